@@ -91,6 +91,18 @@ public:
         return 0;
     }
 
+    // The cell's row and column within its chunk, rows from the chunk's
+    // north edge; false outside the chunks.
+    bool GetCell(float x, float y, uint32_t* cell) override {
+        const float column = std::floor((x - m_minX) / TRN_SAMPLE_SPACING);
+        const float row = std::floor((m_maxY - y) / TRN_SAMPLE_SPACING);
+        if (!(column >= 0.0f && row >= 0.0f && column < float(SampleColumns() - 1) &&
+              row < float(SampleRows() - 1)))
+            return false;
+        *cell = (uint32_t(row) % TRN_CHUNK_CELLS) * TRN_CHUNK_CELLS + uint32_t(column) % TRN_CHUNK_CELLS;
+        return true;
+    }
+
     // The height of a map sample, read from its chunk's block (the last
     // column and row belong to the last chunk).
     float Sample(uint32_t column, uint32_t row) const {

@@ -80,6 +80,27 @@ struct SMapPackTerrain {
     uint32_t seed = 0;
 };
 
+// A surface of the map's table (chunk "surf"), indexed by its place.
+struct SMapPackSurface {
+    uint64_t id = 0;
+    uint64_t sound = 0;
+    uint32_t flags = 0;
+};
+
+// Terrain cells or prop shapes (by index) re-assigned to a surface id.
+struct SMapPackSurfaceOverride {
+    uint64_t surfaceId = 0;
+    std::vector<uint32_t> indexes;
+};
+
+// The overrides of a terrain chunk (chunk coordinate from the map
+// rectangle's minimum corner) or of a prop (its id), in statement order.
+struct SMapPackSurfaceOverrides {
+    uint64_t propId = 0;
+    uint32_t chunk[2] = {};
+    std::vector<SMapPackSurfaceOverride> overrides;
+};
+
 struct SMapPackDesc {
     uint32_t fileType = 0;  // four characters in file order
     bool params = false;    // write chunk "parm"
@@ -101,6 +122,9 @@ struct SMapPackDesc {
     CollideChunkDesc collide;  // chunk "havk" when it has anything
     std::vector<SMapPackCollideFile> collideFiles;
     SMapPackManifest manifest;
+    std::vector<SMapPackSurface> surfaces;                 // chunk "surf" when any of the three
+    std::vector<SMapPackSurfaceOverrides> surfaceTerrain;  // has anything
+    std::vector<SMapPackSurfaceOverrides> surfaceProps;
 };
 
 // Lines (# starts a comment; numbers are decimal, or hexadecimal after 0x):
@@ -134,8 +158,12 @@ struct SMapPackDesc {
 //   collidefile <file name> <geometry>          (a collision geometry file beside the map)
 //   manifest <file name>
 //   manifestentry <model file> <collision file> [<model name>]   (of the manifest above)
+//   surface <id> <sound> [<flags>]              (the next surface index)
+//   surfaceterrain <chunk x> <chunk y> <surface id> <cell> [<cell>...]   (cells 0 to 1023)
+//   surfaceprop <prop id> <surface id> <shape> [<shape>...]              (shapes 0 to 65535)
 // rect, flags and guid make chunk "parm"; blocks and block lines chunk
-// "bloc"; shore lines chunk "shor". False with the line and the fault in
+// "bloc"; shore lines chunk "shor"; surface lines chunk "surf" (a chunk or
+// prop named again gets one more override). False with the line and the fault in
 // *error.
 bool MapPackParse(const std::string& text, SMapPackDesc* desc, std::string* error);
 

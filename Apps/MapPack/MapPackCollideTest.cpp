@@ -41,6 +41,7 @@ TEST(MapPackCollide, NamesTheLineAndFaultOfABadStatement) {
         {"collidemesh 70000 0 0 0 1 0 0 0 1 0\n", "a collision mesh is a surface and triangles of three points"},
         {"collidebox 1 0 0 0 1 1\n", "a collision box is a surface, its minimum and its maximum"},
         {"collideanim 1 2\n", "a collision animation is its token's two words and its meshes"},
+        {"collideanim 1 2 0 mesh\n", "a collision animation is its token's two words and its meshes"},
         {"collidegeometry 256 0\n", "a collision geometry is its extent in steps of 4 and its animations"},
         {"obstacle 1 2 3\n", "an obstacle is a position and a geometry"},
         {"prop 1 0 0 1 0 0 0 0 0 0\n",

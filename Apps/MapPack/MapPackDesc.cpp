@@ -235,8 +235,9 @@ bool MapPackParse(const std::string& text, SMapPackDesc* desc, std::string* erro
         std::string rest, reason = "unknown keyword '" + keyword + "'";
         std::getline(head >> std::ws, rest);
         CMpkWords words(rest);
-        const bool read = found ? found->read(words, desc, &reason)
-                                : MapPackCollideKnows(keyword) && MapPackCollideParse(keyword, words, desc, &reason);
+        const bool read = found                          ? found->read(words, desc, &reason)
+                          : MapPackCollideKnows(keyword) ? MapPackCollideParse(keyword, words, desc, &reason)
+                                                         : MapPackSurfaceParse(keyword, words, desc, &reason);
         if (!read) {
             *error = "line " + std::to_string(number) + ": " + reason;
             return false;

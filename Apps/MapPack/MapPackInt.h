@@ -56,3 +56,10 @@ bool MapPackHasCollide(const SMapPackDesc& desc);
 void* MapPackBuildCollide(const SMapPackDesc& desc, NPackFile::CRecordHeap* heap);
 // The collision geometry files and the manifest beside the map.
 bool MapPackCollideFiles(const SMapPackDesc& desc, std::vector<SMapPackFile>* files, std::string* error);
+
+// The surface statements (MapPackSurface.cpp): false for a keyword that is
+// none of them, or with the fault in *reason.
+bool MapPackSurfaceParse(const std::string& keyword, CMpkWords& words, SMapPackDesc* desc, std::string* reason);
+// Chunk "surf" of the description's surfaces and overrides.
+bool MapPackHasSurfaces(const SMapPackDesc& desc);
+void* MapPackBuildSurfaces(const SMapPackDesc& desc, NPackFile::CRecordHeap* heap);

@@ -13,6 +13,7 @@
 #include "Engine/Map/MapModuleRegistry.h"
 #include "Engine/Map/MapObject.h"
 #include "Engine/Map/MapParams.h"
+#include "Engine/Map/Surface/Surface.h"
 #include "Engine/Map/Terrain/Terrain.h"
 #include "Services/File3/File.h"
 #include "Services/SerialLoader/SerialLoader.h"
@@ -176,6 +177,27 @@ void MapPackTestCheckTerrain(NMap::IMap* map, const SMapPackDesc& desc) {
     EXPECT_EQ(terrain->GetTileFlags(0, 0), 1u);
 }
 
+// The surfaces of the terrain's indexes: grass on the valley floor, stone on
+// the hills (this registry has no collision scene, so no cast hits and the
+// paving and the pillar's override have nothing to act on).
+void MapPackTestCheckSurfaces(NMap::IMap* map) {
+    auto* surfaces = dynamic_cast<NMap::ISurface::ISurfaceContext*>(map->GetModule(MAP_MODULE_SURFACE));
+    ASSERT_TRUE(surfaces);
+    const struct {
+        Vec3 position;
+        uint64_t sound;
+    } cases[] = {
+        {{0, 0, 0}, 0x7e5a0015000000b1ull},
+        {{50, -50, 0}, 0x7e5a0015000000b1ull},
+        {{0, 5800, 0}, 0x7e5a0015000000b2ull},
+    };
+    for (const auto& c : cases) {
+        uint64_t sound = 0;
+        EXPECT_EQ(surfaces->GetSurfaceSound(c.position, &sound, false), 1u) << c.position.y;
+        EXPECT_EQ(sound, c.sound) << c.position.y;
+    }
+}
+
 // The loader's asset service: one file, the map the test built, read at once.
 std::vector<uint8_t> s_mapPackTestLoaded;
 
@@ -230,6 +252,7 @@ TEST(MapPackBuild, DemoMapLoadsThroughTheMapLoader) {
     MapPackTestCheckTerrain(map.get(), MapPackTestDemo());
     EXPECT_TRUE(map->HasModule(MAP_MODULE_SHORE));
     EXPECT_TRUE(map->HasModule(MAP_MODULE_RIVER));
+    MapPackTestCheckSurfaces(map.get());
     s_mapPackTestLoaded.clear();
 }
 

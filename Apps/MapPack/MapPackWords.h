@@ -68,12 +68,16 @@ public:
         std::string word;
         return !(m_in >> word);
     }
-    // Numbers up to limit until the end of the line (at least one).
+    // Numbers up to limit until the end of the line (at least one); false
+    // for any other word among them, the last too.
     bool Numbers(uint32_t limit, std::vector<uint32_t>* values) {
         uint32_t value = 0;
-        while (Number(limit, &value))
+        while (More()) {
+            if (!Number(limit, &value))
+                return false;
             values->push_back(value);
-        return !values->empty() && m_in.eof();
+        }
+        return !values->empty();
     }
     bool More() {
         m_in >> std::ws;

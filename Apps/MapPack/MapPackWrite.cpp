@@ -14,6 +14,7 @@
 #include "Engine/Map/MapFormat.h"
 #include "Engine/Map/MapModule.h"
 #include "Engine/Map/Shore2/ShoreFormat.h"
+#include "Engine/Map/Surface/SurfaceFormat.h"
 #include "Engine/Map/Terrain/TerrainFormat.h"
 #include "Services/Packfile/PackFile.h"
 #include "Services/Packfile/PackRecordHeap.h"
@@ -133,6 +134,7 @@ constexpr MpkChunkWriter kMpkChunkWriters[] = {
     {TRN_FOURCC, TRN_VERSION, g_packMapTerrainDef, [](const SMapPackDesc& d) { return d.terrain.present; },
      MapPackTerrainBuild},
     {COLLIDE_FOURCC, COLLIDE_VERSION, g_packMapCollideV14Def, MapPackHasCollide, MapPackBuildCollide},
+    {MAP_SURFACE_FOURCC, MAP_SURFACE_VERSION, g_mapSurfacesDef, MapPackHasSurfaces, MapPackBuildSurfaces},
 };
 
 std::vector<uint8_t> MpkSave(IPackFile* file) {

@@ -1,9 +1,10 @@
 // Arbitrary bytes as a map file through the loader: the type check, the
 // chunk tables, the modules of the built-in table that read their chunks
 // (the parameters, which need theirs, the blocks, the areas and the mission
-// points, the terrain, the shores, the rivers), then one update of the
-// finished map, the terrain's cheap answers, the shores' chain queries and
-// strips, a segment query against its rivers, and the map's destruction.
+// points, the terrain, the shores, the rivers, the surfaces), then one
+// update of the finished map, the terrain's cheap answers, the shores' chain
+// queries and strips, a segment query against its rivers, the surfaces
+// under the middle of the map, and the map's destruction.
 // The same bytes are also read as a block's pack file: the terrain's copy
 // of one chunk's heights from its "btrn".
 #include "Engine/Map/MapLoaderInt.h"
@@ -12,6 +13,7 @@
 #include "Engine/Map/River/River.h"
 #include "Engine/Map/Shore2/Shore.h"
 #include "Engine/Map/Shore2/ShoreGeometry.h"
+#include "Engine/Map/Surface/Surface.h"
 #include "Engine/Map/Block/Block.h"
 #include "Engine/Map/Terrain/Terrain.h"
 #include "Services/Packfile/PackFile.h"
@@ -108,6 +110,24 @@ void MapFuzzTerrain(NMap::IMap* map) {
     terrain->GetSampleHeight(source, extent.x1 - 1, extent.y1 - 1);
 }
 
+// The sound under the middle of the map, and under it for a terrain hit and
+// a hit on shape 3 of prop 1501 (the map has no collision scene to cast).
+void MapFuzzSurfaces(NMap::IMap* map) {
+    auto* surfaces = dynamic_cast<NMap::ISurface::ISurfaceContext*>(map->GetModule(MAP_MODULE_SURFACE));
+    if (!surfaces)
+        return;
+    const MapRect rect = *map->GetRect();
+    const Vec3 middle = {0.5f * (rect.x0 + rect.x1), 0.5f * (rect.y0 + rect.y1), 0.0f};
+    uint64_t sound = 0;
+    surfaces->GetSurfaceSound(middle, &sound, false);
+    MapCollideResult hit = {};
+    surfaces->GetSurfaceSoundFromHit(middle, &hit, &sound, nullptr, false);
+    hit.objectId = 1501;
+    hit.shapeKey = 3;
+    hit.material = 2;
+    surfaces->GetSurfaceSoundFromHit(middle, &hit, &sound, nullptr, false);
+}
+
 // Chunk (1, 2) of a grid four chunks high, as a block of a streamed map
 // reads it.
 void MapFuzzBlockTerrain(const uint8_t* data, size_t size) {
@@ -154,6 +174,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         map->GetAltitudeClamped({1e9f, -1e9f, 0.0f}, 0.0f);
         MapFuzzTerrain(map);
         MapFuzzShores(map);
+        MapFuzzSurfaces(map);
         if (IMapModule* rivers = map->GetModule(MAP_MODULE_RIVER)) {
             float distance = 1e4f;
             static_cast<NRiver::IRiverContext*>(rivers)->IntersectSegment({1.0f, 2.0f, -100.0f},

@@ -146,6 +146,10 @@ public:
                                   uint32_t row) = 0;
     // The surface index at x, y and the cell it lies in.
     virtual uint32_t GetSurfaceIndex(float x, float y, uint32_t* cell) = 0;
+    // The 96-unit cell that holds x, y within its chunk: row x 32 + column,
+    // columns eastwards from the chunk's west edge, rows southwards from its
+    // north edge; false outside the terrain.
+    virtual bool GetCell(float x, float y, uint32_t* cell) = 0;
 };
 
 // Map module 23: the terrain's drawing.
@@ -258,11 +262,25 @@ public:
     virtual void SetViewDistanceLevel(int32_t level) = 0;
 };
 
-// What a cast through the collision scene reports.
+// Kinds of what a cast through the collision scene hit: props, terrain,
+// zones and obstacles (collision layers 11 to 14), and anything else.
+enum : uint32_t {
+    MAP_COLLIDE_KIND_PROP = 9,
+    MAP_COLLIDE_KIND_TERRAIN = 10,
+    MAP_COLLIDE_KIND_ZONE = 11,
+    MAP_COLLIDE_KIND_OBSTACLE = 12,
+    MAP_COLLIDE_KIND_OTHER = 13,
+};
+
+// What a cast through the collision scene reports (all zero on a miss).
 struct MapCollideResult {
     Vec3 hitPosition;
     Vec3 hitNormal;
     float fraction;
+    uint64_t objectId;  // the hit prop's id, or 0
+    uint32_t kind;      // MAP_COLLIDE_KIND_...
+    uint16_t material;  // the hit shape's surface index
+    uint16_t shapeKey;  // the hit shape's index within its model
 };
 
 class IMapCollide : public IMapModule {

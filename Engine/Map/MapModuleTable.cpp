@@ -10,6 +10,7 @@
 #include "Engine/Map/MapParams.h"
 #include "Engine/Map/River/River.h"
 #include "Engine/Map/Shore2/Shore.h"
+#include "Engine/Map/Surface/Surface.h"
 #include "Engine/Map/Terrain/Terrain.h"
 
 #include <iterator>
@@ -49,7 +50,7 @@ const MapModuleInfo s_builtInModules[] = {
     MapModuleEverywhere(MAP_MODULE_BLOCK, u"Block", MAP_DEP_PARAMS, BlockCreate, BlockDestroy),
     MapModuleEverywhere(MAP_MODULE_TERRAIN, u"Terrain", MapModuleBit(MAP_MODULE_BLOCK) | MAP_DEP_PARAMS,
                         NTerrain::TrnCreateModule, NTerrain::TrnDestroyModule),
-    MapModuleEverywhere(MAP_MODULE_SURFACE, u"Surface", MAP_DEP_PARAMS),
+    MapModuleEverywhere(MAP_MODULE_SURFACE, u"Surface", MAP_DEP_PARAMS, SurfaceCreate, SurfaceDestroy),
     MapModuleEverywhere(MAP_MODULE_AREA, u"AREA", MAP_DEP_PARAMS, AreaCreate, AreaDestroy),
     MapModuleClient(MAP_MODULE_AUDIO, u"Audio", MapModuleBit(MAP_MODULE_ENVIRONMENT)),
     MapModuleClient(MAP_MODULE_CUBE_MAP, u"CubeMap",

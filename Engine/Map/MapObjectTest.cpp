@@ -108,6 +108,7 @@ public:
         return 0.0f;
     }
     uint32_t GetSurfaceIndex(float x, float y, uint32_t* cell) override { return 0; }
+    bool GetCell(float x, float y, uint32_t* cell) override { return false; }
 
     bool found = true;
 };

@@ -131,6 +131,40 @@ TEST_F(CoSceneQueryTest, CastRayFlagsSelectKinds) {
     }
 }
 
+// The result names what was hit as the scene's own record does: its kind
+// from the layer, its object id, material and shape key.
+TEST_F(CoSceneQueryTest, CastRayReportsTheKindAndShapeOfTheHit) {
+    struct Case {
+        uint32_t flags;
+        uint32_t kind;
+    };
+    const Case cases[] = {
+        {1u << 9, MAP_COLLIDE_KIND_PROP},
+        {1u << 10, MAP_COLLIDE_KIND_TERRAIN},
+    };
+    const Vec3 from = {1610.0f, 1620.0f, -320.0f}, to = {1610.0f, 1620.0f, 160.0f};
+    bool sawShapeKey = false;
+    for (const Case& c : cases) {
+        MapCollideResult result;
+        ASSERT_EQ(m_scene->CastRay(from, to, c.flags, &result), 1u) << c.flags;
+        CollideHit hit;
+        ASSERT_TRUE(m_scene->RayCast({from.x, from.y, from.z, 0}, {to.x, to.y, to.z, 0},
+                                     ((c.flags >> 9) & 0xFu) << 11, &hit));
+        EXPECT_EQ(result.kind, c.kind) << c.flags;
+        EXPECT_EQ(result.objectId, hit.objectId) << c.flags;
+        EXPECT_EQ(result.material, hit.material) << c.flags;
+        EXPECT_EQ(result.shapeKey, hit.shapeKey) << c.flags;
+        sawShapeKey = sawShapeKey || result.shapeKey != 0;
+    }
+    EXPECT_TRUE(sawShapeKey) << "a hit past the first triangle carries its index";
+    MapCollideResult miss;
+    miss.kind = 7;
+    miss.shapeKey = 7;
+    EXPECT_EQ(m_scene->CastRay({3000.0f, 3000.0f, -320.0f}, {3000.0f, 3000.0f, 160.0f}, 1u << 9, &miss), 0u);
+    EXPECT_EQ(miss.kind, 0u);
+    EXPECT_EQ(miss.shapeKey, 0u);
+}
+
 TEST_F(CoSceneQueryTest, SphereCastsStopTheCentreAtTheHit) {
     Vec3 centre = {1, 2, 3};
     EXPECT_TRUE(m_scene->CastSphere({1600.0f, 1600.0f, -320.0f}, {1600.0f, 1600.0f, 160.0f}, 16.0f, &centre));

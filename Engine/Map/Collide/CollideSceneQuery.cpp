@@ -34,6 +34,11 @@ Aabb CollideSceneQueryKitBox(const Aabb& box) {
             {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)}};
 }
 
+// The cast's kind of a hit layer: layers 11 to 14 are kinds 9 to 12.
+uint32_t CollideSceneQueryKindOfLayer(int32_t layer) {
+    return layer >= 11 && layer <= 14 ? uint32_t(layer) - 2 : MAP_COLLIDE_KIND_OTHER;
+}
+
 } // namespace
 
 uint32_t CCollideScene::Cast(const Vec3& a, const Vec3& b, int32_t filter, MapCollideResult* result) {
@@ -53,6 +58,10 @@ uint32_t CCollideScene::CastRay(const Vec3& from, const Vec3& to, uint32_t flags
     ToWorldPoint(&result->hitPosition, {hit.position.x, hit.position.y, hit.position.z, uint32_t(hit.positionTag)});
     result->hitNormal = hit.normal;
     result->fraction = hit.fraction;
+    result->objectId = hit.objectId;
+    result->kind = CollideSceneQueryKindOfLayer(hit.layer);
+    result->material = hit.material;
+    result->shapeKey = hit.shapeKey;
     return 1;
 }
 

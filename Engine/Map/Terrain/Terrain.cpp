@@ -148,6 +148,16 @@ uint32_t CTerrain::GetSurfaceIndex(float x, float y, uint32_t* cell) {
     return QuerySurfaceIndex({x, y});
 }
 
+bool CTerrain::GetCell(float x, float y, uint32_t* cell) {
+    const float column = std::floor((x - m_rect.x0) / TRN_TILE_SIZE);
+    const float row = std::floor((m_rect.y1 - y) / TRN_TILE_SIZE);
+    if (!(column >= 0.0f && column < float(m_gridDims.x * MAP_CHUNK_SIZE) && row >= 0.0f &&
+          row < float(m_gridDims.y * MAP_CHUNK_SIZE)))
+        return false;
+    *cell = (uint32_t(row) % MAP_CHUNK_SIZE) * MAP_CHUNK_SIZE + uint32_t(column) % MAP_CHUNK_SIZE;
+    return true;
+}
+
 void CTerrain::GetChunkIter(CTrnChunkIter* iter, const TrnCoord& chunk) {
     ASSERTMSG(chunk.x < m_gridDims.x, "chunkCoord.x < m_gridDims.x");
     ASSERTMSG(chunk.y < m_gridDims.y, "chunkCoord.y < m_gridDims.y");

@@ -231,6 +231,7 @@ public:
     void GetHeightSource(TrnHeightSource* source, const MapSampleRect& rect) override;
     float GetSampleHeight(const TrnHeightSource& source, uint32_t column, uint32_t row) override;
     uint32_t GetSurfaceIndex(float x, float y, uint32_t* cell) override;
+    bool GetCell(float x, float y, uint32_t* cell) override;
 
     // ITerrainInternal.
     void ReleaseModule() override;

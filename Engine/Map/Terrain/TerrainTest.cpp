@@ -284,6 +284,37 @@ TEST(TerrainChunkFlags, BitZeroIsInvertedAndBitsOneToThreeKept) {
         EXPECT_EQ(NTerrain::TrnChunkFlagsFromPack(c.pack), c.table) << c.pack;
 }
 
+// A position's cell within its chunk: the 96-unit square that holds it,
+// rows from the chunk's north edge (the default grid of the rectangle: two
+// chunks from x 0, the north edge at y 3072).
+TEST_F(TerrainTest, PositionsFindTheirCellWithinTheChunk) {
+    MapPackTestFile file = MapPackTestOpen(TerrainTestDesc(6144, 3072));
+    auto map = Map(file.get());
+    ASSERT_TRUE(Terrain(map.get()));
+    ITerrain* terrain = Terrain(map.get());
+    const struct {
+        Vec2 pos;
+        bool inside;
+        uint32_t cell;
+    } cases[] = {
+        {{0, 3072}, true, 0},
+        {{100, 3072 - 100}, true, 33},
+        {{95.9f, 3072 - 95.9f}, true, 0},
+        {{3072 + 96 * 3 + 5, 3072 - 96 * 31 - 1}, true, 31 * 32 + 3},  // the second chunk
+        {{6143, 1}, true, 1023},
+        {{6144, 1000}, false, 0},
+        {{-1, 1000}, false, 0},
+        {{100, 3073}, false, 0},
+        {{100, 0}, false, 0},
+        {{std::numeric_limits<float>::quiet_NaN(), 100}, false, 0},
+    };
+    for (const auto& c : cases) {
+        uint32_t cell = 7777;
+        EXPECT_EQ(terrain->GetCell(c.pos.x, c.pos.y, &cell), c.inside) << c.pos.x << ", " << c.pos.y;
+        EXPECT_EQ(cell, c.inside ? c.cell : 7777u) << c.pos.x << ", " << c.pos.y;
+    }
+}
+
 // The nearest vertex (halves to even); the last vertex row and column are
 // outside. Surfaces come from the vertex's 2-bit layer (here vx mod 4).
 TEST_F(TerrainTest, PositionsFindTheirVertexLayerAndSurface) {
