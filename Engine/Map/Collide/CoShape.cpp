@@ -2,6 +2,7 @@
 
 #include "Core/Common/Assert.h"
 #include "Engine/Map/Collide/CoEntity.h"
+#include "Engine/Map/Collide/CollideModel.h"
 #include "Engine/Map/Collide/CollideModelTerrain.h"
 
 #include <algorithm>
@@ -33,6 +34,23 @@ bool CoShapeIsBody(const CPhysCollidable* collidable) {
     return collidable && collidable->GetKind() == PHYS_COLLIDABLE_BODY;
 }
 
+// The object id of a hit or penetrated entity: a map prop's id, else 0
+// (keyframed colliders give their props' ids themselves).
+uint64_t CoShapeObjectId(IEntity* entity) {
+    CModelProp* prop = entity->AsProp();
+    return prop ? prop->GetPropId() : 0;
+}
+
+// The surface under a kit hit: a prop's by list child and shape key, an
+// obstacle's by shape key, else 0.
+uint16_t CoShapeMaterial(IEntity* entity, const PhysRayHit& kitHit, uint16_t shapeKey) {
+    if (CModelProp* prop = entity->AsProp())
+        return prop->MaterialAt(kitHit.childIndex >= 0 ? uint32_t(kitHit.childIndex) : 0, shapeKey);
+    if (CModelObstacle* obstacle = entity->AsObstacle())
+        return obstacle->MaterialAt(0, shapeKey);
+    return 0;
+}
+
 // A hit record in game units from a kit hit on the entity.
 CollideHit CoShapeHit(IEntity* entity, const PhysRayHit& kitHit, const Vec3& position,
                       const Vec3& contact, float distance) {
@@ -45,6 +63,8 @@ CollideHit CoShapeHit(IEntity* entity, const PhysRayHit& kitHit, const Vec3& pos
     hit.normal = {kitHit.normal.x, kitHit.normal.y, -kitHit.normal.z};
     hit.owner = entity->AsCollider();
     hit.shapeKey = uint16_t(uint32_t(kitHit.triangleIndex));
+    hit.objectId = CoShapeObjectId(entity);
+    hit.material = CoShapeMaterial(entity, kitHit, hit.shapeKey);
     return hit;
 }
 
@@ -207,7 +227,7 @@ public:
                 return;
             m_terrainReported = true;
         }
-        m_out->push_back({int32_t(layer), 0, entity->AsCollider()});
+        m_out->push_back({int32_t(layer), CoShapeObjectId(entity), entity->AsCollider()});
     }
     void Reset() {
         m_out->clear();

@@ -1,3 +1,4 @@
+#include "Engine/Map/Collide/CoShape.h"
 #include "Engine/Map/Collide/CollideGeometry.h"
 #include "Engine/Map/Collide/CollideModel.h"
 #include "Engine/Map/Collide/CollideSceneInt.h"
@@ -233,6 +234,36 @@ TEST_F(CollidePropRefreshTest, ATakenPropLeavesTheWorldAndARebuiltBodyStaysWhere
     EXPECT_TRUE(InWorld(again));
     EXPECT_FALSE(InWorld(keyframed) && again != keyframed);
     m_scene->RemoveEntityUnbatched(again);
+}
+
+TEST_F(CollidePropRefreshTest, HitsOnPropsAndObstaclesNameTheirIdAndSurface) {
+    // The prop's box (kit 99..101, z 0..2) is game z -64..0 around 3200.
+    CModelObstacle obstacle(m_set.GetGeometry(0));
+    CPhysBody* obstacleBody = obstacle.CreateBody({110, 100, 0});
+    ASSERT_NE(obstacleBody, nullptr);
+    m_scene->AddEntity(obstacleBody);
+    const struct {
+        float x;
+        int32_t layer;
+        uint64_t objectId;
+        uint16_t material;
+    } cases[] = {{3205.0f, 11, 0x5151, 3}, {3525.0f, 14, 0, 3}};
+    for (const auto& c : cases) {
+        CollideHit hit;
+        ASSERT_TRUE(m_scene->RayCast({c.x, 3195.0f, -200.0f, 0}, {c.x, 3195.0f, 100.0f, 0}, 0, &hit)) << c.x;
+        EXPECT_EQ(hit.layer, c.layer);
+        EXPECT_EQ(hit.objectId, c.objectId);
+        EXPECT_EQ(hit.material, c.material);
+        EXPECT_NEAR(hit.position.z, -64.0f, 1e-3f);
+    }
+    std::vector<CollidePenetration> penetrations;
+    CPhysShape* probe = PhysShapeCreateBox({0.5f, 0.5f, 0.5f});
+    EXPECT_TRUE(CollideShapeGetPenetrations(m_scene->QuerySpace(), probe, MATH_QUAT_IDENTITY, {100, 100, 2},
+                                            &penetrations));
+    probe->Release();
+    ASSERT_EQ(penetrations.size(), 1u);
+    EXPECT_EQ(penetrations[0].objectId, 0x5151u);
+    m_scene->RemoveEntityUnbatched(obstacleBody);
 }
 
 }  // namespace
