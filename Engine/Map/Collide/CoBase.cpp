@@ -13,11 +13,6 @@ namespace {
 constexpr uint32_t kCoBaseFullUpdateSteps = 4;
 constexpr float kCoBaseFollowDistanceSq = 15.0f;
 
-bool CoBaseIsSectionLocal(uint32_t tag) {
-    constexpr uint32_t local = Point3f::TAG_SECTION | Point3f::TAG_LOCAL;
-    return (tag & local) == local;
-}
-
 }  // namespace
 
 ICollider* CollideEntityCollider(IEntity* entity) {
@@ -113,7 +108,7 @@ void CColliderBase::OnPlatformMoved(IMovingPlatform* platform) {
     if (!IsParentPlatform(platform, "movingPlatform == m_parentMovingPlatform"))
         return;
     PhysPoint point = PhysPointFromGame(m_position);
-    if (CoBaseIsSectionLocal(point.tag))
+    if (CollideTagIsSectionLocal(point.tag))
         platform->GetSectionFrame().TransformToWorld(&point);
     if (m_rigidBody)
         m_rigidBody->SetPosition({point.x, point.y, point.z});
@@ -279,7 +274,7 @@ void CColliderBase::SetParentPlatform(int32_t sectionId) {
 }
 
 void CColliderBase::SetParentFromPoint(const Point3f& point) {
-    if (CoBaseIsSectionLocal(point.tag))
+    if (CollideTagIsSectionLocal(point.tag))
         return SetParentPlatform(int32_t(point.tag & Point3f::TAG_SECTION_ID));
     LeavePlatform();
     UpdateDeactivation();

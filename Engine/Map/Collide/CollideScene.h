@@ -73,8 +73,13 @@ public:
 ICollideScene* CollideSceneGet();
 
 namespace MapCollide {
-// The platform of a point tagged as local to a section (bits 31 and 30)
-// that the scene knows, or null.
+// Whether a point's tag marks it as local to a section (bits 31 and 30).
+inline bool CollideTagIsSectionLocal(uint32_t tag) {
+    constexpr uint32_t local = Point3f::TAG_SECTION | Point3f::TAG_LOCAL;
+    return (tag & local) == local;
+}
+// The platform of a point tagged as local to a section that the scene
+// knows, or null.
 IMovingPlatform* CollideLocalPointPlatform(const ICollideScene& scene, const Point3f& point);
 }  // namespace MapCollide
 

@@ -94,8 +94,7 @@ void CCollideScene::FindColliders(uint32_t kindMask, const Aabb& box,
 }
 
 IMovingPlatform* CollideLocalPointPlatform(const ICollideScene& scene, const Point3f& point) {
-    constexpr uint32_t local = Point3f::TAG_SECTION | Point3f::TAG_LOCAL;
-    if ((point.tag & local) != local)
+    if (!CollideTagIsSectionLocal(point.tag))
         return nullptr;
     return scene.GetSectionCollider(point.GetSectionId());
 }
