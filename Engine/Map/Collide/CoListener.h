@@ -3,9 +3,10 @@
 // that tells entities their body left the world box, the contact listener
 // that turns contact points of layer-3 (dynamic) bodies into contact records
 // and disables most of them, the entity listener that attaches the contact
-// listener to bodies, and the phantom callback shapes (plain and ray
-// castable) that tell entities of one kind about overlaps.
+// listener to bodies, and the phantom callback shape's listener that tells
+// colliders of one kind about overlapping entities.
 
+#include "Engine/Map/Collide/CoDebugView.h"
 #include "Engine/Map/Collide/CollideNotify.h"
 #include "Kits/Physics/Physics.h"
 
@@ -38,7 +39,7 @@ public:
     bool OnContactPoint(const PhysContact& contact, uint32_t event) override;
 
 private:
-    void FillPlatformFrame(IEntity* other, CollideHit* hit) const;
+    void FillPlatformFrame(uint64_t objectId, CollideHit* hit) const;
 
     CCollideScene* m_scene;
 };
@@ -57,8 +58,8 @@ private:
     CListenerContact* m_contact;
 };
 
-// The entities of a kit collidable pair, when both are entities on the
-// collider layers (1 to 10).
+// The entities of a kit collidable pair, when both are bodies of entities on
+// the collider layers (1 to 10).
 struct CollideEntityPair {
     IEntity* first;
     IEntity* second;
@@ -66,10 +67,9 @@ struct CollideEntityPair {
 bool CollideListenerEntityPair(const CPhysCollidable* a, const CPhysCollidable* b,
                                CollideEntityPair* out);
 
-// Tells the first entity of a pair whose kind equals the shape's kind.
+// What a collider of the callback shapes' kind implements to hear of them.
 class IEntityOverlapTarget {
 public:
-    virtual uint32_t GetEntityKind() = 0;
     virtual void OnOverlapEntered(const CollideEntityPair& pair) = 0;
     virtual void OnOverlapLeft(const CollideEntityPair& pair) = 0;
 
@@ -77,30 +77,30 @@ protected:
     ~IEntityOverlapTarget() = default;
 };
 
-class CListenerCallbackShape : public IPhysPhantomListener {
+// Tells the first entity of a pair whose collider has the shape's kind.
+class CListenerCallbackShape final : public IPhysPhantomListener {
 public:
     explicit CListenerCallbackShape(uint32_t kind) : m_kind(kind) {}
-    virtual ~CListenerCallbackShape() = default;
     void OnOverlapAdded(CPhysCollidable* phantom, CPhysCollidable* other) override;
     void OnOverlapRemoved(CPhysCollidable* phantom, CPhysCollidable* other) override;
-    uint32_t GetKind() const { return m_kind; }
 
-protected:
-    // The overlap target of a pair whose first entity has the shape's kind.
+private:
     IEntityOverlapTarget* Select(const CPhysCollidable* a, const CPhysCollidable* b,
                                  CollideEntityPair* pair) const;
 
-private:
     uint32_t m_kind;
 };
 
-// Ray casts go to the child of the target's list shape when the target's
-// entity has the shape's kind; otherwise they report nothing.
-class CListenerCallbackShapeRaycasted final : public CListenerCallbackShape {
-public:
-    using CListenerCallbackShape::CListenerCallbackShape;
-    void CastRay(const CPhysCollidable* target, const PhysRayInput& input,
-                 IPhysRayCollector* collector) const;
+// The scene's kit hooks and its debug view, made with the scene.
+struct CollideSceneListeners {
+    explicit CollideSceneListeners(CCollideScene* scene)
+        : contact(scene), entity(&contact), callback(COLLIDE_CALLBACK_SHAPE_KIND) {}
+
+    CListenerBroadphaseBorder border;
+    CListenerContact contact;
+    CListenerEntity entity;
+    CListenerCallbackShape callback;
+    CCollideDebugView debugView;
 };
 
 }  // namespace MapCollide
