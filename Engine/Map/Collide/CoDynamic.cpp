@@ -135,6 +135,8 @@ void CColliderDynamic::SetVelocity(const Vec3& velocity) {
 
 void CColliderDynamic::Retarget(const Point3f& target) {
     ASSERTMSG(m_desiredSpeed != 0.0f, "m_desiredSpeed");
+    if (m_desiredSpeed == 0.0f)
+        return;
     const Vec3 current = TargetWorld();
     Vec3 next;
     GetScene()->ToWorldPoint(&next, target);
