@@ -186,6 +186,14 @@ void CPhysBody::RemoveEntityListener(IPhysEntityListener* listener) {
     PhysListenerRemove(m_impl->m_entityListeners, listener);
 }
 
+void CPhysBody::SetContactFilter(IPhysContactFilter* filter) {
+    m_impl->m_contactFilter = filter;
+}
+
+IPhysContactFilter* CPhysBody::GetContactFilter() const {
+    return m_impl->m_contactFilter;
+}
+
 btCollisionObject* PhysObjectOf(CPhysCollidable* collidable) {
     if (collidable->GetKind() == PHYS_COLLIDABLE_BODY)
         return static_cast<CPhysBody*>(collidable)->GetImpl()->m_body;

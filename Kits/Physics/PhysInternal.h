@@ -79,6 +79,7 @@ public:
     btTransform m_previous = btTransform::getIdentity();
     std::vector<IPhysContactListener*> m_contactListeners;
     std::vector<IPhysEntityListener*> m_entityListeners;
+    IPhysContactFilter* m_contactFilter = nullptr;
 };
 
 class CPhysPhantomImpl {
@@ -128,6 +129,10 @@ public:
                     std::vector<CPhysCollidable*>& out) const;
     void Unlink(CPhysBody* body);
     void DeliverContacts();
+    // Bullet's near callback: the pair's points, once found, go past the
+    // bodies' contact filters.
+    static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                             const btDispatcherInfo& info);
 
     btDefaultCollisionConfiguration m_config;
     btCollisionDispatcher m_dispatcher;

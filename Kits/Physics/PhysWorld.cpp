@@ -25,6 +25,7 @@ CPhysWorldImpl::CPhysWorldImpl(const PhysWorldInfo& info)
     m_world.getSolverInfo().m_numIterations = static_cast<int>(info.solverIterations);
     m_world.getDispatchInfo().m_allowedCcdPenetration = info.collisionTolerance;
     m_world.getPairCache()->setOverlapFilterCallback(this);
+    m_dispatcher.setNearCallback(&CPhysWorldImpl::NearCallback);
 }
 
 CPhysWorldImpl::~CPhysWorldImpl() = default;
@@ -248,7 +249,66 @@ void PhysWorldDeliver(const std::vector<IPhysContactListener*>& listeners, const
         listener->OnContact(contact);
 }
 
+PhysContact PhysWorldContactOf(CPhysCollidable* a, CPhysCollidable* b, const btManifoldPoint& point) {
+    PhysContact contact = {a, b, PhysFromBt(point.getPositionWorldOnB()),
+                           PhysFromBt(point.m_normalWorldOnB), point.getDistance(),
+                           PhysWorldChildOf(a, point.m_index0), -1,
+                           PhysWorldChildOf(b, point.m_index1), -1};
+    if (contact.childA < 0 && a->GetShape())
+        contact.triangleA = PhysShapeTriangleIndex(a->GetShape()->GetImpl(), point.m_partId0, point.m_index0);
+    if (contact.childB < 0 && b->GetShape())
+        contact.triangleB = PhysShapeTriangleIndex(b->GetShape()->GetImpl(), point.m_partId1, point.m_index1);
+    return contact;
+}
+
+IPhysContactFilter* PhysWorldFilterOf(const CPhysCollidable* collidable) {
+    if (!collidable || collidable->GetKind() != PHYS_COLLIDABLE_BODY)
+        return nullptr;
+    return static_cast<const CPhysBody*>(collidable)->GetContactFilter();
+}
+
+// A disabled point lies beyond any processing threshold for the rest of the
+// step: the solver skips it and the listeners do not hear of it; the next
+// refresh measures it again.
+bool PhysWorldPointDisabled(const btPersistentManifold* manifold, const btManifoldPoint& point) {
+    return !(point.getDistance() <= manifold->getContactProcessingThreshold());
+}
+
+// A point carries a mark once a filter saw it: unmarked points are new.
+void* const kPhysWorldSeenMark = const_cast<char*>("seen");
+
+void PhysWorldFilterManifold(btPersistentManifold* manifold) {
+    CPhysCollidable* a = PhysCollidableOf(manifold->getBody0());
+    CPhysCollidable* b = PhysCollidableOf(manifold->getBody1());
+    IPhysContactFilter* filterA = PhysWorldFilterOf(a);
+    IPhysContactFilter* filterB = PhysWorldFilterOf(b);
+    if (!a || !b || (!filterA && !filterB))
+        return;
+    for (int p = 0; p < manifold->getNumContacts(); ++p) {
+        btManifoldPoint& point = manifold->getContactPoint(p);
+        const uint32_t event = point.m_userPersistentData ? 1 : 0;
+        point.m_userPersistentData = kPhysWorldSeenMark;
+        const PhysContact contact = PhysWorldContactOf(a, b, point);
+        bool keep = !filterA || filterA->OnContactPoint(contact, event);
+        if (filterB && filterB != filterA)
+            keep = filterB->OnContactPoint(contact, event) && keep;
+        if (!keep)
+            point.m_distance1 = SIMD_INFINITY;
+    }
+}
+
 }  // namespace
+
+void CPhysWorldImpl::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                                  const btDispatcherInfo& info) {
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+    if (!pair.m_algorithm)
+        return;
+    btManifoldArray manifolds;
+    pair.m_algorithm->getAllContactManifolds(manifolds);
+    for (int m = 0; m < manifolds.size(); ++m)
+        PhysWorldFilterManifold(manifolds[m]);
+}
 
 // The contacts the step's solver used, to the bodies' listeners and the
 // world's.
@@ -260,14 +320,9 @@ void CPhysWorldImpl::DeliverContacts() {
         CPhysCollidable* b = PhysCollidableOf(manifold->getBody1());
         for (int p = 0; p < manifold->getNumContacts(); ++p) {
             const btManifoldPoint& point = manifold->getContactPoint(p);
-            PhysContact contact = {a, b, PhysFromBt(point.getPositionWorldOnB()),
-                                   PhysFromBt(point.m_normalWorldOnB), point.getDistance(),
-                                   PhysWorldChildOf(a, point.m_index0), -1,
-                                   PhysWorldChildOf(b, point.m_index1), -1};
-            if (contact.childA < 0 && a->GetShape())
-                contact.triangleA = PhysShapeTriangleIndex(a->GetShape()->GetImpl(), point.m_partId0, point.m_index0);
-            if (contact.childB < 0 && b->GetShape())
-                contact.triangleB = PhysShapeTriangleIndex(b->GetShape()->GetImpl(), point.m_partId1, point.m_index1);
+            if (PhysWorldPointDisabled(manifold, point))
+                continue;
+            const PhysContact contact = PhysWorldContactOf(a, b, point);
             for (CPhysCollidable* side : {a, b}) {
                 if (side->GetKind() == PHYS_COLLIDABLE_BODY)
                     PhysWorldDeliver(static_cast<CPhysBody*>(side)->GetImpl()->m_contactListeners, contact);

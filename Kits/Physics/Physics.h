@@ -308,6 +308,18 @@ protected:
     ~IPhysContactListener() = default;
 };
 
+// Sees each contact point of a body as the narrow phase finds it, before the
+// solver: a point answered false gets no response (the kit drops it). The
+// event is 0 for a point new this step, 1 for one kept from an earlier
+// step. The filter must not change the world.
+class IPhysContactFilter {
+public:
+    virtual bool OnContactPoint(const PhysContact& contact, uint32_t event) = 0;
+
+protected:
+    ~IPhysContactFilter() = default;
+};
+
 class IPhysEntityListener {
 public:
     virtual void OnEntityAdded(CPhysBody* body) = 0;
@@ -351,6 +363,9 @@ public:
     void RemoveContactListener(IPhysContactListener* listener);
     void AddEntityListener(IPhysEntityListener* listener);
     void RemoveEntityListener(IPhysEntityListener* listener);
+    // One filter per body; null removes it.
+    void SetContactFilter(IPhysContactFilter* filter);
+    IPhysContactFilter* GetContactFilter() const;
 
     void SetDisplayColor(uint32_t argb) { m_displayColor = argb; }
     uint32_t GetDisplayColor() const { return m_displayColor; }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -319,3 +320,50 @@ TEST_F(PhysWorldTest, ShapePhantomAnswersPenetrationsOfItsOverlaps) {
 }
 
 }  // namespace
+
+namespace {
+
+// Answers every point alike and notes the events it saw.
+class CPhysTestFilter final : public IPhysContactFilter {
+public:
+    explicit CPhysTestFilter(bool keep) : m_keep(keep) {}
+    bool OnContactPoint(const PhysContact&, uint32_t event) override {
+        m_events.push_back(event);
+        return m_keep;
+    }
+    bool m_keep;
+    std::vector<uint32_t> m_events;
+};
+
+}  // namespace
+
+TEST_F(PhysWorldTest, ContactFilterDecidesWhetherPointsGetAResponse) {
+    struct Case {
+        bool keep;
+        bool stopped;
+    };
+    for (const Case& c : {Case{true, true}, Case{false, false}}) {
+        CPhysBody* floor = AddBox({0, 0, 0}, PHYS_MOTION_FIXED, 12, 2.0f);
+        CPhysBody* crate = AddBox({0, 0, 2.6f}, PHYS_MOTION_DYNAMIC, 3);
+        CPhysTestFilter filter(c.keep);
+        crate->SetContactFilter(&filter);
+        CPhysTestContacts heard;
+        crate->AddContactListener(&heard);
+        for (int i = 0; i < 25; ++i) {
+            crate->SetLinearVelocity({0, 0, -2});
+            m_world->Integrate(PHYS_STEP_SECONDS);
+            m_world->Collide();
+        }
+        ASSERT_FALSE(filter.m_events.empty()) << c.keep;
+        // A point is new when first seen and kept from then on.
+        EXPECT_EQ(filter.m_events.front(), 0u);
+        EXPECT_EQ(c.stopped, crate->GetPosition().z > 2.3f) << c.keep;
+        // Disabled points are not the solver's, so no listener hears of them.
+        EXPECT_EQ(c.keep, !heard.m_contacts.empty()) << c.keep;
+        const bool sawKept = std::find(filter.m_events.begin(), filter.m_events.end(), 1u) != filter.m_events.end();
+        EXPECT_TRUE(sawKept || !c.keep) << c.keep;
+        crate->SetContactFilter(nullptr);
+        m_world->RemoveBody(crate);
+        m_world->RemoveBody(floor);
+    }
+}

@@ -4,6 +4,7 @@
 #include "Engine/Map/Collide/CollideSceneInt.h"
 
 #include "Core/Common/Assert.h"
+#include "Engine/Map/Collide/CoListener.h"
 #include "Engine/Map/MapObject.h"
 
 #include <algorithm>
@@ -58,11 +59,13 @@ CCollideScene::CCollideScene(NMap::IMap* map, const CollideSceneSetup& setup,
     const Aabb broadphase = CollideSceneBroadphaseBox(setup);
     m_broadphaseMin = broadphase.min;
     m_broadphaseMax = broadphase.max;
+    CreateListeners();
 }
 
 CCollideScene::~CCollideScene() {
     ReleaseColliders();
     ReleaseModels();
+    ReleaseListeners();
 }
 
 void CCollideScene::ReleaseColliders() {

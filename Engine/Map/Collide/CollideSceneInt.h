@@ -40,6 +40,8 @@ Aabb CollideSceneBroadphaseBox(const CollideSceneSetup& setup);
 
 class CCollideScene;
 class IMovingPlatform;
+class CCollideDebugView;
+struct CollideSceneListeners;
 // A scene over a new kit world for the setup.
 CCollideScene* CollideSceneNew(NMap::IMap* map, const CollideSceneSetup& setup);
 
@@ -146,6 +148,16 @@ public:
     CollideQuerySpace QuerySpace() const { return {m_world->GetKitWorld(), m_innerMin, m_innerMax}; }
     CCollideShapeCache& ShapeCache() { return m_shapeCache; }
 
+    // The kit listeners: a dynamic body's contacts become records for its
+    // collider while attached.
+    void AttachEntityListeners(CPhysBody* body);
+    void DetachEntityListeners(CPhysBody* body);
+    // The moving platform of the section an object id was given, or null.
+    IMovingPlatform* FindPlatformByObjectId(uint64_t objectId);
+    CCollideDebugView& DebugView();
+    // What the scene's phantom callback shapes tell.
+    IPhysPhantomListener* CallbackShapeListener();
+
 private:
     enum : uint32_t { STATE_ADVANCING = 1 };
     struct NotifyEntry {
@@ -161,6 +173,8 @@ private:
     void RebuildProp(CModelProp* prop);
     void UnlinkModelBody(CPhysBody* body);
     void DropLateTime(uint32_t stepsRun);
+    void CreateListeners();
+    void ReleaseListeners();
 
     Vec3 m_innerMin;
     Vec3 m_innerMax;
@@ -194,6 +208,7 @@ private:
     int32_t m_batchRefCount = 0;
     std::vector<CPhysBody*> m_batchEntityArray;
     std::vector<CPhysPhantom*> m_batchPhantomArray;
+    std::unique_ptr<CollideSceneListeners> m_listeners;
 };
 
 }  // namespace MapCollide
