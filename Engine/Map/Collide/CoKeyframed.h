@@ -79,6 +79,7 @@ public:
     virtual void SetPosition(const Point3f& position) = 0;
     virtual void SetRotation(const Vec3& angles) = 0;
     virtual void SetSequence(uint32_t first, uint32_t second) = 0;
+    virtual void EnterScene() = 0;
     virtual void Destroy() = 0;
 
 protected:
@@ -95,10 +96,6 @@ public:
     CColliderKeyframed(CCollideScene* scene, IColliderNotify* listener, const Point3f& position,
                        const Vec3& angles, uint64_t propId, float halfWidth, float height,
                        uint64_t sequence, uint32_t createFlags);
-    // A collider over the map prop (the scene hands it over).
-    CColliderKeyframed(CCollideScene* scene, IColliderNotify* listener, CModelProp* prop,
-                       const Point3f& position, const Vec3& angles, uint64_t sequence,
-                       uint32_t createFlags);
     ~CColliderKeyframed() override;
 
     // ISceneCollider.
@@ -127,6 +124,7 @@ public:
     void SetPosition(const Point3f& position) override;
     void SetRotation(const Vec3& angles) override;
     void SetSequence(uint32_t first, uint32_t second) override;
+    void EnterScene() override { CColliderBase::EnterScene(); }
     void Destroy() override;
 
     // IMovingPlatform.
@@ -144,7 +142,7 @@ public:
     // The running rail, in kit units and ticks.
     const std::vector<KeyframedRailStop>& GetRailStops() const;
     uint32_t GetRailTargetIndex() const;
-    const std::vector<CColliderBase*>& GetRiders() const;
+    const std::vector<CColliderBase*>& GetRiders() const { return m_riders; }
 
 private:
     struct RailMotion;
@@ -158,14 +156,20 @@ private:
     void ApplySequence(uint64_t sequence);
     void EmptyRail();
     PhysTransform StopTransform(const KeyframedRailStop& stop) const;
+    PhysTransform StoredTransform() const;
+    void StoreTransform(const PhysTransform& world);
     CPhysSectionFrame FrameOf(const PhysTransform& body) const;
+    template <class F>
+    void ForEachRider(F call);
 
     Quat m_rotation = MATH_QUAT_IDENTITY;
     std::unique_ptr<RailMotion> m_rail;
     std::unique_ptr<CModelProp> m_modelProp;
     uint64_t m_propId;
     uint64_t m_sequence;
+    uint64_t m_pendingSequence = 0;
     int32_t m_sectionId = COLLIDE_NO_SECTION;
+    std::vector<CColliderBase*> m_riders;
 };
 
 }  // namespace MapCollide
@@ -175,9 +179,3 @@ IColliderKeyframed* CollideCreateKeyframedBox(MapCollide::CCollideScene* scene, 
                                               const Vec3& angles, uint64_t propId, float halfWidth,
                                               float height, uint64_t sequence, uint32_t flags,
                                               IColliderNotify* notify);
-// A collider over the map's prop of that id; null without one. A position
-// whose x is +infinity keeps the prop's placement.
-IColliderKeyframed* CollideCreateKeyframedMapProp(MapCollide::CCollideScene* scene, uint64_t propId,
-                                                  const Point3f& position, const Vec3& angles,
-                                                  uint64_t sequence, uint32_t flags,
-                                                  IColliderNotify* notify);
