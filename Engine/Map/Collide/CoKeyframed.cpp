@@ -61,7 +61,8 @@ bool KeyframedIsSectionLocal(uint32_t tag) {
 CollideRailRecord KeyframedRailRecord(const KeyframedRailStop& stop) {
     const Point3f game = PhysPointToGame({stop.position.x, stop.position.y, stop.position.z, stop.tag});
     const Vec3 angles = PhysQuaternionToEuler(stop.rotation);
-    const float values[] = {game.x, game.y, game.z, 0.0f, angles.x, angles.y, angles.z};
+    // Adding 0 reports a turn of -0 as 0.
+    const float values[] = {game.x, game.y, game.z, 0.0f, angles.x + 0.0f, angles.y + 0.0f, angles.z + 0.0f};
     CollideRailRecord record;
     for (uint32_t index = 0; index < 7; ++index)
         std::memcpy(&record.words[index], &values[index], sizeof(float));
