@@ -466,6 +466,9 @@ CPhysSectionFrame CColliderKeyframed::GetTargetSectionFrame() {
 
 void CColliderKeyframed::Destroy() {
     Sleep();
+    // No rider may keep naming a platform that is gone.
+    ForEachRider([this](CColliderBase* rider) { rider->OnPlatformRemoved(this); });
+    m_riders.clear();
     CColliderBase::Destroy();
 }
 

@@ -207,6 +207,7 @@ TEST_F(CoKeyframedTest, RidersHearOfTheirPlatformsPlacementWakeAndSleep) {
             heard.push_back(line);
     EXPECT_EQ(heard, (KeyframedLog{"rider: PlatformMoved", "rider: PlatformWake", "rider: PlatformSleep"}));
     platform->Destroy();
+    EXPECT_EQ(rider->GetParentPlatform(), nullptr);
     EXPECT_EQ(m_scene->GetSectionCollider(3), nullptr);
     EXPECT_EQ(m_scene->FindPlatformByObjectId(42), nullptr);
     EXPECT_EQ(m_scene->GetObjectSection(42), 3);
