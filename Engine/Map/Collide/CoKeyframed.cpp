@@ -83,7 +83,10 @@ uint32_t CollideRailSegmentTicks(const Vec3& from, const KeyframedRailStop& to, 
     ASSERTMSG(speed != 0.0f, "speed");
     if (speed == 0.0f)
         return 1;
-    return MathRoundToUnsigned(std::sqrt(MathLengthSq(to.position - from)) / speed * kKeyframedTicksPerSecond);
+    // A segment too short for one tick still takes one: the step divides by
+    // the ticks left.
+    const float ticks = std::sqrt(MathLengthSq(to.position - from)) / speed * kKeyframedTicksPerSecond;
+    return std::max<uint32_t>(1, MathRoundToUnsigned(ticks));
 }
 
 uint32_t CollideMoveTicks(uint32_t durationMs) {

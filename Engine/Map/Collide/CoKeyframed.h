@@ -54,8 +54,8 @@ struct KeyframedRailStop {
 };
 
 // Ticks a rail segment takes: its own duration, or its length over its
-// speed (the rail's default speed when its own is 0); one tick when both
-// speeds are 0.
+// speed (the rail's default speed when its own is 0), at least one tick;
+// one tick when both speeds are 0.
 uint32_t CollideRailSegmentTicks(const Vec3& from, const KeyframedRailStop& to, float defaultSpeed);
 // Ticks of a timed move: (ms + 20) / 40, at least 1.
 uint32_t CollideMoveTicks(uint32_t durationMs);

@@ -92,7 +92,7 @@ TEST(CoKeyframedTicksTest, SegmentsTakeTheirDurationOrTheirLengthOverTheSpeed) {
         {100.0f, 0.0f, 10.0f, 0, 250},  // the rail's default speed
         {100.0f, 20.0f, 10.0f, 0, 125},  // the point's own speed first
         {100.0f, 10.0f, 10.0f, 3, 3},    // a duration wins
-        {0.1f, 10.0f, 0.0f, 0, 0},
+        {0.1f, 10.0f, 0.0f, 0, 1},      // shorter than a tick's travel
     };
     for (const Case& c : cases) {
         const KeyframedRailStop to = {MATH_QUAT_IDENTITY, {c.length, 0, 0}, 0, 0, c.speed, c.durationTicks};
