@@ -49,30 +49,22 @@ TEST(CoKeyframedRegistryTest, AChangedSectionDropsTheOldOne) {
     EXPECT_EQ(registry.FindBySection(8), &again);
 }
 
-TEST(CoKeyframedRegistryTest, TwoPropsOnOneSectionKeepTheLastUntilItGoes) {
-    CPlatformRegistry registry;
-    CTestSectionPlatform first = RegistryTestPlatform(5, 10);
-    CTestSectionPlatform second = RegistryTestPlatform(5, 20);
-    registry.Register(&first);
-    registry.Register(&second);
-    EXPECT_EQ(registry.FindBySection(5), &second);
-    // The first one going leaves the section with the second one.
-    registry.Unregister(&first);
-    EXPECT_EQ(registry.FindBySection(5), &second);
-    EXPECT_EQ(registry.FindByObjectId(20), &second);
-    registry.Unregister(&second);
-    EXPECT_EQ(registry.FindBySection(5), nullptr);
-}
-
-TEST(CoKeyframedRegistryTest, AnEarlierPlatformOfTheSamePropGoingKeepsTheNewOne) {
-    CPlatformRegistry registry;
-    CTestSectionPlatform old = RegistryTestPlatform(5, 10);
-    CTestSectionPlatform fresh = RegistryTestPlatform(5, 10);
-    registry.Register(&old);
-    registry.Register(&fresh);
-    registry.Unregister(&old);
-    EXPECT_EQ(registry.FindByObjectId(10), &fresh);
-    EXPECT_EQ(registry.FindBySection(5), &fresh);
+TEST(CoKeyframedRegistryTest, TheFirstOfTwoPlatformsOnOneSectionGoingKeepsTheSecond) {
+    // The second platform under another prop, or made again for the same prop.
+    for (const uint64_t secondProp : {uint64_t(20), uint64_t(10)}) {
+        CPlatformRegistry registry;
+        CTestSectionPlatform first = RegistryTestPlatform(5, 10);
+        CTestSectionPlatform second = RegistryTestPlatform(5, secondProp);
+        registry.Register(&first);
+        registry.Register(&second);
+        EXPECT_EQ(registry.FindBySection(5), &second);
+        registry.Unregister(&first);
+        EXPECT_EQ(registry.FindBySection(5), &second) << secondProp;
+        EXPECT_EQ(registry.FindByObjectId(secondProp), &second) << secondProp;
+        registry.Unregister(&second);
+        EXPECT_EQ(registry.FindBySection(5), nullptr);
+        EXPECT_EQ(registry.FindByObjectId(secondProp), nullptr);
+    }
 }
 
 TEST(CoKeyframedRegistryTest, SectionsAreWalkedInOrderOfArrival) {
