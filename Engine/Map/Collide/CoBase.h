@@ -52,6 +52,11 @@ public:
     virtual CPhysSectionFrame GetSectionFrame() = 0;
     // The same frame interpolated to the scene's current time.
     virtual CPhysSectionFrame GetInterpolatedSectionFrame() = 0;
+    // What the platform registry knows it by: its prop id and its section
+    // (-1: none), which the registry may change.
+    virtual uint64_t GetPlatformPropId() = 0;
+    virtual int32_t GetPlatformSectionId() = 0;
+    virtual void SetPlatformSectionId(int32_t sectionId) = 0;
 
 protected:
     ~IMovingPlatform() = default;

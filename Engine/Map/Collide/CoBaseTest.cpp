@@ -270,15 +270,15 @@ TEST_F(CoBasePlatformTest, SectionCollidersAreFoundOnlyWhileRegistered) {
     EXPECT_EQ(m_scene->GetSectionCollider(5), nullptr);
     m_rider->SetParentPlatform(5);
     EXPECT_EQ(m_rider->GetParentPlatform(), nullptr);
-    m_scene->AddSectionCollider(5, m_platform);
+    m_scene->Platforms().Register(m_platform);
     EXPECT_EQ(m_scene->GetSectionCollider(5), m_platform);
     EXPECT_EQ(m_scene->GetSectionCollider(6), nullptr);
-    m_scene->RemoveSectionCollider(5);
+    m_scene->Platforms().Unregister(m_platform);
     EXPECT_EQ(m_scene->GetSectionCollider(5), nullptr);
 }
 
 TEST_F(CoBasePlatformTest, RidersJoinTheRiderSetWakeAndStayAwakeOnFlaggedPlatforms) {
-    m_scene->AddSectionCollider(5, m_platform);
+    m_scene->Platforms().Register(m_platform);
     struct Case {
         uint32_t flags;
         bool keptAwake;
@@ -309,7 +309,7 @@ TEST_F(CoBasePlatformTest, RidersJoinTheRiderSetWakeAndStayAwakeOnFlaggedPlatfor
 }
 
 TEST_F(CoBasePlatformTest, PointsGoIntoThePlatformsFrameAndTheBodyFollowsItsMoves) {
-    m_scene->AddSectionCollider(5, m_platform);
+    m_scene->Platforms().Register(m_platform);
     EXPECT_EQ(m_rider->ToPlatformLocal({12, 1, 2}), (PhysPoint{12, 1, 2, 0}));
     m_rider->SetParentPlatform(5);
     const PhysPoint local = m_rider->ToPlatformLocal({12, 1, 2});
@@ -328,7 +328,7 @@ TEST_F(CoBasePlatformTest, PointsGoIntoThePlatformsFrameAndTheBodyFollowsItsMove
 }
 
 TEST_F(CoBasePlatformTest, PlatformCallbacksWakeAndForgetTheParent) {
-    m_scene->AddSectionCollider(5, m_platform);
+    m_scene->Platforms().Register(m_platform);
     m_platform->platformFlags = PLATFORM_FLAG_KEEP_RIDERS_AWAKE;
     m_rider->SetParentPlatform(5);
     m_rider->Sleep();
@@ -348,7 +348,7 @@ TEST_F(CoBasePlatformTest, PlatformCallbacksWakeAndForgetTheParent) {
 
 TEST_F(CoBasePlatformTest, CallbacksOfAnotherPlatformAreAssertedAndIgnored) {
     CAssertCatcher asserts;
-    m_scene->AddSectionCollider(5, m_platform);
+    m_scene->Platforms().Register(m_platform);
     m_rider->SetParentPlatform(5);
     CTestCollider* other = NewCollider("other", {COLLIDER_KIND_KEYFRAMED, 9, {0, 0, 0}, true});
     m_rider->Sleep();

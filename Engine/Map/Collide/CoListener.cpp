@@ -76,7 +76,7 @@ bool CListenerContact::OnContactPoint(const PhysContact& contact, uint32_t event
 // On a moving platform both points go into its section's frame.
 void CListenerContact::FillPlatformFrame(uint64_t objectId, CollideHit* hit) const {
     IMovingPlatform* platform = m_scene->FindPlatformByObjectId(objectId);
-    if (!platform)
+    if (!platform || platform->GetPlatformSectionId() < 0)
         return;
     const CPhysSectionFrame frame = platform->GetSectionFrame();
     for (auto [point, tag] : {std::pair{&hit->position, &hit->positionTag}, std::pair{&hit->contact, &hit->contactTag}}) {

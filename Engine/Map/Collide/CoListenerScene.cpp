@@ -25,11 +25,6 @@ void CCollideScene::DetachEntityListeners(CPhysBody* body) {
     m_listeners->entity.Detach(body);
 }
 
-IMovingPlatform* CCollideScene::FindPlatformByObjectId(uint64_t objectId) {
-    const int32_t section = GetObjectSection(objectId);
-    return section < 0 ? nullptr : GetSectionCollider(section);
-}
-
 CCollideDebugView& CCollideScene::DebugView() {
     return m_listeners->debugView;
 }

@@ -197,12 +197,11 @@ TEST_F(CoListenerTest, BorderTellsTheEntityOfABodyThatLeftTheWorld) {
 }
 
 TEST_F(CoListenerTest, ObjectIdsFindThePlatformOfTheirSection) {
-    CollideTest::CTestSectionPlatform platform(7, PHYS_TRANSFORM_IDENTITY, PHYS_TRANSFORM_IDENTITY);
-    m_scene->AddSectionCollider(7, &platform);
-    m_scene->SetObjectSection(7, 0x123456789ull);
+    CollideTest::CTestSectionPlatform platform(7, PHYS_TRANSFORM_IDENTITY, PHYS_TRANSFORM_IDENTITY, 0x123456789ull);
+    m_scene->Platforms().Register(&platform);
     EXPECT_EQ(m_scene->FindPlatformByObjectId(0x123456789ull), &platform);
     EXPECT_EQ(m_scene->FindPlatformByObjectId(0x12345678Aull), nullptr);
-    m_scene->RemoveSectionCollider(7);
+    m_scene->Platforms().Unregister(&platform);
     EXPECT_EQ(m_scene->FindPlatformByObjectId(0x123456789ull), nullptr);
 }
 

@@ -91,7 +91,7 @@ TEST_F(CoSceneQueryTest, RayCastsAnswerInGameUnits) {
 TEST_F(CoSceneQueryTest, RaysBetweenPointsOfASectionGoThroughItsFrame) {
     // The section's frame lies 10 kit units (320 game units) along x and y.
     CollideTest::CTestSectionPlatform platform(9, {MATH_QUAT_IDENTITY, {10, 10, 0}}, PHYS_TRANSFORM_IDENTITY);
-    m_scene->AddSectionCollider(9, &platform);
+    m_scene->Platforms().Register(&platform);
     const uint32_t local = Point3f::TAG_SECTION | Point3f::TAG_LOCAL | 9;
     const Point3f from = {CO_SCENE_QUERY_ABOVE.x - 320.0f, CO_SCENE_QUERY_ABOVE.y - 320.0f,
                           CO_SCENE_QUERY_ABOVE.z, local};
@@ -103,7 +103,7 @@ TEST_F(CoSceneQueryTest, RaysBetweenPointsOfASectionGoThroughItsFrame) {
     EXPECT_NEAR(hit.position.x, 1610.0f, 1e-3f);
     EXPECT_NEAR(hit.position.z, -96.0f, 1e-3f);
     // Once the platform is gone the points stay where they are: no prop there.
-    m_scene->RemoveSectionCollider(9);
+    m_scene->Platforms().Unregister(&platform);
     EXPECT_FALSE(m_scene->RayCast(from, to, 1u << COLLIDE_LAYER_PROP, &hit));
 }
 

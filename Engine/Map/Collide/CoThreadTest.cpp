@@ -65,7 +65,7 @@ TEST(CoThreadTest, PointsLocalToAKnownSectionGoThroughItsFrame) {
     // last step and at (1, 2, 5) interpolated.
     const Quat quarter = {0.0f, 0.0f, 0.70710678f, 0.70710678f};
     CollideTest::CTestSectionPlatform platform(9, {quarter, {1, 2, 3}}, {quarter, {1, 2, 5}});
-    scene->AddSectionCollider(9, &platform);
+    scene->Platforms().Register(&platform);
     MapCollide::CPointConverter& converter = MapCollide::CollidePointConverterGet();
     const uint32_t local = Point3f::TAG_SECTION | Point3f::TAG_LOCAL;
 
@@ -109,7 +109,7 @@ TEST(CoThreadTest, PointsLocalToAKnownSectionGoThroughItsFrame) {
     EXPECT_EQ(out, east);
     converter.DirectionToWorld(&out, -1, east);
     EXPECT_EQ(out, east);
-    scene->RemoveSectionCollider(9);
+    scene->Platforms().Unregister(&platform);
     CollideTestMapDestroy();
 }
 

@@ -4,6 +4,7 @@
 #include "Engine/Map/Collide/CollideSceneInt.h"
 
 #include "Core/Common/Assert.h"
+#include "Engine/Map/Collide/CoBase.h"
 #include "Engine/Map/Collide/CoListener.h"
 #include "Engine/Map/MapObject.h"
 
@@ -233,33 +234,32 @@ void CCollideScene::AddRefresh(ISceneCollider* collider) {
 }
 
 IMovingPlatform* CCollideScene::GetSectionCollider(int32_t sectionId) const {
-    const auto found = m_sectionColliders.find(sectionId);
-    return found == m_sectionColliders.end() ? nullptr : found->second;
+    return m_platforms.FindBySection(sectionId);
 }
 
-void CCollideScene::AddSectionCollider(int32_t sectionId, IMovingPlatform* platform) {
-    m_sectionColliders[sectionId] = platform;
+IMovingPlatform* CCollideScene::FindPlatformByObjectId(uint64_t objectId) const {
+    return m_platforms.FindByObjectId(objectId);
 }
 
-void CCollideScene::RemoveSectionCollider(int32_t sectionId) {
-    m_sectionColliders.erase(sectionId);
+bool CCollideScene::NextObjectSection(uint32_t* cursor, uint64_t* objectId, int32_t* sectionId) const {
+    return m_platforms.NextObjectSection(cursor, objectId, sectionId);
 }
 
-void CCollideScene::RegisterPlatform(int32_t sectionId, uint64_t objectId) {
-    if (sectionId == -1)
+void CCollideScene::RegisterPlatform(IMovingPlatform* platform) {
+    m_platforms.RegisterWithSection(platform);
+    const int32_t sectionId = platform->GetPlatformSectionId();
+    if (sectionId == COLLIDE_NO_SECTION)
         return;
-    m_objectSections[objectId] = sectionId;
     for (size_t index = 0; index < m_notifyArray.size(); ++index)
-        m_notifyArray[index].notify->OnObjectSection(uint32_t(sectionId), objectId);
+        m_notifyArray[index].notify->OnObjectSection(uint32_t(sectionId), platform->GetPlatformPropId());
 }
 
 void CCollideScene::SetObjectSection(uint32_t sectionId, uint64_t objectId) {
-    m_objectSections[objectId] = int32_t(sectionId);
+    m_platforms.SetObjectSection(objectId, int32_t(sectionId));
 }
 
 int32_t CCollideScene::GetObjectSection(uint64_t objectId) {
-    const auto found = m_objectSections.find(objectId);
-    return found == m_objectSections.end() ? -1 : found->second;
+    return m_platforms.GetObjectSection(objectId);
 }
 
 void CCollideScene::DumpKitMemory(std::vector<uint8_t>* text) {

@@ -4,6 +4,7 @@
 
 #include "Core/Basics/MathQuat.h"
 #include "Core/Collections/List.h"
+#include "Engine/Map/Collide/CoKeyframedRegistry.h"
 #include "Engine/Map/Collide/CoShape.h"
 #include "Engine/Map/Collide/CoShapeCache.h"
 #include "Engine/Map/Collide/CollideModel.h"
@@ -107,13 +108,16 @@ public:
     void LinkAsleep(ISceneCollider* collider);
     void AddCleanup(ISceneCollider* collider);
     void AddRefresh(ISceneCollider* collider);
-    // Tells the listeners of a moving platform's section (-1: none).
-    void RegisterPlatform(int32_t sectionId, uint64_t objectId);
-    // The moving platform of a section, or null; platforms register while
-    // they are in the scene.
+    // Registers a platform that has a section and tells the listeners of
+    // its section.
+    void RegisterPlatform(IMovingPlatform* platform);
+    // The moving platform of a section or of a prop id, or null; platforms
+    // stay registered until their colliders go.
     IMovingPlatform* GetSectionCollider(int32_t sectionId) const override;
-    void AddSectionCollider(int32_t sectionId, IMovingPlatform* platform);
-    void RemoveSectionCollider(int32_t sectionId);
+    IMovingPlatform* FindPlatformByObjectId(uint64_t objectId) const;
+    // The next prop id and section the scene knows at or after the cursor.
+    bool NextObjectSection(uint32_t* cursor, uint64_t* objectId, int32_t* sectionId) const;
+    CPlatformRegistry& Platforms() { return m_platforms; }
     bool IsAdvancing() const { return (m_stateFlags & STATE_ADVANCING) != 0; }
     CNotifyQueue& Notifications() { return m_notifyQueue; }
 
@@ -152,8 +156,6 @@ public:
     // collider while attached.
     void AttachEntityListeners(CPhysBody* body);
     void DetachEntityListeners(CPhysBody* body);
-    // The moving platform of the section an object id was given, or null.
-    IMovingPlatform* FindPlatformByObjectId(uint64_t objectId);
     CCollideDebugView& DebugView();
     // What the scene's phantom callback shapes tell.
     IPhysPhantomListener* CallbackShapeListener();
@@ -201,8 +203,7 @@ private:
     TList<ISceneCollider> m_asleepList;
     TList<ISceneCollider> m_colliderCleanupList;
     TList<ISceneCollider> m_colliderRefreshList;
-    std::unordered_map<uint64_t, int32_t> m_objectSections;
-    std::unordered_map<int32_t, IMovingPlatform*> m_sectionColliders;
+    CPlatformRegistry m_platforms;
     // The kit's answer to FindColliders' box query, kept for reuse.
     std::vector<CPhysCollidable*> m_queryBuffer;
     int32_t m_batchRefCount = 0;

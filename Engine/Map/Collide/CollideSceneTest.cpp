@@ -330,14 +330,15 @@ TEST_F(CollideSceneTest, PlatformSectionsReachEveryListener) {
     CTestAgentWorld b(&m_log, "b");
     m_scene->AddNotify(&a, 2);
     m_scene->AddNotify(&b, 0);
-    m_scene->RegisterPlatform(-1, 77);
-    EXPECT_TRUE(m_log.empty());
-    m_scene->RegisterPlatform(12, 0x100000005ull);
+    CollideTest::CTestSectionPlatform platform(12, PHYS_TRANSFORM_IDENTITY, PHYS_TRANSFORM_IDENTITY, 0x100000005ull);
+    m_scene->RegisterPlatform(&platform);
     EXPECT_EQ(m_log, (Log{"b: ObjectSection 12 4294967301", "a: ObjectSection 12 4294967301"}));
     EXPECT_EQ(m_scene->GetObjectSection(0x100000005ull), 12);
     EXPECT_EQ(m_scene->GetObjectSection(77), -1);
     m_scene->SetObjectSection(3, 77);
     EXPECT_EQ(m_scene->GetObjectSection(77), 3);
+    EXPECT_EQ(m_scene->GetSectionCollider(12), &platform);
+    EXPECT_EQ(m_scene->FindPlatformByObjectId(0x100000005ull), &platform);
 }
 
 TEST_F(CollideSceneTest, ObjectIdsSkipPropIdsAndPropsAreTakenOnce) {

@@ -174,6 +174,9 @@ public:
     uint32_t GetPlatformFlags() override { return platformFlags; }
     CPhysSectionFrame GetSectionFrame() override { return {frame, sectionId}; }
     CPhysSectionFrame GetInterpolatedSectionFrame() override { return {interpolatedFrame, sectionId}; }
+    uint64_t GetPlatformPropId() override { return propId; }
+    int32_t GetPlatformSectionId() override { return int32_t(sectionId); }
+    void SetPlatformSectionId(int32_t section) override { sectionId = uint32_t(section); }
 
     // Runs after each logged step.
     std::function<void(uint32_t)> onAdvance;
@@ -182,6 +185,7 @@ public:
     uint32_t sectionId = 0;
     PhysTransform frame = PHYS_TRANSFORM_IDENTITY;
     PhysTransform interpolatedFrame = PHYS_TRANSFORM_IDENTITY;
+    uint64_t propId = 0;
 
 private:
     std::vector<std::string>* m_log;
@@ -192,18 +196,23 @@ private:
 // A moving platform of a section with fixed frames, for conversions.
 class CTestSectionPlatform final : public MapCollide::IMovingPlatform {
 public:
-    CTestSectionPlatform(uint32_t sectionId, const PhysTransform& frame, const PhysTransform& interpolated)
-        : m_sectionId(sectionId), m_frame(frame), m_interpolated(interpolated) {}
+    CTestSectionPlatform(uint32_t sectionId, const PhysTransform& frame, const PhysTransform& interpolated,
+                         uint64_t propId = 0)
+        : m_sectionId(sectionId), m_frame(frame), m_interpolated(interpolated), m_propId(propId) {}
     void AddRider(MapCollide::CColliderBase*) override {}
     void RemoveRider(MapCollide::CColliderBase*) override {}
     uint32_t GetPlatformFlags() override { return 0; }
     CPhysSectionFrame GetSectionFrame() override { return {m_frame, m_sectionId}; }
     CPhysSectionFrame GetInterpolatedSectionFrame() override { return {m_interpolated, m_sectionId}; }
+    uint64_t GetPlatformPropId() override { return m_propId; }
+    int32_t GetPlatformSectionId() override { return int32_t(m_sectionId); }
+    void SetPlatformSectionId(int32_t section) override { m_sectionId = uint32_t(section); }
 
 private:
     uint32_t m_sectionId;
     PhysTransform m_frame;
     PhysTransform m_interpolated;
+    uint64_t m_propId;
 };
 
 }  // namespace CollideTest
