@@ -455,18 +455,24 @@ void CColliderCharacter::FinishStep(const CharacterOutput& output, int32_t platf
 
 // ---------------------------------------------------------------------------
 
-CColliderCharacter* CollideCreateCharacter(uint32_t agentFlags, const Point3f& position, float height, float radius,
-                                           float maxSlopeDegrees, IColliderNotify* listener) {
-    auto* scene = dynamic_cast<CCollideScene*>(CollideSceneGet());
-    if (!scene)
-        return nullptr;
+CharacterSetup CollideCharacterSetup(uint32_t agentFlags, const Point3f& position, float height, float radius,
+                                     float maxSlopeDegrees) {
     CharacterSetup setup;
     setup.layer = (agentFlags & 1) ? 2 : 1;
     setup.position = position;
     setup.radius = radius;
     setup.height = height < 2.0f * radius ? 2.0f * radius + 0.1f : height;
     setup.maxSlopeDegrees = maxSlopeDegrees;
-    return new CColliderCharacter(scene, listener, setup);
+    return setup;
+}
+
+CColliderCharacter* CollideCreateCharacter(uint32_t agentFlags, const Point3f& position, float height, float radius,
+                                           float maxSlopeDegrees, IColliderNotify* listener) {
+    auto* scene = dynamic_cast<CCollideScene*>(CollideSceneGet());
+    if (!scene)
+        return nullptr;
+    return new CColliderCharacter(scene, listener,
+                                  CollideCharacterSetup(agentFlags, position, height, radius, maxSlopeDegrees));
 }
 
 }  // namespace MapCollide

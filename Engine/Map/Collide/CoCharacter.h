@@ -217,9 +217,13 @@ private:
     uint32_t m_jumpDurationMs = 0;
 };
 
-// Creates a character in the current scene (layer 2 when bit 0 of the
-// agent flags is set, else 1); a height below twice the radius becomes
-// twice the radius plus 0.1 game units.
+// The setup of a character: layer 2 when bit 0 of the agent flags is set,
+// else 1; a height below twice the radius becomes twice the radius plus 0.1
+// game units.
+CharacterSetup CollideCharacterSetup(uint32_t agentFlags, const Point3f& position, float height, float radius,
+                                     float maxSlopeDegrees);
+
+// A character of that setup in the current scene; null without a scene.
 CColliderCharacter* CollideCreateCharacter(uint32_t agentFlags, const Point3f& position, float height,
                                            float radius, float maxSlopeDegrees, IColliderNotify* listener);
 
