@@ -137,14 +137,16 @@ void CColliderCharacter::Destroy() {
     Sleep();
     if (InScene())
         LeaveScene();
-    DestroyVisibilityPhantom();
+    if (GetVisibilityPhantom())
+        DestroyVisibilityPhantom();
     CColliderBase::Destroy();
 }
 
 void CColliderCharacter::Resettle() {
     if (InScene())
         LeaveScene();
-    DestroyVisibilityPhantom();
+    if (GetVisibilityPhantom())
+        DestroyVisibilityPhantom();
 }
 
 void CColliderCharacter::Sleep() {
