@@ -268,3 +268,40 @@ TEST_F(CoCharacterTest, RandomCommandsNeverPenetrateOrCrossWalls) {
 }
 
 }  // namespace
+
+namespace {
+
+// A character standing on a moving keyframed box rides it (the platform
+// gets the rider, the position is local to its section) and leaves it when
+// it walks off.
+TEST_F(CoCharacterTest, RidersJoinAndLeaveTheirPlatform) {
+    CollideTest::CTestColliderSetup platformSetup;
+    platformSetup.kind = COLLIDER_KIND_KEYFRAMED;
+    platformSetup.layer = 5;
+    platformSetup.position = {30, 10, 0.5f};
+    platformSetup.platform = true;
+    auto* platform = new CollideTest::CTestCollider(m_scene.get(), &m_agent, &m_log, "platform", platformSetup);
+    platform->sectionId = 3;
+    platform->frame.translation = platformSetup.position;
+    m_scene->AddSectionCollider(3, platform);
+
+    CharacterSetup setup;
+    setup.position = PhysPointToGame({30, 10, 1.05f, 0});
+    setup.radius = 8.0f;
+    setup.height = 64.0f;
+    auto* character = new CColliderCharacter(m_scene.get(), &m_agent, setup);
+    character->EnterScene();
+    Walk(*character, 3);
+    EXPECT_EQ(character->GetParentPlatform(), platform);
+    EXPECT_EQ(platform->riders.count(character), 1u);
+    EXPECT_EQ(PhysPointFromGame(character->GetPosition()).GetSectionId(), 3);
+
+    character->SetMoveDirection({1, 0, 0}, 0);
+    Walk(*character, 20);
+    EXPECT_EQ(character->GetParentPlatform(), nullptr);
+    EXPECT_TRUE(platform->riders.empty());
+    EXPECT_EQ(character->GetPosition().tag, 0u);
+    m_scene->RemoveSectionCollider(3);
+}
+
+}  // namespace
