@@ -305,3 +305,21 @@ TEST_F(CoCharacterTest, RidersJoinAndLeaveTheirPlatform) {
 }
 
 }  // namespace
+
+namespace {
+
+// A character whose body went to sleep sleeps at its next step, and a
+// movement request wakes it to walk again.
+TEST_F(CoCharacterTest, CharacterSleepsWithItsBodyAndWakesOnRequest) {
+    CColliderCharacter* character = Character({10, 10, 0.05f});
+    Walk(*character, 5);
+    character->GetRigidBody()->Deactivate();
+    Walk(*character, 2);
+    EXPECT_EQ(character->GetFlags() & COLLIDER_FLAG_AWAKE, 0u);
+    EXPECT_EQ(std::count(m_log.begin(), m_log.end(), "agent: Sleep"), 1);
+    character->SetMoveDirection({0, 1, 0}, 0);
+    Walk(*character, 10);
+    EXPECT_GT(character->GetWorldPosition().y, 12.0f);
+}
+
+}  // namespace
