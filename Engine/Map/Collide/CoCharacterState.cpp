@@ -100,12 +100,12 @@ protected:
 // On ground and in air share one velocity rule.
 class CCharStateWalk : public CCharStateBase {
 protected:
-    void Walk(CharacterContext& context, const CharacterInput& input, CharacterOutput& output, bool inAir,
-              float gain, float acceleration) const;
+    static void Walk(const CharacterInput& input, CharacterOutput& output, bool inAir, float gain,
+                     float acceleration);
 };
 
-void CCharStateWalk::Walk(CharacterContext& context, const CharacterInput& input, CharacterOutput& output, bool inAir,
-                          float gain, float acceleration) const {
+void CCharStateWalk::Walk(const CharacterInput& input, CharacterOutput& output, bool inAir, float gain,
+                          float acceleration) {
     float lr = input.inputLR;
     float ud = input.inputUD;
     Vec3 direction;
@@ -162,7 +162,6 @@ void CCharStateWalk::Walk(CharacterContext& context, const CharacterInput& input
         velocity = {velocity.x * scale, velocity.y * scale, velocity.z};
     }
     output.velocity = velocity;
-    (void)context;
 }
 
 class CCharStateOnGround final : public CCharStateWalk {
@@ -172,7 +171,7 @@ public:
         CharacterContext& own = CoCharStateContext(context);
         CoCharStateCount(own, input.surfaceInfo.supportedState);
         const bool firm = own.m_slidingCount < 4;
-        Walk(own, CoCharStateIn(input), CoCharStateOut(output), false, firm ? 1.0f : 0.95f, firm ? 800.0f : 50.0f);
+        Walk(CoCharStateIn(input), CoCharStateOut(output), false, firm ? 1.0f : 0.95f, firm ? 800.0f : 50.0f);
     }
     void Change(CPhysCharacterContext& context, const PhysCharacterInput& input, PhysCharacterOutput& output) override {
         const CharacterInput& in = CoCharStateIn(input);
@@ -190,7 +189,7 @@ public:
         CharacterContext& own = CoCharStateContext(context);
         CoCharStateCount(own, input.surfaceInfo.supportedState);
         const bool steer = CoCharStateMovingToTarget(CoCharStateIn(input));
-        Walk(own, CoCharStateIn(input), CoCharStateOut(output), true, steer ? 1.0f : 0.95f, steer ? 800.0f : 50.0f);
+        Walk(CoCharStateIn(input), CoCharStateOut(output), true, steer ? 1.0f : 0.95f, steer ? 800.0f : 50.0f);
     }
     void Change(CPhysCharacterContext& context, const PhysCharacterInput& input, PhysCharacterOutput& output) override {
         const CharacterInput& in = CoCharStateIn(input);
