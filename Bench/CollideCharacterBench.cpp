@@ -10,7 +10,6 @@
 
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <BulletDynamics/Character/btKinematicCharacterController.h>
-#include <btBulletDynamicsCommon.h>
 
 #include <cmath>
 #include <memory>
@@ -91,51 +90,30 @@ private:
     std::unique_ptr<CCollideScene> m_scene;
 };
 
-// Bullet's side: a dynamics world with the same triangles and a kinematic
-// character controller per walker.
+// Bullet's side: a plain Bullet world of the same triangles and a
+// kinematic character controller per walker, stepped as a dynamics world
+// steps its actions.
 class CCharBenchBullet {
 public:
-    CCharBenchBullet(std::vector<CTestMesh>& meshes, const std::vector<CharBenchWalker>& walkers) {
-        m_broadphase.getOverlappingPairCache()->setInternalGhostPairCallback(&m_ghostCallback);
-        m_world = std::make_unique<btDiscreteDynamicsWorld>(&m_dispatcher, &m_broadphase, &m_solver,
-                                                            &m_configuration);
-        m_world->setGravity(btVector3(0, 0, CHARACTER_DEFAULT_GRAVITY));
-        for (CTestMesh& mesh : meshes)
-            AddMesh(mesh);
+    CCharBenchBullet(const std::vector<CTestMesh>& meshes, const std::vector<CharBenchWalker>& walkers)
+        : m_worlds(meshes) {
+        m_worlds.Bullet()->getBroadphase()->getOverlappingPairCache()->setInternalGhostPairCallback(&m_ghostCallback);
         m_capsule = std::make_unique<btCapsuleShapeZ>(kCharBenchRadius, kCharBenchHeight - 2 * kCharBenchRadius);
         for (const CharBenchWalker& walker : walkers)
             AddWalker(walker);
     }
     ~CCharBenchBullet() {
-        for (auto& controller : m_controllers)
-            m_world->removeAction(controller.get());
         for (auto& ghost : m_ghosts)
-            m_world->removeCollisionObject(ghost.get());
-        for (auto& object : m_objects)
-            m_world->removeCollisionObject(object.get());
+            m_worlds.Bullet()->removeCollisionObject(ghost.get());
     }
-    void Step() { m_world->stepSimulation(COLLIDE_STEP_SECONDS, 0); }
+    void Step() {
+        btCollisionWorld* world = m_worlds.Bullet();
+        world->performDiscreteCollisionDetection();
+        for (auto& controller : m_controllers)
+            controller->updateAction(world, COLLIDE_STEP_SECONDS);
+    }
 
 private:
-    void AddMesh(CTestMesh& mesh) {
-        auto array = std::make_unique<btTriangleIndexVertexArray>();
-        btIndexedMesh indexed;
-        indexed.m_numTriangles = int(mesh.indices.size() / 3);
-        indexed.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(mesh.indices.data());
-        indexed.m_triangleIndexStride = 3 * sizeof(uint16_t);
-        indexed.m_numVertices = int(mesh.vertices.size() / 3);
-        indexed.m_vertexBase = reinterpret_cast<const unsigned char*>(mesh.vertices.data());
-        indexed.m_vertexStride = 3 * sizeof(float);
-        array->addIndexedMesh(indexed, PHY_SHORT);
-        auto shape = std::make_unique<btBvhTriangleMeshShape>(array.get(), true);
-        auto object = std::make_unique<btCollisionObject>();
-        object->setCollisionShape(shape.get());
-        m_world->addCollisionObject(object.get(), btBroadphaseProxy::StaticFilter,
-                                    btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
-        m_arrays.push_back(std::move(array));
-        m_shapes.push_back(std::move(shape));
-        m_objects.push_back(std::move(object));
-    }
     void AddWalker(const CharBenchWalker& walker) {
         auto ghost = std::make_unique<btPairCachingGhostObject>();
         ghost->setWorldTransform(btTransform(btQuaternion::getIdentity(),
@@ -149,29 +127,22 @@ private:
         controller->setGravity(btVector3(0, 0, CHARACTER_DEFAULT_GRAVITY));
         const float stride = CHARACTER_DEFAULT_MOVE_SPEED * COLLIDE_STEP_SECONDS;
         controller->setWalkDirection(btVector3(walker.direction.x, walker.direction.y, 0) * stride);
-        m_world->addCollisionObject(ghost.get(), btBroadphaseProxy::CharacterFilter,
-                                    btBroadphaseProxy::StaticFilter | btBroadphaseProxy::DefaultFilter);
-        m_world->addAction(controller.get());
+        m_worlds.Bullet()->addCollisionObject(ghost.get(), btBroadphaseProxy::CharacterFilter,
+                                              btBroadphaseProxy::StaticFilter | btBroadphaseProxy::DefaultFilter);
         m_ghosts.push_back(std::move(ghost));
         m_controllers.push_back(std::move(controller));
     }
 
-    btDefaultCollisionConfiguration m_configuration;
-    btCollisionDispatcher m_dispatcher{&m_configuration};
-    btDbvtBroadphase m_broadphase;
-    btSequentialImpulseConstraintSolver m_solver;
+    // Outlives the world, whose pair cache calls it to the end.
     btGhostPairCallback m_ghostCallback;
-    std::unique_ptr<btDiscreteDynamicsWorld> m_world;
-    std::vector<std::unique_ptr<btTriangleIndexVertexArray>> m_arrays;
-    std::vector<std::unique_ptr<btBvhTriangleMeshShape>> m_shapes;
-    std::vector<std::unique_ptr<btCollisionObject>> m_objects;
+    CTestWorlds m_worlds;
     std::unique_ptr<btCapsuleShapeZ> m_capsule;
     std::vector<std::unique_ptr<btPairCachingGhostObject>> m_ghosts;
     std::vector<std::unique_ptr<btKinematicCharacterController>> m_controllers;
 };
 
 void BM_CollideCharacterWalk(benchmark::State& state) {
-    std::vector<CTestMesh> meshes = CharBenchMeshes();
+    const std::vector<CTestMesh> meshes = CharBenchMeshes();
     const std::vector<CharBenchWalker> walkers = CharBenchWalkers();
     CCharBenchScene ours(meshes, walkers);
     CCharBenchBullet peer(meshes, walkers);
