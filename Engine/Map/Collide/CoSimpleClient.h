@@ -100,6 +100,8 @@ private:
     void Resolve();
     void ResizePhantom();
     void ClearMotion();
+    bool ParentPlatformAwake() const;
+    void FollowFacing(const Vec3& velocity);
 
     std::vector<PhysPoint> m_path;
     Vec3 m_facing = {1, 0, 0};
