@@ -391,6 +391,34 @@ uint32_t CColliderCharacterSimpleClient::GetMovementMode() const {
     return PhysPointFromGame(foot).z <= kSimpleClientWaterZ ? 3 : 0;
 }
 
+bool CColliderCharacterSimpleClient::ShapeCast(const Point3f& from, const Point3f& to, CollideHit* hit) {
+    CCollideScene& scene = *GetScene();
+    if (!CollideShapeCastFirstHit(scene.QuerySpace(), nullptr, m_shape, MATH_QUAT_IDENTITY,
+                                  CollideSceneKitPoint(scene, from), CollideSceneKitPoint(scene, to),
+                                  COLLIDE_DEFAULT_LAYER_MASK, hit))
+        return false;
+    // Game z grows downwards.
+    hit->position.z += m_height * 0.5f * 32.0f;
+    return true;
+}
+
+bool CColliderCharacterSimpleClient::ShapeCastFromPosition(const Vec3& offset, CollideHit* hit) {
+    const Vec3 from = PhysVecToGame(m_positionWorld);
+    const Vec3 to = from + offset;
+    return ShapeCast({from.x, from.y, from.z, 0}, {to.x, to.y, to.z, 0}, hit);
+}
+
+bool CColliderCharacterSimpleClient::RayCast(const Point3f& from, const Point3f& to, CollideHit* hit) {
+    CCollideScene& scene = *GetScene();
+    return CollideRayCastFirstHit(scene.QuerySpace(), m_collisionPhantom, CollideSceneKitPoint(scene, from),
+                                  CollideSceneKitPoint(scene, to), COLLIDE_DEFAULT_LAYER_MASK, hit);
+}
+
+bool CColliderCharacterSimpleClient::GetPenetrations(std::vector<CollidePenetration>* out) {
+    const Vec3 centre = WorldOf(m_point) + Vec3{0, 0, m_height * 0.5f};
+    return CollideShapeGetPenetrations(GetScene()->QuerySpace(), m_shape, MATH_QUAT_IDENTITY, centre, out);
+}
+
 CColliderCharacterSimpleClient* CollideCreateCharacterSimpleClient(CCollideScene* scene, uint32_t agentFlags,
                                                                    const Point3f& position, float height,
                                                                    float radius, float maxSlopeDegrees,

@@ -82,6 +82,17 @@ public:
     bool IsIdle() const { return m_path.empty(); }
     bool IsSimpleClient() const { return true; }
 
+    // Queries with the character's box (default layer mask), game units.
+    // The box sweeps between centres over the whole world; the hit's
+    // position is lowered by half the height to the foot.
+    bool ShapeCast(const Point3f& from, const Point3f& to, CollideHit* hit);
+    // From the world centre to it plus the offset.
+    bool ShapeCastFromPosition(const Vec3& offset, CollideHit* hit);
+    // The closest hit among the bodies near the character.
+    bool RayCast(const Point3f& from, const Point3f& to, CollideHit* hit);
+    // What the box overlaps standing on the position.
+    bool GetPenetrations(std::vector<CollidePenetration>* out);
+
     // Kit units, for tests and the scene.
     const Vec3& GetKitWorldCentre() const { return m_positionWorld; }
     const Vec3& GetKitGroundPosition() const { return m_groundPosition; }

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -271,6 +272,35 @@ TEST_F(CoSimpleClientTest, TeleportJumpsWithoutWalking) {
     EXPECT_NEAR(KitFoot(character).z, 0.0f, 0.02f);
     Steps(1);
     EXPECT_FALSE(Awake(character));
+    character->DestroySimple();
+}
+
+// Standing beside the ledge (x 40..50, 1 high): the box's queries.
+TEST_F(CoSimpleClientTest, QueriesWithTheCharactersBox) {
+    CColliderCharacterSimpleClient* character = Make(Game(39.5f, 30, 0));
+    Steps(1);
+    CollideHit hit = {};
+    ASSERT_TRUE(character->ShapeCastFromPosition(PhysVecToGame({2, 0, 0}), &hit));
+    EXPECT_EQ(hit.layer, int32_t(COLLIDE_LAYER_PROP));
+    EXPECT_NEAR(hit.position.z, 0.0f, 0.5f) << "lowered to the foot";
+    EXPECT_NEAR(hit.position.x, (40.0f - 0.5f * 0.05f * 1.41421356f) * 32.0f, 1.0f);
+    ASSERT_TRUE(character->RayCast(Game(39.5f, 30, 0.5f), Game(45, 30, 0.5f), &hit));
+    EXPECT_NEAR(hit.position.x, 40.0f * 32.0f, 0.01f);
+    EXPECT_FALSE(character->RayCast(Game(39.5f, 30, 0.5f), Game(30, 30, 0.5f), &hit)) << "nothing behind it";
+    const auto layers = [character] {
+        std::vector<CollidePenetration> overlaps;
+        character->GetPenetrations(&overlaps);
+        std::vector<int32_t> out;
+        for (const CollidePenetration& p : overlaps)
+            out.push_back(p.layer);
+        return out;
+    };
+    EXPECT_EQ(layers(), (std::vector<int32_t>{int32_t(COLLIDE_LAYER_TERRAIN)})) << "touching the ground only";
+    character->Teleport(Game(40.01f, 30, 0));
+    std::vector<int32_t> inside = layers();
+    std::sort(inside.begin(), inside.end());
+    EXPECT_EQ(inside, (std::vector<int32_t>{int32_t(COLLIDE_LAYER_PROP), int32_t(COLLIDE_LAYER_TERRAIN)}))
+        << "half inside the ledge";
     character->DestroySimple();
 }
 
