@@ -76,13 +76,8 @@ CColliderCharacterSimpleClient::CColliderCharacterSimpleClient(CCollideScene* sc
 }
 
 CColliderCharacterSimpleClient::~CColliderCharacterSimpleClient() {
-    if (!m_collisionPhantom)
-        return;
-    m_collisionPhantom->SetFilter(nullptr);
-    m_collisionPhantom->SetUserData(USER_DATA_RELEASED);
-    if (CPhysWorld* world = m_collisionPhantom->GetWorld())
-        world->RemovePhantom(m_collisionPhantom);
-    m_collisionPhantom->Release();
+    if (m_collisionPhantom)
+        CollidePhantomRelease(m_collisionPhantom);
 }
 
 uint32_t CColliderCharacterSimpleClient::GetLayer() {
