@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -272,6 +273,41 @@ TEST_F(CoSimpleClientTest, TeleportJumpsWithoutWalking) {
     EXPECT_NEAR(KitFoot(character).z, 0.0f, 0.02f);
     Steps(1);
     EXPECT_FALSE(Awake(character));
+    character->DestroySimple();
+}
+
+// The phantom's height grows with the slope tangent; slopes of 90 degrees
+// or more are taken as 89.
+TEST_F(CoSimpleClientTest, PhantomHeightFollowsTheSlopeUpTo89Degrees) {
+    const float reach = 7.625f * 0.16f;
+    struct Case {
+        float degrees;
+        float margin;
+    };
+    const Case cases[] = {{0.0f, reach}, {60.0f, std::tan(60.0f * 0.017453292f) * reach},
+                          {90.0f, std::tan(89.0f * 0.017453292f) * reach},
+                          {270.0f, std::tan(89.0f * 0.017453292f) * reach}};
+    for (const Case& c : cases) {
+        auto* character =
+            CollideCreateCharacterSimpleClient(m_scene.get(), 0, Game(30, 30, 0), 64.0f, 16.0f, c.degrees, &m_agent);
+        const Aabb box = character->GetCollisionPhantom()->GetAabb();
+        EXPECT_NEAR(box.max.z - box.min.z, 2 * (c.margin + 1.0f + 2.0f + 1.5f), 1e-3f) << c.degrees;
+        character->DestroySimple();
+    }
+}
+
+TEST_F(CoSimpleClientTest, EnteringTwiceOrLeavingWhenOutChangesNothing) {
+    CColliderCharacterSimpleClient* character = Make(Game(30, 30, 0));
+    CAssertCatcher asserts;
+    character->EnterSceneSimple();
+    EXPECT_EQ(asserts.Count(), 1u);
+    character->LeaveSceneSimple();
+    m_log.clear();
+    character->LeaveSceneSimple();
+    EXPECT_EQ(asserts.Count(), 2u);
+    Steps(1);
+    EXPECT_TRUE(m_log.empty()) << "no second leave is told";
+    EXPECT_EQ(character->GetCollisionPhantom()->GetWorld(), nullptr);
     character->DestroySimple();
 }
 
