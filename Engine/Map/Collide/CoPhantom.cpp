@@ -32,12 +32,7 @@ CPhantomVisibility::CPhantomVisibility(CColliderBase* owner, uint32_t layerMask,
 }
 
 CPhantomVisibility::~CPhantomVisibility() {
-    m_phantom->SetListener(nullptr);
-    m_phantom->SetFilter(nullptr);
-    m_phantom->SetUserData(USER_DATA_RELEASED);
-    if (CPhysWorld* world = m_phantom->GetWorld())
-        world->RemovePhantom(m_phantom);
-    m_phantom->Release();
+    CollidePhantomRelease(m_phantom);
 }
 
 void CPhantomVisibility::SetBox() {
@@ -100,6 +95,15 @@ void CPhantomVisibility::OnOverlapRemoved(CPhysCollidable*, CPhysCollidable* oth
 bool CPhantomCollision::AcceptOverlap(const CPhysPhantom*, const CPhysCollidable* other) {
     IEntity* entity = CollideEntityOfCollidable(other);
     return entity && CoPhantomLayerIn(entity->GetLayer(), COLLIDE_PHANTOM_COLLISION_LAYERS);
+}
+
+void CollidePhantomRelease(CPhysPhantom* phantom) {
+    phantom->SetListener(nullptr);
+    phantom->SetFilter(nullptr);
+    phantom->SetUserData(USER_DATA_RELEASED);
+    if (CPhysWorld* world = phantom->GetWorld())
+        world->RemovePhantom(phantom);
+    phantom->Release();
 }
 
 }  // namespace MapCollide

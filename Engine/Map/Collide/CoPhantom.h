@@ -67,4 +67,8 @@ public:
     bool AcceptOverlap(const CPhysPhantom* phantom, const CPhysCollidable* other) override;
 };
 
+// Drops a phantom for good: no listener or filter is called any more, its
+// user data marks it released, and it leaves its world untold.
+void CollidePhantomRelease(CPhysPhantom* phantom);
+
 }  // namespace MapCollide
