@@ -283,7 +283,7 @@ TEST_F(CoCharacterTest, RidersJoinAndLeaveTheirPlatform) {
     auto* platform = new CollideTest::CTestCollider(m_scene.get(), &m_agent, &m_log, "platform", platformSetup);
     platform->sectionId = 3;
     platform->frame.translation = platformSetup.position;
-    m_scene->AddSectionCollider(3, platform);
+    m_scene->Platforms().Register(platform);
 
     CharacterSetup setup;
     setup.position = PhysPointToGame({30, 10, 1.05f, 0});
@@ -301,7 +301,7 @@ TEST_F(CoCharacterTest, RidersJoinAndLeaveTheirPlatform) {
     EXPECT_EQ(character->GetParentPlatform(), nullptr);
     EXPECT_TRUE(platform->riders.empty());
     EXPECT_EQ(character->GetPosition().tag, 0u);
-    m_scene->RemoveSectionCollider(3);
+    m_scene->Platforms().Unregister(platform);
 }
 
 }  // namespace

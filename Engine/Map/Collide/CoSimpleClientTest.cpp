@@ -211,7 +211,7 @@ TEST_F(CoSimpleClientTest, StaysAwakeOnAnAwakePlatform) {
     setup.platform = true;
     auto* platform = new CollideTest::CTestCollider(m_scene.get(), nullptr, &m_log, "platform", setup);
     platform->sectionId = 7;
-    m_scene->AddSectionCollider(7, platform);
+    m_scene->Platforms().Register(platform);
     const uint32_t local = Point3f::TAG_SECTION | Point3f::TAG_LOCAL | 7;
     CColliderCharacterSimpleClient* character = Make(Game(30, 30, 0.5f, local));
     EXPECT_EQ(character->GetParentPlatform(), platform);
@@ -221,7 +221,7 @@ TEST_F(CoSimpleClientTest, StaysAwakeOnAnAwakePlatform) {
     Steps(1);
     EXPECT_FALSE(Awake(character));
     character->DestroySimple();
-    m_scene->RemoveSectionCollider(7);
+    m_scene->Platforms().Unregister(platform);
     platform->Destroy();
 }
 
