@@ -133,7 +133,7 @@ void BM_CollideSimpleClientWalk(benchmark::State& state) {
         const Vec3 s = SimpleBenchStart(i);
         auto* c = CollideCreateCharacterSimpleClient(scene.get(), 0, PhysPointToGame({s.x, s.y, s.z, 0}), 64.0f,
                                                      16.0f, 45.0f, &agent);
-        c->EnterSceneSimple();
+        c->EnterScene();
         std::vector<Point3f> path;
         for (uint32_t k = 0; k < SIMPLE_BENCH_POINTS; ++k) {
             const Vec3 p = SimpleBenchPoint(i, k);
@@ -159,7 +159,7 @@ void BM_CollideSimpleClientWalk(benchmark::State& state) {
     SimpleBenchCheck(state, feet, "a simple client character is off the ground");
     SimpleBenchCheck(state, bullet.Feet(), "a Bullet ghost is off the ground");
     for (CColliderCharacterSimpleClient* c : characters)
-        c->DestroySimple();
+        c->Destroy();
     scene->RemoveEntityUnbatched(ground);
     ground->Release();
 }

@@ -5,7 +5,10 @@
 #include "Engine/Map/Collide/CoCharacter.h"
 
 #include "Core/Common/Assert.h"
+#include "Core/Basics/MathQuat.h"
 #include "Engine/Map/Collide/CoCharacterCollect.h"
+#include "Engine/Map/Collide/CoShapeKey.h"
+#include "Engine/Map/Collide/CoShapeSphere.h"
 
 #include <algorithm>
 #include <cmath>
@@ -113,8 +116,8 @@ Vec3 CColliderCharacter::WorldPointOf(const Point3f& point) const {
 }
 
 void CColliderCharacter::EnterScene() {
-    ASSERTMSG(!InScene(), "!m_flags.TestBits(COLLIDER_FLAG_ENTERED_SCENE)");
-    if (InScene())
+    ASSERTMSG(!IsInScene(), "!m_flags.TestBits(COLLIDER_FLAG_ENTERED_SCENE)");
+    if (IsInScene())
         return;
     GetScene()->AddPhantom(m_proxyPhantom);
     GetScene()->AddPhantom(m_stepPhantom);
@@ -123,8 +126,8 @@ void CColliderCharacter::EnterScene() {
 }
 
 void CColliderCharacter::LeaveScene() {
-    ASSERTMSG(InScene(), "m_flags.TestBits(COLLIDER_FLAG_ENTERED_SCENE)");
-    if (!InScene())
+    ASSERTMSG(IsInScene(), "m_flags.TestBits(COLLIDER_FLAG_ENTERED_SCENE)");
+    if (!IsInScene())
         return;
     Sleep();
     ClearMoveTo();
@@ -135,7 +138,7 @@ void CColliderCharacter::LeaveScene() {
 
 void CColliderCharacter::Destroy() {
     Sleep();
-    if (InScene())
+    if (IsInScene())
         LeaveScene();
     if (GetVisibilityPhantom())
         DestroyVisibilityPhantom();
@@ -143,7 +146,7 @@ void CColliderCharacter::Destroy() {
 }
 
 void CColliderCharacter::Resettle() {
-    if (InScene())
+    if (IsInScene())
         LeaveScene();
     if (GetVisibilityPhantom())
         DestroyVisibilityPhantom();
@@ -202,17 +205,46 @@ bool CColliderCharacter::IsUnderwater() const {
 }
 
 // ---------------------------------------------------------------------------
+// Queries with the proxy's capsule
+
+CPhysShape* CColliderCharacter::ProxyShape() const {
+    return GetScene()->ShapeCache().GetCapsule(CollideCapsuleKey::Make(m_radius, m_height));
+}
+
+bool CColliderCharacter::GetPenetrations(const Point3f& at, std::vector<CollidePenetration>* out) {
+    return CollideShapeGetPenetrations(GetScene()->QuerySpace(), ProxyShape(), MATH_QUAT_IDENTITY, WorldPointOf(at),
+                                       out);
+}
+
+bool CColliderCharacter::ShapeCast(const Point3f& from, const Point3f& to, CollideHit* hit) {
+    CCollideScene& scene = *GetScene();
+    return CollideShapeCastFirstHit(scene.QuerySpace(), nullptr, ProxyShape(), MATH_QUAT_IDENTITY,
+                                    CollideSceneKitPoint(scene, from), CollideSceneKitPoint(scene, to),
+                                    COLLIDE_DEFAULT_LAYER_MASK, hit);
+}
+
+bool CColliderCharacter::ShapeCastFromPosition(const Vec3& offset, CollideHit* hit) {
+    const Vec3 from = PhysVecToGame(m_proxy->GetPosition());
+    const Vec3 to = from + offset;
+    return ShapeCast({from.x, from.y, from.z, 0}, {to.x, to.y, to.z, 0}, hit);
+}
+
+bool CColliderCharacter::RayCast(const Point3f& from, const Point3f& to, CollideHit* hit) {
+    return GetScene()->RayCast(from, to, COLLIDE_DEFAULT_LAYER_MASK, hit);
+}
+
+// ---------------------------------------------------------------------------
 // Requests
 
 void CColliderCharacter::Jump() {
-    if (!InScene())
+    if (!IsInScene())
         return;
     Wake();
     m_flags |= CHARACTER_FLAG_JUMP;
 }
 
 void CColliderCharacter::JumpTimed(uint32_t durationMs) {
-    if (!InScene())
+    if (!IsInScene())
         return;
     m_jumpDurationMs = durationMs;
     Wake();
@@ -233,7 +265,7 @@ void CColliderCharacter::ApplyMoveFlags(uint32_t moveFlags) {
 }
 
 void CColliderCharacter::SetMoveDirection(const Vec3& direction, uint32_t moveFlags) {
-    if (!InScene())
+    if (!IsInScene())
         return;
     ApplyMoveFlags(moveFlags);
     if (m_flags & CHARACTER_FLAG_MOVING_TO_TARGET)
@@ -248,11 +280,11 @@ void CColliderCharacter::SetMoveDirection(const Vec3& direction, uint32_t moveFl
     Wake();
 }
 
-void CColliderCharacter::MoveTo(const Vec3& target, uint32_t moveFlags) {
-    if (!InScene())
+void CColliderCharacter::MoveTo(const Point3f& target, uint32_t moveFlags) {
+    if (!IsInScene())
         return;
     ApplyMoveFlags(moveFlags);
-    m_targetPosition = PhysVecFromGame(target);
+    m_targetPosition = PhysVecFromGame({target.x, target.y, target.z});
     m_flags |= CHARACTER_FLAG_MOVING_TO_TARGET;
     Vec3 direction = m_targetPosition - m_proxy->GetPosition();
     if (MathLength(direction) < 0.01f || !MathNormalizeInPlace(&direction, 1e-6f))
@@ -266,12 +298,17 @@ void CColliderCharacter::SetFacing(const Vec3& direction) {
     m_facing = {direction.x, direction.y, -direction.z};
 }
 
+void CColliderCharacter::SetFacingWorld(const Vec3& direction) {
+    ASSERTMSG(CoCharIsUnit(direction), "MathIsUnitVector(facing, 0.01f)");
+    m_facing = CollideCharacterFacingLocal(*this, direction);
+}
+
 void CColliderCharacter::SetSwimmingDisabled(bool on) {
     m_flags = on ? (m_flags | CHARACTER_FLAG_SWIMMING_DISABLED) : (m_flags & ~CHARACTER_FLAG_SWIMMING_DISABLED);
 }
 
 void CColliderCharacter::Stop() {
-    if (!InScene())
+    if (!IsInScene())
         return;
     Wake();
     ClearMoveTo();
@@ -294,7 +331,7 @@ void CColliderCharacter::TeleportAndAdvance(const Point3f& point) {
 }
 
 void CColliderCharacter::SetMoveState(const CollideMoveState& state) {
-    if (!InScene())
+    if (!IsInScene())
         return;
     Point3f place = {state.position.x, state.position.y, state.position.z, uint32_t(state.tag)};
     Vec3 velocity = PhysVecFromGame(state.velocity);
@@ -371,7 +408,7 @@ void CColliderCharacter::SyncBody() {
 // The step
 
 void CColliderCharacter::Advance(float time, uint32_t step) {
-    if (!InScene())
+    if (!IsInScene())
         return;
     m_previousPosition = m_previousPosition + m_estimatedVelocity * COLLIDE_STEP_SECONDS;
     if (!GetRigidBody()->IsActive()) {

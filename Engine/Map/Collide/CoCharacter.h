@@ -8,6 +8,7 @@
 
 #include "Core/Basics/Point3f.h"
 #include "Engine/Map/Collide/CoBase.h"
+#include "Engine/Map/Collide/CoCharacterIface.h"
 #include "Kits/Physics/PhysCharacter.h"
 
 #include <cstdint>
@@ -113,13 +114,6 @@ CPhysCharacterStateManager* CollideCreateCharacterStateManager();
 // swimming deep 3, at the surface 4, anything else 5.
 uint32_t CollideCharacterMovementMode(EPhysCharacterStateType state);
 
-// What get and set move state carry, in game units.
-struct CollideMoveState {
-    Vec3 position;
-    int32_t tag;
-    Vec3 velocity;
-};
-
 struct CharacterSetup {
     uint32_t layer = 1;
     Point3f position = {0, 0, 0, 0};
@@ -129,7 +123,7 @@ struct CharacterSetup {
     float maxSlopeDegrees = 45.0f;
 };
 
-class CColliderCharacter final : public CColliderBase, public ICollider {
+class CColliderCharacter final : public CColliderBase, public IColliderCharacter {
 public:
     CColliderCharacter(CCollideScene* scene, IColliderNotify* listener, const CharacterSetup& setup);
     ~CColliderCharacter() override;
@@ -145,43 +139,54 @@ public:
     void Advance(float time, uint32_t step) override;
     void Resettle() override;
 
-    void EnterScene();
-    void LeaveScene();
-    void Destroy();
+    // IColliderCharacter.
+    void EnterScene() override;
+    void LeaveScene() override;
+    void Destroy() override;
+    bool IsInScene() const override { return (m_flags & COLLIDER_FLAG_ENTERED_SCENE) != 0; }
 
-    // Game units.
-    Vec3 GetVelocity() const;
-    Point3f GetGamePosition() const { return GetPosition(); }
-    float GetGravity() const { return -m_gravity * PHYS_GAME_PER_KIT; }
-    float GetHeight() const { return m_height * PHYS_GAME_PER_KIT; }
-    float GetRadius() const { return m_radius * PHYS_GAME_PER_KIT; }
-    float GetSpeed() const { return m_speed * PHYS_GAME_PER_KIT; }
-    float GetMoveSpeed() const { return m_moveSpeed * PHYS_GAME_PER_KIT; }
-    Vec3 GetFacing() const { return {m_facing.x, m_facing.y, -m_facing.z}; }
-    CollideMoveState GetMoveState() const;
-    // 4 while unsupported, plus 1 while sliding.
-    uint32_t GetSupportFlags() const;
-    uint32_t GetMovementMode() const;
-    bool CanJump() const;
-    bool IsLocalPlayerLayer() const { return (m_flags & CHARACTER_FLAG_LOCAL_PLAYER) != 0; }
-    bool IsSliding() const;
-    bool IsIdle() const;
-    bool IsUnderwater() const;
-    bool IsSwimmingDisabled() const { return (m_flags & CHARACTER_FLAG_SWIMMING_DISABLED) != 0; }
-    bool InScene() const { return (m_flags & COLLIDER_FLAG_ENTERED_SCENE) != 0; }
+    Vec3 GetVelocity() const override;
+    Point3f GetGamePosition() const override { return GetPosition(); }
+    float GetGravity() const override { return -m_gravity * PHYS_GAME_PER_KIT; }
+    float GetHeight() const override { return m_height * PHYS_GAME_PER_KIT; }
+    float GetRadius() const override { return m_radius * PHYS_GAME_PER_KIT; }
+    float GetSpeed() const override { return m_speed * PHYS_GAME_PER_KIT; }
+    float GetMoveSpeed() const override { return m_moveSpeed * PHYS_GAME_PER_KIT; }
+    Vec3 GetFacing() const override { return {m_facing.x, m_facing.y, -m_facing.z}; }
+    Vec3 GetFacingWorld() const override { return CollideCharacterFacingWorld(*this, m_facing); }
+    CollideMoveState GetMoveState() const override;
+    uint32_t GetSupportFlags() const override;
+    uint32_t GetMovementMode() const override;
+    bool CanJump() const override;
+    bool IsLocalPlayerLayer() const override { return (m_flags & CHARACTER_FLAG_LOCAL_PLAYER) != 0; }
+    bool IsSimpleClient() const override { return false; }
+    bool IsSliding() const override;
+    bool IsIdle() const override;
+    bool IsUnderwater() const override;
+    bool IsSwimmingDisabled() const override { return (m_flags & CHARACTER_FLAG_SWIMMING_DISABLED) != 0; }
 
-    void Jump();
-    void JumpTimed(uint32_t durationMs);
-    void SetMoveDirection(const Vec3& direction, uint32_t moveFlags);
-    void MoveTo(const Vec3& target, uint32_t moveFlags);
-    void SetMoveState(const CollideMoveState& state);
-    void SetGravity(float gravity) { m_gravity = -gravity * PHYS_KIT_PER_GAME; }
-    void SetFacing(const Vec3& direction);
-    void Teleport(const Point3f& point);
-    void TeleportAndAdvance(const Point3f& point);
-    void SetMoveSpeed(float speed) { m_moveSpeed = speed * PHYS_KIT_PER_GAME; }
-    void SetSwimmingDisabled(bool on);
-    void Stop();
+    // The proxy's capsule stands on the points.
+    bool GetPenetrations(const Point3f& at, std::vector<CollidePenetration>* out) override;
+    bool ShapeCast(const Point3f& from, const Point3f& to, CollideHit* hit) override;
+    bool ShapeCastFromPosition(const Vec3& offset, CollideHit* hit) override;
+    bool RayCast(const Point3f& from, const Point3f& to, CollideHit* hit) override;
+
+    void Jump() override;
+    void JumpTimed(uint32_t durationMs) override;
+    void SetMoveDirection(const Vec3& direction, uint32_t moveFlags) override;
+    // Characters on the proxy take directions and targets, not paths.
+    void SetPath(const std::vector<Point3f>&, uint32_t) override {}
+    // The target's tag is not used.
+    void MoveTo(const Point3f& target, uint32_t moveFlags) override;
+    void SetMoveState(const CollideMoveState& state) override;
+    void SetGravity(float gravity) override { m_gravity = -gravity * PHYS_KIT_PER_GAME; }
+    void SetFacing(const Vec3& direction) override;
+    void SetFacingWorld(const Vec3& direction) override;
+    void Teleport(const Point3f& point) override;
+    void TeleportAndAdvance(const Point3f& point) override;
+    void SetMoveSpeed(float speed) override { m_moveSpeed = speed * PHYS_KIT_PER_GAME; }
+    void SetSwimmingDisabled(bool on) override;
+    void Stop() override;
 
     // Kit space.
     Vec3 GetWorldPosition() const { return m_proxy->GetPosition(); }
@@ -197,6 +202,7 @@ private:
     void Integrate(CharacterInput& input, uint32_t step);
     void FinishStep(const CharacterOutput& output, int32_t platformSection);
     Vec3 WorldPointOf(const Point3f& point) const;
+    CPhysShape* ProxyShape() const;
 
     CPhysCharacterProxy* m_proxy = nullptr;
     CharacterContext* m_context = nullptr;

@@ -200,7 +200,7 @@ TEST_F(CoCharacterTest, MoveToReportsTheTargetReached) {
     CColliderCharacter* character = Character({10, 10, 0.05f});
     Walk(*character, 5);
     const Point3f start = character->GetPosition();
-    character->MoveTo({start.x + 64.0f, start.y, start.z}, 0);
+    character->MoveTo({start.x + 64.0f, start.y, start.z, 0}, 0);
     Walk(*character, 40);
     EXPECT_NEAR(character->GetWorldPosition().x, 12.0f, 0.05f);
     EXPECT_TRUE(character->IsIdle());

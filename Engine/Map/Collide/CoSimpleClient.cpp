@@ -136,17 +136,17 @@ void CColliderCharacterSimpleClient::ResizePhantom() {
     m_collisionPhantom->SetUserData(CollideEntityUserData(this));
 }
 
-void CColliderCharacterSimpleClient::EnterSceneSimple() {
+void CColliderCharacterSimpleClient::EnterScene() {
     ASSERTMSG(!IsInScene(), "!(m_flags & COLLIDER_FLAG_ENTERED_SCENE)");
     if (IsInScene())
         return;
     if (!m_collisionPhantom->GetWorld())
         GetScene()->AddPhantom(m_collisionPhantom);
-    EnterScene();
+    CColliderBase::EnterScene();
     Wake();
 }
 
-void CColliderCharacterSimpleClient::LeaveSceneSimple() {
+void CColliderCharacterSimpleClient::LeaveScene() {
     ASSERTMSG(IsInScene(), "m_flags & COLLIDER_FLAG_ENTERED_SCENE");
     if (!IsInScene())
         return;
@@ -155,19 +155,19 @@ void CColliderCharacterSimpleClient::LeaveSceneSimple() {
     // Inside the kit's step the phantom stays in the world until later.
     if (!GetScene()->IsAdvancing() && m_collisionPhantom->GetWorld())
         GetScene()->RemovePhantom(m_collisionPhantom, false);
-    LeaveScene();
+    CColliderBase::LeaveScene();
 }
 
-void CColliderCharacterSimpleClient::DestroySimple() {
+void CColliderCharacterSimpleClient::Destroy() {
     Sleep();
     if (IsInScene())
-        LeaveSceneSimple();
-    Destroy();
+        LeaveScene();
+    CColliderBase::Destroy();
 }
 
 void CColliderCharacterSimpleClient::Resettle() {
     if (IsInScene())
-        LeaveSceneSimple();
+        LeaveScene();
 }
 
 void CColliderCharacterSimpleClient::OnBroadphaseBorder() {
@@ -319,11 +319,11 @@ void CColliderCharacterSimpleClient::MoveTo(const Point3f& target, uint32_t move
     AppendPoints(&target, 1, moveFlags);
 }
 
-void CColliderCharacterSimpleClient::SetMoveState(const Point3f& position) {
+void CColliderCharacterSimpleClient::SetMoveState(const CollideMoveState& state) {
     if (!IsInScene())
         return;
     Wake();
-    SetKitPosition(PhysPointFromGame(position));
+    SetKitPosition(PhysPointFromGame({state.position.x, state.position.y, state.position.z, uint32_t(state.tag)}));
     Resolve();
 }
 
@@ -347,6 +347,11 @@ void CColliderCharacterSimpleClient::SetMoveSpeed(float speed) {
 void CColliderCharacterSimpleClient::SetFacing(const Vec3& facing) {
     ASSERTMSG(MathIsUnitVector(facing, 0.01f), "MathIsUnitVector(facing, 0.01f)");
     m_facing = SimpleClientGameDirection(facing);
+}
+
+void CColliderCharacterSimpleClient::SetFacingWorld(const Vec3& direction) {
+    ASSERTMSG(MathIsUnitVector(direction, 0.01f), "MathIsUnitVector(facing, 0.01f)");
+    m_facing = CollideCharacterFacingLocal(*this, direction);
 }
 
 void CColliderCharacterSimpleClient::Stop() {
@@ -381,9 +386,17 @@ Point3f CColliderCharacterSimpleClient::GetPositionInterpolated() const {
 
 Vec3 CColliderCharacterSimpleClient::GetFacing() const { return SimpleClientGameDirection(m_facing); }
 
+CollideMoveState CColliderCharacterSimpleClient::GetMoveState() const {
+    const Point3f& p = GetPosition();
+    return {{p.x, p.y, p.z}, int32_t(p.tag), GetVelocity()};
+}
+
+bool CColliderCharacterSimpleClient::IsUnderwater() const {
+    return PhysPointFromGame(GetPositionInterpolated()).z <= kSimpleClientWaterZ;
+}
+
 uint32_t CColliderCharacterSimpleClient::GetMovementMode() const {
-    const Point3f foot = GetPositionInterpolated();
-    return PhysPointFromGame(foot).z <= kSimpleClientWaterZ ? 3 : 0;
+    return IsUnderwater() ? 3 : 0;
 }
 
 bool CColliderCharacterSimpleClient::ShapeCast(const Point3f& from, const Point3f& to, CollideHit* hit) {
@@ -409,8 +422,8 @@ bool CColliderCharacterSimpleClient::RayCast(const Point3f& from, const Point3f&
                                   CollideSceneKitPoint(scene, to), COLLIDE_DEFAULT_LAYER_MASK, hit);
 }
 
-bool CColliderCharacterSimpleClient::GetPenetrations(std::vector<CollidePenetration>* out) {
-    const Vec3 centre = WorldOf(m_point) + Vec3{0, 0, m_height * 0.5f};
+bool CColliderCharacterSimpleClient::GetPenetrations(const Point3f& at, std::vector<CollidePenetration>* out) {
+    const Vec3 centre = WorldOf(PhysPointFromGame(at)) + Vec3{0, 0, m_height * 0.5f};
     return CollideShapeGetPenetrations(GetScene()->QuerySpace(), m_shape, MATH_QUAT_IDENTITY, centre, out);
 }
 

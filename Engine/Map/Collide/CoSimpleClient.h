@@ -9,6 +9,7 @@
 
 #include "Core/Basics/Point3f.h"
 #include "Engine/Map/Collide/CoBase.h"
+#include "Engine/Map/Collide/CoCharacterIface.h"
 #include "Engine/Map/Collide/CoPhantom.h"
 #include "Kits/Physics/Physics.h"
 
@@ -37,7 +38,7 @@ struct SimpleClientSetup {
     bool layer2;
 };
 
-class CColliderCharacterSimpleClient final : public CColliderBase, public ICollider {
+class CColliderCharacterSimpleClient final : public CColliderBase, public IColliderCharacter {
 public:
     // Asleep and out of the scene; the phantom exists but is not in the world.
     CColliderCharacterSimpleClient(CCollideScene* scene, IColliderNotify* listener,
@@ -55,43 +56,65 @@ public:
     CColliderBase* GetColliderBase() override { return this; }
 
     // Lifetime and scene.
-    void DestroySimple();
-    void EnterSceneSimple();
-    void LeaveSceneSimple();
-    bool IsInScene() const { return (m_flags & COLLIDER_FLAG_ENTERED_SCENE) != 0; }
+    void Destroy() override;
+    void EnterScene() override;
+    void LeaveScene() override;
+    bool IsInScene() const override { return (m_flags & COLLIDER_FLAG_ENTERED_SCENE) != 0; }
 
     // Orders, game units. Move flag bit 0 turns the facing to the movement,
-    // bit 2 is kept as flag 0x8000.
-    void SetPath(const std::vector<Point3f>& points, uint32_t moveFlags);
-    void MoveTo(const Point3f& target, uint32_t moveFlags);
-    void SetMoveState(const Point3f& position);
-    void Teleport(const Point3f& position);
-    void SetMoveSpeed(float speed);
-    void SetFacing(const Vec3& facing);
-    void Stop();
+    // bit 2 is kept as flag 0x8000. Jumps, directions, gravity and swimming
+    // are the server's business: they change nothing.
+    void SetPath(const std::vector<Point3f>& points, uint32_t moveFlags) override;
+    void MoveTo(const Point3f& target, uint32_t moveFlags) override;
+    // The velocity is not used: the character walks its path.
+    void SetMoveState(const CollideMoveState& state) override;
+    void Teleport(const Point3f& position) override;
+    void TeleportAndAdvance(const Point3f& position) override { Teleport(position); }
+    void SetMoveSpeed(float speed) override;
+    void SetFacing(const Vec3& facing) override;
+    void SetFacingWorld(const Vec3& direction) override;
+    void Stop() override;
+    void Jump() override {}
+    void JumpTimed(uint32_t) override {}
+    void SetMoveDirection(const Vec3&, uint32_t) override {}
+    void SetGravity(float) override {}
+    void SetSwimmingDisabled(bool) override {}
 
     // Answers, game units (z down); positions are the feet.
-    Vec3 GetVelocity() const;
+    Vec3 GetVelocity() const override;
+    Point3f GetGamePosition() const override { return GetPosition(); }
     Vec3 GetLinearVelocity() const;
     Vec3 GetWorldPosition() const;
     Vec3 GetWorldPositionInterpolated() const;
     Point3f GetPositionInterpolated() const;
-    Vec3 GetFacing() const;
-    float GetMoveSpeed() const { return m_moveSpeed * 32.0f; }
-    uint32_t GetMovementMode() const;
-    bool IsIdle() const { return m_path.empty(); }
-    bool IsSimpleClient() const { return true; }
+    Vec3 GetFacing() const override;
+    Vec3 GetFacingWorld() const override { return CollideCharacterFacingWorld(*this, m_facing); }
+    CollideMoveState GetMoveState() const override;
+    float GetHeight() const override { return m_height * 32.0f; }
+    float GetRadius() const override { return m_radius * 32.0f; }
+    float GetSpeed() const override { return GetMoveSpeed(); }
+    float GetMoveSpeed() const override { return m_moveSpeed * 32.0f; }
+    uint32_t GetMovementMode() const override;
+    bool CanJump() const override { return false; }
+    float GetGravity() const override { return 0.0f; }
+    uint32_t GetSupportFlags() const override { return 0; }
+    bool IsLocalPlayerLayer() const override { return (m_flags & SIMPLE_CLIENT_FLAG_LAYER_2) != 0; }
+    bool IsIdle() const override { return m_path.empty(); }
+    bool IsSimpleClient() const override { return true; }
+    bool IsSliding() const override { return false; }
+    bool IsSwimmingDisabled() const override { return false; }
+    bool IsUnderwater() const override;
 
     // Queries with the character's box (default layer mask), game units.
     // The box sweeps between centres over the whole world; the hit's
     // position is lowered by half the height to the foot.
-    bool ShapeCast(const Point3f& from, const Point3f& to, CollideHit* hit);
+    bool ShapeCast(const Point3f& from, const Point3f& to, CollideHit* hit) override;
     // From the world centre to it plus the offset.
-    bool ShapeCastFromPosition(const Vec3& offset, CollideHit* hit);
+    bool ShapeCastFromPosition(const Vec3& offset, CollideHit* hit) override;
     // The closest hit among the bodies near the character.
-    bool RayCast(const Point3f& from, const Point3f& to, CollideHit* hit);
-    // What the box overlaps standing on the position.
-    bool GetPenetrations(std::vector<CollidePenetration>* out);
+    bool RayCast(const Point3f& from, const Point3f& to, CollideHit* hit) override;
+    // What the box overlaps standing on the point.
+    bool GetPenetrations(const Point3f& at, std::vector<CollidePenetration>* out) override;
 
     // Kit units, for tests and the scene.
     const Vec3& GetKitWorldCentre() const { return m_positionWorld; }

@@ -70,7 +70,7 @@ TEST(CoSimpleClientMapTest, WalksAcrossMap15WithoutFallingThrough) {
     CollideTest::CTestAgentWorld agent(&log, "walker");
     CColliderCharacterSimpleClient* walker =
         CollideCreateCharacterSimpleClient(scene.get(), 0, path.front(), 64.0f, 16.0f, 45.0f, &agent);
-    walker->EnterSceneSimple();
+    walker->EnterScene();
     walker->SetMoveSpeed(320.0f);
     walker->SetPath(path, 0);
     int belowGround = 0;
@@ -89,7 +89,7 @@ TEST(CoSimpleClientMapTest, WalksAcrossMap15WithoutFallingThrough) {
     EXPECT_EQ(belowGround, 0);
     EXPECT_EQ(hovering, 0);
     EXPECT_NEAR(walker->GetWorldPosition().x, path.back().x, 4.0f);
-    walker->DestroySimple();
+    walker->Destroy();
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ protected:
     CColliderCharacterSimpleClient* Make(const Point3f& foot) {
         CColliderCharacterSimpleClient* c =
             CollideCreateCharacterSimpleClient(m_scene.get(), 0, foot, 64.0f, 16.0f, 45.0f, &m_agent);
-        c->EnterSceneSimple();
+        c->EnterScene();
         return c;
     }
     void Steps(int count) {
@@ -94,7 +94,7 @@ TEST_F(CoSimpleClientTest, HeightAndRadiusRules) {
         if (c.asserts) {
             EXPECT_EQ(asserts.Texts().front(), "height >= 2 * radius");
         }
-        character->DestroySimple();
+        character->Destroy();
     }
 }
 
@@ -107,8 +107,8 @@ TEST_F(CoSimpleClientTest, CreationPicksTheLayerAndMendsTheHeightQuietly) {
     EXPECT_EQ(other->GetLayer(), 1u);
     EXPECT_TRUE(low->IsSimpleClient());
     EXPECT_EQ(CollideCreateCharacterSimpleClient(nullptr, 0, Game(30, 30, 0), 64, 16, 45, &m_agent), nullptr);
-    low->DestroySimple();
-    other->DestroySimple();
+    low->Destroy();
+    other->Destroy();
 }
 
 // Move speed 7.625 walks 0.305 kit units a step.
@@ -135,7 +135,7 @@ TEST_F(CoSimpleClientTest, OneStepWalksThroughCloseAndJumpPoints) {
         EXPECT_NEAR(at.y, c.end.y, 1e-3f) << c.name;
         EXPECT_EQ(at.tag & jump, 0u) << c.name;
         EXPECT_EQ(character->GetPathCount(), c.left) << c.name;
-        character->DestroySimple();
+        character->Destroy();
     }
 }
 
@@ -162,7 +162,7 @@ TEST_F(CoSimpleClientTest, SleepsOnceTheCentreHasCaughtUp) {
     m_log.clear();
     Steps(3);
     EXPECT_TRUE(m_log.empty()) << "an asleep character does not advance";
-    character->DestroySimple();
+    character->Destroy();
 }
 
 // Walking along the ledge's top and off its edge onto the ground below:
@@ -180,7 +180,7 @@ TEST_F(CoSimpleClientTest, FollowsTheGroundDownADrop) {
     EXPECT_GE(lowest, -0.02f) << "never below the ground";
     EXPECT_NEAR(KitFoot(character).z, 0.0f, 0.02f) << "down on the ground";
     EXPECT_NEAR(KitFoot(character).x, 53.0f, 0.02f);
-    character->DestroySimple();
+    character->Destroy();
 }
 
 TEST_F(CoSimpleClientTest, UnderWaterTheProbeStopsAtTheFoot) {
@@ -199,7 +199,7 @@ TEST_F(CoSimpleClientTest, UnderWaterTheProbeStopsAtTheFoot) {
         Steps(3);
         EXPECT_NEAR(KitFoot(character).z, c.rest, 0.02f) << c.foot.x << " " << c.foot.z;
         EXPECT_EQ(character->GetMovementMode(), c.rest <= -1.25f ? 3u : 0u) << c.foot.z;
-        character->DestroySimple();
+        character->Destroy();
     }
 }
 
@@ -220,7 +220,7 @@ TEST_F(CoSimpleClientTest, StaysAwakeOnAnAwakePlatform) {
     platform->Sleep();
     Steps(1);
     EXPECT_FALSE(Awake(character));
-    character->DestroySimple();
+    character->Destroy();
     m_scene->Platforms().Unregister(platform);
     platform->Destroy();
 }
@@ -244,7 +244,7 @@ TEST_F(CoSimpleClientTest, MoveSpeedZeroNeitherWakesNorShrinksThePhantom) {
     character->SetMoveSpeed(-1.0f);
     EXPECT_EQ(asserts.Texts(), (std::vector<std::string>{"speed >= 0"}));
     EXPECT_EQ(character->GetMoveSpeed(), 0.0f);
-    character->DestroySimple();
+    character->Destroy();
 }
 
 TEST_F(CoSimpleClientTest, LeavingTheSceneDropsThePathAndThePhantom) {
@@ -252,16 +252,16 @@ TEST_F(CoSimpleClientTest, LeavingTheSceneDropsThePathAndThePhantom) {
     EXPECT_NE(character->GetCollisionPhantom()->GetWorld(), nullptr);
     character->MoveTo(Game(40, 30, 0), 0);
     Steps(2);
-    character->LeaveSceneSimple();
+    character->LeaveScene();
     EXPECT_EQ(character->GetCollisionPhantom()->GetWorld(), nullptr);
     EXPECT_TRUE(character->IsIdle());
     EXPECT_FALSE(Awake(character));
     EXPECT_EQ(character->GetLinearVelocity(), (Vec3{0, 0, 0}));
     character->MoveTo(Game(40, 30, 0), 0);
     EXPECT_TRUE(character->IsIdle()) << "orders wait for the scene";
-    character->EnterSceneSimple();
+    character->EnterScene();
     EXPECT_TRUE(Awake(character));
-    character->DestroySimple();
+    character->Destroy();
 }
 
 TEST_F(CoSimpleClientTest, TeleportJumpsWithoutWalking) {
@@ -273,7 +273,7 @@ TEST_F(CoSimpleClientTest, TeleportJumpsWithoutWalking) {
     EXPECT_NEAR(KitFoot(character).z, 0.0f, 0.02f);
     Steps(1);
     EXPECT_FALSE(Awake(character));
-    character->DestroySimple();
+    character->Destroy();
 }
 
 // The phantom's height grows with the slope tangent; slopes of 90 degrees
@@ -292,23 +292,23 @@ TEST_F(CoSimpleClientTest, PhantomHeightFollowsTheSlopeUpTo89Degrees) {
             CollideCreateCharacterSimpleClient(m_scene.get(), 0, Game(30, 30, 0), 64.0f, 16.0f, c.degrees, &m_agent);
         const Aabb box = character->GetCollisionPhantom()->GetAabb();
         EXPECT_NEAR(box.max.z - box.min.z, 2 * (c.margin + 1.0f + 2.0f + 1.5f), 1e-3f) << c.degrees;
-        character->DestroySimple();
+        character->Destroy();
     }
 }
 
 TEST_F(CoSimpleClientTest, EnteringTwiceOrLeavingWhenOutChangesNothing) {
     CColliderCharacterSimpleClient* character = Make(Game(30, 30, 0));
     CAssertCatcher asserts;
-    character->EnterSceneSimple();
+    character->EnterScene();
     EXPECT_EQ(asserts.Count(), 1u);
-    character->LeaveSceneSimple();
+    character->LeaveScene();
     m_log.clear();
-    character->LeaveSceneSimple();
+    character->LeaveScene();
     EXPECT_EQ(asserts.Count(), 2u);
     Steps(1);
     EXPECT_TRUE(m_log.empty()) << "no second leave is told";
     EXPECT_EQ(character->GetCollisionPhantom()->GetWorld(), nullptr);
-    character->DestroySimple();
+    character->Destroy();
 }
 
 // Standing beside the ledge (x 40..50, 1 high): the box's queries.
@@ -325,7 +325,7 @@ TEST_F(CoSimpleClientTest, QueriesWithTheCharactersBox) {
     EXPECT_FALSE(character->RayCast(Game(39.5f, 30, 0.5f), Game(30, 30, 0.5f), &hit)) << "nothing behind it";
     const auto layers = [character] {
         std::vector<CollidePenetration> overlaps;
-        character->GetPenetrations(&overlaps);
+        character->GetPenetrations(character->GetPosition(), &overlaps);
         std::vector<int32_t> out;
         for (const CollidePenetration& p : overlaps)
             out.push_back(p.layer);
@@ -337,7 +337,7 @@ TEST_F(CoSimpleClientTest, QueriesWithTheCharactersBox) {
     std::sort(inside.begin(), inside.end());
     EXPECT_EQ(inside, (std::vector<int32_t>{int32_t(COLLIDE_LAYER_PROP), int32_t(COLLIDE_LAYER_TERRAIN)}))
         << "half inside the ledge";
-    character->DestroySimple();
+    character->Destroy();
 }
 
 }  // namespace
