@@ -1,6 +1,8 @@
-// A simple client character follows a path across map 15 as MapPack writes
-// it, over the map's terrain, and never sinks below the ground.
+// Both character colliders cross map 15 as MapPack writes it, over the
+// map's terrain, and never sink below the ground: the simple client along a
+// path, the full character walking in one direction.
 
+#include "Engine/Map/Collide/CoCharacter.h"
 #include "Engine/Map/Collide/CoSimpleClient.h"
 
 #include "Apps/MapPack/MapPack.h"
@@ -41,54 +43,90 @@ bool SimpleClientGroundZ(CCollideScene* scene, float x, float y, float* z) {
     return true;
 }
 
-TEST(CoSimpleClientMapTest, WalksAcrossMap15WithoutFallingThrough) {
-    CMapModuleRegistry registry;
-    MapModuleRegistryFill(&registry, 0, nullptr);
-    MapPackTestFile file = MapPackTestOpen(SimpleClientMapDesc());
-    ASSERT_TRUE(file);
-    const MapModuleCreateParams params = {6144, 6144, {}, 0};
-    auto map = std::make_unique<NMap::CMap>(u"maps/map15", MAP_TYPE_CLIENT, MAP_PROJECT_MAP, &registry);
-    map->ReserveModules(MODULE_COUNT_MAX - 1);
-    map->SetModule(MAP_MODULE_PARAMS, MapParamsCreate(map.get(), &params, file.get()));
-    map->SetModule(MAP_MODULE_TERRAIN, NTerrain::TrnCreateModule(map.get(), &params, file.get()));
-    bool imported = false;
-    CollideCreateCounts counts;
-    std::unique_ptr<CCollideScene> scene(CollideSceneMake(map.get(), params, file.get(), &imported, &counts));
-    ASSERT_TRUE(scene);
-    ASSERT_GT(counts.terrain, 0u);
+class CoSimpleClientMapTest : public ::testing::Test {
+protected:
+    CoSimpleClientMapTest() : m_file(MapPackTestOpen(SimpleClientMapDesc())), m_agent(&m_log, "walker") {
+        MapModuleRegistryFill(&m_registry, 0, nullptr);
+        EXPECT_TRUE(m_file);
+        const MapModuleCreateParams params = {6144, 6144, {}, 0};
+        m_map = std::make_unique<NMap::CMap>(u"maps/map15", MAP_TYPE_CLIENT, MAP_PROJECT_MAP, &m_registry);
+        m_map->ReserveModules(MODULE_COUNT_MAX - 1);
+        m_map->SetModule(MAP_MODULE_PARAMS, MapParamsCreate(m_map.get(), &params, m_file.get()));
+        m_map->SetModule(MAP_MODULE_TERRAIN, NTerrain::TrnCreateModule(m_map.get(), &params, m_file.get()));
+        bool imported = false;
+        m_scene.reset(CollideSceneMake(m_map.get(), params, m_file.get(), &imported, &m_counts));
+    }
+
+    // The foot is below the ground by more than the collision tolerance
+    // (0.1 kit units), or far above it; game z grows downwards.
+    void CountFoot(const Vec3& foot) {
+        float ground = 0;
+        if (SimpleClientGroundZ(m_scene.get(), foot.x, foot.y, &ground) && foot.z > ground + 3.2f)
+            ++m_belowGround;
+        else if (foot.z < ground - 20.0f)
+            ++m_hovering;
+    }
+
+    CMapModuleRegistry m_registry;
+    MapPackTestFile m_file;
+    std::unique_ptr<NMap::CMap> m_map;
+    CollideCreateCounts m_counts;
+    std::unique_ptr<CCollideScene> m_scene;
+    std::vector<std::string> m_log;
+    CollideTest::CTestAgentWorld m_agent;
+    int m_belowGround = 0;
+    int m_hovering = 0;
+};
+
+TEST_F(CoSimpleClientMapTest, WalksAcrossMap15WithoutFallingThrough) {
+    ASSERT_TRUE(m_scene);
+    ASSERT_GT(m_counts.terrain, 0u);
 
     // A diagonal across the map, one point every 128 game units, 40 above
     // the ground: the probe brings the character down onto it.
     std::vector<Point3f> path;
     for (float t = -5500.0f; t <= 5500.0f; t += 128.0f) {
         float z = 0;
-        if (SimpleClientGroundZ(scene.get(), t, t * 0.5f, &z))
+        if (SimpleClientGroundZ(m_scene.get(), t, t * 0.5f, &z))
             path.push_back({t, t * 0.5f, z - 40.0f, 0});
     }
     ASSERT_GT(path.size(), 40u);
-    std::vector<std::string> log;
-    CollideTest::CTestAgentWorld agent(&log, "walker");
     CColliderCharacterSimpleClient* walker =
-        CollideCreateCharacterSimpleClient(scene.get(), 0, path.front(), 64.0f, 16.0f, 45.0f, &agent);
+        CollideCreateCharacterSimpleClient(m_scene.get(), 0, path.front(), 64.0f, 16.0f, 45.0f, &m_agent);
     walker->EnterScene();
     walker->SetMoveSpeed(320.0f);
     walker->SetPath(path, 0);
-    int belowGround = 0;
-    int hovering = 0;
     for (int step = 0; step < 2000 && !walker->IsIdle(); ++step) {
-        scene->Advance(COLLIDE_STEP_SECONDS);
-        const Vec3 foot = walker->GetWorldPosition();
-        float ground = 0;
-        // Game z grows downwards; the collision tolerance is 0.1 kit units.
-        if (SimpleClientGroundZ(scene.get(), foot.x, foot.y, &ground) && foot.z > ground + 3.2f)
-            ++belowGround;
-        else if (foot.z < ground - 20.0f)
-            ++hovering;
+        m_scene->Advance(COLLIDE_STEP_SECONDS);
+        CountFoot(walker->GetWorldPosition());
     }
     EXPECT_TRUE(walker->IsIdle()) << "reached the end of the path";
-    EXPECT_EQ(belowGround, 0);
-    EXPECT_EQ(hovering, 0);
+    EXPECT_EQ(m_belowGround, 0);
+    EXPECT_EQ(m_hovering, 0);
     EXPECT_NEAR(walker->GetWorldPosition().x, path.back().x, 4.0f);
+    walker->Destroy();
+}
+
+// The full character walks on its proxy along the same diagonal, from 8
+// game units above the ground, and stands on the terrain all the way.
+TEST_F(CoSimpleClientMapTest, FullCharacterWalksMap15WithoutFallingThrough) {
+    ASSERT_TRUE(m_scene);
+    float z = 0;
+    ASSERT_TRUE(SimpleClientGroundZ(m_scene.get(), -5500.0f, -2750.0f, &z));
+    const Point3f start = {-5500.0f, -2750.0f, z - 8.0f, 0};
+    auto* walker = new CColliderCharacter(m_scene.get(), &m_agent, CollideCharacterSetup(0, start, 64, 16, 45));
+    walker->EnterScene();
+    walker->SetMoveDirection(MathNormalizeCopy(Vec3{1.0f, 0.5f, 0.0f}, 1e-6f), 0);
+    // Until it reaches the end of the simple client's path.
+    Vec3 foot = PhysVecToGame(walker->GetWorldPosition());
+    for (int step = 0; step < 1500 && foot.x < 5500.0f; ++step) {
+        m_scene->Advance(COLLIDE_STEP_SECONDS);
+        foot = PhysVecToGame(walker->GetWorldPosition());
+        CountFoot(foot);
+        ASSERT_EQ(m_belowGround, 0) << "step " << step << " at " << foot.x << ", " << foot.y;
+    }
+    EXPECT_EQ(m_hovering, 0);
+    EXPECT_GE(foot.x, 5500.0f) << "crossed the map";
     walker->Destroy();
 }
 
