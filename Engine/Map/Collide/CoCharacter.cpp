@@ -171,6 +171,22 @@ Vec3 CColliderCharacter::GetVelocity() const {
     return PhysVecToGame(m_estimatedVelocity);
 }
 
+Point3f CColliderCharacter::GetPositionInterpolated() const {
+    const Vec3 p = GetScene()->ExtrapolatePosition(m_estimatedVelocity, m_previousPosition);
+    return PhysPointToGame({p.x, p.y, p.z, GetPosition().tag});
+}
+
+Vec3 CColliderCharacter::GetLinearVelocity() const {
+    const Vec3 velocity = GetRigidBody()->GetLinearVelocity();
+    return MathLengthSq(velocity) < 0.0001f ? Vec3{0, 0, 0} : PhysVecToGame(velocity);
+}
+
+Vec3 CColliderCharacter::GetWorldPositionInterpolated() const {
+    if (!IsInScene())
+        return GetWorldPosition();
+    return PhysVecToGame(GetScene()->InterpolatedPosition(GetRigidBody()) - Vec3{0, 0, m_height * 0.5f});
+}
+
 CollideMoveState CColliderCharacter::GetMoveState() const {
     const Point3f& p = GetPosition();
     return {{p.x, p.y, p.z}, int32_t(p.tag), GetVelocity()};

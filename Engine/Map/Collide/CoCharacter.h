@@ -147,6 +147,10 @@ public:
 
     Vec3 GetVelocity() const override;
     Point3f GetGamePosition() const override { return GetPosition(); }
+    Point3f GetPositionInterpolated() const override;
+    Vec3 GetLinearVelocity() const override;
+    Vec3 GetWorldPosition() const override { return PhysVecToGame(m_proxy->GetPosition()); }
+    Vec3 GetWorldPositionInterpolated() const override;
     float GetGravity() const override { return -m_gravity * PHYS_GAME_PER_KIT; }
     float GetHeight() const override { return m_height * PHYS_GAME_PER_KIT; }
     float GetRadius() const override { return m_radius * PHYS_GAME_PER_KIT; }
@@ -189,7 +193,7 @@ public:
     void Stop() override;
 
     // Kit space.
-    Vec3 GetWorldPosition() const { return m_proxy->GetPosition(); }
+    Vec3 GetKitWorldPosition() const { return m_proxy->GetPosition(); }
     CPhysCharacterProxy* GetProxy() const { return m_proxy; }
     CharacterContext* GetContext() const { return m_context; }
 

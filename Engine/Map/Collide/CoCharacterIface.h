@@ -38,6 +38,12 @@ public:
     // Answers.
     virtual Vec3 GetVelocity() const = 0;
     virtual Point3f GetGamePosition() const = 0;
+    // The position carried on to render time, with its tag.
+    virtual Point3f GetPositionInterpolated() const = 0;
+    virtual Vec3 GetLinearVelocity() const = 0;
+    // The foot in world space, now and at render time.
+    virtual Vec3 GetWorldPosition() const = 0;
+    virtual Vec3 GetWorldPositionInterpolated() const = 0;
     virtual bool CanJump() const = 0;
     virtual float GetGravity() const = 0;
     virtual float GetHeight() const = 0;

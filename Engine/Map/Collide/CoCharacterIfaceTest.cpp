@@ -142,6 +142,33 @@ TEST_F(CoCharIfaceTest, OnlyTheSimpleClientWalksAPathAndOnlyTheFullTakesADirecti
     }
 }
 
+// Walking along x at the default speed, both answer where the foot is and
+// how fast it goes, now and carried on to render time.
+TEST_F(CoCharIfaceTest, WalkersAnswerTheirFootAndSpeed) {
+    for (ECoIfaceKind kind : {ECoIfaceKind::Full, ECoIfaceKind::Simple}) {
+        SCOPED_TRACE(CoIfaceName(kind));
+        IColliderCharacter* character = Make(kind, {22, 30, 0.05f});
+        Steps(3);
+        character->SetMoveDirection({1, 0, 0}, 0);
+        character->SetPath({Game(38, 30, 0.05f)}, 0);
+        Steps(20);
+        const Vec3 foot = character->GetWorldPosition();
+        const Point3f at = character->GetGamePosition();
+        EXPECT_NEAR(foot.x, at.x, 12.0f);
+        EXPECT_NEAR(foot.z, 0.0f, 3.2f) << "on the ground";
+        EXPECT_NEAR(character->GetLinearVelocity().x, 244.0f, 30.0f);
+        EXPECT_NEAR(character->GetVelocity().x, 244.0f, 30.0f);
+        const Vec3 later = character->GetWorldPositionInterpolated();
+        EXPECT_NEAR(later.x, foot.x, 12.0f);
+        EXPECT_NEAR(later.z, foot.z, 3.2f);
+        EXPECT_NEAR(character->GetPositionInterpolated().x, at.x, 12.0f);
+        character->Stop();
+        Steps(40);
+        EXPECT_EQ(character->GetLinearVelocity().x, 0.0f) << "stopped";
+        character->Destroy();
+    }
+}
+
 // Standing 1 kit unit before the block (x 40): rays, sweeps and overlaps
 // with each collider's own shape.
 TEST_F(CoCharIfaceTest, QueriesMeetTheBlockAndTheGround) {
@@ -254,9 +281,9 @@ TEST_F(CoCharIfaceTest, ADeepSwimmerKeepsSwimming) {
         m_scene->Advance(COLLIDE_STEP_SECONDS);
         const uint32_t mode = swimmer->GetMovementMode();
         ASSERT_TRUE(mode == 3 || mode == 4) << "step " << step << " mode " << mode;
-        ASSERT_GT(swimmer->GetWorldPosition().z, -19.0f) << "step " << step;
+        ASSERT_GT(swimmer->GetKitWorldPosition().z, -19.0f) << "step " << step;
     }
-    EXPECT_GT(swimmer->GetWorldPosition().x, 145.0f) << "swam forwards";
+    EXPECT_GT(swimmer->GetKitWorldPosition().x, 145.0f) << "swam forwards";
     swimmer->Destroy();
 }
 

@@ -82,7 +82,7 @@ protected:
         btCapsuleShapeZ capsule(radius, height - 2.0f * radius);
         btCollisionObject object;
         object.setCollisionShape(&capsule);
-        const Vec3 p = character.GetWorldPosition();
+        const Vec3 p = character.GetKitWorldPosition();
         object.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z + height * 0.5f)));
         CoCharTestContact result;
         m_reference.Bullet()->contactTest(&object, result);
@@ -101,9 +101,9 @@ protected:
     // Steps the scene, checking penetration and walls after each step.
     void Walk(CColliderCharacter& character, int steps) {
         for (int i = 0; i < steps; ++i) {
-            const Vec3 before = character.GetWorldPosition();
+            const Vec3 before = character.GetKitWorldPosition();
             m_scene->Advance(COLLIDE_STEP_SECONDS);
-            const Vec3 after = character.GetWorldPosition();
+            const Vec3 after = character.GetKitWorldPosition();
             ASSERT_GE(Penetration(character), -kCoCharTestTolerance) << "step " << i;
             ASSERT_FALSE(CrossesWall(before, after)) << "step " << i;
         }
@@ -165,7 +165,7 @@ TEST_F(CoCharacterTest, CreatedInDeepWaterSwimsUnlessDisabled) {
 TEST_F(CoCharacterTest, StandsOnTheGroundWithoutSinking) {
     CColliderCharacter* character = Character({10, 10, 0.05f});
     Walk(*character, 50);
-    EXPECT_NEAR(character->GetWorldPosition().z, 0.0f, kCoCharTestTolerance);
+    EXPECT_NEAR(character->GetKitWorldPosition().z, 0.0f, kCoCharTestTolerance);
     EXPECT_EQ(character->GetMovementMode(), 0u);
 }
 
@@ -178,7 +178,7 @@ TEST_F(CoCharacterTest, ClimbsALowStepAndStopsAtATallOne) {
         CColliderCharacter* character = Character({15, c.y, 0.05f});
         character->SetMoveDirection({1, 0, 0}, 0);
         Walk(*character, 40);
-        const Vec3 p = character->GetWorldPosition();
+        const Vec3 p = character->GetKitWorldPosition();
         if (c.climbed) {
             EXPECT_GT(p.x, 20.0f) << c.y;
             EXPECT_GT(p.z, 0.4f) << c.y;
@@ -193,7 +193,7 @@ TEST_F(CoCharacterTest, WalkingIntoAWallNeverCrossesIt) {
     CColliderCharacter* character = Character({50, 10, 0.05f});
     character->SetMoveDirection({1, 0, 0}, 0);
     Walk(*character, 100);
-    EXPECT_LT(character->GetWorldPosition().x, 60.0f);
+    EXPECT_LT(character->GetKitWorldPosition().x, 60.0f);
 }
 
 TEST_F(CoCharacterTest, MoveToReportsTheTargetReached) {
@@ -202,7 +202,7 @@ TEST_F(CoCharacterTest, MoveToReportsTheTargetReached) {
     const Point3f start = character->GetPosition();
     character->MoveTo({start.x + 64.0f, start.y, start.z, 0}, 0);
     Walk(*character, 40);
-    EXPECT_NEAR(character->GetWorldPosition().x, 12.0f, 0.05f);
+    EXPECT_NEAR(character->GetKitWorldPosition().x, 12.0f, 0.05f);
     EXPECT_TRUE(character->IsIdle());
     EXPECT_EQ(std::count(m_log.begin(), m_log.end(), "agent: TargetReached"), 1);
 }
@@ -210,12 +210,12 @@ TEST_F(CoCharacterTest, MoveToReportsTheTargetReached) {
 TEST_F(CoCharacterTest, TimedJumpReachesItsHeight) {
     CColliderCharacter* character = Character({10, 10, 0.05f});
     Walk(*character, 5);
-    const float ground = character->GetWorldPosition().z;
+    const float ground = character->GetKitWorldPosition().z;
     character->JumpTimed(1000);
     float peak = ground;
     for (int i = 0; i < 40; ++i) {
         m_scene->Advance(COLLIDE_STEP_SECONDS);
-        peak = std::max(peak, character->GetWorldPosition().z);
+        peak = std::max(peak, character->GetKitWorldPosition().z);
     }
     // The take-off step moves at the full take-off speed before gravity
     // acts: half a step of it comes on top of the height.
@@ -230,7 +230,7 @@ TEST_F(CoCharacterTest, TeleportOutsideTheBoundsKeepsTheLastGoodPosition) {
     character->Teleport(good);
     character->Teleport({1e6f, 640, 0, 0});
     EXPECT_FLOAT_EQ(character->GetPosition().x, good.x);
-    EXPECT_NEAR(character->GetWorldPosition().x, 20.0f, 1e-4f);
+    EXPECT_NEAR(character->GetKitWorldPosition().x, 20.0f, 1e-4f);
 }
 
 TEST_F(CoCharacterTest, SetMoveDirectionConvertsZeroAndUnitVectors) {
@@ -319,7 +319,7 @@ TEST_F(CoCharacterTest, CharacterSleepsWithItsBodyAndWakesOnRequest) {
     EXPECT_EQ(std::count(m_log.begin(), m_log.end(), "agent: Sleep"), 1);
     character->SetMoveDirection({0, 1, 0}, 0);
     Walk(*character, 10);
-    EXPECT_GT(character->GetWorldPosition().y, 12.0f);
+    EXPECT_GT(character->GetKitWorldPosition().y, 12.0f);
 }
 
 }  // namespace

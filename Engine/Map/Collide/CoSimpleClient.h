@@ -83,10 +83,10 @@ public:
     // Answers, game units (z down); positions are the feet.
     Vec3 GetVelocity() const override;
     Point3f GetGamePosition() const override { return GetPosition(); }
-    Vec3 GetLinearVelocity() const;
-    Vec3 GetWorldPosition() const;
-    Vec3 GetWorldPositionInterpolated() const;
-    Point3f GetPositionInterpolated() const;
+    Vec3 GetLinearVelocity() const override;
+    Vec3 GetWorldPosition() const override;
+    Vec3 GetWorldPositionInterpolated() const override;
+    Point3f GetPositionInterpolated() const override;
     Vec3 GetFacing() const override;
     Vec3 GetFacingWorld() const override { return CollideCharacterFacingWorld(*this, m_facing); }
     CollideMoveState GetMoveState() const override;

@@ -118,10 +118,10 @@ TEST_F(CoSimpleClientMapTest, FullCharacterWalksMap15WithoutFallingThrough) {
     walker->EnterScene();
     walker->SetMoveDirection(MathNormalizeCopy(Vec3{1.0f, 0.5f, 0.0f}, 1e-6f), 0);
     // Until it reaches the end of the simple client's path.
-    Vec3 foot = PhysVecToGame(walker->GetWorldPosition());
+    Vec3 foot = walker->GetWorldPosition();
     for (int step = 0; step < 1500 && foot.x < 5500.0f; ++step) {
         m_scene->Advance(COLLIDE_STEP_SECONDS);
-        foot = PhysVecToGame(walker->GetWorldPosition());
+        foot = walker->GetWorldPosition();
         CountFoot(foot);
         ASSERT_EQ(m_belowGround, 0) << "step " << step << " at " << foot.x << ", " << foot.y;
     }
