@@ -5,6 +5,7 @@
 #include "Engine/Map/Collide/CoCharacter.h"
 #include "Engine/Map/Collide/CoSimpleClient.h"
 
+#include "Engine/Map/Collide/CoCharacterTestScene.h"
 #include "Engine/Map/Collide/CollideModelTerrain.h"
 #include "Engine/Map/Collide/CollideTestUtil.h"
 #include "Tests/TestCollideWorlds.h"
@@ -30,23 +31,13 @@ const char* CoIfaceName(ECoIfaceKind kind) { return kind == ECoIfaceKind::Full ?
 // open water over x 100..180 with its floor at z -20.
 class CoCharIfaceTest : public ::testing::Test {
 protected:
-    CoCharIfaceTest() : m_agent(&m_log, "char") {
-        PhysMemoryStart();
-        m_meshes = {TestBlock(COLLIDE_LAYER_TERRAIN, {20, 20, -1}, {80, 80, 0}),
-                    TestBlock(COLLIDE_LAYER_PROP, {40, 20, 0}, {50, 80, 2}),
-                    TestBlock(COLLIDE_LAYER_TERRAIN, {100, 20, -21}, {180, 80, -20})};
-        m_scene.reset(CollideSceneNew(nullptr, CollideTest::COLLIDE_TEST_SETUP));
-        for (const CTestMesh& mesh : m_meshes) {
-            m_entities.push_back(std::make_unique<CTestEntity>(mesh.layer));
-            m_bodies.push_back(TestKitBody(mesh, m_entities.back().get()));
-            m_scene->AddEntity(m_bodies.back());
-        }
-    }
-    ~CoCharIfaceTest() override {
-        m_scene.reset();
-        for (CPhysBody* body : m_bodies)
-            body->Release();
-    }
+    CoCharIfaceTest()
+        : m_agent(&m_log, "char"),
+          m_world({TestBlock(COLLIDE_LAYER_TERRAIN, {20, 20, -1}, {80, 80, 0}),
+                   TestBlock(COLLIDE_LAYER_PROP, {40, 20, 0}, {50, 80, 2}),
+                   TestBlock(COLLIDE_LAYER_TERRAIN, {100, 20, -21}, {180, 80, -20})},
+                  CollideTest::COLLIDE_TEST_SETUP),
+          m_scene(m_world.Scene()) {}
 
     static Point3f Game(float x, float y, float z, uint32_t tag = 0) { return PhysPointToGame({x, y, z, tag}); }
 
@@ -55,9 +46,9 @@ protected:
         const Point3f foot = Game(kit.x, kit.y, kit.z);
         IColliderCharacter* character = nullptr;
         if (kind == ECoIfaceKind::Full)
-            character = new CColliderCharacter(m_scene.get(), &m_agent, CollideCharacterSetup(0, foot, 96, 16, 45));
+            character = new CColliderCharacter(m_scene, &m_agent, CollideCharacterSetup(0, foot, 96, 16, 45));
         else
-            character = CollideCreateCharacterSimpleClient(m_scene.get(), 0, foot, 96, 16, 45, &m_agent);
+            character = CollideCreateCharacterSimpleClient(m_scene, 0, foot, 96, 16, 45, &m_agent);
         character->EnterScene();
         return character;
     }
@@ -68,10 +59,8 @@ protected:
 
     std::vector<std::string> m_log;
     CollideTest::CTestAgentWorld m_agent;
-    std::vector<CTestMesh> m_meshes;
-    std::vector<std::unique_ptr<CTestEntity>> m_entities;
-    std::vector<CPhysBody*> m_bodies;
-    std::unique_ptr<CCollideScene> m_scene;
+    CollideTest::CCoCharTestScene m_world;
+    CCollideScene* m_scene;
 };
 
 // What each collider answers standing still on the ground, and after the
@@ -218,7 +207,7 @@ TEST_F(CoCharIfaceTest, FacingWorldGoesThroughThePlatformFrame) {
     setup.layer = 4;
     setup.position = {60, 60, 10};
     setup.platform = true;
-    auto* platform = new CollideTest::CTestCollider(m_scene.get(), nullptr, &m_log, "platform", setup);
+    auto* platform = new CollideTest::CTestCollider(m_scene, nullptr, &m_log, "platform", setup);
     platform->sectionId = 7;
     const float s = std::sqrt(0.5f);
     platform->frame.rotation = {0, 0, s, s};

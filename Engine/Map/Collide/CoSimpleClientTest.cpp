@@ -5,6 +5,7 @@
 
 #include "Engine/Map/Collide/CoSimpleClient.h"
 
+#include "Engine/Map/Collide/CoCharacterTestScene.h"
 #include "Engine/Map/Collide/CollideModelTerrain.h"
 #include "Engine/Map/Collide/CollideTestUtil.h"
 #include "Tests/AssertCatcher.h"
@@ -27,23 +28,13 @@ namespace {
 // and a sea floor at z -3 over x 100..120.
 class CoSimpleClientTest : public ::testing::Test {
 protected:
-    CoSimpleClientTest() : m_agent(&m_log, "char") {
-        PhysMemoryStart();
-        m_meshes = {TestBlock(COLLIDE_LAYER_TERRAIN, {20, 20, -1}, {80, 80, 0}),
-                    TestBlock(COLLIDE_LAYER_PROP, {40, 20, 0}, {50, 80, 1}),
-                    TestBlock(COLLIDE_LAYER_TERRAIN, {100, 20, -4}, {120, 80, -3})};
-        m_scene.reset(CollideSceneNew(nullptr, CollideTest::COLLIDE_TEST_SETUP));
-        for (const CTestMesh& mesh : m_meshes) {
-            m_entities.push_back(std::make_unique<CTestEntity>(mesh.layer));
-            m_bodies.push_back(TestKitBody(mesh, m_entities.back().get()));
-            m_scene->AddEntity(m_bodies.back());
-        }
-    }
-    ~CoSimpleClientTest() override {
-        m_scene.reset();
-        for (CPhysBody* body : m_bodies)
-            body->Release();
-    }
+    CoSimpleClientTest()
+        : m_agent(&m_log, "char"),
+          m_world({TestBlock(COLLIDE_LAYER_TERRAIN, {20, 20, -1}, {80, 80, 0}),
+                   TestBlock(COLLIDE_LAYER_PROP, {40, 20, 0}, {50, 80, 1}),
+                   TestBlock(COLLIDE_LAYER_TERRAIN, {100, 20, -4}, {120, 80, -3})},
+                  CollideTest::COLLIDE_TEST_SETUP),
+          m_scene(m_world.Scene()) {}
 
     // Kit point to a game point.
     static Point3f Game(float x, float y, float z, uint32_t tag = 0) { return PhysPointToGame({x, y, z, tag}); }
@@ -51,7 +42,7 @@ protected:
     // A character of 2 by 0.5 kit units entered into the scene.
     CColliderCharacterSimpleClient* Make(const Point3f& foot) {
         CColliderCharacterSimpleClient* c =
-            CollideCreateCharacterSimpleClient(m_scene.get(), 0, foot, 64.0f, 16.0f, 45.0f, &m_agent);
+            CollideCreateCharacterSimpleClient(m_scene, 0, foot, 64.0f, 16.0f, 45.0f, &m_agent);
         c->EnterScene();
         return c;
     }
@@ -66,10 +57,8 @@ protected:
 
     std::vector<std::string> m_log;
     CollideTest::CTestAgentWorld m_agent;
-    std::vector<CTestMesh> m_meshes;
-    std::vector<std::unique_ptr<CTestEntity>> m_entities;
-    std::vector<CPhysBody*> m_bodies;
-    std::unique_ptr<CCollideScene> m_scene;
+    CollideTest::CCoCharTestScene m_world;
+    CCollideScene* m_scene;
 };
 
 TEST_F(CoSimpleClientTest, HeightAndRadiusRules) {
@@ -87,7 +76,7 @@ TEST_F(CoSimpleClientTest, HeightAndRadiusRules) {
     for (const Case& c : cases) {
         CAssertCatcher asserts;
         const SimpleClientSetup setup = {Game(30, 30, 0), c.height, c.radius, 45.0f, false};
-        auto* character = new CColliderCharacterSimpleClient(m_scene.get(), &m_agent, setup);
+        auto* character = new CColliderCharacterSimpleClient(m_scene, &m_agent, setup);
         EXPECT_NEAR(character->GetKitHeight(), c.kitHeight, 1e-5f) << c.height;
         EXPECT_NEAR(character->GetKitRadius(), c.kitRadius, 1e-6f) << c.radius;
         EXPECT_EQ(asserts.Count(), c.asserts) << c.height;
@@ -100,8 +89,8 @@ TEST_F(CoSimpleClientTest, HeightAndRadiusRules) {
 
 TEST_F(CoSimpleClientTest, CreationPicksTheLayerAndMendsTheHeightQuietly) {
     CAssertCatcher asserts;
-    auto* low = CollideCreateCharacterSimpleClient(m_scene.get(), 1, Game(30, 30, 0), 2.0f, 16.0f, 45.0f, &m_agent);
-    auto* other = CollideCreateCharacterSimpleClient(m_scene.get(), 0, Game(30, 30, 0), 64.0f, 16.0f, 45.0f, &m_agent);
+    auto* low = CollideCreateCharacterSimpleClient(m_scene, 1, Game(30, 30, 0), 2.0f, 16.0f, 45.0f, &m_agent);
+    auto* other = CollideCreateCharacterSimpleClient(m_scene, 0, Game(30, 30, 0), 64.0f, 16.0f, 45.0f, &m_agent);
     EXPECT_EQ(asserts.Count(), 0u);
     EXPECT_EQ(low->GetLayer(), 2u);
     EXPECT_EQ(other->GetLayer(), 1u);
@@ -209,7 +198,7 @@ TEST_F(CoSimpleClientTest, StaysAwakeOnAnAwakePlatform) {
     setup.layer = 4;
     setup.position = {60, 60, 10};
     setup.platform = true;
-    auto* platform = new CollideTest::CTestCollider(m_scene.get(), nullptr, &m_log, "platform", setup);
+    auto* platform = new CollideTest::CTestCollider(m_scene, nullptr, &m_log, "platform", setup);
     platform->sectionId = 7;
     m_scene->Platforms().Register(platform);
     const uint32_t local = Point3f::TAG_SECTION | Point3f::TAG_LOCAL | 7;
@@ -289,7 +278,7 @@ TEST_F(CoSimpleClientTest, PhantomHeightFollowsTheSlopeUpTo89Degrees) {
                           {270.0f, std::tan(89.0f * 0.017453292f) * reach}};
     for (const Case& c : cases) {
         auto* character =
-            CollideCreateCharacterSimpleClient(m_scene.get(), 0, Game(30, 30, 0), 64.0f, 16.0f, c.degrees, &m_agent);
+            CollideCreateCharacterSimpleClient(m_scene, 0, Game(30, 30, 0), 64.0f, 16.0f, c.degrees, &m_agent);
         const Aabb box = character->GetCollisionPhantom()->GetAabb();
         EXPECT_NEAR(box.max.z - box.min.z, 2 * (c.margin + 1.0f + 2.0f + 1.5f), 1e-3f) << c.degrees;
         character->Destroy();
