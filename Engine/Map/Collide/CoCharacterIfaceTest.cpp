@@ -202,16 +202,9 @@ TEST_F(CoCharIfaceTest, QueriesMeetTheBlockAndTheGround) {
 // On a platform turned a quarter about z, the facing is kept in the
 // platform's frame and answered in the world's.
 TEST_F(CoCharIfaceTest, FacingWorldGoesThroughThePlatformFrame) {
-    CollideTest::CTestColliderSetup setup;
-    setup.kind = COLLIDER_KIND_KEYFRAMED;
-    setup.layer = 4;
-    setup.position = {60, 60, 10};
-    setup.platform = true;
-    auto* platform = new CollideTest::CTestCollider(m_scene, nullptr, &m_log, "platform", setup);
-    platform->sectionId = 7;
+    CollideTest::CTestCollider* platform = m_world.Platform(&m_log, 7);
     const float s = std::sqrt(0.5f);
     platform->frame.rotation = {0, 0, s, s};
-    m_scene->Platforms().Register(platform);
     struct Case {
         bool onPlatform;
         Vec3 world, local;

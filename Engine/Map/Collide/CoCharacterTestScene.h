@@ -3,9 +3,11 @@
 // static blocks, each its own body on its layer.
 
 #include "Engine/Map/Collide/CollideSceneInt.h"
+#include "Engine/Map/Collide/CollideTestUtil.h"
 #include "Tests/TestCollideWorlds.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace CollideTest {
@@ -31,6 +33,20 @@ public:
     CCoCharTestScene& operator=(const CCoCharTestScene&) = delete;
 
     MapCollide::CCollideScene* Scene() const { return m_scene.get(); }
+
+    // A keyframed platform of the section on layer 4, registered with the
+    // scene; the caller unregisters and destroys it.
+    CTestCollider* Platform(std::vector<std::string>* log, uint32_t sectionId) const {
+        CTestColliderSetup setup;
+        setup.kind = MapCollide::COLLIDER_KIND_KEYFRAMED;
+        setup.layer = 4;
+        setup.position = {60, 60, 10};
+        setup.platform = true;
+        auto* platform = new CTestCollider(m_scene.get(), nullptr, log, "platform", setup);
+        platform->sectionId = sectionId;
+        m_scene->Platforms().Register(platform);
+        return platform;
+    }
     const std::vector<CoShapeTest::CTestMesh>& Meshes() const { return m_meshes; }
 
 private:

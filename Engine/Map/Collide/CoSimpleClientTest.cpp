@@ -193,14 +193,7 @@ TEST_F(CoSimpleClientTest, UnderWaterTheProbeStopsAtTheFoot) {
 }
 
 TEST_F(CoSimpleClientTest, StaysAwakeOnAnAwakePlatform) {
-    CollideTest::CTestColliderSetup setup;
-    setup.kind = COLLIDER_KIND_KEYFRAMED;
-    setup.layer = 4;
-    setup.position = {60, 60, 10};
-    setup.platform = true;
-    auto* platform = new CollideTest::CTestCollider(m_scene, nullptr, &m_log, "platform", setup);
-    platform->sectionId = 7;
-    m_scene->Platforms().Register(platform);
+    CollideTest::CTestCollider* platform = m_world.Platform(&m_log, 7);
     const uint32_t local = Point3f::TAG_SECTION | Point3f::TAG_LOCAL | 7;
     CColliderCharacterSimpleClient* character = Make(Game(30, 30, 0.5f, local));
     EXPECT_EQ(character->GetParentPlatform(), platform);
