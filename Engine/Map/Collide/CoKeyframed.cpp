@@ -4,6 +4,7 @@
 #include "Core/Common/Assert.h"
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Map/Collide/CoEntity.h"
+#include "Engine/Map/Collide/CollideModel.h"
 #include "Engine/Map/Collide/CollideSceneInt.h"
 
 #include <algorithm>
@@ -240,8 +241,22 @@ void CColliderKeyframed::MakeMovable() {
     if (IsMovable())
         return;
     m_rail = std::make_unique<RailMotion>();
+    m_rail->previousPosition = GetRigidBody()->GetPosition();
+    if (!m_modelProp) {
+        RebuildBoxBody();
+        return;
+    }
+    RebuildPropBody();
+    if (!(m_flags & KEYFRAMED_FLAG_FROM_MAP_PROP))
+        return;
+    m_rail->reference = GetRigidBody()->GetTransform();
+    if (IsMovingPlatform())
+        GetScene()->RegisterPlatform(this);
+}
+
+// The same box where it stands, now keyframed.
+void CColliderKeyframed::RebuildBoxBody() {
     CPhysBody* old = GetRigidBody();
-    m_rail->previousPosition = old->GetPosition();
     const bool inWorld = GetScene()->GetWorld()->IsInWorld(old);
     PhysBodyInfo info;
     info.shape = old->GetShape();
@@ -445,6 +460,13 @@ void CColliderKeyframed::SetSequence(uint32_t first, uint32_t second) {
 void CColliderKeyframed::ApplySequence(uint64_t sequence) {
     ASSERTMSG(!GetScene()->IsAdvancing(), "!m_scene->IsAdvancing()");
     m_sequence = sequence;
+    if (!m_modelProp)
+        return;
+    const CollideSequenceToken token(sequence);
+    const bool changes = m_modelProp->SetAnimation(token.words);
+    m_modelProp->SetCurrentAnimation(token.words);
+    if (changes)
+        RebuildPropBody();
 }
 
 CPhysSectionFrame CColliderKeyframed::FrameOf(const PhysTransform& body) const {
@@ -472,6 +494,8 @@ void CColliderKeyframed::Destroy() {
     // No rider may keep naming a platform that is gone.
     ForEachRider([this](CColliderBase* rider) { rider->OnPlatformRemoved(this); });
     m_riders.clear();
+    if ((m_flags & KEYFRAMED_FLAG_FROM_MAP_PROP) && !GetScene()->IsAdvancing())
+        ReturnProp();
     CColliderBase::Destroy();
 }
 
