@@ -250,6 +250,26 @@ void CColliderKeyframed::GetTransform(Vec3* position, Vec3* angles) {
     *angles = PhysQuaternionToEuler(body->GetRotation());
 }
 
+Vec3 CColliderKeyframed::GetInterpolatedPosition() {
+    const Vec3 kit = IsMovable() ? GetScene()->ExtrapolatePosition(m_rail->estimatedVelocity, m_rail->previousPosition)
+                                 : StoredTransform().translation;
+    return PhysVecToGame(kit);
+}
+
+Vec3 CColliderKeyframed::GetRotationInterpolated() {
+    CPhysBody* body = GetRigidBody();
+    ASSERTMSG(body, "m_rigidBody");
+    if (!body)
+        return {0, 0, 0};
+    const bool inWorld = GetScene()->GetWorld()->IsInWorld(body);
+    return PhysQuaternionToEuler(inWorld ? GetScene()->InterpolatedRotation(body) : body->GetRotation());
+}
+
+void CColliderKeyframed::GetTransformInterpolated(Vec3* position, Vec3* angles) {
+    *position = GetInterpolatedPosition();
+    *angles = GetRotationInterpolated();
+}
+
 // The stored transform in world kit units, through the parent platform
 // when the position is local to it.
 PhysTransform CColliderKeyframed::StoredTransform() const {

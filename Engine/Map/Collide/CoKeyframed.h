@@ -92,6 +92,13 @@ public:
     // Whether the sequence would change the body's collision (always for
     // colliders with a box of their own).
     virtual bool SequenceChangesCollision(uint64_t sequence) = 0;
+    // Game position at render time: a movable collider's previous position
+    // carried on by its estimated velocity, else its stored position.
+    virtual Vec3 GetInterpolatedPosition() = 0;
+    // Game angles of the body blended between the last two steps at render
+    // time (its own rotation while it is out of the world).
+    virtual Vec3 GetRotationInterpolated() = 0;
+    virtual void GetTransformInterpolated(Vec3* position, Vec3* angles) = 0;
 
 protected:
     ~IColliderKeyframed() = default;
@@ -143,6 +150,9 @@ public:
     void EnterScene() override { CColliderBase::EnterScene(); }
     void Destroy() override;
     bool SequenceChangesCollision(uint64_t sequence) override;
+    Vec3 GetInterpolatedPosition() override;
+    Vec3 GetRotationInterpolated() override;
+    void GetTransformInterpolated(Vec3* position, Vec3* angles) override;
 
     // IMovingPlatform.
     void AddRider(CColliderBase* rider) override;

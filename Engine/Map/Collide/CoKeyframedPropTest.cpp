@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
+#include <vector>
 #include <memory>
 
 namespace {
@@ -224,6 +226,29 @@ TEST_F(CoKeyframedPropTest, AMapPropOnASectionIsAPlatformAndItsHitsLieInItsFrame
     collider->Destroy();
     EXPECT_EQ(m_scene->GetSectionCollider(int32_t(kPropTestSection)), nullptr);
     EXPECT_EQ(m_scene->FindPlatformByObjectId(kPropTestId), nullptr);
+}
+
+TEST_F(CoKeyframedPropTest, AFixedMapPropOnASectionBecomesAPlatformOnItsFirstMove) {
+    std::vector<std::string> log;
+    CollideTest::CTestAgentWorld agent(&log, "agent");
+    m_scene->AddNotify(&agent, 0);
+    m_scene->SetObjectSection(kPropTestSection, kPropTestId);
+    CColliderKeyframed* collider = NewMapProp(kPropTestKeep, 0);
+    ASSERT_NE(collider, nullptr);
+    EXPECT_EQ(collider->GetRigidBody()->GetMotionType(), PHYS_MOTION_FIXED);
+    EXPECT_TRUE(log.empty());
+
+    collider->MoveTo({3136.0f, 3072.0f, 0.0f, 0}, {0, 0, 0}, 400);
+    CPhysBody* body = collider->GetRigidBody();
+    EXPECT_EQ(body->GetMotionType(), PHYS_MOTION_KEYFRAMED);
+    EXPECT_EQ(body->GetLayer(), 4u);
+    EXPECT_EQ(log, std::vector<std::string>{"agent: ObjectSection 5 20817"});
+    for (int step = 0; step < 12; ++step)
+        m_scene->Advance(0.04f);
+    EXPECT_NEAR(collider->GetRigidBody()->GetPosition().x, 98.0f, 1e-3f);
+    EXPECT_EQ(Down(3136.0f, 3072.0f).objectId, kPropTestId);
+    m_scene->RemoveNotify(&agent);
+    collider->Destroy();
 }
 
 }  // namespace

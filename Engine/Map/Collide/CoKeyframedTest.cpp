@@ -275,3 +275,30 @@ TEST_F(CoKeyframedTest, SmallBoxesShareTheCachedShapeAndLargeOnesClipToTheWorld)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CoKeyframedTest, InterpolatedPositionsFollowTheEstimatedVelocity) {
+    CColliderKeyframed* fixed = NewBox(0, 8);
+    const Vec3 still = fixed->GetInterpolatedPosition();
+    EXPECT_FLOAT_EQ(still.x, kKeyframedTestStart.x);
+    EXPECT_FLOAT_EQ(still.y, kKeyframedTestStart.y);
+
+    // Two kit units along x in ten ticks: 0.2 a tick.
+    CColliderKeyframed* moving = NewBox(KEYFRAMED_CREATE_MOVABLE);
+    moving->MoveTo({kKeyframedTestStart.x + 64.0f, kKeyframedTestStart.y, 0.0f, 0}, {0, 0, 0.5f}, 400);
+    Steps(4);
+    const float bodyX = moving->GetRigidBody()->GetPosition().x * 32.0f;
+    Vec3 position;
+    Vec3 angles;
+    moving->GetTransformInterpolated(&position, &angles);
+    EXPECT_GT(position.x, kKeyframedTestStart.x);
+    EXPECT_LT(position.x, kKeyframedTestStart.x + 64.0f);
+    EXPECT_NEAR(position.x, bodyX, 6.4f + 0.01f);  // within one tick's travel
+    const Vec3 turned = moving->GetRotationInterpolated();
+    EXPECT_EQ(angles.z, turned.z);
+    EXPECT_GT(turned.z, 0.0f);
+    EXPECT_LT(turned.z, 0.5f);
+}
+
+}  // namespace
