@@ -33,17 +33,7 @@ class CoKeyframedPropTest : public ::testing::Test {
 protected:
     void SetUp() override {
         CollideChunkDesc desc;
-        CollideMeshDesc box;
-        const float lo[3] = {-1, -1, 0};
-        const float hi[3] = {1, 1, 2};
-        CollideMeshAddBox(&box, lo, hi);
-        box.surfaces = {3};
-        CollideMeshDesc slab;
-        const float slabLo[3] = {-4, -4, 0};
-        const float slabHi[3] = {4, 4, 0.5f};
-        CollideMeshAddBox(&slab, slabLo, slabHi);
-        slab.surfaces = {1};
-        desc.meshes = {box, slab};
+        CollideTest::CollideTestBoxAndSlab(&desc);
         desc.animations = {{{COLLIDE_DEFAULT_TOKEN[0], COLLIDE_DEFAULT_TOKEN[1]}, {0}, {}},
                            {{COLLIDE_ZONE_TOKEN[0], COLLIDE_ZONE_TOKEN[1]}, {1}, {}}};
         desc.geometries = {{1, {0, 1}}};
