@@ -4,6 +4,8 @@
 #include "Core/Common/Assert.h"
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Map/Collide/CoEntity.h"
+#include "Engine/Map/Collide/CoShapeKey.h"
+#include "Engine/Map/Collide/CollideModel.h"
 #include "Engine/Map/Collide/CollideSceneInt.h"
 
 #include <algorithm>
@@ -23,6 +25,27 @@ constexpr float kKeyframedPlaceTolerance = 0.001f;
 constexpr float kKeyframedPlaceRotationSq = 1e-6f;
 constexpr uint32_t kKeyframedBoxColour = 0x80FFFF00u;
 constexpr unsigned kKeyframedBoxLayer = 6;
+// Boxes up to this size (kit units) are shared through the scene's cache.
+constexpr float kKeyframedCachedHalfWidth = 0.5f;
+constexpr float kKeyframedCachedHeight = 1.0f;
+
+// Clips a box (centre and half extents, kit units) to the scene's world box;
+// the centre moves with the clipping. An axis on which nothing of the box
+// lies inside keeps the box's own extent.
+void KeyframedClipBox(const CollideQuerySpace& space, Vec3* centre, Vec3* half) {
+    float* c[3] = {&centre->x, &centre->y, &centre->z};
+    float* e[3] = {&half->x, &half->y, &half->z};
+    const float lo[3] = {space.innerMin.x, space.innerMin.y, space.innerMin.z};
+    const float hi[3] = {space.innerMax.x, space.innerMax.y, space.innerMax.z};
+    for (int axis = 0; axis < 3; ++axis) {
+        const float from = std::max(*c[axis] - *e[axis], lo[axis]);
+        const float to = std::min(*c[axis] + *e[axis], hi[axis]);
+        if (to <= from)
+            continue;
+        *c[axis] = (from + to) * 0.5f;
+        *e[axis] = (to - from) * 0.5f;
+    }
+}
 
 Quat KeyframedConjugate(const Quat& q) { return {-q.x, -q.y, -q.z, q.w}; }
 
@@ -74,6 +97,20 @@ void KeyframedLogNotMovable(uint64_t propId) {
     LogMsg(LOG_SEVERITY_ERROR, "CColliderKeyframed::MoveTo called on non-movable collider: propId=%" PRIu64, propId);
 }
 
+// The box (a reference for the caller) of half width w and height h: shared
+// through the scene's cache when small, else the collider's own, clipped to
+// the world box with its centre.
+CPhysShape* KeyframedBoxShape(CCollideScene* scene, float w, float h, Vec3* centre) {
+    if (w <= kKeyframedCachedHalfWidth && h <= kKeyframedCachedHeight) {
+        CPhysShape* shape = scene->ShapeCache().GetBox({2.0f * w, h, CollideKeyHash(2.0f * w, h)});
+        shape->AddRef();
+        return shape;
+    }
+    Vec3 half = {w, w, h * 0.5f};
+    KeyframedClipBox(scene->QuerySpace(), centre, &half);
+    return PhysShapeCreateBox(half);
+}
+
 }  // namespace
 
 uint32_t CollideRailSegmentTicks(const Vec3& from, const KeyframedRailStop& to, float defaultSpeed) {
@@ -121,16 +158,20 @@ CColliderKeyframed::CColliderKeyframed(CCollideScene* scene, IColliderNotify* li
         m_rail = std::make_unique<RailMotion>();
         m_rail->previousPosition = world.translation;
     }
-    CPhysShape* box = PhysShapeCreateBox({w, w, h * 0.5f});
     PhysBodyInfo info;
-    info.shape = box;
     info.layer = kKeyframedBoxLayer + ((m_flags & KEYFRAMED_FLAG_ODD_LAYER) ? 1u : 0u);
     info.position = world.translation;
     info.rotation = world.rotation;
     info.motionType = movable ? PHYS_MOTION_KEYFRAMED : PHYS_MOTION_FIXED;
     info.quality = movable ? PHYS_QUALITY_KEYFRAMED : PHYS_QUALITY_FIXED;
+    info.shape = KeyframedBoxShape(scene, w, h, &info.position);
+    if (info.position != world.translation) {
+        StoreTransform({world.rotation, info.position});
+        if (m_rail)
+            m_rail->previousPosition = info.position;
+    }
     CPhysBody* body = CPhysBody::Create(info);
-    box->Release();
+    info.shape->Release();
     SetBody(body, kKeyframedBoxColour, CollideEntityUserData(this));
     body->Release();
     scene->LinkAsleep(this);
@@ -209,6 +250,26 @@ void CColliderKeyframed::GetTransform(Vec3* position, Vec3* angles) {
     *angles = PhysQuaternionToEuler(body->GetRotation());
 }
 
+Vec3 CColliderKeyframed::GetInterpolatedPosition() {
+    const Vec3 kit = IsMovable() ? GetScene()->ExtrapolatePosition(m_rail->estimatedVelocity, m_rail->previousPosition)
+                                 : StoredTransform().translation;
+    return PhysVecToGame(kit);
+}
+
+Vec3 CColliderKeyframed::GetRotationInterpolated() {
+    CPhysBody* body = GetRigidBody();
+    ASSERTMSG(body, "m_rigidBody");
+    if (!body)
+        return {0, 0, 0};
+    const bool inWorld = GetScene()->GetWorld()->IsInWorld(body);
+    return PhysQuaternionToEuler(inWorld ? GetScene()->InterpolatedRotation(body) : body->GetRotation());
+}
+
+void CColliderKeyframed::GetTransformInterpolated(Vec3* position, Vec3* angles) {
+    *position = GetInterpolatedPosition();
+    *angles = GetRotationInterpolated();
+}
+
 // The stored transform in world kit units, through the parent platform
 // when the position is local to it.
 PhysTransform CColliderKeyframed::StoredTransform() const {
@@ -240,8 +301,22 @@ void CColliderKeyframed::MakeMovable() {
     if (IsMovable())
         return;
     m_rail = std::make_unique<RailMotion>();
+    m_rail->previousPosition = GetRigidBody()->GetPosition();
+    if (!m_modelProp) {
+        RebuildBoxBody();
+        return;
+    }
+    RebuildPropBody();
+    if (!(m_flags & KEYFRAMED_FLAG_FROM_MAP_PROP))
+        return;
+    m_rail->reference = GetRigidBody()->GetTransform();
+    if (IsMovingPlatform())
+        GetScene()->RegisterPlatform(this);
+}
+
+// The same box where it stands, now keyframed.
+void CColliderKeyframed::RebuildBoxBody() {
     CPhysBody* old = GetRigidBody();
-    m_rail->previousPosition = old->GetPosition();
     const bool inWorld = GetScene()->GetWorld()->IsInWorld(old);
     PhysBodyInfo info;
     info.shape = old->GetShape();
@@ -445,6 +520,13 @@ void CColliderKeyframed::SetSequence(uint32_t first, uint32_t second) {
 void CColliderKeyframed::ApplySequence(uint64_t sequence) {
     ASSERTMSG(!GetScene()->IsAdvancing(), "!m_scene->IsAdvancing()");
     m_sequence = sequence;
+    if (!m_modelProp)
+        return;
+    const CollideSequenceToken token(sequence);
+    const bool changes = m_modelProp->SetAnimation(token.words);
+    m_modelProp->SetCurrentAnimation(token.words);
+    if (changes)
+        RebuildPropBody();
 }
 
 CPhysSectionFrame CColliderKeyframed::FrameOf(const PhysTransform& body) const {
@@ -472,6 +554,8 @@ void CColliderKeyframed::Destroy() {
     // No rider may keep naming a platform that is gone.
     ForEachRider([this](CColliderBase* rider) { rider->OnPlatformRemoved(this); });
     m_riders.clear();
+    if ((m_flags & KEYFRAMED_FLAG_FROM_MAP_PROP) && !GetScene()->IsAdvancing())
+        ReturnProp();
     CColliderBase::Destroy();
 }
 

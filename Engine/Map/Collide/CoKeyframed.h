@@ -24,6 +24,7 @@ enum : uint32_t {
 // The collider's own flags beside the base's.
 enum : uint32_t {
     KEYFRAMED_FLAG_ODD_LAYER = 0x80,
+    KEYFRAMED_FLAG_FROM_MODEL_FILE = 0x100,
     KEYFRAMED_FLAG_FROM_MAP_PROP = 0x200,
     KEYFRAMED_FLAG_SEQUENCE_PENDING = 0x400,
 };
@@ -60,6 +61,13 @@ uint32_t CollideRailSegmentTicks(const Vec3& from, const KeyframedRailStop& to, 
 // Ticks of a timed move: (ms + 20) / 40, at least 1.
 uint32_t CollideMoveTicks(uint32_t durationMs);
 
+// A prop's animation token from a collider's sequence (low word first); a
+// sequence of 0 names the default token.
+struct CollideSequenceToken {
+    explicit CollideSequenceToken(uint64_t sequence);
+    uint32_t words[2];
+};
+
 }  // namespace MapCollide
 
 // What game code holds of a keyframed collider.
@@ -81,6 +89,16 @@ public:
     virtual void SetSequence(uint32_t first, uint32_t second) = 0;
     virtual void EnterScene() = 0;
     virtual void Destroy() = 0;
+    // Whether the sequence would change the body's collision (always for
+    // colliders with a box of their own).
+    virtual bool SequenceChangesCollision(uint64_t sequence) = 0;
+    // Game position at render time: a movable collider's previous position
+    // carried on by its estimated velocity, else its stored position.
+    virtual Vec3 GetInterpolatedPosition() = 0;
+    // Game angles of the body blended between the last two steps at render
+    // time (its own rotation while it is out of the world).
+    virtual Vec3 GetRotationInterpolated() = 0;
+    virtual void GetTransformInterpolated(Vec3* position, Vec3* angles) = 0;
 
 protected:
     ~IColliderKeyframed() = default;
@@ -96,6 +114,11 @@ public:
     CColliderKeyframed(CCollideScene* scene, IColliderNotify* listener, const Point3f& position,
                        const Vec3& angles, uint64_t propId, float halfWidth, float height,
                        uint64_t sequence, uint32_t createFlags);
+    // A collider over a prop's collision model; originFlag tells whether the
+    // prop comes from a model file or from the map.
+    CColliderKeyframed(CCollideScene* scene, IColliderNotify* listener, std::unique_ptr<CModelProp> prop,
+                       const Point3f& position, const Quat& rotation, uint64_t sequence, uint32_t createFlags,
+                       uint32_t originFlag);
     ~CColliderKeyframed() override;
 
     // ISceneCollider.
@@ -126,6 +149,10 @@ public:
     void SetSequence(uint32_t first, uint32_t second) override;
     void EnterScene() override { CColliderBase::EnterScene(); }
     void Destroy() override;
+    bool SequenceChangesCollision(uint64_t sequence) override;
+    Vec3 GetInterpolatedPosition() override;
+    Vec3 GetRotationInterpolated() override;
+    void GetTransformInterpolated(Vec3* position, Vec3* angles) override;
 
     // IMovingPlatform.
     void AddRider(CColliderBase* rider) override;
@@ -148,6 +175,10 @@ private:
     struct RailMotion;
 
     void MakeMovable();
+    void RebuildBoxBody();
+    unsigned ModelLayer() const;
+    void RebuildPropBody();
+    void ReturnProp();
     void RailStep();
     void StartNextSegment(uint32_t now);
     void DriveBody();
@@ -179,3 +210,17 @@ IColliderKeyframed* CollideCreateKeyframedBox(MapCollide::CCollideScene* scene, 
                                               const Vec3& angles, uint64_t propId, float halfWidth,
                                               float height, uint64_t sequence, uint32_t flags,
                                               IColliderNotify* notify);
+
+// A collider over a collision model by file name, loaded through the
+// scene's geometry set; null when the scene cannot load it. A prop id of 0
+// takes a fresh one from the scene.
+IColliderKeyframed* CollideCreateKeyframedModel(MapCollide::CCollideScene* scene, const char16_t* modelFileName,
+                                                const Point3f& position, uint64_t propId, float scale,
+                                                const Vec3& angles, uint64_t sequence, uint32_t flags,
+                                                IColliderNotify* notify);
+// A collider over a prop the map placed, taken from the scene (it goes back
+// when the collider is destroyed); null without such a prop. A position
+// whose x is +infinity keeps the prop's own placement.
+IColliderKeyframed* CollideCreateKeyframedMapProp(MapCollide::CCollideScene* scene, uint64_t propId,
+                                                  const Point3f& position, const Vec3& angles, uint64_t sequence,
+                                                  uint32_t flags, IColliderNotify* notify);

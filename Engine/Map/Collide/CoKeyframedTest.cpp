@@ -248,3 +248,57 @@ TEST(CoKeyframedStepTest, ASequenceSetDuringTheKitStepWaitsForTheNextAdvance) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CoKeyframedTest, SmallBoxesShareTheCachedShapeAndLargeOnesClipToTheWorld) {
+    const auto make = [this](float x, float halfWidth, float height) {
+        IColliderKeyframed* made = CollideCreateKeyframedBox(m_scene.get(), {x, 3072.0f, 0.0f, 0}, {0, 0, 0}, 7,
+                                                             halfWidth, height, 0, 0, &m_agent);
+        return made->GetColliderBase()->GetRigidBody();
+    };
+    // Half width 0.5 and height 1 (kit units) are the largest cached box.
+    EXPECT_EQ(make(3072.0f, 16.0f, 32.0f)->GetShape(), make(3072.0f, 16.0f, 32.0f)->GetShape());
+    EXPECT_NE(make(3072.0f, 16.5f, 32.0f)->GetShape(), make(3072.0f, 16.5f, 32.0f)->GetShape());
+    EXPECT_NE(make(3072.0f, 16.0f, 33.0f)->GetShape(), make(3072.0f, 16.0f, 33.0f)->GetShape());
+
+    // A box reaching 9 units past the world's edge loses them and its
+    // centre moves back by half of them.
+    const float edge = m_scene->QuerySpace().innerMax.x;
+    CPhysBody* clipped = make((edge - 1.0f) * 32.0f, 320.0f, 64.0f);
+    EXPECT_NEAR(clipped->GetPosition().x, edge - 5.5f, 1e-3f);
+    const Aabb box = clipped->GetShape()->GetAabb(PHYS_TRANSFORM_IDENTITY);
+    EXPECT_NEAR(box.max.x, 5.5f, 0.05f);
+    EXPECT_NEAR(box.max.y, 10.0f, 0.05f);
+    CPhysBody* inside = make(3072.0f, 320.0f, 64.0f);
+    EXPECT_NEAR(inside->GetShape()->GetAabb(PHYS_TRANSFORM_IDENTITY).max.x, 10.0f, 0.05f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CoKeyframedTest, InterpolatedPositionsFollowTheEstimatedVelocity) {
+    CColliderKeyframed* fixed = NewBox(0, 8);
+    const Vec3 still = fixed->GetInterpolatedPosition();
+    EXPECT_FLOAT_EQ(still.x, kKeyframedTestStart.x);
+    EXPECT_FLOAT_EQ(still.y, kKeyframedTestStart.y);
+
+    // Two kit units along x in ten ticks: 0.2 a tick.
+    CColliderKeyframed* moving = NewBox(KEYFRAMED_CREATE_MOVABLE);
+    moving->MoveTo({kKeyframedTestStart.x + 64.0f, kKeyframedTestStart.y, 0.0f, 0}, {0, 0, 0.5f}, 400);
+    Steps(4);
+    const float bodyX = moving->GetRigidBody()->GetPosition().x * 32.0f;
+    Vec3 position;
+    Vec3 angles;
+    moving->GetTransformInterpolated(&position, &angles);
+    EXPECT_GT(position.x, kKeyframedTestStart.x);
+    EXPECT_LT(position.x, kKeyframedTestStart.x + 64.0f);
+    EXPECT_NEAR(position.x, bodyX, 6.4f + 0.01f);  // within one tick's travel
+    const Vec3 turned = moving->GetRotationInterpolated();
+    EXPECT_EQ(angles.z, turned.z);
+    EXPECT_GT(turned.z, 0.0f);
+    EXPECT_LT(turned.z, 0.5f);
+}
+
+}  // namespace

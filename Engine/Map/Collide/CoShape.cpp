@@ -1,6 +1,7 @@
 #include "Engine/Map/Collide/CoShape.h"
 
 #include "Core/Common/Assert.h"
+#include "Engine/Map/Collide/CoBase.h"
 #include "Engine/Map/Collide/CoEntity.h"
 #include "Engine/Map/Collide/CollideModel.h"
 #include "Engine/Map/Collide/CollideModelTerrain.h"
@@ -51,6 +52,24 @@ uint16_t CoShapeMaterial(IEntity* entity, const PhysRayHit& kitHit, uint16_t sha
     return 0;
 }
 
+// The moving platform a hit on layer 4 or 5 lies on (a keyframed collider
+// over a model), or null.
+IMovingPlatform* CoShapeHitPlatform(IEntity* entity, int32_t layer) {
+    if (layer != 4 && layer != 5)
+        return nullptr;
+    ICollider* collider = entity->AsCollider();
+    return collider ? collider->GetColliderBase()->AsMovingPlatform() : nullptr;
+}
+
+// A kit point in game units in the platform's frame, tagged with it.
+Vec3 CoShapeLocalPosition(const CPhysSectionFrame& frame, const Vec3& kit, int32_t* tag) {
+    PhysPoint local;
+    frame.ToLocal(&local, kit);
+    const Point3f game = PhysPointToGame(local);
+    *tag = int32_t(game.tag);
+    return {game.x, game.y, game.z};
+}
+
 // A hit record in game units from a kit hit on the entity.
 CollideHit CoShapeHit(IEntity* entity, const PhysRayHit& kitHit, const Vec3& position,
                       const Vec3& contact, float distance) {
@@ -65,6 +84,11 @@ CollideHit CoShapeHit(IEntity* entity, const PhysRayHit& kitHit, const Vec3& pos
     hit.shapeKey = uint16_t(uint32_t(kitHit.triangleIndex));
     hit.objectId = CoShapeObjectId(entity);
     hit.material = CoShapeMaterial(entity, kitHit, hit.shapeKey);
+    if (IMovingPlatform* platform = CoShapeHitPlatform(entity, hit.layer)) {
+        const CPhysSectionFrame frame = platform->GetSectionFrame();
+        hit.position = CoShapeLocalPosition(frame, position, &hit.positionTag);
+        hit.contact = CoShapeLocalPosition(frame, contact, &hit.contactTag);
+    }
     return hit;
 }
 

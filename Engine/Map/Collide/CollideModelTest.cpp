@@ -2,6 +2,7 @@
 #include "Engine/Map/Collide/CollideGeometry.h"
 #include "Engine/Map/Collide/CollideModel.h"
 #include "Engine/Map/Collide/CollideSceneInt.h"
+#include "Engine/Map/Collide/CollideTestUtil.h"
 #include "Engine/Map/Collide/CollideWrite.h"
 
 #include "Services/Packfile/PackFile.h"
@@ -21,17 +22,7 @@ class CollideModelTest : public ::testing::Test {
 protected:
     void SetUp() override {
         CollideChunkDesc desc;
-        CollideMeshDesc box;
-        const float lo[3] = {-1, -1, 0};
-        const float hi[3] = {1, 1, 2};
-        CollideMeshAddBox(&box, lo, hi);
-        box.surfaces = {3};
-        CollideMeshDesc slab;
-        const float slabLo[3] = {-4, -4, 0};
-        const float slabHi[3] = {4, 4, 0.5f};
-        CollideMeshAddBox(&slab, slabLo, slabHi);
-        slab.surfaces = {1};
-        desc.meshes = {box, slab};
+        CollideTest::CollideTestBoxAndSlab(&desc);
         desc.animations = {{{0xDF07C8BA, 44}, {0}, {}}, {{0xE502B9FA, 131}, {1}, {}}, {{5, 5}, {}, {}}};
         desc.geometries = {{1, {0, 1}}, {1, {2}}};
         m_file = PackFileCreateEmpty(PackFourcc('c', 'o', 'l', 'l'));

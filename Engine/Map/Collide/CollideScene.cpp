@@ -6,6 +6,7 @@
 #include "Core/Common/Assert.h"
 #include "Engine/Map/Collide/CoBase.h"
 #include "Engine/Map/Collide/CoListener.h"
+#include "Engine/Map/Collide/CollideGeometry.h"
 #include "Engine/Map/MapObject.h"
 
 #include <algorithm>
@@ -302,6 +303,10 @@ CModelProp* CCollideScene::TakeProp(uint64_t propId) {
         RemoveEntityUnbatched(body);
     }
     return prop;
+}
+
+CGeometry* CCollideScene::LoadCollisionModel(const char16_t* fileName) {
+    return m_geometrySet ? m_geometrySet->LoadGeometryFile(fileName, fileName) : nullptr;
 }
 
 void CCollideScene::RefreshProps() {

@@ -101,9 +101,10 @@ CCollideScene* CollideSceneMake(NMap::IMap* map, const MapModuleCreateParams& pa
     CCollideSceneBuilder builder(scene, terrain, counts);
     scene->BatchBegin();
     CollideCreateTerrain(terrain, boxes, &builder);
+    auto* geometry = new CGeometrySetOwned();
+    scene->AdoptModel(geometry);
+    scene->SetGeometrySet(&geometry->Set());
     if (chunk) {
-        auto* geometry = new CGeometrySetOwned();
-        scene->AdoptModel(geometry);
         const uint32_t first = geometry->Set().LoadGeometryChunk(chunk, nullptr);
         CollideSceneImport(chunk, geometry->Set(), first, boxes.clipRect, &builder);
     }

@@ -42,6 +42,7 @@ Aabb CollideSceneBroadphaseBox(const CollideSceneSetup& setup);
 class CCollideScene;
 class IMovingPlatform;
 class CCollideDebugView;
+class CGeometrySet;
 struct CollideSceneListeners;
 // A scene over a new kit world for the setup.
 CCollideScene* CollideSceneNew(NMap::IMap* map, const CollideSceneSetup& setup);
@@ -131,6 +132,12 @@ public:
     // Hands a prop to the caller (a keyframed collider built on it), its
     // body out of the world; null without a prop of that id.
     CModelProp* TakeProp(uint64_t propId);
+    // The geometry set that collision models load into (owned elsewhere,
+    // by the scene's models); without one no model loads.
+    void SetGeometrySet(CGeometrySet* set) { m_geometrySet = set; }
+    // A collision model by file name, loaded when not known yet; null when
+    // it cannot be had.
+    CGeometry* LoadCollisionModel(const char16_t* fileName);
 
     // Time between steps.
     uint32_t GetStepCounter() const { return m_stepCounter; }
@@ -210,6 +217,7 @@ private:
     std::vector<CPhysBody*> m_batchEntityArray;
     std::vector<CPhysPhantom*> m_batchPhantomArray;
     std::unique_ptr<CollideSceneListeners> m_listeners;
+    CGeometrySet* m_geometrySet = nullptr;
 };
 
 }  // namespace MapCollide

@@ -5,6 +5,7 @@
 
 #include "Engine/Map/Collide/CoBase.h"
 #include "Engine/Map/Collide/CollideSceneInt.h"
+#include "Engine/Map/Collide/CollideWrite.h"
 
 #include <cstdio>
 #include <functional>
@@ -214,5 +215,21 @@ private:
     PhysTransform m_interpolated;
     uint64_t m_propId;
 };
+
+// Two meshes for test geometries: a 2 by 2 by 2 box of surface 3 on the
+// origin and an 8 by 8 slab half a unit high of surface 1.
+inline void CollideTestBoxAndSlab(CollideChunkDesc* desc) {
+    CollideMeshDesc box;
+    const float lo[3] = {-1, -1, 0};
+    const float hi[3] = {1, 1, 2};
+    CollideMeshAddBox(&box, lo, hi);
+    box.surfaces = {3};
+    CollideMeshDesc slab;
+    const float slabLo[3] = {-4, -4, 0};
+    const float slabHi[3] = {4, 4, 0.5f};
+    CollideMeshAddBox(&slab, slabLo, slabHi);
+    slab.surfaces = {1};
+    desc->meshes = {box, slab};
+}
 
 }  // namespace CollideTest
