@@ -6,6 +6,7 @@
 
 #include "Core/Common/Assert.h"
 #include "Engine/Map/Collide/CoCharacterCollect.h"
+#include "Engine/Map/Collide/CoCreateCheck.h"
 
 #include <algorithm>
 #include <cmath>
@@ -472,6 +473,8 @@ CColliderCharacter* CollideCreateCharacter(uint32_t agentFlags, const Point3f& p
                                            float maxSlopeDegrees, IColliderNotify* listener) {
     auto* scene = dynamic_cast<CCollideScene*>(CollideSceneGet());
     if (!scene)
+        return nullptr;
+    if (!CollideColliderPlaceable(*scene, position, height, radius))
         return nullptr;
     return new CColliderCharacter(scene, listener,
                                   CollideCharacterSetup(agentFlags, position, height, radius, maxSlopeDegrees));
