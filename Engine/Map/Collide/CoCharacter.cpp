@@ -7,6 +7,7 @@
 #include "Core/Common/Assert.h"
 #include "Core/Basics/MathQuat.h"
 #include "Engine/Map/Collide/CoCharacterCollect.h"
+#include "Engine/Map/Collide/CoCreateCheck.h"
 #include "Engine/Map/Collide/CoShapeKey.h"
 #include "Engine/Map/Collide/CoShapeSphere.h"
 
@@ -525,6 +526,8 @@ CColliderCharacter* CollideCreateCharacter(uint32_t agentFlags, const Point3f& p
                                            float maxSlopeDegrees, IColliderNotify* listener) {
     auto* scene = dynamic_cast<CCollideScene*>(CollideSceneGet());
     if (!scene)
+        return nullptr;
+    if (!CollideColliderPlaceable(*scene, position, height, radius))
         return nullptr;
     return new CColliderCharacter(scene, listener,
                                   CollideCharacterSetup(agentFlags, position, height, radius, maxSlopeDegrees));

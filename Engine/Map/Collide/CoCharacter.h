@@ -233,7 +233,9 @@ private:
 CharacterSetup CollideCharacterSetup(uint32_t agentFlags, const Point3f& position, float height, float radius,
                                      float maxSlopeDegrees);
 
-// A character of that setup in the current scene; null without a scene.
+// A character of that setup in the current scene; null without a scene, for
+// a height or radius outside 0 to COLLIDE_MAX_COLLIDER_SIZE, or when the
+// position lies outside the scene's broad-phase box.
 CColliderCharacter* CollideCreateCharacter(uint32_t agentFlags, const Point3f& position, float height,
                                            float radius, float maxSlopeDegrees, IColliderNotify* listener);
 

@@ -2,6 +2,7 @@
 
 #include "Core/Common/Assert.h"
 #include "Core/Platform/Common/Perf.h"
+#include "Engine/Map/Collide/CoCreateCheck.h"
 #include "Engine/Map/Collide/CoPhantom.h"
 #include "Engine/Map/Collide/CoShape.h"
 #include "Engine/Map/Collide/CoShapeKey.h"
@@ -280,7 +281,7 @@ IColliderDynamic* CollideCreateDynamic(CCollideScene* scene, const Point3f& posi
     scene->ToWorldPoint(&world, position);
     const Vec3 kit = PhysVecFromGame(world);
     ASSERTMSG(scene->BroadphaseContains(kit), "m_scene->BroadphaseContains(worldPosition)");
-    if (!scene->BroadphaseContains(kit))
+    if (!CollideColliderPlaceable(*scene, position, radius, radius) || !std::isfinite(mass))
         return nullptr;
     auto* collider = new CColliderDynamic(scene, notify, radius);
     collider->CreateBody(kit, mass);

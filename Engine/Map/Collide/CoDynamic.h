@@ -76,7 +76,8 @@ namespace MapCollide {
 
 // A box of the radius (game units) and mass at the position, asleep and not
 // yet in the scene (mode none). Null when the position lies outside the
-// scene's broad-phase box.
+// scene's broad-phase box, or for a radius outside 0 to
+// COLLIDE_MAX_COLLIDER_SIZE or a non-finite mass.
 IColliderDynamic* CollideCreateDynamic(CCollideScene* scene, const Point3f& position,
                                        IColliderNotify* notify, float radius, float mass);
 

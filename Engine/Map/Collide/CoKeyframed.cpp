@@ -3,6 +3,7 @@
 #include "Core/Basics/MathRound.h"
 #include "Core/Common/Assert.h"
 #include "Core/Platform/Common/Log.h"
+#include "Engine/Map/Collide/CoCreateCheck.h"
 #include "Engine/Map/Collide/CoEntity.h"
 #include "Engine/Map/Collide/CoShapeKey.h"
 #include "Engine/Map/Collide/CollideModel.h"
@@ -565,7 +566,8 @@ IColliderKeyframed* CollideCreateKeyframedBox(MapCollide::CCollideScene* scene, 
                                               const Vec3& angles, uint64_t propId, float halfWidth,
                                               float height, uint64_t sequence, uint32_t flags,
                                               IColliderNotify* notify) {
-    if (!scene)
+    const bool turnable = std::isfinite(angles.x) && std::isfinite(angles.y) && std::isfinite(angles.z);
+    if (!scene || !turnable || !MapCollide::CollideColliderPlaceable(*scene, position, height, halfWidth))
         return nullptr;
     return new MapCollide::CColliderKeyframed(scene, notify, position, angles, propId, halfWidth, height, sequence,
                                               flags);

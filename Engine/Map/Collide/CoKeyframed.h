@@ -205,7 +205,9 @@ private:
 
 }  // namespace MapCollide
 
-// A collider with its own box; null when it cannot be made.
+// A collider with its own box; null when it cannot be made: without a scene,
+// for non-finite angles, a half width or height outside 0 to
+// COLLIDE_MAX_COLLIDER_SIZE, or a position outside the scene's broad-phase box.
 IColliderKeyframed* CollideCreateKeyframedBox(MapCollide::CCollideScene* scene, const Point3f& position,
                                               const Vec3& angles, uint64_t propId, float halfWidth,
                                               float height, uint64_t sequence, uint32_t flags,

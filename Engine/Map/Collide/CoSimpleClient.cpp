@@ -2,6 +2,7 @@
 
 #include "Core/Basics/MathQuat.h"
 #include "Core/Common/Assert.h"
+#include "Engine/Map/Collide/CoCreateCheck.h"
 #include "Engine/Map/Collide/CoShapeKey.h"
 #include "Engine/Map/Collide/CoShapeSphere.h"
 
@@ -431,7 +432,7 @@ CColliderCharacterSimpleClient* CollideCreateCharacterSimpleClient(CCollideScene
                                                                    const Point3f& position, float height,
                                                                    float radius, float maxSlopeDegrees,
                                                                    IColliderNotify* notify) {
-    if (!scene)
+    if (!scene || !CollideColliderPlaceable(*scene, position, height, radius))
         return nullptr;
     if (height < 2 * radius)
         height = 2 * radius + 0.1f;

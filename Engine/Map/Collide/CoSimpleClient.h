@@ -156,7 +156,8 @@ private:
 
 // Agent flag bit 0 puts the character on layer 2. A height under twice the
 // radius (game units) becomes twice the radius plus 0.1. The collider starts
-// asleep and out of the scene.
+// asleep and out of the scene. Null for a height or radius outside 0 to
+// COLLIDE_MAX_COLLIDER_SIZE or a position outside the scene's broad-phase box.
 CColliderCharacterSimpleClient* CollideCreateCharacterSimpleClient(CCollideScene* scene, uint32_t agentFlags,
                                                                    const Point3f& position, float height,
                                                                    float radius, float maxSlopeDegrees,
