@@ -79,7 +79,7 @@ TEST_F(CoCreateCheckTest, EachCreationMakesAColliderExactlyWhenPlaceable) {
             CollideCreateCharacterSimpleClient(m_scene, 0, c.position, c.height, c.radius, 45, nullptr);
         EXPECT_EQ(simple != nullptr, c.placeable) << c.name;
         if (simple)
-            simple->DestroySimple();
+            simple->Destroy();
         IColliderDynamic* dynamic = CollideCreateDynamic(m_scene, c.position, nullptr, c.radius, 1);
         EXPECT_EQ(dynamic != nullptr, c.dynamic) << c.name;
         if (dynamic)

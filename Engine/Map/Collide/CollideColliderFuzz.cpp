@@ -166,7 +166,7 @@ void ColliderFuzzDestroy(ColliderFuzzSlot& slot) {
     slot = ColliderFuzzSlot{};
     switch (gone.kind) {
     case COLLIDER_FUZZ_CHARACTER: gone.character->Destroy(); break;
-    case COLLIDER_FUZZ_SIMPLE: gone.simple->DestroySimple(); break;
+    case COLLIDER_FUZZ_SIMPLE: gone.simple->Destroy(); break;
     case COLLIDER_FUZZ_DYNAMIC: gone.dynamic->DestroyCollider(); break;
     case COLLIDER_FUZZ_KEYFRAMED: gone.keyframed->Destroy(); break;
     case COLLIDER_FUZZ_EMPTY: break;
@@ -295,7 +295,7 @@ private:
             slot.simple = CollideCreateCharacterSimpleClient(m_scene, flags, at, height, radius,
                                                              in.Number(0.0f, 90.0f), notify);
             if (slot.simple && (flags & 2))
-                slot.simple->EnterSceneSimple();
+                slot.simple->EnterScene();
             slot.kind = slot.simple ? COLLIDER_FUZZ_SIMPLE : COLLIDER_FUZZ_EMPTY;
             break;
         case 2:
@@ -464,9 +464,9 @@ private:
             if (what & 16)
                 slot.simple->Stop();
             if (what & 32)
-                slot.simple->LeaveSceneSimple();
+                slot.simple->LeaveScene();
             if (what & 64)
-                slot.simple->EnterSceneSimple();
+                slot.simple->EnterScene();
         }
         if (slot.dynamic && (what & 32))
             slot.dynamic->LeaveScene();
