@@ -336,7 +336,7 @@ private:
         const Point3f target = in.Inside();
         const uint8_t flags = in.Byte();
         if (slot.character)
-            slot.character->MoveTo({target.x, target.y, target.z}, flags);
+            slot.character->MoveTo(target, flags);
         if (slot.simple)
             slot.simple->MoveTo(target, flags);
         if (slot.keyframed)
