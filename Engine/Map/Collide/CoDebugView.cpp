@@ -32,7 +32,7 @@ uint32_t CCollideDebugView::Enable(uint32_t, CPhysWorld*, void*) {
     return 0;
 }
 
-uint32_t CCollideDebugView::StartCapture(const wchar_t*, CPhysWorld* world, void* navigationWorld) {
+uint32_t CCollideDebugView::StartCapture(const char16_t*, CPhysWorld* world, void* navigationWorld) {
     return Enable(DEBUG_VIEW_CAPTURE, world, navigationWorld);
 }
 

@@ -41,7 +41,7 @@ public:
 
     // Always 0: no debugger exists to serve or capture.
     uint32_t Enable(uint32_t modeBit, CPhysWorld* world, void* navigationWorld);
-    uint32_t StartCapture(const wchar_t* fileName, CPhysWorld* world, void* navigationWorld);
+    uint32_t StartCapture(const char16_t* fileName, CPhysWorld* world, void* navigationWorld);
     uint32_t StartServer(uint32_t port, CPhysWorld* world, void* navigationWorld);
     void EndCapture();
     void EndServer();

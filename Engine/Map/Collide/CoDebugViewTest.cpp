@@ -65,7 +65,7 @@ TEST(CoDebugViewTest, NoModeTurnsOnAndNothingIsOpened) {
     CCollideDebugView view;
     const std::string file = ::testing::TempDir() + "collide_capture.hkm";
     std::remove(file.c_str());
-    const std::wstring wide(file.begin(), file.end());
+    const std::u16string wide(file.begin(), file.end());
     auto* world = reinterpret_cast<CPhysWorld*>(uintptr_t(16));
     const unsigned before = CoDebugViewTestOpenFiles();
     EXPECT_EQ(view.Enable(DEBUG_VIEW_CAPTURE, world, nullptr), 0u);
