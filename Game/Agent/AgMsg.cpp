@@ -173,7 +173,7 @@ static_assert(std::size(s_agMsgSendRows) == AG_MSG_SEND_COUNT);
 thread_local IMsgReceiver* s_agMsgReceiver = nullptr;
 
 // A received message: decoded, checked against the receiver's scene, then
-// handed on. Every handler answers success, so that a message the client
+// handed on; without a receiver it is dropped. Every handler answers success, so that a message the client
 // drops never ends the connection.
 template <class T>
 bool AgMsgHandle(void*, void* record) {
@@ -184,12 +184,12 @@ bool AgMsgHandle(void*, void* record) {
         return true;
     }
     IMsgReceiver* receiver = s_agMsgReceiver;
-    Aabb box{};
-    if (receiver)
-        receiver->GetBounds(&box);
-    if (!AgMsgCheck(msg, box) || !receiver)
+    if (!receiver)
         return true;
-    receiver->OnAgentMsg(AgMsgRecv(msg));
+    Aabb box{};
+    receiver->GetBounds(&box);
+    if (AgMsgCheck(msg, box))
+        receiver->OnAgentMsg(AgMsgRecv(msg));
     return true;
 }
 
@@ -265,7 +265,11 @@ constexpr double AG_MSG_PI = std::numbers::pi;
 uint16_t AgMsgPackAngle(float radians) {
     if (!std::isfinite(radians))
         return AG_MSG_ANGLE_NONE;
-    const double wrapped = std::remainder(double(radians), 2.0 * AG_MSG_PI);
+    // Pi as a float is a little above pi; it packs as pi, not as -pi.
+    const double limit = double(std::numbers::pi_v<float>);
+    double wrapped = radians;
+    if (wrapped > limit || wrapped < -limit)
+        wrapped = std::remainder(wrapped, 2.0 * AG_MSG_PI);
     const long steps = std::lround(wrapped / AG_MSG_PI * AG_MSG_ANGLE_STEPS);
     const long clamped = steps > AG_MSG_ANGLE_STEPS ? AG_MSG_ANGLE_STEPS
                          : steps < -AG_MSG_ANGLE_STEPS ? -AG_MSG_ANGLE_STEPS

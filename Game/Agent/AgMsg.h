@@ -135,18 +135,16 @@ AgMsgDir AgMsgPackDir(const Vec3& direction);
 // The unit direction; the zero vector when either angle is none.
 Vec3 AgMsgUnpackDir(const AgMsgDir& packed);
 
-// Which table a record belongs to, and its id.
-template <uint16_t Id>
-struct TAgMsgRecvId {
+// A message: its fields, its id and the table it belongs to.
+template <class Fields, uint16_t Id>
+struct TAgMsgRecv : Fields {
     static constexpr uint16_t ID = Id;
     static constexpr bool TO_SERVER = false;
-    bool operator==(const TAgMsgRecvId&) const = default;
 };
-template <uint16_t Id>
-struct TAgMsgSendId {
+template <class Fields, uint16_t Id>
+struct TAgMsgSend : Fields {
     static constexpr uint16_t ID = Id;
     static constexpr bool TO_SERVER = true;
-    bool operator==(const TAgMsgSendId&) const = default;
 };
 
 // Layouts that several messages share. Visit lists the fields after the id.
@@ -273,12 +271,12 @@ struct AgMsgInitiativeFields {
 };
 
 // Messages from the server.
-struct AgMsgAbort : AgMsgHeadOnly, TAgMsgRecvId<AG_MSG_RECV_ABORT> {};
-struct AgMsgAbortState : AgMsgHeadState, TAgMsgRecvId<AG_MSG_RECV_ABORT_STATE> {};
-struct AgMsgAction : AgMsgActionFields, TAgMsgRecvId<AG_MSG_RECV_ACTION> {};
-struct AgMsgActionChar : AgMsgActionCharFields, TAgMsgRecvId<AG_MSG_RECV_ACTION_CHAR> {};
+struct AgMsgAbort : TAgMsgRecv<AgMsgHeadOnly, AG_MSG_RECV_ABORT> {};
+struct AgMsgAbortState : TAgMsgRecv<AgMsgHeadState, AG_MSG_RECV_ABORT_STATE> {};
+struct AgMsgAction : TAgMsgRecv<AgMsgActionFields, AG_MSG_RECV_ACTION> {};
+struct AgMsgActionChar : TAgMsgRecv<AgMsgActionCharFields, AG_MSG_RECV_ACTION_CHAR> {};
 
-struct AgMsgCreateChar : TAgMsgRecvId<AG_MSG_RECV_CREATE_CHAR> {
+struct AgMsgCreateCharFields {
     AgMsgHeader head;
     AgMsgBehavior behavior;
     uint8_t agentType = 0;
@@ -293,10 +291,11 @@ struct AgMsgCreateChar : TAgMsgRecvId<AG_MSG_RECV_CREATE_CHAR> {
         v.Head(head), v.Behavior(behavior), v.Byte(agentType), v.Varint(creationValue), v.Byte(agentFlags),
             v.Byte(charFlags), v.Position(position), v.Dir(facing), v.Floats3(values), v.Radius(radius);
     }
-    bool operator==(const AgMsgCreateChar&) const = default;
+    bool operator==(const AgMsgCreateCharFields&) const = default;
 };
+struct AgMsgCreateChar : TAgMsgRecv<AgMsgCreateCharFields, AG_MSG_RECV_CREATE_CHAR> {};
 
-struct AgMsgCreateDynamic : TAgMsgRecvId<AG_MSG_RECV_CREATE_DYNAMIC> {
+struct AgMsgCreateDynamicFields {
     AgMsgHeader head;
     AgMsgBehavior behavior;
     uint8_t agentType = 0;
@@ -308,13 +307,14 @@ struct AgMsgCreateDynamic : TAgMsgRecvId<AG_MSG_RECV_CREATE_DYNAMIC> {
         v.Head(head), v.Behavior(behavior), v.Byte(agentType), v.Varint(creationValue), v.Byte(agentFlags),
             v.Radius(radius), v.Position(position);
     }
-    bool operator==(const AgMsgCreateDynamic&) const = default;
+    bool operator==(const AgMsgCreateDynamicFields&) const = default;
 };
+struct AgMsgCreateDynamic : TAgMsgRecv<AgMsgCreateDynamicFields, AG_MSG_RECV_CREATE_DYNAMIC> {};
 
 // The optional groups read as their defaults when absent: no references
 // (0), no rotation (three AG_MSG_ANGLE_NONE), the pair 2 and 1.0, scale 1.0.
 // An empty name is no name: the agent has no model (the plain box).
-struct AgMsgCreateKeyframed : TAgMsgRecvId<AG_MSG_RECV_CREATE_KEYFRAMED> {
+struct AgMsgCreateKeyframedFields {
     AgMsgHeader head;
     AgMsgBehavior behavior;
     uint8_t agentType = 0;
@@ -348,15 +348,16 @@ struct AgMsgCreateKeyframed : TAgMsgRecvId<AG_MSG_RECV_CREATE_KEYFRAMED> {
         v.Name(name);
         v.Optional(hasScale, [this](auto& sub) { sub.Float(scale); });
     }
-    bool operator==(const AgMsgCreateKeyframed&) const = default;
+    bool operator==(const AgMsgCreateKeyframedFields&) const = default;
 };
+struct AgMsgCreateKeyframed : TAgMsgRecv<AgMsgCreateKeyframedFields, AG_MSG_RECV_CREATE_KEYFRAMED> {};
 
 // The client object hears of the pending destroy before the command runs.
-struct AgMsgDestroy : AgMsgHeadOnly, TAgMsgRecvId<AG_MSG_RECV_DESTROY> {};
-struct AgMsgEffect : AgMsgHeadBehavior, TAgMsgRecvId<AG_MSG_RECV_EFFECT> {};
-struct AgMsgWorldConceal : AgMsgHeadOnly, TAgMsgRecvId<AG_MSG_RECV_WORLD_CONCEAL> {};
+struct AgMsgDestroy : TAgMsgRecv<AgMsgHeadOnly, AG_MSG_RECV_DESTROY> {};
+struct AgMsgEffect : TAgMsgRecv<AgMsgHeadBehavior, AG_MSG_RECV_EFFECT> {};
+struct AgMsgWorldConceal : TAgMsgRecv<AgMsgHeadOnly, AG_MSG_RECV_WORLD_CONCEAL> {};
 
-struct AgMsgWorldEnterChar : TAgMsgRecvId<AG_MSG_RECV_WORLD_ENTER_CHAR> {
+struct AgMsgWorldEnterCharFields {
     AgMsgHeader head;
     uint8_t charFlags = 0;
     uint8_t enterMode = 0;
@@ -365,10 +366,11 @@ struct AgMsgWorldEnterChar : TAgMsgRecvId<AG_MSG_RECV_WORLD_ENTER_CHAR> {
     template <class V> void Visit(V& v) {
         v.Head(head), v.Byte(charFlags), v.Byte(enterMode), v.Position(position), v.Dir(facing);
     }
-    bool operator==(const AgMsgWorldEnterChar&) const = default;
+    bool operator==(const AgMsgWorldEnterCharFields&) const = default;
 };
+struct AgMsgWorldEnterChar : TAgMsgRecv<AgMsgWorldEnterCharFields, AG_MSG_RECV_WORLD_ENTER_CHAR> {};
 
-struct AgMsgWorldEnterDynamic : TAgMsgRecvId<AG_MSG_RECV_WORLD_ENTER_DYNAMIC> {
+struct AgMsgWorldEnterDynamicFields {
     AgMsgHeader head;
     Vec4 position{};  // the collider's
     Vec4 start{};     // the start position and its fourth value
@@ -381,16 +383,17 @@ struct AgMsgWorldEnterDynamic : TAgMsgRecvId<AG_MSG_RECV_WORLD_ENTER_DYNAMIC> {
         v.Head(head), v.Position(position), v.Position(start), v.Word(followId), v.Vector(vector),
             v.Float(launch), v.Dword(unused), v.Byte(last);
     }
-    bool operator==(const AgMsgWorldEnterDynamic&) const = default;
+    bool operator==(const AgMsgWorldEnterDynamicFields&) const = default;
 };
+struct AgMsgWorldEnterDynamic : TAgMsgRecv<AgMsgWorldEnterDynamicFields, AG_MSG_RECV_WORLD_ENTER_DYNAMIC> {};
 
-struct AgMsgWorldLeave : AgMsgHeadOnly, TAgMsgRecvId<AG_MSG_RECV_WORLD_LEAVE> {};
-struct AgMsgWorldReveal : AgMsgHeadOnly, TAgMsgRecvId<AG_MSG_RECV_WORLD_REVEAL> {};
-struct AgMsgInitiativeRemove : AgMsgInitiativeFields, TAgMsgRecvId<AG_MSG_RECV_INITIATIVE_REMOVE> {};
-struct AgMsgInitiativeRestore : AgMsgInitiativeFields, TAgMsgRecvId<AG_MSG_RECV_INITIATIVE_RESTORE> {};
-struct AgMsgJump : AgMsgJumpFields, TAgMsgRecvId<AG_MSG_RECV_JUMP> {};
+struct AgMsgWorldLeave : TAgMsgRecv<AgMsgHeadOnly, AG_MSG_RECV_WORLD_LEAVE> {};
+struct AgMsgWorldReveal : TAgMsgRecv<AgMsgHeadOnly, AG_MSG_RECV_WORLD_REVEAL> {};
+struct AgMsgInitiativeRemove : TAgMsgRecv<AgMsgInitiativeFields, AG_MSG_RECV_INITIATIVE_REMOVE> {};
+struct AgMsgInitiativeRestore : TAgMsgRecv<AgMsgInitiativeFields, AG_MSG_RECV_INITIATIVE_RESTORE> {};
+struct AgMsgJump : TAgMsgRecv<AgMsgJumpFields, AG_MSG_RECV_JUMP> {};
 
-struct AgMsgJumpCustom : TAgMsgRecvId<AG_MSG_RECV_JUMP_CUSTOM> {
+struct AgMsgJumpCustomFields {
     AgMsgHeader head;
     AgMsgBehavior behavior;
     Vec4 position{};
@@ -399,12 +402,13 @@ struct AgMsgJumpCustom : TAgMsgRecvId<AG_MSG_RECV_JUMP_CUSTOM> {
     template <class V> void Visit(V& v) {
         v.Head(head), v.Behavior(behavior), v.Position(position), v.Vector(vector), v.Word(value);
     }
-    bool operator==(const AgMsgJumpCustom&) const = default;
+    bool operator==(const AgMsgJumpCustomFields&) const = default;
 };
+struct AgMsgJumpCustom : TAgMsgRecv<AgMsgJumpCustomFields, AG_MSG_RECV_JUMP_CUSTOM> {};
 
-struct AgMsgMoveDirection : AgMsgMoveDirectionFields, TAgMsgRecvId<AG_MSG_RECV_MOVE_DIRECTION> {};
+struct AgMsgMoveDirection : TAgMsgRecv<AgMsgMoveDirectionFields, AG_MSG_RECV_MOVE_DIRECTION> {};
 
-struct AgMsgMoveOnPath : TAgMsgRecvId<AG_MSG_RECV_MOVE_ON_PATH> {
+struct AgMsgMoveOnPathFields {
     AgMsgHeader head;
     AgMsgBehavior behavior;
     Vec4 position{};
@@ -416,10 +420,11 @@ struct AgMsgMoveOnPath : TAgMsgRecvId<AG_MSG_RECV_MOVE_ON_PATH> {
         v.Head(head), v.Behavior(behavior), v.Position(position), v.Vector(vector), v.Position(end),
             v.Float(speed), v.Word(durationMs);
     }
-    bool operator==(const AgMsgMoveOnPath&) const = default;
+    bool operator==(const AgMsgMoveOnPathFields&) const = default;
 };
+struct AgMsgMoveOnPath : TAgMsgRecv<AgMsgMoveOnPathFields, AG_MSG_RECV_MOVE_ON_PATH> {};
 
-struct AgMsgMoveOnRail : TAgMsgRecvId<AG_MSG_RECV_MOVE_ON_RAIL> {
+struct AgMsgMoveOnRailFields {
     AgMsgHeader head;
     AgMsgBehavior behavior;
     Vec4 start{};
@@ -432,10 +437,11 @@ struct AgMsgMoveOnRail : TAgMsgRecvId<AG_MSG_RECV_MOVE_ON_RAIL> {
         v.Head(head), v.Behavior(behavior), v.Position(start), v.Vector(startVector), v.Position(end),
             v.Vector(endVector), v.Varint(ticksToEnd), v.Byte(finalSegment);
     }
-    bool operator==(const AgMsgMoveOnRail&) const = default;
+    bool operator==(const AgMsgMoveOnRailFields&) const = default;
 };
+struct AgMsgMoveOnRail : TAgMsgRecv<AgMsgMoveOnRailFields, AG_MSG_RECV_MOVE_ON_RAIL> {};
 
-struct AgMsgMoveRailSegment : TAgMsgRecvId<AG_MSG_RECV_MOVE_RAIL_SEGMENT> {
+struct AgMsgMoveRailSegmentFields {
     AgMsgHeader head;
     Vec4 end{};
     Vec3 endVector{};
@@ -444,12 +450,13 @@ struct AgMsgMoveRailSegment : TAgMsgRecvId<AG_MSG_RECV_MOVE_RAIL_SEGMENT> {
     template <class V> void Visit(V& v) {
         v.Head(head), v.Position(end), v.Vector(endVector), v.Byte(finalSegment), v.Varint(ticksToEnd);
     }
-    bool operator==(const AgMsgMoveRailSegment&) const = default;
+    bool operator==(const AgMsgMoveRailSegmentFields&) const = default;
 };
+struct AgMsgMoveRailSegment : TAgMsgRecv<AgMsgMoveRailSegmentFields, AG_MSG_RECV_MOVE_RAIL_SEGMENT> {};
 
-struct AgMsgMoveRotate : AgMsgMoveRotateFields, TAgMsgRecvId<AG_MSG_RECV_MOVE_ROTATE> {};
+struct AgMsgMoveRotate : TAgMsgRecv<AgMsgMoveRotateFields, AG_MSG_RECV_MOVE_ROTATE> {};
 
-struct AgMsgMoveRotateToFace : TAgMsgRecvId<AG_MSG_RECV_MOVE_ROTATE_TO_FACE> {
+struct AgMsgMoveRotateToFaceFields {
     AgMsgHeader head;
     AgMsgBehavior behavior;
     uint16_t startYaw = AG_MSG_ANGLE_NONE;
@@ -458,20 +465,22 @@ struct AgMsgMoveRotateToFace : TAgMsgRecvId<AG_MSG_RECV_MOVE_ROTATE_TO_FACE> {
     template <class V> void Visit(V& v) {
         v.Head(head), v.Behavior(behavior), v.Word(startYaw), v.Word(endYaw), v.Word(durationMs);
     }
-    bool operator==(const AgMsgMoveRotateToFace&) const = default;
+    bool operator==(const AgMsgMoveRotateToFaceFields&) const = default;
 };
+struct AgMsgMoveRotateToFace : TAgMsgRecv<AgMsgMoveRotateToFaceFields, AG_MSG_RECV_MOVE_ROTATE_TO_FACE> {};
 
-struct AgMsgMoveSegment : TAgMsgRecvId<AG_MSG_RECV_MOVE_SEGMENT> {
+struct AgMsgMoveSegmentFields {
     AgMsgHeader head;
     Vec4 start{};
     Vec4 end{};
     template <class V> void Visit(V& v) { v.Head(head), v.Position(start), v.Position(end); }
-    bool operator==(const AgMsgMoveSegment&) const = default;
+    bool operator==(const AgMsgMoveSegmentFields&) const = default;
 };
+struct AgMsgMoveSegment : TAgMsgRecv<AgMsgMoveSegmentFields, AG_MSG_RECV_MOVE_SEGMENT> {};
 
-struct AgMsgMoveTeleport : AgMsgTeleportFields, TAgMsgRecvId<AG_MSG_RECV_MOVE_TELEPORT> {};
+struct AgMsgMoveTeleport : TAgMsgRecv<AgMsgTeleportFields, AG_MSG_RECV_MOVE_TELEPORT> {};
 
-struct AgMsgMoveToPoint : TAgMsgRecvId<AG_MSG_RECV_MOVE_TO_POINT> {
+struct AgMsgMoveToPointFields {
     AgMsgHeader head;
     AgMsgBehavior behavior;
     Vec4 position{};
@@ -485,10 +494,11 @@ struct AgMsgMoveToPoint : TAgMsgRecvId<AG_MSG_RECV_MOVE_TO_POINT> {
         v.Head(head), v.Behavior(behavior), v.Position(position), v.Vector(vector), v.Position(target),
             v.Vector(end), v.Varint(tickValue), v.Float(speed), v.Word(durationMs);
     }
-    bool operator==(const AgMsgMoveToPoint&) const = default;
+    bool operator==(const AgMsgMoveToPointFields&) const = default;
 };
+struct AgMsgMoveToPoint : TAgMsgRecv<AgMsgMoveToPointFields, AG_MSG_RECV_MOVE_TO_POINT> {};
 
-struct AgMsgMoveToPointTimed : TAgMsgRecvId<AG_MSG_RECV_MOVE_TO_POINT_TIMED> {
+struct AgMsgMoveToPointTimedFields {
     AgMsgHeader head;
     AgMsgBehavior behavior;
     Vec4 target{};
@@ -496,10 +506,11 @@ struct AgMsgMoveToPointTimed : TAgMsgRecvId<AG_MSG_RECV_MOVE_TO_POINT_TIMED> {
     template <class V> void Visit(V& v) {
         v.Head(head), v.Behavior(behavior), v.Position(target), v.Word(durationMs);
     }
-    bool operator==(const AgMsgMoveToPointTimed&) const = default;
+    bool operator==(const AgMsgMoveToPointTimedFields&) const = default;
 };
+struct AgMsgMoveToPointTimed : TAgMsgRecv<AgMsgMoveToPointTimedFields, AG_MSG_RECV_MOVE_TO_POINT_TIMED> {};
 
-struct AgMsgMoveToPointRotTimed : TAgMsgRecvId<AG_MSG_RECV_MOVE_TO_POINT_ROT_TIMED> {
+struct AgMsgMoveToPointRotTimedFields {
     AgMsgHeader head;
     AgMsgBehavior behavior;
     Vec4 position{};
@@ -511,86 +522,94 @@ struct AgMsgMoveToPointRotTimed : TAgMsgRecvId<AG_MSG_RECV_MOVE_TO_POINT_ROT_TIM
         v.Head(head), v.Behavior(behavior), v.Position(position), v.Vector(vector), v.Position(target),
             v.Vector(targetVector), v.Varint(ticksToTarget);
     }
-    bool operator==(const AgMsgMoveToPointRotTimed&) const = default;
+    bool operator==(const AgMsgMoveToPointRotTimedFields&) const = default;
 };
+struct AgMsgMoveToPointRotTimed : TAgMsgRecv<AgMsgMoveToPointRotTimedFields, AG_MSG_RECV_MOVE_TO_POINT_ROT_TIMED> {};
 
 // Acts at once: the scene's section of an object.
-struct AgMsgObjectSection : TAgMsgRecvId<AG_MSG_RECV_OBJECT_SECTION> {
+struct AgMsgObjectSectionFields {
     uint16_t sectionId = 0;
     uint64_t objectId = 0;
     template <class V> void Visit(V& v) { v.Word(sectionId), v.Qword(objectId); }
-    bool operator==(const AgMsgObjectSection&) const = default;
+    bool operator==(const AgMsgObjectSectionFields&) const = default;
 };
+struct AgMsgObjectSection : TAgMsgRecv<AgMsgObjectSectionFields, AG_MSG_RECV_OBJECT_SECTION> {};
 
-struct AgMsgParam : AgMsgParamFields, TAgMsgRecvId<AG_MSG_RECV_PARAM> {};
+struct AgMsgParam : TAgMsgRecv<AgMsgParamFields, AG_MSG_RECV_PARAM> {};
 
 // Acts at once: the world's server delay.
-struct AgMsgServerDelay : TAgMsgRecvId<AG_MSG_RECV_SERVER_DELAY> {
+struct AgMsgServerDelayFields {
     uint16_t delayMs = 0;
     template <class V> void Visit(V& v) { v.Word(delayMs); }
-    bool operator==(const AgMsgServerDelay&) const = default;
+    bool operator==(const AgMsgServerDelayFields&) const = default;
 };
+struct AgMsgServerDelay : TAgMsgRecv<AgMsgServerDelayFields, AG_MSG_RECV_SERVER_DELAY> {};
 
-struct AgMsgSetFacing : AgMsgFacingFields, TAgMsgRecvId<AG_MSG_RECV_SET_FACING> {};
+struct AgMsgSetFacing : TAgMsgRecv<AgMsgFacingFields, AG_MSG_RECV_SET_FACING> {};
 
-struct AgMsgSetRotation : TAgMsgRecvId<AG_MSG_RECV_SET_ROTATION> {
+struct AgMsgSetRotationFields {
     AgMsgHeader head;
     AgMsgBehavior behavior;
     uint16_t angles[3] = {AG_MSG_ANGLE_NONE, AG_MSG_ANGLE_NONE, AG_MSG_ANGLE_NONE};
     template <class V> void Visit(V& v) {
         v.Head(head), v.Behavior(behavior), v.Word(angles[0]), v.Word(angles[1]), v.Word(angles[2]);
     }
-    bool operator==(const AgMsgSetRotation&) const = default;
+    bool operator==(const AgMsgSetRotationFields&) const = default;
 };
+struct AgMsgSetRotation : TAgMsgRecv<AgMsgSetRotationFields, AG_MSG_RECV_SET_ROTATION> {};
 
 // The two sequence values in one u64, the first in the low half.
-struct AgMsgSetSequence : TAgMsgRecvId<AG_MSG_RECV_SET_SEQUENCE> {
+struct AgMsgSetSequenceFields {
     AgMsgHeader head;
     AgMsgBehavior behavior;
     uint64_t sequence = 0;
     template <class V> void Visit(V& v) { v.Head(head), v.Behavior(behavior), v.Qword(sequence); }
-    bool operator==(const AgMsgSetSequence&) const = default;
+    bool operator==(const AgMsgSetSequenceFields&) const = default;
 };
+struct AgMsgSetSequence : TAgMsgRecv<AgMsgSetSequenceFields, AG_MSG_RECV_SET_SEQUENCE> {};
 
 // Acts at once: the agent the player controls.
-struct AgMsgControlledAgent : TAgMsgRecvId<AG_MSG_RECV_CONTROLLED_AGENT> {
+struct AgMsgControlledAgentFields {
     uint16_t agentId = 0;
     template <class V> void Visit(V& v) { v.Word(agentId); }
-    bool operator==(const AgMsgControlledAgent&) const = default;
+    bool operator==(const AgMsgControlledAgentFields&) const = default;
 };
+struct AgMsgControlledAgent : TAgMsgRecv<AgMsgControlledAgentFields, AG_MSG_RECV_CONTROLLED_AGENT> {};
 
-struct AgMsgSignal : AgMsgHeadBehavior, TAgMsgRecvId<AG_MSG_RECV_SIGNAL> {};
-struct AgMsgSyncPos : AgMsgSyncPosFields, TAgMsgRecvId<AG_MSG_RECV_SYNC_POS> {};
+struct AgMsgSignal : TAgMsgRecv<AgMsgHeadBehavior, AG_MSG_RECV_SIGNAL> {};
+struct AgMsgSyncPos : TAgMsgRecv<AgMsgSyncPosFields, AG_MSG_RECV_SYNC_POS> {};
 
-struct AgMsgUpdateFlagsChar : TAgMsgRecvId<AG_MSG_RECV_UPDATE_FLAGS_CHAR> {
+struct AgMsgUpdateFlagsCharFields {
     AgMsgHeader head;
     uint8_t mask = 0;
     uint8_t values = 0;
     template <class V> void Visit(V& v) { v.Head(head), v.Byte(mask), v.Byte(values); }
-    bool operator==(const AgMsgUpdateFlagsChar&) const = default;
+    bool operator==(const AgMsgUpdateFlagsCharFields&) const = default;
 };
+struct AgMsgUpdateFlagsChar : TAgMsgRecv<AgMsgUpdateFlagsCharFields, AG_MSG_RECV_UPDATE_FLAGS_CHAR> {};
 
 // Messages to the server. In every header the agent id is the agent's, the
 // tick the world's current tick and the flags the command's low byte.
-struct AgMsgSendAbort : AgMsgHeadOnly, TAgMsgSendId<AG_MSG_SEND_ABORT> {};
-struct AgMsgSendAbortState : AgMsgHeadState, TAgMsgSendId<AG_MSG_SEND_ABORT_STATE> {};
-struct AgMsgSendAction : AgMsgActionFields, TAgMsgSendId<AG_MSG_SEND_ACTION> {};
-struct AgMsgSendActionChar : AgMsgActionCharFields, TAgMsgSendId<AG_MSG_SEND_ACTION_CHAR> {};
-struct AgMsgSendJump : AgMsgJumpFields, TAgMsgSendId<AG_MSG_SEND_JUMP> {};
-struct AgMsgSendMoveDirection : AgMsgMoveDirectionFields, TAgMsgSendId<AG_MSG_SEND_MOVE_DIRECTION> {};
-struct AgMsgSendMoveRotate : AgMsgMoveRotateFields, TAgMsgSendId<AG_MSG_SEND_MOVE_ROTATE> {};
-struct AgMsgSendMoveTeleport : AgMsgTeleportFields, TAgMsgSendId<AG_MSG_SEND_MOVE_TELEPORT> {};
-struct AgMsgSendParam : AgMsgParamFields, TAgMsgSendId<AG_MSG_SEND_PARAM> {};
+struct AgMsgSendAbort : TAgMsgSend<AgMsgHeadOnly, AG_MSG_SEND_ABORT> {};
+struct AgMsgSendAbortState : TAgMsgSend<AgMsgHeadState, AG_MSG_SEND_ABORT_STATE> {};
+struct AgMsgSendAction : TAgMsgSend<AgMsgActionFields, AG_MSG_SEND_ACTION> {};
+struct AgMsgSendActionChar : TAgMsgSend<AgMsgActionCharFields, AG_MSG_SEND_ACTION_CHAR> {};
+struct AgMsgSendJump : TAgMsgSend<AgMsgJumpFields, AG_MSG_SEND_JUMP> {};
+struct AgMsgSendMoveDirection : TAgMsgSend<AgMsgMoveDirectionFields, AG_MSG_SEND_MOVE_DIRECTION> {};
+struct AgMsgSendMoveRotate : TAgMsgSend<AgMsgMoveRotateFields, AG_MSG_SEND_MOVE_ROTATE> {};
+struct AgMsgSendMoveTeleport : TAgMsgSend<AgMsgTeleportFields, AG_MSG_SEND_MOVE_TELEPORT> {};
+struct AgMsgSendParam : TAgMsgSend<AgMsgParamFields, AG_MSG_SEND_PARAM> {};
 
 // The client's command delay (ms, at most AG_MSG_DELAY_MAX).
-struct AgMsgSendCommandDelay : TAgMsgSendId<AG_MSG_SEND_COMMAND_DELAY> {
+struct AgMsgSendCommandDelayFields {
     uint16_t delayMs = 0;
     template <class V> void Visit(V& v) { v.Word(delayMs); }
-    bool operator==(const AgMsgSendCommandDelay&) const = default;
+    bool operator==(const AgMsgSendCommandDelayFields&) const = default;
 };
+struct AgMsgSendCommandDelay : TAgMsgSend<AgMsgSendCommandDelayFields, AG_MSG_SEND_COMMAND_DELAY> {};
 
 // The controlled character's position report.
-struct AgMsgSendReportPosition : TAgMsgSendId<AG_MSG_SEND_REPORT_POSITION> {
+struct AgMsgSendReportPositionFields {
     uint32_t tick = 0;        // the world's current tick
     uint32_t reportTick = 0;
     Vec4 position{};
@@ -599,12 +618,13 @@ struct AgMsgSendReportPosition : TAgMsgSendId<AG_MSG_SEND_REPORT_POSITION> {
     template <class V> void Visit(V& v) {
         v.Varint(tick), v.Varint(reportTick), v.Position(position), v.Byte(motionFlags), v.Byte(state);
     }
-    bool operator==(const AgMsgSendReportPosition&) const = default;
+    bool operator==(const AgMsgSendReportPositionFields&) const = default;
 };
+struct AgMsgSendReportPosition : TAgMsgSend<AgMsgSendReportPositionFields, AG_MSG_SEND_REPORT_POSITION> {};
 
-struct AgMsgSendSetFacing : AgMsgFacingFields, TAgMsgSendId<AG_MSG_SEND_SET_FACING> {};
-struct AgMsgSendSignal : AgMsgHeadBehavior, TAgMsgSendId<AG_MSG_SEND_SIGNAL> {};
-struct AgMsgSendSyncPos : AgMsgSyncPosFields, TAgMsgSendId<AG_MSG_SEND_SYNC_POS> {};
+struct AgMsgSendSetFacing : TAgMsgSend<AgMsgFacingFields, AG_MSG_SEND_SET_FACING> {};
+struct AgMsgSendSignal : TAgMsgSend<AgMsgHeadBehavior, AG_MSG_SEND_SIGNAL> {};
+struct AgMsgSendSyncPos : TAgMsgSend<AgMsgSyncPosFields, AG_MSG_SEND_SYNC_POS> {};
 
 // One message from the server, in the order of the receive table.
 using AgMsgRecv =
