@@ -83,6 +83,8 @@ public:
     uint32_t ComputeCommandDelay(uint32_t localTick, uint32_t serverTick);
     uint32_t NextCommandId();
     void SetControlledAgent(uint32_t agentId);
+    // The delay the server reports it holds commands back by.
+    void SetServerDelay(uint32_t delayMs) { m_delay.serverDelayMs = delayMs; }
 
     // Active (entered, revealed, not destroying) agents of the categories
     // in the mask within the radius of the centre, in no order.
