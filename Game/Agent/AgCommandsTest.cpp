@@ -1,0 +1,161 @@
+#include "Game/Agent/AgCommands.h"
+
+#include "Game/Agent/AgCharTestUtil.h"
+#include "Tests/AssertCatcher.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace {
+
+using AgCharTest::CAgCharTestWorld;
+
+// A dynamic agent without a collider: only its category matters here.
+class CAgCommandsTestDynamic final : public Agent::TAgent<IAgent> {
+public:
+    CAgCommandsTestDynamic(Agent::CWorld* world, uint32_t agentId) : TAgent(world, Setup(agentId)) {
+        Register(this);
+        BindClient(AgentBehavior());
+    }
+    IAgentKeyframed* AsKeyframed() override { return nullptr; }
+
+protected:
+    void ColliderEnterScene() override {}
+    void ColliderLeaveScene() override {}
+    void ColliderRelease() override {}
+
+private:
+    static Agent::AgentBaseSetup Setup(uint32_t agentId) {
+        Agent::AgentBaseSetup setup;
+        setup.agentId = agentId;
+        setup.agentType = AgCharTest::AG_CHAR_TEST_TYPE;
+        setup.category = AGENT_CATEGORY_DYNAMIC;
+        setup.radius = 8.0f;
+        return setup;
+    }
+};
+
+bool AgCommandsTestLogged(const AgCharTest::AgCharTestLog& log, const std::string& line) {
+    return std::find(log.begin(), log.end(), line) != log.end();
+}
+
+TEST(AgCommandsTest, CreateRunsOnArrivalAndNeverFiresFromTheHeap) {
+    CAgCharTestWorld test;
+    const uint32_t timersBefore = test.world->GetTimers()->Count();
+    Agent::AgMsgCreateChar create;
+    create.head = {9, 5000, 0};
+    create.agentType = AgCharTest::AG_CHAR_TEST_TYPE;
+    create.position = {0.0f, 0.0f, test.GroundZ(0.0f, 0.0f) - 10.0f, 0.0f};
+    create.values[2] = 64.0f;
+    create.radius = 16.0f;
+    test.Receive(create);
+
+    ASSERT_NE(test.Char(9), nullptr) << "made before any step";
+    EXPECT_EQ(test.world->GetTimers()->Count(), timersBefore) << "nothing left to fire";
+    test.Steps(10);
+    EXPECT_EQ(std::count(test.log.begin(), test.log.end(), "9 created"), 1);
+}
+
+TEST(AgCommandsTest, DestroyWaitsForItsTickOnlyForDynamicAgents) {
+    const struct {
+        const char* name;
+        bool dynamic;
+    } cases[] = {{"character", false}, {"dynamic agent", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CAgCharTestWorld test;
+        const uint16_t id = 12;
+        if (c.dynamic)
+            new CAgCommandsTestDynamic(test.world, id);
+        else
+            test.Place(id, 0.0f, 0.0f, 0.0f, true, false);
+        ASSERT_NE(test.world->GetAgent(id), nullptr);
+
+        Agent::AgMsgDestroy destroy;
+        destroy.head = {id, test.world->GetTick(), 0};
+        test.Receive(destroy);
+        EXPECT_TRUE(AgCommandsTestLogged(test.log, "12 destroy pending"));
+        EXPECT_EQ(test.world->GetAgent(id) == nullptr, !c.dynamic) << "gone on arrival";
+        test.Steps(8);
+        EXPECT_EQ(test.world->GetAgent(id), nullptr) << "gone once due";
+        EXPECT_TRUE(AgCommandsTestLogged(test.log, "12 unbound"));
+    }
+}
+
+// The server may destroy an agent the client never had: nothing is
+// asserted, told or queued.
+TEST(AgCommandsTest, DestroyForAMissingAgentIsDroppedQuietly) {
+    CAgCharTestWorld test;
+    const uint32_t timersBefore = test.world->GetTimers()->Count();
+    CAssertCatcher asserts;
+    Agent::AgMsgDestroy destroy;
+    destroy.head = {321, test.world->GetTick(), 0};
+    test.Receive(destroy);
+    test.Steps(4);
+    EXPECT_EQ(asserts.Count(), 0u);
+    EXPECT_TRUE(test.log.empty());
+    EXPECT_EQ(test.world->GetTimers()->Count(), timersBefore);
+}
+
+// An action of d ms completes in the first step whose world time reaches
+// its timeout, never in the step before.
+TEST(AgCommandsTest, TimeoutCompletesInTheStepThatReachesIt) {
+    for (const uint16_t durationMs : {40, 100, 120, 1000}) {
+        SCOPED_TRACE(durationMs);
+        CAgCharTestWorld test;
+        test.Place(3, 0.0f, 0.0f, 0.0f, true, false);
+        Agent::AgMsgAction action;
+        action.head = {3, test.world->GetTick(), 0};
+        action.durationMs = durationMs;
+        test.Receive(action);
+        uint32_t began = 0;
+        uint32_t completed = 0;
+        for (int step = 0; step < 60 && !completed; ++step) {
+            test.Step();
+            for (const std::string& line : test.log) {
+                if (line.rfind("3 begin at ", 0) == 0)
+                    began = uint32_t(std::stoul(line.substr(11)));
+                if (line.rfind("3 complete at ", 0) == 0)
+                    completed = uint32_t(std::stoul(line.substr(14)));
+            }
+        }
+        ASSERT_NE(began, 0u);
+        const uint32_t steps = (durationMs + 39) / 40;
+        EXPECT_EQ(completed, began + steps * 40);
+    }
+}
+
+TEST(AgCommandsTest, MoveDirectionFlagsMalformedVectors) {
+    const Agent::AgMsgDir east = Agent::AgMsgPackDir({1.0f, 0.0f, 0.0f});
+    const struct {
+        const char* name;
+        Vec3 movement;
+        Agent::AgMsgDir direction;
+        bool timed;
+        uint16_t durationMs;
+        bool malformed;
+    } cases[] = {
+        {"zero movement, unit direction", {0.0f, 0.0f, 0.0f}, east, false, 0, false},
+        {"movement of length 0.5", {0.5f, 0.0f, 0.0f}, east, false, 0, true},
+        {"unit movement", {0.0f, 1.0f, 0.0f}, east, false, 0, false},
+        {"movement just off unit", {0.0f, 1.02f, 0.0f}, east, false, 0, true},
+        {"no direction", {0.0f, 1.0f, 0.0f}, Agent::AgMsgDir{}, false, 0, true},
+        {"timed for 0 ms", {0.0f, 1.0f, 0.0f}, east, true, 0, true},
+        {"timed for 250 ms", {0.0f, 1.0f, 0.0f}, east, true, 250, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Agent::AgMsgMoveDirection msg;
+        msg.movement = c.movement;
+        msg.direction = c.direction;
+        msg.timed = c.timed;
+        msg.timing.durationMs = c.durationMs;
+        const Agent::CCommandMoveDirection command(msg);
+        EXPECT_EQ((command.m_flags & Agent::COMMAND_FLAG_MALFORMED) != 0, c.malformed);
+    }
+}
+
+}  // namespace
