@@ -17,14 +17,12 @@ class CAgMsgCheck {
 public:
     explicit CAgMsgCheck(const Aabb& box) : m_box(box) {}
 
-    void Head(AgMsgHeader&) {}
     void Behavior(AgMsgBehavior&) {}
     void Byte(uint8_t&) {}
     void Word(uint16_t&) {}
     void Varint(uint32_t&) {}
     void Dword(uint32_t&) {}
     void Qword(uint64_t&) {}
-    void Dir(AgMsgDir&) {}
     void Name(char16_t (&)[AG_MSG_NAME_CHARS]) {}
     void Float(float& value);
     void Radius(float& value);

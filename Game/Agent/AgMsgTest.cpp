@@ -33,11 +33,6 @@ class CAgMsgTestFill {
 public:
     explicit CAgMsgTestFill(bool optionals) : m_optionals(optionals) {}
 
-    void Head(AgMsgHeader& head) {
-        Word(head.agentId);
-        Varint(head.tick);
-        Byte(head.flags);
-    }
     void Behavior(AgMsgBehavior& behavior) {
         Varint(behavior.id);
         behavior.bytes = AGENT_BEHAVIOR_MAX_BYTES;
@@ -53,7 +48,6 @@ public:
     void Radius(float& value) { Float(value); }
     void Vector(Vec3& value) { value = Vec3{Coord(), Coord(), Coord()}; }
     void Position(Vec4& value) { value = Vec4{Coord(), Coord(), Coord(), Coord()}; }
-    void Dir(AgMsgDir& value) { value = AgMsgDir{uint16_t(Next()), uint16_t(0x8000 + Next())}; }
     void Floats3(float (&values)[3]) {
         for (float& value : values)
             Float(value);
