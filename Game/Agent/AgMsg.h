@@ -335,7 +335,7 @@ struct AgMsgCreateKeyframedFields {
     bool hasThirdRef = false;
     uint64_t thirdRef = 0;
     bool hasPair = false;
-    float pair[2] = {2.0f, 1.0f};
+    float pair[2] = {2.0f, 1.0f};  // height and radius, both above 0
     char16_t name[AG_MSG_NAME_CHARS] = {};
     bool hasScale = false;
     float scale = 1.0f;
@@ -348,7 +348,7 @@ struct AgMsgCreateKeyframedFields {
                    [this](auto& sub) { sub.Word(rotation[0]), sub.Word(rotation[1]), sub.Word(rotation[2]); });
         v.Optional(hasSecondRef, [this](auto& sub) { sub.Qword(secondRef); });
         v.Optional(hasThirdRef, [this](auto& sub) { sub.Qword(thirdRef); });
-        v.Optional(hasPair, [this](auto& sub) { sub.Float(pair[0]), sub.Float(pair[1]); });
+        v.Optional(hasPair, [this](auto& sub) { sub.Height(pair[0]), sub.Radius(pair[1]); });
         v.Name(name);
         v.Optional(hasScale, [this](auto& sub) { sub.Float(scale); });
     }
@@ -711,6 +711,7 @@ public:
     void Qword(uint64_t& value) { Field(MP_QWORD, &value, sizeof(value)); }
     void Float(float& value) { Field(MP_DWORD, &value, sizeof(value)); }
     void Radius(float& value) { Float(value); }
+    void Height(float& value) { Float(value); }
     void Vector(Vec3& value) { Field(MP_DWORD_X3, &value, sizeof(value)); }
     void Position(Vec4& value) { Field(MP_DWORD_X4, &value, sizeof(value)); }
     void Floats3(float (&values)[3]);
@@ -752,6 +753,7 @@ public:
     void Qword(uint64_t& value) { Field(MP_QWORD, &value, sizeof(value)); }
     void Float(float& value) { Field(MP_DWORD, &value, sizeof(value)); }
     void Radius(float& value) { Float(value); }
+    void Height(float& value) { Float(value); }
     void Vector(Vec3& value) { Field(MP_DWORD_X3, &value, sizeof(value)); }
     void Position(Vec4& value) { Field(MP_DWORD_X4, &value, sizeof(value)); }
     void Floats3(float (&values)[3]);

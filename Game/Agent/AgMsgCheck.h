@@ -1,8 +1,8 @@
 #pragma once
 // The checks of a decoded message from the server before any of its values
 // reach the agents and the physics kit behind them: every position, vector,
-// speed and radius finite, every radius above 0 and every position inside
-// the collision scene's box. A message that fails is dropped with one Error
+// speed and size finite, every radius and height above 0 and every
+// position inside the collision scene's box. A message that fails is dropped with one Error
 // line naming it. A keyframed agent's name must name an archive file inside
 // the game data; another name is cleared (the agent gets no model).
 
@@ -26,6 +26,7 @@ public:
     void Name(char16_t (&)[AG_MSG_NAME_CHARS]) {}
     void Float(float& value);
     void Radius(float& value);
+    void Height(float& value);
     void Vector(Vec3& value);
     void Position(Vec4& value);
     void Floats3(float (&values)[3]);

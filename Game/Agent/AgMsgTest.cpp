@@ -46,6 +46,7 @@ public:
     void Qword(uint64_t& value) { value = uint64_t(Next()) << 40 | 0xABCDu; }
     void Float(float& value) { value = float(Next()) * 0.25f; }
     void Radius(float& value) { Float(value); }
+    void Height(float& value) { Float(value); }
     void Vector(Vec3& value) { value = Vec3{Coord(), Coord(), Coord()}; }
     void Position(Vec4& value) { value = Vec4{Coord(), Coord(), Coord(), Coord()}; }
     void Floats3(float (&values)[3]) {
@@ -406,6 +407,12 @@ TEST_F(AgMsgTest, ServerValuesThePhysicsCannotTakeDropTheirMessage) {
         {"scale NaN",
          Wire([] { auto m = AgMsgTestFilled<AgMsgCreateKeyframed>(true); m.scale = NAN; return m; }()),
          u"Agent message CreateKeyframed(14) dropped: a value is not finite"},
+        {"keyframed radius 0",
+         Wire([] { auto m = AgMsgTestFilled<AgMsgCreateKeyframed>(true); m.pair[1] = 0.0f; return m; }()),
+         u"Agent message CreateKeyframed(14) dropped: the radius is not above 0"},
+        {"keyframed height below 0",
+         Wire([] { auto m = AgMsgTestFilled<AgMsgCreateKeyframed>(true); m.pair[0] = -2.0f; return m; }()),
+         u"Agent message CreateKeyframed(14) dropped: the height is not above 0"},
         {"rail end outside",
          Wire([side] { auto m = AgMsgTestFilled<AgMsgMoveOnRail>(true); m.end.x = -3 * side; return m; }()),
          u"Agent message MoveOnRail(593) dropped: a position is outside the scene"},
