@@ -9,11 +9,17 @@
 // other listener, or add listeners, while it is called; a listener removed
 // before its turn is not called, one added at the tail during the walk is.
 // Walks may nest. Not locked: one thread owns a list.
+//
+// The broadcasts (TagListForEach and the Notify family) are that walk
+// calling one operation of the listeners' interface with fixed arguments.
+// Arguments passed by reference are read again at each call, so a listener
+// that changes the referenced value changes what the next listener gets.
 
 #include "Core/Common/Assert.h"
 #include "Core/Platform/Common/Mem.h"
 
 #include <cstdint>
+#include <functional>
 
 template <class T>
 class TTagList {
@@ -107,6 +113,55 @@ public:
         Remove(marker);
     }
 
+    // Calls method of every listener with the arguments, as references.
+    template <class M, class... A>
+    void NotifyAll(M method, const A&... args) {
+        ForEach([&](T* tag) { std::invoke(method, tag, args...); });
+    }
+    template <class M, class A>
+    void Notify1(M method, const A& a) {
+        NotifyAll(method, a);
+    }
+    template <class M, class A>
+    void Notify1Value(M method, A a) {
+        NotifyAll(method, a);
+    }
+    template <class M>
+    void Notify1Float(M method, const float& a) {
+        NotifyAll(method, a);
+    }
+    template <class M, class A, class B>
+    void Notify2(M method, const A& a, const B& b) {
+        NotifyAll(method, a, b);
+    }
+    // The second value is passed by value.
+    template <class M, class A, class B>
+    void Notify2Value(M method, const A& a, B b) {
+        NotifyAll(method, a, b);
+    }
+    template <class M, class A, class B, class C>
+    void Notify3(M method, const A& a, const B& b, const C& c) {
+        NotifyAll(method, a, b, c);
+    }
+    template <class M, class A, class B, class C, class D>
+    void Notify4(M method, const A& a, const B& b, const C& c, const D& d) {
+        NotifyAll(method, a, b, c, d);
+    }
+    template <class M, class A, class B, class C, class D, class E>
+    void Notify5(M method, const A& a, const B& b, const C& c, const D& d, const E& e) {
+        NotifyAll(method, a, b, c, d, e);
+    }
+
+    // The node count of the newest block (1 before the first block), and
+    // the number of blocks.
+    unsigned GetBlockSize() const { return m_blockSize; }
+    unsigned CountBlocks() const {
+        unsigned count = 0;
+        for (void* block = m_blocks; block; block = *static_cast<void**>(block))
+            ++count;
+        return count;
+    }
+
     // The list must be empty; frees every node block.
     void FreeBlocks() {
         ASSERTMSG(!m_head, "!m_head");
@@ -164,3 +219,9 @@ private:
     void* m_blocks = nullptr;
     unsigned m_blockSize = 1;
 };
+
+// Calls method, an operation without arguments, of every listener.
+template <class T, class M>
+void TagListForEach(TTagList<T>& list, M method) {
+    list.NotifyAll(method);
+}

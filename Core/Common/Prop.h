@@ -3,23 +3,12 @@
 // one per module, found through a thread-local pointer. Threads without a
 // context read the static default context.
 
+#include "Core/Common/PropSlots.h"
+
 #include <cstdint>
 
 enum : unsigned {
     PROP_SLOTS = 60,
-
-    // Slots in use; a module's own header gives its slot value's type.
-    PROP_SLOT_RANDOM        = 0,   // CRandom
-    PROP_SLOT_MSG           = 1,
-    PROP_SLOT_TIME_EVENT    = 3,   // TimeEventContext
-    PROP_SLOT_AGENT         = 4,
-    PROP_SLOT_EVENT         = 5,
-    PROP_SLOT_EVENT_DESTROY = 6,   // destroy procedure only
-    PROP_SLOT_TEXT          = 9,
-    PROP_SLOT_CLIENT_FIRST  = 10,  // client contexts of the game
-    PROP_SLOT_CFG           = 18,  // CfgContext (Game/Config/Cfg.h)
-    PROP_SLOT_CONTENT       = 19,  // Content::CContext (Game/Content/ContentContext.h)
-    PROP_SLOT_CLIENT_LAST   = 58,
 };
 
 // Flags of PropContextCreate.

@@ -7,10 +7,6 @@
 
 namespace {
 
-enum : unsigned {
-    PROP_SLOT_MAP = 7,  // NMap::IMap
-};
-
 NMap::IMap* MapThunkSlotMap() {
     return static_cast<NMap::IMap*>(GetContextSafe()->slots[PROP_SLOT_MAP]);
 }

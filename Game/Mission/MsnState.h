@@ -21,10 +21,6 @@ namespace Content {
 class IMapDef;
 }
 
-enum : unsigned {
-    PROP_SLOT_MISSION_CLIENT = 38,  // MissionClient::CContext
-};
-
 enum : uint32_t {
     MSN_CHARACTER_NAME_CHARS = 20,
     MSN_HELLO_TEXT_CHARS = 64,

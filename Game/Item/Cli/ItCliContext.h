@@ -16,10 +16,6 @@ namespace Content {
 class IColorDef;
 }
 
-enum : unsigned {
-    PROP_SLOT_ITEM_CLIENT = 31,  // ItemClient::CContext
-};
-
 namespace ItemClient {
 
 enum : uint32_t {
