@@ -19,8 +19,7 @@
 #include <utility>
 #include <vector>
 
-using namespace Agent;
-
+namespace Agent {
 namespace {
 
 constexpr float AG_MSG_TEST_SIDE = 1000.0f;
@@ -486,3 +485,4 @@ TEST_F(AgMsgTest, WithoutAReceiverMessagesAreDroppedQuietly) {
 }
 
 }  // namespace
+}  // namespace Agent
