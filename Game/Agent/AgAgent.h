@@ -162,7 +162,26 @@ protected:
     ~IAgent() = default;
 };
 
+class IAgentPath;
+
+// A keyframed agent: requests raised on the client (each a command of the
+// world) and what it was created with. The answers below are those of an
+// agent without a model.
 class IAgentKeyframed : public IAgent {
+public:
+    // Takes a reference on the path for the command.
+    virtual void MoveOnRail(IAgentPath* path, uint32_t commandFlags, const AgentBehavior* behavior) {}
+    // Lasts durationMs / 40 ticks, at least one.
+    virtual void MoveToPointRotTimed(const Point3f& target, const Vec3& vector, uint32_t durationMs,
+                                     uint32_t commandFlags, const AgentBehavior* behavior) {}
+    virtual void SetRotation(const Vec3& angles, uint32_t commandFlags, const AgentBehavior* behavior) {}
+    virtual void SetSequence(uint32_t first, uint32_t second, uint32_t commandFlags,
+                             const AgentBehavior* behavior) {}
+    // The model's archive name; empty without a model.
+    virtual const char16_t* GetModel() const { return u""; }
+    virtual uint64_t GetCreateValue() const { return 0; }
+    virtual float GetModelScale() const { return 1.0f; }
+
 protected:
     ~IAgentKeyframed() = default;
 };
@@ -208,7 +227,17 @@ protected:
     ~IAgentNotify() = default;
 };
 
+// The client object of a keyframed agent.
 class IAgentKeyframedNotify : public IAgentNotify {
+public:
+    virtual void OnMoveOnRailBegin(IAgentPath* path, uint32_t commandFlags, const AgentBehavior& behavior) {}
+    virtual void OnMoveOnRailEnd(IAgentPath* path, uint32_t commandFlags, const AgentBehavior& behavior) {}
+    virtual void OnMoveToPointRotTimed(const Point3f& target, const Vec3& vector, uint32_t durationMs,
+                                       uint32_t commandFlags, const AgentBehavior& behavior) {}
+    virtual void OnSetRotation(const Vec3& angles, uint32_t commandFlags, const AgentBehavior& behavior) {}
+    virtual void OnSetSequence(uint32_t first, uint32_t second, uint32_t commandFlags,
+                               const AgentBehavior& behavior) {}
+
 protected:
     ~IAgentKeyframedNotify() = default;
 };

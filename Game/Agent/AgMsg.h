@@ -104,11 +104,14 @@ inline constexpr int32_t AG_MSG_ANGLE_STEPS = 32766;  // packed value of pi
 
 namespace Agent {
 
-// Shared field groups.
+// Shared field groups. Vectors and positions lie in records as their
+// floats.
+static_assert(sizeof(Vec3) == 12 && sizeof(Vec4) == 16);
 struct AgMsgHeader {
     uint16_t agentId = 0;
     uint32_t tick = 0;   // the server tick the command falls due at
     uint8_t flags = 0;   // the low byte of the command's flags
+    template <class V> void Visit(V& v) { v.Word(agentId), v.Varint(tick), v.Byte(flags); }
     bool operator==(const AgMsgHeader&) const = default;
 };
 
@@ -123,6 +126,7 @@ struct AgMsgBehavior {
 struct AgMsgDir {
     uint16_t pitch = AG_MSG_ANGLE_NONE;
     uint16_t yaw = AG_MSG_ANGLE_NONE;
+    template <class V> void Visit(V& v) { v.Word(pitch), v.Word(yaw); }
     bool operator==(const AgMsgDir&) const = default;
 };
 
@@ -150,7 +154,7 @@ struct TAgMsgSend : Fields {
 // Layouts that several messages share. Visit lists the fields after the id.
 struct AgMsgHeadOnly {
     AgMsgHeader head;
-    template <class V> void Visit(V& v) { v.Head(head); }
+    template <class V> void Visit(V& v) { head.Visit(v); }
     bool operator==(const AgMsgHeadOnly&) const = default;
 };
 // The collider state: the position with its fourth value, then a vector.
@@ -158,20 +162,20 @@ struct AgMsgHeadState {
     AgMsgHeader head;
     Vec4 position{};
     Vec3 vector{};
-    template <class V> void Visit(V& v) { v.Head(head), v.Position(position), v.Vector(vector); }
+    template <class V> void Visit(V& v) { head.Visit(v), v.Position(position), v.Vector(vector); }
     bool operator==(const AgMsgHeadState&) const = default;
 };
 struct AgMsgHeadBehavior {
     AgMsgHeader head;
     AgMsgBehavior behavior;
-    template <class V> void Visit(V& v) { v.Head(head), v.Behavior(behavior); }
+    template <class V> void Visit(V& v) { head.Visit(v), v.Behavior(behavior); }
     bool operator==(const AgMsgHeadBehavior&) const = default;
 };
 struct AgMsgActionFields {
     AgMsgHeader head;
     AgMsgBehavior behavior;
     uint16_t durationMs = 0;
-    template <class V> void Visit(V& v) { v.Head(head), v.Behavior(behavior), v.Word(durationMs); }
+    template <class V> void Visit(V& v) { head.Visit(v), v.Behavior(behavior), v.Word(durationMs); }
     bool operator==(const AgMsgActionFields&) const = default;
 };
 struct AgMsgActionCharFields {
@@ -182,7 +186,7 @@ struct AgMsgActionCharFields {
     AgMsgDir direction;
     uint16_t durationMs = 0;
     template <class V> void Visit(V& v) {
-        v.Head(head), v.Behavior(behavior), v.Position(position), v.Vector(vector), v.Dir(direction),
+        head.Visit(v), v.Behavior(behavior), v.Position(position), v.Vector(vector), direction.Visit(v),
             v.Word(durationMs);
     }
     bool operator==(const AgMsgActionCharFields&) const = default;
@@ -193,7 +197,7 @@ struct AgMsgJumpFields {
     Vec4 position{};
     Vec3 vector{};  // the jump
     template <class V> void Visit(V& v) {
-        v.Head(head), v.Behavior(behavior), v.Position(position), v.Vector(vector);
+        head.Visit(v), v.Behavior(behavior), v.Position(position), v.Vector(vector);
     }
     bool operator==(const AgMsgJumpFields&) const = default;
 };
@@ -214,8 +218,8 @@ struct AgMsgMoveDirectionFields {
     bool timed = false;
     AgMsgMoveTimed timing;
     template <class V> void Visit(V& v) {
-        v.Head(head), v.Behavior(behavior), v.Position(position), v.Vector(vector), v.Vector(movement),
-            v.Dir(direction);
+        head.Visit(v), v.Behavior(behavior), v.Position(position), v.Vector(vector), v.Vector(movement),
+            direction.Visit(v);
         v.Optional(timed, [this](auto& sub) {
             sub.Float(timing.value), sub.Word(timing.durationMs), sub.Position(timing.end);
         });
@@ -228,7 +232,7 @@ struct AgMsgMoveRotateFields {
     float value = 0.0f;
     AgMsgDir direction;
     template <class V> void Visit(V& v) {
-        v.Head(head), v.Behavior(behavior), v.Float(value), v.Dir(direction);
+        head.Visit(v), v.Behavior(behavior), v.Float(value), direction.Visit(v);
     }
     bool operator==(const AgMsgMoveRotateFields&) const = default;
 };
@@ -239,7 +243,7 @@ struct AgMsgTeleportFields {
     AgMsgDir facing;
     uint8_t active = 0;  // non-zero: also an active movement
     template <class V> void Visit(V& v) {
-        v.Head(head), v.Behavior(behavior), v.Position(target), v.Dir(facing), v.Byte(active);
+        head.Visit(v), v.Behavior(behavior), v.Position(target), facing.Visit(v), v.Byte(active);
     }
     bool operator==(const AgMsgTeleportFields&) const = default;
 };
@@ -247,20 +251,20 @@ struct AgMsgParamFields {
     AgMsgHeader head;
     uint8_t index = 0;
     float value = 0.0f;
-    template <class V> void Visit(V& v) { v.Head(head), v.Byte(index), v.Float(value); }
+    template <class V> void Visit(V& v) { head.Visit(v), v.Byte(index), v.Float(value); }
     bool operator==(const AgMsgParamFields&) const = default;
 };
 struct AgMsgFacingFields {
     AgMsgHeader head;
     AgMsgBehavior behavior;
     AgMsgDir facing;
-    template <class V> void Visit(V& v) { v.Head(head), v.Behavior(behavior), v.Dir(facing); }
+    template <class V> void Visit(V& v) { head.Visit(v), v.Behavior(behavior), facing.Visit(v); }
     bool operator==(const AgMsgFacingFields&) const = default;
 };
 struct AgMsgSyncPosFields {
     AgMsgHeader head;
     Vec4 position{};
-    template <class V> void Visit(V& v) { v.Head(head), v.Position(position); }
+    template <class V> void Visit(V& v) { head.Visit(v), v.Position(position); }
     bool operator==(const AgMsgSyncPosFields&) const = default;
 };
 struct AgMsgInitiativeFields {
@@ -288,8 +292,8 @@ struct AgMsgCreateCharFields {
     float values[3] = {};
     float radius = 0.0f;  // collision radius, above 0
     template <class V> void Visit(V& v) {
-        v.Head(head), v.Behavior(behavior), v.Byte(agentType), v.Varint(creationValue), v.Byte(agentFlags),
-            v.Byte(charFlags), v.Position(position), v.Dir(facing), v.Floats3(values), v.Radius(radius);
+        head.Visit(v), v.Behavior(behavior), v.Byte(agentType), v.Varint(creationValue), v.Byte(agentFlags),
+            v.Byte(charFlags), v.Position(position), facing.Visit(v), v.Floats3(values), v.Radius(radius);
     }
     bool operator==(const AgMsgCreateCharFields&) const = default;
 };
@@ -304,7 +308,7 @@ struct AgMsgCreateDynamicFields {
     float radius = 0.0f;  // collision radius, above 0
     Vec4 position{};
     template <class V> void Visit(V& v) {
-        v.Head(head), v.Behavior(behavior), v.Byte(agentType), v.Varint(creationValue), v.Byte(agentFlags),
+        head.Visit(v), v.Behavior(behavior), v.Byte(agentType), v.Varint(creationValue), v.Byte(agentFlags),
             v.Radius(radius), v.Position(position);
     }
     bool operator==(const AgMsgCreateDynamicFields&) const = default;
@@ -331,12 +335,12 @@ struct AgMsgCreateKeyframedFields {
     bool hasThirdRef = false;
     uint64_t thirdRef = 0;
     bool hasPair = false;
-    float pair[2] = {2.0f, 1.0f};
+    float pair[2] = {2.0f, 1.0f};  // height and radius, both above 0
     char16_t name[AG_MSG_NAME_CHARS] = {};
     bool hasScale = false;
     float scale = 1.0f;
     template <class V> void Visit(V& v) {
-        v.Head(head), v.Behavior(behavior), v.Byte(agentType), v.Varint(creationValue), v.Byte(agentFlags),
+        head.Visit(v), v.Behavior(behavior), v.Byte(agentType), v.Varint(creationValue), v.Byte(agentFlags),
             v.Byte(keyframedFlags);
         v.Optional(hasFirstRef, [this](auto& sub) { sub.Qword(firstRef); });
         v.Position(position);
@@ -344,7 +348,7 @@ struct AgMsgCreateKeyframedFields {
                    [this](auto& sub) { sub.Word(rotation[0]), sub.Word(rotation[1]), sub.Word(rotation[2]); });
         v.Optional(hasSecondRef, [this](auto& sub) { sub.Qword(secondRef); });
         v.Optional(hasThirdRef, [this](auto& sub) { sub.Qword(thirdRef); });
-        v.Optional(hasPair, [this](auto& sub) { sub.Float(pair[0]), sub.Float(pair[1]); });
+        v.Optional(hasPair, [this](auto& sub) { sub.Height(pair[0]), sub.Radius(pair[1]); });
         v.Name(name);
         v.Optional(hasScale, [this](auto& sub) { sub.Float(scale); });
     }
@@ -364,7 +368,7 @@ struct AgMsgWorldEnterCharFields {
     Vec4 position{};
     AgMsgDir facing;
     template <class V> void Visit(V& v) {
-        v.Head(head), v.Byte(charFlags), v.Byte(enterMode), v.Position(position), v.Dir(facing);
+        head.Visit(v), v.Byte(charFlags), v.Byte(enterMode), v.Position(position), facing.Visit(v);
     }
     bool operator==(const AgMsgWorldEnterCharFields&) const = default;
 };
@@ -380,7 +384,7 @@ struct AgMsgWorldEnterDynamicFields {
     uint32_t unused = 0;  // not read by the client
     uint8_t last = 0;
     template <class V> void Visit(V& v) {
-        v.Head(head), v.Position(position), v.Position(start), v.Word(followId), v.Vector(vector),
+        head.Visit(v), v.Position(position), v.Position(start), v.Word(followId), v.Vector(vector),
             v.Float(launch), v.Dword(unused), v.Byte(last);
     }
     bool operator==(const AgMsgWorldEnterDynamicFields&) const = default;
@@ -400,7 +404,7 @@ struct AgMsgJumpCustomFields {
     Vec3 vector{};
     uint16_t value = 0;
     template <class V> void Visit(V& v) {
-        v.Head(head), v.Behavior(behavior), v.Position(position), v.Vector(vector), v.Word(value);
+        head.Visit(v), v.Behavior(behavior), v.Position(position), v.Vector(vector), v.Word(value);
     }
     bool operator==(const AgMsgJumpCustomFields&) const = default;
 };
@@ -417,7 +421,7 @@ struct AgMsgMoveOnPathFields {
     float speed = 0.0f;
     uint16_t durationMs = 0;
     template <class V> void Visit(V& v) {
-        v.Head(head), v.Behavior(behavior), v.Position(position), v.Vector(vector), v.Position(end),
+        head.Visit(v), v.Behavior(behavior), v.Position(position), v.Vector(vector), v.Position(end),
             v.Float(speed), v.Word(durationMs);
     }
     bool operator==(const AgMsgMoveOnPathFields&) const = default;
@@ -434,7 +438,7 @@ struct AgMsgMoveOnRailFields {
     uint32_t ticksToEnd = 0;  // from the header's tick; 0: none
     uint8_t finalSegment = 0; // not read by the client
     template <class V> void Visit(V& v) {
-        v.Head(head), v.Behavior(behavior), v.Position(start), v.Vector(startVector), v.Position(end),
+        head.Visit(v), v.Behavior(behavior), v.Position(start), v.Vector(startVector), v.Position(end),
             v.Vector(endVector), v.Varint(ticksToEnd), v.Byte(finalSegment);
     }
     bool operator==(const AgMsgMoveOnRailFields&) const = default;
@@ -448,7 +452,7 @@ struct AgMsgMoveRailSegmentFields {
     uint8_t finalSegment = 0;
     uint32_t ticksToEnd = 0;
     template <class V> void Visit(V& v) {
-        v.Head(head), v.Position(end), v.Vector(endVector), v.Byte(finalSegment), v.Varint(ticksToEnd);
+        head.Visit(v), v.Position(end), v.Vector(endVector), v.Byte(finalSegment), v.Varint(ticksToEnd);
     }
     bool operator==(const AgMsgMoveRailSegmentFields&) const = default;
 };
@@ -463,7 +467,7 @@ struct AgMsgMoveRotateToFaceFields {
     uint16_t endYaw = AG_MSG_ANGLE_NONE;
     uint16_t durationMs = 0;
     template <class V> void Visit(V& v) {
-        v.Head(head), v.Behavior(behavior), v.Word(startYaw), v.Word(endYaw), v.Word(durationMs);
+        head.Visit(v), v.Behavior(behavior), v.Word(startYaw), v.Word(endYaw), v.Word(durationMs);
     }
     bool operator==(const AgMsgMoveRotateToFaceFields&) const = default;
 };
@@ -473,7 +477,7 @@ struct AgMsgMoveSegmentFields {
     AgMsgHeader head;
     Vec4 start{};
     Vec4 end{};
-    template <class V> void Visit(V& v) { v.Head(head), v.Position(start), v.Position(end); }
+    template <class V> void Visit(V& v) { head.Visit(v), v.Position(start), v.Position(end); }
     bool operator==(const AgMsgMoveSegmentFields&) const = default;
 };
 struct AgMsgMoveSegment : TAgMsgRecv<AgMsgMoveSegmentFields, AG_MSG_RECV_MOVE_SEGMENT> {};
@@ -491,7 +495,7 @@ struct AgMsgMoveToPointFields {
     float speed = 0.0f;
     uint16_t durationMs = 0;
     template <class V> void Visit(V& v) {
-        v.Head(head), v.Behavior(behavior), v.Position(position), v.Vector(vector), v.Position(target),
+        head.Visit(v), v.Behavior(behavior), v.Position(position), v.Vector(vector), v.Position(target),
             v.Vector(end), v.Varint(tickValue), v.Float(speed), v.Word(durationMs);
     }
     bool operator==(const AgMsgMoveToPointFields&) const = default;
@@ -504,7 +508,7 @@ struct AgMsgMoveToPointTimedFields {
     Vec4 target{};
     uint16_t durationMs = 0;
     template <class V> void Visit(V& v) {
-        v.Head(head), v.Behavior(behavior), v.Position(target), v.Word(durationMs);
+        head.Visit(v), v.Behavior(behavior), v.Position(target), v.Word(durationMs);
     }
     bool operator==(const AgMsgMoveToPointTimedFields&) const = default;
 };
@@ -519,7 +523,7 @@ struct AgMsgMoveToPointRotTimedFields {
     Vec3 targetVector{};
     uint32_t ticksToTarget = 0;
     template <class V> void Visit(V& v) {
-        v.Head(head), v.Behavior(behavior), v.Position(position), v.Vector(vector), v.Position(target),
+        head.Visit(v), v.Behavior(behavior), v.Position(position), v.Vector(vector), v.Position(target),
             v.Vector(targetVector), v.Varint(ticksToTarget);
     }
     bool operator==(const AgMsgMoveToPointRotTimedFields&) const = default;
@@ -552,7 +556,7 @@ struct AgMsgSetRotationFields {
     AgMsgBehavior behavior;
     uint16_t angles[3] = {AG_MSG_ANGLE_NONE, AG_MSG_ANGLE_NONE, AG_MSG_ANGLE_NONE};
     template <class V> void Visit(V& v) {
-        v.Head(head), v.Behavior(behavior), v.Word(angles[0]), v.Word(angles[1]), v.Word(angles[2]);
+        head.Visit(v), v.Behavior(behavior), v.Word(angles[0]), v.Word(angles[1]), v.Word(angles[2]);
     }
     bool operator==(const AgMsgSetRotationFields&) const = default;
 };
@@ -563,7 +567,7 @@ struct AgMsgSetSequenceFields {
     AgMsgHeader head;
     AgMsgBehavior behavior;
     uint64_t sequence = 0;
-    template <class V> void Visit(V& v) { v.Head(head), v.Behavior(behavior), v.Qword(sequence); }
+    template <class V> void Visit(V& v) { head.Visit(v), v.Behavior(behavior), v.Qword(sequence); }
     bool operator==(const AgMsgSetSequenceFields&) const = default;
 };
 struct AgMsgSetSequence : TAgMsgRecv<AgMsgSetSequenceFields, AG_MSG_RECV_SET_SEQUENCE> {};
@@ -583,7 +587,7 @@ struct AgMsgUpdateFlagsCharFields {
     AgMsgHeader head;
     uint8_t mask = 0;
     uint8_t values = 0;
-    template <class V> void Visit(V& v) { v.Head(head), v.Byte(mask), v.Byte(values); }
+    template <class V> void Visit(V& v) { head.Visit(v), v.Byte(mask), v.Byte(values); }
     bool operator==(const AgMsgUpdateFlagsCharFields&) const = default;
 };
 struct AgMsgUpdateFlagsChar : TAgMsgRecv<AgMsgUpdateFlagsCharFields, AG_MSG_RECV_UPDATE_FLAGS_CHAR> {};
@@ -699,18 +703,17 @@ class CAgMsgReader : public CAgMsgCursor {
 public:
     CAgMsgReader(const MsgFieldDef* fields, const uint8_t* record, unsigned bytes);
 
-    void Head(AgMsgHeader& head);
     void Behavior(AgMsgBehavior& behavior);
-    void Byte(uint8_t& value);
-    void Word(uint16_t& value);
-    void Varint(uint32_t& value);
-    void Dword(uint32_t& value);
-    void Qword(uint64_t& value);
-    void Float(float& value);
+    void Byte(uint8_t& value) { Field(MP_BYTE, &value, sizeof(value)); }
+    void Word(uint16_t& value) { Field(MP_WORD, &value, sizeof(value)); }
+    void Varint(uint32_t& value) { Field(MP_VARINT, &value, sizeof(value)); }
+    void Dword(uint32_t& value) { Field(MP_DWORD, &value, sizeof(value)); }
+    void Qword(uint64_t& value) { Field(MP_QWORD, &value, sizeof(value)); }
+    void Float(float& value) { Field(MP_DWORD, &value, sizeof(value)); }
     void Radius(float& value) { Float(value); }
-    void Vector(Vec3& value);
-    void Position(Vec4& value);
-    void Dir(AgMsgDir& value);
+    void Height(float& value) { Float(value); }
+    void Vector(Vec3& value) { Field(MP_DWORD_X3, &value, sizeof(value)); }
+    void Position(Vec4& value) { Field(MP_DWORD_X4, &value, sizeof(value)); }
     void Floats3(float (&values)[3]);
     void Name(char16_t (&name)[AG_MSG_NAME_CHARS]);
     template <class F> void Optional(bool& present, F&& fields) {
@@ -727,6 +730,8 @@ public:
     bool Done() const { return AtEnd() && m_at == m_end; }
 
 private:
+    // A fixed field of the kind, copied out of the record.
+    void Field(uint32_t kind, void* value, unsigned bytes);
     void Copy(void* out, unsigned bytes);
     const uint8_t* Pointer();
     const MsgFieldDef* TakeOptional(const uint8_t** sub);
@@ -740,18 +745,17 @@ class CAgMsgWriter : public CAgMsgCursor {
 public:
     CAgMsgWriter(const MsgFieldDef* fields, CAgMsgRecord* record, std::vector<uint8_t>* out);
 
-    void Head(AgMsgHeader& head);
     void Behavior(AgMsgBehavior& behavior);
-    void Byte(uint8_t& value);
-    void Word(uint16_t& value);
-    void Varint(uint32_t& value);
-    void Dword(uint32_t& value);
-    void Qword(uint64_t& value);
-    void Float(float& value);
+    void Byte(uint8_t& value) { Field(MP_BYTE, &value, sizeof(value)); }
+    void Word(uint16_t& value) { Field(MP_WORD, &value, sizeof(value)); }
+    void Varint(uint32_t& value) { Field(MP_VARINT, &value, sizeof(value)); }
+    void Dword(uint32_t& value) { Field(MP_DWORD, &value, sizeof(value)); }
+    void Qword(uint64_t& value) { Field(MP_QWORD, &value, sizeof(value)); }
+    void Float(float& value) { Field(MP_DWORD, &value, sizeof(value)); }
     void Radius(float& value) { Float(value); }
-    void Vector(Vec3& value);
-    void Position(Vec4& value);
-    void Dir(AgMsgDir& value);
+    void Height(float& value) { Float(value); }
+    void Vector(Vec3& value) { Field(MP_DWORD_X3, &value, sizeof(value)); }
+    void Position(Vec4& value) { Field(MP_DWORD_X4, &value, sizeof(value)); }
     void Floats3(float (&values)[3]);
     void Name(char16_t (&name)[AG_MSG_NAME_CHARS]);
     template <class F> void Optional(bool& present, F&& fields) {
@@ -769,6 +773,8 @@ public:
     bool Done() const { return AtEnd(); }
 
 private:
+    // A fixed field of the kind, appended to the record.
+    void Field(uint32_t kind, const void* value, unsigned bytes);
     void Put(const void* value, unsigned bytes);
     void Pointer(const void* value);
     std::vector<uint8_t>& NewPart();

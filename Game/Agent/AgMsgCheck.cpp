@@ -26,6 +26,13 @@ void CAgMsgCheck::Radius(float& value) {
         Refuse("the radius is not above 0");
 }
 
+void CAgMsgCheck::Height(float& value) {
+    if (!std::isfinite(value))
+        Refuse("the height is not finite");
+    else if (!(value > 0.0f))
+        Refuse("the height is not above 0");
+}
+
 void CAgMsgCheck::Vector(Vec3& value) {
     if (!std::isfinite(value.x) || !std::isfinite(value.y) || !std::isfinite(value.z))
         Refuse("a vector is not finite");

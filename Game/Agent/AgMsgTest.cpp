@@ -19,8 +19,7 @@
 #include <utility>
 #include <vector>
 
-using namespace Agent;
-
+namespace Agent {
 namespace {
 
 constexpr float AG_MSG_TEST_SIDE = 1000.0f;
@@ -33,11 +32,6 @@ class CAgMsgTestFill {
 public:
     explicit CAgMsgTestFill(bool optionals) : m_optionals(optionals) {}
 
-    void Head(AgMsgHeader& head) {
-        Word(head.agentId);
-        Varint(head.tick);
-        Byte(head.flags);
-    }
     void Behavior(AgMsgBehavior& behavior) {
         Varint(behavior.id);
         behavior.bytes = AGENT_BEHAVIOR_MAX_BYTES;
@@ -51,9 +45,9 @@ public:
     void Qword(uint64_t& value) { value = uint64_t(Next()) << 40 | 0xABCDu; }
     void Float(float& value) { value = float(Next()) * 0.25f; }
     void Radius(float& value) { Float(value); }
+    void Height(float& value) { Float(value); }
     void Vector(Vec3& value) { value = Vec3{Coord(), Coord(), Coord()}; }
     void Position(Vec4& value) { value = Vec4{Coord(), Coord(), Coord(), Coord()}; }
-    void Dir(AgMsgDir& value) { value = AgMsgDir{uint16_t(Next()), uint16_t(0x8000 + Next())}; }
     void Floats3(float (&values)[3]) {
         for (float& value : values)
             Float(value);
@@ -412,6 +406,12 @@ TEST_F(AgMsgTest, ServerValuesThePhysicsCannotTakeDropTheirMessage) {
         {"scale NaN",
          Wire([] { auto m = AgMsgTestFilled<AgMsgCreateKeyframed>(true); m.scale = NAN; return m; }()),
          u"Agent message CreateKeyframed(14) dropped: a value is not finite"},
+        {"keyframed radius 0",
+         Wire([] { auto m = AgMsgTestFilled<AgMsgCreateKeyframed>(true); m.pair[1] = 0.0f; return m; }()),
+         u"Agent message CreateKeyframed(14) dropped: the radius is not above 0"},
+        {"keyframed height below 0",
+         Wire([] { auto m = AgMsgTestFilled<AgMsgCreateKeyframed>(true); m.pair[0] = -2.0f; return m; }()),
+         u"Agent message CreateKeyframed(14) dropped: the height is not above 0"},
         {"rail end outside",
          Wire([side] { auto m = AgMsgTestFilled<AgMsgMoveOnRail>(true); m.end.x = -3 * side; return m; }()),
          u"Agent message MoveOnRail(593) dropped: a position is outside the scene"},
@@ -486,3 +486,4 @@ TEST_F(AgMsgTest, WithoutAReceiverMessagesAreDroppedQuietly) {
 }
 
 }  // namespace
+}  // namespace Agent
