@@ -56,18 +56,6 @@ uint16_t AgCommandsRemainingMs(const CCommand& command, uint32_t durationMs) {
 // Conversions
 //============================================================================
 
-Point3f AgentPointFromMsg(const Vec4& position) {
-    Point3f point = {position.x, position.y, position.z, 0};
-    std::memcpy(&point.tag, &position.w, sizeof(point.tag));
-    return point;
-}
-
-Vec4 AgentPointToMsg(const Point3f& point) {
-    Vec4 position = {point.x, point.y, point.z, 0.0f};
-    std::memcpy(&position.w, &point.tag, sizeof(position.w));
-    return position;
-}
-
 Point3f AgentPointNone() {
     return {AGENT_COMMAND_NO_POSITION, AGENT_COMMAND_NO_POSITION, AGENT_COMMAND_NO_POSITION, 0};
 }
@@ -81,12 +69,6 @@ Vec3 AgentFacingFromYaw(uint16_t packedYaw) {
         return {0.0f, 0.0f, 0.0f};
     const float yaw = AgMsgUnpackAngle(packedYaw);
     return {std::cos(yaw), std::sin(yaw), 0.0f};
-}
-
-AgentBehavior AgentBehaviorFromMsg(const AgMsgBehavior& behavior) {
-    AgentBehavior result(behavior.bytes, behavior.data);
-    result.id = behavior.id;
-    return result;
 }
 
 bool AgentMoveDirectionIsMalformed(const Vec3& movement, const Vec3& direction, bool timed, uint32_t durationMs) {
@@ -129,14 +111,6 @@ AgMsgHeader CCommandKind::Head() const {
     head.tick = m_world ? m_world->GetTick() : 0;
     head.flags = static_cast<uint8_t>(m_flags & COMMAND_FLAG_HEADER_MASK);
     return head;
-}
-
-AgMsgBehavior CCommandKind::Behavior() const {
-    AgMsgBehavior behavior;
-    behavior.id = m_behavior.id;
-    behavior.bytes = static_cast<uint8_t>(std::min<uint32_t>(m_behavior.bytes, AGENT_BEHAVIOR_MAX_BYTES));
-    std::memcpy(behavior.data, m_behavior.Data(), behavior.bytes);
-    return behavior;
 }
 
 CAgentChar* CCommandKind::Char() const {

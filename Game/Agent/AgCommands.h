@@ -10,6 +10,7 @@
 
 #include "Game/Agent/AgChar.h"
 #include "Game/Agent/AgCommand.h"
+#include "Game/Agent/AgCommandsKeyframed.h"
 #include "Game/Agent/AgMsg.h"
 
 #include <cstdint>
@@ -19,16 +20,11 @@ namespace Agent {
 
 inline constexpr float AGENT_COMMAND_NO_POSITION = std::numeric_limits<float>::infinity();
 
-// A wire position's fourth value carries the point's tag bit for bit.
-Point3f AgentPointFromMsg(const Vec4& position);
-Vec4 AgentPointToMsg(const Point3f& point);
 // A point that is not given (x is +infinity).
 Point3f AgentPointNone();
 bool AgentPointIsGiven(const Point3f& point);
 // A packed yaw as a facing (cos, sin, 0); zero for no angle.
 Vec3 AgentFacingFromYaw(uint16_t packedYaw);
-// The message's behaviour id and bytes.
-AgentBehavior AgentBehaviorFromMsg(const AgMsgBehavior& behavior);
 // Whether a move-direction message's vectors are malformed: a movement
 // neither unit nor near zero, a direction not unit, or a timed move of 0 ms.
 bool AgentMoveDirectionIsMalformed(const Vec3& movement, const Vec3& direction, bool timed, uint32_t durationMs);
@@ -50,7 +46,7 @@ public:
 protected:
     // The agent's id, the world's tick and the low byte of the flags.
     AgMsgHeader Head() const;
-    AgMsgBehavior Behavior() const;
+    AgMsgBehavior Behavior() const { return AgentBehaviorToMsg(m_behavior); }
     // The character the command runs on (asserted), or null.
     CAgentChar* Char() const;
     // The character collider's state, read when writing.

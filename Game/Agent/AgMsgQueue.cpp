@@ -2,6 +2,7 @@
 
 #include "Engine/Map/Collide/CollideScene.h"
 #include "Game/Agent/AgCommands.h"
+#include "Game/Agent/AgCommandsKeyframed.h"
 #include "Game/Agent/AgWorld.h"
 
 #include <memory>
@@ -17,15 +18,6 @@ struct CAgMsgQueueVisit {
     void operator()(const AgMsgControlledAgent& msg) const { world->SetControlledAgent(msg.agentId); }
     void operator()(const AgMsgServerDelay& msg) const { world->SetServerDelay(msg.delayMs); }
     void operator()(const AgMsgObjectSection& msg) const { world->OnObjectSection(msg.sectionId, msg.objectId); }
-    // TEMP until the keyframed kinds are merged.
-    void operator()(const AgMsgCreateDynamic&) const {}
-    void operator()(const AgMsgCreateKeyframed&) const {}
-    void operator()(const AgMsgMoveOnRail&) const {}
-    void operator()(const AgMsgMoveRailSegment&) const {}
-    void operator()(const AgMsgMoveToPointRotTimed&) const {}
-    void operator()(const AgMsgSetRotation&) const {}
-    void operator()(const AgMsgSetSequence&) const {}
-    void operator()(const AgMsgWorldEnterDynamic&) const {}
     template <class T>
     void operator()(const T& msg) const {
         AgentQueueMsg(world, msg);

@@ -6,6 +6,7 @@
 #include "Game/Agent/AgAgentBase.h"
 #include "Game/Agent/AgCommand.h"
 #include "Game/Agent/AgContext.h"
+#include "Game/Agent/AgMsgQueue.h"
 
 #include <algorithm>
 #include <cstring>
@@ -82,11 +83,13 @@ void CWorld::Start(AgentContext* context, ICollideScene* scene) {
     AgentTimerHeapSet(&m_timers);
     if (m_scene)
         m_scene->AddNotify(this, COLLIDE_NOTIFY_PRIORITY_AGENTS);
+    AgMsgQueueStart(this);
 }
 
 void CWorld::Stop() {
     if (!IsActive())
         return;
+    AgMsgQueueStop(this);
     if (m_scene) {
         m_scene->RemoveNotify(this);
         m_scene->Settle();
