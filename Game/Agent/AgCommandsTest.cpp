@@ -13,31 +13,6 @@ namespace {
 
 using AgCharTest::CAgCharTestWorld;
 
-// A dynamic agent without a collider: only its category matters here.
-class CAgCommandsTestDynamic final : public Agent::TAgent<IAgent> {
-public:
-    CAgCommandsTestDynamic(Agent::CWorld* world, uint32_t agentId) : TAgent(world, Setup(agentId)) {
-        Register(this);
-        BindClient(AgentBehavior());
-    }
-    IAgentKeyframed* AsKeyframed() override { return nullptr; }
-
-protected:
-    void ColliderEnterScene() override {}
-    void ColliderLeaveScene() override {}
-    void ColliderRelease() override {}
-
-private:
-    static Agent::AgentBaseSetup Setup(uint32_t agentId) {
-        Agent::AgentBaseSetup setup;
-        setup.agentId = agentId;
-        setup.agentType = AgCharTest::AG_CHAR_TEST_TYPE;
-        setup.category = AGENT_CATEGORY_DYNAMIC;
-        setup.radius = 8.0f;
-        return setup;
-    }
-};
-
 bool AgCommandsTestLogged(const AgCharTest::AgCharTestLog& log, const std::string& line) {
     return std::find(log.begin(), log.end(), line) != log.end();
 }
@@ -68,10 +43,16 @@ TEST(AgCommandsTest, DestroyWaitsForItsTickOnlyForDynamicAgents) {
         SCOPED_TRACE(c.name);
         CAgCharTestWorld test;
         const uint16_t id = 12;
-        if (c.dynamic)
-            new CAgCommandsTestDynamic(test.world, id);
-        else
+        if (c.dynamic) {
+            Agent::AgMsgCreateDynamic create;
+            create.head = {id, test.world->GetTick(), 0};
+            create.agentType = AgCharTest::AG_CHAR_TEST_TYPE;
+            create.radius = 8.0f;
+            create.position = {0.0f, 0.0f, test.GroundZ(0.0f, 0.0f) - 20.0f, 0.0f};
+            test.Receive(create);
+        } else {
             test.Place(id, 0.0f, 0.0f, 0.0f, true, false);
+        }
         ASSERT_NE(test.world->GetAgent(id), nullptr);
 
         Agent::AgMsgDestroy destroy;
