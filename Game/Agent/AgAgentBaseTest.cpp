@@ -23,9 +23,13 @@ using AgentTest::CAgTestWorld;
 
 class AgAgentBaseTest : public ::testing::Test {
 protected:
+    // Created, neither entered nor revealed.
+    CAgTestAgent* MakeAgent(uint32_t agentId) {
+        return new CAgTestAgent(m_thread.world, agentId, {1000.0f + 100.0f * agentId, 1000.0f, -200.0f, 0},
+                                &m_thread.log);
+    }
     CAgTestAgent* MakePlaced(uint32_t agentId) {
-        auto* agent = new CAgTestAgent(m_thread.world, agentId, {1000.0f + 100.0f * agentId, 1000.0f, -200.0f, 0},
-                                       &m_thread.log);
+        CAgTestAgent* agent = MakeAgent(agentId);
         agent->Place();
         m_thread.Take();
         return agent;
@@ -151,9 +155,7 @@ TEST_F(AgAgentBaseTest, DestructionFromEachState) {
     };
     uint32_t agentId = 1;
     for (const auto& c : cases) {
-        auto* agent = new CAgTestAgent(m_thread.world, agentId, {1000.0f + 100.0f * agentId, 1000.0f, -200.0f, 0},
-                                       &m_thread.log);
-        ++agentId;
+        CAgTestAgent* agent = MakeAgent(agentId++);
         if (c.enter)
             agent->EnterWorld({0, 0, 0}, false);
         if (c.reveal) {
@@ -184,9 +186,7 @@ TEST_F(AgAgentBaseTest, LeavingTheWorldRemovesOnlyAPhantomThatWasMade) {
     } cases[] = {{{0, 0, 0}, false}, {{64, 0, 32}, false}, {{2, 2, 1}, true}};
     uint32_t agentId = 1;
     for (const auto& c : cases) {
-        auto* agent = new CAgTestAgent(m_thread.world, agentId, {1000.0f + 100.0f * agentId, 1000.0f, -200.0f, 0},
-                                       &m_thread.log);
-        ++agentId;
+        CAgTestAgent* agent = MakeAgent(agentId++);
         CAssertCatcher catcher;
         agent->EnterWorld(c.extents, false);
         EXPECT_EQ(AgentTestColliderHasPhantom(agent->GetCollider()), c.phantom) << c.extents.x;

@@ -71,7 +71,8 @@ TEST(AgAgentBehavior, ABlockPointerFitsTheInlineBytes) {
     AgentBehaviorSet(&behavior, bytes.data(), AGENT_BEHAVIOR_MAX_BYTES);
     AgentBehavior other;
     other = behavior;
-    other = other;
+    const AgentBehavior& same = other;
+    other = same;
     EXPECT_EQ(std::vector<uint8_t>(other.Data(), other.Data() + other.bytes), bytes);
 }
 

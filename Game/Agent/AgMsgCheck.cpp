@@ -6,6 +6,7 @@
 #include "Core/Platform/Common/Path.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace Agent {
 
@@ -67,7 +68,7 @@ void AgMsgCheckName(AgMsgCreateKeyframed& msg) {
         return;
     LogMsg(LOG_SEVERITY_ERROR, "Agent message %s for agent %u: the name is no archive name of the game data; no model",
            AgMsgRecvName(msg.ID), unsigned(msg.head.agentId));
-    msg.name[0] = 0;
+    memset(msg.name, 0, sizeof(msg.name));
 }
 
 }  // namespace Agent

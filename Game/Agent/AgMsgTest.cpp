@@ -459,7 +459,10 @@ TEST_F(AgMsgTest, AKeyframedNameOutsideTheGameDataGivesNoModel) {
         ASSERT_TRUE(Receive(Wire(create)));
         ASSERT_EQ(m_receiver.m_received.size(), 1u);  // the agent comes all the same
         const AgMsgCreateKeyframed& got = std::get<AgMsgCreateKeyframed>(m_receiver.m_received[0]);
-        EXPECT_EQ(std::u16string(got.name), c.kept ? c.name : std::u16string()) << int(&c - cases);
+        AgMsgCreateKeyframed expected = create;
+        if (!c.kept)
+            memset(expected.name, 0, sizeof(expected.name));
+        EXPECT_TRUE(got == expected) << int(&c - cases);  // nothing of a refused name is left
         EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR).size(), c.kept ? 0u : 1u) << int(&c - cases);
     }
 }
