@@ -118,13 +118,17 @@ public:
         PhysMemoryStart();
         MapModuleRegistryFill(&m_registry, 0, nullptr);
         const MapModuleCreateParams params = {6144, 6144, {}, 0};
-        auto* map = new NMap::CMap(u"maps/map15", MAP_TYPE_CLIENT, MAP_PROJECT_MAP, &m_registry);
-        map->ReserveModules(MODULE_COUNT_MAX - 1);
-        map->SetModule(MAP_MODULE_PARAMS, MapParamsCreate(map, &params, m_file.get()));
-        map->SetModule(MAP_MODULE_TERRAIN, NTerrain::TrnCreateModule(map, &params, m_file.get()));
-        scene = MapCollide::CollideSceneMake(map, params, m_file.get(), nullptr, nullptr);
-        map->SetModule(MAP_MODULE_COLLIDE, scene);
-        MapThunkSetMap(map);
+        m_map = new NMap::CMap(u"maps/map15", MAP_TYPE_CLIENT, MAP_PROJECT_MAP, &m_registry);
+        m_map->ReserveModules(MODULE_COUNT_MAX - 1);
+        m_modules[0] = MapParamsCreate(m_map, &params, m_file.get());
+        m_modules[1] = NTerrain::TrnCreateModule(m_map, &params, m_file.get());
+        m_map->SetModule(s_moduleIds[0], m_modules[0]);
+        m_map->SetModule(s_moduleIds[1], m_modules[1]);
+        // The scene takes its ground from the map's terrain.
+        scene = MapCollide::CollideSceneMake(m_map, params, m_file.get(), nullptr, nullptr);
+        m_modules[2] = scene;
+        m_map->SetModule(s_moduleIds[2], scene);
+        MapThunkSetMap(m_map);
         AgentRegisterFactory(AG_CHAR_TEST_TYPE, &m_factory);
         AgentContextGet()->contextType = CONTEXT_TYPE_CLIENT;
         world = AgentWorldGet();
@@ -135,6 +139,11 @@ public:
     ~CAgCharTestWorld() {
         world->Stop();
         world->SetSender(nullptr);
+        // The modules go before their map, the scene first.
+        for (uint32_t i = AG_CHAR_TEST_MODULES; i-- > 0;) {
+            m_map->SetModule(s_moduleIds[i], nullptr);
+            delete m_modules[i];
+        }
         MapThunkDestroyMap();
         PropContextSet(m_previous);
         PropContextDestroy(m_context);
@@ -199,9 +208,15 @@ public:
     MapCollide::CCollideScene* scene = nullptr;
 
 private:
+    static constexpr uint32_t AG_CHAR_TEST_MODULES = 3;
+    static constexpr uint32_t s_moduleIds[AG_CHAR_TEST_MODULES] = {MAP_MODULE_PARAMS, MAP_MODULE_TERRAIN,
+                                                                   MAP_MODULE_COLLIDE};
+
     PropContext* m_previous;
     PropContext* m_context;
     MapPackTestFile m_file;
+    NMap::CMap* m_map = nullptr;
+    IMapModule* m_modules[AG_CHAR_TEST_MODULES] = {};
     CMapModuleRegistry m_registry;
     CAgCharTestFactory m_factory;
     std::unique_ptr<Agent::CMsgQueue> m_queue;
