@@ -150,18 +150,21 @@ void CAgentChar::ColliderRelease() {
     collider->Destroy();
 }
 
+// The scene may release the collider inside its step, also one whose agent
+// was destroying already (its release waited for the scene): the agent
+// finishes its destruction at the step's end.
 void CAgentChar::OnColliderReleased() {
     m_char = nullptr;
     SetCollider(nullptr);
     CWorld* world = GetWorld();
-    if (world && world->IsAdvancing()) {
-        if (IAgentCharNotify* client = CharClient())
-            client->OnAgentAboutToCrash();
-        // The destruction finishes at the step's end.
-        world->DeferDestroy(this);
+    if (!world || !world->IsAdvancing()) {
+        FinishDestroy();
         return;
     }
-    FinishDestroy();
+    if (IAgentCharNotify* client = CharClient())
+        client->OnAgentAboutToCrash();
+    ClearFlags(AGENT_FLAG_DESTROYING);
+    world->DeferDestroy(this);
 }
 
 IAgentCharNotify* CAgentChar::CharClient() const {
@@ -393,7 +396,9 @@ void CAgentChar::SetMode200(bool on) {
 void CAgentChar::BeginCommand(CCommand* command) {
     const uint32_t layer = AgCharLayer(command);
     CCommand* active = m_commandActive[layer];
-    if (active && (command->m_flags & (COMMAND_FLAG_TAKES_OVER | COMMAND_FLAG_STAYS_ACTIVE))) {
+    // A command run at once on arrival runs again at its tick, maybe still
+    // active: it does not complete itself.
+    if (active && active != command && (command->m_flags & (COMMAND_FLAG_TAKES_OVER | COMMAND_FLAG_STAYS_ACTIVE))) {
         const bool interrupts = (command->m_flags & (COMMAND_FLAG_CLIENT_RAISED | COMMAND_FLAG_INTERRUPTS)) ||
                                 !(active->m_flags & COMMAND_FLAG_HOLD);
         if (interrupts) {

@@ -31,6 +31,10 @@ enum : uint32_t {
     AG_COMMANDS_ENTER          = 0x14000,
     // Bit 8 of a character's flags is the server's own.
     AG_COMMANDS_CHAR_FLAGS_KEPT = 0xFEFF,
+    // The agent flags an agent keeps for itself (deleting, destroying,
+    // entered, revealed) never come from the server.
+    AG_COMMANDS_AGENT_FLAGS_OWN = AGENT_FLAG_DELETING | AGENT_FLAG_DESTROYING | AGENT_FLAG_ENTERED_WORLD |
+                                  AGENT_FLAG_REVEALED,
     AG_COMMANDS_VALUE_MAX = 0xFFFF,
 };
 
@@ -231,7 +235,7 @@ CCommandCreateChar::CCommandCreateChar(const AgMsgCreateChar& msg)
     m_setup.base.agentType = msg.agentType;
     m_setup.base.category = AGENT_CATEGORY_CHAR;
     m_setup.base.creationValue = msg.creationValue;
-    m_setup.base.agentFlags = msg.agentFlags;
+    m_setup.base.agentFlags = static_cast<uint8_t>(msg.agentFlags & ~AG_COMMANDS_AGENT_FLAGS_OWN);
     m_setup.base.radius = msg.radius;
     m_setup.charFlags = static_cast<uint8_t>(msg.charFlags & AG_COMMANDS_CHAR_FLAGS_KEPT);
     m_setup.position = AgentPointFromMsg(msg.position);

@@ -34,6 +34,52 @@ TEST(AgCommandsTest, CreateRunsOnArrivalAndNeverFiresFromTheHeap) {
     EXPECT_EQ(std::count(test.log.begin(), test.log.end(), "9 created"), 1);
 }
 
+// The server cannot hand a character the flags of its own life: one
+// created "deleting" would never be destroyed.
+TEST(AgCommandsTest, CreateTakesNoneOfTheAgentsOwnFlags) {
+    CAgCharTestWorld test;
+    Agent::AgMsgCreateChar create;
+    create.head = {4, test.world->GetTick(), 0};
+    create.agentType = AgCharTest::AG_CHAR_TEST_TYPE;
+    create.agentFlags = 0xFF;
+    create.position = {0.0f, 0.0f, test.GroundZ(0.0f, 0.0f) - 10.0f, 0.0f};
+    create.values[2] = 64.0f;
+    create.radius = 16.0f;
+    test.Receive(create);
+    Agent::CAgentChar* agent = test.Char(4);
+    ASSERT_NE(agent, nullptr);
+    const uint8_t own = AGENT_FLAG_DELETING | AGENT_FLAG_DESTROYING | AGENT_FLAG_ENTERED_WORLD | AGENT_FLAG_REVEALED;
+    EXPECT_EQ(agent->GetAgentFlags() & own, 0);
+    EXPECT_TRUE(agent->TestFlags(AGENT_FLAG_KEEP_LOCAL | AGENT_FLAG_TRACED)) << "the server's own kept";
+
+    Agent::AgMsgDestroy destroy;
+    destroy.head = {4, test.world->GetTick(), 0};
+    test.Receive(destroy);
+    test.Step();
+    EXPECT_TRUE(AgCommandsTestLogged(test.log, "4 unbound"));
+}
+
+// A server command run at once on arrival (header flag 0x80) that stays
+// active runs again at its tick, and does not complete itself then.
+TEST(AgCommandsTest, ACommandRunAtOnceRunsAgainAtItsTick) {
+    CAgCharTestWorld test;
+    Agent::CAgentChar* walker = test.Place(6, 0.0f, 0.0f, 0.0f, true, false);
+    ASSERT_NE(walker, nullptr);
+    test.log.clear();
+    Agent::AgMsgMoveToPoint move;
+    move.head = {6, test.world->GetTick(), Agent::COMMAND_FLAG_RUN_AT_ONCE};
+    move.target = {100.0f, 0.0f, test.GroundZ(100.0f, 0.0f), 0.0f};
+    move.end = {100.0f, 0.0f, test.GroundZ(100.0f, 0.0f)};
+    move.speed = 100.0f;
+    test.Receive(move);
+    EXPECT_EQ(test.log.size(), 1u) << "began on arrival";
+    test.Steps(8);
+    const auto begun = std::count_if(test.log.begin(), test.log.end(),
+                                     [](const std::string& line) { return line.rfind("6 begin", 0) == 0; });
+    EXPECT_EQ(begun, 2);
+    EXPECT_EQ(test.log.size(), 2u) << "neither completed nor interrupted";
+}
+
 TEST(AgCommandsTest, DestroyWaitsForItsTickOnlyForDynamicAgents) {
     const struct {
         const char* name;
