@@ -782,20 +782,24 @@ void CAgentChar::CompleteMoveDirection(CCommandMoveDirection* command) {
                                    command->m_durationMs, command->m_flags, command->m_behavior);
 }
 
+float CAgentChar::StartMove(CCommand* command, const Point3f& position, const Vec3& vector, float speed,
+                            uint32_t valueMs) {
+    Sync(command, position, vector);
+    m_speed = speed != 0.0f ? speed : m_defaultSpeed;
+    if (m_char)
+        m_char->SetMoveSpeed(m_speed);
+    if (valueMs)
+        command->m_timeoutMs = GetWorld()->GetTime() + valueMs;
+    return m_speed;
+}
+
 void CAgentChar::BeginMoveOnPath(CCommand* command) {
     CTelemetryZone zone("AgentCharMoveOnPathBegin");
     auto* move = static_cast<CCommandMoveOnPath*>(command);
-    Sync(command, move->m_position, move->m_vector);
-    const float speed = move->m_speed != 0.0f ? move->m_speed : m_defaultSpeed;
-    m_speed = speed;
-    if (m_char) {
-        m_char->SetMoveSpeed(speed);
-        // Server moves carry no path: both colliders head for the end.
-        if (AgentPointIsGiven(move->m_end))
-            m_char->MoveTo(move->m_end, AG_CHAR_MODE_PATH);
-    }
-    if (move->m_value)
-        command->m_timeoutMs = GetWorld()->GetTime() + move->m_value;
+    const float speed = StartMove(command, move->m_position, move->m_vector, move->m_speed, move->m_value);
+    // Server moves carry no path: both colliders head for the end.
+    if (m_char && AgentPointIsGiven(move->m_end))
+        m_char->MoveTo(move->m_end, AG_CHAR_MODE_PATH);
     if (IAgentCharNotify* client = CharClient())
         client->OnMoveOnPathBegin(speed, move->m_value, command->m_flags, command->m_behavior);
     command->SendIfClient();
@@ -812,18 +816,11 @@ void CAgentChar::CompleteMoveOnPath(CCommand* command) {
 void CAgentChar::BeginMoveToPoint(CCommand* command) {
     CTelemetryZone zone("AgentCharMoveToPointBegin");
     auto* move = static_cast<CCommandMoveToPoint*>(command);
-    Sync(command, move->m_position, move->m_vector);
-    const float speed = move->m_speed != 0.0f ? move->m_speed : m_defaultSpeed;
-    m_speed = speed;
+    const float speed = StartMove(command, move->m_position, move->m_vector, move->m_speed, move->m_value);
     const uint32_t mode = move->m_extra ? AG_CHAR_MODE_POINT_EXTRA : AG_CHAR_MODE_POINT;
-    if (m_char) {
-        m_char->SetMoveSpeed(speed);
-        const Point3f& target = (m_charFlags & AGENT_CHAR_FLAG_REMOTE) ? move->m_end : move->m_target;
-        if (AgentPointIsGiven(target))
-            m_char->MoveTo(target, mode);
-    }
-    if (move->m_value)
-        command->m_timeoutMs = GetWorld()->GetTime() + move->m_value;
+    const Point3f& target = (m_charFlags & AGENT_CHAR_FLAG_REMOTE) ? move->m_end : move->m_target;
+    if (m_char && AgentPointIsGiven(target))
+        m_char->MoveTo(target, mode);
     if (IAgentCharNotify* client = CharClient())
         client->OnMoveToPointBegin(move->m_target, speed, move->m_value, command->m_flags, command->m_behavior);
     command->SendIfClient();

@@ -278,6 +278,9 @@ private:
     void UpdateMovementState();
     void UpdateFall(uint32_t state);
     void CloseFallSilently();
+    // Begins a path or point move: the server's state, the speed (0: the
+    // default) and the timeout of the value in ms (0: none); the speed.
+    float StartMove(CCommand* command, const Point3f& position, const Vec3& vector, float speed, uint32_t valueMs);
     // Ends a path or point move: stop, default speed, and a position sync
     // for the client's own moves.
     void EndMove(const CCommand* command);
