@@ -208,3 +208,65 @@ TEST(AgCharTest, RaisedCommandsOfTheControlledCharacterWriteTheirRecords) {
 }
 
 }  // namespace
+
+namespace {
+
+// A new client move in a direction replaces the one still queued on its
+// layer: the older is cancelled at the next step and never sent.
+TEST(AgCharTest, ANewClientMoveReplacesAQueuedOne) {
+    CAgCharTestWorld test;
+    Agent::CAgentChar* player = test.Place(5, 0.0f, 0.0f, 0.0f, false, true);
+    ASSERT_NE(player, nullptr);
+    test.Steps(30);
+    test.log.clear();
+    test.sender.records.clear();
+    player->MoveDirection({1.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, 0, nullptr);
+    player->MoveDirection({0.0f, 1.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, 0, nullptr);
+    test.Step();
+    EXPECT_EQ(std::count(test.log.begin(), test.log.end(), "5 cancelled"), 1);
+    EXPECT_EQ(AgCharTestCount(test.sender.Ids(), AG_MSG_SEND_MOVE_DIRECTION), 1u);
+    Agent::AgMsgSendMoveDirection sent;
+    ASSERT_TRUE(test.sender.Last(&sent));
+    EXPECT_EQ(sent.movement.y, 1.0f);
+}
+
+// A forced server command that holds takes client control of its layer on
+// arrival; raised commands of the layer are refused until a forced command
+// that releases completes.
+TEST(AgCharTest, AForcedHoldTakesClientControlUntilAReleaseCompletes) {
+    CAgCharTestWorld test;
+    Agent::CAgentChar* player = test.Place(5, 0.0f, 0.0f, 0.0f, false, true);
+    ASSERT_NE(player, nullptr);
+    test.Steps(30);
+    ASSERT_TRUE(player->HasClientControl(0));
+    const auto action = [&](uint8_t flags, uint16_t durationMs) {
+        Agent::AgMsgAction msg;
+        msg.head = {5, test.world->GetTick(), uint8_t(Agent::COMMAND_FLAG_FORCED | flags)};
+        msg.durationMs = durationMs;
+        test.Receive(msg);
+    };
+    test.log.clear();
+    action(Agent::COMMAND_FLAG_HOLD, 400);
+    EXPECT_FALSE(player->HasClientControl(0)) << "taken on arrival";
+    AgCharTestStepUntilBegun(test, 5);
+    test.sender.records.clear();
+    player->Jump(0, nullptr);
+    test.Step();
+    EXPECT_EQ(AgCharTestCount(test.sender.Ids(), AG_MSG_SEND_JUMP), 0u) << "refused";
+
+    test.log.clear();
+    action(Agent::COMMAND_FLAG_RELEASE, 80);
+    AgCharTestStepUntilBegun(test, 5);
+    EXPECT_FALSE(player->HasClientControl(0)) << "the release is still active";
+    // The hold completed when the release began; then the release.
+    const auto completed = [&test] {
+        return std::count_if(test.log.begin(), test.log.end(),
+                             [](const std::string& line) { return line.rfind("5 complete", 0) == 0; });
+    };
+    for (int step = 0; step < 10 && completed() < 2; ++step)
+        test.Step();
+    ASSERT_EQ(completed(), 2);
+    EXPECT_TRUE(player->HasClientControl(0)) << "given back when the release completed";
+}
+
+}  // namespace
