@@ -69,7 +69,7 @@ uint32_t CItem::GetLocationType() const {
 uint32_t CItem::GetTimerRemaining() const {
     if (!IsScheduled())
         return 0;
-    const int32_t remaining = static_cast<int32_t>(GetPriority() - AgentTimersGetTime());
+    const int32_t remaining = static_cast<int32_t>(GetDueTime() - Agent::AgentTimerHeapGet()->GetTime());
     return remaining > 0 ? static_cast<uint32_t>(remaining) : 0;
 }
 
