@@ -4,8 +4,8 @@
 // whose shapes hold callback shapes and, after every collide, measures each
 // callback shape's region (a bounding volume's child, or the callback
 // shape's origin) against the bodies of the broad phase in the carrier's
-// layer row with one contact query each. The callback shapes' own Bullet
-// shapes are empty, so they take no part in the solver.
+// layer row with one contact query each. The callback shapes' and bounding
+// volumes' own Bullet shapes are empty, so they take no part in the solver.
 
 #include "Kits/Physics/PhysInternal.h"
 
@@ -15,6 +15,20 @@
 #include <algorithm>
 
 namespace {
+
+// A bounding volume's Bullet shape: no contacts (Bullet pairs empty shapes
+// with its empty algorithm), but the child's box, so that the broad phase
+// and the box queries find the body wherever its child reaches.
+class CPhysCallbackBounds final : public btEmptyShape {
+public:
+    explicit CPhysCallbackBounds(const btCollisionShape* child) : m_child(child) {}
+    void getAabb(const btTransform& transform, btVector3& min, btVector3& max) const override {
+        m_child->getAabb(transform, min, max);
+    }
+
+private:
+    const btCollisionShape* m_child;
+};
 
 CPhysShape* PhysCallbackCreate(IPhysPhantomListener* listener, bool raycast, IPhysPhantomRayFilter* filter) {
     PhysMemoryStart();
@@ -141,7 +155,7 @@ CPhysShape* PhysShapeCreateBoundingVolume(CPhysShape* volume, CPhysShape* child)
     PhysMemoryStart();
     auto* impl = new CPhysShapeImpl;
     impl->m_type = PHYS_SHAPE_BOUNDING_VOLUME;
-    impl->m_shape = new btEmptyShape;
+    impl->m_shape = new CPhysCallbackBounds(child->GetImpl()->m_shape);
     impl->m_queryShape = impl->m_shape;
     volume->AddRef();
     child->AddRef();

@@ -32,11 +32,8 @@ EPhysShapeType CPhysShape::GetType() const {
 }
 
 Aabb CPhysShape::GetAabb(const PhysTransform& transform) const {
-    // A bounding volume's box is its child's: its own Bullet shape is empty.
-    const CPhysShapeImpl* bounds =
-        m_impl->m_type == PHYS_SHAPE_BOUNDING_VOLUME ? m_impl->m_children[1]->GetImpl() : m_impl;
     btVector3 min, max;
-    bounds->m_shape->getAabb(PhysToBt(transform), min, max);
+    m_impl->m_shape->getAabb(PhysToBt(transform), min, max);
     return {PhysFromBt(min), PhysFromBt(max)};
 }
 
