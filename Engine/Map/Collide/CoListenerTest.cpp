@@ -26,16 +26,18 @@ public:
     std::vector<CollideHit> hits;
 };
 
-// A half-unit box of the layer at the kit position naming the entity (or
-// nothing); one reference for the caller.
-CPhysBody* CoListenerTestBody(unsigned layer, const Vec3& position, IEntity* entity) {
-    CPhysShape* box = PhysShapeCreateBox({0.5f, 0.5f, 0.5f});
+// A fixed body of the layer at the kit position naming the entity (or
+// nothing), of the shape (taking the caller's reference) or a half-unit
+// box; one reference for the caller.
+CPhysBody* CoListenerTestBody(unsigned layer, const Vec3& position, IEntity* entity, CPhysShape* shape = nullptr) {
+    if (!shape)
+        shape = PhysShapeCreateBox({0.5f, 0.5f, 0.5f});
     PhysBodyInfo info;
-    info.shape = box;
+    info.shape = shape;
     info.layer = layer;
     info.position = position;
     CPhysBody* body = CPhysBody::Create(info);
-    box->Release();
+    shape->Release();
     body->SetUserData(entity ? CollideEntityUserData(entity) : 0);
     return body;
 }
@@ -188,18 +190,12 @@ TEST_F(CoListenerTest, CallbackShapeTellsTheFirstEntityOfItsKind) {
 }
 
 // A fixed body on the layer whose shape is the scene's callback shape over a
-// box of half size 1.
+// box of half size 1; it names its collider once that takes it.
 CPhysBody* CoListenerTestCarrier(CCollideScene* scene, bool raycasted, unsigned layer, const Vec3& position) {
     CPhysShape* box = PhysShapeCreateBox({1, 1, 1});
     CPhysShape* bounded = PhysShapeCreateBoundingVolume(scene->CallbackShape(raycasted), box);
     box->Release();
-    PhysBodyInfo info;
-    info.shape = bounded;
-    info.layer = layer;
-    info.position = position;
-    CPhysBody* body = CPhysBody::Create(info);
-    bounded->Release();
-    return body;
+    return CoListenerTestBody(layer, position, nullptr, bounded);
 }
 
 struct CoListenerTestRayHits final : IPhysRayCollector {
@@ -239,12 +235,14 @@ TEST_F(CoListenerTest, PhantomCallbacksByKindAndLayerInTheScenesWorld) {
             auto* carrier = new CoListenerTestTarget(
                 m_scene.get(), c.kind, CoListenerTestCarrier(m_scene.get(), raycasted, c.carrierLayer, at), true);
             m_entities.push_back(std::make_unique<CTestEntity>(c.otherLayer));
-            CPhysBody* other = CoListenerTestBody(c.otherLayer, {x + 1.2f, 20, 2}, c.otherEntity ? m_entities.back().get() : nullptr);
+            IEntity* otherEntity = c.otherEntity ? m_entities.back().get() : nullptr;
+            CPhysBody* other = CoListenerTestBody(c.otherLayer, {x + 1.2f, 20, 2}, otherEntity);
             m_bodies.push_back(other);
             world->AddBody(other);
             m_scene->Advance(COLLIDE_STEP_SECONDS);
             m_scene->Advance(COLLIDE_STEP_SECONDS);
-            ASSERT_EQ(carrier->entered.size(), c.told ? 1u : 0u) << c.kind << " " << c.carrierLayer << " " << c.otherLayer;
+            ASSERT_EQ(carrier->entered.size(), c.told ? 1u : 0u)
+                << c.kind << " " << c.carrierLayer << " " << c.otherLayer;
             if (c.told) {
                 EXPECT_EQ(carrier->entered[0], m_entities.back().get());
             }
