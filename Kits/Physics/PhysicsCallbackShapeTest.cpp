@@ -212,14 +212,23 @@ TEST_F(PhysCallbackShapeTest, RegionsGiveNoContactResponse) {
     EXPECT_EQ(log.events, (std::vector<std::string>{"+7"}));
 }
 
-TEST_F(PhysCallbackShapeTest, AListenerMayRemoveTheBodyThatEntered) {
-    CPhysCallbackTestLog& log = NewLog();
-    log.carrier = Add(Bounded(PhysShapeCreatePhantomCallback(&log), 1.0f), {0, 0, 0}, 1, 1, PHYS_MOTION_FIXED);
-    AddBox({0.5f, 0, 0}, 2, 7);
-    AddBox({-0.5f, 0, 0}, 2, 8);
-    log.onAdded = [this](CPhysCollidable* other) { m_world->RemoveBody(static_cast<CPhysBody*>(other)); };
-    Step();
-    EXPECT_EQ(log.events, (std::vector<std::string>{"+7", "-7", "+8", "-8"}));
+TEST_F(PhysCallbackShapeTest, AListenerMayRemoveTheBodyThatEnteredOrTheCarrier) {
+    for (const bool removeCarrier : {false, true}) {
+        CPhysCallbackTestLog& log = NewLog();
+        CPhysBody* carrier = Add(Bounded(PhysShapeCreatePhantomCallback(&log), 1.0f), {0, 0, 0}, 1, 1);
+        log.carrier = carrier;
+        CPhysBody* first = AddBox({0.5f, 0, 0}, 2, 7);
+        CPhysBody* second = AddBox({-0.5f, 0, 0}, 2, 8);
+        log.onAdded = [&](CPhysCollidable* other) {
+            m_world->RemoveBody(removeCarrier ? carrier : static_cast<CPhysBody*>(other));
+        };
+        Step();
+        EXPECT_EQ(log.events, removeCarrier ? (std::vector<std::string>{"+7", "-7"})
+                                            : (std::vector<std::string>{"+7", "-7", "+8", "-8"}));
+        log.onAdded = nullptr;
+        for (CPhysBody* body : {carrier, first, second})
+            m_world->RemoveBody(body);
+    }
 }
 
 TEST_F(PhysCallbackShapeTest, RaysGoToTheBoundedChildOnlyThroughAnAcceptingRayCastableVolume) {
