@@ -166,6 +166,9 @@ public:
     CCollideDebugView& DebugView();
     // What the scene's phantom callback shapes tell.
     IPhysPhantomListener* CallbackShapeListener();
+    // The scene's callback shapes (no reference added): the plain one or the
+    // ray-castable one, for the volume of a bounding-volume shape.
+    CPhysShape* CallbackShape(bool raycasted);
 
 private:
     enum : uint32_t { STATE_ADVANCING = 1 };
