@@ -184,6 +184,8 @@ private:
     void DriveBody();
     void PlaceBody(const Point3f& position, const Quat& rotation);
     void StopMotion();
+    // Asserted when the point lies off the world or an angle is not finite.
+    bool AcceptsPlace(const Point3f& position, const Vec3& angles);
     void ApplySequence(uint64_t sequence);
     void EmptyRail();
     PhysTransform StopTransform(const KeyframedRailStop& stop) const;

@@ -98,10 +98,14 @@ void CCollideScene::KitStep(bool integrate, float seconds) {
     RunRefreshes();
 }
 
+// Runs as an order: what listeners destroy meanwhile joins the list for the
+// next round instead of going while a collider is still in use.
 void CCollideScene::RunCleanups() {
-    CollideAdvancePass(m_colliderCleanupList, &ISceneCollider::m_cleanupLink,
-                       [](ISceneCollider* collider) { collider->RunDeferred(); });
-    ASSERTMSG(!m_colliderCleanupList.Head(), "!m_colliderCleanupList.Head()");
+    ++m_orderDepth;
+    while (m_colliderCleanupList.Head())
+        CollideAdvancePass(m_colliderCleanupList, &ISceneCollider::m_cleanupLink,
+                           [](ISceneCollider* collider) { collider->RunDeferred(); });
+    --m_orderDepth;
 }
 
 void CCollideScene::RunRefreshes() {
@@ -117,8 +121,10 @@ void CCollideScene::Settle() {
     KitStep(false, COLLIDE_STEP_SECONDS);
     KitStep(true, COLLIDE_STEP_SECONDS);
     const auto settle = [](ISceneCollider* collider) { collider->Resettle(); };
+    BeginOrder();
     CollideAdvanceWalk(m_awakeList, settle);
     CollideAdvanceWalk(m_asleepList, settle);
+    EndOrder();
     KitStep(false, COLLIDE_STEP_SECONDS);
 }
 
