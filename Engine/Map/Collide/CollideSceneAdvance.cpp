@@ -61,9 +61,12 @@ void CCollideScene::Advance(float seconds) {
             m_notifyArray[index].notify->OnSceneAdvanceBegin(COLLIDE_STEP_MS, m_stepCounter);
         const float time = float(m_currentTime);
         const uint32_t counter = m_stepCounter;
+        // Colliders that listeners destroy meanwhile go when all have run.
+        BeginOrder();
         CollideAdvanceWalk(m_awakeList, [time, counter](ISceneCollider* collider) {
             collider->Advance(time, counter);
         });
+        EndOrder();
         for (size_t index = 0; index < m_notifyArray.size(); ++index)
             m_notifyArray[index].notify->OnSceneAdvanceEnd(COLLIDE_STEP_MS, m_stepCounter);
         KitStep(true, COLLIDE_STEP_SECONDS);
