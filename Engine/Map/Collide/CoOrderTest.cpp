@@ -110,6 +110,27 @@ public:
         Scene()->SetObjectSection(kCoOrderSection, kCoOrderPlatformId);
         return platform;
     }
+    // Characters in the scene, awake or asleep, before the listener hears
+    // anything of the test's order.
+    CColliderCharacter* Awake() {
+        CColliderCharacter* character = NewCharacter();
+        character->EnterScene();
+        m_listener.heard.clear();
+        return character;
+    }
+    CColliderCharacter* Asleep() {
+        CColliderCharacter* character = Awake();
+        character->Sleep();
+        m_listener.heard.clear();
+        return character;
+    }
+    CColliderCharacterSimpleClient* SimpleAsleep() {
+        CColliderCharacterSimpleClient* simple = NewSimple();
+        simple->EnterScene();
+        simple->Sleep();
+        m_listener.heard.clear();
+        return simple;
+    }
     // The listener's notifications end with one Destroyed, after all else.
     void ExpectDestroyedLast() const {
         EXPECT_EQ(m_listener.Heard("Destroyed"), 1u);
@@ -138,83 +159,61 @@ struct CoOrderDestroyCase {
     std::vector<std::string> before;
 };
 
-class CoOrderDestroyTest : public CoOrderTest, public ::testing::WithParamInterface<CoOrderDestroyCase> {
-public:
-    CColliderCharacter* Awake() {
-        CColliderCharacter* character = NewCharacter();
-        character->EnterScene();
-        return character;
-    }
-    CColliderCharacter* Asleep() {
-        CColliderCharacter* character = Awake();
-        character->Sleep();
-        m_listener.heard.clear();
-        return character;
-    }
-    CColliderCharacterSimpleClient* SimpleAsleep() {
-        CColliderCharacterSimpleClient* simple = NewSimple();
-        simple->EnterScene();
-        simple->Sleep();
-        m_listener.heard.clear();
-        return simple;
-    }
-};
+class CoOrderDestroyTest : public CoOrderTest, public ::testing::WithParamInterface<CoOrderDestroyCase> {};
 
 const CoOrderDestroyCase kCoOrderDestroyCases[] = {
     {"CharacterEnterScene", "EnteredScene",
      [](CoOrderTest& t, std::function<void()>* order, std::function<void()>* destroy) {
-         CColliderCharacter* c = static_cast<CoOrderDestroyTest&>(t).NewCharacter();
+         CColliderCharacter* c = t.NewCharacter();
          *order = [c] { c->EnterScene(); };
          *destroy = [c] { c->Destroy(); };
      },
      {"EnteredScene", "Wake", "Sleep", "LeftScene"}},
     {"CharacterJump", "Wake",
      [](CoOrderTest& t, std::function<void()>* order, std::function<void()>* destroy) {
-         CColliderCharacter* c = static_cast<CoOrderDestroyTest&>(t).Asleep();
+         CColliderCharacter* c = t.Asleep();
          *order = [c] { c->Jump(); };
          *destroy = [c] { c->Destroy(); };
      },
      {"Wake", "Sleep", "LeftScene"}},
     {"CharacterMoveDirection", "Wake",
      [](CoOrderTest& t, std::function<void()>* order, std::function<void()>* destroy) {
-         CColliderCharacter* c = static_cast<CoOrderDestroyTest&>(t).Asleep();
+         CColliderCharacter* c = t.Asleep();
          *order = [c] { c->SetMoveDirection({1, 0, 0}, CHARACTER_MOVE_TURN); };
          *destroy = [c] { c->Destroy(); };
      },
      {"Wake", "Sleep", "LeftScene"}},
     {"CharacterTeleport", "Wake",
      [](CoOrderTest& t, std::function<void()>* order, std::function<void()>* destroy) {
-         CColliderCharacter* c = static_cast<CoOrderDestroyTest&>(t).Asleep();
+         CColliderCharacter* c = t.Asleep();
          *order = [c] { c->TeleportAndAdvance(kCoOrderThere); };
          *destroy = [c] { c->Destroy(); };
      },
      {"Wake", "Sleep", "LeftScene"}},
     {"CharacterLeaveScene", "Sleep",
      [](CoOrderTest& t, std::function<void()>* order, std::function<void()>* destroy) {
-         CColliderCharacter* c = static_cast<CoOrderDestroyTest&>(t).Awake();
-         t.m_listener.heard.clear();
+         CColliderCharacter* c = t.Awake();
          *order = [c] { c->LeaveScene(); };
          *destroy = [c] { c->Destroy(); };
      },
      {"Sleep", "LeftScene"}},
     {"CharacterDestroyAgainWhileDestroyed", "LeftScene",
      [](CoOrderTest& t, std::function<void()>* order, std::function<void()>* destroy) {
-         CColliderCharacter* c = static_cast<CoOrderDestroyTest&>(t).Awake();
-         t.m_listener.heard.clear();
+         CColliderCharacter* c = t.Awake();
          *order = [c] { c->Destroy(); };
          *destroy = [c] { c->Destroy(); };
      },
      {"Sleep", "LeftScene"}},
     {"SimpleClientMoveTo", "Wake",
      [](CoOrderTest& t, std::function<void()>* order, std::function<void()>* destroy) {
-         CColliderCharacterSimpleClient* c = static_cast<CoOrderDestroyTest&>(t).SimpleAsleep();
+         CColliderCharacterSimpleClient* c = t.SimpleAsleep();
          *order = [c] { c->MoveTo(kCoOrderThere, 0); };
          *destroy = [c] { c->Destroy(); };
      },
      {"Wake", "Sleep", "LeftScene"}},
     {"SimpleClientTeleport", "Wake",
      [](CoOrderTest& t, std::function<void()>* order, std::function<void()>* destroy) {
-         CColliderCharacterSimpleClient* c = static_cast<CoOrderDestroyTest&>(t).SimpleAsleep();
+         CColliderCharacterSimpleClient* c = t.SimpleAsleep();
          *order = [c] { c->Teleport(kCoOrderThere); };
          *destroy = [c] { c->Destroy(); };
      },
@@ -249,7 +248,7 @@ const CoOrderDestroyCase kCoOrderDestroyCases[] = {
     {"RiderOfAMovedPlatform", "Wake",
      [](CoOrderTest& t, std::function<void()>* order, std::function<void()>* destroy) {
          CColliderKeyframed* platform = t.NewPlatform();
-         CColliderCharacter* c = static_cast<CoOrderDestroyTest&>(t).Asleep();
+         CColliderCharacter* c = t.Asleep();
          c->SetParentPlatform(int32_t(kCoOrderSection));
          c->Sleep();
          t.m_listener.heard.clear();
