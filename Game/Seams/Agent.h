@@ -1,6 +1,7 @@
 #pragma once
-// The world view and the agents, until they exist: there is no camera, no
-// controlled agent and no agent asset.
+// The world view and the agents, until they exist: there is no camera and
+// no agent asset. The agents' Start, Clear and GetControlled reach the
+// thread's agent world.
 // Tests derive from these to watch the calls.
 
 #include "Game/Agent/Agent.h"
@@ -36,8 +37,9 @@ public:
     void SelectAdvance(float gameStep) override {}
     void SelectSetGameplay(bool on) override {}
     void SelectDisconnect() override {}
-    void Clear() override {}
-    void Start() override {}
-    bool GetControlled(Vec3* facing, Vec3* position, Vec3* velocity) override { return false; }
+    // Stops and starts the agent world on the map's collision scene.
+    void Clear() override;
+    void Start() override;
+    bool GetControlled(Vec3* facing, Vec3* position, Vec3* velocity) override;
     uint32_t GetCaptureTiles() override { return 0; }
 };

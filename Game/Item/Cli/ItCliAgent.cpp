@@ -29,10 +29,10 @@ CItemAgent::CItemAgent(IAgentKeyframed* agent, const AgentBehavior& data) : m_iA
     m_iItem = context && itemId ? context->GetItem(itemId) : nullptr;
     ASSERTMSG(m_iItem, "m_iItem");
     ASSERTMSG(data.bytes == sizeof(uint32_t), "m_dataBytes == sizeof(T)");
-    if (data.bytes != sizeof(uint32_t) || !data.data)
+    if (data.bytes != sizeof(uint32_t))
         return;
     uint32_t createMs;
-    std::memcpy(&createMs, data.data, sizeof(createMs));
+    std::memcpy(&createMs, data.Data(), sizeof(createMs));
     m_createTime = static_cast<float>(createMs) / ITEM_AGENT_MS_PER_SECOND;
 }
 
@@ -69,17 +69,22 @@ void CItemAgent::OnDestroy() {
     m_notifyList.Walk([](IItemAgentNotify* notify) { notify->OnItemAgentDestroyed(); });
     if (m_iItem)
         m_iItem->Destroy();
+    m_iItem = nullptr;
+}
+
+// The agent's last call: it forgets the object.
+void CItemAgent::OnUnbound() {
     delete this;
 }
 
 // A signal of another size has no tag to pass on.
 void CItemAgent::OnSignal(uint32_t, const AgentBehavior& behavior) {
-    if (!behavior.bytes || !behavior.data || behavior.data[0] != 0)
+    if (!behavior.bytes || behavior.Data()[0] != 0)
         return;
     ASSERTMSG(behavior.bytes == ITEM_AGENT_SIGNAL_BYTES, "m_dataBytes == sizeof(T)");
     if (behavior.bytes != ITEM_AGENT_SIGNAL_BYTES)
         return;
-    const uint8_t* tag = behavior.data + 1;
+    const uint8_t* tag = behavior.Data() + 1;
     m_notifyList.Walk([tag](IItemAgentNotify* notify) { notify->OnItemAgentTagChanged(tag); });
 }
 
