@@ -19,6 +19,7 @@
 // each message and hand it to the calling thread's receiver.
 
 #include "Core/Basics/Math.h"
+#include "Game/Agent/AgAgent.h"
 #include "Services/Msg/MsgDef.h"
 #include "Services/Msg/MsgPackBuffer.h"
 
@@ -91,7 +92,6 @@ enum : uint16_t {
 enum : unsigned {
     AG_MSG_RECV_COUNT = 39,
     AG_MSG_SEND_COUNT = 14,
-    AGENT_BEHAVIOR_MAX_BYTES = 80,
     // Characters of a keyframed agent's name, its terminator counted.
     AG_MSG_NAME_CHARS = 260,
     // The most a command delay report carries (ms).
