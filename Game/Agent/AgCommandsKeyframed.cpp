@@ -53,8 +53,10 @@ void KfCommandSend(uint32_t contextType, IMsgSender* sender, const T& msg) {
         sender->Send(record.Bytes(), record.Data());
 }
 
-// A raised command starts from the caller's behaviour or a fresh one.
+// A raised command starts from the caller's behaviour or a fresh one. These
+// kinds have no record of the client's, so they are never sent.
 void KfCommandRaise(CCommand* command, CWorld* world, CAgentBase* agent, const AgentBehavior* behavior) {
+    command->m_flags |= COMMAND_FLAG_NO_SEND;
     command->m_world = world;
     command->m_agent = agent;
     if (behavior)

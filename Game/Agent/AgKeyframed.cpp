@@ -274,8 +274,21 @@ void CAgentKeyframed::ApplySetSequence(CCommandSetSequence* command) {
 // Geometry and the collider
 //============================================================================
 
+Vec3 CAgentKeyframed::GetVelocity() {
+    CPhysBody* body = m_keyframed ? m_keyframed->GetColliderBase()->GetRigidBody() : nullptr;
+    return body ? PhysVecToGame(body->GetLinearVelocity()) : Vec3{0, 0, 0};
+}
+
+// Where the body stands; a point local to a moving platform as the
+// collider keeps it.
 Point3f CAgentKeyframed::GetPosition4() {
-    return m_keyframed ? m_keyframed->GetColliderBase()->GetPosition() : Point3f{0, 0, 0, 0};
+    if (!m_keyframed)
+        return {0, 0, 0, 0};
+    const Point3f stored = m_keyframed->GetColliderBase()->GetPosition();
+    if (MapCollide::CollideTagIsSectionLocal(stored.tag))
+        return stored;
+    const Vec3 position = GetPosition();
+    return {position.x, position.y, position.z, stored.tag};
 }
 
 Point3f CAgentKeyframed::GetRenderPosition4() {

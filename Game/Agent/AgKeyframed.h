@@ -53,6 +53,8 @@ public:
     // IAgent: the collider's geometry.
     float GetHeight() const override { return m_height; }
     float GetRadius() const override { return m_size; }
+    // The body's velocity (game units per second).
+    Vec3 GetVelocity() override;
     Point3f GetPosition4() override;
     Point3f GetRenderPosition4() override;
     Vec3 GetPosition() override;

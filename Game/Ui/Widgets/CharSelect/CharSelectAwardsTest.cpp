@@ -2,6 +2,7 @@
 
 #include "Engine/Frame/FrameContent.h"
 #include "Engine/Frame/FrameInt.h"
+#include "Game/Portal/Cli/PlCliContext.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Pref/PrefKeys.h"
 #include "Game/Ui/Controls/CtlTooltip.h"
