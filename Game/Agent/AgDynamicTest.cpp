@@ -118,6 +118,26 @@ TEST_F(AgDynamicFollowTest, FollowingEndsWithTheFollowedAgent) {
     EXPECT_TRUE(m_dynamic->GetSamples().empty());
 }
 
+// A contact names the other agent; with the followed agent it hands over
+// the samples kept, oldest first, and following stops.
+TEST_F(AgDynamicFollowTest, ContactWithTheFollowedAgentHandsOverItsSamples) {
+    MoveBox(400.0f, 0.0f, 2000);
+    Steps(10);
+    const size_t kept = m_dynamic->GetSamples().size();
+    ASSERT_GE(kept, 2u);
+    CollideHit ground = {};
+    m_dynamic->OnDynamicContact(ground);
+    EXPECT_EQ(m_log.back(), "2 Contact 0 0");
+    EXPECT_EQ(m_dynamic->GetFollowed(), m_box);
+
+    CollideHit hit = {};
+    hit.owner = m_box->GetKeyframedCollider();
+    m_dynamic->OnDynamicContact(hit);
+    EXPECT_EQ(m_log.back(), "2 Contact 1 " + std::to_string(kept));
+    EXPECT_EQ(m_dynamic->GetFollowed(), nullptr);
+    EXPECT_TRUE(m_dynamic->GetSamples().empty());
+}
+
 }  // namespace
 }  // namespace KfTest
 }  // namespace Agent
