@@ -1,5 +1,6 @@
 #include "Apps/DemoServers/DemoGame.h"
 
+#include "Apps/DemoServers/DemoAgents.h"
 #include "Apps/DemoServers/DemoCharacter.h"
 #include "Game/Mission/MsnMsg.h"
 
@@ -75,12 +76,13 @@ const DemoGameRequest* DemoGameFindRequest(uint16_t msgId) {
 
 MsgFieldDef* DemoGameClientDef(uint16_t msgId) {
     const DemoGameRequest* request = DemoGameFindRequest(msgId);
-    return request ? request->def : nullptr;
+    return request ? request->def : DemoAgentsClientDef(msgId);
 }
 
 std::string DemoGameMsgName(uint16_t msgId) {
-    const DemoGameRequest* request = DemoGameFindRequest(msgId);
-    return request ? request->name : "Message" + std::to_string(msgId);
+    if (const DemoGameRequest* request = DemoGameFindRequest(msgId))
+        return request->name;
+    return DemoAgentsClientDef(msgId) ? DemoAgentsClientName(msgId) : "Message" + std::to_string(msgId);
 }
 
 template <class T>
@@ -106,7 +108,7 @@ std::string DemoGameLanguages(unsigned text, unsigned audio) {
 
 DemoGameStart DemoGameStartOf(uint32_t mapId) {
     const float side = DEMO_GAME_MAP15_HALF_SIDE;
-    return DemoGameStart{mapId, 0.0f, 0.0f, 0, {-side, -side, side, side}};
+    return DemoGameStart{mapId, 0.0f, 0.0f, 0, {-side, -side, side, side}, 0.0f};
 }
 
 void DemoGamePrepareTables() {
@@ -148,6 +150,7 @@ StsErrorPacked CDemoGameConnection::TakeJoin(const std::vector<uint8_t>& header)
     m_mapId = join.mapId;
     m_hold = std::chrono::milliseconds(m_context.world->GetGameHoldMs());
     m_step = EStep::HELLO;
+    m_joinedAt = std::chrono::steady_clock::now();
     Log(DEMO_LOG_RECV, "Join", "ok " + m_player + " map " + std::to_string(m_mapId));
     return StsErrorPacked{};
 }
@@ -170,7 +173,10 @@ bool CDemoGameConnection::Handle(uint16_t msgId, const uint8_t* record) {
             Log(DEMO_LOG_RECV, DemoGameMsgName(msgId), "ok " + std::to_string(record[sizeof(uint16_t)]));
             return true;
         default:
-            Log(DEMO_LOG_RECV, DemoGameMsgName(msgId), "ok");
+            if (DemoAgentsClientDef(msgId))
+                DemoAgentsReceive(m_stream, msgId, record);
+            else
+                Log(DEMO_LOG_RECV, DemoGameMsgName(msgId), "ok");
             return true;
     }
 }
@@ -242,7 +248,14 @@ bool CDemoGameConnection::HandleLoaded() {
 
 bool CDemoGameConnection::EnterGame() {
     m_step = EStep::IN_GAME;
-    return m_stream.Send("EnterGame(382)", CDemoMsgWriter(MSN_MSG_RECV_ENTER_GAME), "ok " + m_player);
+    if (!m_stream.Send("EnterGame(382)", CDemoMsgWriter(MSN_MSG_RECV_ENTER_GAME), "ok " + m_player))
+        return false;
+    return m_mapId != DEMO_AGENT_MAP || DemoAgentsPlace(m_stream, DemoGameStartOf(m_mapId), Tick());
+}
+
+uint32_t CDemoGameConnection::Tick() const {
+    const auto since = std::chrono::steady_clock::now() - m_joinedAt;
+    return uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(since).count() / DEMO_GAME_TICK_MS) + 1;
 }
 
 int CDemoGameConnection::GetWaitMilliseconds() const {

@@ -6,7 +6,8 @@
 // (117) is answered with the map information (390), the ready with the
 // languages (116, or 107) with the load of the map at its start point
 // (387), and the finished load (109) with the entry into the game (382),
-// held back for the world description's game hold. Every message
+// held back for the world description's game hold, and on map 15 the
+// agents of the start point (DemoAgents.h). Every message
 // received and sent is a log line; the keys of the join never are.
 
 #include "Apps/DemoServers/DemoMsgStream.h"
@@ -26,19 +27,23 @@ enum : uint32_t {
     // The instance key of the map information (the demo runs one
     // instance of each map).
     DEMO_GAME_INSTANCE_KEY = 1,
+    // The game's tick, the unit of the agents' server ticks.
+    DEMO_GAME_TICK_MS = 40,
 };
 
 // Where a map's players enter it: a point on the map's ground plane, the
-// facing (0 to 255 for a full turn, 0 along +x) and the map's rectangle.
+// facing (0 to 255 for a full turn, 0 along +x), the map's rectangle and
+// the ground's height at the point (z, game units, down positive).
 struct DemoGameStart {
     uint32_t mapId;
     float x, y;
     uint8_t facing;
     float rect[4];
+    float ground;
 };
 // The start of map 15 (its map file's "Start" point, Apps/MapPack/Maps/
-// Map15.map); any other map's players enter at the origin of a rectangle
-// of the same size.
+// Map15.map, on the valley floor at z 0, docs/terrain.md); any other map's
+// players enter at the origin of a rectangle of the same size.
 DemoGameStart DemoGameStartOf(uint32_t mapId);
 
 // Makes the client's request definitions ready for unpacking; once, before
@@ -62,6 +67,8 @@ private:
     bool HandleReady(uint16_t msgId, const uint8_t* record);
     bool HandleLoaded();
     bool EnterGame();
+    // The server tick: DEMO_GAME_TICK_MS ticks since the join, from 1.
+    uint32_t Tick() const;
     void Log(const char* direction, const std::string& message, const std::string& result);
 
     DemoServiceContext m_context;
@@ -71,4 +78,5 @@ private:
     uint32_t m_mapId = 0;
     std::chrono::milliseconds m_hold{0};
     std::chrono::steady_clock::time_point m_enterAt;
+    std::chrono::steady_clock::time_point m_joinedAt;
 };

@@ -3,16 +3,22 @@
 // messages the client never sends, and game tokens and joins that are not
 // the servers' own.
 
+#include "Apps/DemoServers/DemoAgents.h"
 #include "Apps/DemoServers/DemoAuth.h"
 #include "Apps/DemoServers/DemoGame.h"
 #include "Apps/DemoServers/DemoMsgClient.h"
 #include "Apps/DemoServers/DemoPortal.h"
 #include "Apps/DemoServers/DemoSts.h"
+#include "Game/Agent/AgMsg.h"
 #include "Game/Mission/MsnMsg.h"
+#include "Game/Mission/MsnMsgInt.h"
 #include "Game/Net/GcAuth.h"
+#include "Game/Net/GcConn.h"
 
 #include "Services/Crypt/Crypt.h"
+#include "Services/Msg/MsgChannel.h"
 #include "Services/Msg/MsgConn.h"
+#include "Services/Msg/MsgPack.h"
 
 #include <gtest/gtest.h>
 
@@ -301,11 +307,11 @@ namespace {
 // A join the redirect handed out for the rig's account, and the client's
 // connect header that offers it.
 struct DemoProtocolJoin {
-    explicit DemoProtocolJoin(CDemoProtocolRig* rig) {
+    explicit DemoProtocolJoin(CDemoProtocolRig* rig, uint32_t mapId = 15) {
         join.account = "demo";
         join.character = u"Alda";
         join.userId = rig->world.accounts[0].userId;
-        join.mapId = 15;
+        join.mapId = mapId;
         for (uint8_t i = 0; i < 16; ++i) {
             join.accountKey[i] = uint8_t(0xA0 + i);
             join.characterId[i] = uint8_t(0x30 + i);
@@ -347,6 +353,47 @@ std::vector<uint8_t> DemoProtocolLoadMap() {
     for (const float value : {0.0f, 0.0f, -6144.0f, -6144.0f, 6144.0f, 6144.0f})
         load.Raw(&value, 4);
     return DemoProtocolBytes(load.Word(0).Byte(0));
+}
+
+// The server's messages one by one, cut with the client's own receive
+// definitions of the game channel; what does not unpack stays whole at the
+// end.
+std::vector<std::vector<uint8_t>> DemoProtocolMessages(const std::vector<uint8_t>& bytes) {
+    // Tests before may have unregistered the channel with a connection's end.
+    MsnMsgRegisterTables();
+    Agent::AgMsgRegisterTables();
+    std::vector<std::vector<uint8_t>> messages;
+    uint32_t largest = 0;
+    Msg::IMsgChannel* channel = Msg::MsgChannelAcquire(GC_PROTOCOL_GAME, Msg::MSG_SIDE_CLIENT, &largest);
+    const uint8_t* at = bytes.data();
+    const uint8_t* end = at + bytes.size();
+    while (channel && end - at >= 2) {
+        uint16_t msgId;
+        memcpy(&msgId, at, sizeof(msgId));
+        const Msg::MsgRecvEntry* entry = Msg::MsgChannelFindRecv(channel, msgId);
+        if (!entry || !entry->defArray)
+            break;
+        MsgDefPrepare(entry->defArray);
+        std::vector<uint8_t> record(entry->defArray->defSize);
+        CMsgUnpackAllocator allocator;
+        bool error = false;
+        const uint8_t* next = at;
+        if (!Msg::MsgUnpack(entry->defArray, &next, end, record.data(), &allocator, &error))
+            break;
+        messages.emplace_back(at, next);
+        at = next;
+    }
+    if (at != end)
+        messages.emplace_back(at, end);
+    if (channel)
+        Msg::MsgChannelRelease(channel);
+    return messages;
+}
+
+// The first of the server's messages, or nothing.
+std::vector<uint8_t> DemoProtocolFirst(const std::vector<uint8_t>& bytes) {
+    const std::vector<std::vector<uint8_t>> messages = DemoProtocolMessages(bytes);
+    return messages.empty() ? std::vector<uint8_t>() : messages[0];
 }
 
 CDemoMsgWriter DemoProtocolHello() {
@@ -440,7 +487,7 @@ TEST(DemoProtocolTest, TheGameServerAnswersTheJoinRoadInItsOrder) {
     for (const auto& step : steps) {
         SCOPED_TRACE(step.name);
         ASSERT_TRUE(client.Send(step.request));
-        EXPECT_EQ(client.Received(), step.answer);
+        EXPECT_EQ(DemoProtocolFirst(client.Received()), step.answer);
         EXPECT_TRUE(rig.log.WaitFor(step.logged, std::chrono::milliseconds(0)))
             << ::testing::PrintToString(rig.log.Lines());
     }
@@ -477,7 +524,153 @@ TEST(DemoProtocolTest, TheGameServerHoldsTheEntryForTheWorldsHold) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
         EXPECT_TRUE(server.OnTime());
-        EXPECT_EQ(client.Received(), DemoProtocolBytes(CDemoMsgWriter(MSN_MSG_RECV_ENTER_GAME)));
+        EXPECT_EQ(DemoProtocolFirst(client.Received()),
+                  DemoProtocolBytes(CDemoMsgWriter(MSN_MSG_RECV_ENTER_GAME)));
         EXPECT_EQ(server.GetWaitMilliseconds(), -1);
+    }
+}
+
+namespace {
+
+// The join road up to the entry into the game on a map; what the server
+// sent after the finished load.
+std::vector<uint8_t> DemoProtocolEnter(CDemoProtocolClient& client) {
+    EXPECT_TRUE(client.Send(DemoProtocolHello()));
+    EXPECT_TRUE(client.Send(CDemoMsgWriter(MSN_MSG_SEND_READY)));
+    client.Received();
+    EXPECT_TRUE(client.Send(CDemoMsgWriter(MSN_MSG_SEND_LOADED)));
+    return client.Received();
+}
+
+template <class T>
+T DemoProtocolAgentMsg(const std::vector<std::vector<uint8_t>>& messages, size_t index) {
+    T msg;
+    EXPECT_LT(index, messages.size());
+    if (index < messages.size()) {
+        EXPECT_TRUE(Agent::AgMsgFromWire(messages[index].data(), unsigned(messages[index].size()), &msg))
+            << index << " is not " << T::ID;
+    }
+    return msg;
+}
+
+// A message of the client's send table as the client writes it.
+template <class T>
+CDemoMsgWriter DemoProtocolClientMsg(const T& msg) {
+    std::vector<uint8_t> wire;
+    EXPECT_TRUE(Agent::AgMsgToWire(msg, &wire));
+    CDemoMsgWriter writer(T::ID);
+    if (wire.size() > 2)
+        writer.Raw(wire.data() + 2, wire.size() - 2);
+    return writer;
+}
+
+}  // namespace
+
+// On map 15 the entry into the game brings the player's character as the
+// controlled agent 100 units above the start point's ground, a remote
+// character on the ground near it and a box on a rail; another map gets no
+// agents.
+TEST(DemoProtocolTest, TheEntryOnMap15PlacesTheAgentsOfTheStartPoint) {
+    for (const uint32_t mapId : {15u, 16u}) {
+        SCOPED_TRACE(mapId);
+        CDemoProtocolRig rig;
+        const DemoProtocolJoin join(&rig, mapId);
+        CDemoGameConnection server(1, rig.Context(), rig.Sink());
+        CDemoProtocolClient client(&server, &rig.sent);
+        ASSERT_TRUE(client.Key(join.Header()));
+        const std::vector<std::vector<uint8_t>> messages = DemoProtocolMessages(DemoProtocolEnter(client));
+        ASSERT_FALSE(messages.empty());
+        EXPECT_EQ(messages[0], DemoProtocolBytes(CDemoMsgWriter(MSN_MSG_RECV_ENTER_GAME)));
+        if (mapId != 15) {
+            EXPECT_EQ(messages.size(), 1u);
+            continue;
+        }
+        ASSERT_EQ(messages.size(), 10u);
+        using namespace Agent;
+        EXPECT_EQ(DemoProtocolAgentMsg<AgMsgControlledAgent>(messages, 1).agentId, DEMO_AGENT_PLAYER);
+
+        const struct {
+            uint16_t agentId;
+            uint8_t charFlags;
+            Vec4 position;
+        } characters[] = {
+            {DEMO_AGENT_PLAYER, 0, {0.0f, 0.0f, -100.0f, 0.0f}},  // z down: 100 above the valley floor
+            {DEMO_AGENT_REMOTE, 0x02, {DEMO_AGENT_REMOTE_OFFSET, 0.0f, 0.0f, 0.0f}},
+        };
+        for (size_t i = 0; i < std::size(characters); ++i) {
+            const auto& c = characters[i];
+            const AgMsgCreateChar create = DemoProtocolAgentMsg<AgMsgCreateChar>(messages, 2 + 3 * i);
+            EXPECT_EQ(create.agent.head.agentId, c.agentId);
+            EXPECT_EQ(create.charFlags, c.charFlags);
+            EXPECT_EQ(create.position, c.position);
+            EXPECT_GT(create.radius, 0.0f);
+            EXPECT_GT(create.values[2], 0.0f) << "the collision height";
+            const AgMsgWorldEnterChar enter = DemoProtocolAgentMsg<AgMsgWorldEnterChar>(messages, 3 + 3 * i);
+            EXPECT_EQ(enter.head.agentId, c.agentId);
+            EXPECT_EQ(enter.position, c.position);
+            EXPECT_EQ(DemoProtocolAgentMsg<AgMsgWorldReveal>(messages, 4 + 3 * i).head.agentId, c.agentId);
+        }
+        // The player faces along +x, the start point's facing; the remote
+        // character faces it.
+        for (const auto& [index, x] : {std::pair<size_t, float>{2, 1.0f}, {5, -1.0f}}) {
+            const Vec3 facing = AgMsgUnpackDir(DemoProtocolAgentMsg<AgMsgCreateChar>(messages, index).facing);
+            EXPECT_NEAR(facing.x, x, 1e-4f) << index;
+            EXPECT_NEAR(facing.y, 0.0f, 1e-4f) << index;
+            EXPECT_EQ(facing.z, 0.0f) << index;
+        }
+
+        const AgMsgCreateKeyframed box = DemoProtocolAgentMsg<AgMsgCreateKeyframed>(messages, 8);
+        EXPECT_EQ(box.agent.head.agentId, DEMO_AGENT_BOX);
+        EXPECT_EQ(box.name[0], 0) << "a plain box";
+        const AgMsgMoveOnRail rail = DemoProtocolAgentMsg<AgMsgMoveOnRail>(messages, 9);
+        EXPECT_EQ(rail.head.agentId, DEMO_AGENT_BOX);
+        EXPECT_EQ(rail.start.position, box.position);
+        EXPECT_EQ(rail.end.position,
+                  (Vec4{box.position.x + DEMO_AGENT_RAIL_LENGTH, box.position.y, box.position.z, 0.0f}));
+        EXPECT_EQ(rail.ticksToEnd, uint32_t(DEMO_AGENT_RAIL_TICKS));
+        EXPECT_GE(rail.head.tick, box.agent.head.tick);
+
+        for (const char* line : {
+                 "game send ControlledAgent(38) c1 ok agent 1",
+                 "game send CreateChar(12) c1 ok agent 1 player at 0.00 0.00 -100.00",
+                 "game send WorldEnterChar(18) c1 ok agent 1 at 0.00 0.00 -100.00",
+                 "game send WorldReveal(21) c1 ok agent 1",
+                 "game send CreateChar(12) c1 ok agent 2 remote at 48.00 0.00 0.00",
+                 "game send WorldEnterChar(18) c1 ok agent 2 at 48.00 0.00 0.00",
+                 "game send WorldReveal(21) c1 ok agent 2",
+                 "game send CreateKeyframed(14) c1 ok agent 3 box at -256.00 256.00 -16.00",
+                 "game send MoveOnRail(593) c1 ok agent 3 from -256.00 256.00 -16.00 to 256.00 256.00 -16.00 in "
+                 "250 ticks",
+             })
+            EXPECT_TRUE(rig.log.WaitFor(line, std::chrono::milliseconds(0))) << line;
+    }
+}
+
+// The client's command delay and position reports, and its characters'
+// commands, are read and logged; they are not answered.
+TEST(DemoProtocolTest, TheGameServerReadsTheClientsAgentReports) {
+    CDemoProtocolRig rig;
+    const DemoProtocolJoin join(&rig);
+    CDemoGameConnection server(1, rig.Context(), rig.Sink());
+    CDemoProtocolClient client(&server, &rig.sent);
+    ASSERT_TRUE(client.Key(join.Header()));
+    DemoProtocolEnter(client);
+
+    Agent::AgMsgSendSyncPos sync;
+    sync.head.agentId = DEMO_AGENT_PLAYER;
+    const struct {
+        CDemoMsgWriter message;
+        const char* logged;
+    } cases[] = {
+        {DemoProtocolClientMsg(Agent::AgMsgMakeCommandDelay(70000)), "game recv CommandDelay(142) c1 ok 65534 ms"},
+        {DemoProtocolClientMsg(Agent::AgMsgMakeReportPosition(300, 290, Vec4{1.5f, -2.0f, 0.25f, 0.0f}, 1, 2)),
+         "game recv ReportPosition(14) c1 ok tick 300 report tick 290 at 1.50 -2.00 0.25 motion 1 state 2"},
+        {DemoProtocolClientMsg(sync), "game recv SyncPos(17) c1 ok agent 1"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(client.Send(c.message)) << c.logged;
+        EXPECT_TRUE(client.Received().empty()) << c.logged;
+        EXPECT_TRUE(rig.log.WaitFor(c.logged, std::chrono::milliseconds(0)))
+            << ::testing::PrintToString(rig.log.Lines());
     }
 }

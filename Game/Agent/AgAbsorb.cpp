@@ -1,9 +1,11 @@
 #include "Game/Agent/AgAbsorb.h"
 
-uint32_t AgGetClientAbsorb(uint32_t) {
-    return 0;
+#include "Game/Agent/AgWorld.h"
+
+uint32_t AgGetClientAbsorb(uint32_t player) {
+    return AgentWorldGetCommandDelay(player);
 }
 
-uint32_t AgGetServerAbsorb(uint32_t) {
-    return 0;
+uint32_t AgGetServerAbsorb(uint32_t player) {
+    return AgentWorldGetServerDelay(player);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The agent world's absorb times of a player (milliseconds), as the UI's
-// network graphs read them. The agent world comes with its issue; until
-// then there is none to absorb. Client context thread only.
+// network graphs read them: the command delay the client holds server
+// commands back by, and the server's own. Client context thread only.
 
 #include <cstdint>
 

@@ -332,7 +332,7 @@ bool CAgMsgCursor::AtEnd() const {
 }
 
 CAgMsgReader::CAgMsgReader(const MsgFieldDef* fields, const uint8_t* record, unsigned bytes)
-    : CAgMsgCursor(fields), m_at(record), m_end(record + bytes) {}
+    : TAgMsgFixedFields(fields), m_at(record), m_end(record + bytes) {}
 
 void CAgMsgReader::Copy(void* out, unsigned bytes) {
     if (m_bad || unsigned(m_end - m_at) < bytes) {
@@ -344,16 +344,17 @@ void CAgMsgReader::Copy(void* out, unsigned bytes) {
     m_at += bytes;
 }
 
+void CAgMsgReader::Field(uint32_t kind, void* value, unsigned bytes) {
+    if (Take(kind))
+        Copy(value, bytes);
+    else
+        memset(value, 0, bytes);
+}
+
 const uint8_t* CAgMsgReader::Pointer() {
     const uint8_t* value = nullptr;
     Copy(&value, sizeof(value));
     return value;
-}
-
-void CAgMsgReader::Head(AgMsgHeader& head) {
-    Word(head.agentId);
-    Varint(head.tick);
-    Byte(head.flags);
 }
 
 void CAgMsgReader::Behavior(AgMsgBehavior& behavior) {
@@ -369,55 +370,6 @@ void CAgMsgReader::Behavior(AgMsgBehavior& behavior) {
     behavior.bytes = bytes;
     if (bytes)
         memcpy(behavior.data, data, bytes);
-}
-
-void CAgMsgReader::Byte(uint8_t& value) {
-    if (Take(MP_BYTE))
-        Copy(&value, sizeof(value));
-}
-
-void CAgMsgReader::Word(uint16_t& value) {
-    if (Take(MP_WORD))
-        Copy(&value, sizeof(value));
-}
-
-void CAgMsgReader::Varint(uint32_t& value) {
-    if (Take(MP_VARINT))
-        Copy(&value, sizeof(value));
-}
-
-void CAgMsgReader::Dword(uint32_t& value) {
-    if (Take(MP_DWORD))
-        Copy(&value, sizeof(value));
-}
-
-void CAgMsgReader::Qword(uint64_t& value) {
-    if (Take(MP_QWORD))
-        Copy(&value, sizeof(value));
-}
-
-void CAgMsgReader::Float(float& value) {
-    if (Take(MP_DWORD))
-        Copy(&value, sizeof(value));
-}
-
-void CAgMsgReader::Vector(Vec3& value) {
-    float values[3] = {};
-    if (Take(MP_DWORD_X3))
-        Copy(values, sizeof(values));
-    value = Vec3{values[0], values[1], values[2]};
-}
-
-void CAgMsgReader::Position(Vec4& value) {
-    float values[4] = {};
-    if (Take(MP_DWORD_X4))
-        Copy(values, sizeof(values));
-    value = Vec4{values[0], values[1], values[2], values[3]};
-}
-
-void CAgMsgReader::Dir(AgMsgDir& value) {
-    Word(value.pitch);
-    Word(value.yaw);
 }
 
 void CAgMsgReader::Floats3(float (&values)[3]) {
@@ -461,11 +413,16 @@ const MsgFieldDef* CAgMsgReader::TakeOptional(const uint8_t** sub) {
 }
 
 CAgMsgWriter::CAgMsgWriter(const MsgFieldDef* fields, CAgMsgRecord* record, std::vector<uint8_t>* out)
-    : CAgMsgCursor(fields), m_record(record), m_out(out) {}
+    : TAgMsgFixedFields(fields), m_record(record), m_out(out) {}
 
 void CAgMsgWriter::Put(const void* value, unsigned bytes) {
     const auto* at = static_cast<const uint8_t*>(value);
     m_out->insert(m_out->end(), at, at + bytes);
+}
+
+void CAgMsgWriter::Field(uint32_t kind, const void* value, unsigned bytes) {
+    if (Take(kind))
+        Put(value, bytes);
 }
 
 void CAgMsgWriter::Pointer(const void* value) {
@@ -474,12 +431,6 @@ void CAgMsgWriter::Pointer(const void* value) {
 
 std::vector<uint8_t>& CAgMsgWriter::NewPart() {
     return m_record->m_parts.emplace_back();
-}
-
-void CAgMsgWriter::Head(AgMsgHeader& head) {
-    Word(head.agentId);
-    Varint(head.tick);
-    Byte(head.flags);
 }
 
 void CAgMsgWriter::Behavior(AgMsgBehavior& behavior) {
@@ -493,53 +444,6 @@ void CAgMsgWriter::Behavior(AgMsgBehavior& behavior) {
     data.assign(behavior.data, behavior.data + behavior.bytes);
     Put(&behavior.bytes, 1);
     Pointer(data.data());
-}
-
-void CAgMsgWriter::Byte(uint8_t& value) {
-    if (Take(MP_BYTE))
-        Put(&value, sizeof(value));
-}
-
-void CAgMsgWriter::Word(uint16_t& value) {
-    if (Take(MP_WORD))
-        Put(&value, sizeof(value));
-}
-
-void CAgMsgWriter::Varint(uint32_t& value) {
-    if (Take(MP_VARINT))
-        Put(&value, sizeof(value));
-}
-
-void CAgMsgWriter::Dword(uint32_t& value) {
-    if (Take(MP_DWORD))
-        Put(&value, sizeof(value));
-}
-
-void CAgMsgWriter::Qword(uint64_t& value) {
-    if (Take(MP_QWORD))
-        Put(&value, sizeof(value));
-}
-
-void CAgMsgWriter::Float(float& value) {
-    if (Take(MP_DWORD))
-        Put(&value, sizeof(value));
-}
-
-void CAgMsgWriter::Vector(Vec3& value) {
-    const float values[3] = {value.x, value.y, value.z};
-    if (Take(MP_DWORD_X3))
-        Put(values, sizeof(values));
-}
-
-void CAgMsgWriter::Position(Vec4& value) {
-    const float values[4] = {value.x, value.y, value.z, value.w};
-    if (Take(MP_DWORD_X4))
-        Put(values, sizeof(values));
-}
-
-void CAgMsgWriter::Dir(AgMsgDir& value) {
-    Word(value.pitch);
-    Word(value.yaw);
 }
 
 void CAgMsgWriter::Floats3(float (&values)[3]) {

@@ -104,11 +104,14 @@ inline constexpr int32_t AG_MSG_ANGLE_STEPS = 32766;  // packed value of pi
 
 namespace Agent {
 
-// Shared field groups.
+// Shared field groups. Vectors and positions lie in records as their
+// floats.
+static_assert(sizeof(Vec3) == 12 && sizeof(Vec4) == 16);
 struct AgMsgHeader {
     uint16_t agentId = 0;
     uint32_t tick = 0;   // the server tick the command falls due at
     uint8_t flags = 0;   // the low byte of the command's flags
+    template <class V> void Visit(V& v) { v.Word(agentId), v.Varint(tick), v.Byte(flags); }
     bool operator==(const AgMsgHeader&) const = default;
 };
 
@@ -123,6 +126,7 @@ struct AgMsgBehavior {
 struct AgMsgDir {
     uint16_t pitch = AG_MSG_ANGLE_NONE;
     uint16_t yaw = AG_MSG_ANGLE_NONE;
+    template <class V> void Visit(V& v) { v.Word(pitch), v.Word(yaw); }
     bool operator==(const AgMsgDir&) const = default;
 };
 
@@ -134,6 +138,28 @@ float AgMsgUnpackAngle(uint16_t packed);
 AgMsgDir AgMsgPackDir(const Vec3& direction);
 // The unit direction; the zero vector when either angle is none.
 Vec3 AgMsgUnpackDir(const AgMsgDir& packed);
+
+// A collider's state: the position with its fourth value, then a vector.
+struct AgMsgState {
+    Vec4 position{};
+    Vec3 vector{};
+    template <class V> void Visit(V& v) { v.Position(position), v.Vector(vector); }
+    bool operator==(const AgMsgState&) const = default;
+};
+
+// What the three create messages begin with after the header and the
+// behaviour.
+struct AgMsgCreateAgent {
+    AgMsgHeader head;
+    AgMsgBehavior behavior;
+    uint8_t type = 0;
+    uint32_t creationValue = 0;
+    uint8_t flags = 0;  // agent flags
+    template <class V> void Visit(V& v) {
+        head.Visit(v), v.Behavior(behavior), v.Byte(type), v.Varint(creationValue), v.Byte(flags);
+    }
+    bool operator==(const AgMsgCreateAgent&) const = default;
+};
 
 // A message: its fields, its id and the table it belongs to.
 template <class Fields, uint16_t Id>
@@ -150,39 +176,36 @@ struct TAgMsgSend : Fields {
 // Layouts that several messages share. Visit lists the fields after the id.
 struct AgMsgHeadOnly {
     AgMsgHeader head;
-    template <class V> void Visit(V& v) { v.Head(head); }
+    template <class V> void Visit(V& v) { head.Visit(v); }
     bool operator==(const AgMsgHeadOnly&) const = default;
 };
-// The collider state: the position with its fourth value, then a vector.
 struct AgMsgHeadState {
     AgMsgHeader head;
-    Vec4 position{};
-    Vec3 vector{};
-    template <class V> void Visit(V& v) { v.Head(head), v.Position(position), v.Vector(vector); }
+    AgMsgState state;  // the collider's
+    template <class V> void Visit(V& v) { head.Visit(v), state.Visit(v); }
     bool operator==(const AgMsgHeadState&) const = default;
 };
 struct AgMsgHeadBehavior {
     AgMsgHeader head;
     AgMsgBehavior behavior;
-    template <class V> void Visit(V& v) { v.Head(head), v.Behavior(behavior); }
+    template <class V> void Visit(V& v) { head.Visit(v), v.Behavior(behavior); }
     bool operator==(const AgMsgHeadBehavior&) const = default;
 };
 struct AgMsgActionFields {
     AgMsgHeader head;
     AgMsgBehavior behavior;
     uint16_t durationMs = 0;
-    template <class V> void Visit(V& v) { v.Head(head), v.Behavior(behavior), v.Word(durationMs); }
+    template <class V> void Visit(V& v) { head.Visit(v), v.Behavior(behavior), v.Word(durationMs); }
     bool operator==(const AgMsgActionFields&) const = default;
 };
 struct AgMsgActionCharFields {
     AgMsgHeader head;
     AgMsgBehavior behavior;
-    Vec4 position{};
-    Vec3 vector{};
+    AgMsgState state;  // the collider's
     AgMsgDir direction;
     uint16_t durationMs = 0;
     template <class V> void Visit(V& v) {
-        v.Head(head), v.Behavior(behavior), v.Position(position), v.Vector(vector), v.Dir(direction),
+        head.Visit(v), v.Behavior(behavior), state.Visit(v), direction.Visit(v),
             v.Word(durationMs);
     }
     bool operator==(const AgMsgActionCharFields&) const = default;
@@ -190,10 +213,9 @@ struct AgMsgActionCharFields {
 struct AgMsgJumpFields {
     AgMsgHeader head;
     AgMsgBehavior behavior;
-    Vec4 position{};
-    Vec3 vector{};  // the jump
+    AgMsgState state;  // the collider's
     template <class V> void Visit(V& v) {
-        v.Head(head), v.Behavior(behavior), v.Position(position), v.Vector(vector);
+        head.Visit(v), v.Behavior(behavior), state.Visit(v);
     }
     bool operator==(const AgMsgJumpFields&) const = default;
 };
@@ -207,15 +229,14 @@ struct AgMsgMoveTimed {
 struct AgMsgMoveDirectionFields {
     AgMsgHeader head;
     AgMsgBehavior behavior;
-    Vec4 position{};
-    Vec3 vector{};    // the collider state's vector
+    AgMsgState state;  // the collider's
     Vec3 movement{};
     AgMsgDir direction;
     bool timed = false;
     AgMsgMoveTimed timing;
     template <class V> void Visit(V& v) {
-        v.Head(head), v.Behavior(behavior), v.Position(position), v.Vector(vector), v.Vector(movement),
-            v.Dir(direction);
+        head.Visit(v), v.Behavior(behavior), state.Visit(v), v.Vector(movement),
+            direction.Visit(v);
         v.Optional(timed, [this](auto& sub) {
             sub.Float(timing.value), sub.Word(timing.durationMs), sub.Position(timing.end);
         });
@@ -228,7 +249,7 @@ struct AgMsgMoveRotateFields {
     float value = 0.0f;
     AgMsgDir direction;
     template <class V> void Visit(V& v) {
-        v.Head(head), v.Behavior(behavior), v.Float(value), v.Dir(direction);
+        head.Visit(v), v.Behavior(behavior), v.Float(value), direction.Visit(v);
     }
     bool operator==(const AgMsgMoveRotateFields&) const = default;
 };
@@ -239,7 +260,7 @@ struct AgMsgTeleportFields {
     AgMsgDir facing;
     uint8_t active = 0;  // non-zero: also an active movement
     template <class V> void Visit(V& v) {
-        v.Head(head), v.Behavior(behavior), v.Position(target), v.Dir(facing), v.Byte(active);
+        head.Visit(v), v.Behavior(behavior), v.Position(target), facing.Visit(v), v.Byte(active);
     }
     bool operator==(const AgMsgTeleportFields&) const = default;
 };
@@ -247,20 +268,20 @@ struct AgMsgParamFields {
     AgMsgHeader head;
     uint8_t index = 0;
     float value = 0.0f;
-    template <class V> void Visit(V& v) { v.Head(head), v.Byte(index), v.Float(value); }
+    template <class V> void Visit(V& v) { head.Visit(v), v.Byte(index), v.Float(value); }
     bool operator==(const AgMsgParamFields&) const = default;
 };
 struct AgMsgFacingFields {
     AgMsgHeader head;
     AgMsgBehavior behavior;
     AgMsgDir facing;
-    template <class V> void Visit(V& v) { v.Head(head), v.Behavior(behavior), v.Dir(facing); }
+    template <class V> void Visit(V& v) { head.Visit(v), v.Behavior(behavior), facing.Visit(v); }
     bool operator==(const AgMsgFacingFields&) const = default;
 };
 struct AgMsgSyncPosFields {
     AgMsgHeader head;
     Vec4 position{};
-    template <class V> void Visit(V& v) { v.Head(head), v.Position(position); }
+    template <class V> void Visit(V& v) { head.Visit(v), v.Position(position); }
     bool operator==(const AgMsgSyncPosFields&) const = default;
 };
 struct AgMsgInitiativeFields {
@@ -277,35 +298,25 @@ struct AgMsgAction : TAgMsgRecv<AgMsgActionFields, AG_MSG_RECV_ACTION> {};
 struct AgMsgActionChar : TAgMsgRecv<AgMsgActionCharFields, AG_MSG_RECV_ACTION_CHAR> {};
 
 struct AgMsgCreateCharFields {
-    AgMsgHeader head;
-    AgMsgBehavior behavior;
-    uint8_t agentType = 0;
-    uint32_t creationValue = 0;
-    uint8_t agentFlags = 0;
+    AgMsgCreateAgent agent;
     uint8_t charFlags = 0;
     Vec4 position{};
     AgMsgDir facing;
     float values[3] = {};
     float radius = 0.0f;  // collision radius, above 0
     template <class V> void Visit(V& v) {
-        v.Head(head), v.Behavior(behavior), v.Byte(agentType), v.Varint(creationValue), v.Byte(agentFlags),
-            v.Byte(charFlags), v.Position(position), v.Dir(facing), v.Floats3(values), v.Radius(radius);
+        agent.Visit(v), v.Byte(charFlags), v.Position(position), facing.Visit(v), v.Floats3(values), v.Radius(radius);
     }
     bool operator==(const AgMsgCreateCharFields&) const = default;
 };
 struct AgMsgCreateChar : TAgMsgRecv<AgMsgCreateCharFields, AG_MSG_RECV_CREATE_CHAR> {};
 
 struct AgMsgCreateDynamicFields {
-    AgMsgHeader head;
-    AgMsgBehavior behavior;
-    uint8_t agentType = 0;
-    uint32_t creationValue = 0;
-    uint8_t agentFlags = 0;
+    AgMsgCreateAgent agent;
     float radius = 0.0f;  // collision radius, above 0
     Vec4 position{};
     template <class V> void Visit(V& v) {
-        v.Head(head), v.Behavior(behavior), v.Byte(agentType), v.Varint(creationValue), v.Byte(agentFlags),
-            v.Radius(radius), v.Position(position);
+        agent.Visit(v), v.Radius(radius), v.Position(position);
     }
     bool operator==(const AgMsgCreateDynamicFields&) const = default;
 };
@@ -315,11 +326,7 @@ struct AgMsgCreateDynamic : TAgMsgRecv<AgMsgCreateDynamicFields, AG_MSG_RECV_CRE
 // (0), no rotation (three AG_MSG_ANGLE_NONE), the pair 2 and 1.0, scale 1.0.
 // An empty name is no name: the agent has no model (the plain box).
 struct AgMsgCreateKeyframedFields {
-    AgMsgHeader head;
-    AgMsgBehavior behavior;
-    uint8_t agentType = 0;
-    uint32_t creationValue = 0;
-    uint8_t agentFlags = 0;
+    AgMsgCreateAgent agent;
     uint8_t keyframedFlags = 0;
     bool hasFirstRef = false;
     uint64_t firstRef = 0;
@@ -331,20 +338,19 @@ struct AgMsgCreateKeyframedFields {
     bool hasThirdRef = false;
     uint64_t thirdRef = 0;
     bool hasPair = false;
-    float pair[2] = {2.0f, 1.0f};
+    float pair[2] = {2.0f, 1.0f};  // height and radius, both above 0
     char16_t name[AG_MSG_NAME_CHARS] = {};
     bool hasScale = false;
     float scale = 1.0f;
     template <class V> void Visit(V& v) {
-        v.Head(head), v.Behavior(behavior), v.Byte(agentType), v.Varint(creationValue), v.Byte(agentFlags),
-            v.Byte(keyframedFlags);
+        agent.Visit(v), v.Byte(keyframedFlags);
         v.Optional(hasFirstRef, [this](auto& sub) { sub.Qword(firstRef); });
         v.Position(position);
         v.Optional(hasRotation,
                    [this](auto& sub) { sub.Word(rotation[0]), sub.Word(rotation[1]), sub.Word(rotation[2]); });
         v.Optional(hasSecondRef, [this](auto& sub) { sub.Qword(secondRef); });
         v.Optional(hasThirdRef, [this](auto& sub) { sub.Qword(thirdRef); });
-        v.Optional(hasPair, [this](auto& sub) { sub.Float(pair[0]), sub.Float(pair[1]); });
+        v.Optional(hasPair, [this](auto& sub) { sub.Height(pair[0]), sub.Radius(pair[1]); });
         v.Name(name);
         v.Optional(hasScale, [this](auto& sub) { sub.Float(scale); });
     }
@@ -364,7 +370,7 @@ struct AgMsgWorldEnterCharFields {
     Vec4 position{};
     AgMsgDir facing;
     template <class V> void Visit(V& v) {
-        v.Head(head), v.Byte(charFlags), v.Byte(enterMode), v.Position(position), v.Dir(facing);
+        head.Visit(v), v.Byte(charFlags), v.Byte(enterMode), v.Position(position), facing.Visit(v);
     }
     bool operator==(const AgMsgWorldEnterCharFields&) const = default;
 };
@@ -380,7 +386,7 @@ struct AgMsgWorldEnterDynamicFields {
     uint32_t unused = 0;  // not read by the client
     uint8_t last = 0;
     template <class V> void Visit(V& v) {
-        v.Head(head), v.Position(position), v.Position(start), v.Word(followId), v.Vector(vector),
+        head.Visit(v), v.Position(position), v.Position(start), v.Word(followId), v.Vector(vector),
             v.Float(launch), v.Dword(unused), v.Byte(last);
     }
     bool operator==(const AgMsgWorldEnterDynamicFields&) const = default;
@@ -396,11 +402,10 @@ struct AgMsgJump : TAgMsgRecv<AgMsgJumpFields, AG_MSG_RECV_JUMP> {};
 struct AgMsgJumpCustomFields {
     AgMsgHeader head;
     AgMsgBehavior behavior;
-    Vec4 position{};
-    Vec3 vector{};
+    AgMsgState state;  // the collider's
     uint16_t value = 0;
     template <class V> void Visit(V& v) {
-        v.Head(head), v.Behavior(behavior), v.Position(position), v.Vector(vector), v.Word(value);
+        head.Visit(v), v.Behavior(behavior), state.Visit(v), v.Word(value);
     }
     bool operator==(const AgMsgJumpCustomFields&) const = default;
 };
@@ -411,13 +416,12 @@ struct AgMsgMoveDirection : TAgMsgRecv<AgMsgMoveDirectionFields, AG_MSG_RECV_MOV
 struct AgMsgMoveOnPathFields {
     AgMsgHeader head;
     AgMsgBehavior behavior;
-    Vec4 position{};
-    Vec3 vector{};
+    AgMsgState state;  // the collider's
     Vec4 end{};
     float speed = 0.0f;
     uint16_t durationMs = 0;
     template <class V> void Visit(V& v) {
-        v.Head(head), v.Behavior(behavior), v.Position(position), v.Vector(vector), v.Position(end),
+        head.Visit(v), v.Behavior(behavior), state.Visit(v), v.Position(end),
             v.Float(speed), v.Word(durationMs);
     }
     bool operator==(const AgMsgMoveOnPathFields&) const = default;
@@ -427,15 +431,12 @@ struct AgMsgMoveOnPath : TAgMsgRecv<AgMsgMoveOnPathFields, AG_MSG_RECV_MOVE_ON_P
 struct AgMsgMoveOnRailFields {
     AgMsgHeader head;
     AgMsgBehavior behavior;
-    Vec4 start{};
-    Vec3 startVector{};
-    Vec4 end{};
-    Vec3 endVector{};
+    AgMsgState start;
+    AgMsgState end;
     uint32_t ticksToEnd = 0;  // from the header's tick; 0: none
     uint8_t finalSegment = 0; // not read by the client
     template <class V> void Visit(V& v) {
-        v.Head(head), v.Behavior(behavior), v.Position(start), v.Vector(startVector), v.Position(end),
-            v.Vector(endVector), v.Varint(ticksToEnd), v.Byte(finalSegment);
+        head.Visit(v), v.Behavior(behavior), start.Visit(v), end.Visit(v), v.Varint(ticksToEnd), v.Byte(finalSegment);
     }
     bool operator==(const AgMsgMoveOnRailFields&) const = default;
 };
@@ -443,12 +444,11 @@ struct AgMsgMoveOnRail : TAgMsgRecv<AgMsgMoveOnRailFields, AG_MSG_RECV_MOVE_ON_R
 
 struct AgMsgMoveRailSegmentFields {
     AgMsgHeader head;
-    Vec4 end{};
-    Vec3 endVector{};
+    AgMsgState end;
     uint8_t finalSegment = 0;
     uint32_t ticksToEnd = 0;
     template <class V> void Visit(V& v) {
-        v.Head(head), v.Position(end), v.Vector(endVector), v.Byte(finalSegment), v.Varint(ticksToEnd);
+        head.Visit(v), end.Visit(v), v.Byte(finalSegment), v.Varint(ticksToEnd);
     }
     bool operator==(const AgMsgMoveRailSegmentFields&) const = default;
 };
@@ -463,7 +463,7 @@ struct AgMsgMoveRotateToFaceFields {
     uint16_t endYaw = AG_MSG_ANGLE_NONE;
     uint16_t durationMs = 0;
     template <class V> void Visit(V& v) {
-        v.Head(head), v.Behavior(behavior), v.Word(startYaw), v.Word(endYaw), v.Word(durationMs);
+        head.Visit(v), v.Behavior(behavior), v.Word(startYaw), v.Word(endYaw), v.Word(durationMs);
     }
     bool operator==(const AgMsgMoveRotateToFaceFields&) const = default;
 };
@@ -473,7 +473,7 @@ struct AgMsgMoveSegmentFields {
     AgMsgHeader head;
     Vec4 start{};
     Vec4 end{};
-    template <class V> void Visit(V& v) { v.Head(head), v.Position(start), v.Position(end); }
+    template <class V> void Visit(V& v) { head.Visit(v), v.Position(start), v.Position(end); }
     bool operator==(const AgMsgMoveSegmentFields&) const = default;
 };
 struct AgMsgMoveSegment : TAgMsgRecv<AgMsgMoveSegmentFields, AG_MSG_RECV_MOVE_SEGMENT> {};
@@ -483,15 +483,14 @@ struct AgMsgMoveTeleport : TAgMsgRecv<AgMsgTeleportFields, AG_MSG_RECV_MOVE_TELE
 struct AgMsgMoveToPointFields {
     AgMsgHeader head;
     AgMsgBehavior behavior;
-    Vec4 position{};
-    Vec3 vector{};
+    AgMsgState state;  // the collider's
     Vec4 target{};
     Vec3 end{};
     uint32_t tickValue = 0;  // stored only
     float speed = 0.0f;
     uint16_t durationMs = 0;
     template <class V> void Visit(V& v) {
-        v.Head(head), v.Behavior(behavior), v.Position(position), v.Vector(vector), v.Position(target),
+        head.Visit(v), v.Behavior(behavior), state.Visit(v), v.Position(target),
             v.Vector(end), v.Varint(tickValue), v.Float(speed), v.Word(durationMs);
     }
     bool operator==(const AgMsgMoveToPointFields&) const = default;
@@ -504,7 +503,7 @@ struct AgMsgMoveToPointTimedFields {
     Vec4 target{};
     uint16_t durationMs = 0;
     template <class V> void Visit(V& v) {
-        v.Head(head), v.Behavior(behavior), v.Position(target), v.Word(durationMs);
+        head.Visit(v), v.Behavior(behavior), v.Position(target), v.Word(durationMs);
     }
     bool operator==(const AgMsgMoveToPointTimedFields&) const = default;
 };
@@ -513,14 +512,11 @@ struct AgMsgMoveToPointTimed : TAgMsgRecv<AgMsgMoveToPointTimedFields, AG_MSG_RE
 struct AgMsgMoveToPointRotTimedFields {
     AgMsgHeader head;
     AgMsgBehavior behavior;
-    Vec4 position{};
-    Vec3 vector{};
-    Vec4 target{};
-    Vec3 targetVector{};
+    AgMsgState state;  // the collider's
+    AgMsgState target;
     uint32_t ticksToTarget = 0;
     template <class V> void Visit(V& v) {
-        v.Head(head), v.Behavior(behavior), v.Position(position), v.Vector(vector), v.Position(target),
-            v.Vector(targetVector), v.Varint(ticksToTarget);
+        head.Visit(v), v.Behavior(behavior), state.Visit(v), target.Visit(v), v.Varint(ticksToTarget);
     }
     bool operator==(const AgMsgMoveToPointRotTimedFields&) const = default;
 };
@@ -552,7 +548,7 @@ struct AgMsgSetRotationFields {
     AgMsgBehavior behavior;
     uint16_t angles[3] = {AG_MSG_ANGLE_NONE, AG_MSG_ANGLE_NONE, AG_MSG_ANGLE_NONE};
     template <class V> void Visit(V& v) {
-        v.Head(head), v.Behavior(behavior), v.Word(angles[0]), v.Word(angles[1]), v.Word(angles[2]);
+        head.Visit(v), v.Behavior(behavior), v.Word(angles[0]), v.Word(angles[1]), v.Word(angles[2]);
     }
     bool operator==(const AgMsgSetRotationFields&) const = default;
 };
@@ -563,7 +559,7 @@ struct AgMsgSetSequenceFields {
     AgMsgHeader head;
     AgMsgBehavior behavior;
     uint64_t sequence = 0;
-    template <class V> void Visit(V& v) { v.Head(head), v.Behavior(behavior), v.Qword(sequence); }
+    template <class V> void Visit(V& v) { head.Visit(v), v.Behavior(behavior), v.Qword(sequence); }
     bool operator==(const AgMsgSetSequenceFields&) const = default;
 };
 struct AgMsgSetSequence : TAgMsgRecv<AgMsgSetSequenceFields, AG_MSG_RECV_SET_SEQUENCE> {};
@@ -583,7 +579,7 @@ struct AgMsgUpdateFlagsCharFields {
     AgMsgHeader head;
     uint8_t mask = 0;
     uint8_t values = 0;
-    template <class V> void Visit(V& v) { v.Head(head), v.Byte(mask), v.Byte(values); }
+    template <class V> void Visit(V& v) { head.Visit(v), v.Byte(mask), v.Byte(values); }
     bool operator==(const AgMsgUpdateFlagsCharFields&) const = default;
 };
 struct AgMsgUpdateFlagsChar : TAgMsgRecv<AgMsgUpdateFlagsCharFields, AG_MSG_RECV_UPDATE_FLAGS_CHAR> {};
@@ -694,23 +690,35 @@ protected:
     bool m_bad = false;
 };
 
+// The fixed fields, one step of their kind each, of a walker that moves
+// them with its Field(kind, value, bytes).
+template <class TWalker>
+class TAgMsgFixedFields : public CAgMsgCursor {
+public:
+    void Byte(uint8_t& value) { Self().Field(MP_BYTE, &value, sizeof(value)); }
+    void Word(uint16_t& value) { Self().Field(MP_WORD, &value, sizeof(value)); }
+    void Varint(uint32_t& value) { Self().Field(MP_VARINT, &value, sizeof(value)); }
+    void Dword(uint32_t& value) { Self().Field(MP_DWORD, &value, sizeof(value)); }
+    void Qword(uint64_t& value) { Self().Field(MP_QWORD, &value, sizeof(value)); }
+    void Float(float& value) { Self().Field(MP_DWORD, &value, sizeof(value)); }
+    void Radius(float& value) { Float(value); }
+    void Height(float& value) { Float(value); }
+    void Vector(Vec3& value) { Self().Field(MP_DWORD_X3, &value, sizeof(value)); }
+    void Position(Vec4& value) { Self().Field(MP_DWORD_X4, &value, sizeof(value)); }
+
+protected:
+    using CAgMsgCursor::CAgMsgCursor;
+
+private:
+    TWalker& Self() { return static_cast<TWalker&>(*this); }
+};
+
 // Reads an unpacked record into its decoded form.
-class CAgMsgReader : public CAgMsgCursor {
+class CAgMsgReader : public TAgMsgFixedFields<CAgMsgReader> {
 public:
     CAgMsgReader(const MsgFieldDef* fields, const uint8_t* record, unsigned bytes);
 
-    void Head(AgMsgHeader& head);
     void Behavior(AgMsgBehavior& behavior);
-    void Byte(uint8_t& value);
-    void Word(uint16_t& value);
-    void Varint(uint32_t& value);
-    void Dword(uint32_t& value);
-    void Qword(uint64_t& value);
-    void Float(float& value);
-    void Radius(float& value) { Float(value); }
-    void Vector(Vec3& value);
-    void Position(Vec4& value);
-    void Dir(AgMsgDir& value);
     void Floats3(float (&values)[3]);
     void Name(char16_t (&name)[AG_MSG_NAME_CHARS]);
     template <class F> void Optional(bool& present, F&& fields) {
@@ -727,6 +735,9 @@ public:
     bool Done() const { return AtEnd() && m_at == m_end; }
 
 private:
+    friend class TAgMsgFixedFields<CAgMsgReader>;
+    // A fixed field of the kind, copied out of the record.
+    void Field(uint32_t kind, void* value, unsigned bytes);
     void Copy(void* out, unsigned bytes);
     const uint8_t* Pointer();
     const MsgFieldDef* TakeOptional(const uint8_t** sub);
@@ -736,22 +747,11 @@ private:
 };
 
 // Writes a decoded message as the record the message layer packs.
-class CAgMsgWriter : public CAgMsgCursor {
+class CAgMsgWriter : public TAgMsgFixedFields<CAgMsgWriter> {
 public:
     CAgMsgWriter(const MsgFieldDef* fields, CAgMsgRecord* record, std::vector<uint8_t>* out);
 
-    void Head(AgMsgHeader& head);
     void Behavior(AgMsgBehavior& behavior);
-    void Byte(uint8_t& value);
-    void Word(uint16_t& value);
-    void Varint(uint32_t& value);
-    void Dword(uint32_t& value);
-    void Qword(uint64_t& value);
-    void Float(float& value);
-    void Radius(float& value) { Float(value); }
-    void Vector(Vec3& value);
-    void Position(Vec4& value);
-    void Dir(AgMsgDir& value);
     void Floats3(float (&values)[3]);
     void Name(char16_t (&name)[AG_MSG_NAME_CHARS]);
     template <class F> void Optional(bool& present, F&& fields) {
@@ -769,6 +769,9 @@ public:
     bool Done() const { return AtEnd(); }
 
 private:
+    friend class TAgMsgFixedFields<CAgMsgWriter>;
+    // A fixed field of the kind, appended to the record.
+    void Field(uint32_t kind, const void* value, unsigned bytes);
     void Put(const void* value, unsigned bytes);
     void Pointer(const void* value);
     std::vector<uint8_t>& NewPart();

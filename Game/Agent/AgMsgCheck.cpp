@@ -6,6 +6,7 @@
 #include "Core/Platform/Common/Path.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace Agent {
 
@@ -24,6 +25,13 @@ void CAgMsgCheck::Radius(float& value) {
         Refuse("the radius is not finite");
     else if (!(value > 0.0f))
         Refuse("the radius is not above 0");
+}
+
+void CAgMsgCheck::Height(float& value) {
+    if (!std::isfinite(value))
+        Refuse("the height is not finite");
+    else if (!(value > 0.0f))
+        Refuse("the height is not above 0");
 }
 
 void CAgMsgCheck::Vector(Vec3& value) {
@@ -59,8 +67,8 @@ void AgMsgCheckName(AgMsgCreateKeyframed& msg) {
     if (!msg.name[0] || AgMsgNameIsArchiveName(msg.name))
         return;
     LogMsg(LOG_SEVERITY_ERROR, "Agent message %s for agent %u: the name is no archive name of the game data; no model",
-           AgMsgRecvName(msg.ID), unsigned(msg.head.agentId));
-    msg.name[0] = 0;
+           AgMsgRecvName(msg.ID), unsigned(msg.agent.head.agentId));
+    memset(msg.name, 0, sizeof(msg.name));
 }
 
 }  // namespace Agent

@@ -1,8 +1,8 @@
 #pragma once
 // The checks of a decoded message from the server before any of its values
 // reach the agents and the physics kit behind them: every position, vector,
-// speed and radius finite, every radius above 0 and every position inside
-// the collision scene's box. A message that fails is dropped with one Error
+// speed and size finite, every radius and height above 0 and every
+// position inside the collision scene's box. A message that fails is dropped with one Error
 // line naming it. A keyframed agent's name must name an archive file inside
 // the game data; another name is cleared (the agent gets no model).
 
@@ -17,17 +17,16 @@ class CAgMsgCheck {
 public:
     explicit CAgMsgCheck(const Aabb& box) : m_box(box) {}
 
-    void Head(AgMsgHeader&) {}
     void Behavior(AgMsgBehavior&) {}
     void Byte(uint8_t&) {}
     void Word(uint16_t&) {}
     void Varint(uint32_t&) {}
     void Dword(uint32_t&) {}
     void Qword(uint64_t&) {}
-    void Dir(AgMsgDir&) {}
     void Name(char16_t (&)[AG_MSG_NAME_CHARS]) {}
     void Float(float& value);
     void Radius(float& value);
+    void Height(float& value);
     void Vector(Vec3& value);
     void Position(Vec4& value);
     void Floats3(float (&values)[3]);

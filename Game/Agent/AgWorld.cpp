@@ -278,7 +278,7 @@ uint32_t CWorld::ComputeCommandDelay(uint32_t localTick, uint32_t serverTick) {
     return state.delayMs;
 }
 
-void CWorld::SendDelayReport(uint32_t delayMs) {
+void CWorld::ReportCommandDelay(uint32_t delayMs) {
     const AgentMsgCommandDelay record = {
         AGENT_MSG_COMMAND_DELAY, static_cast<uint16_t>(std::min<uint32_t>(delayMs, AGENT_COMMAND_DELAY_REPORT_MAX))};
     m_sender->Send(sizeof(record), &record);
@@ -295,8 +295,10 @@ void CWorld::Schedule(CCommand* command, uint32_t dueMs) {
 
 void CWorld::QueueCommandAtTick(uint32_t agentId, uint32_t serverTick, CCommand* command) {
     CAgentBase* agent = GetAgent(agentId);
-    command->SetTarget(this, agent);
     const uint32_t flags = command->m_flags;
+    // A command that creates its agent replaces the one holding the id and
+    // belongs to none.
+    command->SetTarget(this, (flags & COMMAND_FLAG_CREATES_AGENT) ? nullptr : agent);
     const bool dropped = !IsActive() || (agent && agent->TestFlags(AGENT_FLAG_DESTROYING)) ||
                          (!agent && !(flags & COMMAND_FLAG_CREATES_AGENT));
     if (dropped) {
@@ -315,7 +317,7 @@ void CWorld::QueueCommandAtTick(uint32_t agentId, uint32_t serverTick, CCommand*
     if (m_tick - m_delay.lastReportTick > AGENT_COMMAND_DELAY_REPORT_TICKS) {
         m_delay.lastReportTick = m_tick;
         if (IsClient())
-            SendDelayReport(delayMs);
+            ReportCommandDelay(delayMs);
     }
     Schedule(command, m_time + delayMs);
 }

@@ -60,8 +60,9 @@ public:
     CWorld(const CWorld&) = delete;
     CWorld& operator=(const CWorld&) = delete;
 
-    // Joins the scene's listeners first of all; nothing without a scene.
-    // The world's timer heap becomes the thread's while the world runs.
+    // Joins the scene's listeners first of all (a world without a scene is
+    // never stepped). The world's timer heap becomes the thread's while the
+    // world runs.
     void Start(AgentContext* context, ICollideScene* scene);
     // Leaves the scene and destroys every agent (nothing when inactive).
     void Stop();
@@ -106,6 +107,8 @@ public:
     // connection unless replaced; null restores it).
     IMsgSender* GetSender() const { return m_sender; }
     void SetSender(IMsgSender* sender);
+    // Message 142 with the delay (at most 0xFFFE).
+    void ReportCommandDelay(uint32_t delayMs);
 
     // A command's timer fired: opens the scene batch for a run of batched
     // commands and closes it after one.
@@ -120,7 +123,6 @@ private:
     void DeleteAll();
     void FireTimers();
     void SetBatch(bool open);
-    void SendDelayReport(uint32_t delayMs);
     void Schedule(CCommand* command, uint32_t dueMs);
     void CountAgent(const CAgentBase* agent, int32_t change);
     void MarkControlled(uint32_t agentId, bool controlled);

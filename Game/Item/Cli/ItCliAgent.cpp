@@ -69,6 +69,11 @@ void CItemAgent::OnDestroy() {
     m_notifyList.Walk([](IItemAgentNotify* notify) { notify->OnItemAgentDestroyed(); });
     if (m_iItem)
         m_iItem->Destroy();
+    m_iItem = nullptr;
+}
+
+// The agent's last call: it forgets the object.
+void CItemAgent::OnUnbound() {
     delete this;
 }
 

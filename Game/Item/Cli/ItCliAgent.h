@@ -57,9 +57,10 @@ public:
 
     // The agent is ready: the item lies in the world.
     void OnCreated() override;
-    // The agent goes: its listeners are told, the item is removed and the
-    // item agent deletes itself.
+    // The agent goes: its listeners are told and the item is removed. The
+    // item agent deletes itself when the agent unbinds it, its last call.
     void OnDestroy() override;
+    void OnUnbound() override;
     // A 17-byte signal whose first byte is 0 carries a new tag.
     void OnSignal(uint32_t commandFlags, const AgentBehavior& behavior) override;
 

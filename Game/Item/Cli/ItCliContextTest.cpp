@@ -338,6 +338,7 @@ TEST_F(ItCliContextTest, AWorldItemLivesWithItsAgent) {
 
     listener.events.clear();
     notify->OnDestroy();
+    notify->OnUnbound();
     EXPECT_EQ(listener.events, std::vector<std::string>{"Destroyed"});
     EXPECT_EQ(m_notify.Take(), std::vector<std::string>{"Removed #3"});
     EXPECT_EQ(m_context->GetItem(3), nullptr);
@@ -380,6 +381,7 @@ TEST_F(ItCliContextTest, TheFactoryReportsBadAgents) {
             EXPECT_TRUE(m_notify.Take().empty());
         }
         notify->OnDestroy();
+        notify->OnUnbound();
         if (c.itemId == 3)
             m_context->CreateItem(3, ITEM_TEST_BANNER)->CreateGeneric({3, ITEM_TEST_BANNER, 0});
     }
@@ -402,6 +404,7 @@ TEST_F(ItCliContextTest, OnlyPlainWeaponsAreTakeable) {
         ASSERT_NE(notify, nullptr);
         EXPECT_EQ(static_cast<CItemAgent*>(notify)->IsTakeableWeapon(), c.takeable) << c.itemDefId;
         notify->OnDestroy();
+        notify->OnUnbound();
     }
 }
 

@@ -1,0 +1,160 @@
+#include "Apps/DemoServers/DemoAgents.h"
+
+#include "Apps/DemoServers/DemoLog.h"
+#include "Game/Agent/AgMsg.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <numbers>
+#include <vector>
+
+using namespace Agent;
+
+namespace {
+
+// The characters' movement values: default speed (units a second), turn
+// speed (radians a second) and collision height; and their radius.
+constexpr float DEMO_AGENT_CHAR_VALUES[3] = {244.0f, std::numbers::pi_v<float>, 72.0f};
+constexpr float DEMO_AGENT_CHAR_RADIUS = 16.0f;
+// The box: height and radius of its plain collider.
+constexpr float DEMO_AGENT_BOX_HEIGHT = 32.0f;
+constexpr float DEMO_AGENT_BOX_RADIUS = 16.0f;
+// Character flag of a character the client only follows.
+constexpr uint8_t DEMO_AGENT_CHAR_REMOTE = 0x02;
+
+std::string DemoAgentsAt(const Vec4& position) {
+    char text[96];
+    snprintf(text, sizeof(text), "%.2f %.2f %.2f", double(position.x), double(position.y), double(position.z));
+    return text;
+}
+
+std::string DemoAgentsOf(uint16_t agentId) {
+    return "agent " + std::to_string(agentId);
+}
+
+// A message of the protocol onto the stream, packed by its definition.
+template <class T>
+bool DemoAgentsSend(CDemoMsgStream& stream, const T& msg, const std::string& result) {
+    const char* name = AgMsgRecvName(T::ID);
+    std::vector<uint8_t> wire;
+    if (!AgMsgToWire(msg, &wire) || wire.size() < sizeof(uint16_t)) {
+        stream.Log(DEMO_LOG_SEND, name, "failed: the message does not pack");
+        return false;
+    }
+    CDemoMsgWriter writer(T::ID);
+    writer.Raw(wire.data() + sizeof(uint16_t), wire.size() - sizeof(uint16_t));
+    return stream.Send(name, writer, "ok " + result);
+}
+
+struct DemoAgentsChar {
+    uint16_t agentId;
+    uint8_t charFlags;
+    Vec4 position;
+    AgMsgDir facing;
+    const char* role;
+};
+
+// A character's create, world enter and reveal.
+bool DemoAgentsPlaceChar(CDemoMsgStream& stream, const DemoAgentsChar& character, uint32_t tick) {
+    const AgMsgHeader head{character.agentId, tick, 0};
+    AgMsgCreateChar create;
+    create.agent.head = head;
+    create.charFlags = character.charFlags;
+    create.position = character.position;
+    create.facing = character.facing;
+    for (unsigned i = 0; i < 3; ++i)
+        create.values[i] = DEMO_AGENT_CHAR_VALUES[i];
+    create.radius = DEMO_AGENT_CHAR_RADIUS;
+    AgMsgWorldEnterChar enter;
+    enter.head = head;
+    enter.charFlags = character.charFlags;
+    enter.position = character.position;
+    enter.facing = character.facing;
+    AgMsgWorldReveal reveal;
+    reveal.head = head;
+    const std::string agent = DemoAgentsOf(character.agentId);
+    const std::string at = " at " + DemoAgentsAt(character.position);
+    return DemoAgentsSend(stream, create, agent + " " + character.role + at) &&
+           DemoAgentsSend(stream, enter, agent + at) && DemoAgentsSend(stream, reveal, agent);
+}
+
+// The box, and its rail along +x.
+bool DemoAgentsPlaceBox(CDemoMsgStream& stream, const Vec4& position, uint32_t tick) {
+    const AgMsgHeader head{DEMO_AGENT_BOX, tick, 0};
+    AgMsgCreateKeyframed box;
+    box.agent.head = head;
+    box.position = position;
+    box.hasPair = true;
+    box.pair[0] = DEMO_AGENT_BOX_HEIGHT;
+    box.pair[1] = DEMO_AGENT_BOX_RADIUS;
+    AgMsgMoveOnRail rail;
+    rail.head = head;
+    rail.start.position = position;
+    rail.end.position = Vec4{position.x + DEMO_AGENT_RAIL_LENGTH, position.y, position.z, position.w};
+    rail.ticksToEnd = DEMO_AGENT_RAIL_TICKS;
+    rail.finalSegment = 1;
+    const std::string agent = DemoAgentsOf(DEMO_AGENT_BOX);
+    return DemoAgentsSend(stream, box, agent + " box at " + DemoAgentsAt(position)) &&
+           DemoAgentsSend(stream, rail,
+                          agent + " from " + DemoAgentsAt(rail.start.position) + " to " + DemoAgentsAt(rail.end.position) +
+                              " in " +
+                              std::to_string(rail.ticksToEnd) + " ticks");
+}
+
+}  // namespace
+
+bool DemoAgentsPlace(CDemoMsgStream& stream, const DemoGameStart& start, uint32_t tick) {
+    const float turn = 2.0f * std::numbers::pi_v<float> * float(start.facing) / 255.0f;
+    const AgMsgDir facing = AgMsgPackDir(Vec3{std::cos(turn), std::sin(turn), 0.0f});
+    const AgMsgDir facingBack = AgMsgPackDir(Vec3{-std::cos(turn), -std::sin(turn), 0.0f});
+    const DemoAgentsChar player{DEMO_AGENT_PLAYER, 0, Vec4{start.x, start.y, start.ground - DEMO_AGENT_DROP, 0.0f},
+                                facing, "player"};
+    const DemoAgentsChar remote{DEMO_AGENT_REMOTE, DEMO_AGENT_CHAR_REMOTE,
+                                Vec4{start.x + DEMO_AGENT_REMOTE_OFFSET, start.y, start.ground, 0.0f}, facingBack,
+                                "remote"};
+    const Vec4 box{start.x + DEMO_AGENT_BOX_X, start.y + DEMO_AGENT_BOX_Y, start.ground - DEMO_AGENT_BOX_HEIGHT / 2.0f,
+                   0.0f};
+    AgMsgControlledAgent controlled;
+    controlled.agentId = DEMO_AGENT_PLAYER;
+    return DemoAgentsSend(stream, controlled, DemoAgentsOf(DEMO_AGENT_PLAYER)) &&
+           DemoAgentsPlaceChar(stream, player, tick) && DemoAgentsPlaceChar(stream, remote, tick) &&
+           DemoAgentsPlaceBox(stream, box, tick);
+}
+
+MsgFieldDef* DemoAgentsClientDef(uint16_t msgId) {
+    return AgMsgSendDef(msgId);
+}
+
+std::string DemoAgentsClientName(uint16_t msgId) {
+    return AgMsgSendName(msgId);
+}
+
+void DemoAgentsReceive(CDemoMsgStream& stream, uint16_t msgId, const uint8_t* record) {
+    const MsgFieldDef* def = AgMsgSendDef(msgId);
+    if (!def)
+        return;
+    const std::string name = AgMsgSendName(msgId);
+    if (msgId == AG_MSG_SEND_COMMAND_DELAY) {
+        AgMsgSendCommandDelay delay;
+        stream.Log(DEMO_LOG_RECV, name,
+                   AgMsgDecode(record, def->defSize, &delay) ? "ok " + std::to_string(delay.delayMs) + " ms"
+                                                             : "ignored: the record does not read");
+        return;
+    }
+    if (msgId == AG_MSG_SEND_REPORT_POSITION) {
+        AgMsgSendReportPosition report;
+        stream.Log(DEMO_LOG_RECV, name,
+                   AgMsgDecode(record, def->defSize, &report)
+                       ? "ok tick " + std::to_string(report.tick) + " report tick " +
+                             std::to_string(report.reportTick) + " at " + DemoAgentsAt(report.position) +
+                             " motion " + std::to_string(report.motionFlags) + " state " +
+                             std::to_string(report.state)
+                       : "ignored: the record does not read");
+        return;
+    }
+    // The others are commands of the controlled character: a header first.
+    uint16_t agentId = 0;
+    memcpy(&agentId, record + sizeof(uint16_t), sizeof(agentId));
+    stream.Log(DEMO_LOG_RECV, name, "ok " + DemoAgentsOf(agentId));
+}

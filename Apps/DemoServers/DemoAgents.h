@@ -1,0 +1,48 @@
+#pragma once
+// The agents the demo game server places once the player entered the game
+// on map 15, with the agent protocol's own records (Game/Agent/AgMsg.h):
+// the player's character as the controlled agent, dropped 100 units above
+// the ground of the start point; a remote character standing on the ground
+// near it; and a box that moves along a rail. The client's agent messages
+// (its command delay and position reports among them) are read with the
+// protocol's send definitions. Every message is a log line of the service.
+
+#include "Apps/DemoServers/DemoGame.h"
+#include "Apps/DemoServers/DemoMsgStream.h"
+
+#include "Services/Msg/MsgDef.h"
+
+#include <cstdint>
+#include <string>
+
+enum : uint16_t {
+    DEMO_AGENT_PLAYER = 1,
+    DEMO_AGENT_REMOTE = 2,
+    DEMO_AGENT_BOX = 3,
+};
+
+enum : uint32_t {
+    // The box's rail: this long along +x, in this many 40 ms ticks.
+    DEMO_AGENT_RAIL_TICKS = 250,
+    // The map the agents are placed on.
+    DEMO_AGENT_MAP = 15,
+};
+
+// Where the agents stand, in game units (z down) from the start point.
+inline constexpr float DEMO_AGENT_DROP = 100.0f;          // the player above the ground
+inline constexpr float DEMO_AGENT_REMOTE_OFFSET = 48.0f;  // the remote character along +x
+inline constexpr float DEMO_AGENT_BOX_X = -256.0f;
+inline constexpr float DEMO_AGENT_BOX_Y = 256.0f;
+inline constexpr float DEMO_AGENT_RAIL_LENGTH = 512.0f;
+
+// Sends the agents of the start point's map at the server tick: the
+// controlled agent (38), then the create (12), world enter (18) and reveal
+// (21) of the player and of the remote character, the box (14) and its
+// rail (593). False when a send failed.
+bool DemoAgentsPlace(CDemoMsgStream& stream, const DemoGameStart& start, uint32_t tick);
+
+// The client's agent messages: the definition of one (null for another
+// id), its log name, and its log line once received.
+MsgFieldDef* DemoAgentsClientDef(uint16_t msgId);
+std::string DemoAgentsClientName(uint16_t msgId);
+void DemoAgentsReceive(CDemoMsgStream& stream, uint16_t msgId, const uint8_t* record);
