@@ -17,14 +17,24 @@ namespace Agent {
 namespace {
 
 // The command of a message writes the message back.
+// The header of a message: the create messages keep it with their agent
+// fields.
+template <class TMsg>
+AgMsgHeader& AgKfCommandHeadOf(TMsg& msg) {
+    if constexpr (requires { msg.agent; })
+        return msg.agent.head;
+    else
+        return msg.head;
+}
+
 // The command of a message writes the message back, with the low byte of
 // its flags in the header.
 template <class TCommand, class TMsg>
 void AgKfCommandRoundTrip(const TMsg& msg, uint32_t baseFlags) {
     TCommand command(msg);
-    EXPECT_EQ(command.m_flags, baseFlags | msg.head.flags) << TMsg::ID;
     TMsg expected = msg;
-    expected.head.flags = static_cast<uint8_t>(command.m_flags);
+    EXPECT_EQ(command.m_flags, baseFlags | AgKfCommandHeadOf(expected).flags) << TMsg::ID;
+    AgKfCommandHeadOf(expected).flags = static_cast<uint8_t>(command.m_flags);
     TMsg back;
     bool decoded = false;
     KfTest::CKfTestSender sender;
@@ -63,20 +73,20 @@ TEST(AgCommandsKeyframedTest, CommandsWriteTheirMessagesBack) {
     const AgMsgBehavior behavior = AgKfCommandBehavior();
 
     AgMsgCreateDynamic dynamic;
-    dynamic.head = AgKfCommandHead(12);
-    dynamic.behavior = behavior;
-    dynamic.agentType = 9;
-    dynamic.creationValue = 1234;
-    dynamic.agentFlags = 0x40;
+    dynamic.agent.head = AgKfCommandHead(12);
+    dynamic.agent.behavior = behavior;
+    dynamic.agent.type = 9;
+    dynamic.agent.creationValue = 1234;
+    dynamic.agent.flags = 0x40;
     dynamic.radius = 6.0f;
     dynamic.position = at;
     AgKfCommandRoundTrip<CCommandCreateDynamic>(dynamic, 0x18080);
 
     AgMsgCreateKeyframed keyframed;
-    keyframed.head = AgKfCommandHead(13);
-    keyframed.behavior = behavior;
-    keyframed.agentType = 13;
-    keyframed.creationValue = 5;
+    keyframed.agent.head = AgKfCommandHead(13);
+    keyframed.agent.behavior = behavior;
+    keyframed.agent.type = 13;
+    keyframed.agent.creationValue = 5;
     keyframed.keyframedFlags = 0x5;
     keyframed.hasFirstRef = true;
     keyframed.firstRef = 0x1122334455667788ull;
@@ -100,17 +110,14 @@ TEST(AgCommandsKeyframedTest, CommandsWriteTheirMessagesBack) {
     AgMsgMoveOnRail rail;
     rail.head = AgKfCommandHead(0);
     rail.behavior = behavior;
-    rail.start = at;
-    rail.startVector = {0.1f, 0.2f, 0.3f};
-    rail.end = to;
-    rail.endVector = {1.0f, 0.0f, 0.0f};
+    rail.start = {at, {0.1f, 0.2f, 0.3f}};
+    rail.end = {to, {1.0f, 0.0f, 0.0f}};
     rail.ticksToEnd = 25;
     AgKfCommandRoundTrip<CCommandMoveOnRail>(rail, 0x301000);
 
     AgMsgMoveRailSegment segment;
     segment.head = AgKfCommandHead(0);
-    segment.end = to;
-    segment.endVector = {0.0f, 1.0f, 0.0f};
+    segment.end = {to, {0.0f, 1.0f, 0.0f}};
     segment.finalSegment = 1;
     segment.ticksToEnd = 7;
     AgKfCommandRoundTrip<CCommandMoveRailSegment>(segment, 0x110000);
@@ -118,10 +125,8 @@ TEST(AgCommandsKeyframedTest, CommandsWriteTheirMessagesBack) {
     AgMsgMoveToPointRotTimed timed;
     timed.head = AgKfCommandHead(0);
     timed.behavior = behavior;
-    timed.position = at;
-    timed.vector = {0.5f, 0.0f, 0.0f};
-    timed.target = to;
-    timed.targetVector = {0.0f, 0.0f, 1.5f};
+    timed.state = {at, {0.5f, 0.0f, 0.0f}};
+    timed.target = {to, {0.0f, 0.0f, 1.5f}};
     timed.ticksToTarget = 9;
     AgKfCommandRoundTrip<CCommandMoveToPointRotTimed>(timed, 0x301000);
 
@@ -151,7 +156,7 @@ TEST(AgCommandsKeyframedTest, CommandsWriteTheirMessagesBack) {
 
 TEST(AgCommandsKeyframedTest, CreateKeyframedTakesTheDefaultsOfAbsentGroups) {
     AgMsgCreateKeyframed msg;
-    msg.head = AgKfCommandHead(3);
+    msg.agent.head = AgKfCommandHead(3);
     msg.hasFirstRef = false;
     msg.firstRef = 9;  // not read: the group is absent
     msg.hasPair = false;

@@ -104,7 +104,7 @@ TEST_F(AgDynamicFollowTest, LetsGoOfAnAgentThatJumps) {
     // The box stands still, then stands elsewhere at once.
     AgMsgMoveOnRail jump;
     jump.head = Head(1);
-    jump.start = AgentPointToMsg({KF_TEST_ORIGIN.x + 600.0f, KF_TEST_ORIGIN.y, KF_TEST_ORIGIN.z, 0});
+    jump.start.position = AgentPointToMsg({KF_TEST_ORIGIN.x + 600.0f, KF_TEST_ORIGIN.y, KF_TEST_ORIGIN.z, 0});
     AgentQueueMsg(m_world, jump);
     EXPECT_TRUE(StepUntil(10, [&] { return m_dynamic->GetFollowed() == nullptr; }));
     EXPECT_TRUE(m_dynamic->GetSamples().empty());

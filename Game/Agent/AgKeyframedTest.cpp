@@ -33,8 +33,8 @@ TEST_F(AgKeyframedTest, BoxFollowsItsRailAndItsSegments) {
     const Point3f end = {KF_TEST_ORIGIN.x + 320.0f, KF_TEST_ORIGIN.y, KF_TEST_ORIGIN.z, 0};
     AgMsgMoveOnRail rail;
     rail.head = Head(7);
-    rail.start = AgentPointToMsg(KF_TEST_ORIGIN);
-    rail.end = AgentPointToMsg(end);
+    rail.start.position = AgentPointToMsg(KF_TEST_ORIGIN);
+    rail.end.position = AgentPointToMsg(end);
     rail.ticksToEnd = 8;
     AgentQueueMsg(m_world, rail);
     EXPECT_TRUE(StepUntil(40, [&] { return KfNear(box->GetPosition(), end, 1.0f); }));
@@ -46,7 +46,7 @@ TEST_F(AgKeyframedTest, BoxFollowsItsRailAndItsSegments) {
     const Point3f turn = {end.x, end.y + 320.0f, end.z, 0};
     AgMsgMoveRailSegment segment;
     segment.head = Head(7);
-    segment.end = AgentPointToMsg(turn);
+    segment.end.position = AgentPointToMsg(turn);
     segment.ticksToEnd = 6;
     segment.finalSegment = 1;
     AgentQueueMsg(m_world, segment);
@@ -63,7 +63,7 @@ TEST_F(AgKeyframedTest, SegmentWithoutASegmentedMoveIsIgnored) {
     Steps(2);
     AgMsgMoveRailSegment segment;
     segment.head = Head(7);
-    segment.end = AgentPointToMsg({KF_TEST_ORIGIN.x + 200.0f, KF_TEST_ORIGIN.y, 0, 0});
+    segment.end.position = AgentPointToMsg({KF_TEST_ORIGIN.x + 200.0f, KF_TEST_ORIGIN.y, 0, 0});
     segment.ticksToEnd = 2;
     AgentQueueMsg(m_world, segment);
     Steps(20);
@@ -195,7 +195,7 @@ TEST_F(AgKeyframedTest, CreateOverAUsedIdReplacesTheAgent) {
     AgentQueueMsg(m_world, Keyframed(7));
     ASSERT_NE(KeyframedAgent(7), nullptr);
     AgMsgCreateKeyframed second = Keyframed(7);
-    second.creationValue = 99;
+    second.agent.creationValue = 99;
     AgentQueueMsg(m_world, second);
     ASSERT_NE(KeyframedAgent(7), nullptr);
     EXPECT_EQ(KeyframedAgent(7)->GetCreationValue(), 99u);

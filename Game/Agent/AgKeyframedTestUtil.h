@@ -1,15 +1,13 @@
 #pragma once
-// Test pieces for dynamic and keyframed agents: a client thread context
-// whose agent world runs over a real collision scene, client objects that
-// note every event as text, and a sender that keeps the records written.
+// Test pieces for dynamic and keyframed agents: the agent world's test
+// world with client objects of these kinds that note every event as text,
+// and a sender that hands each record written to a hook.
 
-#include "Core/Common/Prop.h"
-#include "Engine/Map/Collide/CollideSceneInt.h"
-#include "Engine/Map/Collide/CollideTestUtil.h"
 #include "Game/Agent/AgCommandsKeyframed.h"
 #include "Game/Agent/AgContext.h"
 #include "Game/Agent/AgDynamic.h"
 #include "Game/Agent/AgKeyframed.h"
+#include "Game/Agent/AgTestUtil.h"
 #include "Game/Agent/AgWorld.h"
 
 #include <gtest/gtest.h>
@@ -113,31 +111,21 @@ public:
     std::function<void(const void*, uint32_t)> onSend;
 };
 
-// A client context whose world runs over a scene of its own.
+// The agent world's test world, with client objects of these kinds for
+// KF_TEST_TYPE.
 class CKfTestWorld : public testing::Test {
 protected:
     void SetUp() override {
-        m_previous = PropContextGet();
-        m_context = PropContextCreate(PROP_CONTEXT_FLAG_CLIENT);
-        PropContextSet(m_context);
-        m_scene.reset(MapCollide::CollideSceneNew(nullptr, CollideTest::COLLIDE_TEST_SETUP));
+        m_base = std::make_unique<AgentTest::CAgTestWorld>();
         AgentRegisterFactory(KF_TEST_TYPE, &m_factory);
-        m_world = &AgentContextGet()->world;
-        m_world->Start(AgentContextGet(), m_scene.get());
-        m_world->SetSender(&m_sender);
+        m_world = m_base->world;
         Steps(1);
     }
-    void TearDown() override {
-        m_world->Stop();
-        m_world->SetSender(nullptr);
-        m_scene.reset();
-        PropContextSet(m_previous);
-        PropContextDestroy(m_context);
-    }
+    void TearDown() override { m_base.reset(); }
 
     void Steps(uint32_t count) {
         for (uint32_t step = 0; step < count; ++step)
-            m_scene->Advance(0.04f);
+            m_base->Step();
     }
     // The header of a message due at the world's current tick.
     AgMsgHeader Head(uint32_t agentId) const {
@@ -148,15 +136,15 @@ protected:
     }
     AgMsgCreateKeyframed Keyframed(uint32_t agentId, const Point3f& at = KF_TEST_ORIGIN) const {
         AgMsgCreateKeyframed msg;
-        msg.head = Head(agentId);
-        msg.agentType = KF_TEST_TYPE;
+        msg.agent.head = Head(agentId);
+        msg.agent.type = KF_TEST_TYPE;
         msg.position = AgentPointToMsg(at);
         return msg;
     }
     AgMsgCreateDynamic Dynamic(uint32_t agentId, const Point3f& at = KF_TEST_ORIGIN) const {
         AgMsgCreateDynamic msg;
-        msg.head = Head(agentId);
-        msg.agentType = KF_TEST_TYPE;
+        msg.agent.head = Head(agentId);
+        msg.agent.type = KF_TEST_TYPE;
         msg.radius = 8.0f;
         msg.position = AgentPointToMsg(at);
         return msg;
@@ -181,10 +169,7 @@ protected:
 
     KfLog m_log;
     CKfTestFactory m_factory{&m_log};
-    CKfTestSender m_sender;
-    PropContext* m_previous = nullptr;
-    PropContext* m_context = nullptr;
-    std::unique_ptr<MapCollide::CCollideScene> m_scene;
+    std::unique_ptr<AgentTest::CAgTestWorld> m_base;
     CWorld* m_world = nullptr;
 };
 
