@@ -81,6 +81,32 @@ TEST_F(AgDynamicTest, CreatedOutsideTheWorldAndEnteredByItsCommand) {
     EXPECT_TRUE(asserts.Saw("!IsInWorld()"));
 }
 
+// Raised, the enter launches the collider by its mode towards the state's
+// point.
+TEST_F(AgDynamicTest, RaisedEnterLaunchesByItsMode) {
+    struct Case {
+        uint32_t launchMode;
+        uint8_t colliderMode;
+    };
+    const Case cases[] = {
+        {0, MapCollide::DYNAMIC_MODE_BALLISTIC},
+        {1, MapCollide::DYNAMIC_MODE_GROUND},
+        {2, MapCollide::DYNAMIC_MODE_STRAIGHT},
+    };
+    uint32_t agentId = 10;
+    for (const Case& c : cases) {
+        AgentQueueMsg(m_world, Dynamic(++agentId));
+        CAgentDynamic* dynamic = DynamicAgent(agentId);
+        ASSERT_NE(dynamic, nullptr);
+        dynamic->EnterWorldWithState(150.0f, {KF_TEST_ORIGIN.x + 900.0f, KF_TEST_ORIGIN.y, 0.0f, 0.0f}, c.launchMode);
+        ASSERT_TRUE(StepUntil(4, [&] { return dynamic->IsActive(); })) << c.launchMode;
+        const MapCollide::CollideDynamicState state = dynamic->GetColliderState();
+        EXPECT_EQ(state.mode, c.colliderMode) << c.launchMode;
+        EXPECT_EQ(state.speed, 150.0f) << c.launchMode;
+        EXPECT_EQ(state.target.x, KF_TEST_ORIGIN.x + 900.0f) << c.launchMode;
+    }
+}
+
 TEST_F(AgDynamicFollowTest, FollowsTheAgentItIsAttachedTo) {
     EXPECT_EQ(m_dynamic->GetFollowed(), m_box);
     ASSERT_EQ(m_dynamic->GetSamples().size(), 1u);

@@ -165,10 +165,14 @@ void CAgentKeyframed::BeginMoveOnRail(CCommand* command) {
     auto* rail = static_cast<CCommandMoveOnRail*>(command);
     m_keyframedFlags |= AGENT_KEYFRAMED_FLAG_MOVABLE;
     if (m_keyframed && GetWorld()->IsServer()) {
+        // A path has points only: its segments share the ticks to the end,
+        // each at least one.
+        const uint32_t count = rail->m_path ? rail->m_path->GetPointCount() : 0;
+        const uint32_t segmentMs = KeyframedMoveMs(count > 1 ? rail->m_ticksToEnd / (count - 1) : 0);
         std::vector<MapCollide::KeyframedRailPoint> points;
-        for (uint32_t i = 0; rail->m_path && i < rail->m_path->GetPointCount(); ++i)
-            points.push_back({rail->m_path->GetPoint(i), {0, 0, 0}, 0.0f, 0});
-        m_keyframed->MoveOnRail({0.0f, points.data(), uint32_t(points.size())});
+        for (uint32_t i = 0; i < count; ++i)
+            points.push_back({rail->m_path->GetPoint(i), {0, 0, 0}, 0.0f, i ? segmentMs : 0});
+        m_keyframed->MoveOnRail({0.0f, points.data(), count});
     } else if (m_keyframed) {
         m_keyframed->SetTransform(rail->m_start, rail->m_startVector);
         if (rail->m_ticksToEnd)

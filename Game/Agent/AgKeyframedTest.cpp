@@ -7,6 +7,7 @@
 #include "Game/Agent/AgKeyframed.h"
 
 #include "Game/Agent/AgKeyframedTestUtil.h"
+#include "Game/Agent/AgPath.h"
 #include "Tests/AssertCatcher.h"
 
 #include <gtest/gtest.h>
@@ -54,6 +55,30 @@ TEST_F(AgKeyframedTest, BoxFollowsItsRailAndItsSegments) {
     EXPECT_TRUE(KfNear(box->GetPosition(), turn, 1.0f));
     EXPECT_EQ(m_log, (KfLog{"7 RailBegin", "7 CommandBegin", "7 CommandComplete", "7 RailEnd"}));
     EXPECT_TRUE(box->GetKeyframedFlags() & AGENT_KEYFRAMED_FLAG_MOVABLE);
+}
+
+// A server-type world hands the path's points to the collider; the rail
+// ends at the last point and lets go of the path.
+TEST_F(AgKeyframedTest, ServerRailFollowsThePathPoints) {
+    AgentContextGet()->contextType = CONTEXT_TYPE_SERVER;
+    AgentQueueMsg(m_world, Keyframed(7));
+    CAgentKeyframed* box = KeyframedAgent(7);
+    ASSERT_NE(box, nullptr);
+    auto* path = new CAgentPath();
+    path->AddRef();
+    const Point3f last = {KF_TEST_ORIGIN.x + 200.0f, KF_TEST_ORIGIN.y + 100.0f, KF_TEST_ORIGIN.z, 0};
+    path->AddPoint(KF_TEST_ORIGIN);
+    path->AddPoint({KF_TEST_ORIGIN.x + 200.0f, KF_TEST_ORIGIN.y, KF_TEST_ORIGIN.z, 0});
+    path->AddPoint(last);
+    box->MoveOnRail(path, 0, nullptr);
+    Steps(1);
+    ASSERT_NE(box->GetActiveCommand(), nullptr);
+    EXPECT_EQ(path->GetRefCount(), 2u);
+    EXPECT_TRUE(StepUntil(40, [&] { return box->GetActiveCommand() == nullptr; }));
+    EXPECT_TRUE(KfNear(box->GetPosition(), last, 1.0f));
+    EXPECT_EQ(m_log, (KfLog{"7 RailBegin", "7 CommandBegin", "7 CommandComplete", "7 RailEnd"}));
+    EXPECT_EQ(path->GetRefCount(), 1u);
+    path->Release();
 }
 
 TEST_F(AgKeyframedTest, SegmentWithoutASegmentedMoveIsIgnored) {
