@@ -60,11 +60,16 @@ TEST_F(AgDynamicTest, CreatedOutsideTheWorldAndEnteredByItsCommand) {
     ASSERT_NE(dynamic, nullptr);
     EXPECT_FALSE(dynamic->IsInWorld());
     EXPECT_EQ(dynamic->GetColliderState().speed, 0.0f);
+    // Outside the world it moves along x; its height is its diameter.
+    EXPECT_EQ(dynamic->GetVelocity().x, 1.0f);
+    EXPECT_EQ(dynamic->GetMoveDirection().x, 1.0f);
+    EXPECT_EQ(dynamic->GetHeight(), 16.0f);
 
     AgMsgWorldEnterDynamic enter;
     enter.head = Head(4);
     enter.position = AgentPointToMsg(KF_TEST_ORIGIN);
     enter.start = {KF_TEST_ORIGIN.x + 500.0f, KF_TEST_ORIGIN.y, KF_TEST_ORIGIN.z, 0.0f};
+    enter.vector = {200.0f, 0.0f, 0.0f};
     enter.launch = 200.0f;
     enter.last = MapCollide::DYNAMIC_MODE_STRAIGHT;
     AgentQueueMsg(m_world, enter);
@@ -72,6 +77,9 @@ TEST_F(AgDynamicTest, CreatedOutsideTheWorldAndEnteredByItsCommand) {
     EXPECT_EQ(m_log, (KfLog{"4 EnteredWorld"}));
     const MapCollide::CollideDynamicState state = dynamic->GetColliderState();
     EXPECT_EQ(state.target.x, KF_TEST_ORIGIN.x + 500.0f);
+    Steps(2);
+    EXPECT_GT(dynamic->GetVelocity().x, 100.0f);
+    EXPECT_NEAR(dynamic->GetMoveDirection().x, 1.0f, 1e-3f);
     EXPECT_EQ(state.speed, 200.0f);
     EXPECT_EQ(state.mode, MapCollide::DYNAMIC_MODE_STRAIGHT);
 

@@ -20,6 +20,8 @@ namespace {
 
 enum : uint32_t {
     KEYFRAMED_TICK_MS = 40,
+    KEYFRAMED_MEDIUM_GROUND = 0,
+    KEYFRAMED_MEDIUM_WATER = 2,
 };
 
 constexpr float s_keyframedDefaultHeight = 2.0f;
@@ -281,6 +283,33 @@ void CAgentKeyframed::ApplySetSequence(CCommandSetSequence* command) {
 Vec3 CAgentKeyframed::GetVelocity() {
     CPhysBody* body = m_keyframed ? m_keyframed->GetColliderBase()->GetRigidBody() : nullptr;
     return body ? PhysVecToGame(body->GetLinearVelocity()) : Vec3{0, 0, 0};
+}
+
+float CAgentKeyframed::GetYaw() {
+    if (!m_keyframed)
+        return 0.0f;
+    Vec3 position;
+    Vec3 angles;
+    m_keyframed->GetTransform(&position, &angles);
+    return -angles.z;
+}
+
+Vec3 CAgentKeyframed::GetFacing() {
+    const float yaw = GetYaw();
+    return {std::cos(yaw), std::sin(yaw), 0.0f};
+}
+
+float CAgentKeyframed::GetMoveYaw() {
+    return m_keyframed ? -m_keyframed->GetRotationInterpolated().z : 0.0f;
+}
+
+Vec3 CAgentKeyframed::GetMoveDirection() {
+    const float yaw = GetMoveYaw();
+    return {std::cos(yaw), std::sin(yaw), 0.0f};
+}
+
+uint32_t CAgentKeyframed::GetMedium() {
+    return GetPosition4().z > 0.0f ? KEYFRAMED_MEDIUM_WATER : KEYFRAMED_MEDIUM_GROUND;
 }
 
 // Where the body stands; a point local to a moving platform as the

@@ -216,6 +216,33 @@ TEST_F(AgKeyframedTest, OnlyAnArchiveNameNamesTheModel) {
     }
 }
 
+// The yaw is minus the body's z angle; the centre is half the height up.
+TEST_F(AgKeyframedTest, GeometryFollowsTheBody) {
+    struct Case {
+        float z;
+        uint32_t medium;
+    };
+    uint32_t agentId = 40;
+    for (const Case& c : {Case{-50.0f, 0}, Case{50.0f, 2}}) {
+        AgMsgCreateKeyframed msg = Keyframed(++agentId, {KF_TEST_ORIGIN.x, KF_TEST_ORIGIN.y, c.z, 0});
+        msg.hasRotation = true;
+        msg.rotation[0] = msg.rotation[1] = AgMsgPackAngle(0.0f);
+        msg.rotation[2] = AgMsgPackAngle(0.5f);
+        msg.hasPair = true;
+        msg.pair[0] = 40.0f;
+        msg.pair[1] = 10.0f;
+        AgentQueueMsg(m_world, msg);
+        CAgentKeyframed* box = KeyframedAgent(agentId);
+        ASSERT_NE(box, nullptr);
+        EXPECT_NEAR(box->GetYaw(), -0.5f, 1e-3f) << c.z;
+        EXPECT_NEAR(box->GetFacing().x, std::cos(-0.5f), 1e-3f) << c.z;
+        EXPECT_NEAR(box->GetFacing().y, std::sin(-0.5f), 1e-3f) << c.z;
+        EXPECT_NEAR(box->GetCenterPosition().z, c.z - 20.0f, 1e-3f) << c.z;
+        EXPECT_NEAR(box->GetCenterPosition4().z, c.z - 20.0f, 1e-3f) << c.z;
+        EXPECT_EQ(box->GetMedium(), c.medium) << c.z;
+    }
+}
+
 TEST_F(AgKeyframedTest, CreateOverAUsedIdReplacesTheAgent) {
     AgentQueueMsg(m_world, Keyframed(7));
     ASSERT_NE(KeyframedAgent(7), nullptr);
