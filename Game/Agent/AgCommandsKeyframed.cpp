@@ -190,9 +190,9 @@ CCommandCreateKeyframed::CCommandCreateKeyframed(const AgMsgCreateKeyframed& msg
     }
     // The name names a model and its collision file: only a name inside
     // the game data is kept.
-    const size_t length = std::char_traits<char16_t>::length(msg.name);
-    if (length && length < AG_MSG_NAME_CHARS && AgMsgNameIsArchiveName(msg.name))
-        m_name.assign(msg.name, length);
+    const char16_t* end = std::find(std::begin(msg.name), std::end(msg.name), u'\0');
+    if (end != msg.name && end != std::end(msg.name) && AgMsgNameIsArchiveName(msg.name))
+        m_name.assign(msg.name, end);
 }
 
 void CCommandCreateKeyframed::Apply() {
