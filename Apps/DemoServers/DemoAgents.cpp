@@ -59,7 +59,7 @@ struct DemoAgentsChar {
 bool DemoAgentsPlaceChar(CDemoMsgStream& stream, const DemoAgentsChar& character, uint32_t tick) {
     const AgMsgHeader head{character.agentId, tick, 0};
     AgMsgCreateChar create;
-    create.head = head;
+    create.agent.head = head;
     create.charFlags = character.charFlags;
     create.position = character.position;
     create.facing = character.facing;
@@ -83,21 +83,22 @@ bool DemoAgentsPlaceChar(CDemoMsgStream& stream, const DemoAgentsChar& character
 bool DemoAgentsPlaceBox(CDemoMsgStream& stream, const Vec4& position, uint32_t tick) {
     const AgMsgHeader head{DEMO_AGENT_BOX, tick, 0};
     AgMsgCreateKeyframed box;
-    box.head = head;
+    box.agent.head = head;
     box.position = position;
     box.hasPair = true;
     box.pair[0] = DEMO_AGENT_BOX_HEIGHT;
     box.pair[1] = DEMO_AGENT_BOX_RADIUS;
     AgMsgMoveOnRail rail;
     rail.head = head;
-    rail.start = position;
-    rail.end = Vec4{position.x + DEMO_AGENT_RAIL_LENGTH, position.y, position.z, position.w};
+    rail.start.position = position;
+    rail.end.position = Vec4{position.x + DEMO_AGENT_RAIL_LENGTH, position.y, position.z, position.w};
     rail.ticksToEnd = DEMO_AGENT_RAIL_TICKS;
     rail.finalSegment = 1;
     const std::string agent = DemoAgentsOf(DEMO_AGENT_BOX);
     return DemoAgentsSend(stream, box, agent + " box at " + DemoAgentsAt(position)) &&
            DemoAgentsSend(stream, rail,
-                          agent + " from " + DemoAgentsAt(rail.start) + " to " + DemoAgentsAt(rail.end) + " in " +
+                          agent + " from " + DemoAgentsAt(rail.start.position) + " to " + DemoAgentsAt(rail.end.position) +
+                              " in " +
                               std::to_string(rail.ticksToEnd) + " ticks");
 }
 

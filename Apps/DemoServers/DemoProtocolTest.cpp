@@ -524,7 +524,8 @@ TEST(DemoProtocolTest, TheGameServerHoldsTheEntryForTheWorldsHold) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
         EXPECT_TRUE(server.OnTime());
-        EXPECT_EQ(DemoProtocolFirst(client.Received()), DemoProtocolBytes(CDemoMsgWriter(MSN_MSG_RECV_ENTER_GAME)));
+        EXPECT_EQ(DemoProtocolFirst(client.Received()),
+                  DemoProtocolBytes(CDemoMsgWriter(MSN_MSG_RECV_ENTER_GAME)));
         EXPECT_EQ(server.GetWaitMilliseconds(), -1);
     }
 }
@@ -599,7 +600,7 @@ TEST(DemoProtocolTest, TheEntryOnMap15PlacesTheAgentsOfTheStartPoint) {
         for (size_t i = 0; i < std::size(characters); ++i) {
             const auto& c = characters[i];
             const AgMsgCreateChar create = DemoProtocolAgentMsg<AgMsgCreateChar>(messages, 2 + 3 * i);
-            EXPECT_EQ(create.head.agentId, c.agentId);
+            EXPECT_EQ(create.agent.head.agentId, c.agentId);
             EXPECT_EQ(create.charFlags, c.charFlags);
             EXPECT_EQ(create.position, c.position);
             EXPECT_GT(create.radius, 0.0f);
@@ -619,14 +620,15 @@ TEST(DemoProtocolTest, TheEntryOnMap15PlacesTheAgentsOfTheStartPoint) {
         }
 
         const AgMsgCreateKeyframed box = DemoProtocolAgentMsg<AgMsgCreateKeyframed>(messages, 8);
-        EXPECT_EQ(box.head.agentId, DEMO_AGENT_BOX);
+        EXPECT_EQ(box.agent.head.agentId, DEMO_AGENT_BOX);
         EXPECT_EQ(box.name[0], 0) << "a plain box";
         const AgMsgMoveOnRail rail = DemoProtocolAgentMsg<AgMsgMoveOnRail>(messages, 9);
         EXPECT_EQ(rail.head.agentId, DEMO_AGENT_BOX);
-        EXPECT_EQ(rail.start, box.position);
-        EXPECT_EQ(rail.end, (Vec4{box.position.x + DEMO_AGENT_RAIL_LENGTH, box.position.y, box.position.z, 0.0f}));
+        EXPECT_EQ(rail.start.position, box.position);
+        EXPECT_EQ(rail.end.position,
+                  (Vec4{box.position.x + DEMO_AGENT_RAIL_LENGTH, box.position.y, box.position.z, 0.0f}));
         EXPECT_EQ(rail.ticksToEnd, uint32_t(DEMO_AGENT_RAIL_TICKS));
-        EXPECT_GE(rail.head.tick, box.head.tick);
+        EXPECT_GE(rail.head.tick, box.agent.head.tick);
 
         for (const char* line : {
                  "game send ControlledAgent(38) c1 ok agent 1",

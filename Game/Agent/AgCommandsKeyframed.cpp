@@ -53,8 +53,10 @@ void KfCommandSend(uint32_t contextType, IMsgSender* sender, const T& msg) {
         sender->Send(record.Bytes(), record.Data());
 }
 
-// A raised command starts from the caller's behaviour or a fresh one.
+// A raised command starts from the caller's behaviour or a fresh one. These
+// kinds have no record of the client's, so they are never sent.
 void KfCommandRaise(CCommand* command, CWorld* world, CAgentBase* agent, const AgentBehavior* behavior) {
+    command->m_flags |= COMMAND_FLAG_NO_SEND;
     command->m_world = world;
     command->m_agent = agent;
     if (behavior)
@@ -76,9 +78,9 @@ CAgentKeyframed* KfCommandKeyframed(CCommand* command) {
 }
 
 template <class TCommand, class TMsg>
-void KfCommandQueue(CWorld* world, const TMsg& msg) {
+void KfCommandQueue(CWorld* world, const AgMsgHeader& head, const TMsg& msg) {
     if (world)
-        world->QueueCommandAtTick(msg.head.agentId, msg.head.tick, new TCommand(msg));
+        world->QueueCommandAtTick(head.agentId, head.tick, new TCommand(msg));
 }
 
 }  // namespace
@@ -124,9 +126,23 @@ void AgentAnglesToMsg(const Vec3& angles, uint16_t (&out)[3]) {
 // Creation
 //============================================================================
 
-CCommandCreateAgent::CCommandCreateAgent(uint8_t kind, const AgMsgHeader& head, const AgMsgBehavior& behavior)
-    : CCommand(kind, KfCommandFlags(KF_COMMAND_FLAGS_CREATE, head)), m_agentId(head.agentId) {
-    m_behavior = AgentBehaviorFromMsg(behavior);
+CCommandCreateAgent::CCommandCreateAgent(uint8_t kind, const AgMsgCreateAgent& agent)
+    : CCommand(kind, KfCommandFlags(KF_COMMAND_FLAGS_CREATE, agent.head)),
+      m_agentId(agent.head.agentId),
+      m_creationValue(agent.creationValue),
+      m_agentType(agent.type),
+      m_agentFlags(agent.flags) {
+    m_behavior = AgentBehaviorFromMsg(agent.behavior);
+}
+
+AgMsgCreateAgent CCommandCreateAgent::WriteAgent() const {
+    AgMsgCreateAgent agent;
+    agent.head = KfCommandHead(*this, m_agentId);
+    agent.behavior = AgentBehaviorToMsg(m_behavior);
+    agent.type = static_cast<uint8_t>(m_agentType);
+    agent.creationValue = m_creationValue;
+    agent.flags = m_agentFlags;
+    return agent;
 }
 
 // The world binds a create to the agent that holds the id; that agent is
@@ -138,13 +154,9 @@ void CCommandCreateAgent::Execute() {
 }
 
 CCommandCreateDynamic::CCommandCreateDynamic(const AgMsgCreateDynamic& msg)
-    : CCommandCreateAgent(COMMAND_KIND_CREATE_DYNAMIC, msg.head, msg.behavior),
+    : CCommandCreateAgent(COMMAND_KIND_CREATE_DYNAMIC, msg.agent),
       m_radius(msg.radius),
-      m_position(AgentPointFromMsg(msg.position)) {
-    m_creationValue = msg.creationValue;
-    m_agentType = msg.agentType;
-    m_agentFlags = msg.agentFlags;
-}
+      m_position(AgentPointFromMsg(msg.position)) {}
 
 void CCommandCreateDynamic::Apply() {
     if (!m_world)
@@ -155,18 +167,14 @@ void CCommandCreateDynamic::Apply() {
 
 void CCommandCreateDynamic::Write(uint32_t contextType, IMsgSender* sender) {
     AgMsgCreateDynamic msg;
-    msg.head = KfCommandHead(*this, m_agentId);
-    msg.behavior = AgentBehaviorToMsg(m_behavior);
-    msg.agentType = static_cast<uint8_t>(m_agentType);
-    msg.creationValue = m_creationValue;
-    msg.agentFlags = m_agentFlags;
+    msg.agent = WriteAgent();
     msg.radius = m_radius;
     msg.position = AgentPointToMsg(m_position);
     KfCommandSend(contextType, sender, msg);
 }
 
 CCommandCreateKeyframed::CCommandCreateKeyframed(const AgMsgCreateKeyframed& msg)
-    : CCommandCreateAgent(COMMAND_KIND_CREATE_KEYFRAMED, msg.head, msg.behavior),
+    : CCommandCreateAgent(COMMAND_KIND_CREATE_KEYFRAMED, msg.agent),
       m_keyframedFlags(msg.keyframedFlags),
       m_firstRef(msg.hasFirstRef ? msg.firstRef : 0),
       m_position(AgentPointFromMsg(msg.position)),
@@ -174,9 +182,6 @@ CCommandCreateKeyframed::CCommandCreateKeyframed(const AgMsgCreateKeyframed& msg
       m_secondRef(msg.hasSecondRef ? msg.secondRef : 0),
       m_thirdRef(msg.hasThirdRef ? msg.thirdRef : 0),
       m_scale(msg.hasScale ? msg.scale : 1.0f) {
-    m_creationValue = msg.creationValue;
-    m_agentType = msg.agentType;
-    m_agentFlags = msg.agentFlags;
     if (msg.hasRotation)
         m_rotation = AgentAnglesFromMsg(msg.rotation);
     if (msg.hasPair) {
@@ -185,9 +190,9 @@ CCommandCreateKeyframed::CCommandCreateKeyframed(const AgMsgCreateKeyframed& msg
     }
     // The name names a model and its collision file: only a name inside
     // the game data is kept.
-    const size_t length = std::char_traits<char16_t>::length(msg.name);
-    if (length && length < AG_MSG_NAME_CHARS && AgMsgNameIsArchiveName(msg.name))
-        m_name.assign(msg.name, length);
+    const char16_t* end = std::find(std::begin(msg.name), std::end(msg.name), u'\0');
+    if (end != msg.name && end != std::end(msg.name) && AgMsgNameIsArchiveName(msg.name))
+        m_name.assign(msg.name, end);
 }
 
 void CCommandCreateKeyframed::Apply() {
@@ -199,11 +204,7 @@ void CCommandCreateKeyframed::Apply() {
 
 void CCommandCreateKeyframed::Write(uint32_t contextType, IMsgSender* sender) {
     AgMsgCreateKeyframed msg;
-    msg.head = KfCommandHead(*this, m_agentId);
-    msg.behavior = AgentBehaviorToMsg(m_behavior);
-    msg.agentType = static_cast<uint8_t>(m_agentType);
-    msg.creationValue = m_creationValue;
-    msg.agentFlags = m_agentFlags;
+    msg.agent = WriteAgent();
     msg.keyframedFlags = m_keyframedFlags;
     msg.hasFirstRef = m_firstRef != 0;
     msg.firstRef = m_firstRef;
@@ -230,10 +231,10 @@ void CCommandCreateKeyframed::Write(uint32_t contextType, IMsgSender* sender) {
 
 CCommandMoveOnRail::CCommandMoveOnRail(const AgMsgMoveOnRail& msg)
     : CCommand(COMMAND_KIND_MOVE_ON_RAIL, KfCommandFlags(KF_COMMAND_FLAGS_SEGMENTED_MOVE, msg.head)),
-      m_start(AgentPointFromMsg(msg.start)),
-      m_startVector(msg.startVector),
-      m_end(AgentPointFromMsg(msg.end)),
-      m_endVector(msg.endVector),
+      m_start(AgentPointFromMsg(msg.start.position)),
+      m_startVector(msg.start.vector),
+      m_end(AgentPointFromMsg(msg.end.position)),
+      m_endVector(msg.end.vector),
       m_ticksToEnd(msg.ticksToEnd) {
     m_behavior = AgentBehaviorFromMsg(msg.behavior);
 }
@@ -265,10 +266,8 @@ void CCommandMoveOnRail::Write(uint32_t contextType, IMsgSender* sender) {
     AgMsgMoveOnRail msg;
     msg.head = KfCommandHead(*this, KfCommandAgentId(*this));
     msg.behavior = AgentBehaviorToMsg(m_behavior);
-    msg.start = AgentPointToMsg(m_start);
-    msg.startVector = m_startVector;
-    msg.end = AgentPointToMsg(m_end);
-    msg.endVector = m_endVector;
+    msg.start = {AgentPointToMsg(m_start), m_startVector};
+    msg.end = {AgentPointToMsg(m_end), m_endVector};
     msg.ticksToEnd = m_ticksToEnd;
     msg.finalSegment = static_cast<uint8_t>(m_finalSegment);
     KfCommandSend(contextType, sender, msg);
@@ -276,8 +275,8 @@ void CCommandMoveOnRail::Write(uint32_t contextType, IMsgSender* sender) {
 
 CCommandMoveRailSegment::CCommandMoveRailSegment(const AgMsgMoveRailSegment& msg)
     : CCommand(COMMAND_KIND_MOVE_RAIL_SEGMENT, KfCommandFlags(KF_COMMAND_FLAGS_RAIL_SEGMENT, msg.head)),
-      m_end(AgentPointFromMsg(msg.end)),
-      m_endVector(msg.endVector),
+      m_end(AgentPointFromMsg(msg.end.position)),
+      m_endVector(msg.end.vector),
       m_finalSegment(msg.finalSegment),
       m_ticksToEnd(msg.ticksToEnd) {}
 
@@ -289,8 +288,7 @@ void CCommandMoveRailSegment::Apply() {
 void CCommandMoveRailSegment::Write(uint32_t contextType, IMsgSender* sender) {
     AgMsgMoveRailSegment msg;
     msg.head = KfCommandHead(*this, KfCommandAgentId(*this));
-    msg.end = AgentPointToMsg(m_end);
-    msg.endVector = m_endVector;
+    msg.end = {AgentPointToMsg(m_end), m_endVector};
     msg.finalSegment = static_cast<uint8_t>(m_finalSegment);
     msg.ticksToEnd = m_ticksToEnd;
     KfCommandSend(contextType, sender, msg);
@@ -302,10 +300,10 @@ void CCommandMoveRailSegment::Write(uint32_t contextType, IMsgSender* sender) {
 
 CCommandMoveToPointRotTimed::CCommandMoveToPointRotTimed(const AgMsgMoveToPointRotTimed& msg)
     : CCommand(COMMAND_KIND_MOVE_TO_POINT_ROT_TIMED, KfCommandFlags(KF_COMMAND_FLAGS_SEGMENTED_MOVE, msg.head)),
-      m_start(AgentPointFromMsg(msg.position)),
-      m_startVector(msg.vector),
-      m_target(AgentPointFromMsg(msg.target)),
-      m_targetVector(msg.targetVector),
+      m_start(AgentPointFromMsg(msg.state.position)),
+      m_startVector(msg.state.vector),
+      m_target(AgentPointFromMsg(msg.target.position)),
+      m_targetVector(msg.target.vector),
       m_ticksToTarget(msg.ticksToTarget) {
     m_behavior = AgentBehaviorFromMsg(msg.behavior);
 }
@@ -335,10 +333,8 @@ void CCommandMoveToPointRotTimed::Write(uint32_t contextType, IMsgSender* sender
     AgMsgMoveToPointRotTimed msg;
     msg.head = KfCommandHead(*this, KfCommandAgentId(*this));
     msg.behavior = AgentBehaviorToMsg(m_behavior);
-    msg.position = AgentPointToMsg(m_start);
-    msg.vector = m_startVector;
-    msg.target = AgentPointToMsg(m_target);
-    msg.targetVector = m_targetVector;
+    msg.state = {AgentPointToMsg(m_start), m_startVector};
+    msg.target = {AgentPointToMsg(m_target), m_targetVector};
     msg.ticksToTarget = m_ticksToTarget;
     KfCommandSend(contextType, sender, msg);
 }
@@ -441,35 +437,35 @@ void CCommandWorldEnterDynamic::Write(uint32_t contextType, IMsgSender* sender) 
 //============================================================================
 
 void AgentQueueMsg(CWorld* world, const AgMsgCreateDynamic& msg) {
-    KfCommandQueue<CCommandCreateDynamic>(world, msg);
+    KfCommandQueue<CCommandCreateDynamic>(world, msg.agent.head, msg);
 }
 
 void AgentQueueMsg(CWorld* world, const AgMsgCreateKeyframed& msg) {
-    KfCommandQueue<CCommandCreateKeyframed>(world, msg);
+    KfCommandQueue<CCommandCreateKeyframed>(world, msg.agent.head, msg);
 }
 
 void AgentQueueMsg(CWorld* world, const AgMsgMoveOnRail& msg) {
-    KfCommandQueue<CCommandMoveOnRail>(world, msg);
+    KfCommandQueue<CCommandMoveOnRail>(world, msg.head, msg);
 }
 
 void AgentQueueMsg(CWorld* world, const AgMsgMoveRailSegment& msg) {
-    KfCommandQueue<CCommandMoveRailSegment>(world, msg);
+    KfCommandQueue<CCommandMoveRailSegment>(world, msg.head, msg);
 }
 
 void AgentQueueMsg(CWorld* world, const AgMsgMoveToPointRotTimed& msg) {
-    KfCommandQueue<CCommandMoveToPointRotTimed>(world, msg);
+    KfCommandQueue<CCommandMoveToPointRotTimed>(world, msg.head, msg);
 }
 
 void AgentQueueMsg(CWorld* world, const AgMsgSetRotation& msg) {
-    KfCommandQueue<CCommandSetRotation>(world, msg);
+    KfCommandQueue<CCommandSetRotation>(world, msg.head, msg);
 }
 
 void AgentQueueMsg(CWorld* world, const AgMsgSetSequence& msg) {
-    KfCommandQueue<CCommandSetSequence>(world, msg);
+    KfCommandQueue<CCommandSetSequence>(world, msg.head, msg);
 }
 
 void AgentQueueMsg(CWorld* world, const AgMsgWorldEnterDynamic& msg) {
-    KfCommandQueue<CCommandWorldEnterDynamic>(world, msg);
+    KfCommandQueue<CCommandWorldEnterDynamic>(world, msg.head, msg);
 }
 
 }  // namespace Agent

@@ -44,7 +44,9 @@ public:
     uint8_t m_agentFlags = 0;
 
 protected:
-    CCommandCreateAgent(uint8_t kind, const AgMsgHeader& head, const AgMsgBehavior& behavior);
+    CCommandCreateAgent(uint8_t kind, const AgMsgCreateAgent& agent);
+    // The agent fields of the record it writes.
+    AgMsgCreateAgent WriteAgent() const;
 };
 
 class CCommandCreateDynamic final : public CCommandCreateAgent {

@@ -23,8 +23,15 @@ enum : uint32_t {
     DYNAMIC_CONTACT_KINDS = (1u << MapCollide::COLLIDER_KIND_CHARACTER) | (1u << MapCollide::COLLIDER_KIND_KEYFRAMED),
 };
 
+enum : uint32_t {
+    DYNAMIC_MEDIUM_AIR = 1,
+    DYNAMIC_MEDIUM_WATER = 2,
+};
+
 // The followed point sits a quarter of its agent's height above its centre.
 constexpr float s_dynamicFollowLift = 0.25f;
+// A velocity this short (squared) has no direction.
+constexpr float s_dynamicStillSq = 1e-12f;
 
 AgentBaseSetup DynamicSetup(const CCommandCreateDynamic& command) {
     AgentBaseSetup setup;
@@ -221,14 +228,19 @@ void CAgentDynamic::OnDynamicContact(const CollideHit& hit) {
 //============================================================================
 
 Vec3 CAgentDynamic::GetVelocity() {
-    return m_dynamic ? m_dynamic->GetVelocity() : Vec3{0, 0, 0};
+    return m_dynamic && IsActive() ? m_dynamic->GetVelocity() : Vec3{1.0f, 0.0f, 0.0f};
+}
+
+uint32_t CAgentDynamic::GetMedium() {
+    return GetPosition4().z > 0.0f ? DYNAMIC_MEDIUM_WATER : DYNAMIC_MEDIUM_AIR;
 }
 
 Vec3 CAgentDynamic::GetMoveDirection() {
     const Vec3 velocity = GetVelocity();
-    const float length = std::sqrt(velocity.x * velocity.x + velocity.y * velocity.y + velocity.z * velocity.z);
-    if (!(length > 1e-6f))
+    const float lengthSq = velocity.x * velocity.x + velocity.y * velocity.y + velocity.z * velocity.z;
+    if (!(lengthSq > s_dynamicStillSq))
         return {1.0f, 0.0f, 0.0f};
+    const float length = std::sqrt(lengthSq);
     return {velocity.x / length, velocity.y / length, velocity.z / length};
 }
 

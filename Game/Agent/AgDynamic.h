@@ -80,9 +80,13 @@ public:
     MapCollide::CollideDynamicState GetColliderState() override;
 
     // IAgent: the collider's geometry. The facing is the direction of
-    // motion.
+    // motion; the centre is the position itself.
+    float GetHeight() const override { return 2.0f * GetRadiusValue(); }
+    // (1, 0, 0) while the agent is not active.
     Vec3 GetVelocity() override;
     Vec3 GetFacing() override { return GetMoveDirection(); }
+    // 2 (water) below the surface, else 1 (air).
+    uint32_t GetMedium() override;
     Vec3 GetMoveDirection() override;
     Point3f GetPosition4() override;
     Point3f GetRenderPosition4() override;

@@ -20,6 +20,8 @@ namespace {
 
 enum : uint32_t {
     KEYFRAMED_TICK_MS = 40,
+    KEYFRAMED_MEDIUM_GROUND = 0,
+    KEYFRAMED_MEDIUM_WATER = 2,
 };
 
 constexpr float s_keyframedDefaultHeight = 2.0f;
@@ -165,10 +167,14 @@ void CAgentKeyframed::BeginMoveOnRail(CCommand* command) {
     auto* rail = static_cast<CCommandMoveOnRail*>(command);
     m_keyframedFlags |= AGENT_KEYFRAMED_FLAG_MOVABLE;
     if (m_keyframed && GetWorld()->IsServer()) {
+        // A path has points only: its segments share the ticks to the end,
+        // each at least one.
+        const uint32_t count = rail->m_path ? rail->m_path->GetPointCount() : 0;
+        const uint32_t segmentMs = KeyframedMoveMs(count > 1 ? rail->m_ticksToEnd / (count - 1) : 0);
         std::vector<MapCollide::KeyframedRailPoint> points;
-        for (uint32_t i = 0; rail->m_path && i < rail->m_path->GetPointCount(); ++i)
-            points.push_back({rail->m_path->GetPoint(i), {0, 0, 0}, 0.0f, 0});
-        m_keyframed->MoveOnRail({0.0f, points.data(), uint32_t(points.size())});
+        for (uint32_t i = 0; i < count; ++i)
+            points.push_back({rail->m_path->GetPoint(i), {0, 0, 0}, 0.0f, i ? segmentMs : 0});
+        m_keyframed->MoveOnRail({0.0f, points.data(), count});
     } else if (m_keyframed) {
         m_keyframed->SetTransform(rail->m_start, rail->m_startVector);
         if (rail->m_ticksToEnd)
@@ -274,8 +280,48 @@ void CAgentKeyframed::ApplySetSequence(CCommandSetSequence* command) {
 // Geometry and the collider
 //============================================================================
 
+Vec3 CAgentKeyframed::GetVelocity() {
+    CPhysBody* body = m_keyframed ? m_keyframed->GetColliderBase()->GetRigidBody() : nullptr;
+    return body ? PhysVecToGame(body->GetLinearVelocity()) : Vec3{0, 0, 0};
+}
+
+float CAgentKeyframed::GetYaw() {
+    if (!m_keyframed)
+        return 0.0f;
+    Vec3 position;
+    Vec3 angles;
+    m_keyframed->GetTransform(&position, &angles);
+    return -angles.z;
+}
+
+Vec3 CAgentKeyframed::GetFacing() {
+    const float yaw = GetYaw();
+    return {std::cos(yaw), std::sin(yaw), 0.0f};
+}
+
+float CAgentKeyframed::GetMoveYaw() {
+    return m_keyframed ? -m_keyframed->GetRotationInterpolated().z : 0.0f;
+}
+
+Vec3 CAgentKeyframed::GetMoveDirection() {
+    const float yaw = GetMoveYaw();
+    return {std::cos(yaw), std::sin(yaw), 0.0f};
+}
+
+uint32_t CAgentKeyframed::GetMedium() {
+    return GetPosition4().z > 0.0f ? KEYFRAMED_MEDIUM_WATER : KEYFRAMED_MEDIUM_GROUND;
+}
+
+// Where the body stands; a point local to a moving platform as the
+// collider keeps it.
 Point3f CAgentKeyframed::GetPosition4() {
-    return m_keyframed ? m_keyframed->GetColliderBase()->GetPosition() : Point3f{0, 0, 0, 0};
+    if (!m_keyframed)
+        return {0, 0, 0, 0};
+    const Point3f stored = m_keyframed->GetColliderBase()->GetPosition();
+    if (MapCollide::CollideTagIsSectionLocal(stored.tag))
+        return stored;
+    const Vec3 position = GetPosition();
+    return {position.x, position.y, position.z, stored.tag};
 }
 
 Point3f CAgentKeyframed::GetRenderPosition4() {

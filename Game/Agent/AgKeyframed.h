@@ -53,10 +53,25 @@ public:
     // IAgent: the collider's geometry.
     float GetHeight() const override { return m_height; }
     float GetRadius() const override { return m_size; }
+    // The body's velocity (game units per second).
+    Vec3 GetVelocity() override;
+    // The yaw is minus the body's z angle; the facing and the move
+    // direction follow from it and from the blended angles.
+    Vec3 GetFacing() override;
+    float GetYaw() override;
+    Vec3 GetMoveDirection() override;
+    float GetMoveYaw() override;
+    // 2 (water) below the surface, else 0 (ground).
+    uint32_t GetMedium() override;
     Point3f GetPosition4() override;
     Point3f GetRenderPosition4() override;
     Vec3 GetPosition() override;
     Vec3 GetPrevPosition() override;
+    // Half the height above the position (z points down).
+    Point3f GetCenterPosition4() override { return Raised(GetPosition4()); }
+    Point3f GetRenderCenterPosition4() override { return Raised(GetRenderPosition4()); }
+    Vec3 GetCenterPosition() override { return Raised(GetPosition()); }
+    Vec3 GetPrevCenterPosition() override { return Raised(GetPrevPosition()); }
 
     // CAgentBase.
     void BeginMoveOnRail(CCommand* command) override;
@@ -83,6 +98,11 @@ private:
     // Radius and height from the collider's box.
     void TakeSizeFromCollider();
     IAgentKeyframedNotify* KeyframedClient() const;
+    template <class TPoint>
+    TPoint Raised(TPoint point) const {
+        point.z -= m_height * 0.5f;
+        return point;
+    }
 
     IColliderKeyframed* m_keyframed = nullptr;
     float m_size;

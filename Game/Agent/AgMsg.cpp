@@ -332,7 +332,7 @@ bool CAgMsgCursor::AtEnd() const {
 }
 
 CAgMsgReader::CAgMsgReader(const MsgFieldDef* fields, const uint8_t* record, unsigned bytes)
-    : CAgMsgCursor(fields), m_at(record), m_end(record + bytes) {}
+    : TAgMsgFixedFields(fields), m_at(record), m_end(record + bytes) {}
 
 void CAgMsgReader::Copy(void* out, unsigned bytes) {
     if (m_bad || unsigned(m_end - m_at) < bytes) {
@@ -413,7 +413,7 @@ const MsgFieldDef* CAgMsgReader::TakeOptional(const uint8_t** sub) {
 }
 
 CAgMsgWriter::CAgMsgWriter(const MsgFieldDef* fields, CAgMsgRecord* record, std::vector<uint8_t>* out)
-    : CAgMsgCursor(fields), m_record(record), m_out(out) {}
+    : TAgMsgFixedFields(fields), m_record(record), m_out(out) {}
 
 void CAgMsgWriter::Put(const void* value, unsigned bytes) {
     const auto* at = static_cast<const uint8_t*>(value);

@@ -139,6 +139,28 @@ AgMsgDir AgMsgPackDir(const Vec3& direction);
 // The unit direction; the zero vector when either angle is none.
 Vec3 AgMsgUnpackDir(const AgMsgDir& packed);
 
+// A collider's state: the position with its fourth value, then a vector.
+struct AgMsgState {
+    Vec4 position{};
+    Vec3 vector{};
+    template <class V> void Visit(V& v) { v.Position(position), v.Vector(vector); }
+    bool operator==(const AgMsgState&) const = default;
+};
+
+// What the three create messages begin with after the header and the
+// behaviour.
+struct AgMsgCreateAgent {
+    AgMsgHeader head;
+    AgMsgBehavior behavior;
+    uint8_t type = 0;
+    uint32_t creationValue = 0;
+    uint8_t flags = 0;  // agent flags
+    template <class V> void Visit(V& v) {
+        head.Visit(v), v.Behavior(behavior), v.Byte(type), v.Varint(creationValue), v.Byte(flags);
+    }
+    bool operator==(const AgMsgCreateAgent&) const = default;
+};
+
 // A message: its fields, its id and the table it belongs to.
 template <class Fields, uint16_t Id>
 struct TAgMsgRecv : Fields {
@@ -157,12 +179,10 @@ struct AgMsgHeadOnly {
     template <class V> void Visit(V& v) { head.Visit(v); }
     bool operator==(const AgMsgHeadOnly&) const = default;
 };
-// The collider state: the position with its fourth value, then a vector.
 struct AgMsgHeadState {
     AgMsgHeader head;
-    Vec4 position{};
-    Vec3 vector{};
-    template <class V> void Visit(V& v) { head.Visit(v), v.Position(position), v.Vector(vector); }
+    AgMsgState state;  // the collider's
+    template <class V> void Visit(V& v) { head.Visit(v), state.Visit(v); }
     bool operator==(const AgMsgHeadState&) const = default;
 };
 struct AgMsgHeadBehavior {
@@ -181,12 +201,11 @@ struct AgMsgActionFields {
 struct AgMsgActionCharFields {
     AgMsgHeader head;
     AgMsgBehavior behavior;
-    Vec4 position{};
-    Vec3 vector{};
+    AgMsgState state;  // the collider's
     AgMsgDir direction;
     uint16_t durationMs = 0;
     template <class V> void Visit(V& v) {
-        head.Visit(v), v.Behavior(behavior), v.Position(position), v.Vector(vector), direction.Visit(v),
+        head.Visit(v), v.Behavior(behavior), state.Visit(v), direction.Visit(v),
             v.Word(durationMs);
     }
     bool operator==(const AgMsgActionCharFields&) const = default;
@@ -194,10 +213,9 @@ struct AgMsgActionCharFields {
 struct AgMsgJumpFields {
     AgMsgHeader head;
     AgMsgBehavior behavior;
-    Vec4 position{};
-    Vec3 vector{};  // the jump
+    AgMsgState state;  // the collider's
     template <class V> void Visit(V& v) {
-        head.Visit(v), v.Behavior(behavior), v.Position(position), v.Vector(vector);
+        head.Visit(v), v.Behavior(behavior), state.Visit(v);
     }
     bool operator==(const AgMsgJumpFields&) const = default;
 };
@@ -211,14 +229,13 @@ struct AgMsgMoveTimed {
 struct AgMsgMoveDirectionFields {
     AgMsgHeader head;
     AgMsgBehavior behavior;
-    Vec4 position{};
-    Vec3 vector{};    // the collider state's vector
+    AgMsgState state;  // the collider's
     Vec3 movement{};
     AgMsgDir direction;
     bool timed = false;
     AgMsgMoveTimed timing;
     template <class V> void Visit(V& v) {
-        head.Visit(v), v.Behavior(behavior), v.Position(position), v.Vector(vector), v.Vector(movement),
+        head.Visit(v), v.Behavior(behavior), state.Visit(v), v.Vector(movement),
             direction.Visit(v);
         v.Optional(timed, [this](auto& sub) {
             sub.Float(timing.value), sub.Word(timing.durationMs), sub.Position(timing.end);
@@ -281,35 +298,25 @@ struct AgMsgAction : TAgMsgRecv<AgMsgActionFields, AG_MSG_RECV_ACTION> {};
 struct AgMsgActionChar : TAgMsgRecv<AgMsgActionCharFields, AG_MSG_RECV_ACTION_CHAR> {};
 
 struct AgMsgCreateCharFields {
-    AgMsgHeader head;
-    AgMsgBehavior behavior;
-    uint8_t agentType = 0;
-    uint32_t creationValue = 0;
-    uint8_t agentFlags = 0;
+    AgMsgCreateAgent agent;
     uint8_t charFlags = 0;
     Vec4 position{};
     AgMsgDir facing;
     float values[3] = {};
     float radius = 0.0f;  // collision radius, above 0
     template <class V> void Visit(V& v) {
-        head.Visit(v), v.Behavior(behavior), v.Byte(agentType), v.Varint(creationValue), v.Byte(agentFlags),
-            v.Byte(charFlags), v.Position(position), facing.Visit(v), v.Floats3(values), v.Radius(radius);
+        agent.Visit(v), v.Byte(charFlags), v.Position(position), facing.Visit(v), v.Floats3(values), v.Radius(radius);
     }
     bool operator==(const AgMsgCreateCharFields&) const = default;
 };
 struct AgMsgCreateChar : TAgMsgRecv<AgMsgCreateCharFields, AG_MSG_RECV_CREATE_CHAR> {};
 
 struct AgMsgCreateDynamicFields {
-    AgMsgHeader head;
-    AgMsgBehavior behavior;
-    uint8_t agentType = 0;
-    uint32_t creationValue = 0;
-    uint8_t agentFlags = 0;
+    AgMsgCreateAgent agent;
     float radius = 0.0f;  // collision radius, above 0
     Vec4 position{};
     template <class V> void Visit(V& v) {
-        head.Visit(v), v.Behavior(behavior), v.Byte(agentType), v.Varint(creationValue), v.Byte(agentFlags),
-            v.Radius(radius), v.Position(position);
+        agent.Visit(v), v.Radius(radius), v.Position(position);
     }
     bool operator==(const AgMsgCreateDynamicFields&) const = default;
 };
@@ -319,11 +326,7 @@ struct AgMsgCreateDynamic : TAgMsgRecv<AgMsgCreateDynamicFields, AG_MSG_RECV_CRE
 // (0), no rotation (three AG_MSG_ANGLE_NONE), the pair 2 and 1.0, scale 1.0.
 // An empty name is no name: the agent has no model (the plain box).
 struct AgMsgCreateKeyframedFields {
-    AgMsgHeader head;
-    AgMsgBehavior behavior;
-    uint8_t agentType = 0;
-    uint32_t creationValue = 0;
-    uint8_t agentFlags = 0;
+    AgMsgCreateAgent agent;
     uint8_t keyframedFlags = 0;
     bool hasFirstRef = false;
     uint64_t firstRef = 0;
@@ -340,8 +343,7 @@ struct AgMsgCreateKeyframedFields {
     bool hasScale = false;
     float scale = 1.0f;
     template <class V> void Visit(V& v) {
-        head.Visit(v), v.Behavior(behavior), v.Byte(agentType), v.Varint(creationValue), v.Byte(agentFlags),
-            v.Byte(keyframedFlags);
+        agent.Visit(v), v.Byte(keyframedFlags);
         v.Optional(hasFirstRef, [this](auto& sub) { sub.Qword(firstRef); });
         v.Position(position);
         v.Optional(hasRotation,
@@ -400,11 +402,10 @@ struct AgMsgJump : TAgMsgRecv<AgMsgJumpFields, AG_MSG_RECV_JUMP> {};
 struct AgMsgJumpCustomFields {
     AgMsgHeader head;
     AgMsgBehavior behavior;
-    Vec4 position{};
-    Vec3 vector{};
+    AgMsgState state;  // the collider's
     uint16_t value = 0;
     template <class V> void Visit(V& v) {
-        head.Visit(v), v.Behavior(behavior), v.Position(position), v.Vector(vector), v.Word(value);
+        head.Visit(v), v.Behavior(behavior), state.Visit(v), v.Word(value);
     }
     bool operator==(const AgMsgJumpCustomFields&) const = default;
 };
@@ -415,13 +416,12 @@ struct AgMsgMoveDirection : TAgMsgRecv<AgMsgMoveDirectionFields, AG_MSG_RECV_MOV
 struct AgMsgMoveOnPathFields {
     AgMsgHeader head;
     AgMsgBehavior behavior;
-    Vec4 position{};
-    Vec3 vector{};
+    AgMsgState state;  // the collider's
     Vec4 end{};
     float speed = 0.0f;
     uint16_t durationMs = 0;
     template <class V> void Visit(V& v) {
-        head.Visit(v), v.Behavior(behavior), v.Position(position), v.Vector(vector), v.Position(end),
+        head.Visit(v), v.Behavior(behavior), state.Visit(v), v.Position(end),
             v.Float(speed), v.Word(durationMs);
     }
     bool operator==(const AgMsgMoveOnPathFields&) const = default;
@@ -431,15 +431,12 @@ struct AgMsgMoveOnPath : TAgMsgRecv<AgMsgMoveOnPathFields, AG_MSG_RECV_MOVE_ON_P
 struct AgMsgMoveOnRailFields {
     AgMsgHeader head;
     AgMsgBehavior behavior;
-    Vec4 start{};
-    Vec3 startVector{};
-    Vec4 end{};
-    Vec3 endVector{};
+    AgMsgState start;
+    AgMsgState end;
     uint32_t ticksToEnd = 0;  // from the header's tick; 0: none
     uint8_t finalSegment = 0; // not read by the client
     template <class V> void Visit(V& v) {
-        head.Visit(v), v.Behavior(behavior), v.Position(start), v.Vector(startVector), v.Position(end),
-            v.Vector(endVector), v.Varint(ticksToEnd), v.Byte(finalSegment);
+        head.Visit(v), v.Behavior(behavior), start.Visit(v), end.Visit(v), v.Varint(ticksToEnd), v.Byte(finalSegment);
     }
     bool operator==(const AgMsgMoveOnRailFields&) const = default;
 };
@@ -447,12 +444,11 @@ struct AgMsgMoveOnRail : TAgMsgRecv<AgMsgMoveOnRailFields, AG_MSG_RECV_MOVE_ON_R
 
 struct AgMsgMoveRailSegmentFields {
     AgMsgHeader head;
-    Vec4 end{};
-    Vec3 endVector{};
+    AgMsgState end;
     uint8_t finalSegment = 0;
     uint32_t ticksToEnd = 0;
     template <class V> void Visit(V& v) {
-        head.Visit(v), v.Position(end), v.Vector(endVector), v.Byte(finalSegment), v.Varint(ticksToEnd);
+        head.Visit(v), end.Visit(v), v.Byte(finalSegment), v.Varint(ticksToEnd);
     }
     bool operator==(const AgMsgMoveRailSegmentFields&) const = default;
 };
@@ -487,15 +483,14 @@ struct AgMsgMoveTeleport : TAgMsgRecv<AgMsgTeleportFields, AG_MSG_RECV_MOVE_TELE
 struct AgMsgMoveToPointFields {
     AgMsgHeader head;
     AgMsgBehavior behavior;
-    Vec4 position{};
-    Vec3 vector{};
+    AgMsgState state;  // the collider's
     Vec4 target{};
     Vec3 end{};
     uint32_t tickValue = 0;  // stored only
     float speed = 0.0f;
     uint16_t durationMs = 0;
     template <class V> void Visit(V& v) {
-        head.Visit(v), v.Behavior(behavior), v.Position(position), v.Vector(vector), v.Position(target),
+        head.Visit(v), v.Behavior(behavior), state.Visit(v), v.Position(target),
             v.Vector(end), v.Varint(tickValue), v.Float(speed), v.Word(durationMs);
     }
     bool operator==(const AgMsgMoveToPointFields&) const = default;
@@ -517,14 +512,11 @@ struct AgMsgMoveToPointTimed : TAgMsgRecv<AgMsgMoveToPointTimedFields, AG_MSG_RE
 struct AgMsgMoveToPointRotTimedFields {
     AgMsgHeader head;
     AgMsgBehavior behavior;
-    Vec4 position{};
-    Vec3 vector{};
-    Vec4 target{};
-    Vec3 targetVector{};
+    AgMsgState state;  // the collider's
+    AgMsgState target;
     uint32_t ticksToTarget = 0;
     template <class V> void Visit(V& v) {
-        head.Visit(v), v.Behavior(behavior), v.Position(position), v.Vector(vector), v.Position(target),
-            v.Vector(targetVector), v.Varint(ticksToTarget);
+        head.Visit(v), v.Behavior(behavior), state.Visit(v), target.Visit(v), v.Varint(ticksToTarget);
     }
     bool operator==(const AgMsgMoveToPointRotTimedFields&) const = default;
 };
@@ -698,22 +690,35 @@ protected:
     bool m_bad = false;
 };
 
+// The fixed fields, one step of their kind each, of a walker that moves
+// them with its Field(kind, value, bytes).
+template <class TWalker>
+class TAgMsgFixedFields : public CAgMsgCursor {
+public:
+    void Byte(uint8_t& value) { Self().Field(MP_BYTE, &value, sizeof(value)); }
+    void Word(uint16_t& value) { Self().Field(MP_WORD, &value, sizeof(value)); }
+    void Varint(uint32_t& value) { Self().Field(MP_VARINT, &value, sizeof(value)); }
+    void Dword(uint32_t& value) { Self().Field(MP_DWORD, &value, sizeof(value)); }
+    void Qword(uint64_t& value) { Self().Field(MP_QWORD, &value, sizeof(value)); }
+    void Float(float& value) { Self().Field(MP_DWORD, &value, sizeof(value)); }
+    void Radius(float& value) { Float(value); }
+    void Height(float& value) { Float(value); }
+    void Vector(Vec3& value) { Self().Field(MP_DWORD_X3, &value, sizeof(value)); }
+    void Position(Vec4& value) { Self().Field(MP_DWORD_X4, &value, sizeof(value)); }
+
+protected:
+    using CAgMsgCursor::CAgMsgCursor;
+
+private:
+    TWalker& Self() { return static_cast<TWalker&>(*this); }
+};
+
 // Reads an unpacked record into its decoded form.
-class CAgMsgReader : public CAgMsgCursor {
+class CAgMsgReader : public TAgMsgFixedFields<CAgMsgReader> {
 public:
     CAgMsgReader(const MsgFieldDef* fields, const uint8_t* record, unsigned bytes);
 
     void Behavior(AgMsgBehavior& behavior);
-    void Byte(uint8_t& value) { Field(MP_BYTE, &value, sizeof(value)); }
-    void Word(uint16_t& value) { Field(MP_WORD, &value, sizeof(value)); }
-    void Varint(uint32_t& value) { Field(MP_VARINT, &value, sizeof(value)); }
-    void Dword(uint32_t& value) { Field(MP_DWORD, &value, sizeof(value)); }
-    void Qword(uint64_t& value) { Field(MP_QWORD, &value, sizeof(value)); }
-    void Float(float& value) { Field(MP_DWORD, &value, sizeof(value)); }
-    void Radius(float& value) { Float(value); }
-    void Height(float& value) { Float(value); }
-    void Vector(Vec3& value) { Field(MP_DWORD_X3, &value, sizeof(value)); }
-    void Position(Vec4& value) { Field(MP_DWORD_X4, &value, sizeof(value)); }
     void Floats3(float (&values)[3]);
     void Name(char16_t (&name)[AG_MSG_NAME_CHARS]);
     template <class F> void Optional(bool& present, F&& fields) {
@@ -730,6 +735,7 @@ public:
     bool Done() const { return AtEnd() && m_at == m_end; }
 
 private:
+    friend class TAgMsgFixedFields<CAgMsgReader>;
     // A fixed field of the kind, copied out of the record.
     void Field(uint32_t kind, void* value, unsigned bytes);
     void Copy(void* out, unsigned bytes);
@@ -741,21 +747,11 @@ private:
 };
 
 // Writes a decoded message as the record the message layer packs.
-class CAgMsgWriter : public CAgMsgCursor {
+class CAgMsgWriter : public TAgMsgFixedFields<CAgMsgWriter> {
 public:
     CAgMsgWriter(const MsgFieldDef* fields, CAgMsgRecord* record, std::vector<uint8_t>* out);
 
     void Behavior(AgMsgBehavior& behavior);
-    void Byte(uint8_t& value) { Field(MP_BYTE, &value, sizeof(value)); }
-    void Word(uint16_t& value) { Field(MP_WORD, &value, sizeof(value)); }
-    void Varint(uint32_t& value) { Field(MP_VARINT, &value, sizeof(value)); }
-    void Dword(uint32_t& value) { Field(MP_DWORD, &value, sizeof(value)); }
-    void Qword(uint64_t& value) { Field(MP_QWORD, &value, sizeof(value)); }
-    void Float(float& value) { Field(MP_DWORD, &value, sizeof(value)); }
-    void Radius(float& value) { Float(value); }
-    void Height(float& value) { Float(value); }
-    void Vector(Vec3& value) { Field(MP_DWORD_X3, &value, sizeof(value)); }
-    void Position(Vec4& value) { Field(MP_DWORD_X4, &value, sizeof(value)); }
     void Floats3(float (&values)[3]);
     void Name(char16_t (&name)[AG_MSG_NAME_CHARS]);
     template <class F> void Optional(bool& present, F&& fields) {
@@ -773,6 +769,7 @@ public:
     bool Done() const { return AtEnd(); }
 
 private:
+    friend class TAgMsgFixedFields<CAgMsgWriter>;
     // A fixed field of the kind, appended to the record.
     void Field(uint32_t kind, const void* value, unsigned bytes);
     void Put(const void* value, unsigned bytes);

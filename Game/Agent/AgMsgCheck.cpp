@@ -67,7 +67,7 @@ void AgMsgCheckName(AgMsgCreateKeyframed& msg) {
     if (!msg.name[0] || AgMsgNameIsArchiveName(msg.name))
         return;
     LogMsg(LOG_SEVERITY_ERROR, "Agent message %s for agent %u: the name is no archive name of the game data; no model",
-           AgMsgRecvName(msg.ID), unsigned(msg.head.agentId));
+           AgMsgRecvName(msg.ID), unsigned(msg.agent.head.agentId));
     memset(msg.name, 0, sizeof(msg.name));
 }
 

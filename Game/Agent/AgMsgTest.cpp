@@ -228,13 +228,13 @@ TEST_F(AgMsgTest, ACharacterCreationReadsFromTheServersBytes) {
     ASSERT_TRUE(Receive(wire));
     ASSERT_EQ(m_receiver.m_received.size(), 1u);
     const AgMsgCreateChar& create = std::get<AgMsgCreateChar>(m_receiver.m_received[0]);
-    EXPECT_EQ(create.head, (AgMsgHeader{0x1234, 300, 0x81}));
-    EXPECT_EQ(create.behavior.id, 5u);
-    ASSERT_EQ(create.behavior.bytes, 3u);
-    EXPECT_EQ(create.behavior.data[2], 0xC);
-    EXPECT_EQ(create.agentType, 7u);
-    EXPECT_EQ(create.creationValue, 128u);
-    EXPECT_EQ(create.agentFlags, 0x20u);
+    EXPECT_EQ(create.agent.head, (AgMsgHeader{0x1234, 300, 0x81}));
+    EXPECT_EQ(create.agent.behavior.id, 5u);
+    ASSERT_EQ(create.agent.behavior.bytes, 3u);
+    EXPECT_EQ(create.agent.behavior.data[2], 0xC);
+    EXPECT_EQ(create.agent.type, 7u);
+    EXPECT_EQ(create.agent.creationValue, 128u);
+    EXPECT_EQ(create.agent.flags, 0x20u);
     EXPECT_EQ(create.charFlags, 0x40u);
     EXPECT_EQ(create.position, (Vec4{1.5f, -2.0f, 100.0f, 0.5f}));
     EXPECT_EQ(create.facing, (AgMsgDir{AG_MSG_ANGLE_NONE, 32766}));
@@ -384,7 +384,7 @@ TEST_F(AgMsgTest, ServerValuesThePhysicsCannotTakeDropTheirMessage) {
          Wire([] { auto m = AgMsgTestFilled<AgMsgCreateChar>(true); m.values[2] = NAN; return m; }()),
          u"Agent message CreateChar(12) dropped: a value is not finite"},
         {"position NaN",
-         Wire([] { auto m = AgMsgTestFilled<AgMsgAbortState>(true); m.position.x = NAN; return m; }()),
+         Wire([] { auto m = AgMsgTestFilled<AgMsgAbortState>(true); m.state.position.x = NAN; return m; }()),
          u"Agent message AbortState(9) dropped: a position is not finite"},
         {"fourth value infinite",
          Wire([] { auto m = AgMsgTestFilled<AgMsgSyncPos>(true); m.position.w = -INFINITY; return m; }()),
@@ -399,7 +399,7 @@ TEST_F(AgMsgTest, ServerValuesThePhysicsCannotTakeDropTheirMessage) {
          Wire([side] { auto m = AgMsgTestFilled<AgMsgMoveDirection>(true); m.timing.end.y = 2 * side; return m; }()),
          u"Agent message MoveDirection(25) dropped: a position is outside the scene"},
         {"vector infinite",
-         Wire([] { auto m = AgMsgTestFilled<AgMsgJump>(true); m.vector.z = INFINITY; return m; }()),
+         Wire([] { auto m = AgMsgTestFilled<AgMsgJump>(true); m.state.vector.z = INFINITY; return m; }()),
          u"Agent message Jump(24) dropped: a vector is not finite"},
         {"speed NaN", Wire([] { auto m = AgMsgTestFilled<AgMsgMoveOnPath>(true); m.speed = NAN; return m; }()),
          u"Agent message MoveOnPath(27) dropped: a value is not finite"},
@@ -413,7 +413,7 @@ TEST_F(AgMsgTest, ServerValuesThePhysicsCannotTakeDropTheirMessage) {
          Wire([] { auto m = AgMsgTestFilled<AgMsgCreateKeyframed>(true); m.pair[0] = -2.0f; return m; }()),
          u"Agent message CreateKeyframed(14) dropped: the height is not above 0"},
         {"rail end outside",
-         Wire([side] { auto m = AgMsgTestFilled<AgMsgMoveOnRail>(true); m.end.x = -3 * side; return m; }()),
+         Wire([side] { auto m = AgMsgTestFilled<AgMsgMoveOnRail>(true); m.end.position.x = -3 * side; return m; }()),
          u"Agent message MoveOnRail(593) dropped: a position is outside the scene"},
     };
     for (const auto& c : cases) {

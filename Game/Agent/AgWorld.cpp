@@ -80,7 +80,6 @@ void CWorld::Start(AgentContext* context, ICollideScene* scene) {
     m_context = context;
     m_scene = scene;
     m_delay = {};
-    AgentTimerHeapSet(&m_timers);
     if (m_scene)
         m_scene->AddNotify(this, COLLIDE_NOTIFY_PRIORITY_AGENTS);
     AgMsgQueueStart(this);
@@ -108,8 +107,6 @@ void CWorld::Stop() {
     m_time = 0;
     std::fill(std::begin(m_categoryCounts), std::end(m_categoryCounts), 0u);
     m_typeCounts.Clear();
-    if (AgentTimerHeapGet() == &m_timers)
-        AgentTimerHeapSet(nullptr);
 }
 
 //============================================================================

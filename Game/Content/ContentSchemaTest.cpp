@@ -489,7 +489,7 @@ TEST(ContentSchema, MapFloorsFallBackToTheFixedList) {
 }
 
 // Tables that name a prefix give their tokens as constants.
-static_assert(MAP_TYPE_INSTANCE == 4 && MAP_TYPE_WVW_RED_HOME == 12 && MAP_TYPES == 13);
+static_assert(Content::MAP_TYPE_INSTANCE == 4 && Content::MAP_TYPE_WVW_RED_HOME == 12 && Content::MAP_TYPES == 13);
 static_assert(ITEM_TYPE_ARMOR == 0 && ITEM_TYPE_MINI_DECK == 9 && ITEM_TYPE_UPGRADE_COMPONENT == 17);
 static_assert(ITEM_TYPE_WEAPON == 18 && ITEM_TYPES == 19);
 
