@@ -102,7 +102,7 @@ TEST(AgCharTest, RemoteCharacterReachesItsEndPositions) {
         SCOPED_TRACE(std::to_string(end.x) + ", " + std::to_string(end.y));
         Agent::AgMsgMoveToPoint move;
         move.head = {6, test.world->GetTick(), 0};
-        move.position = Agent::AgentPointToMsg(walker->GetPosition4());
+        move.state.position = Agent::AgentPointToMsg(walker->GetPosition4());
         move.target = {end.x, end.y, test.GroundZ(end.x, end.y), 0.0f};
         move.end = {end.x, end.y, test.GroundZ(end.x, end.y)};
         move.speed = 320.0f;

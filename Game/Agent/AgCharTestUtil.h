@@ -182,8 +182,8 @@ public:
         const Agent::AgMsgHeader head{agentId, world->GetTick(), flags};
         const Vec4 at = {x, y, GroundZ(x, y) - height, 0.0f};
         Agent::AgMsgCreateChar create;
-        create.head = head;
-        create.agentType = AG_CHAR_TEST_TYPE;
+        create.agent.head = head;
+        create.agent.type = AG_CHAR_TEST_TYPE;
         create.charFlags = remote ? AGENT_CHAR_FLAG_REMOTE : 0;
         create.position = at;
         create.facing = Agent::AgMsgPackDir({1.0f, 0.0f, 0.0f});

@@ -156,8 +156,8 @@ CCommandAbort::CCommandAbort(const AgMsgAbort& msg)
 CCommandAbort::CCommandAbort(const AgMsgAbortState& msg)
     : CCommandKind(COMMAND_KIND_ABORT, AG_COMMANDS_ABORT, msg.head),
       m_withState(true),
-      m_position(AgentPointFromMsg(msg.position)),
-      m_vector(msg.vector) {}
+      m_position(AgentPointFromMsg(msg.state.position)),
+      m_vector(msg.state.vector) {}
 
 CCommandAbort::CCommandAbort(bool withState, uint32_t flags)
     : CCommandKind(COMMAND_KIND_ABORT, AG_COMMANDS_ABORT, flags, nullptr), m_withState(withState) {}
@@ -175,7 +175,7 @@ void CCommandAbort::Write(uint32_t contextType, IMsgSender* sender) {
     }
     AgMsgSendAbortState msg;
     msg.head = Head();
-    ColliderState(&msg.position, &msg.vector);
+    ColliderState(&msg.state.position, &msg.state.vector);
     Send(contextType, sender, msg);
 }
 
@@ -201,8 +201,8 @@ CCommandActionChar::CCommandActionChar(const AgMsgActionChar& msg)
     : CCommandKind(COMMAND_KIND_ACTION_CHAR, AG_COMMANDS_ACTION, msg.head, msg.behavior),
       m_durationMs(msg.durationMs),
       m_direction(AgMsgUnpackDir(msg.direction)),
-      m_position(AgentPointFromMsg(msg.position)),
-      m_vector(msg.vector) {}
+      m_position(AgentPointFromMsg(msg.state.position)),
+      m_vector(msg.state.vector) {}
 
 CCommandActionChar::CCommandActionChar(const Vec3& direction, uint32_t durationMs, uint32_t flags,
                                        const AgentBehavior* behavior)
@@ -219,7 +219,7 @@ void CCommandActionChar::Write(uint32_t contextType, IMsgSender* sender) {
     AgMsgSendActionChar msg;
     msg.head = Head();
     msg.behavior = Behavior();
-    ColliderState(&msg.position, &msg.vector);
+    ColliderState(&msg.state.position, &msg.state.vector);
     msg.direction = AgMsgPackDir(m_direction);
     msg.durationMs = AgCommandsRemainingMs(*this, m_durationMs);
     Send(contextType, sender, msg);
@@ -230,12 +230,12 @@ void CCommandActionChar::Write(uint32_t contextType, IMsgSender* sender) {
 //============================================================================
 
 CCommandCreateChar::CCommandCreateChar(const AgMsgCreateChar& msg)
-    : CCommandKind(COMMAND_KIND_CREATE_CHAR, AG_COMMANDS_CREATE, msg.head, msg.behavior) {
-    m_setup.base.agentId = msg.head.agentId;
-    m_setup.base.agentType = msg.agentType;
+    : CCommandKind(COMMAND_KIND_CREATE_CHAR, AG_COMMANDS_CREATE, msg.agent.head, msg.agent.behavior) {
+    m_setup.base.agentId = msg.agent.head.agentId;
+    m_setup.base.agentType = msg.agent.type;
     m_setup.base.category = AGENT_CATEGORY_CHAR;
-    m_setup.base.creationValue = msg.creationValue;
-    m_setup.base.agentFlags = static_cast<uint8_t>(msg.agentFlags & ~AG_COMMANDS_AGENT_FLAGS_OWN);
+    m_setup.base.creationValue = msg.agent.creationValue;
+    m_setup.base.agentFlags = static_cast<uint8_t>(msg.agent.flags & ~AG_COMMANDS_AGENT_FLAGS_OWN);
     m_setup.base.radius = msg.radius;
     m_setup.charFlags = static_cast<uint8_t>(msg.charFlags & AG_COMMANDS_CHAR_FLAGS_KEPT);
     m_setup.position = AgentPointFromMsg(msg.position);
@@ -304,14 +304,14 @@ void CCommandInitiative::Apply() {
 
 CCommandJump::CCommandJump(const AgMsgJump& msg)
     : CCommandKind(COMMAND_KIND_JUMP, AG_COMMANDS_PLAIN, msg.head, msg.behavior),
-      m_position(AgentPointFromMsg(msg.position)),
-      m_vector(msg.vector) {}
+      m_position(AgentPointFromMsg(msg.state.position)),
+      m_vector(msg.state.vector) {}
 
 CCommandJump::CCommandJump(const AgMsgJumpCustom& msg)
     : CCommandKind(COMMAND_KIND_JUMP_CUSTOM, AG_COMMANDS_PLAIN, msg.head, msg.behavior),
       m_value(msg.value),
-      m_position(AgentPointFromMsg(msg.position)),
-      m_vector(msg.vector) {}
+      m_position(AgentPointFromMsg(msg.state.position)),
+      m_vector(msg.state.vector) {}
 
 CCommandJump::CCommandJump(uint8_t kind, uint32_t value, uint32_t flags, const AgentBehavior* behavior)
     : CCommandKind(kind, AG_COMMANDS_PLAIN, flags, behavior), m_value(AgCommandsClampValue(value)) {}
@@ -330,8 +330,8 @@ void CCommandJump::Write(uint32_t contextType, IMsgSender* sender) {
     msg.head = Head();
     msg.behavior = Behavior();
     Vec3 velocity;
-    ColliderState(&msg.position, &velocity);
-    msg.vector = m_vector;
+    ColliderState(&msg.state.position, &velocity);
+    msg.state.vector = m_vector;
     Send(contextType, sender, msg);
 }
 
@@ -343,8 +343,8 @@ CCommandMoveDirection::CCommandMoveDirection(const AgMsgMoveDirection& msg)
     : CCommandKind(COMMAND_KIND_MOVE_DIRECTION, AG_COMMANDS_MOVE_DIRECTION, msg.head, msg.behavior),
       m_movement(msg.movement),
       m_direction(AgMsgUnpackDir(msg.direction)),
-      m_position(AgentPointFromMsg(msg.position)),
-      m_vector(msg.vector),
+      m_position(AgentPointFromMsg(msg.state.position)),
+      m_vector(msg.state.vector),
       m_timed(msg.timed) {
     if (m_timed) {
         m_end = AgentPointFromMsg(msg.timing.end);
@@ -379,7 +379,7 @@ void CCommandMoveDirection::Write(uint32_t contextType, IMsgSender* sender) {
     AgMsgSendMoveDirection msg;
     msg.head = Head();
     msg.behavior = Behavior();
-    ColliderState(&msg.position, &msg.vector);
+    ColliderState(&msg.state.position, &msg.state.vector);
     msg.movement = m_movement;
     msg.direction = AgMsgPackDir(m_direction);
     msg.timed = m_timed;
@@ -393,8 +393,8 @@ void CCommandMoveDirection::Write(uint32_t contextType, IMsgSender* sender) {
 
 CCommandMoveOnPath::CCommandMoveOnPath(const AgMsgMoveOnPath& msg)
     : CCommandKind(COMMAND_KIND_MOVE_ON_PATH, AG_COMMANDS_MOVE_PATH, msg.head, msg.behavior),
-      m_position(AgentPointFromMsg(msg.position)),
-      m_vector(msg.vector),
+      m_position(AgentPointFromMsg(msg.state.position)),
+      m_vector(msg.state.vector),
       m_end(AgentPointFromMsg(msg.end)),
       m_speed(msg.speed),
       m_value(msg.durationMs) {}
@@ -498,8 +498,8 @@ void CCommandMoveTeleport::Write(uint32_t contextType, IMsgSender* sender) {
 
 CCommandMoveToPoint::CCommandMoveToPoint(const AgMsgMoveToPoint& msg)
     : CCommandKind(COMMAND_KIND_MOVE_TO_POINT, AG_COMMANDS_MOVE_PATH, msg.head, msg.behavior),
-      m_position(AgentPointFromMsg(msg.position)),
-      m_vector(msg.vector),
+      m_position(AgentPointFromMsg(msg.state.position)),
+      m_vector(msg.state.vector),
       m_target(AgentPointFromMsg(msg.target)),
       m_end({msg.end.x, msg.end.y, msg.end.z, 0}),
       m_tickValue(msg.tickValue),
@@ -682,7 +682,9 @@ void AgentQueueMsg(CWorld* world, const AgMsgAbort& msg) { AgCommandsQueue<CComm
 void AgentQueueMsg(CWorld* world, const AgMsgAbortState& msg) { AgCommandsQueue<CCommandAbort>(world, msg); }
 void AgentQueueMsg(CWorld* world, const AgMsgAction& msg) { AgCommandsQueue<CCommandAction>(world, msg); }
 void AgentQueueMsg(CWorld* world, const AgMsgActionChar& msg) { AgCommandsQueue<CCommandActionChar>(world, msg); }
-void AgentQueueMsg(CWorld* world, const AgMsgCreateChar& msg) { AgCommandsQueue<CCommandCreateChar>(world, msg); }
+void AgentQueueMsg(CWorld* world, const AgMsgCreateChar& msg) {
+    world->QueueCommandAtTick(msg.agent.head.agentId, msg.agent.head.tick, new CCommandCreateChar(msg));
+}
 
 // The server may name an agent that is gone: there is nothing to tell and
 // nothing to destroy.

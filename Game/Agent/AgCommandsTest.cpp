@@ -21,8 +21,8 @@ TEST(AgCommandsTest, CreateRunsOnArrivalAndNeverFiresFromTheHeap) {
     CAgCharTestWorld test;
     const uint32_t timersBefore = test.world->GetTimers()->Count();
     Agent::AgMsgCreateChar create;
-    create.head = {9, 5000, 0};
-    create.agentType = AgCharTest::AG_CHAR_TEST_TYPE;
+    create.agent.head = {9, 5000, 0};
+    create.agent.type = AgCharTest::AG_CHAR_TEST_TYPE;
     create.position = {0.0f, 0.0f, test.GroundZ(0.0f, 0.0f) - 10.0f, 0.0f};
     create.values[2] = 64.0f;
     create.radius = 16.0f;
@@ -39,9 +39,9 @@ TEST(AgCommandsTest, CreateRunsOnArrivalAndNeverFiresFromTheHeap) {
 TEST(AgCommandsTest, CreateTakesNoneOfTheAgentsOwnFlags) {
     CAgCharTestWorld test;
     Agent::AgMsgCreateChar create;
-    create.head = {4, test.world->GetTick(), 0};
-    create.agentType = AgCharTest::AG_CHAR_TEST_TYPE;
-    create.agentFlags = 0xFF;
+    create.agent.head = {4, test.world->GetTick(), 0};
+    create.agent.type = AgCharTest::AG_CHAR_TEST_TYPE;
+    create.agent.flags = 0xFF;
     create.position = {0.0f, 0.0f, test.GroundZ(0.0f, 0.0f) - 10.0f, 0.0f};
     create.values[2] = 64.0f;
     create.radius = 16.0f;
@@ -91,8 +91,8 @@ TEST(AgCommandsTest, DestroyWaitsForItsTickOnlyForDynamicAgents) {
         const uint16_t id = 12;
         if (c.dynamic) {
             Agent::AgMsgCreateDynamic create;
-            create.head = {id, test.world->GetTick(), 0};
-            create.agentType = AgCharTest::AG_CHAR_TEST_TYPE;
+            create.agent.head = {id, test.world->GetTick(), 0};
+            create.agent.type = AgCharTest::AG_CHAR_TEST_TYPE;
             create.radius = 8.0f;
             create.position = {0.0f, 0.0f, test.GroundZ(0.0f, 0.0f) - 20.0f, 0.0f};
             test.Receive(create);

@@ -5,6 +5,7 @@
 // the composite data her faces, beards (one of three variants) and seven
 // skin patterns.
 
+#include "Engine/Frame/FrameContent.h"
 #include "Game/Ui/Controls/CtlDialogTestUtil.h"
 #include "Game/Ui/Widgets/CharAppearance/CharAppearanceDollTestUtil.h"
 #include "Tests/AssertCatcher.h"
