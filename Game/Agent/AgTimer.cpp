@@ -1,6 +1,7 @@
 #include "Game/Agent/AgTimer.h"
 
 #include "Core/Common/Assert.h"
+#include "Game/Agent/AgWorld.h"
 
 #include <cstddef>
 
@@ -13,7 +14,10 @@ thread_local CAgentTimerHeap* s_agTimerHeap = nullptr;
 }  // namespace
 
 CAgentTimerHeap* AgentTimerHeapGet() {
-    return s_agTimerHeap;
+    if (s_agTimerHeap)
+        return s_agTimerHeap;
+    CWorld* world = AgentWorldGet();
+    return world ? world->GetTimers() : nullptr;
 }
 
 void AgentTimerHeapSet(CAgentTimerHeap* heap) {

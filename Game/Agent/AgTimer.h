@@ -75,8 +75,10 @@ private:
     uint32_t m_time = 0;
 };
 
-// The calling thread's heap (set by the world while it runs), or null.
+// The calling thread's heap: the one set, else that of the thread
+// context's agent world (which keeps its timers while no map runs), or null.
 CAgentTimerHeap* AgentTimerHeapGet();
+// A heap of the caller's (tests and tools); null returns to the world's.
 void AgentTimerHeapSet(CAgentTimerHeap* heap);
 
 // A timer of many keyed entries, each with its own due time and an owned

@@ -79,7 +79,6 @@ void CWorld::Start(AgentContext* context, ICollideScene* scene) {
     m_context = context;
     m_scene = scene;
     m_delay = {};
-    AgentTimerHeapSet(&m_timers);
     if (m_scene)
         m_scene->AddNotify(this, COLLIDE_NOTIFY_PRIORITY_AGENTS);
 }
@@ -105,8 +104,6 @@ void CWorld::Stop() {
     m_time = 0;
     std::fill(std::begin(m_categoryCounts), std::end(m_categoryCounts), 0u);
     m_typeCounts.Clear();
-    if (AgentTimerHeapGet() == &m_timers)
-        AgentTimerHeapSet(nullptr);
 }
 
 //============================================================================

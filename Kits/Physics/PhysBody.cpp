@@ -59,6 +59,7 @@ CPhysBody* CPhysBody::Create(const PhysBodyInfo& info) {
     impl->m_motionType = info.motionType;
     impl->m_body = PhysBodyBuild(info, impl);
     impl->m_previous = impl->m_body->getWorldTransform();
+    impl->m_callbacks = PhysCallbackSlots(info.shape->GetImpl());
     return new CPhysBody(info, impl);
 }
 

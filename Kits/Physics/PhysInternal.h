@@ -49,7 +49,27 @@ public:
     std::vector<float> m_heights;
     PhysHeightFieldInfo m_field = {};
     IPhysPhantomListener* m_listener = nullptr;
+    // Callback shapes: whether rays go on, what they ask first, and the
+    // point a callback shape outside a bounding volume stands for.
+    bool m_raycast = false;
+    IPhysPhantomRayFilter* m_rayFilter = nullptr;
+    btCollisionShape* m_region = nullptr;
 };
+
+// One callback shape in a body's shape: what it tells, the Bullet shape
+// (in the body's frame) whose overlaps it reports, and the bodies that
+// overlap it now.
+struct PhysCallbackSlot {
+    IPhysPhantomListener* listener;
+    const btCollisionShape* region;
+    std::vector<CPhysCollidable*> overlaps;
+};
+
+// The callback shapes of a shape, in the order of its tree.
+std::vector<PhysCallbackSlot> PhysCallbackSlots(const CPhysShapeImpl* shape);
+// The shape a ray that reached the leaf of the target goes on into: the
+// leaf itself, a bounding volume's child, or null for no hit.
+const CPhysShapeImpl* PhysCallbackRayInto(const CPhysShapeImpl* leaf, const CPhysCollidable* target);
 
 // A triangle index as the kit reports it, from Bullet's part and index.
 int32_t PhysShapeTriangleIndex(const CPhysShapeImpl* shape, int part, int index);
@@ -80,6 +100,7 @@ public:
     std::vector<IPhysContactListener*> m_contactListeners;
     std::vector<IPhysEntityListener*> m_entityListeners;
     IPhysContactFilter* m_contactFilter = nullptr;
+    std::vector<PhysCallbackSlot> m_callbacks;
 };
 
 class CPhysPhantomImpl {
@@ -129,6 +150,11 @@ public:
                     std::vector<CPhysCollidable*>& out) const;
     void Unlink(CPhysBody* body);
     void DeliverContacts();
+    // Callback shapes: the overlaps of every carrier measured again (leaving
+    // bodies first, then entering ones); a body leaving the world ends its
+    // overlaps.
+    void RefreshCallbacks();
+    void ForgetCallbacks(CPhysBody* body);
     // Bullet's near callback: the pair's points, once found, go past the
     // bodies' contact filters.
     static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
@@ -145,6 +171,8 @@ public:
     std::vector<IPhysContactListener*> m_contactListeners;
     std::vector<CPhysBody*> m_bodies;
     std::vector<CPhysPhantom*> m_phantoms;
+    // Bodies whose shapes hold callback shapes.
+    std::vector<CPhysBody*> m_callbackBodies;
     // Seconds: the frame time marker, the current time and the time the
     // last integration reached.
     double m_markerTime = 0.0;

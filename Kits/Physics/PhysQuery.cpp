@@ -142,18 +142,38 @@ const btTransform& PhysQueryPlacementOf(const btCollisionObject* object) {
 
 }  // namespace
 
+namespace {
+
+// One leaf's hits, or those of the shape a callback shape passes the ray to.
+void PhysQueryRayLeaf(CPhysCollidable* target, const btCollisionObject* object, const PhysRayInput& input,
+                      IPhysRayCollector* collector, const CPhysShapeImpl* leaf, const btTransform& placement,
+                      int32_t child) {
+    const CPhysShapeImpl* into = PhysCallbackRayInto(leaf, target);
+    if (into != leaf) {
+        if (into)
+            PhysQueryLeaves(into, placement, child,
+                            [&](const CPhysShapeImpl* inner, const btTransform& at, int32_t index) {
+                                PhysQueryRayLeaf(target, object, input, collector, inner, at, index);
+                            });
+        return;
+    }
+    const btTransform from(btQuaternion::getIdentity(), PhysToBt(input.from));
+    const btTransform to(btQuaternion::getIdentity(), PhysToBt(input.to));
+    const CPhysHitSink sink(target, leaf, placement, child, collector);
+    CPhysRayBridge bridge(sink, input);
+    btCollisionWorld::rayTestSingle(from, to, const_cast<btCollisionObject*>(object), leaf->m_queryShape,
+                                    placement, bridge);
+}
+
+}  // namespace
+
 void PhysQueryRay(CPhysCollidable* target, const btCollisionObject* object, const PhysRayInput& input,
                   IPhysRayCollector* collector) {
     if (!target->GetShape())
         return;
-    const btTransform from(btQuaternion::getIdentity(), PhysToBt(input.from));
-    const btTransform to(btQuaternion::getIdentity(), PhysToBt(input.to));
     PhysQueryLeaves(target->GetShape()->GetImpl(), PhysQueryPlacementOf(object), -1,
                     [&](const CPhysShapeImpl* leaf, const btTransform& placement, int32_t child) {
-                        const CPhysHitSink sink(target, leaf, placement, child, collector);
-                        CPhysRayBridge bridge(sink, input);
-                        btCollisionWorld::rayTestSingle(from, to, const_cast<btCollisionObject*>(object),
-                                                        leaf->m_queryShape, placement, bridge);
+                        PhysQueryRayLeaf(target, object, input, collector, leaf, placement, child);
                     });
 }
 

@@ -1,5 +1,6 @@
 // The kit's shapes over Bullet's: primitives, meshes with their tree built
-// once, scaled meshes sharing that tree, lists and height fields.
+// once, scaled meshes sharing that tree, lists and height fields (callback
+// shapes and bounding volumes are in PhysCallbackShape.cpp).
 
 #include "Kits/Physics/PhysInternal.h"
 
@@ -17,6 +18,7 @@ CPhysShapeImpl::~CPhysShapeImpl() {
     if (m_queryShape != m_shape)
         delete m_queryShape;
     delete m_shape;
+    delete m_region;
     delete m_meshArray;
     PhysRelease(m_base);
 }
@@ -167,15 +169,6 @@ CPhysShape* PhysShapeCreateList(CPhysShape* const* children, unsigned count) {
     impl->m_shape = compound;
     impl->m_queryShape = compound;
     return new CPhysShape(impl);
-}
-
-CPhysShape* PhysShapeCreatePhantomCallback(IPhysPhantomListener* listener) {
-    PhysMemoryStart();
-    // A shape of no extent of its own: the listener hears about the
-    // overlaps of the collidable that carries it.
-    CPhysShape* shape = PhysShapeWrap(PHYS_SHAPE_PHANTOM_CALLBACK, new btEmptyShape);
-    shape->GetImpl()->m_listener = listener;
-    return shape;
 }
 
 CPhysShape* PhysShapeCreateHeightField(const PhysHeightFieldInfo& info) {

@@ -72,6 +72,7 @@ void CPhysWorldImpl::Candidates(const btVector3& min, const btVector3& max, uint
 }
 
 void CPhysWorldImpl::Unlink(CPhysBody* body) {
+    ForgetCallbacks(body);
     for (CPhysPhantom* phantom : m_phantoms)
         phantom->GetImpl()->Forget(phantom, body);
     m_world.removeRigidBody(body->GetImpl()->m_body);
@@ -122,6 +123,8 @@ void CPhysWorld::AddBody(CPhysBody* body, bool activate) {
                                  static_cast<int>(m_impl->m_layers.GetRow(layer)));
     if (activate)
         rigid->activate(true);
+    if (!body->GetImpl()->m_callbacks.empty())
+        m_impl->m_callbackBodies.push_back(body);
     for (IPhysEntityListener* listener : body->GetImpl()->m_entityListeners)
         listener->OnEntityAdded(body);
 }
@@ -332,12 +335,14 @@ void CPhysWorldImpl::DeliverContacts() {
     }
 }
 
-// Contacts at the new positions, for queries and the phantoms' overlaps;
-// the listeners heard of the step's contacts in Integrate.
+// Contacts at the new positions, for queries and the overlaps of phantoms
+// and callback shapes; the listeners heard of the step's contacts in
+// Integrate.
 void CPhysWorld::Collide() {
     m_impl->m_world.performDiscreteCollisionDetection();
     for (CPhysPhantom* phantom : m_impl->m_phantoms)
         phantom->RefreshBroadphase();
+    m_impl->RefreshCallbacks();
 }
 
 void CPhysWorld::AdvanceTime() {

@@ -156,6 +156,7 @@ enum EPhysShapeType : uint32_t {
     PHYS_SHAPE_SCALED_MESH,
     PHYS_SHAPE_LIST,
     PHYS_SHAPE_PHANTOM_CALLBACK,
+    PHYS_SHAPE_BOUNDING_VOLUME,
 };
 
 class CPhysShapeImpl;
@@ -166,7 +167,8 @@ public:
     EPhysShapeType GetType() const;
     // The box of the shape placed by the transform.
     Aabb GetAabb(const PhysTransform& transform) const;
-    // List shapes: the child count and a child (no reference taken).
+    // List shapes: the child count and a child (no reference taken); a
+    // bounding volume's children are its volume and its child.
     unsigned GetChildCount() const;
     CPhysShape* GetChild(unsigned index) const;
     CPhysShapeImpl* GetImpl() const { return m_impl; }
@@ -197,8 +199,33 @@ CPhysShape* PhysShapeCreateScaledMesh(CPhysShape* mesh, float scale);
 // Children placed at the list's origin; takes a reference to each.
 // Hit records name the child by its index.
 CPhysShape* PhysShapeCreateList(CPhysShape* const* children, unsigned count);
-// A shape that reports bodies entering and leaving its box to the listener.
+// A shape that reports bodies entering and leaving it to the listener: as
+// the volume of a bounding-volume shape it stands for that shape's child,
+// elsewhere for the point at its origin. It has no contact response and
+// gives no hits.
 CPhysShape* PhysShapeCreatePhantomCallback(IPhysPhantomListener* listener);
+
+class CPhysCollidable;
+
+// Asked by a ray-castable callback shape whether a ray that reached the
+// collidable carrying it goes on.
+class IPhysPhantomRayFilter {
+public:
+    virtual bool AcceptRay(const CPhysCollidable* target) = 0;
+
+protected:
+    ~IPhysPhantomRayFilter() = default;
+};
+
+// A callback shape that also answers rays: a ray the filter accepts (null
+// accepts every one) goes on into the child of the bounding-volume shape
+// whose volume it is; without such a parent it asserts and gives no hit.
+CPhysShape* PhysShapeCreatePhantomCallbackRaycast(IPhysPhantomListener* listener,
+                                                  IPhysPhantomRayFilter* filter);
+// A callback shape (the volume) over the child it reports overlaps of; the
+// child gives no contact response and no hits of its own. Takes a reference
+// to each; null (with an Error line) when the volume is no callback shape.
+CPhysShape* PhysShapeCreateBoundingVolume(CPhysShape* volume, CPhysShape* child);
 
 // Sampled height field: xRes by zRes samples, height(i, j) along the
 // field's y axis, sample (i, j) at (i * scale.x, height * scale.y,

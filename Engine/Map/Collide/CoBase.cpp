@@ -2,6 +2,7 @@
 
 #include "Core/Common/Assert.h"
 #include "Engine/Map/Collide/CoDrive.h"
+#include "Engine/Map/Collide/CoOrder.h"
 #include "Engine/Map/Collide/CoPhantom.h"
 
 namespace MapCollide {
@@ -136,6 +137,7 @@ void CColliderBase::ReleaseBody() {
 }
 
 void CColliderBase::EnterScene() {
+    const CColliderOrderScope order(m_scene);
     m_flags |= COLLIDER_FLAG_ENTERED_SCENE;
     if (m_rigidBody)
         m_scene->AddEntity(m_rigidBody);
@@ -143,6 +145,7 @@ void CColliderBase::EnterScene() {
 }
 
 void CColliderBase::LeaveScene() {
+    const CColliderOrderScope order(m_scene);
     if (m_scene->IsAdvancing()) {
         m_flags |= COLLIDER_FLAG_LEAVE_PENDING;
         m_scene->AddCleanup(this);
@@ -158,6 +161,25 @@ void CColliderBase::LeaveScene() {
 }
 
 void CColliderBase::Destroy() {
+    if (DestroyWaitsForOrder())
+        return;
+    const CColliderOrderScope order(m_scene);
+    DestroyNow();
+}
+
+bool CColliderBase::DestroyWaitsForOrder() {
+    if (m_destroyNow) {
+        m_destroyNow = false;
+        return false;
+    }
+    if (m_scene->IsAdvancing() || !m_scene->IsInOrder())
+        return false;
+    m_flags |= COLLIDER_FLAG_DESTROY_PENDING;
+    m_scene->AddCleanup(this);
+    return true;
+}
+
+void CColliderBase::DestroyNow() {
     if (m_scene->IsAdvancing()) {
         m_flags |= COLLIDER_FLAG_DESTROY_PENDING;
         m_flags &= ~COLLIDER_FLAG_AWAKE;
@@ -178,7 +200,9 @@ void CColliderBase::Destroy() {
 }
 
 // Leaving comes first: a collider may leave the scene, lose its phantom
-// and be destroyed in one pass.
+// and be destroyed in one pass. The pass counts as an order, so a listener
+// that destroys the collider while it leaves waits for the destruction here
+// (or for the pass's next round).
 void CColliderBase::RunDeferred() {
     if (m_flags & COLLIDER_FLAG_LEAVE_PENDING) {
         m_flags &= ~COLLIDER_FLAG_LEAVE_PENDING;
@@ -191,6 +215,7 @@ void CColliderBase::RunDeferred() {
     }
     if (m_flags & COLLIDER_FLAG_DESTROY_PENDING) {
         m_flags &= ~COLLIDER_FLAG_DESTROY_PENDING;
+        m_destroyNow = true;
         Destroy();
     }
 }
@@ -262,6 +287,7 @@ void CColliderBase::GetVisibleColliders(uint32_t kindMask, std::vector<ICollider
 }
 
 void CColliderBase::SetParentPlatform(int32_t sectionId) {
+    const CColliderOrderScope order(m_scene);
     IMovingPlatform* platform = sectionId == -1 ? nullptr : m_scene->GetSectionCollider(sectionId);
     if (platform != m_parentMovingPlatform) {
         LeavePlatform();

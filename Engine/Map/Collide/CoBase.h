@@ -103,9 +103,11 @@ public:
     void ReleaseBody();
     void EnterScene();
     void LeaveScene();
-    // Deferred while the kit steps; otherwise tells the listener, hands it
-    // what is queued for it and deletes the collider.
-    void Destroy();
+    // Deferred while the kit steps or an order runs (until the outermost
+    // returns); otherwise tells the listener, hands it what is queued for it
+    // and deletes the collider. A collider with more to undo overrides it,
+    // asking DestroyWaitsForOrder first and ending in DestroyNow.
+    virtual void Destroy();
 
     void CreateVisibilityPhantom(uint32_t layerMask, const Vec3& halfExtents);
     void DestroyVisibilityPhantom();
@@ -141,6 +143,12 @@ public:
     void Post(uint32_t kind, const ColliderNotifyPayload& payload = {});
 
 protected:
+    // Inside an order outside a step: marks the collider for the cleanup
+    // pass that follows the outermost order, and answers true.
+    bool DestroyWaitsForOrder();
+    // Destroy's work once no order waits (deferred still while the kit steps).
+    void DestroyNow();
+
     uint32_t m_flags = 0;
 
 private:
@@ -155,6 +163,9 @@ private:
     CCollideScene* m_scene;
     std::unique_ptr<CPhantomVisibility> m_visibilityPhantom;
     IMovingPlatform* m_parentMovingPlatform = nullptr;
+    // Set by the cleanup pass for the one Destroy it runs: that call waits
+    // for no order, any other that a listener makes meanwhile does.
+    bool m_destroyNow = false;
 };
 
 // The collider of an entity on one of the collider layers (1 to 10), or

@@ -8,6 +8,7 @@
 #include "Core/Basics/MathQuat.h"
 #include "Engine/Map/Collide/CoCharacterCollect.h"
 #include "Engine/Map/Collide/CoCreateCheck.h"
+#include "Engine/Map/Collide/CoOrder.h"
 #include "Engine/Map/Collide/CoShapeKey.h"
 #include "Engine/Map/Collide/CoShapeSphere.h"
 
@@ -120,6 +121,7 @@ void CColliderCharacter::EnterScene() {
     ASSERTMSG(!IsInScene(), "!m_flags.TestBits(COLLIDER_FLAG_ENTERED_SCENE)");
     if (IsInScene())
         return;
+    const CColliderOrderScope order(GetScene());
     GetScene()->AddPhantom(m_proxyPhantom);
     GetScene()->AddPhantom(m_stepPhantom);
     CColliderBase::EnterScene();
@@ -130,6 +132,7 @@ void CColliderCharacter::LeaveScene() {
     ASSERTMSG(IsInScene(), "m_flags.TestBits(COLLIDER_FLAG_ENTERED_SCENE)");
     if (!IsInScene())
         return;
+    const CColliderOrderScope order(GetScene());
     Sleep();
     ClearMoveTo();
     CColliderBase::LeaveScene();
@@ -138,12 +141,15 @@ void CColliderCharacter::LeaveScene() {
 }
 
 void CColliderCharacter::Destroy() {
+    if (DestroyWaitsForOrder())
+        return;
+    const CColliderOrderScope order(GetScene());
     Sleep();
     if (IsInScene())
         LeaveScene();
     if (GetVisibilityPhantom())
         DestroyVisibilityPhantom();
-    CColliderBase::Destroy();
+    DestroyNow();
 }
 
 void CColliderCharacter::Resettle() {
@@ -256,13 +262,15 @@ bool CColliderCharacter::RayCast(const Point3f& from, const Point3f& to, Collide
 void CColliderCharacter::Jump() {
     if (!IsInScene())
         return;
+    const CColliderOrderScope order(GetScene());
     Wake();
     m_flags |= CHARACTER_FLAG_JUMP;
 }
 
 void CColliderCharacter::JumpTimed(uint32_t durationMs) {
-    if (!IsInScene())
+    if (!IsInScene() || !CollideOrderAccepts(durationMs != 0, "durationMs"))
         return;
+    const CColliderOrderScope order(GetScene());
     m_jumpDurationMs = durationMs;
     Wake();
     m_flags |= CHARACTER_FLAG_JUMP | CHARACTER_FLAG_JUMP_TIMED;
@@ -284,22 +292,24 @@ void CColliderCharacter::ApplyMoveFlags(uint32_t moveFlags) {
 void CColliderCharacter::SetMoveDirection(const Vec3& direction, uint32_t moveFlags) {
     if (!IsInScene())
         return;
+    // Neither a unit nor a zero vector (not a number among them): refused.
+    const bool isUnit = CoCharIsUnit(direction);
+    const bool isZero = MathLengthSq(direction) <= 0.0001f;
+    if (!CollideOrderAccepts(isUnit || isZero, "isUnit || isZero"))
+        return;
+    const CColliderOrderScope order(GetScene());
     ApplyMoveFlags(moveFlags);
     if (m_flags & CHARACTER_FLAG_MOVING_TO_TARGET)
         ClearMoveTo();
-    const bool isUnit = CoCharIsUnit(direction);
-    const bool isZero = MathLengthSq(direction) <= 0.0001f;
-    ASSERTMSG(isUnit || isZero, "isUnit || isZero");
-    if (isUnit)
-        m_moveDirection = {direction.x, direction.y, -direction.z};
-    else if (isZero)
-        m_moveDirection = {0, 0, 0};
+    m_moveDirection = isUnit ? Vec3{direction.x, direction.y, -direction.z} : Vec3{0, 0, 0};
     Wake();
 }
 
 void CColliderCharacter::MoveTo(const Point3f& target, uint32_t moveFlags) {
-    if (!IsInScene())
+    if (!IsInScene() ||
+        !CollideOrderAccepts(CollidePointInside(*GetScene(), target), "m_scene->BroadphaseContains(worldPosition)"))
         return;
+    const CColliderOrderScope order(GetScene());
     ApplyMoveFlags(moveFlags);
     m_targetPosition = PhysVecFromGame({target.x, target.y, target.z});
     m_flags |= CHARACTER_FLAG_MOVING_TO_TARGET;
@@ -311,13 +321,25 @@ void CColliderCharacter::MoveTo(const Point3f& target, uint32_t moveFlags) {
 }
 
 void CColliderCharacter::SetFacing(const Vec3& direction) {
-    ASSERTMSG(CoCharIsUnit(direction), "MathIsUnitVector(facing, EPSILON_POINT_COMPARE)");
+    if (!CollideOrderAccepts(CoCharIsUnit(direction), "MathIsUnitVector(facing, EPSILON_POINT_COMPARE)"))
+        return;
     m_facing = {direction.x, direction.y, -direction.z};
 }
 
 void CColliderCharacter::SetFacingWorld(const Vec3& direction) {
-    ASSERTMSG(CoCharIsUnit(direction), "MathIsUnitVector(facing, 0.01f)");
+    if (!CollideOrderAccepts(CoCharIsUnit(direction), "MathIsUnitVector(facing, 0.01f)"))
+        return;
     m_facing = CollideCharacterFacingLocal(*this, direction);
+}
+
+void CColliderCharacter::SetGravity(float gravity) {
+    if (CollideOrderAccepts(std::isfinite(gravity), "std::isfinite(gravity)"))
+        m_gravity = -gravity * PHYS_KIT_PER_GAME;
+}
+
+void CColliderCharacter::SetMoveSpeed(float speed) {
+    if (CollideOrderAccepts(CollideFiniteNotNegative(speed), "speed >= 0"))
+        m_moveSpeed = speed * PHYS_KIT_PER_GAME;
 }
 
 void CColliderCharacter::SetSwimmingDisabled(bool on) {
@@ -327,11 +349,13 @@ void CColliderCharacter::SetSwimmingDisabled(bool on) {
 void CColliderCharacter::Stop() {
     if (!IsInScene())
         return;
+    const CColliderOrderScope order(GetScene());
     Wake();
     ClearMoveTo();
 }
 
 void CColliderCharacter::Teleport(const Point3f& point) {
+    const CColliderOrderScope order(GetScene());
     Point3f place = point;
     if (!GetScene()->BroadphaseContains(WorldPointOf(point)))
         place = m_lastGoodPosition;
@@ -342,14 +366,16 @@ void CColliderCharacter::Teleport(const Point3f& point) {
 }
 
 void CColliderCharacter::TeleportAndAdvance(const Point3f& point) {
+    const CColliderOrderScope order(GetScene());
     Teleport(point);
     m_flags |= CHARACTER_FLAG_ADVANCE_ONCE;
     Wake();
 }
 
 void CColliderCharacter::SetMoveState(const CollideMoveState& state) {
-    if (!IsInScene())
+    if (!IsInScene() || !CollideOrderAccepts(CollideFiniteVector(state.velocity), "CollideFiniteVector(velocity)"))
         return;
+    const CColliderOrderScope order(GetScene());
     Point3f place = {state.position.x, state.position.y, state.position.z, uint32_t(state.tag)};
     Vec3 velocity = PhysVecFromGame(state.velocity);
     if (GetScene()->BroadphaseContains(WorldPointOf(place))) {

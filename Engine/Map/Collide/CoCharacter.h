@@ -183,12 +183,12 @@ public:
     // The target's tag is not used.
     void MoveTo(const Point3f& target, uint32_t moveFlags) override;
     void SetMoveState(const CollideMoveState& state) override;
-    void SetGravity(float gravity) override { m_gravity = -gravity * PHYS_KIT_PER_GAME; }
+    void SetGravity(float gravity) override;
     void SetFacing(const Vec3& direction) override;
     void SetFacingWorld(const Vec3& direction) override;
     void Teleport(const Point3f& point) override;
     void TeleportAndAdvance(const Point3f& point) override;
-    void SetMoveSpeed(float speed) override { m_moveSpeed = speed * PHYS_KIT_PER_GAME; }
+    void SetMoveSpeed(float speed) override;
     void SetSwimmingDisabled(bool on) override;
     void Stop() override;
 

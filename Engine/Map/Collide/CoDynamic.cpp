@@ -3,6 +3,7 @@
 #include "Core/Common/Assert.h"
 #include "Core/Platform/Common/Perf.h"
 #include "Engine/Map/Collide/CoCreateCheck.h"
+#include "Engine/Map/Collide/CoOrder.h"
 #include "Engine/Map/Collide/CoPhantom.h"
 #include "Engine/Map/Collide/CoShape.h"
 #include "Engine/Map/Collide/CoShapeKey.h"
@@ -40,6 +41,7 @@ public:
 
     // IColliderDynamic.
     void DestroyCollider() override;
+    void Destroy() override;
     void EnterScene() override;
     void LeaveScene() override;
     Vec3 GetVelocity() override { return PhysVecToGame(GetRigidBody()->GetLinearVelocity()); }
@@ -64,6 +66,8 @@ private:
     Vec3 KitInterpolated() const;
     Vec3 TargetWorld();
     void Head(uint32_t mode, const Point3f& target, float speed);
+    // Asserted when the point lies off the world.
+    bool AcceptsPoint(const Point3f& point);
     // The body's velocity for the mode towards the target.
     void Steer();
     void GiveVelocity(const Vec3& kitVelocity);
@@ -122,13 +126,23 @@ void CColliderDynamic::Steer() {
 }
 
 void CColliderDynamic::Head(uint32_t mode, const Point3f& target, float speed) {
+    if (!AcceptsPoint(target) || !CollideOrderAccepts(CollideFinitePositive(speed), "speed > 0"))
+        return;
+    const CColliderOrderScope order(GetScene());
     m_desiredSpeed = speed * PHYS_KIT_PER_GAME;
     m_mode = mode;
     m_target = target;
     Steer();
 }
 
+bool CColliderDynamic::AcceptsPoint(const Point3f& point) {
+    return CollideOrderAccepts(CollidePointInside(*GetScene(), point), "m_scene->BroadphaseContains(worldPosition)");
+}
+
 void CColliderDynamic::SetVelocity(const Vec3& velocity) {
+    if (!CollideOrderAccepts(CollideFiniteVector(velocity), "CollideFiniteVector(velocity)"))
+        return;
+    const CColliderOrderScope order(GetScene());
     m_mode = DYNAMIC_MODE_BALLISTIC;
     m_desiredSpeed = std::sqrt(velocity.x * velocity.x + velocity.y * velocity.y) * PHYS_KIT_PER_GAME;
     GiveVelocity(PhysVecFromGame(velocity));
@@ -136,8 +150,9 @@ void CColliderDynamic::SetVelocity(const Vec3& velocity) {
 
 void CColliderDynamic::Retarget(const Point3f& target) {
     ASSERTMSG(m_desiredSpeed != 0.0f, "m_desiredSpeed");
-    if (m_desiredSpeed == 0.0f)
+    if (m_desiredSpeed == 0.0f || !AcceptsPoint(target))
         return;
+    const CColliderOrderScope order(GetScene());
     const Vec3 current = TargetWorld();
     Vec3 next;
     GetScene()->ToWorldPoint(&next, target);
@@ -151,13 +166,13 @@ void CColliderDynamic::Retarget(const Point3f& target) {
 }
 
 void CColliderDynamic::Teleport(const Point3f& position) {
+    if (!AcceptsPoint(position))
+        return;
+    const CColliderOrderScope order(GetScene());
     SetParentFromPoint(position);
     Vec3 world;
     GetScene()->ToWorldPoint(&world, position);
-    const Vec3 kit = PhysVecFromGame(world);
-    ASSERTMSG(GetScene()->BroadphaseContains(kit), "m_scene->BroadphaseContains(worldPosition)");
-    if (GetScene()->BroadphaseContains(kit))
-        GetRigidBody()->SetPosition(kit);
+    GetRigidBody()->SetPosition(PhysVecFromGame(world));
 }
 
 void CColliderDynamic::GetDynamicState(CollideDynamicState* out) {
@@ -172,10 +187,17 @@ void CColliderDynamic::GetDynamicState(CollideDynamicState* out) {
 }
 
 void CColliderDynamic::SetDynamicState(const CollideDynamicState& state) {
+    const Point3f position = {state.position.x, state.position.y, state.position.z, uint32_t(state.positionTag)};
+    const Point3f target = {state.target.x, state.target.y, state.target.z, uint32_t(state.targetTag)};
+    if (!AcceptsPoint(position) || !AcceptsPoint(target) ||
+        !CollideOrderAccepts(CollideFiniteVector(state.velocity), "CollideFiniteVector(velocity)") ||
+        !CollideOrderAccepts(CollideFiniteNotNegative(state.speed), "speed >= 0"))
+        return;
+    const CColliderOrderScope order(GetScene());
     m_desiredSpeed = state.speed * PHYS_KIT_PER_GAME;
     m_mode = state.mode;
-    m_target = {state.target.x, state.target.y, state.target.z, uint32_t(state.targetTag)};
-    Teleport({state.position.x, state.position.y, state.position.z, uint32_t(state.positionTag)});
+    m_target = target;
+    Teleport(position);
     GiveVelocity(PhysVecFromGame(state.velocity));
 }
 
@@ -184,6 +206,7 @@ void CColliderDynamic::EnterScene() {
     ASSERTMSG(GetRigidBody(), "m_rigidBody");
     if (InScene() || !GetRigidBody())
         return;
+    const CColliderOrderScope order(GetScene());
     CColliderBase::EnterScene();
     GetScene()->AttachEntityListeners(GetRigidBody());
     Wake();
@@ -194,19 +217,27 @@ void CColliderDynamic::LeaveScene() {
     ASSERTMSG(InScene(), "m_flags.TestBits(COLLIDER_FLAG_ENTERED_SCENE)");
     if (!InScene() || !GetRigidBody())
         return;
+    const CColliderOrderScope order(GetScene());
     Sleep();
     GetScene()->DetachEntityListeners(GetRigidBody());
     CColliderBase::LeaveScene();
 }
 
 void CColliderDynamic::DestroyCollider() {
+    Destroy();
+}
+
+void CColliderDynamic::Destroy() {
+    if (DestroyWaitsForOrder())
+        return;
+    const CColliderOrderScope order(GetScene());
     CTelemetryZone zone("Collide::Dynamic::Destroy");
     Sleep();
     if (InScene())
         LeaveScene();
     if (GetVisibilityPhantom())
         DestroyVisibilityPhantom();
-    Destroy();
+    DestroyNow();
 }
 
 // Towards the point a step length ahead, kept one unit above the ground

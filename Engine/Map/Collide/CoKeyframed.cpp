@@ -5,6 +5,7 @@
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Map/Collide/CoCreateCheck.h"
 #include "Engine/Map/Collide/CoEntity.h"
+#include "Engine/Map/Collide/CoOrder.h"
 #include "Engine/Map/Collide/CoShapeKey.h"
 #include "Engine/Map/Collide/CollideModel.h"
 #include "Engine/Map/Collide/CollideSceneInt.h"
@@ -341,8 +342,15 @@ void CColliderKeyframed::EmptyRail() {
     m_rail->defaultSpeed = 0.0f;
 }
 
+bool CColliderKeyframed::AcceptsPlace(const Point3f& position, const Vec3& angles) {
+    return CollideOrderAccepts(CollidePointInside(*GetScene(), position), "m_scene->BroadphaseContains(worldPosition)") &&
+           CollideOrderAccepts(CollideFiniteVector(angles), "CollideFiniteVector(angles)");
+}
+
 void CColliderKeyframed::MoveTo(const Point3f& position, const Vec3& angles, uint32_t durationMs) {
-    ASSERTMSG(durationMs != 0, "durationMs");
+    if (!CollideOrderAccepts(durationMs != 0, "durationMs") || !AcceptsPlace(position, angles))
+        return;
+    const CColliderOrderScope order(GetScene());
     if (!IsMovable())
         KeyframedLogNotMovable(m_propId);
     MakeMovable();
@@ -362,6 +370,15 @@ void CColliderKeyframed::MoveOnRail(const KeyframedRail& rail) {
                "CColliderKeyframed::MoveOnRail rail contains fewer than 2 points: propId=%" PRIu64, m_propId);
         return;
     }
+    if (!CollideOrderAccepts(CollideFiniteNotNegative(rail.defaultSpeed), "speed >= 0"))
+        return;
+    for (uint32_t index = 0; index < rail.count; ++index) {
+        const KeyframedRailPoint& given = rail.points[index];
+        if (!AcceptsPlace(given.position, given.angles) ||
+            !CollideOrderAccepts(CollideFiniteNotNegative(given.speed), "speed >= 0"))
+            return;
+    }
+    const CColliderOrderScope order(GetScene());
     if (!IsMovable())
         KeyframedLogNotMovable(m_propId);
     MakeMovable();
@@ -470,13 +487,18 @@ void CColliderKeyframed::PlaceBody(const Point3f& position, const Quat& rotation
     if (KeyframedPositionsMatch(body->GetPosition(), world.transform.translation) &&
         KeyframedRotationsMatch(body->GetRotation(), world.transform.rotation))
         return;
-    ASSERTMSG(GetScene()->BroadphaseContains(world.transform.translation), "m_scene->BroadphaseContains(worldPosition)");
+    if (!CollideOrderAccepts(GetScene()->BroadphaseContains(world.transform.translation),
+                             "m_scene->BroadphaseContains(worldPosition)"))
+        return;
     body->SetTransform(world.transform);
     if (IsMovingPlatform())
         ForEachRider([this](CColliderBase* rider) { rider->OnPlatformMoved(this); });
 }
 
 void CColliderKeyframed::SetTransform(const Point3f& position, const Vec3& angles) {
+    if (!AcceptsPlace(position, angles))
+        return;
+    const CColliderOrderScope order(GetScene());
     PlaceBody(position, PhysEulerToQuaternion(angles));
 }
 
@@ -491,11 +513,17 @@ void CColliderKeyframed::StopMotion() {
 }
 
 void CColliderKeyframed::SetPosition(const Point3f& position) {
+    if (!AcceptsPlace(position, {0, 0, 0}))
+        return;
+    const CColliderOrderScope order(GetScene());
     StopMotion();
     PlaceBody(position, GetRigidBody()->GetRotation());
 }
 
 void CColliderKeyframed::SetRotation(const Vec3& angles) {
+    if (!AcceptsPlace(GetPosition(), angles))
+        return;
+    const CColliderOrderScope order(GetScene());
     StopMotion();
     PlaceBody(GetPosition(), PhysEulerToQuaternion(angles));
 }
@@ -515,6 +543,7 @@ void CColliderKeyframed::SetSequence(uint32_t first, uint32_t second) {
         m_flags |= KEYFRAMED_FLAG_SEQUENCE_PENDING;
         return;
     }
+    const CColliderOrderScope order(GetScene());
     ApplySequence(sequence);
 }
 
@@ -551,13 +580,16 @@ CPhysSectionFrame CColliderKeyframed::GetTargetSectionFrame() {
 }
 
 void CColliderKeyframed::Destroy() {
+    if (DestroyWaitsForOrder())
+        return;
+    const CColliderOrderScope order(GetScene());
     Sleep();
     // No rider may keep naming a platform that is gone.
     ForEachRider([this](CColliderBase* rider) { rider->OnPlatformRemoved(this); });
     m_riders.clear();
     if ((m_flags & KEYFRAMED_FLAG_FROM_MAP_PROP) && !GetScene()->IsAdvancing())
         ReturnProp();
-    CColliderBase::Destroy();
+    DestroyNow();
 }
 
 }  // namespace MapCollide

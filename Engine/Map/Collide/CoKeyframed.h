@@ -184,6 +184,8 @@ private:
     void DriveBody();
     void PlaceBody(const Point3f& position, const Quat& rotation);
     void StopMotion();
+    // Asserted when the point lies off the world or an angle is not finite.
+    bool AcceptsPlace(const Point3f& position, const Vec3& angles);
     void ApplySequence(uint64_t sequence);
     void EmptyRail();
     PhysTransform StopTransform(const KeyframedRailStop& stop) const;
@@ -214,15 +216,19 @@ IColliderKeyframed* CollideCreateKeyframedBox(MapCollide::CCollideScene* scene, 
                                               IColliderNotify* notify);
 
 // A collider over a collision model by file name, loaded through the
-// scene's geometry set; null when the scene cannot load it. A prop id of 0
-// takes a fresh one from the scene.
+// scene's geometry set; null when the scene cannot load it, for a position
+// outside the scene's broad-phase box, angles that are not finite or a scale
+// that is not finite and positive. A prop id of 0 takes a fresh one from the
+// scene.
 IColliderKeyframed* CollideCreateKeyframedModel(MapCollide::CCollideScene* scene, const char16_t* modelFileName,
                                                 const Point3f& position, uint64_t propId, float scale,
                                                 const Vec3& angles, uint64_t sequence, uint32_t flags,
                                                 IColliderNotify* notify);
 // A collider over a prop the map placed, taken from the scene (it goes back
-// when the collider is destroyed); null without such a prop. A position
-// whose x is +infinity keeps the prop's own placement.
+// when the collider is destroyed); null without such a prop, or (the prop
+// staying the map's) for a position outside the broad-phase box or angles
+// that are not finite. A position whose x is +infinity keeps the prop's own
+// placement.
 IColliderKeyframed* CollideCreateKeyframedMapProp(MapCollide::CCollideScene* scene, uint64_t propId,
                                                   const Point3f& position, const Vec3& angles, uint64_t sequence,
                                                   uint32_t flags, IColliderNotify* notify);

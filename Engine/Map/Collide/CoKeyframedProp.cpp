@@ -2,6 +2,7 @@
 // name, or one the map placed and lends for the collider's life.
 
 #include "Core/Common/Assert.h"
+#include "Engine/Map/Collide/CoCreateCheck.h"
 #include "Engine/Map/Collide/CoEntity.h"
 #include "Engine/Map/Collide/CoKeyframed.h"
 #include "Engine/Map/Collide/CollideModel.h"
@@ -109,7 +110,8 @@ IColliderKeyframed* CollideCreateKeyframedModel(MapCollide::CCollideScene* scene
                                                 IColliderNotify* notify) {
     using namespace MapCollide;
     ASSERTMSG(modelFileName, "modelFilename");
-    if (!scene || !modelFileName)
+    if (!scene || !modelFileName || !CollideColliderPlaceable(*scene, position, 0.0f, 0.0f) ||
+        !CollideFiniteVector(angles) || !CollideFinitePositive(scale))
         return nullptr;
     CGeometry* geometry = scene->LoadCollisionModel(modelFileName);
     if (!geometry)
@@ -126,13 +128,14 @@ IColliderKeyframed* CollideCreateKeyframedMapProp(MapCollide::CCollideScene* sce
                                                   const Point3f& position, const Vec3& angles, uint64_t sequence,
                                                   uint32_t flags, IColliderNotify* notify) {
     using namespace MapCollide;
-    if (!scene)
+    const bool keepPlacement = std::isinf(position.x) && position.x > 0.0f;
+    if (!scene || (!keepPlacement && (!CollideColliderPlaceable(*scene, position, 0.0f, 0.0f) ||
+                                      !CollideFiniteVector(angles))))
         return nullptr;
     std::unique_ptr<CModelProp> prop(scene->TakeProp(propId));
     if (!prop)
         return nullptr;
     CPhysBody* placed = prop->GetModelRigidBody();
-    const bool keepPlacement = std::isinf(position.x) && position.x > 0.0f;
     if (keepPlacement && !placed) {
         // Nothing tells where the prop stands: the map keeps it.
         scene->AdoptProp(propId, prop.release());

@@ -137,6 +137,71 @@ TEST_F(CoKeyframedPropTest, CreationFailsWithoutThePropOrTheModel) {
     EXPECT_TRUE(PropIsTheMaps());
 }
 
+TEST_F(CoKeyframedPropTest, CreationRefusesPointsOffTheWorldAndNonFiniteValues) {
+    m_scene->SetGeometrySet(&m_set);
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        const char* name;
+        Point3f at;
+        Vec3 angles;
+        float scale;
+    } cases[] = {
+        {"x not a number", {nan, 3072, 0, 0}, {0, 0, 0}, 1},
+        {"y infinite", {3072, -inf, 0, 0}, {0, 0, 0}, 1},
+        {"off the world", {1e6f, 3072, 0, 0}, {0, 0, 0}, 1},
+        {"angle not a number", kPropTestPlace, {0, nan, 0}, 1},
+        {"angle infinite", kPropTestPlace, {inf, 0, 0}, 1},
+        {"scale not a number", kPropTestPlace, {0, 0, 0}, nan},
+        {"scale zero", kPropTestPlace, {0, 0, 0}, 0},
+        {"scale negative", kPropTestPlace, {0, 0, 0}, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CollideCreateKeyframedModel(m_scene.get(), u"door", c.at, 0, c.scale, c.angles, 0, 0, nullptr),
+                  nullptr);
+        if (c.scale == 1) {
+            EXPECT_EQ(CollideCreateKeyframedMapProp(m_scene.get(), kPropTestId, c.at, c.angles, 0, 0, nullptr),
+                      nullptr);
+        }
+        EXPECT_TRUE(PropIsTheMaps());
+    }
+    CColliderKeyframed* collider = NewMapProp(kPropTestPlace, 0);
+    ASSERT_NE(collider, nullptr);
+    collider->Destroy();
+}
+
+// Destroys its collider when the kit finds it crossing the broad-phase
+// border, inside the kit's step.
+class CPropTestBorderListener final : public IColliderNotify {
+public:
+    void OnBorderCrossed() override {
+        if (collider)
+            collider->Destroy();
+        collider = nullptr;
+    }
+    void OnColliderDestroyed() override { ++destroyed; }
+    IColliderKeyframed* collider = nullptr;
+    int destroyed = 0;
+};
+
+TEST_F(CoKeyframedPropTest, AMapPropColliderDestroyedInsideAStepGivesThePropBack) {
+    CPropTestBorderListener listener;
+    listener.collider =
+        CollideCreateKeyframedMapProp(m_scene.get(), kPropTestId, kPropTestPlace, {0, 0, 0}, 0,
+                                      KEYFRAMED_CREATE_MOVABLE, &listener);
+    ASSERT_NE(listener.collider, nullptr);
+    listener.collider->EnterScene();
+    // Kit x 383.5 lies inside the broad-phase box (up to 384); the 2 unit box
+    // there does not.
+    listener.collider->MoveTo({383.5f * 32.0f, 3072.0f, 0.0f, 0}, {0, 0, 0}, 40);
+    for (int step = 0; step < 4 && listener.collider; ++step)
+        m_scene->Advance(0.04f);
+    ASSERT_EQ(listener.collider, nullptr) << "the body never crossed the border";
+    EXPECT_EQ(listener.destroyed, 1);
+    EXPECT_TRUE(PropIsTheMaps());
+}
+
 TEST_F(CoKeyframedPropTest, AModelColliderLoadsItsModelByNameAndTakesAFreshIdForZero) {
     m_scene->SetGeometrySet(&m_set);
     const Point3f at = {3072.0f, 3200.0f, 0.0f, 0};  // kit (96, 100, 0)

@@ -110,14 +110,19 @@ bool CollideListenerEntityPair(const CPhysCollidable* a, const CPhysCollidable* 
     return true;
 }
 
+ICollider* CListenerCallbackShape::ColliderOfKind(IEntity* entity) const {
+    if (!entity || !CoListenerInMask(entity->GetLayer(), COLLIDE_COLLIDER_LAYERS))
+        return nullptr;
+    ICollider* collider = CollideEntityCollider(entity);
+    return collider && collider->GetColliderKind() == m_kind ? collider : nullptr;
+}
+
 IEntityOverlapTarget* CListenerCallbackShape::Select(const CPhysCollidable* a, const CPhysCollidable* b,
                                                      CollideEntityPair* pair) const {
     if (!CollideListenerEntityPair(a, b, pair))
         return nullptr;
-    ICollider* collider = CollideEntityCollider(pair->first);
-    if (!collider || collider->GetColliderKind() != m_kind)
-        return nullptr;
-    return dynamic_cast<IEntityOverlapTarget*>(collider->GetColliderBase());
+    ICollider* collider = ColliderOfKind(pair->first);
+    return collider ? dynamic_cast<IEntityOverlapTarget*>(collider->GetColliderBase()) : nullptr;
 }
 
 void CListenerCallbackShape::OnOverlapAdded(CPhysCollidable* phantom, CPhysCollidable* other) {
@@ -130,6 +135,21 @@ void CListenerCallbackShape::OnOverlapRemoved(CPhysCollidable* phantom, CPhysCol
     CollideEntityPair pair;
     if (IEntityOverlapTarget* target = Select(phantom, other, &pair))
         target->OnOverlapLeft(pair);
+}
+
+bool CListenerCallbackShapeRaycasted::AcceptRay(const CPhysCollidable* target) {
+    return ColliderOfKind(CollideEntityOfCollidable(target)) != nullptr;
+}
+
+CollideCallbackShapes::CollideCallbackShapes()
+    : listener(COLLIDE_CALLBACK_SHAPE_KIND),
+      raycastedListener(COLLIDE_CALLBACK_SHAPE_KIND),
+      shape(PhysShapeCreatePhantomCallback(&listener)),
+      raycasted(PhysShapeCreatePhantomCallbackRaycast(&raycastedListener, &raycastedListener)) {}
+
+CollideCallbackShapes::~CollideCallbackShapes() {
+    shape->Release();
+    raycasted->Release();
 }
 
 }  // namespace MapCollide

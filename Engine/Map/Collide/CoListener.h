@@ -3,8 +3,9 @@
 // that tells entities their body left the world box, the contact listener
 // that turns contact points of layer-3 (dynamic) bodies into contact records
 // and disables most of them, the entity listener that attaches the contact
-// listener to bodies, and the phantom callback shape's listener that tells
-// colliders of one kind about overlapping entities.
+// listener to bodies, and the two phantom callback shapes (plain and
+// ray-castable) whose listeners tell colliders of one kind about
+// overlapping entities.
 
 #include "Engine/Map/Collide/CoDebugView.h"
 #include "Engine/Map/Collide/CollideNotify.h"
@@ -78,11 +79,17 @@ protected:
 };
 
 // Tells the first entity of a pair whose collider has the shape's kind.
-class CListenerCallbackShape final : public IPhysPhantomListener {
+class CListenerCallbackShape : public IPhysPhantomListener {
 public:
     explicit CListenerCallbackShape(uint32_t kind) : m_kind(kind) {}
+    virtual ~CListenerCallbackShape() = default;
     void OnOverlapAdded(CPhysCollidable* phantom, CPhysCollidable* other) override;
     void OnOverlapRemoved(CPhysCollidable* phantom, CPhysCollidable* other) override;
+
+protected:
+    // The collider of an entity on the collider layers when it has the
+    // shape's kind, else null.
+    ICollider* ColliderOfKind(IEntity* entity) const;
 
 private:
     IEntityOverlapTarget* Select(const CPhysCollidable* a, const CPhysCollidable* b,
@@ -91,15 +98,36 @@ private:
     uint32_t m_kind;
 };
 
+// The same, and rays into a body of the kind go on into the child of the
+// bounding volume whose volume the shape is; others give no hit.
+class CListenerCallbackShapeRaycasted final : public CListenerCallbackShape, public IPhysPhantomRayFilter {
+public:
+    explicit CListenerCallbackShapeRaycasted(uint32_t kind) : CListenerCallbackShape(kind) {}
+    bool AcceptRay(const CPhysCollidable* target) override;
+};
+
+// The scene's two kit callback shapes over their listeners.
+struct CollideCallbackShapes {
+    CollideCallbackShapes();
+    ~CollideCallbackShapes();
+    CollideCallbackShapes(const CollideCallbackShapes&) = delete;
+    CollideCallbackShapes& operator=(const CollideCallbackShapes&) = delete;
+
+    CListenerCallbackShape listener;
+    CListenerCallbackShapeRaycasted raycastedListener;
+    CPhysShape* shape;
+    CPhysShape* raycasted;
+};
+
 // The scene's kit hooks and its debug view, made with the scene.
 struct CollideSceneListeners {
     explicit CollideSceneListeners(CCollideScene* scene)
-        : contact(scene), entity(&contact), callback(COLLIDE_CALLBACK_SHAPE_KIND) {}
+        : contact(scene), entity(&contact) {}
 
     CListenerBroadphaseBorder border;
     CListenerContact contact;
     CListenerEntity entity;
-    CListenerCallbackShape callback;
+    CollideCallbackShapes callback;
     CCollideDebugView debugView;
 };
 

@@ -30,7 +30,11 @@ CCollideDebugView& CCollideScene::DebugView() {
 }
 
 IPhysPhantomListener* CCollideScene::CallbackShapeListener() {
-    return &m_listeners->callback;
+    return &m_listeners->callback.listener;
+}
+
+CPhysShape* CCollideScene::CallbackShape(bool raycasted) {
+    return raycasted ? m_listeners->callback.raycasted : m_listeners->callback.shape;
 }
 
 }  // namespace MapCollide

@@ -1,6 +1,6 @@
 // The scene's kit listeners: contact records and disabled points by layer
-// and event, the callback shape's listener by kind, the broad-phase border
-// and the platform of an object id.
+// and event, the callback shapes by kind and layer in the scene's world, the
+// broad-phase border and the platform of an object id.
 
 #include "Engine/Map/Collide/CoListener.h"
 
@@ -26,16 +26,18 @@ public:
     std::vector<CollideHit> hits;
 };
 
-// A half-unit box of the layer at the kit position naming the entity (or
-// nothing); one reference for the caller.
-CPhysBody* CoListenerTestBody(unsigned layer, const Vec3& position, IEntity* entity) {
-    CPhysShape* box = PhysShapeCreateBox({0.5f, 0.5f, 0.5f});
+// A fixed body of the layer at the kit position naming the entity (or
+// nothing), of the shape (taking the caller's reference) or a half-unit
+// box; one reference for the caller.
+CPhysBody* CoListenerTestBody(unsigned layer, const Vec3& position, IEntity* entity, CPhysShape* shape = nullptr) {
+    if (!shape)
+        shape = PhysShapeCreateBox({0.5f, 0.5f, 0.5f});
     PhysBodyInfo info;
-    info.shape = box;
+    info.shape = shape;
     info.layer = layer;
     info.position = position;
     CPhysBody* body = CPhysBody::Create(info);
-    box->Release();
+    shape->Release();
     body->SetUserData(entity ? CollideEntityUserData(entity) : 0);
     return body;
 }
@@ -43,11 +45,17 @@ CPhysBody* CoListenerTestBody(unsigned layer, const Vec3& position, IEntity* ent
 // A collider of any kind on layer 2 that hears of callback shape overlaps.
 class CoListenerTestTarget final : public CColliderBase, public ICollider, public IEntityOverlapTarget {
 public:
-    CoListenerTestTarget(CCollideScene* scene, uint32_t kind) : CColliderBase(kind, scene, nullptr) {
-        CPhysBody* body = CoListenerTestBody(2, {0, 0, 0}, nullptr);
+    // Takes the caller's reference to the body (a box on layer 2 when null);
+    // the body enters the kit world when asked.
+    CoListenerTestTarget(CCollideScene* scene, uint32_t kind, CPhysBody* body = nullptr, bool enter = false)
+        : CColliderBase(kind, scene, nullptr) {
+        if (!body)
+            body = CoListenerTestBody(2, {0, 0, 0}, nullptr);
         SetBody(body, 0, CollideEntityUserData(this));
         body->Release();
         scene->LinkAsleep(this);
+        if (enter)
+            EnterScene();
     }
     void Advance(float, uint32_t) override {}
     void Resettle() override {}
@@ -179,6 +187,76 @@ TEST_F(CoListenerTest, CallbackShapeTellsTheFirstEntityOfItsKind) {
     bare->Release();
     seer->Destroy();
     otherKind->Destroy();
+}
+
+// A fixed body on the layer whose shape is the scene's callback shape over a
+// box of half size 1; it names its collider once that takes it.
+CPhysBody* CoListenerTestCarrier(CCollideScene* scene, bool raycasted, unsigned layer, const Vec3& position) {
+    CPhysShape* box = PhysShapeCreateBox({1, 1, 1});
+    CPhysShape* bounded = PhysShapeCreateBoundingVolume(scene->CallbackShape(raycasted), box);
+    box->Release();
+    return CoListenerTestBody(layer, position, nullptr, bounded);
+}
+
+struct CoListenerTestRayHits final : IPhysRayCollector {
+    void AddHit(const PhysRayHit& hit) override { hits.push_back(hit.collidable); }
+    float GetEarlyOutFraction() const override { return 1.0f; }
+    std::vector<CPhysCollidable*> hits;
+};
+
+TEST_F(CoListenerTest, PhantomCallbacksByKindAndLayerInTheScenesWorld) {
+    struct Case {
+        uint32_t kind;
+        unsigned carrierLayer;
+        unsigned otherLayer;
+        bool otherEntity;
+        bool told;
+        bool rayHit;
+    };
+    const Case cases[] = {
+        {COLLIDE_CALLBACK_SHAPE_KIND, 2, 4, true, true, true},
+        {COLLIDE_CALLBACK_SHAPE_KIND, 2, 10, true, true, true},
+        {COLLIDE_CALLBACK_SHAPE_KIND, 1, 9, true, true, true},
+        // A prop's layer pairs with the carrier's but names no collider layer.
+        {COLLIDE_CALLBACK_SHAPE_KIND, 2, 11, true, false, true},
+        // The scene's layer table keeps characters apart.
+        {COLLIDE_CALLBACK_SHAPE_KIND, 2, 1, true, false, true},
+        {COLLIDE_CALLBACK_SHAPE_KIND, 2, 4, false, false, true},
+        {COLLIDER_KIND_DYNAMIC, 2, 4, true, false, false},
+        {COLLIDER_KIND_CHARACTER, 1, 4, true, false, false},
+        {COLLIDE_CALLBACK_SHAPE_KIND, 12, 4, true, false, false},
+    };
+    CPhysWorld* world = m_scene->GetWorld()->GetKitWorld();
+    float x = 20.0f;
+    for (const Case& c : cases) {
+        for (const bool raycasted : {false, true}) {
+            x += 5.0f;
+            const Vec3 at = {x, 20, 2};
+            auto* carrier = new CoListenerTestTarget(
+                m_scene.get(), c.kind, CoListenerTestCarrier(m_scene.get(), raycasted, c.carrierLayer, at), true);
+            m_entities.push_back(std::make_unique<CTestEntity>(c.otherLayer));
+            IEntity* otherEntity = c.otherEntity ? m_entities.back().get() : nullptr;
+            CPhysBody* other = CoListenerTestBody(c.otherLayer, {x + 1.2f, 20, 2}, otherEntity);
+            m_bodies.push_back(other);
+            world->AddBody(other);
+            m_scene->Advance(COLLIDE_STEP_SECONDS);
+            m_scene->Advance(COLLIDE_STEP_SECONDS);
+            ASSERT_EQ(carrier->entered.size(), c.told ? 1u : 0u)
+                << c.kind << " " << c.carrierLayer << " " << c.otherLayer;
+            if (c.told) {
+                EXPECT_EQ(carrier->entered[0], m_entities.back().get());
+            }
+            other->SetPosition({x + 1.2f, 25, 2});
+            m_scene->Advance(COLLIDE_STEP_SECONDS);
+            EXPECT_EQ(carrier->left, carrier->entered) << c.kind << " " << c.carrierLayer << " " << c.otherLayer;
+            // Rays across the box reach it through the ray-castable shape only.
+            CoListenerTestRayHits rays;
+            world->CastRay({{x, 17, 2.5f}, {x, 23, 2.5f}, 1u << c.carrierLayer}, &rays);
+            EXPECT_EQ(rays.hits.size(), raycasted && c.rayHit ? 1u : 0u) << c.kind << " " << c.carrierLayer;
+            world->RemoveBody(other);
+            carrier->Destroy();
+        }
+    }
 }
 
 TEST_F(CoListenerTest, BorderTellsTheEntityOfABodyThatLeftTheWorld) {

@@ -3,6 +3,7 @@
 #include "Core/Basics/MathQuat.h"
 #include "Core/Common/Assert.h"
 #include "Engine/Map/Collide/CoCreateCheck.h"
+#include "Engine/Map/Collide/CoOrder.h"
 #include "Engine/Map/Collide/CoShapeKey.h"
 #include "Engine/Map/Collide/CoShapeSphere.h"
 
@@ -141,6 +142,7 @@ void CColliderCharacterSimpleClient::EnterScene() {
     ASSERTMSG(!IsInScene(), "!(m_flags & COLLIDER_FLAG_ENTERED_SCENE)");
     if (IsInScene())
         return;
+    const CColliderOrderScope order(GetScene());
     if (!m_collisionPhantom->GetWorld())
         GetScene()->AddPhantom(m_collisionPhantom);
     CColliderBase::EnterScene();
@@ -151,6 +153,7 @@ void CColliderCharacterSimpleClient::LeaveScene() {
     ASSERTMSG(IsInScene(), "m_flags & COLLIDER_FLAG_ENTERED_SCENE");
     if (!IsInScene())
         return;
+    const CColliderOrderScope order(GetScene());
     ClearMotion();
     Sleep();
     // Inside the kit's step the phantom stays in the world until later.
@@ -160,10 +163,13 @@ void CColliderCharacterSimpleClient::LeaveScene() {
 }
 
 void CColliderCharacterSimpleClient::Destroy() {
+    if (DestroyWaitsForOrder())
+        return;
+    const CColliderOrderScope order(GetScene());
     Sleep();
     if (IsInScene())
         LeaveScene();
-    CColliderBase::Destroy();
+    DestroyNow();
 }
 
 void CColliderCharacterSimpleClient::Resettle() {
@@ -302,6 +308,10 @@ void CColliderCharacterSimpleClient::Resolve() {
 void CColliderCharacterSimpleClient::AppendPoints(const Point3f* points, size_t count, uint32_t moveFlags) {
     if (!IsInScene())
         return;
+    for (size_t i = 0; i < count; ++i)
+        if (!CollideOrderAccepts(CollidePointInside(*GetScene(), points[i]), "m_scene->BroadphaseContains(worldPosition)"))
+            return;
+    const CColliderOrderScope order(GetScene());
     Wake();
     m_flags &= ~(SIMPLE_CLIENT_FLAG_TURN_TO_MOVEMENT | SIMPLE_CLIENT_FLAG_MOVE_FLAG_4);
     if (moveFlags & kSimpleClientMoveFlagTurn)
@@ -321,14 +331,20 @@ void CColliderCharacterSimpleClient::MoveTo(const Point3f& target, uint32_t move
 }
 
 void CColliderCharacterSimpleClient::SetMoveState(const CollideMoveState& state) {
-    if (!IsInScene())
+    const Point3f position = {state.position.x, state.position.y, state.position.z, uint32_t(state.tag)};
+    if (!IsInScene() ||
+        !CollideOrderAccepts(CollidePointInside(*GetScene(), position), "m_scene->BroadphaseContains(worldPosition)"))
         return;
+    const CColliderOrderScope order(GetScene());
     Wake();
-    SetKitPosition(PhysPointFromGame({state.position.x, state.position.y, state.position.z, uint32_t(state.tag)}));
+    SetKitPosition(PhysPointFromGame(position));
     Resolve();
 }
 
 void CColliderCharacterSimpleClient::Teleport(const Point3f& position) {
+    if (!CollideOrderAccepts(CollidePointInside(*GetScene(), position), "m_scene->BroadphaseContains(worldPosition)"))
+        return;
+    const CColliderOrderScope order(GetScene());
     Wake();
     m_path.clear();
     SetKitPosition(PhysPointFromGame(position));
@@ -338,26 +354,31 @@ void CColliderCharacterSimpleClient::Teleport(const Point3f& position) {
 }
 
 void CColliderCharacterSimpleClient::SetMoveSpeed(float speed) {
-    ASSERTMSG(speed >= 0, "speed >= 0");
-    m_moveSpeed = std::max(speed, 0.0f) / 32.0f;
+    if (!CollideOrderAccepts(CollideFiniteNotNegative(speed), "speed >= 0"))
+        return;
+    const CColliderOrderScope order(GetScene());
+    m_moveSpeed = speed / 32.0f;
     if (speed > 0)
         Wake();
     ResizePhantom();
 }
 
 void CColliderCharacterSimpleClient::SetFacing(const Vec3& facing) {
-    ASSERTMSG(MathIsUnitVector(facing, 0.01f), "MathIsUnitVector(facing, 0.01f)");
+    if (!CollideOrderAccepts(MathIsUnitVector(facing, 0.01f), "MathIsUnitVector(facing, 0.01f)"))
+        return;
     m_facing = SimpleClientGameDirection(facing);
 }
 
 void CColliderCharacterSimpleClient::SetFacingWorld(const Vec3& direction) {
-    ASSERTMSG(MathIsUnitVector(direction, 0.01f), "MathIsUnitVector(facing, 0.01f)");
+    if (!CollideOrderAccepts(MathIsUnitVector(direction, 0.01f), "MathIsUnitVector(facing, 0.01f)"))
+        return;
     m_facing = CollideCharacterFacingLocal(*this, direction);
 }
 
 void CColliderCharacterSimpleClient::Stop() {
     if (!IsInScene())
         return;
+    const CColliderOrderScope order(GetScene());
     Wake();
     ClearMotion();
 }

@@ -225,7 +225,7 @@ TEST_F(CoSimpleClientTest, MoveSpeedZeroNeitherWakesNorShrinksThePhantom) {
     CAssertCatcher asserts;
     character->SetMoveSpeed(-1.0f);
     EXPECT_EQ(asserts.Texts(), (std::vector<std::string>{"speed >= 0"}));
-    EXPECT_EQ(character->GetMoveSpeed(), 0.0f);
+    EXPECT_FLOAT_EQ(character->GetMoveSpeed(), 320.0f) << "a refused speed changes nothing";
     character->Destroy();
 }
 

@@ -2,11 +2,13 @@
 // over the real kit (ground, a wall, a step and a slope) on the calling
 // thread's map: creating characters, simple client characters, dynamic
 // colliders and keyframed boxes at fuzzed points (non-finite and far away
-// ones too), their orders (directions, move-to targets, jumps, paths, rails,
-// sequences, launches, teleports), platform registration and riding,
-// advancing the scene by fuzzed frame times, and destroying colliders, also
-// from inside their own listeners while the scene steps. Whatever is left is
-// destroyed at the end and the scene goes with its map.
+// ones too), their orders with fuzzed values (directions, move-to targets,
+// jumps, paths, rails, sequences, launches, teleports, speeds; non-finite
+// and far away ones too), platform registration and riding, advancing the
+// scene by fuzzed frame times, and destroying colliders, also from inside
+// listeners (their own or another slot's) while an order or the scene
+// runs. Whatever is left is destroyed at the end and the scene goes with
+// its map.
 #include "Engine/Map/Collide/CoCharacter.h"
 #include "Engine/Map/Collide/CoDynamic.h"
 #include "Engine/Map/Collide/CoKeyframed.h"
@@ -40,9 +42,16 @@ constexpr uint32_t kColliderFuzzNotifyKinds = 12;
 void ColliderFuzzAssert(const char* expression, const char*, unsigned) {
     static constexpr std::string_view s_accepted[] = {
         "m_scene->BroadphaseContains(worldPosition)",
+        "m_scene->BroadphaseContains(m_positionWorld)",
+        "m_scene->BroadphaseContains(aabb)",
         "isUnit || isZero",
+        "MathIsUnitVector(facing, 0.01f)",
+        "CollideFiniteVector(velocity)",
+        "CollideFiniteVector(angles)",
+        "std::isfinite(gravity)",
         "speed",
         "speed >= 0",
+        "speed > 0",
         "durationMs",
         "m_desiredSpeed",
         "m_flags.TestBits(COLLIDER_FLAG_ENTERED_SCENE)",
@@ -80,20 +89,14 @@ public:
         std::memcpy(&value, &bits, sizeof(value));
         return value;
     }
-    // Game units over the scene and a little beyond it; creation points may
-    // be anything.
+    // Game units over the scene and a little beyond it, or anything after
+    // the marker.
     Point3f Point() {
         const float x = Number(-320.0f, 3520.0f), y = Number(-320.0f, 3520.0f), z = Number(-320.0f, 96.0f);
         return {x, y, z, Tag()};
     }
-    // Game units inside the scene's world box, for orders.
-    Point3f Inside() {
-        const float x = Step(0.0f, 3200.0f), y = Step(0.0f, 3200.0f), z = Step(-320.0f, 96.0f);
-        return {x, y, z, Tag()};
-    }
     float Step(float lo, float hi) { return lo + (hi - lo) * float(Byte()) / 255.0f; }
-    // Finite, for orders; the raw one may be anything.
-    Vec3 Direction() { return {Step(-1.0f, 1.0f), Step(-1.0f, 1.0f), Step(-1.0f, 1.0f)}; }
+    // Mostly in [-1, 1] on each axis, or anything after the marker.
     Vec3 RawDirection() { return {Number(-1.0f, 1.0f), Number(-1.0f, 1.0f), Number(-1.0f, 1.0f)}; }
 
 private:
@@ -173,14 +176,12 @@ void ColliderFuzzDestroy(ColliderFuzzSlot& slot) {
     }
 }
 
-// The listener of one slot: destroys the slot's collider when it hears the
-// chosen notification (kColliderFuzzNotifyKinds: never) while the scene
-// steps. Outside a step a collider's orders tell their listener before they
-// are done with the collider, so it is not destroyed there.
+// The listener of one slot: destroys a slot's collider (its own or
+// another's) when it hears the chosen notification (kColliderFuzzNotifyKinds:
+// never), wherever it hears it: inside an order, a step or a cleanup pass.
 class CColliderFuzzListener final : public IColliderNotify {
 public:
-    void Attach(const CCollideScene* scene, ColliderFuzzSlot* slot, uint32_t destroyOn) {
-        m_scene = scene;
+    void Attach(ColliderFuzzSlot* slot, uint32_t destroyOn) {
         m_slot = slot;
         m_destroyOn = destroyOn;
     }
@@ -200,11 +201,10 @@ public:
 
 private:
     void Heard(uint32_t kind) {
-        if (kind == m_destroyOn && m_slot && m_scene->IsAdvancing())
+        if (kind == m_destroyOn && m_slot)
             ColliderFuzzDestroy(*m_slot);
     }
 
-    const CCollideScene* m_scene = nullptr;
     ColliderFuzzSlot* m_slot = nullptr;
     uint32_t m_destroyOn = kColliderFuzzNotifyKinds;
 };
@@ -271,9 +271,16 @@ private:
         case 9: Platform(in, slot); break;
         case 10: Advance(in); break;
         case 11: ColliderFuzzDestroy(slot); break;
-        case 12: m_listeners[index].Attach(m_scene, &slot, in.Byte() % (kColliderFuzzNotifyKinds + 1)); break;
+        case 12: Listen(in, index); break;
         default: Tune(in, slot); break;
         }
+    }
+
+    // Bit 7 picks the next slot's collider for the listener to destroy.
+    void Listen(CColliderFuzzReader& in, size_t index) {
+        const uint8_t choice = in.Byte();
+        const size_t victim = (choice & 0x80) ? (index + 1) % kColliderFuzzSlots : index;
+        m_listeners[index].Attach(&m_slots[victim], (choice & 0x7f) % (kColliderFuzzNotifyKinds + 1));
     }
 
     void Create(CColliderFuzzReader& in, size_t index) {
@@ -322,33 +329,31 @@ private:
             MathNormalizeInPlace(&direction, 1e-6f);
         if (slot.character)
             slot.character->SetMoveDirection(direction, flags);
-        if (!std::isfinite(direction.x) || !std::isfinite(direction.y) || !std::isfinite(direction.z))
-            return;
         if (slot.dynamic)
-            slot.dynamic->SetVelocity(direction * in.Step(0.0f, 640.0f));
+            slot.dynamic->SetVelocity(direction * in.Number(0.0f, 640.0f));
         if (slot.keyframed)
             slot.keyframed->SetRotation(direction);
-        if (slot.simple && MathIsUnitVector(direction, 0.01f))
+        if (slot.simple)
             slot.simple->SetFacing(direction);
     }
 
     static void MoveTowards(CColliderFuzzReader& in, ColliderFuzzSlot& slot) {
-        const Point3f target = in.Inside();
+        const Point3f target = in.Point();
         const uint8_t flags = in.Byte();
         if (slot.character)
             slot.character->MoveTo(target, flags);
         if (slot.simple)
             slot.simple->MoveTo(target, flags);
         if (slot.keyframed)
-            slot.keyframed->MoveTo(target, in.Direction(), in.Word() % 4000);
+            slot.keyframed->MoveTo(target, in.RawDirection(), in.Word() % 4000);
         if (!slot.dynamic)
             return;
-        const float speed = in.Step(0.0f, 640.0f);
+        const float speed = in.Number(0.0f, 640.0f);
         if (flags & 1)
             slot.dynamic->RunTo(target, speed);
         else if (flags & 2)
             slot.dynamic->MoveTo(target, speed);
-        else if (speed > 0.0f)
+        else
             slot.dynamic->Retarget(target);
     }
 
@@ -363,7 +368,7 @@ private:
     static void Path(CColliderFuzzReader& in, ColliderFuzzSlot& slot) {
         std::vector<Point3f> points(in.Byte() % 5);
         for (Point3f& point : points) {
-            point = in.Inside();
+            point = in.Point();
             if (in.Byte() & 1)
                 point.tag |= SIMPLE_CLIENT_TAG_JUMP;
         }
@@ -375,8 +380,8 @@ private:
     static void Rail(CColliderFuzzReader& in, ColliderFuzzSlot& slot) {
         std::vector<KeyframedRailPoint> points(in.Byte() % 5);
         for (KeyframedRailPoint& point : points)
-            point = {in.Inside(), in.Direction(), in.Step(0.0f, 320.0f), in.Byte() * 20u};
-        const float defaultSpeed = in.Step(0.0f, 320.0f);
+            point = {in.Point(), in.RawDirection(), in.Number(0.0f, 320.0f), in.Byte() * 20u};
+        const float defaultSpeed = in.Number(0.0f, 320.0f);
         if (slot.keyframed)
             slot.keyframed->MoveOnRail({defaultSpeed, points.data(), uint32_t(points.size())});
     }
@@ -388,14 +393,14 @@ private:
     }
 
     static void Launch(CColliderFuzzReader& in, ColliderFuzzSlot& slot) {
-        const Point3f target = in.Inside();
-        const float speed = in.Step(0.0f, 640.0f);
+        const Point3f target = in.Point();
+        const float speed = in.Number(0.0f, 640.0f);
         if (slot.dynamic)
             slot.dynamic->LaunchTo(target, speed);
     }
 
     static void Teleport(CColliderFuzzReader& in, ColliderFuzzSlot& slot) {
-        const Point3f to = in.Inside();
+        const Point3f to = in.Point();
         const bool advance = in.Byte() & 1;
         if (slot.character && advance)
             slot.character->TeleportAndAdvance(to);
@@ -443,7 +448,7 @@ private:
 
     static void Tune(CColliderFuzzReader& in, ColliderFuzzSlot& slot) {
         const uint8_t what = in.Byte();
-        const float value = in.Step(-640.0f, 640.0f);
+        const float value = in.Number(-640.0f, 640.0f);
         if (slot.character) {
             if (what & 1)
                 slot.character->SetMoveSpeed(value);

@@ -234,6 +234,15 @@ void CCollideScene::AddRefresh(ISceneCollider* collider) {
     m_colliderRefreshList.InsertTail(collider, collider->m_refreshLink);
 }
 
+void CCollideScene::EndOrder() {
+    ASSERTMSG(m_orderDepth != 0, "m_orderDepth != 0");
+    if (m_orderDepth == 0)
+        return;
+    // Inside a step the step's own cleanup pass follows.
+    if (--m_orderDepth == 0 && !IsAdvancing())
+        RunCleanups();
+}
+
 IMovingPlatform* CCollideScene::GetSectionCollider(int32_t sectionId) const {
     return m_platforms.FindBySection(sectionId);
 }

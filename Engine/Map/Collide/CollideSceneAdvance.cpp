@@ -61,9 +61,12 @@ void CCollideScene::Advance(float seconds) {
             m_notifyArray[index].notify->OnSceneAdvanceBegin(COLLIDE_STEP_MS, m_stepCounter);
         const float time = float(m_currentTime);
         const uint32_t counter = m_stepCounter;
+        // Colliders that listeners destroy meanwhile go when all have run.
+        BeginOrder();
         CollideAdvanceWalk(m_awakeList, [time, counter](ISceneCollider* collider) {
             collider->Advance(time, counter);
         });
+        EndOrder();
         for (size_t index = 0; index < m_notifyArray.size(); ++index)
             m_notifyArray[index].notify->OnSceneAdvanceEnd(COLLIDE_STEP_MS, m_stepCounter);
         KitStep(true, COLLIDE_STEP_SECONDS);
@@ -98,10 +101,14 @@ void CCollideScene::KitStep(bool integrate, float seconds) {
     RunRefreshes();
 }
 
+// Runs as an order: what listeners destroy meanwhile joins the list for the
+// next round instead of going while a collider is still in use.
 void CCollideScene::RunCleanups() {
-    CollideAdvancePass(m_colliderCleanupList, &ISceneCollider::m_cleanupLink,
-                       [](ISceneCollider* collider) { collider->RunDeferred(); });
-    ASSERTMSG(!m_colliderCleanupList.Head(), "!m_colliderCleanupList.Head()");
+    ++m_orderDepth;
+    while (m_colliderCleanupList.Head())
+        CollideAdvancePass(m_colliderCleanupList, &ISceneCollider::m_cleanupLink,
+                           [](ISceneCollider* collider) { collider->RunDeferred(); });
+    --m_orderDepth;
 }
 
 void CCollideScene::RunRefreshes() {
@@ -117,8 +124,10 @@ void CCollideScene::Settle() {
     KitStep(false, COLLIDE_STEP_SECONDS);
     KitStep(true, COLLIDE_STEP_SECONDS);
     const auto settle = [](ISceneCollider* collider) { collider->Resettle(); };
+    BeginOrder();
     CollideAdvanceWalk(m_awakeList, settle);
     CollideAdvanceWalk(m_asleepList, settle);
+    EndOrder();
     KitStep(false, COLLIDE_STEP_SECONDS);
 }
 

@@ -121,6 +121,12 @@ public:
     CPlatformRegistry& Platforms() { return m_platforms; }
     bool IsAdvancing() const { return (m_stateFlags & STATE_ADVANCING) != 0; }
     CNotifyQueue& Notifications() { return m_notifyQueue; }
+    // Orders given to colliders outside a step, nested as listeners give
+    // more: while one runs a collider's destruction waits, and the cleanup
+    // pass runs when the outermost returns.
+    void BeginOrder() { ++m_orderDepth; }
+    void EndOrder();
+    bool IsInOrder() const { return m_orderDepth != 0; }
 
     // Models, the geometry set and the manifest, owned by the scene.
     void AdoptModel(ISceneOwned* model);
@@ -166,6 +172,9 @@ public:
     CCollideDebugView& DebugView();
     // What the scene's phantom callback shapes tell.
     IPhysPhantomListener* CallbackShapeListener();
+    // The scene's callback shapes (no reference added): the plain one or the
+    // ray-castable one, for the volume of a bounding-volume shape.
+    CPhysShape* CallbackShape(bool raycasted);
 
 private:
     enum : uint32_t { STATE_ADVANCING = 1 };
@@ -218,6 +227,7 @@ private:
     std::vector<CPhysPhantom*> m_batchPhantomArray;
     std::unique_ptr<CollideSceneListeners> m_listeners;
     CGeometrySet* m_geometrySet = nullptr;
+    uint32_t m_orderDepth = 0;
 };
 
 }  // namespace MapCollide

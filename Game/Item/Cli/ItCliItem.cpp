@@ -67,9 +67,10 @@ uint32_t CItem::GetLocationType() const {
 }
 
 uint32_t CItem::GetTimerRemaining() const {
-    if (!IsScheduled())
+    const Agent::CAgentTimerHeap* heap = Agent::AgentTimerHeapGet();
+    if (!IsScheduled() || !heap)
         return 0;
-    const int32_t remaining = static_cast<int32_t>(GetPriority() - AgentTimersGetTime());
+    const int32_t remaining = static_cast<int32_t>(GetDueTime() - heap->GetTime());
     return remaining > 0 ? static_cast<uint32_t>(remaining) : 0;
 }
 

@@ -7,7 +7,7 @@
 
 #include "Core/Basics/StrPtr.h"
 #include "Core/Collections/NotifyList.h"
-#include "Engine/Agent/AgentTimer.h"
+#include "Game/Agent/AgTimer.h"
 
 #include <cstdint>
 
@@ -213,7 +213,7 @@ protected:
     ~IItem() = default;
 };
 
-class CItem : public IItem, public CAgentTimer {
+class CItem : public IItem, public Agent::CAgentTimer {
 public:
     // Asserts "itemId" for id 0.
     explicit CItem(uint32_t itemId);

@@ -3,6 +3,7 @@
 // agent-world timer, listeners and teardown, the creating messages and the
 // operations the plain item does not support.
 
+#include "Game/Agent/AgTimerTestUtil.h"
 #include "Game/Item/Cli/ItCliItem.h"
 
 #include "Game/Item/Cli/ItCliTestUtil.h"
@@ -34,6 +35,8 @@ protected:
 
     void SetFlags(uint8_t flags) { m_item.SetFlags({ITEM_TEST_ID, flags}); }
 
+    // Before the item, which is a timer of its heap.
+    CAgTestTimerHeap m_timers;
     Content::CItemDef m_def = ItCliTestItemDef(Content::ITEM_TYPE_KEY);
     CItCliTestItemNotify m_notify;
     CItem m_item{ITEM_TEST_ID};
@@ -227,9 +230,9 @@ TEST_F(ItCliItemTest, BadLocationsAreReported) {
 TEST_F(ItCliItemTest, TimerExpiryTellsOnlyBoundItems) {
     EXPECT_EQ(m_item.GetTimerRemaining(), 0u);
     m_item.ScheduleIn(500);
-    AgentTimersAdvance(200);
+    m_timers.Advance(200);
     EXPECT_EQ(m_item.GetTimerRemaining(), 300u);
-    AgentTimersAdvance(300);
+    m_timers.Advance(300);
     EXPECT_FALSE(m_item.IsTimerActive());
     EXPECT_EQ(m_item.GetTimerRemaining(), 0u);
     EXPECT_TRUE(m_notify.Take().empty());
@@ -237,7 +240,7 @@ TEST_F(ItCliItemTest, TimerExpiryTellsOnlyBoundItems) {
     SetFlags(0x04);
     m_notify.Take();
     m_item.ScheduleIn(50);
-    AgentTimersAdvance(50);
+    m_timers.Advance(50);
     EXPECT_EQ(m_notify.Take(), std::vector<std::string>{"State #7"});
 }
 
@@ -260,7 +263,7 @@ TEST_F(ItCliItemTest, ListenersJoinOnceAndLeaveOnDestruction) {
     delete item;
     EXPECT_EQ(leaving.Take(), std::vector<std::string>{"Destroyed #9"});
     EXPECT_EQ(catcher.Count(), 0u);
-    AgentTimersAdvance(100);  // the timer went with its item
+    m_timers.Advance(100);  // the timer went with its item
 
     item = new CItem(11);
     item->AddNotify(&staying);

@@ -13,7 +13,7 @@
 // context thread only.
 
 #include "Core/Collections/NotifyList.h"
-#include "Engine/Agent/AgentTimer.h"
+#include "Game/Agent/AgTimer.h"
 #include "Game/Char/Cli/ChCliCharacter.h"
 #include "Game/Char/Cli/ChCliContext.h"
 #include "Game/Char/Cli/ChCliInventory.h"
@@ -93,7 +93,7 @@ inline constexpr uint32_t DIALOG_MGR_MAP_DELAY_MS = 5000;
 
 class CDialogMgr final : public IDialogMgr,
                               public IDialogMgrToggle,
-                              public CAgentTimer,
+                              public Agent::CAgentTimer,
                               public CharClient::ICharacterNotify,
                               public CharClient::IContextNotify,
                               public CharClient::IInventoryNotify,

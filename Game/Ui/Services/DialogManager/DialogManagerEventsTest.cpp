@@ -386,14 +386,14 @@ TEST_F(DialogMgrEventsTest, TheNewMapMessageFollowsAgentTime) {
     EXPECT_FALSE(m_mgr.IsScheduled()) << "the mission client did not ask for the announcement";
     m_contexts.mission.announce = true;
     m_mgr.OnViewChanged(VIEW_GAME_LOAD, VIEW_GAMEPLAY);
-    AgentTimersAdvance(Ui::DIALOG_MGR_MAP_DELAY_MS - 1);
+    m_timers.Advance(Ui::DIALOG_MGR_MAP_DELAY_MS - 1);
     EXPECT_TRUE(m_command.Take().empty());
     m_mgr.OnViewChanged(VIEW_GAMEPLAY, VIEW_GAME_LOAD);
-    AgentTimersAdvance(Ui::DIALOG_MGR_MAP_DELAY_MS);
+    m_timers.Advance(Ui::DIALOG_MGR_MAP_DELAY_MS);
     EXPECT_TRUE(m_command.Take().empty()) << "leaving gameplay cancels the announcement";
 
     m_mgr.OnViewChanged(VIEW_GAME_LOAD, VIEW_GAMEPLAY);
-    AgentTimersAdvance(Ui::DIALOG_MGR_MAP_DELAY_MS);
+    m_timers.Advance(Ui::DIALOG_MGR_MAP_DELAY_MS);
     EXPECT_EQ(m_command.Take(), std::vector<std::string>{"OpenNewMapMessage"});
     EXPECT_EQ(m_mgr.GetAnnouncedMap(), 21);
     m_mgr.OnViewChanged(VIEW_GAME_LOAD, VIEW_GAMEPLAY);

@@ -6,6 +6,7 @@
 // dialogs are CDialogMgrTestDialog objects, which mark that manager as a
 // dialog base marks the process's.
 
+#include "Game/Agent/AgTimerTestUtil.h"
 #include "Game/Content/ContentClasses.h"
 #include "Game/Item/Cli/ItCliItem.h"
 #include "Game/Ui/Services/DialogManager/DialogManager.h"
@@ -479,6 +480,8 @@ protected:
         m_installed = false;
     }
 
+    // Before the manager, which is a timer of its heap.
+    CAgTestTimerHeap m_timers;
     CDialogMgrTestContexts m_contexts;
     CDialogMgrTestCommand m_command;
     Ui::CDialogMgr m_mgr{&m_contexts};
