@@ -19,7 +19,8 @@
 #include <utility>
 #include <vector>
 
-namespace Agent {
+using namespace Agent;
+
 namespace {
 
 constexpr float AG_MSG_TEST_SIDE = 1000.0f;
@@ -489,4 +490,3 @@ TEST_F(AgMsgTest, WithoutAReceiverMessagesAreDroppedQuietly) {
 }
 
 }  // namespace
-}  // namespace Agent
