@@ -270,3 +270,34 @@ TEST(AgCharTest, AForcedHoldTakesClientControlUntilAReleaseCompletes) {
 }
 
 }  // namespace
+
+namespace {
+
+// A parameter beyond the three, or one set to the value it has, is neither
+// applied nor sent.
+TEST(AgCharTest, ParamsSendOnlyWhatTheyChange) {
+    CAgCharTestWorld test;
+    Agent::CAgentChar* player = test.Place(5, 0.0f, 0.0f, 0.0f, false, true);
+    ASSERT_NE(player, nullptr);
+    test.Steps(30);
+    const struct {
+        uint32_t index;
+        float value;
+        bool sent;
+    } cases[] = {{0, 200.0f, false}, {0, 150.0f, true}, {1, 2.0f, false}, {1, 3.0f, true},
+                 {2, 64.0f, false},  {2, 70.0f, true},  {3, 1.0f, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.index) + " " + std::to_string(c.value));
+        test.sender.records.clear();
+        auto* param = new Agent::CCommandParam(c.index, c.value, 0);
+        param->SetTarget(test.world, player);
+        player->RaiseCommand(param);
+        test.Steps(2);
+        EXPECT_EQ(AgCharTestCount(test.sender.Ids(), AG_MSG_SEND_PARAM), c.sent ? 1u : 0u);
+    }
+    EXPECT_EQ(player->GetDefaultSpeed(), 150.0f);
+    EXPECT_EQ(player->GetSpeed(), 150.0f);
+    EXPECT_EQ(player->GetTurnSpeed(), 3.0f);
+}
+
+}  // namespace
