@@ -55,9 +55,12 @@ struct DemoAgentsChar {
     const char* role;
 };
 
-// A character's create, world enter and reveal.
+// A character's create, world enter and reveal. The client takes server
+// commands for its own character only when they are forced (0x40), and
+// enters it with client control of both command layers (mode 0x06).
 bool DemoAgentsPlaceChar(CDemoMsgStream& stream, const DemoAgentsChar& character, uint32_t tick) {
-    const AgMsgHeader head{character.agentId, tick, 0};
+    const bool player = character.agentId == DEMO_AGENT_PLAYER;
+    const AgMsgHeader head{character.agentId, tick, uint8_t(player ? 0x40 : 0)};
     AgMsgCreateChar create;
     create.agent.head = head;
     create.charFlags = character.charFlags;
@@ -69,6 +72,7 @@ bool DemoAgentsPlaceChar(CDemoMsgStream& stream, const DemoAgentsChar& character
     AgMsgWorldEnterChar enter;
     enter.head = head;
     enter.charFlags = character.charFlags;
+    enter.enterMode = player ? 0x06 : 0;
     enter.position = character.position;
     enter.facing = character.facing;
     AgMsgWorldReveal reveal;

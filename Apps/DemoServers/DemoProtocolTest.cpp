@@ -593,9 +593,11 @@ TEST(DemoProtocolTest, TheEntryOnMap15PlacesTheAgentsOfTheStartPoint) {
             uint16_t agentId;
             uint8_t charFlags;
             Vec4 position;
+            uint8_t commandFlags;  // the player's are forced
+            uint8_t enterMode;     // the player's with client control
         } characters[] = {
-            {DEMO_AGENT_PLAYER, 0, {0.0f, 0.0f, -100.0f, 0.0f}},  // z down: 100 above the valley floor
-            {DEMO_AGENT_REMOTE, 0x02, {DEMO_AGENT_REMOTE_OFFSET, 0.0f, 0.0f, 0.0f}},
+            {DEMO_AGENT_PLAYER, 0, {0.0f, 0.0f, -100.0f, 0.0f}, 0x40, 0x06},  // z down: 100 above the valley floor
+            {DEMO_AGENT_REMOTE, 0x02, {DEMO_AGENT_REMOTE_OFFSET, 0.0f, 0.0f, 0.0f}, 0, 0},
         };
         for (size_t i = 0; i < std::size(characters); ++i) {
             const auto& c = characters[i];
@@ -608,7 +610,11 @@ TEST(DemoProtocolTest, TheEntryOnMap15PlacesTheAgentsOfTheStartPoint) {
             const AgMsgWorldEnterChar enter = DemoProtocolAgentMsg<AgMsgWorldEnterChar>(messages, 3 + 3 * i);
             EXPECT_EQ(enter.head.agentId, c.agentId);
             EXPECT_EQ(enter.position, c.position);
-            EXPECT_EQ(DemoProtocolAgentMsg<AgMsgWorldReveal>(messages, 4 + 3 * i).head.agentId, c.agentId);
+            EXPECT_EQ(enter.head.flags, c.commandFlags);
+            EXPECT_EQ(enter.enterMode, c.enterMode);
+            const AgMsgWorldReveal reveal = DemoProtocolAgentMsg<AgMsgWorldReveal>(messages, 4 + 3 * i);
+            EXPECT_EQ(reveal.head.agentId, c.agentId);
+            EXPECT_EQ(reveal.head.flags, c.commandFlags);
         }
         // The player faces along +x, the start point's facing; the remote
         // character faces it.
