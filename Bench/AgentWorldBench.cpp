@@ -66,7 +66,8 @@ constexpr float kAgWorldBenchSlope = 50.0f;
 // How far apart the two sides' characters may end, and how far each must
 // have walked at least.
 constexpr float kAgWorldBenchTolerance = 1.0f;
-constexpr float kAgWorldBenchLeastWalk = 0.9f * kAgWorldBenchSpeed * float(AG_WORLD_BENCH_STEPS) * 0.04f;
+constexpr float kAgWorldBenchLeastWalk =
+    0.9f * kAgWorldBenchSpeed * float(AG_WORLD_BENCH_STEPS) * MapCollide::COLLIDE_STEP_SECONDS;
 
 // A map of 2 x 2 terrain chunks, 6,144 units a side around the origin.
 const char* const kAgWorldBenchMapText = "type mapc\nrect -3072 -3072 3072 3072\nterrain 2 2 79\n";
