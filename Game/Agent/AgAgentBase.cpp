@@ -1,6 +1,7 @@
 #include "Game/Agent/AgAgentBase.h"
 
 #include "Core/Common/Assert.h"
+#include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Perf.h"
 #include "Engine/Map/Collide/CoBase.h"
 #include "Game/Agent/AgCommand.h"
@@ -55,10 +56,13 @@ void CAgentBase::Register(IAgent* outer) {
 }
 
 void CAgentBase::BindClient(const AgentBehavior& behavior) {
+    // The server names the type: one that no module of the client serves
+    // gets no client object, and the agent lives on without one.
     IAgentFactoryNotify* factory = AgentGetFactory(m_agentType);
-    ASSERTMSG(factory, "factory");
-    if (!factory)
+    if (!factory) {
+        LogMsg(LOG_SEVERITY_ERROR, "Agent %u: no client object for agent type %u", m_agentId, m_agentType);
         return;
+    }
     m_client = factory->Create(m_outer, behavior);
     if (m_client)
         m_client->OnCreated();

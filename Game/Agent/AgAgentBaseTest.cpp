@@ -5,7 +5,9 @@
 #include "Game/Agent/AgAgentBase.h"
 
 #include "Game/Agent/AgTestUtil.h"
+#include "Game/Agent/AgContext.h"
 #include "Tests/AssertCatcher.h"
+#include "Tests/LogCatcher.h"
 
 #include <gtest/gtest.h>
 
@@ -197,6 +199,21 @@ TEST_F(AgAgentBaseTest, LeavingTheWorldRemovesOnlyAPhantomThatWasMade) {
         const std::string id = std::to_string(agent->GetAgentId()) + " ";
         EXPECT_EQ(m_thread.Take(), (std::vector<std::string>{id + "OnCreated", id + "OnEnteredWorld", id + "OnLeftWorld"}));
     }
+}
+
+// The server names an agent's type: a type no module serves gives an agent
+// without a client object and one Error line, not an assertion.
+TEST_F(AgAgentBaseTest, ATypeWithoutAFactoryGivesAnAgentWithoutAClientObject) {
+    AgentContextGet()->factoryTable[AgentTest::AGENT_TEST_TYPE] = nullptr;
+    CAssertCatcher catcher;
+    CLogCatcher log;
+    CAgTestAgent* agent = MakeAgent(4);
+    agent->Place();
+    EXPECT_EQ(agent->GetClient(), nullptr);
+    EXPECT_TRUE(agent->IsActive());
+    EXPECT_TRUE(catcher.Texts().empty());
+    EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR), std::vector<std::u16string>{u"Agent 4: no client object for agent type 7"});
+    EXPECT_TRUE(m_thread.Take().empty()) << "no client object to tell";
 }
 
 // Bits beyond the stored words read false; an agent faces nowhere until it
