@@ -20,6 +20,12 @@ constexpr float DEMO_AGENT_CHAR_RADIUS = 16.0f;
 // The box: height and radius of its plain collider.
 constexpr float DEMO_AGENT_BOX_HEIGHT = 32.0f;
 constexpr float DEMO_AGENT_BOX_RADIUS = 16.0f;
+// Keyframed flag of an object that moves (the box rides its rail).
+constexpr uint8_t DEMO_AGENT_BOX_MOVABLE = 0x01;
+// World-enter modes: hidden until the reveal; client control of both
+// command layers.
+constexpr uint8_t DEMO_AGENT_ENTER_HIDDEN = 0x01;
+constexpr uint8_t DEMO_AGENT_ENTER_CLIENT_CONTROL = 0x06;
 // Character flag of a character the client only follows.
 constexpr uint8_t DEMO_AGENT_CHAR_REMOTE = 0x02;
 
@@ -57,7 +63,8 @@ struct DemoAgentsChar {
 
 // A character's create, world enter and reveal. The client takes server
 // commands for its own character only when they are forced (0x40), and
-// enters it with client control of both command layers (mode 0x06).
+// enters it with client control of both command layers (mode bits 0x06);
+// mode bit 0x01 keeps a character hidden until its reveal.
 bool DemoAgentsPlaceChar(CDemoMsgStream& stream, const DemoAgentsChar& character, uint32_t tick) {
     const bool player = character.agentId == DEMO_AGENT_PLAYER;
     const AgMsgHeader head{character.agentId, tick, uint8_t(player ? 0x40 : 0)};
@@ -72,7 +79,7 @@ bool DemoAgentsPlaceChar(CDemoMsgStream& stream, const DemoAgentsChar& character
     AgMsgWorldEnterChar enter;
     enter.head = head;
     enter.charFlags = character.charFlags;
-    enter.enterMode = player ? 0x06 : 0;
+    enter.enterMode = uint8_t(DEMO_AGENT_ENTER_HIDDEN | (player ? DEMO_AGENT_ENTER_CLIENT_CONTROL : 0));
     enter.position = character.position;
     enter.facing = character.facing;
     AgMsgWorldReveal reveal;
@@ -88,6 +95,7 @@ bool DemoAgentsPlaceBox(CDemoMsgStream& stream, const Vec4& position, uint32_t t
     const AgMsgHeader head{DEMO_AGENT_BOX, tick, 0};
     AgMsgCreateKeyframed box;
     box.agent.head = head;
+    box.keyframedFlags = DEMO_AGENT_BOX_MOVABLE;
     box.position = position;
     box.hasPair = true;
     box.pair[0] = DEMO_AGENT_BOX_HEIGHT;
@@ -106,7 +114,26 @@ bool DemoAgentsPlaceBox(CDemoMsgStream& stream, const Vec4& position, uint32_t t
                               std::to_string(rail.ticksToEnd) + " ticks");
 }
 
+// Where the box starts: on the ground off the start point.
+Vec4 DemoAgentsBoxAt(const DemoGameStart& start) {
+    return Vec4{start.x + DEMO_AGENT_BOX_X, start.y + DEMO_AGENT_BOX_Y, start.ground - DEMO_AGENT_BOX_HEIGHT / 2.0f,
+                0.0f};
+}
+
 }  // namespace
+
+bool DemoAgentsSendRailEnd(CDemoMsgStream& stream, const DemoGameStart& start, uint32_t placedTick, uint32_t tick) {
+    const Vec4 from = DemoAgentsBoxAt(start);
+    AgMsgMoveRailSegment segment;
+    segment.head = AgMsgHeader{DEMO_AGENT_BOX, tick, 0};
+    segment.end.position = Vec4{from.x + DEMO_AGENT_RAIL_LENGTH, from.y, from.z, from.w};
+    segment.finalSegment = 1;
+    const uint32_t elapsed = tick - placedTick;
+    segment.ticksToEnd = elapsed < DEMO_AGENT_RAIL_TICKS ? DEMO_AGENT_RAIL_TICKS - elapsed : 1;
+    return DemoAgentsSend(stream, segment,
+                          DemoAgentsOf(DEMO_AGENT_BOX) + " final segment to " + DemoAgentsAt(segment.end.position) +
+                              " in " + std::to_string(segment.ticksToEnd) + " ticks");
+}
 
 bool DemoAgentsPlace(CDemoMsgStream& stream, const DemoGameStart& start, uint32_t tick) {
     const float turn = 2.0f * std::numbers::pi_v<float> * float(start.facing) / 255.0f;
@@ -117,8 +144,7 @@ bool DemoAgentsPlace(CDemoMsgStream& stream, const DemoGameStart& start, uint32_
     const DemoAgentsChar remote{DEMO_AGENT_REMOTE, DEMO_AGENT_CHAR_REMOTE,
                                 Vec4{start.x + DEMO_AGENT_REMOTE_OFFSET, start.y, start.ground, 0.0f}, facingBack,
                                 "remote"};
-    const Vec4 box{start.x + DEMO_AGENT_BOX_X, start.y + DEMO_AGENT_BOX_Y, start.ground - DEMO_AGENT_BOX_HEIGHT / 2.0f,
-                   0.0f};
+    const Vec4 box = DemoAgentsBoxAt(start);
     AgMsgControlledAgent controlled;
     controlled.agentId = DEMO_AGENT_PLAYER;
     return DemoAgentsSend(stream, controlled, DemoAgentsOf(DEMO_AGENT_PLAYER)) &&

@@ -24,6 +24,9 @@ enum : uint16_t {
 enum : uint32_t {
     // The box's rail: this long along +x, in this many 40 ms ticks.
     DEMO_AGENT_RAIL_TICKS = 250,
+    // The rail's final segment follows the rail after this many ms (so
+    // the client sees commands arrive over time, and reports its delay).
+    DEMO_AGENT_RAIL_END_AFTER_MS = 2000,
     // The map the agents are placed on.
     DEMO_AGENT_MAP = 15,
 };
@@ -40,6 +43,11 @@ inline constexpr float DEMO_AGENT_RAIL_LENGTH = 512.0f;
 // (21) of the player and of the remote character, the box (14) and its
 // rail (593). False when a send failed.
 bool DemoAgentsPlace(CDemoMsgStream& stream, const DemoGameStart& start, uint32_t tick);
+
+// The box's final rail segment (594) at the server tick, its ticks to
+// the end counted from the tick of the placement. False when the send
+// failed.
+bool DemoAgentsSendRailEnd(CDemoMsgStream& stream, const DemoGameStart& start, uint32_t placedTick, uint32_t tick);
 
 // The client's agent messages: the definition of one (null for another
 // id), its log name, and its log line once received.

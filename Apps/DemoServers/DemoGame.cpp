@@ -4,6 +4,7 @@
 #include "Apps/DemoServers/DemoCharacter.h"
 #include "Game/Mission/MsnMsg.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -104,6 +105,12 @@ std::string DemoGameLanguages(unsigned text, unsigned audio) {
     return "text language " + std::to_string(text) + " audio language " + std::to_string(audio);
 }
 
+// Milliseconds until the time point, 0 once it passed.
+int DemoGameMsUntil(std::chrono::steady_clock::time_point at) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(at - std::chrono::steady_clock::now()).count();
+    return left > 0 ? int(left) : 0;
+}
+
 }  // namespace
 
 DemoGameStart DemoGameStartOf(uint32_t mapId) {
@@ -162,6 +169,8 @@ bool CDemoGameConnection::Handle(uint16_t msgId, const uint8_t* record) {
         case MSN_MSG_SEND_READY_LANGUAGES:
         case MSN_MSG_SEND_READY:
             return HandleReady(msgId, record);
+        case MSN_MSG_SEND_MAP_LOADED:
+            return HandleMapLoaded();
         case MSN_MSG_SEND_LOADED:
             return HandleLoaded();
         case DEMO_GAME_SEND_FRAME_TIME:
@@ -228,6 +237,19 @@ bool CDemoGameConnection::HandleReady(uint16_t msgId, const uint8_t* record) {
     return m_stream.Send("LoadMap(387)", load, at);
 }
 
+// The map of the load is in: on map 15 the agents of the start point,
+// whose controlled character the client waits for before it ends its load.
+bool CDemoGameConnection::HandleMapLoaded() {
+    Log(DEMO_LOG_RECV, DemoGameMsgName(MSN_MSG_SEND_MAP_LOADED), "ok");
+    if (m_step != EStep::LOADING || m_agentsPlaced || m_mapId != DEMO_AGENT_MAP)
+        return true;
+    m_agentsPlaced = true;
+    m_agentsTick = Tick();
+    m_railEndAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(DEMO_AGENT_RAIL_END_AFTER_MS);
+    m_railEndPending = true;
+    return DemoAgentsPlace(m_stream, DemoGameStartOf(m_mapId), m_agentsTick);
+}
+
 // The client's load is done: the entry into the game, now or once the
 // hold has passed.
 bool CDemoGameConnection::HandleLoaded() {
@@ -248,9 +270,7 @@ bool CDemoGameConnection::HandleLoaded() {
 
 bool CDemoGameConnection::EnterGame() {
     m_step = EStep::IN_GAME;
-    if (!m_stream.Send("EnterGame(382)", CDemoMsgWriter(MSN_MSG_RECV_ENTER_GAME), "ok " + m_player))
-        return false;
-    return m_mapId != DEMO_AGENT_MAP || DemoAgentsPlace(m_stream, DemoGameStartOf(m_mapId), Tick());
+    return m_stream.Send("EnterGame(382)", CDemoMsgWriter(MSN_MSG_RECV_ENTER_GAME), "ok " + m_player);
 }
 
 uint32_t CDemoGameConnection::Tick() const {
@@ -258,14 +278,23 @@ uint32_t CDemoGameConnection::Tick() const {
     return uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(since).count() / DEMO_GAME_TICK_MS) + 1;
 }
 
+// The nearer of the hold's end and the rail end's send; -1 without either.
 int CDemoGameConnection::GetWaitMilliseconds() const {
-    if (m_step != EStep::HOLDING)
-        return -1;
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(m_enterAt - std::chrono::steady_clock::now()).count();
-    return left > 0 ? int(left) : 0;
+    int wait = -1;
+    if (m_step == EStep::HOLDING)
+        wait = DemoGameMsUntil(m_enterAt);
+    if (m_railEndPending) {
+        const int rail = DemoGameMsUntil(m_railEndAt);
+        wait = wait < 0 ? rail : std::min(wait, rail);
+    }
+    return wait;
 }
 
 bool CDemoGameConnection::OnTime() {
-    return m_step != EStep::HOLDING || GetWaitMilliseconds() > 0 || EnterGame();
+    if (m_railEndPending && DemoGameMsUntil(m_railEndAt) == 0) {
+        m_railEndPending = false;
+        if (!DemoAgentsSendRailEnd(m_stream, DemoGameStartOf(m_mapId), m_agentsTick, Tick()))
+            return false;
+    }
+    return m_step != EStep::HOLDING || DemoGameMsUntil(m_enterAt) > 0 || EnterGame();
 }

@@ -65,6 +65,7 @@ private:
     bool Handle(uint16_t msgId, const uint8_t* record);
     bool HandleHello(const uint8_t* record);
     bool HandleReady(uint16_t msgId, const uint8_t* record);
+    bool HandleMapLoaded();
     bool HandleLoaded();
     bool EnterGame();
     // The server tick: DEMO_GAME_TICK_MS ticks since the join, from 1.
@@ -79,4 +80,9 @@ private:
     std::chrono::milliseconds m_hold{0};
     std::chrono::steady_clock::time_point m_enterAt;
     std::chrono::steady_clock::time_point m_joinedAt;
+    bool m_agentsPlaced = false;
+    // The box's final rail segment follows its rail once this time passed.
+    bool m_railEndPending = false;
+    std::chrono::steady_clock::time_point m_railEndAt;
+    uint32_t m_agentsTick = 0;
 };

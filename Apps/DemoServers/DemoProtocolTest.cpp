@@ -455,8 +455,9 @@ TEST(DemoProtocolTest, TheGameServerTakesTheRedirectsJoinOnly) {
 }
 
 // After the join: the hello gets the map information, the ready its load
-// at the start point, the finished load the entry into the game (held
-// back for the world's hold); requests out of turn change nothing.
+// at the start point, the loaded map its agents (once), the finished load
+// the entry into the game (held back for the world's hold); requests out
+// of turn change nothing.
 TEST(DemoProtocolTest, TheGameServerAnswersTheJoinRoadInItsOrder) {
     CDemoProtocolRig rig;
     const DemoProtocolJoin join(&rig);
@@ -480,7 +481,10 @@ TEST(DemoProtocolTest, TheGameServerAnswersTheJoinRoadInItsOrder) {
          "game recv Loaded(109) c1 ignored: out of turn"},
         {"ready", CDemoMsgWriter(MSN_MSG_SEND_READY_LANGUAGES).Byte(2).Byte(3), DemoProtocolLoadMap(),
          "game send LoadMap(387) c1 ok map 15 at 0 0 facing 0"},
-        {"the map loaded", CDemoMsgWriter(MSN_MSG_SEND_MAP_LOADED), {}, "game recv MapLoaded(112) c1 ok"},
+        {"the map loaded: the agents of map 15, the controlled one first", CDemoMsgWriter(MSN_MSG_SEND_MAP_LOADED),
+         DemoProtocolBytes(CDemoMsgWriter(AG_MSG_RECV_CONTROLLED_AGENT).Word(DEMO_AGENT_PLAYER)),
+         "game recv MapLoaded(112) c1 ok"},
+        {"the map loaded again", CDemoMsgWriter(MSN_MSG_SEND_MAP_LOADED), {}, "game recv MapLoaded(112) c1 ok"},
         {"the load done", CDemoMsgWriter(MSN_MSG_SEND_LOADED), DemoProtocolBytes(CDemoMsgWriter(MSN_MSG_RECV_ENTER_GAME)),
          "game send EnterGame(382) c1 ok account=demo character=Alda"},
     };
@@ -534,12 +538,18 @@ namespace {
 
 // The join road up to the entry into the game on a map; what the server
 // sent after the finished load.
+// The load of the join's map up to the entry: what the server sent after
+// the map loaded, then after the load was done.
 std::vector<uint8_t> DemoProtocolEnter(CDemoProtocolClient& client) {
     EXPECT_TRUE(client.Send(DemoProtocolHello()));
     EXPECT_TRUE(client.Send(CDemoMsgWriter(MSN_MSG_SEND_READY)));
     client.Received();
+    EXPECT_TRUE(client.Send(CDemoMsgWriter(MSN_MSG_SEND_MAP_LOADED)));
+    std::vector<uint8_t> received = client.Received();
     EXPECT_TRUE(client.Send(CDemoMsgWriter(MSN_MSG_SEND_LOADED)));
-    return client.Received();
+    const std::vector<uint8_t> entry = client.Received();
+    received.insert(received.end(), entry.begin(), entry.end());
+    return received;
 }
 
 template <class T>
@@ -566,11 +576,12 @@ CDemoMsgWriter DemoProtocolClientMsg(const T& msg) {
 
 }  // namespace
 
-// On map 15 the entry into the game brings the player's character as the
+// On map 15 the loaded map brings the player's character as the
 // controlled agent 100 units above the start point's ground, a remote
-// character on the ground near it and a box on a rail; another map gets no
-// agents.
-TEST(DemoProtocolTest, TheEntryOnMap15PlacesTheAgentsOfTheStartPoint) {
+// character on the ground near it and a box on a rail, before the entry
+// (the client ends its load once its controlled character exists);
+// another map gets no agents.
+TEST(DemoProtocolTest, TheLoadedMap15GetsTheAgentsOfTheStartPointBeforeTheEntry) {
     for (const uint32_t mapId : {15u, 16u}) {
         SCOPED_TRACE(mapId);
         CDemoProtocolRig rig;
@@ -580,55 +591,56 @@ TEST(DemoProtocolTest, TheEntryOnMap15PlacesTheAgentsOfTheStartPoint) {
         ASSERT_TRUE(client.Key(join.Header()));
         const std::vector<std::vector<uint8_t>> messages = DemoProtocolMessages(DemoProtocolEnter(client));
         ASSERT_FALSE(messages.empty());
-        EXPECT_EQ(messages[0], DemoProtocolBytes(CDemoMsgWriter(MSN_MSG_RECV_ENTER_GAME)));
+        EXPECT_EQ(messages.back(), DemoProtocolBytes(CDemoMsgWriter(MSN_MSG_RECV_ENTER_GAME)));
         if (mapId != 15) {
             EXPECT_EQ(messages.size(), 1u);
             continue;
         }
         ASSERT_EQ(messages.size(), 10u);
         using namespace Agent;
-        EXPECT_EQ(DemoProtocolAgentMsg<AgMsgControlledAgent>(messages, 1).agentId, DEMO_AGENT_PLAYER);
+        EXPECT_EQ(DemoProtocolAgentMsg<AgMsgControlledAgent>(messages, 0).agentId, DEMO_AGENT_PLAYER);
 
         const struct {
             uint16_t agentId;
             uint8_t charFlags;
             Vec4 position;
             uint8_t commandFlags;  // the player's are forced
-            uint8_t enterMode;     // the player's with client control
+            uint8_t enterMode;     // hidden until the reveal; the player's with client control
         } characters[] = {
-            {DEMO_AGENT_PLAYER, 0, {0.0f, 0.0f, -100.0f, 0.0f}, 0x40, 0x06},  // z down: 100 above the valley floor
-            {DEMO_AGENT_REMOTE, 0x02, {DEMO_AGENT_REMOTE_OFFSET, 0.0f, 0.0f, 0.0f}, 0, 0},
+            {DEMO_AGENT_PLAYER, 0, {0.0f, 0.0f, -100.0f, 0.0f}, 0x40, 0x07},  // z down: 100 above the valley floor
+            {DEMO_AGENT_REMOTE, 0x02, {DEMO_AGENT_REMOTE_OFFSET, 0.0f, 0.0f, 0.0f}, 0, 0x01},
         };
         for (size_t i = 0; i < std::size(characters); ++i) {
             const auto& c = characters[i];
-            const AgMsgCreateChar create = DemoProtocolAgentMsg<AgMsgCreateChar>(messages, 2 + 3 * i);
+            const AgMsgCreateChar create = DemoProtocolAgentMsg<AgMsgCreateChar>(messages, 1 + 3 * i);
             EXPECT_EQ(create.agent.head.agentId, c.agentId);
             EXPECT_EQ(create.charFlags, c.charFlags);
             EXPECT_EQ(create.position, c.position);
             EXPECT_GT(create.radius, 0.0f);
             EXPECT_GT(create.values[2], 0.0f) << "the collision height";
-            const AgMsgWorldEnterChar enter = DemoProtocolAgentMsg<AgMsgWorldEnterChar>(messages, 3 + 3 * i);
+            const AgMsgWorldEnterChar enter = DemoProtocolAgentMsg<AgMsgWorldEnterChar>(messages, 2 + 3 * i);
             EXPECT_EQ(enter.head.agentId, c.agentId);
             EXPECT_EQ(enter.position, c.position);
             EXPECT_EQ(enter.head.flags, c.commandFlags);
             EXPECT_EQ(enter.enterMode, c.enterMode);
-            const AgMsgWorldReveal reveal = DemoProtocolAgentMsg<AgMsgWorldReveal>(messages, 4 + 3 * i);
+            const AgMsgWorldReveal reveal = DemoProtocolAgentMsg<AgMsgWorldReveal>(messages, 3 + 3 * i);
             EXPECT_EQ(reveal.head.agentId, c.agentId);
             EXPECT_EQ(reveal.head.flags, c.commandFlags);
         }
         // The player faces along +x, the start point's facing; the remote
         // character faces it.
-        for (const auto& [index, x] : {std::pair<size_t, float>{2, 1.0f}, {5, -1.0f}}) {
+        for (const auto& [index, x] : {std::pair<size_t, float>{1, 1.0f}, {4, -1.0f}}) {
             const Vec3 facing = AgMsgUnpackDir(DemoProtocolAgentMsg<AgMsgCreateChar>(messages, index).facing);
             EXPECT_NEAR(facing.x, x, 1e-4f) << index;
             EXPECT_NEAR(facing.y, 0.0f, 1e-4f) << index;
             EXPECT_EQ(facing.z, 0.0f) << index;
         }
 
-        const AgMsgCreateKeyframed box = DemoProtocolAgentMsg<AgMsgCreateKeyframed>(messages, 8);
+        const AgMsgCreateKeyframed box = DemoProtocolAgentMsg<AgMsgCreateKeyframed>(messages, 7);
         EXPECT_EQ(box.agent.head.agentId, DEMO_AGENT_BOX);
         EXPECT_EQ(box.name[0], 0) << "a plain box";
-        const AgMsgMoveOnRail rail = DemoProtocolAgentMsg<AgMsgMoveOnRail>(messages, 9);
+        EXPECT_EQ(box.keyframedFlags, 0x01) << "movable";
+        const AgMsgMoveOnRail rail = DemoProtocolAgentMsg<AgMsgMoveOnRail>(messages, 8);
         EXPECT_EQ(rail.head.agentId, DEMO_AGENT_BOX);
         EXPECT_EQ(rail.start.position, box.position);
         EXPECT_EQ(rail.end.position,

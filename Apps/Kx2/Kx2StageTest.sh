@@ -51,6 +51,17 @@
 #            The load then waits for the controlled character, which the
 #            character client brings, so the scene stays and the client
 #            closes from it
+#   Agents   the GameLoad stage's road into map 15; the servers log the
+#            agents they place (the controlled agent, the player's and a
+#            remote character's creation, world entry and reveal, a box and
+#            its rail), the client's command delay report (142) and its
+#            position reports (14), which come to rest on the ground (z 0
+#            at the start point, less the character collider's keep
+#            distance, within 0.5) once the player, placed 100 units above
+#            it, has landed; the window then still shows the loading
+#            scene, whose picture (the progress bar masked) matches
+#            Stage-GameLoad.png: the load ends with the controlled
+#            character's client object, which the character client brings
 # The picture matches when at most PICTURE_MAX_PERCENT of its pixels differ
 # from the expected one by more than PICTURE_FUZZ of full scale in a channel.
 # With KX_STAGE_WRITE_PICTURES=1 the picture is written as the expected one
@@ -101,6 +112,13 @@ CHARACTERS_SENT_LINE="auth send Character"
 # picture's comparison, watched for its advance) and the servers' lines of
 # the join road in their order.
 PROGRESS_BAR="300 689 820 52"
+# The Agents stage: the servers' lines of the agents placed on map 15, and
+# the height a character rests at over the start point: the ground's (z 0)
+# less the character collider's keep distance of 1.6 (0.05 kit units).
+AGENT_LINES=("game send ControlledAgent(38)" "game send CreateChar(12) c1 ok agent 1"
+    "game send WorldEnterChar(18) c1 ok agent 1" "game send WorldReveal(21) c1 ok agent 1"
+    "game send CreateChar(12) c1 ok agent 2" "game send CreateKeyframed(14)" "game send MoveOnRail(593)")
+REST_Z=-1.6
 JOIN_ROAD_LINES=("auth recv Redirect" "game recv Join" "game recv Hello(117)" "game send MapInfo(390)"
     "game recv ReadyLanguages(116)" "game send LoadMap(387)" "game recv MapLoaded(112)")
 work=$(mktemp -d)
@@ -329,6 +347,40 @@ sign_in_reading_content() {
     wait_changed "$work/typed.png"
 }
 
+# The CharacterSelect stage's sign-in and choice of the second character,
+# and Play: the servers log the selection of that character by name.
+play_second_character() {
+    sign_in_reading_content
+    cp "$work/shot.png" "$work/first.png"
+    click_at "$SECOND_SLOT_X" "$SECOND_SLOT_Y"
+    wait_changed "$work/first.png"
+    click_at "$PLAY_X" "$PLAY_Y"
+    wait_logged "auth recv SelectCharacter"
+    grep -q "auth recv SelectCharacter .* ok account=$ACCOUNT character=Bren" "$work/demo.log" ||
+        fail "the selection was not Bren's: $(grep SelectCharacter "$work/demo.log")"
+}
+
+# The loading scene's picture, its progress bar masked, against the
+# expected one (the GameLoad stage's), masked alike.
+check_loading_picture() {
+    mask_region "$1" "$PROGRESS_BAR" "$work/shot.png"
+    if [ "${KX_STAGE_WRITE_PICTURES:-}" != 1 ]; then
+        [ -f "$expected" ] || fail "no expected picture $expected"
+        mask_region "$expected" "$PROGRESS_BAR" "$work/expected-masked.png"
+        expected="$work/expected-masked.png"
+    fi
+    check_picture
+}
+
+# The last position report lies within 0.5 of the rest height.
+landed_at_ground() {
+    grep -F "game recv ReportPosition(14)" "$work/demo.log" | tail -n 1 |
+        awk -v rest="$REST_Z" '{
+            for (i = 1; i < NF; i++) if ($i == "at") z = $(i + 3)
+            d = z - rest; if (d < 0) d = -d; found = 1
+        } END { exit !(found && d <= 0.5) }'
+}
+
 case $stage in
 UiRoot)
     serve_demo
@@ -436,14 +488,7 @@ Licence)
     close_client
     ;;
 GameLoad)
-    sign_in_reading_content
-    cp "$work/shot.png" "$work/first.png"
-    click_at "$SECOND_SLOT_X" "$SECOND_SLOT_Y"
-    wait_changed "$work/first.png"
-    click_at "$PLAY_X" "$PLAY_Y"
-    wait_logged "auth recv SelectCharacter"
-    grep -q "auth recv SelectCharacter .* ok account=$ACCOUNT character=Bren" "$work/demo.log" ||
-        fail "the selection was not Bren's: $(grep SelectCharacter "$work/demo.log")"
+    play_second_character
     # The loading scene shows once the server leads the client to the
     # map's load, and its progress bar creeps on while the map loads.
     wait_logged "game send LoadMap(387)"
@@ -456,19 +501,34 @@ GameLoad)
     crop_region "$work/loading.png" "$PROGRESS_BAR" "$work/bar-late.png"
     [ "$(compare -metric AE "$work/bar-early.png" "$work/bar-late.png" null: 2>&1)" != 0 ] ||
         fail "the progress bar did not advance"
-    mask_region "$work/loading.png" "$PROGRESS_BAR" "$work/shot.png"
-    if [ "${KX_STAGE_WRITE_PICTURES:-}" != 1 ]; then
-        [ -f "$expected" ] || fail "no expected picture $expected"
-        mask_region "$expected" "$PROGRESS_BAR" "$work/expected-masked.png"
-        expected="$work/expected-masked.png"
-    fi
-    check_picture
+    check_loading_picture "$work/loading.png"
     order=$(for text in "${JOIN_ROAD_LINES[@]}"; do
         grep -n -m 1 -F -- "$text" "$work/demo.log" | cut -d: -f1
     done)
     [ "$(wc -l <<<"$order")" -eq "${#JOIN_ROAD_LINES[@]}" ] || fail "the servers logged not every step of the join road"
     [ "$order" = "$(sort -n <<<"$order")" ] ||
         fail "the join road's steps out of order: $(grep -E "Redirect|game (recv|send)" "$work/demo.log")"
+    close_client
+    ;;
+Agents)
+    play_second_character
+    wait_logged "game recv MapLoaded(112)"
+    for text in "${AGENT_LINES[@]}"; do
+        wait_logged "$text"
+    done
+    wait_logged "game recv CommandDelay(142)"
+    # The player falls from 100 above the ground and comes to rest on it;
+    # the box's final rail segment, sent later, brings the delay report.
+    wait_for 'landed_at_ground'
+    sleep 1
+    landed_at_ground || fail "the player did not stay on the ground: $(grep -F "ReportPosition(14)" "$work/demo.log" | tail -n 3)"
+    # The load waits for the controlled character's client object, which
+    # the character client brings: the loading scene stays, as the GameLoad
+    # stage shows it.
+    take_picture
+    cp "$work/shot.png" "$work/loading.png"
+    expected="$pictures/Stage-GameLoad.png"
+    check_loading_picture "$work/loading.png"
     close_client
     ;;
 *)

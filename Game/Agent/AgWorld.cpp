@@ -6,6 +6,7 @@
 #include "Game/Agent/AgAgentBase.h"
 #include "Game/Agent/AgCommand.h"
 #include "Game/Agent/AgContext.h"
+#include "Game/Agent/AgMsg.h"
 #include "Game/Agent/AgMsgQueue.h"
 
 #include <algorithm>
@@ -33,14 +34,6 @@ enum : uint32_t {
     AGENT_DELAY_SLACK_TICKS = 12,
     AGENT_DELAY_MAX_MS = AGENT_DELAY_MAX_TICKS * AGENT_WORLD_TICK_MS,
 };
-
-#pragma pack(push, 1)
-struct AgentMsgCommandDelay {
-    uint16_t msgId;
-    uint16_t delayMs;
-};
-#pragma pack(pop)
-static_assert(sizeof(AgentMsgCommandDelay) == 4, "wire record");
 
 CMsgSendToServer s_agentWorldServerSender;
 
@@ -279,9 +272,9 @@ uint32_t CWorld::ComputeCommandDelay(uint32_t localTick, uint32_t serverTick) {
 }
 
 void CWorld::ReportCommandDelay(uint32_t delayMs) {
-    const AgentMsgCommandDelay record = {
-        AGENT_MSG_COMMAND_DELAY, static_cast<uint16_t>(std::min<uint32_t>(delayMs, AGENT_COMMAND_DELAY_REPORT_MAX))};
-    m_sender->Send(sizeof(record), &record);
+    CAgMsgRecord record;
+    if (AgMsgEncode(AgMsgMakeCommandDelay(delayMs), &record))
+        m_sender->Send(record.Bytes(), record.Data());
 }
 
 void CWorld::Schedule(CCommand* command, uint32_t dueMs) {

@@ -32,9 +32,6 @@ enum : uint32_t {
 };
 
 enum : uint32_t {
-    // The delay report's message id and its largest value.
-    AGENT_MSG_COMMAND_DELAY = 142,
-    AGENT_COMMAND_DELAY_REPORT_MAX = 0xFFFE,
     // Ticks between delay reports, at least.
     AGENT_COMMAND_DELAY_REPORT_TICKS = 12,
 };
