@@ -1,6 +1,7 @@
 #include "Game/View/ViewTestUtil.h"
 
 #include "Engine/Event/Evt.h"
+#include "Game/Net/GcTrans.h"
 #include "Game/View/ViewSession.h"
 #include "Tests/AssertCatcher.h"
 
@@ -266,6 +267,8 @@ TEST(ViewContextCreateTest, TheSceneRequestsReachTheProcessContext) {
     ViewDeleteCharacter(u"Tamsin");
     EXPECT_EQ(modules.frame.messages, (std::vector<uint32_t>{VIEW_MSG_SELECT_REQUESTED, VIEW_MSG_DELETE_REQUESTED}));
     ViewContextDestroy();
+    // The two requests queued account transactions with no server to end them.
+    GcTransShutdown();
 }
 
 }  // namespace
