@@ -1,63 +1,281 @@
 #include "Game/Char/Cli/ChCliContext.h"
 
-#include "Game/Char/Cli/ChCliCharacter.h"
-
-#include "Core/Collections/NotifyList.h"
 #include "Core/Common/Assert.h"
+#include "Core/Common/Prop.h"
+#include "Core/Platform/Common/Log.h"
+#include "Game/Agent/AgContext.h"
+#include "Game/Agent/AgWorld.h"
+#include "Game/Char/Cli/ChCliCharacter.h"
+#include "Game/Char/Cli/ChCliPlayer.h"
+
+namespace CharClient {
 
 namespace {
 
-const CharClient::AccountStats s_chCliNoStats = {};
-
-class CChCliContext final : public CharClient::IContext {
-public:
-    void AddNotify(CharClient::IContextNotify* notify) override { m_notify.Add(notify); }
-    void RemoveNotify(CharClient::IContextNotify* notify) override { m_notify.Remove(notify); }
-    CharClient::CCharacter* GetControlledCharacter() override { return m_controlled; }
-    CharClient::IPlayer* GetControlledPlayer() override {
-        return m_controlled ? m_controlled->GetPlayer() : nullptr;
-    }
-    uint32_t GetPlayerCount() override { return 0; }
-    CharClient::IPlayer* GetPlayer(uint32_t index) override {
-        ASSERTMSG(index < GetPlayerCount(), "index < m_count");
-        return nullptr;
-    }
-
-    const CharClient::AccountStats& GetAccountStats() override { return m_stats; }
-    void SetAccountStats(const CharClient::AccountStats& stats) { m_stats = stats; }
-
-    void ReceivePrefData(const uint8_t* bytes, uint32_t byteCount) {
-        m_notify.Walk([&](CharClient::IContextNotify* notify) { notify->OnPrefData(bytes, byteCount); });
-    }
-
-    void SetControlled(CharClient::CCharacter* character) { m_controlled = character; }
-
-private:
-    TNotifyList<CharClient::IContextNotify> m_notify;
-    CharClient::CCharacter* m_controlled = nullptr;
-    CharClient::AccountStats m_stats = {};
+enum : uint32_t {
+    CHAR_CONTEXT_ARRAY_GROWTH = 64,
 };
 
-CChCliContext s_chCliContext;
+void* ChCliContextCreate() {
+    return new CContext;
+}
+
+void ChCliContextDestroy(void* value) {
+    delete static_cast<CContext*>(value);
+}
+
+const bool s_chCliContextRegistered = [] {
+    PropRegisterCreateProc(PROP_SLOT_CHAR_CLIENT, ChCliContextCreate);
+    PropRegisterDestroyProc(PROP_SLOT_CHAR_CLIENT, ChCliContextDestroy);
+    return true;
+}();
+
+// The entry at the id, null out of range.
+template <class T>
+T* ChCliContextEntry(const TFArray<T*>& array, uint32_t id) {
+    return id < array.Count() ? array[id] : nullptr;
+}
+
+// Grows the array to hold the id and stores the entry there. False
+// (reported) for an id past the bound or one that is taken.
+template <class T>
+bool ChCliContextStore(TFArray<T*>* array, uint32_t id, uint32_t limit, T* entry, const char* what) {
+    if (id >= limit) {
+        LogMsg(LOG_SEVERITY_ERROR, "Character client: %s id %u past the bound %u, not created", what, id, limit);
+        return false;
+    }
+    if (ChCliContextEntry(*array, id)) {
+        LogMsg(LOG_SEVERITY_ERROR, "Character client: a second %s for id %u, not created", what, id);
+        return false;
+    }
+    while (array->Count() <= id)
+        array->Add(nullptr);
+    (*array)[id] = entry;
+    return true;
+}
+
+// The index of the stored entry; false (asserted) when it is not stored.
+template <class T>
+bool ChCliContextIsStored(const TFArray<T*>& array, uint32_t id, const T* entry) {
+    ASSERTMSG(id < array.Count(), "index < m_count");
+    if (id >= array.Count())
+        return false;
+    ASSERTMSG(array[id] == entry, "the stored entry");
+    return array[id] == entry;
+}
 
 }  // namespace
 
-const CharClient::AccountStats& CharClient::IContext::GetAccountStats() {
-    return s_chCliNoStats;
+IAgentNotify* CCharacterAgentFactory::Create(IAgent* agent, const AgentBehavior&) {
+    ASSERTMSG(agent && agent->GetCategory() == AGENT_CATEGORY_CHAR, "agent->GetCategory() == AGENT_CATEGORY_CHAR");
+    if (!agent || agent->GetCategory() != AGENT_CATEGORY_CHAR)
+        return nullptr;
+    return m_context->CreateCharacter(agent);
 }
 
-CharClient::IContext* ChCliContextGet() {
-    return &s_chCliContext;
+CContext::CContext() : m_notifier(MEM_ARENA_DEFAULT), m_factory(this) {
+    m_characterArray.SetGrowSize(CHAR_CONTEXT_ARRAY_GROWTH);
+    m_playerArray.SetGrowSize(CHAR_CONTEXT_ARRAY_GROWTH);
+    if (AgentContextGet())
+        AgentRegisterFactory(AGENT_TYPE_CHAR, &m_factory);
 }
 
-void CharClientReceivePrefData(const uint8_t* bytes, uint32_t byteCount) {
-    s_chCliContext.ReceivePrefData(bytes, byteCount);
+CContext::~CContext() {
+    ASSERTMSG(m_notifier.IsEmpty(), "m_notifier.IsEmpty()");
+    // The agent world outlives this context: its agents let go of their
+    // characters first, and the factory is not asked again.
+    if (AgentContext* agents = AgentContextGet()) {
+        agents->world.Stop();
+        AgentUnregisterFactory(AGENT_TYPE_CHAR, &m_factory);
+    }
+    DestroyAll();
+    while (TTagList<IContextNotify>::CNode* node = m_notifier.Head())
+        m_notifier.Remove(node);
 }
 
-void CharClientSetAccountStats(const CharClient::AccountStats& stats) {
-    s_chCliContext.SetAccountStats(stats);
+CCharacter* CContext::GetCharacter(uint32_t agentId) {
+    CCharacter* character = GetCharacterAny(agentId);
+    return character && character->IsFinalized() ? character : nullptr;
 }
 
-void CharClientSetControlledCharacter(CharClient::CCharacter* character) {
-    s_chCliContext.SetControlled(character);
+CCharacter* CContext::GetCharacterByAgent(const IAgent* agent) {
+    ASSERTMSG(agent, "agent");
+    return agent ? GetCharacter(agent->GetAgentId()) : nullptr;
+}
+
+CCharacter* CContext::GetCharacterAny(uint32_t agentId) {
+    return ChCliContextEntry(m_characterArray, agentId);
+}
+
+CCharacter* CContext::GetCharacterOfAgent(const IAgent* agent) {
+    ASSERTMSG(agent, "agent");
+    return agent ? GetCharacterAny(agent->GetAgentId()) : nullptr;
+}
+
+IAgent* CContext::GetControlledAgent() {
+    return m_controlledCharacter ? m_controlledCharacter->GetAgent() : nullptr;
+}
+
+CCharacter* CContext::GetControlledCharacter() {
+    return m_controlledCharacter && m_controlledCharacter->IsFinalized() ? m_controlledCharacter : nullptr;
+}
+
+CCharacter* CContext::GetNextCharacter(uint32_t* index) {
+    while (*index < m_characterArray.Count()) {
+        CCharacter* character = m_characterArray[(*index)++];
+        if (character && character->IsFinalized())
+            return character;
+    }
+    return nullptr;
+}
+
+CPlayer* CContext::GetNextPlayer(uint32_t* index) {
+    while (*index < m_playerArray.Count()) {
+        if (CPlayer* player = m_playerArray[(*index)++])
+            return player;
+    }
+    return nullptr;
+}
+
+CPlayer* CContext::PlayerFind(uint32_t playerId) {
+    return ChCliContextEntry(m_playerArray, playerId);
+}
+
+IAgentViewHook* CContext::ClearAgentView(IAgentViewHook* hook) {
+    IAgentViewHook* previous = m_agentView;
+    if (m_agentView == hook)
+        m_agentView = nullptr;
+    return previous;
+}
+
+CCharacter* CContext::CreateCharacter(IAgent* agent) {
+    const uint32_t agentId = agent->GetAgentId();
+    auto* character = new CCharacter(this, agent);
+    if (!ChCliContextStore(&m_characterArray, agentId, Agent::AGENT_WORLD_ID_LIMIT, character, "character")) {
+        delete character;
+        return nullptr;
+    }
+    return character;
+}
+
+void CContext::RemoveCharacter(CCharacter* character) {
+    const uint32_t agentId = character->GetAgentId();
+    if (!ChCliContextIsStored(m_characterArray, agentId, character))
+        return;
+    if (character->IsFinalized())
+        Broadcast(&IContextNotify::OnCharacterRemoved, character);
+    if (character == m_controlledCharacter) {
+        m_controlledCharacter = nullptr;
+        Broadcast(&IContextNotify::OnControlledCharacterChanged, character);
+        character->SetControlled(false);
+    }
+    m_characterArray[agentId] = nullptr;
+    delete character;
+}
+
+void CContext::SetControlledCharacter(CCharacter* character) {
+    if (character == m_controlledCharacter)
+        return;
+    ASSERTMSG(!character || character->IsFinalized(), "!m_controlledCharacter || m_controlledCharacter->IsFinalized()");
+    if (character && !character->IsFinalized())
+        return;
+    CCharacter* previous = m_controlledCharacter;
+    m_controlledCharacter = character;
+    Broadcast(&IContextNotify::OnControlledCharacterChanged, previous);
+    if (previous)
+        previous->SetControlled(false);
+    if (character)
+        character->SetControlled(true);
+}
+
+void CContext::SetControlledPlayer(CPlayer* player) {
+    if (player == m_controlledPlayer)
+        return;
+    CPlayer* previous = m_controlledPlayer;
+    m_controlledPlayer = player;
+    Broadcast(&IContextNotify::OnControlledPlayerChanged, previous);
+}
+
+void CContext::DestroyAll() {
+    for (uint32_t agentId = 0; agentId < m_characterArray.Count(); ++agentId) {
+        if (CCharacter* character = m_characterArray[agentId])
+            RemoveCharacter(character);
+    }
+    m_characterArray.Free();
+    for (uint32_t playerId = 0; playerId < m_playerArray.Count(); ++playerId) {
+        if (CPlayer* player = m_playerArray[playerId])
+            DestroyPlayer(player);
+    }
+    m_playerArray.Free();
+}
+
+CPlayer* CContext::FindPlayerByGuid(const uint8_t*) {
+    return nullptr;
+}
+
+void CContext::RefreshHealth(uint32_t) {}
+
+void CContext::SubscribePrefs() {}
+
+void CContext::UnsubscribePrefs() {}
+
+void CContext::SendClientReady() {}
+
+CPlayer* CContext::CreatePlayer(uint32_t, const char16_t*, const uint8_t*) {
+    return nullptr;
+}
+
+void CContext::DestroyPlayer(CPlayer* player) {
+    (void)player;
+}
+
+void CContext::NotifyCharacterAdded(CCharacter* character) {
+    Broadcast(&IContextNotify::OnCharacterAdded, character);
+}
+
+void CContext::NotifyCharacterDied(CCharacter* character) {
+    Broadcast(&IContextNotify::OnCharacterDied, character);
+}
+
+void CContext::NotifyCharacterPrefs(const uint8_t* data, uint16_t byteCount) {
+    Broadcast(&IContextNotify::OnCharacterPrefs, data, byteCount);
+}
+
+void CContext::NotifyPurchaseResult(uint32_t success) {
+    Broadcast(&IContextNotify::OnPurchaseResult, success);
+}
+
+void CContext::SetControlledCharacterReady() {
+    Broadcast(&IContextNotify::OnControlledCharacterReady);
+    m_flags |= CHAR_CONTEXT_FLAG_READY;
+}
+
+void CContext::NotifySelectionStatus(uint32_t value1, uint32_t value2, uint32_t value3) {
+    Broadcast(&IContextNotify::OnSelectionStatus, value1, value2, value3);
+}
+
+void CContext::NotifyMapPings(const MapPoint* points, uint32_t count, uint32_t value, uint32_t single) {
+    Broadcast(&IContextNotify::OnMapPings, points, count, value, single);
+}
+
+void CContext::NotifyMapStroke(uint32_t value1, uint32_t value2, const MapPoint* points, uint32_t count,
+                               uint32_t value3) {
+    Broadcast(&IContextNotify::OnMapStroke, value1, value2, points, count, value3);
+}
+
+void CContext::NotifyServerFloat(float value) {
+    Broadcast(&IContextNotify::OnServerFloat, value);
+}
+
+void CContext::NotifyDialogRequest() {
+    Broadcast(&IContextNotify::OnDialogRequest);
+}
+
+}  // namespace CharClient
+
+CharClient::CContext* CharClientContext() {
+    PropContext* props = GetContextSafe();
+    if (!props->slots[PROP_SLOT_CHAR_CLIENT])
+        PropSetSlot(PROP_SLOT_CHAR_CLIENT, CharClient::ChCliContextCreate());
+    return static_cast<CharClient::CContext*>(props->slots[PROP_SLOT_CHAR_CLIENT]);
 }

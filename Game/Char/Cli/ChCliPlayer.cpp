@@ -50,21 +50,15 @@ void PlayerReport(uint32_t playerId, const char* text) {
     LogMsg(LOG_SEVERITY_ERROR, "Player %u: %s", playerId, text);
 }
 
-// What the player asks of the characters.
+// Finalized or not; null without a context or a character of the agent.
 CCharacter* PlayerCharacterOfAgent(uint32_t agentId) {
-    return nullptr;
-}
-
-bool PlayerCharacterIsFinalized(const CCharacter* character) {
-    return character != nullptr;
-}
-
-void PlayerTakeControl(CCharacter* character, CPlayer* player) {
-    CharClientSetControlledCharacter(character);
+    CContext* context = CharClientContext();
+    return context ? context->GetCharacterAny(agentId) : nullptr;
 }
 
 const char16_t* PlayerCharacterCodedName(uint32_t agentId) {
-    return u"";
+    const CCharacter* character = PlayerCharacterOfAgent(agentId);
+    return character ? character->GetCodedName().c_str() : u"";
 }
 
 bool PlayerCharacterIsFemale(const CCharacter* character) {
@@ -108,7 +102,9 @@ bool CPlayer::SetControlledCharacter(uint32_t agentId) {
         PlayerReport(m_playerId, "m_charControlled");
         return false;
     }
-    PlayerTakeControl(m_charControlled, this);
+    CContext* context = CharClientContext();
+    context->SetControlledCharacter(m_charControlled);
+    context->SetControlledPlayer(this);
     SetFlag(PLAYER_FLAG_CONTROLLED_CHARACTER, true);
     TextSetFemale(PlayerCharacterIsFemale(m_charControlled));
     FrameRefreshLanguage();
@@ -200,11 +196,11 @@ void CPlayer::NotifyDestroyed() {
 }
 
 CCharacter* CPlayer::GetControlledCharacter() {
-    return PlayerCharacterIsFinalized(m_charControlled) ? m_charControlled : nullptr;
+    return m_charControlled && m_charControlled->IsFinalized() ? m_charControlled : nullptr;
 }
 
 CCharacter* CPlayer::GetOwnedCharacter() {
-    return PlayerCharacterIsFinalized(m_charOwned) ? m_charOwned : nullptr;
+    return m_charOwned && m_charOwned->IsFinalized() ? m_charOwned : nullptr;
 }
 
 const char16_t* CPlayer::GetDisplayName() {

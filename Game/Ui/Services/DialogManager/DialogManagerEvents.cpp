@@ -158,8 +158,9 @@ void CDialogMgr::LeaveContexts() {
 void CDialogMgr::Attach() {
     CharClient::IContext* charClient = m_contexts->GetCharClient();
     charClient->AddNotify(this);
-    for (uint32_t index = 0; index < charClient->GetPlayerCount(); ++index)
-        ListenToPlayer(charClient->GetPlayer(index));
+    uint32_t index = 0;
+    while (CharClient::CPlayer* player = charClient->GetNextPlayer(&index))
+        ListenToPlayer(player);
     ListenToCharacter();
     ListenToContexts();
 }
@@ -167,11 +168,10 @@ void CDialogMgr::Attach() {
 void CDialogMgr::Detach() {
     CharClient::IContext* charClient = m_contexts->GetCharClient();
     charClient->RemoveNotify(this);
-    for (uint32_t index = 0; index < charClient->GetPlayerCount(); ++index) {
-        if (CharClient::IPlayer* player = charClient->GetPlayer(index)) {
-            player->RemoveNotify(this);
-            LeaveQuestMgr(player);
-        }
+    uint32_t index = 0;
+    while (CharClient::CPlayer* player = charClient->GetNextPlayer(&index)) {
+        player->RemoveNotify(this);
+        LeaveQuestMgr(player);
     }
     LeaveCharacter();
     LeaveContexts();
@@ -277,15 +277,15 @@ void CDialogMgr::OnTimer() {
         m_announcedMap = static_cast<int32_t>(map->GetDataId());
 }
 
-void CDialogMgr::OnStateEntered1(CharClient::CCharacter*) {
+void CDialogMgr::OnDeath(CharClient::CCharacter*, const CharClient::CharacterLifeEvent&) {
     CloseDialog(DIALOG_ID_LOOT);
 }
 
-void CDialogMgr::OnStateEntered2(CharClient::CCharacter*) {
+void CDialogMgr::OnDowned(CharClient::CCharacter*, const CharClient::CharacterLifeEvent&) {
     CloseDialog(DIALOG_ID_LOOT);
 }
 
-void CDialogMgr::OnPlayerAdded(CharClient::IPlayer* player) {
+void CDialogMgr::OnPlayerAdded(CharClient::CPlayer* player) {
     ListenToPlayer(player);
 }
 

@@ -1,5 +1,6 @@
 #include "Game/Ui/Services/DialogManager/DialogManagerTestUtil.h"
 
+#include "Game/Char/Cli/ChCliTestUtil.h"
 #include "Game/Item/Cli/ItCliItem.h"
 #include "Game/Item/ConstItem.h"
 #include "Tests/AssertCatcher.h"
@@ -19,9 +20,10 @@ namespace {
 struct CDialogMgrEventsTestWorld {
     explicit CDialogMgrEventsTestWorld(DialogMgrTestLog* log) : player(log, 1), questMgr(log) {}
 
-    CharClient::CInventory inventory{4};
-    CharClient::CCharacter character{&inventory, &kennel, &player};
-    CharClient::CKennel kennel{&character};
+    ChCliTest::CChCliTestAgent agent{1, CharClient::CHAR_KIND_MONSTER};
+    CharClient::CCharacter character{CharClientContext(), &agent};
+    CharClient::CInventory& inventory = ChCliTest::ChCliTestAdoptInventory(&character, 4);
+    CharClient::CKennel& kennel = ChCliTest::ChCliTestAdoptKennel(&character);
     CDialogMgrTestPlayer player;
     CDialogMgrTestQuestMgr questMgr;
 };
@@ -106,7 +108,8 @@ TEST_F(DialogMgrEventsTest, AMissingCharacterPartIsRefused) {
         EXPECT_TRUE(catcher.Saw("character"));
         Detach();
     }
-    CharClient::CCharacter bare(nullptr, nullptr, &m_world.player);
+    ChCliTest::CChCliTestAgent bareAgent(2, CharClient::CHAR_KIND_MONSTER);
+    CharClient::CCharacter bare(CharClientContext(), &bareAgent);
     m_contexts.charClient.character = &bare;
     {
         CAssertCatcher catcher;
@@ -145,9 +148,9 @@ TEST_F(DialogMgrEventsTest, GameNoticesOpenAndCloseTheirDialogs) {
         {"vendor", [](Ui::CDialogMgr& m) { m.OnVendorOpened(); }, {"OpenVendor"}},
         {"upgrade start", [](Ui::CDialogMgr& m) { m.OnObjectiveUpgradeStart(); }, {"OpenWvwObjectiveUpgrade"}},
         {"upgrade end", [](Ui::CDialogMgr& m) { m.OnObjectiveUpgradeEnd(); }, {"CloseDialog 54"}, 54},
-        {"state 1", [&](Ui::CDialogMgr& m) { m.OnStateEntered1(&m_world.character); }, {"CloseDialog 28"}, 28},
-        {"state 2", [&](Ui::CDialogMgr& m) { m.OnStateEntered2(&m_world.character); }, {"CloseDialog 28"}, 28},
-        {"state 1 without loot", [&](Ui::CDialogMgr& m) { m.OnStateEntered1(&m_world.character); }, {}},
+        {"death", [&](Ui::CDialogMgr& m) { m.OnDeath(&m_world.character, {}); }, {"CloseDialog 28"}, 28},
+        {"downed", [&](Ui::CDialogMgr& m) { m.OnDowned(&m_world.character, {}); }, {"CloseDialog 28"}, 28},
+        {"death without loot", [&](Ui::CDialogMgr& m) { m.OnDeath(&m_world.character, {}); }, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -197,7 +200,8 @@ TEST_F(DialogMgrEventsTest, AnArrivingBagIsOfferedTheFirstEmptySlot) {
     m_mgr.OnItemArrived(&m_world.character, &bag, 3, 0, 0);
     EXPECT_TRUE(m_command.Take().empty()) << "a full inventory has no slot to offer";
 
-    CharClient::CCharacter bare(nullptr, nullptr, nullptr);
+    ChCliTest::CChCliTestAgent bareAgent(2, CharClient::CHAR_KIND_MONSTER);
+    CharClient::CCharacter bare(CharClientContext(), &bareAgent);
     CAssertCatcher catcher;
     m_mgr.OnItemArrived(&bare, &bag, 3, 0, 0);
     EXPECT_TRUE(catcher.Saw("inventory"));
@@ -212,8 +216,9 @@ TEST_F(DialogMgrEventsTest, OnlyTheControlledCharactersKennelAndInventoryCount) 
     m_mgr.OnKennelRequest(&m_world.kennel, 6);
     EXPECT_EQ(m_command.Take(), std::vector<std::string>{"OpenCompanionUnlocked 6"});
 
-    CharClient::CInventory otherInventory(1);
-    CharClient::CCharacter otherCharacter(&otherInventory, nullptr, nullptr);
+    ChCliTest::CChCliTestAgent otherAgent(3, CharClient::CHAR_KIND_MONSTER);
+    CharClient::CCharacter otherCharacter(CharClientContext(), &otherAgent);
+    ChCliTest::ChCliTestAdoptInventory(&otherCharacter, 1);
     CharClient::CKennel otherKennel(&otherCharacter);
     {
         CAssertCatcher catcher;

@@ -159,19 +159,38 @@ public:
     TDialogMgrTestList<CharClient::IPlayerNotify> list;
 };
 
+// A context of the controlled character and the players the test sets.
 class CDialogMgrTestCharClient final : public CharClient::IContext {
 public:
     explicit CDialogMgrTestCharClient(DialogMgrTestLog* log) : list(log, "CharClient") {}
+    CharClient::CCharacter* GetCharacter(uint32_t) override { return nullptr; }
+    CharClient::CCharacter* GetCharacterByAgent(const IAgent*) override { return nullptr; }
+    CharClient::CCharacter* GetCharacterAny(uint32_t) override { return nullptr; }
+    IAgent* GetControlledAgent() override { return character ? character->GetAgent() : nullptr; }
+    CharClient::CCharacter* GetControlledCharacter() override { return character; }
+    CharClient::CPlayer* GetControlledPlayer() override { return player; }
+    const CharClient::ProgressSummary* GetProgressSummary() override { return &progress; }
+    bool IsControlledCharacterReady() override { return false; }
+    CharClient::CCharacter* GetNextCharacter(uint32_t*) override { return nullptr; }
+    CharClient::CPlayer* GetNextPlayer(uint32_t* index) override {
+        return *index < players.size() ? players[(*index)++] : nullptr;
+    }
+    CharClient::CPlayer* FindPlayerByGuid(const uint8_t*) override { return nullptr; }
+    CharClient::CPlayer* PlayerFind(uint32_t) override { return nullptr; }
+    void RefreshHealth(uint32_t) override {}
+    void SubscribePrefs() override {}
+    void UnsubscribePrefs() override {}
+    void DestroyAll() override {}
+    void SendClientReady() override {}
     void AddNotify(CharClient::IContextNotify* notify) override { list.Add(notify); }
     void RemoveNotify(CharClient::IContextNotify* notify) override { list.Remove(notify); }
-    CharClient::CCharacter* GetControlledCharacter() override { return character; }
-    CharClient::IPlayer* GetControlledPlayer() override { return player; }
-    uint32_t GetPlayerCount() override { return uint32_t(players.size()); }
-    CharClient::IPlayer* GetPlayer(uint32_t index) override { return players.at(index); }
+    void SetAgentView(CharClient::IAgentViewHook*) override {}
+    CharClient::IAgentViewHook* ClearAgentView(CharClient::IAgentViewHook*) override { return nullptr; }
 
     CharClient::CCharacter* character = nullptr;
-    CharClient::IPlayer* player = nullptr;
-    std::vector<CharClient::IPlayer*> players;
+    CharClient::CPlayer* player = nullptr;
+    std::vector<CharClient::CPlayer*> players;
+    CharClient::ProgressSummary progress = {};
     TDialogMgrTestList<CharClient::IContextNotify> list;
 };
 

@@ -1,0 +1,5 @@
+// The player.
+
+#include "Game/Char/Cli/ChCliPlayer.h"
+
+#include <gtest/gtest.h>
