@@ -102,8 +102,11 @@ bool CPlayer::SetControlledCharacter(uint32_t agentId) {
         PlayerReport(m_playerId, "m_charControlled");
         return false;
     }
+    // The context takes only a finalized character; the player keeps its
+    // link to one that is not finalized yet.
     CContext* context = CharClientContext();
-    context->SetControlledCharacter(m_charControlled);
+    if (m_charControlled->IsFinalized())
+        context->SetControlledCharacter(m_charControlled);
     context->SetControlledPlayer(this);
     SetFlag(PLAYER_FLAG_CONTROLLED_CHARACTER, true);
     TextSetFemale(PlayerCharacterIsFemale(m_charControlled));
