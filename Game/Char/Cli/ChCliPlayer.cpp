@@ -11,7 +11,9 @@
 #include "Game/Char/Cli/ChCliBuildTemplate.h"
 #include "Game/Char/Cli/ChCliCharacter.h"
 #include "Game/Char/Cli/ChCliContext.h"
+#include "Game/Char/ConstChar.h"
 #include "Game/Chat/Cli/CtCliContext.h"
+#include "Game/Content/ContentClasses.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Guild/Cli/GldCliContext.h"
 #include "Game/Mission/MsnState.h"
@@ -63,6 +65,34 @@ const char16_t* PlayerCharacterCodedName(uint32_t agentId) {
 
 bool PlayerCharacterIsFemale(const CCharacter* character) {
     return false;
+}
+
+// The character's profession; false when it has none yet.
+bool PlayerCharacterProfession(const CCharacter* character, uint32_t* profession) {
+    return false;
+}
+
+const Content::IItemDef* PlayerCharacterEquippedDef(const CCharacter* character, uint32_t equipSlot) {
+    return nullptr;
+}
+
+// The weapon byte of an equipped item: BUILD_TEMPLATE_NO_WEAPON for none;
+// false (reported) for an item that is not a weapon.
+bool PlayerWeaponType(uint32_t playerId, const Content::IItemDef* itemDef, uint32_t* weaponType) {
+    *weaponType = BUILD_TEMPLATE_NO_WEAPON;
+    if (!itemDef)
+        return true;
+    const Content::IItemWeapon* weapon = itemDef->GetItemWeapon();
+    if (!weapon) {
+        PlayerReport(playerId, "itemDefWeapon");
+        return false;
+    }
+    *weaponType = weapon->GetType();
+    return true;
+}
+
+uint32_t PlayerTraitLineCount(const Content::IProfessionDef* professionDef) {
+    return professionDef ? std::min<uint32_t>(professionDef->GetTraitLineCount(), PLAYER_TRAIT_LINES) : 0;
 }
 
 }  // namespace
@@ -321,9 +351,75 @@ void CPlayer::RequestCurrencyAction(uint32_t targetId, uint8_t currency, uint32_
 }
 
 void CPlayer::WriteBuildTemplate(TFArray<uint8_t>* bytes) {
+    BuildTemplate buildTemplate{};
+    if (bytes && GatherBuildTemplate(&buildTemplate))
+        ChCliBuildTemplateWrite(buildTemplate, bytes);
+}
+
+bool CPlayer::GatherBuildTemplate(BuildTemplate* buildTemplate) {
+    if (!m_charOwned || !PlayerCharacterProfession(m_charOwned, &buildTemplate->profession)) {
+        PlayerReport(m_playerId, "m_charOwned");
+        return false;
+    }
+    for (uint32_t slot = 0; slot < PLAYER_BUILD_SKILL_SLOTS; ++slot) {
+        const Content::ISkillDef* skillDef = m_skillMgr.GetSlotSkill(slot);
+        buildTemplate->skillIds[slot] = skillDef ? skillDef->GetDataId() : 0;
+    }
+    for (uint32_t index = 0; index < BUILD_TEMPLATE_WEAPON_SLOTS; ++index) {
+        const Content::IItemDef* itemDef =
+            PlayerCharacterEquippedDef(m_charOwned, BUILD_TEMPLATE_WEAPON_SLOT_FIRST + index);
+        if (!PlayerWeaponType(m_playerId, itemDef, &buildTemplate->weaponTypes[index]))
+            return false;
+    }
+    const Content::IProfessionDef* professionDef = ConstCharProfessionGetDef(buildTemplate->profession);
+    buildTemplate->lineCount = PlayerTraitLineCount(professionDef);
+    for (uint32_t line = 0; line < buildTemplate->lineCount; ++line) {
+        if (!professionDef->GetTraitLine(line)) {
+            PlayerReport(m_playerId, "profTraitLine");
+            return false;
+        }
+        buildTemplate->lines[line].points = m_traitMgr.GetLinePoints(line);
+        for (uint32_t slot = 0; slot < PLAYER_TRAIT_MAJOR_SLOTS; ++slot) {
+            const Content::ITraitDef* traitDef = m_traitMgr.GetMajorTrait(line, slot);
+            buildTemplate->lines[line].traitIds[slot] = traitDef ? traitDef->GetDataId() : 0;
+        }
+    }
+    return true;
 }
 
 void CPlayer::ApplyBuildTemplate(const uint8_t* bytes, uint32_t byteCount) {
+    ASSERTMSG(bytes, "bytes");
+    ASSERTMSG(byteCount, "byteCount");
+    uint32_t profession = 0;
+    if (!bytes || !byteCount || !MsnIsPvpLobby() || !m_charOwned ||
+        !PlayerCharacterProfession(m_charOwned, &profession))
+        return;
+    const Content::IProfessionDef* professionDef = ConstCharProfessionGetDef(profession);
+    BuildTemplate buildTemplate{};
+    const BuildTemplateFields fields =
+        ChCliBuildTemplateRead(bytes, byteCount, PlayerTraitLineCount(professionDef), &buildTemplate);
+    if (!fields.profession || buildTemplate.profession != profession)
+        return;
+    const Content::CContext* content = CnContextGet();
+    for (uint32_t slot = 0; slot < fields.skillCount; ++slot) {
+        if (const Content::ISkillDef* skillDef = content ? content->GetSkill(buildTemplate.skillIds[slot]) : nullptr)
+            m_skillMgr.SetSlotSkill(slot, skillDef);
+    }
+    if (fields.weaponCount < BUILD_TEMPLATE_WEAPON_SLOTS)
+        return;
+    m_traitMgr.Reset();
+    for (uint32_t line = 0; line < fields.lineCount; ++line) {
+        if (!professionDef->GetTraitLine(line)) {
+            PlayerReport(m_playerId, "profTraitLine");
+            return;
+        }
+        m_traitMgr.SetLinePoints(line, buildTemplate.lines[line].points);
+        for (uint32_t slot = 0; slot < fields.majorCounts[line]; ++slot) {
+            const uint32_t traitId = buildTemplate.lines[line].traitIds[slot];
+            if (const Content::ITraitDef* traitDef = content ? content->GetTrait(traitId) : nullptr)
+                m_traitMgr.SetMajorTrait(line, slot, traitDef);
+        }
+    }
 }
 
 void CPlayer::SetFlag(uint32_t flag, bool on) {

@@ -27,6 +27,7 @@ namespace CharClient {
 
 class CCharacter;
 class IPlayer;
+struct BuildTemplate;
 
 enum : uint32_t {
     // A longer name from the server is cut to this many characters.
@@ -277,6 +278,8 @@ private:
     bool HasFlag(uint32_t flag) const { return (m_flags & flag) != 0; }
     void SetFlag(uint32_t flag, bool on);
     void RemoveWaypointMarker(uint32_t type);
+    // The owned character's template; false (reported) when it has none.
+    bool GatherBuildTemplate(BuildTemplate* buildTemplate);
 
     CCharacter* m_charControlled = nullptr;
     CCharacter* m_charOwned = nullptr;
