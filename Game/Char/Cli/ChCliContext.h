@@ -18,6 +18,11 @@
 
 #include <cstdint>
 
+// X11's X.h names a constant DestroyAll; the context's operation wins.
+#ifdef DestroyAll
+#undef DestroyAll
+#endif
+
 namespace CharClient {
 
 class CCharacter;

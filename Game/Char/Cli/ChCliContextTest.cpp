@@ -15,11 +15,8 @@
 
 namespace {
 
-using CharClient::CCharacter;
-using CharClient::CContext;
-using ChCliTest::CChCliTestAgent;
 
-std::string ChCliCtxTestName(const CCharacter* character) {
+std::string ChCliCtxTestName(const CharClient::CCharacter* character) {
     return character ? std::to_string(character->GetAgentId()) : "none";
 }
 
@@ -27,16 +24,16 @@ std::string ChCliCtxTestName(const CCharacter* character) {
 // characters say at that moment where it matters.
 class CChCliCtxTestListener final : public CharClient::IContextNotify, public CharClient::ICharacterNotify {
 public:
-    explicit CChCliCtxTestListener(CContext* context) : m_context(context) {}
+    explicit CChCliCtxTestListener(CharClient::CContext* context) : m_context(context) {}
 
-    void OnCharacterAdded(CCharacter* character) override { Note("Added " + ChCliCtxTestName(character)); }
-    void OnCharacterDied(CCharacter* character) override { Note("Died " + ChCliCtxTestName(character)); }
-    void OnCharacterRemoved(CCharacter* character) override { Note("Removed " + ChCliCtxTestName(character)); }
+    void OnCharacterAdded(CharClient::CCharacter* character) override { Note("Added " + ChCliCtxTestName(character)); }
+    void OnCharacterDied(CharClient::CCharacter* character) override { Note("Died " + ChCliCtxTestName(character)); }
+    void OnCharacterRemoved(CharClient::CCharacter* character) override { Note("Removed " + ChCliCtxTestName(character)); }
     void OnCharacterPrefs(const uint8_t* data, uint16_t byteCount) override {
         Note("Prefs " + std::to_string(data[0]) + " " + std::to_string(byteCount));
     }
-    void OnControlledCharacterChanged(CCharacter* previous) override {
-        CCharacter* current = m_context->GetControlledCharacter();
+    void OnControlledCharacterChanged(CharClient::CCharacter* previous) override {
+        CharClient::CCharacter* current = m_context->GetControlledCharacter();
         Note("ControlledCharacter " + ChCliCtxTestName(previous) + " -> " + ChCliCtxTestName(current) +
              (current && current->IsControlled() ? " controlled" : ""));
     }
@@ -62,8 +59,8 @@ public:
     void OnServerFloat(float value) override { Note("Float " + std::to_string(value)); }
     void OnDialogRequest() override { Note("Dialog"); }
     // ICharacterNotify
-    void OnCharacterDestroyed(CCharacter* character) override { character->RemoveNotify(this); }
-    void OnControlledChanged(CCharacter* character, bool controlled) override {
+    void OnCharacterDestroyed(CharClient::CCharacter* character) override { character->RemoveNotify(this); }
+    void OnControlledChanged(CharClient::CCharacter* character, bool controlled) override {
         Note("Character " + ChCliCtxTestName(character) + " controlled " + std::to_string(controlled));
     }
 
@@ -72,7 +69,7 @@ public:
 private:
     void Note(std::string line) { m_heard.push_back(std::move(line)); }
 
-    CContext* m_context;
+    CharClient::CContext* m_context;
     std::vector<std::string> m_heard;
 };
 
@@ -84,19 +81,19 @@ protected:
         m_context.RemoveNotify(&m_listener);
         m_context.DestroyAll();
     }
-    CCharacter* Create(uint32_t index) { return m_context.CreateCharacter(&m_agents[index]); }
+    CharClient::CCharacter* Create(uint32_t index) { return m_context.CreateCharacter(&m_agents[index]); }
     // Created, finalized and listened to (until it is destroyed).
-    CCharacter* CreateFinal(uint32_t index) {
-        CCharacter* character = Create(index);
+    CharClient::CCharacter* CreateFinal(uint32_t index) {
+        CharClient::CCharacter* character = Create(index);
         character->Finalize();
         character->AddNotify(&m_listener);
         m_listener.Take();
         return character;
     }
 
-    CContext m_context;
+    CharClient::CContext m_context;
     CChCliCtxTestListener m_listener{&m_context};
-    CChCliTestAgent m_agents[5] = {{0, 0},
+    ChCliTest::CChCliTestAgent m_agents[5] = {{0, 0},
                                    {1, CharClient::CHAR_KIND_MONSTER},
                                    {2, CharClient::CHAR_KIND_MONSTER},
                                    {3, CharClient::CHAR_KIND_MONSTER},
@@ -108,7 +105,7 @@ protected:
 // A new character is found only by the look-ups that take any character
 // until it is finalized; only finalization tells the listeners.
 TEST_F(ChCliContextTest, ACharacterIsAnnouncedWhenFinalized) {
-    CCharacter* character = Create(2);
+    CharClient::CCharacter* character = Create(2);
     ASSERT_NE(character, nullptr);
     EXPECT_EQ(m_context.GetCharacterAny(2), character);
     EXPECT_EQ(m_context.GetCharacterOfAgent(&m_agents[2]), character);
@@ -130,7 +127,7 @@ TEST_F(ChCliContextTest, ACharacterIsAnnouncedWhenFinalized) {
 // past the last entry it examined.
 TEST_F(ChCliContextTest, GetNextCharacterSkipsWhatIsNotFinalized) {
     Create(1);
-    CCharacter* finalized = CreateFinal(2);
+    CharClient::CCharacter* finalized = CreateFinal(2);
     uint32_t index = 0;
     EXPECT_EQ(m_context.GetNextCharacter(&index), finalized);
     EXPECT_EQ(index, 3u);
@@ -141,8 +138,8 @@ TEST_F(ChCliContextTest, GetNextCharacterSkipsWhatIsNotFinalized) {
 // An id past the agent world's bound and a second character for an id are
 // reported, not stored, and the order of the others stays.
 TEST_F(ChCliContextTest, CreationsPastTheBoundOrTwiceAreRefused) {
-    CCharacter* first = CreateFinal(1);
-    CCharacter* third = CreateFinal(3);
+    CharClient::CCharacter* first = CreateFinal(1);
+    CharClient::CCharacter* third = CreateFinal(3);
     CLogCatcher log;
     EXPECT_EQ(Create(4), nullptr);
     EXPECT_EQ(Create(1), nullptr);
@@ -161,8 +158,8 @@ TEST_F(ChCliContextTest, CreationsPastTheBoundOrTwiceAreRefused) {
 // with the new one stored and not yet controlled, then the characters'.
 // The same one again changes nothing; one not finalized is refused.
 TEST_F(ChCliContextTest, ControlledCharacterChangesInOrder) {
-    CCharacter* first = CreateFinal(1);
-    CCharacter* second = CreateFinal(2);
+    CharClient::CCharacter* first = CreateFinal(1);
+    CharClient::CCharacter* second = CreateFinal(2);
     m_context.SetControlledCharacter(first);
     EXPECT_EQ(m_listener.Take(), (std::vector<std::string>{"ControlledCharacter none -> 1", "Character 1 controlled 1"}));
     m_context.SetControlledCharacter(first);
@@ -172,7 +169,7 @@ TEST_F(ChCliContextTest, ControlledCharacterChangesInOrder) {
                                                            "Character 2 controlled 1"}));
     EXPECT_EQ(m_context.GetControlledAgent(), &m_agents[2]);
 
-    CCharacter* unfinalized = Create(3);
+    CharClient::CCharacter* unfinalized = Create(3);
     {
         CAssertCatcher catcher;
         m_context.SetControlledCharacter(unfinalized);
@@ -189,7 +186,7 @@ TEST_F(ChCliContextTest, RemovingTellsOnlyOfFinalizedAndControlledCharacters) {
     EXPECT_TRUE(m_listener.Take().empty());
     EXPECT_EQ(m_context.GetCharacterAny(1), nullptr);
 
-    CCharacter* controlled = CreateFinal(2);
+    CharClient::CCharacter* controlled = CreateFinal(2);
     m_context.SetControlledCharacter(controlled);
     m_listener.Take();
     m_context.RemoveCharacter(controlled);
@@ -200,7 +197,7 @@ TEST_F(ChCliContextTest, RemovingTellsOnlyOfFinalizedAndControlledCharacters) {
 
 // Each broadcast of the context reaches its slot with its arguments.
 TEST_F(ChCliContextTest, BroadcastsRaiseTheirSlots) {
-    CCharacter* character = CreateFinal(3);
+    CharClient::CCharacter* character = CreateFinal(3);
     const uint8_t prefs[] = {42, 1, 2};
     const CharClient::MapPoint points[] = {{1.0f, 2.0f}, {3.0f, 4.0f}};
     struct Case {
@@ -242,7 +239,7 @@ TEST_F(ChCliContextTest, ListenersAreKeptOnce) {
 // each character agent the server creates and drops it with its agent.
 TEST(ChCliContextWorldTest, EveryCharacterAgentGetsACharacter) {
     AgCharTest::CAgCharTestWorld world;
-    CContext* context = CharClientContext();
+    CharClient::CContext* context = CharClientContext();
     CChCliCtxTestListener listener(context);
     context->AddNotify(&listener);
     for (const uint16_t agentId : {uint16_t(4), uint16_t(9)}) {
@@ -259,7 +256,7 @@ TEST(ChCliContextWorldTest, EveryCharacterAgentGetsACharacter) {
     world.Steps(6);
     for (const uint32_t agentId : {4u, 9u}) {
         SCOPED_TRACE(agentId);
-        CCharacter* character = context->GetCharacterAny(agentId);
+        CharClient::CCharacter* character = context->GetCharacterAny(agentId);
         ASSERT_NE(character, nullptr);
         EXPECT_EQ(character->GetAgent(), static_cast<IAgent*>(world.Char(agentId)));
         EXPECT_EQ(character->GetAgent()->GetAgentId(), agentId);

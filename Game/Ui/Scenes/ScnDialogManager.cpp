@@ -431,8 +431,7 @@ uint32_t CDialogManager::OpenGuildInvite(GuildClient::IGuild* guild) {
     CharClient::IPlayer* player = CharClientContext()->GetControlledPlayer();
     if (!player)
         return 0;
-    const uint8_t* guildRecord = player->GetGuildRecord();
-    if (!std::all_of(guildRecord, guildRecord + CharClient::PLAYER_GUILD_ID_BYTES, [](uint8_t b) { return b == 0; }))
+    if (!player->GetGuildGuid().IsZero())
         return 0;
     return Open(DIALOG_ID_GUILD_INVITE, guild);
 }

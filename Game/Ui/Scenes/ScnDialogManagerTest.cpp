@@ -449,9 +449,9 @@ TEST_F(ScnDialogManagerTest, GuildDialogsFollowTheDemoFlagAndTheGuild) {
     CDialogManager& manager = BindTest();
     CDialogMgrTestPlayer player(nullptr, 1);
     ChCliTest::CChCliTestControlled controlled(&player);
-    player.guild[3] = 1;
+    player.SetGuildGuid(CharClient::PlayerGuid{{0, 0, 0, 1}});
     EXPECT_EQ(manager.OpenGuildInvite(nullptr), 0u);
-    player.guild[3] = 0;
+    player.SetGuildGuid(CharClient::PlayerGuid{});
     SetArgs({"Kx2", "-demo"});
     EXPECT_EQ(manager.OpenGuildInvite(nullptr), 0u);
     EXPECT_EQ(manager.OpenGuild(), 0u);

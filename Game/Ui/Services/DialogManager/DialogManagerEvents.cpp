@@ -24,10 +24,6 @@ constexpr uint32_t DIALOG_SOULBIND_MODE_BAG = 5;
 // The contacts page the communication state opens.
 constexpr uint32_t DIALOG_MGR_CONTACTS_PAGE = 1;
 
-bool DialogMgrIsZeroId(const uint8_t* guildId, uint32_t bytes) {
-    return std::all_of(guildId, guildId + bytes, [](uint8_t byte) { return byte == 0; });
-}
-
 }  // namespace
 
 CharClient::IPlayer* CDialogMgr::LocalPlayer() {
@@ -254,7 +250,7 @@ bool CDialogMgr::InviteToGuildOf(PortalClient::IGroup* group) {
 // the guild client knows that the player has not joined.
 void CDialogMgr::CheckGuildInvitations() {
     CharClient::IPlayer* player = LocalPlayer();
-    if (!player || !DialogMgrIsZeroId(player->GetGuildRecord(), CharClient::PLAYER_GUILD_ID_BYTES))
+    if (!player || !player->GetGuildGuid().IsZero())
         return;
     PortalClient::IContext* portal = m_contexts->GetPortal();
     for (uint32_t index = 0; index < portal->GetGroupCount(); ++index) {

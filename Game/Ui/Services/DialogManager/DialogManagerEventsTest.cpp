@@ -365,7 +365,7 @@ TEST_F(DialogMgrEventsTest, GuildInvitationsAtTheFirstGameplayViewAndOnMemberCha
     m_mgr.OnViewReset();
     m_mgr.OnViewChanged(VIEW_GAME_LOAD, VIEW_GAMEPLAY);
     EXPECT_EQ(m_command.Take(), std::vector<std::string>{"OpenGuildInvite"});
-    m_world.player.guild[5] = 9;
+    m_world.player.SetGuildGuid(CharClient::PlayerGuid{{0, 0, 0, 0, 0, 9}});
     m_mgr.OnViewReset();
     m_mgr.OnViewChanged(VIEW_GAME_LOAD, VIEW_GAMEPLAY);
     EXPECT_TRUE(m_command.Take().empty()) << "a player in a guild is not invited";

@@ -130,7 +130,7 @@ public:
     TDialogMgrTestList<CharClient::IQuestNotify> list;
 };
 
-class CDialogMgrTestQuestMgr final : public CharClient::IQuestMgr {
+class CDialogMgrTestQuestMgr final : public CharClient::CQuestMgr {
 public:
     explicit CDialogMgrTestQuestMgr(DialogMgrTestLog* log) : list(log, "QuestMgr") {}
     CharClient::IQuest* GetActiveQuest() override { return activeQuest; }
@@ -141,26 +141,28 @@ public:
     TDialogMgrTestList<CharClient::IQuestMgrNotify> list;
 };
 
-// Its quest manager counts as reported once it is set.
-class CDialogMgrTestPlayer final : public CharClient::IPlayer {
+// A player whose quest manager counts as reported once it is set.
+class CDialogMgrTestPlayer final : public CharClient::CPlayer {
 public:
     CDialogMgrTestPlayer(DialogMgrTestLog* log, uint32_t id)
-        : id(id), list(log, "Player " + std::to_string(id)) {}
-    uint32_t GetPlayerId() override { return id; }
-    const uint8_t* GetGuildRecord() override { return guild.data(); }
+        : CPlayer(id, u"", CharClient::PlayerGuid{}.bytes), list(log, "Player " + std::to_string(id)) {}
+    using CPlayer::GetQuestMgr;
     bool IsQuestMgrReported() override { return questMgr != nullptr; }
-    CharClient::IQuestMgr* GetQuestMgr() override {
+    CharClient::CQuestMgr* GetQuestMgr() override {
         EXPECT_TRUE(IsQuestMgrReported()) << "IsQuestMgrReported()";
         return questMgr;
     }
     void AddNotify(CharClient::IPlayerNotify* notify) override { list.Add(notify); }
     void RemoveNotify(CharClient::IPlayerNotify* notify) override { list.Remove(notify); }
 
-    uint32_t id;
-    std::array<uint8_t, CharClient::PLAYER_GUILD_ID_BYTES> guild{};
-    CharClient::IQuestMgr* questMgr = nullptr;
+    CharClient::CQuestMgr* questMgr = nullptr;
     TDialogMgrTestList<CharClient::IPlayerNotify> list;
 };
+
+// X11's X.h names a constant DestroyAll, here the context's operation.
+#ifdef DestroyAll
+#undef DestroyAll
+#endif
 
 // A context of the controlled character and the players the test sets.
 class CDialogMgrTestCharClient final : public CharClient::IContext {
