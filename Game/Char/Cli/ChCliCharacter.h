@@ -5,6 +5,8 @@
 
 #include "Core/Collections/NotifyList.h"
 
+#include <cstdint>
+
 namespace CharClient {
 
 class CCharacter;
@@ -35,6 +37,15 @@ public:
     CKennel* GetKennel() const { return m_kennel; }
     IPlayer* GetPlayer() const { return m_player; }
 
+    // The kind is the agent's creation value: its top four bits are 2 for a
+    // monster and 3 for a player character.
+    void SetKind(uint32_t kind) { m_kind = kind; }
+    bool IsMonster() const { return (m_kind >> 28) == 2; }
+    bool IsPlayer() const { return (m_kind >> 28) == 3; }
+    // The server's creation of the character is complete.
+    void SetFinalized() { m_finalized = true; }
+    bool IsFinalized() const { return m_finalized; }
+
     void AddNotify(ICharacterNotify* notify) { m_notify.Add(notify); }
     void RemoveNotify(ICharacterNotify* notify) { m_notify.Remove(notify); }
     bool HasNotify(const ICharacterNotify* notify) const { return m_notify.Contains(notify); }
@@ -43,6 +54,8 @@ private:
     CInventory* m_inventory;
     CKennel* m_kennel;
     IPlayer* m_player;
+    uint32_t m_kind = 0;
+    bool m_finalized = false;
     TNotifyList<ICharacterNotify> m_notify;
 };
 
