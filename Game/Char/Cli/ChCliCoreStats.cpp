@@ -133,6 +133,31 @@ void CCoreStats::SetScale(uint32_t scale) {
 // Setters
 //============================================================================
 
+void CCoreStats::SetBasics(const CoreStatsBasics& basics) {
+    SetAppearance(basics.appearance);
+    SetLevel(basics.level);
+    SetEffectiveLevel(basics.effectiveLevel);
+    SetProfession(basics.profession);
+}
+
+void CCoreStats::SetRecord(const CoreStatsRecord& record) {
+    SetBasics(record.basics);
+    SetExperience(record.experience, CORE_STATS_RECORD_SOURCE, CORE_STATS_RECORD_REASON);
+    SetKarma(record.karma);
+    SetPersonality(record.personality[0], record.personality[1], record.personality[2]);
+    for (uint32_t attribute = CHAR_ATTRIBUTE_POWER; attribute < CHAR_ATTRIBUTES; ++attribute) {
+        const CoreStatsAttributeValues& values = record.attributes[attribute];
+        SetEarnedAttribute(attribute, values.earned);
+        SetReportedAttribute(attribute, values.reported);
+        SetEffectiveAttribute(attribute, values.effective);
+    }
+}
+
+void CCoreStats::SetEffectiveAndReportedAttribute(uint32_t attribute, uint32_t effective, uint32_t reported) {
+    SetEffectiveAttribute(attribute, effective);
+    SetReportedAttribute(attribute, reported);
+}
+
 void CCoreStats::SetAppearance(const uint8_t (&appearance)[CHAR_APPEARANCES]) {
     std::memcpy(m_appearance, appearance, CHAR_APPEARANCES);
     CheckAppearance();

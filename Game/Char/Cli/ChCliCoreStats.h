@@ -43,6 +43,30 @@ enum : uint32_t {
     CORE_STATS_RECORD_REASON = 14,
 };
 
+// The values the server's brief core-stats record brings, which the full
+// record starts with.
+struct CoreStatsBasics {
+    uint8_t appearance[CHAR_APPEARANCES];
+    uint32_t level;
+    uint32_t effectiveLevel;
+    uint32_t profession;
+};
+
+struct CoreStatsAttributeValues {
+    uint32_t effective;
+    uint32_t earned;
+    uint32_t reported;
+};
+
+// The full core-stats record; attribute entry 0 is not used.
+struct CoreStatsRecord {
+    CoreStatsBasics basics;
+    uint32_t experience;
+    uint32_t karma;
+    CoreStatsAttributeValues attributes[CHAR_ATTRIBUTES];
+    float personality[CHAR_PERSONALITY_VALUES];
+};
+
 // Listeners of one character's core stats; every operation has an empty
 // default. Each change event carries the value last announced.
 class ICoreStatsNotify {
@@ -133,6 +157,14 @@ public:
     void RemoveNotify(ICoreStatsNotify* notify) override { m_notifyList.Remove(notify); }
 
     // What the core-stats messages call; each announces what changed.
+    // The brief record: appearance, level, effective level, profession.
+    void SetBasics(const CoreStatsBasics& basics);
+    // The full record: the basics, then experience (with the record's
+    // source and reason), karma and personality, then attributes 1..7 each
+    // earned, reported, effective.
+    void SetRecord(const CoreStatsRecord& record);
+    // An attribute's effective value, then its reported value.
+    void SetEffectiveAndReportedAttribute(uint32_t attribute, uint32_t effective, uint32_t reported);
     void SetAppearance(const uint8_t (&appearance)[CHAR_APPEARANCES]);
     void SetReportedAttribute(uint32_t attribute, uint32_t value);
     void SetEarnedAttribute(uint32_t attribute, uint32_t value);

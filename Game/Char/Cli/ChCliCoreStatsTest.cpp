@@ -200,6 +200,36 @@ TEST_F(ChCliCoreStatsTest, ChangesCarryTheLastAnnouncedValue) {
     EXPECT_EQ(m_coreStats->GetProfession(), CHAR_PROFESSION_RANGER);
 }
 
+TEST_F(ChCliCoreStatsTest, RecordsApplyTheirFieldsInOrder) {
+    Make(CHCLI_STATS_TEST_PLAYER, true);
+    CharClient::CoreStatsRecord record = {};
+    record.basics = {{}, 2, 1, CHAR_PROFESSION_THIEF};
+    record.basics.appearance[CHAR_APPEARANCE_RACE] = CHAR_RACE_KREVV;
+    record.experience = 4000;
+    record.karma = 12;
+    record.personality[1] = 0.5f;
+    record.attributes[0] = {9, 9, 9};
+    record.attributes[3] = {40, 30, 35};
+    m_coreStats->SetRecord(record);
+    ChCliStatsTestLines expected = {"Appearance 0 0", "Level 0"};
+    for (const std::string& line : CChCliCoreStatsRecorder::AllMax(0))
+        expected.push_back(line);
+    for (const char* line : {"EffectiveLevel 0", "Profession 0", "Experience 0 0 14", "Karma 0",
+                             "Personality 0 0 0", "Earned 3 0", "Reported 3 0", "Effective 3 0"})
+        expected.push_back(line);
+    EXPECT_EQ(m_recorder.lines, expected);
+    EXPECT_EQ(m_coreStats->GetRace(), CHAR_RACE_KREVV);
+    EXPECT_EQ(m_coreStats->GetAttributeMax(), 110u);
+    EXPECT_EQ(m_coreStats->GetEffectiveAttribute(3), 40u);
+    EXPECT_EQ(m_coreStats->GetEarnedAttribute(3), 30u);
+    EXPECT_EQ(m_coreStats->GetReportedAttribute(3), 35u);
+
+    m_recorder.lines.clear();
+    m_coreStats->SetEffectiveAndReportedAttribute(3, 41, 36);
+    m_coreStats->SetBasics(record.basics);
+    EXPECT_EQ(m_recorder.lines, (ChCliStatsTestLines{"Effective 3 40", "Reported 3 35"}));
+}
+
 TEST_F(ChCliCoreStatsTest, FinalizationAnnouncesHeldBackAttributes) {
     Make(CHCLI_STATS_TEST_PLAYER, false);
     EXPECT_FALSE(m_inventory.HasNotify(m_coreStats.get()));
