@@ -2,6 +2,7 @@
 
 #include "Game/Agent/AgCharTestUtil.h"
 #include "Game/Char/Cli/ChCliCharacter.h"
+#include "Game/Char/Cli/ChCliPlayer.h"
 #include "Game/Char/Cli/ChCliTestUtil.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
@@ -18,6 +19,10 @@ namespace {
 
 std::string ChCliCtxTestName(const CharClient::CCharacter* character) {
     return character ? std::to_string(character->GetAgentId()) : "none";
+}
+
+std::string ChCliCtxTestPlayer(CharClient::CPlayer* player) {
+    return player ? std::to_string(player->GetPlayerId()) : "none";
 }
 
 // Writes one line per event it hears, with what the context and the
@@ -38,8 +43,11 @@ public:
              (current && current->IsControlled() ? " controlled" : ""));
     }
     void OnControlledPlayerChanged(CharClient::CPlayer* previous) override {
-        Note(std::string("ControlledPlayer ") + (previous ? "player" : "none"));
+        Note("ControlledPlayer " + ChCliCtxTestPlayer(previous) + " -> " +
+             ChCliCtxTestPlayer(m_context->GetControlledPlayer()));
     }
+    void OnPlayerAdded(CharClient::CPlayer* player) override { Note("PlayerAdded " + ChCliCtxTestPlayer(player)); }
+    void OnPlayerRemoved(CharClient::CPlayer* player) override { Note("PlayerRemoved " + ChCliCtxTestPlayer(player)); }
     void OnPurchaseResult(uint32_t success) override { Note("Purchase " + std::to_string(success)); }
     void OnControlledCharacterReady() override {
         Note("Ready " + std::to_string(m_context->IsControlledCharacterReady()));
@@ -233,6 +241,71 @@ TEST_F(ChCliContextTest, ListenersAreKeptOnce) {
     CChCliCtxTestListener other(&m_context);
     m_context.RemoveNotify(&other);
     EXPECT_TRUE(m_context.HasNotify(&m_listener));
+}
+
+// Players: found by id and GUID, refused past the bound or twice; the
+// controlled player's end is announced after its removal, and a player's
+// character finalizes once its player is there.
+TEST_F(ChCliContextTest, PlayersComeAndGo) {
+    const uint8_t guid[CharClient::PLAYER_GUID_BYTES] = {7, 7};
+    CharClient::CPlayer* player = m_context.CreatePlayer(3, u"Ann", guid);
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(m_listener.Take(), std::vector<std::string>{"PlayerAdded 3"});
+    EXPECT_EQ(m_context.PlayerFind(3), player);
+    EXPECT_EQ(m_context.PlayerFind(99), nullptr);
+    EXPECT_EQ(m_context.FindPlayerByGuid(guid), player);
+    {
+        CLogCatcher log;
+        EXPECT_EQ(m_context.CreatePlayer(3, u"Bo", nullptr), nullptr);
+        EXPECT_EQ(m_context.CreatePlayer(CharClient::CHAR_CLIENT_PLAYER_ID_LIMIT, u"Cy", nullptr), nullptr);
+        EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR).size(), 2u);
+    }
+    EXPECT_TRUE(m_listener.Take().empty());
+    uint32_t index = 0;
+    EXPECT_EQ(m_context.GetNextPlayer(&index), player);
+    EXPECT_EQ(m_context.GetNextPlayer(&index), nullptr);
+    EXPECT_EQ(index, 4u);
+
+    ChCliTest::CChCliTestAgent agent(2, CharClient::CHAR_KIND_PLAYER + 3);
+    CharClient::CCharacter* character = m_context.CreateCharacter(&agent);
+    EXPECT_TRUE(character->Finalize());
+    EXPECT_EQ(character->GetPlayer(), player);
+    m_listener.Take();
+
+    m_context.SetControlledPlayer(player);
+    EXPECT_EQ(m_listener.Take(), std::vector<std::string>{"ControlledPlayer none -> 3"});
+    m_context.DestroyPlayer(player);
+    EXPECT_EQ(m_listener.Take(), (std::vector<std::string>{"PlayerRemoved 3", "ControlledPlayer 3 -> none"}));
+    EXPECT_EQ(m_context.PlayerFind(3), nullptr);
+    EXPECT_EQ(character->GetPlayer(), nullptr);
+}
+
+// The summary follows only the controlled player, once the controlled
+// character is ready; a switch straight to another player leaves the
+// first one's managers.
+TEST_F(ChCliContextTest, TheSummaryFollowsTheControlledPlayerOnceReady) {
+    const char16_t* glory = u"Kx2.Common.Progress.Achievement.Progress Achievement PvP Glory";
+    CharClient::CPlayer* first = m_context.CreatePlayer(1, u"Ann", nullptr);
+    CharClient::CPlayer* second = m_context.CreatePlayer(2, u"Bo", nullptr);
+    CharClient::ProgressSummary loaded = {};
+    loaded.competitiveGlory = 3;
+    m_context.SetProgressSummary(loaded);
+    m_context.SetControlledPlayer(first);
+    first->GetProgressMgr()->SetValue(glory, 3, 6, 40);
+    EXPECT_EQ(m_context.GetProgressSummary()->competitiveGlory, 3u) << "not ready yet";
+
+    m_context.SetControlledCharacterReady();
+    m_context.SetControlledPlayer(second);
+    first->GetProgressMgr()->SetValue(glory, 3, 6, 50);
+    EXPECT_EQ(m_context.GetProgressSummary()->competitiveGlory, 3u) << "the first player is left";
+    second->GetProgressMgr()->SetValue(glory, 3, 6, 60);
+    EXPECT_EQ(m_context.GetProgressSummary()->competitiveGlory, 60u);
+    second->GetProgressMgr()->SetValue(u"Kx2.Common.Progress.Achievement.Quest.Progress Achievement C4 Oathward", 2,
+                                       6, 1);
+    second->GetProgressMgr()->SetValue(u"Kx2.Common.Progress.Player.Map Complete Percent Account", 3, 6, 50000);
+    EXPECT_EQ(m_context.GetProgressSummary()->storyFlags, 2u);
+    EXPECT_EQ(m_context.GetProgressSummary()->mapCompletion, 100.0f) << "limited";
+    m_context.SetControlledPlayer(nullptr);
 }
 
 // Over the real agent world: the thread's context makes a character for
