@@ -3,6 +3,9 @@
 #include "Core/Common/Assert.h"
 #include "Core/Platform/Common/Log.h"
 #include "Game/Char/Cli/ChCliContext.h"
+#include "Game/Char/Cli/ChCliCoreStats.h"
+#include "Game/Char/Cli/ChCliEndurance.h"
+#include "Game/Char/Cli/ChCliHealth.h"
 #include "Game/Char/Cli/ChCliInventory.h"
 #include "Game/Char/Cli/ChCliKennel.h"
 #include "Game/Char/Cli/ChCliProfession.h"
@@ -51,7 +54,10 @@ CCharacter::CCharacter(CContext* context, IAgent* agent)
 }
 
 CCharacter::~CCharacter() {
+    delete m_coreStats;
+    delete m_endurance;
     delete m_profession;
+    delete m_health;
     delete m_inventory;
     delete m_kennel;
     if (IsFinalized())
@@ -68,12 +74,36 @@ bool CCharacter::AdoptInventory(CInventory* inventory) {
     return inventory != nullptr;
 }
 
+bool CCharacter::AdoptCoreStats(CCoreStats* coreStats) {
+    return ChCliCharAdopt(m_coreStats, coreStats, GetAgentId(), "core stats");
+}
+
+bool CCharacter::AdoptEndurance(CEndurance* endurance) {
+    return ChCliCharAdopt(m_endurance, endurance, GetAgentId(), "endurance");
+}
+
+bool CCharacter::AdoptHealth(CHealth* health) {
+    return ChCliCharAdopt(m_health, health, GetAgentId(), "health");
+}
+
 bool CCharacter::AdoptKennel(CKennel* kennel) {
     return ChCliCharAdopt(m_kennel, kennel, GetAgentId(), "kennel");
 }
 
 bool CCharacter::AdoptProfession(CProfession* profession) {
     return ChCliCharAdopt(m_profession, profession, GetAgentId(), "profession");
+}
+
+bool CCharacter::DestroyCoreStats() {
+    return ChCliCharDestroy(m_coreStats, GetAgentId(), "core stats");
+}
+
+bool CCharacter::DestroyEndurance() {
+    return ChCliCharDestroy(m_endurance, GetAgentId(), "endurance");
+}
+
+bool CCharacter::DestroyHealth() {
+    return ChCliCharDestroy(m_health, GetAgentId(), "health");
 }
 
 bool CCharacter::DestroyInventory() {

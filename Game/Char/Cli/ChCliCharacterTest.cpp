@@ -14,48 +14,46 @@
 
 namespace {
 
-using CharClient::CCharacter;
-using ChCliTest::CChCliTestAgent;
 
 // Writes one line per event it hears; leaves in OnCharacterDestroyed.
 class CChCliCharTestListener final : public CharClient::ICharacterNotify {
 public:
-    void OnClientControlChanged(CCharacter*, uint32_t layer, bool enabled) override {
+    void OnClientControlChanged(CharClient::CCharacter*, uint32_t layer, bool enabled) override {
         Note("ClientControl " + std::to_string(layer) + " " + std::to_string(enabled));
     }
-    void OnAgentDefEvent(CCharacter*, Def def, IAgent* agent) override {
+    void OnAgentDefEvent(CharClient::CCharacter*, Def def, IAgent* agent) override {
         Note(std::string("AgentDef ") + (def ? "def" : "none") + " " + std::to_string(agent->GetAgentId()));
     }
-    void OnControlledChanged(CCharacter* character, bool controlled) override {
+    void OnControlledChanged(CharClient::CCharacter* character, bool controlled) override {
         Note("Controlled " + std::to_string(controlled) + " flag " + std::to_string(character->IsControlled()) +
              " orders " + std::to_string(character->GetOrderMgr()->IsControlled()));
     }
-    void OnCharacterDestroyed(CCharacter* character) override {
+    void OnCharacterDestroyed(CharClient::CCharacter* character) override {
         Note("Destroyed");
         character->RemoveNotify(this);
     }
-    void OnMovementStateChanged(CCharacter* character, uint32_t previous) override {
+    void OnMovementStateChanged(CharClient::CCharacter* character, uint32_t previous) override {
         Note("MovementState " + std::to_string(previous) + " -> " + std::to_string(character->GetMovementState()));
     }
-    void OnFallEnd(CCharacter*, const AgentCharFallEnd& fall) override {
+    void OnFallEnd(CharClient::CCharacter*, const AgentCharFallEnd& fall) override {
         Note("FallEnd " + std::to_string(fall.durationMs));
     }
-    void OnMovementRecord(CCharacter*, const AgentCharStateChange& change) override {
+    void OnMovementRecord(CharClient::CCharacter*, const AgentCharStateChange& change) override {
         Note("MovementRecord " + std::to_string(change.oldState) + " " + std::to_string(change.newState));
     }
-    void OnEvent67(CCharacter*, uint32_t value1, uint32_t value2) override {
+    void OnEvent67(CharClient::CCharacter*, uint32_t value1, uint32_t value2) override {
         Note("Event67 " + std::to_string(value1) + " " + std::to_string(value2));
     }
-    void OnEvent73(CCharacter*, uint32_t value1, uint32_t value2) override {
+    void OnEvent73(CharClient::CCharacter*, uint32_t value1, uint32_t value2) override {
         Note("Event73 " + std::to_string(value1) + " " + std::to_string(value2));
     }
-    void OnSetFacing(CCharacter*, const Vec3& facing) override { Note("SetFacing " + std::to_string(facing.y)); }
-    void OnEvent95(CCharacter*, uint32_t value1, uint32_t value2, float value3, uint32_t value4) override {
+    void OnSetFacing(CharClient::CCharacter*, const Vec3& facing) override { Note("SetFacing " + std::to_string(facing.y)); }
+    void OnEvent95(CharClient::CCharacter*, uint32_t value1, uint32_t value2, float value3, uint32_t value4) override {
         Note("Event95 " + std::to_string(value1) + " " + std::to_string(value2) + " " + std::to_string(value3) +
              " " + std::to_string(value4));
     }
-    void OnEvent96(CCharacter*) override { Note("Event96"); }
-    void OnTeleport(CCharacter*, const Vec2& facing) override {
+    void OnEvent96(CharClient::CCharacter*) override { Note("Event96"); }
+    void OnTeleport(CharClient::CCharacter*, const Vec2& facing) override {
         Note("Teleport " + std::to_string(facing.x) + " " + std::to_string(facing.y));
     }
 
@@ -76,8 +74,8 @@ protected:
 // Every broadcaster, and every agent notification the character passes on,
 // reaches its slot with its arguments.
 TEST_F(ChCliCharacterTest, BroadcastersRaiseTheirSlots) {
-    CChCliTestAgent agent(5, CharClient::CHAR_KIND_MONSTER + 9);
-    CCharacter character(&m_context, &agent);
+    ChCliTest::CChCliTestAgent agent(5, CharClient::CHAR_KIND_MONSTER + 9);
+    CharClient::CCharacter character(&m_context, &agent);
     CChCliCharTestListener listener;
     character.AddNotify(&listener);
     const AgentBehavior behavior;
@@ -113,8 +111,8 @@ TEST_F(ChCliCharacterTest, BroadcastersRaiseTheirSlots) {
 
 // The agent's notifications set the character's agent flags.
 TEST_F(ChCliCharacterTest, AgentNotificationsSetAgentFlags) {
-    CChCliTestAgent agent(5, CharClient::CHAR_KIND_MONSTER);
-    CCharacter character(&m_context, &agent);
+    ChCliTest::CChCliTestAgent agent(5, CharClient::CHAR_KIND_MONSTER);
+    CharClient::CCharacter character(&m_context, &agent);
     character.OnCreated();
     character.OnDestroyRequested();
     EXPECT_EQ(character.GetAgentFlags(), CharClient::CHAR_AGENT_FLAG_CREATED |
@@ -126,8 +124,8 @@ TEST_F(ChCliCharacterTest, AgentNotificationsSetAgentFlags) {
 
 // Twice the same controlled state is a caller error that changes nothing.
 TEST_F(ChCliCharacterTest, SettingTheControlledStateTwiceIsRefused) {
-    CChCliTestAgent agent(5, CharClient::CHAR_KIND_MONSTER);
-    CCharacter character(&m_context, &agent);
+    ChCliTest::CChCliTestAgent agent(5, CharClient::CHAR_KIND_MONSTER);
+    CharClient::CCharacter character(&m_context, &agent);
     CChCliCharTestListener listener;
     character.AddNotify(&listener);
     CAssertCatcher catcher;
@@ -160,8 +158,8 @@ TEST_F(ChCliCharacterTest, TheKindMakesAMonsterOrAPlayersCharacter) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
-        CChCliTestAgent agent(5, c.kind);
-        CCharacter character(&m_context, &agent);
+        ChCliTest::CChCliTestAgent agent(5, c.kind);
+        CharClient::CCharacter character(&m_context, &agent);
         EXPECT_EQ(character.IsMonster(), c.monster);
         EXPECT_EQ(character.IsPlayer(), c.player);
         EXPECT_EQ(character.GetPlayerId(), c.playerId);
@@ -178,8 +176,8 @@ TEST_F(ChCliCharacterTest, TheKindMakesAMonsterOrAPlayersCharacter) {
 // Server values out of range and second managers are reported and not
 // applied; the inventory's second creation is ignored quietly.
 TEST_F(ChCliCharacterTest, BadServerValuesAreReportedAndNotApplied) {
-    CChCliTestAgent agent(5, CharClient::CHAR_KIND_MONSTER);
-    CCharacter character(&m_context, &agent);
+    ChCliTest::CChCliTestAgent agent(5, CharClient::CHAR_KIND_MONSTER);
+    CharClient::CCharacter character(&m_context, &agent);
     CLogCatcher log;
     EXPECT_TRUE(character.SetAttitudeTowardControlled(3));
     EXPECT_FALSE(character.SetAttitudeTowardControlled(4));
@@ -216,10 +214,11 @@ TEST_F(ChCliCharacterTest, FinalizationRefusesWhatTheServerGotWrong) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
-        CChCliTestAgent agent(5, c.kind);
-        CCharacter character(&m_context, &agent);
-        if (c.finalizeFirst)
+        ChCliTest::CChCliTestAgent agent(5, c.kind);
+        CharClient::CCharacter character(&m_context, &agent);
+        if (c.finalizeFirst) {
             EXPECT_TRUE(character.Finalize());
+        }
         const uint32_t flags = character.GetFlags();
         CLogCatcher log;
         EXPECT_FALSE(character.Finalize());
@@ -235,15 +234,16 @@ TEST_F(ChCliCharacterTest, FinalizationRefusesWhatTheServerGotWrong) {
 TEST_F(ChCliCharacterTest, OnlyAFinalizedCharacterAnnouncesItsDestruction) {
     for (const bool finalize : {false, true}) {
         SCOPED_TRACE(finalize);
-        CChCliTestAgent agent(5, CharClient::CHAR_KIND_MONSTER);
+        ChCliTest::CChCliTestAgent agent(5, CharClient::CHAR_KIND_MONSTER);
         CChCliCharTestListener listener;
         {
-            CCharacter character(&m_context, &agent);
+            CharClient::CCharacter character(&m_context, &agent);
             character.AddNotify(&listener);
-            if (finalize)
+            if (finalize) {
                 character.Finalize();
-            else
+            } else {
                 character.RemoveNotify(&listener);
+            }
         }
         EXPECT_EQ(listener.Take(), finalize ? std::vector<std::string>{"Destroyed"} : std::vector<std::string>{});
     }

@@ -6,7 +6,15 @@
 #include "Game/Agent/AgContext.h"
 #include "Game/Agent/AgWorld.h"
 #include "Game/Char/Cli/ChCliCharacter.h"
+#include "Game/Char/Cli/ChCliHealth.h"
 #include "Game/Char/Cli/ChCliPlayer.h"
+
+#include "Game/Pref/Pref.h"
+#include "Game/Pref/PrefKeys.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
 
 namespace CharClient {
 
@@ -14,6 +22,9 @@ namespace {
 
 enum : uint32_t {
     CHAR_CONTEXT_ARRAY_GROWTH = 64,
+    // The value of a progress entry's value set the summary reads.
+    CHAR_CONTEXT_PROGRESS_VALUE = 6,
+    CHAR_CONTEXT_PROGRESS_SAVE_MS = 1000,
 };
 
 void* ChCliContextCreate() {
@@ -62,6 +73,12 @@ bool ChCliContextIsStored(const TFArray<T*>& array, uint32_t id, const T* entry)
         return false;
     ASSERTMSG(array[id] == entry, "the stored entry");
     return array[id] == entry;
+}
+
+// Value 6 of the entry's value set of the accessor; 0 without the entry.
+uint32_t ChCliContextProgressValue(const CProgressMgr* mgr, const char16_t* fullName, uint32_t accessor) {
+    const CProgress* progress = mgr->FindByName(fullName);
+    return progress ? progress->GetAccessor(accessor).values[CHAR_CONTEXT_PROGRESS_VALUE] : 0;
 }
 
 }  // namespace
@@ -162,6 +179,11 @@ void CContext::RemoveCharacter(CCharacter* character) {
     const uint32_t agentId = character->GetAgentId();
     if (!ChCliContextIsStored(m_characterArray, agentId, character))
         return;
+    CPlayer* player = character->IsControlled() ? m_controlledPlayer
+                      : character->IsPlayer()   ? PlayerFind(character->GetPlayerId())
+                                                : nullptr;
+    if (player)
+        player->ForgetCharacter(character);
     if (character->IsFinalized())
         Broadcast(&IContextNotify::OnCharacterRemoved, character);
     if (character == m_controlledCharacter) {
@@ -188,9 +210,16 @@ void CContext::SetControlledCharacter(CCharacter* character) {
         character->SetControlled(true);
 }
 
+// A switch straight from one player to another leaves the first one's
+// managers too, so that no player's progress reaches the summary but the
+// controlled one's.
 void CContext::SetControlledPlayer(CPlayer* player) {
     if (player == m_controlledPlayer)
         return;
+    if (m_controlledPlayer)
+        FollowPlayer(m_controlledPlayer, false);
+    if (player)
+        FollowPlayer(player, true);
     CPlayer* previous = m_controlledPlayer;
     m_controlledPlayer = player;
     Broadcast(&IContextNotify::OnControlledPlayerChanged, previous);
@@ -209,11 +238,20 @@ void CContext::DestroyAll() {
     m_playerArray.Free();
 }
 
-CPlayer* CContext::FindPlayerByGuid(const uint8_t*) {
+CPlayer* CContext::FindPlayerByGuid(const uint8_t* guid) {
+    for (CPlayer* player : m_playerArray) {
+        if (player && std::equal(guid, guid + PLAYER_GUID_BYTES, player->GetPlayerGuid().bytes))
+            return player;
+    }
     return nullptr;
 }
 
-void CContext::RefreshHealth(uint32_t) {}
+void CContext::RefreshHealth(uint32_t) {
+    for (CCharacter* character : m_characterArray) {
+        if (CHealth* health = character ? character->GetHealth() : nullptr)
+            health->Advance();
+    }
+}
 
 void CContext::SubscribePrefs() {}
 
@@ -221,12 +259,80 @@ void CContext::UnsubscribePrefs() {}
 
 void CContext::SendClientReady() {}
 
-CPlayer* CContext::CreatePlayer(uint32_t, const char16_t*, const uint8_t*) {
-    return nullptr;
+CPlayer* CContext::CreatePlayer(uint32_t playerId, const char16_t* name, const uint8_t* guid) {
+    auto* player = new CPlayer(playerId, name, guid);
+    if (!ChCliContextStore(&m_playerArray, playerId, CHAR_CLIENT_PLAYER_ID_LIMIT, player, "player")) {
+        delete player;
+        return nullptr;
+    }
+    Broadcast(&IContextNotify::OnPlayerAdded, player);
+    return player;
 }
 
 void CContext::DestroyPlayer(CPlayer* player) {
-    (void)player;
+    const uint32_t playerId = player->GetPlayerId();
+    if (!ChCliContextIsStored(m_playerArray, playerId, player))
+        return;
+    Broadcast(&IContextNotify::OnPlayerRemoved, player);
+    if (player == m_controlledPlayer) {
+        FollowPlayer(player, false);
+        m_controlledPlayer = nullptr;
+        Broadcast(&IContextNotify::OnControlledPlayerChanged, player);
+    }
+    m_playerArray[playerId] = nullptr;
+    delete player;
+}
+
+void CContext::FollowPlayer(CPlayer* player, bool follow) {
+    if (follow) {
+        player->GetProgressMgr()->AddNotify(this);
+        player->GetAchievementMgr()->AddNotify(this);
+    } else {
+        player->GetProgressMgr()->RemoveNotify(this);
+        player->GetAchievementMgr()->RemoveNotify(this);
+    }
+}
+
+void CContext::UpdateProgressSummary(bool progressEvent) {
+    if (!m_controlledPlayer || !IsControlledCharacterReady())
+        return;
+    const CProgressMgr* mgr = m_controlledPlayer->GetProgressMgr();
+    const ProgressSummary previous = m_progress;
+    m_progress = {};
+    m_progress.achievementValue = m_controlledPlayer->GetAchievementMgr()->GetValue();
+    m_progress.legendaryFlag = uint8_t(ChCliContextProgressValue(
+        mgr, u"Kx2.Common.Progress.Achievement.Progress Achievement Legendary Items Expansion 0", 2));
+    const float completion =
+        float(ChCliContextProgressValue(mgr, u"Kx2.Common.Progress.Player.Map Complete Percent Account", 3)) / 100.0f;
+    m_progress.mapCompletion = std::clamp(completion, 0.0f, 100.0f);
+    m_progress.competitiveGlory =
+        ChCliContextProgressValue(mgr, u"Kx2.Common.Progress.Achievement.Progress Achievement PvP Glory", 3);
+    const struct {
+        const char16_t* name;
+        uint32_t accessor;
+    } stories[] = {
+        {u"Kx2.Common.Progress.Achievement.Quest.Progress Achievement C4 Sagecourt", 1},
+        {u"Kx2.Common.Progress.Achievement.Quest.Progress Achievement C4 Oathward", 2},
+        {u"Kx2.Common.Progress.Achievement.Quest.Progress Achievement C4 Hushveil", 1},
+    };
+    for (uint32_t bit = 0; bit < std::size(stories); ++bit) {
+        if (ChCliContextProgressValue(mgr, stories[bit].name, stories[bit].accessor))
+            m_progress.storyFlags |= 1u << bit;
+    }
+    m_progress.wvwKills =
+        ChCliContextProgressValue(mgr, u"Kx2.Common.Progress.Achievement.Progress Achievement PvP Kills WvW", 3);
+    // The entries do not name their definitions: a progress event that
+    // changed the summary saves it.
+    if (progressEvent && std::memcmp(&previous, &m_progress, sizeof(m_progress)) != 0)
+        PrefContextGet()->MarkDirty(PREF_LOCATION_ACCOUNT, CHAR_CONTEXT_PROGRESS_SAVE_MS);
+}
+
+void CContext::OnAchievementMgrChanged(CAchievementMgr*) {
+    UpdateProgressSummary(false);
+}
+
+void CContext::OnProgressChanged(const Content::IProgressDef*) {
+    UpdateProgressSummary(true);
 }
 
 void CContext::NotifyCharacterAdded(CCharacter* character) {

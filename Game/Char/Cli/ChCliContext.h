@@ -15,8 +15,14 @@
 #include "Core/Collections/TagList.h"
 #include "Game/Agent/AgAgent.h"
 #include "Game/Char/Cli/ChCliCombatLog.h"
+#include "Game/Char/Cli/ChCliPlayerMgrs.h"
 
 #include <cstdint>
+
+// X11's X.h names a constant DestroyAll; the context's operation wins.
+#ifdef DestroyAll
+#undef DestroyAll
+#endif
 
 namespace CharClient {
 
@@ -126,7 +132,7 @@ private:
     CContext* m_context;
 };
 
-class CContext final : public IContext {
+class CContext final : public IContext, public IAchievementMgrNotify, public IProgressNotify {
 public:
     CContext();
     ~CContext() override;
@@ -182,6 +188,10 @@ public:
     void NotifyServerFloat(float value);
     void NotifyDialogRequest();
 
+    // IAchievementMgrNotify, IProgressNotify: the summary follows.
+    void OnAchievementMgrChanged(CAchievementMgr* mgr) override;
+    void OnProgressChanged(const Content::IProgressDef* def) override;
+
     IAgentViewHook* GetAgentView() const { return m_agentView; }
     CCombatLog* GetCombatLog() { return &m_combatLog; }
     bool HasNotify(const IContextNotify* notify) const { return m_notifier.Contains(notify); }
@@ -192,7 +202,10 @@ private:
     void Broadcast(M method, const A&... args) {
         m_notifier.NotifyAll(method, args...);
     }
-    void ReleaseControlledPlayer();
+    // Subscribes to the player's managers, or leaves them.
+    void FollowPlayer(CPlayer* player, bool follow);
+    // Nothing before the controlled character is ready.
+    void UpdateProgressSummary(bool progressEvent);
 
     TFArray<CCharacter*> m_characterArray;
     TFArray<CPlayer*> m_playerArray;

@@ -2,6 +2,7 @@
 
 #include "Game/Agent/AgCharTestUtil.h"
 #include "Game/Char/Cli/ChCliCharacter.h"
+#include "Game/Char/Cli/ChCliPlayer.h"
 #include "Game/Char/Cli/ChCliTestUtil.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
@@ -15,34 +16,38 @@
 
 namespace {
 
-using CharClient::CCharacter;
-using CharClient::CContext;
-using ChCliTest::CChCliTestAgent;
 
-std::string ChCliCtxTestName(const CCharacter* character) {
+std::string ChCliCtxTestName(const CharClient::CCharacter* character) {
     return character ? std::to_string(character->GetAgentId()) : "none";
+}
+
+std::string ChCliCtxTestPlayer(CharClient::CPlayer* player) {
+    return player ? std::to_string(player->GetPlayerId()) : "none";
 }
 
 // Writes one line per event it hears, with what the context and the
 // characters say at that moment where it matters.
 class CChCliCtxTestListener final : public CharClient::IContextNotify, public CharClient::ICharacterNotify {
 public:
-    explicit CChCliCtxTestListener(CContext* context) : m_context(context) {}
+    explicit CChCliCtxTestListener(CharClient::CContext* context) : m_context(context) {}
 
-    void OnCharacterAdded(CCharacter* character) override { Note("Added " + ChCliCtxTestName(character)); }
-    void OnCharacterDied(CCharacter* character) override { Note("Died " + ChCliCtxTestName(character)); }
-    void OnCharacterRemoved(CCharacter* character) override { Note("Removed " + ChCliCtxTestName(character)); }
+    void OnCharacterAdded(CharClient::CCharacter* character) override { Note("Added " + ChCliCtxTestName(character)); }
+    void OnCharacterDied(CharClient::CCharacter* character) override { Note("Died " + ChCliCtxTestName(character)); }
+    void OnCharacterRemoved(CharClient::CCharacter* character) override { Note("Removed " + ChCliCtxTestName(character)); }
     void OnCharacterPrefs(const uint8_t* data, uint16_t byteCount) override {
         Note("Prefs " + std::to_string(data[0]) + " " + std::to_string(byteCount));
     }
-    void OnControlledCharacterChanged(CCharacter* previous) override {
-        CCharacter* current = m_context->GetControlledCharacter();
+    void OnControlledCharacterChanged(CharClient::CCharacter* previous) override {
+        CharClient::CCharacter* current = m_context->GetControlledCharacter();
         Note("ControlledCharacter " + ChCliCtxTestName(previous) + " -> " + ChCliCtxTestName(current) +
              (current && current->IsControlled() ? " controlled" : ""));
     }
     void OnControlledPlayerChanged(CharClient::CPlayer* previous) override {
-        Note(std::string("ControlledPlayer ") + (previous ? "player" : "none"));
+        Note("ControlledPlayer " + ChCliCtxTestPlayer(previous) + " -> " +
+             ChCliCtxTestPlayer(m_context->GetControlledPlayer()));
     }
+    void OnPlayerAdded(CharClient::CPlayer* player) override { Note("PlayerAdded " + ChCliCtxTestPlayer(player)); }
+    void OnPlayerRemoved(CharClient::CPlayer* player) override { Note("PlayerRemoved " + ChCliCtxTestPlayer(player)); }
     void OnPurchaseResult(uint32_t success) override { Note("Purchase " + std::to_string(success)); }
     void OnControlledCharacterReady() override {
         Note("Ready " + std::to_string(m_context->IsControlledCharacterReady()));
@@ -62,8 +67,8 @@ public:
     void OnServerFloat(float value) override { Note("Float " + std::to_string(value)); }
     void OnDialogRequest() override { Note("Dialog"); }
     // ICharacterNotify
-    void OnCharacterDestroyed(CCharacter* character) override { character->RemoveNotify(this); }
-    void OnControlledChanged(CCharacter* character, bool controlled) override {
+    void OnCharacterDestroyed(CharClient::CCharacter* character) override { character->RemoveNotify(this); }
+    void OnControlledChanged(CharClient::CCharacter* character, bool controlled) override {
         Note("Character " + ChCliCtxTestName(character) + " controlled " + std::to_string(controlled));
     }
 
@@ -72,7 +77,7 @@ public:
 private:
     void Note(std::string line) { m_heard.push_back(std::move(line)); }
 
-    CContext* m_context;
+    CharClient::CContext* m_context;
     std::vector<std::string> m_heard;
 };
 
@@ -84,19 +89,19 @@ protected:
         m_context.RemoveNotify(&m_listener);
         m_context.DestroyAll();
     }
-    CCharacter* Create(uint32_t index) { return m_context.CreateCharacter(&m_agents[index]); }
+    CharClient::CCharacter* Create(uint32_t index) { return m_context.CreateCharacter(&m_agents[index]); }
     // Created, finalized and listened to (until it is destroyed).
-    CCharacter* CreateFinal(uint32_t index) {
-        CCharacter* character = Create(index);
+    CharClient::CCharacter* CreateFinal(uint32_t index) {
+        CharClient::CCharacter* character = Create(index);
         character->Finalize();
         character->AddNotify(&m_listener);
         m_listener.Take();
         return character;
     }
 
-    CContext m_context;
+    CharClient::CContext m_context;
     CChCliCtxTestListener m_listener{&m_context};
-    CChCliTestAgent m_agents[5] = {{0, 0},
+    ChCliTest::CChCliTestAgent m_agents[5] = {{0, 0},
                                    {1, CharClient::CHAR_KIND_MONSTER},
                                    {2, CharClient::CHAR_KIND_MONSTER},
                                    {3, CharClient::CHAR_KIND_MONSTER},
@@ -108,7 +113,7 @@ protected:
 // A new character is found only by the look-ups that take any character
 // until it is finalized; only finalization tells the listeners.
 TEST_F(ChCliContextTest, ACharacterIsAnnouncedWhenFinalized) {
-    CCharacter* character = Create(2);
+    CharClient::CCharacter* character = Create(2);
     ASSERT_NE(character, nullptr);
     EXPECT_EQ(m_context.GetCharacterAny(2), character);
     EXPECT_EQ(m_context.GetCharacterOfAgent(&m_agents[2]), character);
@@ -130,7 +135,7 @@ TEST_F(ChCliContextTest, ACharacterIsAnnouncedWhenFinalized) {
 // past the last entry it examined.
 TEST_F(ChCliContextTest, GetNextCharacterSkipsWhatIsNotFinalized) {
     Create(1);
-    CCharacter* finalized = CreateFinal(2);
+    CharClient::CCharacter* finalized = CreateFinal(2);
     uint32_t index = 0;
     EXPECT_EQ(m_context.GetNextCharacter(&index), finalized);
     EXPECT_EQ(index, 3u);
@@ -141,8 +146,8 @@ TEST_F(ChCliContextTest, GetNextCharacterSkipsWhatIsNotFinalized) {
 // An id past the agent world's bound and a second character for an id are
 // reported, not stored, and the order of the others stays.
 TEST_F(ChCliContextTest, CreationsPastTheBoundOrTwiceAreRefused) {
-    CCharacter* first = CreateFinal(1);
-    CCharacter* third = CreateFinal(3);
+    CharClient::CCharacter* first = CreateFinal(1);
+    CharClient::CCharacter* third = CreateFinal(3);
     CLogCatcher log;
     EXPECT_EQ(Create(4), nullptr);
     EXPECT_EQ(Create(1), nullptr);
@@ -161,8 +166,8 @@ TEST_F(ChCliContextTest, CreationsPastTheBoundOrTwiceAreRefused) {
 // with the new one stored and not yet controlled, then the characters'.
 // The same one again changes nothing; one not finalized is refused.
 TEST_F(ChCliContextTest, ControlledCharacterChangesInOrder) {
-    CCharacter* first = CreateFinal(1);
-    CCharacter* second = CreateFinal(2);
+    CharClient::CCharacter* first = CreateFinal(1);
+    CharClient::CCharacter* second = CreateFinal(2);
     m_context.SetControlledCharacter(first);
     EXPECT_EQ(m_listener.Take(), (std::vector<std::string>{"ControlledCharacter none -> 1", "Character 1 controlled 1"}));
     m_context.SetControlledCharacter(first);
@@ -172,7 +177,7 @@ TEST_F(ChCliContextTest, ControlledCharacterChangesInOrder) {
                                                            "Character 2 controlled 1"}));
     EXPECT_EQ(m_context.GetControlledAgent(), &m_agents[2]);
 
-    CCharacter* unfinalized = Create(3);
+    CharClient::CCharacter* unfinalized = Create(3);
     {
         CAssertCatcher catcher;
         m_context.SetControlledCharacter(unfinalized);
@@ -189,7 +194,7 @@ TEST_F(ChCliContextTest, RemovingTellsOnlyOfFinalizedAndControlledCharacters) {
     EXPECT_TRUE(m_listener.Take().empty());
     EXPECT_EQ(m_context.GetCharacterAny(1), nullptr);
 
-    CCharacter* controlled = CreateFinal(2);
+    CharClient::CCharacter* controlled = CreateFinal(2);
     m_context.SetControlledCharacter(controlled);
     m_listener.Take();
     m_context.RemoveCharacter(controlled);
@@ -200,7 +205,7 @@ TEST_F(ChCliContextTest, RemovingTellsOnlyOfFinalizedAndControlledCharacters) {
 
 // Each broadcast of the context reaches its slot with its arguments.
 TEST_F(ChCliContextTest, BroadcastsRaiseTheirSlots) {
-    CCharacter* character = CreateFinal(3);
+    CharClient::CCharacter* character = CreateFinal(3);
     const uint8_t prefs[] = {42, 1, 2};
     const CharClient::MapPoint points[] = {{1.0f, 2.0f}, {3.0f, 4.0f}};
     struct Case {
@@ -238,11 +243,76 @@ TEST_F(ChCliContextTest, ListenersAreKeptOnce) {
     EXPECT_TRUE(m_context.HasNotify(&m_listener));
 }
 
+// Players: found by id and GUID, refused past the bound or twice; the
+// controlled player's end is announced after its removal, and a player's
+// character finalizes once its player is there.
+TEST_F(ChCliContextTest, PlayersComeAndGo) {
+    const uint8_t guid[CharClient::PLAYER_GUID_BYTES] = {7, 7};
+    CharClient::CPlayer* player = m_context.CreatePlayer(3, u"Ann", guid);
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(m_listener.Take(), std::vector<std::string>{"PlayerAdded 3"});
+    EXPECT_EQ(m_context.PlayerFind(3), player);
+    EXPECT_EQ(m_context.PlayerFind(99), nullptr);
+    EXPECT_EQ(m_context.FindPlayerByGuid(guid), player);
+    {
+        CLogCatcher log;
+        EXPECT_EQ(m_context.CreatePlayer(3, u"Bo", nullptr), nullptr);
+        EXPECT_EQ(m_context.CreatePlayer(CharClient::CHAR_CLIENT_PLAYER_ID_LIMIT, u"Cy", nullptr), nullptr);
+        EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR).size(), 2u);
+    }
+    EXPECT_TRUE(m_listener.Take().empty());
+    uint32_t index = 0;
+    EXPECT_EQ(m_context.GetNextPlayer(&index), player);
+    EXPECT_EQ(m_context.GetNextPlayer(&index), nullptr);
+    EXPECT_EQ(index, 4u);
+
+    ChCliTest::CChCliTestAgent agent(2, CharClient::CHAR_KIND_PLAYER + 3);
+    CharClient::CCharacter* character = m_context.CreateCharacter(&agent);
+    EXPECT_TRUE(character->Finalize());
+    EXPECT_EQ(character->GetPlayer(), player);
+    m_listener.Take();
+
+    m_context.SetControlledPlayer(player);
+    EXPECT_EQ(m_listener.Take(), std::vector<std::string>{"ControlledPlayer none -> 3"});
+    m_context.DestroyPlayer(player);
+    EXPECT_EQ(m_listener.Take(), (std::vector<std::string>{"PlayerRemoved 3", "ControlledPlayer 3 -> none"}));
+    EXPECT_EQ(m_context.PlayerFind(3), nullptr);
+    EXPECT_EQ(character->GetPlayer(), nullptr);
+}
+
+// The summary follows only the controlled player, once the controlled
+// character is ready; a switch straight to another player leaves the
+// first one's managers.
+TEST_F(ChCliContextTest, TheSummaryFollowsTheControlledPlayerOnceReady) {
+    const char16_t* glory = u"Kx2.Common.Progress.Achievement.Progress Achievement PvP Glory";
+    CharClient::CPlayer* first = m_context.CreatePlayer(1, u"Ann", nullptr);
+    CharClient::CPlayer* second = m_context.CreatePlayer(2, u"Bo", nullptr);
+    CharClient::ProgressSummary loaded = {};
+    loaded.competitiveGlory = 3;
+    m_context.SetProgressSummary(loaded);
+    m_context.SetControlledPlayer(first);
+    first->GetProgressMgr()->SetValue(glory, 3, 6, 40);
+    EXPECT_EQ(m_context.GetProgressSummary()->competitiveGlory, 3u) << "not ready yet";
+
+    m_context.SetControlledCharacterReady();
+    m_context.SetControlledPlayer(second);
+    first->GetProgressMgr()->SetValue(glory, 3, 6, 50);
+    EXPECT_EQ(m_context.GetProgressSummary()->competitiveGlory, 3u) << "the first player is left";
+    second->GetProgressMgr()->SetValue(glory, 3, 6, 60);
+    EXPECT_EQ(m_context.GetProgressSummary()->competitiveGlory, 60u);
+    second->GetProgressMgr()->SetValue(u"Kx2.Common.Progress.Achievement.Quest.Progress Achievement C4 Oathward", 2,
+                                       6, 1);
+    second->GetProgressMgr()->SetValue(u"Kx2.Common.Progress.Player.Map Complete Percent Account", 3, 6, 50000);
+    EXPECT_EQ(m_context.GetProgressSummary()->storyFlags, 2u);
+    EXPECT_EQ(m_context.GetProgressSummary()->mapCompletion, 100.0f) << "limited";
+    m_context.SetControlledPlayer(nullptr);
+}
+
 // Over the real agent world: the thread's context makes a character for
 // each character agent the server creates and drops it with its agent.
 TEST(ChCliContextWorldTest, EveryCharacterAgentGetsACharacter) {
     AgCharTest::CAgCharTestWorld world;
-    CContext* context = CharClientContext();
+    CharClient::CContext* context = CharClientContext();
     CChCliCtxTestListener listener(context);
     context->AddNotify(&listener);
     for (const uint16_t agentId : {uint16_t(4), uint16_t(9)}) {
@@ -259,7 +329,7 @@ TEST(ChCliContextWorldTest, EveryCharacterAgentGetsACharacter) {
     world.Steps(6);
     for (const uint32_t agentId : {4u, 9u}) {
         SCOPED_TRACE(agentId);
-        CCharacter* character = context->GetCharacterAny(agentId);
+        CharClient::CCharacter* character = context->GetCharacterAny(agentId);
         ASSERT_NE(character, nullptr);
         EXPECT_EQ(character->GetAgent(), static_cast<IAgent*>(world.Char(agentId)));
         EXPECT_EQ(character->GetAgent()->GetAgentId(), agentId);

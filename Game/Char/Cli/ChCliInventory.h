@@ -24,6 +24,12 @@ public:
     // be bound and worn at once).
     virtual void OnItemArrived(CCharacter* source, ItemClient::CItem* item, uint32_t reason,
                                uint32_t value1, uint32_t value2) {}
+    // An item was put on in an equipment slot, or taken off it (the item
+    // still lives during the call).
+    virtual void OnItemEquipped(CCharacter* owner, uint32_t equipSlot) {}
+    virtual void OnItemUnequipped(CCharacter* owner, ItemClient::CItem* item, uint32_t equipSlot) {}
+    // The active weapon set changed; the old set's slots (59 for none).
+    virtual void OnActiveWeaponSetChanged(CCharacter* owner, uint32_t oldMainSlot, uint32_t oldOffSlot) {}
     // The inventory of the character goes away.
     virtual void OnInventoryDestroyed(CCharacter* character) {}
 

@@ -11,6 +11,7 @@
 #include "Game/Char/Cli/ChCliBuildTemplate.h"
 #include "Game/Char/Cli/ChCliCharacter.h"
 #include "Game/Char/Cli/ChCliContext.h"
+#include "Game/Char/Cli/ChCliCoreStats.h"
 #include "Game/Char/ConstChar.h"
 #include "Game/Chat/Cli/CtCliContext.h"
 #include "Game/Content/ContentClasses.h"
@@ -64,12 +65,15 @@ const char16_t* PlayerCharacterCodedName(uint32_t agentId) {
 }
 
 bool PlayerCharacterIsFemale(const CCharacter* character) {
-    return false;
+    const CCoreStats* coreStats = character->GetCoreStats();
+    return coreStats && coreStats->GetSex() == CHAR_SEX_FEMALE;
 }
 
-// The character's profession; false when it has none yet.
+// The character's profession; false when it has no core stats yet.
 bool PlayerCharacterProfession(const CCharacter* character, uint32_t* profession) {
-    return false;
+    const CCoreStats* coreStats = character->GetCoreStats();
+    *profession = coreStats ? coreStats->GetProfession() : 0;
+    return coreStats != nullptr;
 }
 
 const Content::IItemDef* PlayerCharacterEquippedDef(const CCharacter* character, uint32_t equipSlot) {

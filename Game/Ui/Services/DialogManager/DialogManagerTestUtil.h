@@ -159,6 +159,11 @@ public:
     TDialogMgrTestList<CharClient::IPlayerNotify> list;
 };
 
+// X11's X.h names a constant DestroyAll, here the context's operation.
+#ifdef DestroyAll
+#undef DestroyAll
+#endif
+
 // A context of the controlled character and the players the test sets.
 class CDialogMgrTestCharClient final : public CharClient::IContext {
 public:

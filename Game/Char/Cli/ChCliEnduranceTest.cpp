@@ -1,0 +1,118 @@
+#include "Game/Char/Cli/ChCliEndurance.h"
+
+#include "Game/Char/Cli/ChCliStatsTestUtil.h"
+#include "Tests/AssertCatcher.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using CharClient::CCharacter;
+using CharClient::CEndurance;
+
+class CChCliEnduranceRecorder final : public CharClient::IEnduranceNotify {
+public:
+    void OnEnduranceChanged(CCharacter*, uint32_t oldPoints) override {
+        lines.push_back("Changed " + std::to_string(oldPoints));
+    }
+    void OnEnduranceDestroyed(CCharacter*) override {
+        lines.push_back("Destroyed");
+        endurance->RemoveNotify(this);
+    }
+
+    ChCliStatsTestLines lines;
+    CEndurance* endurance = nullptr;
+};
+
+class ChCliEnduranceTest : public CChCliStatsTest {
+protected:
+    void Make(uint32_t points, uint32_t base, uint32_t effective) {
+        m_endurance = std::make_unique<CEndurance>(m_character.get(), points, base, effective);
+        m_recorder.endurance = m_endurance.get();
+        m_endurance->AddNotify(&m_recorder);
+    }
+    void TearDown() override {
+        m_endurance.reset();
+        CChCliStatsTest::TearDown();
+    }
+
+    std::unique_ptr<CCharacter> m_character = ChCliStatsTestCharacter(CHCLI_STATS_TEST_PLAYER, true);
+    std::unique_ptr<CEndurance> m_endurance;
+    CChCliEnduranceRecorder m_recorder;
+};
+
+TEST_F(ChCliEnduranceTest, MaximumsLowerThePointsAndTellOnlyThen) {
+    struct Row {
+        uint32_t base;
+        uint32_t effective;
+        uint32_t points;
+        ChCliStatsTestLines lines;
+    };
+    const Row rows[] = {
+        {50, 50, 50, {"Changed 80"}},
+        {100, 150, 80, {}},
+        {80, 80, 80, {}},
+        {0, 0, 0, {"Changed 80"}},
+    };
+    for (const Row& row : rows) {
+        Make(80, 100, 100);
+        m_endurance->SetMaximums(row.base, row.effective);
+        EXPECT_EQ(m_endurance->GetPoints(), row.points) << row.effective;
+        EXPECT_EQ(m_endurance->GetBaseMaximum(), row.base);
+        EXPECT_EQ(m_endurance->GetEffectiveMaximum(), row.effective);
+        EXPECT_EQ(m_recorder.lines, row.lines) << row.effective;
+        m_endurance.reset();
+        m_recorder.lines.clear();
+    }
+}
+
+TEST_F(ChCliEnduranceTest, FractionsOfEachMaximum) {
+    struct Row {
+        uint32_t points;
+        uint32_t base;
+        uint32_t effective;
+        float fraction;
+        float effectiveFraction;
+    };
+    const Row rows[] = {
+        {50, 100, 200, 0.5f, 0.25f},
+        {150, 100, 200, 1.5f, 0.75f},
+        {0, 0, 0, 0.0f, 0.0f},
+        {10, 0, 40, 0.0f, 0.25f},
+    };
+    for (const Row& row : rows) {
+        Make(row.points, row.base, row.effective);
+        EXPECT_FLOAT_EQ(m_endurance->GetFraction(), row.fraction) << row.points;
+        EXPECT_FLOAT_EQ(m_endurance->GetEffectiveFraction(), row.effectiveFraction) << row.points;
+        EXPECT_EQ(m_endurance->GetOwnerCharacter(), m_character.get());
+    }
+}
+
+TEST_F(ChCliEnduranceTest, ServerValuesPastTheMaximumAreNotApplied) {
+    Make(20, 50, 100);
+    m_endurance->SetPoints(60);
+    CLogCatcher log;
+    m_endurance->SetPoints(101);
+    m_endurance->SetMaximums(60, 40);
+    EXPECT_EQ(ChCliStatsTestErrors(log), (ChCliStatsTestLines{"points <= m_effectiveMaximum", "effective >= base"}));
+    EXPECT_EQ(m_endurance->GetPoints(), 60u);
+    EXPECT_EQ(m_endurance->GetBaseMaximum(), 50u);
+    EXPECT_EQ(m_endurance->GetEffectiveMaximum(), 100u);
+    EXPECT_EQ(m_recorder.lines, ChCliStatsTestLines{"Changed 20"});
+
+    log.Clear();
+    CEndurance unsound(m_character.get(), 30, 20, 10);
+    EXPECT_EQ(ChCliStatsTestErrors(log), (ChCliStatsTestLines{"effective >= base", "points <= m_effectiveMaximum"}));
+    EXPECT_EQ(unsound.GetPoints() + unsound.GetBaseMaximum() + unsound.GetEffectiveMaximum(), 0u);
+}
+
+TEST_F(ChCliEnduranceTest, DestructionTellsListenersWhoMustLeave) {
+    Make(1, 1, 1);
+    CAssertCatcher asserts;
+    m_endurance->AddNotify(&m_recorder);
+    m_endurance.reset();
+    EXPECT_EQ(m_recorder.lines, ChCliStatsTestLines{"Destroyed"});
+    EXPECT_EQ(asserts.Texts(), std::vector<std::string>{"!iterator.IsValid()"});
+}
+
+}  // namespace
