@@ -10,6 +10,7 @@
 #include "Game/Char/Cli/ChCliTestUtil.h"
 #include "Game/Char/ConstChar.h"
 #include "Game/Content/ContentLoadTestUtil.h"
+#include "Game/Mission/MsnStateTestUtil.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
 
@@ -141,6 +142,47 @@ TEST_F(ChCliPlayerTemplateTest, ATemplateIsNotAppliedOutsideTheLobby) {
     EXPECT_TRUE(asserts.Saw("bytes"));
     m_player.ApplyBuildTemplate(s_chCliTemplateTestBytes.data(), 0);
     EXPECT_TRUE(asserts.Saw("byteCount"));
+}
+
+// In the lobby: known skills and traits are taken, unknown ids skipped; a
+// template of another profession changes nothing; a shorter one applies up
+// to where it ends.
+TEST_F(ChCliPlayerTemplateTest, ATemplateAppliesInTheLobbyAsFarAsItMatches) {
+    CMsnStateTestMaps maps;
+    MsnSetMapSource(&maps);
+    MsCliSetMapId(MSN_STATE_TEST_MAP_LOBBY);
+    ASSERT_TRUE(MsnIsPvpLobby());
+    std::vector<uint8_t> bytes = s_chCliTemplateTestBytes;
+    bytes[5] = 99;   // skill slot 1: no such skill
+    bytes[30] = 77;  // line 0, second trait: no such trait
+    CSkillMgr* skills = m_player.GetSkillMgr();
+    CTraitMgr* traits = m_player.GetTraitMgr();
+    const struct {
+        uint8_t profession;
+        uint32_t byteCount;
+        bool skillsTaken, traitsTaken;
+    } cases[] = {
+        {CHAR_PROFESSION_WARRIOR + 1, uint32_t(bytes.size()), false, false},
+        {CHAR_PROFESSION_WARRIOR, 21, true, false},
+        {CHAR_PROFESSION_WARRIOR, uint32_t(bytes.size()), true, true},
+    };
+    for (const auto& c : cases) {
+        *skills = CSkillMgr();
+        traits->Reset();
+        traits->SetLinePoints(1, 30);
+        bytes[0] = c.profession;
+        m_player.ApplyBuildTemplate(bytes.data(), c.byteCount);
+        const size_t at = &c - cases;
+        EXPECT_EQ(skills->GetSlotSkill(0), c.skillsTaken ? Content()->GetSkill(1) : nullptr) << at;
+        EXPECT_EQ(skills->GetSlotSkill(1), nullptr) << at;
+        EXPECT_EQ(skills->GetSlotSkill(3), c.skillsTaken ? Content()->GetSkill(2) : nullptr) << at;
+        EXPECT_EQ(traits->GetLinePoints(0), c.traitsTaken ? 20u : 0u) << at;
+        EXPECT_EQ(traits->GetLinePoints(1), c.traitsTaken ? 0u : 30u) << at;
+        EXPECT_EQ(traits->GetMajorTrait(0, 0), c.traitsTaken ? Content()->GetTrait(12) : nullptr) << at;
+        EXPECT_EQ(traits->GetMajorTrait(0, 1), nullptr) << at;
+    }
+    MsCliSetMapId(MSN_STATE_TEST_MAP_NONE);
+    MsnSetMapSource(nullptr);
 }
 
 TEST_F(ChCliPlayerTemplateTest, AnUnlockedTitleOfTheContentIsRequested) {
