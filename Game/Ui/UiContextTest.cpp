@@ -136,7 +136,7 @@ TEST_F(UiContextTest, InitLaysTheKeySettingOverTheDefaultKeys) {
 // scene frame. Entering twice is asserted. The game is entered with a
 // controlled character, whose parts the dialog manager follows meanwhile.
 TEST_F(UiContextTest, LeavingTheGameReachesTheRootOnlyAfterEnteringIt) {
-    CharClient::CInventory inventory(1);
+    CharClient::CInventory inventory(nullptr);
     CharClient::CKennel kennel(nullptr);
     CharClient::CCharacter character(&inventory, &kennel, nullptr);
     CharClientSetControlledCharacter(&character);
