@@ -304,6 +304,7 @@ private:
     bool IsLocationSlotUsable(uint32_t locationType, uint32_t slotIndex) const;
     // Stores the item, records its location and listens to it.
     void Place(ItemClient::CItem* item, ItemClient::CItem** slot, uint32_t locationType, uint32_t slotIndex);
+    void Unhold(ItemClient::CItem* item);
     // Stops listening, clears the slot and the item's location.
     void Forget(ItemClient::CItem* item, ItemClient::CItem** slot);
     void TrimOverflow();

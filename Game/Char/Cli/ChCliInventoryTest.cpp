@@ -501,6 +501,36 @@ TEST_F(ChCliInventoryTest, UpdatesTellTheirEvents) {
     EXPECT_EQ(m_inventory.GetItemAt(ConstItem::LOCATION_EQUIPMENT, 29), sword);
 }
 
+// An item the server places again leaves its old place: no slot keeps a
+// second pointer, and a replaced bag is no longer listened to.
+TEST_F(ChCliInventoryTest, PlacingAHeldItemAgainLeavesItsOldPlace) {
+    GiveBags({&m_defs.bag10});
+    CItem* item = MakeItem(&m_defs.other);
+    ASSERT_TRUE(m_inventory.AddInventoryItem(item, 2, 3));
+    ASSERT_TRUE(m_inventory.EquipItem(item, 19));
+    EXPECT_EQ(m_inventory.GetInventorySlotItem(2), nullptr);
+    EXPECT_EQ(m_inventory.GetUsedInventorySlotCount(), 0u);
+    ASSERT_TRUE(m_inventory.AddOverflowItem(MakeItem(&m_defs.other), 0, 0));
+    CItem* spilled = m_inventory.GetOverflowSlotItem(0);
+    ASSERT_TRUE(m_inventory.AddInventoryItem(spilled, 1, 6));
+    EXPECT_EQ(m_inventory.GetOverflowSlotCount(), 0u);
+    EXPECT_EQ(m_inventory.GetInventorySlotItem(1), spilled);
+
+    CItem* firstBag = m_inventory.GetBagItem(0);
+    ASSERT_TRUE(m_inventory.SetBag(1, firstBag));
+    EXPECT_EQ(m_inventory.GetBagItem(0), nullptr);
+    EXPECT_EQ(m_inventory.GetBagItem(1), firstBag);
+    CItem* newBag = MakeItem(&m_defs.bag20);
+    ASSERT_TRUE(m_inventory.SetBag(1, newBag));
+    EXPECT_EQ(firstBag->GetLocationType(), ConstItem::LOCATION_NONE);
+    EXPECT_EQ(m_inventory.GetInventoryCapacity(), 20u);
+    m_recorder.Take();
+    firstBag->SetFlags({firstBag->GetId(), ItemClient::ITEM_FLAG_BOUND});
+    EXPECT_TRUE(m_recorder.Take().empty());
+    newBag->SetFlags({newBag->GetId(), ItemClient::ITEM_FLAG_BOUND});
+    EXPECT_FALSE(m_recorder.Take().empty());
+}
+
 // The held items' events reach the listeners; a removed item's do not.
 TEST_F(ChCliInventoryTest, HeldItemsEventsAreRelayed) {
     GiveBags({&m_defs.bag10});

@@ -116,8 +116,23 @@ void CInventory::RemoveNotify(IInventoryNotify* listener, const char* moduleName
         m_moduleNames.RemoveTag(moduleName);
 }
 
+// An item placed again leaves its old place here first, so that no slot
+// keeps a second pointer to it.
+void CInventory::Unhold(ItemClient::CItem* item) {
+    const uint32_t type = item->GetLocationType();
+    const uint32_t index = GetSlotOfItem(item, type);
+    if (index == CHAR_INVENTORY_INVALID_SLOT)
+        return;
+    if (type == ConstItem::LOCATION_EQUIPMENT)
+        CountCrest(item, -1);
+    Forget(item, SlotAt(type, index));
+    if (type == ConstItem::LOCATION_INVENTORY_OVERFLOW)
+        TrimOverflow();
+}
+
 void CInventory::Place(ItemClient::CItem* item, ItemClient::CItem** slot, uint32_t locationType,
                        uint32_t slotIndex) {
+    Unhold(item);
     *slot = item;
     item->SetInventoryLocation({locationType, this, slotIndex});
     item->AddNotify(this);
@@ -297,12 +312,16 @@ bool CInventory::MoveItemToItem(ItemClient::CItem* sourceItem, ItemClient::CItem
     return MoveItem(sourceItem, destItem->GetLocationType(), destItem->GetLocationSlot());
 }
 
-// A bag taken from the inventory or the overflow leaves its slot there.
+// A bag taken from the inventory or the overflow leaves its slot there;
+// a bag it replaces is let go of without being released.
 bool CInventory::SetBag(uint32_t bagSlot, ItemClient::CItem* bagItem) {
     if (!ChCliInvAccept(bagSlot < m_bagSlotCount, "bagSlot < GetBagSlotCount()"))
         return false;
     const uint32_t oldCapacity = GetInventoryCapacity();
-    if (bagItem && GetSlotOfItem(bagItem, ConstItem::LOCATION_INVENTORY_BAG_SLOT) == CHAR_INVENTORY_INVALID_SLOT) {
+    ItemClient::CItem* previous = m_bags[bagSlot];
+    if (previous && previous != bagItem)
+        Forget(previous, &m_bags[bagSlot]);
+    if (bagItem && bagItem != previous) {
         const uint32_t type = bagItem->GetLocationType();
         const uint32_t slotIndex = GetSlotOfItem(bagItem, type);
         if (slotIndex != CHAR_INVENTORY_INVALID_SLOT &&
@@ -312,6 +331,7 @@ bool CInventory::SetBag(uint32_t bagSlot, ItemClient::CItem* bagItem) {
             if (type == ConstItem::LOCATION_INVENTORY_OVERFLOW)
                 TrimOverflow();
         } else {
+            Unhold(bagItem);
             bagItem->AddNotify(this);
         }
     }
