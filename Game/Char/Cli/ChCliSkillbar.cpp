@@ -156,7 +156,7 @@ void CSkillbar::ReleaseActivationInput(IAgent* target) {
         return;
     const uint32_t held = m_activationInputPressedSkillbarSlot;
     m_world->OrderReleaseInput(target, held);
-    if (GetSlotSkill(held) && !HasSkillFlag(held, SKILL_FLAG_INSTANT))
+    if (GetSlotSkill(held) && !HasSkillFlag(held, SKILLBAR_SKILL_FLAG_INSTANT))
         SetSlotPending(held, true);
     m_world->OrderEndInput();
     uint32_t previous;
@@ -166,7 +166,7 @@ void CSkillbar::ReleaseActivationInput(IAgent* target) {
 
 void CSkillbar::AbortActivationInput(uint32_t skillbarSlot) {
     if (skillbarSlot != m_activationInputPressedSkillbarSlot || skillbarSlot >= CHAR_SKILLBAR_SLOTS ||
-        HasSkillFlag(skillbarSlot, SKILL_FLAG_GROUND_TARGETED))
+        HasSkillFlag(skillbarSlot, SKILLBAR_SKILL_FLAG_GROUND_TARGETED))
         return;
     m_world->OrderEndInput();
     uint32_t previous;
@@ -176,9 +176,9 @@ void CSkillbar::AbortActivationInput(uint32_t skillbarSlot) {
 
 int32_t CSkillbar::CheckActivation(const Content::ISkillDef* skillDef, IAgent* target) const {
     const uint32_t flags = SkillFlags(skillDef);
-    if ((flags & SKILL_FLAG_REQUIRES_TARGET) && !SkillbarRelationAllowsSkill(m_world->ControlledGetRelation(target)))
+    if ((flags & SKILLBAR_SKILL_FLAG_REQUIRES_TARGET) && !SkillbarRelationAllowsSkill(m_world->ControlledGetRelation(target)))
         return SKILLBAR_REFUSED_TARGET;
-    if (flags & SKILL_FLAG_PVE_OUT_OF_COMBAT) {
+    if (flags & SKILLBAR_SKILL_FLAG_PVE_OUT_OF_COMBAT) {
         const uint32_t mapType = m_world->MapGetType();
         const bool pvpMap = mapType < 32 && (SKILLBAR_PVP_MAP_TYPE_BITS & (1u << mapType));
         if (!pvpMap && m_world->ControlledIsInCombat())
@@ -217,7 +217,7 @@ bool CSkillbar::NeedsApproach(uint32_t skillbarSlot, IAgent* target) const {
     const Content::ISkillDef* skillDef = GetSlotSkill(skillbarSlot);
     if (!m_world->PrefIsFlagSet(SKILLBAR_PREF_FLAG_APPROACH) || !skillDef || !target ||
         !(m_world->SkillGetMaxRange(skillDef) > 0.0f) || !m_world->OwnerPassesPairCheck(skillDef) ||
-        (SkillFlags(skillDef) & SKILL_FLAG_GROUND_TARGETED) ||
+        (SkillFlags(skillDef) & SKILLBAR_SKILL_FLAG_GROUND_TARGETED) ||
         !SkillbarRelationAllowsSkill(m_world->ControlledGetRelation(target)))
         return false;
     return !IsInRange(skillDef, target->GetPosition(), target->GetRadius(), 0.0f) ||
@@ -229,7 +229,7 @@ void CSkillbar::ActivateSlot(uint32_t skillbarSlot, IAgent* target) {
         return;
     CancelOutOfRangeActivation();
     const uint32_t held = m_activationInputPressedSkillbarSlot;
-    if (held != CHAR_SKILLBAR_SLOTS && HasSkillFlag(held, SKILL_FLAG_GROUND_TARGETED)) {
+    if (held != CHAR_SKILLBAR_SLOTS && HasSkillFlag(held, SKILLBAR_SKILL_FLAG_GROUND_TARGETED)) {
         if (held == skillbarSlot) {
             m_notifyList.NotifyAll(&ISkillbarNotify::OnGroundTargetingRepeated, m_ownerCharacter);
             return;
@@ -254,13 +254,13 @@ void CSkillbar::ActivateSlot(uint32_t skillbarSlot, IAgent* target) {
     }
     if (skillDef) {
         const uint32_t flags = SkillFlags(skillDef);
-        if (flags & SKILL_FLAG_GROUND_TARGETED) {
+        if (flags & SKILLBAR_SKILL_FLAG_GROUND_TARGETED) {
             if (!m_world->OwnerIsDead())
                 m_notifyList.NotifyAll(&ISkillbarNotify::OnGroundTargetingStarted, m_ownerCharacter, skillbarSlot,
                                        skillDef);
         } else {
             m_world->OrderSkill(skillDef, target, skillbarSlot);
-            if (!(flags & SKILL_FLAG_INSTANT))
+            if (!(flags & SKILLBAR_SKILL_FLAG_INSTANT))
                 SetSlotPending(skillbarSlot, true);
         }
     }

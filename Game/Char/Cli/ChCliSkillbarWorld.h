@@ -19,12 +19,13 @@ class ISkillDef;
 
 namespace CharClient {
 
-// The skill-definition flags the bar reads.
+// The skill-definition flags the bar reads (the first is the content's
+// ground-targeted flag).
 enum : uint32_t {
-    SKILL_FLAG_GROUND_TARGETED = 0x800,
-    SKILL_FLAG_INSTANT = 0x40000,
-    SKILL_FLAG_REQUIRES_TARGET = 0x200000,
-    SKILL_FLAG_PVE_OUT_OF_COMBAT = 0x1000000,
+    SKILLBAR_SKILL_FLAG_GROUND_TARGETED = 0x800,
+    SKILLBAR_SKILL_FLAG_INSTANT = 0x40000,
+    SKILLBAR_SKILL_FLAG_REQUIRES_TARGET = 0x200000,
+    SKILLBAR_SKILL_FLAG_PVE_OUT_OF_COMBAT = 0x1000000,
 };
 
 // The map types whose skills usable out of combat only in PvE are always
