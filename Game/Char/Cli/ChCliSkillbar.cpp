@@ -400,6 +400,14 @@ void CSkillbar::RefreshSlots() {
         ChangeSlotSkill(slot, ChooseSlotSkill(slot));
 }
 
+void CSkillbar::OnControlledCharacterReady() {
+    ASSERTMSG(m_world->OwnerIsPlayer(), "m_ownerCharacter->IsPlayer()");
+    const bool controlled = m_world->OwnerIsControlledPlayer();
+    ASSERTMSG(controlled, "m_ownerCharacter->GetPlayer() == CharClientContext()->GetControlledPlayer()");
+    if (controlled)
+        RefreshSlots();
+}
+
 void CSkillbar::SetServerSlot10Skill(const Content::ISkillDef* skillDef, IAgent* sourceAgent) {
     m_serverSlot10Skill = skillDef;
     m_serverSlot10Source = sourceAgent;

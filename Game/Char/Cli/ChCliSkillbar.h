@@ -137,6 +137,9 @@ public:
 
     // Re-derives every slot's skill from the owner's sources.
     void RefreshSlots();
+    // The controlled character became ready: the controlled player's bar
+    // takes its slots. Only for that bar.
+    void OnControlledCharacterReady();
 
     // What the server reports. Out-of-range values are reported and not
     // applied.

@@ -116,6 +116,20 @@ TEST_F(ChCliSkillbarTest, SlotSkillFollowsTheFirstRuleThatApplies) {
     }
 }
 
+TEST_F(ChCliSkillbarTest, ReadyFillsOnlyTheControlledPlayersBar) {
+    m_world.sources[SKILLBAR_TEST_MAIN].equipment = Skill(1);
+    m_world.isControlled = false;
+    {
+        CAssertCatcher asserts;
+        m_bar->OnControlledCharacterReady();
+        EXPECT_TRUE(asserts.Saw("m_ownerCharacter->GetPlayer() == CharClientContext()->GetControlledPlayer()"));
+    }
+    EXPECT_EQ(m_bar->GetSlotSkill(SKILLBAR_TEST_MAIN), nullptr);
+    m_world.isControlled = true;
+    m_bar->OnControlledCharacterReady();
+    EXPECT_EQ(m_bar->GetSlotSkill(SKILLBAR_TEST_MAIN), Skill(1));
+}
+
 TEST_F(ChCliSkillbarTest, ServerReactionSkillFillsSlot10) {
     CTestAgent source(7, AGENT_TYPE_GADGET, {}, 0.0f);
     m_bar->SetServerSlot10Skill(Skill(6), &source);
