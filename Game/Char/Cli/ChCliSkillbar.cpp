@@ -138,15 +138,21 @@ bool CSkillbar::IsSkillReady(const Content::ISkillDef* skillDef) const {
     return skillDef && !m_rechargeQueue.GetRecharge(skillDef, nullptr);
 }
 
-void CSkillbar::ClearActivationInput(uint32_t* previous) {
-    *previous = m_activationInputPressedSkillbarSlot;
+uint32_t CSkillbar::TakeHeldSlot() {
+    const uint32_t held = m_activationInputPressedSkillbarSlot;
     m_activationInputPressedSkillbarSlot = CHAR_SKILLBAR_SLOTS;
+    return held;
+}
+
+void CSkillbar::EndActivationInput() {
+    m_world->OrderEndInput();
+    const uint32_t held = TakeHeldSlot();
+    m_notifyList.NotifyAll(&ISkillbarNotify::OnActivationInputReleased, m_ownerCharacter, held);
 }
 
 void CSkillbar::CancelActivationInput() {
-    uint32_t previous;
-    ClearActivationInput(&previous);
-    m_notifyList.NotifyAll(&ISkillbarNotify::OnActivationInputCancelled, m_ownerCharacter, previous);
+    const uint32_t held = TakeHeldSlot();
+    m_notifyList.NotifyAll(&ISkillbarNotify::OnActivationInputCancelled, m_ownerCharacter, held);
 }
 
 void CSkillbar::ReleaseActivationInput(IAgent* target) {
@@ -158,20 +164,14 @@ void CSkillbar::ReleaseActivationInput(IAgent* target) {
     m_world->OrderReleaseInput(target, held);
     if (GetSlotSkill(held) && !HasSkillFlag(held, SKILLBAR_SKILL_FLAG_INSTANT))
         SetSlotPending(held, true);
-    m_world->OrderEndInput();
-    uint32_t previous;
-    ClearActivationInput(&previous);
-    m_notifyList.NotifyAll(&ISkillbarNotify::OnActivationInputReleased, m_ownerCharacter, previous);
+    EndActivationInput();
 }
 
 void CSkillbar::AbortActivationInput(uint32_t skillbarSlot) {
     if (skillbarSlot != m_activationInputPressedSkillbarSlot || skillbarSlot >= CHAR_SKILLBAR_SLOTS ||
         HasSkillFlag(skillbarSlot, SKILLBAR_SKILL_FLAG_GROUND_TARGETED))
         return;
-    m_world->OrderEndInput();
-    uint32_t previous;
-    ClearActivationInput(&previous);
-    m_notifyList.NotifyAll(&ISkillbarNotify::OnActivationInputReleased, m_ownerCharacter, previous);
+    EndActivationInput();
 }
 
 int32_t CSkillbar::CheckActivation(const Content::ISkillDef* skillDef, IAgent* target) const {

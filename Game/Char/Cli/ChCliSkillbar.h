@@ -176,7 +176,10 @@ private:
     bool IsInRange(const Content::ISkillDef* skillDef, const Vec3& point, float radius, float slack) const;
     bool NeedsApproach(uint32_t skillbarSlot, IAgent* target) const;
     void StartOutOfRange(uint32_t skillbarSlot, IAgent* target, const Vec3& point);
-    void ClearActivationInput(uint32_t* previous);
+    // Clears the hold; the slot that was held.
+    uint32_t TakeHeldSlot();
+    // The order manager ends the input, the hold is cleared and released.
+    void EndActivationInput();
 
     uint32_t m_activationInputPressedSkillbarSlot = CHAR_SKILLBAR_SLOTS;
     int32_t m_automaticSlot = -1;
