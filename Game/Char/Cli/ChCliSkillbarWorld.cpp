@@ -1,10 +1,12 @@
 #include "Game/Char/Cli/ChCliSkillbarWorld.h"
 
+#include "Game/Content/ContentInterfaces.h"
+
 namespace {
 
 class CChCliSkillbarWorldLeast final : public CharClient::ISkillbarWorld {
 public:
-    uint32_t SkillGetFlags(const Content::ISkillDef*) override { return 0; }
+    uint32_t SkillGetFlags(const Content::ISkillDef* skillDef) override { return skillDef->GetFlags(); }
     float SkillGetMaxRange(const Content::ISkillDef*) override { return 0.0f; }
     bool OwnerIsPlayer() override { return false; }
     bool OwnerIsControlledPlayer() override { return false; }

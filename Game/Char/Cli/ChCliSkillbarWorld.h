@@ -117,6 +117,6 @@ protected:
 
 }  // namespace CharClient
 
-// A world without the modules: no skills' facts, no orders, no selection,
-// no chat; every request is dropped.
+// A world without the modules: the definitions' own flag words, no ranges,
+// no orders, no selection, no chat; every request is dropped.
 CharClient::ISkillbarWorld* ChCliSkillbarWorldLeast();
