@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 using namespace CharClient;
@@ -227,6 +228,7 @@ TEST_F(ChCliSkillbarTest, OutOfCombatSkillsAreFreeOnCompetitiveMaps) {
 TEST_F(ChCliSkillbarTest, ActivationOutcomesBySkillKind) {
     struct Case {
         const char* name;
+        const Content::ISkillDef* skill;
         uint32_t flags;
         bool dead;
         Strings events;
@@ -234,16 +236,18 @@ TEST_F(ChCliSkillbarTest, ActivationOutcomesBySkillKind) {
         bool pending;
     };
     const Case cases[] = {
-        {"ordinary skill is ordered and pending", 0, false, {"pending 5", "requested 5 none"},
+        {"ordinary skill is ordered and pending", Skill(1), 0, false, {"pending 5", "requested 5 none"},
          {"order s1 at none slot 5"}, true},
-        {"instant skill is not pending", SKILLBAR_SKILL_FLAG_INSTANT, false, {"requested 5 none"}, {"order s1 at none slot 5"},
-         false},
-        {"ground-targeted skill starts targeting", SKILLBAR_SKILL_FLAG_GROUND_TARGETED, false,
+        {"instant skill is not pending", Skill(1), SKILLBAR_SKILL_FLAG_INSTANT, false, {"requested 5 none"},
+         {"order s1 at none slot 5"}, false},
+        {"ground-targeted skill starts targeting", Skill(1), SKILLBAR_SKILL_FLAG_GROUND_TARGETED, false,
          {"ground 5 s1", "requested 5 none"}, {}, false},
-        {"dead owner does not target the ground", SKILLBAR_SKILL_FLAG_GROUND_TARGETED, true, {"requested 5 none"}, {}, false},
+        {"dead owner does not target the ground", Skill(1), SKILLBAR_SKILL_FLAG_GROUND_TARGETED, true,
+         {"requested 5 none"}, {}, false},
+        {"empty slot is held, nothing ordered", nullptr, 0, false, {"requested 5 none"}, {}, false},
     };
     for (const Case& c : cases) {
-        Equip(SKILLBAR_TEST_MAIN, Skill(1), c.flags);
+        Equip(SKILLBAR_TEST_MAIN, c.skill, c.flags);
         m_world.isDead = c.dead;
         m_bar->ActivateSlot(SKILLBAR_TEST_MAIN, nullptr);
         EXPECT_EQ(m_listener.events, c.events) << c.name;
@@ -348,6 +352,38 @@ TEST_F(ChCliSkillbarApproachTest, ThePollWaitsFor32UnitsOfSlack) {
     EXPECT_TRUE(m_bar->IsSlotOrdered(SKILLBAR_TEST_MAIN));
     EXPECT_FALSE(m_bar->IsSlotPending(SKILLBAR_TEST_MAIN));
     EXPECT_FALSE(m_bar->IsScheduled());
+}
+
+// The poll goes on until something ends the approach.
+TEST_F(ChCliSkillbarApproachTest, TheApproachEndsWithTheSlotOrAnotherClick) {
+    struct Case {
+        const char* name;
+        void (*end)(CTestWorld&, CSkillbar&);
+    };
+    const Case cases[] = {
+        {"another slot is activated", [](CTestWorld&, CSkillbar& b) { b.ActivateSlot(SKILLBAR_TEST_MAIN + 1, nullptr); }},
+        {"the slot's skill changes",
+         [](CTestWorld& w, CSkillbar& b) { w.sources[SKILLBAR_TEST_MAIN].equipment = Skill(2); b.RefreshSlots(); }},
+        {"the player cancels it", [](CTestWorld&, CSkillbar& b) { b.CancelOutOfRangeActivation(); }},
+    };
+    m_world.prefFlags = 1u << SKILLBAR_PREF_FLAG_APPROACH;
+    m_world.canStart = false;
+    for (const Case& c : cases) {
+        m_world.sources[SKILLBAR_TEST_MAIN].equipment = Skill(1);
+        m_bar->RefreshSlots();
+        m_bar->ActivateSlot(SKILLBAR_TEST_MAIN, &m_target);
+        ASSERT_EQ(m_bar->GetOutOfRangeActivationSlot(), SKILLBAR_TEST_MAIN) << c.name;
+        Clear();
+        c.end(m_world, *m_bar);
+        EXPECT_EQ(m_bar->GetOutOfRangeActivationSlot(), CHAR_SKILLBAR_SLOTS) << c.name;
+        EXPECT_FALSE(m_bar->IsScheduled()) << c.name;
+        ASSERT_FALSE(m_listener.events.empty()) << c.name;
+        EXPECT_EQ(m_listener.events[0], "out of range was 5 33 huge") << c.name;
+        EXPECT_EQ(m_world.calls[0], "unwatch 33") << c.name;
+        m_clock.AdvanceTo(m_clock.Now() + 100);
+        EXPECT_EQ(std::count(m_world.calls.begin(), m_world.calls.end(), "order s1 at 33 slot 5"), 0) << c.name;
+        m_bar->CancelActivationInput();
+    }
 }
 
 TEST_F(ChCliSkillbarApproachTest, ALostTargetEndsTheApproach) {
@@ -497,6 +533,13 @@ TEST(ChCliSkillRechargeTest, QueueOrderAndEnds) {
     clock.AdvanceTo(400);
     EXPECT_EQ(queue.GetCount(), 0u);
     EXPECT_FALSE(queue.IsScheduled());
+    // A recharge scaled down to no length reads as over, not as 0 / 0.
+    ASSERT_TRUE(queue.Update(Skill(6), 1, 1));
+    ASSERT_TRUE(queue.SetRateScale(4.0f));
+    CharCommon::SkillRecharge recharge = {};
+    ASSERT_TRUE(queue.GetRecharge(Skill(6), &recharge));
+    EXPECT_EQ(recharge.totalMs, 0u);
+    EXPECT_EQ(recharge.progress, 1.0f);
 }
 
 }  // namespace
