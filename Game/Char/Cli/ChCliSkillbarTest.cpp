@@ -409,8 +409,10 @@ TEST_F(ChCliSkillbarTest, TimedLockEndsWithItsDuration) {
     EXPECT_NEAR(m_bar->GetTimedLockProgress(), 0.5f, 1e-6f);
     m_clock.AdvanceTo(2000);
     EXPECT_EQ(m_bar->GetTimedLockProgress(), 1.0f);
-    // Cleared: still free when the clock wraps back below the old start.
+    // Ended for good: the clock coming round to the lock's time again (after
+    // its wrap) finds no lock.
     m_clock.AdvanceTo(0xFFFFFFF0u);
+    m_clock.AdvanceTo(1500);
     EXPECT_EQ(m_bar->GetTimedLockProgress(), 1.0f);
     Clear();
     m_bar->StartTimedLock(0);
