@@ -53,8 +53,8 @@ CSkillbar::~CSkillbar() {
         m_notifyList.RemoveTag(notify);
     });
     ASSERTMSG(!m_notifyList.Head(), "!m_notifyList.Head().IsValid()");
-    if (m_outOfRangeActivationTargetAgent)
-        m_world->WatchTarget(m_outOfRangeActivationTargetAgent, false);
+    if (IAgent* target = m_outOfRangeActivationTargetAgent.Get())
+        m_world->WatchTarget(target, false);
 }
 
 void CSkillbar::Register() {
@@ -87,18 +87,19 @@ float CSkillbar::GetMaxSkillRange() const {
 IAgent* CSkillbar::GetOutOfRangeActivationTargetAgent() const {
     ASSERTMSG(m_outOfRangeActivationSkillbarSlot != CHAR_SKILLBAR_SLOTS,
               "m_outOfRangeActivationSkillbarSlot != CHAR_SKILLBAR_SLOTS");
-    return m_outOfRangeActivationTargetAgent;
+    return m_outOfRangeActivationTargetAgent.Get();
 }
 
 Vec3 CSkillbar::GetOutOfRangeActivationTargetPoint() const {
-    if (m_outOfRangeActivationTargetAgent)
-        return m_outOfRangeActivationTargetAgent->GetPosition();
+    if (IAgent* target = m_outOfRangeActivationTargetAgent.Get())
+        return target->GetPosition();
     ASSERTMSG(!(m_outOfRangeActivationTargetPoint == COORD3F_HUGE), "m_outOfRangeActivationTargetPoint != COORD3F_HUGE");
     return m_outOfRangeActivationTargetPoint;
 }
 
 float CSkillbar::GetOutOfRangeActivationTargetRadius() const {
-    return m_outOfRangeActivationTargetAgent ? m_outOfRangeActivationTargetAgent->GetRadius() : 0.0f;
+    IAgent* target = m_outOfRangeActivationTargetAgent.Get();
+    return target ? target->GetRadius() : 0.0f;
 }
 
 bool CSkillbar::GetSlotRecharge(CharCommon::SkillRecharge* out, uint32_t skillbarSlot) const {
@@ -272,23 +273,23 @@ void CSkillbar::CancelOutOfRangeActivation() {
 }
 
 void CSkillbar::StartOutOfRange(uint32_t skillbarSlot, IAgent* target, const Vec3& point) {
-    if (skillbarSlot == m_outOfRangeActivationSkillbarSlot && target == m_outOfRangeActivationTargetAgent &&
+    if (skillbarSlot == m_outOfRangeActivationSkillbarSlot && target == m_outOfRangeActivationTargetAgent.Get() &&
         point == m_outOfRangeActivationTargetPoint)
         return;
     const uint32_t previousSlot = m_outOfRangeActivationSkillbarSlot;
-    IAgent* const previousTarget = m_outOfRangeActivationTargetAgent;
+    IAgent* const previousTarget = m_outOfRangeActivationTargetAgent.Get();
     const Vec3 previousPoint = m_outOfRangeActivationTargetPoint;
     if (previousSlot != CHAR_SKILLBAR_SLOTS) {
         Unschedule();
         if (previousTarget)
             m_world->WatchTarget(previousTarget, false);
         m_outOfRangeActivationSkillbarSlot = CHAR_SKILLBAR_SLOTS;
-        m_outOfRangeActivationTargetAgent = nullptr;
+        m_outOfRangeActivationTargetAgent.Set(nullptr);
         m_outOfRangeActivationTargetPoint = COORD3F_HUGE;
     }
     if (skillbarSlot != CHAR_SKILLBAR_SLOTS) {
         m_outOfRangeActivationSkillbarSlot = skillbarSlot;
-        m_outOfRangeActivationTargetAgent = target;
+        m_outOfRangeActivationTargetAgent.Set(target);
         m_outOfRangeActivationTargetPoint = point;
         if (target)
             m_world->WatchTarget(target, true);
@@ -309,27 +310,33 @@ void CSkillbar::OnTimer() {
     ASSERTMSG(skillDef, "skillDef");
     if (!skillDef)
         return;
+    // A target agent that went without a word: the approach has nothing
+    // to reach.
+    if (!m_outOfRangeActivationTargetAgent.Get() && m_outOfRangeActivationTargetPoint == COORD3F_HUGE) {
+        CancelOutOfRangeActivation();
+        return;
+    }
     if (!IsInRange(skillDef, GetOutOfRangeActivationTargetPoint(), GetOutOfRangeActivationTargetRadius(),
                    SKILLBAR_APPROACH_SLACK) ||
         !m_world->OrderCanStartSkill(skillDef)) {
         ScheduleIn(SKILLBAR_POLL_MS);
         return;
     }
-    m_world->OrderSkill(skillDef, m_outOfRangeActivationTargetAgent, slot);
+    m_world->OrderSkill(skillDef, m_outOfRangeActivationTargetAgent.Get(), slot);
     SetSlotPending(slot, true);
 }
 
 void CSkillbar::OnTargetAgentLost(IAgent* agent) {
     if (m_outOfRangeActivationSkillbarSlot == CHAR_SKILLBAR_SLOTS || !agent ||
-        agent != m_outOfRangeActivationTargetAgent)
+        agent != m_outOfRangeActivationTargetAgent.Get())
         return;
     m_world->WatchTarget(agent, false);
-    m_outOfRangeActivationTargetAgent = nullptr;
+    m_outOfRangeActivationTargetAgent.Set(nullptr);
     CancelOutOfRangeActivation();
 }
 
 void CSkillbar::OnSelectionChanged() {
-    if (m_world->PrefIsFlagSet(SKILLBAR_PREF_FLAG_TARGET_REQUEST) && m_world->SelectionGetLocked() != m_serverTarget)
+    if (m_world->PrefIsFlagSet(SKILLBAR_PREF_FLAG_TARGET_REQUEST) && m_world->SelectionGetLocked() != m_serverTarget.Get())
         m_world->SendTargetRequest();
 }
 
@@ -410,7 +417,7 @@ void CSkillbar::OnControlledCharacterReady() {
 
 void CSkillbar::SetServerSlot10Skill(const Content::ISkillDef* skillDef, IAgent* sourceAgent) {
     m_serverSlot10Skill = skillDef;
-    m_serverSlot10Source = sourceAgent;
+    m_serverSlot10Source.Set(sourceAgent);
     RefreshSlots();
 }
 

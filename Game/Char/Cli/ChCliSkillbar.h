@@ -9,14 +9,13 @@
 
 #include "Core/Basics/Math.h"
 #include "Core/Collections/TagList.h"
+#include "Game/Agent/AgAgent.h"
 #include "Game/Agent/AgTimer.h"
 #include "Game/Char/ConstChar.h"
 #include "Game/Char/Cli/ChCliSkillRecharge.h"
 
 #include <cfloat>
 #include <cstdint>
-
-class IAgent;
 
 namespace Content {
 class ISkillDef;
@@ -118,7 +117,7 @@ public:
     bool IsSkillReady(const Content::ISkillDef* skillDef) const;
     bool HasServerSlot10Skill() const { return m_serverSlot10Skill != nullptr; }
     // The agent the server named with the reaction slot's skill.
-    IAgent* GetServerSlot10Source() const { return m_serverSlot10Source; }
+    IAgent* GetServerSlot10Source() const { return m_serverSlot10Source.Get(); }
     const Content::ISkillDef* GetMessageSkill() const { return m_messageSkill; }
     uint32_t GetMessageValue() const { return m_messageValue; }
 
@@ -151,7 +150,7 @@ public:
     void SetSlotPending(uint32_t skillbarSlot, bool on);
     void SetRechargeRateScale(float rateScale);
     void StartTimedLock(uint32_t durationMs);
-    void SetServerTarget(IAgent* agent) { m_serverTarget = agent; }
+    void SetServerTarget(IAgent* agent) { m_serverTarget.Set(agent); }
 
     // The skill order of a slot began (on) or ended.
     void SetSlotOrdered(uint32_t skillbarSlot, bool on);
@@ -183,16 +182,17 @@ private:
 
     uint32_t m_activationInputPressedSkillbarSlot = CHAR_SKILLBAR_SLOTS;
     int32_t m_automaticSlot = -1;
-    IAgent* m_serverTarget = nullptr;
+    // Agents are held weakly: each reads null once its agent is gone.
+    TAgentRef m_serverTarget;
     uint32_t m_orderedSlots = 0;
     uint32_t m_outOfRangeActivationSkillbarSlot = CHAR_SKILLBAR_SLOTS;
-    IAgent* m_outOfRangeActivationTargetAgent = nullptr;
+    TAgentRef m_outOfRangeActivationTargetAgent;
     Vec3 m_outOfRangeActivationTargetPoint = COORD3F_HUGE;
     CCharacter* m_ownerCharacter;
     ISkillbarWorld* m_world;
     TTagList<ISkillbarNotify> m_notifyList;
     const Content::ISkillDef* m_serverSlot10Skill = nullptr;
-    IAgent* m_serverSlot10Source = nullptr;
+    TAgentRef m_serverSlot10Source;
     uint32_t m_pendingSlots = 0;
     CharCommon::CSkillRechargeQueue m_rechargeQueue;
     bool m_registered = false;

@@ -401,6 +401,20 @@ TEST_F(ChCliSkillbarApproachTest, ALostTargetEndsTheApproach) {
     EXPECT_FALSE(m_bar->IsScheduled());
 }
 
+TEST_F(ChCliSkillbarTest, AnApproachedAgentThatGoesUnannouncedEndsThePoll) {
+    Equip(SKILLBAR_TEST_MAIN, Skill(1), 0, 600.0f);
+    m_world.prefFlags = 1u << SKILLBAR_PREF_FLAG_APPROACH;
+    auto target = std::make_unique<CTestAgent>(35, AGENT_TYPE_GADGET, Vec3{5000.0f, 0.0f, 0.0f}, 0.0f);
+    m_bar->ActivateSlot(SKILLBAR_TEST_MAIN, target.get());
+    ASSERT_EQ(m_bar->GetOutOfRangeActivationSlot(), SKILLBAR_TEST_MAIN);
+    target.reset();
+    Clear();
+    m_clock.AdvanceTo(40);
+    EXPECT_EQ(m_bar->GetOutOfRangeActivationSlot(), CHAR_SKILLBAR_SLOTS);
+    EXPECT_EQ(m_listener.events, Strings{"out of range was 5 none huge"});
+    EXPECT_FALSE(m_bar->IsScheduled());
+}
+
 TEST_F(ChCliSkillbarTest, TimedLockEndsWithItsDuration) {
     m_clock.AdvanceTo(1000);
     m_bar->StartTimedLock(1000);

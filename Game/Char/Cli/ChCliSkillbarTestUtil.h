@@ -23,6 +23,7 @@ class CTestAgent final : public IAgent {
 public:
     CTestAgent(uint32_t agentId, uint32_t type, Vec3 position, float radius)
         : m_agentId(agentId), m_type(type), m_position(position), m_radius(radius) {}
+    ~CTestAgent() { ClearRefs(); }
     uint32_t GetCategory() const override { return 0; }
     IAgentKeyframed* AsKeyframed() override { return nullptr; }
     uint32_t GetAgentId() const override { return m_agentId; }
