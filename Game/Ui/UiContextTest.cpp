@@ -138,7 +138,7 @@ TEST_F(UiContextTest, InitLaysTheKeySettingOverTheDefaultKeys) {
 // controlled character, whose parts the dialog manager follows meanwhile.
 TEST_F(UiContextTest, LeavingTheGameReachesTheRootOnlyAfterEnteringIt) {
     ChCliTest::CChCliTestControlled controlled;
-    CharClient::CInventory& inventory = ChCliTest::ChCliTestAdoptInventory(controlled.Get(), 1);
+    CharClient::CInventory& inventory = ChCliTest::ChCliTestAdoptInventory(controlled.Get());
     ChCliTest::ChCliTestAdoptKennel(controlled.Get());
     m_root = Ui()->Init();
     Broadcast(UI_ROOT_MSG_RELOAD_SCENE);

@@ -192,8 +192,8 @@ TEST_F(ChCliCharacterTest, BadServerValuesAreReportedAndNotApplied) {
     EXPECT_TRUE(character.DestroyKennel());
     EXPECT_FALSE(character.DestroyKennel());
     EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR).size(), 5u);
-    CharClient::CInventory& inventory = ChCliTest::ChCliTestAdoptInventory(&character, 2);
-    EXPECT_FALSE(character.AdoptInventory(new CharClient::CInventory(3)));
+    CharClient::CInventory& inventory = ChCliTest::ChCliTestAdoptInventory(&character);
+    EXPECT_FALSE(character.AdoptInventory(new CharClient::CInventory(&character)));
     EXPECT_EQ(character.GetInventory(), &inventory);
     EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR).size(), 5u) << "quietly";
 }

@@ -269,7 +269,7 @@ void CCoreStats::RegisterInventory() {
 
 void CCoreStats::UnregisterInventory() {
     if (m_registeredInventory)
-        m_registeredInventory->RemoveNotify(this);
+        m_registeredInventory->RemoveNotify(this, s_chCliCoreStatsListenerName);
     m_registeredInventory = nullptr;
 }
 

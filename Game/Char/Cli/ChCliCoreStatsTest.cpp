@@ -73,7 +73,9 @@ class ChCliCoreStatsTest : public CChCliStatsTest {
 protected:
     // Core stats of a character of the kind with a listener.
     void Make(uint32_t kind, bool finalized) {
-        m_inventory = new CharClient::CInventory(0);
+        m_coreStats.reset();
+        m_character.reset();
+        m_inventory = new CharClient::CInventory(nullptr);
         m_character = ChCliStatsTestCharacter(kind, finalized, m_inventory);
         m_coreStats = std::make_unique<CCoreStats>(m_character.get());
         m_recorder.coreStats = m_coreStats.get();

@@ -26,9 +26,9 @@ private:
     uint32_t m_creationValue;
 };
 
-// The character's new inventory of the slots; the character owns it.
-inline CharClient::CInventory& ChCliTestAdoptInventory(CharClient::CCharacter* character, uint32_t slotCount) {
-    auto* inventory = new CharClient::CInventory(slotCount);
+// The character's new inventory; the character owns it.
+inline CharClient::CInventory& ChCliTestAdoptInventory(CharClient::CCharacter* character) {
+    auto* inventory = new CharClient::CInventory(character);
     character->AdoptInventory(inventory);
     return *inventory;
 }

@@ -16,9 +16,9 @@ namespace {
 
 // The inventory's name for this listener.
 constexpr const char* DIALOG_MGR_INVENTORY_TAG = "CDialogMgr";
-// An item that arrives for this reason, of this definition type and with
-// its constant flag, is bound and equipped into the first free bag slot.
-constexpr uint32_t DIALOG_MGR_BAG_REASON = 3;
+// An item added to the bags, of this definition type and with its constant
+// flag, is bound and equipped into the first free bag slot.
+constexpr uint32_t DIALOG_MGR_BAG_LOCATION = ConstItem::LOCATION_INVENTORY;
 constexpr uint32_t DIALOG_MGR_BAG_ITEM_TYPE = Content::ITEM_TYPE_BAG;
 constexpr uint32_t DIALOG_SOULBIND_MODE_BAG = 5;
 // The contacts page the communication state opens.
@@ -121,7 +121,7 @@ void CDialogMgr::LeaveCharacter() {
         CharClient::CInventory* inventory = character ? character->GetInventory() : nullptr;
         ASSERTMSG(inventory, "inventory");
         if (inventory)
-            inventory->RemoveNotify(this);
+            inventory->RemoveNotify(this, DIALOG_MGR_INVENTORY_TAG);
         m_flags &= ~DIALOG_MGR_INVENTORY;
     }
     if (m_flags & DIALOG_MGR_KENNEL) {
@@ -199,7 +199,7 @@ void CDialogMgr::RestorePendingDialogs() {
         OpenGuestCompletion();
     CharClient::CCharacter* character = m_contexts->GetCharClient()->GetControlledCharacter();
     CharClient::CInventory* inventory = character ? character->GetInventory() : nullptr;
-    if (inventory && inventory->HasOverflow())
+    if (inventory && inventory->HasOverflowItems())
         OpenOverflow();
     IDialogMgrMission* mission = m_contexts->GetMission();
     if (mission->GetRedirectReadyTime())
@@ -291,9 +291,9 @@ void CDialogMgr::OnPlayerAdded(CharClient::CPlayer* player) {
 
 // A bag that arrives bound to be worn goes into the first free bag slot;
 // with no free slot nothing opens.
-void CDialogMgr::OnItemArrived(CharClient::CCharacter* source, ItemClient::CItem* item, uint32_t reason,
-                                    uint32_t, uint32_t) {
-    if (reason != DIALOG_MGR_BAG_REASON || !item)
+void CDialogMgr::OnItemAdded(CharClient::CCharacter* source, ItemClient::CItem* item, uint32_t locationType,
+                              uint32_t, uint32_t) {
+    if (locationType != DIALOG_MGR_BAG_LOCATION || !item)
         return;
     const Content::IItemDef* def = item->GetDef();
     if (!def || def->GetItemType() != DIALOG_MGR_BAG_ITEM_TYPE || !item->WillSoulbind())
@@ -302,8 +302,8 @@ void CDialogMgr::OnItemArrived(CharClient::CCharacter* source, ItemClient::CItem
     ASSERTMSG(inventory, "inventory");
     if (!inventory)
         return;
-    for (uint32_t slot = 0; slot < inventory->GetSlotCount(); ++slot) {
-        if (!inventory->HasSlotItem(slot)) {
+    for (uint32_t slot = 0; slot < inventory->GetBagSlotCount(); ++slot) {
+        if (!inventory->GetBagItem(slot)) {
             OpenItemSoulbind(item, DIALOG_SOULBIND_MODE_BAG, static_cast<int32_t>(slot));
             return;
         }
@@ -318,7 +318,7 @@ void CDialogMgr::OnInventoryDestroyed(CharClient::CCharacter* character) {
     if (!controlled || !(m_flags & DIALOG_MGR_INVENTORY))
         return;
     if (CharClient::CInventory* inventory = character ? character->GetInventory() : nullptr)
-        inventory->RemoveNotify(this);
+        inventory->RemoveNotify(this, DIALOG_MGR_INVENTORY_TAG);
     m_flags &= ~DIALOG_MGR_INVENTORY;
 }
 
