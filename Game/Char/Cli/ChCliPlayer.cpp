@@ -12,6 +12,7 @@
 #include "Game/Char/Cli/ChCliCharacter.h"
 #include "Game/Char/Cli/ChCliContext.h"
 #include "Game/Char/Cli/ChCliCoreStats.h"
+#include "Game/Char/Cli/ChCliInventory.h"
 #include "Game/Char/ConstChar.h"
 #include "Game/Chat/Cli/CtCliContext.h"
 #include "Game/Content/ContentClasses.h"
@@ -77,7 +78,8 @@ bool PlayerCharacterProfession(const CCharacter* character, uint32_t* profession
 }
 
 const Content::IItemDef* PlayerCharacterEquippedDef(const CCharacter* character, uint32_t equipSlot) {
-    return nullptr;
+    const CInventory* inventory = character->GetInventory();
+    return inventory ? inventory->GetEquippedItemDef(equipSlot) : nullptr;
 }
 
 // The weapon byte of an equipped item: BUILD_TEMPLATE_NO_WEAPON for none;

@@ -7,8 +7,11 @@
 #include "Game/Char/Cli/ChCliCharacter.h"
 #include "Game/Char/Cli/ChCliContext.h"
 #include "Game/Char/Cli/ChCliCoreStats.h"
+#include "Game/Char/Cli/ChCliInventory.h"
 #include "Game/Char/Cli/ChCliTestUtil.h"
 #include "Game/Char/ConstChar.h"
+#include "Game/Content/ContentClasses.h"
+#include "Game/Content/ContentItem.h"
 #include "Game/Content/ContentLoadTestUtil.h"
 #include "Game/Mission/MsnStateTestUtil.h"
 #include "Tests/AssertCatcher.h"
@@ -40,6 +43,13 @@ public:
     bool SendSetWaypoint(const Vec2&, uint8_t) override { return true; }
     bool SendCurrencyAction(uint32_t, uint8_t, uint32_t) override { return true; }
     std::vector<uint32_t> titles;
+};
+
+// An equipped item the test owns.
+class CChCliTemplateTestItem final : public ItemClient::CItem {
+public:
+    CChCliTemplateTestItem(uint32_t id, const Content::IItemDef* def) : CItem(id) { SetDef(def); }
+    void Destroy() override {}
 };
 
 class ChCliPlayerTemplateTest : public ::testing::Test {
@@ -123,6 +133,30 @@ const std::vector<uint8_t> s_chCliTemplateTestBytes = {
 TEST_F(ChCliPlayerTemplateTest, TheTemplateHoldsTheManagersChoices) {
     Choose();
     EXPECT_EQ(Write(), s_chCliTemplateTestBytes);
+}
+
+// Swords in the two main hands of the competitive sets; the off-hands
+// (slots 51 and 53) are empty.
+TEST_F(ChCliPlayerTemplateTest, AnEmptyWeaponSlotWritesNoWeapon) {
+    Content::CItemWeapon swordRecord{};
+    swordRecord.m_Type = Content::ITEM_WEAPON_TYPE_SWORD;
+    Content::CItemDef sword{};
+    sword.m_Type = Content::ITEM_TYPE_WEAPON;
+    sword.m_Variant = &swordRecord;
+    CChCliTemplateTestItem first(1, &sword), second(2, &sword);
+    auto* inventory = new CInventory(m_character);
+    ASSERT_TRUE(m_character->AdoptInventory(inventory));
+    EXPECT_TRUE(inventory->EquipItem(&first, 50));
+    EXPECT_TRUE(inventory->EquipItem(&second, 52));
+    std::vector<uint8_t> bytes = Write();
+    EXPECT_EQ(bytes.size(), 27u) << "two lines without points";
+    bytes.resize(25);
+    const std::vector<uint8_t> weapons(bytes.begin() + 21, bytes.end());
+    EXPECT_EQ(weapons, (std::vector<uint8_t>{Content::ITEM_WEAPON_TYPE_SWORD, BUILD_TEMPLATE_NO_WEAPON,
+                                             Content::ITEM_WEAPON_TYPE_SWORD, BUILD_TEMPLATE_NO_WEAPON}));
+    m_player.ForgetCharacter(m_character);
+    CharClientContext()->RemoveCharacter(m_character);
+    m_character = nullptr;
 }
 
 TEST_F(ChCliPlayerTemplateTest, APlayerWithoutOwnedCharacterWritesNothing) {
