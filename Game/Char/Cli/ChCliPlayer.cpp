@@ -207,6 +207,13 @@ void CPlayer::ReceivePlayerFlags(uint8_t flags) {
 
 void CPlayer::ReceiveAccountStorageCount(uint8_t count) {
     m_accountMgr.SetStorageCount(count);
+    // The owned character's inventory takes the new account slots before
+    // the listeners hear of them.
+    CInventory* inventory = m_charOwned ? m_charOwned->GetInventory() : nullptr;
+    if (!m_charOwned)
+        PlayerReport(m_playerId, "m_charOwned");
+    else if (inventory)
+        inventory->GrowAccountSlots(m_accountMgr.GetStorageSlotCount());
     m_notifyList.Notify1Value(&IPlayerNotify::OnAccountStorageChanged, static_cast<IPlayer*>(this));
 }
 

@@ -159,6 +159,26 @@ TEST_F(ChCliPlayerTemplateTest, AnEmptyWeaponSlotWritesNoWeapon) {
     m_character = nullptr;
 }
 
+// The owned character's inventory has its account slots before the event.
+TEST_F(ChCliPlayerTemplateTest, AccountStorageGrowsTheOwnedInventoryFirst) {
+    auto* inventory = new CInventory(m_character);
+    ASSERT_TRUE(m_character->AdoptInventory(inventory));
+    class CStorageListener final : public IPlayerNotify {
+    public:
+        explicit CStorageListener(CInventory* inventory) : m_inventory(inventory) {}
+        void OnAccountStorageChanged(IPlayer*) override { slots.push_back(m_inventory->GetAccountSlotCount()); }
+        std::vector<uint32_t> slots;
+
+    private:
+        CInventory* m_inventory;
+    } listener(inventory);
+    m_player.AddNotify(&listener);
+    m_player.ReceiveAccountStorageCount(2);
+    m_player.ReceiveAccountStorageCount(9);
+    m_player.RemoveNotify(&listener);
+    EXPECT_EQ(listener.slots, (std::vector<uint32_t>{60, CAccountMgr::MAX_SLOTS}));
+}
+
 TEST_F(ChCliPlayerTemplateTest, APlayerWithoutOwnedCharacterWritesNothing) {
     m_player.ForgetCharacter(m_character);
     CLogCatcher log;
