@@ -3,6 +3,7 @@
 #include "Game/Agent/AgCharTestUtil.h"
 #include "Game/Char/Cli/ChCliCharacter.h"
 #include "Game/Char/Cli/ChCliPlayer.h"
+#include "Game/Char/Cli/ChCliServices.h"
 #include "Game/Char/Cli/ChCliTestUtil.h"
 #include "Game/Pref/PrefBlob.h"
 #include "Tests/AssertCatcher.h"
@@ -335,6 +336,22 @@ TEST_F(ChCliContextTest, TheSummaryRoundTripsThroughTheAccountPreferences) {
     m_context.OnPrefLoad(PREF_LOCATION_ACCOUNT, empty);
     EXPECT_EQ(m_context.GetProgressSummary()->achievementValue, 0u);
     empty->Release();
+}
+
+// The view's calls reach the thread's context: a controlled character is
+// there only while the context has one, and the disconnection ends every
+// character.
+TEST(ChCliServicesTest, TheViewsCallsReachTheContext) {
+    CharClient::IServices* services = CharClientServicesGet();
+    EXPECT_FALSE(services->HasControlledCharacter());
+    ChCliTest::CChCliTestAgent agent(6, CharClient::CHAR_KIND_MONSTER);
+    CharClient::CCharacter* character = CharClientContext()->CreateCharacter(&agent);
+    ASSERT_TRUE(character->Finalize());
+    CharClientContext()->SetControlledCharacter(character);
+    EXPECT_TRUE(services->HasControlledCharacter());
+    services->CharDisconnect();
+    EXPECT_FALSE(services->HasControlledCharacter());
+    EXPECT_EQ(CharClientContext()->GetCharacterAny(6), nullptr);
 }
 
 // Over the real agent world: the thread's context makes a character for
