@@ -78,7 +78,7 @@ TEST_F(ChCliCharacterTest, BroadcastersRaiseTheirSlots) {
     CharClient::CCharacter character(&m_context, &agent);
     CChCliCharTestListener listener;
     character.AddNotify(&listener);
-    const AgentBehavior behavior;
+    const AgentBehavior behavior{};
     struct Case {
         const char* name;
         std::function<void()> call;

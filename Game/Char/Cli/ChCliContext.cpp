@@ -8,11 +8,16 @@
 #include "Game/Char/Cli/ChCliCharacter.h"
 #include "Game/Char/Cli/ChCliHealth.h"
 #include "Game/Char/Cli/ChCliPlayer.h"
+#include "Game/Char/Cli/ChCliSkillbar.h"
 
 #include "Game/Pref/Pref.h"
+#include "Game/Pref/PrefBlob.h"
 #include "Game/Pref/PrefKeys.h"
+#include "Services/Packfile/PackDef.h"
+#include "Services/Packfile/PackFile.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <iterator>
 
@@ -74,6 +79,30 @@ bool ChCliContextIsStored(const TFArray<T*>& array, uint32_t id, const T* entry)
     ASSERTMSG(array[id] == entry, "the stored entry");
     return array[id] == entry;
 }
+
+// The summary as the account's preferences keep it (15 bytes, packed); the
+// map completion is a fraction in 255ths.
+#pragma pack(push, 1)
+struct ChCliPlayersChunk {
+    uint32_t achievementValue;
+    uint8_t legendaryFlag;
+    uint8_t mapCompletion;
+    uint32_t competitiveGlory;
+    uint8_t storyFlags;
+    uint32_t wvwKills;
+};
+#pragma pack(pop)
+static_assert(sizeof(ChCliPlayersChunk) == 15);
+
+const NPackFile::PackTypeDef s_chCliPlayersChunkDef[] = {
+    {NPackFile::PACK_TYPE_DWORD, "achievementValue", nullptr, 0},
+    {NPackFile::PACK_TYPE_BYTE, "legendaryFlag", nullptr, 0},
+    {NPackFile::PACK_TYPE_BYTE, "mapCompletion", nullptr, 0},
+    {NPackFile::PACK_TYPE_DWORD, "competitiveGlory", nullptr, 0},
+    {NPackFile::PACK_TYPE_BYTE, "storyFlags", nullptr, 0},
+    {NPackFile::PACK_TYPE_DWORD, "wvwKills", nullptr, 0},
+    {NPackFile::PACK_TYPE_TERMINATOR, "PlayersChunk", nullptr, 0},
+};
 
 // Value 6 of the entry's value set of the accessor; 0 without the entry.
 uint32_t ChCliContextProgressValue(const CProgressMgr* mgr, const char16_t* fullName, uint32_t accessor) {
@@ -253,9 +282,36 @@ void CContext::RefreshHealth(uint32_t) {
     }
 }
 
-void CContext::SubscribePrefs() {}
+void CContext::SubscribePrefs() {
+    PrefContextGet()->Subscribe(this);
+}
 
-void CContext::UnsubscribePrefs() {}
+void CContext::UnsubscribePrefs() {
+    PrefContextGet()->Unsubscribe(this);
+}
+
+void CContext::OnPrefLoad(uint32_t location, IPackFile* packFile) {
+    if (location != PREF_LOCATION_ACCOUNT)
+        return;
+    m_progress = {};
+    const auto* chunk = static_cast<const ChCliPlayersChunk*>(
+        PackFileLockChunkChecked(packFile, PREF_CHUNK_PLAYERS, 0, s_chCliPlayersChunkDef));
+    if (!chunk)
+        return;
+    m_progress = {chunk->achievementValue, chunk->legendaryFlag, float(chunk->mapCompletion) / 255.0f,
+                  chunk->competitiveGlory, chunk->storyFlags, chunk->wvwKills};
+    packFile->UnlockChunk(PREF_CHUNK_PLAYERS);
+}
+
+void CContext::OnPrefSave(uint32_t location, IPackFile* packFile) {
+    if (location != PREF_LOCATION_ACCOUNT)
+        return;
+    const float completion = std::clamp(m_progress.mapCompletion, 0.0f, 1.0f);
+    const ChCliPlayersChunk chunk = {m_progress.achievementValue, uint8_t(m_progress.legendaryFlag),
+                                     uint8_t(std::lround(completion * 255.0f)), m_progress.competitiveGlory,
+                                     uint8_t(m_progress.storyFlags), m_progress.wvwKills};
+    packFile->WriteChunk(PREF_CHUNK_PLAYERS, 0, s_chCliPlayersChunkDef, &chunk);
+}
 
 void CContext::SendClientReady() {}
 
@@ -353,6 +409,8 @@ void CContext::NotifyPurchaseResult(uint32_t success) {
 
 void CContext::SetControlledCharacterReady() {
     Broadcast(&IContextNotify::OnControlledCharacterReady);
+    if (CSkillbar* skillbar = m_controlledCharacter ? m_controlledCharacter->GetSkillbar() : nullptr)
+        skillbar->OnControlledCharacterReady();
     m_flags |= CHAR_CONTEXT_FLAG_READY;
 }
 

@@ -16,6 +16,7 @@
 #include "Game/Agent/AgAgent.h"
 #include "Game/Char/Cli/ChCliCombatLog.h"
 #include "Game/Char/Cli/ChCliPlayerMgrs.h"
+#include "Game/Pref/Pref.h"
 
 #include <cstdint>
 
@@ -132,7 +133,7 @@ private:
     CContext* m_context;
 };
 
-class CContext final : public IContext, public IAchievementMgrNotify, public IProgressNotify {
+class CContext final : public IContext, public IAchievementMgrNotify, public IPrefNotify, public IProgressNotify {
 public:
     CContext();
     ~CContext() override;
@@ -191,6 +192,11 @@ public:
     // IAchievementMgrNotify, IProgressNotify: the summary follows.
     void OnAchievementMgrChanged(CAchievementMgr* mgr) override;
     void OnProgressChanged(const Content::IProgressDef* def) override;
+
+    // IPrefNotify: the summary is kept in the account's preferences (chunk
+    // 'plrs'); without the chunk it is zero.
+    void OnPrefLoad(uint32_t location, IPackFile* packFile) override;
+    void OnPrefSave(uint32_t location, IPackFile* packFile) override;
 
     IAgentViewHook* GetAgentView() const { return m_agentView; }
     CCombatLog* GetCombatLog() { return &m_combatLog; }

@@ -3,7 +3,9 @@
 #include "Game/Agent/AgCharTestUtil.h"
 #include "Game/Char/Cli/ChCliCharacter.h"
 #include "Game/Char/Cli/ChCliPlayer.h"
+#include "Game/Char/Cli/ChCliServices.h"
 #include "Game/Char/Cli/ChCliTestUtil.h"
+#include "Game/Pref/PrefBlob.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
 
@@ -306,6 +308,50 @@ TEST_F(ChCliContextTest, TheSummaryFollowsTheControlledPlayerOnceReady) {
     EXPECT_EQ(m_context.GetProgressSummary()->storyFlags, 2u);
     EXPECT_EQ(m_context.GetProgressSummary()->mapCompletion, 100.0f) << "limited";
     m_context.SetControlledPlayer(nullptr);
+}
+
+// The summary goes into the account's preferences and comes back, the map
+// completion in 255ths; without the chunk it is zero, and other locations
+// are not the summary's.
+TEST_F(ChCliContextTest, TheSummaryRoundTripsThroughTheAccountPreferences) {
+    CharClient::ProgressSummary summary = {1234, 1, 0.5f, 99, 5, 77};
+    m_context.SetProgressSummary(summary);
+    IPackFile* packFile = PackFileCreateEmpty(PrefBlobGetFileType(PREF_LOCATION_ACCOUNT));
+    m_context.OnPrefSave(PREF_LOCATION_CHARACTER, packFile);
+    uint32_t bytes = 0;
+    EXPECT_EQ(packFile->LockChunk(PREF_CHUNK_PLAYERS, 0, &bytes), nullptr);
+    m_context.OnPrefSave(PREF_LOCATION_ACCOUNT, packFile);
+    m_context.SetProgressSummary({});
+    m_context.OnPrefLoad(PREF_LOCATION_ACCOUNT, packFile);
+    const CharClient::ProgressSummary* loaded = m_context.GetProgressSummary();
+    EXPECT_EQ(loaded->achievementValue, 1234u);
+    EXPECT_EQ(loaded->legendaryFlag, 1u);
+    EXPECT_EQ(loaded->mapCompletion, 128.0f / 255.0f);
+    EXPECT_EQ(loaded->competitiveGlory, 99u);
+    EXPECT_EQ(loaded->storyFlags, 5u);
+    EXPECT_EQ(loaded->wvwKills, 77u);
+    packFile->Release();
+
+    IPackFile* empty = PackFileCreateEmpty(PrefBlobGetFileType(PREF_LOCATION_ACCOUNT));
+    m_context.OnPrefLoad(PREF_LOCATION_ACCOUNT, empty);
+    EXPECT_EQ(m_context.GetProgressSummary()->achievementValue, 0u);
+    empty->Release();
+}
+
+// The view's calls reach the thread's context: a controlled character is
+// there only while the context has one, and the disconnection ends every
+// character.
+TEST(ChCliServicesTest, TheViewsCallsReachTheContext) {
+    CharClient::IServices* services = CharClientServicesGet();
+    EXPECT_FALSE(services->HasControlledCharacter());
+    ChCliTest::CChCliTestAgent agent(6, CharClient::CHAR_KIND_MONSTER);
+    CharClient::CCharacter* character = CharClientContext()->CreateCharacter(&agent);
+    ASSERT_TRUE(character->Finalize());
+    CharClientContext()->SetControlledCharacter(character);
+    EXPECT_TRUE(services->HasControlledCharacter());
+    services->CharDisconnect();
+    EXPECT_FALSE(services->HasControlledCharacter());
+    EXPECT_EQ(CharClientContext()->GetCharacterAny(6), nullptr);
 }
 
 // Over the real agent world: the thread's context makes a character for
