@@ -1,7 +1,6 @@
 #include "Game/Char/Cli/ChCliEndurance.h"
 
 #include "Game/Char/Cli/ChCliStatsTestUtil.h"
-#include "Tests/AssertCatcher.h"
 
 #include <gtest/gtest.h>
 
@@ -93,11 +92,7 @@ TEST_F(ChCliEnduranceTest, ServerValuesPastTheMaximumAreNotApplied) {
 
 TEST_F(ChCliEnduranceTest, DestructionTellsListenersWhoMustLeave) {
     Make(1, 1, 1);
-    CAssertCatcher asserts;
-    m_component->AddNotify(&m_recorder);
-    m_component.reset();
-    EXPECT_EQ(m_recorder.lines, ChCliStatsTestLines{"Destroyed"});
-    EXPECT_EQ(asserts.Texts(), std::vector<std::string>{"!iterator.IsValid()"});
+    CheckDestruction();
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include "Game/Agent/AgTimerTestUtil.h"
 #include "Game/Char/Cli/ChCliStatsTestUtil.h"
-#include "Tests/AssertCatcher.h"
 
 #include <gtest/gtest.h>
 
@@ -140,11 +139,7 @@ TEST_F(ChCliHealthTest, AdvanceMovesTheHealthToTheWorldsTime) {
 
 TEST_F(ChCliHealthTest, DestructionTellsListenersWhoMustLeave) {
     Make(1.0f, 1.0f, 0.0f);
-    CAssertCatcher asserts;
-    m_component->AddNotify(&m_recorder);
-    m_component.reset();
-    EXPECT_EQ(m_recorder.lines, ChCliStatsTestLines{"Destroyed"});
-    EXPECT_EQ(asserts.Texts(), std::vector<std::string>{"!iterator.IsValid()"});
+    CheckDestruction();
 }
 
 }  // namespace

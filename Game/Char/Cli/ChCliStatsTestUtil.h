@@ -5,6 +5,7 @@
 #include "Game/Char/Cli/ChCliCharacter.h"
 #include "Game/Char/Cli/ChCliInventory.h"
 #include "Game/Char/ConstCharTestUtil.h"
+#include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +57,15 @@ protected:
     void TearDown() override {
         m_component.reset();
         CChCliStatsTest::TearDown();
+    }
+    // A second subscription is refused, and the destroyed event lets the
+    // recorder leave.
+    void CheckDestruction() {
+        CAssertCatcher asserts;
+        m_component->AddNotify(&m_recorder);
+        m_component.reset();
+        EXPECT_EQ(m_recorder.lines, ChCliStatsTestLines{"Destroyed"});
+        EXPECT_EQ(asserts.Texts(), std::vector<std::string>{"!iterator.IsValid()"});
     }
 
     std::unique_ptr<CharClient::CCharacter> m_character = ChCliStatsTestCharacter(CHCLI_STATS_TEST_PLAYER, true);
