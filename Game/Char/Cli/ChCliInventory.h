@@ -306,8 +306,8 @@ private:
     uint32_t LocationRange(uint32_t locationType) const;
     bool IsLocationSlotUsable(uint32_t locationType, uint32_t slotIndex) const;
     // Stores the item, records its location and listens to it.
-    void Place(ItemClient::CItem* item, ItemClient::CItem** slot, uint32_t locationType, uint32_t slotIndex);
-    void Unhold(ItemClient::CItem* item);
+    void Place(ItemClient::CItem* item, uint32_t locationType, uint32_t slotIndex);
+    uint32_t Unhold(ItemClient::CItem* item);
     // Stops listening, clears the slot and the item's location.
     void Forget(ItemClient::CItem* item, ItemClient::CItem** slot);
     void TrimOverflow();

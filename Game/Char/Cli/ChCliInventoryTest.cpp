@@ -573,6 +573,13 @@ TEST_F(ChCliInventoryTest, PlacingAHeldItemAgainLeavesItsOldPlace) {
     ASSERT_TRUE(m_inventory.AddInventoryItem(spilled, 1, 6));
     EXPECT_EQ(m_inventory.GetOverflowSlotCount(), 0u);
     EXPECT_EQ(m_inventory.GetInventorySlotItem(1), spilled);
+    // Within the overflow the item changes places and the overflow stays.
+    ASSERT_TRUE(m_inventory.AddOverflowItem(MakeItem(&m_defs.other), 0, 0));
+    CItem* moving = m_inventory.GetOverflowSlotItem(0);
+    ASSERT_TRUE(m_inventory.AddOverflowItem(moving, 3, 6));
+    EXPECT_EQ(m_inventory.GetOverflowSlotCount(), 4u);
+    EXPECT_EQ(m_inventory.GetOverflowSlotItem(0), nullptr);
+    EXPECT_EQ(m_inventory.GetOverflowSlotItem(3), moving);
 
     CItem* firstBag = m_inventory.GetBagItem(0);
     ASSERT_TRUE(m_inventory.SetBag(1, firstBag));
