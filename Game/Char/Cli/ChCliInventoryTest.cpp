@@ -2,6 +2,8 @@
 
 #include "Game/Content/ContentClasses.h"
 #include "Game/Content/ContentItem.h"
+#include "Game/Content/ContentLoadTestUtil.h"
+#include "Game/Item/Cli/ItCliTestUtil.h"
 #include "Game/Item/Cli/ItCliContext.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
@@ -740,4 +742,48 @@ TEST_F(ChCliInventoryTest, ListenersLeftAtDestructionAreNamed) {
     EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR),
               std::vector<std::u16string>{u"Inventory Notification still registered for module 'LateModule'"});
     EXPECT_EQ(catcher.Texts(), std::vector<std::string>{"!m_notifyList.Head().IsValid()"});
+}
+
+namespace {
+
+const char* const s_invTestContent = "<ItemDef Name='Banner' DataId='1' Type='Key' Rarity='Basic'/>";
+
+// An item of the context with the banner's definition.
+ItemClient::CItem* InvTestContextItem(ItemClient::CContext* context, uint32_t itemId) {
+    ItemClient::CItem* item = context->CreateItem(itemId, 1);
+    if (item)
+        item->SetDef(context->GetItemDef(1));
+    return item;
+}
+
+}  // namespace
+
+// Items of the item context go back to it when they leave and when the
+// inventory goes.
+TEST(ChCliInventoryReleaseTest, ItemsLeavingGoBackToTheItemContext) {
+    CContentTestThreadContext thread;
+    CContentTestPacks packs;
+    ContentPackSource source = ContentTestSource();
+    ContentTestSetDocument(&source, u"Kx2.Common", s_invTestContent);
+    packs.Write(source);
+    ASSERT_TRUE(ContentLoadContent(0, nullptr));
+    ItemClient::CContext* context = ItCliContextGet();
+    ASSERT_NE(context, nullptr);
+    CItCliTestContextNotify removed;
+    context->AddNotify(&removed);
+    int ownerTag = 0;
+    {
+        CharClient::CInventory inventory(reinterpret_cast<CharClient::CCharacter*>(&ownerTag));
+        ASSERT_TRUE(inventory.SetBag(0, InvTestContextItem(context, 12)));
+        ASSERT_TRUE(inventory.SetInventorySlotCount(20));
+        ASSERT_TRUE(inventory.AddInventoryItem(InvTestContextItem(context, 10), 0, 3));
+        ASSERT_TRUE(inventory.EquipItem(InvTestContextItem(context, 11), 19));
+        ASSERT_TRUE(inventory.RemoveItem(context->GetItem(10)));
+        EXPECT_EQ(removed.Take(), std::vector<std::string>{"Removed #10"});
+        EXPECT_EQ(context->GetItem(10), nullptr);
+    }
+    EXPECT_EQ(removed.Take(), (std::vector<std::string>{"Removed #11", "Removed #12"}));
+    EXPECT_EQ(context->GetItem(11), nullptr);
+    EXPECT_EQ(context->GetItem(12), nullptr);
+    context->RemoveNotify(&removed);
 }
