@@ -4,6 +4,7 @@
 #include "Game/Char/Cli/ChCliInventory.h"
 
 #include "Core/Common/Assert.h"
+#include "Game/Char/Cli/ChCliInventoryHands.h"
 #include "Core/Platform/Common/Log.h"
 #include "Game/Content/ContentInterfaces.h"
 #include "Game/Item/Cli/ItCliContext.h"
@@ -12,8 +13,6 @@
 namespace CharClient {
 
 namespace {
-
-constexpr uint32_t INV_UPDATE_NO_SLOT = CHAR_EQUIP_SLOTS;
 
 // Server data that would break the mirror is refused, not asserted.
 bool ChCliInvAccept(bool ok, const char* text) {
@@ -26,41 +25,6 @@ bool ChCliInvAccept(bool ok, const char* text) {
 void ChCliInvRelease(ItemClient::CItem* item) {
     if (ItCliContextGet())
         item->Destroy();
-}
-
-// The same hand in the other land set, and the other hand of a set.
-uint32_t ChCliInvUpdatePartner(uint32_t slot) {
-    switch (slot) {
-    case 29: return 31;
-    case 31: return 29;
-    case 30: return 32;
-    case 32: return 30;
-    case 50: return 52;
-    case 52: return 50;
-    case 51: return 53;
-    case 53: return 51;
-    default: return INV_UPDATE_NO_SLOT;
-    }
-}
-
-uint32_t ChCliInvUpdateOtherHand(uint32_t slot) {
-    switch (slot) {
-    case 29: return 30;
-    case 30: return 29;
-    case 31: return 32;
-    case 32: return 31;
-    case 50: return 51;
-    case 51: return 50;
-    case 52: return 53;
-    case 53: return 52;
-    default: return INV_UPDATE_NO_SLOT;
-    }
-}
-
-bool ChCliInvUpdateTwoHanded(const ItemClient::CItem* item) {
-    const Content::IItemDef* def = item ? item->GetDef() : nullptr;
-    const Content::IItemWeapon* weapon = def ? def->GetItemWeapon() : nullptr;
-    return weapon && ItemWeaponTypeIsTwoHanded(weapon->GetType());
 }
 
 }  // namespace
@@ -77,26 +41,21 @@ CInventory::~CInventory() {
         while (m_moduleNames.Head())
             m_moduleNames.Remove(m_moduleNames.Head());
     }
+    // Bags past a lowered bag slot count go too.
+    const auto release = [this](ItemClient::CItem*& slot) {
+        if (ItemClient::CItem* item = slot) {
+            Forget(item, &slot);
+            ChCliInvRelease(item);
+        }
+    };
     for (TFArray<ItemClient::CItem*>* slots : {&m_inventorySlots, &m_overflowSlots, &m_accountSlots}) {
-        for (ItemClient::CItem*& slot : *slots) {
-            if (ItemClient::CItem* item = slot) {
-                Forget(item, &slot);
-                ChCliInvRelease(item);
-            }
-        }
+        for (ItemClient::CItem*& slot : *slots)
+            release(slot);
     }
-    for (ItemClient::CItem*& slot : m_equipmentSlots) {
-        if (ItemClient::CItem* item = slot) {
-            Forget(item, &slot);
-            ChCliInvRelease(item);
-        }
-    }
-    for (ItemClient::CItem*& slot : m_bags) {
-        if (ItemClient::CItem* item = slot) {
-            Forget(item, &slot);
-            ChCliInvRelease(item);
-        }
-    }
+    for (ItemClient::CItem*& slot : m_equipmentSlots)
+        release(slot);
+    for (ItemClient::CItem*& slot : m_bags)
+        release(slot);
 }
 
 void CInventory::AddNotify(IInventoryNotify* listener, const char* moduleName) {
@@ -212,11 +171,11 @@ bool CInventory::EquipItem(ItemClient::CItem* item, uint32_t equipSlot) {
         !ChCliInvAccept(!m_equipmentSlots[equipSlot], "m_equipmentSlots[equipSlot] == NULL"))
         return false;
     Place(item, ConstItem::LOCATION_EQUIPMENT, equipSlot);
-    const uint32_t partner = ChCliInvUpdatePartner(equipSlot);
-    if (partner != INV_UPDATE_NO_SLOT) {
+    const uint32_t partner = ChCliInvPartnerSlot(equipSlot);
+    if (partner != CHAR_EQUIP_SLOTS) {
         Broadcast(&IInventoryNotify::OnEquipSlotBlockChanged, partner);
-        const uint32_t otherHand = ChCliInvUpdateOtherHand(partner);
-        if (ChCliInvUpdateTwoHanded(item) || ChCliInvUpdateTwoHanded(m_equipmentSlots[otherHand]))
+        const uint32_t otherHand = ChCliInvOtherHandSlot(partner);
+        if (ChCliInvIsTwoHanded(item) || ChCliInvIsTwoHanded(m_equipmentSlots[otherHand]))
             Broadcast(&IInventoryNotify::OnEquipSlotBlockChanged, otherHand);
     }
     CountCrest(item, +1);
@@ -227,7 +186,7 @@ bool CInventory::EquipItem(ItemClient::CItem* item, uint32_t equipSlot) {
 bool CInventory::UnequipItem(ItemClient::CItem* item) {
     const uint32_t equipSlot = GetEquipSlotOfItem(item);
     if (!ChCliInvAccept(item, "item != NULL") ||
-        !ChCliInvAccept(equipSlot != INV_UPDATE_NO_SLOT, "equipSlot != CHAR_EQUIP_SLOTS"))
+        !ChCliInvAccept(equipSlot != CHAR_EQUIP_SLOTS, "equipSlot != CHAR_EQUIP_SLOTS"))
         return false;
     Forget(item, &m_equipmentSlots[equipSlot]);
     CountCrest(item, -1);
