@@ -14,11 +14,12 @@
 #include <algorithm>
 #include <memory>
 
-using namespace CharClient;
-using namespace ChCliSkillbarTest;
-using Strings = std::vector<std::string>;
-
+// Inside the module's namespace, with no using-directive: the tests share
+// their unity chunk with other modules' tests.
+namespace CharClient::ChCliSkillbarTestUtil {
 namespace {
+
+using Strings = std::vector<std::string>;
 
 constexpr uint32_t SKILLBAR_TEST_MAIN = CHAR_SKILLBAR_SLOT_MAIN_1;
 
@@ -559,3 +560,4 @@ TEST(ChCliSkillRechargeTest, QueueOrderAndEnds) {
 }
 
 }  // namespace
+}  // namespace CharClient::ChCliSkillbarTestUtil

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace ChCliSkillbarTest {
+namespace CharClient::ChCliSkillbarTestUtil {
 
 // Distinct skill identities; the bar never looks inside a definition.
 inline const Content::ISkillDef* Skill(uint32_t index) {
@@ -179,4 +179,4 @@ private:
     Agent::CAgentTimerHeap m_heap;
 };
 
-}  // namespace ChCliSkillbarTest
+}  // namespace CharClient::ChCliSkillbarTestUtil
