@@ -9,6 +9,7 @@
 #include "Game/Char/Cli/ChCliInventory.h"
 #include "Game/Char/Cli/ChCliKennel.h"
 #include "Game/Char/Cli/ChCliProfession.h"
+#include "Game/Char/Cli/ChCliSkillbar.h"
 
 namespace CharClient {
 
@@ -60,6 +61,7 @@ CCharacter::~CCharacter() {
     delete m_health;
     delete m_inventory;
     delete m_kennel;
+    delete m_skillbar;
     if (IsFinalized())
         Notify(&ICharacterNotify::OnCharacterDestroyed);
     ASSERTMSG(!m_notifyList.Head(), "!m_notifyList.Head().IsValid()");
@@ -104,6 +106,14 @@ bool CCharacter::DestroyEndurance() {
 
 bool CCharacter::DestroyHealth() {
     return ChCliCharDestroy(m_health, GetAgentId(), "health");
+}
+
+bool CCharacter::AdoptSkillbar(CSkillbar* skillbar) {
+    return ChCliCharAdopt(m_skillbar, skillbar, GetAgentId(), "skill bar");
+}
+
+bool CCharacter::DestroySkillbar() {
+    return ChCliCharDestroy(m_skillbar, GetAgentId(), "skill bar");
 }
 
 bool CCharacter::DestroyInventory() {
@@ -209,6 +219,8 @@ bool CCharacter::Finalize() {
         return false;
     }
     SetFlags(FLAG_CREATE_FINALIZED, true);
+    if (m_coreStats)
+        m_coreStats->CreationFinalized();
     m_context->NotifyCharacterAdded(this);
     return true;
 }

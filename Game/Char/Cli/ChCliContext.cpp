@@ -8,6 +8,7 @@
 #include "Game/Char/Cli/ChCliCharacter.h"
 #include "Game/Char/Cli/ChCliHealth.h"
 #include "Game/Char/Cli/ChCliPlayer.h"
+#include "Game/Char/Cli/ChCliSkillbar.h"
 
 #include "Game/Pref/Pref.h"
 #include "Game/Pref/PrefKeys.h"
@@ -353,6 +354,8 @@ void CContext::NotifyPurchaseResult(uint32_t success) {
 
 void CContext::SetControlledCharacterReady() {
     Broadcast(&IContextNotify::OnControlledCharacterReady);
+    if (CSkillbar* skillbar = m_controlledCharacter ? m_controlledCharacter->GetSkillbar() : nullptr)
+        skillbar->OnControlledCharacterReady();
     m_flags |= CHAR_CONTEXT_FLAG_READY;
 }
 
