@@ -381,6 +381,12 @@ bool CInventory::IsWeaponSetSelected(uint32_t equipSlot) const {
     return set == m_selectedUnderwaterWeaponSet || set == m_selectedLandWeaponSet;
 }
 
+bool CInventory::IsGatheringToolEquipped(uint32_t gatheringType) const {
+    const Content::IItemDef* def = GetEquippedItemDef(ConstCharGatherTypeToEquipSlot(gatheringType));
+    const Content::IItemGathering* tool = def ? def->GetItemGathering() : nullptr;
+    return tool && tool->GetType() == gatheringType;
+}
+
 bool CInventory::IsInventorySlotUsable(uint32_t slotIndex) const {
     const bool inRange = slotIndex < CHAR_INVENTORY_SLOTS_MAX;
     ASSERTMSG(inRange, "slotIndex < CHAR_INVENTORY_SLOTS_MAX");

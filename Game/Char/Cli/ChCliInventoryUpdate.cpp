@@ -117,25 +117,27 @@ void CInventory::RemoveNotify(IInventoryNotify* listener, const char* moduleName
 }
 
 // An item placed again leaves its old place here first, so that no slot
-// keeps a second pointer to it.
-void CInventory::Unhold(ItemClient::CItem* item) {
+// keeps a second pointer to it. Answers the type of the place it left, or
+// LOCATION_NONE.
+uint32_t CInventory::Unhold(ItemClient::CItem* item) {
     const uint32_t type = item->GetLocationType();
     const uint32_t index = GetSlotOfItem(item, type);
     if (index == CHAR_INVENTORY_INVALID_SLOT)
-        return;
+        return ConstItem::LOCATION_NONE;
     if (type == ConstItem::LOCATION_EQUIPMENT)
         CountCrest(item, -1);
     Forget(item, SlotAt(type, index));
-    if (type == ConstItem::LOCATION_INVENTORY_OVERFLOW)
-        TrimOverflow();
+    return type;
 }
 
-void CInventory::Place(ItemClient::CItem* item, ItemClient::CItem** slot, uint32_t locationType,
-                       uint32_t slotIndex) {
-    Unhold(item);
-    *slot = item;
+// The slot is known to be in range and empty.
+void CInventory::Place(ItemClient::CItem* item, uint32_t locationType, uint32_t slotIndex) {
+    const uint32_t left = Unhold(item);
+    *SlotAt(locationType, slotIndex) = item;
     item->SetInventoryLocation({locationType, this, slotIndex});
     item->AddNotify(this);
+    if (left == ConstItem::LOCATION_INVENTORY_OVERFLOW && locationType != left)
+        TrimOverflow();
 }
 
 void CInventory::Forget(ItemClient::CItem* item, ItemClient::CItem** slot) {
@@ -167,7 +169,7 @@ bool CInventory::AddInventoryItem(ItemClient::CItem* item, uint32_t slotIndex, u
         !ChCliInvAccept(slotIndex < m_inventorySlots.Count(), "slotIndex < m_inventorySlots.Count()") ||
         !ChCliInvAccept(!m_inventorySlots[slotIndex], "m_inventorySlots[slotIndex] == NULL"))
         return false;
-    Place(item, &m_inventorySlots[slotIndex], ConstItem::LOCATION_INVENTORY, slotIndex);
+    Place(item, ConstItem::LOCATION_INVENTORY, slotIndex);
     Broadcast(&IInventoryNotify::OnItemAdded, item, uint32_t{ConstItem::LOCATION_INVENTORY}, slotIndex,
               sourceLocationType);
     return true;
@@ -178,7 +180,7 @@ bool CInventory::AddAccountItem(ItemClient::CItem* item, uint32_t slotIndex, uin
         !ChCliInvAccept(slotIndex < m_accountSlots.Count(), "slotIndex < m_accountSlots.Count()") ||
         !ChCliInvAccept(!m_accountSlots[slotIndex], "m_accountSlots[slotIndex] == NULL"))
         return false;
-    Place(item, &m_accountSlots[slotIndex], ConstItem::LOCATION_INVENTORY_ACCOUNT, slotIndex);
+    Place(item, ConstItem::LOCATION_INVENTORY_ACCOUNT, slotIndex);
     Broadcast(&IInventoryNotify::OnItemAdded, item, uint32_t{ConstItem::LOCATION_INVENTORY_ACCOUNT}, slotIndex,
               sourceLocationType);
     return true;
@@ -195,7 +197,7 @@ bool CInventory::AddOverflowItem(ItemClient::CItem* item, uint32_t slotIndex, ui
     const bool wasEmpty = m_overflowSlots.Count() == 0;
     while (m_overflowSlots.Count() <= slotIndex)
         m_overflowSlots.Add(nullptr);
-    Place(item, &m_overflowSlots[slotIndex], ConstItem::LOCATION_INVENTORY_OVERFLOW, slotIndex);
+    Place(item, ConstItem::LOCATION_INVENTORY_OVERFLOW, slotIndex);
     Broadcast(&IInventoryNotify::OnItemAdded, item, uint32_t{ConstItem::LOCATION_INVENTORY_OVERFLOW}, slotIndex,
               sourceLocationType);
     if (wasEmpty)
@@ -209,7 +211,7 @@ bool CInventory::EquipItem(ItemClient::CItem* item, uint32_t equipSlot) {
         !ChCliInvAccept(equipSlot < CHAR_EQUIP_SLOTS, "(unsigned)equipSlot < arrsize(m_equipmentSlots)") ||
         !ChCliInvAccept(!m_equipmentSlots[equipSlot], "m_equipmentSlots[equipSlot] == NULL"))
         return false;
-    Place(item, &m_equipmentSlots[equipSlot], ConstItem::LOCATION_EQUIPMENT, equipSlot);
+    Place(item, ConstItem::LOCATION_EQUIPMENT, equipSlot);
     const uint32_t partner = ChCliInvUpdatePartner(equipSlot);
     if (partner != INV_UPDATE_NO_SLOT) {
         Broadcast(&IInventoryNotify::OnEquipSlotBlockChanged, partner);
