@@ -16,15 +16,9 @@ namespace {
 // A message of the protocol onto the stream, packed by its definition.
 template <class T>
 bool DemoPlayerSend(CDemoMsgStream& stream, const T& msg, const std::string& result) {
-    const char* name = ChCliMsgRecvName(T::ID);
     std::vector<uint8_t> wire;
-    if (!ChCliMsgToWire(msg, &wire) || wire.size() < sizeof(uint16_t)) {
-        stream.Log(DEMO_LOG_SEND, name, "failed: the message does not pack");
-        return false;
-    }
-    CDemoMsgWriter writer(T::ID);
-    writer.Raw(wire.data() + sizeof(uint16_t), wire.size() - sizeof(uint16_t));
-    return stream.Send(name, writer, result.empty() ? "ok" : "ok " + result);
+    const bool packed = ChCliMsgToWire(msg, &wire);
+    return stream.SendPacked(ChCliMsgRecvName(T::ID), packed, wire, result.empty() ? "ok" : "ok " + result);
 }
 
 std::string DemoPlayerOf(uint32_t playerId) {

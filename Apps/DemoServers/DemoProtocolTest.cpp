@@ -562,15 +562,22 @@ std::vector<uint8_t> DemoProtocolEnter(CDemoProtocolClient& client) {
 // 154, 155, 152, 525.
 constexpr size_t DEMO_PROTOCOL_CHARACTER_MESSAGES = 11;
 
+// The message at index of the server's messages, read by its protocol's
+// decoder.
 template <class T>
-T DemoProtocolCharMsg(const std::vector<std::vector<uint8_t>>& messages, size_t index) {
+T DemoProtocolMsgAt(const std::vector<std::vector<uint8_t>>& messages, size_t index,
+                    bool (*fromWire)(const uint8_t*, unsigned, T*)) {
     T msg;
     EXPECT_LT(index, messages.size());
     if (index < messages.size()) {
-        EXPECT_TRUE(CharClient::ChCliMsgFromWire(messages[index].data(), unsigned(messages[index].size()), &msg))
+        EXPECT_TRUE(fromWire(messages[index].data(), unsigned(messages[index].size()), &msg))
             << index << " is not " << T::ID;
     }
     return msg;
+}
+template <class T>
+T DemoProtocolCharMsg(const std::vector<std::vector<uint8_t>>& messages, size_t index) {
+    return DemoProtocolMsgAt<T>(messages, index, &CharClient::ChCliMsgFromWire<T>);
 }
 
 uint16_t DemoProtocolMsgId(const std::vector<uint8_t>& message) {
@@ -582,34 +589,28 @@ uint16_t DemoProtocolMsgId(const std::vector<uint8_t>& message) {
 
 template <class T>
 T DemoProtocolAgentMsg(const std::vector<std::vector<uint8_t>>& messages, size_t index) {
-    T msg;
-    EXPECT_LT(index, messages.size());
-    if (index < messages.size()) {
-        EXPECT_TRUE(Agent::AgMsgFromWire(messages[index].data(), unsigned(messages[index].size()), &msg))
-            << index << " is not " << T::ID;
-    }
-    return msg;
+    return DemoProtocolMsgAt<T>(messages, index, &Agent::AgMsgFromWire<T>);
 }
 
-// A message of the client's send table as the client writes it.
+// A message of the client's send table as the client writes it: its
+// protocol's wire bytes.
+CDemoMsgWriter DemoProtocolClientWire(uint16_t msgId, const std::vector<uint8_t>& wire) {
+    CDemoMsgWriter writer(msgId);
+    if (wire.size() > 2)
+        writer.Raw(wire.data() + 2, wire.size() - 2);
+    return writer;
+}
 template <class T>
 CDemoMsgWriter DemoProtocolClientMsg(const T& msg) {
     std::vector<uint8_t> wire;
     EXPECT_TRUE(Agent::AgMsgToWire(msg, &wire));
-    CDemoMsgWriter writer(T::ID);
-    if (wire.size() > 2)
-        writer.Raw(wire.data() + 2, wire.size() - 2);
-    return writer;
+    return DemoProtocolClientWire(T::ID, wire);
 }
-
 template <class T>
 CDemoMsgWriter DemoProtocolCharClientMsg(const T& msg) {
     std::vector<uint8_t> wire;
     EXPECT_TRUE(CharClient::ChCliMsgToWire(msg, &wire));
-    CDemoMsgWriter writer(T::ID);
-    if (wire.size() > 2)
-        writer.Raw(wire.data() + 2, wire.size() - 2);
-    return writer;
+    return DemoProtocolClientWire(T::ID, wire);
 }
 
 }  // namespace
@@ -703,9 +704,10 @@ TEST(DemoProtocolTest, TheLoadedMap15GetsTheAgentsOfTheStartPointBeforeTheEntry)
     }
 }
 
-// The client's command delay and position reports, and its characters'
-// commands, are read and logged; they are not answered.
-TEST(DemoProtocolTest, TheGameServerReadsTheClientsAgentReports) {
+// The client's command delay and position reports, its characters'
+// commands and its character requests are read and logged; they are not
+// answered.
+TEST(DemoProtocolTest, TheGameServerReadsTheClientsAgentReportsAndCharacterRequests) {
     CDemoProtocolRig rig;
     const DemoProtocolJoin join(&rig);
     CDemoGameConnection server(1, rig.Context(), rig.Sink());
@@ -715,6 +717,8 @@ TEST(DemoProtocolTest, TheGameServerReadsTheClientsAgentReports) {
 
     Agent::AgMsgSendSyncPos sync;
     sync.head.agentId = DEMO_AGENT_PLAYER;
+    CharClient::ChMsgSendCharacterPrefs prefs;
+    prefs.data = {1, 2, 3};
     const struct {
         CDemoMsgWriter message;
         const char* logged;
@@ -723,6 +727,8 @@ TEST(DemoProtocolTest, TheGameServerReadsTheClientsAgentReports) {
         {DemoProtocolClientMsg(Agent::AgMsgMakeReportPosition(300, 290, Vec4{1.5f, -2.0f, 0.25f, 0.0f}, 1, 2)),
          "game recv ReportPosition(14) c1 ok tick 300 report tick 290 at 1.50 -2.00 0.25 motion 1 state 2"},
         {DemoProtocolClientMsg(sync), "game recv SyncPos(17) c1 ok agent 1"},
+        {DemoProtocolCharClientMsg(CharClient::ChMsgSendClientReady{}), "game recv ClientReady(69) c1 ok"},
+        {DemoProtocolCharClientMsg(prefs), "game recv CharacterPrefs(147) c1 ok 3 bytes"},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(client.Send(c.message)) << c.logged;
@@ -789,31 +795,5 @@ TEST(DemoProtocolTest, TheLoadedMap15GetsThePlayerAndItsCharacterInOrder) {
         for (const std::string& line : lines)
             EXPECT_TRUE(rig.log.WaitFor(line, std::chrono::milliseconds(0))) << line << "\n"
                                                                              << ::testing::PrintToString(rig.log.Lines());
-    }
-}
-
-// The client's character requests are read with the protocol's
-// definitions and logged.
-TEST(DemoProtocolTest, TheGameServerLogsTheClientsCharacterRequests) {
-    using namespace CharClient;
-    CDemoProtocolRig rig;
-    const DemoProtocolJoin join(&rig);
-    CDemoGameConnection server(1, rig.Context(), rig.Sink());
-    CDemoProtocolClient client(&server, &rig.sent);
-    ASSERT_TRUE(client.Key(join.Header()));
-    DemoProtocolEnter(client);
-    ChMsgSendCharacterPrefs prefs;
-    prefs.data = {1, 2, 3};
-    const struct {
-        CDemoMsgWriter message;
-        const char* logged;
-    } cases[] = {
-        {DemoProtocolCharClientMsg(ChMsgSendClientReady{}), "game recv ClientReady(69) c1 ok"},
-        {DemoProtocolCharClientMsg(prefs), "game recv CharacterPrefs(147) c1 ok 3 bytes"},
-    };
-    for (const auto& c : cases) {
-        ASSERT_TRUE(client.Send(c.message)) << c.logged;
-        EXPECT_TRUE(rig.log.WaitFor(c.logged, std::chrono::milliseconds(0)))
-            << ::testing::PrintToString(rig.log.Lines());
     }
 }
