@@ -197,6 +197,19 @@ namespace CharClient {
 // Families of the server messages: one table and one receiver method each.
 enum class EMsgFamily { BUILD_UP, STATS, PLAYER, CHARACTER };
 
+// How a handler finds what a message updates (ChCliMsgTarget.h). A strict
+// rule reports a missing target ("character", "player") and does not apply
+// the message; the lenient one (..._IF_ANY) skips it quietly.
+enum class EMsgTarget {
+    CHARACTER,                 // CharacterFind by the agent id, in any creation state
+    CHARACTER_IF_ANY,
+    PLAYER,                    // PlayerFind by the player id
+    PLAYER_IF_ANY,
+    CONTROLLED_PLAYER,         // GetControlledPlayer
+    CONTROLLED_PLAYER_IF_ANY,
+    CONTEXT,                   // the context itself
+};
+
 // Field groups that are sub-records of lists, fixed arrays and options.
 struct ChMsgPoint {
     float x = 0.0f;
@@ -222,12 +235,14 @@ struct ChMsgVarintItem {
 using ChMsgKey = std::array<uint8_t, 16>;
 using ChMsgAppearance = std::array<uint8_t, CH_MSG_APPEARANCE_BYTES>;
 
-// A message: its fields, its id, its direction and its family.
-template <class Fields, uint16_t Id, EMsgFamily Family>
+// A message: its fields, its id, its direction, its family and its
+// target rule.
+template <class Fields, uint16_t Id, EMsgFamily Family, EMsgTarget Target>
 struct TChMsgRecv : Fields {
     static constexpr uint16_t ID = Id;
     static constexpr bool TO_SERVER = false;
     static constexpr EMsgFamily FAMILY = Family;
+    static constexpr EMsgTarget TARGET = Target;
 };
 template <class Fields, uint16_t Id>
 struct TChMsgSend : Fields {
@@ -352,8 +367,8 @@ struct ChMsgByte {
 };
 
 // Build-up, finalization and flags.
-template <class Fields, uint16_t Id>
-using TChMsgBuildUp = TChMsgRecv<Fields, Id, EMsgFamily::BUILD_UP>;
+template <class Fields, uint16_t Id, EMsgTarget Target = EMsgTarget::CHARACTER>
+using TChMsgBuildUp = TChMsgRecv<Fields, Id, EMsgFamily::BUILD_UP, Target>;
 struct ChMsgAttitudeFields {
     uint32_t agentId = 0;
     uint8_t attitude = 0;  // below CH_MSG_ATTITUDES; a varint on the wire
@@ -370,13 +385,13 @@ struct ChMsgMonsterNameFields {
     }
     bool operator==(const ChMsgMonsterNameFields&) const = default;
 };
-using ChMsgAttitude = TChMsgBuildUp<ChMsgAttitudeFields, CH_MSG_RECV_ATTITUDE>;
+using ChMsgAttitude = TChMsgBuildUp<ChMsgAttitudeFields, CH_MSG_RECV_ATTITUDE, EMsgTarget::CHARACTER_IF_ANY>;
 using ChMsgFlag1 = TChMsgBuildUp<ChMsgAgentByte, CH_MSG_RECV_FLAG_1>;
 using ChMsgFinalize = TChMsgBuildUp<ChMsgAgent, CH_MSG_RECV_FINALIZE>;
 using ChMsgFlag5 = TChMsgBuildUp<ChMsgAgentByte, CH_MSG_RECV_FLAG_5>;
 using ChMsgFlag6 = TChMsgBuildUp<ChMsgAgentByte, CH_MSG_RECV_FLAG_6>;
 using ChMsgFlag7 = TChMsgBuildUp<ChMsgAgentByte, CH_MSG_RECV_FLAG_7>;
-using ChMsgFlag11 = TChMsgBuildUp<ChMsgAgentByte, CH_MSG_RECV_FLAG_11>;
+using ChMsgFlag11 = TChMsgBuildUp<ChMsgAgentByte, CH_MSG_RECV_FLAG_11, EMsgTarget::CHARACTER_IF_ANY>;
 using ChMsgMonsterName = TChMsgBuildUp<ChMsgMonsterNameFields, CH_MSG_RECV_MONSTER_NAME>;
 using ChMsgMonsterFlags = TChMsgBuildUp<ChMsgAgentBytes2, CH_MSG_RECV_MONSTER_FLAGS>;
 using ChMsgFlag13 = TChMsgBuildUp<ChMsgAgentByte, CH_MSG_RECV_FLAG_13>;
@@ -392,7 +407,7 @@ using ChMsgBuildUp =
 
 // Core stats, health and endurance.
 template <class Fields, uint16_t Id>
-using TChMsgStats = TChMsgRecv<Fields, Id, EMsgFamily::STATS>;
+using TChMsgStats = TChMsgRecv<Fields, Id, EMsgFamily::STATS, EMsgTarget::CHARACTER>;
 struct ChMsgCoreStatsShortFields {
     uint32_t agentId = 0;
     ChMsgAppearance appearance{};
@@ -500,8 +515,10 @@ using ChMsgStats =
                  ChMsgEffectiveLevel>;
 
 // Players, map marks and the context's broadcasts.
+template <class Fields, uint16_t Id, EMsgTarget Target = EMsgTarget::PLAYER>
+using TChMsgPlayer = TChMsgRecv<Fields, Id, EMsgFamily::PLAYER, Target>;
 template <class Fields, uint16_t Id>
-using TChMsgPlayer = TChMsgRecv<Fields, Id, EMsgFamily::PLAYER>;
+using TChMsgBroadcast = TChMsgPlayer<Fields, Id, EMsgTarget::CONTEXT>;
 struct ChMsgPlayerCreateFields {
     uint32_t playerId = 0;
     std::u16string name;
@@ -586,27 +603,28 @@ struct ChMsgPrefsFields {
 };
 using ChMsgPlayerFlag5 = TChMsgPlayer<ChMsgPlayerByte, CH_MSG_RECV_PLAYER_FLAG_5>;
 using ChMsgPlayerTitle = TChMsgPlayer<ChMsgPlayerVarint, CH_MSG_RECV_PLAYER_TITLE>;
-using ChMsgMapPings = TChMsgPlayer<ChMsgMapPingsFields, CH_MSG_RECV_MAP_PINGS>;
-using ChMsgMapStroke = TChMsgPlayer<ChMsgMapStrokeFields, CH_MSG_RECV_MAP_STROKE>;
-using ChMsgMapPing = TChMsgPlayer<ChMsgMapPingFields, CH_MSG_RECV_MAP_PING>;
-using ChMsgServerFloat = TChMsgPlayer<ChMsgFloatFields, CH_MSG_RECV_SERVER_FLOAT>;
+using ChMsgMapPings = TChMsgBroadcast<ChMsgMapPingsFields, CH_MSG_RECV_MAP_PINGS>;
+using ChMsgMapStroke = TChMsgBroadcast<ChMsgMapStrokeFields, CH_MSG_RECV_MAP_STROKE>;
+using ChMsgMapPing = TChMsgBroadcast<ChMsgMapPingFields, CH_MSG_RECV_MAP_PING>;
+using ChMsgServerFloat = TChMsgBroadcast<ChMsgFloatFields, CH_MSG_RECV_SERVER_FLOAT>;
 using ChMsgPlayerValue = TChMsgPlayer<ChMsgPlayerValueFields, CH_MSG_RECV_PLAYER_VALUE>;
-using ChMsgPlayerCreate = TChMsgPlayer<ChMsgPlayerCreateFields, CH_MSG_RECV_PLAYER_CREATE>;
+using ChMsgPlayerCreate = TChMsgBroadcast<ChMsgPlayerCreateFields, CH_MSG_RECV_PLAYER_CREATE>;
 using ChMsgPlayerDestroy = TChMsgPlayer<ChMsgPlayer, CH_MSG_RECV_PLAYER_DESTROY>;
-using ChMsgWorldEntered = TChMsgPlayer<ChMsgNoFields, CH_MSG_RECV_WORLD_ENTERED>;
+using ChMsgWorldEntered = TChMsgBroadcast<ChMsgNoFields, CH_MSG_RECV_WORLD_ENTERED>;
 using ChMsgPlayerOwned = TChMsgPlayer<ChMsgPlayerAgent, CH_MSG_RECV_PLAYER_OWNED>;
 using ChMsgPlayerControl = TChMsgPlayer<ChMsgPlayerAgent, CH_MSG_RECV_PLAYER_CONTROL>;
 using ChMsgPlayerAge = TChMsgPlayer<ChMsgPlayerVarint, CH_MSG_RECV_PLAYER_AGE>;  // minutes
 using ChMsgPlayerKey = TChMsgPlayer<ChMsgPlayerKeyFields, CH_MSG_RECV_PLAYER_KEY>;
-using ChMsgFocusAgent = TChMsgPlayer<ChMsgFocusAgentFields, CH_MSG_RECV_FOCUS_AGENT>;
-using ChMsgSessionOpen = TChMsgPlayer<ChMsgSessionOpenFields, CH_MSG_RECV_SESSION_OPEN>;
-using ChMsgSessionClose = TChMsgPlayer<ChMsgByte, CH_MSG_RECV_SESSION_CLOSE>;
-using ChMsgDialogRequest = TChMsgPlayer<ChMsgNoFields, CH_MSG_RECV_DIALOG_REQUEST>;
+using ChMsgFocusAgent =
+    TChMsgPlayer<ChMsgFocusAgentFields, CH_MSG_RECV_FOCUS_AGENT, EMsgTarget::CONTROLLED_PLAYER_IF_ANY>;
+using ChMsgSessionOpen = TChMsgPlayer<ChMsgSessionOpenFields, CH_MSG_RECV_SESSION_OPEN, EMsgTarget::CONTROLLED_PLAYER>;
+using ChMsgSessionClose = TChMsgPlayer<ChMsgByte, CH_MSG_RECV_SESSION_CLOSE, EMsgTarget::CONTROLLED_PLAYER>;
+using ChMsgDialogRequest = TChMsgBroadcast<ChMsgNoFields, CH_MSG_RECV_DIALOG_REQUEST>;
 using ChMsgPlayerPair = TChMsgPlayer<ChMsgPlayerPairFields, CH_MSG_RECV_PLAYER_PAIR>;
-using ChMsgPlayerByteValue = TChMsgPlayer<ChMsgPlayerByte, CH_MSG_RECV_PLAYER_BYTE>;
-using ChMsgCharacterPrefs = TChMsgPlayer<ChMsgPrefsFields, CH_MSG_RECV_CHARACTER_PREFS>;
+using ChMsgPlayerByteValue = TChMsgPlayer<ChMsgPlayerByte, CH_MSG_RECV_PLAYER_BYTE, EMsgTarget::PLAYER_IF_ANY>;
+using ChMsgCharacterPrefs = TChMsgBroadcast<ChMsgPrefsFields, CH_MSG_RECV_CHARACTER_PREFS>;
 using ChMsgPlayerText = TChMsgPlayer<ChMsgPlayerTextFields, CH_MSG_RECV_PLAYER_TEXT>;
-using ChMsgPurchaseResult = TChMsgPlayer<ChMsgByte, CH_MSG_RECV_PURCHASE_RESULT>;
+using ChMsgPurchaseResult = TChMsgBroadcast<ChMsgByte, CH_MSG_RECV_PURCHASE_RESULT>;
 using ChMsgPlayerFlag0 = TChMsgPlayer<ChMsgPlayerFlag0Fields, CH_MSG_RECV_PLAYER_FLAG_0>;
 using ChMsgPlayerFlags = TChMsgPlayer<ChMsgPlayerByte, CH_MSG_RECV_PLAYER_FLAGS>;
 using ChMsgPlayerFamily =
@@ -617,8 +635,8 @@ using ChMsgPlayerFamily =
                  ChMsgPlayerText, ChMsgPurchaseResult, ChMsgPlayerFlag0, ChMsgPlayerFlags>;
 
 // The character's other values, components and events.
-template <class Fields, uint16_t Id>
-using TChMsgChar = TChMsgRecv<Fields, Id, EMsgFamily::CHARACTER>;
+template <class Fields, uint16_t Id, EMsgTarget Target = EMsgTarget::CHARACTER>
+using TChMsgChar = TChMsgRecv<Fields, Id, EMsgFamily::CHARACTER, Target>;
 struct ChMsgKennelCreateFields {
     uint32_t agentId = 0;
     uint8_t a = 0;
@@ -643,7 +661,8 @@ using ChMsgKennelCreate = TChMsgChar<ChMsgKennelCreateFields, CH_MSG_RECV_KENNEL
 using ChMsgKennelReady = TChMsgChar<ChMsgAgent, CH_MSG_RECV_KENNEL_READY>;
 using ChMsgKennelDestroy = TChMsgChar<ChMsgAgent, CH_MSG_RECV_KENNEL_DESTROY>;
 using ChMsgKennelChanged = TChMsgChar<ChMsgAgentVarint, CH_MSG_RECV_KENNEL_CHANGED>;
-using ChMsgServerByte137 = TChMsgChar<ChMsgAgentByte, CH_MSG_RECV_SERVER_BYTE_137>;
+// Its handler resolves the agent itself: no report when it is missing.
+using ChMsgServerByte137 = TChMsgChar<ChMsgAgentByte, CH_MSG_RECV_SERVER_BYTE_137, EMsgTarget::CHARACTER_IF_ANY>;
 using ChMsgHighlight = TChMsgChar<ChMsgAgent, CH_MSG_RECV_HIGHLIGHT>;
 using ChMsgTitle = TChMsgChar<TChMsgAgentText<CH_MSG_TITLE_CHARS>, CH_MSG_RECV_TITLE>;
 using ChMsgCodedName = TChMsgChar<TChMsgAgentText<CH_MSG_CODED_NAME_CHARS>, CH_MSG_RECV_CODED_NAME>;

@@ -1,4 +1,5 @@
 #include "Game/Char/Cli/ChCliMsgCheck.h"
+#include "Game/Char/Cli/ChCliMsgTarget.h"
 
 #include "Core/Common/Assert.h"
 #include "Core/Platform/Common/Log.h"
@@ -42,6 +43,10 @@ void CChMsgCheck::Karma(uint32_t& value) {
 
 void ChCliMsgCheckReport(uint16_t msgId, const char* fault) {
     LogMsg(LOG_SEVERITY_ERROR, "Character message %s dropped: %s", ChCliMsgRecvName(msgId), fault);
+}
+
+void ChCliMsgTargetReport(uint16_t msgId, const char* check) {
+    LogMsg(LOG_SEVERITY_ERROR, "Character message %s not applied: %s", ChCliMsgRecvName(msgId), check);
 }
 
 namespace {

@@ -2,6 +2,7 @@
 #include "Game/Char/Cli/ChCliMsgCheck.h"
 #include "Game/Char/Cli/ChCliMsgSend.h"
 #include "Game/Char/Cli/ChCliMsgTables.h"
+#include "Game/Char/Cli/ChCliMsgTarget.h"
 
 #include "Game/Net/GcConn.h"
 #include "Services/Msg/MsgChannel.h"
@@ -473,6 +474,83 @@ TEST_F(ChCliMsgTest, RequestsPastTheirBoundsAreNotSent) {
         EXPECT_TRUE(asserts.Saw(c.text)) << c.text;
         EXPECT_TRUE(log.Texts(LOG_SEVERITY_ERROR).empty()) << c.text << ": refused before the connection";
     }
+}
+
+// The look-ups of a context with one character (agent 7) and one player
+// (id 3), which may be the controlled one.
+struct ChMsgTestLookups {
+    int character = 0;
+    int player = 0;
+    bool controlled = false;
+    int* CharacterFind(uint32_t agentId) { return agentId == 7 ? &character : nullptr; }
+    int* PlayerFind(uint32_t playerId) { return playerId == 3 ? &player : nullptr; }
+    int* GetControlledPlayer() { return controlled ? &player : nullptr; }
+};
+
+// Every message's rule against a context that lacks its target: strict
+// rules report the check and give nothing, lenient ones give nothing
+// quietly.
+TEST_F(ChCliMsgTest, AMissingTargetIsReportedUnderAStrictRuleOnly) {
+    auto each = [&]<class T>() {
+        if constexpr (T::TARGET != EMsgTarget::CONTEXT) {
+            T msg{};
+            if constexpr (requires { msg.agentId; })
+                msg.agentId = 8;
+            if constexpr (requires { msg.head.agentId; })
+                msg.head.agentId = 8;
+            if constexpr (requires { msg.playerId; })
+                msg.playerId = 4;
+            ChMsgTestLookups lookups;
+            CLogCatcher log;
+            EXPECT_EQ(ChCliMsgFindTarget(msg, lookups), nullptr) << T::ID;
+            const bool strict = CH_MSG_TARGET_STRICT<T::TARGET>;
+            EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR).size(), strict ? 1u : 0u) << T::ID;
+        }
+    };
+    ChMsgTestEach<ChMsgBuildUp>(each);
+    ChMsgTestEach<ChMsgStats>(each);
+    ChMsgTestEach<ChMsgPlayerFamily>(each);
+    ChMsgTestEach<ChMsgCharacter>(each);
+}
+
+TEST_F(ChCliMsgTest, EachMessageFindsItsTargetByItsRule) {
+    ChMsgTestLookups lookups;
+    const auto find = [&](const auto& msg) { return ChCliMsgFindTarget(msg, lookups); };
+    ChMsgAttitude attitude;
+    ChMsgFlag5 flag5;
+    ChMsgPlayerByteValue playerByte;
+    ChMsgPlayerTitle title;
+    ChMsgSessionOpen session;
+    ChMsgFocusAgent focus;
+    const struct {
+        std::function<int*()> find;
+        const char* line;  // null: quietly
+    } missing[] = {
+        {[&] { return find(attitude); }, nullptr},
+        {[&] { return find(flag5); }, "Character message Flag5(52) not applied: character"},
+        {[&] { return find(playerByte); }, nullptr},
+        {[&] { return find(title); }, "Character message PlayerTitle(125) not applied: player"},
+        {[&] { return find(session); }, "Character message SessionOpen(177) not applied: player"},
+        {[&] { return find(focus); }, nullptr},
+    };
+    for (const auto& c : missing) {
+        CLogCatcher log;
+        EXPECT_EQ(c.find(), nullptr);
+        const std::vector<std::u16string> lines = log.Texts(LOG_SEVERITY_ERROR);
+        if (c.line)
+            EXPECT_EQ(lines, std::vector<std::u16string>{std::u16string(c.line, c.line + strlen(c.line))});
+        else
+            EXPECT_TRUE(lines.empty());
+    }
+    attitude.agentId = flag5.agentId = 7;
+    title.playerId = 3;
+    lookups.controlled = true;
+    EXPECT_EQ(find(attitude), &lookups.character);
+    EXPECT_EQ(find(flag5), &lookups.character);
+    EXPECT_EQ(find(title), &lookups.player);
+    EXPECT_EQ(find(session), &lookups.player);
+    EXPECT_EQ(ChMsgPlayerCreate::TARGET, EMsgTarget::CONTEXT);
+    EXPECT_EQ(ChMsgCharacterPrefs::TARGET, EMsgTarget::CONTEXT);
 }
 
 }  // namespace
