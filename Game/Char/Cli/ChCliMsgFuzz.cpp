@@ -55,10 +55,12 @@ private:
     template <class T> static void Verify(const T& delivered) {
         if (!ChCliMsgCheck(delivered))
             abort();  // a refused value got through
+        // Compared as bytes: a float may be a NaN, unequal to itself.
         std::vector<uint8_t> wire;
+        std::vector<uint8_t> again;
         T back;
         if (!ChCliMsgToWire(delivered, &wire) || !ChCliMsgFromWire(wire.data(), unsigned(wire.size()), &back) ||
-            !(back == delivered))
+            !ChCliMsgToWire(back, &again) || again != wire)
             abort();
     }
 };
