@@ -6,6 +6,7 @@
 #include "Game/Char/Cli/ChCliCharacter.h"
 #include "Game/Char/Cli/ChCliContext.h"
 #include "Game/Char/Cli/ChCliTestUtil.h"
+#include "Engine/Text/Text.h"
 #include "Game/Portal/Cli/PlCliContext.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
@@ -149,6 +150,27 @@ TEST_F(ChCliPlayerTest, ANameIsCutToItsBound) {
             EXPECT_EQ(std::u16string(player.GetName()), c.expected) << created;
             EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR).size(), c.reported ? 1u : 0u) << created;
         }
+    }
+}
+
+// A name shows as its literal; no name, or one the text layer does not take
+// as a literal (reported), shows the generic label.
+TEST_F(ChCliPlayerTest, TheDisplayNameIsTheNameOrTheGenericLabel) {
+    const std::u16string generic = TextGetCoded(179817);
+    const std::u16string named = TextFormat(49787, TEXT_PARAM_LITERAL1, u"Alda", TEXT_PARAM_END);
+    ASSERT_FALSE(generic.empty());
+    ASSERT_NE(named, generic);
+    const char16_t badName[] = {u'A', char16_t(3), u'b', 0};
+    const struct {
+        const char16_t* name;
+        const std::u16string& shown;
+        size_t errors;
+    } cases[] = {{u"Alda", named, 0}, {u"", generic, 0}, {badName, generic, 1}};
+    for (const auto& c : cases) {
+        m_player.SetName(c.name);
+        CLogCatcher log;
+        EXPECT_EQ(std::u16string(m_player.GetDisplayName()), c.shown) << (&c - cases);
+        EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR).size(), c.errors) << (&c - cases);
     }
 }
 
