@@ -244,6 +244,15 @@ TEST_F(ChCliPlayerTest, AListenerIsListedOnceAndOnlyAListedOneIsRemoved) {
     EXPECT_EQ(Events(), ChCliPlayerTestLog{"Title 2"});
 }
 
+TEST_F(ChCliPlayerTest, APlayerDeletedWithAListenerReportsIt) {
+    CAssertCatcher asserts;
+    {
+        CPlayer player(8, u"", PlayerGuid{}.bytes);
+        player.AddNotify(&m_listener);
+    }
+    EXPECT_TRUE(asserts.Saw("!m_notifyList.Head().IsValid()"));
+}
+
 TEST_F(ChCliPlayerTest, TheQuestManagerIsOnlyForAReportedPlayer) {
     {
         CAssertCatcher asserts;
