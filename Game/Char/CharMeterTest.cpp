@@ -1,6 +1,6 @@
 #include "Game/Char/CharMeter.h"
 
-#include "Tests/LogCatcher.h"
+#include "Game/Char/ConstCharTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -18,13 +18,6 @@ CharMeter CharMeterTestMake(uint32_t timeMs, float value, float maximum, float r
     meter.SetValue(value);
     meter.SetRate(rate);
     return meter;
-}
-
-std::vector<std::string> CharMeterTestErrors(const CLogCatcher& log) {
-    std::vector<std::string> errors;
-    for (const std::u16string& text : log.Texts(LOG_SEVERITY_ERROR))
-        errors.push_back(std::string(text.begin(), text.end()));
-    return errors;
 }
 
 class CharMeterTest : public testing::Test {
@@ -116,7 +109,7 @@ TEST_F(CharMeterTest, UnsoundValuesAreRefusedAndKeepTheOldState) {
         CharMeter meter = CharMeterTestMake(1000, 40.0f, 100.0f, 2.0f);
         CLogCatcher log;
         EXPECT_FALSE(row.apply(&meter)) << row.name;
-        EXPECT_EQ(CharMeterTestErrors(log), std::vector<std::string>{row.error}) << row.name;
+        EXPECT_EQ(ConstCharTestErrors(log), std::vector<std::string>{row.error}) << row.name;
         EXPECT_EQ(meter.GetValue(), 40.0f) << row.name;
         EXPECT_EQ(meter.GetMaximum(), 100.0f) << row.name;
         EXPECT_EQ(meter.GetRate(), 2.0f) << row.name;

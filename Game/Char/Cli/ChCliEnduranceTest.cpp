@@ -1,7 +1,6 @@
 #include "Game/Char/Cli/ChCliEndurance.h"
 
 #include "Game/Char/Cli/ChCliStatsTestUtil.h"
-#include "Tests/AssertCatcher.h"
 
 #include <gtest/gtest.h>
 
@@ -17,29 +16,14 @@ public:
     }
     void OnEnduranceDestroyed(CCharacter*) override {
         lines.push_back("Destroyed");
-        endurance->RemoveNotify(this);
+        component->RemoveNotify(this);
     }
 
     ChCliStatsTestLines lines;
-    CEndurance* endurance = nullptr;
+    CEndurance* component = nullptr;
 };
 
-class ChCliEnduranceTest : public CChCliStatsTest {
-protected:
-    void Make(uint32_t points, uint32_t base, uint32_t effective) {
-        m_endurance = std::make_unique<CEndurance>(m_character.get(), points, base, effective);
-        m_recorder.endurance = m_endurance.get();
-        m_endurance->AddNotify(&m_recorder);
-    }
-    void TearDown() override {
-        m_endurance.reset();
-        CChCliStatsTest::TearDown();
-    }
-
-    std::unique_ptr<CCharacter> m_character = ChCliStatsTestCharacter(CHCLI_STATS_TEST_PLAYER, true);
-    std::unique_ptr<CEndurance> m_endurance;
-    CChCliEnduranceRecorder m_recorder;
-};
+using ChCliEnduranceTest = TChCliStatsComponentTest<CEndurance, CChCliEnduranceRecorder>;
 
 TEST_F(ChCliEnduranceTest, MaximumsLowerThePointsAndTellOnlyThen) {
     struct Row {
@@ -56,12 +40,12 @@ TEST_F(ChCliEnduranceTest, MaximumsLowerThePointsAndTellOnlyThen) {
     };
     for (const Row& row : rows) {
         Make(80, 100, 100);
-        m_endurance->SetMaximums(row.base, row.effective);
-        EXPECT_EQ(m_endurance->GetPoints(), row.points) << row.effective;
-        EXPECT_EQ(m_endurance->GetBaseMaximum(), row.base);
-        EXPECT_EQ(m_endurance->GetEffectiveMaximum(), row.effective);
+        m_component->SetMaximums(row.base, row.effective);
+        EXPECT_EQ(m_component->GetPoints(), row.points) << row.effective;
+        EXPECT_EQ(m_component->GetBaseMaximum(), row.base);
+        EXPECT_EQ(m_component->GetEffectiveMaximum(), row.effective);
         EXPECT_EQ(m_recorder.lines, row.lines) << row.effective;
-        m_endurance.reset();
+        m_component.reset();
         m_recorder.lines.clear();
     }
 }
@@ -82,22 +66,22 @@ TEST_F(ChCliEnduranceTest, FractionsOfEachMaximum) {
     };
     for (const Row& row : rows) {
         Make(row.points, row.base, row.effective);
-        EXPECT_FLOAT_EQ(m_endurance->GetFraction(), row.fraction) << row.points;
-        EXPECT_FLOAT_EQ(m_endurance->GetEffectiveFraction(), row.effectiveFraction) << row.points;
-        EXPECT_EQ(m_endurance->GetOwnerCharacter(), m_character.get());
+        EXPECT_FLOAT_EQ(m_component->GetFraction(), row.fraction) << row.points;
+        EXPECT_FLOAT_EQ(m_component->GetEffectiveFraction(), row.effectiveFraction) << row.points;
+        EXPECT_EQ(m_component->GetOwnerCharacter(), m_character.get());
     }
 }
 
 TEST_F(ChCliEnduranceTest, ServerValuesPastTheMaximumAreNotApplied) {
     Make(20, 50, 100);
-    m_endurance->SetPoints(60);
+    m_component->SetPoints(60);
     CLogCatcher log;
-    m_endurance->SetPoints(101);
-    m_endurance->SetMaximums(60, 40);
+    m_component->SetPoints(101);
+    m_component->SetMaximums(60, 40);
     EXPECT_EQ(ChCliStatsTestErrors(log), (ChCliStatsTestLines{"points <= m_effectiveMaximum", "effective >= base"}));
-    EXPECT_EQ(m_endurance->GetPoints(), 60u);
-    EXPECT_EQ(m_endurance->GetBaseMaximum(), 50u);
-    EXPECT_EQ(m_endurance->GetEffectiveMaximum(), 100u);
+    EXPECT_EQ(m_component->GetPoints(), 60u);
+    EXPECT_EQ(m_component->GetBaseMaximum(), 50u);
+    EXPECT_EQ(m_component->GetEffectiveMaximum(), 100u);
     EXPECT_EQ(m_recorder.lines, ChCliStatsTestLines{"Changed 20"});
 
     log.Clear();
@@ -108,11 +92,7 @@ TEST_F(ChCliEnduranceTest, ServerValuesPastTheMaximumAreNotApplied) {
 
 TEST_F(ChCliEnduranceTest, DestructionTellsListenersWhoMustLeave) {
     Make(1, 1, 1);
-    CAssertCatcher asserts;
-    m_endurance->AddNotify(&m_recorder);
-    m_endurance.reset();
-    EXPECT_EQ(m_recorder.lines, ChCliStatsTestLines{"Destroyed"});
-    EXPECT_EQ(asserts.Texts(), std::vector<std::string>{"!iterator.IsValid()"});
+    CheckDestruction();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "Game/Char/Cli/ChCliInventory.h"
 
 #include "Core/Common/Assert.h"
+#include "Game/Char/Cli/ChCliInventoryHands.h"
 #include "Game/Content/ContentInterfaces.h"
 #include "Game/Item/ConstItem.h"
 
@@ -15,29 +16,8 @@ constexpr uint32_t s_invMainHandSlot[CHAR_WEAPON_SETS] = {24, 25, 26, 27, 29, 31
 constexpr uint32_t s_invOffHandSlot[CHAR_WEAPON_SETS] = {INV_NO_SLOT, INV_NO_SLOT, 26, 28, 30, 32, 33,
                                                          INV_NO_SLOT, INV_NO_SLOT, 51, 53};
 
-// The same hand in the other land set.
-uint32_t ChCliInvPartnerSlot(uint32_t slot) {
-    switch (slot) {
-    case 29: return 31;
-    case 31: return 29;
-    case 30: return 32;
-    case 32: return 30;
-    case 50: return 52;
-    case 52: return 50;
-    case 51: return 53;
-    case 53: return 51;
-    default: return INV_NO_SLOT;
-    }
-}
-
 uint32_t ChCliInvQuantity(const ItemClient::CItem* item) {
     return ItemDefIsStackable(item->GetDef()) ? item->GetQuantity() : 1u;
-}
-
-bool ChCliInvIsTwoHanded(const ItemClient::CItem* item) {
-    const Content::IItemDef* def = item ? item->GetDef() : nullptr;
-    const Content::IItemWeapon* weapon = def ? def->GetItemWeapon() : nullptr;
-    return weapon && ItemWeaponTypeIsTwoHanded(weapon->GetType());
 }
 
 // Slots enumerate from *enumIndex; the index moves past the item found.
@@ -379,6 +359,12 @@ bool CInventory::IsEquipSlotHidden(uint32_t equipSlot) const {
 bool CInventory::IsWeaponSetSelected(uint32_t equipSlot) const {
     const uint32_t set = ConstCharInventoryGetWeaponSetFromSlot(equipSlot);
     return set == m_selectedUnderwaterWeaponSet || set == m_selectedLandWeaponSet;
+}
+
+bool CInventory::IsGatheringToolEquipped(uint32_t gatheringType) const {
+    const Content::IItemDef* def = GetEquippedItemDef(ConstCharGatherTypeToEquipSlot(gatheringType));
+    const Content::IItemGathering* tool = def ? def->GetItemGathering() : nullptr;
+    return tool && tool->GetType() == gatheringType;
 }
 
 bool CInventory::IsInventorySlotUsable(uint32_t slotIndex) const {

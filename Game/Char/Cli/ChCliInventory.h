@@ -160,6 +160,8 @@ public:
     virtual bool HasOverflowItems() const = 0;
     virtual bool IsEquipSlotHidden(uint32_t equipSlot) const = 0;
     virtual bool IsWeaponSetSelected(uint32_t equipSlot) const = 0;
+    // The tool in the gathering slot of the type is of that type.
+    virtual bool IsGatheringToolEquipped(uint32_t gatheringType) const = 0;
     virtual bool IsInventorySlotUsable(uint32_t slotIndex) const = 0;
     virtual bool FindFreeInventorySlot(uint32_t* slotIndex) const = 0;
     // Inventory, bag-slot and overflow locations; *slotIndex is
@@ -238,6 +240,7 @@ public:
     bool HasOverflowItems() const override { return m_overflowSlots.Count() != 0; }
     bool IsEquipSlotHidden(uint32_t equipSlot) const override;
     bool IsWeaponSetSelected(uint32_t equipSlot) const override;
+    bool IsGatheringToolEquipped(uint32_t gatheringType) const override;
     bool IsInventorySlotUsable(uint32_t slotIndex) const override;
     bool FindFreeInventorySlot(uint32_t* slotIndex) const override;
     bool FindFreeSlot(uint32_t locationType, uint32_t* slotIndex) const override;
@@ -303,8 +306,8 @@ private:
     uint32_t LocationRange(uint32_t locationType) const;
     bool IsLocationSlotUsable(uint32_t locationType, uint32_t slotIndex) const;
     // Stores the item, records its location and listens to it.
-    void Place(ItemClient::CItem* item, ItemClient::CItem** slot, uint32_t locationType, uint32_t slotIndex);
-    void Unhold(ItemClient::CItem* item);
+    void Place(ItemClient::CItem* item, uint32_t locationType, uint32_t slotIndex);
+    uint32_t Unhold(ItemClient::CItem* item);
     // Stops listening, clears the slot and the item's location.
     void Forget(ItemClient::CItem* item, ItemClient::CItem** slot);
     void TrimOverflow();

@@ -2,6 +2,8 @@
 
 #include "Game/Content/ContentClasses.h"
 #include "Game/Content/ContentItem.h"
+#include "Game/Content/ContentLoadTestUtil.h"
+#include "Game/Item/Cli/ItCliTestUtil.h"
 #include "Game/Item/Cli/ItCliContext.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
@@ -245,6 +247,26 @@ TEST_F(ChCliInventoryTest, BagsMakeTheirPositionsUsableAndLeaveHoles) {
     EXPECT_EQ(m_inventory.GetFreeInventorySlotCount(), 0u);
 }
 
+// A bag's size counts up to one bag's addresses; a size below 1 is none.
+TEST_F(ChCliInventoryTest, BagSizesStayWithinTheirAddresses) {
+    const struct {
+        int32_t size;
+        uint32_t counted;
+    } cases[] = {{25, 20}, {20, 20}, {1, 1}, {0, 0}, {-3, 0}};
+    for (const auto& c : cases) {
+        Content::CItemBag record{};
+        record.m_Size = c.size;
+        Content::CItemDef def{};
+        InvTestDefs::Bag(&def, &record);
+        CInvTestItem bag(1, &def);
+        CharClient::CInventory inventory(m_owner);
+        ASSERT_TRUE(inventory.SetBag(0, &bag));
+        EXPECT_EQ(inventory.GetBagSize(0), c.counted) << c.size;
+        EXPECT_EQ(inventory.GetInventoryCapacity(), c.counted) << c.size;
+        ASSERT_TRUE(inventory.RemoveBag(&bag));
+    }
+}
+
 // Acquiring a quantity tops up the stacks of its definition below 250 and
 // needs a free slot per further 250 units.
 TEST_F(ChCliInventoryTest, AcquiringTopsUpStacksThenNeedsFreeSlots) {
@@ -360,6 +382,44 @@ TEST_F(ChCliInventoryTest, SelectingWeaponSetsPerLocale) {
     EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR).size(), 3u);
     EXPECT_EQ(m_inventory.GetSelectedWeaponSet(CharClient::CHAR_LOCALE_LAND), CHAR_WEAPON_SET_TERRESTRIAL_B);
     EXPECT_TRUE(m_recorder.Take().empty());
+}
+
+// Gathering tools count by the type of the tool in the type's slot;
+// consumables by their type, in the bags only.
+TEST_F(ChCliInventoryTest, GatheringToolsAndConsumablesAreFoundByType) {
+    Content::CItemGathering loggingRecord{}, foragingRecord{};
+    loggingRecord.m_Type = CHAR_GATHERING_TYPE_LOGGING;
+    foragingRecord.m_Type = CHAR_GATHERING_TYPE_FORAGING;
+    Content::CItemDef logging{}, foraging{};
+    logging.m_Type = foraging.m_Type = Content::ITEM_TYPE_GATHERING;
+    logging.m_Variant = &loggingRecord;
+    foraging.m_Variant = &foragingRecord;
+    CItem* axe = MakeItem(&logging);
+    ASSERT_TRUE(m_inventory.EquipItem(axe, CHAR_EQUIP_SLOT_GATHER_LOGGING));
+    ASSERT_TRUE(m_inventory.EquipItem(MakeItem(&foraging), CHAR_EQUIP_SLOT_GATHER_MINING));
+    const struct {
+        uint32_t type;
+        bool equipped;
+    } cases[] = {{CHAR_GATHERING_TYPE_LOGGING, true}, {CHAR_GATHERING_TYPE_FORAGING, false},
+                 {CHAR_GATHERING_TYPE_MINING, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(m_inventory.IsGatheringToolEquipped(c.type), c.equipped) << c.type;
+    ASSERT_TRUE(m_inventory.SetActiveGatherSlot(CHAR_EQUIP_SLOT_GATHER_LOGGING));
+    EXPECT_EQ(m_inventory.GetActiveGatheringTool(), axe);
+
+    Content::CItemConsumable foodRecord{};
+    foodRecord.m_Type = 5;
+    Content::CItemDef food{};
+    food.m_Type = Content::ITEM_TYPE_CONSUMABLE;
+    food.m_Variant = &foodRecord;
+    GiveBags({&m_defs.bag10});
+    ASSERT_TRUE(m_inventory.AddInventoryItem(MakeItem(&food, 3), 0, 3));
+    ASSERT_TRUE(m_inventory.AddInventoryItem(MakeItem(&food, 4), 5, 3));
+    ASSERT_TRUE(m_inventory.AddInventoryItem(MakeItem(&m_defs.stack, 9), 6, 3));
+    ASSERT_TRUE(m_inventory.AddOverflowItem(MakeItem(&food, 2), 0, 3));
+    EXPECT_EQ(m_inventory.CountConsumables(5), 7u);
+    EXPECT_EQ(m_inventory.CountConsumables(4), 0u);
+    EXPECT_EQ(m_inventory.CountItemDef(&food), 9u);
 }
 
 // Hidden slots: every changed bit is told in ascending order with its new
@@ -515,6 +575,13 @@ TEST_F(ChCliInventoryTest, PlacingAHeldItemAgainLeavesItsOldPlace) {
     ASSERT_TRUE(m_inventory.AddInventoryItem(spilled, 1, 6));
     EXPECT_EQ(m_inventory.GetOverflowSlotCount(), 0u);
     EXPECT_EQ(m_inventory.GetInventorySlotItem(1), spilled);
+    // Within the overflow the item changes places and the overflow stays.
+    ASSERT_TRUE(m_inventory.AddOverflowItem(MakeItem(&m_defs.other), 0, 0));
+    CItem* moving = m_inventory.GetOverflowSlotItem(0);
+    ASSERT_TRUE(m_inventory.AddOverflowItem(moving, 3, 6));
+    EXPECT_EQ(m_inventory.GetOverflowSlotCount(), 4u);
+    EXPECT_EQ(m_inventory.GetOverflowSlotItem(0), nullptr);
+    EXPECT_EQ(m_inventory.GetOverflowSlotItem(3), moving);
 
     CItem* firstBag = m_inventory.GetBagItem(0);
     ASSERT_TRUE(m_inventory.SetBag(1, firstBag));
@@ -675,4 +742,48 @@ TEST_F(ChCliInventoryTest, ListenersLeftAtDestructionAreNamed) {
     EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR),
               std::vector<std::u16string>{u"Inventory Notification still registered for module 'LateModule'"});
     EXPECT_EQ(catcher.Texts(), std::vector<std::string>{"!m_notifyList.Head().IsValid()"});
+}
+
+namespace {
+
+const char* const s_invTestContent = "<ItemDef Name='Banner' DataId='1' Type='Key' Rarity='Basic'/>";
+
+// An item of the context with the banner's definition.
+ItemClient::CItem* InvTestContextItem(ItemClient::CContext* context, uint32_t itemId) {
+    ItemClient::CItem* item = context->CreateItem(itemId, 1);
+    if (item)
+        item->SetDef(context->GetItemDef(1));
+    return item;
+}
+
+}  // namespace
+
+// Items of the item context go back to it when they leave and when the
+// inventory goes.
+TEST(ChCliInventoryReleaseTest, ItemsLeavingGoBackToTheItemContext) {
+    CContentTestThreadContext thread;
+    CContentTestPacks packs;
+    ContentPackSource source = ContentTestSource();
+    ContentTestSetDocument(&source, u"Kx2.Common", s_invTestContent);
+    packs.Write(source);
+    ASSERT_TRUE(ContentLoadContent(0, nullptr));
+    ItemClient::CContext* context = ItCliContextGet();
+    ASSERT_NE(context, nullptr);
+    CItCliTestContextNotify removed;
+    context->AddNotify(&removed);
+    int ownerTag = 0;
+    {
+        CharClient::CInventory inventory(reinterpret_cast<CharClient::CCharacter*>(&ownerTag));
+        ASSERT_TRUE(inventory.SetBag(0, InvTestContextItem(context, 12)));
+        ASSERT_TRUE(inventory.SetInventorySlotCount(20));
+        ASSERT_TRUE(inventory.AddInventoryItem(InvTestContextItem(context, 10), 0, 3));
+        ASSERT_TRUE(inventory.EquipItem(InvTestContextItem(context, 11), 19));
+        ASSERT_TRUE(inventory.RemoveItem(context->GetItem(10)));
+        EXPECT_EQ(removed.Take(), std::vector<std::string>{"Removed #10"});
+        EXPECT_EQ(context->GetItem(10), nullptr);
+    }
+    EXPECT_EQ(removed.Take(), (std::vector<std::string>{"Removed #11", "Removed #12"}));
+    EXPECT_EQ(context->GetItem(11), nullptr);
+    EXPECT_EQ(context->GetItem(12), nullptr);
+    context->RemoveNotify(&removed);
 }

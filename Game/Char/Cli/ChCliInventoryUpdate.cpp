@@ -4,6 +4,7 @@
 #include "Game/Char/Cli/ChCliInventory.h"
 
 #include "Core/Common/Assert.h"
+#include "Game/Char/Cli/ChCliInventoryHands.h"
 #include "Core/Platform/Common/Log.h"
 #include "Game/Content/ContentInterfaces.h"
 #include "Game/Item/Cli/ItCliContext.h"
@@ -12,8 +13,6 @@
 namespace CharClient {
 
 namespace {
-
-constexpr uint32_t INV_UPDATE_NO_SLOT = CHAR_EQUIP_SLOTS;
 
 // Server data that would break the mirror is refused, not asserted.
 bool ChCliInvAccept(bool ok, const char* text) {
@@ -26,41 +25,6 @@ bool ChCliInvAccept(bool ok, const char* text) {
 void ChCliInvRelease(ItemClient::CItem* item) {
     if (ItCliContextGet())
         item->Destroy();
-}
-
-// The same hand in the other land set, and the other hand of a set.
-uint32_t ChCliInvUpdatePartner(uint32_t slot) {
-    switch (slot) {
-    case 29: return 31;
-    case 31: return 29;
-    case 30: return 32;
-    case 32: return 30;
-    case 50: return 52;
-    case 52: return 50;
-    case 51: return 53;
-    case 53: return 51;
-    default: return INV_UPDATE_NO_SLOT;
-    }
-}
-
-uint32_t ChCliInvUpdateOtherHand(uint32_t slot) {
-    switch (slot) {
-    case 29: return 30;
-    case 30: return 29;
-    case 31: return 32;
-    case 32: return 31;
-    case 50: return 51;
-    case 51: return 50;
-    case 52: return 53;
-    case 53: return 52;
-    default: return INV_UPDATE_NO_SLOT;
-    }
-}
-
-bool ChCliInvUpdateTwoHanded(const ItemClient::CItem* item) {
-    const Content::IItemDef* def = item ? item->GetDef() : nullptr;
-    const Content::IItemWeapon* weapon = def ? def->GetItemWeapon() : nullptr;
-    return weapon && ItemWeaponTypeIsTwoHanded(weapon->GetType());
 }
 
 }  // namespace
@@ -77,26 +41,21 @@ CInventory::~CInventory() {
         while (m_moduleNames.Head())
             m_moduleNames.Remove(m_moduleNames.Head());
     }
+    // Bags past a lowered bag slot count go too.
+    const auto release = [this](ItemClient::CItem*& slot) {
+        if (ItemClient::CItem* item = slot) {
+            Forget(item, &slot);
+            ChCliInvRelease(item);
+        }
+    };
     for (TFArray<ItemClient::CItem*>* slots : {&m_inventorySlots, &m_overflowSlots, &m_accountSlots}) {
-        for (ItemClient::CItem*& slot : *slots) {
-            if (ItemClient::CItem* item = slot) {
-                Forget(item, &slot);
-                ChCliInvRelease(item);
-            }
-        }
+        for (ItemClient::CItem*& slot : *slots)
+            release(slot);
     }
-    for (ItemClient::CItem*& slot : m_equipmentSlots) {
-        if (ItemClient::CItem* item = slot) {
-            Forget(item, &slot);
-            ChCliInvRelease(item);
-        }
-    }
-    for (ItemClient::CItem*& slot : m_bags) {
-        if (ItemClient::CItem* item = slot) {
-            Forget(item, &slot);
-            ChCliInvRelease(item);
-        }
-    }
+    for (ItemClient::CItem*& slot : m_equipmentSlots)
+        release(slot);
+    for (ItemClient::CItem*& slot : m_bags)
+        release(slot);
 }
 
 void CInventory::AddNotify(IInventoryNotify* listener, const char* moduleName) {
@@ -117,25 +76,27 @@ void CInventory::RemoveNotify(IInventoryNotify* listener, const char* moduleName
 }
 
 // An item placed again leaves its old place here first, so that no slot
-// keeps a second pointer to it.
-void CInventory::Unhold(ItemClient::CItem* item) {
+// keeps a second pointer to it. Answers the type of the place it left, or
+// LOCATION_NONE.
+uint32_t CInventory::Unhold(ItemClient::CItem* item) {
     const uint32_t type = item->GetLocationType();
     const uint32_t index = GetSlotOfItem(item, type);
     if (index == CHAR_INVENTORY_INVALID_SLOT)
-        return;
+        return ConstItem::LOCATION_NONE;
     if (type == ConstItem::LOCATION_EQUIPMENT)
         CountCrest(item, -1);
     Forget(item, SlotAt(type, index));
-    if (type == ConstItem::LOCATION_INVENTORY_OVERFLOW)
-        TrimOverflow();
+    return type;
 }
 
-void CInventory::Place(ItemClient::CItem* item, ItemClient::CItem** slot, uint32_t locationType,
-                       uint32_t slotIndex) {
-    Unhold(item);
-    *slot = item;
+// The slot is known to be in range and empty.
+void CInventory::Place(ItemClient::CItem* item, uint32_t locationType, uint32_t slotIndex) {
+    const uint32_t left = Unhold(item);
+    *SlotAt(locationType, slotIndex) = item;
     item->SetInventoryLocation({locationType, this, slotIndex});
     item->AddNotify(this);
+    if (left == ConstItem::LOCATION_INVENTORY_OVERFLOW && locationType != left)
+        TrimOverflow();
 }
 
 void CInventory::Forget(ItemClient::CItem* item, ItemClient::CItem** slot) {
@@ -167,7 +128,7 @@ bool CInventory::AddInventoryItem(ItemClient::CItem* item, uint32_t slotIndex, u
         !ChCliInvAccept(slotIndex < m_inventorySlots.Count(), "slotIndex < m_inventorySlots.Count()") ||
         !ChCliInvAccept(!m_inventorySlots[slotIndex], "m_inventorySlots[slotIndex] == NULL"))
         return false;
-    Place(item, &m_inventorySlots[slotIndex], ConstItem::LOCATION_INVENTORY, slotIndex);
+    Place(item, ConstItem::LOCATION_INVENTORY, slotIndex);
     Broadcast(&IInventoryNotify::OnItemAdded, item, uint32_t{ConstItem::LOCATION_INVENTORY}, slotIndex,
               sourceLocationType);
     return true;
@@ -178,7 +139,7 @@ bool CInventory::AddAccountItem(ItemClient::CItem* item, uint32_t slotIndex, uin
         !ChCliInvAccept(slotIndex < m_accountSlots.Count(), "slotIndex < m_accountSlots.Count()") ||
         !ChCliInvAccept(!m_accountSlots[slotIndex], "m_accountSlots[slotIndex] == NULL"))
         return false;
-    Place(item, &m_accountSlots[slotIndex], ConstItem::LOCATION_INVENTORY_ACCOUNT, slotIndex);
+    Place(item, ConstItem::LOCATION_INVENTORY_ACCOUNT, slotIndex);
     Broadcast(&IInventoryNotify::OnItemAdded, item, uint32_t{ConstItem::LOCATION_INVENTORY_ACCOUNT}, slotIndex,
               sourceLocationType);
     return true;
@@ -195,7 +156,7 @@ bool CInventory::AddOverflowItem(ItemClient::CItem* item, uint32_t slotIndex, ui
     const bool wasEmpty = m_overflowSlots.Count() == 0;
     while (m_overflowSlots.Count() <= slotIndex)
         m_overflowSlots.Add(nullptr);
-    Place(item, &m_overflowSlots[slotIndex], ConstItem::LOCATION_INVENTORY_OVERFLOW, slotIndex);
+    Place(item, ConstItem::LOCATION_INVENTORY_OVERFLOW, slotIndex);
     Broadcast(&IInventoryNotify::OnItemAdded, item, uint32_t{ConstItem::LOCATION_INVENTORY_OVERFLOW}, slotIndex,
               sourceLocationType);
     if (wasEmpty)
@@ -209,12 +170,12 @@ bool CInventory::EquipItem(ItemClient::CItem* item, uint32_t equipSlot) {
         !ChCliInvAccept(equipSlot < CHAR_EQUIP_SLOTS, "(unsigned)equipSlot < arrsize(m_equipmentSlots)") ||
         !ChCliInvAccept(!m_equipmentSlots[equipSlot], "m_equipmentSlots[equipSlot] == NULL"))
         return false;
-    Place(item, &m_equipmentSlots[equipSlot], ConstItem::LOCATION_EQUIPMENT, equipSlot);
-    const uint32_t partner = ChCliInvUpdatePartner(equipSlot);
-    if (partner != INV_UPDATE_NO_SLOT) {
+    Place(item, ConstItem::LOCATION_EQUIPMENT, equipSlot);
+    const uint32_t partner = ChCliInvPartnerSlot(equipSlot);
+    if (partner != CHAR_EQUIP_SLOTS) {
         Broadcast(&IInventoryNotify::OnEquipSlotBlockChanged, partner);
-        const uint32_t otherHand = ChCliInvUpdateOtherHand(partner);
-        if (ChCliInvUpdateTwoHanded(item) || ChCliInvUpdateTwoHanded(m_equipmentSlots[otherHand]))
+        const uint32_t otherHand = ChCliInvOtherHandSlot(partner);
+        if (ChCliInvIsTwoHanded(item) || ChCliInvIsTwoHanded(m_equipmentSlots[otherHand]))
             Broadcast(&IInventoryNotify::OnEquipSlotBlockChanged, otherHand);
     }
     CountCrest(item, +1);
@@ -225,7 +186,7 @@ bool CInventory::EquipItem(ItemClient::CItem* item, uint32_t equipSlot) {
 bool CInventory::UnequipItem(ItemClient::CItem* item) {
     const uint32_t equipSlot = GetEquipSlotOfItem(item);
     if (!ChCliInvAccept(item, "item != NULL") ||
-        !ChCliInvAccept(equipSlot != INV_UPDATE_NO_SLOT, "equipSlot != CHAR_EQUIP_SLOTS"))
+        !ChCliInvAccept(equipSlot != CHAR_EQUIP_SLOTS, "equipSlot != CHAR_EQUIP_SLOTS"))
         return false;
     Forget(item, &m_equipmentSlots[equipSlot]);
     CountCrest(item, -1);

@@ -1,6 +1,8 @@
 #include "Game/Char/Cli/ChCliSkillbar.h"
 
 #include "Game/Agent/AgAgent.h"
+#include "Game/Char/Cli/ChCliCharacter.h"
+#include "Game/Char/Cli/ChCliContext.h"
 #include "Game/Char/Cli/ChCliSkillbarWorld.h"
 
 #include "Core/Common/Assert.h"
@@ -408,8 +410,9 @@ void CSkillbar::RefreshSlots() {
 }
 
 void CSkillbar::OnControlledCharacterReady() {
-    ASSERTMSG(m_world->OwnerIsPlayer(), "m_ownerCharacter->IsPlayer()");
-    const bool controlled = m_world->OwnerIsControlledPlayer();
+    const bool player = m_ownerCharacter->IsPlayer();
+    ASSERTMSG(player, "m_ownerCharacter->IsPlayer()");
+    const bool controlled = player && m_ownerCharacter->GetPlayer() == CharClientContext()->GetControlledPlayer();
     ASSERTMSG(controlled, "m_ownerCharacter->GetPlayer() == CharClientContext()->GetControlledPlayer()");
     if (controlled)
         RefreshSlots();

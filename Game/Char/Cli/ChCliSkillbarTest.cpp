@@ -5,6 +5,7 @@
 
 #include "Game/Char/Cli/ChCliSkillbar.h"
 #include "Game/Char/Cli/ChCliSkillbarTestUtil.h"
+#include "Game/Char/Cli/ChCliTestUtil.h"
 
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
@@ -14,11 +15,12 @@
 #include <algorithm>
 #include <memory>
 
-using namespace CharClient;
-using namespace ChCliSkillbarTest;
-using Strings = std::vector<std::string>;
-
+// Inside the module's namespace, with no using-directive: the tests share
+// their unity chunk with other modules' tests.
+namespace CharClient::ChCliSkillbarTestUtil {
 namespace {
+
+using Strings = std::vector<std::string>;
 
 constexpr uint32_t SKILLBAR_TEST_MAIN = CHAR_SKILLBAR_SLOT_MAIN_1;
 
@@ -117,18 +119,43 @@ TEST_F(ChCliSkillbarTest, SlotSkillFollowsTheFirstRuleThatApplies) {
     }
 }
 
+// The ready call is for the controlled player's bar only; on another it
+// asserts and changes nothing.
 TEST_F(ChCliSkillbarTest, ReadyFillsOnlyTheControlledPlayersBar) {
+    CContext* context = CharClientContext();
+    const uint8_t guid[16] = {};
+    CPlayer* player = context->CreatePlayer(7, u"Seven", guid);
+    ASSERT_NE(player, nullptr);
+    ChCliTest::CChCliTestAgent playerAgent(70, CHAR_KIND_PLAYER + 7);
+    ChCliTest::CChCliTestAgent monsterAgent(71, CHAR_KIND_MONSTER);
+    CCharacter* playerCharacter = context->CreateCharacter(&playerAgent);
+    CCharacter* monster = context->CreateCharacter(&monsterAgent);
+    ASSERT_TRUE(playerCharacter && monster);
     m_world.sources[SKILLBAR_TEST_MAIN].equipment = Skill(1);
-    m_world.isControlled = false;
     {
-        CAssertCatcher asserts;
-        m_bar->OnControlledCharacterReady();
-        EXPECT_TRUE(asserts.Saw("m_ownerCharacter->GetPlayer() == CharClientContext()->GetControlledPlayer()"));
+        CSkillbar playerBar(playerCharacter, &m_world);
+        CSkillbar monsterBar(monster, &m_world);
+        context->SetControlledPlayer(player);
+        {
+            CAssertCatcher asserts;
+            monsterBar.OnControlledCharacterReady();
+            EXPECT_TRUE(asserts.Saw("m_ownerCharacter->IsPlayer()"));
+        }
+        EXPECT_EQ(monsterBar.GetSlotSkill(SKILLBAR_TEST_MAIN), nullptr);
+        playerBar.OnControlledCharacterReady();
+        EXPECT_EQ(playerBar.GetSlotSkill(SKILLBAR_TEST_MAIN), Skill(1));
+        context->SetControlledPlayer(nullptr);
+        m_world.sources[SKILLBAR_TEST_MAIN].equipment = Skill(2);
+        {
+            CAssertCatcher asserts;
+            playerBar.OnControlledCharacterReady();
+            EXPECT_TRUE(asserts.Saw("m_ownerCharacter->GetPlayer() == CharClientContext()->GetControlledPlayer()"));
+        }
+        EXPECT_EQ(playerBar.GetSlotSkill(SKILLBAR_TEST_MAIN), Skill(1));
     }
-    EXPECT_EQ(m_bar->GetSlotSkill(SKILLBAR_TEST_MAIN), nullptr);
-    m_world.isControlled = true;
-    m_bar->OnControlledCharacterReady();
-    EXPECT_EQ(m_bar->GetSlotSkill(SKILLBAR_TEST_MAIN), Skill(1));
+    context->RemoveCharacter(monster);
+    context->RemoveCharacter(playerCharacter);
+    context->DestroyPlayer(player);
 }
 
 TEST_F(ChCliSkillbarTest, ServerReactionSkillFillsSlot10) {
@@ -559,3 +586,4 @@ TEST(ChCliSkillRechargeTest, QueueOrderAndEnds) {
 }
 
 }  // namespace
+}  // namespace CharClient::ChCliSkillbarTestUtil

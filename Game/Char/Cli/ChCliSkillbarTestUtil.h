@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace ChCliSkillbarTest {
+namespace CharClient::ChCliSkillbarTestUtil {
 
 // Distinct skill identities; the bar never looks inside a definition.
 inline const Content::ISkillDef* Skill(uint32_t index) {
@@ -45,7 +45,6 @@ public:
     uint32_t SkillGetFlags(const Content::ISkillDef* skillDef) override { return flags[skillDef]; }
     float SkillGetMaxRange(const Content::ISkillDef* skillDef) override { return ranges[skillDef]; }
     bool OwnerIsPlayer() override { return isPlayer; }
-    bool OwnerIsControlledPlayer() override { return isControlled; }
     bool OwnerIsDead() override { return isDead; }
     bool OwnerIsDowned() override { return isDowned; }
     uint32_t OwnerGetProfessionState() override { return professionState; }
@@ -97,7 +96,6 @@ public:
     std::map<const Content::ISkillDef*, float> ranges;
     CharClient::SkillbarSlotSources sources[CHAR_SKILLBAR_SLOTS];
     bool isPlayer = true;
-    bool isControlled = true;
     bool isDead = false;
     bool isDowned = false;
     uint32_t professionState = 0;
@@ -179,4 +177,4 @@ private:
     Agent::CAgentTimerHeap m_heap;
 };
 
-}  // namespace ChCliSkillbarTest
+}  // namespace CharClient::ChCliSkillbarTestUtil

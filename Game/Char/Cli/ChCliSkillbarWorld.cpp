@@ -9,7 +9,6 @@ public:
     uint32_t SkillGetFlags(const Content::ISkillDef* skillDef) override { return skillDef->GetFlags(); }
     float SkillGetMaxRange(const Content::ISkillDef*) override { return 0.0f; }
     bool OwnerIsPlayer() override { return false; }
-    bool OwnerIsControlledPlayer() override { return false; }
     bool OwnerIsDead() override { return false; }
     bool OwnerIsDowned() override { return false; }
     uint32_t OwnerGetProfessionState() override { return 0; }

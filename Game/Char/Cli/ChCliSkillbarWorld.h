@@ -62,8 +62,6 @@ public:
 
     // The owner character.
     virtual bool OwnerIsPlayer() = 0;
-    // The owner is the character of the controlled player.
-    virtual bool OwnerIsControlledPlayer() = 0;
     virtual bool OwnerIsDead() = 0;
     virtual bool OwnerIsDowned() = 0;
     virtual uint32_t OwnerGetProfessionState() = 0;

@@ -5,6 +5,8 @@
 #include "Game/Char/Cli/ChCliCharacter.h"
 #include "Game/Char/Cli/ChCliInventory.h"
 #include "Game/Char/Cli/ChCliTestUtil.h"
+#include "Game/Char/ConstCharTestUtil.h"
+#include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
 
 #include <gtest/gtest.h>
@@ -36,17 +38,44 @@ inline std::unique_ptr<CharClient::CCharacter> ChCliStatsTestCharacter(uint32_t 
 }
 
 inline std::vector<std::string> ChCliStatsTestErrors(const CLogCatcher& log) {
-    std::vector<std::string> errors;
-    for (const std::u16string& text : log.Texts(LOG_SEVERITY_ERROR))
-        errors.push_back(std::string(text.begin(), text.end()));
-    return errors;
+    return ConstCharTestErrors(log);
 }
 
-using ChCliStatsTestLines = std::vector<std::string>;
+using ChCliStatsTestLines = ConstCharTestLines;
 
 // Repeated error lines are all delivered while a test runs.
 class CChCliStatsTest : public testing::Test {
 protected:
     void SetUp() override { LogCatcherUnthrottle(); }
     void TearDown() override { LogSetThrottleClock(nullptr); }
+};
+
+// A component made by Make(values...) for a finalized player character,
+// with a recorder listening; the recorder's `component` names it.
+template <class TComponent, class TRecorder>
+class TChCliStatsComponentTest : public CChCliStatsTest {
+protected:
+    template <class... A>
+    void Make(A... values) {
+        m_component = std::make_unique<TComponent>(m_character.get(), values...);
+        m_recorder.component = m_component.get();
+        m_component->AddNotify(&m_recorder);
+    }
+    void TearDown() override {
+        m_component.reset();
+        CChCliStatsTest::TearDown();
+    }
+    // A second subscription is refused, and the destroyed event lets the
+    // recorder leave.
+    void CheckDestruction() {
+        CAssertCatcher asserts;
+        m_component->AddNotify(&m_recorder);
+        m_component.reset();
+        EXPECT_EQ(m_recorder.lines, ChCliStatsTestLines{"Destroyed"});
+        EXPECT_EQ(asserts.Texts(), std::vector<std::string>{"!iterator.IsValid()"});
+    }
+
+    std::unique_ptr<CharClient::CCharacter> m_character = ChCliStatsTestCharacter(CHCLI_STATS_TEST_PLAYER, true);
+    std::unique_ptr<TComponent> m_component;
+    TRecorder m_recorder;
 };
