@@ -314,6 +314,29 @@ TEST_F(ChCliPlayerTest, PointAndCurrencyRequestsGoOutAsGiven) {
     EXPECT_EQ(Sent(), (ChCliPlayerTestLog{"Point 5 3 9 4", "Currency 8 2 300"}));
 }
 
+// Without requests of its own the player sends character messages; with
+// no encrypted game connection each is dropped with an Error line.
+TEST_F(ChCliPlayerTest, TheDefaultRequestsGoToTheCharacterProtocol) {
+    ChCliPlayerSetRequests(nullptr);
+    m_player.ReceiveTitle(3);
+    const std::function<void()> requests[] = {
+        [&] { m_player.RequestClearTitle(); },
+        [&] { m_player.ClearWaypoint(1); },
+        [&] { m_player.SetWaypoint(Vec2{1.0f, 2.0f}, 2); },
+        [&] { m_player.SendPointRequest(4, Vec3{1.0f, 2.0f, 3.0f}, 5, 6.0f); },
+        [&] { m_player.RequestCurrencyAction(8, 1, 20); },
+    };
+    for (const auto& request : requests) {
+        CLogCatcher log;
+        request();
+        const std::vector<std::u16string> errors = log.Texts(LOG_SEVERITY_ERROR);
+        ASSERT_EQ(errors.size(), 1u) << (&request - requests);
+        EXPECT_NE(errors[0].find(u"dropped: the game connection is not in its encrypted mode"), std::u16string::npos)
+            << (&request - requests);
+    }
+    EXPECT_EQ(Sent(), ChCliPlayerTestLog{"AddMarker 7 at 1 2 0 = 1"}) << "only the marker is the test's";
+}
+
 // A portal user whose first group has the given members.
 class CChCliPlayerTestGroup final : public PortalClient::IGroup {
 public:
