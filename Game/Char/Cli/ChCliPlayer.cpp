@@ -13,6 +13,7 @@
 #include "Game/Char/Cli/ChCliContext.h"
 #include "Game/Char/Cli/ChCliCoreStats.h"
 #include "Game/Char/Cli/ChCliInventory.h"
+#include "Game/Char/Cli/ChCliMsgSend.h"
 #include "Game/Char/ConstChar.h"
 #include "Game/Chat/Cli/CtCliContext.h"
 #include "Game/Content/ContentClasses.h"
@@ -22,6 +23,7 @@
 #include "Game/Portal/Cli/PlCliContext.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace CharClient {
 
@@ -37,7 +39,49 @@ constexpr uint32_t PLAYER_CHAT_LINE_PLAIN = 17;
 // A waypoint of type n is a point marker of type PLAYER_MARKER_TYPE_FIRST + n.
 constexpr uint32_t PLAYER_MARKER_TYPE_FIRST = 5;
 
-IPlayerRequests* s_playerRequests = nullptr;
+// The requests as character messages on the game connection.
+class CPlayerProtocolRequests final : public IPlayerRequests {
+public:
+    bool SendSelectTitle(uint32_t titleId) override {
+        ChMsgSendTitle msg;
+        msg.value = titleId;
+        return ChCliMsgSend(msg);
+    }
+    bool SendCallTarget(uint32_t agentId) override {
+        ChMsgSendPlayerValue msg;
+        msg.value = agentId;
+        return ChCliMsgSend(msg);
+    }
+    bool SendPointRequest(uint32_t id, const Vec3& point, uint32_t pointValue, float value) override {
+        ChMsgSendLocation msg;
+        msg.value = id;
+        msg.location = {std::bit_cast<uint32_t>(point.x), std::bit_cast<uint32_t>(point.y),
+                        std::bit_cast<uint32_t>(point.z), pointValue};
+        msg.factor = value;
+        return ChCliMsgSend(msg);
+    }
+    bool SendClearWaypoint(uint8_t type) override {
+        ChMsgSendWaypointClear msg;
+        msg.value = type;
+        return ChCliMsgSend(msg);
+    }
+    bool SendSetWaypoint(const Vec2& position, uint8_t type) override {
+        ChMsgSendWaypointSet msg;
+        msg.position = {position.x, position.y};
+        msg.type = type;
+        return ChCliMsgSend(msg);
+    }
+    bool SendCurrencyAction(uint32_t targetId, uint8_t currency, uint32_t amount) override {
+        ChMsgSendCurrencySpend msg;
+        msg.definitionId = targetId;
+        msg.currency = currency;
+        msg.amount = amount;
+        return ChCliMsgSend(msg);
+    }
+};
+
+CPlayerProtocolRequests s_playerProtocolRequests;
+IPlayerRequests* s_playerRequests = &s_playerProtocolRequests;
 IPointMarkers* s_playerMarkers = nullptr;
 
 std::u16string PlayerBoundedName(uint32_t playerId, const char16_t* name) {
@@ -291,8 +335,7 @@ void CPlayer::CallTarget(uint32_t agentId) {
                                  : TextGetCoded(PLAYER_TEXT_CALLED_TARGET);
     CtCliContextGet()->AddLine(PLAYER_CHAT_CHANNEL_PARTY, PLAYER_CHAT_LINE_PLAIN, line, nullptr, nullptr);
     ReceiveCalledTarget(m_playerId, agentId);
-    if (s_playerRequests)
-        s_playerRequests->SendCallTarget(agentId);
+    s_playerRequests->SendCallTarget(agentId);
 }
 
 void CPlayer::ClearWaypoints() {
@@ -305,8 +348,7 @@ void CPlayer::ClearWaypoint(uint32_t type) {
     if (type >= PLAYER_WAYPOINT_TYPES)
         return;
     RemoveWaypointMarker(type);
-    if (s_playerRequests)
-        s_playerRequests->SendClearWaypoint(uint8_t(type));
+    s_playerRequests->SendClearWaypoint(uint8_t(type));
 }
 
 void CPlayer::AddNotify(IPlayerNotify* notify) {
@@ -320,7 +362,7 @@ void CPlayer::RemoveNotify(IPlayerNotify* notify) {
 }
 
 void CPlayer::RequestClearTitle() {
-    if (m_title && s_playerRequests)
+    if (m_title)
         s_playerRequests->SendSelectTitle(0);
 }
 
@@ -328,7 +370,7 @@ void CPlayer::RequestSelectTitle(uint32_t titleId) {
     if (titleId == m_title || !m_accountMgr.IsTitleUnlocked(titleId))
         return;
     const Content::CContext* content = CnContextGet();
-    if (content && content->GetTitle(titleId) && s_playerRequests)
+    if (content && content->GetTitle(titleId))
         s_playerRequests->SendSelectTitle(titleId);
 }
 
@@ -346,21 +388,18 @@ void CPlayer::SetWaypoint(const Vec2& position, uint32_t type) {
         return;
     }
     RemoveWaypointMarker(type);
-    if (s_playerRequests)
-        s_playerRequests->SendSetWaypoint(position, uint8_t(type));
+    s_playerRequests->SendSetWaypoint(position, uint8_t(type));
     if (s_playerMarkers)
         m_waypointMarkers[type] =
             s_playerMarkers->AddPointMarker(Vec3{position.x, position.y, 0.0f}, PLAYER_MARKER_TYPE_FIRST + type);
 }
 
 void CPlayer::SendPointRequest(uint32_t id, const Vec3& point, uint32_t pointValue, float value) {
-    if (s_playerRequests)
-        s_playerRequests->SendPointRequest(id, point, pointValue, value);
+    s_playerRequests->SendPointRequest(id, point, pointValue, value);
 }
 
 void CPlayer::RequestCurrencyAction(uint32_t targetId, uint8_t currency, uint32_t amount) {
-    if (s_playerRequests)
-        s_playerRequests->SendCurrencyAction(targetId, currency, amount);
+    s_playerRequests->SendCurrencyAction(targetId, currency, amount);
 }
 
 void CPlayer::WriteBuildTemplate(TFArray<uint8_t>* bytes) {
@@ -450,7 +489,7 @@ void CPlayer::RemoveWaypointMarker(uint32_t type) {
 }  // namespace CharClient
 
 void ChCliPlayerSetRequests(CharClient::IPlayerRequests* requests) {
-    CharClient::s_playerRequests = requests;
+    CharClient::s_playerRequests = requests ? requests : &CharClient::s_playerProtocolRequests;
 }
 
 void ChCliPlayerSetPointMarkers(CharClient::IPointMarkers* markers) {

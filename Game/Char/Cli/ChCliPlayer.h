@@ -312,7 +312,9 @@ private:
 
 }  // namespace CharClient
 
-// Where the players send their requests and put their waypoint markers;
-// null (the start) sends and marks nothing.
+// Where the players send their requests: null (the start) is the character
+// protocol on the game connection.
 void ChCliPlayerSetRequests(CharClient::IPlayerRequests* requests);
+// Where the players put their waypoint markers; null (the start) marks
+// nothing.
 void ChCliPlayerSetPointMarkers(CharClient::IPointMarkers* markers);

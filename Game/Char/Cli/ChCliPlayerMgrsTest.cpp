@@ -29,11 +29,11 @@ TEST(ChCliPlayerMgrsTest, ProgressEntriesAnswerTheirAccessorsByFullName) {
     EXPECT_TRUE(mgr.SetValue(u"Kx2.Common.Progress.A", 3, 6, 41));
     EXPECT_TRUE(mgr.SetValue(u"Kx2.Common.Progress.A", 1, 6, 7));
     const struct {
-        uint32_t accessor, index, value;
-        bool stored;
-    } refused[] = {{0, 6, 1, false}, {4, 6, 1, false}, {2, PROGRESS_SET_VALUES, 1, false}};
+        uint32_t accessor, index;
+    } refused[] = {{0, 6}, {PROGRESS_ACCESSORS + 1, 6}, {2, PROGRESS_SET_VALUES}};
     for (const auto& c : refused)
-        EXPECT_EQ(mgr.SetValue(u"Kx2.Common.Progress.A", c.accessor, c.index, c.value), c.stored);
+        EXPECT_FALSE(mgr.SetValue(u"Kx2.Common.Progress.A", c.accessor, c.index, 1)) << c.accessor << " " << c.index;
+    EXPECT_FALSE(mgr.SetValue(nullptr, 1, 6, 1));
     EXPECT_EQ(listener.log, (std::vector<std::string>{"progress", "progress"}));
     const CProgress* entry = mgr.FindByName(u"Kx2.Common.Progress.A");
     ASSERT_NE(entry, nullptr);

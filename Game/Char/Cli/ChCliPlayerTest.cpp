@@ -6,6 +6,7 @@
 #include "Game/Char/Cli/ChCliCharacter.h"
 #include "Game/Char/Cli/ChCliContext.h"
 #include "Game/Char/Cli/ChCliTestUtil.h"
+#include "Engine/Text/Text.h"
 #include "Game/Portal/Cli/PlCliContext.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
@@ -152,6 +153,27 @@ TEST_F(ChCliPlayerTest, ANameIsCutToItsBound) {
     }
 }
 
+// A name shows as its literal; no name, or one the text layer does not take
+// as a literal (reported), shows the generic label.
+TEST_F(ChCliPlayerTest, TheDisplayNameIsTheNameOrTheGenericLabel) {
+    const std::u16string generic = TextGetCoded(179817);
+    const std::u16string named = TextFormat(49787, TEXT_PARAM_LITERAL1, u"Alda", TEXT_PARAM_END);
+    ASSERT_FALSE(generic.empty());
+    ASSERT_NE(named, generic);
+    const char16_t badName[] = {u'A', char16_t(3), u'b', 0};
+    const struct {
+        const char16_t* name;
+        const std::u16string& shown;
+        size_t errors;
+    } cases[] = {{u"Alda", named, 0}, {u"", generic, 0}, {badName, generic, 1}};
+    for (const auto& c : cases) {
+        m_player.SetName(c.name);
+        CLogCatcher log;
+        EXPECT_EQ(std::u16string(m_player.GetDisplayName()), c.shown) << (&c - cases);
+        EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR).size(), c.errors) << (&c - cases);
+    }
+}
+
 TEST_F(ChCliPlayerTest, TheServersValuesRaiseTheirEventsInOrder) {
     const struct {
         std::function<void(CPlayer*)> apply;
@@ -222,6 +244,15 @@ TEST_F(ChCliPlayerTest, AListenerIsListedOnceAndOnlyAListedOneIsRemoved) {
     EXPECT_EQ(Events(), ChCliPlayerTestLog{"Title 2"});
 }
 
+TEST_F(ChCliPlayerTest, APlayerDeletedWithAListenerReportsIt) {
+    CAssertCatcher asserts;
+    {
+        CPlayer player(8, u"", PlayerGuid{}.bytes);
+        player.AddNotify(&m_listener);
+    }
+    EXPECT_TRUE(asserts.Saw("!m_notifyList.Head().IsValid()"));
+}
+
 TEST_F(ChCliPlayerTest, TheQuestManagerIsOnlyForAReportedPlayer) {
     {
         CAssertCatcher asserts;
@@ -281,6 +312,29 @@ TEST_F(ChCliPlayerTest, PointAndCurrencyRequestsGoOutAsGiven) {
     m_player.SendPointRequest(5, Vec3{1.0f, 2.0f, 3.0f}, 9, 4.0f);
     m_player.RequestCurrencyAction(8, 2, 300);
     EXPECT_EQ(Sent(), (ChCliPlayerTestLog{"Point 5 3 9 4", "Currency 8 2 300"}));
+}
+
+// Without requests of its own the player sends character messages; with
+// no encrypted game connection each is dropped with an Error line.
+TEST_F(ChCliPlayerTest, TheDefaultRequestsGoToTheCharacterProtocol) {
+    ChCliPlayerSetRequests(nullptr);
+    m_player.ReceiveTitle(3);
+    const std::function<void()> requests[] = {
+        [&] { m_player.RequestClearTitle(); },
+        [&] { m_player.ClearWaypoint(1); },
+        [&] { m_player.SetWaypoint(Vec2{1.0f, 2.0f}, 2); },
+        [&] { m_player.SendPointRequest(4, Vec3{1.0f, 2.0f, 3.0f}, 5, 6.0f); },
+        [&] { m_player.RequestCurrencyAction(8, 1, 20); },
+    };
+    for (const auto& request : requests) {
+        CLogCatcher log;
+        request();
+        const std::vector<std::u16string> errors = log.Texts(LOG_SEVERITY_ERROR);
+        ASSERT_EQ(errors.size(), 1u) << (&request - requests);
+        EXPECT_NE(errors[0].find(u"dropped: the game connection is not in its encrypted mode"), std::u16string::npos)
+            << (&request - requests);
+    }
+    EXPECT_EQ(Sent(), ChCliPlayerTestLog{"AddMarker 7 at 1 2 0 = 1"}) << "only the marker is the test's";
 }
 
 // A portal user whose first group has the given members.
