@@ -13,11 +13,11 @@ thread_local IMsgReceiver* s_chMsgReceiver = nullptr;
 
 }  // namespace
 
-void MsgSetReceiver(IMsgReceiver* receiver) {
+void ChCliMsgSetReceiver(IMsgReceiver* receiver) {
     s_chMsgReceiver = receiver;
 }
 
-IMsgReceiver* MsgGetReceiver() {
+IMsgReceiver* ChCliMsgGetReceiver() {
     return s_chMsgReceiver;
 }
 

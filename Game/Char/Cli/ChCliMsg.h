@@ -813,8 +813,8 @@ protected:
 };
 
 // The calling thread's receiver (null: messages are dropped quietly).
-void MsgSetReceiver(IMsgReceiver* receiver);
-IMsgReceiver* MsgGetReceiver();
+void ChCliMsgSetReceiver(IMsgReceiver* receiver);
+IMsgReceiver* ChCliMsgGetReceiver();
 
 // The record of a message as the message layer packs it: the bytes its
 // pointer slots point to live in the record.

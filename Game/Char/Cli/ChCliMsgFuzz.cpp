@@ -68,7 +68,7 @@ private:
 struct ChFuzzSetup {
     ChFuzzSetup() {
         ChCliMsgRegisterTables();
-        MsgSetReceiver(&receiver);
+        ChCliMsgSetReceiver(&receiver);
     }
     CChFuzzReceiver receiver;
     std::vector<uint16_t> ids = ChFuzzIds();

@@ -41,7 +41,7 @@ bool ChMsgHandle(void*, void* record) {
         ChCliMsgCheckReport(T::ID, "the record does not match its definition");
         return true;
     }
-    IMsgReceiver* receiver = MsgGetReceiver();
+    IMsgReceiver* receiver = ChCliMsgGetReceiver();
     if (receiver && ChCliMsgCheck(msg))
         ChMsgDeliver(receiver, msg);
     return true;

@@ -146,7 +146,7 @@ class ChCliMsgTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ChCliMsgRegisterTables();
-        MsgSetReceiver(&m_receiver);
+        ChCliMsgSetReceiver(&m_receiver);
         LogCatcherUnthrottle();
         uint32_t largest = 0;
         m_channel = Msg::MsgChannelAcquire(GC_PROTOCOL_GAME, Msg::MSG_SIDE_CLIENT, &largest);
@@ -154,7 +154,7 @@ protected:
     }
     void TearDown() override {
         Msg::MsgChannelRelease(m_channel);
-        MsgSetReceiver(nullptr);
+        ChCliMsgSetReceiver(nullptr);
         LogSetThrottleClock(nullptr);
     }
 
@@ -383,7 +383,7 @@ TEST_F(ChCliMsgTest, MalformedBytesNeverReachTheReceiver) {
 }
 
 TEST_F(ChCliMsgTest, WithoutAReceiverMessagesAreDroppedQuietly) {
-    MsgSetReceiver(nullptr);
+    ChCliMsgSetReceiver(nullptr);
     CLogCatcher log;
     EXPECT_TRUE(Receive(ChMsgTestWire(ChMsgTestFilled<ChMsgHealth>(false))));
     EXPECT_TRUE(log.Texts(LOG_SEVERITY_ERROR).empty());
