@@ -42,15 +42,9 @@ std::string DemoAgentsOf(uint16_t agentId) {
 // A message of the protocol onto the stream, packed by its definition.
 template <class T>
 bool DemoAgentsSend(CDemoMsgStream& stream, const T& msg, const std::string& result) {
-    const char* name = AgMsgRecvName(T::ID);
     std::vector<uint8_t> wire;
-    if (!AgMsgToWire(msg, &wire) || wire.size() < sizeof(uint16_t)) {
-        stream.Log(DEMO_LOG_SEND, name, "failed: the message does not pack");
-        return false;
-    }
-    CDemoMsgWriter writer(T::ID);
-    writer.Raw(wire.data() + sizeof(uint16_t), wire.size() - sizeof(uint16_t));
-    return stream.Send(name, writer, "ok " + result);
+    const bool packed = AgMsgToWire(msg, &wire);
+    return stream.SendPacked(AgMsgRecvName(T::ID), packed, wire, "ok " + result);
 }
 
 struct DemoAgentsChar {

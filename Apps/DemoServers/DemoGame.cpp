@@ -2,6 +2,7 @@
 
 #include "Apps/DemoServers/DemoAgents.h"
 #include "Apps/DemoServers/DemoCharacter.h"
+#include "Apps/DemoServers/DemoPlayer.h"
 #include "Game/Mission/MsnMsg.h"
 
 #include <algorithm>
@@ -77,13 +78,18 @@ const DemoGameRequest* DemoGameFindRequest(uint16_t msgId) {
 
 MsgFieldDef* DemoGameClientDef(uint16_t msgId) {
     const DemoGameRequest* request = DemoGameFindRequest(msgId);
-    return request ? request->def : DemoAgentsClientDef(msgId);
+    if (request)
+        return request->def;
+    MsgFieldDef* agents = DemoAgentsClientDef(msgId);
+    return agents ? agents : DemoPlayerClientDef(msgId);
 }
 
 std::string DemoGameMsgName(uint16_t msgId) {
     if (const DemoGameRequest* request = DemoGameFindRequest(msgId))
         return request->name;
-    return DemoAgentsClientDef(msgId) ? DemoAgentsClientName(msgId) : "Message" + std::to_string(msgId);
+    if (DemoAgentsClientDef(msgId))
+        return DemoAgentsClientName(msgId);
+    return DemoPlayerClientDef(msgId) ? DemoPlayerClientName(msgId) : "Message" + std::to_string(msgId);
 }
 
 template <class T>
@@ -155,6 +161,7 @@ StsErrorPacked CDemoGameConnection::TakeJoin(const std::vector<uint8_t>& header)
     }
     m_player = "account=" + DemoLogField(join.account) + " character=" + DemoLogField(DemoCharacterNameText(join.character));
     m_mapId = join.mapId;
+    m_join = join;
     m_hold = std::chrono::milliseconds(m_context.world->GetGameHoldMs());
     m_step = EStep::HELLO;
     m_joinedAt = std::chrono::steady_clock::now();
@@ -184,6 +191,8 @@ bool CDemoGameConnection::Handle(uint16_t msgId, const uint8_t* record) {
         default:
             if (DemoAgentsClientDef(msgId))
                 DemoAgentsReceive(m_stream, msgId, record);
+            else if (DemoPlayerClientDef(msgId))
+                DemoPlayerReceive(m_stream, msgId, record);
             else
                 Log(DEMO_LOG_RECV, DemoGameMsgName(msgId), "ok");
             return true;
@@ -237,8 +246,9 @@ bool CDemoGameConnection::HandleReady(uint16_t msgId, const uint8_t* record) {
     return m_stream.Send("LoadMap(387)", load, at);
 }
 
-// The map of the load is in: on map 15 the agents of the start point,
-// whose controlled character the client waits for before it ends its load.
+// The map of the load is in: on map 15 the player, the agents of the start
+// point and the player's character, whose finalization the client waits
+// for before it ends its load.
 bool CDemoGameConnection::HandleMapLoaded() {
     Log(DEMO_LOG_RECV, DemoGameMsgName(MSN_MSG_SEND_MAP_LOADED), "ok");
     if (m_step != EStep::LOADING || m_agentsPlaced || m_mapId != DEMO_AGENT_MAP)
@@ -247,7 +257,25 @@ bool CDemoGameConnection::HandleMapLoaded() {
     m_agentsTick = Tick();
     m_railEndAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(DEMO_AGENT_RAIL_END_AFTER_MS);
     m_railEndPending = true;
-    return DemoAgentsPlace(m_stream, DemoGameStartOf(m_mapId), m_agentsTick);
+    const DemoPlayerStart player = PlayerStart();
+    return DemoPlayerSendPlayer(m_stream, player) && DemoAgentsPlace(m_stream, DemoGameStartOf(m_mapId), m_agentsTick) &&
+           DemoPlayerSendCharacter(m_stream, player);
+}
+
+// The join's character as the world description holds it (the default
+// fields when it is gone meanwhile), as the controlled agent.
+DemoPlayerStart CDemoGameConnection::PlayerStart() const {
+    DemoPlayerStart start;
+    start.character = DemoCharacterMake(m_join.character);
+    DemoAccount account;
+    if (m_context.world->FindAccount(m_join.account, &account)) {
+        if (const DemoCharacter* character = account.FindCharacter(m_join.character))
+            start.character = *character;
+    }
+    memcpy(start.key, m_join.characterId, sizeof(start.key));
+    start.agentId = DEMO_AGENT_PLAYER;
+    start.withholdFinalize = m_context.world->GetWithholdFinalize();
+    return start;
 }
 
 // The client's load is done: the entry into the game, now or once the

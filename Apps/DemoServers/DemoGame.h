@@ -7,10 +7,13 @@
 // languages (116, or 107) with the load of the map at its start point
 // (387), and the finished load (109) with the entry into the game (382),
 // held back for the world description's game hold, and on map 15 the
-// agents of the start point (DemoAgents.h). Every message
+// player, the agents of the start point and the player's character
+// (DemoAgents.h, DemoPlayer.h). Every message
 // received and sent is a log line; the keys of the join never are.
 
+#include "Apps/DemoServers/DemoJoins.h"
 #include "Apps/DemoServers/DemoMsgStream.h"
+#include "Apps/DemoServers/DemoPlayer.h"
 
 #include <chrono>
 #include <string>
@@ -67,6 +70,7 @@ private:
     bool HandleReady(uint16_t msgId, const uint8_t* record);
     bool HandleMapLoaded();
     bool HandleLoaded();
+    DemoPlayerStart PlayerStart() const;
     bool EnterGame();
     // The server tick: DEMO_GAME_TICK_MS ticks since the join, from 1.
     uint32_t Tick() const;
@@ -77,6 +81,7 @@ private:
     EStep m_step = EStep::JOINING;
     std::string m_player;  // "account=<name> character=<name>" of the join
     uint32_t m_mapId = 0;
+    DemoJoin m_join;
     std::chrono::milliseconds m_hold{0};
     std::chrono::steady_clock::time_point m_enterAt;
     std::chrono::steady_clock::time_point m_joinedAt;

@@ -133,3 +133,16 @@ bool CDemoMsgStream::Send(const char* name, const CDemoMsgWriter& message, const
         DemoMsgRun(m_ciphers.send.get(), message.Bytes().data(), unsigned(message.Bytes().size()));
     return m_send(wire.data(), wire.size());
 }
+
+bool CDemoMsgStream::SendPacked(const char* name, bool packed, const std::vector<uint8_t>& wire,
+                                const std::string& result) {
+    if (!packed || wire.size() < sizeof(uint16_t)) {
+        Log(DEMO_LOG_SEND, name, "failed: the message does not pack");
+        return false;
+    }
+    uint16_t msgId = 0;
+    memcpy(&msgId, wire.data(), sizeof(msgId));
+    CDemoMsgWriter message(msgId);
+    message.Raw(wire.data() + sizeof(msgId), wire.size() - sizeof(msgId));
+    return Send(name, message, result);
+}

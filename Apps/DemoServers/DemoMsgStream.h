@@ -48,6 +48,9 @@ public:
     // False when the connection is to close.
     bool Receive(const void* data, size_t bytes);
     bool Send(const char* name, const CDemoMsgWriter& message, const std::string& result);
+    // A message its protocol's encoder wrote (wire: its bytes, the id
+    // first); one that did not pack is a failure line and false.
+    bool SendPacked(const char* name, bool packed, const std::vector<uint8_t>& wire, const std::string& result);
     void Log(const char* direction, const std::string& message, const std::string& result);
 
 private:

@@ -10,6 +10,8 @@
 #include "Apps/DemoServers/DemoPortal.h"
 #include "Apps/DemoServers/DemoSts.h"
 #include "Game/Agent/AgMsg.h"
+#include "Game/Char/Cli/ChCliMsg.h"
+#include "Game/Char/Cli/ChCliMsgTables.h"
 #include "Game/Mission/MsnMsg.h"
 #include "Game/Mission/MsnMsgInt.h"
 #include "Game/Net/GcAuth.h"
@@ -362,6 +364,7 @@ std::vector<std::vector<uint8_t>> DemoProtocolMessages(const std::vector<uint8_t
     // Tests before may have unregistered the channel with a connection's end.
     MsnMsgRegisterTables();
     Agent::AgMsgRegisterTables();
+    CharClient::ChCliMsgRegisterTables();
     std::vector<std::vector<uint8_t>> messages;
     uint32_t largest = 0;
     Msg::IMsgChannel* channel = Msg::MsgChannelAcquire(GC_PROTOCOL_GAME, Msg::MSG_SIDE_CLIENT, &largest);
@@ -481,8 +484,11 @@ TEST(DemoProtocolTest, TheGameServerAnswersTheJoinRoadInItsOrder) {
          "game recv Loaded(109) c1 ignored: out of turn"},
         {"ready", CDemoMsgWriter(MSN_MSG_SEND_READY_LANGUAGES).Byte(2).Byte(3), DemoProtocolLoadMap(),
          "game send LoadMap(387) c1 ok map 15 at 0 0 facing 0"},
-        {"the map loaded: the agents of map 15, the controlled one first", CDemoMsgWriter(MSN_MSG_SEND_MAP_LOADED),
-         DemoProtocolBytes(CDemoMsgWriter(AG_MSG_RECV_CONTROLLED_AGENT).Word(DEMO_AGENT_PLAYER)),
+        {"the map loaded: the player of map 15, then its agents", CDemoMsgWriter(MSN_MSG_SEND_MAP_LOADED),
+         DemoProtocolBytes(CDemoMsgWriter(CH_MSG_RECV_PLAYER_CREATE)
+                               .Varint(DEMO_PLAYER_ID)
+                               .String(u"Alda")
+                               .Raw(join.join.characterId, sizeof(join.join.characterId))),
          "game recv MapLoaded(112) c1 ok"},
         {"the map loaded again", CDemoMsgWriter(MSN_MSG_SEND_MAP_LOADED), {}, "game recv MapLoaded(112) c1 ok"},
         {"the load done", CDemoMsgWriter(MSN_MSG_SEND_LOADED), DemoProtocolBytes(CDemoMsgWriter(MSN_MSG_RECV_ENTER_GAME)),
@@ -552,26 +558,59 @@ std::vector<uint8_t> DemoProtocolEnter(CDemoProtocolClient& client) {
     return received;
 }
 
+// The character's build-up after the agents: 54, 82, 75, 94, 95, 153, 49,
+// 154, 155, 152, 525.
+constexpr size_t DEMO_PROTOCOL_CHARACTER_MESSAGES = 11;
+
+// The message at index of the server's messages, read by its protocol's
+// decoder.
 template <class T>
-T DemoProtocolAgentMsg(const std::vector<std::vector<uint8_t>>& messages, size_t index) {
+T DemoProtocolMsgAt(const std::vector<std::vector<uint8_t>>& messages, size_t index,
+                    bool (*fromWire)(const uint8_t*, unsigned, T*)) {
     T msg;
     EXPECT_LT(index, messages.size());
     if (index < messages.size()) {
-        EXPECT_TRUE(Agent::AgMsgFromWire(messages[index].data(), unsigned(messages[index].size()), &msg))
+        EXPECT_TRUE(fromWire(messages[index].data(), unsigned(messages[index].size()), &msg))
             << index << " is not " << T::ID;
     }
     return msg;
 }
+template <class T>
+T DemoProtocolCharMsg(const std::vector<std::vector<uint8_t>>& messages, size_t index) {
+    return DemoProtocolMsgAt<T>(messages, index, &CharClient::ChCliMsgFromWire<T>);
+}
 
-// A message of the client's send table as the client writes it.
+uint16_t DemoProtocolMsgId(const std::vector<uint8_t>& message) {
+    uint16_t msgId = 0;
+    if (message.size() >= sizeof(msgId))
+        memcpy(&msgId, message.data(), sizeof(msgId));
+    return msgId;
+}
+
+template <class T>
+T DemoProtocolAgentMsg(const std::vector<std::vector<uint8_t>>& messages, size_t index) {
+    return DemoProtocolMsgAt<T>(messages, index, &Agent::AgMsgFromWire<T>);
+}
+
+// A message of the client's send table as the client writes it: its
+// protocol's wire bytes.
+CDemoMsgWriter DemoProtocolClientWire(uint16_t msgId, const std::vector<uint8_t>& wire) {
+    CDemoMsgWriter writer(msgId);
+    if (wire.size() > 2)
+        writer.Raw(wire.data() + 2, wire.size() - 2);
+    return writer;
+}
 template <class T>
 CDemoMsgWriter DemoProtocolClientMsg(const T& msg) {
     std::vector<uint8_t> wire;
     EXPECT_TRUE(Agent::AgMsgToWire(msg, &wire));
-    CDemoMsgWriter writer(T::ID);
-    if (wire.size() > 2)
-        writer.Raw(wire.data() + 2, wire.size() - 2);
-    return writer;
+    return DemoProtocolClientWire(T::ID, wire);
+}
+template <class T>
+CDemoMsgWriter DemoProtocolCharClientMsg(const T& msg) {
+    std::vector<uint8_t> wire;
+    EXPECT_TRUE(CharClient::ChCliMsgToWire(msg, &wire));
+    return DemoProtocolClientWire(T::ID, wire);
 }
 
 }  // namespace
@@ -596,9 +635,10 @@ TEST(DemoProtocolTest, TheLoadedMap15GetsTheAgentsOfTheStartPointBeforeTheEntry)
             EXPECT_EQ(messages.size(), 1u);
             continue;
         }
-        ASSERT_EQ(messages.size(), 10u);
+        // The player comes first, the character's build-up after the agents.
+        ASSERT_EQ(messages.size(), 1 + 9 + DEMO_PROTOCOL_CHARACTER_MESSAGES + 1);
         using namespace Agent;
-        EXPECT_EQ(DemoProtocolAgentMsg<AgMsgControlledAgent>(messages, 0).agentId, DEMO_AGENT_PLAYER);
+        EXPECT_EQ(DemoProtocolAgentMsg<AgMsgControlledAgent>(messages, 1).agentId, DEMO_AGENT_PLAYER);
 
         const struct {
             uint16_t agentId;
@@ -612,35 +652,35 @@ TEST(DemoProtocolTest, TheLoadedMap15GetsTheAgentsOfTheStartPointBeforeTheEntry)
         };
         for (size_t i = 0; i < std::size(characters); ++i) {
             const auto& c = characters[i];
-            const AgMsgCreateChar create = DemoProtocolAgentMsg<AgMsgCreateChar>(messages, 1 + 3 * i);
+            const AgMsgCreateChar create = DemoProtocolAgentMsg<AgMsgCreateChar>(messages, 2 + 3 * i);
             EXPECT_EQ(create.agent.head.agentId, c.agentId);
             EXPECT_EQ(create.charFlags, c.charFlags);
             EXPECT_EQ(create.position, c.position);
             EXPECT_GT(create.radius, 0.0f);
             EXPECT_GT(create.values[2], 0.0f) << "the collision height";
-            const AgMsgWorldEnterChar enter = DemoProtocolAgentMsg<AgMsgWorldEnterChar>(messages, 2 + 3 * i);
+            const AgMsgWorldEnterChar enter = DemoProtocolAgentMsg<AgMsgWorldEnterChar>(messages, 3 + 3 * i);
             EXPECT_EQ(enter.head.agentId, c.agentId);
             EXPECT_EQ(enter.position, c.position);
             EXPECT_EQ(enter.head.flags, c.commandFlags);
             EXPECT_EQ(enter.enterMode, c.enterMode);
-            const AgMsgWorldReveal reveal = DemoProtocolAgentMsg<AgMsgWorldReveal>(messages, 3 + 3 * i);
+            const AgMsgWorldReveal reveal = DemoProtocolAgentMsg<AgMsgWorldReveal>(messages, 4 + 3 * i);
             EXPECT_EQ(reveal.head.agentId, c.agentId);
             EXPECT_EQ(reveal.head.flags, c.commandFlags);
         }
         // The player faces along +x, the start point's facing; the remote
         // character faces it.
-        for (const auto& [index, x] : {std::pair<size_t, float>{1, 1.0f}, {4, -1.0f}}) {
+        for (const auto& [index, x] : {std::pair<size_t, float>{2, 1.0f}, {5, -1.0f}}) {
             const Vec3 facing = AgMsgUnpackDir(DemoProtocolAgentMsg<AgMsgCreateChar>(messages, index).facing);
             EXPECT_NEAR(facing.x, x, 1e-4f) << index;
             EXPECT_NEAR(facing.y, 0.0f, 1e-4f) << index;
             EXPECT_EQ(facing.z, 0.0f) << index;
         }
 
-        const AgMsgCreateKeyframed box = DemoProtocolAgentMsg<AgMsgCreateKeyframed>(messages, 7);
+        const AgMsgCreateKeyframed box = DemoProtocolAgentMsg<AgMsgCreateKeyframed>(messages, 8);
         EXPECT_EQ(box.agent.head.agentId, DEMO_AGENT_BOX);
         EXPECT_EQ(box.name[0], 0) << "a plain box";
         EXPECT_EQ(box.keyframedFlags, 0x01) << "movable";
-        const AgMsgMoveOnRail rail = DemoProtocolAgentMsg<AgMsgMoveOnRail>(messages, 8);
+        const AgMsgMoveOnRail rail = DemoProtocolAgentMsg<AgMsgMoveOnRail>(messages, 9);
         EXPECT_EQ(rail.head.agentId, DEMO_AGENT_BOX);
         EXPECT_EQ(rail.start.position, box.position);
         EXPECT_EQ(rail.end.position,
@@ -664,9 +704,10 @@ TEST(DemoProtocolTest, TheLoadedMap15GetsTheAgentsOfTheStartPointBeforeTheEntry)
     }
 }
 
-// The client's command delay and position reports, and its characters'
-// commands, are read and logged; they are not answered.
-TEST(DemoProtocolTest, TheGameServerReadsTheClientsAgentReports) {
+// The client's command delay and position reports, its characters'
+// commands and its character requests are read and logged; they are not
+// answered.
+TEST(DemoProtocolTest, TheGameServerReadsTheClientsAgentReportsAndCharacterRequests) {
     CDemoProtocolRig rig;
     const DemoProtocolJoin join(&rig);
     CDemoGameConnection server(1, rig.Context(), rig.Sink());
@@ -676,6 +717,8 @@ TEST(DemoProtocolTest, TheGameServerReadsTheClientsAgentReports) {
 
     Agent::AgMsgSendSyncPos sync;
     sync.head.agentId = DEMO_AGENT_PLAYER;
+    CharClient::ChMsgSendCharacterPrefs prefs;
+    prefs.data = {1, 2, 3};
     const struct {
         CDemoMsgWriter message;
         const char* logged;
@@ -684,11 +727,73 @@ TEST(DemoProtocolTest, TheGameServerReadsTheClientsAgentReports) {
         {DemoProtocolClientMsg(Agent::AgMsgMakeReportPosition(300, 290, Vec4{1.5f, -2.0f, 0.25f, 0.0f}, 1, 2)),
          "game recv ReportPosition(14) c1 ok tick 300 report tick 290 at 1.50 -2.00 0.25 motion 1 state 2"},
         {DemoProtocolClientMsg(sync), "game recv SyncPos(17) c1 ok agent 1"},
+        {DemoProtocolCharClientMsg(CharClient::ChMsgSendClientReady{}), "game recv ClientReady(69) c1 ok"},
+        {DemoProtocolCharClientMsg(prefs), "game recv CharacterPrefs(147) c1 ok 3 bytes"},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(client.Send(c.message)) << c.logged;
         EXPECT_TRUE(client.Received().empty()) << c.logged;
         EXPECT_TRUE(rig.log.WaitFor(c.logged, std::chrono::milliseconds(0)))
             << ::testing::PrintToString(rig.log.Lines());
+    }
+}
+
+// On map 15 the player comes before the agents and its character's
+// build-up after them, in the order the client's model needs: components,
+// inventory, the owned character, the finalization (unless the world
+// withholds it), the control, the age, the world entry and the
+// preferences; all before the entry into the game.
+TEST(DemoProtocolTest, TheLoadedMap15GetsThePlayerAndItsCharacterInOrder) {
+    using namespace CharClient;
+    for (const bool withhold : {false, true}) {
+        SCOPED_TRACE(withhold);
+        CDemoProtocolRig rig;
+        rig.world.withholdFinalize = withhold;
+        const DemoProtocolJoin join(&rig);
+        CDemoGameConnection server(1, rig.Context(), rig.Sink());
+        CDemoProtocolClient client(&server, &rig.sent);
+        ASSERT_TRUE(client.Key(join.Header()));
+        const std::vector<std::vector<uint8_t>> messages = DemoProtocolMessages(DemoProtocolEnter(client));
+
+        const ChMsgPlayerCreate player = DemoProtocolCharMsg<ChMsgPlayerCreate>(messages, 0);
+        EXPECT_EQ(player.playerId, DEMO_PLAYER_ID);
+        EXPECT_EQ(player.name, u"Alda");
+        EXPECT_EQ(memcmp(player.key.data(), join.join.characterId, 16), 0);
+
+        std::vector<uint16_t> expected = {54, 82, 75, 94, 95, 153, 49, 154, 155, 152, 525, MSN_MSG_RECV_ENTER_GAME};
+        if (withhold)
+            expected.erase(expected.begin() + 6);
+        std::vector<uint16_t> ids;
+        for (size_t i = 10; i < messages.size(); ++i)
+            ids.push_back(DemoProtocolMsgId(messages[i]));
+        EXPECT_EQ(ids, expected);
+
+        const DemoCharacter alda = DemoCharacterMake(u"Alda");
+        const ChMsgCoreStats stats = DemoProtocolCharMsg<ChMsgCoreStats>(messages, 10);
+        EXPECT_EQ(stats.head.agentId, uint32_t(DEMO_AGENT_PLAYER));
+        EXPECT_EQ(stats.head.level, alda.fields.m_level);
+        EXPECT_EQ(stats.head.profession, alda.fields.m_profession);
+        EXPECT_EQ(memcmp(stats.head.appearance.data(), alda.fields.m_appearance, CH_MSG_APPEARANCE_BYTES), 0);
+        const ChMsgHealth health = DemoProtocolCharMsg<ChMsgHealth>(messages, 11);
+        EXPECT_EQ(health.lifeState, 0);
+        EXPECT_EQ(health.maximum, DemoPlayerHealth(alda.fields.m_level));
+        EXPECT_EQ(health.current, health.maximum);
+        const ChMsgPlayerOwned owned = DemoProtocolCharMsg<ChMsgPlayerOwned>(messages, 15);
+        EXPECT_EQ(owned.playerId, DEMO_PLAYER_ID);
+        EXPECT_EQ(owned.agentId, uint32_t(DEMO_AGENT_PLAYER));
+        const ChMsgPlayerControl control = DemoProtocolCharMsg<ChMsgPlayerControl>(messages, withhold ? 16 : 17);
+        EXPECT_EQ(control.playerId, DEMO_PLAYER_ID);
+        EXPECT_EQ(control.agentId, uint32_t(DEMO_AGENT_PLAYER));
+
+        std::vector<std::string> lines = {"game send PlayerCreate(150) c1 ok player 1 Alda",
+                                          "game send CoreStats(54) c1 ok agent 1 level 1 profession " +
+                                              std::to_string(alda.fields.m_profession),
+                                          "game send PlayerControl(154) c1 ok player 1 agent 1",
+                                          "game send PlayerAge(155) c1 ok player 1 60 minutes"};
+        lines.push_back(withhold ? "game send Finalize(49) c1 withheld by the world description"
+                                 : "game send Finalize(49) c1 ok agent 1");
+        for (const std::string& line : lines)
+            EXPECT_TRUE(rig.log.WaitFor(line, std::chrono::milliseconds(0))) << line << "\n"
+                                                                             << ::testing::PrintToString(rig.log.Lines());
     }
 }

@@ -221,6 +221,8 @@ private:
     bool WorldField(const std::string& key, const std::string& value, std::string* reason) {
         if (key == "game-hold")
             return GameHold(value, reason);
+        if (key == "withhold-finalize")
+            return WithholdFinalize(value, reason);
         if (key != "content-key") {
             *reason = "a field before the first [account <name>]";
             return false;
@@ -246,6 +248,20 @@ private:
             return false;
         }
         m_gameHoldGiven = true;
+        return true;
+    }
+
+    bool WithholdFinalize(const std::string& value, std::string* reason) {
+        if (m_withholdGiven) {
+            *reason = "withhold-finalize stands twice";
+            return false;
+        }
+        if (value != "yes" && value != "no") {
+            *reason = "withhold-finalize is yes or no";
+            return false;
+        }
+        m_world->withholdFinalize = value == "yes";
+        m_withholdGiven = true;
         return true;
     }
 
@@ -281,6 +297,7 @@ private:
     DemoAccount* m_account = nullptr;
     bool m_slotsGiven = false;
     bool m_gameHoldGiven = false;
+    bool m_withholdGiven = false;
 };
 
 }  // namespace
@@ -347,6 +364,9 @@ std::string DemoWorldFormat(const DemoWorld& world) {
     if (world.gameHoldMs)
         text += "\n# Milliseconds the game server holds a loaded player before the game.\ngame-hold = " +
                 std::to_string(world.gameHoldMs) + "\n";
+    if (world.withholdFinalize)
+        text += "\n# The game server leaves out the finalization of the player's character.\n"
+                "withhold-finalize = yes\n";
     for (const DemoAccount& account : world.accounts) {
         char id[40];
         GuidFormat(id, sizeof(id), account.userId);

@@ -59,6 +59,9 @@ struct DemoWorld {
     // Milliseconds the game server waits after the client's finished load
     // before it lets the player into the game (0: at once).
     unsigned gameHoldMs = 0;
+    // Whether the game server leaves out the finalization of the player's
+    // character (the client's load then never ends).
+    bool withholdFinalize = false;
 
     // The account of that name (names compare exactly), or null.
     const DemoAccount* Find(const std::string& name) const;

@@ -23,6 +23,11 @@ unsigned CDemoWorldStore::GetGameHoldMs() const {
     return m_world.gameHoldMs;
 }
 
+bool CDemoWorldStore::GetWithholdFinalize() const {
+    const std::lock_guard<std::mutex> hold(m_lock);
+    return m_world.withholdFinalize;
+}
+
 size_t CDemoWorldStore::GetAccountCount() const {
     const std::lock_guard<std::mutex> hold(m_lock);
     return m_world.accounts.size();

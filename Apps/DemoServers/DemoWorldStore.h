@@ -27,6 +27,7 @@ public:
     bool FindAccount(const std::string& name, DemoAccount* account) const;
     std::vector<uint8_t> GetContentKey() const;
     unsigned GetGameHoldMs() const;
+    bool GetWithholdFinalize() const;
     size_t GetAccountCount() const;
 
     // On NOT_STORED the reason names the file.

@@ -183,6 +183,26 @@ TEST(DemoWorldTest, TheGameHoldIsASettingOfTheWholeWorld) {
     }
 }
 
+// The withheld finalization: off without the line, written back when on.
+TEST(DemoWorldTest, WithholdingTheFinalizationIsASettingOfTheWholeWorld) {
+    const struct {
+        std::string text;
+        bool withhold;
+    } cases[] = {{DemoWorldTestAccount("a"), false},
+                 {"withhold-finalize = yes\n" + DemoWorldTestAccount("a"), true},
+                 {"withhold-finalize = no\n", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        DemoWorld world;
+        std::string error;
+        ASSERT_TRUE(DemoWorldParse(c.text, &world, &error)) << error;
+        EXPECT_EQ(world.withholdFinalize, c.withhold);
+        DemoWorld again;
+        ASSERT_TRUE(DemoWorldParse(DemoWorldFormat(world), &again, &error)) << error;
+        EXPECT_EQ(again.withholdFinalize, c.withhold);
+    }
+}
+
 TEST(DemoWorldTest, RefusesABadDescriptionWithItsLineAndReason) {
     const std::string nineCharacters = DemoWorldTestCharacters(9);
     const auto character = [](const std::string& fields) { return DemoWorldTestAccount("a", "character = Alda\n" + fields); };
@@ -203,6 +223,8 @@ TEST(DemoWorldTest, RefusesABadDescriptionWithItsLineAndReason) {
         {"game-hold = 60001\n", "line 1: game-hold is a number of milliseconds from 0 to 60000"},
         {"game-hold = -1\n", "line 1: game-hold is a number of milliseconds from 0 to 60000"},
         {"game-hold = 1\ngame-hold = 2\n", "line 2: game-hold stands twice"},
+        {"withhold-finalize = 1\n", "line 1: withhold-finalize is yes or no"},
+        {"withhold-finalize = yes\nwithhold-finalize = no\n", "line 2: withhold-finalize stands twice"},
         {DemoWorldTestAccount("a", "game-hold = 1\n"), "line 5: unknown key game-hold"},
         {"[player a]\n", "line 1: a section is \"[account <name>]\""},
         {"[account two words]\n", "line 1: an account name is"},

@@ -59,6 +59,12 @@ void AgentRegisterFactory(uint32_t agentType, IAgentFactoryNotify* factory) {
     table[agentType] = factory;
 }
 
+void AgentUnregisterFactory(uint32_t agentType, const IAgentFactoryNotify* factory) {
+    AgentContext* context = AgentContextGet();
+    if (context && agentType < context->factoryTable.Count() && context->factoryTable[agentType] == factory)
+        context->factoryTable[agentType] = nullptr;
+}
+
 IAgentFactoryNotify* AgentGetFactory(uint32_t agentType) {
     AgentContext* context = AgentContextGet();
     if (!context || agentType >= context->factoryTable.Count())

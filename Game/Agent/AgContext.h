@@ -35,6 +35,8 @@ AgentContext* AgentContextGet();
 // Stores the factory of an agent type; a second one for the same type
 // asserts and the first stays.
 void AgentRegisterFactory(uint32_t agentType, IAgentFactoryNotify* factory);
+// Forgets the factory of the type when it is this one.
+void AgentUnregisterFactory(uint32_t agentType, const IAgentFactoryNotify* factory);
 // The factory of an agent type, or null.
 IAgentFactoryNotify* AgentGetFactory(uint32_t agentType);
 // The next behaviour id: the counter's low 31 bits plus one, with bit 31

@@ -13,6 +13,7 @@
 #include "Game/Net/GcConn.h"
 #include "Services/Msg/MsgChannel.h"
 #include "Services/Msg/MsgPackBuffer.h"
+#include "Tests/MsgTestDispatch.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -70,19 +71,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!size)
         return 0;
     const uint16_t msgId = s_agFuzzIds[data[0] % AG_MSG_RECV_COUNT];
-    uint32_t largest = 0;
-    Msg::IMsgChannel* channel = Msg::MsgChannelAcquire(GC_PROTOCOL_GAME, Msg::MSG_SIDE_CLIENT, &largest);
-    const Msg::MsgRecvEntry* entry = channel ? Msg::MsgChannelFindRecv(channel, msgId) : nullptr;
-    if (entry && entry->defArray && entry->dispatch) {
-        std::vector<uint8_t> wire(sizeof(msgId) + size - 1);
-        memcpy(wire.data(), &msgId, sizeof(msgId));
-        if (size > 1)
-            memcpy(wire.data() + sizeof(msgId), data + 1, size - 1);
-        CMsgPackBuffer buffer;
-        if (void* record = buffer.Unpack(entry->defArray, wire.data(), unsigned(wire.size())))
-            entry->dispatch(nullptr, record);
-    }
-    if (channel)
-        Msg::MsgChannelRelease(channel);
+    MsgTestDispatchBody(GC_PROTOCOL_GAME, msgId, data + 1, size - 1);
     return 0;
 }

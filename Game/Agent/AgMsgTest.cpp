@@ -7,6 +7,7 @@
 #include "Services/Msg/MsgPackBuffer.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
+#include "Tests/MsgTestDispatch.h"
 
 #include <gtest/gtest.h>
 
@@ -132,16 +133,7 @@ protected:
     // handler: unpacked by the layer, then dispatched. False when the layer
     // refuses them.
     bool Receive(const std::vector<uint8_t>& wire) {
-        uint16_t msgId = 0;
-        if (wire.size() < sizeof(msgId))
-            return false;
-        memcpy(&msgId, wire.data(), sizeof(msgId));
-        const Msg::MsgRecvEntry* entry = Msg::MsgChannelFindRecv(m_channel, msgId);
-        if (!entry || !entry->dispatch)
-            return false;
-        CMsgPackBuffer buffer;
-        void* record = buffer.Unpack(entry->defArray, wire.data(), unsigned(wire.size()));
-        return record && entry->dispatch(nullptr, record);
+        return MsgTestDispatchWire(GC_PROTOCOL_GAME, wire.data(), wire.size());
     }
 
     // A message from the server through the layer and its handler: the one

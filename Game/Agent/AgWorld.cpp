@@ -20,8 +20,6 @@ namespace {
 enum : uint32_t {
     AGENT_WORLD_ARRAY_GROWTH = 64,
     AGENT_WORLD_TYPE_CAPACITY = 8,
-    // Wire ids are 16-bit.
-    AGENT_WORLD_ID_LIMIT = 1u << 16,
     AGENT_WORLD_SECTION_LIMIT = 1u << 16,
     AGENT_WORLD_TICK_MS = 40,
     // The delay: a margin of 3 ticks, at most 24 (3 in the first minute),

@@ -32,6 +32,8 @@ enum : uint32_t {
 };
 
 enum : uint32_t {
+    // Agent ids are 16-bit on the wire; the world holds none at or past this.
+    AGENT_WORLD_ID_LIMIT = 1u << 16,
     // Ticks between delay reports, at least.
     AGENT_COMMAND_DELAY_REPORT_TICKS = 12,
 };

@@ -85,6 +85,9 @@ struct AgentMsgFuzzContext {
         PhysMemoryStart();
         Agent::AgMsgRegisterTables();
         ErrorSetAssertRecorder(AgentMsgFuzzAssert);
+        // The character client's context serves characters; here the
+        // fuzz's factory serves every type.
+        AgentUnregisterFactory(AGENT_TYPE_CHAR, AgentGetFactory(AGENT_TYPE_CHAR));
         for (uint32_t type = 0; type < AGENT_TYPE_LIMIT; ++type)
             AgentRegisterFactory(type, &factory);
         AgentContextGet()->contextType = CONTEXT_TYPE_CLIENT;

@@ -60,7 +60,7 @@ public:
     void MarkDirty(uint32_t location, uint32_t delayMs) override;
 
     // CharClient::IContextNotify
-    void OnPrefData(const uint8_t* bytes, uint32_t byteCount) override;
+    void OnCharacterPrefs(const uint8_t* bytes, uint16_t byteCount) override;
 
     // IPrefNotify
     void OnPrefLoad(uint32_t location, IPackFile* packFile) override;
@@ -157,7 +157,7 @@ void CContext::OpenLocal() {
     if (m_state & PREF_STATE_LOCAL_OPEN)
         return;
     m_state |= PREF_STATE_LOCAL_OPEN;
-    ChCliContextGet()->AddNotify(this);
+    CharClientContext()->AddNotify(this);
     FinishLoad(PREF_LOCATION_LOCAL);
 }
 
@@ -166,7 +166,7 @@ void CContext::CloseLocal() {
         return;
     m_state &= ~PREF_STATE_LOCAL_OPEN;
     Save(PREF_LOCATION_LOCAL);
-    ChCliContextGet()->RemoveNotify(this);
+    CharClientContext()->RemoveNotify(this);
     for (uint32_t location = 0; location < PREF_LOCATIONS; ++location) {
         ASSERTMSG(!m_locations[location].packFile, "loc.packfile == NULL");
         RemoveSave(location);
@@ -203,7 +203,7 @@ void CContext::CloseAccount() {
     RemoveSave(PREF_LOCATION_CHARACTER);
 }
 
-void CContext::OnPrefData(const uint8_t* bytes, uint32_t byteCount) {
+void CContext::OnCharacterPrefs(const uint8_t* bytes, uint16_t byteCount) {
     Read(PREF_LOCATION_CHARACTER, bytes, byteCount);
     FinishLoad(PREF_LOCATION_CHARACTER);
 }

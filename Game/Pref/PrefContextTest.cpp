@@ -81,7 +81,7 @@ TEST_F(PrefContextTest, CharacterDataGoesToTheListenersAndComesBackThroughTheCha
 
     PrefSetValueInternal(PREF_VALUE_BAG_STATE, 1);
     Heard() = {};
-    CharClientReceivePrefData(data.data(), uint32_t(data.size()));
+    CharClientContext()->NotifyCharacterPrefs(data.data(), uint16_t(data.size()));
     EXPECT_EQ(PrefGetValue(PREF_VALUE_BAG_STATE), 7);
     EXPECT_EQ(Heard().loads,
               (std::vector<std::pair<uint32_t, bool>>{{PREF_LOCATION_CHARACTER, true}}));

@@ -6,6 +6,7 @@
 #include "Game/Char/Cli/ChCliContext.h"
 #include "Game/Char/Cli/ChCliInventory.h"
 #include "Game/Char/Cli/ChCliKennel.h"
+#include "Game/Char/Cli/ChCliTestUtil.h"
 #include "Game/Const/ConstKey.h"
 #include "Game/Const/ConstTxtStyle.h"
 #include "Game/Ui/Services/DialogManager/DialogManager.h"
@@ -136,10 +137,9 @@ TEST_F(UiContextTest, InitLaysTheKeySettingOverTheDefaultKeys) {
 // scene frame. Entering twice is asserted. The game is entered with a
 // controlled character, whose parts the dialog manager follows meanwhile.
 TEST_F(UiContextTest, LeavingTheGameReachesTheRootOnlyAfterEnteringIt) {
-    CharClient::CInventory inventory(1);
-    CharClient::CKennel kennel(nullptr);
-    CharClient::CCharacter character(&inventory, &kennel, nullptr);
-    CharClientSetControlledCharacter(&character);
+    ChCliTest::CChCliTestControlled controlled;
+    CharClient::CInventory& inventory = ChCliTest::ChCliTestAdoptInventory(controlled.Get());
+    ChCliTest::ChCliTestAdoptKennel(controlled.Get());
     m_root = Ui()->Init();
     Broadcast(UI_ROOT_MSG_RELOAD_SCENE);
     const uint32_t scene = Child(UI_ROOT_CHILD_SCENE);
@@ -157,7 +157,7 @@ TEST_F(UiContextTest, LeavingTheGameReachesTheRootOnlyAfterEnteringIt) {
     EXPECT_TRUE(inventory.HasNotify(UiDialogMgr()));
     Ui()->LeaveGame();
     EXPECT_FALSE(inventory.HasNotify(UiDialogMgr()));
-    CharClientSetControlledCharacter(nullptr);
+    CharClientContext()->SetControlledCharacter(nullptr);
     EXPECT_FALSE(FrameIsValid(scene));
     Broadcast(UI_ROOT_MSG_RELOAD_SCENE);
     const uint32_t next = Child(UI_ROOT_CHILD_SCENE);

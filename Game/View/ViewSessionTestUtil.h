@@ -5,7 +5,7 @@
 #include "Game/Seams/Agent.h"
 #include "Game/Seams/Audio.h"
 #include "Game/Content/Content.h"
-#include "Game/Seams/CharClient.h"
+#include "Game/Char/Cli/ChCliServicesTestUtil.h"
 #include "Engine/Frame/FrameSystemTestUtil.h"
 #include "Engine/Model/Model.h"
 #include "Game/Seams/Gameplay.h"
@@ -84,7 +84,7 @@ public:
     std::vector<uint8_t> contentKey;
 };
 
-class CViewTestCharClient : public CSeamCharClient {
+class CViewTestCharClient : public CCharClientTestServices {
 public:
     bool HasControlledCharacter() override { return controlled; }
     void CharRelocationDone() override { log->push_back("char.relocationDone"); }

@@ -5,7 +5,7 @@
 #include "Game/Seams/Agent.h"
 #include "Game/Seams/Audio.h"
 #include "Game/Content/Content.h"
-#include "Game/Seams/CharClient.h"
+#include "Game/Char/Cli/ChCliServicesTestUtil.h"
 #include "Engine/Frame/FrameSystemTestUtil.h"
 #include "Engine/Model/Model.h"
 #include "Game/Seams/Gameplay.h"
@@ -156,7 +156,7 @@ public:
     bool LoadMapContent(uint32_t) override { return false; }
 };
 
-class CViewLogCharClient : public CSeamCharClient {
+class CViewLogCharClient : public CCharClientTestServices {
 public:
     explicit CViewLogCharClient(ViewCallLog* log) : m_log(log) {}
     void CharAdvance(uint32_t) override { m_log->push_back("Character"); }

@@ -18,6 +18,7 @@
 #include <X11/keysym.h>
 // Xlib's macro clashes with names of other test files built in the same batch.
 #undef Success
+#undef DestroyAll
 
 #include <cstdlib>
 #include <memory>

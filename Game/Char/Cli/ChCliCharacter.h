@@ -1,49 +1,266 @@
 #pragma once
-// A character as the character client keeps it, as far as the interface
-// asks for it yet: its inventory, kennel and player, and its listeners.
+// The client's model of one character: a player's character, the controlled
+// character or a creature of the world, one per character agent. It follows
+// its agent, keeps what the server tells about it, owns its managers as the
+// server creates and destroys them, and broadcasts every change to its
+// listeners (ICharacterNotify).
+//
+// Values that come from the server are checked where they are applied: an
+// attitude of 4 or more, a life state above 2, a second manager of a kind
+// or a second finalization are reported and not applied, and the operation
+// answers false.
 // Client context thread only.
 
-#include "Core/Collections/NotifyList.h"
+#include "Core/Collections/TagList.h"
+#include "Game/Agent/AgChar.h"
+#include "Game/Char/Cli/ChCliCharacterNotify.h"
+#include "Game/Char/Cli/ChCliChatterMgr.h"
+#include "Game/Char/Cli/ChCliDeathPenalty.h"
+#include "Game/Char/Cli/ChCliOrderMgr.h"
+#include "Game/Char/Cli/ChCliTransformationMgr.h"
+
+#include <cstdint>
+#include <string>
 
 namespace CharClient {
 
-class CCharacter;
+class CContext;
+class CCoreStats;
+class CEndurance;
+class CHealth;
 class CInventory;
 class CKennel;
-class IPlayer;
+class CPlayer;
+class CProfession;
+class CSkillbar;
 
-// Listeners of one character; every operation has an empty default.
-class ICharacterNotify {
-public:
-    // The server put the character into state 1, or state 2.
-    virtual void OnStateEntered1(CCharacter* character) {}
-    virtual void OnStateEntered2(CCharacter* character) {}
-
-protected:
-    ~ICharacterNotify() = default;
+enum : uint32_t {
+    // Attitudes toward the controlled character: Friendly, Hostile,
+    // Indifferent, Neutral.
+    CHAR_ATTITUDE_COUNT = 4,
+    // Life states: alive, dead, downed.
+    CHAR_LIFE_ALIVE = 0,
+    CHAR_LIFE_DEAD = 1,
+    CHAR_LIFE_DOWNED = 2,
+    // The top four bits of the kind.
+    CHAR_KIND_MONSTER = 0x20000000,
+    CHAR_KIND_PLAYER = 0x30000000,
+    CHAR_KIND_MASK = 0xF0000000,
+    CHAR_INDIFFERENT_MODE_DEFAULT = 0x80000000,
+    CHAR_MARKER_NONE = 18,
+    CHAR_SKILL_CHALLENGE_NONE = 0xFFFFFFFF,
 };
 
-class CCharacter {
+// The character's flags.
+enum : uint32_t {
+    CHAR_FLAG_1 = 0x1,
+    CHAR_FLAG_2 = 0x2,
+    CHAR_FLAG_CONTEXT_SUBSCRIBED = 0x4,
+    CHAR_FLAG_CONTROLLED = 0x8,
+    FLAG_CREATE_FINALIZED = 0x10,
+    CHAR_FLAG_5 = 0x20,
+    CHAR_FLAG_6 = 0x40,
+    CHAR_FLAG_7 = 0x80,
+    CHAR_FLAG_8 = 0x100,
+    CHAR_FLAG_WALK_MODE = 0x200,
+    CHAR_FLAG_10 = 0x400,
+    CHAR_FLAG_11 = 0x800,
+    CHAR_FLAG_12 = 0x1000,
+    CHAR_FLAG_13 = 0x2000,
+    CHAR_FLAG_14 = 0x4000,
+    CHAR_FLAG_15 = 0x8000,
+    CHAR_FLAG_16 = 0x10000,
+    CHAR_FLAG_PLAYER_CLONE = 0x20000,
+    CHAR_FLAG_18 = 0x40000,
+    FLAG_TASK_MGR_HAS_REGISTERED = 0x80000,
+    FLAG_SKILL_MGR_HAS_REGISTERED = 0x100000,
+};
+
+// What the character's agent told it.
+enum : uint32_t {
+    CHAR_AGENT_FLAG_UNBOUND = 0x1,
+    CHAR_AGENT_FLAG_DESTROY_REQUESTED = 0x2,
+    CHAR_AGENT_FLAG_DESTROY_PENDING = 0x4,
+    CHAR_AGENT_FLAG_DESTROYING = 0x8,
+    CHAR_AGENT_FLAG_CREATED = 0x10,
+};
+
+class CCharacter final : public IAgentCharNotify {
 public:
-    // Parts the character does not have are null.
-    CCharacter(CInventory* inventory, CKennel* kennel, IPlayer* player)
-        : m_inventory(inventory), m_kennel(kennel), m_player(player) {}
+    // On a new character agent, not finalized; nobody hears of it yet.
+    CCharacter(CContext* context, IAgent* agent);
+    ~CCharacter();
     CCharacter(const CCharacter&) = delete;
     CCharacter& operator=(const CCharacter&) = delete;
 
+    // The managers; each but the embedded ones may be null.
+    CCoreStats* GetCoreStats() const { return m_coreStats; }
+    CDeathPenalty* GetDeathPenalty() { return &m_deathPenalty; }
+    CEndurance* GetEndurance() const { return m_endurance; }
+    CHealth* GetHealth() const { return m_health; }
     CInventory* GetInventory() const { return m_inventory; }
     CKennel* GetKennel() const { return m_kennel; }
-    IPlayer* GetPlayer() const { return m_player; }
+    COrderMgr* GetOrderMgr() { return &m_orderMgr; }
+    CProfession* GetProfession() const { return m_profession; }
+    CSkillbar* GetSkillbar() const { return m_skillbar; }
+    CTransformationMgr* GetTransformationMgr() { return &m_transformationMgr; }
+    CChatterMgr* GetChatterMgr() { return &m_chatterMgr; }
 
-    void AddNotify(ICharacterNotify* notify) { m_notify.Add(notify); }
-    void RemoveNotify(ICharacterNotify* notify) { m_notify.Remove(notify); }
-    bool HasNotify(const ICharacterNotify* notify) const { return m_notify.Contains(notify); }
+    // The character takes the manager; when it has one of the kind already
+    // the new one is deleted (reported) and the answer is false. The
+    // inventory's second creation is ignored quietly, as the server sends it.
+    bool AdoptCoreStats(CCoreStats* coreStats);
+    bool AdoptEndurance(CEndurance* endurance);
+    bool AdoptHealth(CHealth* health);
+    bool AdoptInventory(CInventory* inventory);
+    bool AdoptKennel(CKennel* kennel);
+    bool AdoptProfession(CProfession* profession);
+    bool AdoptSkillbar(CSkillbar* skillbar);
+    // Deletes the manager; false (reported) when there is none.
+    bool DestroyCoreStats();
+    bool DestroyEndurance();
+    bool DestroyHealth();
+    bool DestroyInventory();
+    bool DestroyKennel();
+    bool DestroyProfession();
+    bool DestroySkillbar();
+
+    IAgent* GetAgent() const { return m_agent; }
+    uint32_t GetAgentId() const;
+    uint32_t GetKind() const { return m_kind; }
+    bool IsMonster() const { return (m_kind & CHAR_KIND_MASK) == CHAR_KIND_MONSTER; }
+    bool IsPlayer() const { return (m_kind & CHAR_KIND_MASK) == CHAR_KIND_PLAYER; }
+    // 0 unless a player's character.
+    uint32_t GetPlayerId() const { return IsPlayer() ? m_kind - CHAR_KIND_PLAYER : 0; }
+    // Null for id 0 or a player the context does not have.
+    CPlayer* GetPlayer() const;
+    CContext* GetContext() const { return m_context; }
+
+    uint32_t GetFlags() const { return m_flags; }
+    bool HasFlag(uint32_t flag) const { return (m_flags & flag) != 0; }
+    // Sets or clears the flags without a broadcast.
+    void SetFlags(uint32_t flags, bool set);
+    uint32_t GetAgentFlags() const { return m_agentFlags; }
+    bool IsFinalized() const { return HasFlag(FLAG_CREATE_FINALIZED); }
+    bool IsControlled() const { return HasFlag(CHAR_FLAG_CONTROLLED); }
+    bool IsWalkMode() const { return HasFlag(CHAR_FLAG_WALK_MODE); }
+    bool IsMonsterPlayerClone() const { return HasFlag(CHAR_FLAG_PLAYER_CLONE); }
+
+    uint32_t GetAttitudeTowardControlled() const { return m_attitudeTowardControlled; }
+    // False (reported) for an attitude of 4 or more.
+    bool SetAttitudeTowardControlled(uint32_t attitude);
+    uint32_t GetLifeState() const { return m_lifeState; }
+    bool IsAlive() const { return m_lifeState == CHAR_LIFE_ALIVE; }
+    bool IsDead() const { return m_lifeState == CHAR_LIFE_DEAD; }
+    bool IsDowned() const { return m_lifeState == CHAR_LIFE_DOWNED; }
+    // False (reported) for a life state above 2.
+    bool SetLifeState(uint32_t lifeState);
+
+    uint64_t GetLongValueA() const { return m_longValues[0]; }
+    uint64_t GetLongValueB() const { return m_longValues[1]; }
+    void SetLongValueA(uint64_t value) { m_longValues[0] = value; }
+    void SetLongValueB(uint64_t value) { m_longValues[1] = value; }
+    uint32_t GetServerValueA() const { return m_serverValues[0]; }
+    uint32_t GetServerValueB() const { return m_serverValues[1]; }
+    void SetServerValueA(uint32_t value) { m_serverValues[0] = value; }
+    void SetServerValueB(uint32_t value) { m_serverValues[1] = value; }
+    uint32_t GetIndifferentMode() const { return m_indifferentMode; }
+    void SetIndifferentMode(uint32_t mode) { m_indifferentMode = mode; }
+    uint32_t GetLinkedAgentId() const { return m_linkedAgentId; }
+    bool HasLinkedAgent() const { return m_linkedAgentId != 0; }
+    void SetLinkedAgentId(uint32_t agentId) { m_linkedAgentId = agentId; }
+    // The finalized character of the linked agent, or null.
+    CCharacter* GetLinkedCharacter() const;
+    float GetRealValue() const { return m_realValue; }
+    void SetRealValue(float value) { m_realValue = value; }
+    uint32_t GetMovementState() const { return m_movementState; }
+    uint32_t GetMarkerKind() const { return m_markerKind; }
+    void SetMarkerKind(uint32_t kind) { m_markerKind = kind; }
+    uint32_t GetSkillChallengeBitIndex() const { return m_skillChallengeBitIndex; }
+    void SetSkillChallengeBitIndex(uint32_t index) { m_skillChallengeBitIndex = index; }
+
+    // Names as the server sends them; an empty text clears one.
+    const std::u16string& GetTitleText() const { return m_titleText; }
+    const std::u16string& GetCodedName() const { return m_codedName; }
+    const std::u16string& GetNameOverride() const { return m_nameOverride; }
+    void SetTitleText(const char16_t* text) { m_titleText = text ? text : u""; }
+    void SetCodedName(const char16_t* text) { m_codedName = text ? text : u""; }
+    void SetNameOverride(const char16_t* text) { m_nameOverride = text ? text : u""; }
+
+    // Listeners are called in the order they came; adding one twice or
+    // removing one that is not there is a caller error and changes nothing.
+    void AddNotify(ICharacterNotify* notify);
+    void RemoveNotify(ICharacterNotify* notify);
+    bool HasNotify(const ICharacterNotify* notify) const { return m_notifyList.Contains(notify); }
+    // Calls one operation of every listener with the character and args.
+    template <class M, class... A>
+    void Notify(M method, const A&... args) {
+        m_notifyList.NotifyAll(method, this, args...);
+    }
+    // The broadcasters other modules call.
+    void NotifyAgentDefEvent(const Content::IContentDef* def, IAgent* agent);
+    void NotifyEvent67(uint32_t value1, uint32_t value2);
+    void NotifyEvent95(uint32_t value1, uint32_t value2, float value3, uint32_t value4);
+    void NotifyEvent96();
+    void NotifyEvent73(uint32_t value1, uint32_t value2);
+
+    // Only the context calls this: sets or clears the controlled flag (and
+    // the order manager's), then tells the listeners.
+    void SetControlled(bool controlled);
+    // Message 49: the character becomes visible to everybody. False
+    // (reported, nothing changed) when it was finalized already, when its
+    // attitude is out of range, when it is neither a player's character nor
+    // a monster, or when a player's character has no player yet.
+    bool Finalize();
+
+    // IAgentNotify.
+    void OnDestroyPending() override { m_agentFlags |= CHAR_AGENT_FLAG_DESTROY_PENDING; }
+    void OnDestroy() override { m_agentFlags |= CHAR_AGENT_FLAG_DESTROYING; }
+    void OnCreated() override { m_agentFlags |= CHAR_AGENT_FLAG_CREATED; }
+    void OnDestroyRequested() override { m_agentFlags |= CHAR_AGENT_FLAG_DESTROY_REQUESTED; }
+    // The context removes and deletes the character.
+    void OnUnbound() override;
+    bool ValidateBehavior(uint32_t, const AgentBehavior&) override { return true; }
+    void OnClientControlChanged(uint32_t layer, bool enabled) override;
+    // IAgentCharNotify.
+    void OnFallEnd(const AgentCharFallEnd& fall) override;
+    void OnMovementStateChanged(const AgentCharStateChange& change) override;
+    void OnSetFacing(const Vec3& facing, uint32_t commandFlags, const AgentBehavior& behavior) override;
+    void OnTeleport(const Point3f& position, const Vec3& facing, uint8_t rotate, uint32_t commandFlags,
+                    const AgentBehavior& behavior) override;
+    void OnAgentAboutToCrash() override;
 
 private:
-    CInventory* m_inventory;
-    CKennel* m_kennel;
-    IPlayer* m_player;
-    TNotifyList<ICharacterNotify> m_notify;
+    CContext* m_context;
+    uint32_t m_agentFlags = 0;
+    IAgent* m_agent;
+    uint32_t m_kind;
+    uint64_t m_longValues[2] = {};
+    uint32_t m_attitudeTowardControlled = 0;
+    uint32_t m_movementState = 0;
+    std::u16string m_titleText;
+    std::u16string m_codedName;
+    uint32_t m_flags = 0;
+    uint32_t m_indifferentMode = CHAR_INDIFFERENT_MODE_DEFAULT;
+    uint32_t m_lifeState = CHAR_LIFE_ALIVE;
+    uint32_t m_linkedAgentId = 0;
+    std::u16string m_nameOverride;
+    TTagList<ICharacterNotify> m_notifyList;
+    uint32_t m_skillChallengeBitIndex = CHAR_SKILL_CHALLENGE_NONE;
+    float m_realValue = 1.0f;
+    uint32_t m_serverValues[2] = {};
+    uint32_t m_markerKind = CHAR_MARKER_NONE;
+    CChatterMgr m_chatterMgr;
+    CCoreStats* m_coreStats = nullptr;
+    CDeathPenalty m_deathPenalty;
+    CEndurance* m_endurance = nullptr;
+    CHealth* m_health = nullptr;
+    CInventory* m_inventory = nullptr;
+    CKennel* m_kennel = nullptr;
+    COrderMgr m_orderMgr;
+    CProfession* m_profession = nullptr;
+    CSkillbar* m_skillbar = nullptr;
+    CTransformationMgr m_transformationMgr;
 };
 
 }  // namespace CharClient

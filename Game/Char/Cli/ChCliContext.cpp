@@ -1,63 +1,452 @@
 #include "Game/Char/Cli/ChCliContext.h"
 
-#include "Game/Char/Cli/ChCliCharacter.h"
-
-#include "Core/Collections/NotifyList.h"
 #include "Core/Common/Assert.h"
+#include "Core/Common/Prop.h"
+#include "Core/Platform/Common/Log.h"
+#include "Game/Agent/AgContext.h"
+#include "Game/Agent/AgWorld.h"
+#include "Game/Char/Cli/ChCliCharacter.h"
+#include "Game/Char/Cli/ChCliHealth.h"
+#include "Game/Char/Cli/ChCliMsgSend.h"
+#include "Game/Char/Cli/ChCliPlayer.h"
+#include "Game/Char/Cli/ChCliSkillbar.h"
+
+#include "Game/Pref/Pref.h"
+#include "Game/Pref/PrefBlob.h"
+#include "Game/Pref/PrefKeys.h"
+#include "Services/Packfile/PackDef.h"
+#include "Services/Packfile/PackFile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <iterator>
+
+namespace CharClient {
 
 namespace {
 
-const CharClient::AccountStats s_chCliNoStats = {};
-
-class CChCliContext final : public CharClient::IContext {
-public:
-    void AddNotify(CharClient::IContextNotify* notify) override { m_notify.Add(notify); }
-    void RemoveNotify(CharClient::IContextNotify* notify) override { m_notify.Remove(notify); }
-    CharClient::CCharacter* GetControlledCharacter() override { return m_controlled; }
-    CharClient::IPlayer* GetControlledPlayer() override {
-        return m_controlled ? m_controlled->GetPlayer() : nullptr;
-    }
-    uint32_t GetPlayerCount() override { return 0; }
-    CharClient::IPlayer* GetPlayer(uint32_t index) override {
-        ASSERTMSG(index < GetPlayerCount(), "index < m_count");
-        return nullptr;
-    }
-
-    const CharClient::AccountStats& GetAccountStats() override { return m_stats; }
-    void SetAccountStats(const CharClient::AccountStats& stats) { m_stats = stats; }
-
-    void ReceivePrefData(const uint8_t* bytes, uint32_t byteCount) {
-        m_notify.Walk([&](CharClient::IContextNotify* notify) { notify->OnPrefData(bytes, byteCount); });
-    }
-
-    void SetControlled(CharClient::CCharacter* character) { m_controlled = character; }
-
-private:
-    TNotifyList<CharClient::IContextNotify> m_notify;
-    CharClient::CCharacter* m_controlled = nullptr;
-    CharClient::AccountStats m_stats = {};
+enum : uint32_t {
+    CHAR_CONTEXT_ARRAY_GROWTH = 64,
+    // The value of a progress entry's value set the summary reads.
+    CHAR_CONTEXT_PROGRESS_VALUE = 6,
+    CHAR_CONTEXT_PROGRESS_SAVE_MS = 1000,
 };
 
-CChCliContext s_chCliContext;
+void* ChCliContextCreate() {
+    return new CContext;
+}
+
+void ChCliContextDestroy(void* value) {
+    delete static_cast<CContext*>(value);
+}
+
+const bool s_chCliContextRegistered = [] {
+    PropRegisterCreateProc(PROP_SLOT_CHAR_CLIENT, ChCliContextCreate);
+    PropRegisterDestroyProc(PROP_SLOT_CHAR_CLIENT, ChCliContextDestroy);
+    return true;
+}();
+
+// The entry at the id, null out of range.
+template <class T>
+T* ChCliContextEntry(const TFArray<T*>& array, uint32_t id) {
+    return id < array.Count() ? array[id] : nullptr;
+}
+
+// Grows the array to hold the id and stores the entry there. False
+// (reported) for an id past the bound or one that is taken.
+template <class T>
+bool ChCliContextStore(TFArray<T*>* array, uint32_t id, uint32_t limit, T* entry, const char* what) {
+    if (id >= limit) {
+        LogMsg(LOG_SEVERITY_ERROR, "Character client: %s id %u past the bound %u, not created", what, id, limit);
+        return false;
+    }
+    if (ChCliContextEntry(*array, id)) {
+        LogMsg(LOG_SEVERITY_ERROR, "Character client: a second %s for id %u, not created", what, id);
+        return false;
+    }
+    while (array->Count() <= id)
+        array->Add(nullptr);
+    (*array)[id] = entry;
+    return true;
+}
+
+// The index of the stored entry; false (asserted) when it is not stored.
+template <class T>
+bool ChCliContextIsStored(const TFArray<T*>& array, uint32_t id, const T* entry) {
+    ASSERTMSG(id < array.Count(), "index < m_count");
+    if (id >= array.Count())
+        return false;
+    ASSERTMSG(array[id] == entry, "the stored entry");
+    return array[id] == entry;
+}
+
+// The summary as the account's preferences keep it (15 bytes, packed); the
+// map completion is a fraction in 255ths.
+#pragma pack(push, 1)
+struct ChCliPlayersChunk {
+    uint32_t achievementValue;
+    uint8_t legendaryFlag;
+    uint8_t mapCompletion;
+    uint32_t competitiveGlory;
+    uint8_t storyFlags;
+    uint32_t wvwKills;
+};
+#pragma pack(pop)
+static_assert(sizeof(ChCliPlayersChunk) == 15);
+
+const NPackFile::PackTypeDef s_chCliPlayersChunkDef[] = {
+    {NPackFile::PACK_TYPE_DWORD, "achievementValue", nullptr, 0},
+    {NPackFile::PACK_TYPE_BYTE, "legendaryFlag", nullptr, 0},
+    {NPackFile::PACK_TYPE_BYTE, "mapCompletion", nullptr, 0},
+    {NPackFile::PACK_TYPE_DWORD, "competitiveGlory", nullptr, 0},
+    {NPackFile::PACK_TYPE_BYTE, "storyFlags", nullptr, 0},
+    {NPackFile::PACK_TYPE_DWORD, "wvwKills", nullptr, 0},
+    {NPackFile::PACK_TYPE_TERMINATOR, "PlayersChunk", nullptr, 0},
+};
+
+// Value 6 of the entry's value set of the accessor; 0 without the entry.
+uint32_t ChCliContextProgressValue(const CProgressMgr* mgr, const char16_t* fullName, uint32_t accessor) {
+    const CProgress* progress = mgr->FindByName(fullName);
+    return progress ? progress->GetAccessor(accessor).values[CHAR_CONTEXT_PROGRESS_VALUE] : 0;
+}
 
 }  // namespace
 
-const CharClient::AccountStats& CharClient::IContext::GetAccountStats() {
-    return s_chCliNoStats;
+IAgentNotify* CCharacterAgentFactory::Create(IAgent* agent, const AgentBehavior&) {
+    ASSERTMSG(agent && agent->GetCategory() == AGENT_CATEGORY_CHAR, "agent->GetCategory() == AGENT_CATEGORY_CHAR");
+    if (!agent || agent->GetCategory() != AGENT_CATEGORY_CHAR)
+        return nullptr;
+    return m_context->CreateCharacter(agent);
 }
 
-CharClient::IContext* ChCliContextGet() {
-    return &s_chCliContext;
+CContext::CContext() : m_notifier(MEM_ARENA_DEFAULT), m_factory(this) {
+    m_characterArray.SetGrowSize(CHAR_CONTEXT_ARRAY_GROWTH);
+    m_playerArray.SetGrowSize(CHAR_CONTEXT_ARRAY_GROWTH);
+    if (AgentContextGet())
+        AgentRegisterFactory(AGENT_TYPE_CHAR, &m_factory);
 }
 
-void CharClientReceivePrefData(const uint8_t* bytes, uint32_t byteCount) {
-    s_chCliContext.ReceivePrefData(bytes, byteCount);
+CContext::~CContext() {
+    ASSERTMSG(m_notifier.IsEmpty(), "m_notifier.IsEmpty()");
+    // The agent world outlives this context: its agents let go of their
+    // characters first, and the factory is not asked again.
+    if (AgentContext* agents = AgentContextGet()) {
+        agents->world.Stop();
+        AgentUnregisterFactory(AGENT_TYPE_CHAR, &m_factory);
+    }
+    DestroyAll();
+    while (TTagList<IContextNotify>::CNode* node = m_notifier.Head())
+        m_notifier.Remove(node);
 }
 
-void CharClientSetAccountStats(const CharClient::AccountStats& stats) {
-    s_chCliContext.SetAccountStats(stats);
+CCharacter* CContext::GetCharacter(uint32_t agentId) {
+    CCharacter* character = GetCharacterAny(agentId);
+    return character && character->IsFinalized() ? character : nullptr;
 }
 
-void CharClientSetControlledCharacter(CharClient::CCharacter* character) {
-    s_chCliContext.SetControlled(character);
+CCharacter* CContext::GetCharacterByAgent(const IAgent* agent) {
+    ASSERTMSG(agent, "agent");
+    return agent ? GetCharacter(agent->GetAgentId()) : nullptr;
+}
+
+CCharacter* CContext::GetCharacterAny(uint32_t agentId) {
+    return ChCliContextEntry(m_characterArray, agentId);
+}
+
+CCharacter* CContext::GetCharacterOfAgent(const IAgent* agent) {
+    ASSERTMSG(agent, "agent");
+    return agent ? GetCharacterAny(agent->GetAgentId()) : nullptr;
+}
+
+IAgent* CContext::GetControlledAgent() {
+    return m_controlledCharacter ? m_controlledCharacter->GetAgent() : nullptr;
+}
+
+CCharacter* CContext::GetControlledCharacter() {
+    return m_controlledCharacter && m_controlledCharacter->IsFinalized() ? m_controlledCharacter : nullptr;
+}
+
+CCharacter* CContext::GetNextCharacter(uint32_t* index) {
+    while (*index < m_characterArray.Count()) {
+        CCharacter* character = m_characterArray[(*index)++];
+        if (character && character->IsFinalized())
+            return character;
+    }
+    return nullptr;
+}
+
+CPlayer* CContext::GetNextPlayer(uint32_t* index) {
+    while (*index < m_playerArray.Count()) {
+        if (CPlayer* player = m_playerArray[(*index)++])
+            return player;
+    }
+    return nullptr;
+}
+
+CPlayer* CContext::PlayerFind(uint32_t playerId) {
+    return ChCliContextEntry(m_playerArray, playerId);
+}
+
+IAgentViewHook* CContext::ClearAgentView(IAgentViewHook* hook) {
+    IAgentViewHook* previous = m_agentView;
+    if (m_agentView == hook)
+        m_agentView = nullptr;
+    return previous;
+}
+
+CCharacter* CContext::CreateCharacter(IAgent* agent) {
+    const uint32_t agentId = agent->GetAgentId();
+    auto* character = new CCharacter(this, agent);
+    if (!ChCliContextStore(&m_characterArray, agentId, Agent::AGENT_WORLD_ID_LIMIT, character, "character")) {
+        delete character;
+        return nullptr;
+    }
+    return character;
+}
+
+void CContext::RemoveCharacter(CCharacter* character) {
+    const uint32_t agentId = character->GetAgentId();
+    if (!ChCliContextIsStored(m_characterArray, agentId, character))
+        return;
+    CPlayer* player = character->IsControlled() ? m_controlledPlayer
+                      : character->IsPlayer()   ? PlayerFind(character->GetPlayerId())
+                                                : nullptr;
+    if (player)
+        player->ForgetCharacter(character);
+    if (character->IsFinalized())
+        Broadcast(&IContextNotify::OnCharacterRemoved, character);
+    if (character == m_controlledCharacter) {
+        m_controlledCharacter = nullptr;
+        Broadcast(&IContextNotify::OnControlledCharacterChanged, character);
+        character->SetControlled(false);
+    }
+    m_characterArray[agentId] = nullptr;
+    delete character;
+}
+
+void CContext::SetControlledCharacter(CCharacter* character) {
+    if (character == m_controlledCharacter)
+        return;
+    ASSERTMSG(!character || character->IsFinalized(), "!m_controlledCharacter || m_controlledCharacter->IsFinalized()");
+    if (character && !character->IsFinalized())
+        return;
+    CCharacter* previous = m_controlledCharacter;
+    m_controlledCharacter = character;
+    Broadcast(&IContextNotify::OnControlledCharacterChanged, previous);
+    if (previous)
+        previous->SetControlled(false);
+    if (character)
+        character->SetControlled(true);
+}
+
+// A switch straight from one player to another leaves the first one's
+// managers too, so that no player's progress reaches the summary but the
+// controlled one's.
+void CContext::SetControlledPlayer(CPlayer* player) {
+    if (player == m_controlledPlayer)
+        return;
+    if (m_controlledPlayer)
+        FollowPlayer(m_controlledPlayer, false);
+    if (player)
+        FollowPlayer(player, true);
+    CPlayer* previous = m_controlledPlayer;
+    m_controlledPlayer = player;
+    Broadcast(&IContextNotify::OnControlledPlayerChanged, previous);
+}
+
+void CContext::DestroyAll() {
+    for (uint32_t agentId = 0; agentId < m_characterArray.Count(); ++agentId) {
+        if (CCharacter* character = m_characterArray[agentId])
+            RemoveCharacter(character);
+    }
+    m_characterArray.Free();
+    for (uint32_t playerId = 0; playerId < m_playerArray.Count(); ++playerId) {
+        if (CPlayer* player = m_playerArray[playerId])
+            DestroyPlayer(player);
+    }
+    m_playerArray.Free();
+}
+
+CPlayer* CContext::FindPlayerByGuid(const uint8_t* guid) {
+    for (CPlayer* player : m_playerArray) {
+        if (player && std::equal(guid, guid + PLAYER_GUID_BYTES, player->GetPlayerGuid().bytes))
+            return player;
+    }
+    return nullptr;
+}
+
+void CContext::RefreshHealth(uint32_t) {
+    for (CCharacter* character : m_characterArray) {
+        if (CHealth* health = character ? character->GetHealth() : nullptr)
+            health->Advance();
+    }
+}
+
+void CContext::SubscribePrefs() {
+    PrefContextGet()->Subscribe(this);
+}
+
+void CContext::UnsubscribePrefs() {
+    PrefContextGet()->Unsubscribe(this);
+}
+
+void CContext::OnPrefLoad(uint32_t location, IPackFile* packFile) {
+    if (location != PREF_LOCATION_ACCOUNT)
+        return;
+    m_progress = {};
+    const auto* chunk = static_cast<const ChCliPlayersChunk*>(
+        PackFileLockChunkChecked(packFile, PREF_CHUNK_PLAYERS, 0, s_chCliPlayersChunkDef));
+    if (!chunk)
+        return;
+    m_progress = {chunk->achievementValue, chunk->legendaryFlag, float(chunk->mapCompletion) / 255.0f,
+                  chunk->competitiveGlory, chunk->storyFlags, chunk->wvwKills};
+    packFile->UnlockChunk(PREF_CHUNK_PLAYERS);
+}
+
+void CContext::OnPrefSave(uint32_t location, IPackFile* packFile) {
+    if (location != PREF_LOCATION_ACCOUNT)
+        return;
+    const float completion = std::clamp(m_progress.mapCompletion, 0.0f, 1.0f);
+    const ChCliPlayersChunk chunk = {m_progress.achievementValue, uint8_t(m_progress.legendaryFlag),
+                                     uint8_t(std::lround(completion * 255.0f)), m_progress.competitiveGlory,
+                                     uint8_t(m_progress.storyFlags), m_progress.wvwKills};
+    packFile->WriteChunk(PREF_CHUNK_PLAYERS, 0, s_chCliPlayersChunkDef, &chunk);
+}
+
+void CContext::SendClientReady() {
+    ChCliMsgSendClientReady();
+}
+
+void CContext::OnPrefCharacterData(const uint8_t* bytes, uint32_t byteCount) {
+    ChCliMsgSendCharacterPrefs(bytes, byteCount);
+}
+
+CPlayer* CContext::CreatePlayer(uint32_t playerId, const char16_t* name, const uint8_t* guid) {
+    auto* player = new CPlayer(playerId, name, guid);
+    if (!ChCliContextStore(&m_playerArray, playerId, CHAR_CLIENT_PLAYER_ID_LIMIT, player, "player")) {
+        delete player;
+        return nullptr;
+    }
+    Broadcast(&IContextNotify::OnPlayerAdded, player);
+    return player;
+}
+
+void CContext::DestroyPlayer(CPlayer* player) {
+    const uint32_t playerId = player->GetPlayerId();
+    if (!ChCliContextIsStored(m_playerArray, playerId, player))
+        return;
+    Broadcast(&IContextNotify::OnPlayerRemoved, player);
+    if (player == m_controlledPlayer) {
+        FollowPlayer(player, false);
+        m_controlledPlayer = nullptr;
+        Broadcast(&IContextNotify::OnControlledPlayerChanged, player);
+    }
+    m_playerArray[playerId] = nullptr;
+    delete player;
+}
+
+void CContext::FollowPlayer(CPlayer* player, bool follow) {
+    if (follow) {
+        player->GetProgressMgr()->AddNotify(this);
+        player->GetAchievementMgr()->AddNotify(this);
+    } else {
+        player->GetProgressMgr()->RemoveNotify(this);
+        player->GetAchievementMgr()->RemoveNotify(this);
+    }
+}
+
+void CContext::UpdateProgressSummary(bool progressEvent) {
+    if (!m_controlledPlayer || !IsControlledCharacterReady())
+        return;
+    const CProgressMgr* mgr = m_controlledPlayer->GetProgressMgr();
+    const ProgressSummary previous = m_progress;
+    m_progress = {};
+    m_progress.achievementValue = m_controlledPlayer->GetAchievementMgr()->GetValue();
+    m_progress.legendaryFlag = uint8_t(ChCliContextProgressValue(
+        mgr, u"Kx2.Common.Progress.Achievement.Progress Achievement Legendary Items Expansion 0", 2));
+    const float completion =
+        float(ChCliContextProgressValue(mgr, u"Kx2.Common.Progress.Player.Map Complete Percent Account", 3)) / 100.0f;
+    m_progress.mapCompletion = std::clamp(completion, 0.0f, 100.0f);
+    m_progress.competitiveGlory =
+        ChCliContextProgressValue(mgr, u"Kx2.Common.Progress.Achievement.Progress Achievement PvP Glory", 3);
+    const struct {
+        const char16_t* name;
+        uint32_t accessor;
+    } stories[] = {
+        {u"Kx2.Common.Progress.Achievement.Quest.Progress Achievement C4 Sagecourt", 1},
+        {u"Kx2.Common.Progress.Achievement.Quest.Progress Achievement C4 Oathward", 2},
+        {u"Kx2.Common.Progress.Achievement.Quest.Progress Achievement C4 Hushveil", 1},
+    };
+    for (uint32_t bit = 0; bit < std::size(stories); ++bit) {
+        if (ChCliContextProgressValue(mgr, stories[bit].name, stories[bit].accessor))
+            m_progress.storyFlags |= 1u << bit;
+    }
+    m_progress.wvwKills =
+        ChCliContextProgressValue(mgr, u"Kx2.Common.Progress.Achievement.Progress Achievement PvP Kills WvW", 3);
+    // The entries do not name their definitions: a progress event that
+    // changed the summary saves it.
+    if (progressEvent && std::memcmp(&previous, &m_progress, sizeof(m_progress)) != 0)
+        PrefContextGet()->MarkDirty(PREF_LOCATION_ACCOUNT, CHAR_CONTEXT_PROGRESS_SAVE_MS);
+}
+
+void CContext::OnAchievementMgrChanged(CAchievementMgr*) {
+    UpdateProgressSummary(false);
+}
+
+void CContext::OnProgressChanged(const Content::IProgressDef*) {
+    UpdateProgressSummary(true);
+}
+
+void CContext::NotifyCharacterAdded(CCharacter* character) {
+    Broadcast(&IContextNotify::OnCharacterAdded, character);
+}
+
+void CContext::NotifyCharacterDied(CCharacter* character) {
+    Broadcast(&IContextNotify::OnCharacterDied, character);
+}
+
+void CContext::NotifyCharacterPrefs(const uint8_t* data, uint16_t byteCount) {
+    Broadcast(&IContextNotify::OnCharacterPrefs, data, byteCount);
+}
+
+void CContext::NotifyPurchaseResult(uint32_t success) {
+    Broadcast(&IContextNotify::OnPurchaseResult, success);
+}
+
+void CContext::SetControlledCharacterReady() {
+    Broadcast(&IContextNotify::OnControlledCharacterReady);
+    if (CSkillbar* skillbar = m_controlledCharacter ? m_controlledCharacter->GetSkillbar() : nullptr)
+        skillbar->OnControlledCharacterReady();
+    m_flags |= CHAR_CONTEXT_FLAG_READY;
+}
+
+void CContext::NotifySelectionStatus(uint32_t value1, uint32_t value2, uint32_t value3) {
+    Broadcast(&IContextNotify::OnSelectionStatus, value1, value2, value3);
+}
+
+void CContext::NotifyMapPings(const MapPoint* points, uint32_t count, uint32_t value, uint32_t single) {
+    Broadcast(&IContextNotify::OnMapPings, points, count, value, single);
+}
+
+void CContext::NotifyMapStroke(uint32_t value1, uint32_t value2, const MapPoint* points, uint32_t count,
+                               uint32_t value3) {
+    Broadcast(&IContextNotify::OnMapStroke, value1, value2, points, count, value3);
+}
+
+void CContext::NotifyServerFloat(float value) {
+    Broadcast(&IContextNotify::OnServerFloat, value);
+}
+
+void CContext::NotifyDialogRequest() {
+    Broadcast(&IContextNotify::OnDialogRequest);
+}
+
+}  // namespace CharClient
+
+CharClient::CContext* CharClientContext() {
+    PropContext* props = GetContextSafe();
+    if (!props->slots[PROP_SLOT_CHAR_CLIENT])
+        PropSetSlot(PROP_SLOT_CHAR_CLIENT, CharClient::ChCliContextCreate());
+    return static_cast<CharClient::CContext*>(props->slots[PROP_SLOT_CHAR_CLIENT]);
 }

@@ -1,28 +1,70 @@
 #pragma once
-// A player (an account's character in the world) and its quests, as the
-// character client reports them. Client context thread only.
+// A player: the person behind an account, as opposed to a character. The
+// character client's context creates one per player the server announces;
+// it keeps the player's name, guild, title, looking-for-group state, the
+// party's called target, the map waypoints, the account-wide managers, and
+// the characters it owns and controls. The player also writes and applies
+// build templates. Client context thread only.
+
+#include "Core/Basics/Math.h"
+#include "Core/Collections/Array.h"
+#include "Core/Collections/TagList.h"
+#include "Core/Common/RefLink.h"
+#include "Game/Char/Cli/ChCliGuildRecord.h"
+#include "Game/Char/Cli/ChCliPlayerMgrs.h"
+#include "Game/Char/Cli/ChCliQuest.h"
+#include "Game/Pref/Pref.h"
 
 #include <cstdint>
+#include <string>
 
-namespace Content {
-class IQuestDef;
-class IQuestStep;
-}  // namespace Content
+class IAgent;
+namespace GuildClient {
+class IGuild;
+}
 
 namespace CharClient {
 
+class CCharacter;
 class IPlayer;
-class IQuest;
-class IQuestMgr;
+struct BuildTemplate;
 
-enum : uint32_t { PLAYER_GUILD_ID_BYTES = 16 };
+enum : uint32_t {
+    // A longer name from the server is cut to this many characters.
+    PLAYER_NAME_MAX_CHARS = 32,
+    PLAYER_WAYPOINT_TYPES = 4,
+    // Looking for group counts only below this category.
+    PLAYER_LFG_CATEGORY_LIMIT = 5,
+};
 
-// Listeners of one player; every operation has an empty default.
+enum : uint32_t {
+    PLAYER_FLAG_2 = 0x2,
+    PLAYER_FLAG_LOOKING_FOR_GROUP = 0x4,
+    PLAYER_FLAG_8 = 0x8,
+    PLAYER_FLAG_CONTROLLED_CHARACTER = 0x10,
+    PLAYER_FLAG_20 = 0x20,
+};
+
+// Listeners of one player; every operation has an empty default. The
+// service-session events name no player: only the controlled player has
+// sessions.
 class IPlayerNotify {
 public:
+    virtual void OnAccountStorageChanged(IPlayer* player) {}
+    virtual void OnAccountFlagsChanged(IPlayer* player) {}
+    virtual void OnAccountValueChanged(IPlayer* player) {}
+    virtual void OnAccountValuesChanged(IPlayer* player) {}
+    // The player is about to be deleted.
     virtual void OnPlayerDestroyed(IPlayer* player) {}
-    // The player's quest manager appeared.
+    virtual void OnGuildChanged(IPlayer* player, const PlayerGuid* oldGuid) {}
+    virtual void OnLfgChanged(IPlayer* player, uint32_t category, uint32_t lookingForGroup) {}
+    // The player's quest manager reported for the first time.
     virtual void OnQuestMgrReported(IPlayer* player) {}
+    virtual void OnServiceSessionAdded(uint32_t value, IAgent* agent) {}
+    virtual void OnServiceSessionRemoved(uint32_t value) {}
+    virtual void OnCalledTargetChanged(IPlayer* player, uint32_t callerId, uint32_t targetAgentId) {}
+    virtual void OnTitleChanged(IPlayer* player, uint32_t titleId) {}
+    virtual void OnPlayerFlag20Changed(IPlayer* player, uint32_t value) {}
 
 protected:
     ~IPlayerNotify() = default;
@@ -30,67 +72,249 @@ protected:
 
 class IPlayer {
 public:
+    virtual bool HasPlayerFlag2() = 0;
+    // Only a finalized character; null otherwise.
+    virtual CCharacter* GetControlledCharacter() = 0;
+    virtual CCharacter* GetOwnedCharacter() = 0;
+    // Coded text of the name, or of a stand-in label when it has none.
+    virtual const char16_t* GetDisplayName() = 0;
+    // The guild context's guild of the guild GUID, or null.
+    virtual GuildClient::IGuild* GetGuild() = 0;
+    // All zero without a guild.
+    virtual const PlayerGuid& GetGuildGuid() = 0;
+    virtual IAgent* GetCalledTarget() = 0;
+    // May be empty, never null.
+    virtual const char16_t* GetName() = 0;
+    virtual uint32_t GetLfgCategory() = 0;
     virtual uint32_t GetPlayerId() = 0;
-    // The guild id, PLAYER_GUILD_ID_BYTES bytes, all zero without a guild.
-    virtual const uint8_t* GetGuildRecord() = 0;
+    virtual const PlayerGuid& GetPlayerGuid() = 0;
+    // Appends the build template of the owned character.
+    virtual void WriteBuildTemplate(TFArray<uint8_t>* bytes) = 0;
+    // 0 when no title is selected.
+    virtual uint32_t GetTitle() = 0;
+    virtual bool HasControlledCharacter() = 0;
+    virtual bool IsLookingForGroup() = 0;
+    virtual bool HasPlayerFlag8() = 0;
     virtual bool IsQuestMgrReported() = 0;
-    // Only once the quest manager was reported.
-    virtual IQuestMgr* GetQuestMgr() = 0;
+    virtual bool HasPlayerFlag20() = 0;
+    virtual const CAccountMgr* GetAccountMgr() const = 0;
+    virtual CAccountMgr* GetAccountMgr() = 0;
+    virtual const CAchievementMgr* GetAchievementMgr() const = 0;
+    virtual CAchievementMgr* GetAchievementMgr() = 0;
+    virtual const CCollectionMgr* GetCollectionMgr() const = 0;
+    virtual CCollectionMgr* GetCollectionMgr() = 0;
+    virtual const CCraftingMgr* GetCraftingMgr() const = 0;
+    virtual CCraftingMgr* GetCraftingMgr() = 0;
+    virtual const CDyeMgr* GetDyeMgr() const = 0;
+    virtual CDyeMgr* GetDyeMgr() = 0;
+    virtual const CMadLibMgr* GetMadLibMgr() const = 0;
+    virtual CMadLibMgr* GetMadLibMgr() = 0;
+    virtual const CProgressMgr* GetProgressMgr() const = 0;
+    virtual CProgressMgr* GetProgressMgr() = 0;
+    // Only once the quest manager reported.
+    virtual const CQuestMgr* GetQuestMgr() const = 0;
+    virtual CQuestMgr* GetQuestMgr() = 0;
+    virtual const CRewardMgr* GetRewardMgr() const = 0;
+    virtual CRewardMgr* GetRewardMgr() = 0;
+    virtual const CServiceSessionMgr* GetServiceSessionMgr() const = 0;
+    virtual CServiceSessionMgr* GetServiceSessionMgr() = 0;
+    virtual const CSidekickMgr* GetSidekickMgr() const = 0;
+    virtual CSidekickMgr* GetSidekickMgr() = 0;
+    virtual const CSkillMgr* GetSkillMgr() const = 0;
+    virtual CSkillMgr* GetSkillMgr() = 0;
+    virtual const CSurveyMgr* GetSurveyMgr() const = 0;
+    virtual CSurveyMgr* GetSurveyMgr() = 0;
+    virtual const CTaskMgr* GetTaskMgr() const = 0;
+    virtual CTaskMgr* GetTaskMgr() = 0;
+    virtual const CTraitMgr* GetTraitMgr() const = 0;
+    virtual CTraitMgr* GetTraitMgr() = 0;
+    // Calls the agent as the party's target; only in a group of two or more.
+    virtual void CallTarget(uint32_t agentId) = 0;
+    // Every waypoint but type 0's; nothing is sent.
+    virtual void ClearWaypoints() = 0;
+    virtual void ClearWaypoint(uint32_t type) = 0;
+    // Listeners are told in the order they came; each is listed once.
     virtual void AddNotify(IPlayerNotify* notify) = 0;
     virtual void RemoveNotify(IPlayerNotify* notify) = 0;
+    virtual void RequestClearTitle() = 0;
+    virtual void RequestSelectTitle(uint32_t titleId) = 0;
+    virtual void SetGuildGuid(const PlayerGuid& guid) = 0;
+    virtual void SetWaypoint(const Vec2& position, uint32_t type) = 0;
+    virtual void SendPointRequest(uint32_t id, const Vec3& point, uint32_t pointValue, float value) = 0;
+    // Only in the competitive lobby; a shorter template applies up to where
+    // it ends.
+    virtual void ApplyBuildTemplate(const uint8_t* bytes, uint32_t byteCount) = 0;
+    virtual void RequestCurrencyAction(uint32_t targetId, uint8_t currency, uint32_t amount) = 0;
 
 protected:
     ~IPlayer() = default;
 };
 
-// Listeners of one quest manager; every operation has an empty default.
-class IQuestMgrNotify {
+// The requests a player sends to the game server. Each answers whether it
+// was queued.
+class IPlayerRequests {
 public:
-    // previous: the quest that was active before, or null.
-    virtual void OnActiveQuestChanged(IQuestMgr* questMgr, IQuest* previous) {}
-    virtual void OnQuestMgrDestroyed(IQuestMgr* questMgr) {}
+    virtual bool SendSelectTitle(uint32_t titleId) = 0;
+    virtual bool SendCallTarget(uint32_t agentId) = 0;
+    virtual bool SendPointRequest(uint32_t id, const Vec3& point, uint32_t pointValue, float value) = 0;
+    virtual bool SendClearWaypoint(uint8_t type) = 0;
+    virtual bool SendSetWaypoint(const Vec2& position, uint8_t type) = 0;
+    virtual bool SendCurrencyAction(uint32_t targetId, uint8_t currency, uint32_t amount) = 0;
 
 protected:
-    ~IQuestMgrNotify() = default;
+    ~IPlayerRequests() = default;
 };
 
-class IQuestMgr {
+// The marker context's point markers, as the waypoints use them.
+class IPointMarkers {
 public:
-    // Null when no quest is active.
-    virtual IQuest* GetActiveQuest() = 0;
-    virtual void AddNotify(IQuestMgrNotify* notify) = 0;
-    virtual void RemoveNotify(IQuestMgrNotify* notify) = 0;
+    // Answers the marker's handle, 0 for none.
+    virtual uint32_t AddPointMarker(const Vec3& point, uint32_t markerType) = 0;
+    virtual void RemovePointMarker(uint32_t handle) = 0;
 
 protected:
-    ~IQuestMgr() = default;
+    ~IPointMarkers() = default;
 };
 
-// Listeners of one quest; every operation has an empty default.
-class IQuestNotify {
+class CPlayer : public IPlayer, public IPrefNotify {
 public:
-    virtual void OnStepAnnounced(IQuest* quest, const Content::IQuestStep* step) {}
-    virtual void OnQuestUpdated(IQuest* quest, uint32_t flag) {}
-    virtual void OnQuestStateChanged(IQuest* quest) {}
-    virtual void OnQuestDestroyed(IQuest* quest) {}
+    // guid: PLAYER_GUID_BYTES bytes. A name longer than
+    // PLAYER_NAME_MAX_CHARS is cut (with an error line).
+    CPlayer(uint32_t playerId, const char16_t* name, const uint8_t* guid);
+    virtual ~CPlayer();
+    CPlayer(const CPlayer&) = delete;
+    CPlayer& operator=(const CPlayer&) = delete;
 
-protected:
-    ~IQuestNotify() = default;
-};
+    // The server's links to characters; each answers false (with an error
+    // line) when the link is set already or the agent has no character.
+    bool SetOwnedCharacter(uint32_t agentId);
+    bool SetControlledCharacter(uint32_t agentId);
+    // A character goes away: the links to it are cleared.
+    void ForgetCharacter(CCharacter* character);
+    // Cut like the constructor's name.
+    void SetName(const char16_t* name);
 
-class IQuest {
-public:
-    // The player whose quest it is.
-    virtual IPlayer* GetPlayer() = 0;
-    virtual const Content::IQuestDef* GetDef() = 0;
-    // Null when the quest is on no step.
-    virtual const Content::IQuestStep* GetCurrentStep() = 0;
-    virtual bool IsComplete() = 0;
-    virtual bool IsGuestCompletionAvailable() = 0;
-    virtual void AddNotify(IQuestNotify* notify) = 0;
-    virtual void RemoveNotify(IQuestNotify* notify) = 0;
+    // What the server's player messages store; each tells the listeners as
+    // the interface's events say.
+    void ReceiveTitle(uint32_t titleId);
+    void ReceivePlayerFlag20(uint8_t value);
+    void ReceiveLfg(uint8_t category, uint32_t flags);
+    void ReceiveCalledTarget(uint32_t callerId, uint32_t agentId);
+    void ReceiveServiceSessionAdded(uint32_t agentId, uint8_t value);
+    void ReceiveServiceSessionRemoved(uint8_t value);
+    void ReceivePlayerFlags(uint8_t flags);
+    void ReceiveAccountStorageCount(uint8_t count);
+    void ReceiveAccountFlags(uint32_t flags);
+    void ReceiveAccountValue(uint32_t value);
+    void ReceiveAccountValuePair(uint64_t first, uint64_t second);
+    // The quest manager reports; only the first report tells the listeners.
+    void ReportQuestMgr();
+    // Tells the listeners the player is about to be deleted.
+    void NotifyDestroyed();
 
-protected:
-    ~IQuest() = default;
+    // IPlayer
+    bool HasPlayerFlag2() override { return HasFlag(PLAYER_FLAG_2); }
+    CCharacter* GetControlledCharacter() override;
+    CCharacter* GetOwnedCharacter() override;
+    const char16_t* GetDisplayName() override;
+    GuildClient::IGuild* GetGuild() override;
+    const PlayerGuid& GetGuildGuid() override { return m_guildGuid; }
+    IAgent* GetCalledTarget() override { return m_calledTarget.Get(); }
+    const char16_t* GetName() override { return m_name.c_str(); }
+    uint32_t GetLfgCategory() override { return m_lfgCategory; }
+    uint32_t GetPlayerId() override { return m_playerId; }
+    const PlayerGuid& GetPlayerGuid() override { return m_playerGuid; }
+    void WriteBuildTemplate(TFArray<uint8_t>* bytes) override;
+    uint32_t GetTitle() override { return m_title; }
+    bool HasControlledCharacter() override { return HasFlag(PLAYER_FLAG_CONTROLLED_CHARACTER); }
+    bool IsLookingForGroup() override;
+    bool HasPlayerFlag8() override { return HasFlag(PLAYER_FLAG_8); }
+    bool IsQuestMgrReported() override { return m_questMgr.IsReported(); }
+    bool HasPlayerFlag20() override { return HasFlag(PLAYER_FLAG_20); }
+    const CAccountMgr* GetAccountMgr() const override { return &m_accountMgr; }
+    CAccountMgr* GetAccountMgr() override { return &m_accountMgr; }
+    const CAchievementMgr* GetAchievementMgr() const override { return &m_achievementMgr; }
+    CAchievementMgr* GetAchievementMgr() override { return &m_achievementMgr; }
+    const CCollectionMgr* GetCollectionMgr() const override { return &m_collectionMgr; }
+    CCollectionMgr* GetCollectionMgr() override { return &m_collectionMgr; }
+    const CCraftingMgr* GetCraftingMgr() const override { return &m_craftingMgr; }
+    CCraftingMgr* GetCraftingMgr() override { return &m_craftingMgr; }
+    const CDyeMgr* GetDyeMgr() const override { return &m_dyeMgr; }
+    CDyeMgr* GetDyeMgr() override { return &m_dyeMgr; }
+    const CMadLibMgr* GetMadLibMgr() const override { return &m_madLibMgr; }
+    CMadLibMgr* GetMadLibMgr() override { return &m_madLibMgr; }
+    const CProgressMgr* GetProgressMgr() const override { return &m_progressMgr; }
+    CProgressMgr* GetProgressMgr() override { return &m_progressMgr; }
+    const CQuestMgr* GetQuestMgr() const override;
+    CQuestMgr* GetQuestMgr() override;
+    const CRewardMgr* GetRewardMgr() const override { return &m_rewardMgr; }
+    CRewardMgr* GetRewardMgr() override { return &m_rewardMgr; }
+    const CServiceSessionMgr* GetServiceSessionMgr() const override { return &m_serviceSessionMgr; }
+    CServiceSessionMgr* GetServiceSessionMgr() override { return &m_serviceSessionMgr; }
+    const CSidekickMgr* GetSidekickMgr() const override { return &m_sidekickMgr; }
+    CSidekickMgr* GetSidekickMgr() override { return &m_sidekickMgr; }
+    const CSkillMgr* GetSkillMgr() const override { return &m_skillMgr; }
+    CSkillMgr* GetSkillMgr() override { return &m_skillMgr; }
+    const CSurveyMgr* GetSurveyMgr() const override { return &m_surveyMgr; }
+    CSurveyMgr* GetSurveyMgr() override { return &m_surveyMgr; }
+    const CTaskMgr* GetTaskMgr() const override { return &m_taskMgr; }
+    CTaskMgr* GetTaskMgr() override { return &m_taskMgr; }
+    const CTraitMgr* GetTraitMgr() const override { return &m_traitMgr; }
+    CTraitMgr* GetTraitMgr() override { return &m_traitMgr; }
+    void CallTarget(uint32_t agentId) override;
+    void ClearWaypoints() override;
+    void ClearWaypoint(uint32_t type) override;
+    void AddNotify(IPlayerNotify* notify) override;
+    void RemoveNotify(IPlayerNotify* notify) override;
+    void RequestClearTitle() override;
+    void RequestSelectTitle(uint32_t titleId) override;
+    void SetGuildGuid(const PlayerGuid& guid) override;
+    void SetWaypoint(const Vec2& position, uint32_t type) override;
+    void SendPointRequest(uint32_t id, const Vec3& point, uint32_t pointValue, float value) override;
+    void ApplyBuildTemplate(const uint8_t* bytes, uint32_t byteCount) override;
+    void RequestCurrencyAction(uint32_t targetId, uint8_t currency, uint32_t amount) override;
+
+private:
+    bool HasFlag(uint32_t flag) const { return (m_flags & flag) != 0; }
+    void SetFlag(uint32_t flag, bool on);
+    void RemoveWaypointMarker(uint32_t type);
+    // The owned character's template; false (reported) when it has none.
+    bool GatherBuildTemplate(BuildTemplate* buildTemplate);
+
+    CCharacter* m_charControlled = nullptr;
+    CCharacter* m_charOwned = nullptr;
+    PlayerGuid m_guildGuid{};
+    TRefLink<IAgent> m_calledTarget;
+    std::u16string m_name;
+    uint32_t m_lfgCategory = 0;
+    uint32_t m_playerId;
+    PlayerGuid m_playerGuid;
+    uint32_t m_title = 0;
+    uint32_t m_flags = 0;
+    TTagList<IPlayerNotify> m_notifyList;
+    uint32_t m_waypointMarkers[PLAYER_WAYPOINT_TYPES] = {};
+    CAchievementMgr m_achievementMgr;
+    CAccountMgr m_accountMgr;
+    CCollectionMgr m_collectionMgr;
+    CCraftingMgr m_craftingMgr;
+    CDyeMgr m_dyeMgr;
+    CMadLibMgr m_madLibMgr;
+    CProgressMgr m_progressMgr;
+    CQuestMgr m_questMgr;
+    CRewardMgr m_rewardMgr;
+    CServiceSessionMgr m_serviceSessionMgr;
+    CSidekickMgr m_sidekickMgr;
+    CSkillMgr m_skillMgr;
+    CSurveyMgr m_surveyMgr;
+    CTaskMgr m_taskMgr;
+    CTraitMgr m_traitMgr;
 };
 
 }  // namespace CharClient
+
+// Where the players send their requests: null (the start) is the character
+// protocol on the game connection.
+void ChCliPlayerSetRequests(CharClient::IPlayerRequests* requests);
+// Where the players put their waypoint markers; null (the start) marks
+// nothing.
+void ChCliPlayerSetPointMarkers(CharClient::IPointMarkers* markers);

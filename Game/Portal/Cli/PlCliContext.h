@@ -8,6 +8,10 @@
 
 #include <cstdint>
 
+namespace CharClient {
+class IPlayer;
+}
+
 namespace PortalClient {
 
 enum : uint32_t { GROUP_GUILD_ID_BYTES = 16 };
@@ -20,6 +24,8 @@ enum : uint32_t {
     PORTAL_STATUSES = 4,
 };
 
+class IGroup;
+
 // A portal user: the signed-in account (the client user) or another one.
 class IUser {
 public:
@@ -27,6 +33,8 @@ public:
     // The name as the service gives it: a product prefix, ':', the name.
     virtual const char16_t* GetName() = 0;
     virtual uint32_t GetStatus() = 0;
+    // The user's first group; null when it has none.
+    virtual IGroup* GetFirstGroup() { return nullptr; }
 
 protected:
     ~IUser() = default;
@@ -39,6 +47,7 @@ public:
     virtual bool IsJoined() = 0;
     // The guild's id, GROUP_GUILD_ID_BYTES bytes.
     virtual const uint8_t* GetGuildId() = 0;
+    virtual uint32_t GetMemberCount() { return 0; }
 
 protected:
     ~IGroup() = default;
@@ -91,6 +100,8 @@ public:
     virtual IGroup* GetGroup(uint32_t index) = 0;
     // Null when there is none.
     virtual IObject* GetCurrentObject() = 0;
+    // The portal user of a player of the game; null when there is none.
+    virtual IUser* GetPlayerUser(CharClient::IPlayer* player) { return nullptr; }
 
 protected:
     ~IContext() = default;

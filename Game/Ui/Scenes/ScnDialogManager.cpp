@@ -408,7 +408,7 @@ uint32_t CDialogManager::OpenEmblem() {
 // The inventory's use request comes with the item client; the controlled
 // character and its inventory are checked already.
 uint32_t CDialogManager::InventoryRequest(ItemClient::CItem*) {
-    CharClient::CCharacter* character = ChCliContextGet()->GetControlledCharacter();
+    CharClient::CCharacter* character = CharClientContext()->GetControlledCharacter();
     ASSERTMSG(character, "character");
     if (!character)
         return 0;
@@ -428,11 +428,10 @@ uint32_t CDialogManager::OpenGuildBank(const void* bankSession) {
 uint32_t CDialogManager::OpenGuildInvite(GuildClient::IGuild* guild) {
     if (DialogDemo())
         return 0;
-    CharClient::IPlayer* player = ChCliContextGet()->GetControlledPlayer();
+    CharClient::IPlayer* player = CharClientContext()->GetControlledPlayer();
     if (!player)
         return 0;
-    const uint8_t* guildRecord = player->GetGuildRecord();
-    if (!std::all_of(guildRecord, guildRecord + CharClient::PLAYER_GUILD_ID_BYTES, [](uint8_t b) { return b == 0; }))
+    if (!player->GetGuildGuid().IsZero())
         return 0;
     return Open(DIALOG_ID_GUILD_INVITE, guild);
 }
@@ -499,7 +498,7 @@ uint32_t CDialogManager::OpenItemUpgrade(ItemClient::CItem* target, ItemClient::
 uint32_t CDialogManager::OpenKennel() {
     const uint32_t frameId = Open(DIALOG_ID_KENNEL, nullptr);
     if (frameId) {
-        CharClient::CCharacter* character = ChCliContextGet()->GetControlledCharacter();
+        CharClient::CCharacter* character = CharClientContext()->GetControlledCharacter();
         CharClient::CKennel* kennel = character ? character->GetKennel() : nullptr;
         DialogSend(frameId, DIALOG_MSG_SUBJECT, &kennel);
     }

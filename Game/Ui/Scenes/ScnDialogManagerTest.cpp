@@ -1,6 +1,7 @@
 #include "Game/Ui/Scenes/ScnDialogManager.h"
 
 #include "Game/Char/Cli/ChCliContext.h"
+#include "Game/Char/Cli/ChCliTestUtil.h"
 #include "Game/Pvp/Cli/PvpCli.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Services/DialogManager/DialogManagerTestUtil.h"
@@ -106,7 +107,6 @@ protected:
         s_scnDialogTestMsgs.clear();
         PvpCliSetInPvp(false);
         WvwCliSetAvailable(false);
-        CharClientSetControlledCharacter(nullptr);
         Ui::Contacts::ContactsSetListProc(nullptr);
         EXPECT_EQ(UiDialogMgr()->GetOpenMask(), 0u) << "a dialog outlived its scene";
         CContactsTestBase::TearDown();
@@ -287,8 +287,7 @@ TEST_F(ScnDialogManagerTest, ToggleThroughTheDialogManagerFollowsTheOpenMask) {
 TEST_F(ScnDialogManagerTest, OpenersPlaceByTheRule) {
     CDialogManager& manager = BindTest();
     CDialogMgrTestPlayer player(nullptr, 1);
-    CharClient::CCharacter character(nullptr, nullptr, &player);
-    CharClientSetControlledCharacter(&character);
+    ChCliTest::CChCliTestControlled controlled(&player);
     const Vec2 anchor = {400, 300};
     AnchorPointSetPos(ANCHOR_POINT_LEAVE_BUTTON, anchor);
     const auto centred = [](Vec2 s) {
@@ -449,11 +448,10 @@ TEST_F(ScnDialogManagerTest, OpenersHandTheirDialogsWhatTheyNeed) {
 TEST_F(ScnDialogManagerTest, GuildDialogsFollowTheDemoFlagAndTheGuild) {
     CDialogManager& manager = BindTest();
     CDialogMgrTestPlayer player(nullptr, 1);
-    CharClient::CCharacter character(nullptr, nullptr, &player);
-    CharClientSetControlledCharacter(&character);
-    player.guild[3] = 1;
+    ChCliTest::CChCliTestControlled controlled(&player);
+    player.SetGuildGuid(CharClient::PlayerGuid{{0, 0, 0, 1}});
     EXPECT_EQ(manager.OpenGuildInvite(nullptr), 0u);
-    player.guild[3] = 0;
+    player.SetGuildGuid(CharClient::PlayerGuid{});
     SetArgs({"Kx2", "-demo"});
     EXPECT_EQ(manager.OpenGuildInvite(nullptr), 0u);
     EXPECT_EQ(manager.OpenGuild(), 0u);

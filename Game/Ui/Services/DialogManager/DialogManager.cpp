@@ -23,7 +23,7 @@ public:
 class CDialogMgrProcessContexts final : public Ui::IDialogMgrContexts {
 public:
     View::IContext* GetView() override { return ViewContextGet(); }
-    CharClient::IContext* GetCharClient() override { return ChCliContextGet(); }
+    CharClient::IContext* GetCharClient() override { return CharClientContext(); }
     Ui::IDialogMgrComm* GetComm() override { return &m_comm; }
     EventClient::IContext* GetEvent() override { return EvtCliContextGet(); }
     GuildClient::IContext* GetGuild() override { return GldCliContextGet(); }

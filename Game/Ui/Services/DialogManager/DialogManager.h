@@ -216,13 +216,13 @@ public:
     // CAgentTimer: the new-map announcement is due.
     void OnTimer() override;
     // CharClient::ICharacterNotify
-    void OnStateEntered1(CharClient::CCharacter* character) override;
-    void OnStateEntered2(CharClient::CCharacter* character) override;
+    void OnDeath(CharClient::CCharacter* character, const CharClient::CharacterLifeEvent& event) override;
+    void OnDowned(CharClient::CCharacter* character, const CharClient::CharacterLifeEvent& event) override;
     // CharClient::IContextNotify
-    void OnPlayerAdded(CharClient::IPlayer* player) override;
+    void OnPlayerAdded(CharClient::CPlayer* player) override;
     // CharClient::IInventoryNotify
-    void OnItemArrived(CharClient::CCharacter* source, ItemClient::CItem* item, uint32_t reason,
-                       uint32_t value1, uint32_t value2) override;
+    void OnItemAdded(CharClient::CCharacter* source, ItemClient::CItem* item, uint32_t locationType,
+                     uint32_t slotIndex, uint32_t sourceLocationType) override;
     void OnInventoryDestroyed(CharClient::CCharacter* character) override;
     // CharClient::IKennelNotify
     void OnKennelRequest(CharClient::CKennel* kennel, uint32_t companion) override;

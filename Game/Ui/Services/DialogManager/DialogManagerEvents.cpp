@@ -16,17 +16,13 @@ namespace {
 
 // The inventory's name for this listener.
 constexpr const char* DIALOG_MGR_INVENTORY_TAG = "CDialogMgr";
-// An item that arrives for this reason, of this definition type and with
-// its constant flag, is bound and equipped into the first free bag slot.
-constexpr uint32_t DIALOG_MGR_BAG_REASON = 3;
+// An item added to the bags, of this definition type and with its constant
+// flag, is bound and equipped into the first free bag slot.
+constexpr uint32_t DIALOG_MGR_BAG_LOCATION = ConstItem::LOCATION_INVENTORY;
 constexpr uint32_t DIALOG_MGR_BAG_ITEM_TYPE = Content::ITEM_TYPE_BAG;
 constexpr uint32_t DIALOG_SOULBIND_MODE_BAG = 5;
 // The contacts page the communication state opens.
 constexpr uint32_t DIALOG_MGR_CONTACTS_PAGE = 1;
-
-bool DialogMgrIsZeroId(const uint8_t* guildId, uint32_t bytes) {
-    return std::all_of(guildId, guildId + bytes, [](uint8_t byte) { return byte == 0; });
-}
 
 }  // namespace
 
@@ -125,7 +121,7 @@ void CDialogMgr::LeaveCharacter() {
         CharClient::CInventory* inventory = character ? character->GetInventory() : nullptr;
         ASSERTMSG(inventory, "inventory");
         if (inventory)
-            inventory->RemoveNotify(this);
+            inventory->RemoveNotify(this, DIALOG_MGR_INVENTORY_TAG);
         m_flags &= ~DIALOG_MGR_INVENTORY;
     }
     if (m_flags & DIALOG_MGR_KENNEL) {
@@ -162,8 +158,9 @@ void CDialogMgr::LeaveContexts() {
 void CDialogMgr::Attach() {
     CharClient::IContext* charClient = m_contexts->GetCharClient();
     charClient->AddNotify(this);
-    for (uint32_t index = 0; index < charClient->GetPlayerCount(); ++index)
-        ListenToPlayer(charClient->GetPlayer(index));
+    uint32_t index = 0;
+    while (CharClient::CPlayer* player = charClient->GetNextPlayer(&index))
+        ListenToPlayer(player);
     ListenToCharacter();
     ListenToContexts();
 }
@@ -171,11 +168,10 @@ void CDialogMgr::Attach() {
 void CDialogMgr::Detach() {
     CharClient::IContext* charClient = m_contexts->GetCharClient();
     charClient->RemoveNotify(this);
-    for (uint32_t index = 0; index < charClient->GetPlayerCount(); ++index) {
-        if (CharClient::IPlayer* player = charClient->GetPlayer(index)) {
-            player->RemoveNotify(this);
-            LeaveQuestMgr(player);
-        }
+    uint32_t index = 0;
+    while (CharClient::CPlayer* player = charClient->GetNextPlayer(&index)) {
+        player->RemoveNotify(this);
+        LeaveQuestMgr(player);
     }
     LeaveCharacter();
     LeaveContexts();
@@ -203,7 +199,7 @@ void CDialogMgr::RestorePendingDialogs() {
         OpenGuestCompletion();
     CharClient::CCharacter* character = m_contexts->GetCharClient()->GetControlledCharacter();
     CharClient::CInventory* inventory = character ? character->GetInventory() : nullptr;
-    if (inventory && inventory->HasOverflow())
+    if (inventory && inventory->HasOverflowItems())
         OpenOverflow();
     IDialogMgrMission* mission = m_contexts->GetMission();
     if (mission->GetRedirectReadyTime())
@@ -254,7 +250,7 @@ bool CDialogMgr::InviteToGuildOf(PortalClient::IGroup* group) {
 // the guild client knows that the player has not joined.
 void CDialogMgr::CheckGuildInvitations() {
     CharClient::IPlayer* player = LocalPlayer();
-    if (!player || !DialogMgrIsZeroId(player->GetGuildRecord(), CharClient::PLAYER_GUILD_ID_BYTES))
+    if (!player || !player->GetGuildGuid().IsZero())
         return;
     PortalClient::IContext* portal = m_contexts->GetPortal();
     for (uint32_t index = 0; index < portal->GetGroupCount(); ++index) {
@@ -281,23 +277,23 @@ void CDialogMgr::OnTimer() {
         m_announcedMap = static_cast<int32_t>(map->GetDataId());
 }
 
-void CDialogMgr::OnStateEntered1(CharClient::CCharacter*) {
+void CDialogMgr::OnDeath(CharClient::CCharacter*, const CharClient::CharacterLifeEvent&) {
     CloseDialog(DIALOG_ID_LOOT);
 }
 
-void CDialogMgr::OnStateEntered2(CharClient::CCharacter*) {
+void CDialogMgr::OnDowned(CharClient::CCharacter*, const CharClient::CharacterLifeEvent&) {
     CloseDialog(DIALOG_ID_LOOT);
 }
 
-void CDialogMgr::OnPlayerAdded(CharClient::IPlayer* player) {
+void CDialogMgr::OnPlayerAdded(CharClient::CPlayer* player) {
     ListenToPlayer(player);
 }
 
 // A bag that arrives bound to be worn goes into the first free bag slot;
 // with no free slot nothing opens.
-void CDialogMgr::OnItemArrived(CharClient::CCharacter* source, ItemClient::CItem* item, uint32_t reason,
-                                    uint32_t, uint32_t) {
-    if (reason != DIALOG_MGR_BAG_REASON || !item)
+void CDialogMgr::OnItemAdded(CharClient::CCharacter* source, ItemClient::CItem* item, uint32_t locationType,
+                              uint32_t, uint32_t) {
+    if (locationType != DIALOG_MGR_BAG_LOCATION || !item)
         return;
     const Content::IItemDef* def = item->GetDef();
     if (!def || def->GetItemType() != DIALOG_MGR_BAG_ITEM_TYPE || !item->WillSoulbind())
@@ -306,8 +302,8 @@ void CDialogMgr::OnItemArrived(CharClient::CCharacter* source, ItemClient::CItem
     ASSERTMSG(inventory, "inventory");
     if (!inventory)
         return;
-    for (uint32_t slot = 0; slot < inventory->GetSlotCount(); ++slot) {
-        if (!inventory->HasSlotItem(slot)) {
+    for (uint32_t slot = 0; slot < inventory->GetBagSlotCount(); ++slot) {
+        if (!inventory->GetBagItem(slot)) {
             OpenItemSoulbind(item, DIALOG_SOULBIND_MODE_BAG, static_cast<int32_t>(slot));
             return;
         }
@@ -322,7 +318,7 @@ void CDialogMgr::OnInventoryDestroyed(CharClient::CCharacter* character) {
     if (!controlled || !(m_flags & DIALOG_MGR_INVENTORY))
         return;
     if (CharClient::CInventory* inventory = character ? character->GetInventory() : nullptr)
-        inventory->RemoveNotify(this);
+        inventory->RemoveNotify(this, DIALOG_MGR_INVENTORY_TAG);
     m_flags &= ~DIALOG_MGR_INVENTORY;
 }
 

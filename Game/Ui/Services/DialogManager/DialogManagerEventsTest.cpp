@@ -1,5 +1,6 @@
 #include "Game/Ui/Services/DialogManager/DialogManagerTestUtil.h"
 
+#include "Game/Char/Cli/ChCliTestUtil.h"
 #include "Game/Item/Cli/ItCliItem.h"
 #include "Game/Item/ConstItem.h"
 #include "Tests/AssertCatcher.h"
@@ -17,11 +18,14 @@ namespace {
 // The controlled character with its inventory of four bag slots, its
 // kennel and its player, and the player's quest manager.
 struct CDialogMgrEventsTestWorld {
-    explicit CDialogMgrEventsTestWorld(DialogMgrTestLog* log) : player(log, 1), questMgr(log) {}
+    explicit CDialogMgrEventsTestWorld(DialogMgrTestLog* log) : player(log, 1), questMgr(log) {
+        inventory.SetBagSlotCount(4);
+    }
 
-    CharClient::CInventory inventory{4};
-    CharClient::CCharacter character{&inventory, &kennel, &player};
-    CharClient::CKennel kennel{&character};
+    ChCliTest::CChCliTestAgent agent{1, CharClient::CHAR_KIND_MONSTER};
+    CharClient::CCharacter character{CharClientContext(), &agent};
+    CharClient::CInventory& inventory = ChCliTest::ChCliTestAdoptInventory(&character);
+    CharClient::CKennel& kennel = ChCliTest::ChCliTestAdoptKennel(&character);
     CDialogMgrTestPlayer player;
     CDialogMgrTestQuestMgr questMgr;
 };
@@ -106,7 +110,8 @@ TEST_F(DialogMgrEventsTest, AMissingCharacterPartIsRefused) {
         EXPECT_TRUE(catcher.Saw("character"));
         Detach();
     }
-    CharClient::CCharacter bare(nullptr, nullptr, &m_world.player);
+    ChCliTest::CChCliTestAgent bareAgent(2, CharClient::CHAR_KIND_MONSTER);
+    CharClient::CCharacter bare(CharClientContext(), &bareAgent);
     m_contexts.charClient.character = &bare;
     {
         CAssertCatcher catcher;
@@ -145,9 +150,9 @@ TEST_F(DialogMgrEventsTest, GameNoticesOpenAndCloseTheirDialogs) {
         {"vendor", [](Ui::CDialogMgr& m) { m.OnVendorOpened(); }, {"OpenVendor"}},
         {"upgrade start", [](Ui::CDialogMgr& m) { m.OnObjectiveUpgradeStart(); }, {"OpenWvwObjectiveUpgrade"}},
         {"upgrade end", [](Ui::CDialogMgr& m) { m.OnObjectiveUpgradeEnd(); }, {"CloseDialog 54"}, 54},
-        {"state 1", [&](Ui::CDialogMgr& m) { m.OnStateEntered1(&m_world.character); }, {"CloseDialog 28"}, 28},
-        {"state 2", [&](Ui::CDialogMgr& m) { m.OnStateEntered2(&m_world.character); }, {"CloseDialog 28"}, 28},
-        {"state 1 without loot", [&](Ui::CDialogMgr& m) { m.OnStateEntered1(&m_world.character); }, {}},
+        {"death", [&](Ui::CDialogMgr& m) { m.OnDeath(&m_world.character, {}); }, {"CloseDialog 28"}, 28},
+        {"downed", [&](Ui::CDialogMgr& m) { m.OnDowned(&m_world.character, {}); }, {"CloseDialog 28"}, 28},
+        {"death without loot", [&](Ui::CDialogMgr& m) { m.OnDeath(&m_world.character, {}); }, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -178,30 +183,38 @@ TEST_F(DialogMgrEventsTest, AnArrivingBagIsOfferedTheFirstEmptySlot) {
     unflagged.SetDef(&bagDef);
     unflagged.SetFlags({2, ItemClient::ITEM_FLAG_BIT5});
     other.SetDef(&otherDef);
-    m_world.inventory.SetSlotItem(0, true);
-    m_world.inventory.SetSlotItem(2, true);
+    ItemClient::CItem fillers[] = {ItemClient::CItem(11), ItemClient::CItem(12), ItemClient::CItem(13),
+                                   ItemClient::CItem(14)};
+    for (ItemClient::CItem& filler : fillers)
+        filler.SetDef(&otherDef);
+    CharClient::CInventory& inventory = m_world.inventory;
+    inventory.SetBag(0, &fillers[0]);
+    inventory.SetBag(2, &fillers[2]);
     struct Case {
         ItemClient::CItem* item;
-        uint32_t reason;
+        uint32_t locationType;
         std::vector<std::string> expected;
     };
     const Case cases[] = {
         {&bag, 3, {"OpenItemSoulbind 5 1"}}, {&bag, 2, {}}, {&unflagged, 3, {}}, {&other, 3, {}},
     };
     for (const Case& c : cases) {
-        m_mgr.OnItemArrived(&m_world.character, c.item, c.reason, 0, 0);
+        m_mgr.OnItemAdded(&m_world.character, c.item, c.locationType, 0, 0);
         EXPECT_EQ(m_command.Take(), c.expected);
     }
-    for (uint32_t slot = 0; slot < m_world.inventory.GetSlotCount(); ++slot)
-        m_world.inventory.SetSlotItem(slot, true);
-    m_mgr.OnItemArrived(&m_world.character, &bag, 3, 0, 0);
+    inventory.SetBag(1, &fillers[1]);
+    inventory.SetBag(3, &fillers[3]);
+    m_mgr.OnItemAdded(&m_world.character, &bag, ConstItem::LOCATION_INVENTORY, 0, 0);
     EXPECT_TRUE(m_command.Take().empty()) << "a full inventory has no slot to offer";
 
-    CharClient::CCharacter bare(nullptr, nullptr, nullptr);
+    ChCliTest::CChCliTestAgent bareAgent(2, CharClient::CHAR_KIND_MONSTER);
+    CharClient::CCharacter bare(CharClientContext(), &bareAgent);
     CAssertCatcher catcher;
-    m_mgr.OnItemArrived(&bare, &bag, 3, 0, 0);
+    m_mgr.OnItemAdded(&bare, &bag, ConstItem::LOCATION_INVENTORY, 0, 0);
     EXPECT_TRUE(catcher.Saw("inventory"));
     EXPECT_TRUE(m_command.Take().empty());
+    for (ItemClient::CItem& filler : fillers)
+        inventory.RemoveBag(&filler);
 }
 
 // The controlled character's kennel asks for the companion dialog and its
@@ -212,8 +225,9 @@ TEST_F(DialogMgrEventsTest, OnlyTheControlledCharactersKennelAndInventoryCount) 
     m_mgr.OnKennelRequest(&m_world.kennel, 6);
     EXPECT_EQ(m_command.Take(), std::vector<std::string>{"OpenCompanionUnlocked 6"});
 
-    CharClient::CInventory otherInventory(1);
-    CharClient::CCharacter otherCharacter(&otherInventory, nullptr, nullptr);
+    ChCliTest::CChCliTestAgent otherAgent(3, CharClient::CHAR_KIND_MONSTER);
+    CharClient::CCharacter otherCharacter(CharClientContext(), &otherAgent);
+    ChCliTest::ChCliTestAdoptInventory(&otherCharacter);
     CharClient::CKennel otherKennel(&otherCharacter);
     {
         CAssertCatcher catcher;
@@ -360,7 +374,7 @@ TEST_F(DialogMgrEventsTest, GuildInvitationsAtTheFirstGameplayViewAndOnMemberCha
     m_mgr.OnViewReset();
     m_mgr.OnViewChanged(VIEW_GAME_LOAD, VIEW_GAMEPLAY);
     EXPECT_EQ(m_command.Take(), std::vector<std::string>{"OpenGuildInvite"});
-    m_world.player.guild[5] = 9;
+    m_world.player.SetGuildGuid(CharClient::PlayerGuid{{0, 0, 0, 0, 0, 9}});
     m_mgr.OnViewReset();
     m_mgr.OnViewChanged(VIEW_GAME_LOAD, VIEW_GAMEPLAY);
     EXPECT_TRUE(m_command.Take().empty()) << "a player in a guild is not invited";
@@ -432,7 +446,8 @@ TEST_F(DialogMgrEventsTest, RestorePendingDialogsOpensWhatTheGameStatesCallFor) 
     m_contexts.instance.bits[2] = true;
     m_mgr.OpenInstanceLeaveButton();
     m_command.Take();
-    m_world.inventory.SetOverflow(true);
+    ItemClient::CItem waiting(20);
+    m_world.inventory.AddOverflowItem(&waiting, 0, 0);
     m_contexts.mission.readyTime = 30000;
     m_contexts.mission.queuePosition = 4;
     m_mgr.RestorePendingDialogs();
@@ -447,4 +462,5 @@ TEST_F(DialogMgrEventsTest, RestorePendingDialogsOpensWhatTheGameStatesCallFor) 
     m_mgr.OnViewChanged(VIEW_GAMEPLAY, VIEW_GAME_LOAD);
     m_mgr.RestorePendingDialogs();
     EXPECT_EQ(m_command.Take(), (std::vector<std::string>{"OpenInstanceKick", "OpenRedirectQueue"}));
+    m_world.inventory.RemoveItem(&waiting);
 }

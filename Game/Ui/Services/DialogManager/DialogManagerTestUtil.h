@@ -130,7 +130,7 @@ public:
     TDialogMgrTestList<CharClient::IQuestNotify> list;
 };
 
-class CDialogMgrTestQuestMgr final : public CharClient::IQuestMgr {
+class CDialogMgrTestQuestMgr final : public CharClient::CQuestMgr {
 public:
     explicit CDialogMgrTestQuestMgr(DialogMgrTestLog* log) : list(log, "QuestMgr") {}
     CharClient::IQuest* GetActiveQuest() override { return activeQuest; }
@@ -141,40 +141,61 @@ public:
     TDialogMgrTestList<CharClient::IQuestMgrNotify> list;
 };
 
-// Its quest manager counts as reported once it is set.
-class CDialogMgrTestPlayer final : public CharClient::IPlayer {
+// A player whose quest manager counts as reported once it is set.
+class CDialogMgrTestPlayer final : public CharClient::CPlayer {
 public:
     CDialogMgrTestPlayer(DialogMgrTestLog* log, uint32_t id)
-        : id(id), list(log, "Player " + std::to_string(id)) {}
-    uint32_t GetPlayerId() override { return id; }
-    const uint8_t* GetGuildRecord() override { return guild.data(); }
+        : CPlayer(id, u"", CharClient::PlayerGuid{}.bytes), list(log, "Player " + std::to_string(id)) {}
+    using CPlayer::GetQuestMgr;
     bool IsQuestMgrReported() override { return questMgr != nullptr; }
-    CharClient::IQuestMgr* GetQuestMgr() override {
+    CharClient::CQuestMgr* GetQuestMgr() override {
         EXPECT_TRUE(IsQuestMgrReported()) << "IsQuestMgrReported()";
         return questMgr;
     }
     void AddNotify(CharClient::IPlayerNotify* notify) override { list.Add(notify); }
     void RemoveNotify(CharClient::IPlayerNotify* notify) override { list.Remove(notify); }
 
-    uint32_t id;
-    std::array<uint8_t, CharClient::PLAYER_GUILD_ID_BYTES> guild{};
-    CharClient::IQuestMgr* questMgr = nullptr;
+    CharClient::CQuestMgr* questMgr = nullptr;
     TDialogMgrTestList<CharClient::IPlayerNotify> list;
 };
 
+// X11's X.h names a constant DestroyAll, here the context's operation.
+#ifdef DestroyAll
+#undef DestroyAll
+#endif
+
+// A context of the controlled character and the players the test sets.
 class CDialogMgrTestCharClient final : public CharClient::IContext {
 public:
     explicit CDialogMgrTestCharClient(DialogMgrTestLog* log) : list(log, "CharClient") {}
+    CharClient::CCharacter* GetCharacter(uint32_t) override { return nullptr; }
+    CharClient::CCharacter* GetCharacterByAgent(const IAgent*) override { return nullptr; }
+    CharClient::CCharacter* GetCharacterAny(uint32_t) override { return nullptr; }
+    IAgent* GetControlledAgent() override { return character ? character->GetAgent() : nullptr; }
+    CharClient::CCharacter* GetControlledCharacter() override { return character; }
+    CharClient::CPlayer* GetControlledPlayer() override { return player; }
+    const CharClient::ProgressSummary* GetProgressSummary() override { return &progress; }
+    bool IsControlledCharacterReady() override { return false; }
+    CharClient::CCharacter* GetNextCharacter(uint32_t*) override { return nullptr; }
+    CharClient::CPlayer* GetNextPlayer(uint32_t* index) override {
+        return *index < players.size() ? players[(*index)++] : nullptr;
+    }
+    CharClient::CPlayer* FindPlayerByGuid(const uint8_t*) override { return nullptr; }
+    CharClient::CPlayer* PlayerFind(uint32_t) override { return nullptr; }
+    void RefreshHealth(uint32_t) override {}
+    void SubscribePrefs() override {}
+    void UnsubscribePrefs() override {}
+    void DestroyAll() override {}
+    void SendClientReady() override {}
     void AddNotify(CharClient::IContextNotify* notify) override { list.Add(notify); }
     void RemoveNotify(CharClient::IContextNotify* notify) override { list.Remove(notify); }
-    CharClient::CCharacter* GetControlledCharacter() override { return character; }
-    CharClient::IPlayer* GetControlledPlayer() override { return player; }
-    uint32_t GetPlayerCount() override { return uint32_t(players.size()); }
-    CharClient::IPlayer* GetPlayer(uint32_t index) override { return players.at(index); }
+    void SetAgentView(CharClient::IAgentViewHook*) override {}
+    CharClient::IAgentViewHook* ClearAgentView(CharClient::IAgentViewHook*) override { return nullptr; }
 
     CharClient::CCharacter* character = nullptr;
-    CharClient::IPlayer* player = nullptr;
-    std::vector<CharClient::IPlayer*> players;
+    CharClient::CPlayer* player = nullptr;
+    std::vector<CharClient::CPlayer*> players;
+    CharClient::ProgressSummary progress = {};
     TDialogMgrTestList<CharClient::IContextNotify> list;
 };
 

@@ -128,7 +128,7 @@ void CAwesomePoints::OnCreate(const void*) {
                                                AWARDS_NAME_COLOR);
     if (text)
         CtlTextSetCodedText(text, TextFormat(AWARDS_TEXT_POINTS, TEXT_PARAM_NUMERIC1,
-                                             ChCliContextGet()->GetAccountStats().achievementPoints, TEXT_PARAM_END));
+                                             CharClientContext()->GetProgressSummary()->achievementValue, TEXT_PARAM_END));
     const uint32_t icon = FrameCreate(self, 0, POINTS_CHILD_ICON, SimpleImageFrameProc, nullptr);
     if (icon) {
         const float art[2] = {AWARDS_POINTS_ICON_SIZE, AWARDS_POINTS_ICON_SIZE};

@@ -50,14 +50,14 @@ protected:
     void SetUp() override {
         CErrorTest::SetUp();
         PlCliContextSet(&m_portal);
-        CharClient::AccountStats stats{};
-        stats.achievementPoints = 1234;
+        CharClient::ProgressSummary stats{};
+        stats.achievementValue = 1234;
         stats.mapCompletion = 0.5f;
-        stats.pvpGlory = 9999;
-        CharClientSetAccountStats(stats);
+        stats.competitiveGlory = 9999;
+        CharClientContext()->SetProgressSummary(stats);
     }
     void TearDown() override {
-        CharClientSetAccountStats({});
+        CharClientContext()->SetProgressSummary({});
         PlCliContextSet(nullptr);
         CErrorTest::TearDown();
     }
@@ -80,14 +80,14 @@ protected:
 
 struct MedalCase {
     uint32_t type;
-    CharClient::AccountStats stats;
+    CharClient::ProgressSummary stats;
     uint32_t tier;
     uint32_t art;
     const char* text;
     float progress;
 };
 
-CharClient::AccountStats MedalStats(float completion, uint32_t glory, uint32_t kills, uint32_t story = 0,
+CharClient::ProgressSummary MedalStats(float completion, uint32_t glory, uint32_t kills, uint32_t story = 0,
                                     uint32_t legendary = 0) {
     return {0, legendary, completion, glory, story, kills};
 }

@@ -52,14 +52,14 @@ uint32_t MedalArt(uint32_t type, uint32_t tier) {
 
 }  // namespace
 
-uint32_t MedalTier(uint32_t type, const CharClient::AccountStats& stats) {
+uint32_t MedalTier(uint32_t type, const CharClient::ProgressSummary& stats) {
     switch (type) {
-    case MEDAL_TYPE_LEGENDARY: return stats.legendaryValue ? 1 : 0;
+    case MEDAL_TYPE_LEGENDARY: return stats.legendaryFlag ? 1 : 0;
     case MEDAL_TYPE_MAP_COMPLETION:
         if (stats.mapCompletion < 0.01f)
             return 0;
         return stats.mapCompletion < 1 ? 1 : 2;
-    case MEDAL_TYPE_PVP_GLORY: return MedalCountTier(stats.pvpGlory);
+    case MEDAL_TYPE_PVP_GLORY: return MedalCountTier(stats.competitiveGlory);
     case MEDAL_TYPE_STORY_FIRST:
     case MEDAL_TYPE_STORY_FIRST + 1:
     case MEDAL_TYPE_STORY_LAST: return (stats.storyFlags >> (type - MEDAL_TYPE_STORY_FIRST)) & 1;
@@ -68,7 +68,7 @@ uint32_t MedalTier(uint32_t type, const CharClient::AccountStats& stats) {
     }
 }
 
-MedalShown MedalShow(uint32_t type, const CharClient::AccountStats& stats) {
+MedalShown MedalShow(uint32_t type, const CharClient::ProgressSummary& stats) {
     MedalShown shown = {MedalTier(type, stats), 0, nullptr, -1};
     shown.art = type < MEDAL_TYPES ? MedalArt(type, shown.tier) : 0;
     switch (type) {
@@ -81,8 +81,8 @@ MedalShown MedalShow(uint32_t type, const CharClient::AccountStats& stats) {
         break;
     }
     case MEDAL_TYPE_PVP_GLORY:
-        shown.text = TextFormat(MEDAL_TEXT_PVP_GLORY, TEXT_PARAM_NUMERIC1, stats.pvpGlory, TEXT_PARAM_END);
-        shown.progress = MedalCountProgress(stats.pvpGlory);
+        shown.text = TextFormat(MEDAL_TEXT_PVP_GLORY, TEXT_PARAM_NUMERIC1, stats.competitiveGlory, TEXT_PARAM_END);
+        shown.progress = MedalCountProgress(stats.competitiveGlory);
         break;
     case MEDAL_TYPE_STORY_FIRST:
     case MEDAL_TYPE_STORY_FIRST + 1:
@@ -155,7 +155,7 @@ void CMedal::OnMsg(TCtlMsg<FRAME_MSG_MOUSE_OVER>, const FrameMsgHdr&, void* para
     m_highlight.target = entered ? 1.0f : 0.0f;
     if (!entered || m_medalType >= MEDAL_TYPES)
         return;
-    const MedalShown shown = MedalShow(m_medalType, ChCliContextGet()->GetAccountStats());
+    const MedalShown shown = MedalShow(m_medalType, *CharClientContext()->GetProgressSummary());
     MedalTipRecord tip{shown.text, shown.progress};
     CtlDialogCreateToolTip(ThisFrame(), MEDAL_CHILD_TOOLTIP, {0, MedalTipProc, &tip});
 }
@@ -175,7 +175,7 @@ void CMedal::OnMsg(TCtlMsg<FRAME_MSG_PAINT>, const FrameMsgHdr&, void* param, vo
     const float cx = (paint->x0 + paint->x1) / 2;
     const float cy = (paint->y0 + paint->y1) / 2;
     const FrameRect rect = {cx - side / 2, cy - side / 2, cx + side / 2, cy + side / 2};
-    const MedalShown shown = MedalShow(m_medalType, ChCliContextGet()->GetAccountStats());
+    const MedalShown shown = MedalShow(m_medalType, *CharClientContext()->GetProgressSummary());
     FrameContentParams params;
     params.Init();
     UiArtDrawQuad(ThisFrame(), shown.art, MEDAL_SHADER, {MEDAL_ART_SIZE, MEDAL_ART_SIZE}, params, rect, MEDAL_LAYER);

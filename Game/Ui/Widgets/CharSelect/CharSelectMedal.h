@@ -60,8 +60,8 @@ struct MedalShown {
 // 0 below 0.01, 1 below 1, 2 at 1; glory and kills 0..5 at 100, 500, 1000,
 // 5000 and 10000; a story medal 0 clear, 1 set. MEDAL_TYPE_NONE and past:
 // asserted, tier 0.
-uint32_t MedalTier(uint32_t type, const CharClient::AccountStats& stats);
-MedalShown MedalShow(uint32_t type, const CharClient::AccountStats& stats);
+uint32_t MedalTier(uint32_t type, const CharClient::ProgressSummary& stats);
+MedalShown MedalShow(uint32_t type, const CharClient::ProgressSummary& stats);
 
 // The tool tip's content: a text and, for a progress above 0, a bar.
 struct MedalTipRecord {

@@ -1,10 +1,11 @@
 #pragma once
-// The character client, until it exists: there is no controlled character.
-// Tests derive from this to watch the calls.
+// For tests of the view: character client calls that do nothing and a
+// client without a controlled character. Tests derive from it to watch the
+// calls.
 
 #include "Game/Char/Cli/ChCliServices.h"
 
-class CSeamCharClient : public CharClient::IServices {
+class CCharClientTestServices : public CharClient::IServices {
 public:
     void CharInit() override {}
     void CharAdvance(uint32_t) override {}

@@ -1,0 +1,49 @@
+#pragma once
+// The player and its character that the demo game server announces once
+// the player's map is loaded, with the character protocol's own records
+// (Game/Char/Cli/ChCliMsg.h): the player (150) before the agents, then the
+// character's core stats (54), health (82), endurance (75), inventory (94,
+// 95), the player's owned character (153), the finalization (49, unless the
+// world description withholds it), the control (154), the player's age
+// (155), the world entry (152) and the character preferences (525). The
+// client's character requests are read with the protocol's definitions.
+// Every message is a log line of the service.
+
+#include "Apps/DemoServers/DemoCharacter.h"
+#include "Apps/DemoServers/DemoMsgStream.h"
+
+#include "Services/Msg/MsgDef.h"
+
+#include <cstdint>
+#include <string>
+
+enum : uint32_t {
+    DEMO_PLAYER_ID = 1,
+    // The character's health: this much, and this much more a level.
+    DEMO_PLAYER_HEALTH_BASE = 100,
+    DEMO_PLAYER_HEALTH_PER_LEVEL = 20,
+    DEMO_PLAYER_ENDURANCE = 100,
+    DEMO_PLAYER_AGE_MINUTES = 60,
+};
+
+struct DemoPlayerStart {
+    DemoCharacter character;
+    uint8_t key[16] = {};  // the character's id, handed out with the player
+    uint16_t agentId = 0;  // of the character's agent
+    bool withholdFinalize = false;
+};
+
+// The character's health by its level.
+float DemoPlayerHealth(unsigned level);
+
+// The player (150). False when a send failed.
+bool DemoPlayerSendPlayer(CDemoMsgStream& stream, const DemoPlayerStart& start);
+// The character's build-up from 54 to 525, once its agent exists. False
+// when a send failed.
+bool DemoPlayerSendCharacter(CDemoMsgStream& stream, const DemoPlayerStart& start);
+
+// The client's character requests: the definition of one (null for
+// another id), its log name, and its log line once received.
+MsgFieldDef* DemoPlayerClientDef(uint16_t msgId);
+std::string DemoPlayerClientName(uint16_t msgId);
+void DemoPlayerReceive(CDemoMsgStream& stream, uint16_t msgId, const uint8_t* record);

@@ -1,0 +1,270 @@
+#include "Game/Char/Cli/ChCliCharacter.h"
+
+#include "Core/Common/Assert.h"
+#include "Core/Platform/Common/Log.h"
+#include "Game/Char/Cli/ChCliContext.h"
+#include "Game/Char/Cli/ChCliCoreStats.h"
+#include "Game/Char/Cli/ChCliEndurance.h"
+#include "Game/Char/Cli/ChCliHealth.h"
+#include "Game/Char/Cli/ChCliInventory.h"
+#include "Game/Char/Cli/ChCliKennel.h"
+#include "Game/Char/Cli/ChCliProfession.h"
+#include "Game/Char/Cli/ChCliSkillbar.h"
+
+namespace CharClient {
+
+namespace {
+
+// Takes the manager unless the slot holds one (then it is deleted).
+template <class T>
+bool ChCliCharAdopt(T*& slot, T* manager, uint32_t agentId, const char* name) {
+    if (!manager)
+        return false;
+    if (slot) {
+        LogMsg(LOG_SEVERITY_ERROR, "Character %u: a second %s refused", agentId, name);
+        delete manager;
+        return false;
+    }
+    slot = manager;
+    return true;
+}
+
+template <class T>
+bool ChCliCharDestroy(T*& slot, uint32_t agentId, const char* name) {
+    if (!slot) {
+        LogMsg(LOG_SEVERITY_ERROR, "Character %u: no %s to destroy", agentId, name);
+        return false;
+    }
+    delete slot;
+    slot = nullptr;
+    return true;
+}
+
+uint32_t ChCliCharMovementState(IAgent* agent) {
+    const IAgentChar* agentChar = agent->AsChar();
+    return agentChar ? agentChar->GetMovementState() : 0;
+}
+
+}  // namespace
+
+CCharacter::CCharacter(CContext* context, IAgent* agent)
+    : m_context(context), m_agent(agent), m_kind(agent->GetCreationValue()),
+      m_movementState(ChCliCharMovementState(agent)) {
+    if (IsMonster())
+        m_profession = new CProfessionMonster;
+}
+
+CCharacter::~CCharacter() {
+    delete m_coreStats;
+    delete m_endurance;
+    delete m_profession;
+    delete m_health;
+    delete m_inventory;
+    delete m_kennel;
+    delete m_skillbar;
+    if (IsFinalized())
+        Notify(&ICharacterNotify::OnCharacterDestroyed);
+    ASSERTMSG(!m_notifyList.Head(), "!m_notifyList.Head().IsValid()");
+}
+
+bool CCharacter::AdoptInventory(CInventory* inventory) {
+    if (m_inventory) {
+        delete inventory;
+        return false;
+    }
+    m_inventory = inventory;
+    return inventory != nullptr;
+}
+
+bool CCharacter::AdoptCoreStats(CCoreStats* coreStats) {
+    return ChCliCharAdopt(m_coreStats, coreStats, GetAgentId(), "core stats");
+}
+
+bool CCharacter::AdoptEndurance(CEndurance* endurance) {
+    return ChCliCharAdopt(m_endurance, endurance, GetAgentId(), "endurance");
+}
+
+bool CCharacter::AdoptHealth(CHealth* health) {
+    return ChCliCharAdopt(m_health, health, GetAgentId(), "health");
+}
+
+bool CCharacter::AdoptKennel(CKennel* kennel) {
+    return ChCliCharAdopt(m_kennel, kennel, GetAgentId(), "kennel");
+}
+
+bool CCharacter::AdoptProfession(CProfession* profession) {
+    return ChCliCharAdopt(m_profession, profession, GetAgentId(), "profession");
+}
+
+bool CCharacter::DestroyCoreStats() {
+    return ChCliCharDestroy(m_coreStats, GetAgentId(), "core stats");
+}
+
+bool CCharacter::DestroyEndurance() {
+    return ChCliCharDestroy(m_endurance, GetAgentId(), "endurance");
+}
+
+bool CCharacter::DestroyHealth() {
+    return ChCliCharDestroy(m_health, GetAgentId(), "health");
+}
+
+bool CCharacter::AdoptSkillbar(CSkillbar* skillbar) {
+    return ChCliCharAdopt(m_skillbar, skillbar, GetAgentId(), "skill bar");
+}
+
+bool CCharacter::DestroySkillbar() {
+    return ChCliCharDestroy(m_skillbar, GetAgentId(), "skill bar");
+}
+
+bool CCharacter::DestroyInventory() {
+    return ChCliCharDestroy(m_inventory, GetAgentId(), "inventory");
+}
+
+bool CCharacter::DestroyKennel() {
+    return ChCliCharDestroy(m_kennel, GetAgentId(), "kennel");
+}
+
+bool CCharacter::DestroyProfession() {
+    return ChCliCharDestroy(m_profession, GetAgentId(), "profession");
+}
+
+uint32_t CCharacter::GetAgentId() const {
+    return m_agent->GetAgentId();
+}
+
+CPlayer* CCharacter::GetPlayer() const {
+    const uint32_t playerId = GetPlayerId();
+    return playerId ? m_context->PlayerFind(playerId) : nullptr;
+}
+
+void CCharacter::SetFlags(uint32_t flags, bool set) {
+    m_flags = set ? (m_flags | flags) : (m_flags & ~flags);
+}
+
+bool CCharacter::SetAttitudeTowardControlled(uint32_t attitude) {
+    if (attitude >= CHAR_ATTITUDE_COUNT) {
+        LogMsg(LOG_SEVERITY_ERROR, "Character %u: attitude < Content::AFFINITY_ATTITUDES (attitude %u)",
+               GetAgentId(), attitude);
+        return false;
+    }
+    m_attitudeTowardControlled = attitude;
+    return true;
+}
+
+bool CCharacter::SetLifeState(uint32_t lifeState) {
+    if (lifeState > CHAR_LIFE_DOWNED) {
+        LogMsg(LOG_SEVERITY_ERROR, "Character %u: life state %u out of range", GetAgentId(), lifeState);
+        return false;
+    }
+    m_lifeState = lifeState;
+    return true;
+}
+
+CCharacter* CCharacter::GetLinkedCharacter() const {
+    return m_context->GetCharacter(m_linkedAgentId);
+}
+
+void CCharacter::AddNotify(ICharacterNotify* notify) {
+    ASSERTMSG(!m_notifyList.Contains(notify), "!iterator.IsValid()");
+    m_notifyList.AddUnique(notify);
+}
+
+void CCharacter::RemoveNotify(ICharacterNotify* notify) {
+    const bool removed = m_notifyList.RemoveTag(notify);
+    ASSERTMSG(removed, "iterator.IsValid()");
+}
+
+void CCharacter::NotifyAgentDefEvent(const Content::IContentDef* def, IAgent* agent) {
+    Notify(&ICharacterNotify::OnAgentDefEvent, def, agent);
+}
+
+void CCharacter::NotifyEvent67(uint32_t value1, uint32_t value2) {
+    Notify(&ICharacterNotify::OnEvent67, value1, value2);
+}
+
+void CCharacter::NotifyEvent95(uint32_t value1, uint32_t value2, float value3, uint32_t value4) {
+    Notify(&ICharacterNotify::OnEvent95, value1, value2, value3, value4);
+}
+
+void CCharacter::NotifyEvent96() {
+    Notify(&ICharacterNotify::OnEvent96);
+}
+
+void CCharacter::NotifyEvent73(uint32_t value1, uint32_t value2) {
+    Notify(&ICharacterNotify::OnEvent73, value1, value2);
+}
+
+void CCharacter::SetControlled(bool controlled) {
+    if (controlled == IsControlled()) {
+        ASSERTMSG(false, controlled ? "!IsControlled()" : "IsControlled()");
+        return;
+    }
+    SetFlags(CHAR_FLAG_CONTROLLED, controlled);
+    m_orderMgr.SetControlled(controlled);
+    Notify(&ICharacterNotify::OnControlledChanged, controlled);
+}
+
+bool CCharacter::Finalize() {
+    const char* fault = nullptr;
+    if (IsFinalized())
+        fault = "!(m_flags & FLAG_CREATE_FINALIZED)";
+    else if (m_attitudeTowardControlled >= CHAR_ATTITUDE_COUNT)
+        fault = "m_attitudeTowardControlled < Content::AFFINITY_ATTITUDES";
+    else if (!IsPlayer() && !IsMonster())
+        fault = "IsPlayer() || IsMonster()";
+    else if (IsPlayer() && !GetPlayer())
+        fault = "!IsPlayer() || GetPlayer()";
+    if (fault) {
+        LogMsg(LOG_SEVERITY_ERROR, "Character %u not finalized: %s", GetAgentId(), fault);
+        return false;
+    }
+    SetFlags(FLAG_CREATE_FINALIZED, true);
+    if (m_coreStats)
+        m_coreStats->CreationFinalized();
+    m_context->NotifyCharacterAdded(this);
+    return true;
+}
+
+void CCharacter::OnUnbound() {
+    m_agentFlags |= CHAR_AGENT_FLAG_UNBOUND;
+    m_context->RemoveCharacter(this);
+}
+
+void CCharacter::OnClientControlChanged(uint32_t layer, bool enabled) {
+    Notify(&ICharacterNotify::OnClientControlChanged, layer, enabled);
+}
+
+void CCharacter::OnFallEnd(const AgentCharFallEnd& fall) {
+    const IAgentChar* agentChar = m_agent->AsChar();
+    if (agentChar && agentChar->IsInMedium2())
+        return;
+    Notify(&ICharacterNotify::OnFallEnd, fall);
+}
+
+void CCharacter::OnMovementStateChanged(const AgentCharStateChange& change) {
+    const uint32_t previous = m_movementState;
+    if (change.newState != previous) {
+        m_movementState = change.newState;
+        Notify(&ICharacterNotify::OnMovementStateChanged, previous);
+    }
+    Notify(&ICharacterNotify::OnMovementRecord, change);
+}
+
+void CCharacter::OnSetFacing(const Vec3& facing, uint32_t, const AgentBehavior&) {
+    Notify(&ICharacterNotify::OnSetFacing, facing);
+}
+
+void CCharacter::OnTeleport(const Point3f&, const Vec3& facing, uint8_t, uint32_t, const AgentBehavior&) {
+    Notify(&ICharacterNotify::OnTeleport, Vec2{facing.x, facing.y});
+}
+
+void CCharacter::OnAgentAboutToCrash() {
+    const Vec3 position = m_agent->GetPosition();
+    const Point3f fast = m_agent->GetRenderPosition4();
+    LogMsg(LOG_SEVERITY_ERROR,
+           "OnAgentAboutToCrash: m_speciesDef=\"(null)\" Position=\"%g %g %g\" PositionFast=\"%g %g %g\"",
+           double(position.x), double(position.y), double(position.z), double(fast.x), double(fast.y),
+           double(fast.z));
+}
+
+}  // namespace CharClient

@@ -1,0 +1,410 @@
+#include "Game/Char/Cli/ChCliContext.h"
+
+#include "Game/Agent/AgCharTestUtil.h"
+#include "Game/Char/Cli/ChCliCharacter.h"
+#include "Game/Char/Cli/ChCliPlayer.h"
+#include "Game/Char/Cli/ChCliServices.h"
+#include "Game/Char/Cli/ChCliTestUtil.h"
+#include "Game/Pref/PrefBlob.h"
+#include "Tests/AssertCatcher.h"
+#include "Tests/LogCatcher.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+
+std::string ChCliCtxTestName(const CharClient::CCharacter* character) {
+    return character ? std::to_string(character->GetAgentId()) : "none";
+}
+
+std::string ChCliCtxTestPlayer(CharClient::CPlayer* player) {
+    return player ? std::to_string(player->GetPlayerId()) : "none";
+}
+
+// Writes one line per event it hears, with what the context and the
+// characters say at that moment where it matters.
+class CChCliCtxTestListener final : public CharClient::IContextNotify, public CharClient::ICharacterNotify {
+public:
+    explicit CChCliCtxTestListener(CharClient::CContext* context) : m_context(context) {}
+
+    void OnCharacterAdded(CharClient::CCharacter* character) override { Note("Added " + ChCliCtxTestName(character)); }
+    void OnCharacterDied(CharClient::CCharacter* character) override { Note("Died " + ChCliCtxTestName(character)); }
+    void OnCharacterRemoved(CharClient::CCharacter* character) override { Note("Removed " + ChCliCtxTestName(character)); }
+    void OnCharacterPrefs(const uint8_t* data, uint16_t byteCount) override {
+        Note("Prefs " + std::to_string(data[0]) + " " + std::to_string(byteCount));
+    }
+    void OnControlledCharacterChanged(CharClient::CCharacter* previous) override {
+        CharClient::CCharacter* current = m_context->GetControlledCharacter();
+        Note("ControlledCharacter " + ChCliCtxTestName(previous) + " -> " + ChCliCtxTestName(current) +
+             (current && current->IsControlled() ? " controlled" : ""));
+    }
+    void OnControlledPlayerChanged(CharClient::CPlayer* previous) override {
+        Note("ControlledPlayer " + ChCliCtxTestPlayer(previous) + " -> " +
+             ChCliCtxTestPlayer(m_context->GetControlledPlayer()));
+    }
+    void OnPlayerAdded(CharClient::CPlayer* player) override { Note("PlayerAdded " + ChCliCtxTestPlayer(player)); }
+    void OnPlayerRemoved(CharClient::CPlayer* player) override { Note("PlayerRemoved " + ChCliCtxTestPlayer(player)); }
+    void OnPurchaseResult(uint32_t success) override { Note("Purchase " + std::to_string(success)); }
+    void OnControlledCharacterReady() override {
+        Note("Ready " + std::to_string(m_context->IsControlledCharacterReady()));
+    }
+    void OnSelectionStatus(uint32_t value1, uint32_t value2, uint32_t value3) override {
+        Note("Selection " + std::to_string(value1) + " " + std::to_string(value2) + " " + std::to_string(value3));
+    }
+    void OnMapPings(const CharClient::MapPoint* points, uint32_t count, uint32_t value, uint32_t single) override {
+        Note("Pings " + std::to_string(points[count - 1].y) + " " + std::to_string(count) + " " +
+             std::to_string(value) + " " + std::to_string(single));
+    }
+    void OnMapStroke(uint32_t value1, uint32_t value2, const CharClient::MapPoint* points, uint32_t count,
+                     uint32_t value3) override {
+        Note("Stroke " + std::to_string(value1) + " " + std::to_string(value2) + " " + std::to_string(points[0].x) +
+             " " + std::to_string(count) + " " + std::to_string(value3));
+    }
+    void OnServerFloat(float value) override { Note("Float " + std::to_string(value)); }
+    void OnDialogRequest() override { Note("Dialog"); }
+    // ICharacterNotify
+    void OnCharacterDestroyed(CharClient::CCharacter* character) override { character->RemoveNotify(this); }
+    void OnControlledChanged(CharClient::CCharacter* character, bool controlled) override {
+        Note("Character " + ChCliCtxTestName(character) + " controlled " + std::to_string(controlled));
+    }
+
+    std::vector<std::string> Take() { return std::exchange(m_heard, {}); }
+
+private:
+    void Note(std::string line) { m_heard.push_back(std::move(line)); }
+
+    CharClient::CContext* m_context;
+    std::vector<std::string> m_heard;
+};
+
+// A context of its own with fake agents 1 to 4, and a listener.
+class ChCliContextTest : public ::testing::Test {
+protected:
+    void SetUp() override { m_context.AddNotify(&m_listener); }
+    void TearDown() override {
+        m_context.RemoveNotify(&m_listener);
+        m_context.DestroyAll();
+    }
+    CharClient::CCharacter* Create(uint32_t index) { return m_context.CreateCharacter(&m_agents[index]); }
+    // Created, finalized and listened to (until it is destroyed).
+    CharClient::CCharacter* CreateFinal(uint32_t index) {
+        CharClient::CCharacter* character = Create(index);
+        character->Finalize();
+        character->AddNotify(&m_listener);
+        m_listener.Take();
+        return character;
+    }
+
+    CharClient::CContext m_context;
+    CChCliCtxTestListener m_listener{&m_context};
+    ChCliTest::CChCliTestAgent m_agents[5] = {{0, 0},
+                                   {1, CharClient::CHAR_KIND_MONSTER},
+                                   {2, CharClient::CHAR_KIND_MONSTER},
+                                   {3, CharClient::CHAR_KIND_MONSTER},
+                                   {Agent::AGENT_WORLD_ID_LIMIT, CharClient::CHAR_KIND_MONSTER}};
+};
+
+}  // namespace
+
+// A new character is found only by the look-ups that take any character
+// until it is finalized; only finalization tells the listeners.
+TEST_F(ChCliContextTest, ACharacterIsAnnouncedWhenFinalized) {
+    CharClient::CCharacter* character = Create(2);
+    ASSERT_NE(character, nullptr);
+    EXPECT_EQ(m_context.GetCharacterAny(2), character);
+    EXPECT_EQ(m_context.GetCharacterOfAgent(&m_agents[2]), character);
+    EXPECT_EQ(m_context.GetCharacter(2), nullptr);
+    EXPECT_EQ(m_context.GetCharacterByAgent(&m_agents[2]), nullptr);
+    uint32_t index = 0;
+    EXPECT_EQ(m_context.GetNextCharacter(&index), nullptr);
+    EXPECT_EQ(index, 3u);
+    EXPECT_TRUE(m_listener.Take().empty());
+
+    character->Finalize();
+    EXPECT_EQ(m_listener.Take(), std::vector<std::string>{"Added 2"});
+    EXPECT_EQ(m_context.GetCharacter(2), character);
+    EXPECT_EQ(m_context.GetCharacterByAgent(&m_agents[2]), character);
+    EXPECT_EQ(m_context.GetCharacter(9), nullptr) << "out of range";
+}
+
+// The scan passes over empty and unfinalized entries and leaves the index
+// past the last entry it examined.
+TEST_F(ChCliContextTest, GetNextCharacterSkipsWhatIsNotFinalized) {
+    Create(1);
+    CharClient::CCharacter* finalized = CreateFinal(2);
+    uint32_t index = 0;
+    EXPECT_EQ(m_context.GetNextCharacter(&index), finalized);
+    EXPECT_EQ(index, 3u);
+    EXPECT_EQ(m_context.GetNextCharacter(&index), nullptr);
+    EXPECT_EQ(index, 3u);
+}
+
+// An id past the agent world's bound and a second character for an id are
+// reported, not stored, and the order of the others stays.
+TEST_F(ChCliContextTest, CreationsPastTheBoundOrTwiceAreRefused) {
+    CharClient::CCharacter* first = CreateFinal(1);
+    CharClient::CCharacter* third = CreateFinal(3);
+    CLogCatcher log;
+    EXPECT_EQ(Create(4), nullptr);
+    EXPECT_EQ(Create(1), nullptr);
+    EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR).size(), 2u);
+    EXPECT_EQ(m_context.GetCharacterAny(1), first);
+    EXPECT_EQ(m_context.GetCharacterAny(Agent::AGENT_WORLD_ID_LIMIT), nullptr);
+    uint32_t index = 0;
+    EXPECT_EQ(m_context.GetNextCharacter(&index), first);
+    EXPECT_EQ(m_context.GetNextCharacter(&index), third);
+    EXPECT_EQ(m_context.GetNextCharacter(&index), nullptr);
+    EXPECT_EQ(index, 4u) << "the array did not grow for the refused id";
+    EXPECT_TRUE(m_listener.Take().empty());
+}
+
+// Switching the controlled character: the context's event comes first,
+// with the new one stored and not yet controlled, then the characters'.
+// The same one again changes nothing; one not finalized is refused.
+TEST_F(ChCliContextTest, ControlledCharacterChangesInOrder) {
+    CharClient::CCharacter* first = CreateFinal(1);
+    CharClient::CCharacter* second = CreateFinal(2);
+    m_context.SetControlledCharacter(first);
+    EXPECT_EQ(m_listener.Take(), (std::vector<std::string>{"ControlledCharacter none -> 1", "Character 1 controlled 1"}));
+    m_context.SetControlledCharacter(first);
+    EXPECT_TRUE(m_listener.Take().empty());
+    m_context.SetControlledCharacter(second);
+    EXPECT_EQ(m_listener.Take(), (std::vector<std::string>{"ControlledCharacter 1 -> 2", "Character 1 controlled 0",
+                                                           "Character 2 controlled 1"}));
+    EXPECT_EQ(m_context.GetControlledAgent(), &m_agents[2]);
+
+    CharClient::CCharacter* unfinalized = Create(3);
+    {
+        CAssertCatcher catcher;
+        m_context.SetControlledCharacter(unfinalized);
+        EXPECT_TRUE(catcher.Saw("!m_controlledCharacter || m_controlledCharacter->IsFinalized()"));
+    }
+    EXPECT_EQ(m_context.GetControlledCharacter(), second);
+    EXPECT_TRUE(m_listener.Take().empty());
+}
+
+// Removing: an unfinalized character goes silently; the controlled one is
+// announced removed, then the control changes, then the character hears.
+TEST_F(ChCliContextTest, RemovingTellsOnlyOfFinalizedAndControlledCharacters) {
+    m_context.RemoveCharacter(Create(1));
+    EXPECT_TRUE(m_listener.Take().empty());
+    EXPECT_EQ(m_context.GetCharacterAny(1), nullptr);
+
+    CharClient::CCharacter* controlled = CreateFinal(2);
+    m_context.SetControlledCharacter(controlled);
+    m_listener.Take();
+    m_context.RemoveCharacter(controlled);
+    EXPECT_EQ(m_listener.Take(), (std::vector<std::string>{"Removed 2", "ControlledCharacter 2 -> none",
+                                                           "Character 2 controlled 0"}));
+    EXPECT_EQ(m_context.GetControlledCharacter(), nullptr);
+}
+
+// Each broadcast of the context reaches its slot with its arguments.
+TEST_F(ChCliContextTest, BroadcastsRaiseTheirSlots) {
+    CharClient::CCharacter* character = CreateFinal(3);
+    const uint8_t prefs[] = {42, 1, 2};
+    const CharClient::MapPoint points[] = {{1.0f, 2.0f}, {3.0f, 4.0f}};
+    struct Case {
+        const char* name;
+        std::function<void()> call;
+        std::string heard;
+    };
+    const Case cases[] = {
+        {"added", [&] { m_context.NotifyCharacterAdded(character); }, "Added 3"},
+        {"died", [&] { m_context.NotifyCharacterDied(character); }, "Died 3"},
+        {"prefs", [&] { m_context.NotifyCharacterPrefs(prefs, 3); }, "Prefs 42 3"},
+        {"purchase", [&] { m_context.NotifyPurchaseResult(1); }, "Purchase 1"},
+        {"ready", [&] { m_context.SetControlledCharacterReady(); }, "Ready 0"},
+        {"selection", [&] { m_context.NotifySelectionStatus(4, 5, 6); }, "Selection 4 5 6"},
+        {"pings", [&] { m_context.NotifyMapPings(points, 2, 7, 0); }, "Pings 4.000000 2 7 0"},
+        {"stroke", [&] { m_context.NotifyMapStroke(8, 9, points, 2, 10); }, "Stroke 8 9 1.000000 2 10"},
+        {"float", [&] { m_context.NotifyServerFloat(0.25f); }, "Float 0.250000"},
+        {"dialog", [&] { m_context.NotifyDialogRequest(); }, "Dialog"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.call();
+        EXPECT_EQ(m_listener.Take(), std::vector<std::string>{c.heard});
+    }
+    EXPECT_TRUE(m_context.IsControlledCharacterReady()) << "set after the broadcast";
+}
+
+// A listener is kept once; removing one that is not there is ignored.
+TEST_F(ChCliContextTest, ListenersAreKeptOnce) {
+    m_context.AddNotify(&m_listener);
+    m_context.NotifyDialogRequest();
+    EXPECT_EQ(m_listener.Take(), std::vector<std::string>{"Dialog"});
+    CChCliCtxTestListener other(&m_context);
+    m_context.RemoveNotify(&other);
+    EXPECT_TRUE(m_context.HasNotify(&m_listener));
+}
+
+// Players: found by id and GUID, refused past the bound or twice; the
+// controlled player's end is announced after its removal, and a player's
+// character finalizes once its player is there.
+TEST_F(ChCliContextTest, PlayersComeAndGo) {
+    const uint8_t guid[CharClient::PLAYER_GUID_BYTES] = {7, 7};
+    CharClient::CPlayer* player = m_context.CreatePlayer(3, u"Ann", guid);
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(m_listener.Take(), std::vector<std::string>{"PlayerAdded 3"});
+    EXPECT_EQ(m_context.PlayerFind(3), player);
+    EXPECT_EQ(m_context.PlayerFind(99), nullptr);
+    EXPECT_EQ(m_context.FindPlayerByGuid(guid), player);
+    {
+        CLogCatcher log;
+        EXPECT_EQ(m_context.CreatePlayer(3, u"Bo", nullptr), nullptr);
+        EXPECT_EQ(m_context.CreatePlayer(CharClient::CHAR_CLIENT_PLAYER_ID_LIMIT, u"Cy", nullptr), nullptr);
+        EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR).size(), 2u);
+    }
+    EXPECT_TRUE(m_listener.Take().empty());
+    uint32_t index = 0;
+    EXPECT_EQ(m_context.GetNextPlayer(&index), player);
+    EXPECT_EQ(m_context.GetNextPlayer(&index), nullptr);
+    EXPECT_EQ(index, 4u);
+
+    ChCliTest::CChCliTestAgent agent(2, CharClient::CHAR_KIND_PLAYER + 3);
+    CharClient::CCharacter* character = m_context.CreateCharacter(&agent);
+    EXPECT_TRUE(character->Finalize());
+    EXPECT_EQ(character->GetPlayer(), player);
+    m_listener.Take();
+
+    m_context.SetControlledPlayer(player);
+    EXPECT_EQ(m_listener.Take(), std::vector<std::string>{"ControlledPlayer none -> 3"});
+    m_context.DestroyPlayer(player);
+    EXPECT_EQ(m_listener.Take(), (std::vector<std::string>{"PlayerRemoved 3", "ControlledPlayer 3 -> none"}));
+    EXPECT_EQ(m_context.PlayerFind(3), nullptr);
+    EXPECT_EQ(character->GetPlayer(), nullptr);
+}
+
+// The summary follows only the controlled player, once the controlled
+// character is ready; a switch straight to another player leaves the
+// first one's managers.
+TEST_F(ChCliContextTest, TheSummaryFollowsTheControlledPlayerOnceReady) {
+    const char16_t* glory = u"Kx2.Common.Progress.Achievement.Progress Achievement PvP Glory";
+    CharClient::CPlayer* first = m_context.CreatePlayer(1, u"Ann", nullptr);
+    CharClient::CPlayer* second = m_context.CreatePlayer(2, u"Bo", nullptr);
+    CharClient::ProgressSummary loaded = {};
+    loaded.competitiveGlory = 3;
+    m_context.SetProgressSummary(loaded);
+    m_context.SetControlledPlayer(first);
+    first->GetProgressMgr()->SetValue(glory, 3, 6, 40);
+    EXPECT_EQ(m_context.GetProgressSummary()->competitiveGlory, 3u) << "not ready yet";
+
+    m_context.SetControlledCharacterReady();
+    m_context.SetControlledPlayer(second);
+    first->GetProgressMgr()->SetValue(glory, 3, 6, 50);
+    EXPECT_EQ(m_context.GetProgressSummary()->competitiveGlory, 3u) << "the first player is left";
+    second->GetProgressMgr()->SetValue(glory, 3, 6, 60);
+    EXPECT_EQ(m_context.GetProgressSummary()->competitiveGlory, 60u);
+    second->GetProgressMgr()->SetValue(u"Kx2.Common.Progress.Achievement.Quest.Progress Achievement C4 Oathward", 2,
+                                       6, 1);
+    second->GetProgressMgr()->SetValue(u"Kx2.Common.Progress.Player.Map Complete Percent Account", 3, 6, 50000);
+    EXPECT_EQ(m_context.GetProgressSummary()->storyFlags, 2u);
+    EXPECT_EQ(m_context.GetProgressSummary()->mapCompletion, 100.0f) << "limited";
+    m_context.SetControlledPlayer(nullptr);
+}
+
+// The summary goes into the account's preferences and comes back, the map
+// completion in 255ths; without the chunk it is zero, and other locations
+// are not the summary's.
+TEST_F(ChCliContextTest, TheSummaryRoundTripsThroughTheAccountPreferences) {
+    CharClient::ProgressSummary summary = {1234, 1, 0.5f, 99, 5, 77};
+    m_context.SetProgressSummary(summary);
+    IPackFile* packFile = PackFileCreateEmpty(PrefBlobGetFileType(PREF_LOCATION_ACCOUNT));
+    m_context.OnPrefSave(PREF_LOCATION_CHARACTER, packFile);
+    uint32_t bytes = 0;
+    EXPECT_EQ(packFile->LockChunk(PREF_CHUNK_PLAYERS, 0, &bytes), nullptr);
+    m_context.OnPrefSave(PREF_LOCATION_ACCOUNT, packFile);
+    m_context.SetProgressSummary({});
+    m_context.OnPrefLoad(PREF_LOCATION_ACCOUNT, packFile);
+    const CharClient::ProgressSummary* loaded = m_context.GetProgressSummary();
+    EXPECT_EQ(loaded->achievementValue, 1234u);
+    EXPECT_EQ(loaded->legendaryFlag, 1u);
+    EXPECT_EQ(loaded->mapCompletion, 128.0f / 255.0f);
+    EXPECT_EQ(loaded->competitiveGlory, 99u);
+    EXPECT_EQ(loaded->storyFlags, 5u);
+    EXPECT_EQ(loaded->wvwKills, 77u);
+    packFile->Release();
+
+    IPackFile* empty = PackFileCreateEmpty(PrefBlobGetFileType(PREF_LOCATION_ACCOUNT));
+    m_context.OnPrefLoad(PREF_LOCATION_ACCOUNT, empty);
+    EXPECT_EQ(m_context.GetProgressSummary()->achievementValue, 0u);
+    empty->Release();
+}
+
+// The view's calls reach the thread's context: a controlled character is
+// there only while the context has one, and the disconnection ends every
+// character.
+TEST(ChCliServicesTest, TheViewsCallsReachTheContext) {
+    CharClient::IServices* services = CharClientServicesGet();
+    EXPECT_FALSE(services->HasControlledCharacter());
+    ChCliTest::CChCliTestAgent agent(6, CharClient::CHAR_KIND_MONSTER);
+    CharClient::CCharacter* character = CharClientContext()->CreateCharacter(&agent);
+    ASSERT_TRUE(character->Finalize());
+    CharClientContext()->SetControlledCharacter(character);
+    EXPECT_TRUE(services->HasControlledCharacter());
+    services->CharDisconnect();
+    EXPECT_FALSE(services->HasControlledCharacter());
+    EXPECT_EQ(CharClientContext()->GetCharacterAny(6), nullptr);
+}
+
+// The relocation's client-ready request and the preference upload go to
+// the game server; without a connection in its encrypted mode each is
+// dropped with an Error line.
+TEST(ChCliServicesTest, RequestsGoThroughTheProtocolsSender) {
+    CLogCatcher log;
+    CharClientServicesGet()->CharRelocationDone();
+    const uint8_t prefs[] = {1, 2, 3};
+    CharClientContext()->OnPrefCharacterData(prefs, 3);
+    const std::vector<std::u16string> errors = log.Texts(LOG_SEVERITY_ERROR);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_NE(errors[0].find(u"ClientReady(69) dropped"), std::u16string::npos);
+    EXPECT_NE(errors[1].find(u"dropped"), std::u16string::npos);
+}
+
+// Over the real agent world: the thread's context makes a character for
+// each character agent the server creates and drops it with its agent.
+TEST(ChCliContextWorldTest, EveryCharacterAgentGetsACharacter) {
+    AgCharTest::CAgCharTestWorld world;
+    CharClient::CContext* context = CharClientContext();
+    CChCliCtxTestListener listener(context);
+    context->AddNotify(&listener);
+    for (const uint16_t agentId : {uint16_t(4), uint16_t(9)}) {
+        Agent::AgMsgCreateChar create;
+        create.agent.head = {agentId, world.world->GetTick(), 0};
+        create.agent.type = uint8_t(AGENT_TYPE_CHAR);
+        create.agent.creationValue = CharClient::CHAR_KIND_MONSTER + agentId;
+        create.values[0] = 200.0f;
+        create.values[1] = 2.0f;
+        create.values[2] = 64.0f;
+        create.radius = 16.0f;
+        world.Receive(create);
+    }
+    world.Steps(6);
+    for (const uint32_t agentId : {4u, 9u}) {
+        SCOPED_TRACE(agentId);
+        CharClient::CCharacter* character = context->GetCharacterAny(agentId);
+        ASSERT_NE(character, nullptr);
+        EXPECT_EQ(character->GetAgent(), static_cast<IAgent*>(world.Char(agentId)));
+        EXPECT_EQ(character->GetAgent()->GetAgentId(), agentId);
+        EXPECT_EQ(character->GetKind(), CharClient::CHAR_KIND_MONSTER + agentId);
+    }
+    EXPECT_EQ(context->GetCharacterAny(5), nullptr);
+    context->GetCharacterAny(9)->Finalize();
+    EXPECT_EQ(listener.Take(), std::vector<std::string>{"Added 9"});
+
+    Agent::AgMsgDestroy destroy;
+    destroy.head = {9, world.world->GetTick(), 0};
+    world.Receive(destroy);
+    world.Steps(6);
+    EXPECT_EQ(context->GetCharacterAny(9), nullptr);
+    EXPECT_EQ(listener.Take(), std::vector<std::string>{"Removed 9"});
+    EXPECT_NE(context->GetCharacterAny(4), nullptr);
+    context->RemoveNotify(&listener);
+}

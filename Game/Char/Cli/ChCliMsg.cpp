@@ -1,0 +1,164 @@
+// The walk of a character message's fields against its definition: the
+// reader of unpacked records, the writer of records to pack, and the
+// calling thread's receiver.
+
+#include "Game/Char/Cli/ChCliMsg.h"
+
+#include <cstring>
+
+namespace CharClient {
+namespace {
+
+thread_local IMsgReceiver* s_chMsgReceiver = nullptr;
+
+}  // namespace
+
+void ChCliMsgSetReceiver(IMsgReceiver* receiver) {
+    s_chMsgReceiver = receiver;
+}
+
+IMsgReceiver* ChCliMsgGetReceiver() {
+    return s_chMsgReceiver;
+}
+
+std::vector<uint8_t>* CChMsgRecord::Begin(uint16_t msgId) {
+    m_parts.clear();
+    m_bytes.resize(sizeof(msgId));
+    memcpy(m_bytes.data(), &msgId, sizeof(msgId));
+    return &m_bytes;
+}
+
+const MsgFieldDef* CChMsgCursor::Take(uint32_t kind, uint32_t param) {
+    const bool sized = kind == MP_STRING || kind == MP_ARRAY_FIXED || kind == MP_ARRAY_VAR_SMALL ||
+                       kind == MP_BUFFER_VAR_LARGE;
+    if (m_bad || !m_field || m_field->fieldType != kind || (sized && m_field->param != param)) {
+        m_bad = true;
+        return nullptr;
+    }
+    return m_field++;
+}
+
+bool CChMsgCursor::AtEnd() const {
+    return !m_bad && m_field && m_field->fieldType == MP_END;
+}
+
+// Reading.
+
+CChMsgReader::CChMsgReader(const MsgFieldDef* fields, const uint8_t* record, unsigned bytes)
+    : TChMsgFixedFields(fields), m_at(record), m_end(record + bytes) {}
+
+void CChMsgReader::Copy(void* out, unsigned bytes) {
+    if (m_bad || unsigned(m_end - m_at) < bytes) {
+        m_bad = true;
+        memset(out, 0, bytes);
+        return;
+    }
+    memcpy(out, m_at, bytes);
+    m_at += bytes;
+}
+
+void CChMsgReader::Field(uint32_t kind, void* value, unsigned bytes) {
+    if (Take(kind, 0))
+        Copy(value, bytes);
+    else
+        memset(value, 0, bytes);
+}
+
+const uint8_t* CChMsgReader::Pointer() {
+    const uint8_t* value = nullptr;
+    Copy(&value, sizeof(value));
+    return value;
+}
+
+void CChMsgReader::Text(std::u16string& text, uint32_t chars) {
+    const bool taken = Take(MP_STRING, chars) != nullptr;
+    const uint8_t* data = Pointer();
+    text.clear();
+    if (!taken || !data)
+        return;
+    // The text lies in the received bytes, unaligned perhaps; the layer
+    // found its terminator within the field's characters.
+    for (uint32_t i = 0; i + 1 < chars; ++i) {
+        char16_t c;
+        memcpy(&c, data + i * sizeof(c), sizeof(c));
+        if (!c)
+            break;
+        text.push_back(c);
+    }
+}
+
+void CChMsgReader::Data(std::vector<uint8_t>& bytes, uint32_t max) {
+    const MsgFieldDef* field = Take(MP_BUFFER_VAR_LARGE, max);
+    uint16_t length = 0;
+    Copy(&length, sizeof(length));
+    const uint8_t* data = Pointer();
+    if (!field || length > max || (length && !data)) {
+        m_bad = true;
+        return;
+    }
+    bytes.assign(data, data + length);
+}
+
+// Writing.
+
+CChMsgWriter::CChMsgWriter(const MsgFieldDef* fields, CChMsgRecord* record, std::vector<uint8_t>* out)
+    : TChMsgFixedFields(fields), m_record(record), m_out(out) {}
+
+void CChMsgWriter::Put(const void* value, unsigned bytes) {
+    const auto* at = static_cast<const uint8_t*>(value);
+    m_out->insert(m_out->end(), at, at + bytes);
+}
+
+void CChMsgWriter::Field(uint32_t kind, const void* value, unsigned bytes) {
+    if (Take(kind, 0))
+        Put(value, bytes);
+}
+
+void CChMsgWriter::Pointer(const void* value) {
+    Put(&value, sizeof(value));
+}
+
+void CChMsgWriter::Text(std::u16string& text, uint32_t chars) {
+    if (!Take(MP_STRING, chars))
+        return;
+    // A text longer than the field fails to pack in the layer, as a
+    // request's text must.
+    std::vector<uint8_t>& part = m_record->NewPart();
+    const char16_t end = 0;
+    const auto* at = reinterpret_cast<const uint8_t*>(text.data());
+    part.assign(at, at + text.size() * sizeof(char16_t));
+    part.insert(part.end(), reinterpret_cast<const uint8_t*>(&end), reinterpret_cast<const uint8_t*>(&end + 1));
+    Pointer(part.data());
+}
+
+void CChMsgWriter::Data(std::vector<uint8_t>& bytes, uint32_t max) {
+    const MsgFieldDef* field = Take(MP_BUFFER_VAR_LARGE, max);
+    if (!field || bytes.size() > max) {
+        m_bad = true;
+        return;
+    }
+    const uint16_t length = uint16_t(bytes.size());
+    std::vector<uint8_t>& part = m_record->NewPart();
+    part = bytes;
+    Put(&length, sizeof(length));
+    Pointer(length ? part.data() : nullptr);
+}
+
+MsgFieldDef* CChMsgDefBuilder::ByteDef() {
+    static MsgFieldDef s_def[] = {MsgFieldMake(MP_BYTE), MsgFieldMake(MP_END)};
+    return s_def;
+}
+
+bool ChCliMsgPackWire(MsgFieldDef* def, const CChMsgRecord& record, std::vector<uint8_t>* wire) {
+    if (!def || record.Bytes() != def->defSize)
+        return false;
+    CMsgPackBuffer buffer;
+    unsigned bytes = 0;
+    const uint8_t* packed = buffer.Pack(def, record.Data(), record.Bytes(), &bytes);
+    if (!packed)
+        return false;
+    wire->assign(packed, packed + bytes);
+    return true;
+}
+
+}  // namespace CharClient

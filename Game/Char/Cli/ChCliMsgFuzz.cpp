@@ -1,0 +1,87 @@
+// Feeds arbitrary bytes to the character protocol's receive handlers as a
+// game server would: the first byte picks one server message (in the order
+// of the families, build-up, stats, player, character), the rest are the
+// message's bytes after its id. A message that unpacks runs its handler,
+// which decodes and checks it; whatever reaches the receiver must pass
+// every check (ids below their bounds, bytes in their ranges) and must come
+// back unchanged from its own wire bytes. Any breach ends the run.
+
+#include "Game/Char/Cli/ChCliMsg.h"
+#include "Game/Char/Cli/ChCliMsgCheck.h"
+#include "Game/Char/Cli/ChCliMsgTables.h"
+
+#include "Game/Net/GcConn.h"
+#include "Services/Msg/MsgChannel.h"
+#include "Services/Msg/MsgPackBuffer.h"
+#include "Tests/MsgTestDispatch.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace CharClient {
+namespace {
+
+template <class V>
+void ChFuzzAddIds(std::vector<uint16_t>* ids) {
+    [&]<size_t... I>(std::index_sequence<I...>) {
+        (ids->push_back(std::variant_alternative_t<I, V>::ID), ...);
+    }(std::make_index_sequence<std::variant_size_v<V>>());
+}
+
+std::vector<uint16_t> ChFuzzIds() {
+    std::vector<uint16_t> ids;
+    ChFuzzAddIds<ChMsgBuildUp>(&ids);
+    ChFuzzAddIds<ChMsgStats>(&ids);
+    ChFuzzAddIds<ChMsgPlayerFamily>(&ids);
+    ChFuzzAddIds<ChMsgCharacter>(&ids);
+    return ids;
+}
+
+class CChFuzzReceiver final : public IMsgReceiver {
+public:
+    void OnBuildUpMsg(const ChMsgBuildUp& msg) override { Visit(msg); }
+    void OnStatsMsg(const ChMsgStats& msg) override { Visit(msg); }
+    void OnPlayerMsg(const ChMsgPlayerFamily& msg) override { Visit(msg); }
+    void OnCharacterMsg(const ChMsgCharacter& msg) override { Visit(msg); }
+
+private:
+    template <class V> void Visit(const V& msg) {
+        std::visit([](const auto& delivered) { Verify(delivered); }, msg);
+    }
+    template <class T> static void Verify(const T& delivered) {
+        if (!ChCliMsgCheck(delivered))
+            abort();  // a refused value got through
+        // Compared as bytes: a float may be a NaN, unequal to itself.
+        std::vector<uint8_t> wire;
+        std::vector<uint8_t> again;
+        T back;
+        if (!ChCliMsgToWire(delivered, &wire) || !ChCliMsgFromWire(wire.data(), unsigned(wire.size()), &back) ||
+            !ChCliMsgToWire(back, &again) || again != wire)
+            abort();
+    }
+};
+
+struct ChFuzzSetup {
+    ChFuzzSetup() {
+        ChCliMsgRegisterTables();
+        ChCliMsgSetReceiver(&receiver);
+    }
+    CChFuzzReceiver receiver;
+    std::vector<uint16_t> ids = ChFuzzIds();
+};
+
+}  // namespace
+}  // namespace CharClient
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static CharClient::ChFuzzSetup s_setup;
+    if (!size)
+        return 0;
+    const uint16_t msgId = s_setup.ids[data[0] % s_setup.ids.size()];
+    MsgTestDispatchBody(GC_PROTOCOL_GAME, msgId, data + 1, size - 1);
+    return 0;
+}

@@ -1,0 +1,328 @@
+// The character protocol's tables on the game channel: one receive table
+// per message family and the request table, each registered by its own
+// function; the families of this module register from a static
+// initialiser. Every handler decodes, checks and hands its message to the
+// calling thread's receiver, and answers success, so that a message the
+// client drops never ends the stream.
+
+#include "Game/Char/Cli/ChCliMsgTables.h"
+
+#include "Core/Common/Assert.h"
+#include "Core/Platform/Common/Log.h"
+#include "Game/Char/Cli/ChCliMsgCheck.h"
+#include "Game/Char/Cli/ChCliMsgSend.h"
+#include "Game/Net/GcConn.h"
+#include "Game/Net/GcGame.h"
+#include "Services/Msg/MsgChannel.h"
+#include "Services/Msg/MsgConn.h"
+
+#include <iterator>
+#include <vector>
+
+namespace CharClient {
+namespace {
+
+template <class T>
+void ChMsgDeliver(IMsgReceiver* receiver, const T& msg) {
+    if constexpr (T::FAMILY == EMsgFamily::BUILD_UP)
+        receiver->OnBuildUpMsg(ChMsgBuildUp(msg));
+    else if constexpr (T::FAMILY == EMsgFamily::STATS)
+        receiver->OnStatsMsg(ChMsgStats(msg));
+    else if constexpr (T::FAMILY == EMsgFamily::PLAYER)
+        receiver->OnPlayerMsg(ChMsgPlayerFamily(msg));
+    else
+        receiver->OnCharacterMsg(ChMsgCharacter(msg));
+}
+
+template <class T>
+bool ChMsgHandle(void*, void* record) {
+    T msg;
+    if (!ChCliMsgDecode(record, ChCliMsgDef<T>()->defSize, &msg)) {
+        ChCliMsgCheckReport(T::ID, "the record does not match its definition");
+        return true;
+    }
+    IMsgReceiver* receiver = ChCliMsgGetReceiver();
+    if (receiver && ChCliMsgCheck(msg))
+        ChMsgDeliver(receiver, msg);
+    return true;
+}
+
+template <class T>
+MsgRecvRow ChMsgRecv(const char* name) {
+    return MsgRecvRow{ChCliMsgDef<T>(), ChMsgHandle<T>, name};
+}
+template <class T>
+MsgSendRow ChMsgSend(const char* name) {
+    return MsgSendRow{ChCliMsgDef<T>(), name};
+}
+
+const MsgRecvRow s_chMsgBuildUpRows[] = {
+    ChMsgRecv<ChMsgAttitude>("Attitude(47)"),
+    ChMsgRecv<ChMsgFlag1>("Flag1(48)"),
+    ChMsgRecv<ChMsgFinalize>("Finalize(49)"),
+    ChMsgRecv<ChMsgFlag5>("Flag5(52)"),
+    ChMsgRecv<ChMsgFlag6>("Flag6(53)"),
+    ChMsgRecv<ChMsgFlag7>("Flag7(80)"),
+    ChMsgRecv<ChMsgFlag11>("Flag11(136)"),
+    ChMsgRecv<ChMsgMonsterName>("MonsterName(139)"),
+    ChMsgRecv<ChMsgMonsterFlags>("MonsterFlags(140)"),
+    ChMsgRecv<ChMsgFlag13>("Flag13(141)"),
+    ChMsgRecv<ChMsgFlag15>("Flag15(142)"),
+    ChMsgRecv<ChMsgPlayerClone>("PlayerClone(144)"),
+    ChMsgRecv<ChMsgFlag16>("Flag16(145)"),
+    ChMsgRecv<ChMsgFlag0>("Flag0(176)"),
+    ChMsgRecv<ChMsgFlag14>("Flag14(509)"),
+};
+static_assert(std::size(s_chMsgBuildUpRows) == std::variant_size_v<ChMsgBuildUp>);
+
+const MsgRecvRow s_chMsgStatsRows[] = {
+    ChMsgRecv<ChMsgCoreStats>("CoreStats(54)"),
+    ChMsgRecv<ChMsgCoreStatsShort>("CoreStatsShort(55)"),
+    ChMsgRecv<ChMsgCoreStatsDestroy>("CoreStatsDestroy(56)"),
+    ChMsgRecv<ChMsgAppearanceSet>("Appearance(57)"),
+    ChMsgRecv<ChMsgEarnedAttribute>("EarnedAttribute(59)"),
+    ChMsgRecv<ChMsgLevel>("Level(60)"),
+    ChMsgRecv<ChMsgAttribute>("Attribute(61)"),
+    ChMsgRecv<ChMsgExperience>("Experience(62)"),
+    ChMsgRecv<ChMsgKarma>("Karma(63)"),
+    ChMsgRecv<ChMsgPersonality>("Personality(64)"),
+    ChMsgRecv<ChMsgProfession>("Profession(65)"),
+    ChMsgRecv<ChMsgEndurance>("Endurance(75)"),
+    ChMsgRecv<ChMsgEnduranceDestroy>("EnduranceDestroy(76)"),
+    ChMsgRecv<ChMsgEndurancePoints>("EndurancePoints(77)"),
+    ChMsgRecv<ChMsgEnduranceMax>("EnduranceMax(79)"),
+    ChMsgRecv<ChMsgHealthChange>("HealthChange(81)"),
+    ChMsgRecv<ChMsgHealth>("Health(82)"),
+    ChMsgRecv<ChMsgHealthCurrent>("HealthCurrent(83)"),
+    ChMsgRecv<ChMsgHealthDestroy>("HealthDestroy(84)"),
+    ChMsgRecv<ChMsgHealthMax>("HealthMax(85)"),
+    ChMsgRecv<ChMsgHealthThird>("HealthThird(86)"),
+    ChMsgRecv<ChMsgEffectiveLevel>("EffectiveLevel(515)"),
+};
+static_assert(std::size(s_chMsgStatsRows) == std::variant_size_v<ChMsgStats>);
+
+const MsgRecvRow s_chMsgPlayerRows[] = {
+    ChMsgRecv<ChMsgPlayerFlag5>("PlayerFlag5(124)"),
+    ChMsgRecv<ChMsgPlayerTitle>("PlayerTitle(125)"),
+    ChMsgRecv<ChMsgMapPings>("MapPings(131)"),
+    ChMsgRecv<ChMsgMapStroke>("MapStroke(132)"),
+    ChMsgRecv<ChMsgMapPing>("MapPing(133)"),
+    ChMsgRecv<ChMsgServerFloat>("ServerFloat(134)"),
+    ChMsgRecv<ChMsgPlayerValue>("PlayerValue(148)"),
+    ChMsgRecv<ChMsgPlayerCreate>("PlayerCreate(150)"),
+    ChMsgRecv<ChMsgPlayerDestroy>("PlayerDestroy(151)"),
+    ChMsgRecv<ChMsgWorldEntered>("WorldEntered(152)"),
+    ChMsgRecv<ChMsgPlayerOwned>("PlayerOwned(153)"),
+    ChMsgRecv<ChMsgPlayerControl>("PlayerControl(154)"),
+    ChMsgRecv<ChMsgPlayerAge>("PlayerAge(155)"),
+    ChMsgRecv<ChMsgPlayerKey>("PlayerKey(156)"),
+    ChMsgRecv<ChMsgFocusAgent>("FocusAgent(158)"),
+    ChMsgRecv<ChMsgSessionOpen>("SessionOpen(177)"),
+    ChMsgRecv<ChMsgSessionClose>("SessionClose(178)"),
+    ChMsgRecv<ChMsgDialogRequest>("DialogRequest(251)"),
+    ChMsgRecv<ChMsgPlayerPair>("PlayerPair(504)"),
+    ChMsgRecv<ChMsgPlayerByteValue>("PlayerByte(513)"),
+    ChMsgRecv<ChMsgCharacterPrefs>("CharacterPrefs(525)"),
+    ChMsgRecv<ChMsgPlayerText>("PlayerText(527)"),
+    ChMsgRecv<ChMsgPurchaseResult>("PurchaseResult(528)"),
+    ChMsgRecv<ChMsgPlayerFlag0>("PlayerFlag0(556)"),
+    ChMsgRecv<ChMsgPlayerFlags>("PlayerFlags(616)"),
+};
+static_assert(std::size(s_chMsgPlayerRows) == std::variant_size_v<ChMsgPlayerFamily>);
+
+const MsgRecvRow s_chMsgCharacterRows[] = {
+    ChMsgRecv<ChMsgServerByte71>("ServerByte71(71)"),
+    ChMsgRecv<ChMsgInventoryCreate>("InventoryCreate(94)"),
+    ChMsgRecv<ChMsgInventoryReady>("InventoryReady(95)"),
+    ChMsgRecv<ChMsgInventoryDestroy>("InventoryDestroy(96)"),
+    ChMsgRecv<ChMsgKennelCreate>("KennelCreate(118)"),
+    ChMsgRecv<ChMsgKennelReady>("KennelReady(119)"),
+    ChMsgRecv<ChMsgKennelDestroy>("KennelDestroy(121)"),
+    ChMsgRecv<ChMsgKennelChanged>("KennelChanged(128)"),
+    ChMsgRecv<ChMsgServerByte137>("ServerByte137(137)"),
+    ChMsgRecv<ChMsgHighlight>("Highlight(138)"),
+    ChMsgRecv<ChMsgTitle>("Title(143)"),
+    ChMsgRecv<ChMsgCodedName>("CodedName(146)"),
+    ChMsgRecv<ChMsgNameOverride>("NameOverride(147)"),
+    ChMsgRecv<ChMsgEngineer>("Engineer(162)"),
+    ChMsgRecv<ChMsgEngineerDestroy>("EngineerDestroy(163)"),
+    ChMsgRecv<ChMsgElemental>("Elemental(165)"),
+    ChMsgRecv<ChMsgElementalDestroy>("ElementalDestroy(166)"),
+    ChMsgRecv<ChMsgVizudovo>("Vizudovo(168)"),
+    ChMsgRecv<ChMsgVizudovoDestroy>("VizudovoDestroy(169)"),
+    ChMsgRecv<ChMsgVemmaro>("Vemmaro(171)"),
+    ChMsgRecv<ChMsgVemmaroDestroy>("VemmaroDestroy(172)"),
+    ChMsgRecv<ChMsgNecro>("Necro(180)"),
+    ChMsgRecv<ChMsgNecroDestroy>("NecroDestroy(181)"),
+    ChMsgRecv<ChMsgRanger>("Ranger(183)"),
+    ChMsgRecv<ChMsgRangerDestroy>("RangerDestroy(184)"),
+    ChMsgRecv<ChMsgProfessionValue>("ProfessionValue(186)"),
+    ChMsgRecv<ChMsgThief>("Thief(187)"),
+    ChMsgRecv<ChMsgThiefDestroy>("ThiefDestroy(188)"),
+    ChMsgRecv<ChMsgWarrior>("Warrior(190)"),
+    ChMsgRecv<ChMsgWarriorDestroy>("WarriorDestroy(191)"),
+    ChMsgRecv<ChMsgServerValues204>("ServerValues204(204)"),
+    ChMsgRecv<ChMsgLinkedAgent>("LinkedAgent(207)"),
+    ChMsgRecv<ChMsgDisplayOverride>("DisplayOverride(208)"),
+    ChMsgRecv<ChMsgRealValue>("RealValue(209)"),
+    ChMsgRecv<ChMsgSkillbarCreate>("SkillbarCreate(215)"),
+    ChMsgRecv<ChMsgSkillbarReady>("SkillbarReady(216)"),
+    ChMsgRecv<ChMsgSkillbarDestroy>("SkillbarDestroy(217)"),
+    ChMsgRecv<ChMsgServerValuesAB>("ServerValuesAB(235)"),
+    ChMsgRecv<ChMsgLongValueB>("LongValueB(248)"),
+    ChMsgRecv<ChMsgSlowDestroy>("SlowDestroy(392)"),
+    ChMsgRecv<ChMsgLongValueA>("LongValueA(518)"),
+    ChMsgRecv<ChMsgIndifferent>("Indifferent(521)"),
+    ChMsgRecv<ChMsgRenownSubRegion>("RenownSubRegion(585)"),
+    ChMsgRecv<ChMsgSkillChallenge>("SkillChallenge(598)"),
+};
+static_assert(std::size(s_chMsgCharacterRows) == std::variant_size_v<ChMsgCharacter>);
+
+const MsgSendRow s_chMsgSendRows[] = {
+    ChMsgSend<ChMsgSendRequest25>("Request25(25)"),
+    ChMsgSend<ChMsgSendTitle>("Title(45)"),
+    ChMsgSend<ChMsgSendMapPings>("MapPings(48)"),
+    ChMsgSend<ChMsgSendMapStroke>("MapStroke(49)"),
+    ChMsgSend<ChMsgSendMiniSlot>("MiniSlot(50)"),
+    ChMsgSend<ChMsgSendMiniAdd>("MiniAdd(51)"),
+    ChMsgSend<ChMsgSendMiniSwap>("MiniSwap(52)"),
+    ChMsgSend<ChMsgSendMiniMove>("MiniMove(53)"),
+    ChMsgSend<ChMsgSendPlayerValue>("PlayerValue(57)"),
+    ChMsgSend<ChMsgSendLocation>("Location(59)"),
+    ChMsgSend<ChMsgSendPointOfInterest>("PointOfInterest(61)"),
+    ChMsgSend<ChMsgSendRequest62>("Request62(62)"),
+    ChMsgSend<ChMsgSendClientReady>("ClientReady(69)"),
+    ChMsgSend<ChMsgSendWaypointClear>("WaypointClear(143)"),
+    ChMsgSend<ChMsgSendWaypointSet>("WaypointSet(144)"),
+    ChMsgSend<ChMsgSendCurrencySpend>("CurrencySpend(146)"),
+    ChMsgSend<ChMsgSendCharacterPrefs>("CharacterPrefs(147)"),
+};
+static_assert(std::size(s_chMsgSendRows) == std::variant_size_v<ChMsgRequest>);
+
+const MsgFamilyTable s_chMsgFamilies[] = {
+    {"build-up", s_chMsgBuildUpRows, unsigned(std::size(s_chMsgBuildUpRows))},
+    {"stats", s_chMsgStatsRows, unsigned(std::size(s_chMsgStatsRows))},
+    {"player", s_chMsgPlayerRows, unsigned(std::size(s_chMsgPlayerRows))},
+    {"character", s_chMsgCharacterRows, unsigned(std::size(s_chMsgCharacterRows))},
+};
+
+// What the module registered, for the log names.
+struct ChMsgRegistry {
+    std::vector<const MsgFamilyTable*> families;
+    std::vector<const MsgSendRow*> sends;
+};
+ChMsgRegistry& ChMsgGetRegistry() {
+    static ChMsgRegistry s_registry;
+    return s_registry;
+}
+
+// Whether the channel holds a receive entry of that id.
+bool ChMsgRecvRegistered(uint16_t msgId) {
+    uint32_t largest = 0;
+    Msg::IMsgChannel* channel = Msg::MsgChannelAcquire(GC_PROTOCOL_GAME, Msg::MSG_SIDE_CLIENT, &largest);
+    if (!channel)
+        return false;
+    const bool registered = Msg::MsgChannelFindRecv(channel, msgId) != nullptr;
+    Msg::MsgChannelRelease(channel);
+    return registered;
+}
+
+template <class TItem>
+void ChMsgRemember(std::vector<const TItem*>& list, const TItem* item) {
+    for (const TItem* known : list) {
+        if (known == item)
+            return;
+    }
+    list.push_back(item);
+}
+
+struct ChMsgTablesSetup {
+    ChMsgTablesSetup() { ChCliMsgRegisterTables(); }
+} s_chMsgTablesSetup;
+
+}  // namespace
+
+void ChCliMsgRegisterFamily(const MsgFamilyTable& family) {
+    ChMsgRemember(ChMsgGetRegistry().families, &family);
+    if (!family.count || ChMsgRecvRegistered(uint16_t(family.rows[0].def->param)))
+        return;
+    std::vector<Msg::MsgRecvDef> recvs;
+    for (unsigned i = 0; i < family.count; ++i)
+        recvs.push_back(Msg::MsgRecvDef{family.rows[i].def, family.rows[i].dispatch});
+    Msg::MsgChannelRegisterRecv(GC_PROTOCOL_GAME, Msg::MSG_SIDE_CLIENT, unsigned(recvs.size()), recvs.data());
+}
+
+void ChCliMsgRegisterRequests(const MsgSendRow* rows, unsigned count) {
+    for (unsigned i = 0; i < count; ++i)
+        ChMsgRemember(ChMsgGetRegistry().sends, &rows[i]);
+    uint32_t largest = 0;
+    Msg::IMsgChannel* channel = Msg::MsgChannelAcquire(GC_PROTOCOL_GAME, Msg::MSG_SIDE_CLIENT, &largest);
+    const bool registered =
+        channel && count && Msg::MsgChannelFindSend(channel, uint16_t(rows[0].def->param)) != nullptr;
+    if (channel)
+        Msg::MsgChannelRelease(channel);
+    if (registered || !count)
+        return;
+    std::vector<MsgFieldDef*> sends;
+    for (unsigned i = 0; i < count; ++i)
+        sends.push_back(rows[i].def);
+    Msg::MsgChannelRegisterSend(GC_PROTOCOL_GAME, Msg::MSG_SIDE_CLIENT, count, sends.data());
+}
+
+void ChCliMsgRegisterTables() {
+    for (const MsgFamilyTable& family : s_chMsgFamilies)
+        ChCliMsgRegisterFamily(family);
+    ChCliMsgRegisterRequests(s_chMsgSendRows, unsigned(std::size(s_chMsgSendRows)));
+}
+
+const char* ChCliMsgRecvName(uint16_t msgId) {
+    for (const MsgFamilyTable* family : ChMsgGetRegistry().families) {
+        for (unsigned i = 0; i < family->count; ++i) {
+            if (family->rows[i].def->param == msgId)
+                return family->rows[i].name;
+        }
+    }
+    return "Unknown";
+}
+
+const char* ChCliMsgSendName(uint16_t msgId) {
+    for (const MsgSendRow* row : ChMsgGetRegistry().sends) {
+        if (row->def->param == msgId)
+            return row->name;
+    }
+    return "Unknown";
+}
+
+// The sender.
+
+MsgConn* ChCliMsgGameConn() {
+    return GcGetGameConn();
+}
+
+bool ChCliMsgSendRecord(MsgConn* conn, const CChMsgRecord& record) {
+    uint16_t msgId = 0;
+    memcpy(&msgId, record.Data(), sizeof(msgId));
+    if (!conn || MsgConnGetMode(conn) != MSGCONN_MODE_ENCRYPTED) {
+        LogMsg(LOG_SEVERITY_ERROR, "Character request %s dropped: the game connection is not in its encrypted mode",
+               ChCliMsgSendName(msgId));
+        return false;
+    }
+    MsgConnSend(conn, record.Data(), record.Bytes());
+    return true;
+}
+
+bool ChCliMsgSendClientReady() {
+    return ChCliMsgSend(ChMsgSendClientReady{});
+}
+
+bool ChCliMsgSendCharacterPrefs(const uint8_t* data, uint32_t bytes) {
+    ASSERTMSG(data || !bytes, "data");
+    ASSERTMSG(bytes <= CH_MSG_PREF_DATA_MAX_BYTES, "bytes <= PREF_DATA_MAX_BYTES");
+    if ((!data && bytes) || bytes > CH_MSG_PREF_DATA_MAX_BYTES)
+        return false;
+    ChMsgSendCharacterPrefs msg;
+    msg.data.assign(data, data + bytes);
+    return ChCliMsgSend(msg);
+}
+
+}  // namespace CharClient

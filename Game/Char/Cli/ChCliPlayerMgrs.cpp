@@ -1,0 +1,125 @@
+// The player's managers.
+
+#include "Game/Char/Cli/ChCliPlayerMgrs.h"
+
+#include "Core/Common/Assert.h"
+
+#include <algorithm>
+
+namespace CharClient {
+
+CAchievementMgr::~CAchievementMgr() {
+    ASSERTMSG(m_notifyList.IsEmpty(), "!m_notifyList.Head().IsValid()");
+    m_notifyList.ForEach([this](IAchievementMgrNotify* notify) { m_notifyList.RemoveTag(notify); });
+}
+
+uint32_t CAchievementMgr::GetValue() const {
+    return m_counters[0] + m_counters[1] + m_counters[2];
+}
+
+void CAchievementMgr::SetCounters(uint32_t first, uint32_t second, uint32_t third) {
+    m_counters[0] = first;
+    m_counters[1] = second;
+    m_counters[2] = third;
+    m_notifyList.Notify1(&IAchievementMgrNotify::OnAchievementMgrChanged, this);
+}
+
+uint32_t CAccountMgr::GetStorageSlotCount() const {
+    return std::min<uint32_t>(m_storageCount * SLOTS_PER_PAGE, MAX_SLOTS);
+}
+
+bool CAccountMgr::IsTitleUnlocked(uint32_t titleId) const {
+    return titleId < TITLE_BITS && (m_titleBits[titleId / 64] >> (titleId % 64) & 1) != 0;
+}
+
+void CAccountMgr::SetValuePair(uint64_t first, uint64_t second) {
+    m_valuePair[0] = first;
+    m_valuePair[1] = second;
+}
+
+void CAccountMgr::SetTitleUnlocked(uint32_t titleId, bool unlocked) {
+    if (titleId >= TITLE_BITS)
+        return;
+    const uint64_t bit = uint64_t(1) << (titleId % 64);
+    m_titleBits[titleId / 64] = unlocked ? m_titleBits[titleId / 64] | bit : m_titleBits[titleId / 64] & ~bit;
+}
+
+const ProgressValueSet& CProgress::GetAccessor(uint32_t accessor) const {
+    static const ProgressValueSet s_zeros{};
+    return accessor >= 1 && accessor <= PROGRESS_ACCESSORS ? m_sets[accessor - 1] : s_zeros;
+}
+
+CProgressMgr::~CProgressMgr() {
+    ASSERTMSG(m_notifyList.IsEmpty(), "!m_notifyList.Head().IsValid()");
+    m_notifyList.ForEach([this](IProgressNotify* notify) { m_notifyList.RemoveTag(notify); });
+}
+
+const CProgress* CProgressMgr::FindByName(const char16_t* fullName) const {
+    if (!fullName)
+        return nullptr;
+    const auto found = m_entries.find(std::u16string_view(fullName));
+    return found == m_entries.end() ? nullptr : &found->second;
+}
+
+bool CProgressMgr::SetValue(const char16_t* fullName, uint32_t accessor, uint32_t index, uint32_t value) {
+    if (!fullName || accessor < 1 || accessor > PROGRESS_ACCESSORS || index >= PROGRESS_SET_VALUES)
+        return false;
+    m_entries[fullName].m_sets[accessor - 1].values[index] = value;
+    m_notifyList.Notify1Value(&IProgressNotify::OnProgressChanged, static_cast<const Content::IProgressDef*>(nullptr));
+    return true;
+}
+
+CQuestMgr::~CQuestMgr() {
+    m_notifyList.Notify1Value(&IQuestMgrNotify::OnQuestMgrDestroyed, static_cast<IQuestMgr*>(this));
+    m_notifyList.ForEach([this](IQuestMgrNotify* notify) { m_notifyList.RemoveTag(notify); });
+}
+
+bool CQuestMgr::Report() {
+    const bool first = !m_reported;
+    m_reported = true;
+    return first;
+}
+
+uint32_t CServiceSessionMgr::GetAgentId(uint8_t value) const {
+    const auto found = m_sessions.find(value);
+    return found == m_sessions.end() ? 0 : found->second;
+}
+
+const Content::ISkillDef* CSkillMgr::GetSlotSkill(uint32_t slot) const {
+    return slot < PLAYER_BUILD_SKILL_SLOTS ? m_slots[slot] : nullptr;
+}
+
+bool CSkillMgr::SetSlotSkill(uint32_t slot, const Content::ISkillDef* skillDef) {
+    if (slot >= PLAYER_BUILD_SKILL_SLOTS)
+        return false;
+    m_slots[slot] = skillDef;
+    return true;
+}
+
+uint32_t CTraitMgr::GetLinePoints(uint32_t line) const {
+    return line < PLAYER_TRAIT_LINES ? m_points[line] : 0;
+}
+
+bool CTraitMgr::SetLinePoints(uint32_t line, uint32_t points) {
+    if (line >= PLAYER_TRAIT_LINES)
+        return false;
+    m_points[line] = points;
+    return true;
+}
+
+const Content::ITraitDef* CTraitMgr::GetMajorTrait(uint32_t line, uint32_t slot) const {
+    return line < PLAYER_TRAIT_LINES && slot < PLAYER_TRAIT_MAJOR_SLOTS ? m_majors[line][slot] : nullptr;
+}
+
+bool CTraitMgr::SetMajorTrait(uint32_t line, uint32_t slot, const Content::ITraitDef* traitDef) {
+    if (line >= PLAYER_TRAIT_LINES || slot >= PLAYER_TRAIT_MAJOR_SLOTS)
+        return false;
+    m_majors[line][slot] = traitDef;
+    return true;
+}
+
+void CTraitMgr::Reset() {
+    *this = CTraitMgr();
+}
+
+}  // namespace CharClient

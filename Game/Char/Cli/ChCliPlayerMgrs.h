@@ -1,0 +1,205 @@
+#pragma once
+// The account-wide managers a player owns. Most of them only exist here:
+// the player constructs, exposes and destroys them. The account, quest,
+// service-session, skill and trait managers keep the values the player's
+// messages and build templates store in them; the achievement and progress
+// managers answer what the context's progress summary reads.
+// Client context thread only.
+
+#include "Core/Collections/TagList.h"
+#include "Game/Char/Cli/ChCliQuest.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace Content {
+class IProgressDef;
+class ISkillDef;
+class ITraitDef;
+}  // namespace Content
+
+namespace CharClient {
+
+class CAchievementMgr;
+
+// Listeners of the achievement manager; every operation has an empty default.
+class IAchievementMgrNotify {
+public:
+    virtual void OnAchievementMgrChanged(CAchievementMgr* mgr) {}
+
+protected:
+    ~IAchievementMgrNotify() = default;
+};
+
+class CAchievementMgr {
+public:
+    CAchievementMgr() = default;
+    ~CAchievementMgr();
+    CAchievementMgr(const CAchievementMgr&) = delete;
+    CAchievementMgr& operator=(const CAchievementMgr&) = delete;
+
+    // The sum of the three counters.
+    uint32_t GetValue() const;
+    void SetCounters(uint32_t first, uint32_t second, uint32_t third);
+    void AddNotify(IAchievementMgrNotify* notify) { m_notifyList.AddUnique(notify); }
+    void RemoveNotify(IAchievementMgrNotify* notify) { m_notifyList.RemoveTag(notify); }
+
+private:
+    uint32_t m_counters[3] = {};
+    TTagList<IAchievementMgrNotify> m_notifyList;
+};
+
+// Account storage pages, flags, values and the unlocked titles.
+class CAccountMgr {
+public:
+    enum : uint32_t { SLOTS_PER_PAGE = 30, MAX_SLOTS = 240, TITLE_BITS = 1024 };
+
+    uint32_t GetStorageCount() const { return m_storageCount; }
+    // Pages times SLOTS_PER_PAGE, at most MAX_SLOTS.
+    uint32_t GetStorageSlotCount() const;
+    uint32_t GetFlags() const { return m_flags; }
+    uint32_t GetValue() const { return m_value; }
+    uint64_t GetValuePair(uint32_t index) const { return index < 2 ? m_valuePair[index] : 0; }
+    bool IsTitleUnlocked(uint32_t titleId) const;
+
+    void SetStorageCount(uint32_t count) { m_storageCount = count; }
+    void SetFlags(uint32_t flags) { m_flags = flags; }
+    void SetValue(uint32_t value) { m_value = value; }
+    void SetValuePair(uint64_t first, uint64_t second);
+    // Ids of TITLE_BITS or more are not kept.
+    void SetTitleUnlocked(uint32_t titleId, bool unlocked);
+
+private:
+    uint32_t m_storageCount = 0;
+    uint32_t m_flags = 0;
+    uint32_t m_value = 0;
+    uint64_t m_valuePair[2] = {};
+    uint64_t m_titleBits[TITLE_BITS / 64] = {};
+};
+
+class CCollectionMgr {};
+class CCraftingMgr {};
+class CDyeMgr {};
+class CMadLibMgr {};
+
+// Listeners of the progress manager; every operation has an empty default.
+class IProgressNotify {
+public:
+    // def: the changed progress, null when not known.
+    virtual void OnProgressChanged(const Content::IProgressDef* def) {}
+
+protected:
+    ~IProgressNotify() = default;
+};
+
+enum : uint32_t { PROGRESS_ACCESSORS = 3, PROGRESS_SET_VALUES = 8 };
+
+// One value set of a progress entry.
+struct ProgressValueSet {
+    uint32_t values[PROGRESS_SET_VALUES];
+};
+
+// A progress entry: accessors 1..PROGRESS_ACCESSORS each yield a value set.
+class CProgress {
+public:
+    // Another accessor yields a set of zeros.
+    const ProgressValueSet& GetAccessor(uint32_t accessor) const;
+
+private:
+    friend class CProgressMgr;
+    ProgressValueSet m_sets[PROGRESS_ACCESSORS] = {};
+};
+
+class CProgressMgr {
+public:
+    CProgressMgr() = default;
+    ~CProgressMgr();
+    CProgressMgr(const CProgressMgr&) = delete;
+    CProgressMgr& operator=(const CProgressMgr&) = delete;
+
+    // Null when the manager has no entry of that full name.
+    const CProgress* FindByName(const char16_t* fullName) const;
+    // Creates the entry when needed; tells the listeners. An accessor or
+    // index out of range is refused.
+    bool SetValue(const char16_t* fullName, uint32_t accessor, uint32_t index, uint32_t value);
+    void AddNotify(IProgressNotify* notify) { m_notifyList.AddUnique(notify); }
+    void RemoveNotify(IProgressNotify* notify) { m_notifyList.RemoveTag(notify); }
+
+private:
+    std::map<std::u16string, CProgress, std::less<>> m_entries;
+    TTagList<IProgressNotify> m_notifyList;
+};
+
+// The player's quests as far as the client knows them: none is active yet.
+class CQuestMgr : public IQuestMgr {
+public:
+    CQuestMgr() = default;
+    virtual ~CQuestMgr();
+    CQuestMgr(const CQuestMgr&) = delete;
+    CQuestMgr& operator=(const CQuestMgr&) = delete;
+
+    bool IsReported() const { return m_reported; }
+    // Answers whether this was the first report.
+    bool Report();
+
+    IQuest* GetActiveQuest() override { return nullptr; }
+    void AddNotify(IQuestMgrNotify* notify) override { m_notifyList.AddUnique(notify); }
+    void RemoveNotify(IQuestMgrNotify* notify) override { m_notifyList.RemoveTag(notify); }
+
+private:
+    bool m_reported = false;
+    TTagList<IQuestMgrNotify> m_notifyList;
+};
+
+class CRewardMgr {};
+
+// The service sessions of the controlled player: value to agent id.
+class CServiceSessionMgr {
+public:
+    void Add(uint8_t value, uint32_t agentId) { m_sessions[value] = agentId; }
+    void Remove(uint8_t value) { m_sessions.erase(value); }
+    // 0 when the session is not there.
+    uint32_t GetAgentId(uint8_t value) const;
+
+private:
+    std::map<uint8_t, uint32_t> m_sessions;
+};
+
+class CSidekickMgr {};
+
+enum : uint32_t { PLAYER_BUILD_SKILL_SLOTS = 5 };
+
+// The skills slotted in the player's build slots.
+class CSkillMgr {
+public:
+    // Null for an empty slot or a slot past the build slots.
+    const Content::ISkillDef* GetSlotSkill(uint32_t slot) const;
+    // A slot past the build slots is refused.
+    bool SetSlotSkill(uint32_t slot, const Content::ISkillDef* skillDef);
+
+private:
+    const Content::ISkillDef* m_slots[PLAYER_BUILD_SKILL_SLOTS] = {};
+};
+
+class CSurveyMgr {};
+class CTaskMgr {};
+
+enum : uint32_t { PLAYER_TRAIT_LINES = 8, PLAYER_TRAIT_MAJOR_SLOTS = 3 };
+
+// Points spent per trait line and the major trait chosen per line and slot.
+class CTraitMgr {
+public:
+    // Lines and slots out of range answer 0 / null and are refused.
+    uint32_t GetLinePoints(uint32_t line) const;
+    bool SetLinePoints(uint32_t line, uint32_t points);
+    const Content::ITraitDef* GetMajorTrait(uint32_t line, uint32_t slot) const;
+    bool SetMajorTrait(uint32_t line, uint32_t slot, const Content::ITraitDef* traitDef);
+    void Reset();
+
+private:
+    uint32_t m_points[PLAYER_TRAIT_LINES] = {};
+    const Content::ITraitDef* m_majors[PLAYER_TRAIT_LINES][PLAYER_TRAIT_MAJOR_SLOTS] = {};
+};
+
+}  // namespace CharClient

@@ -1,0 +1,110 @@
+// The player's managers: what the progress summary reads, the account's
+// bounded values, and the build slots' bounds.
+
+#include "Game/Char/Cli/ChCliPlayerMgrs.h"
+
+#include "Tests/AssertCatcher.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace CharClient;
+
+class CChCliMgrsTestListener final : public IProgressNotify, public IAchievementMgrNotify {
+public:
+    void OnProgressChanged(const Content::IProgressDef* def) override { log.push_back(def ? "def" : "progress"); }
+    void OnAchievementMgrChanged(CAchievementMgr*) override { log.push_back("achievements"); }
+    std::vector<std::string> log;
+};
+
+TEST(ChCliPlayerMgrsTest, ProgressEntriesAnswerTheirAccessorsByFullName) {
+    CProgressMgr mgr;
+    CChCliMgrsTestListener listener;
+    mgr.AddNotify(&listener);
+    EXPECT_EQ(mgr.FindByName(u"Kx2.Common.Progress.A"), nullptr);
+    EXPECT_TRUE(mgr.SetValue(u"Kx2.Common.Progress.A", 3, 6, 41));
+    EXPECT_TRUE(mgr.SetValue(u"Kx2.Common.Progress.A", 1, 6, 7));
+    const struct {
+        uint32_t accessor, index;
+    } refused[] = {{0, 6}, {PROGRESS_ACCESSORS + 1, 6}, {2, PROGRESS_SET_VALUES}};
+    for (const auto& c : refused)
+        EXPECT_FALSE(mgr.SetValue(u"Kx2.Common.Progress.A", c.accessor, c.index, 1)) << c.accessor << " " << c.index;
+    EXPECT_FALSE(mgr.SetValue(nullptr, 1, 6, 1));
+    EXPECT_EQ(listener.log, (std::vector<std::string>{"progress", "progress"}));
+    const CProgress* entry = mgr.FindByName(u"Kx2.Common.Progress.A");
+    ASSERT_NE(entry, nullptr);
+    const uint32_t expected[] = {0, 7, 0, 41, 0};
+    for (uint32_t accessor = 0; accessor <= PROGRESS_ACCESSORS + 1; ++accessor)
+        EXPECT_EQ(entry->GetAccessor(accessor).values[6], expected[accessor]) << accessor;
+    EXPECT_EQ(mgr.FindByName(nullptr), nullptr);
+    mgr.RemoveNotify(&listener);
+}
+
+TEST(ChCliPlayerMgrsTest, TheAchievementValueIsTheSumOfItsCounters) {
+    CAchievementMgr mgr;
+    CChCliMgrsTestListener listener;
+    mgr.AddNotify(&listener);
+    mgr.SetCounters(10, 20, 5);
+    EXPECT_EQ(mgr.GetValue(), 35u);
+    EXPECT_EQ(listener.log, std::vector<std::string>{"achievements"});
+    mgr.RemoveNotify(&listener);
+}
+
+TEST(ChCliPlayerMgrsTest, AManagerGoingWithAListenerReportsIt) {
+    CAssertCatcher asserts;
+    CChCliMgrsTestListener listener;
+    {
+        CProgressMgr mgr;
+        mgr.AddNotify(&listener);
+    }
+    EXPECT_TRUE(asserts.Saw("!m_notifyList.Head().IsValid()"));
+}
+
+TEST(ChCliPlayerMgrsTest, AccountValuesKeepTheirBounds) {
+    CAccountMgr mgr;
+    const struct {
+        uint32_t pages, slots;
+    } storage[] = {{0, 0}, {1, 30}, {8, 240}, {255, 240}};
+    for (const auto& c : storage) {
+        mgr.SetStorageCount(c.pages);
+        EXPECT_EQ(mgr.GetStorageSlotCount(), c.slots) << c.pages;
+    }
+    mgr.SetTitleUnlocked(63, true);
+    mgr.SetTitleUnlocked(64, true);
+    mgr.SetTitleUnlocked(CAccountMgr::TITLE_BITS, true);
+    EXPECT_TRUE(mgr.IsTitleUnlocked(63));
+    EXPECT_TRUE(mgr.IsTitleUnlocked(64));
+    EXPECT_FALSE(mgr.IsTitleUnlocked(65));
+    EXPECT_FALSE(mgr.IsTitleUnlocked(CAccountMgr::TITLE_BITS));
+    mgr.SetTitleUnlocked(64, false);
+    EXPECT_FALSE(mgr.IsTitleUnlocked(64));
+    EXPECT_TRUE(mgr.IsTitleUnlocked(63));
+    EXPECT_EQ(mgr.GetValuePair(2), 0u);
+}
+
+TEST(ChCliPlayerMgrsTest, BuildSlotsPastTheirBoundsAreRefused) {
+    const auto* skill = reinterpret_cast<const Content::ISkillDef*>(uintptr_t(0x10));
+    const auto* trait = reinterpret_cast<const Content::ITraitDef*>(uintptr_t(0x20));
+    CSkillMgr skills;
+    EXPECT_TRUE(skills.SetSlotSkill(PLAYER_BUILD_SKILL_SLOTS - 1, skill));
+    EXPECT_FALSE(skills.SetSlotSkill(PLAYER_BUILD_SKILL_SLOTS, skill));
+    EXPECT_EQ(skills.GetSlotSkill(PLAYER_BUILD_SKILL_SLOTS - 1), skill);
+    EXPECT_EQ(skills.GetSlotSkill(PLAYER_BUILD_SKILL_SLOTS), nullptr);
+    CTraitMgr traits;
+    EXPECT_TRUE(traits.SetLinePoints(PLAYER_TRAIT_LINES - 1, 30));
+    EXPECT_FALSE(traits.SetLinePoints(PLAYER_TRAIT_LINES, 30));
+    EXPECT_TRUE(traits.SetMajorTrait(1, PLAYER_TRAIT_MAJOR_SLOTS - 1, trait));
+    EXPECT_FALSE(traits.SetMajorTrait(1, PLAYER_TRAIT_MAJOR_SLOTS, trait));
+    EXPECT_FALSE(traits.SetMajorTrait(PLAYER_TRAIT_LINES, 0, trait));
+    EXPECT_EQ(traits.GetLinePoints(PLAYER_TRAIT_LINES - 1), 30u);
+    EXPECT_EQ(traits.GetMajorTrait(1, PLAYER_TRAIT_MAJOR_SLOTS - 1), trait);
+    traits.Reset();
+    EXPECT_EQ(traits.GetLinePoints(PLAYER_TRAIT_LINES - 1), 0u);
+    EXPECT_EQ(traits.GetMajorTrait(1, PLAYER_TRAIT_MAJOR_SLOTS - 1), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,120 @@
+#pragma once
+// What a skill bar asks of the rest of the client: the skill definitions'
+// facts, its owner character's state and managers, the agent selection, the
+// chat log, the preferences and the character protocol's requests. The
+// modules that answer these are not all in the client yet; until they are,
+// each character's bar is given this one face of them, and the least
+// answers (ChCliSkillbarWorldLeast) are those of a world without them.
+// Client context thread only.
+
+#include "Core/Basics/Math.h"
+
+#include <cstdint>
+
+class IAgent;
+
+namespace Content {
+class ISkillDef;
+}
+
+namespace CharClient {
+
+// The skill-definition flags the bar reads (the first is the content's
+// ground-targeted flag).
+enum : uint32_t {
+    SKILLBAR_SKILL_FLAG_GROUND_TARGETED = 0x800,
+    SKILLBAR_SKILL_FLAG_INSTANT = 0x40000,
+    SKILLBAR_SKILL_FLAG_REQUIRES_TARGET = 0x200000,
+    SKILLBAR_SKILL_FLAG_PVE_OUT_OF_COMBAT = 0x1000000,
+};
+
+// The map types whose skills usable out of combat only in PvE are always
+// usable: competitive play, guild battles, world and the three home maps of
+// world-versus-world, as bits of the map type.
+inline constexpr uint32_t SKILLBAR_PVP_MAP_TYPE_BITS = 0x1E0C;
+
+// The candidates for one bar slot, one per rule of the slot's choice.
+struct SkillbarSlotSources {
+    // The downed player's palette.
+    const Content::ISkillDef* downed = nullptr;
+    // The transformation: whether one is active, its palette's skill, and
+    // whether bit 3 of its flag word is set.
+    bool transformed = false;
+    const Content::ISkillDef* transformation = nullptr;
+    bool transformationFlagBit3 = false;
+    // The owner's pet with an active skill set of the owner's.
+    bool hasPetSkills = false;
+    const Content::ISkillDef* pet = nullptr;
+    // The profession's palette, when it has one.
+    bool hasProfessionPalette = false;
+    const Content::ISkillDef* professionPalette = nullptr;
+    // The profession's own skill of slots 12..15.
+    const Content::ISkillDef* profession = nullptr;
+    // The equipment's and the chosen skills.
+    const Content::ISkillDef* equipment = nullptr;
+};
+
+class ISkillbarWorld {
+public:
+    // Skill definitions: the flag word and the largest range (0: none).
+    virtual uint32_t SkillGetFlags(const Content::ISkillDef* skillDef) = 0;
+    virtual float SkillGetMaxRange(const Content::ISkillDef* skillDef) = 0;
+
+    // The owner character.
+    virtual bool OwnerIsPlayer() = 0;
+    virtual bool OwnerIsDead() = 0;
+    virtual bool OwnerIsDowned() = 0;
+    virtual uint32_t OwnerGetProfessionState() = 0;
+    virtual Vec3 OwnerGetPosition() = 0;
+    virtual void OwnerGetSlotSources(uint32_t skillbarSlot, SkillbarSlotSources* out) = 0;
+    // Its resource covers the cost; its profession accepts the profession
+    // cost (and names its resource); the skill's pair check passes.
+    virtual bool OwnerCanAffordSkill(const Content::ISkillDef* skillDef) = 0;
+    virtual bool OwnerHasProfessionResource(const Content::ISkillDef* skillDef) = 0;
+    virtual const char16_t* OwnerGetProfessionResourceName() = 0;
+    virtual bool OwnerPassesPairCheck(const Content::ISkillDef* skillDef) = 0;
+    // The owner's event of a refused activation (reason 0..5).
+    virtual void OwnerReportSkillRefused(const Content::ISkillDef* skillDef, uint32_t reason) = 0;
+
+    // The owner's order manager: order a skill at a target for a slot,
+    // hand the held slot's release over, end the input; whether the skill
+    // could start now; whether the current order keeps skills back.
+    virtual void OrderSkill(const Content::ISkillDef* skillDef, IAgent* target, uint32_t skillbarSlot) = 0;
+    virtual void OrderReleaseInput(IAgent* target, uint32_t skillbarSlot) = 0;
+    virtual void OrderEndInput() = 0;
+    virtual bool OrderCanStartSkill(const Content::ISkillDef* skillDef) = 0;
+    virtual bool OrderBlocksSkills() = 0;
+
+    // The controlled character: its relation to an agent (1, 2: the skill
+    // may target it) and whether it is in combat; the map's type.
+    virtual uint32_t ControlledGetRelation(IAgent* agent) = 0;
+    virtual bool ControlledIsInCombat() = 0;
+    virtual uint32_t MapGetType() = 0;
+
+    // The agent selection.
+    virtual bool SelectionCanBeActionChase(IAgent* agent) = 0;
+    virtual void SelectionSetActionChase(IAgent* agent) = 0;
+    virtual IAgent* SelectionGetLocked() = 0;
+    // Listen to a target agent (character, gadget or attack target) or stop;
+    // its loss comes back as CSkillbar::OnTargetAgentLost.
+    virtual void WatchTarget(IAgent* agent, bool watch) = 0;
+
+    // A line of a kind on a chat channel; a preference flag.
+    virtual void ChatAddLine(uint32_t channel, uint32_t kind, const char16_t* text) = 0;
+    virtual bool PrefIsFlagSet(uint32_t flag) = 0;
+
+    // The skill bar's requests: the automatic slot, the selected agent
+    // (0: none), and the request for the server's target.
+    virtual void SendAutomaticSlot(int32_t value) = 0;
+    virtual void SendAgentSelection(uint32_t agentId) = 0;
+    virtual void SendTargetRequest() = 0;
+
+protected:
+    ~ISkillbarWorld() = default;
+};
+
+}  // namespace CharClient
+
+// A world without the modules: the definitions' own flag words, no ranges,
+// no orders, no selection, no chat; every request is dropped.
+CharClient::ISkillbarWorld* ChCliSkillbarWorldLeast();

@@ -1,0 +1,72 @@
+#pragma once
+// Test pieces for the character client: a character agent that is only an
+// id and a creation value, and the managers a test character adopts.
+
+#include "Game/Agent/AgAgent.h"
+#include "Game/Char/Cli/ChCliCharacter.h"
+#include "Game/Char/Cli/ChCliContext.h"
+#include "Game/Char/Cli/ChCliInventory.h"
+#include "Game/Char/Cli/ChCliKennel.h"
+
+#include <cstdint>
+
+namespace ChCliTest {
+
+class CChCliTestAgent final : public IAgent {
+public:
+    CChCliTestAgent(uint32_t agentId, uint32_t creationValue) : m_agentId(agentId), m_creationValue(creationValue) {}
+    uint32_t GetCategory() const override { return AGENT_CATEGORY_CHAR; }
+    IAgentKeyframed* AsKeyframed() override { return nullptr; }
+    uint32_t GetAgentId() const override { return m_agentId; }
+    uint32_t GetCreationValue() const override { return m_creationValue; }
+    uint32_t GetType() const override { return AGENT_TYPE_CHAR; }
+
+private:
+    uint32_t m_agentId;
+    uint32_t m_creationValue;
+};
+
+// The character's new inventory; the character owns it.
+inline CharClient::CInventory& ChCliTestAdoptInventory(CharClient::CCharacter* character) {
+    auto* inventory = new CharClient::CInventory(character);
+    character->AdoptInventory(inventory);
+    return *inventory;
+}
+
+inline CharClient::CKennel& ChCliTestAdoptKennel(CharClient::CCharacter* character) {
+    auto* kennel = new CharClient::CKennel(character);
+    character->AdoptKennel(kennel);
+    return *kennel;
+}
+
+// A finalized monster of the thread's context, its controlled character
+// (with the player as the controlled player when one is given) while the
+// object lives.
+class CChCliTestControlled {
+public:
+    explicit CChCliTestControlled(CharClient::CPlayer* player = nullptr, uint32_t agentId = 1)
+        : m_agent(agentId, CharClient::CHAR_KIND_MONSTER), m_player(player) {
+        CharClient::CContext* context = CharClientContext();
+        m_character = context->CreateCharacter(&m_agent);
+        m_character->Finalize();
+        context->SetControlledCharacter(m_character);
+        context->SetControlledPlayer(player);
+    }
+    ~CChCliTestControlled() {
+        CharClient::CContext* context = CharClientContext();
+        if (m_player)
+            context->SetControlledPlayer(nullptr);
+        context->RemoveCharacter(m_character);
+    }
+    CChCliTestControlled(const CChCliTestControlled&) = delete;
+    CChCliTestControlled& operator=(const CChCliTestControlled&) = delete;
+
+    CharClient::CCharacter* Get() const { return m_character; }
+
+private:
+    CChCliTestAgent m_agent;
+    CharClient::CPlayer* m_player;
+    CharClient::CCharacter* m_character = nullptr;
+};
+
+}  // namespace ChCliTest
