@@ -7,6 +7,7 @@
 #include "Game/Agent/AgWorld.h"
 #include "Game/Char/Cli/ChCliCharacter.h"
 #include "Game/Char/Cli/ChCliHealth.h"
+#include "Game/Char/Cli/ChCliMsgSend.h"
 #include "Game/Char/Cli/ChCliPlayer.h"
 #include "Game/Char/Cli/ChCliSkillbar.h"
 
@@ -313,7 +314,13 @@ void CContext::OnPrefSave(uint32_t location, IPackFile* packFile) {
     packFile->WriteChunk(PREF_CHUNK_PLAYERS, 0, s_chCliPlayersChunkDef, &chunk);
 }
 
-void CContext::SendClientReady() {}
+void CContext::SendClientReady() {
+    ChCliMsgSendClientReady();
+}
+
+void CContext::OnPrefCharacterData(const uint8_t* bytes, uint32_t byteCount) {
+    ChCliMsgSendCharacterPrefs(bytes, byteCount);
+}
 
 CPlayer* CContext::CreatePlayer(uint32_t playerId, const char16_t* name, const uint8_t* guid) {
     auto* player = new CPlayer(playerId, name, guid);

@@ -197,6 +197,9 @@ public:
     // 'plrs'); without the chunk it is zero.
     void OnPrefLoad(uint32_t location, IPackFile* packFile) override;
     void OnPrefSave(uint32_t location, IPackFile* packFile) override;
+    // The character's preference data goes to the game server, which sends
+    // it back as the character's preferences (OnCharacterPrefs).
+    void OnPrefCharacterData(const uint8_t* bytes, uint32_t byteCount) override;
 
     IAgentViewHook* GetAgentView() const { return m_agentView; }
     CCombatLog* GetCombatLog() { return &m_combatLog; }

@@ -354,6 +354,20 @@ TEST(ChCliServicesTest, TheViewsCallsReachTheContext) {
     EXPECT_EQ(CharClientContext()->GetCharacterAny(6), nullptr);
 }
 
+// The relocation's client-ready request and the preference upload go to
+// the game server; without a connection in its encrypted mode each is
+// dropped with an Error line.
+TEST(ChCliServicesTest, RequestsGoThroughTheProtocolsSender) {
+    CLogCatcher log;
+    CharClientServicesGet()->CharRelocationDone();
+    const uint8_t prefs[] = {1, 2, 3};
+    CharClientContext()->OnPrefCharacterData(prefs, 3);
+    const std::vector<std::u16string> errors = log.Texts(LOG_SEVERITY_ERROR);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_NE(errors[0].find(u"ClientReady(69) dropped"), std::u16string::npos);
+    EXPECT_NE(errors[1].find(u"dropped"), std::u16string::npos);
+}
+
 // Over the real agent world: the thread's context makes a character for
 // each character agent the server creates and drops it with its agent.
 TEST(ChCliContextWorldTest, EveryCharacterAgentGetsACharacter) {
