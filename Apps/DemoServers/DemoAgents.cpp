@@ -1,6 +1,7 @@
 #include "Apps/DemoServers/DemoAgents.h"
 
 #include "Apps/DemoServers/DemoLog.h"
+#include "Game/Agent/AgAgent.h"
 #include "Game/Agent/AgMsg.h"
 
 #include <cmath>
@@ -89,6 +90,8 @@ bool DemoAgentsPlaceBox(CDemoMsgStream& stream, const Vec4& position, uint32_t t
     const AgMsgHeader head{DEMO_AGENT_BOX, tick, 0};
     AgMsgCreateKeyframed box;
     box.agent.head = head;
+    // A gadget: the character client makes characters of type 0 alone.
+    box.agent.type = AGENT_TYPE_GADGET;
     box.keyframedFlags = DEMO_AGENT_BOX_MOVABLE;
     box.position = position;
     box.hasPair = true;

@@ -678,6 +678,7 @@ TEST(DemoProtocolTest, TheLoadedMap15GetsTheAgentsOfTheStartPointBeforeTheEntry)
 
         const AgMsgCreateKeyframed box = DemoProtocolAgentMsg<AgMsgCreateKeyframed>(messages, 8);
         EXPECT_EQ(box.agent.head.agentId, DEMO_AGENT_BOX);
+        EXPECT_EQ(box.agent.type, AGENT_TYPE_GADGET) << "no character";
         EXPECT_EQ(box.name[0], 0) << "a plain box";
         EXPECT_EQ(box.keyframedFlags, 0x01) << "movable";
         const AgMsgMoveOnRail rail = DemoProtocolAgentMsg<AgMsgMoveOnRail>(messages, 9);

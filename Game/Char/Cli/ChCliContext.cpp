@@ -114,9 +114,16 @@ uint32_t ChCliContextProgressValue(const CProgressMgr* mgr, const char16_t* full
 }  // namespace
 
 IAgentNotify* CCharacterAgentFactory::Create(IAgent* agent, const AgentBehavior&) {
-    ASSERTMSG(agent && agent->GetCategory() == AGENT_CATEGORY_CHAR, "agent->GetCategory() == AGENT_CATEGORY_CHAR");
-    if (!agent || agent->GetCategory() != AGENT_CATEGORY_CHAR)
+    ASSERTMSG(agent, "agent");
+    if (!agent)
         return nullptr;
+    // The server names the agent's type: one of the character type that is
+    // no character agent gets no character.
+    if (agent->GetCategory() != AGENT_CATEGORY_CHAR) {
+        LogMsg(LOG_SEVERITY_ERROR, "Character client: agent %u of the character type is of category %u, no character",
+               agent->GetAgentId(), agent->GetCategory());
+        return nullptr;
+    }
     return m_context->CreateCharacter(agent);
 }
 

@@ -408,3 +408,22 @@ TEST(ChCliContextWorldTest, EveryCharacterAgentGetsACharacter) {
     EXPECT_NE(context->GetCharacterAny(4), nullptr);
     context->RemoveNotify(&listener);
 }
+
+// The server names the agent's type; a keyframed agent of the character type
+// is no character agent and gets no character, and the world goes on.
+TEST(ChCliContextWorldTest, AnAgentOfTheCharacterTypeThatIsNoCharacterGetsNone) {
+    AgCharTest::CAgCharTestWorld world;
+    CharClient::CContext* context = CharClientContext();
+    CLogCatcher log;
+    Agent::AgMsgCreateKeyframed box;
+    box.agent.head = {7, world.world->GetTick(), 0};
+    box.agent.type = uint8_t(AGENT_TYPE_CHAR);
+    box.hasPair = true;
+    box.pair[0] = 32.0f;
+    box.pair[1] = 16.0f;
+    world.Receive(box);
+    world.Steps(6);
+    EXPECT_EQ(context->GetCharacterAny(7), nullptr);
+    EXPECT_TRUE(log.Saw(LOG_SEVERITY_ERROR, u"Character client: agent 7 of the character type is of category 2, no character"))
+        << ::testing::PrintToString(log.Texts(LOG_SEVERITY_ERROR));
+}
