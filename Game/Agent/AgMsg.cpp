@@ -319,43 +319,8 @@ IMsgReceiver* AgMsgGetReceiver() {
 
 // The walk of a record.
 
-const MsgFieldDef* CAgMsgCursor::Take(uint32_t kind) {
-    if (m_bad || !m_field || m_field->fieldType != kind) {
-        m_bad = true;
-        return nullptr;
-    }
-    return m_field++;
-}
-
-bool CAgMsgCursor::AtEnd() const {
-    return !m_bad && m_field && m_field->fieldType == MP_END;
-}
-
 CAgMsgReader::CAgMsgReader(const MsgFieldDef* fields, const uint8_t* record, unsigned bytes)
-    : TAgMsgFixedFields(fields), m_at(record), m_end(record + bytes) {}
-
-void CAgMsgReader::Copy(void* out, unsigned bytes) {
-    if (m_bad || unsigned(m_end - m_at) < bytes) {
-        m_bad = true;
-        memset(out, 0, bytes);
-        return;
-    }
-    memcpy(out, m_at, bytes);
-    m_at += bytes;
-}
-
-void CAgMsgReader::Field(uint32_t kind, void* value, unsigned bytes) {
-    if (Take(kind))
-        Copy(value, bytes);
-    else
-        memset(value, 0, bytes);
-}
-
-const uint8_t* CAgMsgReader::Pointer() {
-    const uint8_t* value = nullptr;
-    Copy(&value, sizeof(value));
-    return value;
-}
+    : TAgMsgFixedFields(fields, record, bytes) {}
 
 void CAgMsgReader::Behavior(AgMsgBehavior& behavior) {
     Varint(behavior.id);

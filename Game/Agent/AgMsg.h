@@ -22,6 +22,7 @@
 #include "Game/Agent/AgAgent.h"
 #include "Services/Msg/MsgDef.h"
 #include "Services/Msg/MsgPackBuffer.h"
+#include "Services/Msg/MsgRecordCursor.h"
 
 #include <cstdint>
 #include <deque>
@@ -671,29 +672,10 @@ private:
     std::deque<std::vector<uint8_t>> m_parts;  // never moved once made
 };
 
-// Walks a record's fields against its definition. Each step checks the
-// field kind; a kind the record does not expect, or a record shorter than
-// its fields, marks the walk bad.
-class CAgMsgCursor {
-public:
-    bool Bad() const { return m_bad; }
-
-protected:
-    explicit CAgMsgCursor(const MsgFieldDef* fields) : m_field(fields) {}
-    // The next field of the definition when it is of this kind, else null
-    // (and the walk is bad).
-    const MsgFieldDef* Take(uint32_t kind);
-    // Whether the definition has ended (and nothing bad happened).
-    bool AtEnd() const;
-
-    const MsgFieldDef* m_field;
-    bool m_bad = false;
-};
-
 // The fixed fields, one step of their kind each, of a walker that moves
 // them with its Field(kind, value, bytes).
 template <class TWalker>
-class TAgMsgFixedFields : public CAgMsgCursor {
+class TAgMsgFixedFields : public CMsgRecordCursor {
 public:
     void Byte(uint8_t& value) { Self().Field(MP_BYTE, &value, sizeof(value)); }
     void Word(uint16_t& value) { Self().Field(MP_WORD, &value, sizeof(value)); }
@@ -707,7 +689,7 @@ public:
     void Position(Vec4& value) { Self().Field(MP_DWORD_X4, &value, sizeof(value)); }
 
 protected:
-    using CAgMsgCursor::CAgMsgCursor;
+    using CMsgRecordCursor::CMsgRecordCursor;
 
 private:
     TWalker& Self() { return static_cast<TWalker&>(*this); }
@@ -732,18 +714,13 @@ public:
         m_bad |= !reader.Done();
     }
     // Whether every field was read and the record held them.
-    bool Done() const { return AtEnd() && m_at == m_end; }
+    bool Done() const { return ReadDone(); }
 
 private:
     friend class TAgMsgFixedFields<CAgMsgReader>;
     // A fixed field of the kind, copied out of the record.
-    void Field(uint32_t kind, void* value, unsigned bytes);
-    void Copy(void* out, unsigned bytes);
-    const uint8_t* Pointer();
+    void Field(uint32_t kind, void* value, unsigned bytes) { ReadField(kind, value, bytes); }
     const MsgFieldDef* TakeOptional(const uint8_t** sub);
-
-    const uint8_t* m_at;
-    const uint8_t* m_end;
 };
 
 // Writes a decoded message as the record the message layer packs.

@@ -28,47 +28,10 @@ std::vector<uint8_t>* CChMsgRecord::Begin(uint16_t msgId) {
     return &m_bytes;
 }
 
-const MsgFieldDef* CChMsgCursor::Take(uint32_t kind, uint32_t param) {
-    const bool sized = kind == MP_STRING || kind == MP_ARRAY_FIXED || kind == MP_ARRAY_VAR_SMALL ||
-                       kind == MP_BUFFER_VAR_LARGE;
-    if (m_bad || !m_field || m_field->fieldType != kind || (sized && m_field->param != param)) {
-        m_bad = true;
-        return nullptr;
-    }
-    return m_field++;
-}
-
-bool CChMsgCursor::AtEnd() const {
-    return !m_bad && m_field && m_field->fieldType == MP_END;
-}
-
 // Reading.
 
 CChMsgReader::CChMsgReader(const MsgFieldDef* fields, const uint8_t* record, unsigned bytes)
-    : TChMsgFixedFields(fields), m_at(record), m_end(record + bytes) {}
-
-void CChMsgReader::Copy(void* out, unsigned bytes) {
-    if (m_bad || unsigned(m_end - m_at) < bytes) {
-        m_bad = true;
-        memset(out, 0, bytes);
-        return;
-    }
-    memcpy(out, m_at, bytes);
-    m_at += bytes;
-}
-
-void CChMsgReader::Field(uint32_t kind, void* value, unsigned bytes) {
-    if (Take(kind, 0))
-        Copy(value, bytes);
-    else
-        memset(value, 0, bytes);
-}
-
-const uint8_t* CChMsgReader::Pointer() {
-    const uint8_t* value = nullptr;
-    Copy(&value, sizeof(value));
-    return value;
-}
+    : TChMsgFixedFields(fields, record, bytes) {}
 
 void CChMsgReader::Text(std::u16string& text, uint32_t chars) {
     const bool taken = Take(MP_STRING, chars) != nullptr;

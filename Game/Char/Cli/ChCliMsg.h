@@ -16,6 +16,7 @@
 
 #include "Services/Msg/MsgDef.h"
 #include "Services/Msg/MsgPackBuffer.h"
+#include "Services/Msg/MsgRecordCursor.h"
 
 #include <array>
 #include <cstdint>
@@ -834,25 +835,10 @@ private:
     std::deque<std::vector<uint8_t>> m_parts;  // never moved once made
 };
 
-// Walks a definition beside the fields; a field of another kind than the
-// definition's makes the walk bad.
-class CChMsgCursor {
-public:
-    bool Bad() const { return m_bad; }
-
-protected:
-    explicit CChMsgCursor(const MsgFieldDef* fields) : m_field(fields) {}
-    const MsgFieldDef* Take(uint32_t kind, uint32_t param);
-    bool AtEnd() const;
-
-    const MsgFieldDef* m_field;
-    bool m_bad = false;
-};
-
 // The fields every walker names the same way: ids, range-checked bytes and
 // fixed values map onto the layer's fixed kinds.
 template <class TWalker>
-class TChMsgFixedFields : public CChMsgCursor {
+class TChMsgFixedFields : public CMsgRecordCursor {
 public:
     void Byte(uint8_t& value) { Self().Field(MP_BYTE, &value, sizeof(value)); }
     void Attribute(uint8_t& value) { Byte(value); }
@@ -877,7 +863,7 @@ public:
     }
 
 protected:
-    using CChMsgCursor::CChMsgCursor;
+    using CMsgRecordCursor::CMsgRecordCursor;
 
 private:
     TWalker& Self() { return static_cast<TWalker&>(*this); }
@@ -932,21 +918,16 @@ public:
             Sub(field, data, item.emplace());
     }
     // Whether every field was read and the record held them.
-    bool Done() const { return AtEnd() && m_at == m_end; }
+    bool Done() const { return ReadDone(); }
 
 private:
     friend class TChMsgFixedFields<CChMsgReader>;
-    void Field(uint32_t kind, void* value, unsigned bytes);
-    void Copy(void* out, unsigned bytes);
-    const uint8_t* Pointer();
+    void Field(uint32_t kind, void* value, unsigned bytes) { ReadField(kind, value, bytes); }
     template <class E> void Sub(const MsgFieldDef* field, const uint8_t* data, E& item) {
         CChMsgReader reader(field->refTypeDef, data, field->defSize);
         item.Visit(reader);
         m_bad |= !reader.Done();
     }
-
-    const uint8_t* m_at;
-    const uint8_t* m_end;
 };
 
 // Writes a decoded message as the record the message layer packs.
