@@ -13,8 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -22,6 +24,14 @@ namespace {
 constexpr uint32_t CH_CLI_UPD_TEST_MONSTER = 5;
 constexpr uint32_t CH_CLI_UPD_TEST_PLAYER_CHAR = 6;
 constexpr uint32_t CH_CLI_UPD_TEST_PLAYER = 3;
+
+template <class T>
+std::string ChCliUpdTestText(const T& value) {
+    if constexpr (std::is_same_v<T, std::string>)
+        return value;
+    else
+        return std::to_string(value);
+}
 
 // Writes one line per event it hears, with its arguments; leaves in
 // OnCharacterDestroyed.
@@ -58,7 +68,38 @@ public:
     void OnSkillbarReady(CharClient::CCharacter*) override { Note("SkillbarReady"); }
     void OnServerValueAChanged(CharClient::CCharacter*) override { Note("ValueA"); }
     void OnServerValueBChanged(CharClient::CCharacter*) override { Note("ValueB"); }
+    void OnBlock(CharClient::CCharacter*, Def, IAgent* source) override { Note("Block", Id(source)); }
+    void OnHit(CharClient::CCharacter*, float amount, Def, int32_t index, IAgent* source, const uint8_t (&bytes)[3],
+               const CharClient::CharacterHitPair* pairs, uint32_t pairCount) override {
+        std::string line = "Hit " + std::to_string(amount) + " " + std::to_string(index) + " " + Id(source) + " " +
+                           std::to_string(bytes[0]) + std::to_string(bytes[1]) + std::to_string(bytes[2]);
+        for (uint32_t i = 0; i < pairCount; ++i)
+            line += " " + std::to_string(pairs[i].value);
+        m_heard.push_back(line);
+    }
+    void OnDeath(CharClient::CCharacter*, const CharClient::CharacterLifeEvent& e) override {
+        Note("Death", e.previousLifeState, e.value1, e.value2);
+    }
+    void OnDowned(CharClient::CCharacter*, const CharClient::CharacterLifeEvent& e) override {
+        Note("Downed", e.previousLifeState, e.value1, e.value2);
+    }
+    void OnRally(CharClient::CCharacter*, uint32_t previous, uint8_t value) override { Note("Rally", previous, value); }
+    void OnEvade(CharClient::CCharacter*, Def, IAgent* source) override { Note("Evade", Id(source)); }
+    void OnAgentEvent46(CharClient::CCharacter*) override { Note("Event46"); }
+    void OnInvulnerable(CharClient::CCharacter*, Def, IAgent* source) override { Note("Invulnerable", Id(source)); }
+    void OnFlag8Changed(CharClient::CCharacter*, uint32_t value) override { Note("Flag8", value); }
+    void OnWalkModeChanged(CharClient::CCharacter*, uint32_t value) override { Note("WalkMode", value); }
+    void OnFlag10Cleared(CharClient::CCharacter*) override { Note("Flag10Cleared"); }
+    void OnFlag10Set(CharClient::CCharacter*) override { Note("Flag10Set"); }
+    void OnFlag10Cleared2(CharClient::CCharacter*) override { Note("Flag10Cleared2"); }
+    void OnMiss(CharClient::CCharacter*, Def, IAgent* source) override { Note("Miss", Id(source)); }
+    void OnAgentEvent53(CharClient::CCharacter*, Def, IAgent* source) override { Note("Event53", Id(source)); }
+    void OnAgentEvent56(CharClient::CCharacter*) override { Note("Event56"); }
+    void OnResist(CharClient::CCharacter*, IAgent* agent, uint8_t resistance) override {
+        Note("Resist", Id(agent), resistance);
+    }
     // The context's.
+    void OnCharacterDied(CharClient::CCharacter* character) override { Note("Died", character->GetAgentId()); }
     void OnCharacterAdded(CharClient::CCharacter* character) override { Note("Added", character->GetAgentId()); }
     void OnControlledCharacterChanged(CharClient::CCharacter*) override { Note("ControlledCharacter"); }
     void OnControlledPlayerChanged(CharClient::CPlayer*) override { Note("ControlledPlayer"); }
@@ -66,10 +107,11 @@ public:
     std::vector<std::string> Take() { return std::exchange(m_heard, {}); }
 
 private:
+    static std::string Id(const IAgent* agent) { return agent ? std::to_string(agent->GetAgentId()) : "none"; }
     template <class... A>
     void Note(const char* name, const A&... args) {
         std::string line = name;
-        ((line += " " + std::to_string(args)), ...);
+        ((line += " " + ChCliUpdTestText(args)), ...);
         m_heard.push_back(std::move(line));
     }
     std::vector<std::string> m_heard;
@@ -92,6 +134,37 @@ template <class T>
 std::function<void(CharClient::CContext*)> ChCliUpdTestMsg(T msg) {
     return [msg](CharClient::CContext* context) { ChCliUpdTestSend(context, msg); };
 }
+
+// An agent event's payload, the code first.
+struct ChCliUpdTestPayload {
+    explicit ChCliUpdTestPayload(uint8_t code) : bytes{code} {}
+    template <class T>
+    ChCliUpdTestPayload& Put(T value) {
+        const auto* raw = reinterpret_cast<const uint8_t*>(&value);
+        bytes.insert(bytes.end(), raw, raw + sizeof(T));
+        return *this;
+    }
+    // Source agent, skill, index, amount, three bytes (as for events 40 and 41).
+    ChCliUpdTestPayload& HitHead(uint32_t source, uint16_t index) {
+        return Put(source).Put(uint32_t{8}).Put(index).Put(uint32_t{25}).Put(uint8_t{1}).Put(uint8_t{2}).Put(uint8_t{3});
+    }
+    AgentBehavior Behavior(uint32_t id = 0) const {
+        AgentBehavior behavior(uint32_t(bytes.size()), bytes.data());
+        behavior.id = id;
+        return behavior;
+    }
+    std::vector<uint8_t> bytes;
+};
+
+// Accepts every hit it is asked about and remembers the index.
+class CChCliUpdTestView final : public CharClient::IAgentViewHook {
+public:
+    bool AcceptsHit(CharClient::CCharacter*, const Content::IContentDef*, int32_t index) override {
+        asked.push_back(index);
+        return true;
+    }
+    std::vector<int32_t> asked;
+};
 
 // A monster and a player's character, neither finalized, each heard by
 // the listener.
@@ -424,4 +497,107 @@ TEST_F(ChCliCharacterUpdateTest, HighlightAndWatchdogTimers) {
     EXPECT_TRUE(log.Texts(LOG_SEVERITY_ERROR).empty());
     EXPECT_TRUE(heap.IsEmpty());
     Agent::AgentTimerHeapSet(nullptr);
+}
+
+// Which agent event raises which slots with which arguments; events of the
+// wrong size, of no meaning here or flagged as not the character's raise
+// nothing.
+TEST_F(ChCliCharacterUpdateTest, EachAgentEventRaisesItsSlots) {
+    using Payload = ChCliUpdTestPayload;
+    CharClient::CCharacter* character = Monster();
+    struct Case {
+        const char* name;
+        AgentBehavior behavior;
+        std::vector<std::string> heard;
+        uint32_t flagsAfter;
+        size_t errors = 0;
+    };
+    const Case cases[] = {
+        {"block", Payload(38).Put(7u).Put(8u).Behavior(), {"Block none"}, 0},
+        {"flags rebuilt", Payload(39).Put(uint8_t{0x1}).Behavior(), {"Flag6 8"}, CharClient::CHAR_FLAG_6},
+        {"flags rebuilt bit 1", Payload(39).Put(uint8_t{0x6}).Behavior(), {"Flag6 5"}, 0},
+        {"hit", Payload(40).HitHead(7, 0xFFFF).Put(11u).Put(4u).Behavior(), {"Hit 25.000000 -1 none 123 4"}, 0},
+        {"hit pairs to the first empty one",
+         Payload(41).HitHead(7, 2).Put(11u).Put(4u).Put(12u).Put(5u).Put(0u).Put(6u).Put(13u).Put(7u).Put(0u).Put(0u)
+             .Behavior(),
+         {"Hit 25.000000 2 none 123 4 5"}, 0},
+        {"hit without pairs", Payload(40).HitHead(7, 3).Put(0u).Put(4u).Behavior(), {"Hit 25.000000 3 none 123"}, 0},
+        {"death", Payload(42).Put(uint8_t{1}).Put(uint8_t{2}).Put(3u).Put(9u).Behavior(), {"Death 0 1 2", "Died 5"}, 0},
+        {"death when dead", Payload(42).Put(uint8_t{1}).Put(uint8_t{2}).Put(3u).Put(9u).Behavior(), {}, 0},
+        {"downed", Payload(43).Put(uint8_t{1}).Put(uint8_t{3}).Put(3u).Put(9u).Behavior(), {"Downed 1 1 1"}, 0},
+        {"rally", Payload(59).Put(uint8_t{4}).Behavior(), {"Rally 2 4"}, 0},
+        {"rally when alive", Payload(59).Put(uint8_t{4}).Behavior(), {}, 0},
+        {"evade", Payload(45).Put(7u).Put(8u).Behavior(), {"Evade none"}, 0},
+        {"event 46", Payload(46).Behavior(), {"Event46"}, 0},
+        {"invulnerable", Payload(47).Put(7u).Put(0u).Behavior(), {"Invulnerable none"}, 0},
+        {"flag 8", Payload(48).Put(uint8_t{1}).Behavior(), {"Flag8 1"}, CharClient::CHAR_FLAG_8},
+        {"flag 10 cleared", Payload(49).Behavior(), {"Flag10Cleared"}, 0},
+        {"flag 10 set", Payload(50).Behavior(), {"Flag10Set"}, CharClient::CHAR_FLAG_10},
+        {"flag 10 cleared again", Payload(51).Behavior(), {"Flag10Cleared2"}, 0},
+        {"miss", Payload(52).Put(7u).Put(8u).Behavior(), {"Miss none"}, 0},
+        {"event 53 without its source", Payload(53).Put(7u).Put(8u).Behavior(), {}, 0},
+        {"event 56", Payload(56).Behavior(), {"Event56"}, 0},
+        {"resist", Payload(58).Put(7u).Put(uint8_t{3}).Behavior(), {"Resist none 3"}, 0},
+        {"real value", Payload(60).Put(0.25f).Behavior(), {"Real 0.250000"}, 0},
+        {"walk mode", Payload(62).Put(uint8_t{1}).Behavior(), {"WalkMode 1"}, CharClient::CHAR_FLAG_WALK_MODE},
+        {"event 61", Payload(61).Put(1u).Behavior(), {}, 0},
+        {"code past the events", Payload(63).Behavior(), {}, 0},
+        {"not the character's", Payload(46).Behavior(0x80000000u), {}, 0},
+        {"short", Payload(38).Put(7u).Behavior(), {}, 0, 1},
+        {"long", Payload(46).Put(uint8_t{0}).Behavior(), {}, 0, 1},
+        {"hit of event 41's size as 40", Payload(40).HitHead(7, 1).Put(std::array<uint32_t, 10>{}).Behavior(), {}, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        character->SetFlags(~0u, false);
+        CLogCatcher log;
+        m_context.AddNotify(&m_listener);
+        character->OnSignal(0, c.behavior);
+        m_context.RemoveNotify(&m_listener);
+        EXPECT_EQ(m_listener.Take(), c.heard);
+        EXPECT_EQ(character->GetFlags(), c.flagsAfter);
+        EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR).size(), c.errors);
+    }
+    EXPECT_TRUE(character->IsAlive());
+}
+
+// A controlled character does not take the server's flag 10 events.
+TEST_F(ChCliCharacterUpdateTest, ControlledCharacterIgnoresFlag10Events) {
+    ASSERT_TRUE(Monster()->Finalize());
+    m_context.SetControlledCharacter(Monster());
+    m_listener.Take();
+    for (const uint8_t code : {uint8_t{49}, uint8_t{50}, uint8_t{51}})
+        Monster()->OnSignal(0, ChCliUpdTestPayload(code).Behavior());
+    EXPECT_EQ(m_listener.Take(), std::vector<std::string>{});
+    EXPECT_FALSE(Monster()->HasFlag(CharClient::CHAR_FLAG_10));
+    m_context.SetControlledCharacter(nullptr);
+    m_listener.Take();
+}
+
+// A hit with an index goes to the agent view when it takes it: the payload
+// waits in the source character's pending hits and nobody hears of it. A
+// hit without an index, or from a source that is no finalized character,
+// is broadcast at once.
+TEST_F(ChCliCharacterUpdateTest, HitsWithAnIndexAreHeldBackForTheAgentView) {
+    CChCliUpdTestView view;
+    m_context.SetAgentView(&view);
+    CharClient::CCharacter* source = Monster();
+    CharClient::CCharacter* target = PlayerCharacter();
+    const ChCliUpdTestPayload held = ChCliUpdTestPayload(41).HitHead(CH_CLI_UPD_TEST_MONSTER, 4).Put(std::array<uint32_t, 10>{});
+    target->OnSignal(0, held.Behavior());
+    EXPECT_EQ(m_listener.Take(), std::vector<std::string>{"Hit 25.000000 4 none 123"});
+    EXPECT_TRUE(view.asked.empty());
+
+    ASSERT_TRUE(source->Finalize());
+    m_listener.Take();
+    target->OnSignal(0, held.Behavior());
+    target->OnSignal(0, ChCliUpdTestPayload(40).HitHead(CH_CLI_UPD_TEST_MONSTER, 0xFFFF).Put(0u).Put(0u).Behavior());
+    EXPECT_EQ(m_listener.Take(), std::vector<std::string>{"Hit 25.000000 -1 none 123"});
+    EXPECT_EQ(view.asked, std::vector<int32_t>{4});
+    const std::vector<CharClient::CCharacter::PendingHit> pending = source->TakePendingHits();
+    ASSERT_EQ(pending.size(), 1u);
+    EXPECT_EQ(pending[0].targetAgentId, CH_CLI_UPD_TEST_PLAYER_CHAR);
+    EXPECT_EQ(pending[0].payload, held.bytes);
+    EXPECT_TRUE(source->GetPendingHits().empty());
+    m_context.ClearAgentView(&view);
 }
