@@ -372,6 +372,23 @@ TEST(ChCliServicesTest, RequestsGoThroughTheProtocolsSender) {
     EXPECT_NE(errors[1].find(u"dropped"), std::u16string::npos);
 }
 
+namespace {
+
+// The server's creation of a character agent of that kind.
+void ChCliCtxTestCreateAgent(AgCharTest::CAgCharTestWorld& world, uint16_t agentId, uint32_t kind) {
+    Agent::AgMsgCreateChar create;
+    create.agent.head = {agentId, world.world->GetTick(), 0};
+    create.agent.type = uint8_t(AGENT_TYPE_CHAR);
+    create.agent.creationValue = kind;
+    create.values[0] = 200.0f;
+    create.values[1] = 2.0f;
+    create.values[2] = 64.0f;
+    create.radius = 16.0f;
+    world.Receive(create);
+}
+
+}  // namespace
+
 // Over the real agent world: the thread's context makes a character for
 // each character agent the server creates and drops it with its agent.
 TEST(ChCliContextWorldTest, EveryCharacterAgentGetsACharacter) {
@@ -380,15 +397,7 @@ TEST(ChCliContextWorldTest, EveryCharacterAgentGetsACharacter) {
     CChCliCtxTestListener listener(context);
     context->AddNotify(&listener);
     for (const uint16_t agentId : {uint16_t(4), uint16_t(9)}) {
-        Agent::AgMsgCreateChar create;
-        create.agent.head = {agentId, world.world->GetTick(), 0};
-        create.agent.type = uint8_t(AGENT_TYPE_CHAR);
-        create.agent.creationValue = CharClient::CHAR_KIND_MONSTER + agentId;
-        create.values[0] = 200.0f;
-        create.values[1] = 2.0f;
-        create.values[2] = 64.0f;
-        create.radius = 16.0f;
-        world.Receive(create);
+        ChCliCtxTestCreateAgent(world, agentId, CharClient::CHAR_KIND_MONSTER + agentId);
     }
     world.Steps(6);
     for (const uint32_t agentId : {4u, 9u}) {
@@ -488,15 +497,7 @@ TEST(ChCliContextWorldTest, TheControlledCharacterIsBuiltInOrder) {
         {"player 150", [&] { player = context->CreatePlayer(playerId, u"Hero", guid); }, {"PlayerAdded 2"}},
         {"the agent",
          [&] {
-             Agent::AgMsgCreateChar create;
-             create.agent.head = {agentId, world.world->GetTick(), 0};
-             create.agent.type = uint8_t(AGENT_TYPE_CHAR);
-             create.agent.creationValue = CharClient::CHAR_KIND_PLAYER + playerId;
-             create.values[0] = 200.0f;
-             create.values[1] = 2.0f;
-             create.values[2] = 64.0f;
-             create.radius = 16.0f;
-             world.Receive(create);
+             ChCliCtxTestCreateAgent(world, agentId, CharClient::CHAR_KIND_PLAYER + playerId);
              world.Steps(6);
              character = context->GetCharacterAny(agentId);
              ASSERT_NE(character, nullptr);
