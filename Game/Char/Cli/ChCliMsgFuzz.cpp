@@ -1,14 +1,18 @@
 // Feeds arbitrary bytes to the character protocol's receive handlers as a
 // game server would: the first byte picks one server message (in the order
 // of the families, build-up, stats, player, character), the rest are the
-// message's bytes after its id. A message that unpacks runs its handler,
-// which decodes and checks it; whatever reaches the receiver must pass
-// every check (ids below their bounds, bytes in their ranges) and must come
-// back unchanged from its own wire bytes. Any breach ends the run.
+// message's bytes after its id. The program runs in a client context made
+// as the client makes it (the agent world and the character context with
+// its handlers), so a message that unpacks is applied to the real model.
+// Whatever reaches the receiver must pass every check (ids below their
+// bounds, bytes in their ranges) and must come back unchanged from its own
+// wire bytes before the handlers apply it. Any breach ends the run.
 
 #include "Game/Char/Cli/ChCliMsg.h"
 #include "Game/Char/Cli/ChCliMsgCheck.h"
 #include "Game/Char/Cli/ChCliMsgTables.h"
+
+#include "Core/Common/Prop.h"
 
 #include "Game/Net/GcConn.h"
 #include "Services/Msg/MsgChannel.h"
@@ -41,14 +45,17 @@ std::vector<uint16_t> ChFuzzIds() {
     return ids;
 }
 
+// Checks each message, then hands it to the context's handlers.
 class CChFuzzReceiver final : public IMsgReceiver {
 public:
-    void OnBuildUpMsg(const ChMsgBuildUp& msg) override { Visit(msg); }
-    void OnStatsMsg(const ChMsgStats& msg) override { Visit(msg); }
-    void OnPlayerMsg(const ChMsgPlayerFamily& msg) override { Visit(msg); }
-    void OnCharacterMsg(const ChMsgCharacter& msg) override { Visit(msg); }
+    explicit CChFuzzReceiver(IMsgReceiver* handlers) : m_handlers(handlers) {}
+    void OnBuildUpMsg(const ChMsgBuildUp& msg) override { Visit(msg), m_handlers->OnBuildUpMsg(msg); }
+    void OnStatsMsg(const ChMsgStats& msg) override { Visit(msg), m_handlers->OnStatsMsg(msg); }
+    void OnPlayerMsg(const ChMsgPlayerFamily& msg) override { Visit(msg), m_handlers->OnPlayerMsg(msg); }
+    void OnCharacterMsg(const ChMsgCharacter& msg) override { Visit(msg), m_handlers->OnCharacterMsg(msg); }
 
 private:
+    IMsgReceiver* m_handlers;
     template <class V> void Visit(const V& msg) {
         std::visit([](const auto& delivered) { Verify(delivered); }, msg);
     }
@@ -65,12 +72,21 @@ private:
     }
 };
 
+// The client's context for the whole run; the character context sets its
+// handlers as the thread's receiver when the context makes it.
+PropContext* ChFuzzClientContext() {
+    ChCliMsgRegisterTables();
+    PropContext* context = PropContextCreate(PROP_CONTEXT_FLAG_CLIENT);
+    PropContextSet(context);
+    if (!ChCliMsgGetReceiver())
+        abort();  // the character context set no handlers
+    return context;
+}
+
 struct ChFuzzSetup {
-    ChFuzzSetup() {
-        ChCliMsgRegisterTables();
-        ChCliMsgSetReceiver(&receiver);
-    }
-    CChFuzzReceiver receiver;
+    ChFuzzSetup() { ChCliMsgSetReceiver(&receiver); }
+    PropContext* context = ChFuzzClientContext();
+    CChFuzzReceiver receiver{ChCliMsgGetReceiver()};
     std::vector<uint16_t> ids = ChFuzzIds();
 };
 
