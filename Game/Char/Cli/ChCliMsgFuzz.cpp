@@ -10,7 +10,10 @@
 
 #include "Game/Char/Cli/ChCliMsg.h"
 #include "Game/Char/Cli/ChCliMsgCheck.h"
+#include "Game/Char/Cli/ChCliContext.h"
 #include "Game/Char/Cli/ChCliMsgTables.h"
+#include "Game/Char/Cli/ChCliPlayer.h"
+#include "Game/Char/Cli/ChCliTestUtil.h"
 
 #include "Core/Common/Prop.h"
 
@@ -83,10 +86,24 @@ PropContext* ChFuzzClientContext() {
     return context;
 }
 
+// Agents 1 and 2 are monsters, 3 and 4 the characters of players 1 and 2:
+// the stats and build-up messages that name them find a character.
 struct ChFuzzSetup {
-    ChFuzzSetup() { ChCliMsgSetReceiver(&receiver); }
+    ChFuzzSetup() {
+        ChCliMsgSetReceiver(&receiver);
+        for (ChCliTest::CChCliTestAgent& agent : agents)
+            CharClientContext()->CreateCharacter(&agent);
+    }
+    // The program ends with nothing of the client left behind.
+    ~ChFuzzSetup() {
+        ChCliMsgSetReceiver(nullptr);
+        PropContextSet(nullptr);
+        PropContextDestroy(context);
+    }
     PropContext* context = ChFuzzClientContext();
     CChFuzzReceiver receiver{ChCliMsgGetReceiver()};
+    ChCliTest::CChCliTestAgent agents[4] = {
+        {1, CHAR_KIND_MONSTER}, {2, CHAR_KIND_MONSTER}, {3, CHAR_KIND_PLAYER + 1u}, {4, CHAR_KIND_PLAYER + 2u}};
     std::vector<uint16_t> ids = ChFuzzIds();
 };
 
@@ -99,5 +116,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     const uint16_t msgId = s_setup.ids[data[0] % s_setup.ids.size()];
     MsgTestDispatchBody(GC_PROTOCOL_GAME, msgId, data + 1, size - 1);
+    // Each input starts from the same model: the players it made go.
+    CharClient::CContext* context = CharClientContext();
+    uint32_t index = 0;
+    while (CharClient::CPlayer* player = context->GetNextPlayer(&index))
+        context->DestroyPlayer(player);
     return 0;
 }
