@@ -65,6 +65,8 @@ bool DemoAgentsPlaceChar(CDemoMsgStream& stream, const DemoAgentsChar& character
     const AgMsgHeader head{character.agentId, tick, uint8_t(player ? 0x40 : 0)};
     AgMsgCreateChar create;
     create.agent.head = head;
+    // The client finalizes a player's character only when it knows it as one.
+    create.agent.creationValue = player ? uint32_t(DEMO_AGENT_PLAYER_CREATION) : 0u;
     create.charFlags = character.charFlags;
     create.position = character.position;
     create.facing = character.facing;
