@@ -63,7 +63,7 @@ CoreStatsRecord ChStatsRecord(const ChMsgCoreStatsFields& fields) {
     record.karma = fields.karma;
     for (uint32_t attribute = CHAR_ATTRIBUTE_POWER; attribute < CHAR_ATTRIBUTES; ++attribute) {
         const uint16_t* values = fields.attributes[attribute].values;
-        record.attributes[attribute] = {values[2], values[1], values[0]};
+        record.attributes[attribute] = {values[0], values[1], values[2]};
     }
     std::copy(std::begin(fields.personality), std::end(fields.personality), record.personality);
     return record;
@@ -128,8 +128,7 @@ void ChStatsUpdate(CCoreStats* core, const ChMsgEffectiveLevel& msg) {
     core->SetEffectiveLevel(msg.level);
 }
 void ChStatsUpdate(CCoreStats* core, const ChMsgAttribute& msg) {
-    core->SetReportedAttribute(msg.attribute, msg.reported);
-    core->SetEffectiveAttribute(msg.attribute, msg.effective);
+    core->SetEffectiveAndReportedAttribute(msg.attribute, msg.effective, msg.reported);
 }
 void ChStatsUpdate(CCoreStats* core, const ChMsgExperience& msg) {
     core->SetExperience(msg.experience, msg.source, msg.reason);

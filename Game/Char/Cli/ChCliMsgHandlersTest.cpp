@@ -208,14 +208,14 @@ TEST_F(ChCliMsgHandlersTest, EachStatsMessageDrivesItsOperation) {
         const char* state;
         std::vector<std::string> heard;
     } rows[] = {
-        {[&] { Send(ChHndTestCoreStats(id)); }, "core L12 E10 F4 X5000 K77 A3 R21 P0.5; ", {"CoreStatsUpdated"}},
-        {[&] { Send(appearance); }, "core L12 E10 F4 X5000 K77 A9 R21 P0.5; ", {}},
-        {[&] { Send(ChMsgLevel{{id, 100}}); }, "core L100 E10 F4 X5000 K77 A9 R21 P0.5; ", {}},
-        {[&] { Send(ChMsgEffectiveLevel{{id, 99}}); }, "core L100 E99 F4 X5000 K77 A9 R21 P0.5; ", {}},
-        {[&] { Send(ChMsgProfession{{id, 6}}); }, "core L100 E99 F6 X5000 K77 A9 R21 P0.5; ", {}},
-        {[&] { Send(experience); }, "core L100 E99 F6 X6000 K77 A9 R21 P0.5; ", {}},
-        {[&] { Send(ChMsgKarma{{id, CH_MSG_KARMA_MAX}}); }, "core L100 E99 F6 X6000 K1000000 A9 R21 P0.5; ", {}},
-        {[&] { Send(personality); }, "core L100 E99 F6 X6000 K1000000 A9 R21 P2.5; ", {}},
+        {[&] { Send(ChHndTestCoreStats(id)); }, "core L12 E10 F4 X5000 K77 A3 R23 P0.5; ", {"CoreStatsUpdated"}},
+        {[&] { Send(appearance); }, "core L12 E10 F4 X5000 K77 A9 R23 P0.5; ", {}},
+        {[&] { Send(ChMsgLevel{{id, 100}}); }, "core L100 E10 F4 X5000 K77 A9 R23 P0.5; ", {}},
+        {[&] { Send(ChMsgEffectiveLevel{{id, 99}}); }, "core L100 E99 F4 X5000 K77 A9 R23 P0.5; ", {}},
+        {[&] { Send(ChMsgProfession{{id, 6}}); }, "core L100 E99 F6 X5000 K77 A9 R23 P0.5; ", {}},
+        {[&] { Send(experience); }, "core L100 E99 F6 X6000 K77 A9 R23 P0.5; ", {}},
+        {[&] { Send(ChMsgKarma{{id, CH_MSG_KARMA_MAX}}); }, "core L100 E99 F6 X6000 K1000000 A9 R23 P0.5; ", {}},
+        {[&] { Send(personality); }, "core L100 E99 F6 X6000 K1000000 A9 R23 P2.5; ", {}},
         {[&] { Send(attribute); }, "core L100 E99 F6 X6000 K1000000 A9 R31 P2.5; ", {}},
         {[&] { Send(earned); }, "core L100 E99 F6 X6000 K1000000 A9 R31 P2.5; ", {}},
         {[&] { Send(health); }, "core L100 E99 F6 X6000 K1000000 A9 R31 P2.5; health 75/100 r1.5 life 2 f2 0; ",
