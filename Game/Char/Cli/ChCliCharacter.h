@@ -13,6 +13,7 @@
 
 #include "Core/Collections/TagList.h"
 #include "Game/Agent/AgChar.h"
+#include "Game/Agent/AgTimer.h"
 #include "Game/Char/Cli/ChCliCharacterNotify.h"
 #include "Game/Char/Cli/ChCliChatterMgr.h"
 #include "Game/Char/Cli/ChCliDeathPenalty.h"
@@ -124,6 +125,60 @@ public:
     bool DestroyKennel();
     bool DestroyProfession();
     bool DestroySkillbar();
+
+    // --- Server updates (ChCliCharacterUpdate.cpp) ---
+    // Each applies one server message. A value out of range, a monster's
+    // update of another character, a second creation or a missing
+    // component is reported, changes nothing and answers false.
+    bool UpdateAttitude(uint32_t attitude);
+    // Non-zero sets flag 1 and tells the listeners; zero clears it quietly.
+    void UpdateFlag1(uint8_t value);
+    void UpdateFlag5(uint8_t value);
+    // Flag 6 follows bit 3 of the byte; the listeners get the whole byte.
+    void UpdateFlag6(uint8_t bits);
+    void UpdateFlag7(uint8_t value);
+    // Sets or clears flags without a broadcast, a monster's only.
+    bool UpdateMonsterFlags(uint32_t flags, bool set);
+    // A monster's coded name (an empty text clears it), flag 13 and, before
+    // finalization and only once, its composite data (null: none).
+    bool UpdateMonsterName(const char16_t* codedName, uint8_t flag, const uint64_t (*composite)[3]);
+    bool UpdateCodedName(const char16_t* codedName);
+    void UpdateNameOverride(const char16_t* name);
+    void UpdatePlayerClone();
+    void UpdateServerByte71(uint8_t value);
+    // Told only while there is a controlled character.
+    void UpdateServerByte137(uint8_t value);
+    void UpdateServerValues204(uint32_t value1, uint8_t value2, uint32_t value3);
+    void UpdateServerValues(uint32_t valueA, uint32_t valueB);
+    void UpdateLongValueA(uint64_t value);
+    void UpdateLongValueB(uint64_t value);
+    void UpdateRealValue(float value);
+    bool UpdateIndifferentMode(uint32_t mode);
+    bool UpdateSkillChallengeBitIndex(uint32_t index);
+    void UpdateRenownSubRegion(uint32_t contentId) { m_renownSubRegionId = contentId; }
+    uint32_t GetRenownSubRegionId() const { return m_renownSubRegionId; }
+    void UpdateDisplayOverride(uint32_t contentId) { m_displayOverrideId = contentId; }
+    uint32_t GetDisplayOverrideId() const { return m_displayOverrideId; }
+    bool HasCompositeData() const { return m_hasCompositeData; }
+    const uint32_t (&GetCompositeData() const)[6] { return m_compositeData; }
+    // The components the server creates here; ready tells the listeners.
+    bool CreateInventory();
+    bool InventoryReady();
+    bool CreateKennel();
+    bool KennelReady();
+    bool KennelChanged(uint32_t value);
+    bool CreateSkillbar();
+    bool SkillbarReady();
+    bool ProfessionChanged(uint32_t value);
+    // The temporary highlight: on for 3,000 ms after the last message.
+    void Highlight();
+    bool IsHighlighted() const { return m_highlighted; }
+    // The server is about to destroy (true: unreport) the character; an
+    // Error line follows when it is still here 5,000 ms later. Arming a
+    // watchdog that runs is reported and changes nothing.
+    bool ArmSlowDestroyWatchdog(bool unreport);
+    bool IsSlowDestroyWatchdogArmed(bool unreport) const;
+    // --- end of the server updates ---
 
     IAgent* GetAgent() const { return m_agent; }
     uint32_t GetAgentId() const;
@@ -261,6 +316,21 @@ private:
     CProfession* m_profession = nullptr;
     CSkillbar* m_skillbar = nullptr;
     CTransformationMgr m_transformationMgr;
+    // Server updates.
+    uint32_t m_renownSubRegionId = 0;
+    uint32_t m_displayOverrideId = 0;
+    bool m_hasCompositeData = false;
+    uint32_t m_compositeData[6] = {};
+    bool m_highlighted = false;
+    class CTimers final : public Agent::CAgentTimerQueue {
+    public:
+        explicit CTimers(CCharacter* owner) : m_owner(owner) {}
+        void OnQueuedTimer(uint32_t id, IParam* param) override;
+
+    private:
+        CCharacter* m_owner;
+    };
+    CTimers m_timers{this};
 };
 
 }  // namespace CharClient

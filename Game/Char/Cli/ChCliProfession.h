@@ -13,5 +13,14 @@ public:
 };
 
 class CProfessionMonster final : public CProfession {};
+// The professions the server creates, one message each.
+class CProfessionEngineer final : public CProfession {};
+class CProfessionElemental final : public CProfession {};
+class CProfessionVizudovo final : public CProfession {};
+class CProfessionVemmaro final : public CProfession {};
+class CProfessionNecro final : public CProfession {};
+class CProfessionRanger final : public CProfession {};
+class CProfessionThief final : public CProfession {};
+class CProfessionWarrior final : public CProfession {};
 
 }  // namespace CharClient
