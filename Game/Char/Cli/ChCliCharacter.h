@@ -117,6 +117,23 @@ public:
     bool AdoptKennel(CKennel* kennel);
     bool AdoptProfession(CProfession* profession);
     bool AdoptSkillbar(CSkillbar* skillbar);
+    // -- Components the stats messages create --
+    // Each answers null or false (reported, nothing changed) when the
+    // character has the component already.
+    // The core stats, every value 0; the caller fills them, then calls
+    // NotifyCoreStatsCreated.
+    CCoreStats* CreateCoreStats();
+    // The listeners hear that the core stats exist; false (reported)
+    // without them.
+    bool NotifyCoreStatsCreated();
+    // The health meter takes the maximum, then the current and the third
+    // value; the listeners hear of it, then the life state is stored (a
+    // player's character that is not alive gets CHAR_FLAG_2). A life state
+    // above 2 is refused as well.
+    bool CreateHealth(float current, float maximum, float third, uint32_t lifeState);
+    // The endurance takes the maximums, then the points (CEndurance).
+    bool CreateEndurance(uint32_t points, uint32_t baseMaximum, uint32_t effectiveMaximum);
+    // -- end of the stats components --
     // Deletes the manager; false (reported) when there is none.
     bool DestroyCoreStats();
     bool DestroyEndurance();

@@ -8,6 +8,7 @@
 #include "Game/Char/Cli/ChCliCharacter.h"
 #include "Game/Char/Cli/ChCliCoreStats.h"
 #include "Game/Char/Cli/ChCliHealth.h"
+#include "Game/Char/Cli/ChCliMsgHandlers.h"
 #include "Game/Char/Cli/ChCliMsgSend.h"
 #include "Game/Char/Cli/ChCliPlayer.h"
 #include "Game/Char/Cli/ChCliSkillbar.h"
@@ -142,7 +143,8 @@ IAgentNotify* CCharacterAgentFactory::Create(IAgent* agent, const AgentBehavior&
     return m_context->CreateCharacter(agent);
 }
 
-CContext::CContext() : m_notifier(MEM_ARENA_DEFAULT), m_factory(this) {
+CContext::CContext()
+    : m_notifier(MEM_ARENA_DEFAULT), m_factory(this), m_msgHandlers(std::make_unique<CMsgHandlers>(this)) {
     m_characterArray.SetGrowSize(CHAR_CONTEXT_ARRAY_GROWTH);
     m_playerArray.SetGrowSize(CHAR_CONTEXT_ARRAY_GROWTH);
     if (AgentContextGet())
@@ -150,6 +152,7 @@ CContext::CContext() : m_notifier(MEM_ARENA_DEFAULT), m_factory(this) {
 }
 
 CContext::~CContext() {
+    m_msgHandlers.reset();
     ASSERTMSG(m_notifier.IsEmpty(), "m_notifier.IsEmpty()");
     // The agent world outlives this context: its agents let go of their
     // characters first, and the factory is not asked again.

@@ -19,6 +19,7 @@
 #include "Game/Pref/Pref.h"
 
 #include <cstdint>
+#include <memory>
 
 // X11's X.h names a constant DestroyAll; the context's operation wins.
 #ifdef DestroyAll
@@ -28,6 +29,7 @@
 namespace CharClient {
 
 class CCharacter;
+class CMsgHandlers;
 class CPlayer;
 
 enum : uint32_t {
@@ -226,6 +228,8 @@ private:
     ProgressSummary m_progress = {};
     IAgentViewHook* m_agentView = nullptr;
     CCharacterAgentFactory m_factory;
+    // The thread's receiver of the character protocol while the context lives.
+    std::unique_ptr<CMsgHandlers> m_msgHandlers;
 };
 
 }  // namespace CharClient

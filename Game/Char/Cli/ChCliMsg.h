@@ -423,7 +423,7 @@ struct ChMsgCoreStatsFields {
     ChMsgCoreStatsShortFields head;
     uint32_t experience = 0;
     uint32_t karma = 0;  // at most CH_MSG_KARMA_MAX
-    // Per attribute: effective, earned, reported; entry 0 is ignored.
+    // Per attribute: reported, earned, effective; entry 0 is ignored.
     std::array<ChMsgAttributeTriple, CH_MSG_ATTRIBUTE_TRIPLES> attributes{};
     float personality[3] = {};
     template <class V> void Visit(V& v) {
@@ -435,9 +435,9 @@ struct ChMsgCoreStatsFields {
 struct ChMsgAttributeFields {
     uint32_t agentId = 0;
     uint8_t attribute = 0;  // 1 to 7
+    uint16_t reported = 0;  // applied first
     uint16_t effective = 0;
-    uint16_t reported = 0;
-    template <class V> void Visit(V& v) { v.Agent(agentId), v.Attribute(attribute), v.Word(effective), v.Word(reported); }
+    template <class V> void Visit(V& v) { v.Agent(agentId), v.Attribute(attribute), v.Word(reported), v.Word(effective); }
     bool operator==(const ChMsgAttributeFields&) const = default;
 };
 struct ChMsgExperienceFields {

@@ -1,0 +1,28 @@
+#include "Game/Char/Cli/ChCliMsgHandlers.h"
+
+#include "Game/Char/Cli/ChCliContext.h"
+
+namespace CharClient {
+
+CCharacter* CMsgLookups::CharacterFind(uint32_t agentId) {
+    return m_context->GetCharacterAny(agentId);
+}
+
+CPlayer* CMsgLookups::PlayerFind(uint32_t playerId) {
+    return m_context->PlayerFind(playerId);
+}
+
+CPlayer* CMsgLookups::GetControlledPlayer() {
+    return m_context->GetControlledPlayer();
+}
+
+CMsgHandlers::CMsgHandlers(CContext* context) : m_context(context), m_previous(ChCliMsgGetReceiver()) {
+    ChCliMsgSetReceiver(this);
+}
+
+CMsgHandlers::~CMsgHandlers() {
+    if (ChCliMsgGetReceiver() == this)
+        ChCliMsgSetReceiver(m_previous);
+}
+
+}  // namespace CharClient
