@@ -1,10 +1,8 @@
 #include "Apps/DemoServers/DemoAgents.h"
 
 #include "Apps/DemoServers/DemoLog.h"
-#include "Apps/DemoServers/DemoPlayer.h"
 #include "Game/Agent/AgAgent.h"
 #include "Game/Agent/AgMsg.h"
-#include "Game/Char/Cli/ChCliCharacter.h"
 
 #include <cmath>
 #include <cstdio>
@@ -52,9 +50,6 @@ bool DemoAgentsSend(CDemoMsgStream& stream, const T& msg, const std::string& res
 
 struct DemoAgentsChar {
     uint16_t agentId;
-    // What the client's character is: a player's (the kind and the player
-    // id) or a monster.
-    uint32_t kind;
     uint8_t charFlags;
     Vec4 position;
     AgMsgDir facing;
@@ -70,7 +65,8 @@ bool DemoAgentsPlaceChar(CDemoMsgStream& stream, const DemoAgentsChar& character
     const AgMsgHeader head{character.agentId, tick, uint8_t(player ? 0x40 : 0)};
     AgMsgCreateChar create;
     create.agent.head = head;
-    create.agent.creationValue = character.kind;
+    // The client finalizes a player's character only when it knows it as one.
+    create.agent.creationValue = player ? uint32_t(DEMO_AGENT_PLAYER_CREATION) : 0u;
     create.charFlags = character.charFlags;
     create.position = character.position;
     create.facing = character.facing;
@@ -142,9 +138,9 @@ bool DemoAgentsPlace(CDemoMsgStream& stream, const DemoGameStart& start, uint32_
     const float turn = 2.0f * std::numbers::pi_v<float> * float(start.facing) / 255.0f;
     const AgMsgDir facing = AgMsgPackDir(Vec3{std::cos(turn), std::sin(turn), 0.0f});
     const AgMsgDir facingBack = AgMsgPackDir(Vec3{-std::cos(turn), -std::sin(turn), 0.0f});
-    const DemoAgentsChar player{DEMO_AGENT_PLAYER, uint32_t(CharClient::CHAR_KIND_PLAYER) + uint32_t(DEMO_PLAYER_ID), 0, Vec4{start.x, start.y, start.ground - DEMO_AGENT_DROP, 0.0f},
+    const DemoAgentsChar player{DEMO_AGENT_PLAYER, 0, Vec4{start.x, start.y, start.ground - DEMO_AGENT_DROP, 0.0f},
                                 facing, "player"};
-    const DemoAgentsChar remote{DEMO_AGENT_REMOTE, CharClient::CHAR_KIND_MONSTER, DEMO_AGENT_CHAR_REMOTE,
+    const DemoAgentsChar remote{DEMO_AGENT_REMOTE, DEMO_AGENT_CHAR_REMOTE,
                                 Vec4{start.x + DEMO_AGENT_REMOTE_OFFSET, start.y, start.ground, 0.0f}, facingBack,
                                 "remote"};
     const Vec4 box = DemoAgentsBoxAt(start);

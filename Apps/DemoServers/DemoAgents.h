@@ -29,6 +29,9 @@ enum : uint32_t {
     DEMO_AGENT_RAIL_END_AFTER_MS = 2000,
     // The map the agents are placed on.
     DEMO_AGENT_MAP = 15,
+    // The player's character's creation value: the top four bits 3 mark a
+    // player's character, the rest is the player's id (DEMO_PLAYER_ID).
+    DEMO_AGENT_PLAYER_CREATION = 0x30000001,
 };
 
 // Where the agents stand, in game units (z down) from the start point.

@@ -22,6 +22,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace CharClient {
 
@@ -195,6 +197,18 @@ public:
     // watchdog that runs is reported and changes nothing.
     bool ArmSlowDestroyWatchdog(bool unreport);
     bool IsSlowDestroyWatchdogArmed(bool unreport) const;
+    // The agent's character events: the payload's first byte is the event
+    // code. A payload flagged in bit 31 of its id is not for the character;
+    // one of the wrong size is reported and dropped.
+    void OnSignal(uint32_t commandFlags, const AgentBehavior& behavior) override;
+    // A hit the agent view took from this character, the source: the
+    // target's agent id and the event's payload, delivered by the view.
+    struct PendingHit {
+        uint32_t targetAgentId;
+        std::vector<uint8_t> payload;
+    };
+    const std::vector<PendingHit>& GetPendingHits() const { return m_pendingHits; }
+    std::vector<PendingHit> TakePendingHits() { return std::exchange(m_pendingHits, {}); }
     // --- end of the server updates ---
 
     IAgent* GetAgent() const { return m_agent; }
@@ -339,6 +353,10 @@ private:
     bool m_hasCompositeData = false;
     uint32_t m_compositeData[6] = {};
     bool m_highlighted = false;
+    std::vector<PendingHit> m_pendingHits;
+    // The agent's events, by code (ChCliCharacterUpdateSignal.cpp).
+    void OnSignalHit(const uint8_t* payload, uint32_t bytes, uint32_t pairCount);
+    void OnSignalLifeState(uint8_t code, const uint8_t* payload);
     class CTimers final : public Agent::CAgentTimerQueue {
     public:
         explicit CTimers(CCharacter* owner) : m_owner(owner) {}

@@ -17,6 +17,15 @@ bool ChCliCharUpdateRefuse(const CCharacter* character, const char* check) {
     return false;
 }
 
+// Tells the listeners of a component's event when the character has it.
+template <class M, class... A>
+bool ChCliCharTellOf(CCharacter* character, const void* component, const char* check, M method, const A&... args) {
+    if (!component)
+        return ChCliCharUpdateRefuse(character, check);
+    character->Notify(method, args...);
+    return true;
+}
+
 enum : uint32_t {
     CHAR_TIMER_HIGHLIGHT = 0,
     CHAR_TIMER_DESTROY = 1,
@@ -190,50 +199,31 @@ bool CCharacter::CreateInventory() {
 }
 
 bool CCharacter::InventoryReady() {
-    if (!m_inventory)
-        return ChCliCharUpdateRefuse(this, "m_inventory");
-    Notify(&ICharacterNotify::OnInventoryReady);
-    return true;
+    return ChCliCharTellOf(this, m_inventory, "m_inventory", &ICharacterNotify::OnInventoryReady);
 }
 
 bool CCharacter::CreateKennel() {
-    if (m_kennel)
-        return ChCliCharUpdateRefuse(this, "!m_kennel");
     return AdoptKennel(new CKennel(this));
 }
 
 bool CCharacter::KennelReady() {
-    if (!m_kennel)
-        return ChCliCharUpdateRefuse(this, "m_kennel");
-    Notify(&ICharacterNotify::OnKennelReady);
-    return true;
+    return ChCliCharTellOf(this, m_kennel, "m_kennel", &ICharacterNotify::OnKennelReady);
 }
 
 bool CCharacter::KennelChanged(uint32_t value) {
-    if (!m_kennel)
-        return ChCliCharUpdateRefuse(this, "m_kennel");
-    Notify(&ICharacterNotify::OnKennelChanged, value);
-    return true;
+    return ChCliCharTellOf(this, m_kennel, "m_kennel", &ICharacterNotify::OnKennelChanged, value);
 }
 
 bool CCharacter::CreateSkillbar() {
-    if (m_skillbar)
-        return ChCliCharUpdateRefuse(this, "!m_skillbar");
     return AdoptSkillbar(new CSkillbar(this, ChCliSkillbarWorldLeast()));
 }
 
 bool CCharacter::SkillbarReady() {
-    if (!m_skillbar)
-        return ChCliCharUpdateRefuse(this, "m_skillbar");
-    Notify(&ICharacterNotify::OnSkillbarReady);
-    return true;
+    return ChCliCharTellOf(this, m_skillbar, "m_skillbar", &ICharacterNotify::OnSkillbarReady);
 }
 
 bool CCharacter::ProfessionChanged(uint32_t value) {
-    if (!m_profession)
-        return ChCliCharUpdateRefuse(this, "m_profession");
-    Notify(&ICharacterNotify::OnProfessionChanged, value);
-    return true;
+    return ChCliCharTellOf(this, m_profession, "m_profession", &ICharacterNotify::OnProfessionChanged, value);
 }
 
 }  // namespace CharClient

@@ -26,6 +26,10 @@
 #undef DestroyAll
 #endif
 
+namespace Content {
+class IContentDef;
+}
+
 namespace CharClient {
 
 class CCharacter;
@@ -86,7 +90,15 @@ protected:
 };
 
 // What the agent view offers characters; set while it is connected.
-class IAgentViewHook;
+class IAgentViewHook {
+public:
+    // Whether the view plays this hit of the source character's skill
+    // itself; an accepted hit waits in the source's pending hits.
+    virtual bool AcceptsHit(CCharacter* source, const Content::IContentDef* skill, int32_t index) = 0;
+
+protected:
+    ~IAgentViewHook() = default;
+};
 
 class IContext {
 public:

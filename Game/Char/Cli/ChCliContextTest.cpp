@@ -3,7 +3,9 @@
 #include "Game/Agent/AgCharTestUtil.h"
 #include "Game/Char/Cli/ChCliCharacter.h"
 #include "Game/Char/Cli/ChCliCoreStats.h"
+#include "Game/Char/Cli/ChCliEndurance.h"
 #include "Game/Char/Cli/ChCliHealth.h"
+#include "Game/Char/Cli/ChCliMsgHandlers.h"
 #include "Game/Char/Cli/ChCliPlayer.h"
 #include "Game/Char/Cli/ChCliServices.h"
 #include "Game/Char/Cli/ChCliTestUtil.h"
@@ -401,6 +403,23 @@ TEST(ChCliServicesTest, RequestsGoThroughTheProtocolsSender) {
     EXPECT_NE(errors[1].find(u"dropped"), std::u16string::npos);
 }
 
+namespace {
+
+// The server's creation of a character agent of that kind.
+void ChCliCtxTestCreateAgent(AgCharTest::CAgCharTestWorld& world, uint16_t agentId, uint32_t kind) {
+    Agent::AgMsgCreateChar create;
+    create.agent.head = {agentId, world.world->GetTick(), 0};
+    create.agent.type = uint8_t(AGENT_TYPE_CHAR);
+    create.agent.creationValue = kind;
+    create.values[0] = 200.0f;
+    create.values[1] = 2.0f;
+    create.values[2] = 64.0f;
+    create.radius = 16.0f;
+    world.Receive(create);
+}
+
+}  // namespace
+
 // Over the real agent world: the thread's context makes a character for
 // each character agent the server creates and drops it with its agent.
 TEST(ChCliContextWorldTest, EveryCharacterAgentGetsACharacter) {
@@ -409,15 +428,7 @@ TEST(ChCliContextWorldTest, EveryCharacterAgentGetsACharacter) {
     CChCliCtxTestListener listener(context);
     context->AddNotify(&listener);
     for (const uint16_t agentId : {uint16_t(4), uint16_t(9)}) {
-        Agent::AgMsgCreateChar create;
-        create.agent.head = {agentId, world.world->GetTick(), 0};
-        create.agent.type = uint8_t(AGENT_TYPE_CHAR);
-        create.agent.creationValue = CharClient::CHAR_KIND_MONSTER + agentId;
-        create.values[0] = 200.0f;
-        create.values[1] = 2.0f;
-        create.values[2] = 64.0f;
-        create.radius = 16.0f;
-        world.Receive(create);
+        ChCliCtxTestCreateAgent(world, agentId, CharClient::CHAR_KIND_MONSTER + agentId);
     }
     world.Steps(6);
     for (const uint32_t agentId : {4u, 9u}) {
@@ -459,4 +470,99 @@ TEST(ChCliContextWorldTest, AnAgentOfTheCharacterTypeThatIsNoCharacterGetsNone) 
     EXPECT_EQ(context->GetCharacterAny(7), nullptr);
     EXPECT_TRUE(log.Saw(LOG_SEVERITY_ERROR, u"Character client: agent 7 of the character type is of category 2, no character"))
         << ::testing::PrintToString(log.Texts(LOG_SEVERITY_ERROR));
+}
+
+namespace {
+
+// Hears the build-up: the character's and the context's events, in order.
+class CChCliBuildUpTestListener final : public CharClient::ICharacterNotify, public CharClient::IContextNotify {
+public:
+    void OnInventoryReady(CharClient::CCharacter*) override { Note("InventoryReady"); }
+    void OnControlledChanged(CharClient::CCharacter*, bool controlled) override {
+        Note("Controlled " + std::to_string(controlled));
+    }
+    void OnCharacterDestroyed(CharClient::CCharacter* character) override {
+        Note("Destroyed");
+        character->RemoveNotify(this);
+    }
+    void OnCharacterAdded(CharClient::CCharacter* character) override {
+        Note("Added " + std::to_string(character->GetAgentId()));
+    }
+    void OnControlledCharacterChanged(CharClient::CCharacter*) override { Note("ControlledCharacter"); }
+    void OnControlledPlayerChanged(CharClient::CPlayer*) override { Note("ControlledPlayer"); }
+    void OnPlayerAdded(CharClient::CPlayer* player) override { Note("PlayerAdded " + std::to_string(player->GetPlayerId())); }
+
+    std::vector<std::string> Take() { return std::exchange(m_heard, {}); }
+
+private:
+    void Note(std::string line) { m_heard.push_back(std::move(line)); }
+    std::vector<std::string> m_heard;
+};
+
+}  // namespace
+
+// The world's stream for the controlled character over the real agent
+// world: player, agent, core stats, health, endurance, inventory, bind,
+// finalize, control. The player, bind, control and stats steps run the
+// operations their handlers call; the character's own messages go through
+// their handlers. Nothing is announced before the finalization, which the
+// context's OnCharacterAdded follows, and control comes last.
+TEST(ChCliContextWorldTest, TheControlledCharacterIsBuiltInOrder) {
+    constexpr uint32_t playerId = 2;
+    constexpr uint16_t agentId = 11;
+    AgCharTest::CAgCharTestWorld world;
+    CharClient::CContext* context = CharClientContext();
+    CChCliBuildUpTestListener listener;
+    context->AddNotify(&listener);
+    CLogCatcher log;
+    CharClient::CCharacter* character = nullptr;
+    CharClient::CPlayer* player = nullptr;
+    const uint8_t guid[16] = {1, 2, 3};
+    struct Step {
+        const char* name;
+        std::function<void()> run;
+        std::vector<std::string> heard;
+        bool readyAfter = false;
+    };
+    const Step steps[] = {
+        {"player 150", [&] { player = context->CreatePlayer(playerId, u"Hero", guid); }, {"PlayerAdded 2"}},
+        {"the agent",
+         [&] {
+             ChCliCtxTestCreateAgent(world, agentId, CharClient::CHAR_KIND_PLAYER + playerId);
+             world.Steps(6);
+             character = context->GetCharacterAny(agentId);
+             ASSERT_NE(character, nullptr);
+             character->AddNotify(&listener);
+         },
+         {}},
+        {"core stats 54", [&] { character->AdoptCoreStats(new CharClient::CCoreStats(character)); }, {}},
+        {"health 82", [&] { character->AdoptHealth(new CharClient::CHealth(character, 90.0f, 100.0f, 0.0f)); }, {}},
+        {"endurance 75", [&] { character->AdoptEndurance(new CharClient::CEndurance(character, 50, 100, 100)); }, {}},
+        {"inventory 94", [&] { CharClient::MsgHandleCharacter(context, CharClient::ChMsgInventoryCreate{{agentId}}); },
+         {}},
+        {"inventory ready 95",
+         [&] { CharClient::MsgHandleCharacter(context, CharClient::ChMsgInventoryReady{{agentId}}); },
+         {"InventoryReady"}},
+        {"bind 153", [&] { player->SetOwnedCharacter(agentId); }, {}},
+        {"finalize 49", [&] { CharClient::MsgHandleBuildUp(context, CharClient::ChMsgFinalize{{agentId}}); },
+         {"Added 11"}, true},
+        {"control 154", [&] { player->SetControlledCharacter(agentId); },
+         {"ControlledCharacter", "Controlled 1", "ControlledPlayer"}, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.run();
+        EXPECT_EQ(listener.Take(), step.heard);
+        EXPECT_EQ(context->GetCharacter(agentId) != nullptr, step.readyAfter);
+    }
+    EXPECT_EQ(context->GetControlledCharacter(), character);
+    EXPECT_EQ(context->GetControlledPlayer(), player);
+    EXPECT_TRUE(character->IsFinalized());
+    EXPECT_NE(character->GetInventory(), nullptr);
+    EXPECT_EQ(character->GetPlayer(), player);
+    EXPECT_TRUE(log.Texts(LOG_SEVERITY_ERROR).empty()) << ::testing::PrintToString(log.Texts(LOG_SEVERITY_ERROR));
+    context->SetControlledPlayer(nullptr);
+    context->SetControlledCharacter(nullptr);
+    character->RemoveNotify(&listener);
+    context->RemoveNotify(&listener);
 }

@@ -1,14 +1,21 @@
 // Feeds arbitrary bytes to the character protocol's receive handlers as a
 // game server would: the first byte picks one server message (in the order
 // of the families, build-up, stats, player, character), the rest are the
-// message's bytes after its id. A message that unpacks runs its handler,
-// which decodes and checks it; whatever reaches the receiver must pass
-// every check (ids below their bounds, bytes in their ranges) and must come
-// back unchanged from its own wire bytes. Any breach ends the run.
+// message's bytes after its id. The program runs in a client context made
+// as the client makes it (the agent world and the character context with
+// its handlers), so a message that unpacks is applied to the real model.
+// Whatever reaches the receiver must pass every check (ids below their
+// bounds, bytes in their ranges) and must come back unchanged from its own
+// wire bytes before the handlers apply it. Any breach ends the run.
 
 #include "Game/Char/Cli/ChCliMsg.h"
 #include "Game/Char/Cli/ChCliMsgCheck.h"
+#include "Game/Char/Cli/ChCliContext.h"
 #include "Game/Char/Cli/ChCliMsgTables.h"
+#include "Game/Char/Cli/ChCliPlayer.h"
+#include "Game/Char/Cli/ChCliTestUtil.h"
+
+#include "Core/Common/Prop.h"
 
 #include "Game/Net/GcConn.h"
 #include "Services/Msg/MsgChannel.h"
@@ -41,14 +48,17 @@ std::vector<uint16_t> ChFuzzIds() {
     return ids;
 }
 
+// Checks each message, then hands it to the context's handlers.
 class CChFuzzReceiver final : public IMsgReceiver {
 public:
-    void OnBuildUpMsg(const ChMsgBuildUp& msg) override { Visit(msg); }
-    void OnStatsMsg(const ChMsgStats& msg) override { Visit(msg); }
-    void OnPlayerMsg(const ChMsgPlayerFamily& msg) override { Visit(msg); }
-    void OnCharacterMsg(const ChMsgCharacter& msg) override { Visit(msg); }
+    explicit CChFuzzReceiver(IMsgReceiver* handlers) : m_handlers(handlers) {}
+    void OnBuildUpMsg(const ChMsgBuildUp& msg) override { Visit(msg), m_handlers->OnBuildUpMsg(msg); }
+    void OnStatsMsg(const ChMsgStats& msg) override { Visit(msg), m_handlers->OnStatsMsg(msg); }
+    void OnPlayerMsg(const ChMsgPlayerFamily& msg) override { Visit(msg), m_handlers->OnPlayerMsg(msg); }
+    void OnCharacterMsg(const ChMsgCharacter& msg) override { Visit(msg), m_handlers->OnCharacterMsg(msg); }
 
 private:
+    IMsgReceiver* m_handlers;
     template <class V> void Visit(const V& msg) {
         std::visit([](const auto& delivered) { Verify(delivered); }, msg);
     }
@@ -65,12 +75,35 @@ private:
     }
 };
 
+// The client's context for the whole run; the character context sets its
+// handlers as the thread's receiver when the context makes it.
+PropContext* ChFuzzClientContext() {
+    ChCliMsgRegisterTables();
+    PropContext* context = PropContextCreate(PROP_CONTEXT_FLAG_CLIENT);
+    PropContextSet(context);
+    if (!ChCliMsgGetReceiver())
+        abort();  // the character context set no handlers
+    return context;
+}
+
+// Agents 1 and 2 are monsters, 3 and 4 the characters of players 1 and 2:
+// the stats and build-up messages that name them find a character.
 struct ChFuzzSetup {
     ChFuzzSetup() {
-        ChCliMsgRegisterTables();
         ChCliMsgSetReceiver(&receiver);
+        for (ChCliTest::CChCliTestAgent& agent : agents)
+            CharClientContext()->CreateCharacter(&agent);
     }
-    CChFuzzReceiver receiver;
+    // The program ends with nothing of the client left behind.
+    ~ChFuzzSetup() {
+        ChCliMsgSetReceiver(nullptr);
+        PropContextSet(nullptr);
+        PropContextDestroy(context);
+    }
+    PropContext* context = ChFuzzClientContext();
+    CChFuzzReceiver receiver{ChCliMsgGetReceiver()};
+    ChCliTest::CChCliTestAgent agents[4] = {
+        {1, CHAR_KIND_MONSTER}, {2, CHAR_KIND_MONSTER}, {3, CHAR_KIND_PLAYER + 1u}, {4, CHAR_KIND_PLAYER + 2u}};
     std::vector<uint16_t> ids = ChFuzzIds();
 };
 
@@ -83,5 +116,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     const uint16_t msgId = s_setup.ids[data[0] % s_setup.ids.size()];
     MsgTestDispatchBody(GC_PROTOCOL_GAME, msgId, data + 1, size - 1);
+    // Each input starts from the same model: the players it made go.
+    CharClient::CContext* context = CharClientContext();
+    uint32_t index = 0;
+    while (CharClient::CPlayer* player = context->GetNextPlayer(&index))
+        context->DestroyPlayer(player);
     return 0;
 }

@@ -146,6 +146,7 @@ class ChCliMsgTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ChCliMsgRegisterTables();
+        m_previousReceiver = ChCliMsgGetReceiver();
         ChCliMsgSetReceiver(&m_receiver);
         LogCatcherUnthrottle();
         uint32_t largest = 0;
@@ -154,7 +155,7 @@ protected:
     }
     void TearDown() override {
         Msg::MsgChannelRelease(m_channel);
-        ChCliMsgSetReceiver(nullptr);
+        ChCliMsgSetReceiver(m_previousReceiver);
         LogSetThrottleClock(nullptr);
     }
 
@@ -186,6 +187,7 @@ protected:
 
     Msg::IMsgChannel* m_channel = nullptr;
     CChMsgTestReceiver m_receiver;
+    IMsgReceiver* m_previousReceiver = nullptr;  // the context's handlers
 };
 
 TEST_F(ChCliMsgTest, EveryServerMessageReachesTheReceiverAsItWasSent) {

@@ -1,0 +1,153 @@
+// The demo game server's scripted stream of map 15 against a client made as
+// the client makes it: the server's bytes, deciphered, go message by
+// message through the message layer into the agent world (whose character
+// agents the character context takes) and the character protocol's
+// handlers. The world steps after each message, as the client's frames do.
+
+#include "Apps/DemoServers/DemoAgents.h"
+#include "Apps/DemoServers/DemoCharacter.h"
+#include "Apps/DemoServers/DemoGame.h"
+#include "Apps/DemoServers/DemoMsgClient.h"
+#include "Apps/DemoServers/DemoPlayer.h"
+#include "Game/Agent/AgCharTestUtil.h"
+#include "Game/Agent/AgMsg.h"
+#include "Game/Char/Cli/ChCliCharacter.h"
+#include "Game/Char/Cli/ChCliContext.h"
+#include "Game/Char/Cli/ChCliCoreStats.h"
+#include "Game/Char/Cli/ChCliEndurance.h"
+#include "Game/Char/Cli/ChCliHealth.h"
+#include "Game/Char/Cli/ChCliMsgTables.h"
+#include "Game/Char/Cli/ChCliPlayer.h"
+#include "Game/Mission/MsnMsg.h"
+#include "Game/Mission/MsnMsgInt.h"
+#include "Game/Net/GcConn.h"
+#include "Services/Msg/MsgChannel.h"
+#include "Services/Msg/MsgPack.h"
+#include "Tests/LogCatcher.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// One account's world and the game server's connection to the client,
+// keyed, with the client's ciphers.
+class CChLoopTestServer {
+public:
+    CChLoopTestServer() {
+        std::string error;
+        EXPECT_TRUE(DemoWorldSetPassword(&m_world, "demo", "pass-word", u"Alda", &error)) << error;
+        DemoGamePrepareTables();
+        m_store = std::make_unique<CDemoWorldStore>(m_world, std::string());
+        DemoJoin join;
+        join.account = "demo";
+        join.character = u"Alda";
+        join.userId = m_world.accounts[0].userId;
+        join.mapId = 15;
+        join.joinKey = m_joins.Issue(join);
+        m_server = std::make_unique<CDemoGameConnection>(
+            1, DemoServiceContext{m_store.get(), &m_tokens, &m_log, &m_joins}, [this](const void* data, size_t bytes) {
+                m_sent.append(static_cast<const char*>(data), bytes);
+                return true;
+            });
+        EXPECT_TRUE(DemoMsgClientKey(m_server.get(), DemoMsgClientGameHeader(join), &m_sent, &m_ciphers));
+    }
+
+    // The client's message; the server's answers, deciphered.
+    std::vector<uint8_t> Exchange(const CDemoMsgWriter& message) {
+        const std::vector<uint8_t> wire =
+            DemoMsgRun(m_ciphers.send.get(), message.Bytes().data(), unsigned(message.Bytes().size()));
+        EXPECT_TRUE(m_server->Receive(wire.data(), wire.size())) << message.Bytes()[0];
+        std::vector<uint8_t> plain = DemoMsgRun(m_ciphers.recv.get(), m_sent.data(), unsigned(m_sent.size()));
+        m_sent.clear();
+        return plain;
+    }
+
+private:
+    DemoWorld m_world;
+    std::unique_ptr<CDemoWorldStore> m_store;
+    CDemoTokens m_tokens;
+    CDemoLog m_log;
+    CDemoJoins m_joins;
+    std::string m_sent;
+    std::unique_ptr<CDemoGameConnection> m_server;
+    DemoMsgCiphers m_ciphers;
+};
+
+// Unpacks and dispatches each message of the stream on the game channel,
+// the entry into the game left to the mission module's map load; the world
+// steps after each. The ids handled, in order.
+std::vector<uint16_t> ChLoopTestDispatch(const std::vector<uint8_t>& stream, AgCharTest::CAgCharTestWorld* world) {
+    std::vector<uint16_t> ids;
+    uint32_t largest = 0;
+    Msg::IMsgChannel* channel = Msg::MsgChannelAcquire(GC_PROTOCOL_GAME, Msg::MSG_SIDE_CLIENT, &largest);
+    const uint8_t* at = stream.data();
+    const uint8_t* end = at + stream.size();
+    while (channel && end - at >= 2) {
+        uint16_t msgId;
+        std::memcpy(&msgId, at, sizeof(msgId));
+        const Msg::MsgRecvEntry* entry = Msg::MsgChannelFindRecv(channel, msgId);
+        if (!entry || !entry->defArray)
+            break;
+        std::vector<uint8_t> record(entry->defArray->defSize);
+        CMsgUnpackAllocator allocator;
+        bool error = false;
+        if (!Msg::MsgUnpack(entry->defArray, &at, end, record.data(), &allocator, &error))
+            break;
+        if (msgId != MSN_MSG_RECV_ENTER_GAME) {
+            EXPECT_TRUE(entry->dispatch(nullptr, record.data())) << msgId;
+            ids.push_back(msgId);
+        }
+        world->Steps(6);
+    }
+    EXPECT_EQ(at, end) << "a message did not unpack";
+    if (channel)
+        Msg::MsgChannelRelease(channel);
+    return ids;
+}
+
+TEST(ChCliMsgLoopbackTest, TheDemoServersStreamBuildsTheCharacterAndThePlayer) {
+    AgCharTest::CAgCharTestWorld world;
+    MsnMsgRegisterTables();
+    Agent::AgMsgRegisterTables();
+    CharClient::ChCliMsgRegisterTables();
+    CChLoopTestServer server;
+    server.Exchange(CDemoMsgWriter(MSN_MSG_SEND_HELLO).String(u"hello").Byte(0).Byte(1));
+    server.Exchange(CDemoMsgWriter(MSN_MSG_SEND_READY));
+    std::vector<uint8_t> stream = server.Exchange(CDemoMsgWriter(MSN_MSG_SEND_MAP_LOADED));
+    const std::vector<uint8_t> entry = server.Exchange(CDemoMsgWriter(MSN_MSG_SEND_LOADED));
+    stream.insert(stream.end(), entry.begin(), entry.end());
+
+    CLogCatcher log;
+    const std::vector<uint16_t> ids = ChLoopTestDispatch(stream, &world);
+    // The box is a gadget, which no module of this test client makes.
+    EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR), std::vector<std::u16string>{u"Agent 3: no client object for agent type 8"});
+    ASSERT_FALSE(ids.empty());
+    EXPECT_EQ(ids.front(), CH_MSG_RECV_PLAYER_CREATE);
+    EXPECT_EQ(ids.back(), CH_MSG_RECV_CHARACTER_PREFS);
+
+    CharClient::CContext* context = CharClientContext();
+    CharClient::CPlayer* player = context->PlayerFind(DEMO_PLAYER_ID);
+    ASSERT_TRUE(player);
+    EXPECT_EQ(std::u16string(player->GetName()), u"Alda");
+    CharClient::CCharacter* character = context->GetCharacter(DEMO_AGENT_PLAYER);
+    ASSERT_TRUE(character);
+    EXPECT_EQ(character->GetAgent(), static_cast<IAgent*>(world.Char(DEMO_AGENT_PLAYER)));
+    EXPECT_EQ(character->GetPlayer(), player);
+    EXPECT_EQ(player->GetOwnedCharacter(), character);
+    EXPECT_EQ(context->GetControlledPlayer(), player);
+    EXPECT_EQ(context->GetControlledCharacter(), character);
+    EXPECT_TRUE(context->IsControlledCharacterReady());
+    const DemoCharacter alda = DemoCharacterMake(u"Alda");
+    ASSERT_TRUE(character->GetCoreStats() && character->GetHealth() && character->GetEndurance());
+    EXPECT_EQ(character->GetCoreStats()->GetLevel(), alda.fields.m_level);
+    EXPECT_EQ(character->GetCoreStats()->GetProfession(), alda.fields.m_profession);
+    EXPECT_EQ(character->GetHealth()->GetValueMax(), DemoPlayerHealth(alda.fields.m_level));
+    EXPECT_NE(character->GetInventory(), nullptr);
+}
+
+}  // namespace
