@@ -29,9 +29,11 @@ struct ChMsgReceivers {
     std::vector<ChMsgReceiverEntry> entries;
 };
 
+// Never destroyed: the default table's context goes at exit, after the
+// static objects, and lets go of its receiver then.
 ChMsgReceivers& ChMsgGetReceivers() {
-    static ChMsgReceivers s_receivers;
-    return s_receivers;
+    static ChMsgReceivers* s_receivers = new ChMsgReceivers;
+    return *s_receivers;
 }
 
 }  // namespace
