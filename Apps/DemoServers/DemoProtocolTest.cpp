@@ -642,18 +642,20 @@ TEST(DemoProtocolTest, TheLoadedMap15GetsTheAgentsOfTheStartPointBeforeTheEntry)
 
         const struct {
             uint16_t agentId;
+            uint32_t kind;  // the creation value: the player's character; none
             uint8_t charFlags;
             Vec4 position;
             uint8_t commandFlags;  // the player's are forced
             uint8_t enterMode;     // hidden until the reveal; the player's with client control
         } characters[] = {
-            {DEMO_AGENT_PLAYER, 0, {0.0f, 0.0f, -100.0f, 0.0f}, 0x40, 0x07},  // z down: 100 above the valley floor
-            {DEMO_AGENT_REMOTE, 0x02, {DEMO_AGENT_REMOTE_OFFSET, 0.0f, 0.0f, 0.0f}, 0, 0x01},
+            {DEMO_AGENT_PLAYER, 0x30000000 + DEMO_PLAYER_ID, 0, {0.0f, 0.0f, -100.0f, 0.0f}, 0x40, 0x07},  // z down: 100 above the valley floor
+            {DEMO_AGENT_REMOTE, 0, 0x02, {DEMO_AGENT_REMOTE_OFFSET, 0.0f, 0.0f, 0.0f}, 0, 0x01},
         };
         for (size_t i = 0; i < std::size(characters); ++i) {
             const auto& c = characters[i];
             const AgMsgCreateChar create = DemoProtocolAgentMsg<AgMsgCreateChar>(messages, 2 + 3 * i);
             EXPECT_EQ(create.agent.head.agentId, c.agentId);
+            EXPECT_EQ(create.agent.creationValue, c.kind);
             EXPECT_EQ(create.charFlags, c.charFlags);
             EXPECT_EQ(create.position, c.position);
             EXPECT_GT(create.radius, 0.0f);

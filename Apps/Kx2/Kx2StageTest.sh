@@ -48,9 +48,9 @@
 #            advances while the map loads, its picture (the progress bar
 #            masked) matches Stage-GameLoad.png, and the servers log the
 #            redirect, the join, 117, 390, 116, 387 and 112 in that order.
-#            The load then waits for the controlled character, which the
-#            character client brings, so the scene stays and the client
-#            closes from it
+#            The world withholds the character's finalization, so the load
+#            waits for the controlled character, the scene stays and the
+#            client closes from it
 #   Agents   the GameLoad stage's road into map 15; the servers log the
 #            agents they place (the controlled agent, the player's and a
 #            remote character's creation, world entry and reveal, a box and
@@ -60,8 +60,25 @@
 #            distance, within 0.5) once the player, placed 100 units above
 #            it, has landed; the window then still shows the loading
 #            scene, whose picture (the progress bar masked) matches
-#            Stage-GameLoad.png: the load ends with the controlled
-#            character's client object, which the character client brings
+#            Stage-GameLoad.png: the world withholds the character's
+#            finalization, and the load ends only with the controlled
+#            character
+#   CharacterClient  the GameLoad stage's road into map 15; the servers
+#            log the player and character messages they sent (150, the
+#            controlled agent, then 54, 82, 75, 94, 95, 153, 49, 154, 155,
+#            152 and 525, in that order) and the client's requests (the
+#            client ready 69 among them, then the load done and the entry
+#            into the game, 382); the client logs the controlled character
+#            finalized with the name, level, profession and health of the
+#            character's record; the window then settles in the game, and
+#            its picture (the progress bar masked) matches
+#            Stage-CharacterClient.png
+#   CharacterClientWithheld  the same road with the world description
+#            withholding the character's finalization (withhold-finalize =
+#            yes): the servers log the finalization withheld and the
+#            control sent, the client logs no controlled character and
+#            enters no game, and the loading scene stays as the GameLoad
+#            stage shows it
 # The picture matches when at most PICTURE_MAX_PERCENT of its pixels differ
 # from the expected one by more than PICTURE_FUZZ of full scale in a channel.
 # With KX_STAGE_WRITE_PICTURES=1 the picture is written as the expected one
@@ -119,6 +136,18 @@ AGENT_LINES=("game send ControlledAgent(38)" "game send CreateChar(12) c1 ok age
     "game send WorldEnterChar(18) c1 ok agent 1" "game send WorldReveal(21) c1 ok agent 1"
     "game send CreateChar(12) c1 ok agent 2" "game send CreateKeyframed(14)" "game send MoveOnRail(593)")
 REST_Z=-1.6
+# The CharacterClient stages: the servers' lines of the player's and its
+# character's messages in their order, Bren's record as the client logs it
+# (level 30, ranger 4, health 100 + 20 a level), and the client's requests.
+CHARACTER_LINES=("game send PlayerCreate(150) c1 ok player 1 Bren" "game send ControlledAgent(38)"
+    "game send CoreStats(54) c1 ok agent 1 level 30 profession 4" "game send Health(82) c1 ok agent 1 health 700"
+    "game send Endurance(75) c1 ok agent 1" "game send InventoryCreate(94) c1 ok agent 1"
+    "game send InventoryReady(95) c1 ok agent 1" "game send PlayerOwned(153) c1 ok player 1 agent 1"
+    "game send Finalize(49) c1 ok agent 1" "game send PlayerControl(154) c1 ok player 1 agent 1"
+    "game send PlayerAge(155) c1 ok player 1" "game send WorldEntered(152) c1 ok"
+    "game send CharacterPrefs(525) c1 ok")
+CONTROLLED_LINE="Character client: controlled character Bren finalized: level 30, profession 4, health 700/700"
+REQUEST_LINES=("game recv ClientReady(69) c1 ok" "game recv Loaded(109)" "game send EnterGame(382)")
 JOIN_ROAD_LINES=("auth recv Redirect" "game recv Join" "game recv Hello(117)" "game send MapInfo(390)"
     "game recv ReadyLanguages(116)" "game send LoadMap(387)" "game recv MapLoaded(112)")
 work=$(mktemp -d)
@@ -171,6 +200,12 @@ serve_accounts() {
     printf '%s\n' "$PASSWORD" | "$demo" --world "$work/world.txt" --add-account "$ACCOUNT" \
         >/dev/null 2>"$work/demo.err" || fail "no account: $(cat "$work/demo.err")"
     cat "$(dirname "$0")/../DemoServers/DemoCharacters.txt" >>"$work/world.txt"
+    # The world withholds the character's finalization (a setting of the
+    # whole world, before the first account) where the loading scene is
+    # to stay.
+    case $stage in
+    GameLoad | Agents | CharacterClientWithheld) sed -i '1i withhold-finalize = yes' "$work/world.txt" ;;
+    esac
     # The Licence stage's account accepted no agreement yet.
     [ "$stage" = Licence ] && echo "terms = 0" >>"$work/world.txt"
     # The key the demo content packs are enciphered under, handed out at login.
@@ -372,6 +407,20 @@ check_loading_picture() {
     check_picture
 }
 
+# The servers logged each line of the list, the first of each in the
+# list's order.
+logged_in_order() {
+    local text order
+    for text in "$@"; do
+        wait_logged "$text"
+    done
+    order=$(for text in "$@"; do
+        grep -n -m 1 -F -- "$text" "$work/demo.log" | cut -d: -f1
+    done)
+    [ "$order" = "$(sort -n <<<"$order")" ] ||
+        fail "the servers' lines out of order: $(grep -E "game (recv|send)" "$work/demo.log")"
+}
+
 # The last position report lies within 0.5 of the rest height.
 landed_at_ground() {
     grep -F "game recv ReportPosition(14)" "$work/demo.log" | tail -n 1 |
@@ -522,9 +571,37 @@ Agents)
     wait_for 'landed_at_ground'
     sleep 1
     landed_at_ground || fail "the player did not stay on the ground: $(grep -F "ReportPosition(14)" "$work/demo.log" | tail -n 3)"
-    # The load waits for the controlled character's client object, which
-    # the character client brings: the loading scene stays, as the GameLoad
-    # stage shows it.
+    # The load waits for the controlled character, whose finalization the
+    # world withholds: the loading scene stays, as the GameLoad stage shows
+    # it.
+    take_picture
+    cp "$work/shot.png" "$work/loading.png"
+    expected="$pictures/Stage-GameLoad.png"
+    check_loading_picture "$work/loading.png"
+    close_client
+    ;;
+CharacterClient)
+    play_second_character
+    logged_in_order "${CHARACTER_LINES[@]}"
+    logged_in_order "${REQUEST_LINES[@]}"
+    wait_for 'grep -qF "$CONTROLLED_LINE" "$work/stderr"'
+    # In the game: the window settles on the gameplay view's picture (the
+    # progress bar of the scene it came from masked).
+    wait_settled
+    check_loading_picture "$work/shot.png"
+    close_client
+    ;;
+CharacterClientWithheld)
+    play_second_character
+    logged_in_order "game send Finalize(49) c1 withheld by the world description" \
+        "game send PlayerControl(154) c1 ok player 1 agent 1" "game send CharacterPrefs(525) c1 ok"
+    wait_logged "game recv MapLoaded(112)"
+    # The load waits for the controlled character, which never comes.
+    sleep 3
+    grep -qF "Character client: controlled character" "$work/stderr" &&
+        fail "a character was controlled: $(grep -F "controlled character" "$work/stderr")"
+    grep -qF -e "ClientReady(69)" -e "EnterGame(382)" "$work/demo.log" &&
+        fail "the load ended: $(grep -F -e "ClientReady(69)" -e "EnterGame(382)" "$work/demo.log")"
     take_picture
     cp "$work/shot.png" "$work/loading.png"
     expected="$pictures/Stage-GameLoad.png"

@@ -285,10 +285,11 @@ void CContext::AdvanceLoadView() {
     m_modules.map->Prefetch(position, MAP_LOAD_PREFETCH_RADIUS, down);
     m_modules.model->Advance(MODEL_ADVANCE_LOAD_DONE, 1.0f, 1.0f);
     m_modules.map->Prefetch(position, MAP_LOAD_PREFETCH_RADIUS, down);
+    // The game server hears that the controlled character is in place on
+    // both roads; a first load then enters the map.
+    m_modules.charClient->CharClientReady();
     if (m_view == VIEW_GAME_LOAD)
         m_modules.mission->OnMapEntered();
-    else
-        m_modules.charClient->CharRelocationDone();
     m_session.metrics.Record(CLoadMetrics::LOADED, m_modules.clock());
     m_flags |= VIEW_FLAG_LOAD_DONE;
     EnterGameplayWhenLoaded();

@@ -243,7 +243,7 @@ TEST_F(ViewMapLoadTest, ARelocationNeedsAQuarterOfTheAgentAssetsAndAMapLoadAllOf
         m_modules.log.clear();
         Frame();
         EXPECT_EQ((m_view->GetFlags() & VIEW_FLAG_LOAD_DONE) != 0, c.done);
-        EXPECT_EQ(m_modules.Calls("char.relocationDone").size(), c.done && c.view == VIEW_GAME_RELOCATE ? 1u : 0u);
+        EXPECT_EQ(m_modules.Calls("char.clientReady").size(), c.done ? 1u : 0u);
         EXPECT_EQ(m_modules.Calls("mission.mapEntered").size(), c.done && c.view == VIEW_GAME_LOAD ? 1u : 0u);
     }
 }

@@ -87,7 +87,7 @@ public:
 class CViewTestCharClient : public CCharClientTestServices {
 public:
     bool HasControlledCharacter() override { return controlled; }
-    void CharRelocationDone() override { log->push_back("char.relocationDone"); }
+    void CharClientReady() override { log->push_back("char.clientReady"); }
     void CharDisconnect() override { log->push_back("char.disconnect"); }
     CViewTestLog* log = nullptr;
     bool controlled = true;

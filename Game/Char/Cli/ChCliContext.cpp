@@ -6,6 +6,7 @@
 #include "Game/Agent/AgContext.h"
 #include "Game/Agent/AgWorld.h"
 #include "Game/Char/Cli/ChCliCharacter.h"
+#include "Game/Char/Cli/ChCliCoreStats.h"
 #include "Game/Char/Cli/ChCliHealth.h"
 #include "Game/Char/Cli/ChCliMsgHandlers.h"
 #include "Game/Char/Cli/ChCliMsgSend.h"
@@ -33,6 +34,20 @@ enum : uint32_t {
     CHAR_CONTEXT_PROGRESS_VALUE = 6,
     CHAR_CONTEXT_PROGRESS_SAVE_MS = 1000,
 };
+
+// The line the client logs when it takes control of a character: who it
+// is, as the server described it (a component not there yet reads as 0).
+void ChCliContextLogControlled(const CCharacter& character) {
+    CPlayer* player = character.GetPlayer();
+    const char16_t* name = player ? player->GetName() : character.GetNameOverride().c_str();
+    const CCoreStats* stats = character.GetCoreStats();
+    const CHealth* health = character.GetHealth();
+    LogMsg(LOG_SEVERITY_DEBUG,
+           u"Character client: controlled character %s finalized: level %u, profession %u, health %u/%u", name,
+           stats ? stats->GetLevel() : 0u, stats ? stats->GetProfession() : 0u,
+           health ? unsigned(std::lround(health->GetHealth())) : 0u,
+           health ? unsigned(std::lround(health->GetHealthMax())) : 0u);
+}
 
 void* ChCliContextCreate() {
     return new CContext;
@@ -246,8 +261,10 @@ void CContext::SetControlledCharacter(CCharacter* character) {
     Broadcast(&IContextNotify::OnControlledCharacterChanged, previous);
     if (previous)
         previous->SetControlled(false);
-    if (character)
+    if (character) {
         character->SetControlled(true);
+        ChCliContextLogControlled(*character);
+    }
 }
 
 // A switch straight from one player to another leaves the first one's

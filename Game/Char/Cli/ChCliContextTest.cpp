@@ -342,6 +342,37 @@ TEST_F(ChCliContextTest, TheSummaryRoundTripsThroughTheAccountPreferences) {
     empty->Release();
 }
 
+// Taking control logs who the character is from its player and its
+// components; a character without them reads as 0, and giving up the
+// control logs nothing.
+TEST_F(ChCliContextTest, TakingControlLogsTheCharacter) {
+    const uint8_t guid[16] = {};
+    m_context.CreatePlayer(7, u"Bren", guid);
+    ChCliTest::CChCliTestAgent agent(5, CharClient::CHAR_KIND_PLAYER + 7);
+    CharClient::CCharacter* player = m_context.CreateCharacter(&agent);
+    auto* stats = new CharClient::CCoreStats(player);
+    stats->SetLevel(30);
+    stats->SetProfession(4);
+    ASSERT_TRUE(player->AdoptCoreStats(stats));
+    ASSERT_TRUE(player->AdoptHealth(new CharClient::CHealth(player, 354.6f, 400.0f, 0.0f)));
+    ASSERT_TRUE(player->Finalize());
+    CharClient::CCharacter* bare = CreateFinal(1);
+    struct Case {
+        CharClient::CCharacter* character;
+        const char16_t* line;
+    } cases[] = {
+        {player, u"Character client: controlled character Bren finalized: level 30, profession 4, health 355/400"},
+        {bare, u"Character client: controlled character  finalized: level 0, profession 0, health 0/0"},
+        {nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        CLogCatcher log;
+        m_context.SetControlledCharacter(c.character);
+        const std::vector<std::u16string> lines = log.Texts(LOG_SEVERITY_DEBUG);
+        EXPECT_EQ(lines, c.line ? std::vector<std::u16string>{c.line} : std::vector<std::u16string>{});
+    }
+}
+
 // The view's calls reach the thread's context: a controlled character is
 // there only while the context has one, and the disconnection ends every
 // character.
@@ -358,12 +389,12 @@ TEST(ChCliServicesTest, TheViewsCallsReachTheContext) {
     EXPECT_EQ(CharClientContext()->GetCharacterAny(6), nullptr);
 }
 
-// The relocation's client-ready request and the preference upload go to
+// The load step's client-ready request and the preference upload go to
 // the game server; without a connection in its encrypted mode each is
 // dropped with an Error line.
 TEST(ChCliServicesTest, RequestsGoThroughTheProtocolsSender) {
     CLogCatcher log;
-    CharClientServicesGet()->CharRelocationDone();
+    CharClientServicesGet()->CharClientReady();
     const uint8_t prefs[] = {1, 2, 3};
     CharClientContext()->OnPrefCharacterData(prefs, 3);
     const std::vector<std::u16string> errors = log.Texts(LOG_SEVERITY_ERROR);

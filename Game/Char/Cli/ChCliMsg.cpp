@@ -4,21 +4,56 @@
 
 #include "Game/Char/Cli/ChCliMsg.h"
 
+#include "Core/Common/Prop.h"
+
+#include <algorithm>
 #include <cstring>
+#include <mutex>
+#include <vector>
 
 namespace CharClient {
 namespace {
 
-thread_local IMsgReceiver* s_chMsgReceiver = nullptr;
+// The receivers by thread context table. The character context is a value
+// of its table, and one table may serve several threads (the default one
+// serves every thread without a table of its own: the client's main thread
+// makes the context there, its network thread dispatches the messages), so
+// the receiver follows the table, not the thread.
+struct ChMsgReceiverEntry {
+    const PropContext* table;
+    IMsgReceiver* receiver;
+};
+
+struct ChMsgReceivers {
+    std::mutex lock;
+    std::vector<ChMsgReceiverEntry> entries;
+};
+
+// Never destroyed: the default table's context goes at exit, after the
+// static objects, and lets go of its receiver then.
+ChMsgReceivers& ChMsgGetReceivers() {
+    static ChMsgReceivers* s_receivers = new ChMsgReceivers;
+    return *s_receivers;
+}
 
 }  // namespace
 
 void ChCliMsgSetReceiver(IMsgReceiver* receiver) {
-    s_chMsgReceiver = receiver;
+    ChMsgReceivers& receivers = ChMsgGetReceivers();
+    const PropContext* table = GetContextSafe();
+    std::lock_guard<std::mutex> hold(receivers.lock);
+    std::erase_if(receivers.entries, [table](const ChMsgReceiverEntry& entry) { return entry.table == table; });
+    if (receiver)
+        receivers.entries.push_back({table, receiver});
 }
 
 IMsgReceiver* ChCliMsgGetReceiver() {
-    return s_chMsgReceiver;
+    ChMsgReceivers& receivers = ChMsgGetReceivers();
+    const PropContext* table = GetContextSafe();
+    std::lock_guard<std::mutex> hold(receivers.lock);
+    const auto found = std::find_if(receivers.entries.begin(), receivers.entries.end(),
+                                    [table](const ChMsgReceiverEntry& entry) { return entry.table == table; });
+    return found == receivers.entries.end() ? nullptr : found->receiver;
 }
 
 std::vector<uint8_t>* CChMsgRecord::Begin(uint16_t msgId) {

@@ -800,8 +800,9 @@ using ChMsgRequest =
                  ChMsgSendPointOfInterest, ChMsgSendRequest62, ChMsgSendClientReady, ChMsgSendWaypointClear,
                  ChMsgSendWaypointSet, ChMsgSendCurrencySpend, ChMsgSendCharacterPrefs>;
 
-// Who takes the decoded, checked messages of the calling thread: one
-// method per family, each message copied out of the receive storage.
+// Who takes the decoded, checked messages of the calling thread's context
+// table: one method per family, each message copied out of the receive
+// storage.
 class IMsgReceiver {
 public:
     virtual void OnBuildUpMsg(const ChMsgBuildUp& msg) = 0;
@@ -813,7 +814,9 @@ protected:
     ~IMsgReceiver() = default;
 };
 
-// The calling thread's receiver (null: messages are dropped quietly).
+// The receiver of the calling thread's context table (GetContextSafe), so
+// that every thread the table serves reaches the same one (null: messages
+// are dropped quietly).
 void ChCliMsgSetReceiver(IMsgReceiver* receiver);
 IMsgReceiver* ChCliMsgGetReceiver();
 

@@ -4,6 +4,7 @@
 #include "Game/Char/Cli/ChCliMsgTables.h"
 #include "Game/Char/Cli/ChCliMsgTarget.h"
 
+#include "Core/Common/Prop.h"
 #include "Game/Net/GcConn.h"
 #include "Services/Msg/MsgChannel.h"
 #include "Services/Msg/MsgConn.h"
@@ -18,6 +19,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -556,4 +558,33 @@ TEST_F(ChCliMsgTest, EachMessageFindsItsTargetByItsRule) {
 }
 
 }  // namespace
+
+// The receiver belongs to the thread context table: another thread served
+// by the same table reaches it (the client's network thread dispatches to
+// the context its main thread made), a thread with a table of its own does
+// not, and clearing it leaves every thread without one.
+TEST(ChCliMsgReceiverTest, TheReceiverFollowsTheContextTable) {
+    IMsgReceiver* const previous = ChCliMsgGetReceiver();
+    CChMsgTestReceiver receiver;
+    ChCliMsgSetReceiver(&receiver);
+    PropContext* const table = PropContextGet();
+    IMsgReceiver* sameTable = nullptr;
+    IMsgReceiver* ownTable = &receiver;
+    std::thread([&] {
+        PropContextSet(table);
+        sameTable = ChCliMsgGetReceiver();
+    }).join();
+    std::thread([&] {
+        PropContext* own = PropContextCreate(PROP_CONTEXT_FLAG_CLIENT | PROP_CONTEXT_FLAG_SKIP_CREATE);
+        PropContextSet(own);
+        ownTable = ChCliMsgGetReceiver();
+        PropContextDestroy(own);
+    }).join();
+    EXPECT_EQ(sameTable, &receiver);
+    EXPECT_EQ(ownTable, nullptr);
+    ChCliMsgSetReceiver(nullptr);
+    EXPECT_EQ(ChCliMsgGetReceiver(), nullptr);
+    ChCliMsgSetReceiver(previous);
+}
+
 }  // namespace CharClient

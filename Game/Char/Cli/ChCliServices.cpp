@@ -10,7 +10,7 @@ public:
     void CharInit() override { Context()->SubscribePrefs(); }
     void CharAdvance(uint32_t ms) override { Context()->RefreshHealth(ms); }
     bool HasControlledCharacter() override { return Context()->GetControlledCharacter() != nullptr; }
-    void CharRelocationDone() override { Context()->SendClientReady(); }
+    void CharClientReady() override { Context()->SendClientReady(); }
     void CharStop() override { Context()->UnsubscribePrefs(); }
     void CharDisconnect() override { Context()->DestroyAll(); }
 

@@ -11,7 +11,7 @@ public:
     virtual void CharInit() = 0;
     virtual void CharAdvance(uint32_t ms) = 0;
     virtual bool HasControlledCharacter() = 0;
-    virtual void CharRelocationDone() = 0;
+    virtual void CharClientReady() = 0;
     virtual void CharStop() = 0;
     virtual void CharDisconnect() = 0;
 

@@ -10,7 +10,7 @@ public:
     void CharInit() override {}
     void CharAdvance(uint32_t) override {}
     bool HasControlledCharacter() override { return false; }
-    void CharRelocationDone() override {}
+    void CharClientReady() override {}
     void CharStop() override {}
     void CharDisconnect() override {}
 };

@@ -7,6 +7,7 @@
 #include "Game/Ui/Services/DialogManager/DialogManager.h"
 
 #include "Core/Common/Assert.h"
+#include "Core/Platform/Common/Log.h"
 
 #include <algorithm>
 
@@ -88,6 +89,17 @@ void CDialogMgr::ListenToQuest(CharClient::IQuest* quest) {
         OpenGuestCompletion();
 }
 
+namespace {
+
+// The parts of a character come with the server's messages: one it never
+// sent is reported and left out, never an assertion that stops the client.
+void DialogMgrReportMissingPart(const char* part) {
+    LogMsg(LOG_SEVERITY_ERROR, "Dialog manager: the controlled character has no %s (\"%s\"), not listened to", part,
+           part);
+}
+
+}  // namespace
+
 void CDialogMgr::ListenToCharacter() {
     CharClient::CCharacter* character = m_contexts->GetCharClient()->GetControlledCharacter();
     ASSERTMSG(character, "character");
@@ -96,18 +108,20 @@ void CDialogMgr::ListenToCharacter() {
     character->AddNotify(this);
     if (!(m_flags & DIALOG_MGR_INVENTORY)) {
         CharClient::CInventory* inventory = character->GetInventory();
-        ASSERTMSG(inventory, "inventory");
         if (inventory) {
             inventory->AddNotify(this, DIALOG_MGR_INVENTORY_TAG);
             m_flags |= DIALOG_MGR_INVENTORY;
+        } else {
+            DialogMgrReportMissingPart("inventory");
         }
     }
     if (!(m_flags & DIALOG_MGR_KENNEL)) {
         CharClient::CKennel* kennel = character->GetKennel();
-        ASSERTMSG(kennel, "kennel");
         if (kennel) {
             kennel->AddNotify(this);
             m_flags |= DIALOG_MGR_KENNEL;
+        } else {
+            DialogMgrReportMissingPart("kennel");
         }
     }
 }

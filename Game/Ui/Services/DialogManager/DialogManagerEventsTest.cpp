@@ -4,6 +4,7 @@
 #include "Game/Item/Cli/ItCliItem.h"
 #include "Game/Item/ConstItem.h"
 #include "Tests/AssertCatcher.h"
+#include "Tests/LogCatcher.h"
 
 #include <gtest/gtest.h>
 
@@ -99,9 +100,9 @@ TEST_F(DialogMgrEventsTest, AttachAndDetachSubscribeInTheirOrder) {
     EXPECT_EQ(quest.list.Count(&m_mgr), 0u);
 }
 
-// Without a controlled character, or one without an inventory or kennel,
-// Attach and Detach assert and leave out what is missing, and nothing is
-// listed twice afterwards.
+// Without a controlled character Attach and Detach assert; a character
+// without the inventory or kennel the server never sent is reported (no
+// assertion) and the part left out; nothing is listed twice afterwards.
 TEST_F(DialogMgrEventsTest, AMissingCharacterPartIsRefused) {
     m_contexts.charClient.character = nullptr;
     {
@@ -115,12 +116,15 @@ TEST_F(DialogMgrEventsTest, AMissingCharacterPartIsRefused) {
     m_contexts.charClient.character = &bare;
     {
         CAssertCatcher catcher;
+        CLogCatcher log;
         Attach();
-        EXPECT_TRUE(catcher.Saw("inventory"));
-        EXPECT_TRUE(catcher.Saw("kennel"));
+        const std::vector<std::u16string> errors = log.Texts(LOG_SEVERITY_ERROR);
+        ASSERT_EQ(errors.size(), 2u) << "the parts the server never sent are reported";
+        EXPECT_NE(errors[0].find(u"no inventory"), std::u16string::npos);
+        EXPECT_NE(errors[1].find(u"no kennel"), std::u16string::npos);
         EXPECT_EQ(m_mgr.GetFlags() & (Ui::DIALOG_MGR_INVENTORY | Ui::DIALOG_MGR_KENNEL), 0u);
         Detach();
-        EXPECT_EQ(catcher.Count(), 2u) << "Detach asked for parts that Attach did not listen to";
+        EXPECT_EQ(catcher.Count(), 0u) << "Detach asked for parts that Attach did not listen to";
     }
     EXPECT_FALSE(bare.HasNotify(&m_mgr));
 }
