@@ -1,8 +1,7 @@
 // The player messages and the context's broadcasts: each finds its player
 // by its rule (or is the context's own) and calls the one operation of the
 // player or the context it drives. The values the player keeps no field
-// for yet (its age, flag 0x1, its text, key, pair and byte) are read and
-// dropped.
+// for yet (its age, flag 0x1, its pair and byte) are read and dropped.
 
 #include "Core/Platform/Common/Log.h"
 #include "Game/Char/Cli/ChCliContext.h"
@@ -11,6 +10,7 @@
 #include "Game/Char/Cli/ChCliMsgTarget.h"
 #include "Game/Char/Cli/ChCliPlayer.h"
 
+#include <cstring>
 #include <variant>
 #include <vector>
 
@@ -93,6 +93,15 @@ void ChPlayerApply(CContext*, CPlayer* player, const ChMsgSessionOpen& msg) {
 }
 void ChPlayerApply(CContext*, CPlayer* player, const ChMsgSessionClose& msg) {
     player->ReceiveServiceSessionRemoved(msg.value);
+}
+void ChPlayerApply(CContext*, CPlayer* player, const ChMsgPlayerKey& msg) {
+    PlayerGuid guid;
+    static_assert(sizeof(guid.bytes) == sizeof(msg.key));
+    std::memcpy(guid.bytes, msg.key.data(), sizeof(guid.bytes));
+    player->SetGuildGuid(guid);
+}
+void ChPlayerApply(CContext*, CPlayer* player, const ChMsgPlayerText& msg) {
+    player->SetName(msg.text.c_str());
 }
 template <class T>
 void ChPlayerApply(CContext*, CPlayer* player, const T&) {

@@ -282,6 +282,15 @@ TEST_F(ChCliMsgHandlersTest, EachPlayerMessageDrivesItsOperation) {
         EXPECT_EQ(player->HasPlayerFlag8(), flags != 0);
         EXPECT_EQ(player->HasPlayerFlag2(), flags != 0);
     }
+    ChMsgPlayerKey guild;
+    guild.playerId = CH_HND_TEST_PLAYER;
+    guild.key[0] = 0x5A;
+    guild.key[15] = 0xA5;
+    Send(guild);
+    EXPECT_EQ(player->GetGuildGuid().bytes[0], 0x5A);
+    EXPECT_EQ(player->GetGuildGuid().bytes[15], 0xA5);
+    Send(ChMsgPlayerText{{CH_HND_TEST_PLAYER, u"Renamed"}});
+    EXPECT_EQ(std::u16string(player->GetName()), u"Renamed");
 
     ChMsgMapPings pings;
     pings.points = {{1.0f, 2.0f}, {3.0f, 4.0f}};
