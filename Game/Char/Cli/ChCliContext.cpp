@@ -26,6 +26,9 @@
 
 namespace CharClient {
 
+static_assert(uint32_t(CHAR_CLIENT_AGENT_ID_LIMIT) == uint32_t(Agent::AGENT_WORLD_ID_LIMIT),
+              "characters are indexed by the agent world's ids");
+
 namespace {
 
 enum : uint32_t {
@@ -223,7 +226,7 @@ IAgentViewHook* CContext::ClearAgentView(IAgentViewHook* hook) {
 CCharacter* CContext::CreateCharacter(IAgent* agent) {
     const uint32_t agentId = agent->GetAgentId();
     auto* character = new CCharacter(this, agent);
-    if (!ChCliContextStore(&m_characterArray, agentId, Agent::AGENT_WORLD_ID_LIMIT, character, "character")) {
+    if (!ChCliContextStore(&m_characterArray, agentId, CHAR_CLIENT_AGENT_ID_LIMIT, character, "character")) {
         delete character;
         return nullptr;
     }

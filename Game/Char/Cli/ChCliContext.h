@@ -14,6 +14,7 @@
 #include "Core/Collections/Array.h"
 #include "Core/Collections/TagList.h"
 #include "Game/Agent/AgAgent.h"
+#include "Game/Char/Cli/ChCliBounds.h"
 #include "Game/Char/Cli/ChCliCombatLog.h"
 #include "Game/Char/Cli/ChCliPlayerMgrs.h"
 #include "Game/Pref/Pref.h"
@@ -37,8 +38,6 @@ class CMsgHandlers;
 class CPlayer;
 
 enum : uint32_t {
-    // Player ids at or past this are refused.
-    CHAR_CLIENT_PLAYER_ID_LIMIT = 1u << 16,
     // The controlled character is ready (message 152; never cleared).
     CHAR_CONTEXT_FLAG_READY = 0x1,
 };

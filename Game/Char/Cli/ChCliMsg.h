@@ -14,6 +14,7 @@
 // Messages come in families; each family is one table of the channel
 // (ChCliMsgTables.cpp) and one method of the receiver (IMsgReceiver).
 
+#include "Game/Char/Cli/ChCliBounds.h"
 #include "Services/Msg/MsgDef.h"
 #include "Services/Msg/MsgPackBuffer.h"
 #include "Services/Msg/MsgRecordCursor.h"
@@ -165,12 +166,9 @@ enum : uint16_t {
 };
 
 enum : uint32_t {
-    // Agent ids are those of the agent world, below 1 << 16 (its bound).
-    CH_MSG_AGENT_ID_LIMIT = 1u << 16,
-    // Player ids index the context's player array; a map holds far fewer
-    // players than this, and an id past it would grow the array for
-    // nothing. Messages with a larger id are refused.
-    CH_MSG_PLAYER_ID_LIMIT = 1u << 12,
+    // Messages with an id past the character client's bounds are refused.
+    CH_MSG_AGENT_ID_LIMIT = CharClient::CHAR_CLIENT_AGENT_ID_LIMIT,
+    CH_MSG_PLAYER_ID_LIMIT = CharClient::CHAR_CLIENT_PLAYER_ID_LIMIT,
     // Characters of the texts, the terminator counted.
     CH_MSG_NAME_CHARS = 32,
     CH_MSG_CODED_NAME_CHARS = 8,
