@@ -102,6 +102,7 @@ class AgMsgTest : public ::testing::Test {
 protected:
     void SetUp() override {
         AgMsgRegisterTables();
+        m_previousReceiver = AgMsgGetReceiver();
         AgMsgSetReceiver(&m_receiver);
         LogCatcherUnthrottle();
         uint32_t largest = 0;
@@ -110,7 +111,7 @@ protected:
     }
     void TearDown() override {
         Msg::MsgChannelRelease(m_channel);
-        AgMsgSetReceiver(nullptr);
+        AgMsgSetReceiver(m_previousReceiver);
         LogSetThrottleClock(nullptr);
     }
 
@@ -164,6 +165,7 @@ protected:
     }
 
     Msg::IMsgChannel* m_channel = nullptr;
+    IMsgReceiver* m_previousReceiver = nullptr;
     CAgMsgTestReceiver m_receiver;
 };
 
