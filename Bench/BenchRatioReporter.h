@@ -104,7 +104,7 @@ private:
             fprintf(stderr, "cannot append to the ratio table %s\n", path);
             return;
         }
-                for (const CRow& row : m_rows)
+        for (const CRow& row : m_rows)
             fprintf(file, "%s\t%s\t%.9g\t%.9g\t%.4f\n", program_invocation_short_name, row.name.c_str(), row.oursSeconds,
                     row.peerSeconds, row.Ratio());
         fclose(file);
@@ -156,18 +156,34 @@ struct CBenchPair {
     std::string peerRun;
 };
 
-// The main of a benchmark program: its runs' own ratios, then the pairs'.
-// Exits 1, naming them, when a run could not compare with its peer, or when
-// no ratio was measured although no --benchmark_filter narrowed the runs.
-inline int BenchMainWithRatios(int argc, char** argv, const std::string& title,
-                               const std::vector<CBenchPair>& pairs = {}) {
+// Runs the benchmarks the command line selects on the reporter; false, with
+// every run that could not compare named, when one failed, or when a ratio
+// was required (ratioRequired, unless --benchmark_filter narrowed the runs)
+// and none was measured.
+inline bool BenchRunReported(int argc, char** argv, bool ratioRequired, const std::string& title,
+                             const std::vector<CBenchPair>& pairs) {
     const bool filtered = BenchHasFilter(argc, argv);
     benchmark::Initialize(&argc, argv);
     CBenchRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const CBenchPair& pair : pairs)
         reporter.AddPairRow(pair.row, pair.oursRun, pair.peerRun);
-    reporter.PrintRatios(title);
+    if (ratioRequired)
+        reporter.PrintRatios(title);
     benchmark::Shutdown();
-    return reporter.ReportFailures(!filtered) ? 0 : 1;
+    return reporter.ReportFailures(ratioRequired && !filtered);
+}
+
+// The main of a benchmark program: its runs' own ratios, then the pairs'.
+// Exits 1, naming them, when a run could not compare with its peer, or when
+// no ratio was measured although no --benchmark_filter narrowed the runs.
+inline int BenchMainWithRatios(int argc, char** argv, const std::string& title,
+                               const std::vector<CBenchPair>& pairs = {}) {
+    return BenchRunReported(argc, argv, true, title, pairs) ? 0 : 1;
+}
+
+// The main of a benchmark program that has no peer (its times stand
+// alone): exits 1, naming it, when a run failed (SkipWithError).
+inline int BenchMainWithoutPeer(int argc, char** argv) {
+    return BenchRunReported(argc, argv, false, {}, {}) ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 // (scattered reads, so the caches miss) and a refill of one lane. The view
 // grants the test 5 ms a frame: 5 ms over a step's time is the steps a frame.
 
+#include "Bench/BenchRatioReporter.h"
 #include "Services/Stress/StressMix.h"
 #include "Services/Stress/StressRunner.h"
 
@@ -50,4 +51,7 @@ BENCHMARK(BenchStressRefill);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// No peer: the steps' times stand alone; a failed self-test fails the program.
+int main(int argc, char** argv) {
+    return BenchMainWithoutPeer(argc, argv);
+}
