@@ -72,16 +72,33 @@ protected:
             GrTextureRelease(texture);
     }
 
-    // Clears to blue and draws the quad with the material's effect and texture.
-    void Draw(CIGrMaterial* material, uint64_t token, CIGrTexture* texture, const DxGlQuadVertex* quad) {
+    // Clears to blue (of alpha clear's top byte) and draws the quad with the
+    // material's effect and texture.
+    void Draw(CIGrMaterial* material, uint64_t token, CIGrTexture* texture, const DxGlQuadVertex* quad,
+              D3DCOLOR clear = 0xFF0000FF) {
         m_materials.push_back(material);
         GrMaterialDrawInfo info;
         GrMaterialGetDrawInfo(material, &info);
-        ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF0000FF, 1, 0), D3D_OK);
+        ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, clear, 1, 0), D3D_OK);
         Transform transform;
         MathTransformIdentity(&transform);
         DxDdiGet()->DrawUi(info.shaderId, token, GrCollageGet(1, &texture), transform, kDxGlQuadFormat, 4, quad, 6,
                            kDxGlQuadIndices, 0);
+    }
+    // Pixels whose alpha differs from inside's within the quad (its middle,
+    // clear of its edges) or from outside's away from it.
+    uint32_t AlphaMisses(uint8_t inside, uint8_t outside) {
+        DxDevEndScene(&m_context);
+        const std::vector<uint8_t> bytes = ReadBack(BackBuffer().get());
+        uint32_t misses = 0;
+        for (uint32_t y = 0; y < kHeight; ++y)
+            for (uint32_t x = 0; x < kWidth; ++x) {
+                const uint8_t alpha = bytes[(size_t(y) * kWidth + x) * 4 + 3];
+                const bool in = x >= 18 && x < 46 && y >= 10 && y < 22;
+                const bool out = x < 14 || x >= 50 || y < 6 || y >= 26;
+                misses += (in && alpha != inside) || (out && alpha != outside);
+            }
+        return misses;
     }
     CIGrTexture* m_textures[DX_UI_GL_TEXTURES] = {};
     std::vector<CIGrMaterial*> m_materials;
@@ -164,6 +181,33 @@ TEST_F(DxUiGlTest, TheTintEffectTakesTheTintAtItsStrength) {
         }
         const float one[4] = {1, 1, 1, 1};
         DxSetGlobalConstant(kUiGlTint, one);
+    }
+}
+
+// The destination alpha a UI draw leaves on a target cleared to alpha 0x40:
+// the blended packs' passes write no alpha, so the target's stays whatever
+// the texture's (half) alpha; the opaque pack writes its alpha 1. The cases
+// alternate, so a draw after one of the other kind must send its colour
+// writes again.
+TEST_F(DxUiGlTest, BlendedPacksKeepTheTargetsAlphaAndTheOpaquePackWritesIt) {
+    const struct {
+        bool opaque;
+        uint64_t token;
+        uint8_t alpha;
+    } cases[] = {
+        {false, 0x2CC22, 0x40},
+        {true, 0x2CC22, 0xFF},
+        {false, 0x471582, 0x40},
+        {true, 0x1081, 0xFF},
+        {false, 0x0051C59061370654, 0x40},
+        {true, 0x471582, 0xFF},
+    };
+    CIGrTexture* texture = m_textures[DX_UI_GL_ORANGE];
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.opaque ? "opaque " : "blended ") << std::hex << c.token);
+        Draw(c.opaque ? GrMaterialCreateOpaque(texture, 0, 0) : GrMaterialCreateFromTexture(texture, 0, 0, 0),
+             c.token, texture, kDxGlQuad, 0x400000FF);
+        EXPECT_EQ(AlphaMisses(c.alpha, 0x40), 0u);
     }
 }
 
