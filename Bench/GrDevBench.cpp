@@ -4,6 +4,9 @@
 // (BM_GrDevRatio), and by calls through the driver's interface, as from
 // another module (BM_GrDevRatioCalls). "speed" is the direct calls' time
 // over the front end's (below 1: the front end costs that much more).
+// Each side runs once before the timing starts, so that the queue has
+// grown to its size (its first growth is no part of a frame's cost) and
+// the driver's counters and code are warm.
 
 #include "Bench/BenchGrDevice.h"
 #include "Bench/BenchRatioReporter.h"
@@ -111,6 +114,7 @@ void BenchGrDirectCalls(IGrDdiDriver& driver) {
 
 void BM_GrDevFrontEnd(benchmark::State& state) {
     CBenchGrDevice device;
+    BenchGrFrontEnd();
     for (auto _ : state)
         BenchGrFrontEnd();
     state.SetItemsProcessed(int64_t(state.iterations()) * BENCH_GR_COMMANDS);
@@ -118,21 +122,36 @@ void BM_GrDevFrontEnd(benchmark::State& state) {
 
 void BM_GrDevDirect(benchmark::State& state) {
     CBenchGrDevice device;
+    BenchGrDirect(device.Driver());
     for (auto _ : state)
         BenchGrDirect(device.Driver());
     state.SetItemsProcessed(int64_t(state.iterations()) * BENCH_GR_COMMANDS);
 }
 
-// Both in the same loop, alternating.
-void BM_GrDevRatio(benchmark::State& state) {
+// Both in the same loop, alternating, after a run of each; each side must
+// hand the driver every command, and nothing else.
+template <class TDirect>
+void BenchGrRatio(benchmark::State& state, TDirect&& direct) {
     CBenchGrDevice device;
-    BenchRatioLoop(state, [] { BenchGrFrontEnd(); }, [&] { BenchGrDirect(device.Driver()); });
+    const uint64_t start = device.Driver().AnsweredCount();
+    BenchGrFrontEnd();
+    const uint64_t frontEnd = device.Driver().AnsweredCount() - start;
+    direct(device.Driver());
+    const uint64_t directCalls = device.Driver().AnsweredCount() - start - frontEnd;
+    if (frontEnd != BENCH_GR_COMMANDS || directCalls != BENCH_GR_COMMANDS) {
+        state.SkipWithError("the front end and the direct calls handed the driver different records");
+        return;
+    }
+    BenchRatioLoop(state, [] { BenchGrFrontEnd(); }, [&] { direct(device.Driver()); });
+}
+
+void BM_GrDevRatio(benchmark::State& state) {
+    BenchGrRatio(state, [](IGrDdiDriver& driver) { BenchGrDirect(driver); });
 }
 
 // The same against calls through the driver's interface.
 void BM_GrDevRatioCalls(benchmark::State& state) {
-    CBenchGrDevice device;
-    BenchRatioLoop(state, [] { BenchGrFrontEnd(); }, [&] { BenchGrDirectCalls(device.Driver()); });
+    BenchGrRatio(state, [](IGrDdiDriver& driver) { BenchGrDirectCalls(driver); });
 }
 
 BENCHMARK(BM_GrDevFrontEnd)->MinTime(BENCH_GR_MIN_SECONDS)->Unit(benchmark::kMillisecond);

@@ -64,6 +64,16 @@ void GrDevQueueFog(uint32_t mode, const float* a, const float* b, const float* c
     cmd->density = density;
 }
 
+// Asserts each bound of the unit square a viewport breaks.
+[[gnu::cold]] void GrDevAssertViewport(const GrViewport& viewport) {
+    ASSERT(viewport.x0 >= 0);
+    ASSERT(viewport.y0 >= 0);
+    ASSERT(viewport.x1 >= viewport.x0);
+    ASSERT(viewport.y1 >= viewport.y0);
+    ASSERT(viewport.x1 <= 1);
+    ASSERT(viewport.y1 <= 1);
+}
+
 void GrDevQueueGlobalVector(uint32_t type, const Vec3& vector, float scale) {
     GrCmdGlobalVector* cmd = GrDevRecord<GrCmdGlobalVector>(*GrDevActive(), GR_QUEUE_MAIN, type);
     cmd->x = vector.x;
@@ -107,12 +117,12 @@ void GrDevSetRenderTargets(uint32_t count, const CIGrTexture* const* textures,
 
 void GrDevSetViewport(const GrViewport& viewport) {
     CIGrDevice* device = GrDevActive();
-    ASSERT(viewport.x0 >= 0);
-    ASSERT(viewport.y0 >= 0);
-    ASSERT(viewport.x1 >= viewport.x0);
-    ASSERT(viewport.y1 >= viewport.y0);
-    ASSERT(viewport.x1 <= 1);
-    ASSERT(viewport.y1 <= 1);
+    // One branch for the six bounds (a NaN fails them too); the checks
+    // themselves report which.
+    const bool inBounds = (viewport.x0 >= 0) & (viewport.y0 >= 0) & (viewport.x1 >= viewport.x0) &
+                          (viewport.y1 >= viewport.y0) & (viewport.x1 <= 1) & (viewport.y1 <= 1);
+    if (!inBounds) [[unlikely]]
+        GrDevAssertViewport(viewport);
     GrCmdSetViewport* cmd = GrDevRecord<GrCmdSetViewport>(*device, GR_QUEUE_MAIN, GR_CMD_SET_VIEWPORT);
     cmd->x0 = viewport.x0;
     cmd->y0 = viewport.y0;

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -463,6 +464,9 @@ TEST_F(GrDevTest, MisuseAsserts) {
         {[](const CIGrTexture*) { GrDevAllocCommand(GR_QUEUES, sizeof(GrCmdPlain))->type = GR_CMD_PERF_END; },
          "queue < GR_QUEUES"},
         {[](const CIGrTexture*) { GrDevSetViewport({0.5f, 0.0f, 0.25f, 1.0f}); }, "viewport.x1 >= viewport.x0"},
+        {[](const CIGrTexture*) { GrDevSetViewport({-0.25f, 0.0f, 1.0f, 1.0f}); }, "viewport.x0 >= 0"},
+        {[](const CIGrTexture*) { GrDevSetViewport({0.0f, 0.0f, 1.0f, 1.5f}); }, "viewport.y1 <= 1"},
+        {[](const CIGrTexture*) { GrDevSetViewport({0.0f, std::nanf(""), 1.0f, 1.0f}); }, "viewport.y0 >= 0"},
         {[](const CIGrTexture*) { GrDevSetDebugMode(GR_DEBUGS); }, "debugMode < GR_DEBUGS"},
     };
     for (const Case& c : cases) {
