@@ -15,14 +15,20 @@ IGrDdiDriver* s_ddiDriver = nullptr;
 // Runs one validated record on the driver (null when none is installed).
 using FDdiRun = uint32_t (*)(IGrDdiDriver* driver, const GrCmd& cmd);
 
+// 16 bytes, so that a type's entry is one shift away.
 struct DdiEntry {
-    uint32_t minBytes;
-    FDdiRun run;
+    constexpr DdiEntry() = default;
+    constexpr DdiEntry(uint32_t min, FDdiRun runner, bool lost = false, bool byFields = false)
+        : run(runner), minBytes(min), lostFails(lost), sizedByFields(byFields) {}
+
+    FDdiRun run = nullptr;
+    uint32_t minBytes = 0;
     // A lost device fails the command rather than counting as success.
     bool lostFails = false;
     // The record's size follows from its fields (DdiFieldSize).
     bool sizedByFields = false;
 };
+static_assert(sizeof(DdiEntry) == 16);
 
 template <class T>
 const T& DdiRecord(const GrCmd& cmd) {
@@ -228,7 +234,10 @@ uint32_t DdiExecute(uint32_t bytes, const void* data) {
     const uint32_t whole = bytes - bytes % GR_CMD_ALIGN;
     const uint8_t* cursor = static_cast<const uint8_t*>(data);
     const uint8_t* const end = cursor + whole;
+    // Only the last record's result is answered: it is mapped once, after
+    // the loop.
     uint32_t result = GR_RESULT_OK;
+    const DdiEntry* last = nullptr;
     while (cursor != end) {
         const GrCmd& cmd = *reinterpret_cast<const GrCmd*>(cursor);
         const DdiEntry& entry = DdiEntryOf(cmd.type);
@@ -236,9 +245,12 @@ uint32_t DdiExecute(uint32_t bytes, const void* data) {
         ASSERT(recordSize);
         if (!recordSize)
             return GR_RESULT_INVALID;
-        result = DdiEffectiveResult(entry, entry.run(s_ddiDriver, cmd));
+        result = entry.run(s_ddiDriver, cmd);
+        last = &entry;
         cursor += recordSize;
     }
     ASSERTMSG(whole == bytes, "recordSize");
-    return whole == bytes ? result : GR_RESULT_INVALID;
+    if (whole != bytes)
+        return GR_RESULT_INVALID;
+    return last ? DdiEffectiveResult(*last, result) : GR_RESULT_OK;
 }
