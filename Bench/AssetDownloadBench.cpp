@@ -246,7 +246,7 @@ bool BenchAssetPatchAll(IArchiveAsync* async, const std::vector<BenchAssetFile>&
     CDownloadBatch* batch = new CDownloadBatch(&items, async);
     AssetDownloadAddBatch(batch);
     while (!AssetDownloadAdvance())
-        ThreadSleep(1);
+        AssetDownloadWait(1);
     const bool complete = batch->IsComplete() && !batch->IsFailed();
     batch->Release();
     return complete;

@@ -204,6 +204,23 @@ protected:
         m_archive->WriteFileCompressed(fileId, 0, uint32_t(file.size()), file.data(), 0, nullptr);
         ASSERT_TRUE(WaitIdle(m_archive));
     }
+    // Stores file as the archive itself does: its compression, then a raw
+    // write.
+    void StoreThroughArchiveCompression(uint32_t fileId, const std::string& file) {
+        const uint32_t bytes = uint32_t(file.size());
+        std::vector<uint8_t> stored(m_async->MaxStoredSize(bytes));
+        IArchiveCompressedFile* compressed = nullptr;
+        m_async->CompressFile(bytes, file.data(), uint32_t(stored.size()), stored.data(),
+                              &compressed, nullptr);
+        ASSERT_TRUE(TestWaitUntil("the compression", [&] { return compressed->Success(); }));
+        IArchiveOperation* write = nullptr;
+        m_async->WriteFileRaw(fileId, fileId, 0, compressed->GetCompressedBytes(), stored.data(),
+                              compressed->GetExtraBytes(), &write, nullptr);
+        compressed->Release();
+        ASSERT_TRUE(TestWaitUntil("the write", [&] { return write->Success() || write->Failed(); }));
+        EXPECT_TRUE(write->Success());
+        write->Release();
+    }
     std::string Stored(uint32_t fileId) const {
         const std::vector<uint8_t> bytes = ReadWhole(m_archive, fileId);
         return std::string(bytes.begin(), bytes.end());
@@ -318,6 +335,66 @@ TEST_F(AssetDownloadTest, DeltaIsAppliedAgainstTheStoredOlderVersion) {
     EXPECT_EQ(Grown(ASSET_STAT_COMMITTED_FULL), 0u);
     EXPECT_GT(Grown(ASSET_STAT_COMMITTED_COMPRESSED_DELTA), 0u);
     EXPECT_GE(AssetDownloadTestStats()[ASSET_STAT_MEMORY_PEAK], 4 * file.size());
+    batch->Release();
+}
+
+// A whole file is stored from its downloaded compressed form, byte for byte
+// as the archive's own compression stores it: the size header and the
+// compressed form when that saves more than the header, else the file as it
+// is.
+TEST_F(AssetDownloadTest, WholeFileIsStoredAsTheArchiveCompressesIt) {
+    struct Case {
+        const char* name;
+        std::string file;
+        bool compressed;
+    };
+    std::string noise(5000, '\0');
+    uint32_t x = 12345;
+    for (char& byte : noise) {
+        x = x * 1664525u + 1013904223u;
+        byte = char(x >> 24);
+    }
+    const Case cases[] = {
+        {"text", AssetDownloadTestContent(20000, 7), true},
+        {"text over several stored blocks", AssetDownloadTestContent(200000, 8), true},
+        {"noise", noise, false},
+        {"one byte", "x", false},
+    };
+    uint32_t fileId = 0x10100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint32_t id = fileId++;
+        const uint32_t referenceId = id + 0x1000;
+        ServeFile(id, c.file);
+        CAssetDownloadTestBatch* batch = Download({{id, 0, id, uint32_t(c.file.size())}});
+        EXPECT_TRUE(batch->IsComplete());
+        batch->Release();
+        StoreThroughArchiveCompression(referenceId, c.file);
+
+        EXPECT_EQ(Stored(id), c.file);
+        const std::vector<uint8_t> raw = ReadWhole(m_archive, id, 0, true);
+        EXPECT_EQ(raw, ReadWhole(m_archive, referenceId, 0, true));
+        // The stored bytes carry a check word per block.
+        EXPECT_EQ(raw.size(), c.compressed ? raw.size() : ArchiveFramedSize(uint32_t(c.file.size())));
+        EXPECT_EQ(raw.size() < c.file.size(), c.compressed);
+    }
+}
+
+// Whoever waits between advances is woken by the end of every step of a
+// whole-file patch (download, decompress, verify, framing, commit): no wait
+// runs out its time.
+TEST_F(AssetDownloadTest, EveryStepOfAWholeFileWakesTheWaiter) {
+    const std::string file = AssetDownloadTestContent(30000, 9);
+    ServeFile(0x10201, file);
+    CAssetDownloadTestBatch* batch = CAssetDownloadTestBatch::New(
+        {{0x5201, 0, 0x10201, uint32_t(file.size())}}, m_async);
+    AssetDownloadAddBatch(batch);
+    unsigned timedOut = 0;
+    while (!AssetDownloadAdvance())
+        timedOut += !AssetDownloadWait(kAssetDownloadTestWaitMs);
+    EXPECT_EQ(timedOut, 0u);
+    EXPECT_TRUE(batch->IsComplete());
+    EXPECT_EQ(Stored(0x10201), file);
     batch->Release();
 }
 
