@@ -374,9 +374,11 @@ TEST_F(AssetDownloadTest, WholeFileIsStoredAsTheArchiveCompressesIt) {
         EXPECT_EQ(Stored(id), c.file);
         const std::vector<uint8_t> raw = ReadWhole(m_archive, id, 0, true);
         EXPECT_EQ(raw, ReadWhole(m_archive, referenceId, 0, true));
-        // The stored bytes carry a check word per block.
-        EXPECT_EQ(raw.size(), c.compressed ? raw.size() : ArchiveFramedSize(uint32_t(c.file.size())));
         EXPECT_EQ(raw.size() < c.file.size(), c.compressed);
+        // The file as it is, with a check word per stored block.
+        if (!c.compressed) {
+            EXPECT_EQ(raw.size(), ArchiveFramedSize(uint32_t(c.file.size())));
+        }
     }
 }
 
