@@ -841,58 +841,66 @@ TEST_F(AssetDownloadTest, RemovedBatchStillHearsFromItsRunningItems) {
 }
 
 // An item whose memory cost is above the whole budget starts only when no
-// other patch runs, and nothing starts beside it.
-TEST_F(AssetDownloadTest, ItemAboveTheMemoryCapacityRunsAlone) {
-    for (const bool bigFirst : {true, false}) {
-        SCOPED_TRACE(bigFirst ? "big item first" : "small item first");
-        const uint32_t bigId = bigFirst ? 0x10a00 : 0x10a10;
-        const uint32_t smallId = bigId + 1;
-        const std::string small = AssetDownloadTestContent(2000, smallId);
-        ServeFile(smallId, small);
-        AssetTestReply missing;
-        missing.status = 404;
-        missing.held = true;
-        m_server.Set(AssetDownloadTestCompressedPath(bigId), missing);
-        AssetTestReply heldSmall = AssetTestFileReply(AssetTestCompress(small), smallId, small);
-        heldSmall.held = true;
-        m_server.Set(AssetDownloadTestCompressedPath(smallId), heldSmall);
+// other patch runs, and nothing starts beside it; the parameter: whether the
+// big item comes first. Each case has a server of its own, as the replies it
+// holds stay released once released.
+class AssetDownloadAloneTest : public AssetDownloadTest,
+                               public ::testing::WithParamInterface<bool> {};
 
-        CLogCatcher log;
-        CAssertCatcher asserts;
-        CAssetDownloadTestBatch* big =
-            CAssetDownloadTestBatch::New({{bigId - 0x1000, 0, bigId, 50u << 20}}, m_async);
-        CAssetDownloadTestBatch* little =
-            CAssetDownloadTestBatch::New({{smallId - 0x1000, 0, smallId, uint32_t(small.size())}}, m_async);
-        AssetDownloadAddBatch(bigFirst ? big : little);
-        AssetDownloadAddBatch(bigFirst ? little : big);
-        const uint32_t firstId = bigFirst ? bigId : smallId;
-        const uint32_t secondId = bigFirst ? smallId : bigId;
-        ASSERT_TRUE(AdvanceUntil("the first item to be requested", [&] {
-            return m_server.Requests(AssetDownloadTestCompressedPath(firstId)) == 1;
-        }));
-        for (int pass = 0; pass < 3; ++pass)
-            EXPECT_FALSE(AssetDownloadAdvance());
-        EXPECT_EQ(m_server.Requests(AssetDownloadTestCompressedPath(secondId)), 0u);
-        const std::vector<uint64_t> stats = AssetDownloadTestStats();
-        EXPECT_EQ(stats[ASSET_STAT_RUNNING], 1u);
-        EXPECT_EQ(stats[ASSET_STAT_PENDING], 1u);
-        if (bigFirst) {
-            EXPECT_EQ(stats[ASSET_STAT_MEMORY_RESERVED], kAssetDownloadTestCapacity);
-        }
+TEST_P(AssetDownloadAloneTest, ItemAboveTheMemoryCapacityRunsAlone) {
+    const bool bigFirst = GetParam();
+    const uint32_t bigId = bigFirst ? 0x10a00 : 0x10a10;
+    const uint32_t smallId = bigId + 1;
+    const std::string small = AssetDownloadTestContent(2000, smallId);
+    ServeFile(smallId, small);
+    AssetTestReply missing;
+    missing.status = 404;
+    missing.held = true;
+    m_server.Set(AssetDownloadTestCompressedPath(bigId), missing);
+    AssetTestReply heldSmall = AssetTestFileReply(AssetTestCompress(small), smallId, small);
+    heldSmall.held = true;
+    m_server.Set(AssetDownloadTestCompressedPath(smallId), heldSmall);
 
-        m_server.ReleaseHeld();
-        ASSERT_TRUE(RunUntilIdle());
-        EXPECT_TRUE(big->IsFailed());
-        EXPECT_TRUE(little->IsComplete());
-        EXPECT_EQ(m_server.Requests(AssetDownloadTestCompressedPath(secondId)),
-                  bigFirst ? 1u : 6u);
-        EXPECT_EQ(AssetDownloadTestLinesWith(log, "exceeds the patch memory budget"), 1u);
-        EXPECT_EQ(asserts.Count(), 0u);
-        EXPECT_EQ(AssetDownloadTestStats()[ASSET_STAT_MEMORY_RESERVED], 0u);
-        big->Release();
-        little->Release();
+    CLogCatcher log;
+    CAssertCatcher asserts;
+    CAssetDownloadTestBatch* big =
+        CAssetDownloadTestBatch::New({{bigId - 0x1000, 0, bigId, 50u << 20}}, m_async);
+    CAssetDownloadTestBatch* little =
+        CAssetDownloadTestBatch::New({{smallId - 0x1000, 0, smallId, uint32_t(small.size())}}, m_async);
+    AssetDownloadAddBatch(bigFirst ? big : little);
+    AssetDownloadAddBatch(bigFirst ? little : big);
+    const uint32_t firstId = bigFirst ? bigId : smallId;
+    const uint32_t secondId = bigFirst ? smallId : bigId;
+    ASSERT_TRUE(AdvanceUntil("the first item to be requested", [&] {
+        return m_server.Requests(AssetDownloadTestCompressedPath(firstId)) == 1;
+    }));
+    for (int pass = 0; pass < 3; ++pass)
+        EXPECT_FALSE(AssetDownloadAdvance());
+    EXPECT_EQ(m_server.Requests(AssetDownloadTestCompressedPath(secondId)), 0u);
+    const std::vector<uint64_t> stats = AssetDownloadTestStats();
+    EXPECT_EQ(stats[ASSET_STAT_RUNNING], 1u);
+    EXPECT_EQ(stats[ASSET_STAT_PENDING], 1u);
+    if (bigFirst) {
+        EXPECT_EQ(stats[ASSET_STAT_MEMORY_RESERVED], kAssetDownloadTestCapacity);
     }
+
+    m_server.ReleaseHeld();
+    ASSERT_TRUE(RunUntilIdle());
+    EXPECT_TRUE(big->IsFailed());
+    EXPECT_TRUE(little->IsComplete());
+    EXPECT_EQ(m_server.Requests(AssetDownloadTestCompressedPath(secondId)),
+              bigFirst ? 1u : 6u);
+    EXPECT_EQ(AssetDownloadTestLinesWith(log, "exceeds the patch memory budget"), 1u);
+    EXPECT_EQ(asserts.Count(), 0u);
+    EXPECT_EQ(AssetDownloadTestStats()[ASSET_STAT_MEMORY_RESERVED], 0u);
+    big->Release();
+    little->Release();
 }
+
+INSTANTIATE_TEST_SUITE_P(AssetDownloadTest, AssetDownloadAloneTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "BigItemFirst" : "SmallItemFirst";
+                         });
 
 // Local.dat holds the executable under its base id, linked to the version
 // stored; that version is the source of a delta unless it was dropped.
