@@ -1,7 +1,10 @@
 // Patching 1,000 files of 4 KiB to 4 MiB (a tenth of them deltas against a
 // stored older version) from a loopback content server into a fresh archive,
-// against one curl process fetching the same bodies to disk in the same run.
-// "speed" is curl's time over ours (above 1 we are faster); the client's CPU
+// against libcurl in the same process fetching the same bodies one after the
+// other over one kept connection, each into a file of its own, in the same
+// run; every body libcurl fetched must have status 200 and the length its
+// head announced. "speed" is libcurl's time over ours (above 1 we are
+// faster); the client's CPU
 // time per MiB of patched files is measured with getrusage. The server runs
 // in a child process, so that its CPU time is not counted as the client's.
 
@@ -19,6 +22,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <curl/curl.h>
 #include <filesystem>
 #include <string>
 #include <sys/resource.h>
@@ -163,6 +167,53 @@ double BenchAssetSeconds(const std::chrono::steady_clock::time_point& start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// libcurl's side: one easy handle (its connection kept between transfers)
+// fetching every file's body into a file of its own in folder (libcurl's
+// own writer, fwrite to the file given as write data).
+class CBenchAssetCurl {
+public:
+    CBenchAssetCurl() : m_curl(curl_easy_init()) {}
+    ~CBenchAssetCurl() {
+        if (m_curl)
+            curl_easy_cleanup(m_curl);
+    }
+    CBenchAssetCurl(const CBenchAssetCurl&) = delete;
+    CBenchAssetCurl& operator=(const CBenchAssetCurl&) = delete;
+
+    // True when every body came with status 200 and its whole length.
+    bool FetchAll(const std::string& host, const std::vector<BenchAssetFile>& files,
+                  const std::filesystem::path& folder) {
+        for (unsigned i = 0; i < files.size(); ++i) {
+            if (!Fetch("http://" + host + files[i].path, folder / std::to_string(i)))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    bool Fetch(const std::string& url, const std::filesystem::path& path) {
+        FILE* file = fopen(path.c_str(), "wb");
+        if (!file || !m_curl) {
+            if (file)
+                fclose(file);
+            return false;
+        }
+        curl_easy_setopt(m_curl, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(m_curl, CURLOPT_WRITEDATA, file);
+        const bool fetched = curl_easy_perform(m_curl) == CURLE_OK;
+        const bool closed = fclose(file) == 0;
+        long status = 0;
+        curl_off_t received = 0;
+        curl_off_t announced = -1;
+        curl_easy_getinfo(m_curl, CURLINFO_RESPONSE_CODE, &status);
+        curl_easy_getinfo(m_curl, CURLINFO_SIZE_DOWNLOAD_T, &received);
+        curl_easy_getinfo(m_curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+        return fetched && closed && status == 200 && received > 0 && received == announced;
+    }
+
+    CURL* m_curl;
+};
+
 // A fresh archive in folder holding the older versions of the delta files.
 IArchive* BenchAssetOpenArchive(const std::filesystem::path& folder,
                                 const std::vector<BenchAssetFile>& files) {
@@ -195,7 +246,7 @@ bool BenchAssetPatchAll(IArchiveAsync* async, const std::vector<BenchAssetFile>&
     CDownloadBatch* batch = new CDownloadBatch(&items, async);
     AssetDownloadAddBatch(batch);
     while (!AssetDownloadAdvance())
-        ThreadSleep(1);
+        AssetDownloadWait(1);
     const bool complete = batch->IsComplete() && !batch->IsFailed();
     batch->Release();
     return complete;
@@ -224,10 +275,7 @@ void BM_AssetPatch1000Files(benchmark::State& state) {
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("AssetDownloadBench" + std::to_string(getpid()));
     const std::filesystem::path curlFolder = folder / "curl";
-    std::string curl = "curl -s";
-    for (unsigned i = 0; i < s_files.size(); ++i)
-        curl += " -o " + (curlFolder / std::to_string(i)).string() + " http://" + s_server.Host() +
-                s_files[i].path;
+    CBenchAssetCurl curl;
 
     double ours = 0;
     double theirs = 0;
@@ -258,11 +306,12 @@ void BM_AssetPatch1000Files(benchmark::State& state) {
             break;
         }
         start = std::chrono::steady_clock::now();
-        if (std::system(curl.c_str()) != 0) {
-            state.SkipWithError("curl failed");
+        const bool fetched = curl.FetchAll(s_server.Host(), s_files, curlFolder);
+        theirs += BenchAssetSeconds(start);
+        if (!fetched) {
+            state.SkipWithError("libcurl's downloads failed");
             break;
         }
-        theirs += BenchAssetSeconds(start);
     }
     AssetDownloadStop();
     AssetHttpShutdown();
@@ -280,6 +329,9 @@ BENCHMARK(BM_AssetPatch1000Files)->Unit(benchmark::kMillisecond)->Iterations(3);
 }  // namespace
 
 int main(int argc, char** argv) {
-    return BenchMainWithRatios(argc, argv,
-                               "Patching 1,000 files from a loopback server, curl's time over ours:");
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    const int result = BenchMainWithRatios(
+        argc, argv, "Patching 1,000 files from a loopback server, libcurl's time over ours:");
+    curl_global_cleanup();
+    return result;
 }

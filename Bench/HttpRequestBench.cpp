@@ -1,6 +1,9 @@
 // Download of a 64 MiB body from a loopback server through the HTTP client,
-// against curl fetching the same body from the same server in the same run.
-// "speed" is curl's time over ours (above 1 we are faster).
+// against libcurl fetching the same body from the same server in the same
+// process and run, over a connection it keeps between iterations as the
+// client keeps its own. Both sides copy every piece into a body of their own,
+// which is compared with the server's after each run. "speed" is libcurl's
+// time over ours (above 1 we are faster).
 
 #include "Services/HttpRequest/HttpRequest.h"
 
@@ -12,6 +15,8 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <curl/curl.h>
 #include <memory>
 #include <mutex>
 #include <netinet/in.h>
@@ -52,6 +57,9 @@ public:
             thread.join();
     }
     uint16_t Port() const { return m_port; }
+    bool IsBody(const char* data, size_t bytes) const {
+        return bytes == m_body.size() && memcmp(data, m_body.data(), bytes) == 0;
+    }
 
 private:
     void Accept() {
@@ -101,16 +109,17 @@ private:
     std::vector<std::thread> m_threads;
 };
 
-// Counts the body and wakes the benchmark when the request ends. A
-// buffering owner collects the body in the connection's buffer
-// (HttpResponseBufferedData) and copies it out whole, as the asset
-// requests do.
+// Copies the body into a buffer of the whole body's size and wakes the
+// benchmark when the request ends. A buffering owner collects the body in
+// the connection's buffer (HttpResponseBufferedData) and copies it out
+// whole, as the asset requests do.
 class CBenchHttpOwner : public IHttpRequestNotify {
 public:
-    explicit CBenchHttpOwner(bool buffered = false) : m_buffered(buffered) {}
+    CBenchHttpOwner(char* body, bool buffered) : m_body(body), m_buffered(buffered) {}
     void OnHttpResponse(CInetMsg*, CChunkedBuffer* buffer) override {
-        m_body = std::make_unique_for_overwrite<char[]>(buffer->Bytes());
-        m_bytes = buffer->CopyOut(m_body.get(), 0, buffer->Bytes());
+        m_bytes = buffer->Bytes() <= BENCH_HTTP_BODY_BYTES
+                      ? buffer->CopyOut(m_body, 0, buffer->Bytes())
+                      : buffer->Bytes();
     }
     void OnHttpError(const StsError&) override { m_failed = true; }
     void OnHttpDone() override {
@@ -120,24 +129,71 @@ public:
     }
     void OnHttpData(CChunkedBuffer* buffer, CInetMsg* response, const uint8_t* data, unsigned bytes,
                     unsigned flags) override {
-        if (m_buffered)
+        if (m_buffered) {
             HttpResponseBufferedData(this, buffer, response, data, bytes, flags);
-        else
-            m_bytes += bytes;
+            return;
+        }
+        if (m_bytes + bytes <= BENCH_HTTP_BODY_BYTES)
+            memcpy(m_body + m_bytes, data, bytes);
+        m_bytes += bytes;
     }
-    bool Wait() {
+    // The body's length; 0 when the request failed.
+    size_t Wait() {
         std::unique_lock<std::mutex> hold(m_mutex);
         m_wake.wait(hold, [this] { return m_done; });
-        return !m_failed && m_bytes == BENCH_HTTP_BODY_BYTES;
+        return m_failed ? 0 : m_bytes;
     }
 
 private:
+    char* const m_body;
     const bool m_buffered;
-    std::unique_ptr<char[]> m_body;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     bool m_done = false;
     bool m_failed = false;
+    size_t m_bytes = 0;
+};
+
+// libcurl's side: one easy handle, whose connection stays open between
+// transfers, writing each body into a buffer of the whole body's size.
+class CBenchHttpCurl {
+public:
+    explicit CBenchHttpCurl(const std::string& url) : m_curl(curl_easy_init()) {
+        if (!m_curl)
+            return;
+        curl_easy_setopt(m_curl, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, &CBenchHttpCurl::Write);
+        curl_easy_setopt(m_curl, CURLOPT_WRITEDATA, this);
+    }
+    ~CBenchHttpCurl() {
+        if (m_curl)
+            curl_easy_cleanup(m_curl);
+    }
+    CBenchHttpCurl(const CBenchHttpCurl&) = delete;
+    CBenchHttpCurl& operator=(const CBenchHttpCurl&) = delete;
+
+    // The body's length; 0 when the transfer failed or its status was not 200.
+    size_t Get(char* body) {
+        m_body = body;
+        m_bytes = 0;
+        long status = 0;
+        if (!m_curl || curl_easy_perform(m_curl) != CURLE_OK ||
+            curl_easy_getinfo(m_curl, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK || status != 200)
+            return 0;
+        return m_bytes;
+    }
+
+private:
+    static size_t Write(char* data, size_t, size_t bytes, void* self) {
+        auto* curl = static_cast<CBenchHttpCurl*>(self);
+        if (curl->m_bytes + bytes <= BENCH_HTTP_BODY_BYTES)
+            memcpy(curl->m_body + curl->m_bytes, data, bytes);
+        curl->m_bytes += bytes;
+        return bytes;
+    }
+
+    CURL* m_curl;
+    char* m_body = nullptr;
     size_t m_bytes = 0;
 };
 
@@ -149,25 +205,31 @@ void BenchHttpDownload(benchmark::State& state, bool buffered) {
     CBenchHttpServer server;
     const std::string host = "127.0.0.1:" + std::to_string(server.Port());
     const std::u16string wideHost(host.begin(), host.end());
-    const std::string curl = "curl -s -o /dev/null http://" + host + "/body";
+    CBenchHttpCurl curl("http://" + host + "/body");
+    const auto ourBody = std::make_unique<char[]>(BENCH_HTTP_BODY_BYTES);
+    const auto curlBody = std::make_unique<char[]>(BENCH_HTTP_BODY_BYTES);
     HttpRequestStart(wideHost.c_str(), nullptr);
     double ours = 0;
     double theirs = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
-        CBenchHttpOwner owner(buffered);
+        CBenchHttpOwner owner(ourBody.get(), buffered);
         HttpRequestGet(host.c_str(), "/body", "", &owner, HTTP_BODY_UNLIMITED);
-        if (!owner.Wait()) {
-            state.SkipWithError("download failed");
-            break;
-        }
+        const size_t ourBytes = owner.Wait();
         ours += BenchHttpSeconds(start);
         start = std::chrono::steady_clock::now();
-        if (std::system(curl.c_str()) != 0) {
-            state.SkipWithError("curl failed");
+        const size_t curlBytes = curl.Get(curlBody.get());
+        theirs += BenchHttpSeconds(start);
+        if (!server.IsBody(ourBody.get(), ourBytes)) {
+            state.SkipWithError("our download brought another body");
             break;
         }
-        theirs += BenchHttpSeconds(start);
+        if (!server.IsBody(curlBody.get(), curlBytes)) {
+            state.SkipWithError("libcurl's download brought another body");
+            break;
+        }
+        memset(ourBody.get(), 0, BENCH_HTTP_BODY_BYTES);
+        memset(curlBody.get(), 0, BENCH_HTTP_BODY_BYTES);
     }
     HttpRequestStop();
     const double bytes = double(BENCH_HTTP_BODY_BYTES) * double(state.iterations());
@@ -182,7 +244,7 @@ void BM_HttpDownload64MiB(benchmark::State& state) {
 BENCHMARK(BM_HttpDownload64MiB)->Unit(benchmark::kMillisecond)->Iterations(8);
 
 // The same body collected in the connection's buffer and copied out whole,
-// against the same curl run to /dev/null.
+// against the same libcurl transfer.
 void BM_HttpDownloadBuffered64MiB(benchmark::State& state) {
     BenchHttpDownload(state, true);
 }
@@ -191,5 +253,9 @@ BENCHMARK(BM_HttpDownloadBuffered64MiB)->Unit(benchmark::kMillisecond)->Iteratio
 }  // namespace
 
 int main(int argc, char** argv) {
-    return BenchMainWithRatios(argc, argv, "HTTP download of 64 MiB, curl's time over ours:");
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    const int result =
+        BenchMainWithRatios(argc, argv, "HTTP download of 64 MiB, libcurl's time over ours:");
+    curl_global_cleanup();
+    return result;
 }

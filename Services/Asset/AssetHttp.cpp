@@ -65,7 +65,8 @@ AssetHttpPath AssetHttpFormatPath(const char* format, uint32_t first, uint32_t s
 // The client's reference is the one the request was made with; the caller
 // gets another. After the shut-down the request fails at once instead.
 void AssetHttpSend(Asset::Http::CRequestBase* request, const char* path, uint64_t maxBodyBytes,
-                   IAssetHttpRequest** out) {
+                   IAssetHttpRequest** out, CEvent* wake = nullptr) {
+    request->SetWake(wake);
     if (out) {
         request->AddRef();
         *out = request;
@@ -156,16 +157,18 @@ void AssetHttpRequestManifest(uint32_t buildId, IAssetHttpRequest** request) {
                   ASSET_HTTP_MANIFEST_MAX_BYTES, request);
 }
 
-void AssetHttpRequestCompressedFile(uint32_t fileId, uint32_t size, IAssetHttpRequest** request) {
+void AssetHttpRequestCompressedFile(uint32_t fileId, uint32_t size, IAssetHttpRequest** request,
+                                    CEvent* wake) {
     AssetHttpSend(new Asset::Http::CCompressedFileRequest(fileId),
                   AssetHttpFormatPath("/program/%u/1/%u/%u/compressed", 0, fileId).text, size,
-                  request);
+                  request, wake);
 }
 
 void AssetHttpRequestDeltaPatch(uint32_t srcFileId, uint32_t fileId, uint32_t size,
-                                IAssetHttpRequest** request) {
+                                IAssetHttpRequest** request, CEvent* wake) {
     AssetHttpSend(new Asset::Http::CDeltaPatchRequest(srcFileId, fileId),
-                  AssetHttpFormatPath("/program/%u/1/%u/%u", srcFileId, fileId).text, size, request);
+                  AssetHttpFormatPath("/program/%u/1/%u/%u", srcFileId, fileId).text, size, request,
+                  wake);
 }
 
 void AssetHttpRequestFile(uint32_t fileId, void* buffer, uint32_t size, IAssetHttpNotify* loader,

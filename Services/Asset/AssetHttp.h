@@ -5,6 +5,7 @@
 // and headers and turns replies into request objects that their owners
 // poll, or into calls of a loader.
 
+#include "Core/Platform/Common/Sync.h"
 #include "Core/Platform/Common/Thread.h"
 #include "Services/StsLib/StsError.h"
 
@@ -95,12 +96,15 @@ void AssetHttpDescribeFailure(IAssetHttpRequest* request, char* text, unsigned c
 // Each creator sends its request; the HTTP client holds one reference and,
 // when request is not null, the caller receives another. A compressed file
 // or a delta is never larger than the file (size, from its manifest): the
-// compressed form stores a file that does not shrink as it is.
+// compressed form stores a file that does not shrink as it is. wake (it
+// must outlive the request) is signalled once the request has ended, for a
+// waiter that polls it.
 void AssetHttpRequestLatest(IAssetHttpNotify* loader, IAssetHttpRequest** request);
 void AssetHttpRequestManifest(uint32_t buildId, IAssetHttpRequest** request);
-void AssetHttpRequestCompressedFile(uint32_t fileId, uint32_t size, IAssetHttpRequest** request);
+void AssetHttpRequestCompressedFile(uint32_t fileId, uint32_t size, IAssetHttpRequest** request,
+                                    CEvent* wake = nullptr);
 void AssetHttpRequestDeltaPatch(uint32_t srcFileId, uint32_t fileId, uint32_t size,
-                                IAssetHttpRequest** request);
+                                IAssetHttpRequest** request, CEvent* wake = nullptr);
 // The whole file, raw, exactly size bytes into buffer.
 void AssetHttpRequestFile(uint32_t fileId, void* buffer, uint32_t size, IAssetHttpNotify* loader,
                           IAssetHttpRequest** request);

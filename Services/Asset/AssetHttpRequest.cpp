@@ -40,6 +40,13 @@ uint32_t CRequestBase::GetRefCount() const {
     return m_refCount;
 }
 
+void CRequestBase::OnHttpDone() {
+    CEvent* wake = m_wake;
+    Release();
+    if (wake)
+        wake->Signal();
+}
+
 bool CRequestBase::IsComplete() {
     return m_state == REQUEST_STATE_COMPLETE;
 }

@@ -30,10 +30,13 @@ public:
     bool GetChecksums(uint32_t* crcRaw, uint32_t* crcExt) override;
     void GetError(StsError* error) override;
     uint32_t GetStatusCode() override { return m_status; }
-    // IHttpRequestNotify
-    void OnHttpDone() override { Release(); }
+    // IHttpRequestNotify; signals the wake event (when there is one) once the
+    // client has let go.
+    void OnHttpDone() override;
 
     uint32_t GetState() const { return m_state; }
+    // The event signalled when the request ends; set before it is sent.
+    void SetWake(CEvent* wake) { m_wake = wake; }
 
 protected:
     ~CRequestBase() override = default;
@@ -50,6 +53,7 @@ private:
     std::atomic<uint32_t> m_refCount{1};
     std::atomic<uint64_t> m_received{0};
     std::atomic<uint32_t> m_status{0};
+    CEvent* m_wake = nullptr;
     uint32_t m_crcRaw = 0;
     uint32_t m_crcExt = 0;
     bool m_hasCrc = false;

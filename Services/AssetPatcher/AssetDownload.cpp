@@ -243,7 +243,7 @@ void CAssetDownloader::Stop() {
     ReleaseBatches();
     m_stats[ASSET_STAT_STOP_TIME] = TimeGetMs();
     while (!Pass())
-        ThreadSleep(kAssetDownloadStopPollMs);
+        Asset::PatchWakeEvent().Wait(kAssetDownloadStopPollMs);
 }
 
 CAssetDownloader s_assetDownloader;
@@ -279,6 +279,10 @@ void AssetDownloadRemoveBatch(IAssetDownloadBatch* batch) {
 bool AssetDownloadAdvance() {
     CTelemetryZone zone("AssetDownloadAdvance");
     return s_assetDownloader.Pass();
+}
+
+bool AssetDownloadWait(uint32_t ms) {
+    return Asset::PatchWakeEvent().Wait(ms);
 }
 
 void AssetDownloadStop() {

@@ -160,6 +160,13 @@ void AssetDownloadAddBatch(IAssetDownloadBatch* batch);
 void AssetDownloadRemoveBatch(IAssetDownloadBatch* batch);
 // Advances the running patches, then feeds the queue; true when idle.
 bool AssetDownloadAdvance();
+// Waits until a step of a running patch may have ended (its download, its
+// job on the asset CPU worker, or its archive operation), at most ms: the
+// wait of whoever calls AssetDownloadAdvance in a loop, which then advances
+// as soon as there is something to advance. A few steps (loading the older
+// version, compressing a delta's result) are not waited for and are seen
+// when the time is up. True when a step's end woke it.
+bool AssetDownloadWait(uint32_t ms);
 // Cancels everything and waits until idle.
 void AssetDownloadStop();
 // Registers a single-file batch for the executable unless Local.dat holds it

@@ -204,6 +204,23 @@ protected:
         m_archive->WriteFileCompressed(fileId, 0, uint32_t(file.size()), file.data(), 0, nullptr);
         ASSERT_TRUE(WaitIdle(m_archive));
     }
+    // Stores file as the archive itself does: its compression, then a raw
+    // write.
+    void StoreThroughArchiveCompression(uint32_t fileId, const std::string& file) {
+        const uint32_t bytes = uint32_t(file.size());
+        std::vector<uint8_t> stored(m_async->MaxStoredSize(bytes));
+        IArchiveCompressedFile* compressed = nullptr;
+        m_async->CompressFile(bytes, file.data(), uint32_t(stored.size()), stored.data(),
+                              &compressed, nullptr);
+        ASSERT_TRUE(TestWaitUntil("the compression", [&] { return compressed->Success(); }));
+        IArchiveOperation* write = nullptr;
+        m_async->WriteFileRaw(fileId, fileId, 0, compressed->GetCompressedBytes(), stored.data(),
+                              compressed->GetExtraBytes(), &write, nullptr);
+        compressed->Release();
+        ASSERT_TRUE(TestWaitUntil("the write", [&] { return write->Success() || write->Failed(); }));
+        EXPECT_TRUE(write->Success());
+        write->Release();
+    }
     std::string Stored(uint32_t fileId) const {
         const std::vector<uint8_t> bytes = ReadWhole(m_archive, fileId);
         return std::string(bytes.begin(), bytes.end());
@@ -318,6 +335,68 @@ TEST_F(AssetDownloadTest, DeltaIsAppliedAgainstTheStoredOlderVersion) {
     EXPECT_EQ(Grown(ASSET_STAT_COMMITTED_FULL), 0u);
     EXPECT_GT(Grown(ASSET_STAT_COMMITTED_COMPRESSED_DELTA), 0u);
     EXPECT_GE(AssetDownloadTestStats()[ASSET_STAT_MEMORY_PEAK], 4 * file.size());
+    batch->Release();
+}
+
+// A whole file is stored from its downloaded compressed form, byte for byte
+// as the archive's own compression stores it: the size header and the
+// compressed form when that saves more than the header, else the file as it
+// is.
+TEST_F(AssetDownloadTest, WholeFileIsStoredAsTheArchiveCompressesIt) {
+    struct Case {
+        const char* name;
+        std::string file;
+        bool compressed;
+    };
+    std::string noise(5000, '\0');
+    uint32_t x = 12345;
+    for (char& byte : noise) {
+        x = x * 1664525u + 1013904223u;
+        byte = char(x >> 24);
+    }
+    const Case cases[] = {
+        {"text", AssetDownloadTestContent(20000, 7), true},
+        {"text over several stored blocks", AssetDownloadTestContent(200000, 8), true},
+        {"noise", noise, false},
+        {"one byte", "x", false},
+    };
+    uint32_t fileId = 0x10100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint32_t id = fileId++;
+        const uint32_t referenceId = id + 0x1000;
+        ServeFile(id, c.file);
+        CAssetDownloadTestBatch* batch = Download({{id, 0, id, uint32_t(c.file.size())}});
+        EXPECT_TRUE(batch->IsComplete());
+        batch->Release();
+        StoreThroughArchiveCompression(referenceId, c.file);
+
+        EXPECT_EQ(Stored(id), c.file);
+        const std::vector<uint8_t> raw = ReadWhole(m_archive, id, 0, true);
+        EXPECT_EQ(raw, ReadWhole(m_archive, referenceId, 0, true));
+        EXPECT_EQ(raw.size() < c.file.size(), c.compressed);
+        // The file as it is, with a check word per stored block.
+        if (!c.compressed) {
+            EXPECT_EQ(raw.size(), ArchiveFramedSize(uint32_t(c.file.size())));
+        }
+    }
+}
+
+// Whoever waits between advances is woken by the end of every step of a
+// whole-file patch (download, decompress, verify, framing, commit): no wait
+// runs out its time.
+TEST_F(AssetDownloadTest, EveryStepOfAWholeFileWakesTheWaiter) {
+    const std::string file = AssetDownloadTestContent(30000, 9);
+    ServeFile(0x10201, file);
+    CAssetDownloadTestBatch* batch = CAssetDownloadTestBatch::New(
+        {{0x5201, 0, 0x10201, uint32_t(file.size())}}, m_async);
+    AssetDownloadAddBatch(batch);
+    unsigned timedOut = 0;
+    while (!AssetDownloadAdvance())
+        timedOut += !AssetDownloadWait(kAssetDownloadTestWaitMs);
+    EXPECT_EQ(timedOut, 0u);
+    EXPECT_TRUE(batch->IsComplete());
+    EXPECT_EQ(Stored(0x10201), file);
     batch->Release();
 }
 
@@ -762,58 +841,66 @@ TEST_F(AssetDownloadTest, RemovedBatchStillHearsFromItsRunningItems) {
 }
 
 // An item whose memory cost is above the whole budget starts only when no
-// other patch runs, and nothing starts beside it.
-TEST_F(AssetDownloadTest, ItemAboveTheMemoryCapacityRunsAlone) {
-    for (const bool bigFirst : {true, false}) {
-        SCOPED_TRACE(bigFirst ? "big item first" : "small item first");
-        const uint32_t bigId = bigFirst ? 0x10a00 : 0x10a10;
-        const uint32_t smallId = bigId + 1;
-        const std::string small = AssetDownloadTestContent(2000, smallId);
-        ServeFile(smallId, small);
-        AssetTestReply missing;
-        missing.status = 404;
-        missing.held = true;
-        m_server.Set(AssetDownloadTestCompressedPath(bigId), missing);
-        AssetTestReply heldSmall = AssetTestFileReply(AssetTestCompress(small), smallId, small);
-        heldSmall.held = true;
-        m_server.Set(AssetDownloadTestCompressedPath(smallId), heldSmall);
+// other patch runs, and nothing starts beside it; the parameter: whether the
+// big item comes first. Each case has a server of its own, as the replies it
+// holds stay released once released.
+class AssetDownloadAloneTest : public AssetDownloadTest,
+                               public ::testing::WithParamInterface<bool> {};
 
-        CLogCatcher log;
-        CAssertCatcher asserts;
-        CAssetDownloadTestBatch* big =
-            CAssetDownloadTestBatch::New({{bigId - 0x1000, 0, bigId, 50u << 20}}, m_async);
-        CAssetDownloadTestBatch* little =
-            CAssetDownloadTestBatch::New({{smallId - 0x1000, 0, smallId, uint32_t(small.size())}}, m_async);
-        AssetDownloadAddBatch(bigFirst ? big : little);
-        AssetDownloadAddBatch(bigFirst ? little : big);
-        const uint32_t firstId = bigFirst ? bigId : smallId;
-        const uint32_t secondId = bigFirst ? smallId : bigId;
-        ASSERT_TRUE(AdvanceUntil("the first item to be requested", [&] {
-            return m_server.Requests(AssetDownloadTestCompressedPath(firstId)) == 1;
-        }));
-        for (int pass = 0; pass < 3; ++pass)
-            EXPECT_FALSE(AssetDownloadAdvance());
-        EXPECT_EQ(m_server.Requests(AssetDownloadTestCompressedPath(secondId)), 0u);
-        const std::vector<uint64_t> stats = AssetDownloadTestStats();
-        EXPECT_EQ(stats[ASSET_STAT_RUNNING], 1u);
-        EXPECT_EQ(stats[ASSET_STAT_PENDING], 1u);
-        if (bigFirst) {
-            EXPECT_EQ(stats[ASSET_STAT_MEMORY_RESERVED], kAssetDownloadTestCapacity);
-        }
+TEST_P(AssetDownloadAloneTest, ItemAboveTheMemoryCapacityRunsAlone) {
+    const bool bigFirst = GetParam();
+    const uint32_t bigId = bigFirst ? 0x10a00 : 0x10a10;
+    const uint32_t smallId = bigId + 1;
+    const std::string small = AssetDownloadTestContent(2000, smallId);
+    ServeFile(smallId, small);
+    AssetTestReply missing;
+    missing.status = 404;
+    missing.held = true;
+    m_server.Set(AssetDownloadTestCompressedPath(bigId), missing);
+    AssetTestReply heldSmall = AssetTestFileReply(AssetTestCompress(small), smallId, small);
+    heldSmall.held = true;
+    m_server.Set(AssetDownloadTestCompressedPath(smallId), heldSmall);
 
-        m_server.ReleaseHeld();
-        ASSERT_TRUE(RunUntilIdle());
-        EXPECT_TRUE(big->IsFailed());
-        EXPECT_TRUE(little->IsComplete());
-        EXPECT_EQ(m_server.Requests(AssetDownloadTestCompressedPath(secondId)),
-                  bigFirst ? 1u : 6u);
-        EXPECT_EQ(AssetDownloadTestLinesWith(log, "exceeds the patch memory budget"), 1u);
-        EXPECT_EQ(asserts.Count(), 0u);
-        EXPECT_EQ(AssetDownloadTestStats()[ASSET_STAT_MEMORY_RESERVED], 0u);
-        big->Release();
-        little->Release();
+    CLogCatcher log;
+    CAssertCatcher asserts;
+    CAssetDownloadTestBatch* big =
+        CAssetDownloadTestBatch::New({{bigId - 0x1000, 0, bigId, 50u << 20}}, m_async);
+    CAssetDownloadTestBatch* little =
+        CAssetDownloadTestBatch::New({{smallId - 0x1000, 0, smallId, uint32_t(small.size())}}, m_async);
+    AssetDownloadAddBatch(bigFirst ? big : little);
+    AssetDownloadAddBatch(bigFirst ? little : big);
+    const uint32_t firstId = bigFirst ? bigId : smallId;
+    const uint32_t secondId = bigFirst ? smallId : bigId;
+    ASSERT_TRUE(AdvanceUntil("the first item to be requested", [&] {
+        return m_server.Requests(AssetDownloadTestCompressedPath(firstId)) == 1;
+    }));
+    for (int pass = 0; pass < 3; ++pass)
+        EXPECT_FALSE(AssetDownloadAdvance());
+    EXPECT_EQ(m_server.Requests(AssetDownloadTestCompressedPath(secondId)), 0u);
+    const std::vector<uint64_t> stats = AssetDownloadTestStats();
+    EXPECT_EQ(stats[ASSET_STAT_RUNNING], 1u);
+    EXPECT_EQ(stats[ASSET_STAT_PENDING], 1u);
+    if (bigFirst) {
+        EXPECT_EQ(stats[ASSET_STAT_MEMORY_RESERVED], kAssetDownloadTestCapacity);
     }
+
+    m_server.ReleaseHeld();
+    ASSERT_TRUE(RunUntilIdle());
+    EXPECT_TRUE(big->IsFailed());
+    EXPECT_TRUE(little->IsComplete());
+    EXPECT_EQ(m_server.Requests(AssetDownloadTestCompressedPath(secondId)),
+              bigFirst ? 1u : 6u);
+    EXPECT_EQ(AssetDownloadTestLinesWith(log, "exceeds the patch memory budget"), 1u);
+    EXPECT_EQ(asserts.Count(), 0u);
+    EXPECT_EQ(AssetDownloadTestStats()[ASSET_STAT_MEMORY_RESERVED], 0u);
+    big->Release();
+    little->Release();
 }
+
+INSTANTIATE_TEST_SUITE_P(AssetDownloadTest, AssetDownloadAloneTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "BigItemFirst" : "SmallItemFirst";
+                         });
 
 // Local.dat holds the executable under its base id, linked to the version
 // stored; that version is the source of a delta unless it was dropped.

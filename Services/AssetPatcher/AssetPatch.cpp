@@ -4,6 +4,7 @@
 #include "Services/AssetPatcher/AssetPatch.h"
 
 #include "Core/Common/Assert.h"
+#include "Core/Common/Immortal.h"
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Mem.h"
 
@@ -17,7 +18,32 @@ void AssetPatchFreeBuffer(PatchBuffer* buffer) {
     *buffer = {};
 }
 
+// Never destroyed: archive operations and jobs may end while the process
+// exits.
+class CPatchWake final : public IArchiveNotify {
+public:
+    void OnSucceeded() override { m_event.Signal(); }
+    void OnFailed() override { m_event.Signal(); }
+    CEvent& Event() { return m_event; }
+
+private:
+    CEvent m_event{false, true};
+};
+
+CPatchWake& AssetPatchWake() {
+    static TImmortal<CPatchWake> s_wake;
+    return s_wake.Get();
+}
+
 }  // namespace
+
+CEvent& PatchWakeEvent() {
+    return AssetPatchWake().Event();
+}
+
+IArchiveNotify* PatchWakeNotify() {
+    return &AssetPatchWake();
+}
 
 uint64_t PatchCost(const AssetDownloadItem& item) {
     return uint64_t(item.size) * (item.srcFileId ? 4 : 3);
@@ -117,7 +143,7 @@ void CPatchBase::ReturnReservation() {
 }
 
 CPatchFile::CPatchFile() : CPatchBase(false) {
-    CWorkBase* const chain[] = {&m_download, &m_decompress, &m_verify, &m_compress, &m_commit};
+    CWorkBase* const chain[] = {&m_download, &m_decompress, &m_verify, &m_frame, &m_commit};
     Chain(chain, sizeof(chain) / sizeof(chain[0]), &m_download);
 }
 
@@ -156,36 +182,54 @@ void PatchStart(CPatchBase* patch, const AssetDownloadItem& item, IArchiveAsync*
     head->work->Start(&context);
 }
 
-bool PatchAdvance(CPatchBase* patch) {
-    if (patch->m_state == PATCH_STATE_SUCCEEDED || patch->m_state == PATCH_STATE_FAILED)
-        return true;
+namespace {
+
+enum class EPatchStep { WAITING, NEXT, FINISHED };
+
+// Advances the chain's head once; NEXT when it ended and the next step
+// started.
+EPatchStep AssetPatchStep(CPatchBase* patch) {
     PatchWorkLink* head = patch->m_work.Head();
     if (!head) {
         patch->m_state = PATCH_STATE_FAILED;
-        return true;
+        return EPatchStep::FINISHED;
     }
     CWorkBase* work = head->work;
     work->Advance(&patch->m_context);
     if (work->Failed()) {
         if (work->Rejected() && !patch->m_cancelled && patch->RetryRejected())
-            return false;
+            return EPatchStep::WAITING;
         patch->m_state = PATCH_STATE_FAILED;
-        return true;
+        return EPatchStep::FINISHED;
     }
     if (!work->Succeeded())
-        return false;
+        return EPatchStep::WAITING;
     head->link.Unlink();
     PatchWorkLink* next = patch->m_work.Head();
     if (!next) {
         patch->m_state = PATCH_STATE_SUCCEEDED;
-        return true;
+        return EPatchStep::FINISHED;
     }
     if (patch->m_cancelled) {
         patch->m_state = PATCH_STATE_FAILED;
-        return true;
+        return EPatchStep::FINISHED;
     }
     next->work->Start(&patch->m_context);
-    return false;
+    return EPatchStep::NEXT;
+}
+
+}  // namespace
+
+bool PatchAdvance(CPatchBase* patch) {
+    if (patch->m_state == PATCH_STATE_SUCCEEDED || patch->m_state == PATCH_STATE_FAILED)
+        return true;
+    // A step that ended at once (or failed to start) is seen in the same
+    // advance.
+    EPatchStep step;
+    do {
+        step = AssetPatchStep(patch);
+    } while (step == EPatchStep::NEXT);
+    return step == EPatchStep::FINISHED;
 }
 
 bool PatchFallback(CPatchBase* patch, AssetDownloadItem* item, IAssetDownloadNotify** notify,

@@ -2,9 +2,12 @@
 // Patches: one archive file brought up to date by a fixed chain of work
 // items. Each item is an asynchronous step (a download, a job on the asset
 // CPU worker or an archive operation) that the downloader's thread polls.
-//   whole file: download compressed -> decompress -> verify -> compress -> commit
+//   whole file: download compressed -> decompress -> verify -> frame the
+//               downloaded compressed form -> commit
 //   delta:      read source size -> load source -> download delta -> apply
 //               -> verify -> compress -> commit
+// A whole file arrives in the codec's compressed form, which is what the
+// archive stores: framing it spares compressing the file again.
 
 #include "Services/Asset/AssetHttp.h"
 #include "Services/Asset/AssetWork.h"
@@ -213,6 +216,18 @@ private:
     bool Run(PatchContext* context) override;
 };
 
+// The stored form of a whole file from its verified download: the size
+// header and the downloaded compressed form, or the file as it is when that
+// form does not save the header and more (the archive's own rule), framed
+// into the final buffer.
+class CWorkFrameDownloaded final : public CWorkCpu {
+public:
+    void Start(PatchContext* context) override;
+
+private:
+    bool Run(PatchContext* context) override;
+};
+
 // An archive operation of type TOp, polled until it succeeded or failed.
 template <class TOp>
 class TWorkArchive : public CWorkBase {
@@ -330,7 +345,7 @@ private:
     CWorkDownloadCompressed m_download;
     CWorkDecompressFile m_decompress;
     CWorkVerify m_verify;
-    CWorkCompress m_compress;
+    CWorkFrameDownloaded m_frame;
     CWorkCommit m_commit;
 };
 
@@ -347,6 +362,11 @@ private:
     CWorkCompress m_compress;
     CWorkCommit m_commit;
 };
+
+// The event that a step's end signals for the downloader's waiter
+// (auto-reset), and the archive notify that signals it.
+CEvent& PatchWakeEvent();
+IArchiveNotify* PatchWakeNotify();
 
 // Memory a patch of item needs: four times the size for a delta, three for a
 // whole file.

@@ -4,6 +4,7 @@
 #include "Services/AssetPatcher/AssetPatch.h"
 
 #include "Services/Compress/CmpApi.h"
+#include "Services/File3/FileArchive.h"
 
 #include "Core/Common/Assert.h"
 #include "Core/Platform/Common/Log.h"
@@ -163,7 +164,8 @@ void CWorkDownloadCompressed::Start(PatchContext* context) {
 
 void CWorkDownloadCompressed::CreateRequest(const PatchContext* context,
                                             IAssetHttpRequest** request) {
-    AssetHttpRequestCompressedFile(context->item.fileId, context->item.size, request);
+    AssetHttpRequestCompressedFile(context->item.fileId, context->item.size, request,
+                                   &PatchWakeEvent());
 }
 
 void CWorkDownloadDelta::Start(PatchContext* context) {
@@ -173,7 +175,7 @@ void CWorkDownloadDelta::Start(PatchContext* context) {
 
 void CWorkDownloadDelta::CreateRequest(const PatchContext* context, IAssetHttpRequest** request) {
     AssetHttpRequestDeltaPatch(context->item.srcFileId, context->item.fileId, context->item.size,
-                               request);
+                               request, &PatchWakeEvent());
 }
 
 // ---- CPU jobs ----
@@ -197,6 +199,7 @@ void CWorkCpu::RunJob(void* data) {
         work->Finish(true);
     else
         work->Reject();
+    PatchWakeEvent().Signal();
 }
 
 void CWorkDecompressFile::Start(PatchContext* context) {
@@ -263,11 +266,40 @@ bool CWorkVerify::Run(PatchContext* context) {
     return false;
 }
 
+void CWorkFrameDownloaded::Start(PatchContext* context) {
+    if (!Require(context->src.data, "context->src.data") ||
+        !Require(context->dst.data, "context->dst.data") ||
+        !Require(!context->final.data, "!context->final.data") ||
+        !Require(context->archive, "archive"))
+        return;
+    if (Allocate(context, &context->final, context->archive->MaxStoredSize(context->dst.size)))
+        Queue(context);
+}
+
+bool CWorkFrameDownloaded::Run(PatchContext* context) {
+    CTelemetryZone zone("Patch Frame");
+    const PatchBuffer& src = context->src;
+    const PatchBuffer& dst = context->dst;
+    PatchBuffer& final = context->final;
+    const bool compressed = uint64_t(src.size) + ARCHIVE_FILE_HEADER_BYTES <= dst.size;
+    uint8_t header[ARCHIVE_FILE_HEADER_BYTES] = {};
+    const uint32_t headerBytes = compressed ? uint32_t(ARCHIVE_FILE_HEADER_BYTES) : 0;
+    if (compressed)
+        ArchiveWriteFileHeader(header, dst.size, false);
+    const PatchBuffer& payload = compressed ? src : dst;
+    if (ArchiveFramedSize(headerBytes + payload.size) > final.size)
+        return false;
+    final.size = ArchiveFrameStored(static_cast<uint8_t*>(final.data), header, headerBytes,
+                                    payload.data, payload.size, false);
+    context->extraBytes = headerBytes;
+    return true;
+}
+
 // ---- Archive operations ----
 
 void CWorkReadSourceSize::Start(PatchContext* context) {
     if (Require(context->item.srcFileId, "srcFileId") && Require(context->archive, "archive"))
-        context->archive->GetInfo(context->item.srcFileId, 0, &m_op, nullptr);
+        context->archive->GetInfo(context->item.srcFileId, 0, &m_op, PatchWakeNotify());
 }
 
 void CWorkReadSourceSize::Complete(IArchiveFileInfo* op, PatchContext* context) {
@@ -337,7 +369,8 @@ void CWorkCommit::Start(PatchContext* context) {
         return;
     const AssetDownloadItem& item = context->item;
     context->archive->WriteFileRaw(item.baseId, item.fileId, 0, context->final.size,
-                                   context->final.data, context->extraBytes, &m_op, nullptr);
+                                   context->final.data, context->extraBytes, &m_op,
+                                   PatchWakeNotify());
 }
 
 void CWorkCommit::LogFailure(const PatchContext* context) {
