@@ -68,7 +68,8 @@ EPatchWait CPatcherCore::PollBatch(IAssetDownloadBatch* batch, uint32_t pollMs,
             return EPatchWait::FAILED;
         }
         publish();
-        ThreadSleep(pollMs);
+        // Woken by the end of a download or a step; a cancel is seen within pollMs.
+        AssetDownloadWait(pollMs);
         if (IsCancelled()) {
             AssetDownloadRemoveBatch(batch);
             return EPatchWait::CANCELLED;

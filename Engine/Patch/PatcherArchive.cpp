@@ -118,7 +118,7 @@ bool CArchivePrePatcher::Wait() {
         PublishProgress(sum.bytes, sum.filesDone, sum.filesTotal);
         if (complete)
             return true;
-        ThreadSleep(PATCH_POLL_FAST_MS);
+        AssetDownloadWait(PATCH_POLL_FAST_MS);
         if (IsCancelled())
             return false;
     }
