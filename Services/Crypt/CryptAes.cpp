@@ -179,9 +179,37 @@ void AesTableDecrypt(const AesSchedule& schedule, uint8_t* out, const uint8_t* i
         AesBlock(s_aesDecryptTables, s_aesInverseSbox, 3, schedule, out, in);
 }
 
+void AesTableCbcEncrypt(const AesSchedule& schedule, uint8_t* chain, uint8_t* out,
+                        const uint8_t* in, size_t blocks) {
+    const uint8_t* previous = chain;
+    for (; blocks; --blocks, in += CRYPT_AES_BLOCK, out += CRYPT_AES_BLOCK) {
+        uint8_t block[CRYPT_AES_BLOCK];
+        for (unsigned i = 0; i < CRYPT_AES_BLOCK; ++i)
+            block[i] = in[i] ^ previous[i];
+        AesBlock(s_aesEncryptTables, s_aesSbox, 1, schedule, out, block);
+        previous = out;
+    }
+    if (previous != chain)
+        MemCopy(chain, previous, CRYPT_AES_BLOCK);
+}
+
+void AesTableCbcDecrypt(const AesSchedule& schedule, uint8_t* chain, uint8_t* out,
+                        const uint8_t* in, size_t blocks) {
+    for (; blocks; --blocks, in += CRYPT_AES_BLOCK, out += CRYPT_AES_BLOCK) {
+        uint8_t cipher[CRYPT_AES_BLOCK];  // kept: out may be in
+        MemCopy(cipher, in, CRYPT_AES_BLOCK);
+        AesBlock(s_aesDecryptTables, s_aesInverseSbox, 3, schedule, out, cipher);
+        for (unsigned i = 0; i < CRYPT_AES_BLOCK; ++i)
+            out[i] ^= chain[i];
+        MemCopy(chain, cipher, CRYPT_AES_BLOCK);
+    }
+}
+
 CKeyAes::CKeyAes(bool useInstructions)
     : m_encryptBlocks(useInstructions ? AesInstructionEncrypt : AesTableEncrypt),
-      m_decryptBlocks(useInstructions ? AesInstructionDecrypt : AesTableDecrypt) {
+      m_decryptBlocks(useInstructions ? AesInstructionDecrypt : AesTableDecrypt),
+      m_cbcEncrypt(useInstructions ? AesInstructionCbcEncrypt : AesTableCbcEncrypt),
+      m_cbcDecrypt(useInstructions ? AesInstructionCbcDecrypt : AesTableCbcDecrypt) {
     // Until a key is set, the schedules are those of the all-zero key.
     const uint8_t zeroKey[16] = {};
     AesExpandKey(m_encrypt, m_decrypt, sizeof(zeroKey), zeroKey);
@@ -210,6 +238,14 @@ void CKeyAes::Encrypt(TFArray<uint8_t>& out, unsigned bytes, const void* in) {
 
 void CKeyAes::Decrypt(TFArray<uint8_t>& out, unsigned bytes, const void* in) {
     Run(m_decryptBlocks, m_decrypt, out, bytes, in);
+}
+
+void CKeyAes::CbcEncrypt(uint8_t* chain, uint8_t* out, const uint8_t* in, size_t blocks) {
+    m_cbcEncrypt(m_encrypt, chain, out, in, blocks);
+}
+
+void CKeyAes::CbcDecrypt(uint8_t* chain, uint8_t* out, const uint8_t* in, size_t blocks) {
+    m_cbcDecrypt(m_decrypt, chain, out, in, blocks);
 }
 
 void CKeyAes::Run(FAesBlocks run, const AesSchedule& schedule, TFArray<uint8_t>& out,
