@@ -289,7 +289,7 @@ TEST(BigInt, DivisionEdgeCases) {
 std::vector<CBigInt> Moduli(std::mt19937& random) {
     std::vector<CBigInt> moduli = {CBigInt(1000003u), CBigInt(2u), CBigInt(1u),
                                    FromWords({0x12345679, 3}), FromWords({0x12345678, 3})};
-    for (unsigned bits : {512u, 1024u, 32u, 96u, 700u, 2048u}) {
+    for (unsigned bits : {512u, 1024u, 32u, 96u, 700u, 1536u, 2048u}) {
         std::vector<uint32_t> words(bits / 32);
         for (uint32_t& word : words)
             word = uint32_t(random());
