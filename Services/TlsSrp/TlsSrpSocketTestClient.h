@@ -6,7 +6,8 @@
 // thread. The socket pool's threads deliver the rest; the owner's
 // notifications are recorded under a lock and answered as a sign-in does
 // (failures with the alert, the change-cipher-spec request at once). The
-// connection's owner is a CVeltaTestSink, which keeps the plaintext.
+// connection's owner is a CVeltaTestSink, which keeps the plaintext, or
+// the caller's own.
 
 #include "Services/IoSocket/IoSocketTestSupport.h"
 #include "Services/Tls/Tls.h"
@@ -28,6 +29,10 @@ public:
     using FSetup = std::function<void(ITlsSocket*)>;
 
     CTlsSrpSocketTestClient() = default;
+    // With an owner of the connection of the caller's, e.g. one that only
+    // counts what it reads.
+    explicit CTlsSrpSocketTestClient(std::unique_ptr<CVeltaTestSink> sink)
+        : m_sink(std::move(sink)) {}
     ~CTlsSrpSocketTestClient() { Close(); }
     CTlsSrpSocketTestClient(const CTlsSrpSocketTestClient&) = delete;
     CTlsSrpSocketTestClient& operator=(const CTlsSrpSocketTestClient&) = delete;
