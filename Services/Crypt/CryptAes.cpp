@@ -182,8 +182,8 @@ void AesTableDecrypt(const AesSchedule& schedule, uint8_t* out, const uint8_t* i
 void AesTableCbcEncrypt(const AesSchedule& schedule, uint8_t* chain, uint8_t* out,
                         const uint8_t* in, size_t blocks) {
     const uint8_t* previous = chain;
+    uint8_t block[CRYPT_AES_BLOCK];
     for (; blocks; --blocks, in += CRYPT_AES_BLOCK, out += CRYPT_AES_BLOCK) {
-        uint8_t block[CRYPT_AES_BLOCK];
         for (unsigned i = 0; i < CRYPT_AES_BLOCK; ++i)
             block[i] = in[i] ^ previous[i];
         AesBlock(s_aesEncryptTables, s_aesSbox, 1, schedule, out, block);
@@ -191,6 +191,7 @@ void AesTableCbcEncrypt(const AesSchedule& schedule, uint8_t* chain, uint8_t* ou
     }
     if (previous != chain)
         MemCopy(chain, previous, CRYPT_AES_BLOCK);
+    MemSecureZero(block, sizeof(block));
 }
 
 void AesTableCbcDecrypt(const AesSchedule& schedule, uint8_t* chain, uint8_t* out,
@@ -201,7 +202,7 @@ void AesTableCbcDecrypt(const AesSchedule& schedule, uint8_t* chain, uint8_t* ou
         AesBlock(s_aesDecryptTables, s_aesInverseSbox, 3, schedule, out, cipher);
         for (unsigned i = 0; i < CRYPT_AES_BLOCK; ++i)
             out[i] ^= chain[i];
-        MemCopy(chain, cipher, CRYPT_AES_BLOCK);
+        MemCopy(chain, cipher, CRYPT_AES_BLOCK);  // ciphertext: no secret
     }
 }
 
