@@ -206,11 +206,40 @@ void AesTableCbcDecrypt(const AesSchedule& schedule, uint8_t* chain, uint8_t* ou
     }
 }
 
-CKeyAes::CKeyAes(bool useInstructions)
-    : m_encryptBlocks(useInstructions ? AesInstructionEncrypt : AesTableEncrypt),
-      m_decryptBlocks(useInstructions ? AesInstructionDecrypt : AesTableDecrypt),
-      m_cbcEncrypt(useInstructions ? AesInstructionCbcEncrypt : AesTableCbcEncrypt),
-      m_cbcDecrypt(useInstructions ? AesInstructionCbcDecrypt : AesTableCbcDecrypt) {
+bool AesPathAvailable(EAesPath path) {
+    switch (path) {
+    case EAesPath::TABLES: return true;
+    case EAesPath::INSTRUCTIONS: return AesInstructionsAvailable();
+    case EAesPath::WIDE: return AesWideInstructionsAvailable();
+    }
+    return false;
+}
+
+EAesPath AesBestPath() {
+    static const EAesPath s_path = AesPathAvailable(EAesPath::WIDE) ? EAesPath::WIDE
+                                   : AesPathAvailable(EAesPath::INSTRUCTIONS)
+                                       ? EAesPath::INSTRUCTIONS
+                                       : EAesPath::TABLES;
+    return s_path;
+}
+
+namespace {
+
+EAesPath AesRunnablePath(EAesPath path) {
+    return AesPathAvailable(path) ? path : EAesPath::TABLES;
+}
+
+}  // namespace
+
+CKeyAes::CKeyAes(EAesPath wanted) {
+    const EAesPath path = AesRunnablePath(wanted);
+    const bool instructions = path != EAesPath::TABLES;
+    m_encryptBlocks = instructions ? AesInstructionEncrypt : AesTableEncrypt;
+    m_decryptBlocks = instructions ? AesInstructionDecrypt : AesTableDecrypt;
+    m_cbcEncrypt = instructions ? AesInstructionCbcEncrypt : AesTableCbcEncrypt;
+    m_cbcDecrypt = path == EAesPath::WIDE ? AesWideCbcDecrypt
+                   : instructions        ? AesInstructionCbcDecrypt
+                                         : AesTableCbcDecrypt;
     // Until a key is set, the schedules are those of the all-zero key.
     const uint8_t zeroKey[16] = {};
     AesExpandKey(m_encrypt, m_decrypt, sizeof(zeroKey), zeroKey);
@@ -260,8 +289,8 @@ void CKeyAes::Run(FAesBlocks run, const AesSchedule& schedule, TFArray<uint8_t>&
 
 namespace {
 
-ICrypt* CryptAesCreate(bool useInstructions, unsigned keyBytes, const void* key) {
-    auto* crypt = new Crypt::CKeyAes(useInstructions);
+ICrypt* CryptAesCreate(Crypt::EAesPath path, unsigned keyBytes, const void* key) {
+    auto* crypt = new Crypt::CKeyAes(path);
     crypt->SetKey(keyBytes, key);
     return crypt;
 }
@@ -269,11 +298,11 @@ ICrypt* CryptAesCreate(bool useInstructions, unsigned keyBytes, const void* key)
 }  // namespace
 
 ICrypt* CryptKeyCreateAes(unsigned keyBytes, const void* key) {
-    return CryptAesCreate(Crypt::AesInstructionsAvailable(), keyBytes, key);
+    return CryptAesCreate(Crypt::AesBestPath(), keyBytes, key);
 }
 
 ICrypt* CryptKeyCreateAesTable(unsigned keyBytes, const void* key) {
-    return CryptAesCreate(false, keyBytes, key);
+    return CryptAesCreate(Crypt::EAesPath::TABLES, keyBytes, key);
 }
 
 bool CryptAesHasInstructions() {

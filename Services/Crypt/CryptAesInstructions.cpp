@@ -7,6 +7,7 @@
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <emmintrin.h>
+#include <immintrin.h>
 #include <wmmintrin.h>
 #endif
 
@@ -93,6 +94,15 @@ bool AesInstructionsAvailable() {
     return s_available;
 }
 
+bool AesWideInstructionsAvailable() {
+    static const bool s_available = [] {
+        __builtin_cpu_init();
+        return AesInstructionsAvailable() && (CpuGetFeatures() & CPU_FEATURE_AVX2) &&
+               __builtin_cpu_supports("vaes");
+    }();
+    return s_available;
+}
+
 void AesInstructionEncrypt(const AesSchedule& schedule, uint8_t* out, const uint8_t* in,
                            size_t blocks) {
     AesInstructionRun<AesEncryptRound>(schedule, out, in, blocks);
@@ -170,6 +180,63 @@ __attribute__((target("aes,sse2"))) void AesInstructionCbcDecrypt(const AesSched
     AesStoreBlock(chain, previous);
 }
 
+namespace {
+
+constexpr unsigned AES_WIDE_REGISTERS = 8;  // of two blocks each
+
+__attribute__((target("aes,vaes,avx2"))) __m256i AesLoadPair(const uint8_t* bytes) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
+}
+
+}  // namespace
+
+// As AesInstructionCbcDecrypt, with two blocks a register: sixteen in
+// flight. The chain of the pair at block 2i is the pair at block 2i - 1,
+// the first one's lower half the chain from before. The last blocks go
+// through the one-block path.
+__attribute__((target("aes,vaes,avx2"))) void AesWideCbcDecrypt(const AesSchedule& schedule,
+                                                            uint8_t* chain, uint8_t* out,
+                                                            const uint8_t* in, size_t blocks) {
+    constexpr unsigned kGroup = 2 * AES_WIDE_REGISTERS;
+    constexpr size_t kPairBytes = 2 * CRYPT_AES_BLOCK;
+    const unsigned rounds = schedule.rounds;
+    __m256i keys[AES_MAX_ROUND_KEYS];
+    for (unsigned round = 0; round <= rounds; ++round) {
+        keys[round] = _mm256_broadcastsi128_si256(
+            AesLoadBlock(reinterpret_cast<const uint8_t*>(schedule.words + 4 * round)));
+    }
+    __m128i previous = AesLoadBlock(chain);
+    for (; blocks >= kGroup; blocks -= kGroup) {
+        __m256i b[AES_WIDE_REGISTERS];
+#pragma GCC unroll 8
+        for (unsigned i = 0; i < AES_WIDE_REGISTERS; ++i)
+            b[i] = _mm256_xor_si256(AesLoadPair(in + kPairBytes * i), keys[0]);
+        for (unsigned round = 1; round < rounds; ++round) {
+            const __m256i key = keys[round];
+#pragma GCC unroll 8
+            for (unsigned i = 0; i < AES_WIDE_REGISTERS; ++i)
+                b[i] = _mm256_aesdec_epi128(b[i], key);
+        }
+        const __m128i last = AesLoadBlock(in + CRYPT_AES_BLOCK * (kGroup - 1));
+#pragma GCC unroll 8
+        for (unsigned i = AES_WIDE_REGISTERS; i-- > 1;) {
+            const __m256i before = AesLoadPair(in + kPairBytes * i - CRYPT_AES_BLOCK);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + kPairBytes * i),
+                                _mm256_aesdeclast_epi128(b[i], _mm256_xor_si256(keys[rounds], before)));
+        }
+        const __m256i first =
+            _mm256_inserti128_si256(_mm256_castsi128_si256(previous), AesLoadBlock(in), 1);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
+                            _mm256_aesdeclast_epi128(b[0], _mm256_xor_si256(keys[rounds], first)));
+        previous = last;
+        in += CRYPT_AES_BLOCK * kGroup;
+        out += CRYPT_AES_BLOCK * kGroup;
+    }
+    AesStoreBlock(chain, previous);
+    _mm256_zeroupper();
+    AesInstructionCbcDecrypt(schedule, chain, out, in, blocks);
+}
+
 #else
 
 // No AES instructions on this processor family: the tables serve.
@@ -194,6 +261,15 @@ void AesInstructionCbcEncrypt(const AesSchedule& schedule, uint8_t* chain, uint8
 
 void AesInstructionCbcDecrypt(const AesSchedule& schedule, uint8_t* chain, uint8_t* out,
                               const uint8_t* in, size_t blocks) {
+    AesTableCbcDecrypt(schedule, chain, out, in, blocks);
+}
+
+bool AesWideInstructionsAvailable() {
+    return false;
+}
+
+void AesWideCbcDecrypt(const AesSchedule& schedule, uint8_t* chain, uint8_t* out,
+                       const uint8_t* in, size_t blocks) {
     AesTableCbcDecrypt(schedule, chain, out, in, blocks);
 }
 

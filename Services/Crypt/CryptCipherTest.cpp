@@ -1,4 +1,5 @@
 #include "Services/Crypt/Crypt.h"
+#include "Services/Crypt/CryptInt.h"
 
 #include "Services/Crypt/CryptTestSupport.h"
 #include "Tests/AssertCatcher.h"
@@ -16,12 +17,25 @@ namespace {
 
 using FAesCreate = ICrypt* (*)(unsigned keyBytes, const void* key);
 
-// Both AES paths: the one the processor allows, and the tables.
+template <Crypt::EAesPath kPath>
+ICrypt* CryptTestAesOn(unsigned keyBytes, const void* key) {
+    auto* aes = new Crypt::CKeyAes(kPath);
+    aes->SetKey(keyBytes, key);
+    return aes;
+}
+
+// Every AES path: the one chosen for the processor, and each by itself (one
+// the processor cannot run runs the tables).
 struct AesPath {
     const char* name;
     FAesCreate create;
 };
-const AesPath kAesPaths[] = {{"default", CryptKeyCreateAes}, {"tables", CryptKeyCreateAesTable}};
+const AesPath kAesPaths[] = {
+    {"default", CryptKeyCreateAes},
+    {"tables", CryptKeyCreateAesTable},
+    {"instructions", CryptTestAesOn<Crypt::EAesPath::INSTRUCTIONS>},
+    {"wide", CryptTestAesOn<Crypt::EAesPath::WIDE>},
+};
 
 std::string CipherHex(ICrypt& crypt, bool encrypt, const std::vector<uint8_t>& in) {
     TFArray<uint8_t> out;
@@ -37,6 +51,9 @@ TEST(CryptAes, ReportsWhetherTheProcessorHasTheInstructions) {
 #if defined(__x86_64__)
     __builtin_cpu_init();
     EXPECT_EQ(CryptAesHasInstructions(), __builtin_cpu_supports("aes") != 0);
+    EXPECT_EQ(Crypt::AesPathAvailable(Crypt::EAesPath::WIDE),
+              __builtin_cpu_supports("aes") && __builtin_cpu_supports("avx2") &&
+                  __builtin_cpu_supports("vaes"));
 #endif
 }
 
@@ -207,7 +224,7 @@ std::vector<uint8_t> CryptCbcTestRun(ICrypt& cbc, bool encrypt, const std::vecto
                                      std::mt19937& random) {
     std::vector<uint8_t> out;
     for (size_t offset = 0; offset < in.size();) {
-        const size_t blocks = std::min<size_t>(random() % 12, (in.size() - offset) / 16);
+        const size_t blocks = std::min<size_t>(random() % 40, (in.size() - offset) / 16);
         TFArray<uint8_t> buffer;
         buffer.Set(in.data() + offset, unsigned(blocks * 16));
         const bool inPlace = random() % 2 == 0;
@@ -225,7 +242,7 @@ std::vector<uint8_t> CryptCbcTestRun(ICrypt& cbc, bool encrypt, const std::vecto
 
 // The chain run by the cipher itself (several blocks at a time when
 // deciphering) gives the same bytes as the chain run block by block, on
-// both paths, every key size, lengths around the group sizes, in place or
+// every path, every key size, lengths around the group sizes, in place or
 // not, across calls.
 TEST(CryptCbc, ChainRunByTheCipherMatchesBlockByBlock) {
     std::mt19937 random(81);
@@ -234,7 +251,7 @@ TEST(CryptCbc, ChainRunByTheCipherMatchesBlockByBlock) {
             for (unsigned trial = 0; trial < 12; ++trial) {
                 const std::vector<uint8_t> key = TestRandomBytes(random, keyBytes);
                 const std::vector<uint8_t> iv = TestRandomBytes(random, 16);
-                const std::vector<uint8_t> plain = TestRandomBytes(random, 16 * (random() % 40));
+                const std::vector<uint8_t> plain = TestRandomBytes(random, 16 * (random() % 80));
                 std::unique_ptr<ICrypt> fused(CryptCbcCreate(path.create(keyBytes, key.data())));
                 std::unique_ptr<ICrypt> plainChain(CryptCbcCreate(
                     new CCryptCbcTestPlainAes(path.create(keyBytes, key.data()))));

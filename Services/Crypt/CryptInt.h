@@ -250,6 +250,19 @@ void AesTableEncrypt(const AesSchedule& schedule, uint8_t* out, const uint8_t* i
 void AesTableDecrypt(const AesSchedule& schedule, uint8_t* out, const uint8_t* in, size_t blocks);
 // Whether the processor has the AES instructions (and this build can use them).
 bool AesInstructionsAvailable();
+// Whether it has them on 256-bit registers too (VAES, AVX2).
+bool AesWideInstructionsAvailable();
+
+// The ways to run AES: the tables (the reference), the instructions on one
+// block a register, and the instructions on two blocks a 256-bit register
+// (VAES with AVX2), which only CBC deciphering uses: its blocks are
+// independent.
+enum class EAesPath { TABLES, INSTRUCTIONS, WIDE };
+
+// Whether the processor (and this build) can run path.
+bool AesPathAvailable(EAesPath path);
+// The fastest available path, chosen on first use.
+EAesPath AesBestPath();
 void AesInstructionEncrypt(const AesSchedule& schedule, uint8_t* out, const uint8_t* in,
                            size_t blocks);
 void AesInstructionDecrypt(const AesSchedule& schedule, uint8_t* out, const uint8_t* in,
@@ -278,12 +291,15 @@ void AesInstructionCbcEncrypt(const AesSchedule& schedule, uint8_t* chain, uint8
                               const uint8_t* in, size_t blocks);
 void AesInstructionCbcDecrypt(const AesSchedule& schedule, uint8_t* chain, uint8_t* out,
                               const uint8_t* in, size_t blocks);
+void AesWideCbcDecrypt(const AesSchedule& schedule, uint8_t* chain, uint8_t* out,
+                       const uint8_t* in, size_t blocks);
 
 class CKeyAes : public ICrypt, public ICbcBlocks {
 public:
     enum : unsigned { BLOCK_SIZE = CRYPT_AES_BLOCK };
 
-    explicit CKeyAes(bool useInstructions);
+    // A path the processor cannot run falls back to the tables.
+    explicit CKeyAes(EAesPath path = AesBestPath());
     ~CKeyAes() override;
     void Decrypt(TFArray<uint8_t>& out, unsigned bytes, const void* in) override;
     void Encrypt(TFArray<uint8_t>& out, unsigned bytes, const void* in) override;
