@@ -82,10 +82,10 @@ struct TBigMontArith {
         BigMontColumn sum = column;  // in registers: a and b cannot be written
         const uint64_t* left = a + from;
         const uint64_t* right = b + (k - from);
-        const uint64_t* end = a + to;
+        const unsigned count = to - from;
 #pragma GCC unroll 4
-        for (; left < end; ++left, --right)
-            sum.Add(*left, *right);
+        for (unsigned i = 0; i < count; ++i)
+            sum.Add(left[i], *(right - i));
         column = sum;
     }
 
