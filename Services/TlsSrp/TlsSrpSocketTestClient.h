@@ -45,6 +45,7 @@ public:
         if (!m_sink->WaitEvent('c'))
             return false;
         IVeltaSocket* connection = m_sink->Sockets()[0];
+        m_connection = connection;
         connection->SetNagle(false);
         m_tls = TlsClientSocketCreate(this, RandomFill);
         setup(m_tls);
@@ -66,7 +67,7 @@ public:
 
     // Application data through the connection (and so through the filter).
     bool Send(const void* data, uint32_t bytes) {
-        return m_sink->Sockets()[0]->Send(bytes, data);
+        return m_connection && m_connection->Send(bytes, data);
     }
 
     CVeltaTestSink& Sink() { return *m_sink; }
@@ -130,6 +131,7 @@ private:
     std::vector<Alert> m_alerts;
     unsigned m_closes = 0;
     ITlsSocket* m_tls = nullptr;
+    IVeltaSocket* m_connection = nullptr;  // the sink holds its reference
     // Last: gone first, so that the connection's end finds the records.
     std::unique_ptr<CVeltaTestSink> m_sink = std::make_unique<CVeltaTestSink>();
 };
