@@ -244,11 +244,20 @@ BENCHMARK_CAPTURE(BM_Ratio, Aes128CbcDecrypt_vs_OpenSsl, OursAes128CbcDecrypt, P
     ->MinTime(BENCH_MIN_SECONDS);
 BENCHMARK_CAPTURE(BM_Ratio, Rc4_vs_OpenSsl, OursRc4, PeerRc4)->MinTime(BENCH_MIN_SECONDS);
 
+const char* BenchAesPathName(Crypt::EAesPath path) {
+    switch (path) {
+    case Crypt::EAesPath::TABLES: return "tables";
+    case Crypt::EAesPath::INSTRUCTIONS: return "instructions";
+    case Crypt::EAesPath::WIDE: return "instructions, CBC deciphering on VAES";
+    }
+    return "?";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::string title = std::string("Speed relative to OpenSSL, ") +
                               std::to_string(BENCH_RATIO_BYTES) + "-byte buffers (AES " +
-                              (CryptAesHasInstructions() ? "instructions" : "tables") + "):";
+                              BenchAesPathName(Crypt::AesBestPath()) + "):";
     return BenchMainWithRatios(argc, argv, title);
 }
