@@ -19,7 +19,12 @@
 
 namespace {
 
-using FBenchRun = void (*)(const uint8_t* data, size_t bytes);
+// What a run produced: a digest, or the cipher's output.
+struct BenchOutput {
+    const uint8_t* bytes;
+    size_t count;
+};
+using FBenchRun = BenchOutput (*)(const uint8_t* data, size_t bytes);
 
 constexpr size_t BENCH_MAX_BYTES = 1 << 16;
 constexpr size_t BENCH_RATIO_BYTES = 16384;  // the largest TLS record
@@ -41,97 +46,112 @@ const std::vector<uint8_t>& BenchBuffer() {
 
 // --- ours
 
-void BenchDigest(ICryptDigest* digest, const uint8_t* data, size_t bytes) {
+BenchOutput BenchDigest(ICryptDigest* digest, const uint8_t* data, size_t bytes) {
     digest->Reset();
     digest->Update(data, unsigned(bytes));
-    benchmark::DoNotOptimize(digest->GetDigest());
+    const uint8_t* result = digest->GetDigest();
+    benchmark::DoNotOptimize(result);
+    return {result, digest->GetDigestBytes()};
 }
 
-void OursSha1(const uint8_t* data, size_t bytes) {
+BenchOutput OursSha1(const uint8_t* data, size_t bytes) {
     static ICryptDigest* s_digest = CryptDigestCreateSha1();
-    BenchDigest(s_digest, data, bytes);
+    return BenchDigest(s_digest, data, bytes);
 }
 
-void OursSha256(const uint8_t* data, size_t bytes) {
+BenchOutput OursSha256(const uint8_t* data, size_t bytes) {
     static ICryptDigest* s_digest = CryptDigestCreateSha256();
-    BenchDigest(s_digest, data, bytes);
+    return BenchDigest(s_digest, data, bytes);
 }
 
 // Each way of running the blocks, whether or not it is the default.
 template <Crypt::EShaPath kPath>
-void OursSha1On(const uint8_t* data, size_t bytes) {
+BenchOutput OursSha1On(const uint8_t* data, size_t bytes) {
     static Crypt::CCryptDigestSha1 s_digest(kPath);
-    BenchDigest(&s_digest, data, bytes);
+    return BenchDigest(&s_digest, data, bytes);
 }
 
 template <Crypt::EShaPath kPath>
-void OursSha256On(const uint8_t* data, size_t bytes) {
+BenchOutput OursSha256On(const uint8_t* data, size_t bytes) {
     static Crypt::CCryptDigestSha256 s_digest(kPath);
-    BenchDigest(&s_digest, data, bytes);
+    return BenchDigest(&s_digest, data, bytes);
 }
 
-void OursHmacSha256(const uint8_t* data, size_t bytes) {
+BenchOutput OursHmacSha256(const uint8_t* data, size_t bytes) {
     static ICryptSignedDigest* s_hmac = CryptHmacCreate(CryptDigestCreateSha256());
     s_hmac->SetKey(kBenchKey, sizeof(kBenchKey));
     s_hmac->Update(data, unsigned(bytes));
-    benchmark::DoNotOptimize(s_hmac->GetDigest());
+    const uint8_t* result = s_hmac->GetDigest();
+    benchmark::DoNotOptimize(result);
+    return {result, s_hmac->GetDigestBytes()};
 }
 
-void OursAes128Cbc(const uint8_t* data, size_t bytes) {
+BenchOutput BenchCipherOutput(const TFArray<uint8_t>& out) {
+    benchmark::DoNotOptimize(out.Ptr());
+    return {out.Ptr(), out.Count()};
+}
+
+BenchOutput OursAes128Cbc(const uint8_t* data, size_t bytes) {
     static ICrypt* s_cbc = CryptCbcCreate(CryptKeyCreateAes(16, kBenchKey));
     static TFArray<uint8_t> s_out;
     s_cbc->SetInitVector(sizeof(kBenchIv), kBenchIv);
     s_cbc->Encrypt(s_out, unsigned(bytes), data);
-    benchmark::DoNotOptimize(s_out.Ptr());
+    return BenchCipherOutput(s_out);
 }
 
-void OursAes128CbcDecrypt(const uint8_t* data, size_t bytes) {
+BenchOutput OursAes128CbcDecrypt(const uint8_t* data, size_t bytes) {
     static ICrypt* s_cbc = CryptCbcCreate(CryptKeyCreateAes(16, kBenchKey));
     static TFArray<uint8_t> s_out;
     s_cbc->SetInitVector(sizeof(kBenchIv), kBenchIv);
     s_cbc->Decrypt(s_out, unsigned(bytes), data);
-    benchmark::DoNotOptimize(s_out.Ptr());
+    return BenchCipherOutput(s_out);
 }
 
-void OursRc4(const uint8_t* data, size_t bytes) {
+// Each call keys the stream afresh (on both sides), so that calls give the
+// same bytes.
+BenchOutput OursRc4(const uint8_t* data, size_t bytes) {
     static ICrypt* s_rc4 = CryptKeyCreateRc4(16, kBenchKey);
     static TFArray<uint8_t> s_out;
+    s_rc4->SetKey(16, kBenchKey);
     s_rc4->Encrypt(s_out, unsigned(bytes), data);
-    benchmark::DoNotOptimize(s_out.Ptr());
+    return BenchCipherOutput(s_out);
 }
 
 // --- OpenSSL
 
-void PeerDigest(const EVP_MD* md, const uint8_t* data, size_t bytes) {
+BenchOutput PeerDigest(const EVP_MD* md, const uint8_t* data, size_t bytes) {
     static EVP_MD_CTX* s_context = EVP_MD_CTX_new();
-    unsigned char digest[EVP_MAX_MD_SIZE];
+    static unsigned char s_digest[EVP_MAX_MD_SIZE];
     unsigned length = 0;
     EVP_DigestInit_ex(s_context, md, nullptr);
     EVP_DigestUpdate(s_context, data, bytes);
-    EVP_DigestFinal_ex(s_context, digest, &length);
-    benchmark::DoNotOptimize(digest);
+    EVP_DigestFinal_ex(s_context, s_digest, &length);
+    benchmark::DoNotOptimize(s_digest);
+    return {s_digest, length};
 }
 
-void PeerSha1(const uint8_t* data, size_t bytes) {
-    PeerDigest(EVP_sha1(), data, bytes);
+BenchOutput PeerSha1(const uint8_t* data, size_t bytes) {
+    return PeerDigest(EVP_sha1(), data, bytes);
 }
 
-void PeerSha256(const uint8_t* data, size_t bytes) {
-    PeerDigest(EVP_sha256(), data, bytes);
+BenchOutput PeerSha256(const uint8_t* data, size_t bytes) {
+    return PeerDigest(EVP_sha256(), data, bytes);
 }
 
-void PeerHmacSha256(const uint8_t* data, size_t bytes) {
-    unsigned char mac[EVP_MAX_MD_SIZE];
+BenchOutput PeerHmacSha256(const uint8_t* data, size_t bytes) {
+    static unsigned char s_mac[EVP_MAX_MD_SIZE];
     unsigned length = 0;
-    HMAC(EVP_sha256(), kBenchKey, sizeof(kBenchKey), data, bytes, mac, &length);
-    benchmark::DoNotOptimize(mac);
+    HMAC(EVP_sha256(), kBenchKey, sizeof(kBenchKey), data, bytes, s_mac, &length);
+    benchmark::DoNotOptimize(s_mac);
+    return {s_mac, length};
 }
 
-void PeerCipher(EVP_CIPHER_CTX* context, const uint8_t* data, size_t bytes) {
+BenchOutput PeerCipher(EVP_CIPHER_CTX* context, const uint8_t* data, size_t bytes) {
     static std::vector<uint8_t> s_out(BENCH_MAX_BYTES + 32);
     int length = 0;
     EVP_CipherUpdate(context, s_out.data(), &length, data, int(bytes));
     benchmark::DoNotOptimize(s_out.data());
+    return {s_out.data(), size_t(length > 0 ? length : 0)};
 }
 
 EVP_CIPHER_CTX* PeerCipherContext(const EVP_CIPHER* cipher, int encrypt) {
@@ -141,23 +161,23 @@ EVP_CIPHER_CTX* PeerCipherContext(const EVP_CIPHER* cipher, int encrypt) {
     return context;
 }
 
-void PeerAes128CbcRun(EVP_CIPHER_CTX* context, const uint8_t* data, size_t bytes) {
+BenchOutput PeerAes128CbcRun(EVP_CIPHER_CTX* context, const uint8_t* data, size_t bytes) {
     EVP_CipherInit_ex(context, nullptr, nullptr, nullptr, kBenchIv, -1);
-    PeerCipher(context, data, bytes);
+    return PeerCipher(context, data, bytes);
 }
 
-void PeerAes128Cbc(const uint8_t* data, size_t bytes) {
+BenchOutput PeerAes128Cbc(const uint8_t* data, size_t bytes) {
     static EVP_CIPHER_CTX* s_context = PeerCipherContext(EVP_aes_128_cbc(), 1);
-    PeerAes128CbcRun(s_context, data, bytes);
+    return PeerAes128CbcRun(s_context, data, bytes);
 }
 
-void PeerAes128CbcDecrypt(const uint8_t* data, size_t bytes) {
+BenchOutput PeerAes128CbcDecrypt(const uint8_t* data, size_t bytes) {
     static EVP_CIPHER_CTX* s_context = PeerCipherContext(EVP_aes_128_cbc(), 0);
-    PeerAes128CbcRun(s_context, data, bytes);
+    return PeerAes128CbcRun(s_context, data, bytes);
 }
 
 // RC4 lives in OpenSSL's legacy provider.
-void PeerRc4(const uint8_t* data, size_t bytes) {
+BenchOutput PeerRc4(const uint8_t* data, size_t bytes) {
     static EVP_CIPHER_CTX* s_context = [] {
         OSSL_PROVIDER_load(nullptr, "legacy");
         OSSL_PROVIDER_load(nullptr, "default");
@@ -165,10 +185,10 @@ void PeerRc4(const uint8_t* data, size_t bytes) {
         EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
         EVP_CipherInit_ex(context, rc4, nullptr, nullptr, nullptr, 1);
         EVP_CIPHER_CTX_set_key_length(context, 16);
-        EVP_CipherInit_ex(context, nullptr, nullptr, kBenchKey, nullptr, 1);
         return context;
     }();
-    PeerCipher(s_context, data, bytes);
+    EVP_CipherInit_ex(s_context, nullptr, nullptr, kBenchKey, nullptr, 1);
+    return PeerCipher(s_context, data, bytes);
 }
 
 void BM_Run(benchmark::State& state, FBenchRun run) {
@@ -179,9 +199,18 @@ void BM_Run(benchmark::State& state, FBenchRun run) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
 }
 
-// Times ours and the peer alternately on the same buffer.
+// Times ours and the peer alternately on the same buffer, once both gave
+// the same bytes.
 void BM_Ratio(benchmark::State& state, FBenchRun ours, FBenchRun peer) {
     const uint8_t* data = BenchBuffer().data();
+    const BenchOutput oursOut = ours(data, BENCH_RATIO_BYTES);
+    const std::vector<uint8_t> oursBytes(oursOut.bytes, oursOut.bytes + oursOut.count);
+    const BenchOutput peerOut = peer(data, BENCH_RATIO_BYTES);
+    if (oursBytes.empty() ||
+        oursBytes != std::vector<uint8_t>(peerOut.bytes, peerOut.bytes + peerOut.count)) {
+        state.SkipWithError("the two sides gave different bytes");
+        return;
+    }
     BenchRatioLoop(state, [&] { ours(data, BENCH_RATIO_BYTES); }, [&] { peer(data, BENCH_RATIO_BYTES); });
 }
 
@@ -215,11 +244,20 @@ BENCHMARK_CAPTURE(BM_Ratio, Aes128CbcDecrypt_vs_OpenSsl, OursAes128CbcDecrypt, P
     ->MinTime(BENCH_MIN_SECONDS);
 BENCHMARK_CAPTURE(BM_Ratio, Rc4_vs_OpenSsl, OursRc4, PeerRc4)->MinTime(BENCH_MIN_SECONDS);
 
+const char* BenchAesPathName(Crypt::EAesPath path) {
+    switch (path) {
+    case Crypt::EAesPath::TABLES: return "tables";
+    case Crypt::EAesPath::INSTRUCTIONS: return "instructions";
+    case Crypt::EAesPath::WIDE: return "instructions, CBC deciphering on VAES";
+    }
+    return "?";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::string title = std::string("Speed relative to OpenSSL, ") +
                               std::to_string(BENCH_RATIO_BYTES) + "-byte buffers (AES " +
-                              (CryptAesHasInstructions() ? "instructions" : "tables") + "):";
+                              BenchAesPathName(Crypt::AesBestPath()) + "):";
     return BenchMainWithRatios(argc, argv, title);
 }

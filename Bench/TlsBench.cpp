@@ -21,8 +21,13 @@
 
 #include <gnutls/gnutls.h>
 
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <cstring>
 #include <memory>
+#include <mutex>
 #include <netinet/tcp.h>
 #include <string>
 #include <sys/socket.h>
@@ -35,6 +40,8 @@ constexpr unsigned BENCH_TLS_SUITE = 0xC020;
 constexpr size_t BENCH_TLS_STREAM_BYTES = 16u << 20;
 constexpr size_t BENCH_TLS_WINDOW = 256u << 10;  // sent and not yet echoed
 constexpr size_t BENCH_TLS_RECORD = TLS_APPLICATION_FRAGMENT;
+// Whole lines: every run of the stream starts at the start of a line.
+static_assert(BENCH_TLS_STREAM_BYTES % BENCH_TLS_RECORD == 0);
 
 // GnuTLS's client with the records ours writes: MAC before encryption, and
 // no ticket asked for.
@@ -67,6 +74,56 @@ const std::string& BenchTlsRecordLine() {
     }();
     return s_line;
 }
+
+// Whether bytes received at offset of the stream are the stream's.
+bool BenchTlsEchoMatches(size_t offset, const char* data, size_t bytes) {
+    const std::string& line = BenchTlsRecordLine();
+    while (bytes) {
+        const size_t at = offset % line.size();
+        const size_t piece = std::min(bytes, line.size() - at);
+        if (std::memcmp(data, line.data() + at, piece) != 0)
+            return false;
+        offset += piece;
+        data += piece;
+        bytes -= piece;
+    }
+    return true;
+}
+
+// The owner of our connection during the stream: checks and counts what
+// comes back, as GnuTLS's side does, and wakes the sender only when the
+// count it waits for is reached.
+class CBenchTlsEchoSink final : public CVeltaTestSink {
+public:
+    bool OnSocketRead(IVeltaSocket*, uint32_t bytes, const void* data,
+                      uint32_t* consumed) override {
+        *consumed = bytes;
+        std::lock_guard<std::mutex> hold(m_mutex);
+        m_intact = m_intact && BenchTlsEchoMatches(m_received, static_cast<const char*>(data), bytes);
+        m_received += bytes;
+        if (m_received >= m_awaited)
+            m_changed.notify_all();
+        return true;
+    }
+
+    // Waits until bytes in all have come back intact; false when they did
+    // not in time or were not the stream's.
+    bool WaitReceived(size_t bytes) {
+        std::unique_lock<std::mutex> hold(m_mutex);
+        m_awaited = bytes;
+        const bool came =
+            m_changed.wait_for(hold, TEST_WAIT_LIMIT, [&] { return m_received >= bytes; });
+        m_awaited = SIZE_MAX;
+        return came && m_intact;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    size_t m_received = 0;
+    size_t m_awaited = SIZE_MAX;
+    bool m_intact = true;
+};
 
 // Sends the stream through send while at most a window is unanswered;
 // received(n) waits until n bytes in all have come back. False when either
@@ -136,11 +193,14 @@ public:
         return true;
     }
     // Reads until bytes in all have come; false when the stream ended.
+    // Checks what comes back as our side's sink does.
     bool ReceiveUntil(size_t bytes) {
         char buffer[BENCH_TLS_RECORD];
         while (m_received < bytes) {
             const ssize_t n = gnutls_record_recv(m_session, buffer, sizeof(buffer));
             if (n == 0 || (n < 0 && gnutls_error_is_fatal(int(n))))
+                return false;
+            if (n > 0 && !BenchTlsEchoMatches(m_received, buffer, size_t(n)))
                 return false;
             m_received += n > 0 ? size_t(n) : 0;
         }
@@ -273,14 +333,16 @@ void BM_TlsAes256Sha1StreamEchoedByGnutlsServ(benchmark::State& state) {
         state.SkipWithError("gnutls-serv did not start");
         return;
     }
-    CTlsSrpSocketTestClient ours;
+    auto echoSink = std::make_unique<CBenchTlsEchoSink>();
+    CBenchTlsEchoSink* echo = echoSink.get();
+    CTlsSrpSocketTestClient ours(std::move(echoSink));
     CBenchTlsGnutlsClient gnutls(server->Port());
     if (!ours.Start(server->Port(), BenchTlsPassword) || !ours.WaitHandshake() ||
         ours.Completions()[0] != BENCH_TLS_SUITE || !gnutls.Ready()) {
         state.SkipWithError("a sign-in failed");
         return;
     }
-    size_t oursEchoed = 0;  // over all iterations: the sink keeps everything
+    size_t oursEchoed = 0;  // over all iterations: the sink counts on
     double oursSeconds = 0;
     double theirsSeconds = 0;
     for (auto _ : state) {
@@ -288,7 +350,7 @@ void BM_TlsAes256Sha1StreamEchoedByGnutlsServ(benchmark::State& state) {
         const size_t base = oursEchoed;
         const bool oursDone = BenchTlsPumpStream(
             [&](const std::string& line) { return ours.Send(line.data(), uint32_t(line.size())); },
-            [&](size_t bytes) { return ours.Sink().WaitReceived(base + bytes); });
+            [&](size_t bytes) { return echo->WaitReceived(base + bytes); });
         oursEchoed += BENCH_TLS_STREAM_BYTES;
         oursSeconds += BenchTlsSeconds(start);
 

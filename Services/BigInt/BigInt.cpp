@@ -1,5 +1,7 @@
 #include "Services/BigInt/BigInt.h"
 
+#include "Services/BigInt/BigIntMontgomery.h"
+
 #include "Services/Crypt/Crypt.h"
 
 #include "Core/Common/Assert.h"
@@ -280,6 +282,45 @@ void BigPowScan(CBigIntWork& work, CBigInt& acc, const CBigInt& exponent, unsign
     }
 }
 
+// A value as limbs of 64 bits: its words, zero-padded to limbs * 2.
+struct CBigIntLimbs {
+    uint64_t limbs[BIGINT_MONT_MAX_LIMBS] = {};
+
+    CBigIntLimbs(const CBigInt& value, unsigned limbCount) {
+        const unsigned words = value.Count() < 2 * limbCount ? value.Count() : 2 * limbCount;
+        for (unsigned i = 0; i < words; ++i)
+            limbs[i / 2] |= uint64_t(value.Word(i)) << (32 * (i % 2));
+    }
+    ~CBigIntLimbs() { MemSecureZero(limbs, sizeof(limbs)); }
+    CBigIntLimbs(const CBigIntLimbs&) = delete;
+    CBigIntLimbs& operator=(const CBigIntLimbs&) = delete;
+};
+
+// out = base ^ exponent mod modulus in Montgomery form when the modulus is
+// odd and fits; false, with out untouched, otherwise.
+bool BigPowModMontgomery(CBigInt& out, const CBigInt& base, const CBigInt& exponent,
+                         const CBigInt& modulus) {
+    if (!(modulus.Word(0) & 1) || !BigIntMontgomeryFits(modulus.Count()))
+        return false;
+    const unsigned limbs = (modulus.Count() + 1) / 2;
+    CBigIntTemp reduced;
+    reduced.Mod(base, modulus);
+    CBigIntTemp rSquared;
+    rSquared.SetMask(1, 128 * limbs);
+    rSquared.Mod(rSquared, modulus);
+    const CBigIntLimbs modulusLimbs(modulus, limbs);
+    const CBigIntLimbs baseLimbs(reduced, limbs);
+    const CBigIntLimbs rSquaredLimbs(rSquared, limbs);
+    CBigIntLimbs result(CBigInt(), limbs);
+    unsigned exponentBytes;
+    const auto* exponentWords = reinterpret_cast<const uint32_t*>(exponent.GetData(&exponentBytes));
+    BigIntMontgomeryPow(result.limbs, baseLimbs.limbs, rSquaredLimbs.limbs, exponentWords,
+                        exponentBytes / 4, modulusLimbs.limbs, limbs);
+    // Every operand is read: out may be one of them.
+    out = CBigInt(limbs * 8, result.limbs);
+    return true;
+}
+
 // The largest base whose cube fits in 32 bits.
 constexpr uint32_t BIGINT_WINDOW_BASE_MAX = 1625;
 
@@ -546,6 +587,8 @@ void CBigInt::PowMod(const CBigInt& base, const CBigInt& exponent, const CBigInt
         Set(0u);
         return;
     }
+    if (BigPowModMontgomery(*this, base, exponent, modulus))
+        return;
     CBigIntWork work(modulus);
     CBigIntTemp powers[3];  // base, base^2, base^3 in the shifted form
     work.Enter(powers[0], base);
@@ -566,6 +609,8 @@ void CBigInt::PowMod(uint32_t base, const CBigInt& exponent, const CBigInt& modu
         Set(0u);
         return;
     }
+    if (BigPowModMontgomery(*this, CBigInt(base), exponent, modulus))
+        return;
     CBigIntWork work(modulus);
     CBigIntTemp acc;
     work.EnterOne(acc);

@@ -72,10 +72,12 @@ public:
                     CBigInt* remainder);
     void Mod(const CBigInt& a, const CBigInt& modulus);
     void MulMod(const CBigInt& a, const CBigInt& b, const CBigInt& modulus);
-    // base ^ exponent mod modulus, two exponent bits at a time.
+    // base ^ exponent mod modulus. Odd moduli of 2 to 64 words run in
+    // Montgomery form (BigIntMontgomery.h); others reduce by division, two
+    // exponent bits at a time.
     void PowMod(const CBigInt& base, const CBigInt& exponent, const CBigInt& modulus);
-    // The same with a 32-bit base: small bases take two bits at a time,
-    // others one.
+    // The same with a 32-bit base; by division, small bases take two bits
+    // at a time, others one.
     void PowMod(uint32_t base, const CBigInt& exponent, const CBigInt& modulus);
     // bitCount bits of the generator whose state is seed's words; the new
     // state is written back into seed, so drawing again goes on.

@@ -283,16 +283,20 @@ TEST(BigInt, DivisionEdgeCases) {
     EXPECT_EQ(remainder.Count(), 0u);
 }
 
-// Moduli: the key exchanges' sizes, random sizes, and ones whose top word
-// is small (1,000,003 is one word with a shift of 12).
+// Moduli: the key exchanges' sizes and random sizes, each odd (Montgomery
+// form) and even (division), ones whose top word is small (1,000,003 is one
+// word with a shift of 12), and the largest odd size of the Montgomery form.
 std::vector<CBigInt> Moduli(std::mt19937& random) {
     std::vector<CBigInt> moduli = {CBigInt(1000003u), CBigInt(2u), CBigInt(1u),
-                                   FromWords({0x12345679, 3})};
-    for (unsigned bits : {512u, 1024u, 32u, 96u, 700u}) {
+                                   FromWords({0x12345679, 3}), FromWords({0x12345678, 3})};
+    for (unsigned bits : {512u, 1024u, 32u, 96u, 700u, 1536u, 2048u}) {
         std::vector<uint32_t> words(bits / 32);
         for (uint32_t& word : words)
             word = uint32_t(random());
         words.back() |= 0x80000000u;
+        words[0] |= 1;
+        moduli.push_back(FromWords(words));
+        words[0] &= ~1u;
         moduli.push_back(FromWords(words));
     }
     for (int i = 0; i < 4; ++i)

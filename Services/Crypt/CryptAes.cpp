@@ -179,9 +179,67 @@ void AesTableDecrypt(const AesSchedule& schedule, uint8_t* out, const uint8_t* i
         AesBlock(s_aesDecryptTables, s_aesInverseSbox, 3, schedule, out, in);
 }
 
-CKeyAes::CKeyAes(bool useInstructions)
-    : m_encryptBlocks(useInstructions ? AesInstructionEncrypt : AesTableEncrypt),
-      m_decryptBlocks(useInstructions ? AesInstructionDecrypt : AesTableDecrypt) {
+void AesTableCbcEncrypt(const AesSchedule& schedule, uint8_t* chain, uint8_t* out,
+                        const uint8_t* in, size_t blocks) {
+    const uint8_t* previous = chain;
+    uint8_t block[CRYPT_AES_BLOCK];
+    for (; blocks; --blocks, in += CRYPT_AES_BLOCK, out += CRYPT_AES_BLOCK) {
+        for (unsigned i = 0; i < CRYPT_AES_BLOCK; ++i)
+            block[i] = in[i] ^ previous[i];
+        AesBlock(s_aesEncryptTables, s_aesSbox, 1, schedule, out, block);
+        previous = out;
+    }
+    if (previous != chain)
+        MemCopy(chain, previous, CRYPT_AES_BLOCK);
+    MemSecureZero(block, sizeof(block));
+}
+
+void AesTableCbcDecrypt(const AesSchedule& schedule, uint8_t* chain, uint8_t* out,
+                        const uint8_t* in, size_t blocks) {
+    for (; blocks; --blocks, in += CRYPT_AES_BLOCK, out += CRYPT_AES_BLOCK) {
+        uint8_t cipher[CRYPT_AES_BLOCK];  // kept: out may be in
+        MemCopy(cipher, in, CRYPT_AES_BLOCK);
+        AesBlock(s_aesDecryptTables, s_aesInverseSbox, 3, schedule, out, cipher);
+        for (unsigned i = 0; i < CRYPT_AES_BLOCK; ++i)
+            out[i] ^= chain[i];
+        MemCopy(chain, cipher, CRYPT_AES_BLOCK);  // ciphertext: no secret
+    }
+}
+
+bool AesPathAvailable(EAesPath path) {
+    switch (path) {
+    case EAesPath::TABLES: return true;
+    case EAesPath::INSTRUCTIONS: return AesInstructionsAvailable();
+    case EAesPath::WIDE: return AesWideInstructionsAvailable();
+    }
+    return false;
+}
+
+EAesPath AesBestPath() {
+    static const EAesPath s_path = AesPathAvailable(EAesPath::WIDE) ? EAesPath::WIDE
+                                   : AesPathAvailable(EAesPath::INSTRUCTIONS)
+                                       ? EAesPath::INSTRUCTIONS
+                                       : EAesPath::TABLES;
+    return s_path;
+}
+
+namespace {
+
+EAesPath AesRunnablePath(EAesPath path) {
+    return AesPathAvailable(path) ? path : EAesPath::TABLES;
+}
+
+}  // namespace
+
+CKeyAes::CKeyAes(EAesPath wanted) {
+    const EAesPath path = AesRunnablePath(wanted);
+    const bool instructions = path != EAesPath::TABLES;
+    m_encryptBlocks = instructions ? AesInstructionEncrypt : AesTableEncrypt;
+    m_decryptBlocks = instructions ? AesInstructionDecrypt : AesTableDecrypt;
+    m_cbcEncrypt = instructions ? AesInstructionCbcEncrypt : AesTableCbcEncrypt;
+    m_cbcDecrypt = path == EAesPath::WIDE ? AesWideCbcDecrypt
+                   : instructions        ? AesInstructionCbcDecrypt
+                                         : AesTableCbcDecrypt;
     // Until a key is set, the schedules are those of the all-zero key.
     const uint8_t zeroKey[16] = {};
     AesExpandKey(m_encrypt, m_decrypt, sizeof(zeroKey), zeroKey);
@@ -212,6 +270,14 @@ void CKeyAes::Decrypt(TFArray<uint8_t>& out, unsigned bytes, const void* in) {
     Run(m_decryptBlocks, m_decrypt, out, bytes, in);
 }
 
+void CKeyAes::CbcEncrypt(uint8_t* chain, uint8_t* out, const uint8_t* in, size_t blocks) {
+    m_cbcEncrypt(m_encrypt, chain, out, in, blocks);
+}
+
+void CKeyAes::CbcDecrypt(uint8_t* chain, uint8_t* out, const uint8_t* in, size_t blocks) {
+    m_cbcDecrypt(m_decrypt, chain, out, in, blocks);
+}
+
 void CKeyAes::Run(FAesBlocks run, const AesSchedule& schedule, TFArray<uint8_t>& out,
                   unsigned sourceBytes, const void* in) {
     ASSERT(!(sourceBytes % BLOCK_SIZE));
@@ -223,8 +289,8 @@ void CKeyAes::Run(FAesBlocks run, const AesSchedule& schedule, TFArray<uint8_t>&
 
 namespace {
 
-ICrypt* CryptAesCreate(bool useInstructions, unsigned keyBytes, const void* key) {
-    auto* crypt = new Crypt::CKeyAes(useInstructions);
+ICrypt* CryptAesCreate(Crypt::EAesPath path, unsigned keyBytes, const void* key) {
+    auto* crypt = new Crypt::CKeyAes(path);
     crypt->SetKey(keyBytes, key);
     return crypt;
 }
@@ -232,11 +298,11 @@ ICrypt* CryptAesCreate(bool useInstructions, unsigned keyBytes, const void* key)
 }  // namespace
 
 ICrypt* CryptKeyCreateAes(unsigned keyBytes, const void* key) {
-    return CryptAesCreate(Crypt::AesInstructionsAvailable(), keyBytes, key);
+    return CryptAesCreate(Crypt::AesBestPath(), keyBytes, key);
 }
 
 ICrypt* CryptKeyCreateAesTable(unsigned keyBytes, const void* key) {
-    return CryptAesCreate(false, keyBytes, key);
+    return CryptAesCreate(Crypt::EAesPath::TABLES, keyBytes, key);
 }
 
 bool CryptAesHasInstructions() {

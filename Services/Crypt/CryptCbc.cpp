@@ -30,7 +30,10 @@ unsigned CipherOutput(TFArray<uint8_t>& out, unsigned bytes, unsigned blockBytes
     return whole;
 }
 
-CCryptCbc::CCryptCbc(ICrypt* crypt) : m_crypt(crypt) {}
+CCryptCbc::CCryptCbc(ICrypt* crypt)
+    : m_crypt(crypt),
+      m_cbcBlocks(crypt->GetBlockBytes() == CRYPT_AES_BLOCK ? dynamic_cast<ICbcBlocks*>(crypt)
+                                                            : nullptr) {}
 
 CCryptCbc::~CCryptCbc() {
     MemSecureZero(m_block.Ptr(), m_block.Count());
@@ -56,8 +59,14 @@ unsigned CCryptCbc::Prepare(TFArray<uint8_t>& out, unsigned sourceBytes) {
 
 void CCryptCbc::Encrypt(TFArray<uint8_t>& out, unsigned bytes, const void* in) {
     const unsigned whole = Prepare(out, bytes);
+    if (!whole)
+        return;
     const unsigned blockBytes = m_initVector.Count();
     const auto* source = static_cast<const uint8_t*>(in);
+    if (m_cbcBlocks) {
+        m_cbcBlocks->CbcEncrypt(m_initVector.Ptr(), out.Ptr(), source, whole / blockBytes);
+        return;
+    }
     m_block.SetCount(blockBytes);
     uint8_t* block = m_block.Ptr();
     uint8_t* chain = m_initVector.Ptr();
@@ -75,6 +84,10 @@ void CCryptCbc::Decrypt(TFArray<uint8_t>& out, unsigned bytes, const void* in) {
         return;
     const unsigned blockBytes = m_initVector.Count();
     const auto* source = static_cast<const uint8_t*>(in);
+    if (m_cbcBlocks) {
+        m_cbcBlocks->CbcDecrypt(m_initVector.Ptr(), out.Ptr(), source, whole / blockBytes);
+        return;
+    }
     m_crypt->Decrypt(m_work, whole, source);
     m_block.Set(m_initVector.Ptr(), blockBytes);  // the chain before this call
     m_initVector.Set(source + whole - blockBytes, blockBytes);

@@ -1,4 +1,5 @@
 #include "Services/Crypt/Crypt.h"
+#include "Services/Crypt/CryptInt.h"
 
 #include "Services/Crypt/CryptTestSupport.h"
 #include "Tests/AssertCatcher.h"
@@ -16,12 +17,25 @@ namespace {
 
 using FAesCreate = ICrypt* (*)(unsigned keyBytes, const void* key);
 
-// Both AES paths: the one the processor allows, and the tables.
+template <Crypt::EAesPath kPath>
+ICrypt* CryptTestAesOn(unsigned keyBytes, const void* key) {
+    auto* aes = new Crypt::CKeyAes(kPath);
+    aes->SetKey(keyBytes, key);
+    return aes;
+}
+
+// Every AES path: the one chosen for the processor, and each by itself (one
+// the processor cannot run runs the tables).
 struct AesPath {
     const char* name;
     FAesCreate create;
 };
-const AesPath kAesPaths[] = {{"default", CryptKeyCreateAes}, {"tables", CryptKeyCreateAesTable}};
+const AesPath kAesPaths[] = {
+    {"default", CryptKeyCreateAes},
+    {"tables", CryptKeyCreateAesTable},
+    {"instructions", CryptTestAesOn<Crypt::EAesPath::INSTRUCTIONS>},
+    {"wide", CryptTestAesOn<Crypt::EAesPath::WIDE>},
+};
 
 std::string CipherHex(ICrypt& crypt, bool encrypt, const std::vector<uint8_t>& in) {
     TFArray<uint8_t> out;
@@ -37,6 +51,9 @@ TEST(CryptAes, ReportsWhetherTheProcessorHasTheInstructions) {
 #if defined(__x86_64__)
     __builtin_cpu_init();
     EXPECT_EQ(CryptAesHasInstructions(), __builtin_cpu_supports("aes") != 0);
+    EXPECT_EQ(Crypt::AesPathAvailable(Crypt::EAesPath::WIDE),
+              __builtin_cpu_supports("aes") && __builtin_cpu_supports("avx2") &&
+                  __builtin_cpu_supports("vaes"));
 #endif
 }
 
@@ -179,6 +196,78 @@ TEST(CryptCbc, CallsContinueTheChain) {
     split->Decrypt(rest, 48, rest.Ptr());
     EXPECT_EQ(TestToHex(first.Ptr(), 16) + TestToHex(rest.Ptr(), 48),
               TestToHex(plain.data(), plain.size()));
+}
+
+// AES block by block behind a plain ICrypt, so that CBC over it chains one
+// block at a time instead of handing the chain to the cipher.
+class CCryptCbcTestPlainAes final : public ICrypt {
+public:
+    explicit CCryptCbcTestPlainAes(ICrypt* aes) : m_aes(aes) {}
+    void Decrypt(TFArray<uint8_t>& out, unsigned bytes, const void* in) override {
+        m_aes->Decrypt(out, bytes, in);
+    }
+    void Encrypt(TFArray<uint8_t>& out, unsigned bytes, const void* in) override {
+        m_aes->Encrypt(out, bytes, in);
+    }
+    unsigned GetBlockBytes() const override { return m_aes->GetBlockBytes(); }
+    unsigned GetInitVectorBytes() const override { return 0; }
+    void SetKey(unsigned keyBytes, const void* key) override { m_aes->SetKey(keyBytes, key); }
+    void SetInitVector(unsigned, const void*) override {}
+
+private:
+    std::unique_ptr<ICrypt> m_aes;
+};
+
+// Runs bytes through cbc in calls of random whole-block sizes, each in
+// place or into a fresh array.
+std::vector<uint8_t> CryptCbcTestRun(ICrypt& cbc, bool encrypt, const std::vector<uint8_t>& in,
+                                     std::mt19937& random) {
+    std::vector<uint8_t> out;
+    for (size_t offset = 0; offset < in.size();) {
+        const size_t blocks = std::min<size_t>(random() % 40, (in.size() - offset) / 16);
+        TFArray<uint8_t> buffer;
+        buffer.Set(in.data() + offset, unsigned(blocks * 16));
+        const bool inPlace = random() % 2 == 0;
+        TFArray<uint8_t> fresh;
+        TFArray<uint8_t>& target = inPlace ? buffer : fresh;
+        if (encrypt)
+            cbc.Encrypt(target, buffer.Count(), buffer.Ptr());
+        else
+            cbc.Decrypt(target, buffer.Count(), buffer.Ptr());
+        out.insert(out.end(), target.begin(), target.end());
+        offset += blocks * 16;
+    }
+    return out;
+}
+
+// The chain run by the cipher itself (several blocks at a time when
+// deciphering) gives the same bytes as the chain run block by block, on
+// every path, every key size, lengths around the group sizes, in place or
+// not, across calls.
+TEST(CryptCbc, ChainRunByTheCipherMatchesBlockByBlock) {
+    std::mt19937 random(81);
+    for (const AesPath& path : kAesPaths) {
+        for (unsigned keyBytes : {16u, 24u, 32u}) {
+            for (unsigned trial = 0; trial < 12; ++trial) {
+                const std::vector<uint8_t> key = TestRandomBytes(random, keyBytes);
+                const std::vector<uint8_t> iv = TestRandomBytes(random, 16);
+                const std::vector<uint8_t> plain = TestRandomBytes(random, 16 * (random() % 80));
+                std::unique_ptr<ICrypt> fused(CryptCbcCreate(path.create(keyBytes, key.data())));
+                std::unique_ptr<ICrypt> plainChain(CryptCbcCreate(
+                    new CCryptCbcTestPlainAes(path.create(keyBytes, key.data()))));
+                fused->SetInitVector(16, iv.data());
+                plainChain->SetInitVector(16, iv.data());
+                const std::vector<uint8_t> cipher = CryptCbcTestRun(*plainChain, true, plain, random);
+                EXPECT_EQ(CryptCbcTestRun(*fused, true, plain, random), cipher)
+                    << path.name << " " << keyBytes << " " << plain.size();
+                fused->SetInitVector(16, iv.data());
+                EXPECT_EQ(CryptCbcTestRun(*fused, false, cipher, random), plain)
+                    << path.name << " " << keyBytes << " " << plain.size();
+                plainChain->SetInitVector(16, iv.data());
+                EXPECT_EQ(CryptCbcTestRun(*plainChain, false, cipher, random), plain);
+            }
+        }
+    }
 }
 
 TEST(CryptCbc, SizesAndMisuse) {

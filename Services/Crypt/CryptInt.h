@@ -227,9 +227,11 @@ public:
     void SetInitVector(unsigned bytes, const void* iv) override;
 
 private:
-    uint8_t m_i = 0;
-    uint8_t m_j = 0;
-    uint8_t m_state[256];
+    // The permutation in words: stores and loads of whole words keep the
+    // processor's memory ordering checks cheaper than bytes would.
+    uint32_t m_i = 0;
+    uint32_t m_j = 0;
+    uint32_t m_state[256];
 };
 
 // Round keys of one direction, 16 bytes a round, each 4-byte column read
@@ -248,16 +250,56 @@ void AesTableEncrypt(const AesSchedule& schedule, uint8_t* out, const uint8_t* i
 void AesTableDecrypt(const AesSchedule& schedule, uint8_t* out, const uint8_t* in, size_t blocks);
 // Whether the processor has the AES instructions (and this build can use them).
 bool AesInstructionsAvailable();
+// Whether it has them on 256-bit registers too (VAES, AVX2).
+bool AesWideInstructionsAvailable();
+
+// The ways to run AES: the tables (the reference), the instructions on one
+// block a register, and the instructions on two blocks a 256-bit register
+// (VAES with AVX2), which only CBC deciphering uses: its blocks are
+// independent.
+enum class EAesPath { TABLES, INSTRUCTIONS, WIDE };
+
+// Whether the processor (and this build) can run path.
+bool AesPathAvailable(EAesPath path);
+// The fastest available path, chosen on first use.
+EAesPath AesBestPath();
 void AesInstructionEncrypt(const AesSchedule& schedule, uint8_t* out, const uint8_t* in,
                            size_t blocks);
 void AesInstructionDecrypt(const AesSchedule& schedule, uint8_t* out, const uint8_t* in,
                            size_t blocks);
 
-class CKeyAes : public ICrypt {
+// A block cipher that runs CBC over whole blocks itself, with the chain
+// kept in registers. chain is the block before the first (the
+// initialisation vector or the last ciphertext block) and is left at the
+// last ciphertext block; out may be in.
+class ICbcBlocks {
+public:
+    virtual void CbcEncrypt(uint8_t* chain, uint8_t* out, const uint8_t* in, size_t blocks) = 0;
+    virtual void CbcDecrypt(uint8_t* chain, uint8_t* out, const uint8_t* in, size_t blocks) = 0;
+
+protected:
+    ~ICbcBlocks() = default;
+};
+
+using FAesCbcBlocks = void (*)(const AesSchedule& schedule, uint8_t* chain, uint8_t* out,
+                               const uint8_t* in, size_t blocks);
+void AesTableCbcEncrypt(const AesSchedule& schedule, uint8_t* chain, uint8_t* out,
+                        const uint8_t* in, size_t blocks);
+void AesTableCbcDecrypt(const AesSchedule& schedule, uint8_t* chain, uint8_t* out,
+                        const uint8_t* in, size_t blocks);
+void AesInstructionCbcEncrypt(const AesSchedule& schedule, uint8_t* chain, uint8_t* out,
+                              const uint8_t* in, size_t blocks);
+void AesInstructionCbcDecrypt(const AesSchedule& schedule, uint8_t* chain, uint8_t* out,
+                              const uint8_t* in, size_t blocks);
+void AesWideCbcDecrypt(const AesSchedule& schedule, uint8_t* chain, uint8_t* out,
+                       const uint8_t* in, size_t blocks);
+
+class CKeyAes : public ICrypt, public ICbcBlocks {
 public:
     enum : unsigned { BLOCK_SIZE = CRYPT_AES_BLOCK };
 
-    explicit CKeyAes(bool useInstructions);
+    // A path the processor cannot run falls back to the tables.
+    explicit CKeyAes(EAesPath path = AesBestPath());
     ~CKeyAes() override;
     void Decrypt(TFArray<uint8_t>& out, unsigned bytes, const void* in) override;
     void Encrypt(TFArray<uint8_t>& out, unsigned bytes, const void* in) override;
@@ -265,6 +307,8 @@ public:
     unsigned GetInitVectorBytes() const override { return 0; }
     void SetKey(unsigned keyBytes, const void* key) override;
     void SetInitVector(unsigned bytes, const void* iv) override;
+    void CbcEncrypt(uint8_t* chain, uint8_t* out, const uint8_t* in, size_t blocks) override;
+    void CbcDecrypt(uint8_t* chain, uint8_t* out, const uint8_t* in, size_t blocks) override;
 
 private:
     using FAesBlocks = void (*)(const AesSchedule&, uint8_t*, const uint8_t*, size_t);
@@ -275,6 +319,8 @@ private:
     AesSchedule m_decrypt;
     FAesBlocks m_encryptBlocks;
     FAesBlocks m_decryptBlocks;
+    FAesCbcBlocks m_cbcEncrypt;
+    FAesCbcBlocks m_cbcDecrypt;
 };
 
 class CCryptCbc : public ICrypt {
@@ -294,6 +340,7 @@ private:
     unsigned Prepare(TFArray<uint8_t>& out, unsigned bytes);
 
     ICrypt* m_crypt;
+    ICbcBlocks* m_cbcBlocks;  // m_crypt when it runs the chain itself, else null
     TFArray<uint8_t> m_initVector;
     TFArray<uint8_t> m_block;  // one plaintext block XOR the chain
     TFArray<uint8_t> m_work;   // the inner cipher's output

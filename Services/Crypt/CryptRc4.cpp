@@ -3,6 +3,8 @@
 #include "Core/Common/Assert.h"
 #include "Core/Platform/Common/Mem.h"
 
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "key stream words are added bytewise");
+
 namespace {
 
 // The message words of the four mixing steps of the key scramble.
@@ -14,7 +16,7 @@ namespace Crypt {
 
 CKeyRc4::CKeyRc4() {
     for (unsigned i = 0; i < 256; ++i)
-        m_state[i] = uint8_t(i);
+        m_state[i] = i;
 }
 
 CKeyRc4::~CKeyRc4() {
@@ -27,11 +29,11 @@ void CKeyRc4::SetKey(unsigned keyBytes, const void* key) {
         return;
     const auto* keyByte = static_cast<const uint8_t*>(key);
     for (unsigned i = 0; i < 256; ++i)
-        m_state[i] = uint8_t(i);
-    uint8_t j = 0;
+        m_state[i] = i;
+    uint32_t j = 0;
     for (unsigned i = 0, k = 0; i < 256; ++i) {
-        j = uint8_t(j + m_state[i] + keyByte[k]);
-        const uint8_t swap = m_state[i];
+        j = (j + m_state[i] + keyByte[k]) & 0xFF;
+        const uint32_t swap = m_state[i];
         m_state[i] = m_state[j];
         m_state[j] = swap;
         if (++k == keyBytes)
@@ -41,21 +43,42 @@ void CKeyRc4::SetKey(unsigned keyBytes, const void* key) {
     m_j = 0;
 }
 
+namespace {
+
+// One step of the generator over state: the next key stream byte.
+inline uint32_t Rc4Step(uint32_t* state, uint32_t& i, uint32_t& j) {
+    i = (i + 1) & 0xFF;
+    const uint32_t si = state[i];
+    j = (j + si) & 0xFF;
+    const uint32_t sj = state[j];
+    state[i] = sj;
+    state[j] = si;
+    return state[(si + sj) & 0xFF];
+}
+
+}  // namespace
+
+// Eight key stream bytes are gathered into one word and added to eight
+// message bytes at a time.
 void CKeyRc4::Encrypt(TFArray<uint8_t>& out, unsigned bytes, const void* in) {
     out.SetCount(bytes);
     const auto* source = static_cast<const uint8_t*>(in);
     uint8_t* dest = out.Ptr();
-    uint8_t i = m_i;
-    uint8_t j = m_j;
-    for (unsigned n = 0; n < bytes; ++n) {
-        i = uint8_t(i + 1);
-        const uint8_t si = m_state[i];
-        j = uint8_t(j + si);
-        const uint8_t sj = m_state[j];
-        m_state[i] = sj;
-        m_state[j] = si;
-        dest[n] = source[n] ^ m_state[uint8_t(si + sj)];
+    uint32_t i = m_i;
+    uint32_t j = m_j;
+    unsigned n = 0;
+    for (; n + 8 <= bytes; n += 8) {
+        uint64_t stream = 0;
+#pragma GCC unroll 8
+        for (unsigned b = 0; b < 8; ++b)
+            stream |= uint64_t(Rc4Step(m_state, i, j)) << (8 * b);
+        uint64_t word;
+        __builtin_memcpy(&word, source + n, sizeof(word));
+        word ^= stream;
+        __builtin_memcpy(dest + n, &word, sizeof(word));
     }
+    for (; n < bytes; ++n)
+        dest[n] = uint8_t(source[n] ^ Rc4Step(m_state, i, j));
     m_i = i;
     m_j = j;
 }

@@ -6,7 +6,8 @@
 // thread. The socket pool's threads deliver the rest; the owner's
 // notifications are recorded under a lock and answered as a sign-in does
 // (failures with the alert, the change-cipher-spec request at once). The
-// connection's owner is a CVeltaTestSink, which keeps the plaintext.
+// connection's owner is a CVeltaTestSink, which keeps the plaintext, or
+// the caller's own.
 
 #include "Services/IoSocket/IoSocketTestSupport.h"
 #include "Services/Tls/Tls.h"
@@ -28,6 +29,10 @@ public:
     using FSetup = std::function<void(ITlsSocket*)>;
 
     CTlsSrpSocketTestClient() = default;
+    // With an owner of the connection of the caller's, e.g. one that only
+    // counts what it reads.
+    explicit CTlsSrpSocketTestClient(std::unique_ptr<CVeltaTestSink> sink)
+        : m_sink(std::move(sink)) {}
     ~CTlsSrpSocketTestClient() { Close(); }
     CTlsSrpSocketTestClient(const CTlsSrpSocketTestClient&) = delete;
     CTlsSrpSocketTestClient& operator=(const CTlsSrpSocketTestClient&) = delete;
@@ -40,6 +45,7 @@ public:
         if (!m_sink->WaitEvent('c'))
             return false;
         IVeltaSocket* connection = m_sink->Sockets()[0];
+        m_connection = connection;
         connection->SetNagle(false);
         m_tls = TlsClientSocketCreate(this, RandomFill);
         setup(m_tls);
@@ -61,7 +67,7 @@ public:
 
     // Application data through the connection (and so through the filter).
     bool Send(const void* data, uint32_t bytes) {
-        return m_sink->Sockets()[0]->Send(bytes, data);
+        return m_connection && m_connection->Send(bytes, data);
     }
 
     CVeltaTestSink& Sink() { return *m_sink; }
@@ -125,6 +131,7 @@ private:
     std::vector<Alert> m_alerts;
     unsigned m_closes = 0;
     ITlsSocket* m_tls = nullptr;
+    IVeltaSocket* m_connection = nullptr;  // the sink holds its reference
     // Last: gone first, so that the connection's end finds the records.
     std::unique_ptr<CVeltaTestSink> m_sink = std::make_unique<CVeltaTestSink>();
 };
