@@ -9,6 +9,10 @@
 
 #include <emmintrin.h>
 
+// At every level of optimisation the helpers below are inlined, so that the
+// sixteen rows and columns stay in registers across the two passes.
+#define IMG_JPEG_IDCT_INLINE [[gnu::always_inline]] inline
+
 namespace {
 
 constexpr int IMG_JPEG_CONST_BITS = 13;
@@ -41,22 +45,22 @@ struct CImgJpegWide {
     __m128i m_hi;
 };
 
-CImgJpegWide operator+(CImgJpegWide a, CImgJpegWide b) {
+IMG_JPEG_IDCT_INLINE CImgJpegWide operator+(CImgJpegWide a, CImgJpegWide b) {
     return {_mm_add_epi32(a.m_lo, b.m_lo), _mm_add_epi32(a.m_hi, b.m_hi)};
 }
 
-CImgJpegWide operator-(CImgJpegWide a, CImgJpegWide b) {
+IMG_JPEG_IDCT_INLINE CImgJpegWide operator-(CImgJpegWide a, CImgJpegWide b) {
     return {_mm_sub_epi32(a.m_lo, b.m_lo), _mm_sub_epi32(a.m_hi, b.m_hi)};
 }
 
 // a x first + b x second, lane by lane.
-CImgJpegWide ImgJpegMadd(__m128i a, __m128i b, int16_t first, int16_t second) {
+IMG_JPEG_IDCT_INLINE CImgJpegWide ImgJpegMadd(__m128i a, __m128i b, int16_t first, int16_t second) {
     const __m128i factors = _mm_set_epi16(second, first, second, first, second, first, second, first);
     return {_mm_madd_epi16(_mm_unpacklo_epi16(a, b), factors), _mm_madd_epi16(_mm_unpackhi_epi16(a, b), factors)};
 }
 
 // (value + half) >> shift, saturated to 16 bits.
-__m128i ImgJpegDescale(CImgJpegWide value, int shift) {
+IMG_JPEG_IDCT_INLINE __m128i ImgJpegDescale(CImgJpegWide value, int shift) {
     const __m128i half = _mm_set1_epi32(1 << (shift - 1));
     const __m128i count = _mm_cvtsi32_si128(shift);
     return _mm_packs_epi32(_mm_sra_epi32(_mm_add_epi32(value.m_lo, half), count),
@@ -65,7 +69,7 @@ __m128i ImgJpegDescale(CImgJpegWide value, int shift) {
 
 // Eight 1-D transforms at once: lane i of in[k] is term k of transform i;
 // out[k] gets the results descaled by shift.
-void ImgJpegIdct1d(const __m128i in[8], int shift, __m128i out[8]) {
+IMG_JPEG_IDCT_INLINE void ImgJpegIdct1d(const __m128i in[8], int shift, __m128i out[8]) {
     // Even part: the rotation of terms 2 and 6, the sum and difference of
     // 0 and 4.
     const CImgJpegWide even3 = ImgJpegMadd(in[2], in[6], IMG_JPEG_F0541 + IMG_JPEG_F0765, IMG_JPEG_F0541);
@@ -98,42 +102,59 @@ void ImgJpegIdct1d(const __m128i in[8], int shift, __m128i out[8]) {
     out[4] = ImgJpegDescale(sum13 - odd0, shift);
 }
 
-// Rows become columns.
-void ImgJpegTranspose(__m128i rows[8]) {
-    __m128i pairs[8];
-    for (unsigned i = 0; i < 4; ++i) {
-        pairs[2 * i] = _mm_unpacklo_epi16(rows[2 * i], rows[2 * i + 1]);
-        pairs[2 * i + 1] = _mm_unpackhi_epi16(rows[2 * i], rows[2 * i + 1]);
-    }
-    __m128i quads[8];
-    for (unsigned i = 0; i < 2; ++i) {
-        for (unsigned half = 0; half < 2; ++half) {
-            const __m128i a = pairs[4 * i + half];
-            const __m128i b = pairs[4 * i + half + 2];
-            quads[4 * i + 2 * half] = _mm_unpacklo_epi32(a, b);
-            quads[4 * i + 2 * half + 1] = _mm_unpackhi_epi32(a, b);
-        }
-    }
-    for (unsigned i = 0; i < 4; ++i) {
-        rows[2 * i] = _mm_unpacklo_epi64(quads[i], quads[i + 4]);
-        rows[2 * i + 1] = _mm_unpackhi_epi64(quads[i], quads[i + 4]);
-    }
+// Rows become columns. Written out step by step: loops over the arrays
+// would keep them in memory when the compiler does not unroll them.
+IMG_JPEG_IDCT_INLINE void ImgJpegTranspose(__m128i rows[8]) {
+    const __m128i p0 = _mm_unpacklo_epi16(rows[0], rows[1]);
+    const __m128i p1 = _mm_unpackhi_epi16(rows[0], rows[1]);
+    const __m128i p2 = _mm_unpacklo_epi16(rows[2], rows[3]);
+    const __m128i p3 = _mm_unpackhi_epi16(rows[2], rows[3]);
+    const __m128i p4 = _mm_unpacklo_epi16(rows[4], rows[5]);
+    const __m128i p5 = _mm_unpackhi_epi16(rows[4], rows[5]);
+    const __m128i p6 = _mm_unpacklo_epi16(rows[6], rows[7]);
+    const __m128i p7 = _mm_unpackhi_epi16(rows[6], rows[7]);
+    const __m128i q0 = _mm_unpacklo_epi32(p0, p2);
+    const __m128i q1 = _mm_unpackhi_epi32(p0, p2);
+    const __m128i q2 = _mm_unpacklo_epi32(p1, p3);
+    const __m128i q3 = _mm_unpackhi_epi32(p1, p3);
+    const __m128i q4 = _mm_unpacklo_epi32(p4, p6);
+    const __m128i q5 = _mm_unpackhi_epi32(p4, p6);
+    const __m128i q6 = _mm_unpacklo_epi32(p5, p7);
+    const __m128i q7 = _mm_unpackhi_epi32(p5, p7);
+    rows[0] = _mm_unpacklo_epi64(q0, q4);
+    rows[1] = _mm_unpackhi_epi64(q0, q4);
+    rows[2] = _mm_unpacklo_epi64(q1, q5);
+    rows[3] = _mm_unpackhi_epi64(q1, q5);
+    rows[4] = _mm_unpacklo_epi64(q2, q6);
+    rows[5] = _mm_unpackhi_epi64(q2, q6);
+    rows[6] = _mm_unpacklo_epi64(q3, q7);
+    rows[7] = _mm_unpackhi_epi64(q3, q7);
 }
 
 }  // namespace
 
 void ImgJpegIdct(const int16_t coefs[JPEG_BLOCK], uint8_t* out, uint32_t stride) {
-    __m128i rows[8];
-    for (unsigned k = 0; k < 8; ++k)
-        rows[k] = _mm_load_si128(reinterpret_cast<const __m128i*>(coefs + 8 * k));
+    const __m128i* in = reinterpret_cast<const __m128i*>(coefs);
+    __m128i rows[8] = {_mm_load_si128(in),     _mm_load_si128(in + 1), _mm_load_si128(in + 2),
+                       _mm_load_si128(in + 3), _mm_load_si128(in + 4), _mm_load_si128(in + 5),
+                       _mm_load_si128(in + 6), _mm_load_si128(in + 7)};
     __m128i columns[8];
     ImgJpegIdct1d(rows, IMG_JPEG_CONST_BITS - IMG_JPEG_PASS1_BITS, columns);
     ImgJpegTranspose(columns);
     ImgJpegIdct1d(columns, IMG_JPEG_ROW_SHIFT, rows);
     ImgJpegTranspose(rows);
+    // Two rows a store pair: rows y and y + 1 packed into one vector.
     const __m128i center = _mm_set1_epi16(128);
-    for (unsigned y = 0; y < 8; ++y) {
-        const __m128i samples = _mm_adds_epi16(rows[y], center);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + size_t(y) * stride), _mm_packus_epi16(samples, samples));
-    }
+    const __m128i rows01 = _mm_packus_epi16(_mm_adds_epi16(rows[0], center), _mm_adds_epi16(rows[1], center));
+    const __m128i rows23 = _mm_packus_epi16(_mm_adds_epi16(rows[2], center), _mm_adds_epi16(rows[3], center));
+    const __m128i rows45 = _mm_packus_epi16(_mm_adds_epi16(rows[4], center), _mm_adds_epi16(rows[5], center));
+    const __m128i rows67 = _mm_packus_epi16(_mm_adds_epi16(rows[6], center), _mm_adds_epi16(rows[7], center));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), rows01);
+    _mm_storeh_pd(reinterpret_cast<double*>(out + stride), _mm_castsi128_pd(rows01));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 2 * size_t(stride)), rows23);
+    _mm_storeh_pd(reinterpret_cast<double*>(out + 3 * size_t(stride)), _mm_castsi128_pd(rows23));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 4 * size_t(stride)), rows45);
+    _mm_storeh_pd(reinterpret_cast<double*>(out + 5 * size_t(stride)), _mm_castsi128_pd(rows45));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 6 * size_t(stride)), rows67);
+    _mm_storeh_pd(reinterpret_cast<double*>(out + 7 * size_t(stride)), _mm_castsi128_pd(rows67));
 }

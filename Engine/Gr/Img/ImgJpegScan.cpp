@@ -173,9 +173,19 @@ bool ImgJpegDecodeCoefs(CImgJpegDecoder* decoder, CImgJpegComponent* component, 
 }
 
 bool ImgJpegDecodeBlock(CImgJpegDecoder* decoder, CImgJpegComponent* component, uint8_t* out) {
+    // Eight stores written out: as a loop the compiler may make it a string
+    // store, whose start-up costs more than the block's zeroing.
     alignas(16) int16_t coefs[JPEG_BLOCK];
-    for (unsigned i = 0; i < JPEG_BLOCK; i += 8)
-        _mm_store_si128(reinterpret_cast<__m128i*>(coefs + i), _mm_setzero_si128());
+    __m128i* rows = reinterpret_cast<__m128i*>(coefs);
+    const __m128i zero = _mm_setzero_si128();
+    _mm_store_si128(rows, zero);
+    _mm_store_si128(rows + 1, zero);
+    _mm_store_si128(rows + 2, zero);
+    _mm_store_si128(rows + 3, zero);
+    _mm_store_si128(rows + 4, zero);
+    _mm_store_si128(rows + 5, zero);
+    _mm_store_si128(rows + 6, zero);
+    _mm_store_si128(rows + 7, zero);
     bool acCoded;
     if (!ImgJpegDecodeCoefs(decoder, component, coefs, &acCoded))
         return false;
