@@ -95,8 +95,8 @@ struct CImgJpegDecoder {
     CImgJpegHuffman m_dc[JPEG_TABLES];
     CImgJpegHuffman m_ac[JPEG_TABLES];
 
-    // Entropy reader: the next bit is bit 31 of m_codeBuffer.
-    uint32_t m_codeBuffer;
+    // Entropy reader: the next bit is bit 63 of m_codeBuffer.
+    uint64_t m_codeBuffer;
     uint32_t m_codeBits;   // valid bits
     uint32_t m_fakeBits;   // of those, zero bits supplied after a marker or the end
     uint32_t m_marker;     // pending marker, JPEG_NO_MARKER when none
