@@ -72,6 +72,17 @@ struct CImgJpegComponent {
     uint8_t* m_samples;   // its 16-byte aligned start
 };
 
+// Blocks waiting for the inverse transform: where the processor has AVX2,
+// blocks go through it two at a time (ImgJpegIdctPair), the first waiting
+// here for the second.
+struct CImgJpegIdctQueue {
+    alignas(16) int16_t m_coefs[2][JPEG_BLOCK];
+    uint8_t* m_out;     // of the waiting block (m_coefs[0])
+    uint32_t m_stride;
+    bool m_waiting;
+    bool m_pairs;       // AVX2: transform blocks in pairs
+};
+
 // The state of one decode; lives on the caller's stack.
 struct CImgJpegDecoder {
     // Input window.
@@ -106,6 +117,8 @@ struct CImgJpegDecoder {
     uint32_t m_restartInterval;  // MCUs; 0 none
     uint32_t m_restartsLeft;     // MCUs to the next restart, JPEG_NO_RESTART without
 
+    CImgJpegIdctQueue m_idct;
+
     // Scan: indices into m_components.
     uint32_t m_scanCount;
     uint32_t m_scanComponents[JPEG_MAX_SCAN_COMPONENTS];
@@ -127,6 +140,11 @@ bool ImgJpegDecodeScan(CImgJpegDecoder* decoder);
 // The inverse transform of dequantised coefficients (natural order) into
 // 8 x 8 samples.
 void ImgJpegIdct(const int16_t coefs[JPEG_BLOCK], uint8_t* out, uint32_t stride);
+// The same transform of two blocks at once in AVX2 registers, the same
+// samples; only where ImgJpegIdctPairAvailable.
+void ImgJpegIdctPair(const int16_t first[JPEG_BLOCK], uint8_t* firstOut, uint32_t firstStride,
+                     const int16_t second[JPEG_BLOCK], uint8_t* secondOut, uint32_t secondStride);
+bool ImgJpegIdctPairAvailable();
 
 // Output row y of a component at the image size: its own row, or the row
 // resampled into line (8 x hmax x MCUs across bytes).

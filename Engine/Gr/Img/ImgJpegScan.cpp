@@ -197,10 +197,27 @@ bool ImgJpegDecodeCoefs(CImgJpegDecoder* decoder, CImgJpegComponent* component, 
     return decoded;
 }
 
+// Transforms the block of coefficients into out, or leaves it waiting for
+// a second to go with it.
+void ImgJpegTransformBlock(CImgJpegIdctQueue* queue, const int16_t coefs[JPEG_BLOCK], uint8_t* out,
+                           uint32_t stride) {
+    if (!queue->m_pairs) {
+        ImgJpegIdct(coefs, out, stride);
+    } else if (queue->m_waiting) {
+        ImgJpegIdctPair(queue->m_coefs[0], queue->m_out, queue->m_stride, coefs, out, stride);
+        queue->m_waiting = false;
+    } else {
+        queue->m_out = out;
+        queue->m_stride = stride;
+        queue->m_waiting = true;
+    }
+}
+
 bool ImgJpegDecodeBlock(CImgJpegDecoder* decoder, CImgJpegComponent* component, uint8_t* out) {
-    // Eight stores written out: as a loop the compiler may make it a string
-    // store, whose start-up costs more than the block's zeroing.
-    alignas(16) int16_t coefs[JPEG_BLOCK];
+    CImgJpegIdctQueue* queue = &decoder->m_idct;
+    // The free slot. Eight stores written out: as a loop the compiler may
+    // make it a string store, whose start-up costs more than the zeroing.
+    int16_t* coefs = queue->m_coefs[queue->m_waiting ? 1 : 0];
     __m128i* rows = reinterpret_cast<__m128i*>(coefs);
     const __m128i zero = _mm_setzero_si128();
     _mm_store_si128(rows, zero);
@@ -215,7 +232,7 @@ bool ImgJpegDecodeBlock(CImgJpegDecoder* decoder, CImgJpegComponent* component, 
     if (!ImgJpegDecodeCoefs(decoder, component, coefs, &acCoded))
         return false;
     if (acCoded) {
-        ImgJpegIdct(coefs, out, component->m_stride);
+        ImgJpegTransformBlock(queue, coefs, out, component->m_stride);
         return true;
     }
     // Only DC: the transform gives one value, the same as its full path.
@@ -377,7 +394,14 @@ bool ImgJpegBuildHuffman(CImgJpegHuffman* table, const uint8_t counts[JPEG_MAX_C
 
 bool ImgJpegDecodeScan(CImgJpegDecoder* decoder) {
     ImgJpegResetReader(decoder);
-    if (decoder->m_scanCount == 1)
-        return ImgJpegDecodeSingle(decoder, &decoder->m_components[decoder->m_scanComponents[0]]);
-    return ImgJpegDecodeInterleaved(decoder);
+    CImgJpegIdctQueue* queue = &decoder->m_idct;
+    queue->m_pairs = ImgJpegIdctPairAvailable();
+    queue->m_waiting = false;
+    const bool decoded = decoder->m_scanCount == 1
+                             ? ImgJpegDecodeSingle(decoder, &decoder->m_components[decoder->m_scanComponents[0]])
+                             : ImgJpegDecodeInterleaved(decoder);
+    if (queue->m_waiting)
+        ImgJpegIdct(queue->m_coefs[0], queue->m_out, queue->m_stride);
+    queue->m_waiting = false;
+    return decoded;
 }

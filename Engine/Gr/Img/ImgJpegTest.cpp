@@ -561,3 +561,36 @@ TEST(ImgJpeg, ResamplersFollowTheirRules) {
         }
     }
 }
+
+// The AVX2 transform of two blocks gives each the samples of the SSE2
+// transform of that block alone: sparse and dense blocks, small and large
+// coefficients (up to the 16-bit limits), two strides.
+TEST(ImgJpeg, PairedTransformGivesTheSingleTransformsSamples) {
+    if (!ImgJpegIdctPairAvailable())
+        GTEST_SKIP() << "no AVX2";
+    uint32_t seed = 99;
+    const auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 8;
+    };
+    const int32_t limits[] = {64, 1024, 4096, 32768};
+    constexpr uint32_t strides[2] = {8, 24};
+    for (unsigned n = 0; n < 400; ++n) {
+        alignas(16) int16_t coefs[2][JPEG_BLOCK] = {};
+        for (auto& block : coefs) {
+            const int32_t limit = limits[next() % 4];
+            const uint32_t density = 1 + next() % 64;
+            for (int16_t& coef : block) {
+                if (next() % 64 < density)
+                    coef = int16_t(int32_t(next() % uint32_t(2 * limit)) - limit);
+            }
+        }
+        JpegTestBytes paired[2] = {JpegTestBytes(8 * strides[0], 0xAA), JpegTestBytes(8 * strides[1], 0xAA)};
+        ImgJpegIdctPair(coefs[0], paired[0].data(), strides[0], coefs[1], paired[1].data(), strides[1]);
+        for (unsigned b = 0; b < 2; ++b) {
+            JpegTestBytes single(8 * strides[b], 0xAA);
+            ImgJpegIdct(coefs[b], single.data(), strides[b]);
+            ASSERT_EQ(paired[b], single) << "pair " << n << ", block " << b;
+        }
+    }
+}
