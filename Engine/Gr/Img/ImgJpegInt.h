@@ -150,6 +150,12 @@ bool ImgJpegIdctPairAvailable();
 // resampled into line (8 x hmax x MCUs across bytes).
 const uint8_t* ImgJpegResampleRow(const CImgJpegDecoder* decoder, const CImgJpegComponent& component, uint32_t y,
                                   uint8_t* line);
+// One row of "XRGB 8888" (bytes blue, green, red, 255) from Y, Cb, Cr in
+// 16.16 fixed point: 16 pixels a step with AVX2 when avx2 (only where the
+// processor has it), then 8 with SSE2, then one at a time; every path gives
+// the formula's bytes.
+void ImgJpegColorRow(uint8_t* out, const uint8_t* luma, const uint8_t* blue, const uint8_t* red, uint32_t width,
+                     bool avx2);
 // Resamples the components to the image size and writes the output rows;
 // false when its line buffers cannot be had.
 bool ImgJpegWriteOutput(const CImgJpegDecoder* decoder, uint8_t* output);

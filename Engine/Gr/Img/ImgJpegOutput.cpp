@@ -8,7 +8,9 @@
 #include "Core/Common/Assert.h"
 #include "Core/Platform/Common/Mem.h"
 
-#include <emmintrin.h>
+#include "Core/Platform/Common/Perf.h"
+
+#include <immintrin.h>
 
 namespace {
 
@@ -101,10 +103,58 @@ void ImgJpegColor8(uint8_t* out, const uint8_t* luma, const uint8_t* blue, const
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), _mm_unpackhi_epi16(blueGreen, redOpaque));
 }
 
-// One row of "XRGB 8888" (bytes blue, green, red, 255) from Y, Cb, Cr in
-// 16.16 fixed point, eight pixels at a time.
-void ImgJpegColorRow(uint8_t* out, const uint8_t* luma, const uint8_t* blue, const uint8_t* red, uint32_t width) {
+#define IMG_JPEG_AVX2 __attribute__((target("avx2")))
+
+// 16 samples from bytes, in 16-bit lanes.
+IMG_JPEG_AVX2 __m256i ImgJpegLoad16(const uint8_t* bytes) {
+    return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)));
+}
+
+// ImgJpegColorTerm on 16 samples: the unpacks and packs stay within each
+// 128-bit half, eight samples apiece, in order.
+IMG_JPEG_AVX2 __m256i ImgJpegColorTerm16(__m256i cb, __m256i cr, int16_t a, int16_t b) {
+    const __m256i factors = _mm256_set1_epi32(int32_t(uint32_t(uint16_t(b)) << 16 | uint16_t(a)));
+    const __m256i half = _mm256_set1_epi32(32768);
+    const __m256i lo =
+        _mm256_srai_epi32(_mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(cb, cr), factors), half), 16);
+    const __m256i hi =
+        _mm256_srai_epi32(_mm256_add_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(cb, cr), factors), half), 16);
+    return _mm256_packs_epi32(lo, hi);
+}
+
+// ImgJpegColor8 on 16 pixels: the same arithmetic in both halves.
+IMG_JPEG_AVX2 void ImgJpegColor16(uint8_t* out, const uint8_t* luma, const uint8_t* blue, const uint8_t* red) {
+    const __m256i center = _mm256_set1_epi16(128);
+    const __m256i y = ImgJpegLoad16(luma);
+    const __m256i cb = _mm256_sub_epi16(ImgJpegLoad16(blue), center);
+    const __m256i cr = _mm256_sub_epi16(ImgJpegLoad16(red), center);
+    const __m256i r = _mm256_add_epi16(_mm256_add_epi16(y, cr), ImgJpegColorTerm16(cb, cr, 0, 26345));
+    const __m256i g = _mm256_add_epi16(_mm256_sub_epi16(y, cr), ImgJpegColorTerm16(cb, cr, -22554, 18734));
+    const __m256i b =
+        _mm256_add_epi16(_mm256_add_epi16(y, _mm256_add_epi16(cb, cb)), ImgJpegColorTerm16(cb, cr, -14942, 0));
+    const __m256i blueGreen = _mm256_unpacklo_epi8(_mm256_packus_epi16(b, b), _mm256_packus_epi16(g, g));
+    const __m256i redOpaque = _mm256_unpacklo_epi8(_mm256_packus_epi16(r, r), _mm256_set1_epi8(-1));
+    // Pixels 0..3 and 8..11, then 4..7 and 12..15.
+    const __m256i low = _mm256_unpacklo_epi16(blueGreen, redOpaque);
+    const __m256i high = _mm256_unpackhi_epi16(blueGreen, redOpaque);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_permute2x128_si256(low, high, 0x20));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32), _mm256_permute2x128_si256(low, high, 0x31));
+}
+
+IMG_JPEG_AVX2 uint32_t ImgJpegColorRow16(uint8_t* out, const uint8_t* luma, const uint8_t* blue, const uint8_t* red,
+                                         uint32_t width) {
     uint32_t x = 0;
+    for (; x + 16 <= width; x += 16)
+        ImgJpegColor16(out + 4 * x, luma + x, blue + x, red + x);
+    _mm256_zeroupper();
+    return x;
+}
+
+}  // namespace
+
+void ImgJpegColorRow(uint8_t* out, const uint8_t* luma, const uint8_t* blue, const uint8_t* red, uint32_t width,
+                     bool avx2) {
+    uint32_t x = avx2 ? ImgJpegColorRow16(out, luma, blue, red, width) : 0;
     for (; x + 8 <= width; x += 8)
         ImgJpegColor8(out + 4 * x, luma + x, blue + x, red + x);
     for (; x < width; ++x) {
@@ -117,8 +167,6 @@ void ImgJpegColorRow(uint8_t* out, const uint8_t* luma, const uint8_t* blue, con
         out[4 * x + 3] = 255;
     }
 }
-
-}  // namespace
 
 const uint8_t* ImgJpegResampleRow(const CImgJpegDecoder* decoder, const CImgJpegComponent& component, uint32_t y,
                                   uint8_t* line) {
@@ -157,12 +205,13 @@ bool ImgJpegWriteOutput(const CImgJpegDecoder* decoder, uint8_t* output) {
     if (!lines)
         return false;
     const uint32_t width = decoder->m_width;
+    const bool avx2 = CpuGetFeatures() & CPU_FEATURE_AVX2;
     for (uint32_t y = 0; y < decoder->m_height; ++y) {
         const uint8_t* rows[JPEG_MAX_COMPONENTS];
         for (uint32_t i = 0; i < outputComponents; ++i)
             rows[i] = ImgJpegResampleRow(decoder, decoder->m_components[i], y, lines + i * lineBytes);
         if (outputComponents == 3) {
-            ImgJpegColorRow(output + size_t(y) * width * 4, rows[0], rows[1], rows[2], width);
+            ImgJpegColorRow(output + size_t(y) * width * 4, rows[0], rows[1], rows[2], width, avx2);
         } else {
             ASSERT(outputComponents == 1);
             MemCopy(output + size_t(y) * width, rows[0], width);

@@ -5,6 +5,8 @@
 #include "Engine/Gr/Img/ImgJpegInt.h"
 #include "Engine/Gr/Img/ImgMem.h"
 
+#include "Core/Platform/Common/Perf.h"
+
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
 #include "Tests/TestFiles.h"
@@ -591,6 +593,43 @@ TEST(ImgJpeg, PairedTransformGivesTheSingleTransformsSamples) {
             JpegTestBytes single(8 * strides[b], 0xAA);
             ImgJpegIdct(coefs[b], single.data(), strides[b]);
             ASSERT_EQ(paired[b], single) << "pair " << n << ", block " << b;
+        }
+    }
+}
+
+// The colour conversion's vector paths (AVX2 where the processor has it,
+// SSE2) and their tails give the 16.16 formula's bytes for every pixel of
+// random rows of every width up to 70, extreme samples among them.
+TEST(ImgJpeg, ColourRowsGiveTheFormulasBytes) {
+    const auto clamp = [](int32_t value) { return uint8_t(value < 0 ? 0 : value > 255 ? 255 : value); };
+    uint32_t seed = 5;
+    const auto sample = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        const uint32_t value = seed >> 24;
+        return uint8_t(value < 16 ? 0 : value > 240 ? 255 : value);
+    };
+    for (bool avx2 : {false, true}) {
+        if (avx2 && !(CpuGetFeatures() & CPU_FEATURE_AVX2))
+            continue;
+        for (uint32_t width = 1; width <= 70; ++width) {
+            JpegTestBytes planes[3];
+            for (JpegTestBytes& plane : planes) {
+                plane.resize(width);
+                for (uint8_t& value : plane)
+                    value = sample();
+            }
+            JpegTestBytes row(size_t(width) * 4);
+            ImgJpegColorRow(row.data(), planes[0].data(), planes[1].data(), planes[2].data(), width, avx2);
+            for (uint32_t x = 0; x < width; ++x) {
+                const int32_t base = int32_t(planes[0][x]) * 65536 + 32768;
+                const int32_t cb = int32_t(planes[1][x]) - 128;
+                const int32_t cr = int32_t(planes[2][x]) - 128;
+                const uint8_t expected[4] = {clamp((base + 116130 * cb) >> 16),
+                                             clamp((base - 22554 * cb - 46802 * cr) >> 16),
+                                             clamp((base + 91881 * cr) >> 16), 255};
+                for (unsigned c = 0; c < 4; ++c)
+                    ASSERT_EQ(row[4 * x + c], expected[c]) << "avx2 " << avx2 << ", width " << width << ", pixel " << x;
+            }
         }
     }
 }
