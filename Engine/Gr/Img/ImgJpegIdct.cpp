@@ -9,13 +9,9 @@
 
 #include "Engine/Gr/Img/ImgJpegInt.h"
 
+#include "Engine/Gr/Img/ImgJpegSimd.h"
+
 #include "Core/Platform/Common/Perf.h"
-
-#include <immintrin.h>
-
-// At every level of optimisation the helpers below are inlined, so that the
-// sixteen rows and columns stay in registers across the two passes.
-#define IMG_JPEG_IDCT_INLINE [[gnu::always_inline]] inline
 
 namespace {
 
@@ -45,56 +41,9 @@ constexpr int16_t IMG_JPEG_F3072 = ImgJpegFix(3.072711026);  // c1 + c3 + c5 - c
 
 }  // namespace
 
-namespace ImgJpegIdctSse2 {
-
-#define IMG_JPEG_IDCT_TARGET
-
-struct Vec {
-    using V = __m128i;
-    static V Set32(int32_t value) { return _mm_set1_epi32(value); }
-    static V Add16(V a, V b) { return _mm_add_epi16(a, b); }
-    static V Add32(V a, V b) { return _mm_add_epi32(a, b); }
-    static V Sub32(V a, V b) { return _mm_sub_epi32(a, b); }
-    static V Madd16(V a, V b) { return _mm_madd_epi16(a, b); }
-    static V Sra32(V a, __m128i count) { return _mm_sra_epi32(a, count); }
-    static V Packs32(V a, V b) { return _mm_packs_epi32(a, b); }
-    static V UnpackLo16(V a, V b) { return _mm_unpacklo_epi16(a, b); }
-    static V UnpackHi16(V a, V b) { return _mm_unpackhi_epi16(a, b); }
-    static V UnpackLo32(V a, V b) { return _mm_unpacklo_epi32(a, b); }
-    static V UnpackHi32(V a, V b) { return _mm_unpackhi_epi32(a, b); }
-    static V UnpackLo64(V a, V b) { return _mm_unpacklo_epi64(a, b); }
-    static V UnpackHi64(V a, V b) { return _mm_unpackhi_epi64(a, b); }
-};
-
-#include "Engine/Gr/Img/ImgJpegIdctPasses.inl"
-#undef IMG_JPEG_IDCT_TARGET
-
-}  // namespace ImgJpegIdctSse2
-
-namespace ImgJpegIdctAvx2 {
-
-#define IMG_JPEG_IDCT_TARGET __attribute__((target("avx2")))
-
-struct Vec {
-    using V = __m256i;
-    IMG_JPEG_IDCT_TARGET static V Set32(int32_t value) { return _mm256_set1_epi32(value); }
-    IMG_JPEG_IDCT_TARGET static V Add16(V a, V b) { return _mm256_add_epi16(a, b); }
-    IMG_JPEG_IDCT_TARGET static V Add32(V a, V b) { return _mm256_add_epi32(a, b); }
-    IMG_JPEG_IDCT_TARGET static V Sub32(V a, V b) { return _mm256_sub_epi32(a, b); }
-    IMG_JPEG_IDCT_TARGET static V Madd16(V a, V b) { return _mm256_madd_epi16(a, b); }
-    IMG_JPEG_IDCT_TARGET static V Sra32(V a, __m128i count) { return _mm256_sra_epi32(a, count); }
-    IMG_JPEG_IDCT_TARGET static V Packs32(V a, V b) { return _mm256_packs_epi32(a, b); }
-    IMG_JPEG_IDCT_TARGET static V UnpackLo16(V a, V b) { return _mm256_unpacklo_epi16(a, b); }
-    IMG_JPEG_IDCT_TARGET static V UnpackHi16(V a, V b) { return _mm256_unpackhi_epi16(a, b); }
-    IMG_JPEG_IDCT_TARGET static V UnpackLo32(V a, V b) { return _mm256_unpacklo_epi32(a, b); }
-    IMG_JPEG_IDCT_TARGET static V UnpackHi32(V a, V b) { return _mm256_unpackhi_epi32(a, b); }
-    IMG_JPEG_IDCT_TARGET static V UnpackLo64(V a, V b) { return _mm256_unpacklo_epi64(a, b); }
-    IMG_JPEG_IDCT_TARGET static V UnpackHi64(V a, V b) { return _mm256_unpackhi_epi64(a, b); }
-};
-
-#include "Engine/Gr/Img/ImgJpegIdctPasses.inl"
-
-}  // namespace ImgJpegIdctAvx2
+#define IMG_JPEG_SIMD_SOURCE "Engine/Gr/Img/ImgJpegIdctPasses.inl"
+#include "Engine/Gr/Img/ImgJpegSimdSets.inl"
+#undef IMG_JPEG_SIMD_SOURCE
 
 namespace {
 
@@ -116,20 +65,20 @@ void ImgJpegIdct(const int16_t coefs[JPEG_BLOCK], uint8_t* out, uint32_t stride)
     __m128i rows[8] = {_mm_load_si128(in),     _mm_load_si128(in + 1), _mm_load_si128(in + 2),
                        _mm_load_si128(in + 3), _mm_load_si128(in + 4), _mm_load_si128(in + 5),
                        _mm_load_si128(in + 6), _mm_load_si128(in + 7)};
-    ImgJpegIdctSse2::ImgJpegIdct2d(rows);
+    ImgJpegSse2::ImgJpegIdct2d(rows);
     ImgJpegStoreRows(rows, out, stride);
 }
 
-IMG_JPEG_IDCT_TARGET void ImgJpegIdctPair(const int16_t first[JPEG_BLOCK], uint8_t* firstOut, uint32_t firstStride,
+IMG_JPEG_AVX2_TARGET void ImgJpegIdctPair(const int16_t first[JPEG_BLOCK], uint8_t* firstOut, uint32_t firstStride,
                                           const int16_t second[JPEG_BLOCK], uint8_t* secondOut,
                                           uint32_t secondStride) {
     const __m128i* a = reinterpret_cast<const __m128i*>(first);
     const __m128i* b = reinterpret_cast<const __m128i*>(second);
-    const auto both = [a, b](unsigned k) IMG_JPEG_IDCT_TARGET {
+    const auto both = [a, b](unsigned k) IMG_JPEG_AVX2_TARGET {
         return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_load_si128(a + k)), _mm_load_si128(b + k), 1);
     };
     __m256i rows[8] = {both(0), both(1), both(2), both(3), both(4), both(5), both(6), both(7)};
-    ImgJpegIdctAvx2::ImgJpegIdct2d(rows);
+    ImgJpegAvx2::ImgJpegIdct2d(rows);
     __m128i halves[2][8];
     for (unsigned k = 0; k < 8; ++k) {
         halves[0][k] = _mm256_castsi256_si128(rows[k]);
@@ -139,8 +88,6 @@ IMG_JPEG_IDCT_TARGET void ImgJpegIdctPair(const int16_t first[JPEG_BLOCK], uint8
     ImgJpegStoreRows(halves[0], firstOut, firstStride);
     ImgJpegStoreRows(halves[1], secondOut, secondStride);
 }
-#undef IMG_JPEG_IDCT_TARGET
-
 bool ImgJpegIdctPairAvailable() {
     return CpuGetFeatures() & CPU_FEATURE_AVX2;
 }

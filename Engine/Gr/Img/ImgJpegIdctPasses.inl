@@ -1,8 +1,6 @@
-// The inverse transform on one instruction set, included once per set
-// inside a namespace of its own (ImgJpegIdct.cpp). Before it: Vec, the
-// vector operations (each works within 128-bit lanes, so a 256-bit vector
-// carries two blocks side by side), IMG_JPEG_IDCT_TARGET, the target
-// attribute of every function here, and the constants of the transform.
+// The inverse transform on one instruction set (ImgJpegSimd.h), included
+// once per set by ImgJpegIdct.cpp after the constants of the transform; an
+// AVX2 vector carries two blocks side by side.
 
 // Eight 32-bit values: lanes 0..3 and 4..7 of 16-bit vectors.
 struct CImgJpegWide {
@@ -10,22 +8,22 @@ struct CImgJpegWide {
     Vec::V m_hi;
 };
 
-IMG_JPEG_IDCT_INLINE IMG_JPEG_IDCT_TARGET CImgJpegWide operator+(CImgJpegWide a, CImgJpegWide b) {
+IMG_JPEG_SIMD_INLINE IMG_JPEG_SIMD_TARGET CImgJpegWide operator+(CImgJpegWide a, CImgJpegWide b) {
     return {Vec::Add32(a.m_lo, b.m_lo), Vec::Add32(a.m_hi, b.m_hi)};
 }
 
-IMG_JPEG_IDCT_INLINE IMG_JPEG_IDCT_TARGET CImgJpegWide operator-(CImgJpegWide a, CImgJpegWide b) {
+IMG_JPEG_SIMD_INLINE IMG_JPEG_SIMD_TARGET CImgJpegWide operator-(CImgJpegWide a, CImgJpegWide b) {
     return {Vec::Sub32(a.m_lo, b.m_lo), Vec::Sub32(a.m_hi, b.m_hi)};
 }
 
 // a x first + b x second, lane by lane.
-IMG_JPEG_IDCT_INLINE IMG_JPEG_IDCT_TARGET CImgJpegWide ImgJpegMadd(Vec::V a, Vec::V b, int16_t first, int16_t second) {
+IMG_JPEG_SIMD_INLINE IMG_JPEG_SIMD_TARGET CImgJpegWide ImgJpegMadd(Vec::V a, Vec::V b, int16_t first, int16_t second) {
     const Vec::V factors = Vec::Set32(int32_t(uint32_t(uint16_t(second)) << 16 | uint16_t(first)));
     return {Vec::Madd16(Vec::UnpackLo16(a, b), factors), Vec::Madd16(Vec::UnpackHi16(a, b), factors)};
 }
 
 // (value + half) >> shift, saturated to 16 bits.
-IMG_JPEG_IDCT_INLINE IMG_JPEG_IDCT_TARGET Vec::V ImgJpegDescale(CImgJpegWide value, int shift) {
+IMG_JPEG_SIMD_INLINE IMG_JPEG_SIMD_TARGET Vec::V ImgJpegDescale(CImgJpegWide value, int shift) {
     const Vec::V half = Vec::Set32(1 << (shift - 1));
     const __m128i count = _mm_cvtsi32_si128(shift);
     return Vec::Packs32(Vec::Sra32(Vec::Add32(value.m_lo, half), count),
@@ -34,7 +32,7 @@ IMG_JPEG_IDCT_INLINE IMG_JPEG_IDCT_TARGET Vec::V ImgJpegDescale(CImgJpegWide val
 
 // Eight 1-D transforms at once: lane i of in[k] is term k of transform i;
 // out[k] gets the results descaled by shift.
-IMG_JPEG_IDCT_INLINE IMG_JPEG_IDCT_TARGET void ImgJpegIdct1d(const Vec::V in[8], int shift, Vec::V out[8]) {
+IMG_JPEG_SIMD_INLINE IMG_JPEG_SIMD_TARGET void ImgJpegIdct1d(const Vec::V in[8], int shift, Vec::V out[8]) {
     // Even part: the rotation of terms 2 and 6, the sum and difference of
     // 0 and 4.
     const CImgJpegWide even3 = ImgJpegMadd(in[2], in[6], IMG_JPEG_F0541 + IMG_JPEG_F0765, IMG_JPEG_F0541);
@@ -69,7 +67,7 @@ IMG_JPEG_IDCT_INLINE IMG_JPEG_IDCT_TARGET void ImgJpegIdct1d(const Vec::V in[8],
 
 // Rows become columns. Written out step by step: loops over the arrays
 // would keep them in memory when the compiler does not unroll them.
-IMG_JPEG_IDCT_INLINE IMG_JPEG_IDCT_TARGET void ImgJpegTranspose(Vec::V rows[8]) {
+IMG_JPEG_SIMD_INLINE IMG_JPEG_SIMD_TARGET void ImgJpegTranspose(Vec::V rows[8]) {
     const Vec::V p0 = Vec::UnpackLo16(rows[0], rows[1]);
     const Vec::V p1 = Vec::UnpackHi16(rows[0], rows[1]);
     const Vec::V p2 = Vec::UnpackLo16(rows[2], rows[3]);
@@ -98,7 +96,7 @@ IMG_JPEG_IDCT_INLINE IMG_JPEG_IDCT_TARGET void ImgJpegTranspose(Vec::V rows[8]) 
 
 // The whole transform of the rows of coefficients (lane i of rows[k] is
 // coefficient (k, i)) into rows of samples less 128, in place.
-IMG_JPEG_IDCT_INLINE IMG_JPEG_IDCT_TARGET void ImgJpegIdct2d(Vec::V rows[8]) {
+IMG_JPEG_SIMD_INLINE IMG_JPEG_SIMD_TARGET void ImgJpegIdct2d(Vec::V rows[8]) {
     Vec::V columns[8];
     ImgJpegIdct1d(rows, IMG_JPEG_CONST_BITS - IMG_JPEG_PASS1_BITS, columns);
     ImgJpegTranspose(columns);

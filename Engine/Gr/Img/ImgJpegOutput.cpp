@@ -3,14 +3,12 @@
 
 #include "Engine/Gr/Img/ImgJpegInt.h"
 
+#include "Engine/Gr/Img/ImgJpegSimd.h"
 #include "Engine/Gr/Img/ImgMem.h"
 
 #include "Core/Common/Assert.h"
 #include "Core/Platform/Common/Mem.h"
-
 #include "Core/Platform/Common/Perf.h"
-
-#include <immintrin.h>
 
 namespace {
 
@@ -78,70 +76,37 @@ void ImgJpegResampleRepeat(uint8_t* out, const uint8_t* in, uint32_t count, uint
         MemSet(out + size_t(i) * factor, in[i], factor);
 }
 
-// (a x cb + b x cr + 32768) >> 16 for 8 samples.
-__m128i ImgJpegColorTerm(__m128i cb, __m128i cr, int16_t a, int16_t b) {
-    const __m128i factors = _mm_set_epi16(b, a, b, a, b, a, b, a);
-    const __m128i half = _mm_set1_epi32(32768);
-    const __m128i lo = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(cb, cr), factors), half), 16);
-    const __m128i hi = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(cb, cr), factors), half), 16);
-    return _mm_packs_epi32(lo, hi);
-}
+}  // namespace
 
-// Eight pixels. The factors' multiples of 65536 come out of the shift:
-// 91881 = 65536 + 26345, 116130 = 2 x 65536 - 14942, 46802 = 65536 - 18734.
+#define IMG_JPEG_SIMD_SOURCE "Engine/Gr/Img/ImgJpegColorLanes.inl"
+#include "Engine/Gr/Img/ImgJpegSimdSets.inl"
+#undef IMG_JPEG_SIMD_SOURCE
+
+namespace {
+
+// Eight pixels.
 void ImgJpegColor8(uint8_t* out, const uint8_t* luma, const uint8_t* blue, const uint8_t* red) {
-    const __m128i center = _mm_set1_epi16(128);
-    const __m128i y = ImgJpegLoad8(luma);
-    const __m128i cb = _mm_sub_epi16(ImgJpegLoad8(blue), center);
-    const __m128i cr = _mm_sub_epi16(ImgJpegLoad8(red), center);
-    const __m128i r = _mm_add_epi16(_mm_add_epi16(y, cr), ImgJpegColorTerm(cb, cr, 0, 26345));
-    const __m128i g = _mm_add_epi16(_mm_sub_epi16(y, cr), ImgJpegColorTerm(cb, cr, -22554, 18734));
-    const __m128i b = _mm_add_epi16(_mm_add_epi16(y, _mm_add_epi16(cb, cb)), ImgJpegColorTerm(cb, cr, -14942, 0));
-    const __m128i blueGreen = _mm_unpacklo_epi8(_mm_packus_epi16(b, b), _mm_packus_epi16(g, g));
-    const __m128i redOpaque = _mm_unpacklo_epi8(_mm_packus_epi16(r, r), _mm_set1_epi8(-1));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi16(blueGreen, redOpaque));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), _mm_unpackhi_epi16(blueGreen, redOpaque));
+    const ImgJpegSse2::SImgJpegBgrx pixels =
+        ImgJpegSse2::ImgJpegColorLanes(ImgJpegLoad8(luma), ImgJpegLoad8(blue), ImgJpegLoad8(red));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), pixels.m_low);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), pixels.m_high);
 }
-
-#define IMG_JPEG_AVX2 __attribute__((target("avx2")))
 
 // 16 samples from bytes, in 16-bit lanes.
-IMG_JPEG_AVX2 __m256i ImgJpegLoad16(const uint8_t* bytes) {
+IMG_JPEG_AVX2_TARGET __m256i ImgJpegLoad16(const uint8_t* bytes) {
     return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)));
 }
 
-// ImgJpegColorTerm on 16 samples: the unpacks and packs stay within each
-// 128-bit half, eight samples apiece, in order.
-IMG_JPEG_AVX2 __m256i ImgJpegColorTerm16(__m256i cb, __m256i cr, int16_t a, int16_t b) {
-    const __m256i factors = _mm256_set1_epi32(int32_t(uint32_t(uint16_t(b)) << 16 | uint16_t(a)));
-    const __m256i half = _mm256_set1_epi32(32768);
-    const __m256i lo =
-        _mm256_srai_epi32(_mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(cb, cr), factors), half), 16);
-    const __m256i hi =
-        _mm256_srai_epi32(_mm256_add_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(cb, cr), factors), half), 16);
-    return _mm256_packs_epi32(lo, hi);
+// 16 pixels: 0..7 in the lower halves of the vectors, 8..15 in the upper.
+IMG_JPEG_AVX2_TARGET void ImgJpegColor16(uint8_t* out, const uint8_t* luma, const uint8_t* blue, const uint8_t* red) {
+    const ImgJpegAvx2::SImgJpegBgrx pixels =
+        ImgJpegAvx2::ImgJpegColorLanes(ImgJpegLoad16(luma), ImgJpegLoad16(blue), ImgJpegLoad16(red));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_permute2x128_si256(pixels.m_low, pixels.m_high, 0x20));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32),
+                        _mm256_permute2x128_si256(pixels.m_low, pixels.m_high, 0x31));
 }
 
-// ImgJpegColor8 on 16 pixels: the same arithmetic in both halves.
-IMG_JPEG_AVX2 void ImgJpegColor16(uint8_t* out, const uint8_t* luma, const uint8_t* blue, const uint8_t* red) {
-    const __m256i center = _mm256_set1_epi16(128);
-    const __m256i y = ImgJpegLoad16(luma);
-    const __m256i cb = _mm256_sub_epi16(ImgJpegLoad16(blue), center);
-    const __m256i cr = _mm256_sub_epi16(ImgJpegLoad16(red), center);
-    const __m256i r = _mm256_add_epi16(_mm256_add_epi16(y, cr), ImgJpegColorTerm16(cb, cr, 0, 26345));
-    const __m256i g = _mm256_add_epi16(_mm256_sub_epi16(y, cr), ImgJpegColorTerm16(cb, cr, -22554, 18734));
-    const __m256i b =
-        _mm256_add_epi16(_mm256_add_epi16(y, _mm256_add_epi16(cb, cb)), ImgJpegColorTerm16(cb, cr, -14942, 0));
-    const __m256i blueGreen = _mm256_unpacklo_epi8(_mm256_packus_epi16(b, b), _mm256_packus_epi16(g, g));
-    const __m256i redOpaque = _mm256_unpacklo_epi8(_mm256_packus_epi16(r, r), _mm256_set1_epi8(-1));
-    // Pixels 0..3 and 8..11, then 4..7 and 12..15.
-    const __m256i low = _mm256_unpacklo_epi16(blueGreen, redOpaque);
-    const __m256i high = _mm256_unpackhi_epi16(blueGreen, redOpaque);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_permute2x128_si256(low, high, 0x20));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32), _mm256_permute2x128_si256(low, high, 0x31));
-}
-
-IMG_JPEG_AVX2 uint32_t ImgJpegColorRow16(uint8_t* out, const uint8_t* luma, const uint8_t* blue, const uint8_t* red,
+IMG_JPEG_AVX2_TARGET uint32_t ImgJpegColorRow16(uint8_t* out, const uint8_t* luma, const uint8_t* blue, const uint8_t* red,
                                          uint32_t width) {
     uint32_t x = 0;
     for (; x + 16 <= width; x += 16)
