@@ -8,42 +8,57 @@
 
 #include <emmintrin.h>
 
-#include <cmath>
+#include <bit>
 
 namespace {
 
 constexpr unsigned DXT_REFINE_ROUNDS = 4;
 
-// What each palette entry takes of endpoint 0 and endpoint 1: thirds in
-// four-colour mode, halves in three-colour mode (entry 3, transparent,
-// takes nothing).
+// What each palette entry takes of endpoint 0, in parts of whole: thirds
+// in four-colour mode, halves in three-colour mode (entry 3, transparent,
+// takes nothing); endpoint 1 takes the rest.
 struct DxtRefineShares {
-    int32_t first[4];
-    int32_t second[4];
-    double whole;
+    int16_t first[4];
+    int32_t whole;
 };
-constexpr DxtRefineShares s_dxtRefineShares[2] = {{{3, 0, 2, 1}, {0, 3, 1, 2}, 3.0}, {{2, 0, 1, 0}, {0, 2, 1, 0}, 2.0}};
+constexpr DxtRefineShares s_dxtRefineShares[2] = {{{3, 0, 2, 1}, 3}, {{2, 0, 1, 0}, 2}};
 
 // The block's pixels for the matcher: per group of four pixels, blue and
 // green (and red and 0) of each in two 16-bit lanes, so that one
-// _mm_madd_epi16 of a difference with itself sums their squares; and a
-// mask of the pixels in the set.
+// _mm_madd_epi16 of a difference with itself sums their squares; a mask of
+// the pixels in the set, how many there are and the sums of their blue,
+// green and red.
 struct DxtRefinePixels {
     __m128i blueGreen[4];
     __m128i red[4];
     __m128i inSet[4];
-    const uint32_t* argb;
-    uint32_t setBits;
+    int64_t count;
+    int64_t sums[3];
 };
 
+// A block and, over the pixels of the set as its indices assign them, the
+// sums the least-squares fit takes: of each pixel's share a of endpoint 0,
+// of a squared, and of a times each channel.
 struct DxtRefineCandidate {
     uint16_t endpoints[2];
     uint32_t indices;
     uint32_t error;  // sum of squared RGB differences over the set
+    int64_t shareSum;
+    int64_t shareSquares;
+    int64_t sharePixel[3];  // blue, green, red
 };
+
+// The four 32-bit lanes added.
+int64_t ImgDxtRefineTotal(__m128i lanes) {
+    lanes = _mm_add_epi32(lanes, _mm_shuffle_epi32(lanes, 0x4E));
+    lanes = _mm_add_epi32(lanes, _mm_shuffle_epi32(lanes, 0xB1));
+    return _mm_cvtsi128_si32(lanes);
+}
 
 void ImgDxtRefineLoad(DxtRefinePixels* out, const uint32_t pixels[DXT_BLOCK_PIXELS], uint32_t inSet) {
     const __m128i zero = _mm_setzero_si128();
+    __m128i blueGreen = zero;
+    __m128i red = zero;
     for (unsigned group = 0; group < 4; ++group) {
         const __m128i argb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + 4 * group));
         const __m128i low = _mm_unpacklo_epi8(argb, zero);   // b g r a of pixels 0, 1
@@ -53,18 +68,23 @@ void ImgDxtRefineLoad(DxtRefinePixels* out, const uint32_t pixels[DXT_BLOCK_PIXE
         out->red[group] = _mm_and_si128(out->red[group], _mm_set1_epi32(0xFFFF));
         const uint32_t bits = inSet >> (4 * group);
         out->inSet[group] = _mm_set_epi32(bits & 8 ? -1 : 0, bits & 4 ? -1 : 0, bits & 2 ? -1 : 0, bits & 1 ? -1 : 0);
+        blueGreen = _mm_add_epi32(blueGreen, _mm_and_si128(out->blueGreen[group], out->inSet[group]));
+        red = _mm_add_epi32(red, _mm_and_si128(out->red[group], out->inSet[group]));
     }
-    out->argb = pixels;
-    out->setBits = inSet;
+    out->count = std::popcount(inSet);
+    out->sums[0] = ImgDxtRefineTotal(_mm_and_si128(blueGreen, _mm_set1_epi32(0xFFFF)));
+    out->sums[1] = ImgDxtRefineTotal(_mm_srli_epi32(blueGreen, 16));
+    out->sums[2] = ImgDxtRefineTotal(red);
 }
 
 // The palette of the candidate's endpoints and each pixel of the set
 // matched to its nearest entry by RGB squared error (lower index on ties);
-// pixels outside the set get index 3.
+// pixels outside the set get index 3. Gathers the fit's sums on the way.
 void ImgDxtRefineMatch(DxtRefineCandidate* candidate, const DxtRefinePixels& pixels, bool transparent) {
     uint32_t palette[4];
     ImgDxtPaletteOf(palette, ImgDxtWiden565(candidate->endpoints[0]), ImgDxtWiden565(candidate->endpoints[1]),
                     transparent);
+    const DxtRefineShares& shares = s_dxtRefineShares[transparent];
     const unsigned entryCount = transparent ? 3 : 4;
     __m128i entryBlueGreen[4];
     __m128i entryRed[4];
@@ -73,10 +93,14 @@ void ImgDxtRefineMatch(DxtRefineCandidate* candidate, const DxtRefinePixels& pix
         entryRed[entry] = _mm_set1_epi32(int32_t(ImgDxtRed(palette[entry])));
     }
     alignas(16) uint32_t indices[DXT_BLOCK_PIXELS];
-    __m128i total = _mm_setzero_si128();
+    __m128i error = _mm_setzero_si128();
+    __m128i shareSum = _mm_setzero_si128();
+    __m128i shareSquares = _mm_setzero_si128();
+    __m128i sharePixel[3] = {_mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128()};
     for (unsigned group = 0; group < 4; ++group) {
         __m128i best = _mm_set1_epi32(0x7FFFFFFF);
         __m128i bestEntry = _mm_setzero_si128();
+        __m128i share = _mm_setzero_si128();
         for (unsigned entry = 0; entry < entryCount; ++entry) {
             const __m128i blueGreen = _mm_sub_epi16(pixels.blueGreen[group], entryBlueGreen[entry]);
             const __m128i red = _mm_sub_epi16(pixels.red[group], entryRed[entry]);
@@ -85,29 +109,39 @@ void ImgDxtRefineMatch(DxtRefineCandidate* candidate, const DxtRefinePixels& pix
             best = _mm_or_si128(_mm_and_si128(nearer, squares), _mm_andnot_si128(nearer, best));
             bestEntry = _mm_or_si128(_mm_and_si128(nearer, _mm_set1_epi32(int32_t(entry))),
                                      _mm_andnot_si128(nearer, bestEntry));
+            share = _mm_or_si128(_mm_and_si128(nearer, _mm_set1_epi32(shares.first[entry])),
+                                 _mm_andnot_si128(nearer, share));
         }
-        total = _mm_add_epi32(total, _mm_and_si128(best, pixels.inSet[group]));
+        const __m128i inSet = pixels.inSet[group];
+        error = _mm_add_epi32(error, _mm_and_si128(best, inSet));
+        share = _mm_and_si128(share, inSet);
+        shareSum = _mm_add_epi32(shareSum, share);
+        shareSquares = _mm_add_epi32(shareSquares, _mm_madd_epi16(share, share));
+        // The share in the lane of blue, then of green, of each pixel.
+        sharePixel[0] = _mm_add_epi32(sharePixel[0], _mm_madd_epi16(pixels.blueGreen[group], share));
+        sharePixel[1] = _mm_add_epi32(sharePixel[1], _mm_madd_epi16(pixels.blueGreen[group], _mm_slli_epi32(share, 16)));
+        sharePixel[2] = _mm_add_epi32(sharePixel[2], _mm_madd_epi16(pixels.red[group], share));
         _mm_store_si128(reinterpret_cast<__m128i*>(indices + 4 * group),
-                        _mm_or_si128(bestEntry, _mm_andnot_si128(pixels.inSet[group], _mm_set1_epi32(3))));
+                        _mm_or_si128(bestEntry, _mm_andnot_si128(inSet, _mm_set1_epi32(3))));
     }
-    total = _mm_add_epi32(total, _mm_shuffle_epi32(total, 0x4E));
-    total = _mm_add_epi32(total, _mm_shuffle_epi32(total, 0xB1));
-    candidate->error = uint32_t(_mm_cvtsi128_si32(total));
+    candidate->error = uint32_t(ImgDxtRefineTotal(error));
+    candidate->shareSum = ImgDxtRefineTotal(shareSum);
+    candidate->shareSquares = ImgDxtRefineTotal(shareSquares);
+    for (unsigned c = 0; c < 3; ++c)
+        candidate->sharePixel[c] = ImgDxtRefineTotal(sharePixel[c]);
     candidate->indices = 0;
     for (unsigned i = 0; i < DXT_BLOCK_PIXELS; ++i)
         candidate->indices |= indices[i] << (2 * i);
 }
 
-// The nearest level of bits bits (widened by repeating its bits) to value.
-uint32_t ImgDxtRefineLevel(double value, unsigned bits) {
-    const double top = double((1u << bits) - 1);
-    const double level = std::floor(value * top / 255.0 + 0.5);
-    return level < 0 ? 0 : level > top ? uint32_t(top) : uint32_t(level);
-}
-
-uint16_t ImgDxtRefineQuantize(const double rgb[3]) {
-    return uint16_t(ImgDxtRefineLevel(rgb[2], 5) << 11 | ImgDxtRefineLevel(rgb[1], 6) << 5 |
-                    ImgDxtRefineLevel(rgb[0], 5));
+// The nearest level of bits bits (widened by repeating its bits) to the
+// channel value numerator / denominator (denominator above 0).
+uint32_t ImgDxtRefineLevel(int64_t numerator, int64_t denominator, unsigned bits) {
+    const int64_t top = (int64_t(1) << bits) - 1;
+    if (numerator <= 0)
+        return 0;
+    const int64_t level = (2 * numerator * top + 255 * denominator) / (2 * 255 * denominator);
+    return uint32_t(level > top ? top : level);
 }
 
 // The endpoints that the candidate's indices fit best by least squares;
@@ -115,45 +149,27 @@ uint16_t ImgDxtRefineQuantize(const double rgb[3]) {
 // or endpoints that quantise to one value).
 bool ImgDxtRefineFit(uint16_t endpoints[2], const DxtRefineCandidate& candidate, const DxtRefinePixels& pixels,
                      bool transparent) {
-    // Per entry: its pixels and the sums of their blue, green and red.
-    int32_t counts[4] = {};
-    int32_t sums[4][3] = {};
-    for (unsigned i = 0; i < DXT_BLOCK_PIXELS; ++i) {
-        if (!(pixels.setBits & (1u << i)))
-            continue;
-        const unsigned entry = (candidate.indices >> (2 * i)) & 3;
-        ++counts[entry];
-        sums[entry][0] += int32_t(ImgDxtBlue(pixels.argb[i]));
-        sums[entry][1] += int32_t(ImgDxtGreen(pixels.argb[i]));
-        sums[entry][2] += int32_t(ImgDxtRed(pixels.argb[i]));
-    }
-    const DxtRefineShares& shares = s_dxtRefineShares[transparent];
-    int64_t aa = 0, ab = 0, bb = 0;
-    int64_t ap[3] = {}, bp[3] = {};
-    for (unsigned entry = 0; entry < 4; ++entry) {
-        const int64_t a = shares.first[entry];
-        const int64_t b = shares.second[entry];
-        aa += a * a * counts[entry];
-        ab += a * b * counts[entry];
-        bb += b * b * counts[entry];
-        for (unsigned c = 0; c < 3; ++c) {
-            ap[c] += a * sums[entry][c];
-            bp[c] += b * sums[entry][c];
-        }
-    }
+    // With a the share of endpoint 0 and b = whole - a that of endpoint 1,
+    // the normal equations' sums follow from those of a.
+    const int64_t whole = s_dxtRefineShares[transparent].whole;
+    const int64_t aa = candidate.shareSquares;
+    const int64_t ab = whole * candidate.shareSum - aa;
+    const int64_t bb = whole * whole * pixels.count - 2 * whole * candidate.shareSum + aa;
     const int64_t determinant = aa * bb - ab * ab;
     if (determinant <= 0)
         return false;
-    // The shares are whole / 3 or / 2 of the true weights: the solution
-    // scales by whole.
-    const double scale = shares.whole / double(determinant);
-    double first[3], second[3];
+    // The shares are whole times the true weights: the solution scales by
+    // whole.
+    uint32_t levels[2][3];
+    const unsigned bits[3] = {5, 6, 5};
     for (unsigned c = 0; c < 3; ++c) {
-        first[c] = double(bb * ap[c] - ab * bp[c]) * scale;
-        second[c] = double(aa * bp[c] - ab * ap[c]) * scale;
+        const int64_t ap = candidate.sharePixel[c];
+        const int64_t bp = whole * pixels.sums[c] - ap;
+        levels[0][c] = ImgDxtRefineLevel(whole * (bb * ap - ab * bp), determinant, bits[c]);
+        levels[1][c] = ImgDxtRefineLevel(whole * (aa * bp - ab * ap), determinant, bits[c]);
     }
-    endpoints[0] = ImgDxtRefineQuantize(first);
-    endpoints[1] = ImgDxtRefineQuantize(second);
+    for (unsigned e = 0; e < 2; ++e)
+        endpoints[e] = uint16_t(levels[e][2] << 11 | levels[e][1] << 5 | levels[e][0]);
     if (endpoints[0] == endpoints[1])
         return false;
     // The mode is set by the order; swapping the endpoints swaps the
@@ -189,7 +205,9 @@ void ImgDxtRefineBoxCorners(uint16_t corners[2], const uint32_t pixels[DXT_BLOCK
 // the error falls.
 DxtRefineCandidate ImgDxtRefineFrom(uint16_t first, uint16_t second, const DxtRefinePixels& pixels,
                                     bool transparent) {
-    DxtRefineCandidate best{{first, second}, 0, 0};
+    DxtRefineCandidate best{};
+    best.endpoints[0] = first;
+    best.endpoints[1] = second;
     ImgDxtRefineMatch(&best, pixels, transparent);
     for (unsigned round = 0; round < DXT_REFINE_ROUNDS && best.error; ++round) {
         DxtRefineCandidate next{};
