@@ -18,6 +18,7 @@
 #include <pixman.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -94,9 +95,12 @@ public:
                 const int dest = int(start >> shift & 0xFF);
                 const int narrowStep = m_destBytes == 2 ? (shift == 8 ? 2 * 4 : 2 * 8) : 0;
                 const int allowed = std::abs(source - dest) / 30 + 2 + narrowStep;
-                if (std::abs(int(mine >> shift & 0xFF) - int(theirs >> shift & 0xFF)) > allowed)
-                    return "pixel " + std::to_string(i) + ": ours " + std::to_string(mine) + ", pixman's " +
-                           std::to_string(theirs);
+                if (std::abs(int(mine >> shift & 0xFF) - int(theirs >> shift & 0xFF)) > allowed) {
+                    char text[96];
+                    snprintf(text, sizeof text, "pixel %zu: ours %08X, pixman's %08X (as ARGB 8888)", i, mine,
+                             theirs);
+                    return text;
+                }
             }
         }
         return {};
