@@ -1,5 +1,6 @@
 // The high-quality colour block encoder: endpoints fitted in YCbCr space,
-// then refined by stepping one 565 channel of one endpoint at a time.
+// then refined by stepping one 565 channel of one endpoint at a time, then
+// fitted again by least squares in RGB (ImgDxtRefine.cpp).
 
 #include "Engine/Gr/Img/ImgDxt.h"
 #include "Engine/Gr/Img/ImgDxtInt.h"
@@ -288,4 +289,5 @@ void ImgDxtEncodeColor(DxtColorBlock* block, const uint32_t pixels[DXT_BLOCK_PIX
     block->color0 = best[0];
     block->color1 = best[1];
     block->indices = bestMatch.indices;
+    ImgDxtRefineColor(block, pixels, inSet, transparent);
 }

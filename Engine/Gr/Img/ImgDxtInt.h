@@ -82,6 +82,14 @@ void ImgDxtEncodeOneColor(DxtColorBlock* block, const uint32_t pixels[DXT_BLOCK_
 void ImgDxtEncodeTwoColors(DxtColorBlock* block, const uint32_t pixels[DXT_BLOCK_PIXELS], uint32_t inSet,
                            const uint32_t colors[2], bool transparent);
 
+// The last step of the high-quality colour encoder: the block's endpoints
+// fitted again by least squares to the pixels of inSet as its indices
+// assign them, and the pixels matched again by RGB squared error, while
+// that error falls; the block never ends with a larger RGB error than it
+// came with. transparent: three-colour mode, pixels outside inSet index 3.
+void ImgDxtRefineColor(DxtColorBlock* block, const uint32_t pixels[DXT_BLOCK_PIXELS], uint32_t inSet,
+                       bool transparent);
+
 // A block's pixels for the palette matchers: as given, in YCbCr, in
 // YCbCr channel planes for the vector units, and the sums of the blue,
 // green and red bytes of the pixels in the set.

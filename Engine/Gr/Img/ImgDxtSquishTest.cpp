@@ -86,18 +86,18 @@ TEST(ImgDxtSquish, DecodesOurBlocksWithinOneStepPerChannel) {
 // Colour error of opaque blocks (RMS per channel): ours, libsquish's range
 // fit (endpoints at the ends of the principal axis) and its cluster fit (the
 // best ordering of the pixels along the axis), per kind of block and over
-// all. Measured over these 1,000 blocks, ours is about 5 % better than
-// range fit overall and on noise, equal on smooth gradients, and 11 %
-// behind cluster fit overall. On the easy kinds (two-colour edges, grey
-// ramps) it is about 1.7 times range fit's error, yet under 4 levels RMS,
-// half a 565 step: it matches by a luminance-weighted YCbCr distance rather
-// than RGB error, steps one channel of one endpoint at a time, and stops
-// once the mean distance is below 8; the margins below hold those figures
+// all. Measured over these 1,000 blocks, ours is about 13 % better than
+// range fit overall, 19 % on smooth gradients and 13 % on noise, 4 % on
+// grey ramps and equal on two-colour edges; it is within 2 % of cluster fit
+// overall and 11 % on edges. The search matches by a luminance-weighted
+// YCbCr distance; the last step fits the endpoints again by least squares
+// in RGB, from the search's block and from the corners of the pixels' box,
+// and keeps the one of least RGB error. The bounds below hold those figures
 // with a little room.
 TEST(ImgDxtSquish, ColourErrorAgainstRangeFitAndClusterFit) {
     const std::vector<ImgDxtTestBlock> blocks = ImgDxtTestMakeBlocks(250, false);
     const char* const kinds[4] = {"smooth", "edge", "noise", "ramp"};
-    const double rangeMargins[4] = {1.02, 1.8, 1.0, 1.8};
+    const double bounds[4] = {3.6, 2.2, 54.0, 1.72};
     double squares[5][3] = {};  // kind (4: all), then ours, range fit, cluster fit
     for (size_t n = 0; n < blocks.size(); ++n) {
         const ImgDxtTestBlock& block = blocks[n];
@@ -131,11 +131,11 @@ TEST(ImgDxtSquish, ColourErrorAgainstRangeFitAndClusterFit) {
         printf("RMS %-6s ours %6.3f range fit %6.3f cluster fit %6.3f\n", kind < 4 ? kinds[kind] : "all",
                rms[kind][0], rms[kind][1], rms[kind][2]);
     }
-    EXPECT_LE(rms[4][0], rms[4][1]);
-    EXPECT_LE(rms[4][0], rms[4][2] * 1.15);
+    EXPECT_LE(rms[4][0], rms[4][1] * 0.9);
+    EXPECT_LE(rms[4][0], rms[4][2] * 1.03);
     for (unsigned kind = 0; kind < 4; ++kind) {
-        EXPECT_LE(rms[kind][0], rms[kind][1] * rangeMargins[kind]) << kinds[kind];
-        EXPECT_LT(rms[kind][0], kind == 2 ? 60.0 : 4.5) << kinds[kind];
+        EXPECT_LE(rms[kind][0], rms[kind][1]) << kinds[kind];
+        EXPECT_LT(rms[kind][0], bounds[kind]) << kinds[kind];
     }
 }
 

@@ -1,13 +1,17 @@
 // The 8 x 8 inverse DCT in integers: the Loeffler-Ligtenberg-Moschytz
 // factorisation with 13-bit constants, columns first (keeping 2 extra bits),
-// then rows, eight columns or rows at once in SSE2 lanes. Products are
+// then rows, eight columns or rows at once in SSE2 lanes, or two blocks at
+// once in the two halves of AVX2 registers (ImgJpegIdctPasses.inl holds the
+// passes for both). Products are
 // summed in pairs (_mm_madd_epi16) in 32 bits; the columns' results are
 // saturated to 16 bits. Coefficients a baseline encoder can give never
 // reach either limit, and nothing else can overflow.
 
 #include "Engine/Gr/Img/ImgJpegInt.h"
 
-#include <emmintrin.h>
+#include "Engine/Gr/Img/ImgJpegSimd.h"
+
+#include "Core/Platform/Common/Perf.h"
 
 namespace {
 
@@ -35,105 +39,55 @@ constexpr int16_t IMG_JPEG_F2053 = ImgJpegFix(2.053119869);  // c1 + c3 - c5 + c
 constexpr int16_t IMG_JPEG_F2562 = ImgJpegFix(2.562915447);  // c1 + c3
 constexpr int16_t IMG_JPEG_F3072 = ImgJpegFix(3.072711026);  // c1 + c3 + c5 - c7
 
-// Eight 32-bit values: lanes 0..3 and 4..7 of 16-bit vectors.
-struct CImgJpegWide {
-    __m128i m_lo;
-    __m128i m_hi;
-};
+}  // namespace
 
-CImgJpegWide operator+(CImgJpegWide a, CImgJpegWide b) {
-    return {_mm_add_epi32(a.m_lo, b.m_lo), _mm_add_epi32(a.m_hi, b.m_hi)};
-}
+#define IMG_JPEG_SIMD_SOURCE "Engine/Gr/Img/ImgJpegIdctPasses.inl"
+#include "Engine/Gr/Img/ImgJpegSimdSets.inl"
+#undef IMG_JPEG_SIMD_SOURCE
 
-CImgJpegWide operator-(CImgJpegWide a, CImgJpegWide b) {
-    return {_mm_sub_epi32(a.m_lo, b.m_lo), _mm_sub_epi32(a.m_hi, b.m_hi)};
-}
+namespace {
 
-// a x first + b x second, lane by lane.
-CImgJpegWide ImgJpegMadd(__m128i a, __m128i b, int16_t first, int16_t second) {
-    const __m128i factors = _mm_set_epi16(second, first, second, first, second, first, second, first);
-    return {_mm_madd_epi16(_mm_unpacklo_epi16(a, b), factors), _mm_madd_epi16(_mm_unpackhi_epi16(a, b), factors)};
-}
-
-// (value + half) >> shift, saturated to 16 bits.
-__m128i ImgJpegDescale(CImgJpegWide value, int shift) {
-    const __m128i half = _mm_set1_epi32(1 << (shift - 1));
-    const __m128i count = _mm_cvtsi32_si128(shift);
-    return _mm_packs_epi32(_mm_sra_epi32(_mm_add_epi32(value.m_lo, half), count),
-                           _mm_sra_epi32(_mm_add_epi32(value.m_hi, half), count));
-}
-
-// Eight 1-D transforms at once: lane i of in[k] is term k of transform i;
-// out[k] gets the results descaled by shift.
-void ImgJpegIdct1d(const __m128i in[8], int shift, __m128i out[8]) {
-    // Even part: the rotation of terms 2 and 6, the sum and difference of
-    // 0 and 4.
-    const CImgJpegWide even3 = ImgJpegMadd(in[2], in[6], IMG_JPEG_F0541 + IMG_JPEG_F0765, IMG_JPEG_F0541);
-    const CImgJpegWide even2 = ImgJpegMadd(in[2], in[6], IMG_JPEG_F0541, IMG_JPEG_F0541 - IMG_JPEG_F1847);
-    const CImgJpegWide even0 = ImgJpegMadd(in[0], in[4], 1 << IMG_JPEG_CONST_BITS, 1 << IMG_JPEG_CONST_BITS);
-    const CImgJpegWide even1 = ImgJpegMadd(in[0], in[4], 1 << IMG_JPEG_CONST_BITS, -(1 << IMG_JPEG_CONST_BITS));
-    const CImgJpegWide sum10 = even0 + even3;
-    const CImgJpegWide sum13 = even0 - even3;
-    const CImgJpegWide sum11 = even1 + even2;
-    const CImgJpegWide sum12 = even1 - even2;
-
-    // Odd part: z5 = (t7 + t3 + t5 + t1) c3 is folded into the two sums
-    // it joins.
-    const __m128i sum73 = _mm_add_epi16(in[7], in[3]);
-    const __m128i sum51 = _mm_add_epi16(in[5], in[1]);
-    const CImgJpegWide z3 = ImgJpegMadd(sum73, sum51, IMG_JPEG_F1175 - IMG_JPEG_F1961, IMG_JPEG_F1175);
-    const CImgJpegWide z4 = ImgJpegMadd(sum73, sum51, IMG_JPEG_F1175, IMG_JPEG_F1175 - IMG_JPEG_F0390);
-    const CImgJpegWide odd0 = ImgJpegMadd(in[7], in[1], IMG_JPEG_F0298 - IMG_JPEG_F0899, -IMG_JPEG_F0899) + z3;
-    const CImgJpegWide odd3 = ImgJpegMadd(in[7], in[1], -IMG_JPEG_F0899, IMG_JPEG_F1501 - IMG_JPEG_F0899) + z4;
-    const CImgJpegWide odd1 = ImgJpegMadd(in[5], in[3], IMG_JPEG_F2053 - IMG_JPEG_F2562, -IMG_JPEG_F2562) + z4;
-    const CImgJpegWide odd2 = ImgJpegMadd(in[5], in[3], -IMG_JPEG_F2562, IMG_JPEG_F3072 - IMG_JPEG_F2562) + z3;
-
-    out[0] = ImgJpegDescale(sum10 + odd3, shift);
-    out[7] = ImgJpegDescale(sum10 - odd3, shift);
-    out[1] = ImgJpegDescale(sum11 + odd2, shift);
-    out[6] = ImgJpegDescale(sum11 - odd2, shift);
-    out[2] = ImgJpegDescale(sum12 + odd1, shift);
-    out[5] = ImgJpegDescale(sum12 - odd1, shift);
-    out[3] = ImgJpegDescale(sum13 + odd0, shift);
-    out[4] = ImgJpegDescale(sum13 - odd0, shift);
-}
-
-// Rows become columns.
-void ImgJpegTranspose(__m128i rows[8]) {
-    __m128i pairs[8];
-    for (unsigned i = 0; i < 4; ++i) {
-        pairs[2 * i] = _mm_unpacklo_epi16(rows[2 * i], rows[2 * i + 1]);
-        pairs[2 * i + 1] = _mm_unpackhi_epi16(rows[2 * i], rows[2 * i + 1]);
-    }
-    __m128i quads[8];
-    for (unsigned i = 0; i < 2; ++i) {
-        for (unsigned half = 0; half < 2; ++half) {
-            const __m128i a = pairs[4 * i + half];
-            const __m128i b = pairs[4 * i + half + 2];
-            quads[4 * i + 2 * half] = _mm_unpacklo_epi32(a, b);
-            quads[4 * i + 2 * half + 1] = _mm_unpackhi_epi32(a, b);
-        }
-    }
-    for (unsigned i = 0; i < 4; ++i) {
-        rows[2 * i] = _mm_unpacklo_epi64(quads[i], quads[i + 4]);
-        rows[2 * i + 1] = _mm_unpackhi_epi64(quads[i], quads[i + 4]);
+// Rows 0..7 of samples (less 128) to bytes, two rows a store pair: rows y
+// and y + 1 packed into one vector.
+void ImgJpegStoreRows(const __m128i rows[8], uint8_t* out, uint32_t stride) {
+    const __m128i center = _mm_set1_epi16(128);
+    for (unsigned y = 0; y < 8; y += 2) {
+        const __m128i pair = _mm_packus_epi16(_mm_adds_epi16(rows[y], center), _mm_adds_epi16(rows[y + 1], center));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + y * size_t(stride)), pair);
+        _mm_storeh_pd(reinterpret_cast<double*>(out + (y + 1) * size_t(stride)), _mm_castsi128_pd(pair));
     }
 }
 
 }  // namespace
 
 void ImgJpegIdct(const int16_t coefs[JPEG_BLOCK], uint8_t* out, uint32_t stride) {
-    __m128i rows[8];
-    for (unsigned k = 0; k < 8; ++k)
-        rows[k] = _mm_load_si128(reinterpret_cast<const __m128i*>(coefs + 8 * k));
-    __m128i columns[8];
-    ImgJpegIdct1d(rows, IMG_JPEG_CONST_BITS - IMG_JPEG_PASS1_BITS, columns);
-    ImgJpegTranspose(columns);
-    ImgJpegIdct1d(columns, IMG_JPEG_ROW_SHIFT, rows);
-    ImgJpegTranspose(rows);
-    const __m128i center = _mm_set1_epi16(128);
-    for (unsigned y = 0; y < 8; ++y) {
-        const __m128i samples = _mm_adds_epi16(rows[y], center);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + size_t(y) * stride), _mm_packus_epi16(samples, samples));
+    const __m128i* in = reinterpret_cast<const __m128i*>(coefs);
+    __m128i rows[8] = {_mm_load_si128(in),     _mm_load_si128(in + 1), _mm_load_si128(in + 2),
+                       _mm_load_si128(in + 3), _mm_load_si128(in + 4), _mm_load_si128(in + 5),
+                       _mm_load_si128(in + 6), _mm_load_si128(in + 7)};
+    ImgJpegSse2::ImgJpegIdct2d(rows);
+    ImgJpegStoreRows(rows, out, stride);
+}
+
+IMG_JPEG_AVX2_TARGET void ImgJpegIdctPair(const int16_t first[JPEG_BLOCK], uint8_t* firstOut, uint32_t firstStride,
+                                          const int16_t second[JPEG_BLOCK], uint8_t* secondOut,
+                                          uint32_t secondStride) {
+    const __m128i* a = reinterpret_cast<const __m128i*>(first);
+    const __m128i* b = reinterpret_cast<const __m128i*>(second);
+    const auto both = [a, b](unsigned k) IMG_JPEG_AVX2_TARGET {
+        return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_load_si128(a + k)), _mm_load_si128(b + k), 1);
+    };
+    __m256i rows[8] = {both(0), both(1), both(2), both(3), both(4), both(5), both(6), both(7)};
+    ImgJpegAvx2::ImgJpegIdct2d(rows);
+    __m128i halves[2][8];
+    for (unsigned k = 0; k < 8; ++k) {
+        halves[0][k] = _mm256_castsi256_si128(rows[k]);
+        halves[1][k] = _mm256_extracti128_si256(rows[k], 1);
     }
+    _mm256_zeroupper();
+    ImgJpegStoreRows(halves[0], firstOut, firstStride);
+    ImgJpegStoreRows(halves[1], secondOut, secondStride);
+}
+bool ImgJpegIdctPairAvailable() {
+    return CpuGetFeatures() & CPU_FEATURE_AVX2;
 }

@@ -14,7 +14,7 @@ inline constexpr unsigned JPEG_MAX_SCAN_COMPONENTS = 4;
 inline constexpr unsigned JPEG_TABLES = 4;  // of each kind
 inline constexpr unsigned JPEG_BLOCK = 64;
 inline constexpr unsigned JPEG_MAX_SAMPLING = 4;
-inline constexpr unsigned JPEG_FAST_BITS = 9;
+inline constexpr unsigned JPEG_FAST_BITS = 11;
 inline constexpr uint8_t JPEG_FAST_LONGER = 255;  // the code is longer than JPEG_FAST_BITS
 inline constexpr unsigned JPEG_MAX_CODE_BITS = 16;
 inline constexpr uint32_t JPEG_NO_MARKER = 255;
@@ -72,6 +72,17 @@ struct CImgJpegComponent {
     uint8_t* m_samples;   // its 16-byte aligned start
 };
 
+// Blocks waiting for the inverse transform: where the processor has AVX2,
+// blocks go through it two at a time (ImgJpegIdctPair), the first waiting
+// here for the second.
+struct CImgJpegIdctQueue {
+    alignas(16) int16_t m_coefs[2][JPEG_BLOCK];
+    uint8_t* m_out;     // of the waiting block (m_coefs[0])
+    uint32_t m_stride;
+    bool m_waiting;
+    bool m_pairs;       // AVX2: transform blocks in pairs
+};
+
 // The state of one decode; lives on the caller's stack.
 struct CImgJpegDecoder {
     // Input window.
@@ -95,8 +106,8 @@ struct CImgJpegDecoder {
     CImgJpegHuffman m_dc[JPEG_TABLES];
     CImgJpegHuffman m_ac[JPEG_TABLES];
 
-    // Entropy reader: the next bit is bit 31 of m_codeBuffer.
-    uint32_t m_codeBuffer;
+    // Entropy reader: the next bit is bit 63 of m_codeBuffer.
+    uint64_t m_codeBuffer;
     uint32_t m_codeBits;   // valid bits
     uint32_t m_fakeBits;   // of those, zero bits supplied after a marker or the end
     uint32_t m_marker;     // pending marker, JPEG_NO_MARKER when none
@@ -105,6 +116,8 @@ struct CImgJpegDecoder {
 
     uint32_t m_restartInterval;  // MCUs; 0 none
     uint32_t m_restartsLeft;     // MCUs to the next restart, JPEG_NO_RESTART without
+
+    CImgJpegIdctQueue m_idct;
 
     // Scan: indices into m_components.
     uint32_t m_scanCount;
@@ -127,11 +140,22 @@ bool ImgJpegDecodeScan(CImgJpegDecoder* decoder);
 // The inverse transform of dequantised coefficients (natural order) into
 // 8 x 8 samples.
 void ImgJpegIdct(const int16_t coefs[JPEG_BLOCK], uint8_t* out, uint32_t stride);
+// The same transform of two blocks at once in AVX2 registers, the same
+// samples; only where ImgJpegIdctPairAvailable.
+void ImgJpegIdctPair(const int16_t first[JPEG_BLOCK], uint8_t* firstOut, uint32_t firstStride,
+                     const int16_t second[JPEG_BLOCK], uint8_t* secondOut, uint32_t secondStride);
+bool ImgJpegIdctPairAvailable();
 
 // Output row y of a component at the image size: its own row, or the row
 // resampled into line (8 x hmax x MCUs across bytes).
 const uint8_t* ImgJpegResampleRow(const CImgJpegDecoder* decoder, const CImgJpegComponent& component, uint32_t y,
                                   uint8_t* line);
+// One row of "XRGB 8888" (bytes blue, green, red, 255) from Y, Cb, Cr in
+// 16.16 fixed point: 16 pixels a step with AVX2 when avx2 (only where the
+// processor has it), then 8 with SSE2, then one at a time; every path gives
+// the formula's bytes.
+void ImgJpegColorRow(uint8_t* out, const uint8_t* luma, const uint8_t* blue, const uint8_t* red, uint32_t width,
+                     bool avx2);
 // Resamples the components to the image size and writes the output rows;
 // false when its line buffers cannot be had.
 bool ImgJpegWriteOutput(const CImgJpegDecoder* decoder, uint8_t* output);

@@ -3,12 +3,12 @@
 
 #include "Engine/Gr/Img/ImgJpegInt.h"
 
+#include "Engine/Gr/Img/ImgJpegSimd.h"
 #include "Engine/Gr/Img/ImgMem.h"
 
 #include "Core/Common/Assert.h"
 #include "Core/Platform/Common/Mem.h"
-
-#include <emmintrin.h>
+#include "Core/Platform/Common/Perf.h"
 
 namespace {
 
@@ -76,35 +76,50 @@ void ImgJpegResampleRepeat(uint8_t* out, const uint8_t* in, uint32_t count, uint
         MemSet(out + size_t(i) * factor, in[i], factor);
 }
 
-// (a x cb + b x cr + 32768) >> 16 for 8 samples.
-__m128i ImgJpegColorTerm(__m128i cb, __m128i cr, int16_t a, int16_t b) {
-    const __m128i factors = _mm_set_epi16(b, a, b, a, b, a, b, a);
-    const __m128i half = _mm_set1_epi32(32768);
-    const __m128i lo = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(cb, cr), factors), half), 16);
-    const __m128i hi = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(cb, cr), factors), half), 16);
-    return _mm_packs_epi32(lo, hi);
-}
+}  // namespace
 
-// Eight pixels. The factors' multiples of 65536 come out of the shift:
-// 91881 = 65536 + 26345, 116130 = 2 x 65536 - 14942, 46802 = 65536 - 18734.
+#define IMG_JPEG_SIMD_SOURCE "Engine/Gr/Img/ImgJpegColorLanes.inl"
+#include "Engine/Gr/Img/ImgJpegSimdSets.inl"
+#undef IMG_JPEG_SIMD_SOURCE
+
+namespace {
+
+// Eight pixels.
 void ImgJpegColor8(uint8_t* out, const uint8_t* luma, const uint8_t* blue, const uint8_t* red) {
-    const __m128i center = _mm_set1_epi16(128);
-    const __m128i y = ImgJpegLoad8(luma);
-    const __m128i cb = _mm_sub_epi16(ImgJpegLoad8(blue), center);
-    const __m128i cr = _mm_sub_epi16(ImgJpegLoad8(red), center);
-    const __m128i r = _mm_add_epi16(_mm_add_epi16(y, cr), ImgJpegColorTerm(cb, cr, 0, 26345));
-    const __m128i g = _mm_add_epi16(_mm_sub_epi16(y, cr), ImgJpegColorTerm(cb, cr, -22554, 18734));
-    const __m128i b = _mm_add_epi16(_mm_add_epi16(y, _mm_add_epi16(cb, cb)), ImgJpegColorTerm(cb, cr, -14942, 0));
-    const __m128i blueGreen = _mm_unpacklo_epi8(_mm_packus_epi16(b, b), _mm_packus_epi16(g, g));
-    const __m128i redOpaque = _mm_unpacklo_epi8(_mm_packus_epi16(r, r), _mm_set1_epi8(-1));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi16(blueGreen, redOpaque));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), _mm_unpackhi_epi16(blueGreen, redOpaque));
+    const ImgJpegSse2::SImgJpegBgrx pixels =
+        ImgJpegSse2::ImgJpegColorLanes(ImgJpegLoad8(luma), ImgJpegLoad8(blue), ImgJpegLoad8(red));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), pixels.m_low);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), pixels.m_high);
 }
 
-// One row of "XRGB 8888" (bytes blue, green, red, 255) from Y, Cb, Cr in
-// 16.16 fixed point, eight pixels at a time.
-void ImgJpegColorRow(uint8_t* out, const uint8_t* luma, const uint8_t* blue, const uint8_t* red, uint32_t width) {
+// 16 samples from bytes, in 16-bit lanes.
+IMG_JPEG_AVX2_TARGET __m256i ImgJpegLoad16(const uint8_t* bytes) {
+    return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)));
+}
+
+// 16 pixels: 0..7 in the lower halves of the vectors, 8..15 in the upper.
+IMG_JPEG_AVX2_TARGET void ImgJpegColor16(uint8_t* out, const uint8_t* luma, const uint8_t* blue, const uint8_t* red) {
+    const ImgJpegAvx2::SImgJpegBgrx pixels =
+        ImgJpegAvx2::ImgJpegColorLanes(ImgJpegLoad16(luma), ImgJpegLoad16(blue), ImgJpegLoad16(red));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_permute2x128_si256(pixels.m_low, pixels.m_high, 0x20));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32),
+                        _mm256_permute2x128_si256(pixels.m_low, pixels.m_high, 0x31));
+}
+
+IMG_JPEG_AVX2_TARGET uint32_t ImgJpegColorRow16(uint8_t* out, const uint8_t* luma, const uint8_t* blue, const uint8_t* red,
+                                         uint32_t width) {
     uint32_t x = 0;
+    for (; x + 16 <= width; x += 16)
+        ImgJpegColor16(out + 4 * x, luma + x, blue + x, red + x);
+    _mm256_zeroupper();
+    return x;
+}
+
+}  // namespace
+
+void ImgJpegColorRow(uint8_t* out, const uint8_t* luma, const uint8_t* blue, const uint8_t* red, uint32_t width,
+                     bool avx2) {
+    uint32_t x = avx2 ? ImgJpegColorRow16(out, luma, blue, red, width) : 0;
     for (; x + 8 <= width; x += 8)
         ImgJpegColor8(out + 4 * x, luma + x, blue + x, red + x);
     for (; x < width; ++x) {
@@ -117,8 +132,6 @@ void ImgJpegColorRow(uint8_t* out, const uint8_t* luma, const uint8_t* blue, con
         out[4 * x + 3] = 255;
     }
 }
-
-}  // namespace
 
 const uint8_t* ImgJpegResampleRow(const CImgJpegDecoder* decoder, const CImgJpegComponent& component, uint32_t y,
                                   uint8_t* line) {
@@ -157,12 +170,13 @@ bool ImgJpegWriteOutput(const CImgJpegDecoder* decoder, uint8_t* output) {
     if (!lines)
         return false;
     const uint32_t width = decoder->m_width;
+    const bool avx2 = CpuGetFeatures() & CPU_FEATURE_AVX2;
     for (uint32_t y = 0; y < decoder->m_height; ++y) {
         const uint8_t* rows[JPEG_MAX_COMPONENTS];
         for (uint32_t i = 0; i < outputComponents; ++i)
             rows[i] = ImgJpegResampleRow(decoder, decoder->m_components[i], y, lines + i * lineBytes);
         if (outputComponents == 3) {
-            ImgJpegColorRow(output + size_t(y) * width * 4, rows[0], rows[1], rows[2], width);
+            ImgJpegColorRow(output + size_t(y) * width * 4, rows[0], rows[1], rows[2], width, avx2);
         } else {
             ASSERT(outputComponents == 1);
             MemCopy(output + size_t(y) * width, rows[0], width);

@@ -28,9 +28,14 @@ int16_t ImgJpegClamp16(int64_t value) {
 // The entropy reader's bit buffer and count, held apart from the decoder
 // while a block decodes, so that they stay in registers.
 struct CImgJpegBits {
-    uint32_t m_buffer;
+    uint64_t m_buffer;
     uint32_t m_count;
 };
+
+// The top count bits (1 to 16) of the buffer.
+uint32_t ImgJpegPeek(const CImgJpegBits& bits, uint32_t count) {
+    return uint32_t(bits.m_buffer >> (64 - count));
+}
 
 // The next byte of entropy data: 0xFF 0x00 is 0xFF; at a marker (fill bytes
 // 0xFF skipped) or the end the reader stops and answers 0.
@@ -57,17 +62,37 @@ uint32_t ImgJpegNextDataByte(CImgJpegDecoder* decoder) {
     return 0;
 }
 
-// Fills the bit buffer to more than 24 bits. Once the reader has stopped
-// it supplies zero bits.
-CImgJpegBits ImgJpegFill(CImgJpegDecoder* decoder, CImgJpegBits bits) {
+// Fills the bit buffer to more than 24 bits a byte at a time. Once the
+// reader has stopped it supplies zero bits.
+[[gnu::noinline]] CImgJpegBits ImgJpegFillBytes(CImgJpegDecoder* decoder, CImgJpegBits bits) {
     while (bits.m_count <= 24) {
         const uint32_t byte = decoder->m_markerMet ? 0 : ImgJpegNextDataByte(decoder);
         if (decoder->m_markerMet)
             decoder->m_fakeBits += 8;
-        bits.m_buffer |= byte << (24 - bits.m_count);
+        bits.m_buffer |= uint64_t(byte) << (56 - bits.m_count);
         bits.m_count += 8;
     }
     return bits;
+}
+
+// Fills the bit buffer to more than 24 bits: four bytes at once where none
+// of them is 0xFF (no stuffed byte, no marker) and the input holds them,
+// else a byte at a time; so the reader meets a marker or the end of the
+// input where the bytewise fill alone would.
+inline CImgJpegBits ImgJpegFill(CImgJpegDecoder* decoder, CImgJpegBits bits) {
+    if (bits.m_count <= 32 && !decoder->m_markerMet && decoder->m_end - decoder->m_pos >= 4) {
+        const uint8_t* in = decoder->m_pos;
+        const uint32_t word = uint32_t(in[0]) << 24 | uint32_t(in[1]) << 16 | uint32_t(in[2]) << 8 | in[3];
+        // A byte of ~word is zero where word's byte is 0xFF.
+        const uint32_t inverse = ~word;
+        if (!((inverse - 0x01010101u) & ~inverse & 0x80808080u)) {
+            bits.m_buffer |= uint64_t(word) << (32 - bits.m_count);
+            bits.m_count += 32;
+            decoder->m_pos += 4;
+            return bits;
+        }
+    }
+    return ImgJpegFillBytes(decoder, bits);
 }
 
 // The next symbol of the table; false when no code matches.
@@ -75,9 +100,9 @@ inline bool ImgJpegDecodeSymbol(CImgJpegDecoder* decoder, CImgJpegBits* bits, co
                                 uint32_t* symbol) {
     if (bits->m_count < JPEG_MAX_CODE_BITS)
         *bits = ImgJpegFill(decoder, *bits);
-    uint32_t index = table.m_fast[bits->m_buffer >> (32 - JPEG_FAST_BITS)];
+    uint32_t index = table.m_fast[ImgJpegPeek(*bits, JPEG_FAST_BITS)];
     uint32_t size;
-    const uint32_t look = bits->m_buffer >> (32 - JPEG_MAX_CODE_BITS);
+    const uint32_t look = ImgJpegPeek(*bits, JPEG_MAX_CODE_BITS);
     if (index != JPEG_FAST_LONGER) {
         size = table.m_sizes[index];
     } else if (look < table.m_maxCode[JPEG_FAST_BITS] && table.m_count > JPEG_FAST_LONGER) {
@@ -88,7 +113,7 @@ inline bool ImgJpegDecodeSymbol(CImgJpegDecoder* decoder, CImgJpegBits* bits, co
         }
         if (size > JPEG_MAX_CODE_BITS)
             return false;
-        index = uint32_t(int32_t(bits->m_buffer >> (32 - size)) + table.m_delta[size]);
+        index = uint32_t(int32_t(ImgJpegPeek(*bits, size)) + table.m_delta[size]);
         if (index >= table.m_count)
             return false;
     }
@@ -107,7 +132,7 @@ int32_t ImgJpegExtend(uint32_t value, uint32_t count) {
 inline int32_t ImgJpegReceiveExtend(CImgJpegDecoder* decoder, CImgJpegBits* bits, uint32_t count) {
     if (bits->m_count < count)
         *bits = ImgJpegFill(decoder, *bits);
-    const uint32_t value = bits->m_buffer >> (32 - count);
+    const uint32_t value = ImgJpegPeek(*bits, count);
     bits->m_buffer <<= count;
     bits->m_count -= count;
     return ImgJpegExtend(value, count);
@@ -120,7 +145,7 @@ inline bool ImgJpegDecodeAc(CImgJpegDecoder* decoder, CImgJpegBits* bits, const 
     for (uint32_t k = 1; k < JPEG_BLOCK;) {
         if (bits->m_count < JPEG_MAX_CODE_BITS)
             *bits = ImgJpegFill(decoder, *bits);
-        const int32_t fast = table.m_fastAc[bits->m_buffer >> (32 - JPEG_FAST_BITS)];
+        const int32_t fast = table.m_fastAc[ImgJpegPeek(*bits, JPEG_FAST_BITS)];
         if (fast) {
             const uint32_t length = uint32_t(fast) & 15;
             bits->m_buffer <<= length;
@@ -172,15 +197,42 @@ bool ImgJpegDecodeCoefs(CImgJpegDecoder* decoder, CImgJpegComponent* component, 
     return decoded;
 }
 
+// Transforms the block of coefficients into out, or leaves it waiting for
+// a second to go with it.
+void ImgJpegTransformBlock(CImgJpegIdctQueue* queue, const int16_t coefs[JPEG_BLOCK], uint8_t* out,
+                           uint32_t stride) {
+    if (!queue->m_pairs) {
+        ImgJpegIdct(coefs, out, stride);
+    } else if (queue->m_waiting) {
+        ImgJpegIdctPair(queue->m_coefs[0], queue->m_out, queue->m_stride, coefs, out, stride);
+        queue->m_waiting = false;
+    } else {
+        queue->m_out = out;
+        queue->m_stride = stride;
+        queue->m_waiting = true;
+    }
+}
+
 bool ImgJpegDecodeBlock(CImgJpegDecoder* decoder, CImgJpegComponent* component, uint8_t* out) {
-    alignas(16) int16_t coefs[JPEG_BLOCK];
-    for (unsigned i = 0; i < JPEG_BLOCK; i += 8)
-        _mm_store_si128(reinterpret_cast<__m128i*>(coefs + i), _mm_setzero_si128());
+    CImgJpegIdctQueue* queue = &decoder->m_idct;
+    // The free slot. Eight stores written out: as a loop the compiler may
+    // make it a string store, whose start-up costs more than the zeroing.
+    int16_t* coefs = queue->m_coefs[queue->m_waiting ? 1 : 0];
+    __m128i* rows = reinterpret_cast<__m128i*>(coefs);
+    const __m128i zero = _mm_setzero_si128();
+    _mm_store_si128(rows, zero);
+    _mm_store_si128(rows + 1, zero);
+    _mm_store_si128(rows + 2, zero);
+    _mm_store_si128(rows + 3, zero);
+    _mm_store_si128(rows + 4, zero);
+    _mm_store_si128(rows + 5, zero);
+    _mm_store_si128(rows + 6, zero);
+    _mm_store_si128(rows + 7, zero);
     bool acCoded;
     if (!ImgJpegDecodeCoefs(decoder, component, coefs, &acCoded))
         return false;
     if (acCoded) {
-        ImgJpegIdct(coefs, out, component->m_stride);
+        ImgJpegTransformBlock(queue, coefs, out, component->m_stride);
         return true;
     }
     // Only DC: the transform gives one value, the same as its full path.
@@ -342,7 +394,14 @@ bool ImgJpegBuildHuffman(CImgJpegHuffman* table, const uint8_t counts[JPEG_MAX_C
 
 bool ImgJpegDecodeScan(CImgJpegDecoder* decoder) {
     ImgJpegResetReader(decoder);
-    if (decoder->m_scanCount == 1)
-        return ImgJpegDecodeSingle(decoder, &decoder->m_components[decoder->m_scanComponents[0]]);
-    return ImgJpegDecodeInterleaved(decoder);
+    CImgJpegIdctQueue* queue = &decoder->m_idct;
+    queue->m_pairs = ImgJpegIdctPairAvailable();
+    queue->m_waiting = false;
+    const bool decoded = decoder->m_scanCount == 1
+                             ? ImgJpegDecodeSingle(decoder, &decoder->m_components[decoder->m_scanComponents[0]])
+                             : ImgJpegDecodeInterleaved(decoder);
+    if (queue->m_waiting)
+        ImgJpegIdct(queue->m_coefs[0], queue->m_out, queue->m_stride);
+    queue->m_waiting = false;
+    return decoded;
 }

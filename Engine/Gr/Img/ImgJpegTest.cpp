@@ -5,6 +5,8 @@
 #include "Engine/Gr/Img/ImgJpegInt.h"
 #include "Engine/Gr/Img/ImgMem.h"
 
+#include "Core/Platform/Common/Perf.h"
+
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
 #include "Tests/TestFiles.h"
@@ -557,6 +559,76 @@ TEST(ImgJpeg, ResamplersFollowTheirRules) {
                 for (uint32_t x = 0; x < width * hs; ++x)
                     ASSERT_EQ(row[x], JpegTestResampled(samples, width, height, hs, vs, x, y))
                         << hs << " x " << vs << ", width " << width << ", at " << x << ", " << y;
+            }
+        }
+    }
+}
+
+// The AVX2 transform of two blocks gives each the samples of the SSE2
+// transform of that block alone: sparse and dense blocks, small and large
+// coefficients (up to the 16-bit limits), two strides.
+TEST(ImgJpeg, PairedTransformGivesTheSingleTransformsSamples) {
+    if (!ImgJpegIdctPairAvailable())
+        GTEST_SKIP() << "no AVX2";
+    uint32_t seed = 99;
+    const auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 8;
+    };
+    const int32_t limits[] = {64, 1024, 4096, 32768};
+    constexpr uint32_t strides[2] = {8, 24};
+    for (unsigned n = 0; n < 400; ++n) {
+        alignas(16) int16_t coefs[2][JPEG_BLOCK] = {};
+        for (auto& block : coefs) {
+            const int32_t limit = limits[next() % 4];
+            const uint32_t density = 1 + next() % 64;
+            for (int16_t& coef : block) {
+                if (next() % 64 < density)
+                    coef = int16_t(int32_t(next() % uint32_t(2 * limit)) - limit);
+            }
+        }
+        JpegTestBytes paired[2] = {JpegTestBytes(8 * strides[0], 0xAA), JpegTestBytes(8 * strides[1], 0xAA)};
+        ImgJpegIdctPair(coefs[0], paired[0].data(), strides[0], coefs[1], paired[1].data(), strides[1]);
+        for (unsigned b = 0; b < 2; ++b) {
+            JpegTestBytes single(8 * strides[b], 0xAA);
+            ImgJpegIdct(coefs[b], single.data(), strides[b]);
+            ASSERT_EQ(paired[b], single) << "pair " << n << ", block " << b;
+        }
+    }
+}
+
+// The colour conversion's vector paths (AVX2 where the processor has it,
+// SSE2) and their tails give the 16.16 formula's bytes for every pixel of
+// random rows of every width up to 70, extreme samples among them.
+TEST(ImgJpeg, ColourRowsGiveTheFormulasBytes) {
+    const auto clamp = [](int32_t value) { return uint8_t(value < 0 ? 0 : value > 255 ? 255 : value); };
+    uint32_t seed = 5;
+    const auto sample = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        const uint32_t value = seed >> 24;
+        return uint8_t(value < 16 ? 0 : value > 240 ? 255 : value);
+    };
+    for (bool avx2 : {false, true}) {
+        if (avx2 && !(CpuGetFeatures() & CPU_FEATURE_AVX2))
+            continue;
+        for (uint32_t width = 1; width <= 70; ++width) {
+            JpegTestBytes planes[3];
+            for (JpegTestBytes& plane : planes) {
+                plane.resize(width);
+                for (uint8_t& value : plane)
+                    value = sample();
+            }
+            JpegTestBytes row(size_t(width) * 4);
+            ImgJpegColorRow(row.data(), planes[0].data(), planes[1].data(), planes[2].data(), width, avx2);
+            for (uint32_t x = 0; x < width; ++x) {
+                const int32_t base = int32_t(planes[0][x]) * 65536 + 32768;
+                const int32_t cb = int32_t(planes[1][x]) - 128;
+                const int32_t cr = int32_t(planes[2][x]) - 128;
+                const uint8_t expected[4] = {clamp((base + 116130 * cb) >> 16),
+                                             clamp((base - 22554 * cb - 46802 * cr) >> 16),
+                                             clamp((base + 91881 * cr) >> 16), 255};
+                for (unsigned c = 0; c < 4; ++c)
+                    ASSERT_EQ(row[4 * x + c], expected[c]) << "avx2 " << avx2 << ", width " << width << ", pixel " << x;
             }
         }
     }
