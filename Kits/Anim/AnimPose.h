@@ -38,9 +38,6 @@ inline const Bone& KitBone(const Skeleton& skeleton, int32_t boneIndex) {
 inline Transform KitRestTransform(const Skeleton& skeleton, int32_t boneIndex) {
     return KitLoad<Transform>(&KitBone(skeleton, boneIndex).LocalTransform);
 }
-inline Matrix KitInverseWorld(const Skeleton& skeleton, int32_t boneIndex) {
-    return KitLoad<Matrix>(KitBone(skeleton, boneIndex).InverseWorld4x4);
-}
 inline Transform KitInitialPlacement(const Model& model) {
     return KitLoad<Transform>(&model.InitialPlacement);
 }

@@ -170,6 +170,34 @@ TEST(AnimWorldPose, MatchesGlmOnRandomSkeletons) {
     }
 }
 
+// The pose's products are those of BuildTransform4x4 and MathMatrixMultiply,
+// summed in the same order, so every element is the same number.
+TEST(AnimWorldPose, MatchesThePlainMatrixProducts) {
+    RandomSkeleton data(40, 11);
+    PoseBuffer local(40);
+    std::mt19937 random(12);
+    for (int i = 0; i < 40; ++i)
+        *GetLocalPoseTransform(local.pose, i) = AnimTest::RandomTransform(random, true);
+    Matrix offset;
+    BuildTransform4x4(AnimTest::RandomTransform(random, true), &offset);
+    WorldPosePtr world(NewWorldPose(40));
+    BuildWorldPose(data.skeleton, 0, 40, local.pose, &offset, world.get());
+    std::vector<Matrix> expected(40);
+    for (int i = 0; i < 40; ++i) {
+        Matrix localMatrix, composite;
+        BuildTransform4x4(*GetLocalPoseTransform(local.pose, i), &localMatrix);
+        const int parent = data.desc.bones[i].parentIndex;
+        MathMatrixMultiply(&expected[i], localMatrix, parent < 0 ? offset : expected[parent]);
+        MathMatrixMultiply(&composite, data.desc.bones[i].inverseWorld4x4, expected[i]);
+        for (int r = 0; r < 4; ++r) {
+            for (int c = 0; c < 4; ++c) {
+                EXPECT_EQ(GetWorldPose4x4(world.get(), i)->m[r][c], expected[i].m[r][c]) << i;
+                EXPECT_EQ(GetWorldPoseComposite4x4(world.get(), i)->m[r][c], composite.m[r][c]) << i;
+            }
+        }
+    }
+}
+
 TEST(AnimWorldPose, RestPoseHasIdentityComposites) {
     RandomSkeleton data(20, 9);
     WorldPosePtr world(NewWorldPose(20));
