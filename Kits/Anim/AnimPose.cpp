@@ -290,6 +290,20 @@ void AnimPoseLoadRows(const float* matrix, __m128 rows[4]) {
         rows[i] = _mm_loadu_ps(matrix + 4 * i);
 }
 
+// The world rows of a bone: its local rows times its base's. The local rows
+// end in 0, 0, 0 and 1: those terms add only zeros and the base's last row.
+void AnimPoseWorldRows(const Transform& local, const Matrix& base, __m128 worldRows[4]) {
+    __m128 localRows[4], baseRows[4];
+    AnimPoseLocalRows(local, localRows);
+    AnimPoseLoadRows(&base.m[0][0], baseRows);
+    for (int i = 0; i < 4; ++i) {
+        __m128 sum = _mm_mul_ps(AnimPoseSplat<0>(localRows[i]), baseRows[0]);
+        sum = _mm_add_ps(sum, _mm_mul_ps(AnimPoseSplat<1>(localRows[i]), baseRows[1]));
+        sum = _mm_add_ps(sum, _mm_mul_ps(AnimPoseSplat<2>(localRows[i]), baseRows[2]));
+        worldRows[i] = i == 3 ? _mm_add_ps(sum, baseRows[3]) : sum;
+    }
+}
+
 // One bone's world and composite matrices from its local transform: the
 // products of BuildTransform4x4 and MathMatrixMultiply, kept in registers.
 void BuildWorldBone(const Skeleton& skeleton, int32_t bone, const Transform& local,
@@ -299,20 +313,12 @@ void BuildWorldBone(const Skeleton& skeleton, int32_t bone, const Transform& loc
     const bool hasParent = parent != NO_PARENT;
     ASSERT(!hasParent || (parent >= 0 && parent < bone));
     const Matrix& base = hasParent && parent >= 0 && parent < bone ? result->world[parent] : offset;
-    __m128 localRows[4], baseRows[4], worldRows[4], inverseRows[4];
-    AnimPoseLocalRows(local, localRows);
-    AnimPoseLoadRows(&base.m[0][0], baseRows);
+    __m128 worldRows[4], inverseRows[4];
+    AnimPoseWorldRows(local, base, worldRows);
     // The stored inverse may lie at any alignment.
     AnimPoseLoadRows(reinterpret_cast<const float*>(record.InverseWorld4x4), inverseRows);
-    // The local rows end in 0, 0, 0 and 1: those terms add only zeros and
-    // the base's last row.
-    for (int i = 0; i < 4; ++i) {
-        __m128 sum = _mm_mul_ps(AnimPoseSplat<0>(localRows[i]), baseRows[0]);
-        sum = _mm_add_ps(sum, _mm_mul_ps(AnimPoseSplat<1>(localRows[i]), baseRows[1]));
-        sum = _mm_add_ps(sum, _mm_mul_ps(AnimPoseSplat<2>(localRows[i]), baseRows[2]));
-        worldRows[i] = i == 3 ? _mm_add_ps(sum, baseRows[3]) : sum;
+    for (int i = 0; i < 4; ++i)
         _mm_storeu_ps(result->world[bone].m[i], worldRows[i]);
-    }
     for (int i = 0; i < 4; ++i)
         _mm_storeu_ps(result->composite[bone].m[i], AnimPoseRowTimes(inverseRows[i], worldRows));
 }
@@ -326,12 +332,18 @@ bool WorldPoseArgumentsAreValid(const Skeleton* skeleton, int32_t firstBone, int
            KitRangeIsValid(firstBone, boneCount, result->boneCount);
 }
 
-const Matrix& OffsetOrIdentity(const Matrix* offset4x4, Matrix* identity) {
-    MathMatrixIdentity(identity);
-    return offset4x4 ? *offset4x4 : *identity;
+const Matrix& OffsetOrIdentity(const Matrix* offset4x4) {
+    return offset4x4 ? *offset4x4 : KIT_IDENTITY_4X4;
 }
 
 }  // namespace
+
+void KitBuildBoneWorld(const Transform& local, const Matrix& parentWorld, Matrix* world) {
+    __m128 worldRows[4];
+    AnimPoseWorldRows(local, parentWorld, worldRows);
+    for (int i = 0; i < 4; ++i)
+        _mm_storeu_ps(world->m[i], worldRows[i]);
+}
 
 void BuildWorldPose(const Skeleton* skeleton, int32_t firstBone, int32_t boneCount,
                     const LocalPose* localPose, const Matrix* offset4x4, WorldPose* result) {
@@ -339,8 +351,7 @@ void BuildWorldPose(const Skeleton* skeleton, int32_t firstBone, int32_t boneCou
     if (!localPose || !WorldPoseArgumentsAreValid(skeleton, firstBone, boneCount, result) ||
         !KitRangeIsValid(firstBone, boneCount, localPose->boneCount))
         return;
-    Matrix identity;
-    const Matrix& offset = OffsetOrIdentity(offset4x4, &identity);
+    const Matrix& offset = OffsetOrIdentity(offset4x4);
     for (int32_t bone = firstBone; bone < firstBone + boneCount; ++bone)
         BuildWorldBone(*skeleton, bone, localPose->bones[bone].transform, offset, result);
 }
@@ -351,8 +362,7 @@ void BuildWorldPoseBelow(const Skeleton* skeleton, int32_t bone, const LocalPose
     if (!localPose || !WorldPoseArgumentsAreValid(skeleton, bone, 1, result) ||
         !KitRangeIsValid(bone, 1, localPose->boneCount))
         return;
-    Matrix identity;
-    const Matrix& offset = OffsetOrIdentity(offset4x4, &identity);
+    const Matrix& offset = OffsetOrIdentity(offset4x4);
     const int32_t count = std::min({KitBoneCount(*skeleton), result->boneCount, localPose->boneCount});
     BuildWorldBone(*skeleton, bone, localPose->bones[bone].transform, offset, result);
     // Parents come before their children: a later bone is below the bone
@@ -373,8 +383,7 @@ void BuildRestWorldPose(const Skeleton* skeleton, int32_t firstBone, int32_t bon
                         const Matrix* offset4x4, WorldPose* result) {
     if (!WorldPoseArgumentsAreValid(skeleton, firstBone, boneCount, result))
         return;
-    Matrix identity;
-    const Matrix& offset = OffsetOrIdentity(offset4x4, &identity);
+    const Matrix& offset = OffsetOrIdentity(offset4x4);
     for (int32_t bone = firstBone; bone < firstBone + boneCount; ++bone)
         BuildWorldBone(*skeleton, bone, KitRestTransform(*skeleton, bone), offset, result);
 }

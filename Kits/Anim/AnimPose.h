@@ -42,6 +42,12 @@ inline Transform KitInitialPlacement(const Model& model) {
     return KitLoad<Transform>(&model.InitialPlacement);
 }
 
+inline constexpr Matrix KIT_IDENTITY_4X4 = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+
+// The world matrix of a bone with the local transform under the parent's
+// world matrix, as the world poses build it.
+void KitBuildBoneWorld(const Transform& local, const Matrix& parentWorld, Matrix* world);
+
 // Overwrites the parts the track has keys for and sets their flags.
 void SampleTransformTrack(const TransformTrack& track, float t, Transform* result);
 
