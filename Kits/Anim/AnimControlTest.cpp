@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace Granny {
@@ -133,6 +135,51 @@ TEST(AnimCurve, EvaluatesLinearKeys) {
     }
     float out[2];
     EXPECT_FALSE(EvaluateCurve(group->VectorTracks.Data()[1].ValueCurve, 1.0f, out));
+}
+
+// Keys valued by their index, so that a sample tells which two keys it found
+// and the blend between them: the same as a scan for the first key after t,
+// for keys at a steady rate, keys with repeats and uneven keys, at the keys,
+// between them and outside them.
+TEST(AnimCurve, FindsTheKeysAroundTheTimeAsAScanWould) {
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> gap(0.001f, 0.2f);
+    std::vector<float> steady, repeats, uneven = {0.3f};
+    for (int k = 0; k < 31; ++k)
+        steady.push_back(static_cast<float>(k) / 30.0f);
+    for (int k = 0; k < 20; ++k)
+        repeats.push_back(static_cast<float>(k / 2) * 0.1f);
+    for (int k = 1; k < 40; ++k)
+        uneven.push_back(uneven.back() + gap(random));
+    for (const std::vector<float>& times : {steady, repeats, uneven}) {
+        Rig rig;
+        std::vector<float> values(times.size());
+        for (size_t k = 0; k < times.size(); ++k)
+            values[k] = static_cast<float>(k);
+        rig.Group().vectorTracks = {{"Keys", 1, {1, times, values}}};
+        rig.Build();
+        const Curve& curve = GetTrackGroup(rig.animation, 0)->VectorTracks.Data()[0].ValueCurve;
+        float first;
+        ASSERT_TRUE(EvaluateCurve(curve, std::nanf(""), &first));
+        EXPECT_EQ(first, 0.0f);  // a time that is no number takes the first key
+        std::vector<float> samples = {-1.0f, times.back() + 1.0f};
+        for (size_t k = 0; k < times.size(); ++k)
+            samples.insert(samples.end(), {times[k], std::nextafter(times[k], -1.0f), times[k] + 0.0007f});
+        for (float t : samples) {
+            const int after = static_cast<int>(std::find_if(times.begin(), times.end(),
+                                                            [t](float key) { return key > t; }) -
+                                               times.begin());
+            const int keys = static_cast<int>(times.size());
+            float expected = after == 0 ? 0.0f : static_cast<float>(keys - 1);
+            if (after > 0 && after < keys) {
+                const float span = times[after] - times[after - 1];
+                expected = static_cast<float>(after - 1) + (span > 0.0f ? (t - times[after - 1]) / span : 0.0f);
+            }
+            float out;
+            ASSERT_TRUE(EvaluateCurve(curve, t, &out));
+            EXPECT_EQ(out, expected) << t;
+        }
+    }
 }
 
 // Orientation keys blend along the shorter arc and are normalised, as glm's

@@ -1,4 +1,5 @@
 #include "Kits/Anim/Anim.h"
+#include "Kits/Anim/AnimPose.h"
 #include "Kits/Anim/AnimTestData.h"
 
 #include "Tests/AssertCatcher.h"
@@ -195,6 +196,18 @@ TEST(AnimWorldPose, MatchesThePlainMatrixProducts) {
                 EXPECT_EQ(GetWorldPoseComposite4x4(world.get(), i)->m[r][c], composite.m[r][c]) << i;
             }
         }
+    }
+}
+
+// The sampler's inline blend gives MathQuatNlerp's numbers, on both arcs.
+TEST(AnimTransform, TheInlineNlerpIsMathQuatNlerp) {
+    std::mt19937 random(21);
+    std::uniform_real_distribution<float> share(-0.25f, 1.25f);
+    for (int i = 0; i < 200; ++i) {
+        const Quat a = AnimTest::RandomQuat(random), b = AnimTest::RandomQuat(random);
+        const float t = i % 10 == 0 ? 0.0f : share(random);
+        const Quat expected = MathQuatNlerp(a, b, t), got = KitNlerp(a, b, t);
+        EXPECT_EQ(got, expected) << i;
     }
 }
 

@@ -21,13 +21,8 @@ int32_t GetCurveKeyCount(const Curve& curve) {
 
 namespace {
 
-// The keys around t and the blend between them; false without keys.
-bool FindCurveSegment(const Curve& curve, float t, int32_t* first, int32_t* second, float* blend) {
-    const int32_t keys = GetCurveKeyCount(curve);
-    if (keys <= 0)
-        return false;
-    const float* times = curve.Times.Data();
-    // The first key after t.
+// The first key after t, by halving.
+int32_t SampleSearchKey(const float* times, int32_t keys, float t) {
     int32_t low = 0;
     int32_t high = keys;
     while (low < high) {
@@ -37,7 +32,35 @@ bool FindCurveSegment(const Curve& curve, float t, int32_t* first, int32_t* seco
         else
             high = middle;
     }
-    const int32_t after = low;
+    return low;
+}
+
+// The first key after t: most curves are keyed at a steady rate, so the key
+// where t would fall at that rate is tried first (and the one after it, for
+// the rounding of the guess); it is the first key after t exactly when the
+// key before it is at or before t, as the keys never go back. Otherwise, and
+// for t outside the keys, the keys are halved.
+int32_t SampleKeyAfter(const float* times, int32_t keys, float t) {
+    const float start = KitLoadAt(times, 0);
+    const float end = KitLoadAt(times, static_cast<size_t>(keys) - 1);
+    if (!(t >= start && t < end))
+        return SampleSearchKey(times, keys, t);
+    const float share = (t - start) / (end - start) * static_cast<float>(keys - 1);
+    const int32_t guess = std::clamp(static_cast<int32_t>(share) + 1, 1, keys - 1);
+    for (int32_t after = guess; after <= guess + 1 && after < keys; ++after) {
+        if (KitLoadAt(times, static_cast<size_t>(after) - 1) <= t && t < KitLoadAt(times, after))
+            return after;
+    }
+    return SampleSearchKey(times, keys, t);
+}
+
+// The keys around t and the blend between them; false without keys.
+bool FindCurveSegment(const Curve& curve, float t, int32_t* first, int32_t* second, float* blend) {
+    const int32_t keys = GetCurveKeyCount(curve);
+    if (keys <= 0)
+        return false;
+    const float* times = curve.Times.Data();
+    const int32_t after = SampleKeyAfter(times, keys, t);
     if (after == 0 || after == keys) {
         *first = *second = after == 0 ? 0 : keys - 1;
         *blend = 0.0f;
@@ -69,7 +92,7 @@ bool EvaluateOrientation(const Curve& curve, float t, Quat* result) {
     if (curve.Dimension != 4 || !FindCurveSegment(curve, t, &first, &second, &blend))
         return false;
     // On the shorter arc the mix never has zero length.
-    *result = MathQuatNlerp(KeyQuat(curve, first), KeyQuat(curve, second), blend);
+    *result = KitNlerp(KeyQuat(curve, first), KeyQuat(curve, second), blend);
     return true;
 }
 
@@ -427,7 +450,7 @@ void ModulationCompositeLocalPose(LocalPose* basePose, float weight, const Track
         for (int r = 0; r < 3; ++r)
             for (int c = 0; c < 3; ++c)
                 to.ScaleShear[r][c] = to.ScaleShear[r][c] * keep + from.ScaleShear[r][c] * t;
-        to.Orientation = MathQuatNlerp(to.Orientation, from.Orientation, t);
+        to.Orientation = KitNlerp(to.Orientation, from.Orientation, t);
     }
 }
 
