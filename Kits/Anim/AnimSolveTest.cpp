@@ -39,6 +39,17 @@ struct Leg {
     }
 };
 
+// The offset the solver cases place the leg by.
+Matrix LegOffset() {
+    Transform placement;
+    MakeIdentity(&placement);
+    placement.Position = {0.5f, -0.2f, 0.1f};
+    placement.Orientation = MathQuatFromAxisAngle({1, 0, 0}, 0.3f);
+    Matrix offset;
+    BuildTransform4x4(placement, &offset);
+    return offset;
+}
+
 Vec3 OriginOf(WorldPose* pose, int32_t bone) {
     const Matrix& m = *GetWorldPose4x4(pose, bone);
     return {m.m[3][0], m.m[3][1], m.m[3][2]};
@@ -141,12 +152,7 @@ TEST(AnimSolver, TwoBonesReachOrPointAtTheTarget) {
         for (int i = 0; i < 5; ++i)
             *GetLocalPoseTransform(local.pose, i) = leg.desc.bones[i].localTransform;
         AnimTest::WorldPosePtr world(NewWorldPose(5));
-        Transform offsetTransform;
-        MakeIdentity(&offsetTransform);
-        offsetTransform.Position = {0.5f, -0.2f, 0.1f};
-        offsetTransform.Orientation = MathQuatFromAxisAngle({1, 0, 0}, 0.3f);
-        Matrix offset;
-        BuildTransform4x4(offsetTransform, &offset);
+        const Matrix offset = LegOffset();
         const Matrix* offsetPtr = c.offset ? &offset : nullptr;
         BuildWorldPose(leg.skeleton, 0, 5, local.pose, offsetPtr, world.get());
         const Vec3 hip = OriginOf(world.get(), 1);
@@ -171,12 +177,7 @@ TEST(AnimSolver, TwoBonesReachOrPointAtTheTarget) {
 // The solver builds every bone it leaves in the world pose, those before the
 // chain and those below it, as its local pose builds them.
 TEST(AnimSolver, LeavesTheWorldPoseOfItsLocalPose) {
-    Transform offsetTransform;
-    MakeIdentity(&offsetTransform);
-    offsetTransform.Position = {0.5f, -0.2f, 0.1f};
-    offsetTransform.Orientation = MathQuatFromAxisAngle({1, 0, 0}, 0.3f);
-    Matrix offset;
-    BuildTransform4x4(offsetTransform, &offset);
+    const Matrix offset = LegOffset();
     const struct {
         bool bent;
         const Matrix* offset;
