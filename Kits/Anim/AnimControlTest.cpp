@@ -1,4 +1,5 @@
 #include "Kits/Anim/Anim.h"
+#include "Kits/Anim/AnimPose.h"
 #include "Kits/Anim/AnimTestData.h"
 
 #include "Tests/AssertCatcher.h"
@@ -178,6 +179,54 @@ TEST(AnimCurve, FindsTheKeysAroundTheTimeAsAScanWould) {
             float out;
             ASSERT_TRUE(EvaluateCurve(curve, t, &out));
             EXPECT_EQ(out, expected) << t;
+        }
+    }
+}
+
+// A position and an orientation keyed at the same times are stored with one
+// times array; sampling them gives what each curve gives on its own: the
+// position as EvaluateCurve, the orientation as MathQuatNlerp of its keys.
+TEST(AnimCurve, TracksKeyedAtTheSameTimesShareThemAndSampleAsEachCurve) {
+    Rig rig;
+    const std::vector<float> times = {0.0f, 0.4f, 0.5f, 1.25f, 2.0f};
+    std::mt19937 random(8);
+    std::vector<float> positions, orientations;
+    std::vector<Quat> keys;
+    for (size_t k = 0; k < times.size(); ++k) {
+        positions.insert(positions.end(), {float(k), 2.0f * float(k), -float(k * k)});
+        keys.push_back(AnimTest::RandomQuat(random));
+        orientations.insert(orientations.end(), {keys.back().x, keys.back().y, keys.back().z, keys.back().w});
+    }
+    std::vector<float> otherTimes = times;
+    otherTimes[2] = 0.45f;
+    TransformTrackDesc& shared = rig.Group().transformTracks[0];
+    shared.position = {3, times, positions};
+    shared.orientation = {4, times, orientations};
+    TransformTrackDesc& apart = rig.Group().transformTracks[1];
+    apart.position = {3, times, positions};
+    apart.orientation = {4, otherTimes, orientations};
+    rig.Build();
+    const TransformTrack* tracks = GetTrackGroup(rig.animation, 0)->TransformTracks.Data();
+    EXPECT_EQ(tracks[0].Position.Times.Data(), tracks[0].Orientation.Times.Data());
+    EXPECT_NE(tracks[1].Position.Times.Data(), tracks[1].Orientation.Times.Data());
+    for (float t : {-0.5f, 0.0f, 0.2f, 0.45f, 0.47f, 0.5f, 1.9f, 2.0f, 3.0f}) {
+        for (int i = 0; i < 2; ++i) {
+            const std::vector<float>& keyTimes = i == 0 ? times : otherTimes;
+            Transform sampled;
+            MakeIdentity(&sampled);
+            SampleTransformTrack(tracks[i], t, &sampled);
+            float position[3];
+            ASSERT_TRUE(EvaluateCurve(tracks[i].Position, t, position));
+            EXPECT_EQ(sampled.Position, (Vec3{position[0], position[1], position[2]})) << t;
+            const size_t after = size_t(std::upper_bound(keyTimes.begin(), keyTimes.end(), t) - keyTimes.begin());
+            Quat expected = keys[after == 0 ? 0 : after - 1];
+            if (after > 0 && after < keyTimes.size()) {
+                const float blend = (t - keyTimes[after - 1]) / (keyTimes[after] - keyTimes[after - 1]);
+                expected = MathQuatNlerp(keys[after - 1], keys[after], blend);
+            } else {
+                expected = MathQuatNlerp(expected, expected, 0.0f);
+            }
+            EXPECT_EQ(sampled.Orientation, expected) << t << " track " << i;
         }
     }
 }

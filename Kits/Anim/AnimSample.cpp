@@ -86,42 +86,60 @@ Quat NormalizeOr(const Quat& q, const Quat& fallback) {
     return {q.x / length, q.y / length, q.z / length, q.w / length};
 }
 
-bool EvaluateOrientation(const Curve& curve, float t, Quat* result) {
+// The keys around a time and the blend between them.
+struct SampleSegment {
     int32_t first, second;
     float blend;
-    if (curve.Dimension != 4 || !FindCurveSegment(curve, t, &first, &second, &blend))
-        return false;
-    // On the shorter arc the mix never has zero length.
-    *result = KitNlerp(KeyQuat(curve, first), KeyQuat(curve, second), blend);
-    return true;
+};
+
+// The curve's values at the segment, blended linearly.
+void SampleLerp(const Curve& curve, const SampleSegment& at, float* result) {
+    const int32_t dimension = curve.Dimension;
+    const float* a = curve.Values.Get() + static_cast<size_t>(at.first) * dimension;
+    const float* b = curve.Values.Get() + static_cast<size_t>(at.second) * dimension;
+    for (int32_t i = 0; i < dimension; ++i) {
+        const float from = KitLoadAt(a, i);
+        result[i] = from + (KitLoadAt(b, i) - from) * at.blend;
+    }
+}
+
+// Whether two curves have their keys at the same times: then the keys around
+// any time are the same.
+bool SampleSameKeys(const Curve& a, const Curve& b) {
+    return a.Times.Data() == b.Times.Data() && GetCurveKeyCount(a) == GetCurveKeyCount(b);
 }
 
 }  // namespace
 
 bool EvaluateCurve(const Curve& curve, float t, float* result) {
-    int32_t first, second;
-    float blend;
-    const int32_t dimension = curve.Dimension;
-    ASSERT(dimension > 0 || GetCurveKeyCount(curve) == 0);
-    if (dimension <= 0 || !FindCurveSegment(curve, t, &first, &second, &blend))
+    SampleSegment at;
+    ASSERT(curve.Dimension > 0 || GetCurveKeyCount(curve) == 0);
+    if (curve.Dimension <= 0 || !FindCurveSegment(curve, t, &at.first, &at.second, &at.blend))
         return false;
-    const float* a = curve.Values.Get() + static_cast<size_t>(first) * dimension;
-    const float* b = curve.Values.Get() + static_cast<size_t>(second) * dimension;
-    for (int32_t i = 0; i < dimension; ++i) {
-        const float from = KitLoadAt(a, i);
-        result[i] = from + (KitLoadAt(b, i) - from) * blend;
-    }
+    SampleLerp(curve, at, result);
     return true;
 }
 
+// A position and an orientation keyed at the same times (one stored times
+// array) find their keys once.
 void SampleTransformTrack(const TransformTrack& track, float t, Transform* result) {
+    SampleSegment at;
     float values[9];
-    if (track.Position.Dimension == 3 && EvaluateCurve(track.Position, t, values)) {
+    const bool position =
+        track.Position.Dimension == 3 && FindCurveSegment(track.Position, t, &at.first, &at.second, &at.blend);
+    if (position) {
+        SampleLerp(track.Position, at, values);
         result->Position = {values[0], values[1], values[2]};
         result->Flags |= TRANSFORM_HAS_POSITION;
     }
-    if (EvaluateOrientation(track.Orientation, t, &result->Orientation))
+    const Curve& orientation = track.Orientation;
+    if (orientation.Dimension == 4 &&
+        ((position && SampleSameKeys(orientation, track.Position)) ||
+         FindCurveSegment(orientation, t, &at.first, &at.second, &at.blend))) {
+        // On the shorter arc the mix never has zero length.
+        result->Orientation = KitNlerp(KeyQuat(orientation, at.first), KeyQuat(orientation, at.second), at.blend);
         result->Flags |= TRANSFORM_HAS_ORIENTATION;
+    }
     if (track.ScaleShear.Dimension == 9 && EvaluateCurve(track.ScaleShear, t, values)) {
         for (int i = 0; i < 9; ++i)
             result->ScaleShear[i / 3][i % 3] = values[i];
