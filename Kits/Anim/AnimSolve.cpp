@@ -24,15 +24,16 @@ Vec3 SolvePlace(const Vec3& p, const Matrix& m) {
             p.x * m.m[0][2] + p.y * m.m[1][2] + p.z * m.m[2][2] + m.m[3][2]};
 }
 
-// The cosine and sine of half a turn, from those of the whole turn (on the
-// unit circle). (1 + cos, sin) and (sin, 1 - cos) both point along the half
-// angle; each is taken on the side where it keeps its precision, so no turn
-// needs a trigonometric call.
-struct SolveHalfTurn {
+// The cosine and sine of an angle.
+struct SolveTurn {
     float cosine, sine;
 };
 
-SolveHalfTurn SolveHalve(float cosine, float sine) {
+// Those of half the angle, from those of the whole (on the unit circle).
+// (1 + cos, sin) and (sin, 1 - cos) both point along the half angle; each is
+// taken on the side where it keeps its precision, so no turn needs a
+// trigonometric call.
+SolveTurn SolveHalve(float cosine, float sine) {
     float x = 1.0f + cosine, y = sine;
     if (cosine < 0.0f) {
         const float sign = sine < 0.0f ? -1.0f : 1.0f;
@@ -47,7 +48,7 @@ SolveHalfTurn SolveHalve(float cosine, float sine) {
 // Turns the bone about the unit world axis through its own origin. The axis
 // goes into the frame of the parent's world matrix through its rotation: its
 // rows with their scale taken off.
-void TurnBone(Transform* local, const Matrix& frame, const Vec3& axis, const SolveHalfTurn& half) {
+void TurnBone(Transform* local, const Matrix& frame, const Vec3& axis, const SolveTurn& half) {
     float inParent[3];
     for (int i = 0; i < 3; ++i) {
         const Vec3 row = {frame.m[i][0], frame.m[i][1], frame.m[i][2]};
@@ -66,7 +67,7 @@ void TurnBone(Transform* local, const Matrix& frame, const Vec3& axis, const Sol
 
 // The cosine and sine of the angle between two directions; no turn when
 // either has no length.
-SolveHalfTurn SolveAngle(const Vec3& u, const Vec3& v, float lengths) {
+SolveTurn SolveAngle(const Vec3& u, const Vec3& v, float lengths) {
     if (!(lengths > 0.0f))
         return {1.0f, 0.0f};
     return {MathClamp(MathDot(u, v) / lengths, -1.0f, 1.0f), MathLength(MathCross(u, v)) / lengths};
@@ -140,14 +141,14 @@ bool SolveTwoBone(const Skeleton* skeleton, int32_t endBone, const Vec3& target,
     // The joint's inner angle for that reach, its sine from the factored law
     // of cosines, exact at full stretch.
     const float lengths = 2.0f * upper * lower;
-    SolveHalfTurn wanted = {1.0f, 0.0f};
+    SolveTurn wanted = {1.0f, 0.0f};
     if (lengths > 0.0f) {
         const float sines = std::max(0.0f, upper + lower - reach) * (upper + lower + reach) *
                             std::max(0.0f, reach - upper + lower) * std::max(0.0f, reach + upper - lower);
         wanted = {MathClamp((upper * upper + lower * lower - reach * reach) / lengths, -1.0f, 1.0f),
                   std::sqrt(sines) / lengths};
     }
-    const SolveHalfTurn now = SolveAngle(a - b, c - b, upper * lower);
+    const SolveTurn now = SolveAngle(a - b, c - b, upper * lower);
     const Vec3 bendAxis = MathLengthSq(MathCross(a - b, c - b)) > 1e-12f ? Across(a - b, c - b)
                                                                           : BendNormal(a - b, bendHint);
     // The turn by wanted - now.
@@ -158,7 +159,7 @@ bool SolveTwoBone(const Skeleton* skeleton, int32_t endBone, const Vec3& target,
 
     const Vec3 reached = SolvePlace(endPosition, jointWorld) - a;
     const Vec3 toTarget = target - a;
-    const SolveHalfTurn turn = SolveAngle(reached, toTarget, MathLength(reached) * MathLength(toTarget));
+    const SolveTurn turn = SolveAngle(reached, toTarget, MathLength(reached) * MathLength(toTarget));
     // Pointing straight away: any axis across the reach turns it round.
     if (turn.sine > 1e-6f || turn.cosine < 0.0f)
         TurnBone(&baseLocal, baseFrame, Across(reached, toTarget), SolveHalve(turn.cosine, turn.sine));
