@@ -128,12 +128,24 @@ void GrClothPinLocked(GrClothLevel* l, uint32_t lockedCount) {
     std::copy(l->skinnedLocked.begin(), l->skinnedLocked.begin() + lockedCount, l->positions.begin());
 }
 
-void GrClothSolveLinks(const CIGrCloth& cloth, GrClothLevel* l) {
-    const GrClothParams& params = cloth.m_params;
-    Vec3* p = l->positions.Ptr();
-    const GrClothLink* links = l->links.Ptr();
-    const Vec2* rest = l->linkRest.Ptr();
-    for (uint32_t i = 0; i < l->firstWeld; ++i) {
+// MathRecipFast's refined estimate; the value goes into the register as it
+// is (only the low lane is read), not through a zeroed one.
+float GrClothRecip(float x) {
+    const float estimate = _mm_cvtss_f32(_mm_rcp_ss(_mm_set1_ps(x)));
+    return estimate * (2.0f - x * estimate);
+}
+
+// The links in order, each on the particles the ones before it moved. The
+// parameters are copied out so that the stores into the particles leave them
+// in registers; the stiffness is picked without a branch (whether a link is
+// stretched or squeezed changes from link to link), and left out where both
+// are 1, which multiplies by 1.
+template <bool UNIT_STIFFNESS>
+void GrClothSolveLinkRun(const GrClothParams& params, const GrClothLink* links, const Vec2* rest, uint32_t count,
+                         Vec3* p) {
+    const float stiffness[2] = {params.stretchStiffness, params.compressStiffness};
+    const float slackA = params.slack, slackB = 2 - params.slack;
+    for (uint32_t i = 0; i < count; ++i) {
         const GrClothLink& link = links[i];
         const Vec3 e = p[link.vertIndexB] - p[link.vertIndexA];
         // L = (|e|^2 + r^2) / 2r approximates |e| without a root, 2r / (|e|^2
@@ -141,17 +153,28 @@ void GrClothSolveLinks(const CIGrCloth& cloth, GrClothLevel* l) {
         const float r = rest[i].x;
         const float sum = MathLengthSq(e) + r * r;
         const float length = sum * rest[i].y;
-        const float invLength = std::min(1.0f, 2 * r * MathRecipFast(sum));
+        const float invLength = std::min(1.0f, 2 * r * GrClothRecip(sum));
         float c = (length - r) * invLength * GR_CLOTH_LINK_RATE;
-        c *= r > length ? params.compressStiffness : params.stretchStiffness;
+        if constexpr (!UNIT_STIFFNESS)
+            c *= stiffness[r > length];
         if (link.relationship == GR_CLOTH_CONSTRAINT_RELATIONSHIP_TWO_SIDED) {
             p[link.vertIndexA] = p[link.vertIndexA] + e * c;
             p[link.vertIndexB] = p[link.vertIndexB] - e * c;
         } else {
-            p[link.vertIndexA] = p[link.vertIndexA] + e * (c * params.slack);
-            p[link.vertIndexB] = p[link.vertIndexB] - e * (c * (2 - params.slack));
+            p[link.vertIndexA] = p[link.vertIndexA] + e * (c * slackA);
+            p[link.vertIndexB] = p[link.vertIndexB] - e * (c * slackB);
         }
     }
+}
+
+void GrClothSolveLinks(const CIGrCloth& cloth, GrClothLevel* l) {
+    const GrClothParams& params = cloth.m_params;
+    Vec3* p = l->positions.Ptr();
+    const GrClothLink* links = l->links.Ptr();
+    if (params.stretchStiffness == 1.0f && params.compressStiffness == 1.0f)
+        GrClothSolveLinkRun<true>(params, links, l->linkRest.Ptr(), l->firstWeld, p);
+    else
+        GrClothSolveLinkRun<false>(params, links, l->linkRest.Ptr(), l->firstWeld, p);
     for (uint32_t i = l->firstWeld; i < l->links.Count(); ++i)
         p[links[i].vertIndexA] = p[links[i].vertIndexB];
 }
@@ -244,9 +267,13 @@ void GrClothSetBounds(CIGrCloth* cloth) {
     constexpr float inf = std::numeric_limits<float>::infinity();
     Vec4 lo = {inf, inf, inf, 0};
     Vec4 hi = {-inf, -inf, -inf, 0};
+    // A particle that is not a number moves neither bound (as fmin and fmax
+    // would not), without their calls.
+    const auto lower = [](float bound, float v) { return v < bound ? v : bound; };
+    const auto upper = [](float bound, float v) { return v > bound ? v : bound; };
     for (const Vec3& p : l.positions) {
-        lo = {std::fmin(lo.x, p.x), std::fmin(lo.y, p.y), std::fmin(lo.z, p.z), 0};
-        hi = {std::fmax(hi.x, p.x), std::fmax(hi.y, p.y), std::fmax(hi.z, p.z), 0};
+        lo = {lower(lo.x, p.x), lower(lo.y, p.y), lower(lo.z, p.z), 0};
+        hi = {upper(hi.x, p.x), upper(hi.y, p.y), upper(hi.z, p.z), 0};
     }
     GrDynasetSetBoundsMinMax(cloth, lo, hi, true);
 }

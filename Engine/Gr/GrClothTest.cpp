@@ -17,6 +17,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -570,6 +571,50 @@ TEST(GrClothTest, TheAccelerationSumsGravityWindAndMotion) {
     const Vec3 step = cloth->Level().positions[0] - cloth->Level().prevPositions[0];
     EXPECT_NEAR(step.x, 450.0f * 2 / 900, 1e-5f);
     EXPECT_NEAR(step.z, 384.0f / 900, 1e-5f);  // the first step's motion went with the reset
+}
+
+namespace {
+
+// Two particles d apart on x under one link of rest length 1; no gravity, so
+// one step solves the link once. Returns how far each particle moved on x.
+std::pair<float, float> GrClothTestLinkMoves(float d, uint16_t relationship, float compressibility,
+                                             float stretchiness, float slack) {
+    const float vertices[6] = {0, 0, 0, d, 0, 0};
+    const GrClothInfluence influence = {0, 1};
+    const GrClothVertexGroup group = {1, &influence};
+    const uint32_t transform = 0;
+    GrClothTestPtr cloth(GrClothCreate(0, 2, vertices, 0, nullptr, 0, nullptr, nullptr, nullptr, 0, nullptr, 1,
+                                       &group, 1, &transform, 0));
+    const GrClothLink link = {0, 1, relationship, Half(MathFloatToHalf(1.0f))};
+    EXPECT_TRUE(GrClothSetConstraints(cloth.get(), 0, 1, &link));
+    GrClothSetParams(cloth.get(), 1, 0, 0, 1, compressibility, stretchiness, slack, 0, 0);
+    GrClothTestStep(cloth.get());
+    return {cloth->Level().positions[0].x, cloth->Level().positions[1].x - d};
+}
+
+}  // namespace
+
+// A stretched link pulls by the stretch stiffness, a squeezed one pushes by
+// the compression stiffness; a one-sided link shares its move by the slack.
+TEST(GrClothTest, LinksMoveByTheirStiffnessAndSlack) {
+    const struct {
+        float d, compressibility, stretchiness, slack;
+        bool oneSided;
+        float shareA, shareB;  // of the move of a two-sided link of stiffness 1
+    } cases[] = {
+        {1.5f, 0.5f, 0, 0, false, 1, 1},    {1.5f, 0, 0.6f, 0, false, 0.4f, 0.4f},
+        {0.5f, 0.5f, 0, 0, false, 0.5f, 0.5f}, {0.5f, 0, 0.6f, 0, false, 1, 1},
+        {1.5f, 0, 0, 0.25f, true, 0.25f, 1.75f}, {0.5f, 0.5f, 0.6f, 0.25f, true, 0.125f, 0.875f},
+    };
+    for (const auto& c : cases) {
+        const float unit = GrClothTestLinkMoves(c.d, GR_CLOTH_CONSTRAINT_RELATIONSHIP_TWO_SIDED, 0, 0, 0).first;
+        EXPECT_GT(std::fabs(unit), 0.01f);
+        const uint16_t relationship =
+            c.oneSided ? GR_CLOTH_CONSTRAINT_RELATIONSHIP_ONE_SIDED : GR_CLOTH_CONSTRAINT_RELATIONSHIP_TWO_SIDED;
+        const auto [a, b] = GrClothTestLinkMoves(c.d, relationship, c.compressibility, c.stretchiness, c.slack);
+        EXPECT_NEAR(a, unit * c.shareA, 1e-6f) << c.d << " " << c.shareA;
+        EXPECT_NEAR(b, -unit * c.shareB, 1e-6f) << c.d << " " << c.shareB;
+    }
 }
 
 TEST(GrClothTest, NullAndReleasedHandlesAreRefused) {

@@ -69,6 +69,9 @@ void ModelAnimLayer::Destroy() {
         delete m_controls.Pop();
     m_deferred.Free();
     ClearMask();
+    if (m_effectiveMask)
+        Granny::FreeTrackMask(m_effectiveMask);
+    m_effectiveMask = nullptr;
     if (m_additiveModel)
         Granny::FreeModelInstance(m_additiveModel);
     m_additiveModel = nullptr;

@@ -185,6 +185,9 @@ private:
     // The additive instance into the additive pose, each bone scaled from
     // the identity by the layer weight and its largest control weight.
     void SampleAdditive(int32_t boneCount, Granny::LocalPose* additivePose);
+    // The mask of the bones this layer's controls reach, kept from frame to
+    // frame (each frame writes every weight); null when it cannot be made.
+    Granny::TrackMask* EffectiveMask(int32_t boneCount);
     // fn for every kit control bound to the main, then the additive instance.
     template <class F>
     void ForEachBoundKitControl(F&& fn) const {
@@ -199,6 +202,7 @@ private:
     uint32_t m_resolving = 0;
     Granny::ModelInstance* m_grannyModel = nullptr;
     Granny::TrackMask* m_mask = nullptr;
+    Granny::TrackMask* m_effectiveMask = nullptr;
     Granny::ModelInstance* m_additiveModel = nullptr;
     TBitArray<> m_additiveBones;
     const ModelSkeletonData* m_skeleton = nullptr;

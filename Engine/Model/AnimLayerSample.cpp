@@ -255,7 +255,7 @@ bool ModelAnimLayer::Sample(CAnimSampleStateControl* state, const Granny::Transf
     Granny::TrackMask* bonesMask = nullptr;
     for (int32_t bone = 0; bone < boneCount && !bonesMask; ++bone) {
         if (!effective.Test(unsigned(bone)))
-            bonesMask = Granny::NewTrackMask(1.0f, boneCount);
+            bonesMask = EffectiveMask(boneCount);
     }
     for (int32_t bone = 0; bonesMask && bone < boneCount; ++bone) {
         const float layerWeight = m_mask ? Granny::GetTrackMaskBoneWeight(m_mask, bone) : 1.0f;
@@ -268,9 +268,16 @@ bool ModelAnimLayer::Sample(CAnimSampleStateControl* state, const Granny::Transf
                                worldPose);
     }
     state->Flatten(m_weight * sampledWeight, bonesMask ? bonesMask : m_mask, m_additiveModel != nullptr);
-    if (bonesMask)
-        Granny::FreeTrackMask(bonesMask);
     return true;
+}
+
+Granny::TrackMask* ModelAnimLayer::EffectiveMask(int32_t boneCount) {
+    if (m_effectiveMask && m_effectiveMask->BoneWeights.Count() == uint32_t(boneCount))
+        return m_effectiveMask;
+    if (m_effectiveMask)
+        Granny::FreeTrackMask(m_effectiveMask);
+    m_effectiveMask = Granny::NewTrackMask(1.0f, boneCount);
+    return m_effectiveMask;
 }
 
 void ModelAnimLayer::UpdateAdditiveBones() {

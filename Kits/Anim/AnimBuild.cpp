@@ -77,13 +77,18 @@ private:
     size_t m_base;
 };
 
-void WriteCurve(CBlockWriter& w, size_t curve, const CurveDesc& desc) {
+// Writes the curve and answers where its times went; with sharedTimes (the
+// times of an earlier curve of the same keys) it points there instead of
+// writing them again, so that a sampler finds the keys once for both.
+uint32_t WriteCurve(CBlockWriter& w, size_t curve, const CurveDesc& desc, uint32_t sharedTimes = 0) {
     ASSERT(desc.values.size() == desc.times.size() * static_cast<size_t>(desc.dimension));
     w.Put(curve + offsetof(Curve, Dimension), desc.dimension);
-    w.Array(curve + offsetof(Curve, Times), desc.times);
+    const uint32_t times = sharedTimes ? sharedTimes : w.Bytes(desc.times.data(), desc.times.size() * sizeof(float));
+    w.PointArray(curve + offsetof(Curve, Times), desc.times.size(), times);
     if (!desc.values.empty())
         w.Point(curve + offsetof(Curve, Values),
                 w.Bytes(desc.values.data(), desc.values.size() * sizeof(float)));
+    return times;
 }
 
 uint32_t WriteTrackGroup(CBlockWriter& w, const TrackGroupDesc& desc) {
@@ -92,8 +97,9 @@ uint32_t WriteTrackGroup(CBlockWriter& w, const TrackGroupDesc& desc) {
     w.Records(group + offsetof(TrackGroup, TransformTracks), desc.transformTracks,
               sizeof(TransformTrack), [&](size_t track, const TransformTrackDesc& t) {
                   w.String(track + offsetof(TransformTrack, Name), t.name);
-                  WriteCurve(w, track + offsetof(TransformTrack, Position), t.position);
-                  WriteCurve(w, track + offsetof(TransformTrack, Orientation), t.orientation);
+                  const uint32_t times = WriteCurve(w, track + offsetof(TransformTrack, Position), t.position);
+                  const bool same = !t.position.times.empty() && t.orientation.times == t.position.times;
+                  WriteCurve(w, track + offsetof(TransformTrack, Orientation), t.orientation, same ? times : 0);
                   WriteCurve(w, track + offsetof(TransformTrack, ScaleShear), t.scaleShear);
               });
     w.Records(group + offsetof(TrackGroup, VectorTracks), desc.vectorTracks, sizeof(VectorTrack),

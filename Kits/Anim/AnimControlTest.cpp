@@ -1,12 +1,15 @@
 #include "Kits/Anim/Anim.h"
+#include "Kits/Anim/AnimPose.h"
 #include "Kits/Anim/AnimTestData.h"
 
 #include "Tests/AssertCatcher.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace Granny {
@@ -133,6 +136,99 @@ TEST(AnimCurve, EvaluatesLinearKeys) {
     }
     float out[2];
     EXPECT_FALSE(EvaluateCurve(group->VectorTracks.Data()[1].ValueCurve, 1.0f, out));
+}
+
+// Keys valued by their index, so that a sample tells which two keys it found
+// and the blend between them: the same as a scan for the first key after t,
+// for keys at a steady rate, keys with repeats and uneven keys, at the keys,
+// between them and outside them.
+TEST(AnimCurve, FindsTheKeysAroundTheTimeAsAScanWould) {
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> gap(0.001f, 0.2f);
+    std::vector<float> steady, repeats, uneven = {0.3f};
+    for (int k = 0; k < 31; ++k)
+        steady.push_back(static_cast<float>(k) / 30.0f);
+    for (int k = 0; k < 20; ++k)
+        repeats.push_back(static_cast<float>(k / 2) * 0.1f);
+    for (int k = 1; k < 40; ++k)
+        uneven.push_back(uneven.back() + gap(random));
+    for (const std::vector<float>& times : {steady, repeats, uneven}) {
+        Rig rig;
+        std::vector<float> values(times.size());
+        for (size_t k = 0; k < times.size(); ++k)
+            values[k] = static_cast<float>(k);
+        rig.Group().vectorTracks = {{"Keys", 1, {1, times, values}}};
+        rig.Build();
+        const Curve& curve = GetTrackGroup(rig.animation, 0)->VectorTracks.Data()[0].ValueCurve;
+        float first;
+        ASSERT_TRUE(EvaluateCurve(curve, std::nanf(""), &first));
+        EXPECT_EQ(first, 0.0f);  // a time that is no number takes the first key
+        std::vector<float> samples = {-1.0f, times.back() + 1.0f};
+        for (size_t k = 0; k < times.size(); ++k)
+            samples.insert(samples.end(), {times[k], std::nextafter(times[k], -1.0f), times[k] + 0.0007f});
+        for (float t : samples) {
+            const int after = static_cast<int>(std::find_if(times.begin(), times.end(),
+                                                            [t](float key) { return key > t; }) -
+                                               times.begin());
+            const int keys = static_cast<int>(times.size());
+            float expected = after == 0 ? 0.0f : static_cast<float>(keys - 1);
+            if (after > 0 && after < keys) {
+                const float span = times[after] - times[after - 1];
+                expected = static_cast<float>(after - 1) + (span > 0.0f ? (t - times[after - 1]) / span : 0.0f);
+            }
+            float out;
+            ASSERT_TRUE(EvaluateCurve(curve, t, &out));
+            EXPECT_EQ(out, expected) << t;
+        }
+    }
+}
+
+// A position and an orientation keyed at the same times are stored with one
+// times array; sampling them gives what each curve gives on its own: the
+// position as EvaluateCurve, the orientation as MathQuatNlerp of its keys.
+TEST(AnimCurve, TracksKeyedAtTheSameTimesShareThemAndSampleAsEachCurve) {
+    Rig rig;
+    const std::vector<float> times = {0.0f, 0.4f, 0.5f, 1.25f, 2.0f};
+    std::mt19937 random(8);
+    std::vector<float> positions, orientations;
+    std::vector<Quat> keys;
+    for (size_t k = 0; k < times.size(); ++k) {
+        positions.insert(positions.end(), {float(k), 2.0f * float(k), -float(k * k)});
+        keys.push_back(AnimTest::RandomQuat(random));
+        orientations.insert(orientations.end(), {keys.back().x, keys.back().y, keys.back().z, keys.back().w});
+    }
+    std::vector<float> otherTimes = times;
+    otherTimes[2] = 0.45f;
+    TransformTrackDesc& shared = rig.Group().transformTracks[0];
+    shared.position = {3, times, positions};
+    shared.orientation = {4, times, orientations};
+    TransformTrackDesc& apart = rig.Group().transformTracks[1];
+    apart.position = {3, times, positions};
+    apart.orientation = {4, otherTimes, orientations};
+    rig.Build();
+    const TransformTrack* tracks = GetTrackGroup(rig.animation, 0)->TransformTracks.Data();
+    EXPECT_EQ(tracks[0].Position.Times.Data(), tracks[0].Orientation.Times.Data());
+    EXPECT_NE(tracks[1].Position.Times.Data(), tracks[1].Orientation.Times.Data());
+    for (float t : {-0.5f, 0.0f, 0.2f, 0.45f, 0.47f, 0.5f, 1.9f, 2.0f, 3.0f}) {
+        for (int i = 0; i < 2; ++i) {
+            const std::vector<float>& keyTimes = i == 0 ? times : otherTimes;
+            Transform sampled;
+            MakeIdentity(&sampled);
+            SampleTransformTrack(tracks[i], t, &sampled);
+            float position[3];
+            ASSERT_TRUE(EvaluateCurve(tracks[i].Position, t, position));
+            EXPECT_EQ(sampled.Position, (Vec3{position[0], position[1], position[2]})) << t;
+            const size_t after = size_t(std::upper_bound(keyTimes.begin(), keyTimes.end(), t) - keyTimes.begin());
+            Quat expected = keys[after == 0 ? 0 : after - 1];
+            if (after > 0 && after < keyTimes.size()) {
+                const float blend = (t - keyTimes[after - 1]) / (keyTimes[after] - keyTimes[after - 1]);
+                expected = MathQuatNlerp(keys[after - 1], keys[after], blend);
+            } else {
+                expected = MathQuatNlerp(expected, expected, 0.0f);
+            }
+            EXPECT_EQ(sampled.Orientation, expected) << t << " track " << i;
+        }
+    }
 }
 
 // Orientation keys blend along the shorter arc and are normalised, as glm's

@@ -64,22 +64,6 @@ bool Invert3x3(const Mat3 a, Mat3 r) {
     return true;
 }
 
-// r = a b, row by row in SSE, summed in the same order as
-// MathMatrixMultiply; r may be a or b.
-void Multiply4x4(const Matrix& a, const Matrix& b, Matrix* r) {
-    const __m128 b0 = _mm_loadu_ps(b.m[0]);
-    const __m128 b1 = _mm_loadu_ps(b.m[1]);
-    const __m128 b2 = _mm_loadu_ps(b.m[2]);
-    const __m128 b3 = _mm_loadu_ps(b.m[3]);
-    for (int i = 0; i < 4; ++i) {
-        __m128 row = _mm_mul_ps(_mm_set1_ps(a.m[i][0]), b0);
-        row = _mm_add_ps(row, _mm_mul_ps(_mm_set1_ps(a.m[i][1]), b1));
-        row = _mm_add_ps(row, _mm_mul_ps(_mm_set1_ps(a.m[i][2]), b2));
-        row = _mm_add_ps(row, _mm_mul_ps(_mm_set1_ps(a.m[i][3]), b3));
-        _mm_storeu_ps(r->m[i], row);
-    }
-}
-
 Quat Conjugate(const Quat& q) {
     return {-q.x, -q.y, -q.z, q.w};
 }
@@ -268,18 +252,75 @@ Matrix* GetWorldPoseComposite4x4(WorldPose* pose, int32_t boneIndex) {
 
 namespace {
 
-// One bone's world and composite matrices from its local transform.
+template <int LANE>
+__m128 AnimPoseSplat(__m128 v) {
+    return _mm_shuffle_ps(v, v, _MM_SHUFFLE(LANE, LANE, LANE, LANE));
+}
+
+// The row times the matrix of rows b, summed as MathMatrixMultiply sums.
+__m128 AnimPoseRowTimes(__m128 row, const __m128 b[4]) {
+    __m128 sum = _mm_mul_ps(AnimPoseSplat<0>(row), b[0]);
+    sum = _mm_add_ps(sum, _mm_mul_ps(AnimPoseSplat<1>(row), b[1]));
+    sum = _mm_add_ps(sum, _mm_mul_ps(AnimPoseSplat<2>(row), b[2]));
+    return _mm_add_ps(sum, _mm_mul_ps(AnimPoseSplat<3>(row), b[3]));
+}
+
+// The rows of BuildTransform4x4 with the same sums: row i of the rotation
+// times the scale-shear transposed is the sum over k of the rotation's column
+// k times ScaleShear[k][i].
+void AnimPoseLocalRows(const Transform& local, __m128 rows[4]) {
+    const float x = local.Orientation.x, y = local.Orientation.y;
+    const float z = local.Orientation.z, w = local.Orientation.w;
+    const __m128 column0 = _mm_setr_ps(1.0f - 2.0f * (y * y + z * z), 2.0f * (x * y + z * w),
+                                       2.0f * (x * z - y * w), 0.0f);
+    const __m128 column1 = _mm_setr_ps(2.0f * (x * y - z * w), 1.0f - 2.0f * (x * x + z * z),
+                                       2.0f * (y * z + x * w), 0.0f);
+    const __m128 column2 = _mm_setr_ps(2.0f * (x * z + y * w), 2.0f * (y * z - x * w),
+                                       1.0f - 2.0f * (x * x + y * y), 0.0f);
+    for (int i = 0; i < 3; ++i) {
+        __m128 row = _mm_mul_ps(column0, _mm_set1_ps(local.ScaleShear[0][i]));
+        row = _mm_add_ps(row, _mm_mul_ps(column1, _mm_set1_ps(local.ScaleShear[1][i])));
+        rows[i] = _mm_add_ps(row, _mm_mul_ps(column2, _mm_set1_ps(local.ScaleShear[2][i])));
+    }
+    rows[3] = _mm_setr_ps(local.Position.x, local.Position.y, local.Position.z, 1.0f);
+}
+
+void AnimPoseLoadRows(const float* matrix, __m128 rows[4]) {
+    for (int i = 0; i < 4; ++i)
+        rows[i] = _mm_loadu_ps(matrix + 4 * i);
+}
+
+// The world rows of a bone: its local rows times its base's. The local rows
+// end in 0, 0, 0 and 1: those terms add only zeros and the base's last row.
+void AnimPoseWorldRows(const Transform& local, const Matrix& base, __m128 worldRows[4]) {
+    __m128 localRows[4], baseRows[4];
+    AnimPoseLocalRows(local, localRows);
+    AnimPoseLoadRows(&base.m[0][0], baseRows);
+    for (int i = 0; i < 4; ++i) {
+        __m128 sum = _mm_mul_ps(AnimPoseSplat<0>(localRows[i]), baseRows[0]);
+        sum = _mm_add_ps(sum, _mm_mul_ps(AnimPoseSplat<1>(localRows[i]), baseRows[1]));
+        sum = _mm_add_ps(sum, _mm_mul_ps(AnimPoseSplat<2>(localRows[i]), baseRows[2]));
+        worldRows[i] = i == 3 ? _mm_add_ps(sum, baseRows[3]) : sum;
+    }
+}
+
+// One bone's world and composite matrices from its local transform: the
+// products of BuildTransform4x4 and MathMatrixMultiply, kept in registers.
 void BuildWorldBone(const Skeleton& skeleton, int32_t bone, const Transform& local,
                     const Matrix& offset, WorldPose* result) {
-    Matrix localMatrix;
-    BuildTransform4x4(local, &localMatrix);
-    const int32_t parent = KitBone(skeleton, bone).ParentIndex;
+    const Bone& record = KitBone(skeleton, bone);
+    const int32_t parent = record.ParentIndex;
     const bool hasParent = parent != NO_PARENT;
     ASSERT(!hasParent || (parent >= 0 && parent < bone));
     const Matrix& base = hasParent && parent >= 0 && parent < bone ? result->world[parent] : offset;
-    Multiply4x4(localMatrix, base, &result->world[bone]);
-    const Matrix inverseWorld = KitInverseWorld(skeleton, bone);
-    Multiply4x4(inverseWorld, result->world[bone], &result->composite[bone]);
+    __m128 worldRows[4], inverseRows[4];
+    AnimPoseWorldRows(local, base, worldRows);
+    // The stored inverse may lie at any alignment.
+    AnimPoseLoadRows(reinterpret_cast<const float*>(record.InverseWorld4x4), inverseRows);
+    for (int i = 0; i < 4; ++i)
+        _mm_storeu_ps(result->world[bone].m[i], worldRows[i]);
+    for (int i = 0; i < 4; ++i)
+        _mm_storeu_ps(result->composite[bone].m[i], AnimPoseRowTimes(inverseRows[i], worldRows));
 }
 
 bool WorldPoseArgumentsAreValid(const Skeleton* skeleton, int32_t firstBone, int32_t boneCount,
@@ -291,12 +332,18 @@ bool WorldPoseArgumentsAreValid(const Skeleton* skeleton, int32_t firstBone, int
            KitRangeIsValid(firstBone, boneCount, result->boneCount);
 }
 
-const Matrix& OffsetOrIdentity(const Matrix* offset4x4, Matrix* identity) {
-    MathMatrixIdentity(identity);
-    return offset4x4 ? *offset4x4 : *identity;
+const Matrix& OffsetOrIdentity(const Matrix* offset4x4) {
+    return offset4x4 ? *offset4x4 : KIT_IDENTITY_4X4;
 }
 
 }  // namespace
+
+void KitBuildBoneWorld(const Transform& local, const Matrix& parentWorld, Matrix* world) {
+    __m128 worldRows[4];
+    AnimPoseWorldRows(local, parentWorld, worldRows);
+    for (int i = 0; i < 4; ++i)
+        _mm_storeu_ps(world->m[i], worldRows[i]);
+}
 
 void BuildWorldPose(const Skeleton* skeleton, int32_t firstBone, int32_t boneCount,
                     const LocalPose* localPose, const Matrix* offset4x4, WorldPose* result) {
@@ -304,8 +351,7 @@ void BuildWorldPose(const Skeleton* skeleton, int32_t firstBone, int32_t boneCou
     if (!localPose || !WorldPoseArgumentsAreValid(skeleton, firstBone, boneCount, result) ||
         !KitRangeIsValid(firstBone, boneCount, localPose->boneCount))
         return;
-    Matrix identity;
-    const Matrix& offset = OffsetOrIdentity(offset4x4, &identity);
+    const Matrix& offset = OffsetOrIdentity(offset4x4);
     for (int32_t bone = firstBone; bone < firstBone + boneCount; ++bone)
         BuildWorldBone(*skeleton, bone, localPose->bones[bone].transform, offset, result);
 }
@@ -316,8 +362,7 @@ void BuildWorldPoseBelow(const Skeleton* skeleton, int32_t bone, const LocalPose
     if (!localPose || !WorldPoseArgumentsAreValid(skeleton, bone, 1, result) ||
         !KitRangeIsValid(bone, 1, localPose->boneCount))
         return;
-    Matrix identity;
-    const Matrix& offset = OffsetOrIdentity(offset4x4, &identity);
+    const Matrix& offset = OffsetOrIdentity(offset4x4);
     const int32_t count = std::min({KitBoneCount(*skeleton), result->boneCount, localPose->boneCount});
     BuildWorldBone(*skeleton, bone, localPose->bones[bone].transform, offset, result);
     // Parents come before their children: a later bone is below the bone
@@ -338,8 +383,7 @@ void BuildRestWorldPose(const Skeleton* skeleton, int32_t firstBone, int32_t bon
                         const Matrix* offset4x4, WorldPose* result) {
     if (!WorldPoseArgumentsAreValid(skeleton, firstBone, boneCount, result))
         return;
-    Matrix identity;
-    const Matrix& offset = OffsetOrIdentity(offset4x4, &identity);
+    const Matrix& offset = OffsetOrIdentity(offset4x4);
     for (int32_t bone = firstBone; bone < firstBone + boneCount; ++bone)
         BuildWorldBone(*skeleton, bone, KitRestTransform(*skeleton, bone), offset, result);
 }

@@ -1,4 +1,5 @@
 #include "Kits/Anim/Anim.h"
+#include "Kits/Anim/AnimPose.h"
 #include "Kits/Anim/AnimTestData.h"
 
 #include "Tests/AssertCatcher.h"
@@ -167,6 +168,46 @@ TEST(AnimWorldPose, MatchesGlmOnRandomSkeletons) {
                 << c.bones << " bone " << i;
         }
         EXPECT_EQ(GetWorldPose4x4Array(world.get()), GetWorldPose4x4(world.get(), 0));
+    }
+}
+
+// The pose's products are those of BuildTransform4x4 and MathMatrixMultiply,
+// summed in the same order, so every element is the same number.
+TEST(AnimWorldPose, MatchesThePlainMatrixProducts) {
+    RandomSkeleton data(40, 11);
+    PoseBuffer local(40);
+    std::mt19937 random(12);
+    for (int i = 0; i < 40; ++i)
+        *GetLocalPoseTransform(local.pose, i) = AnimTest::RandomTransform(random, true);
+    Matrix offset;
+    BuildTransform4x4(AnimTest::RandomTransform(random, true), &offset);
+    WorldPosePtr world(NewWorldPose(40));
+    BuildWorldPose(data.skeleton, 0, 40, local.pose, &offset, world.get());
+    std::vector<Matrix> expected(40);
+    for (int i = 0; i < 40; ++i) {
+        Matrix localMatrix, composite;
+        BuildTransform4x4(*GetLocalPoseTransform(local.pose, i), &localMatrix);
+        const int parent = data.desc.bones[i].parentIndex;
+        MathMatrixMultiply(&expected[i], localMatrix, parent < 0 ? offset : expected[parent]);
+        MathMatrixMultiply(&composite, data.desc.bones[i].inverseWorld4x4, expected[i]);
+        for (int r = 0; r < 4; ++r) {
+            for (int c = 0; c < 4; ++c) {
+                EXPECT_EQ(GetWorldPose4x4(world.get(), i)->m[r][c], expected[i].m[r][c]) << i;
+                EXPECT_EQ(GetWorldPoseComposite4x4(world.get(), i)->m[r][c], composite.m[r][c]) << i;
+            }
+        }
+    }
+}
+
+// The sampler's inline blend gives MathQuatNlerp's numbers, on both arcs.
+TEST(AnimTransform, TheInlineNlerpIsMathQuatNlerp) {
+    std::mt19937 random(21);
+    std::uniform_real_distribution<float> share(-0.25f, 1.25f);
+    for (int i = 0; i < 200; ++i) {
+        const Quat a = AnimTest::RandomQuat(random), b = AnimTest::RandomQuat(random);
+        const float t = i % 10 == 0 ? 0.0f : share(random);
+        const Quat expected = MathQuatNlerp(a, b, t), got = KitNlerp(a, b, t);
+        EXPECT_EQ(got, expected) << i;
     }
 }
 

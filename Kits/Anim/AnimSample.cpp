@@ -21,13 +21,8 @@ int32_t GetCurveKeyCount(const Curve& curve) {
 
 namespace {
 
-// The keys around t and the blend between them; false without keys.
-bool FindCurveSegment(const Curve& curve, float t, int32_t* first, int32_t* second, float* blend) {
-    const int32_t keys = GetCurveKeyCount(curve);
-    if (keys <= 0)
-        return false;
-    const float* times = curve.Times.Data();
-    // The first key after t.
+// The first key after t, by halving.
+int32_t SampleSearchKey(const float* times, int32_t keys, float t) {
     int32_t low = 0;
     int32_t high = keys;
     while (low < high) {
@@ -37,7 +32,35 @@ bool FindCurveSegment(const Curve& curve, float t, int32_t* first, int32_t* seco
         else
             high = middle;
     }
-    const int32_t after = low;
+    return low;
+}
+
+// The first key after t: most curves are keyed at a steady rate, so the key
+// where t would fall at that rate is tried first (and the one after it, for
+// the rounding of the guess); it is the first key after t exactly when the
+// key before it is at or before t, as the keys never go back. Otherwise, and
+// for t outside the keys, the keys are halved.
+int32_t SampleKeyAfter(const float* times, int32_t keys, float t) {
+    const float start = KitLoadAt(times, 0);
+    const float end = KitLoadAt(times, static_cast<size_t>(keys) - 1);
+    if (!(t >= start && t < end))
+        return SampleSearchKey(times, keys, t);
+    const float share = (t - start) / (end - start) * static_cast<float>(keys - 1);
+    const int32_t guess = std::clamp(static_cast<int32_t>(share) + 1, 1, keys - 1);
+    for (int32_t after = guess; after <= guess + 1 && after < keys; ++after) {
+        if (KitLoadAt(times, static_cast<size_t>(after) - 1) <= t && t < KitLoadAt(times, after))
+            return after;
+    }
+    return SampleSearchKey(times, keys, t);
+}
+
+// The keys around t and the blend between them; false without keys.
+bool FindCurveSegment(const Curve& curve, float t, int32_t* first, int32_t* second, float* blend) {
+    const int32_t keys = GetCurveKeyCount(curve);
+    if (keys <= 0)
+        return false;
+    const float* times = curve.Times.Data();
+    const int32_t after = SampleKeyAfter(times, keys, t);
     if (after == 0 || after == keys) {
         *first = *second = after == 0 ? 0 : keys - 1;
         *blend = 0.0f;
@@ -63,42 +86,60 @@ Quat NormalizeOr(const Quat& q, const Quat& fallback) {
     return {q.x / length, q.y / length, q.z / length, q.w / length};
 }
 
-bool EvaluateOrientation(const Curve& curve, float t, Quat* result) {
+// The keys around a time and the blend between them.
+struct SampleSegment {
     int32_t first, second;
     float blend;
-    if (curve.Dimension != 4 || !FindCurveSegment(curve, t, &first, &second, &blend))
-        return false;
-    // On the shorter arc the mix never has zero length.
-    *result = MathQuatNlerp(KeyQuat(curve, first), KeyQuat(curve, second), blend);
-    return true;
+};
+
+// The curve's values at the segment, blended linearly.
+void SampleLerp(const Curve& curve, const SampleSegment& at, float* result) {
+    const int32_t dimension = curve.Dimension;
+    const float* a = curve.Values.Get() + static_cast<size_t>(at.first) * dimension;
+    const float* b = curve.Values.Get() + static_cast<size_t>(at.second) * dimension;
+    for (int32_t i = 0; i < dimension; ++i) {
+        const float from = KitLoadAt(a, i);
+        result[i] = from + (KitLoadAt(b, i) - from) * at.blend;
+    }
+}
+
+// Whether two curves have their keys at the same times: then the keys around
+// any time are the same.
+bool SampleSameKeys(const Curve& a, const Curve& b) {
+    return a.Times.Data() == b.Times.Data() && GetCurveKeyCount(a) == GetCurveKeyCount(b);
 }
 
 }  // namespace
 
 bool EvaluateCurve(const Curve& curve, float t, float* result) {
-    int32_t first, second;
-    float blend;
-    const int32_t dimension = curve.Dimension;
-    ASSERT(dimension > 0 || GetCurveKeyCount(curve) == 0);
-    if (dimension <= 0 || !FindCurveSegment(curve, t, &first, &second, &blend))
+    SampleSegment at;
+    ASSERT(curve.Dimension > 0 || GetCurveKeyCount(curve) == 0);
+    if (curve.Dimension <= 0 || !FindCurveSegment(curve, t, &at.first, &at.second, &at.blend))
         return false;
-    const float* a = curve.Values.Get() + static_cast<size_t>(first) * dimension;
-    const float* b = curve.Values.Get() + static_cast<size_t>(second) * dimension;
-    for (int32_t i = 0; i < dimension; ++i) {
-        const float from = KitLoadAt(a, i);
-        result[i] = from + (KitLoadAt(b, i) - from) * blend;
-    }
+    SampleLerp(curve, at, result);
     return true;
 }
 
+// A position and an orientation keyed at the same times (one stored times
+// array) find their keys once.
 void SampleTransformTrack(const TransformTrack& track, float t, Transform* result) {
+    SampleSegment at;
     float values[9];
-    if (track.Position.Dimension == 3 && EvaluateCurve(track.Position, t, values)) {
+    const bool position =
+        track.Position.Dimension == 3 && FindCurveSegment(track.Position, t, &at.first, &at.second, &at.blend);
+    if (position) {
+        SampleLerp(track.Position, at, values);
         result->Position = {values[0], values[1], values[2]};
         result->Flags |= TRANSFORM_HAS_POSITION;
     }
-    if (EvaluateOrientation(track.Orientation, t, &result->Orientation))
+    const Curve& orientation = track.Orientation;
+    if (orientation.Dimension == 4 &&
+        ((position && SampleSameKeys(orientation, track.Position)) ||
+         FindCurveSegment(orientation, t, &at.first, &at.second, &at.blend))) {
+        // On the shorter arc the mix never has zero length.
+        result->Orientation = KitNlerp(KeyQuat(orientation, at.first), KeyQuat(orientation, at.second), at.blend);
         result->Flags |= TRANSFORM_HAS_ORIENTATION;
+    }
     if (track.ScaleShear.Dimension == 9 && EvaluateCurve(track.ScaleShear, t, values)) {
         for (int i = 0; i < 9; ++i)
             result->ScaleShear[i / 3][i % 3] = values[i];
@@ -427,7 +468,7 @@ void ModulationCompositeLocalPose(LocalPose* basePose, float weight, const Track
         for (int r = 0; r < 3; ++r)
             for (int c = 0; c < 3; ++c)
                 to.ScaleShear[r][c] = to.ScaleShear[r][c] * keep + from.ScaleShear[r][c] * t;
-        to.Orientation = MathQuatNlerp(to.Orientation, from.Orientation, t);
+        to.Orientation = KitNlerp(to.Orientation, from.Orientation, t);
     }
 }
 

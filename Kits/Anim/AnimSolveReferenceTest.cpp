@@ -53,8 +53,8 @@ TEST(AnimSolveReference, TheKitSolverAgreesWithTheEigenSolution) {
                                  c.hyperStart, c.hyperScale))
             << c.name;
         EXPECT_LT(MathLength(TwoBoneReferenceOrigin(world.get(), chain.BASE) - base), 1e-5f) << c.name;
-        EXPECT_LT(MathLength(TwoBoneReferenceOrigin(world.get(), chain.JOINT) - expected.joint), 2e-3f) << c.name;
-        EXPECT_LT(MathLength(TwoBoneReferenceOrigin(world.get(), chain.END) - expected.end), 2e-3f) << c.name;
+        EXPECT_LT(MathLength(TwoBoneReferenceOrigin(world.get(), chain.JOINT) - expected.joint), 2e-5f) << c.name;
+        EXPECT_LT(MathLength(TwoBoneReferenceOrigin(world.get(), chain.END) - expected.end), 2e-5f) << c.name;
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 
 namespace Granny {
@@ -37,6 +38,17 @@ struct Leg {
         skeleton = reinterpret_cast<const Skeleton*>(block.data());
     }
 };
+
+// The offset the solver cases place the leg by.
+Matrix LegOffset() {
+    Transform placement;
+    MakeIdentity(&placement);
+    placement.Position = {0.5f, -0.2f, 0.1f};
+    placement.Orientation = MathQuatFromAxisAngle({1, 0, 0}, 0.3f);
+    Matrix offset;
+    BuildTransform4x4(placement, &offset);
+    return offset;
+}
 
 Vec3 OriginOf(WorldPose* pose, int32_t bone) {
     const Matrix& m = *GetWorldPose4x4(pose, bone);
@@ -140,12 +152,7 @@ TEST(AnimSolver, TwoBonesReachOrPointAtTheTarget) {
         for (int i = 0; i < 5; ++i)
             *GetLocalPoseTransform(local.pose, i) = leg.desc.bones[i].localTransform;
         AnimTest::WorldPosePtr world(NewWorldPose(5));
-        Transform offsetTransform;
-        MakeIdentity(&offsetTransform);
-        offsetTransform.Position = {0.5f, -0.2f, 0.1f};
-        offsetTransform.Orientation = MathQuatFromAxisAngle({1, 0, 0}, 0.3f);
-        Matrix offset;
-        BuildTransform4x4(offsetTransform, &offset);
+        const Matrix offset = LegOffset();
         const Matrix* offsetPtr = c.offset ? &offset : nullptr;
         BuildWorldPose(leg.skeleton, 0, 5, local.pose, offsetPtr, world.get());
         const Vec3 hip = OriginOf(world.get(), 1);
@@ -164,6 +171,33 @@ TEST(AnimSolver, TwoBonesReachOrPointAtTheTarget) {
         // On the ray from the hip to the target.
         const Vec3 along = (c.target - hip) / distance;
         EXPECT_LT(MathLength(foot - (hip + along * reach)), 5e-3f) << c.target.x;
+    }
+}
+
+// The solver builds every bone it leaves in the world pose, those before the
+// chain and those below it, as its local pose builds them.
+TEST(AnimSolver, LeavesTheWorldPoseOfItsLocalPose) {
+    const Matrix offset = LegOffset();
+    const struct {
+        bool bent;
+        const Matrix* offset;
+    } cases[] = {{false, nullptr}, {true, nullptr}, {true, &offset}};
+    for (const auto& c : cases) {
+        Leg leg(c.bent);
+        AnimTest::PoseBuffer local(5);
+        for (int i = 0; i < 5; ++i)
+            *GetLocalPoseTransform(local.pose, i) = leg.desc.bones[i].localTransform;
+        AnimTest::WorldPosePtr solved(NewWorldPose(5)), rebuilt(NewWorldPose(5));
+        ASSERT_TRUE(SolveTwoBone(leg.skeleton, 3, {1, 1.5f, 2}, {0, 0, 1}, c.offset, local.pose, solved.get()));
+        BuildWorldPose(leg.skeleton, 0, 5, local.pose, c.offset, rebuilt.get());
+        for (int32_t bone = 0; bone < 5; ++bone) {
+            EXPECT_EQ(0, std::memcmp(GetWorldPose4x4(solved.get(), bone), GetWorldPose4x4(rebuilt.get(), bone),
+                                     sizeof(Matrix)))
+                << bone;
+            EXPECT_EQ(0, std::memcmp(GetWorldPoseComposite4x4(solved.get(), bone),
+                                     GetWorldPoseComposite4x4(rebuilt.get(), bone), sizeof(Matrix)))
+                << bone;
+        }
     }
 }
 
