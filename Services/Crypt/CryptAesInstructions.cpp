@@ -6,6 +6,7 @@
 #include "Core/Platform/Common/Perf.h"
 
 #if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
 #include <emmintrin.h>
 #include <immintrin.h>
 #include <wmmintrin.h>
@@ -87,6 +88,14 @@ inline __attribute__((target("aes,sse2"))) void AesStoreBlock(uint8_t* bytes, __
     _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes), block);
 }
 
+// VAES: CPUID leaf 7, sub-leaf 0, ECX bit 9 (AVX2's check already tells that
+// the system saves the wide registers).
+bool AesCpuHasVaes() {
+    constexpr unsigned kLeaf7EcxVaes = 1u << 9;
+    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+    return __get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) && (ecx & kLeaf7EcxVaes);
+}
+
 }  // namespace
 
 bool AesInstructionsAvailable() {
@@ -95,11 +104,8 @@ bool AesInstructionsAvailable() {
 }
 
 bool AesWideInstructionsAvailable() {
-    static const bool s_available = [] {
-        __builtin_cpu_init();
-        return AesInstructionsAvailable() && (CpuGetFeatures() & CPU_FEATURE_AVX2) &&
-               __builtin_cpu_supports("vaes");
-    }();
+    static const bool s_available = AesInstructionsAvailable() &&
+                                    (CpuGetFeatures() & CPU_FEATURE_AVX2) && AesCpuHasVaes();
     return s_available;
 }
 

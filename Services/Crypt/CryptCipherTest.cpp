@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,13 +48,25 @@ std::string CipherHex(ICrypt& crypt, bool encrypt, const std::vector<uint8_t>& i
     return TestToHex(out.Ptr(), out.Count());
 }
 
+// Whether the system lists the processor flag (clang's builtin does not know
+// "vaes"): the first "flags" line of /proc/cpuinfo.
+bool CryptTestCpuInfoHasFlag(const std::string& flag) {
+    std::ifstream cpuInfo("/proc/cpuinfo");
+    std::string line;
+    while (std::getline(cpuInfo, line)) {
+        if (line.rfind("flags", 0) == 0)
+            return (line + " ").find(" " + flag + " ") != std::string::npos;
+    }
+    return false;
+}
+
 TEST(CryptAes, ReportsWhetherTheProcessorHasTheInstructions) {
 #if defined(__x86_64__)
     __builtin_cpu_init();
     EXPECT_EQ(CryptAesHasInstructions(), __builtin_cpu_supports("aes") != 0);
     EXPECT_EQ(Crypt::AesPathAvailable(Crypt::EAesPath::WIDE),
               __builtin_cpu_supports("aes") && __builtin_cpu_supports("avx2") &&
-                  __builtin_cpu_supports("vaes"));
+                  CryptTestCpuInfoHasFlag("vaes"));
 #endif
 }
 
