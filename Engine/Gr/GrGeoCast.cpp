@@ -75,11 +75,8 @@ void GrGeoRayTriangle(const Vec3* v, float* d) {
     if (!GrGeoInsideEdges({0, 0, 0}, v))
         return;
     const Vec3 n = MathNormalizeSafe(MathCross(v[2] - v[1], v[0] - v[1]), 1e-6f);
-    // A plane seen nearly edge-on puts rounding into the depth; the hit
-    // stays on the triangle.
     const float lo = std::min(v[0].z, std::min(v[1].z, v[2].z));
-    const float hi = std::max(v[0].z, std::max(v[1].z, v[2].z));
-    const float z = n.z != 0 ? std::clamp(MathDot(n, v[1]) / n.z, lo, hi) : lo;
+    const float z = n.z != 0 ? MathDot(n, v[1]) / n.z : lo;
     const float hit = std::min(*d, z);
     if (hit >= 0)
         *d = hit;
@@ -154,16 +151,15 @@ void GrGeoShapeTriangle(const GrGeoSweep& s, const Vec3* v, float* d) {
         *d = zmin;
         return;
     }
+    // The plane's contact inside the triangle is its nearest point; else
+    // the edges are. Neither depends on *d, so the triangles may come in
+    // any order.
     const Vec3 n = MathNormalizeSafe(MathCross(v[2] - v[1], v[0] - v[1]), 1e-6f);
     Vec3 p;
-    if (GrGeoPlaneContact(s, n, -MathDot(n, v[0]), &p)) {
-        if (p.z >= *d)
-            return;
-        if (GrGeoInsideEdges(p, v)) {
-            *d = p.z;
-            ASSERTMSG(zmin <= *d + GR_GEO_CAST_TOLERANCE, "minDist <= *dist + TOLERANCE");
-            return;
-        }
+    if (GrGeoPlaneContact(s, n, -MathDot(n, v[0]), &p) && GrGeoInsideEdges(p, v)) {
+        *d = std::min(*d, p.z);
+        ASSERTMSG(zmin <= *d + GR_GEO_CAST_TOLERANCE, "minDist <= *dist + TOLERANCE");
+        return;
     }
     for (uint32_t i = 0; i < 3; ++i)
         GrGeoSegment(s, v[i], v[(i + 1) % 3] - v[i], d);

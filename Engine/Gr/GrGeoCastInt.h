@@ -21,9 +21,10 @@ void GrGeoCastView(const Vec3& origin, const Vec3& direction, GrMatrix* view);
 
 // One triangle, its positions in shape space: skipped when its outcodes
 // against the entry distance share a bit or it faces away; else a hit
-// closer than *d lowers *d. A hit never lies outside the triangle's depth
-// range by more than GR_GEO_CAST_TOLERANCE (a ray's never at all), so a
-// triangle that starts deeper than *d + GR_GEO_CAST_TOLERANCE cannot lower it.
+// closer than *d lowers *d, whatever the order of the triangles. A hit lies
+// outside the triangle's depth range by at most GR_GEO_CAST_TOLERANCE (a
+// ray's only by rounding), so a triangle that starts deeper than
+// *d + GR_GEO_CAST_TOLERANCE cannot lower it.
 void GrGeoCastTriangle(const GrGeoSweep& sweep, const Vec3* v, float entry, float* d);
 
 inline constexpr float GR_GEO_CAST_TOLERANCE = 0.1f;
