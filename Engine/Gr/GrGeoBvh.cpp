@@ -40,9 +40,9 @@ struct GrGeoBvhBox {
     }
 };
 
-// Splits order[begin, end) at its middle along the longest axis of the
-// triangles' centres; answers the middle.
-uint32_t GrGeoBvhSplit(uint32_t begin, uint32_t end, const Vec3* centres, uint32_t* order) {
+// Puts the triangles of order[begin, end) with the lowest centres along
+// the longest axis of their centres in front of mid.
+void GrGeoBvhSplitAt(uint32_t begin, uint32_t mid, uint32_t end, const Vec3* centres, uint32_t* order) {
     Vec3 lo = centres[order[begin]], hi = lo;
     for (uint32_t i = begin + 1; i < end; ++i) {
         const Vec3& c = centres[order[i]];
@@ -51,25 +51,57 @@ uint32_t GrGeoBvhSplit(uint32_t begin, uint32_t end, const Vec3* centres, uint32
     }
     const Vec3 span = hi - lo;
     const uint32_t axis = span.x >= span.y && span.x >= span.z ? 0 : span.y >= span.z ? 1 : 2;
-    const uint32_t mid = begin + (end - begin) / 2;
     std::nth_element(order + begin, order + mid, order + end, [&](uint32_t a, uint32_t b) {
         return GrGeoBvhAxis(centres[a], axis) < GrGeoBvhAxis(centres[b], axis);
     });
-    return mid;
 }
 
-// The nodes a range of count triangles takes: one, unless it is a leaf,
-// plus those of its quarters.
-uint32_t GrGeoBvhNodeCount(uint32_t count) {
-    if (count <= GR_GEO_BVH_LEAF_TRIANGLES)
-        return 0;
-    uint32_t nodes = 1;
-    for (uint32_t half : {count / 2, count - count / 2}) {
-        if (half <= GR_GEO_BVH_LEAF_TRIANGLES)
-            continue;
-        nodes += GrGeoBvhNodeCount(half / 2) + GrGeoBvhNodeCount(half - half / 2);
+// The front part of count triangles split into parts pieces: the first
+// half of the pieces (rounded up) takes its share.
+uint32_t GrGeoBvhFront(uint32_t count, uint32_t parts) {
+    return uint32_t(uint64_t(count) * ((parts + 1) / 2) / parts);
+}
+
+// How many slots a node over count triangles fills: each slot holds at most
+// as many triangles as a full subtree one level down, and no more slots
+// than those are made, so that nodes are full but at the edges.
+uint32_t GrGeoBvhSlots(uint32_t count) {
+    uint64_t capacity = GR_GEO_BVH_LEAF_TRIANGLES;
+    while (capacity * GR_GEO_BVH_WIDTH < count)
+        capacity *= GR_GEO_BVH_WIDTH;
+    return uint32_t((count + capacity - 1) / capacity);
+}
+
+// The sizes of parts pieces of count triangles, halved front first.
+void GrGeoBvhPieces(uint32_t count, uint32_t parts, uint32_t* sizes) {
+    if (parts == 1) {
+        *sizes = count;
+        return;
     }
+    const uint32_t front = GrGeoBvhFront(count, parts);
+    GrGeoBvhPieces(front, (parts + 1) / 2, sizes);
+    GrGeoBvhPieces(count - front, parts / 2, sizes + (parts + 1) / 2);
+}
+
+// The nodes a range of count triangles takes, the root always.
+uint32_t GrGeoBvhNodeCount(uint32_t count) {
+    uint32_t sizes[GR_GEO_BVH_WIDTH];
+    const uint32_t slots = GrGeoBvhSlots(count);
+    GrGeoBvhPieces(count, slots, sizes);
+    uint32_t nodes = 1;
+    for (uint32_t i = 0; i < slots; ++i)
+        nodes += sizes[i] > GR_GEO_BVH_LEAF_TRIANGLES ? GrGeoBvhNodeCount(sizes[i]) : 0;
     return nodes;
+}
+
+// Splits order[begin, end) into parts pieces as GrGeoBvhPieces sizes them.
+void GrGeoBvhPartition(uint32_t begin, uint32_t end, uint32_t parts, const Vec3* centres, uint32_t* order) {
+    if (parts == 1)
+        return;
+    const uint32_t mid = begin + GrGeoBvhFront(end - begin, parts);
+    GrGeoBvhSplitAt(begin, mid, end, centres, order);
+    GrGeoBvhPartition(begin, mid, (parts + 1) / 2, centres, order);
+    GrGeoBvhPartition(mid, end, parts / 2, centres, order);
 }
 
 }  // namespace
@@ -89,9 +121,8 @@ void CGrGeoBvh::Build(const Vec3* positions, const uint16_t* indices, uint32_t i
     MemZero(m_positions.Ptr(), m_positions.Count() * sizeof(float));
     if (!triangles)
         return;
-    // The root is a node even over a single leaf.
     // Nodes start on a cache line, so that each takes two.
-    const uint32_t nodes = std::max(GrGeoBvhNodeCount(triangles), 1u);
+    const uint32_t nodes = GrGeoBvhNodeCount(triangles);
     m_nodeBytes.SetCount(nodes * uint32_t(sizeof(GrGeoBvhNode)) + GR_GEO_BVH_LINE);
     m_nodes = reinterpret_cast<GrGeoBvhNode*>((uintptr_t(m_nodeBytes.Ptr()) + GR_GEO_BVH_LINE - 1) &
                                               ~uintptr_t(GR_GEO_BVH_LINE - 1));
@@ -120,36 +151,23 @@ void CGrGeoBvh::StoreLeafPositions(const Vec3* positions, uint32_t first, uint32
     }
 }
 
-// Appends node (its index) over order[begin, end): up to four ranges, two
-// median splits deep, each a leaf or a node of its own.
+// Appends node (its index) over order[begin, end): its slots take pieces
+// of the range, each a leaf or a node of its own.
 void CGrGeoBvh::BuildNode(uint32_t node, uint32_t begin, uint32_t end, const Vec3* centres, uint32_t* order) {
     m_nodes[m_nodeCount++] = GrGeoBvhNode{};
-    uint32_t bounds[GR_GEO_BVH_WIDTH + 1];
-    uint32_t ranges = 0;
-    bounds[0] = begin;
-    const auto addHalves = [&](uint32_t from, uint32_t to) {
-        if (to - from > GR_GEO_BVH_LEAF_TRIANGLES) {
-            bounds[++ranges] = GrGeoBvhSplit(from, to, centres, order);
-        }
-        bounds[++ranges] = to;
-    };
-    if (end - begin <= GR_GEO_BVH_LEAF_TRIANGLES) {
-        bounds[++ranges] = end;
-    } else {
-        const uint32_t mid = GrGeoBvhSplit(begin, end, centres, order);
-        addHalves(begin, mid);
-        addHalves(mid, end);
-    }
-    for (uint32_t i = 0; i < ranges; ++i) {
-        const uint32_t count = bounds[i + 1] - bounds[i];
-        if (count <= GR_GEO_BVH_LEAF_TRIANGLES) {
-            m_nodes[node].first[i] = bounds[i];
-            m_nodes[node].count[i] = count;
+    const uint32_t slots = GrGeoBvhSlots(end - begin);
+    uint32_t sizes[GR_GEO_BVH_WIDTH];
+    GrGeoBvhPieces(end - begin, slots, sizes);
+    GrGeoBvhPartition(begin, end, slots, centres, order);
+    for (uint32_t i = 0, from = begin; i < slots; from += sizes[i++]) {
+        if (sizes[i] <= GR_GEO_BVH_LEAF_TRIANGLES) {
+            m_nodes[node].first[i] = from;
+            m_nodes[node].count[i] = sizes[i];
             continue;
         }
         const uint32_t child = m_nodeCount;
         m_nodes[node].first[i] = child;
-        BuildNode(child, bounds[i], bounds[i + 1], centres, order);
+        BuildNode(child, from, from + sizes[i], centres, order);
     }
 }
 

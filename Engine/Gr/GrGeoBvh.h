@@ -2,8 +2,9 @@
 // A bounding-volume hierarchy over a triangle list: a tree whose nodes hold
 // up to four child boxes side by side (so that one pass of four-lane
 // arithmetic judges them all), and whose leaves hold up to
-// GR_GEO_BVH_LEAF_TRIANGLES triangles. It is built once by median splits of
-// the triangles' centres and refit to new positions of the same vertices (a
+// GR_GEO_BVH_LEAF_TRIANGLES triangles. It is built once by splitting the
+// triangles at their centres' order along the longest axis, into pieces
+// sized so that every node but those at the edges is full, and refit to new positions of the same vertices (a
 // pose) without changing its shape. The leaves keep their own copy of the
 // triangles' vertex indices and of their positions at the build, so
 // reordering the source index list (a depth sort) leaves the tree valid and
@@ -18,7 +19,7 @@
 #include <xmmintrin.h>
 
 enum : uint32_t {
-    GR_GEO_BVH_LEAF_TRIANGLES = 4,
+    GR_GEO_BVH_LEAF_TRIANGLES = 3,
     GR_GEO_BVH_WIDTH = 4,
     GR_GEO_BVH_LINE = 64,  // cache line bytes
 };
@@ -84,7 +85,7 @@ void CGrGeoBvh::Walk(V& visitor) const {
         uint32_t count;
         float near;
     };
-    // Median splits keep the depth at most 17 for 32-bit triangle counts;
+    // Full nodes keep the depth at most 17 for 32-bit triangle counts;
     // each node visited leaves at most three more entries behind.
     Entry stack[3 * 17 + 4];
     uint32_t top = 0;
