@@ -43,7 +43,7 @@ enum : uint8_t { GR_GEO_OUTCODES = 0x3F };
 // magnitude, than computed, so that rounding never drops a triangle.
 constexpr float GR_GEO_CAST_MARGIN = 1e-5f;
 
-// The query scratch: positions and their outcodes.
+// The query scratch: positions, their outcodes, and one cast's matrices.
 struct GrGeoScratch {
     TFArray<Vec3> positions;
     TFArray<uint8_t> codes;
@@ -269,7 +269,8 @@ bool GrGeoCastRayInBoxSpace(const GrMatrix& b, Vec3* origin, Vec3* along, float*
     for (uint32_t r = 0; r < 3; ++r) {
         o[r] = -f * (inv[r][0] * m[0][3] + inv[r][1] * m[1][3] + inv[r][2] * m[2][3]);
         u[r] = f * inv[r][2];
-        *stretch = std::max(*stretch, std::fabs(f) * (std::fabs(inv[r][0]) + std::fabs(inv[r][1]) + std::fabs(inv[r][2])));
+        const float row = std::fabs(inv[r][0]) + std::fabs(inv[r][1]) + std::fabs(inv[r][2]);
+        *stretch = std::max(*stretch, std::fabs(f) * row);
     }
     *origin = {o[0], o[1], o[2]};
     *along = {u[0], u[1], u[2]};
@@ -285,38 +286,23 @@ public:
                      const GrMatrix& boxMatrix, const GrMatrix* matrices, bool perRun, float entry)
         : m_runGroup(perRun ? cache.m_runGroup.Ptr() : nullptr),
           m_matrices(matrices), m_sweep(sweep), m_entry(entry), m_d(entry) {
-        const float slope = sweep.shape == EGrGeoShape::Cone ? std::fabs(sweep.k) : 0;
-        const float radius = sweep.shape == EGrGeoShape::Cylinder ? std::fabs(sweep.k) : 0;
-        const float (*b)[4] = boxMatrix.m;
-        float margin = 0;
-        for (uint32_t r = 0; r < 3; ++r)
-            margin = std::max(margin, (std::fabs(b[r][0]) + std::fabs(b[r][1]) + std::fabs(b[r][2])) *
-                                              cache.m_tree.Magnitude() + std::fabs(b[r][3]));
-        m_margin = GR_GEO_CAST_MARGIN * margin;
-        for (uint32_t r = 0; r < 3; ++r)
+        const float(*b)[4] = boxMatrix.m;
+        float magnitude = 0;
+        for (uint32_t r = 0; r < 3; ++r) {
+            magnitude = std::max(magnitude, (std::fabs(b[r][0]) + std::fabs(b[r][1]) + std::fabs(b[r][2])) *
+                                                    cache.m_tree.Magnitude() + std::fabs(b[r][3]));
             for (uint32_t c = 0; c < 4; ++c)
                 m_row[r][c] = _mm_set1_ps(b[r][c]);
+        }
+        m_margin = GR_GEO_CAST_MARGIN * magnitude;
         m_marginV = _mm_set1_ps(m_margin);
         m_slack = (sweep.shape == EGrGeoShape::Ray ? 0 : GR_GEO_CAST_TOLERANCE) + m_margin;
-        m_slope = _mm_set1_ps(slope);
-        m_bound = _mm_set1_ps(radius + m_margin);
-        Vec3 origin, along;
-        float stretch = 0;
-        m_slab = sweep.shape == EGrGeoShape::Ray && GrGeoCastRayInBoxSpace(boxMatrix, &origin, &along, &stretch);
-        if (!m_slab) {
-            for (uint32_t r = 0; r < 3; ++r)
-                for (uint32_t c = 0; c < 3; ++c)
-                    m_absRow[r][c] = _mm_set1_ps(std::fabs(b[r][c]));
-        } else {
-            const float o[3] = {origin.x, origin.y, origin.z}, u[3] = {along.x, along.y, along.z};
-            const float boxMargin = GR_GEO_CAST_MARGIN * (cache.m_tree.Magnitude() + std::max({std::fabs(o[0]), std::fabs(o[1]), std::fabs(o[2])})) + m_margin * stretch;
-            for (uint32_t axis = 0; axis < 3; ++axis) {
-                m_slabOrigin[axis] = _mm_set1_ps(o[axis]);
-                // Along a slab the ray meets it everywhere or nowhere.
-                m_slabInverse[axis] = _mm_set1_ps(std::fabs(u[axis]) > 1e-30f ? 1 / u[axis] : 1e30f);
-            }
-            m_slabMargin = _mm_set1_ps(boxMargin);
-        }
+        m_slope = _mm_set1_ps(sweep.shape == EGrGeoShape::Cone ? std::fabs(sweep.k) : 0);
+        m_bound = _mm_set1_ps((sweep.shape == EGrGeoShape::Cylinder ? std::fabs(sweep.k) : 0) + m_margin);
+        m_slab = sweep.shape == EGrGeoShape::Ray && SetRay(boxMatrix, cache.m_tree.Magnitude());
+        for (uint32_t r = 0; !m_slab && r < 3; ++r)
+            for (uint32_t c = 0; c < 3; ++c)
+                m_absRow[r][c] = _mm_set1_ps(std::fabs(b[r][c]));
     }
 
     float Distance() const { return m_d; }
@@ -419,6 +405,24 @@ private:
     // points by axis.
     static __m128 GrGeoCastRow(const __m128* row, const __m128* v) {
         return _mm_add_ps(_mm_add_ps(_mm_mul_ps(row[0], v[0]), _mm_mul_ps(row[1], v[1])), _mm_mul_ps(row[2], v[2]));
+    }
+
+    // The ray in the boxes' space, for slab tests; false when the boxes'
+    // space has no finite inverse.
+    bool SetRay(const GrMatrix& boxMatrix, float magnitude) {
+        Vec3 origin, along;
+        float stretch = 0;
+        if (!GrGeoCastRayInBoxSpace(boxMatrix, &origin, &along, &stretch))
+            return false;
+        const float o[3] = {origin.x, origin.y, origin.z}, u[3] = {along.x, along.y, along.z};
+        const float far = std::max({std::fabs(o[0]), std::fabs(o[1]), std::fabs(o[2])});
+        m_slabMargin = _mm_set1_ps(GR_GEO_CAST_MARGIN * (magnitude + far) + m_margin * stretch);
+        for (uint32_t axis = 0; axis < 3; ++axis) {
+            m_slabOrigin[axis] = _mm_set1_ps(o[axis]);
+            // Along a slab the ray meets it everywhere or nowhere.
+            m_slabInverse[axis] = _mm_set1_ps(std::fabs(u[axis]) > 1e-30f ? 1 / u[axis] : 1e30f);
+        }
+        return true;
     }
 
     // The slots of pass that hold a leaf or a node, as bits.
