@@ -1,6 +1,8 @@
 // Ray casts on a geoset of 100,000 triangles: 200 rays a frame through the
-// geoset's cast against Embree's rtcIntersect1 on a scene of the same mesh
-// (built once, outside the timing), the same rays. The mesh is a rolling
+// geoset's cast against Embree's rtcIntersect1 on a scene of the same mesh,
+// the same rays. Both searches are built once, outside the timing: Embree's
+// scene at its commit, the geoset's tree by its first cast (the check that
+// both sides agree). The mesh is a rolling
 // terrain facing up and the rays come down onto it, so the nearest hit is
 // a front face on both sides (Embree does not tell the faces apart).
 

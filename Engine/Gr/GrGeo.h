@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 enum : uint32_t {
     GR_GEOSET_MAX_VERTEX_BUFFERS = 4,  // a geoset uses at most 3
@@ -88,6 +89,12 @@ public:
     TFArray<GrGeosetBound> m_elements;
 };
 
+// What a geoset keeps for its casts: a hierarchy of its triangles' boxes.
+class CGrGeoCastCache;
+struct GrGeoCastCacheFree {
+    void operator()(CGrGeoCastCache* cache) const;
+};
+
 class CIGrGeoset : public CIGrGeometry {
 public:
     explicit CIGrGeoset(unsigned arena);
@@ -104,6 +111,7 @@ public:
     TFArray<uint32_t> m_transforms;
     uint32_t m_transformsUsed = 1;
     CGrGeosetBoundArray* m_boundArray = nullptr;
+    std::unique_ptr<CGrGeoCastCache, GrGeoCastCacheFree> m_castCache;  // made by the first cast
 };
 
 // ---- Buffers ----
@@ -163,6 +171,8 @@ uint32_t GrGeoGetGroupBoundCount(const CIGrGeoset* geoset);
 // direction against the front faces. matrices[groupMatrixIndices[g]] moves
 // group g unless transform is given; true when a hit lies closer than
 // *distance, which is lowered to it. A slope or radius of 0 casts a ray.
+// The first cast builds the geoset's tree of triangle boxes; a cast with a
+// pose other than the last one's refits it.
 bool GrGeoCastCone(CIGrGeoset* geoset, const GrMatrix* matrices, const uint32_t* groupMatrixIndices,
                    const GrMatrix* transform, const Vec3& origin, const Vec3& direction, float slope,
                    float* distance);

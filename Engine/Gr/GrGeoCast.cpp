@@ -1,57 +1,58 @@
 // Sweeps of a ray, cone or cylinder against a geoset's front faces, and the
-// triangles that meet a box. Positions are moved into the shape's space,
-// classified by outcodes, and only triangles that straddle the shape are
-// tested exactly. Indices were checked against the vertex count when the
-// geoset was created.
+// triangles that meet a box. A cast walks the geoset's hierarchy of
+// triangle boxes, built at its first cast and refit when a cast brings a
+// new pose of its groups; boxes stay in model (or posed) space and are
+// judged by their extents in the shape's space, and only the triangles of
+// the leaves reached are moved into shape space and tested. The box query
+// moves every position and classifies it by outcodes. Indices were checked
+// against the vertex count when the geoset was created.
+#include "Engine/Gr/GrGeoBvh.h"
+#include "Engine/Gr/GrGeoCastInt.h"
 #include "Engine/Gr/GrGeoInt.h"
 
 #include "Core/Common/Assert.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+
+#include <immintrin.h>
+
+// What a geoset keeps for its casts.
+class CGrGeoCastCache {
+public:
+    CGrGeoBvh m_tree;
+    // Vertex runs in group order: the groups a posed cast reads, and each
+    // vertex's run (m_reachedGroups for vertices past the last run, which
+    // stay at rest).
+    uint32_t m_reachedGroups = 0;
+    TFArray<uint32_t> m_runGroup;
+    // The reached groups' matrices the boxes fit; none at rest.
+    bool m_posed = false;
+    TFArray<GrMatrix> m_pose;
+};
+
+void GrGeoCastCacheFree::operator()(CGrGeoCastCache* cache) const {
+    delete cache;
+}
 
 namespace {
 
 enum : uint8_t { GR_GEO_OUTCODES = 0x3F };
-constexpr float GR_GEO_TOLERANCE = 0.1f;
+// Box extents are judged this much wider, relative to the coordinates'
+// magnitude, than computed, so that rounding never drops a triangle.
+constexpr float GR_GEO_CAST_MARGIN = 1e-5f;
 
-// The query scratch: positions in shape space and their outcodes.
+// The query scratch: positions, their outcodes, and one cast's matrices.
 struct GrGeoScratch {
     TFArray<Vec3> positions;
     TFArray<uint8_t> codes;
+    TFArray<GrMatrix> matrices;
 };
 
 GrGeoScratch& GrGeoGetScratch() {
     static GrGeoScratch s_scratch;
     return s_scratch;
-}
-
-enum class EGrGeoShape { Ray, Cone, Cylinder };
-
-struct GrGeoSweep {
-    EGrGeoShape shape;
-    float k;  // slope or radius
-};
-
-// Moves the positions by view, or view x matrices[indices[g]] per group run.
-void GrGeoTransformPositions(const CIGrGeoset* geoset, const GrMatrix& view, const GrMatrix* matrices,
-                             const uint32_t* groupMatrixIndices, const GrMatrix* transform, Vec3* p) {
-    const uint32_t vertexCount = geoset->Primary().m_count;
-    GrMatrix m = view;
-    if (transform)
-        GrMatrixMultiply(&m, view, *transform);
-    if (transform || !matrices || !groupMatrixIndices) {
-        for (uint32_t v = 0; v < vertexCount; ++v)
-            p[v] = GrMatrixTransformPoint(m, p[v]);
-        return;
-    }
-    uint32_t start = 0;
-    for (uint32_t g = 0; g < geoset->m_groupCount && start < vertexCount; ++g) {
-        GrMatrixMultiply(&m, view, matrices[groupMatrixIndices[g]]);
-        const uint32_t end = start + std::min(geoset->m_groupVertexCount[g], vertexCount - start);
-        for (; start < end; ++start)
-            p[start] = GrMatrixTransformPoint(m, p[start]);
-    }
 }
 
 bool GrGeoInsideEdges(const Vec3& p, const Vec3* v) {
@@ -150,20 +151,19 @@ void GrGeoShapeTriangle(const GrGeoSweep& s, const Vec3* v, float* d) {
         *d = zmin;
         return;
     }
+    // The plane's contact inside the triangle is its nearest point; else
+    // the edges are. Neither depends on *d, so the triangles may come in
+    // any order.
     const Vec3 n = MathNormalizeSafe(MathCross(v[2] - v[1], v[0] - v[1]), 1e-6f);
     Vec3 p;
-    if (GrGeoPlaneContact(s, n, -MathDot(n, v[0]), &p)) {
-        if (p.z >= *d)
-            return;
-        if (GrGeoInsideEdges(p, v)) {
-            *d = p.z;
-            ASSERTMSG(zmin <= *d + GR_GEO_TOLERANCE, "minDist <= *dist + TOLERANCE");
-            return;
-        }
+    if (GrGeoPlaneContact(s, n, -MathDot(n, v[0]), &p) && GrGeoInsideEdges(p, v)) {
+        *d = std::min(*d, p.z);
+        ASSERTMSG(zmin <= *d + GR_GEO_CAST_TOLERANCE, "minDist <= *dist + TOLERANCE");
+        return;
     }
     for (uint32_t i = 0; i < 3; ++i)
         GrGeoSegment(s, v[i], v[(i + 1) % 3] - v[i], d);
-    ASSERTMSG(zmin <= *d + GR_GEO_TOLERANCE, "minDist <= *dist + TOLERANCE");
+    ASSERTMSG(zmin <= *d + GR_GEO_CAST_TOLERANCE, "minDist <= *dist + TOLERANCE");
 }
 
 uint8_t GrGeoOutcodes(const GrGeoSweep& s, uint32_t count, const Vec3* p, uint8_t* codes, float d) {
@@ -192,34 +192,325 @@ void GrGeoForEachTriangle(const CIGrGeoset* geoset, const Vec3* p, const uint8_t
     }
 }
 
+// The geoset's cache, its tree built at rest on the first call; null
+// (asserted) without positions.
+CGrGeoCastCache* GrGeoCastCacheFor(CIGrGeoset* geoset) {
+    if (geoset->m_castCache)
+        return geoset->m_castCache.get();
+    TFArray<Vec3>& positions = GrGeoGetScratch().positions;
+    if (!GrGeoReadPositions(geoset, &positions))
+        return nullptr;
+    geoset->m_castCache.reset(new CGrGeoCastCache);
+    CGrGeoCastCache& cache = *geoset->m_castCache;
+    const CGrGeosetIndexBuffer& ib = *geoset->m_indexBuffer;
+    cache.m_tree.Build(positions.Ptr(), ib.Indices(), ib.m_count);
+    const uint32_t count = positions.Count();
+    cache.m_runGroup.SetCount(count);
+    uint32_t start = 0;
+    uint32_t g = 0;
+    for (; g < geoset->m_groupCount && start < count; ++g) {
+        const uint32_t end = start + std::min(geoset->m_groupVertexCount[g], count - start);
+        for (; start < end; ++start)
+            cache.m_runGroup[start] = g;
+    }
+    cache.m_reachedGroups = g;
+    for (; start < count; ++start)
+        cache.m_runGroup[start] = g;
+    return &cache;
+}
+
+// Whether the boxes fit the pose (at rest when matrices is null).
+bool GrGeoCastFits(const CGrGeoCastCache& cache, const GrMatrix* matrices, const uint32_t* groupMatrixIndices) {
+    if (!matrices || !cache.m_posed)
+        return !matrices && !cache.m_posed;
+    for (uint32_t g = 0; g < cache.m_reachedGroups; ++g)
+        if (std::memcmp(&cache.m_pose[g], &matrices[groupMatrixIndices[g]], sizeof(GrMatrix)))
+            return false;
+    return true;
+}
+
+// Refits the boxes to the pose, or to rest when matrices is null.
+void GrGeoCastFit(const CIGrGeoset* geoset, CGrGeoCastCache* cache, const GrMatrix* matrices,
+                  const uint32_t* groupMatrixIndices) {
+    if (GrGeoCastFits(*cache, matrices, groupMatrixIndices))
+        return;
+    TFArray<Vec3>& positions = GrGeoGetScratch().positions;
+    GrGeoReadPositions(geoset, &positions);
+    cache->m_posed = matrices != nullptr;
+    cache->m_pose.SetCount(matrices ? cache->m_reachedGroups : 0);
+    for (uint32_t g = 0; g < cache->m_pose.Count(); ++g)
+        cache->m_pose[g] = matrices[groupMatrixIndices[g]];
+    Vec3* p = positions.Ptr();
+    for (uint32_t v = 0; matrices && v < positions.Count(); ++v) {
+        const uint32_t group = cache->m_runGroup[v];
+        if (group < cache->m_reachedGroups)
+            p[v] = GrMatrixTransformPoint(cache->m_pose[group], p[v]);
+    }
+    cache->m_tree.Refit(p);
+}
+
+// The ray of shape space (the origin along +z) in the space that b maps
+// into shape space: origin + z along lies at depth z. stretch bounds how far
+// a shape-space step moves there. False when b has no finite inverse.
+bool GrGeoCastRayInBoxSpace(const GrMatrix& b, Vec3* origin, Vec3* along, float* stretch) {
+    const float(*m)[4] = b.m;
+    const float inv[3][3] = {{m[1][1] * m[2][2] - m[1][2] * m[2][1], m[0][2] * m[2][1] - m[0][1] * m[2][2],
+                              m[0][1] * m[1][2] - m[0][2] * m[1][1]},
+                             {m[1][2] * m[2][0] - m[1][0] * m[2][2], m[0][0] * m[2][2] - m[0][2] * m[2][0],
+                              m[0][2] * m[1][0] - m[0][0] * m[1][2]},
+                             {m[1][0] * m[2][1] - m[1][1] * m[2][0], m[0][1] * m[2][0] - m[0][0] * m[2][1],
+                              m[0][0] * m[1][1] - m[0][1] * m[1][0]}};
+    const float det = m[0][0] * inv[0][0] + m[0][1] * inv[1][0] + m[0][2] * inv[2][0];
+    if (!(std::fabs(det) > 0) || !std::isfinite(det))
+        return false;
+    const float f = 1 / det;
+    float o[3], u[3];
+    *stretch = 0;
+    for (uint32_t r = 0; r < 3; ++r) {
+        o[r] = -f * (inv[r][0] * m[0][3] + inv[r][1] * m[1][3] + inv[r][2] * m[2][3]);
+        u[r] = f * inv[r][2];
+        const float row = std::fabs(inv[r][0]) + std::fabs(inv[r][1]) + std::fabs(inv[r][2]);
+        *stretch = std::max(*stretch, std::fabs(f) * row);
+    }
+    *origin = {o[0], o[1], o[2]};
+    *along = {u[0], u[1], u[2]};
+    return std::isfinite(*stretch) && std::isfinite(o[0] + o[1] + o[2]) && std::isfinite(u[0] + u[1] + u[2]);
+}
+
+// One cast's walk of the tree: the boxes' space to shape space (boxMatrix),
+// and the triangles' vertices to shape space by one matrix or by their run's.
+// A box is judged four lanes at once (x, y, z of shape space).
+class CGrGeoCastWalker {
+public:
+    CGrGeoCastWalker(const CGrGeoCastCache& cache, const GrGeoSweep& sweep,
+                     const GrMatrix& boxMatrix, const GrMatrix* matrices, bool perRun, float entry)
+        : m_runGroup(perRun ? cache.m_runGroup.Ptr() : nullptr),
+          m_matrices(matrices), m_sweep(sweep), m_entry(entry), m_d(entry) {
+        const float(*b)[4] = boxMatrix.m;
+        float magnitude = 0;
+        for (uint32_t r = 0; r < 3; ++r) {
+            magnitude = std::max(magnitude, (std::fabs(b[r][0]) + std::fabs(b[r][1]) + std::fabs(b[r][2])) *
+                                                    cache.m_tree.Magnitude() + std::fabs(b[r][3]));
+            for (uint32_t c = 0; c < 4; ++c)
+                m_row[r][c] = _mm_set1_ps(b[r][c]);
+        }
+        m_margin = GR_GEO_CAST_MARGIN * magnitude;
+        m_marginV = _mm_set1_ps(m_margin);
+        m_slack = (sweep.shape == EGrGeoShape::Ray ? 0 : GR_GEO_CAST_TOLERANCE) + m_margin;
+        m_slope = _mm_set1_ps(sweep.shape == EGrGeoShape::Cone ? std::fabs(sweep.k) : 0);
+        m_bound = _mm_set1_ps((sweep.shape == EGrGeoShape::Cylinder ? std::fabs(sweep.k) : 0) + m_margin);
+        m_slab = sweep.shape == EGrGeoShape::Ray && SetRay(boxMatrix, cache.m_tree.Magnitude());
+        for (uint32_t r = 0; !m_slab && r < 3; ++r)
+            for (uint32_t c = 0; c < 3; ++c)
+                m_absRow[r][c] = _mm_set1_ps(std::fabs(b[r][c]));
+    }
+
+    float Distance() const { return m_d; }
+
+    uint32_t Enter(const GrGeoBvhNode& node, float* near) const {
+        return m_slab ? EnterRay(node, near) : EnterShape(node, near);
+    }
+
+    // The slots whose boxes may hold a hit: boxes wholly behind the
+    // origin, deeper than the best hit, or wholly beyond one side of the
+    // shape across x or y (every point then shares that side's outcode)
+    // are left out.
+    uint32_t EnterShape(const GrGeoBvhNode& node, float* near) const {
+        const __m128 half = _mm_set1_ps(0.5f);
+        __m128 c[3], e[3];
+        for (uint32_t axis = 0; axis < 3; ++axis) {
+            const __m128 lo = _mm_loadu_ps(node.min[axis]);
+            const __m128 hi = _mm_loadu_ps(node.max[axis]);
+            c[axis] = _mm_mul_ps(_mm_add_ps(lo, hi), half);
+            e[axis] = _mm_mul_ps(_mm_sub_ps(hi, lo), half);
+        }
+        __m128 centre[3], extent[3];
+        for (uint32_t r = 0; r < 3; ++r) {
+            centre[r] = _mm_add_ps(GrGeoCastRow(m_row[r], c), m_row[r][3]);
+            extent[r] = GrGeoCastRow(m_absRow[r], e);
+        }
+        const __m128 nearZ = _mm_sub_ps(centre[2], extent[2]);
+        _mm_storeu_ps(near, nearZ);
+        return GrGeoCastUsed(node, _mm_xor_ps(Outside(centre, extent), _mm_castsi128_ps(_mm_set1_epi32(-1))));
+    }
+
+    // A ray's slots: the boxes (a margin wider) it passes through between
+    // the origin and the best hit, in the boxes' own space.
+    uint32_t EnterRay(const GrGeoBvhNode& node, float* near) const {
+        __m128 from = _mm_set1_ps(-m_margin);
+        __m128 to = _mm_set1_ps(m_d + m_slack);
+        for (uint32_t axis = 0; axis < 3; ++axis) {
+            const __m128 lo = _mm_sub_ps(_mm_loadu_ps(node.min[axis]), m_slabMargin);
+            const __m128 hi = _mm_add_ps(_mm_loadu_ps(node.max[axis]), m_slabMargin);
+            const __m128 t1 = _mm_mul_ps(_mm_sub_ps(lo, m_slabOrigin[axis]), m_slabInverse[axis]);
+            const __m128 t2 = _mm_mul_ps(_mm_sub_ps(hi, m_slabOrigin[axis]), m_slabInverse[axis]);
+            from = _mm_max_ps(from, _mm_min_ps(t1, t2));
+            to = _mm_min_ps(to, _mm_max_ps(t1, t2));
+        }
+        _mm_storeu_ps(near, from);
+        return GrGeoCastUsed(node, _mm_cmple_ps(from, to));
+    }
+
+    // A triangle deeper than the best hit by more than the slack cannot
+    // lower it: a ray's hit lies within its triangle's depths, a cone's or a
+    // cylinder's within the tolerance of them.
+    bool Wanted(float near) const { return !(near > m_d + m_slack); }
+
+    // The leaf's triangles moved into shape space four lanes at once (by
+    // the same arithmetic as one at a time), judged as boxes are, and the
+    // rest tested one by one.
+    void Leaf(const uint16_t* indices, const float* positions, uint32_t count) {
+        __m128 v[3][3];  // [vertex][axis], a triangle a lane
+        for (uint32_t k = 0; k < 3; ++k) {
+            for (uint32_t axis = 0; axis < 3; ++axis)
+                v[k][axis] = _mm_loadu_ps(positions + (3 * k + axis) * count);
+            if (m_runGroup) {
+                PosePerRun(indices, count, k, v[k]);
+                continue;
+            }
+            // One matrix moves both the boxes and the vertices.
+            __m128 moved[3];
+            for (uint32_t r = 0; r < 3; ++r)
+                moved[r] = _mm_add_ps(GrGeoCastRow(m_row[r], v[k]), m_row[r][3]);
+            for (uint32_t r = 0; r < 3; ++r)
+                v[k][r] = moved[r];
+        }
+        const __m128 half = _mm_set1_ps(0.5f);
+        __m128 centre[3], extent[3];
+        for (uint32_t axis = 0; axis < 3; ++axis) {
+            const __m128 lo = _mm_min_ps(v[0][axis], _mm_min_ps(v[1][axis], v[2][axis]));
+            const __m128 hi = _mm_max_ps(v[0][axis], _mm_max_ps(v[1][axis], v[2][axis]));
+            centre[axis] = _mm_mul_ps(_mm_add_ps(lo, hi), half);
+            extent[axis] = _mm_mul_ps(_mm_sub_ps(hi, lo), half);
+        }
+        const uint32_t pass = uint32_t(~_mm_movemask_ps(Outside(centre, extent)));
+        if (!(pass & ((1u << count) - 1)))
+            return;
+        alignas(16) float lanes[3][3][GR_GEO_BVH_WIDTH];
+        for (uint32_t k = 0; k < 3; ++k)
+            for (uint32_t axis = 0; axis < 3; ++axis)
+                _mm_store_ps(lanes[k][axis], v[k][axis]);
+        for (uint32_t t = 0; t < count; ++t) {
+            if (!(pass >> t & 1))
+                continue;
+            const Vec3 triangle[3] = {{lanes[0][0][t], lanes[0][1][t], lanes[0][2][t]},
+                                      {lanes[1][0][t], lanes[1][1][t], lanes[1][2][t]},
+                                      {lanes[2][0][t], lanes[2][1][t], lanes[2][2][t]}};
+            GrGeoCastTriangle(m_sweep, triangle, m_entry, &m_d);
+        }
+    }
+
+private:
+    // One row of a 3x4 matrix (each entry in all lanes) applied to four
+    // points by axis.
+    static __m128 GrGeoCastRow(const __m128* row, const __m128* v) {
+        return _mm_add_ps(_mm_add_ps(_mm_mul_ps(row[0], v[0]), _mm_mul_ps(row[1], v[1])), _mm_mul_ps(row[2], v[2]));
+    }
+
+    // The ray in the boxes' space, for slab tests; false when the boxes'
+    // space has no finite inverse.
+    bool SetRay(const GrMatrix& boxMatrix, float magnitude) {
+        Vec3 origin, along;
+        float stretch = 0;
+        if (!GrGeoCastRayInBoxSpace(boxMatrix, &origin, &along, &stretch))
+            return false;
+        const float o[3] = {origin.x, origin.y, origin.z}, u[3] = {along.x, along.y, along.z};
+        const float far = std::max({std::fabs(o[0]), std::fabs(o[1]), std::fabs(o[2])});
+        m_slabMargin = _mm_set1_ps(GR_GEO_CAST_MARGIN * (magnitude + far) + m_margin * stretch);
+        for (uint32_t axis = 0; axis < 3; ++axis) {
+            m_slabOrigin[axis] = _mm_set1_ps(o[axis]);
+            // Along a slab the ray meets it everywhere or nowhere.
+            m_slabInverse[axis] = _mm_set1_ps(std::fabs(u[axis]) > 1e-30f ? 1 / u[axis] : 1e30f);
+        }
+        return true;
+    }
+
+    // The slots of pass that hold a leaf or a node, as bits.
+    static uint32_t GrGeoCastUsed(const GrGeoBvhNode& node, __m128 pass) {
+        const __m128i used = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(node.first)),
+                                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(node.count)));
+        const __m128 unused = _mm_castsi128_ps(_mm_cmpeq_epi32(used, _mm_setzero_si128()));
+        return uint32_t(_mm_movemask_ps(_mm_andnot_ps(unused, pass)));
+    }
+
+    // Vertex k of each triangle moved by its run's matrix, lanes past
+    // count copying the last.
+    void PosePerRun(const uint16_t* indices, uint32_t count, uint32_t k, __m128* v) const {
+        alignas(16) float lanes[3][GR_GEO_BVH_WIDTH];
+        for (uint32_t axis = 0; axis < 3; ++axis)
+            _mm_store_ps(lanes[axis], v[axis]);
+        Vec3 p[GR_GEO_BVH_WIDTH];
+        for (uint32_t t = 0; t < GR_GEO_BVH_WIDTH; ++t) {
+            const uint32_t at = std::min(t, count - 1);
+            p[t] = GrMatrixTransformPoint(m_matrices[m_runGroup[indices[3 * at + k]]],
+                                          {lanes[0][at], lanes[1][at], lanes[2][at]});
+        }
+        v[0] = _mm_setr_ps(p[0].x, p[1].x, p[2].x, p[3].x);
+        v[1] = _mm_setr_ps(p[0].y, p[1].y, p[2].y, p[3].y);
+        v[2] = _mm_setr_ps(p[0].z, p[1].z, p[2].z, p[3].z);
+    }
+
+    // Lanes wholly behind the origin, deeper than the best hit, or wholly
+    // beyond one side of the shape across x or y (every point then shares
+    // that side's outcode), from their shape-space centres and extents.
+    __m128 Outside(const __m128* centre, const __m128* extent) const {
+        __m128 out = _mm_or_ps(_mm_cmplt_ps(_mm_add_ps(centre[2], extent[2]), _mm_sub_ps(_mm_setzero_ps(), m_marginV)),
+                               _mm_cmpgt_ps(_mm_sub_ps(centre[2], extent[2]),
+                                            _mm_set1_ps(m_d + m_slack)));
+        const __m128 cone = _mm_mul_ps(m_slope, centre[2]);
+        const __m128 coneExtent = _mm_mul_ps(m_slope, extent[2]);
+        const __m128 negBound = _mm_sub_ps(_mm_setzero_ps(), m_bound);
+        for (uint32_t r = 0; r < 2; ++r) {
+            const __m128 spread = _mm_add_ps(extent[r], coneExtent);
+            const __m128 above = _mm_and_ps(_mm_cmpgt_ps(_mm_sub_ps(centre[r], extent[r]), m_bound),
+                                            _mm_cmpgt_ps(_mm_sub_ps(_mm_sub_ps(centre[r], cone), spread), m_bound));
+            const __m128 below = _mm_and_ps(_mm_cmplt_ps(_mm_add_ps(centre[r], extent[r]), negBound),
+                                            _mm_cmplt_ps(_mm_add_ps(_mm_add_ps(centre[r], cone), spread), negBound));
+            out = _mm_or_ps(out, _mm_or_ps(above, below));
+        }
+        return out;
+    }
+
+    __m128 m_row[3][4];
+    __m128 m_absRow[3][3];
+    __m128 m_marginV;
+    __m128 m_slabOrigin[3];
+    __m128 m_slabInverse[3];
+    __m128 m_slabMargin;
+    bool m_slab = false;
+    __m128 m_slope;
+    __m128 m_bound;
+    const uint32_t* m_runGroup;
+    const GrMatrix* m_matrices;
+    GrGeoSweep m_sweep;
+    float m_entry;
+    float m_d;
+    float m_margin = 0;
+    float m_slack = 0;
+};
+
 bool GrGeoCast(CIGrGeoset* geoset, const GrMatrix* matrices, const uint32_t* groupMatrixIndices,
                const GrMatrix* transform, const Vec3& origin, const Vec3& direction, GrGeoSweep sweep,
                float* distance) {
-    GrGeoScratch& scratch = GrGeoGetScratch();
-    if (!GrGeoReadPositions(geoset, &scratch.positions))
+    CGrGeoCastCache* cache = GrGeoCastCacheFor(geoset);
+    if (!cache)
         return false;
-    const uint32_t count = scratch.positions.Count();
-    scratch.codes.SetCount(count);
-    const Vec3 up = std::fabs(direction.y) > std::fabs(direction.x) ? Vec3{1, 0, 0} : Vec3{0, 1, 0};
+    const bool perRun = !transform && matrices && groupMatrixIndices;
+    GrGeoCastFit(geoset, cache, perRun ? matrices : nullptr, groupMatrixIndices);
     GrMatrix view;
-    GrMatrixLookAt(&view, origin, direction, up);
-    Vec3* p = scratch.positions.Ptr();
-    GrGeoTransformPositions(geoset, view, matrices, groupMatrixIndices, transform, p);
+    GrGeoCastView(origin, direction, &view);
+    TFArray<GrMatrix>& moves = GrGeoGetScratch().matrices;
+    moves.SetCount(perRun ? cache->m_reachedGroups + 1 : 1);
+    moves[moves.Count() - 1] = view;
+    if (transform)
+        GrMatrixMultiply(&moves[0], view, *transform);
+    for (uint32_t g = 0; perRun && g < cache->m_reachedGroups; ++g)
+        GrMatrixMultiply(&moves[g], view, matrices[groupMatrixIndices[g]]);
     const float entry = *distance;
-    if (GrGeoOutcodes(sweep, count, p, scratch.codes.Ptr(), entry))
-        return false;
-    float d = entry;
-    GrGeoForEachTriangle(geoset, p, scratch.codes.Ptr(), [&](const Vec3* v, const uint16_t*) {
-        const float facing = (v[2].x - v[1].x) * (v[0].y - v[1].y) - (v[2].y - v[1].y) * (v[0].x - v[1].x);
-        if (facing > 0)
-            return;
-        if (sweep.shape == EGrGeoShape::Ray)
-            GrGeoRayTriangle(v, &d);
-        else
-            GrGeoShapeTriangle(sweep, v, &d);
-    });
-    *distance = d;
-    return d != entry;
+    CGrGeoCastWalker walker(*cache, sweep, perRun ? view : moves[0], moves.Ptr(), perRun, entry);
+    cache->m_tree.Walk(walker);
+    *distance = walker.Distance();
+    return walker.Distance() != entry;
 }
 
 // ---- Triangle against the cube [-1, 1]^3 (separating axes) ----
@@ -246,6 +537,24 @@ bool GrGeoTriangleMeetsCube(const Vec3* v) {
 }
 
 }  // namespace
+
+void GrGeoCastView(const Vec3& origin, const Vec3& direction, GrMatrix* view) {
+    const Vec3 up = std::fabs(direction.y) > std::fabs(direction.x) ? Vec3{1, 0, 0} : Vec3{0, 1, 0};
+    GrMatrixLookAt(view, origin, direction, up);
+}
+
+void GrGeoCastTriangle(const GrGeoSweep& sweep, const Vec3* v, float entry, float* d) {
+    uint8_t codes[3];
+    if (GrGeoOutcodes(sweep, 3, v, codes, entry) & GR_GEO_OUTCODES)
+        return;
+    const float facing = (v[2].x - v[1].x) * (v[0].y - v[1].y) - (v[2].y - v[1].y) * (v[0].x - v[1].x);
+    if (facing > 0)
+        return;
+    if (sweep.shape == EGrGeoShape::Ray)
+        GrGeoRayTriangle(v, d);
+    else
+        GrGeoShapeTriangle(sweep, v, d);
+}
 
 bool GrGeoCastCone(CIGrGeoset* geoset, const GrMatrix* matrices, const uint32_t* groupMatrixIndices,
                    const GrMatrix* transform, const Vec3& origin, const Vec3& direction, float slope,

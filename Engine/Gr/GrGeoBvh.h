@@ -1,0 +1,122 @@
+#pragma once
+// A bounding-volume hierarchy over a triangle list: a tree whose nodes hold
+// up to four child boxes side by side (so that one pass of four-lane
+// arithmetic judges them all), and whose leaves hold up to
+// GR_GEO_BVH_LEAF_TRIANGLES triangles. It is built once by splitting the
+// triangles at their centres' order along the longest axis, into pieces
+// sized so that every node but those at the edges is full, and refit to new positions of the same vertices (a
+// pose) without changing its shape. The leaves keep their own copy of the
+// triangles' vertex indices and of their positions at the build, so
+// reordering the source index list (a depth sort) leaves the tree valid and
+// a leaf's triangles lie together in memory. A box that holds a position that is not a
+// number is infinite, so that no query passes over it.
+
+#include "Core/Basics/Math.h"
+#include "Core/Collections/Array.h"
+
+#include <cstdint>
+
+#include <xmmintrin.h>
+
+enum : uint32_t {
+    GR_GEO_BVH_LEAF_TRIANGLES = 3,
+    GR_GEO_BVH_WIDTH = 4,
+    GR_GEO_BVH_LINE = 64,  // cache line bytes
+};
+
+// Four child slots (two cache lines): boxes by axis then slot. A slot is a leaf (count
+// triangles from first), an inner node (count 0, first its node index, never
+// 0) or unused (both 0).
+struct GrGeoBvhNode {
+    float min[3][GR_GEO_BVH_WIDTH];
+    float max[3][GR_GEO_BVH_WIDTH];
+    uint32_t first[GR_GEO_BVH_WIDTH];
+    uint32_t count[GR_GEO_BVH_WIDTH];
+};
+static_assert(sizeof(GrGeoBvhNode) == 2 * GR_GEO_BVH_LINE);
+
+class CGrGeoBvh {
+public:
+    // Over indexCount / 3 whole triangles of indices into positions.
+    void Build(const Vec3* positions, const uint16_t* indices, uint32_t indexCount);
+    // Positions of the same vertices, indexed as at the build.
+    void Refit(const Vec3* positions);
+
+    // Nearer slots first: visitor.Enter(node, near) answers a bit per slot
+    // that may hold an answer (bit i for slot i, unused slots never) and
+    // fills near[i] with how near it starts; visitor.Wanted(near) says
+    // whether a slot still may when its turn comes, and
+    // visitor.Leaf(indices, positions, count) sees a leaf's triangles: 3
+    // indices each, and their coordinates by vertex, then axis, then
+    // triangle (coordinate axis of vertex k of triangle t at
+    // positions[(3 * k + axis) * count + t]); GR_GEO_BVH_WIDTH - 1 more
+    // floats may be read past them.
+    template <class V>
+    void Walk(V& visitor) const;
+
+    // The largest magnitude of a finite coordinate at the last fit, for
+    // rounding margins.
+    float Magnitude() const { return m_magnitude; }
+    // Bytes held, for the memory figure of a geoset.
+    uint32_t Bytes() const;
+
+private:
+    void StoreLeafPositions(const Vec3* positions, uint32_t first, uint32_t count);
+    void BuildNode(uint32_t node, uint32_t begin, uint32_t end, const Vec3* centres, uint32_t* order);
+
+    TFArray<uint8_t> m_nodeBytes;
+    GrGeoBvhNode* m_nodes = nullptr;  // in m_nodeBytes
+    uint32_t m_nodeCount = 0;
+    TFArray<uint16_t> m_indices;  // leaf order
+    TFArray<float> m_positions;   // leaf by leaf, at the build
+    float m_magnitude = 0;
+};
+
+// Asks for lines cache lines from address on ahead of their use.
+inline void GrGeoBvhPrefetch(const void* address, uint32_t lines) {
+    for (uint32_t i = 0; i < lines; ++i)
+        _mm_prefetch(static_cast<const char*>(address) + 64 * i, _MM_HINT_T0);
+}
+
+template <class V>
+void CGrGeoBvh::Walk(V& visitor) const {
+    struct Entry {
+        uint32_t first;
+        uint32_t count;
+        float near;
+    };
+    // Full nodes keep the depth at most 17 for 32-bit triangle counts;
+    // each node visited leaves at most three more entries behind.
+    Entry stack[3 * 17 + 4];
+    uint32_t top = 0;
+    if (!m_nodeCount)
+        return;
+    const GrGeoBvhNode* nodes = m_nodes;
+    stack[top++] = {0, 0, -INFINITY};
+    while (top) {
+        const Entry entry = stack[--top];
+        if (!visitor.Wanted(entry.near))
+            continue;
+        if (entry.count) {
+            visitor.Leaf(m_indices.Ptr() + size_t(entry.first) * 3, m_positions.Ptr() + size_t(entry.first) * 9,
+                         entry.count);
+            continue;
+        }
+        const GrGeoBvhNode& node = nodes[entry.first];
+        float near[GR_GEO_BVH_WIDTH];
+        const uint32_t pass = visitor.Enter(node, near);
+        // Push the passing slots farthest first, so the nearest comes next.
+        const uint32_t base = top;
+        for (uint32_t rest = pass; rest; rest &= rest - 1) {
+            const uint32_t i = uint32_t(__builtin_ctz(rest));
+            const Entry slot = {node.first[i], node.count[i], near[i]};
+            GrGeoBvhPrefetch(slot.count ? static_cast<const void*>(m_positions.Ptr() + size_t(slot.first) * 9)
+                                        : static_cast<const void*>(nodes + slot.first),
+                             slot.count ? 3 : 2);
+            uint32_t at = top++;
+            for (; at > base && stack[at - 1].near < slot.near; --at)
+                stack[at] = stack[at - 1];
+            stack[at] = slot;
+        }
+    }
+}
