@@ -208,8 +208,11 @@ struct GrModelDdiItemData {
     const uint32_t* visibilityBits = nullptr;
 };
 void GrModelDdiGetItemData(int32_t modelId, uint32_t submodel, GrModelDdiItemData* out);
-// Asks the processor to fetch what GrModelDdiGetItemData will read of the
-// model, so that a caller can start it one item ahead.
+// Ask the processor to fetch what GrModelDdiGetItemData will read, so
+// that a caller can start it ahead of the items it draws: the model object
+// (two items ahead; reads nothing of it), then the model's data (one item
+// ahead, once the object has arrived).
+void GrModelDdiPrefetchModel(int32_t modelId);
 void GrModelDdiPrefetchItem(int32_t modelId);
 
 // ---- Deferral of frees (device creation and destruction) ----

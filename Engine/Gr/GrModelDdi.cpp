@@ -181,6 +181,11 @@ void GrModelDdiGetItemData(int32_t modelId, uint32_t submodel, GrModelDdiItemDat
                           &out->instanceTransforms, &out->instanceColors, &out->visibleCount, &out->visibilityBits);
 }
 
+void GrModelDdiPrefetchModel(int32_t modelId) {
+    if (const CIGrIdObject* object = GrIdLookup(DDI_ID_MODEL, modelId))
+        __builtin_prefetch(object);
+}
+
 void GrModelDdiPrefetchItem(int32_t modelId) {
     const CIGrModel* model = GrModelById(modelId);
     if (!model)

@@ -97,17 +97,17 @@ struct SD3d9GlBinding {
     GLuint divisor = 0;
 };
 
-// What a draw's vertex input is made of: a draw with the same leaves GL's
-// vertex array as the last one set it.
+// What a draw's vertex input is made of besides the streams (a change of
+// a stream forgets the key): a draw with the same leaves GL's vertex array
+// as the last one set it.
 struct SD3d9GlInputKey {
-    const void* program = nullptr;  // null: nothing set since the array was last touched
+    const void* program = nullptr;  // null: nothing set since the array or a stream last changed
     const IDirect3DVertexDeclaration9* declaration = nullptr;
     uint32_t fvf = 0;
     bool user = false;  // an UP draw, from the streaming buffer
     bool indexed = false;
     GLintptr userOffset = 0;
     uint32_t userStride = 0;
-    SD3d9GlStream streams[D3D9GL_STREAMS];
 
     bool operator==(const SD3d9GlInputKey&) const = default;
 };
@@ -357,6 +357,8 @@ private:
     // The vertex array for the draw, whatever it held.
     HRESULT SetVertexInput(const SD3d9GlProgram& program, const SD3d9GlDraw& draw, GLintptr userOffset,
                            uint32_t* instances);
+    // A stream's source and frequency; a change forgets the vertex input.
+    void SetStream(uint32_t stream, const SD3d9GlStream& value);
     void SetAttribute(uint32_t location, const SD3d9GlAttribute& attribute);
     void SetBinding(uint32_t binding, const SD3d9GlBinding& value);
     bool CheckVertexRange(const SD3d9GlDraw& draw, uint32_t vertices) const;

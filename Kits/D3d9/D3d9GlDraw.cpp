@@ -352,7 +352,6 @@ HRESULT CD3d9GlDevice::ApplyVertexInput(const SD3d9GlProgram& program, const SD3
     key.indexed = draw.indexed;
     key.userOffset = key.user ? userOffset : 0;
     key.userStride = key.user ? draw.stride : 0;
-    std::copy(std::begin(m_states.streams), std::end(m_states.streams), key.streams);
     if (key == m_inputKey) {
         *instances = m_inputInstances;
         return D3D_OK;
@@ -529,7 +528,7 @@ HRESULT CD3d9GlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, uint32_t primitive
     draw.stride = stride;
     HRESULT result = Draw(draw);
     if (SUCCEEDED(result))
-        m_states.streams[0] = {nullptr, 0, 0, m_states.streams[0].frequency};
+        SetStream(0, {nullptr, 0, 0, m_states.streams[0].frequency});
     return result;
 }
 
@@ -556,7 +555,7 @@ HRESULT CD3d9GlDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, uint32_t mi
         return D3DERR_INVALIDCALL;
     HRESULT result = Draw(draw);
     if (SUCCEEDED(result)) {
-        m_states.streams[0] = {nullptr, 0, 0, m_states.streams[0].frequency};
+        SetStream(0, {nullptr, 0, 0, m_states.streams[0].frequency});
         m_states.indices = nullptr;
     }
     return result;

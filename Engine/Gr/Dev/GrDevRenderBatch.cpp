@@ -153,13 +153,14 @@ void GrEmitItem(CIGrDevice& device, GrEmitState* state, GrSubmodel* submodel, ui
     GrEmitItemRecord(device, *state, submodel, draw, lightKey, windKey);
 }
 
-// Asks for the submodels two ahead of item k and the render data of the
-// one after it, so that their reads do not wait on memory.
+// Asks for the submodel four ahead of item k and the render data of the
+// one two ahead (its submodel asked for before), so that their reads do not
+// wait on memory.
 void GrEmitPrefetch(const GrSortList& group, uint32_t k) {
-    if (k + 2 < group.Count())
-        __builtin_prefetch(group[k + 2]);
-    if (k + 1 < group.Count() && group[k + 1])
-        __builtin_prefetch(group[k + 1]->renderData);
+    if (k + 4 < group.Count())
+        __builtin_prefetch(group[k + 4]);
+    if (k + 2 < group.Count() && group[k + 2])
+        __builtin_prefetch(group[k + 2]->renderData);
 }
 
 void GrEmitSwitch(CIGrDevice& device, uint32_t type, uint32_t value) {

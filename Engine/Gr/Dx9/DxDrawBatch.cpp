@@ -239,6 +239,20 @@ void DxDrawOne(DxContext* context, const DxDrawEntry& entry, const DxDrawSequenc
     DxDrawIssue(context, entry);
 }
 
+// The models of the next two entries, and the next one's constant table,
+// arrive while this one draws.
+void DxDrawPrefetch(const TFArray<DxDrawEntry>& entries, const DxDrawEntry& entry) {
+    if (entry.next < 0)
+        return;
+    const DxDrawEntry& next = entries[uint32_t(entry.next)];
+    if (next.next >= 0)
+        GrModelDdiPrefetchModel(entries[uint32_t(next.next)].item->transformId);
+    const GrCmdBatchItem& item = *next.item;
+    GrModelDdiPrefetchItem(item.transformId);
+    __builtin_prefetch(item.textureTransformTokens);
+    __builtin_prefetch(item.textureTransformValues);
+}
+
 // Binds the sequence's pass for the entry; false (the sequence complete,
 // no shader selected) when the item's passes end or the pass cannot bind.
 bool DxDrawBindPass(DxContext* context, const DxDrawEntry& entry, DxDrawSequence* seq) {
@@ -292,9 +306,7 @@ void DxDrawPassLoop(DxContext* context) {
         }
         seq.key = DxDrawKey(*entry->item);
         s->item = entry->item;
-        // The next item's model data arrive while this one draws.
-        if (entry->next >= 0)
-            GrModelDdiPrefetchItem(entries[uint32_t(entry->next)].item->transformId);
+        DxDrawPrefetch(entries, *entry);
         DxDrawOne(context, *entry, seq, rebind);
         index = entry->next;
     }
