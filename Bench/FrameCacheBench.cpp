@@ -27,6 +27,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 namespace {
 
 enum : uint32_t {
@@ -119,6 +121,7 @@ public:
         GrDevCloseSubFrame();
         m_dx.Finish();
     }
+    std::vector<uint8_t> Pixels() { return m_dx.Pixels(); }
 
 private:
     CBenchCacheDriver m_driver;
@@ -196,6 +199,7 @@ public:
         }
         gl.Finish();
     }
+    std::vector<uint8_t> Pixels() { return m_peer.Pixels(); }
 
 private:
     CBenchGlPeer m_peer;
@@ -215,6 +219,15 @@ void BM_FrameCacheRatio(benchmark::State& state) {
     CBenchCacheGl direct;
     if (!direct.Ready()) {
         state.SkipWithError("no GL context for the direct side");
+        return;
+    }
+    // Both draw every quad on a pixel of its own, and the same pixels,
+    // before the timing counts.
+    kit.Frame();
+    direct.Frame();
+    const std::vector<uint8_t> pixels = kit.Pixels();
+    if (BenchCoveredGlPixels(pixels) != BENCH_CACHE_QUADS || pixels != direct.Pixels()) {
+        state.SkipWithError("the two sides drew different pictures");
         return;
     }
     BenchRatioLoop(state, [&kit] { kit.Frame(); }, [&direct] { direct.Frame(); });
