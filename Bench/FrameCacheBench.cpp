@@ -44,11 +44,14 @@ constexpr uint32_t kBenchCacheTint = 0x30463360;
 constexpr uint32_t kBenchCacheDepthPush = 0x32FBB62A;
 constexpr D3DCOLOR kBenchCacheClear = 0xFF0000FF;
 
-// Quad i as a share of the screen: 0.6 of the pixel it stands on.
+// Quad i as a share of the screen: 1.1 pixels around the pixel it stands
+// on, from 0.3 before its corner, so that it holds that pixel's centre
+// alone both where centres lie on whole coordinates (the kit's) and where
+// they lie half a pixel further (GL's).
 FrameRect BenchCacheShare(uint32_t i) {
     const float pixel = 1.0f / float(BENCH_CACHE_SIZE);
     const float x = float(7 + i % BENCH_CACHE_ROW) * pixel, y = float(12 + i / BENCH_CACHE_ROW) * pixel;
-    return {x + 0.2f * pixel, y + 0.2f * pixel, x + 0.8f * pixel, y + 0.8f * pixel};
+    return {x - 0.3f * pixel, y - 0.3f * pixel, x + 0.8f * pixel, y + 0.8f * pixel};
 }
 
 CIGrMaterial* s_benchMaterial;
