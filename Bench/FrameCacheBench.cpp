@@ -6,8 +6,9 @@
 // on a GL context of its own with the work the material asks for: one
 // program that samples the same colour texture at the quad's corners, the
 // depth test and writes the kit's draws have, one bound quad, and per quad
-// its rectangle as a uniform and one draw. "speed" is the direct time over
-// the cache's (above 1: the cache is faster).
+// its rectangle as a uniform and one draw. Both sides must draw the same
+// picture, every quad on its pixel, before the timing counts. "speed" is
+// the direct time over the cache's (above 1: the cache is faster).
 
 #include "Bench/BenchDxPeer.h"
 #include "Bench/BenchRatioReporter.h"
@@ -133,13 +134,20 @@ private:
     bool m_ready = false;
 };
 
+// As the kit draws: the share of the screen counts y up, pixel centres lie
+// on whole coordinates (half a pixel before GL's) and the target's first
+// row in memory is its top one, so y is turned over under GL's lower-left
+// origin.
 const char* const kBenchCacheVertex = R"(#version 450
 layout(location = 0) in vec2 corner;
 uniform vec4 rect;
+uniform float target;  // pixels a side
 out vec2 uv;
 void main() {
     uv = corner;
-    gl_Position = vec4(mix(rect.xy, rect.zw, corner) * 2.0 - 1.0, 0.0, 1.0);
+    vec2 share = mix(rect.xy, rect.zw, corner);
+    vec2 pixels = vec2(share.x, 1.0 - share.y) * target + vec2(0.5);
+    gl_Position = vec4(pixels * (2.0 / target) - vec2(1.0), 0.0, 1.0);
 }
 )";
 const char* const kBenchCachePixel = R"(#version 450
@@ -171,11 +179,14 @@ public:
         gl.VertexArrayAttribBinding(vertexArray, 0, 0);
         gl.EnableVertexArrayAttrib(vertexArray, 0);
         m_rect = gl.GetUniformLocation(m_program, "rect");
+        gl.ProgramUniform1f(m_program, gl.GetUniformLocation(m_program, "target"), float(BENCH_CACHE_SIZE));
         gl.CreateTextures(GL_TEXTURE_2D, 1, &m_texture);
         gl.TextureStorage2D(m_texture, 1, GL_RGBA8, 1, 1);
         gl.TextureSubImage2D(m_texture, 0, 0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, kBenchCacheArt);
         gl.TextureParameteri(m_texture, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         gl.DepthFunc(GL_LEQUAL);
+        // GL's lower-left window origin: the vertex stage turns y over itself.
+        gl.ClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
         m_ready = m_program != 0;
     }
     ~CBenchCacheGl() {
