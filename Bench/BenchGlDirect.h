@@ -48,6 +48,15 @@ inline std::vector<uint8_t> BenchReadGlPixels(const SD3d9GlApi& gl, GLsizei size
     return pixels;
 }
 
+// The pixels of an RGBA picture that are not the kits' clear colour, pure
+// blue.
+inline uint32_t BenchCoveredGlPixels(const std::vector<uint8_t>& pixels) {
+    uint32_t covered = 0;
+    for (size_t i = 0; i + 3 < pixels.size(); i += 4)
+        covered += pixels[i] || pixels[i + 1] || pixels[i + 2] != 0xFF;
+    return covered;
+}
+
 // A program of the translator's texts readied to draw filled triangles as
 // the kit draws them: the tail's half-pixel shift, and y turned over
 // (d3d_flipY = -1) under the lower-left origin, where turning y over turns

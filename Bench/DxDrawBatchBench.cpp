@@ -187,14 +187,6 @@ private:
     }
 };
 
-// The pixels of the RGBA picture that are not the clear colour's pure blue.
-uint32_t BenchBatchCoveredPixels(const std::vector<uint8_t>& pixels) {
-    uint32_t covered = 0;
-    for (size_t i = 0; i + 3 < pixels.size(); i += 4)
-        covered += pixels[i] || pixels[i + 1] || pixels[i + 2] != 0xFF;
-    return covered;
-}
-
 // The pipeline's side: the front end on the driver above, the driver
 // layer on the surfaceless GL device, the view, the material, the geoset
 // and the models.
@@ -259,7 +251,7 @@ public:
         m_driver.m_captured = false;
         Frame();
         const bool drew = DxDrawGetStats().drawCalls == BENCH_BATCH_MODELS &&
-                          BenchBatchCoveredPixels(Pixels()) == BENCH_BATCH_MODELS;
+                          BenchCoveredGlPixels(Pixels()) == BENCH_BATCH_MODELS;
         m_dx.Clear(kBenchBatchClear);
         return m_driver.m_captured && drew;
     }

@@ -6,8 +6,9 @@
 // on a GL context of its own with the work the material asks for: one
 // program that samples the same colour texture at the quad's corners, the
 // depth test and writes the kit's draws have, one bound quad, and per quad
-// its rectangle as a uniform and one draw. "speed" is the direct time over
-// the cache's (above 1: the cache is faster).
+// its rectangle as a uniform and one draw. Both sides must draw the same
+// picture, every quad on its pixel, before the timing counts. "speed" is
+// the direct time over the cache's (above 1: the cache is faster).
 
 #include "Bench/BenchDxPeer.h"
 #include "Bench/BenchRatioReporter.h"
@@ -27,6 +28,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 namespace {
 
 enum : uint32_t {
@@ -42,11 +45,14 @@ constexpr uint32_t kBenchCacheTint = 0x30463360;
 constexpr uint32_t kBenchCacheDepthPush = 0x32FBB62A;
 constexpr D3DCOLOR kBenchCacheClear = 0xFF0000FF;
 
-// Quad i as a share of the screen: 0.6 of the pixel it stands on.
+// Quad i as a share of the screen: 1.1 pixels around the pixel it stands
+// on, from 0.3 before its corner, so that it holds that pixel's centre
+// alone both where centres lie on whole coordinates (the kit's) and where
+// they lie half a pixel further (GL's).
 FrameRect BenchCacheShare(uint32_t i) {
     const float pixel = 1.0f / float(BENCH_CACHE_SIZE);
     const float x = float(7 + i % BENCH_CACHE_ROW) * pixel, y = float(12 + i / BENCH_CACHE_ROW) * pixel;
-    return {x + 0.2f * pixel, y + 0.2f * pixel, x + 0.8f * pixel, y + 0.8f * pixel};
+    return {x - 0.3f * pixel, y - 0.3f * pixel, x + 0.8f * pixel, y + 0.8f * pixel};
 }
 
 CIGrMaterial* s_benchMaterial;
@@ -119,6 +125,7 @@ public:
         GrDevCloseSubFrame();
         m_dx.Finish();
     }
+    std::vector<uint8_t> Pixels() { return m_dx.Pixels(); }
 
 private:
     CBenchCacheDriver m_driver;
@@ -127,13 +134,20 @@ private:
     bool m_ready = false;
 };
 
+// As the kit draws: the share of the screen counts y up, pixel centres lie
+// on whole coordinates (half a pixel before GL's) and the target's first
+// row in memory is its top one, so y is turned over under GL's lower-left
+// origin.
 const char* const kBenchCacheVertex = R"(#version 450
 layout(location = 0) in vec2 corner;
 uniform vec4 rect;
+uniform float target;  // pixels a side
 out vec2 uv;
 void main() {
     uv = corner;
-    gl_Position = vec4(mix(rect.xy, rect.zw, corner) * 2.0 - 1.0, 0.0, 1.0);
+    vec2 share = mix(rect.xy, rect.zw, corner);
+    vec2 pixels = vec2(share.x, 1.0 - share.y) * target + vec2(0.5);
+    gl_Position = vec4(pixels * (2.0 / target) - vec2(1.0), 0.0, 1.0);
 }
 )";
 const char* const kBenchCachePixel = R"(#version 450
@@ -165,11 +179,14 @@ public:
         gl.VertexArrayAttribBinding(vertexArray, 0, 0);
         gl.EnableVertexArrayAttrib(vertexArray, 0);
         m_rect = gl.GetUniformLocation(m_program, "rect");
+        gl.ProgramUniform1f(m_program, gl.GetUniformLocation(m_program, "target"), float(BENCH_CACHE_SIZE));
         gl.CreateTextures(GL_TEXTURE_2D, 1, &m_texture);
         gl.TextureStorage2D(m_texture, 1, GL_RGBA8, 1, 1);
         gl.TextureSubImage2D(m_texture, 0, 0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, kBenchCacheArt);
         gl.TextureParameteri(m_texture, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         gl.DepthFunc(GL_LEQUAL);
+        // GL's lower-left window origin: the vertex stage turns y over itself.
+        gl.ClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
         m_ready = m_program != 0;
     }
     ~CBenchCacheGl() {
@@ -196,6 +213,7 @@ public:
         }
         gl.Finish();
     }
+    std::vector<uint8_t> Pixels() { return m_peer.Pixels(); }
 
 private:
     CBenchGlPeer m_peer;
@@ -215,6 +233,15 @@ void BM_FrameCacheRatio(benchmark::State& state) {
     CBenchCacheGl direct;
     if (!direct.Ready()) {
         state.SkipWithError("no GL context for the direct side");
+        return;
+    }
+    // Both draw every quad on a pixel of its own, and the same pixels,
+    // before the timing counts.
+    kit.Frame();
+    direct.Frame();
+    const std::vector<uint8_t> pixels = kit.Pixels();
+    if (BenchCoveredGlPixels(pixels) != BENCH_CACHE_QUADS || pixels != direct.Pixels()) {
+        state.SkipWithError("the two sides drew different pictures");
         return;
     }
     BenchRatioLoop(state, [&kit] { kit.Frame(); }, [&direct] { direct.Frame(); });

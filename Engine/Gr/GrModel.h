@@ -191,6 +191,30 @@ void GrModelDdiGetGroupMatrix(int32_t modelId, Matrix* out, uint32_t submodel, u
 void GrModelDdiGetInstances(int32_t modelId, uint32_t* count, const Transform** transforms,
                             const uint32_t** userWords, uint32_t* visibleCount, const uint32_t** visibilityBits);
 
+// What the driver layer reads of a model to draw one item of a submodel,
+// found in one look-up: the debug token, the submodel's palette run (as
+// GrModelDdiGetSubmodelPalette) and the instances (as GrModelDdiGetInstances,
+// colours for the user words). All zeros and nulls for a missing model.
+struct GrModelDdiItemData {
+    uint32_t debugToken = 0;
+    uint32_t groupCount = 0;
+    const uint32_t* paletteIndexes = nullptr;
+    uint32_t transformCount = 0;
+    const Transform* palette = nullptr;
+    uint32_t instanceCount = 0;
+    const Transform* instanceTransforms = nullptr;
+    const uint32_t* instanceColors = nullptr;
+    uint32_t visibleCount = 0;
+    const uint32_t* visibilityBits = nullptr;
+};
+void GrModelDdiGetItemData(int32_t modelId, uint32_t submodel, GrModelDdiItemData* out);
+// Ask the processor to fetch what GrModelDdiGetItemData will read, so
+// that a caller can start it ahead of the items it draws: the model object
+// (two items ahead; reads nothing of it), then the model's data (one item
+// ahead, once the object has arrived).
+void GrModelDdiPrefetchModel(int32_t modelId);
+void GrModelDdiPrefetchItem(int32_t modelId);
+
 // ---- Deferral of frees (device creation and destruction) ----
 
 void GrModelBoundsJobsStart();

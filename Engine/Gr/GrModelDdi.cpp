@@ -168,3 +168,29 @@ void GrModelDdiGetInstances(int32_t modelId, uint32_t* count, const Transform** 
     GrModelWriteInstances(model ? GrModelBlobInstances(*GrModelGetBlob(model)) : nullptr, count, transforms,
                           userWords, visibleCount, visibilityBits);
 }
+
+void GrModelDdiGetItemData(int32_t modelId, uint32_t submodel, GrModelDdiItemData* out) {
+    *out = {};
+    const CIGrModel* model = GrModelById(modelId);
+    if (!model)
+        return;
+    out->debugToken = model->m_debugToken;
+    GrModelSubmodelPalette(model, submodel, &out->groupCount, &out->paletteIndexes, &out->transformCount,
+                           &out->palette);
+    GrModelWriteInstances(GrModelBlobInstances(*GrModelGetBlob(model)), &out->instanceCount,
+                          &out->instanceTransforms, &out->instanceColors, &out->visibleCount, &out->visibilityBits);
+}
+
+void GrModelDdiPrefetchModel(int32_t modelId) {
+    if (const CIGrIdObject* object = GrIdLookup(DDI_ID_MODEL, modelId))
+        __builtin_prefetch(object);
+}
+
+void GrModelDdiPrefetchItem(int32_t modelId) {
+    const CIGrModel* model = GrModelById(modelId);
+    if (!model)
+        return;
+    const GrModelBlob& blob = *GrModelGetBlob(model);
+    __builtin_prefetch(blob.data);
+    __builtin_prefetch(blob.worldTransforms);
+}

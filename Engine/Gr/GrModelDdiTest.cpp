@@ -70,6 +70,48 @@ TEST_F(GrModelDdiTest, MatricesAndPaletteFollowTheGroupsOrder) {
     EXPECT_EQ(palette, GrModelGetBlob(m_model.get())->worldTransforms);
 }
 
+// The one look-up of an item gives what the separate accessors give.
+TEST_F(GrModelDdiTest, ItemDataMatchesTheSeparateAccessors) {
+    const Transform instances[2] = {m_palette[1], m_palette[2]};
+    const uint32_t colours[2] = {0xFF102030, 0xFF405060};
+    GrModelSetInstances(m_model.get(), 2, instances, colours);
+    const int32_t id = m_model->DdiId();
+    GrModelDdiItemData data;
+    GrModelDdiGetItemData(id, 0, &data);
+    uint32_t groups = 0, transforms = 0;
+    const uint32_t* indexes = nullptr;
+    const Transform* palette = nullptr;
+    GrModelDdiGetSubmodelPalette(id, 0, &groups, &indexes, &transforms, &palette);
+    EXPECT_EQ(data.debugToken, GrModelDdiGetDebugToken(id));
+    EXPECT_EQ(data.groupCount, groups);
+    EXPECT_EQ(data.paletteIndexes, indexes);
+    EXPECT_EQ(data.transformCount, transforms);
+    EXPECT_EQ(data.palette, palette);
+    uint32_t count = 0, visible = 0;
+    const Transform* held = nullptr;
+    const uint32_t* words = nullptr;
+    const uint32_t* bits = nullptr;
+    GrModelDdiGetInstances(id, &count, &held, &words, &visible, &bits);
+    ASSERT_EQ(data.instanceCount, 2u);
+    EXPECT_EQ(data.instanceCount, count);
+    EXPECT_EQ(data.instanceTransforms, held);
+    EXPECT_EQ(data.instanceColors, words);
+    EXPECT_EQ(data.visibleCount, visible);
+    EXPECT_EQ(data.visibilityBits, bits);
+    // A missing model leaves everything empty; a submodel past the count
+    // keeps the model's own parts and asserts.
+    CAssertCatcher asserts;
+    GrModelDdiGetItemData(999, 0, &data);
+    EXPECT_EQ(data.groupCount, 0u);
+    EXPECT_EQ(data.palette, nullptr);
+    EXPECT_EQ(data.instanceTransforms, nullptr);
+    GrModelDdiGetItemData(id, 1, &data);
+    EXPECT_EQ(asserts.Count(), 2u);
+    EXPECT_EQ(data.groupCount, 0u);
+    EXPECT_EQ(data.paletteIndexes, nullptr);
+    EXPECT_EQ(data.instanceCount, 2u);
+}
+
 // Looking along +z from (0, 0, -10), a world point's clip w is z + 10.
 TEST_F(GrModelDdiTest, DepthRowsGiveTheClipWOfEachGroupsPoints) {
     CIGrFrustum* frustum = LookAlongZ();

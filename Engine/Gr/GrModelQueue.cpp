@@ -219,6 +219,15 @@ void GrModelQueueRenderSubmodels(CIGrModel* model, const CIGrFrustum* frustum, u
     }
 }
 
+void GrModelQueuePrefetch(CIGrModel* const* models, uint32_t count, uint32_t i) {
+    if (i + 3 < count)
+        __builtin_prefetch(models[i + 3]);
+    if (i + 2 < count)
+        __builtin_prefetch(models[i + 2]->m_submodel.Ptr());
+    if (i + 1 < count && models[i + 1]->m_submodel.Count())
+        __builtin_prefetch(models[i + 1]->m_submodel[0].renderData);
+}
+
 void GrModelDdiQueueRender(GrSubmodel* submodel, const CIGrFrustum* frustum, uint32_t queueValue,
                            uint32_t deviceValue, uint32_t flags, GrSortList lists[GR_SORTS]) {
     CIGrIdObject* owner = GrIdDeref(DDI_ID_MODEL, submodel->ownerId);

@@ -60,6 +60,10 @@ void GrModelQueueRender(CIGrModel* model, uint32_t index, const CIGrFrustum* fru
 // model's own.
 void GrModelQueueRenderSubmodels(CIGrModel* model, const CIGrFrustum* frustum, uint32_t queueValue,
                                  uint32_t deviceValue, uint32_t flags, uint32_t mask, GrSortList lists[GR_SORTS]);
+// Asks the processor for what queueing the models after models[i] reads,
+// a step nearer each item: the model three ahead, the submodels of the one
+// two ahead, the first submodel's render data of the next.
+void GrModelQueuePrefetch(CIGrModel* const* models, uint32_t count, uint32_t i);
 // The record's model by its owner id.
 void GrModelDdiQueueRender(GrSubmodel* submodel, const CIGrFrustum* frustum, uint32_t queueValue,
                            uint32_t deviceValue, uint32_t flags, GrSortList lists[GR_SORTS]);

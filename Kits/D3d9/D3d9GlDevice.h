@@ -41,6 +41,8 @@ struct SD3d9GlStream {
     uint32_t offset = 0;
     uint32_t stride = 0;
     uint32_t frequency = 1;
+
+    bool operator==(const SD3d9GlStream&) const = default;
 };
 
 // What the device keeps of the states for draws; reset by Reset.
@@ -93,6 +95,21 @@ struct SD3d9GlBinding {
     GLintptr offset = 0;
     GLsizei stride = 0;
     GLuint divisor = 0;
+};
+
+// What a draw's vertex input is made of besides the streams (a change of
+// a stream forgets the key): a draw with the same leaves GL's vertex array
+// as the last one set it.
+struct SD3d9GlInputKey {
+    const void* program = nullptr;  // null: nothing set since the array or a stream last changed
+    const IDirect3DVertexDeclaration9* declaration = nullptr;
+    uint32_t fvf = 0;
+    bool user = false;  // an UP draw, from the streaming buffer
+    bool indexed = false;
+    GLintptr userOffset = 0;
+    uint32_t userStride = 0;
+
+    bool operator==(const SD3d9GlInputKey&) const = default;
 };
 
 enum : uint32_t {
@@ -337,6 +354,11 @@ private:
     const std::vector<D3DVERTEXELEMENT9>& DrawElements() const;
     HRESULT ApplyVertexInput(const SD3d9GlProgram& program, const SD3d9GlDraw& draw,
                              GLintptr userOffset, uint32_t* instances);
+    // The vertex array for the draw, whatever it held.
+    HRESULT SetVertexInput(const SD3d9GlProgram& program, const SD3d9GlDraw& draw, GLintptr userOffset,
+                           uint32_t* instances);
+    // A stream's source and frequency; a change forgets the vertex input.
+    void SetStream(uint32_t stream, const SD3d9GlStream& value);
     void SetAttribute(uint32_t location, const SD3d9GlAttribute& attribute);
     void SetBinding(uint32_t binding, const SD3d9GlBinding& value);
     bool CheckVertexRange(const SD3d9GlDraw& draw, uint32_t vertices) const;
@@ -398,6 +420,8 @@ private:
     GLuint m_vertexArray = 0;
     SD3d9GlAttribute m_attributes[D3D9GL_ATTRIBUTES];
     SD3d9GlBinding m_bindings[D3D9GL_STREAMS];
+    SD3d9GlInputKey m_inputKey;  // of the last vertex input set
+    uint32_t m_inputInstances = 1;
     GLuint m_elementBuffer = 0;
     GLuint m_streamBuffer = 0;
     size_t m_streamSize = 0;

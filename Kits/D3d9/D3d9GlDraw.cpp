@@ -180,6 +180,7 @@ void CD3d9GlDevice::ForgetDrawObject(const void* object) {
     m_changedSamplers = ~0u;
     m_program = nullptr;
     m_programChanged = true;
+    m_inputKey = {};
     // A buffer that goes leaves GL's bindings; its name may come back.
     for (uint32_t location = 0; location < D3D9GL_ATTRIBUTES; ++location)
         SetAttribute(location, {});
@@ -343,6 +344,26 @@ bool CD3d9GlDevice::StreamBytes(const void* vertices, size_t vertexBytes, const 
 
 HRESULT CD3d9GlDevice::ApplyVertexInput(const SD3d9GlProgram& program, const SD3d9GlDraw& draw,
                                         GLintptr userOffset, uint32_t* instances) {
+    SD3d9GlInputKey key;
+    key.program = &program;
+    key.declaration = m_states.declaration;
+    key.fvf = m_states.fvf;
+    key.user = draw.vertices != nullptr;
+    key.indexed = draw.indexed;
+    key.userOffset = key.user ? userOffset : 0;
+    key.userStride = key.user ? draw.stride : 0;
+    if (key == m_inputKey) {
+        *instances = m_inputInstances;
+        return D3D_OK;
+    }
+    const HRESULT result = SetVertexInput(program, draw, userOffset, instances);
+    m_inputKey = SUCCEEDED(result) ? key : SD3d9GlInputKey{};
+    m_inputInstances = *instances;
+    return result;
+}
+
+HRESULT CD3d9GlDevice::SetVertexInput(const SD3d9GlProgram& program, const SD3d9GlDraw& draw,
+                                      GLintptr userOffset, uint32_t* instances) {
     SD3d9GlAttribute attributes[D3D9GL_ATTRIBUTES] = {};
     uint32_t streams = 0;
     for (const D3DVERTEXELEMENT9& element : DrawElements()) {
@@ -507,7 +528,7 @@ HRESULT CD3d9GlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, uint32_t primitive
     draw.stride = stride;
     HRESULT result = Draw(draw);
     if (SUCCEEDED(result))
-        m_states.streams[0] = {nullptr, 0, 0, m_states.streams[0].frequency};
+        SetStream(0, {nullptr, 0, 0, m_states.streams[0].frequency});
     return result;
 }
 
@@ -534,7 +555,7 @@ HRESULT CD3d9GlDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, uint32_t mi
         return D3DERR_INVALIDCALL;
     HRESULT result = Draw(draw);
     if (SUCCEEDED(result)) {
-        m_states.streams[0] = {nullptr, 0, 0, m_states.streams[0].frequency};
+        SetStream(0, {nullptr, 0, 0, m_states.streams[0].frequency});
         m_states.indices = nullptr;
     }
     return result;

@@ -191,6 +191,7 @@ void CD3d9GlDevice::MarkAllStates() {
     m_changedSamplers = ~0u;
     m_changedTextures = ~0u;
     m_programChanged = true;
+    m_inputKey = {};
     // Every program takes the whole files.
     for (uint32_t file = 0; file < D3D9GL_CONSTANT_FILES; ++file) {
         m_constantChanges[file].serial = ++m_serial;

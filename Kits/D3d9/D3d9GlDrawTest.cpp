@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -630,6 +631,66 @@ TEST_F(D3d9GlDrawTest, InstancingRepeatsTheGeometryWithInstanceData) {
     ASSERT_EQ(m_device->DrawIndexedPrimitive(D3DPT_POINTLIST, 0, 0, 1, 0, 1), D3D_OK);
     EXPECT_EQ(Pixel(4, 4), colour);
     EXPECT_EQ(Pixel(20, 4), 0xFF000000u);
+}
+
+// The device keeps GL's vertex input between draws of the same sources: a
+// change of any one of them between two draws still reaches the second.
+TEST_F(D3d9GlDrawTest, EachChangeOfTheVertexInputReachesTheNextDraw) {
+    const auto corners = [](D3DCOLOR colour, SD3d9GlTestVertex* out, uint32_t step) {
+        for (uint32_t i = 0; i < 3; ++i)
+            out[i * step] = {s_clockwise[i][0], s_clockwise[i][1], 0.5f, 1.0f, colour};
+    };
+    const D3DCOLOR red = 0xFFFF0000, green = 0xFF00FF00, blue = 0xFF0000FF;
+    // Red then green; red and green interleaved, then green again; blue.
+    SD3d9GlTestVertex twoTriangles[6], interleaved[9], other[3];
+    corners(red, twoTriangles, 1);
+    corners(green, twoTriangles + 3, 1);
+    corners(red, interleaved, 2);
+    corners(green, interleaved + 1, 2);
+    corners(green, interleaved + 6, 1);
+    corners(blue, other, 1);
+    auto first = VertexBuffer(twoTriangles, sizeof(twoTriangles));
+    auto stepped = VertexBuffer(interleaved, sizeof(interleaved));
+    auto second = VertexBuffer(other, sizeof(other));
+    const D3DCOLOR colours[3] = {blue, blue, blue};
+    auto colourStream = VertexBuffer(colours, sizeof(colours));
+    auto split = Declaration({{0, 0, D3DDECLTYPE_FLOAT4, 0, D3DDECLUSAGE_POSITIONT, 0},
+                              {1, 0, D3DDECLTYPE_D3DCOLOR, 0, D3DDECLUSAGE_COLOR, 0},
+                              D3DDECL_END});
+    const uint32_t stride = sizeof(SD3d9GlTestVertex);
+    struct SCase {
+        const char* change;
+        std::function<void()> apply;
+        uint32_t startVertex;
+        D3DCOLOR drawn;
+    };
+    IDirect3DDevice9* device = m_device.get();
+    const SCase cases[] = {
+        {"nothing", [] {}, 0, red},
+        {"offset", [&] { device->SetStreamSource(0, first.get(), 3 * stride, stride); }, 0, green},
+        {"buffer", [&] { device->SetStreamSource(0, second.get(), 0, stride); }, 0, blue},
+        {"stride", [&] { device->SetStreamSource(0, stepped.get(), 0, stride); }, 6, green},
+        {"declaration",
+         [&] {
+             device->SetVertexDeclaration(split.get());
+             device->SetStreamSource(1, colourStream.get(), 0, sizeof(D3DCOLOR));
+         },
+         0, blue},
+    };
+    for (const SCase& c : cases) {
+        // The red triangle twice, so that the second draw meets a kept
+        // input, then the changed draw over it; the pixels are read at the
+        // end alone, since reading them makes and drops a surface, after
+        // which the device sets its input again.
+        ClearAll(0xFF000000);
+        ASSERT_EQ(m_device->SetFVF(D3D9GL_TEST_FVF), D3D_OK);
+        ASSERT_EQ(m_device->SetStreamSource(0, stepped.get(), 0, 2 * stride), D3D_OK);
+        for (int round = 0; round < 2; ++round)
+            ASSERT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1), D3D_OK);
+        c.apply();
+        ASSERT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLELIST, c.startVertex, 1), D3D_OK);
+        EXPECT_EQ(Pixel(10, 10), c.drawn) << c.change;
+    }
 }
 
 TEST_F(D3d9GlDrawTest, DrawsAreRefusedAsTheRuntimeRefusesThem) {

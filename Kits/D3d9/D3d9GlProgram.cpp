@@ -266,6 +266,9 @@ void CD3d9GlProgramCache::Forget(const void* shader) {
     }
 }
 
+static_assert(sizeof(SD3d9GlDrawUniforms) == sizeof(float) * (2 + 1 + 4 + 6 * 4 + 1 + 4 + 4 + 4 + 16),
+              "the draw uniforms hold floats alone, compared as bytes");
+
 void CD3d9GlProgramCache::Upload(SD3d9GlProgram& program,
                                  const SD3d9GlConstantFile (&files)[D3D9GL_CONSTANT_FILES],
                                  const SD3d9GlDrawUniforms& uniforms) {
@@ -284,6 +287,10 @@ void CD3d9GlProgramCache::Upload(SD3d9GlProgram& program,
     }
     const bool set = program.uniformsSet;
     SD3d9GlDrawUniforms& held = program.uniforms;
+    // Every field is a float: equal bytes are the common case of a run of
+    // draws, answered in one comparison.
+    if (set && !memcmp(&held, &uniforms, sizeof(held)))
+        return;
     program.uniformsSet = true;
     if (D3d9GlUniformChanged(set, held.halfPixel, uniforms.halfPixel) && program.halfPixel >= 0)
         m_gl.ProgramUniform2f(name, program.halfPixel, held.halfPixel[0], held.halfPixel[1]);

@@ -299,10 +299,7 @@ HRESULT CD3d9GlDevice::SetStreamSource(uint32_t stream, IDirect3DVertexBuffer9* 
                                        uint32_t offset, uint32_t stride) {
     if (stream >= D3D9GL_STREAMS)
         return D3DERR_INVALIDCALL;
-    SD3d9GlStream& bound = m_states.streams[stream];
-    bound.buffer = buffer;
-    bound.offset = offset;
-    bound.stride = stride;
+    SetStream(stream, {buffer, offset, stride, m_states.streams[stream].frequency});
     return D3D_OK;
 }
 
@@ -318,8 +315,17 @@ HRESULT CD3d9GlDevice::GetStreamSource(uint32_t stream, IDirect3DVertexBuffer9**
 HRESULT CD3d9GlDevice::SetStreamSourceFreq(uint32_t stream, uint32_t setting) {
     if (stream >= D3D9GL_STREAMS)
         return D3DERR_INVALIDCALL;
-    m_states.streams[stream].frequency = setting;
+    const SD3d9GlStream& bound = m_states.streams[stream];
+    SetStream(stream, {bound.buffer, bound.offset, bound.stride, setting});
     return D3D_OK;
+}
+
+void CD3d9GlDevice::SetStream(uint32_t stream, const SD3d9GlStream& value) {
+    SD3d9GlStream& bound = m_states.streams[stream];
+    if (bound == value)
+        return;
+    bound = value;
+    m_inputKey = {};
 }
 
 HRESULT CD3d9GlDevice::SetIndices(IDirect3DIndexBuffer9* buffer) {

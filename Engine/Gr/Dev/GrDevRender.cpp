@@ -141,9 +141,11 @@ void GrDevRenderModels(uint32_t count, CIGrModel* const* models, uint32_t flags)
     GrPerfBegin("GrModelQueueRender");
     if (!(flags & GR_RENDER_KEEP_GROUPS))
         GrDevEmptySortGroups();
-    for (uint32_t i = 0; i < count; ++i)
+    for (uint32_t i = 0; i < count; ++i) {
+        GrModelQueuePrefetch(models, count, i);
         GrModelQueueRenderSubmodels(models[i], s_state.frustum, stamp, GR_DEV_RENDER_ALL_FEATURES, flags,
                                     s_state.visibilityMask, s_sort);
+    }
     GrPerfEnd();
     GrDevRenderSubmodels(GR_SORTS, flags);
     if (!(flags & (GR_RENDER_KEEP_GROUPS | GR_RENDER_NO_SORT)))
@@ -300,9 +302,11 @@ void GrDevDrawModels(uint32_t count, CIGrModel* const* models, CIGrTexture* stag
     const uint32_t stamp = GrDevRenderBeginList(count);
     GrDevEmptySortGroups();
     GrDevRenderCollectModels(count, models);
-    for (CIGrModel* model : s_models)
-        GrModelQueueRenderSubmodels(model, nullptr, stamp, GR_DEV_RENDER_ALL_FEATURES, flags, GR_CAMERA_ALL_PASSES,
-                                    s_sort);
+    for (uint32_t i = 0; i < s_models.Count(); ++i) {
+        GrModelQueuePrefetch(s_models.Ptr(), s_models.Count(), i);
+        GrModelQueueRenderSubmodels(s_models[i], nullptr, stamp, GR_DEV_RENDER_ALL_FEATURES, flags,
+                                    GR_CAMERA_ALL_PASSES, s_sort);
+    }
     GrDevRenderSortGroups(GR_SORTS);
     GrDevChain chain = {};
     GrDevRenderChainGroups(&chain, GR_SORT_GROUP_FIRST_OPAQUE, GR_SORT_GROUP_DISTORTION);

@@ -153,6 +153,16 @@ void GrEmitItem(CIGrDevice& device, GrEmitState* state, GrSubmodel* submodel, ui
     GrEmitItemRecord(device, *state, submodel, draw, lightKey, windKey);
 }
 
+// Asks for the submodel four ahead of item k and the render data of the
+// one two ahead (its submodel asked for before), so that their reads do not
+// wait on memory.
+void GrEmitPrefetch(const GrSortList& group, uint32_t k) {
+    if (k + 4 < group.Count())
+        __builtin_prefetch(group[k + 4]);
+    if (k + 2 < group.Count() && group[k + 2])
+        __builtin_prefetch(group[k + 2]->renderData);
+}
+
 void GrEmitSwitch(CIGrDevice& device, uint32_t type, uint32_t value) {
     GrDevRecord<GrCmdValue>(device, GR_QUEUE_MAIN, type)->value = value;
 }
@@ -188,9 +198,13 @@ void GrDevEmitChain(const GrDevChain& chain, uint32_t flags) {
     // The queue may move as it grows: the header is found again by offset.
     const uint32_t offset = uint32_t(reinterpret_cast<const uint8_t*>(header) - records.Ptr());
     const GrSortList* groups = GrDevGetSortGroups();
-    for (uint32_t i = 0; i < chain.count; ++i)
-        for (GrSubmodel* submodel : groups[chain.groups[i]])
-            GrEmitItem(device, &state, submodel, chain.groups[i]);
+    for (uint32_t i = 0; i < chain.count; ++i) {
+        const GrSortList& group = groups[chain.groups[i]];
+        for (uint32_t k = 0; k < group.Count(); ++k) {
+            GrEmitPrefetch(group, k);
+            GrEmitItem(device, &state, group[k], chain.groups[i]);
+        }
+    }
     auto* batch = reinterpret_cast<GrCmdDrawBatch*>(records.Ptr() + offset);
     batch->batchBytes = records.Count() - offset;
 }

@@ -8,6 +8,7 @@
 #include "Engine/Gr/Model/Windows/GrSubmodelWin.h"
 
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -19,12 +20,40 @@ int GrSortOrder(T a, T b) {
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 
+// What the comparisons read of a submodel, copied out once before a sort so
+// that the sort's many comparisons stay in one array instead of going back
+// to every submodel and its render data.
+struct GrSortKey {
+    uint64_t shaderKey;
+    uint32_t callerValue;
+    int32_t shaderId;
+    int32_t collageId;
+    int32_t viewId;
+    int32_t geometryId;
+    float depth;
+    uint32_t userFlags;
+    GrSubmodel* submodel;
+};
+
+uint64_t GrSortShaderKey(const GrSubmodel& submodel) {
+    return GrSubmodelGetShaderKey(submodel.renderData);
+}
+uint64_t GrSortShaderKey(const GrSortKey& key) {
+    return key.shaderKey;
+}
+
+GrSortKey GrSortKeyOf(GrSubmodel* submodel) {
+    return {GrSortShaderKey(*submodel), submodel->callerValue, submodel->shaderId, submodel->collageId,
+            submodel->viewId, submodel->geometryId, submodel->depth, submodel->userFlags, submodel};
+}
+
 // Shader, material key, collage, frustum and geometry: the state keys both
 // types share.
-int GrSortCompareStateKeys(const GrSubmodel& a, const GrSubmodel& b) {
+template <class T>
+int GrSortCompareStateKeys(const T& a, const T& b) {
     if (int c = GrSortOrder(a.shaderId, b.shaderId))
         return c;
-    if (int c = GrSortOrder(GrSubmodelGetShaderKey(a.renderData), GrSubmodelGetShaderKey(b.renderData)))
+    if (int c = GrSortOrder(GrSortShaderKey(a), GrSortShaderKey(b)))
         return c;
     if (int c = GrSortOrder(a.collageId, b.collageId))
         return c;
@@ -33,7 +62,8 @@ int GrSortCompareStateKeys(const GrSubmodel& a, const GrSubmodel& b) {
     return GrSortOrder(a.geometryId, b.geometryId);
 }
 
-int GrSortCompareState(const GrSubmodel& a, const GrSubmodel& b) {
+template <class T>
+int GrSortCompareState(const T& a, const T& b) {
     if (int c = GrSortOrder(a.callerValue, b.callerValue))
         return c;
     if (int c = GrSortCompareStateKeys(a, b))
@@ -43,7 +73,8 @@ int GrSortCompareState(const GrSubmodel& a, const GrSubmodel& b) {
     return GrSortOrder(a.userFlags, b.userFlags);
 }
 
-int GrSortCompareBackToFront(const GrSubmodel& a, const GrSubmodel& b) {
+template <class T>
+int GrSortCompareBackToFront(const T& a, const T& b) {
     if (int c = GrSortOrder(a.callerValue, b.callerValue))
         return c;
     if (int c = GrSortOrder(b.depth, a.depth))
@@ -51,6 +82,18 @@ int GrSortCompareBackToFront(const GrSubmodel& a, const GrSubmodel& b) {
     if (int c = GrSortCompareStateKeys(a, b))
         return c;
     return GrSortOrder(a.userFlags, b.userFlags);
+}
+
+// Sorts the items through their key records with the comparison given.
+template <class Compare>
+void GrSortByKeys(GrSubmodel** items, uint32_t count, Compare compare) {
+    static std::vector<GrSortKey> s_keys;
+    s_keys.resize(count);
+    for (uint32_t i = 0; i < count; ++i)
+        s_keys[i] = GrSortKeyOf(items[i]);
+    GrSortQuick(s_keys.data(), count, [compare](const GrSortKey& a, const GrSortKey& b) { return compare(a, b) > 0; });
+    for (uint32_t i = 0; i < count; ++i)
+        items[i] = s_keys[i].submodel;
 }
 
 }  // namespace
@@ -70,12 +113,10 @@ bool GrDevSortsAfter(uint32_t sortType, const GrSubmodel& a, const GrSubmodel& b
 void GrDevSortSubmodels(GrSubmodel** items, uint32_t count, uint32_t sortType) {
     switch (sortType) {
     case GR_SORT_TYPE_STATE:
-        GrSortQuick(items, count,
-                    [](const GrSubmodel& a, const GrSubmodel& b) { return GrSortCompareState(a, b) > 0; });
+        GrSortByKeys(items, count, GrSortCompareState<GrSortKey>);
         return;
     case GR_SORT_TYPE_BACK_TO_FRONT:
-        GrSortQuick(items, count,
-                    [](const GrSubmodel& a, const GrSubmodel& b) { return GrSortCompareBackToFront(a, b) > 0; });
+        GrSortByKeys(items, count, GrSortCompareBackToFront<GrSortKey>);
         return;
     default:
         ASSERT_SWITCH_DEFAULT(s_sortType[sortGroup]);

@@ -1,7 +1,9 @@
 #pragma once
 // The sort groups' quicksort: the middle element is the pivot, an explicit
 // stack of GR_SORT_STACK ranges holds the larger parts while the smaller
-// one goes on. after(a, b) answers whether a sorts after b.
+// one goes on. after(a, b) answers whether element a sorts after element b;
+// the order depends on its answers alone, so that records carrying the
+// keys of the elements they stand for sort as those elements would.
 
 #include <cstdint>
 #include <utility>
@@ -19,15 +21,15 @@ struct GrSortRange {
 template <class T, class After>
 uint32_t GrSortPartition(T* items, uint32_t first, uint32_t last, After after) {
     std::swap(items[first], items[first + (last - first) / 2]);
-    const auto& pivot = *items[first];
+    const T& pivot = items[first];  // stays in place until the partition ends
     uint32_t left = first + 1;
     uint32_t right = last;
     for (;;) {
         // Both scans stop at elements equal to the pivot, so records of equal
         // keys split evenly instead of all going to one side.
-        while (left <= right && after(pivot, *items[left]))
+        while (left <= right && after(pivot, items[left]))
             ++left;
-        while (left <= right && after(*items[right], pivot))
+        while (left <= right && after(items[right], pivot))
             --right;
         if (left > right)
             break;

@@ -114,6 +114,33 @@ TEST(GrDevSortTest, TheQuicksortOrdersAsStdSortWithTheSameComparison) {
     }
 }
 
+// Among equal keys the order is the quicksort's own: the sort through key
+// records leaves it as sorting the submodels themselves does.
+TEST(GrDevSortTest, KeyRecordsLeaveEqualKeysInTheSubmodelsOwnOrder) {
+    for (uint32_t sortType : {uint32_t(GR_SORT_TYPE_STATE), uint32_t(GR_SORT_TYPE_BACK_TO_FRONT)}) {
+        CGrSortTestRecords records(3000);
+        std::mt19937 random(sortType + 11);
+        for (size_t i = 0; i < 3000; ++i) {
+            records[i].callerValue = random() % 2;
+            records[i].shaderId = int32_t(random() % 3);
+            records[i].viewId = int32_t(random() % 2);
+            records[i].geometryId = int32_t(random() % 2);
+            records[i].depth = float(random() % 4);
+            records[i].userFlags = random() % 2;
+            records[i].index = uint32_t(i);  // not a key
+            GrSubmodelSetShaderKey(records[i].renderData, uint64_t(random() % 2) << 40);
+        }
+        std::vector<GrSubmodel*> sorted = records.Pointers();
+        std::shuffle(sorted.begin(), sorted.end(), random);
+        std::vector<GrSubmodel*> plain = sorted;
+        GrSortQuick(plain.data(), uint32_t(plain.size()), [sortType](const GrSubmodel* a, const GrSubmodel* b) {
+            return GrDevSortsAfter(sortType, *a, *b);
+        });
+        GrDevSortSubmodels(sorted.data(), uint32_t(sorted.size()), sortType);
+        EXPECT_EQ(sorted, plain) << sortType;
+    }
+}
+
 TEST(GrDevSortTest, ManyEqualRecordsSortWithoutOverrunningTheRangeStack) {
     CGrSortTestRecords records(5000);
     for (size_t i = 0; i < 5000; ++i)
@@ -130,9 +157,9 @@ TEST(GrDevSortTest, EqualKeysTakeNLogNComparisons) {
     for (int& key : keys)
         items.push_back(&key);
     uint64_t comparisons = 0;
-    GrSortQuick(items.data(), uint32_t(items.size()), [&](int a, int b) {
+    GrSortQuick(items.data(), uint32_t(items.size()), [&](const int* a, const int* b) {
         ++comparisons;
-        return a > b;
+        return *a > *b;
     });
     EXPECT_LT(comparisons, 4096u * 12u * 4u);
 }

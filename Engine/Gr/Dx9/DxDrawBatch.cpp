@@ -115,9 +115,9 @@ void DxDrawWriteInstances(const DxDrawInstances& in, uint32_t stride, uint8_t* o
 uint32_t DxDrawSetInstances(DxContext* context, const DxDrawEntry& entry) {
     if (!DxDrawCanInstance(context, entry))
         return 0;
-    DxDrawInstances in;
-    GrModelDdiGetInstances(entry.item->transformId, &in.count, &in.transforms, &in.colors, &in.visibleCount,
-                           &in.visibility);
+    const GrModelDdiItemData& model = s_dxDrawSelected.model;
+    DxDrawInstances in = {model.instanceCount, model.instanceTransforms, model.instanceColors, model.visibleCount,
+                          model.visibilityBits};
     in.visibleCount = std::min(in.visibleCount, in.count);
     if (!in.visibleCount || !in.transforms)
         return 0;
@@ -184,7 +184,7 @@ bool DxDrawSelectVertexShader(DxContext* context, const DxDrawEntry& entry, uint
                                       entry.vertexDecl | instancing, s->pointLightCount, s->windCount,
                                       item.textureTransformCount, item.textureTransformTokens,
                                       reinterpret_cast<const float(*)[4]>(item.textureTransformValues),
-                                      item.vsItemBits, s->vsConstants, GrModelDdiGetDebugToken(item.transformId));
+                                      item.vsItemBits, s->vsConstants, s->model.debugToken);
 }
 
 // ---- Draw calls ----
@@ -216,6 +216,7 @@ void DxDrawOne(DxContext* context, const DxDrawEntry& entry, const DxDrawSequenc
     DxDrawSelected* s = &s_dxDrawSelected;
     if (!entry.vertices)
         return;
+    GrModelDdiGetItemData(entry.item->transformId, entry.item->boneSet, &s->model);
     if (rebind || entry.texture != s->texture) {
         s->texture = entry.texture;
         DxDrawBindTextures(context, entry, *s);
@@ -236,6 +237,20 @@ void DxDrawOne(DxContext* context, const DxDrawEntry& entry, const DxDrawSequenc
     DxDrawSetConstants(context, entry, s, seq.outputs.pixelBindings);
     DxDrawSetStates(context, entry, s);
     DxDrawIssue(context, entry);
+}
+
+// The models of the next two entries, and the next one's constant table,
+// arrive while this one draws.
+void DxDrawPrefetch(const TFArray<DxDrawEntry>& entries, const DxDrawEntry& entry) {
+    if (entry.next < 0)
+        return;
+    const DxDrawEntry& next = entries[uint32_t(entry.next)];
+    if (next.next >= 0)
+        GrModelDdiPrefetchModel(entries[uint32_t(next.next)].item->transformId);
+    const GrCmdBatchItem& item = *next.item;
+    GrModelDdiPrefetchItem(item.transformId);
+    __builtin_prefetch(item.textureTransformTokens);
+    __builtin_prefetch(item.textureTransformValues);
 }
 
 // Binds the sequence's pass for the entry; false (the sequence complete,
@@ -291,6 +306,7 @@ void DxDrawPassLoop(DxContext* context) {
         }
         seq.key = DxDrawKey(*entry->item);
         s->item = entry->item;
+        DxDrawPrefetch(entries, *entry);
         DxDrawOne(context, *entry, seq, rebind);
         index = entry->next;
     }

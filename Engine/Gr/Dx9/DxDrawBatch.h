@@ -14,6 +14,7 @@
 #include "Engine/Gr/Dev/GrDevCmd.h"
 #include "Engine/Gr/Dx9/DxContext.h"
 #include "Engine/Gr/Dx9/DxShaderGen.h"  // DX_CONST_COUNT
+#include "Engine/Gr/GrModel.h"
 
 #include <cstdint>
 
@@ -97,6 +98,7 @@ struct DxDrawSelected {
     int32_t frustumId;
     bool instancing;
     const GrCmdBatchItem* item;
+    GrModelDdiItemData model;  // what the current item's model gives the draw
     uint32_t pointLightCount;
     uint32_t pointLights[DX_DRAW_POINT_LIGHTS];
     float lightSums[4][4];

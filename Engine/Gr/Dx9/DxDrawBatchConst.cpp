@@ -151,20 +151,26 @@ void DxSelectFrustum(DxContext* context, int32_t frustumId, DxDrawSelected* s) {
     s->frustumId = frustumId;
 }
 
-void DxWorldMatrix(const DxDrawEntry& entry, const Transform* bones, uint32_t boneCount, Matrix* world) {
-    if (entry.worldSpace || !boneCount)
+void DxWorldMatrix(const DxDrawEntry& entry, const GrModelDdiItemData& model, Matrix* world) {
+    if (entry.worldSpace || !model.groupCount)
         DxMatrix4Identity(world);
     else
-        MathMatrixFrom3x4(world, bones[0]);
+        MathMatrixFrom3x4(world, model.palette[model.paletteIndexes[0]]);
+}
+
+// The submodel's group matrices in palette order, as registers of three rows.
+void DxSendBones(DxContext* context, uint32_t boneRange, const GrModelDdiItemData& model) {
+    const uint32_t first = boneRange & 0xFFFF;
+    for (uint32_t group = 0; group < model.groupCount; ++group)
+        DxSetVertexConstants(context, (first + 3 * group) | 3u << 16,
+                             model.palette[model.paletteIndexes[group]].m);
 }
 
 void DxSetTransformConstants(DxContext* context, const DxDrawEntry& entry, DxDrawSelected* s) {
     const GrCmdBatchItem& item = *entry.item;
     DxSelectFrustum(context, item.frustumId, s);
-    uint32_t boneCount = 0;
-    const Transform* bones = GrModelDdiGetMatrices(item.transformId, item.boneSet, &boneCount);
     Matrix world;
-    DxWorldMatrix(entry, bones, boneCount, &world);
+    DxWorldMatrix(entry, s->model, &world);
     Matrix worldView;
     DxMatrix4Multiply(&worldView, world, s->view);
     DxMatrix4Multiply(&s->worldViewProjection, world, s->viewProjection);
@@ -176,9 +182,8 @@ void DxSetTransformConstants(DxContext* context, const DxDrawEntry& entry, DxDra
     DxSendMatrix(context, DxReg(*s, DX_CONST_WORLD_VIEW_PROJ), s->worldViewProjection);
     const uint32_t boneRange = DxReg(*s, DX_CONST_BONES);
     if (boneRange != DX_REGISTER_UNUSED) {
-        ASSERTMSG(boneCount, "groupCount");
-        if (boneCount)
-            DxSetVertexConstants(context, (boneRange & 0xFFFF) | (boneCount * 3) << 16, bones[0].m);
+        ASSERTMSG(s->model.groupCount, "groupCount");
+        DxSendBones(context, boneRange, s->model);
     }
     DxSendVec(context, DxReg(*s, DX_CONST_EYE_POS), s->eye[0], s->eye[1], s->eye[2], s->eye[3]);
 }
@@ -220,7 +225,7 @@ void DxSetTexTransformPair(DxContext* context, const DxDrawSelected& s, const Dx
         Token32ToStr(pair.tokens[0], a, sizeof(a));
         Token32ToStr(pair.tokens[1], b, sizeof(b));
         LogMsgThrottled(LOG_SEVERITY_ERROR, __FILE__, __LINE__, "File '0x%x': Invalid texture transform (\"%s\" and \"%s\")",
-                        GrModelDdiGetDebugToken(item.transformId), a, b);
+                        s.model.debugToken, a, b);
     }
     DxSendVec(context, first, 1, 0, 0, 0);
     DxSendVec(context, DxReg(s, pair.id + 1), 0, 1, 0, 0);
@@ -228,12 +233,13 @@ void DxSetTexTransformPair(DxContext* context, const DxDrawSelected& s, const Dx
 
 // The value of a constant token for the item: its own table, then the
 // global constants.
-void DxItemConstant(const GrCmdBatchItem& item, uint32_t token, float out[4]) {
+void DxItemConstant(const DxDrawSelected& s, uint32_t token, float out[4]) {
+    const GrCmdBatchItem& item = *s.item;
     uint32_t globalCount;
     const DxConstEntry* global = DxGetGlobalConstants(&globalCount);
     DxConstFindValue(token, item.textureTransformCount, item.textureTransformTokens,
                      reinterpret_cast<const float(*)[4]>(item.textureTransformValues), globalCount, global,
-                     GrModelDdiGetDebugToken(item.transformId), out);
+                     s.model.debugToken, out);
 }
 
 void DxTimeValue(const DxContext* context, float out[4]) {
@@ -314,7 +320,7 @@ void DxSetPixelBindings(DxContext* context, const DxDrawSelected& s, const TFArr
         float rows[4][4];
         uint32_t count = 1;
         if (id >= DX_CONST_COUNT)
-            DxItemConstant(*s.item, id, rows[0]);
+            DxItemConstant(s, id, rows[0]);
         else
             count = DxPixelBuiltin(context, s, id, rows);
         count = std::min(count, std::max(range >> 16, 1u));
@@ -335,7 +341,7 @@ void DxSetSceneConstants(DxContext* context, const DxDrawSelected& s) {
         if (DxReg(s, id) == DX_REGISTER_UNUSED)
             continue;
         float value[4];
-        DxItemConstant(*s.item, DxConstGetToken(id), value);
+        DxItemConstant(s, DxConstGetToken(id), value);
         DxSendRows(context, DxReg(s, id), &value, 1);
     }
 }
