@@ -18,14 +18,19 @@ void TextDecodeAsync(const char16_t* codedString, FTextDecodeResult resultFunc, 
     if (!resultFunc)
         return;
     CTextContext* context = TextGetContext();
-    const bool valid = codedString && TextValidateCoded(codedString);
-    if (codedString && !valid)
+    const char16_t* const term = codedString ? CParser::CodedEnd(codedString) : nullptr;
+    if (codedString && !term)
         TextLogInvalid("Decode of an invalid coded string", codedString, codedString + StrLen(codedString) + 1);
-    if (!valid || !context) {
+    if (!term || !context) {
         resultFunc(userData, u"");
         return;
     }
-    context->m_decoder->Start(codedString, resultFunc, userData, context->m_language, context->m_female);
+    // The context's own decoder takes the string as checked here.
+    if (context->m_decoder == &context->m_textDecoder)
+        context->m_textDecoder.StartChecked(codedString, term, resultFunc, userData, context->m_language,
+                                            context->m_female);
+    else
+        context->m_decoder->Start(codedString, resultFunc, userData, context->m_language, context->m_female);
 }
 
 void TextDecodeCancel(FTextDecodeResult resultFunc, uint32_t userData) {

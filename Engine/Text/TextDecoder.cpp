@@ -47,6 +47,15 @@ void TextLogInvalidText(const char16_t* text, unsigned count) {
 
 void CTextDecoder::Start(const char16_t* codedString, FTextDecodeResult resultFunc, uint32_t userData,
                          unsigned language, bool female) {
+    Begin(resultFunc, userData)->TextDecodeStart(codedString, nullptr, resultFunc, userData, language, female);
+}
+
+void CTextDecoder::StartChecked(const char16_t* codedString, const char16_t* term, FTextDecodeResult resultFunc,
+                                uint32_t userData, unsigned language, bool female) {
+    Begin(resultFunc, userData)->TextDecodeStart(codedString, term, resultFunc, userData, language, female);
+}
+
+CTextDecode* CTextDecoder::Begin(FTextDecodeResult resultFunc, uint32_t userData) {
     CTextDecode* decode = nullptr;
     if (m_free.empty()) {
         m_records.push_back(std::make_unique<CTextDecode>(this));
@@ -59,7 +68,7 @@ void CTextDecoder::Start(const char16_t* codedString, FTextDecodeResult resultFu
     decode->m_hashLink = *bucket;
     *bucket = decode;
     decode->m_hashed = true;
-    decode->TextDecodeStart(codedString, resultFunc, userData, language, female);
+    return decode;
 }
 
 void CTextDecoder::Cancel(FTextDecodeResult resultFunc, uint32_t userData) {
@@ -93,24 +102,26 @@ void CTextDecoder::Release(CTextDecode* decode) {
     m_free.push_back(decode);
 }
 
-void CTextDecode::TextDecodeStart(const char16_t* codedString, FTextDecodeResult resultFunc, uint32_t userData,
-                                  unsigned language, bool female) {
+void CTextDecode::TextDecodeStart(const char16_t* codedString, const char16_t* checkedEnd,
+                                  FTextDecodeResult resultFunc, uint32_t userData, unsigned language, bool female) {
     ASSERT(!m_pendingCount);
     m_resultFunc = resultFunc;
     m_userData = userData;
     m_language = language;
     m_female = female;
     m_failed = false;
+    m_keyed = false;
     m_current = &m_bufferOne;
     m_bufferOne.Trim(0);
-    TextAppend(&m_bufferOne, codedString, StrLen(codedString) + 1);
+    TextAppend(&m_bufferOne, codedString,
+               checkedEnd ? unsigned(checkedEnd - codedString) : StrLen(codedString) + 1);
     m_pendingCount = 1;
     m_idLimit = TextGetIdLimit();
     const char16_t* const start = m_bufferOne.Ptr();
     const char16_t* const term = start + m_bufferOne.Count();
-    if (CParser::Validate(start, term, true) != term) {
+    if (!checkedEnd && CParser::Validate(start, term, true) != term) {
         m_failed = true;
-    } else if (!TextParseCollectLeafIds(start, term, &m_decoder->m_decodeIdArray)) {
+    } else if (!TextParseCollectLeafIds(start, term, &m_decoder->m_decodeIdArray, &m_keyed)) {
         TextLogInvalid("Undecodable coded string", start, term);
         m_failed = true;
         m_decoder->m_decodeIdArray.Trim(0);
@@ -146,7 +157,7 @@ void CTextDecode::Substitute(uint32_t textId, const TextFileEntry* entry) {
     const char16_t* const start = m_current->Ptr();
     const char16_t* const term = start + m_current->Count();
     uint64_t key = 0;
-    if (!TextParseFindKey(start, term, textId, &key)) {
+    if (m_keyed && !TextParseFindKey(start, term, textId, &key)) {
         TextLogInvalid("Undecodable coded string", start, term);
         m_failed = true;
         return;

@@ -48,8 +48,10 @@ class CTextDecode final : public ITextDecodeWaiter {
 public:
     explicit CTextDecode(CTextDecoder* decoder) : m_decoder(decoder) {}
 
-    void TextDecodeStart(const char16_t* codedString, FTextDecodeResult resultFunc, uint32_t userData,
-                         unsigned language, bool female);
+    // checkedEnd: the end CParser::CodedEnd found for codedString, or null
+    // when the string is still to be checked.
+    void TextDecodeStart(const char16_t* codedString, const char16_t* checkedEnd, FTextDecodeResult resultFunc,
+                         uint32_t userData, unsigned language, bool female);
     void TextDecodeDeliver(uint32_t textId, const TextFileEntry* entry) override;
 
 private:
@@ -77,6 +79,9 @@ private:
     unsigned m_language = 0;
     bool m_female = false;
     bool m_failed = false;
+    // Whether a segment of the string carries a key: without one no
+    // substitution looks for one.
+    bool m_keyed = false;
     bool m_hashed = false;
     CTextDecode* m_hashLink = nullptr;
 };
@@ -90,6 +95,10 @@ public:
     void Start(const char16_t* codedString, FTextDecodeResult resultFunc, uint32_t userData, unsigned language,
                bool female) override;
     void Cancel(FTextDecodeResult resultFunc, uint32_t userData) override;
+    // Start for a string that CParser::CodedEnd accepted, term the end it
+    // found: the string is not checked again.
+    void StartChecked(const char16_t* codedString, const char16_t* term, FTextDecodeResult resultFunc,
+                      uint32_t userData, unsigned language, bool female);
 
     unsigned ActiveCount() const { return unsigned(m_records.size() - m_free.size()); }
 
@@ -100,6 +109,8 @@ private:
     CTextDecode** Bucket(FTextDecodeResult resultFunc, uint32_t userData) {
         return &m_hash[(reinterpret_cast<uintptr_t>(resultFunc) ^ userData) % HASH_BUCKETS];
     }
+    // A free decode record, hashed under the pair.
+    CTextDecode* Begin(FTextDecodeResult resultFunc, uint32_t userData);
     void Unhash(CTextDecode* decode);
     void Release(CTextDecode* decode);
 

@@ -204,10 +204,7 @@ void TextWriteNumber(TextBuffer* buffer, uint32_t value) {
 
 bool TextValidateCoded(const char16_t* codedString) {
     ASSERT(codedString);
-    if (!codedString || !TextIsValueWord(codedString[0]))
-        return false;
-    const char16_t* const term = codedString + StrLen(codedString) + 1;
-    return CParser::Validate(codedString, term, false) == term;
+    return codedString && CParser::CodedEnd(codedString);
 }
 
 bool TextValidateLiteral(const char16_t* literalString) {

@@ -140,6 +140,13 @@ const char16_t* CParser::Validate(const char16_t* begin, const char16_t* end, bo
     return nullptr;
 }
 
+const char16_t* CParser::CodedEnd(const char16_t* codedString) {
+    if (!TextIsValueWord(codedString[0]))
+        return nullptr;
+    const char16_t* const term = codedString + StrLen(codedString) + 1;
+    return Validate(codedString, term, false) == term ? term : nullptr;
+}
+
 void TextSetIdLimit(uint32_t limit) {
     s_idLimit.store(limit, std::memory_order_relaxed);
 }
@@ -281,11 +288,13 @@ class CTextCollectLeafIds final : public CTextWalk {
 public:
     CTextCollectLeafIds(const char16_t* start, const char16_t* term, TFArray<uint32_t>* ids)
         : CTextWalk(start, term), m_ids(ids) {}
+    bool m_keyed = false;
 
 private:
     void OnSegment(const STextSegment& segment) override {
         if (segment.innermost)
-            m_ids->Push(segment.textId);
+            TextPush(m_ids, segment.textId);
+        m_keyed = m_keyed || segment.key;
     }
     TFArray<uint32_t>* m_ids;
 };
@@ -300,8 +309,11 @@ bool TextParseFindKey(const char16_t* start, const char16_t* term, uint32_t text
     return ok;
 }
 
-bool TextParseCollectLeafIds(const char16_t* start, const char16_t* term, TFArray<uint32_t>* ids) {
+bool TextParseCollectLeafIds(const char16_t* start, const char16_t* term, TFArray<uint32_t>* ids, bool* keyed) {
     CTextCollectLeafIds walk(start, term, ids);
     unsigned segments = 0;
-    return walk.String(0, &segments);
+    const bool ok = walk.String(0, &segments);
+    if (keyed)
+        *keyed = walk.m_keyed;
+    return ok;
 }

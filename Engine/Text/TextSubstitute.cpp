@@ -14,8 +14,20 @@ namespace {
 constexpr unsigned TEXT_PLACEHOLDER_CHARS = 5;
 constexpr unsigned TEXT_PLACEHOLDERS = 12;
 
+// The parameter number of a name spelled "num1%" to "str6%" in any case, 0
+// for any other: the common names without hashing.
+unsigned TextPlaceholderSpelled(const char16_t* name) {
+    const auto lower = [](char16_t ch) { return ch >= u'A' && ch <= u'Z' ? char16_t(ch + (u'a' - u'A')) : ch; };
+    const char16_t first = lower(name[0]);
+    const char16_t* const rest = first == u'n' ? u"um" : first == u's' ? u"tr" : nullptr;
+    if (!rest || lower(name[1]) != rest[0] || lower(name[2]) != rest[1] || name[3] < u'1' || name[3] > u'6' ||
+        name[4] != u'%')
+        return 0;
+    return unsigned(name[3] - u'0') + (first == u's' ? TEXT_PARAM_LITERAL1 - 1 : 0);
+}
+
 // The parameter number 1..12 that the five characters after a '%' name, 0
-// for none.
+// for none; a name that only hashes as one of them counts as it.
 unsigned TextPlaceholderParam(const char16_t* name) {
     static const struct SHashes {
         uint32_t hash[TEXT_PLACEHOLDERS];
@@ -27,6 +39,8 @@ unsigned TextPlaceholderParam(const char16_t* name) {
                 hash[i] = StrHashI(names[i]);
         }
     } s_hashes;
+    if (const unsigned number = TextPlaceholderSpelled(name))
+        return number;
     const uint32_t hash = StrHashI(name, TEXT_PLACEHOLDER_CHARS);
     for (unsigned i = 0; i < TEXT_PLACEHOLDERS; ++i) {
         if (s_hashes.hash[i] == hash)
