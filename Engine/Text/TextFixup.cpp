@@ -76,6 +76,20 @@ bool TextFixupIsWordChar(char16_t ch) {
              (ch >= 123 && ch <= 191));
 }
 
+// Characters that leave the splitter's state as it is and join the open
+// span: inside a tag all but its close, a new open, an escape and the
+// segment marks; inside markup all but its close, a tag and an escape;
+// elsewhere all but words, tags, markup and escapes. 0 never does.
+bool TextFixupKeepsTag(char16_t ch) {
+    return ch && ch != TERM_INTERMEDIATE && ch != CONCAT_LITERAL && ch != u']' && ch != u'[' && ch != u'\\';
+}
+bool TextFixupKeepsMarkup(char16_t ch) {
+    return ch && ch != u'>' && ch != u'[' && ch != u'\\';
+}
+bool TextFixupKeepsOther(char16_t ch) {
+    return ch && ch != u'[' && ch != u'<' && ch != u'\\' && !TextFixupIsWordChar(ch);
+}
+
 // Whether ch, in lower case, is one of letters. Folding the accented
 // capitals as well would change nothing: none of them folds into letters.
 bool TextFixupBeginsWith(char16_t ch, const char16_t* letters) {
@@ -166,10 +180,16 @@ void CTextFixup::Split(const char16_t* source) {
             AddRun(&span, ch, ch, SPAN_TYPE_OTHER, false);
         } else if (inTag || *ch == u'[') {
             inTag = *ch != u']';
-            AddRun(&span, ch, ch, SPAN_TYPE_FIXUP, *ch == u'[');
+            const char16_t* const first = ch;
+            while (inTag && TextFixupKeepsTag(ch[1]))
+                ++ch;
+            AddRun(&span, first, ch, SPAN_TYPE_FIXUP, *first == u'[');
         } else if (inMarkup || *ch == u'<') {
             inMarkup = *ch != u'>';
-            AddRun(&span, ch, ch, SPAN_TYPE_OTHER, false);
+            const char16_t* const first = ch;
+            while (inMarkup && TextFixupKeepsMarkup(ch[1]))
+                ++ch;
+            AddRun(&span, first, ch, SPAN_TYPE_OTHER, false);
         } else if (TextFixupIsWordChar(*ch)) {
             // The word characters after it meet the same state: one step
             // takes them all (the terminating 0 is no word character).
@@ -178,7 +198,10 @@ void CTextFixup::Split(const char16_t* source) {
                 ++ch;
             AddRun(&span, first, ch, SPAN_TYPE_WORD, false);
         } else {
-            AddRun(&span, ch, ch, SPAN_TYPE_OTHER, false);
+            const char16_t* const first = ch;
+            while (TextFixupKeepsOther(ch[1]))
+                ++ch;
+            AddRun(&span, first, ch, SPAN_TYPE_OTHER, false);
         }
     }
     if (span.first)
@@ -201,7 +224,7 @@ void CTextFixup::FindRows(const char16_t* source, unsigned language) {
         const uint32_t hash = TextFixupTagHash(text, textEnd);
         if (closed)
             span.fixupData = TextFixupLookup(hash, language, position);
-        if (closed && !span.fixupData)
+        if (closed && !span.fixupData && language)
             span.fixupData = TextFixupLookup(hash, 0, position);
         if (span.fixupData || logged)
             continue;
@@ -218,9 +241,12 @@ const TextFixupRow* CTextFixup::Row(unsigned index) const {
     return m_spanArray[index].fixupData;
 }
 
+// Spans without a known tag follow each other in the source: each run of
+// them is copied in one step (an escape never ends a span).
 void CTextFixup::Produce(TextBuffer* dest, unsigned language, bool female) {
     bool dropSpace = false;
-    for (unsigned index = 0; index < m_spanArray.Count(); ++index) {
+    const unsigned count = m_spanArray.Count();
+    for (unsigned index = 0; index < count; ++index) {
         const Span& span = m_spanArray[index];
         const char16_t* first = span.first;
         if (dropSpace && span.type == SPAN_TYPE_OTHER && *first == u' ')
@@ -229,7 +255,9 @@ void CTextFixup::Produce(TextBuffer* dest, unsigned language, bool female) {
             dropSpace = Fixup(dest, index, language, female);
             continue;
         }
-        Copy(dest, first, span.last);
+        while (index + 1 < count && !m_spanArray[index + 1].fixupData)
+            ++index;
+        Copy(dest, first, m_spanArray[index].last);
         dropSpace = false;
     }
 }
