@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -102,6 +103,21 @@ void CTextDecoder::Release(CTextDecode* decode) {
     m_free.push_back(decode);
 }
 
+const char16_t* CTextDecoder::EntryText(const TextFileEntry* entry, uint64_t key) {
+    if (!entry || key || entry->bytes < TEXT_ENTRY_HEADER_BYTES || entry->bytes > ENTRY_MEMO_BYTES_MAX)
+        return TextGetEntryText(entry, key, &m_cipherBytes, &m_entryText);
+    const uint64_t slot = (uint64_t(reinterpret_cast<uintptr_t>(entry)) * 0x9E3779B97F4A7C15ull) >> 60;
+    static_assert(ENTRY_MEMO_SLOTS == 16, "the slot takes the top four bits of the address hash");
+    SEntryMemo& memo = m_entryMemo[slot];
+    const unsigned bytes = entry->bytes;
+    if (memo.bytes.Count() == bytes && memcmp(memo.bytes.Ptr(), entry, bytes) == 0)
+        return memo.text.Ptr();
+    TextGetEntryText(entry, 0, &m_cipherBytes, &memo.text);
+    memo.bytes.SetCount(bytes);
+    memcpy(memo.bytes.Ptr(), entry, bytes);
+    return memo.text.Ptr();
+}
+
 void CTextDecode::TextDecodeStart(const char16_t* codedString, const char16_t* checkedEnd,
                                   FTextDecodeResult resultFunc, uint32_t userData, unsigned language, bool female) {
     ASSERT(!m_pendingCount);
@@ -164,7 +180,7 @@ void CTextDecode::Substitute(uint32_t textId, const TextFileEntry* entry) {
     }
     if (!key)
         key = TextGetStringKey(textId);
-    const char16_t* const text = TextGetEntryText(entry, key, &m_decoder->m_cipherBytes, &m_decoder->m_entryText);
+    const char16_t* const text = m_decoder->EntryText(entry, key);
     if (TextHasWordBelowChars(text)) {
         TextLogInvalidText(text, StrLen(text));
         m_failed = true;

@@ -113,6 +113,8 @@ private:
     CTextDecode* Begin(FTextDecodeResult resultFunc, uint32_t userData);
     void Unhash(CTextDecode* decode);
     void Release(CTextDecode* decode);
+    // TextGetEntryText through the memo of entries read without a key.
+    const char16_t* EntryText(const TextFileEntry* entry, uint64_t key);
 
     CTextCache* m_cache;
     CTextFixup* m_fixup;
@@ -124,4 +126,14 @@ private:
     TFArray<uint32_t> m_decodeIdArray;
     TFArray<uint8_t> m_cipherBytes;
     TextBuffer m_entryText;
+    // Without a key an entry's text depends on its bytes alone: a slot keeps
+    // the bytes of an entry it read (chosen by the entry's address) and the
+    // text, which serves again while an entry's bytes are the same.
+    struct SEntryMemo {
+        TFArray<uint8_t> bytes;
+        TextBuffer text;
+    };
+    static constexpr unsigned ENTRY_MEMO_SLOTS = 16;
+    static constexpr unsigned ENTRY_MEMO_BYTES_MAX = 1024;
+    SEntryMemo m_entryMemo[ENTRY_MEMO_SLOTS];
 };

@@ -103,28 +103,53 @@ bool TextCopyRuns(const char16_t* pos, const char16_t* end, TextBuffer* out) {
     }
 }
 
-// Writes the value of the first parameter that fills placeholder number.
-bool TextWriteParam(const char16_t* params, const char16_t* paramsEnd, unsigned number, TextBuffer* out) {
-    CTextRead walk(params, paramsEnd);
-    while (walk.Pos() != paramsEnd) {
-        const char16_t* const tag = walk.Pos();
-        bool coded = false;
-        if (!walk.Param(0, &coded))
-            return false;
-        if (TextParamNumber(*tag) != number)
-            continue;
+// The first parameter of each placeholder number, found by one walk over
+// the parameters when a placeholder first asks.
+class CTextParamIndex {
+public:
+    CTextParamIndex(const char16_t* params, const char16_t* paramsEnd) : m_params(params), m_paramsEnd(paramsEnd) {}
+
+    // Writes the value of the first parameter that fills placeholder number;
+    // false when a parameter before it is malformed.
+    bool Write(unsigned number, TextBuffer* out) {
+        if (!m_walked)
+            Walk();
+        const char16_t* const tag = m_tags[number];
+        if (!tag)
+            return !m_malformed;
         if (IsParamNumeric(*tag)) {
-            CTextRead value(tag + 1, paramsEnd);
+            CTextRead value(tag + 1, m_paramsEnd);
             uint64_t number64 = 0;
             value.Number(&number64);
             TextFormatNumber(uint32_t(number64), out);
             return true;
         }
-        return IsParamSegment(*tag) ? TextCopyRuns(tag + 1, paramsEnd, out)
-                                    : TextCopyLiteral(tag + 1, paramsEnd, out) != nullptr;
+        return IsParamSegment(*tag) ? TextCopyRuns(tag + 1, m_paramsEnd, out)
+                                    : TextCopyLiteral(tag + 1, m_paramsEnd, out) != nullptr;
     }
-    return true;
-}
+
+private:
+    void Walk() {
+        m_walked = true;
+        CTextRead walk(m_params, m_paramsEnd);
+        while (walk.Pos() != m_paramsEnd) {
+            const char16_t* const tag = walk.Pos();
+            bool coded = false;
+            if (!walk.Param(0, &coded)) {
+                m_malformed = true;
+                return;
+            }
+            const char16_t*& first = m_tags[TextParamNumber(*tag)];
+            first = first ? first : tag;
+        }
+    }
+
+    const char16_t* m_params;
+    const char16_t* m_paramsEnd;
+    const char16_t* m_tags[TEXT_PLACEHOLDERS + 1] = {};
+    bool m_walked = false;
+    bool m_malformed = false;
+};
 
 // Copies coded words while substituting one text id's string.
 class CTextSubstitution {
@@ -235,6 +260,7 @@ void TextFormatNumber(uint32_t number, TextBuffer* out) {
 }
 
 bool TextExpandTemplate(const char16_t* params, const char16_t* paramsEnd, const char16_t* text, TextBuffer* out) {
+    CTextParamIndex index(params, paramsEnd);
     const char16_t* pos = text;
     while (*pos) {
         if (*pos != u'%') {
@@ -254,7 +280,7 @@ bool TextExpandTemplate(const char16_t* params, const char16_t* paramsEnd, const
         if (!close)
             break;
         pos = close + 1;
-        if (number && !TextWriteParam(params, paramsEnd, number, out))
+        if (number && !index.Write(number, out))
             return false;
     }
     return true;
