@@ -1,4 +1,5 @@
 #include "Engine/Text/TextFixup.h"
+#include "Engine/Text/TextTestUtil.h"
 
 #include "Core/Basics/Str.h"
 
@@ -58,13 +59,6 @@ void TextFixupCheck(unsigned language, std::initializer_list<TextFixupCase> case
     }
 }
 
-// FNV-1a over the words of text, then a separator.
-uint64_t TextFixupDigest(uint64_t digest, const std::u16string& text) {
-    for (char16_t ch : text)
-        digest = (digest ^ ch) * 0x100000001B3ull;
-    return (digest ^ 0xFFFFu) * 0x100000001B3ull;
-}
-
 // Texts drawn from tags, markup, escapes, segment marks and words: the
 // display texts and the lines logged, in every language, digested. The
 // digest was taken from the pass that handled one character a step.
@@ -77,16 +71,16 @@ TEST(TextFixup, RandomTextsGiveTheirKnownDigest) {
     std::mt19937 random(2024);
     CTextFixup fixup;
     TextBuffer dest;
-    uint64_t digest = 0xCBF29CE484222325ull;
+    uint64_t digest = TEXT_TEST_DIGEST_START;
     LogCatcherUnthrottle();
     for (unsigned i = 0; i < 4000; ++i) {
         std::u16string source;
         for (unsigned pieces = random() % 12; pieces; --pieces)
             source += s_pieces[random() % std::size(s_pieces)];
         CLogCatcher log;
-        digest = TextFixupDigest(digest, TextFixupRun(&fixup, &dest, source, i % 4, i % 3 == 0));
+        digest = TextTestDigest(digest, TextFixupRun(&fixup, &dest, source, i % 4, i % 3 == 0));
         for (const LogCaughtLine& line : log.Lines())
-            digest = TextFixupDigest(digest, line.text);
+            digest = TextTestDigest(digest, line.text);
     }
     EXPECT_EQ(digest, 7112869016438853419ull);
 }

@@ -56,6 +56,9 @@ TEST(TextExpandTemplate, FillsPlaceholdersFromTheSegmentParameters) {
     } const cases[] = {
         {"two numbers", numbers, u"%num1% of %num2%", u"3[plur] of 1[sep]000[plur]"},
         {"any case", numbers, u"%NUM2%", u"1[sep]000[plur]"},
+        {"mixed case", literal7, u"%sTr1%", u"a\\["},
+        {"no seventh number", numbers, u"a%num7%b%num0%c", u"abc"},
+        {"a name cut short", numbers, u"a%num%b", u"ab"},
         {"double percent", numbers, u"100%% of %%num1%", u"100% of %num1"},
         {"unclosed", numbers, u"50%", u"50"},
         {"unclosed drops the rest", numbers, u"50% off", u"50"},
