@@ -106,12 +106,15 @@ void CTextDecoder::Release(CTextDecode* decode) {
 const char16_t* CTextDecoder::EntryText(const TextFileEntry* entry, uint64_t key) {
     if (!entry || key || entry->bytes < TEXT_ENTRY_HEADER_BYTES || entry->bytes > ENTRY_MEMO_BYTES_MAX)
         return TextGetEntryText(entry, key, &m_cipherBytes, &m_entryText);
-    const uint64_t slot = (uint64_t(reinterpret_cast<uintptr_t>(entry)) * 0x9E3779B97F4A7C15ull) >> 60;
-    static_assert(ENTRY_MEMO_SLOTS == 16, "the slot takes the top four bits of the address hash");
-    SEntryMemo& memo = m_entryMemo[slot];
+    static_assert(ENTRY_MEMO_SETS == 16, "the set takes the top four bits of the address hash");
+    const uint64_t set = (uint64_t(reinterpret_cast<uintptr_t>(entry)) * 0x9E3779B97F4A7C15ull) >> 60;
     const unsigned bytes = entry->bytes;
-    if (memo.bytes.Count() == bytes && memcmp(memo.bytes.Ptr(), entry, bytes) == 0)
-        return memo.text.Ptr();
+    for (SEntryMemo& memo : m_entryMemo[set]) {
+        if (memo.bytes.Count() == bytes && memcmp(memo.bytes.Ptr(), entry, bytes) == 0)
+            return memo.text.Ptr();
+    }
+    SEntryMemo& memo = m_entryMemo[set][m_entryMemoNext[set]];
+    m_entryMemoNext[set] ^= 1;
     TextGetEntryText(entry, 0, &m_cipherBytes, &memo.text);
     memo.bytes.SetCount(bytes);
     memcpy(memo.bytes.Ptr(), entry, bytes);

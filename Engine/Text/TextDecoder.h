@@ -127,13 +127,15 @@ private:
     TFArray<uint8_t> m_cipherBytes;
     TextBuffer m_entryText;
     // Without a key an entry's text depends on its bytes alone: a slot keeps
-    // the bytes of an entry it read (chosen by the entry's address) and the
-    // text, which serves again while an entry's bytes are the same.
+    // the bytes of an entry it read and the text, which serves again while
+    // an entry's bytes are the same. The entry's address picks a set of two
+    // slots; a miss replaces the one its set filled earlier.
     struct SEntryMemo {
         TFArray<uint8_t> bytes;
         TextBuffer text;
     };
-    static constexpr unsigned ENTRY_MEMO_SLOTS = 16;
+    static constexpr unsigned ENTRY_MEMO_SETS = 16;
     static constexpr unsigned ENTRY_MEMO_BYTES_MAX = 1024;
-    SEntryMemo m_entryMemo[ENTRY_MEMO_SLOTS];
+    SEntryMemo m_entryMemo[ENTRY_MEMO_SETS][2];
+    uint8_t m_entryMemoNext[ENTRY_MEMO_SETS] = {};
 };

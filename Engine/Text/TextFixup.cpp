@@ -4,6 +4,7 @@
 #include "Core/Common/Assert.h"
 #include "Core/Platform/Common/Log.h"
 
+#include <array>
 #include <iterator>
 
 namespace {
@@ -71,9 +72,16 @@ const T* TextFixupFind(const T (&table)[N], uint32_t hash) {
     return nullptr;
 }
 
+// Digits, Latin letters and every character from 192 on.
+constexpr auto s_textFixupWordChars = [] {
+    std::array<bool, 192> word{};
+    for (unsigned ch = 0; ch < word.size(); ++ch)
+        word[ch] = !(ch <= 47 || (ch >= 58 && ch <= 64) || (ch >= 91 && ch <= 96) || ch >= 123);
+    return word;
+}();
+
 bool TextFixupIsWordChar(char16_t ch) {
-    return !(ch <= 47 || (ch >= 58 && ch <= 64) || (ch >= 91 && ch <= 96) ||
-             (ch >= 123 && ch <= 191));
+    return ch >= s_textFixupWordChars.size() || s_textFixupWordChars[ch];
 }
 
 // Characters that leave the splitter's state as it is and join the open

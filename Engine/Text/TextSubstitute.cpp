@@ -26,8 +26,8 @@ unsigned TextPlaceholderSpelled(const char16_t* name) {
     return unsigned(name[3] - u'0') + (first == u's' ? TEXT_PARAM_LITERAL1 - 1 : 0);
 }
 
-// The parameter number 1..12 that the five characters after a '%' name, 0
-// for none; a name that only hashes as one of them counts as it.
+// The parameter number 1..12 that the five characters after a '%' name by
+// their hash, 0 for none.
 unsigned TextPlaceholderParam(const char16_t* name) {
     static const struct SHashes {
         uint32_t hash[TEXT_PLACEHOLDERS];
@@ -39,8 +39,6 @@ unsigned TextPlaceholderParam(const char16_t* name) {
                 hash[i] = StrHashI(names[i]);
         }
     } s_hashes;
-    if (const unsigned number = TextPlaceholderSpelled(name))
-        return number;
     const uint32_t hash = StrHashI(name, TEXT_PLACEHOLDER_CHARS);
     for (unsigned i = 0; i < TEXT_PLACEHOLDERS; ++i) {
         if (s_hashes.hash[i] == hash)
@@ -238,25 +236,31 @@ private:
 
 }  // namespace
 
+// Written from the last digit back: a separator before every group of
+// three that has digits in front of it.
 void TextFormatNumber(uint32_t number, TextBuffer* out) {
     static constexpr char16_t s_separator[] = u"[sep]";
+    static constexpr char16_t s_single[] = u"[sing]";
+    static constexpr char16_t s_plural[] = u"[plur]";
     constexpr unsigned separatorChars = std::size(s_separator) - 1;
-    // Ten digits and three separators at most.
-    char16_t text[10 + 3 * separatorChars];
-    char16_t* write = text;
-    uint32_t divisor = 1000000000;
-    unsigned digits = 10;
-    while (divisor > number && divisor > 1) {
-        divisor /= 10;
-        --digits;
+    constexpr unsigned agreementChars = std::size(s_single) - 1;
+    static_assert(std::size(s_plural) == std::size(s_single));
+    // Ten digits, three separators and the agreement tag at most.
+    char16_t text[10 + 3 * separatorChars + agreementChars];
+    char16_t* write = text + std::size(text) - agreementChars;
+    std::copy_n(number == 1 ? s_single : s_plural, agreementChars, write);
+    uint32_t rest = number;
+    for (unsigned digits = 0;; ++digits) {
+        if (digits && digits % 3 == 0) {
+            write -= separatorChars;
+            std::copy_n(s_separator, separatorChars, write);
+        }
+        *--write = char16_t(u'0' + rest % 10);
+        rest /= 10;
+        if (!rest)
+            break;
     }
-    for (; digits; --digits, divisor /= 10) {
-        *write++ = char16_t(u'0' + number / divisor % 10);
-        if (digits > 1 && (digits - 1) % 3 == 0)
-            write = std::copy_n(s_separator, separatorChars, write);
-    }
-    TextAppend(out, text, unsigned(write - text));
-    TextAppend(out, number == 1 ? u"[sing]" : u"[plur]");
+    TextAppend(out, write, unsigned(text + std::size(text) - write));
 }
 
 bool TextExpandTemplate(const char16_t* params, const char16_t* paramsEnd, const char16_t* text, TextBuffer* out) {
@@ -275,8 +279,10 @@ bool TextExpandTemplate(const char16_t* params, const char16_t* paramsEnd, const
             pos += 2;
             continue;
         }
-        const unsigned number = TextPlaceholderParam(pos + 1);
-        const char16_t* const close = StrChr(pos + 1, u'%');
+        // A name spelled out closes with its fifth character.
+        const unsigned spelled = TextPlaceholderSpelled(pos + 1);
+        const unsigned number = spelled ? spelled : TextPlaceholderParam(pos + 1);
+        const char16_t* const close = spelled ? pos + TEXT_PLACEHOLDER_CHARS : StrChr(pos + 1, u'%');
         if (!close)
             break;
         pos = close + 1;

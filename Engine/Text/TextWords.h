@@ -70,8 +70,10 @@ void TextAppendGrowing(TextBuffer* buffer, const char16_t* words, unsigned count
 // Appends count words in one step; words may lie in the buffer itself. With
 // room for them the block stays where it is and they move as they are.
 inline void TextAppend(TextBuffer* buffer, const char16_t* words, unsigned count) {
+    if (!count)
+        return;
     const unsigned at = buffer->Count();
-    if (!count || at + count > buffer->Capacity()) {
+    if (at + count > buffer->Capacity()) {
         TextAppendGrowing(buffer, words, count);
         return;
     }
