@@ -18,19 +18,20 @@ void TextDecodeAsync(const char16_t* codedString, FTextDecodeResult resultFunc, 
     if (!resultFunc)
         return;
     CTextContext* context = TextGetContext();
-    const char16_t* const term = codedString ? CParser::CodedEnd(codedString) : nullptr;
-    if (codedString && !term)
+    // The context's own decoder checks the string in the walk that collects
+    // its ids; an invalid one comes back here.
+    if (codedString && context && context->m_decoder == &context->m_textDecoder &&
+        context->m_textDecoder.StartIfValid(codedString, resultFunc, userData, context->m_language,
+                                            context->m_female))
+        return;
+    const bool valid = codedString && TextValidateCoded(codedString);
+    if (codedString && !valid)
         TextLogInvalid("Decode of an invalid coded string", codedString, codedString + StrLen(codedString) + 1);
-    if (!term || !context) {
+    if (!valid || !context) {
         resultFunc(userData, u"");
         return;
     }
-    // The context's own decoder takes the string as checked here.
-    if (context->m_decoder == &context->m_textDecoder)
-        context->m_textDecoder.StartChecked(codedString, term, resultFunc, userData, context->m_language,
-                                            context->m_female);
-    else
-        context->m_decoder->Start(codedString, resultFunc, userData, context->m_language, context->m_female);
+    context->m_decoder->Start(codedString, resultFunc, userData, context->m_language, context->m_female);
 }
 
 void TextDecodeCancel(FTextDecodeResult resultFunc, uint32_t userData) {

@@ -48,12 +48,17 @@ void TextLogInvalidText(const char16_t* text, unsigned count) {
 
 void CTextDecoder::Start(const char16_t* codedString, FTextDecodeResult resultFunc, uint32_t userData,
                          unsigned language, bool female) {
-    Begin(resultFunc, userData)->TextDecodeStart(codedString, nullptr, resultFunc, userData, language, female);
+    Begin(resultFunc, userData)->TextDecodeStart(codedString, nullptr, false, resultFunc, userData, language, female);
 }
 
-void CTextDecoder::StartChecked(const char16_t* codedString, const char16_t* term, FTextDecodeResult resultFunc,
-                                uint32_t userData, unsigned language, bool female) {
-    Begin(resultFunc, userData)->TextDecodeStart(codedString, term, resultFunc, userData, language, female);
+bool CTextDecoder::StartIfValid(const char16_t* codedString, FTextDecodeResult resultFunc, uint32_t userData,
+                                unsigned language, bool female) {
+    bool keyed = false;
+    const char16_t* const term = CParser::CodedEnd(codedString, &m_decodeIdArray, &keyed);
+    if (!term)
+        return false;
+    Begin(resultFunc, userData)->TextDecodeStart(codedString, term, keyed, resultFunc, userData, language, female);
+    return true;
 }
 
 CTextDecode* CTextDecoder::Begin(FTextDecodeResult resultFunc, uint32_t userData) {
@@ -121,7 +126,7 @@ const char16_t* CTextDecoder::EntryText(const TextFileEntry* entry, uint64_t key
     return memo.text.Ptr();
 }
 
-void CTextDecode::TextDecodeStart(const char16_t* codedString, const char16_t* checkedEnd,
+void CTextDecode::TextDecodeStart(const char16_t* codedString, const char16_t* checkedEnd, bool keyed,
                                   FTextDecodeResult resultFunc, uint32_t userData, unsigned language, bool female) {
     ASSERT(!m_pendingCount);
     m_resultFunc = resultFunc;
@@ -129,7 +134,7 @@ void CTextDecode::TextDecodeStart(const char16_t* codedString, const char16_t* c
     m_language = language;
     m_female = female;
     m_failed = false;
-    m_keyed = false;
+    m_keyed = keyed;
     m_current = &m_bufferOne;
     m_bufferOne.Trim(0);
     TextAppend(&m_bufferOne, codedString,
@@ -138,16 +143,23 @@ void CTextDecode::TextDecodeStart(const char16_t* codedString, const char16_t* c
     m_idLimit = TextGetIdLimit();
     const char16_t* const start = m_bufferOne.Ptr();
     const char16_t* const term = start + m_bufferOne.Count();
-    if (!checkedEnd && CParser::Validate(start, term, true) != term) {
-        m_failed = true;
-    } else if (!TextParseCollectLeafIds(start, term, &m_decoder->m_decodeIdArray, &m_keyed)) {
-        TextLogInvalid("Undecodable coded string", start, term);
-        m_failed = true;
-        m_decoder->m_decodeIdArray.Trim(0);
-    }
+    if (!checkedEnd)
+        m_failed = !CheckAndCollect(start, term);
     RequestCollected();
     m_decoder->m_cache->Step(0);
     TextDecodeFinish();
+}
+
+// Validates the words and collects their leaf ids, with an error line when
+// they fail.
+bool CTextDecode::CheckAndCollect(const char16_t* start, const char16_t* term) {
+    if (CParser::Validate(start, term, true) != term)
+        return false;
+    if (TextParseCollectLeafIds(start, term, &m_decoder->m_decodeIdArray, &m_keyed))
+        return true;
+    TextLogInvalid("Undecodable coded string", start, term);
+    m_decoder->m_decodeIdArray.Trim(0);
+    return false;
 }
 
 void CTextDecode::TextDecodeDeliver(uint32_t textId, const TextFileEntry* entry) {

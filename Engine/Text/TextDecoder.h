@@ -48,16 +48,18 @@ class CTextDecode final : public ITextDecodeWaiter {
 public:
     explicit CTextDecode(CTextDecoder* decoder) : m_decoder(decoder) {}
 
-    // checkedEnd: the end CParser::CodedEnd found for codedString, or null
-    // when the string is still to be checked.
-    void TextDecodeStart(const char16_t* codedString, const char16_t* checkedEnd, FTextDecodeResult resultFunc,
-                         uint32_t userData, unsigned language, bool female);
+    // checkedEnd: the end CParser::CodedEnd found for codedString, which
+    // also collected the leaf ids and set keyed; null when the string is
+    // still to be checked.
+    void TextDecodeStart(const char16_t* codedString, const char16_t* checkedEnd, bool keyed,
+                         FTextDecodeResult resultFunc, uint32_t userData, unsigned language, bool female);
     void TextDecodeDeliver(uint32_t textId, const TextFileEntry* entry) override;
 
 private:
     friend class CTextDecoder;
 
     TextBuffer* Other() { return m_current == &m_bufferOne ? &m_bufferTwo : &m_bufferOne; }
+    bool CheckAndCollect(const char16_t* start, const char16_t* term);
     void RequestCollected();
     void Substitute(uint32_t textId, const TextFileEntry* entry);
     bool SubstitutedValid(const TextBuffer* words) const;
@@ -95,10 +97,11 @@ public:
     void Start(const char16_t* codedString, FTextDecodeResult resultFunc, uint32_t userData, unsigned language,
                bool female) override;
     void Cancel(FTextDecodeResult resultFunc, uint32_t userData) override;
-    // Start for a string that CParser::CodedEnd accepted, term the end it
-    // found: the string is not checked again.
-    void StartChecked(const char16_t* codedString, const char16_t* term, FTextDecodeResult resultFunc,
-                      uint32_t userData, unsigned language, bool female);
+    // Start for a coded string from outside, checked by the walk that also
+    // collects its leaf ids; false, with nothing started, when the string is
+    // not valid.
+    bool StartIfValid(const char16_t* codedString, FTextDecodeResult resultFunc, uint32_t userData,
+                      unsigned language, bool female);
 
     unsigned ActiveCount() const { return unsigned(m_records.size() - m_free.size()); }
 

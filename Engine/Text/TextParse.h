@@ -12,8 +12,12 @@
 class CParser {
 public:
     // The end of a valid coded string that starts with a text id and ends at
-    // its first TERM_FINAL, null otherwise (no line is logged).
-    static const char16_t* CodedEnd(const char16_t* codedString);
+    // its first TERM_FINAL, null otherwise (no line is logged). With ids
+    // given, a valid string's leaf ids are appended as by
+    // TextParseCollectLeafIds, and *keyed is set as it sets it; an invalid
+    // one leaves ids as they were.
+    static const char16_t* CodedEnd(const char16_t* codedString, TFArray<uint32_t>* ids = nullptr,
+                                    bool* keyed = nullptr);
     // The end of the coded string at begin (one past its TERM_FINAL), or null
     // when the words up to end hold no valid coded string. With report a
     // failure logs one error line (TextLogInvalid).
