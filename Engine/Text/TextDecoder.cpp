@@ -193,8 +193,10 @@ void CTextDecode::Substitute(uint32_t textId, const TextFileEntry* entry) {
         m_failed = true;
         return;
     }
-    if (!key)
-        key = TextGetStringKey(textId);
+    if (!key && m_decoder->m_keys->Count()) {
+        const uint64_t* const known = m_decoder->m_keys->Find(textId);
+        key = known ? *known : 0;
+    }
     const char16_t* const text = m_decoder->EntryText(entry, key);
     if (TextHasWordBelowChars(text)) {
         TextLogInvalidText(text, StrLen(text));
@@ -237,6 +239,7 @@ void CTextDecode::TextDecodeFinish() {
 
 // The fix-up pass over the substituted text, without carriage returns;
 // empty text when the decode failed or the result holds control
+// characters. One pass drops the returns and looks for control
 // characters.
 const char16_t* CTextDecode::FinalText() {
     if (m_failed)
@@ -244,14 +247,21 @@ const char16_t* CTextDecode::FinalText() {
     TextBuffer* const dest = Other();
     m_decoder->m_fixup->Run(dest, m_current->Ptr(), m_language, m_female);
     char16_t* const begin = dest->Ptr();
-    char16_t* const end = std::remove(begin, begin + dest->Count(), TEXT_CARRIAGE_RETURN);
-    dest->Trim(unsigned(end - begin));
+    char16_t* write = begin;
+    bool control = false;
+    for (const char16_t* read = begin; read != begin + dest->Count(); ++read) {
+        if (*read == TEXT_CARRIAGE_RETURN)
+            continue;
+        control = control || (TextIsControl(*read) && read + 1 != begin + dest->Count());
+        *write++ = *read;
+    }
+    dest->Trim(unsigned(write - begin));
     if (!dest->Count() || *dest->Top()) {
         ASSERT_ALWAYS("!*dest->Top()");
         return u"";
     }
     const unsigned count = dest->Count() - 1;
-    if (std::find_if(begin, begin + count, TextIsControl) != begin + count) {
+    if (control) {
         TextLogInvalidText(begin, count);
         return u"";
     }

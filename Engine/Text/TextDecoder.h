@@ -10,6 +10,8 @@
 #include "Engine/Text/TextDecode.h"
 #include "Engine/Text/TextWords.h"
 
+#include "Core/Collections/Dictionary.h"
+
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -90,7 +92,10 @@ private:
 
 class CTextDecoder final : public ITextDecoder {
 public:
-    CTextDecoder(CTextCache* cache, CTextFixup* fixup) : m_cache(cache), m_fixup(fixup) {}
+    // keys: the context's keys by text id (TextGetStringKey), read on its
+    // thread.
+    CTextDecoder(CTextCache* cache, CTextFixup* fixup, TDictionary<uint32_t, uint64_t>* keys)
+        : m_cache(cache), m_fixup(fixup), m_keys(keys) {}
     CTextDecoder(const CTextDecoder&) = delete;
     CTextDecoder& operator=(const CTextDecoder&) = delete;
 
@@ -121,6 +126,7 @@ private:
 
     CTextCache* m_cache;
     CTextFixup* m_fixup;
+    TDictionary<uint32_t, uint64_t>* m_keys;
     std::vector<std::unique_ptr<CTextDecode>> m_records;
     std::vector<CTextDecode*> m_free;
     // Active decodes that can still be cancelled, chained by m_hashLink.
