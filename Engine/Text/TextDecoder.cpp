@@ -239,29 +239,25 @@ void CTextDecode::TextDecodeFinish() {
 
 // The fix-up pass over the substituted text, without carriage returns;
 // empty text when the decode failed or the result holds control
-// characters. One pass drops the returns and looks for control
-// characters.
+// characters. Text without a character below 32 but line feeds, the
+// common case, is done after one look.
 const char16_t* CTextDecode::FinalText() {
     if (m_failed)
         return u"";
     TextBuffer* const dest = Other();
     m_decoder->m_fixup->Run(dest, m_current->Ptr(), m_language, m_female);
     char16_t* const begin = dest->Ptr();
-    char16_t* write = begin;
-    bool control = false;
-    for (const char16_t* read = begin; read != begin + dest->Count(); ++read) {
-        if (*read == TEXT_CARRIAGE_RETURN)
-            continue;
-        control = control || (TextIsControl(*read) && read + 1 != begin + dest->Count());
-        *write++ = *read;
-    }
-    dest->Trim(unsigned(write - begin));
+    const unsigned written = dest->Count();
+    if (written && !begin[written - 1] && std::none_of(begin, begin + written - 1, TextIsControl))
+        return begin;
+    char16_t* const end = std::remove(begin, begin + dest->Count(), TEXT_CARRIAGE_RETURN);
+    dest->Trim(unsigned(end - begin));
     if (!dest->Count() || *dest->Top()) {
         ASSERT_ALWAYS("!*dest->Top()");
         return u"";
     }
     const unsigned count = dest->Count() - 1;
-    if (control) {
+    if (std::find_if(begin, begin + count, TextIsControl) != begin + count) {
         TextLogInvalidText(begin, count);
         return u"";
     }
