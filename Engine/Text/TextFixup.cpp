@@ -191,6 +191,11 @@ void CTextFixup::Split(const char16_t* source) {
             const char16_t* const first = ch;
             while (inTag && TextFixupKeepsTag(ch[1]))
                 ++ch;
+            // A close right after the run joins it and ends the tag.
+            if (inTag && ch[1] == u']') {
+                ++ch;
+                inTag = false;
+            }
             AddRun(&span, first, ch, SPAN_TYPE_FIXUP, *first == u'[');
         } else if (inMarkup || *ch == u'<') {
             inMarkup = *ch != u'>';
@@ -253,9 +258,10 @@ const TextFixupRow* CTextFixup::Row(unsigned index) const {
 // them is copied in one step (an escape never ends a span).
 void CTextFixup::Produce(TextBuffer* dest, unsigned language, bool female) {
     bool dropSpace = false;
+    const Span* const spans = m_spanArray.Ptr();
     const unsigned count = m_spanArray.Count();
     for (unsigned index = 0; index < count; ++index) {
-        const Span& span = m_spanArray[index];
+        const Span& span = spans[index];
         const char16_t* first = span.first;
         if (dropSpace && span.type == SPAN_TYPE_OTHER && *first == u' ')
             ++first;
@@ -263,9 +269,9 @@ void CTextFixup::Produce(TextBuffer* dest, unsigned language, bool female) {
             dropSpace = Fixup(dest, index, language, female);
             continue;
         }
-        while (index + 1 < count && !m_spanArray[index + 1].fixupData)
+        while (index + 1 < count && !spans[index + 1].fixupData)
             ++index;
-        Copy(dest, first, m_spanArray[index].last);
+        Copy(dest, first, spans[index].last);
         dropSpace = false;
     }
 }
