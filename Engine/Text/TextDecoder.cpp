@@ -108,21 +108,28 @@ void CTextDecoder::Release(CTextDecode* decode) {
     m_free.push_back(decode);
 }
 
-const char16_t* CTextDecoder::EntryText(const TextFileEntry* entry, uint64_t key) {
-    if (!entry || key || entry->bytes < TEXT_ENTRY_HEADER_BYTES || entry->bytes > ENTRY_MEMO_BYTES_MAX)
-        return TextGetEntryText(entry, key, &m_cipherBytes, &m_entryText);
+const char16_t* CTextDecoder::EntryText(const TextFileEntry* entry, uint64_t key, bool* wordBelow) {
+    if (!entry || key || entry->bytes < TEXT_ENTRY_HEADER_BYTES || entry->bytes > ENTRY_MEMO_BYTES_MAX) {
+        const char16_t* const text = TextGetEntryText(entry, key, &m_cipherBytes, &m_entryText);
+        *wordBelow = TextHasWordBelowChars(text);
+        return text;
+    }
     static_assert(ENTRY_MEMO_SETS == 16, "the set takes the top four bits of the address hash");
     const uint64_t set = (uint64_t(reinterpret_cast<uintptr_t>(entry)) * 0x9E3779B97F4A7C15ull) >> 60;
     const unsigned bytes = entry->bytes;
     for (SEntryMemo& memo : m_entryMemo[set]) {
-        if (memo.bytes.Count() == bytes && memcmp(memo.bytes.Ptr(), entry, bytes) == 0)
+        if (memo.bytes.Count() == bytes && memcmp(memo.bytes.Ptr(), entry, bytes) == 0) {
+            *wordBelow = memo.wordBelow;
             return memo.text.Ptr();
+        }
     }
     SEntryMemo& memo = m_entryMemo[set][m_entryMemoNext[set]];
     m_entryMemoNext[set] ^= 1;
     TextGetEntryText(entry, 0, &m_cipherBytes, &memo.text);
     memo.bytes.SetCount(bytes);
     memcpy(memo.bytes.Ptr(), entry, bytes);
+    memo.wordBelow = TextHasWordBelowChars(memo.text.Ptr());
+    *wordBelow = memo.wordBelow;
     return memo.text.Ptr();
 }
 
@@ -197,8 +204,9 @@ void CTextDecode::Substitute(uint32_t textId, const TextFileEntry* entry) {
         const uint64_t* const known = m_decoder->m_keys->Find(textId);
         key = known ? *known : 0;
     }
-    const char16_t* const text = m_decoder->EntryText(entry, key);
-    if (TextHasWordBelowChars(text)) {
+    bool wordBelow = false;
+    const char16_t* const text = m_decoder->EntryText(entry, key, &wordBelow);
+    if (wordBelow) {
         TextLogInvalidText(text, StrLen(text));
         m_failed = true;
         return;

@@ -121,8 +121,9 @@ private:
     CTextDecode* Begin(FTextDecodeResult resultFunc, uint32_t userData);
     void Unhash(CTextDecode* decode);
     void Release(CTextDecode* decode);
-    // TextGetEntryText through the memo of entries read without a key.
-    const char16_t* EntryText(const TextFileEntry* entry, uint64_t key);
+    // TextGetEntryText through the memo of entries read without a key;
+    // *wordBelow tells whether the text holds a character below 10.
+    const char16_t* EntryText(const TextFileEntry* entry, uint64_t key, bool* wordBelow);
 
     CTextCache* m_cache;
     CTextFixup* m_fixup;
@@ -142,6 +143,7 @@ private:
     struct SEntryMemo {
         TFArray<uint8_t> bytes;
         TextBuffer text;
+        bool wordBelow = false;
     };
     static constexpr unsigned ENTRY_MEMO_SETS = 16;
     static constexpr unsigned ENTRY_MEMO_BYTES_MAX = 1024;
