@@ -256,7 +256,8 @@ const char16_t* CTextDecode::FinalText() {
     m_decoder->m_fixup->Run(dest, m_current->Ptr(), m_language, m_female);
     char16_t* const begin = dest->Ptr();
     const unsigned written = dest->Count();
-    if (written && !begin[written - 1] && std::none_of(begin, begin + written - 1, TextIsControl))
+    const auto control = [](char16_t ch) { return TextIsControl(ch); };
+    if (written && !begin[written - 1] && std::none_of(begin, begin + written - 1, control))
         return begin;
     char16_t* const end = std::remove(begin, begin + dest->Count(), TEXT_CARRIAGE_RETURN);
     dest->Trim(unsigned(end - begin));
@@ -265,7 +266,7 @@ const char16_t* CTextDecode::FinalText() {
         return u"";
     }
     const unsigned count = dest->Count() - 1;
-    if (std::find_if(begin, begin + count, TextIsControl) != begin + count) {
+    if (std::find_if(begin, begin + count, control) != begin + count) {
         TextLogInvalidText(begin, count);
         return u"";
     }

@@ -4,6 +4,7 @@
 #include "Core/Common/Assert.h"
 #include "Core/Platform/Common/Log.h"
 
+#include <algorithm>
 #include <array>
 #include <iterator>
 
@@ -234,7 +235,7 @@ void CTextFixup::FindRows(const char16_t* source, unsigned language) {
         const bool closed = *span.first == u'[' && span.last > span.first && *span.last == u']';
         const char16_t* const text = span.first + (*span.first == u'[');
         const char16_t* const textEnd = closed ? span.last : span.last + 1;
-        const uint32_t hash = TextFixupTagHash(text, textEnd);
+        const uint32_t hash = TagHash(text, textEnd);
         if (closed)
             span.fixupData = TextFixupLookup(hash, language, position);
         if (closed && !span.fixupData && language)
@@ -248,6 +249,19 @@ void CTextFixup::FindRows(const char16_t* source, unsigned language) {
         LogMsg(LOG_SEVERITY_ERROR, u"in text string \"%s\"", source);
         logged = true;
     }
+}
+
+uint32_t CTextFixup::TagHash(const char16_t* text, const char16_t* end) {
+    const unsigned chars = unsigned(end - text);
+    if (!chars || chars > TAG_MEMO_CHARS)
+        return TextFixupTagHash(text, end);
+    STagHash& memo = m_tagHashes[(chars + *text) % TAG_MEMO_SLOTS];
+    if (memo.chars == chars && std::equal(text, end, memo.text))
+        return memo.hash;
+    memo.hash = TextFixupTagHash(text, end);
+    memo.chars = chars;
+    std::copy(text, end, memo.text);
+    return memo.hash;
 }
 
 const TextFixupRow* CTextFixup::Row(unsigned index) const {
