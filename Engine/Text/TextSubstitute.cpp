@@ -122,8 +122,11 @@ public:
             TextFormatNumber(uint32_t(number64), out);
             return true;
         }
-        return IsParamSegment(*tag) ? TextCopyRuns(tag + 1, m_paramsEnd, out)
-                                    : TextCopyLiteral(tag + 1, m_paramsEnd, out) != nullptr;
+        if (IsParamSegment(*tag))
+            return TextCopyRuns(tag + 1, m_paramsEnd, out);
+        // The walk read the literal through its TERM_INTERMEDIATE.
+        TextAppendPlayerText(tag + 1, unsigned(m_ends[number] - 1 - (tag + 1)), out);
+        return true;
     }
 
 private:
@@ -137,14 +140,18 @@ private:
                 m_malformed = true;
                 return;
             }
-            const char16_t*& first = m_tags[TextParamNumber(*tag)];
-            first = first ? first : tag;
+            const unsigned number = TextParamNumber(*tag);
+            if (!m_tags[number]) {
+                m_tags[number] = tag;
+                m_ends[number] = walk.Pos();
+            }
         }
     }
 
     const char16_t* m_params;
     const char16_t* m_paramsEnd;
     const char16_t* m_tags[TEXT_PLACEHOLDERS + 1] = {};
+    const char16_t* m_ends[TEXT_PLACEHOLDERS + 1] = {};
     bool m_walked = false;
     bool m_malformed = false;
 };
