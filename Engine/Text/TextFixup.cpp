@@ -407,6 +407,9 @@ void CTextFixup::Copy(TextBuffer* dest, const char16_t* first, const char16_t* l
     bool escaped = false;
     const char16_t* run = first;
     for (const char16_t* ch = first; ch <= last; ++ch) {
+        // Outside an escape the characters kept as they are go in one scan.
+        while (!escaped && ch < last && *ch >= STRING_CHAR_FIRST && *ch != u'\\')
+            ++ch;
         if (*ch >= STRING_CHAR_FIRST && (*ch != u'\\' || escaped)) {
             escaped = false;
             continue;
