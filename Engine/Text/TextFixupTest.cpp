@@ -63,7 +63,7 @@ void TextFixupCheck(unsigned language, std::initializer_list<TextFixupCase> case
 // display texts and the lines logged, in every language, digested. The
 // digest was taken from the pass that handled one character a step.
 TEST(TextFixup, RandomTextsGiveTheirKnownDigest) {
-    static const char16_t* const s_pieces[] = {
+    static const char16_t* const s_fragments[] = {
         u"[", u"]", u"<", u">", u"\\", u"\x01", u"\x02", u"\x03", u"\x05", u" ", u"a", u"Ann", u"l", u"9",
         u"\u00E9", u"\uAC00", u"[s]", u"[an]", u"[the]", u"[sep]", u"[plur]", u"[sing]", u"[p]", u"[nosep]",
         u"[le]", u"[f]", u"[al]", u"[u]", u"[proper]", u"[\"x\"]", u"[p\"y\"]", u"[A\x01]", u"\\[", u"<b>",
@@ -75,8 +75,8 @@ TEST(TextFixup, RandomTextsGiveTheirKnownDigest) {
     LogCatcherUnthrottle();
     for (unsigned i = 0; i < 4000; ++i) {
         std::u16string source;
-        for (unsigned pieces = random() % 12; pieces; --pieces)
-            source += s_pieces[random() % std::size(s_pieces)];
+        for (unsigned fragments = random() % 12; fragments; --fragments)
+            source += s_fragments[random() % std::size(s_fragments)];
         CLogCatcher log;
         digest = TextTestDigest(digest, TextFixupRun(&fixup, &dest, source, i % 4, i % 3 == 0));
         for (const LogCaughtLine& line : log.Lines())
