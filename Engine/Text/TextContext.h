@@ -49,7 +49,7 @@ struct CTextContext {
     unsigned m_variantCount = 0;
     CTextCache m_cache;
     CTextFixup m_fixup;
-    CTextDecoder m_textDecoder{&m_cache, &m_fixup};
+    CTextDecoder m_textDecoder{&m_cache, &m_fixup, &m_keys};
     // The decoder that decodes take: the context's own unless a test
     // installed another.
     ITextDecoder* m_decoder = &m_textDecoder;

@@ -18,6 +18,12 @@ void TextDecodeAsync(const char16_t* codedString, FTextDecodeResult resultFunc, 
     if (!resultFunc)
         return;
     CTextContext* context = TextGetContext();
+    // The context's own decoder checks the string in the walk that collects
+    // its ids; an invalid one comes back here.
+    if (codedString && context && context->m_decoder == &context->m_textDecoder &&
+        context->m_textDecoder.StartIfValid(codedString, resultFunc, userData, context->m_language,
+                                            context->m_female))
+        return;
     const bool valid = codedString && TextValidateCoded(codedString);
     if (codedString && !valid)
         TextLogInvalid("Decode of an invalid coded string", codedString, codedString + StrLen(codedString) + 1);

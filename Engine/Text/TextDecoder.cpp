@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -47,6 +48,20 @@ void TextLogInvalidText(const char16_t* text, unsigned count) {
 
 void CTextDecoder::Start(const char16_t* codedString, FTextDecodeResult resultFunc, uint32_t userData,
                          unsigned language, bool female) {
+    Begin(resultFunc, userData)->TextDecodeStart(codedString, nullptr, false, resultFunc, userData, language, female);
+}
+
+bool CTextDecoder::StartIfValid(const char16_t* codedString, FTextDecodeResult resultFunc, uint32_t userData,
+                                unsigned language, bool female) {
+    bool keyed = false;
+    const char16_t* const term = CParser::CodedEnd(codedString, &m_decodeIdArray, &keyed);
+    if (!term)
+        return false;
+    Begin(resultFunc, userData)->TextDecodeStart(codedString, term, keyed, resultFunc, userData, language, female);
+    return true;
+}
+
+CTextDecode* CTextDecoder::Begin(FTextDecodeResult resultFunc, uint32_t userData) {
     CTextDecode* decode = nullptr;
     if (m_free.empty()) {
         m_records.push_back(std::make_unique<CTextDecode>(this));
@@ -59,7 +74,7 @@ void CTextDecoder::Start(const char16_t* codedString, FTextDecodeResult resultFu
     decode->m_hashLink = *bucket;
     *bucket = decode;
     decode->m_hashed = true;
-    decode->TextDecodeStart(codedString, resultFunc, userData, language, female);
+    return decode;
 }
 
 void CTextDecoder::Cancel(FTextDecodeResult resultFunc, uint32_t userData) {
@@ -93,31 +108,65 @@ void CTextDecoder::Release(CTextDecode* decode) {
     m_free.push_back(decode);
 }
 
-void CTextDecode::TextDecodeStart(const char16_t* codedString, FTextDecodeResult resultFunc, uint32_t userData,
-                                  unsigned language, bool female) {
+const char16_t* CTextDecoder::EntryText(const TextFileEntry* entry, uint64_t key, bool* wordBelow) {
+    if (!entry || key || entry->bytes < TEXT_ENTRY_HEADER_BYTES || entry->bytes > ENTRY_MEMO_BYTES_MAX) {
+        const char16_t* const text = TextGetEntryText(entry, key, &m_cipherBytes, &m_entryText);
+        *wordBelow = TextHasWordBelowChars(text);
+        return text;
+    }
+    static_assert(ENTRY_MEMO_SETS == 16, "the set takes the top four bits of the address hash");
+    const uint64_t set = (uint64_t(reinterpret_cast<uintptr_t>(entry)) * 0x9E3779B97F4A7C15ull) >> 60;
+    const unsigned bytes = entry->bytes;
+    for (SEntryMemo& memo : m_entryMemo[set]) {
+        if (memo.bytes.Count() == bytes && memcmp(memo.bytes.Ptr(), entry, bytes) == 0) {
+            *wordBelow = memo.wordBelow;
+            return memo.text.Ptr();
+        }
+    }
+    SEntryMemo& memo = m_entryMemo[set][m_entryMemoNext[set]];
+    m_entryMemoNext[set] ^= 1;
+    TextGetEntryText(entry, 0, &m_cipherBytes, &memo.text);
+    memo.bytes.SetCount(bytes);
+    memcpy(memo.bytes.Ptr(), entry, bytes);
+    memo.wordBelow = TextHasWordBelowChars(memo.text.Ptr());
+    *wordBelow = memo.wordBelow;
+    return memo.text.Ptr();
+}
+
+void CTextDecode::TextDecodeStart(const char16_t* codedString, const char16_t* checkedEnd, bool keyed,
+                                  FTextDecodeResult resultFunc, uint32_t userData, unsigned language, bool female) {
     ASSERT(!m_pendingCount);
     m_resultFunc = resultFunc;
     m_userData = userData;
     m_language = language;
     m_female = female;
     m_failed = false;
+    m_keyed = keyed;
     m_current = &m_bufferOne;
     m_bufferOne.Trim(0);
-    TextAppend(&m_bufferOne, codedString, StrLen(codedString) + 1);
+    TextAppend(&m_bufferOne, codedString,
+               checkedEnd ? unsigned(checkedEnd - codedString) : StrLen(codedString) + 1);
     m_pendingCount = 1;
     m_idLimit = TextGetIdLimit();
     const char16_t* const start = m_bufferOne.Ptr();
     const char16_t* const term = start + m_bufferOne.Count();
-    if (CParser::Validate(start, term, true) != term) {
-        m_failed = true;
-    } else if (!TextParseCollectLeafIds(start, term, &m_decoder->m_decodeIdArray)) {
-        TextLogInvalid("Undecodable coded string", start, term);
-        m_failed = true;
-        m_decoder->m_decodeIdArray.Trim(0);
-    }
+    if (!checkedEnd)
+        m_failed = !CheckAndCollect(start, term);
     RequestCollected();
     m_decoder->m_cache->Step(0);
     TextDecodeFinish();
+}
+
+// Validates the words and collects their leaf ids, with an error line when
+// they fail.
+bool CTextDecode::CheckAndCollect(const char16_t* start, const char16_t* term) {
+    if (CParser::Validate(start, term, true) != term)
+        return false;
+    if (TextParseCollectLeafIds(start, term, &m_decoder->m_decodeIdArray, &m_keyed))
+        return true;
+    TextLogInvalid("Undecodable coded string", start, term);
+    m_decoder->m_decodeIdArray.Trim(0);
+    return false;
 }
 
 void CTextDecode::TextDecodeDeliver(uint32_t textId, const TextFileEntry* entry) {
@@ -146,15 +195,18 @@ void CTextDecode::Substitute(uint32_t textId, const TextFileEntry* entry) {
     const char16_t* const start = m_current->Ptr();
     const char16_t* const term = start + m_current->Count();
     uint64_t key = 0;
-    if (!TextParseFindKey(start, term, textId, &key)) {
+    if (m_keyed && !TextParseFindKey(start, term, textId, &key)) {
         TextLogInvalid("Undecodable coded string", start, term);
         m_failed = true;
         return;
     }
-    if (!key)
-        key = TextGetStringKey(textId);
-    const char16_t* const text = TextGetEntryText(entry, key, &m_decoder->m_cipherBytes, &m_decoder->m_entryText);
-    if (TextHasWordBelowChars(text)) {
+    if (!key && m_decoder->m_keys->Count()) {
+        const uint64_t* const known = m_decoder->m_keys->Find(textId);
+        key = known ? *known : 0;
+    }
+    bool wordBelow = false;
+    const char16_t* const text = m_decoder->EntryText(entry, key, &wordBelow);
+    if (wordBelow) {
         TextLogInvalidText(text, StrLen(text));
         m_failed = true;
         return;
@@ -195,13 +247,18 @@ void CTextDecode::TextDecodeFinish() {
 
 // The fix-up pass over the substituted text, without carriage returns;
 // empty text when the decode failed or the result holds control
-// characters.
+// characters. Text without a character below 32 but line feeds, the
+// common case, is done after one look.
 const char16_t* CTextDecode::FinalText() {
     if (m_failed)
         return u"";
     TextBuffer* const dest = Other();
     m_decoder->m_fixup->Run(dest, m_current->Ptr(), m_language, m_female);
     char16_t* const begin = dest->Ptr();
+    const unsigned written = dest->Count();
+    const auto control = [](char16_t ch) { return TextIsControl(ch); };
+    if (written && !begin[written - 1] && std::none_of(begin, begin + written - 1, control))
+        return begin;
     char16_t* const end = std::remove(begin, begin + dest->Count(), TEXT_CARRIAGE_RETURN);
     dest->Trim(unsigned(end - begin));
     if (!dest->Count() || *dest->Top()) {
@@ -209,7 +266,7 @@ const char16_t* CTextDecode::FinalText() {
         return u"";
     }
     const unsigned count = dest->Count() - 1;
-    if (std::find_if(begin, begin + count, TextIsControl) != begin + count) {
+    if (std::find_if(begin, begin + count, control) != begin + count) {
         TextLogInvalidText(begin, count);
         return u"";
     }

@@ -10,6 +10,8 @@
 #include "Engine/Text/TextDecode.h"
 #include "Engine/Text/TextWords.h"
 
+#include "Core/Collections/Dictionary.h"
+
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -48,14 +50,18 @@ class CTextDecode final : public ITextDecodeWaiter {
 public:
     explicit CTextDecode(CTextDecoder* decoder) : m_decoder(decoder) {}
 
-    void TextDecodeStart(const char16_t* codedString, FTextDecodeResult resultFunc, uint32_t userData,
-                         unsigned language, bool female);
+    // checkedEnd: the end CParser::CodedEnd found for codedString, which
+    // also collected the leaf ids and set keyed; null when the string is
+    // still to be checked.
+    void TextDecodeStart(const char16_t* codedString, const char16_t* checkedEnd, bool keyed,
+                         FTextDecodeResult resultFunc, uint32_t userData, unsigned language, bool female);
     void TextDecodeDeliver(uint32_t textId, const TextFileEntry* entry) override;
 
 private:
     friend class CTextDecoder;
 
     TextBuffer* Other() { return m_current == &m_bufferOne ? &m_bufferTwo : &m_bufferOne; }
+    bool CheckAndCollect(const char16_t* start, const char16_t* term);
     void RequestCollected();
     void Substitute(uint32_t textId, const TextFileEntry* entry);
     bool SubstitutedValid(const TextBuffer* words) const;
@@ -77,19 +83,30 @@ private:
     unsigned m_language = 0;
     bool m_female = false;
     bool m_failed = false;
+    // Whether a segment of the string carries a key: without one no
+    // substitution looks for one.
+    bool m_keyed = false;
     bool m_hashed = false;
     CTextDecode* m_hashLink = nullptr;
 };
 
 class CTextDecoder final : public ITextDecoder {
 public:
-    CTextDecoder(CTextCache* cache, CTextFixup* fixup) : m_cache(cache), m_fixup(fixup) {}
+    // keys: the context's keys by text id (TextGetStringKey), read on its
+    // thread.
+    CTextDecoder(CTextCache* cache, CTextFixup* fixup, TDictionary<uint32_t, uint64_t>* keys)
+        : m_cache(cache), m_fixup(fixup), m_keys(keys) {}
     CTextDecoder(const CTextDecoder&) = delete;
     CTextDecoder& operator=(const CTextDecoder&) = delete;
 
     void Start(const char16_t* codedString, FTextDecodeResult resultFunc, uint32_t userData, unsigned language,
                bool female) override;
     void Cancel(FTextDecodeResult resultFunc, uint32_t userData) override;
+    // Start for a coded string from outside, checked by the walk that also
+    // collects its leaf ids; false, with nothing started, when the string is
+    // not valid.
+    bool StartIfValid(const char16_t* codedString, FTextDecodeResult resultFunc, uint32_t userData,
+                      unsigned language, bool female);
 
     unsigned ActiveCount() const { return unsigned(m_records.size() - m_free.size()); }
 
@@ -100,11 +117,17 @@ private:
     CTextDecode** Bucket(FTextDecodeResult resultFunc, uint32_t userData) {
         return &m_hash[(reinterpret_cast<uintptr_t>(resultFunc) ^ userData) % HASH_BUCKETS];
     }
+    // A free decode record, hashed under the pair.
+    CTextDecode* Begin(FTextDecodeResult resultFunc, uint32_t userData);
     void Unhash(CTextDecode* decode);
     void Release(CTextDecode* decode);
+    // TextGetEntryText through the memo of entries read without a key;
+    // *wordBelow tells whether the text holds a character below 10.
+    const char16_t* EntryText(const TextFileEntry* entry, uint64_t key, bool* wordBelow);
 
     CTextCache* m_cache;
     CTextFixup* m_fixup;
+    TDictionary<uint32_t, uint64_t>* m_keys;
     std::vector<std::unique_ptr<CTextDecode>> m_records;
     std::vector<CTextDecode*> m_free;
     // Active decodes that can still be cancelled, chained by m_hashLink.
@@ -113,4 +136,17 @@ private:
     TFArray<uint32_t> m_decodeIdArray;
     TFArray<uint8_t> m_cipherBytes;
     TextBuffer m_entryText;
+    // Without a key an entry's text depends on its bytes alone: a slot keeps
+    // the bytes of an entry it read and the text, which serves again while
+    // an entry's bytes are the same. The entry's address picks a set of two
+    // slots; a miss replaces the one its set filled earlier.
+    struct SEntryMemo {
+        TFArray<uint8_t> bytes;
+        TextBuffer text;
+        bool wordBelow = false;
+    };
+    static constexpr unsigned ENTRY_MEMO_SETS = 16;
+    static constexpr unsigned ENTRY_MEMO_BYTES_MAX = 1024;
+    SEntryMemo m_entryMemo[ENTRY_MEMO_SETS][2];
+    uint8_t m_entryMemoNext[ENTRY_MEMO_SETS] = {};
 };

@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -272,6 +273,83 @@ TEST_F(TextDecoderTest, StringsWithoutTextGiveEmptyTextAndOneErrorLine) {
     EXPECT_EQ(Active(), 0u);
     // The handler heard of the two strings that had no entry.
     EXPECT_EQ(s_textDecoderMissing, (std::vector<uint32_t>{1, 0}));
+}
+
+// Random coded strings over strings with placeholders and grammar tags:
+// segments with numbers, literals and nested segments, concatenated
+// segments and literals.
+class CTextDecoderTestWords {
+public:
+    DecoderWords String() {
+        DecoderWords words = Segment(0);
+        if (m_random() % 2)
+            words += char16_t(CONCAT_CODED) + Segment(0);
+        if (m_random() % 3 == 0)
+            words += char16_t(CONCAT_LITERAL) + Literal() + char16_t(TERM_INTERMEDIATE);
+        return words + char16_t(TERM_FINAL);
+    }
+
+private:
+    DecoderWords Segment(unsigned depth) {
+        static const char16_t s_ids[] = {1, 2, 3, 4, 8, 9, 10, 11};
+        DecoderWords words = {char16_t(WORD_VALUE_BASE + s_ids[m_random() % std::size(s_ids)])};
+        for (unsigned params = m_random() % 4; params; --params) {
+            const unsigned kind = m_random() % (depth < 2 ? 3 : 2);
+            const unsigned which = m_random() % 2;
+            if (kind == 0) {
+                words += char16_t(WORD_VALUE_BASE + TEXT_PARAM_NUMERIC1 + which);
+                TextBuffer number;
+                TextWriteNumber(&number, m_random() % 3 ? uint32_t(m_random() % 100000) : 1);
+                words.append(number.begin(), number.end());
+            } else if (kind == 1) {
+                words += char16_t(WORD_VALUE_BASE + TEXT_PARAM_LITERAL1 + which) + Literal() +
+                         char16_t(TERM_INTERMEDIATE);
+            } else {
+                words += char16_t(WORD_VALUE_BASE + TEXT_PARAM_SEGMENT1 + which) + Segment(depth + 1) +
+                         char16_t(TERM_INTERMEDIATE);
+            }
+        }
+        return words;
+    }
+    DecoderWords Literal() {
+        static const char16_t* const s_literals[] = {u"Ann", u"<b>x</b>", u"a\\[", u"apple", u"[s]", u"\r!"};
+        return s_literals[m_random() % std::size(s_literals)];
+    }
+
+    std::mt19937 m_random{81};
+};
+
+// The texts of many random strings decoded from a warm cache, with the
+// error lines, digested. The digest was taken from the decoder that walked
+// the parameters once per placeholder and read every entry anew.
+TEST_F(TextDecoderTest, RandomStringsGiveTheirKnownDigest) {
+    std::vector<DecoderBytes> strings = TextDecoderTestStrings();
+    strings.push_back(TextDecoderTestEntry(TEXTPACK_PACKED, u"%num1% of %num2%"));        // 8
+    strings.push_back(TextDecoderTestEntry(TEXTPACK_PLAIN, u"Level %num1% %str1%"));      // 9
+    strings.push_back(TextDecoderTestEntry(TEXTPACK_PLAIN, u"[an] %str1% %str2%"));       // 10
+    strings.push_back(TextDecoderTestEntry(TEXTPACK_PACKED, u"%STR1% sword[s] %num2%%")); // 11
+    SetupFile(strings);
+    DecoderWords all;
+    for (char16_t id = 0x0100; id < 0x0100 + strings.size(); ++id)
+        all += DecoderWords{id, CONCAT_CODED};
+    all.back() = TERM_FINAL;
+    TextDecodeAsync(all.c_str(), TextDecoderTestResult, 0);
+    Settle(1);
+    TextSetStringKey(4, TEXT_DECODER_TEST_KEY);
+    LogCatcherUnthrottle();
+    CTextDecoderTestWords words;
+    uint64_t digest = TEXT_TEST_DIGEST_START;
+    for (unsigned i = 0; i < 3000; ++i) {
+        s_textDecoderResults.clear();
+        CLogCatcher log;
+        TextDecodeAsync(words.String().c_str(), TextDecoderTestResult, i);
+        ASSERT_EQ(s_textDecoderResults.size(), 1u) << i;
+        digest = TextTestDigest(digest, s_textDecoderResults[0].text);
+        for (const LogCaughtLine& line : log.Lines())
+            digest = TextTestDigest(digest, line.text);
+    }
+    EXPECT_EQ(digest, 9638967993535318526ull);
+    EXPECT_EQ(Active(), 0u);
 }
 
 }  // namespace

@@ -189,6 +189,17 @@ const char16_t* TextCallerAppend(TextBuffer* buffer, uint32_t textId, uint32_t f
 
 }  // namespace
 
+void TextAppendGrowing(TextBuffer* buffer, const char16_t* words, unsigned count) {
+    const char16_t* const block = buffer->Ptr();
+    if (block && words < block + buffer->Capacity() && block < words + count) {
+        buffer->Add(words, count);
+        return;
+    }
+    const unsigned at = buffer->Count();
+    buffer->SetCount(at + count);
+    std::copy_n(words, count, buffer->Ptr() + at);
+}
+
 void TextWriteNumber(TextBuffer* buffer, uint32_t value) {
     if (value < WORD_VALUE_RANGE) {
         buffer->Push(char16_t(value + WORD_VALUE_BASE));
@@ -204,10 +215,7 @@ void TextWriteNumber(TextBuffer* buffer, uint32_t value) {
 
 bool TextValidateCoded(const char16_t* codedString) {
     ASSERT(codedString);
-    if (!codedString || !TextIsValueWord(codedString[0]))
-        return false;
-    const char16_t* const term = codedString + StrLen(codedString) + 1;
-    return CParser::Validate(codedString, term, false) == term;
+    return codedString && CParser::CodedEnd(codedString);
 }
 
 bool TextValidateLiteral(const char16_t* literalString) {

@@ -4,6 +4,8 @@
 #include "Core/Common/Assert.h"
 #include "Core/Platform/Common/Log.h"
 
+#include <algorithm>
+#include <array>
 #include <iterator>
 
 namespace {
@@ -71,9 +73,30 @@ const T* TextFixupFind(const T (&table)[N], uint32_t hash) {
     return nullptr;
 }
 
+// Digits, Latin letters and every character from 192 on.
+constexpr auto s_textFixupWordChars = [] {
+    std::array<bool, 192> word{};
+    for (unsigned ch = 0; ch < word.size(); ++ch)
+        word[ch] = !(ch <= 47 || (ch >= 58 && ch <= 64) || (ch >= 91 && ch <= 96) || ch >= 123);
+    return word;
+}();
+
 bool TextFixupIsWordChar(char16_t ch) {
-    return !(ch <= 47 || (ch >= 58 && ch <= 64) || (ch >= 91 && ch <= 96) ||
-             (ch >= 123 && ch <= 191));
+    return ch >= s_textFixupWordChars.size() || s_textFixupWordChars[ch];
+}
+
+// Characters that leave the splitter's state as it is and join the open
+// span: inside a tag all but its close, a new open, an escape and the
+// segment marks; inside markup all but its close, a tag and an escape;
+// elsewhere all but words, tags, markup and escapes. 0 never does.
+bool TextFixupKeepsTag(char16_t ch) {
+    return ch && ch != TERM_INTERMEDIATE && ch != CONCAT_LITERAL && ch != u']' && ch != u'[' && ch != u'\\';
+}
+bool TextFixupKeepsMarkup(char16_t ch) {
+    return ch && ch != u'>' && ch != u'[' && ch != u'\\';
+}
+bool TextFixupKeepsOther(char16_t ch) {
+    return ch && ch != u'[' && ch != u'<' && ch != u'\\' && !TextFixupIsWordChar(ch);
 }
 
 // Whether ch, in lower case, is one of letters. Folding the accented
@@ -166,10 +189,21 @@ void CTextFixup::Split(const char16_t* source) {
             AddRun(&span, ch, ch, SPAN_TYPE_OTHER, false);
         } else if (inTag || *ch == u'[') {
             inTag = *ch != u']';
-            AddRun(&span, ch, ch, SPAN_TYPE_FIXUP, *ch == u'[');
+            const char16_t* const first = ch;
+            while (inTag && TextFixupKeepsTag(ch[1]))
+                ++ch;
+            // A close right after the run joins it and ends the tag.
+            if (inTag && ch[1] == u']') {
+                ++ch;
+                inTag = false;
+            }
+            AddRun(&span, first, ch, SPAN_TYPE_FIXUP, *first == u'[');
         } else if (inMarkup || *ch == u'<') {
             inMarkup = *ch != u'>';
-            AddRun(&span, ch, ch, SPAN_TYPE_OTHER, false);
+            const char16_t* const first = ch;
+            while (inMarkup && TextFixupKeepsMarkup(ch[1]))
+                ++ch;
+            AddRun(&span, first, ch, SPAN_TYPE_OTHER, false);
         } else if (TextFixupIsWordChar(*ch)) {
             // The word characters after it meet the same state: one step
             // takes them all (the terminating 0 is no word character).
@@ -178,7 +212,10 @@ void CTextFixup::Split(const char16_t* source) {
                 ++ch;
             AddRun(&span, first, ch, SPAN_TYPE_WORD, false);
         } else {
-            AddRun(&span, ch, ch, SPAN_TYPE_OTHER, false);
+            const char16_t* const first = ch;
+            while (TextFixupKeepsOther(ch[1]))
+                ++ch;
+            AddRun(&span, first, ch, SPAN_TYPE_OTHER, false);
         }
     }
     if (span.first)
@@ -198,10 +235,10 @@ void CTextFixup::FindRows(const char16_t* source, unsigned language) {
         const bool closed = *span.first == u'[' && span.last > span.first && *span.last == u']';
         const char16_t* const text = span.first + (*span.first == u'[');
         const char16_t* const textEnd = closed ? span.last : span.last + 1;
-        const uint32_t hash = TextFixupTagHash(text, textEnd);
+        const uint32_t hash = TagHash(text, textEnd);
         if (closed)
             span.fixupData = TextFixupLookup(hash, language, position);
-        if (closed && !span.fixupData)
+        if (closed && !span.fixupData && language)
             span.fixupData = TextFixupLookup(hash, 0, position);
         if (span.fixupData || logged)
             continue;
@@ -214,14 +251,31 @@ void CTextFixup::FindRows(const char16_t* source, unsigned language) {
     }
 }
 
+uint32_t CTextFixup::TagHash(const char16_t* text, const char16_t* end) {
+    const unsigned chars = unsigned(end - text);
+    if (!chars || chars > TAG_MEMO_CHARS)
+        return TextFixupTagHash(text, end);
+    STagHash& memo = m_tagHashes[(chars + *text) % TAG_MEMO_SLOTS];
+    if (memo.chars == chars && std::equal(text, end, memo.text))
+        return memo.hash;
+    memo.hash = TextFixupTagHash(text, end);
+    memo.chars = chars;
+    std::copy(text, end, memo.text);
+    return memo.hash;
+}
+
 const TextFixupRow* CTextFixup::Row(unsigned index) const {
     return m_spanArray[index].fixupData;
 }
 
+// Spans without a known tag follow each other in the source: each run of
+// them is copied in one step (an escape never ends a span).
 void CTextFixup::Produce(TextBuffer* dest, unsigned language, bool female) {
     bool dropSpace = false;
-    for (unsigned index = 0; index < m_spanArray.Count(); ++index) {
-        const Span& span = m_spanArray[index];
+    const Span* const spans = m_spanArray.Ptr();
+    const unsigned count = m_spanArray.Count();
+    for (unsigned index = 0; index < count; ++index) {
+        const Span& span = spans[index];
         const char16_t* first = span.first;
         if (dropSpace && span.type == SPAN_TYPE_OTHER && *first == u' ')
             ++first;
@@ -229,7 +283,9 @@ void CTextFixup::Produce(TextBuffer* dest, unsigned language, bool female) {
             dropSpace = Fixup(dest, index, language, female);
             continue;
         }
-        Copy(dest, first, span.last);
+        while (index + 1 < count && !spans[index + 1].fixupData)
+            ++index;
+        Copy(dest, first, spans[index].last);
         dropSpace = false;
     }
 }
@@ -351,6 +407,9 @@ void CTextFixup::Copy(TextBuffer* dest, const char16_t* first, const char16_t* l
     bool escaped = false;
     const char16_t* run = first;
     for (const char16_t* ch = first; ch <= last; ++ch) {
+        // Outside an escape the characters kept as they are go in one scan.
+        while (!escaped && ch < last && *ch >= STRING_CHAR_FIRST && *ch != u'\\')
+            ++ch;
         if (*ch >= STRING_CHAR_FIRST && (*ch != u'\\' || escaped)) {
             escaped = false;
             continue;

@@ -135,6 +135,19 @@ private:
     char16_t NextWord(unsigned index) const;
     char16_t LastSyllable(unsigned index) const;
 
+    // The hash of a tag text, through the memo of short texts met before.
+    uint32_t TagHash(const char16_t* text, const char16_t* end);
+
     TFArray<Span> m_spanArray;
     unsigned m_dropped = 0;  // characters below STRING_CHAR_FIRST in this run
+    // Short tag texts and their hashes; the text's length and first
+    // character pick the slot.
+    static constexpr unsigned TAG_MEMO_SLOTS = 8;
+    static constexpr unsigned TAG_MEMO_CHARS = 8;
+    struct STagHash {
+        char16_t text[TAG_MEMO_CHARS];
+        unsigned chars = 0;
+        uint32_t hash = 0;
+    };
+    STagHash m_tagHashes[TAG_MEMO_SLOTS];
 };

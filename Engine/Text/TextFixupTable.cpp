@@ -1,6 +1,7 @@
 #include "Engine/Text/TextFixup.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 
 namespace {
@@ -67,14 +68,42 @@ bool TextFixupMatches(uint32_t a, uint32_t b, uint32_t either) {
     return a == b || a == either || b == either;
 }
 
+// The first row of every hash in a slot found from the hash's low bits,
+// the next free slot on a collision; FIXUP_INDEX_FREE marks a free one.
+constexpr unsigned FIXUP_INDEX_SLOTS = 128;
+constexpr uint8_t FIXUP_INDEX_FREE = 0xFF;
+static_assert(std::size(s_textFixupTable) < FIXUP_INDEX_SLOTS / 2);
+
+constexpr auto s_textFixupIndex = [] {
+    std::array<uint8_t, FIXUP_INDEX_SLOTS> slots{};
+    slots.fill(FIXUP_INDEX_FREE);
+    for (unsigned i = 0; i < std::size(s_textFixupTable); ++i) {
+        if (i && s_textFixupTable[i].hash == s_textFixupTable[i - 1].hash)
+            continue;
+        unsigned slot = s_textFixupTable[i].hash % FIXUP_INDEX_SLOTS;
+        while (slots[slot] != FIXUP_INDEX_FREE)
+            slot = (slot + 1) % FIXUP_INDEX_SLOTS;
+        slots[slot] = uint8_t(i);
+    }
+    return slots;
+}();
+
+// The first row of hash, or the table's end.
+const TextFixupRow* TextFixupFirstRow(uint32_t hash) {
+    for (unsigned slot = hash % FIXUP_INDEX_SLOTS; s_textFixupIndex[slot] != FIXUP_INDEX_FREE;
+         slot = (slot + 1) % FIXUP_INDEX_SLOTS) {
+        const TextFixupRow* const row = &s_textFixupTable[s_textFixupIndex[slot]];
+        if (row->hash == hash)
+            return row;
+    }
+    return std::end(s_textFixupTable);
+}
+
 }  // namespace
 
 const TextFixupRow* TextFixupLookup(uint32_t hash, unsigned language, unsigned position) {
     const TextFixupRow* const end = std::end(s_textFixupTable);
-    const TextFixupRow* row = std::lower_bound(
-        s_textFixupTable, end, hash,
-        [](const TextFixupRow& entry, uint32_t key) { return entry.hash < key; });
-    for (; row != end && row->hash == hash; ++row) {
+    for (const TextFixupRow* row = TextFixupFirstRow(hash); row != end && row->hash == hash; ++row) {
         if (TextFixupMatches(row->language, language, TEXT_FIXUP_ANY_LANGUAGE) &&
             TextFixupMatches(row->position, position, TEXT_FIXUP_POSITION_EITHER))
             return row;

@@ -1,4 +1,5 @@
 #include "Engine/Text/TextFixup.h"
+#include "Engine/Text/TextTestUtil.h"
 
 #include "Core/Basics/Str.h"
 
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 namespace {
@@ -55,6 +57,32 @@ void TextFixupCheck(unsigned language, std::initializer_list<TextFixupCase> case
             << TextFixupUtf8(c.source);
         EXPECT_EQ(log.Count(), 0u) << TextFixupUtf8(c.source);
     }
+}
+
+// Texts drawn from tags, markup, escapes, segment marks and words: the
+// display texts and the lines logged, in every language, digested. The
+// digest was taken from the pass that handled one character a step.
+TEST(TextFixup, RandomTextsGiveTheirKnownDigest) {
+    static const char16_t* const s_fragments[] = {
+        u"[", u"]", u"<", u">", u"\\", u"\x01", u"\x02", u"\x03", u"\x05", u" ", u"a", u"Ann", u"l", u"9",
+        u"\u00E9", u"\uAC00", u"[s]", u"[an]", u"[the]", u"[sep]", u"[plur]", u"[sing]", u"[p]", u"[nosep]",
+        u"[le]", u"[f]", u"[al]", u"[u]", u"[proper]", u"[\"x\"]", u"[p\"y\"]", u"[A\x01]", u"\\[", u"<b>",
+        u"</b>", u"[[", u"]]", u",", FIXUP_TEST_FEMININE, FIXUP_TEST_MASCULINE};
+    std::mt19937 random(2024);
+    CTextFixup fixup;
+    TextBuffer dest;
+    uint64_t digest = TEXT_TEST_DIGEST_START;
+    LogCatcherUnthrottle();
+    for (unsigned i = 0; i < 4000; ++i) {
+        std::u16string source;
+        for (unsigned fragments = random() % 12; fragments; --fragments)
+            source += s_fragments[random() % std::size(s_fragments)];
+        CLogCatcher log;
+        digest = TextTestDigest(digest, TextFixupRun(&fixup, &dest, source, i % 4, i % 3 == 0));
+        for (const LogCaughtLine& line : log.Lines())
+            digest = TextTestDigest(digest, line.text);
+    }
+    EXPECT_EQ(digest, 7112869016438853419ull);
 }
 
 TEST(TextFixup, English) {

@@ -32,19 +32,22 @@ ETextAfter TextAfterElement(const char16_t** pos, const char16_t* end, bool nest
 }
 
 // One pass over a coded string; keyMask, when given, gets 1 for every word
-// read as part of a key.
+// read as part of a key; ids, when given, get the text id of every segment
+// whose segment parameters hold no coded segment, after the segments nested
+// in it, and m_keyed tells whether a segment carries a key other than 0.
 class CTextScan {
 public:
-    CTextScan(const char16_t* begin, const char16_t* end, uint8_t* keyMask)
-        : m_begin(begin), m_pos(begin), m_end(end), m_keyMask(keyMask),
+    CTextScan(const char16_t* begin, const char16_t* end, uint8_t* keyMask, TFArray<uint32_t>* ids = nullptr)
+        : m_begin(begin), m_pos(begin), m_end(end), m_keyMask(keyMask), m_ids(ids),
           m_idLimit(s_idLimit.load(std::memory_order_relaxed)) {}
 
-    // Parses one string, its end word included.
-    bool String(unsigned depth, bool nested) {
+    // Parses one string, its end word included; *segments counts its coded
+    // segments, nested ones not.
+    bool String(unsigned depth, bool nested, unsigned* segments) {
         if (depth > TEXT_NESTING_MAX)
             return false;
         for (;;) {
-            if (!Element(depth))
+            if (!Element(depth, segments))
                 return false;
             // A nested string's TERM_INTERMEDIATE is never the last word: the
             // outer string's TERM_FINAL follows it.
@@ -55,9 +58,10 @@ public:
     }
 
     const char16_t* Pos() const { return m_pos; }
+    bool m_keyed = false;
 
 private:
-    bool Element(unsigned depth) {
+    bool Element(unsigned depth, unsigned* segments) {
         if (m_pos == m_end)
             return false;
         if (*m_pos == CONCAT_LITERAL) {
@@ -66,6 +70,7 @@ private:
         }
         if (*m_pos == CONCAT_CODED)
             ++m_pos;
+        ++*segments;
         return Segment(depth);
     }
 
@@ -76,15 +81,19 @@ private:
         uint64_t key = 0;
         if (m_pos != m_end && (*m_pos & WORD_BIT_MORE) && !Number(UINT64_MAX, true, &key))
             return false;
+        unsigned nested = 0;
         while (m_pos != m_end && IsParam(*m_pos)) {
             const char16_t tag = *m_pos++;
             uint64_t value = 0;
             const bool ok = IsParamNumeric(tag)   ? Number(UINT32_MAX, false, &value)
-                            : IsParamSegment(tag) ? String(depth + 1, true)
+                            : IsParamSegment(tag) ? String(depth + 1, true, &nested)
                                                   : Literal();
             if (!ok)
                 return false;
         }
+        if (m_ids && !nested)
+            TextPush(m_ids, uint32_t(id));
+        m_keyed = m_keyed || key;
         return true;
     }
 
@@ -126,6 +135,7 @@ private:
     const char16_t* m_pos;
     const char16_t* m_end;
     uint8_t* m_keyMask;
+    TFArray<uint32_t>* m_ids;
     uint32_t m_idLimit;
 };
 
@@ -133,10 +143,28 @@ private:
 
 const char16_t* CParser::Validate(const char16_t* begin, const char16_t* end, bool report) {
     CTextScan scan(begin, end, nullptr);
-    if (begin < end && scan.String(0, false))
+    unsigned segments = 0;
+    if (begin < end && scan.String(0, false, &segments))
         return scan.Pos();
     if (report)
         TextLogInvalid("Invalid coded string", begin, end);
+    return nullptr;
+}
+
+const char16_t* CParser::CodedEnd(const char16_t* codedString, TFArray<uint32_t>* ids, bool* keyed) {
+    if (!TextIsValueWord(codedString[0]))
+        return nullptr;
+    const char16_t* const term = codedString + StrLen(codedString) + 1;
+    const unsigned idCount = ids ? ids->Count() : 0;
+    CTextScan scan(codedString, term, nullptr, ids);
+    unsigned segments = 0;
+    if (scan.String(0, false, &segments) && scan.Pos() == term) {
+        if (keyed)
+            *keyed = scan.m_keyed;
+        return term;
+    }
+    if (ids)
+        ids->Trim(idCount);
     return nullptr;
 }
 
@@ -155,8 +183,9 @@ void TextLogInvalid(const char* what, const char16_t* begin, const char16_t* end
     for (unsigned i = 0; i < count; ++i)
         keyMask[i] = 0;
     CTextScan scan(begin, end, keyMask.Ptr());
+    unsigned segments = 0;
     if (count)
-        scan.String(0, false);
+        scan.String(0, false, &segments);
     // The words read, and the one the parse stopped at.
     unsigned shown = unsigned(scan.Pos() - begin) + (scan.Pos() != end ? 1 : 0);
     const bool cut = shown > TEXT_LOG_WORDS_MAX;
@@ -281,11 +310,13 @@ class CTextCollectLeafIds final : public CTextWalk {
 public:
     CTextCollectLeafIds(const char16_t* start, const char16_t* term, TFArray<uint32_t>* ids)
         : CTextWalk(start, term), m_ids(ids) {}
+    bool m_keyed = false;
 
 private:
     void OnSegment(const STextSegment& segment) override {
         if (segment.innermost)
-            m_ids->Push(segment.textId);
+            TextPush(m_ids, segment.textId);
+        m_keyed = m_keyed || segment.key;
     }
     TFArray<uint32_t>* m_ids;
 };
@@ -300,8 +331,11 @@ bool TextParseFindKey(const char16_t* start, const char16_t* term, uint32_t text
     return ok;
 }
 
-bool TextParseCollectLeafIds(const char16_t* start, const char16_t* term, TFArray<uint32_t>* ids) {
+bool TextParseCollectLeafIds(const char16_t* start, const char16_t* term, TFArray<uint32_t>* ids, bool* keyed) {
     CTextCollectLeafIds walk(start, term, ids);
     unsigned segments = 0;
-    return walk.String(0, &segments);
+    const bool ok = walk.String(0, &segments);
+    if (keyed)
+        *keyed = walk.m_keyed;
+    return ok;
 }

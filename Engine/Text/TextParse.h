@@ -11,6 +11,13 @@
 
 class CParser {
 public:
+    // The end of a valid coded string that starts with a text id and ends at
+    // its first TERM_FINAL, null otherwise (no line is logged). With ids
+    // given, a valid string's leaf ids are appended as by
+    // TextParseCollectLeafIds, and *keyed is set as it sets it; an invalid
+    // one leaves ids as they were.
+    static const char16_t* CodedEnd(const char16_t* codedString, TFArray<uint32_t>* ids = nullptr,
+                                    bool* keyed = nullptr);
     // The end of the coded string at begin (one past its TERM_FINAL), or null
     // when the words up to end hold no valid coded string. With report a
     // failure logs one error line (TextLogInvalid).
@@ -32,5 +39,7 @@ void TextLogInvalid(const char* what, const char16_t* begin, const char16_t* end
 // The key carried by the last segment of textId, 0 when it carries none.
 bool TextParseFindKey(const char16_t* start, const char16_t* term, uint32_t textId, uint64_t* key);
 // Appends the text id of every segment whose segment parameters hold no
-// coded segment, in order of appearance.
-bool TextParseCollectLeafIds(const char16_t* start, const char16_t* term, TFArray<uint32_t>* ids);
+// coded segment, in order of appearance; *keyed, when given, tells whether
+// any segment carries a key other than 0.
+bool TextParseCollectLeafIds(const char16_t* start, const char16_t* term, TFArray<uint32_t>* ids,
+                             bool* keyed = nullptr);

@@ -14,8 +14,20 @@ namespace {
 constexpr unsigned TEXT_PLACEHOLDER_CHARS = 5;
 constexpr unsigned TEXT_PLACEHOLDERS = 12;
 
-// The parameter number 1..12 that the five characters after a '%' name, 0
-// for none.
+// The parameter number of a name spelled "num1%" to "str6%" in any case, 0
+// for any other: the common names without hashing.
+unsigned TextPlaceholderSpelled(const char16_t* name) {
+    const auto lower = [](char16_t ch) { return ch >= u'A' && ch <= u'Z' ? char16_t(ch + (u'a' - u'A')) : ch; };
+    const char16_t first = lower(name[0]);
+    const char16_t* const rest = first == u'n' ? u"um" : first == u's' ? u"tr" : nullptr;
+    if (!rest || lower(name[1]) != rest[0] || lower(name[2]) != rest[1] || name[3] < u'1' || name[3] > u'6' ||
+        name[4] != u'%')
+        return 0;
+    return unsigned(name[3] - u'0') + (first == u's' ? TEXT_PARAM_LITERAL1 - 1 : 0);
+}
+
+// The parameter number 1..12 that the five characters after a '%' name by
+// their hash, 0 for none.
 unsigned TextPlaceholderParam(const char16_t* name) {
     static const struct SHashes {
         uint32_t hash[TEXT_PLACEHOLDERS];
@@ -89,28 +101,60 @@ bool TextCopyRuns(const char16_t* pos, const char16_t* end, TextBuffer* out) {
     }
 }
 
-// Writes the value of the first parameter that fills placeholder number.
-bool TextWriteParam(const char16_t* params, const char16_t* paramsEnd, unsigned number, TextBuffer* out) {
-    CTextRead walk(params, paramsEnd);
-    while (walk.Pos() != paramsEnd) {
-        const char16_t* const tag = walk.Pos();
-        bool coded = false;
-        if (!walk.Param(0, &coded))
-            return false;
-        if (TextParamNumber(*tag) != number)
-            continue;
+// The first parameter of each placeholder number, found by one walk over
+// the parameters when a placeholder first asks.
+class CTextParamIndex {
+public:
+    CTextParamIndex(const char16_t* params, const char16_t* paramsEnd) : m_params(params), m_paramsEnd(paramsEnd) {}
+
+    // Writes the value of the first parameter that fills placeholder number;
+    // false when a parameter before it is malformed.
+    bool Write(unsigned number, TextBuffer* out) {
+        if (!m_walked)
+            Walk();
+        const char16_t* const tag = m_tags[number];
+        if (!tag)
+            return !m_malformed;
         if (IsParamNumeric(*tag)) {
-            CTextRead value(tag + 1, paramsEnd);
+            CTextRead value(tag + 1, m_paramsEnd);
             uint64_t number64 = 0;
             value.Number(&number64);
             TextFormatNumber(uint32_t(number64), out);
             return true;
         }
-        return IsParamSegment(*tag) ? TextCopyRuns(tag + 1, paramsEnd, out)
-                                    : TextCopyLiteral(tag + 1, paramsEnd, out) != nullptr;
+        if (IsParamSegment(*tag))
+            return TextCopyRuns(tag + 1, m_paramsEnd, out);
+        // The walk read the literal through its TERM_INTERMEDIATE.
+        TextAppendPlayerText(tag + 1, unsigned(m_ends[number] - 1 - (tag + 1)), out);
+        return true;
     }
-    return true;
-}
+
+private:
+    void Walk() {
+        m_walked = true;
+        CTextRead walk(m_params, m_paramsEnd);
+        while (walk.Pos() != m_paramsEnd) {
+            const char16_t* const tag = walk.Pos();
+            bool coded = false;
+            if (!walk.Param(0, &coded)) {
+                m_malformed = true;
+                return;
+            }
+            const unsigned number = TextParamNumber(*tag);
+            if (!m_tags[number]) {
+                m_tags[number] = tag;
+                m_ends[number] = walk.Pos();
+            }
+        }
+    }
+
+    const char16_t* m_params;
+    const char16_t* m_paramsEnd;
+    const char16_t* m_tags[TEXT_PLACEHOLDERS + 1] = {};
+    const char16_t* m_ends[TEXT_PLACEHOLDERS + 1] = {};
+    bool m_walked = false;
+    bool m_malformed = false;
+};
 
 // Copies coded words while substituting one text id's string.
 class CTextSubstitution {
@@ -199,28 +243,35 @@ private:
 
 }  // namespace
 
+// Written from the last digit back: a separator before every group of
+// three that has digits in front of it.
 void TextFormatNumber(uint32_t number, TextBuffer* out) {
     static constexpr char16_t s_separator[] = u"[sep]";
+    static constexpr char16_t s_single[] = u"[sing]";
+    static constexpr char16_t s_plural[] = u"[plur]";
     constexpr unsigned separatorChars = std::size(s_separator) - 1;
-    // Ten digits and three separators at most.
-    char16_t text[10 + 3 * separatorChars];
-    char16_t* write = text;
-    uint32_t divisor = 1000000000;
-    unsigned digits = 10;
-    while (divisor > number && divisor > 1) {
-        divisor /= 10;
-        --digits;
+    constexpr unsigned agreementChars = std::size(s_single) - 1;
+    static_assert(std::size(s_plural) == std::size(s_single));
+    // Ten digits, three separators and the agreement tag at most.
+    char16_t text[10 + 3 * separatorChars + agreementChars];
+    char16_t* write = text + std::size(text) - agreementChars;
+    std::copy_n(number == 1 ? s_single : s_plural, agreementChars, write);
+    uint32_t rest = number;
+    for (unsigned digits = 0;; ++digits) {
+        if (digits && digits % 3 == 0) {
+            write -= separatorChars;
+            std::copy_n(s_separator, separatorChars, write);
+        }
+        *--write = char16_t(u'0' + rest % 10);
+        rest /= 10;
+        if (!rest)
+            break;
     }
-    for (; digits; --digits, divisor /= 10) {
-        *write++ = char16_t(u'0' + number / divisor % 10);
-        if (digits > 1 && (digits - 1) % 3 == 0)
-            write = std::copy_n(s_separator, separatorChars, write);
-    }
-    TextAppend(out, text, unsigned(write - text));
-    TextAppend(out, number == 1 ? u"[sing]" : u"[plur]");
+    TextAppend(out, write, unsigned(text + std::size(text) - write));
 }
 
 bool TextExpandTemplate(const char16_t* params, const char16_t* paramsEnd, const char16_t* text, TextBuffer* out) {
+    CTextParamIndex index(params, paramsEnd);
     const char16_t* pos = text;
     while (*pos) {
         if (*pos != u'%') {
@@ -235,12 +286,14 @@ bool TextExpandTemplate(const char16_t* params, const char16_t* paramsEnd, const
             pos += 2;
             continue;
         }
-        const unsigned number = TextPlaceholderParam(pos + 1);
-        const char16_t* const close = StrChr(pos + 1, u'%');
+        // A name spelled out closes with its fifth character.
+        const unsigned spelled = TextPlaceholderSpelled(pos + 1);
+        const unsigned number = spelled ? spelled : TextPlaceholderParam(pos + 1);
+        const char16_t* const close = spelled ? pos + TEXT_PLACEHOLDER_CHARS : StrChr(pos + 1, u'%');
         if (!close)
             break;
         pos = close + 1;
-        if (number && !TextWriteParam(params, paramsEnd, number, out))
+        if (number && !index.Write(number, out))
             return false;
     }
     return true;

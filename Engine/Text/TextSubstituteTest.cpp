@@ -56,6 +56,9 @@ TEST(TextExpandTemplate, FillsPlaceholdersFromTheSegmentParameters) {
     } const cases[] = {
         {"two numbers", numbers, u"%num1% of %num2%", u"3[plur] of 1[sep]000[plur]"},
         {"any case", numbers, u"%NUM2%", u"1[sep]000[plur]"},
+        {"mixed case", literal7, u"%sTr1%", u"a\\["},
+        {"no seventh number", numbers, u"a%num7%b%num0%c", u"abc"},
+        {"a name cut short", numbers, u"a%num%b", u"ab"},
         {"double percent", numbers, u"100%% of %%num1%", u"100% of %num1"},
         {"unclosed", numbers, u"50%", u"50"},
         {"unclosed drops the rest", numbers, u"50% off", u"50"},
@@ -135,23 +138,46 @@ TEST(TextParseWalks, FindTheLastKeyOfATextId) {
     }
 }
 
+// The walk over checked strings and the checking walk collect the same ids
+// and see the same keys; the check also wants a text id first.
 TEST(TextParseWalks, CollectTheInnermostIdsInOrder) {
     struct {
         SubstWords words;
         SubstIds ids;
+        bool keyed;
     } const cases[] = {
-        {{0x0105, 2, 0x0106, 0}, {5, 6}},
-        {{0x0105, 0x010D, 0x0106, 2, 0x0107, 1, 0x010E, 0x0108, 1, 0}, {6, 7, 8}},
-        {{0x0105, 0x0101, 0x0102, 0x0107, 'a', 1, 0}, {5}},
+        {{0x0105, 2, 0x0106, 0}, {5, 6}, false},
+        {{0x0105, 0x010D, 0x0106, 2, 0x0107, 1, 0x010E, 0x0108, 1, 0}, {6, 7, 8}, false},
+        {{0x0105, 0x0101, 0x0102, 0x0107, 'a', 1, 0}, {5}, false},
         // A segment parameter of literal runs only leaves the segment innermost.
-        {{0x0105, 0x010D, 3, 'a', 1, 1, 0}, {5}},
-        {{3, 'a', 1, 0}, {}},
+        {{0x0105, 0x010D, 3, 'a', 1, 1, 0}, {5}, false},
+        {{0x0105, 0x8101, 0x0100, 2, 0x0106, 0}, {5, 6}, true},
+        {{0x0106, 0x010D, 0x0105, 0x8100, 0x0100, 1, 0}, {5}, false},  // a key of 0
+        {{3, 'a', 1, 0}, {}, false},
     };
     for (const auto& c : cases) {
         TFArray<uint32_t> ids;
-        EXPECT_TRUE(TextParseCollectLeafIds(c.words.data(), c.words.data() + c.words.size(), &ids));
+        bool keyed = !c.keyed;
+        EXPECT_TRUE(TextParseCollectLeafIds(c.words.data(), c.words.data() + c.words.size(), &ids, &keyed));
         EXPECT_EQ(TextSubstTestIds(ids), c.ids);
+        EXPECT_EQ(keyed, c.keyed);
+        TFArray<uint32_t> checked;
+        TextPush(&checked, 99u);
+        keyed = !c.keyed;
+        const bool startsWithId = c.words[0] >= WORD_VALUE_BASE;
+        EXPECT_EQ(CParser::CodedEnd(c.words.data(), &checked, &keyed) != nullptr, startsWithId);
+        SubstIds expected = {99};
+        if (startsWithId)
+            expected.insert(expected.end(), c.ids.begin(), c.ids.end());
+        EXPECT_EQ(TextSubstTestIds(checked), expected);
+        EXPECT_EQ(keyed, startsWithId ? c.keyed : !c.keyed);
     }
+    // Words that fail after two segments leave the ids as they were.
+    const SubstWords bad = {0x0105, 2, 0x0106, 9, 0};
+    TFArray<uint32_t> checked;
+    TextPush(&checked, 99u);
+    EXPECT_EQ(CParser::CodedEnd(bad.data(), &checked, nullptr), nullptr);
+    EXPECT_EQ(TextSubstTestIds(checked), SubstIds{99});
 }
 
 // Every proper prefix of a valid string, each in storage of its own size,

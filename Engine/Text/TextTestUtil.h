@@ -16,6 +16,15 @@
 #include <utility>
 #include <vector>
 
+// FNV-1a over the words of text, then a separator: tests that pin many
+// results at once compare digests.
+inline uint64_t TextTestDigest(uint64_t digest, const std::u16string& text) {
+    for (char16_t ch : text)
+        digest = (digest ^ ch) * 0x100000001B3ull;
+    return (digest ^ 0xFFFFu) * 0x100000001B3ull;
+}
+inline constexpr uint64_t TEXT_TEST_DIGEST_START = 0xCBF29CE484222325ull;
+
 // Keeps each delivered string's entry bytes (empty for empty text).
 class CTextTestDelivery final : public ITextDecodeWaiter {
 public:

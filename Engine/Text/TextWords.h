@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 enum : char16_t {
     TERM_FINAL        = 0,
@@ -62,16 +63,22 @@ inline void TextPush(TFArray<T>* array, T value) {
     array->Ptr()[count] = value;
 }
 
-// Appends count words in one step; words may lie in the buffer itself.
+// Appends count words when the buffer must grow for them; words may lie in
+// the buffer itself.
+void TextAppendGrowing(TextBuffer* buffer, const char16_t* words, unsigned count);
+
+// Appends count words in one step; words may lie in the buffer itself. With
+// room for them the block stays where it is and they move as they are.
 inline void TextAppend(TextBuffer* buffer, const char16_t* words, unsigned count) {
-    const char16_t* const block = buffer->Ptr();
-    if (block && words < block + buffer->Capacity() && block < words + count) {
-        buffer->Add(words, count);
+    if (!count)
+        return;
+    const unsigned at = buffer->Count();
+    if (at + count > buffer->Capacity()) {
+        TextAppendGrowing(buffer, words, count);
         return;
     }
-    const unsigned at = buffer->Count();
     buffer->SetCount(at + count);
-    std::copy_n(words, count, buffer->Ptr() + at);
+    memmove(buffer->Ptr() + at, words, count * sizeof(char16_t));
 }
 inline void TextAppend(TextBuffer* buffer, const char16_t* text) {
     TextAppend(buffer, text, StrLen(text));

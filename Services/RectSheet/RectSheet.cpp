@@ -19,12 +19,21 @@ uint64_t RectSheetArea(Size size) {
     return uint64_t(size.width) * size.height;
 }
 
+Size RectSheetSize(const Rect& rect) {
+    return {RectSheetWidth(rect), RectSheetHeight(rect)};
+}
+
+// Whether a request of size cannot fit below a node of this free bound.
+bool RectSheetOutOfBound(Size bound, Size size) {
+    return bound.width < size.width || bound.height < size.height;
+}
+
 }  // namespace
 
 CIGrRectangleSheet::CIGrRectangleSheet(uint32_t width, uint32_t height)
     : m_area(RectSheetArea({width, height})),
       m_freeTexels(m_area),
-      m_root{Node::GUARD_VALUE, nullptr, {nullptr, nullptr}, 0, {0, 0, width, height}},
+      m_root{Node::GUARD_VALUE, nullptr, {nullptr, nullptr}, 0, {0, 0, width, height}, {width, height}},
       m_nodes(MEM_ARENA_DEFAULT, MEM_CATEGORY_COLLECTIONS) {}
 
 CIGrRectangleSheet::~CIGrRectangleSheet() {
@@ -61,27 +70,28 @@ void CIGrRectangleSheet::Free(Node* node) {
     if (node->guardValue != Node::GUARD_VALUE || node->child[0] || node->child[1])
         return;
     if (node->used) {
-        m_freeTexels += RectSheetArea({RectSheetWidth(node->rect), RectSheetHeight(node->rect)});
+        m_freeTexels += RectSheetArea(RectSheetSize(node->rect));
         ASSERTMSG(m_freeTexels <= m_area, "m_freeTexels <= rootWidth * rootHeight");
         node->used = 0;
     }
-    Node* parent = node->parent;
-    if (!parent)
-        return;
-    const Node* sibling = parent->child[parent->child[0] == node ? 1 : 0];
-    if (sibling->used || sibling->child[0])
-        return;
-    FreeChildren(parent);
-    Free(parent);
+    // While the sibling is a free leaf too, the parent becomes one free leaf.
+    while (Node* parent = node->parent) {
+        const Node* sibling = parent->child[parent->child[0] == node ? 1 : 0];
+        if (sibling->used || sibling->child[0])
+            break;
+        FreeChildren(parent);
+        node = parent;
+    }
+    UpdateFreeBounds(node, node);
 }
 
 void CIGrRectangleSheet::GetSize(Size* size) const {
-    *size = {RectSheetWidth(m_root.rect), RectSheetHeight(m_root.rect)};
+    *size = RectSheetSize(m_root.rect);
 }
 
 Node* CIGrRectangleSheet::NewNode(Node* parent, Rect rect) {
     auto* node = static_cast<Node*>(m_nodes.Alloc(sizeof(Node), __FILE__));
-    *node = {Node::GUARD_VALUE, parent, {nullptr, nullptr}, 0, rect};
+    *node = {Node::GUARD_VALUE, parent, {nullptr, nullptr}, 0, rect, RectSheetSize(rect)};
     return node;
 }
 
@@ -100,6 +110,8 @@ void CIGrRectangleSheet::Split(Node* leaf, Size size) {
 }
 
 Node* CIGrRectangleSheet::FindPlace(Size size, Node* node) {
+    if (RectSheetOutOfBound(node->freeBound, size))
+        return nullptr;
     if (!node->child[0])
         return FindInLeaf(size, node);
     ASSERTMSG(node->child[1], "node->child[1]");
@@ -110,6 +122,7 @@ Node* CIGrRectangleSheet::FindPlace(Size size, Node* node) {
 }
 
 Node* CIGrRectangleSheet::FindInLeaf(Size size, Node* leaf) {
+    Node* const first = leaf;
     for (;;) {
         const uint32_t width = RectSheetWidth(leaf->rect);
         const uint32_t height = RectSheetHeight(leaf->rect);
@@ -117,6 +130,7 @@ Node* CIGrRectangleSheet::FindInLeaf(Size size, Node* leaf) {
             return nullptr;
         if (width == size.width && height == size.height) {
             leaf->used = 1;
+            UpdateFreeBounds(leaf, first);
             return leaf;
         }
         Split(leaf, size);
@@ -132,6 +146,22 @@ void CIGrRectangleSheet::FreeChildren(Node* node) {
         FreeChildren(child);
         m_nodes.Free(child);
         child = nullptr;
+    }
+}
+
+// Below top (the leaf a search split, or the merged leaf) every bound is
+// new; above it a bound that comes out unchanged leaves its ancestors' too.
+void CIGrRectangleSheet::UpdateFreeBounds(Node* leaf, const Node* top) {
+    leaf->freeBound = leaf->used ? Size{0, 0} : RectSheetSize(leaf->rect);
+    bool belowTop = leaf != top;
+    for (Node* node = leaf->parent; node; node = node->parent) {
+        const Size a = node->child[0]->freeBound;
+        const Size b = node->child[1]->freeBound;
+        const Size bound = {a.width > b.width ? a.width : b.width, a.height > b.height ? a.height : b.height};
+        if (!belowTop && bound.width == node->freeBound.width && bound.height == node->freeBound.height)
+            return;
+        node->freeBound = bound;
+        belowTop = belowTop && node != top;
     }
 }
 

@@ -18,6 +18,10 @@ struct Node {
     Node* child[2];
     uint32_t used;
     Rect rect;
+    // The largest width and the largest height of the free leaves of the
+    // subtree (not always of the same leaf; 0 when none is free): no
+    // request wider or higher fits anywhere below.
+    Size freeBound;
 };
 
 class CIGrRectangleSheet final : public TRefCounted<IRectSheet> {
@@ -28,6 +32,7 @@ public:
     void Free(Node* node) override;
     void GetSize(Size* size) const override;
     bool IsFull() const override { return !m_freeTexels; }
+    const Node* Root() const { return &m_root; }
 
     static void* operator new(size_t bytes);
     static void operator delete(void* object);
@@ -45,6 +50,9 @@ private:
     // Returns the children of node and everything below them to the spare
     // list.
     void FreeChildren(Node* node);
+    // Sets the free bound of leaf after it was taken or freed, and those of
+    // its ancestors up to the first that stays the same above top.
+    static void UpdateFreeBounds(Node* leaf, const Node* top);
 
     // Areas in 64 bits: a sheet of 65536 x 65536 has 2^32 texels.
     uint64_t m_area;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <vector>
 
 using NRectSheet::Node;
@@ -179,4 +181,79 @@ TEST_F(RectSheetHalves, FreeingTwiceCountsTheTexelsOnce) {
     EXPECT_NE(m_sheet->Allocate({32, 64}, &m_rect), nullptr);
     EXPECT_TRUE(m_sheet->IsFull());
     EXPECT_EQ(m_asserts.Count(), 0u);
+}
+
+namespace {
+
+uint32_t RectSheetTestHeight(const Node* node) {
+    return node->rect.y1 - node->rect.y0;
+}
+
+// Where the search without free bounds places size: the first free leaf
+// large enough, in the search's order, holds it at its corner.
+const Node* RectSheetPlainFind(const Node* node, NRectSheet::Size size) {
+    if (!node->child[0]) {
+        const bool fits = node->rect.x1 - node->rect.x0 >= size.width && RectSheetTestHeight(node) >= size.height;
+        return !node->used && fits ? node : nullptr;
+    }
+    const unsigned first = size.height == RectSheetTestHeight(node->child[0]) ? 0 : 1;
+    if (const Node* found = RectSheetPlainFind(node->child[first], size))
+        return found;
+    return RectSheetPlainFind(node->child[1 - first], size);
+}
+
+// The largest free width and height below node, each node's free bound
+// checked against them.
+NRectSheet::Size RectSheetCheckBounds(const Node* node) {
+    NRectSheet::Size bound = {0, 0};
+    if (!node->child[0]) {
+        if (!node->used)
+            bound = {node->rect.x1 - node->rect.x0, RectSheetTestHeight(node)};
+    } else {
+        for (const Node* child : node->child) {
+            const NRectSheet::Size below = RectSheetCheckBounds(child);
+            bound = {std::max(bound.width, below.width), std::max(bound.height, below.height)};
+        }
+    }
+    EXPECT_EQ(node->freeBound.width, bound.width) << node->rect.x0 << "," << node->rect.y0;
+    EXPECT_EQ(node->freeBound.height, bound.height) << node->rect.x0 << "," << node->rect.y0;
+    return bound;
+}
+
+}  // namespace
+
+// Glyph-sized requests and frees in a random order: every placement is the
+// plain search's, and every free bound is exact after each step.
+TEST(RectSheet, BoundedSearchPlacesAsThePlainSearch) {
+    IRectSheet* sheet = RectSheetCreate(128, 128);
+    const Node* root = static_cast<NRectSheet::CIGrRectangleSheet*>(sheet)->Root();
+    std::mt19937 random(7);
+    std::vector<Node*> live;
+    unsigned placed = 0, refused = 0;
+    for (unsigned step = 0; step < 3000 && !testing::Test::HasFailure(); ++step) {
+        if (!live.empty() && random() % 10 < 3) {
+            const size_t index = random() % live.size();
+            sheet->Free(live[index]);
+            live.erase(live.begin() + ptrdiff_t(index));
+        } else {
+            static const uint32_t s_heights[] = {6, 9, 11, 14, 18, 24};
+            const uint32_t height = s_heights[random() % 6];
+            const NRectSheet::Size size = {1 + uint32_t(random() % (2 * height)), height};
+            const Node* expected = RectSheetPlainFind(root, size);
+            Rect rect = {};
+            Node* node = sheet->Allocate(size, &rect);
+            ASSERT_EQ(node != nullptr, expected != nullptr) << "step " << step;
+            if (node) {
+                const Rect want = {expected->rect.x0, expected->rect.y0, expected->rect.x0 + size.width,
+                                   expected->rect.y0 + size.height};
+                EXPECT_TRUE(rect == want) << "step " << step;
+                live.push_back(node);
+            }
+            ++(node ? placed : refused);
+        }
+        RectSheetCheckBounds(root);
+    }
+    EXPECT_GT(placed, 0u);
+    EXPECT_GT(refused, 0u);  // the sheet filled up along the way
+    sheet->Release();
 }
