@@ -309,10 +309,14 @@ int main(int argc, char** argv) {
     std::string why;
     static const DxtBenchImage photo = DxtBenchLoadPhoto(&why);
     static const DxtBenchImage synthetic = DxtBenchSynthetic();
-    if (photo.empty())
-        printf("Skipping the photograph: %s\n", why.c_str());
-    else
+    if (!photo.empty())
         DxtBenchRegister("photo", &photo);
     DxtBenchRegister("synthetic", &synthetic);
-    return BenchMainWithRatios(argc, argv, "DXT codec against libsquish range fit (its time / ours):");
+    const int result = BenchMainWithRatios(argc, argv, "DXT codec against libsquish range fit (its time / ours):");
+    // The photograph's rows are part of the comparison: without it the run fails.
+    if (photo.empty()) {
+        fprintf(stderr, "%s: cannot compare the photograph's rows: %s\n", program_invocation_short_name, why.c_str());
+        return 1;
+    }
+    return result;
 }

@@ -181,10 +181,15 @@ int main(int argc, char** argv) {
     static std::vector<JpegBenchFile> files;
     files.reserve(4);
     const JpegBenchPicture photo = JpegBenchLoadPhoto();
-    if (photo.rgb.empty())
-        printf("Skipping the photograph: needs %s (plasma-workspace-wallpapers)\n", JPEG_BENCH_PHOTO);
-    else
+    if (!photo.rgb.empty())
         JpegBenchRegister("photo", photo, &files);
     JpegBenchRegister("synthetic", JpegBenchSynthetic(), &files);
-    return BenchMainWithRatios(argc, argv, "JPEG decoding against libjpeg-turbo (its time / ours):");
+    const int result = BenchMainWithRatios(argc, argv, "JPEG decoding against libjpeg-turbo (its time / ours):");
+    // The photograph's rows are part of the comparison: without it the run fails.
+    if (photo.rgb.empty()) {
+        fprintf(stderr, "%s: cannot compare the photograph's rows: needs %s (plasma-workspace-wallpapers)\n",
+                program_invocation_short_name, JPEG_BENCH_PHOTO);
+        return 1;
+    }
+    return result;
 }
