@@ -383,7 +383,7 @@ public:
             centre[axis] = _mm_mul_ps(_mm_add_ps(lo, hi), half);
             extent[axis] = _mm_mul_ps(_mm_sub_ps(hi, lo), half);
         }
-        const uint32_t pass = uint32_t(~_mm_movemask_ps(Outside(centre, extent)));
+        const uint32_t pass = uint32_t(~_mm_movemask_ps(_mm_or_ps(Outside(centre, extent), Turned(v))));
         if (!(pass & ((1u << count) - 1)))
             return;
         alignas(16) float lanes[3][3][GR_GEO_BVH_WIDTH];
@@ -448,6 +448,26 @@ private:
         v[0] = _mm_setr_ps(p[0].x, p[1].x, p[2].x, p[3].x);
         v[1] = _mm_setr_ps(p[0].y, p[1].y, p[2].y, p[3].y);
         v[2] = _mm_setr_ps(p[0].z, p[1].z, p[2].z, p[3].z);
+    }
+
+    // Lanes whose triangles the exact test turns away by the same
+    // arithmetic: those facing away, and for a ray those with the origin
+    // outside an edge.
+    __m128 Turned(const __m128 (*v)[3]) const {
+        // Facing away is the first vertex outside the edge from the second
+        // to the third, the same difference with its sign turned.
+        __m128 out = _mm_cmplt_ps(GrGeoCastEdge(v[1], v[2], v[0]), _mm_setzero_ps());
+        for (uint32_t i = 0; m_sweep.shape == EGrGeoShape::Ray && i < 3; ++i) {
+            const __m128 zero[2] = {_mm_setzero_ps(), _mm_setzero_ps()};
+            out = _mm_or_ps(out, _mm_cmplt_ps(GrGeoCastEdge(v[i], v[(i + 1) % 3], zero), _mm_setzero_ps()));
+        }
+        return out;
+    }
+
+    // (p - a) across (b - a) in x and y, four lanes at once.
+    static __m128 GrGeoCastEdge(const __m128* a, const __m128* b, const __m128* p) {
+        return _mm_sub_ps(_mm_mul_ps(_mm_sub_ps(p[0], a[0]), _mm_sub_ps(b[1], a[1])),
+                          _mm_mul_ps(_mm_sub_ps(p[1], a[1]), _mm_sub_ps(b[0], a[0])));
     }
 
     // Lanes wholly behind the origin, deeper than the best hit, or wholly
