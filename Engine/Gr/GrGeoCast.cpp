@@ -361,22 +361,27 @@ public:
     // rest tested one by one. Depth is moved only for lanes that still face
     // the shape (and hold a ray's origin within their edges) across.
     void Leaf(const uint16_t* indices, const float* positions, uint32_t count) {
-        __m128 at[3][3];  // [vertex][axis], a triangle a lane, as stored
-        __m128 v[3][3];   // the same in shape space
+        __m128 stored[3][3];    // [vertex][axis], a triangle a lane
+        __m128 v[3][3];         // the same in shape space
         for (uint32_t k = 0; k < 3; ++k)
             for (uint32_t axis = 0; axis < 3; ++axis)
-                at[k][axis] = _mm_loadu_ps(positions + (3 * k + axis) * count);
-        for (uint32_t k = 0; m_runGroup && k < 3; ++k)
-            PosePerRun(indices, count, k, at[k], v[k]);
-        // One matrix moves both the boxes and the vertices.
-        for (uint32_t k = 0; !m_runGroup && k < 3; ++k)
+                stored[k][axis] = _mm_loadu_ps(positions + (3 * k + axis) * count);
+        for (uint32_t k = 0; k < 3; ++k) {
+            if (m_runGroup) {
+                PosePerRun(indices, count, k, stored[k], v[k]);
+                continue;
+            }
+            // One matrix moves both the boxes and the vertices; depth
+            // comes later.
             for (uint32_t r = 0; r < 2; ++r)
-                v[k][r] = _mm_add_ps(GrGeoCastRow(m_row[r], at[k]), m_row[r][3]);
+                v[k][r] = _mm_add_ps(GrGeoCastRow(m_row[r], stored[k]), m_row[r][3]);
+            v[k][2] = stored[k][2];
+        }
         const uint32_t facing = uint32_t(~_mm_movemask_ps(Turned(v))) & ((1u << count) - 1);
         if (!facing)
             return;
         for (uint32_t k = 0; !m_runGroup && k < 3; ++k)
-            v[k][2] = _mm_add_ps(GrGeoCastRow(m_row[2], at[k]), m_row[2][3]);
+            v[k][2] = _mm_add_ps(GrGeoCastRow(m_row[2], stored[k]), m_row[2][3]);
         Test(v, count, facing);
     }
 
@@ -441,12 +446,12 @@ private:
         return uint32_t(_mm_movemask_ps(_mm_andnot_ps(unused, pass)));
     }
 
-    // Vertex k of each triangle (at) moved by its run's matrix into v,
+    // Vertex k of each triangle (stored) moved by its run's matrix into v,
     // lanes past count copying the last.
-    void PosePerRun(const uint16_t* indices, uint32_t count, uint32_t k, const __m128* at, __m128* v) const {
+    void PosePerRun(const uint16_t* indices, uint32_t count, uint32_t k, const __m128* stored, __m128* v) const {
         alignas(16) float lanes[3][GR_GEO_BVH_WIDTH];
         for (uint32_t axis = 0; axis < 3; ++axis)
-            _mm_store_ps(lanes[axis], at[axis]);
+            _mm_store_ps(lanes[axis], stored[axis]);
         Vec3 p[GR_GEO_BVH_WIDTH];
         for (uint32_t t = 0; t < GR_GEO_BVH_WIDTH; ++t) {
             const uint32_t at = std::min(t, count - 1);
