@@ -358,23 +358,37 @@ public:
 
     // The leaf's triangles moved into shape space four lanes at once (by
     // the same arithmetic as one at a time), judged as boxes are, and the
-    // rest tested one by one.
+    // rest tested one by one. Depth is moved only for lanes that still face
+    // the shape (and hold a ray's origin within their edges) across.
     void Leaf(const uint16_t* indices, const float* positions, uint32_t count) {
-        __m128 v[3][3];  // [vertex][axis], a triangle a lane
-        for (uint32_t k = 0; k < 3; ++k) {
+        __m128 stored[3][3];    // [vertex][axis], a triangle a lane
+        __m128 v[3][3];         // the same in shape space
+        for (uint32_t k = 0; k < 3; ++k)
             for (uint32_t axis = 0; axis < 3; ++axis)
-                v[k][axis] = _mm_loadu_ps(positions + (3 * k + axis) * count);
+                stored[k][axis] = _mm_loadu_ps(positions + (3 * k + axis) * count);
+        for (uint32_t k = 0; k < 3; ++k) {
             if (m_runGroup) {
-                PosePerRun(indices, count, k, v[k]);
+                PosePerRun(indices, count, k, stored[k], v[k]);
                 continue;
             }
-            // One matrix moves both the boxes and the vertices.
-            __m128 moved[3];
-            for (uint32_t r = 0; r < 3; ++r)
-                moved[r] = _mm_add_ps(GrGeoCastRow(m_row[r], v[k]), m_row[r][3]);
-            for (uint32_t r = 0; r < 3; ++r)
-                v[k][r] = moved[r];
+            // One matrix moves both the boxes and the vertices; depth
+            // comes later.
+            for (uint32_t r = 0; r < 2; ++r)
+                v[k][r] = _mm_add_ps(GrGeoCastRow(m_row[r], stored[k]), m_row[r][3]);
+            v[k][2] = stored[k][2];
         }
+        const uint32_t facing = uint32_t(~_mm_movemask_ps(Turned(v))) & ((1u << count) - 1);
+        if (!facing)
+            return;
+        for (uint32_t k = 0; !m_runGroup && k < 3; ++k)
+            v[k][2] = _mm_add_ps(GrGeoCastRow(m_row[2], stored[k]), m_row[2][3]);
+        Test(v, count, facing);
+    }
+
+private:
+    // The lanes of a leaf in shape space, of those still facing, judged as
+    // boxes are, and the rest tested one by one.
+    void Test(const __m128 (*v)[3], uint32_t count, uint32_t facing) {
         const __m128 half = _mm_set1_ps(0.5f);
         __m128 centre[3], extent[3];
         for (uint32_t axis = 0; axis < 3; ++axis) {
@@ -383,24 +397,23 @@ public:
             centre[axis] = _mm_mul_ps(_mm_add_ps(lo, hi), half);
             extent[axis] = _mm_mul_ps(_mm_sub_ps(hi, lo), half);
         }
-        const uint32_t pass = uint32_t(~_mm_movemask_ps(Outside(centre, extent)));
-        if (!(pass & ((1u << count) - 1)))
+        const uint32_t pass = uint32_t(~_mm_movemask_ps(Outside(centre, extent))) & facing;
+        if (!pass)
             return;
-        alignas(16) float lanes[3][3][GR_GEO_BVH_WIDTH];
+        alignas(16) float shape[3][3][GR_GEO_BVH_WIDTH];
         for (uint32_t k = 0; k < 3; ++k)
             for (uint32_t axis = 0; axis < 3; ++axis)
-                _mm_store_ps(lanes[k][axis], v[k][axis]);
+                _mm_store_ps(shape[k][axis], v[k][axis]);
         for (uint32_t t = 0; t < count; ++t) {
             if (!(pass >> t & 1))
                 continue;
-            const Vec3 triangle[3] = {{lanes[0][0][t], lanes[0][1][t], lanes[0][2][t]},
-                                      {lanes[1][0][t], lanes[1][1][t], lanes[1][2][t]},
-                                      {lanes[2][0][t], lanes[2][1][t], lanes[2][2][t]}};
+            const Vec3 triangle[3] = {{shape[0][0][t], shape[0][1][t], shape[0][2][t]},
+                                      {shape[1][0][t], shape[1][1][t], shape[1][2][t]},
+                                      {shape[2][0][t], shape[2][1][t], shape[2][2][t]}};
             GrGeoCastTriangle(m_sweep, triangle, m_entry, &m_d);
         }
     }
 
-private:
     // One row of a 3x4 matrix (each entry in all lanes) applied to four
     // points by axis.
     static __m128 GrGeoCastRow(const __m128* row, const __m128* v) {
@@ -433,12 +446,12 @@ private:
         return uint32_t(_mm_movemask_ps(_mm_andnot_ps(unused, pass)));
     }
 
-    // Vertex k of each triangle moved by its run's matrix, lanes past
-    // count copying the last.
-    void PosePerRun(const uint16_t* indices, uint32_t count, uint32_t k, __m128* v) const {
+    // Vertex k of each triangle (stored) moved by its run's matrix into v,
+    // lanes past count copying the last.
+    void PosePerRun(const uint16_t* indices, uint32_t count, uint32_t k, const __m128* stored, __m128* v) const {
         alignas(16) float lanes[3][GR_GEO_BVH_WIDTH];
         for (uint32_t axis = 0; axis < 3; ++axis)
-            _mm_store_ps(lanes[axis], v[axis]);
+            _mm_store_ps(lanes[axis], stored[axis]);
         Vec3 p[GR_GEO_BVH_WIDTH];
         for (uint32_t t = 0; t < GR_GEO_BVH_WIDTH; ++t) {
             const uint32_t at = std::min(t, count - 1);
@@ -448,6 +461,26 @@ private:
         v[0] = _mm_setr_ps(p[0].x, p[1].x, p[2].x, p[3].x);
         v[1] = _mm_setr_ps(p[0].y, p[1].y, p[2].y, p[3].y);
         v[2] = _mm_setr_ps(p[0].z, p[1].z, p[2].z, p[3].z);
+    }
+
+    // Lanes whose triangles the exact test turns away by the same
+    // arithmetic: those facing away, and for a ray those with the origin
+    // outside an edge.
+    __m128 Turned(const __m128 (*v)[3]) const {
+        // Facing away is the first vertex outside the edge from the second
+        // to the third, the same difference with its sign turned.
+        __m128 out = _mm_cmplt_ps(GrGeoCastEdge(v[1], v[2], v[0]), _mm_setzero_ps());
+        for (uint32_t i = 0; m_sweep.shape == EGrGeoShape::Ray && i < 3; ++i) {
+            const __m128 zero[2] = {_mm_setzero_ps(), _mm_setzero_ps()};
+            out = _mm_or_ps(out, _mm_cmplt_ps(GrGeoCastEdge(v[i], v[(i + 1) % 3], zero), _mm_setzero_ps()));
+        }
+        return out;
+    }
+
+    // (p - a) across (b - a) in x and y, four lanes at once.
+    static __m128 GrGeoCastEdge(const __m128* a, const __m128* b, const __m128* p) {
+        return _mm_sub_ps(_mm_mul_ps(_mm_sub_ps(p[0], a[0]), _mm_sub_ps(b[1], a[1])),
+                          _mm_mul_ps(_mm_sub_ps(p[1], a[1]), _mm_sub_ps(b[0], a[0])));
     }
 
     // Lanes wholly behind the origin, deeper than the best hit, or wholly
