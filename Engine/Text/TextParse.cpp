@@ -250,7 +250,7 @@ bool CTextWalk::String(unsigned depth, unsigned* segments) {
     }
 }
 
-bool CTextWalk::Segment(unsigned depth, STextSegment* segment, STextParamMarks* marks) {
+bool CTextWalk::SegmentHead(STextSegment* segment) {
     segment->begin = m_pos;
     uint64_t id = 0;
     if (!Number(&id))
@@ -260,6 +260,12 @@ bool CTextWalk::Segment(unsigned depth, STextSegment* segment, STextParamMarks* 
     if (m_pos != m_end && (*m_pos & WORD_BIT_MORE) && !Number(&segment->key))
         return false;
     segment->params = m_pos;
+    return true;
+}
+
+bool CTextWalk::Segment(unsigned depth, STextSegment* segment, STextParamMarks* marks) {
+    if (!SegmentHead(segment))
+        return false;
     segment->innermost = true;
     if (!Params(depth, &segment->innermost, marks))
         return false;

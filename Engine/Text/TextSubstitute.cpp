@@ -181,6 +181,8 @@ public:
     // A string through its end word; counts its segments that stay coded
     // and those replaced.
     bool String(unsigned depth, unsigned* coded, unsigned* replaced) {
+        if (depth > TEXT_NESTING_MAX)
+            return false;
         for (;;) {
             if (m_pos == m_term)
                 return false;
@@ -205,42 +207,56 @@ public:
     }
 
 private:
+    // A segment of the text id whose parameters hold no coded segment is
+    // replaced; any other is copied with its parameters' strings substituted.
     bool Segment(unsigned depth, unsigned* coded, unsigned* replaced) {
         const bool concat = *m_pos == CONCAT_CODED;
-        CTextRead walk(m_pos + concat, m_term);
+        CTextRead head(m_pos + concat, m_term);
         STextSegment segment;
-        STextParamMarks marks;
-        if (!walk.Segment(depth, &segment, &marks))
+        if (!head.SegmentHead(&segment))
             return false;
-        if (segment.textId == m_textId && segment.innermost) {
-            TextPush(m_out, char16_t(CONCAT_LITERAL));
-            CTextParamIndex index(segment.params, segment.end, &marks, true);
-            if (!TextExpandIndexed(&index, m_text, m_out))
+        if (segment.textId == m_textId) {
+            CTextRead walk(m_pos + concat, m_term);
+            STextParamMarks marks;
+            if (!walk.Segment(depth, &segment, &marks))
                 return false;
-            TextPush(m_out, char16_t(TERM_INTERMEDIATE));
-            m_pos = segment.end;
-            ++*replaced;
-            return true;
+            if (segment.innermost)
+                return Replace(segment, &marks, replaced);
         }
         Copy(segment.params);
         unsigned nestedCoded = 0;
         unsigned nestedReplaced = 0;
-        while (m_pos != segment.end) {
+        while (m_pos != m_term && IsParam(*m_pos)) {
             if (IsParamSegment(*m_pos)) {
                 Copy(m_pos + 1);
                 if (!String(depth + 1, &nestedCoded, &nestedReplaced))
                     return false;
                 continue;
             }
-            CTextRead param(m_pos, segment.end);
+            CTextRead param(m_pos, m_term);
             bool nested = false;
             if (!param.Param(depth, &nested))
                 return false;
             Copy(param.Pos());
         }
+        // The next element or the end: a word of 0 to 3.
+        if (m_pos == m_term || *m_pos > CONCAT_LITERAL)
+            return false;
         if (nestedReplaced && !nestedCoded)
             m_ids->Push(segment.textId);  // it has just become innermost
         ++*coded;
+        return true;
+    }
+
+    // The segment as a literal run of the text expanded with its parameters.
+    bool Replace(const STextSegment& segment, STextParamMarks* marks, unsigned* replaced) {
+        TextPush(m_out, char16_t(CONCAT_LITERAL));
+        CTextParamIndex index(segment.params, segment.end, marks, true);
+        if (!TextExpandIndexed(&index, m_text, m_out))
+            return false;
+        TextPush(m_out, char16_t(TERM_INTERMEDIATE));
+        m_pos = segment.end;
+        ++*replaced;
         return true;
     }
 

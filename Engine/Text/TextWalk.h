@@ -39,6 +39,9 @@ public:
     // A string through its end word (TERM_INTERMEDIATE when nested, else
     // TERM_FINAL); *segments counts its coded segments, nested ones not.
     bool String(unsigned depth, unsigned* segments);
+    // The text id and key of the segment at the walk's position, up to its
+    // parameters.
+    bool SegmentHead(STextSegment* segment);
     // The segment at the walk's position through its parameters, marking
     // them in *marks when given.
     bool Segment(unsigned depth, STextSegment* segment, STextParamMarks* marks = nullptr);
