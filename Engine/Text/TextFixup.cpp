@@ -149,9 +149,17 @@ void CTextFixup::Run(TextBuffer* dest, const char16_t* source, unsigned language
     m_spanArray.Trim(0);
     dest->Trim(0);
     m_dropped = 0;
-    Split(source);
-    FindRows(source, language);
-    Produce(dest, language, female);
+    // Without a '[' no span is a tag: the text is one copy.
+    const char16_t* end = source;
+    while (*end && *end != u'[')
+        ++end;
+    if (*end) {
+        Split(source);
+        FindRows(source, language);
+        Produce(dest, language, female);
+    } else if (end != source) {
+        Copy(dest, source, end - 1);
+    }
     TextPush(dest, char16_t(TERM_FINAL));
     m_spanArray.Trim(0);
     if (m_dropped)

@@ -250,7 +250,7 @@ bool CTextWalk::String(unsigned depth, unsigned* segments) {
     }
 }
 
-bool CTextWalk::Segment(unsigned depth, STextSegment* segment) {
+bool CTextWalk::SegmentHead(STextSegment* segment) {
     segment->begin = m_pos;
     uint64_t id = 0;
     if (!Number(&id))
@@ -260,18 +260,38 @@ bool CTextWalk::Segment(unsigned depth, STextSegment* segment) {
     if (m_pos != m_end && (*m_pos & WORD_BIT_MORE) && !Number(&segment->key))
         return false;
     segment->params = m_pos;
+    return true;
+}
+
+bool CTextWalk::Segment(unsigned depth, STextSegment* segment, STextParamMarks* marks) {
+    if (!SegmentHead(segment))
+        return false;
     segment->innermost = true;
-    while (m_pos != m_end && IsParam(*m_pos)) {
-        bool coded = false;
-        if (!Param(depth, &coded))
-            return false;
-        segment->innermost = segment->innermost && !coded;
-    }
+    if (!Params(depth, &segment->innermost, marks))
+        return false;
     // The next element or the end: a word of 0 to 3.
     if (m_pos == m_end || *m_pos > CONCAT_LITERAL)
         return false;
     segment->end = m_pos;
     OnSegment(*segment);
+    return true;
+}
+
+bool CTextWalk::Params(unsigned depth, bool* innermost, STextParamMarks* marks) {
+    while (m_pos != m_end && IsParam(*m_pos)) {
+        const char16_t* const tag = m_pos;
+        bool coded = false;
+        if (!Param(depth, &coded))
+            return false;
+        *innermost = *innermost && !coded;
+        if (marks) {
+            const unsigned number = TextParamNumber(*tag);
+            if (!marks->tags[number]) {
+                marks->tags[number] = tag;
+                marks->ends[number] = m_pos;
+            }
+        }
+    }
     return true;
 }
 

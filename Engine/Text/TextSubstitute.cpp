@@ -47,13 +47,6 @@ unsigned TextPlaceholderParam(const char16_t* name) {
     return 0;
 }
 
-// The placeholder number a parameter tag fills: numeric 1..6, literal and
-// segment parameters 7..12.
-unsigned TextParamNumber(char16_t tag) {
-    const unsigned number = tag - WORD_VALUE_BASE;
-    return IsParamSegment(tag) ? number - (TEXT_PARAM_SEGMENT1 - TEXT_PARAM_LITERAL1) : number;
-}
-
 // The characters of literal that the display text keeps: the fix-up pass
 // drops each unescaped backslash, the decoder every carriage return.
 unsigned TextDisplayChars(const char16_t* literal, unsigned count) {
@@ -101,60 +94,82 @@ bool TextCopyRuns(const char16_t* pos, const char16_t* end, TextBuffer* out) {
     }
 }
 
-// The first parameter of each placeholder number, found by one walk over
-// the parameters when a placeholder first asks.
+// Writes the value of the first parameter that fills placeholder number,
+// which one does; the parameters end at paramsEnd.
+bool TextWriteParam(const STextParamMarks& marks, unsigned number, const char16_t* paramsEnd, TextBuffer* out) {
+    const char16_t* const tag = marks.tags[number];
+    if (IsParamNumeric(*tag)) {
+        CTextRead value(tag + 1, paramsEnd);
+        uint64_t number64 = 0;
+        value.Number(&number64);
+        TextFormatNumber(uint32_t(number64), out);
+        return true;
+    }
+    if (IsParamSegment(*tag))
+        return TextCopyRuns(tag + 1, paramsEnd, out);
+    // The walk read the literal through its TERM_INTERMEDIATE.
+    TextAppendPlayerText(tag + 1, unsigned(marks.ends[number] - 1 - (tag + 1)), out);
+    return true;
+}
+
+// The parameters' marks, taken by the segment's walk or, for parameters on
+// their own, by one walk when a placeholder first asks.
 class CTextParamIndex {
 public:
-    CTextParamIndex(const char16_t* params, const char16_t* paramsEnd) : m_params(params), m_paramsEnd(paramsEnd) {}
+    // walked: the marks are taken already.
+    CTextParamIndex(const char16_t* params, const char16_t* paramsEnd, STextParamMarks* marks, bool walked)
+        : m_params(params), m_paramsEnd(paramsEnd), m_marks(marks), m_walked(walked) {}
 
     // Writes the value of the first parameter that fills placeholder number;
-    // false when a parameter before it is malformed.
+    // false when the parameters are malformed.
     bool Write(unsigned number, TextBuffer* out) {
-        if (!m_walked)
-            Walk();
-        const char16_t* const tag = m_tags[number];
-        if (!tag)
-            return !m_malformed;
-        if (IsParamNumeric(*tag)) {
-            CTextRead value(tag + 1, m_paramsEnd);
-            uint64_t number64 = 0;
-            value.Number(&number64);
-            TextFormatNumber(uint32_t(number64), out);
-            return true;
+        if (!m_walked) {
+            m_walked = true;
+            CTextRead walk(m_params, m_paramsEnd);
+            bool innermost = true;
+            m_malformed = !walk.Params(0, &innermost, m_marks) || walk.Pos() != m_paramsEnd;
         }
-        if (IsParamSegment(*tag))
-            return TextCopyRuns(tag + 1, m_paramsEnd, out);
-        // The walk read the literal through its TERM_INTERMEDIATE.
-        TextAppendPlayerText(tag + 1, unsigned(m_ends[number] - 1 - (tag + 1)), out);
-        return true;
+        if (!m_marks->tags[number])
+            return !m_malformed;
+        return TextWriteParam(*m_marks, number, m_paramsEnd, out);
     }
 
 private:
-    void Walk() {
-        m_walked = true;
-        CTextRead walk(m_params, m_paramsEnd);
-        while (walk.Pos() != m_paramsEnd) {
-            const char16_t* const tag = walk.Pos();
-            bool coded = false;
-            if (!walk.Param(0, &coded)) {
-                m_malformed = true;
-                return;
-            }
-            const unsigned number = TextParamNumber(*tag);
-            if (!m_tags[number]) {
-                m_tags[number] = tag;
-                m_ends[number] = walk.Pos();
-            }
-        }
-    }
-
     const char16_t* m_params;
     const char16_t* m_paramsEnd;
-    const char16_t* m_tags[TEXT_PLACEHOLDERS + 1] = {};
-    const char16_t* m_ends[TEXT_PLACEHOLDERS + 1] = {};
-    bool m_walked = false;
+    STextParamMarks* m_marks;
+    bool m_walked;
     bool m_malformed = false;
 };
+
+// The text with its placeholders filled through index.
+bool TextExpandIndexed(CTextParamIndex* index, const char16_t* text, TextBuffer* out) {
+    const char16_t* pos = text;
+    while (*pos) {
+        if (*pos != u'%') {
+            const char16_t* const run = pos;
+            while (*pos && *pos != u'%')
+                ++pos;
+            TextAppend(out, run, unsigned(pos - run));
+            continue;
+        }
+        if (pos[1] == u'%') {
+            TextPush(out, u'%');
+            pos += 2;
+            continue;
+        }
+        // A name spelled out closes with its fifth character.
+        const unsigned spelled = TextPlaceholderSpelled(pos + 1);
+        const unsigned number = spelled ? spelled : TextPlaceholderParam(pos + 1);
+        const char16_t* const close = spelled ? pos + TEXT_PLACEHOLDER_CHARS : StrChr(pos + 1, u'%');
+        if (!close)
+            break;
+        pos = close + 1;
+        if (number && !index->Write(number, out))
+            return false;
+    }
+    return true;
+}
 
 // Copies coded words while substituting one text id's string.
 class CTextSubstitution {
@@ -166,6 +181,8 @@ public:
     // A string through its end word; counts its segments that stay coded
     // and those replaced.
     bool String(unsigned depth, unsigned* coded, unsigned* replaced) {
+        if (depth > TEXT_NESTING_MAX)
+            return false;
         for (;;) {
             if (m_pos == m_term)
                 return false;
@@ -190,40 +207,56 @@ public:
     }
 
 private:
+    // A segment of the text id whose parameters hold no coded segment is
+    // replaced; any other is copied with its parameters' strings substituted.
     bool Segment(unsigned depth, unsigned* coded, unsigned* replaced) {
         const bool concat = *m_pos == CONCAT_CODED;
-        CTextRead walk(m_pos + concat, m_term);
+        CTextRead head(m_pos + concat, m_term);
         STextSegment segment;
-        if (!walk.Segment(depth, &segment))
+        if (!head.SegmentHead(&segment))
             return false;
-        if (segment.textId == m_textId && segment.innermost) {
-            TextPush(m_out, char16_t(CONCAT_LITERAL));
-            if (!TextExpandTemplate(segment.params, segment.end, m_text, m_out))
+        if (segment.textId == m_textId) {
+            CTextRead walk(m_pos + concat, m_term);
+            STextParamMarks marks;
+            if (!walk.Segment(depth, &segment, &marks))
                 return false;
-            TextPush(m_out, char16_t(TERM_INTERMEDIATE));
-            m_pos = segment.end;
-            ++*replaced;
-            return true;
+            if (segment.innermost)
+                return Replace(segment, &marks, replaced);
         }
         Copy(segment.params);
         unsigned nestedCoded = 0;
         unsigned nestedReplaced = 0;
-        while (m_pos != segment.end) {
+        while (m_pos != m_term && IsParam(*m_pos)) {
             if (IsParamSegment(*m_pos)) {
                 Copy(m_pos + 1);
                 if (!String(depth + 1, &nestedCoded, &nestedReplaced))
                     return false;
                 continue;
             }
-            CTextRead param(m_pos, segment.end);
+            CTextRead param(m_pos, m_term);
             bool nested = false;
             if (!param.Param(depth, &nested))
                 return false;
             Copy(param.Pos());
         }
+        // The next element or the end: a word of 0 to 3.
+        if (m_pos == m_term || *m_pos > CONCAT_LITERAL)
+            return false;
         if (nestedReplaced && !nestedCoded)
             m_ids->Push(segment.textId);  // it has just become innermost
         ++*coded;
+        return true;
+    }
+
+    // The segment as a literal run of the text expanded with its parameters.
+    bool Replace(const STextSegment& segment, STextParamMarks* marks, unsigned* replaced) {
+        TextPush(m_out, char16_t(CONCAT_LITERAL));
+        CTextParamIndex index(segment.params, segment.end, marks, true);
+        if (!TextExpandIndexed(&index, m_text, m_out))
+            return false;
+        TextPush(m_out, char16_t(TERM_INTERMEDIATE));
+        m_pos = segment.end;
+        ++*replaced;
         return true;
     }
 
@@ -271,32 +304,9 @@ void TextFormatNumber(uint32_t number, TextBuffer* out) {
 }
 
 bool TextExpandTemplate(const char16_t* params, const char16_t* paramsEnd, const char16_t* text, TextBuffer* out) {
-    CTextParamIndex index(params, paramsEnd);
-    const char16_t* pos = text;
-    while (*pos) {
-        if (*pos != u'%') {
-            const char16_t* const run = pos;
-            while (*pos && *pos != u'%')
-                ++pos;
-            TextAppend(out, run, unsigned(pos - run));
-            continue;
-        }
-        if (pos[1] == u'%') {
-            TextPush(out, u'%');
-            pos += 2;
-            continue;
-        }
-        // A name spelled out closes with its fifth character.
-        const unsigned spelled = TextPlaceholderSpelled(pos + 1);
-        const unsigned number = spelled ? spelled : TextPlaceholderParam(pos + 1);
-        const char16_t* const close = spelled ? pos + TEXT_PLACEHOLDER_CHARS : StrChr(pos + 1, u'%');
-        if (!close)
-            break;
-        pos = close + 1;
-        if (number && !index.Write(number, out))
-            return false;
-    }
-    return true;
+    STextParamMarks marks;
+    CTextParamIndex index(params, paramsEnd, &marks, false);
+    return TextExpandIndexed(&index, text, out);
 }
 
 bool TextSubstitute(const char16_t* start, const char16_t* term, uint32_t textId, const char16_t* text,

@@ -19,6 +19,14 @@ struct STextSegment {
     bool innermost = true;
 };
 
+// The first parameter that fills each placeholder number 1..12 (numeric
+// 1..6, literal and segment 7..12): its tag and the position after it;
+// null where no parameter fills the number.
+struct STextParamMarks {
+    const char16_t* tags[TEXT_PARAM_LITERAL6 + 1] = {};
+    const char16_t* ends[TEXT_PARAM_LITERAL6 + 1] = {};
+};
+
 class CTextWalk {
 public:
     CTextWalk(const char16_t* pos, const char16_t* end) : m_pos(pos), m_end(end) {}
@@ -31,8 +39,15 @@ public:
     // A string through its end word (TERM_INTERMEDIATE when nested, else
     // TERM_FINAL); *segments counts its coded segments, nested ones not.
     bool String(unsigned depth, unsigned* segments);
-    // The segment at the walk's position through its parameters.
-    bool Segment(unsigned depth, STextSegment* segment);
+    // The text id and key of the segment at the walk's position, up to its
+    // parameters.
+    bool SegmentHead(STextSegment* segment);
+    // The segment at the walk's position through its parameters, marking
+    // them in *marks when given.
+    bool Segment(unsigned depth, STextSegment* segment, STextParamMarks* marks = nullptr);
+    // The parameters at the walk's position up to the first word that is
+    // none; *innermost stays true while none holds a coded segment.
+    bool Params(unsigned depth, bool* innermost, STextParamMarks* marks);
     // One parameter; *coded tells whether a segment parameter holds a coded
     // segment.
     bool Param(unsigned depth, bool* coded);

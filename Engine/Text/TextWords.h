@@ -54,6 +54,13 @@ inline bool IsParamSegment(char16_t word) {
     return word >= WORD_VALUE_BASE + TEXT_PARAM_SEGMENT1 && word <= WORD_VALUE_BASE + TEXT_PARAM_SEGMENT6;
 }
 
+// The placeholder number a parameter tag fills: numeric 1..6, literal and
+// segment parameters 7..12.
+inline unsigned TextParamNumber(char16_t tag) {
+    const unsigned number = tag - WORD_VALUE_BASE;
+    return IsParamSegment(tag) ? number - (TEXT_PARAM_SEGMENT1 - TEXT_PARAM_LITERAL1) : number;
+}
+
 // Appends value, growing the array at most once: the decode's per-word
 // appends take this path instead of Push, which inserts.
 template <class T>
