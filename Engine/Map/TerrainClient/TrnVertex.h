@@ -13,6 +13,7 @@
 // (nearest, ties to even, saturating to 0x7FFF with the sign kept).
 
 #include "Engine/Map/Terrain/TerrainPins.h"
+#include "Engine/Map/TerrainClient/TrnTable.h"
 #include "Engine/Map/TrnQuery.h"
 
 #include <cstdint>
@@ -36,11 +37,6 @@ enum : uint32_t {
 // renderer takes it.
 inline constexpr uint32_t TRN_VERTEX_FALLBACK_PACK_FVF = 0x0309;
 inline constexpr uint32_t TRN_VERTEX_FALLBACK_FVF = 0x30009;
-
-// A vertex number's tile coordinate inside its chunk (0..32 each).
-struct TrnTileXY {
-    uint8_t x, y;
-};
 
 // The scratch the vertices are computed in: one per chunk grid.
 struct alignas(16) TrnVertexScratch {
