@@ -5,6 +5,7 @@
 #include "Engine/Map/MapObject.h"
 #include "Engine/PostProc/PostProc.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -12,6 +13,8 @@ namespace {
 // Up is smaller z.
 constexpr Vec3 kSeamStageUp = {0.0f, 0.0f, -1.0f};
 constexpr float kSeamStageFov = 1.0f;
+// The far plane never comes nearer than this (a map may answer 0).
+constexpr float kSeamStageMinFar = 1024.0f;
 
 }  // namespace
 
@@ -54,7 +57,7 @@ void CSeamWorldView::Render(float frameTime, uint32_t pass) {
     CIGrCamera* camera = map ? map->GetCamera() : nullptr;
     if (!camera)
         return;
-    const float farPlane = map->GetFarDistance(m_view.eye, false);
+    const float farPlane = std::max(map->GetFarDistance(m_view.eye, false), kSeamStageMinFar);
     // The scene clears its own colour (no sky is drawn yet).
     PostProcBeginFrame(false, 0);
     GrTransPush(GR_TRANSFORM_PROJECTION);
