@@ -157,12 +157,16 @@ public:
 
     const float* GetMidFade() const { return m_midFade; }
     const float* GetFarFade() const { return m_farFade; }
+    // Null without one.
     IPagedImage* GetPagedImage() const { return m_pagedImage; }
     TrnCoord GetGridDims() const { return m_gridDims; }
     unsigned GetConstCount() const;
     unsigned GetTextureCount() const;
 
-    // For the textures: the paged image may be null.
+    // The chunk's materials; null off the grid (asserted).
+    const CTrnChunkMaterial* GetChunkMaterial(const TrnCoord& coord) const;
+    CTrnChunkMaterial* GetChunkMaterial(const TrnCoord& coord);
+    // The first texture of the key.
     CTrnTexture* FindTexture(uint32_t key) const;
     // Called by a constant or texture at its last release.
     void Forget(CTrnConst* constant);
@@ -172,8 +176,6 @@ private:
     using ConstTable = THashTable<CTrnConst, THashKeyVal<uint32_t>>;
     using TextureTable = THashTable<CTrnTexture, THashKeyVal<uint32_t>>;
 
-    const CTrnChunkMaterial* FindChunk(const TrnCoord& coord) const;
-    CTrnChunkMaterial* FindChunk(const TrnCoord& coord);
     bool CheckPack(const PackMapTerrainMaterials& pack) const;
     void ReadConsts(const PackMapTerrainMaterials& pack, TFArray<CTrnConst*>* consts);
     void ReadTextures(const PackMapTerrainMaterials& pack, TFArray<CTrnTexture*>* textures);
@@ -197,6 +199,7 @@ private:
     float m_midFade[2] = {0.0f, 0.0f};
     float m_farFade[2] = {0.0f, 0.0f};
     uint32_t m_nextEmbeddedKey = 1;
+    bool m_fileTableHeld = false;
 };
 
 }  // namespace NTerrain
