@@ -433,13 +433,16 @@ TrnChunkMaterials CTrnMaterialMgr::BuildChunk(const TrnCoord& coord, bool nearVi
     if (!chunk)
         return BuildFallback();
     TrnChunkMaterials built;
-    if (chunk->HasOverride())
+    if (chunk->HasOverride()) {
         built.material = BuildMaterial(chunk->Slot(CTrnChunkMaterial::TRN_SLOT_OVERRIDE), 0);
-    else if (nearViewer)
-        built.material = BuildMaterial(chunk->Slot(CTrnChunkMaterial::TRN_SLOT_FULL),
-                                       TRN_MATERIAL_FLAGS_DRAWN | (animated ? TRN_MATERIAL_FLAG_ANIMATED : 0));
-    else
-        built.material = BuildMaterial(chunk->Slot(CTrnChunkMaterial::TRN_SLOT_REDUCED), TRN_MATERIAL_FLAGS_DRAWN);
+    } else {
+        const CTrnMaterial& chosen =
+            chunk->Slot(nearViewer ? CTrnChunkMaterial::TRN_SLOT_FULL : CTrnChunkMaterial::TRN_SLOT_REDUCED);
+        const uint32_t flags = TRN_MATERIAL_FLAGS_DRAWN | (nearViewer && animated ? TRN_MATERIAL_FLAG_ANIMATED : 0);
+        // The geoset of a refused format has the fallback's vertices.
+        if (TrnVertexFormatCheck(chosen.GetFvf(), nearViewer))
+            built.material = BuildMaterial(chosen, flags);
+    }
     if (!built.material)
         built.material = BuildFallback().material;
     built.second = BuildMaterial(chunk->Slot(CTrnChunkMaterial::TRN_SLOT_FADER), TRN_MATERIAL_FLAGS_DRAWN);

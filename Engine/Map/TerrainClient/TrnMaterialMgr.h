@@ -9,6 +9,8 @@
 #include "Core/Collections/Hash.h"
 #include "Engine/Map/MapModule.h"
 #include "Engine/Map/Terrain/TerrainPins.h"
+#include "Engine/Map/TerrainClient/TrnTexture.h"
+#include "Engine/Map/TerrainClient/TrnVertex.h"
 
 #include <cstdint>
 
@@ -20,11 +22,8 @@ struct PackMapTerrainMaterials;
 
 namespace NTerrain {
 
-class CTrnConst;
-class CTrnTexture;
-
 // Texture-coordinate sets a chunk material tiles.
-inline constexpr unsigned MAP_TRN_UV_SETS = 3;
+inline constexpr unsigned MAP_TRN_UV_SETS = TRN_UV_SETS;
 inline constexpr uint8_t TRN_MATERIAL_TILING_DEFAULT = 8;
 // Resident pages of the terrain's paged image.
 inline constexpr uint32_t TRN_MATERIAL_PAGE_LIMIT = 0x3400;
@@ -146,8 +145,8 @@ public:
     // Whether the paged image has its table (true without one).
     bool IsReady() const;
     // The chunk's material (full detail when near, else the reduced one;
-    // the fallback colour material when that has no file) and the fader as
-    // its second material.
+    // the fallback colour material when that has no file or a vertex format
+    // the chunk's vertices refuse) and the fader as its second material.
     TrnChunkMaterials BuildChunk(const TrnCoord& coord, bool nearViewer, bool animated);
     // A chunk whose vertex format was refused: only the fallback material.
     TrnChunkMaterials BuildFallback() const;

@@ -20,7 +20,7 @@ namespace {
 
 struct TrnMatTestMaterial {
     std::u16string file;
-    uint32_t fvf = 0;
+    uint32_t fvf = NTerrain::TRN_VERTEX_FALLBACK_PACK_FVF;
     std::vector<uint32_t> consts;
     std::vector<uint32_t> textures;
 };
@@ -228,8 +228,8 @@ TEST_F(TrnMaterialMgrTest, ConstantsAndTexturesAreSharedByValue) {
     record.consts = {{5, {1, 2, 3, 4}}, {5, {1, 2, 3, 4}}, {6, {1, 2, 3, 4}}, {0, {a, b, 0, 0}}, {0, {b, a, 0, 0}}};
     record.textures = {{7, grass}, {7, grass}, {8, grass}, {rockToken, rock}};
     record.chunks.resize(2);
-    record.chunks[0].full = {m_materialFile, 0, {0, 1, 2, 3, 4}, {0, 1, 2, 3}};
-    record.chunks[1].full = {m_materialFile, 0, {1}, {1}};
+    record.chunks[0].full = {m_materialFile, NTerrain::TRN_VERTEX_FALLBACK_PACK_FVF, {0, 1, 2, 3, 4}, {0, 1, 2, 3}};
+    record.chunks[1].full = {m_materialFile, NTerrain::TRN_VERTEX_FALLBACK_PACK_FVF, {1}, {1}};
     ASSERT_TRUE(Load(record));
 
     const NTerrain::CTrnMaterial& full = Slot({0, 0}, CTrnChunkMaterial::TRN_SLOT_FULL);
@@ -294,7 +294,7 @@ TEST_F(TrnMaterialMgrTest, RecordsThatDoNotFitAreRefused) {
     good.textures = {{1, u"Terrain/Grass.dds"}};
     good.chunks.resize(2);
     for (TrnMatTestChunk& chunk : good.chunks)
-        chunk.full = chunk.reduced = {m_materialFile, 0, {0}, {0}};
+        chunk.full = chunk.reduced = {m_materialFile, NTerrain::TRN_VERTEX_FALLBACK_PACK_FVF, {0}, {0}};
     const struct {
         const char* name;
         void (*spoil)(TrnMatTestRecord*);
@@ -342,10 +342,10 @@ TEST_F(TrnMaterialMgrTest, BuildChoosesTheMaterialByDistance) {
     TrnMatTestRecord record;
     record.textures = {{1, TextureFile(0xFF112233)}, {2, TextureFile(0xFF445566)}};
     record.chunks.resize(2);
-    record.chunks[0].full = {m_materialFile, 0, {}, {0, 1}};
-    record.chunks[0].reduced = {m_materialFile, 0, {}, {0}};
-    record.chunks[0].fader = {m_materialFile, 0, {}, {1, 1, 1}};
-    record.chunks[1].reduced = {m_materialFile, 0, {}, {1}};  // no full-detail file, no fader
+    record.chunks[0].full = {m_materialFile, NTerrain::TRN_VERTEX_FALLBACK_PACK_FVF, {}, {0, 1}};
+    record.chunks[0].reduced = {m_materialFile, NTerrain::TRN_VERTEX_FALLBACK_PACK_FVF, {}, {0}};
+    record.chunks[0].fader = {m_materialFile, NTerrain::TRN_VERTEX_FALLBACK_PACK_FVF, {}, {1, 1, 1}};
+    record.chunks[1].reduced = {m_materialFile, NTerrain::TRN_VERTEX_FALLBACK_PACK_FVF, {}, {1}};  // no full-detail file, no fader
     ASSERT_TRUE(Load(record));
     m_mgr->ActivateChunk({0, 0});
 
@@ -383,13 +383,21 @@ TEST_F(TrnMaterialMgrTest, BuildChoosesTheMaterialByDistance) {
     auto* grass = static_cast<NTerrain::CTrnTexFile*>(Slot({0, 0}, CTrnChunkMaterial::TRN_SLOT_FULL).GetTextures()[0]);
     EXPECT_EQ(nearBuilt.material->Collage()->Texture(0), grass->GetLoaded());
 
+    m_mgr->DeactivateChunk({0, 0});
+
+    // A format the chunk's vertices refuse gives the fallback.
+    record.chunks[0].full.fvf = 0x0008;  // no position
+    ASSERT_TRUE(Load(record));
+    EXPECT_TRUE(IsFallback(Build({0, 0}, true, false).material));
+    EXPECT_FALSE(IsFallback(Build({0, 0}, false, false).material));
+
     // The override slot wins, with flags 0.
     m_mgr->GetChunkMaterial({1, 0})->Slot(CTrnChunkMaterial::TRN_SLOT_OVERRIDE).SetFile(m_materialFile.c_str());
     const NTerrain::TrnChunkMaterials overridden = Build({1, 0}, true, true);
     EXPECT_EQ(overridden.material->Flags() & 0x40000008u, 0u);
     EXPECT_FALSE(IsFallback(overridden.material));
     m_mgr->GetChunkMaterial({1, 0})->Slot(CTrnChunkMaterial::TRN_SLOT_OVERRIDE).SetFile(nullptr);
-    m_mgr->DeactivateChunk({0, 0});
+    EXPECT_EQ(Errors(u"released more often"), 0u);
 }
 
 // An embedded texture without a layer is left out: the material keeps its
@@ -400,7 +408,7 @@ TEST_F(TrnMaterialMgrTest, AnEmbeddedTextureWithoutALayerIsLeftOut) {
     noLayer.layer = 0xFFFFFFFF;
     record.textures = {noLayer, {3, TextureFile(0xFF808080)}};
     record.chunks.resize(2);
-    record.chunks[0].full = {m_materialFile, 0, {}, {0, 1}};
+    record.chunks[0].full = {m_materialFile, NTerrain::TRN_VERTEX_FALLBACK_PACK_FVF, {}, {0, 1}};
     ASSERT_TRUE(Load(record));
     EXPECT_EQ(Errors(u"Embedded texture 0 has no layer; it is left out"), 1u);
     EXPECT_EQ(m_mgr->GetTextureCount(), 1u);
@@ -423,8 +431,8 @@ TEST_F(TrnMaterialMgrTest, TextureFilesLoadWhileInUse) {
     TrnMatTestRecord record;
     record.textures = {{4, TextureFile(0xFF123456)}};
     record.chunks.resize(2);
-    record.chunks[0].full = {m_materialFile, 0, {}, {0}};
-    record.chunks[1].full = {m_materialFile, 0, {}, {0}};
+    record.chunks[0].full = {m_materialFile, NTerrain::TRN_VERTEX_FALLBACK_PACK_FVF, {}, {0}};
+    record.chunks[1].full = {m_materialFile, NTerrain::TRN_VERTEX_FALLBACK_PACK_FVF, {}, {0}};
     ASSERT_TRUE(Load(record));
     auto* texture = static_cast<NTerrain::CTrnTexFile*>(Slot({0, 0}, CTrnChunkMaterial::TRN_SLOT_FULL).GetTextures()[0]);
     EXPECT_EQ(texture->GetLoaded(), nullptr);
@@ -485,8 +493,8 @@ TEST_F(TrnMaterialMgrTest, EmbeddedTexturesRequestTheirPages) {
     onSolid.position[0] = 4;  // page 1
     record.textures = {onFile, onSolid};
     record.chunks.resize(2);
-    record.chunks[0].full = {m_materialFile, 0, {}, {0}};
-    record.chunks[1].full = {m_materialFile, 0, {}, {1}};
+    record.chunks[0].full = {m_materialFile, NTerrain::TRN_VERTEX_FALLBACK_PACK_FVF, {}, {0}};
+    record.chunks[1].full = {m_materialFile, NTerrain::TRN_VERTEX_FALLBACK_PACK_FVF, {}, {1}};
     ASSERT_TRUE(Load(record, Image()));
     IPagedImage* image = m_mgr->GetPagedImage();
     auto* fileTexture = static_cast<NTerrain::CTrnTexEmb*>(Slot({0, 0}, CTrnChunkMaterial::TRN_SLOT_FULL).GetTextures()[0]);
@@ -528,7 +536,7 @@ TEST_F(TrnMaterialMgrTest, ActivationBeforeTheTableIsReadIsPending) {
     record.pagedImage = PagedImageTestPath(m_nextId);
     record.textures = {TrnMatTestTex{}};
     record.chunks.resize(2);
-    record.chunks[0].full = {m_materialFile, 0, {}, {0}};
+    record.chunks[0].full = {m_materialFile, NTerrain::TRN_VERTEX_FALLBACK_PACK_FVF, {}, {0}};
     GrMatTestAssetState().hold = true;
     ASSERT_TRUE(Load(record));
     GrMatTestAssetState().hold = false;
@@ -551,7 +559,7 @@ TEST_F(TrnMaterialMgrTest, ReferencesLeftAtTheEndAreReported) {
     record.consts = {{1, {0, 0, 0, 1}}};
     record.textures = {{1, u"Terrain/Grass.dds"}};
     record.chunks.resize(2);
-    record.chunks[0].full = {m_materialFile, 0, {0}, {0}};
+    record.chunks[0].full = {m_materialFile, NTerrain::TRN_VERTEX_FALLBACK_PACK_FVF, {0}, {0}};
     ASSERT_TRUE(Load(record));
     const NTerrain::CTrnMaterial& full = Slot({0, 0}, CTrnChunkMaterial::TRN_SLOT_FULL);
     full.GetTextures()[0]->AddRef();
