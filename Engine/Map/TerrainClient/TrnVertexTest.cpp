@@ -3,6 +3,7 @@
 #include "Engine/Gr/GrFvf.h"
 #include "Engine/Gr/GrGeo.h"
 #include "Engine/Gr/GrGeoTestUtil.h"
+#include "Engine/Map/TerrainClient/TrnTable.h"
 #include "Engine/Map/TerrainClient/TrnTestHeights.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
@@ -11,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -38,28 +38,16 @@ struct VertTestVertex2 {
 #pragma pack(pop)
 static_assert(sizeof(VertTestVertex3) == 36 && sizeof(VertTestVertex2) == 32);
 
-// Vertex numbers as row-major tile coordinates, except the five the
-// chunk's boxes start from: the corners (0, 32), (0, 0), (32, 0), (32, 32)
-// and the centre.
-std::vector<NTerrain::TrnTileXY> VertTestTiles() {
-    std::vector<NTerrain::TrnTileXY> tiles(NTerrain::TRN_CHUNK_VERT_COUNT);
-    for (uint32_t n = 0; n < tiles.size(); ++n)
-        tiles[n] = {uint8_t(n % 33), uint8_t(n / 33)};
-    const NTerrain::TrnTileXY first[5] = {{0, 32}, {0, 0}, {32, 0}, {32, 32}, {16, 16}};
-    std::copy(std::begin(first), std::end(first), tiles.begin());
-    return tiles;
-}
-
 // One chunk (5, 2) of a 6 x 3-chunk terrain whose heights come from
 // height; the chunk's north-west corner at (x0, y1).
 struct VertTestChunk {
     explicit VertTestChunk(const CTrnTestHeights::FHeight& height, uint32_t packFvf = 0x0309)
-        : heights(6, 3, height), tiles(VertTestTiles()), scratch(std::make_unique<NTerrain::TrnVertexScratch>()) {
+        : heights(6, 3, height), scratch(std::make_unique<NTerrain::TrnVertexScratch>()) {
         input.chunk = {5, 2};
         input.x0 = 1000.0f;
         input.y1 = 5000.0f;
         input.heights = heights.Chunk(5, 2);
-        input.vertexTiles = tiles.data();
+        input.vertexTiles = NTerrain::TrnTable().vertCoord;
         input.packFvf = packFvf;
         input.tiling[1] = 8;
         input.tiling[2] = 3;
@@ -73,22 +61,13 @@ struct VertTestChunk {
     }
 
     CTrnTestHeights heights;
-    std::vector<NTerrain::TrnTileXY> tiles;
     std::unique_ptr<NTerrain::TrnVertexScratch> scratch;
     NTerrain::TrnChunkGeoInput input;
 };
 
-// Rows of vertices, two triangles a tile.
 std::vector<uint16_t> VertTestFullIndices() {
-    std::vector<uint16_t> indices;
-    for (uint16_t y = 0; y < 32; ++y) {
-        for (uint16_t x = 0; x < 32; ++x) {
-            const uint16_t v = uint16_t(33 * y + x);
-            for (uint16_t i : {v, uint16_t(v + 1), uint16_t(v + 33), uint16_t(v + 1), uint16_t(v + 34), uint16_t(v + 33)})
-                indices.push_back(i);
-        }
-    }
-    return indices;
+    const NTerrain::TrnTables& tables = NTerrain::TrnTable();
+    return {std::begin(tables.fullIndices), std::end(tables.fullIndices)};
 }
 
 template <class V>
@@ -211,7 +190,7 @@ TEST(TrnVertexTest, ReducedVerticesAreCompactInFirstUseOrder) {
     EXPECT_EQ(indices, (std::vector<uint16_t>{0, 1, 0, 2, 1, 3, 2, 0, 3}));
     const auto* vertices = reinterpret_cast<const VertTestVertex2*>(chunk.scratch->bytes);
     for (uint32_t i = 0; i < count; ++i) {
-        const NTerrain::TrnTileXY tile = chunk.tiles[numbers[i]];
+        const NTerrain::TrnTileXY tile = NTerrain::TrnTable().vertCoord[numbers[i]];
         const float* h = chunk.input.heights + 35 * tile.y + tile.x;
         const std::string what = "vertex " + std::to_string(numbers[i]);
         VertTestExpectNear(vertices[i].p, {1000.0f + 96.0f * tile.x, 5000.0f - 96.0f * tile.y, *h}, 0.0f, what);
