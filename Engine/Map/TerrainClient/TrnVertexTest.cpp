@@ -3,6 +3,7 @@
 #include "Engine/Gr/GrFvf.h"
 #include "Engine/Gr/GrGeo.h"
 #include "Engine/Gr/GrGeoTestUtil.h"
+#include "Engine/Map/TerrainClient/TrnTable.h"
 #include "Engine/Map/TerrainClient/TrnTestHeights.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
@@ -11,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -38,28 +38,16 @@ struct VertTestVertex2 {
 #pragma pack(pop)
 static_assert(sizeof(VertTestVertex3) == 36 && sizeof(VertTestVertex2) == 32);
 
-// Vertex numbers as row-major tile coordinates, except the five the
-// chunk's boxes start from: the corners (0, 32), (0, 0), (32, 0), (32, 32)
-// and the centre.
-std::vector<NTerrain::TrnTileXY> VertTestTiles() {
-    std::vector<NTerrain::TrnTileXY> tiles(NTerrain::TRN_CHUNK_VERT_COUNT);
-    for (uint32_t n = 0; n < tiles.size(); ++n)
-        tiles[n] = {uint8_t(n % 33), uint8_t(n / 33)};
-    const NTerrain::TrnTileXY first[5] = {{0, 32}, {0, 0}, {32, 0}, {32, 32}, {16, 16}};
-    std::copy(std::begin(first), std::end(first), tiles.begin());
-    return tiles;
-}
-
 // One chunk (5, 2) of a 6 x 3-chunk terrain whose heights come from
 // height; the chunk's north-west corner at (x0, y1).
 struct VertTestChunk {
     explicit VertTestChunk(const CTrnTestHeights::FHeight& height, uint32_t packFvf = 0x0309)
-        : heights(6, 3, height), tiles(VertTestTiles()), scratch(std::make_unique<NTerrain::TrnVertexScratch>()) {
+        : heights(6, 3, height), scratch(std::make_unique<NTerrain::TrnVertexScratch>()) {
         input.chunk = {5, 2};
         input.x0 = 1000.0f;
         input.y1 = 5000.0f;
         input.heights = heights.Chunk(5, 2);
-        input.vertexTiles = tiles.data();
+        input.vertexTiles = NTerrain::TrnTable().vertCoord;
         input.packFvf = packFvf;
         input.tiling[1] = 8;
         input.tiling[2] = 3;
@@ -73,22 +61,13 @@ struct VertTestChunk {
     }
 
     CTrnTestHeights heights;
-    std::vector<NTerrain::TrnTileXY> tiles;
     std::unique_ptr<NTerrain::TrnVertexScratch> scratch;
     NTerrain::TrnChunkGeoInput input;
 };
 
-// Rows of vertices, two triangles a tile.
 std::vector<uint16_t> VertTestFullIndices() {
-    std::vector<uint16_t> indices;
-    for (uint16_t y = 0; y < 32; ++y) {
-        for (uint16_t x = 0; x < 32; ++x) {
-            const uint16_t v = uint16_t(33 * y + x);
-            for (uint16_t i : {v, uint16_t(v + 1), uint16_t(v + 33), uint16_t(v + 1), uint16_t(v + 34), uint16_t(v + 33)})
-                indices.push_back(i);
-        }
-    }
-    return indices;
+    const NTerrain::TrnTables& tables = NTerrain::TrnTable();
+    return {std::begin(tables.fullIndices), std::end(tables.fullIndices)};
 }
 
 template <class V>
@@ -112,15 +91,7 @@ float VertTestHilly(int vx, int vy) {
 
 // The normal as the plain formula gives it, in double.
 Vec3 VertTestPlainNormal(const float* h) {
-    const double x = (double(h[1]) - h[-1]) / 96.0, y = (double(h[-35]) - h[35]) / 96.0, z = -2.0;
-    const double length = std::sqrt(x * x + y * y + z * z);
-    return {float(x / length), float(y / length), float(z / length)};
-}
-
-void VertTestExpectNear(const Vec3& got, const Vec3& want, float tolerance, const std::string& what) {
-    EXPECT_NEAR(got.x, want.x, tolerance) << what;
-    EXPECT_NEAR(got.y, want.y, tolerance) << what;
-    EXPECT_NEAR(got.z, want.z, tolerance) << what;
+    return TrnTestUnit((double(h[1]) - h[-1]) / 96.0, (double(h[-35]) - h[35]) / 96.0, -2.0);
 }
 
 }  // namespace
@@ -196,7 +167,7 @@ TEST(TrnVertexTest, AnUnsplitChunkIsFourVerticesAndSixIndices) {
                                  {1000, 1928, VertTestHilly(160, 96)},
                                  {4072, 1928, VertTestHilly(192, 96)}};
         for (int i = 0; i < 4; ++i)
-            VertTestExpectNear(vertices[i].p, corners[i], 0.0f, "corner " + std::to_string(i));
+            TrnTestExpectNear(vertices[i].p, corners[i], 0.0f, "corner " + std::to_string(i));
     }
 }
 
@@ -211,11 +182,11 @@ TEST(TrnVertexTest, ReducedVerticesAreCompactInFirstUseOrder) {
     EXPECT_EQ(indices, (std::vector<uint16_t>{0, 1, 0, 2, 1, 3, 2, 0, 3}));
     const auto* vertices = reinterpret_cast<const VertTestVertex2*>(chunk.scratch->bytes);
     for (uint32_t i = 0; i < count; ++i) {
-        const NTerrain::TrnTileXY tile = chunk.tiles[numbers[i]];
+        const NTerrain::TrnTileXY tile = NTerrain::TrnTable().vertCoord[numbers[i]];
         const float* h = chunk.input.heights + 35 * tile.y + tile.x;
         const std::string what = "vertex " + std::to_string(numbers[i]);
-        VertTestExpectNear(vertices[i].p, {1000.0f + 96.0f * tile.x, 5000.0f - 96.0f * tile.y, *h}, 0.0f, what);
-        VertTestExpectNear(vertices[i].n, VertTestPlainNormal(h), 2e-6f, what);
+        TrnTestExpectNear(vertices[i].p, {1000.0f + 96.0f * tile.x, 5000.0f - 96.0f * tile.y, *h}, 0.0f, what);
+        TrnTestExpectNear(vertices[i].n, VertTestPlainNormal(h), 2e-6f, what);
     }
 }
 
@@ -239,8 +210,8 @@ TEST(TrnVertexTest, FullDetailVerticesFollowThePlainFormula) {
             const VertTestVertex3& vertex = vertices[33 * ty + tx];
             const float* h = chunk.input.heights + 35 * ty + tx;
             const std::string what = std::to_string(tx) + ", " + std::to_string(ty);
-            VertTestExpectNear(vertex.p, {1000.0f + 96.0f * tx, 5000.0f - 96.0f * ty, *h}, 0.0f, what);
-            VertTestExpectNear(vertex.n, VertTestPlainNormal(h), 1.6f / 4096.0f, what);
+            TrnTestExpectNear(vertex.p, {1000.0f + 96.0f * tx, 5000.0f - 96.0f * ty, *h}, 0.0f, what);
+            TrnTestExpectNear(vertex.n, VertTestPlainNormal(h), 1.6f / 4096.0f, what);
         }
     }
 }
@@ -302,18 +273,16 @@ TEST(TrnVertexTest, FlagOneNeverUsesTheBestProjection) {
         uint16_t* index = nullptr;
         GrGeoLock(geoset.get(), &vertices, &fvf, &index);
         const uint32_t stride = GrFvfVertexSize(fvf);
+        // Set 1 follows position, normal and set 0; tiling 8 gives u = -4
+        // on the west edge and 4 on the east edge.
         bool tiled = true;
-        for (uint32_t i = 0; i < GrGeoGetVertexCount(geoset.get()); ++i) {
+        for (uint32_t i = 0; GrFvfTexCoordCountF16(fvf) >= 2 && i < GrGeoGetVertexCount(geoset.get()); ++i) {
             const auto* vertex = static_cast<const uint8_t*>(vertices) + i * stride;
             Half2 uv1 = {};
-            if (GrFvfTexCoordCountF16(fvf) >= 2)
-                std::memcpy(&uv1, vertex + 28, sizeof(uv1));
-            else
-                continue;
-            float x;
+            float x = 0;
+            std::memcpy(&uv1, vertex + 28, sizeof(uv1));
             std::memcpy(&x, vertex, sizeof(x));
-            const float tiledU = x < 2000.0f ? -4.0f : 4.0f;
-            tiled = tiled && MathHalfToFloat(uv1.x) == tiledU;
+            tiled = tiled && MathHalfToFloat(uv1.x) == (x < 2000.0f ? -4.0f : 4.0f);
         }
         GrGeoUnlock(geoset.get());
         EXPECT_EQ(!tiled, c.projected) << c.flags << " " << c.packFvf;
@@ -329,8 +298,8 @@ TEST(TrnVertexTest, TheGeosetIsBoundedByTheChunkAndItsHeights) {
     ASSERT_NE(geoset, nullptr);
     ASSERT_EQ(GrGeoGetGroupBoundCount(geoset.get()), 1u);
     const GrGeosetBound& bound = geoset->m_boundArray->m_elements[0];
-    VertTestExpectNear(bound.centre, {2536.0f, 3464.0f, -100.0f}, 0.0f, "centre");
-    VertTestExpectNear(bound.extent, {1536.0f, 1536.0f, 200.0f}, 0.0f, "extent");
+    TrnTestExpectNear(bound.centre, {2536.0f, 3464.0f, -100.0f}, 0.0f, "centre");
+    TrnTestExpectNear(bound.extent, {1536.0f, 1536.0f, 200.0f}, 0.0f, "extent");
     EXPECT_FLOAT_EQ(bound.radius, std::sqrt(4718592.0f + 40000.0f));
 }
 
