@@ -107,6 +107,8 @@ TEST(TrnGeoQueryTest, TrianglesCoverTheTilesOfTheRectangle) {
         {"flatter than half a tile", {x(1), y(2.45f), x(9), y(2.05f)}, 0, 0, 0, 0},
         {"clipped to the map", {x(-10), y(70), x(2), y(62)}, 0, 62, 2, 64},
         {"off the map", {x(-10), y(5), x(-1), y(1)}, 0, 0, 0, 0},
+        {"reversed", {x(5), y(5), x(3), y(1)}, 0, 0, 0, 0},
+        {"not a number", {NAN, y(5), x(3), y(1)}, 0, 0, 0, 0},
     };
     for (const auto& c : cases) {
         TFArray<Vec3> out;

@@ -171,6 +171,24 @@ TEST(TrnVertexTest, AnUnsplitChunkIsFourVerticesAndSixIndices) {
     }
 }
 
+// A full-detail chunk is all 1,089 vertices over the full-resolution list,
+// by either construction (level ground keeps its vertices in the best
+// projection too).
+TEST(TrnVertexTest, AFullDetailChunkIsEveryVertex) {
+    for (uint32_t flags : {0x0u, 0x1u}) {
+        VertTestChunk chunk([](int, int) { return 25.0f; }, 0x0709);
+        chunk.input.fullDetail = true;
+        chunk.input.terrainFlags = flags;
+        std::vector<uint16_t> indices = VertTestFullIndices();
+        const GrGeoTestPtr geoset(NTerrain::TrnBuildChunkGeoset(chunk.Use(&indices)));
+        ASSERT_NE(geoset, nullptr) << flags;
+        EXPECT_EQ(GrGeoGetFvf(geoset.get()), VERT_TEST_FVF3) << flags;
+        EXPECT_EQ(GrGeoGetVertexCount(geoset.get()), 1089u) << flags;
+        EXPECT_EQ(GrGeoGetIndexCount(geoset.get()), 6144u) << flags;
+        EXPECT_EQ(indices, VertTestFullIndices()) << "a full-detail list is not rewritten";
+    }
+}
+
 // Reduced vertices come in first-use order, each written once, with the
 // normal (Newton-refined) of the plain formula; the list is renumbered.
 TEST(TrnVertexTest, ReducedVerticesAreCompactInFirstUseOrder) {
