@@ -1,5 +1,7 @@
 #include "Engine/Map/TerrainClient/TrnMaterialMgr.h"
 
+#include "Apps/MatPack/MatPack.h"
+#include "Apps/ToolFiles.h"
 #include "Engine/Gr/Dx9/DxShaderConst.h"
 #include "Engine/Gr/GrMaterialInt.h"
 #include "Engine/Map/Terrain/TerrainFormat.h"
@@ -567,6 +569,28 @@ TEST_F(TrnMaterialMgrTest, ReferencesLeftAtTheEndAreReported) {
     m_mgr.reset();
     EXPECT_EQ(Errors(u"1 textures are still referenced when the materials go"), 1u);
     EXPECT_EQ(Errors(u"1 shader constants are still referenced when the materials go"), 1u);
+}
+
+// The demo set's terrain material pack: four textures (the page and three
+// layers) resolve into a valid material without an error.
+TEST_F(TrnMaterialMgrTest, TheTerrainPackResolvesWithItsFourTextures) {
+    const std::string folder = std::string(KX_SOURCE_DIR) + "/Apps/MatPack/TerrainPacks/";
+    std::string text, error;
+    ASSERT_TRUE(ToolReadText((folder + "Terrain.matpack").c_str(), &text, &error)) << error;
+    std::vector<uint8_t> pack;
+    const auto readFile = [](const std::string& path, std::string* out) {
+        std::string fault;
+        return ToolReadText(path.c_str(), out, &fault);
+    };
+    ASSERT_TRUE(MatPackBuild(text, folder, readFile, &pack, &error)) << error;
+    CIGrTexture* textures[4] = {m_white, m_red, m_blue, m_white};
+    CIGrMaterial* material = GrMaterialCreateFromData(uint32_t(pack.size()), pack.data(), 4, textures,
+                                                      NTerrain::TRN_MATERIAL_FLAGS_DRAWN, 0);
+    m_built.push_back(material);
+    ASSERT_TRUE(Pump("the terrain material", [&] { return GrMaterialIsReady(material); }));
+    EXPECT_TRUE(GrMaterialIsValid(material));
+    EXPECT_EQ(material->Collage()->Count(), 4u);
+    EXPECT_TRUE(m_logs.Texts(LOG_SEVERITY_ERROR).empty());
 }
 
 }  // namespace
