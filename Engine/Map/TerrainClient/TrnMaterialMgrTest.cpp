@@ -173,18 +173,11 @@ protected:
     // The "trni" record of one RGBA layer: page (0, 0) a file, page (1, 0)
     // solid.
     const MapTerrainImg* Image() {
-        SPagedImagePackTable table;
-        table.flags = PAGED_IMAGE_TABLE_FLAG_SINGLE_LEVEL;
-        table.layers = {{TRN_MAT_TEST_PAGE_SIDE, TRN_MAT_TEST_PAGE_SIDE, PAGED_IMAGE_FOURCC_RGBA}};
-        SPagedImagePackPage file;
         std::vector<uint8_t> bytes;
-        EXPECT_TRUE(PagedImagePackWritePage(TRN_MAT_TEST_PAGE_SIDE, TRN_MAT_TEST_PAGE_SIDE, 0xFF336699, true, &bytes));
-        file.filename = StoreFile(m_nextId++, bytes);
-        SPagedImagePackPage solid;
-        solid.x = 1;
-        solid.solid = true;
-        solid.color = 0xFF00FF00;
-        table.pages = {file, solid};
+        const std::u16string name = PagedImageTestPath(m_nextId);
+        const SPagedImagePackTable table =
+            PagedImageTestFileAndSolid(TRN_MAT_TEST_PAGE_SIDE, name, 0xFF336699, 0xFF00FF00, &bytes);
+        StoreFile(m_nextId++, bytes);
         auto* image = TrnMatTestNew<MapTerrainImg>(&m_heap, 1);
         image->tableData.Set(PagedImagePackTableRecord(&m_heap, table));
         image->pageData.Set(PagedImagePackPagesRecord(&m_heap, table));
