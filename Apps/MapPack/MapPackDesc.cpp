@@ -200,8 +200,10 @@ bool MpkTerrainMaterials(CMpkWords& words, SMapPackDesc* desc, std::string* reas
     SMapPackTerrain& terrain = desc->terrain;
     if (!terrain.present)
         return MpkFail(reason, "terrain materials follow their terrain");
-    if (!words.Number(UINT32_MAX, &terrain.materialFileId) || !words.Number(UINT32_MAX, &terrain.artFileId) ||
-        !terrain.materialFileId || !terrain.artFileId || !(words.AtEnd() || (words.Floats(terrain.fades, 4) && words.AtEnd())))
+    const bool ids = words.Number(UINT32_MAX, &terrain.materialFileId) &&
+                     words.Number(UINT32_MAX, &terrain.artFileId) && terrain.materialFileId && terrain.artFileId;
+    // The fades are optional: none or all four.
+    if (!ids || (words.More() && !(words.Floats(terrain.fades, 4) && words.AtEnd())))
         return MpkFail(reason, "terrain materials are the material file id, the first art file id and four fades");
     terrain.materials = true;
     return true;

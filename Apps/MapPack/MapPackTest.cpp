@@ -61,6 +61,13 @@ TEST(MapPackParse, NamesTheLineAndFaultOfABadDescription) {
         {"type mapc\nterrain 0 1 5\n", "line 2: a terrain is its chunks a side (1 to 128) and a seed"},
         {"type mapc\nterrain 129 1 5\n", "line 2: a terrain is its chunks a side (1 to 128) and a seed"},
         {"type mapc\nterrain 1 1 5 6\n", "line 2: a terrain is its chunks a side (1 to 128) and a seed"},
+        {"type mapc\nterrainmaterials 20 21\n", "line 2: terrain materials follow their terrain"},
+        {"type mapc\nterrain 1 1 5\nterrainmaterials 20\n",
+         "line 3: terrain materials are the material file id, the first art file id and four fades"},
+        {"type mapc\nterrain 1 1 5\nterrainmaterials 0 21\n",
+         "line 3: terrain materials are the material file id, the first art file id and four fades"},
+        {"type mapc\nterrain 1 1 5\nterrainmaterials 20 21 1 2 3\n",
+         "line 3: terrain materials are the material file id, the first art file id and four fades"},
         {"type mapc\nriver 1 0 0 0 10 10\n", "line 2: a river is a guid, a width above 0 and points"},
         {"type mapc\nriver 1 100 0 0\n", "line 2: a river has at least two points of x and y"},
         {"type mapc\nriver 1 100 0 0 5\n", "line 2: a river's point is its x and y"},
@@ -97,6 +104,11 @@ TEST(MapPackParse, ReadsEveryStatement) {
     EXPECT_EQ(desc.blockNames, (std::vector<std::string>{"a/b.cvblock", "c d.cvblock"}));
     ASSERT_EQ(desc.blockFiles.size(), 1u);
     EXPECT_EQ(desc.blockFiles[0].fileType, PackFourcc('b', 'l', 'k', 'r'));
+    ASSERT_TRUE(MapPackParse("type mapc\nterrain 2 1 5\nterrainmaterials 20 0x21 1 2 3 4\n", &desc, &error)) << error;
+    EXPECT_TRUE(desc.terrain.materials);
+    EXPECT_EQ(desc.terrain.materialFileId, 20u);
+    EXPECT_EQ(desc.terrain.artFileId, 0x21u);
+    EXPECT_EQ(std::vector<float>(desc.terrain.fades, desc.terrain.fades + 4), (std::vector<float>{1, 2, 3, 4}));
 }
 
 // The demonstration map read back by the parameters, mission and area

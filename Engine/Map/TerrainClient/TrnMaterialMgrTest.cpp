@@ -1,5 +1,7 @@
 #include "Engine/Map/TerrainClient/TrnMaterialMgr.h"
 
+#include "Apps/MatPack/MatPack.h"
+#include "Apps/ToolFiles.h"
 #include "Engine/Gr/Dx9/DxShaderConst.h"
 #include "Engine/Gr/GrMaterialInt.h"
 #include "Engine/Map/Terrain/TerrainFormat.h"
@@ -171,18 +173,11 @@ protected:
     // The "trni" record of one RGBA layer: page (0, 0) a file, page (1, 0)
     // solid.
     const MapTerrainImg* Image() {
-        SPagedImagePackTable table;
-        table.flags = PAGED_IMAGE_TABLE_FLAG_SINGLE_LEVEL;
-        table.layers = {{TRN_MAT_TEST_PAGE_SIDE, TRN_MAT_TEST_PAGE_SIDE, PAGED_IMAGE_FOURCC_RGBA}};
-        SPagedImagePackPage file;
         std::vector<uint8_t> bytes;
-        EXPECT_TRUE(PagedImagePackWritePage(TRN_MAT_TEST_PAGE_SIDE, TRN_MAT_TEST_PAGE_SIDE, 0xFF336699, true, &bytes));
-        file.filename = StoreFile(m_nextId++, bytes);
-        SPagedImagePackPage solid;
-        solid.x = 1;
-        solid.solid = true;
-        solid.color = 0xFF00FF00;
-        table.pages = {file, solid};
+        const std::u16string name = PagedImageTestPath(m_nextId);
+        const SPagedImagePackTable table =
+            PagedImageTestFileAndSolid(TRN_MAT_TEST_PAGE_SIDE, name, 0xFF336699, 0xFF00FF00, &bytes);
+        StoreFile(m_nextId++, bytes);
         auto* image = TrnMatTestNew<MapTerrainImg>(&m_heap, 1);
         image->tableData.Set(PagedImagePackTableRecord(&m_heap, table));
         image->pageData.Set(PagedImagePackPagesRecord(&m_heap, table));
@@ -518,6 +513,31 @@ TEST_F(TrnMaterialMgrTest, EmbeddedTexturesRequestTheirPages) {
     EXPECT_TRUE(m_asserts.Texts().empty());
 }
 
+// Pages the image lacks, and an image that is missing, leave nothing to
+// wait for; their textures build as the missing-texture colour.
+TEST_F(TrnMaterialMgrTest, EmbeddedTexturesWithoutTheirPageDoNotWait) {
+    TrnMatTestRecord record;
+    TrnMatTestTex farAway;
+    farAway.position[0] = 40;  // page 10: not in the image
+    record.textures = {farAway};
+    record.chunks.resize(2);
+    record.chunks[0].full = {m_materialFile, NTerrain::TRN_VERTEX_FALLBACK_PACK_FVF, {}, {0}};
+    for (const bool withImage : {true, false}) {
+        SCOPED_TRACE(withImage);
+        ASSERT_TRUE(Load(record, withImage ? Image() : nullptr));
+        EXPECT_EQ(m_mgr->GetPagedImage() != nullptr, withImage);
+        m_mgr->ActivateChunk({0, 0});
+        auto* texture =
+            static_cast<NTerrain::CTrnTexEmb*>(Slot({0, 0}, CTrnChunkMaterial::TRN_SLOT_FULL).GetTextures()[0]);
+        EXPECT_TRUE(texture->IsLoaded());
+        const NTerrain::TrnChunkMaterials built = Build({0, 0}, true, false);
+        ASSERT_EQ(built.material->Collage()->Count(), 1u);
+        EXPECT_NE(built.material->Collage()->Texture(0), nullptr);
+        m_mgr->DeactivateChunk({0, 0});
+    }
+    EXPECT_TRUE(m_asserts.Texts().empty());
+}
+
 // While the table is still being read the manager is not ready and an
 // activation only marks its embedded textures pending.
 TEST_F(TrnMaterialMgrTest, ActivationBeforeTheTableIsReadIsPending) {
@@ -567,6 +587,28 @@ TEST_F(TrnMaterialMgrTest, ReferencesLeftAtTheEndAreReported) {
     m_mgr.reset();
     EXPECT_EQ(Errors(u"1 textures are still referenced when the materials go"), 1u);
     EXPECT_EQ(Errors(u"1 shader constants are still referenced when the materials go"), 1u);
+}
+
+// The demo set's terrain material pack: four textures (the page and three
+// layers) resolve into a valid material without an error.
+TEST_F(TrnMaterialMgrTest, TheTerrainPackResolvesWithItsFourTextures) {
+    const std::string folder = std::string(KX_SOURCE_DIR) + "/Apps/MatPack/TerrainPacks/";
+    std::string text, error;
+    ASSERT_TRUE(ToolReadText((folder + "Terrain.matpack").c_str(), &text, &error)) << error;
+    std::vector<uint8_t> pack;
+    const auto readFile = [](const std::string& path, std::string* out) {
+        std::string fault;
+        return ToolReadText(path.c_str(), out, &fault);
+    };
+    ASSERT_TRUE(MatPackBuild(text, folder, readFile, &pack, &error)) << error;
+    CIGrTexture* textures[4] = {m_white, m_red, m_blue, m_white};
+    CIGrMaterial* material = GrMaterialCreateFromData(uint32_t(pack.size()), pack.data(), 4, textures,
+                                                      NTerrain::TRN_MATERIAL_FLAGS_DRAWN, 0);
+    m_built.push_back(material);
+    ASSERT_TRUE(Pump("the terrain material", [&] { return GrMaterialIsReady(material); }));
+    EXPECT_TRUE(GrMaterialIsValid(material));
+    EXPECT_EQ(material->Collage()->Count(), 4u);
+    EXPECT_TRUE(m_logs.Texts(LOG_SEVERITY_ERROR).empty());
 }
 
 }  // namespace
