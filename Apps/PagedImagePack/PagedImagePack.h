@@ -7,6 +7,12 @@
 #include <string>
 #include <vector>
 
+namespace NPackFile {
+class CRecordHeap;
+}
+struct PagedImageTableDataV3;
+struct PagedImageEmbeddedPagesDataV3;
+
 struct SPagedImagePackLayer {
     uint32_t width = 0;
     uint32_t height = 0;
@@ -37,6 +43,12 @@ struct SPagedImagePackTable {
 // name with no file); "#" starts a comment. False with the line and the
 // fault in *error.
 bool PagedImagePackParse(const std::string& text, SPagedImagePackTable* table, std::string* error);
+
+// The records of the current version in heap, as a map's terrain image
+// chunk carries them (the table's version is not looked at).
+PagedImageTableDataV3* PagedImagePackTableRecord(NPackFile::CRecordHeap* heap, const SPagedImagePackTable& table);
+PagedImageEmbeddedPagesDataV3* PagedImagePackPagesRecord(NPackFile::CRecordHeap* heap,
+                                                         const SPagedImagePackTable& table);
 
 // The table file of table.version with the "PGTB" and "DATA" chunks.
 void PagedImagePackWriteTable(const SPagedImagePackTable& table, std::vector<uint8_t>* out);

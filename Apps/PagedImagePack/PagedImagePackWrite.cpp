@@ -153,6 +153,16 @@ void* PagedImagePackTable(CRecordHeap* heap, const SPagedImagePackTable& table) 
 
 }  // namespace
 
+PagedImageTableDataV3* PagedImagePackTableRecord(CRecordHeap* heap, const SPagedImagePackTable& table) {
+    return static_cast<PagedImageTableDataV3*>(PagedImagePackTableV3(heap, table));
+}
+
+PagedImageEmbeddedPagesDataV3* PagedImagePackPagesRecord(CRecordHeap* heap, const SPagedImagePackTable& table) {
+    SPagedImagePackTable current = table;
+    current.version = PAGED_IMAGE_VERSION;
+    return static_cast<PagedImageEmbeddedPagesDataV3*>(PagedImagePackData(heap, current));
+}
+
 void PagedImagePackWriteTable(const SPagedImagePackTable& table, std::vector<uint8_t>* out) {
     const uint32_t version = std::min<uint32_t>(table.version, PAGED_IMAGE_VERSION);
     CRecordHeap heap(PAGED_IMAGE_PACK_HEAP_BYTES);

@@ -9,6 +9,8 @@
 #include "Core/Collections/Hash.h"
 #include "Engine/Map/MapModule.h"
 #include "Engine/Map/Terrain/TerrainPins.h"
+#include "Engine/Map/TerrainClient/TrnTexture.h"
+#include "Engine/Map/TerrainClient/TrnVertex.h"
 
 #include <cstdint>
 
@@ -20,11 +22,8 @@ struct PackMapTerrainMaterials;
 
 namespace NTerrain {
 
-class CTrnConst;
-class CTrnTexture;
-
 // Texture-coordinate sets a chunk material tiles.
-inline constexpr unsigned MAP_TRN_UV_SETS = 3;
+inline constexpr unsigned MAP_TRN_UV_SETS = TRN_UV_SETS;
 inline constexpr uint8_t TRN_MATERIAL_TILING_DEFAULT = 8;
 // Resident pages of the terrain's paged image.
 inline constexpr uint32_t TRN_MATERIAL_PAGE_LIMIT = 0x3400;
@@ -146,8 +145,8 @@ public:
     // Whether the paged image has its table (true without one).
     bool IsReady() const;
     // The chunk's material (full detail when near, else the reduced one;
-    // the fallback colour material when that has no file) and the fader as
-    // its second material.
+    // the fallback colour material when that has no file or a vertex format
+    // the chunk's vertices refuse) and the fader as its second material.
     TrnChunkMaterials BuildChunk(const TrnCoord& coord, bool nearViewer, bool animated);
     // A chunk whose vertex format was refused: only the fallback material.
     TrnChunkMaterials BuildFallback() const;
@@ -157,12 +156,16 @@ public:
 
     const float* GetMidFade() const { return m_midFade; }
     const float* GetFarFade() const { return m_farFade; }
+    // Null without one.
     IPagedImage* GetPagedImage() const { return m_pagedImage; }
     TrnCoord GetGridDims() const { return m_gridDims; }
     unsigned GetConstCount() const;
     unsigned GetTextureCount() const;
 
-    // For the textures: the paged image may be null.
+    // The chunk's materials; null off the grid (asserted).
+    const CTrnChunkMaterial* GetChunkMaterial(const TrnCoord& coord) const;
+    CTrnChunkMaterial* GetChunkMaterial(const TrnCoord& coord);
+    // The first texture of the key.
     CTrnTexture* FindTexture(uint32_t key) const;
     // Called by a constant or texture at its last release.
     void Forget(CTrnConst* constant);
@@ -172,8 +175,6 @@ private:
     using ConstTable = THashTable<CTrnConst, THashKeyVal<uint32_t>>;
     using TextureTable = THashTable<CTrnTexture, THashKeyVal<uint32_t>>;
 
-    const CTrnChunkMaterial* FindChunk(const TrnCoord& coord) const;
-    CTrnChunkMaterial* FindChunk(const TrnCoord& coord);
     bool CheckPack(const PackMapTerrainMaterials& pack) const;
     void ReadConsts(const PackMapTerrainMaterials& pack, TFArray<CTrnConst*>* consts);
     void ReadTextures(const PackMapTerrainMaterials& pack, TFArray<CTrnTexture*>* textures);
@@ -197,6 +198,7 @@ private:
     float m_midFade[2] = {0.0f, 0.0f};
     float m_farFade[2] = {0.0f, 0.0f};
     uint32_t m_nextEmbeddedKey = 1;
+    bool m_fileTableHeld = false;
 };
 
 }  // namespace NTerrain
