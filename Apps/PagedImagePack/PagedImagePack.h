@@ -56,6 +56,11 @@ void PagedImagePackWriteTable(const SPagedImagePackTable& table, std::vector<uin
 // the chain or only the first.
 bool PagedImagePackWritePage(uint32_t width, uint32_t height, uint32_t color, bool singleLevel,
                              std::vector<uint8_t>* out);
+// A texture file of the ARGB texels (rows from the top), every level of
+// the chain (each the 2 x 2 average of the one above) or only the first.
+// False when the texels are not width x height.
+bool PagedImagePackWriteImage(uint32_t width, uint32_t height, const std::vector<uint32_t>& argb, bool singleLevel,
+                              std::vector<uint8_t>* out);
 
 struct SPagedImagePackFile {
     uint32_t fileId = 0;

@@ -1,5 +1,7 @@
 #include "Engine/Map/TerrainClient/TrnMaterialMgr.h"
 
+#include "Apps/MatPack/MatPack.h"
+#include "Apps/ToolFiles.h"
 #include "Engine/Gr/Dx9/DxShaderConst.h"
 #include "Engine/Gr/GrMaterialInt.h"
 #include "Engine/Map/Terrain/TerrainFormat.h"
@@ -171,18 +173,11 @@ protected:
     // The "trni" record of one RGBA layer: page (0, 0) a file, page (1, 0)
     // solid.
     const MapTerrainImg* Image() {
-        SPagedImagePackTable table;
-        table.flags = PAGED_IMAGE_TABLE_FLAG_SINGLE_LEVEL;
-        table.layers = {{TRN_MAT_TEST_PAGE_SIDE, TRN_MAT_TEST_PAGE_SIDE, PAGED_IMAGE_FOURCC_RGBA}};
-        SPagedImagePackPage file;
         std::vector<uint8_t> bytes;
-        EXPECT_TRUE(PagedImagePackWritePage(TRN_MAT_TEST_PAGE_SIDE, TRN_MAT_TEST_PAGE_SIDE, 0xFF336699, true, &bytes));
-        file.filename = StoreFile(m_nextId++, bytes);
-        SPagedImagePackPage solid;
-        solid.x = 1;
-        solid.solid = true;
-        solid.color = 0xFF00FF00;
-        table.pages = {file, solid};
+        const std::u16string name = PagedImageTestPath(m_nextId);
+        const SPagedImagePackTable table =
+            PagedImageTestFileAndSolid(TRN_MAT_TEST_PAGE_SIDE, name, 0xFF336699, 0xFF00FF00, &bytes);
+        StoreFile(m_nextId++, bytes);
         auto* image = TrnMatTestNew<MapTerrainImg>(&m_heap, 1);
         image->tableData.Set(PagedImagePackTableRecord(&m_heap, table));
         image->pageData.Set(PagedImagePackPagesRecord(&m_heap, table));
@@ -567,6 +562,28 @@ TEST_F(TrnMaterialMgrTest, ReferencesLeftAtTheEndAreReported) {
     m_mgr.reset();
     EXPECT_EQ(Errors(u"1 textures are still referenced when the materials go"), 1u);
     EXPECT_EQ(Errors(u"1 shader constants are still referenced when the materials go"), 1u);
+}
+
+// The demo set's terrain material pack: four textures (the page and three
+// layers) resolve into a valid material without an error.
+TEST_F(TrnMaterialMgrTest, TheTerrainPackResolvesWithItsFourTextures) {
+    const std::string folder = std::string(KX_SOURCE_DIR) + "/Apps/MatPack/TerrainPacks/";
+    std::string text, error;
+    ASSERT_TRUE(ToolReadText((folder + "Terrain.matpack").c_str(), &text, &error)) << error;
+    std::vector<uint8_t> pack;
+    const auto readFile = [](const std::string& path, std::string* out) {
+        std::string fault;
+        return ToolReadText(path.c_str(), out, &fault);
+    };
+    ASSERT_TRUE(MatPackBuild(text, folder, readFile, &pack, &error)) << error;
+    CIGrTexture* textures[4] = {m_white, m_red, m_blue, m_white};
+    CIGrMaterial* material = GrMaterialCreateFromData(uint32_t(pack.size()), pack.data(), 4, textures,
+                                                      NTerrain::TRN_MATERIAL_FLAGS_DRAWN, 0);
+    m_built.push_back(material);
+    ASSERT_TRUE(Pump("the terrain material", [&] { return GrMaterialIsReady(material); }));
+    EXPECT_TRUE(GrMaterialIsValid(material));
+    EXPECT_EQ(material->Collage()->Count(), 4u);
+    EXPECT_TRUE(m_logs.Texts(LOG_SEVERITY_ERROR).empty());
 }
 
 }  // namespace

@@ -173,15 +173,10 @@ TEST_P(PagedImageTextureTest, ThePageLimitEvictsTheLeastRecentlyUsedPage) {
 // A table already in memory (a map's terrain image) makes an image that is
 // ready at once; its pages load as those of a table file do.
 TEST_P(PagedImageTextureTest, ATableInMemoryIsReadyAtOnce) {
-    SPagedImagePackTable table;
-    table.flags = PAGED_IMAGE_TABLE_FLAG_SINGLE_LEVEL;
-    table.layers = {{PAGED_TEST_SIDE, PAGED_TEST_SIDE, PAGED_IMAGE_FOURCC_RGBA}};
-    SPagedImagePackPage file;
     std::vector<uint8_t> bytes;
-    ASSERT_TRUE(PagedImagePackWritePage(PAGED_TEST_SIDE, PAGED_TEST_SIDE, 0xFF405060, true, &bytes));
+    const SPagedImagePackTable table =
+        PagedImageTestFileAndSolid(PAGED_TEST_SIDE, PagedImageTestPath(m_nextId), 0xFF405060, 0xFF102030, &bytes);
     Store(m_nextId, bytes);
-    file.filename = PagedImageTestPath(m_nextId);
-    table.pages = {file, Solid(1, 0xFF102030)};
     NPackFile::CRecordHeap heap(1u << 20);
     IPagedImage* image = PagedImageTextureCreateFromTable(PagedImagePackTableRecord(&heap, table), u"Maps/Map.pf",
                                                           GR_TEXTURE_MEM_CATEGORY, MEM_ARENA_DEFAULT);
