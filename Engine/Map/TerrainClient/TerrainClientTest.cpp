@@ -1,6 +1,7 @@
 #include "Engine/Map/TerrainClient/TerrainClient.h"
 
 #include "Apps/MapPack/MapPackTestUtil.h"
+#include "Engine/Gr/Dx9/DxShaderConst.h"
 #include "Engine/Gr/GrModel.h"
 #include "Engine/Gr/GrModelAppearance.h"
 #include "Engine/Gr/GrScene.h"
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -63,18 +65,22 @@ protected:
 
     // The map's parameters, blocks and terrain from a pack file; the
     // client is left to the test.
-    void OpenMap(bool terrain, bool image) {
+    void OpenMap(bool terrain, bool image, bool materials = false) {
         SMapPackDesc desc = MapPackTestClientMap();
         desc.params = true;
         const float rect[4] = {-6144.0f, -6144.0f, 6144.0f, 6144.0f};
         std::copy(rect, rect + 4, desc.rect);
-        desc.terrain = {terrain, {4, 4}, 15};
+        desc.terrain.present = terrain;
+        desc.terrain.chunks[0] = desc.terrain.chunks[1] = 4;
+        desc.terrain.seed = 15;
+        desc.terrain.materials = materials;
+        desc.terrain.materialFileId = 150020;  // map 15's
+        desc.terrain.artFileId = 150021;
         m_file = MapPackTestOpen(desc);
         ASSERT_TRUE(m_file);
-        const bool hasImage = ClientTestHasChunk(m_file.get(), TRN_IMAGE_FOURCC);
-        if (!image && hasImage)
+        if (!image && !materials)
             m_file->RemoveChunk(TRN_IMAGE_FOURCC);
-        if (image && !hasImage) {
+        if (image && !ClientTestHasChunk(m_file.get(), TRN_IMAGE_FOURCC)) {
             const MapTerrainImg empty = {};
             ASSERT_TRUE(m_file->WriteChunk(TRN_IMAGE_FOURCC, TRN_IMAGE_VERSION, g_mapTerrainImgDef, &empty));
         }
@@ -92,8 +98,8 @@ protected:
         m_map->SetModule(MAP_MODULE_TERRAIN_CLIENT, module);
         return static_cast<NTerrain::CTerrainClient*>(static_cast<ITerrainClient*>(module));
     }
-    NTerrain::CTerrainClient* OpenClient() {
-        OpenMap(true, true);
+    NTerrain::CTerrainClient* OpenClient(bool materials = false) {
+        OpenMap(true, !materials, materials);
         return m_file ? Create(m_file.get()) : nullptr;
     }
     // Views from near the north-west corner (chunks 0 to 2 of a row lie
@@ -196,6 +202,30 @@ TEST_F(TerrainClientTest, ASettledViewInstallsEveryChunkOfTheActiveRect) {
     client->ApplyPrefs();
     EXPECT_EQ(client->Grid().GetChunk({1, 1})->GetModel()->m_submodel[0].flags & GrSubmodel::PASS_FLAG_MASK,
               NTerrain::TRN_PASS_FLAGS_PLAIN);
+}
+
+// With the map pack's materials and paged image: the fade ranges go to
+// the global shader constant, and every chunk still ends installed.
+TEST_F(TerrainClientTest, TheMapPackMaterialsSetTheFadeConstant) {
+    NTerrain::CTerrainClient* client = OpenClient(true);
+    ASSERT_NE(client, nullptr);
+    uint32_t constants = 0;
+    const DxConstEntry* global = DxGetGlobalConstants(&constants);
+    const DxConstEntry* fade = std::find_if(global, global + constants, [](const DxConstEntry& entry) {
+        return entry.token == NTerrain::TRN_MATERIAL_FADE_CONSTANT;
+    });
+    ASSERT_NE(fade, global + constants);
+    EXPECT_EQ(std::vector<float>(fade->values, fade->values + 4),
+              (std::vector<float>{450.0f, 1500.0f, 3500.0f, 6500.0f}));
+    Settle(client);
+    EXPECT_EQ(client->UpdateState().Tasks().Count(), 0u);
+    for (uint32_t y = 0; y < 4; ++y) {
+        for (uint32_t x = 0; x < 4; ++x) {
+            const NTerrain::CTrnChunk* chunk = client->Grid().GetChunk({x, y});
+            ASSERT_NE(chunk, nullptr);
+            EXPECT_NE(chunk->GetModel(), nullptr) << x << "," << y;
+        }
+    }
 }
 
 TEST_F(TerrainClientTest, BudgetLevelsBelowThreeSetTheBudgetsOthersAreRefused) {
