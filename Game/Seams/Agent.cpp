@@ -12,7 +12,7 @@ namespace {
 
 // Up is smaller z.
 constexpr Vec3 kSeamStageUp = {0.0f, 0.0f, -1.0f};
-constexpr float kSeamStageFov = 1.0f;
+constexpr float kSeamStageFov = 2.0f;
 // The far plane never comes nearer than this (a map may answer 0).
 constexpr float kSeamStageMinFar = 1024.0f;
 
