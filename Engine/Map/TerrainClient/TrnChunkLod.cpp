@@ -516,6 +516,8 @@ bool CTrnChunk::BuildIndexList(TrnIndexList* list) const {
                    uint32_t(TRN_FULL_INDICES));
             return false;
         }
+        if (!count)
+            return false;  // not triangulated yet
     }
     uint32_t highest = 0;
     for (uint32_t i = 0; i < count; ++i)
