@@ -129,7 +129,7 @@ bool TrnVertexCheckInput(const TrnChunkGeoInput& input) {
     const char* problem = nullptr;
     if (!input.heights || !input.indices || !input.scratch)
         problem = "has no heights, index list or scratch";
-    else if (!input.indexCount || input.indexCount % 3 || input.indexCount > TRN_CHUNK_MAX_INDICES)
+    else if (!input.indexCount || input.indexCount % 3 || input.indexCount > TRN_FULL_INDICES)
         problem = "has an index count that is not whole triangles of one chunk";
     else if (!input.fullDetail && !input.vertexTiles)
         problem = "has no vertex table";
@@ -196,7 +196,7 @@ uint32_t TrnVertexChooseFvf(const TrnChunkGeoInput& input) {
 
 uint32_t TrnVertexCalcHiRes(const TrnChunkGeoInput& input, uint32_t fvf, uint8_t* out) {
     const TrnVertexLayout layout = TrnVertexLayoutOf(fvf);
-    std::memset(out, 0, size_t(layout.stride) * TRN_CHUNK_VERT_COUNT);
+    std::memset(out, 0, size_t(layout.stride) * CHUNK_VERT_COUNT);
     TrnVertexCoords coords;
     TrnVertexCoordsInit(&coords, input);
     Vec3 normals[TRN_VERTEX_SIDE];
@@ -212,22 +212,22 @@ uint32_t TrnVertexCalcHiRes(const TrnChunkGeoInput& input, uint32_t fvf, uint8_t
             TrnVertexWriteSets(vertex, layout, coords, tx, ty);
         }
     }
-    return TRN_CHUNK_VERT_COUNT;
+    return CHUNK_VERT_COUNT;
 }
 
 uint32_t TrnVertexCalcLoRes(const TrnChunkGeoInput& input, uint32_t fvf, uint8_t* out) {
     uint32_t highest = 0;
     for (uint32_t i = 0; i < input.indexCount; ++i)
         highest = input.indices[i] > highest ? input.indices[i] : highest;
-    if (highest >= TRN_CHUNK_VERT_COUNT) {
+    if (highest >= CHUNK_VERT_COUNT) {
         LogMsg(LOG_SEVERITY_ERROR, "Terrain: Chunk [%u, %u] has vertex number %u past %u; it is not built",
-               input.chunk.x, input.chunk.y, highest, uint32_t(TRN_CHUNK_VERT_COUNT));
+               input.chunk.x, input.chunk.y, highest, uint32_t(CHUNK_VERT_COUNT));
         return 0;
     }
     const TrnVertexLayout layout = TrnVertexLayoutOf(fvf);
     TrnVertexCoords coords;
     TrnVertexCoordsInit(&coords, input);
-    uint16_t remap[TRN_CHUNK_VERT_COUNT];
+    uint16_t remap[CHUNK_VERT_COUNT];
     std::memset(remap, 0xFF, sizeof(uint16_t) * (highest + 1));
     uint32_t count = 0;
     for (uint32_t i = 0; i < input.indexCount; ++i) {

@@ -24,11 +24,9 @@ namespace NTerrain {
 
 enum : uint32_t {
     TRN_CHUNK_MAX_VERT_SIZE = 80,          // bytes of one vertex
-    TRN_CHUNK_VERT_COUNT = 33 * 33,        // 1089
-    TRN_CHUNK_MAX_INDICES = 6144,          // 32 x 32 tiles, two triangles each
     TRN_UV_SETS = 3,                       // sets a chunk material has tiling for
     TRN_MAX_PROJECTED_SETS = 7,            // the projection table's sets
-    TRN_VERTEX_SCRATCH_BYTES = TRN_CHUNK_MAX_VERT_SIZE * TRN_CHUNK_VERT_COUNT,
+    TRN_VERTEX_SCRATCH_BYTES = TRN_CHUNK_MAX_VERT_SIZE * CHUNK_VERT_COUNT,
     TRN_GEOSET_MEM_CATEGORY = 84,
 };
 
@@ -57,7 +55,7 @@ struct TrnChunkGeoInput {
     // the compact vertices.
     uint16_t* indices = nullptr;
     uint32_t indexCount = 0;
-    // Vertex number -> tile coordinate, TRN_CHUNK_VERT_COUNT entries; only
+    // Vertex number -> tile coordinate, CHUNK_VERT_COUNT entries; only
     // reduced chunks read it.
     const TrnTileXY* vertexTiles = nullptr;
     // The chunk material's format for this detail, as the map file stores it.
