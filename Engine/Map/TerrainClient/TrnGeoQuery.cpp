@@ -89,6 +89,8 @@ float TrnGetVertexHeight(const TrnHeightTable& table, uint32_t vx, uint32_t vy) 
 }
 
 void TrnGeoGetTrianglesInRect(const TrnGeoGround& ground, const MapRect& rect, TFArray<Vec3>* out) {
+    if (!(rect.x0 <= rect.x1 && rect.y0 <= rect.y1))
+        return;  // reversed, or not a number
     const MapRect& map = ground.rect;
     const float minX = std::fmax(rect.x0, map.x0);
     const float maxX = std::fmin(rect.x1, map.x1);
@@ -146,7 +148,7 @@ Vec3 TrnGeoGetNormalInCircle(const TrnGeoGround& ground, const TrnCircle& circle
         radius = 0.0f;
     }
     const Vec2 centre = {circle.x, circle.y};
-    if (radius < TRN_GEO_TILE)
+    if (radius < TRN_GEO_TILE || std::isnan(circle.x) || std::isnan(circle.y))
         return TrnGeoGetNormalAtPoint(ground, centre, normal);
     const MapRect& map = ground.rect;
     const float minX = std::fmax(circle.x - radius, map.x0);

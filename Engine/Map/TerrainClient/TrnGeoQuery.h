@@ -40,7 +40,8 @@ float TrnGetVertexHeight(const TrnHeightTable& table, uint32_t vx, uint32_t vy);
 
 // Appends both triangles of every tile between the vertices nearest the
 // rectangle's edges (clipped to the map), three positions each: rows from
-// the south, tiles from the west, {SE, SW, NE} then {SW, NW, NE}.
+// the south, tiles from the west, {SE, SW, NE} then {SW, NW, NE}. Nothing
+// for a reversed rectangle or one that is not a number.
 void TrnGeoGetTrianglesInRect(const TrnGeoGround& ground, const MapRect& rect, TFArray<Vec3>* out);
 
 // The normal of the triangle under the point; a point off the map is
@@ -48,9 +49,9 @@ void TrnGeoGetTrianglesInRect(const TrnGeoGround& ground, const MapRect& rect, T
 Vec3 TrnGeoGetNormalAtPoint(const TrnGeoGround& ground, const Vec2& position, Vec3* normal);
 
 // The vertex normals under the circle weighted by 1 - d² / r², summed and
-// normalised; below a radius of 96 the point normal at the centre. A
-// negative radius (Error line) counts as 0; a circle whose square misses
-// the map answers (0, 0, -1).
+// normalised; below a radius of 96 (or for a centre that is not a number)
+// the point normal at the centre. A negative radius (Error line) counts as
+// 0; a circle whose square misses the map answers (0, 0, -1).
 Vec3 TrnGeoGetNormalInCircle(const TrnGeoGround& ground, const TrnCircle& circle, Vec3* normal);
 
 }  // namespace NTerrain

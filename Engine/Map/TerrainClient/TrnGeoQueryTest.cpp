@@ -21,17 +21,6 @@ float GeoTestHilly(int vx, int vy) {
     return 250.0f * std::sin(0.31f * float(vx)) * std::cos(0.17f * float(vy)) + 30.0f * float(vy % 3);
 }
 
-Vec3 GeoTestNormal(double x, double y, double z) {
-    const double length = std::sqrt(x * x + y * y + z * z);
-    return {float(x / length), float(y / length), float(z / length)};
-}
-
-void GeoTestExpectNear(const Vec3& got, const Vec3& want, float tolerance, const std::string& what) {
-    EXPECT_NEAR(got.x, want.x, tolerance) << what;
-    EXPECT_NEAR(got.y, want.y, tolerance) << what;
-    EXPECT_NEAR(got.z, want.z, tolerance) << what;
-}
-
 Vec3 GeoTestPoint(const CTrnTestHeights& heights, uint32_t vx, uint32_t vy) {
     return {GEO_TEST_X0 + 96.0f * float(vx), GEO_TEST_Y1 - 96.0f * float(vy),
             NTerrain::TrnGetVertexHeight(heights.Table(), vx, vy)};
@@ -48,14 +37,14 @@ Vec3 GeoTestCircleNormal(const CTrnTestHeights& heights, const NTerrain::TrnCirc
             if (w <= 0.0)
                 continue;
             const auto h = [&](uint32_t x, uint32_t y) { return double(NTerrain::TrnGetVertexHeight(heights.Table(), x, y)); };
-            const Vec3 n = GeoTestNormal(192.0 * (h(vx + 1, vy) - h(vx - 1, vy)), 192.0 * (h(vx, vy - 1) - h(vx, vy + 1)),
+            const Vec3 n = TrnTestUnit(192.0 * (h(vx + 1, vy) - h(vx - 1, vy)), 192.0 * (h(vx, vy - 1) - h(vx, vy + 1)),
                                          -4.0 * 9216.0);
             sum[0] += w * n.x;
             sum[1] += w * n.y;
             sum[2] += w * n.z;
         }
     }
-    return GeoTestNormal(sum[0], sum[1], sum[2]);
+    return TrnTestUnit(sum[0], sum[1], sum[2]);
 }
 
 }  // namespace
@@ -118,6 +107,8 @@ TEST(TrnGeoQueryTest, TrianglesCoverTheTilesOfTheRectangle) {
         {"flatter than half a tile", {x(1), y(2.45f), x(9), y(2.05f)}, 0, 0, 0, 0},
         {"clipped to the map", {x(-10), y(70), x(2), y(62)}, 0, 62, 2, 64},
         {"off the map", {x(-10), y(5), x(-1), y(1)}, 0, 0, 0, 0},
+        {"reversed", {x(5), y(5), x(3), y(1)}, 0, 0, 0, 0},
+        {"not a number", {NAN, y(5), x(3), y(1)}, 0, 0, 0, 0},
     };
     for (const auto& c : cases) {
         TFArray<Vec3> out;
@@ -131,7 +122,7 @@ TEST(TrnGeoQueryTest, TrianglesCoverTheTilesOfTheRectangle) {
                 const Vec3 sw = GeoTestPoint(heights, vx, vy), se = GeoTestPoint(heights, vx + 1, vy);
                 const Vec3 nw = GeoTestPoint(heights, vx, vy - 1), ne = GeoTestPoint(heights, vx + 1, vy - 1);
                 for (const Vec3& want : {se, sw, ne, sw, nw, ne}) {
-                    GeoTestExpectNear(out[at], want, 0.0f, std::string(c.name) + " at " + std::to_string(at));
+                    TrnTestExpectNear(out[at], want, 0.0f, std::string(c.name) + " at " + std::to_string(at));
                     ++at;
                 }
             }
@@ -151,16 +142,16 @@ TEST(TrnGeoQueryTest, PlanesGiveTheirNormal) {
     for (const auto& plane : planes) {
         CTrnTestHeights heights(3, 2, [&](int vx, int vy) { return plane.a * float(vx) + plane.b * float(vy); });
         const NTerrain::TrnGeoGround ground = heights.Ground(GEO_TEST_X0, GEO_TEST_Y1);
-        const Vec3 want = GeoTestNormal(plane.a, -plane.b, -96.0);
+        const Vec3 want = TrnTestUnit(plane.a, -plane.b, -96.0);
         for (const Vec2& p : points) {
             const std::string what = std::string(plane.name) + " at " + std::to_string(p.x) + ", " + std::to_string(p.y);
             Vec3 normal = {};
-            GeoTestExpectNear(NTerrain::TrnGeoGetNormalAtPoint(ground, p, &normal), want, 1e-5f, what);
-            GeoTestExpectNear(normal, want, 1e-5f, what);
+            TrnTestExpectNear(NTerrain::TrnGeoGetNormalAtPoint(ground, p, &normal), want, 1e-5f, what);
+            TrnTestExpectNear(normal, want, 1e-5f, what);
             for (float radius : {96.0f, 500.0f}) {
                 Vec3 smooth = {};
                 NTerrain::TrnGeoGetNormalInCircle(ground, {p.x, p.y, radius}, &smooth);
-                GeoTestExpectNear(smooth, want, 1e-5f, what + " radius " + std::to_string(radius));
+                TrnTestExpectNear(smooth, want, 1e-5f, what + " radius " + std::to_string(radius));
             }
         }
     }
@@ -178,12 +169,12 @@ TEST(TrnGeoQueryTest, ThePointNormalIsItsTriangles) {
     for (const auto& c : cases) {
         const auto h = [&](uint32_t x, uint32_t y) { return double(NTerrain::TrnGetVertexHeight(heights.Table(), x, y)); };
         const double h00 = h(c.vx, c.vy), h10 = h(c.vx + 1, c.vy), h01 = h(c.vx, c.vy + 1), h11 = h(c.vx + 1, c.vy + 1);
-        const Vec3 want = c.u + c.v < 1.0f ? GeoTestNormal(96 * (h10 - h00), 96 * (h00 - h01), -9216)
-                                           : GeoTestNormal(96 * (h11 - h01), 96 * (h10 - h11), -9216);
+        const Vec3 want = c.u + c.v < 1.0f ? TrnTestUnit(96 * (h10 - h00), 96 * (h00 - h01), -9216)
+                                           : TrnTestUnit(96 * (h11 - h01), 96 * (h10 - h11), -9216);
         Vec3 normal = {};
         NTerrain::TrnGeoGetNormalAtPoint(
             ground, {GEO_TEST_X0 + 96.0f * (float(c.vx) + c.u), GEO_TEST_Y1 - 96.0f * (float(c.vy) + c.v)}, &normal);
-        GeoTestExpectNear(normal, want, 1e-5f, std::to_string(c.vx) + ", " + std::to_string(c.vy));
+        TrnTestExpectNear(normal, want, 1e-5f, std::to_string(c.vx) + ", " + std::to_string(c.vy));
     }
 }
 
@@ -202,7 +193,7 @@ TEST(TrnGeoQueryTest, TheCircleWeighsVertexNormalsTowardsItsCentre) {
     for (const NTerrain::TrnCircle& circle : circles) {
         Vec3 normal = {};
         NTerrain::TrnGeoGetNormalInCircle(ground, circle, &normal);
-        GeoTestExpectNear(normal, GeoTestCircleNormal(heights, circle), 2e-5f,
+        TrnTestExpectNear(normal, GeoTestCircleNormal(heights, circle), 2e-5f,
                           std::to_string(circle.x) + ", " + std::to_string(circle.y));
     }
     for (float radius : {95.0f, 0.0f}) {
@@ -210,7 +201,7 @@ TEST(TrnGeoQueryTest, TheCircleWeighsVertexNormalsTowardsItsCentre) {
         Vec3 smooth = {}, point = {};
         NTerrain::TrnGeoGetNormalInCircle(ground, circle, &smooth);
         NTerrain::TrnGeoGetNormalAtPoint(ground, {circle.x, circle.y}, &point);
-        GeoTestExpectNear(smooth, point, 0.0f, "radius " + std::to_string(radius));
+        TrnTestExpectNear(smooth, point, 0.0f, "radius " + std::to_string(radius));
     }
 }
 
@@ -232,22 +223,23 @@ TEST(TrnGeoQueryTest, OffTheMapAndBadCirclesAreAnswered) {
         {{-500.0f, 9000.0f}, {-500.0f, 3000.0f}},
         {{-9000.0f, 9000.0f}, {-4000.0f, 3000.0f}},
         {{1000.0f, -9000.0f}, {1000.0f, -3144.0f}},
+        {{NAN, NAN}, {-4000.0f, -3144.0f}},  // to the west and south edges
     };
     for (const auto& m : moved) {
         CAssertCatcher asserts;
-        GeoTestExpectNear(point(m.off.x, m.off.y), point(m.on.x, m.on.y), 0.0f, std::to_string(m.off.x));
+        TrnTestExpectNear(point(m.off.x, m.off.y), point(m.on.x, m.on.y), 0.0f, std::to_string(m.off.x));
         EXPECT_EQ(asserts.Count(), 0u);
     }
     const Vec3 level = {0.0f, 0.0f, -1.0f};
-    GeoTestExpectNear(point(4000.0f, -2000.0f), level, 0.0f, "not pinned");
-    GeoTestExpectNear(point(9000.0f, -9000.0f), level, 0.0f, "off the map beside a chunk not pinned");
+    TrnTestExpectNear(point(4000.0f, -2000.0f), level, 0.0f, "not pinned");
+    TrnTestExpectNear(point(9000.0f, -9000.0f), level, 0.0f, "off the map beside a chunk not pinned");
     Vec3 normal = {};
     NTerrain::TrnGeoGetNormalInCircle(ground, {-9000.0f, 0.0f, 500.0f}, &normal);
-    GeoTestExpectNear(normal, level, 0.0f, "square off the map");
+    TrnTestExpectNear(normal, level, 0.0f, "square off the map");
     CLogCatcher log;
     CAssertCatcher asserts;
     NTerrain::TrnGeoGetNormalInCircle(ground, {-1000.0f, 500.0f, -300.0f}, &normal);
-    GeoTestExpectNear(normal, point(-1000.0f, 500.0f), 0.0f, "negative radius");
+    TrnTestExpectNear(normal, point(-1000.0f, 500.0f), 0.0f, "negative radius");
     EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR).size(), 1u);
     EXPECT_EQ(asserts.Count(), 0u);
 }

@@ -2,14 +2,31 @@
 // Heights for the terrain client's tests: chunk blocks of 35 x 35 samples
 // with their border, as the terrain data module pins them, filled from a
 // function of the global vertex (border samples of the map's edge chunks
-// included), and the pin table over them.
+// included), and the pin table over them; vectors compared within a
+// tolerance.
 
 #include "Engine/Map/MapModuleApi.h"
 #include "Engine/Map/TerrainClient/TrnGeoQuery.h"
 
+#include <gtest/gtest.h>
+
+#include <cmath>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
+
+// (x, y, z) made a unit vector in double.
+inline Vec3 TrnTestUnit(double x, double y, double z) {
+    const double length = std::sqrt(x * x + y * y + z * z);
+    return {float(x / length), float(y / length), float(z / length)};
+}
+
+inline void TrnTestExpectNear(const Vec3& got, const Vec3& want, float tolerance, const std::string& what) {
+    EXPECT_NEAR(got.x, want.x, tolerance) << what;
+    EXPECT_NEAR(got.y, want.y, tolerance) << what;
+    EXPECT_NEAR(got.z, want.z, tolerance) << what;
+}
 
 class CTrnTestHeights {
 public:

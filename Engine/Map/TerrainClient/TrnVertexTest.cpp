@@ -91,15 +91,7 @@ float VertTestHilly(int vx, int vy) {
 
 // The normal as the plain formula gives it, in double.
 Vec3 VertTestPlainNormal(const float* h) {
-    const double x = (double(h[1]) - h[-1]) / 96.0, y = (double(h[-35]) - h[35]) / 96.0, z = -2.0;
-    const double length = std::sqrt(x * x + y * y + z * z);
-    return {float(x / length), float(y / length), float(z / length)};
-}
-
-void VertTestExpectNear(const Vec3& got, const Vec3& want, float tolerance, const std::string& what) {
-    EXPECT_NEAR(got.x, want.x, tolerance) << what;
-    EXPECT_NEAR(got.y, want.y, tolerance) << what;
-    EXPECT_NEAR(got.z, want.z, tolerance) << what;
+    return TrnTestUnit((double(h[1]) - h[-1]) / 96.0, (double(h[-35]) - h[35]) / 96.0, -2.0);
 }
 
 }  // namespace
@@ -175,7 +167,25 @@ TEST(TrnVertexTest, AnUnsplitChunkIsFourVerticesAndSixIndices) {
                                  {1000, 1928, VertTestHilly(160, 96)},
                                  {4072, 1928, VertTestHilly(192, 96)}};
         for (int i = 0; i < 4; ++i)
-            VertTestExpectNear(vertices[i].p, corners[i], 0.0f, "corner " + std::to_string(i));
+            TrnTestExpectNear(vertices[i].p, corners[i], 0.0f, "corner " + std::to_string(i));
+    }
+}
+
+// A full-detail chunk is all 1,089 vertices over the full-resolution list,
+// by either construction (level ground keeps its vertices in the best
+// projection too).
+TEST(TrnVertexTest, AFullDetailChunkIsEveryVertex) {
+    for (uint32_t flags : {0x0u, 0x1u}) {
+        VertTestChunk chunk([](int, int) { return 25.0f; }, 0x0709);
+        chunk.input.fullDetail = true;
+        chunk.input.terrainFlags = flags;
+        std::vector<uint16_t> indices = VertTestFullIndices();
+        const GrGeoTestPtr geoset(NTerrain::TrnBuildChunkGeoset(chunk.Use(&indices)));
+        ASSERT_NE(geoset, nullptr) << flags;
+        EXPECT_EQ(GrGeoGetFvf(geoset.get()), VERT_TEST_FVF3) << flags;
+        EXPECT_EQ(GrGeoGetVertexCount(geoset.get()), 1089u) << flags;
+        EXPECT_EQ(GrGeoGetIndexCount(geoset.get()), 6144u) << flags;
+        EXPECT_EQ(indices, VertTestFullIndices()) << "a full-detail list is not rewritten";
     }
 }
 
@@ -193,8 +203,8 @@ TEST(TrnVertexTest, ReducedVerticesAreCompactInFirstUseOrder) {
         const NTerrain::TrnTileXY tile = NTerrain::TrnTable().vertCoord[numbers[i]];
         const float* h = chunk.input.heights + 35 * tile.y + tile.x;
         const std::string what = "vertex " + std::to_string(numbers[i]);
-        VertTestExpectNear(vertices[i].p, {1000.0f + 96.0f * tile.x, 5000.0f - 96.0f * tile.y, *h}, 0.0f, what);
-        VertTestExpectNear(vertices[i].n, VertTestPlainNormal(h), 2e-6f, what);
+        TrnTestExpectNear(vertices[i].p, {1000.0f + 96.0f * tile.x, 5000.0f - 96.0f * tile.y, *h}, 0.0f, what);
+        TrnTestExpectNear(vertices[i].n, VertTestPlainNormal(h), 2e-6f, what);
     }
 }
 
@@ -218,8 +228,8 @@ TEST(TrnVertexTest, FullDetailVerticesFollowThePlainFormula) {
             const VertTestVertex3& vertex = vertices[33 * ty + tx];
             const float* h = chunk.input.heights + 35 * ty + tx;
             const std::string what = std::to_string(tx) + ", " + std::to_string(ty);
-            VertTestExpectNear(vertex.p, {1000.0f + 96.0f * tx, 5000.0f - 96.0f * ty, *h}, 0.0f, what);
-            VertTestExpectNear(vertex.n, VertTestPlainNormal(h), 1.6f / 4096.0f, what);
+            TrnTestExpectNear(vertex.p, {1000.0f + 96.0f * tx, 5000.0f - 96.0f * ty, *h}, 0.0f, what);
+            TrnTestExpectNear(vertex.n, VertTestPlainNormal(h), 1.6f / 4096.0f, what);
         }
     }
 }
@@ -281,18 +291,16 @@ TEST(TrnVertexTest, FlagOneNeverUsesTheBestProjection) {
         uint16_t* index = nullptr;
         GrGeoLock(geoset.get(), &vertices, &fvf, &index);
         const uint32_t stride = GrFvfVertexSize(fvf);
+        // Set 1 follows position, normal and set 0; tiling 8 gives u = -4
+        // on the west edge and 4 on the east edge.
         bool tiled = true;
-        for (uint32_t i = 0; i < GrGeoGetVertexCount(geoset.get()); ++i) {
+        for (uint32_t i = 0; GrFvfTexCoordCountF16(fvf) >= 2 && i < GrGeoGetVertexCount(geoset.get()); ++i) {
             const auto* vertex = static_cast<const uint8_t*>(vertices) + i * stride;
             Half2 uv1 = {};
-            if (GrFvfTexCoordCountF16(fvf) >= 2)
-                std::memcpy(&uv1, vertex + 28, sizeof(uv1));
-            else
-                continue;
-            float x;
+            float x = 0;
+            std::memcpy(&uv1, vertex + 28, sizeof(uv1));
             std::memcpy(&x, vertex, sizeof(x));
-            const float tiledU = x < 2000.0f ? -4.0f : 4.0f;
-            tiled = tiled && MathHalfToFloat(uv1.x) == tiledU;
+            tiled = tiled && MathHalfToFloat(uv1.x) == (x < 2000.0f ? -4.0f : 4.0f);
         }
         GrGeoUnlock(geoset.get());
         EXPECT_EQ(!tiled, c.projected) << c.flags << " " << c.packFvf;
@@ -308,8 +316,8 @@ TEST(TrnVertexTest, TheGeosetIsBoundedByTheChunkAndItsHeights) {
     ASSERT_NE(geoset, nullptr);
     ASSERT_EQ(GrGeoGetGroupBoundCount(geoset.get()), 1u);
     const GrGeosetBound& bound = geoset->m_boundArray->m_elements[0];
-    VertTestExpectNear(bound.centre, {2536.0f, 3464.0f, -100.0f}, 0.0f, "centre");
-    VertTestExpectNear(bound.extent, {1536.0f, 1536.0f, 200.0f}, 0.0f, "extent");
+    TrnTestExpectNear(bound.centre, {2536.0f, 3464.0f, -100.0f}, 0.0f, "centre");
+    TrnTestExpectNear(bound.extent, {1536.0f, 1536.0f, 200.0f}, 0.0f, "extent");
     EXPECT_FLOAT_EQ(bound.radius, std::sqrt(4718592.0f + 40000.0f));
 }
 
