@@ -236,10 +236,9 @@ uint32_t CTrnChunk::TestLodDistance(float limit, float viewX, float viewY) {
 }
 
 void CTrnChunk::LinkNeighbours() {
-    static const int32_t kStep[TRN_DIRS][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
     const CTrnChunkGrid* grid = m_work->grid;
     for (uint32_t dir = 0; dir < TRN_DIRS; ++dir) {
-        const TrnCoord at = {m_coord.x + uint32_t(kStep[dir][0]), m_coord.y + uint32_t(kStep[dir][1])};
+        const TrnCoord at = TrnChunkStep(m_coord, dir);
         CTrnChunk* neighbour = grid->Contains(at) ? grid->GetChunk(at) : nullptr;
         if (!neighbour || !ChunkIsBuilt(neighbour)) {
             m_neighbours[dir] = nullptr;

@@ -277,6 +277,13 @@ private:
 
 inline bool ChunkIsBuilt(const CTrnChunk* chunk) { return chunk->FlagTest(CHUNK_FLAG_BUILT); }
 
+// The coordinate one step in a direction (wrapping past 0: outside every grid).
+inline TrnCoord TrnChunkStep(const TrnCoord& coord, uint32_t dir) {
+    const uint32_t dx[TRN_DIRS] = {~0u, 1, 0, 0};
+    const uint32_t dy[TRN_DIRS] = {0, 0, ~0u, 1};
+    return {coord.x + dx[dir], coord.y + dy[dir]};
+}
+
 class CTrnChunkGrid {
 public:
     // tileDims: the terrain's tile dims (ITerrain::GetDims); the grid has

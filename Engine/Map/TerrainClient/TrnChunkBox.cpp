@@ -14,6 +14,11 @@ uint8_t TrnBoxBitMask(uint32_t box) { return uint8_t(1u << ((box - 1) % 8)); }
 
 }  // namespace
 
+CTrnBoxMap::CTrnBoxMap() {
+    Reset();
+    std::memset(m_triBits, 0, sizeof(m_triBits));
+}
+
 void CTrnBoxMap::Reset() {
     m_leafCount = 1;
     m_checksum = 0;

@@ -17,7 +17,7 @@ enum : uint32_t {
 
 class CTrnBoxMap {
 public:
-    CTrnBoxMap() { Reset(); }
+    CTrnBoxMap();
     CTrnBoxMap(const CTrnBoxMap&) = delete;
     CTrnBoxMap& operator=(const CTrnBoxMap&) = delete;
 

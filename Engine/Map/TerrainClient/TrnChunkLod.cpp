@@ -364,9 +364,7 @@ void CTrnChunk::PropagateForced(uint32_t subBox, uint32_t node) {
             m_work->deferred.Add({adjacent, TrnEdgeFromDir(TrnDirOpposite(dir))});
         return;
     }
-    static const int32_t kStep[TRN_DIRS][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
-    const TrnCoord across = {m_coord.x + uint32_t(kStep[dir][0]), m_coord.y + uint32_t(kStep[dir][1])};
-    if (!m_work->grid->Contains(across))
+    if (!m_work->grid->Contains(TrnChunkStep(m_coord, dir)))
         return;  // the map's border
     m_splitLists[dir].Append(adjacent);
     CTrnChunk* neighbour = m_neighbours[dir];
@@ -516,6 +514,8 @@ bool CTrnChunk::BuildIndexList(TrnIndexList* list) const {
                    uint32_t(TRN_FULL_INDICES));
             return false;
         }
+        if (!count)
+            return false;  // not triangulated yet
     }
     uint32_t highest = 0;
     for (uint32_t i = 0; i < count; ++i)
