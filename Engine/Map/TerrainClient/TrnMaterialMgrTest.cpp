@@ -513,6 +513,31 @@ TEST_F(TrnMaterialMgrTest, EmbeddedTexturesRequestTheirPages) {
     EXPECT_TRUE(m_asserts.Texts().empty());
 }
 
+// Pages the image lacks, and an image that is missing, leave nothing to
+// wait for; their textures build as the missing-texture colour.
+TEST_F(TrnMaterialMgrTest, EmbeddedTexturesWithoutTheirPageDoNotWait) {
+    TrnMatTestRecord record;
+    TrnMatTestTex farAway;
+    farAway.position[0] = 40;  // page 10: not in the image
+    record.textures = {farAway};
+    record.chunks.resize(2);
+    record.chunks[0].full = {m_materialFile, NTerrain::TRN_VERTEX_FALLBACK_PACK_FVF, {}, {0}};
+    for (const bool withImage : {true, false}) {
+        SCOPED_TRACE(withImage);
+        ASSERT_TRUE(Load(record, withImage ? Image() : nullptr));
+        EXPECT_EQ(m_mgr->GetPagedImage() != nullptr, withImage);
+        m_mgr->ActivateChunk({0, 0});
+        auto* texture =
+            static_cast<NTerrain::CTrnTexEmb*>(Slot({0, 0}, CTrnChunkMaterial::TRN_SLOT_FULL).GetTextures()[0]);
+        EXPECT_TRUE(texture->IsLoaded());
+        const NTerrain::TrnChunkMaterials built = Build({0, 0}, true, false);
+        ASSERT_EQ(built.material->Collage()->Count(), 1u);
+        EXPECT_NE(built.material->Collage()->Texture(0), nullptr);
+        m_mgr->DeactivateChunk({0, 0});
+    }
+    EXPECT_TRUE(m_asserts.Texts().empty());
+}
+
 // While the table is still being read the manager is not ready and an
 // activation only marks its embedded textures pending.
 TEST_F(TrnMaterialMgrTest, ActivationBeforeTheTableIsReadIsPending) {

@@ -143,22 +143,29 @@ void CTrnTexEmb::GetPosition(int32_t position[2]) const {
     position[1] = int32_t(m_position[1]);
 }
 
+// Without a paged image there is nothing to show (the build fills in the
+// missing-texture colour).
 CIGrTexture* CTrnTexEmb::GetTexture() {
     IPagedImage* image = Image();
-    ASSERTMSG(image && image->IsReady(), "pImage->IsReady()");
-    if (!image || !image->IsReady())
+    if (!image)
+        return nullptr;
+    ASSERTMSG(image->IsReady(), "pImage->IsReady()");
+    if (!image->IsReady())
         return nullptr;
     m_pending = false;
     return image->GetPageTexture(m_layer, {GetPageX(), GetPageY()});
 }
 
+// A page the image lacks has nothing to wait for.
 bool CTrnTexEmb::IsLoaded() {
     IPagedImage* image = Image();
-    if (!image || !image->IsReady())
+    if (!image)
+        return true;
+    if (!image->IsReady())
         return false;
     const ImgDims page = {GetPageX(), GetPageY()};
     if (!image->HasPage(m_layer, page))
-        return false;
+        return true;
     return image->IsPageLoaded(m_layer, page, true) || image->GetPageSolidColor(m_layer, page, nullptr);
 }
 
