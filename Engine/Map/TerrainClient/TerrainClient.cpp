@@ -13,6 +13,7 @@
 #include "Engine/Services/PagedImage/PagedImage.h"
 #include "Services/Packfile/PackFile.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace NTerrain {
@@ -54,6 +55,9 @@ CTerrainClient::CTerrainClient(NMap::IMap* map, ITerrainInternal* terrain)
       m_grid(this, map->GetScene(), terrain->GetMapMgr(), terrain->GetDims()),
       m_update(this, *terrain->GetMapRect(), terrain->GetChunkDims()) {
     m_materials.Init(*terrain->GetMapRect(), terrain->GetDims());
+    const TrnCoord& dims = m_grid.GridDims();
+    m_activated.SetCount(dims.x * dims.y);
+    std::fill(m_activated.begin(), m_activated.end(), uint8_t(0));
     m_update.Queuer().Init(TrnClientBlocksOf(map), terrain->GetChunkDims());
     ApplyPrefs();
 }
@@ -234,6 +238,10 @@ void CTerrainClient::ReleaseChunk(const TrnCoord& chunk) {
     CTrnChunk* found = Find(chunk);
     if (!found)
         return;
+    if (uint8_t* activated = ActivatedOf(chunk); activated && *activated) {
+        m_materials.DeactivateChunk(chunk);
+        *activated = 0;
+    }
     for (uint32_t dir = 0; dir < TRN_DIRS; ++dir)
         found->ForgetNeighbour(dir);
     m_grid.DestroyChunk(chunk);
@@ -299,8 +307,18 @@ void CTerrainClient::ModelChunk(const TrnCoord& chunk) {
         found->Model();
 }
 
+uint8_t* CTerrainClient::ActivatedOf(const TrnCoord& chunk) {
+    return m_grid.Contains(chunk) ? &m_activated[chunk.y * m_grid.GridDims().x + chunk.x] : nullptr;
+}
+
+// Once per chunk while it is built, so that its release gives the textures
+// back (a chunk that changes detail is activated again by its task).
 void CTerrainClient::ActivateMaterials(const TrnCoord& chunk) {
+    uint8_t* activated = ActivatedOf(chunk);
+    if (!activated || *activated)
+        return;
     m_materials.ActivateChunk(chunk);
+    *activated = 1;
 }
 
 bool CTerrainClient::IsPagedImageReady() {

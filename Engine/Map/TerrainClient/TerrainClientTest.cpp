@@ -14,6 +14,7 @@
 #include "Engine/Map/MapPrefs.h"
 #include "Engine/Map/Terrain/Terrain.h"
 #include "Engine/Map/TerrainClient/TrnMaterialMgr.h"
+#include "Engine/Map/TerrainClient/TrnTexture.h"
 #include "Engine/Services/PagedImage/PagedImage.h"
 #include "Tests/LogCatcher.h"
 
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -228,6 +230,35 @@ TEST_F(TerrainClientTest, TheMapPackMaterialsSetTheFadeConstant) {
     }
 }
 
+// Requeued chunks do not activate their textures again, so the use counts
+// stay one per chunk that uses a texture file.
+TEST_F(TerrainClientTest, TextureUsesStayOnePerChunkWhenChunksAreRequeued) {
+    NTerrain::CTerrainClient* client = OpenClient(true);
+    ASSERT_NE(client, nullptr);
+    Settle(client);
+    const NTerrain::CTrnChunkMaterial* material = client->Materials().GetChunkMaterial({0, 0});
+    ASSERT_NE(material, nullptr);
+    std::vector<std::pair<NTerrain::CTrnTexFile*, uint32_t>> files;
+    for (NTerrain::CTrnTexture* texture :
+         material->Slot(NTerrain::CTrnChunkMaterial::TRN_SLOT_FULL).GetTextures()) {
+        int32_t position[2] = {};
+        texture->GetPosition(position);
+        if (position[0] == -1) {
+            auto* file = static_cast<NTerrain::CTrnTexFile*>(texture);
+            files.push_back({file, file->GetUseCount()});
+        }
+    }
+    ASSERT_FALSE(files.empty());
+    for (const auto& [file, uses] : files)
+        EXPECT_GE(uses, 1u);
+    client->SetLodDistanceMode(0);
+    Settle(client);
+    client->SetLodDistanceMode(1);
+    Settle(client);
+    for (const auto& [file, uses] : files)
+        EXPECT_EQ(file->GetUseCount(), uses);
+}
+
 TEST_F(TerrainClientTest, BudgetLevelsBelowThreeSetTheBudgetsOthersAreRefused) {
     struct Case {
         bool frame;
@@ -311,6 +342,30 @@ TEST_F(TerrainClientTest, StatisticsAndDisabledUpdates) {
     CLogCatcher log;
     EXPECT_EQ(client->GetPerfValue(TRN_PERF_TERM), 0u);
     EXPECT_EQ(ClientTestErrors(log, u"statistic 2 refused"), 1u);
+}
+
+// Slots 9 to 11 answer from the terrain data module's heights.
+TEST_F(TerrainClientTest, TheGeometryQueriesReadTheTerrain) {
+    NTerrain::CTerrainClient* client = OpenClient();
+    ASSERT_NE(client, nullptr);
+    auto* terrain = static_cast<ITerrain*>(m_map->GetModule(MAP_MODULE_TERRAIN));
+    // The tile whose north-west vertex is (70, 40): x -6144 + 96 * 70.
+    const float west = -6144.0f + 96.0f * 70;
+    const float north = 6144.0f - 96.0f * 40;
+    TFArray<Vec3> triangles;
+    client->GetTrianglesInRect({west, north - 96.0f, west + 96.0f, north}, &triangles);
+    ASSERT_EQ(triangles.Count(), 6u);
+    for (const Vec3& corner : triangles) {
+        float z = 0.0f;
+        ASSERT_TRUE(terrain->GetAltitudePoint(corner.x, corner.y, &z));
+        EXPECT_NEAR(corner.z, z, 1e-3f) << corner.x << "," << corner.y;
+    }
+    Vec3 normal = {};
+    EXPECT_EQ(client->GetNormalAtPoint({west + 10.0f, north - 10.0f}, &normal), &normal);
+    EXPECT_NEAR(MathLength(normal), 1.0f, 1e-5f);
+    EXPECT_LT(normal.z, 0.0f);
+    const NTerrain::TrnCircle offMap = {20000.0f, 20000.0f, 500.0f};
+    EXPECT_EQ(*client->GetNormalInCircle(offMap, &normal), (Vec3{0.0f, 0.0f, -1.0f}));
 }
 
 TEST_F(TerrainClientTest, PrefetchViewRunsAHighFrameAtTheView) {
