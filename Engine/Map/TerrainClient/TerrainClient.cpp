@@ -53,7 +53,8 @@ CTerrainClient::CTerrainClient(NMap::IMap* map, ITerrainInternal* terrain)
     : m_map(map),
       m_terrain(terrain),
       m_grid(this, map->GetScene(), terrain->GetMapMgr(), terrain->GetDims()),
-      m_update(this, *terrain->GetMapRect(), terrain->GetChunkDims()) {
+      m_update(this, *terrain->GetMapRect(), terrain->GetChunkDims()),
+      m_drawn(map->GetScene() != nullptr) {
     m_materials.Init(*terrain->GetMapRect(), terrain->GetDims());
     const TrnCoord& dims = m_grid.GridDims();
     m_activated.SetCount(dims.x * dims.y);
@@ -79,11 +80,15 @@ void CTerrainClient::operator delete(void* memory) {
 // ---- IMapModule ----
 
 void CTerrainClient::PrefetchView(const MapPrefetchView& view) {
+    if (!m_drawn)
+        return;
     m_update.SetView(view.eye, view.eye + view.direction, 1);
     m_update.Run(TRN_BUDGET_HIGH);
 }
 
 float CTerrainClient::GetLoadProgress() {
+    if (!m_drawn)
+        return 1.0f;
     PagedImagePoll();
     return m_update.GetLoadProgress();
 }
@@ -91,6 +96,8 @@ float CTerrainClient::GetLoadProgress() {
 // ---- ITerrainClient ----
 
 void CTerrainClient::Update(const Vec3& position, const Vec3& lookPoint, uint32_t run) {
+    if (!m_drawn)
+        return;
     m_update.SetView(position, lookPoint, run);
     if (run)
         m_update.Run(0);

@@ -112,6 +112,9 @@ private:
     CTrnMaterialMgr m_materials;
     CTrnUpdate m_update;
     float m_lodDistance = TRN_LOD_DISTANCE_MEDIUM;
+    // A map without a scene (server tools) follows no view and builds
+    // nothing; its geometry queries still answer.
+    bool m_drawn;
     // One byte per chunk of the grid: its materials' textures are active.
     TFArray<uint8_t> m_activated{MEM_ARENA_ENVIRONMENT};
 };

@@ -383,3 +383,45 @@ TEST_F(TerrainClientTest, PrefetchViewRunsAHighFrameAtTheView) {
 }
 
 }  // namespace
+
+namespace {
+
+// A map without a scene or a device (server tools, the loader's fuzz
+// program): the client builds nothing, its queries still answer.
+TEST(TerrainClientNoDeviceTest, WithoutASceneTheClientBuildsNothingAndAnswersQueries) {
+    CMapModuleRegistry registry;
+    MapModuleRegistryFill(&registry, 0, nullptr);
+    SMapPackDesc desc = MapPackTestClientMap();
+    desc.params = true;
+    const float rect[4] = {-3072.0f, -3072.0f, 3072.0f, 3072.0f};
+    std::copy(rect, rect + 4, desc.rect);
+    desc.terrain.present = true;
+    desc.terrain.chunks[0] = desc.terrain.chunks[1] = 2;
+    desc.terrain.seed = 3;
+    MapPackTestFile file = MapPackTestOpen(desc);
+    ASSERT_TRUE(file);
+    const MapTerrainImg empty = {};
+    ASSERT_TRUE(file->WriteChunk(TRN_IMAGE_FOURCC, TRN_IMAGE_VERSION, g_mapTerrainImgDef, &empty));
+    const MapModuleCreateParams params = {6144, 6144, {}, 0};
+    NMap::CMap map(u"maps/nodevice", MAP_TYPE_CLIENT, MAP_PROJECT_MAP, &registry);
+    map.ReserveModules(MODULE_COUNT_MAX - 1);
+    map.SetModule(MAP_MODULE_PARAMS, MapParamsCreate(&map, &params, file.get()));
+    map.SetModule(MAP_MODULE_BLOCK, BlockCreate(&map, &params, file.get()));
+    map.SetModule(MAP_MODULE_TERRAIN, NTerrain::TrnCreateModule(&map, &params, file.get()));
+    IMapModule* module = NTerrain::TrnCreateClient(&map, &params, file.get());
+    ASSERT_NE(module, nullptr);
+    map.SetModule(MAP_MODULE_TERRAIN_CLIENT, module);
+    auto* client = static_cast<NTerrain::CTerrainClient*>(static_cast<ITerrainClient*>(module));
+    for (int frame = 0; frame < 3; ++frame)
+        client->Update({0.0f, 0.0f, 0.0f}, {0.0f, 100.0f, 0.0f}, 1);
+    MapPrefetchView view = {};
+    client->PrefetchView(view);
+    EXPECT_EQ(client->UpdateState().Tasks().Count(), 0u);
+    EXPECT_EQ(client->UpdateState().GetActiveRect(), (MathRectU{0, 0, 0, 0}));
+    EXPECT_EQ(client->GetLoadProgress(), 1.0f);
+    TFArray<Vec3> triangles;
+    client->GetTrianglesInRect({0.0f, 0.0f, 96.0f, 96.0f}, &triangles);
+    EXPECT_EQ(triangles.Count(), 6u);
+}
+
+}  // namespace
