@@ -24,6 +24,7 @@ constexpr uint32_t s_trnBudgetValues[MAP_TERRAIN_BUDGETS] = {TRN_BUDGET_LOW, TRN
                                                              TRN_BUDGET_HIGH};
 constexpr float s_trnQualityLodDistance[MAP_PREF_TRN_QUALITY_TERM] = {
     TRN_LOD_DISTANCE_LOW, TRN_LOD_DISTANCE_MEDIUM, TRN_LOD_DISTANCE_HIGH};
+constexpr uint32_t TRN_QUALITY_NONE = ~0u;
 // The terrain data's chunk flag of chunks whose texture is animated.
 constexpr uint32_t TRN_TERRAIN_FLAG_ANIMATED = 0x8;
 
@@ -60,6 +61,9 @@ CTerrainClient::CTerrainClient(NMap::IMap* map, ITerrainInternal* terrain)
     m_activated.SetCount(dims.x * dims.y);
     std::fill(m_activated.begin(), m_activated.end(), uint8_t(0));
     m_update.Queuer().Init(TrnClientBlocksOf(map), terrain->GetChunkDims());
+    // No quality taken yet, so that the first one sets the distance (the
+    // manager starts at 0, the low quality's own value).
+    m_materials.SetQuality(TRN_QUALITY_NONE);
     ApplyPrefs();
 }
 

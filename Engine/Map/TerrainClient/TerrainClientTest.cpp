@@ -287,6 +287,18 @@ TEST_F(TerrainClientTest, BudgetLevelsBelowThreeSetTheBudgetsOthersAreRefused) {
     }
 }
 
+TEST_F(TerrainClientTest, TheQualityAtCreationGivesTheFullDetailDistance) {
+    const float distances[] = {3072.0f, 6144.0f, 9216.0f};
+    for (uint32_t quality = 0; quality < 3; ++quality) {
+        ASSERT_TRUE(MapPrefSet(MAP_PREF_TERRAIN, quality));
+        NTerrain::CTerrainClient* client = OpenClient();
+        ASSERT_NE(client, nullptr);
+        EXPECT_EQ(client->GetLodDistance(), distances[quality]) << quality;
+        EXPECT_EQ(client->Materials().GetQuality(), quality);
+        m_map.reset();
+    }
+}
+
 TEST_F(TerrainClientTest, TheFarModeHoldsUntilAQualityChangeOrTheNormalMode) {
     NTerrain::CTerrainClient* client = OpenClient();
     ASSERT_NE(client, nullptr);
