@@ -24,23 +24,10 @@ uint32_t TrnStepLoadEndCost(uint32_t flags) {
     return full ? TRN_COST_LOAD_END_FULL : TRN_COST_LOAD_END;
 }
 
-TrnCoord TrnStepNeighbour(const TrnStitchEntry& entry) {
-    switch (entry.direction) {
-    case TRN_DIR_WEST:
-        return {entry.x - 1, entry.y};
-    case TRN_DIR_EAST:
-        return {entry.x + 1, entry.y};
-    case TRN_DIR_NORTH:
-        return {entry.x, entry.y - 1};
-    default:
-        return {entry.x, entry.y + 1};
-    }
-}
-
 }  // namespace
 
 bool CTrnUpdate::IsNeighbourBuilt(const TrnStitchEntry& entry) {
-    return entry.direction < TRN_DIRS && IsBuilt(TrnStepNeighbour(entry));
+    return entry.direction < TRN_DIRS && IsBuilt(TrnChunkStep({entry.x, entry.y}, entry.direction));
 }
 
 bool CTrnUpdate::RunStep(uint64_t* units) {
