@@ -13,6 +13,7 @@
 #include "Engine/Services/PagedImage/PagedImage.h"
 #include "Services/Packfile/PackFile.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace NTerrain {
@@ -23,6 +24,7 @@ constexpr uint32_t s_trnBudgetValues[MAP_TERRAIN_BUDGETS] = {TRN_BUDGET_LOW, TRN
                                                              TRN_BUDGET_HIGH};
 constexpr float s_trnQualityLodDistance[MAP_PREF_TRN_QUALITY_TERM] = {
     TRN_LOD_DISTANCE_LOW, TRN_LOD_DISTANCE_MEDIUM, TRN_LOD_DISTANCE_HIGH};
+constexpr uint32_t TRN_QUALITY_NONE = ~0u;
 // The terrain data's chunk flag of chunks whose texture is animated.
 constexpr uint32_t TRN_TERRAIN_FLAG_ANIMATED = 0x8;
 
@@ -52,9 +54,16 @@ CTerrainClient::CTerrainClient(NMap::IMap* map, ITerrainInternal* terrain)
     : m_map(map),
       m_terrain(terrain),
       m_grid(this, map->GetScene(), terrain->GetMapMgr(), terrain->GetDims()),
-      m_update(this, *terrain->GetMapRect(), terrain->GetChunkDims()) {
+      m_update(this, *terrain->GetMapRect(), terrain->GetChunkDims()),
+      m_drawn(map->GetScene() != nullptr) {
     m_materials.Init(*terrain->GetMapRect(), terrain->GetDims());
+    const TrnCoord& dims = m_grid.GridDims();
+    m_activated.SetCount(dims.x * dims.y);
+    std::fill(m_activated.begin(), m_activated.end(), uint8_t(0));
     m_update.Queuer().Init(TrnClientBlocksOf(map), terrain->GetChunkDims());
+    // No quality taken yet, so that the first one sets the distance (the
+    // manager starts at 0, the low quality's own value).
+    m_materials.SetQuality(TRN_QUALITY_NONE);
     ApplyPrefs();
 }
 
@@ -75,11 +84,15 @@ void CTerrainClient::operator delete(void* memory) {
 // ---- IMapModule ----
 
 void CTerrainClient::PrefetchView(const MapPrefetchView& view) {
+    if (!m_drawn)
+        return;
     m_update.SetView(view.eye, view.eye + view.direction, 1);
     m_update.Run(TRN_BUDGET_HIGH);
 }
 
 float CTerrainClient::GetLoadProgress() {
+    if (!m_drawn)
+        return 1.0f;
     PagedImagePoll();
     return m_update.GetLoadProgress();
 }
@@ -87,6 +100,8 @@ float CTerrainClient::GetLoadProgress() {
 // ---- ITerrainClient ----
 
 void CTerrainClient::Update(const Vec3& position, const Vec3& lookPoint, uint32_t run) {
+    if (!m_drawn)
+        return;
     m_update.SetView(position, lookPoint, run);
     if (run)
         m_update.Run(0);
@@ -234,6 +249,10 @@ void CTerrainClient::ReleaseChunk(const TrnCoord& chunk) {
     CTrnChunk* found = Find(chunk);
     if (!found)
         return;
+    if (uint8_t* activated = ActivatedOf(chunk); activated && *activated) {
+        m_materials.DeactivateChunk(chunk);
+        *activated = 0;
+    }
     for (uint32_t dir = 0; dir < TRN_DIRS; ++dir)
         found->ForgetNeighbour(dir);
     m_grid.DestroyChunk(chunk);
@@ -299,8 +318,18 @@ void CTerrainClient::ModelChunk(const TrnCoord& chunk) {
         found->Model();
 }
 
+uint8_t* CTerrainClient::ActivatedOf(const TrnCoord& chunk) {
+    return m_grid.Contains(chunk) ? &m_activated[chunk.y * m_grid.GridDims().x + chunk.x] : nullptr;
+}
+
+// Once per chunk while it is built, so that its release gives the textures
+// back (a chunk that changes detail is activated again by its task).
 void CTerrainClient::ActivateMaterials(const TrnCoord& chunk) {
+    uint8_t* activated = ActivatedOf(chunk);
+    if (!activated || *activated)
+        return;
     m_materials.ActivateChunk(chunk);
+    *activated = 1;
 }
 
 bool CTerrainClient::IsPagedImageReady() {

@@ -99,6 +99,7 @@ public:
 private:
     // The chunk at a coordinate of the grid, null when missing or outside.
     CTrnChunk* Find(const TrnCoord& chunk) const;
+    uint8_t* ActivatedOf(const TrnCoord& chunk);
     // Sets a budget value from a level; a level of 3 or more is refused.
     bool BudgetOfLevel(uint32_t level, const char* which, uint32_t* value) const;
     // A new full-detail distance: every chunk is tested and requeued, and
@@ -111,6 +112,11 @@ private:
     CTrnMaterialMgr m_materials;
     CTrnUpdate m_update;
     float m_lodDistance = TRN_LOD_DISTANCE_MEDIUM;
+    // A map without a scene (server tools) follows no view and builds
+    // nothing; its geometry queries still answer.
+    bool m_drawn;
+    // One byte per chunk of the grid: its materials' textures are active.
+    TFArray<uint8_t> m_activated{MEM_ARENA_ENVIRONMENT};
 };
 
 // The module table's create procedure: the client, loaded from the pack

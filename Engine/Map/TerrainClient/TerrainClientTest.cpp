@@ -14,6 +14,7 @@
 #include "Engine/Map/MapPrefs.h"
 #include "Engine/Map/Terrain/Terrain.h"
 #include "Engine/Map/TerrainClient/TrnMaterialMgr.h"
+#include "Engine/Map/TerrainClient/TrnTexture.h"
 #include "Engine/Services/PagedImage/PagedImage.h"
 #include "Tests/LogCatcher.h"
 
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -228,6 +230,35 @@ TEST_F(TerrainClientTest, TheMapPackMaterialsSetTheFadeConstant) {
     }
 }
 
+// Requeued chunks do not activate their textures again, so the use counts
+// stay one per chunk that uses a texture file.
+TEST_F(TerrainClientTest, TextureUsesStayOnePerChunkWhenChunksAreRequeued) {
+    NTerrain::CTerrainClient* client = OpenClient(true);
+    ASSERT_NE(client, nullptr);
+    Settle(client);
+    const NTerrain::CTrnChunkMaterial* material = client->Materials().GetChunkMaterial({0, 0});
+    ASSERT_NE(material, nullptr);
+    std::vector<std::pair<NTerrain::CTrnTexFile*, uint32_t>> files;
+    for (NTerrain::CTrnTexture* texture :
+         material->Slot(NTerrain::CTrnChunkMaterial::TRN_SLOT_FULL).GetTextures()) {
+        int32_t position[2] = {};
+        texture->GetPosition(position);
+        if (position[0] == -1) {
+            auto* file = static_cast<NTerrain::CTrnTexFile*>(texture);
+            files.push_back({file, file->GetUseCount()});
+        }
+    }
+    ASSERT_FALSE(files.empty());
+    for (const auto& [file, uses] : files)
+        EXPECT_GE(uses, 1u);
+    client->SetLodDistanceMode(0);
+    Settle(client);
+    client->SetLodDistanceMode(1);
+    Settle(client);
+    for (const auto& [file, uses] : files)
+        EXPECT_EQ(file->GetUseCount(), uses);
+}
+
 TEST_F(TerrainClientTest, BudgetLevelsBelowThreeSetTheBudgetsOthersAreRefused) {
     struct Case {
         bool frame;
@@ -252,6 +283,18 @@ TEST_F(TerrainClientTest, BudgetLevelsBelowThreeSetTheBudgetsOthersAreRefused) {
         EXPECT_EQ(client->UpdateState().GetBudget(), c.budget) << c.level;
         EXPECT_EQ(client->UpdateState().GetBaseBudget(), c.base) << c.level;
         EXPECT_EQ(ClientTestErrors(log, u"budget level"), c.errors) << c.level;
+        m_map.reset();
+    }
+}
+
+TEST_F(TerrainClientTest, TheQualityAtCreationGivesTheFullDetailDistance) {
+    const float distances[] = {3072.0f, 6144.0f, 9216.0f};
+    for (uint32_t quality = 0; quality < 3; ++quality) {
+        ASSERT_TRUE(MapPrefSet(MAP_PREF_TERRAIN, quality));
+        NTerrain::CTerrainClient* client = OpenClient();
+        ASSERT_NE(client, nullptr);
+        EXPECT_EQ(client->GetLodDistance(), distances[quality]) << quality;
+        EXPECT_EQ(client->Materials().GetQuality(), quality);
         m_map.reset();
     }
 }
@@ -313,6 +356,30 @@ TEST_F(TerrainClientTest, StatisticsAndDisabledUpdates) {
     EXPECT_EQ(ClientTestErrors(log, u"statistic 2 refused"), 1u);
 }
 
+// Slots 9 to 11 answer from the terrain data module's heights.
+TEST_F(TerrainClientTest, TheGeometryQueriesReadTheTerrain) {
+    NTerrain::CTerrainClient* client = OpenClient();
+    ASSERT_NE(client, nullptr);
+    auto* terrain = static_cast<ITerrain*>(m_map->GetModule(MAP_MODULE_TERRAIN));
+    // The tile whose north-west vertex is (70, 40): x -6144 + 96 * 70.
+    const float west = -6144.0f + 96.0f * 70;
+    const float north = 6144.0f - 96.0f * 40;
+    TFArray<Vec3> triangles;
+    client->GetTrianglesInRect({west, north - 96.0f, west + 96.0f, north}, &triangles);
+    ASSERT_EQ(triangles.Count(), 6u);
+    for (const Vec3& corner : triangles) {
+        float z = 0.0f;
+        ASSERT_TRUE(terrain->GetAltitudePoint(corner.x, corner.y, &z));
+        EXPECT_NEAR(corner.z, z, 1e-3f) << corner.x << "," << corner.y;
+    }
+    Vec3 normal = {};
+    EXPECT_EQ(client->GetNormalAtPoint({west + 10.0f, north - 10.0f}, &normal), &normal);
+    EXPECT_NEAR(MathLength(normal), 1.0f, 1e-5f);
+    EXPECT_LT(normal.z, 0.0f);
+    const NTerrain::TrnCircle offMap = {20000.0f, 20000.0f, 500.0f};
+    EXPECT_EQ(*client->GetNormalInCircle(offMap, &normal), (Vec3{0.0f, 0.0f, -1.0f}));
+}
+
 TEST_F(TerrainClientTest, PrefetchViewRunsAHighFrameAtTheView) {
     NTerrain::CTerrainClient* client = OpenClient();
     ASSERT_NE(client, nullptr);
@@ -325,6 +392,48 @@ TEST_F(TerrainClientTest, PrefetchViewRunsAHighFrameAtTheView) {
     // 5,500,000 units build all 16 chunks in that frame.
     EXPECT_EQ(client->UpdateState().Tasks().Count(), 0u);
     EXPECT_EQ(client->GetLoadProgress(), 1.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// A map without a scene or a device (server tools, the loader's fuzz
+// program): the client builds nothing, its queries still answer.
+TEST(TerrainClientNoDeviceTest, WithoutASceneTheClientBuildsNothingAndAnswersQueries) {
+    CMapModuleRegistry registry;
+    MapModuleRegistryFill(&registry, 0, nullptr);
+    SMapPackDesc desc = MapPackTestClientMap();
+    desc.params = true;
+    const float rect[4] = {-3072.0f, -3072.0f, 3072.0f, 3072.0f};
+    std::copy(rect, rect + 4, desc.rect);
+    desc.terrain.present = true;
+    desc.terrain.chunks[0] = desc.terrain.chunks[1] = 2;
+    desc.terrain.seed = 3;
+    MapPackTestFile file = MapPackTestOpen(desc);
+    ASSERT_TRUE(file);
+    const MapTerrainImg empty = {};
+    ASSERT_TRUE(file->WriteChunk(TRN_IMAGE_FOURCC, TRN_IMAGE_VERSION, g_mapTerrainImgDef, &empty));
+    const MapModuleCreateParams params = {6144, 6144, {}, 0};
+    NMap::CMap map(u"maps/nodevice", MAP_TYPE_CLIENT, MAP_PROJECT_MAP, &registry);
+    map.ReserveModules(MODULE_COUNT_MAX - 1);
+    map.SetModule(MAP_MODULE_PARAMS, MapParamsCreate(&map, &params, file.get()));
+    map.SetModule(MAP_MODULE_BLOCK, BlockCreate(&map, &params, file.get()));
+    map.SetModule(MAP_MODULE_TERRAIN, NTerrain::TrnCreateModule(&map, &params, file.get()));
+    IMapModule* module = NTerrain::TrnCreateClient(&map, &params, file.get());
+    ASSERT_NE(module, nullptr);
+    map.SetModule(MAP_MODULE_TERRAIN_CLIENT, module);
+    auto* client = static_cast<NTerrain::CTerrainClient*>(static_cast<ITerrainClient*>(module));
+    for (int frame = 0; frame < 3; ++frame)
+        client->Update({0.0f, 0.0f, 0.0f}, {0.0f, 100.0f, 0.0f}, 1);
+    MapPrefetchView view = {};
+    client->PrefetchView(view);
+    EXPECT_EQ(client->UpdateState().Tasks().Count(), 0u);
+    EXPECT_EQ(client->UpdateState().GetActiveRect(), (MathRectU{0, 0, 0, 0}));
+    EXPECT_EQ(client->GetLoadProgress(), 1.0f);
+    TFArray<Vec3> triangles;
+    client->GetTrianglesInRect({0.0f, 0.0f, 96.0f, 96.0f}, &triangles);
+    EXPECT_EQ(triangles.Count(), 6u);
 }
 
 }  // namespace

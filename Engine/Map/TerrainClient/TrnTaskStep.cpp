@@ -24,23 +24,10 @@ uint32_t TrnStepLoadEndCost(uint32_t flags) {
     return full ? TRN_COST_LOAD_END_FULL : TRN_COST_LOAD_END;
 }
 
-TrnCoord TrnStepNeighbour(const TrnStitchEntry& entry) {
-    switch (entry.direction) {
-    case TRN_DIR_WEST:
-        return {entry.x - 1, entry.y};
-    case TRN_DIR_EAST:
-        return {entry.x + 1, entry.y};
-    case TRN_DIR_NORTH:
-        return {entry.x, entry.y - 1};
-    default:
-        return {entry.x, entry.y + 1};
-    }
-}
-
 }  // namespace
 
 bool CTrnUpdate::IsNeighbourBuilt(const TrnStitchEntry& entry) {
-    return entry.direction < TRN_DIRS && IsBuilt(TrnStepNeighbour(entry));
+    return entry.direction < TRN_DIRS && IsBuilt(TrnChunkStep({entry.x, entry.y}, entry.direction));
 }
 
 bool CTrnUpdate::RunStep(uint64_t* units) {
@@ -189,47 +176,49 @@ void CTrnUpdate::ClearTriangulationLists() {
     m_triangulationCursor = m_stitchCursor = m_modelingCursor = 0;
 }
 
-bool CTrnUpdate::StepMaterialActivation(uint64_t* units) {
-    const TrnTaskEntry* task = m_tasks.Front(TASK_MATERIAL_ACTIVATION);
+CTrnUpdate::EFront CTrnUpdate::FrontMaterialChunk(uint32_t type, TrnCoord* chunk) {
+    const TrnTaskEntry* task = m_tasks.Front(type);
     ASSERT(task);
     if (!task)
-        return false;
-    const TrnCoord chunk = task->coord;
+        return EFront::EMPTY;
+    *chunk = task->coord;
     uint32_t flags = 0;
-    const bool exists = m_site->GetChunkFlags(chunk, &flags);
+    const bool exists = m_site->GetChunkFlags(*chunk, &flags);
     ASSERT(exists);
-    if (exists && (flags & CHUNK_FLAG_BUILT)) {
-        if (!TrnStepCharge(units, TRN_COST_MATERIAL_ACTIVATION))
-            return false;
-        m_site->ActivateMaterials(chunk);
-        m_tasks.Push(TASK_MATERIAL_BUILD, m_requestSeq, chunk, &flags);
-    } else if (exists) {
-        m_site->ClearChunkFlags(chunk, CHUNK_FLAG_MATERIAL_QUEUED);
-    }
+    if (exists && (flags & CHUNK_FLAG_BUILT))
+        return EFront::BUILT;
+    // Cleared, so that the chunk can be queued again.
+    m_site->ClearChunkFlags(*chunk, CHUNK_FLAG_MATERIAL_QUEUED);
+    m_tasks.Pop(type);
+    return EFront::DROPPED;
+}
+
+bool CTrnUpdate::StepMaterialActivation(uint64_t* units) {
+    TrnCoord chunk = {};
+    const EFront front = FrontMaterialChunk(TASK_MATERIAL_ACTIVATION, &chunk);
+    if (front != EFront::BUILT)
+        return front == EFront::DROPPED;
+    if (!TrnStepCharge(units, TRN_COST_MATERIAL_ACTIVATION))
+        return false;
+    m_site->ActivateMaterials(chunk);
+    uint32_t unguarded = 0;
+    m_tasks.Push(TASK_MATERIAL_BUILD, m_requestSeq, chunk, &unguarded);
     m_tasks.Pop(TASK_MATERIAL_ACTIVATION);
     return true;
 }
 
 bool CTrnUpdate::StepMaterialBuild(uint64_t* units) {
-    const TrnTaskEntry* task = m_tasks.Front(TASK_MATERIAL_BUILD);
-    ASSERT(task);
-    if (!task)
+    TrnCoord chunk = {};
+    const EFront front = FrontMaterialChunk(TASK_MATERIAL_BUILD, &chunk);
+    if (front != EFront::BUILT)
+        return front == EFront::DROPPED;
+    if (!m_site->IsPagedImageReady())
+        return TrnStepCharge(units, TRN_COST_MATERIAL_WAIT);
+    if (!TrnStepCharge(units, TRN_COST_MATERIAL_BUILD))
         return false;
-    const TrnCoord chunk = task->coord;
-    uint32_t flags = 0;
-    const bool exists = m_site->GetChunkFlags(chunk, &flags);
-    ASSERT(exists);
-    if (exists && (flags & CHUNK_FLAG_BUILT)) {
-        if (!m_site->IsPagedImageReady())
-            return TrnStepCharge(units, TRN_COST_MATERIAL_WAIT);
-        if (!TrnStepCharge(units, TRN_COST_MATERIAL_BUILD))
-            return false;
-        m_site->BuildMaterials(chunk);
-        m_site->ClearChunkFlags(chunk, CHUNK_FLAG_MATERIAL_QUEUED);
-        m_site->MarkAwaitingInstall(chunk);
-    } else if (exists) {
-        m_site->ClearChunkFlags(chunk, CHUNK_FLAG_MATERIAL_QUEUED);
-    }
+    m_site->BuildMaterials(chunk);
+    m_site->ClearChunkFlags(chunk, CHUNK_FLAG_MATERIAL_QUEUED);
+    m_site->MarkAwaitingInstall(chunk);
     m_tasks.Pop(TASK_MATERIAL_BUILD);
     return true;
 }

@@ -448,10 +448,9 @@ void CTrnUpdate::InstallPending() {
 }
 
 void CTrnUpdate::FinishTriangulation() {
-    while (m_tasks.GetActiveTask() == TASK_TRIANGULATION) {
-        uint64_t unlimited = UINT64_MAX;
-        StepTriangulation(&unlimited);
-    }
+    uint64_t unlimited = UINT64_MAX;
+    while (m_tasks.GetActiveTask() == TASK_TRIANGULATION && StepTriangulation(&unlimited))
+        unlimited = UINT64_MAX;
 }
 
 }  // namespace NTerrain

@@ -227,6 +227,10 @@ private:
     bool StepTriangulate(uint64_t* units, TrnTaskEntry* task);
     bool StepStitch(uint64_t* units, TrnTaskEntry* task);
     bool StepModel(uint64_t* units);
+    enum class EFront { EMPTY, DROPPED, BUILT };
+    // The front material task's chunk when it is built; otherwise the task
+    // is dropped and the chunk's material flag cleared.
+    EFront FrontMaterialChunk(uint32_t type, TrnCoord* chunk);
     bool StepMaterialActivation(uint64_t* units);
     bool StepMaterialBuild(uint64_t* units);
     void ClearTriangulationLists();
