@@ -297,4 +297,8 @@ Vec4 EnvByteColorToFloat(const MapEnvByteColor& color);
 MapEnvByteColor EnvFloatToByteColorNearest(const Vec4& color);
 MapEnvByteColor EnvFloatToByteColorFloor(const Vec4& color);
 
+// Haze colour number type (0 near, 1 far, 2 height) as bytes, rounded to
+// nearest; a type of MAP_ENV_HAZE_COLORS or more is reported and gives zeros.
+MapEnvByteColor EnvHazeColorBytes(const MapEnvHaze& haze, unsigned type);
+
 }  // namespace NMap::IEnv
