@@ -143,6 +143,9 @@ static_assert(sizeof(MapEnvWind) == 7 * sizeof(float));
 // files and named constants. File names are the map file table's interned
 // names (not owned). Copies are deep.
 struct MapEnvWaterMaterial {
+    // Not explicit, so records holding one can be brace-initialised.
+    MapEnvWaterMaterial() {}
+
     const char16_t* materialFile = nullptr;
     TFArray<const char16_t*> textures;
     TFArray<uint32_t> constantTokens;
