@@ -18,7 +18,8 @@ namespace NE = NMap::IEnv;
 
 enum : unsigned { ENV_BLEND_BENCH_ZONES = 32, ENV_BLEND_BENCH_FRAMES = 20000 };
 
-struct EnvBlendBenchZone {
+// One record of every blended group.
+struct EnvBlendBenchRecords {
     NE::MapEnvEffect effect;
     NE::MapEnvHaze haze;
     NE::MapEnvLighting lighting;
@@ -27,18 +28,13 @@ struct EnvBlendBenchZone {
     NE::MapEnvColoredLightRings rings;
     NE::MapEnvWater water;
     NE::MapEnvSky sky;
+};
+
+struct EnvBlendBenchZone : EnvBlendBenchRecords {
     float weight;
 };
 
-struct EnvBlendBenchFrame {
-    NE::MapEnvEffect effect;
-    NE::MapEnvHaze haze;
-    NE::MapEnvLighting lighting;
-    NE::MapEnvLightingChar lightingChar;
-    NE::MapEnvWind wind;
-    NE::MapEnvColoredLightRings rings;
-    NE::MapEnvWater water;
-    NE::MapEnvSky sky;
+struct EnvBlendBenchFrame : EnvBlendBenchRecords {
     float skyPresence;
 };
 

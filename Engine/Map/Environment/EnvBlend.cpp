@@ -58,6 +58,8 @@ public:
         Take(&v->z);
         Take(&v->w);
     }
+    // Ring colours round down.
+    void Take(MapEnvByteColor* color) { *color = EnvFloatToByteColorFloor(TakeColor()); }
     Vec4 TakeColor() {
         Vec4 v;
         Take(&v);
@@ -124,6 +126,32 @@ void EnvBlendWaterChoices(W& w, F&& visit) {
     visit(w.patternEdge);
 }
 
+// The blended fields of lighting and rings, in accumulator order; visit
+// takes each field by reference.
+template <class L, class F>
+void EnvBlendLightingFields(L& l, F&& visit) {
+    visit(l.backlightColor);
+    visit(l.backlightIntensity);
+    for (auto& light : l.lights) {
+        visit(light.color);
+        visit(light.intensity);
+        visit(light.azimuth);
+        visit(light.elevation);
+    }
+    visit(l.shadowInfluence);
+}
+
+template <class R, class F>
+void EnvBlendRingsFields(R& r, F&& visit) {
+    visit(r.range);
+    for (auto& distance : r.distances)
+        visit(distance);
+    for (auto& color : r.lightColors)
+        visit(color);
+    for (auto& color : r.shadowColors)
+        visit(color);
+}
+
 // The sky's 13 floats follow its flags word.
 struct EnvBlendSkyWords {
     uint32_t flags;
@@ -165,28 +193,12 @@ void EnvHazeCodec::FromFloats(const float* fields, MapEnvHazeTerms* record) {
 
 template <class W>
 void EnvLightingCodec::Write(const MapEnvLighting& record, W& out) {
-    out.Put(record.backlightColor);
-    out.Put(record.backlightIntensity);
-    for (const MapEnvLight& light : record.lights) {
-        out.Put(light.color);
-        out.Put(light.intensity);
-        out.Put(light.azimuth);
-        out.Put(light.elevation);
-    }
-    out.Put(record.shadowInfluence);
+    EnvBlendLightingFields(record, [&out](const auto& field) { out.Put(field); });
 }
 
 void EnvLightingCodec::FromFloats(const float* fields, MapEnvLighting* record) {
     CEnvBlendReader in(fields);
-    in.Take(&record->backlightColor);
-    in.Take(&record->backlightIntensity);
-    for (MapEnvLight& light : record->lights) {
-        in.Take(&light.color);
-        in.Take(&light.intensity);
-        in.Take(&light.azimuth);
-        in.Take(&light.elevation);
-    }
-    in.Take(&record->shadowInfluence);
+    EnvBlendLightingFields(*record, [&in](auto& field) { in.Take(&field); });
 }
 
 template <class W>
@@ -215,24 +227,12 @@ void EnvSkyCodec::FromFloats(const float* fields, MapEnvSky* record) {
 
 template <class W>
 void EnvRingsCodec::Write(const MapEnvColoredLightRings& record, W& out) {
-    out.Put(record.range);
-    for (float distance : record.distances)
-        out.Put(distance);
-    for (const MapEnvByteColor& color : record.lightColors)
-        out.Put(color);
-    for (const MapEnvByteColor& color : record.shadowColors)
-        out.Put(color);
+    EnvBlendRingsFields(record, [&out](const auto& field) { out.Put(field); });
 }
 
 void EnvRingsCodec::FromFloats(const float* fields, MapEnvColoredLightRings* record) {
     CEnvBlendReader in(fields);
-    in.Take(&record->range);
-    for (float& distance : record->distances)
-        in.Take(&distance);
-    for (MapEnvByteColor& color : record->lightColors)
-        color = EnvFloatToByteColorFloor(in.TakeColor());
-    for (MapEnvByteColor& color : record->shadowColors)
-        color = EnvFloatToByteColorFloor(in.TakeColor());
+    EnvBlendRingsFields(*record, [&in](auto& field) { in.Take(&field); });
 }
 
 // ---------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "Engine/Map/Environment/EnvBlend.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace NMap::IEnv {
 
@@ -36,85 +37,71 @@ void EnvCopyArray(TFArray<T>* target, const T* source, unsigned count) {
     target->Set(source, count);
 }
 
-// How each grouped record kind is found, blended and mixed.
+// (1 - t) x a + t x b through the record kind's accumulator.
+template <class Accum, class R>
+void EnvMixWith(const R& a, const R& b, float t, R* out) {
+    Accum accum;
+    accum.Add(a, 1.0f, 1.0f - t);
+    accum.Add(b, 1.0f, t);
+    accum.ResolveFill(a, out, nullptr);
+}
+
+// How each grouped record kind is found and blended.
 template <class R>
 struct TEnvGroup;
 
 template <>
 struct TEnvGroup<MapEnvEffect> {
     static constexpr uint32_t BIT = ENV_PRESENT_EFFECT;
+    using Accum = CEnvEffectAccum;
     static const MapEnvEffect* Variants(const CIEnvironment& e) { return e.m_effect; }
-    static void Mix(const MapEnvEffect& a, const MapEnvEffect& b, float t, MapEnvEffect* out) {
-        CEnvEffectAccum accum;
-        accum.Add(a, 1.0f, 1.0f - t);
-        accum.Add(b, 1.0f, t);
-        accum.ResolveFill(a, out, nullptr);
-    }
-};
-
-template <>
-struct TEnvGroup<MapEnvHaze> {
-    static constexpr uint32_t BIT = ENV_PRESENT_HAZE;
-    static const MapEnvHaze* Variants(const CIEnvironment& e) { return e.m_haze; }
-    static void Mix(const MapEnvHaze& a, const MapEnvHaze& b, float t, MapEnvHaze* out) {
-        CEnvHazeAccum accum;
-        const MapEnvHazeTerms first = {a, {0, 0, 0, 0}};
-        accum.Add(first, 1.0f, 1.0f - t);
-        accum.Add({b, {0, 0, 0, 0}}, 1.0f, t);
-        MapEnvHazeTerms result = {*out, {0, 0, 0, 0}};
-        accum.ResolveFill(first, &result, nullptr);
-        *out = result.haze;
-    }
 };
 
 template <>
 struct TEnvGroup<MapEnvLighting> {
     static constexpr uint32_t BIT = ENV_PRESENT_LIGHTING;
+    using Accum = CEnvLightingAccum;
     static const MapEnvLighting* Variants(const CIEnvironment& e) { return e.m_lighting; }
-    static void Mix(const MapEnvLighting& a, const MapEnvLighting& b, float t, MapEnvLighting* out) {
-        CEnvLightingAccum accum;
-        accum.Add(a, 1.0f, 1.0f - t);
-        accum.Add(b, 1.0f, t);
-        accum.ResolveFill(a, out, nullptr);
-    }
 };
 
 template <>
 struct TEnvGroup<MapEnvWater> {
     static constexpr uint32_t BIT = ENV_PRESENT_WATER;
+    using Accum = CEnvWaterAccum;
     static const MapEnvWater* Variants(const CIEnvironment& e) { return e.m_water; }
-    static void Mix(const MapEnvWater& a, const MapEnvWater& b, float t, MapEnvWater* out) {
-        CEnvWaterAccum accum;
-        accum.Add(a, 1.0f, 1.0f - t);
-        accum.Add(b, 1.0f, t);
-        accum.ResolveFill(a, out, nullptr);
-    }
 };
 
 template <>
 struct TEnvGroup<MapEnvWind> {
     static constexpr uint32_t BIT = ENV_PRESENT_WIND;
+    using Accum = CEnvWindAccum;
     static const MapEnvWind* Variants(const CIEnvironment& e) { return e.m_wind; }
-    static void Mix(const MapEnvWind& a, const MapEnvWind& b, float t, MapEnvWind* out) {
-        CEnvWindAccum accum;
-        accum.Add(a, 0.0f, 1.0f - t);
-        accum.Add(b, 0.0f, t);
-        accum.ResolveFill(a, out, nullptr);
-    }
 };
 
 template <>
 struct TEnvGroup<MapEnvColoredLightRings> {
     static constexpr uint32_t BIT = ENV_PRESENT_RINGS;
+    using Accum = CEnvRingsAccum;
     static const MapEnvColoredLightRings* Variants(const CIEnvironment& e) { return e.m_coloredLightRings; }
-    static void Mix(const MapEnvColoredLightRings& a, const MapEnvColoredLightRings& b, float t,
-                    MapEnvColoredLightRings* out) {
-        CEnvRingsAccum accum;
-        accum.Add(a, 1.0f, 1.0f - t);
-        accum.Add(b, 1.0f, t);
-        accum.ResolveFill(a, out, nullptr);
-    }
 };
+
+// Haze blends with zero extra terms.
+template <>
+struct TEnvGroup<MapEnvHaze> {
+    static constexpr uint32_t BIT = ENV_PRESENT_HAZE;
+    static const MapEnvHaze* Variants(const CIEnvironment& e) { return e.m_haze; }
+};
+
+template <class R>
+void EnvMix(const R& a, const R& b, float t, R* out) {
+    if constexpr (std::is_same_v<R, MapEnvHaze>) {
+        MapEnvHazeTerms result = {*out, {0, 0, 0, 0}};
+        EnvMixWith<CEnvHazeAccum>(MapEnvHazeTerms{a, {0, 0, 0, 0}}, MapEnvHazeTerms{b, {0, 0, 0, 0}}, t, &result);
+        *out = result.haze;
+    } else {
+        EnvMixWith<typename TEnvGroup<R>::Accum>(a, b, t, out);
+    }
+}
 
 // A variant of the own settings: under water, full day, full night or the
 // blend of day and night.
@@ -127,7 +114,7 @@ void EnvResolveVariants(const R* variants, bool underwater, float time, R* out) 
     else if (time == 0.0f)
         *out = variants[MAP_ENV_GROUP_NIGHT];
     else
-        TEnvGroup<R>::Mix(variants[MAP_ENV_GROUP_NIGHT], variants[MAP_ENV_GROUP_DAY], time, out);
+        EnvMix(variants[MAP_ENV_GROUP_NIGHT], variants[MAP_ENV_GROUP_DAY], time, out);
 }
 
 }  // namespace
@@ -388,7 +375,7 @@ void CIEnvironment::ResolveGrouped(const CIEnvironment& global, bool underwater,
     if (m_bindBlend != 0.0f && m_bindBlend != 1.0f) {
         R toward = *out;
         target->ResolveGrouped(global, underwater, time, &toward, depth + 1);
-        TEnvGroup<R>::Mix(R(*out), toward, m_bindBlend, out);
+        EnvMix(R(*out), toward, m_bindBlend, out);
     } else if (m_bindGoal != 0.0f) {
         target->ResolveGrouped(global, underwater, time, out, depth + 1);
     }
