@@ -169,13 +169,14 @@ void EnvBlendCheckTotal(float totalWeight) {
 // ---------------------------------------------------------------------------
 // Codecs
 
+template <class R>
 template <class W>
-void EnvEffectCodec::Write(const MapEnvEffect& record, W& out) {
-    static_assert(sizeof(MapEnvEffect) == FIELDS * sizeof(float));
+void TEnvFloatsCodec<R>::Write(const R& record, W& out) {
     EnvBlendPutAll(record, out);
 }
 
-void EnvEffectCodec::FromFloats(const float* fields, MapEnvEffect* record) {
+template <class R>
+void TEnvFloatsCodec<R>::FromFloats(const float* fields, R* record) {
     EnvBlendCopyIn(fields, record);
 }
 
@@ -199,16 +200,6 @@ void EnvLightingCodec::Write(const MapEnvLighting& record, W& out) {
 void EnvLightingCodec::FromFloats(const float* fields, MapEnvLighting* record) {
     CEnvBlendReader in(fields);
     EnvBlendLightingFields(*record, [&in](auto& field) { in.Take(&field); });
-}
-
-template <class W>
-void EnvWindCodec::Write(const MapEnvWind& record, W& out) {
-    static_assert(sizeof(MapEnvWind) == FIELDS * sizeof(float));
-    EnvBlendPutAll(record, out);
-}
-
-void EnvWindCodec::FromFloats(const float* fields, MapEnvWind* record) {
-    EnvBlendCopyIn(fields, record);
 }
 
 template <class W>

@@ -89,12 +89,16 @@ private:
     TEnvFloatSums<Codec::FIELDS> m_sums;
 };
 
-struct EnvEffectCodec {
-    static constexpr unsigned FIELDS = 25;
+// Records made only of floats blend as their float arrays.
+template <class R>
+struct TEnvFloatsCodec {
+    static constexpr unsigned FIELDS = sizeof(R) / sizeof(float);
     template <class W>
-    static void Write(const MapEnvEffect& record, W& out);
-    static void FromFloats(const float* fields, MapEnvEffect* record);
+    static void Write(const R& record, W& out);
+    static void FromFloats(const float* fields, R* record);
 };
+
+using EnvEffectCodec = TEnvFloatsCodec<MapEnvEffect>;
 
 // Haze with its float4 of extra terms.
 struct MapEnvHazeTerms {
@@ -118,12 +122,7 @@ struct EnvLightingCodec {
 };
 
 // Wind carries no side value: callers pass 0 and null.
-struct EnvWindCodec {
-    static constexpr unsigned FIELDS = 7;
-    template <class W>
-    static void Write(const MapEnvWind& record, W& out);
-    static void FromFloats(const float* fields, MapEnvWind* record);
-};
+using EnvWindCodec = TEnvFloatsCodec<MapEnvWind>;
 
 // The flags word is not blended; the side value is the sky's presence.
 struct EnvSkyCodec {
