@@ -31,10 +31,15 @@ unsigned EnvEnvDayNightIndex(unsigned group) {
     return group < MAP_ENV_DAY_NIGHT ? group : MAP_ENV_GROUP_DAY;
 }
 
+// Element by element, keeping at least the old capacity.
 template <class T>
 void EnvEnvCopyArray(TFArray<T>* target, const T* source, unsigned count) {
-    // Set keeps the capacity when it is large enough.
-    target->Set(source, count);
+    if (source == target->Ptr()) {
+        target->Trim(count < target->Count() ? count : target->Count());
+        return;
+    }
+    target->Trim(0);
+    target->Add(source, count);
 }
 
 // (1 - t) x a + t x b through the record kind's accumulator.
@@ -654,7 +659,7 @@ void CEnvScript::SetSpawnWeight(float weight) {
 
 void CEnvScript::SetCutouts(const MapEnvCutout* cutouts, unsigned count) {
     CIEnvironment::SetCutouts(cutouts, count);
-    m_ownCutouts.Set(cutouts, count);
+    EnvEnvCopyArray(&m_ownCutouts, cutouts, count);
 }
 
 void CEnvScript::ClearRequests() {

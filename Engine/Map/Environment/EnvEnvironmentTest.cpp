@@ -463,3 +463,38 @@ TEST(EnvSettings, DestructionLeavesTheContext) {
     delete environment;
     EXPECT_EQ(owner.FindEnvironment(9), nullptr);
 }
+
+// Storing an array copies it element by element and keeps at least the old
+// capacity; so do copies of the water material.
+TEST(EnvSettings, StoredArraysKeepTheirCapacity) {
+    NEnvS::CEnvShape environment;
+    NEnvS::MapEnvSkyCard cards[4] = {};
+    cards[3].flags = 9;
+    environment.SetSkyCards(cards, 4);
+    ASSERT_EQ(environment.m_skyCards.Count(), 4u);
+    EXPECT_EQ(environment.m_skyCards[3].flags, 9u);
+    environment.SetSkyCards(cards, 1);
+    EXPECT_EQ(environment.m_skyCards.Count(), 1u);
+    EXPECT_GE(environment.m_skyCards.Capacity(), 4u);
+    environment.SetSkyCards(environment.m_skyCards.Ptr(), 1);
+    EXPECT_EQ(environment.m_skyCards.Count(), 1u);
+
+    NEnvS::MapEnvWaterMaterial full;
+    const char16_t* const names[3] = {u"a", u"b", u"c"};
+    full.materialFile = u"water.mat";
+    full.textures.Add(names, 3);
+    full.constantTokens.Push(7);
+    full.constantValues.Push({1, 2, 3, 4});
+    NEnvS::MapEnvWaterMaterial copy;
+    copy = full;
+    ASSERT_EQ(copy.textures.Count(), 3u);
+    EXPECT_EQ(copy.textures[2], names[2]);
+    EXPECT_EQ(copy.materialFile, full.materialFile);
+    EXPECT_EQ(copy.constantValues[0], (Vec4{1, 2, 3, 4}));
+    copy = NEnvS::MapEnvWaterMaterial();
+    EXPECT_EQ(copy.textures.Count(), 0u);
+    EXPECT_EQ(copy.materialFile, nullptr);
+    EXPECT_GE(copy.textures.Capacity(), 3u);
+    const NEnvS::MapEnvWaterMaterial built(full);
+    EXPECT_EQ(built.constantTokens[0], 7u);
+}
