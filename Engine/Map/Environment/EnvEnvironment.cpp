@@ -31,6 +31,14 @@ unsigned EnvEnvDayNightIndex(unsigned group) {
     return group < MAP_ENV_DAY_NIGHT ? group : MAP_ENV_GROUP_DAY;
 }
 
+// One variant of a group; a bad group is reported and ignored.
+template <class R>
+void EnvEnvSetVariant(R (&variants)[MAP_ENV_GROUP_TYPES], unsigned group, const R& record) {
+    ASSERT(group < MAP_ENV_GROUP_TYPES);
+    if (group < MAP_ENV_GROUP_TYPES)
+        variants[group] = record;
+}
+
 // Element by element, keeping at least the old capacity.
 template <class T>
 void EnvEnvCopyArray(TFArray<T>* target, const T* source, unsigned count) {
@@ -220,39 +228,27 @@ void CIEnvironment::GetInfo(MapEnvInfo* out) const {
 }
 
 void CIEnvironment::SetEffect(unsigned group, const MapEnvEffect& record) {
-    if (group < MAP_ENV_GROUP_TYPES)
-        m_effect[group] = record;
-    ASSERT(group < MAP_ENV_GROUP_TYPES);
+    EnvEnvSetVariant(m_effect, group, record);
 }
 
 void CIEnvironment::SetHaze(unsigned group, const MapEnvHaze& record) {
-    if (group < MAP_ENV_GROUP_TYPES)
-        m_haze[group] = record;
-    ASSERT(group < MAP_ENV_GROUP_TYPES);
+    EnvEnvSetVariant(m_haze, group, record);
 }
 
 void CIEnvironment::SetLighting(unsigned group, const MapEnvLighting& record) {
-    if (group < MAP_ENV_GROUP_TYPES)
-        m_lighting[group] = record;
-    ASSERT(group < MAP_ENV_GROUP_TYPES);
+    EnvEnvSetVariant(m_lighting, group, record);
 }
 
 void CIEnvironment::SetWind(unsigned group, const MapEnvWind& record) {
-    if (group < MAP_ENV_GROUP_TYPES)
-        m_wind[group] = record;
-    ASSERT(group < MAP_ENV_GROUP_TYPES);
+    EnvEnvSetVariant(m_wind, group, record);
 }
 
 void CIEnvironment::SetWater(unsigned group, const MapEnvWater& record) {
-    if (group < MAP_ENV_GROUP_TYPES)
-        m_water[group] = record;
-    ASSERT(group < MAP_ENV_GROUP_TYPES);
+    EnvEnvSetVariant(m_water, group, record);
 }
 
 void CIEnvironment::SetColoredLightRings(unsigned group, const MapEnvColoredLightRings& record) {
-    if (group < MAP_ENV_GROUP_TYPES)
-        m_coloredLightRings[group] = record;
-    ASSERT(group < MAP_ENV_GROUP_TYPES);
+    EnvEnvSetVariant(m_coloredLightRings, group, record);
 }
 
 void CIEnvironment::SetAudio(unsigned index, uint64_t token) {

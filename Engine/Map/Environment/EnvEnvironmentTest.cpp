@@ -382,6 +382,12 @@ TEST_F(EnvSettingsFixture, KindsAndInfo) {
     m_script->GetEffect(7, &effect);
     EXPECT_TRUE(asserts.Saw("group < MAP_ENV_GROUP_TYPES"));
     EXPECT_FLOAT_EQ(effect.saturation, 10.0f);
+    asserts.Clear();
+    effect.saturation = 99.0f;
+    m_script->SetEffect(3, effect);
+    EXPECT_TRUE(asserts.Saw("group < MAP_ENV_GROUP_TYPES"));
+    for (const NEnvS::MapEnvEffect& variant : m_script->m_effect)
+        EXPECT_NE(variant.saturation, 99.0f);
     EXPECT_FLOAT_EQ(m_script->GetLightingChar(2).sunScale, 1.0f);
     EXPECT_TRUE(asserts.Saw("group < arrsize(m_lightingChar)"));
 }
