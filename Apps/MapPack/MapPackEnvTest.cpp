@@ -3,6 +3,7 @@
 
 #include "Apps/MapPack/MapPack.h"
 #include "Apps/MapPack/MapPackTestUtil.h"
+#include "Apps/ToolFiles.h"
 #include "Engine/Map/Environment/EnvFormat.h"
 
 #include <gtest/gtest.h>
@@ -139,6 +140,35 @@ TEST(MapPackEnv, RefusesANinthLightOfAVariant) {
     std::string error;
     EXPECT_FALSE(MapPackParse(text, &desc, &error));
     EXPECT_EQ(error, "line 10: a variant has 8 lights at most");
+}
+
+// Map 15: a global environment with its sun, character light, haze and
+// tint, and one sphere zone 2,500 east of the start point.
+TEST(MapPackEnv, Map15HasAGlobalEnvironmentAndASphereZone) {
+    std::string text, error;
+    SMapPackDesc desc;
+    ASSERT_TRUE(ToolReadText((std::string(KX_MAP_PACK_MAPS) + "/Map15.map").c_str(), &text, &error)) << error;
+    ASSERT_TRUE(MapPackParse(text, &desc, &error)) << error;
+    MapPackTestFile file = MapPackTestOpen(desc);
+    ASSERT_TRUE(file);
+    const PackMapEnvironment* env = MpkEnvTestLock(file.get());
+    ASSERT_TRUE(env);
+    const PackMapEnvDataCommon& global = env->dataGlobal.Get()->common;
+    EXPECT_GE(global.lighting.Count(), 1u);
+    EXPECT_EQ(global.lightingCharGroups.Count(), MAP_ENV_CHAR_GROUPS);
+    EXPECT_GE(global.haze.Count(), 1u);
+    EXPECT_GE(global.effect.Count(), 1u);
+    ASSERT_EQ(env->dataLocalArray.Count(), 1u);
+    const PackMapEnvDataLocal& zone = env->dataLocalArray.Data()[0];
+    EXPECT_EQ(zone.type, ENV_LOCAL_TYPE_SHAPE0);
+    ASSERT_EQ(zone.shapeArray.Count(), 1u);
+    const PackMapEnvDataShape& sphere = zone.shapeArray.Data()[0];
+    EXPECT_EQ(sphere.shapeType, ENV_SHAPE_TYPE_SPHERE);
+    EXPECT_FLOAT_EQ(float(sphere.center[0]), 2500.0f);
+    EXPECT_FLOAT_EQ(float(sphere.center[1]), 0.0f);
+    EXPECT_FLOAT_EQ(float(sphere.fadeHorizOuter), 1500.0f);
+    EXPECT_GE(zone.common.haze.Count(), 1u);
+    file->UnlockChunk(ENV_FOURCC);
 }
 
 }  // namespace
