@@ -47,11 +47,11 @@ SMapPackEnvRecord& MpkEnvCurrent(SMapPackDesc* desc) {
 }
 
 bool MpkEnvVariant(CMpkWords& words, uint32_t* variant) {
-    static const char* const s_names[MAP_ENV_GROUP_TYPES] = {"day", "night", "water"};
+    static const char* const s_names[ENV_PACK_GROUP_TYPES] = {"day", "night", "water"};
     std::string word;
     if (!words.Word(&word))
         return false;
-    for (uint32_t i = 0; i < MAP_ENV_GROUP_TYPES; ++i) {
+    for (uint32_t i = 0; i < ENV_PACK_GROUP_TYPES; ++i) {
         if (word == s_names[i]) {
             *variant = i;
             return true;
@@ -155,7 +155,7 @@ bool MpkEnvLight(CMpkWords& words, SMapPackDesc* desc, std::string* reason) {
         !words.Floats(light.direction, 3) || !words.AtEnd())
         return MpkEnvFail(reason, "envlight is a variant, a colour, an intensity and a direction");
     SMapPackEnvLighting& lighting = MpkEnvCurrent(desc).lighting[variant];
-    if (lighting.lights.size() >= MAP_ENV_LIGHTS_MAX)
+    if (lighting.lights.size() >= ENV_PACK_LIGHTS_MAX)
         return MpkEnvFail(reason, "a variant has 8 lights at most");
     lighting.present = true;
     lighting.lights.push_back(light);
@@ -180,7 +180,7 @@ bool MpkEnvChar(CMpkWords& words, SMapPackDesc* desc, std::string* reason) {
     uint32_t group = 0;
     PackMapEnvDataLightingChar record = {};
     float values[5];
-    if (!words.Number(MAP_ENV_CHAR_GROUPS - 1, &group) || !MpkEnvBytes(words, &record.flags, 1) ||
+    if (!words.Number(ENV_PACK_CHAR_GROUPS - 1, &group) || !MpkEnvBytes(words, &record.flags, 1) ||
         !words.Floats(values, 5) || !words.AtEnd())
         return MpkEnvFail(reason, "envchar is a group, flags and five numbers");
     record.saturation = values[0];
@@ -238,7 +238,7 @@ bool MpkEnvAudio(CMpkWords& words, SMapPackDesc* desc, std::string* reason) {
     std::vector<uint64_t> tokens;
     uint64_t token = 0;
     while (words.More()) {
-        if (tokens.size() == MAP_ENV_AUDIO_MAX || !words.Token(&token))
+        if (tokens.size() == ENV_PACK_AUDIO_MAX || !words.Token(&token))
             return MpkEnvFail(reason, "envaudio is one or two tokens");
         tokens.push_back(token);
     }
@@ -252,7 +252,7 @@ bool MpkEnvNightMods(CMpkWords& words, SMapPackDesc* desc, std::string* reason) 
     std::vector<uint8_t> mods;
     uint8_t value = 0;
     while (words.More()) {
-        if (mods.size() == MAP_ENV_GROUP_TYPES || !MpkEnvBytes(words, &value, 1))
+        if (mods.size() == ENV_PACK_GROUP_TYPES || !MpkEnvBytes(words, &value, 1))
             return MpkEnvFail(reason, "envnightmods is one to three bytes");
         mods.push_back(value);
     }
@@ -285,10 +285,10 @@ const MpkEnvKeyword* MpkEnvFind(const std::string& keyword) {
 // An array of references to the given variants' records, up to the last
 // variant given; a variant between them that is not given stays null.
 template <class T>
-void MpkEnvGroup(CRecordHeap* heap, const bool (&given)[MAP_ENV_GROUP_TYPES], const T (&records)[MAP_ENV_GROUP_TYPES],
+void MpkEnvGroup(CRecordHeap* heap, const bool (&given)[ENV_PACK_GROUP_TYPES], const T (&records)[ENV_PACK_GROUP_TYPES],
                  NPackFile::TPackArray<TPackPtr<T>>* array) {
     uint32_t count = 0;
-    for (uint32_t i = 0; i < MAP_ENV_GROUP_TYPES; ++i)
+    for (uint32_t i = 0; i < ENV_PACK_GROUP_TYPES; ++i)
         if (given[i])
             count = i + 1;
     if (!count)
@@ -306,7 +306,7 @@ void MpkEnvGroup(CRecordHeap* heap, const bool (&given)[MAP_ENV_GROUP_TYPES], co
 
 void MpkEnvLighting(const SMapPackEnvRecord& record, CRecordHeap* heap, PackMapEnvDataCommon* stored) {
     uint32_t count = 0;
-    for (uint32_t i = 0; i < MAP_ENV_GROUP_TYPES; ++i)
+    for (uint32_t i = 0; i < ENV_PACK_GROUP_TYPES; ++i)
         if (record.lighting[i].present)
             count = i + 1;
     if (!count)
@@ -333,14 +333,14 @@ void MpkEnvLighting(const SMapPackEnvRecord& record, CRecordHeap* heap, PackMapE
 void MpkEnvCharLighting(const SMapPackEnvRecord& record, CRecordHeap* heap, PackMapEnvDataCommon* stored) {
     if (!record.charLighting)
         return;
-    auto* groups = MpkNew<PackMapEnvDataLightingCharGroup>(heap, MAP_ENV_CHAR_GROUPS);
-    for (uint32_t i = 0; i < MAP_ENV_CHAR_GROUPS; ++i) {
-        auto* records = MpkNew<PackMapEnvDataLightingChar>(heap, MAP_ENV_CHAR_GROUP_RECORDS);
-        for (uint32_t j = 0; j < MAP_ENV_CHAR_GROUP_RECORDS; ++j)
+    auto* groups = MpkNew<PackMapEnvDataLightingCharGroup>(heap, ENV_PACK_CHAR_GROUPS);
+    for (uint32_t i = 0; i < ENV_PACK_CHAR_GROUPS; ++i) {
+        auto* records = MpkNew<PackMapEnvDataLightingChar>(heap, ENV_PACK_CHAR_GROUP_RECORDS);
+        for (uint32_t j = 0; j < ENV_PACK_CHAR_GROUP_RECORDS; ++j)
             records[j] = record.charGroups[i];
-        groups[i].lightingChar.Set(records, MAP_ENV_CHAR_GROUP_RECORDS);
+        groups[i].lightingChar.Set(records, ENV_PACK_CHAR_GROUP_RECORDS);
     }
-    stored->lightingCharGroups.Set(groups, MAP_ENV_CHAR_GROUPS);
+    stored->lightingCharGroups.Set(groups, ENV_PACK_CHAR_GROUPS);
 }
 
 template <class T>
@@ -412,7 +412,7 @@ void* MapPackBuildEnv(const SMapPackDesc& desc, CRecordHeap* heap) {
     auto* global = MpkNew<PackMapEnvDataGlobal>(heap, 1);
     MpkEnvCommon(records.front(), heap, &global->common);
     // The sky box's modes, without textures until the sky is written.
-    global->skyModeTex.Set(MpkNew<PackMapEnvDataSkyModeTex>(heap, MAP_ENV_SKYBOX_MODES), MAP_ENV_SKYBOX_MODES);
+    global->skyModeTex.Set(MpkNew<PackMapEnvDataSkyModeTex>(heap, ENV_PACK_SKYBOX_MODES), ENV_PACK_SKYBOX_MODES);
     root->dataGlobal.Set(global);
     const auto localCount = uint32_t(records.size() - 1);
     auto* locals = MpkNew<PackMapEnvDataLocal>(heap, localCount);

@@ -28,15 +28,15 @@ struct SMapPackEnvRecord {
     uint8_t type = 0;
     uint64_t bindTarget = 0;
     std::vector<SMapPackEnvShape> shapes;
-    SMapPackEnvLighting lighting[MAP_ENV_GROUP_TYPES];
+    SMapPackEnvLighting lighting[ENV_PACK_GROUP_TYPES];
     bool charLighting = false;
-    PackMapEnvDataLightingChar charGroups[MAP_ENV_CHAR_GROUPS] = {};
-    bool effectGiven[MAP_ENV_GROUP_TYPES] = {};
-    PackMapEnvDataEffect effect[MAP_ENV_GROUP_TYPES] = {};
-    bool hazeGiven[MAP_ENV_GROUP_TYPES] = {};
-    PackMapEnvDataHaze haze[MAP_ENV_GROUP_TYPES] = {};
-    bool windGiven[MAP_ENV_GROUP_TYPES] = {};
-    PackMapEnvDataWind wind[MAP_ENV_GROUP_TYPES] = {};
+    PackMapEnvDataLightingChar charGroups[ENV_PACK_CHAR_GROUPS] = {};
+    bool effectGiven[ENV_PACK_GROUP_TYPES] = {};
+    PackMapEnvDataEffect effect[ENV_PACK_GROUP_TYPES] = {};
+    bool hazeGiven[ENV_PACK_GROUP_TYPES] = {};
+    PackMapEnvDataHaze haze[ENV_PACK_GROUP_TYPES] = {};
+    bool windGiven[ENV_PACK_GROUP_TYPES] = {};
+    PackMapEnvDataWind wind[ENV_PACK_GROUP_TYPES] = {};
     std::vector<uint64_t> audio;     // day, night
     std::vector<uint8_t> nightMods;  // lighting, effect, haze
 };

@@ -45,7 +45,7 @@ TEST(MapPackEnv, WritesTheGroupsByVariantWithColoursStoredBlueFirst) {
     const PackMapEnvDataGlobal* global = env->dataGlobal.Get();
     ASSERT_TRUE(global);
     const PackMapEnvDataCommon& common = global->common;
-    EXPECT_EQ(global->skyModeTex.Count(), MAP_ENV_SKYBOX_MODES);
+    EXPECT_EQ(global->skyModeTex.Count(), ENV_PACK_SKYBOX_MODES);
 
     // Day holds two lights; night only fills the gap before water.
     ASSERT_EQ(common.lighting.Count(), 3u);
@@ -60,9 +60,9 @@ TEST(MapPackEnv, WritesTheGroupsByVariantWithColoursStoredBlueFirst) {
     EXPECT_FLOAT_EQ(float(lighting[2].backlightIntensity), 0.75f);
     EXPECT_EQ(lighting[2].backlightColor[0], 3);
 
-    ASSERT_EQ(common.lightingCharGroups.Count(), MAP_ENV_CHAR_GROUPS);
+    ASSERT_EQ(common.lightingCharGroups.Count(), ENV_PACK_CHAR_GROUPS);
     const PackMapEnvDataLightingCharGroup& charGroup = common.lightingCharGroups.Data()[1];
-    ASSERT_EQ(charGroup.lightingChar.Count(), MAP_ENV_CHAR_GROUP_RECORDS);
+    ASSERT_EQ(charGroup.lightingChar.Count(), ENV_PACK_CHAR_GROUP_RECORDS);
     EXPECT_EQ(charGroup.lightingChar.Data()[3].flags, 1);
     EXPECT_FLOAT_EQ(float(charGroup.lightingChar.Data()[3].ambFill), 4.0f);
 
@@ -155,7 +155,7 @@ TEST(MapPackEnv, Map15HasAGlobalEnvironmentAndASphereZone) {
     ASSERT_TRUE(env);
     const PackMapEnvDataCommon& global = env->dataGlobal.Get()->common;
     EXPECT_GE(global.lighting.Count(), 1u);
-    EXPECT_EQ(global.lightingCharGroups.Count(), MAP_ENV_CHAR_GROUPS);
+    EXPECT_EQ(global.lightingCharGroups.Count(), ENV_PACK_CHAR_GROUPS);
     EXPECT_GE(global.haze.Count(), 1u);
     EXPECT_GE(global.effect.Count(), 1u);
     ASSERT_EQ(env->dataLocalArray.Count(), 1u);

@@ -15,16 +15,16 @@ inline constexpr uint32_t ENV_FOURCC = PackFourcc('e', 'n', 'v', 0);
 inline constexpr uint32_t ENV_VERSION = 74;
 
 // Day, night, under water.
-inline constexpr uint32_t MAP_ENV_GROUP_TYPES = 3;
-inline constexpr uint32_t MAP_ENV_SKYBOX_MODES = 4;
-inline constexpr uint32_t MAP_ENV_LIGHTS_MAX = 8;
-inline constexpr uint32_t MAP_ENV_AUDIO_MAX = 2;  // day, night
-inline constexpr uint32_t MAP_ENV_CHAR_GROUPS = 2;
-inline constexpr uint32_t MAP_ENV_CHAR_GROUP_RECORDS = 4;
+inline constexpr uint32_t ENV_PACK_GROUP_TYPES = 3;
+inline constexpr uint32_t ENV_PACK_SKYBOX_MODES = 4;
+inline constexpr uint32_t ENV_PACK_LIGHTS_MAX = 8;
+inline constexpr uint32_t ENV_PACK_AUDIO_MAX = 2;  // day, night
+inline constexpr uint32_t ENV_PACK_CHAR_GROUPS = 2;
+inline constexpr uint32_t ENV_PACK_CHAR_GROUP_RECORDS = 4;
 // Indexes of nightMods.
-inline constexpr uint32_t NIGHT_WATER_MOD_LIGHTING_DATA = 0;
-inline constexpr uint32_t NIGHT_WATER_MOD_EFFECT_DATA = 1;
-inline constexpr uint32_t NIGHT_WATER_MOD_HAZE_DATA = 2;
+inline constexpr uint32_t ENV_PACK_NIGHT_MOD_LIGHTING = 0;
+inline constexpr uint32_t ENV_PACK_NIGHT_MOD_EFFECT = 1;
+inline constexpr uint32_t ENV_PACK_NIGHT_MOD_HAZE = 2;
 
 // Values of PackMapEnvDataLocal::type.
 enum EEnvLocalType : uint8_t {
