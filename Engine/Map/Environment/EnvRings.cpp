@@ -90,7 +90,7 @@ void CEnvRingsOutput::AddEnvironment(const CIEnvironment& global, const CIEnviro
 void CEnvRingsOutput::EndFrame(const CIEnvironment& global, bool underwater, float time) {
     MapEnvColoredLightRings fallback = {};
     global.Resolve(global, underwater, time, &fallback);
-    m_accum.ResolveFill(fallback, &m_rings, &m_nightStrength);
+    m_accum.ResolveFill(fallback, &m_rings, &m_nightStrength, EnvNightSide(global, underwater, MAP_ENV_NIGHT_MOD_HAZE));
     const float factor = EnvNightFactor(underwater, time, m_nightStrength);
     if (factor != 1.0f) {
         for (uint32_t i = 0; i < MAP_ENV_RING_KEYS; ++i) {
