@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 class CEnvOutputTest : public ::testing::Test {
@@ -23,7 +24,10 @@ protected:
         m_zone->SetIdAndContext(7, nullptr);
         m_zone->m_present = 0;
     }
-    void TearDown() override { GrDevRelease(m_device); }
+    void TearDown() override {
+        GrDevRelease(m_device);
+        EXPECT_EQ(m_asserts.Texts(), std::vector<std::string>{});
+    }
 
     // The commands queued since the last call.
     std::vector<GrTestRecord> Flushed() {

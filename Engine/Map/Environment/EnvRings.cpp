@@ -119,7 +119,8 @@ void CEnvRingsOutput::SetEnabled(bool enabled) {
 void CEnvRingsOutput::CreateTexture() {
     if (!m_enabled || m_texture)
         return;
-    m_texture = GrTextureCreateEmpty(GR_FORMAT_ARGB_8888, {ENV_RING_TEXELS, ENV_RING_TEXTURE_ROWS}, 1, 0,
+    m_texture = GrTextureCreateEmpty(GR_FORMAT_ARGB_8888, {ENV_RING_TEXELS, ENV_RING_TEXTURE_ROWS}, 1,
+                                     GR_TEXTURE_DISABLE_MIP_MAPPING,
                                      GR_TEXTURE_MEM_CATEGORY, MEM_ARENA_ENVIRONMENT);
     // The new texture holds nothing yet: the next frame uploads.
     m_havePrevious = false;

@@ -3,7 +3,9 @@
 
 #include "Engine/Map/Environment/EnvOutputTestUtil.h"
 #include "Engine/Map/Environment/EnvRings.h"
+#include "Engine/Gr/GrTextureTestUtil.h"
 #include "Engine/PostProc/PostProc.h"
+#include "Engine/PostProc/PostProcTestUtil.h"
 #include "Tests/LogCatcher.h"
 
 #include <cmath>
@@ -106,6 +108,58 @@ TEST_F(EnvRingsOutputTest, UnderWaterAtNightTheColoursAreScaledAndRoundedDown) {
     m_rings.BeginFrame();
     m_rings.EndFrame(*m_global, true, 1.0f);
     EXPECT_EQ(m_rings.GetRings().lightColors[1].g, 200);
+}
+
+// With the post-processing started on the recording device: a light
+// buffer, a ring texture, and the texture's lock of each upload.
+class EnvRingsDeviceTest : public CPostProcTest {
+protected:
+    void SetUp() override {
+        CPostProcTest::SetUp();
+        if (!m_device)
+            return;
+        PostProcStartup(m_device);
+        ASSERT_NE(PostProcGetLightBuffer(), nullptr);
+        m_rings.SetEnabled(true);
+        ASSERT_TRUE(m_rings.IsEnabled());
+        m_rings.CreateTexture();
+    }
+    void TearDown() override {
+        m_rings.ReleaseTexture();
+        PostProcResetEnvParams();
+        CPostProcTest::TearDown();
+    }
+    // The texture's locks of one frame.
+    size_t FrameUploads() {
+        D3dRecordClearLog();
+        m_rings.BeginFrame();
+        m_rings.EndFrame(*m_global, false, 1.0f);
+        return D3dRecordTestLines("LockRect").size();
+    }
+
+    std::unique_ptr<NMap::IEnv::CEnvGlobal> m_global = std::make_unique<NMap::IEnv::CEnvGlobal>();
+    NMap::IEnv::CEnvRingsOutput m_rings;
+};
+
+TEST_F(EnvRingsDeviceTest, TheRampIsUploadedOnlyWhenTheRingsChange) {
+    EXPECT_GT(FrameUploads(), 0u);
+    EXPECT_EQ(FrameUploads(), 0u);
+    MapEnvColoredLightRings rings = NMap::IEnv::EnvDefaultRings();
+    rings.lightColors[0].r = 10;
+    m_global->SetColoredLightRings(NMap::IEnv::MAP_ENV_GROUP_DAY, rings);
+    EXPECT_GT(FrameUploads(), 0u);
+    EXPECT_EQ(FrameUploads(), 0u);
+    Vec2 range = {};
+    CIGrTexture* texture = nullptr;
+    m_rings.GetRangeAndTexture(&range, &texture);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(PostProcGetEnvParams().ringsTexture, texture);
+    EXPECT_EQ(PostProcGetEnvParams().ringsRange[1], 20000.0f);
+    EXPECT_EQ(PostProcGetEnvParams().ringsEnabled, 1u);
+    EXPECT_EQ(GrTexDevTestTexel(texture, 0, 0), m_rings.GetRamp().rows[0][0]);
+    EXPECT_EQ(GrTexDevTestTexel(texture, 0, 0) >> 16 & 0xFF, 10u);
+    EXPECT_EQ(GrTexDevTestTexel(texture, 255, 1), m_rings.GetRamp().rows[1][255]);
+    EXPECT_EQ(m_asserts.Texts(), std::vector<std::string>{});
 }
 
 }  // namespace
