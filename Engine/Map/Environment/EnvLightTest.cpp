@@ -2,11 +2,11 @@
 // the curve constant of the device, and the developer panel's texts and
 // overrides through the recording form.
 
-#include "Engine/Gr/Dx9/DxShaderConst.h"
 #include "Engine/Gr/GrLight.h"
 #include "Engine/Map/Environment/EnvLight.h"
 #include "Engine/Map/Environment/EnvOutput.h"
 #include "Engine/Map/Environment/EnvOutputTestUtil.h"
+#include "Engine/PostProc/PostProcTestUtil.h"
 #include "Tests/TestPanelForm.h"
 
 #include <string>
@@ -58,15 +58,6 @@ MapEnvLighting EnvLightTestLighting(float sunElevation) {
 }
 
 constexpr MapEnvLightingChar kEnvLightTestChar = {1, 0.5f, 1.5f, 0.2f, 0.8f, 0.4f};
-
-std::vector<float> EnvLightTestConstant(uint32_t token) {
-    uint32_t count = 0;
-    const DxConstEntry* entries = DxGetGlobalConstants(&count);
-    for (uint32_t i = 0; i < count; ++i)
-        if (entries[i].token == token)
-            return std::vector<float>(entries[i].values, entries[i].values + 4);
-    return {};
-}
 
 void EnvLightTestNear(const Vec3& a, const Vec3& b, const std::string& what) {
     EXPECT_NEAR(a.x, b.x, 1e-5f) << what;
@@ -174,7 +165,7 @@ TEST_F(EnvLightOutputTest, TheCurvesFollowTheSunUnlessSetByHand) {
         CTestPanelForm::s_current->MoveSlider(u"A", c.start.x);
         CTestPanelForm::s_current->MoveSlider(u"B", c.start.y);
         Frame(false);
-        EXPECT_EQ(EnvLightTestConstant(NMap::IEnv::ENV_CONSTANT_CURVES), c.constant) << c.elevation;
+        EXPECT_EQ(PostProcTestConstant(NMap::IEnv::ENV_CONSTANT_CURVES), c.constant) << c.elevation;
     }
 }
 
@@ -246,7 +237,7 @@ TEST_F(EnvLightOutputTest, MovingASliderMakesTheZonesOverride) {
     Frame(true);
     EXPECT_EQ(m_lights.GetLightingChar().flags, 1u);
     ASSERT_TRUE(form->MoveSlider(u"C", 0.9f));
-    EXPECT_EQ(EnvLightTestConstant(NMap::IEnv::ENV_CONSTANT_CURVES), (std::vector<float>{0.5f, 0.65f, 0.9f, 0.0f}));
+    EXPECT_EQ(PostProcTestConstant(NMap::IEnv::ENV_CONSTANT_CURVES), (std::vector<float>{0.5f, 0.65f, 0.9f, 0.0f}));
     Frame(true);
     EXPECT_EQ(form->Shown()[0], u"Enabled");
     EXPECT_EQ(m_lights.GetLightingChar().flags, 0u);
