@@ -136,8 +136,10 @@ TEST_F(EnvEffectOutputTest, AZoneBlendsWithTheGlobalRemainder) {
     m_zone->m_present = NMap::IEnv::ENV_PRESENT_EFFECT;
     m_effect.BeginFrame();
     m_effect.AddEnvironment(*m_global, *m_zone, 0.75f, false, 1.0f);
-    m_effect.EndFrame(*m_global, {1, 0, 0}, 0.1f, 0.0f, false, 1, 0, 1.0f);
+    m_effect.EndFrame(*m_global, {1, 0, 0}, 0.1f, 0.0f, false, 0, 0, 1.0f);
     EXPECT_FLOAT_EQ(m_effect.GetEffect().glow.x, 0.1f);
+    EXPECT_EQ(PostProcGetEffects().bloomScreenBlend, 0u);
+    EXPECT_EQ(PostProcGetEnvParams().flatteningFlag, 0u);
     EXPECT_FLOAT_EQ(m_effect.GetEffect().focalDepth, 1250.0f);
     EXPECT_EQ(PostProcGetEffects().focusNear, 1250.0f);
 }
