@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,14 +19,16 @@ class CMpkWords {
 public:
     explicit CMpkWords(const std::string& rest) : m_in(rest) {}
 
+    // value may point into a byte-packed record, so it is written bytewise.
     bool Float(float* value) {
         std::string word;
         if (!(m_in >> word))
             return false;
         char* end = nullptr;
         errno = 0;
-        *value = std::strtof(word.c_str(), &end);
-        return !errno && !*end && std::isfinite(*value);
+        const float number = std::strtof(word.c_str(), &end);
+        std::memcpy(value, &number, sizeof(number));
+        return !errno && !*end && std::isfinite(number);
     }
     bool Floats(float* values, unsigned count) {
         for (unsigned i = 0; i < count; ++i)

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace NMap::IEnv {
 
@@ -36,8 +37,17 @@ void EnvEachRef(const TPackArray<TPackPtr<T>>& array, uint32_t limit, F&& f) {
     }
 }
 
-Vec2 EnvVec2(const float* v) { return {v[0], v[1]}; }
-Vec4 EnvVec4(const float* v) { return {v[0], v[1], v[2], v[3]}; }
+// The stored records are byte-packed: their float arrays are read bytewise.
+Vec2 EnvVec2(const float* v) {
+    float f[2];
+    std::memcpy(f, v, sizeof(f));
+    return {f[0], f[1]};
+}
+Vec4 EnvVec4(const float* v) {
+    float f[4];
+    std::memcpy(f, v, sizeof(f));
+    return {f[0], f[1], f[2], f[3]};
+}
 
 // A stored byte4 colour (blue, green, red, alpha) as floats.
 Vec4 EnvColor4(const uint8_t* bgra) { return EnvByteColorToFloat({bgra[0], bgra[1], bgra[2], bgra[3]}); }

@@ -70,7 +70,7 @@ void CEnvLightOutput::RefreshPanel() {
     if (!m_panel)
         return;
     const bool overridden = m_zones.size() == 1 && m_overrides.count(m_zones[0]) != 0;
-    char16_t texts[std::size(m_panelTexts)][ENV_PANEL_TEXT_CHARS] = {};
+    decltype(m_panelTexts) texts = {};
     StrPrintf(texts[0], ENV_PANEL_TEXT_CHARS, u"%s", EnvPanelStatus(m_zones.size(), overridden));
     StrPrintf(texts[1], ENV_PANEL_TEXT_CHARS, u"%f", double(m_effect ? m_effect->GetGlowIntensity() : 0.0f));
     StrPrintf(texts[2], ENV_PANEL_TEXT_CHARS, u"%f", double(m_sh ? m_sh->GetIntensity(0) : 0.0f));
