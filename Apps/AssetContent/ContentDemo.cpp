@@ -176,8 +176,22 @@ bool ContentDemoComposite(const std::string& path, std::vector<ContentDemoFile>*
     return true;
 }
 
-// Map 15's map file; the map has no block files.
-bool ContentDemoMap15(const std::string& path, std::vector<ContentDemoFile>* files) {
+// The terrain material pack that a map description names.
+bool ContentDemoTerrainMaterial(const std::string& folder, uint32_t fileId, std::vector<ContentDemoFile>* files) {
+    const std::string path = folder + "/Terrain.matpack";
+    std::string text, error;
+    std::vector<uint8_t> bytes;
+    if (!ToolReadText(path.c_str(), &text, &error) ||
+        !MatPackBuild(text, folder + "/", ContentDemoReadPackFile, &bytes, &error))
+        return ContentDemoFail(path, error);
+    ContentDemoAdd(fileId, "Terrain.amat", std::move(bytes), files);
+    return true;
+}
+
+// Map 15's map file, its terrain's generated art and material pack; the
+// map has no block files.
+bool ContentDemoMap15(const std::string& path, const std::string& materialFolder,
+                      std::vector<ContentDemoFile>* files) {
     std::string text, error;
     SMapPackDesc desc;
     std::vector<SMapPackFile> built;
@@ -185,7 +199,11 @@ bool ContentDemoMap15(const std::string& path, std::vector<ContentDemoFile>* fil
         !MapPackBuild(desc, "Map15.cvmap2", &built, &error))
         return ContentDemoFail(path, error);
     ContentDemoAdd(CONTENT_DEMO_MAP15_FILE_ID, built[0].name, std::move(built[0].bytes), files);
-    return true;
+    for (SMapPackFile& file : built)
+        if (file.fileId)
+            ContentDemoAdd(file.fileId, file.name.substr(file.name.rfind('/') + 1), std::move(file.bytes), files);
+    return !desc.terrain.materials ||
+           ContentDemoTerrainMaterial(materialFolder, desc.terrain.materialFileId, files);
 }
 
 }  // namespace
@@ -213,5 +231,5 @@ bool ContentDemoInterfaceFiles(const std::string& sourceDir, const ContentDemoSo
            ContentDemoFonts(sourceDir + "/" + sources.fonts, files) &&
            ContentDemoText(sourceDir + "/" + sources.text, files) &&
            ContentDemoComposite(sourceDir + "/" + sources.composite, files) &&
-           ContentDemoMap15(sourceDir + "/" + sources.map15, files);
+           ContentDemoMap15(sourceDir + "/" + sources.map15, sourceDir + "/" + sources.terrainMaterials, files);
 }

@@ -78,6 +78,13 @@ struct SMapPackTerrain {
     bool present = false;
     uint32_t chunks[2] = {};  // chunks a side (32 tiles each)
     uint32_t seed = 0;
+    // Materials ("trn" materials and "trni"): the material pack's archive
+    // file id, the first id of the generated art (the paged image's pages,
+    // then the grass, rock and path textures) and the fade ranges.
+    bool materials = false;
+    uint32_t materialFileId = 0;
+    uint32_t artFileId = 0;
+    float fades[4] = {450.0f, 1500.0f, 3500.0f, 6500.0f};
 };
 
 // A surface of the map's table (chunk "surf"), indexed by its place.
@@ -144,6 +151,7 @@ struct SMapPackDesc {
 //   shore <flags> <offset> <opacity> <speed> <repeat> <width> <rest time> <x> <y> <x> <y> [<x> <y>]...
 //   shorematerial <material> [<texture>...]     (of the shore above)
 //   terrain <chunks x> <chunks y> <seed>       (at most 128 chunks a side)
+//   terrainmaterials <material file id> <first art file id> [<mid near> <mid far> <far near> <far far>]
 //   river <guid> <width> <x> <y> <x> <y> [<x> <y>]...  (a reach per pair of points)
 //   rivermaterial <material file> [<texture file>...]  (every reach of the river above)
 //   terrainflags <chunk x> <chunk y> <flags>    (4: the chunk's tile has no collision)
@@ -168,12 +176,14 @@ struct SMapPackDesc {
 bool MapPackParse(const std::string& text, SMapPackDesc* desc, std::string* error);
 
 struct SMapPackFile {
-    std::string name;  // the map's name, then each block file's
+    std::string name;  // the map's name, then each block file's, then the other files'
     std::vector<uint8_t> bytes;
+    uint32_t fileId = 0;  // the archive file id of generated art, else 0
 };
 
 // The map pack file (named mapName) followed by its block files, named as
-// the map's blocks are (BlockFileName, "/" between parts on this system).
+// the map's blocks are (BlockFileName, "/" between parts on this system),
+// the files beside it and the terrain's generated art (with file ids).
 bool MapPackBuild(const SMapPackDesc& desc, const std::string& mapName, std::vector<SMapPackFile>* files,
                   std::string* error);
 

@@ -196,6 +196,19 @@ bool MpkTerrain(CMpkWords& words, SMapPackDesc* desc, std::string* reason) {
     return true;
 }
 
+bool MpkTerrainMaterials(CMpkWords& words, SMapPackDesc* desc, std::string* reason) {
+    SMapPackTerrain& terrain = desc->terrain;
+    if (!terrain.present)
+        return MpkFail(reason, "terrain materials follow their terrain");
+    const bool ids = words.Number(UINT32_MAX, &terrain.materialFileId) &&
+                     words.Number(UINT32_MAX, &terrain.artFileId) && terrain.materialFileId && terrain.artFileId;
+    // The fades are optional: none or all four.
+    if (!ids || (words.More() && !(words.Floats(terrain.fades, 4) && words.AtEnd())))
+        return MpkFail(reason, "terrain materials are the material file id, the first art file id and four fades");
+    terrain.materials = true;
+    return true;
+}
+
 bool MpkRiver(CMpkWords& words, SMapPackDesc* desc, std::string* reason) {
     return MapPackRiverParse(words.Rest(), desc, reason);
 }
@@ -215,6 +228,7 @@ constexpr MpkKeyword kMpkKeywords[] = {
     {"areatype", MpkAreaType}, {"tool", MpkTool},       {"blocks", MpkBlocks}, {"block", MpkBlock},
     {"blockfile", MpkBlockFile}, {"shore", MpkShore},     {"shorematerial", MpkShoreMaterial},
     {"terrain", MpkTerrain},     {"river", MpkRiver},     {"rivermaterial", MpkRiverMaterial},
+    {"terrainmaterials", MpkTerrainMaterials},
 };
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 class IPackFile;
 class CMpkWords;
+struct PackMapTerrainMaterials;
 
 // count records (at least one, so that an empty array has an address).
 template <class T>
@@ -23,6 +24,11 @@ T* MpkNew(NPackFile::CRecordHeap* heap, size_t count) {
 
 // Chunk "trn" of the description's terrain (MapPackTerrain.cpp).
 void* MapPackTerrainBuild(const SMapPackDesc& desc, NPackFile::CRecordHeap* heap);
+// The terrain's materials record, chunk "trni" and the art files they name
+// (MapPackTerrainArt.cpp), when the description asks for materials.
+const PackMapTerrainMaterials* MapPackTerrainMaterialsBuild(const SMapPackDesc& desc, NPackFile::CRecordHeap* heap);
+void* MapPackTerrainImageBuild(const SMapPackDesc& desc, NPackFile::CRecordHeap* heap);
+bool MapPackTerrainArtFiles(const SMapPackDesc& desc, std::vector<SMapPackFile>* files, std::string* error);
 // Writes chunk "btrn" of a block file when the description has a terrain;
 // false when it does not fit.
 bool MapPackTerrainWriteBlock(const SMapPackDesc& desc, const SMapPackBlockFile& block,

@@ -117,7 +117,10 @@ void* MapPackTerrainBuild(const SMapPackDesc& desc, CRecordHeap* heap) {
     root->heightMapArray.Set(heights, chunkCount * TRN_PACK_CHUNK_FLOATS);
     root->tileFlagArray.Set(flags, flagCount);
     root->chunkArray.Set(chunks, chunkCount);
-    root->materials.Set(nullptr);
+    const PackMapTerrainMaterials* materials = nullptr;
+    if (desc.terrain.materials && !(materials = MapPackTerrainMaterialsBuild(desc, heap)))
+        return nullptr;
+    root->materials.Set(materials);
     return root;
 }
 

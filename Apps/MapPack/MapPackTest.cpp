@@ -15,6 +15,9 @@
 #include "Engine/Map/MapParams.h"
 #include "Engine/Map/Surface/Surface.h"
 #include "Engine/Map/Terrain/Terrain.h"
+#include "Engine/Map/Terrain/TerrainFormat.h"
+#include "Engine/Map/TerrainClient/TrnMaterialMgr.h"
+#include "Engine/Services/PagedImage/PagedImage.h"
 #include "Services/File3/File.h"
 #include "Services/SerialLoader/SerialLoader.h"
 #include "Services/Packfile/PackFile.h"
@@ -58,6 +61,13 @@ TEST(MapPackParse, NamesTheLineAndFaultOfABadDescription) {
         {"type mapc\nterrain 0 1 5\n", "line 2: a terrain is its chunks a side (1 to 128) and a seed"},
         {"type mapc\nterrain 129 1 5\n", "line 2: a terrain is its chunks a side (1 to 128) and a seed"},
         {"type mapc\nterrain 1 1 5 6\n", "line 2: a terrain is its chunks a side (1 to 128) and a seed"},
+        {"type mapc\nterrainmaterials 20 21\n", "line 2: terrain materials follow their terrain"},
+        {"type mapc\nterrain 1 1 5\nterrainmaterials 20\n",
+         "line 3: terrain materials are the material file id, the first art file id and four fades"},
+        {"type mapc\nterrain 1 1 5\nterrainmaterials 0 21\n",
+         "line 3: terrain materials are the material file id, the first art file id and four fades"},
+        {"type mapc\nterrain 1 1 5\nterrainmaterials 20 21 1 2 3\n",
+         "line 3: terrain materials are the material file id, the first art file id and four fades"},
         {"type mapc\nriver 1 0 0 0 10 10\n", "line 2: a river is a guid, a width above 0 and points"},
         {"type mapc\nriver 1 100 0 0\n", "line 2: a river has at least two points of x and y"},
         {"type mapc\nriver 1 100 0 0 5\n", "line 2: a river's point is its x and y"},
@@ -94,6 +104,11 @@ TEST(MapPackParse, ReadsEveryStatement) {
     EXPECT_EQ(desc.blockNames, (std::vector<std::string>{"a/b.cvblock", "c d.cvblock"}));
     ASSERT_EQ(desc.blockFiles.size(), 1u);
     EXPECT_EQ(desc.blockFiles[0].fileType, PackFourcc('b', 'l', 'k', 'r'));
+    ASSERT_TRUE(MapPackParse("type mapc\nterrain 2 1 5\nterrainmaterials 20 0x21 1 2 3 4\n", &desc, &error)) << error;
+    EXPECT_TRUE(desc.terrain.materials);
+    EXPECT_EQ(desc.terrain.materialFileId, 20u);
+    EXPECT_EQ(desc.terrain.artFileId, 0x21u);
+    EXPECT_EQ(std::vector<float>(desc.terrain.fades, desc.terrain.fades + 4), (std::vector<float>{1, 2, 3, 4}));
 }
 
 // The demonstration map read back by the parameters, mission and area
@@ -103,9 +118,9 @@ TEST(MapPackBuild, DemoMapReadsBackThroughTheModules) {
     std::vector<SMapPackFile> files;
     std::string error;
     ASSERT_TRUE(MapPackBuild(desc, "Map15.cvmap2", &files, &error)) << error;
-    // The map, its river's two depth files, the crate's collision file and the
-    // collision manifest.
-    ASSERT_EQ(files.size(), 5u);
+    // The map, its river's two depth files, the crate's collision file, the
+    // collision manifest, the terrain's page and its three layers' textures.
+    ASSERT_EQ(files.size(), 9u);
     std::vector<uint8_t> bytes = files[0].bytes;
     MapPackTestFile file(PackFileCreateDefault(0, uint32_t(bytes.size()), bytes.data()));
     ASSERT_TRUE(file);
@@ -220,6 +235,66 @@ void MapPackTestLoad(const char16_t*, uint32_t size, void* buffer, ILoadNotify* 
 
 // Map 15 of the demonstration set, served at its archive file id, loads
 // through the map loader with its parameters, start point and area.
+// Map 15's terrain has one chunk material a chunk, each drawing its page of
+// the paged image of "trni" and the three layers; the files they name are
+// the generated art written beside the map.
+TEST(MapPackBuild, DemoMapTerrainHasItsMaterialsAndPagedImage) {
+    const SMapPackDesc desc = MapPackTestDemo();
+    ASSERT_TRUE(desc.terrain.materials);
+    std::vector<SMapPackFile> files;
+    std::string error;
+    ASSERT_TRUE(MapPackBuild(desc, "Map15.cvmap2", &files, &error)) << error;
+    std::vector<uint32_t> artIds;
+    for (const SMapPackFile& file : files)
+        if (file.fileId)
+            artIds.push_back(file.fileId);
+    EXPECT_EQ(artIds, (std::vector<uint32_t>{150021, 150022, 150023, 150024}));
+    std::vector<uint8_t> bytes = files[0].bytes;
+    MapPackTestFile file(PackFileCreateDefault(0, uint32_t(bytes.size()), bytes.data()));
+    ASSERT_TRUE(file);
+    const auto* trn = static_cast<const PackMapTerrain*>(
+        PackFileLockChunkChecked(file.get(), TRN_FOURCC, TRN_VERSION, g_packMapTerrainDef));
+    const auto* image = static_cast<const MapTerrainImg*>(
+        PackFileLockChunkChecked(file.get(), TRN_IMAGE_FOURCC, TRN_IMAGE_VERSION, g_mapTerrainImgDef));
+    ASSERT_TRUE(trn && image);
+    const PackMapTerrainMaterials* materials = trn->materials.Get();
+    ASSERT_TRUE(materials);
+    ASSERT_EQ(materials->materials.Count(), 16u);
+    {
+        NTerrain::CTrnMaterialMgr mgr;
+        mgr.Init({-6144, -6144, 6144, 6144}, {trn->dims[0], trn->dims[1]});
+        ASSERT_TRUE(mgr.Load(materials, image));
+        IPagedImage* pages = mgr.GetPagedImage();
+        ASSERT_TRUE(pages && pages->IsReady());
+        ASSERT_EQ(pages->GetLayerCount(), 1u);
+        EXPECT_EQ(mgr.GetTextureCount(), 3u + 16u);  // the layers shared by every chunk
+        for (uint32_t y = 0; y < 4; ++y)
+            for (uint32_t x = 0; x < 4; ++x) {
+                SCOPED_TRACE(testing::Message() << x << ", " << y);
+                const NTerrain::CTrnMaterial& full =
+                    mgr.GetChunkMaterial({x, y})->Slot(NTerrain::CTrnChunkMaterial::TRN_SLOT_FULL);
+                ASSERT_EQ(full.GetTextures().Count(), 4u);
+                EXPECT_NE(full.GetFile(), nullptr);
+                EXPECT_TRUE(NTerrain::TrnVertexFormatCheck(full.GetFvf(), true));
+                const auto* page = static_cast<const NTerrain::CTrnTexEmb*>(full.GetTextures()[0]);
+                ASSERT_EQ(page->GetKind(), uint32_t(NTerrain::TRN_TEXTURE_KIND_EMBEDDED));
+                int32_t position[2] = {};
+                page->GetPosition(position);
+                EXPECT_EQ(position[0], int32_t(x));
+                EXPECT_EQ(position[1], int32_t(y));
+                EXPECT_TRUE(pages->HasPage(page->GetLayer(), {page->GetPageX(), page->GetPageY()}));
+                for (unsigned layer = 1; layer < 4; ++layer) {
+                    const auto* tiled = static_cast<const NTerrain::CTrnTexFile*>(full.GetTextures()[layer]);
+                    ASSERT_EQ(tiled->GetKind(), uint32_t(NTerrain::TRN_TEXTURE_KIND_FILE));
+                    EXPECT_EQ(ExtractArchiveFileId(tiled->GetName(), nullptr), 150021u + layer);
+                }
+            }
+        EXPECT_FALSE(pages->GetPageSolidColor(0, {0, 0}, nullptr));
+    }
+    file->UnlockChunk(TRN_IMAGE_FOURCC);
+    file->UnlockChunk(TRN_FOURCC);
+}
+
 TEST(MapPackBuild, DemoMapLoadsThroughTheMapLoader) {
     std::vector<SMapPackFile> files;
     std::string error;

@@ -133,6 +133,8 @@ constexpr MpkChunkWriter kMpkChunkWriters[] = {
     {MAP_SHORE_FOURCC, MAP_SHORE_VERSION, g_mapShoreDef, MapPackHasShores, MapPackBuildShores},
     {TRN_FOURCC, TRN_VERSION, g_packMapTerrainDef, [](const SMapPackDesc& d) { return d.terrain.present; },
      MapPackTerrainBuild},
+    {TRN_IMAGE_FOURCC, TRN_IMAGE_VERSION, g_mapTerrainImgDef,
+     [](const SMapPackDesc& d) { return d.terrain.present && d.terrain.materials; }, MapPackTerrainImageBuild},
     {COLLIDE_FOURCC, COLLIDE_VERSION, g_packMapCollideV14Def, MapPackHasCollide, MapPackBuildCollide},
     {MAP_SURFACE_FOURCC, MAP_SURFACE_VERSION, g_mapSurfacesDef, MapPackHasSurfaces, MapPackBuildSurfaces},
 };
@@ -206,7 +208,8 @@ bool MapPackBuild(const SMapPackDesc& desc, const std::string& mapName, std::vec
         }
         files->push_back({path, MpkSave(blockFile)});
     }
-    return MapPackRiverFiles(desc, mapName, files, error) && MapPackCollideFiles(desc, files, error);
+    return MapPackRiverFiles(desc, mapName, files, error) && MapPackCollideFiles(desc, files, error) &&
+           MapPackTerrainArtFiles(desc, files, error);
 }
 
 IPackFile* MapPackOpen(const SMapPackDesc& desc, std::string* error) {

@@ -7,6 +7,12 @@
 #include <string>
 #include <vector>
 
+namespace NPackFile {
+class CRecordHeap;
+}
+struct PagedImageTableDataV3;
+struct PagedImageEmbeddedPagesDataV3;
+
 struct SPagedImagePackLayer {
     uint32_t width = 0;
     uint32_t height = 0;
@@ -38,12 +44,23 @@ struct SPagedImagePackTable {
 // fault in *error.
 bool PagedImagePackParse(const std::string& text, SPagedImagePackTable* table, std::string* error);
 
+// The records of the current version in heap, as a map's terrain image
+// chunk carries them (the table's version is not looked at).
+PagedImageTableDataV3* PagedImagePackTableRecord(NPackFile::CRecordHeap* heap, const SPagedImagePackTable& table);
+PagedImageEmbeddedPagesDataV3* PagedImagePackPagesRecord(NPackFile::CRecordHeap* heap,
+                                                         const SPagedImagePackTable& table);
+
 // The table file of table.version with the "PGTB" and "DATA" chunks.
 void PagedImagePackWriteTable(const SPagedImagePackTable& table, std::vector<uint8_t>* out);
 // A texture file of dims in one ARGB colour ("ARGB 8888"), every level of
 // the chain or only the first.
 bool PagedImagePackWritePage(uint32_t width, uint32_t height, uint32_t color, bool singleLevel,
                              std::vector<uint8_t>* out);
+// A texture file of the ARGB texels (rows from the top), every level of
+// the chain (each the 2 x 2 average of the one above) or only the first.
+// False when the texels are not width x height.
+bool PagedImagePackWriteImage(uint32_t width, uint32_t height, const std::vector<uint32_t>& argb, bool singleLevel,
+                              std::vector<uint8_t>* out);
 
 struct SPagedImagePackFile {
     uint32_t fileId = 0;

@@ -153,6 +153,16 @@ void* PagedImagePackTable(CRecordHeap* heap, const SPagedImagePackTable& table) 
 
 }  // namespace
 
+PagedImageTableDataV3* PagedImagePackTableRecord(CRecordHeap* heap, const SPagedImagePackTable& table) {
+    return static_cast<PagedImageTableDataV3*>(PagedImagePackTableV3(heap, table));
+}
+
+PagedImageEmbeddedPagesDataV3* PagedImagePackPagesRecord(CRecordHeap* heap, const SPagedImagePackTable& table) {
+    SPagedImagePackTable current = table;
+    current.version = PAGED_IMAGE_VERSION;
+    return static_cast<PagedImageEmbeddedPagesDataV3*>(PagedImagePackData(heap, current));
+}
+
 void PagedImagePackWriteTable(const SPagedImagePackTable& table, std::vector<uint8_t>* out) {
     const uint32_t version = std::min<uint32_t>(table.version, PAGED_IMAGE_VERSION);
     CRecordHeap heap(PAGED_IMAGE_PACK_HEAP_BYTES);
@@ -165,24 +175,53 @@ void PagedImagePackWriteTable(const SPagedImagePackTable& table, std::vector<uin
     out->assign(saved.begin(), saved.end());
 }
 
-bool PagedImagePackWritePage(uint32_t width, uint32_t height, uint32_t color, bool singleLevel,
-                             std::vector<uint8_t>* out) {
+namespace {
+
+// Each level after the first: the average of 2 x 2 texels of the one above
+// (a side of 1 repeats its texel), per channel.
+void PagedImagePackReduce(const uint8_t* above, ImgDims aboveDims, uint8_t* out, ImgDims dims) {
+    for (uint32_t y = 0; y < dims.y; ++y)
+        for (uint32_t x = 0; x < dims.x; ++x)
+            for (uint32_t channel = 0; channel < 4; ++channel) {
+                uint32_t sum = 0;
+                for (uint32_t dy = 0; dy < 2; ++dy)
+                    for (uint32_t dx = 0; dx < 2; ++dx) {
+                        const uint32_t sx = std::min(2 * x + dx, aboveDims.x - 1);
+                        const uint32_t sy = std::min(2 * y + dy, aboveDims.y - 1);
+                        sum += above[(sy * aboveDims.x + sx) * 4 + channel];
+                    }
+                out[(y * dims.x + x) * 4 + channel] = uint8_t((sum + 2) / 4);
+            }
+}
+
+}  // namespace
+
+bool PagedImagePackWriteImage(uint32_t width, uint32_t height, const std::vector<uint32_t>& argb, bool singleLevel,
+                              std::vector<uint8_t>* out) {
     const ImgDims dims = {width, height};
     const unsigned levels = singleLevel ? 1 : ImgCalcLevelCount(GR_FORMAT_ARGB_8888, dims);
-    if (!levels)
+    if (!levels || argb.size() != size_t(width) * height)
         return false;
     uint8_t** bits = ImgMemAlloc(GR_FORMAT_ARGB_8888, dims, levels, PAGED_IMAGE_PACK_MEM_CATEGORY, MEM_ARENA_DEFAULT,
                                  false);
-    for (unsigned level = 0; level < levels; ++level) {
-        const uint64_t bytes = ImgCalcLevelBytes(GR_FORMAT_ARGB_8888, dims, level);
-        for (uint64_t at = 0; at + 4 <= bytes; at += 4)
-            std::memcpy(bits[level] + at, &color, 4);
+    std::memcpy(bits[0], argb.data(), argb.size() * 4);
+    ImgDims above = dims;
+    for (unsigned level = 1; level < levels; ++level) {
+        const ImgDims next = {std::max(above.x / 2, 1u), std::max(above.y / 2, 1u)};
+        PagedImagePackReduce(bits[level - 1], above, bits[level], next);
+        above = next;
     }
     TFArray<uint8_t> file;
     const bool saved = ImgQtexSave(bits, GR_FORMAT_ARGB_8888, dims, levels, &file, TARGET_PLATFORM_WIN32, 0);
     ImgMemFree(bits);
     out->assign(file.begin(), file.end());
     return saved;
+}
+
+bool PagedImagePackWritePage(uint32_t width, uint32_t height, uint32_t color, bool singleLevel,
+                             std::vector<uint8_t>* out) {
+    return PagedImagePackWriteImage(width, height, std::vector<uint32_t>(size_t(width) * height, color), singleLevel,
+                                    out);
 }
 
 bool PagedImagePackBuild(SPagedImagePackTable table, uint32_t firstFileId, std::vector<SPagedImagePackFile>* files,

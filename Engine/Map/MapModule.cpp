@@ -133,6 +133,10 @@ uint32_t MapModulesMaxId() {
     return MapModuleRegistryGet()->MaxId();
 }
 
+uint32_t MapModuleCopyNothing(IPackFile*, IPackFile*, uint32_t) {
+    return 1;
+}
+
 uint32_t MapModuleCopyClientChunk(IPackFile* source, IPackFile* target, uint32_t mapType,
                                   uint32_t fourcc, uint32_t version, const NPackFile::PackTypeDef* def) {
     if (mapType == MAP_TYPE_SERVER || !source || !target)

@@ -118,6 +118,9 @@ struct MapModuleInfo {
 // The destroy procedure of modules deleted through their destructor.
 void MapModuleDelete(IMapModule* module, uint32_t id);
 
+// The strip procedure of a module whose chunks another module copies:
+// copies nothing and answers 1.
+uint32_t MapModuleCopyNothing(IPackFile* source, IPackFile* target, uint32_t mapType);
 // The strip procedure of a module of full and client maps with one chunk:
 // copies the chunk at its version, read through its definition, unless the
 // target is a server map; 1 when copied.

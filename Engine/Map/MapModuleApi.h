@@ -17,6 +17,9 @@ struct AreaData;
 struct BlockCoord;
 struct BlockRect;
 struct MapInterestPoint;
+namespace NTerrain {
+struct TrnCircle;
+}
 
 // Sample rectangle of the terrain: x1 and y1 exclusive.
 using MapSampleRect = MathRectU;
@@ -152,18 +155,48 @@ public:
     virtual bool GetCell(float x, float y, uint32_t* cell) = 0;
 };
 
-// Map module 23: the terrain's drawing.
-class ITerrainClient : public IMapModule {
+// The terrain client's budget levels and statistics.
+enum : uint32_t {
+    MAP_TERRAIN_BUDGETS = 3,
+    TRN_PERF_TRIANGLES = 0,
+    TRN_PERF_RESERVED = 1,  // always 0
+    TRN_PERF_TERM = 2,
+};
+
+// Map module 23: the terrain's drawing (NTerrain::CTerrainClient,
+// Engine/Map/TerrainClient). The tool side has nothing of its own yet.
+class ITerrainClientTool : public IMapModule {};
+
+class ITerrainClient : public ITerrainClientTool {
 public:
-    virtual void FinishLoading(uint32_t flag) = 0;
-    virtual void SetLoadBudget(uint32_t budget) = 0;
-    virtual float GetViewDistance() = 0;
-    virtual void SetDetail(uint32_t flag) = 0;
-    virtual void ApplyPrefs() = 0;
-    virtual void UpdateView(const Vec3& eye, const Vec3& target, uint32_t flag) = 0;
+    // Takes the viewer's position and look point; runs a frame's work when
+    // run is nonzero.
+    virtual void Update(const Vec3& position, const Vec3& lookPoint, uint32_t run) = 0;
+    // Zero stops all building until a nonzero call.
+    virtual void SetEnabled(uint32_t enabled) = 0;
+    // Budget levels below MAP_TERRAIN_BUDGETS; the frame's level decays after
+    // one frame, the base level holds.
+    virtual void SetFrameBudget(uint32_t level) = 0;
+    virtual void SetBaseBudget(uint32_t level) = 0;
     virtual void Advance(float dt) = 0;
-    // The unit ground normal at x, y (15 as the sampling width).
-    virtual Vec3 GetGroundNormal(float x, float y, float width) = 0;
+    // Appends three positions per triangle of every tile the rectangle
+    // covers.
+    virtual void GetTrianglesInRect(const MapRect& rect, TFArray<Vec3>* triangles) = 0;
+    // The unit ground normal, smoothed under the circle / at the point;
+    // written to normal and returned.
+    virtual Vec3* GetNormalInCircle(const NTerrain::TrnCircle& circle, Vec3* normal) = 0;
+    virtual Vec3* GetNormalAtPoint(const Vec2& position, Vec3* normal) = 0;
+    // The radius of the built square around the viewer in world units.
+    virtual float GetStreamRadius() = 0;
+    // TRN_PERF_TRIANGLES: the triangles of every chunk's geoset; others 0.
+    virtual uint32_t GetPerfValue(uint32_t type) = 0;
+    // 1 while the full-detail distance is one of the quality levels'.
+    virtual uint32_t IsLodDistanceNormal() = 0;
+    // Zero draws everything at full detail out to a far distance; nonzero
+    // returns to the normal distance.
+    virtual void SetLodDistanceMode(uint32_t normal) = 0;
+    // Takes up the terrain quality and reflections preferences.
+    virtual void ApplyPrefs() = 0;
 };
 
 class IWater : public IMapModule {

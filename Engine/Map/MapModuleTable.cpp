@@ -12,6 +12,7 @@
 #include "Engine/Map/Shore2/Shore.h"
 #include "Engine/Map/Surface/Surface.h"
 #include "Engine/Map/Terrain/Terrain.h"
+#include "Engine/Map/TerrainClient/TerrainClient.h"
 
 #include <iterator>
 
@@ -77,7 +78,8 @@ const MapModuleInfo s_builtInModules[] = {
     MapModuleClient(MAP_MODULE_TERRAIN_CLIENT, u"TerrainClient",
                     MapModuleBit(MAP_MODULE_CUBE_MAP) | MAP_DEP_PARAMS |
                         MapModuleBit(MAP_MODULE_PROP) | MapModuleBit(MAP_MODULE_TERRAIN) |
-                        MapModuleBit(MAP_MODULE_ZONE)),
+                        MapModuleBit(MAP_MODULE_ZONE),
+                    NTerrain::TrnCreateClient, MapModuleDelete, MapModuleCopyNothing),
     MapModuleClient(MAP_MODULE_TOOL_FS, u"ToolFs", MAP_DEP_PARAMS),
     MapModuleClient(MAP_MODULE_ZONE, u"Zone", MAP_DEP_PARAMS),
 };

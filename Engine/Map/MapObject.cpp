@@ -106,7 +106,7 @@ void CMap::GetView(Vec3* position, Vec3* target, Vec3* up) {
 
 float CMap::GetTerrainViewDistance() {
     ITerrainClient* terrain = Find<ITerrainClient>(MAP_MODULE_TERRAIN_CLIENT);
-    return terrain ? terrain->GetViewDistance() : MAP_DEFAULT_FAR_DISTANCE;
+    return terrain ? terrain->GetStreamRadius() : MAP_DEFAULT_FAR_DISTANCE;
 }
 
 float CMap::GetAltitude(const Vec3& point, float radius) {
@@ -258,7 +258,7 @@ void CMap::ForwardToModule8(uint32_t a, uint32_t b) {
 
 void CMap::SetTerrainDetail(uint32_t flag) {
     if (ITerrainClient* terrain = Find<ITerrainClient>(MAP_MODULE_TERRAIN_CLIENT))
-        terrain->SetDetail(flag);
+        terrain->SetLodDistanceMode(flag);
 }
 
 void CMap::NotifyListenerA(uint32_t a, uint32_t b, uint32_t c) {
@@ -274,14 +274,14 @@ void CMap::NotifyListenerB(uint32_t a, uint32_t b, uint32_t c) {
 void CMap::BeginLoadingBudget() {
     m_flags |= MAP_FLAG_LOADING_BUDGET;
     if (ITerrainClient* terrain = Find<ITerrainClient>(MAP_MODULE_TERRAIN_CLIENT))
-        terrain->SetLoadBudget(1);
+        terrain->SetBaseBudget(1);
 }
 
 void CMap::EndLoadingBudget() {
     m_flags &= ~MAP_FLAG_LOADING_BUDGET;
     if (ITerrainClient* terrain = Find<ITerrainClient>(MAP_MODULE_TERRAIN_CLIENT)) {
-        terrain->SetLoadBudget(0);
-        terrain->FinishLoading(1);
+        terrain->SetBaseBudget(0);
+        terrain->SetEnabled(1);
     }
 }
 

@@ -157,6 +157,7 @@ TEST_F(MapObjectTest, ForwardingSlotsReachTheirModulesAndSkipAbsentOnes) {
     EXPECT_EQ(map.GetFlags() & NMap::MAP_FLAG_LOADING_BUDGET, NMap::MAP_FLAG_LOADING_BUDGET);
     map.EndLoadingBudget();
     EXPECT_EQ(map.GetFlags() & NMap::MAP_FLAG_LOADING_BUDGET, 0u);
+    map.SetTerrainDetail(0);
     const MapTestLog expected = {"Collide.Query 1234",
                                  "Collide.Cast -1",
                                  "Prop.ResetForVisit",
@@ -170,9 +171,10 @@ TEST_F(MapObjectTest, ForwardingSlotsReachTheirModulesAndSkipAbsentOnes) {
                                  "Prop.ApplyPrefs",
                                  "Zone.ApplyPrefs",
                                  "Shadow.ApplyPrefs",
-                                 "TerrainClient.SetLoadBudget 1",
-                                 "TerrainClient.SetLoadBudget 0",
-                                 "TerrainClient.FinishLoading 1"};
+                                 "TerrainClient.SetBaseBudget 1",
+                                 "TerrainClient.SetBaseBudget 0",
+                                 "TerrainClient.SetEnabled 1",
+                                 "TerrainClient.SetLodDistanceMode 0"};
     EXPECT_EQ(m_log, expected);
 }
 

@@ -202,18 +202,34 @@ public:
 class CMapTestTerrainClient final : public TMapTestModule<ITerrainClient> {
 public:
     using TMapTestModule::TMapTestModule;
-    void FinishLoading(uint32_t flag) override { Record("FinishLoading " + std::to_string(flag)); }
-    void SetLoadBudget(uint32_t budget) override {
-        Record("SetLoadBudget " + std::to_string(budget));
+    void Update(const Vec3& position, const Vec3& lookPoint, uint32_t run) override {
+        Record("Update " + MapTestText(position) + MapTestText(lookPoint) + " " +
+               std::to_string(run));
     }
-    float GetViewDistance() override { return viewDistance; }
-    void SetDetail(uint32_t flag) override { Record("SetDetail " + std::to_string(flag)); }
-    void ApplyPrefs() override { Record("ApplyPrefs"); }
-    void UpdateView(const Vec3& eye, const Vec3& target, uint32_t flag) override {
-        Record("UpdateView " + MapTestText(eye) + MapTestText(target) + " " + std::to_string(flag));
+    void SetEnabled(uint32_t enabled) override { Record("SetEnabled " + std::to_string(enabled)); }
+    void SetFrameBudget(uint32_t level) override {
+        Record("SetFrameBudget " + std::to_string(level));
+    }
+    void SetBaseBudget(uint32_t level) override {
+        Record("SetBaseBudget " + std::to_string(level));
     }
     void Advance(float dt) override { Record("Advance " + MapTestText({dt})); }
-    Vec3 GetGroundNormal(float x, float y, float width) override { return {0.0f, 0.0f, -1.0f}; }
+    void GetTrianglesInRect(const MapRect& rect, TFArray<Vec3>* triangles) override {}
+    Vec3* GetNormalInCircle(const NTerrain::TrnCircle& circle, Vec3* normal) override {
+        *normal = {0.0f, 0.0f, -1.0f};
+        return normal;
+    }
+    Vec3* GetNormalAtPoint(const Vec2& position, Vec3* normal) override {
+        *normal = {0.0f, 0.0f, -1.0f};
+        return normal;
+    }
+    float GetStreamRadius() override { return viewDistance; }
+    uint32_t GetPerfValue(uint32_t type) override { return 0; }
+    uint32_t IsLodDistanceNormal() override { return 1; }
+    void SetLodDistanceMode(uint32_t normal) override {
+        Record("SetLodDistanceMode " + std::to_string(normal));
+    }
+    void ApplyPrefs() override { Record("ApplyPrefs"); }
 
     float viewDistance = 20000.0f;
 };

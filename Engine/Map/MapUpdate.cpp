@@ -93,7 +93,7 @@ void CMap::AdvanceModules(float dt, bool firstUpdate, const Vec3& direction,
     }
     if (terrainClient) {
         CTelemetryZone zone("MapTrnUpdate");
-        terrainClient->UpdateView(eye, target, 1);
+        terrainClient->Update(eye, target, 1);
         terrainClient->Advance(dt);
     }
     if (IMapShore* shore = Find<IMapShore>(MAP_MODULE_SHORE)) {

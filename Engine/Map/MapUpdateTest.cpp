@@ -36,7 +36,7 @@ TEST_F(MapUpdateTest, ModulesAdvanceInTheFixedOrderWithTheirArguments) {
         "Light.Advance (1,12,-3) 10.5,0.25",
         "MorphRegion.Advance 10.5(1,2,-3)(0,10,0)",
         "Shadow.Advance",
-        "TerrainClient.UpdateView (1,2,-3)(1,12,-3) 1",
+        "TerrainClient.Update (1,2,-3)(1,12,-3) 1",
         "TerrainClient.Advance 10.5",
         "Shore.Advance (1,2,-3) 10.5",
         "CubeMap.Advance (1,2,-3) 10000,10.5,0.25",

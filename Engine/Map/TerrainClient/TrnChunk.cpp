@@ -3,6 +3,7 @@
 #include "Core/Common/Assert.h"
 #include "Core/Platform/Common/Mem.h"
 #include "Engine/Map/Terrain/Terrain.h"
+#include "Engine/Map/TerrainClient/TrnVertex.h"
 
 #include <cstring>
 #include <limits>
@@ -24,6 +25,9 @@ CTrnChunkGrid::CTrnChunkGrid(ITrnChunkOwner* owner, CIGrScene* scene, CMapMgr* m
     m_work.owner = owner;
     m_work.scene = scene;
     m_work.mapMgr = mapMgr;
+    m_work.vertexScratch = static_cast<TrnVertexScratch*>(MemAlloc(
+        MEM_ARENA_ENVIRONMENT, sizeof(TrnVertexScratch), alignof(TrnVertexScratch), false, __FILE__, __LINE__,
+        TRN_CHUNK_MEM_CATEGORY, 0));
     for (CSplitList& list : m_work.workLists)
         list.Attach(&m_work.splitContext);
     m_chunks.SetCount(m_gridDims.x * m_gridDims.y);
@@ -45,6 +49,7 @@ CTrnChunkGrid::~CTrnChunkGrid() {
     }
     for (CSplitList& list : m_work.workLists)
         list.Detach();
+    MemFree(m_work.vertexScratch);
 }
 
 CTrnChunk* CTrnChunkGrid::GetChunk(const TrnCoord& coord) const {
@@ -149,7 +154,7 @@ void CTrnChunk::Init(TrnChunkWork* work, const TrnCoord& coord, const MapRect& m
     m_triangleCount = 0;
     m_stitchBits = 0;
     m_splitsToBeSent = 0;
-    m_geoset = m_newGeoset = m_spare = nullptr;
+    m_geoset = m_newGeoset = nullptr;
     m_material = m_newMaterial = m_secondMaterial = m_newSecondMaterial = nullptr;
     m_model = m_secondModel = nullptr;
     for (CSplitList& list : m_splitLists)

@@ -31,6 +31,7 @@ namespace NTerrain {
 
 class CMapMgr;
 class CTrnChunk;
+struct TrnVertexScratch;
 class CTrnChunkGrid;
 
 // Chunk flags.
@@ -125,6 +126,7 @@ struct TrnChunkWork {
     ITrnChunkOwner* owner = nullptr;
     CIGrScene* scene = nullptr;
     CMapMgr* mapMgr = nullptr;
+    TrnVertexScratch* vertexScratch = nullptr;
     CTrnChainBuffer chunkBuffer;
     uint32_t stack[STACK_ENTRIES] = {};
     CSplitList::Context splitContext;  // before the lists that use it
@@ -227,14 +229,21 @@ private:
     bool DecideSplits(const Vec3& view, uint32_t* changedEdges);
     float LodValueAt(const float corners[4], uint32_t box) const;
     void TriangulateBox(uint32_t box);
-    bool SplitTri(uint32_t box, uint32_t node, uint32_t* firstChild, uint32_t* boundaryChildren);
-    void SplitWithNeighbour(uint32_t box, uint32_t node);
-    void PropagateForced(uint32_t box, uint32_t node);
+    // Splits node of box's tree (its missing ancestors first: forced);
+    // gives the first child and the children on the box boundary (bit 0
+    // first, bit 1 second).
+    uint32_t SplitTri(uint32_t box, uint32_t node, uint32_t* firstChild, uint32_t* boundaryChildren);
+    // Splits node's hypotenuse neighbour in box's tree; a forced split is
+    // propagated out of subBox.
+    void SplitNeighbour(uint32_t box, uint32_t subBox, uint32_t node);
+    void PropagateForced(uint32_t subBox, uint32_t node);
     void ApplyRequest(uint32_t box, uint32_t edge);
     void ApplyDeferred();
     const CTrnBoxMap* BoxMapAcross(uint32_t box, uint32_t dir, uint32_t* across) const;
     void MarkNeighboursForTriangulation(uint32_t edges);
     void ReleaseModels();
+    CIGrModel* CreateModel(CIGrMaterial* material, bool refreshBounds, bool enabled);
+    void RebuildModels(bool enabled);
 
     TrnChunkWork* m_work = nullptr;
     TrnCoord m_coord = {~0u, ~0u};
@@ -260,7 +269,6 @@ private:
     CIGrMaterial* m_newSecondMaterial = nullptr;
     CIGrModel* m_model = nullptr;
     CIGrModel* m_secondModel = nullptr;
-    CIGrGeoset* m_spare = nullptr;
     PackMapTerrainChunkUVData m_uvData = {};
     Transform m_textureTransform = {};
     Vec3 m_scaleSpeed = {};

@@ -14,9 +14,11 @@
 #include <cstdint>
 
 class CIGrTexture;
+struct PagedImageTableDataV3;
 
 enum : uint32_t {
     PAGED_IMAGE_DEFAULT_BUDGET_KB = 2048,
+    PAGED_IMAGE_DEFAULT_PAGE_LIMIT = 2048,  // resident pages
     PAGED_IMAGE_PATH_CHARS        = 260,  // the longest table path
 };
 
@@ -36,6 +38,9 @@ public:
     // The shared texture of a colour (ARGB) and format, with a reference.
     virtual CIGrTexture* GetSolidTexture(uint32_t color, unsigned format) = 0;
     virtual void SetBudget(uint32_t kilobytes) = 0;
+    // The most pages whose texture stays loaded; beyond it the least
+    // recently used one is unloaded, one a load (the page just loaded stays).
+    virtual void SetPageLimit(uint32_t pages) = 0;
     // Whether the table has been read (or found missing).
     virtual bool IsReady() const = 0;
     virtual bool IsPageLoaded(unsigned layer, ImgDims coord, bool request) = 0;
@@ -68,6 +73,11 @@ public:
 // table file starts reading at once (PagedImagePoll finishes it). A missing
 // table gives a ready image without layers.
 IPagedImage* PagedImageTextureCreate(const char16_t* path, unsigned textureCategory, unsigned pool);
+
+// The same from a table already in memory (a map's "trni" chunk, checked
+// by the chunk lock): ready at once; name is for messages.
+IPagedImage* PagedImageTextureCreateFromTable(const PagedImageTableDataV3* table, const char16_t* name,
+                                              unsigned textureCategory, unsigned pool);
 
 // Once a frame: reads the tables whose files have arrived, in order.
 void PagedImagePoll();

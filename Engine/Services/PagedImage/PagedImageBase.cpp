@@ -96,15 +96,21 @@ void CPagedImageBase::ReadTable(IPackFile* packFile, const char16_t* path) {
     if (!table) {
         LogMsg(LOG_SEVERITY_ERROR, u"Paged image '%s' holds no page table; the image stays empty.",
                PagedImageName(path).text);
+        m_ready = true;
+        return;
+    }
+    ReadTableData(static_cast<const PagedImageTableDataV3*>(table), path);
+    packFile->UnlockChunk(PAGED_IMAGE_TABLE_CHUNK);
+}
+
+void CPagedImageBase::ReadTableData(const PagedImageTableDataV3* table, const char16_t* path) {
+    ASSERT(!m_ready);
+    m_singleLevel = table->flags & PAGED_IMAGE_TABLE_FLAG_SINGLE_LEVEL;
+    if (ReadLayers(table, path) && ReadPages(table, path)) {
+        m_tableRead = true;
+        PagedImageCountReady(1);
     } else {
-        m_singleLevel = static_cast<const PagedImageTableDataV3*>(table)->flags & PAGED_IMAGE_TABLE_FLAG_SINGLE_LEVEL;
-        if (ReadLayers(table, path) && ReadPages(table, path)) {
-            m_tableRead = true;
-            PagedImageCountReady(1);
-        } else {
-            Clear();
-        }
-        packFile->UnlockChunk(PAGED_IMAGE_TABLE_CHUNK);
+        Clear();
     }
     m_ready = true;
 }
@@ -177,6 +183,7 @@ void CPagedImageBase::Clear() {
     }
     m_layers.Free();
     m_allocatedKb = 0;
+    m_residentPages = 0;
     if (m_tableRead)
         PagedImageCountReady(-1);
     m_tableRead = false;
@@ -196,11 +203,12 @@ void CPagedImageBase::MoveToNewest(CPagedImagePage* page) {
 void CPagedImageBase::JoinLoaded(CPagedImagePage* page) {
     if (!page->lruLink.IsLinked()) {
         m_allocatedKb += m_layers[page->GetKey().layer].pageKb;
+        ++m_residentPages;
         MoveToNewest(page);
     }
     // The page just loaded stays even when it alone is over the budget.
     CPagedImagePage* tail = m_lru.Tail();
-    if (m_budgetKb < m_allocatedKb && tail != page)
+    if ((m_budgetKb < m_allocatedKb || m_pageLimit < m_residentPages) && tail != page)
         UnloadPage(tail);
 }
 
@@ -208,6 +216,8 @@ void CPagedImageBase::UnloadPage(CPagedImagePage* page) {
     const bool counted = page->lruLink.IsLinked();
     ASSERTMSG(counted, "node");
     page->lruLink.Unlink();
+    if (counted)
+        --m_residentPages;
     if (!page->solid) {
         if (counted)
             m_allocatedKb -= std::min(m_allocatedKb, m_layers[page->GetKey().layer].pageKb);
@@ -302,6 +312,10 @@ bool CPagedImageBase::IsAreaSolid(unsigned layer, const ImgRect& rect, uint32_t*
 
 void CPagedImageBase::SetBudget(uint32_t kilobytes) {
     m_budgetKb = kilobytes;
+}
+
+void CPagedImageBase::SetPageLimit(uint32_t pages) {
+    m_pageLimit = pages;
 }
 
 bool CPagedImageBase::IsReady() const {

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 class IPackFile;
+struct PagedImageTableDataV3;
 
 struct PagedImagePageKey {
     uint32_t layer;
@@ -49,6 +50,7 @@ public:
     bool IsAreaLoaded(unsigned layer, const ImgRect& rect, bool request) override;
     CIGrTexture* GetSolidTexture(uint32_t color, unsigned format) override;
     void SetBudget(uint32_t kilobytes) override;
+    void SetPageLimit(uint32_t pages) override;
     bool IsReady() const override;
     void UnloadPageAt(unsigned layer, ImgDims coord) override;
     bool HasPage(unsigned layer, ImgDims coord) const override;
@@ -75,12 +77,17 @@ public:
     // Reads the "PGTB" chunk of a filtered pack file; a table it cannot use
     // leaves the image empty with an error line naming path. Ready after.
     void ReadTable(IPackFile* packFile, const char16_t* path);
+    // The same from a table in memory (checked by its owner's chunk lock).
+    void ReadTableData(const PagedImageTableDataV3* table, const char16_t* path);
     // Ready without a table (it is missing or was refused).
     void SetReadyEmpty();
 
     uint32_t GetBudget() const { return m_budgetKb; }
     // Kilobytes of the loaded page textures.
     uint32_t GetAllocated() const { return m_allocatedKb; }
+    uint32_t GetPageLimit() const { return m_pageLimit; }
+    // Pages whose texture is loaded (solid pages count none).
+    uint32_t GetResidentPages() const { return m_residentPages; }
 
 protected:
     ~CPagedImageBase() override;
@@ -126,6 +133,8 @@ private:
     SolidTable m_solids;
     uint32_t m_budgetKb = PAGED_IMAGE_DEFAULT_BUDGET_KB;
     uint32_t m_allocatedKb = 0;
+    uint32_t m_pageLimit = PAGED_IMAGE_DEFAULT_PAGE_LIMIT;
+    uint32_t m_residentPages = 0;
 };
 
 // How messages name a table or page file.

@@ -129,6 +129,17 @@ IPagedImage* PagedImageTextureCreate(const char16_t* path, unsigned textureCateg
     return image;
 }
 
+IPagedImage* PagedImageTextureCreateFromTable(const PagedImageTableDataV3* table, const char16_t* name,
+                                              unsigned textureCategory, unsigned pool) {
+    auto* image = new (pool) CPagedImageTexture(textureCategory, pool);
+    image->AddRef();
+    if (table)
+        image->ReadTableData(table, name);
+    else
+        image->SetReadyEmpty();
+    return image;
+}
+
 void PagedImagePoll() {
     TFArray<PagedImagePending>& pending = PagedImageState().pending;
     unsigned kept = 0;

@@ -41,6 +41,26 @@ inline std::u16string PagedImageTestPath(uint32_t fileId) {
     return GrTexFileTestName(fileId);
 }
 
+// One single-level RGBA layer of side x side pages: page (0, 0) the file
+// named fileName (its bytes, in fileColor, into *fileBytes), page (1, 0)
+// solid in solidColor.
+inline SPagedImagePackTable PagedImageTestFileAndSolid(uint32_t side, const std::u16string& fileName,
+                                                       uint32_t fileColor, uint32_t solidColor,
+                                                       std::vector<uint8_t>* fileBytes) {
+    SPagedImagePackTable table;
+    table.flags = PAGED_IMAGE_TABLE_FLAG_SINGLE_LEVEL;
+    table.layers = {{side, side, PAGED_IMAGE_FOURCC_RGBA}};
+    EXPECT_TRUE(PagedImagePackWritePage(side, side, fileColor, true, fileBytes));
+    SPagedImagePackPage file;
+    file.filename = fileName;
+    SPagedImagePackPage solid;
+    solid.x = 1;
+    solid.solid = true;
+    solid.color = solidColor;
+    table.pages = {file, solid};
+    return table;
+}
+
 // The asset back end over the test archive; no read left at the end.
 class CPagedImageTestAssets {
 public:

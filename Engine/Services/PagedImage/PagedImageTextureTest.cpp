@@ -5,6 +5,7 @@
 #include "Engine/Gr/GrBuild.h"
 #include "Engine/Gr/GrImage.h"
 #include "Kits/D3d9/D3d9GlTestDevice.h"
+#include "Services/Packfile/PackRecordHeap.h"
 #include "Tests/TestRequire.h"
 
 #include <gtest/gtest.h>
@@ -142,6 +143,58 @@ TEST_P(PagedImageTextureTest, ABudgetBelowOnePageKeepsThePageJustLoaded) {
     EXPECT_TRUE(image->IsPageLoaded(0, {1, 0}, false));
     EXPECT_EQ(PagedImageTestBase(image)->GetAllocated(), PAGED_TEST_PAGE_KB);
     image->Release();
+    EXPECT_EQ(m_asserts.Texts(), std::vector<std::string>{});
+}
+
+// The page limit counts loaded pages whatever their size: beyond it the
+// least recently used one goes, one a load.
+TEST_P(PagedImageTextureTest, ThePageLimitEvictsTheLeastRecentlyUsedPage) {
+    IPagedImage* image = OpenRow({0xFF000001, 0xFF000002, 0xFF000003}, {Solid(3, 0xFF00FF00)});
+    CPagedImageBase* base = PagedImageTestBase(image);
+    EXPECT_EQ(base->GetPageLimit(), uint32_t(PAGED_IMAGE_DEFAULT_PAGE_LIMIT));
+    image->SetPageLimit(2);
+    ASSERT_TRUE(Load(image, 0));
+    ASSERT_TRUE(Load(image, 1));
+    CIGrTexture* solid = image->GetPageTexture(0, {3, 0});  // counts nothing
+    GrTextureRelease(solid);
+    EXPECT_EQ(base->GetResidentPages(), 2u);
+    ASSERT_TRUE(Load(image, 0));  // page 1 is now the oldest
+    ASSERT_TRUE(Load(image, 2));
+    EXPECT_EQ(base->GetResidentPages(), 2u);
+    EXPECT_TRUE(image->IsPageLoaded(0, {0, 0}, false));
+    EXPECT_FALSE(image->IsPageLoaded(0, {1, 0}, false));
+    EXPECT_TRUE(image->IsPageLoaded(0, {2, 0}, false));
+    image->UnloadPageAt(0, {2, 0});
+    EXPECT_EQ(base->GetResidentPages(), 1u);
+    image->Release();
+    EXPECT_EQ(m_asserts.Texts(), std::vector<std::string>{});
+}
+
+// A table already in memory (a map's terrain image) makes an image that is
+// ready at once; its pages load as those of a table file do.
+TEST_P(PagedImageTextureTest, ATableInMemoryIsReadyAtOnce) {
+    std::vector<uint8_t> bytes;
+    const SPagedImagePackTable table =
+        PagedImageTestFileAndSolid(PAGED_TEST_SIDE, PagedImageTestPath(m_nextId), 0xFF405060, 0xFF102030, &bytes);
+    Store(m_nextId, bytes);
+    NPackFile::CRecordHeap heap(1u << 20);
+    IPagedImage* image = PagedImageTextureCreateFromTable(PagedImagePackTableRecord(&heap, table), u"Maps/Map.pf",
+                                                          GR_TEXTURE_MEM_CATEGORY, MEM_ARENA_DEFAULT);
+    EXPECT_TRUE(image->IsReady());
+    EXPECT_EQ(PagedImageTestPages(image, 0).size(), 2u);
+    ASSERT_TRUE(Load(image, 0));
+    CIGrTexture* texture = image->GetPageTexture(0, {0, 0});
+    EXPECT_EQ(GrTexFileTestTexel(texture, 0), 0xFF405060u);
+    GrTextureRelease(texture);
+    uint32_t color = 0;
+    EXPECT_TRUE(image->GetPageSolidColor(0, {1, 0}, &color));
+    EXPECT_EQ(color, 0xFF102030u);
+    image->Release();
+    IPagedImage* empty = PagedImageTextureCreateFromTable(nullptr, u"Maps/Map.pf", GR_TEXTURE_MEM_CATEGORY,
+                                                          MEM_ARENA_DEFAULT);
+    EXPECT_TRUE(empty->IsReady());
+    EXPECT_EQ(empty->GetLayerCount(), 0u);
+    empty->Release();
     EXPECT_EQ(m_asserts.Texts(), std::vector<std::string>{});
 }
 

@@ -1,0 +1,300 @@
+#include "Engine/Map/TerrainClient/TerrainClient.h"
+
+#include "Apps/MapPack/MapPackTestUtil.h"
+#include "Engine/Gr/GrModel.h"
+#include "Engine/Gr/GrModelAppearance.h"
+#include "Engine/Gr/GrScene.h"
+#include "Engine/Gr/GrMaterialTestUtil.h"
+#include "Engine/Map/Block/Block.h"
+#include "Engine/Map/Map.h"
+#include "Engine/Map/MapModuleRegistry.h"
+#include "Engine/Map/MapObjectInt.h"
+#include "Engine/Map/MapParams.h"
+#include "Engine/Map/MapPrefs.h"
+#include "Engine/Map/Terrain/Terrain.h"
+#include "Engine/Map/TerrainClient/TrnMaterialMgr.h"
+#include "Engine/Services/PagedImage/PagedImage.h"
+#include "Tests/LogCatcher.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+namespace {
+
+bool ClientTestHasChunk(IPackFile* file, uint32_t fourcc) {
+    TFArray<uint32_t> chunks;
+    file->GetChunkList(&chunks);
+    return std::find(chunks.begin(), chunks.end(), fourcc) != chunks.end();
+}
+
+size_t ClientTestErrors(const CLogCatcher& log, const std::u16string& part) {
+    size_t n = 0;
+    for (const LogCaughtLine& line : log.Lines())
+        n += line.severity == LOG_SEVERITY_ERROR && line.text.find(part) != std::u16string::npos;
+    return n;
+}
+
+// Map 15's layout: 4 x 4 generated chunks over (-6144, -6144, 6144, 6144),
+// blocks that do not stream, the materials and paged image the map pack
+// writes (an empty paged-image record where it writes none).
+class TerrainClientTest : public CGrMaterialTest {
+protected:
+    void SetUp() override {
+        CGrMaterialTest::SetUp();
+        if (!m_device)
+            GTEST_SKIP() << "no device";
+        MapPrefsReset();
+        MapModuleRegistryFill(&m_registry, 0, nullptr);
+        m_scene = GrSceneCreate();
+    }
+    void TearDown() override {
+        m_map.reset();
+        m_file.reset();
+        RefObjectAssign(&m_scene, static_cast<CIGrScene*>(nullptr));
+        MapPrefsReset();
+        if (m_device) {
+            EXPECT_TRUE(PagedImageDrain(2000));
+        }
+        CGrMaterialTest::TearDown();
+    }
+
+    // The map's parameters, blocks and terrain from a pack file; the
+    // client is left to the test.
+    void OpenMap(bool terrain, bool image) {
+        SMapPackDesc desc = MapPackTestClientMap();
+        desc.params = true;
+        const float rect[4] = {-6144.0f, -6144.0f, 6144.0f, 6144.0f};
+        std::copy(rect, rect + 4, desc.rect);
+        desc.terrain = {terrain, {4, 4}, 15};
+        m_file = MapPackTestOpen(desc);
+        ASSERT_TRUE(m_file);
+        const bool hasImage = ClientTestHasChunk(m_file.get(), TRN_IMAGE_FOURCC);
+        if (!image && hasImage)
+            m_file->RemoveChunk(TRN_IMAGE_FOURCC);
+        if (image && !hasImage) {
+            const MapTerrainImg empty = {};
+            ASSERT_TRUE(m_file->WriteChunk(TRN_IMAGE_FOURCC, TRN_IMAGE_VERSION, g_mapTerrainImgDef, &empty));
+        }
+        m_map = std::make_unique<NMap::CMap>(u"maps/client", MAP_TYPE_CLIENT, MAP_PROJECT_MAP, &m_registry);
+        m_map->ReserveModules(MODULE_COUNT_MAX - 1);
+        m_map->SetScene(m_scene);
+        m_map->SetModule(MAP_MODULE_PARAMS, MapParamsCreate(m_map.get(), &m_params, m_file.get()));
+        m_map->SetModule(MAP_MODULE_BLOCK, BlockCreate(m_map.get(), &m_params, m_file.get()));
+        m_map->SetModule(MAP_MODULE_TERRAIN, NTerrain::TrnCreateModule(m_map.get(), &m_params, m_file.get()));
+    }
+    NTerrain::CTerrainClient* Create(IPackFile* file) {
+        IMapModule* module = NTerrain::TrnCreateClient(m_map.get(), &m_params, file);
+        if (!module)
+            return nullptr;
+        m_map->SetModule(MAP_MODULE_TERRAIN_CLIENT, module);
+        return static_cast<NTerrain::CTerrainClient*>(static_cast<ITerrainClient*>(module));
+    }
+    NTerrain::CTerrainClient* OpenClient() {
+        OpenMap(true, true);
+        return m_file ? Create(m_file.get()) : nullptr;
+    }
+    // Views from near the north-west corner (chunks 0 to 2 of a row lie
+    // within the full-detail distance, chunk 3 beyond) and runs frames
+    // until the queue is empty.
+    static void Settle(NTerrain::CTerrainClient* client) {
+        const Vec3 eye = {-5800.0f, 5800.0f, -200.0f};
+        for (int frame = 0; frame < 200; ++frame) {
+            client->Update(eye, eye + Vec3{1000.0f, 0.0f, 0.0f}, 1);
+            if (!client->UpdateState().Tasks().Count())
+                break;
+        }
+        client->GetLoadProgress();
+    }
+
+    CMapModuleRegistry m_registry;
+    MapModuleCreateParams m_params = {6144, 6144, {}, 0};
+    CIGrScene* m_scene = nullptr;
+    MapPackTestFile m_file;
+    std::unique_ptr<NMap::CMap> m_map;
+};
+
+TEST_F(TerrainClientTest, CreationNeedsTheTerrainAndItsPagedImage) {
+    struct Case {
+        const char* name;
+        bool terrain;
+        bool image;
+        bool packFile;
+        bool created;
+        float streamRadius;
+    };
+    const Case cases[] = {
+        {"no \"trn\"", false, true, true, false, 0},
+        {"no \"trni\"", true, false, true, false, 0},
+        {"both: swap distance 6,144 gives the least radius, 3", true, true, true, true, 3 * 3072.0f},
+        {"no pack file: radius 8", true, false, false, true, 8 * 3072.0f},
+    };
+    for (const Case& c : cases) {
+        OpenMap(c.terrain, c.image);
+        ASSERT_TRUE(m_file);
+        NTerrain::CTerrainClient* client = Create(c.packFile ? m_file.get() : nullptr);
+        EXPECT_EQ(client != nullptr, c.created) << c.name;
+        if (client) {
+            EXPECT_EQ(client->GetStreamRadius(), c.streamRadius) << c.name;
+        }
+        m_map.reset();
+    }
+}
+
+TEST_F(TerrainClientTest, TheModuleTableCreatesTheClient) {
+    unsigned count = 0;
+    const MapModuleInfo* infos = MapModulesBuiltIn(&count);
+    const MapModuleInfo* record = std::find_if(infos, infos + count, [](const MapModuleInfo& info) {
+        return info.id == MAP_MODULE_TERRAIN_CLIENT;
+    });
+    ASSERT_NE(record, infos + count);
+    EXPECT_EQ(std::u16string(record->name), u"TerrainClient");
+    EXPECT_EQ(record->create, &NTerrain::TrnCreateClient);
+    EXPECT_EQ(record->destroy, &MapModuleDelete);
+    EXPECT_EQ(record->dependencies[MAP_TYPE_FULL], 0x4418010u);
+    EXPECT_EQ(record->dependencies[MAP_TYPE_CLIENT], 0x4418010u);
+    ASSERT_EQ(record->strip, &MapModuleCopyNothing);
+    EXPECT_EQ(record->strip(nullptr, nullptr, MAP_TYPE_CLIENT), 1u);
+}
+
+// Every chunk of the active rect ends installed: group 8, owner "trn ",
+// pass flags from the reflections preference, a full-detail model exactly
+// for the chunks within the full-detail distance.
+TEST_F(TerrainClientTest, ASettledViewInstallsEveryChunkOfTheActiveRect) {
+    NTerrain::CTerrainClient* client = OpenClient();
+    ASSERT_NE(client, nullptr);
+    Settle(client);
+    ASSERT_EQ(client->UpdateState().Tasks().Count(), 0u);
+    EXPECT_EQ(client->UpdateState().GetActiveRect(), (MathRectU{0, 0, 4, 4}));
+    uint32_t triangles = 0;
+    uint32_t fullDetail = 0;
+    for (uint32_t y = 0; y < 4; ++y) {
+        for (uint32_t x = 0; x < 4; ++x) {
+            const NTerrain::CTrnChunk* chunk = client->Grid().GetChunk({x, y});
+            ASSERT_NE(chunk, nullptr) << x << "," << y;
+            CIGrModel* model = chunk->GetModel();
+            ASSERT_NE(model, nullptr) << x << "," << y;
+            EXPECT_EQ(model->Group(), NTerrain::TRN_MODEL_GROUP);
+            EXPECT_EQ(GrModelGetOwnerTag(model), NTerrain::TRN_MODEL_OWNER_TAG);
+            EXPECT_EQ(model->m_submodel[0].flags & GrSubmodel::PASS_FLAG_MASK,
+                      NTerrain::TRN_PASS_FLAGS_REFLECTED);
+            const bool full = chunk->FlagTest(NTerrain::CHUNK_FLAG_FULL_DETAIL);
+            EXPECT_EQ(chunk->FlagTest(NTerrain::CHUNK_FLAG_MODEL_FULL_DETAIL), full) << x << "," << y;
+            EXPECT_FALSE(chunk->FlagTest(NTerrain::CHUNK_FLAG_AWAITING_INSTALL));
+            fullDetail += full;
+            triangles += chunk->GetTriangleCount();
+        }
+    }
+    EXPECT_EQ(fullDetail, 9u);
+    EXPECT_EQ(client->GetPerfValue(TRN_PERF_TRIANGLES), triangles);
+    EXPECT_GT(triangles, 0u);
+    EXPECT_EQ(client->GetLoadProgress(), 1.0f);
+    // Reflections off: the main models draw in pass 2 only.
+    ASSERT_TRUE(MapPrefSet(MAP_PREF_REFLECTIONS, 0));
+    client->ApplyPrefs();
+    EXPECT_EQ(client->Grid().GetChunk({1, 1})->GetModel()->m_submodel[0].flags & GrSubmodel::PASS_FLAG_MASK,
+              NTerrain::TRN_PASS_FLAGS_PLAIN);
+}
+
+TEST_F(TerrainClientTest, BudgetLevelsBelowThreeSetTheBudgetsOthersAreRefused) {
+    struct Case {
+        bool frame;
+        uint32_t level;
+        uint32_t budget;
+        uint32_t base;
+        size_t errors;
+    };
+    const Case cases[] = {
+        {true, 0, 3, 3, 0},    {true, 1, 5, 3, 0}, {true, 2, 5500, 3, 0}, {true, 3, 3, 3, 1},
+        {true, 0xFFFFFFFF, 3, 3, 1}, {false, 1, 3, 5, 0}, {false, 2, 3, 5500, 0}, {false, 7, 3, 3, 1},
+    };
+    for (const Case& c : cases) {
+        NTerrain::CTerrainClient* client = OpenClient();
+        ASSERT_NE(client, nullptr);
+        client->UpdateState().SetBudget(NTerrain::TRN_BUDGET_LOW);
+        CLogCatcher log;
+        if (c.frame)
+            client->SetFrameBudget(c.level);
+        else
+            client->SetBaseBudget(c.level);
+        EXPECT_EQ(client->UpdateState().GetBudget(), c.budget) << c.level;
+        EXPECT_EQ(client->UpdateState().GetBaseBudget(), c.base) << c.level;
+        EXPECT_EQ(ClientTestErrors(log, u"budget level"), c.errors) << c.level;
+        m_map.reset();
+    }
+}
+
+TEST_F(TerrainClientTest, TheFarModeHoldsUntilAQualityChangeOrTheNormalMode) {
+    NTerrain::CTerrainClient* client = OpenClient();
+    ASSERT_NE(client, nullptr);
+    EXPECT_EQ(client->GetLodDistance(), NTerrain::TRN_LOD_DISTANCE_MEDIUM);
+    EXPECT_EQ(client->IsLodDistanceNormal(), 1u);
+    client->SetLodDistanceMode(0);
+    EXPECT_EQ(client->IsLodDistanceNormal(), 0u);
+    EXPECT_EQ(client->GetLodDistance(), 122880.0f);
+    EXPECT_EQ(client->UpdateState().GetBudget(), NTerrain::TRN_BUDGET_HIGH);
+    client->ApplyPrefs();  // the same quality: nothing changes
+    EXPECT_EQ(client->IsLodDistanceNormal(), 0u);
+    {
+        CLogCatcher log;
+        EXPECT_FALSE(MapPrefSet(MAP_PREF_TERRAIN, 3));  // refused: the quality stays
+    }
+    client->ApplyPrefs();
+    EXPECT_EQ(client->IsLodDistanceNormal(), 0u);
+    ASSERT_TRUE(MapPrefSet(MAP_PREF_TERRAIN, 2));
+    client->ApplyPrefs();
+    EXPECT_EQ(client->IsLodDistanceNormal(), 1u);
+    EXPECT_EQ(client->GetLodDistance(), NTerrain::TRN_LOD_DISTANCE_HIGH);
+    client->SetLodDistanceMode(0);
+    client->SetLodDistanceMode(1);
+    EXPECT_EQ(client->GetLodDistance(), NTerrain::TRN_LOD_DISTANCE_MEDIUM);
+}
+
+TEST_F(TerrainClientTest, AFarModeRebuildsEveryChunkAtFullDetail) {
+    NTerrain::CTerrainClient* client = OpenClient();
+    ASSERT_NE(client, nullptr);
+    Settle(client);
+    client->SetLodDistanceMode(0);
+    Settle(client);
+    for (uint32_t y = 0; y < 4; ++y) {
+        for (uint32_t x = 0; x < 4; ++x) {
+            const NTerrain::CTrnChunk* chunk = client->Grid().GetChunk({x, y});
+            ASSERT_NE(chunk, nullptr);
+            EXPECT_TRUE(chunk->FlagTest(NTerrain::CHUNK_FLAG_MODEL_FULL_DETAIL)) << x << "," << y;
+        }
+    }
+}
+
+TEST_F(TerrainClientTest, StatisticsAndDisabledUpdates) {
+    NTerrain::CTerrainClient* client = OpenClient();
+    ASSERT_NE(client, nullptr);
+    client->SetEnabled(0);
+    Settle(client);
+    EXPECT_EQ(client->GetPerfValue(TRN_PERF_TRIANGLES), 0u);
+    EXPECT_GT(client->UpdateState().Tasks().Count(), 0u);
+    client->SetEnabled(1);
+    Settle(client);
+    EXPECT_GT(client->GetPerfValue(TRN_PERF_TRIANGLES), 0u);
+    EXPECT_EQ(client->GetPerfValue(TRN_PERF_RESERVED), 0u);
+    CLogCatcher log;
+    EXPECT_EQ(client->GetPerfValue(TRN_PERF_TERM), 0u);
+    EXPECT_EQ(ClientTestErrors(log, u"statistic 2 refused"), 1u);
+}
+
+TEST_F(TerrainClientTest, PrefetchViewRunsAHighFrameAtTheView) {
+    NTerrain::CTerrainClient* client = OpenClient();
+    ASSERT_NE(client, nullptr);
+    MapPrefetchView view = {};
+    view.eye = {-5000.0f, 5000.0f, -300.0f};
+    view.direction = {1.0f, 0.0f, 0.0f};
+    client->PrefetchView(view);
+    EXPECT_EQ(client->UpdateState().GetActiveRect(), (MathRectU{0, 0, 4, 4}));
+    EXPECT_EQ(client->UpdateState().GetViewPosition(), view.eye);
+    // 5,500,000 units build all 16 chunks in that frame.
+    EXPECT_EQ(client->UpdateState().Tasks().Count(), 0u);
+    EXPECT_EQ(client->GetLoadProgress(), 1.0f);
+}
+
+}  // namespace
