@@ -31,8 +31,9 @@ float MapShapeRadialWeight(float distanceSq, float innerRadius, float outerRadiu
     return (outerSq - distanceSq) / band;
 }
 
+// Outside past the outer radius; a NaN distance or radius is outside too.
 bool MapShapeRadial(float distanceSq, float innerRadius, float outerRadius, float* weight) {
-    if (distanceSq > outerRadius * outerRadius) {
+    if (!(distanceSq <= outerRadius * outerRadius)) {
         *weight = 0.0f;
         return false;
     }
@@ -113,7 +114,7 @@ CMapCylinder::CMapCylinder(const Vec3& center, float height, float innerRadius, 
     : m_center(center), m_height(height), m_innerRadius(innerRadius), m_outerRadius(outerRadius) {}
 
 bool CMapCylinder::GetWeight(const Vec3& point, float* weight) const {
-    if (point.z < m_center.z - m_height || point.z > m_center.z + m_height) {
+    if (!(point.z >= m_center.z - m_height && point.z <= m_center.z + m_height)) {
         *weight = 0.0f;
         return false;
     }
@@ -176,7 +177,7 @@ void CMapPoly::ComputeBox() {
 bool CMapPoly::GetWeight(const Vec3& point, float* weight) const {
     *weight = 0.0f;
     const Vec2 flat = {point.x, point.y};
-    if (point.z < m_zMin || point.z > m_zMax ||
+    if (!(point.z >= m_zMin && point.z <= m_zMax) ||
         PolygonPointInside2D(flat, m_points.Ptr(), m_points.Count()) == 0)
         return false;
     const float dz = std::min(std::fabs(m_zMax - point.z), std::fabs(m_zMin - point.z));

@@ -8,6 +8,7 @@
 #include <cfloat>
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 #include <memory>
 #include <random>
 #include <string>
@@ -125,6 +126,35 @@ TEST(MapShapeTest, PolygonWithoutFadesHasHardBorders) {
     MapShapeTestExpectWeights(*MapShapeTestSquare(0, 0), {
         {"on a face", {50, 50, 40}, true, 1.0f},
     });
+}
+
+// A point or a radius that is not a number is outside every kind.
+TEST(MapShapeTest, NotANumberIsOutside) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const NMap::CMapSphere sphere({0, 0, 0}, 10, 20);
+    const NMap::CMapSphere nanSphere({0, 0, 0}, 10, nan);
+    const NMap::CMapCylinder cylinder({0, 0, 0}, 50, 10, 20);
+    const auto square = MapShapeTestSquare(10, 20);
+    NMap::CMapCompound compound;
+    compound.Add(new NMap::CMapSphere({0, 0, 0}, 10, 20));
+    const struct {
+        const char* name;
+        const NMap::IMapShape* shape;
+        Vec3 point;
+    } cases[] = {
+        {"sphere, x", &sphere, {nan, 0, 0}},
+        {"sphere, radius", &nanSphere, {0, 0, 0}},
+        {"cylinder, z", &cylinder, {0, 0, nan}},
+        {"cylinder, y", &cylinder, {0, nan, 0}},
+        {"polygon, z", square.get(), {50, 50, nan}},
+        {"polygon, x", square.get(), {nan, 50, 20}},
+        {"compound", &compound, {0, nan, 0}},
+    };
+    for (const auto& c : cases) {
+        float weight = -1;
+        EXPECT_FALSE(c.shape->GetWeight(c.point, &weight)) << c.name;
+        EXPECT_EQ(weight, 0.0f) << c.name;
+    }
 }
 
 TEST(MapShapeTest, PolygonFollowsAConcaveOutline) {

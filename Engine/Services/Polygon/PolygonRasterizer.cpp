@@ -43,6 +43,29 @@ void PolygonRasterDecrement(uint64_t* planes, uint64_t m) {
     planes[0] ^= m;
 }
 
+// Transposes an 8 x 8 matrix of bytes: byte r of word k goes to byte k of
+// word r (halves, then quarters, then bytes change places).
+void PolygonRasterTranspose(uint64_t (&words)[8]) {
+    for (unsigned k = 0; k < 4; ++k) {
+        const uint64_t t = ((words[k] >> 32) ^ words[k + 4]) & 0x00000000FFFFFFFFull;
+        words[k] ^= t << 32;
+        words[k + 4] ^= t;
+    }
+    for (const unsigned k : {0u, 1u, 4u, 5u}) {
+        const uint64_t t = ((words[k] >> 16) ^ words[k + 2]) & 0x0000FFFF0000FFFFull;
+        words[k] ^= t << 16;
+        words[k + 2] ^= t;
+    }
+    for (const unsigned k : {0u, 2u, 4u, 6u}) {
+        const uint64_t t = ((words[k] >> 8) ^ words[k + 1]) & 0x00FF00FF00FF00FFull;
+        words[k] ^= t << 8;
+        words[k + 1] ^= t;
+    }
+}
+
+// No edge drawn: the minimum lies past every maximum.
+constexpr PolygonRasterDims POLYGON_RASTER_NO_DIRT = {UINT32_MAX, UINT32_MAX};
+
 }  // namespace
 
 CPolygonRasterizer::CPolygonRasterizer() {
@@ -64,7 +87,7 @@ bool CPolygonRasterizer::Init(const PolygonRasterDims& dims) {
     PolygonRasterSize(&m_tileAccum, (m_dims.x / TILE_CX) * (m_dims.y / TILE_CY));
     PolygonRasterSize(&m_tileTouched, (m_dims.x / TILE_CX) * (m_dims.y / TILE_CY));
     m_edges.Trim(0);
-    m_dirtyMin = {};
+    m_dirtyMin = POLYGON_RASTER_NO_DIRT;
     m_dirtyMax = {};
     return fits;
 }
@@ -180,14 +203,15 @@ void CPolygonRasterizer::Fill() {
     m_edges.Trim(0);
     const uint32_t tilesX = m_dims.x / TILE_CX;
     const uint32_t tilesY = m_dims.y / TILE_CY;
+    const bool drawn = m_dirtyMin.x <= m_dirtyMax.x;
     const uint32_t x0 = m_dirtyMin.x / TILE_CX;
     const uint32_t y0 = m_dirtyMin.y / TILE_CY;
     const uint32_t x1 = m_dirtyMax.x / TILE_CX;
     const uint32_t y1 = m_dirtyMax.y / TILE_CY;
-    m_dirtyMin = {};
+    m_dirtyMin = POLYGON_RASTER_NO_DIRT;
     m_dirtyMax = {};
-    // An empty raster has no tiles (and drew nothing).
-    if (!tilesX || !tilesY)
+    // Nothing drawn (an empty raster draws nothing): no tile to resolve.
+    if (!drawn || !tilesX || !tilesY)
         return;
     ASSERTMSG(x1 < tilesX, "x1 < m_dims.x / TILE_CX");
     ASSERTMSG(y1 < tilesY, "y1 < m_dims.y / TILE_CY");
@@ -217,21 +241,22 @@ void CPolygonRasterizer::ResolveTile(uint32_t tileRow, uint32_t tileColumn, uint
     uint64_t* blocks = m_blockMasks.Ptr() + size_t(tileRow) * BLOCK_SIZE * blocksPerRow + tileColumn * 4;
     uint64_t inside = *carry;
     for (uint32_t blockColumn = 0; blockColumn < TILE_CX / BLOCK_SIZE; ++blockColumn) {
-        uint64_t masks[BLOCK_SIZE] = {};
+        // The block column's 8 columns of 64 rows; byte r of column k holds
+        // rows 8 r to 8 r + 7, which the transpose makes byte k of block row r.
+        uint64_t masks[BLOCK_SIZE];
         for (uint32_t k = 0; k < BLOCK_SIZE; ++k) {
-            const uint64_t* planes = accum.planes[blockColumn * BLOCK_SIZE + k];
+            uint64_t* planes = accum.planes[blockColumn * BLOCK_SIZE + k];
             inside ^= planes[0] | planes[1] | planes[2];
-            for (uint32_t r = 0; r < BLOCK_SIZE; ++r)
-                masks[r] |= ((inside >> (BLOCK_SIZE * r)) & 0xFF) << (BLOCK_SIZE * k);
+            masks[k] = inside;
+            // The counters are read once: the tile is cleared as it goes.
+            planes[0] = planes[1] = planes[2] = 0;
         }
+        PolygonRasterTranspose(masks);
         for (uint32_t r = 0; r < BLOCK_SIZE; ++r)
             blocks[size_t(r) * blocksPerRow + blockColumn] |= masks[r];
     }
     *carry = inside;
-    if (touched) {
-        std::memset(static_cast<void*>(&accum), 0, sizeof(accum));
-        touched = 0;
-    }
+    touched = 0;
 }
 
 void CPolygonRasterizer::CopyToImage(uint8_t* image, size_t bytes) const {
@@ -248,9 +273,16 @@ void CPolygonRasterizer::CopyToImage(uint8_t* image, size_t bytes) const {
             if (!mask)
                 continue;
             uint8_t* corner = image + (size_t(by) * BLOCK_SIZE * m_dims.x + size_t(bx) * BLOCK_SIZE);
-            for (uint32_t bit = 0; bit < 64; ++bit) {
-                if (mask >> bit & 1)
-                    corner[size_t(bit % BLOCK_SIZE) * m_dims.x + bit / BLOCK_SIZE] = 255;
+            for (uint32_t row = 0; row < BLOCK_SIZE; ++row) {
+                // Bit 0 of byte k is the row's pixel in column k; times 255
+                // each byte becomes 0 or 255, which OR-ed in sets the covered
+                // pixels and keeps the others.
+                const uint64_t covered = ((mask >> row) & 0x0101010101010101ull) * 0xFF;
+                uint8_t* pixels = corner + size_t(row) * m_dims.x;
+                uint64_t bytes = 0;
+                std::memcpy(&bytes, pixels, sizeof bytes);
+                bytes |= covered;
+                std::memcpy(pixels, &bytes, sizeof bytes);
             }
         }
     }

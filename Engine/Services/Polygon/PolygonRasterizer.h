@@ -80,7 +80,10 @@ private:
     TFArray<TileAccum> m_tileAccum;
     TFArray<uint32_t> m_tileTouched;
     TFArray<PolygonRasterPoint> m_edges;
-    PolygonRasterDims m_dirtyMin = {};
+    // The range of the drawn edges' coordinates; the minimum starts past
+    // every coordinate, so a fill resolves from the first tile an edge
+    // reached rather than from tile (0, 0).
+    PolygonRasterDims m_dirtyMin = {UINT32_MAX, UINT32_MAX};
     PolygonRasterDims m_dirtyMax = {};
     PolygonRasterDims m_dims = {};
 };

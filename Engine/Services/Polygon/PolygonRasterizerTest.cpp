@@ -141,6 +141,17 @@ TEST(PolygonRasterizerTest, KnownOutlines) {
          [](int32_t x, int32_t y) { return x >= 10 && x < 20 && y < 20; }},
         {"past the bottom border: cut on the last row, which is not drawn", {PolygonRasterTestRect(10, 50, 20, 100)},
          [](int32_t x, int32_t y) { return x >= 10 && x < 20 && y >= 50 && y < 63; }},
+        // Slanted edges cut at each border keep the crossings the whole edge
+        // has inside; the cut row of the right and bottom cuts is an edge's
+        // lower end and not drawn.
+        {"a slanted edge cut at the top", {{{10, -10}, {30, 10}, {10, 10}}},
+         [](int32_t x, int32_t y) { return y < 10 && x >= 10 && x < 20 + y; }},
+        {"a slanted edge cut at the left", {{{-10, 10}, {10, 30}, {-10, 30}}},
+         [](int32_t x, int32_t y) { return y >= 10 && y < 30 && x < y - 20; }},
+        {"a slanted edge cut at the right", {{{50, 0}, {80, 30}, {50, 30}}},
+         [](int32_t x, int32_t y) { return y < 30 && x >= 50 && (y >= 13 || x < 50 + y); }},
+        {"a slanted edge cut at the bottom", {{{10, 50}, {30, 70}, {10, 70}}},
+         [](int32_t x, int32_t y) { return y >= 50 && y < 63 && x >= 10 && x < y - 40; }},
         // Crosses the last column only far above and below the raster, so no
         // edge reaches the right tiles: the covered span carries into them.
         {"past the right border, crossing the last column outside the rows",
