@@ -2,17 +2,19 @@
 
 #include "Core/Common/Assert.h"
 
+#include <cstddef>
 #include <cstring>
 
 namespace NMap::IEnv {
 
 namespace {
 
-// Writes and reads the fields in order through a moving cursor.
-class CEnvBlendWriter {
+// Takes the fields in order and adds weight x field to the sums under a
+// moving cursor.
+class CEnvBlendAdder {
 public:
-    explicit CEnvBlendWriter(float* fields) : m_cursor(fields) {}
-    void Put(float value) { *m_cursor++ = value; }
+    CEnvBlendAdder(float* sums, float weight) : m_cursor(sums), m_weight(weight) {}
+    void Put(float value) { *m_cursor++ += m_weight * value; }
     void Put(const Vec2& v) {
         Put(v.x);
         Put(v.y);
@@ -23,10 +25,23 @@ public:
         Put(v.z);
         Put(v.w);
     }
-    void Put(const MapEnvByteColor& color) { Put(EnvByteColorToFloat(color)); }
+    // As EnvByteColorToFloat.
+    void Put(const MapEnvByteColor& color) {
+        constexpr float scale = 1.0f / 255.0f;
+        Put(color.r * scale);
+        Put(color.g * scale);
+        Put(color.b * scale);
+        Put(color.a * scale);
+    }
+    template <unsigned N>
+    void Put(const float (&values)[N]) {
+        for (float value : values)
+            Put(value);
+    }
 
 private:
     float* m_cursor;
+    float m_weight;
 };
 
 class CEnvBlendReader {
@@ -43,6 +58,8 @@ public:
         Take(&v->z);
         Take(&v->w);
     }
+    // Ring colours round down.
+    void Take(MapEnvByteColor* color) { *color = EnvFloatToByteColorFloor(TakeColor()); }
     Vec4 TakeColor() {
         Vec4 v;
         Take(&v);
@@ -54,10 +71,12 @@ private:
 };
 
 // Records made only of floats blend as their float arrays.
-template <class R>
-void EnvBlendCopyOut(const R& record, float* fields) {
-    static_assert(sizeof(R) % sizeof(float) == 0);
+template <class R, class W>
+void EnvBlendPutAll(const R& record, W& out) {
+    float fields[sizeof(R) / sizeof(float)];
+    static_assert(sizeof(fields) == sizeof(R));
     std::memcpy(fields, &record, sizeof(R));
+    out.Put(fields);
 }
 
 template <class R>
@@ -107,22 +126,39 @@ void EnvBlendWaterChoices(W& w, F&& visit) {
     visit(w.patternEdge);
 }
 
-template <class S, class F>
-void EnvBlendSkyFloats(S& s, F&& visit) {
-    visit(s.dayBrightness);
-    visit(s.dayHazeBottom);
-    visit(s.dayHazeDensity);
-    visit(s.dayHazeFalloff);
-    visit(s.dayLightIntensity);
-    visit(s.dayStarDensity);
-    visit(s.nightBrightness);
-    visit(s.nightHazeBottom);
-    visit(s.nightHazeDensity);
-    visit(s.nightHazeFalloff);
-    visit(s.nightLightIntensity);
-    visit(s.nightStarDensity);
-    visit(s.verticalOffset);
+// The blended fields of lighting and rings, in accumulator order; visit
+// takes each field by reference.
+template <class L, class F>
+void EnvBlendLightingFields(L& l, F&& visit) {
+    visit(l.backlightColor);
+    visit(l.backlightIntensity);
+    for (auto& light : l.lights) {
+        visit(light.color);
+        visit(light.intensity);
+        visit(light.azimuth);
+        visit(light.elevation);
+    }
+    visit(l.shadowInfluence);
 }
+
+template <class R, class F>
+void EnvBlendRingsFields(R& r, F&& visit) {
+    visit(r.range);
+    for (auto& distance : r.distances)
+        visit(distance);
+    for (auto& color : r.lightColors)
+        visit(color);
+    for (auto& color : r.shadowColors)
+        visit(color);
+}
+
+// The sky's 13 floats follow its flags word.
+struct EnvBlendSkyWords {
+    uint32_t flags;
+    float floats[EnvSkyCodec::FIELDS];
+};
+static_assert(sizeof(EnvBlendSkyWords) == sizeof(MapEnvSky) && offsetof(MapEnvSky, dayBrightness) == 4 &&
+              offsetof(MapEnvSky, verticalOffset) == 4 * EnvSkyCodec::FIELDS);
 
 }  // namespace
 
@@ -133,19 +169,22 @@ void EnvBlendCheckTotal(float totalWeight) {
 // ---------------------------------------------------------------------------
 // Codecs
 
-void EnvEffectCodec::ToFloats(const MapEnvEffect& record, float* fields) {
-    static_assert(sizeof(MapEnvEffect) == FIELDS * sizeof(float));
-    EnvBlendCopyOut(record, fields);
+template <class R>
+template <class W>
+void TEnvFloatsCodec<R>::Write(const R& record, W& out) {
+    EnvBlendPutAll(record, out);
 }
 
-void EnvEffectCodec::FromFloats(const float* fields, MapEnvEffect* record) {
+template <class R>
+void TEnvFloatsCodec<R>::FromFloats(const float* fields, R* record) {
     EnvBlendCopyIn(fields, record);
 }
 
-void EnvHazeCodec::ToFloats(const MapEnvHazeTerms& record, float* fields) {
+template <class W>
+void EnvHazeCodec::Write(const MapEnvHazeTerms& record, W& out) {
     static_assert(sizeof(MapEnvHaze) + sizeof(Vec4) == FIELDS * sizeof(float));
-    EnvBlendCopyOut(record.haze, fields);
-    CEnvBlendWriter(fields + sizeof(MapEnvHaze) / sizeof(float)).Put(record.extra);
+    EnvBlendPutAll(record.haze, out);
+    out.Put(record.extra);
 }
 
 void EnvHazeCodec::FromFloats(const float* fields, MapEnvHazeTerms* record) {
@@ -153,72 +192,64 @@ void EnvHazeCodec::FromFloats(const float* fields, MapEnvHazeTerms* record) {
     CEnvBlendReader(fields + sizeof(MapEnvHaze) / sizeof(float)).Take(&record->extra);
 }
 
-void EnvLightingCodec::ToFloats(const MapEnvLighting& record, float* fields) {
-    CEnvBlendWriter out(fields);
-    out.Put(record.backlightColor);
-    out.Put(record.backlightIntensity);
-    for (const MapEnvLight& light : record.lights) {
-        out.Put(light.color);
-        out.Put(light.intensity);
-        out.Put(light.azimuth);
-        out.Put(light.elevation);
-    }
-    out.Put(record.shadowInfluence);
+template <class W>
+void EnvLightingCodec::Write(const MapEnvLighting& record, W& out) {
+    EnvBlendLightingFields(record, [&out](const auto& field) { out.Put(field); });
 }
 
 void EnvLightingCodec::FromFloats(const float* fields, MapEnvLighting* record) {
     CEnvBlendReader in(fields);
-    in.Take(&record->backlightColor);
-    in.Take(&record->backlightIntensity);
-    for (MapEnvLight& light : record->lights) {
-        in.Take(&light.color);
-        in.Take(&light.intensity);
-        in.Take(&light.azimuth);
-        in.Take(&light.elevation);
-    }
-    in.Take(&record->shadowInfluence);
+    EnvBlendLightingFields(*record, [&in](auto& field) { in.Take(&field); });
 }
 
-void EnvWindCodec::ToFloats(const MapEnvWind& record, float* fields) {
-    static_assert(sizeof(MapEnvWind) == FIELDS * sizeof(float));
-    EnvBlendCopyOut(record, fields);
-}
-
-void EnvWindCodec::FromFloats(const float* fields, MapEnvWind* record) {
-    EnvBlendCopyIn(fields, record);
-}
-
-void EnvSkyCodec::ToFloats(const MapEnvSky& record, float* fields) {
-    CEnvBlendWriter out(fields);
-    EnvBlendSkyFloats(record, [&out](float value) { out.Put(value); });
+template <class W>
+void EnvSkyCodec::Write(const MapEnvSky& record, W& out) {
+    EnvBlendSkyWords words;
+    std::memcpy(&words, &record, sizeof(words));
+    out.Put(words.floats);
 }
 
 void EnvSkyCodec::FromFloats(const float* fields, MapEnvSky* record) {
-    CEnvBlendReader in(fields);
-    EnvBlendSkyFloats(*record, [&in](float& value) { in.Take(&value); });
+    EnvBlendSkyWords words;
+    std::memcpy(&words, record, sizeof(words));
+    std::memcpy(words.floats, fields, sizeof(words.floats));
+    std::memcpy(record, &words, sizeof(words));
 }
 
-void EnvRingsCodec::ToFloats(const MapEnvColoredLightRings& record, float* fields) {
-    CEnvBlendWriter out(fields);
-    out.Put(record.range);
-    for (float distance : record.distances)
-        out.Put(distance);
-    for (const MapEnvByteColor& color : record.lightColors)
-        out.Put(color);
-    for (const MapEnvByteColor& color : record.shadowColors)
-        out.Put(color);
+template <class W>
+void EnvRingsCodec::Write(const MapEnvColoredLightRings& record, W& out) {
+    EnvBlendRingsFields(record, [&out](const auto& field) { out.Put(field); });
 }
 
 void EnvRingsCodec::FromFloats(const float* fields, MapEnvColoredLightRings* record) {
     CEnvBlendReader in(fields);
-    in.Take(&record->range);
-    for (float& distance : record->distances)
-        in.Take(&distance);
-    for (MapEnvByteColor& color : record->lightColors)
-        color = EnvFloatToByteColorFloor(in.TakeColor());
-    for (MapEnvByteColor& color : record->shadowColors)
-        color = EnvFloatToByteColorFloor(in.TakeColor());
+    EnvBlendRingsFields(*record, [&in](auto& field) { in.Take(&field); });
 }
+
+// ---------------------------------------------------------------------------
+// The record kinds blended through a codec, instantiated here beside their
+// codecs so that each conversion folds into its sums.
+
+template <class R, class Codec>
+void TEnvAccum<R, Codec>::Add(const R& record, float side, float weight) {
+    m_sums.AddWeight(side, weight);
+    CEnvBlendAdder out(m_sums.Sums(), weight);
+    Codec::Write(record, out);
+}
+
+template <class R, class Codec>
+void TEnvAccum<R, Codec>::Divide(R* out, float* side, bool checked) const {
+    float fields[Codec::FIELDS];
+    if (m_sums.Resolve(fields, side, checked))
+        Codec::FromFloats(fields, out);
+}
+
+template class TEnvAccum<MapEnvEffect, EnvEffectCodec>;
+template class TEnvAccum<MapEnvHazeTerms, EnvHazeCodec>;
+template class TEnvAccum<MapEnvLighting, EnvLightingCodec>;
+template class TEnvAccum<MapEnvWind, EnvWindCodec>;
+template class TEnvAccum<MapEnvSky, EnvSkyCodec>;
+template class TEnvAccum<MapEnvColoredLightRings, EnvRingsCodec>;
 
 // ---------------------------------------------------------------------------
 // Character lighting
@@ -270,16 +301,15 @@ void CEnvWaterAccum::Clear() {
         m_choiceWeights[i] = 0.0f;
     }
     m_flags = 0;
-    m_material = MapEnvWaterMaterial();
+    m_material.Reset();
     m_materialWeight = 0.0f;
 }
 
 void CEnvWaterAccum::Add(const MapEnvWater& record, float side, float weight) {
-    float fields[FIELDS];
-    CEnvBlendWriter out(fields);
+    m_sums.AddWeight(side, weight);
+    CEnvBlendAdder out(m_sums.Sums(), weight);
     EnvBlendWaterFloats(record, [&out](float value) { out.Put(value); });
     EnvBlendWaterColors(record, [&out](const MapEnvByteColor& color) { out.Put(color); });
-    m_sums.Add(fields, side, weight);
     // Only a strictly greater weight replaces a choice: the first record
     // keeps it on equal weights.
     unsigned index = 0;

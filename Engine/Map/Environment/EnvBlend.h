@@ -28,11 +28,17 @@ public:
             sum = 0.0f;
     }
     void Add(const float* fields, float side, float weight) {
-        m_totalWeight += weight;
-        m_sideSum += weight * side;
+        AddWeight(side, weight);
         for (unsigned i = 0; i < N; ++i)
             m_sums[i] += weight * fields[i];
     }
+    // The total and side value of an addition whose fields the caller adds
+    // to Sums() itself.
+    void AddWeight(float side, float weight) {
+        m_totalWeight += weight;
+        m_sideSum += weight * side;
+    }
+    float* Sums() { return m_sums; }
     // Divides into out; checked reports a total below 1. With nothing added
     // (a total of 0 or less) out is left as it was and false is answered.
     bool Resolve(float* out, float* side, bool checked) const {
@@ -55,17 +61,14 @@ private:
     float m_sums[N] = {};
 };
 
-// The blend of one record kind whose fields a codec turns into N floats and
-// back (the codec's FromFloats writes only the blended fields).
+// The blend of one record kind whose blended fields a codec lists: Write
+// hands them in order to a writer (which adds weight x field to the sums),
+// FromFloats writes them back (and nothing else).
 template <class R, class Codec>
 class TEnvAccum {
 public:
     void Clear() { m_sums.Clear(); }
-    void Add(const R& record, float side, float weight) {
-        float fields[Codec::FIELDS];
-        Codec::ToFloats(record, fields);
-        m_sums.Add(fields, side, weight);
-    }
+    void Add(const R& record, float side, float weight);
     void Fill(const R& record, float side) {
         if (m_sums.TotalWeight() < 1.0f)
             Add(record, side, 1.0f - m_sums.TotalWeight());
@@ -78,20 +81,21 @@ public:
     float TotalWeight() const { return m_sums.TotalWeight(); }
 
 private:
-    void Divide(R* out, float* side, bool checked) const {
-        float fields[Codec::FIELDS];
-        if (m_sums.Resolve(fields, side, checked))
-            Codec::FromFloats(fields, out);
-    }
+    void Divide(R* out, float* side, bool checked) const;
 
     TEnvFloatSums<Codec::FIELDS> m_sums;
 };
 
-struct EnvEffectCodec {
-    static constexpr unsigned FIELDS = 25;
-    static void ToFloats(const MapEnvEffect& record, float* fields);
-    static void FromFloats(const float* fields, MapEnvEffect* record);
+// Records made only of floats blend as their float arrays.
+template <class R>
+struct TEnvFloatsCodec {
+    static constexpr unsigned FIELDS = sizeof(R) / sizeof(float);
+    template <class W>
+    static void Write(const R& record, W& out);
+    static void FromFloats(const float* fields, R* record);
 };
+
+using EnvEffectCodec = TEnvFloatsCodec<MapEnvEffect>;
 
 // Haze with its float4 of extra terms.
 struct MapEnvHazeTerms {
@@ -101,35 +105,35 @@ struct MapEnvHazeTerms {
 
 struct EnvHazeCodec {
     static constexpr unsigned FIELDS = 23;
-    static void ToFloats(const MapEnvHazeTerms& record, float* fields);
+    template <class W>
+    static void Write(const MapEnvHazeTerms& record, W& out);
     static void FromFloats(const float* fields, MapEnvHazeTerms* record);
 };
 
 // The enabled words are not blended.
 struct EnvLightingCodec {
     static constexpr unsigned FIELDS = 4 + 1 + MAP_ENV_LIGHTS * 7 + 1;
-    static void ToFloats(const MapEnvLighting& record, float* fields);
+    template <class W>
+    static void Write(const MapEnvLighting& record, W& out);
     static void FromFloats(const float* fields, MapEnvLighting* record);
 };
 
 // Wind carries no side value: callers pass 0 and null.
-struct EnvWindCodec {
-    static constexpr unsigned FIELDS = 7;
-    static void ToFloats(const MapEnvWind& record, float* fields);
-    static void FromFloats(const float* fields, MapEnvWind* record);
-};
+using EnvWindCodec = TEnvFloatsCodec<MapEnvWind>;
 
 // The flags word is not blended; the side value is the sky's presence.
 struct EnvSkyCodec {
     static constexpr unsigned FIELDS = 13;
-    static void ToFloats(const MapEnvSky& record, float* fields);
+    template <class W>
+    static void Write(const MapEnvSky& record, W& out);
     static void FromFloats(const float* fields, MapEnvSky* record);
 };
 
 // Colours rounded down on the way back to bytes.
 struct EnvRingsCodec {
     static constexpr unsigned FIELDS = 2 + MAP_ENV_RING_KEYS + MAP_ENV_RING_KEYS * 8;
-    static void ToFloats(const MapEnvColoredLightRings& record, float* fields);
+    template <class W>
+    static void Write(const MapEnvColoredLightRings& record, W& out);
     static void FromFloats(const float* fields, MapEnvColoredLightRings* record);
 };
 

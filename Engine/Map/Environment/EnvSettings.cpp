@@ -75,12 +75,32 @@ Vec4 EnvSettingsClampColor(const Vec4& color, const char* const (&texts)[4]) {
     return {clamped[0], clamped[1], clamped[2], clamped[3]};
 }
 
+constexpr float ENV_SETTINGS_FLOOR_TOLERANCE = 0.001f;
+
 MapEnvByteColor EnvSettingsToBytes(const Vec4& c, float bias) {
     const auto byte = [bias](float v) { return uint8_t(std::floor(v * 255.0f + bias)); };
     return {byte(c.z), byte(c.y), byte(c.x), byte(c.w)};
 }
 
 }  // namespace
+
+MapEnvWaterMaterial& MapEnvWaterMaterial::operator=(const MapEnvWaterMaterial& source) {
+    if (this == &source)
+        return *this;
+    Reset();
+    materialFile = source.materialFile;
+    textures.AddArray(source.textures);
+    constantTokens.AddArray(source.constantTokens);
+    constantValues.AddArray(source.constantValues);
+    return *this;
+}
+
+void MapEnvWaterMaterial::Reset() {
+    materialFile = nullptr;
+    textures.Trim(0);
+    constantTokens.Trim(0);
+    constantValues.Trim(0);
+}
 
 MapEnvEffect EnvDefaultEffect() {
     return {{0, 0, 0, 0}, {1, 1, 1, 1}, {1, 1, 1}, {0, 0, 0, 0}, 1.0f, 0.0f, 0.0f, 0.0f,
@@ -142,7 +162,15 @@ MapEnvByteColor EnvFloatToByteColorNearest(const Vec4& color) {
 
 MapEnvByteColor EnvFloatToByteColorFloor(const Vec4& color) {
     static const char* const texts[4] = {"c.x <= 1.0f", "c.y <= 1.0f", "c.z <= 1.0f", "c.w <= 1.0f"};
-    return EnvSettingsToBytes(EnvSettingsClampColor(color, texts), 0.0f);
+    // Down, past the last thousandth of a step: the blend's float noise
+    // (a byte b coming back as b - 1e-5) must not cost a byte.
+    return EnvSettingsToBytes(EnvSettingsClampColor(color, texts), ENV_SETTINGS_FLOOR_TOLERANCE);
+}
+
+MapEnvByteColor EnvHazeColorBytes(const MapEnvHaze& haze, unsigned type) {
+    ASSERT(type < MAP_ENV_HAZE_COLORS);
+    const Vec4* colors[MAP_ENV_HAZE_COLORS] = {&haze.nearColor, &haze.farColor, &haze.heightColor};
+    return type < MAP_ENV_HAZE_COLORS ? EnvFloatToByteColorNearest(*colors[type]) : MapEnvByteColor{};
 }
 
 }  // namespace NMap::IEnv

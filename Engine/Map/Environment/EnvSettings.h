@@ -143,6 +143,15 @@ static_assert(sizeof(MapEnvWind) == 7 * sizeof(float));
 // files and named constants. File names are the map file table's interned
 // names (not owned). Copies are deep.
 struct MapEnvWaterMaterial {
+    // Not explicit, so records holding one can be brace-initialised.
+    MapEnvWaterMaterial() {}
+    MapEnvWaterMaterial(const MapEnvWaterMaterial& source) = default;
+    // Copies keep the arrays' capacity: a record copied every frame
+    // allocates only while its arrays grow.
+    MapEnvWaterMaterial& operator=(const MapEnvWaterMaterial& source);
+    // Empty, keeping the capacity.
+    void Reset();
+
     const char16_t* materialFile = nullptr;
     TFArray<const char16_t*> textures;
     TFArray<uint32_t> constantTokens;
@@ -296,5 +305,9 @@ Vec4 EnvByteColorToFloat(const MapEnvByteColor& color);
 // 0..1 first, after reporting any above 1 with the given texts.
 MapEnvByteColor EnvFloatToByteColorNearest(const Vec4& color);
 MapEnvByteColor EnvFloatToByteColorFloor(const Vec4& color);
+
+// Haze colour number type (0 near, 1 far, 2 height) as bytes, rounded to
+// nearest; a type of MAP_ENV_HAZE_COLORS or more is reported and gives zeros.
+MapEnvByteColor EnvHazeColorBytes(const MapEnvHaze& haze, unsigned type);
 
 }  // namespace NMap::IEnv
