@@ -23,7 +23,6 @@ constexpr uint32_t kEnvFieldDrawBits = 0xE;
 constexpr uint32_t kEnvFieldBlendBits = 0xE0;
 constexpr uint32_t kEnvFieldBlendAdd = 0x20;
 constexpr uint32_t kEnvFieldBlendAlpha = 0x40;
-constexpr uint32_t kEnvSpawnFlagBits = 0x7F;
 
 // Calls f(index, record) for each non-null reference among the first
 // limit of the array.

@@ -3,6 +3,7 @@
 // and the strip.
 
 #include "Engine/Map/Environment/EnvImport.h"
+#include "Engine/Map/Environment/EnvImportTestContext.h"
 #include "Engine/Map/Environment/EnvStrip.h"
 
 #include "Apps/MapPack/MapPack.h"
@@ -25,72 +26,8 @@
 
 namespace {
 
-using NMap::IEnv::CEnvGlobal;
 using NMap::IEnv::CEnvScript;
-using NMap::IEnv::CEnvShape;
 using NMap::IEnv::CIEnvironment;
-
-// A context that keeps the environments the import makes, the names it
-// interns and what it is told.
-class CEnvImportTestContext final : public NMap::IEnv::IEnvImportContext, public NMap::IEnv::IEnvOwner {
-public:
-    CEnvImportTestContext() {
-        auto* global = new CEnvGlobal();
-        global->SetIdAndContext(0, this);
-        m_environments.emplace_back(global);
-    }
-    ~CEnvImportTestContext() { m_environments.clear(); }
-
-    CIEnvironment* FindEnvironment(uint64_t id) override {
-        for (const auto& environment : m_environments)
-            if (environment->GetId() == id)
-                return environment.get();
-        return nullptr;
-    }
-    CIEnvironment* CreateEnvironment(uint64_t id, uint32_t kind) override {
-        CIEnvironment* environment = nullptr;
-        if (kind == NMap::IEnv::ENV_ZONE_SHAPE) {
-            environment = new CEnvShape();
-        } else if (kind == NMap::IEnv::ENV_ZONE_SCRIPT) {
-            auto* script = new CEnvScript();
-            m_scripts.push_back(script);
-            environment = script;
-        } else {
-            return nullptr;
-        }
-        environment->SetIdAndContext(id, this);
-        m_environments.emplace_back(environment);
-        return environment;
-    }
-    void SetSkyModeTextures(const char16_t* const (&textures)[NMap::IEnv::MAP_ENV_SKYBOX_MODES]
-                                                              [NMap::IEnv::MAP_ENV_SKYBOX_TEXTURES],
-                            const char16_t* starFile) override {
-        m_skyTexture = textures[1][2];
-        m_starFile = starFile;
-        ++m_skyCalls;
-    }
-    void BindToScripts() override { ++m_bindCalls; }
-    std::span<CEnvScript*> GetScripts() override { return m_scripts; }
-    void SetupLights(const CIEnvironment& global) override { m_lightsFrom = &global; }
-    const char16_t* InternFileName(const char16_t* name) override { return m_names.insert(name).first->c_str(); }
-
-    CEnvShape* CreateShapeEnvironment() override { return nullptr; }
-    void FileInPartition(CIEnvironment*) override { ++m_filed; }
-    void RemoveEnvironment(CIEnvironment*) override {}
-
-    CIEnvironment* Global() { return m_environments.front().get(); }
-    size_t Count() const { return m_environments.size(); }
-
-    std::vector<std::unique_ptr<CIEnvironment>> m_environments;
-    std::vector<CEnvScript*> m_scripts;
-    std::set<std::u16string> m_names;
-    const char16_t* m_skyTexture = nullptr;
-    const char16_t* m_starFile = nullptr;
-    int m_skyCalls = 0;
-    int m_bindCalls = 0;
-    int m_filed = 0;
-    const CIEnvironment* m_lightsFrom = nullptr;
-};
 
 SMapPackDesc EnvImportTestParse(const std::string& text) {
     SMapPackDesc desc;
