@@ -62,7 +62,9 @@ public:
         return false;
     }
     // The text lines as the last refresh showed them.
-    std::vector<std::u16string> Shown() const { return m_refreshes.empty() ? std::vector<std::u16string>{} : m_refreshes.back(); }
+    std::vector<std::u16string> Shown() const {
+        return m_refreshes.empty() ? std::vector<std::u16string>{} : m_refreshes.back();
+    }
 
     std::u16string m_title;
     std::string m_prefsName;

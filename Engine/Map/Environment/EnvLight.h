@@ -47,8 +47,8 @@ public:
     void Init(const CEnvEffectOutput* effect, float time, const MapEnvLighting& globalDay,
               const MapEnvLightingChar globalChar[MAP_ENV_DAY_NIGHT], IGrLightSh* sh = nullptr);
     void BeginFrame(float time);
-    void AddEnvironment(const CIEnvironment& global, const CIEnvironment& env, float weight, bool underwater, float time,
-                        uint64_t id);
+    void AddEnvironment(const CIEnvironment& global, const CIEnvironment& env, float weight, bool underwater,
+                        float time, uint64_t id);
     void EndFrame(const CIEnvironment& global, bool underwater, float time);
     void Apply();
     // Off clears the spherical-harmonics light, on applies.

@@ -37,7 +37,8 @@ class CEnvEffectOutput {
 public:
     void Init(const MapEnvEffect& global);
     void BeginFrame();
-    void AddEnvironment(const CIEnvironment& global, const CIEnvironment& env, float weight, bool underwater, float time);
+    void AddEnvironment(const CIEnvironment& global, const CIEnvironment& env, float weight, bool underwater,
+                        float time);
     // bloomFlag goes with the glow (the map's parameter bit 1 clear),
     // flatteningFlag with the flattening ranges (its bit 3).
     void EndFrame(const CIEnvironment& global, const Vec3& viewDir, float dt, float distortAmount, bool underwater,
@@ -70,7 +71,8 @@ public:
     // isClientMap selects the haze with the sun-direction range.
     void Init(bool isClientMap, const MapEnvHaze& global, const Vec4& ranges);
     void BeginFrame();
-    void AddEnvironment(const CIEnvironment& global, const CIEnvironment& env, float weight, bool underwater, float time);
+    void AddEnvironment(const CIEnvironment& global, const CIEnvironment& env, float weight, bool underwater,
+                        float time);
     void EndFrame(const CIEnvironment& global, bool underwater, float time);
     // Off switches the device haze off; on applies the current haze.
     void SetEnabled(bool enabled);
@@ -108,7 +110,8 @@ protected:
 class CEnvWaterOutput {
 public:
     void BeginFrame();
-    void AddEnvironment(const CIEnvironment& global, const CIEnvironment& env, float weight, bool underwater, float time);
+    void AddEnvironment(const CIEnvironment& global, const CIEnvironment& env, float weight, bool underwater,
+                        float time);
     // Tells the surface (when there is one) about the frame's material
     // unless it was told the same one for this under-water state before.
     void EndFrame(const CIEnvironment& global, IEnvWaterSurface* surface, bool underwater, float time);
@@ -127,7 +130,8 @@ class CEnvWindOutput {
 public:
     void Init(const MapEnvWind& global);
     void BeginFrame();
-    void AddEnvironment(const CIEnvironment& global, const CIEnvironment& env, float weight, bool underwater, float time);
+    void AddEnvironment(const CIEnvironment& global, const CIEnvironment& env, float weight, bool underwater,
+                        float time);
     void EndFrame(const CIEnvironment& global, float dt, bool underwater, float time);
     // The same frame step at a given system time in seconds.
     void EndFrameAt(const CIEnvironment& global, float dt, bool underwater, float time, float seconds);

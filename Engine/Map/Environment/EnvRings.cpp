@@ -90,7 +90,7 @@ void CEnvRingsOutput::AddEnvironment(const CIEnvironment& global, const CIEnviro
 void CEnvRingsOutput::EndFrame(const CIEnvironment& global, bool underwater, float time) {
     MapEnvColoredLightRings fallback = {};
     global.Resolve(global, underwater, time, &fallback);
-    m_accum.ResolveFill(fallback, &m_rings, &m_nightStrength);
+    m_accum.ResolveFill(fallback, &m_rings, &m_nightStrength, EnvNightSide(global, underwater, MAP_ENV_NIGHT_MOD_HAZE));
     const float factor = EnvNightFactor(underwater, time, m_nightStrength);
     if (factor != 1.0f) {
         for (uint32_t i = 0; i < MAP_ENV_RING_KEYS; ++i) {
@@ -119,7 +119,8 @@ void CEnvRingsOutput::SetEnabled(bool enabled) {
 void CEnvRingsOutput::CreateTexture() {
     if (!m_enabled || m_texture)
         return;
-    m_texture = GrTextureCreateEmpty(GR_FORMAT_ARGB_8888, {ENV_RING_TEXELS, ENV_RING_TEXTURE_ROWS}, 1, 0,
+    m_texture = GrTextureCreateEmpty(GR_FORMAT_ARGB_8888, {ENV_RING_TEXELS, ENV_RING_TEXTURE_ROWS}, 1,
+                                     GR_TEXTURE_DISABLE_MIP_MAPPING,
                                      GR_TEXTURE_MEM_CATEGORY, MEM_ARENA_ENVIRONMENT);
     // The new texture holds nothing yet: the next frame uploads.
     m_havePrevious = false;

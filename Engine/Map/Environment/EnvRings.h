@@ -38,7 +38,8 @@ public:
 
     void Init(const MapEnvColoredLightRings& global);
     void BeginFrame();
-    void AddEnvironment(const CIEnvironment& global, const CIEnvironment& env, float weight, bool underwater, float time);
+    void AddEnvironment(const CIEnvironment& global, const CIEnvironment& env, float weight, bool underwater,
+                        float time);
     void EndFrame(const CIEnvironment& global, bool underwater, float time);
     // Without the post-processing light buffer the rings stay off (an
     // Error line says so).
