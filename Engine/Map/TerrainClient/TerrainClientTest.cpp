@@ -50,7 +50,8 @@ size_t ClientTestErrors(const CLogCatcher& log, const std::u16string& part) {
 template <class TBase>
 class TClientTestMaps : public TBase {
 protected:
-    void OpenMap(bool terrain, bool image, bool materials = false) {
+    void OpenMap(bool terrain, bool image, bool materials = false,
+                 std::vector<SMapPackTerrainFlags> flags = {}) {
         MapModuleRegistryFill(&m_registry, 0, nullptr);
         SMapPackDesc desc = MapPackTestClientMap();
         desc.params = true;
@@ -62,6 +63,7 @@ protected:
         desc.terrain.materials = materials;
         desc.terrain.materialFileId = 150020;  // map 15's
         desc.terrain.artFileId = 150021;
+        desc.terrainFlags = std::move(flags);
         m_file = MapPackTestOpen(desc);
         ASSERT_TRUE(m_file);
         if (!image && !materials)
@@ -264,6 +266,28 @@ TEST_F(TerrainClientTest, TextureUsesStayOnePerChunkWhenChunksAreRequeued) {
     Settle(client);
     for (const auto& [file, uses] : files)
         EXPECT_EQ(file->GetUseCount(), uses);
+}
+
+// A chunk whose terrain data marks it (pack flag 2) is never built.
+TEST_F(TerrainClientTest, AChunkTheTerrainMarksStaysWithoutAModel) {
+    SMapPackTerrainFlags marked;
+    marked.chunk[0] = 2;
+    marked.chunk[1] = 1;
+    marked.flags = NTerrain::TRN_TERRAIN_FLAG_NO_BUILD;
+    OpenMap(true, true, false, {marked});
+    NTerrain::CTerrainClient* client = Create(m_file.get());
+    ASSERT_NE(client, nullptr);
+    Settle(client);
+    for (uint32_t y = 0; y < 4; ++y) {
+        for (uint32_t x = 0; x < 4; ++x) {
+            const NTerrain::CTrnChunk* chunk = client->Grid().GetChunk({x, y});
+            ASSERT_NE(chunk, nullptr);
+            const bool isMarked = x == 2 && y == 1;
+            EXPECT_EQ(chunk->GetModel() == nullptr, isMarked) << x << "," << y;
+            EXPECT_EQ(chunk->FlagTest(NTerrain::CHUNK_FLAG_BUILT), !isMarked) << x << "," << y;
+        }
+    }
+    EXPECT_EQ(client->GetLoadProgress(), 1.0f);
 }
 
 TEST_F(TerrainClientTest, BudgetLevelsBelowThreeSetTheBudgetsOthersAreRefused) {
