@@ -73,6 +73,13 @@
 #            character's record; the window then settles in the game, and
 #            its picture (the progress bar masked) matches
 #            Stage-CharacterClient.png
+#   Terrain  the CharacterClient stage's road into map 15, into the game:
+#            the servers log the client's requests and the entry into the
+#            game (69, 109, then 382), the client logs the controlled
+#            character finalized, and the window settles on the stage
+#            view of the world (the map's scene seen from behind and above
+#            the start point: the demo map's hills under the sky), whose
+#            picture matches Stage-Terrain.png
 #   CharacterClientWithheld  the same road with the world description
 #            withholding the character's finalization (withhold-finalize =
 #            yes): the servers log the finalization withheld and the
@@ -589,6 +596,16 @@ CharacterClient)
     # progress bar of the scene it came from masked).
     wait_settled
     check_loading_picture "$work/shot.png"
+    close_client
+    ;;
+Terrain)
+    play_second_character
+    logged_in_order "${REQUEST_LINES[@]}"
+    wait_for 'grep -qF "$CONTROLLED_LINE" "$work/stderr"'
+    # The ground is built over frames within their budget: the picture
+    # settles once every chunk in view is in.
+    wait_settled
+    check_picture
     close_client
     ;;
 CharacterClientWithheld)

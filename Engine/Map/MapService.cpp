@@ -3,6 +3,7 @@
 
 #include "Engine/Map/Map.h"
 
+#include "Engine/Gr/GrScene.h"
 #include "Engine/Map/Collide/CollideScene.h"
 #include "Kits/Physics/Physics.h"
 #include "Engine/Map/MapLoader.h"
@@ -55,9 +56,13 @@ public:
         if (NMap::IMap* map = MapThunkGetMap())
             map->ResetForReentry();
     }
+    // The client's map draws into a render scene of its own, which its
+    // modules find on the map from its creation on.
     Map::ILoader* Load(const char16_t* fileName) override {
-        return new CMapServiceLoader(
-            MapLoaderCreate(fileName, MAP_TYPE_CLIENT, nullptr, {0.0f, 0.0f, 0.0f, 0.0f}));
+        CIGrScene* scene = GrSceneCreate();
+        IMapLoader* loader = MapLoaderCreate(fileName, MAP_TYPE_CLIENT, scene, {0.0f, 0.0f, 0.0f, 0.0f});
+        scene->DecRef();
+        return new CMapServiceLoader(loader);
     }
     void Prefetch(const Vec3& position, float radius, const Vec3& down) override {
         NMap::IMap* map = MapThunkGetMap();
