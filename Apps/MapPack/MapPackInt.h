@@ -29,6 +29,16 @@ void* MapPackTerrainBuild(const SMapPackDesc& desc, NPackFile::CRecordHeap* heap
 const PackMapTerrainMaterials* MapPackTerrainMaterialsBuild(const SMapPackDesc& desc, NPackFile::CRecordHeap* heap);
 void* MapPackTerrainImageBuild(const SMapPackDesc& desc, NPackFile::CRecordHeap* heap);
 bool MapPackTerrainArtFiles(const SMapPackDesc& desc, std::vector<SMapPackFile>* files, std::string* error);
+// Texels of a page side: 128 a chunk, 4 x 4 chunks a page, as the terrain's
+// vertices address them.
+constexpr uint32_t MAP_PACK_TERRAIN_PAGE_SIDE = 512;
+// A page texel of the rock and path shares (0 to 1): the grass, rock and
+// path weights (0 to 255, together 255) as red, green and blue; rounded
+// rock and path never take grass below 0.
+uint32_t MapPackTerrainWeightTexel(float rock, float path);
+// A page's grass, rock and path weights (red, green, blue; rows from the
+// north), the texels of a chunk's shared edge repeated on both chunks.
+std::vector<uint32_t> MapPackTerrainPageTexels(const SMapPackDesc& desc, uint32_t pageX, uint32_t pageY);
 // Writes chunk "btrn" of a block file when the description has a terrain;
 // false when it does not fit.
 bool MapPackTerrainWriteBlock(const SMapPackDesc& desc, const SMapPackBlockFile& block,

@@ -20,10 +20,10 @@ using NPackFile::CRecordHeap;
 namespace {
 
 constexpr uint32_t kMpaChunksPerPage = 4;  // a page covers 4 x 4 chunks
-constexpr uint32_t kMpaPageSide = 64;      // texels of a page file
+constexpr uint32_t kMpaChunkTiles = 32;    // tiles of a chunk side
+constexpr uint32_t kMpaChunkTexels = MAP_PACK_TERRAIN_PAGE_SIDE / kMpaChunksPerPage;
 constexpr uint32_t kMpaLayerSide = 32;     // texels of a layer's texture
 constexpr uint32_t kMpaLayers = 3;         // grass, rock, path
-constexpr uint32_t kMpaTileTexels = 2;     // tiles a page texel covers: 128 tiles / 64 texels
 constexpr uint8_t kMpaTiling = 8;          // layer repeats across a chunk
 // Position, normal and two sets of halves (page, layers).
 constexpr uint32_t kMpaFvf = 0x0309;
@@ -55,30 +55,46 @@ char16_t* MpaFileIdName(CRecordHeap* heap, uint32_t fileId) {
     return heap->StrDup(path);
 }
 
-// Grass, rock and path weights (0 to 255) at a vertex of the map's grid.
-void MpaWeights(const SMapPackDesc& desc, int32_t vx, int32_t vy, uint32_t weights[kMpaLayers]) {
+// How much rock and path (0 to 1) show at a vertex of the map's grid.
+struct SMpaMix {
+    float rock;
+    float path;
+};
+
+SMpaMix MpaMix(const SMapPackDesc& desc, int32_t vx, int32_t vy) {
     const float z = MapPackTerrainHeight(desc, vx, vy);
     const float rock = std::clamp((z - kMpaRockStart) / (kMpaRockFull - kMpaRockStart), 0.0f, 1.0f);
     const float x = desc.rect[0] + kMpaTileSize * float(vx);
     const float y = desc.rect[3] - kMpaTileSize * float(vy);
     const float centre = kMpaPathAmplitude * std::sin(x / kMpaPathWavelength);
     const float path = (1.0f - rock) * std::clamp(1.5f - std::fabs(y - centre) / kMpaPathHalfWidth, 0.0f, 1.0f);
-    weights[1] = uint32_t(std::lround(rock * 255.0f));
-    weights[2] = uint32_t(std::lround(std::min(path, 1.0f - rock) * 255.0f));
-    weights[0] = 255 - weights[1] - weights[2];
+    return {rock, path};
 }
 
-std::vector<uint32_t> MpaPageTexels(const SMapPackDesc& desc, uint32_t pageX, uint32_t pageY) {
-    std::vector<uint32_t> texels(kMpaPageSide * kMpaPageSide);
-    const uint32_t pageTiles = kMpaChunksPerPage * 32;
-    for (uint32_t ty = 0; ty < kMpaPageSide; ++ty)
-        for (uint32_t tx = 0; tx < kMpaPageSide; ++tx) {
-            uint32_t w[kMpaLayers];
-            MpaWeights(desc, int32_t(pageX * pageTiles + tx * kMpaTileTexels + 1),
-                       int32_t(pageY * pageTiles + ty * kMpaTileTexels + 1), w);
-            texels[ty * kMpaPageSide + tx] = 0xFF000000u | w[0] << 16 | w[1] << 8 | w[2];
+// The mix between vertices: bilinear in the four around the point.
+SMpaMix MpaMixAt(const SMapPackDesc& desc, float vx, float vy) {
+    const float x0 = std::floor(vx);
+    const float y0 = std::floor(vy);
+    const float fx[2] = {1.0f - (vx - x0), vx - x0};
+    const float fy[2] = {1.0f - (vy - y0), vy - y0};
+    SMpaMix mix = {0.0f, 0.0f};
+    for (int32_t dy = 0; dy < 2; ++dy)
+        for (int32_t dx = 0; dx < 2; ++dx) {
+            const SMpaMix corner = MpaMix(desc, int32_t(x0) + dx, int32_t(y0) + dy);
+            mix.rock += fx[dx] * fy[dy] * corner.rock;
+            mix.path += fx[dx] * fy[dy] * corner.path;
         }
-    return texels;
+    return mix;
+}
+
+// The grid position (in vertices) of texel t of page p along one axis. The
+// terrain addresses a chunk's own texels of its page, half a texel in: its
+// first and last texels lie on its edge vertices, so two chunks repeat the
+// texels of their shared edge and the weights run on across it.
+float MpaTexelVertex(uint32_t page, uint32_t t) {
+    const uint32_t chunk = page * kMpaChunksPerPage + t / kMpaChunkTexels;
+    return float(chunk * kMpaChunkTiles) +
+           float(t % kMpaChunkTexels) * float(kMpaChunkTiles) / float(kMpaChunkTexels - 1);
 }
 
 // A value noise of the texel (0 to 1), the same in every run.
@@ -115,6 +131,24 @@ void MpaMaterial(CRecordHeap* heap, const char16_t* file, const std::vector<uint
 }
 
 }  // namespace
+
+uint32_t MapPackTerrainWeightTexel(float rock, float path) {
+    const uint32_t rockWeight = uint32_t(std::lround(std::clamp(rock, 0.0f, 1.0f) * 255.0f));
+    const uint32_t pathWeight =
+        std::min(uint32_t(std::lround(std::clamp(path, 0.0f, 1.0f) * 255.0f)), 255u - rockWeight);
+    return 0xFF000000u | (255u - rockWeight - pathWeight) << 16 | rockWeight << 8 | pathWeight;
+}
+
+std::vector<uint32_t> MapPackTerrainPageTexels(const SMapPackDesc& desc, uint32_t pageX, uint32_t pageY) {
+    constexpr uint32_t side = MAP_PACK_TERRAIN_PAGE_SIDE;
+    std::vector<uint32_t> texels(side * side);
+    for (uint32_t ty = 0; ty < side; ++ty)
+        for (uint32_t tx = 0; tx < side; ++tx) {
+            const SMpaMix mix = MpaMixAt(desc, MpaTexelVertex(pageX, tx), MpaTexelVertex(pageY, ty));
+            texels[ty * side + tx] = MapPackTerrainWeightTexel(mix.rock, mix.path);
+        }
+    return texels;
+}
 
 const PackMapTerrainMaterials* MapPackTerrainMaterialsBuild(const SMapPackDesc& desc, CRecordHeap* heap) {
     const uint32_t chunksX = desc.terrain.chunks[0];
@@ -160,7 +194,7 @@ namespace {
 SPagedImagePackTable MpaImageTable(const SMapPackDesc& desc) {
     SPagedImagePackTable table;
     table.flags = 0;
-    table.layers = {{kMpaPageSide, kMpaPageSide, PAGED_IMAGE_FOURCC_RGBA}};
+    table.layers = {{MAP_PACK_TERRAIN_PAGE_SIDE, MAP_PACK_TERRAIN_PAGE_SIDE, PAGED_IMAGE_FOURCC_RGBA}};
     const uint32_t pagesX = MpaPagesPerSide(desc.terrain.chunks[0]);
     for (uint32_t i = 0; i < MpaPageCount(desc); ++i) {
         SPagedImagePackPage page;
@@ -192,8 +226,9 @@ bool MapPackTerrainArtFiles(const SMapPackDesc& desc, std::vector<SMapPackFile>*
     const SPagedImagePackTable table = MpaImageTable(desc);
     for (uint32_t i = 0; i < table.pages.size(); ++i) {
         SMapPackFile file{"Terrain/Page" + std::to_string(i) + ".qtex", {}, desc.terrain.artFileId + i};
-        if (!PagedImagePackWriteImage(kMpaPageSide, kMpaPageSide,
-                                      MpaPageTexels(desc, table.pages[i].x, table.pages[i].y), false, &file.bytes)) {
+        if (!PagedImagePackWriteImage(MAP_PACK_TERRAIN_PAGE_SIDE, MAP_PACK_TERRAIN_PAGE_SIDE,
+                                      MapPackTerrainPageTexels(desc, table.pages[i].x, table.pages[i].y), false,
+                                      &file.bytes)) {
             *error = "the terrain's page " + std::to_string(i) + " cannot be written";
             return false;
         }

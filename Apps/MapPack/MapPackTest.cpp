@@ -2,6 +2,7 @@
 // and the tool's files read back through the map's own modules.
 
 #include "Apps/MapPack/MapPack.h"
+#include "Apps/MapPack/MapPackInt.h"
 #include "Apps/MapPack/MapPackTestUtil.h"
 #include "Apps/ToolFiles.h"
 
@@ -317,6 +318,52 @@ void MapPackTestCheckEnvironment(NMap::IMap* map, const Vec3& start) {
         environment->GetStrongestAudio(tokens, &weight);
         EXPECT_EQ(weight, c.weight);
     }
+}
+
+// The first texel where two chunks of a page side by side (across a column
+// edge) or one above the other (across a row edge) do not repeat their
+// shared edge, as "x, y", or "" when every edge repeats.
+std::string MapPackTestPageEdgeStep(const std::vector<uint32_t>& texels, uint32_t side, uint32_t chunkTexels) {
+    for (uint32_t a = 0; a < side; ++a)
+        for (uint32_t edge = chunkTexels; edge < side; edge += chunkTexels) {
+            if (texels[a * side + edge - 1] != texels[a * side + edge])
+                return std::to_string(edge) + ", " + std::to_string(a);
+            if (texels[(edge - 1) * side + a] != texels[edge * side + a])
+                return std::to_string(a) + ", " + std::to_string(edge);
+        }
+    return "";
+}
+
+// Map 15's page as the terrain's vertices address it: 128 texels a chunk,
+// its first and last on the chunk's edge vertices, so the weights run on
+// across chunk edges without a step (the path crosses the edge at y = 0).
+TEST(MapPackBuild, DemoMapPageWeightsRunOnAcrossChunkEdges) {
+    const SMapPackDesc desc = MapPackTestDemo();
+    const std::vector<uint32_t> texels = MapPackTerrainPageTexels(desc, 0, 0);
+    constexpr uint32_t side = 512;
+    ASSERT_EQ(MAP_PACK_TERRAIN_PAGE_SIDE, side);
+    ASSERT_EQ(texels.size(), size_t(side) * side);
+    EXPECT_EQ(MapPackTestPageEdgeStep(texels, side, side / 4), "");
+    const uint32_t edgeRow = 2 * side / 4;  // the chunks' edge at y = 0
+    EXPECT_NE(texels[edgeRow * side + side / 2] & 0xFF, 0u) << "the path crosses the edge";
+}
+
+// A texel's three weights make 255 whatever the shares: rock and path that
+// both round up leave grass at 0, shares out of range are held to 0..1.
+TEST(MapPackBuild, PageWeightTexelsMakeFullWeight) {
+    const struct {
+        float rock, path;
+        uint32_t texel;
+    } cases[] = {
+        {0.0f, 0.0f, 0xFFFF0000u},
+        {1.0f, 0.0f, 0xFF00FF00u},
+        {0.0f, 1.0f, 0xFF0000FFu},
+        {0.25f, 0.5f, 0xFF3F4080u},
+        {0.6f / 255.0f, 254.6f / 255.0f, 0xFF0001FEu},
+        {-0.5f, 1.5f, 0xFF0000FFu},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MapPackTerrainWeightTexel(c.rock, c.path), c.texel) << c.rock << ", " << c.path;
 }
 
 TEST(MapPackBuild, DemoMapLoadsThroughTheMapLoader) {
