@@ -10,6 +10,7 @@
 #include "Engine/Map/MapData.h"
 #include "Engine/Map/MapLoaderInt.h"
 #include "Engine/Map/MapMission.h"
+#include "Engine/Map/MapModuleApi.h"
 #include "Engine/Map/MapModuleRegistry.h"
 #include "Engine/Map/MapObject.h"
 #include "Engine/Map/MapParams.h"
@@ -295,6 +296,29 @@ TEST(MapPackBuild, DemoMapTerrainHasItsMaterialsAndPagedImage) {
     file->UnlockChunk(TRN_FOURCC);
 }
 
+// The environment module weighs the sphere zone east of the start point: at
+// its centre it is dominant with full weight, at the start point the global
+// is alone.
+void MapPackTestCheckEnvironment(NMap::IMap* map, const Vec3& start) {
+    auto* environment = static_cast<NMap::IEnv::IEnvContext*>(map->GetModule(MAP_MODULE_ENVIRONMENT));
+    ASSERT_TRUE(environment);
+    const uint64_t zone = 0x7e5a001500000e01ull;
+    ASSERT_TRUE(environment->FindEnvironment(zone));
+    const struct {
+        Vec3 focus;
+        uint64_t dominant;
+        float weight;
+    } cases[] = {{start, 0, 0.0f}, {start + Vec3{2500.0f, 0.0f, 0.0f}, zone, 1.0f}, {start, 0, 0.0f}};
+    for (const auto& c : cases) {
+        environment->Update(0.1f, c.focus + Vec3{0.0f, 0.0f, -200.0f}, {1.0f, 0.0f, 0.0f}, c.focus, nullptr);
+        EXPECT_EQ(environment->GetDominantEnvironmentId(), c.dominant);
+        uint64_t tokens[2] = {};
+        float weight = -1.0f;
+        environment->GetStrongestAudio(tokens, &weight);
+        EXPECT_EQ(weight, c.weight);
+    }
+}
+
 TEST(MapPackBuild, DemoMapLoadsThroughTheMapLoader) {
     std::vector<SMapPackFile> files;
     std::string error;
@@ -328,6 +352,7 @@ TEST(MapPackBuild, DemoMapLoadsThroughTheMapLoader) {
     EXPECT_TRUE(map->HasModule(MAP_MODULE_SHORE));
     EXPECT_TRUE(map->HasModule(MAP_MODULE_RIVER));
     MapPackTestCheckSurfaces(map.get());
+    MapPackTestCheckEnvironment(map.get(), start.position);
     s_mapPackTestLoaded.clear();
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 class CIGrCamera;
+class CIGrScene;
 class IBlock;
 class IBlockNotify;
 struct AreaData;
@@ -20,6 +21,12 @@ struct MapInterestPoint;
 namespace NTerrain {
 struct TrnCircle;
 }
+namespace NMap::IEnv {
+class CIEnvironment;
+struct EnvSkyModeTextures;
+struct MapEnvLighting;
+struct MapEnvWater;
+}  // namespace NMap::IEnv
 
 // Sample rectangle of the terrain: x1 and y1 exclusive.
 using MapSampleRect = MathRectU;
@@ -69,13 +76,6 @@ struct ViewWindow {
 // radius differs from the stored radius by more than the threshold: stores
 // both and the rectangle position +- radius in x and y, and answers true.
 bool ViewWindowUpdate(ViewWindow* window, const Vec3& position, float radius);
-
-// The environment's water settings of the frame (its layout belongs to the
-// environment and the water).
-struct MapWaterEnvironment {
-    float values[28];
-};
-static_assert(sizeof(MapWaterEnvironment) == 112);
 
 class IMapParams : public IMapModule {
 public:
@@ -204,25 +204,68 @@ public:
     virtual void PrepareDraw() = 0;
     virtual bool WantsReflection() = 0;
     virtual void Advance(float dt, const Vec3& eye, const Vec3& direction,
-                         const MapWaterEnvironment& environment) = 0;
+                         const NMap::IEnv::MapEnvWater& environment) = 0;
 };
 
 namespace NMap::IEnv {
 
-// Map module 7: sky, fog, light and time of day.
+// Map module 7: the map's environments (NMap::IEnv::CEnvContext,
+// Engine/Map/Environment): their weights around the camera each frame, the
+// blended light, haze, post-processing look, water and wind, and the time of
+// day.
 class IEnvContext : public IMapModule {
 public:
-    virtual float GetFarDistance(float height) = 0;
-    // 0..1.
+    // The scene of the spherical-harmonics light.
+    virtual void SetScene(CIGrScene* scene) = 0;
+    // The frame step; focusPos is the point the camera looks at (z down:
+    // cameraPos.z > 0 is under water).
+    virtual void Update(float dt, const Vec3& cameraPos, const Vec3& viewDir, const Vec3& focusPos,
+                        IWater* water) = 0;
+    // In the order they were added, never the global; null after the last.
+    virtual CIEnvironment* GetNextEnvironment(CIEnvironment* prev) = 0;
+    // Id 0 is the global environment; null when no environment has the id.
+    virtual CIEnvironment* FindEnvironment(uint64_t id) = 0;
+    virtual Vec4 GetViewLightColor() = 0;
+    virtual Vec3 GetViewLightDirection() = 0;
+    virtual MapEnvLighting* GetFrameLighting(MapEnvLighting* out) = 0;
+    // The environment of the largest weight of at least 0.5, or 0.
+    virtual uint64_t GetDominantEnvironmentId() = 0;
+    // The two audio tokens of the environment of the largest weight.
+    virtual void GetStrongestAudio(uint64_t tokens[2], float* weight) = 0;
+    virtual float GetViewDistance() = 0;
+    virtual float GetGlowIntensity() = 0;
+    // Haze colour type (0 near, 1 far, 2 height) as blue, green, red, alpha
+    // bytes; zeros for another type.
+    virtual uint8_t* GetHazeColor(uint8_t out[4], uint32_t type) = 0;
+    virtual Vec3 GetPrimaryLightDirection() = 0;
+    // A value that grows by dt x (night rate to day rate by the time of day)
+    // each frame; the address stays valid while the module lives.
+    virtual float* GetScrollValue(float nightRate, float dayRate) = 0;
+    virtual const EnvSkyModeTextures* GetSkyModeTextures() = 0;
+    // 0 full night .. 1 full day.
     virtual float GetTimeOfDay() = 0;
-    virtual void Advance(float dt, const Vec3& eye, const Vec3& direction, const Vec3& target,
-                         IWater* water) = 0;
-    virtual void GetWaterEnvironment(MapWaterEnvironment* out) = 0;
-    // Red, green and blue in bits 16-23, 8-15 and 0-7.
-    virtual uint32_t GetClearColor(uint32_t flag) = 0;
-    virtual Vec3 GetLightDirection() = 0;
-    virtual void Refresh() = 0;
-    virtual void ResetForVisit() = 0;
+    // How far the haze lets the eye see at a height (z down).
+    virtual float GetVisibleDistance(float height) = 0;
+    virtual void GetFrameWater(MapEnvWater* out) = 0;
+    // The rings' distance range and whether they are enabled.
+    virtual void GetRingsState(Vec2* range, uint32_t* enabled) = 0;
+    // Every environment lets go of its bound script environment at once.
+    virtual void ReleaseAllBindings() = 0;
+    virtual void SetViewDistance(float distance) = 0;
+    virtual void SetSkyModeTextures(const EnvSkyModeTextures& textures) = 0;
+    // Clamped to 0..1 (an Error line outside).
+    virtual void SetTimeOfDay(float time) = 0;
+    virtual void ShowLightingPanel() = 0;
+    virtual void SetLightsOption(uint32_t option) = 0;
+    virtual void SetCloudsShown(bool shown) = 0;
+    virtual void EnableRings(uint32_t enabled) = 0;
+    virtual void EnableEffect(bool enabled) = 0;
+    virtual void EnableHaze(uint32_t enabled) = 0;
+    virtual void EnableLights(bool enabled) = 0;
+    // Switches kept for the renderer's options.
+    virtual void SetOption1(bool on) = 0;
+    virtual void SetOption2(bool on) = 0;
+    virtual void SetOption3(bool on) = 0;
 };
 
 }  // namespace NMap::IEnv

@@ -6,6 +6,8 @@
 
 #include "Engine/Map/Area/Area.h"
 #include "Engine/Map/Block/Block.h"
+#include "Engine/Map/Environment/EnvApi.h"
+#include "Engine/Map/Environment/EnvStrip.h"
 #include "Engine/Map/MapMission.h"
 #include "Engine/Map/MapParams.h"
 #include "Engine/Map/River/River.h"
@@ -58,8 +60,8 @@ const MapModuleInfo s_builtInModules[] = {
                     MAP_DEP_PARAMS | MapModuleBit(MAP_MODULE_TOOL_FS)),
     MapModuleClient(MAP_MODULE_DECAL, u"Decal",
                     MapModuleBit(MAP_MODULE_PROP) | MapModuleBit(MAP_MODULE_TERRAIN_CLIENT)),
-    MapModuleClient(MAP_MODULE_ENVIRONMENT, u"Environment",
-                    MapModuleBit(MAP_MODULE_TERRAIN_CLIENT)),
+    MapModuleClient(MAP_MODULE_ENVIRONMENT, u"Environment", MapModuleBit(MAP_MODULE_TERRAIN_CLIENT),
+                    NMap::IEnv::EnvCreate, MapModuleDelete, NMap::IEnv::EnvStrip),
     MapModuleClient(MAP_MODULE_LIGHT, u"Light",
                     MapModuleBit(MAP_MODULE_ENVIRONMENT) | MAP_DEP_PARAMS |
                         MapModuleBit(MAP_MODULE_TOOL_FS)),

@@ -166,7 +166,7 @@ float CMap::GetShadowScale() {
 float CMap::GetFarDistance(const Vec3& eye, bool firstUpdate) {
     IEnv::IEnvContext* environment = Find<IEnv::IEnvContext>(MAP_MODULE_ENVIRONMENT);
     const float environmentFar =
-        environment ? environment->GetFarDistance(eye.z) : MAP_DEFAULT_FAR_DISTANCE;
+        environment ? environment->GetVisibleDistance(eye.z) : MAP_DEFAULT_FAR_DISTANCE;
     return std::min(environmentFar, GetTerrainViewDistance());
 }
 
@@ -218,7 +218,7 @@ void CMap::SetScene(CIGrScene* scene) {
 
 void CMap::RefreshEnvironment() {
     if (IEnv::IEnvContext* environment = Find<IEnv::IEnvContext>(MAP_MODULE_ENVIRONMENT))
-        environment->Refresh();
+        environment->ShowLightingPanel();
 }
 
 void CMap::ResetForReentry() {
@@ -227,7 +227,7 @@ void CMap::ResetForReentry() {
     if (IMapLight* light = Find<IMapLight>(MAP_MODULE_LIGHT))
         light->ResetForVisit();
     if (IEnv::IEnvContext* environment = Find<IEnv::IEnvContext>(MAP_MODULE_ENVIRONMENT))
-        environment->ResetForVisit();
+        environment->ReleaseAllBindings();
     if (IMapAudio* audio = Find<IMapAudio>(MAP_MODULE_AUDIO))
         audio->ResetForVisit();
     if (IMapDecal* decal = Find<IMapDecal>(MAP_MODULE_DECAL))

@@ -162,7 +162,7 @@ TEST_F(MapObjectTest, ForwardingSlotsReachTheirModulesAndSkipAbsentOnes) {
                                  "Collide.Cast -1",
                                  "Prop.ResetForVisit",
                                  "Light.ResetForVisit",
-                                 "Environment.ResetForVisit",
+                                 "Environment.ReleaseAllBindings",
                                  "Audio.ResetForVisit",
                                  "Decal.ResetForVisit",
                                  "Collide.ResetForVisit",

@@ -5,6 +5,7 @@
 #include "Core/Basics/Math.h"
 #include "Engine/Map/Area/Area.h"
 #include "Engine/Map/Block/Block.h"
+#include "Engine/Map/Environment/EnvSettings.h"
 #include "Engine/Map/MapModuleApi.h"
 #include "Engine/Map/MapModuleRegistry.h"
 #include "Engine/Map/MapObjectInt.h"
@@ -153,24 +154,61 @@ public:
 class CMapTestEnvironment final : public TMapTestModule<NMap::IEnv::IEnvContext> {
 public:
     using TMapTestModule::TMapTestModule;
-    float GetFarDistance(float height) override { return farDistance; }
+    void SetScene(CIGrScene*) override {}
+    void Update(float dt, const Vec3& cameraPos, const Vec3& viewDir, const Vec3& focusPos,
+                IWater* water) override {
+        Record("Update " + MapTestText({dt}) + MapTestText(cameraPos) + MapTestText(viewDir) +
+               MapTestText(focusPos) + (water ? " water" : " -"));
+    }
+    NMap::IEnv::CIEnvironment* GetNextEnvironment(NMap::IEnv::CIEnvironment*) override {
+        return nullptr;
+    }
+    NMap::IEnv::CIEnvironment* FindEnvironment(uint64_t) override { return nullptr; }
+    Vec4 GetViewLightColor() override { return {}; }
+    Vec3 GetViewLightDirection() override { return {1.0f, 0.0f, 0.0f}; }
+    NMap::IEnv::MapEnvLighting* GetFrameLighting(NMap::IEnv::MapEnvLighting* out) override {
+        return out;
+    }
+    uint64_t GetDominantEnvironmentId() override { return 0; }
+    void GetStrongestAudio(uint64_t tokens[2], float* weight) override {
+        tokens[0] = tokens[1] = 0;
+        *weight = 0.0f;
+    }
+    float GetViewDistance() override { return farDistance; }
+    float GetGlowIntensity() override { return 0.0f; }
+    uint8_t* GetHazeColor(uint8_t out[4], uint32_t) override { return out; }
+    Vec3 GetPrimaryLightDirection() override { return {0.0f, 0.0f, 1.0f}; }
+    float* GetScrollValue(float, float) override { return &scrollValue; }
+    const NMap::IEnv::EnvSkyModeTextures* GetSkyModeTextures() override { return nullptr; }
     float GetTimeOfDay() override { return timeOfDay; }
-    void Advance(float dt, const Vec3& eye, const Vec3& direction, const Vec3& target,
-                 IWater* water) override {
-        Record("Advance " + MapTestText({dt}) + MapTestText(eye) + MapTestText(direction) +
-               MapTestText(target) + (water ? " water" : " -"));
+    float GetVisibleDistance(float) override { return farDistance; }
+    void GetFrameWater(NMap::IEnv::MapEnvWater* out) override {
+        Record("GetFrameWater");
+        *out = NMap::IEnv::EnvDefaultWater();
+        out->animAmplitude = 5.0f;
     }
-    void GetWaterEnvironment(MapWaterEnvironment* out) override {
-        Record("GetWaterEnvironment");
-        out->values[0] = 5.0f;
+    void GetRingsState(Vec2* range, uint32_t* enabled) override {
+        *range = {};
+        *enabled = 0;
     }
-    uint32_t GetClearColor(uint32_t flag) override { return 0x102030; }
-    Vec3 GetLightDirection() override { return {0.0f, 0.0f, 1.0f}; }
-    void Refresh() override { Record("Refresh"); }
-    void ResetForVisit() override { Record("ResetForVisit"); }
+    void ReleaseAllBindings() override { Record("ReleaseAllBindings"); }
+    void SetViewDistance(float distance) override { farDistance = distance; }
+    void SetSkyModeTextures(const NMap::IEnv::EnvSkyModeTextures&) override {}
+    void SetTimeOfDay(float time) override { timeOfDay = time; }
+    void ShowLightingPanel() override { Record("ShowLightingPanel"); }
+    void SetLightsOption(uint32_t) override {}
+    void SetCloudsShown(bool) override {}
+    void EnableRings(uint32_t) override {}
+    void EnableEffect(bool) override {}
+    void EnableHaze(uint32_t) override {}
+    void EnableLights(bool) override {}
+    void SetOption1(bool) override {}
+    void SetOption2(bool) override {}
+    void SetOption3(bool) override {}
 
     float farDistance = 10000.0f;
     float timeOfDay = 0.25f;
+    float scrollValue = 0.0f;
 };
 
 class CMapTestLight final : public TMapTestModule<IMapLight> {
@@ -267,9 +305,9 @@ public:
     void PrepareDraw() override { Record("PrepareDraw"); }
     bool WantsReflection() override { return true; }
     void Advance(float dt, const Vec3& eye, const Vec3& direction,
-                 const MapWaterEnvironment& environment) override {
+                 const NMap::IEnv::MapEnvWater& environment) override {
         Record("Advance " + MapTestText({dt}) + MapTestText(eye) + MapTestText(direction) + " " +
-               MapTestText({environment.values[0]}));
+               MapTestText({environment.animAmplitude}));
     }
 };
 

@@ -6,6 +6,7 @@
 #include "Core/Platform/Common/Perf.h"
 #include "Engine/Gr/GrCamera.h"
 #include "Engine/Gr/GrTrans.h"
+#include "Engine/Map/Environment/EnvSettings.h"
 #include "Engine/Map/MapModuleApi.h"
 #include "Engine/Map/MapObjectInt.h"
 #include "Engine/Map/MapPrefs.h"
@@ -77,7 +78,7 @@ void CMap::AdvanceModules(float dt, bool firstUpdate, const Vec3& direction,
     }
     if (environment) {
         CTelemetryZone zone("MapEnvironment");
-        environment->Advance(dt, eye, direction, target, water);
+        environment->Update(dt, eye, direction, target, water);
     }
     if (IMapLight* light = Find<IMapLight>(MAP_MODULE_LIGHT)) {
         CTelemetryZone zone("MapLights");
@@ -108,9 +109,9 @@ void CMap::AdvanceModules(float dt, bool firstUpdate, const Vec3& direction,
         CTelemetryZone zone("MapRiverAdvance");
         river->Advance(dt, eye, rect, farDistance, water);
     }
-    MapWaterEnvironment waterEnvironment = {};
+    IEnv::MapEnvWater waterEnvironment = IEnv::EnvDefaultWater();
     if (environment)
-        environment->GetWaterEnvironment(&waterEnvironment);
+        environment->GetFrameWater(&waterEnvironment);
     if (water) {
         CTelemetryZone zone("MapWaterAdvance");
         water->Advance(dt, eye, direction, waterEnvironment);
