@@ -78,8 +78,8 @@
 #            game (69, 109, then 382), the client logs the controlled
 #            character finalized, and the window settles on the stage
 #            view of the world (the map's scene seen from behind and above
-#            the start point: the demo map's hills under the sky), whose
-#            picture matches Stage-Terrain.png
+#            the start point: the demo map's valley and hills, and black
+#            where the sky will be), whose picture matches Stage-Terrain.png
 #   CharacterClientWithheld  the same road with the world description
 #            withholding the character's finalization (withhold-finalize =
 #            yes): the servers log the finalization withheld and the
