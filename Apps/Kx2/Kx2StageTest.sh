@@ -78,8 +78,8 @@
 #            game (69, 109, then 382), the client logs the controlled
 #            character finalized, and the window settles on the stage
 #            view of the world (the map's scene seen from behind and above
-#            the start point: the demo map's hills under the sky), whose
-#            picture matches Stage-Terrain.png
+#            the start point: the demo map's valley and hills, and black
+#            where the sky will be), whose picture matches Stage-Terrain.png
 #   Environment  map 15 entered twice, each time on the Terrain stage's
 #            road into the game, the second character (Bren) entering
 #            (EnvironmentEntry) at the map's start point, whose global
