@@ -301,7 +301,7 @@ void CEnvWaterAccum::Clear() {
         m_choiceWeights[i] = 0.0f;
     }
     m_flags = 0;
-    m_material = MapEnvWaterMaterial();
+    m_material.Reset();
     m_materialWeight = 0.0f;
 }
 

@@ -64,9 +64,6 @@ private:
 // The blend of one record kind whose blended fields a codec lists: Write
 // hands them in order to a writer (which adds weight x field to the sums),
 // FromFloats writes them back (and nothing else).
-// The blend of one record kind whose blended fields a codec lists: Write
-// hands them in order to a writer (which adds weight x field to the sums),
-// FromFloats writes them back (and nothing else).
 template <class R, class Codec>
 class TEnvAccum {
 public:

@@ -9,7 +9,7 @@
 
 namespace {
 
-namespace NE = NMap::IEnv;
+namespace NEnvB = NMap::IEnv;
 
 struct EnvBlendEntry {
     float value;
@@ -23,8 +23,8 @@ struct EnvBlendFillCase {
     float expected;
 };
 
-NE::MapEnvEffect EnvBlendEffect(float saturation) {
-    NE::MapEnvEffect effect = NE::EnvDefaultEffect();
+NEnvB::MapEnvEffect EnvBlendEffect(float saturation) {
+    NEnvB::MapEnvEffect effect = NEnvB::EnvDefaultEffect();
     effect.saturation = saturation;
     effect.glow = {saturation * 0.5f, 0.0f, 0.0f, 1.0f};
     return effect;
@@ -42,11 +42,11 @@ TEST(EnvBlend, FillCompletesAndNormalises) {
         {"nothing but the fallback", {}, 100.0f, 100.0f},
     };
     for (const EnvBlendFillCase& c : cases) {
-        NE::CEnvEffectAccum accum;
+        NEnvB::CEnvEffectAccum accum;
         accum.Clear();
         for (const EnvBlendEntry& e : c.entries)
             accum.Add(EnvBlendEffect(e.value), 1.0f, e.weight);
-        NE::MapEnvEffect out = {};
+        NEnvB::MapEnvEffect out = {};
         float side = 0.0f;
         accum.ResolveFill(EnvBlendEffect(c.fallback), &out, &side);
         EXPECT_NEAR(out.saturation, c.expected, 1e-3f) << c.name;
@@ -56,10 +56,10 @@ TEST(EnvBlend, FillCompletesAndNormalises) {
 }
 
 TEST(EnvBlend, ResolveBelowOneReportsAndEmptyKeepsOut) {
-    NE::CEnvWindAccum accum;
+    NEnvB::CEnvWindAccum accum;
     accum.Clear();
     accum.Add({0, 0, 0, 0, 0, 0, 8.0f}, 0.0f, 0.5f);
-    NE::MapEnvWind out = {};
+    NEnvB::MapEnvWind out = {};
     {
         CAssertCatcher asserts;
         accum.Resolve(&out, nullptr);
@@ -78,11 +78,11 @@ TEST(EnvBlend, ResolveBelowOneReportsAndEmptyKeepsOut) {
 
 // Angles blend as plain numbers in degrees, with no wrapping.
 TEST(EnvBlend, WindAnglesDoNotWrap) {
-    NE::CEnvWindAccum accum;
+    NEnvB::CEnvWindAccum accum;
     accum.Clear();
     accum.Add({350.0f, -80.0f, 100.0f, 1.0f, 0.5f, 0.2f, 40.0f}, 0.0f, 0.5f);
     accum.Add({10.0f, 80.0f, 300.0f, 3.0f, 1.5f, 0.4f, 60.0f}, 0.0f, 0.5f);
-    NE::MapEnvWind out = {};
+    NEnvB::MapEnvWind out = {};
     accum.Resolve(&out, nullptr);
     EXPECT_FLOAT_EQ(out.azimuth, 180.0f);
     EXPECT_FLOAT_EQ(out.elevation, 0.0f);
@@ -96,8 +96,8 @@ TEST(EnvBlend, WindAnglesDoNotWrap) {
 // Light angles blend unwrapped; the enabled words are not blended and keep
 // what out held.
 TEST(EnvBlend, LightingKeepsEnabledWords) {
-    NE::MapEnvLighting a = NE::EnvDefaultLighting();
-    NE::MapEnvLighting b = NE::EnvDefaultLighting();
+    NEnvB::MapEnvLighting a = NEnvB::EnvDefaultLighting();
+    NEnvB::MapEnvLighting b = NEnvB::EnvDefaultLighting();
     a.lights[2].azimuth = 350.0f;
     b.lights[2].azimuth = 10.0f;
     a.lights[7].color = {1, 0, 0, 1};
@@ -105,11 +105,11 @@ TEST(EnvBlend, LightingKeepsEnabledWords) {
     a.shadowInfluence = 0.2f;
     b.shadowInfluence = 0.6f;
     a.backlightIntensity = 2.0f;
-    NE::CEnvLightingAccum accum;
+    NEnvB::CEnvLightingAccum accum;
     accum.Clear();
     accum.Add(a, 1.0f, 0.5f);
     accum.Add(b, 1.0f, 0.5f);
-    NE::MapEnvLighting out = NE::EnvDefaultLighting();
+    NEnvB::MapEnvLighting out = NEnvB::EnvDefaultLighting();
     out.lights[3].enabled = 0;
     out.backlightEnabled = 7;
     accum.Resolve(&out, nullptr);
@@ -139,10 +139,10 @@ TEST(EnvBlend, CharacterLightingFlags) {
         {"zone on, global off", 1, 0, 1.5f, 1},
     };
     for (const Case& c : cases) {
-        NE::CEnvLightingCharAccum accum;
+        NEnvB::CEnvLightingCharAccum accum;
         accum.Clear();
         accum.Add({c.zoneFlags, 1.0f, 3.0f, 0.0f, 1.0f, 0.0f}, 0.5f);
-        NE::MapEnvLightingChar out = {};
+        NEnvB::MapEnvLightingChar out = {};
         accum.ResolveFill({c.globalFlags, 1.0f, 1.0f, 0.0f, 1.0f, 0.0f}, &out);
         EXPECT_FLOAT_EQ(out.sunScale, c.sunScale) << c.name;
         EXPECT_EQ(out.flags, c.flags) << c.name;
@@ -167,26 +167,26 @@ TEST(EnvBlend, WaterByLargestWeight) {
     };
     const char16_t* const texturesA[] = {u"a.dds"};
     for (const Case& c : cases) {
-        NE::MapEnvWater first = NE::EnvDefaultWater();
+        NEnvB::MapEnvWater first = NEnvB::EnvDefaultWater();
         first.animAmplitude = 1.0f;
         first.flags = 11;
         first.material.materialFile = u"first.mat";
         first.material.textures.Set(texturesA, 1);
         first.bumpAmount = 100.0f;
-        NE::MapEnvWater second = NE::EnvDefaultWater();
+        NEnvB::MapEnvWater second = NEnvB::EnvDefaultWater();
         second.animAmplitude = 2.0f;
         second.flags = 12;
         second.material.materialFile = u"second.mat";
         second.bumpAmount = 200.0f;
-        NE::MapEnvWater fallback = NE::EnvDefaultWater();
+        NEnvB::MapEnvWater fallback = NEnvB::EnvDefaultWater();
         fallback.animAmplitude = 9.0f;
         fallback.flags = 19;
         fallback.bumpAmount = 300.0f;
 
-        NE::CEnvWaterAccum accum;
+        NEnvB::CEnvWaterAccum accum;
         accum.Add(first, 1.0f, c.first);
         accum.Add(second, 1.0f, c.second);
-        NE::MapEnvWater out;
+        NEnvB::MapEnvWater out;
         accum.ResolveFill(fallback, &out, nullptr);
         EXPECT_FLOAT_EQ(out.animAmplitude, c.expectedAmplitude) << c.name;
         EXPECT_EQ(out.flags, c.expectedFlags) << c.name;
@@ -202,15 +202,15 @@ TEST(EnvBlend, WaterByLargestWeight) {
 
 // Clear empties every choice, so the next frame's first record sets them.
 TEST(EnvBlend, WaterClearResetsChoices) {
-    NE::MapEnvWater heavy = NE::EnvDefaultWater();
+    NEnvB::MapEnvWater heavy = NEnvB::EnvDefaultWater();
     heavy.patternTile = 7.0f;
-    NE::MapEnvWater light = NE::EnvDefaultWater();
+    NEnvB::MapEnvWater light = NEnvB::EnvDefaultWater();
     light.patternTile = 3.0f;
-    NE::CEnvWaterAccum accum;
+    NEnvB::CEnvWaterAccum accum;
     accum.Add(heavy, 1.0f, 0.9f);
     accum.Clear();
     accum.Add(light, 1.0f, 0.1f);
-    NE::MapEnvWater out;
+    NEnvB::MapEnvWater out;
     accum.ResolveFill(light, &out, nullptr);
     EXPECT_FLOAT_EQ(out.patternTile, 3.0f);
 }
@@ -233,43 +233,43 @@ TEST(EnvBlend, ColourBytesRound) {
         {"1 and 2", 1, 2, 0.5f, 1, 2},
     };
     for (const Case& c : cases) {
-        NE::MapEnvColoredLightRings ringA = NE::EnvDefaultRings();
-        NE::MapEnvColoredLightRings ringB = NE::EnvDefaultRings();
+        NEnvB::MapEnvColoredLightRings ringA = NEnvB::EnvDefaultRings();
+        NEnvB::MapEnvColoredLightRings ringB = NEnvB::EnvDefaultRings();
         ringA.lightColors[2] = {c.a, c.a, c.a, c.a};
         ringB.lightColors[2] = {c.b, c.b, c.b, c.b};
-        NE::CEnvRingsAccum rings;
+        NEnvB::CEnvRingsAccum rings;
         rings.Clear();
         rings.Add(ringA, 1.0f, c.weightA);
         rings.Add(ringB, 1.0f, 1.0f - c.weightA);
-        NE::MapEnvColoredLightRings ringOut = {};
+        NEnvB::MapEnvColoredLightRings ringOut = {};
         rings.ResolveFill(ringA, &ringOut, nullptr);
-        EXPECT_EQ(ringOut.lightColors[2], (NE::MapEnvByteColor{c.ring, c.ring, c.ring, c.ring})) << c.name;
+        EXPECT_EQ(ringOut.lightColors[2], (NEnvB::MapEnvByteColor{c.ring, c.ring, c.ring, c.ring})) << c.name;
 
-        NE::MapEnvWater waterA = NE::EnvDefaultWater();
-        NE::MapEnvWater waterB = NE::EnvDefaultWater();
+        NEnvB::MapEnvWater waterA = NEnvB::EnvDefaultWater();
+        NEnvB::MapEnvWater waterB = NEnvB::EnvDefaultWater();
         waterA.foamColor1 = {c.a, c.a, c.a, c.a};
         waterB.foamColor1 = {c.b, c.b, c.b, c.b};
-        NE::CEnvWaterAccum water;
+        NEnvB::CEnvWaterAccum water;
         water.Add(waterA, 1.0f, c.weightA);
         water.Add(waterB, 1.0f, 1.0f - c.weightA);
-        NE::MapEnvWater waterOut;
+        NEnvB::MapEnvWater waterOut;
         water.ResolveFill(waterA, &waterOut, nullptr);
-        EXPECT_EQ(waterOut.foamColor1, (NE::MapEnvByteColor{c.water, c.water, c.water, c.water})) << c.name;
+        EXPECT_EQ(waterOut.foamColor1, (NEnvB::MapEnvByteColor{c.water, c.water, c.water, c.water})) << c.name;
     }
 }
 
 // Every byte survives a blend of identical records, at uneven weights too.
 TEST(EnvBlend, IdenticalRingColoursSurvive) {
     for (unsigned value = 0; value < 256; ++value) {
-        NE::MapEnvColoredLightRings ring = NE::EnvDefaultRings();
+        NEnvB::MapEnvColoredLightRings ring = NEnvB::EnvDefaultRings();
         const uint8_t v = uint8_t(value);
         ring.shadowColors[5] = {v, v, v, v};
-        NE::CEnvRingsAccum accum;
+        NEnvB::CEnvRingsAccum accum;
         accum.Clear();
         accum.Add(ring, 1.0f, 0.3f);
         accum.Add(ring, 1.0f, 0.2f);
         accum.Add(ring, 1.0f, 0.7f);
-        NE::MapEnvColoredLightRings out = {};
+        NEnvB::MapEnvColoredLightRings out = {};
         accum.Resolve(&out, nullptr);
         ASSERT_EQ(out.shadowColors[5], ring.shadowColors[5]) << value;
     }
@@ -278,20 +278,20 @@ TEST(EnvBlend, IdenticalRingColoursSurvive) {
 // A colour above 1 after blending is reported, clamped to 0..1 and only
 // then turned into bytes.
 TEST(EnvBlend, ColoursAboveOneAreClamped) {
-    NE::MapEnvColoredLightRings bright = NE::EnvDefaultRings();
-    NE::MapEnvColoredLightRings dark = NE::EnvDefaultRings();
+    NEnvB::MapEnvColoredLightRings bright = NEnvB::EnvDefaultRings();
+    NEnvB::MapEnvColoredLightRings dark = NEnvB::EnvDefaultRings();
     bright.lightColors[0] = {255, 255, 255, 255};
     dark.lightColors[0] = {0, 0, 0, 0};
-    NE::CEnvRingsAccum accum;
+    NEnvB::CEnvRingsAccum accum;
     accum.Clear();
     accum.Add(bright, 1.0f, 1.5f);
     accum.Add(dark, 1.0f, -0.5f);
-    NE::MapEnvColoredLightRings out = {};
+    NEnvB::MapEnvColoredLightRings out = {};
     CAssertCatcher asserts;
     accum.Resolve(&out, nullptr);
     EXPECT_TRUE(asserts.Saw("c.x <= 1.0f"));
     EXPECT_TRUE(asserts.Saw("c.w <= 1.0f"));
-    EXPECT_EQ(out.lightColors[0], (NE::MapEnvByteColor{255, 255, 255, 255}));
+    EXPECT_EQ(out.lightColors[0], (NEnvB::MapEnvByteColor{255, 255, 255, 255}));
     EXPECT_FALSE(asserts.Saw("color.x <= 1.0f"));
 }
 
@@ -299,8 +299,8 @@ TEST(EnvBlend, ByteConversionsClampEachComponent) {
     struct Case {
         const char* name;
         Vec4 color;
-        NE::MapEnvByteColor nearest;
-        NE::MapEnvByteColor floor;
+        NEnvB::MapEnvByteColor nearest;
+        NEnvB::MapEnvByteColor floor;
         size_t reports;
     };
     const Case cases[] = {
@@ -310,8 +310,8 @@ TEST(EnvBlend, ByteConversionsClampEachComponent) {
     };
     for (const Case& c : cases) {
         CAssertCatcher asserts;
-        EXPECT_EQ(NE::EnvFloatToByteColorNearest(c.color), c.nearest) << c.name;
-        EXPECT_EQ(NE::EnvFloatToByteColorFloor(c.color), c.floor) << c.name;
+        EXPECT_EQ(NEnvB::EnvFloatToByteColorNearest(c.color), c.nearest) << c.name;
+        EXPECT_EQ(NEnvB::EnvFloatToByteColorFloor(c.color), c.floor) << c.name;
         EXPECT_EQ(asserts.Count(), 2 * c.reports) << c.name;
     }
 }
@@ -319,15 +319,15 @@ TEST(EnvBlend, ByteConversionsClampEachComponent) {
 // The sky blends its 13 floats, keeps out's flags, and fills with the
 // fallback's own side value.
 TEST(EnvBlend, SkyKeepsFlagsAndFillsWithFallbackPresence) {
-    NE::MapEnvSky zone = NE::EnvDefaultSky();
+    NEnvB::MapEnvSky zone = NEnvB::EnvDefaultSky();
     zone.flags = 1;
     zone.dayHazeFalloff = 32.0f;
     zone.verticalOffset = 10.0f;
-    NE::MapEnvSky global = NE::EnvDefaultSky();
-    NE::CEnvSkyAccum accum;
+    NEnvB::MapEnvSky global = NEnvB::EnvDefaultSky();
+    NEnvB::CEnvSkyAccum accum;
     accum.Clear();
     accum.Add(zone, 1.0f, 0.25f);
-    NE::MapEnvSky out = NE::EnvDefaultSky();
+    NEnvB::MapEnvSky out = NEnvB::EnvDefaultSky();
     out.flags = 5;
     float presence = -1.0f;
     accum.ResolveFill(global, &out, &presence, 0.0f);
@@ -340,17 +340,17 @@ TEST(EnvBlend, SkyKeepsFlagsAndFillsWithFallbackPresence) {
 
 // Haze blends its 19 floats and the extra terms beside them.
 TEST(EnvBlend, HazeBlendsExtraTerms) {
-    NE::MapEnvHaze near = NE::EnvDefaultHaze();
+    NEnvB::MapEnvHaze near = NEnvB::EnvDefaultHaze();
     near.distRange = {100.0f, 200.0f};
     near.farColor = {1, 0, 0, 1};
-    NE::MapEnvHaze far = NE::EnvDefaultHaze();
+    NEnvB::MapEnvHaze far = NEnvB::EnvDefaultHaze();
     far.distRange = {300.0f, 600.0f};
     far.depthCue = 4.0f;
-    NE::CEnvHazeAccum accum;
+    NEnvB::CEnvHazeAccum accum;
     accum.Clear();
     accum.Add({near, {1, 2, 3, 4}}, 0.5f, 0.5f);
     accum.Add({far, {3, 4, 5, 6}}, 1.0f, 0.5f);
-    NE::MapEnvHazeTerms out = {};
+    NEnvB::MapEnvHazeTerms out = {};
     float side = 0.0f;
     accum.Resolve(&out, &side);
     EXPECT_EQ(out.haze.distRange, (Vec2{200.0f, 400.0f}));

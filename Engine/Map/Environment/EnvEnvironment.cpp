@@ -12,34 +12,47 @@ namespace NMap::IEnv {
 
 namespace {
 
-constexpr float ENV_BIND_TIME_MIN = 0.0001f;
-constexpr float ENV_BIND_TIME_MAX = 100.0f;
+constexpr float ENV_ENV_BIND_TIME_MIN = 0.0001f;
+constexpr float ENV_ENV_BIND_TIME_MAX = 100.0f;
 
 // Clamps to low..high; NaN becomes low.
-float EnvClamp(float value, float low, float high) {
+float EnvEnvClamp(float value, float low, float high) {
     return value > low ? (value < high ? value : high) : low;
 }
 
 // A group index, reported and replaced by the day group when out of range.
-unsigned EnvGroupIndex(unsigned group) {
+unsigned EnvEnvGroupIndex(unsigned group) {
     ASSERT(group < MAP_ENV_GROUP_TYPES);
     return group < MAP_ENV_GROUP_TYPES ? group : MAP_ENV_GROUP_DAY;
 }
 
-unsigned EnvDayNightIndex(unsigned group) {
+unsigned EnvEnvDayNightIndex(unsigned group) {
     ASSERTMSG(group < MAP_ENV_DAY_NIGHT, "group < arrsize(m_lightingChar)");
     return group < MAP_ENV_DAY_NIGHT ? group : MAP_ENV_GROUP_DAY;
 }
 
+// One variant of a group; a bad group is reported and ignored.
+template <class R>
+void EnvEnvSetVariant(R (&variants)[MAP_ENV_GROUP_TYPES], unsigned group, const R& record) {
+    ASSERT(group < MAP_ENV_GROUP_TYPES);
+    if (group < MAP_ENV_GROUP_TYPES)
+        variants[group] = record;
+}
+
+// Element by element, keeping at least the old capacity.
 template <class T>
-void EnvCopyArray(TFArray<T>* target, const T* source, unsigned count) {
-    // Set keeps the capacity when it is large enough.
-    target->Set(source, count);
+void EnvEnvCopyArray(TFArray<T>* target, const T* source, unsigned count) {
+    if (source == target->Ptr()) {
+        target->Trim(count < target->Count() ? count : target->Count());
+        return;
+    }
+    target->Trim(0);
+    target->Add(source, count);
 }
 
 // (1 - t) x a + t x b through the record kind's accumulator.
 template <class Accum, class R>
-void EnvMixWith(const R& a, const R& b, float t, R* out) {
+void EnvEnvMixWith(const R& a, const R& b, float t, R* out) {
     Accum accum;
     accum.Add(a, 1.0f, 1.0f - t);
     accum.Add(b, 1.0f, t);
@@ -48,38 +61,38 @@ void EnvMixWith(const R& a, const R& b, float t, R* out) {
 
 // How each grouped record kind is found and blended.
 template <class R>
-struct TEnvGroup;
+struct TEnvEnvGroup;
 
 template <>
-struct TEnvGroup<MapEnvEffect> {
+struct TEnvEnvGroup<MapEnvEffect> {
     static constexpr uint32_t BIT = ENV_PRESENT_EFFECT;
     using Accum = CEnvEffectAccum;
     static const MapEnvEffect* Variants(const CIEnvironment& e) { return e.m_effect; }
 };
 
 template <>
-struct TEnvGroup<MapEnvLighting> {
+struct TEnvEnvGroup<MapEnvLighting> {
     static constexpr uint32_t BIT = ENV_PRESENT_LIGHTING;
     using Accum = CEnvLightingAccum;
     static const MapEnvLighting* Variants(const CIEnvironment& e) { return e.m_lighting; }
 };
 
 template <>
-struct TEnvGroup<MapEnvWater> {
+struct TEnvEnvGroup<MapEnvWater> {
     static constexpr uint32_t BIT = ENV_PRESENT_WATER;
     using Accum = CEnvWaterAccum;
     static const MapEnvWater* Variants(const CIEnvironment& e) { return e.m_water; }
 };
 
 template <>
-struct TEnvGroup<MapEnvWind> {
+struct TEnvEnvGroup<MapEnvWind> {
     static constexpr uint32_t BIT = ENV_PRESENT_WIND;
     using Accum = CEnvWindAccum;
     static const MapEnvWind* Variants(const CIEnvironment& e) { return e.m_wind; }
 };
 
 template <>
-struct TEnvGroup<MapEnvColoredLightRings> {
+struct TEnvEnvGroup<MapEnvColoredLightRings> {
     static constexpr uint32_t BIT = ENV_PRESENT_RINGS;
     using Accum = CEnvRingsAccum;
     static const MapEnvColoredLightRings* Variants(const CIEnvironment& e) { return e.m_coloredLightRings; }
@@ -87,26 +100,26 @@ struct TEnvGroup<MapEnvColoredLightRings> {
 
 // Haze blends with zero extra terms.
 template <>
-struct TEnvGroup<MapEnvHaze> {
+struct TEnvEnvGroup<MapEnvHaze> {
     static constexpr uint32_t BIT = ENV_PRESENT_HAZE;
     static const MapEnvHaze* Variants(const CIEnvironment& e) { return e.m_haze; }
 };
 
 template <class R>
-void EnvMix(const R& a, const R& b, float t, R* out) {
+void EnvEnvMix(const R& a, const R& b, float t, R* out) {
     if constexpr (std::is_same_v<R, MapEnvHaze>) {
         MapEnvHazeTerms result = {*out, {0, 0, 0, 0}};
-        EnvMixWith<CEnvHazeAccum>(MapEnvHazeTerms{a, {0, 0, 0, 0}}, MapEnvHazeTerms{b, {0, 0, 0, 0}}, t, &result);
+        EnvEnvMixWith<CEnvHazeAccum>(MapEnvHazeTerms{a, {0, 0, 0, 0}}, MapEnvHazeTerms{b, {0, 0, 0, 0}}, t, &result);
         *out = result.haze;
     } else {
-        EnvMixWith<typename TEnvGroup<R>::Accum>(a, b, t, out);
+        EnvEnvMixWith<typename TEnvEnvGroup<R>::Accum>(a, b, t, out);
     }
 }
 
 // A variant of the own settings: under water, full day, full night or the
 // blend of day and night.
 template <class R>
-void EnvResolveVariants(const R* variants, bool underwater, float time, R* out) {
+void EnvEnvResolveVariants(const R* variants, bool underwater, float time, R* out) {
     if (underwater)
         *out = variants[MAP_ENV_GROUP_UNDERWATER];
     else if (time == 1.0f)
@@ -114,7 +127,7 @@ void EnvResolveVariants(const R* variants, bool underwater, float time, R* out) 
     else if (time == 0.0f)
         *out = variants[MAP_ENV_GROUP_NIGHT];
     else
-        EnvMix(variants[MAP_ENV_GROUP_NIGHT], variants[MAP_ENV_GROUP_DAY], time, out);
+        EnvEnvMix(variants[MAP_ENV_GROUP_NIGHT], variants[MAP_ENV_GROUP_DAY], time, out);
 }
 
 }  // namespace
@@ -182,15 +195,15 @@ void CIEnvironment::GetAudio(unsigned index, uint64_t* out) const {
 }
 
 void CIEnvironment::GetEffect(unsigned group, MapEnvEffect* out) const {
-    *out = m_effect[EnvGroupIndex(group)];
+    *out = m_effect[EnvEnvGroupIndex(group)];
 }
 
 void CIEnvironment::GetHaze(unsigned group, MapEnvHaze* out) const {
-    *out = m_haze[EnvGroupIndex(group)];
+    *out = m_haze[EnvEnvGroupIndex(group)];
 }
 
 void CIEnvironment::GetLighting(unsigned group, MapEnvLighting* out) const {
-    *out = m_lighting[EnvGroupIndex(group)];
+    *out = m_lighting[EnvEnvGroupIndex(group)];
 }
 
 void CIEnvironment::GetCutouts(const TFArray<MapEnvCutout>** out, bool) const {
@@ -198,15 +211,15 @@ void CIEnvironment::GetCutouts(const TFArray<MapEnvCutout>** out, bool) const {
 }
 
 void CIEnvironment::GetWater(unsigned group, MapEnvWater* out) const {
-    *out = m_water[EnvGroupIndex(group)];
+    *out = m_water[EnvEnvGroupIndex(group)];
 }
 
 void CIEnvironment::GetWind(unsigned group, MapEnvWind* out) const {
-    *out = m_wind[EnvGroupIndex(group)];
+    *out = m_wind[EnvEnvGroupIndex(group)];
 }
 
 void CIEnvironment::GetColoredLightRings(unsigned group, MapEnvColoredLightRings* out) const {
-    *out = m_coloredLightRings[EnvGroupIndex(group)];
+    *out = m_coloredLightRings[EnvEnvGroupIndex(group)];
 }
 
 void CIEnvironment::GetInfo(MapEnvInfo* out) const {
@@ -215,39 +228,27 @@ void CIEnvironment::GetInfo(MapEnvInfo* out) const {
 }
 
 void CIEnvironment::SetEffect(unsigned group, const MapEnvEffect& record) {
-    if (group < MAP_ENV_GROUP_TYPES)
-        m_effect[group] = record;
-    ASSERT(group < MAP_ENV_GROUP_TYPES);
+    EnvEnvSetVariant(m_effect, group, record);
 }
 
 void CIEnvironment::SetHaze(unsigned group, const MapEnvHaze& record) {
-    if (group < MAP_ENV_GROUP_TYPES)
-        m_haze[group] = record;
-    ASSERT(group < MAP_ENV_GROUP_TYPES);
+    EnvEnvSetVariant(m_haze, group, record);
 }
 
 void CIEnvironment::SetLighting(unsigned group, const MapEnvLighting& record) {
-    if (group < MAP_ENV_GROUP_TYPES)
-        m_lighting[group] = record;
-    ASSERT(group < MAP_ENV_GROUP_TYPES);
+    EnvEnvSetVariant(m_lighting, group, record);
 }
 
 void CIEnvironment::SetWind(unsigned group, const MapEnvWind& record) {
-    if (group < MAP_ENV_GROUP_TYPES)
-        m_wind[group] = record;
-    ASSERT(group < MAP_ENV_GROUP_TYPES);
+    EnvEnvSetVariant(m_wind, group, record);
 }
 
 void CIEnvironment::SetWater(unsigned group, const MapEnvWater& record) {
-    if (group < MAP_ENV_GROUP_TYPES)
-        m_water[group] = record;
-    ASSERT(group < MAP_ENV_GROUP_TYPES);
+    EnvEnvSetVariant(m_water, group, record);
 }
 
 void CIEnvironment::SetColoredLightRings(unsigned group, const MapEnvColoredLightRings& record) {
-    if (group < MAP_ENV_GROUP_TYPES)
-        m_coloredLightRings[group] = record;
-    ASSERT(group < MAP_ENV_GROUP_TYPES);
+    EnvEnvSetVariant(m_coloredLightRings, group, record);
 }
 
 void CIEnvironment::SetAudio(unsigned index, uint64_t token) {
@@ -263,23 +264,23 @@ void CIEnvironment::SetLightingChar(unsigned group, const MapEnvLightingChar& re
 }
 
 const MapEnvLightingChar& CIEnvironment::GetLightingChar(unsigned group) const {
-    return m_lightingChar[EnvDayNightIndex(group)];
+    return m_lightingChar[EnvEnvDayNightIndex(group)];
 }
 
 void CIEnvironment::SetClouds(const MapEnvCloudLayer* layers, unsigned count) {
-    EnvCopyArray(&m_clouds, layers, count);
+    EnvEnvCopyArray(&m_clouds, layers, count);
 }
 
 void CIEnvironment::SetParticleFields(const MapEnvParticleField* fields, unsigned count) {
-    EnvCopyArray(&m_particleFields, fields, count);
+    EnvEnvCopyArray(&m_particleFields, fields, count);
 }
 
 void CIEnvironment::SetSkyCards(const MapEnvSkyCard* cards, unsigned count) {
-    EnvCopyArray(&m_skyCards, cards, count);
+    EnvEnvCopyArray(&m_skyCards, cards, count);
 }
 
 void CIEnvironment::SetCutouts(const MapEnvCutout* cutouts, unsigned count) {
-    EnvCopyArray(&m_cutouts, cutouts, count);
+    EnvEnvCopyArray(&m_cutouts, cutouts, count);
 }
 
 void CIEnvironment::CopyGroups(const CIEnvironment& source, uint32_t exceptMask) {
@@ -324,14 +325,15 @@ void CIEnvironment::CopyGroups(const CIEnvironment& source, uint32_t exceptMask)
 // Binding
 
 void CIEnvironment::SetBindBlend(float time, float goal) {
-    m_bindTime = EnvClamp(time, ENV_BIND_TIME_MIN, ENV_BIND_TIME_MAX);
-    m_bindGoal = EnvClamp(goal, 0.0f, 1.0f);
+    m_bindTime = EnvEnvClamp(time, ENV_ENV_BIND_TIME_MIN, ENV_ENV_BIND_TIME_MAX);
+    m_bindGoal = EnvEnvClamp(goal, 0.0f, 1.0f);
 }
 
 void CIEnvironment::Advance(float dt) {
-    if (!m_bindTarget)
-        return;
     const float step = dt / m_bindTime;
+    // No target, or no time passing (a negative or NaN step).
+    if (!m_bindTarget || !(step > 0.0f))
+        return;
     if (m_bindBlend < m_bindGoal)
         m_bindBlend = m_bindBlend + step < m_bindGoal ? m_bindBlend + step : m_bindGoal;
     else if (m_bindBlend > m_bindGoal)
@@ -362,10 +364,10 @@ const CIEnvironment* CIEnvironment::FindTargetAtDepth(unsigned depth) const {
 template <class R>
 void CIEnvironment::ResolveGrouped(const CIEnvironment& global, bool underwater, float time, R* out,
                                    unsigned depth) const {
-    const uint32_t bit = TEnvGroup<R>::BIT;
+    const uint32_t bit = TEnvEnvGroup<R>::BIT;
     // The global falls back on its own values: it has no one to ask.
     if (Sets(bit) || &global == this)
-        EnvResolveVariants(TEnvGroup<R>::Variants(*this), underwater, time, out);
+        EnvEnvResolveVariants(TEnvEnvGroup<R>::Variants(*this), underwater, time, out);
     else
         global.ResolveGrouped(global, underwater, time, out, depth + 1);
 
@@ -375,40 +377,40 @@ void CIEnvironment::ResolveGrouped(const CIEnvironment& global, bool underwater,
     if (m_bindBlend != 0.0f && m_bindBlend != 1.0f) {
         R toward = *out;
         target->ResolveGrouped(global, underwater, time, &toward, depth + 1);
-        EnvMix(R(*out), toward, m_bindBlend, out);
+        EnvEnvMix(R(*out), toward, m_bindBlend, out);
     } else if (m_bindGoal != 0.0f) {
         target->ResolveGrouped(global, underwater, time, out, depth + 1);
     }
 }
 
 void CIEnvironment::Resolve(const CIEnvironment& global, bool underwater, float time, MapEnvEffect* out) const {
-    ResolveGrouped(global, underwater, EnvClamp(time, 0.0f, 1.0f), out, 0);
+    ResolveGrouped(global, underwater, EnvEnvClamp(time, 0.0f, 1.0f), out, 0);
 }
 
 void CIEnvironment::Resolve(const CIEnvironment& global, bool underwater, float time, MapEnvHaze* out) const {
-    ResolveGrouped(global, underwater, EnvClamp(time, 0.0f, 1.0f), out, 0);
+    ResolveGrouped(global, underwater, EnvEnvClamp(time, 0.0f, 1.0f), out, 0);
 }
 
 void CIEnvironment::Resolve(const CIEnvironment& global, bool underwater, float time,
                             MapEnvLighting* out) const {
-    ResolveGrouped(global, underwater, EnvClamp(time, 0.0f, 1.0f), out, 0);
+    ResolveGrouped(global, underwater, EnvEnvClamp(time, 0.0f, 1.0f), out, 0);
 }
 
 void CIEnvironment::Resolve(const CIEnvironment& global, bool underwater, float time, MapEnvWater* out) const {
-    ResolveGrouped(global, underwater, EnvClamp(time, 0.0f, 1.0f), out, 0);
+    ResolveGrouped(global, underwater, EnvEnvClamp(time, 0.0f, 1.0f), out, 0);
 }
 
 void CIEnvironment::Resolve(const CIEnvironment& global, bool underwater, float time, MapEnvWind* out) const {
-    ResolveGrouped(global, underwater, EnvClamp(time, 0.0f, 1.0f), out, 0);
+    ResolveGrouped(global, underwater, EnvEnvClamp(time, 0.0f, 1.0f), out, 0);
 }
 
 void CIEnvironment::Resolve(const CIEnvironment& global, bool underwater, float time,
                             MapEnvColoredLightRings* out) const {
-    ResolveGrouped(global, underwater, EnvClamp(time, 0.0f, 1.0f), out, 0);
+    ResolveGrouped(global, underwater, EnvEnvClamp(time, 0.0f, 1.0f), out, 0);
 }
 
 void CIEnvironment::Resolve(const CIEnvironment& global, float time, MapEnvSky* out, float* presence) const {
-    ResolveSky(global, EnvClamp(time, 0.0f, 1.0f), out, presence, 0);
+    ResolveSky(global, EnvEnvClamp(time, 0.0f, 1.0f), out, presence, 0);
 }
 
 void CIEnvironment::ResolveSky(const CIEnvironment& global, float time, MapEnvSky* out, float* presence,
@@ -460,7 +462,7 @@ bool CIEnvironment::SetCloudWeight(float weight) {
 }
 
 bool CIEnvironment::SetParticleFieldWeight(float weight) {
-    m_particleFieldWeight = m_particleFields.Count() ? EnvClamp(weight, 0.0f, 1.0f) : 0.0f;
+    m_particleFieldWeight = m_particleFields.Count() ? EnvEnvClamp(weight, 0.0f, 1.0f) : 0.0f;
     return Sets(ENV_PRESENT_PARTICLE_FIELDS);
 }
 
@@ -653,7 +655,7 @@ void CEnvScript::SetSpawnWeight(float weight) {
 
 void CEnvScript::SetCutouts(const MapEnvCutout* cutouts, unsigned count) {
     CIEnvironment::SetCutouts(cutouts, count);
-    m_ownCutouts.Set(cutouts, count);
+    EnvEnvCopyArray(&m_ownCutouts, cutouts, count);
 }
 
 void CEnvScript::ClearRequests() {

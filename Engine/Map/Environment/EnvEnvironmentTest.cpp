@@ -10,23 +10,23 @@
 
 namespace {
 
-namespace NE = NMap::IEnv;
+namespace NEnvS = NMap::IEnv;
 
 // A context that finds environments by id and records what they ask.
-class CEnvSettingsTestOwner final : public NE::IEnvOwner {
+class CEnvSettingsTestOwner final : public NEnvS::IEnvOwner {
 public:
-    NE::CIEnvironment* FindEnvironment(uint64_t id) override {
+    NEnvS::CIEnvironment* FindEnvironment(uint64_t id) override {
         const auto found = m_byId.find(id);
         return found == m_byId.end() ? nullptr : found->second;
     }
-    NE::CEnvShape* CreateShapeEnvironment() override {
-        auto shape = std::make_unique<NE::CEnvShape>();
-        NE::CEnvShape* created = shape.get();
+    NEnvS::CEnvShape* CreateShapeEnvironment() override {
+        auto shape = std::make_unique<NEnvS::CEnvShape>();
+        NEnvS::CEnvShape* created = shape.get();
         Adopt(std::move(shape), m_nextId++);
         return created;
     }
-    void FileInPartition(NE::CIEnvironment*) override { ++m_filed; }
-    void RemoveEnvironment(NE::CIEnvironment* environment) override { m_byId.erase(environment->GetId()); }
+    void FileInPartition(NEnvS::CIEnvironment*) override { ++m_filed; }
+    void RemoveEnvironment(NEnvS::CIEnvironment* environment) override { m_byId.erase(environment->GetId()); }
 
     template <class E>
     E* Add(uint64_t id) {
@@ -36,13 +36,13 @@ public:
         return added;
     }
 
-    std::map<uint64_t, NE::CIEnvironment*> m_byId;
-    std::vector<std::unique_ptr<NE::CIEnvironment>> m_owned;
+    std::map<uint64_t, NEnvS::CIEnvironment*> m_byId;
+    std::vector<std::unique_ptr<NEnvS::CIEnvironment>> m_owned;
     uint64_t m_nextId = 1000;
     unsigned m_filed = 0;
 
 private:
-    void Adopt(std::unique_ptr<NE::CIEnvironment> environment, uint64_t id) {
+    void Adopt(std::unique_ptr<NEnvS::CIEnvironment> environment, uint64_t id) {
         environment->SetIdAndContext(id, this);
         m_byId[id] = environment.get();
         m_owned.push_back(std::move(environment));
@@ -50,67 +50,67 @@ private:
 };
 
 // Effect variants told apart by saturation: day, night, under water.
-void EnvSettingsTestVariants(NE::CIEnvironment* environment, float day, float night, float underwater) {
-    const float values[NE::MAP_ENV_GROUP_TYPES] = {day, night, underwater};
-    for (unsigned group = 0; group < NE::MAP_ENV_GROUP_TYPES; ++group) {
-        NE::MapEnvEffect effect = NE::EnvDefaultEffect();
+void EnvSettingsTestVariants(NEnvS::CIEnvironment* environment, float day, float night, float underwater) {
+    const float values[NEnvS::MAP_ENV_GROUP_TYPES] = {day, night, underwater};
+    for (unsigned group = 0; group < NEnvS::MAP_ENV_GROUP_TYPES; ++group) {
+        NEnvS::MapEnvEffect effect = NEnvS::EnvDefaultEffect();
         effect.saturation = values[group];
         environment->SetEffect(group, effect);
-        NE::MapEnvHaze haze = NE::EnvDefaultHaze();
+        NEnvS::MapEnvHaze haze = NEnvS::EnvDefaultHaze();
         haze.depthCue = values[group];
         haze.distRange = {values[group], 2.0f * values[group]};
         environment->SetHaze(group, haze);
     }
 }
 
-float EnvSettingsTestSaturation(const NE::CIEnvironment& environment, const NE::CIEnvironment& global,
+float EnvSettingsTestSaturation(const NEnvS::CIEnvironment& environment, const NEnvS::CIEnvironment& global,
                                 bool underwater, float time) {
-    NE::MapEnvEffect out = {};
+    NEnvS::MapEnvEffect out = {};
     environment.Resolve(global, underwater, time, &out);
     return out.saturation;
 }
 
 struct EnvSettingsFixture : ::testing::Test {
     EnvSettingsFixture() {
-        m_global = m_owner.Add<NE::CEnvGlobal>(1);
+        m_global = m_owner.Add<NEnvS::CEnvGlobal>(1);
         EnvSettingsTestVariants(m_global, 100.0f, 200.0f, 300.0f);
-        m_zone = m_owner.Add<NE::CEnvShape>(2);
+        m_zone = m_owner.Add<NEnvS::CEnvShape>(2);
         m_zone->m_present = 0;
-        m_script = m_owner.Add<NE::CEnvScript>(3);
-        m_script->m_present = NE::ENV_PRESENT_EFFECT | NE::ENV_PRESENT_HAZE | NE::ENV_PRESENT_SKY;
+        m_script = m_owner.Add<NEnvS::CEnvScript>(3);
+        m_script->m_present = NEnvS::ENV_PRESENT_EFFECT | NEnvS::ENV_PRESENT_HAZE | NEnvS::ENV_PRESENT_SKY;
         EnvSettingsTestVariants(m_script, 10.0f, 20.0f, 30.0f);
     }
 
     CEnvSettingsTestOwner m_owner;
-    NE::CEnvGlobal* m_global;
-    NE::CEnvShape* m_zone;
-    NE::CEnvScript* m_script;
+    NEnvS::CEnvGlobal* m_global;
+    NEnvS::CEnvShape* m_zone;
+    NEnvS::CEnvScript* m_script;
 };
 
 }  // namespace
 
 TEST(EnvSettings, Defaults) {
-    const NE::MapEnvLighting lighting = NE::EnvDefaultLighting();
+    const NEnvS::MapEnvLighting lighting = NEnvS::EnvDefaultLighting();
     EXPECT_FLOAT_EQ(lighting.lights[4].azimuth, 516.0f);
     EXPECT_FLOAT_EQ(lighting.lights[7].elevation, -90.0f);
     EXPECT_FLOAT_EQ(lighting.lights[0].color.y, 233.0f / 255.0f);
     EXPECT_EQ(lighting.lights[5].enabled, 1u);
     EXPECT_EQ(lighting.backlightEnabled, 0u);
-    const NE::MapEnvEffect effect = NE::EnvDefaultEffect();
+    const NEnvS::MapEnvEffect effect = NEnvS::EnvDefaultEffect();
     EXPECT_FLOAT_EQ(effect.focalDepth, 6000.0f);
     EXPECT_EQ(effect.flatteningRange, (Vec2{1000.0f, 4500.0f}));
     EXPECT_EQ(effect.tintColor, (Vec4{1, 1, 1, 1}));
-    const NE::MapEnvColoredLightRings rings = NE::EnvDefaultRings();
-    EXPECT_EQ(rings.lightColors[3], (NE::MapEnvByteColor{150, 127, 170, 0}));
+    const NEnvS::MapEnvColoredLightRings rings = NEnvS::EnvDefaultRings();
+    EXPECT_EQ(rings.lightColors[3], (NEnvS::MapEnvByteColor{150, 127, 170, 0}));
     EXPECT_FLOAT_EQ(rings.distances[2], 0.5f);
-    const NE::MapEnvWater& water = NE::EnvDefaultWater();
+    const NEnvS::MapEnvWater& water = NEnvS::EnvDefaultWater();
     EXPECT_EQ(water.flags, 1u);
-    EXPECT_EQ(water.foamColor0, (NE::MapEnvByteColor{51, 126, 174, 38}));
+    EXPECT_EQ(water.foamColor0, (NEnvS::MapEnvByteColor{51, 126, 174, 38}));
     EXPECT_EQ(water.animWind, (Vec2{-90.0f, -30.0f}));
     EXPECT_EQ(water.material.materialFile, nullptr);
-    EXPECT_FLOAT_EQ(NE::EnvDefaultSky().nightStarDensity, 1.0f);
-    NE::CEnvGlobal global;
-    EXPECT_EQ(global.m_present, uint32_t(NE::ENV_PRESENT_ALL));
+    EXPECT_FLOAT_EQ(NEnvS::EnvDefaultSky().nightStarDensity, 1.0f);
+    NEnvS::CEnvGlobal global;
+    EXPECT_EQ(global.m_present, uint32_t(NEnvS::ENV_PRESENT_ALL));
     EXPECT_EQ(global.m_nightMods[2], 255);
     EXPECT_FLOAT_EQ(global.m_bindTime, 1.0f);
     EXPECT_FLOAT_EQ(global.GetLightingChar(1).ambScale, 1.0f);
@@ -153,12 +153,12 @@ TEST_F(EnvSettingsFixture, BoundBlends) {
         m_zone->m_bindGoal = c.goal;
         EXPECT_NEAR(EnvSettingsTestSaturation(*m_zone, *m_global, false, 1.0f), c.expected, 1e-3f)
             << c.blend << " " << c.goal;
-        NE::MapEnvHaze haze = {};
+        NEnvS::MapEnvHaze haze = {};
         m_zone->Resolve(*m_global, false, 1.0f, &haze);
         EXPECT_NEAR(haze.depthCue, c.expected, 1e-3f) << c.blend << " " << c.goal;
     }
     // A target without the group changes nothing.
-    NE::MapEnvWind wind = {};
+    NEnvS::MapEnvWind wind = {};
     m_global->m_wind[0].speed = 5.0f;
     m_zone->m_bindBlend = 0.5f;
     m_zone->Resolve(*m_global, false, 1.0f, &wind);
@@ -180,6 +180,11 @@ TEST_F(EnvSettingsFixture, AdvanceMovesTowardTheGoal) {
     m_zone->SetBindBlend(1.0f, 0.3f);
     m_zone->Advance(10.0f);
     EXPECT_FLOAT_EQ(m_zone->m_bindBlend, 0.3f);
+    // Time running backward or not at all moves nothing.
+    m_zone->SetBindBlend(1.0f, 1.0f);
+    m_zone->Advance(-5.0f);
+    m_zone->Advance(NAN);
+    EXPECT_FLOAT_EQ(m_zone->m_bindBlend, 0.3f);
     // Unbound environments do not move.
     m_global->SetBindBlend(1.0f, 1.0f);
     m_global->Advance(1.0f);
@@ -195,7 +200,7 @@ TEST(EnvSettings, SetBindBlendClamps) {
         {NAN, NAN, 0.0001f, 0.0f},
     };
     for (const Case& c : cases) {
-        NE::CEnvShape environment;
+        NEnvS::CEnvShape environment;
         environment.SetBindBlend(c.time, c.goal);
         EXPECT_FLOAT_EQ(environment.m_bindTime, c.expectedTime) << c.time;
         EXPECT_FLOAT_EQ(environment.m_bindGoal, c.expectedGoal) << c.goal;
@@ -205,8 +210,8 @@ TEST(EnvSettings, SetBindBlendClamps) {
 // A bind chain that closes a loop is cut at a depth bound with an Error
 // line instead of recursing for ever.
 TEST_F(EnvSettingsFixture, BindLoopStopsAtDepthBound) {
-    NE::CEnvScript* other = m_owner.Add<NE::CEnvScript>(4);
-    other->m_present = NE::ENV_PRESENT_EFFECT | NE::ENV_PRESENT_SKY;
+    NEnvS::CEnvScript* other = m_owner.Add<NEnvS::CEnvScript>(4);
+    other->m_present = NEnvS::ENV_PRESENT_EFFECT | NEnvS::ENV_PRESENT_SKY;
     EnvSettingsTestVariants(other, 40.0f, 40.0f, 40.0f);
     m_script->m_bindTarget = 4;
     other->m_bindTarget = 3;
@@ -215,7 +220,7 @@ TEST_F(EnvSettingsFixture, BindLoopStopsAtDepthBound) {
     const float saturation = EnvSettingsTestSaturation(*m_script, *m_global, false, 1.0f);
     EXPECT_GT(saturation, 10.0f);
     EXPECT_LT(saturation, 40.0f);
-    NE::MapEnvSky sky;
+    NEnvS::MapEnvSky sky;
     float presence = 0.0f;
     m_script->Resolve(*m_global, 1.0f, &sky, &presence);
     EXPECT_GE(log.Texts(LOG_SEVERITY_ERROR).size(), 2u);
@@ -235,7 +240,7 @@ TEST_F(EnvSettingsFixture, GlobalWithoutGroupsUsesItsOwn) {
 
 // The sky's presence follows its flags and blends with the target's.
 TEST_F(EnvSettingsFixture, SkyPresenceBlends) {
-    NE::MapEnvSky sky = NE::EnvDefaultSky();
+    NEnvS::MapEnvSky sky = NEnvS::EnvDefaultSky();
     sky.flags = 1;
     sky.verticalOffset = 8.0f;
     m_script->SetSky(sky);
@@ -247,7 +252,7 @@ TEST_F(EnvSettingsFixture, SkyPresenceBlends) {
     for (const Case& c : cases) {
         m_zone->m_bindBlend = c.blend;
         m_zone->m_bindGoal = c.goal;
-        NE::MapEnvSky out;
+        NEnvS::MapEnvSky out;
         float presence = -1.0f;
         m_zone->Resolve(*m_global, 0.5f, &out, &presence);
         EXPECT_FLOAT_EQ(presence, c.presence) << c.blend;
@@ -269,9 +274,9 @@ TEST_F(EnvSettingsFixture, HazeRangesBlendWithoutShortcut) {
 // Weights: stored only with a non-empty array, particle fields clamped to
 // 0..1, answered by the group's presence.
 TEST(EnvSettings, SystemWeights) {
-    NE::CEnvShape environment;
-    const NE::MapEnvParticleField field = {};
-    const NE::MapEnvCloudLayer layer = {};
+    NEnvS::CEnvShape environment;
+    const NEnvS::MapEnvParticleField field = {};
+    const NEnvS::MapEnvCloudLayer layer = {};
     EXPECT_TRUE(environment.SetParticleFieldWeight(1.7f));
     EXPECT_FLOAT_EQ(environment.m_particleFieldWeight, 0.0f);
     environment.SetParticleFields(&field, 1);
@@ -280,7 +285,7 @@ TEST(EnvSettings, SystemWeights) {
     EXPECT_FLOAT_EQ(environment.m_particleFieldWeight, 1.0f);
     environment.SetParticleFieldWeight(-0.5f);
     EXPECT_FLOAT_EQ(environment.m_particleFieldWeight, 0.0f);
-    environment.m_present = NE::ENV_PRESENT_ALL & ~uint32_t(NE::ENV_PRESENT_CLOUDS);
+    environment.m_present = NEnvS::ENV_PRESENT_ALL & ~uint32_t(NEnvS::ENV_PRESENT_CLOUDS);
     EXPECT_FALSE(environment.SetCloudWeight(0.6f));
     EXPECT_FLOAT_EQ(environment.m_cloudWeight, 0.6f);
     EXPECT_TRUE(environment.SetSkyCardWeight(0.6f));
@@ -293,37 +298,37 @@ TEST(EnvSettings, SystemWeights) {
 // keeps the largest request of the frame; a bound script passes its
 // requests on and applies the rest.
 TEST_F(EnvSettingsFixture, WeightsPassToTheTarget) {
-    const NE::MapEnvCloudLayer layer = {};
+    const NEnvS::MapEnvCloudLayer layer = {};
     m_script->SetClouds(&layer, 1);
-    m_script->m_present |= NE::ENV_PRESENT_CLOUDS;
+    m_script->m_present |= NEnvS::ENV_PRESENT_CLOUDS;
     m_zone->m_bindTarget = 3;
     m_zone->m_bindBlend = 0.25f;
     m_script->ClearRequests();
-    EXPECT_FLOAT_EQ(m_zone->PassSystemWeight(NE::ENV_SYSTEM_CLOUDS, 0.8f), 0.6f);
+    EXPECT_FLOAT_EQ(m_zone->PassSystemWeight(NEnvS::ENV_SYSTEM_CLOUDS, 0.8f), 0.6f);
     EXPECT_FALSE(m_script->SetCloudWeight(0.1f));
-    EXPECT_FLOAT_EQ(m_script->m_requests[NE::ENV_SYSTEM_CLOUDS], 0.2f);
-    EXPECT_FLOAT_EQ(m_zone->PassSystemWeight(NE::ENV_SYSTEM_SPAWNS, 0.4f), 0.3f);
-    EXPECT_FLOAT_EQ(m_script->m_requests[NE::ENV_SYSTEM_SPAWNS], 0.1f);
+    EXPECT_FLOAT_EQ(m_script->m_requests[NEnvS::ENV_SYSTEM_CLOUDS], 0.2f);
+    EXPECT_FLOAT_EQ(m_zone->PassSystemWeight(NEnvS::ENV_SYSTEM_SPAWNS, 0.4f), 0.3f);
+    EXPECT_FLOAT_EQ(m_script->m_requests[NEnvS::ENV_SYSTEM_SPAWNS], 0.1f);
 
-    NE::CEnvScript* outer = m_owner.Add<NE::CEnvScript>(5);
+    NEnvS::CEnvScript* outer = m_owner.Add<NEnvS::CEnvScript>(5);
     m_script->m_bindTarget = 5;
     m_script->m_bindBlend = 0.5f;
     m_script->PushRequestsToTarget();
     m_script->ApplyRequests();
-    EXPECT_FLOAT_EQ(outer->m_requests[NE::ENV_SYSTEM_CLOUDS], 0.1f);
+    EXPECT_FLOAT_EQ(outer->m_requests[NEnvS::ENV_SYSTEM_CLOUDS], 0.1f);
     EXPECT_FLOAT_EQ(m_script->m_cloudWeight, 0.1f);
     EXPECT_FLOAT_EQ(m_script->m_spawnWeight, 0.05f);
     // Unbound: the whole weight stays.
-    EXPECT_FLOAT_EQ(m_global->PassSystemWeight(NE::ENV_SYSTEM_SKY_CARDS, 0.9f), 0.9f);
+    EXPECT_FLOAT_EQ(m_global->PassSystemWeight(NEnvS::ENV_SYSTEM_SKY_CARDS, 0.9f), 0.9f);
 }
 
 // Copies the groups the source sets and the mask does not name; spawns never.
 TEST_F(EnvSettingsFixture, CopyGroups) {
-    m_script->m_present |= NE::ENV_PRESENT_SPAWNS | NE::ENV_PRESENT_CUTOUTS;
-    const NE::MapEnvCutout cutout = {{1, 2, 3, 4}, {}, {}};
+    m_script->m_present |= NEnvS::ENV_PRESENT_SPAWNS | NEnvS::ENV_PRESENT_CUTOUTS;
+    const NEnvS::MapEnvCutout cutout = {{1, 2, 3, 4}, {}, {}};
     m_script->SetCutouts(&cutout, 1);
-    m_zone->CopyGroups(*m_script, NE::ENV_PRESENT_HAZE);
-    EXPECT_EQ(m_zone->m_present, uint32_t(NE::ENV_PRESENT_EFFECT | NE::ENV_PRESENT_SKY | NE::ENV_PRESENT_CUTOUTS));
+    m_zone->CopyGroups(*m_script, NEnvS::ENV_PRESENT_HAZE);
+    EXPECT_EQ(m_zone->m_present, uint32_t(NEnvS::ENV_PRESENT_EFFECT | NEnvS::ENV_PRESENT_SKY | NEnvS::ENV_PRESENT_CUTOUTS));
     EXPECT_FLOAT_EQ(m_zone->m_effect[1].saturation, 20.0f);
     EXPECT_FLOAT_EQ(m_zone->m_haze[1].depthCue, 0.0f);
     ASSERT_EQ(m_zone->m_cutouts.Count(), 1u);
@@ -332,34 +337,34 @@ TEST_F(EnvSettingsFixture, CopyGroups) {
 
 // The merged cut-outs are every bound environment's, then the script's own.
 TEST_F(EnvSettingsFixture, BoundCutoutsMerge) {
-    const NE::MapEnvCutout own = {{9, 9, 9, 9}, {}, {}};
-    const NE::MapEnvCutout zones[2] = {{{1, 0, 0, 0}, {}, {}}, {{2, 0, 0, 0}, {}, {}}};
+    const NEnvS::MapEnvCutout own = {{9, 9, 9, 9}, {}, {}};
+    const NEnvS::MapEnvCutout zones[2] = {{{1, 0, 0, 0}, {}, {}}, {{2, 0, 0, 0}, {}, {}}};
     m_script->SetCutouts(&own, 1);
     m_zone->SetCutouts(zones, 2);
     m_script->AddBound(2);
     m_script->AddBound(77);  // unknown: skipped
-    const TFArray<NE::MapEnvCutout>* merged = nullptr;
+    const TFArray<NEnvS::MapEnvCutout>* merged = nullptr;
     m_script->GetCutouts(&merged, true);
     ASSERT_EQ(merged->Count(), 3u);
     EXPECT_FLOAT_EQ((*merged)[0].x.x, 1.0f);
     EXPECT_FLOAT_EQ((*merged)[1].x.x, 2.0f);
     EXPECT_FLOAT_EQ((*merged)[2].x.x, 9.0f);
-    const TFArray<NE::MapEnvCutout>* ownOnly = nullptr;
+    const TFArray<NEnvS::MapEnvCutout>* ownOnly = nullptr;
     m_script->GetCutouts(&ownOnly, false);
     EXPECT_EQ(ownOnly->Count(), 1u);
 }
 
 TEST_F(EnvSettingsFixture, KindsAndInfo) {
-    NE::MapEnvInfo info;
+    NEnvS::MapEnvInfo info;
     m_global->GetInfo(&info);
-    EXPECT_EQ(info.zoneType, uint32_t(NE::ENV_ZONE_GLOBAL));
-    EXPECT_EQ(info.shapeKind, NE::ENV_INFO_NO_SHAPE);
+    EXPECT_EQ(info.zoneType, uint32_t(NEnvS::ENV_ZONE_GLOBAL));
+    EXPECT_EQ(info.shapeKind, NEnvS::ENV_INFO_NO_SHAPE);
     m_script->GetInfo(&info);
-    EXPECT_EQ(info.zoneType, uint32_t(NE::ENV_ZONE_SCRIPT));
+    EXPECT_EQ(info.zoneType, uint32_t(NEnvS::ENV_ZONE_SCRIPT));
     m_zone->SetShape(new NMap::CMapSphere({0, 0, 0}, 5.0f, 10.0f), true);
     m_zone->GetInfo(&info);
     EXPECT_EQ(info.id, 2u);
-    EXPECT_EQ(info.zoneType, uint32_t(NE::ENV_ZONE_SHAPE));
+    EXPECT_EQ(info.zoneType, uint32_t(NEnvS::ENV_ZONE_SHAPE));
     EXPECT_EQ(info.shapeKind, uint32_t(NMap::MAP_SHAPE_SPHERE));
     float weight = -1.0f;
     EXPECT_TRUE(m_zone->GetWeight({1, 0, 0}, &weight));
@@ -373,10 +378,16 @@ TEST_F(EnvSettingsFixture, KindsAndInfo) {
     EXPECT_TRUE(asserts.Saw("shape == NULL"));
     EXPECT_EQ(m_script->GetShape(-1), nullptr);
     // Bad groups read the day variant.
-    NE::MapEnvEffect effect;
+    NEnvS::MapEnvEffect effect;
     m_script->GetEffect(7, &effect);
     EXPECT_TRUE(asserts.Saw("group < MAP_ENV_GROUP_TYPES"));
     EXPECT_FLOAT_EQ(effect.saturation, 10.0f);
+    asserts.Clear();
+    effect.saturation = 99.0f;
+    m_script->SetEffect(3, effect);
+    EXPECT_TRUE(asserts.Saw("group < MAP_ENV_GROUP_TYPES"));
+    for (const NEnvS::MapEnvEffect& variant : m_script->m_effect)
+        EXPECT_NE(variant.saturation, 99.0f);
     EXPECT_FLOAT_EQ(m_script->GetLightingChar(2).sunScale, 1.0f);
     EXPECT_TRUE(asserts.Saw("group < arrsize(m_lightingChar)"));
 }
@@ -394,7 +405,7 @@ TEST_F(EnvSettingsFixture, CompoundSplits) {
     compound->Add(new NMap::CMapSphere({0, 0, 0}, 1.0f, 2.0f));
     compound->Add(new NMap::CMapCylinder({50, 0, 0}, 5.0f, 1.0f, 2.0f));
     m_zone->SetShape(compound, true);
-    m_zone->m_present = NE::ENV_PRESENT_EFFECT;
+    m_zone->m_present = NEnvS::ENV_PRESENT_EFFECT;
     m_zone->m_effect[0].saturation = 42.0f;
     EXPECT_NE(m_zone->GetShape(1), nullptr);
     {
@@ -407,11 +418,11 @@ TEST_F(EnvSettingsFixture, CompoundSplits) {
     EXPECT_EQ(compound->Count(), 0u);
     unsigned kinds = 0;
     for (uint64_t id : {1000u, 1001u}) {
-        NE::CIEnvironment* split = m_owner.FindEnvironment(id);
+        NEnvS::CIEnvironment* split = m_owner.FindEnvironment(id);
         ASSERT_NE(split, nullptr) << id;
         kinds |= 1u << split->GetShape(-1)->QueryType();
         EXPECT_FLOAT_EQ(split->m_effect[0].saturation, 42.0f);
-        EXPECT_TRUE(split->Sets(NE::ENV_PRESENT_EFFECT));
+        EXPECT_TRUE(split->Sets(NEnvS::ENV_PRESENT_EFFECT));
     }
     EXPECT_EQ(kinds, (1u << NMap::MAP_SHAPE_SPHERE) | (1u << NMap::MAP_SHAPE_CYLINDER));
     EXPECT_GT(m_owner.m_filed, filedBefore + 2);
@@ -438,23 +449,58 @@ TEST_F(EnvSettingsFixture, PolygonTriangles) {
 }
 
 TEST(EnvSettings, HazeColorBytes) {
-    NE::MapEnvHaze haze = NE::EnvDefaultHaze();
+    NEnvS::MapEnvHaze haze = NEnvS::EnvDefaultHaze();
     haze.nearColor = {1.0f, 0.5f, 0.0f, 1.0f};
     haze.heightColor = {0.2f, 0.4f, 0.6f, 0.8f};
-    EXPECT_EQ(NE::EnvHazeColorBytes(haze, 0), (NE::MapEnvByteColor{0, 128, 255, 255}));
-    EXPECT_EQ(NE::EnvHazeColorBytes(haze, 2), (NE::MapEnvByteColor{153, 102, 51, 204}));
+    EXPECT_EQ(NEnvS::EnvHazeColorBytes(haze, 0), (NEnvS::MapEnvByteColor{0, 128, 255, 255}));
+    EXPECT_EQ(NEnvS::EnvHazeColorBytes(haze, 2), (NEnvS::MapEnvByteColor{153, 102, 51, 204}));
     CAssertCatcher asserts;
-    EXPECT_EQ(NE::EnvHazeColorBytes(haze, 3), (NE::MapEnvByteColor{0, 0, 0, 0}));
-    EXPECT_EQ(NE::EnvHazeColorBytes(haze, 0xFFFFFFFFu), (NE::MapEnvByteColor{0, 0, 0, 0}));
+    EXPECT_EQ(NEnvS::EnvHazeColorBytes(haze, 3), (NEnvS::MapEnvByteColor{0, 0, 0, 0}));
+    EXPECT_EQ(NEnvS::EnvHazeColorBytes(haze, 0xFFFFFFFFu), (NEnvS::MapEnvByteColor{0, 0, 0, 0}));
     EXPECT_TRUE(asserts.Saw("type < MAP_ENV_HAZE_COLORS"));
 }
 
 // Destroying an environment takes it out of its context.
 TEST(EnvSettings, DestructionLeavesTheContext) {
     CEnvSettingsTestOwner owner;
-    auto* environment = new NE::CEnvShape;
+    auto* environment = new NEnvS::CEnvShape;
     environment->SetIdAndContext(9, &owner);
     owner.m_byId[9] = environment;
     delete environment;
     EXPECT_EQ(owner.FindEnvironment(9), nullptr);
+}
+
+// Storing an array copies it element by element and keeps at least the old
+// capacity; so do copies of the water material.
+TEST(EnvSettings, StoredArraysKeepTheirCapacity) {
+    NEnvS::CEnvShape environment;
+    NEnvS::MapEnvSkyCard cards[4] = {};
+    cards[3].flags = 9;
+    environment.SetSkyCards(cards, 4);
+    ASSERT_EQ(environment.m_skyCards.Count(), 4u);
+    EXPECT_EQ(environment.m_skyCards[3].flags, 9u);
+    environment.SetSkyCards(cards, 1);
+    EXPECT_EQ(environment.m_skyCards.Count(), 1u);
+    EXPECT_GE(environment.m_skyCards.Capacity(), 4u);
+    environment.SetSkyCards(environment.m_skyCards.Ptr(), 1);
+    EXPECT_EQ(environment.m_skyCards.Count(), 1u);
+
+    NEnvS::MapEnvWaterMaterial full;
+    const char16_t* const names[3] = {u"a", u"b", u"c"};
+    full.materialFile = u"water.mat";
+    full.textures.Add(names, 3);
+    full.constantTokens.Push(7);
+    full.constantValues.Push({1, 2, 3, 4});
+    NEnvS::MapEnvWaterMaterial copy;
+    copy = full;
+    ASSERT_EQ(copy.textures.Count(), 3u);
+    EXPECT_EQ(copy.textures[2], names[2]);
+    EXPECT_EQ(copy.materialFile, full.materialFile);
+    EXPECT_EQ(copy.constantValues[0], (Vec4{1, 2, 3, 4}));
+    copy = NEnvS::MapEnvWaterMaterial();
+    EXPECT_EQ(copy.textures.Count(), 0u);
+    EXPECT_EQ(copy.materialFile, nullptr);
+    EXPECT_GE(copy.textures.Capacity(), 3u);
+    const NEnvS::MapEnvWaterMaterial built(full);
+    EXPECT_EQ(built.constantTokens[0], 7u);
 }

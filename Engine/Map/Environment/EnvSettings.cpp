@@ -84,6 +84,24 @@ MapEnvByteColor EnvSettingsToBytes(const Vec4& c, float bias) {
 
 }  // namespace
 
+MapEnvWaterMaterial& MapEnvWaterMaterial::operator=(const MapEnvWaterMaterial& source) {
+    if (this == &source)
+        return *this;
+    Reset();
+    materialFile = source.materialFile;
+    textures.AddArray(source.textures);
+    constantTokens.AddArray(source.constantTokens);
+    constantValues.AddArray(source.constantValues);
+    return *this;
+}
+
+void MapEnvWaterMaterial::Reset() {
+    materialFile = nullptr;
+    textures.Trim(0);
+    constantTokens.Trim(0);
+    constantValues.Trim(0);
+}
+
 MapEnvEffect EnvDefaultEffect() {
     return {{0, 0, 0, 0}, {1, 1, 1, 1}, {1, 1, 1}, {0, 0, 0, 0}, 1.0f, 0.0f, 0.0f, 0.0f,
             6000.0f, 4000.0f, {1000.0f, 4500.0f}, {0.0f, 0.0f}};

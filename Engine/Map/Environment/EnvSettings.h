@@ -145,6 +145,12 @@ static_assert(sizeof(MapEnvWind) == 7 * sizeof(float));
 struct MapEnvWaterMaterial {
     // Not explicit, so records holding one can be brace-initialised.
     MapEnvWaterMaterial() {}
+    MapEnvWaterMaterial(const MapEnvWaterMaterial& source) = default;
+    // Copies keep the arrays' capacity: a record copied every frame
+    // allocates only while its arrays grow.
+    MapEnvWaterMaterial& operator=(const MapEnvWaterMaterial& source);
+    // Empty, keeping the capacity.
+    void Reset();
 
     const char16_t* materialFile = nullptr;
     TFArray<const char16_t*> textures;
