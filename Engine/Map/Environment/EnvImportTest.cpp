@@ -244,7 +244,7 @@ TEST(EnvImport, LightDirectionsBecomeAzimuthAndElevation) {
 }
 
 // What makes the whole import fail.
-TEST(EnvImport, FailsOnTheRecordsThePartsCannotHold) {
+TEST(EnvImport, FailsOnRecordsTheSettingsCannotHold) {
     const struct {
         const char* name;
         std::function<void(SEnvImportTestChunk&)> change;
