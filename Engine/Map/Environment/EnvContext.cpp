@@ -80,6 +80,8 @@ CEnvContext::CEnvContext(IMap* map, float viewDistance)
     const MapRect rect = *map->GetRect();
     m_partition.Create({rect.x0, rect.y0, rect.x1, rect.y1}, ENV_PARTITION_CHUNK, ENV_PARTITION_SCALE);
     SetupFrames();
+    if (m_isClientMap)
+        m_ringsFrame.SetEnabled(true);
 }
 
 void* CEnvContext::operator new(size_t bytes) {
@@ -121,8 +123,6 @@ void CEnvContext::SetupFrames() {
     m_lights.Init(&m_effectFrame, 1.0f, global.m_lighting[MAP_ENV_GROUP_DAY], global.m_lightingChar);
     m_windFrame.Init(global.m_wind[MAP_ENV_GROUP_DAY]);
     m_ringsFrame.Init(global.m_coloredLightRings[MAP_ENV_GROUP_DAY]);
-    if (m_isClientMap)
-        m_ringsFrame.SetEnabled(true);
 }
 
 void CEnvContext::SetupLights(const CIEnvironment& global) {
@@ -499,7 +499,7 @@ void CEnvContext::SetTimeOfDay(float time) {
 }
 
 void CEnvContext::EnableRings(uint32_t enabled) {
-    if (m_map->GetMapType() == MAP_TYPE_CLIENT)
+    if (m_isClientMap)
         m_ringsFrame.SetEnabled(enabled != 0);
 }
 

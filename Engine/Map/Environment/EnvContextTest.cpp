@@ -1,5 +1,8 @@
 #include "Engine/Map/Environment/EnvContext.h"
 
+#include "Apps/MapPack/MapPackTestUtil.h"
+#include "Engine/Map/Environment/EnvApi.h"
+#include "Engine/Map/Environment/EnvStrip.h"
 #include "Engine/Map/MapModuleRegistry.h"
 #include "Engine/Map/MapObjectInt.h"
 #include "Engine/Map/MapShape.h"
@@ -8,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -83,6 +87,27 @@ protected:
     std::unique_ptr<NMap::CMap> m_map;
     std::unique_ptr<CEnvContext> m_context;
 };
+
+TEST_F(EnvContextTest, TheModuleTableCreatesTheContextFromTheChunk) {
+    unsigned count = 0;
+    const MapModuleInfo* infos = MapModulesBuiltIn(&count);
+    const MapModuleInfo* record = std::find_if(
+        infos, infos + count, [](const MapModuleInfo& info) { return info.id == MAP_MODULE_ENVIRONMENT; });
+    ASSERT_NE(record, infos + count);
+    EXPECT_EQ(record->create, &NMap::IEnv::EnvCreate);
+    EXPECT_EQ(record->destroy, &MapModuleDelete);
+    EXPECT_EQ(record->strip, &NMap::IEnv::EnvStrip);
+    EXPECT_EQ(record->dependencies[MAP_TYPE_FULL], 0x800000u);
+    EXPECT_EQ(record->dependencies[MAP_TYPE_CLIENT], 0x800000u);
+    // Without a terrain client the view distance is the default far one.
+    MapPackTestModule module(NMap::IEnv::EnvCreate(m_map.get(), nullptr, nullptr));
+    ASSERT_TRUE(module);
+    EXPECT_EQ(static_cast<NMap::IEnv::IEnvContext*>(module.get())->GetViewDistance(), 10000.0f);
+    // A map without "env" cannot be given its environment.
+    MapPackTestFile file = MapPackTestOpen(MapPackTestClientMap());
+    ASSERT_TRUE(file);
+    EXPECT_EQ(NMap::IEnv::EnvCreate(m_map.get(), nullptr, file.get()), nullptr);
+}
 
 TEST_F(EnvContextTest, IdsAreUniqueAndNotZeroAndTheListSkipsTheGlobal) {
     CLogCatcher log;
