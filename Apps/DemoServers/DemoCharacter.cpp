@@ -97,8 +97,8 @@ bool DemoCharacterPlace(const std::string& text, DemoCharacterPosition* position
     return true;
 }
 
-// A coordinate as the description writes it back: as few digits as read
-// back to the same float.
+// A coordinate as the description writes it back: nine significant
+// digits, which read back to the same float (2500, not 2500.000000).
 std::string DemoCharacterCoordinate(float value) {
     char text[32];
     snprintf(text, sizeof(text), "%.9g", double(value));

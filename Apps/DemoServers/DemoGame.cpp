@@ -231,7 +231,7 @@ bool CDemoGameConnection::HandleHello(const uint8_t* record) {
 }
 
 // The client is ready (with its languages or without): the map's load at
-// its start point.
+// the character's entry point (the map's start unless it has its own).
 bool CDemoGameConnection::HandleReady(uint16_t msgId, const uint8_t* record) {
     const std::string name = DemoGameMsgName(msgId);
     const MsnMsgLanguages languages = DemoGameField<MsnMsgLanguages>(record);
@@ -255,9 +255,9 @@ bool CDemoGameConnection::HandleReady(uint16_t msgId, const uint8_t* record) {
     return m_stream.Send("LoadMap(387)", load, at);
 }
 
-// The map of the load is in: on map 15 the player, the agents of the start
-// point and the player's character, whose finalization the client waits
-// for before it ends its load.
+// The map of the load is in: on map 15 the player, the agents around the
+// character's entry point and the player's character, whose finalization
+// the client waits for before it ends its load.
 bool CDemoGameConnection::HandleMapLoaded() {
     Log(DEMO_LOG_RECV, DemoGameMsgName(MSN_MSG_SEND_MAP_LOADED), "ok");
     if (m_step != EStep::LOADING || m_agentsPlaced || m_mapId != DEMO_AGENT_MAP)
@@ -267,7 +267,8 @@ bool CDemoGameConnection::HandleMapLoaded() {
     m_railEndAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(DEMO_AGENT_RAIL_END_AFTER_MS);
     m_railEndPending = true;
     const DemoPlayerStart player = PlayerStart();
-    return DemoPlayerSendPlayer(m_stream, player) && DemoAgentsPlace(m_stream, DemoGameStartFor(m_mapId, player.character), m_agentsTick) &&
+    const DemoGameStart start = DemoGameStartFor(m_mapId, player.character);
+    return DemoPlayerSendPlayer(m_stream, player) && DemoAgentsPlace(m_stream, start, m_agentsTick) &&
            DemoPlayerSendCharacter(m_stream, player);
 }
 
