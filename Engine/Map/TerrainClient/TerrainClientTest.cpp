@@ -41,33 +41,18 @@ size_t ClientTestErrors(const CLogCatcher& log, const std::u16string& part) {
     return n;
 }
 
-// Map 15's layout: 4 x 4 generated chunks over (-6144, -6144, 6144, 6144),
-// blocks that do not stream, the materials and paged image the map pack
-// writes (an empty paged-image record where it writes none).
-class TerrainClientTest : public CGrMaterialTest {
+// Maps of the built-in module records with the parameters, blocks and
+// terrain made from a map pack file, as the loader makes them: map 15's
+// layout of 4 x 4 generated chunks over (-6144, -6144, 6144, 6144), blocks
+// that do not stream, the materials and paged image the map pack writes
+// (an empty paged-image record where it writes none). A map gets the scene
+// when there is one.
+template <class TBase>
+class TClientTestMaps : public TBase {
 protected:
-    void SetUp() override {
-        CGrMaterialTest::SetUp();
-        if (!m_device)
-            GTEST_SKIP() << "no device";
-        MapPrefsReset();
+    void OpenMap(bool terrain, bool image, bool materials = false,
+                 std::vector<SMapPackTerrainFlags> flags = {}) {
         MapModuleRegistryFill(&m_registry, 0, nullptr);
-        m_scene = GrSceneCreate();
-    }
-    void TearDown() override {
-        m_map.reset();
-        m_file.reset();
-        RefObjectAssign(&m_scene, static_cast<CIGrScene*>(nullptr));
-        MapPrefsReset();
-        if (m_device) {
-            EXPECT_TRUE(PagedImageDrain(2000));
-        }
-        CGrMaterialTest::TearDown();
-    }
-
-    // The map's parameters, blocks and terrain from a pack file; the
-    // client is left to the test.
-    void OpenMap(bool terrain, bool image, bool materials = false) {
         SMapPackDesc desc = MapPackTestClientMap();
         desc.params = true;
         const float rect[4] = {-6144.0f, -6144.0f, 6144.0f, 6144.0f};
@@ -78,6 +63,7 @@ protected:
         desc.terrain.materials = materials;
         desc.terrain.materialFileId = 150020;  // map 15's
         desc.terrain.artFileId = 150021;
+        desc.terrainFlags = std::move(flags);
         m_file = MapPackTestOpen(desc);
         ASSERT_TRUE(m_file);
         if (!image && !materials)
@@ -88,7 +74,8 @@ protected:
         }
         m_map = std::make_unique<NMap::CMap>(u"maps/client", MAP_TYPE_CLIENT, MAP_PROJECT_MAP, &m_registry);
         m_map->ReserveModules(MODULE_COUNT_MAX - 1);
-        m_map->SetScene(m_scene);
+        if (m_scene)
+            m_map->SetScene(m_scene);
         m_map->SetModule(MAP_MODULE_PARAMS, MapParamsCreate(m_map.get(), &m_params, m_file.get()));
         m_map->SetModule(MAP_MODULE_BLOCK, BlockCreate(m_map.get(), &m_params, m_file.get()));
         m_map->SetModule(MAP_MODULE_TERRAIN, NTerrain::TrnCreateModule(m_map.get(), &m_params, m_file.get()));
@@ -104,6 +91,34 @@ protected:
         OpenMap(true, !materials, materials);
         return m_file ? Create(m_file.get()) : nullptr;
     }
+
+    CMapModuleRegistry m_registry;
+    MapModuleCreateParams m_params = {6144, 6144, {}, 0};
+    CIGrScene* m_scene = nullptr;
+    MapPackTestFile m_file;
+    std::unique_ptr<NMap::CMap> m_map;
+};
+
+class TerrainClientTest : public TClientTestMaps<CGrMaterialTest> {
+protected:
+    void SetUp() override {
+        CGrMaterialTest::SetUp();
+        if (!m_device)
+            GTEST_SKIP() << "no device";
+        MapPrefsReset();
+        m_scene = GrSceneCreate();
+    }
+    void TearDown() override {
+        m_map.reset();
+        m_file.reset();
+        RefObjectAssign(&m_scene, static_cast<CIGrScene*>(nullptr));
+        MapPrefsReset();
+        if (m_device) {
+            EXPECT_TRUE(PagedImageDrain(2000));
+        }
+        CGrMaterialTest::TearDown();
+    }
+
     // Views from near the north-west corner (chunks 0 to 2 of a row lie
     // within the full-detail distance, chunk 3 beyond) and runs frames
     // until the queue is empty.
@@ -116,12 +131,6 @@ protected:
         }
         client->GetLoadProgress();
     }
-
-    CMapModuleRegistry m_registry;
-    MapModuleCreateParams m_params = {6144, 6144, {}, 0};
-    CIGrScene* m_scene = nullptr;
-    MapPackTestFile m_file;
-    std::unique_ptr<NMap::CMap> m_map;
 };
 
 TEST_F(TerrainClientTest, CreationNeedsTheTerrainAndItsPagedImage) {
@@ -259,6 +268,28 @@ TEST_F(TerrainClientTest, TextureUsesStayOnePerChunkWhenChunksAreRequeued) {
         EXPECT_EQ(file->GetUseCount(), uses);
 }
 
+// A chunk whose terrain data marks it (pack flag 2) is never built.
+TEST_F(TerrainClientTest, AChunkTheTerrainMarksStaysWithoutAModel) {
+    SMapPackTerrainFlags marked;
+    marked.chunk[0] = 2;
+    marked.chunk[1] = 1;
+    marked.flags = NTerrain::TRN_TERRAIN_FLAG_NO_BUILD;
+    OpenMap(true, true, false, {marked});
+    NTerrain::CTerrainClient* client = Create(m_file.get());
+    ASSERT_NE(client, nullptr);
+    Settle(client);
+    for (uint32_t y = 0; y < 4; ++y) {
+        for (uint32_t x = 0; x < 4; ++x) {
+            const NTerrain::CTrnChunk* chunk = client->Grid().GetChunk({x, y});
+            ASSERT_NE(chunk, nullptr);
+            const bool isMarked = x == 2 && y == 1;
+            EXPECT_EQ(chunk->GetModel() == nullptr, isMarked) << x << "," << y;
+            EXPECT_EQ(chunk->FlagTest(NTerrain::CHUNK_FLAG_BUILT), !isMarked) << x << "," << y;
+        }
+    }
+    EXPECT_EQ(client->GetLoadProgress(), 1.0f);
+}
+
 TEST_F(TerrainClientTest, BudgetLevelsBelowThreeSetTheBudgetsOthersAreRefused) {
     struct Case {
         bool frame;
@@ -394,36 +425,13 @@ TEST_F(TerrainClientTest, PrefetchViewRunsAHighFrameAtTheView) {
     EXPECT_EQ(client->GetLoadProgress(), 1.0f);
 }
 
-}  // namespace
-
-namespace {
-
 // A map without a scene or a device (server tools, the loader's fuzz
 // program): the client builds nothing, its queries still answer.
-TEST(TerrainClientNoDeviceTest, WithoutASceneTheClientBuildsNothingAndAnswersQueries) {
-    CMapModuleRegistry registry;
-    MapModuleRegistryFill(&registry, 0, nullptr);
-    SMapPackDesc desc = MapPackTestClientMap();
-    desc.params = true;
-    const float rect[4] = {-3072.0f, -3072.0f, 3072.0f, 3072.0f};
-    std::copy(rect, rect + 4, desc.rect);
-    desc.terrain.present = true;
-    desc.terrain.chunks[0] = desc.terrain.chunks[1] = 2;
-    desc.terrain.seed = 3;
-    MapPackTestFile file = MapPackTestOpen(desc);
-    ASSERT_TRUE(file);
-    const MapTerrainImg empty = {};
-    ASSERT_TRUE(file->WriteChunk(TRN_IMAGE_FOURCC, TRN_IMAGE_VERSION, g_mapTerrainImgDef, &empty));
-    const MapModuleCreateParams params = {6144, 6144, {}, 0};
-    NMap::CMap map(u"maps/nodevice", MAP_TYPE_CLIENT, MAP_PROJECT_MAP, &registry);
-    map.ReserveModules(MODULE_COUNT_MAX - 1);
-    map.SetModule(MAP_MODULE_PARAMS, MapParamsCreate(&map, &params, file.get()));
-    map.SetModule(MAP_MODULE_BLOCK, BlockCreate(&map, &params, file.get()));
-    map.SetModule(MAP_MODULE_TERRAIN, NTerrain::TrnCreateModule(&map, &params, file.get()));
-    IMapModule* module = NTerrain::TrnCreateClient(&map, &params, file.get());
-    ASSERT_NE(module, nullptr);
-    map.SetModule(MAP_MODULE_TERRAIN_CLIENT, module);
-    auto* client = static_cast<NTerrain::CTerrainClient*>(static_cast<ITerrainClient*>(module));
+using TerrainClientNoDeviceTest = TClientTestMaps<::testing::Test>;
+
+TEST_F(TerrainClientNoDeviceTest, WithoutASceneTheClientBuildsNothingAndAnswersQueries) {
+    NTerrain::CTerrainClient* client = OpenClient();
+    ASSERT_NE(client, nullptr);
     for (int frame = 0; frame < 3; ++frame)
         client->Update({0.0f, 0.0f, 0.0f}, {0.0f, 100.0f, 0.0f}, 1);
     MapPrefetchView view = {};

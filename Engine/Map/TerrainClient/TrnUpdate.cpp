@@ -14,6 +14,9 @@ namespace {
 constexpr float TRN_HALF_CHUNK = 1536.0f;
 constexpr float TRN_TELEPORT_DIST_SQ = TRN_HALF_CHUNK * TRN_HALF_CHUNK;  // 2,359,296
 constexpr uint32_t TRN_NEAR_BUDGET_STEP = 10;
+// The most a wait for a near chunk grows the budget to: below the value of
+// a one-frame grant, which decays at once.
+constexpr uint32_t TRN_NEAR_BUDGET_MAX = TRN_BUDGET_HIGH - 1;
 // View cells are held to this range before they become integers.
 constexpr float TRN_CELL_LIMIT = float(1 << 30);
 
@@ -210,7 +213,7 @@ void CTrnUpdate::SetView(const Vec3& position, const Vec3& lookPoint, uint32_t f
     if (dx * dx + dy * dy > TRN_TELEPORT_DIST_SQ)
         budget = TRN_BUDGET_HIGH;
     else if (m_flags & TRN_UPDATE_NEAR_WAITING)
-        budget = m_budget + TRN_NEAR_BUDGET_STEP;
+        budget = std::min(m_budget + TRN_NEAR_BUDGET_STEP, TRN_NEAR_BUDGET_MAX);
     if (m_flags & TRN_UPDATE_KEEP_BUDGET) {
         budget = std::max(budget, m_budget);
         m_flags &= ~TRN_UPDATE_KEEP_BUDGET;

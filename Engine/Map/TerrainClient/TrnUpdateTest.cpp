@@ -110,6 +110,25 @@ TEST(TrnUpdateTest, ADiagonalMoveReleasesAndRequestsOnlyTheStrips) {
     EXPECT_EQ(rig.site.CountOf("load") - loads, 13u);
 }
 
+// While a chunk next to the viewer waits for its full-detail model, each
+// view change adds 10, up to just below the one-frame grant.
+TEST(TrnUpdateTest, AWaitingNearChunkGrowsTheBudgetWithinItsBound) {
+    UpdateTestRig rig(4, 4);
+    rig.View(1, 1);
+    rig.RunDry();
+    rig.site.SetChunkFlags({1, 1}, NTerrain::CHUNK_FLAG_FULL_DETAIL_PENDING);
+    const Vec3 at = rig.At(1, 1);
+    rig.update.SetView(at, at, 1);
+    EXPECT_EQ(rig.update.GetBudget(), NTerrain::TRN_BUDGET_LOW + 10);
+    EXPECT_NE(rig.update.GetFlags() & NTerrain::TRN_UPDATE_NEAR_WAITING, 0u);
+    for (int change = 0; change < 1000; ++change)
+        rig.update.SetView(at, at, 1);
+    EXPECT_EQ(rig.update.GetBudget(), NTerrain::TRN_BUDGET_HIGH - 1);
+    rig.site.ClearChunkFlags({1, 1}, NTerrain::CHUNK_FLAG_FULL_DETAIL_PENDING);
+    rig.update.SetView(at, at, 1);
+    EXPECT_EQ(rig.update.GetBudget(), NTerrain::TRN_BUDGET_LOW);
+}
+
 TEST(TrnUpdateTest, SwapDistanceGivesTheRadius) {
     struct Case {
         float swapDistance;
