@@ -1,6 +1,7 @@
 #include "Engine/Map/Environment/EnvContext.h"
 
 #include "Apps/MapPack/MapPackTestUtil.h"
+#include "Engine/Gr/Dx9/DxShaderConst.h"
 #include "Engine/Map/Environment/EnvApi.h"
 #include "Engine/Map/Environment/EnvStrip.h"
 #include "Engine/Map/MapModuleRegistry.h"
@@ -35,6 +36,17 @@ Vec3 EnvCtxPointOfWeight(float w) {
     const float outer2 = kEnvCtxOuter * kEnvCtxOuter;
     const float distance = std::sqrt(outer2 - w * (outer2 - inner2));
     return {kEnvCtxZoneCentre.x + distance, kEnvCtxZoneCentre.y, kEnvCtxZoneCentre.z};
+}
+
+// The global shader constant of a token (zeros when none is set).
+Vec4 EnvCtxConstant(uint32_t token) {
+    uint32_t count = 0;
+    const DxConstEntry* entries = DxGetGlobalConstants(&count);
+    for (uint32_t i = 0; i < count; ++i) {
+        if (entries[i].token == token)
+            return {entries[i].values[0], entries[i].values[1], entries[i].values[2], entries[i].values[3]};
+    }
+    return {};
 }
 
 size_t EnvCtxErrors(const CLogCatcher& log) {
@@ -213,10 +225,17 @@ TEST_F(EnvContextTest, ALeftZoneLosesItsSystemWeights) {
     EXPECT_EQ(zone->m_cloudWeight, 0.0f);
 }
 
-// The view light: 40 degrees to the side of the view, 30 above it.
+// The view light: 40 degrees to the side of the view, 30 above it. The
+// shaders get it and the time of day.
 TEST_F(EnvContextTest, TheViewLightFollowsTheView) {
     EXPECT_EQ(m_context->GetViewLightColor(), (Vec4{0.0f, 0.0f, 0.0f, 0.0f}));
+    m_context->SetTimeOfDay(0.75f);
     Frame({0.0f, 0.0f, 0.0f});
+    EXPECT_EQ(EnvCtxConstant(NMap::IEnv::ENV_CONSTANT_TIME_OF_DAY), (Vec4{0.75f, 0.75f, 0.75f, 0.75f}));
+    EXPECT_EQ(EnvCtxConstant(NMap::IEnv::ENV_CONSTANT_VIEW_LIGHT_COLOR), (Vec4{1.5f, 1.5f, 1.5f, 1.5f}));
+    const Vec3 direction = m_context->GetViewLightDirection();
+    EXPECT_EQ(EnvCtxConstant(NMap::IEnv::ENV_CONSTANT_VIEW_LIGHT_DIR),
+              (Vec4{direction.x, direction.y, direction.z, 0.0f}));
     const float c30 = std::cos(0.5235987901687622f);
     const Vec3 expected = {std::sin(0.6981316804885864f) * c30, -std::cos(0.6981316804885864f) * c30, -0.5f};
     const Vec3 light = m_context->GetViewLightDirection();
