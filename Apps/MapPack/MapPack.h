@@ -5,6 +5,7 @@
 // Each chunk has its writer in one table; a description that gives nothing
 // for a chunk leaves it out of the file.
 
+#include "Apps/MapPack/MapPackEnv.h"
 #include "Engine/Map/Area/Area.h"
 #include "Engine/Map/Collide/CollideWrite.h"
 #include "Engine/Map/River/RiverWrite.h"
@@ -132,6 +133,7 @@ struct SMapPackDesc {
     std::vector<SMapPackSurface> surfaces;                 // chunk "surf" when any of the three
     std::vector<SMapPackSurfaceOverrides> surfaceTerrain;  // has anything
     std::vector<SMapPackSurfaceOverrides> surfaceProps;
+    SMapPackEnv env;  // chunk "env" when it has a record
 };
 
 // Lines (# starts a comment; numbers are decimal, or hexadecimal after 0x):
@@ -169,6 +171,7 @@ struct SMapPackDesc {
 //   surface <id> <sound> [<flags>]              (the next surface index)
 //   surfaceterrain <chunk x> <chunk y> <surface id> <cell> [<cell>...]   (cells 0 to 1023)
 //   surfaceprop <prop id> <surface id> <shape> [<shape>...]              (shapes 0 to 65535)
+//   env... statements: the environments (MapPackEnv.cpp)
 // rect, flags and guid make chunk "parm"; blocks and block lines chunk
 // "bloc"; shore lines chunk "shor"; surface lines chunk "surf" (a chunk or
 // prop named again gets one more override). False with the line and the fault in

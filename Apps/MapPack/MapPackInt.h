@@ -69,3 +69,11 @@ bool MapPackSurfaceParse(const std::string& keyword, CMpkWords& words, SMapPackD
 // Chunk "surf" of the description's surfaces and overrides.
 bool MapPackHasSurfaces(const SMapPackDesc& desc);
 void* MapPackBuildSurfaces(const SMapPackDesc& desc, NPackFile::CRecordHeap* heap);
+
+// The environment statements (MapPackEnv.cpp): whether a keyword is one,
+// and its reader (false with the fault in *reason).
+bool MapPackEnvKnows(const std::string& keyword);
+bool MapPackEnvParse(const std::string& keyword, CMpkWords& words, SMapPackDesc* desc, std::string* reason);
+// Chunk "env" of the description's environments.
+bool MapPackHasEnv(const SMapPackDesc& desc);
+void* MapPackBuildEnv(const SMapPackDesc& desc, NPackFile::CRecordHeap* heap);

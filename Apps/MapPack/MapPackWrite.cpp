@@ -9,6 +9,7 @@
 #include "Core/Platform/Common/Mem.h"
 #include "Engine/Map/Area/AreaFormat.h"
 #include "Engine/Map/Collide/CollideFormat.h"
+#include "Engine/Map/Environment/EnvFormat.h"
 #include "Engine/Map/Block/Format/BlockFormat.h"
 #include "Engine/Map/MapData.h"
 #include "Engine/Map/MapFormat.h"
@@ -137,6 +138,7 @@ constexpr MpkChunkWriter kMpkChunkWriters[] = {
      [](const SMapPackDesc& d) { return d.terrain.present && d.terrain.materials; }, MapPackTerrainImageBuild},
     {COLLIDE_FOURCC, COLLIDE_VERSION, g_packMapCollideV14Def, MapPackHasCollide, MapPackBuildCollide},
     {MAP_SURFACE_FOURCC, MAP_SURFACE_VERSION, g_mapSurfacesDef, MapPackHasSurfaces, MapPackBuildSurfaces},
+    {ENV_FOURCC, ENV_VERSION, g_packMapEnvironmentDef, MapPackHasEnv, MapPackBuildEnv},
 };
 
 std::vector<uint8_t> MpkSave(IPackFile* file) {

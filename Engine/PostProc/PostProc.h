@@ -223,6 +223,29 @@ void PostProcSetSelectionColors(uint32_t pair, const float outline[4], const flo
 bool PostProcGetSaturation(float* value);
 bool PostProcGetColorFilterColors(uint32_t* keyColor, uint32_t* targetColor);
 void PostProcResetScreenEffects();
+
+// ---- Environment parameters (PostProcEnv.cpp) ----
+
+// What the map's environment hands the post-processing each frame besides
+// the screen-effect bases above: the coloured light rings of the light
+// buffer and the depth flattening.
+struct PostProcEnvParams {
+    CIGrTexture* ringsTexture;  // held without a reference; null for none
+    float ringsRange[2];        // near, far
+    uint32_t ringsEnabled;
+    uint32_t flatteningFlag;
+    float flatteningRange[2];
+    float flatteningCharacterRange[2];
+};
+const PostProcEnvParams& PostProcGetEnvParams();
+// The ring texture is held without a reference until the next call or reset.
+void PostProcSetLightBufferRings(CIGrTexture* texture, const float range[2]);
+void PostProcSetRingsEnabled(uint32_t enabled);
+void PostProcSetFlattening(uint32_t flag, const float range[2], const float characterRange[2]);
+// Every parameter the environment sets back to its default: no glow, warp
+// or tint, saturation 1, focus 6000 over 4000, the default flattening and no
+// rings.
+void PostProcResetEnvParams();
 // Once a frame: smooths the overrides, takes the effective values and
 // rebuilds the active mask.
 void PostProcAdvance(float frameTime);

@@ -207,6 +207,17 @@ void GrDevSetFogThreeRange(const float* a, const float* b, const float* rangeP,
                            float density);
 void GrDevSetGlobalVector(const Vec3& vector);
 void GrDevSetGlobalDirection(const Vec3& vector, float scale);
+// The environment's haze over the fog command: mode 1 with the distance and
+// height ranges, mode 3 with the sun-direction range besides them. Colours
+// are RGBA, ranges near and far; GrDevDisableFog switches the haze off.
+void GrDevSetHaze(const float nearColor[4], const float farColor[4], const float distRange[2],
+                  const float heightColor[4], const float heightRange[2], float depthCue);
+void GrDevSetHazeSunDir(const float nearColor[4], const float farColor[4], const float sunDirRange[2],
+                        const float distRange[2], const float heightColor[4], const float heightRange[2],
+                        float depthCue);
+// The wind of the shaders: the blown vector and the gust on top of it (the
+// global direction command).
+void GrDevSetWind(float x, float y, float z, float gust);
 // A global shader constant, read by the shaders that name its token; set at
 // once on the calling (driver) thread, nothing is queued.
 void GrDevSetShaderConstant(uint32_t token, const float value[4]);

@@ -189,6 +189,21 @@ void GrDevSetGlobalDirection(const Vec3& vector, float scale) {
     GrDevQueueGlobalVector(GR_CMD_SET_GLOBAL_DIRECTION, vector, scale);
 }
 
+void GrDevSetHaze(const float nearColor[4], const float farColor[4], const float distRange[2],
+                  const float heightColor[4], const float heightRange[2], float depthCue) {
+    GrDevSetFogTwoRange(nearColor, farColor, distRange, heightColor, heightRange, depthCue);
+}
+
+void GrDevSetHazeSunDir(const float nearColor[4], const float farColor[4], const float sunDirRange[2],
+                        const float distRange[2], const float heightColor[4], const float heightRange[2],
+                        float depthCue) {
+    GrDevSetFogThreeRange(nearColor, farColor, sunDirRange, distRange, heightColor, heightRange, depthCue);
+}
+
+void GrDevSetWind(float x, float y, float z, float gust) {
+    GrDevSetGlobalDirection({x, y, z}, gust);
+}
+
 void GrDevSetDebugMode(uint32_t debugMode) {
     CIGrDevice* device = GrDevActive();
     ASSERT(debugMode < GR_DEBUGS);

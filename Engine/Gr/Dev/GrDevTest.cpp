@@ -236,6 +236,14 @@ TEST_F(GrDevTest, FogRecordsOrderTheirRanges) {
              GrDevSetFogThreeRange(a, b, p, q, c, r, 0.25f);
          },
          GR_FOG_THREE_RANGE, {{3, 4}, {5, 6}, {1, 2}}, 0.25f},
+        {[](const float* a, const float* b, const float* c, const float* p, const float* q, const float*) {
+             GrDevSetHaze(a, b, p, c, q, 0.5f);
+         },
+         GR_FOG_TWO_RANGE, {{1, 2}, {3, 4}, {1, 2}}, 0.5f},
+        {[](const float* a, const float* b, const float* c, const float* p, const float* q, const float* r) {
+             GrDevSetHazeSunDir(a, b, p, q, c, r, 0.25f);
+         },
+         GR_FOG_THREE_RANGE, {{3, 4}, {5, 6}, {1, 2}}, 0.25f},
     };
     for (const Case& fog : cases) {
         m_driver.ClearRecords();
@@ -253,6 +261,17 @@ TEST_F(GrDevTest, FogRecordsOrderTheirRanges) {
         }
         EXPECT_EQ(cmd.density, fog.density);
     }
+}
+
+TEST_F(GrDevTest, WindIsTheGlobalDirectionWithTheGustAsItsScale) {
+    GrDevSetWind(3, -1, 4, 2.5f);
+    GrDevFlush();
+    ASSERT_EQ(m_driver.Types(), std::vector<uint32_t>{GR_CMD_SET_GLOBAL_DIRECTION});
+    const GrCmdGlobalVector cmd = m_driver.Records()[0].As<GrCmdGlobalVector>();
+    EXPECT_EQ(cmd.x, 3.0f);
+    EXPECT_EQ(cmd.y, -1.0f);
+    EXPECT_EQ(cmd.z, 4.0f);
+    EXPECT_EQ(cmd.scale, 2.5f);
 }
 
 namespace {

@@ -2,9 +2,11 @@
 // rectangles and cells. Checks: the clip of a finite outline stays in its
 // rectangle and holds at most each edge's start, two crossings per edge and
 // the four corners; ring indices stay in the ring; a cell difference lists
-// exactly the cells outside the overlap.
+// exactly the cells outside the overlap; the rasterizer's image holds only 0
+// and 255 for edges of any coordinates, on sizes it takes or refuses.
 #include "Engine/Services/Polygon/GridWindow.h"
 #include "Engine/Services/Polygon/Polygon.h"
+#include "Engine/Services/Polygon/PolygonRasterizer.h"
 
 #include "Core/Platform/Common/Error.h"
 
@@ -66,6 +68,27 @@ void PolygonFuzzGrid(const uint8_t* bytes, const AreaRect& area) {
         abort();
 }
 
+// The outline's bytes as integer corners, into a raster whose size comes from
+// one byte (every eighth size not a whole number of tiles).
+void PolygonFuzzRaster(const uint8_t* bytes, size_t size, uint8_t sizeByte) {
+    const PolygonRasterDims dims = {32u * (1 + sizeByte % 4) + (sizeByte % 8 == 7 ? 16u : 0u),
+                                    64u * (1 + (sizeByte >> 2) % 2)};
+    CPolygonRasterizer raster;
+    raster.Init(dims);
+    const size_t count = std::min<size_t>(size / sizeof(PolygonRasterPoint), POLYGON_FUZZ_MAX_POINTS);
+    PolygonRasterPoint points[POLYGON_FUZZ_MAX_POINTS];
+    memcpy(points, bytes, count * sizeof(PolygonRasterPoint));
+    for (size_t i = 0; i < count; ++i)
+        raster.AddEdge(points[i], points[(i + 1) % count]);
+    raster.Fill();
+    uint8_t image[128 * 128] = {};
+    raster.CopyToImage(image, sizeof image);
+    for (const uint8_t value : image) {
+        if (value != 0 && value != 255)
+            abort();
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -105,5 +128,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         abort();
 
     PolygonFuzzClip(outline, count, rect);
+    PolygonFuzzRaster(data + 24, count * sizeof(Vec2), data[23]);
     return 0;
 }

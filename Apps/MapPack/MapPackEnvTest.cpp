@@ -1,0 +1,174 @@
+// The description's environment statements and the "env" chunk written
+// from them, read back through the chunk's checked lock.
+
+#include "Apps/MapPack/MapPack.h"
+#include "Apps/MapPack/MapPackTestUtil.h"
+#include "Apps/ToolFiles.h"
+#include "Engine/Map/Environment/EnvFormat.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+constexpr const char* kMpkEnvTestText =
+    "type mapc\n"
+    "envlight day 255 128 0 1.5 0 0 -1\n"
+    "envlight day 10 20 30 0.25 1 0 0\n"
+    "envbacklight water 0.5 1 2 3 0.75\n"
+    "envchar 1 1 0.5 1 2 3 4\n"
+    "envhaze night 1 2 3 4 5 6 7 8 100 900 9 10 11 12 -50 50 0.5 0 1\n"
+    "envwind water 128 64 128 128 10 20 30\n"
+    "envaudio 0x11 0x22\n"
+    "envnightmods 1 0 1\n"
+    "envlocal 0x7e 0\n"
+    "envsphere 2500 0 0 1000 1500\n"
+    "envcylinder 0 0 -10 200 50 60\n"
+    "envpolygon -100 400 10 20 0 0 100 0 100 100\n"
+    "envlocal 0x7f 3\n"
+    "envbind 0x80\n";
+
+const PackMapEnvironment* MpkEnvTestLock(IPackFile* file) {
+    return static_cast<const PackMapEnvironment*>(
+        PackFileLockChunkChecked(file, ENV_FOURCC, ENV_VERSION, g_packMapEnvironmentDef));
+}
+
+TEST(MapPackEnv, WritesTheGroupsByVariantWithColoursStoredBlueFirst) {
+    SMapPackDesc desc;
+    std::string error;
+    ASSERT_TRUE(MapPackParse(kMpkEnvTestText, &desc, &error)) << error;
+    MapPackTestFile file = MapPackTestOpen(desc);
+    ASSERT_TRUE(file);
+    const PackMapEnvironment* env = MpkEnvTestLock(file.get());
+    ASSERT_TRUE(env);
+    const PackMapEnvDataGlobal* global = env->dataGlobal.Get();
+    ASSERT_TRUE(global);
+    const PackMapEnvDataCommon& common = global->common;
+    EXPECT_EQ(global->skyModeTex.Count(), ENV_PACK_SKYBOX_MODES);
+
+    // Day holds two lights; night only fills the gap before water.
+    ASSERT_EQ(common.lighting.Count(), 3u);
+    const PackMapEnvDataLighting* lighting = common.lighting.Data();
+    ASSERT_EQ(lighting[0].lights.Count(), 2u);
+    const PackMapEnvDataLight* light = lighting[0].lights.Data()[0].Get();
+    EXPECT_EQ(light->color[0], 0);
+    EXPECT_EQ(light->color[1], 128);
+    EXPECT_EQ(light->color[2], 255);
+    EXPECT_FLOAT_EQ(float(light->direction[2]), -1.0f);
+    EXPECT_EQ(lighting[1].lights.Count(), 0u);
+    EXPECT_FLOAT_EQ(float(lighting[2].backlightIntensity), 0.75f);
+    EXPECT_EQ(lighting[2].backlightColor[0], 3);
+
+    ASSERT_EQ(common.lightingCharGroups.Count(), ENV_PACK_CHAR_GROUPS);
+    const PackMapEnvDataLightingCharGroup& charGroup = common.lightingCharGroups.Data()[1];
+    ASSERT_EQ(charGroup.lightingChar.Count(), ENV_PACK_CHAR_GROUP_RECORDS);
+    EXPECT_EQ(charGroup.lightingChar.Data()[3].flags, 1);
+    EXPECT_FLOAT_EQ(float(charGroup.lightingChar.Data()[3].ambFill), 4.0f);
+
+    ASSERT_EQ(common.haze.Count(), 2u);
+    EXPECT_FALSE(common.haze.Data()[0].Get());
+    const PackMapEnvDataHaze* haze = common.haze.Data()[1].Get();
+    ASSERT_TRUE(haze);
+    EXPECT_EQ(haze->nearColor[0], 3);
+    EXPECT_EQ(haze->nearColor[3], 4);
+    EXPECT_FLOAT_EQ(float(haze->distRange[1]), 900.0f);
+    ASSERT_EQ(common.wind.Count(), 3u);
+    EXPECT_EQ(common.wind.Data()[2].Get()->gustSpeed, 30);
+    EXPECT_EQ(common.effect.Count(), 0u);
+    ASSERT_EQ(common.audio.Count(), 2u);
+    EXPECT_EQ(uint64_t(common.audio.Data()[1].Get()->token), 0x22u);
+    ASSERT_EQ(common.nightMods.Count(), 3u);
+
+    ASSERT_EQ(env->dataLocalArray.Count(), 2u);
+    const PackMapEnvDataLocal& zone = env->dataLocalArray.Data()[0];
+    EXPECT_EQ(uint64_t(zone.guid), 0x7eu);
+    ASSERT_EQ(zone.shapeArray.Count(), 3u);
+    const PackMapEnvDataShape* shapes = zone.shapeArray.Data();
+    EXPECT_EQ(shapes[0].shapeType, ENV_SHAPE_TYPE_SPHERE);
+    EXPECT_FLOAT_EQ(float(shapes[0].fadeHorizOuter), 1500.0f);
+    EXPECT_EQ(shapes[1].shapeType, ENV_SHAPE_TYPE_CYLINDER);
+    EXPECT_FLOAT_EQ(float(shapes[1].height), 200.0f);
+    EXPECT_EQ(shapes[2].shapeType, ENV_SHAPE_TYPE_POLYGON);
+    ASSERT_EQ(shapes[2].vertexArray.Count(), 3u);
+    EXPECT_FLOAT_EQ(shapes[2].vertexArray.Data()[2][1], 100.0f);
+    const PackMapEnvDataLocal& script = env->dataLocalArray.Data()[1];
+    EXPECT_EQ(script.type, ENV_LOCAL_TYPE_SCRIPT);
+    EXPECT_EQ(uint64_t(script.common.bindTarget), 0x80u);
+    EXPECT_EQ(script.shapeArray.Count(), 0u);
+    file->UnlockChunk(ENV_FOURCC);
+}
+
+TEST(MapPackEnv, WritesNoChunkWithoutEnvironments) {
+    MapPackTestFile file = MapPackTestOpen(MapPackTestClientMap());
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->GetChunkVersion(ENV_FOURCC), UINT32_MAX);
+}
+
+TEST(MapPackEnv, NamesTheFaultOfABadStatement) {
+    const struct {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"envlight dusk 1 2 3 1 0 0 1", "envlight is a variant, a colour, an intensity and a direction"},
+        {"envlight day 256 2 3 1 0 0 1", "envlight is a variant, a colour, an intensity and a direction"},
+        {"envchar 2 0 1 1 1 1 1", "envchar is a group, flags and five numbers"},
+        {"envsphere 0 0 0 1", "envsphere is a centre and two radii"},
+        {"envpolygon 0 10 1 1 0 0 1 1", "an envpolygon has three points at least"},
+        {"envpolygon 0 10 1 1 0 0 1 1 2", "an envpolygon's points are two numbers each"},
+        {"envaudio 1 2 3", "envaudio is one or two tokens"},
+        {"envaudio 1 x", "envaudio is one or two tokens"},
+        {"envnightmods 1 1 1 1", "envnightmods is one to three bytes"},
+        {"envwind day 1 2 3 4 5 6", "envwind is a variant and seven bytes"},
+        {"envlocal 5 0\nenvglobal", "envglobal has no values and comes before the local records"},
+        {"envlocal x 0", "envlocal is a guid and a type byte"},
+    };
+    for (const auto& c : cases) {
+        SMapPackDesc desc;
+        std::string error;
+        const std::string text = std::string("type mapc\n") + c.text + "\n";
+        EXPECT_FALSE(MapPackParse(text, &desc, &error)) << c.text;
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.text << ": " << error;
+    }
+}
+
+TEST(MapPackEnv, RefusesANinthLightOfAVariant) {
+    std::string text = "type mapc\n";
+    for (int i = 0; i < 9; ++i)
+        text += "envlight night 1 1 1 1 0 0 1\n";
+    SMapPackDesc desc;
+    std::string error;
+    EXPECT_FALSE(MapPackParse(text, &desc, &error));
+    EXPECT_EQ(error, "line 10: a variant has 8 lights at most");
+}
+
+// Map 15: a global environment with its sun, character light, haze and
+// tint, and one sphere zone 2,500 east of the start point.
+TEST(MapPackEnv, Map15HasAGlobalEnvironmentAndASphereZone) {
+    std::string text, error;
+    SMapPackDesc desc;
+    ASSERT_TRUE(ToolReadText((std::string(KX_MAP_PACK_MAPS) + "/Map15.map").c_str(), &text, &error)) << error;
+    ASSERT_TRUE(MapPackParse(text, &desc, &error)) << error;
+    MapPackTestFile file = MapPackTestOpen(desc);
+    ASSERT_TRUE(file);
+    const PackMapEnvironment* env = MpkEnvTestLock(file.get());
+    ASSERT_TRUE(env);
+    const PackMapEnvDataCommon& global = env->dataGlobal.Get()->common;
+    EXPECT_GE(global.lighting.Count(), 1u);
+    EXPECT_EQ(global.lightingCharGroups.Count(), ENV_PACK_CHAR_GROUPS);
+    EXPECT_GE(global.haze.Count(), 1u);
+    EXPECT_GE(global.effect.Count(), 1u);
+    ASSERT_EQ(env->dataLocalArray.Count(), 1u);
+    const PackMapEnvDataLocal& zone = env->dataLocalArray.Data()[0];
+    EXPECT_EQ(zone.type, ENV_LOCAL_TYPE_SHAPE0);
+    ASSERT_EQ(zone.shapeArray.Count(), 1u);
+    const PackMapEnvDataShape& sphere = zone.shapeArray.Data()[0];
+    EXPECT_EQ(sphere.shapeType, ENV_SHAPE_TYPE_SPHERE);
+    EXPECT_FLOAT_EQ(float(sphere.center[0]), 2500.0f);
+    EXPECT_FLOAT_EQ(float(sphere.center[1]), 0.0f);
+    EXPECT_FLOAT_EQ(float(sphere.fadeHorizOuter), 1500.0f);
+    EXPECT_GE(zone.common.haze.Count(), 1u);
+    file->UnlockChunk(ENV_FOURCC);
+}
+
+}  // namespace

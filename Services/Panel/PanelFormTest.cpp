@@ -1,0 +1,44 @@
+#include "Services/Panel/PanelForm.h"
+#include "Tests/TestPanelForm.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+void PanelFormTestCallback(void* user, uint32_t event) {
+    static_cast<std::vector<uint32_t>*>(user)->push_back(event);
+}
+
+TEST(PanelFormTest, WithoutACreatorTheFormIsAbsentAndCallsNoOne) {
+    std::vector<uint32_t> events;
+    std::unique_ptr<NPanelForm::IPanelForm> form(
+        NPanelForm::PanelFormCreate(u"Tool", nullptr, PanelFormTestCallback, &events));
+    ASSERT_NE(form, nullptr);
+    EXPECT_FALSE(form->IsPresent());
+    float value = 0.5f;
+    form->AddSlider(u"A", &value, 0, 1);
+    form->Refresh();
+    EXPECT_EQ(value, 0.5f);
+    EXPECT_TRUE(events.empty());
+}
+
+TEST(PanelFormTest, AnInstalledCreatorMakesTheFormsUntilItIsTakenAway) {
+    std::vector<uint32_t> events;
+    {
+        CTestPanelFormScope scope;
+        std::unique_ptr<NPanelForm::IPanelForm> form(
+            NPanelForm::PanelFormCreate(u"Tool", nullptr, PanelFormTestCallback, &events));
+        ASSERT_TRUE(form->IsPresent());
+        float value = 0;
+        form->AddSlider(u"A", &value, 0, 1);
+        ASSERT_TRUE(CTestPanelForm::s_current->MoveSlider(u"A", 0.25f));
+        EXPECT_EQ(value, 0.25f);
+        EXPECT_EQ(events, (std::vector<uint32_t>{NPanelForm::PANEL_EVENT_CHANGING, NPanelForm::PANEL_EVENT_COMMITTED}));
+    }
+    std::unique_ptr<NPanelForm::IPanelForm> later(NPanelForm::PanelFormCreate(u"Tool", nullptr, nullptr, nullptr));
+    EXPECT_FALSE(later->IsPresent());
+}
+
+}  // namespace
