@@ -43,7 +43,7 @@ TrnMatFuzzGrid& TrnMatFuzzGridData() {
                                           uint16_t(v + TRN_MAT_FUZZ_SIDE)};
                 grid->indices.insert(grid->indices.end(), quad, quad + 6);
             }
-        for (uint32_t v = 0; v < NTerrain::TRN_CHUNK_VERT_COUNT; ++v)
+        for (uint32_t v = 0; v < NTerrain::CHUNK_VERT_COUNT; ++v)
             grid->tiles.push_back({uint8_t(v % TRN_MAT_FUZZ_SIDE), uint8_t(v / TRN_MAT_FUZZ_SIDE)});
         return grid;
     }();
