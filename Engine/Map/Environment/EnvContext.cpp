@@ -73,10 +73,11 @@ CEnvContext::CEnvContext(IMap* map, float viewDistance)
     m_global->SetIdAndContext(0, this);
     m_global->m_present = ENV_PRESENT_ALL;
     m_environments.Add(m_global);
-    m_partitionLinkOffset = uint32_t(reinterpret_cast<const char*>(&m_global->m_partitionRecord) -
+    // Every environment is filed as its CIEnvironment base.
+    const auto linkOffset = uint32_t(reinterpret_cast<const char*>(&m_global->m_partitionRecord) -
                                      reinterpret_cast<const char*>(static_cast<CIEnvironment*>(m_global)));
     m_partition.Init(MEM_ARENA_ENVIRONMENT, ENV_MEM_CATEGORY);
-    m_partition.SetItemLinkOffset(m_partitionLinkOffset);
+    m_partition.SetItemLinkOffset(linkOffset);
     const MapRect rect = *map->GetRect();
     m_partition.Create({rect.x0, rect.y0, rect.x1, rect.y1}, ENV_PARTITION_CHUNK, ENV_PARTITION_SCALE);
     SetupFrames();

@@ -149,8 +149,6 @@ public:
     float GetStrongestWeight() const { return m_strongestWeight; }
     float GetSkyPresence() const { return m_skyPresence; }
     uint32_t GetOptions() const { return m_options; }
-    const CEnvHazeOutput& GetHazeFrame() const { return m_hazeFrame; }
-    const CEnvLightOutput& GetLights() const { return m_lights; }
     const MapEnvSky& GetFrameSky() const { return m_frameSky; }
 
 private:
@@ -196,7 +194,6 @@ private:
     uint32_t m_options = ENV_OPTIONS_ALL;
     CPartition m_partition;
     uint32_t m_queryStamp = 1;
-    uint32_t m_partitionLinkOffset = 0;
     EnvTable m_environments;
     TFArray<CEnvScript*> m_scripts;
     ScrollTable m_scrollValues;

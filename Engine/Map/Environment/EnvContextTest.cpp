@@ -2,12 +2,15 @@
 
 #include "Apps/MapPack/MapPackTestUtil.h"
 #include "Engine/Gr/Dx9/DxShaderConst.h"
+#include "Engine/Gr/GrBuild.h"
+#include "Engine/Gr/GrTextureTestUtil.h"
 #include "Engine/Map/Environment/EnvApi.h"
 #include "Engine/Map/Environment/EnvStrip.h"
 #include "Engine/Map/MapModuleRegistry.h"
 #include "Engine/Map/MapObjectInt.h"
 #include "Engine/Map/MapShape.h"
 #include "Engine/Map/MapTestModules.h"
+#include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
 
 #include <gtest/gtest.h>
@@ -405,6 +408,57 @@ TEST_F(EnvContextTest, OptionsAndReleasedBindings) {
     m_context->ReleaseAllBindings();
     EXPECT_EQ(zone->m_bindGoal, 0.0f);
     EXPECT_LT(zone->m_bindBlend, 1.0f);
+}
+
+// The shared fallback textures live while they have holders; the device's
+// live count at the end shows none is left behind.
+class EnvContextTextureTest : public CGrTextureDeviceTest {
+protected:
+    void SetUp() override {
+        CGrTextureDeviceTest::SetUp();
+        if (!m_device)
+            return;
+        MapTestFillRegistry(&m_registry);
+        m_map = std::make_unique<NMap::CMap>(u"maps/test", MAP_TYPE_CLIENT, 0, &m_registry);
+        m_map->ReserveModules(MODULE_COUNT_MAX - 1);
+        m_map->SetModule(MAP_MODULE_PARAMS, new CMapTestParams(&m_log, "Params"));
+        m_context.reset(new CEnvContext(m_map.get(), 5000.0f));
+    }
+    void TearDown() override {
+        m_context.reset();
+        m_map.reset();
+        GrBuildReleaseCachedTextures();
+        CGrTextureDeviceTest::TearDown();
+    }
+
+    CMapModuleRegistry m_registry;
+    MapTestLog m_log;
+    std::unique_ptr<NMap::CMap> m_map;
+    std::unique_ptr<CEnvContext> m_context;
+};
+
+TEST_F(EnvContextTextureTest, FallbackTexturesLiveWhileHeld) {
+    const uint32_t live = GrTextureGetLiveCount();
+    CIGrTexture* invalid = nullptr;
+    CIGrTexture* transparent = nullptr;
+    m_context->AcquireFallbackTextures(&invalid, &transparent);
+    ASSERT_TRUE(invalid && transparent);
+    EXPECT_NE(invalid, transparent);
+    CIGrTexture* again = nullptr;
+    m_context->AcquireFallbackTextures(nullptr, &again);
+    EXPECT_EQ(again, transparent);
+    m_context->ReleaseFallbackTextures();
+    EXPECT_GT(GrTextureGetLiveCount(), live);
+    m_context->ReleaseFallbackTextures();
+    GrBuildReleaseCachedTextures();
+    EXPECT_EQ(GrTextureGetLiveCount(), live);
+    // A release without a holder changes nothing.
+    CAssertCatcher asserts;
+    m_context->ReleaseFallbackTextures();
+    EXPECT_TRUE(asserts.Saw("m_texRefCount"));
+    m_context->AcquireFallbackTextures(&invalid, nullptr);
+    EXPECT_NE(invalid, nullptr);
+    m_context->ReleaseFallbackTextures();
 }
 
 }  // namespace
