@@ -4,6 +4,8 @@
 #include "Game/Char/ConstChar.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
@@ -76,6 +78,33 @@ bool DemoCharacterEquipment(const std::string& text, CharSelectSummaryEquipment*
     return true;
 }
 
+// "<x> <y>": two decimal numbers within DEMO_CHARACTER_POSITION_MAX of 0.
+bool DemoCharacterPlace(const std::string& text, DemoCharacterPosition* position) {
+    std::istringstream words(text);
+    std::string word;
+    float read[2];
+    for (float& value : read) {
+        char* end = nullptr;
+        if (!(words >> word) || word.size() > 16)
+            return false;
+        value = std::strtof(word.c_str(), &end);
+        if (*end || !(std::fabs(value) <= DEMO_CHARACTER_POSITION_MAX))
+            return false;
+    }
+    if (words >> word)
+        return false;
+    *position = DemoCharacterPosition{true, read[0], read[1]};
+    return true;
+}
+
+// A coordinate as the description writes it back: nine significant
+// digits, which read back to the same float (2500, not 2500.000000).
+std::string DemoCharacterCoordinate(float value) {
+    char text[32];
+    snprintf(text, sizeof(text), "%.9g", double(value));
+    return text;
+}
+
 bool DemoCharacterEquipmentEmpty(const CharSelectSummaryEquipment& equipment) {
     return !equipment.m_itemId && std::all_of(std::begin(equipment.m_dyes), std::end(equipment.m_dyes),
                                               [](uint16_t dye) { return dye == 0; });
@@ -134,7 +163,7 @@ bool DemoCharacterNameFromText(const std::string& text, std::u16string* name) {
 }
 
 bool DemoCharacterIsField(const std::string& key) {
-    for (const char* field : {"race", "sex", "profession", "level", "map", "appearance", "equipment"}) {
+    for (const char* field : {"race", "sex", "profession", "level", "map", "appearance", "equipment", "position"}) {
         if (key == field)
             return true;
     }
@@ -174,6 +203,9 @@ bool DemoCharacterTakeField(DemoCharacter* character, const std::string& key, co
         // An all-zero entry would not count as worn and the next line would
         // take its place: only the trailing entries may be empty.
         read = read && !DemoCharacterEquipmentEmpty(fields.m_equipment[next]);
+    } else if (key == "position") {
+        read = DemoCharacterPlace(value, &character->position);
+        *reason = "position is two numbers x y from -6144 to 6144";
     } else {
         *reason = "unknown key " + key.substr(0, 32);
     }
@@ -203,5 +235,8 @@ std::string DemoCharacterFormat(const DemoCharacter& character) {
             text += " " + std::to_string(dye);
         text += "\n";
     }
+    if (character.position.placed)
+        text += "  position = " + DemoCharacterCoordinate(character.position.x) + " " +
+                DemoCharacterCoordinate(character.position.y) + "\n";
     return text;
 }

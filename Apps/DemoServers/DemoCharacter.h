@@ -2,8 +2,8 @@
 // A character of a demo account as the world description gives it: its
 // name and the readable fields its 153-byte summary is written from (race,
 // sex, profession, level, map, the packed appearance and six equipment
-// entries with their dyes), read and written one "key = value" line at a
-// time (docs/demo-servers.md).
+// entries with their dyes), and where it enters its map, read and written
+// one "key = value" line at a time (docs/demo-servers.md).
 
 #include "Game/Ui/Widgets/CharSelect/CharSelectSummaryWrite.h"
 
@@ -21,10 +21,22 @@ enum : unsigned {
     DEMO_CHARACTER_SCALE_MAX = 15,  // appearance byte 28
     DEMO_CHARACTER_SCALE_BYTE = 28,
 };
+// The farthest a character's entry point lies from its map's start point
+// on either axis: the half side of the maps the demo serves.
+inline constexpr float DEMO_CHARACTER_POSITION_MAX = 6144.0f;
+
+// Where on its map a character enters: a point of the map's ground plane
+// (game units from the map's start point); unplaced, the start point.
+struct DemoCharacterPosition {
+    bool placed = false;
+    float x = 0.0f;
+    float y = 0.0f;
+};
 
 struct DemoCharacter {
     std::u16string name;
     CharSelectSummaryFields fields{};
+    DemoCharacterPosition position;
 };
 
 // A character of that name with the default fields (a female human
@@ -37,7 +49,7 @@ std::string DemoCharacterNameText(const std::u16string& name);
 bool DemoCharacterNameFromText(const std::string& text, std::u16string* name);
 
 // Whether key is one of a character's fields (race, sex, profession,
-// level, map, appearance, equipment).
+// level, map, appearance, equipment, position).
 bool DemoCharacterIsField(const std::string& key);
 // Reads one field line into the character; false with the reason.
 // Equipment lines fill the six entries in order.

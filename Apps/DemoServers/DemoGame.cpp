@@ -124,6 +124,15 @@ DemoGameStart DemoGameStartOf(uint32_t mapId) {
     return DemoGameStart{mapId, 0.0f, 0.0f, 0, {-side, -side, side, side}, 0.0f};
 }
 
+DemoGameStart DemoGameStartFor(uint32_t mapId, const DemoCharacter& character) {
+    DemoGameStart start = DemoGameStartOf(mapId);
+    if (character.position.placed) {
+        start.x += character.position.x;
+        start.y += character.position.y;
+    }
+    return start;
+}
+
 void DemoGamePrepareTables() {
     for (const DemoGameRequest& request : kDemoGameRequests)
         MsgDefPrepare(request.def);
@@ -222,7 +231,7 @@ bool CDemoGameConnection::HandleHello(const uint8_t* record) {
 }
 
 // The client is ready (with its languages or without): the map's load at
-// its start point.
+// the character's entry point (the map's start unless it has its own).
 bool CDemoGameConnection::HandleReady(uint16_t msgId, const uint8_t* record) {
     const std::string name = DemoGameMsgName(msgId);
     const MsnMsgLanguages languages = DemoGameField<MsnMsgLanguages>(record);
@@ -235,7 +244,7 @@ bool CDemoGameConnection::HandleReady(uint16_t msgId, const uint8_t* record) {
     }
     Log(DEMO_LOG_RECV, name, "ok" + fields);
     m_step = EStep::LOADING;
-    const DemoGameStart start = DemoGameStartOf(m_mapId);
+    const DemoGameStart start = Start();
     CDemoMsgWriter load(MSN_MSG_RECV_LOAD_MAP);
     load.Raw(&start.x, 4).Raw(&start.y, 4);
     for (const float edge : start.rect)
@@ -246,9 +255,9 @@ bool CDemoGameConnection::HandleReady(uint16_t msgId, const uint8_t* record) {
     return m_stream.Send("LoadMap(387)", load, at);
 }
 
-// The map of the load is in: on map 15 the player, the agents of the start
-// point and the player's character, whose finalization the client waits
-// for before it ends its load.
+// The map of the load is in: on map 15 the player, the agents around the
+// character's entry point and the player's character, whose finalization
+// the client waits for before it ends its load.
 bool CDemoGameConnection::HandleMapLoaded() {
     Log(DEMO_LOG_RECV, DemoGameMsgName(MSN_MSG_SEND_MAP_LOADED), "ok");
     if (m_step != EStep::LOADING || m_agentsPlaced || m_mapId != DEMO_AGENT_MAP)
@@ -258,7 +267,8 @@ bool CDemoGameConnection::HandleMapLoaded() {
     m_railEndAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(DEMO_AGENT_RAIL_END_AFTER_MS);
     m_railEndPending = true;
     const DemoPlayerStart player = PlayerStart();
-    return DemoPlayerSendPlayer(m_stream, player) && DemoAgentsPlace(m_stream, DemoGameStartOf(m_mapId), m_agentsTick) &&
+    const DemoGameStart start = DemoGameStartFor(m_mapId, player.character);
+    return DemoPlayerSendPlayer(m_stream, player) && DemoAgentsPlace(m_stream, start, m_agentsTick) &&
            DemoPlayerSendCharacter(m_stream, player);
 }
 
@@ -276,6 +286,10 @@ DemoPlayerStart CDemoGameConnection::PlayerStart() const {
     start.agentId = DEMO_AGENT_PLAYER;
     start.withholdFinalize = m_context.world->GetWithholdFinalize();
     return start;
+}
+
+DemoGameStart CDemoGameConnection::Start() const {
+    return DemoGameStartFor(m_mapId, PlayerStart().character);
 }
 
 // The client's load is done: the entry into the game, now or once the
@@ -321,7 +335,7 @@ int CDemoGameConnection::GetWaitMilliseconds() const {
 bool CDemoGameConnection::OnTime() {
     if (m_railEndPending && DemoGameMsUntil(m_railEndAt) == 0) {
         m_railEndPending = false;
-        if (!DemoAgentsSendRailEnd(m_stream, DemoGameStartOf(m_mapId), m_agentsTick, Tick()))
+        if (!DemoAgentsSendRailEnd(m_stream, Start(), m_agentsTick, Tick()))
             return false;
     }
     return m_step != EStep::HOLDING || DemoGameMsUntil(m_enterAt) > 0 || EnterGame();

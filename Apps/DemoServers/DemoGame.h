@@ -48,6 +48,10 @@ struct DemoGameStart {
 // Map15.map, on the valley floor at z 0, docs/terrain.md); any other map's
 // players enter at the origin of a rectangle of the same size.
 DemoGameStart DemoGameStartOf(uint32_t mapId);
+// Where the character enters the map: its own point of the description
+// when it has one (the start's facing and ground kept), else the map's
+// start.
+DemoGameStart DemoGameStartFor(uint32_t mapId, const DemoCharacter& character);
 
 // Makes the client's request definitions ready for unpacking; once, before
 // connections are served.
@@ -71,6 +75,7 @@ private:
     bool HandleMapLoaded();
     bool HandleLoaded();
     DemoPlayerStart PlayerStart() const;
+    DemoGameStart Start() const;
     bool EnterGame();
     // The server tick: DEMO_GAME_TICK_MS ticks since the join, from 1.
     uint32_t Tick() const;

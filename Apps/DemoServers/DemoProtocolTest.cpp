@@ -348,11 +348,11 @@ std::vector<uint8_t> DemoProtocolMapInfo(uint32_t mapId) {
                                  .Byte(0)
                                  .Byte(0));
 }
-std::vector<uint8_t> DemoProtocolLoadMap() {
-    // Map 15's start point at the origin facing +x, its rectangle
-    // -6144 to 6144 on both axes.
+std::vector<uint8_t> DemoProtocolLoadMap(float x = 0.0f, float y = 0.0f) {
+    // Map 15's entry (its start point at the origin unless the character
+    // has its own) facing +x, its rectangle -6144 to 6144 on both axes.
     CDemoMsgWriter load(MSN_MSG_RECV_LOAD_MAP);
-    for (const float value : {0.0f, 0.0f, -6144.0f, -6144.0f, 6144.0f, 6144.0f})
+    for (const float value : {x, y, -6144.0f, -6144.0f, 6144.0f, 6144.0f})
         load.Raw(&value, 4);
     return DemoProtocolBytes(load.Word(0).Byte(0));
 }
@@ -704,6 +704,45 @@ TEST(DemoProtocolTest, TheLoadedMap15GetsTheAgentsOfTheStartPointBeforeTheEntry)
                  "250 ticks",
              })
             EXPECT_TRUE(rig.log.WaitFor(line, std::chrono::milliseconds(0))) << line;
+    }
+}
+
+// A character the description places enters map 15 at its own point: the
+// map's load names that point, and the agents of the start point gather
+// around it as they do around the start point.
+TEST(DemoProtocolTest, APlacedCharacterEntersMap15AtItsOwnPoint) {
+    const struct {
+        DemoCharacterPosition position;
+        std::vector<const char*> logged;
+    } cases[] = {
+        {{},
+         {"game send LoadMap(387) c1 ok map 15 at 0 0 facing 0",
+          "game send CreateChar(12) c1 ok agent 1 player at 0.00 0.00 -100.00",
+          "game send CreateChar(12) c1 ok agent 2 remote at 48.00 0.00 0.00",
+          "game send CreateKeyframed(14) c1 ok agent 3 box at -256.00 256.00 -16.00"}},
+        {{true, 2500.0f, -300.5f},
+         {"game send LoadMap(387) c1 ok map 15 at 2500 -300 facing 0",
+          "game send CreateChar(12) c1 ok agent 1 player at 2500.00 -300.50 -100.00",
+          "game send WorldEnterChar(18) c1 ok agent 1 at 2500.00 -300.50 -100.00",
+          "game send CreateChar(12) c1 ok agent 2 remote at 2548.00 -300.50 0.00",
+          "game send CreateKeyframed(14) c1 ok agent 3 box at 2244.00 -44.50 -16.00"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.position.x);
+        CDemoProtocolRig rig;
+        rig.world.accounts[0].characters[0].position = c.position;
+        const DemoProtocolJoin join(&rig);
+        CDemoGameConnection server(1, rig.Context(), rig.Sink());
+        CDemoProtocolClient client(&server, &rig.sent);
+        ASSERT_TRUE(client.Key(join.Header()));
+        ASSERT_TRUE(client.Send(DemoProtocolHello()));
+        client.Received();
+        ASSERT_TRUE(client.Send(CDemoMsgWriter(MSN_MSG_SEND_READY)));
+        EXPECT_EQ(DemoProtocolFirst(client.Received()), DemoProtocolLoadMap(c.position.x, c.position.y));
+        ASSERT_TRUE(client.Send(CDemoMsgWriter(MSN_MSG_SEND_MAP_LOADED)));
+        for (const char* line : c.logged)
+            EXPECT_TRUE(rig.log.WaitFor(line, std::chrono::milliseconds(0)))
+                << line << ::testing::PrintToString(rig.log.Lines());
     }
 }
 

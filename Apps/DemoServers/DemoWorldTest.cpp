@@ -98,6 +98,7 @@ TEST(DemoWorldTest, ReadsCharactersWithTheFieldsOfTheirSummaries) {
                                                        "  appearance = " + appearance + "\n"
                                                        "  equipment = 100 1 2 3 65535\n"
                                                        "  equipment = 4294967295 0 0 0 0\n"
+                                                       "  position = 2500 -12.5\n"
                                                        "character = Alda\n");
     DemoWorld world;
     std::string error;
@@ -118,6 +119,10 @@ TEST(DemoWorldTest, ReadsCharactersWithTheFieldsOfTheirSummaries) {
     EXPECT_EQ(bren.m_equipment[0].m_dyes[3], 65535);
     EXPECT_EQ(bren.m_equipment[1].m_itemId, 4294967295u);
     EXPECT_EQ(bren.m_equipment[2].m_itemId, 0u);
+    const DemoCharacterPosition& placed = account.characters[0].position;
+    EXPECT_TRUE(placed.placed);
+    EXPECT_EQ(placed.x, 2500.0f);
+    EXPECT_EQ(placed.y, -12.5f);
     // A character named alone has the defaults.
     const CharSelectSummaryFields& alda = account.characters[1].fields;
     EXPECT_EQ(alda.m_race, CHAR_RACE_HUMAN);
@@ -125,11 +130,14 @@ TEST(DemoWorldTest, ReadsCharactersWithTheFieldsOfTheirSummaries) {
     EXPECT_EQ(alda.m_profession, CHAR_PROFESSION_WARRIOR);
     EXPECT_EQ(alda.m_level, DEMO_CHARACTER_DEFAULT_LEVEL);
     EXPECT_EQ(alda.m_mapId, DEMO_CHARACTER_DEFAULT_MAP);
+    EXPECT_FALSE(account.characters[1].position.placed) << "at the map's start point";
 
     // The written text reads back as the same world, the appearance's race
     // and sex bytes written as the summary carries them.
     const std::string written = DemoWorldFormat(world);
     EXPECT_NE(written.find("appearance = " + appearance.substr(0, 54) + "010f00"), std::string::npos) << written;
+    EXPECT_NE(written.find("  position = 2500 -12.5\n"), std::string::npos) << written;
+    EXPECT_EQ(written.find("position", written.find("character = Alda")), std::string::npos) << written;
     DemoWorld again;
     ASSERT_TRUE(DemoWorldParse(written, &again, &error)) << error;
     EXPECT_EQ(DemoWorldFormat(again), written);
@@ -271,6 +279,13 @@ TEST(DemoWorldTest, RefusesABadDescriptionWithItsLineAndReason) {
         {character("equipment = 100 1 2 3 65536\n"), "line 6: equipment is an item id"},
         {character("equipment = 4294967296 1 2 3 4\n"), "line 6: equipment is an item id"},
         {character("equipment = 0 0 0 0 0\n"), "line 6: equipment is an item id"},
+        {character("position = 1\n"), "line 6: position is two numbers x y from -6144 to 6144"},
+        {character("position = 1 2 3\n"), "line 6: position is two numbers"},
+        {character("position = 6144.5 0\n"), "line 6: position is two numbers"},
+        {character("position = 0 -7000\n"), "line 6: position is two numbers"},
+        {character("position = nan 0\n"), "line 6: position is two numbers"},
+        {character("position = inf 0\n"), "line 6: position is two numbers"},
+        {character("position = 12a 0\n"), "line 6: position is two numbers"},
         {character(sevenEntries), "line 12: equipment is an item id and four dye ids, at most six entries"},
         {DemoWorldTestAccount("a", "slots = 4\n"), "line 5: slots is a number from 5 to 64"},
         {DemoWorldTestAccount("a", "slots = 65\n"), "line 5: slots is a number from 5 to 64"},

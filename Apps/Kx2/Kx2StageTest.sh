@@ -78,8 +78,18 @@
 #            game (69, 109, then 382), the client logs the controlled
 #            character finalized, and the window settles on the stage
 #            view of the world (the map's scene seen from behind and above
-#            the start point: the demo map's hills under the sky), whose
-#            picture matches Stage-Terrain.png
+#            the start point: the demo map's valley and hills, and black
+#            where the sky will be), whose picture matches Stage-Terrain.png
+#   Environment  map 15 entered twice, each time on the Terrain stage's
+#            road into the game, the second character (Bren) entering
+#            (EnvironmentEntry) at the map's start point, whose global
+#            environment the stage view shows (its picture matches
+#            Stage-EnvironmentEntry.png), then (EnvironmentZone) at its own
+#            point of the world description, ZONE_POSITION, inside the
+#            map's sphere zone (its picture matches
+#            Stage-EnvironmentZone.png); each time the servers log the
+#            map's load at that point and the player's character created
+#            100 above it. Either entry runs alone as its own stage
 #   CharacterClientWithheld  the same road with the world description
 #            withholding the character's finalization (withhold-finalize =
 #            yes): the servers log the finalization withheld and the
@@ -154,6 +164,15 @@ CHARACTER_LINES=("game send PlayerCreate(150) c1 ok player 1 Bren" "game send Co
     "game send PlayerAge(155) c1 ok player 1" "game send WorldEntered(152) c1 ok"
     "game send CharacterPrefs(525) c1 ok")
 CONTROLLED_LINE="Character client: controlled character Bren finalized: level 30, profession 4, health 700/700"
+# The Environment stage: where the world description places the second
+# character for its entry into map 15's sphere zone (x y from the map's
+# start point: the zone's centre, 2,500 east of it, within its inner radius
+# of 1,000), and the servers' lines of each entry's point.
+ZONE_POSITION="2500 0"
+ENTRY_LINES=("game send LoadMap(387) c1 ok map 15 at 0 0 facing 0"
+    "game send CreateChar(12) c1 ok agent 1 player at 0.00 0.00 -100.00")
+ZONE_LINES=("game send LoadMap(387) c1 ok map 15 at 2500 0 facing 0"
+    "game send CreateChar(12) c1 ok agent 1 player at 2500.00 0.00 -100.00")
 REQUEST_LINES=("game recv ClientReady(69) c1 ok" "game recv Loaded(109)" "game send EnterGame(382)")
 JOIN_ROAD_LINES=("auth recv Redirect" "game recv Join" "game recv Hello(117)" "game send MapInfo(390)"
     "game recv ReadyLanguages(116)" "game send LoadMap(387)" "game recv MapLoaded(112)")
@@ -213,6 +232,8 @@ serve_accounts() {
     case $stage in
     GameLoad | Agents | CharacterClientWithheld) sed -i '1i withhold-finalize = yes' "$work/world.txt" ;;
     esac
+    # The second character, the description's last, enters the sphere zone.
+    [ "$stage" = EnvironmentZone ] && echo "  position = $ZONE_POSITION" >>"$work/world.txt"
     # The Licence stage's account accepted no agreement yet.
     [ "$stage" = Licence ] && echo "terms = 0" >>"$work/world.txt"
     # The key the demo content packs are enciphered under, handed out at login.
@@ -437,6 +458,20 @@ landed_at_ground() {
         } END { exit !(found && d <= 0.5) }'
 }
 
+# The Terrain stage's road into the game, after the servers' lines given;
+# the window settles on the stage view, whose picture is checked.
+enter_game_view() {
+    play_second_character
+    logged_in_order "$@"
+    logged_in_order "${REQUEST_LINES[@]}"
+    wait_for 'grep -qF "$CONTROLLED_LINE" "$work/stderr"'
+    # The ground is built over frames within their budget: the picture
+    # settles once every chunk in view is in.
+    wait_settled
+    check_picture
+    close_client
+}
+
 case $stage in
 UiRoot)
     serve_demo
@@ -599,14 +634,19 @@ CharacterClient)
     close_client
     ;;
 Terrain)
-    play_second_character
-    logged_in_order "${REQUEST_LINES[@]}"
-    wait_for 'grep -qF "$CONTROLLED_LINE" "$work/stderr"'
-    # The ground is built over frames within their budget: the picture
-    # settles once every chunk in view is in.
-    wait_settled
-    check_picture
-    close_client
+    enter_game_view
+    ;;
+EnvironmentEntry)
+    enter_game_view "${ENTRY_LINES[@]}"
+    ;;
+EnvironmentZone)
+    enter_game_view "${ZONE_LINES[@]}"
+    ;;
+Environment)
+    # Each entry in a run of its own: its own servers, display and client.
+    for entry in EnvironmentEntry EnvironmentZone; do
+        "$0" "$exe" "$tool" "$asset_server" "$window_tool" "$entry" "$pictures" "$demo" || fail "$entry failed"
+    done
     ;;
 CharacterClientWithheld)
     play_second_character
