@@ -331,3 +331,77 @@ TEST(ContentDemoMaterialTest, EachTextureIsSampledAtItsOwnCoordinateSet) {
             EXPECT_EQ(coord, setCoord(texture)) << "texture " << texture;
     }
 }
+
+namespace {
+
+// The demo map's ground material, parsed from its source.
+::testing::AssertionResult ContentDemoTestTerrainPack(SMatPack* pack) {
+    const std::string folder = std::string(ContentDemoSourceDir()) + "/" + ContentDemoSources().terrainMaterials + "/";
+    const auto readFile = [](const std::string& path, std::string* text) {
+        std::string error;
+        return ToolReadText(path.c_str(), text, &error);
+    };
+    std::string text, error;
+    if (!readFile(folder + "Terrain.matpack", &text))
+        return ::testing::AssertionFailure() << "no Terrain.matpack in " << folder;
+    if (!MatPackParse(text, folder, readFile, pack, &error))
+        return ::testing::AssertionFailure() << error;
+    return ::testing::AssertionSuccess();
+}
+
+// The output of the program with the usage and index: its register and
+// write mask (none: register 0xFFFF).
+std::pair<uint16_t, uint8_t> ContentDemoTestOutput(const SD3dShaderProgram& program, uint8_t usage, uint8_t index) {
+    for (const SD3dShaderDecl& decl : program.decls)
+        if (decl.reg.type == D3DSPR_OUTPUT && decl.usage == usage && decl.usageIndex == index)
+            return {decl.reg.number, decl.reg.writeMask};
+    return {0xFFFF, 0};
+}
+
+}  // namespace
+
+// The ground takes the map's haze: the vertex shader the device generates
+// from the effect's texGen writes the haze (premultiplied colour, amount in
+// w) to the texture coordinate the pixel shader lays over the ground:
+// ground x (1 - amount) + haze colour.
+TEST(ContentDemoMaterialTest, TheGroundIsLaidUnderTheHaze) {
+    SMatPack pack;
+    ASSERT_TRUE(ContentDemoTestTerrainPack(&pack));
+    const SMatPackEffect& effect = pack.dx9.techniques.at(0).passes.at(0).effects.at(0);
+    const uint32_t fvf = DX_FVF_POSITION | DX_FVF_NORMAL | (2u << DX_FVF_TEXCOUNT_SHIFT);
+    TFArray<uint32_t> generated, bindings;
+    ASSERT_TRUE(DxGenVS(&generated, &bindings, 1u << VSKEY_HAZE_MODE_SHIFT, fvf, uint32_t(effect.texGen.size()),
+                        effect.texGen.data(), 0, 0, 0x300));
+    SD3dShaderProgram vs, ps;
+    ASSERT_EQ(D3dShaderParse(generated.Ptr(), D3D_SHADER_VERTEX, &vs), D3D_OK);
+    ASSERT_EQ(D3dShaderParse(pack.dx9.shaders.at(effect.pixelShader).tokens.data(), D3D_SHADER_PIXEL, &ps), D3D_OK);
+    const std::map<uint8_t, uint16_t> inputs = ContentDemoTestInputs(ps, D3DDECLUSAGE_TEXCOORD);
+    ASSERT_EQ(inputs.count(1), 1u);
+    EXPECT_EQ(ContentDemoTestOutput(vs, D3DDECLUSAGE_TEXCOORD, 1).second, 0xF);
+
+    struct Case {
+        float amount;
+        float haze[3];  // not premultiplied
+    };
+    const float grass[3] = {0.25f, 0.5f, 0.125f};
+    for (const Case& c : {Case{0.0f, {0.9f, 0.8f, 0.7f}}, Case{0.5f, {0.75f, 0.5f, 1.0f}},
+                          Case{1.0f, {0.9f, 0.8f, 0.7f}}}) {
+        SCOPED_TRACE(c.amount);
+        STestPixelRun pixel;
+        // Material colour 1, no tint, no highlight; the page is all grass.
+        std::fill(pixel.constants.f[0], pixel.constants.f[0] + 4, 1.0f);
+        pixel.sampler = [&](const STestShaderSample& sample, float value[4]) {
+            const float page[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+            const float layer[4] = {grass[0], grass[1], grass[2], 1.0f};
+            std::copy(sample.sampler == 0 ? page : layer, (sample.sampler == 0 ? page : layer) + 4, value);
+        };
+        float* haze = pixel.inputs[inputs.at(1)];
+        for (int i = 0; i < 3; ++i)
+            haze[i] = c.haze[i] * c.amount;
+        haze[3] = c.amount;
+        ASSERT_TRUE(TestShaderRunPixel(ps, &pixel));
+        for (int i = 0; i < 3; ++i)
+            EXPECT_FLOAT_EQ(pixel.colorOut[0][i], grass[i] * (1.0f - c.amount) + c.haze[i] * c.amount) << i;
+        EXPECT_FLOAT_EQ(pixel.colorOut[0][3], 1.0f);
+    }
+}

@@ -323,6 +323,10 @@ private:
     // Display and rendering.
     bool CreateDisplay(uint32_t safeMode);
     bool SetUpDisplay(uint32_t safeMode);
+    // The post-processing's capabilities, depth effect level and
+    // anti-aliasing; the capabilities are the device's, so only once a
+    // display mode is applied.
+    void SetUpPostProcessing();
     bool AcceptDevice();
     void ShowDeviceMessage(uint32_t textEmb, unsigned urlId);
     void ApplyGraphicsQuality();

@@ -190,6 +190,18 @@ bool CContext::SetUpDisplay(uint32_t safeMode) {
     ViewSetWindowed();
     ViewSetFullscreen(width, height, VIEW_DEPTH, refresh);
     ViewSetBothModes();
+    GrDevSetTitle(VIEW_PRODUCT_NAME_WIDE);
+
+    const bool windowed = !ParamGetFlag(PARAM_FLAG_MCE) &&
+                          (PrefGetFlag(PREF_FLAG_WINDOWED) || ParamGetFlag(PARAM_FLAG_WINDOWED));
+    const bool applied =
+        (!windowed && ViewApplyMode(GR_MODE_FULLSCREEN)) || ViewApplyMode(GR_MODE_WINDOWED) || ViewApplyFallbacks();
+    if (applied)
+        SetUpPostProcessing();
+    return applied;
+}
+
+void CContext::SetUpPostProcessing() {
     Gr::IRenderer* renderer = m_modules.renderer;
     renderer->PostProcSetup();
     renderer->PostProcSetLevel(static_cast<uint32_t>(PrefGetValue(PREF_VALUE_DEPTH_EFFECT)));
@@ -197,15 +209,6 @@ bool CContext::SetUpDisplay(uint32_t safeMode) {
         renderer->PostProcEnable(GR_POSTPROC_ANTIALIAS);
     else
         renderer->PostProcDisable(GR_POSTPROC_ANTIALIAS);
-    GrDevSetTitle(VIEW_PRODUCT_NAME_WIDE);
-
-    const bool windowed = !ParamGetFlag(PARAM_FLAG_MCE) &&
-                          (PrefGetFlag(PREF_FLAG_WINDOWED) || ParamGetFlag(PARAM_FLAG_WINDOWED));
-    if (!windowed && ViewApplyMode(GR_MODE_FULLSCREEN))
-        return true;
-    if (ViewApplyMode(GR_MODE_WINDOWED))
-        return true;
-    return ViewApplyFallbacks();
 }
 
 bool CContext::AcceptDevice() {

@@ -265,6 +265,23 @@ TEST_F(ViewRenderTest, TheClearAfterShowingTheWindowTakesTheWorkSurface) {
     EXPECT_NE(calls[2].find(".bb)"), std::string::npos) << calls[2];
 }
 
+// Post-processing is set up once the display is applied, whichever mode
+// or last resort took: it reads the capabilities of that device (before,
+// there are none to read and every pass stays off).
+TEST_F(ViewRenderTest, PostProcessingReadsTheAppliedDevicesCapabilities) {
+    for (size_t failures : {size_t(0), size_t(1), size_t(3)}) {
+        SCOPED_TRACE(failures);
+        TearDown();
+        SetUp();
+        m_modules.renderer.setupCaps.clear();
+        D3dRecordFailCall("CreateDevice", D3DERR_NOTAVAILABLE, uint32_t(failures * kViewTestCreationsPerApply));
+        ASSERT_EQ(m_view->CreateDevice(0), 1u);
+        const uint32_t caps = GrDevGetMetric(GR_METRIC_DEVICE_CAPS);
+        EXPECT_NE(caps, 0u);
+        EXPECT_EQ(m_modules.renderer.setupCaps, std::vector<uint32_t>{caps});
+    }
+}
+
 TEST_F(ViewRenderTest, DisplayChangesKeepTheWindowPreferences) {
     PrefSetFlag(PREF_FLAG_WINDOWED, 1);
     PrefSetValue(PREF_VALUE_WINDOW_POS_X, 40);

@@ -7,6 +7,7 @@
 #include "Game/Content/Content.h"
 #include "Game/Char/Cli/ChCliServicesTestUtil.h"
 #include "Engine/Frame/FrameSystemTestUtil.h"
+#include "Engine/Gr/Dev/GrDevModes.h"
 #include "Engine/Model/Model.h"
 #include "Game/Seams/Gameplay.h"
 #include "Game/Seams/GrRender.h"
@@ -47,6 +48,14 @@ public:
     void ModelBoundsStartUpdate() override { m_log->push_back("BoundsStart"); }
     void ModelBoundsSync() override { m_log->push_back("BoundsSync"); }
     void CloudSync() override { m_log->push_back("CloudSync"); }
+    // Post-processing reads the device's capabilities when it is set up:
+    // kept for each set-up.
+    void PostProcSetup() override {
+        setupCaps.push_back(GrDevGetMetric(GR_METRIC_DEVICE_CAPS));
+        CSeamRenderer::PostProcSetup();
+    }
+
+    std::vector<uint32_t> setupCaps;
 
 private:
     ViewCallLog* m_log;
