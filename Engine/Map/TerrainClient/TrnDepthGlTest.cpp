@@ -230,6 +230,8 @@ TEST_F(TrnDepthGlTest, ReducedChunksCoverAndFollowTheFullMeshWithinTheBound) {
     // with distance but keep detail at the steps.
     CLodTestWorld world(kDepthGlChunks, kDepthGlChunks, DepthGlHeight, 1000.0f);
     world.RequestAll(world.View(4608.0f, kDepthGlMapY - 4608.0f));
+    // Edges the stitching leaves unmatched lie on flat ground here, where a
+    // gap has no height to show in the picture: the mesh check finds them.
     world.ExpectCrackFree();
     size_t reduced = 0;
     for (const auto& [key, list] : world.lists)
