@@ -19,6 +19,7 @@
 //   envwind <variant> <azimuth> <elevation> <noise> <speed> <gust> <gust frequency> <gust speed>
 //   envaudio <day token> [<night token>]
 //   envnightmods <lighting> [<effect> [<haze>]]
+//   envspawn ..., envspawntargets ...         (spawned models, MapPackEnvSpawn.cpp)
 // A variant is day, night or water; colours and wind values are bytes.
 
 #include "Apps/MapPack/MapPackInt.h"
@@ -273,6 +274,9 @@ constexpr MpkEnvKeyword kMpkEnvKeywords[] = {
     {"envlight", MpkEnvLight},       {"envbacklight", MpkEnvBacklight}, {"envchar", MpkEnvChar},
     {"enveffect", MpkEnvEffect},     {"envhaze", MpkEnvHaze},         {"envwind", MpkEnvWind},
     {"envaudio", MpkEnvAudio},       {"envnightmods", MpkEnvNightMods},
+    {"envspawn", [](CMpkWords& w, SMapPackDesc* d, std::string* r) { return MapPackEnvSpawnParse(w, &MpkEnvCurrent(d), r); }},
+    {"envspawntargets",
+     [](CMpkWords& w, SMapPackDesc* d, std::string* r) { return MapPackEnvSpawnTargetsParse(w, &MpkEnvCurrent(d), r); }},
 };
 
 const MpkEnvKeyword* MpkEnvFind(const std::string& keyword) {
@@ -370,6 +374,7 @@ void MpkEnvCommon(const SMapPackEnvRecord& record, CRecordHeap* heap, PackMapEnv
         stored->audio.Set(refs, count);
     }
     MpkEnvPlainArray(heap, record.nightMods, &stored->nightMods);
+    MapPackBuildEnvSpawns(record, heap, stored);
     stored->bindTarget = record.bindTarget;
 }
 

@@ -125,6 +125,7 @@ public:
     CEnvShape* CreateShapeEnvironment() override;
     void FileInPartition(CIEnvironment* environment) override;
     void RemoveEnvironment(CIEnvironment* environment) override;
+    IEnvSpawnHost* GetSpawnHost() override { return &m_spawnHost; }
 
     // IEnvImportContext
     // Null for id 0, an id in use or a kind other than shape and script.
@@ -198,6 +199,7 @@ private:
     TFArray<CEnvScript*> m_scripts;
     ScrollTable m_scrollValues;
     uint64_t m_lastFreshId = 0;
+    CEnvSpawnMapHost m_spawnHost{this};
 };
 
 }  // namespace NMap::IEnv

@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <limits>
 
+class CIGrScene;
+
 namespace Audio {
 class IScript;
 }
@@ -23,6 +25,7 @@ namespace NMap::IEnv {
 
 class CIEnvironment;
 class CEnvSpawnCache;
+class IEnvOwner;
 
 // Spawn modes: around the camera (0 and 1), inside target environments (2).
 enum : uint32_t {
@@ -195,6 +198,25 @@ private:
 CEnvSpawnCache* EnvSpawnCacheGet();
 void EnvSpawnServiceStart();
 void EnvSpawnServiceStop();
+
+// The map's host of the spawn lists: the environments of its owner, the
+// map's file table, the scene models join and the process-wide cache.
+class CEnvSpawnMapHost final : public IEnvSpawnHost {
+public:
+    explicit CEnvSpawnMapHost(IEnvOwner* owner) : m_owner(owner) {}
+
+    IEnvSpawnModel* LoadModel(const char16_t* fileName) override;
+    IEnvSpawnModel* CreateMarker(const Vec3&, float, const uint8_t*) override { return nullptr; }
+    float GetGroundHeight(float, float) override { return 0.0f; }
+    CIEnvironment* FindEnvironment(uint64_t id) override;
+    const char16_t* InternFileName(const char16_t* name) override;
+    CEnvSpawnCache* GetSpawnCache() override { return EnvSpawnCacheGet(); }
+    void SetScene(CIGrScene* scene) { m_scene = scene; }
+
+private:
+    IEnvOwner* m_owner;
+    CIGrScene* m_scene = nullptr;
+};
 
 class IEnvSpawnList {
 public:
