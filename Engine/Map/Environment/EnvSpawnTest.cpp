@@ -5,7 +5,11 @@
 #include "Engine/Map/Environment/EnvSpawn.h"
 
 #include "Engine/Audio/AudioEmitter.h"
+#include "Engine/Map/Environment/EnvContext.h"
 #include "Engine/Map/Environment/EnvEnvironment.h"
+#include "Engine/Map/MapModuleRegistry.h"
+#include "Engine/Map/MapObjectInt.h"
+#include "Engine/Map/MapTestModules.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
 
@@ -615,6 +619,38 @@ TEST(SpawnServiceTest, TheCacheLivesFromTheFirstStartToTheLastStop) {
     NEnvSp::EnvSpawnServiceStop();
     EXPECT_EQ(NEnvSp::EnvSpawnCacheGet(), nullptr);
     NEnvSp::EnvSpawnServiceStop();
+    EXPECT_EQ(NEnvSp::EnvSpawnCacheGet(), nullptr);
+}
+
+// The context starts the service, switches its zones' lists with their
+// weights, ages the cache every frame and stops the service at its end.
+TEST(SpawnServiceTest, TheContextRunsTheServiceAndItsZonesLists) {
+    CMapModuleRegistry registry;
+    MapTestFillRegistry(&registry);
+    MapTestLog log;
+    NMap::CMap map(u"maps/test", MAP_TYPE_CLIENT, 0, &registry);
+    map.ReserveModules(MODULE_COUNT_MAX - 1);
+    map.SetModule(MAP_MODULE_PARAMS, new CMapTestParams(&log, "Params"));
+    auto context = std::make_unique<NEnvSp::CEnvContext>(&map, 5000.0f);
+    NEnvSp::CEnvSpawnCache* cache = NEnvSp::EnvSpawnCacheGet();
+    ASSERT_NE(cache, nullptr);
+    auto* zone = static_cast<NEnvSp::CEnvShape*>(context->CreateEnvironment(9, NEnvSp::ENV_ZONE_SHAPE));
+    ASSERT_NE(zone, nullptr);
+    zone->SetShape(new NMap::CMapSphere({1000.0f, 1000.0f, 0.0f}, 100.0f, 200.0f), true);
+    NEnvSp::CEnvModelList* list = zone->CreateSpawnList(0);
+    ASSERT_NE(list, nullptr);
+    SSpawnTestLog models;
+    cache->Store(new CSpawnTestModel(&models, u"bird.mdl"), u"bird.mdl");
+    const auto frame = [&](const Vec3& at, float dt) {
+        context->Update(dt, {at.x, at.y, -100.0f}, {1.0f, 0.0f, 0.0f}, at, nullptr);
+    };
+    frame({1000.0f, 1000.0f, 0.0f}, 20.0f);
+    EXPECT_TRUE(list->IsActive()) << "inside the zone";
+    EXPECT_EQ(models.releases, 0);
+    frame({-5000.0f, -5000.0f, 0.0f}, 11.0f);
+    EXPECT_FALSE(list->IsActive()) << "the zone was left";
+    EXPECT_EQ(models.releases, 1) << "aged past 30 seconds";
+    context.reset();
     EXPECT_EQ(NEnvSp::EnvSpawnCacheGet(), nullptr);
 }
 
