@@ -277,12 +277,22 @@ void CEnvContext::Update(float dt, const Vec3& cameraPos, const Vec3& viewDir, c
     WeighActive(focusPos, underwater, &m_frameSky);
     EndFrames(dt, viewDir, underwater);
     UpdateViewLight(viewDir);
+    UpdateSystems(dt, cameraPos, viewDir);
     for (CEnvScript* script : m_scripts)
         script->PushRequestsToTarget();
     for (CEnvScript* script : m_scripts)
         script->ApplyRequests();
+    for (CEnvScript* script : m_scripts)
+        script->UpdateParticleFieldSystem(dt, cameraPos, viewDir);
     for (EnvScrollValue* value = m_scrollValues.Head(); value; value = m_scrollValues.Next(value))
         value->value += dt * (value->nightRate + (value->dayRate - value->nightRate) * m_timeOfDay);
+}
+
+// The systems of the global, then of the environments around the focus.
+void CEnvContext::UpdateSystems(float dt, const Vec3& cameraPos, const Vec3& viewDir) {
+    m_global->UpdateParticleFieldSystem(dt, cameraPos, viewDir);
+    for (CIEnvironment* environment : m_active)
+        environment->UpdateParticleFieldSystem(dt, cameraPos, viewDir);
 }
 
 // The environments filed in the cells under the square at the focus, each
@@ -469,6 +479,7 @@ void CEnvContext::GetRingsState(Vec2* range, uint32_t* enabled) {
 // Settings
 
 void CEnvContext::SetScene(CIGrScene* scene) {
+    m_scene = scene;
     m_lights.SetScene(scene);
 }
 

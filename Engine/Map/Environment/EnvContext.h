@@ -125,6 +125,8 @@ public:
     CEnvShape* CreateShapeEnvironment() override;
     void FileInPartition(CIEnvironment* environment) override;
     void RemoveEnvironment(CIEnvironment* environment) override;
+    CIGrScene* GetSystemScene() override { return m_scene; }
+    IEnvContext* GetSystemContext() override { return this; }
 
     // IEnvImportContext
     // Null for id 0, an id in use or a kind other than shape and script.
@@ -166,8 +168,10 @@ private:
     void UpdateViewLight(const Vec3& viewDir);
     bool BindClosesLoop(const CIEnvironment& environment, const CIEnvironment& target);
     void AddEnvironment(CIEnvironment* environment);
+    void UpdateSystems(float dt, const Vec3& cameraPos, const Vec3& viewDir);
 
     IMap* m_map;
+    CIGrScene* m_scene = nullptr;
     CEnvRingsOutput m_ringsFrame;
     CEnvEffectOutput m_effectFrame;
     CEnvHazeOutput m_hazeFrame;

@@ -170,6 +170,7 @@ CIEnvironment::CIEnvironment()
 }
 
 CIEnvironment::~CIEnvironment() {
+    SwitchParticleFieldSystem(false);
     if (GetKey() && m_context)
         m_context->RemoveEnvironment(this);
 }
@@ -463,6 +464,7 @@ bool CIEnvironment::SetCloudWeight(float weight) {
 
 bool CIEnvironment::SetParticleFieldWeight(float weight) {
     m_particleFieldWeight = m_particleFields.Count() ? EnvEnvClamp(weight, 0.0f, 1.0f) : 0.0f;
+    SwitchParticleFieldSystem(Sets(ENV_PRESENT_PARTICLE_FIELDS));
     return Sets(ENV_PRESENT_PARTICLE_FIELDS);
 }
 

@@ -16,10 +16,14 @@
 #include <cstddef>
 #include <cstdint>
 
+class CIGrScene;
+
 namespace NMap::IEnv {
 
 class CIEnvironment;
 class CEnvShape;
+class CEnvParticleFieldInst;
+class IEnvContext;
 
 // Bound chains longer than this are cut (and reported): a chain that closes
 // a loop must not recurse for ever.
@@ -56,6 +60,9 @@ public:
     virtual void FileInPartition(CIEnvironment* environment) = 0;
     // The environment is being destroyed: forget it.
     virtual void RemoveEnvironment(CIEnvironment* environment) = 0;
+    // What the environments' systems draw into and read the time of day from.
+    virtual CIGrScene* GetSystemScene() { return nullptr; }
+    virtual IEnvContext* GetSystemContext() { return nullptr; }
 
 protected:
     ~IEnvOwner() = default;
@@ -179,6 +186,10 @@ public:
     // The system weight kept after passing weight x m_bindBlend to the bound
     // target's matching weight operation (the whole weight when unbound).
     float PassSystemWeight(unsigned system, float weight);
+    // The particle-field system: made while the weight is positive and the
+    // group is set, else destroyed; updated with the kept weight each frame.
+    void SwitchParticleFieldSystem(bool present);
+    void UpdateParticleFieldSystem(float dt, const Vec3& cameraPos, const Vec3& viewDir);
 
     bool Sets(uint32_t presentBits) const { return (m_present & presentBits) == presentBits; }
     // The bound target, or null (reported when the context is missing).
@@ -205,6 +216,7 @@ public:
     TFArray<MapEnvCutout> m_cutouts;
     TFArray<MapEnvParticleField> m_particleFields;
     float m_particleFieldWeight;
+    CEnvParticleFieldInst* m_particleFieldInst = nullptr;
     MapEnvSky m_sky;
     TFArray<MapEnvSkyCard> m_skyCards;
     float m_skyCardWeight;

@@ -68,6 +68,8 @@ inline constexpr unsigned ENV_PFIELD_GEOMETRY_CATEGORY = 106;
 inline constexpr unsigned ENV_PFIELD_TEXTURE_CATEGORY = 107;
 inline constexpr uint32_t ENV_PFIELD_DEFAULT_COLOR = 0xFFFF0000;  // bytes 0, 0, 255, 255
 inline constexpr uint32_t ENV_PFIELD_PACKS = 8;
+inline constexpr unsigned ENV_PFIELD_MEM_CATEGORY = 59;
+inline constexpr unsigned ENV_PFIELD_ITEMS_GROW = 8;
 
 // Shader constants set on every field's model.
 enum : uint32_t {
