@@ -39,6 +39,7 @@ struct SMapPackEnvRecord {
     PackMapEnvDataWind wind[ENV_PACK_GROUP_TYPES] = {};
     std::vector<uint64_t> audio;     // day, night
     std::vector<uint8_t> nightMods;  // lighting, effect, haze
+    std::vector<PackMapEnvDataPField> particleFields;
 };
 
 struct SMapPackEnv {

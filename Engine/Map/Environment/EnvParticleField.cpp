@@ -5,6 +5,7 @@
 #include "Core/Common/Random.h"
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Mem.h"
+#include "Engine/Gr/Dev/GrDev.h"
 #include "Engine/Gr/GrBuild.h"
 #include "Engine/Gr/GrCurve.h"
 #include "Engine/Gr/GrGeo.h"
@@ -465,7 +466,8 @@ void CEnvParticleFieldInst::SetFrameConstants(const EnvParticleFieldItem& item, 
 }
 
 void CEnvParticleFieldInst::Update(float dt, float weight, const Vec3& cameraPos, const Vec3& viewDir) {
-    if (!m_environment)
+    // Without a device there is nothing to build or draw.
+    if (!m_environment || !GrDeviceIsAvailable())
         return;
     const TFArray<MapEnvParticleField>& fields = *m_environment->GetParticleFields();
     if (!m_built || fields.Count() != m_items.Count())
