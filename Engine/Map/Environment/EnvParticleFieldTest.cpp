@@ -6,7 +6,11 @@
 #include "Engine/Gr/GrScene.h"
 #include "Engine/Gr/GrBuildTestUtil.h"
 #include "Engine/Gr/Model/Windows/GrSubmodelWin.h"
+#include "Engine/Map/Environment/EnvContext.h"
 #include "Engine/Map/Environment/EnvEnvironment.h"
+#include "Engine/Map/MapModuleRegistry.h"
+#include "Engine/Map/MapObjectInt.h"
+#include "Engine/Map/MapTestModules.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
 
@@ -59,6 +63,29 @@ float PfieldTestRange(CRandom* random, const Vec2& range) {
     return random->GetFloatInclusive() * (range.y - range.x) + range.x;
 }
 
+std::optional<GrVec4A> PfieldTestConstant(CIGrModel* model, uint32_t token) {
+    uint32_t count = 0;
+    const uint32_t* tokens = nullptr;
+    const GrVec4A* values = nullptr;
+    GrSubmodelGetConstants(model->m_submodel[0].renderData, &count, &tokens, &values);
+    for (uint32_t i = 0; i < count; ++i) {
+        if (tokens[i] == token)
+            return values[i];
+    }
+    return std::nullopt;
+}
+
+void PfieldTestExpect(CIGrModel* model, uint32_t token, const std::vector<float>& expected) {
+    const std::optional<GrVec4A> value = PfieldTestConstant(model, token);
+    ASSERT_TRUE(value) << std::hex << token;
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(value->v[i], expected[size_t(i)], 1e-4f) << std::hex << token << " lane " << i;
+}
+
+bool PfieldTestEnabled(CIGrModel* model) {
+    return model->m_submodel[0].flags & GrSubmodel::ENABLED;
+}
+
 // Holds the scene that the environments' systems draw into.
 class CPfieldTestOwner final : public NPf::IEnvOwner {
 public:
@@ -97,24 +124,6 @@ protected:
         m_system->Init(m_scene, m_environment.get(), nullptr);
         return *m_system;
     }
-    static std::optional<GrVec4A> Constant(CIGrModel* model, uint32_t token) {
-        uint32_t count = 0;
-        const uint32_t* tokens = nullptr;
-        const GrVec4A* values = nullptr;
-        GrSubmodelGetConstants(model->m_submodel[0].renderData, &count, &tokens, &values);
-        for (uint32_t i = 0; i < count; ++i) {
-            if (tokens[i] == token)
-                return values[i];
-        }
-        return std::nullopt;
-    }
-    static void ExpectConstant(CIGrModel* model, uint32_t token, const std::vector<float>& expected) {
-        const std::optional<GrVec4A> value = Constant(model, token);
-        ASSERT_TRUE(value) << std::hex << token;
-        for (int i = 0; i < 4; ++i)
-            EXPECT_NEAR(value->v[i], expected[size_t(i)], 1e-4f) << std::hex << token << " lane " << i;
-    }
-    static bool Enabled(CIGrModel* model) { return model->m_submodel[0].flags & GrSubmodel::ENABLED; }
     static const uint8_t* VertexBytes(CIGrModel* model, uint32_t* bytes) {
         const CGrGeosetVertexBuffer& buffer = model->m_submodel[0].pointer.geoset.base->Primary();
         *bytes = buffer.m_byteSize;
@@ -442,17 +451,17 @@ TEST_F(PfieldTestDevice, FrameConstantsCarryTheFieldAndTheCamera) {
     EXPECT_FLOAT_EQ(system.GetTime(), 100.6f);
     const float half = 100.0f;
     const float ahead = half + NPf::ENV_PFIELD_VIEW_OFFSET;
-    ExpectConstant(model, NPf::ENV_PFIELD_CONSTANT_ORIGIN,
+    PfieldTestExpect(model, NPf::ENV_PFIELD_CONSTANT_ORIGIN,
                    {(camera.x - half) / 200.0f, (camera.y - half + ahead) / 200.0f, (camera.z - half) / 200.0f, 100.6f});
-    ExpectConstant(model, NPf::ENV_PFIELD_CONSTANT_EXTENT, {200.0f, 0.5f, 8.0f / 200.0f, -0.0f});
-    ExpectConstant(model, NPf::ENV_PFIELD_CONSTANT_DIRECTION, {0.0f, 0.0f, 1.0f, 4.0f});
+    PfieldTestExpect(model, NPf::ENV_PFIELD_CONSTANT_EXTENT, {200.0f, 0.5f, 8.0f / 200.0f, -0.0f});
+    PfieldTestExpect(model, NPf::ENV_PFIELD_CONSTANT_DIRECTION, {0.0f, 0.0f, 1.0f, 4.0f});
     // 100.6 s at 4 frames a second: frame 402.
-    ExpectConstant(model, NPf::ENV_PFIELD_CONSTANT_ATLAS, {402.0f, 2.0f, 3.0f, 0.25f});
-    ExpectConstant(model, NPf::ENV_PFIELD_CONSTANT_SPEED, {5.0f, 6.0f, 0.5f, 1.5f});
-    ExpectConstant(model, NPf::ENV_PFIELD_CONSTANT_PERIOD, {2.0f, 4.0f, 1.0f, 3.0f});
-    ExpectConstant(model, NPf::ENV_PFIELD_CONSTANT_FRAME_BLEND, {0.0f, 0.0f, 0.0f, 0.0f});
-    ExpectConstant(model, NPf::ENV_PFIELD_CONSTANT_CUTOUT_COUNT, {0.0f, 0.0f, 0.0f, 0.0f});
-    EXPECT_TRUE(Enabled(model));
+    PfieldTestExpect(model, NPf::ENV_PFIELD_CONSTANT_ATLAS, {402.0f, 2.0f, 3.0f, 0.25f});
+    PfieldTestExpect(model, NPf::ENV_PFIELD_CONSTANT_SPEED, {5.0f, 6.0f, 0.5f, 1.5f});
+    PfieldTestExpect(model, NPf::ENV_PFIELD_CONSTANT_PERIOD, {2.0f, 4.0f, 1.0f, 3.0f});
+    PfieldTestExpect(model, NPf::ENV_PFIELD_CONSTANT_FRAME_BLEND, {0.0f, 0.0f, 0.0f, 0.0f});
+    PfieldTestExpect(model, NPf::ENV_PFIELD_CONSTANT_CUTOUT_COUNT, {0.0f, 0.0f, 0.0f, 0.0f});
+    EXPECT_TRUE(PfieldTestEnabled(model));
 }
 
 TEST_F(PfieldTestDevice, FrameBlendIsTheClocksFraction) {
@@ -463,9 +472,9 @@ TEST_F(PfieldTestDevice, FrameBlendIsTheClocksFraction) {
     NPf::CEnvParticleFieldInst& system = System({field, still});
     system.Update(0.1f, 1.0f, {0.0f, 0.0f, -50.0f}, {1.0f, 0.0f, 0.0f});
     // 100.1 s x 4: frame 400, 0.4 of the way to the next.
-    ExpectConstant(system.GetItems()[0].model, NPf::ENV_PFIELD_CONSTANT_FRAME_BLEND, {0.0f, 0.0f, 0.0f, 0.4f});
-    ExpectConstant(system.GetItems()[1].model, NPf::ENV_PFIELD_CONSTANT_ATLAS, {0.0f, 2.0f, 3.0f, 0.25f});
-    ExpectConstant(system.GetItems()[1].model, NPf::ENV_PFIELD_CONSTANT_FRAME_BLEND, {0.0f, 0.0f, 0.0f, 0.0f});
+    PfieldTestExpect(system.GetItems()[0].model, NPf::ENV_PFIELD_CONSTANT_FRAME_BLEND, {0.0f, 0.0f, 0.0f, 0.4f});
+    PfieldTestExpect(system.GetItems()[1].model, NPf::ENV_PFIELD_CONSTANT_ATLAS, {0.0f, 2.0f, 3.0f, 0.25f});
+    PfieldTestExpect(system.GetItems()[1].model, NPf::ENV_PFIELD_CONSTANT_FRAME_BLEND, {0.0f, 0.0f, 0.0f, 0.0f});
 }
 
 TEST_F(PfieldTestDevice, BlendFlagsPickTheSubmodelParameters) {
@@ -534,10 +543,10 @@ TEST_F(PfieldTestDevice, ModelsAreDisabledWhileTheirWeightIsZero) {
         if (!model)
             model = system.GetItems()[0].model;
         ASSERT_EQ(system.GetItems()[0].model, model);
-        EXPECT_EQ(Enabled(model), s.enabled) << s.weight << " " << s.z;
+        EXPECT_EQ(PfieldTestEnabled(model), s.enabled) << s.weight << " " << s.z;
         EXPECT_EQ(system.GetItems()[0].shown, s.enabled ? 1u : 0u);
     }
-    ExpectConstant(model, NPf::ENV_PFIELD_CONSTANT_EXTENT, {200.0f, 0.3f, 0.04f, -0.0f});
+    PfieldTestExpect(model, NPf::ENV_PFIELD_CONSTANT_EXTENT, {200.0f, 0.3f, 0.04f, -0.0f});
 }
 
 // Cut-outs reach the shader only when the camera's dot with the view changes.
@@ -548,15 +557,15 @@ TEST_F(PfieldTestDevice, CutoutsAreSentWhenTheViewChanges) {
     const Vec3 view = {1.0f, 0.0f, 0.0f};
     system.Update(0.1f, 1.0f, {0.0f, 0.0f, -50.0f}, view);
     CIGrModel* model = system.GetItems()[0].model;
-    ExpectConstant(model, NPf::ENV_PFIELD_CONSTANT_CUTOUT_COUNT, {2.0f, 2.0f, 2.0f, 2.0f});
-    ExpectConstant(model, NPf::EnvParticleCutoutConstant(1, 2), {0.0f, 0.0f, 1.0f / 3.0f, 0.0f});
-    ExpectConstant(model, NPf::EnvParticleCutoutConstant(2, 0), {0.0f, 0.0f, 0.0f, 0.0f});
+    PfieldTestExpect(model, NPf::ENV_PFIELD_CONSTANT_CUTOUT_COUNT, {2.0f, 2.0f, 2.0f, 2.0f});
+    PfieldTestExpect(model, NPf::EnvParticleCutoutConstant(1, 2), {0.0f, 0.0f, 1.0f / 3.0f, 0.0f});
+    PfieldTestExpect(model, NPf::EnvParticleCutoutConstant(2, 0), {0.0f, 0.0f, 0.0f, 0.0f});
     m_environment->SetCutouts(boxes, 1);
     system.Update(0.1f, 1.0f, {0.0f, 5.0f, -60.0f}, view);  // the same dot: kept
-    ExpectConstant(model, NPf::ENV_PFIELD_CONSTANT_CUTOUT_COUNT, {2.0f, 2.0f, 2.0f, 2.0f});
+    PfieldTestExpect(model, NPf::ENV_PFIELD_CONSTANT_CUTOUT_COUNT, {2.0f, 2.0f, 2.0f, 2.0f});
     system.Update(0.1f, 1.0f, {1.0f, 0.0f, -50.0f}, view);
-    ExpectConstant(model, NPf::ENV_PFIELD_CONSTANT_CUTOUT_COUNT, {1.0f, 1.0f, 1.0f, 1.0f});
-    ExpectConstant(model, NPf::EnvParticleCutoutConstant(1, 2), {0.0f, 0.0f, 1.0f / 3.0f, 0.0f});
+    PfieldTestExpect(model, NPf::ENV_PFIELD_CONSTANT_CUTOUT_COUNT, {1.0f, 1.0f, 1.0f, 1.0f});
+    PfieldTestExpect(model, NPf::EnvParticleCutoutConstant(1, 2), {0.0f, 0.0f, 1.0f / 3.0f, 0.0f});
 }
 
 // The field count decides: a new count rebuilds (and restarts the clock).
@@ -615,5 +624,66 @@ TEST_F(PfieldTestDevice, TheEnvironmentsWeightMakesAndDestroysItsSystem) {
     const auto& items = m_environment->m_particleFieldInst->GetItems();
     ASSERT_EQ(items.Count(), 1u);
     EXPECT_EQ(items[0].model->m_scene, m_scene);
-    ExpectConstant(items[0].model, NPf::ENV_PFIELD_CONSTANT_EXTENT, {200.0f, 1.0f, 0.04f, -0.0f});
+    PfieldTestExpect(items[0].model, NPf::ENV_PFIELD_CONSTANT_EXTENT, {200.0f, 1.0f, 0.04f, -0.0f});
+}
+
+namespace {
+
+// A client map of the test parameters and its environment context, whose
+// scene and time of day reach the global's particle-field system.
+class PfieldTestContext : public CGrBuildTest {
+protected:
+    void SetUp() override {
+        CGrBuildTest::SetUp();
+        if (!m_device)
+            return;
+        MapTestFillRegistry(&m_registry);
+        m_map = std::make_unique<NMap::CMap>(u"maps/test", MAP_TYPE_CLIENT, 0, &m_registry);
+        m_map->ReserveModules(MODULE_COUNT_MAX - 1);
+        m_map->SetModule(MAP_MODULE_PARAMS, new CMapTestParams(&m_log, "Params"));
+        m_context = std::make_unique<NPf::CEnvContext>(m_map.get(), 5000.0f);
+        m_scene = GrSceneCreate();
+        m_context->SetScene(m_scene);
+    }
+    void TearDown() override {
+        m_context.reset();
+        m_map.reset();
+        GrModelFlushFrees();
+        if (m_scene)
+            m_scene->DecRef();
+        CGrBuildTest::TearDown();
+    }
+    void Frame() { m_context->Update(0.1f, {0.0f, 0.0f, -100.0f}, {1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, nullptr); }
+
+    CMapModuleRegistry m_registry;
+    MapTestLog m_log;
+    std::unique_ptr<NMap::CMap> m_map;
+    std::unique_ptr<NPf::CEnvContext> m_context;
+    CIGrScene* m_scene = nullptr;
+};
+
+}  // namespace
+
+// With no zone around, the global keeps the whole weight; a day field goes
+// out at night and comes back by day.
+TEST_F(PfieldTestContext, TheContextsFrameDrivesTheGlobalsFields) {
+    NPf::CEnvGlobal* global = m_context->GetGlobal();
+    const NPf::MapEnvParticleField field = PfieldTestRecord();
+    global->SetParticleFields(&field, 1);
+    const struct {
+        float time;
+        bool enabled;
+    } steps[] = {{1.0f, true}, {0.0f, false}, {0.5f, true}};
+    for (const auto& s : steps) {
+        m_context->SetTimeOfDay(s.time);
+        Frame();
+        ASSERT_NE(global->m_particleFieldInst, nullptr) << s.time;
+        const auto& items = global->m_particleFieldInst->GetItems();
+        ASSERT_EQ(items.Count(), 1u);
+        ASSERT_NE(items[0].model, nullptr);
+        EXPECT_EQ(items[0].model->m_scene, m_scene);
+        EXPECT_EQ(PfieldTestEnabled(items[0].model), s.enabled) << s.time;
+    }
+    PfieldTestExpect(global->m_particleFieldInst->GetItems()[0].model, NPf::ENV_PFIELD_CONSTANT_EXTENT,
+                   {200.0f, 0.5f, 0.04f, -0.0f});
 }
