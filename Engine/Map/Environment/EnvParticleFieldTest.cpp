@@ -138,37 +138,26 @@ protected:
 
 }  // namespace
 
-TEST(EnvParticleField, WrapUnitStepsEachComponentOnce) {
+// Wrapping steps each component once; folding gives the shortest offset
+// on a cube that wraps around.
+TEST(EnvParticleField, WrapUnitAndFoldHalfWorkPerComponent) {
     const struct {
+        void (*op)(Vec3*);
         Vec3 in, out;
     } cases[] = {
-        {{1.2f, -0.3f, 0.5f}, {0.2f, 0.7f, 0.5f}},
-        {{0.0f, 1.0f, 0.25f}, {0.0f, 1.0f, 0.25f}},
-        {{2.5f, -1.5f, 1.0001f}, {1.5f, -0.5f, 0.0001f}},
+        {NPf::EnvParticleWrapUnit, {1.2f, -0.3f, 0.5f}, {0.2f, 0.7f, 0.5f}},
+        {NPf::EnvParticleWrapUnit, {0.0f, 1.0f, 0.25f}, {0.0f, 1.0f, 0.25f}},
+        {NPf::EnvParticleWrapUnit, {2.5f, -1.5f, 1.0001f}, {1.5f, -0.5f, 0.0001f}},
+        {NPf::EnvParticleFoldHalf, {0.7f, -0.7f, 0.2f}, {-0.3f, 0.3f, 0.2f}},
+        {NPf::EnvParticleFoldHalf, {0.5f, -0.5f, 0.0f}, {0.5f, -0.5f, 0.0f}},
+        {NPf::EnvParticleFoldHalf, {0.9f, -0.51f, 1.0f}, {-0.1f, 0.49f, 0.0f}},
     };
-    for (const auto& c : cases) {
-        Vec3 v = c.in;
-        NPf::EnvParticleWrapUnit(&v);
-        EXPECT_NEAR(v.x, c.out.x, 1e-5f);
-        EXPECT_NEAR(v.y, c.out.y, 1e-5f);
-        EXPECT_NEAR(v.z, c.out.z, 1e-5f);
-    }
-}
-
-TEST(EnvParticleField, FoldHalfGivesTheShortestOffsetOnAWrappingCube) {
-    const struct {
-        Vec3 in, out;
-    } cases[] = {
-        {{0.7f, -0.7f, 0.2f}, {-0.3f, 0.3f, 0.2f}},
-        {{0.5f, -0.5f, 0.0f}, {0.5f, -0.5f, 0.0f}},
-        {{0.9f, -0.51f, 1.0f}, {-0.1f, 0.49f, 0.0f}},
-    };
-    for (const auto& c : cases) {
-        Vec3 d = c.in;
-        NPf::EnvParticleFoldHalf(&d);
-        EXPECT_NEAR(d.x, c.out.x, 1e-5f);
-        EXPECT_NEAR(d.y, c.out.y, 1e-5f);
-        EXPECT_NEAR(d.z, c.out.z, 1e-5f);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        Vec3 v = cases[i].in;
+        cases[i].op(&v);
+        EXPECT_NEAR(v.x, cases[i].out.x, 1e-5f) << i;
+        EXPECT_NEAR(v.y, cases[i].out.y, 1e-5f) << i;
+        EXPECT_NEAR(v.z, cases[i].out.z, 1e-5f) << i;
     }
 }
 
