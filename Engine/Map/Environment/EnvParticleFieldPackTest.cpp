@@ -3,6 +3,8 @@
 
 #include "Engine/Gr/GrPackTestFile.h"
 #include "Engine/Map/Environment/EnvParticleField.h"
+#include "Kits/D3d9/D3d9Glsl.h"
+#include "Kits/D3d9/D3d9GlslTestUtil.h"
 #include "Kits/D3d9/D3d9ShaderProgram.h"
 #include "Tests/TestShaderInterp.h"
 
@@ -35,11 +37,13 @@ std::vector<PfieldPackTestPack> PfieldPackTestPacks() {
 #undef PFIELD_PACK_TEST_BYTES
 }
 
-SD3dShaderProgram PfieldPackTestVertexShader(const AmatDx9Material& m) {
+// The first effect's vertex or pixel shader.
+SD3dShaderProgram PfieldPackTestShader(const AmatDx9Material& m, ED3dShaderKind kind) {
     const AmatDx9Effect& effect = GrPackTestEffect(m, 0);
-    const GrPackTestWords tokens = GrPackTestArray(AmatRecords(m.shaders)[uint32_t(effect.vertexShader)].shader);
+    const uint32_t index = uint32_t(kind == D3D_SHADER_VERTEX ? effect.vertexShader : effect.pixelShader);
+    const GrPackTestWords tokens = GrPackTestArray(AmatRecords(m.shaders)[index].shader);
     SD3dShaderProgram program;
-    EXPECT_EQ(D3dShaderParse(tokens.data(), D3D_SHADER_VERTEX, &program), D3D_OK);
+    EXPECT_EQ(D3dShaderParse(tokens.data(), kind, &program), D3D_OK);
     return program;
 }
 
@@ -99,7 +103,7 @@ TEST(EnvParticleFieldPacks, TheVertexShaderPlacesFadesAndCutsParticles) {
         SCOPED_TRACE(p.name);
         CGrPackTestFile file(p.bytes);
         ASSERT_NE(file.m_dx9, nullptr);
-        const SD3dShaderProgram vs = PfieldPackTestVertexShader(*file.m_dx9);
+        const SD3dShaderProgram vs = PfieldPackTestShader(*file.m_dx9, D3D_SHADER_VERTEX);
 
         STestVertexRun plain = PfieldPackTestRun(0.0f, 0.5f);
         ASSERT_TRUE(TestShaderRunVertex(vs, &plain));
@@ -127,5 +131,22 @@ TEST(EnvParticleFieldPacks, TheVertexShaderPlacesFadesAndCutsParticles) {
             ASSERT_TRUE(TestShaderRunVertex(vs, &cut));
             EXPECT_NEAR(cut.out[2][0], count ? 0.0f : 0.75f, 1e-4f) << count;
         }
+    }
+}
+
+// The GL backend's translator writes both shaders of every pack as GLSL
+// that the reference compiler accepts.
+TEST(EnvParticleFieldPacks, TranslateToValidGlsl) {
+    for (const PfieldPackTestPack& p : PfieldPackTestPacks()) {
+        SCOPED_TRACE(p.name);
+        CGrPackTestFile file(p.bytes);
+        ASSERT_NE(file.m_dx9, nullptr);
+        const SD3dShaderProgram vs = PfieldPackTestShader(*file.m_dx9, D3D_SHADER_VERTEX);
+        const SD3dShaderProgram ps = PfieldPackTestShader(*file.m_dx9, D3D_SHADER_PIXEL);
+        SD3dGlslStage vertex, pixel;
+        ASSERT_TRUE(D3dGlslWriteVertex(vs, {}, &vertex));
+        ASSERT_TRUE(D3dGlslWritePixel(ps, {}, vertex.varyings, &pixel));
+        D3D_GLSL_TEST_VALID(vertex.text, "vert");
+        D3D_GLSL_TEST_VALID(pixel.text, "frag");
     }
 }
