@@ -266,44 +266,6 @@ bool MpkEnvNightMods(CMpkWords& words, SMapPackDesc* desc, std::string* reason) 
     return true;
 }
 
-bool MpkEnvParticleField(CMpkWords& words, SMapPackDesc* desc, std::string* reason) {
-    uint32_t type = 0;
-    uint32_t flags = 0;
-    uint32_t count = 0;
-    uint32_t seed = 0;
-    uint32_t extent = 0;
-    float ranges[8];
-    float direction[3];
-    if (!words.Number(3, &type) || !words.Number(0xFFFF, &flags) || !words.Number(0xFFFF, &count) ||
-        !words.Number(0xFFFFFFFF, &seed) || !words.Number(0xFFFF, &extent) || !words.Floats(ranges, 8) ||
-        !words.Floats(direction, 3) || !words.AtEnd() || !extent)
-        return MpkEnvFail(reason, "envpfield is a type, flags, a count, a seed, an extent, four ranges and a direction");
-    PackMapEnvDataPField field = {};
-    field.type = uint8_t(type);
-    field.flags = uint16_t(flags);
-    field.particleCount = uint16_t(count);
-    field.seed = seed;
-    field.extent = uint16_t(extent);
-    field.scaleX[0] = field.scaleY[0] = ranges[0];
-    field.scaleX[1] = field.scaleY[1] = ranges[1];
-    field.opacity[0] = ranges[2];
-    field.opacity[1] = ranges[3];
-    field.speed[0] = ranges[4];
-    field.speed[1] = ranges[5];
-    field.period[0] = field.lifetime[0] = ranges[6];
-    field.period[1] = field.lifetime[1] = ranges[7];
-    field.fieldDirection[0] = direction[0];
-    field.fieldDirection[1] = direction[1];
-    field.fieldDirection[2] = direction[2];
-    field.deviation = float(extent) / 20.0f;
-    field.deviationSpeed[0] = 0.2f;
-    field.deviationSpeed[1] = 0.6f;
-    field.fade = 0.25f;
-    field.texColRow[0] = field.texColRow[1] = 1;
-    MpkEnvCurrent(desc).particleFields.push_back(field);
-    return true;
-}
-
 struct MpkEnvKeyword {
     const char* word;
     bool (*read)(CMpkWords& words, SMapPackDesc* desc, std::string* reason);
@@ -314,7 +276,7 @@ constexpr MpkEnvKeyword kMpkEnvKeywords[] = {
     {"envsphere", MpkEnvSphere},     {"envcylinder", MpkEnvCylinder}, {"envpolygon", MpkEnvPolygon},
     {"envlight", MpkEnvLight},       {"envbacklight", MpkEnvBacklight}, {"envchar", MpkEnvChar},
     {"enveffect", MpkEnvEffect},     {"envhaze", MpkEnvHaze},         {"envwind", MpkEnvWind},
-    {"envaudio", MpkEnvAudio},       {"envnightmods", MpkEnvNightMods}, {"envpfield", MpkEnvParticleField},
+    {"envaudio", MpkEnvAudio},       {"envnightmods", MpkEnvNightMods}, {"envpfield", MapPackEnvParticleField},
 };
 
 const MpkEnvKeyword* MpkEnvFind(const std::string& keyword) {
@@ -395,21 +357,6 @@ void MpkEnvPlainArray(CRecordHeap* heap, const std::vector<T>& values, NPackFile
     array->Set(stored, uint32_t(values.size()));
 }
 
-// An array of references to one record each.
-template <class T>
-void MpkEnvRefArray(CRecordHeap* heap, const std::vector<T>& values, NPackFile::TPackArray<TPackPtr<T>>* array) {
-    if (values.empty())
-        return;
-    const auto count = uint32_t(values.size());
-    auto* refs = MpkNew<TPackPtr<T>>(heap, count);
-    for (uint32_t i = 0; i < count; ++i) {
-        auto* record = MpkNew<T>(heap, 1);
-        *record = values[i];
-        refs[i].Set(record);
-    }
-    array->Set(refs, count);
-}
-
 void MpkEnvCommon(const SMapPackEnvRecord& record, CRecordHeap* heap, PackMapEnvDataCommon* stored) {
     MpkEnvLighting(record, heap, stored);
     MpkEnvCharLighting(record, heap, stored);
@@ -427,7 +374,7 @@ void MpkEnvCommon(const SMapPackEnvRecord& record, CRecordHeap* heap, PackMapEnv
         stored->audio.Set(refs, count);
     }
     MpkEnvPlainArray(heap, record.nightMods, &stored->nightMods);
-    MpkEnvRefArray(heap, record.particleFields, &stored->particleFields);
+    MapPackEnvWriteParticleFields(record, heap, stored);
     stored->bindTarget = record.bindTarget;
 }
 
@@ -450,6 +397,10 @@ void MpkEnvShapes(const SMapPackEnvRecord& record, CRecordHeap* heap, PackMapEnv
 }
 
 }  // namespace
+
+SMapPackEnvRecord& MapPackEnvCurrent(SMapPackDesc* desc) {
+    return MpkEnvCurrent(desc);
+}
 
 bool MapPackEnvKnows(const std::string& keyword) {
     return MpkEnvFind(keyword) != nullptr;
