@@ -125,8 +125,7 @@ public:
     CEnvShape* CreateShapeEnvironment() override;
     void FileInPartition(CIEnvironment* environment) override;
     void RemoveEnvironment(CIEnvironment* environment) override;
-    CIGrScene* GetSystemScene() override { return m_scene; }
-    IEnvContext* GetSystemContext() override { return this; }
+    CEnvContext* GetEnvContext() override { return this; }
 
     // IEnvImportContext
     // Null for id 0, an id in use or a kind other than shape and script.
@@ -152,6 +151,7 @@ public:
     float GetSkyPresence() const { return m_skyPresence; }
     uint32_t GetOptions() const { return m_options; }
     const MapEnvSky& GetFrameSky() const { return m_frameSky; }
+    CIGrScene* GetScene() const { return m_scene; }
 
 private:
     using EnvTable = THashTable<CIEnvironment, THashKeyVal<uint64_t>>;

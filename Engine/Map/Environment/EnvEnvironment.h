@@ -16,14 +16,12 @@
 #include <cstddef>
 #include <cstdint>
 
-class CIGrScene;
-
 namespace NMap::IEnv {
 
 class CIEnvironment;
+class CEnvContext;
 class CEnvShape;
 class CEnvParticleFieldInst;
-class IEnvContext;
 
 // Bound chains longer than this are cut (and reported): a chain that closes
 // a loop must not recurse for ever.
@@ -60,9 +58,9 @@ public:
     virtual void FileInPartition(CIEnvironment* environment) = 0;
     // The environment is being destroyed: forget it.
     virtual void RemoveEnvironment(CIEnvironment* environment) = 0;
-    // What the environments' systems draw into and read the time of day from.
-    virtual CIGrScene* GetSystemScene() { return nullptr; }
-    virtual IEnvContext* GetSystemContext() { return nullptr; }
+    // The context the environment's systems draw with; null for owners
+    // that are no environment context (their environments make no systems).
+    virtual CEnvContext* GetEnvContext() { return nullptr; }
 
 protected:
     ~IEnvOwner() = default;

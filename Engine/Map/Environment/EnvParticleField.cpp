@@ -14,6 +14,7 @@
 #include "Engine/Gr/GrModelAppearance.h"
 #include "Engine/Gr/GrTexture.h"
 #include "Engine/Gr/GrTrans.h"
+#include "Engine/Map/Environment/EnvContext.h"
 #include "Engine/Map/Environment/EnvEnvironment.h"
 #include "Engine/Map/MapModuleApi.h"
 
@@ -514,12 +515,12 @@ void CEnvParticleFieldInst::Update(float dt, float weight, const Vec3& cameraPos
 namespace NMap::IEnv {
 
 void CIEnvironment::SwitchParticleFieldSystem(bool present) {
-    if (present && m_particleFieldWeight > 0.0f) {
+    CEnvContext* context = m_context ? m_context->GetEnvContext() : nullptr;
+    if (present && m_particleFieldWeight > 0.0f && context) {
         if (m_particleFieldInst)
             return;
         m_particleFieldInst = new CEnvParticleFieldInst;
-        m_particleFieldInst->Init(m_context ? m_context->GetSystemScene() : nullptr, this,
-                                  m_context ? m_context->GetSystemContext() : nullptr);
+        m_particleFieldInst->Init(context->GetScene(), this, context);
         return;
     }
     delete m_particleFieldInst;

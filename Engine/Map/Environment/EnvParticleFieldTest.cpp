@@ -86,16 +86,13 @@ bool PfieldTestEnabled(CIGrModel* model) {
     return model->m_submodel[0].flags & GrSubmodel::ENABLED;
 }
 
-// Holds the scene that the environments' systems draw into.
+// An owner that is no environment context.
 class CPfieldTestOwner final : public NPf::IEnvOwner {
 public:
     NPf::CIEnvironment* FindEnvironment(uint64_t) override { return nullptr; }
     NPf::CEnvShape* CreateShapeEnvironment() override { return nullptr; }
     void FileInPartition(NPf::CIEnvironment*) override {}
     void RemoveEnvironment(NPf::CIEnvironment*) override {}
-    CIGrScene* GetSystemScene() override { return scene; }
-
-    CIGrScene* scene = nullptr;
 };
 
 // A recording device, a scene and a global environment holding fields.
@@ -106,7 +103,6 @@ protected:
         if (!m_device)
             return;
         m_scene = GrSceneCreate();
-        m_owner.scene = m_scene;
         m_environment = std::make_unique<NPf::CEnvGlobal>();
         m_environment->SetIdAndContext(0, &m_owner);
     }
@@ -578,44 +574,6 @@ TEST_F(PfieldTestDevice, ANewFieldCountRebuilds) {
     EXPECT_FLOAT_EQ(system.GetTime(), 100.0f);
 }
 
-// The environment makes its system when its weight turns positive and the
-// group is set, and destroys it at 0.
-TEST_F(PfieldTestDevice, TheEnvironmentsWeightMakesAndDestroysItsSystem) {
-    const NPf::MapEnvParticleField field = PfieldTestRecord();
-    m_environment->SetParticleFields(&field, 1);
-    const struct {
-        float weight;
-        bool present, system;
-        float kept;
-    } steps[] = {
-        {0.5f, true, true, 0.5f}, {1.7f, true, true, 1.0f}, {0.0f, true, false, 0.0f},
-        {0.4f, true, true, 0.4f}, {-1.0f, true, false, 0.0f}, {0.6f, false, false, 0.6f},
-    };
-    NPf::CEnvParticleFieldInst* before = nullptr;
-    for (const auto& s : steps) {
-        if (!s.present)
-            m_environment->m_present &= ~uint32_t(NPf::ENV_PRESENT_PARTICLE_FIELDS);
-        EXPECT_EQ(m_environment->SetParticleFieldWeight(s.weight), s.present) << s.weight;
-        EXPECT_FLOAT_EQ(m_environment->m_particleFieldWeight, s.kept) << s.weight;
-        EXPECT_EQ(m_environment->m_particleFieldInst != nullptr, s.system) << s.weight;
-        if (s.system && before) {
-            EXPECT_EQ(m_environment->m_particleFieldInst, before) << "kept while positive";
-        }
-        before = m_environment->m_particleFieldInst;
-    }
-    m_environment->m_present = ~0u;
-    m_environment->SetParticleFields(nullptr, 0);
-    m_environment->SetParticleFieldWeight(1.0f);
-    EXPECT_EQ(m_environment->m_particleFieldInst, nullptr) << "no fields, no system";
-    m_environment->SetParticleFields(&field, 1);
-    m_environment->SetParticleFieldWeight(1.0f);
-    m_environment->UpdateParticleFieldSystem(0.1f, {0.0f, 0.0f, -50.0f}, {1.0f, 0.0f, 0.0f});
-    const auto& items = m_environment->m_particleFieldInst->GetItems();
-    ASSERT_EQ(items.Count(), 1u);
-    EXPECT_EQ(items[0].model->m_scene, m_scene);
-    PfieldTestExpect(items[0].model, NPf::ENV_PFIELD_CONSTANT_EXTENT, {200.0f, 1.0f, 0.04f, -0.0f});
-}
-
 namespace {
 
 // A client map of the test parameters and its environment context, whose
@@ -675,4 +633,49 @@ TEST_F(PfieldTestContext, TheContextsFrameDrivesTheGlobalsFields) {
     }
     PfieldTestExpect(global->m_particleFieldInst->GetItems()[0].model, NPf::ENV_PFIELD_CONSTANT_EXTENT,
                    {200.0f, 0.5f, 0.04f, -0.0f});
+}
+
+// The environment makes its system when its weight turns positive and the
+// group is set, and destroys it at 0; an owner that is no context makes none.
+TEST_F(PfieldTestContext, TheEnvironmentsWeightMakesAndDestroysItsSystem) {
+    NPf::CEnvGlobal* environment = m_context->GetGlobal();
+    const NPf::MapEnvParticleField field = PfieldTestRecord();
+    environment->SetParticleFields(&field, 1);
+    const struct {
+        float weight;
+        bool present, system;
+        float kept;
+    } steps[] = {
+        {0.5f, true, true, 0.5f}, {1.7f, true, true, 1.0f}, {0.0f, true, false, 0.0f},
+        {0.4f, true, true, 0.4f}, {-1.0f, true, false, 0.0f}, {0.6f, false, false, 0.6f},
+    };
+    NPf::CEnvParticleFieldInst* before = nullptr;
+    for (const auto& s : steps) {
+        if (!s.present)
+            environment->m_present &= ~uint32_t(NPf::ENV_PRESENT_PARTICLE_FIELDS);
+        EXPECT_EQ(environment->SetParticleFieldWeight(s.weight), s.present) << s.weight;
+        EXPECT_FLOAT_EQ(environment->m_particleFieldWeight, s.kept) << s.weight;
+        EXPECT_EQ(environment->m_particleFieldInst != nullptr, s.system) << s.weight;
+        if (s.system && before) {
+            EXPECT_EQ(environment->m_particleFieldInst, before) << "kept while positive";
+        }
+        before = environment->m_particleFieldInst;
+    }
+    environment->m_present = ~0u;
+    NPf::CEnvGlobal orphan;
+    CPfieldTestOwner owner;
+    orphan.SetIdAndContext(0, &owner);
+    orphan.SetParticleFields(&field, 1);
+    EXPECT_TRUE(orphan.SetParticleFieldWeight(1.0f));
+    EXPECT_EQ(orphan.m_particleFieldInst, nullptr);
+    environment->SetParticleFields(nullptr, 0);
+    environment->SetParticleFieldWeight(1.0f);
+    EXPECT_EQ(environment->m_particleFieldInst, nullptr) << "no fields, no system";
+    environment->SetParticleFields(&field, 1);
+    environment->SetParticleFieldWeight(1.0f);
+    environment->UpdateParticleFieldSystem(0.1f, {0.0f, 0.0f, -50.0f}, {1.0f, 0.0f, 0.0f});
+    const auto& items = environment->m_particleFieldInst->GetItems();
+    ASSERT_EQ(items.Count(), 1u);
+    EXPECT_EQ(items[0].model->m_scene, m_scene);
+    PfieldTestExpect(items[0].model, NPf::ENV_PFIELD_CONSTANT_EXTENT, {200.0f, 1.0f, 0.04f, -0.0f});
 }
