@@ -20,6 +20,10 @@
 //   envaudio <day token> [<night token>]
 //   envnightmods <lighting> [<effect> [<haze>]]
 //   envspawn ..., envspawntargets ...         (spawned models, MapPackEnvSpawn.cpp)
+//   envpfield <type> <flags> <particles> <seed> <extent> <scale min max> <opacity min max>
+//             <speed min max> <period min max> <direction x y z>
+//             (a particle field without texture: a single atlas cell; it sways by a
+//             twentieth of its extent; its particles live for their period)
 // A variant is day, night or water; colours and wind values are bytes.
 
 #include "Apps/MapPack/MapPackInt.h"
@@ -277,6 +281,7 @@ constexpr MpkEnvKeyword kMpkEnvKeywords[] = {
     {"envspawn", [](CMpkWords& w, SMapPackDesc* d, std::string* r) { return MapPackEnvSpawnParse(w, &MpkEnvCurrent(d), r); }},
     {"envspawntargets",
      [](CMpkWords& w, SMapPackDesc* d, std::string* r) { return MapPackEnvSpawnTargetsParse(w, &MpkEnvCurrent(d), r); }},
+    {"envaudio", MpkEnvAudio},       {"envnightmods", MpkEnvNightMods}, {"envpfield", MapPackEnvParticleField},
 };
 
 const MpkEnvKeyword* MpkEnvFind(const std::string& keyword) {
@@ -375,6 +380,7 @@ void MpkEnvCommon(const SMapPackEnvRecord& record, CRecordHeap* heap, PackMapEnv
     }
     MpkEnvPlainArray(heap, record.nightMods, &stored->nightMods);
     MapPackBuildEnvSpawns(record, heap, stored);
+    MapPackEnvWriteParticleFields(record, heap, stored);
     stored->bindTarget = record.bindTarget;
 }
 
@@ -397,6 +403,10 @@ void MpkEnvShapes(const SMapPackEnvRecord& record, CRecordHeap* heap, PackMapEnv
 }
 
 }  // namespace
+
+SMapPackEnvRecord& MapPackEnvCurrent(SMapPackDesc* desc) {
+    return MpkEnvCurrent(desc);
+}
 
 bool MapPackEnvKnows(const std::string& keyword) {
     return MpkEnvFind(keyword) != nullptr;

@@ -55,6 +55,7 @@ struct SMapPackEnvRecord {
     std::vector<uint8_t> nightMods;  // lighting, effect, haze
     std::vector<SMapPackEnvSpawn> spawns;
     std::vector<uint64_t> spawnTargets;
+    std::vector<PackMapEnvDataPField> particleFields;
 };
 
 struct SMapPackEnv {

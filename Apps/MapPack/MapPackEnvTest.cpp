@@ -126,6 +126,9 @@ TEST(MapPackEnv, NamesTheFaultOfABadStatement) {
         {"envspawn 3 Bird.model 1 0 1 1 2 3 4 1 1 0 0 16", "envspawn is a mode 0 to 2"},
         {"envspawn 0 Bird.model 1 0 1 1 2 3 4 1 1 0 0 128", "envspawn is a mode 0 to 2"},
         {"envspawntargets", "envspawntargets is one or more guids"},
+        {"envpfield 4 0 10 1 100 1 2 0 1 0 1 1 2 0 0 1", "envpfield is a type, flags, a count"},
+        {"envpfield 0 0 10 1 0 1 2 0 1 0 1 1 2 0 0 1", "envpfield is a type, flags, a count"},
+        {"envpfield 0 0 10 1 100 1 2 0 1 0 1 1 2 0 0", "envpfield is a type, flags, a count"},
     };
     for (const auto& c : cases) {
         SMapPackDesc desc;
@@ -188,6 +191,40 @@ TEST(MapPackEnv, RefusesANinthLightOfAVariant) {
     EXPECT_EQ(error, "line 10: a variant has 8 lights at most");
 }
 
+// A particle field's statement: its given values, the sway, fade and one
+// atlas cell of its own, read back from the global record.
+TEST(MapPackEnv, WritesParticleFields) {
+    SMapPackDesc desc;
+    std::string error;
+    ASSERT_TRUE(MapPackParse("type mapc\nenvpfield 2 0x6 600 1501 400 1.5 3 0.15 0.4 2 4 6 12 0.2 0.1 1\n"
+                             "envpfield 0 0x40 10 7 100 1 1 1 1 0 0 1 1 0 0 1\n",
+                             &desc, &error))
+        << error;
+    MapPackTestFile file = MapPackTestOpen(desc);
+    ASSERT_TRUE(file);
+    const PackMapEnvironment* env = MpkEnvTestLock(file.get());
+    ASSERT_TRUE(env);
+    const PackMapEnvDataCommon& global = env->dataGlobal.Get()->common;
+    ASSERT_EQ(global.particleFields.Count(), 2u);
+    const PackMapEnvDataPField& f = *global.particleFields.Data()[0].Get();
+    EXPECT_EQ(f.type, 2);
+    EXPECT_EQ(uint32_t(f.flags), 0x6u);
+    EXPECT_EQ(uint32_t(f.particleCount), 600u);
+    EXPECT_EQ(uint32_t(f.seed), 1501u);
+    EXPECT_EQ(uint32_t(f.extent), 400u);
+    EXPECT_FLOAT_EQ(float(f.scaleX[1]), 3.0f);
+    EXPECT_FLOAT_EQ(float(f.scaleY[0]), 1.5f);
+    EXPECT_FLOAT_EQ(float(f.opacity[1]), 0.4f);
+    EXPECT_FLOAT_EQ(float(f.speed[0]), 2.0f);
+    EXPECT_FLOAT_EQ(float(f.period[1]), 12.0f);
+    EXPECT_FLOAT_EQ(float(f.lifetime[0]), 6.0f);
+    EXPECT_FLOAT_EQ(float(f.fieldDirection[2]), 1.0f);
+    EXPECT_FLOAT_EQ(float(f.deviation), 20.0f);
+    EXPECT_EQ(uint32_t(f.texColRow[0]), 1u);
+    EXPECT_EQ(uint32_t(global.particleFields.Data()[1].Get()->seed), 7u);
+    file->UnlockChunk(ENV_FOURCC);
+}
+
 // Map 15: a global environment with its sun, character light, haze and
 // tint, and one sphere zone 2,500 east of the start point.
 TEST(MapPackEnv, Map15HasAGlobalEnvironmentAndASphereZone) {
@@ -204,6 +241,7 @@ TEST(MapPackEnv, Map15HasAGlobalEnvironmentAndASphereZone) {
     EXPECT_EQ(global.lightingCharGroups.Count(), ENV_PACK_CHAR_GROUPS);
     EXPECT_GE(global.haze.Count(), 1u);
     EXPECT_GE(global.effect.Count(), 1u);
+    EXPECT_EQ(global.particleFields.Count(), 1u);
     ASSERT_EQ(env->dataLocalArray.Count(), 1u);
     const PackMapEnvDataLocal& zone = env->dataLocalArray.Data()[0];
     EXPECT_EQ(zone.type, ENV_LOCAL_TYPE_SHAPE0);

@@ -84,6 +84,13 @@ void* MapPackBuildSurfaces(const SMapPackDesc& desc, NPackFile::CRecordHeap* hea
 // and its reader (false with the fault in *reason).
 bool MapPackEnvKnows(const std::string& keyword);
 bool MapPackEnvParse(const std::string& keyword, CMpkWords& words, SMapPackDesc* desc, std::string* reason);
+// The record the environment statements fill: the last local one, or the
+// global one (made when there is none).
+SMapPackEnvRecord& MapPackEnvCurrent(SMapPackDesc* desc);
+// The particle-field statement and the fields' records (MapPackEnvField.cpp).
+bool MapPackEnvParticleField(CMpkWords& words, SMapPackDesc* desc, std::string* reason);
+void MapPackEnvWriteParticleFields(const SMapPackEnvRecord& record, NPackFile::CRecordHeap* heap,
+                                   PackMapEnvDataCommon* stored);
 // Chunk "env" of the description's environments.
 bool MapPackHasEnv(const SMapPackDesc& desc);
 void* MapPackBuildEnv(const SMapPackDesc& desc, NPackFile::CRecordHeap* heap);

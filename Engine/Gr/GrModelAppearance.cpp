@@ -260,6 +260,13 @@ void GrModelSetSubmodelShaderKey(CIGrModel* model, uint32_t index, uint64_t key)
         GrModelApplyShaderKey(*submodel, key);
 }
 
+void GrModelSetSubmodelParams(CIGrModel* model, uint64_t key, uint32_t flags) {
+    GrModelEachSubmodel(model, [&](GrSubmodel& submodel) {
+        GrModelApplyShaderKey(submodel, key);
+        GrSubmodelSetParamFlags(submodel.renderData, flags);
+    });
+}
+
 void GrModelSetShaderKeyParam(CIGrModel* model, const GrVec4A& value) {
     GrModelSetConstant(model, GR_MODEL_CONSTANT_SHADER_KEY, value);
 }

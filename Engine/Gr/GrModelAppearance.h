@@ -51,6 +51,8 @@ void GrModelClearTextureTransforms(CIGrModel* model);
 void GrModelSetShaderKey(CIGrModel* model, uint64_t key);
 void GrModelSetSubmodelShaderKey(CIGrModel* model, uint32_t index, uint64_t key);
 void GrModelSetShaderKeyParam(CIGrModel* model, const GrVec4A& value);
+// The shader key and a flags word beside it, on every submodel.
+void GrModelSetSubmodelParams(CIGrModel* model, uint64_t key, uint32_t flags);
 
 // ---- Drawing state ----
 

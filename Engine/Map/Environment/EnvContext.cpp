@@ -282,16 +282,26 @@ void CEnvContext::Update(float dt, const Vec3& cameraPos, const Vec3& viewDir, c
     for (CIEnvironment* environment : m_active)
         environment->UpdateSpawns(cameraPos, m_timeOfDay);
     m_global->UpdateSpawns(cameraPos, m_timeOfDay);
+    UpdateSystems(dt, cameraPos, viewDir);
     for (CEnvScript* script : m_scripts)
         script->PushRequestsToTarget();
     for (CEnvScript* script : m_scripts)
         script->ApplyRequests();
-    for (CEnvScript* script : m_scripts)
+    for (CEnvScript* script : m_scripts) {
+        script->UpdateParticleFieldSystem(dt, cameraPos, viewDir);
         script->RunSpawns(cameraPos, m_timeOfDay, script->m_spawnWeight);
+    }
     if (CEnvSpawnCache* cache = EnvSpawnCacheGet())
         cache->Age(dt);
     for (EnvScrollValue* value = m_scrollValues.Head(); value; value = m_scrollValues.Next(value))
         value->value += dt * (value->nightRate + (value->dayRate - value->nightRate) * m_timeOfDay);
+}
+
+// The systems of the global, then of the environments around the focus.
+void CEnvContext::UpdateSystems(float dt, const Vec3& cameraPos, const Vec3& viewDir) {
+    m_global->UpdateParticleFieldSystem(dt, cameraPos, viewDir);
+    for (CIEnvironment* environment : m_active)
+        environment->UpdateParticleFieldSystem(dt, cameraPos, viewDir);
 }
 
 // The environments filed in the cells under the square at the focus, each
@@ -478,6 +488,7 @@ void CEnvContext::GetRingsState(Vec2* range, uint32_t* enabled) {
 // Settings
 
 void CEnvContext::SetScene(CIGrScene* scene) {
+    m_scene = scene;
     m_lights.SetScene(scene);
     m_spawnHost.SetScene(scene);
 }

@@ -126,6 +126,7 @@ public:
     void FileInPartition(CIEnvironment* environment) override;
     void RemoveEnvironment(CIEnvironment* environment) override;
     IEnvSpawnHost* GetSpawnHost() override { return &m_spawnHost; }
+    CEnvContext* GetEnvContext() override { return this; }
 
     // IEnvImportContext
     // Null for id 0, an id in use or a kind other than shape and script.
@@ -151,6 +152,7 @@ public:
     float GetSkyPresence() const { return m_skyPresence; }
     uint32_t GetOptions() const { return m_options; }
     const MapEnvSky& GetFrameSky() const { return m_frameSky; }
+    CIGrScene* GetScene() const { return m_scene; }
 
 private:
     using EnvTable = THashTable<CIEnvironment, THashKeyVal<uint64_t>>;
@@ -167,8 +169,10 @@ private:
     void UpdateViewLight(const Vec3& viewDir);
     bool BindClosesLoop(const CIEnvironment& environment, const CIEnvironment& target);
     void AddEnvironment(CIEnvironment* environment);
+    void UpdateSystems(float dt, const Vec3& cameraPos, const Vec3& viewDir);
 
     IMap* m_map;
+    CIGrScene* m_scene = nullptr;
     CEnvRingsOutput m_ringsFrame;
     CEnvEffectOutput m_effectFrame;
     CEnvHazeOutput m_hazeFrame;

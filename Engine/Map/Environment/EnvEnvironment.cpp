@@ -174,6 +174,7 @@ CIEnvironment::~CIEnvironment() {
         delete list;
         list = nullptr;
     }
+    SwitchParticleFieldSystem(false);
     if (GetKey() && m_context)
         m_context->RemoveEnvironment(this);
 }
@@ -470,6 +471,7 @@ bool CIEnvironment::SetCloudWeight(float weight) {
 
 bool CIEnvironment::SetParticleFieldWeight(float weight) {
     m_particleFieldWeight = m_particleFields.Count() ? EnvEnvClamp(weight, 0.0f, 1.0f) : 0.0f;
+    SwitchParticleFieldSystem(Sets(ENV_PRESENT_PARTICLE_FIELDS));
     return Sets(ENV_PRESENT_PARTICLE_FIELDS);
 }
 

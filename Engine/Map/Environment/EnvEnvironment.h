@@ -20,7 +20,9 @@
 namespace NMap::IEnv {
 
 class CIEnvironment;
+class CEnvContext;
 class CEnvShape;
+class CEnvParticleFieldInst;
 
 // Bound chains longer than this are cut (and reported): a chain that closes
 // a loop must not recurse for ever.
@@ -59,6 +61,9 @@ public:
     virtual void RemoveEnvironment(CIEnvironment* environment) = 0;
     // What spawn lists load their models through; null: no spawn lists.
     virtual IEnvSpawnHost* GetSpawnHost() { return nullptr; }
+    // The context the environment's systems draw with; null for owners
+    // that are no environment context (their environments make no systems).
+    virtual CEnvContext* GetEnvContext() { return nullptr; }
 
 protected:
     ~IEnvOwner() = default;
@@ -195,6 +200,10 @@ public:
     // The system weight kept after passing weight x m_bindBlend to the bound
     // target's matching weight operation (the whole weight when unbound).
     float PassSystemWeight(unsigned system, float weight);
+    // The particle-field system: made while the weight is positive and the
+    // group is set, else destroyed; updated with the kept weight each frame.
+    void SwitchParticleFieldSystem(bool present);
+    void UpdateParticleFieldSystem(float dt, const Vec3& cameraPos, const Vec3& viewDir);
 
     bool Sets(uint32_t presentBits) const { return (m_present & presentBits) == presentBits; }
     // The bound target, or null (reported when the context is missing).
@@ -221,6 +230,7 @@ public:
     TFArray<MapEnvCutout> m_cutouts;
     TFArray<MapEnvParticleField> m_particleFields;
     float m_particleFieldWeight;
+    CEnvParticleFieldInst* m_particleFieldInst = nullptr;
     MapEnvSky m_sky;
     TFArray<MapEnvSkyCard> m_skyCards;
     float m_skyCardWeight;

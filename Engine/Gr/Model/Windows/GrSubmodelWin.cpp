@@ -100,6 +100,14 @@ uint64_t GrSubmodelGetShaderKey(const GrSubmodelWin* renderData) {
     return GrSubmodelGetField(renderData, &GrSubmodelWin::ShaderKey);
 }
 
+void GrSubmodelSetParamFlags(GrSubmodelWin* renderData, uint32_t flags) {
+    GrSubmodelSetField(renderData, &GrSubmodelWin::paramFlags, flags);
+}
+
+uint32_t GrSubmodelGetParamFlags(const GrSubmodelWin* renderData) {
+    return GrSubmodelGetField(renderData, &GrSubmodelWin::paramFlags);
+}
+
 void GrSubmodelSetLightMask(GrSubmodelWin* renderData, uint64_t mask) {
     GrSubmodelSetField(renderData, &GrSubmodelWin::lightMask, mask);
 }

@@ -31,6 +31,7 @@ struct GrSubmodelWin {
     uint32_t textureTransformCount;  // 0-4
     uint64_t windMask;
     uint32_t sortOrder;  // 0-14
+    uint32_t paramFlags;  // stored beside the shader key by the submodel parameters
 };
 
 GrSubmodelWin* GrSubmodelRenderDataCreate();
@@ -48,6 +49,8 @@ void GrSubmodelSetTextureTransformCount(GrSubmodelWin* renderData, uint32_t coun
 uint32_t GrSubmodelGetTextureTransformCount(const GrSubmodelWin* renderData);
 void GrSubmodelSetShaderKey(GrSubmodelWin* renderData, uint64_t key);
 uint64_t GrSubmodelGetShaderKey(const GrSubmodelWin* renderData);
+void GrSubmodelSetParamFlags(GrSubmodelWin* renderData, uint32_t flags);
+uint32_t GrSubmodelGetParamFlags(const GrSubmodelWin* renderData);
 // The device layer's masks of the lights and wind points that touch the
 // submodel's bound.
 void GrSubmodelSetLightMask(GrSubmodelWin* renderData, uint64_t mask);
