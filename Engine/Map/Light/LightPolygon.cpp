@@ -1,6 +1,7 @@
 #include "Engine/Map/Light/LightPolygon.h"
 
 #include <cmath>
+#include <cstddef>
 
 namespace {
 
@@ -66,7 +67,7 @@ bool MapPolygonTriangulate(const Vec3* points, uint32_t count, std::vector<uint1
             continue;
         }
         out->insert(out->end(), {a, b, c});
-        ring.erase(ring.begin() + ptrdiff_t(at));
+        ring.erase(ring.begin() + std::ptrdiff_t(at));
         at %= ring.size();
         misses = 0;
     }
