@@ -387,6 +387,7 @@ public:
         m_points = Alloc<PackMapPointLightgroups>(kCapacity);
         m_portals = Alloc<PackMapPortalLight>(kCapacity);
         m_volumes = Alloc<PackMapVolumeLight>(kCapacity);
+        m_spots = Alloc<PackMapSpotLightgroups>(kCapacity);
     }
 
     template <class T>
@@ -412,6 +413,25 @@ public:
             std::memcpy(&curves[i], &curve, sizeof(curve));
         }
         record.curves.Set(curves, curveCount);
+    }
+    // A spot light: group 0 pointing along day, group 1 along night, cones
+    // of 0.2 / 0.4 by day and 0.4 / 0.8 by night.
+    void AddSpot(uint64_t guid, uint16_t broadId, const Vec3& day, const Vec3& night) {
+        PackMapSpotLightgroups& record = m_spots[m_spotCount++];
+        record.guid = guid;
+        record.broadId = broadId;
+        auto* groups = Alloc<PackMapSpotLight>(2);
+        for (uint32_t i = 0; i < 2; ++i) {
+            PackMapSpotLight group = {};
+            const PackMapLight base = {{0, 0, -50}, {255, 255, 255}, 1.0f, 10.0f, 200.0f, 0};
+            std::memcpy(&group, &base, sizeof(base));
+            std::memcpy(group.direction, i ? &night : &day, sizeof(Vec3));
+            group.innerAngle = i ? 0.4f : 0.2f;
+            group.outerAngle = i ? 0.8f : 0.4f;
+            std::memcpy(&groups[i], &group, sizeof(group));
+        }
+        record.lights.Set(groups, 2);
+        record.curves.Set(Alloc<PackMapCurve>(1), 1);
     }
     void AddPortal(uint64_t guid, uint16_t broadId, const std::vector<Vec3>& points) {
         PackMapPortalLight& record = m_portals[m_portalCount++];
@@ -454,6 +474,7 @@ public:
         m_root->pointLights.Set(m_points, m_pointCount);
         m_root->portalLights.Set(m_portals, m_portalCount);
         m_root->volumeLights.Set(m_volumes, m_volumeCount);
+        m_root->spotLights.Set(m_spots, m_spotCount);
         return *m_root;
     }
 
@@ -479,6 +500,8 @@ private:
     PackMapPointLightgroups* m_points;
     PackMapPortalLight* m_portals;
     PackMapVolumeLight* m_volumes;
+    PackMapSpotLightgroups* m_spots;
+    uint32_t m_spotCount = 0;
     uint32_t m_pointCount = 0;
     uint32_t m_portalCount = 0;
     uint32_t m_volumeCount = 0;
@@ -628,6 +651,43 @@ TEST_F(LightContextTest, VolumeImagesThatDoNotFitAreLeftOut) {
     volume->AcquireResources();
     for (uint32_t i = 0; i < 4; ++i)
         EXPECT_TRUE(volume->GetTexture(i)) << i;
+}
+
+// A day direction of length 0 is stored as (1, 0, 0); the renderer gets the
+// normalised blend of both directions and the blended cone.
+TEST_F(LightContextTest, SpotLightsBlendTheirDirectionsAndCones) {
+    CLightTestChunk chunk;
+    chunk.AddSpot(1, 1, {0, 0, 0}, {0, 3, 0});
+    chunk.AddSpot(2, 2, {0, 0, 1}, {0, 1, 0});
+    chunk.SetBroadphase({1, 2}, 3);
+    MapLightNs::CLightContext* context = LoadChunk(chunk.Root());
+    ASSERT_TRUE(context);
+    MapLightNs::CSpotGroup spot;
+    context->FindLight(1)->GetSpotData(&spot, 0);
+    LightTestExpectVec(spot.direction, {1, 0, 0}, "stored day direction");
+    struct Case {
+        uint64_t guid;
+        float timeOfDay;
+        Vec3 direction;
+        float inner;
+        float outer;
+    };
+    const float half = std::sqrt(0.5f);
+    const Case cases[] = {
+        {1, 1.0f, {1, 0, 0}, 0.2f, 0.4f},
+        {1, 0.0f, {0, 1, 0}, 0.4f, 0.8f},
+        {2, 0.5f, {0, half, half}, 0.3f, 0.6f},
+        {2, 0.0f, {0, 1, 0}, 0.4f, 0.8f},
+    };
+    for (const Case& c : cases) {
+        context->Advance({0, 0, 0}, 0.1f, c.timeOfDay);
+        auto* light = static_cast<MapLightNs::CSpotLight*>(context->FindLight(c.guid));
+        const GrLightSpotRecord& record = *GrLightGetSpotRecord(GrLightOf(light->GetRendererLight()));
+        LightTestExpectVec(record.direction, c.direction, "direction");
+        EXPECT_NEAR(record.innerAngle, c.inner, 1e-5f);
+        EXPECT_NEAR(record.outerAngle, c.outer, 1e-5f);
+        EXPECT_EQ(record.farDist, 200.0f);
+    }
 }
 
 TEST(LightPolygon, TrianglesOfFlatOutlines) {
