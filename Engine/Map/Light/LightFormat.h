@@ -69,20 +69,18 @@ struct PackMapCurve {
 };
 static_assert(sizeof(PackMapCurve) == 28);
 
-struct PackMapPointLightgroups {
+// A point or spot light: its groups (of PackMapLight or PackMapSpotLight)
+// and its curve.
+template <class TLight>
+struct TPackMapLightgroups {
     uint64_t guid;
-    NPackFile::TPackArray<PackMapLight> lights;  // MAP_LIGHT_GROUPS
+    NPackFile::TPackArray<TLight> lights;        // MAP_LIGHT_GROUPS
     NPackFile::TPackArray<PackMapCurve> curves;  // one
     uint16_t broadId;
 };
+using PackMapPointLightgroups = TPackMapLightgroups<PackMapLight>;
+using PackMapSpotLightgroups = TPackMapLightgroups<PackMapSpotLight>;
 static_assert(sizeof(PackMapPointLightgroups) == 26);
-
-struct PackMapSpotLightgroups {
-    uint64_t guid;
-    NPackFile::TPackArray<PackMapSpotLight> lights;  // MAP_LIGHT_GROUPS
-    NPackFile::TPackArray<PackMapCurve> curves;      // one
-    uint16_t broadId;
-};
 static_assert(sizeof(PackMapSpotLightgroups) == 26);
 
 struct PackMapPortalData {
