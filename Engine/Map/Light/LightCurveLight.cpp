@@ -81,9 +81,14 @@ float CCurveLight::EvaluateCurve(float dt) {
     // A phase of 0 has no period: the curve stays at its start.
     const float u = phase != 0.0f ? std::fmod(LightGetTime() + m_curve.offset, phase) / phase : 0.0f;
     const float shape = MathCurveEval(m_curve.curve, u);
-    const float wobble = m_curve.noise * std::sin(2.0f * LIGHT_PI * u) * std::cos(LIGHT_PI * u + 0.7f) * 0.5f;
-    m_curvePhase += m_curve.gustFreq * dt * LightGustSlope(m_curvePhase);
-    return m_curve.gust * LightGustWave(m_curvePhase) + wobble + shape;
+    // Terms whose factor is 0 add nothing and are not evaluated.
+    const float wobble = m_curve.noise != 0.0f
+                             ? m_curve.noise * std::sin(2.0f * LIGHT_PI * u) * std::cos(LIGHT_PI * u + 0.7f) * 0.5f
+                             : 0.0f;
+    if (m_curve.gustFreq != 0.0f)
+        m_curvePhase += m_curve.gustFreq * dt * LightGustSlope(m_curvePhase);
+    const float gust = m_curve.gust != 0.0f ? m_curve.gust * LightGustWave(m_curvePhase) : 0.0f;
+    return gust + wobble + shape;
 }
 
 float CCurveLight::AnimateIntensity(float base, float dt) {
