@@ -690,6 +690,35 @@ TEST_F(LightContextTest, SpotLightsBlendTheirDirectionsAndCones) {
     }
 }
 
+TEST(LightMapPack, TheLightStatementsNameTheirFaults) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"lightpoint 1 0 0 0 0 255 255 255 1 10 100", "line 2: lightpoint needs a colour, intensity, near and far by day and by night"},
+        {"lightpoint 1 0 0 0 0 256 0 0 1 10 100 0 0 0 1 10 100", "line 2: lightpoint needs a colour, intensity, near and far by day and by night"},
+        {"lightcurve 1 0 0 0 1 0 1", "line 2: lightcurve follows no lightpoint"},
+        {"lightpoint 1 0 0 0 0 1 1 1 1 1 1 1 1 1 1 1 1\nlightcurve 18 0 0 0 1 0 1",
+         "line 3: lightcurve needs a curve, gust, gust frequency, noise, phase, offset, amplitude"},
+        {"lightpoint 1 0 0 0 0 1 1 1 1 1 1 1 1 1 1 1 1\nlightcurve 1 0 0 0 1 0 1 loud", "line 3: lightcurve ends in 'noise' or nothing"},
+        {"lightportal 1 0 0 0 0 0 0 0 0 1 2 3 4 5 6", "line 2: lightportal needs three points at least"},
+        {"lightportal 1 0 0 0 0 0 0 0 0 1 2 3 4 5 6 7 8", "line 2: lightportal's points are three numbers each"},
+        {"lightvolumeimage 0 embedded 4 4", "line 2: lightvolumeimage follows no lightvolume"},
+        {"lightvolume 1 0 0 0 1 1 1 1 1\nlightvolumeimage 4 embedded 4 4",
+         "line 3: lightvolumeimage needs an index and 'embedded' or 'file'"},
+        {"lightvolume 1 0 0 0 1 1 1 1 1\nlightvolumeimage 0 embedded 0 4",
+         "line 3: lightvolumeimage needs a width and height of 1 to 4096"},
+    };
+    for (const Case& c : cases) {
+        const std::string text = std::string("type mapc\n") + c.text + "\n";
+        SMapPackDesc desc;
+        std::string error;
+        EXPECT_FALSE(MapPackParse(text, &desc, &error)) << c.text;
+        EXPECT_EQ(error, c.error) << c.text;
+    }
+}
+
 TEST(LightPolygon, TrianglesOfFlatOutlines) {
     struct Case {
         std::vector<Vec3> points;
