@@ -6,6 +6,7 @@
 // for a chunk leaves it out of the file.
 
 #include "Apps/MapPack/MapPackEnv.h"
+#include "Apps/MapPack/MapPackLight.h"
 #include "Engine/Map/Area/Area.h"
 #include "Engine/Map/Collide/CollideWrite.h"
 #include "Engine/Map/River/RiverWrite.h"
@@ -134,6 +135,7 @@ struct SMapPackDesc {
     std::vector<SMapPackSurfaceOverrides> surfaceTerrain;  // has anything
     std::vector<SMapPackSurfaceOverrides> surfaceProps;
     SMapPackEnv env;  // chunk "env" when it has a record
+    SMapPackLights lights;  // chunk "lght" when it has a light
 };
 
 // Lines (# starts a comment; numbers are decimal, or hexadecimal after 0x):
@@ -172,6 +174,7 @@ struct SMapPackDesc {
 //   surfaceterrain <chunk x> <chunk y> <surface id> <cell> [<cell>...]   (cells 0 to 1023)
 //   surfaceprop <prop id> <surface id> <shape> [<shape>...]              (shapes 0 to 65535)
 //   env... statements: the environments (MapPackEnv.cpp)
+//   light... statements: the placed lights (MapPackLight.cpp)
 // rect, flags and guid make chunk "parm"; blocks and block lines chunk
 // "bloc"; shore lines chunk "shor"; surface lines chunk "surf" (a chunk or
 // prop named again gets one more override). False with the line and the fault in

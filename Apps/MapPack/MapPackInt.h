@@ -94,3 +94,12 @@ void MapPackEnvWriteParticleFields(const SMapPackEnvRecord& record, NPackFile::C
 // Chunk "env" of the description's environments.
 bool MapPackHasEnv(const SMapPackDesc& desc);
 void* MapPackBuildEnv(const SMapPackDesc& desc, NPackFile::CRecordHeap* heap);
+
+// The light statements (MapPackLight.cpp): whether a keyword is one, and
+// its reader (false with the fault in *reason).
+bool MapPackLightKnows(const std::string& keyword);
+bool MapPackLightParse(const std::string& keyword, CMpkWords& words, SMapPackDesc* desc, std::string* reason);
+// Chunk "lght" of the description's lights, with the broadphase of their
+// boxes; null when an embedded image cannot be written.
+bool MapPackHasLights(const SMapPackDesc& desc);
+void* MapPackBuildLights(const SMapPackDesc& desc, NPackFile::CRecordHeap* heap);

@@ -398,6 +398,7 @@ TEST(MapPackBuild, DemoMapLoadsThroughTheMapLoader) {
     MapPackTestCheckTerrain(map.get(), MapPackTestDemo());
     EXPECT_TRUE(map->HasModule(MAP_MODULE_SHORE));
     EXPECT_TRUE(map->HasModule(MAP_MODULE_RIVER));
+    EXPECT_TRUE(map->HasModule(MAP_MODULE_LIGHT));
     MapPackTestCheckSurfaces(map.get());
     MapPackTestCheckEnvironment(map.get(), start.position);
     s_mapPackTestLoaded.clear();

@@ -10,6 +10,7 @@
 #include "Engine/Map/Area/AreaFormat.h"
 #include "Engine/Map/Collide/CollideFormat.h"
 #include "Engine/Map/Environment/EnvFormat.h"
+#include "Engine/Map/Light/LightFormat.h"
 #include "Engine/Map/Block/Format/BlockFormat.h"
 #include "Engine/Map/MapData.h"
 #include "Engine/Map/MapFormat.h"
@@ -139,6 +140,7 @@ constexpr MpkChunkWriter kMpkChunkWriters[] = {
     {COLLIDE_FOURCC, COLLIDE_VERSION, g_packMapCollideV14Def, MapPackHasCollide, MapPackBuildCollide},
     {MAP_SURFACE_FOURCC, MAP_SURFACE_VERSION, g_mapSurfacesDef, MapPackHasSurfaces, MapPackBuildSurfaces},
     {ENV_FOURCC, ENV_VERSION, g_packMapEnvironmentDef, MapPackHasEnv, MapPackBuildEnv},
+    {MAP_LIGHT_FOURCC, MAP_LIGHT_VERSION, g_packMapLightsDef, MapPackHasLights, MapPackBuildLights},
 };
 
 std::vector<uint8_t> MpkSave(IPackFile* file) {

@@ -2,6 +2,7 @@
 
 #include "Core/Common/Assert.h"
 #include "Engine/Map/Environment/EnvFormat.h"
+#include "Engine/Map/Light/LightFormat.h"
 #include "Engine/Map/River/RiverFormat.h"
 #include "Engine/Map/Terrain/TerrainFormat.h"
 
@@ -38,11 +39,12 @@ constexpr std::array<PackFilterVersion, N> MapNewestLayout(const NPackFile::Pack
 constexpr auto s_trnVersions = MapNewestLayout<TRN_VERSION + 1>(g_packMapTerrainDef);
 constexpr auto s_trniVersions = MapNewestLayout<TRN_IMAGE_VERSION + 1>(g_mapTerrainImgDef);
 constexpr auto s_envVersions = MapNewestLayout<ENV_VERSION + 1>(g_packMapEnvironmentDef);
+constexpr auto s_lightVersions = MapNewestLayout<MAP_LIGHT_VERSION + 1>(g_packMapLightsDef);
 
 const PackFilter s_fullTable[] = {
     MapChunkRow("area", 5),  MapChunkRow("audi", 9),  MapChunkRow("bloc", 1),
     MapChunkRow("cube", 4),  MapChunkRow("havk", 15), {ENV_FOURCC, ENV_VERSION + 1, s_envVersions.data()},
-    MapChunkRow("lght", 17), MapChunkRow("msn\0", 3), MapChunkRow("nvms", 3),
+    {MAP_LIGHT_FOURCC, MAP_LIGHT_VERSION + 1, s_lightVersions.data()}, MapChunkRow("msn\0", 3), MapChunkRow("nvms", 3),
     MapChunkRow("nmex", 3),  MapChunkRow("obs\0", 3), MapChunkRow("occ\0", 1),
     MapChunkRow("octm", 1),  MapChunkRow("parm", 1),  MapChunkRow("phys", 11),
     MapChunkRow("pnvm", 3),  MapChunkRow("prp2", 22),

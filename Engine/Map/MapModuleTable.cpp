@@ -8,6 +8,7 @@
 #include "Engine/Map/Block/Block.h"
 #include "Engine/Map/Environment/EnvApi.h"
 #include "Engine/Map/Environment/EnvStrip.h"
+#include "Engine/Map/Light/LightContext.h"
 #include "Engine/Map/MapMission.h"
 #include "Engine/Map/MapParams.h"
 #include "Engine/Map/River/River.h"
@@ -64,7 +65,8 @@ const MapModuleInfo s_builtInModules[] = {
                     NMap::IEnv::EnvCreate, MapModuleDelete, NMap::IEnv::EnvStrip),
     MapModuleClient(MAP_MODULE_LIGHT, u"Light",
                     MapModuleBit(MAP_MODULE_ENVIRONMENT) | MAP_DEP_PARAMS |
-                        MapModuleBit(MAP_MODULE_TOOL_FS)),
+                        MapModuleBit(MAP_MODULE_TOOL_FS),
+                    LightCreate, MapModuleDelete, LightCopyChunk),
     MapModuleClient(MAP_MODULE_MORPH_REGION, u"MorphRegion", MAP_DEP_PARAMS),
     {MAP_MODULE_OBSTACLE, u"Obstacle", MAP_TYPES_FULL, {MAP_DEP_PARAMS, MAP_DEP_PARAMS, 0},
      nullptr, nullptr, nullptr},
