@@ -2,6 +2,7 @@
 // Test support of the built-in packs: a pack opened and checked with its
 // two chunks locked while it lives, and the words of a pack array.
 
+#include "Engine/Gr/Dx9/DxShaderState.h"
 #include "Engine/Gr/GrMaterial.h"
 #include "Engine/Gr/GrMaterialPack.h"
 
@@ -101,4 +102,24 @@ inline void GrPackTestCheckEffect(const AmatDx9Material& m, const AmatDx9Effect&
     EXPECT_EQ(AmatArrayWord(vs.shader, 0), 0xFFFE0300u);
     EXPECT_EQ(GrPackTestArray(ps.constTokens), want.pixelConstants);
     EXPECT_EQ(GrPackTestArray(vs.constTokens), want.vertexConstants);
+}
+
+// The render states that some effect of the pack sets and the device layer
+// has no default for (restoring one would stop the client at its first
+// draw): depth writes and culling go through the pass flags instead.
+inline GrPackTestWords GrPackTestStatesWithoutDefault(const AmatDx9Material& m) {
+    GrPackTestWords states;
+    for (unsigned t = 0; t < m.techniques.Count(); ++t) {
+        const AmatDx9Technique& technique = AmatRecords(m.techniques)[t];
+        for (unsigned p = 0; p < technique.passes.Count(); ++p) {
+            const AmatDx9Pass& pass = AmatRecords(technique.passes)[p];
+            for (unsigned e = 0; e < pass.effects.Count(); ++e) {
+                const GrPackTestWords block = GrPackTestArray(AmatRecords(pass.effects)[e].Get()->renderStates);
+                for (uint32_t state = 0; block.size() >= 2 && state < 64; ++state)
+                    if ((block[state / 32] >> (state % 32) & 1) && DxShaderRenderStateDefault(state) == DX_STATE_NODEF)
+                        states.push_back(state);
+            }
+        }
+    }
+    return states;
 }

@@ -82,6 +82,7 @@ TEST(EnvParticleFieldPacks, ReadBackWithTheirThreeBlends) {
         ASSERT_NE(file.m_dx9, nullptr);
         ASSERT_NE(file.m_gr, nullptr);
         EXPECT_EQ(AmatDx9Validate(file.m_dx9, 1, p.name), 0u);
+        EXPECT_EQ(GrPackTestStatesWithoutDefault(*file.m_dx9), GrPackTestWords{});
         const AmatDx9Technique& technique = AmatRecords(file.m_dx9->techniques)[0];
         const AmatDx9Pass& pass = AmatRecords(technique.passes)[0];
         ASSERT_EQ(pass.effects.Count(), 3u);
