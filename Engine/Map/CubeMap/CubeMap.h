@@ -63,15 +63,15 @@ public:
     virtual void SetScriptInCylinder(const Vec3& center, float radius, float height, bool flag) = 0;
     // Inside the outline horizontally and within zRange; false for an empty
     // outline.
-    virtual bool SetScriptInPolygon(const Vec2* points, unsigned count, const MapShapeExtent& zRange,
+    virtual bool SetScriptInPolygon(const Vec2* points, unsigned count, const NMap::MapShapeExtent& zRange,
                                     bool flag) = 0;
 };
 
 // The cube-map context of the thread's map, or null.
 ICubeMapContext* CubeMapFindContext();
 // Reports a shape to the context: the samples inside it get the flag.
-// Compounds and null shapes report nothing.
-void CubeMapSetScriptInShape(ICubeMapContext* context, const IMapShape* shape, bool flag);
+// A compound reports its children; a null shape nothing.
+void CubeMapSetScriptInShape(ICubeMapContext* context, const NMap::IMapShape* shape, bool flag);
 
 // The module table's procedures.
 IMapModule* CubeMapCreate(NMap::IMap* map, const MapModuleCreateParams* params, IPackFile* packFile);
