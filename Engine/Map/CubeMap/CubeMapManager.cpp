@@ -65,7 +65,6 @@ CCubeMapManager::CCubeMapManager(NMap::IMap* map) : m_map(map) {
                 memset(bits->faces[face][level], 0, size_t(4) * (dims.x >> level) * (dims.y >> level));
     }
     m_output = {bits, GR_FORMAT_ARGB_8888, CUBE_MAP_OUTPUT_SIZE, CUBE_MAP_OUTPUT_LEVELS};
-    m_missingTexture = CubeMgrMakeMissingTexture();
 }
 
 CCubeMapManager::~CCubeMapManager() {
@@ -142,10 +141,12 @@ template <class F>
 void CCubeMapManager::ForCellsIn(float x0, float y0, float x1, float y1, F visit) {
     const int32_t cx0 = CubeMapCellOf(x0), cx1 = CubeMapCellOf(x1);
     const int32_t cy0 = CubeMapCellOf(y0), cy1 = CubeMapCellOf(y1);
-    const uint64_t span = uint64_t(int64_t(cx1) - cx0 + 1) * uint64_t(int64_t(cy1) - cy0 + 1);
     if (cx1 < cx0 || cy1 < cy0)
         return;
-    if (span <= m_cells.size()) {
+    const uint64_t width = uint64_t(int64_t(cx1) - cx0 + 1);
+    const uint64_t height = uint64_t(int64_t(cy1) - cy0 + 1);
+    const uint64_t cells = m_cells.size();
+    if (width <= cells && height <= cells && width * height <= cells) {
         for (int64_t x = cx0; x <= cx1; ++x)
             for (int64_t y = cy0; y <= cy1; ++y) {
                 const auto found = m_cells.find(CubeMgrCellKey(int32_t(x), int32_t(y)));
@@ -271,6 +272,8 @@ void CCubeMapManager::Advance(const Vec3& eye, float range, float dt, float dayW
     Gather(eye, range);
     CCubeMapInst* selected = Select(eye);
     if (!selected) {
+        if (!m_missingTexture)
+            m_missingTexture = CubeMgrMakeMissingTexture();
         Bind(m_missingTexture);
         return;
     }

@@ -143,6 +143,7 @@ private:
     std::vector<CCubeMapInst*> m_candidates;
     int32_t m_lastCellX = 0x7FFFFFFF;
     int32_t m_lastCellY = 0x7FFFFFFF;
+    // Made when first bound.
     CIGrTexture* m_missingTexture = nullptr;
 };
 

@@ -297,6 +297,20 @@ TEST_F(CubeMapManagerTest, ScriptShapesSwitchTheSamplesInsideThem) {
     EXPECT_FALSE(m_manager->SetScriptInPolygon(square, 0, {0.0f, 1.0f}, true));
 }
 
+// A shape of any size walks only the cells that exist (a walk over every
+// cell it covers would not end), in the same order.
+TEST_F(CubeMapManagerTest, AHugeShapeReachesTheSamplesOfTheCellsThatExist) {
+    Add({-50000, 70000, 0}, 0, u"oday.dds", u"onight.dds");
+    Add({10, 10, 0}, 0, u"day.dds", u"night.dds", true);
+    Frames(1, {10, 10, 0});
+    m_manager->SetScriptInSphere({0, 0, 0}, 1e30f, true);
+    m_manager->SetScriptInCylinder({0, 0, 0}, 3e38f, 1e30f, true);
+    Frames(1, {10, 10, 0});
+    EXPECT_EQ(m_manager->GetTransitionCount(), 1u);
+    m_manager->Advance({0, 0, 0}, 3e38f, 1.0f, 1.0f);
+    EXPECT_EQ(m_manager->GetCandidates().size(), 2u);
+}
+
 TEST_F(CubeMapManagerTest, MovingWithinACellKeepsTheCandidates) {
     Add({100, 0, 0});
     Add({20000, 0, 0});
