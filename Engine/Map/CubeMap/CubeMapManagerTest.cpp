@@ -307,7 +307,7 @@ TEST_F(CubeMapManagerTest, AHugeShapeReachesTheSamplesOfTheCellsThatExist) {
     m_manager->SetScriptInCylinder({0, 0, 0}, 3e38f, 1e30f, true);
     Frames(1, {10, 10, 0});
     EXPECT_EQ(m_manager->GetTransitionCount(), 1u);
-    m_manager->Advance({0, 0, 0}, 3e38f, 1.0f, 1.0f);
+    m_manager->Advance({-9300, 0, 0}, 3e38f, 1.0f, 1.0f);
     EXPECT_EQ(m_manager->GetCandidates().size(), 2u);
 }
 
