@@ -8,6 +8,7 @@
 
 #include "Core/Platform/Common/Mem.h"
 #include "Engine/Map/Area/Area.h"
+#include "Engine/Map/CubeMap/CubeMap.h"
 #include "Engine/Map/MapData.h"
 #include "Engine/Map/MapLoaderInt.h"
 #include "Engine/Map/MapMission.h"
@@ -121,8 +122,9 @@ TEST(MapPackBuild, DemoMapReadsBackThroughTheModules) {
     std::string error;
     ASSERT_TRUE(MapPackBuild(desc, "Map15.cvmap2", &files, &error)) << error;
     // The map, its river's two depth files, the crate's collision file, the
-    // collision manifest, the terrain's page and its three layers' textures.
-    ASSERT_EQ(files.size(), 9u);
+    // collision manifest, the terrain's page and its three layers' textures,
+    // the day and night cubes of the two cube-map samples.
+    ASSERT_EQ(files.size(), 13u);
     std::vector<uint8_t> bytes = files[0].bytes;
     MapPackTestFile file(PackFileCreateDefault(0, uint32_t(bytes.size()), bytes.data()));
     ASSERT_TRUE(file);
@@ -400,6 +402,7 @@ TEST(MapPackBuild, DemoMapLoadsThroughTheMapLoader) {
     EXPECT_TRUE(map->HasModule(MAP_MODULE_RIVER));
     MapPackTestCheckSurfaces(map.get());
     MapPackTestCheckEnvironment(map.get(), start.position);
+    EXPECT_TRUE(dynamic_cast<ICubeMapContext*>(map->GetModule(MAP_MODULE_CUBE_MAP)));
     s_mapPackTestLoaded.clear();
 }
 

@@ -9,6 +9,7 @@
 #include "Core/Platform/Common/Mem.h"
 #include "Engine/Map/Area/AreaFormat.h"
 #include "Engine/Map/Collide/CollideFormat.h"
+#include "Engine/Map/CubeMap/CubeMapFormat.h"
 #include "Engine/Map/Environment/EnvFormat.h"
 #include "Engine/Map/Block/Format/BlockFormat.h"
 #include "Engine/Map/MapData.h"
@@ -139,6 +140,7 @@ constexpr MpkChunkWriter kMpkChunkWriters[] = {
     {COLLIDE_FOURCC, COLLIDE_VERSION, g_packMapCollideV14Def, MapPackHasCollide, MapPackBuildCollide},
     {MAP_SURFACE_FOURCC, MAP_SURFACE_VERSION, g_mapSurfacesDef, MapPackHasSurfaces, MapPackBuildSurfaces},
     {ENV_FOURCC, ENV_VERSION, g_packMapEnvironmentDef, MapPackHasEnv, MapPackBuildEnv},
+    {CUBE_MAP_FOURCC, CUBE_MAP_VERSION, g_packMapCubeMapV3Def, MapPackHasCubes, MapPackBuildCubes},
 };
 
 std::vector<uint8_t> MpkSave(IPackFile* file) {
@@ -211,7 +213,7 @@ bool MapPackBuild(const SMapPackDesc& desc, const std::string& mapName, std::vec
         files->push_back({path, MpkSave(blockFile)});
     }
     return MapPackRiverFiles(desc, mapName, files, error) && MapPackCollideFiles(desc, files, error) &&
-           MapPackTerrainArtFiles(desc, files, error);
+           MapPackTerrainArtFiles(desc, files, error) && MapPackCubeFiles(desc, files, error);
 }
 
 IPackFile* MapPackOpen(const SMapPackDesc& desc, std::string* error) {
