@@ -53,44 +53,83 @@ bool CubeMapLerpReconcile(const CubeMapImage* const (&images)[5], float w, float
     return plan->levels && plan->size;
 }
 
-// (a * wa + b * wb) >> 8 for every byte of n pixels.
+// (a * wa + b * wb) >> 8 for every byte of n pixels, sixteen bytes at a
+// time in 16-bit lanes: with wa + wb at most 257 a sum stays below 65536.
 void CubeMapLerpMix(uint8_t* out, const uint8_t* a, const uint8_t* b, int32_t wa, int32_t wb, size_t n) {
-    for (size_t i = 0; i < n * 4; ++i)
+    const size_t bytes = n * 4;
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i va = _mm_set1_epi16(int16_t(wa));
+    const __m128i vb = _mm_set1_epi16(int16_t(wb));
+    size_t i = 0;
+    for (; i + 16 <= bytes; i += 16) {
+        const __m128i pa = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+        const __m128i pb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+        const __m128i low = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(pa, zero), va),
+                                                         _mm_mullo_epi16(_mm_unpacklo_epi8(pb, zero), vb)),
+                                           8);
+        const __m128i high = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(pa, zero), va),
+                                                          _mm_mullo_epi16(_mm_unpackhi_epi8(pb, zero), vb)),
+                                            8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(low, high));
+    }
+    for (; i < bytes; ++i)
         out[i] = uint8_t((a[i] * wa + b[i] * wb) >> 8);
 }
 
-__m128 CubeMapLerpUnpack(const uint8_t* pixel, __m128i zero) {
-    int32_t bits;
-    memcpy(&bits, pixel, 4);
-    const __m128i bytes = _mm_cvtsi32_si128(bits);
-    const __m128i words = _mm_unpacklo_epi8(bytes, zero);
-    return _mm_cvtepi32_ps(_mm_unpacklo_epi16(words, zero));
+// Adds one input's four pixels of 16 bytes, times its share, to the sums.
+inline void CubeMapLerpAccumulate(const uint8_t* pixels, __m128 share, __m128& s0, __m128& s1, __m128& s2,
+                                  __m128& s3) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
+    const __m128i low = _mm_unpacklo_epi8(bytes, zero);
+    const __m128i high = _mm_unpackhi_epi8(bytes, zero);
+    s0 = _mm_add_ps(s0, _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(low, zero)), share));
+    s1 = _mm_add_ps(s1, _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpackhi_epi16(low, zero)), share));
+    s2 = _mm_add_ps(s2, _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(high, zero)), share));
+    s3 = _mm_add_ps(s3, _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpackhi_epi16(high, zero)), share));
 }
 
-// The floating-point kernel: S and T by the day weight, then T toward S by
-// the transition weight, clamped and truncated, four channels at once.
+inline __m128i CubeMapLerpChannels(__m128 sum) {
+    return _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(sum, _mm_setzero_ps()), _mm_set1_ps(255.0f)));
+}
+
+// Four pixels of the floating-point kernel: each input's channels times its
+// share, summed, clamped to 0..255 and truncated.
+inline void CubeMapLerpFloat4(uint8_t* out, const uint8_t* const (&in)[4], const __m128 (&shares)[4]) {
+    __m128 s0 = _mm_setzero_ps(), s1 = _mm_setzero_ps(), s2 = _mm_setzero_ps(), s3 = _mm_setzero_ps();
+    CubeMapLerpAccumulate(in[0], shares[0], s0, s1, s2, s3);
+    CubeMapLerpAccumulate(in[1], shares[1], s0, s1, s2, s3);
+    CubeMapLerpAccumulate(in[2], shares[2], s0, s1, s2, s3);
+    CubeMapLerpAccumulate(in[3], shares[3], s0, s1, s2, s3);
+    const __m128i result =
+        _mm_packus_epi16(_mm_packs_epi32(CubeMapLerpChannels(s0), CubeMapLerpChannels(s1)),
+                         _mm_packs_epi32(CubeMapLerpChannels(s2), CubeMapLerpChannels(s3)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), result);
+}
+
+// The floating-point kernel. S = night + (day - night) d per pair and
+// T + (S - T) w come to each input times its share of the two weights, and
+// the sum of channels c (not c / 255) is the result's channel times 255.
+// Four pixels at a time; the last one to three pixels go through a copy.
 void CubeMapLerpFloat(uint8_t* out, const uint8_t* sd, const uint8_t* sn, const uint8_t* td, const uint8_t* tn,
                       float w, float d, size_t n) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128 scale = _mm_set1_ps(1.0f / 255.0f);
-    const __m128 wv = _mm_set1_ps(w);
-    const __m128 dv = _mm_set1_ps(d);
-    const __m128 one = _mm_set1_ps(1.0f);
-    const __m128 full = _mm_set1_ps(255.0f);
-    for (size_t i = 0; i < n * 4; i += 4) {
-        const __m128 sDay = _mm_mul_ps(CubeMapLerpUnpack(sd + i, zero), scale);
-        const __m128 sNight = _mm_mul_ps(CubeMapLerpUnpack(sn + i, zero), scale);
-        const __m128 tDay = _mm_mul_ps(CubeMapLerpUnpack(td + i, zero), scale);
-        const __m128 tNight = _mm_mul_ps(CubeMapLerpUnpack(tn + i, zero), scale);
-        const __m128 s = _mm_add_ps(sNight, _mm_mul_ps(_mm_sub_ps(sDay, sNight), dv));
-        const __m128 t = _mm_add_ps(tNight, _mm_mul_ps(_mm_sub_ps(tDay, tNight), dv));
-        __m128 v = _mm_add_ps(t, _mm_mul_ps(_mm_sub_ps(s, t), wv));
-        v = _mm_min_ps(_mm_max_ps(v, _mm_setzero_ps()), one);
-        const __m128i channels = _mm_cvttps_epi32(_mm_mul_ps(v, full));
-        const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(channels, zero), zero);
-        const int32_t bits = _mm_cvtsi128_si32(packed);
-        memcpy(out + i, &bits, 4);
+    const __m128 shares[4] = {_mm_set1_ps(w * d), _mm_set1_ps(w * (1.0f - d)), _mm_set1_ps((1.0f - w) * d),
+                              _mm_set1_ps((1.0f - w) * (1.0f - d))};
+    const uint8_t* const inputs[4] = {sd, sn, td, tn};
+    const size_t bytes = n * 4;
+    size_t i = 0;
+    for (; i + 16 <= bytes; i += 16) {
+        const uint8_t* const at[4] = {sd + i, sn + i, td + i, tn + i};
+        CubeMapLerpFloat4(out + i, at, shares);
     }
+    if (i == bytes)
+        return;
+    uint8_t padded[5][16] = {};
+    for (unsigned k = 0; k < 4; ++k)
+        memcpy(padded[k], inputs[k] + i, bytes - i);
+    const uint8_t* const at[4] = {padded[0], padded[1], padded[2], padded[3]};
+    CubeMapLerpFloat4(padded[4], at, shares);
+    memcpy(out + i, padded[4], bytes - i);
 }
 
 // Kernel N = 8 (w > 0) + 4 (w < 1) + 2 (d < 1) + (d > 0).
