@@ -1,10 +1,11 @@
 // The cube-map statements of a map description, chunk "cube" and the
 // generated cube images its samples name:
 //
-//   cubemap <x> <y> <z> <env id> <name> <day top> <day bottom> <night top> <night bottom>
+//   cubemap <x> <y> <z> <env id> <name> <file id> <day top> <day bottom> <night top> <night bottom>
 //
 // Colours are ARGB numbers. Each sample gets "Cube/<name>Day.dds" and
-// "Cube/<name>Night.dds": DDS cubes of 64 x 64 "ARGB 8888" faces with 4
+// "Cube/<name>Night.dds", which the chunk names by path with a file id of 0,
+// else as archive files <file id> and <file id> + 1: DDS cubes of 64 x 64 "ARGB 8888" faces with 4
 // levels, the upper face in the top colour, the lower face in the bottom
 // colour and the four side faces fading from top to bottom.
 
@@ -14,6 +15,7 @@
 #include "Engine/Gr/GrImage.h"
 #include "Engine/Map/CubeMap/CubeMap.h"
 #include "Engine/Map/CubeMap/CubeMapFormat.h"
+#include "Services/File3/File.h"
 #include "Services/Packfile/PackRecordHeap.h"
 
 #include <cstring>
@@ -28,8 +30,15 @@ std::string MpkCubeFileName(const SMapPackCubeSample& sample, bool night) {
     return "Cube/" + sample.name + (night ? "Night.dds" : "Day.dds");
 }
 
-std::u16string MpkCubeWide(const std::string& text) {
-    return std::u16string(text.begin(), text.end());
+// The name the chunk gives a sample's file.
+std::u16string MpkCubeChunkName(const SMapPackCubeSample& sample, bool night) {
+    if (!sample.fileId) {
+        const std::string path = MpkCubeFileName(sample, night);
+        return std::u16string(path.begin(), path.end());
+    }
+    char16_t path[ARCHIVE_FILE_ID_PATH_CHARS];
+    MakeArchiveFileIdPath(sample.fileId + (night ? 1 : 0), path);
+    return path;
 }
 
 // top toward bottom by t (0..1), per channel.
@@ -86,11 +95,14 @@ bool MapPackCubeKnows(const std::string& keyword) {
 
 bool MapPackCubeParse(CMpkWords& words, SMapPackDesc* desc, std::string* reason) {
     SMapPackCubeSample sample = {};
-    bool read = words.Floats(sample.position, 3) && words.Token(&sample.envId) && words.Word(&sample.name);
+    uint64_t fileId = 0;
+    bool read = words.Floats(sample.position, 3) && words.Token(&sample.envId) && words.Word(&sample.name) &&
+                words.Token(&fileId) && fileId < 0xFFFFFFFFu;
+    sample.fileId = uint32_t(fileId);
     for (uint32_t& color : sample.colors)
         read = read && MpkCubeColor(words, &color);
     if (!read || !words.AtEnd()) {
-        *reason = "cubemap needs a position, an environment id, a name and four colours";
+        *reason = "cubemap needs a position, an environment id, a name, a file id and four colours";
         return false;
     }
     desc->cubeSamples.push_back(sample);
@@ -111,8 +123,8 @@ void* MapPackBuildCubes(const SMapPackDesc& desc, NPackFile::CRecordHeap* heap) 
     for (size_t i = 0; i < desc.cubeSamples.size(); ++i) {
         const SMapPackCubeSample& sample = desc.cubeSamples[i];
         memcpy(samples[i].position, sample.position, sizeof(sample.position));
-        samples[i].filenameDayDefault.Set(heap->StrDup(MpkCubeWide(MpkCubeFileName(sample, false)).c_str()));
-        samples[i].filenameNightDefault.Set(heap->StrDup(MpkCubeWide(MpkCubeFileName(sample, true)).c_str()));
+        samples[i].filenameDayDefault.Set(heap->StrDup(MpkCubeChunkName(sample, false).c_str()));
+        samples[i].filenameNightDefault.Set(heap->StrDup(MpkCubeChunkName(sample, true).c_str()));
         memcpy(&samples[i].envID, &sample.envId, sizeof(sample.envId));
     }
     root->sampleArray.Set(samples, unsigned(desc.cubeSamples.size()));
@@ -122,7 +134,7 @@ void* MapPackBuildCubes(const SMapPackDesc& desc, NPackFile::CRecordHeap* heap) 
 bool MapPackCubeFiles(const SMapPackDesc& desc, std::vector<SMapPackFile>* files, std::string* error) {
     for (const SMapPackCubeSample& sample : desc.cubeSamples) {
         for (const bool night : {false, true}) {
-            SMapPackFile file{MpkCubeFileName(sample, night), {}, 0};
+            SMapPackFile file{MpkCubeFileName(sample, night), {}, sample.fileId ? sample.fileId + (night ? 1 : 0) : 0};
             const unsigned top = night ? 2 : 0;
             if (!MpkCubeFile(sample.colors[top], sample.colors[top + 1], &file.bytes)) {
                 *error = "the cube " + file.name + " cannot be written";

@@ -5,6 +5,7 @@
 #include "Apps/MapPack/MapPackTestUtil.h"
 #include "Engine/Gr/GrImage.h"
 #include "Engine/Map/CubeMap/CubeMapFormat.h"
+#include "Services/File3/File.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +17,8 @@ namespace {
 
 constexpr const char* kMpkCubeTestText =
     "type mapc\n"
-    "cubemap 10 20 -30 0 Hill 0xFF0000FF 0xFF00FF00 0xFF000010 0xFF000020\n"
-    "cubemap -5 0 0 0x77 Cave 0xFFFFFFFF 0xFF000000 0xFF808080 0xFF404040\n";
+    "cubemap 10 20 -30 0 Hill 0 0xFF0000FF 0xFF00FF00 0xFF000010 0xFF000020\n"
+    "cubemap -5 0 0 0x77 Cave 9000 0xFFFFFFFF 0xFF000000 0xFF808080 0xFF404040\n";
 
 uint32_t MpkCubeTestTexel(const ImgCube* cube, unsigned face, unsigned level, uint32_t side, uint32_t y) {
     uint32_t texel = 0;
@@ -45,17 +46,27 @@ TEST(MapPackCube, WritesTheSamplesAndTheirDayAndNightCubes) {
     EXPECT_EQ(envId, 0x77u);
     char16_t name[64];
     ASSERT_TRUE(NPackFile::PackReadString(cave.filenameNightDefault, name, 64));
-    EXPECT_EQ(std::u16string(name), u"Cube/CaveNight.dds");
+    char16_t archived[ARCHIVE_FILE_ID_PATH_CHARS];
+    MakeArchiveFileIdPath(9001, archived);
+    EXPECT_EQ(std::u16string(name), std::u16string(archived));
+    ASSERT_TRUE(NPackFile::PackReadString(chunk->sampleArray.Data()[0].filenameDayDefault, name, 64));
+    EXPECT_EQ(std::u16string(name), u"Cube/HillDay.dds");
     EXPECT_FALSE(cave.filenameDayScript.Get());
     file->UnlockChunk(CUBE_MAP_FOURCC);
 
     std::vector<SMapPackFile> files;
     ASSERT_TRUE(MapPackBuild(desc, "Cubes.cvmap2", &files, &error)) << error;
     const SMapPackFile* hillDay = nullptr;
-    for (const SMapPackFile& written : files)
+    uint32_t caveNightId = 0;
+    for (const SMapPackFile& written : files) {
         if (written.name == "Cube/HillDay.dds")
             hillDay = &written;
+        if (written.name == "Cube/CaveNight.dds")
+            caveNightId = written.fileId;
+    }
     ASSERT_TRUE(hillDay);
+    EXPECT_EQ(hillDay->fileId, 0u);
+    EXPECT_EQ(caveNightId, 9001u);
     ImgCube* cube = nullptr;
     unsigned format = 0, levels = 0;
     ImgDims dims = {};
@@ -74,9 +85,10 @@ TEST(MapPackCube, WritesTheSamplesAndTheirDayAndNightCubes) {
 }
 
 TEST(MapPackCube, StatementsWithoutTheirWordsAreRefused) {
-    for (const char* text : {"type mapc\ncubemap 1 2 3 0 Name 1 2 3\n",
-                             "type mapc\ncubemap 1 2 3 0 Name 1 2 3 4 5\n",
-                             "type mapc\ncubemap 1 2 3 0 Name 1 2 3 0x100000000\n"}) {
+    for (const char* text : {"type mapc\ncubemap 1 2 3 0 Name 0 1 2 3\n",
+                             "type mapc\ncubemap 1 2 3 0 Name 0 1 2 3 4 5\n",
+                             "type mapc\ncubemap 1 2 3 0 Name 0 1 2 3 0x100000000\n",
+                             "type mapc\ncubemap 1 2 3 0 Name 1 2 3 4\n"}) {
         SMapPackDesc desc;
         std::string error;
         EXPECT_FALSE(MapPackParse(text, &desc, &error)) << text;

@@ -250,7 +250,7 @@ TEST(MapPackBuild, DemoMapTerrainHasItsMaterialsAndPagedImage) {
     ASSERT_TRUE(MapPackBuild(desc, "Map15.cvmap2", &files, &error)) << error;
     std::vector<uint32_t> artIds;
     for (const SMapPackFile& file : files)
-        if (file.fileId)
+        if (file.fileId && file.name.rfind("Terrain/", 0) == 0)
             artIds.push_back(file.fileId);
     EXPECT_EQ(artIds, (std::vector<uint32_t>{150021, 150022, 150023, 150024}));
     std::vector<uint8_t> bytes = files[0].bytes;
