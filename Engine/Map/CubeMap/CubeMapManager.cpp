@@ -269,6 +269,9 @@ void CCubeMapManager::SetCurrent(CCubeMapInst* instance, const CubeMapImage* day
 }
 
 void CCubeMapManager::Advance(const Vec3& eye, float range, float dt, float dayWeight) {
+    // A map without a device (a tool's, a test's) has no cube to show.
+    if (!GrDeviceIsAvailable())
+        return;
     Gather(eye, range);
     CCubeMapInst* selected = Select(eye);
     if (!selected) {

@@ -358,6 +358,16 @@ TEST_F(CubeMapManagerTest, SamplesThatCannotBeUsedAreNeverChosen) {
     }
 }
 
+TEST(CubeMapManagerNoDevice, AdvanceWithoutADeviceDoesNothing) {
+    CCubeMapManager manager(nullptr);
+    const CubeMapSampleDesc desc = {{0, 0, 0}, {u"day.dds", nullptr, u"night.dds", nullptr}, 0};
+    manager.AddSample(desc, CUBE_MAP_NEXT_ID);
+    manager.Advance({0, 0, 0}, 10000.0f, 1.0f, 1.0f);
+    EXPECT_EQ(manager.GetCurrent(), nullptr);
+    EXPECT_EQ(manager.GetCandidates().size(), 0u);
+    EXPECT_EQ(manager.GetMissingTexture(), nullptr);
+}
+
 TEST_F(CubeMapManagerTest, ARepeatedIdIsLeftOut) {
     const CubeMapSampleDesc desc = {{0, 0, 0}, {u"day.dds", nullptr, u"night.dds", nullptr}, 0};
     EXPECT_EQ(m_manager->AddSample(desc, 77), 77u);
