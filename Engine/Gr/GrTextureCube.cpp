@@ -241,7 +241,8 @@ CIGrTexture* GrTextureCubeCreateDefault(ImgCube* bits, unsigned format, ImgDims 
 
 bool GrTextureCubeUpdate(CIGrTexture* destTex, ImgCube* sourceBits, unsigned sourceFormat, ImgDims sourceDims,
                          unsigned sourceLevels) {
-    return GrTextureCubeUpdateFaces(destTex, sourceBits, sourceFormat, sourceDims, sourceLevels, GR_TEXTURE_CUBE_ALL_FACES);
+    return GrTextureCubeUpdateFaces(destTex, sourceBits, sourceFormat, sourceDims, sourceLevels,
+                                    GR_TEXTURE_CUBE_ALL_FACES);
 }
 
 bool GrTextureCubeUpdateFaces(CIGrTexture* destTex, ImgCube* sourceBits, unsigned sourceFormat, ImgDims sourceDims,

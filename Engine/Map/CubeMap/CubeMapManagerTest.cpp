@@ -155,6 +155,18 @@ protected:
             m_manager->Advance(eye, 10000.0f, dt, dayWeight);
     }
 
+    // The faces whose top level the device locked during one frame at the
+    // origin.
+    unsigned FacesUploadedByAFrame(float dayWeight) {
+        D3dRecordClearLog();
+        Frames(1, {0, 0, 0}, dayWeight);
+        const std::string log = D3dRecordLog();
+        unsigned locked = 0;
+        for (unsigned face = 0; face < IMG_CUBE_FACES; ++face)
+            locked += log.find(".F" + std::to_string(face) + "L0.LockRect(") != std::string::npos;
+        return locked;
+    }
+
     CCubeMgrTestManager* m_manager = nullptr;
 };
 
@@ -179,26 +191,12 @@ TEST_F(CubeMapManagerTest, TheDayWeightBlendsDayAndNightIntoTheBoundCube) {
     }
     // A weight between renews one face a frame, each upload of that face
     // alone, until all six are renewed; then nothing is blended.
-    for (unsigned frame = 0; frame < 7; ++frame) {
-        D3dRecordClearLog();
-        Frames(1, {0, 0, 0}, 0.0f);
-        const std::string log = D3dRecordLog();
-        unsigned locked = 0;
-        for (unsigned face = 0; face < IMG_CUBE_FACES; ++face)
-            locked += log.find(".F" + std::to_string(face) + "L0.LockRect(") != std::string::npos;
-        EXPECT_EQ(locked, frame == 0 ? 6u : 0u) << frame;
-    }
+    for (unsigned frame = 0; frame < 7; ++frame)
+        EXPECT_EQ(FacesUploadedByAFrame(0.0f), frame == 0 ? 6u : 0u) << frame;
     for (unsigned face = 0; face < IMG_CUBE_FACES; ++face)
         EXPECT_EQ(CubeMgrTestTexel(texture, face), kCubeMgrNight) << face;
-    for (unsigned frame = 0; frame < 7; ++frame) {
-        D3dRecordClearLog();
-        Frames(1, {0, 0, 0}, 0.5f);
-        const std::string log = D3dRecordLog();
-        unsigned locked = 0;
-        for (unsigned face = 0; face < IMG_CUBE_FACES; ++face)
-            locked += log.find(".F" + std::to_string(face) + "L0.LockRect(") != std::string::npos;
-        EXPECT_EQ(locked, frame < 6 ? 1u : 0u) << frame;
-    }
+    for (unsigned frame = 0; frame < 7; ++frame)
+        EXPECT_EQ(FacesUploadedByAFrame(0.5f), frame < 6 ? 1u : 0u) << frame;
     const uint32_t half = 0xFF706060u;  // (day + night) / 2 per channel, truncated
     for (unsigned face = 0; face < IMG_CUBE_FACES; ++face)
         EXPECT_EQ(CubeMgrTestTexel(texture, face), half) << face;
