@@ -92,7 +92,7 @@ struct SMapPackTerrain {
 struct SMapPackCubeSample {
     float position[3];
     uint64_t envId;
-    std::string name;     // files "Cube/<name>Day.dds" and "Cube/<name>Night.dds"
+    std::string name;     // files "Cube/<name>Day.cube" and "Cube/<name>Night.cube"
     uint32_t fileId;      // 0, or the day file's archive id (the night's is the next)
     uint32_t colors[4];   // ARGB: day top, day bottom, night top, night bottom
 };

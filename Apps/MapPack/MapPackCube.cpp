@@ -3,9 +3,10 @@
 //
 //   cubemap <x> <y> <z> <env id> <name> <file id> <day top> <day bottom> <night top> <night bottom>
 //
-// Colours are ARGB numbers. Each sample gets "Cube/<name>Day.dds" and
-// "Cube/<name>Night.dds", which the chunk names by path with a file id of 0,
-// else as archive files <file id> and <file id> + 1: DDS cubes of 64 x 64 "ARGB 8888" faces with 4
+// Colours are ARGB numbers. Each sample gets "Cube/<name>Day.cube" and
+// "Cube/<name>Night.cube", which the chunk names by path with a file id of 0,
+// else as archive files <file id> and <file id> + 1: DDS cube files (named
+// apart from the set's 2-D ".dds" art) of 64 x 64 "ARGB 8888" faces with 4
 // levels, the upper face in the top colour, the lower face in the bottom
 // colour and the four side faces fading from top to bottom.
 
@@ -27,7 +28,7 @@ constexpr unsigned kMpkCubeFaceUp = 2;
 constexpr unsigned kMpkCubeFaceDown = 3;
 
 std::string MpkCubeFileName(const SMapPackCubeSample& sample, bool night) {
-    return "Cube/" + sample.name + (night ? "Night.dds" : "Day.dds");
+    return "Cube/" + sample.name + (night ? "Night.cube" : "Day.cube");
 }
 
 // The name the chunk gives a sample's file.

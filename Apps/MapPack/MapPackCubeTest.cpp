@@ -50,7 +50,7 @@ TEST(MapPackCube, WritesTheSamplesAndTheirDayAndNightCubes) {
     MakeArchiveFileIdPath(9001, archived);
     EXPECT_EQ(std::u16string(name), std::u16string(archived));
     ASSERT_TRUE(NPackFile::PackReadString(chunk->sampleArray.Data()[0].filenameDayDefault, name, 64));
-    EXPECT_EQ(std::u16string(name), u"Cube/HillDay.dds");
+    EXPECT_EQ(std::u16string(name), u"Cube/HillDay.cube");
     EXPECT_FALSE(cave.filenameDayScript.Get());
     file->UnlockChunk(CUBE_MAP_FOURCC);
 
@@ -59,9 +59,9 @@ TEST(MapPackCube, WritesTheSamplesAndTheirDayAndNightCubes) {
     const SMapPackFile* hillDay = nullptr;
     uint32_t caveNightId = 0;
     for (const SMapPackFile& written : files) {
-        if (written.name == "Cube/HillDay.dds")
+        if (written.name == "Cube/HillDay.cube")
             hillDay = &written;
-        if (written.name == "Cube/CaveNight.dds")
+        if (written.name == "Cube/CaveNight.cube")
             caveNightId = written.fileId;
     }
     ASSERT_TRUE(hillDay);
