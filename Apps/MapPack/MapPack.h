@@ -89,6 +89,15 @@ struct SMapPackTerrain {
     float fades[4] = {450.0f, 1500.0f, 3500.0f, 6500.0f};
 };
 
+// A cube-map sample (chunk "cube") and its generated day and night cubes.
+struct SMapPackCubeSample {
+    float position[3];
+    uint64_t envId;
+    std::string name;     // files "Cube/<name>Day.cube" and "Cube/<name>Night.cube"
+    uint32_t fileId;      // 0, or the day file's archive id (the night's is the next)
+    uint32_t colors[4];   // ARGB: day top, day bottom, night top, night bottom
+};
+
 // A surface of the map's table (chunk "surf"), indexed by its place.
 struct SMapPackSurface {
     uint64_t id = 0;
@@ -136,6 +145,7 @@ struct SMapPackDesc {
     std::vector<SMapPackSurfaceOverrides> surfaceProps;
     SMapPackEnv env;  // chunk "env" when it has a record
     SMapPackLights lights;  // chunk "lght" when it has a light
+    std::vector<SMapPackCubeSample> cubeSamples;  // chunk "cube" when any
 };
 
 // Lines (# starts a comment; numbers are decimal, or hexadecimal after 0x):

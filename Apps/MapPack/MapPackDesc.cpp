@@ -253,6 +253,7 @@ bool MapPackParse(const std::string& text, SMapPackDesc* desc, std::string* erro
                           : MapPackCollideKnows(keyword) ? MapPackCollideParse(keyword, words, desc, &reason)
                           : MapPackEnvKnows(keyword)     ? MapPackEnvParse(keyword, words, desc, &reason)
                           : MapPackLightKnows(keyword)   ? MapPackLightParse(keyword, words, desc, &reason)
+                          : MapPackCubeKnows(keyword)    ? MapPackCubeParse(words, desc, &reason)
                                                          : MapPackSurfaceParse(keyword, words, desc, &reason);
         if (!read) {
             *error = "line " + std::to_string(number) + ": " + reason;

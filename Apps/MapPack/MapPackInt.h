@@ -91,6 +91,13 @@ SMapPackEnvRecord& MapPackEnvCurrent(SMapPackDesc* desc);
 bool MapPackEnvParticleField(CMpkWords& words, SMapPackDesc* desc, std::string* reason);
 void MapPackEnvWriteParticleFields(const SMapPackEnvRecord& record, NPackFile::CRecordHeap* heap,
                                    PackMapEnvDataCommon* stored);
+// The cube-map statements (MapPackCube.cpp): whether a keyword is one, its
+// reader, chunk "cube" and the generated cube files.
+bool MapPackCubeKnows(const std::string& keyword);
+bool MapPackCubeParse(CMpkWords& words, SMapPackDesc* desc, std::string* reason);
+bool MapPackHasCubes(const SMapPackDesc& desc);
+void* MapPackBuildCubes(const SMapPackDesc& desc, NPackFile::CRecordHeap* heap);
+bool MapPackCubeFiles(const SMapPackDesc& desc, std::vector<SMapPackFile>* files, std::string* error);
 // Chunk "env" of the description's environments.
 bool MapPackHasEnv(const SMapPackDesc& desc);
 void* MapPackBuildEnv(const SMapPackDesc& desc, NPackFile::CRecordHeap* heap);

@@ -8,6 +8,7 @@
 
 #include "Core/Platform/Common/Mem.h"
 #include "Engine/Map/Area/Area.h"
+#include "Engine/Map/CubeMap/CubeMap.h"
 #include "Engine/Map/MapData.h"
 #include "Engine/Map/MapLoaderInt.h"
 #include "Engine/Map/MapMission.h"
@@ -121,8 +122,9 @@ TEST(MapPackBuild, DemoMapReadsBackThroughTheModules) {
     std::string error;
     ASSERT_TRUE(MapPackBuild(desc, "Map15.cvmap2", &files, &error)) << error;
     // The map, its river's two depth files, the crate's collision file, the
-    // collision manifest, the terrain's page and its three layers' textures.
-    ASSERT_EQ(files.size(), 9u);
+    // collision manifest, the terrain's page and its three layers' textures,
+    // the day and night cubes of the two cube-map samples.
+    ASSERT_EQ(files.size(), 13u);
     std::vector<uint8_t> bytes = files[0].bytes;
     MapPackTestFile file(PackFileCreateDefault(0, uint32_t(bytes.size()), bytes.data()));
     ASSERT_TRUE(file);
@@ -248,7 +250,7 @@ TEST(MapPackBuild, DemoMapTerrainHasItsMaterialsAndPagedImage) {
     ASSERT_TRUE(MapPackBuild(desc, "Map15.cvmap2", &files, &error)) << error;
     std::vector<uint32_t> artIds;
     for (const SMapPackFile& file : files)
-        if (file.fileId)
+        if (file.fileId && file.name.rfind("Terrain/", 0) == 0)
             artIds.push_back(file.fileId);
     EXPECT_EQ(artIds, (std::vector<uint32_t>{150021, 150022, 150023, 150024}));
     std::vector<uint8_t> bytes = files[0].bytes;
@@ -401,6 +403,7 @@ TEST(MapPackBuild, DemoMapLoadsThroughTheMapLoader) {
     EXPECT_TRUE(map->HasModule(MAP_MODULE_LIGHT));
     MapPackTestCheckSurfaces(map.get());
     MapPackTestCheckEnvironment(map.get(), start.position);
+    EXPECT_TRUE(dynamic_cast<ICubeMapContext*>(map->GetModule(MAP_MODULE_CUBE_MAP)));
     s_mapPackTestLoaded.clear();
 }
 

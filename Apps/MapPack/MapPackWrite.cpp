@@ -9,6 +9,7 @@
 #include "Core/Platform/Common/Mem.h"
 #include "Engine/Map/Area/AreaFormat.h"
 #include "Engine/Map/Collide/CollideFormat.h"
+#include "Engine/Map/CubeMap/CubeMapFormat.h"
 #include "Engine/Map/Environment/EnvFormat.h"
 #include "Engine/Map/Light/LightFormat.h"
 #include "Engine/Map/Block/Format/BlockFormat.h"
@@ -141,6 +142,7 @@ constexpr MpkChunkWriter kMpkChunkWriters[] = {
     {MAP_SURFACE_FOURCC, MAP_SURFACE_VERSION, g_mapSurfacesDef, MapPackHasSurfaces, MapPackBuildSurfaces},
     {ENV_FOURCC, ENV_VERSION, g_packMapEnvironmentDef, MapPackHasEnv, MapPackBuildEnv},
     {MAP_LIGHT_FOURCC, MAP_LIGHT_VERSION, g_packMapLightsDef, MapPackHasLights, MapPackBuildLights},
+    {CUBE_MAP_FOURCC, CUBE_MAP_VERSION, g_packMapCubeMapV3Def, MapPackHasCubes, MapPackBuildCubes},
 };
 
 std::vector<uint8_t> MpkSave(IPackFile* file) {
@@ -213,7 +215,7 @@ bool MapPackBuild(const SMapPackDesc& desc, const std::string& mapName, std::vec
         files->push_back({path, MpkSave(blockFile)});
     }
     return MapPackRiverFiles(desc, mapName, files, error) && MapPackCollideFiles(desc, files, error) &&
-           MapPackTerrainArtFiles(desc, files, error);
+           MapPackTerrainArtFiles(desc, files, error) && MapPackCubeFiles(desc, files, error);
 }
 
 IPackFile* MapPackOpen(const SMapPackDesc& desc, std::string* error) {

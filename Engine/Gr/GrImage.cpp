@@ -91,6 +91,12 @@ uint8_t** GrImageAllocCategory(unsigned format, ImgDims dims, unsigned levels, u
     return ImgMemAllocDefault(format, dims, levels, memCategory);
 }
 
+ImgCube* GrImageAllocCube(unsigned format, ImgDims dims, unsigned levels, unsigned memCategory) {
+    if (!GrImageCheckFormat(format) || !GrImageCheckNotPaletted(format))
+        return nullptr;
+    return ImgMemAllocCube(format, dims, levels, memCategory);
+}
+
 void GrImageFree(void* bits) {
     ImgMemFree(bits);
 }

@@ -39,6 +39,9 @@ enum : uint32_t {
 
 uint8_t** GrImageAlloc(unsigned format, ImgDims dims, unsigned levels);
 uint8_t** GrImageAllocCategory(unsigned format, ImgDims dims, unsigned levels, unsigned memCategory);
+// Cube bits (ImgMem.h): six faces of dims, each of levels levels; null for a
+// format out of range or paletted. Freed with GrImageFree.
+ImgCube* GrImageAllocCube(unsigned format, ImgDims dims, unsigned levels, unsigned memCategory);
 // Frees image, cube or slice bits and lowers the image-memory counter; null
 // is accepted.
 void GrImageFree(void* bits);

@@ -45,12 +45,30 @@ TEST(GrImage, AllocHoldsTheFullChainAndFreeGivesItsBytesBack) {
     EXPECT_EQ(ImgMemGetTotalBytes(), before);
 }
 
+TEST(GrImage, CubeAllocHoldsSixFacesOfTheLevelsAsked) {
+    const int64_t before = ImgMemGetTotalBytes();
+    struct Case {
+        ImgDims dims;
+        unsigned levels;
+        unsigned held;
+    };
+    for (const Case& c : {Case{{64, 64}, 4, 4}, Case{{8, 8}, 0, 4}}) {
+        ImgCube* cube = GrImageAllocCube(GR_FORMAT_ARGB_8888, c.dims, c.levels, GR_IMAGE_MEM_CATEGORY);
+        ASSERT_NE(cube, nullptr);
+        EXPECT_TRUE(ImgMemValidateCube(cube, GR_FORMAT_ARGB_8888, c.dims, c.held)) << c.dims.x;
+        EXPECT_NE(cube->faces[5], cube->faces[0]);
+        GrImageFree(cube);
+    }
+    EXPECT_EQ(ImgMemGetTotalBytes(), before);
+}
+
 TEST(GrImage, FormatOutOfRangeAssertsAndAllocatesNothing) {
     CAssertCatcher asserts;
+    EXPECT_EQ(GrImageAllocCube(GR_FORMATS, {4, 4}, 1, GR_IMAGE_MEM_CATEGORY), nullptr);
     EXPECT_EQ(GrImageAlloc(GR_FORMATS, {4, 4}, 1), nullptr);
     EXPECT_EQ(GrImageGetLevelCount(GR_FORMATS, {4, 4}), 0u);
     EXPECT_EQ(GrImageGetBytes(GR_FORMATS + 3, {4, 4}, 0), 0u);
-    EXPECT_EQ(asserts.Count(), 3u);
+    EXPECT_EQ(asserts.Count(), 4u);
     EXPECT_TRUE(asserts.Saw("(format >= 0) && (format < GR_FORMATS)"));
 }
 

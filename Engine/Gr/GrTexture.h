@@ -256,6 +256,11 @@ CIGrTexture* GrTextureCubeCreateDefault(ImgCube* bits, unsigned format, ImgDims 
 // Uploads new faces of exactly the texture's format, size and level count;
 // false, with nothing changed, when anything differs.
 bool GrTextureCubeUpdate(CIGrTexture* texture, ImgCube* bits, unsigned format, ImgDims dims, unsigned levels);
+// The same for the faces of faceMask only (bit f: face f); the other faces
+// keep their texels.
+inline constexpr uint32_t GR_TEXTURE_CUBE_ALL_FACES = 0x3F;
+bool GrTextureCubeUpdateFaces(CIGrTexture* texture, ImgCube* bits, unsigned format, ImgDims dims, unsigned levels,
+                              uint32_t faceMask);
 // A cube texture of an image file (a path inside the game's folder or an
 // archive file id), shared by name and mip flag; not ready until the file
 // has been read.

@@ -210,9 +210,12 @@ void CIGrTextureCubeData::SetCubeData(ImgCube* faces, unsigned format, ImgDims d
         SetDeviceTexture(texture);
 }
 
-void CIGrTextureCubeData::UploadFaces(const ImgCube* faces) {
+void CIGrTextureCubeData::UploadFaces(const ImgCube* faces, uint32_t faceMask) {
     const unsigned levels = std::min(m_levels, unsigned(DdiTextureGetLevels(m_deviceTexture)));
-    DdiTextureUploadCube(m_deviceTexture, levels, m_format, faces->faces);
+    const uint8_t* const* masked[IMG_CUBE_FACES] = {};
+    for (unsigned face = 0; face < IMG_CUBE_FACES; ++face)
+        masked[face] = (faceMask >> face) & 1 ? faces->faces[face] : nullptr;
+    DdiTextureUploadCube(m_deviceTexture, levels, m_format, masked);
 }
 
 CIGrTexture* GrTextureCubeCreate(ImgCube* bits, unsigned format, ImgDims dims, unsigned levels, uint32_t flags,
@@ -238,6 +241,12 @@ CIGrTexture* GrTextureCubeCreateDefault(ImgCube* bits, unsigned format, ImgDims 
 
 bool GrTextureCubeUpdate(CIGrTexture* destTex, ImgCube* sourceBits, unsigned sourceFormat, ImgDims sourceDims,
                          unsigned sourceLevels) {
+    return GrTextureCubeUpdateFaces(destTex, sourceBits, sourceFormat, sourceDims, sourceLevels,
+                                    GR_TEXTURE_CUBE_ALL_FACES);
+}
+
+bool GrTextureCubeUpdateFaces(CIGrTexture* destTex, ImgCube* sourceBits, unsigned sourceFormat, ImgDims sourceDims,
+                              unsigned sourceLevels, uint32_t faceMask) {
     const bool usable = GrTexCubeCheckArgs(sourceBits, sourceFormat, sourceDims, sourceLevels,
                                            {"sourceBits", "(sourceFormat >= 0) && (sourceFormat < GR_FORMATS)",
                                             "!(ImgFmtClassify(sourceFormat) & IMG_FMT_PALETTED)",
@@ -256,7 +265,7 @@ bool GrTextureCubeUpdate(CIGrTexture* destTex, ImgCube* sourceBits, unsigned sou
     ASSERTMSG(destData->m_deviceTexture, "m_deviceTexture");
     if (!destData->m_deviceTexture)
         return false;
-    destData->UploadFaces(sourceBits);
+    destData->UploadFaces(sourceBits, faceMask);
     destData->m_ready = true;
     return true;
 }

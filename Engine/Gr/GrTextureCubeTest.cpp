@@ -214,6 +214,30 @@ TEST_F(GrTextureCubeTest, UpdateTakesOnlyFacesOfTheSameFormatSizeAndLevels) {
     GrTextureRelease(texture);
 }
 
+// A face mask uploads its faces only: the device locks no other face and
+// the other faces keep their texels.
+TEST_F(GrTextureCubeTest, UpdateByFaceMaskWritesOnlyThoseFaces) {
+    CIGrTexture* texture = GrTextureCubeCreate(GrTexCubeTestImage({8, 8}, 2, 0xFF000010), GR_FORMAT_ARGB_8888,
+                                               {8, 8}, 2, GR_TEXTURE_TRANSFER_OWNERSHIP, GR_TEXTURE_MEM_CATEGORY_BITS);
+    ImgCube* faces = GrTexCubeTestImage({8, 8}, 2, 0xFF000080);
+    for (const uint32_t mask : {0x4u, 0x21u}) {
+        SCOPED_TRACE(mask);
+        D3dRecordClearLog();
+        ASSERT_TRUE(GrTextureCubeUpdateFaces(texture, faces, GR_FORMAT_ARGB_8888, {8, 8}, 2, mask));
+        const std::string log = D3dRecordLog();
+        for (unsigned face = 0; face < IMG_CUBE_FACES; ++face) {
+            const bool inMask = (mask >> face) & 1;
+            const bool written = inMask || (mask == 0x21u && face == 2);
+            EXPECT_EQ(GrTexCubeTestTexel(texture, face, 1), (written ? 0xFF000080u : 0xFF000010u) + face) << face;
+            const std::string lock = ".F" + std::to_string(face) + "L0.LockRect(";
+            EXPECT_EQ(log.find(lock) != std::string::npos, inMask) << face << "\n" << log;
+        }
+    }
+    ImgMemFree(faces);
+    GrTextureRelease(texture);
+    EXPECT_EQ(m_asserts.Texts(), std::vector<std::string>{});
+}
+
 TEST_F(GrTextureCubeTest, CubeFileIsReadAndSharedByNameAndMipFlag) {
     GrTexCubeTestWrite("sky.dds", GrTexCubeTestFile({8, 8}, 0xFF405060, 4));
     CIGrTexture* texture = GrTextureCubeCreateFromFile(u"sky.dds", 0, GR_TEXTURE_MEM_CATEGORY);

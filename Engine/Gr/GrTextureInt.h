@@ -244,8 +244,9 @@ public:
     // with transfer the faces are the data's to free.
     void SetCubeData(ImgCube* faces, unsigned format, ImgDims dims, unsigned levelsProvided, unsigned levels,
                      bool transfer, unsigned category);
-    // Uploads faces of the data's format, size and level count.
-    void UploadFaces(const ImgCube* faces);
+    // Uploads the faces in faceMask (bit f: face f) of the data's format,
+    // size and level count.
+    void UploadFaces(const ImgCube* faces, uint32_t faceMask);
 
     ImgDims m_dims = {0, 0};
 

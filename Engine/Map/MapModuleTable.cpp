@@ -6,6 +6,7 @@
 
 #include "Engine/Map/Area/Area.h"
 #include "Engine/Map/Block/Block.h"
+#include "Engine/Map/CubeMap/CubeMap.h"
 #include "Engine/Map/Environment/EnvApi.h"
 #include "Engine/Map/Environment/EnvStrip.h"
 #include "Engine/Map/Light/LightContext.h"
@@ -58,7 +59,8 @@ const MapModuleInfo s_builtInModules[] = {
     MapModuleEverywhere(MAP_MODULE_AREA, u"AREA", MAP_DEP_PARAMS, AreaCreate, AreaDestroy),
     MapModuleClient(MAP_MODULE_AUDIO, u"Audio", MapModuleBit(MAP_MODULE_ENVIRONMENT)),
     MapModuleClient(MAP_MODULE_CUBE_MAP, u"CubeMap",
-                    MAP_DEP_PARAMS | MapModuleBit(MAP_MODULE_TOOL_FS)),
+                    MAP_DEP_PARAMS | MapModuleBit(MAP_MODULE_TOOL_FS), CubeMapCreate, MapModuleDelete,
+                    CubeMapStrip),
     MapModuleClient(MAP_MODULE_DECAL, u"Decal",
                     MapModuleBit(MAP_MODULE_PROP) | MapModuleBit(MAP_MODULE_TERRAIN_CLIENT)),
     MapModuleClient(MAP_MODULE_ENVIRONMENT, u"Environment", MapModuleBit(MAP_MODULE_TERRAIN_CLIENT),

@@ -109,7 +109,7 @@ bool DdiTextureUploadLevel(GrDdiTexture* texture, uint32_t level, uint32_t sourc
 bool DdiTextureUploadLevels(GrDdiTexture* texture, uint32_t levelCount, uint32_t sourceFormat,
                             const uint8_t* const* sourceLevels);
 // Levels 0..levelCount-1 of the six faces of a cube texture: faces[face]
-// is a face's level array (cube bits).
+// is a face's level array (cube bits); a null face keeps its texels.
 bool DdiTextureUploadCube(GrDdiTexture* texture, uint32_t levelCount, uint32_t sourceFormat,
                           const uint8_t* const* const* faces);
 // Levels 0..levelCount-1 of a volume texture: levelSlices[level][slice]

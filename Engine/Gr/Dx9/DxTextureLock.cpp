@@ -373,6 +373,8 @@ bool DxTextureUploadRect(DxTexture* texture, uint32_t firstLevel, uint32_t endLe
 bool DxTextureUploadCube(DxTexture* texture, uint32_t levelCount, uint32_t sourceFormat,
                          const uint8_t* const* const* faces) {
     for (uint32_t face = 0; face < 6; ++face) {
+        if (!faces[face])
+            continue;
         const bool written = DxTextureWriteLevels(
             texture, DDI_TEXTURE_CUBE, face, 0, levelCount, DxTextureAllOfEveryLevel,
             [&](uint32_t level, const DxTextureLevelLock& lock) {

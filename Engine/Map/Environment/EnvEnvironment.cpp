@@ -3,6 +3,7 @@
 #include "Core/Common/Assert.h"
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Mem.h"
+#include "Engine/Map/CubeMap/CubeMap.h"
 #include "Engine/Map/Environment/EnvBlend.h"
 
 #include <algorithm>
@@ -330,8 +331,12 @@ void CIEnvironment::CopyGroups(const CIEnvironment& source, uint32_t exceptMask)
 // Binding
 
 void CIEnvironment::SetBindBlend(float time, float goal) {
+    const float clampedGoal = EnvEnvClamp(goal, 0.0f, 1.0f);
+    // The cube-map samples inside the shape switch to their script images
+    // while the goal rises.
+    CubeMapSetScriptInShape(CubeMapFindContext(), GetShape(-1), clampedGoal > m_bindGoal);
     m_bindTime = EnvEnvClamp(time, ENV_ENV_BIND_TIME_MIN, ENV_ENV_BIND_TIME_MAX);
-    m_bindGoal = EnvEnvClamp(goal, 0.0f, 1.0f);
+    m_bindGoal = clampedGoal;
 }
 
 void CIEnvironment::Advance(float dt) {
