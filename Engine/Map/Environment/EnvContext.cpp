@@ -277,10 +277,12 @@ void CEnvContext::Update(float dt, const Vec3& cameraPos, const Vec3& viewDir, c
     WeighActive(focusPos, underwater, &m_frameSky);
     EndFrames(dt, viewDir, underwater);
     UpdateViewLight(viewDir);
+    UpdateSkyCards(dt, focusPos, false);
     for (CEnvScript* script : m_scripts)
         script->PushRequestsToTarget();
     for (CEnvScript* script : m_scripts)
         script->ApplyRequests();
+    UpdateSkyCards(dt, focusPos, true);
     for (EnvScrollValue* value = m_scrollValues.Head(); value; value = m_scrollValues.Next(value))
         value->value += dt * (value->nightRate + (value->dayRate - value->nightRate) * m_timeOfDay);
 }
@@ -395,6 +397,20 @@ void CEnvContext::UpdateViewLight(const Vec3& viewDir) {
     EnvCtxSetConstant(ENV_CONSTANT_VIEW_LIGHT_COLOR, m_viewLightColor);
 }
 
+void CEnvContext::UpdateSkyCards(float dt, const Vec3& focusPos, bool scripts) {
+    const Vec4& colour = m_lights.GetSunColor();
+    const Vec3 sunColour = {colour.x, colour.y, colour.z};
+    const Vec3& sunDirection = m_lights.GetSunDirection();
+    if (scripts) {
+        for (CEnvScript* script : m_scripts)
+            script->UpdateSkyCards(dt, m_frameSky, sunDirection, sunColour, focusPos);
+        return;
+    }
+    m_global->UpdateSkyCards(dt, m_frameSky, sunDirection, sunColour, focusPos);
+    for (CIEnvironment* environment : m_active)
+        environment->UpdateSkyCards(dt, m_frameSky, sunDirection, sunColour, focusPos);
+}
+
 bool CEnvContext::ParamFlag(uint32_t bit) {
     return (m_map->GetParamsFlags() & bit) != 0;
 }
@@ -469,6 +485,7 @@ void CEnvContext::GetRingsState(Vec2* range, uint32_t* enabled) {
 // Settings
 
 void CEnvContext::SetScene(CIGrScene* scene) {
+    m_scene = scene;
     m_lights.SetScene(scene);
 }
 

@@ -125,6 +125,7 @@ public:
     CEnvShape* CreateShapeEnvironment() override;
     void FileInPartition(CIEnvironment* environment) override;
     void RemoveEnvironment(CIEnvironment* environment) override;
+    CEnvContext* GetEnvContext() override { return this; }
 
     // IEnvImportContext
     // Null for id 0, an id in use or a kind other than shape and script.
@@ -150,6 +151,8 @@ public:
     float GetSkyPresence() const { return m_skyPresence; }
     uint32_t GetOptions() const { return m_options; }
     const MapEnvSky& GetFrameSky() const { return m_frameSky; }
+    CIGrScene* GetScene() const { return m_scene; }
+    bool IsClientMap() const { return m_isClientMap != 0; }
 
 private:
     using EnvTable = THashTable<CIEnvironment, THashKeyVal<uint64_t>>;
@@ -164,10 +167,14 @@ private:
                           float remains[3]);
     void EndFrames(float dt, const Vec3& viewDir, bool underwater);
     void UpdateViewLight(const Vec3& viewDir);
+    // The sky-card systems of the global and the active environments, or
+    // of the script environments.
+    void UpdateSkyCards(float dt, const Vec3& focusPos, bool scripts);
     bool BindClosesLoop(const CIEnvironment& environment, const CIEnvironment& target);
     void AddEnvironment(CIEnvironment* environment);
 
     IMap* m_map;
+    CIGrScene* m_scene = nullptr;
     CEnvRingsOutput m_ringsFrame;
     CEnvEffectOutput m_effectFrame;
     CEnvHazeOutput m_hazeFrame;
