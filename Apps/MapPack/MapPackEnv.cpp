@@ -19,6 +19,7 @@
 //   envwind <variant> <azimuth> <elevation> <noise> <speed> <gust> <gust frequency> <gust speed>
 //   envaudio <day token> [<night token>]
 //   envnightmods <lighting> [<effect> [<haze>]]
+//   envskycard <flags> <day side> <night side>   (MapPackSkyCard.cpp)
 // A variant is day, night or water; colours and wind values are bytes.
 
 #include "Apps/MapPack/MapPackInt.h"
@@ -262,6 +263,10 @@ bool MpkEnvNightMods(CMpkWords& words, SMapPackDesc* desc, std::string* reason) 
     return true;
 }
 
+bool MpkEnvSkyCard(CMpkWords& words, SMapPackDesc* desc, std::string* reason) {
+    return MapPackSkyCardParse(words, &MpkEnvCurrent(desc), reason);
+}
+
 struct MpkEnvKeyword {
     const char* word;
     bool (*read)(CMpkWords& words, SMapPackDesc* desc, std::string* reason);
@@ -272,7 +277,7 @@ constexpr MpkEnvKeyword kMpkEnvKeywords[] = {
     {"envsphere", MpkEnvSphere},     {"envcylinder", MpkEnvCylinder}, {"envpolygon", MpkEnvPolygon},
     {"envlight", MpkEnvLight},       {"envbacklight", MpkEnvBacklight}, {"envchar", MpkEnvChar},
     {"enveffect", MpkEnvEffect},     {"envhaze", MpkEnvHaze},         {"envwind", MpkEnvWind},
-    {"envaudio", MpkEnvAudio},       {"envnightmods", MpkEnvNightMods},
+    {"envaudio", MpkEnvAudio},       {"envnightmods", MpkEnvNightMods}, {"envskycard", MpkEnvSkyCard},
 };
 
 const MpkEnvKeyword* MpkEnvFind(const std::string& keyword) {
@@ -370,6 +375,7 @@ void MpkEnvCommon(const SMapPackEnvRecord& record, CRecordHeap* heap, PackMapEnv
         stored->audio.Set(refs, count);
     }
     MpkEnvPlainArray(heap, record.nightMods, &stored->nightMods);
+    MapPackSkyCardsBuild(record, heap, stored);
     stored->bindTarget = record.bindTarget;
 }
 

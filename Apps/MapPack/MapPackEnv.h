@@ -6,6 +6,7 @@
 #include "Engine/Map/Environment/EnvFormat.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct SMapPackEnvLighting {
@@ -21,6 +22,14 @@ struct SMapPackEnvLighting {
 struct SMapPackEnvShape {
     PackMapEnvDataShape fields = {};
     std::vector<float> points;  // x, y of each
+};
+
+// A sky card: its stored sides (without texture names) and each side's
+// generated art ("sun", "moon" or none) at an archive file id (0: none).
+struct SMapPackEnvSkyCard {
+    PackMapEnvDataSkyCard card = {};
+    std::string art[2];       // day, night
+    uint32_t artFileId[2] = {};
 };
 
 struct SMapPackEnvRecord {
@@ -39,6 +48,7 @@ struct SMapPackEnvRecord {
     PackMapEnvDataWind wind[ENV_PACK_GROUP_TYPES] = {};
     std::vector<uint64_t> audio;     // day, night
     std::vector<uint8_t> nightMods;  // lighting, effect, haze
+    std::vector<SMapPackEnvSkyCard> skyCards;
 };
 
 struct SMapPackEnv {

@@ -8,6 +8,7 @@
 #include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Mem.h"
+#include "Engine/Gr/Dev/GrDev.h"
 #include "Engine/Gr/GrGeo.h"
 #include "Engine/Gr/GrMaterial.h"
 #include "Engine/Gr/GrModel.h"
@@ -441,7 +442,8 @@ void EnvSkyCardSetLive(CEnvSkyCardInst** inst, bool live, const CIEnvironment* e
         *inst = nullptr;
         return;
     }
-    if (*inst || !environment->GetSkyCards()->Count() || !owner)
+    // Without a device (tools, servers) there is nothing to draw.
+    if (*inst || !environment->GetSkyCards()->Count() || !owner || !GrDeviceIsAvailable())
         return;
     CEnvContext* context = owner->GetEnvContext();
     if (!context)

@@ -200,7 +200,8 @@ private:
 };
 
 // The environment's system: made when live and missing (for an owner that
-// is an environment context with a non-empty array), destroyed when not live.
+// is an environment context with a non-empty array, while a device is
+// available), destroyed when not live.
 void EnvSkyCardSetLive(CEnvSkyCardInst** inst, bool live, const CIEnvironment* environment, IEnvOwner* owner);
 
 }  // namespace NMap::IEnv
