@@ -312,6 +312,7 @@ protected:
 #define ENV_SKY_CARD_PACK(name) ENV_SKY_CARD_PACK_##name, uint32_t(sizeof(ENV_SKY_CARD_PACK_##name))
 
 TEST_F(EnvSkyCardDeviceTest, CardsSwitchBetweenDayNightAndTheCrossFade) {
+    CLogCatcher log;
     Start({SkyCardRecord(u"sky/sun.dds", u"sky/moon.dds", 0), SkyCardRecord(u"sky/cloud.dds", nullptr, 0),
            SkyCardRecord(nullptr, nullptr, 0)});
     struct Step {
@@ -345,6 +346,40 @@ TEST_F(EnvSkyCardDeviceTest, CardsSwitchBetweenDayNightAndTheCrossFade) {
         if (step.td == 0.25f) {
             EXPECT_EQ(SkyCardMaterial(Model(0)), before);
         }
+    }
+    // Every pack builds whole: no effect is left out (the texture files are
+    // missing here, which the renderer reports).
+    for (const std::u16string& e : log.Texts(LOG_SEVERITY_ERROR)) {
+        EXPECT_NE(e.find(u"could not be opened"), std::u16string::npos) << std::string(e.begin(), e.end());
+    }
+}
+
+TEST_F(EnvSkyCardDeviceTest, EveryPackResolvesWholeWithItsTextures) {
+    struct Pack {
+        const uint8_t* data;
+        uint32_t bytes;
+        uint32_t textures;
+    };
+    const Pack packs[] = {
+        {ENV_SKY_CARD_PACK(SKY_CARD_DAY), 1},   {ENV_SKY_CARD_PACK(SKY_CARD_DAY_CLIENT), 1},
+        {ENV_SKY_CARD_PACK(SKY_CARD_NIGHT), 1}, {ENV_SKY_CARD_PACK(SKY_CARD_NIGHT_CLIENT), 1},
+        {ENV_SKY_CARD_PACK(SKY_CARD_BLEND), 2}, {ENV_SKY_CARD_PACK(SKY_CARD_BLEND_CLIENT), 2},
+    };
+    for (const Pack& pack : packs) {
+        CLogCatcher log;
+        CIGrTexture* textures[2] = {Fallback(false), Fallback(true)};
+        CIGrMaterial* material = GrMaterialCreateFromData(pack.bytes, pack.data, pack.textures, textures,
+                                                          NEnvSc::ENV_SKY_CARD_MATERIAL_FLAGS,
+                                                          NEnvSc::ENV_SKY_CARD_SORT_ORDER);
+        ASSERT_NE(material, nullptr);
+        GrMaterialDrawInfo info = {};
+        GrMaterialGetDrawInfo(material, &info);
+        EXPECT_TRUE(GrMaterialIsValid(material));
+        EXPECT_EQ(info.sortOrder, NEnvSc::ENV_SKY_CARD_SORT_ORDER);
+        EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR).size(), 0u) << pack.bytes;
+        GrMaterialRelease(material);
+        GrTextureRelease(textures[0]);
+        GrTextureRelease(textures[1]);
     }
 }
 
