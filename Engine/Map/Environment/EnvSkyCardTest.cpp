@@ -9,6 +9,7 @@
 #include "Engine/Gr/GrTrans.h"
 #include "Engine/Gr/Model/Windows/GrSubmodelWin.h"
 #include "Engine/Map/Environment/EnvContext.h"
+#include "Engine/Map/Environment/EnvTestMap.h"
 #include "Engine/Map/MapObjectInt.h"
 #include "Engine/Map/MapTestModules.h"
 #include "Engine/PostProc/PostProc.h"
@@ -242,9 +243,7 @@ protected:
         if (!m_device)
             return;
         MapTestFillRegistry(&m_registry);
-        m_map = std::make_unique<NMap::CMap>(u"maps/test", MAP_TYPE_CLIENT, 0, &m_registry);
-        m_map->ReserveModules(MODULE_COUNT_MAX - 1);
-        m_map->SetModule(MAP_MODULE_PARAMS, new CMapTestParams(&m_log, "Params"));
+        m_map = EnvTestClientMap(&m_registry, &m_log);
         m_context.reset(new NEnvSc::CEnvContext(m_map.get(), 5000.0f));
         SkyCardLoadTestView();
         PostProcSetStateFlag(0);
