@@ -289,7 +289,7 @@ void CEnvSkyCardInst::BuildCards() {
         GrGeoRelease(geoset);
         if (!card->model)
             continue;
-        GrModelSetValue(card->model, card->flags & ENV_SKY_CARD_SUN ? ENV_SKY_CARD_SUN_RENDER_VALUE : 0);
+        GrModelSetUserFlags(card->model, card->flags & ENV_SKY_CARD_SUN ? ENV_SKY_CARD_SUN_RENDER_VALUE : 0);
         GrModelSetTransform(card->model, 0);
         GrModelSetPassFlags(card->model, 1);
         GrModelSetGroup(card->model, ENV_SKY_CARD_GROUP);

@@ -473,6 +473,9 @@ TEST_F(EnvSkyCardDeviceTest, TheSunCardHidesWithThePostProcessingStateAndResetsT
     PostProcSetSunPosition(0.3f, 0.4f);
     Frame(1.0f);
     EXPECT_TRUE(SkyCardEnabled(Model(0)));
+    // The sun's render value reaches the render data; the other card's is 0.
+    EXPECT_EQ(GrModelGetSubmodelUserFlags(Model(0), 0), NEnvSc::ENV_SKY_CARD_SUN_RENDER_VALUE);
+    EXPECT_EQ(GrModelGetSubmodelUserFlags(Model(1), 0), 0u);
     EXPECT_EQ(Model(0)->m_submodel[0].callerValue, 2u);  // the submodel value
     // Without the light shafts no position is reported: (-1, -1).
     EXPECT_EQ(PostProcGetEffects().sunPosition[0], -1.0f);
