@@ -14,6 +14,7 @@
 #include "Engine/Map/MapTestModules.h"
 #include "Engine/PostProc/PostProc.h"
 #include "Engine/PostProc/PostProcManager.h"
+#include "Engine/PostProc/PostProcTestUtil.h"
 #include "Tests/LogCatcher.h"
 
 #include "EnvSkyCardPacks.h"
@@ -487,6 +488,33 @@ TEST_F(EnvSkyCardDeviceTest, TheSunCardHidesWithThePostProcessingStateAndResetsT
     PostProcSetStateFlag(0);
     Frame(1.0f);
     EXPECT_TRUE(SkyCardEnabled(Model(0)));
+}
+
+// With the light shafts on, the sun card reports where its point lands
+// through the test's projection; the last sun card that passes wins, and
+// one behind the eye or without density reports nothing.
+TEST_F(EnvSkyCardDeviceTest, TheSunCardReportsItsScreenPositionForTheLightShafts) {
+    GrDevSetModeMetricRaw(GR_MODE_WINDOWED, GR_METRIC_DEVICE_CAPS, kPostTestCaps, false);
+    GrDevSetModeMetricRaw(GR_MODE_WINDOWED, GR_METRIC_VIDEO_MEMORY, kPostTestMemory, false);
+    PostProcDetectCaps();
+    PostProcStartup(nullptr);
+    PostProcEnable(NEnvSc::ENV_SKY_CARD_SUN_POST_BIT);
+    ASSERT_TRUE(PostProcIsEnabled(NEnvSc::ENV_SKY_CARD_SUN_POST_BIT));
+    MapEnvSkyCard front = SkyCardRecord(u"sky/sun.dds", nullptr, NEnvSc::ENV_SKY_CARD_SUN);
+    front.attributes[MAP_ENV_GROUP_DAY].azimuth = 0.3f;
+    front.attributes[MAP_ENV_GROUP_DAY].latitude = -0.8f;  // quarter turns: below the horizon, ahead (z down)
+    MapEnvSkyCard behind = front;
+    behind.attributes[MAP_ENV_GROUP_DAY].latitude = 0.4f;
+    Start({front, behind});
+    Frame(1.0f);
+    const Vec2 want = SkyCardExpectedScreen(m_focus, 0.3f, -0.8f * 1.570796f);
+    EXPECT_NEAR(PostProcGetEffects().sunPosition[0], want.x, 1e-4f);
+    EXPECT_NEAR(PostProcGetEffects().sunPosition[1], want.y, 1e-4f);
+    // Without density (weight 0) nothing is reported.
+    Frame(1.0f, 0.0f);
+    EXPECT_EQ(PostProcGetEffects().sunPosition[0], -1.0f);
+    PostProcShutdown();
+    PostProcSetActiveMask(0);
 }
 
 TEST_F(EnvSkyCardDeviceTest, BadMapDataIsLeftOutAndReported) {
