@@ -20,6 +20,7 @@
 //   envaudio <day token> [<night token>]
 //   envnightmods <lighting> [<effect> [<haze>]]
 //   envskycard <flags> <day side> <night side>   (MapPackSkyCard.cpp)
+//   envspawn ..., envspawntargets ...         (spawned models, MapPackEnvSpawn.cpp)
 // A variant is day, night or water; colours and wind values are bytes.
 
 #include "Apps/MapPack/MapPackInt.h"
@@ -263,10 +264,6 @@ bool MpkEnvNightMods(CMpkWords& words, SMapPackDesc* desc, std::string* reason) 
     return true;
 }
 
-bool MpkEnvSkyCard(CMpkWords& words, SMapPackDesc* desc, std::string* reason) {
-    return MapPackSkyCardParse(words, &MpkEnvCurrent(desc), reason);
-}
-
 struct MpkEnvKeyword {
     const char* word;
     bool (*read)(CMpkWords& words, SMapPackDesc* desc, std::string* reason);
@@ -277,7 +274,11 @@ constexpr MpkEnvKeyword kMpkEnvKeywords[] = {
     {"envsphere", MpkEnvSphere},     {"envcylinder", MpkEnvCylinder}, {"envpolygon", MpkEnvPolygon},
     {"envlight", MpkEnvLight},       {"envbacklight", MpkEnvBacklight}, {"envchar", MpkEnvChar},
     {"enveffect", MpkEnvEffect},     {"envhaze", MpkEnvHaze},         {"envwind", MpkEnvWind},
-    {"envaudio", MpkEnvAudio},       {"envnightmods", MpkEnvNightMods}, {"envskycard", MpkEnvSkyCard},
+    {"envaudio", MpkEnvAudio},       {"envnightmods", MpkEnvNightMods},
+    {"envskycard", [](CMpkWords& w, SMapPackDesc* d, std::string* r) { return MapPackSkyCardParse(w, &MpkEnvCurrent(d), r); }},
+    {"envspawn", [](CMpkWords& w, SMapPackDesc* d, std::string* r) { return MapPackEnvSpawnParse(w, &MpkEnvCurrent(d), r); }},
+    {"envspawntargets",
+     [](CMpkWords& w, SMapPackDesc* d, std::string* r) { return MapPackEnvSpawnTargetsParse(w, &MpkEnvCurrent(d), r); }},
 };
 
 const MpkEnvKeyword* MpkEnvFind(const std::string& keyword) {
@@ -376,6 +377,7 @@ void MpkEnvCommon(const SMapPackEnvRecord& record, CRecordHeap* heap, PackMapEnv
     }
     MpkEnvPlainArray(heap, record.nightMods, &stored->nightMods);
     MapPackSkyCardsBuild(record, heap, stored);
+    MapPackBuildEnvSpawns(record, heap, stored);
     stored->bindTarget = record.bindTarget;
 }
 

@@ -9,6 +9,19 @@
 #include <string>
 #include <vector>
 
+class CMpkWords;
+
+namespace NPackFile {
+class CRecordHeap;
+}
+
+// One spawn record of a spawn mode (MapPackEnvSpawn.cpp).
+struct SMapPackEnvSpawn {
+    uint32_t mode = 0;
+    std::string modelFile;
+    PackMapEnvDataSpawnModelData fields = {};  // without the model file
+};
+
 struct SMapPackEnvLighting {
     bool present = false;
     std::vector<PackMapEnvDataLight> lights;  // at most 8
@@ -49,8 +62,19 @@ struct SMapPackEnvRecord {
     std::vector<uint64_t> audio;     // day, night
     std::vector<uint8_t> nightMods;  // lighting, effect, haze
     std::vector<SMapPackEnvSkyCard> skyCards;
+    std::vector<SMapPackEnvSpawn> spawns;
+    std::vector<uint64_t> spawnTargets;
 };
 
 struct SMapPackEnv {
     std::vector<SMapPackEnvRecord> records;  // [0] the global record, when any
 };
+
+// envspawn <mode> <model file> <probability> <delay> <max concurrent>
+//          <life min max> <range min max> <scale min max> <height min max> <flags>
+// envspawntargets <guid> [<guid>]...
+bool MapPackEnvSpawnParse(CMpkWords& words, SMapPackEnvRecord* record, std::string* reason);
+bool MapPackEnvSpawnTargetsParse(CMpkWords& words, SMapPackEnvRecord* record, std::string* reason);
+// The record's spawn groups, one a mode up to the last mode given.
+void MapPackBuildEnvSpawns(const SMapPackEnvRecord& record, NPackFile::CRecordHeap* heap,
+                           PackMapEnvDataCommon* stored);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -122,6 +123,9 @@ TEST(MapPackEnv, NamesTheFaultOfABadStatement) {
         {"envwind day 1 2 3 4 5 6", "envwind is a variant and seven bytes"},
         {"envlocal 5 0\nenvglobal", "envglobal has no values and comes before the local records"},
         {"envlocal x 0", "envlocal is a guid and a type byte"},
+        {"envspawn 3 Bird.model 1 0 1 1 2 3 4 1 1 0 0 16", "envspawn is a mode 0 to 2"},
+        {"envspawn 0 Bird.model 1 0 1 1 2 3 4 1 1 0 0 128", "envspawn is a mode 0 to 2"},
+        {"envspawntargets", "envspawntargets is one or more guids"},
     };
     for (const auto& c : cases) {
         SMapPackDesc desc;
@@ -130,6 +134,48 @@ TEST(MapPackEnv, NamesTheFaultOfABadStatement) {
         EXPECT_FALSE(MapPackParse(text, &desc, &error)) << c.text;
         EXPECT_NE(error.find(c.error), std::string::npos) << c.text << ": " << error;
     }
+}
+
+// Spawn records go to the group of their mode; the groups before the last
+// mode given are written, empty when no record names them.
+TEST(MapPackEnv, WritesSpawnGroupsByMode) {
+    SMapPackDesc desc;
+    std::string error;
+    ASSERT_TRUE(MapPackParse("type mapc\n"
+                             "envlocal 0x7e 0\n"
+                             "envsphere 0 0 0 100 200\n"
+                             "envspawn 2 Models/Bird.model 0.5 4 3 6 9 100 800 0.8 1.2 150 300 0x30\n"
+                             "envspawn 0 Models/Leaf.model 1 2 5 3 3 50 400 1 1 0 0 0x10\n"
+                             "envspawntargets 0x7e 0x7f\n",
+                             &desc, &error))
+        << error;
+    MapPackTestFile file = MapPackTestOpen(desc);
+    ASSERT_TRUE(file);
+    const PackMapEnvironment* env = MpkEnvTestLock(file.get());
+    ASSERT_TRUE(env);
+    ASSERT_EQ(env->dataLocalArray.Count(), 1u);
+    const PackMapEnvDataSpawnGroups* groups = env->dataLocalArray.Data()[0].common.spawns.Get();
+    ASSERT_TRUE(groups);
+    ASSERT_EQ(groups->spawnGroups.Count(), 3u);
+    const PackMapEnvDataSpawnList* lists = groups->spawnGroups.Data();
+    EXPECT_EQ(lists[1].spawns.Count(), 0u);
+    ASSERT_EQ(lists[2].spawns.Count(), 1u);
+    const PackMapEnvDataSpawnModelData& bird = lists[2].spawns.Data()[0];
+    EXPECT_EQ(std::u16string(bird.modelFile.Get()), u"Models/Bird.model");
+    EXPECT_FLOAT_EQ(float(bird.probability), 0.5f);
+    EXPECT_EQ(uint32_t(bird.maxConcurrent), 3u);
+    EXPECT_EQ(uint32_t(bird.flags), 0x30u);
+    uint32_t range[2];
+    std::memcpy(range, &bird.spawnRange, sizeof(range));
+    EXPECT_EQ(range[1], 800u);
+    float height[2];
+    std::memcpy(height, &bird.heightRange, sizeof(height));
+    EXPECT_FLOAT_EQ(height[0], 150.0f);
+    ASSERT_EQ(lists[0].spawns.Count(), 1u);
+    ASSERT_EQ(groups->targets.Count(), 2u);
+    uint64_t target;
+    std::memcpy(&target, reinterpret_cast<const unsigned char*>(groups->targets.Data()) + 8, sizeof(target));
+    EXPECT_EQ(target, 0x7fu);
 }
 
 TEST(MapPackEnv, RefusesANinthLightOfAVariant) {

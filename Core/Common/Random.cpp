@@ -7,6 +7,7 @@
 #include "Core/Platform/Common/Mem.h"
 
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -69,6 +70,8 @@ uint32_t CRandom::GetUnsigned() {
 }
 
 uint32_t CRandom::GetRange(uint32_t min, uint32_t max) {
+    if (min > max)
+        std::swap(min, max);
     const uint32_t span = max - min + 1;
     const uint32_t value = GetUnsigned();
     // A span of 0 stands for all 2^32 values.

@@ -25,7 +25,8 @@ public:
 
     // The next state, 1 to 2^31 - 1.
     uint32_t GetUnsigned();
-    // min + GetUnsigned() mod (max - min + 1), in unsigned arithmetic (max >= min).
+    // min + GetUnsigned() mod (max - min + 1) in unsigned arithmetic, the two
+    // taken in order; the full 32-bit range answers the draw itself.
     uint32_t GetRange(uint32_t min, uint32_t max);
     // In [0, 1).
     float GetFloat();

@@ -81,7 +81,9 @@ TEST(RandomTest, RangeDraws) {
         {5, 5, {5, 5, 5, 5, 5}},
         // All 2^32 values: the draw itself (the span wraps to 0).
         {0, 0xFFFFFFFF, {2027382, 1226992407, 551494037, 961371815, 1404753842}},
-        {1, 0, {2027383, 1226992408, 551494038, 961371816, 1404753843}},
+        // A reversed range is the same range.
+        {20, 10, {15, 13, 16, 18, 18}},
+        {1, 0, {0, 1, 1, 1, 0}},
     };
     for (const Case& c : cases) {
         CRandom random(42);

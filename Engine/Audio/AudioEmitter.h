@@ -51,6 +51,8 @@ public:
     // clock it started from and the clock it reached.
     virtual void OnAnimationSoundEvents(uint32_t count, const Token64* tokens, const float* startTimes,
                                         const float* endTimes) = 0;
+    // True while the script still plays a sound.
+    virtual bool IsPlaying() const = 0;
 
 protected:
     virtual ~IScript() = default;
@@ -110,6 +112,8 @@ public:
     void Stop() override { m_running = false; }
     void OnAnimationSoundEvents(uint32_t count, const Token64* tokens, const float* startTimes,
                                 const float* endTimes) override;
+    // Silent scripts play nothing.
+    bool IsPlaying() const override { return false; }
 
     const std::u16string& GetName() const { return m_name; }
     IEmitter* GetEmitter() const { return m_emitter; }

@@ -96,6 +96,7 @@ TEST_F(ModelAudioTest, LoadStartsTheFileScriptOnTheModelsEmitter) {
         const Audio::CSilentEmitter* silentEmitter = AudioTestSilent(emitter);
         EXPECT_EQ(silentScript->GetName(), u"Sounds/hum.snd");
         EXPECT_TRUE(silentScript->IsRunning());
+        EXPECT_FALSE(script->IsPlaying()) << "a silent script plays nothing, running or not";
         EXPECT_EQ(silentScript->GetEmitter(), emitter);
         EXPECT_EQ(silentScript->GetRefCount(), 2u) << "the model's and ours";
         EXPECT_NE(silentEmitter->GetNotify(), nullptr) << "the component answers attach positions";

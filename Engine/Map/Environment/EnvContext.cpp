@@ -69,6 +69,7 @@ CEnvContext::CEnvContext(IMap* map, float viewDistance)
     m_scripts.SetGrowSize(ENV_ACTIVE_GROW);
     m_environments.Init();
     m_scrollValues.Init();
+    EnvSpawnServiceStart();
     m_global = new CEnvGlobal();
     m_global->SetIdAndContext(0, this);
     m_global->m_present = ENV_PRESENT_ALL;
@@ -112,6 +113,7 @@ CEnvContext::~CEnvContext() {
     ASSERT(!m_texRefCount);
     ASSERT(!m_invalidTexture);
     ASSERT(!m_transparentTexture);
+    EnvSpawnServiceStop();
 }
 
 // The frame objects start from the global environment's day groups.
@@ -278,11 +280,18 @@ void CEnvContext::Update(float dt, const Vec3& cameraPos, const Vec3& viewDir, c
     EndFrames(dt, viewDir, underwater);
     UpdateViewLight(viewDir);
     UpdateSkyCards(dt, focusPos, false);
+    for (CIEnvironment* environment : m_active)
+        environment->UpdateSpawns(cameraPos, m_timeOfDay);
+    m_global->UpdateSpawns(cameraPos, m_timeOfDay);
     for (CEnvScript* script : m_scripts)
         script->PushRequestsToTarget();
     for (CEnvScript* script : m_scripts)
         script->ApplyRequests();
     UpdateSkyCards(dt, focusPos, true);
+    for (CEnvScript* script : m_scripts)
+        script->RunSpawns(cameraPos, m_timeOfDay, script->m_spawnWeight);
+    if (CEnvSpawnCache* cache = EnvSpawnCacheGet())
+        cache->Age(dt);
     for (EnvScrollValue* value = m_scrollValues.Head(); value; value = m_scrollValues.Next(value))
         value->value += dt * (value->nightRate + (value->dayRate - value->nightRate) * m_timeOfDay);
 }
@@ -487,6 +496,7 @@ void CEnvContext::GetRingsState(Vec2* range, uint32_t* enabled) {
 void CEnvContext::SetScene(CIGrScene* scene) {
     m_scene = scene;
     m_lights.SetScene(scene);
+    m_spawnHost.SetScene(scene);
 }
 
 void CEnvContext::SetSkyModeTextures(const EnvSkyModeTextures& textures) {

@@ -126,6 +126,7 @@ public:
     void FileInPartition(CIEnvironment* environment) override;
     void RemoveEnvironment(CIEnvironment* environment) override;
     CEnvContext* GetEnvContext() override { return this; }
+    IEnvSpawnHost* GetSpawnHost() override { return &m_spawnHost; }
 
     // IEnvImportContext
     // Null for id 0, an id in use or a kind other than shape and script.
@@ -205,6 +206,7 @@ private:
     TFArray<CEnvScript*> m_scripts;
     ScrollTable m_scrollValues;
     uint64_t m_lastFreshId = 0;
+    CEnvSpawnMapHost m_spawnHost{this};
 };
 
 }  // namespace NMap::IEnv

@@ -172,6 +172,10 @@ CIEnvironment::CIEnvironment()
 
 CIEnvironment::~CIEnvironment() {
     EnvSkyCardSetLive(&m_skyCardInst, false, this, m_context);
+    for (CEnvModelList*& list : m_spawnLists) {
+        delete list;
+        list = nullptr;
+    }
     if (GetKey() && m_context)
         m_context->RemoveEnvironment(this);
 }
@@ -332,6 +336,9 @@ void CIEnvironment::SetBindBlend(float time, float goal) {
 }
 
 void CIEnvironment::Advance(float dt) {
+    for (CEnvModelList* list : m_spawnLists)
+        if (list)
+            list->Advance(dt);
     const float step = dt / m_bindTime;
     // No target, or no time passing (a negative or NaN step).
     if (!m_bindTarget || !(step > 0.0f))
@@ -484,6 +491,9 @@ void CIEnvironment::UpdateSkyCards(float dt, const MapEnvSky& sky, const Vec3& s
 
 void CIEnvironment::SetSpawnWeight(float weight) {
     m_spawnWeight = weight;
+    for (CEnvModelList* list : m_spawnLists)
+        if (list)
+            list->SetActive(weight > 0.5f);
 }
 
 void CIEnvironment::SetSystemWeight(unsigned system, float weight) {

@@ -10,6 +10,7 @@
 #include "Core/Collections/Array.h"
 #include "Core/Collections/Hash.h"
 #include "Engine/Map/Environment/EnvSettings.h"
+#include "Engine/Map/Environment/EnvSpawn.h"
 #include "Engine/Map/MapShape.h"
 #include "Services/Partition/Partition.h"
 
@@ -61,6 +62,8 @@ public:
     // The context the environment's systems draw with; null for owners
     // that are no environment context (their environments make no systems).
     virtual CEnvContext* GetEnvContext() { return nullptr; }
+    // What spawn lists load their models through; null: no spawn lists.
+    virtual IEnvSpawnHost* GetSpawnHost() { return nullptr; }
 
 protected:
     ~IEnvOwner() = default;
@@ -161,8 +164,21 @@ public:
     // variants) and marks it present. Spawns are never copied.
     void CopyGroups(const CIEnvironment& source, uint32_t exceptMask);
 
-    // Moves the bind blend toward its goal by at most dt / m_bindTime.
+    // Advances the spawn lists, then moves the bind blend toward its goal by
+    // at most dt / m_bindTime.
     void Advance(float dt);
+
+    // The list of a spawn mode, or null (a bad mode is reported).
+    CEnvModelList* GetSpawnList(uint32_t mode) const;
+    // The list of the mode, made when missing; null for a bad mode or an
+    // owner without a spawn host.
+    CEnvModelList* CreateSpawnList(uint32_t mode);
+    // The frame's spawn update: the kept spawn weight (after the bound
+    // target's share) lets every list spawn when it is at least 0.5.
+    void UpdateSpawns(const Vec3& camera, float time);
+    // Every list spawns when weight is at least 0.5 (script environments,
+    // whose requests were passed on already).
+    void RunSpawns(const Vec3& camera, float time, float weight);
 
     // One group for the time of day (1 full day, 0 full night; clamped) and
     // the under-water state: the own variants or the global's, then blended
@@ -220,6 +236,7 @@ public:
     float m_skyCardWeight;
     CEnvSkyCardInst* m_skyCardInst = nullptr;  // live while the sky-card weight is positive
     float m_spawnWeight;
+    CEnvModelList* m_spawnLists[MAP_ENV_SPAWN_MODES] = {};
 
 protected:
     IEnvOwner* m_context;

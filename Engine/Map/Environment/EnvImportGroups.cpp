@@ -396,8 +396,6 @@ bool EnvImportLightingGroup(const PackMapEnvDataCommon& record, CIEnvironment* e
     return true;
 }
 
-// Spawn lists are kept by the spawn system, which this client does not
-// have yet: the group marks its presence and its records are not read.
 void EnvImportSystems(IEnvImportContext* context, const PackMapEnvDataCommon& record,
                       CIEnvironment* environment) {
     if (record.particleFields.Count()) {
@@ -416,8 +414,10 @@ void EnvImportSystems(IEnvImportContext* context, const PackMapEnvDataCommon& re
         EnvImportSkyCards(context, *cards, environment);
         environment->m_present |= ENV_PRESENT_SKY_CARDS;
     }
-    if (record.spawns.Get())
+    if (const PackMapEnvDataSpawnGroups* spawns = record.spawns.Get()) {
+        EnvImportSpawns(context, *spawns, environment);
         environment->m_present |= ENV_PRESENT_SPAWNS;
+    }
 }
 
 }  // namespace

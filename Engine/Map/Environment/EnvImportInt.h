@@ -13,6 +13,11 @@ bool EnvImportCommon(IEnvImportContext* context, const PackMapEnvDataCommon& rec
 // The interned name of a stored file name, or null for a null or empty one.
 const char16_t* EnvImportFileName(IEnvImportContext* context, const NPackFile::TPackPtr<char16_t>& field);
 
+// The spawn groups of a record into the environment's spawn lists, one a
+// spawn mode; groups past the modes are ignored (EnvSpawnImport.cpp).
+void EnvImportSpawns(IEnvImportContext* context, const PackMapEnvDataSpawnGroups& groups,
+                     CIEnvironment* environment);
+
 // The shape of a local record's shape array, or null (EnvImportShape.cpp).
 IMapShape* EnvImportShape(const NPackFile::TPackArray<PackMapEnvDataShape>& shapes);
 

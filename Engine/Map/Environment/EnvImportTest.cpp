@@ -342,6 +342,73 @@ TEST(EnvImport, ReadsOnlyWhatTheArraysHoldWithinTheLimits) {
     EXPECT_FALSE(log.Texts(LOG_SEVERITY_ERROR).empty());
 }
 
+// Spawn groups fill the lists of their modes; a fourth group is ignored, a
+// record without a model file is left out, the flags keep their low bits.
+TEST(EnvImport, SpawnGroupsFillTheListsOfTheirModes) {
+    SEnvImportTestChunk chunk(0);
+    auto* groups = chunk.New<PackMapEnvDataSpawnGroups>(1);
+    chunk.global->common.spawns.Set(groups);
+    auto* lists = chunk.New<PackMapEnvDataSpawnList>(4);
+    groups->spawnGroups.Set(lists, 4);
+    auto* targets = chunk.New<uint64_t>(2);
+    targets[0] = 0x70;
+    targets[1] = 0x71;
+    groups->targets.Set(targets, 2);
+    auto* records = chunk.New<PackMapEnvDataSpawnModelData>(4);
+    for (uint32_t i = 0; i < 4; ++i) {
+        PackMapEnvDataSpawnModelData& r = records[i];
+        const uint32_t spawnRange[2] = {100 + i, 900};
+        const uint32_t lifeSpan[2] = {4, 6};
+        const float rotZ[2] = {-1.5f, 1.5f};
+        std::memcpy(&r.spawnRange, spawnRange, sizeof(spawnRange));
+        std::memcpy(&r.lifeSpan, lifeSpan, sizeof(lifeSpan));
+        std::memcpy(&r.rotZRange, rotZ, sizeof(rotZ));
+        r.probability = 0.25f;
+        r.delay = 3.0f;
+        r.flags = 0xFF10;
+        r.animSequence = 0xABCDull << 32;
+        r.modelFile.Set(chunk.Text(i == 1 ? u"" : u"bird.mdl"));
+        r.maxConcurrent = 300;
+    }
+    lists[0].spawns.Set(&records[0], 2);  // the second has no model file
+    lists[2].spawns.Set(&records[2], 1);
+    lists[3].spawns.Set(&records[3], 1);
+    CEnvImportTestContext context;
+    CLogCatcher log;
+    ASSERT_TRUE(EnvImportTestRun(&context, chunk));
+    CIEnvironment& got = *context.Global();
+    EXPECT_TRUE(got.Sets(NMap::IEnv::ENV_PRESENT_SPAWNS));
+    EXPECT_EQ(got.GetSpawnList(1), nullptr) << "an empty group makes no list";
+    NMap::IEnv::CEnvModelList* first = got.GetSpawnList(0);
+    NMap::IEnv::CEnvModelList* third = got.GetSpawnList(2);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(third, nullptr);
+    ASSERT_EQ(first->GetSpawnCount(), 1u);
+    EXPECT_EQ(third->GetSpawnCount(), 1u);
+    EXPECT_EQ(third->GetMode(), 2u);
+    NMap::IEnv::MapEnvSpawn spawn;
+    first->GetSpawn(0, &spawn);
+    EXPECT_EQ(spawn.spawnRange[0], 100u);
+    EXPECT_EQ(spawn.spawnRange[1], 900u);
+    EXPECT_EQ(spawn.lifeSpan[1], 6u);
+    EXPECT_FLOAT_EQ(spawn.rotZRange[0], -1.5f);
+    EXPECT_FLOAT_EQ(spawn.probability, 0.25f);
+    EXPECT_FLOAT_EQ(spawn.delay, 3.0f);
+    EXPECT_EQ(spawn.flags, 0x10u);
+    EXPECT_EQ(spawn.animSequence, 0xABCDull << 32);
+    EXPECT_EQ(spawn.maxConcurrent, 100);
+    EXPECT_EQ(spawn.live, 0);
+    EXPECT_EQ(spawn.modelFile, context.InternFileName(u"bird.mdl"));
+    TFArray<uint64_t> ids;
+    third->GetTargets(&ids);
+    ASSERT_EQ(ids.Count(), 2u);
+    EXPECT_EQ(ids[1], 0x71u);
+    bool reported = false;
+    for (const std::u16string& text : log.Texts(LOG_SEVERITY_ERROR))
+        reported |= text.find(u"spawn groups") != std::u16string::npos;
+    EXPECT_TRUE(reported);
+}
+
 TEST(EnvImport, ReportsShortNightModsAndKeepsTheDefaultBytes) {
     SEnvImportTestChunk chunk(0);
     chunk.global->common.nightMods.Data()[0] = 5;

@@ -3,7 +3,9 @@
 // that keeps the environments the import makes, the names it interns and
 // what it is told.
 
+#include "Engine/Map/Environment/EnvEnvironment.h"
 #include "Engine/Map/Environment/EnvImport.h"
+#include "Engine/Map/Environment/EnvSpawn.h"
 
 #include <memory>
 #include <set>
@@ -56,10 +58,27 @@ public:
     NMap::IEnv::CEnvShape* CreateShapeEnvironment() override { return nullptr; }
     void FileInPartition(NMap::IEnv::CIEnvironment*) override { ++m_filed; }
     void RemoveEnvironment(NMap::IEnv::CIEnvironment*) override {}
+    NMap::IEnv::IEnvSpawnHost* GetSpawnHost() override { return &m_spawnHost; }
+
+    // Spawn lists without models: the names are interned here.
+    class CSpawnHost final : public NMap::IEnv::IEnvSpawnHost {
+    public:
+        explicit CSpawnHost(CEnvImportTestContext* context) : m_context(context) {}
+        NMap::IEnv::IEnvSpawnModel* LoadModel(const char16_t*) override { return nullptr; }
+        NMap::IEnv::IEnvSpawnModel* CreateMarker(const Vec3&, float, const uint8_t*) override { return nullptr; }
+        float GetGroundHeight(float, float) override { return 0.0f; }
+        NMap::IEnv::CIEnvironment* FindEnvironment(uint64_t id) override { return m_context->FindEnvironment(id); }
+        const char16_t* InternFileName(const char16_t* name) override { return m_context->InternFileName(name); }
+        NMap::IEnv::CEnvSpawnCache* GetSpawnCache() override { return nullptr; }
+
+    private:
+        CEnvImportTestContext* m_context;
+    };
 
     NMap::IEnv::CIEnvironment* Global() { return m_environments.front().get(); }
     size_t Count() const { return m_environments.size(); }
 
+    CSpawnHost m_spawnHost{this};
     std::vector<std::unique_ptr<NMap::IEnv::CIEnvironment>> m_environments;
     std::vector<NMap::IEnv::CEnvScript*> m_scripts;
     std::set<std::u16string> m_names;
