@@ -411,28 +411,7 @@ TEST_F(EnvContextTest, OptionsAndReleasedBindings) {
 
 // The shared fallback textures live while they have holders; the device's
 // live count at the end shows none is left behind.
-class EnvContextTextureTest : public CGrTextureDeviceTest {
-protected:
-    void SetUp() override {
-        CGrTextureDeviceTest::SetUp();
-        if (!m_device)
-            return;
-        MapTestFillRegistry(&m_registry);
-        m_map = EnvTestClientMap(&m_registry, &m_log);
-        m_context.reset(new CEnvContext(m_map.get(), 5000.0f));
-    }
-    void TearDown() override {
-        m_context.reset();
-        m_map.reset();
-        GrBuildReleaseCachedTextures();
-        CGrTextureDeviceTest::TearDown();
-    }
-
-    CMapModuleRegistry m_registry;
-    MapTestLog m_log;
-    std::unique_ptr<NMap::CMap> m_map;
-    std::unique_ptr<CEnvContext> m_context;
-};
+class EnvContextTextureTest : public CEnvContextDeviceTest {};
 
 TEST_F(EnvContextTextureTest, FallbackTexturesLiveWhileHeld) {
     const uint32_t live = GrTextureGetLiveCount();

@@ -237,26 +237,20 @@ MapEnvSkyCard SkyCardRecord(const char16_t* day, const char16_t* night, uint32_t
 
 // A client map and its environment context on the recording device; the
 // global environment carries the cards.
-class EnvSkyCardDeviceTest : public CGrTextureDeviceTest {
+class EnvSkyCardDeviceTest : public CEnvContextDeviceTest {
 protected:
     void SetUp() override {
-        CGrTextureDeviceTest::SetUp();
+        CEnvContextDeviceTest::SetUp();
         if (!m_device)
             return;
-        MapTestFillRegistry(&m_registry);
-        m_map = EnvTestClientMap(&m_registry, &m_log);
-        m_context.reset(new NEnvSc::CEnvContext(m_map.get(), 5000.0f));
         SkyCardLoadTestView();
         PostProcSetStateFlag(0);
     }
     void TearDown() override {
         m_inst.reset();
-        m_context.reset();
-        m_map.reset();
         GrModelFlushFrees();
-        GrBuildReleaseCachedTextures();
         PostProcSetStateFlag(0);
-        CGrTextureDeviceTest::TearDown();
+        CEnvContextDeviceTest::TearDown();
     }
     NEnvSc::CIEnvironment* Global() { return m_context->GetGlobal(); }
     void SetCards(const std::vector<MapEnvSkyCard>& cards) {
@@ -298,10 +292,6 @@ protected:
                                        NEnvSc::ENV_SKY_CARD_TEXTURE_CATEGORY, MEM_ARENA_ENVIRONMENT);
     }
 
-    CMapModuleRegistry m_registry;
-    MapTestLog m_log;
-    std::unique_ptr<NMap::CMap> m_map;
-    std::unique_ptr<NEnvSc::CEnvContext> m_context;
     std::unique_ptr<NEnvSc::CEnvSkyCardInst> m_inst;
     MapEnvSky m_sky = NEnvSc::EnvDefaultSky();
     Vec3 m_sunDirection = {0.0f, 0.0f, -2.0f};
