@@ -19,6 +19,7 @@
 //   envwind <variant> <azimuth> <elevation> <noise> <speed> <gust> <gust frequency> <gust speed>
 //   envaudio <day token> [<night token>]
 //   envnightmods <lighting> [<effect> [<haze>]]
+//   envskycard <flags> <day side> <night side>   (MapPackSkyCard.cpp)
 //   envspawn ..., envspawntargets ...         (spawned models, MapPackEnvSpawn.cpp)
 //   envpfield <type> <flags> <particles> <seed> <extent> <scale min max> <opacity min max>
 //             <speed min max> <period min max> <direction x y z>
@@ -278,6 +279,7 @@ constexpr MpkEnvKeyword kMpkEnvKeywords[] = {
     {"envlight", MpkEnvLight},       {"envbacklight", MpkEnvBacklight}, {"envchar", MpkEnvChar},
     {"enveffect", MpkEnvEffect},     {"envhaze", MpkEnvHaze},         {"envwind", MpkEnvWind},
     {"envaudio", MpkEnvAudio},       {"envnightmods", MpkEnvNightMods},
+    {"envskycard", [](CMpkWords& w, SMapPackDesc* d, std::string* r) { return MapPackSkyCardParse(w, &MpkEnvCurrent(d), r); }},
     {"envspawn", [](CMpkWords& w, SMapPackDesc* d, std::string* r) { return MapPackEnvSpawnParse(w, &MpkEnvCurrent(d), r); }},
     {"envspawntargets",
      [](CMpkWords& w, SMapPackDesc* d, std::string* r) { return MapPackEnvSpawnTargetsParse(w, &MpkEnvCurrent(d), r); }},
@@ -379,6 +381,7 @@ void MpkEnvCommon(const SMapPackEnvRecord& record, CRecordHeap* heap, PackMapEnv
         stored->audio.Set(refs, count);
     }
     MpkEnvPlainArray(heap, record.nightMods, &stored->nightMods);
+    MapPackSkyCardsBuild(record, heap, stored);
     MapPackBuildEnvSpawns(record, heap, stored);
     MapPackEnvWriteParticleFields(record, heap, stored);
     stored->bindTarget = record.bindTarget;

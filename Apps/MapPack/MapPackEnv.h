@@ -37,6 +37,14 @@ struct SMapPackEnvShape {
     std::vector<float> points;  // x, y of each
 };
 
+// A sky card: its stored sides (without texture names) and each side's
+// generated art ("sun", "moon" or none) at an archive file id (0: none).
+struct SMapPackEnvSkyCard {
+    PackMapEnvDataSkyCard card = {};
+    std::string art[2];       // day, night
+    uint32_t artFileId[2] = {};
+};
+
 struct SMapPackEnvRecord {
     uint64_t guid = 0;  // 0: the global record
     uint8_t type = 0;
@@ -53,6 +61,7 @@ struct SMapPackEnvRecord {
     PackMapEnvDataWind wind[ENV_PACK_GROUP_TYPES] = {};
     std::vector<uint64_t> audio;     // day, night
     std::vector<uint8_t> nightMods;  // lighting, effect, haze
+    std::vector<SMapPackEnvSkyCard> skyCards;
     std::vector<SMapPackEnvSpawn> spawns;
     std::vector<uint64_t> spawnTargets;
     std::vector<PackMapEnvDataPField> particleFields;

@@ -43,6 +43,12 @@ std::vector<uint32_t> MapPackTerrainPageTexels(const SMapPackDesc& desc, uint32_
 // false when it does not fit.
 bool MapPackTerrainWriteBlock(const SMapPackDesc& desc, const SMapPackBlockFile& block,
                               IPackFile* file);
+// The "envskycard" statement of the current environment record, its cards
+// in the stored record and their generated art files (MapPackSkyCard.cpp).
+bool MapPackSkyCardParse(CMpkWords& words, SMapPackEnvRecord* record, std::string* reason);
+void MapPackSkyCardsBuild(const SMapPackEnvRecord& record, NPackFile::CRecordHeap* heap,
+                          PackMapEnvDataCommon* stored);
+bool MapPackSkyCardArtFiles(const SMapPackDesc& desc, std::vector<SMapPackFile>* files, std::string* error);
 // The "river" and "rivermaterial" statements of a description
 // (MapPackRiver.cpp): false with the fault in *reason.
 bool MapPackRiverParse(const std::string& words, SMapPackDesc* desc, std::string* reason);

@@ -215,7 +215,8 @@ bool MapPackBuild(const SMapPackDesc& desc, const std::string& mapName, std::vec
         files->push_back({path, MpkSave(blockFile)});
     }
     return MapPackRiverFiles(desc, mapName, files, error) && MapPackCollideFiles(desc, files, error) &&
-           MapPackTerrainArtFiles(desc, files, error) && MapPackCubeFiles(desc, files, error);
+           MapPackTerrainArtFiles(desc, files, error) && MapPackCubeFiles(desc, files, error) &&
+           MapPackSkyCardArtFiles(desc, files, error);
 }
 
 IPackFile* MapPackOpen(const SMapPackDesc& desc, std::string* error) {

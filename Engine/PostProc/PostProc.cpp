@@ -72,6 +72,7 @@ struct PostProcScreenEffects {
 };
 
 PostProcScreenEffects s_effects;
+uint32_t s_stateFlag = 0;
 // Pair 1's outline and fill, then pair 2's.
 float s_selectionColors[4][4] = {{0.7f, 0, 0, 1}, {1.5f, 0, 0, 1}, {0, 0, 0.7f, 1}, {0, 0, 1.5f, 1}};
 PostProcEffects s_effective = {
@@ -262,6 +263,14 @@ void PostProcSetDepthScale(float scale) {
 void PostProcSetSunPosition(float x, float y) {
     s_effective.sunPosition[0] = x;
     s_effective.sunPosition[1] = y;
+}
+
+void PostProcSetStateFlag(uint32_t flag) {
+    s_stateFlag = flag;
+}
+
+uint32_t PostProcGetStateFlag() {
+    return s_stateFlag;
 }
 
 void PostProcSetSelectionColors(uint32_t pair, const float outline[4], const float fill[4]) {

@@ -218,6 +218,11 @@ void PostProcScreenEffectOff(float time);
 void PostProcSetDepthFocus(float nearValue, float rangeValue);
 void PostProcSetDepthScale(float scale);
 void PostProcSetSunPosition(float x, float y);
+// A word of the post-processing state that the sky reads: non-zero while
+// the sun cards are to stay hidden (a pass that draws the sky without its
+// sun). 0 at start.
+void PostProcSetStateFlag(uint32_t flag);
+uint32_t PostProcGetStateFlag();
 // Pair 1 or 2: outline and fill colours.
 void PostProcSetSelectionColors(uint32_t pair, const float outline[4], const float fill[4]);
 bool PostProcGetSaturation(float* value);

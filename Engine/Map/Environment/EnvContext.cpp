@@ -279,14 +279,16 @@ void CEnvContext::Update(float dt, const Vec3& cameraPos, const Vec3& viewDir, c
     WeighActive(focusPos, underwater, &m_frameSky);
     EndFrames(dt, viewDir, underwater);
     UpdateViewLight(viewDir);
+    UpdateSkyCards(dt, focusPos, false);
+    UpdateSystems(dt, cameraPos, viewDir);
     for (CIEnvironment* environment : m_active)
         environment->UpdateSpawns(cameraPos, m_timeOfDay);
     m_global->UpdateSpawns(cameraPos, m_timeOfDay);
-    UpdateSystems(dt, cameraPos, viewDir);
     for (CEnvScript* script : m_scripts)
         script->PushRequestsToTarget();
     for (CEnvScript* script : m_scripts)
         script->ApplyRequests();
+    UpdateSkyCards(dt, focusPos, true);
     for (CEnvScript* script : m_scripts) {
         script->UpdateParticleFieldSystem(dt, cameraPos, viewDir);
         script->RunSpawns(cameraPos, m_timeOfDay, script->m_spawnWeight);
@@ -412,6 +414,20 @@ void CEnvContext::UpdateViewLight(const Vec3& viewDir) {
     m_viewLightColor = {level, level, level, level};
     EnvCtxSetConstant(ENV_CONSTANT_VIEW_LIGHT_DIR, {m_viewLightDir.x, m_viewLightDir.y, m_viewLightDir.z, 0.0f});
     EnvCtxSetConstant(ENV_CONSTANT_VIEW_LIGHT_COLOR, m_viewLightColor);
+}
+
+void CEnvContext::UpdateSkyCards(float dt, const Vec3& focusPos, bool scripts) {
+    const Vec4& colour = m_lights.GetSunColor();
+    const Vec3 sunColour = {colour.x, colour.y, colour.z};
+    const Vec3& sunDirection = m_lights.GetSunDirection();
+    if (scripts) {
+        for (CEnvScript* script : m_scripts)
+            script->UpdateSkyCards(dt, m_frameSky, sunDirection, sunColour, focusPos);
+        return;
+    }
+    m_global->UpdateSkyCards(dt, m_frameSky, sunDirection, sunColour, focusPos);
+    for (CIEnvironment* environment : m_active)
+        environment->UpdateSkyCards(dt, m_frameSky, sunDirection, sunColour, focusPos);
 }
 
 bool CEnvContext::ParamFlag(uint32_t bit) {

@@ -125,8 +125,8 @@ public:
     CEnvShape* CreateShapeEnvironment() override;
     void FileInPartition(CIEnvironment* environment) override;
     void RemoveEnvironment(CIEnvironment* environment) override;
-    IEnvSpawnHost* GetSpawnHost() override { return &m_spawnHost; }
     CEnvContext* GetEnvContext() override { return this; }
+    IEnvSpawnHost* GetSpawnHost() override { return &m_spawnHost; }
 
     // IEnvImportContext
     // Null for id 0, an id in use or a kind other than shape and script.
@@ -153,6 +153,7 @@ public:
     uint32_t GetOptions() const { return m_options; }
     const MapEnvSky& GetFrameSky() const { return m_frameSky; }
     CIGrScene* GetScene() const { return m_scene; }
+    bool IsClientMap() const { return m_isClientMap != 0; }
 
 private:
     using EnvTable = THashTable<CIEnvironment, THashKeyVal<uint64_t>>;
@@ -167,6 +168,9 @@ private:
                           float remains[3]);
     void EndFrames(float dt, const Vec3& viewDir, bool underwater);
     void UpdateViewLight(const Vec3& viewDir);
+    // The sky-card systems of the global and the active environments, or
+    // of the script environments.
+    void UpdateSkyCards(float dt, const Vec3& focusPos, bool scripts);
     bool BindClosesLoop(const CIEnvironment& environment, const CIEnvironment& target);
     void AddEnvironment(CIEnvironment* environment);
     void UpdateSystems(float dt, const Vec3& cameraPos, const Vec3& viewDir);

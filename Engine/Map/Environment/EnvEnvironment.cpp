@@ -5,6 +5,7 @@
 #include "Core/Platform/Common/Mem.h"
 #include "Engine/Map/CubeMap/CubeMap.h"
 #include "Engine/Map/Environment/EnvBlend.h"
+#include "Engine/Map/Environment/EnvSkyCard.h"
 
 #include <algorithm>
 #include <type_traits>
@@ -171,6 +172,7 @@ CIEnvironment::CIEnvironment()
 }
 
 CIEnvironment::~CIEnvironment() {
+    EnvSkyCardSetLive(&m_skyCardInst, false, this, m_context);
     for (CEnvModelList*& list : m_spawnLists) {
         delete list;
         list = nullptr;
@@ -482,7 +484,16 @@ bool CIEnvironment::SetParticleFieldWeight(float weight) {
 
 bool CIEnvironment::SetSkyCardWeight(float weight) {
     m_skyCardWeight = m_skyCards.Count() ? weight : 0.0f;
-    return Sets(ENV_PRESENT_SKY_CARDS);
+    const bool shown = Sets(ENV_PRESENT_SKY_CARDS);
+    EnvSkyCardSetLive(&m_skyCardInst, shown && m_skyCardWeight > 0.0f, this, m_context);
+    return shown;
+}
+
+void CIEnvironment::UpdateSkyCards(float dt, const MapEnvSky& sky, const Vec3& sunDirection, const Vec3& sunColour,
+                                   const Vec3& focusPos) {
+    const float weight = PassSystemWeight(ENV_SYSTEM_SKY_CARDS, m_skyCardWeight);
+    if (m_skyCardInst)
+        m_skyCardInst->Update(dt, sky, weight, sunDirection, sunColour, focusPos);
 }
 
 void CIEnvironment::SetSpawnWeight(float weight) {

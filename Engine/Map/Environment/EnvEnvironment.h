@@ -23,6 +23,7 @@ class CIEnvironment;
 class CEnvContext;
 class CEnvShape;
 class CEnvParticleFieldInst;
+class CEnvSkyCardInst;
 
 // Bound chains longer than this are cut (and reported): a chain that closes
 // a loop must not recurse for ever.
@@ -59,11 +60,11 @@ public:
     virtual void FileInPartition(CIEnvironment* environment) = 0;
     // The environment is being destroyed: forget it.
     virtual void RemoveEnvironment(CIEnvironment* environment) = 0;
-    // What spawn lists load their models through; null: no spawn lists.
-    virtual IEnvSpawnHost* GetSpawnHost() { return nullptr; }
     // The context the environment's systems draw with; null for owners
     // that are no environment context (their environments make no systems).
     virtual CEnvContext* GetEnvContext() { return nullptr; }
+    // What spawn lists load their models through; null: no spawn lists.
+    virtual IEnvSpawnHost* GetSpawnHost() { return nullptr; }
 
 protected:
     ~IEnvOwner() = default;
@@ -195,6 +196,11 @@ public:
     // distRange of the day and night haze, blended with the bound target's.
     void GetHazeRanges(Vec2* day, Vec2* night) const;
 
+    // The sky-card system update: the kept weight after passing it to the
+    // bound target; the frame's sky and sun, the weighting position.
+    void UpdateSkyCards(float dt, const MapEnvSky& sky, const Vec3& sunDirection, const Vec3& sunColour,
+                        const Vec3& focusPos);
+
     // The weight operation of one ENV_SYSTEM_*.
     void SetSystemWeight(unsigned system, float weight);
     // The system weight kept after passing weight x m_bindBlend to the bound
@@ -234,6 +240,7 @@ public:
     MapEnvSky m_sky;
     TFArray<MapEnvSkyCard> m_skyCards;
     float m_skyCardWeight;
+    CEnvSkyCardInst* m_skyCardInst = nullptr;  // live while the sky-card weight is positive
     float m_spawnWeight;
     CEnvModelList* m_spawnLists[MAP_ENV_SPAWN_MODES] = {};
 
