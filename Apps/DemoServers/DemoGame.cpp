@@ -4,6 +4,8 @@
 #include "Apps/DemoServers/DemoCharacter.h"
 #include "Apps/DemoServers/DemoPlayer.h"
 #include "Game/Mission/MsnMsg.h"
+#include "Game/TimeOfDay/TimeOfDayConst.h"
+#include "Game/TimeOfDay/TodCliContext.h"
 
 #include <algorithm>
 #include <cstring>
@@ -310,8 +312,17 @@ bool CDemoGameConnection::HandleLoaded() {
     return true;
 }
 
+// The game clock of the world description, when it gives one, then the
+// entry into the game.
 bool CDemoGameConnection::EnterGame() {
     m_step = EStep::IN_GAME;
+    if (const std::optional<unsigned> minutes = m_context.world->GetTimeOfDayMinutes()) {
+        const float rate = DEMO_GAME_CLOCK_RATE;
+        CDemoMsgWriter clock(TOD_MSG_RECV_GAME_TIME);
+        clock.Varint(*minutes * TOD_MINUTE_MS).Raw(&rate, 4);
+        if (!m_stream.Send("TimeOfDay(484)", clock, "ok " + DemoWorldTimeOfDayText(*minutes) + " rate 1"))
+            return false;
+    }
     return m_stream.Send("EnterGame(382)", CDemoMsgWriter(MSN_MSG_RECV_ENTER_GAME), "ok " + m_player);
 }
 

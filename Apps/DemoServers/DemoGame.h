@@ -20,6 +20,8 @@
 #include <vector>
 
 inline constexpr char DEMO_GAME_SERVICE[] = "game";
+// Game milliseconds per elapsed millisecond of the clock the server gives.
+inline constexpr float DEMO_GAME_CLOCK_RATE = 1.0f;
 
 enum : uint32_t {
     DEMO_GAME_HEADER_BYTES = 84,

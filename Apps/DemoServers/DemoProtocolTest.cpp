@@ -16,6 +16,8 @@
 #include "Game/Mission/MsnMsgInt.h"
 #include "Game/Net/GcAuth.h"
 #include "Game/Net/GcConn.h"
+#include "Game/TimeOfDay/TimeOfDayConst.h"
+#include "Game/TimeOfDay/TodCliContext.h"
 
 #include "Services/Crypt/Crypt.h"
 #include "Services/Msg/MsgChannel.h"
@@ -27,6 +29,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -365,6 +368,7 @@ std::vector<std::vector<uint8_t>> DemoProtocolMessages(const std::vector<uint8_t
     MsnMsgRegisterTables();
     Agent::AgMsgRegisterTables();
     CharClient::ChCliMsgRegisterTables();
+    TodCliMsgRegisterTables();
     std::vector<std::vector<uint8_t>> messages;
     uint32_t largest = 0;
     Msg::IMsgChannel* channel = Msg::MsgChannelAcquire(GC_PROTOCOL_GAME, Msg::MSG_SIDE_CLIENT, &largest);
@@ -704,6 +708,54 @@ TEST(DemoProtocolTest, TheLoadedMap15GetsTheAgentsOfTheStartPointBeforeTheEntry)
                  "250 ticks",
              })
             EXPECT_TRUE(rig.log.WaitFor(line, std::chrono::milliseconds(0))) << line;
+    }
+}
+
+// The world's time of day reaches the client as the game clock (message
+// 484 at rate 1, unpacked by the client's own definition) just before the
+// entry into the game; without one the server sends no clock.
+TEST(DemoProtocolTest, TheWorldsTimeOfDayComesBeforeTheEntry) {
+    const struct {
+        std::optional<unsigned> minutes;
+        uint32_t gameTimeMs;
+        const char* logged;
+    } cases[] = {
+        {std::nullopt, 0, nullptr},
+        {720, 12 * TOD_HOUR_MS, "game send TimeOfDay(484) c1 ok 12:00 rate 1"},
+        {0, 0, "game send TimeOfDay(484) c1 ok 00:00 rate 1"},
+        {1439, 23 * TOD_HOUR_MS + 59 * TOD_MINUTE_MS, "game send TimeOfDay(484) c1 ok 23:59 rate 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.gameTimeMs);
+        CDemoProtocolRig rig;
+        rig.world.timeOfDayMinutes = c.minutes;
+        const DemoProtocolJoin join(&rig, 16);
+        CDemoGameConnection server(1, rig.Context(), rig.Sink());
+        CDemoProtocolClient client(&server, &rig.sent);
+        ASSERT_TRUE(client.Key(join.Header()));
+        const std::vector<std::vector<uint8_t>> messages = DemoProtocolMessages(DemoProtocolEnter(client));
+        ASSERT_EQ(messages.size(), c.logged ? 2u : 1u);
+        EXPECT_EQ(messages.back(), DemoProtocolBytes(CDemoMsgWriter(MSN_MSG_RECV_ENTER_GAME)));
+        if (!c.logged)
+            continue;
+        TodMsgGameTime clock{};
+        std::vector<uint8_t> record(sizeof(clock));
+        const uint8_t* at = messages[0].data();
+        CMsgUnpackAllocator allocator;
+        bool error = false;
+        uint32_t largest = 0;
+        Msg::IMsgChannel* channel = Msg::MsgChannelAcquire(GC_PROTOCOL_GAME, Msg::MSG_SIDE_CLIENT, &largest);
+        ASSERT_NE(channel, nullptr);
+        const Msg::MsgRecvEntry* entry = Msg::MsgChannelFindRecv(channel, TOD_MSG_RECV_GAME_TIME);
+        ASSERT_NE(entry, nullptr);
+        ASSERT_EQ(entry->defArray->defSize, sizeof(clock));
+        EXPECT_TRUE(Msg::MsgUnpack(entry->defArray, &at, at + messages[0].size(), record.data(), &allocator, &error));
+        Msg::MsgChannelRelease(channel);
+        memcpy(&clock, record.data(), sizeof(clock));
+        EXPECT_EQ(clock.msgId, TOD_MSG_RECV_GAME_TIME);
+        EXPECT_EQ(clock.gameTimeMs, c.gameTimeMs);
+        EXPECT_EQ(clock.rate, 1.0f);
+        EXPECT_TRUE(rig.log.WaitFor(c.logged, std::chrono::milliseconds(0))) << ::testing::PrintToString(rig.log.Lines());
     }
 }
 
