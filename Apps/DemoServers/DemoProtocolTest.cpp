@@ -29,7 +29,6 @@
 #include <cstring>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <thread>
 
 namespace {
@@ -712,16 +711,15 @@ TEST(DemoProtocolTest, TheLoadedMap15GetsTheAgentsOfTheStartPointBeforeTheEntry)
 }
 
 // The world's time of day reaches the client as the game clock (message
-// 484 at rate 1, unpacked by the client's own definition) just before the
-// entry into the game; without one the server sends no clock.
-TEST(DemoProtocolTest, TheWorldsTimeOfDayComesBeforeTheEntry) {
+// 484 at rate 1, unpacked by the client's own definition) right after the
+// map's load; noon without a time-of-day line.
+TEST(DemoProtocolTest, TheWorldsTimeOfDayFollowsTheMapsLoad) {
     const struct {
-        std::optional<unsigned> minutes;
+        unsigned minutes;
         uint32_t gameTimeMs;
         const char* logged;
     } cases[] = {
-        {std::nullopt, 0, nullptr},
-        {720, 12 * TOD_HOUR_MS, "game send TimeOfDay(484) c1 ok 12:00 rate 1"},
+        {DEMO_WORLD_TIME_OF_DAY_DEFAULT, 12 * TOD_HOUR_MS, "game send TimeOfDay(484) c1 ok 12:00 rate 1"},
         {0, 0, "game send TimeOfDay(484) c1 ok 00:00 rate 1"},
         {1439, 23 * TOD_HOUR_MS + 59 * TOD_MINUTE_MS, "game send TimeOfDay(484) c1 ok 23:59 rate 1"},
     };
@@ -733,24 +731,26 @@ TEST(DemoProtocolTest, TheWorldsTimeOfDayComesBeforeTheEntry) {
         CDemoGameConnection server(1, rig.Context(), rig.Sink());
         CDemoProtocolClient client(&server, &rig.sent);
         ASSERT_TRUE(client.Key(join.Header()));
-        const std::vector<std::vector<uint8_t>> messages = DemoProtocolMessages(DemoProtocolEnter(client));
-        ASSERT_EQ(messages.size(), c.logged ? 2u : 1u);
-        EXPECT_EQ(messages.back(), DemoProtocolBytes(CDemoMsgWriter(MSN_MSG_RECV_ENTER_GAME)));
-        if (!c.logged)
-            continue;
-        TodMsgGameTime clock{};
-        std::vector<uint8_t> record(sizeof(clock));
-        const uint8_t* at = messages[0].data();
-        CMsgUnpackAllocator allocator;
-        bool error = false;
+        ASSERT_TRUE(client.Send(DemoProtocolHello()));
+        client.Received();
+        ASSERT_TRUE(client.Send(CDemoMsgWriter(MSN_MSG_SEND_READY)));
+        const std::vector<std::vector<uint8_t>> messages = DemoProtocolMessages(client.Received());
+        ASSERT_EQ(messages.size(), 2u);
+        EXPECT_EQ(messages[0], DemoProtocolLoadMap());
+        EXPECT_EQ(messages[1], DemoProtocolBytes(DemoGameClock(c.minutes)));
         uint32_t largest = 0;
         Msg::IMsgChannel* channel = Msg::MsgChannelAcquire(GC_PROTOCOL_GAME, Msg::MSG_SIDE_CLIENT, &largest);
         ASSERT_NE(channel, nullptr);
         const Msg::MsgRecvEntry* entry = Msg::MsgChannelFindRecv(channel, TOD_MSG_RECV_GAME_TIME);
         ASSERT_NE(entry, nullptr);
-        ASSERT_EQ(entry->defArray->defSize, sizeof(clock));
-        EXPECT_TRUE(Msg::MsgUnpack(entry->defArray, &at, at + messages[0].size(), record.data(), &allocator, &error));
+        ASSERT_EQ(entry->defArray->defSize, sizeof(TodMsgGameTime));
+        std::vector<uint8_t> record(sizeof(TodMsgGameTime));
+        const uint8_t* at = messages[1].data();
+        CMsgUnpackAllocator allocator;
+        bool error = false;
+        EXPECT_TRUE(Msg::MsgUnpack(entry->defArray, &at, at + messages[1].size(), record.data(), &allocator, &error));
         Msg::MsgChannelRelease(channel);
+        TodMsgGameTime clock{};
         memcpy(&clock, record.data(), sizeof(clock));
         EXPECT_EQ(clock.msgId, TOD_MSG_RECV_GAME_TIME);
         EXPECT_EQ(clock.gameTimeMs, c.gameTimeMs);

@@ -274,16 +274,15 @@ private:
     }
 
     bool TimeOfDayField(const std::string& value, std::string* reason) {
-        if (m_world->timeOfDayMinutes) {
+        if (m_timeOfDayGiven) {
             *reason = "time-of-day stands twice";
             return false;
         }
-        unsigned minutes = 0;
-        if (!DemoWorldParseTimeOfDay(value, &minutes)) {
+        if (!DemoWorldParseTimeOfDay(value, &m_world->timeOfDayMinutes)) {
             *reason = "time-of-day is a time from 0:00 to 23:59";
             return false;
         }
-        m_world->timeOfDayMinutes = minutes;
+        m_timeOfDayGiven = true;
         return true;
     }
 
@@ -320,6 +319,7 @@ private:
     bool m_slotsGiven = false;
     bool m_gameHoldGiven = false;
     bool m_withholdGiven = false;
+    bool m_timeOfDayGiven = false;
 };
 
 }  // namespace
@@ -411,9 +411,9 @@ std::string DemoWorldFormat(const DemoWorld& world) {
     if (world.withholdFinalize)
         text += "\n# The game server leaves out the finalization of the player's character.\n"
                 "withhold-finalize = yes\n";
-    if (world.timeOfDayMinutes)
+    if (world.timeOfDayMinutes != DEMO_WORLD_TIME_OF_DAY_DEFAULT)
         text += "\n# The game clock the game server gives the player on the map.\ntime-of-day = " +
-                DemoWorldTimeOfDayText(*world.timeOfDayMinutes) + "\n";
+                DemoWorldTimeOfDayText(world.timeOfDayMinutes) + "\n";
     for (const DemoAccount& account : world.accounts) {
         char id[40];
         GuidFormat(id, sizeof(id), account.userId);

@@ -12,7 +12,6 @@
 #include "Core/Common/Guid.h"
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,7 +35,8 @@ enum : unsigned {
     DEMO_WORLD_TERMS_CURRENT = 1,
     // The most the game server may hold a loaded player back.
     DEMO_WORLD_GAME_HOLD_MAX_MS = 60000,
-    DEMO_WORLD_DAY_MINUTES = 24 * 60,
+    // The game clock without a time-of-day line: noon.
+    DEMO_WORLD_TIME_OF_DAY_DEFAULT = 12 * 60,
 };
 
 struct DemoAccount {
@@ -65,9 +65,8 @@ struct DemoWorld {
     // character (the client's load then never ends).
     bool withholdFinalize = false;
     // The game clock the game server gives the player on the map, in
-    // minutes after midnight of the game day; none: the server sends no
-    // clock and the client keeps its full day.
-    std::optional<unsigned> timeOfDayMinutes;
+    // minutes after midnight of the game day.
+    unsigned timeOfDayMinutes = DEMO_WORLD_TIME_OF_DAY_DEFAULT;
 
     // The account of that name (names compare exactly), or null.
     const DemoAccount* Find(const std::string& name) const;

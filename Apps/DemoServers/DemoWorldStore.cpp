@@ -28,7 +28,7 @@ bool CDemoWorldStore::GetWithholdFinalize() const {
     return m_world.withholdFinalize;
 }
 
-std::optional<unsigned> CDemoWorldStore::GetTimeOfDayMinutes() const {
+unsigned CDemoWorldStore::GetTimeOfDayMinutes() const {
     const std::lock_guard<std::mutex> hold(m_lock);
     return m_world.timeOfDayMinutes;
 }

@@ -10,7 +10,6 @@
 #include "Apps/DemoServers/DemoWorld.h"
 
 #include <mutex>
-#include <optional>
 #include <string>
 
 enum class EDemoDelete {
@@ -29,7 +28,7 @@ public:
     std::vector<uint8_t> GetContentKey() const;
     unsigned GetGameHoldMs() const;
     bool GetWithholdFinalize() const;
-    std::optional<unsigned> GetTimeOfDayMinutes() const;
+    unsigned GetTimeOfDayMinutes() const;
     size_t GetAccountCount() const;
 
     // On NOT_STORED the reason names the file.

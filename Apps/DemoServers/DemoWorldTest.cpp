@@ -13,8 +13,6 @@
 #include <gnutls/gnutls.h>
 #include <gtest/gtest.h>
 
-#include <optional>
-
 #include <csignal>
 #include <cstring>
 #include <sys/stat.h>
@@ -213,15 +211,15 @@ TEST(DemoWorldTest, WithholdingTheFinalizationIsASettingOfTheWholeWorld) {
     }
 }
 
-// The game clock: none without the line, read as minutes after midnight
-// and written back as "HH:MM".
+// The game clock: noon without the line, read as minutes after midnight
+// and written back as "HH:MM" unless it is noon.
 TEST(DemoWorldTest, TheTimeOfDayIsASettingOfTheWholeWorld) {
     const struct {
         std::string text;
-        std::optional<unsigned> minutes;
+        unsigned minutes;
         const char* written;  // the line written back, or null
-    } cases[] = {{DemoWorldTestAccount("a"), std::nullopt, nullptr},
-                 {"time-of-day = 12:00\n" + DemoWorldTestAccount("a"), 720, "time-of-day = 12:00\n"},
+    } cases[] = {{DemoWorldTestAccount("a"), 720, nullptr},
+                 {"time-of-day = 12:00\n" + DemoWorldTestAccount("a"), 720, nullptr},
                  {"time-of-day = 0:00\n", 0, "time-of-day = 00:00\n"},
                  {"time-of-day = 5:30\n", 330, "time-of-day = 05:30\n"},
                  {"time-of-day = 23:59\n", 1439, "time-of-day = 23:59\n"}};

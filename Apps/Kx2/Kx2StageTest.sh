@@ -94,7 +94,7 @@
 #            Terrain stage's road into the game, once by day (SkyDay: the
 #            world description's time of day DAY_TIME) and once by night
 #            (SkyNight: NIGHT_TIME); each time the servers log the game
-#            clock sent before the entry, the client logs the daylight it
+#            clock sent after the map's load, the client logs the daylight it
 #            handed to the map's environment (1.00 by day, 0.00 by night),
 #            and the stage view's picture matches Stage-SkyDay.png or
 #            Stage-SkyNight.png. Either entry runs alone as its own stage
@@ -187,8 +187,8 @@ ZONE_LINES=("game send LoadMap(387) c1 ok map 15 at 2500 0 facing 0"
 # the server set it).
 DAY_TIME="12:00"
 NIGHT_TIME="00:00"
-DAY_LINES=("game send TimeOfDay(484) c1 ok $DAY_TIME rate 1" "game send EnterGame(382)")
-NIGHT_LINES=("game send TimeOfDay(484) c1 ok $NIGHT_TIME rate 1" "game send EnterGame(382)")
+DAY_LINES=("game send LoadMap(387) c1 ok map 15 at 0 0 facing 0" "game send TimeOfDay(484) c1 ok $DAY_TIME rate 1")
+NIGHT_LINES=("game send LoadMap(387) c1 ok map 15 at 0 0 facing 0" "game send TimeOfDay(484) c1 ok $NIGHT_TIME rate 1")
 DAY_DAYLIGHT_LINE="daylight 1.00 to the map's environment"
 NIGHT_DAYLIGHT_LINE="daylight 0.00 to the map's environment"
 REQUEST_LINES=("game recv ClientReady(69) c1 ok" "game recv Loaded(109)" "game send EnterGame(382)")
