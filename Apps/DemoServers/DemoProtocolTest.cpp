@@ -545,14 +545,21 @@ TEST(DemoProtocolTest, TheGameServerHoldsTheEntryForTheWorldsHold) {
 
 namespace {
 
+// The hello and the ready: what the server sent after the ready (the
+// map's load and the game clock).
+std::vector<uint8_t> DemoProtocolReady(CDemoProtocolClient& client) {
+    EXPECT_TRUE(client.Send(DemoProtocolHello()));
+    client.Received();
+    EXPECT_TRUE(client.Send(CDemoMsgWriter(MSN_MSG_SEND_READY)));
+    return client.Received();
+}
+
 // The join road up to the entry into the game on a map; what the server
 // sent after the finished load.
 // The load of the join's map up to the entry: what the server sent after
 // the map loaded, then after the load was done.
 std::vector<uint8_t> DemoProtocolEnter(CDemoProtocolClient& client) {
-    EXPECT_TRUE(client.Send(DemoProtocolHello()));
-    EXPECT_TRUE(client.Send(CDemoMsgWriter(MSN_MSG_SEND_READY)));
-    client.Received();
+    DemoProtocolReady(client);
     EXPECT_TRUE(client.Send(CDemoMsgWriter(MSN_MSG_SEND_MAP_LOADED)));
     std::vector<uint8_t> received = client.Received();
     EXPECT_TRUE(client.Send(CDemoMsgWriter(MSN_MSG_SEND_LOADED)));
@@ -731,10 +738,7 @@ TEST(DemoProtocolTest, TheWorldsTimeOfDayFollowsTheMapsLoad) {
         CDemoGameConnection server(1, rig.Context(), rig.Sink());
         CDemoProtocolClient client(&server, &rig.sent);
         ASSERT_TRUE(client.Key(join.Header()));
-        ASSERT_TRUE(client.Send(DemoProtocolHello()));
-        client.Received();
-        ASSERT_TRUE(client.Send(CDemoMsgWriter(MSN_MSG_SEND_READY)));
-        const std::vector<std::vector<uint8_t>> messages = DemoProtocolMessages(client.Received());
+        const std::vector<std::vector<uint8_t>> messages = DemoProtocolMessages(DemoProtocolReady(client));
         ASSERT_EQ(messages.size(), 2u);
         EXPECT_EQ(messages[0], DemoProtocolLoadMap());
         EXPECT_EQ(messages[1], DemoProtocolBytes(DemoGameClock(c.minutes)));
@@ -787,10 +791,7 @@ TEST(DemoProtocolTest, APlacedCharacterEntersMap15AtItsOwnPoint) {
         CDemoGameConnection server(1, rig.Context(), rig.Sink());
         CDemoProtocolClient client(&server, &rig.sent);
         ASSERT_TRUE(client.Key(join.Header()));
-        ASSERT_TRUE(client.Send(DemoProtocolHello()));
-        client.Received();
-        ASSERT_TRUE(client.Send(CDemoMsgWriter(MSN_MSG_SEND_READY)));
-        EXPECT_EQ(DemoProtocolFirst(client.Received()), DemoProtocolLoadMap(c.position.x, c.position.y));
+        EXPECT_EQ(DemoProtocolFirst(DemoProtocolReady(client)), DemoProtocolLoadMap(c.position.x, c.position.y));
         ASSERT_TRUE(client.Send(CDemoMsgWriter(MSN_MSG_SEND_MAP_LOADED)));
         for (const char* line : c.logged)
             EXPECT_TRUE(rig.log.WaitFor(line, std::chrono::milliseconds(0)))
