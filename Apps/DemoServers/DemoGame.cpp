@@ -4,6 +4,8 @@
 #include "Apps/DemoServers/DemoCharacter.h"
 #include "Apps/DemoServers/DemoPlayer.h"
 #include "Game/Mission/MsnMsg.h"
+#include "Game/TimeOfDay/TimeOfDayConst.h"
+#include "Game/TimeOfDay/TodCliContext.h"
 
 #include <algorithm>
 #include <cstring>
@@ -208,6 +210,13 @@ bool CDemoGameConnection::Handle(uint16_t msgId, const uint8_t* record) {
     }
 }
 
+CDemoMsgWriter DemoGameClock(unsigned minutes) {
+    const float rate = DEMO_GAME_CLOCK_RATE;
+    CDemoMsgWriter clock(TOD_MSG_RECV_GAME_TIME);
+    clock.Varint(minutes * TOD_MINUTE_MS).Raw(&rate, 4);
+    return clock;
+}
+
 // The hello: the map information of the join's map.
 bool CDemoGameConnection::HandleHello(const uint8_t* record) {
     const MsnMsgHello hello = DemoGameField<MsnMsgHello>(record);
@@ -231,7 +240,8 @@ bool CDemoGameConnection::HandleHello(const uint8_t* record) {
 }
 
 // The client is ready (with its languages or without): the map's load at
-// the character's entry point (the map's start unless it has its own).
+// the character's entry point (the map's start unless it has its own),
+// then the game clock of the world description.
 bool CDemoGameConnection::HandleReady(uint16_t msgId, const uint8_t* record) {
     const std::string name = DemoGameMsgName(msgId);
     const MsnMsgLanguages languages = DemoGameField<MsnMsgLanguages>(record);
@@ -252,7 +262,9 @@ bool CDemoGameConnection::HandleReady(uint16_t msgId, const uint8_t* record) {
     load.Word(0).Byte(start.facing);
     const std::string at = "ok map " + std::to_string(m_mapId) + " at " + std::to_string(int(start.x)) + " " +
                            std::to_string(int(start.y)) + " facing " + std::to_string(start.facing);
-    return m_stream.Send("LoadMap(387)", load, at);
+    const unsigned minutes = m_context.world->GetTimeOfDayMinutes();
+    return m_stream.Send("LoadMap(387)", load, at) &&
+           m_stream.Send("TimeOfDay(484)", DemoGameClock(minutes), "ok " + DemoWorldTimeOfDayText(minutes) + " rate 1");
 }
 
 // The map of the load is in: on map 15 the player, the agents around the

@@ -20,6 +20,12 @@
 #include <vector>
 
 inline constexpr char DEMO_GAME_SERVICE[] = "game";
+// Game milliseconds per elapsed millisecond of the clock the server gives.
+inline constexpr float DEMO_GAME_CLOCK_RATE = 1.0f;
+
+// The game clock at that many minutes after midnight (message 484), which
+// follows the map's load.
+CDemoMsgWriter DemoGameClock(unsigned minutes);
 
 enum : uint32_t {
     DEMO_GAME_HEADER_BYTES = 84,

@@ -16,6 +16,8 @@
 #include "Game/Mission/MsnMsgInt.h"
 #include "Game/Net/GcAuth.h"
 #include "Game/Net/GcConn.h"
+#include "Game/TimeOfDay/TimeOfDayConst.h"
+#include "Game/TimeOfDay/TodCliContext.h"
 
 #include "Services/Crypt/Crypt.h"
 #include "Services/Msg/MsgChannel.h"
@@ -365,6 +367,7 @@ std::vector<std::vector<uint8_t>> DemoProtocolMessages(const std::vector<uint8_t
     MsnMsgRegisterTables();
     Agent::AgMsgRegisterTables();
     CharClient::ChCliMsgRegisterTables();
+    TodCliMsgRegisterTables();
     std::vector<std::vector<uint8_t>> messages;
     uint32_t largest = 0;
     Msg::IMsgChannel* channel = Msg::MsgChannelAcquire(GC_PROTOCOL_GAME, Msg::MSG_SIDE_CLIENT, &largest);
@@ -542,14 +545,21 @@ TEST(DemoProtocolTest, TheGameServerHoldsTheEntryForTheWorldsHold) {
 
 namespace {
 
+// The hello and the ready: what the server sent after the ready (the
+// map's load and the game clock).
+std::vector<uint8_t> DemoProtocolReady(CDemoProtocolClient& client) {
+    EXPECT_TRUE(client.Send(DemoProtocolHello()));
+    client.Received();
+    EXPECT_TRUE(client.Send(CDemoMsgWriter(MSN_MSG_SEND_READY)));
+    return client.Received();
+}
+
 // The join road up to the entry into the game on a map; what the server
 // sent after the finished load.
 // The load of the join's map up to the entry: what the server sent after
 // the map loaded, then after the load was done.
 std::vector<uint8_t> DemoProtocolEnter(CDemoProtocolClient& client) {
-    EXPECT_TRUE(client.Send(DemoProtocolHello()));
-    EXPECT_TRUE(client.Send(CDemoMsgWriter(MSN_MSG_SEND_READY)));
-    client.Received();
+    DemoProtocolReady(client);
     EXPECT_TRUE(client.Send(CDemoMsgWriter(MSN_MSG_SEND_MAP_LOADED)));
     std::vector<uint8_t> received = client.Received();
     EXPECT_TRUE(client.Send(CDemoMsgWriter(MSN_MSG_SEND_LOADED)));
@@ -707,6 +717,52 @@ TEST(DemoProtocolTest, TheLoadedMap15GetsTheAgentsOfTheStartPointBeforeTheEntry)
     }
 }
 
+// The world's time of day reaches the client as the game clock (message
+// 484 at rate 1, unpacked by the client's own definition) right after the
+// map's load; noon without a time-of-day line.
+TEST(DemoProtocolTest, TheWorldsTimeOfDayFollowsTheMapsLoad) {
+    const struct {
+        unsigned minutes;
+        uint32_t gameTimeMs;
+        const char* logged;
+    } cases[] = {
+        {DEMO_WORLD_TIME_OF_DAY_DEFAULT, 12 * TOD_HOUR_MS, "game send TimeOfDay(484) c1 ok 12:00 rate 1"},
+        {0, 0, "game send TimeOfDay(484) c1 ok 00:00 rate 1"},
+        {1439, 23 * TOD_HOUR_MS + 59 * TOD_MINUTE_MS, "game send TimeOfDay(484) c1 ok 23:59 rate 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.gameTimeMs);
+        CDemoProtocolRig rig;
+        rig.world.timeOfDayMinutes = c.minutes;
+        const DemoProtocolJoin join(&rig, 16);
+        CDemoGameConnection server(1, rig.Context(), rig.Sink());
+        CDemoProtocolClient client(&server, &rig.sent);
+        ASSERT_TRUE(client.Key(join.Header()));
+        const std::vector<std::vector<uint8_t>> messages = DemoProtocolMessages(DemoProtocolReady(client));
+        ASSERT_EQ(messages.size(), 2u);
+        EXPECT_EQ(messages[0], DemoProtocolLoadMap());
+        EXPECT_EQ(messages[1], DemoProtocolBytes(DemoGameClock(c.minutes)));
+        uint32_t largest = 0;
+        Msg::IMsgChannel* channel = Msg::MsgChannelAcquire(GC_PROTOCOL_GAME, Msg::MSG_SIDE_CLIENT, &largest);
+        ASSERT_NE(channel, nullptr);
+        const Msg::MsgRecvEntry* entry = Msg::MsgChannelFindRecv(channel, TOD_MSG_RECV_GAME_TIME);
+        ASSERT_NE(entry, nullptr);
+        ASSERT_EQ(entry->defArray->defSize, sizeof(TodMsgGameTime));
+        std::vector<uint8_t> record(sizeof(TodMsgGameTime));
+        const uint8_t* at = messages[1].data();
+        CMsgUnpackAllocator allocator;
+        bool error = false;
+        EXPECT_TRUE(Msg::MsgUnpack(entry->defArray, &at, at + messages[1].size(), record.data(), &allocator, &error));
+        Msg::MsgChannelRelease(channel);
+        TodMsgGameTime clock{};
+        memcpy(&clock, record.data(), sizeof(clock));
+        EXPECT_EQ(clock.msgId, TOD_MSG_RECV_GAME_TIME);
+        EXPECT_EQ(clock.gameTimeMs, c.gameTimeMs);
+        EXPECT_EQ(clock.rate, 1.0f);
+        EXPECT_TRUE(rig.log.WaitFor(c.logged, std::chrono::milliseconds(0))) << ::testing::PrintToString(rig.log.Lines());
+    }
+}
+
 // A character the description places enters map 15 at its own point: the
 // map's load names that point, and the agents of the start point gather
 // around it as they do around the start point.
@@ -735,10 +791,7 @@ TEST(DemoProtocolTest, APlacedCharacterEntersMap15AtItsOwnPoint) {
         CDemoGameConnection server(1, rig.Context(), rig.Sink());
         CDemoProtocolClient client(&server, &rig.sent);
         ASSERT_TRUE(client.Key(join.Header()));
-        ASSERT_TRUE(client.Send(DemoProtocolHello()));
-        client.Received();
-        ASSERT_TRUE(client.Send(CDemoMsgWriter(MSN_MSG_SEND_READY)));
-        EXPECT_EQ(DemoProtocolFirst(client.Received()), DemoProtocolLoadMap(c.position.x, c.position.y));
+        EXPECT_EQ(DemoProtocolFirst(DemoProtocolReady(client)), DemoProtocolLoadMap(c.position.x, c.position.y));
         ASSERT_TRUE(client.Send(CDemoMsgWriter(MSN_MSG_SEND_MAP_LOADED)));
         for (const char* line : c.logged)
             EXPECT_TRUE(rig.log.WaitFor(line, std::chrono::milliseconds(0)))

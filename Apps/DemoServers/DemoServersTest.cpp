@@ -530,6 +530,8 @@ TEST(DemoServersGameTest, TheHoldEndsInTheEntryOrInTheStop) {
         EXPECT_EQ(client.Read(8, 10000).size(), 8u) << "the map information";
         ASSERT_TRUE(client.Send(CDemoMsgWriter(MSN_MSG_SEND_READY_LANGUAGES).Byte(0).Byte(0)));
         EXPECT_EQ(client.Read(29, 10000).size(), 29u) << "the map's load";
+        const std::vector<uint8_t> clock = DemoGameClock(DEMO_WORLD_TIME_OF_DAY_DEFAULT).Bytes();
+        EXPECT_EQ(client.Read(clock.size(), 10000), clock) << "the game clock";
         ASSERT_TRUE(client.Send(CDemoMsgWriter(MSN_MSG_SEND_LOADED)));
         const std::vector<uint8_t> entry = client.Read(2, c.enters ? 10000 : 300);
         EXPECT_EQ(entry, c.enters ? CDemoMsgWriter(MSN_MSG_RECV_ENTER_GAME).Bytes() : std::vector<uint8_t>{});

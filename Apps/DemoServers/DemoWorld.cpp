@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -125,9 +126,14 @@ bool DemoWorldTakeCharacterField(DemoAccount* account, const std::string& key, c
     return DemoCharacterTakeField(&account->characters.back(), key, value, reason);
 }
 
+// One decimal digit or more, nothing else.
+bool DemoWorldDigits(const std::string& text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 // A decimal number of at most five digits from min to max.
 bool DemoWorldNumber(const std::string& value, unsigned min, unsigned max, unsigned* number) {
-    if (value.empty() || value.size() > 5 || !std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    if (value.size() > 5 || !DemoWorldDigits(value))
         return false;
     const unsigned parsed = unsigned(std::stoul(value));
     if (parsed < min || parsed > max)
@@ -223,6 +229,8 @@ private:
             return GameHold(value, reason);
         if (key == "withhold-finalize")
             return WithholdFinalize(value, reason);
+        if (key == "time-of-day")
+            return TimeOfDayField(value, reason);
         if (key != "content-key") {
             *reason = "a field before the first [account <name>]";
             return false;
@@ -265,6 +273,19 @@ private:
         return true;
     }
 
+    bool TimeOfDayField(const std::string& value, std::string* reason) {
+        if (m_timeOfDayGiven) {
+            *reason = "time-of-day stands twice";
+            return false;
+        }
+        if (!DemoWorldParseTimeOfDay(value, &m_world->timeOfDayMinutes)) {
+            *reason = "time-of-day is a time from 0:00 to 23:59";
+            return false;
+        }
+        m_timeOfDayGiven = true;
+        return true;
+    }
+
     bool Section(const std::string& line, std::string* reason) {
         if (!Finish(reason))
             return false;
@@ -298,6 +319,7 @@ private:
     bool m_slotsGiven = false;
     bool m_gameHoldGiven = false;
     bool m_withholdGiven = false;
+    bool m_timeOfDayGiven = false;
 };
 
 }  // namespace
@@ -356,6 +378,28 @@ bool DemoWorldParse(const std::string& text, DemoWorld* world, std::string* erro
     return true;
 }
 
+bool DemoWorldParseTimeOfDay(const std::string& text, unsigned* minutes) {
+    const size_t colon = text.find(':');
+    if (colon == std::string::npos || colon < 1 || colon > 2 || text.size() != colon + 3)
+        return false;
+    const std::string hour = text.substr(0, colon);
+    const std::string minute = text.substr(colon + 1);
+    if (!DemoWorldDigits(hour) || !DemoWorldDigits(minute))
+        return false;
+    const unsigned h = unsigned(std::stoul(hour));
+    const unsigned m = unsigned(std::stoul(minute));
+    if (h > 23 || m > 59)
+        return false;
+    *minutes = h * 60 + m;
+    return true;
+}
+
+std::string DemoWorldTimeOfDayText(unsigned minutes) {
+    char text[8];
+    std::snprintf(text, sizeof(text), "%02u:%02u", (minutes / 60) % 24, minutes % 60);
+    return text;
+}
+
 std::string DemoWorldFormat(const DemoWorld& world) {
     std::string text = DEMO_WORLD_HEADER;
     if (!world.contentKey.empty())
@@ -367,6 +411,9 @@ std::string DemoWorldFormat(const DemoWorld& world) {
     if (world.withholdFinalize)
         text += "\n# The game server leaves out the finalization of the player's character.\n"
                 "withhold-finalize = yes\n";
+    if (world.timeOfDayMinutes != DEMO_WORLD_TIME_OF_DAY_DEFAULT)
+        text += "\n# The game clock the game server gives the player on the map.\ntime-of-day = " +
+                DemoWorldTimeOfDayText(world.timeOfDayMinutes) + "\n";
     for (const DemoAccount& account : world.accounts) {
         char id[40];
         GuidFormat(id, sizeof(id), account.userId);

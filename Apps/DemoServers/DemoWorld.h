@@ -35,6 +35,8 @@ enum : unsigned {
     DEMO_WORLD_TERMS_CURRENT = 1,
     // The most the game server may hold a loaded player back.
     DEMO_WORLD_GAME_HOLD_MAX_MS = 60000,
+    // The game clock without a time-of-day line: noon.
+    DEMO_WORLD_TIME_OF_DAY_DEFAULT = 12 * 60,
 };
 
 struct DemoAccount {
@@ -62,6 +64,9 @@ struct DemoWorld {
     // Whether the game server leaves out the finalization of the player's
     // character (the client's load then never ends).
     bool withholdFinalize = false;
+    // The game clock the game server gives the player on the map, in
+    // minutes after midnight of the game day.
+    unsigned timeOfDayMinutes = DEMO_WORLD_TIME_OF_DAY_DEFAULT;
 
     // The account of that name (names compare exactly), or null.
     const DemoAccount* Find(const std::string& name) const;
@@ -73,6 +78,11 @@ bool DemoGuidIsZero(const Guid& guid);
 // The content key of 64 hex digits (spaces and line ends around them do
 // not count), as the description and the demo's key file hold it.
 bool DemoWorldParseContentKey(const std::string& text, std::vector<uint8_t>* key);
+
+// "H:MM" or "HH:MM" of a 24-hour clock as minutes after midnight.
+bool DemoWorldParseTimeOfDay(const std::string& text, unsigned* minutes);
+// The clock's text as DemoWorldParseTimeOfDay reads it ("HH:MM").
+std::string DemoWorldTimeOfDayText(unsigned minutes);
 
 // Reads a description; false with "line N: <reason>" in *error.
 bool DemoWorldParse(const std::string& text, DemoWorld* world, std::string* error);

@@ -28,6 +28,11 @@ bool CDemoWorldStore::GetWithholdFinalize() const {
     return m_world.withholdFinalize;
 }
 
+unsigned CDemoWorldStore::GetTimeOfDayMinutes() const {
+    const std::lock_guard<std::mutex> hold(m_lock);
+    return m_world.timeOfDayMinutes;
+}
+
 size_t CDemoWorldStore::GetAccountCount() const {
     const std::lock_guard<std::mutex> hold(m_lock);
     return m_world.accounts.size();

@@ -28,6 +28,7 @@ public:
     std::vector<uint8_t> GetContentKey() const;
     unsigned GetGameHoldMs() const;
     bool GetWithholdFinalize() const;
+    unsigned GetTimeOfDayMinutes() const;
     size_t GetAccountCount() const;
 
     // On NOT_STORED the reason names the file.

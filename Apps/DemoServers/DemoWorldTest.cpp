@@ -211,6 +211,35 @@ TEST(DemoWorldTest, WithholdingTheFinalizationIsASettingOfTheWholeWorld) {
     }
 }
 
+// The game clock: noon without the line, read as minutes after midnight
+// and written back as "HH:MM" unless it is noon.
+TEST(DemoWorldTest, TheTimeOfDayIsASettingOfTheWholeWorld) {
+    const struct {
+        std::string text;
+        unsigned minutes;
+        const char* written;  // the line written back, or null
+    } cases[] = {{DemoWorldTestAccount("a"), 720, nullptr},
+                 {"time-of-day = 12:00\n" + DemoWorldTestAccount("a"), 720, nullptr},
+                 {"time-of-day = 0:00\n", 0, "time-of-day = 00:00\n"},
+                 {"time-of-day = 5:30\n", 330, "time-of-day = 05:30\n"},
+                 {"time-of-day = 23:59\n", 1439, "time-of-day = 23:59\n"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        DemoWorld world;
+        std::string error;
+        ASSERT_TRUE(DemoWorldParse(c.text, &world, &error)) << error;
+        EXPECT_EQ(world.timeOfDayMinutes, c.minutes);
+        const std::string text = DemoWorldFormat(world);
+        EXPECT_EQ(text.find("time-of-day") != std::string::npos, c.written != nullptr);
+        if (c.written) {
+            EXPECT_NE(text.find(c.written), std::string::npos) << text;
+        }
+        DemoWorld again;
+        ASSERT_TRUE(DemoWorldParse(text, &again, &error)) << error;
+        EXPECT_EQ(again.timeOfDayMinutes, c.minutes);
+    }
+}
+
 TEST(DemoWorldTest, RefusesABadDescriptionWithItsLineAndReason) {
     const std::string nineCharacters = DemoWorldTestCharacters(9);
     const auto character = [](const std::string& fields) { return DemoWorldTestAccount("a", "character = Alda\n" + fields); };
@@ -233,6 +262,16 @@ TEST(DemoWorldTest, RefusesABadDescriptionWithItsLineAndReason) {
         {"game-hold = 1\ngame-hold = 2\n", "line 2: game-hold stands twice"},
         {"withhold-finalize = 1\n", "line 1: withhold-finalize is yes or no"},
         {"withhold-finalize = yes\nwithhold-finalize = no\n", "line 2: withhold-finalize stands twice"},
+        {"time-of-day = 24:00\n", "line 1: time-of-day is a time from 0:00 to 23:59"},
+        {"time-of-day = 12:60\n", "line 1: time-of-day is a time from 0:00 to 23:59"},
+        {"time-of-day = 12\n", "line 1: time-of-day is a time from 0:00 to 23:59"},
+        {"time-of-day = 12:0\n", "line 1: time-of-day is a time from 0:00 to 23:59"},
+        {"time-of-day = 123:00\n", "line 1: time-of-day is a time from 0:00 to 23:59"},
+        {"time-of-day = -1:00\n", "line 1: time-of-day is a time from 0:00 to 23:59"},
+        {"time-of-day = 1:2a\n", "line 1: time-of-day is a time from 0:00 to 23:59"},
+        {"time-of-day = :00\n", "line 1: time-of-day is a time from 0:00 to 23:59"},
+        {"time-of-day = 6:00\ntime-of-day = 7:00\n", "line 2: time-of-day stands twice"},
+        {DemoWorldTestAccount("a", "time-of-day = 6:00\n"), "line 5: unknown key time-of-day"},
         {DemoWorldTestAccount("a", "game-hold = 1\n"), "line 5: unknown key game-hold"},
         {"[player a]\n", "line 1: a section is \"[account <name>]\""},
         {"[account two words]\n", "line 1: an account name is"},

@@ -90,6 +90,14 @@
 #            Stage-EnvironmentZone.png); each time the servers log the
 #            map's load at that point and the player's character created
 #            100 above it. Either entry runs alone as its own stage
+#   Sky      map 15 entered twice at its start point, each time on the
+#            Terrain stage's road into the game, once by day (SkyDay: the
+#            world description's time of day DAY_TIME) and once by night
+#            (SkyNight: NIGHT_TIME); each time the servers log the game
+#            clock sent after the map's load, the client logs the daylight it
+#            handed to the map's environment (1.00 by day, 0.00 by night),
+#            and the stage view's picture matches Stage-SkyDay.png or
+#            Stage-SkyNight.png. Either entry runs alone as its own stage
 #   CharacterClientWithheld  the same road with the world description
 #            withholding the character's finalization (withhold-finalize =
 #            yes): the servers log the finalization withheld and the
@@ -173,6 +181,16 @@ ENTRY_LINES=("game send LoadMap(387) c1 ok map 15 at 0 0 facing 0"
     "game send CreateChar(12) c1 ok agent 1 player at 0.00 0.00 -100.00")
 ZONE_LINES=("game send LoadMap(387) c1 ok map 15 at 2500 0 facing 0"
     "game send CreateChar(12) c1 ok agent 1 player at 2500.00 0.00 -100.00")
+# The Sky stage: the world's time of day of each entry, the servers' line
+# of the game clock sent and the client's line of the daylight it handed
+# to the map's environment (the clock it names has run on a little since
+# the server set it).
+DAY_TIME="12:00"
+NIGHT_TIME="00:00"
+DAY_LINES=("game send LoadMap(387) c1 ok map 15 at 0 0 facing 0" "game send TimeOfDay(484) c1 ok $DAY_TIME rate 1")
+NIGHT_LINES=("game send LoadMap(387) c1 ok map 15 at 0 0 facing 0" "game send TimeOfDay(484) c1 ok $NIGHT_TIME rate 1")
+DAY_DAYLIGHT_LINE="daylight 1.00 to the map's environment"
+NIGHT_DAYLIGHT_LINE="daylight 0.00 to the map's environment"
 REQUEST_LINES=("game recv ClientReady(69) c1 ok" "game recv Loaded(109)" "game send EnterGame(382)")
 JOIN_ROAD_LINES=("auth recv Redirect" "game recv Join" "game recv Hello(117)" "game send MapInfo(390)"
     "game recv ReadyLanguages(116)" "game send LoadMap(387)" "game recv MapLoaded(112)")
@@ -231,6 +249,8 @@ serve_accounts() {
     # to stay.
     case $stage in
     GameLoad | Agents | CharacterClientWithheld) sed -i '1i withhold-finalize = yes' "$work/world.txt" ;;
+    SkyDay) sed -i "1i time-of-day = $DAY_TIME" "$work/world.txt" ;;
+    SkyNight) sed -i "1i time-of-day = $NIGHT_TIME" "$work/world.txt" ;;
     esac
     # The second character, the description's last, enters the sphere zone.
     [ "$stage" = EnvironmentZone ] && echo "  position = $ZONE_POSITION" >>"$work/world.txt"
@@ -459,12 +479,14 @@ landed_at_ground() {
 }
 
 # The Terrain stage's road into the game, after the servers' lines given;
-# the window settles on the stage view, whose picture is checked.
+# the window settles on the stage view, whose picture is checked. With
+# CLIENT_LINE set, the client logs that line too before the picture.
 enter_game_view() {
     play_second_character
     logged_in_order "$@"
     logged_in_order "${REQUEST_LINES[@]}"
     wait_for 'grep -qF "$CONTROLLED_LINE" "$work/stderr"'
+    [ -n "${CLIENT_LINE:-}" ] && wait_for 'grep -qF "$CLIENT_LINE" "$work/stderr"'
     # The ground is built over frames within their budget: the picture
     # settles once every chunk in view is in.
     wait_settled
@@ -645,6 +667,18 @@ EnvironmentZone)
 Environment)
     # Each entry in a run of its own: its own servers, display and client.
     for entry in EnvironmentEntry EnvironmentZone; do
+        "$0" "$exe" "$tool" "$asset_server" "$window_tool" "$entry" "$pictures" "$demo" || fail "$entry failed"
+    done
+    ;;
+SkyDay)
+    CLIENT_LINE=$DAY_DAYLIGHT_LINE enter_game_view "${DAY_LINES[@]}"
+    ;;
+SkyNight)
+    CLIENT_LINE=$NIGHT_DAYLIGHT_LINE enter_game_view "${NIGHT_LINES[@]}"
+    ;;
+Sky)
+    # Each entry in a run of its own: its own servers, display and client.
+    for entry in SkyDay SkyNight; do
         "$0" "$exe" "$tool" "$asset_server" "$window_tool" "$entry" "$pictures" "$demo" || fail "$entry failed"
     done
     ;;

@@ -9,6 +9,7 @@
 #include "Game/Agent/Agent.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Net/GcTrans.h"
+#include "Game/TimeOfDay/TodCliContext.h"
 
 #include <cstring>
 
@@ -18,7 +19,10 @@ class CMissionClients final : public CSeamMission {
 public:
     bool IsPlayerConnected() override { return MsCliIsPlayerConnected(); }
     void LeaveMap() override { MsCliLeaveGame(); }
-    void RegisterHandler() override { MsCliStartup(); }
+    void RegisterHandler() override {
+        MsCliStartup();
+        TodCliMsgRegisterTables();
+    }
     void Stop() override { MsCliShutdown(); }
     bool GetMapInfo(MissionMapInfo* info) override;
     void ConnectSender() override { MsCliSendHello(MsCliGetHelloText(), MsCliGetTextLanguage()); }
@@ -68,6 +72,14 @@ public:
     uint32_t PortalLoaderGetPreloadCount() override {
         IMapPortalContext* loader = MpLoaderGet();
         return loader ? loader->ModelPreloadCount() : 0;
+    }
+    // The game clock: a finished map may freeze it, the game view takes its
+    // daylight, and the end of the game connection lets it run again.
+    void TimeOfDaySetMap(uint32_t mapId) override { TimeOfDayClient::TodCliContextGet()->OnMapLoaded(mapId); }
+    void OnGameplay() override { TimeOfDayClient::TodCliContextGet()->ApplyDaylight(); }
+    void OnGameDisconnected(uint32_t client) override {
+        if (client == MISSION_TIME_OF_DAY)
+            TimeOfDayClient::TodCliContextGet()->ClearFlags();
     }
 };
 

@@ -4,6 +4,7 @@
 
 #include "Engine/Map/Collide/CollideScene.h"
 #include "Game/Mission/MsnState.h"
+#include "Game/TimeOfDay/TodCliContext.h"
 
 namespace MissionClient {
 
@@ -15,6 +16,10 @@ CCollideSceneCallback::~CCollideSceneCallback() {
     // A map that went meanwhile took its scene and the registration along.
     if (CollideSceneGet() == m_scene)
         m_scene->RemoveNotify(this);
+}
+
+void CCollideSceneCallback::OnSceneAdvanceBegin(uint32_t stepMs, uint32_t) {
+    TimeOfDayClient::TodCliContextGet()->Advance(stepMs);
 }
 
 CCollideSceneCallback* MsnCollideListen() {

@@ -18,8 +18,8 @@ public:
     CCollideSceneCallback(const CCollideSceneCallback&) = delete;
     CCollideSceneCallback& operator=(const CCollideSceneCallback&) = delete;
 
-    // The game's clock moves with the scene's steps once it has one.
-    void OnSceneAdvanceBegin(uint32_t stepMs, uint32_t stepCounter) override {}
+    // The game clock moves with the scene's steps.
+    void OnSceneAdvanceBegin(uint32_t stepMs, uint32_t stepCounter) override;
     void OnSceneAdvanceEnd(uint32_t stepMs, uint32_t stepCounter) override {}
     void OnObjectSection(uint32_t sectionId, uint64_t objectId) override {}
 
