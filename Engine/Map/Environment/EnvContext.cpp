@@ -83,6 +83,10 @@ CEnvContext::CEnvContext(IMap* map, float viewDistance)
     SetupFrames();
     if (m_isClientMap)
         m_ringsFrame.SetEnabled(true);
+    m_skybox.Init(this);
+    m_skybox.SetSize(m_viewDistance * ENV_SKYBOX_SIZE_SCALE);
+    m_stars.Init(this);
+    m_stars.SetRadius(m_viewDistance * ENV_STARS_RADIUS_SCALE);
 }
 
 void* CEnvContext::operator new(size_t bytes) {
@@ -108,6 +112,8 @@ CEnvContext::~CEnvContext() {
         m_scrollValues.Remove(value);
         delete value;
     }
+    m_skybox.Release();
+    m_stars.Release();
     m_ringsFrame.ReleaseTexture();
     ASSERT(!m_texRefCount);
     ASSERT(!m_invalidTexture);
@@ -281,6 +287,8 @@ void CEnvContext::Update(float dt, const Vec3& cameraPos, const Vec3& viewDir, c
         script->PushRequestsToTarget();
     for (CEnvScript* script : m_scripts)
         script->ApplyRequests();
+    m_skybox.Update(dt, m_frameSky, m_lights.GetSunDirection(), m_lights.GetSunColor(), cameraPos);
+    m_stars.Update(m_frameSky, focusPos);
     for (EnvScrollValue* value = m_scrollValues.Head(); value; value = m_scrollValues.Next(value))
         value->value += dt * (value->nightRate + (value->dayRate - value->nightRate) * m_timeOfDay);
 }
@@ -510,6 +518,10 @@ void CEnvContext::EnableEffect(bool enabled) {
 
 void CEnvContext::SetOption(uint32_t bit, bool on) {
     m_options = on ? m_options | bit : m_options & ~bit;
+}
+
+CIGrScene* CEnvContext::GetSkyScene() {
+    return m_map->GetScene();
 }
 
 void CEnvContext::AcquireFallbackTextures(CIGrTexture** invalid, CIGrTexture** transparent) {
