@@ -5,6 +5,7 @@
 #include "Core/Platform/Common/Mem.h"
 #include "Engine/Gr/Dev/GrDev.h"
 #include "Engine/Gr/GrBuild.h"
+#include "Engine/Gr/GrTexture.h"
 #include "Engine/Map/MapObject.h"
 #include "Engine/Map/MapObjectInt.h"
 #include "Engine/PostProc/PostProc.h"
@@ -522,6 +523,10 @@ void CEnvContext::SetOption(uint32_t bit, bool on) {
 
 CIGrScene* CEnvContext::GetSkyScene() {
     return m_map->GetScene();
+}
+
+CIGrTexture* CEnvContext::LoadSkyTexture(const char16_t* name) {
+    return GrTextureCreateFromFile(name, 0, ENV_MEM_CATEGORY, MEM_ARENA_ENVIRONMENT);
 }
 
 void CEnvContext::AcquireFallbackTextures(CIGrTexture** invalid, CIGrTexture** transparent) {

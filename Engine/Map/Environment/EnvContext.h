@@ -147,6 +147,7 @@ public:
     // them; each holder releases once)
     float GetSkyAlternate() override { return m_skyPresence; }
     CIGrScene* GetSkyScene() override;
+    CIGrTexture* LoadSkyTexture(const char16_t* name) override;
     uint32_t GetSkyPackForm() override { return m_isClientMap; }
     void AcquireFallbackTextures(CIGrTexture** invalid, CIGrTexture** transparent) override;
     void ReleaseFallbackTextures() override;

@@ -203,7 +203,7 @@ CIGrTexture* CEnvSkybox::LoadTexture(const char16_t* name) {
         GrTextureAddRef(m_invalidTexture);
         return m_invalidTexture;
     }
-    return GrTextureCreateFromFile(name, 0, ENV_MEM_CATEGORY, MEM_ARENA_ENVIRONMENT);
+    return m_host->LoadSkyTexture(name);
 }
 
 void CEnvSkybox::SetGroupMaterial(uint32_t group, CIGrMaterial* material) {

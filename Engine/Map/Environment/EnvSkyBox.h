@@ -62,6 +62,8 @@ public:
     virtual float GetSkyAlternate() = 0;
     // The map's scene, null before it has one.
     virtual CIGrScene* GetSkyScene() = 0;
+    // A texture file with a reference for the caller.
+    virtual CIGrTexture* LoadSkyTexture(const char16_t* name) = 0;
     // Which form of the sky packs to draw with: 1 on client maps.
     virtual uint32_t GetSkyPackForm() = 0;
     // The shared fallback textures; each holder releases once.

@@ -165,7 +165,7 @@ void CEnvStars::Load() {
         CIGrGeoset* geoset = GrGeoCreate(uint32_t(vertices.size()), EnvStarVertexFvf(), vertices.data(),
                                          uint32_t(indices.size()), indices.data(), ENV_MEM_CATEGORY,
                                          MEM_ARENA_ENVIRONMENT);
-        CIGrTexture* texture = GrTextureCreateFromFile(path, 0, ENV_MEM_CATEGORY, MEM_ARENA_ENVIRONMENT);
+        CIGrTexture* texture = m_host->LoadSkyTexture(path);
         CIGrMaterial* material =
             GrMaterialCreateFromData(sizeof(ENV_SKY_PACK_STARS), ENV_SKY_PACK_STARS, 1, &texture, 0, 0);
         CIGrGeometry* geometry = geoset;
