@@ -22,6 +22,7 @@
 // A variant is day, night or water; colours and wind values are bytes.
 
 #include "Apps/MapPack/MapPackInt.h"
+#include "Apps/MapPack/MapPackStars.h"
 #include "Apps/MapPack/MapPackWords.h"
 
 #include "Core/Platform/Common/Mem.h"
@@ -272,7 +273,7 @@ constexpr MpkEnvKeyword kMpkEnvKeywords[] = {
     {"envsphere", MpkEnvSphere},     {"envcylinder", MpkEnvCylinder}, {"envpolygon", MpkEnvPolygon},
     {"envlight", MpkEnvLight},       {"envbacklight", MpkEnvBacklight}, {"envchar", MpkEnvChar},
     {"enveffect", MpkEnvEffect},     {"envhaze", MpkEnvHaze},         {"envwind", MpkEnvWind},
-    {"envaudio", MpkEnvAudio},       {"envnightmods", MpkEnvNightMods},
+    {"envaudio", MpkEnvAudio},       {"envnightmods", MpkEnvNightMods}, {"envsky", MapPackSkyParse},
 };
 
 const MpkEnvKeyword* MpkEnvFind(const std::string& keyword) {
@@ -413,6 +414,7 @@ void* MapPackBuildEnv(const SMapPackDesc& desc, CRecordHeap* heap) {
     MpkEnvCommon(records.front(), heap, &global->common);
     // The sky box's modes, without textures until the sky is written.
     global->skyModeTex.Set(MpkNew<PackMapEnvDataSkyModeTex>(heap, ENV_PACK_SKYBOX_MODES), ENV_PACK_SKYBOX_MODES);
+    MapPackSkyNames(desc, heap, global);
     root->dataGlobal.Set(global);
     const auto localCount = uint32_t(records.size() - 1);
     auto* locals = MpkNew<PackMapEnvDataLocal>(heap, localCount);

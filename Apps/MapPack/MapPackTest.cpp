@@ -121,8 +121,9 @@ TEST(MapPackBuild, DemoMapReadsBackThroughTheModules) {
     std::string error;
     ASSERT_TRUE(MapPackBuild(desc, "Map15.cvmap2", &files, &error)) << error;
     // The map, its river's two depth files, the crate's collision file, the
-    // collision manifest, the terrain's page and its three layers' textures.
-    ASSERT_EQ(files.size(), 9u);
+    // collision manifest, the terrain's page and its three layers' textures,
+    // the sky's six faces, its star texture and star file.
+    ASSERT_EQ(files.size(), 17u);
     std::vector<uint8_t> bytes = files[0].bytes;
     MapPackTestFile file(PackFileCreateDefault(0, uint32_t(bytes.size()), bytes.data()));
     ASSERT_TRUE(file);
@@ -248,7 +249,7 @@ TEST(MapPackBuild, DemoMapTerrainHasItsMaterialsAndPagedImage) {
     ASSERT_TRUE(MapPackBuild(desc, "Map15.cvmap2", &files, &error)) << error;
     std::vector<uint32_t> artIds;
     for (const SMapPackFile& file : files)
-        if (file.fileId)
+        if (file.fileId && file.fileId < desc.env.skyFileId)
             artIds.push_back(file.fileId);
     EXPECT_EQ(artIds, (std::vector<uint32_t>{150021, 150022, 150023, 150024}));
     std::vector<uint8_t> bytes = files[0].bytes;

@@ -4,6 +4,7 @@
 
 #include "Apps/MapPack/MapPack.h"
 #include "Apps/MapPack/MapPackInt.h"
+#include "Apps/MapPack/MapPackStars.h"
 
 #include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Mem.h"
@@ -211,7 +212,7 @@ bool MapPackBuild(const SMapPackDesc& desc, const std::string& mapName, std::vec
         files->push_back({path, MpkSave(blockFile)});
     }
     return MapPackRiverFiles(desc, mapName, files, error) && MapPackCollideFiles(desc, files, error) &&
-           MapPackTerrainArtFiles(desc, files, error);
+           MapPackTerrainArtFiles(desc, files, error) && MapPackSkyArtFiles(desc, files, error);
 }
 
 IPackFile* MapPackOpen(const SMapPackDesc& desc, std::string* error) {
