@@ -5,6 +5,7 @@
 #include "Engine/Gr/GrBuild.h"
 #include "Engine/Gr/GrTextureTestUtil.h"
 #include "Engine/Map/Environment/EnvApi.h"
+#include "Engine/Map/Environment/EnvContextTestUtil.h"
 #include "Engine/Map/Environment/EnvStrip.h"
 #include "Engine/Map/MapModuleRegistry.h"
 #include "Engine/Map/MapObjectInt.h"
@@ -412,30 +413,7 @@ TEST_F(EnvContextTest, OptionsAndReleasedBindings) {
 
 // The shared fallback textures live while they have holders; the device's
 // live count at the end shows none is left behind.
-class EnvContextTextureTest : public CGrTextureDeviceTest {
-protected:
-    void SetUp() override {
-        CGrTextureDeviceTest::SetUp();
-        if (!m_device)
-            return;
-        MapTestFillRegistry(&m_registry);
-        m_map = std::make_unique<NMap::CMap>(u"maps/test", MAP_TYPE_CLIENT, 0, &m_registry);
-        m_map->ReserveModules(MODULE_COUNT_MAX - 1);
-        m_map->SetModule(MAP_MODULE_PARAMS, new CMapTestParams(&m_log, "Params"));
-        m_context.reset(new CEnvContext(m_map.get(), 5000.0f));
-    }
-    void TearDown() override {
-        m_context.reset();
-        m_map.reset();
-        GrBuildReleaseCachedTextures();
-        CGrTextureDeviceTest::TearDown();
-    }
-
-    CMapModuleRegistry m_registry;
-    MapTestLog m_log;
-    std::unique_ptr<NMap::CMap> m_map;
-    std::unique_ptr<CEnvContext> m_context;
-};
+class EnvContextTextureTest : public CEnvContextDeviceTest {};
 
 TEST_F(EnvContextTextureTest, FallbackTexturesLiveWhileHeld) {
     const uint32_t live = GrTextureGetLiveCount();

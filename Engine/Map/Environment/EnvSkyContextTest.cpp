@@ -5,12 +5,9 @@
 #include "Engine/Map/Environment/EnvContext.h"
 
 #include "Apps/MapPack/MapPackStars.h"
-#include "Engine/Gr/GrBuild.h"
 #include "Engine/Gr/GrGeo.h"
 #include "Engine/Gr/GrModel.h"
-#include "Engine/Gr/GrTextureTestUtil.h"
-#include "Engine/Map/MapObjectInt.h"
-#include "Engine/Map/MapTestModules.h"
+#include "Engine/Map/Environment/EnvContextTestUtil.h"
 #include "Tests/LogCatcher.h"
 #include "Tests/TestFiles.h"
 #include "Tests/TestFolder.h"
@@ -22,32 +19,14 @@
 
 namespace {
 
-using NMap::IEnv::CEnvContext;
-
 constexpr Vec3 kSkyCtxCamera = {300.0f, -200.0f, -50.0f};
 
 bool SkyCtxEnabled(const CIGrModel* model) {
     return (model->m_submodel[0].flags & GrSubmodel::ENABLED) != 0;
 }
 
-class EnvSkyContextTest : public CGrTextureDeviceTest {
+class EnvSkyContextTest : public CEnvContextDeviceTest {
 protected:
-    void SetUp() override {
-        CGrTextureDeviceTest::SetUp();
-        if (!m_device)
-            return;
-        MapTestFillRegistry(&m_registry);
-        m_map = std::make_unique<NMap::CMap>(u"maps/test", MAP_TYPE_CLIENT, 0, &m_registry);
-        m_map->ReserveModules(MODULE_COUNT_MAX - 1);
-        m_map->SetModule(MAP_MODULE_PARAMS, new CMapTestParams(&m_log, "Params"));
-        m_context.reset(new CEnvContext(m_map.get(), 5000.0f));
-    }
-    void TearDown() override {
-        m_context.reset();
-        m_map.reset();
-        GrBuildReleaseCachedTextures();
-        CGrTextureDeviceTest::TearDown();
-    }
     void Frame() { m_context->Update(0.1f, kSkyCtxCamera, {1.0f, 0.0f, 0.0f}, kSkyCtxCamera, nullptr); }
     // The star file of count generated stars in the test's folder, named as
     // the global environment's star file.
@@ -62,10 +41,6 @@ protected:
         m_context->SetSkyModeTextures(textures);
     }
 
-    CMapModuleRegistry m_registry;
-    MapTestLog m_log;
-    std::unique_ptr<NMap::CMap> m_map;
-    std::unique_ptr<CEnvContext> m_context;
     CTestFolder m_folder{"envsky"};
     std::u16string m_starFile;
 };
