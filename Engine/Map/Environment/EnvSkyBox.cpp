@@ -35,19 +35,20 @@ struct EnvSkyFaceVertex {
 static_assert(sizeof(EnvSkyFaceVertex) == 16);
 constexpr uint32_t kSkyFaceFvf = GR_FVF_POSITION | 0x10000;
 
-// Each face as its outward direction, the direction its texture's u runs
-// and the one its v runs, seen from inside.
+// Each face as its outward direction and the directions its texture's u
+// and v run as seen from inside (the world is left-handed, z down): u to
+// the right, v down the screen, so that the triangles run clockwise there.
 struct EnvSkyFaceFrame {
     Vec3 normal;
     Vec3 u;
     Vec3 v;
 };
 constexpr EnvSkyFaceFrame kSkyFaceFrames[ENV_SKYBOX_FACES] = {
-    {{0, 1, 0}, {-1, 0, 0}, {0, 0, 1}},   // north
-    {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},    // east
-    {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},   // south
-    {{-1, 0, 0}, {0, -1, 0}, {0, 0, 1}},  // west
-    {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}},   // top
+    {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},    // north
+    {{1, 0, 0}, {0, -1, 0}, {0, 0, 1}},   // east
+    {{0, -1, 0}, {-1, 0, 0}, {0, 0, 1}},  // south
+    {{-1, 0, 0}, {0, 1, 0}, {0, 0, 1}},   // west
+    {{0, 0, -1}, {-1, 0, 0}, {0, -1, 0}}, // top, north up the screen
 };
 
 // The faces' texture range, fixed by the first face ever built.

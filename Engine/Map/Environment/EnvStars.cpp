@@ -88,8 +88,9 @@ void EnvStarBuildQuads(float scale, std::span<const PackEnvStar> stars, float ra
         const float halfHeight = scale * (star.vMax - star.vMin) * ENV_STAR_SIZE_SCALE;
         uint32_t colors[4];
         EnvStarCornerColors(scale, star, colors);
-        // The quad stands at the radius along x, facing the centre; its
-        // corners run with the texture rectangle's.
+        // The quad stands at the radius along x, facing the centre, wound
+        // clockwise as seen from there; its corners run with the texture
+        // rectangle's.
         const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
         const float us[2] = {star.uMin, star.uMax};
         const float vs[2] = {star.vMin, star.vMax};
@@ -105,7 +106,7 @@ void EnvStarBuildQuads(float scale, std::span<const PackEnvStar> stars, float ra
                       {uint16_t(MathFloatToHalf(us[corners[c][0] > 0])), uint16_t(MathFloatToHalf(vs[corners[c][1] > 0]))}};
         }
         const uint16_t base = uint16_t(4 * s);
-        const uint16_t quad[6] = {0, 1, 2, 0, 2, 3};
+        const uint16_t quad[6] = {0, 2, 1, 0, 3, 2};
         for (uint32_t i = 0; i < 6; ++i)
             indices[6 * s + i] = uint16_t(base + quad[i]);
     }

@@ -89,7 +89,7 @@ TEST(EnvStarsTest, QuadsFaceTheCentreAtTheRadiusWithTheTextureCorners) {
         for (int k = 0; k < 3; ++k)
             EXPECT_NEAR(centre[k], expectedCentres[s][k], radius * 1e-3f) << k;
         const uint16_t base = uint16_t(4 * s);
-        const uint16_t quad[6] = {0, 1, 2, 0, 2, 3};
+        const uint16_t quad[6] = {0, 2, 1, 0, 3, 2};
         for (uint32_t i = 0; i < 6; ++i)
             EXPECT_EQ(indices[6 * s + i], base + quad[i]);
     }
