@@ -5,7 +5,6 @@
 #include "Engine/Gr/GrBuild.h"
 #include "Engine/Gr/GrTextureTestUtil.h"
 #include "Engine/Map/Environment/EnvApi.h"
-#include "Engine/Map/Environment/EnvContextTestUtil.h"
 #include "Engine/Map/Environment/EnvStrip.h"
 #include "Engine/Map/Environment/EnvTestMap.h"
 #include "Engine/Map/MapModuleRegistry.h"

@@ -7,7 +7,7 @@
 #include "Apps/MapPack/MapPackStars.h"
 #include "Engine/Gr/GrGeo.h"
 #include "Engine/Gr/GrModel.h"
-#include "Engine/Map/Environment/EnvContextTestUtil.h"
+#include "Engine/Map/Environment/EnvTestMap.h"
 #include "Tests/LogCatcher.h"
 #include "Tests/TestFiles.h"
 #include "Tests/TestFolder.h"
