@@ -78,12 +78,19 @@ TEST_F(EnvSkyContextTest, TheFirstFrameBuildsFiveFacesAroundTheCamera) {
     m_context->ShowSkybox(true);
     for (uint32_t face = 0; face < NMap::IEnv::ENV_SKYBOX_FACES; ++face)
         EXPECT_TRUE(SkyCtxEnabled(skybox.GetFace(face)));
-    // No textures named: the invalid texture, with one (throttled) line.
+    // No textures named: the invalid texture, with a throttled line (an
+    // earlier test of the process may have used up its ten seconds).
+    const auto invalidLines = [&log] {
+        size_t invalid = 0;
+        for (const std::u16string& text : log.Texts(LOG_SEVERITY_ERROR))
+            invalid += text == u"Invalid skybox texture";
+        return invalid;
+    };
     Frame();
-    size_t invalid = 0;
-    for (const std::u16string& text : log.Texts(LOG_SEVERITY_ERROR))
-        invalid += text == u"Invalid skybox texture";
-    EXPECT_EQ(invalid, 1u);
+    const size_t first = invalidLines();
+    EXPECT_LE(first, 1u);
+    Frame();
+    EXPECT_EQ(invalidLines(), first);
 }
 
 TEST_F(EnvSkyContextTest, StarsShowByTheNightDensityAndReloadOnRequest) {
