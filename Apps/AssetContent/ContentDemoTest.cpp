@@ -36,6 +36,7 @@
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Game/Ui/Services/MaterialCache/McTexture.h"
 #include "Engine/Model/ModelFile.h"
+#include "Engine/Model/ModelFileManager.h"
 #include "Kits/D3d9/D3d9ShaderProgram.h"
 #include "Services/File3/File.h"
 #include "Tests/LogCatcher.h"
@@ -167,11 +168,12 @@ TEST_F(ContentDemoTest, EachFileHasABaseIdOfItsOwn) {
 }
 
 // Every model map 15's environment spawns is a file of the set, by its
-// file-id path, and loads as a model with its skeleton and its clip (without
-// a device: its materials are not made).
-TEST(ContentDemoSpawnTest, Map15SpawnsModelsOfTheSet) {
-    std::vector<ContentDemoFile> files;
-    ASSERT_TRUE(ContentDemoInterfaceFiles(ContentDemoSourceDir(), ContentDemoSources(), &files));
+// file-id path, and loads as a model with its skeleton, its clip and its
+// material (the model files' default texture, held until their end).
+TEST_F(ContentDemoTest, Map15SpawnsModelsOfTheSet) {
+    if (!m_device)
+        return;
+    const std::vector<ContentDemoFile>& files = s_files;
     std::string text, error;
     SMapPackDesc desc;
     const std::string path = std::string(ContentDemoSourceDir()) + "/" + ContentDemoSources().map15;
@@ -197,8 +199,10 @@ TEST(ContentDemoSpawnTest, Map15SpawnsModelsOfTheSet) {
         EXPECT_NE(model->GetSkeletonData(), nullptr);
         ASSERT_TRUE(model->m_animBank);
         EXPECT_EQ(model->m_animBank->animations.Count(), 1u);
+        EXPECT_EQ(model->m_materials.Count(), 1u);
         model->Release();
     }
+    NModel::ModelFileGetManager()->Shutdown();
 }
 
 // Every art file the interface reads is in the set's art, at the size its
