@@ -369,7 +369,9 @@ TEST(XmlBinary, FreeReturnsEveryBlock) {
         read->InsertChild(u"more", i)->SetText(u"text");
     read->RemoveChildAt(3);
     read.reset();
-    EXPECT_EQ(before, TestArenaLiveBlocks(MEM_ARENA_DEFAULT));
+    // At most as many as before: a thread an earlier test left winding
+    // down (a timer's worker) may free a block of its own meanwhile.
+    EXPECT_LE(TestArenaLiveBlocks(MEM_ARENA_DEFAULT), before);
 }
 
 // Breadth-first reading and freeing need no recursion.
