@@ -756,9 +756,10 @@ TEST(DemoProtocolTest, TheWorldsTimeOfDayFollowsTheMapsLoad) {
         Msg::MsgChannelRelease(channel);
         TodMsgGameTime clock{};
         memcpy(&clock, record.data(), sizeof(clock));
-        EXPECT_EQ(clock.msgId, TOD_MSG_RECV_GAME_TIME);
-        EXPECT_EQ(clock.gameTimeMs, c.gameTimeMs);
-        EXPECT_EQ(clock.rate, 1.0f);
+        // Read by value: the record is byte-packed.
+        EXPECT_EQ(uint32_t(clock.msgId), uint32_t(TOD_MSG_RECV_GAME_TIME));
+        EXPECT_EQ(uint32_t(clock.gameTimeMs), uint32_t(c.gameTimeMs));
+        EXPECT_EQ(float(clock.rate), 1.0f);
         EXPECT_TRUE(rig.log.WaitFor(c.logged, std::chrono::milliseconds(0))) << ::testing::PrintToString(rig.log.Lines());
     }
 }

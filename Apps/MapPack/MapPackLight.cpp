@@ -156,7 +156,9 @@ BroadphaseRect MpkLightBox(const SMapPackLight& light) {
     }
     Vec3 position;
     std::memcpy(&position, light.groups[0].position, sizeof(position));
-    const float far = std::max(light.groups[0].farDistance, 1.0f);
+    float farDistance;
+    std::memcpy(&farDistance, &light.groups[0].farDistance, sizeof(farDistance));
+    const float far = std::max(farDistance, 1.0f);
     return {position.x - far, position.y - far, position.x + far, position.y + far};
 }
 

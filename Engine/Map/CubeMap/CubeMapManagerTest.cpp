@@ -1,5 +1,6 @@
 #include "Engine/Map/CubeMap/CubeMapManager.h"
 
+#include "Engine/Gr/Dev/GrDev.h"
 #include "Engine/Gr/Dx9/DxTexture.h"
 #include "Engine/Gr/GrImage.h"
 #include "Engine/Gr/GrTextureTestUtil.h"
@@ -133,6 +134,10 @@ protected:
         m_manager = new CCubeMgrTestManager();
     }
     void TearDown() override {
+        // The frame's commands run before the map ends its modules, as the
+        // client's frame loop has them (a queued bind names the cube).
+        if (m_device)
+            GrDevFlush();
         delete m_manager;
         for (CCubeMgrTestRecord* record : CubeMgrTestState().held)
             record->Release();
@@ -423,6 +428,7 @@ TEST_F(CubeMapManagerTest, TheChunksSamplesAreAddedAndTheChunkReleased) {
     auto* manager = static_cast<CCubeMapManager*>(module);
     manager->Advance({0, 0, 0}, 10000.0f, 1.0f, 1.0f);
     EXPECT_EQ(CubeMgrTestOutput(*manager, 0), kCubeMgrDay);
+    GrDevFlush();
     delete module;
     pack->Release();
 }

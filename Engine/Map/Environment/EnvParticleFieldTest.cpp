@@ -662,8 +662,8 @@ TEST_F(PfieldTestContext, TheEnvironmentsWeightMakesAndDestroysItsSystem) {
         before = environment->m_particleFieldInst;
     }
     environment->m_present = ~0u;
+    CPfieldTestOwner owner;  // outlives the environment it owns
     NPf::CEnvGlobal orphan;
-    CPfieldTestOwner owner;
     orphan.SetIdAndContext(0, &owner);
     orphan.SetParticleFields(&field, 1);
     EXPECT_TRUE(orphan.SetParticleFieldWeight(1.0f));

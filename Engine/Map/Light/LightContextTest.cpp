@@ -438,7 +438,8 @@ public:
         record.guid = guid;
         record.broadId = broadId;
         auto* corners = Alloc<float[3]>(points.size());
-        std::memcpy(corners, points.data(), points.size() * sizeof(Vec3));
+        if (!points.empty())
+            std::memcpy(corners, points.data(), points.size() * sizeof(Vec3));
         record.points.Set(corners, uint32_t(points.size()));
         record.portalData.Set(Alloc<PackMapPortalData>(2), 2);
     }
