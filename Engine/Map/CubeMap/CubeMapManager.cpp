@@ -5,6 +5,7 @@
 #include "Engine/Map/CubeMap/CubeMapManager.h"
 
 #include "Core/Common/Assert.h"
+#include "Core/Platform/Common/Env.h"
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Gr/Dev/GrDev.h"
 #include "Engine/Gr/GrImage.h"
@@ -88,10 +89,17 @@ bool CCubeMapManager::Load(IPackFile* packFile) {
         const PackMapCubeMapSampleV3& record = records[i];
         CubeMapSampleDesc desc = {};
         memcpy(&desc.position, record.position, sizeof(desc.position));
-        desc.filenames[CUBE_MAP_DAY_DEFAULT] = record.filenameDayDefault.Get();
-        desc.filenames[CUBE_MAP_DAY_SCRIPT] = record.filenameDayScript.Get();
-        desc.filenames[CUBE_MAP_NIGHT_DEFAULT] = record.filenameNightDefault.Get();
-        desc.filenames[CUBE_MAP_NIGHT_SCRIPT] = record.filenameNightScript.Get();
+        // The names lie unaligned in the chunk: read unit by unit.
+        char16_t names[CUBE_MAP_SAMPLE_COUNT][ENV_MAX_PATH + 1];
+        const NPackFile::TPackPtr<char16_t>* fields[CUBE_MAP_SAMPLE_COUNT] = {};
+        fields[CUBE_MAP_DAY_DEFAULT] = &record.filenameDayDefault;
+        fields[CUBE_MAP_DAY_SCRIPT] = &record.filenameDayScript;
+        fields[CUBE_MAP_NIGHT_DEFAULT] = &record.filenameNightDefault;
+        fields[CUBE_MAP_NIGHT_SCRIPT] = &record.filenameNightScript;
+        for (unsigned type = 0; type < CUBE_MAP_SAMPLE_COUNT; ++type)
+            desc.filenames[type] = NPackFile::PackReadString(*fields[type], names[type], ENV_MAX_PATH + 1)
+                                       ? names[type]
+                                       : nullptr;
         memcpy(&desc.envId, &record.envID, sizeof(desc.envId));
         AddSample(desc, CUBE_MAP_NEXT_ID);
     }
