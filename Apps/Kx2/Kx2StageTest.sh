@@ -105,7 +105,9 @@
 #            enters no game, and the loading scene stays as the GameLoad
 #            stage shows it
 # The picture matches when at most PICTURE_MAX_PERCENT of its pixels differ
-# from the expected one by more than PICTURE_FUZZ of full scale in a channel.
+# from the expected one by more than PICTURE_FUZZ of full scale in a channel;
+# the window has settled when two shots 0.5 s apart differ so in at most
+# PICTURE_SETTLED_PERMYRIAD pixels per 10,000.
 # With KX_STAGE_WRITE_PICTURES=1 the picture is written as the expected one
 # instead (after a look at it, commit it).
 set -u
@@ -118,6 +120,10 @@ pictures=$6
 demo=${7:-}
 PICTURE_FUZZ=8%
 PICTURE_MAX_PERCENT=1
+# A picture has settled when two shots 0.5 s apart differ in at most this
+# many pixels per 10,000 (0.1 %): map 15's drifting motes change a few
+# dozen pixels, a chunk or a model appearing thousands.
+PICTURE_SETTLED_PERMYRIAD=10
 SCREEN=1280x800
 # The keys of the UiRoot stage: game control 140 (the persistent scene's
 # text-style sample list), which no default binding gives a key, bound to
@@ -288,16 +294,26 @@ take_picture() {
     import -window "$window" "$work/shot.png" 2>/dev/null
 }
 
-# Waits up to 60 s until two pictures 0.5 s apart are the same (nothing
-# moves any more).
+# Waits up to 60 s until two pictures 0.5 s apart differ (by more than
+# PICTURE_FUZZ) in at most PICTURE_SETTLED_PERMYRIAD of the pixels: loading
+# has finished, though a world's drifting particles may still move.
 wait_settled() {
-    local previous="$work/previous.png" same
+    local previous="$work/previous.png" changed total
     for _ in $(seq 120); do
         kill -0 "$pid" 2>/dev/null || fail "client ended early"
         take_picture
         if [ -s "$previous" ]; then
-            same=$(compare -metric AE "$previous" "$work/shot.png" null: 2>&1)
-            [ "$same" = 0 ] && return 0
+            changed=$(compare -metric AE -fuzz "$PICTURE_FUZZ" "$previous" "$work/shot.png" null: 2>&1)
+            total=$(identify -format "%w*%h" "$work/shot.png" 2>/dev/null)
+            case $changed$total in
+            *[!0-9*]* | '') ;;
+            *)
+                if [ $((changed * 10000)) -le $((total * PICTURE_SETTLED_PERMYRIAD)) ]; then
+                    echo "$stage: settled, $changed of $((total)) pixels changing"
+                    return 0
+                fi
+                ;;
+            esac
         fi
         cp "$work/shot.png" "$previous" 2>/dev/null
         sleep 0.5
