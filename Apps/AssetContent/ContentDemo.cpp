@@ -5,6 +5,7 @@
 #include "Apps/FontCompiler/FontCompiler.h"
 #include "Apps/MapPack/MapPack.h"
 #include "Apps/MatPack/MatPack.h"
+#include "Apps/ModelPack/ModelPack.h"
 #include "Apps/TextPack/TextPack.h"
 #include "Apps/TextPack/TextPackAgreement.h"
 #include "Apps/ToolFiles.h"
@@ -206,6 +207,19 @@ bool ContentDemoMap15(const std::string& path, const std::string& materialFolder
            ContentDemoTerrainMaterial(materialFolder, desc.terrain.materialFileId, files);
 }
 
+// A model file from its description.
+bool ContentDemoModel(const std::string& path, uint32_t fileId, const std::string& name,
+                      std::vector<ContentDemoFile>* files) {
+    std::string text, error;
+    SModelPackDesc desc;
+    std::vector<uint8_t> bytes;
+    if (!ToolReadText(path.c_str(), &text, &error) || !ModelPackParse(text, &desc, &error) ||
+        !ModelPackBuild(desc, &bytes, &error))
+        return ContentDemoFail(path, error);
+    ContentDemoAdd(fileId, name, std::move(bytes), files);
+    return true;
+}
+
 }  // namespace
 
 bool ContentDemoContentPackFiles(const std::string& folder, std::vector<ContentDemoFile>* files) {
@@ -231,5 +245,6 @@ bool ContentDemoInterfaceFiles(const std::string& sourceDir, const ContentDemoSo
            ContentDemoFonts(sourceDir + "/" + sources.fonts, files) &&
            ContentDemoText(sourceDir + "/" + sources.text, files) &&
            ContentDemoComposite(sourceDir + "/" + sources.composite, files) &&
-           ContentDemoMap15(sourceDir + "/" + sources.map15, sourceDir + "/" + sources.terrainMaterials, files);
+           ContentDemoMap15(sourceDir + "/" + sources.map15, sourceDir + "/" + sources.terrainMaterials, files) &&
+           ContentDemoModel(sourceDir + "/" + sources.spawnBird, CONTENT_DEMO_SPAWN_BIRD_FILE_ID, "Bird.modl", files);
 }

@@ -23,6 +23,8 @@ enum : uint32_t {
     // Apps/ArtPack/Art/Ui.art), which its definition names.
     CONTENT_DEMO_MAP15_FILE_ID = 150015,
     CONTENT_DEMO_MAP15_LOADING_IMAGE_FILE_ID = 150016,
+    // The bird map 15's environment spawns around the camera.
+    CONTENT_DEMO_SPAWN_BIRD_FILE_ID = 150090,
 };
 
 struct ContentDemoFile {
@@ -39,14 +41,15 @@ struct ContentDemoSources {
     std::string text = "Apps/TextPack/Tables/Client.txt";
     std::string composite = "Apps/CompositePack/Composite/Demo.comp";
     std::string map15 = "Apps/MapPack/Maps/Map15.map";
+    std::string spawnBird = "Apps/ModelPack/Models/Bird.txt";  // a model description
     std::string terrainMaterials = "Apps/MatPack/TerrainPacks";  // the folder of Terrain.matpack
 };
 
 // Every interface file: the art, the material packs, the fonts and the
 // strings with the end-user agreement's packs; the composite data with its
 // parts' meshes and textures; and map 15's map file
-// (CONTENT_DEMO_MAP15_FILE_ID) with its terrain's art and material pack. A
-// file
+// (CONTENT_DEMO_MAP15_FILE_ID) with its terrain's art and material pack and
+// the model its environment spawns (CONTENT_DEMO_SPAWN_BIRD_FILE_ID). A file
 // whose base id no manifest may name (ASSET_RESERVED_BASE_IDS) is left out
 // with a line on stderr that names it. False with a message on stderr.
 bool ContentDemoInterfaceFiles(const std::string& sourceDir, const ContentDemoSources& sources,

@@ -6,6 +6,7 @@
 
 #include "Core/Basics/Str.h"
 #include "Apps/ArtPack/ArtPack.h"
+#include "Apps/MapPack/MapPack.h"
 #include "Apps/MatPack/MatPack.h"
 #include "Apps/ToolFiles.h"
 #include "Engine/Gr/Dx9/DxShaderGen.h"
@@ -34,6 +35,8 @@
 #include "Game/Ui/Widgets/System/WindowButtons.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Game/Ui/Services/MaterialCache/McTexture.h"
+#include "Engine/Model/ModelFile.h"
+#include "Engine/Model/ModelFileManager.h"
 #include "Kits/D3d9/D3d9ShaderProgram.h"
 #include "Services/File3/File.h"
 #include "Tests/LogCatcher.h"
@@ -162,6 +165,44 @@ TEST_F(ContentDemoTest, EachFileHasABaseIdOfItsOwn) {
         ids.push_back(file.baseId);
     std::sort(ids.begin(), ids.end());
     EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end());
+}
+
+// Every model map 15's environment spawns is a file of the set, by its
+// file-id path, and loads as a model with its skeleton, its clip and its
+// material (the model files' default texture, held until their end).
+TEST_F(ContentDemoTest, Map15SpawnsModelsOfTheSet) {
+    if (!m_device)
+        return;
+    const std::vector<ContentDemoFile>& files = s_files;
+    std::string text, error;
+    SMapPackDesc desc;
+    const std::string path = std::string(ContentDemoSourceDir()) + "/" + ContentDemoSources().map15;
+    ASSERT_TRUE(ToolReadText(path.c_str(), &text, &error) && MapPackParse(text, &desc, &error)) << error;
+    std::vector<uint32_t> spawned;
+    for (const SMapPackEnvRecord& record : desc.env.records)
+        for (const SMapPackEnvSpawn& spawn : record.spawns) {
+            char16_t wide[260];
+            StrUtf8ToUnicode(wide, spawn.modelFile.c_str(), 260);
+            spawned.push_back(ExtractArchiveFileId(wide, nullptr));
+        }
+    ASSERT_FALSE(spawned.empty());
+    constexpr unsigned kModelAssets = 93;  // the memory category "Model Assets"
+    for (uint32_t fileId : spawned) {
+        SCOPED_TRACE(fileId);
+        const auto found = std::find_if(files.begin(), files.end(),
+                                        [fileId](const ContentDemoFile& file) { return file.baseId == fileId; });
+        ASSERT_NE(found, files.end());
+        auto* model = new (MEM_ARENA_DEFAULT) NModel::CModelFile(
+            u"Models/Spawned.modl", found->bytes.data(), uint32_t(found->bytes.size()), kModelAssets, MEM_ARENA_DEFAULT);
+        model->AddRef();
+        EXPECT_TRUE(model->IsReady() && model->CheckLoadStage(NModel::LOAD_STAGE_LOADED));
+        EXPECT_NE(model->GetSkeletonData(), nullptr);
+        ASSERT_TRUE(model->m_animBank);
+        EXPECT_EQ(model->m_animBank->animations.Count(), 1u);
+        EXPECT_EQ(model->m_materials.Count(), 1u);
+        model->Release();
+    }
+    NModel::ModelFileGetManager()->Shutdown();
 }
 
 // Every art file the interface reads is in the set's art, at the size its

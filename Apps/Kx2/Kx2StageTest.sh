@@ -79,7 +79,9 @@
 #            character finalized, and the window settles on the stage
 #            view of the world (the map's scene seen from behind and above
 #            the start point: the demo map's valley and hills, and black
-#            where the sky will be), whose picture matches Stage-Terrain.png
+#            where the sky will be), whose picture matches Stage-Terrain.png;
+#            the client logs no model error (the birds map 15's environment
+#            spawns load)
 #   Environment  map 15 entered twice, each time on the Terrain stage's
 #            road into the game, the second character (Bren) entering
 #            (EnvironmentEntry) at the map's start point, whose global
@@ -673,6 +675,7 @@ CharacterClient)
     ;;
 Terrain)
     enter_game_view
+    grep -qF "Error: Model '" "$work/stderr" && fail "a model did not load: $(grep -m 3 -F "Error: Model '" "$work/stderr")"
     ;;
 EnvironmentEntry)
     enter_game_view "${ENTRY_LINES[@]}"

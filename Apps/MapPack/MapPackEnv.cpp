@@ -28,6 +28,7 @@
 // A variant is day, night or water; colours and wind values are bytes.
 
 #include "Apps/MapPack/MapPackInt.h"
+#include "Apps/MapPack/MapPackStars.h"
 #include "Apps/MapPack/MapPackWords.h"
 
 #include "Core/Platform/Common/Mem.h"
@@ -278,12 +279,12 @@ constexpr MpkEnvKeyword kMpkEnvKeywords[] = {
     {"envsphere", MpkEnvSphere},     {"envcylinder", MpkEnvCylinder}, {"envpolygon", MpkEnvPolygon},
     {"envlight", MpkEnvLight},       {"envbacklight", MpkEnvBacklight}, {"envchar", MpkEnvChar},
     {"enveffect", MpkEnvEffect},     {"envhaze", MpkEnvHaze},         {"envwind", MpkEnvWind},
-    {"envaudio", MpkEnvAudio},       {"envnightmods", MpkEnvNightMods},
+    {"envaudio", MpkEnvAudio},       {"envnightmods", MpkEnvNightMods}, {"envpfield", MapPackEnvParticleField},
+    {"envsky", MapPackSkyParse},
     {"envskycard", [](CMpkWords& w, SMapPackDesc* d, std::string* r) { return MapPackSkyCardParse(w, &MpkEnvCurrent(d), r); }},
     {"envspawn", [](CMpkWords& w, SMapPackDesc* d, std::string* r) { return MapPackEnvSpawnParse(w, &MpkEnvCurrent(d), r); }},
     {"envspawntargets",
      [](CMpkWords& w, SMapPackDesc* d, std::string* r) { return MapPackEnvSpawnTargetsParse(w, &MpkEnvCurrent(d), r); }},
-    {"envaudio", MpkEnvAudio},       {"envnightmods", MpkEnvNightMods}, {"envpfield", MapPackEnvParticleField},
 };
 
 const MpkEnvKeyword* MpkEnvFind(const std::string& keyword) {
@@ -431,6 +432,7 @@ void* MapPackBuildEnv(const SMapPackDesc& desc, CRecordHeap* heap) {
     MpkEnvCommon(records.front(), heap, &global->common);
     // The sky box's modes, without textures until the sky is written.
     global->skyModeTex.Set(MpkNew<PackMapEnvDataSkyModeTex>(heap, ENV_PACK_SKYBOX_MODES), ENV_PACK_SKYBOX_MODES);
+    MapPackSkyNames(desc, heap, global);
     root->dataGlobal.Set(global);
     const auto localCount = uint32_t(records.size() - 1);
     auto* locals = MpkNew<PackMapEnvDataLocal>(heap, localCount);

@@ -77,6 +77,7 @@ struct SMapPackEnvRecord {
 
 struct SMapPackEnv {
     std::vector<SMapPackEnvRecord> records;  // [0] the global record, when any
+    uint32_t skyFileId = 0;                   // envsky: the first of the sky's art files, 0 for none
 };
 
 // envspawn <mode> <model file> <probability> <delay> <max concurrent>

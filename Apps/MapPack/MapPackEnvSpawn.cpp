@@ -5,6 +5,7 @@
 #include "Apps/MapPack/MapPackWords.h"
 
 #include "Core/Basics/Str.h"
+#include "Services/File3/File.h"
 #include "Services/Packfile/PackRecordHeap.h"
 
 #include <algorithm>
@@ -39,14 +40,32 @@ bool MpkEnvSpawnRead(CMpkWords& words, SMpkEnvSpawnWords* w) {
            words.Floats(w->scaleRange, 2) && words.Floats(w->heightRange, 2) && words.Number(0x7F, &w->flags);
 }
 
+// The model file: an archive path, or a whole number for the file-id path
+// of that archive file (the content sets' models go by id).
+bool MpkEnvSpawnModel(CMpkWords& words, std::string* modelFile) {
+    if (!words.Word(modelFile))
+        return false;
+    if (modelFile->find_first_not_of("0123456789") != std::string::npos)
+        return true;
+    uint32_t fileId = 0;
+    if (!ToolReadNumber(*modelFile, ARCHIVE_FILE_ID_MAX, &fileId) || !fileId)
+        return false;
+    char16_t path[ARCHIVE_FILE_ID_PATH_CHARS];
+    MakeArchiveFileIdPath(fileId, path);
+    char text[4 * ARCHIVE_FILE_ID_PATH_CHARS];
+    StrUnicodeToUtf8(text, path, sizeof(text));
+    *modelFile = text;
+    return true;
+}
+
 }  // namespace
 
 bool MapPackEnvSpawnParse(CMpkWords& words, SMapPackEnvRecord* record, std::string* reason) {
     SMapPackEnvSpawn spawn;
     SMpkEnvSpawnWords w;
-    if (!words.Number(kMpkEnvSpawnModes - 1, &spawn.mode) || !words.Word(&spawn.modelFile) ||
+    if (!words.Number(kMpkEnvSpawnModes - 1, &spawn.mode) || !MpkEnvSpawnModel(words, &spawn.modelFile) ||
         !MpkEnvSpawnRead(words, &w) || !words.AtEnd())
-        return MpkEnvSpawnFail(reason, "envspawn is a mode 0 to 2, a model file, a probability, a delay, a count, "
+        return MpkEnvSpawnFail(reason, "envspawn is a mode 0 to 2, a model file or file id, a probability, a delay, a count, "
                                        "life, range, scale and height pairs and flags up to 0x7F");
     PackMapEnvDataSpawnModelData& f = spawn.fields;
     f.probability = w.probability;

@@ -5,6 +5,7 @@
 #include "Apps/MapPack/MapPackTestUtil.h"
 #include "Apps/ToolFiles.h"
 #include "Engine/Map/Environment/EnvFormat.h"
+#include "Services/File3/File.h"
 
 #include <gtest/gtest.h>
 
@@ -129,6 +130,8 @@ TEST(MapPackEnv, NamesTheFaultOfABadStatement) {
         {"envlocal x 0", "envlocal is a guid and a type byte"},
         {"envspawn 3 Bird.model 1 0 1 1 2 3 4 1 1 0 0 16", "envspawn is a mode 0 to 2"},
         {"envspawn 0 Bird.model 1 0 1 1 2 3 4 1 1 0 0 128", "envspawn is a mode 0 to 2"},
+        {"envspawn 0 0 1 0 1 1 2 3 4 1 1 0 0 16", "envspawn is a mode 0 to 2"},
+        {"envspawn 0 99999999999 1 0 1 1 2 3 4 1 1 0 0 16", "envspawn is a mode 0 to 2"},
         {"envspawntargets", "envspawntargets is one or more guids"},
         {"envpfield 4 0 10 1 100 1 2 0 1 0 1 1 2 0 0 1", "envpfield is a type, flags, a count"},
         {"envpfield 0 0 10 1 0 1 2 0 1 0 1 1 2 0 0 1", "envpfield is a type, flags, a count"},
@@ -313,3 +316,35 @@ TEST(MapPackEnv, Map15HasAGlobalEnvironmentAndASphereZone) {
 }
 
 }  // namespace
+
+// A model given by a whole number is the archive file of that id; a name
+// with a digit in it stays a name.
+TEST(MapPackEnv, SpawnModelsGoByFileIdOrName) {
+    char16_t byId[ARCHIVE_FILE_ID_PATH_CHARS];
+    MakeArchiveFileIdPath(150090, byId);
+    const struct {
+        const char* word;
+        std::u16string file;
+        uint32_t fileId;
+    } cases[] = {{"150090", byId, 150090}, {"Models/Bird2.model", u"Models/Bird2.model", 0}, {"150090x", u"150090x", 0}};
+    for (const auto& c : cases) {
+        SMapPackDesc desc;
+        std::string error;
+        ASSERT_TRUE(MapPackParse(std::string("type mapc\nenvglobal\nenvspawn 0 ") + c.word +
+                                     " 1 2 3 4 5 6 7 1 1 0 0 0x30\n",
+                                 &desc, &error))
+            << error;
+        MapPackTestFile file = MapPackTestOpen(desc);
+        ASSERT_TRUE(file);
+        const PackMapEnvironment* env = MpkEnvTestLock(file.get());
+        ASSERT_TRUE(env);
+        const PackMapEnvDataGlobal* global = env->dataGlobal.Get();
+        ASSERT_TRUE(global);
+        const PackMapEnvDataSpawnGroups* groups = global->common.spawns.Get();
+        ASSERT_TRUE(groups && groups->spawnGroups.Count() == 1 && groups->spawnGroups.Data()[0].spawns.Count() == 1)
+            << c.word;
+        const char16_t* stored = groups->spawnGroups.Data()[0].spawns.Data()[0].modelFile.Get();
+        EXPECT_EQ(std::u16string(stored), c.file) << c.word;
+        EXPECT_EQ(ExtractArchiveFileId(stored, nullptr), c.fileId) << c.word;
+    }
+}

@@ -249,6 +249,8 @@ public:
     virtual void GetFrameWater(MapEnvWater* out) = 0;
     // The rings' distance range and whether they are enabled.
     virtual void GetRingsState(Vec2* range, uint32_t* enabled) = 0;
+    // The star dome reads its star file again at the next frame.
+    virtual void ReloadStars() = 0;
     // Every environment lets go of its bound script environment at once.
     virtual void ReleaseAllBindings() = 0;
     virtual void SetViewDistance(float distance) = 0;
@@ -264,6 +266,7 @@ public:
     virtual void EnableLights(bool enabled) = 0;
     // Switches kept for the renderer's options.
     virtual void SetOption1(bool on) = 0;
+    virtual void ShowSkybox(bool show) = 0;
     virtual void SetOption2(bool on) = 0;
     virtual void SetOption3(bool on) = 0;
 };

@@ -191,6 +191,7 @@ public:
         *range = {};
         *enabled = 0;
     }
+    void ReloadStars() override { Record("ReloadStars"); }
     void ReleaseAllBindings() override { Record("ReleaseAllBindings"); }
     void SetViewDistance(float distance) override { farDistance = distance; }
     void SetSkyModeTextures(const NMap::IEnv::EnvSkyModeTextures&) override {}
@@ -203,6 +204,7 @@ public:
     void EnableHaze(uint32_t) override {}
     void EnableLights(bool) override {}
     void SetOption1(bool) override {}
+    void ShowSkybox(bool show) override { Record(show ? "ShowSkybox 1" : "ShowSkybox 0"); }
     void SetOption2(bool) override {}
     void SetOption3(bool) override {}
 

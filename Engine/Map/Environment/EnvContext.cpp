@@ -5,6 +5,7 @@
 #include "Core/Platform/Common/Mem.h"
 #include "Engine/Gr/Dev/GrDev.h"
 #include "Engine/Gr/GrBuild.h"
+#include "Engine/Gr/GrTexture.h"
 #include "Engine/Map/MapObject.h"
 #include "Engine/Map/MapObjectInt.h"
 #include "Engine/PostProc/PostProc.h"
@@ -84,6 +85,10 @@ CEnvContext::CEnvContext(IMap* map, float viewDistance)
     SetupFrames();
     if (m_isClientMap)
         m_ringsFrame.SetEnabled(true);
+    m_skybox.Init(this);
+    m_skybox.SetSize(m_viewDistance * ENV_SKYBOX_SIZE_SCALE);
+    m_stars.Init(this);
+    m_stars.SetRadius(m_viewDistance * ENV_STARS_RADIUS_SCALE);
 }
 
 void* CEnvContext::operator new(size_t bytes) {
@@ -109,6 +114,8 @@ CEnvContext::~CEnvContext() {
         m_scrollValues.Remove(value);
         delete value;
     }
+    m_skybox.Release();
+    m_stars.Release();
     m_ringsFrame.ReleaseTexture();
     ASSERT(!m_texRefCount);
     ASSERT(!m_invalidTexture);
@@ -288,6 +295,8 @@ void CEnvContext::Update(float dt, const Vec3& cameraPos, const Vec3& viewDir, c
         script->PushRequestsToTarget();
     for (CEnvScript* script : m_scripts)
         script->ApplyRequests();
+    m_skybox.Update(dt, m_frameSky, m_lights.GetSunDirection(), m_lights.GetSunColor(), cameraPos);
+    m_stars.Update(m_frameSky, focusPos);
     UpdateSkyCards(dt, focusPos, true);
     for (CEnvScript* script : m_scripts) {
         script->UpdateParticleFieldSystem(dt, cameraPos, viewDir);
@@ -547,6 +556,14 @@ void CEnvContext::EnableEffect(bool enabled) {
 
 void CEnvContext::SetOption(uint32_t bit, bool on) {
     m_options = on ? m_options | bit : m_options & ~bit;
+}
+
+CIGrScene* CEnvContext::GetSkyScene() {
+    return m_map->GetScene();
+}
+
+CIGrTexture* CEnvContext::LoadSkyTexture(const char16_t* name) {
+    return GrTextureCreateFromFile(name, 0, ENV_MEM_CATEGORY, MEM_ARENA_ENVIRONMENT);
 }
 
 void CEnvContext::AcquireFallbackTextures(CIGrTexture** invalid, CIGrTexture** transparent) {

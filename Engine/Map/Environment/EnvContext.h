@@ -18,6 +18,8 @@
 #include "Engine/Map/Environment/EnvLight.h"
 #include "Engine/Map/Environment/EnvOutput.h"
 #include "Engine/Map/Environment/EnvRings.h"
+#include "Engine/Map/Environment/EnvSkyBox.h"
+#include "Engine/Map/Environment/EnvStars.h"
 #include "Engine/Map/MapModuleApi.h"
 #include "Services/Partition/Partition.h"
 
@@ -74,7 +76,7 @@ struct EnvScrollValue : THashKeyVal<uint64_t> {
     float value;
 };
 
-class CEnvContext final : public IEnvContext, public IEnvOwner, public IEnvImportContext {
+class CEnvContext final : public IEnvContext, public IEnvOwner, public IEnvImportContext, public IEnvSkyHost {
 public:
     CEnvContext(IMap* map, float viewDistance);
     ~CEnvContext() override;
@@ -106,6 +108,7 @@ public:
     float GetVisibleDistance(float height) override;
     void GetFrameWater(MapEnvWater* out) override { *out = m_waterFrame.GetResult(); }
     void GetRingsState(Vec2* range, uint32_t* enabled) override;
+    void ReloadStars() override { m_stars.Reload(); }
     void ReleaseAllBindings() override;
     void SetViewDistance(float distance) override { m_viewDistance = distance; }
     void SetSkyModeTextures(const EnvSkyModeTextures& textures) override;
@@ -118,6 +121,7 @@ public:
     void EnableHaze(uint32_t enabled) override { m_hazeFrame.SetEnabled(enabled != 0); }
     void EnableLights(bool enabled) override { m_lights.SetEnabled(enabled); }
     void SetOption1(bool on) override { SetOption(ENV_OPTION_1, on); }
+    void ShowSkybox(bool show) override { m_skybox.SetVisible(show); }
     void SetOption2(bool on) override { SetOption(ENV_OPTION_2, on); }
     void SetOption3(bool on) override { SetOption(ENV_OPTION_3, on); }
 
@@ -141,10 +145,14 @@ public:
     void SetupLights(const CIEnvironment& global) override;
     const char16_t* InternFileName(const char16_t* name) override;
 
-    // The shared fallback textures: the first holder makes them; each
-    // holder releases once.
-    void AcquireFallbackTextures(CIGrTexture** invalid, CIGrTexture** transparent);
-    void ReleaseFallbackTextures();
+    // IEnvSkyHost (and the shared fallback textures: the first holder makes
+    // them; each holder releases once)
+    float GetSkyAlternate() override { return m_skyPresence; }
+    CIGrScene* GetSkyScene() override;
+    CIGrTexture* LoadSkyTexture(const char16_t* name) override;
+    uint32_t GetSkyPackForm() override { return m_isClientMap; }
+    void AcquireFallbackTextures(CIGrTexture** invalid, CIGrTexture** transparent) override;
+    void ReleaseFallbackTextures() override;
 
     CEnvGlobal* GetGlobal() const { return m_global; }
     const TFArray<CIEnvironment*>& GetActive() const { return m_active; }
@@ -154,6 +162,8 @@ public:
     const MapEnvSky& GetFrameSky() const { return m_frameSky; }
     CIGrScene* GetScene() const { return m_scene; }
     bool IsClientMap() const { return m_isClientMap != 0; }
+    const CEnvSkybox& GetSkybox() const { return m_skybox; }
+    const CEnvStars& GetStars() const { return m_stars; }
 
 private:
     using EnvTable = THashTable<CIEnvironment, THashKeyVal<uint64_t>>;
@@ -208,6 +218,8 @@ private:
     ScrollTable m_scrollValues;
     uint64_t m_lastFreshId = 0;
     CEnvSpawnMapHost m_spawnHost{this};
+    CEnvSkybox m_skybox;
+    CEnvStars m_stars;
 };
 
 }  // namespace NMap::IEnv

@@ -64,6 +64,9 @@ inline constexpr float ENV_SPAWN_SOUND_WAIT = 10.0f;
 inline constexpr uint32_t ENV_SPAWN_VARIANT_NEAR = 100;
 inline constexpr uint32_t ENV_SPAWN_VARIANT_FAR = 4000;
 inline constexpr uint32_t ENV_SPAWN_DRAW_GROUP = 6;
+// The models' memory category, "Env Models": a model's files need one of
+// the model asset categories.
+inline constexpr unsigned ENV_SPAWN_MODEL_MEM_CATEGORY = 105;
 inline constexpr float ENV_SPAWN_ANIM_BLEND = 0.01f;
 inline constexpr uint32_t ENV_SPAWN_ANIM_DEFAULT_FLAGS = 0x10;
 inline constexpr Token64 ENV_SPAWN_ANIM_DEFAULT = 0x0000002CDF07C8BAull;

@@ -63,8 +63,8 @@ private:
 }  // namespace
 
 IEnvSpawnModel* CEnvSpawnMapHost::LoadModel(const char16_t* fileName) {
-    IModel* model = fileName ? NModel::ModelCreate(fileName, 0, 0, nullptr, 0, nullptr, nullptr, ENV_MEM_CATEGORY,
-                                           MEM_ARENA_DEFAULT)
+    IModel* model = fileName ? NModel::ModelCreate(fileName, 0, 0, nullptr, 0, nullptr, nullptr,
+                                                   ENV_SPAWN_MODEL_MEM_CATEGORY, MEM_ARENA_DEFAULT)
                              : nullptr;
     return model ? new CEnvSpawnEngineModel(model, m_scene) : nullptr;
 }
