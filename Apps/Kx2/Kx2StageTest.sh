@@ -123,8 +123,9 @@ demo=${7:-}
 PICTURE_FUZZ=8%
 PICTURE_MAX_PERCENT=1
 # A picture has settled when two shots 0.5 s apart differ in at most this
-# many pixels per 10,000 (0.1 %): map 15's drifting motes change a few
-# dozen pixels, a chunk or a model appearing thousands.
+# many pixels per 10,000 (0.1 %, a tenth of PICTURE_MAX_PERCENT): map 15's
+# drifting motes change up to about 200 of 1,024,000 pixels, a blinking
+# caret about 300, chunks or models appearing while a map loads thousands.
 PICTURE_SETTLED_PERMYRIAD=10
 SCREEN=1280x800
 # The keys of the UiRoot stage: game control 140 (the persistent scene's
