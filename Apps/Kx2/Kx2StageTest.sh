@@ -205,6 +205,7 @@ JOIN_ROAD_LINES=("auth recv Redirect" "game recv Join" "game recv Hello(117)" "g
     "game recv ReadyLanguages(116)" "game send LoadMap(387)" "game recv MapLoaded(112)")
 work=$(mktemp -d)
 pid=
+changed_pixels=
 server=
 xvfb=
 demo_pid=
@@ -297,26 +298,30 @@ take_picture() {
     import -window "$window" "$work/shot.png" 2>/dev/null
 }
 
-# Waits up to 60 s until two pictures 0.5 s apart differ (by more than
-# PICTURE_FUZZ) in at most PICTURE_SETTLED_PERMYRIAD of the pixels: loading
-# has finished, though a world's drifting particles may still move.
+# Whether two pictures differ (by more than PICTURE_FUZZ) in at most
+# PICTURE_SETTLED_PERMYRIAD of their pixels; the count in $changed_pixels.
+pictures_close() {
+    local changed total
+    changed=$(compare -metric AE -fuzz "$PICTURE_FUZZ" "$1" "$2" null: 2>&1)
+    total=$(identify -format "%w*%h" "$2" 2>/dev/null)
+    case $changed$total in
+    *[!0-9*]* | '') return 1 ;;
+    esac
+    changed_pixels="$changed of $((total))"
+    [ $((changed * 10000)) -le $((total * PICTURE_SETTLED_PERMYRIAD)) ]
+}
+
+# Waits up to 60 s until two pictures 0.5 s apart are close (pictures_close):
+# loading has finished, though a world's drifting particles or a blinking
+# caret may still move.
 wait_settled() {
-    local previous="$work/previous.png" changed total
+    local previous="$work/previous.png"
     for _ in $(seq 120); do
         kill -0 "$pid" 2>/dev/null || fail "client ended early"
         take_picture
-        if [ -s "$previous" ]; then
-            changed=$(compare -metric AE -fuzz "$PICTURE_FUZZ" "$previous" "$work/shot.png" null: 2>&1)
-            total=$(identify -format "%w*%h" "$work/shot.png" 2>/dev/null)
-            case $changed$total in
-            *[!0-9*]* | '') ;;
-            *)
-                if [ $((changed * 10000)) -le $((total * PICTURE_SETTLED_PERMYRIAD)) ]; then
-                    echo "$stage: settled, $changed of $((total)) pixels changing"
-                    return 0
-                fi
-                ;;
-            esac
+        if [ -s "$previous" ] && pictures_close "$previous" "$work/shot.png"; then
+            echo "$stage: settled, $changed_pixels pixels changing"
+            return 0
         fi
         cp "$work/shot.png" "$previous" 2>/dev/null
         sleep 0.5
@@ -528,11 +533,12 @@ UiRoot)
     wait_changed "$work/root.png"
     check_picture
     cp "$work/shot.png" "$work/sample.png"
-    # The quit prompt would show within a frame or two; nothing may change.
+    # The quit prompt would show within a frame or two; nothing may change
+    # beyond what moves while the scene stands (the caret).
     press "$QUIT_KEY"
     sleep 2
     wait_settled
-    [ "$(compare -metric AE "$work/sample.png" "$work/shot.png" null: 2>&1)" = 0 ] ||
+    pictures_close "$work/sample.png" "$work/shot.png" ||
         fail "the quit key changed the login scene's picture"
     check_served
     close_client
