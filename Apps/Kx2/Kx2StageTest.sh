@@ -125,7 +125,8 @@ PICTURE_MAX_PERCENT=1
 # A picture has settled when two shots 0.5 s apart differ in at most this
 # many pixels per 10,000 (0.1 %, a tenth of PICTURE_MAX_PERCENT): map 15's
 # drifting motes change up to about 200 of 1,024,000 pixels, a blinking
-# caret about 300, chunks or models appearing while a map loads thousands.
+# caret about 300, a scene still coming in 3,000 or more (map 15's view
+# about 870,000).
 PICTURE_SETTLED_PERMYRIAD=10
 SCREEN=1280x800
 # The keys of the UiRoot stage: game control 140 (the persistent scene's
