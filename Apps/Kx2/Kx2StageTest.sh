@@ -107,7 +107,9 @@
 #            enters no game, and the loading scene stays as the GameLoad
 #            stage shows it
 # The picture matches when at most PICTURE_MAX_PERCENT of its pixels differ
-# from the expected one by more than PICTURE_FUZZ of full scale in a channel.
+# from the expected one by more than PICTURE_FUZZ of full scale in a channel;
+# the window has settled when two shots 0.5 s apart differ so in at most
+# PICTURE_SETTLED_PERMYRIAD pixels per 10,000.
 # With KX_STAGE_WRITE_PICTURES=1 the picture is written as the expected one
 # instead (after a look at it, commit it).
 set -u
@@ -120,6 +122,12 @@ pictures=$6
 demo=${7:-}
 PICTURE_FUZZ=8%
 PICTURE_MAX_PERCENT=1
+# A picture has settled when two shots 0.5 s apart differ in at most this
+# many pixels per 10,000 (0.1 %, a tenth of PICTURE_MAX_PERCENT): map 15's
+# drifting motes change up to about 200 of 1,024,000 pixels, a blinking
+# caret about 300, a scene still coming in 3,000 or more (map 15's view
+# about 870,000).
+PICTURE_SETTLED_PERMYRIAD=10
 SCREEN=1280x800
 # The keys of the UiRoot stage: game control 140 (the persistent scene's
 # text-style sample list), which no default binding gives a key, bound to
@@ -198,6 +206,7 @@ JOIN_ROAD_LINES=("auth recv Redirect" "game recv Join" "game recv Hello(117)" "g
     "game recv ReadyLanguages(116)" "game send LoadMap(387)" "game recv MapLoaded(112)")
 work=$(mktemp -d)
 pid=
+changed_pixels=
 server=
 xvfb=
 demo_pid=
@@ -290,16 +299,30 @@ take_picture() {
     import -window "$window" "$work/shot.png" 2>/dev/null
 }
 
-# Waits up to 60 s until two pictures 0.5 s apart are the same (nothing
-# moves any more).
+# Whether two pictures differ (by more than PICTURE_FUZZ) in at most
+# PICTURE_SETTLED_PERMYRIAD of their pixels; the count in $changed_pixels.
+pictures_close() {
+    local changed total
+    changed=$(compare -metric AE -fuzz "$PICTURE_FUZZ" "$1" "$2" null: 2>&1)
+    total=$(identify -format "%w*%h" "$2" 2>/dev/null)
+    case $changed$total in
+    *[!0-9*]* | '') return 1 ;;
+    esac
+    changed_pixels="$changed of $((total))"
+    [ $((changed * 10000)) -le $((total * PICTURE_SETTLED_PERMYRIAD)) ]
+}
+
+# Waits up to 60 s until two pictures 0.5 s apart are close (pictures_close):
+# loading has finished, though a world's drifting particles or a blinking
+# caret may still move.
 wait_settled() {
-    local previous="$work/previous.png" same
+    local previous="$work/previous.png"
     for _ in $(seq 120); do
         kill -0 "$pid" 2>/dev/null || fail "client ended early"
         take_picture
-        if [ -s "$previous" ]; then
-            same=$(compare -metric AE "$previous" "$work/shot.png" null: 2>&1)
-            [ "$same" = 0 ] && return 0
+        if [ -s "$previous" ] && pictures_close "$previous" "$work/shot.png"; then
+            echo "$stage: settled, $changed_pixels pixels changing"
+            return 0
         fi
         cp "$work/shot.png" "$previous" 2>/dev/null
         sleep 0.5
@@ -511,11 +534,12 @@ UiRoot)
     wait_changed "$work/root.png"
     check_picture
     cp "$work/shot.png" "$work/sample.png"
-    # The quit prompt would show within a frame or two; nothing may change.
+    # The quit prompt would show within a frame or two; nothing may change
+    # beyond what moves while the scene stands (the caret).
     press "$QUIT_KEY"
     sleep 2
     wait_settled
-    [ "$(compare -metric AE "$work/sample.png" "$work/shot.png" null: 2>&1)" = 0 ] ||
+    pictures_close "$work/sample.png" "$work/shot.png" ||
         fail "the quit key changed the login scene's picture"
     check_served
     close_client

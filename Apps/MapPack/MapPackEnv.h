@@ -45,6 +45,14 @@ struct SMapPackEnvSkyCard {
     uint32_t artFileId[2] = {};
 };
 
+// A particle field: its stored record (without texture name) and its
+// generated art ("mote") at an archive file id (0: the default texture).
+struct SMapPackEnvField {
+    PackMapEnvDataPField field = {};
+    std::string art;
+    uint32_t artFileId = 0;
+};
+
 struct SMapPackEnvRecord {
     uint64_t guid = 0;  // 0: the global record
     uint8_t type = 0;
@@ -64,7 +72,7 @@ struct SMapPackEnvRecord {
     std::vector<SMapPackEnvSkyCard> skyCards;
     std::vector<SMapPackEnvSpawn> spawns;
     std::vector<uint64_t> spawnTargets;
-    std::vector<PackMapEnvDataPField> particleFields;
+    std::vector<SMapPackEnvField> particleFields;
 };
 
 struct SMapPackEnv {

@@ -1,10 +1,28 @@
 // The particle-field statement of a map description (see MapPackEnv.cpp's
-// list) and the fields' records in chunk "env".
+// list), the fields' records in chunk "env" and their generated textures.
+//
+//   envpfield <type> <flags> <count> <seed> <extent> <8 ranges> <direction>
+//             [mote <file id>]
+//
+// Without "mote" the field takes its default texture; with it, the field's
+// texture is a soft pale speck generated at that archive file id.
 
 #include "Apps/MapPack/MapPackInt.h"
 #include "Apps/MapPack/MapPackWords.h"
 
 #include "Services/Packfile/PackRecordHeap.h"
+
+namespace {
+
+// The optional "mote <file id>" closing the statement.
+bool MpkFieldArt(CMpkWords& words, SMapPackEnvField* given) {
+    if (!words.More())
+        return true;
+    return words.Word(&given->art) && given->art == "mote" && words.Number(UINT32_MAX, &given->artFileId) &&
+           given->artFileId && words.AtEnd();
+}
+
+}  // namespace
 
 bool MapPackEnvParticleField(CMpkWords& words, SMapPackDesc* desc, std::string* reason) {
     uint32_t type = 0;
@@ -14,13 +32,15 @@ bool MapPackEnvParticleField(CMpkWords& words, SMapPackDesc* desc, std::string* 
     uint32_t extent = 0;
     float ranges[8];
     float direction[3];
+    SMapPackEnvField given;
     if (!words.Number(3, &type) || !words.Number(0xFFFF, &flags) || !words.Number(0xFFFF, &count) ||
         !words.Number(0xFFFFFFFF, &seed) || !words.Number(0xFFFF, &extent) || !words.Floats(ranges, 8) ||
-        !words.Floats(direction, 3) || !words.AtEnd() || !extent) {
-        *reason = "envpfield is a type, flags, a count, a seed, an extent, four ranges and a direction";
+        !words.Floats(direction, 3) || !extent || !MpkFieldArt(words, &given)) {
+        *reason = "envpfield is a type, flags, a count, a seed, an extent, four ranges, a direction and "
+                  "optionally mote and a file id";
         return false;
     }
-    PackMapEnvDataPField field = {};
+    PackMapEnvDataPField& field = given.field;
     field.type = uint8_t(type);
     field.flags = uint16_t(flags);
     field.particleCount = uint16_t(count);
@@ -42,7 +62,7 @@ bool MapPackEnvParticleField(CMpkWords& words, SMapPackDesc* desc, std::string* 
     field.deviationSpeed[1] = 0.6f;
     field.fade = 0.25f;
     field.texColRow[0] = field.texColRow[1] = 1;
-    MapPackEnvCurrent(desc).particleFields.push_back(field);
+    MapPackEnvCurrent(desc).particleFields.push_back(given);
     return true;
 }
 
@@ -54,8 +74,17 @@ void MapPackEnvWriteParticleFields(const SMapPackEnvRecord& record, NPackFile::C
     auto* refs = MpkNew<NPackFile::TPackPtr<PackMapEnvDataPField>>(heap, count);
     for (uint32_t i = 0; i < count; ++i) {
         auto* field = MpkNew<PackMapEnvDataPField>(heap, 1);
-        *field = record.particleFields[i];
+        *field = record.particleFields[i].field;
+        field->texPath.Set(MapPackArtFileName(heap, record.particleFields[i].artFileId));
         refs[i].Set(field);
     }
     stored->particleFields.Set(refs, count);
+}
+
+bool MapPackEnvFieldArtFiles(const SMapPackDesc& desc, std::vector<SMapPackFile>* files, std::string* error) {
+    for (const SMapPackEnvRecord& record : desc.env.records)
+        for (const SMapPackEnvField& field : record.particleFields)
+            if (!MapPackArtFile(field.art, field.artFileId, files, error))
+                return false;
+    return true;
 }

@@ -9,8 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include "Services/File3/File.h"
+
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -132,6 +136,10 @@ TEST(MapPackEnv, NamesTheFaultOfABadStatement) {
         {"envpfield 4 0 10 1 100 1 2 0 1 0 1 1 2 0 0 1", "envpfield is a type, flags, a count"},
         {"envpfield 0 0 10 1 0 1 2 0 1 0 1 1 2 0 0 1", "envpfield is a type, flags, a count"},
         {"envpfield 0 0 10 1 100 1 2 0 1 0 1 1 2 0 0", "envpfield is a type, flags, a count"},
+        {"envpfield 0 0 10 1 100 1 2 0 1 0 1 1 2 0 0 1 mote", "envpfield is a type, flags, a count"},
+        {"envpfield 0 0 10 1 100 1 2 0 1 0 1 1 2 0 0 1 mote 0", "envpfield is a type, flags, a count"},
+        {"envpfield 0 0 10 1 100 1 2 0 1 0 1 1 2 0 0 1 sun 900", "envpfield is a type, flags, a count"},
+        {"envpfield 0 0 10 1 100 1 2 0 1 0 1 1 2 0 0 1 mote 900 1", "envpfield is a type, flags, a count"},
     };
     for (const auto& c : cases) {
         SMapPackDesc desc;
@@ -228,6 +236,54 @@ TEST(MapPackEnv, WritesParticleFields) {
     file->UnlockChunk(ENV_FOURCC);
 }
 
+// A field's texture: none without "mote" (the field's default texture), else
+// the name of the art's archive file id; each art file is written once, at
+// its id, however many fields share it.
+TEST(MapPackEnv, NamesAFieldsGeneratedTexture) {
+    const struct {
+        const char* text;
+        uint32_t fileId;  // 0: no texture name
+    } cases[] = {
+        {"envpfield 0 0 10 1 100 1 2 0 1 0 1 1 2 0 0 1\n", 0},
+        {"envpfield 0 0 10 1 100 1 2 0 1 0 1 1 2 0 0 1 mote 902\n", 902},
+        {"envpfield 0 0 10 1 100 1 2 0 1 0 1 1 2 0 0 1 mote 902\nenvpfield 1 0 5 2 50 1 1 1 1 0 0 1 1 0 0 1 mote 902\n",
+         902},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        SMapPackDesc desc;
+        std::string error;
+        ASSERT_TRUE(MapPackParse(std::string("type mapc\n") + c.text, &desc, &error)) << error;
+        MapPackTestFile file = MapPackTestOpen(desc);
+        ASSERT_TRUE(file);
+        const PackMapEnvironment* env = MpkEnvTestLock(file.get());
+        ASSERT_TRUE(env);
+        const PackMapEnvDataCommon& global = env->dataGlobal.Get()->common;
+        ASSERT_GE(global.particleFields.Count(), 1u);
+        const char16_t* texPath = global.particleFields.Data()[0].Get()->texPath.Get();
+        if (c.fileId) {
+            char16_t expected[8] = {};
+            MakeArchiveFileIdPath(c.fileId, expected);
+            ASSERT_NE(texPath, nullptr);
+            EXPECT_EQ(std::u16string(texPath), std::u16string(expected));
+        } else {
+            EXPECT_EQ(texPath, nullptr);
+        }
+        file->UnlockChunk(ENV_FOURCC);
+
+        std::vector<SMapPackFile> files;
+        ASSERT_TRUE(MapPackBuild(desc, "Field.cvmap2", &files, &error)) << error;
+        const auto art = std::count_if(files.begin(), files.end(), [](const SMapPackFile& f) { return f.fileId; });
+        const auto mote = std::find_if(files.begin(), files.end(),
+                                       [&c](const SMapPackFile& f) { return f.fileId && f.fileId == c.fileId; });
+        EXPECT_EQ(art, c.fileId ? 1 : 0);
+        if (c.fileId) {
+            ASSERT_NE(mote, files.end());
+            EXPECT_FALSE(mote->bytes.empty());
+        }
+    }
+}
+
 // Map 15: a global environment with its sun, character light, haze and
 // tint, and one sphere zone 2,500 east of the start point.
 TEST(MapPackEnv, Map15HasAGlobalEnvironmentAndASphereZone) {
@@ -244,7 +300,8 @@ TEST(MapPackEnv, Map15HasAGlobalEnvironmentAndASphereZone) {
     EXPECT_EQ(global.lightingCharGroups.Count(), ENV_PACK_CHAR_GROUPS);
     EXPECT_GE(global.haze.Count(), 1u);
     EXPECT_GE(global.effect.Count(), 1u);
-    EXPECT_EQ(global.particleFields.Count(), 1u);
+    ASSERT_EQ(global.particleFields.Count(), 1u);
+    EXPECT_NE(global.particleFields.Data()[0].Get()->texPath.Get(), nullptr);
     ASSERT_EQ(env->dataLocalArray.Count(), 1u);
     const PackMapEnvDataLocal& zone = env->dataLocalArray.Data()[0];
     EXPECT_EQ(zone.type, ENV_LOCAL_TYPE_SHAPE0);

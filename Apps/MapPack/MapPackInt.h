@@ -49,6 +49,12 @@ bool MapPackSkyCardParse(CMpkWords& words, SMapPackEnvRecord* record, std::strin
 void MapPackSkyCardsBuild(const SMapPackEnvRecord& record, NPackFile::CRecordHeap* heap,
                           PackMapEnvDataCommon* stored);
 bool MapPackSkyCardArtFiles(const SMapPackDesc& desc, std::vector<SMapPackFile>* files, std::string* error);
+// Generated 64 x 64 art ("sun", "moon" or "mote") at an archive file id:
+// its file appended once (nothing for id 0 or an id already written), and
+// the name a stored record gives it (null for id 0).
+bool MapPackArtFile(const std::string& art, uint32_t fileId, std::vector<SMapPackFile>* files,
+                    std::string* error);
+char16_t* MapPackArtFileName(NPackFile::CRecordHeap* heap, uint32_t fileId);
 // The "river" and "rivermaterial" statements of a description
 // (MapPackRiver.cpp): false with the fault in *reason.
 bool MapPackRiverParse(const std::string& words, SMapPackDesc* desc, std::string* reason);
@@ -95,6 +101,8 @@ bool MapPackEnvParse(const std::string& keyword, CMpkWords& words, SMapPackDesc*
 SMapPackEnvRecord& MapPackEnvCurrent(SMapPackDesc* desc);
 // The particle-field statement and the fields' records (MapPackEnvField.cpp).
 bool MapPackEnvParticleField(CMpkWords& words, SMapPackDesc* desc, std::string* reason);
+// The generated textures of the description's particle fields.
+bool MapPackEnvFieldArtFiles(const SMapPackDesc& desc, std::vector<SMapPackFile>* files, std::string* error);
 void MapPackEnvWriteParticleFields(const SMapPackEnvRecord& record, NPackFile::CRecordHeap* heap,
                                    PackMapEnvDataCommon* stored);
 // The cube-map statements (MapPackCube.cpp): whether a keyword is one, its

@@ -7,7 +7,8 @@
 //
 // art is "sun", "moon" or "none" (file id 0): the side's texture is the art
 // generated at that archive file id. The latitude is in quarter turns
-// (1 straight up); flags 2 makes a sun card.
+// (1 straight up); flags 2 makes a sun card. The art writer below also
+// serves the particle fields' "mote".
 
 #include "Apps/MapPack/MapPackInt.h"
 #include "Apps/MapPack/MapPackWords.h"
@@ -17,7 +18,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 
 using NPackFile::CRecordHeap;
 
@@ -53,15 +53,16 @@ bool MskSide(CMpkWords& words, PackMapEnvDataSkyCardAttributes* side, std::strin
 }
 
 // A disc of the art's look, its edge fading out: the sun a white-hot core
-// in a yellow glow, the moon a pale grey face with darker seas.
-uint32_t MskArtTexel(bool sun, uint32_t x, uint32_t y) {
+// in a yellow glow, the moon a pale grey face with darker seas, a mote a
+// pale warm speck whose alpha falls off softly from its centre.
+uint32_t MskArtTexel(const std::string& art, uint32_t x, uint32_t y) {
     const float half = 0.5f * float(kMskArtSide);
     const float dx = (float(x) + 0.5f - half) / half;
     const float dy = (float(y) + 0.5f - half) / half;
     const float r = std::sqrt(dx * dx + dy * dy);
     float rgb[3];
     float alpha;
-    if (sun) {
+    if (art == "sun") {
         const float core = std::clamp((0.45f - r) / 0.1f, 0.0f, 1.0f);
         alpha = std::clamp(1.0f - r, 0.0f, 1.0f);
         alpha *= alpha;
@@ -69,13 +70,18 @@ uint32_t MskArtTexel(bool sun, uint32_t x, uint32_t y) {
         rgb[1] = 0.85f + 0.15f * core;
         rgb[2] = 0.45f + 0.55f * core;
         alpha = std::max(alpha, core);
-    } else {
+    } else if (art == "moon") {
         alpha = std::clamp((0.8f - r) / 0.05f, 0.0f, 1.0f);
         const float sea = 0.5f + 0.5f * std::sin(7.0f * dx + 3.0f) * std::cos(5.0f * dy - 1.0f);
         const float grey = 0.85f - 0.25f * sea;
         rgb[0] = grey;
         rgb[1] = grey;
         rgb[2] = grey * 1.05f;
+    } else {
+        alpha = std::exp(-4.0f * r * r) * std::clamp(1.0f - r, 0.0f, 1.0f);
+        rgb[0] = 1.0f;
+        rgb[1] = 0.97f;
+        rgb[2] = 0.88f;
     }
     uint32_t texel = uint32_t(std::clamp(alpha, 0.0f, 1.0f) * 255.0f + 0.5f) << 24;
     for (unsigned c = 0; c < 3; ++c)
@@ -83,15 +89,15 @@ uint32_t MskArtTexel(bool sun, uint32_t x, uint32_t y) {
     return texel;
 }
 
-char16_t* MskFileIdName(CRecordHeap* heap, uint32_t fileId) {
+}  // namespace
+
+char16_t* MapPackArtFileName(CRecordHeap* heap, uint32_t fileId) {
     if (!fileId)
         return nullptr;
     char16_t path[8] = {};
     MakeArchiveFileIdPath(fileId, path);
     return heap->StrDup(path);
 }
-
-}  // namespace
 
 bool MapPackSkyCardParse(CMpkWords& words, SMapPackEnvRecord* record, std::string* reason) {
     SMapPackEnvSkyCard card;
@@ -112,36 +118,37 @@ void MapPackSkyCardsBuild(const SMapPackEnvRecord& record, CRecordHeap* heap, Pa
     for (uint32_t i = 0; i < count; ++i) {
         const SMapPackEnvSkyCard& given = record.skyCards[i];
         cards[i] = given.card;
-        cards[i].day.texture.Set(MskFileIdName(heap, given.artFileId[0]));
-        cards[i].night.texture.Set(MskFileIdName(heap, given.artFileId[1]));
+        cards[i].day.texture.Set(MapPackArtFileName(heap, given.artFileId[0]));
+        cards[i].night.texture.Set(MapPackArtFileName(heap, given.artFileId[1]));
     }
     auto* array = MpkNew<PackMapEnvDataSkyCards>(heap, 1);
     array->cards.Set(cards, count);
     stored->skyCards.Set(array);
 }
 
-bool MapPackSkyCardArtFiles(const SMapPackDesc& desc, std::vector<SMapPackFile>* files, std::string* error) {
-    std::set<uint32_t> written;
-    for (const SMapPackEnvRecord& record : desc.env.records) {
-        for (const SMapPackEnvSkyCard& card : record.skyCards) {
-            for (unsigned side = 0; side < 2; ++side) {
-                const uint32_t fileId = card.artFileId[side];
-                if (!fileId || !written.insert(fileId).second)
-                    continue;
-                const bool sun = card.art[side] == "sun";
-                std::vector<uint32_t> texels(kMskArtSide * kMskArtSide);
-                for (uint32_t y = 0; y < kMskArtSide; ++y)
-                    for (uint32_t x = 0; x < kMskArtSide; ++x)
-                        texels[y * kMskArtSide + x] = MskArtTexel(sun, x, y);
-                SMapPackFile file{std::string("Sky/") + card.art[side] + std::to_string(fileId) + ".qtex", {},
-                                  fileId};
-                if (!PagedImagePackWriteImage(kMskArtSide, kMskArtSide, texels, false, &file.bytes)) {
-                    *error = "the sky card art " + std::to_string(fileId) + " cannot be written";
-                    return false;
-                }
-                files->push_back(std::move(file));
-            }
-        }
+bool MapPackArtFile(const std::string& art, uint32_t fileId, std::vector<SMapPackFile>* files,
+                    std::string* error) {
+    if (!fileId || std::any_of(files->begin(), files->end(),
+                               [fileId](const SMapPackFile& file) { return file.fileId == fileId; }))
+        return true;
+    std::vector<uint32_t> texels(kMskArtSide * kMskArtSide);
+    for (uint32_t y = 0; y < kMskArtSide; ++y)
+        for (uint32_t x = 0; x < kMskArtSide; ++x)
+            texels[y * kMskArtSide + x] = MskArtTexel(art, x, y);
+    SMapPackFile file{std::string("Sky/") + art + std::to_string(fileId) + ".qtex", {}, fileId};
+    if (!PagedImagePackWriteImage(kMskArtSide, kMskArtSide, texels, false, &file.bytes)) {
+        *error = "the art " + std::to_string(fileId) + " cannot be written";
+        return false;
     }
+    files->push_back(std::move(file));
+    return true;
+}
+
+bool MapPackSkyCardArtFiles(const SMapPackDesc& desc, std::vector<SMapPackFile>* files, std::string* error) {
+    for (const SMapPackEnvRecord& record : desc.env.records)
+        for (const SMapPackEnvSkyCard& card : record.skyCards)
+            for (unsigned side = 0; side < 2; ++side)
+                if (!MapPackArtFile(card.art[side], card.artFileId[side], files, error))
+                    return false;
     return true;
 }
