@@ -1,11 +1,13 @@
 // The sky box half way through a day-night transition, with a star, drawn
 // on the surfaceless GL backend through the front end, against the picture
 // composed here from the face textures. The eye at (0, 0, -3), inside the
-// box, looks up (along -z: z grows downward) at the box's top face 8 units
-// away, which fills the fixture's view: every pixel shows the top texture
-// of day weighted by the transition's 0.5 over the one of night. A star
-// straight up, between the eye and the face, adds its corner colours over
-// an 8 x 8 square at the centre.
+// box, looks up (along -z: z grows downward) at the box's top face, which
+// fills the fixture's view: every pixel shows the top texture of day
+// weighted by the transition's 0.5 over the one of night. A star straight
+// up, between the eye and the face, adds its corner colours over an 8 x 8
+// square at the centre. The box's half size is the case's: one whose top
+// lies within the fixture's far plane (10 from the eye), and one far past
+// it, as the scaled box of a map always is; either shows the same.
 #include "Engine/Map/Environment/EnvSkyBox.h"
 
 #include "Apps/MapPack/MapPackStars.h"
@@ -32,9 +34,9 @@ namespace {
 constexpr uint32_t kSkyGlDay = 0xFF80C0F0;
 constexpr uint32_t kSkyGlNight = 0xFF102040;
 constexpr uint32_t kSkyGlStarTexture = 0xFFFFFFFF;
-// The box's half size 0.1 (10 units once scaled), its centre at z = -1:
-// the top face at z = -11.
-constexpr float kSkyGlSize = 0.1f;
+// The box's half sizes: 0.1 (10 units once scaled, its centre at z = -1:
+// the top face at z = -11, 8 from the eye) and 1 (the top 98 from the eye).
+constexpr float kSkyGlSizes[] = {0.1f, 1.0f};
 constexpr float kSkyGlOffset = 1.0f;
 constexpr Vec3 kSkyGlEye = {0.0f, 0.0f, -3.0f};
 // One star straight up, 6 units from the eye, its quad 0.125 of that each
@@ -93,7 +95,7 @@ float SkyGlChannel(uint32_t color, int c) {
     return float((color >> (8 * c)) & 0xFF);
 }
 
-class EnvSkyGlTest : public CDxGlSceneTest {
+class EnvSkyGlTest : public CDxGlSceneTest, public ::testing::WithParamInterface<float> {
 protected:
     void SetUp() override {
         CDxGlSceneTest::SetUp();
@@ -145,10 +147,10 @@ protected:
     std::u16string m_starFile;
 };
 
-TEST_F(EnvSkyGlTest, HalfWayFromDayToNightWithAStar) {
+TEST_P(EnvSkyGlTest, HalfWayFromDayToNightWithAStar) {
     WriteStars();
     m_skybox.Init(&m_host);
-    m_skybox.SetSize(kSkyGlSize);
+    m_skybox.SetSize(GetParam());
     m_stars.Init(&m_host);
     m_stars.SetRadius(kSkyGlStarRadius);
     NMap::IEnv::MapEnvSky sky = NMap::IEnv::EnvDefaultSky();
@@ -215,5 +217,7 @@ TEST_F(EnvSkyGlTest, HalfWayFromDayToNightWithAStar) {
         EXPECT_GT(starSum[c] / pixels, 1.0f) << c;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(BoxSizes, EnvSkyGlTest, ::testing::ValuesIn(kSkyGlSizes));
 
 }  // namespace
