@@ -95,7 +95,8 @@ GrMaterialPackBytes EnvSkyPack(uint32_t form, bool blend) {
 
 CIGrMaterial* EnvSkyMaterial(uint32_t form, uint32_t count, CIGrTexture* const* textures) {
     const GrMaterialPackBytes pack = EnvSkyPack(form, count > 1);
-    return GrMaterialCreateFromData(pack.bytes, pack.data, count, textures, 0, 0);
+    return GrMaterialCreateFromData(pack.bytes, pack.data, count, textures, ENV_SKYBOX_MATERIAL_FLAGS,
+                                    ENV_SKYBOX_SORT_ORDER);
 }
 
 // The mode's three names, or null for all three when one is missing.

@@ -45,6 +45,16 @@ inline constexpr float ENV_SKYBOX_SCALE = 100.0f;
 // Drawing: pass flags and draw group of the faces and the stars.
 inline constexpr uint32_t ENV_SKY_PASS_FLAGS = 1;
 inline constexpr uint32_t ENV_SKY_DRAW_GROUP = 7;
+// The faces' material flags and sort order. The scaled cube lies far past
+// any far plane, so the faces are never culled (the flags hold
+// GR_MODEL_MATERIAL_NEVER_CULLED) and their packs' vertex shader draws them
+// at the far plane's depth.
+inline constexpr uint32_t ENV_SKYBOX_MATERIAL_FLAGS = 0x810C800;
+inline constexpr uint32_t ENV_SKYBOX_SORT_ORDER = 3;
+// The star model's material flags: never culled either, as the dome may lie
+// past the far plane (its pack draws the stars at the far plane's depth);
+// its pack gives the sort order.
+inline constexpr uint32_t ENV_STARS_MATERIAL_FLAGS = 0x8000000;
 // Shader constants: (haze bottom, haze falloff, haze density, blend weight
 // or star density); (sun direction, brightness); (sun colour, light
 // intensity).

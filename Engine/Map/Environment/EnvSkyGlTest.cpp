@@ -1,11 +1,14 @@
 // The sky box half way through a day-night transition, with a star, drawn
 // on the surfaceless GL backend through the front end, against the picture
 // composed here from the face textures. The eye at (0, 0, -3), inside the
-// box, looks up (along -z: z grows downward) at the box's top face 8 units
-// away, which fills the fixture's view: every pixel shows the top texture
-// of day weighted by the transition's 0.5 over the one of night. A star
-// straight up, between the eye and the face, adds its corner colours over
-// an 8 x 8 square at the centre.
+// box, looks up (along -z: z grows downward) at the box's top face, which
+// fills the fixture's view: every pixel shows the top texture of day
+// weighted by the transition's 0.5 over the one of night. A star straight
+// up, between the eye and the face, adds its corner colours over an 8 x 8
+// square at the centre. The box and the star lie where the case puts them:
+// within the fixture's far plane (10 from the eye), or both far past it, as
+// a map's scaled box always is and its star dome may be; either way the
+// picture is the same.
 #include "Engine/Map/Environment/EnvSkyBox.h"
 
 #include "Apps/MapPack/MapPackStars.h"
@@ -32,15 +35,19 @@ namespace {
 constexpr uint32_t kSkyGlDay = 0xFF80C0F0;
 constexpr uint32_t kSkyGlNight = 0xFF102040;
 constexpr uint32_t kSkyGlStarTexture = 0xFFFFFFFF;
-// The box's half size 0.1 (10 units once scaled), its centre at z = -1:
-// the top face at z = -11.
-constexpr float kSkyGlSize = 0.1f;
+// The box's half size (0.1: 10 units once scaled, its centre at z = -1, so
+// the top face at z = -11, 8 from the eye; 1: the top 98 from the eye) and
+// the star's distance from the eye with the scale that keeps its quad 0.125
+// of that distance each way: 8 x 8 pixels at the centre.
+struct SkyGlPlacement {
+    float boxSize;
+    float starRadius;
+    float starScale;
+};
+constexpr SkyGlPlacement kSkyGlPlacements[] = {{0.1f, 6.0f, 0.0012f}, {1.0f, 60.0f, 0.012f}};
 constexpr float kSkyGlOffset = 1.0f;
 constexpr Vec3 kSkyGlEye = {0.0f, 0.0f, -3.0f};
-// One star straight up, 6 units from the eye, its quad 0.125 of that each
-// way: 8 x 8 pixels at the centre.
-constexpr float kSkyGlStarRadius = 6.0f;
-constexpr float kSkyGlStarScale = 0.0012f;
+// One star straight up.
 constexpr float kSkyGlStarSpan = 0.25f;
 constexpr NMap::IEnv::PackEnvStar kSkyGlStar = {0.0f, 1.5707964f, 0.0f, kSkyGlStarSpan, 0.0f, kSkyGlStarSpan};
 // The star's square: columns 28 to 35, rows 12 to 19.
@@ -93,7 +100,7 @@ float SkyGlChannel(uint32_t color, int c) {
     return float((color >> (8 * c)) & 0xFF);
 }
 
-class EnvSkyGlTest : public CDxGlSceneTest {
+class EnvSkyGlTest : public CDxGlSceneTest, public ::testing::WithParamInterface<SkyGlPlacement> {
 protected:
     void SetUp() override {
         CDxGlSceneTest::SetUp();
@@ -116,7 +123,7 @@ protected:
     // The star file of the one star ahead.
     void WriteStars() {
         std::vector<uint8_t> bytes;
-        ASSERT_TRUE(MapPackStarsFile(kSkyGlStarScale, {&kSkyGlStar, 1}, u"star.tex", &bytes));
+        ASSERT_TRUE(MapPackStarsFile(GetParam().starScale, {&kSkyGlStar, 1}, u"star.tex", &bytes));
         TestWriteFile(m_folder.Path("sky.star"), bytes);
         const std::string path = m_folder.Path("sky.star");
         m_starFile.assign(path.begin(), path.end());
@@ -145,12 +152,12 @@ protected:
     std::u16string m_starFile;
 };
 
-TEST_F(EnvSkyGlTest, HalfWayFromDayToNightWithAStar) {
+TEST_P(EnvSkyGlTest, HalfWayFromDayToNightWithAStar) {
     WriteStars();
     m_skybox.Init(&m_host);
-    m_skybox.SetSize(kSkyGlSize);
+    m_skybox.SetSize(GetParam().boxSize);
     m_stars.Init(&m_host);
-    m_stars.SetRadius(kSkyGlStarRadius);
+    m_stars.SetRadius(GetParam().starRadius);
     NMap::IEnv::MapEnvSky sky = NMap::IEnv::EnvDefaultSky();
     sky.verticalOffset = kSkyGlOffset;
     const Vec3 camera = kSkyGlEye;
@@ -205,7 +212,7 @@ TEST_F(EnvSkyGlTest, HalfWayFromDayToNightWithAStar) {
     // density (night 1, day 0: 0.5 half way), on average over the square
     // the corners' mean within a few steps.
     uint32_t corners[4];
-    NMap::IEnv::EnvStarCornerColors(kSkyGlStarScale, kSkyGlStar, corners);
+    NMap::IEnv::EnvStarCornerColors(GetParam().starScale, kSkyGlStar, corners);
     const float pixels = float(kSkyGlStarSide * kSkyGlStarSide);
     for (int c = 0; c < 3; ++c) {
         float added = 0.0f;
@@ -215,5 +222,7 @@ TEST_F(EnvSkyGlTest, HalfWayFromDayToNightWithAStar) {
         EXPECT_GT(starSum[c] / pixels, 1.0f) << c;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Placements, EnvSkyGlTest, ::testing::ValuesIn(kSkyGlPlacements));
 
 }  // namespace

@@ -168,7 +168,8 @@ void CEnvStars::Load() {
                                          MEM_ARENA_ENVIRONMENT);
         CIGrTexture* texture = m_host->LoadSkyTexture(path);
         CIGrMaterial* material =
-            GrMaterialCreateFromData(sizeof(ENV_SKY_PACK_STARS), ENV_SKY_PACK_STARS, 1, &texture, 0, 0);
+            GrMaterialCreateFromData(sizeof(ENV_SKY_PACK_STARS), ENV_SKY_PACK_STARS, 1, &texture,
+                                     ENV_STARS_MATERIAL_FLAGS, 0);
         CIGrGeometry* geometry = geoset;
         if (geoset && material)
             m_model = GrModelCreate(1, &geometry, &material, 0, nullptr, nullptr);
