@@ -8,6 +8,7 @@
 #include "Engine/Map/CubeMap/CubeMapFormat.h"
 #include "Engine/Map/CubeMap/CubeMapManager.h"
 #include "Engine/Map/MapData.h"
+#include "Engine/Map/MapFuzzPack.h"
 #include "Engine/Map/MapModule.h"
 #include "Services/Packfile/PackFile.h"
 
@@ -16,16 +17,6 @@
 #include <cstdlib>
 
 namespace {
-
-IPackFile* CubeFuzzOpen(const uint8_t* data, size_t size) {
-    if (!PackFileGetType(uint32_t(size), data))
-        return nullptr;
-    void* image = MEM_ALLOC(MEM_ARENA_DEFAULT, unsigned(size), MEM_CATEGORY_PACKFILE);
-    MemCopy(image, data, size);
-    IPackFile* file = PackFileCreateDefault(PACKFILE_CREATE_TRANSFER_OWNERSHIP, uint32_t(size), image);
-    MapApplyChunkFilters(file, MAP_TYPE_CLIENT, u"maps/fuzz");
-    return file;
-}
 
 // Script shapes around and beyond the samples the manager holds.
 void CubeFuzzShapes(CCubeMapManager* manager, const Vec3& at) {
@@ -75,7 +66,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 20))
         return 0;
-    if (IPackFile* file = CubeFuzzOpen(data, size)) {
+    if (IPackFile* file = MapFuzzOpenClientPack(data, size)) {
         CubeFuzzRead(file);
         CCubeMapManager manager(nullptr);
         manager.Load(file);
@@ -83,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             CubeFuzzShapes(&manager, at);
         file->Release();
     }
-    if (IPackFile* file = CubeFuzzOpen(data, size)) {
+    if (IPackFile* file = MapFuzzOpenClientPack(data, size)) {
         IPackFile* target = PackFileCreateEmpty(MapFileType(MAP_TYPE_CLIENT, MAP_PROJECT_MAP));
         CubeMapStrip(file, target, MAP_TYPE_CLIENT);
         target->Release();

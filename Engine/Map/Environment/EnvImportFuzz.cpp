@@ -9,6 +9,7 @@
 #include "Engine/Map/Environment/EnvImportTestContext.h"
 #include "Engine/Map/Environment/EnvStrip.h"
 #include "Engine/Map/MapData.h"
+#include "Engine/Map/MapFuzzPack.h"
 #include "Engine/Map/MapModule.h"
 #include "Services/Packfile/PackFile.h"
 
@@ -35,18 +36,6 @@ void EnvFuzzExercise(const CEnvImportTestContext& context) {
     }
 }
 
-// A map pack file over a copy of the bytes, with the client map's chunk
-// filters applied; null when the bytes are no pack file.
-IPackFile* EnvFuzzOpen(const uint8_t* data, size_t size) {
-    if (!PackFileGetType(uint32_t(size), data))
-        return nullptr;
-    void* image = MEM_ALLOC(MEM_ARENA_DEFAULT, unsigned(size), MEM_CATEGORY_PACKFILE);
-    MemCopy(image, data, size);
-    IPackFile* file = PackFileCreateDefault(PACKFILE_CREATE_TRANSFER_OWNERSHIP, uint32_t(size), image);
-    MapApplyChunkFilters(file, MAP_TYPE_CLIENT, u"maps/fuzz");
-    return file;
-}
-
 // An assertion is a finding: its text goes to the log of the run and the
 // abort makes the fuzzer keep the input.
 void EnvFuzzAssert(const char* expression, const char* file, unsigned line) {
@@ -64,13 +53,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 20))
         return 0;
-    if (IPackFile* file = EnvFuzzOpen(data, size)) {
+    if (IPackFile* file = MapFuzzOpenClientPack(data, size)) {
         CEnvImportTestContext context;
         NMap::IEnv::EnvImport(&context, file);
         EnvFuzzExercise(context);
         file->Release();
     }
-    if (IPackFile* file = EnvFuzzOpen(data, size)) {
+    if (IPackFile* file = MapFuzzOpenClientPack(data, size)) {
         IPackFile* target = PackFileCreateEmpty(MapFileType(MAP_TYPE_CLIENT, MAP_PROJECT_MAP));
         NMap::IEnv::EnvStrip(file, target, MAP_TYPE_CLIENT);
         target->Release();

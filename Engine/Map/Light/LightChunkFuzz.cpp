@@ -7,6 +7,7 @@
 #include "Core/Platform/Common/Mem.h"
 #include "Engine/Map/Light/LightContext.h"
 #include "Engine/Map/MapData.h"
+#include "Engine/Map/MapFuzzPack.h"
 #include "Engine/Map/MapModule.h"
 #include "Services/Packfile/PackFile.h"
 
@@ -16,18 +17,6 @@
 #include <cstring>
 
 namespace {
-
-// A map pack file over a copy of the bytes, with the client map's chunk
-// filters applied; null when the bytes are no pack file.
-IPackFile* LightFuzzOpen(const uint8_t* data, size_t size) {
-    if (!PackFileGetType(uint32_t(size), data))
-        return nullptr;
-    void* image = MEM_ALLOC(MEM_ARENA_DEFAULT, unsigned(size), MEM_CATEGORY_PACKFILE);
-    MemCopy(image, data, size);
-    IPackFile* file = PackFileCreateDefault(PACKFILE_CREATE_TRANSFER_OWNERSHIP, uint32_t(size), image);
-    MapApplyChunkFilters(file, MAP_TYPE_CLIENT, u"maps/fuzz");
-    return file;
-}
 
 // An assertion of the light code is a finding (the abort keeps the input);
 // the renderer's, without a device, are not.
@@ -62,7 +51,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 20))
         return 0;
-    if (IPackFile* file = LightFuzzOpen(data, size)) {
+    if (IPackFile* file = MapFuzzOpenClientPack(data, size)) {
         MapLightNs::CLightContext context(nullptr);
         context.Load(file);
         LightFuzzExercise(&context);
@@ -70,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         LightFuzzExercise(&context);
         file->Release();
     }
-    if (IPackFile* file = LightFuzzOpen(data, size)) {
+    if (IPackFile* file = MapFuzzOpenClientPack(data, size)) {
         IPackFile* target = PackFileCreateEmpty(MapFileType(MAP_TYPE_CLIENT, MAP_PROJECT_MAP));
         LightCopyChunk(file, target, MAP_TYPE_CLIENT);
         target->Release();
