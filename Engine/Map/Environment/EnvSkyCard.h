@@ -56,7 +56,9 @@ inline constexpr uint32_t ENV_SKY_CARD_FVF = 0x30001;
 inline constexpr uint64_t ENV_SKY_CARD_FLAT_KEY = 0x1081;
 inline constexpr uint32_t ENV_SKY_CARD_SUN_RENDER_VALUE = 8;
 inline constexpr uint32_t ENV_SKY_CARD_GROUP = 7;
-inline constexpr uint32_t ENV_SKY_CARD_MATERIAL_FLAGS = 0x10C000;
+// The cards lie at the view distance, at or past the far plane: never culled
+// (GR_MODEL_MATERIAL_NEVER_CULLED), their packs draw them just short of it.
+inline constexpr uint32_t ENV_SKY_CARD_MATERIAL_FLAGS = 0x810C000;
 inline constexpr uint32_t ENV_SKY_CARD_SORT_ORDER = 3;
 inline constexpr uint32_t ENV_SKY_CARD_TEXTURE_FLAGS = 96;
 inline constexpr unsigned ENV_SKY_CARD_TEXTURE_CATEGORY = 107;

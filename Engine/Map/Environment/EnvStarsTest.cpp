@@ -5,11 +5,14 @@
 #include "Core/Common/Random.h"
 #include "Services/Packfile/PackFile.h"
 #include "Tests/LogCatcher.h"
+#include "Tests/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <string>
 #include <vector>
 
 namespace {
@@ -166,6 +169,34 @@ TEST(EnvStarsTest, TheChunksCountIsCheckedAndCapped) {
     EXPECT_FALSE(chunk.found);
     EXPECT_EQ(log.Count(), 0u);
     empty->Release();
+}
+
+// The far-plane depth factor (the first value of the vertex shader's
+// "def" line holding it) in a sky pack source.
+float StarsFarDepthOf(const char* file, const char* def) {
+    const std::vector<uint8_t> bytes = TestReadFile(std::string(KX_SOURCE_DIR) + "/Engine/Map/Environment/" + file);
+    const std::string text(bytes.begin(), bytes.end());
+    const size_t at = text.find(def);
+    return at == std::string::npos ? 0.0f : std::stof(text.substr(at + std::strlen(def)));
+}
+
+// The sky box, then the stars, then the cards, each drawn at a fixed depth
+// just short of the far plane, must stay in that order in front of one
+// another even in a 16-bit depth buffer (the device's fallback): depths
+// that round to one step there fail the depth test and the nearer layer
+// vanishes behind the farther one.
+TEST(EnvStarsDepth, SkyLayersStayApartInA16BitDepthBuffer) {
+    const float depths[] = {StarsFarDepthOf("SkyPacks/SkyBox.inc", "def c4, "),
+                            StarsFarDepthOf("SkyPacks/Stars.matpack", "def c4, "),
+                            StarsFarDepthOf("SkyCardPacks/SkyCard.inc", "def c8, ")};
+    const auto step16 = [](float depth) { return std::lround(double(depth) * 65535.0); };
+    for (size_t i = 0; i < std::size(depths); ++i) {
+        EXPECT_GT(depths[i], 0.999f) << i;
+        EXPECT_LT(depths[i], 1.0f) << i;
+        if (i > 0) {
+            EXPECT_LT(step16(depths[i]), step16(depths[i - 1])) << i;
+        }
+    }
 }
 
 }  // namespace
