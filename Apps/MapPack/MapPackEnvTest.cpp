@@ -40,11 +40,18 @@ const PackMapEnvironment* MpkEnvTestLock(IPackFile* file) {
         PackFileLockChunkChecked(file, ENV_FOURCC, ENV_VERSION, g_packMapEnvironmentDef));
 }
 
-TEST(MapPackEnv, WritesTheGroupsByVariantWithColoursStoredBlueFirst) {
+// The map file of a description's text; null (the fault reported) when the
+// text does not parse or the map does not build.
+MapPackTestFile MpkEnvTestBuild(const std::string& text) {
     SMapPackDesc desc;
     std::string error;
-    ASSERT_TRUE(MapPackParse(kMpkEnvTestText, &desc, &error)) << error;
-    MapPackTestFile file = MapPackTestOpen(desc);
+    const bool parsed = MapPackParse(text, &desc, &error);
+    EXPECT_TRUE(parsed) << error;
+    return parsed ? MapPackTestOpen(desc) : MapPackTestFile();
+}
+
+TEST(MapPackEnv, WritesTheGroupsByVariantWithColoursStoredBlueFirst) {
+    MapPackTestFile file = MpkEnvTestBuild(kMpkEnvTestText);
     ASSERT_TRUE(file);
     const PackMapEnvironment* env = MpkEnvTestLock(file.get());
     ASSERT_TRUE(env);
@@ -153,17 +160,12 @@ TEST(MapPackEnv, NamesTheFaultOfABadStatement) {
 // Spawn records go to the group of their mode; the groups before the last
 // mode given are written, empty when no record names them.
 TEST(MapPackEnv, WritesSpawnGroupsByMode) {
-    SMapPackDesc desc;
-    std::string error;
-    ASSERT_TRUE(MapPackParse("type mapc\n"
-                             "envlocal 0x7e 0\n"
-                             "envsphere 0 0 0 100 200\n"
-                             "envspawn 2 Models/Bird.model 0.5 4 3 6 9 100 800 0.8 1.2 150 300 0x30\n"
-                             "envspawn 0 Models/Leaf.model 1 2 5 3 3 50 400 1 1 0 0 0x10\n"
-                             "envspawntargets 0x7e 0x7f\n",
-                             &desc, &error))
-        << error;
-    MapPackTestFile file = MapPackTestOpen(desc);
+    MapPackTestFile file = MpkEnvTestBuild("type mapc\n"
+                                           "envlocal 0x7e 0\n"
+                                           "envsphere 0 0 0 100 200\n"
+                                           "envspawn 2 Models/Bird.model 0.5 4 3 6 9 100 800 0.8 1.2 150 300 0x30\n"
+                                           "envspawn 0 Models/Leaf.model 1 2 5 3 3 50 400 1 1 0 0 0x10\n"
+                                           "envspawntargets 0x7e 0x7f\n");
     ASSERT_TRUE(file);
     const PackMapEnvironment* env = MpkEnvTestLock(file.get());
     ASSERT_TRUE(env);
@@ -205,13 +207,8 @@ TEST(MapPackEnv, RefusesANinthLightOfAVariant) {
 // A particle field's statement: its given values, the sway, fade and one
 // atlas cell of its own, read back from the global record.
 TEST(MapPackEnv, WritesParticleFields) {
-    SMapPackDesc desc;
-    std::string error;
-    ASSERT_TRUE(MapPackParse("type mapc\nenvpfield 2 0x6 600 1501 400 1.5 3 0.15 0.4 2 4 6 12 0.2 0.1 1\n"
-                             "envpfield 0 0x40 10 7 100 1 1 1 1 0 0 1 1 0 0 1\n",
-                             &desc, &error))
-        << error;
-    MapPackTestFile file = MapPackTestOpen(desc);
+    MapPackTestFile file = MpkEnvTestBuild("type mapc\nenvpfield 2 0x6 600 1501 400 1.5 3 0.15 0.4 2 4 6 12 0.2 0.1 1\n"
+                                           "envpfield 0 0x40 10 7 100 1 1 1 1 0 0 1 1 0 0 1\n");
     ASSERT_TRUE(file);
     const PackMapEnvironment* env = MpkEnvTestLock(file.get());
     ASSERT_TRUE(env);
@@ -288,10 +285,8 @@ TEST(MapPackEnv, NamesAFieldsGeneratedTexture) {
 // tint, and one sphere zone 2,500 east of the start point.
 TEST(MapPackEnv, Map15HasAGlobalEnvironmentAndASphereZone) {
     std::string text, error;
-    SMapPackDesc desc;
     ASSERT_TRUE(ToolReadText((std::string(KX_MAP_PACK_MAPS) + "/Map15.map").c_str(), &text, &error)) << error;
-    ASSERT_TRUE(MapPackParse(text, &desc, &error)) << error;
-    MapPackTestFile file = MapPackTestOpen(desc);
+    MapPackTestFile file = MpkEnvTestBuild(text);
     ASSERT_TRUE(file);
     const PackMapEnvironment* env = MpkEnvTestLock(file.get());
     ASSERT_TRUE(env);
@@ -328,13 +323,8 @@ TEST(MapPackEnv, SpawnModelsGoByFileIdOrName) {
         uint32_t fileId;
     } cases[] = {{"150090", byId, 150090}, {"Models/Bird2.model", u"Models/Bird2.model", 0}, {"150090x", u"150090x", 0}};
     for (const auto& c : cases) {
-        SMapPackDesc desc;
-        std::string error;
-        ASSERT_TRUE(MapPackParse(std::string("type mapc\nenvglobal\nenvspawn 0 ") + c.word +
-                                     " 1 2 3 4 5 6 7 1 1 0 0 0x30\n",
-                                 &desc, &error))
-            << error;
-        MapPackTestFile file = MapPackTestOpen(desc);
+        MapPackTestFile file = MpkEnvTestBuild(std::string("type mapc\nenvglobal\nenvspawn 0 ") + c.word +
+                                               " 1 2 3 4 5 6 7 1 1 0 0 0x30\n");
         ASSERT_TRUE(file);
         const PackMapEnvironment* env = MpkEnvTestLock(file.get());
         ASSERT_TRUE(env);
