@@ -99,7 +99,11 @@
 #            clock sent after the map's load, the client logs the daylight it
 #            handed to the map's environment (1.00 by day, 0.00 by night),
 #            and the stage view's picture matches Stage-SkyDay.png or
-#            Stage-SkyNight.png. Either entry runs alone as its own stage
+#            Stage-SkyNight.png; by night, stars show in the sky left of
+#            the moon (STARS_REGION has at least STARS_MIN_PIXELS pixels
+#            brighter than STARS_GRAY: the picture's own tolerance would
+#            pass a sky without them). Either entry runs alone as its own
+#            stage
 #   CharacterClientWithheld  the same road with the world description
 #            withholding the character's finalization (withhold-finalize =
 #            yes): the servers log the finalization withheld and the
@@ -197,6 +201,9 @@ ZONE_LINES=("game send LoadMap(387) c1 ok map 15 at 2500 0 facing 0"
 # the server set it).
 DAY_TIME="12:00"
 NIGHT_TIME="00:00"
+STARS_REGION="0 0 680 55"
+STARS_GRAY="15%"
+STARS_MIN_PIXELS=20
 DAY_LINES=("game send LoadMap(387) c1 ok map 15 at 0 0 facing 0" "game send TimeOfDay(484) c1 ok $DAY_TIME rate 1")
 NIGHT_LINES=("game send LoadMap(387) c1 ok map 15 at 0 0 facing 0" "game send TimeOfDay(484) c1 ok $NIGHT_TIME rate 1")
 DAY_DAYLIGHT_LINE="daylight 1.00 to the map's environment"
@@ -370,6 +377,16 @@ crop_region() {
     local x y width height
     read -r x y width height <<<"$2"
     convert "$1" -crop "${width}x${height}+$x+$y" +repage "$3" || fail "no region of $1"
+}
+
+# The stars of the night sky in the settled picture.
+check_stars() {
+    local bright
+    crop_region "$work/shot.png" "$STARS_REGION" "$work/stars.png"
+    bright=$(convert "$work/stars.png" -colorspace Gray -threshold "$STARS_GRAY" -format "%[fx:round(mean*w*h)]" info:) ||
+        fail "no star count of the sky"
+    echo "$stage: $bright pixels of stars in the sky"
+    [ "$bright" -ge "$STARS_MIN_PIXELS" ] || fail "no stars in the night sky ($bright bright pixels)"
 }
 
 # The settled picture against the expected one.
@@ -702,6 +719,7 @@ SkyDay)
     ;;
 SkyNight)
     CLIENT_LINE=$NIGHT_DAYLIGHT_LINE enter_game_view "${NIGHT_LINES[@]}"
+    check_stars
     ;;
 Sky)
     # Each entry in a run of its own: its own servers, display and client.

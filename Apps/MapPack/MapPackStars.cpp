@@ -85,8 +85,10 @@ std::vector<uint32_t> MpsFace(uint32_t top, uint32_t bottom) {
     return texels;
 }
 
-// Four round white sprites, one a quarter, their alpha falling off from the
-// centre; each quarter's sprite a little smaller.
+// Four round white sprites, one a quarter, opaque over the inner half of
+// their reach and fading to its edge, so that a star a few pixels across
+// keeps its brightness once the texture is filtered down; each quarter's
+// sprite a little smaller.
 std::vector<uint32_t> MpsStarSprites() {
     std::vector<uint32_t> texels(kSkyStarSide * kSkyStarSide);
     const uint32_t half = kSkyStarSide / 2;
@@ -96,8 +98,8 @@ std::vector<uint32_t> MpsStarSprites() {
             const float dx = (float(x % half) + 0.5f) / float(half) * 2.0f - 1.0f;
             const float dy = (float(y % half) + 0.5f) / float(half) * 2.0f - 1.0f;
             const float reach = 1.0f - 0.15f * float(quarter);
-            const float fall = std::max(0.0f, 1.0f - std::sqrt(dx * dx + dy * dy) / reach);
-            texels[y * kSkyStarSide + x] = uint32_t(std::lround(255.0f * fall * fall)) << 24 | 0xFFFFFF;
+            const float fall = std::clamp(2.0f * (1.0f - std::sqrt(dx * dx + dy * dy) / reach), 0.0f, 1.0f);
+            texels[y * kSkyStarSide + x] = uint32_t(std::lround(255.0f * fall)) << 24 | 0xFFFFFF;
         }
     }
     return texels;

@@ -22,7 +22,10 @@ struct PackMapEnvDataGlobal;
 inline constexpr uint32_t MAP_PACK_SKY_FILES = 8;
 inline constexpr uint32_t MAP_PACK_SKY_STARS = 600;
 inline constexpr uint32_t MAP_PACK_SKY_STAR_SEED = 15;
-inline constexpr float MAP_PACK_SKY_STAR_SCALE = 0.004f;
+// A star's quad is scale x 0.5 x 2,500 = 25 units each way of its centre:
+// on the client's dome (half its view distance, 4,608 on map 15) about five
+// pixels of the stages' view across.
+inline constexpr float MAP_PACK_SKY_STAR_SCALE = 0.02f;
 
 // envsky <first file id>
 bool MapPackSkyParse(CMpkWords& words, SMapPackDesc* desc, std::string* reason);

@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -50,6 +51,8 @@ constexpr Vec3 kSkyGlEye = {0.0f, 0.0f, -3.0f};
 // One star straight up.
 constexpr float kSkyGlStarSpan = 0.25f;
 constexpr NMap::IEnv::PackEnvStar kSkyGlStar = {0.0f, 1.5707964f, 0.0f, kSkyGlStarSpan, 0.0f, kSkyGlStarSpan};
+// The star shader's gain on the corners' alpha.
+constexpr float kSkyGlStarAlphaGain = 8.0f;
 // The star's square: columns 28 to 35, rows 12 to 19.
 constexpr uint32_t kSkyGlStarColumn = 28, kSkyGlStarRow = 12, kSkyGlStarSide = 8;
 
@@ -208,16 +211,17 @@ TEST_P(EnvSkyGlTest, HalfWayFromDayToNightWithAStar) {
         }
     }
     EXPECT_EQ(differing, 0u);
-    // The star adds its corners' colours times their alpha times the star
-    // density (night 1, day 0: 0.5 half way), on average over the square
-    // the corners' mean within a few steps.
+    // The star adds its corners' colours times their alpha (eight times
+    // over, at most 1) times the star density (night 1, day 0: 0.5 half
+    // way), on average over the square the corners' mean within a few
+    // steps.
     uint32_t corners[4];
     NMap::IEnv::EnvStarCornerColors(GetParam().starScale, kSkyGlStar, corners);
     const float pixels = float(kSkyGlStarSide * kSkyGlStarSide);
     for (int c = 0; c < 3; ++c) {
         float added = 0.0f;
         for (uint32_t corner : corners)
-            added += SkyGlChannel(corner, 2 - c) * float(corner >> 24) / 255.0f;
+            added += SkyGlChannel(corner, 2 - c) * std::min(1.0f, kSkyGlStarAlphaGain * float(corner >> 24) / 255.0f);
         EXPECT_NEAR(starSum[c] / pixels, 0.5f * added / 4.0f, 4.0f) << c;
         EXPECT_GT(starSum[c] / pixels, 1.0f) << c;
     }
