@@ -100,7 +100,7 @@ TEST_F(WvSettingsTest, CameraDefinitionTargets) {
         int64_t transitionMs;
         float smoothTime;
     };
-    const Case cases[] = {{50, 0.1f}, {0, 0.1f}, {100, 0.1f}, {2000, 2.0f}};
+    const Case cases[] = {{50, 0.1f}, {0, 0.1f}, {-500, 0.1f}, {100, 0.1f}, {2000, 2.0f}};
     for (const Case& c : cases) {
         CCameraSettings settings;
         settings.Start();
