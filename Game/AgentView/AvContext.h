@@ -85,59 +85,6 @@ public:
     // leave the type without visuals. Agents that have a visual keep it.
     virtual void SetFactory(uint32_t agentType, IAvFactory* factory) = 0;
 
-
-protected:
-    ~IAvContextNotify() = default;
-};
-
-// Makes the visuals of one agent type. The context registers what it
-// makes and deletes it (through IAvAgent's virtual destructor).
-class IAvFactory {
-public:
-    // The visual of the agent, or null when it cannot be made.
-    virtual AgentView::IAvBase* Create(IAgent* agent) = 0;
-
-protected:
-    ~IAvFactory() = default;
-};
-
-class IAvContext {
-public:
-    // Append to what the lists already hold. The weak references live in a
-    // deque so that they stay where they were linked while it grows; a
-    // visual destroyed later clears its references there.
-    virtual void GetAvAgentRefs(std::deque<TAvAgentRef>* refs) = 0;
-    virtual void GetAvAgents(TFArray<AgentView::IAvBase*>* agents) = 0;
-    // The load phase's model counts.
-    virtual uint32_t GetModelsRequested() = 0;
-    virtual uint32_t GetModelsLoaded() = 0;
-    // The visual of the controlled character, or null.
-    virtual IAvCharacter* GetControlledAvCharacter() = 0;
-    // Once per frame, after the agent selection: every visual, then the
-    // shared selection circle.
-    virtual void Advance(float dt) = 0;
-    virtual void ResetModelCounts() = 0;
-    virtual void Start() = 0;
-    // Nothing unless started.
-    virtual void Stop() = 0;
-    virtual void EndLoadPhase() = 0;
-    virtual void BeginLoadPhase() = 0;
-    // A listener already present is reported and not added again.
-    virtual void AddNotify(IAvContextNotify* handler) = 0;
-    virtual void RemoveNotify(IAvContextNotify* handler) = 0;
-    virtual void GetAvCharacters(TFArray<IAvCharacter*>* characters) = 0;
-    virtual void GetAvGadgets(TFArray<IAvGadget*>* gadgets) = 0;
-    virtual void GetAvItems(TFArray<IAvItem*>* items) = 0;
-    // The factory of an agent type (below AGENT_TYPE_LIMIT), or null to
-    // leave the type without visuals. Agents that have a visual keep it.
-    virtual void SetFactory(uint32_t agentType, IAvFactory* factory) = 0;
-
-    // Visuals of agents of the gameplay contexts that have no client
-    // context yet (gadgets, attack targets): made and destroyed with the
-    // agent by whoever owns it.
-    virtual void OnAgentAdded(IAgent* agent) = 0;
-    virtual void OnAgentRemoved(IAgent* agent) = 0;
-
 protected:
     ~IAvContext() = default;
 };
