@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -154,6 +156,12 @@ TEST_F(WvCameraFollowTest, WithoutAnAgentTheCenterStays) {
     m_rig.ComputeFollowCenter(nullptr);
     EXPECT_TRUE(asserts.Saw("agent"));
     EXPECT_EQ(m_rig.GetCenterTarget(), (Vec3{1, 2, 3}));
+    // The focus points of no visual are the origin, the height scale 1.
+    asserts.Clear();
+    EXPECT_EQ(Wv::CCamera::AgentFocusPoint(nullptr), (Vec3{0, 0, 0}));
+    EXPECT_EQ(Wv::CCamera::AgentFocusBlended(nullptr), (Vec3{0, 0, 0}));
+    EXPECT_EQ(Wv::CCamera::RaceHeightScale(nullptr), 1.0f);
+    EXPECT_EQ(asserts.Texts(), (std::vector<std::string>{"agent", "agent", "avAgent"}));
     // Without a camera the center is not swept, and no sphere is made.
     m_world.m_available = false;
     m_visual.m_position = {0, 0, -300};
