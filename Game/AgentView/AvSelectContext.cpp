@@ -837,8 +837,11 @@ void CContext::AddNotify(IAgentSelectionNotify* notify) {
     ASSERTMSG(notify, "notify");
     if (!notify)
         return;
-    ASSERTMSG(!m_notifyList.Find(notify), "!iterator.IsValid()");
-    m_notifyList.InsertAfter(notify, nullptr);
+    // A second node of one listener would outlive its removal.
+    const bool present = m_notifyList.Find(notify) != nullptr;
+    ASSERTMSG(!present, "!iterator.IsValid()");
+    if (!present)
+        m_notifyList.InsertAfter(notify, nullptr);
 }
 
 void CContext::RemoveNotify(IAgentSelectionNotify* notify) {

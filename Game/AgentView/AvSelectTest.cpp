@@ -591,6 +591,33 @@ TEST_F(AvSelectContextTest, ListenersHearEachChangeOnceAndMayLeaveWhileCalled) {
     CAssertCatcher asserts;
     m_context->RemoveNotify(&leaving);
     EXPECT_TRUE(asserts.Saw("iterator.IsValid()"));
+    // A listener added twice is reported and heard once; one removal ends it.
+    m_context->AddNotify(&m_listener);
+    EXPECT_TRUE(asserts.Saw("!iterator.IsValid()"));
+    m_listener.m_events.clear();
+    m_context->SetSkillTargetSelection(target);
+    const std::vector<std::string> once = {"skill:-", "attack:-"};
+    EXPECT_EQ(m_listener.m_events, once);
+    m_context->RemoveNotify(&m_listener);
+    m_context->SetSkillTargetSelection(nullptr);
+    EXPECT_EQ(m_listener.m_events, once);
+    m_context->AddNotify(&m_listener);
+}
+
+TEST_F(AvSelectContextTest, WithoutAControlledCharacterNothingIsChasedOrInteractedWith) {
+    m_world.m_hasControlled = false;
+    CAvSelectFakeAgent* dead = AddHostile({500, 0, 0});
+    dead->m_character.isDead = true;
+    dead->m_character.isAlive = false;
+    CAvSelectFakeAgent* item = Add(AGENT_TYPE_ITEM, {10, 0, 0});
+    m_context->EnterGameplayMode();
+    EXPECT_TRUE(m_context->AgentCanBeSelection(dead));
+    EXPECT_FALSE(m_context->AgentCanBeActionChaseSelection(dead));
+    EXPECT_FLOAT_EQ(m_context->GetInteractionScore(item), 0.0f);
+    m_context->SetLockedSelection(dead);
+    EXPECT_EQ(m_context->GetAttackTarget(), nullptr);
+    // The half weight of an agent nobody is hostile to: 0.8 x 0.5 x far.
+    EXPECT_NEAR(m_context->GetAutoSelectionScore(dead), 0.4f * (1.0f - 500.0f / 18000.0f), 1e-5f);
 }
 
 TEST_F(AvSelectContextTest, TheLockControlUnlocksOnRelease) {
