@@ -188,6 +188,28 @@ TEST_F(AvSelectContextTest, LockingClearsTheAutoSelectionAndStopsTheAutoPick) {
     EXPECT_EQ(m_context->GetSelection(), locked);
 }
 
+TEST_F(AvSelectContextTest, TheSkillTargetLastsWhileItIsTheAutoSelectionAndNothingIsLocked) {
+    CAvSelectFakeAgent* target = AddHostile({1000, 0, 0});
+    CAvSelectFakeAgent* other = AddHostile({1500, 0, 0});
+    m_context->EnterGameplayMode();
+    m_context->Advance(0.0f);
+    ASSERT_EQ(m_context->GetAutoSelection(), target);
+    m_context->SetSkillTargetSelection(target);
+    EXPECT_EQ(m_context->GetAttackTarget(), target);
+    m_context->Advance(0.0f);
+    EXPECT_EQ(m_context->GetSkillTargetSelection(), target);
+    // A dead or friendly skill target is no attack target.
+    target->m_character.isDead = true;
+    m_context->SetSkillTargetSelection(nullptr);
+    m_context->SetSkillTargetSelection(target);
+    EXPECT_EQ(m_context->GetAttackTarget(), nullptr);
+    target->m_character.isDead = false;
+    m_context->SetLockedSelection(other);
+    m_context->Advance(0.0f);
+    EXPECT_EQ(m_context->GetSkillTargetSelection(), nullptr);
+    EXPECT_EQ(m_context->GetAttackTarget(), other);
+}
+
 TEST_F(AvSelectContextTest, FarLockedTargetStaysWhileOnScreenAndDropsOffScreen) {
     CAvSelectFakeAgent* target = AddHostile({3200, 0, 0});
     m_context->EnterGameplayMode();
