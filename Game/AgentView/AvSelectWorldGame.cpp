@@ -59,7 +59,10 @@ void CWorldGame::WorldToScreen(const Vec3& point, float* x, float* y, float* dep
     *depth = 0.0f;
 }
 
+// A ray of no length (no world view to give one) hits nothing.
 bool CWorldGame::CastRay(const Vec3& from, const Vec3& to, uint32_t mask, SelectRayHit* hit) {
+    if (from == to)
+        return false;
     ICollideScene* scene = CollideSceneGet();
     CollideHit record = {};
     if (!scene || !scene->RayCast(Point3f{from.x, from.y, from.z, 0}, Point3f{to.x, to.y, to.z, 0},
