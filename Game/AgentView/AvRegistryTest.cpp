@@ -88,6 +88,9 @@ protected:
     }
 
     AvManager m_registry;
+    // What the visuals are told; it outlives them, so the teardown's
+    // deletions still have somewhere to write.
+    std::vector<std::string> m_log;
 };
 
 // Lookups by agent and id answer the entry; ids in the gaps and beyond the
@@ -204,10 +207,9 @@ std::string AvRegistryTestVector(const Vec3& v) {
 // the zero vector while no camera is available; without an installed
 // source the world view's camera serves.
 TEST_F(AvRegistryTest, AdvanceTakesEveryVisualInIdOrderWithTheCamera) {
-    std::vector<std::string> log;
-    Make(5, AGENT_TYPE_CHAR, &log);
-    Make(0, AGENT_TYPE_ITEM, &log);
-    Make(3, AGENT_TYPE_GADGET, &log);
+    Make(5, AGENT_TYPE_CHAR, &m_log);
+    Make(0, AGENT_TYPE_ITEM, &m_log);
+    Make(3, AGENT_TYPE_GADGET, &m_log);
     CAvRegistryTestCamera camera;
     AvSetCameraSource(&camera);
     m_registry.Advance(0.5f);
@@ -222,7 +224,7 @@ TEST_F(AvRegistryTest, AdvanceTakesEveryVisualInIdOrderWithTheCamera) {
     const std::string at = "1.000000,2.000000,-3.000000";
     const std::string zero = AvRegistryTestVector({});
     const std::string view = AvRegistryTestVector(world);
-    EXPECT_EQ(log, (std::vector<std::string>{
+    EXPECT_EQ(m_log, (std::vector<std::string>{
                        "advance 0 0.500000 " + at, "advance 3 0.500000 " + at, "advance 5 0.500000 " + at,
                        "advance 0 0.250000 " + zero, "advance 3 0.250000 " + zero, "advance 5 0.250000 " + zero,
                        "advance 0 0.125000 " + view, "advance 3 0.125000 " + view, "advance 5 0.125000 " + view,
@@ -232,12 +234,11 @@ TEST_F(AvRegistryTest, AdvanceTakesEveryVisualInIdOrderWithTheCamera) {
 // The teardown deletes every visual left, by id, without their leaving
 // reporting anything, and frees the table.
 TEST_F(AvRegistryTest, DestroyAllDeletesEveryVisualAndEmptiesTheTable) {
-    std::vector<std::string> log;
-    Make(4, AGENT_TYPE_CHAR, &log);
-    Make(1, AGENT_TYPE_ITEM, &log);
+    Make(4, AGENT_TYPE_CHAR, &m_log);
+    Make(1, AGENT_TYPE_ITEM, &m_log);
     CLogCatcher errors;
     m_registry.DestroyAll();
-    EXPECT_EQ(log, (std::vector<std::string>{"delete 1", "delete 4"}));
+    EXPECT_EQ(m_log, (std::vector<std::string>{"delete 1", "delete 4"}));
     EXPECT_EQ(m_registry.Count(), 0u);
     EXPECT_EQ(m_registry.FindNextOfType(AV_REGISTRY_TYPE_ANY, nullptr), nullptr);
     EXPECT_TRUE(errors.Texts(LOG_SEVERITY_ERROR).empty());
