@@ -112,3 +112,6 @@ bool WorldViewExists();
 void WorldViewCreate();
 // Destroys the camera tweaker, then the context.
 void WorldViewDestroy();
+// Tells the context's listeners that a camera mode flag changed between off
+// and on (nothing without a context).
+void WorldViewNotifyCameraModeChanged(int mode, int on);
