@@ -13,10 +13,12 @@
 // Client context thread only.
 
 #include "Core/Basics/Math.h"
+#include "Game/WorldView/WvCameraCollide.h"
 #include "Game/WorldView/WvControlBase.h"
 #include "Game/WorldView/WvTweaker.h"
 
 #include <cstdint>
+#include <vector>
 
 class IAvAgent;
 
@@ -24,36 +26,10 @@ namespace WorldViewInt::Camera {
 
 class CCamera;
 
-// Debug camera key bits (set by the manager's camera keys).
-enum : uint32_t {
-    CONTROL_KEY_PRINT        = 0x0001,
-    CONTROL_KEY_FORWARD      = 0x0002,
-    CONTROL_KEY_BACK         = 0x0004,
-    CONTROL_KEY_LEFT         = 0x0008,
-    CONTROL_KEY_RIGHT        = 0x0010,
-    CONTROL_KEY_DOWN         = 0x0020,
-    CONTROL_KEY_UP           = 0x0040,
-    CONTROL_KEY_YAW_LEFT     = 0x0080,
-    CONTROL_KEY_YAW_RIGHT    = 0x0100,
-    CONTROL_KEY_ROLL_RIGHT   = 0x0800,
-    CONTROL_KEY_ROLL_LEFT    = 0x1000,
-    CONTROL_KEY_ROLL_RESET   = 0x2000,
-    CONTROL_KEY_MOVE_MASK    = 0x007E,
-    CONTROL_KEY_ROLL_MASK    = 0x1800,
-};
-
-// The camera command of the camera button (recentre, face the opponent).
-inline constexpr uint32_t CONTROL_COMMAND_RECENTER = 129;
 // The fixed field of view of the duel and paper-doll cameras (75 degrees).
 inline constexpr float CONTROL_FIXED_FOV = 1.3089969f;
 // The radius of the debug cameras' collision sphere.
 inline constexpr float CONTROL_DEBUG_SPHERE_RADIUS = 10.0f;
-
-// The first blocking hit of a sphere swept through the map.
-struct ControlSweepHit {
-    Vec3 center;  // the sphere's centre at the hit
-    Vec3 normal;
-};
 
 // A mini-pet battle of the controlled character: where and which way.
 struct ControlBattle {
@@ -82,11 +58,9 @@ public:
     virtual Vec2 GetSmoothedZoomRange() = 0;
     // The mini-pet battle of the controlled character; false when none.
     virtual bool GetBattle(ControlBattle* battle) = 0;
-    // Map: the first hit of kinds 4, 5, 11-14 of a sphere swept from `from`
-    // to `to` (false when clear or without a map), the height at a point
-    // (+infinity without a map), the debug camera's map module.
-    virtual bool SweepSphere(float radius, const Vec3& from, const Vec3& to, ControlSweepHit* hit) = 0;
-    virtual float GetMapHeight(const Vec3& point) = 0;
+    // The map the debug cameras sweep through, or null without one; the
+    // debug cameras' map module.
+    virtual ICameraWorld* GetWorld() = 0;
     virtual void SetDebugMapModule(bool on) = 0;
     // World view: the viewport and the camera path recording.
     virtual void SetViewport(float x0, float y0, float x1, float y1) = 0;
@@ -118,8 +92,10 @@ void ControlStickPitch(CCamera* camera, float seconds, bool linkDistance);
 // Distance the stick pitch links to a pitch target.
 float ControlLinkedDistance(float pitch);
 // The sphere swept from `from` to `to`, sliding along the first blocking
-// hit, kept at least 10 above the map's height.
-Vec3 ControlCollideSlide(const Vec3& from, const Vec3& to, float radius);
+// hit, kept at least 10 above the map's height; `to` without a world or
+// sphere.
+Vec3 ControlCollideSlide(ICameraWorld* world, ICollideShapeSphere* sphere, std::vector<CollideHit>* hits,
+                         const Vec3& from, const Vec3& to);
 // Follows an agent: the rig's follow centre and the agent's velocity.
 void ControlFollow(CCamera* camera, IAvAgent* agent);
 // The rig's time since input and since reset both at least 0.25 s.
@@ -137,7 +113,6 @@ public:
     void OnTweakerUnregister() override;
 
 protected:
-    CCamera* m_controlledCamera;
     IAvAgent* m_viewpointAgent;
     ICameraTweaker* m_tweaker;
 };
@@ -160,11 +135,10 @@ class CControlMouseWalk : public CControlBase {
 public:
     CControlMouseWalk(CCamera* camera, IAvAgent* viewpointAgent);
     void Advance(float seconds) override;
-    void OnMouseLook(uint32_t buttons, const Vec2& delta) override;
-    void OnMouseWheel(float notches) override;
+    void OnMouseLook(int buttons, const Vec2& delta) override;
+    void OnMouseWheel(int notches) override;
 
 private:
-    CCamera* m_controlledCamera;
     IAvAgent* m_viewpointAgent;
 };
 
@@ -175,13 +149,12 @@ public:
     ~CControlGamepad() override;
     void Advance(float seconds) override;
     int IsInputActive() override;
-    void OnCameraCommand(uint32_t command) override;
+    void OnCameraCommand(int command) override;
 
     float GetRecenterRate() const { return m_recenterRate; }
     float GetRecenterTimeLeft() const { return m_recenterTimeLeft; }
 
 private:
-    CCamera* m_controlledCamera;
     IAvAgent* m_viewpointAgent;
     float m_recenterRate;
     float m_recenterTimeLeft;
@@ -192,12 +165,11 @@ class CControlDueling : public CControlBase {
 public:
     CControlDueling(CCamera* camera, IAvAgent* viewpointAgent, IAvAgent* duelingAgent);
     void Advance(float seconds) override;
-    void OnCameraCommand(uint32_t command) override;
+    void OnCameraCommand(int command) override;
 
 private:
     void UpdateDuelSlacks();
 
-    CCamera* m_controlledCamera;
     IAvAgent* m_viewpointAgent;
     IAvAgent* m_duelingAgent;
     float m_yawHardSlack = 0.0f;
@@ -212,14 +184,13 @@ public:
     CControlDead(CCamera* camera, IAvAgent* viewpointAgent);
     ~CControlDead() override;
     void Advance(float seconds) override;
-    void OnMouseLook(uint32_t buttons, const Vec2& delta) override;
-    void OnMouseWheel(float notches) override;
+    void OnMouseLook(int buttons, const Vec2& delta) override;
+    void OnMouseWheel(int notches) override;
 
     float GetIdleTime() const { return m_idleTime; }
     float GetOrbitDirection() const { return m_orbitDirection; }
 
 private:
-    CCamera* m_controlledCamera;
     IAvAgent* m_viewpointAgent;
     float m_idleTime;
     float m_savedDistance;
@@ -234,13 +205,12 @@ public:
     CControlDownedGround(CCamera* camera, IAvAgent* viewpointAgent);
     ~CControlDownedGround() override;
     void Advance(float seconds) override;
-    void OnMouseLook(uint32_t buttons, const Vec2& delta) override;
-    void OnMouseWheel(float notches) override;
+    void OnMouseLook(int buttons, const Vec2& delta) override;
+    void OnMouseWheel(int notches) override;
 
     bool IsAutoPitch() const { return m_autoPitch; }
 
 private:
-    CCamera* m_controlledCamera;
     IAvAgent* m_viewpointAgent;
     bool m_autoPitch;
     float m_savedDistance;
@@ -256,7 +226,6 @@ public:
     void OnTransition(float t) override;
 
 private:
-    CCamera* m_controlledCamera;
     IAvAgent* m_viewpointAgent;
     uint32_t m_savedFlags;
     float m_startDistance;
@@ -285,7 +254,6 @@ private:
     void PlaceCenter();
     void PlaceYaw();
 
-    CCamera* m_controlledCamera;
     ICameraTweaker* m_tweaker;
 };
 
@@ -299,7 +267,6 @@ public:
     void OnTweakerUnregister() override;
 
 private:
-    CCamera* m_controlledCamera;
     IAvAgent* m_turret;
     ICameraTweaker* m_tweaker;
     float m_savedYaw;
@@ -313,7 +280,7 @@ public:
     CControlPaperdoll(CCamera* camera, IAvAgent* viewpointAgent);
     ~CControlPaperdoll() override;
     void Advance(float seconds) override;
-    void SetFocusToken(uint64_t token) override;
+    void SetFocusToken(uint32_t low, uint32_t high) override;
 
     float GetPreFocusDistance() const { return m_preFocusDistance; }
 
@@ -322,7 +289,6 @@ private:
     float FocusHeight();
     bool FocusPoint(Vec3* point);
 
-    CCamera* m_controlledCamera;
     IAvAgent* m_viewpointAgent;
     uint64_t m_focusToken;
     float m_savedDistance;
@@ -338,16 +304,17 @@ public:
     explicit CControlDebugScenic(CCamera* camera);
     ~CControlDebugScenic() override;
     void Advance(float seconds) override;
-    void OnMouseLook(uint32_t buttons, const Vec2& delta) override;
-    void OnMouseWheel(float notches) override;
+    void OnMouseLook(int buttons, const Vec2& delta) override;
+    void OnMouseWheel(int notches) override;
     void OnParam14(float previous) override;
     void OnParam42(const Vec2* previous) override;
     void OnParam46(int32_t previous) override;
     void OnTweakerUnregister() override;
 
 private:
-    CCamera* m_controlledCamera;
     ICameraTweaker* m_tweaker;
+    ICollideShapeSphere* m_sphere;
+    std::vector<CollideHit> m_hits;
     Vec3 m_flyPosition;
     float m_fov;
     float m_pitch;
@@ -363,8 +330,8 @@ public:
     explicit CControlDebugTracking(CCamera* camera);
     ~CControlDebugTracking() override;
     void Advance(float seconds) override;
-    void OnMouseLook(uint32_t buttons, const Vec2& delta) override;
-    void OnMouseWheel(float notches) override;
+    void OnMouseLook(int buttons, const Vec2& delta) override;
+    void OnMouseWheel(int notches) override;
     void OnParam14(float previous) override;
     void OnParam27(int32_t previous) override;
     void OnParam43(float previous) override;
@@ -375,7 +342,6 @@ public:
 private:
     void PlaceViewport();
 
-    CCamera* m_controlledCamera;
     ICameraTweaker* m_tweaker;
     float m_distance;
     float m_fov;
@@ -392,13 +358,14 @@ public:
     explicit CControlDebugTravel(CCamera* camera);
     ~CControlDebugTravel() override;
     void Advance(float seconds) override;
-    void OnMouseWheel(float notches) override;
+    void OnMouseWheel(int notches) override;
 
     float GetSpeed() const { return m_speed; }
     float GetRollSpeed() const { return m_rollSpeed; }
 
 private:
-    CCamera* m_controlledCamera;
+    ICollideShapeSphere* m_sphere;
+    std::vector<CollideHit> m_hits;
     float m_speed;
     float m_rollSpeed;
     float m_savedDistance;
