@@ -103,18 +103,30 @@ bool ControlAutoTurnAllowed(const CCamera* camera);
 // Zoom limits from the settings' smoothed zoom range.
 void ControlApplySettingsZoom(CCamera* camera);
 
+// A controller's registration with the camera tweaker: registered from
+// construction to destruction or until the tweaker tells it to leave.
+class CControlTweakerListener : public CControlTweakerListener {
+public:
+    CControlTweakerListener();
+    ~CControlTweakerListener() override;
+    CControlTweakerListener(const CControlTweakerListener&) = delete;
+    CControlTweakerListener& operator=(const CControlTweakerListener&) = delete;
+    void OnTweakerUnregister() override;
+
+protected:
+    ICameraTweaker* m_tweaker;
+};
+
 // Modes 0, 1 and the fallback: follows the viewpoint agent when there is one.
-class CControlDefault : public CControlBase, public ICameraTweakerNotify {
+class CControlDefault : public CControlBase, public CControlTweakerListener {
 public:
     CControlDefault(CCamera* camera, IAvAgent* viewpointAgent);
     ~CControlDefault() override;
     void Advance(float seconds) override;
     void OnParam42(const Vec2* previous) override;
-    void OnTweakerUnregister() override;
 
 protected:
     IAvAgent* m_viewpointAgent;
-    ICameraTweaker* m_tweaker;
 };
 
 // Mode 10: the default camera while the mouse turns it.
@@ -237,7 +249,7 @@ private:
 };
 
 // Mode 9: looks at the controlled character's mini-pet battle.
-class CControlMinipetBattle : public CControlBase, public ICameraTweakerNotify {
+class CControlMinipetBattle : public CControlBase, public CControlTweakerListener {
 public:
     explicit CControlMinipetBattle(CCamera* camera);
     ~CControlMinipetBattle() override;
@@ -247,28 +259,24 @@ public:
     void OnParam23(float previous) override;
     void OnParam24(float previous) override;
     void OnParam25(float previous) override;
-    void OnTweakerUnregister() override;
 
 private:
     void PlaceDistance();
     void PlaceCenter();
     void PlaceYaw();
 
-    ICameraTweaker* m_tweaker;
 };
 
 // Mode 12: looks from the owned turret's attach point.
-class CControlOwnedTurret : public CControlBase, public ICameraTweakerNotify {
+class CControlOwnedTurret : public CControlBase, public CControlTweakerListener {
 public:
     CControlOwnedTurret(CCamera* camera, IAvAgent* turret);
     ~CControlOwnedTurret() override;
     void Advance(float seconds) override;
     void OnParam42(const Vec2* previous) override;
-    void OnTweakerUnregister() override;
 
 private:
     IAvAgent* m_turret;
-    ICameraTweaker* m_tweaker;
     float m_savedYaw;
     float m_savedPitch;
     float m_savedDistance;
@@ -299,7 +307,7 @@ private:
 };
 
 // Debug, type 0: free flight with the camera keys and the mouse.
-class CControlDebugScenic : public CControlBase, public ICameraTweakerNotify {
+class CControlDebugScenic : public CControlBase, public CControlTweakerListener {
 public:
     explicit CControlDebugScenic(CCamera* camera);
     ~CControlDebugScenic() override;
@@ -309,10 +317,8 @@ public:
     void OnParam14(float previous) override;
     void OnParam42(const Vec2* previous) override;
     void OnParam46(int32_t previous) override;
-    void OnTweakerUnregister() override;
 
 private:
-    ICameraTweaker* m_tweaker;
     ICollideShapeSphere* m_sphere;
     std::vector<CollideHit> m_hits;
     Vec3 m_flyPosition;
@@ -325,7 +331,7 @@ private:
 };
 
 // Debug, type 1: frames the tracked character at a set distance.
-class CControlDebugTracking : public CControlBase, public ICameraTweakerNotify {
+class CControlDebugTracking : public CControlBase, public CControlTweakerListener {
 public:
     explicit CControlDebugTracking(CCamera* camera);
     ~CControlDebugTracking() override;
@@ -337,12 +343,10 @@ public:
     void OnParam43(float previous) override;
     void OnParam45(const Vec4* previous) override;
     void OnParam46(int32_t previous) override;
-    void OnTweakerUnregister() override;
 
 private:
     void PlaceViewport();
 
-    ICameraTweaker* m_tweaker;
     float m_distance;
     float m_fov;
     float m_pitch;
