@@ -105,7 +105,7 @@ void ControlApplySettingsZoom(CCamera* camera);
 
 // A controller's registration with the camera tweaker: registered from
 // construction to destruction or until the tweaker tells it to leave.
-class CControlTweakerListener : public CControlTweakerListener {
+class CControlTweakerListener : public ICameraTweakerNotify {
 public:
     CControlTweakerListener();
     ~CControlTweakerListener() override;
