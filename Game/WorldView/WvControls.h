@@ -102,6 +102,12 @@ void ControlFollow(CCamera* camera, IAvAgent* agent);
 bool ControlAutoTurnAllowed(const CCamera* camera);
 // Zoom limits from the settings' smoothed zoom range.
 void ControlApplySettingsZoom(CCamera* camera);
+// Both current distances jump to the distance target.
+void ControlJumpDistances(CCamera* camera);
+// The yaw of a horizontal direction.
+float ControlYawOf(const Vec3& direction);
+// Reports a controller built without the agent it needs; true then.
+bool ControlReportNoAgent(const char* controller, const IAvAgent* agent);
 
 // A controller's registration with the camera tweaker: registered from
 // construction to destruction or until the tweaker tells it to leave.
@@ -146,6 +152,7 @@ public:
 class CControlMouseWalk : public CControlBase {
 public:
     CControlMouseWalk(CCamera* camera, IAvAgent* viewpointAgent);
+    ~CControlMouseWalk() override;
     void Advance(float seconds) override;
     void OnMouseLook(int buttons, const Vec2& delta) override;
     void OnMouseWheel(int notches) override;
@@ -176,11 +183,19 @@ private:
 class CControlDueling : public CControlBase {
 public:
     CControlDueling(CCamera* camera, IAvAgent* viewpointAgent, IAvAgent* duelingAgent);
+    ~CControlDueling() override;
     void Advance(float seconds) override;
     void OnCameraCommand(int command) override;
 
+    float GetYawHardSlack() const { return m_yawHardSlack; }
+    float GetYawSoftSlack() const { return m_yawSoftSlack; }
+    float GetPitchHardSlack() const { return m_pitchHardSlack; }
+    float GetPitchSoftSlack() const { return m_pitchSoftSlack; }
+
 private:
     void UpdateDuelSlacks();
+    // Centre between the two, yaw and pitch within the slacks.
+    void KeepOpponentInView(float seconds);
 
     IAvAgent* m_viewpointAgent;
     IAvAgent* m_duelingAgent;
