@@ -83,9 +83,11 @@ void ControlPlaySetYaw(CCamera* camera, float yaw) {
 CControlDefault::CControlDefault(CCamera* camera, IAvAgent* viewpointAgent)
     : CControlBase(camera), m_viewpointAgent(viewpointAgent) {
     ControlApplySettingsZoom(m_controlledCamera);
+    TweakerRegister();
 }
 
 CControlDefault::~CControlDefault() {
+    TweakerUnregister();
     ControlApplySettingsZoom(m_controlledCamera);
 }
 

@@ -1,6 +1,5 @@
 // What the controllers share: the program's environment, the right-stick
-// turns, the sliding sweep of the debug cameras, following an agent and the
-// tweaker registration.
+// turns, the sliding sweep of the debug cameras and following an agent.
 
 #include "Game/WorldView/WvControls.h"
 
@@ -206,23 +205,6 @@ bool ControlReportNoAgent(const char* controller, const IAvAgent* agent) {
         return false;
     LogMsg(LOG_SEVERITY_ERROR, "Camera: the %s camera without an agent follows nothing", controller);
     return true;
-}
-
-CControlTweakerListener::CControlTweakerListener() : m_tweaker(CameraSettings()) {
-    if (m_tweaker)
-        m_tweaker->RegisterNotify(this);
-}
-
-CControlTweakerListener::~CControlTweakerListener() {
-    if (m_tweaker)
-        m_tweaker->UnregisterNotify(this);
-}
-
-void CControlTweakerListener::OnTweakerUnregister() {
-    if (!m_tweaker)
-        return;
-    m_tweaker->UnregisterNotify(this);
-    m_tweaker = nullptr;
 }
 
 }  // namespace WorldViewInt::Camera

@@ -109,22 +109,8 @@ float ControlYawOf(const Vec3& direction);
 // Reports a controller built without the agent it needs; true then.
 bool ControlReportNoAgent(const char* controller, const IAvAgent* agent);
 
-// A controller's registration with the camera tweaker: registered from
-// construction to destruction or until the tweaker tells it to leave.
-class CControlTweakerListener : public ICameraTweakerNotify {
-public:
-    CControlTweakerListener();
-    ~CControlTweakerListener() override;
-    CControlTweakerListener(const CControlTweakerListener&) = delete;
-    CControlTweakerListener& operator=(const CControlTweakerListener&) = delete;
-    void OnTweakerUnregister() override;
-
-protected:
-    ICameraTweaker* m_tweaker;
-};
-
 // Modes 0, 1 and the fallback: follows the viewpoint agent when there is one.
-class CControlDefault : public CControlBase, public CControlTweakerListener {
+class CControlDefault : public CControlBase, public CCameraTweakerListener {
 public:
     CControlDefault(CCamera* camera, IAvAgent* viewpointAgent);
     ~CControlDefault() override;
@@ -264,7 +250,7 @@ private:
 };
 
 // Mode 9: looks at the controlled character's mini-pet battle.
-class CControlMinipetBattle : public CControlBase, public CControlTweakerListener {
+class CControlMinipetBattle : public CControlBase, public CCameraTweakerListener {
 public:
     explicit CControlMinipetBattle(CCamera* camera);
     ~CControlMinipetBattle() override;
@@ -283,7 +269,7 @@ private:
 };
 
 // Mode 12: looks from the owned turret's attach point.
-class CControlOwnedTurret : public CControlBase, public CControlTweakerListener {
+class CControlOwnedTurret : public CControlBase, public CCameraTweakerListener {
 public:
     CControlOwnedTurret(CCamera* camera, IAvAgent* turret);
     ~CControlOwnedTurret() override;
@@ -322,7 +308,7 @@ private:
 };
 
 // Debug, type 0: free flight with the camera keys and the mouse.
-class CControlDebugScenic : public CControlBase, public CControlTweakerListener {
+class CControlDebugScenic : public CControlBase, public CCameraTweakerListener {
 public:
     explicit CControlDebugScenic(CCamera* camera);
     ~CControlDebugScenic() override;
@@ -331,7 +317,7 @@ public:
     void OnMouseWheel(int notches) override;
     void OnParam14(float previous) override;
     void OnParam42(const Vec2* previous) override;
-    void OnParam46(int32_t previous) override;
+    void OnParam46(bool previous) override;
 
 private:
     ICollideShapeSphere* m_sphere;
@@ -346,7 +332,7 @@ private:
 };
 
 // Debug, type 1: frames the tracked character at a set distance.
-class CControlDebugTracking : public CControlBase, public CControlTweakerListener {
+class CControlDebugTracking : public CControlBase, public CCameraTweakerListener {
 public:
     explicit CControlDebugTracking(CCamera* camera);
     ~CControlDebugTracking() override;
@@ -356,8 +342,8 @@ public:
     void OnParam14(float previous) override;
     void OnParam27(int32_t previous) override;
     void OnParam43(float previous) override;
-    void OnParam45(const Vec4* previous) override;
-    void OnParam46(int32_t previous) override;
+    void OnParam45(const MathRect* previous) override;
+    void OnParam46(bool previous) override;
 
 private:
     void PlaceViewport();
