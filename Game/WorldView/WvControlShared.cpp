@@ -15,7 +15,6 @@
 #include "Game/Pref/PrefKeys.h"
 #include "Game/WorldView/WvCamera.h"
 #include "Game/WorldView/WvCameraMath.h"
-#include "Game/WorldView/WvContext.h"
 #include "Game/WorldView/WvManager.h"
 #include "Game/WorldView/WvTweaker.h"
 
@@ -75,12 +74,7 @@ public:
     bool GetBattle(ControlBattle* battle) override { return false; }
     ICameraWorld* GetWorld() override { return CameraWorldOfMap(); }
     void SetDebugMapModule(bool on) override {}
-    void SetViewport(float x0, float y0, float x1, float y1) override {
-        if (!WorldViewExists())
-            return;
-        WorldViewRect rect{x0, y0, x1, y1};
-        WorldView()->SetViewport(&rect);
-    }
+    void SetViewport(float x0, float y0, float x1, float y1) override {}
     void SetPathRecording(bool on) override {
         if (!s_manager)
             return;
