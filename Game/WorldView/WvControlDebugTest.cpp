@@ -192,7 +192,7 @@ TEST_F(ControlDebugFixture, ScenicPrintsTheCameraOncePerPress) {
     Cam::CControlDebugScenic scenic(&camera);
     const uint32_t presses[] = {1, 1, 1, 0, 1, 0};
     for (uint32_t press : presses) {
-        environment.keys = press ? Cam::CAMERA_KEY_PRINT : 0;
+        environment.keys = press ? uint32_t(Cam::CAMERA_KEY_PRINT) : 0u;
         scenic.Advance(0.1f);
     }
     EXPECT_EQ(environment.prints, 2);
