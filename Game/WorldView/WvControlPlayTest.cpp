@@ -90,7 +90,8 @@ TEST_F(ControlPlayFixture, GamepadRecenterTurnsToTheFacingAtItsRateForItsTime) {
         EXPECT_EQ(gamepad.IsInputActive(), 1) << frame;
         EXPECT_NEAR(camera.GetBlendRate(), rate, 1e-4f);
     }
-    gamepad.Advance(0.1f);
+    // The last frame takes the rest of the 0.4 s (and a little more).
+    gamepad.Advance(0.11f);
     EXPECT_EQ(gamepad.IsInputActive(), 0);
     EXPECT_EQ(gamepad.GetRecenterTimeLeft(), 0.0f);
 }

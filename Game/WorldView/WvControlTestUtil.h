@@ -4,6 +4,7 @@
 
 #include "Engine/Map/Collide/CoShapeSphere.h"
 #include "Game/WorldView/WvCamera.h"
+#include "Game/WorldView/WvCameraTestRig.h"
 #include "Game/WorldView/WvControls.h"
 #include "Game/WorldView/WvTweaker.h"
 
@@ -93,8 +94,9 @@ public:
     uint32_t race = 0;
 };
 
-// The tweaker at its defaults, the environment installed, and a rig 150
-// away looking along +x, 13 degrees down, within the default zoom range.
+// The camera preferences off, the tweaker at its defaults, the environment
+// installed, and a rig 150 away looking along +x, 13 degrees down, within
+// the default zoom range.
 class CFixture : public testing::Test {
 protected:
     void SetUp() override {
@@ -118,6 +120,7 @@ protected:
     }
     WorldViewInt::ICameraTweaker* Tweaker() { return CameraSettings(); }
 
+    WvCameraTest::CWvPrefHold prefs;
     CWorld world;
     CEnvironment environment;
     WorldViewInt::Camera::CCamera camera;
