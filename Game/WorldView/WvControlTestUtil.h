@@ -3,6 +3,8 @@
 // an environment whose every answer the test sets, and the tweaker.
 
 #include "Engine/Map/Collide/CoShapeSphere.h"
+#include "Game/Agent/AgAgent.h"
+#include "Game/AgentView/AvVisual.h"
 #include "Game/WorldView/WvCamera.h"
 #include "Game/WorldView/WvCameraTestRig.h"
 #include "Game/WorldView/WvControls.h"
@@ -10,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -30,6 +33,41 @@ public:
         return 0;
     }
     uint32_t CastAll(const Point3f& from, const Point3f& to, std::vector<CollideHit>* hits) override { return 0; }
+};
+
+// An agent on the ground wide enough for the rig's centre sphere.
+class CAgent final : public IAgent {
+public:
+    uint32_t GetCategory() const override { return AGENT_CATEGORY_DYNAMIC; }
+    IAgentKeyframed* AsKeyframed() override { return nullptr; }
+    uint32_t GetAgentId() const override { return 1; }
+    uint32_t GetCreationValue() const override { return 0; }
+    uint32_t GetType() const override { return AGENT_TYPE_GADGET; }
+    float GetHeight() const override { return height; }
+    Vec3 GetVelocity() override { return velocity; }
+    Vec3 GetPosition() override { return position; }
+    float GetRadius() const override { return 30.0f; }
+
+    Vec3 position{0.0f, 0.0f, 0.0f};
+    Vec3 velocity{0.0f, 0.0f, 0.0f};
+    float height = 0.0f;
+};
+
+// A visual of that agent, shown where the agent is.
+class CVisual final : public IAvAgent {
+public:
+    IAgent* GetAgent() override { return &agent; }
+    uint32_t GetAgentId() override { return agent.GetAgentId(); }
+    const char16_t* GetDisplayName() override { return nullptr; }
+    Vec3 GetCenter() override { return agent.position; }
+    Vec3 GetTargetPoint() override { return agent.position; }
+    Vec3 GetForward() override { return forward; }
+    float GetYaw() override { return std::atan2(forward.y, forward.x); }
+    Vec3 GetVelocity() override { return agent.velocity; }
+    Vec3 GetPosition() override { return agent.position; }
+
+    CAgent agent;
+    Vec3 forward{1.0f, 0.0f, 0.0f};
 };
 
 // Every sweep answers the set hits; the ground is at the set height.
