@@ -5,10 +5,9 @@
 #include "Game/WorldView/WvCamera.h"
 
 #include "Engine/Map/Collide/CoShapeSphere.h"
-#include "Engine/Map/Collide/CollideSceneInt.h"
 #include "Game/WorldView/WvCameraTestRig.h"
+#include "Game/WorldView/WvCameraTestScene.h"
 #include "Tests/AssertCatcher.h"
-#include "Tests/TestCollideWorlds.h"
 
 #include <gtest/gtest.h>
 
@@ -89,34 +88,14 @@ btVector3 WvCollideTestKit(const Vec3& game) {
 
 class WvCameraSceneTest : public ::testing::Test {
 protected:
-    WvCameraSceneTest() : m_meshes(WvCollideTestMeshes()), m_bullet(m_meshes) {
-        PhysMemoryStart();
-        const MapCollide::CollideSceneSetup setup = {{0.0f, 0.0f, 6144.0f, 6144.0f},
-                                                     {0.0f, 0.0f, 6144.0f, 6144.0f},
-                                                     {0.0f, 0.0f, -10.0f},
-                                                     {192.0f, 192.0f, 20.0f}};
-        m_scene.reset(MapCollide::CollideSceneNew(nullptr, setup));
-        for (const CoShapeTest::CTestMesh& mesh : m_meshes) {
-            m_entities.push_back(std::make_unique<CoShapeTest::CTestEntity>(mesh.layer));
-            m_bodies.push_back(CoShapeTest::TestKitBody(mesh, m_entities.back().get()));
-            m_scene->AddEntity(m_bodies.back());
-        }
-        m_world = std::make_unique<Wv::CCameraSceneWorld>(m_scene.get());
-    }
-    ~WvCameraSceneTest() override {
-        m_world.reset();
-        for (CPhysBody* body : m_bodies) {
-            m_scene->RemoveEntityUnbatched(body);
-            body->Release();
-        }
-    }
+    WvCameraSceneTest()
+        : m_meshes(WvCollideTestMeshes()), m_bullet(m_meshes), m_scene(m_meshes, 6144.0f, -10.0f, 20.0f),
+          m_world(std::make_unique<Wv::CCameraSceneWorld>(m_scene.Get())) {}
 
     WvCameraTest::CWvPrefHold m_prefs;
     std::vector<CoShapeTest::CTestMesh> m_meshes;
     CoShapeTest::CTestWorlds m_bullet;
-    std::vector<std::unique_ptr<CoShapeTest::CTestEntity>> m_entities;
-    std::vector<CPhysBody*> m_bodies;
-    std::unique_ptr<MapCollide::CCollideScene> m_scene;
+    WvCameraTest::CWvTestScene m_scene;
     std::unique_ptr<Wv::CCameraSceneWorld> m_world;
 };
 

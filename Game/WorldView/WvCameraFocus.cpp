@@ -37,6 +37,14 @@ bool WvFocusAirCenter(IAvAgent* agent, Vec3* center) {
     return true;
 }
 
+// The visual's position (the origin without a visual), and whether the air
+// rule applies, with the visual's center.
+bool WvFocusInAir(IAvAgent* agent, Vec3* position, Vec3* center) {
+    ASSERT(agent);
+    *position = agent ? agent->GetPosition() : Vec3{0.0f, 0.0f, 0.0f};
+    return agent && WvFocusAirCenter(agent, center);
+}
+
 // The race of a character agent's client character; false when it has none.
 bool WvFocusRace(IAgent* agent, uint32_t* race) {
     CharClient::CContext* context = CharClientContext();
@@ -88,24 +96,18 @@ Vec3 CameraAirFocusBlended(const Vec3& position, const Vec3& center, float range
 }
 
 Vec3 CCamera::AgentFocusPoint(IAvAgent* agent) {
-    ASSERT(agent);
-    if (!agent)
-        return {0.0f, 0.0f, 0.0f};
-    Vec3 center;
-    if (!WvFocusAirCenter(agent, &center))
-        return agent->GetPosition();
-    return CameraAirFocusPoint(agent->GetPosition(), center, CameraRigTuningGet().airFocusRange);
+    Vec3 position, center;
+    if (!WvFocusInAir(agent, &position, &center))
+        return position;
+    return CameraAirFocusPoint(position, center, CameraRigTuningGet().airFocusRange);
 }
 
 Vec3 CCamera::AgentFocusBlended(IAvAgent* agent) {
-    ASSERT(agent);
-    if (!agent)
-        return {0.0f, 0.0f, 0.0f};
-    Vec3 center;
-    if (!WvFocusAirCenter(agent, &center))
-        return agent->GetPosition();
+    Vec3 position, center;
+    if (!WvFocusInAir(agent, &position, &center))
+        return position;
     const CameraRigTuning tuning = CameraRigTuningGet();
-    return CameraAirFocusBlended(agent->GetPosition(), center, tuning.airFocusRange, tuning.airFocusBlend);
+    return CameraAirFocusBlended(position, center, tuning.airFocusRange, tuning.airFocusBlend);
 }
 
 float CCamera::RaceHeightScale(IAvAgent* agent) {

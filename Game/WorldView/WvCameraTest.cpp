@@ -280,6 +280,13 @@ TEST_F(WvCameraRigTest, AnEyeInsideAWallIsPulledToTheHitAndTheDistanceShrinks) {
     EXPECT_EQ(m_world.m_spheres[0]->m_refs, 0u);
     EXPECT_EQ(m_rig.GetFlags(), Wv::CAMERA_FLAGS_RESET);
     EXPECT_EQ(m_rig.GetFov(), Wv::CAMERA_FOV_DEFAULT);
+    EXPECT_EQ(m_rig.GetTimeSinceReset(), 0.0f);
+    // The clocks run with the frames; input sets its own.
+    m_rig.SetTimeSinceInput(0.0f);
+    m_rig.Update(0.25f, 1.5f, 1.0f);
+    m_rig.Update(0.5f, 1.5f, 1.0f);
+    EXPECT_EQ(m_rig.GetTimeSinceReset(), 0.75f);
+    EXPECT_EQ(m_rig.GetTimeSinceInput(), 0.75f);
 }
 
 TEST_F(WvCameraRigTest, AnEmptyLookUpRangeWidensNothing) {
