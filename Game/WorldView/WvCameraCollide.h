@@ -1,0 +1,63 @@
+#pragma once
+// What the camera rig asks of the map: the ground height, the collision
+// scene's spheres and their sweeps, and the map tool's camera. The rig
+// reaches the thread's map through CameraWorldOfMap; tests and benchmarks
+// hand it a world of their own.
+
+#include "Core/Basics/Math.h"
+#include "Engine/Map/Collide/CollideNotify.h"
+
+#include <cstdint>
+#include <vector>
+
+class ICollider;
+class ICollideShapeSphere;
+
+namespace WorldViewInt::Camera {
+
+inline constexpr float CAMERA_CENTER_RADIUS = 22.0f;
+inline constexpr float CAMERA_EYE_RADIUS = 10.0f;
+// Collision kinds that stop the camera: 4, 5 and 11 to 14.
+inline constexpr uint32_t CAMERA_BLOCKING_KINDS = (1u << 4) | (1u << 5) | (1u << 11) | (1u << 12) |
+                                                  (1u << 13) | (1u << 14);
+// A hit this early along a sweep leaves the sphere just past the start.
+inline constexpr float CAMERA_SWEEP_EARLY_FRACTION = 0.02f;
+inline constexpr float CAMERA_SWEEP_EARLY_RESULT = 0.01f;
+
+class ICameraWorld {
+public:
+    // A camera can be placed (the world view has a camera and a map exists).
+    virtual bool IsCameraAvailable() = 0;
+    // The map's ground height (z) below a point.
+    virtual float GetHeight(const Vec3& point) = 0;
+    // A sphere of the collision scene with one reference for the caller, or
+    // null without a scene.
+    virtual ICollideShapeSphere* CreateSphere(float radius) = 0;
+    // The sphere's hits from one point to another, in order along the sweep.
+    virtual void Sweep(ICollideShapeSphere* sphere, const Vec3& from, const Vec3& to,
+                       std::vector<CollideHit>* hits) = 0;
+    // The hit's sphere center in world coordinates.
+    virtual Vec3 HitCenter(const CollideHit& hit) = 0;
+    // A collider the camera passes through (a gadget marked so).
+    virtual bool IsCameraPassThrough(ICollider* owner) = 0;
+    // The map tool's camera when it drives the view.
+    virtual bool GetToolView(Vec3* eye, Vec3* center, Vec3* up, float* fov) = 0;
+
+protected:
+    ~ICameraWorld() = default;
+};
+
+// The world of the calling thread's map.
+ICameraWorld* CameraWorldOfMap();
+
+// Whether a hit of the kind stops the camera.
+inline bool CameraCollideKindBlocks(int32_t kind) {
+    return kind >= 0 && kind < 32 && (CAMERA_BLOCKING_KINDS & (1u << kind)) != 0;
+}
+
+// The end of a sweep from hits in order: the end point without a blocking
+// hit, just past the start for an early hit, else the hit's sphere center.
+Vec3 CameraCollideResolve(ICameraWorld* world, const std::vector<CollideHit>& hits, const Vec3& from,
+                          const Vec3& to);
+
+}  // namespace WorldViewInt::Camera
