@@ -13,7 +13,7 @@
 
 class IAgent;
 namespace Content {
-class CCameraDef;
+class ICameraDef;
 }
 
 // A rectangle of the screen in normalised device coordinates.
@@ -89,7 +89,7 @@ public:
     virtual void SetDuelingAgent(IAgent* agent) = 0;
     virtual void SetReverseCamera(int on) = 0;
     virtual void SetCameraMode(int mode, int on) = 0;
-    virtual void SetCameraDef(const Content::CCameraDef* def) = 0;
+    virtual void SetCameraDef(const Content::ICameraDef* def) = 0;
     virtual void StartCameraShake(int method, float amplitude, float a, float b, float c) = 0;
     virtual void StartCameraKick(float velocity, const Vec2* direction, float stiffness, float damping) = 0;
     virtual void SetCameraFocusToken(uint32_t tokenLow, uint32_t tokenHigh) = 0;
