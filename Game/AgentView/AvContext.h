@@ -1,0 +1,154 @@
+#pragma once
+// The agent view context: the owner of every visual agent. It makes the
+// visual of an agent when a gameplay client context reports the agent's
+// client object (through the factory registered for the agent's type),
+// destroys it when the object goes, advances every visual once per frame,
+// tells its listeners (IAvContextNotify) and answers lookups. A type without
+// a factory gets no visual: its agents are shown by nothing, and every
+// lookup of them answers null.
+//
+// One context per process (AgentViewContextGet); the view starts it when
+// the gameplay view begins and stops it when that ends. Client context
+// thread only.
+
+#include "Core/Collections/Array.h"
+#include "Game/AgentView/AvVisual.h"
+
+#include <cstdint>
+#include <deque>
+
+class IAgent;
+
+namespace CharClient {
+class CCharacter;
+}
+
+// Listeners of the context. A "created" event comes after the visual is
+// registered; a "destroyed" event before it is deleted, while it is still
+// whole. Every event has an empty default.
+class IAvContextNotify {
+public:
+    virtual void OnAvCharacterCreated(IAvCharacter* character) {}
+    virtual void OnAvCharacterDestroyed(IAvCharacter* character) {}
+    virtual void OnAvAttackTargetCreated(IAvGadgetAttackTarget* attackTarget) {}
+    virtual void OnAvAttackTargetDestroyed(IAvGadgetAttackTarget* attackTarget) {}
+    virtual void OnAvGadgetCreated(IAvGadget* gadget) {}
+    virtual void OnAvGadgetDestroyed(IAvGadget* gadget) {}
+    virtual void OnAvItemCreated(IAvItem* item) {}
+    virtual void OnAvItemDestroyed(IAvItem* item) {}
+
+protected:
+    ~IAvContextNotify() = default;
+};
+
+// Makes the visuals of one agent type. The context registers what it
+// makes and deletes it (through IAvAgent's virtual destructor).
+class IAvFactory {
+public:
+    // The visual of the agent, or null when it cannot be made.
+    virtual AgentView::IAvBase* Create(IAgent* agent) = 0;
+
+protected:
+    ~IAvFactory() = default;
+};
+
+class IAvContext {
+public:
+    // Append to what the lists already hold. The weak references live in a
+    // deque so that they stay where they were linked while it grows; a
+    // visual destroyed later clears its references there.
+    virtual void GetAvAgentRefs(std::deque<TAvAgentRef>* refs) = 0;
+    virtual void GetAvAgents(TFArray<AgentView::IAvBase*>* agents) = 0;
+    // The load phase's model counts.
+    virtual uint32_t GetModelsRequested() = 0;
+    virtual uint32_t GetModelsLoaded() = 0;
+    // The visual of the controlled character, or null.
+    virtual IAvCharacter* GetControlledAvCharacter() = 0;
+    // Once per frame, after the agent selection: every visual, then the
+    // shared selection circle.
+    virtual void Advance(float dt) = 0;
+    virtual void ResetModelCounts() = 0;
+    virtual void Start() = 0;
+    // Nothing unless started.
+    virtual void Stop() = 0;
+    virtual void EndLoadPhase() = 0;
+    virtual void BeginLoadPhase() = 0;
+    // A listener already present is reported and not added again.
+    virtual void AddNotify(IAvContextNotify* handler) = 0;
+    virtual void RemoveNotify(IAvContextNotify* handler) = 0;
+    virtual void GetAvCharacters(TFArray<IAvCharacter*>* characters) = 0;
+    virtual void GetAvGadgets(TFArray<IAvGadget*>* gadgets) = 0;
+    virtual void GetAvItems(TFArray<IAvItem*>* items) = 0;
+    // The factory of an agent type (below AGENT_TYPE_LIMIT), or null to
+    // leave the type without visuals. Agents that have a visual keep it.
+    virtual void SetFactory(uint32_t agentType, IAvFactory* factory) = 0;
+
+
+protected:
+    ~IAvContextNotify() = default;
+};
+
+// Makes the visuals of one agent type. The context registers what it
+// makes and deletes it (through IAvAgent's virtual destructor).
+class IAvFactory {
+public:
+    // The visual of the agent, or null when it cannot be made.
+    virtual AgentView::IAvBase* Create(IAgent* agent) = 0;
+
+protected:
+    ~IAvFactory() = default;
+};
+
+class IAvContext {
+public:
+    // Append to what the lists already hold. The weak references live in a
+    // deque so that they stay where they were linked while it grows; a
+    // visual destroyed later clears its references there.
+    virtual void GetAvAgentRefs(std::deque<TAvAgentRef>* refs) = 0;
+    virtual void GetAvAgents(TFArray<AgentView::IAvBase*>* agents) = 0;
+    // The load phase's model counts.
+    virtual uint32_t GetModelsRequested() = 0;
+    virtual uint32_t GetModelsLoaded() = 0;
+    // The visual of the controlled character, or null.
+    virtual IAvCharacter* GetControlledAvCharacter() = 0;
+    // Once per frame, after the agent selection: every visual, then the
+    // shared selection circle.
+    virtual void Advance(float dt) = 0;
+    virtual void ResetModelCounts() = 0;
+    virtual void Start() = 0;
+    // Nothing unless started.
+    virtual void Stop() = 0;
+    virtual void EndLoadPhase() = 0;
+    virtual void BeginLoadPhase() = 0;
+    // A listener already present is reported and not added again.
+    virtual void AddNotify(IAvContextNotify* handler) = 0;
+    virtual void RemoveNotify(IAvContextNotify* handler) = 0;
+    virtual void GetAvCharacters(TFArray<IAvCharacter*>* characters) = 0;
+    virtual void GetAvGadgets(TFArray<IAvGadget*>* gadgets) = 0;
+    virtual void GetAvItems(TFArray<IAvItem*>* items) = 0;
+    // The factory of an agent type (below AGENT_TYPE_LIMIT), or null to
+    // leave the type without visuals. Agents that have a visual keep it.
+    virtual void SetFactory(uint32_t agentType, IAvFactory* factory) = 0;
+
+    // Visuals of agents of the gameplay contexts that have no client
+    // context yet (gadgets, attack targets): made and destroyed with the
+    // agent by whoever owns it.
+    virtual void OnAgentAdded(IAgent* agent) = 0;
+    virtual void OnAgentRemoved(IAgent* agent) = 0;
+
+protected:
+    ~IAvContext() = default;
+};
+
+IAvContext* AgentViewContextGet();
+// The visual of an agent, or null.
+AgentView::IAvBase* AgentViewFindAvAgent(const IAgent* agent);
+// The visual character of an agent, or null.
+IAvCharacter* AgentViewFindAvCharacter(const IAgent* agent);
+// The visual character of a character; reported when it has none (null).
+IAvCharacter* AgentViewGetAvCharacter(const CharClient::CCharacter* character);
+
+// The load phase's counting, by the visual characters while they load.
+// Requests after the phase ended are reported and still counted.
+void AvContextAddModelRequested(uint32_t count);
+void AvContextAddModelLoaded(uint32_t count);

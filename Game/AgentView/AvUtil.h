@@ -1,0 +1,96 @@
+#pragma once
+// The agent view's small shared operations: vectors, rotations and
+// matrices in the engine's axis convention (z points down, up is -z; a
+// rotation's forward is the negated second axis of its matrix), the
+// movement direction classifier, the letter packing of animation tokens,
+// the animation machine's state and transition names, placing effects and
+// models, and the wield letters of items.
+
+#include "Core/Basics/Math.h"
+#include "Core/Basics/MathQuat.h"
+#include "Core/Basics/MathTransform.h"
+
+#include <cstdint>
+
+class CIGrModel;
+class IAgent;
+namespace Content {
+class IItemDef;
+}
+
+namespace AvUtil {
+
+// The answer of ClassifyDirection when a direction is missing.
+inline constexpr uint32_t DIRECTION_NONE = 26;
+
+// A movement's direction against the facing: the 2D direction 0 to 7
+// (0 ahead, counting to the left) and the 3D direction 0 to 25 (the 2D
+// one level, 8 straight down, 9 + 2D sinking, 17 straight up, 18 + 2D
+// rising); DIRECTION_NONE when it has none.
+struct Direction {
+    uint32_t planar;
+    uint32_t spatial;
+    bool operator==(const Direction&) const = default;
+};
+Direction ClassifyDirection(const Vec3& facing, const Vec3& movement);
+
+// The horizontal part normalised; zero when it is (nearly) vertical; the
+// vector itself when it is horizontal already.
+Vec3 HorizontalDirection(const Vec3& v);
+bool IsHorizontalZero(const Vec2& v);
+// A unit vector perpendicular to v.
+Vec3 AnyPerpendicular(const Vec3& v);
+
+// The rotation whose forward is the unit vector (reported otherwise).
+Quat RotationFromForward(const Vec3& forward);
+// First axis the horizontal perpendicular of forward, second -forward,
+// third completing the frame; translation the position.
+Transform MatrixFromForward(const Vec3& position, const Vec3& forward);
+// First axis side, second -(up x side), third -up.
+Transform MatrixFromUpAndSide(const Vec3& position, const Vec3& up, const Vec3& side);
+// From the angles about z, x and y (in that order) and the position;
+// answers whether the result is a unit basis.
+bool MatrixFromAngles(Transform* out, const Vec3& position, const Vec3& angles);
+// Every axis of unit length within 0.02.
+bool IsUnitBasis(const Transform& m);
+Vec3 ForwardFromRotation(const Quat& q);
+
+// The agent's normalised velocity while it moves, else zero.
+Vec3 VelocityDirection(IAgent* agent);
+
+// In front of the camera (distance above 0) with both screen coordinates
+// in [-1, 1).
+bool IsScreenPointVisible(const Vec2& screenPoint, float distance);
+
+// Sets the transform from the matrix, scaled unless the scale is 1 (0 or
+// less counts as 1), and applies it to the model.
+void PlaceModel(CIGrModel* model, const Transform& matrix, float scale);
+
+// Animation tokens: twelve 5-bit letter slots (slot i at bits 5i..5i+4),
+// 1..26 for a..z in either case, 0 empty.
+inline constexpr uint32_t TOKEN_SLOTS = 12;
+// The letter's number (0 for anything but a letter) put into the slot
+// (past the last slot: reported, the token unchanged).
+uint64_t TokenSetLetter(uint64_t token, uint32_t slot, char letter);
+uint32_t TokenGetLetter(uint64_t token, uint32_t slot);
+// Empty slot 0 receives first, empty slot 1 receives second.
+uint64_t TokenFill(uint64_t token, char first, char second);
+
+// The two wield letters of an item: "uu" for an item that is not a
+// weapon, the weapon's custom letter twice when it has one, else the
+// letters of its weapon type.
+struct WieldCodes {
+    char first;
+    char second;
+    bool operator==(const WieldCodes&) const = default;
+};
+WieldCodes GetWieldCodes(const Content::IItemDef* item);
+// The same from the plain values (custom code: its low 16 bits, 0 none).
+WieldCodes GetWieldCodesOf(bool isWeapon, uint32_t weaponType, uint32_t customCode);
+bool HasWieldCode(const Content::IItemDef* item, char letter);
+
+// The animation machine's names by number; null past the last.
+const char* GetStateName(uint32_t state);
+const char* GetTransitionName(uint32_t transition);
+
+}  // namespace AvUtil

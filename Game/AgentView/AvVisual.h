@@ -1,0 +1,84 @@
+#pragma once
+// The visual agents: the presentation objects of the agents the game shows
+// (characters, gadgets, gadget attack targets and world items). Every visual
+// answers IAvAgent; its primary face is AgentView::IAvBase, and each kind
+// adds its own face (IAvCharacter, IAvGadget, IAvGadgetAttackTarget,
+// IAvItem). The faces share one IAvAgent (virtual bases), so the answers
+// through a kind's face are those through IAvBase, and one chain of weak
+// references serves every face.
+// Client context thread only.
+
+#include "Core/Basics/Math.h"
+#include "Core/Basics/MathTransform.h"
+#include "Core/Common/RefLink.h"
+
+#include <cstdint>
+
+class CIGrModel;
+class IAgent;
+class IAvAgent;
+class IAvCharacter;
+class IAvGadget;
+class IAvGadgetAttackTarget;
+class IAvItem;
+
+// A weak reference to a visual: reads null once the visual is gone.
+using TAvAgentRef = TRefLink<IAvAgent>;
+
+// What every visual agent answers.
+class IAvAgent : public IRefTarget<IAvAgent> {
+public:
+    virtual ~IAvAgent() = default;
+
+    // The kind's face, or null when the visual is of another kind.
+    virtual IAvCharacter* AsCharacter() { return nullptr; }
+    const IAvCharacter* AsCharacter() const { return const_cast<IAvAgent*>(this)->AsCharacter(); }
+    virtual IAvGadget* AsGadget() { return nullptr; }
+    const IAvGadget* AsGadget() const { return const_cast<IAvAgent*>(this)->AsGadget(); }
+    virtual IAvGadgetAttackTarget* AsAttackTarget() { return nullptr; }
+    const IAvGadgetAttackTarget* AsAttackTarget() const {
+        return const_cast<IAvAgent*>(this)->AsAttackTarget();
+    }
+    virtual IAvItem* AsItem() { return nullptr; }
+    const IAvItem* AsItem() const { return const_cast<IAvAgent*>(this)->AsItem(); }
+
+    // The agent the visual shows; never null while the visual lives.
+    virtual IAgent* GetAgent() = 0;
+    // The agent's id.
+    virtual uint32_t GetAgentId();
+    // The display name of the game object (a coded text), or null.
+    virtual const char16_t* GetDisplayName() = 0;
+    virtual Vec3 GetCenter() = 0;
+    // The point that effects and overhead displays aim at.
+    virtual Vec3 GetTargetPoint() = 0;
+    virtual Vec3 GetForward() = 0;
+    virtual float GetYaw() = 0;
+    virtual Vec3 GetVelocity() = 0;
+    // Where the visual is shown.
+    virtual Vec3 GetPosition() = 0;
+
+protected:
+    IAvAgent() = default;
+};
+
+class IAvCharacter : public virtual IAvAgent {};
+class IAvGadget : public virtual IAvAgent {};
+class IAvGadgetAttackTarget : public virtual IAvAgent {};
+class IAvItem : public virtual IAvAgent {};
+
+namespace AgentView {
+
+// The primary face of every visual.
+class IAvBase : public virtual IAvAgent {
+public:
+    // Once per frame: dt seconds, the camera's position.
+    virtual void Advance(float dt, const Vec3& cameraPosition) = 0;
+    virtual Transform GetTransform() = 0;
+    // The agent's type (AGENT_TYPE_CHAR, _GADGET, _GADGET_ATTACK_TARGET or
+    // _ITEM).
+    virtual uint32_t GetType() = 0;
+    // The visual's model, or null.
+    virtual CIGrModel* GetModel() = 0;
+};
+
+}  // namespace AgentView
