@@ -381,9 +381,11 @@ void WorldViewDestroy() {
     ASSERTMSG(WorldViewInt::s_context, "WorldViewInt::s_context");
     if (!WorldViewInt::s_context)
         return;
-    CameraTweakerDestroy();
+    // The settings unregister from the tweaker as the context goes, so the
+    // tweaker goes last.
     delete WorldViewInt::s_context;
     WorldViewInt::s_context = nullptr;
+    CameraTweakerDestroy();
 }
 
 void WorldViewNotifyCameraModeChanged(int mode, int on) {

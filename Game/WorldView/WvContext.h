@@ -165,6 +165,7 @@ public:
     CCameraSettings* GetSettings() { return &m_settings; }
     // WORLD_VIEW_RENDER_*.
     int GetRenderState() const { return m_renderState; }
+    int GetDisableWorldRender() const { return m_disableWorldRender; }
     IRenderer* GetRenderer() const { return m_renderer; }
     CGameRenderer* GetPreparedGameRenderer() const { return m_preparedGameRenderer; }
 
@@ -195,7 +196,7 @@ IWorldView* WorldView();
 bool WorldViewExists();
 // Creates the camera tweaker, then the context.
 void WorldViewCreate();
-// Destroys the camera tweaker, then the context.
+// Destroys the context, then the camera tweaker.
 void WorldViewDestroy();
 // Tells the context's listeners that a camera mode flag changed between off
 // and on (nothing without a context).

@@ -18,12 +18,8 @@ namespace WorldViewInt {
 
 namespace {
 
-// The map's view distance scaled into the near plane, so that near is
-// far * 625 / 1048576 at the default field of view.
-constexpr float kWvNearScale = 2.44140625f * 0.000244140625f;
 // A frustum corner this far out on every axis means the view is unusable.
 constexpr float kWvFrustumLimit = 1e6f;
-constexpr float kWvMinClipW = 1e-6f;
 
 // The eight corners of the normalised cube (x, y = +-1; near and far).
 void WvUnprojectCorners(Vec3 corners[8]) {
@@ -108,7 +104,7 @@ void CGameRenderer::GetDepthRange(float* zNear, float* zFar) {
     GetBaseView(&view);
     const float far = WvRenderViewDistance(view.eye);
     *zFar = far;
-    *zNear = far * kWvNearScale * (WORLD_VIEW_DEFAULT_FOV / WvRenderUsableFov(view.fov));
+    *zNear = WvRenderNearPlane(far, view.fov);
 }
 
 void CGameRenderer::SetTransforms(int eye) {
@@ -167,13 +163,7 @@ Vec2* CGameRenderer::WorldToScreen(const Vec3* point, Vec2* screenPoint, float* 
         return screenPoint;
     RefreshMatrices();
     const Vec4 c = WvRenderTransform(m_viewProj, {point->x, point->y, point->z, 1.0f});
-    float w = c.w;
-    if (w > 0.0f)
-        w = std::max(w, kWvMinClipW);
-    else
-        w = std::min(w, -kWvMinClipW);
-    const float mirror = w < 0.0f ? -1.0f : 1.0f;
-    *screenPoint = {mirror * c.x / w, mirror * c.y / w};
+    *screenPoint = WvRenderClipToScreen(c);
     *distanceFromViewPlane = c.z;
     return screenPoint;
 }

@@ -48,6 +48,7 @@ public:
     // How many times the matrices were refreshed (a refresh costs an
     // inverse).
     uint32_t GetMatrixRefreshCount() const { return m_refreshCount; }
+    const WorldViewRect& GetViewport() const { return m_viewport; }
 
 private:
     void RefreshMatrices();

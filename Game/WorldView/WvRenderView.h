@@ -47,10 +47,17 @@ float WvRenderUsableFov(float fov);
 void WvRenderMapBegin(NMap::IMap* map, float fov, float zFar);
 void WvRenderMapEnd(NMap::IMap* map);
 
+// The game camera's near plane for a far plane and a field of view: far *
+// 625 / 1048576 at 75 degrees, nearer for wider views.
+float WvRenderNearPlane(float zFar, float fov);
+
 // Row vector times matrix.
 Vec4 WvRenderTransform(const Matrix& m, const Vec4& v);
 // The world point at a normalised depth under a screen point (the inverse
 // view-projection given); divided by w.
 Vec3 WvRenderUnproject(const Matrix& inverseViewProj, const Vec2& screenPoint, float depth);
+// The screen point of a clip-space point: w is kept at least 1e-6 from 0
+// (0 counts as negative) and points behind the camera mirror back.
+Vec2 WvRenderClipToScreen(const Vec4& clip);
 
 }  // namespace WorldViewInt
