@@ -75,6 +75,9 @@ struct KickSpring {
     float velocity = 0.0f;
 };
 
+inline constexpr float KICK_STEP_SECONDS = 0.016666668f;
+inline constexpr float KICK_MAX_SECONDS = 60.0f;  // the most one update integrates
+
 void KickStart(KickSpring* kick, float velocity, const Vec2& direction, float stiffness, float damping);
 void KickUpdate(KickSpring* kick, float seconds);
 Vec2* KickGetOffset(const KickSpring& kick, Vec2* out);

@@ -279,6 +279,13 @@ protected:
     ~ICameraTweakerNotify() = default;
 };
 
+}  // namespace WorldViewInt
+
+// The tweaker as its interface (no check: null before CameraTweakerCreate).
+WorldViewInt::ICameraTweaker* CameraSettings();
+
+namespace WorldViewInt {
+
 // A listener that keeps its registration in a flag bit: register once,
 // unregister once, and leave when the tweaker goes away.
 class CCameraTweakerListener : public ICameraTweakerNotify {
@@ -286,10 +293,9 @@ public:
     enum : uint32_t { BIT_CAMERA_TWEAKER_REGISTERED = 1u << 0 };
 
     bool IsTweakerRegistered() const { return (m_flags & BIT_CAMERA_TWEAKER_REGISTERED) != 0; }
-    // With the tweaker of CameraSettings; nothing when already registered
-    // (or when there is no tweaker).
-    void TweakerRegister();
-    // Nothing when not registered.
+    // Nothing when already registered or without a tweaker.
+    void TweakerRegister(ICameraTweaker* tweaker = CameraSettings());
+    // Leaves the tweaker it registered with; nothing when not registered.
     void TweakerUnregister();
 
     // Asserts the registered bit; unregisters and clears it.
@@ -299,6 +305,9 @@ protected:
     ~CCameraTweakerListener() = default;
 
     uint32_t m_flags = 0;
+
+private:
+    ICameraTweaker* m_tweaker = nullptr;
 };
 
 // What the tuning asks of the game camera; the camera manager installs
@@ -454,12 +463,13 @@ private:
     CameraPreset& Current() { return m_presets[m_preset]; }
     bool TestFlag(uint32_t bit) const { return (Current().flags & bit) != 0; }
 
+    // Stores the value in the current preset and tells the listeners the
+    // previous one (pairs and the frame by pointer).
     template <class T, class M>
     void SetValue(T CameraPreset::*field, const T& value, M notify);
     template <class M>
-    void SetPair(Vec2 CameraPreset::*field, const Vec2& value, M notify);
-    template <class M>
     void SetFlag(uint32_t bit, bool on, M notify);
+    bool IsTracked(const CharClient::CCharacter* character) const;
 
     int32_t m_preset = 0;
     CameraPreset m_presets[CAMERA_TWEAKER_PRESETS];
@@ -468,8 +478,6 @@ private:
 
 }  // namespace WorldViewInt
 
-// The tweaker as its interface (no check: null before CameraTweakerCreate).
-WorldViewInt::ICameraTweaker* CameraSettings();
 // Asserts there is none yet, and keeps the first.
 void CameraTweakerCreate();
 // Asserts there is one.
