@@ -1,5 +1,6 @@
 #include "Game/Seams/GameplayMouse.h"
 
+#include "Engine/Gr/GrSceneTestUtil.h"
 #include "Game/Pref/PrefStoreTestUtil.h"
 #include "Game/WorldView/WvCamera.h"
 #include "Game/WorldView/WvContext.h"
@@ -20,7 +21,9 @@ TEST(SeamGameplayMouseTest, AnyWheelTurnIsAtLeastOneNotch) {
 
 // Only the right button is captured, and only while the game camera
 // exists; its drag turns the camera.
-TEST(SeamGameplayMouseTest, ARightButtonDragTurnsTheGameCamera) {
+using SeamGameplayMouseDeviceTest = GrSceneTestDevice;
+
+TEST_F(SeamGameplayMouseDeviceTest, ARightButtonDragTurnsTheGameCamera) {
     EXPECT_FALSE(SeamGameplayMouseCaptures(2));
     CPrefStoreTestRig prefs;
     prefs.Start();

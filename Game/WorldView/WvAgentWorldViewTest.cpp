@@ -8,13 +8,16 @@
 #include "Game/WorldView/WvContext.h"
 #include "Game/WorldView/WvGameRenderer.h"
 
+#include "Engine/Gr/GrSceneTestUtil.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
-class WvAgentWorldViewTest : public ::testing::Test {
+class WvAgentWorldViewTest : public GrSceneTestDevice {
 protected:
     void SetUp() override {
+        GrSceneTestDevice::SetUp();
         m_prefs.Start();
         m_view.Create();
     }
@@ -22,6 +25,7 @@ protected:
         m_view.Destroy();
         EXPECT_FALSE(WorldViewExists());
         m_prefs.Stop();
+        GrSceneTestDevice::TearDown();
     }
     int State() const { return WorldViewInt::s_context->GetRenderState(); }
 

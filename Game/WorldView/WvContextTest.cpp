@@ -12,6 +12,8 @@
 #include "Game/WorldView/WvManager.h"
 #include "Tests/AssertCatcher.h"
 
+#include "Engine/Gr/GrSceneTestUtil.h"
+
 #include <gtest/gtest.h>
 
 #include <utility>
@@ -19,9 +21,10 @@
 
 namespace {
 
-class WvContextTest : public ::testing::Test {
+class WvContextTest : public GrSceneTestDevice {
 protected:
     void SetUp() override {
+        GrSceneTestDevice::SetUp();
         m_prefs.Start();
         WorldViewCreate();
         m_context = WorldViewInt::s_context;
@@ -30,6 +33,7 @@ protected:
     void TearDown() override {
         WorldViewDestroy();
         m_prefs.Stop();
+        GrSceneTestDevice::TearDown();
     }
     void Prepare() {
         const Vec3 start = {100.0f, 200.0f, 0.0f};

@@ -49,6 +49,12 @@ public:
     // inverse).
     uint32_t GetMatrixRefreshCount() const { return m_refreshCount; }
     const WorldViewRect& GetViewport() const { return m_viewport; }
+    // The view-projection of world rays and screen points (refreshed when
+    // stale).
+    const Matrix& GetViewProjection() {
+        RefreshMatrices();
+        return m_viewProj;
+    }
 
 private:
     void RefreshMatrices();
