@@ -229,6 +229,11 @@ void PostProcSetStateFlag(uint32_t flag);
 uint32_t PostProcGetStateFlag();
 // Pair 1 or 2: outline and fill colours.
 void PostProcSetSelectionColors(uint32_t pair, const float outline[4], const float fill[4]);
+// The outline styles of the models' render flags: style 1 (selection,
+// flag 0x80) is pair 1, style 2 (hover, flag 0x40) pair 2; each takes the
+// outline colour (its alpha the outline's weight) and the interior colour.
+void PostProcSetOutlineStyle1(const float outline[4], const float interior[4]);
+void PostProcSetOutlineStyle2(const float outline[4], const float interior[4]);
 bool PostProcGetSaturation(float* value);
 bool PostProcGetColorFilterColors(uint32_t* keyColor, uint32_t* targetColor);
 void PostProcResetScreenEffects();

@@ -83,7 +83,8 @@ public:
     uint32_t GetFlags() const { return m_flags; }
 
 private:
-    bool ApplyStyle(IModel* const* models, uint32_t modelCount, bool selectionStyle);
+    void ApplyStyle(IModel* const* models, uint32_t modelCount, bool selectionStyle);
+    void PlaceCircle(IAgent* agent, const Vec3& position, uint32_t attitude);
 
     float m_outlineColor[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     float m_interiorColor[4] = {1.0f, 1.0f, 1.0f, 1.0f};
