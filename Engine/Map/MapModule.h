@@ -109,7 +109,7 @@ struct MapModuleInfo {
     uint32_t id;  // < MODULE_COUNT_MAX
     const char16_t* name;
     uint32_t mapTypeMask;                 // bit t: the module exists in maps of type t
-    uint32_t dependencies[MAP_TYPES];     // bit i: created after module i
+    uint32_t dependencies[::MAP_TYPES];   // bit i: created after module i
     FMapModuleCreate create;              // null: not built into this client
     FMapModuleDestroy destroy;
     FMapModuleStrip strip;

@@ -21,7 +21,7 @@ public:
     void SetComplete() { m_complete = true; }
 
 private:
-    TFArray<MapModuleInfo> m_lists[MAP_TYPES];
+    TFArray<MapModuleInfo> m_lists[::MAP_TYPES];
     uint32_t m_maxModuleId = MODULE_COUNT_MAX - 1;
     bool m_complete = false;
 };

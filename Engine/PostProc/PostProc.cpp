@@ -283,6 +283,14 @@ void PostProcSetSelectionColors(uint32_t pair, const float outline[4], const flo
     GrDevSetShaderConstant(kTokens[pair - 1][1], fill);
 }
 
+void PostProcSetOutlineStyle1(const float outline[4], const float interior[4]) {
+    PostProcSetSelectionColors(1, outline, interior);
+}
+
+void PostProcSetOutlineStyle2(const float outline[4], const float interior[4]) {
+    PostProcSetSelectionColors(2, outline, interior);
+}
+
 void PostProcGetSelectionColors(float colors[4][4]) {
     std::copy(&s_selectionColors[0][0], &s_selectionColors[0][0] + 16, &colors[0][0]);
 }

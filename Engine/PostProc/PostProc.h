@@ -78,6 +78,10 @@ uint32_t PostProcGetLevel();
 // Begins a frame on the scene surface (the back buffer when nothing runs)
 // and clears depth, and colour too when asked (ARGB 8888).
 void PostProcBeginFrame(bool clearColorToo, uint32_t clearColor);
+// The world renderers' frame begin: decides whether post-processing runs,
+// binds the frame's scene surface and clears it (colour too when flag is
+// not 0).
+void PostProcBegin(uint32_t flag, uint32_t clearColor);
 // Returns to the back buffer with the device depth buffer; the device
 // flush's result.
 bool PostProcRestoreBackBuffer();
@@ -225,6 +229,11 @@ void PostProcSetStateFlag(uint32_t flag);
 uint32_t PostProcGetStateFlag();
 // Pair 1 or 2: outline and fill colours.
 void PostProcSetSelectionColors(uint32_t pair, const float outline[4], const float fill[4]);
+// The outline styles of the models' render flags: style 1 (selection,
+// flag 0x80) is pair 1, style 2 (hover, flag 0x40) pair 2; each takes the
+// outline colour (its alpha the outline's weight) and the interior colour.
+void PostProcSetOutlineStyle1(const float outline[4], const float interior[4]);
+void PostProcSetOutlineStyle2(const float outline[4], const float interior[4]);
 bool PostProcGetSaturation(float* value);
 bool PostProcGetColorFilterColors(uint32_t* keyColor, uint32_t* targetColor);
 void PostProcResetScreenEffects();

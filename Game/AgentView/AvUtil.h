@@ -62,6 +62,9 @@ Vec3 VelocityDirection(IAgent* agent);
 // in [-1, 1).
 bool IsScreenPointVisible(const Vec2& screenPoint, float distance);
 
+// The matrix with its axes scaled unless the scale is 1 (0 or less counts
+// as 1).
+Transform PlacementTransform(const Transform& matrix, float scale);
 // Sets the transform from the matrix, scaled unless the scale is 1 (0 or
 // less counts as 1), and applies it to the model.
 void PlaceModel(CIGrModel* model, const Transform& matrix, float scale);
@@ -69,8 +72,30 @@ void PlaceModel(CIGrModel* model, const Transform& matrix, float scale);
 // Animation tokens: twelve 5-bit letter slots (slot i at bits 5i..5i+4),
 // 1..26 for a..z in either case, 0 empty.
 inline constexpr uint32_t TOKEN_SLOTS = 12;
-// The letter's number (0 for anything but a letter) put into the slot
-// (past the last slot: reported, the token unchanged).
+// 1..26 for a..z and A..Z, 0 for anything else.
+constexpr uint32_t TokenLetterNumber(char letter) {
+    if (letter >= 'a' && letter <= 'z')
+        return uint32_t(letter - 'a') + 1;
+    if (letter >= 'A' && letter <= 'Z')
+        return uint32_t(letter - 'A') + 1;
+    return 0;
+}
+// The letter's number put into the slot; past the last slot the token
+// stays as it is.
+constexpr uint64_t TokenWithLetter(uint64_t token, uint32_t slot, char letter) {
+    if (slot >= TOKEN_SLOTS)
+        return token;
+    const uint32_t shift = 5 * slot;
+    return (token & ~(uint64_t(0x1F) << shift)) | (uint64_t(TokenLetterNumber(letter)) << shift);
+}
+// The first twelve characters of a name, one per slot.
+constexpr uint64_t TokenFromName(const char* name) {
+    uint64_t token = 0;
+    for (uint32_t slot = 0; slot < TOKEN_SLOTS && name[slot]; ++slot)
+        token = TokenWithLetter(token, slot, name[slot]);
+    return token;
+}
+// TokenWithLetter that reports a slot past the last.
 uint64_t TokenSetLetter(uint64_t token, uint32_t slot, char letter);
 uint32_t TokenGetLetter(uint64_t token, uint32_t slot);
 // Empty slot 0 receives first, empty slot 1 receives second.
@@ -90,7 +115,7 @@ WieldCodes GetWieldCodesOf(bool isWeapon, uint32_t weaponType, uint32_t customCo
 bool HasWieldCode(const Content::IItemDef* item, char letter);
 
 // The animation machine's names by number; null past the last.
-const char* GetStateName(uint32_t state);
-const char* GetTransitionName(uint32_t transition);
+const char16_t* GetStateName(uint32_t state);
+const char16_t* GetTransitionName(uint32_t transition);
 
 }  // namespace AvUtil

@@ -11,11 +11,11 @@
 #include "Core/Basics/Math.h"
 #include "Core/Basics/MathTransform.h"
 #include "Core/Common/RefLink.h"
+#include "Game/Agent/AgAgent.h"
 
 #include <cstdint>
 
 class CIGrModel;
-class IAgent;
 class IAvAgent;
 class IAvCharacter;
 class IAvGadget;
@@ -28,7 +28,8 @@ using TAvAgentRef = TRefLink<IAvAgent>;
 // What every visual agent answers.
 class IAvAgent : public IRefTarget<IAvAgent> {
 public:
-    virtual ~IAvAgent() = default;
+    // Every weak reference to the visual reads null once it is gone.
+    virtual ~IAvAgent() { IRefTarget<IAvAgent>::ClearRefs(); }
 
     // The kind's face, or null when the visual is of another kind.
     virtual IAvCharacter* AsCharacter() { return nullptr; }
@@ -45,7 +46,7 @@ public:
     // The agent the visual shows; never null while the visual lives.
     virtual IAgent* GetAgent() = 0;
     // The agent's id.
-    virtual uint32_t GetAgentId();
+    virtual uint32_t GetAgentId() { return GetAgent()->GetAgentId(); }
     // The display name of the game object (a coded text), or null.
     virtual const char16_t* GetDisplayName() = 0;
     virtual Vec3 GetCenter() = 0;

@@ -10,6 +10,8 @@
 #include <string>
 #include <utility>
 
+// The content names for this file only: a unity batch goes on past it.
+namespace ContentValueTesting {
 using namespace Content;
 
 namespace {
@@ -152,3 +154,4 @@ TEST(ContentValue, NumberTexts) {
 }
 
 }  // namespace
+}  // namespace ContentValueTesting

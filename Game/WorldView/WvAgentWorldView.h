@@ -19,5 +19,8 @@ public:
     void PassA() override {}
     void PassB() override {}
     void OnDisconnected() override;
-    void OnCinemaEnd() override;
+    void OnCinemaEnd() override {}
+
+private:
+    uint32_t m_cameraMode = WORLD_VIEW_CAMERA_FRONTEND;
 };

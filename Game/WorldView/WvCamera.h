@@ -92,8 +92,17 @@ struct CameraRigTuning {
     float raceHeightScaleLarge;
     float raceHeightScaleSmall;
 };
-// The tweaker's current values (the table's defaults without a tweaker).
+// The tweaker's current values (the defaults without a tweaker).
 CameraRigTuning CameraRigTuningGet();
+// The height scale of a character race (0 small, 1 and 3 large, 2, 4, 5
+// one; another race is reported and gives one).
+float CameraRaceHeightScale(uint32_t race, const CameraRigTuning& tuning);
+// The focus of a character in the air at the position, with its visual's
+// center: no higher than the center, following it down over the range.
+Vec3 CameraAirFocusPoint(const Vec3& position, const Vec3& center, float range);
+// The same rule over the range either side, blended back toward the
+// position (0 the adjusted point, 1 the position).
+Vec3 CameraAirFocusBlended(const Vec3& position, const Vec3& center, float range, float blend);
 
 class CCamera {
 public:
@@ -205,9 +214,15 @@ public:
 
 private:
     ICameraWorld* World();
-    ICollideShapeSphere* EyeShape();
-    void MoveEyeTargets(const Vec3* dir, const Vec3* reverseDir, bool snapped);
+    // The shape, made on first use; null while no camera can be placed.
+    ICollideShapeSphere* MakeShape(ICollideShapeSphere** shape, float radius);
+    void MoveEyeTargets();
+    void KeepAboveGround(Vec3* eye);
+    // The map tool's view when it drives the camera.
+    bool ToolView(CameraViewOut* out);
     void RecordPath();
+    // How far the follow center leans along the yaw target with the pitch.
+    float PitchShift(const CameraRigTuning& tuning) const;
 
     ICollideShapeSphere* m_centerCollisionShape = nullptr;
     ICollideShapeSphere* m_eyeCollisionShape = nullptr;

@@ -11,7 +11,11 @@
 #include <vector>
 
 class ICollider;
+class ICollideScene;
 class ICollideShapeSphere;
+namespace MapCollide {
+class CCollideScene;
+}
 
 namespace WorldViewInt::Camera {
 
@@ -23,6 +27,8 @@ inline constexpr uint32_t CAMERA_BLOCKING_KINDS = (1u << 4) | (1u << 5) | (1u <<
 // A hit this early along a sweep leaves the sphere just past the start.
 inline constexpr float CAMERA_SWEEP_EARLY_FRACTION = 0.02f;
 inline constexpr float CAMERA_SWEEP_EARLY_RESULT = 0.01f;
+// The field of view of the map tool's camera.
+inline constexpr float CAMERA_TOOL_FOV = 1.3089969f;
 
 class ICameraWorld {
 public:
@@ -50,10 +56,36 @@ protected:
 // The world of the calling thread's map.
 ICameraWorld* CameraWorldOfMap();
 
+// A world over one collision scene, without ground (height 0), tool or
+// pass-through colliders; a caller that knows its ground overrides GetHeight.
+class CCameraSceneWorld : public ICameraWorld {
+public:
+    explicit CCameraSceneWorld(MapCollide::CCollideScene* scene) : m_scene(scene) {}
+    virtual ~CCameraSceneWorld() = default;
+
+    bool IsCameraAvailable() override { return m_scene != nullptr; }
+    float GetHeight(const Vec3&) override { return 0.0f; }
+    ICollideShapeSphere* CreateSphere(float radius) override;
+    void Sweep(ICollideShapeSphere* sphere, const Vec3& from, const Vec3& to,
+               std::vector<CollideHit>* hits) override;
+    Vec3 HitCenter(const CollideHit& hit) override;
+    bool IsCameraPassThrough(ICollider*) override { return false; }
+    bool GetToolView(Vec3*, Vec3*, Vec3*, float*) override { return false; }
+
+private:
+    MapCollide::CCollideScene* m_scene;
+};
+
 // Whether a hit of the kind stops the camera.
 inline bool CameraCollideKindBlocks(int32_t kind) {
     return kind >= 0 && kind < 32 && (CAMERA_BLOCKING_KINDS & (1u << kind)) != 0;
 }
+
+// The sphere's hits of the blocking kinds, nearest first.
+void CameraCollideSweep(ICollideShapeSphere* sphere, const Vec3& from, const Vec3& to,
+                        std::vector<CollideHit>* hits);
+// A hit's sphere center as a world point of the scene.
+Vec3 CameraCollideHitCenter(ICollideScene& scene, const CollideHit& hit);
 
 // The end of a sweep from hits in order: the end point without a blocking
 // hit, just past the start for an early hit, else the hit's sphere center.

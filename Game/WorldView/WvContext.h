@@ -8,12 +8,13 @@
 
 #include "Core/Basics/Math.h"
 #include "Core/Collections/TagList.h"
+#include "Game/WorldView/WvSettings.h"
 
 #include <cstdint>
 
 class IAgent;
 namespace Content {
-class CCameraDef;
+class ICameraDef;
 }
 
 // A rectangle of the screen in normalised device coordinates.
@@ -89,7 +90,7 @@ public:
     virtual void SetDuelingAgent(IAgent* agent) = 0;
     virtual void SetReverseCamera(int on) = 0;
     virtual void SetCameraMode(int mode, int on) = 0;
-    virtual void SetCameraDef(const Content::CCameraDef* def) = 0;
+    virtual void SetCameraDef(const Content::ICameraDef* def) = 0;
     virtual void StartCameraShake(int method, float amplitude, float a, float b, float c) = 0;
     virtual void StartCameraKick(float velocity, const Vec2* direction, float stiffness, float damping) = 0;
     virtual void SetCameraFocusToken(uint32_t tokenLow, uint32_t tokenHigh) = 0;
@@ -105,12 +106,97 @@ public:
     virtual ~IWorldView() = default;
 };
 
+namespace WorldViewInt {
+
+class IRenderer;
+class CGameRenderer;
+
+class CContext final : public IWorldView {
+public:
+    CContext();
+    ~CContext() override;
+    CContext(const CContext&) = delete;
+    CContext& operator=(const CContext&) = delete;
+
+    void Advance(float gameSeconds, float realSeconds) override;
+    void RotateCamera(float radians) override;
+    void DisableWorldRender() override;
+    void EnableWorldRender() override;
+    void BeginCameraPath() override;
+    void EndCameraPath() override;
+    void GetCameraKeys(int* keyCount, const int** keyArray) override;
+    int IsCameraInputActive() override;
+    Vec3* GetCameraForward(Vec3* out) override;
+    void GetCameraButtons(int* buttonCount, const int** buttonArray) override;
+    float GetCameraPitch() override;
+    void GetCameraView(int useReverse, Vec3* eye, Vec3* center, float* fov) override;
+    void GetCameraTargetView(int useReverse, Vec3* eye, Vec3* center, float* fov) override;
+    void GetDepthRange(float* depthZNear, float* depthZFar) override;
+    int IsCameraAvailable() override;
+    void RegisterNotify(IWorldViewNotify* notify) override;
+    void UnregisterNotify(IWorldViewNotify* notify) override;
+    void OnCameraCommand(int command) override;
+    void OnCameraKeyDown(int control, int* handled) override;
+    void OnCameraKeyUp(int control) override;
+    void OnMouseLook(int buttons, const Vec2* delta) override;
+    void OnMouseWheel(int notches) override;
+    int PrepareGameRenderer(const Vec3* startPoint, float yaw, int flag, float value) override;
+    int Render(float value, int eye) override;
+    void SetFocusAgent(IAgent* agent) override;
+    void SetCameraAngles(float yaw, float pitch) override;
+    void SetCameraInputHold(int on) override;
+    void SetDuelingAgent(IAgent* agent) override;
+    void SetReverseCamera(int on) override;
+    void SetCameraMode(int mode, int on) override;
+    void SetCameraDef(const Content::ICameraDef* def) override;
+    void StartCameraShake(int method, float amplitude, float a, float b, float c) override;
+    void StartCameraKick(float velocity, const Vec2* direction, float stiffness, float damping) override;
+    void SetCameraFocusToken(uint32_t tokenLow, uint32_t tokenHigh) override;
+    void SetCameraTransition(float t) override;
+    int SetViewport(const WorldViewRect* rect) override;
+    void BeginCinemaRender() override;
+    void BeginGameRender() override;
+    void EndRender() override;
+    void GetWorldRay(const Vec2* screenPoint, Vec3* worldRayOrigin, Vec3* worldRayDirection) override;
+    Vec2* WorldToScreen(const Vec3* point, Vec2* screenPoint, float* distanceFromViewPlane) override;
+
+    // The camera-mode broadcast of the camera manager.
+    void NotifyCameraModeChanged(int mode, int on);
+    CCameraSettings* GetSettings() { return &m_settings; }
+    // WORLD_VIEW_RENDER_*.
+    int GetRenderState() const { return m_renderState; }
+    int GetDisableWorldRender() const { return m_disableWorldRender; }
+    IRenderer* GetRenderer() const { return m_renderer; }
+    CGameRenderer* GetPreparedGameRenderer() const { return m_preparedGameRenderer; }
+
+private:
+    // Reports a camera use without a game renderer (and goes on).
+    void AssertAvailable();
+    void DeleteRenderer();
+    void DeletePrepared();
+
+    CCameraSettings m_settings;
+    int m_renderState = WORLD_VIEW_RENDER_NONE;
+    int m_disableWorldRender = 0;
+    CGameRenderer* m_preparedGameRenderer = nullptr;
+    IRenderer* m_renderer = nullptr;
+    WorldViewRect m_viewport = WORLD_VIEW_FULL_RECT;
+    TTagList<IWorldViewNotify> m_notifier;
+};
+
+extern CContext* s_context;
+
+}  // namespace WorldViewInt
+
+// The settings of the world view's camera (null without a world view).
+WorldViewInt::CCameraSettings* CCameraSettingsOfWorldView();
+
 // The context, null (after an assertion) when it does not exist.
 IWorldView* WorldView();
 bool WorldViewExists();
 // Creates the camera tweaker, then the context.
 void WorldViewCreate();
-// Destroys the camera tweaker, then the context.
+// Destroys the context, then the camera tweaker.
 void WorldViewDestroy();
 // Tells the context's listeners that a camera mode flag changed between off
 // and on (nothing without a context).

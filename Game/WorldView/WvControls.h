@@ -102,23 +102,15 @@ void ControlFollow(CCamera* camera, IAvAgent* agent);
 bool ControlAutoTurnAllowed(const CCamera* camera);
 // Zoom limits from the settings' smoothed zoom range.
 void ControlApplySettingsZoom(CCamera* camera);
-
-// A controller's registration with the camera tweaker: registered from
-// construction to destruction or until the tweaker tells it to leave.
-class CControlTweakerListener : public ICameraTweakerNotify {
-public:
-    CControlTweakerListener();
-    ~CControlTweakerListener() override;
-    CControlTweakerListener(const CControlTweakerListener&) = delete;
-    CControlTweakerListener& operator=(const CControlTweakerListener&) = delete;
-    void OnTweakerUnregister() override;
-
-protected:
-    ICameraTweaker* m_tweaker;
-};
+// Both current distances jump to the distance target.
+void ControlJumpDistances(CCamera* camera);
+// The yaw of a horizontal direction.
+float ControlYawOf(const Vec3& direction);
+// Reports a controller built without the agent it needs; true then.
+bool ControlReportNoAgent(const char* controller, const IAvAgent* agent);
 
 // Modes 0, 1 and the fallback: follows the viewpoint agent when there is one.
-class CControlDefault : public CControlBase, public CControlTweakerListener {
+class CControlDefault : public CControlBase, public CCameraTweakerListener {
 public:
     CControlDefault(CCamera* camera, IAvAgent* viewpointAgent);
     ~CControlDefault() override;
@@ -146,6 +138,7 @@ public:
 class CControlMouseWalk : public CControlBase {
 public:
     CControlMouseWalk(CCamera* camera, IAvAgent* viewpointAgent);
+    ~CControlMouseWalk() override;
     void Advance(float seconds) override;
     void OnMouseLook(int buttons, const Vec2& delta) override;
     void OnMouseWheel(int notches) override;
@@ -176,11 +169,19 @@ private:
 class CControlDueling : public CControlBase {
 public:
     CControlDueling(CCamera* camera, IAvAgent* viewpointAgent, IAvAgent* duelingAgent);
+    ~CControlDueling() override;
     void Advance(float seconds) override;
     void OnCameraCommand(int command) override;
 
+    float GetYawHardSlack() const { return m_yawHardSlack; }
+    float GetYawSoftSlack() const { return m_yawSoftSlack; }
+    float GetPitchHardSlack() const { return m_pitchHardSlack; }
+    float GetPitchSoftSlack() const { return m_pitchSoftSlack; }
+
 private:
     void UpdateDuelSlacks();
+    // Centre between the two, yaw and pitch within the slacks.
+    void KeepOpponentInView(float seconds);
 
     IAvAgent* m_viewpointAgent;
     IAvAgent* m_duelingAgent;
@@ -249,7 +250,7 @@ private:
 };
 
 // Mode 9: looks at the controlled character's mini-pet battle.
-class CControlMinipetBattle : public CControlBase, public CControlTweakerListener {
+class CControlMinipetBattle : public CControlBase, public CCameraTweakerListener {
 public:
     explicit CControlMinipetBattle(CCamera* camera);
     ~CControlMinipetBattle() override;
@@ -268,7 +269,7 @@ private:
 };
 
 // Mode 12: looks from the owned turret's attach point.
-class CControlOwnedTurret : public CControlBase, public CControlTweakerListener {
+class CControlOwnedTurret : public CControlBase, public CCameraTweakerListener {
 public:
     CControlOwnedTurret(CCamera* camera, IAvAgent* turret);
     ~CControlOwnedTurret() override;
@@ -307,7 +308,7 @@ private:
 };
 
 // Debug, type 0: free flight with the camera keys and the mouse.
-class CControlDebugScenic : public CControlBase, public CControlTweakerListener {
+class CControlDebugScenic : public CControlBase, public CCameraTweakerListener {
 public:
     explicit CControlDebugScenic(CCamera* camera);
     ~CControlDebugScenic() override;
@@ -316,7 +317,7 @@ public:
     void OnMouseWheel(int notches) override;
     void OnParam14(float previous) override;
     void OnParam42(const Vec2* previous) override;
-    void OnParam46(int32_t previous) override;
+    void OnParam46(bool previous) override;
 
 private:
     ICollideShapeSphere* m_sphere;
@@ -331,7 +332,7 @@ private:
 };
 
 // Debug, type 1: frames the tracked character at a set distance.
-class CControlDebugTracking : public CControlBase, public CControlTweakerListener {
+class CControlDebugTracking : public CControlBase, public CCameraTweakerListener {
 public:
     explicit CControlDebugTracking(CCamera* camera);
     ~CControlDebugTracking() override;
@@ -341,8 +342,8 @@ public:
     void OnParam14(float previous) override;
     void OnParam27(int32_t previous) override;
     void OnParam43(float previous) override;
-    void OnParam45(const Vec4* previous) override;
-    void OnParam46(int32_t previous) override;
+    void OnParam45(const MathRect* previous) override;
+    void OnParam46(bool previous) override;
 
 private:
     void PlaceViewport();

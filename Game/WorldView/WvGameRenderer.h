@@ -48,6 +48,13 @@ public:
     // How many times the matrices were refreshed (a refresh costs an
     // inverse).
     uint32_t GetMatrixRefreshCount() const { return m_refreshCount; }
+    const WorldViewRect& GetViewport() const { return m_viewport; }
+    // The view-projection of world rays and screen points (refreshed when
+    // stale).
+    const Matrix& GetViewProjection() {
+        RefreshMatrices();
+        return m_viewProj;
+    }
 
 private:
     void RefreshMatrices();

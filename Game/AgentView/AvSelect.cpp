@@ -1,0 +1,32 @@
+#include "Game/AgentView/AvSelect.h"
+
+#include "Game/AgentView/AvSelectContext.h"
+#include "Game/AgentView/AvSelectWorldGame.h"
+
+namespace AgentSelectionInt {
+namespace {
+
+CWorldGame s_world;
+CContext s_context(&s_world);
+
+}  // namespace
+}  // namespace AgentSelectionInt
+
+IAgentSelection* AgentSelectionContextGet() {
+    return &AgentSelectionInt::s_context;
+}
+
+void AgentSelectAdvance(float gameStep) {
+    AgentSelectionInt::s_context.Advance(gameStep);
+}
+
+void AgentSelectSetGameplay(bool on) {
+    if (on)
+        AgentSelectionInt::s_context.EnterGameplayMode();
+    else
+        AgentSelectionInt::s_context.EnterNullMode();
+}
+
+void AgentSelectDisconnect() {
+    AgentSelectionInt::s_context.EnterNullMode();
+}

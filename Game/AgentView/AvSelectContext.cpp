@@ -1,0 +1,847 @@
+#include "Game/AgentView/AvSelectContext.h"
+
+#include "Game/Agent/AgAgent.h"
+
+#include "Core/Common/Assert.h"
+#include "Core/Platform/Common/Log.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace AgentSelectionInt {
+
+namespace {
+
+constexpr float kAvSelectInfinity = std::numeric_limits<float>::infinity();
+
+float AvSelectSquare(float value) { return value * value; }
+
+float AvSelectHorizontalDistSq(const Vec3& a, const Vec3& b) {
+    return AvSelectSquare(a.x - b.x) + AvSelectSquare(a.y - b.y);
+}
+
+float AvSelectDistSq(const Vec3& a, const Vec3& b) {
+    return AvSelectHorizontalDistSq(a, b) + AvSelectSquare(a.z - b.z);
+}
+
+bool AvSelectIsFinite(const Vec3& point) {
+    return std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.z);
+}
+
+bool AvSelectModeIsActive(uint32_t mode) {
+    return mode == CONTEXT_MODE_GAMEPLAY || mode == CONTEXT_MODE_MINIPET_BATTLE;
+}
+
+bool AvSelectFriendlySide(uint32_t attitude) {
+    return attitude == SELECT_ATTITUDE_FRIENDLY || attitude == SELECT_ATTITUDE_NEUTRAL;
+}
+
+bool AvSelectHostileSide(uint32_t attitude) {
+    return attitude == SELECT_ATTITUDE_HOSTILE || attitude == SELECT_ATTITUDE_INDIFFERENT;
+}
+
+// Falls linearly from 1 at distance 0 to 0 at the range; an empty range
+// scores 0.
+float AvSelectFalloff(float distance, float range) {
+    if (!(range > 0.0f) || distance > range)
+        return 0.0f;
+    return (range - distance) / range;
+}
+
+// Squared distance from a point to a segment, the closest point clamped to
+// the segment's ends.
+float AvSelectSegmentDistSq(float px, float py, float ax, float ay, float bx, float by) {
+    const float dx = bx - ax;
+    const float dy = by - ay;
+    const float length = dx * dx + dy * dy;
+    float t = 0.0f;
+    if (length > 0.0f)
+        t = std::clamp(((px - ax) * dx + (py - ay) * dy) / length, 0.0f, 1.0f);
+    return AvSelectSquare(px - (ax + t * dx)) + AvSelectSquare(py - (ay + t * dy));
+}
+
+constexpr void (IAgentSelectionNotify::*kAvSelectEvents[SELECT_NOTIFY_COUNT])(IAgent*) = {
+    &IAgentSelectionNotify::OnActionChaseSelectionChanged,
+    &IAgentSelectionNotify::OnSelectionChanged,
+    &IAgentSelectionNotify::OnAutoSelectionChanged,
+    &IAgentSelectionNotify::OnAttackTargetChanged,
+    &IAgentSelectionNotify::OnHoverSelectionChanged,
+    &IAgentSelectionNotify::OnInteractionSelectionChanged,
+    &IAgentSelectionNotify::OnLockedSelectionChanged,
+    &IAgentSelectionNotify::OnSkillTargetSelectionChanged,
+};
+
+}  // namespace
+
+CContext::CContext(ISelectWorld* world)
+    : m_world(world), m_notifyList(MEM_ARENA_DEFAULT), m_scratchAgentArray(MEM_ARENA_DEFAULT),
+      m_hoverAgentArray(MEM_ARENA_DEFAULT) {
+    m_scratchAgentArray.SetGrowSize(64);
+    m_hoverAgentArray.SetGrowSize(64);
+}
+
+CContext::~CContext() {
+    ASSERTMSG(m_contextMode == CONTEXT_MODE_NULL, "m_contextMode == CONTEXT_MODE_NULL");
+    ASSERTMSG(!m_actionChaseSelection, "!m_actionChaseSelection");
+    ASSERTMSG(!m_autoSelection, "!m_autoSelection");
+    ASSERTMSG(!m_interactionSelectionExposed, "!m_interactionSelectionExposed");
+    ASSERTMSG(!m_interactionSelectionRaw, "!m_interactionSelectionRaw");
+    ASSERTMSG(!m_hoverSelection, "!m_hoverSelection");
+    ASSERTMSG(!m_lockedSelection, "!m_lockedSelection");
+    ASSERTMSG(!m_skillTargetSelection, "!m_skillTargetSelection");
+    ASSERTMSG(!m_connected, "!m_registeredCharContext");
+    ASSERTMSG(!m_controlledRegistered, "!m_registeredControlledCharacter");
+    ASSERTMSG(!m_notifyList.Head(), "!m_notifyList.Head().IsValid()");
+    // Listeners left behind are dropped with the context.
+    while (m_notifyList.Head())
+        m_notifyList.Remove(m_notifyList.Head());
+}
+
+// ---- modes ----
+
+uint32_t CContext::EffectiveMode() {
+    if (AvSelectModeIsActive(m_contextMode) || m_contextMode == CONTEXT_MODE_NULL)
+        return m_contextMode;
+    ReportInvalidMode(m_contextMode);
+    return CONTEXT_MODE_NULL;
+}
+
+void CContext::ReportInvalidMode(uint32_t mode) {
+    if (m_invalidModeReported)
+        return;
+    m_invalidModeReported = true;
+    LogMsg(LOG_SEVERITY_ERROR, "Agent selection: context mode %u is not valid; the null mode applies",
+           mode);
+}
+
+void CContext::SetContextMode(uint32_t mode) {
+    if (mode == m_contextMode)
+        return;
+    const bool wasActive = AvSelectModeIsActive(m_contextMode);
+    const bool willBeActive = AvSelectModeIsActive(mode);
+    if (!willBeActive && mode != CONTEXT_MODE_NULL)
+        ReportInvalidMode(mode);
+    if (!wasActive && willBeActive) {
+        m_controlledRegistered = m_world->Connect(this);
+        m_connected = true;
+    } else if (wasActive && !willBeActive) {
+        m_world->Disconnect();
+        m_connected = false;
+        m_controlledRegistered = false;
+        DropSelections();
+    }
+    m_contextMode = mode;
+}
+
+void CContext::DropSelections() {
+    SetActionChaseSelection(nullptr);
+    ClearAuto();
+    ClearHover();
+    SetLockedSelection(nullptr);
+    SetSkillTargetSelection(nullptr);
+    ClearInteraction();
+}
+
+// ---- positions and facts ----
+
+bool CContext::HasControlled(SelectControlled* out) {
+    return m_controlledRegistered && m_world->GetControlled(out);
+}
+
+Vec3 CContext::ControlledPosition() {
+    IAgent* agent = m_world->GetControlledVisualAgent();
+    return agent ? agent->GetPrevPosition() : Vec3{0.0f, 0.0f, 0.0f};
+}
+
+Vec3 CContext::CameraForward() {
+    Vec3 eye = {};
+    Vec3 lookAt = {};
+    if (!m_world->GetCameraView(&eye, &lookAt))
+        return {0.0f, 0.0f, 0.0f};
+    const float x = lookAt.x - eye.x;
+    const float y = lookAt.y - eye.y;
+    const float length = std::sqrt(x * x + y * y);
+    if (!(length > 1e-6f))
+        return {0.0f, 0.0f, 0.0f};
+    return {x / length, y / length, 0.0f};
+}
+
+void CContext::ReportMissing(IAgent* agent, const char* what) {
+    const uint32_t type = agent->GetType();
+    const uint32_t bit = type < 32 ? 1u << type : 0u;
+    if (m_missingReported & bit)
+        return;
+    m_missingReported |= bit;
+    LogMsg(LOG_SEVERITY_ERROR, "Agent selection: agent %u of type %u has no %s; it is skipped",
+           agent->GetAgentId(), type, what);
+}
+
+Vec3 CContext::SelectionPosition(IAgent* agent) {
+    if (agent->GetType() == AGENT_TYPE_GADGET_ATTACK_TARGET) {
+        SelectAttackTarget target = {};
+        if (m_world->GetAttackTarget(agent, &target))
+            return target.position;
+        ReportMissing(agent, "attack target");
+    }
+    return agent->GetPosition();
+}
+
+Vec3 CContext::AimPoint(IAgent* agent) {
+    if (agent->GetType() == AGENT_TYPE_GADGET_ATTACK_TARGET)
+        return SelectionPosition(agent);
+    return agent->GetPrevCenterPosition();
+}
+
+bool CContext::IsOnScreen(IAgent* agent) {
+    Vec3 point = {};
+    if (agent->GetType() == AGENT_TYPE_GADGET) {
+        SelectGadget gadget = {};
+        if (!m_world->GetGadget(agent, &gadget)) {
+            ReportMissing(agent, "gadget");
+            return false;
+        }
+        point = gadget.position;
+    } else {
+        point = AimPoint(agent);
+    }
+    float x = 0.0f;
+    float y = 0.0f;
+    float depth = 0.0f;
+    m_world->WorldToScreen(point, &x, &y, &depth);
+    return depth > 0.0f && x >= -1.0f && x < 1.0f && y >= -1.0f && y < 1.0f;
+}
+
+bool CContext::HasLoot(IAgent* agent) {
+    return m_world->HasLootAvailable(agent) && !m_world->IsLootSessionOpen();
+}
+
+bool CContext::ItemCanPickUp(IAgent* agent) {
+    bool canPickUp = false;
+    if (m_world->GetItemCanPickUp(agent, &canPickUp))
+        return canPickUp;
+    ReportMissing(agent, "item");
+    return false;
+}
+
+// ---- selectability ----
+
+bool CContext::AgentCanBeActionChaseSelection(IAgent* agent) {
+    return AgentCanBeSelection(agent) && m_controlledRegistered;
+}
+
+bool CContext::AgentCanBeSelection(IAgent* agent) {
+    ASSERTMSG(agent, "agent");
+    if (!agent)
+        return false;
+    return EffectiveMode() == CONTEXT_MODE_GAMEPLAY && CanSelectInGameplay(agent);
+}
+
+bool CContext::CanSelectInGameplay(IAgent* agent) {
+    if (AvSelectHorizontalDistSq(SelectionPosition(agent), ControlledPosition()) >
+        AvSelectSquare(SELECT_GATHER_RADIUS))
+        return false;
+    const uint32_t attitude = m_world->GetAttitudeTowardAgent(agent);
+    switch (agent->GetType()) {
+    case AGENT_TYPE_CHAR:
+        return CanSelectCharacter(agent, attitude);
+    case AGENT_TYPE_GADGET: {
+        SelectGadget gadget = {};
+        if (!m_world->GetGadget(agent, &gadget)) {
+            ReportMissing(agent, "gadget");
+            return false;
+        }
+        if (gadget.gadgetType == SELECT_GADGET_TYPE_UNSELECTABLE)
+            return false;
+        return HasLoot(agent) || CanSelectGadget(gadget, attitude);
+    }
+    case AGENT_TYPE_GADGET_ATTACK_TARGET: {
+        SelectAttackTarget target = {};
+        if (!m_world->GetAttackTarget(agent, &target)) {
+            ReportMissing(agent, "attack target");
+            return false;
+        }
+        return target.active && target.hasGadget && CanSelectGadget(target.gadget, attitude);
+    }
+    case AGENT_TYPE_ITEM:
+        return ItemCanPickUp(agent);
+    default:
+        return false;
+    }
+}
+
+bool CContext::CanSelectCharacter(IAgent* agent, uint32_t attitude) {
+    SelectCharacter character = {};
+    if (!m_world->GetCharacter(agent, &character)) {
+        ReportMissing(agent, "character");
+        return false;
+    }
+    SelectControlled controlled = {};
+    const bool hasControlled = HasControlled(&controlled);
+    if (hasControlled && controlled.agent == agent)
+        return false;
+    if (character.speciesFlag28 && character.isDowned && attitude == SELECT_ATTITUDE_HOSTILE)
+        return false;
+    if (!character.isDead || !hasControlled)
+        return true;
+    if (AvSelectFriendlySide(attitude))
+        return true;
+    if (AvSelectHostileSide(attitude))
+        return HasLoot(agent);
+    ASSERT_SWITCH_DEFAULT(attitude);
+    return false;
+}
+
+bool CContext::CanSelectGadget(const SelectGadget& gadget, uint32_t attitude) {
+    const bool combatReady = gadget.hasHealth && gadget.health >= 1.0f && gadget.targetable;
+    if (AvSelectHostileSide(attitude))
+        return combatReady;
+    if (AvSelectFriendlySide(attitude))
+        return combatReady || gadget.usable;
+    return false;
+}
+
+// ---- interaction ----
+
+bool CContext::AgentCanBeInteractionSelection(IAgent* agent) {
+    return InteractionScore(agent) > 0.0f;
+}
+
+bool CContext::CanInteract(IAgent* agent) {
+    ASSERTMSG(agent, "agent");
+    SelectControlled controlled = {};
+    if (!agent || !HasControlled(&controlled) || agent == controlled.agent)
+        return false;
+    if (controlled.petAgent)
+        return agent == controlled.petAgent;
+    const uint32_t attitude = m_world->GetAttitudeTowardAgent(agent);
+    switch (agent->GetType()) {
+    case AGENT_TYPE_CHAR:
+        return CanInteractCharacter(agent, controlled, attitude);
+    case AGENT_TYPE_GADGET: {
+        SelectGadget gadget = {};
+        if (!m_world->GetGadget(agent, &gadget)) {
+            ReportMissing(agent, "gadget");
+            return false;
+        }
+        if (!gadget.usable)
+            return false;
+        return gadget.gadgetType == SELECT_GADGET_TYPE_RESOURCE_NODE || AvSelectFriendlySide(attitude);
+    }
+    case AGENT_TYPE_ITEM:
+        return ItemCanPickUp(agent);
+    default:
+        return false;
+    }
+}
+
+bool CContext::CanInteractCharacter(IAgent* agent, const SelectControlled& controlled,
+                                    uint32_t attitude) {
+    SelectCharacter character = {};
+    if (!m_world->GetCharacter(agent, &character)) {
+        ReportMissing(agent, "character");
+        return false;
+    }
+    const bool friendly = AvSelectFriendlySide(attitude);
+    if (!character.isPlayer && !character.hasLinkedAgent && character.isAlive && friendly &&
+        (character.monsterFlag12 || character.monsterFlag13))
+        return true;
+    if (character.isDownedTracked && AvSelectHostileSide(attitude))
+        return true;
+    if (character.isPlayer && character.hasFlag11 && controlled.hasFlag11)
+        return true;
+    if ((character.isPlayer || character.hasFlag1) && !character.isAlive && friendly)
+        return true;
+    return m_world->CanTakeAsPet(agent) || HasLoot(agent);
+}
+
+float CContext::InteractionScore(IAgent* agent) {
+    ASSERTMSG(agent, "agent");
+    SelectControlled controlled = {};
+    if (!agent || !HasControlled(&controlled) || !CanInteract(agent))
+        return 0.0f;
+    if (controlled.petAgent)
+        return agent == controlled.petAgent ? 1.0f : 0.0f;
+    const Vec3 position = ControlledPosition();
+    switch (agent->GetType()) {
+    case AGENT_TYPE_CHAR:
+        return AvSelectFalloff(std::sqrt(AvSelectDistSq(SelectionPosition(agent), position)),
+                               SELECT_CHAR_INTERACTION_RANGE);
+    case AGENT_TYPE_GADGET: {
+        SelectGadget gadget = {};
+        m_world->GetGadget(agent, &gadget);
+        return AvSelectFalloff(std::sqrt(AvSelectDistSq(gadget.position, position)),
+                               gadget.interactionRadius);
+    }
+    case AGENT_TYPE_ITEM:
+        return AvSelectFalloff(std::sqrt(AvSelectDistSq(SelectionPosition(agent), position)),
+                               SELECT_ITEM_INTERACTION_RANGE);
+    default:
+        return 0.0f;
+    }
+}
+
+bool CContext::TransformationAllowsInteraction(const SelectControlled& controlled, IAgent* agent) {
+    if (!controlled.transformed || m_world->HasLootAvailable(agent))
+        return true;
+    switch (agent->GetType()) {
+    case AGENT_TYPE_CHAR:
+        return (controlled.transformInteractionFlags & 2u) != 0;
+    case AGENT_TYPE_ITEM:
+        return (controlled.transformInteractionFlags & 1u) != 0;
+    default:
+        return true;
+    }
+}
+
+void CContext::ExposeInteraction() {
+    IAgent* raw = m_interactionSelectionRaw;
+    IAgent* exposed = nullptr;
+    SelectControlled controlled = {};
+    if (raw && HasControlled(&controlled)) {
+        const bool allowed = controlled.petAgent ||
+            ((controlled.medium == 0 || controlled.medium == 2) && controlled.isAlive &&
+             (HasLoot(raw) || controlled.profession != SELECT_PROFESSION_NO_INTERACTION) &&
+             TransformationAllowsInteraction(controlled, raw) &&
+             !m_world->IsConversationActive() && InteractionScore(raw) > 0.0f);
+        if (allowed)
+            exposed = raw;
+    }
+    m_interactionSelectionExposed = exposed;
+    Fire(SELECT_NOTIFY_INTERACTION);
+}
+
+// ---- the auto score and the picks ----
+
+float CContext::GetAutoSelectionScore(IAgent* agent) {
+    return AutoScore(agent, CameraForward(), ControlledPosition());
+}
+
+float CContext::AutoScore(IAgent* agent, const Vec3& forward, const Vec3& controlledPosition) {
+    ASSERTMSG(agent, "agent");
+    if (!agent || !AgentCanBeSelection(agent) || agent->GetType() == AGENT_TYPE_ITEM ||
+        HasLoot(agent))
+        return 0.0f;
+    const Vec3 position = SelectionPosition(agent);
+    const float dx = position.x - controlledPosition.x;
+    const float dy = position.y - controlledPosition.y;
+    const float distSq = dx * dx + dy * dy;
+    SelectControlled controlled = {};
+    const bool hasControlled = HasControlled(&controlled);
+    float range = SELECT_AUTO_RANGE;
+    if (hasControlled && controlled.hasSkillbar)
+        range = std::min(range, controlled.longestSkillRange);
+    if (distSq > range * range)
+        return 0.0f;
+    const float dist = std::sqrt(distSq);
+    // An agent at the controlled position has no direction: it faces away.
+    const float dot = dist > 0.0f ? (forward.x * dx + forward.y * dy) / dist : 0.0f;
+    const float angle = std::acos(std::clamp(dot, -1.0f, 1.0f));
+    const float nearTerm = std::max(0.0f, (SELECT_CLOSE_RANGE - dist) / SELECT_CLOSE_RANGE);
+    const float farTerm = AvSelectFalloff(dist, range / 0.1f);
+    const float facing =
+        angle < SELECT_AUTO_CONE ? AvSelectSquare((SELECT_AUTO_CONE - angle) / SELECT_AUTO_CONE) : 0.0f;
+    const bool skillTarget = agent == m_skillTargetSelection;
+    float g = nearTerm + facing * (farTerm - nearTerm);
+    if (skillTarget)
+        g = g * 0.6f + 0.4f;
+    const float weight =
+        hasControlled && m_world->GetVisibleAttitudeToward(agent) == SELECT_VISIBLE_HOSTILE ? 1.0f
+                                                                                            : 0.5f;
+    float h = (1.0f - AvSelectSquare(1.0f - nearTerm)) * 0.2f + 0.8f;
+    if (skillTarget)
+        h = h * 0.6f + 0.4f;
+    if (!(g > 0.0f) || !IsOnScreen(agent))
+        return 0.0f;
+    const float score = h * weight * g;
+    return score < SELECT_AUTO_SCORE_FLOOR ? 0.0f : score;
+}
+
+void CContext::Query(TFArray<IAgent*>* out) {
+    ASSERTMSG(!out->Count(), "!m_scratchAgentArray.Count()");
+    out->Trim(0);
+    m_world->FindInSphere(ControlledPosition(), SELECT_GATHER_RADIUS, SELECT_QUERY_CATEGORY_MASK, out);
+}
+
+void CContext::UpdateAutoSelection() {
+    const Vec3 forward = CameraForward();
+    const Vec3 position = ControlledPosition();
+    IAgent* best = nullptr;
+    float bestScore = 0.0f;
+    for (IAgent* agent : m_scratchAgentArray) {
+        const float score = AutoScore(agent, forward, position);
+        if (!best) {
+            if (score > 0.0f) {
+                best = agent;
+                bestScore = score;
+            }
+            continue;
+        }
+        const float weighted = agent == m_autoSelection ? score * m_autoHysteresis : score;
+        const float bestWeighted = best == m_autoSelection ? bestScore * m_autoHysteresis : bestScore;
+        if (bestWeighted < weighted) {
+            best = agent;
+            bestScore = score;
+        }
+    }
+    ASSERTMSG(!best || AgentCanBeSelection(best), "!agent || AgentCanBeSelection(agent)");
+    m_autoScore = bestScore;
+    if (best != m_autoSelection) {
+        m_autoSelection = best;
+        m_autoHysteresis = SELECT_HYSTERESIS_START;
+    }
+    Fire(SELECT_NOTIFY_AUTO);
+    Fire(SELECT_NOTIFY_SELECTION);
+}
+
+void CContext::UpdateInteractionSelection() {
+    IAgent* best = nullptr;
+    float bestScore = 0.0f;
+    if (m_lockedSelection) {
+        const float score = InteractionScore(m_lockedSelection);
+        if (score > 0.0f) {
+            best = m_lockedSelection;
+            bestScore = score;
+        }
+    }
+    if (!best) {
+        for (IAgent* agent : m_scratchAgentArray) {
+            const float score = InteractionScore(agent);
+            if (score > bestScore) {
+                best = agent;
+                bestScore = score;
+            }
+        }
+    }
+    ASSERTMSG(!best || AgentCanBeInteractionSelection(best),
+              "!agent || AgentCanBeInteractionSelection(agent)");
+    m_interactionScore = bestScore;
+    m_interactionSelectionRaw = best;
+    ExposeInteraction();
+}
+
+bool CContext::HoverActive() {
+    return m_hoverEnabled && !m_hoverSuppressed && EffectiveMode() != CONTEXT_MODE_NULL;
+}
+
+bool CContext::HoverScore(IAgent* agent, const CursorRay& ray, float rayLength, float* score) {
+    if (!AgentCanBeSelection(agent))
+        return false;
+    const float height = std::max(agent->GetHeight(), 0.001f);
+    Vec3 base = SelectionPosition(agent);
+    if (agent->GetType() == AGENT_TYPE_CHAR) {
+        // Without a visual character there is nothing on screen to point at.
+        Vec3 attach = {};
+        if (!m_world->GetCharacterAttachPoint(agent, SELECT_HOVER_ATTACH_TOKEN, &attach))
+            return false;
+        if (AvSelectIsFinite(attach)) {
+            base.x = attach.x;
+            base.y = attach.y;
+        }
+    } else if (agent->GetType() == AGENT_TYPE_GADGET_ATTACK_TARGET) {
+        if (!m_world->GetAttackTargetVisualPosition(agent, &base))
+            return false;
+    }
+    const float radius = agent->GetRadius() + SELECT_HOVER_EXTRA_RADIUS;
+    const bool hit = ray.hit && agent == ray.agent;
+    if (!hit && AvSelectDistSq(base, ray.start) > AvSelectSquare(radius + rayLength))
+        return false;
+    const Vec3 top = {base.x, base.y, base.z - height};
+    float baseX = 0.0f, baseY = 0.0f, baseDepth = 0.0f;
+    float topX = 0.0f, topY = 0.0f, topDepth = 0.0f;
+    m_world->WorldToScreen(base, &baseX, &baseY, &baseDepth);
+    m_world->WorldToScreen(top, &topX, &topY, &topDepth);
+    if (!(baseDepth > 0.0f) && !(topDepth > 0.0f))
+        return false;
+    const float c = AvSelectSegmentDistSq(m_cursorX, m_cursorY, baseX, baseY, topX, topY);
+    const float depth = std::min((baseDepth + topDepth) * 0.5f, SELECT_HOVER_DEPTH_LIMIT);
+    const float tolerance =
+        ((SELECT_HOVER_DEPTH_LIMIT - depth) / SELECT_HOVER_DEPTH_LIMIT) * 0.19f + 0.01f;
+    if (!hit && !(c < tolerance * tolerance))
+        return false;
+    const float s = (0.04f - c) / 0.04f;
+    SelectControlled controlled = {};
+    uint32_t visible = 0;
+    if (HasControlled(&controlled))
+        visible = m_world->GetVisibleAttitudeToward(agent);
+    const bool linear = visible == SELECT_VISIBLE_HOSTILE || visible == SELECT_VISIBLE_INDIFFERENT ||
+                        agent == m_lockedSelection;
+    *score = linear ? s : AvSelectSquare(AvSelectSquare(s));
+    return true;
+}
+
+void CContext::UpdateHoverSelection(TFArray<IAgent*>* agents) {
+    IAgent* best = nullptr;
+    if (HoverActive()) {
+        GetCursorRay(nullptr, nullptr, nullptr, nullptr, nullptr);
+        const CursorRay& ray = m_cursorRay;
+        const float rayLength =
+            ray.hit ? std::sqrt(AvSelectDistSq(ray.start, ray.point)) : kAvSelectInfinity;
+        float bestScore = 0.0f;
+        for (IAgent* agent : *agents) {
+            float score = 0.0f;
+            if (!HoverScore(agent, ray, rayLength, &score))
+                continue;
+            if (!best || bestScore < score) {
+                best = agent;
+                bestScore = score;
+            }
+        }
+        ASSERTMSG(!best || AgentCanBeSelection(best), "!agent || AgentCanBeSelection(agent)");
+    }
+    // Listeners may move the cursor again: the array is free before they hear.
+    agents->Trim(0);
+    m_hoverSelection = best;
+    Fire(SELECT_NOTIFY_HOVER);
+    Fire(SELECT_NOTIFY_SELECTION);
+}
+
+// ---- the cursor ray ----
+
+void CContext::GetCursorRay(uint32_t* hit, Vec3* start, Vec3* hitPoint, Vec3* direction,
+                            Vec3* normal) {
+    CursorRay& ray = m_cursorRay;
+    if (!ray.valid) {
+        m_world->GetWorldRay(m_cursorX, m_cursorY, &ray.start, &ray.direction);
+        const Vec3 end = {ray.start.x + ray.direction.x * SELECT_CURSOR_RAY_LENGTH,
+                          ray.start.y + ray.direction.y * SELECT_CURSOR_RAY_LENGTH,
+                          ray.start.z + ray.direction.z * SELECT_CURSOR_RAY_LENGTH};
+        SelectRayHit record = {};
+        ray.hit = m_world->CastRay(ray.start, end, SELECT_RAY_MASK, &record);
+        ray.point = ray.hit ? record.point : Vec3{kAvSelectInfinity, kAvSelectInfinity, kAvSelectInfinity};
+        ray.normal = ray.hit ? record.normal : Vec3{0.0f, 0.0f, 0.0f};
+        ray.agent = ray.hit ? record.agent : nullptr;
+        ray.valid = true;
+    }
+    if (hit)
+        *hit = ray.hit ? 1u : 0u;
+    if (start)
+        *start = ray.start;
+    if (hitPoint)
+        *hitPoint = ray.point;
+    if (direction)
+        *direction = ray.direction;
+    if (normal)
+        *normal = ray.normal;
+}
+
+void CContext::SetCursorPosition(float x, float y) {
+    m_cursorX = x;
+    m_cursorY = y;
+    m_cursorRay.valid = false;
+    if (HoverActive())
+        Query(&m_hoverAgentArray);
+    UpdateHoverSelection(&m_hoverAgentArray);
+}
+
+// ---- setting selections ----
+
+IAgent* CContext::GetSelection() {
+    return m_lockedSelection ? m_lockedSelection : m_autoSelection;
+}
+
+void CContext::UpdateAttackTarget() {
+    IAgent* candidate = m_lockedSelection ? m_lockedSelection : m_skillTargetSelection;
+    IAgent* target = nullptr;
+    SelectControlled controlled = {};
+    if (candidate && HasControlled(&controlled) &&
+        AvSelectHostileSide(m_world->GetAttitudeTowardAgent(candidate)) &&
+        candidate->GetType() == AGENT_TYPE_CHAR) {
+        SelectCharacter character = {};
+        if (!m_world->GetCharacter(candidate, &character))
+            ReportMissing(candidate, "character");
+        else if (!character.isDead)
+            target = candidate;
+    }
+    m_attackTarget = target;
+}
+
+void CContext::ClearAuto() {
+    if (m_autoSelection)
+        m_autoHysteresis = SELECT_HYSTERESIS_START;
+    m_autoSelection = nullptr;
+    m_autoScore = 0.0f;
+    Fire(SELECT_NOTIFY_AUTO);
+    Fire(SELECT_NOTIFY_SELECTION);
+}
+
+void CContext::ClearHover() {
+    m_hoverSelection = nullptr;
+    Fire(SELECT_NOTIFY_HOVER);
+    Fire(SELECT_NOTIFY_SELECTION);
+}
+
+void CContext::ClearInteraction() {
+    m_interactionSelectionRaw = nullptr;
+    m_interactionScore = 0.0f;
+    ExposeInteraction();
+}
+
+void CContext::SetLockedSelection(IAgent* agent) {
+    ASSERTMSG(!agent || AgentCanBeSelection(agent), "!agent || AgentCanBeSelection(agent)");
+    if (agent == m_lockedSelection)
+        return;
+    m_lockedSelection = agent;
+    if (agent)
+        ClearAuto();
+    UpdateAttackTarget();
+    Fire(SELECT_NOTIFY_LOCKED);
+    Fire(SELECT_NOTIFY_SELECTION);
+    Fire(SELECT_NOTIFY_ATTACK_TARGET);
+}
+
+void CContext::SetSkillTargetSelection(IAgent* agent) {
+    if (agent == m_skillTargetSelection)
+        return;
+    m_skillTargetSelection = agent;
+    UpdateAttackTarget();
+    Fire(SELECT_NOTIFY_SKILL_TARGET);
+    Fire(SELECT_NOTIFY_ATTACK_TARGET);
+}
+
+void CContext::SetActionChaseSelection(IAgent* agent) {
+    ASSERTMSG(!agent || AgentCanBeActionChaseSelection(agent),
+              "!agent || AgentCanBeActionChaseSelection(agent)");
+    if (agent == m_actionChaseSelection)
+        return;
+    m_actionChaseSelection = agent;
+    if (agent)
+        SetLockedSelection(agent);
+    Fire(SELECT_NOTIFY_ACTION_CHASE);
+}
+
+void CContext::ClearSelection() {
+    SetLockedSelection(nullptr);
+    SetSkillTargetSelection(nullptr);
+}
+
+uint32_t CContext::OnControlUp(uint32_t control) {
+    if (control != AGENT_SELECTION_CONTROL_LOCK)
+        return 0;
+    SetLockedSelection(nullptr);
+    return 1;
+}
+
+void CContext::ForgetAgent(IAgent* agent) {
+    ASSERTMSG(agent, "agent");
+    if (!agent)
+        return;
+    if (m_cursorRay.agent == agent)
+        m_cursorRay = {};
+    if (agent == m_actionChaseSelection)
+        SetActionChaseSelection(nullptr);
+    if (agent == m_autoSelection)
+        ClearAuto();
+    if (agent == m_hoverSelection)
+        ClearHover();
+    if (agent == m_lockedSelection)
+        SetLockedSelection(nullptr);
+    if (agent == m_skillTargetSelection)
+        SetSkillTargetSelection(nullptr);
+    if (agent == m_interactionSelectionRaw)
+        ClearInteraction();
+}
+
+void CContext::OnCharacterDied(uint32_t agentId) {
+    if (m_lockedSelection && m_lockedSelection->GetAgentId() == agentId)
+        ForgetAgent(m_lockedSelection);
+}
+
+void CContext::OnControlledDestroyed() {
+    ASSERTMSG(m_controlledRegistered, "m_registeredControlledCharacter");
+    m_controlledRegistered = false;
+    ExposeInteraction();
+}
+
+// ---- the frame ----
+
+void CContext::Revalidate() {
+    if (m_actionChaseSelection && !AgentCanBeActionChaseSelection(m_actionChaseSelection))
+        SetActionChaseSelection(nullptr);
+    if (m_autoSelection && !AgentCanBeSelection(m_autoSelection))
+        ClearAuto();
+    if (m_interactionSelectionRaw && !CanInteract(m_interactionSelectionRaw))
+        ClearInteraction();
+    if (m_lockedSelection && !AgentCanBeSelection(m_lockedSelection))
+        SetLockedSelection(nullptr);
+    if (m_hoverSelection && !AgentCanBeSelection(m_hoverSelection))
+        ClearHover();
+}
+
+void CContext::Advance(float elapsed) {
+    m_cursorRay.valid = false;
+    if (elapsed > 0.0f) {
+        m_autoHysteresis -= (elapsed / SELECT_HYSTERESIS_DECAY_TIME) * SELECT_HYSTERESIS_START;
+        if (m_autoHysteresis < 1.0f)
+            m_autoHysteresis = 1.0f;
+    }
+    if (EffectiveMode() == CONTEXT_MODE_NULL)
+        return;
+    SelectControlled controlled = {};
+    if (m_lockedSelection && HasControlled(&controlled) &&
+        AvSelectHorizontalDistSq(SelectionPosition(m_lockedSelection), ControlledPosition()) >=
+            AvSelectSquare(SELECT_CYCLE_RANGE) &&
+        !IsOnScreen(m_lockedSelection))
+        SetLockedSelection(nullptr);
+    Revalidate();
+    Query(&m_scratchAgentArray);
+    if (!m_lockedSelection)
+        UpdateAutoSelection();
+    UpdateInteractionSelection();
+    if (m_skillTargetSelection && (m_skillTargetSelection != m_autoSelection || m_lockedSelection))
+        SetSkillTargetSelection(nullptr);
+    UpdateHoverSelection(&m_scratchAgentArray);
+    UpdateAttackTarget();
+    Fire(SELECT_NOTIFY_ATTACK_TARGET);
+}
+
+// ---- listeners ----
+
+void CContext::AddNotify(IAgentSelectionNotify* notify) {
+    ASSERTMSG(notify, "notify");
+    if (!notify)
+        return;
+    ASSERTMSG(!m_notifyList.Find(notify), "!iterator.IsValid()");
+    m_notifyList.InsertAfter(notify, nullptr);
+}
+
+void CContext::RemoveNotify(IAgentSelectionNotify* notify) {
+    TTagList<IAgentSelectionNotify>::CNode* node = m_notifyList.Find(notify);
+    ASSERTMSG(node, "iterator.IsValid()");
+    if (node)
+        m_notifyList.Remove(node);
+}
+
+IAgent* CContext::NotifyValue(uint32_t slot) {
+    switch (slot) {
+    case SELECT_NOTIFY_ACTION_CHASE:
+        return m_actionChaseSelection;
+    case SELECT_NOTIFY_SELECTION:
+        return GetSelection();
+    case SELECT_NOTIFY_AUTO:
+        return m_autoSelection;
+    case SELECT_NOTIFY_ATTACK_TARGET:
+        return m_attackTarget;
+    case SELECT_NOTIFY_HOVER:
+        return m_hoverSelection;
+    case SELECT_NOTIFY_INTERACTION:
+        return m_interactionSelectionExposed;
+    case SELECT_NOTIFY_LOCKED:
+        return m_lockedSelection;
+    default:
+        return m_skillTargetSelection;
+    }
+}
+
+// The new value is remembered before the listeners hear, so a listener that
+// changes a selection again makes one more event, never a repeat.
+void CContext::Fire(uint32_t slot) {
+    IAgent* current = NotifyValue(slot);
+    if (current == m_notified[slot])
+        return;
+    IAgent* previous = m_notified[slot];
+    m_notified[slot] = current;
+    m_notifyList.Notify1Value(kAvSelectEvents[slot], previous);
+}
+
+}  // namespace AgentSelectionInt

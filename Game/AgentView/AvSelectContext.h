@@ -1,0 +1,176 @@
+#pragma once
+// The agent selection context: seven selections recomputed every frame
+// from the agents around the controlled character, the camera and the
+// cursor, each change told to the listeners.
+
+#include "Game/AgentView/AvSelect.h"
+#include "Game/AgentView/AvSelectWorld.h"
+
+#include "Core/Collections/TagList.h"
+
+namespace AgentSelectionInt {
+
+inline constexpr float SELECT_AUTO_RANGE = 1800.0f;
+inline constexpr float SELECT_GATHER_RADIUS = 4000.0f;
+inline constexpr float SELECT_CYCLE_RANGE = 3000.0f;
+inline constexpr float SELECT_CLOSE_RANGE = 168.0f;
+inline constexpr float SELECT_AUTO_CONE = 1.04719755f;  // pi / 3
+inline constexpr float SELECT_AUTO_SCORE_FLOOR = 0.3f;
+inline constexpr float SELECT_HYSTERESIS_START = 1.1f;
+inline constexpr float SELECT_HYSTERESIS_DECAY_TIME = 0.2f;
+inline constexpr float SELECT_ITEM_INTERACTION_RANGE = 120.0f;
+inline constexpr float SELECT_CHAR_INTERACTION_RANGE = 180.0f;
+inline constexpr float SELECT_HOVER_EXTRA_RADIUS = 24.0f;
+inline constexpr float SELECT_HOVER_DEPTH_LIMIT = 4000.0f;
+inline constexpr float SELECT_CURSOR_RAY_LENGTH = 10000.0f;
+inline constexpr uint32_t SELECT_RAY_MASK = 0x7830;
+inline constexpr uint32_t SELECT_QUERY_CATEGORY_MASK = 5;
+inline constexpr uint32_t SELECT_HOVER_ATTACH_TOKEN = 0xCAA1;
+
+// Notify slots, in the listener's order.
+enum : uint32_t {
+    SELECT_NOTIFY_ACTION_CHASE,
+    SELECT_NOTIFY_SELECTION,
+    SELECT_NOTIFY_AUTO,
+    SELECT_NOTIFY_ATTACK_TARGET,
+    SELECT_NOTIFY_HOVER,
+    SELECT_NOTIFY_INTERACTION,
+    SELECT_NOTIFY_LOCKED,
+    SELECT_NOTIFY_SKILL_TARGET,
+    SELECT_NOTIFY_COUNT,
+};
+
+class CContext final : public IAgentSelection, public ISelectEvents {
+public:
+    explicit CContext(ISelectWorld* world);
+    // Requires the null mode and nothing selected or registered.
+    ~CContext();
+    CContext(const CContext&) = delete;
+    CContext& operator=(const CContext&) = delete;
+
+    bool AgentCanBeActionChaseSelection(IAgent* agent) override;
+    bool AgentCanBeSelection(IAgent* agent) override;
+    bool AgentCanBeInteractionSelection(IAgent* agent) override;
+    float GetAutoSelectionScore(IAgent* agent) override;
+    IAgent* GetActionChaseSelection() override { return m_actionChaseSelection; }
+    IAgent* GetSelection() override;
+    IAgent* GetAutoSelection() override { return m_autoSelection; }
+    IAgent* GetAttackTarget() override { return m_attackTarget; }
+    IAgent* GetInteractionSelection() override { return m_interactionSelectionExposed; }
+    IAgent* GetLockedSelection() override { return m_lockedSelection; }
+    IAgent* GetHoverSelection() override { return m_hoverSelection; }
+    void GetCursorRay(uint32_t* hit, Vec3* start, Vec3* hitPoint, Vec3* direction,
+                      Vec3* normal) override;
+    IAgent* FindTargetCandidate(uint32_t mode) override { return nullptr; }
+    void GetControls(TFArray<uint32_t>* controls) override {}
+    IAgent* GetSkillTargetSelection() override { return m_skillTargetSelection; }
+    void Advance(float elapsed) override;
+    void ClearSelection() override;
+    void AddNotify(IAgentSelectionNotify* notify) override;
+    void RemoveNotify(IAgentSelectionNotify* notify) override;
+    void SetActionChaseSelection(IAgent* agent) override;
+    void SetHoverSuppressed(uint32_t suppressed) override { m_hoverSuppressed = suppressed; }
+    void SetLockedSelection(IAgent* agent) override;
+    void SetSkillTargetSelection(IAgent* agent) override;
+    void SetHoverEnabled(uint32_t enabled) override { m_hoverEnabled = enabled; }
+    void SetCursorPosition(float x, float y) override;
+    void EnterGameplayMode() override { SetContextMode(CONTEXT_MODE_GAMEPLAY); }
+    void EnterMinipetBattleMode() override { SetContextMode(CONTEXT_MODE_MINIPET_BATTLE); }
+    void EnterNullMode() override { SetContextMode(CONTEXT_MODE_NULL); }
+    uint32_t OnControlDown(uint32_t control, uint32_t flags) override { return 0; }
+    uint32_t OnControlUp(uint32_t control) override;
+
+    void OnVisualDestroyed(IAgent* agent) override { ForgetAgent(agent); }
+    void OnCharacterDied(uint32_t agentId) override;
+    void OnControlledStateChanged() override { ExposeInteraction(); }
+    void OnControlledDestroyed() override;
+
+    uint32_t GetContextMode() const { return m_contextMode; }
+    // Any value, valid or not: an invalid one counts as the null mode.
+    void SetContextMode(uint32_t mode);
+    float GetAutoHysteresis() const { return m_autoHysteresis; }
+    float GetAutoScore() const { return m_autoScore; }
+    float GetInteractionScore(IAgent* agent) { return InteractionScore(agent); }
+    void ForgetAgent(IAgent* agent);
+
+private:
+    // The mode as the rules read it: an invalid value is reported once and
+    // counts as the null mode.
+    uint32_t EffectiveMode();
+    void ReportInvalidMode(uint32_t mode);
+    bool HasControlled(SelectControlled* out);
+    Vec3 ControlledPosition();
+    Vec3 CameraForward();
+    Vec3 SelectionPosition(IAgent* agent);
+    Vec3 AimPoint(IAgent* agent);
+    bool IsOnScreen(IAgent* agent);
+    bool HasLoot(IAgent* agent);
+    bool ItemCanPickUp(IAgent* agent);
+    bool CanSelectInGameplay(IAgent* agent);
+    bool CanSelectCharacter(IAgent* agent, uint32_t attitude);
+    bool CanSelectGadget(const SelectGadget& gadget, uint32_t attitude);
+    bool CanInteract(IAgent* agent);
+    bool CanInteractCharacter(IAgent* agent, const SelectControlled& controlled, uint32_t attitude);
+    float InteractionScore(IAgent* agent);
+    float AutoScore(IAgent* agent, const Vec3& forward, const Vec3& controlledPosition);
+    bool TransformationAllowsInteraction(const SelectControlled& controlled, IAgent* agent);
+    // A missing client object skips the agent; reported once per agent type.
+    void ReportMissing(IAgent* agent, const char* what);
+
+    void Query(TFArray<IAgent*>* out);
+    void UpdateAutoSelection();
+    void UpdateInteractionSelection();
+    struct CursorRay {
+        bool valid;
+        bool hit;
+        Vec3 direction;
+        IAgent* agent;
+        Vec3 point;
+        Vec3 start;
+        Vec3 normal;
+    };
+    bool HoverActive();
+    // Picks from the agents and empties the array.
+    void UpdateHoverSelection(TFArray<IAgent*>* agents);
+    // Whether the agent is a hover candidate; its score when it is.
+    bool HoverScore(IAgent* agent, const CursorRay& ray, float rayLength, float* score);
+    void UpdateAttackTarget();
+    void ExposeInteraction();
+    void ClearAuto();
+    void ClearHover();
+    void ClearInteraction();
+    void DropSelections();
+    void Revalidate();
+
+    IAgent* NotifyValue(uint32_t slot);
+    void Fire(uint32_t slot);
+
+    ISelectWorld* m_world;
+    IAgent* m_actionChaseSelection = nullptr;
+    IAgent* m_autoSelection = nullptr;
+    float m_autoScore = 0.0f;
+    float m_autoHysteresis = 1.0f;
+    uint32_t m_contextMode = CONTEXT_MODE_NULL;
+    bool m_invalidModeReported = false;
+    IAgent* m_attackTarget = nullptr;
+    uint32_t m_hoverSuppressed = 0;
+    IAgent* m_hoverSelection = nullptr;
+    IAgent* m_interactionSelectionExposed = nullptr;
+    IAgent* m_interactionSelectionRaw = nullptr;
+    float m_interactionScore = 0.0f;
+    IAgent* m_notified[SELECT_NOTIFY_COUNT] = {};
+    IAgent* m_lockedSelection = nullptr;
+    uint32_t m_hoverEnabled = 1;
+    float m_cursorX = 0.0f;
+    float m_cursorY = 0.0f;
+    CursorRay m_cursorRay = {};
+    TTagList<IAgentSelectionNotify> m_notifyList;
+    IAgent* m_skillTargetSelection = nullptr;
+    bool m_connected = false;
+    bool m_controlledRegistered = false;
+    uint32_t m_missingReported = 0;  // bit per selectable agent type
+    TFArray<IAgent*> m_scratchAgentArray;  // the frame's query
+    TFArray<IAgent*> m_hoverAgentArray;     // a cursor move's query
+};
+
+}  // namespace AgentSelectionInt
