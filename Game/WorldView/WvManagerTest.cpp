@@ -1,9 +1,8 @@
 #include "Game/WorldView/WvManager.h"
 
-#include "Game/Agent/AgAgent.h"
-#include "Game/AgentView/AvVisual.h"
 #include "Game/Pref/Pref.h"
 #include "Game/WorldView/WvCamera.h"
+#include "Game/WorldView/WvCameraTestScene.h"
 #include "Game/WorldView/WvContext.h"
 #include "Game/WorldView/WvControls.h"
 #include "Game/WorldView/WvTweaker.h"
@@ -22,33 +21,7 @@ namespace {
 
 namespace Cam = WorldViewInt::Camera;
 
-// An agent wider than the camera's center sphere.
-class CWvManagerTestBody final : public IAgent {
-public:
-    uint32_t GetCategory() const override { return 0; }
-    IAgentKeyframed* AsKeyframed() override { return nullptr; }
-    uint32_t GetAgentId() const override { return 1; }
-    uint32_t GetCreationValue() const override { return 0; }
-    uint32_t GetType() const override { return 0; }
-    float GetHeight() const override { return 100.0f; }
-    float GetRadius() const override { return 30.0f; }
-};
-
-// A visual agent that stands still at the origin.
-class CWvManagerTestAgent final : public IAvAgent {
-public:
-    IAgent* GetAgent() override { return &m_body; }
-    const char16_t* GetDisplayName() override { return nullptr; }
-    Vec3 GetCenter() override { return {0.0f, 0.0f, -50.0f}; }
-    Vec3 GetTargetPoint() override { return {0.0f, 0.0f, -50.0f}; }
-    Vec3 GetForward() override { return {1.0f, 0.0f, 0.0f}; }
-    float GetYaw() override { return 0.0f; }
-    Vec3 GetVelocity() override { return {0.0f, 0.0f, 0.0f}; }
-    Vec3 GetPosition() override { return {0.0f, 0.0f, 0.0f}; }
-
-private:
-    CWvManagerTestBody m_body;
-};
+using CWvManagerTestAgent = WvCameraTest::CWvTestVisual;
 
 class CWvManagerTestListener final : public IWorldViewNotify {
 public:
