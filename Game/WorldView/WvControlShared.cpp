@@ -15,7 +15,9 @@
 #include "Game/Pref/PrefKeys.h"
 #include "Game/WorldView/WvCamera.h"
 #include "Game/WorldView/WvCameraMath.h"
+#include "Game/WorldView/WvContext.h"
 #include "Game/WorldView/WvManager.h"
+#include "Game/WorldView/WvSettings.h"
 #include "Game/WorldView/WvTweaker.h"
 
 #include <cmath>
@@ -41,7 +43,8 @@ IAgent* ControlEnvControlledAgent() {
 }
 
 // The program's own: the character client, the game pad, the preferences,
-// the camera manager, the tweaker and the thread's map.
+// the camera manager, the world view's settings (the tweaker's values
+// without a world view) and the thread's map.
 class CControlProgramEnvironment final : public IControlEnvironment {
 public:
     Vec3 GetControlledFacing() override {
@@ -64,8 +67,13 @@ public:
         if (s_manager)
             s_manager->DebugPrintCamera();
     }
-    float GetSmoothedFov() override { return CameraSettings()->GetFov(); }
+    float GetSmoothedFov() override {
+        CCameraSettings* settings = CCameraSettingsOfWorldView();
+        return settings ? settings->GetFov() : CameraSettings()->GetFov();
+    }
     Vec2 GetSmoothedZoomRange() override {
+        if (CCameraSettings* settings = CCameraSettingsOfWorldView())
+            return settings->GetZoomRange();
         Vec2 range{0.0f, 0.0f};
         CameraSettings()->GetZoomRange(&range);
         return range;
@@ -74,7 +82,12 @@ public:
     bool GetBattle(ControlBattle* battle) override { return false; }
     ICameraWorld* GetWorld() override { return CameraWorldOfMap(); }
     void SetDebugMapModule(bool on) override {}
-    void SetViewport(float x0, float y0, float x1, float y1) override {}
+    void SetViewport(float x0, float y0, float x1, float y1) override {
+        if (!WorldViewExists())
+            return;
+        WorldViewRect rect{x0, y0, x1, y1};
+        WorldView()->SetViewport(&rect);
+    }
     void SetPathRecording(bool on) override {
         if (!s_manager)
             return;
