@@ -270,3 +270,24 @@ TEST_F(AvContextTest, LoadPhaseModelCounts) {
     m_context.Stop();
     EXPECT_EQ(m_context.GetModelsLoaded(), 0u) << "stop resets the counts";
 }
+
+// A second visual for one agent is refused by the registry and deleted
+// again, untold; the first stays. Null client objects are reported.
+TEST_F(AvContextTest, ASecondVisualForOneAgentIsDeleted) {
+    CharClient::CCharacter* character = Add(2);
+    AgentView::IAvBase* first = m_context.Find(&m_agents[2]);
+    Take();
+    CLogCatcher log;
+    m_context.OnCharacterAdded(character);
+    EXPECT_EQ(Take(), std::vector<std::string>{"deleted 2"});
+    EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR).size(), 1u);
+    EXPECT_EQ(m_context.Find(&m_agents[2]), first);
+
+    CAssertCatcher asserts;
+    m_context.OnCharacterAdded(nullptr);
+    m_context.OnCharacterRemoved(nullptr);
+    m_context.OnItemAgentCreated(nullptr);
+    m_context.OnItemRemoved(nullptr);
+    EXPECT_EQ(asserts.Texts(), (std::vector<std::string>{"character", "character", "item", "item"}));
+    EXPECT_TRUE(Take().empty());
+}

@@ -46,12 +46,6 @@ void WvRigTestExpectNear(const glm::mat4& a, const glm::mat4& b, float tolerance
     }
 }
 
-void WvRigTestExpectVec(const Vec3& a, const Vec3& b, float tolerance) {
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
-    EXPECT_NEAR(a.z, b.z, tolerance);
-}
-
 using WvCameraRigTest = CWvRigFixture;
 
 TEST_F(WvCameraRigTest, ViewsMatchGlmLookAt) {
@@ -104,12 +98,12 @@ TEST_F(WvCameraRigTest, LookAtRoundTripsThroughTheAngles) {
         EXPECT_EQ(m_rig.GetFovTarget(), 1.0f);
         // The reverse eye sits one unit off the eye, along d horizontally.
         const float h = std::hypot(d.x, d.y);
-        WvRigTestExpectVec(m_rig.GetReverseEye() - c.eye, {d.x / h, d.y / h, -d.z / distance}, 1e-4f);
+        WvCameraTest::WvExpectNear(m_rig.GetReverseEye() - c.eye, {d.x / h, d.y / h, -d.z / distance}, 1e-4f);
         // The zoom range of the fixture survives the look-at; the next
         // frame puts the eye back where it was.
         EXPECT_EQ(m_rig.GetMaxDistance(), 10000.0f);
         m_rig.Update(1.0f, 8.0f, 1.0f);
-        WvRigTestExpectVec(m_rig.GetEye(), c.eye, 2e-2f);
+        WvCameraTest::WvExpectNear(m_rig.GetEye(), c.eye, 2e-2f);
     }
 }
 
@@ -307,8 +301,8 @@ TEST_F(WvCameraRigTest, PathRecordingAddsARecordEvery250Units) {
     Settle({0, 0, -500}, 200, -0.3f, 0.0f);
     m_rig.BeginCameraPath({1.0f, 0.0f, 0.0f});
     ASSERT_EQ(m_rig.GetPath().size(), 2u);
-    WvRigTestExpectVec(m_rig.GetPath()[0].center, {-200, 0, -500}, 1e-3f);
-    WvRigTestExpectVec(m_rig.GetPath()[1].center, {0, 0, -500}, 1e-3f);
+    WvCameraTest::WvExpectNear(m_rig.GetPath()[0].center, {-200, 0, -500}, 1e-3f);
+    WvCameraTest::WvExpectNear(m_rig.GetPath()[1].center, {0, 0, -500}, 1e-3f);
     EXPECT_TRUE(m_rig.IsRecordingPath());
     struct Case {
         float x;

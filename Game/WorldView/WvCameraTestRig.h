@@ -10,6 +10,12 @@
 
 namespace WvCameraTest {
 
+inline void WvExpectNear(const Vec3& a, const Vec3& b, float tolerance) {
+    EXPECT_NEAR(a.x, b.x, tolerance);
+    EXPECT_NEAR(a.y, b.y, tolerance);
+    EXPECT_NEAR(a.z, b.z, tolerance);
+}
+
 // Holds the camera preferences the rig reads at 0 while it lives.
 class CWvPrefHold {
 public:

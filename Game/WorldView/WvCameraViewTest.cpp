@@ -15,12 +15,6 @@ namespace {
 namespace Wv = WorldViewInt::Camera;
 using WvCameraViewTest = WvCameraTest::CWvRigFixture;
 
-void WvViewTestExpectVec(const Vec3& a, const Vec3& b, float tolerance) {
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
-    EXPECT_NEAR(a.z, b.z, tolerance);
-}
-
 TEST(WvCameraPlaneTest, TheCenterKeepsOffTheWaterAndTheEyesStayOnItsSide) {
     struct Case {
         Vec3 center, eye, reverseEye;
@@ -43,9 +37,9 @@ TEST(WvCameraPlaneTest, TheCenterKeepsOffTheWaterAndTheEyesStayOnItsSide) {
         Vec3 center = c.center, eye = c.eye, reverse = c.reverseEye;
         Wv::CCamera::KeepOffPlane(&center, &eye, &reverse);
         SCOPED_TRACE(c.center.z);
-        WvViewTestExpectVec(center, c.expectCenter, 1e-4f);
-        WvViewTestExpectVec(eye, c.expectEye, 1e-4f);
-        WvViewTestExpectVec(reverse, c.expectReverse, 1e-4f);
+        WvCameraTest::WvExpectNear(center, c.expectCenter, 1e-4f);
+        WvCameraTest::WvExpectNear(eye, c.expectEye, 1e-4f);
+        WvCameraTest::WvExpectNear(reverse, c.expectReverse, 1e-4f);
     }
 }
 
@@ -123,9 +117,9 @@ TEST_F(WvCameraViewTest, ShakesMoveTheWholeViewAcrossTheScreenUnlessPinned) {
         // right = up x forward = (0, 0, -1) x (1, 0, 0) = (0, -1, 0).
         const Vec3 offset = c.moves ? Vec3{0.0f, -3.0f, -4.0f} : Vec3{0.0f, 0.0f, 0.0f};
         SCOPED_TRACE(testing::Message() << c.preference << " " << c.pinned);
-        WvViewTestExpectVec(out.center, Vec3{0, 0, -500} + offset, 1e-3f);
-        WvViewTestExpectVec(out.eye, Vec3{-300, 0, -500} + offset, 1e-3f);
-        WvViewTestExpectVec(snapshot.reverseEye, Vec3{300, 0, -500} + offset, 1e-3f);
+        WvCameraTest::WvExpectNear(out.center, Vec3{0, 0, -500} + offset, 1e-3f);
+        WvCameraTest::WvExpectNear(out.eye, Vec3{-300, 0, -500} + offset, 1e-3f);
+        WvCameraTest::WvExpectNear(snapshot.reverseEye, Vec3{300, 0, -500} + offset, 1e-3f);
     }
 }
 
@@ -155,8 +149,8 @@ TEST_F(WvCameraViewTest, TheTargetViewHasNoShakeNorPlaneRule) {
     Wv::CameraView snapshot;
     Wv::CameraViewOut out;
     m_rig.GetTargetView({{3.0f, 4.0f}, false, false}, false, &snapshot, &out);
-    WvViewTestExpectVec(out.center, {10, 0, -5}, 1e-5f);
-    WvViewTestExpectVec(out.eye, m_rig.GetEyeTarget(), 1e-5f);
+    WvCameraTest::WvExpectNear(out.center, {10, 0, -5}, 1e-5f);
+    WvCameraTest::WvExpectNear(out.eye, m_rig.GetEyeTarget(), 1e-5f);
     EXPECT_EQ(out.fov, m_rig.GetFovTarget());
     // A degenerate target keeps the snapshot.
     m_rig.SetFovTarget(0.0f);
@@ -195,8 +189,8 @@ TEST_F(WvCameraViewTest, CollisionAndGroundApplyToTheShownEyes) {
     m_rig.GetView({{0, 0}, true, true}, true, &snapshot, &out);
     // The eye drops to the clearance; the reverse eye, dropped too, is
     // then swept out from the center to the wall.
-    WvViewTestExpectVec(snapshot.eye, {-300, 0, -580}, 1e-3f);
-    WvViewTestExpectVec(out.eye, {90, 0, -500 - 80 * 0.3f}, 1e-3f);
+    WvCameraTest::WvExpectNear(snapshot.eye, {-300, 0, -580}, 1e-3f);
+    WvCameraTest::WvExpectNear(out.eye, {90, 0, -500 - 80 * 0.3f}, 1e-3f);
 }
 
 }  // namespace

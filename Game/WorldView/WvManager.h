@@ -17,6 +17,7 @@ namespace WorldViewInt::Camera {
 
 class CCamera;
 class CControlBase;
+struct CameraViewContext;
 
 // Mode flag indices (a flag with index i asks for camera mode i + 1).
 enum : uint32_t {
@@ -161,6 +162,9 @@ public:
     float GetDebugSpeed() const;
 
 private:
+    void AdvanceFade();
+    CameraViewContext ViewContext() const;
+
     std::unique_ptr<CManagerData> m_data;
 };
 

@@ -2,6 +2,7 @@
 
 #include "Game/Content/ContentClasses.h"
 #include "Game/Content/ContentValue.h"
+#include "Game/WorldView/WvTestUtil.h"
 #include "Tests/AssertCatcher.h"
 
 #include <gtest/gtest.h>
@@ -33,26 +34,13 @@ private:
     alignas(Content::CCameraDef) unsigned char m_memory[sizeof(Content::CCameraDef)];
 };
 
-class CWvSettingsTestCamera final : public WorldViewInt::ICameraTweakerCamera {
-public:
-    CWvSettingsTestCamera() { WorldViewInt::CameraTweakerSetCamera(this); }
-    ~CWvSettingsTestCamera() { WorldViewInt::CameraTweakerSetCamera(nullptr); }
-    CWvSettingsTestCamera(const CWvSettingsTestCamera&) = delete;
-    CWvSettingsTestCamera& operator=(const CWvSettingsTestCamera&) = delete;
-
-    void RefreshController() override {}
-    void ApplyZoomRange(const Vec2& range) override { ranges.push_back(range); }
-
-    std::vector<Vec2> ranges;
-};
-
 // The tweaker exists around each test, as it does around the world view.
 class WvSettingsTest : public ::testing::Test {
 protected:
     WvSettingsTest() { CameraTweakerCreate(); }
     ~WvSettingsTest() override { CameraTweakerDestroy(); }
 
-    CWvSettingsTestCamera m_camera;
+    WvTest::CWvTestCamera m_camera;
 };
 
 // One step of the critically damped glide, written out.
@@ -112,7 +100,7 @@ TEST_F(WvSettingsTest, CameraDefinitionTargets) {
         int64_t transitionMs;
         float smoothTime;
     };
-    const Case cases[] = {{50, 0.1f}, {0, 0.1f}, {100, 0.1f}, {2000, 2.0f}};
+    const Case cases[] = {{50, 0.1f}, {0, 0.1f}, {-500, 0.1f}, {100, 0.1f}, {2000, 2.0f}};
     for (const Case& c : cases) {
         CCameraSettings settings;
         settings.Start();

@@ -119,7 +119,7 @@ void KickUpdate(KickSpring* kick, float seconds) {
         return;
     // Negative or NaN time moves nothing; a stall of more than a minute
     // integrates one minute, so the steps always end.
-    float left = MathClamp(seconds > 0.0f ? seconds : 0.0f, 0.0f, KICK_MAX_SECONDS);
+    float left = seconds > 0.0f ? MathMin(seconds, KICK_MAX_SECONDS) : 0.0f;
     while (left > 0.0f) {
         const float step = MathMin(left, KICK_STEP_SECONDS);
         left -= step;

@@ -3,6 +3,7 @@
 #include "Game/Char/Cli/ChCliCharacter.h"
 #include "Game/Char/Cli/ChCliContext.h"
 #include "Game/Char/Cli/ChCliTestUtil.h"
+#include "Game/WorldView/WvTestUtil.h"
 #include "Tests/AssertCatcher.h"
 
 #include <gtest/gtest.h>
@@ -116,21 +117,6 @@ private:
     int m_leaveCalls = 0;
 };
 
-// Counts controller rebuilds and zoom ranges while it is the tweaker's camera.
-class CWvTweakTestCamera final : public WorldViewInt::ICameraTweakerCamera {
-public:
-    CWvTweakTestCamera() { WorldViewInt::CameraTweakerSetCamera(this); }
-    ~CWvTweakTestCamera() { WorldViewInt::CameraTweakerSetCamera(nullptr); }
-    CWvTweakTestCamera(const CWvTweakTestCamera&) = delete;
-    CWvTweakTestCamera& operator=(const CWvTweakTestCamera&) = delete;
-
-    void RefreshController() override { ++refreshes; }
-    void ApplyZoomRange(const Vec2& range) override { ranges.push_back(range); }
-
-    int refreshes = 0;
-    std::vector<Vec2> ranges;
-};
-
 std::vector<float> WvTweakTestPair(Vec2* (ICameraTweaker::*get)(Vec2*) const, const ICameraTweaker& tweaker) {
     Vec2 out = {-7.0f, -7.0f};
     const Vec2* answer = (tweaker.*get)(&out);
@@ -229,7 +215,7 @@ class WvTweakerTest : public ::testing::Test {
 protected:
     WvTweakerTest() : m_listener(&m_tweaker) { m_tweaker.RegisterNotify(&m_listener); }
 
-    CWvTweakTestCamera m_camera;
+    WvTest::CWvTestCamera m_camera;
     CCameraTweaker m_tweaker;
     CWvTweakTestListener m_listener;
 };
