@@ -98,6 +98,25 @@ TEST_F(ControlFollowDuelFixture, KeepsTheOpponentWithinTheSlackOnceLeftAlone) {
     }
 }
 
+TEST_F(ControlFollowDuelFixture, SoftSlackPullsBackAtItsRateOnceNarrowed) {
+    Tweaker()->SetDuelYawHardSlack(100.0f * kControlFollowDegree);
+    Tweaker()->SetDuelYawSlackMax(100.0f * kControlFollowDegree);
+    Cam::CControlDueling duel(&camera, &viewpoint, &opponent);
+    EXPECT_NEAR(duel.GetYawSoftSlack(), 90.0f * kControlFollowDegree, 1e-5f);
+    duel.Advance(0.3f);
+    // The player turns toward the opponent: the soft slack narrows to 30.
+    camera.SetYaw(60.0f * kControlFollowDegree);
+    camera.SetYawTarget(camera.GetYaw());
+    duel.Advance(0.3f);
+    EXPECT_NEAR(camera.GetYaw(), 60.0f * kControlFollowDegree, 1e-5f);
+    EXPECT_NEAR(duel.GetYawSoftSlack(), 30.0f * kControlFollowDegree, 1e-4f);
+    // Turned away again: pulled toward the slack's edge (60) at rate 1.
+    camera.SetYaw(0.0f);
+    camera.SetYawTarget(0.0f);
+    duel.Advance(0.3f);
+    EXPECT_NEAR(camera.GetYaw(), 0.3f * 60.0f * kControlFollowDegree, 1e-4f);
+}
+
 TEST_F(ControlFollowDuelFixture, HeldOrFirstPersonCameraIsNotTurned) {
     struct Case {
         bool held;
