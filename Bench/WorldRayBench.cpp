@@ -19,6 +19,15 @@ namespace {
 
 constexpr int kWorldRayBenchCount = 100000;
 
+glm::mat4 WorldRayBenchToGlm(const Matrix& m) {
+    glm::mat4 out;
+    for (int row = 0; row < 4; ++row) {
+        for (int column = 0; column < 4; ++column)
+            out[row][column] = m.m[row][column];
+    }
+    return out;
+}
+
 struct CWorldRayBenchScene {
     CWorldRayBenchScene() {
         GrDevSetMetricAllModes(GR_METRIC_BACK_BUFFER_CX, 1280, false);
@@ -30,27 +39,23 @@ struct CWorldRayBenchScene {
             screens.push_back({screen(random), screen(random)});
             points.push_back({std::fabs(world(random)) + 10.0f, world(random), world(random)});
         }
+        viewProj = WorldRayBenchToGlm(renderer.GetViewProjection());
     }
 
     CBenchGrDevice device;
     WorldViewInt::CGameRenderer renderer;
     std::vector<Vec2> screens;
     std::vector<Vec3> points;
+    // The renderer's matrix for glm, and glm's viewport of normalised
+    // device coordinates.
+    glm::mat4 viewProj;
+    const glm::vec4 viewport = {-1, -1, 2, 2};
 };
-
-glm::mat4 WorldRayBenchToGlm(const Matrix& m) {
-    glm::mat4 out;
-    for (int row = 0; row < 4; ++row) {
-        for (int column = 0; column < 4; ++column)
-            out[row][column] = m.m[row][column];
-    }
-    return out;
-}
 
 void WorldRayBenchRays(benchmark::State& state) {
     CWorldRayBenchScene scene;
-    const glm::mat4 viewProj = WorldRayBenchToGlm(scene.renderer.GetViewProjection());
-    const glm::vec4 viewport(-1, -1, 2, 2);
+    const glm::mat4& viewProj = scene.viewProj;
+    const glm::vec4& viewport = scene.viewport;
     std::vector<Vec3> ours(kWorldRayBenchCount);
     std::vector<glm::vec3> peer(kWorldRayBenchCount);
     BenchRatioLoop(
@@ -84,8 +89,8 @@ void WorldRayBenchRays(benchmark::State& state) {
 
 void WorldRayBenchScreenPoints(benchmark::State& state) {
     CWorldRayBenchScene scene;
-    const glm::mat4 viewProj = WorldRayBenchToGlm(scene.renderer.GetViewProjection());
-    const glm::vec4 viewport(-1, -1, 2, 2);
+    const glm::mat4& viewProj = scene.viewProj;
+    const glm::vec4& viewport = scene.viewport;
     std::vector<Vec2> ours(kWorldRayBenchCount);
     std::vector<glm::vec3> peer(kWorldRayBenchCount);
     BenchRatioLoop(

@@ -76,16 +76,16 @@
 #   Terrain  the CharacterClient stage's road into map 15, into the game:
 #            the servers log the client's requests and the entry into the
 #            game (69, 109, then 382), the client logs the controlled
-#            character finalized, and the window settles on the stage
-#            view of the world (the map's scene seen from behind and above
-#            the start point: the demo map's valley and hills, and black
-#            where the sky will be), whose picture matches Stage-Terrain.png;
+#            character finalized, and the window settles on the game
+#            camera's view of the world (behind and above the player at the
+#            start point: the demo map's valley and hills under its sky),
+#            whose picture matches Stage-Terrain.png;
 #            the client logs no model error (the birds map 15's environment
 #            spawns load)
 #   Environment  map 15 entered twice, each time on the Terrain stage's
 #            road into the game, the second character (Bren) entering
 #            (EnvironmentEntry) at the map's start point, whose global
-#            environment the stage view shows (its picture matches
+#            environment the game camera shows (its picture matches
 #            Stage-EnvironmentEntry.png), then (EnvironmentZone) at its own
 #            point of the world description, ZONE_POSITION, inside the
 #            map's sphere zone (its picture matches
@@ -98,7 +98,7 @@
 #            (SkyNight: NIGHT_TIME); each time the servers log the game
 #            clock sent after the map's load, the client logs the daylight it
 #            handed to the map's environment (1.00 by day, 0.00 by night),
-#            and the stage view's picture matches Stage-SkyDay.png or
+#            and the game camera's picture matches Stage-SkyDay.png or
 #            Stage-SkyNight.png; by night, stars show in the sky left of
 #            the moon (STARS_REGION has at least STARS_MIN_PIXELS pixels
 #            brighter than STARS_GRAY: the picture's own tolerance would
@@ -552,7 +552,7 @@ landed_at_ground() {
 }
 
 # The Terrain stage's road into the game, after the servers' lines given;
-# the window settles on the stage view, whose picture is checked. With
+# the window settles on the game camera's view, whose picture is checked. With
 # CLIENT_LINE set, the client logs that line too before the picture.
 enter_game_view() {
     play_second_character

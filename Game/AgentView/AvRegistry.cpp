@@ -80,11 +80,12 @@ AgentView::IAvBase* AvManager::FindById(uint32_t agentId) const {
 AgentView::IAvBase* AvManager::FindNextOfType(uint32_t type, AgentView::IAvBase* after) const {
     unsigned index = 0;
     if (after) {
-        index = after->GetAgentId() + 1;
-        if (index > m_agentArray.Count()) {
-            LogMsg(LOG_SEVERITY_ERROR, "ptr <= term (agent %u)", index - 1);
+        const uint32_t afterId = after->GetAgentId();
+        if (afterId >= m_agentArray.Count()) {
+            LogMsg(LOG_SEVERITY_ERROR, "ptr <= term (agent %u)", afterId);
             return nullptr;
         }
+        index = afterId + 1;
     }
     for (; index < m_agentArray.Count(); ++index) {
         AgentView::IAvBase* visual = m_agentArray[index];

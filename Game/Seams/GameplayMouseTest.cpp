@@ -5,8 +5,11 @@
 #include "Game/WorldView/WvCamera.h"
 #include "Game/WorldView/WvContext.h"
 #include "Game/WorldView/WvManager.h"
+#include "Game/WorldView/WvMapTestUtil.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -19,14 +22,30 @@ TEST(SeamGameplayMouseTest, AnyWheelTurnIsAtLeastOneNotch) {
         EXPECT_EQ(SeamGameplayMouseNotches(c.delta), c.notches) << c.delta;
 }
 
+// The gameplay mouse over a world view on a bare map.
+class SeamGameplayMouseWorldTest : public GrSceneTestDevice {
+protected:
+    void SetUp() override {
+        GrSceneTestDevice::SetUp();
+        m_prefs.Start();
+        m_map = std::make_unique<CWvTestMap>();
+    }
+    void TearDown() override {
+        if (WorldViewExists())
+            WorldViewDestroy();
+        m_map.reset();
+        m_prefs.Stop();
+        GrSceneTestDevice::TearDown();
+    }
+
+    CPrefStoreTestRig m_prefs;
+    std::unique_ptr<CWvTestMap> m_map;
+};
+
 // Only the right button is captured, and only while the game camera
 // exists; its drag turns the camera.
-using SeamGameplayMouseDeviceTest = GrSceneTestDevice;
-
-TEST_F(SeamGameplayMouseDeviceTest, ARightButtonDragTurnsTheGameCamera) {
+TEST_F(SeamGameplayMouseWorldTest, ARightButtonDragTurnsTheGameCamera) {
     EXPECT_FALSE(SeamGameplayMouseCaptures(2));
-    CPrefStoreTestRig prefs;
-    prefs.Start();
     WorldViewCreate();
     EXPECT_FALSE(SeamGameplayMouseCaptures(2));
     const Vec3 start = {0.0f, 0.0f, 0.0f};
@@ -37,8 +56,6 @@ TEST_F(SeamGameplayMouseDeviceTest, ARightButtonDragTurnsTheGameCamera) {
     const float yaw = WorldViewInt::Camera::s_manager->GetCamera().GetYawTarget();
     SeamGameplayMouseLook(4, 200.0f, 0.0f);
     EXPECT_LT(WorldViewInt::Camera::s_manager->GetCamera().GetYawTarget(), yaw - 0.1f);
-    WorldViewDestroy();
-    prefs.Stop();
 }
 
 }  // namespace

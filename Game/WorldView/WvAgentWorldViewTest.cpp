@@ -7,10 +7,13 @@
 #include "Game/Pref/PrefStoreTestUtil.h"
 #include "Game/WorldView/WvContext.h"
 #include "Game/WorldView/WvGameRenderer.h"
+#include "Game/WorldView/WvMapTestUtil.h"
 
 #include "Engine/Gr/GrSceneTestUtil.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -19,17 +22,20 @@ protected:
     void SetUp() override {
         GrSceneTestDevice::SetUp();
         m_prefs.Start();
+        m_map = std::make_unique<CWvTestMap>();
         m_view.Create();
     }
     void TearDown() override {
         m_view.Destroy();
         EXPECT_FALSE(WorldViewExists());
+        m_map.reset();
         m_prefs.Stop();
         GrSceneTestDevice::TearDown();
     }
     int State() const { return WorldViewInt::s_context->GetRenderState(); }
 
     CPrefStoreTestRig m_prefs;
+    std::unique_ptr<CWvTestMap> m_map;
     CWvAgentWorldView m_view;
 };
 

@@ -10,12 +10,14 @@
 #include "Game/WorldView/WvCamera.h"
 #include "Game/WorldView/WvGameRenderer.h"
 #include "Game/WorldView/WvManager.h"
+#include "Game/WorldView/WvMapTestUtil.h"
 #include "Tests/AssertCatcher.h"
 
 #include "Engine/Gr/GrSceneTestUtil.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -26,12 +28,14 @@ protected:
     void SetUp() override {
         GrSceneTestDevice::SetUp();
         m_prefs.Start();
+        m_map = std::make_unique<CWvTestMap>();
         WorldViewCreate();
         m_context = WorldViewInt::s_context;
         ASSERT_NE(m_context, nullptr);
     }
     void TearDown() override {
         WorldViewDestroy();
+        m_map.reset();
         m_prefs.Stop();
         GrSceneTestDevice::TearDown();
     }
@@ -41,6 +45,7 @@ protected:
     }
 
     CPrefStoreTestRig m_prefs;
+    std::unique_ptr<CWvTestMap> m_map;
     WorldViewInt::CContext* m_context = nullptr;
 };
 

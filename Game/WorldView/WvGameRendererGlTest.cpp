@@ -6,12 +6,12 @@
 #include "Engine/Gr/Dev/GrDevModes.h"
 #include "Engine/Gr/Dx9/DxGlSceneTestUtil.h"
 #include "Engine/Gr/GrGeoTestUtil.h"
-#include "Engine/Map/MapModuleRegistry.h"
-#include "Engine/Map/MapObjectInt.h"
 #include "Game/Pref/PrefStoreTestUtil.h"
 #include "Game/WorldView/WvContext.h"
+#include "Game/WorldView/WvMapTestUtil.h"
 #include "Tests/TestPicture.h"
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -30,11 +30,11 @@ protected:
         GrDevSetMetricAllModes(GR_METRIC_BACK_BUFFER_CY, kHeight, false);
         // The preferences' event context holds the thread's map.
         m_prefs.Start();
-        m_map = new NMap::CMap(u"maps/worldview", MAP_TYPE_CLIENT, 0, &m_registry);
+        m_testMap = std::make_unique<CWvTestMap>();
+        m_map = m_testMap->Get();
         CIGrScene* scene = GrSceneCreate();
         m_map->SetScene(scene);
         scene->DecRef();
-        MapThunkSetMap(m_map);
         // Ground (z 0) 400 each way about the start point, a wall 300 east
         // of it from y -150 to 150, 200 high (z down).
         Add(GrGeoTestMake({{-400, -400, 0}, {400, -400, 0}, {400, 400, 0}, {-400, 400, 0}},
@@ -56,7 +56,7 @@ protected:
         for (Part& part : m_parts)
             GrMaterialRelease(part.material);
         m_parts.clear();
-        MapThunkDestroyMap();
+        m_testMap.reset();
         m_prefs.Stop();
         GrDevSetMetricAllModes(GR_METRIC_BACK_BUFFER_CX, 0, false);
         GrDevSetMetricAllModes(GR_METRIC_BACK_BUFFER_CY, 0, false);
@@ -76,7 +76,7 @@ protected:
         m_parts.push_back(std::move(part));
     }
     // The frame of the game camera placed behind the start point with the
-    // facing, turned by a mouse drag of dx pixels.
+    // facing, turned by a mouse drag of dx pixels, once it has come to rest.
     std::string Draw(float facing, float dx) {
         const Vec3 start = {0.0f, 0.0f, 0.0f};
         IWorldView* view = WorldView();
@@ -84,7 +84,9 @@ protected:
         view->BeginGameRender();
         const Vec2 drag = {dx, 0.0f};
         view->OnMouseLook(4, &drag);
-        view->Advance(0.0f, 0.0f);
+        // Two seconds of frames: the camera comes to rest.
+        for (int frame = 0; frame < 60; ++frame)
+            view->Advance(1.0f / 30.0f, 1.0f / 30.0f);
         view->Render(0.1f, WORLD_VIEW_EYE_SINGLE);
         return Rgb();
     }
@@ -95,7 +97,7 @@ protected:
         CIGrModel* model = nullptr;
     };
     CPrefStoreTestRig m_prefs;
-    CMapModuleRegistry m_registry;
+    std::unique_ptr<CWvTestMap> m_testMap;
     NMap::CMap* m_map = nullptr;
     std::vector<Part> m_parts;
 };

@@ -451,6 +451,43 @@ TEST_F(WvManagerTest, ShakesAndKickMoveTheView) {
     PrefSetFlagInternal(PREF_FLAG_CAMERA_SHAKE, 0);
 }
 
+TEST_F(WvManagerTest, ViewTakesTheReverseFlagAndTheDebugPlaneRule) {
+    const struct {
+        const char* what;
+        float pointZ;
+        int reverse;
+        int useReverse;
+        bool debug;
+        bool reverseEye;
+        float centerZ;
+    } cases[] = {
+        {"eye", -500.0f, 0, 0, false, false, -580.0f},
+        {"reverse asked, flag off", -500.0f, 0, 1, false, false, -580.0f},
+        {"reverse flag, not asked", -500.0f, 1, 0, false, false, -580.0f},
+        {"reverse", -500.0f, 1, 1, false, true, -580.0f},
+        {"near the water", 75.0f, 0, 0, false, false, -20.0f},
+        {"near the water in debug mode", 75.0f, 0, 0, true, false, -5.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Manager().Reset();
+        Manager().SetReverseCamera(c.reverse);
+        if (c.debug)
+            ModesOn({Cam::CAMERA_FLAG_DEBUG});
+        Manager().PlaceBehind({0.0f, 0.0f, c.pointZ}, 0.0f);
+        Vec3 eye, center, up;
+        float fov = 0.0f;
+        Manager().GetView(c.useReverse, &eye, &center, &up, &fov);
+        const Vec3& expected = c.reverseEye ? Camera().GetReverseEye() : Camera().GetEye();
+        if (!c.debug && c.pointZ < 0.0f) {
+            EXPECT_EQ(eye, expected);
+        }
+        EXPECT_NE(Camera().GetEye(), Camera().GetReverseEye());
+        EXPECT_NEAR(center.z, c.centerZ, 1e-3f);
+        EXPECT_FLOAT_EQ(fov, Cam::CAMERA_FOV_DEFAULT);
+    }
+}
+
 TEST_F(WvManagerTest, PlaceBehindLooksDownAtThePoint) {
     PrefSetValueInternal(PREF_VALUE_CAMERA_DISTANCE, 20000);
     Manager().PlaceBehind({100.0f, 50.0f, -10.0f}, 1.0f);
