@@ -107,19 +107,19 @@ void ControlDebugRestore(CCamera* camera, float distance) {
     ControlJumpDistances(camera);
 }
 
-ICollideShapeSphere* ControlDebugSphere() {
-    ICameraWorld* world = ControlGetEnvironment()->GetWorld();
-    return world ? world->CreateSphere(CONTROL_DEBUG_SPHERE_RADIUS) : nullptr;
-}
-
 void ControlDebugReleaseSphere(ICollideShapeSphere** sphere) {
     if (*sphere)
         (*sphere)->Release();
     *sphere = nullptr;
 }
 
-Vec3 ControlDebugSlide(ICollideShapeSphere* sphere, std::vector<CollideHit>* hits, const Vec3& from, const Vec3& to) {
-    return ControlCollideSlide(ControlGetEnvironment()->GetWorld(), sphere, hits, from, to);
+// The sphere is made once a map exists.
+Vec3 ControlDebugSlide(ICollideShapeSphere** sphere, std::vector<CollideHit>* hits, const Vec3& from,
+                       const Vec3& to) {
+    ICameraWorld* world = ControlGetEnvironment()->GetWorld();
+    if (world && !*sphere)
+        *sphere = world->CreateSphere(CONTROL_DEBUG_SPHERE_RADIUS);
+    return ControlCollideSlide(world, *sphere, hits, from, to);
 }
 
 }  // namespace
@@ -176,7 +176,7 @@ float CControlDebugLook::TurnAndZoom(uint32_t keys, float speed, float seconds) 
 
 CControlDebugScenic::CControlDebugScenic(CCamera* camera)
     : CControlDebugLook(camera, 0.0f),
-      m_sphere(ControlDebugSphere()),
+      m_sphere(nullptr),
       m_flyPosition(camera->GetCenterTarget()),
       m_printLatch(false),
       m_savedDistance(camera->GetDistanceTarget()) {
@@ -220,8 +220,8 @@ void CControlDebugScenic::Advance(float seconds) {
                                                      tweaker->GetDebugVerticalSpeed() * speed * seconds);
     Vec3 center = MathLerpVec3Rate(camera->GetCenter(), m_flyPosition, tweaker->GetDebugMoveRate(), seconds);
     if (tweaker->GetDebugCollision()) {
-        center = ControlDebugSlide(m_sphere, &m_hits, camera->GetCenterTarget(), center);
-        m_flyPosition = ControlDebugSlide(m_sphere, &m_hits, camera->GetCenterTarget(), m_flyPosition);
+        center = ControlDebugSlide(&m_sphere, &m_hits, camera->GetCenterTarget(), center);
+        m_flyPosition = ControlDebugSlide(&m_sphere, &m_hits, camera->GetCenterTarget(), m_flyPosition);
     }
     camera->SetCenter(center);
 
@@ -311,7 +311,7 @@ void CControlDebugTracking::OnParam45(const MathRect* previous) {
 
 CControlDebugTravel::CControlDebugTravel(CCamera* camera)
     : CControlBase(camera),
-      m_sphere(ControlDebugSphere()),
+      m_sphere(nullptr),
       m_speed(CONTROL_TRAVEL_SPEED),
       m_rollSpeed(CONTROL_TRAVEL_ROLL_SPEED),
       m_savedDistance(camera->GetDistanceTarget()) {
@@ -343,7 +343,7 @@ void CControlDebugTravel::Advance(float seconds) {
     Vec3 center = camera->GetCenterTarget() + ControlDebugMove(keys, camera, m_speed * seconds,
                                                                CONTROL_TRAVEL_VERTICAL * m_speed * seconds);
     if (CameraSettings()->GetDebugCollision())
-        center = ControlDebugSlide(m_sphere, &m_hits, camera->GetCenterTarget(), center);
+        center = ControlDebugSlide(&m_sphere, &m_hits, camera->GetCenterTarget(), center);
     camera->SetCenterTarget(center);
 
     float roll = camera->GetRoll();

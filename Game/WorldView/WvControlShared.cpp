@@ -171,7 +171,10 @@ void ControlJumpDistances(CCamera* camera) {
 
 Vec3 ControlCollideSlide(ICameraWorld* world, ICollideShapeSphere* sphere, std::vector<CollideHit>* hits,
                          const Vec3& from, const Vec3& to) {
-    if (!world || !sphere) {
+    // Without a map there is nothing to slide along.
+    if (!world)
+        return to;
+    if (!sphere) {
         LogMsg(LOG_SEVERITY_ERROR, "Camera: a debug camera sweep without a collision sphere; not swept");
         return to;
     }

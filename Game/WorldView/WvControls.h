@@ -92,8 +92,8 @@ void ControlStickPitch(CCamera* camera, float seconds, bool linkDistance);
 // Distance the stick pitch links to a pitch target.
 float ControlLinkedDistance(float pitch);
 // The sphere swept from `from` to `to`, sliding along the first blocking
-// hit, kept at least 10 above the map's height; `to` without a world or
-// sphere.
+// hit, kept at least 10 above the map's height; `to` without a world, and
+// reported without a sphere.
 Vec3 ControlCollideSlide(ICameraWorld* world, ICollideShapeSphere* sphere, std::vector<CollideHit>* hits,
                          const Vec3& from, const Vec3& to);
 // Follows an agent: the rig's follow centre and the agent's velocity.
