@@ -7,6 +7,7 @@
 #include "Engine/Frame/FrameKey.h"
 #include "Engine/Map/Collide/CoShapeSphere.h"
 #include "Game/Agent/AgAgent.h"
+#include "Game/AgentView/AvContext.h"
 #include "Game/AgentView/AvVisual.h"
 #include "Game/Char/Cli/ChCliCharacter.h"
 #include "Game/Char/Cli/ChCliContext.h"
@@ -96,8 +97,15 @@ public:
         else
             s_manager->EndCameraPath();
     }
-    // Character visuals come with the visual characters.
-    IAvAgent* GetTrackedAgent() override { return nullptr; }
+    IAvAgent* GetTrackedAgent() override {
+        CharClient::CCharacter* tracked = CameraSettings()->GetDebugTrackCharacter();
+        if (IAvCharacter* visual = tracked ? AgentViewFindAvCharacter(tracked->GetAgent()) : nullptr)
+            return visual;
+        IAgent* controlled = ControlEnvControlledAgent();
+        return controlled ? AgentViewFindAvCharacter(controlled) : nullptr;
+    }
+    // Bones and attach points are model data of the character and gadget
+    // visuals, which have none yet.
     bool GetBoneHeight(IAvAgent* agent, uint64_t token, float* height) override { return false; }
     bool GetBonePosition(IAvAgent* agent, uint64_t token, Vec3* position) override { return false; }
     bool GetAttachPosition(IAvAgent* agent, uint32_t token, uint32_t flags, Vec3* position) override {
@@ -163,7 +171,10 @@ void ControlJumpDistances(CCamera* camera) {
 
 Vec3 ControlCollideSlide(ICameraWorld* world, ICollideShapeSphere* sphere, std::vector<CollideHit>* hits,
                          const Vec3& from, const Vec3& to) {
-    if (!world || !sphere) {
+    // Without a map there is nothing to slide along.
+    if (!world)
+        return to;
+    if (!sphere) {
         LogMsg(LOG_SEVERITY_ERROR, "Camera: a debug camera sweep without a collision sphere; not swept");
         return to;
     }
