@@ -13,14 +13,26 @@
 
 namespace {
 
-// A visual character that writes its advances and its deletion into a
-// shared log.
-class CAvContextTestVisual final : public AgentView::IAvBase, public IAvCharacter {
+enum class EAvContextTestKind { Character, Gadget, AttackTarget, Item };
+
+// A visual that shows one kind's face and writes its advances and its
+// deletion into a shared log.
+class CAvContextTestVisual final : public AgentView::IAvBase,
+                                   public IAvCharacter,
+                                   public IAvGadget,
+                                   public IAvGadgetAttackTarget,
+                                   public IAvItem {
 public:
-    CAvContextTestVisual(IAgent* agent, std::vector<std::string>* log) : m_agent(agent), m_log(log) {}
+    CAvContextTestVisual(IAgent* agent, std::vector<std::string>* log, EAvContextTestKind kind)
+        : m_agent(agent), m_log(log), m_kind(kind) {}
     ~CAvContextTestVisual() override { m_log->push_back("deleted " + std::to_string(m_agent->GetAgentId())); }
 
-    IAvCharacter* AsCharacter() override { return this; }
+    IAvCharacter* AsCharacter() override { return m_kind == EAvContextTestKind::Character ? this : nullptr; }
+    IAvGadget* AsGadget() override { return m_kind == EAvContextTestKind::Gadget ? this : nullptr; }
+    IAvGadgetAttackTarget* AsAttackTarget() override {
+        return m_kind == EAvContextTestKind::AttackTarget ? this : nullptr;
+    }
+    IAvItem* AsItem() override { return m_kind == EAvContextTestKind::Item ? this : nullptr; }
     IAgent* GetAgent() override { return m_agent; }
     const char16_t* GetDisplayName() override { return nullptr; }
     Vec3 GetCenter() override { return {}; }
@@ -37,18 +49,34 @@ public:
         MathTransformIdentity(&m);
         return m;
     }
-    uint32_t GetType() override { return m_agent->GetType(); }
+    // The type of the kind shown.
+    uint32_t GetType() override {
+        switch (m_kind) {
+        case EAvContextTestKind::Gadget:
+            return AGENT_TYPE_GADGET;
+        case EAvContextTestKind::AttackTarget:
+            return AGENT_TYPE_GADGET_ATTACK_TARGET;
+        case EAvContextTestKind::Item:
+            return AGENT_TYPE_ITEM;
+        case EAvContextTestKind::Character:
+            break;
+        }
+        return AGENT_TYPE_CHAR;
+    }
     CIGrModel* GetModel() override { return nullptr; }
 
 private:
     IAgent* m_agent;
     std::vector<std::string>* m_log;
+    EAvContextTestKind m_kind;
 };
 
 class CAvContextTestFactory final : public IAvFactory {
 public:
     explicit CAvContextTestFactory(std::vector<std::string>* log) : m_log(log) {}
-    AgentView::IAvBase* Create(IAgent* agent) override { return new CAvContextTestVisual(agent, m_log); }
+    AgentView::IAvBase* Create(IAgent* agent) override { return new CAvContextTestVisual(agent, m_log, kind); }
+
+    EAvContextTestKind kind = EAvContextTestKind::Character;
 
 private:
     std::vector<std::string>* m_log;
@@ -61,10 +89,16 @@ public:
     explicit CAvContextTestListener(std::vector<std::string>* log) : m_log(log) {}
     void OnAvCharacterCreated(IAvCharacter* character) override { Log("created", character); }
     void OnAvCharacterDestroyed(IAvCharacter* character) override { Log("destroyed", character); }
+    void OnAvAttackTargetCreated(IAvGadgetAttackTarget* target) override { Log("target created", target); }
+    void OnAvAttackTargetDestroyed(IAvGadgetAttackTarget* target) override { Log("target destroyed", target); }
+    void OnAvGadgetCreated(IAvGadget* gadget) override { Log("gadget created", gadget); }
+    void OnAvGadgetDestroyed(IAvGadget* gadget) override { Log("gadget destroyed", gadget); }
+    void OnAvItemCreated(IAvItem* item) override { Log("item created", item); }
+    void OnAvItemDestroyed(IAvItem* item) override { Log("item destroyed", item); }
 
 private:
-    void Log(const char* event, IAvCharacter* character) {
-        m_log->push_back(std::string(event) + " " + std::to_string(character->GetAgentId()));
+    void Log(const char* event, IAvAgent* visual) {
+        m_log->push_back(std::string(event) + " " + std::to_string(visual->GetAgentId()));
     }
     std::vector<std::string>* m_log;
 };
@@ -290,4 +324,40 @@ TEST_F(AvContextTest, ASecondVisualForOneAgentIsDeleted) {
     m_context.OnItemRemoved(nullptr);
     EXPECT_EQ(asserts.Texts(), (std::vector<std::string>{"character", "character", "item", "item"}));
     EXPECT_TRUE(Take().empty());
+}
+
+// Each kind's face is told its own pair of events, and only the kind's list
+// holds it.
+TEST_F(AvContextTest, EachKindIsToldItsOwnEvents) {
+    struct Case {
+        EAvContextTestKind kind;
+        const char* created;
+        const char* destroyed;
+        unsigned characters;
+        unsigned gadgets;
+        unsigned items;
+    };
+    const Case cases[] = {
+        {EAvContextTestKind::Character, "created 1", "destroyed 1", 1, 0, 0},
+        {EAvContextTestKind::Gadget, "gadget created 1", "gadget destroyed 1", 0, 1, 0},
+        {EAvContextTestKind::AttackTarget, "target created 1", "target destroyed 1", 0, 0, 0},
+        {EAvContextTestKind::Item, "item created 1", "item destroyed 1", 0, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.created);
+        m_factory.kind = c.kind;
+        Add(1);
+        EXPECT_EQ(Take(), std::vector<std::string>{c.created});
+        TFArray<IAvCharacter*> characters;
+        TFArray<IAvGadget*> gadgets;
+        TFArray<IAvItem*> items;
+        m_context.GetAvCharacters(&characters);
+        m_context.GetAvGadgets(&gadgets);
+        m_context.GetAvItems(&items);
+        EXPECT_EQ(characters.Count(), c.characters);
+        EXPECT_EQ(gadgets.Count(), c.gadgets);
+        EXPECT_EQ(items.Count(), c.items);
+        Remove(1);
+        EXPECT_EQ(Take(), (std::vector<std::string>{c.destroyed, "deleted 1"}));
+    }
 }

@@ -7,7 +7,10 @@ namespace AgentSelectionInt {
 namespace {
 
 CWorldGame s_world;
-CContext s_context(&s_world);
+// Lives as long as the process and is never destroyed: its destructor's
+// checks are for contexts that end (the tests'), and at exit the view may
+// not have returned it to the null mode.
+CContext& s_context = *new CContext(&s_world);
 
 }  // namespace
 }  // namespace AgentSelectionInt

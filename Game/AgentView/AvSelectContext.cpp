@@ -76,9 +76,10 @@ constexpr void (IAgentSelectionNotify::*kAvSelectEvents[SELECT_NOTIFY_COUNT])(IA
 
 CContext::CContext(ISelectWorld* world)
     : m_world(world), m_notifyList(MEM_ARENA_DEFAULT), m_scratchAgentArray(MEM_ARENA_DEFAULT),
-      m_hoverAgentArray(MEM_ARENA_DEFAULT) {
+      m_hoverAgentArray(MEM_ARENA_DEFAULT), m_scratchSelectable(MEM_ARENA_DEFAULT) {
     m_scratchAgentArray.SetGrowSize(64);
     m_hoverAgentArray.SetGrowSize(64);
+    m_scratchSelectable.SetGrowSize(64);
 }
 
 CContext::~CContext() {
@@ -129,6 +130,7 @@ void CContext::SetContextMode(uint32_t mode) {
         m_world->Disconnect();
         m_connected = false;
         m_controlledRegistered = false;
+        m_frame.hasControlled = false;
         DropSelections();
     }
     m_contextMode = mode;
@@ -145,13 +147,29 @@ void CContext::DropSelections() {
 
 // ---- positions and facts ----
 
-bool CContext::HasControlled(SelectControlled* out) {
-    return m_controlledRegistered && m_world->GetControlled(out);
+const SelectControlled* CContext::Controlled() {
+    if (!m_frameDepth)
+        m_frame.hasControlled = m_controlledRegistered && m_world->GetControlled(&m_frame.controlled);
+    return m_frame.hasControlled ? &m_frame.controlled : nullptr;
 }
 
 Vec3 CContext::ControlledPosition() {
+    if (m_frameDepth)
+        return m_frame.position;
     IAgent* agent = m_world->GetControlledVisualAgent();
     return agent ? agent->GetPrevPosition() : Vec3{0.0f, 0.0f, 0.0f};
+}
+
+void CContext::BeginFrameFacts() {
+    if (m_frameDepth++)
+        return;
+    IAgent* agent = m_world->GetControlledVisualAgent();
+    m_frame.position = agent ? agent->GetPrevPosition() : Vec3{0.0f, 0.0f, 0.0f};
+    m_frame.hasControlled = m_controlledRegistered && m_world->GetControlled(&m_frame.controlled);
+}
+
+void CContext::EndFrameFacts() {
+    --m_frameDepth;
 }
 
 Vec3 CContext::CameraForward() {
@@ -276,13 +294,12 @@ bool CContext::CanSelectCharacter(IAgent* agent, uint32_t attitude) {
         ReportMissing(agent, "character");
         return false;
     }
-    SelectControlled controlled = {};
-    const bool hasControlled = HasControlled(&controlled);
-    if (hasControlled && controlled.agent == agent)
+    const SelectControlled* controlled = Controlled();
+    if (controlled && controlled->agent == agent)
         return false;
     if (character.speciesFlag28 && character.isDowned && attitude == SELECT_ATTITUDE_HOSTILE)
         return false;
-    if (!character.isDead || !hasControlled)
+    if (!character.isDead || !controlled)
         return true;
     if (AvSelectFriendlySide(attitude))
         return true;
@@ -309,15 +326,15 @@ bool CContext::AgentCanBeInteractionSelection(IAgent* agent) {
 
 bool CContext::CanInteract(IAgent* agent) {
     ASSERTMSG(agent, "agent");
-    SelectControlled controlled = {};
-    if (!agent || !HasControlled(&controlled) || agent == controlled.agent)
+    const SelectControlled* controlled = agent ? Controlled() : nullptr;
+    if (!controlled || agent == controlled->agent)
         return false;
-    if (controlled.petAgent)
-        return agent == controlled.petAgent;
+    if (controlled->petAgent)
+        return agent == controlled->petAgent;
     const uint32_t attitude = m_world->GetAttitudeTowardAgent(agent);
     switch (agent->GetType()) {
     case AGENT_TYPE_CHAR:
-        return CanInteractCharacter(agent, controlled, attitude);
+        return CanInteractCharacter(agent, *controlled, attitude);
     case AGENT_TYPE_GADGET: {
         SelectGadget gadget = {};
         if (!m_world->GetGadget(agent, &gadget)) {
@@ -355,30 +372,39 @@ bool CContext::CanInteractCharacter(IAgent* agent, const SelectControlled& contr
     return m_world->CanTakeAsPet(agent) || HasLoot(agent);
 }
 
+// The distance falls off first: an agent out of reach scores 0 without its
+// interaction test.
 float CContext::InteractionScore(IAgent* agent) {
     ASSERTMSG(agent, "agent");
-    SelectControlled controlled = {};
-    if (!agent || !HasControlled(&controlled) || !CanInteract(agent))
+    const SelectControlled* controlled = agent ? Controlled() : nullptr;
+    if (!controlled)
         return 0.0f;
-    if (controlled.petAgent)
-        return agent == controlled.petAgent ? 1.0f : 0.0f;
+    if (controlled->petAgent)
+        return agent == controlled->petAgent && CanInteract(agent) ? 1.0f : 0.0f;
     const Vec3 position = ControlledPosition();
+    float score = 0.0f;
     switch (agent->GetType()) {
     case AGENT_TYPE_CHAR:
-        return AvSelectFalloff(std::sqrt(AvSelectDistSq(SelectionPosition(agent), position)),
-                               SELECT_CHAR_INTERACTION_RANGE);
+        score = AvSelectFalloff(std::sqrt(AvSelectDistSq(SelectionPosition(agent), position)),
+                                SELECT_CHAR_INTERACTION_RANGE);
+        break;
     case AGENT_TYPE_GADGET: {
         SelectGadget gadget = {};
-        m_world->GetGadget(agent, &gadget);
-        return AvSelectFalloff(std::sqrt(AvSelectDistSq(gadget.position, position)),
-                               gadget.interactionRadius);
+        if (m_world->GetGadget(agent, &gadget))
+            score = AvSelectFalloff(std::sqrt(AvSelectDistSq(gadget.position, position)),
+                                    gadget.interactionRadius);
+        else
+            score = 1.0f;  // the interaction test reports it
+        break;
     }
     case AGENT_TYPE_ITEM:
-        return AvSelectFalloff(std::sqrt(AvSelectDistSq(SelectionPosition(agent), position)),
-                               SELECT_ITEM_INTERACTION_RANGE);
+        score = AvSelectFalloff(std::sqrt(AvSelectDistSq(SelectionPosition(agent), position)),
+                                SELECT_ITEM_INTERACTION_RANGE);
+        break;
     default:
-        return 0.0f;
+        break;
     }
+    return score > 0.0f && CanInteract(agent) ? score : 0.0f;
 }
 
 bool CContext::TransformationAllowsInteraction(const SelectControlled& controlled, IAgent* agent) {
@@ -397,12 +423,12 @@ bool CContext::TransformationAllowsInteraction(const SelectControlled& controlle
 void CContext::ExposeInteraction() {
     IAgent* raw = m_interactionSelectionRaw;
     IAgent* exposed = nullptr;
-    SelectControlled controlled = {};
-    if (raw && HasControlled(&controlled)) {
-        const bool allowed = controlled.petAgent ||
-            ((controlled.medium == 0 || controlled.medium == 2) && controlled.isAlive &&
-             (HasLoot(raw) || controlled.profession != SELECT_PROFESSION_NO_INTERACTION) &&
-             TransformationAllowsInteraction(controlled, raw) &&
+    const SelectControlled* controlled = raw ? Controlled() : nullptr;
+    if (controlled) {
+        const bool allowed = controlled->petAgent ||
+            ((controlled->medium == 0 || controlled->medium == 2) && controlled->isAlive &&
+             (HasLoot(raw) || controlled->profession != SELECT_PROFESSION_NO_INTERACTION) &&
+             TransformationAllowsInteraction(*controlled, raw) &&
              !m_world->IsConversationActive() && InteractionScore(raw) > 0.0f);
         if (allowed)
             exposed = raw;
@@ -414,24 +440,25 @@ void CContext::ExposeInteraction() {
 // ---- the auto score and the picks ----
 
 float CContext::GetAutoSelectionScore(IAgent* agent) {
-    return AutoScore(agent, CameraForward(), ControlledPosition());
+    ASSERTMSG(agent, "agent");
+    if (!agent)
+        return 0.0f;
+    return AutoScore(agent, CameraForward(), ControlledPosition(), AgentCanBeSelection(agent));
 }
 
-float CContext::AutoScore(IAgent* agent, const Vec3& forward, const Vec3& controlledPosition) {
-    ASSERTMSG(agent, "agent");
-    if (!agent || !AgentCanBeSelection(agent) || agent->GetType() == AGENT_TYPE_ITEM ||
-        HasLoot(agent))
+float CContext::AutoScore(IAgent* agent, const Vec3& forward, const Vec3& controlledPosition,
+                          bool selectable) {
+    if (!selectable || agent->GetType() == AGENT_TYPE_ITEM)
         return 0.0f;
     const Vec3 position = SelectionPosition(agent);
     const float dx = position.x - controlledPosition.x;
     const float dy = position.y - controlledPosition.y;
     const float distSq = dx * dx + dy * dy;
-    SelectControlled controlled = {};
-    const bool hasControlled = HasControlled(&controlled);
+    const SelectControlled* controlled = Controlled();
     float range = SELECT_AUTO_RANGE;
-    if (hasControlled && controlled.hasSkillbar)
-        range = std::min(range, controlled.longestSkillRange);
-    if (distSq > range * range)
+    if (controlled && controlled->hasSkillbar)
+        range = std::min(range, controlled->longestSkillRange);
+    if (distSq > range * range || HasLoot(agent))
         return 0.0f;
     const float dist = std::sqrt(distSq);
     // An agent at the controlled position has no direction: it faces away.
@@ -446,7 +473,7 @@ float CContext::AutoScore(IAgent* agent, const Vec3& forward, const Vec3& contro
     if (skillTarget)
         g = g * 0.6f + 0.4f;
     const float weight =
-        hasControlled && m_world->GetVisibleAttitudeToward(agent) == SELECT_VISIBLE_HOSTILE ? 1.0f
+        controlled && m_world->GetVisibleAttitudeToward(agent) == SELECT_VISIBLE_HOSTILE ? 1.0f
                                                                                             : 0.5f;
     float h = (1.0f - AvSelectSquare(1.0f - nearTerm)) * 0.2f + 0.8f;
     if (skillTarget)
@@ -468,8 +495,9 @@ void CContext::UpdateAutoSelection() {
     const Vec3 position = ControlledPosition();
     IAgent* best = nullptr;
     float bestScore = 0.0f;
-    for (IAgent* agent : m_scratchAgentArray) {
-        const float score = AutoScore(agent, forward, position);
+    for (unsigned i = 0; i < m_scratchAgentArray.Count(); ++i) {
+        IAgent* agent = m_scratchAgentArray[i];
+        const float score = AutoScore(agent, forward, position, m_scratchSelectable[i]);
         if (!best) {
             if (score > 0.0f) {
                 best = agent;
@@ -525,8 +553,6 @@ bool CContext::HoverActive() {
 }
 
 bool CContext::HoverScore(IAgent* agent, const CursorRay& ray, float rayLength, float* score) {
-    if (!AgentCanBeSelection(agent))
-        return false;
     const float height = std::max(agent->GetHeight(), 0.001f);
     Vec3 base = SelectionPosition(agent);
     if (agent->GetType() == AGENT_TYPE_CHAR) {
@@ -560,17 +586,14 @@ bool CContext::HoverScore(IAgent* agent, const CursorRay& ray, float rayLength, 
     if (!hit && !(c < tolerance * tolerance))
         return false;
     const float s = (0.04f - c) / 0.04f;
-    SelectControlled controlled = {};
-    uint32_t visible = 0;
-    if (HasControlled(&controlled))
-        visible = m_world->GetVisibleAttitudeToward(agent);
+    const uint32_t visible = Controlled() ? m_world->GetVisibleAttitudeToward(agent) : 0;
     const bool linear = visible == SELECT_VISIBLE_HOSTILE || visible == SELECT_VISIBLE_INDIFFERENT ||
                         agent == m_lockedSelection;
     *score = linear ? s : AvSelectSquare(AvSelectSquare(s));
     return true;
 }
 
-void CContext::UpdateHoverSelection(TFArray<IAgent*>* agents) {
+void CContext::UpdateHoverSelection(TFArray<IAgent*>* agents, const uint8_t* selectable) {
     IAgent* best = nullptr;
     if (HoverActive()) {
         GetCursorRay(nullptr, nullptr, nullptr, nullptr, nullptr);
@@ -578,9 +601,11 @@ void CContext::UpdateHoverSelection(TFArray<IAgent*>* agents) {
         const float rayLength =
             ray.hit ? std::sqrt(AvSelectDistSq(ray.start, ray.point)) : kAvSelectInfinity;
         float bestScore = 0.0f;
-        for (IAgent* agent : *agents) {
+        for (unsigned i = 0; i < agents->Count(); ++i) {
+            IAgent* agent = (*agents)[i];
             float score = 0.0f;
-            if (!HoverScore(agent, ray, rayLength, &score))
+            const bool canSelect = selectable ? selectable[i] != 0 : AgentCanBeSelection(agent);
+            if (!canSelect || !HoverScore(agent, ray, rayLength, &score))
                 continue;
             if (!best || bestScore < score) {
                 best = agent;
@@ -629,9 +654,11 @@ void CContext::SetCursorPosition(float x, float y) {
     m_cursorX = x;
     m_cursorY = y;
     m_cursorRay.valid = false;
+    BeginFrameFacts();
     if (HoverActive())
         Query(&m_hoverAgentArray);
-    UpdateHoverSelection(&m_hoverAgentArray);
+    UpdateHoverSelection(&m_hoverAgentArray, nullptr);
+    EndFrameFacts();
 }
 
 // ---- setting selections ----
@@ -643,8 +670,7 @@ IAgent* CContext::GetSelection() {
 void CContext::UpdateAttackTarget() {
     IAgent* candidate = m_lockedSelection ? m_lockedSelection : m_skillTargetSelection;
     IAgent* target = nullptr;
-    SelectControlled controlled = {};
-    if (candidate && HasControlled(&controlled) &&
+    if (candidate && Controlled() &&
         AvSelectHostileSide(m_world->GetAttitudeTowardAgent(candidate)) &&
         candidate->GetType() == AGENT_TYPE_CHAR) {
         SelectCharacter character = {};
@@ -750,6 +776,7 @@ void CContext::OnCharacterDied(uint32_t agentId) {
 void CContext::OnControlledDestroyed() {
     ASSERTMSG(m_controlledRegistered, "m_registeredControlledCharacter");
     m_controlledRegistered = false;
+    m_frame.hasControlled = false;
     ExposeInteraction();
 }
 
@@ -775,22 +802,31 @@ void CContext::Advance(float elapsed) {
         if (m_autoHysteresis < 1.0f)
             m_autoHysteresis = 1.0f;
     }
-    if (EffectiveMode() == CONTEXT_MODE_NULL)
+    const uint32_t mode = EffectiveMode();
+    if (mode == CONTEXT_MODE_NULL)
         return;
-    SelectControlled controlled = {};
-    if (m_lockedSelection && HasControlled(&controlled) &&
+    BeginFrameFacts();
+    if (m_lockedSelection && Controlled() &&
         AvSelectHorizontalDistSq(SelectionPosition(m_lockedSelection), ControlledPosition()) >=
             AvSelectSquare(SELECT_CYCLE_RANGE) &&
         !IsOnScreen(m_lockedSelection))
         SetLockedSelection(nullptr);
     Revalidate();
     Query(&m_scratchAgentArray);
+    // Each agent's selectability once for the frame's picks.
+    m_scratchSelectable.SetCount(m_scratchAgentArray.Count());
+    for (unsigned i = 0; i < m_scratchAgentArray.Count(); ++i)
+        m_scratchSelectable[i] = AgentCanBeSelection(m_scratchAgentArray[i]) ? 1 : 0;
     if (!m_lockedSelection)
         UpdateAutoSelection();
     UpdateInteractionSelection();
     if (m_skillTargetSelection && (m_skillTargetSelection != m_autoSelection || m_lockedSelection))
         SetSkillTargetSelection(nullptr);
-    UpdateHoverSelection(&m_scratchAgentArray);
+    // A listener may have changed the mode meanwhile: then the hover pick
+    // asks again.
+    UpdateHoverSelection(&m_scratchAgentArray,
+                         m_contextMode == mode ? m_scratchSelectable.Ptr() : nullptr);
+    EndFrameFacts();
     UpdateAttackTarget();
     Fire(SELECT_NOTIFY_ATTACK_TARGET);
 }
@@ -801,8 +837,11 @@ void CContext::AddNotify(IAgentSelectionNotify* notify) {
     ASSERTMSG(notify, "notify");
     if (!notify)
         return;
-    ASSERTMSG(!m_notifyList.Find(notify), "!iterator.IsValid()");
-    m_notifyList.InsertAfter(notify, nullptr);
+    // A second node of one listener would outlive its removal.
+    const bool present = m_notifyList.Find(notify) != nullptr;
+    ASSERTMSG(!present, "!iterator.IsValid()");
+    if (!present)
+        m_notifyList.InsertAfter(notify, nullptr);
 }
 
 void CContext::RemoveNotify(IAgentSelectionNotify* notify) {

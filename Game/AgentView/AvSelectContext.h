@@ -98,8 +98,12 @@ private:
     // counts as the null mode.
     uint32_t EffectiveMode();
     void ReportInvalidMode(uint32_t mode);
-    bool HasControlled(SelectControlled* out);
+    // The controlled character, or null. Within a frame's picks it and the
+    // controlled position are read once (BeginFrameFacts .. EndFrameFacts).
+    const SelectControlled* Controlled();
     Vec3 ControlledPosition();
+    void BeginFrameFacts();
+    void EndFrameFacts();
     Vec3 CameraForward();
     Vec3 SelectionPosition(IAgent* agent);
     Vec3 AimPoint(IAgent* agent);
@@ -112,7 +116,8 @@ private:
     bool CanInteract(IAgent* agent);
     bool CanInteractCharacter(IAgent* agent, const SelectControlled& controlled, uint32_t attitude);
     float InteractionScore(IAgent* agent);
-    float AutoScore(IAgent* agent, const Vec3& forward, const Vec3& controlledPosition);
+    float AutoScore(IAgent* agent, const Vec3& forward, const Vec3& controlledPosition,
+                    bool selectable);
     bool TransformationAllowsInteraction(const SelectControlled& controlled, IAgent* agent);
     // A missing client object skips the agent; reported once per agent type.
     void ReportMissing(IAgent* agent, const char* what);
@@ -130,9 +135,10 @@ private:
         Vec3 normal;
     };
     bool HoverActive();
-    // Picks from the agents and empties the array.
-    void UpdateHoverSelection(TFArray<IAgent*>* agents);
-    // Whether the agent is a hover candidate; its score when it is.
+    // Picks from the agents (their selectability when known, else null) and
+    // empties the array.
+    void UpdateHoverSelection(TFArray<IAgent*>* agents, const uint8_t* selectable);
+    // Whether a selectable agent is a hover candidate; its score when it is.
     bool HoverScore(IAgent* agent, const CursorRay& ray, float rayLength, float* score);
     void UpdateAttackTarget();
     void ExposeInteraction();
@@ -171,6 +177,14 @@ private:
     uint32_t m_missingReported = 0;  // bit per selectable agent type
     TFArray<IAgent*> m_scratchAgentArray;  // the frame's query
     TFArray<IAgent*> m_hoverAgentArray;     // a cursor move's query
+    TFArray<uint8_t> m_scratchSelectable;   // of the frame's agents
+    struct FrameFacts {
+        Vec3 position;
+        bool hasControlled;
+        SelectControlled controlled;
+    };
+    FrameFacts m_frame = {};
+    uint32_t m_frameDepth = 0;
 };
 
 }  // namespace AgentSelectionInt

@@ -1,5 +1,7 @@
 #include "Game/AgentView/AvSelectContext.h"
 #include "Game/AgentView/AvSelectTestUtil.h"
+#include "Game/AgentView/AvSelectWorldGame.h"
+#include "Game/Char/Cli/ChCliTestUtil.h"
 
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
@@ -184,6 +186,28 @@ TEST_F(AvSelectContextTest, LockingClearsTheAutoSelectionAndStopsTheAutoPick) {
     m_context->Advance(1.0f);
     EXPECT_EQ(m_context->GetAutoSelection(), nullptr);
     EXPECT_EQ(m_context->GetSelection(), locked);
+}
+
+TEST_F(AvSelectContextTest, TheSkillTargetLastsWhileItIsTheAutoSelectionAndNothingIsLocked) {
+    CAvSelectFakeAgent* target = AddHostile({1000, 0, 0});
+    CAvSelectFakeAgent* other = AddHostile({1500, 0, 0});
+    m_context->EnterGameplayMode();
+    m_context->Advance(0.0f);
+    ASSERT_EQ(m_context->GetAutoSelection(), target);
+    m_context->SetSkillTargetSelection(target);
+    EXPECT_EQ(m_context->GetAttackTarget(), target);
+    m_context->Advance(0.0f);
+    EXPECT_EQ(m_context->GetSkillTargetSelection(), target);
+    // A dead or friendly skill target is no attack target.
+    target->m_character.isDead = true;
+    m_context->SetSkillTargetSelection(nullptr);
+    m_context->SetSkillTargetSelection(target);
+    EXPECT_EQ(m_context->GetAttackTarget(), nullptr);
+    target->m_character.isDead = false;
+    m_context->SetLockedSelection(other);
+    m_context->Advance(0.0f);
+    EXPECT_EQ(m_context->GetSkillTargetSelection(), nullptr);
+    EXPECT_EQ(m_context->GetAttackTarget(), other);
 }
 
 TEST_F(AvSelectContextTest, FarLockedTargetStaysWhileOnScreenAndDropsOffScreen) {
@@ -475,6 +499,29 @@ TEST_F(AvSelectContextTest, AnInvalidModeIsReportedOnceAndActsAsTheNullMode) {
     EXPECT_EQ(m_context->GetSelection(), target);
 }
 
+TEST_F(AvSelectContextTest, AListenerThatEndsGameplayInAFrameLeavesNothingSelected) {
+    class CAvSelectQuittingListener final : public IAgentSelectionNotify {
+    public:
+        void OnAutoSelectionChanged(IAgent* previous) override { m_context->EnterNullMode(); }
+        IAgentSelection* m_context = nullptr;
+    } quitting;
+    quitting.m_context = m_context.get();
+    AddHostile({1000, 0, 0});
+    Add(AGENT_TYPE_ITEM, {50, 0, 0});
+    float x = 0.0f, y = 0.0f;
+    ScreenOf({1000, 0, -50}, &x, &y);
+    m_context->EnterGameplayMode();
+    m_context->SetCursorPosition(0.9f, 0.9f);
+    m_context->AddNotify(&quitting);
+    m_context->SetCursorPosition(x, y);
+    m_context->Advance(0.0f);
+    m_context->RemoveNotify(&quitting);
+    EXPECT_EQ(m_context->GetContextMode(), uint32_t(CONTEXT_MODE_NULL));
+    for (IAgent* left : {m_context->GetSelection(), m_context->GetHoverSelection(),
+                         m_context->GetInteractionSelection(), m_context->GetAttackTarget()})
+        EXPECT_EQ(left, nullptr);
+}
+
 // ---- missing client objects ----
 
 TEST_F(AvSelectContextTest, AgentsWithoutTheirClientObjectAreSkippedAndReportedOncePerType) {
@@ -566,6 +613,33 @@ TEST_F(AvSelectContextTest, ListenersHearEachChangeOnceAndMayLeaveWhileCalled) {
     CAssertCatcher asserts;
     m_context->RemoveNotify(&leaving);
     EXPECT_TRUE(asserts.Saw("iterator.IsValid()"));
+    // A listener added twice is reported and heard once; one removal ends it.
+    m_context->AddNotify(&m_listener);
+    EXPECT_TRUE(asserts.Saw("!iterator.IsValid()"));
+    m_listener.m_events.clear();
+    m_context->SetSkillTargetSelection(target);
+    const std::vector<std::string> once = {"skill:-", "attack:-"};
+    EXPECT_EQ(m_listener.m_events, once);
+    m_context->RemoveNotify(&m_listener);
+    m_context->SetSkillTargetSelection(nullptr);
+    EXPECT_EQ(m_listener.m_events, once);
+    m_context->AddNotify(&m_listener);
+}
+
+TEST_F(AvSelectContextTest, WithoutAControlledCharacterNothingIsChasedOrInteractedWith) {
+    m_world.m_hasControlled = false;
+    CAvSelectFakeAgent* dead = AddHostile({500, 0, 0});
+    dead->m_character.isDead = true;
+    dead->m_character.isAlive = false;
+    CAvSelectFakeAgent* item = Add(AGENT_TYPE_ITEM, {10, 0, 0});
+    m_context->EnterGameplayMode();
+    EXPECT_TRUE(m_context->AgentCanBeSelection(dead));
+    EXPECT_FALSE(m_context->AgentCanBeActionChaseSelection(dead));
+    EXPECT_FLOAT_EQ(m_context->GetInteractionScore(item), 0.0f);
+    m_context->SetLockedSelection(dead);
+    EXPECT_EQ(m_context->GetAttackTarget(), nullptr);
+    // The half weight of an agent nobody is hostile to: 0.8 x 0.5 x far.
+    EXPECT_NEAR(m_context->GetAutoSelectionScore(dead), 0.4f * (1.0f - 500.0f / 18000.0f), 1e-5f);
 }
 
 TEST_F(AvSelectContextTest, TheLockControlUnlocksOnRelease) {
@@ -576,6 +650,84 @@ TEST_F(AvSelectContextTest, TheLockControlUnlocksOnRelease) {
     EXPECT_EQ(m_context->GetLockedSelection(), target);
     EXPECT_EQ(m_context->OnControlUp(AGENT_SELECTION_CONTROL_LOCK), 1u);
     EXPECT_EQ(m_context->GetLockedSelection(), nullptr);
+}
+
+// ---- the game's world ----
+
+class CAvSelectGameTestEvents final : public AgentSelectionInt::ISelectEvents {
+public:
+    void OnVisualDestroyed(IAgent* agent) override { m_log.push_back("gone " + std::to_string(agent->GetAgentId())); }
+    void OnCharacterDied(uint32_t agentId) override { m_log.push_back("died " + std::to_string(agentId)); }
+    void OnControlledStateChanged() override { m_log.push_back("controlled changed"); }
+    void OnControlledDestroyed() override { m_log.push_back("controlled gone"); }
+    std::vector<std::string> m_log;
+};
+
+// A hostile monster beside the controlled character, in the thread's
+// character client.
+class AvSelectWorldGameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_controlled = std::make_unique<ChCliTest::CChCliTestControlled>(nullptr, 1);
+        m_other = CharClientContext()->CreateCharacter(&m_otherAgent);
+        m_other->Finalize();
+        m_other->SetAttitudeTowardControlled(1);
+    }
+    void TearDown() override {
+        m_world.Disconnect();
+        if (m_other)
+            CharClientContext()->RemoveCharacter(m_other);
+        m_controlled.reset();
+    }
+
+    AgentSelectionInt::CWorldGame m_world;
+    CAvSelectGameTestEvents m_events;
+    std::unique_ptr<ChCliTest::CChCliTestControlled> m_controlled;
+    ChCliTest::CChCliTestAgent m_otherAgent{7, CharClient::CHAR_KIND_MONSTER};
+    CharClient::CCharacter* m_other = nullptr;
+};
+
+TEST_F(AvSelectWorldGameTest, AnswersFromTheCharacterClient) {
+    ASSERT_TRUE(m_world.Connect(&m_events));
+    AgentSelectionInt::SelectControlled controlled = {};
+    ASSERT_TRUE(m_world.GetControlled(&controlled));
+    EXPECT_EQ(controlled.agent, m_controlled->Get()->GetAgent());
+    EXPECT_TRUE(controlled.isAlive);
+    EXPECT_EQ(controlled.petAgent, nullptr);
+
+    EXPECT_EQ(m_world.GetAttitudeTowardAgent(&m_otherAgent), AgentSelectionInt::SELECT_ATTITUDE_HOSTILE);
+    EXPECT_EQ(m_world.GetVisibleAttitudeToward(&m_otherAgent), AgentSelectionInt::SELECT_VISIBLE_HOSTILE);
+    AgentSelectionInt::SelectCharacter character = {};
+    ASSERT_TRUE(m_world.GetCharacter(&m_otherAgent, &character));
+    EXPECT_FALSE(character.isPlayer);
+    EXPECT_TRUE(character.isAlive);
+
+    // No client object: no character, no item, no visual.
+    ChCliTest::CChCliTestAgent stranger(9, CharClient::CHAR_KIND_MONSTER);
+    bool canPickUp = false;
+    Vec3 point = {};
+    EXPECT_FALSE(m_world.GetCharacter(&stranger, &character));
+    EXPECT_FALSE(m_world.GetItemCanPickUp(&stranger, &canPickUp));
+    EXPECT_FALSE(m_world.GetCharacterAttachPoint(&m_otherAgent, 0xCAA1, &point));
+}
+
+TEST_F(AvSelectWorldGameTest, PassesTheCharacterEventsOnUntilDisconnected) {
+    ASSERT_TRUE(m_world.Connect(&m_events));
+    CharClientContext()->NotifyCharacterDied(m_other);
+    m_controlled->Get()->Notify(&CharClient::ICharacterNotify::OnProfessionChanged, 3u);
+    CharClientContext()->RemoveCharacter(m_other);
+    m_other = nullptr;
+    m_controlled.reset();
+    const std::vector<std::string> expected = {"died 7", "controlled changed", "gone 7", "gone 1",
+                                               "controlled gone"};
+    EXPECT_EQ(m_events.m_log, expected);
+    AgentSelectionInt::SelectControlled controlled = {};
+    EXPECT_FALSE(m_world.GetControlled(&controlled));
+
+    m_world.Disconnect();
+    m_controlled = std::make_unique<ChCliTest::CChCliTestControlled>(nullptr, 1);
+    m_controlled.reset();
+    EXPECT_EQ(m_events.m_log.size(), expected.size());
 }
 
 }  // namespace
