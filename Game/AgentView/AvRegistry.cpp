@@ -2,15 +2,27 @@
 
 #include "Core/Platform/Common/Log.h"
 #include "Game/Agent/AgAgent.h"
+#include "Game/Agent/Agent.h"
 #include "Game/AgentView/AvVisual.h"
 
 namespace {
 
-IAvCameraSource* s_avRegistryCamera = nullptr;
+// The world view's camera.
+class CAvRegistryWorldCamera final : public IAvCameraSource {
+public:
+    bool GetCameraPosition(Vec3* position) override {
+        Agent::IWorldView* view = WorldViewGet();
+        Vec3 target = {};
+        return view && view->GetCamera(position, &target);
+    }
+};
+
+CAvRegistryWorldCamera s_avRegistryWorldCamera;
+IAvCameraSource* s_avRegistryCamera = &s_avRegistryWorldCamera;
 
 Vec3 AvRegistryCameraPosition() {
     Vec3 position = {0.0f, 0.0f, 0.0f};
-    if (!s_avRegistryCamera || !s_avRegistryCamera->GetCameraPosition(&position))
+    if (!s_avRegistryCamera->GetCameraPosition(&position))
         return {0.0f, 0.0f, 0.0f};
     return position;
 }
@@ -18,7 +30,7 @@ Vec3 AvRegistryCameraPosition() {
 }  // namespace
 
 void AvSetCameraSource(IAvCameraSource* source) {
-    s_avRegistryCamera = source;
+    s_avRegistryCamera = source ? source : &s_avRegistryWorldCamera;
 }
 
 IAvCameraSource* AvGetCameraSource() {

@@ -29,15 +29,16 @@ enum : uint32_t {
     AV_REGISTRY_GROW_SIZE = 64,
 };
 
-// Where the registry's advance finds the camera: the game installs the
-// world view's camera; without a source, or while the camera is not
-// available, the visuals are advanced with the zero vector.
+// Where the registry's advance finds the camera: the world view's camera
+// (WorldViewGet) unless a test installs its own source; while the camera
+// is not available the visuals are advanced with the zero vector.
 class IAvCameraSource {
 public:
     virtual ~IAvCameraSource() = default;
     // The camera's position; false when no camera is available.
     virtual bool GetCameraPosition(Vec3* position) = 0;
 };
+// Null gives the world view's camera back.
 void AvSetCameraSource(IAvCameraSource* source);
 IAvCameraSource* AvGetCameraSource();
 

@@ -1,6 +1,7 @@
 #include "Game/AgentView/AvRegistry.h"
 
 #include "Game/Agent/AgAgent.h"
+#include "Game/Agent/Agent.h"
 #include "Game/AgentView/AvVisual.h"
 #include "Tests/LogCatcher.h"
 
@@ -195,8 +196,13 @@ TEST_F(AvRegistryTest, FindNextOfTypeAfterAVisualBeyondTheTableIsReported) {
     EXPECT_TRUE(log.Texts(LOG_SEVERITY_ERROR).empty());
 }
 
+std::string AvRegistryTestVector(const Vec3& v) {
+    return std::to_string(v.x) + "," + std::to_string(v.y) + "," + std::to_string(v.z);
+}
+
 // Every visual advances once, in id order, with the camera's position, or
-// the zero vector while no camera is available or none is installed.
+// the zero vector while no camera is available; without an installed
+// source the world view's camera serves.
 TEST_F(AvRegistryTest, AdvanceTakesEveryVisualInIdOrderWithTheCamera) {
     std::vector<std::string> log;
     Make(5, AGENT_TYPE_CHAR, &log);
@@ -209,12 +215,17 @@ TEST_F(AvRegistryTest, AdvanceTakesEveryVisualInIdOrderWithTheCamera) {
     m_registry.Advance(0.25f);
     AvSetCameraSource(nullptr);
     m_registry.Advance(0.125f);
+    Vec3 world = {};
+    Vec3 target = {};
+    if (!WorldViewGet() || !WorldViewGet()->GetCamera(&world, &target))
+        world = {};
     const std::string at = "1.000000,2.000000,-3.000000";
-    const std::string zero = "0.000000,0.000000,0.000000";
+    const std::string zero = AvRegistryTestVector({});
+    const std::string view = AvRegistryTestVector(world);
     EXPECT_EQ(log, (std::vector<std::string>{
                        "advance 0 0.500000 " + at, "advance 3 0.500000 " + at, "advance 5 0.500000 " + at,
                        "advance 0 0.250000 " + zero, "advance 3 0.250000 " + zero, "advance 5 0.250000 " + zero,
-                       "advance 0 0.125000 " + zero, "advance 3 0.125000 " + zero, "advance 5 0.125000 " + zero,
+                       "advance 0 0.125000 " + view, "advance 3 0.125000 " + view, "advance 5 0.125000 " + view,
                    }));
 }
 

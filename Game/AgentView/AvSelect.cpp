@@ -6,10 +6,11 @@
 namespace AgentSelectionInt {
 namespace {
 
-CWorldGame s_world;
-// Lives as long as the process and is never destroyed: its destructor's
-// checks are for contexts that end (the tests'), and at exit the view may
-// not have returned it to the null mode.
+// Both live as long as the process and are never destroyed: the context's
+// destructor checks are for contexts that end (the tests'), and at exit the
+// view may not have returned it to the null mode, with the world still
+// listening to the character client and the agent view.
+CWorldGame& s_world = *new CWorldGame;
 CContext& s_context = *new CContext(&s_world);
 
 }  // namespace

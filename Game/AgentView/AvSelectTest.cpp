@@ -730,4 +730,70 @@ TEST_F(AvSelectWorldGameTest, PassesTheCharacterEventsOnUntilDisconnected) {
     EXPECT_EQ(m_events.m_log.size(), expected.size());
 }
 
+
+// A visual character that is only its agent.
+class CAvSelectGameTestVisual final : public AgentView::IAvBase, public IAvCharacter {
+public:
+    explicit CAvSelectGameTestVisual(IAgent* agent) : m_agent(agent) {}
+    IAvCharacter* AsCharacter() override { return this; }
+    IAgent* GetAgent() override { return m_agent; }
+    const char16_t* GetDisplayName() override { return nullptr; }
+    Vec3 GetCenter() override { return {}; }
+    Vec3 GetTargetPoint() override { return {}; }
+    Vec3 GetForward() override { return {}; }
+    float GetYaw() override { return 0.0f; }
+    Vec3 GetVelocity() override { return {}; }
+    Vec3 GetPosition() override { return {}; }
+    void Advance(float dt, const Vec3& cameraPosition) override {}
+    Transform GetTransform() override {
+        Transform transform;
+        MathTransformIdentity(&transform);
+        return transform;
+    }
+    uint32_t GetType() override { return m_agent->GetType(); }
+    CIGrModel* GetModel() override { return nullptr; }
+
+private:
+    IAgent* m_agent;
+};
+
+class CAvSelectGameTestFactory final : public IAvFactory {
+public:
+    AgentView::IAvBase* Create(IAgent* agent) override { return new CAvSelectGameTestVisual(agent); }
+};
+
+// The process's agent view, started with visual characters for the test.
+TEST(AvSelectWorldGameViewTest, ReadsTheAgentViewAndHearsItsVisualsGo) {
+    CAvSelectGameTestFactory factory;
+    IAvContext* view = AgentViewContextGet();
+    view->SetFactory(AGENT_TYPE_CHAR, &factory);
+    view->Start();
+    auto controlled = std::make_unique<ChCliTest::CChCliTestControlled>(nullptr, 1);
+    ChCliTest::CChCliTestAgent otherAgent(7, CharClient::CHAR_KIND_MONSTER);
+    ChCliTest::CChCliTestAgent unseen(8, CharClient::CHAR_KIND_MONSTER);
+    CharClient::CCharacter* other = CharClientContext()->CreateCharacter(&otherAgent);
+    other->Finalize();
+    AgentSelectionInt::CWorldGame world;
+    CAvSelectGameTestEvents events;
+    ASSERT_TRUE(world.Connect(&events));
+
+    EXPECT_EQ(world.GetControlledVisualAgent(), controlled->Get()->GetAgent());
+    Vec3 point = {};
+    EXPECT_TRUE(world.GetCharacterAttachPoint(&otherAgent, AgentSelectionInt::SELECT_HOVER_ATTACH_TOKEN, &point));
+    EXPECT_TRUE(std::isinf(point.x));
+    EXPECT_FALSE(world.GetCharacterAttachPoint(&unseen, AgentSelectionInt::SELECT_HOVER_ATTACH_TOKEN, &point));
+    EXPECT_FALSE(world.GetAttackTargetVisualPosition(&otherAgent, &point));
+
+    CharClientContext()->RemoveCharacter(other);
+    // Told by the agent view and by the character client; forgetting twice
+    // changes nothing.
+    ASSERT_FALSE(events.m_log.empty());
+    for (const std::string& line : events.m_log)
+        EXPECT_EQ(line, "gone 7");
+    world.Disconnect();
+    controlled.reset();
+    view->Stop();
+    view->SetFactory(AGENT_TYPE_CHAR, nullptr);
+}
+
 }  // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// Test and benchmark pieces of the agent selection: agents that carry their
+// Test and benchmark helpers of the agent selection: agents that carry their
 // own client facts, and a world that answers from them. Its camera looks
 // along +x from its eye with a 90-degree view: a point p is at depth
 // p.x - eye.x, screen x = (p.y - eye.y) / depth, screen y = (eye.z - p.z) / depth

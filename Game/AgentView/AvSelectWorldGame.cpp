@@ -12,12 +12,16 @@
 
 #include "Core/Common/Assert.h"
 
+#include <limits>
+
 namespace AgentSelectionInt {
 
 bool CWorldGame::Connect(ISelectEvents* events) {
     m_events = events;
     m_charContext = CharClientContext();
     m_charContext->AddNotify(this);
+    m_agentView = AgentViewContextGet();
+    m_agentView->AddNotify(this);
     m_controlled = m_charContext->GetControlledCharacter();
     if (m_controlled)
         m_controlled->AddNotify(this);
@@ -27,9 +31,12 @@ bool CWorldGame::Connect(ISelectEvents* events) {
 void CWorldGame::Disconnect() {
     if (m_controlled)
         m_controlled->RemoveNotify(this);
+    if (m_agentView)
+        m_agentView->RemoveNotify(this);
     if (m_charContext)
         m_charContext->RemoveNotify(this);
     m_controlled = nullptr;
+    m_agentView = nullptr;
     m_charContext = nullptr;
     m_events = nullptr;
 }
@@ -52,7 +59,10 @@ void CWorldGame::WorldToScreen(const Vec3& point, float* x, float* y, float* dep
     *depth = 0.0f;
 }
 
+// A ray of no length (no world view to give one) hits nothing.
 bool CWorldGame::CastRay(const Vec3& from, const Vec3& to, uint32_t mask, SelectRayHit* hit) {
+    if (from == to)
+        return false;
     ICollideScene* scene = CollideSceneGet();
     CollideHit record = {};
     if (!scene || !scene->RayCast(Point3f{from.x, from.y, from.z, 0}, Point3f{to.x, to.y, to.z, 0},
@@ -67,6 +77,27 @@ bool CWorldGame::CastRay(const Vec3& from, const Vec3& to, uint32_t mask, Select
 void CWorldGame::FindInSphere(const Vec3& centre, float radius, uint32_t categoryMask,
                               TFArray<IAgent*>* out) {
     AgentFindInSphere(centre, radius, categoryMask, out);
+}
+
+IAgent* CWorldGame::GetControlledVisualAgent() {
+    IAvCharacter* visual = AgentViewContextGet()->GetControlledAvCharacter();
+    return visual ? visual->GetAgent() : nullptr;
+}
+
+// Visual characters have no attach points yet: the point is never valid.
+bool CWorldGame::GetCharacterAttachPoint(IAgent* agent, uint32_t token, Vec3* point) {
+    const float inf = std::numeric_limits<float>::infinity();
+    *point = {inf, inf, inf};
+    return AgentViewFindAvCharacter(agent) != nullptr;
+}
+
+bool CWorldGame::GetAttackTargetVisualPosition(IAgent* agent, Vec3* out) {
+    AgentView::IAvBase* visual = AgentViewFindAvAgent(agent);
+    IAvGadgetAttackTarget* attackTarget = visual ? visual->AsAttackTarget() : nullptr;
+    if (!attackTarget)
+        return false;
+    *out = attackTarget->GetPosition();
+    return true;
 }
 
 bool CWorldGame::GetControlled(SelectControlled* out) {
@@ -122,6 +153,11 @@ bool CWorldGame::GetItemCanPickUp(IAgent* agent, bool* canPickUp) {
         return false;
     *canPickUp = true;
     return true;
+}
+
+void CWorldGame::OnVisualGone(IAvAgent* visual) {
+    if (visual && m_events)
+        m_events->OnVisualDestroyed(visual->GetAgent());
 }
 
 void CWorldGame::OnCharacterDied(CharClient::CCharacter* character) {

@@ -11,6 +11,9 @@
 #include "Engine/Model/IModel.h"
 #include "Engine/PostProc/PostProc.h"
 #include "Game/Agent/AgAgent.h"
+#include "Game/AgentView/AvSelect.h"
+#include "Game/Char/Cli/ChCliCharacter.h"
+#include "Game/Char/Cli/ChCliContext.h"
 #include "Game/Pref/Pref.h"
 #include "Services/File3/File.h"
 #include "Services/FileUtil/FileNameTable.h"
@@ -40,21 +43,33 @@ constexpr Vec3 kAvSelectCircle[AV_SELECT_ATTITUDE_COUNT] = {
     {0.945f, 0.945f, 0.1f},   {0.941f, 0.941f, 0.941f}, {0.941f, 0.941f, 0.941f},
 };
 
-IAvSelectionSource* s_avSelectSource = nullptr;
+// The game's agent selection and controlled character.
+class CAvSelectGameSource final : public IAvSelectionSource {
+public:
+    IAgent* GetHoverSelection() override { return AgentSelectionContextGet()->GetHoverSelection(); }
+    IAgent* GetAutoSelection() override { return AgentSelectionContextGet()->GetAutoSelection(); }
+    IAgent* GetLockedSelection() override { return AgentSelectionContextGet()->GetLockedSelection(); }
+    IAgent* GetSkillTargetSelection() override { return AgentSelectionContextGet()->GetSkillTargetSelection(); }
+    uint32_t GetAttitudeIndex(IAgent* agent) override {
+        CharClient::CContext* context = CharClientContext();
+        CharClient::CCharacter* controlled = context ? context->GetControlledCharacter() : nullptr;
+        return controlled ? controlled->GetVisibleAttitudeToward(agent) : uint32_t(AV_SELECT_ATTITUDE_NO_CONTROLLED);
+    }
+};
+
+CAvSelectGameSource s_avSelectGameSource;
+IAvSelectionSource* s_avSelectSource = &s_avSelectGameSource;
 CIGrModel* s_selectionCircleModel = nullptr;
 uint32_t s_avSelectShares = 0;
 float s_avSelectTime = 0.0f;
 
 uint32_t AvSelectAttitude(IAgent* agent) {
-    const uint32_t attitude =
-        s_avSelectSource ? s_avSelectSource->GetAttitudeIndex(agent) : uint32_t(AV_SELECT_ATTITUDE_NO_CONTROLLED);
+    const uint32_t attitude = s_avSelectSource->GetAttitudeIndex(agent);
     return attitude < AV_SELECT_ATTITUDE_COUNT ? attitude : uint32_t(AV_SELECT_ATTITUDE_NO_CONTROLLED);
 }
 
 // The locked selection, else the skill target.
 IAgent* AvSelectPrimaryTarget() {
-    if (!s_avSelectSource)
-        return nullptr;
     IAgent* locked = s_avSelectSource->GetLockedSelection();
     return locked ? locked : s_avSelectSource->GetSkillTargetSelection();
 }
@@ -114,11 +129,15 @@ void AvSelectClearFlags(IModel* const* models, uint32_t modelCount) {
 }  // namespace
 
 void AvSetSelectionSource(IAvSelectionSource* source) {
-    s_avSelectSource = source;
+    s_avSelectSource = source ? source : &s_avSelectGameSource;
 }
 
 IAvSelectionSource* AvGetSelectionSource() {
     return s_avSelectSource;
+}
+
+IAvSelectionSource* AvGetGameSelectionSource() {
+    return &s_avSelectGameSource;
 }
 
 Vec3 AvSelectionEffectOutlineColor(uint32_t attitude) {
@@ -146,10 +165,10 @@ void AvSelectionEffect::Update(IAgent* agent, const Vec3& position, IModel* cons
     if (!PrefGetFlag(PREF_FLAG_SHOW_SELECTION_EFFECTS))
         return;
     const uint32_t attitude = AvSelectAttitude(agent);
-    const bool hover = s_avSelectSource && s_avSelectSource->GetHoverSelection() == agent;
-    const bool autoSelected = s_avSelectSource && s_avSelectSource->GetAutoSelection() == agent;
-    const bool targeted = s_avSelectSource && (s_avSelectSource->GetLockedSelection() == agent ||
-                                               s_avSelectSource->GetSkillTargetSelection() == agent);
+    const bool hover = s_avSelectSource->GetHoverSelection() == agent;
+    const bool autoSelected = s_avSelectSource->GetAutoSelection() == agent;
+    const bool targeted = s_avSelectSource->GetLockedSelection() == agent ||
+                          s_avSelectSource->GetSkillTargetSelection() == agent;
     bool selectionStyle = true;
     if (hover || autoSelected || targeted) {
         selectionStyle = !hover;

@@ -44,8 +44,9 @@ inline constexpr float AV_SELECT_HOVER_INTERIOR = 1.55f;
 inline constexpr float AV_SELECT_CIRCLE_MARGIN = 10.0f;
 
 // What the effect reads of the agent selection and the controlled
-// character. The game installs its source; without one nothing is
-// selected and every attitude index is AV_SELECT_ATTITUDE_NO_CONTROLLED.
+// character: the game's agent selection (AgentSelectionContextGet) and the
+// controlled character's visible attitudes, unless a test installs its own
+// source.
 class IAvSelectionSource {
 public:
     virtual ~IAvSelectionSource() = default;
@@ -56,8 +57,10 @@ public:
     // 0..9, or AV_SELECT_ATTITUDE_NO_CONTROLLED.
     virtual uint32_t GetAttitudeIndex(IAgent* agent) = 0;
 };
+// Null gives the game's source back.
 void AvSetSelectionSource(IAvSelectionSource* source);
 IAvSelectionSource* AvGetSelectionSource();
+IAvSelectionSource* AvGetGameSelectionSource();
 
 // The outline and circle colours (r, g, b) of an attitude index; an index
 // out of range answers the colours of AV_SELECT_ATTITUDE_NO_CONTROLLED.

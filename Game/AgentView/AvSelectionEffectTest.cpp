@@ -12,6 +12,8 @@
 #include "Engine/PostProc/PostProc.h"
 #include "Engine/PostProc/PostProcManager.h"
 #include "Game/Agent/AgAgent.h"
+#include "Game/AgentView/AvSelect.h"
+#include "Game/Char/Cli/ChCliTestUtil.h"
 #include "Game/Pref/Pref.h"
 #include "Tests/LogCatcher.h"
 
@@ -442,6 +444,31 @@ TEST_F(AvSelectionEffectTest, AnAgentWithoutARadiusGetsAStillCircle) {
     for (unsigned row = 0; row < 3; ++row)
         for (unsigned column = 0; column < 4; ++column)
             EXPECT_TRUE(std::isfinite(placed.m[row][column]));
+}
+
+// The game's source reads the agent selection, and the attitude of the
+// controlled character: 10 without one, 0 for its own agent, a character's
+// by its attitude toward it.
+TEST_F(AvSelectionEffectTest, TheGameSourceReadsTheSelectionAndTheControlledCharacter) {
+    IAvSelectionSource* game = AvGetGameSelectionSource();
+    AvSetSelectionSource(nullptr);
+    EXPECT_EQ(AvGetSelectionSource(), game);
+    IAgentSelection* selection = AgentSelectionContextGet();
+    EXPECT_EQ(game->GetHoverSelection(), selection->GetHoverSelection());
+    EXPECT_EQ(game->GetAutoSelection(), selection->GetAutoSelection());
+    EXPECT_EQ(game->GetLockedSelection(), selection->GetLockedSelection());
+    EXPECT_EQ(game->GetSkillTargetSelection(), selection->GetSkillTargetSelection());
+
+    ChCliTest::CChCliTestAgent other(8, CharClient::CHAR_KIND_MONSTER);
+    EXPECT_EQ(game->GetAttitudeIndex(&other), uint32_t(AV_SELECT_ATTITUDE_NO_CONTROLLED));
+    ChCliTest::CChCliTestControlled controlled;
+    CharClient::CCharacter* character = CharClientContext()->CreateCharacter(&other);
+    ASSERT_NE(character, nullptr);
+    character->Finalize();
+    ASSERT_TRUE(character->SetAttitudeTowardControlled(1));
+    EXPECT_EQ(game->GetAttitudeIndex(controlled.Get()->GetAgent()), 0u);
+    EXPECT_EQ(game->GetAttitudeIndex(&other), 7u);
+    CharClientContext()->RemoveCharacter(character);
 }
 
 }  // namespace

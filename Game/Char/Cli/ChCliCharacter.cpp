@@ -151,6 +151,17 @@ bool CCharacter::SetAttitudeTowardControlled(uint32_t attitude) {
     return true;
 }
 
+uint32_t CCharacter::GetVisibleAttitudeToward(const IAgent* agent) const {
+    // By attitude: Friendly, Hostile, Indifferent, Neutral.
+    static constexpr uint32_t kVisible[CHAR_ATTITUDE_COUNT] = {CHAR_VISIBLE_FRIENDLY, CHAR_VISIBLE_HOSTILE,
+                                                               CHAR_VISIBLE_INDIFFERENT, CHAR_VISIBLE_NEUTRAL};
+    if (agent && agent == m_agent)
+        return CHAR_VISIBLE_SELF;
+    const CCharacter* character = agent && m_context ? m_context->GetCharacterByAgent(agent) : nullptr;
+    const uint32_t attitude = character ? character->GetAttitudeTowardControlled() : CHAR_ATTITUDE_COUNT;
+    return attitude < CHAR_ATTITUDE_COUNT ? kVisible[attitude] : uint32_t(CHAR_VISIBLE_NEUTRAL);
+}
+
 bool CCharacter::SetLifeState(uint32_t lifeState) {
     if (lifeState > CHAR_LIFE_DOWNED) {
         LogMsg(LOG_SEVERITY_ERROR, "Character %u: life state %u out of range", GetAgentId(), lifeState);

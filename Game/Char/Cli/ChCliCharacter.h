@@ -51,6 +51,12 @@ enum : uint32_t {
     CHAR_KIND_MASK = 0xF0000000,
     CHAR_INDIFFERENT_MODE_DEFAULT = 0x80000000,
     CHAR_MARKER_NONE = 18,
+    // Visible attitudes: self, friendly, neutral, hostile, indifferent.
+    CHAR_VISIBLE_SELF = 0,
+    CHAR_VISIBLE_FRIENDLY = 5,
+    CHAR_VISIBLE_NEUTRAL = 6,
+    CHAR_VISIBLE_HOSTILE = 7,
+    CHAR_VISIBLE_INDIFFERENT = 8,
     CHAR_SKILL_CHALLENGE_NONE = 0xFFFFFFFF,
 };
 
@@ -235,6 +241,11 @@ public:
     uint32_t GetAttitudeTowardControlled() const { return m_attitudeTowardControlled; }
     // False (reported) for an attitude of 4 or more.
     bool SetAttitudeTowardControlled(uint32_t attitude);
+    // The attitude this (the controlled) character shows toward an agent:
+    // CHAR_VISIBLE_SELF for its own agent, else by the attitude toward it of
+    // the agent's character (a non-character counts as neutral). The
+    // players' and pets' relations come with the party and pet managers.
+    uint32_t GetVisibleAttitudeToward(const IAgent* agent) const;
     uint32_t GetLifeState() const { return m_lifeState; }
     bool IsAlive() const { return m_lifeState == CHAR_LIFE_ALIVE; }
     bool IsDead() const { return m_lifeState == CHAR_LIFE_DEAD; }

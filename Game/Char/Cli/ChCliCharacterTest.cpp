@@ -248,3 +248,40 @@ TEST_F(ChCliCharacterTest, OnlyAFinalizedCharacterAnnouncesItsDestruction) {
         EXPECT_EQ(listener.Take(), finalize ? std::vector<std::string>{"Destroyed"} : std::vector<std::string>{});
     }
 }
+
+namespace {
+
+struct ChCliVisibleAttitudeCase {
+    uint32_t attitude;
+    uint32_t visible;
+};
+
+// The controlled character shows itself as self, a finalized character by
+// its attitude toward the controlled one, and an agent without one as
+// neutral.
+TEST_F(ChCliCharacterTest, VisibleAttitudesFollowTheOthersAttitudes) {
+    ChCliTest::CChCliTestAgent own(1, CharClient::CHAR_KIND_MONSTER);
+    ChCliTest::CChCliTestAgent other(2, CharClient::CHAR_KIND_MONSTER);
+    ChCliTest::CChCliTestAgent stranger(3, CharClient::CHAR_KIND_MONSTER);
+    CharClient::CCharacter* controlled = m_context.CreateCharacter(&own);
+    CharClient::CCharacter* character = m_context.CreateCharacter(&other);
+    ASSERT_TRUE(controlled && character);
+    character->Finalize();
+    EXPECT_EQ(controlled->GetVisibleAttitudeToward(&own), uint32_t(CharClient::CHAR_VISIBLE_SELF));
+    EXPECT_EQ(controlled->GetVisibleAttitudeToward(&stranger), uint32_t(CharClient::CHAR_VISIBLE_NEUTRAL));
+    EXPECT_EQ(controlled->GetVisibleAttitudeToward(nullptr), uint32_t(CharClient::CHAR_VISIBLE_NEUTRAL));
+    const ChCliVisibleAttitudeCase cases[] = {
+        {0, CharClient::CHAR_VISIBLE_FRIENDLY},
+        {1, CharClient::CHAR_VISIBLE_HOSTILE},
+        {2, CharClient::CHAR_VISIBLE_INDIFFERENT},
+        {3, CharClient::CHAR_VISIBLE_NEUTRAL},
+    };
+    for (const ChCliVisibleAttitudeCase& c : cases) {
+        ASSERT_TRUE(character->SetAttitudeTowardControlled(c.attitude));
+        EXPECT_EQ(controlled->GetVisibleAttitudeToward(&other), c.visible) << c.attitude;
+    }
+    m_context.RemoveCharacter(character);
+    m_context.RemoveCharacter(controlled);
+}
+
+}  // namespace
