@@ -13,6 +13,7 @@
 #include "Engine/Gr/Dx9/DxShaderState.h"
 #include "Engine/Gr/Dx9/DxVertexDecl.h"
 #include "Engine/Gr/GrTextureFileTestUtil.h"
+#include "Engine/ModelFileFormat/ModelFileFormat.h"
 #include "Game/Ui/Controls/CtlDialogArt.h"
 #include "Game/Ui/Controls/CtlEditBoxInt.h"
 #include "Game/Ui/Controls/CtlScrollBarInt.h"

@@ -76,16 +76,16 @@
 #   Terrain  the CharacterClient stage's road into map 15, into the game:
 #            the servers log the client's requests and the entry into the
 #            game (69, 109, then 382), the client logs the controlled
-#            character finalized, and the window settles on the stage
-#            view of the world (the map's scene seen from behind and above
-#            the start point: the demo map's valley and hills, and black
-#            where the sky will be), whose picture matches Stage-Terrain.png;
+#            character finalized, and the window settles on the game
+#            camera's view of the world (behind and above the player at the
+#            start point: the demo map's valley and hills under its sky),
+#            whose picture matches Stage-Terrain.png;
 #            the client logs no model error (the birds map 15's environment
 #            spawns load)
 #   Environment  map 15 entered twice, each time on the Terrain stage's
 #            road into the game, the second character (Bren) entering
 #            (EnvironmentEntry) at the map's start point, whose global
-#            environment the stage view shows (its picture matches
+#            environment the game camera shows (its picture matches
 #            Stage-EnvironmentEntry.png), then (EnvironmentZone) at its own
 #            point of the world description, ZONE_POSITION, inside the
 #            map's sphere zone (its picture matches
@@ -98,12 +98,21 @@
 #            (SkyNight: NIGHT_TIME); each time the servers log the game
 #            clock sent after the map's load, the client logs the daylight it
 #            handed to the map's environment (1.00 by day, 0.00 by night),
-#            and the stage view's picture matches Stage-SkyDay.png or
+#            and the game camera's picture matches Stage-SkyDay.png or
 #            Stage-SkyNight.png; by night, stars show in the sky left of
 #            the moon (STARS_REGION has at least STARS_MIN_PIXELS pixels
 #            brighter than STARS_GRAY: the picture's own tolerance would
 #            pass a sky without them). Either entry runs alone as its own
 #            stage
+#   WorldView  the Terrain stage's road into map 15, into the game: the
+#            servers log the map's load at the start point, the agents they
+#            place (as in the Agents stage) and the entry into the game; the
+#            map is drawn through the game camera behind and above the
+#            player, and the settled picture matches Stage-WorldView.png;
+#            then a right-button drag of DRAG_PIXELS pixels to the right
+#            turns the camera: the settled picture matches
+#            Stage-WorldViewTurned.png and differs from the first in more
+#            than TURN_MIN_PERCENT of its pixels
 #   CharacterClientWithheld  the same road with the world description
 #            withholding the character's finalization (withhold-finalize =
 #            yes): the servers log the finalization withheld and the
@@ -208,6 +217,12 @@ DAY_LINES=("game send LoadMap(387) c1 ok map 15 at 0 0 facing 0" "game send Time
 NIGHT_LINES=("game send LoadMap(387) c1 ok map 15 at 0 0 facing 0" "game send TimeOfDay(484) c1 ok $NIGHT_TIME rate 1")
 DAY_DAYLIGHT_LINE="daylight 1.00 to the map's environment"
 NIGHT_DAYLIGHT_LINE="daylight 0.00 to the map's environment"
+# The WorldView stage: the drag that turns the camera (from the window's
+# middle), and how much of the picture the turn must change.
+DRAG_X=640
+DRAG_Y=400
+DRAG_PIXELS=200
+TURN_MIN_PERCENT=10
 REQUEST_LINES=("game recv ClientReady(69) c1 ok" "game recv Loaded(109)" "game send EnterGame(382)")
 JOIN_ROAD_LINES=("auth recv Redirect" "game recv Join" "game recv Hello(117)" "game send MapInfo(390)"
     "game recv ReadyLanguages(116)" "game send LoadMap(387)" "game recv MapLoaded(112)")
@@ -409,6 +424,22 @@ check_picture() {
         fail "$differing of $total pixels differ by more than $PICTURE_FUZZ"
 }
 
+# A drag of the right button by "dx dy" pixels from a point of the window,
+# in steps as a hand moves it.
+right_drag() {
+    local step
+    timeout 10 xdotool mousemove --window "$window" --sync "$1" "$2" || fail "no pointer at $1, $2"
+    sleep 0.5
+    timeout 10 xdotool mousedown --window "$window" 3 || fail "no right press at $1, $2"
+    sleep 0.3
+    for step in $(seq 10); do
+        timeout 10 xdotool mousemove_relative -- "$(($3 / 10))" "$(($4 / 10))" || fail "no pointer move"
+        sleep 0.05
+    done
+    sleep 0.3
+    timeout 10 xdotool mouseup --window "$window" 3 || fail "no right release"
+}
+
 # The close box ends the client within a minute, with exit code 0.
 close_client() {
     "$window_tool" close "$window" || fail "close box not reached"
@@ -521,7 +552,7 @@ landed_at_ground() {
 }
 
 # The Terrain stage's road into the game, after the servers' lines given;
-# the window settles on the stage view, whose picture is checked. With
+# the window settles on the game camera's view, whose picture is checked. With
 # CLIENT_LINE set, the client logs that line too before the picture.
 enter_game_view() {
     play_second_character
@@ -726,6 +757,30 @@ Sky)
     for entry in SkyDay SkyNight; do
         "$0" "$exe" "$tool" "$asset_server" "$window_tool" "$entry" "$pictures" "$demo" || fail "$entry failed"
     done
+    ;;
+WorldView)
+    play_second_character
+    logged_in_order "${ENTRY_LINES[@]}"
+    for text in "${AGENT_LINES[@]}"; do
+        wait_logged "$text"
+    done
+    logged_in_order "${REQUEST_LINES[@]}"
+    wait_for 'grep -qF "$CONTROLLED_LINE" "$work/stderr"'
+    wait_settled
+    check_picture
+    cp "$work/shot.png" "$work/before-turn.png"
+    right_drag "$DRAG_X" "$DRAG_Y" "$DRAG_PIXELS" 0
+    wait_changed "$work/before-turn.png"
+    expected="$pictures/Stage-WorldViewTurned.png"
+    check_picture
+    turned=$(compare -metric AE -fuzz "$PICTURE_FUZZ" "$work/before-turn.png" "$work/shot.png" null: 2>&1)
+    total=$(identify -format "%w*%h" "$work/shot.png")
+    case $turned in
+    *[!0-9]* | '') fail "the turned picture not compared: $turned" ;;
+    esac
+    echo "$stage: the turn changed $turned of $((total)) pixels"
+    [ $((turned * 100)) -gt $((total * TURN_MIN_PERCENT)) ] || fail "the drag did not turn the view ($turned pixels)"
+    close_client
     ;;
 CharacterClientWithheld)
     play_second_character

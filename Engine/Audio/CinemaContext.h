@@ -1,9 +1,21 @@
 #pragma once
-// The cut-scene context as far as the UI uses it: starting a cut-scene
-// from its file with a host that is told how it goes. Cut-scenes come with
-// their issue; until then none starts. Client context thread only.
+// The cut-scene context as far as the UI and the world renderers use it:
+// starting a cut-scene from its file with a host that is told how it goes,
+// and the running cut-scene's part of a frame. Cut-scenes come with their
+// issue; until then none starts and the frame operations answer that no
+// cut-scene runs. Client context thread only.
+
+#include "Core/Basics/Math.h"
+
+#include <cstdint>
 
 namespace Cinema {
+
+// Passes of IContext::Draw.
+enum : uint32_t {
+    CINEMA_DRAW_ACTORS = 0,
+    CINEMA_DRAW_OVERLAY = 1,
+};
 
 class IScene;
 
@@ -31,6 +43,14 @@ public:
     // The scene file's cut-scene, started with its host; null when none
     // could start.
     virtual IScene* Start(const char16_t* sceneFile, INotify* notify) = 0;
+    // Whether a cut-scene takes the whole frame (no world is drawn).
+    virtual bool ClaimsFrame() { return false; }
+    // The cut-scene's camera: may replace the view; true when it did.
+    virtual bool ViewHook(Vec3* eye, Vec3* center, Vec3* up, float* fov) { return false; }
+    // The frame's depth range.
+    virtual void SetDepthRange(float zNear, float zFar) {}
+    // Draws a pass of the running cut-scene.
+    virtual void Draw(uint32_t pass) {}
 
 protected:
     ~IContext() = default;

@@ -1,7 +1,5 @@
 #include "Engine/Gr/GrPerfInt.h"
 
-#include "Engine/Gr/GrRender.h"
-
 #include "Tests/ArenaStats.h"
 #include "Tests/AssertCatcher.h"
 
@@ -9,11 +7,6 @@
 
 #include <algorithm>
 #include <iterator>
-
-// The view reads the counters through its renderer interface with the
-// same period numbers.
-static_assert(uint32_t(GR_PERF_PERIOD_LAST_FRAME) == uint32_t(GR_PERIOD_LAST_FRAME));
-static_assert(uint32_t(GR_PERF_PERIOD_TOTAL) == uint32_t(GR_PERIOD_TOTAL));
 
 namespace {
 

@@ -1,18 +1,13 @@
 #pragma once
-// What the view asks of the renderer: profiler zones, the frame counters,
-// the texture and model bounds updates, the cloud jobs and post-processing.
+// What the view asks of the renderer: the texture and model bounds updates,
+// the cloud jobs and post-processing (profiler zones and frame counters are
+// GrPerfBegin, GrPerfEnd and GrPerfGetCounter).
 
 #include "Core/Basics/Math.h"
 
 #include <cstdint>
 
 class CIGrDevice;
-
-// Periods of PerfGetCounter.
-enum : uint32_t {
-    GR_PERF_PERIOD_LAST_FRAME = 2,
-    GR_PERF_PERIOD_TOTAL = 3,
-};
 
 // Post-processing bits.
 enum : uint32_t { GR_POSTPROC_ANTIALIAS = 64 };
@@ -21,10 +16,6 @@ namespace Gr {
 
 class IRenderer {
 public:
-    // A named profiler zone of the renderer.
-    virtual void PerfBegin(const char* name) = 0;
-    virtual void PerfEnd() = 0;
-    virtual uint32_t PerfGetCounter(uint32_t counter, uint32_t period) = 0;
     // The texture level-of-detail update around a view position.
     virtual void ModelTextureLodUpdate(const Vec3& position) = 0;
     // The texture manager's per-frame update.

@@ -7,6 +7,11 @@
 #include "Engine/Gr/GrTexture.h"
 #include "Engine/PostProc/PostProc.h"
 
+Gr::IRenderer* GrRendererGet() {
+    static CGrProcessRenderer s_renderer;
+    return &s_renderer;
+}
+
 void CGrRenderer::ModelTextureLodUpdate(const Vec3& position) {
     GrModelTextureLodUpdate(position);
 }

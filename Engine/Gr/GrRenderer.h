@@ -24,3 +24,6 @@ public:
 protected:
     ~CGrRenderer() = default;
 };
+
+// The process's renderer (GrRendererGet).
+class CGrProcessRenderer final : public CGrRenderer {};

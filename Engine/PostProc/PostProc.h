@@ -78,6 +78,10 @@ uint32_t PostProcGetLevel();
 // Begins a frame on the scene surface (the back buffer when nothing runs)
 // and clears depth, and colour too when asked (ARGB 8888).
 void PostProcBeginFrame(bool clearColorToo, uint32_t clearColor);
+// The world renderers' frame begin: decides whether post-processing runs,
+// binds the frame's scene surface and clears it (colour too when flag is
+// not 0).
+void PostProcBegin(uint32_t flag, uint32_t clearColor);
 // Returns to the back buffer with the device depth buffer; the device
 // flush's result.
 bool PostProcRestoreBackBuffer();

@@ -205,6 +205,10 @@ void PostProcBeginFrame(bool clearColorToo, uint32_t clearColor) {
     GrDevClear(clearColorToo ? GR_CLEAR_COLOR | GR_CLEAR_DEPTH : GR_CLEAR_DEPTH, &clearColor);
 }
 
+void PostProcBegin(uint32_t flag, uint32_t clearColor) {
+    PostProcBeginFrame(flag != 0, clearColor);
+}
+
 uint32_t PostProcGetSceneSurface() {
     return s_state.sceneSurface;
 }

@@ -429,12 +429,7 @@ TEST_F(PostProcManagerTest, EachPassMaterialIsCreatedOnceForItsTexturesAndMesh) 
 
 // ---- The renderer and the hooks ----
 
-class CPostProcTestRenderer final : public CGrRenderer {
-public:
-    void PerfBegin(const char*) override {}
-    void PerfEnd() override {}
-    uint32_t PerfGetCounter(uint32_t, uint32_t) override { return 0; }
-};
+class CPostProcTestRenderer final : public CGrRenderer {};
 
 CIGrDevice* s_postTestLoaded = nullptr;
 int s_postTestUnloads = 0;

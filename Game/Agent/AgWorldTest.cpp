@@ -4,9 +4,9 @@
 // controlled agent, the sphere query and stopping.
 
 #include "Game/Agent/AgWorld.h"
+#include "Game/Agent/Agent.h"
 
 #include "Game/Agent/AgTestUtil.h"
-#include "Game/Seams/Agent.h"
 #include "Tests/AssertCatcher.h"
 
 #include <gtest/gtest.h>
@@ -434,7 +434,7 @@ TEST_F(AgWorldTest, ObjectSectionsPassToTheScene) {
 // The agents of the view reach the world: the controlled agent's facing,
 // position and velocity, a stop and a start.
 TEST_F(AgWorldTest, TheViewsAgentsReachTheWorld) {
-    CSeamAgents agents;
+    Agent::IAgents& agents = *AgentsGet();
     Vec3 facing, position, velocity;
     EXPECT_FALSE(agents.GetControlled(&facing, &position, &velocity));
     CAgTestAgent* character = MakeAgent(6, 1300, 1400, AGENT_CATEGORY_CHAR);

@@ -7,7 +7,7 @@
 #include "Game/Mission/MpQuery.h"
 
 #include "Game/Content/ContentLoadTestUtil.h"
-#include "Game/Seams/Agent.h"
+#include "Game/Agent/AgViewTestDoubles.h"
 #include "Tests/AssertCatcher.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +29,7 @@ private:
 };
 
 // An agent world whose controlled agent stands somewhere.
-class CMpLoaderTestAgents final : public CSeamAgents {
+class CMpLoaderTestAgents final : public CAgTestAgents {
 public:
     bool GetControlled(Vec3* facing, Vec3* position, Vec3* velocity) override {
         ++m_asked;

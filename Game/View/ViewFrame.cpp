@@ -7,6 +7,7 @@
 #include "Core/Common/Assert.h"
 #include "Engine/Audio/Audio.h"
 #include "Engine/Frame/Frame.h"
+#include "Engine/Gr/GrPerf.h"
 #include "Engine/Gr/GrTexture.h"
 #include "Engine/Map/Map.h"
 #include "Engine/Model/Model.h"
@@ -121,7 +122,7 @@ void CContext::OnFrame(uint32_t elapsedMs) {
 
     if (m_script)
         m_script->OnAdvance(elapsedMs);
-    m_modules.renderer->PerfBegin("ViewAdvance");
+    GrPerfBegin("ViewAdvance");
     AdvanceLoaders();
     AdvanceModules(elapsedMs, raw, scaled, scaledMs);
     if (gameStep > 0.0f)
@@ -132,7 +133,7 @@ void CContext::OnFrame(uint32_t elapsedMs) {
     InZone("AssetDownloadAdvance", [] { AssetDownloadAdvance(); });
     m_modules.frame->TextAdvanceEnd();
     GcFlushMessages();
-    m_modules.renderer->PerfEnd();
+    GrPerfEnd();
 
     RefreshWorldState(VIEW_WORLD_STATE_COUNTERS);
     PrepareFrame(gameStep);
@@ -251,9 +252,8 @@ void CContext::RefreshWorldState(uint32_t mask) {
     }
     if (ViewHasAll(mask, VIEW_WORLD_STATE_COUNTERS)) {
         for (const ViewCounterField& field : kViewCounterFields) {
-            const uint32_t period = field.counter == kViewTotalCounter ? GR_PERF_PERIOD_TOTAL
-                                                                       : GR_PERF_PERIOD_LAST_FRAME;
-            field.set(m_modules.renderer->PerfGetCounter(field.counter, period));
+            const uint32_t period = field.counter == kViewTotalCounter ? GR_PERIOD_TOTAL : GR_PERIOD_LAST_FRAME;
+            field.set(GrPerfGetCounter(field.counter, period));
         }
     }
 }

@@ -2,6 +2,7 @@
 // What the view context's files share.
 
 #include "Engine/Gr/Dev/GrDevModes.h"
+#include "Engine/Gr/GrPerf.h"
 #include "Engine/Gr/GrRender.h"
 #include "Game/View/ViewContext.h"
 #include "Services/Url/Url.h"
@@ -58,9 +59,9 @@ namespace View {
 
 template <typename F>
 void CContext::InZone(const char* name, F work) {
-    m_modules.renderer->PerfBegin(name);
+    GrPerfBegin(name);
     work();
-    m_modules.renderer->PerfEnd();
+    GrPerfEnd();
 }
 
 }  // namespace View

@@ -2,14 +2,14 @@
 // Tests of the session flow: a view context on fake modules that write
 // every call of interest into one log, and hold what the view asks of them.
 
-#include "Game/Seams/Agent.h"
+#include "Game/Agent/AgViewTestDoubles.h"
 #include "Game/Seams/Audio.h"
 #include "Game/Content/Content.h"
 #include "Game/Char/Cli/ChCliServicesTestUtil.h"
 #include "Engine/Frame/FrameSystemTestUtil.h"
 #include "Engine/Model/Model.h"
 #include "Game/Seams/Gameplay.h"
-#include "Game/Seams/GrRender.h"
+#include "Engine/Gr/GrRenderer.h"
 #include "Tests/TestMapService.h"
 #include "Game/Mission/MissionTestUtil.h"
 #include "Game/Seams/Social.h"
@@ -212,7 +212,7 @@ public:
     uint32_t loaded = 0;
 };
 
-class CViewTestAgents : public CSeamAgents {
+class CViewTestAgents : public CAgTestAgents {
 public:
     void GetAssetCounts(uint32_t* loadedOut, uint32_t* totalOut) override {
         *loadedOut = loaded;
@@ -228,7 +228,7 @@ public:
     uint32_t total = 0;
 };
 
-class CViewTestWorldView : public CSeamWorldView {
+class CViewTestWorldView : public CAgTestWorldView {
 public:
     void PlaceCamera(const Vec3& position, float facingIn, uint32_t flags, bool usingManifest) override {
         log->push_back("worldView.place");
@@ -295,7 +295,7 @@ public:
 
     CPrefStoreTestRig prefs;
     CViewTestLog log;
-    CSeamRenderer renderer;
+    CGrProcessRenderer renderer;
     CViewTestFrame frame;
     CViewTestModel model;
     CViewTestMap map;

@@ -2,7 +2,7 @@
 // Test stand-ins of the view's modules that log the calls of a frame step,
 // and a fake clock.
 
-#include "Game/Seams/Agent.h"
+#include "Game/Agent/AgViewTestDoubles.h"
 #include "Game/Seams/Audio.h"
 #include "Game/Content/Content.h"
 #include "Game/Char/Cli/ChCliServicesTestUtil.h"
@@ -10,7 +10,7 @@
 #include "Engine/Gr/Dev/GrDevModes.h"
 #include "Engine/Model/Model.h"
 #include "Game/Seams/Gameplay.h"
-#include "Game/Seams/GrRender.h"
+#include "Engine/Gr/GrRenderer.h"
 #include "Tests/TestMapService.h"
 #include "Game/Mission/MissionTestUtil.h"
 #include "Game/Seams/Social.h"
@@ -40,7 +40,7 @@ inline void ViewTestShowMessageBox(const char16_t*, const char16_t* text, const 
     s_viewTestBoxes.push_back({text, urlId});
 }
 
-class CViewLogRenderer : public CSeamRenderer {
+class CViewLogRenderer : public CGrRenderer {
 public:
     explicit CViewLogRenderer(ViewCallLog* log) : m_log(log) {}
     void ModelTextureLodUpdate(const Vec3&) override { m_log->push_back("TextureLod"); }
@@ -52,7 +52,7 @@ public:
     // kept for each set-up.
     void PostProcSetup() override {
         setupCaps.push_back(GrDevGetMetric(GR_METRIC_DEVICE_CAPS));
-        CSeamRenderer::PostProcSetup();
+        CGrRenderer::PostProcSetup();
     }
 
     std::vector<uint32_t> setupCaps;
@@ -122,7 +122,7 @@ private:
     ViewCallLog* m_log;
 };
 
-class CViewLogWorldView : public CSeamWorldView {
+class CViewLogWorldView : public CAgTestWorldView {
 public:
     explicit CViewLogWorldView(ViewCallLog* log) : m_log(log) {}
     void Advance(float, float) override { m_log->push_back("WorldView"); }
@@ -143,7 +143,7 @@ private:
     ViewCallLog* m_log;
 };
 
-class CViewLogAgents : public CSeamAgents {
+class CViewLogAgents : public CAgTestAgents {
 public:
     explicit CViewLogAgents(ViewCallLog* log) : m_log(log) {}
     void ViewAdvance(float) override { m_log->push_back("AgentView"); }

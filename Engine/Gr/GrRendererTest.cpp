@@ -1,4 +1,4 @@
-#include "Game/Seams/GrRender.h"
+#include "Engine/Gr/GrRenderer.h"
 
 #include "Engine/Gr/GrModelTestUtil.h"
 
@@ -6,10 +6,10 @@
 
 namespace {
 
-using GrRenderSeamTest = GrModelTestDevice;
+using GrRendererTest = GrModelTestDevice;
 
 // The view's bounds calls reach the model bounds update through the renderer.
-TEST_F(GrRenderSeamTest, TheBoundsCallsComputeDirtyModels) {
+TEST_F(GrRendererTest, TheBoundsCallsComputeDirtyModels) {
     GrModelTestPtr model = MakeGeoset(1);
     Transform m;
     MathTransformTranslation(&m, {0, 0, 4});
