@@ -6,6 +6,7 @@
 #include "Game/Char/Cli/ChCliCharacter.h"
 #include "Game/Char/Cli/ChCliSkillbar.h"
 #include "Game/Item/Cli/ItCliContext.h"
+#include "Game/WorldView/WvContext.h"
 
 #include "Engine/Map/Collide/CollideNotify.h"
 #include "Engine/Map/Collide/CollideScene.h"
@@ -41,22 +42,36 @@ void CWorldGame::Disconnect() {
     m_events = nullptr;
 }
 
+// The camera, rays and screen points of the world view (normalised device
+// coordinates, y up); without a world view or a game camera there is no
+// camera, the ray starts nowhere and no point is on screen.
 bool CWorldGame::GetCameraView(Vec3* eye, Vec3* lookAt) {
-    Agent::IWorldView* view = WorldViewGet();
-    return view && view->GetCamera(eye, lookAt);
+    if (!WorldViewExists() || !WorldView()->IsCameraAvailable())
+        return false;
+    float fov = 0.0f;
+    WorldView()->GetCameraView(1, eye, lookAt, &fov);
+    return true;
 }
 
-// The world view gives no rays or screen points yet: the ray starts
-// nowhere and no point is on screen.
 void CWorldGame::GetWorldRay(float x, float y, Vec3* start, Vec3* direction) {
     *start = {0.0f, 0.0f, 0.0f};
     *direction = {0.0f, 0.0f, 0.0f};
+    if (!WorldViewExists())
+        return;
+    const Vec2 point = {x, y};
+    WorldView()->GetWorldRay(&point, start, direction);
 }
 
 void CWorldGame::WorldToScreen(const Vec3& point, float* x, float* y, float* depth) {
     *x = 0.0f;
     *y = 0.0f;
     *depth = 0.0f;
+    if (!WorldViewExists())
+        return;
+    Vec2 screen = {};
+    WorldView()->WorldToScreen(&point, &screen, depth);
+    *x = screen.x;
+    *y = screen.y;
 }
 
 // A ray of no length (no world view to give one) hits nothing.

@@ -111,7 +111,7 @@ namespace WorldViewInt {
 class IRenderer;
 class CGameRenderer;
 
-class CContext final : public IWorldView {
+class CContext final : public ::IWorldView {
 public:
     CContext();
     ~CContext() override;
@@ -192,7 +192,7 @@ extern CContext* s_context;
 WorldViewInt::CCameraSettings* CCameraSettingsOfWorldView();
 
 // The context, null (after an assertion) when it does not exist.
-IWorldView* WorldView();
+::IWorldView* WorldView();
 bool WorldViewExists();
 // Creates the camera tweaker, then the context.
 void WorldViewCreate();
