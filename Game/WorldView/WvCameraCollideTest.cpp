@@ -8,6 +8,8 @@
 #include "Game/WorldView/WvCameraTestRig.h"
 #include "Game/WorldView/WvCameraTestScene.h"
 #include "Tests/AssertCatcher.h"
+#include "Tests/CollideTestMap.h"
+#include "Tests/TestPropContext.h"
 
 #include <gtest/gtest.h>
 
@@ -147,6 +149,32 @@ TEST_F(WvCameraSceneTest, TheRigsEyeStopsAtTheWall) {
     rig.Update(1.0f, 8.0f, 1.0f);
     EXPECT_NEAR(rig.GetEyeTarget().x, 31.0f * 32.0f - Wv::CAMERA_EYE_RADIUS, 0.1f);
     EXPECT_NEAR(rig.GetDistance(), 3.0f * 32.0f - Wv::CAMERA_EYE_RADIUS, 0.1f);
+}
+
+using WvCameraMapWorldTest = CTestPropContext;
+
+TEST_F(WvCameraMapWorldTest, TheMapsWorldAnswersOnlyWhileAMapExists) {
+    Wv::ICameraWorld* world = Wv::CameraWorldOfMap();
+    ASSERT_EQ(world, Wv::CameraWorldOfMap());
+    CollideHit hit{};
+    hit.position = {1, 2, 3};
+    EXPECT_FALSE(world->IsCameraAvailable());
+    EXPECT_EQ(world->GetHeight({5, 5, 5}), 0.0f);
+    EXPECT_EQ(world->CreateSphere(Wv::CAMERA_EYE_RADIUS), nullptr);
+    EXPECT_EQ(world->HitCenter(hit), (Vec3{1, 2, 3}));
+
+    CollideTestMapCreate();
+    EXPECT_TRUE(world->IsCameraAvailable());
+    // The map has no terrain: its ground lies at 0.
+    EXPECT_EQ(world->GetHeight({5, 5, -500}), 0.0f);
+    ICollideShapeSphere* sphere = world->CreateSphere(Wv::CAMERA_EYE_RADIUS);
+    ASSERT_NE(sphere, nullptr);
+    EXPECT_EQ(sphere->GetRadius(), Wv::CAMERA_EYE_RADIUS);
+    EXPECT_EQ(world->HitCenter(hit), (Vec3{1, 2, 3}));
+    EXPECT_FALSE(world->IsCameraPassThrough(nullptr));
+    sphere->Release();
+    CollideTestMapDestroy();
+    EXPECT_FALSE(world->IsCameraAvailable());
 }
 
 }  // namespace
