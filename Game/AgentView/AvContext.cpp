@@ -230,8 +230,10 @@ void CContext::OnItemRemoved(ItemClient::IItem* item) {
 
 namespace {
 
+// Lives as long as the process and is never destroyed: at exit the view
+// may not have stopped it, and the contexts it would leave may be gone.
 AgentView::CContext& AvContextInstance() {
-    static AgentView::CContext s_context;
+    static AgentView::CContext& s_context = *new AgentView::CContext;
     return s_context;
 }
 

@@ -45,16 +45,7 @@ Vec2 ControlDebugRange(Vec2* (ICameraTweaker::*getter)(Vec2*) const) {
     return range;
 }
 
-// The mouse turns the accumulated yaw and pitch (pitch within its limits).
-void ControlDebugLook(int buttons, const Vec2& delta, float* yaw, float* pitch) {
-    if (!(buttons & CAMERA_MOUSE_LOOK_BUTTONS))
-        return;
-    Vec2 limits = ControlDebugRange(&ICameraTweaker::GetPitchRange);
-    *yaw -= delta.x * CONTROL_DEBUG_LOOK_RATE;
-    *pitch = MathClamp(*pitch + delta.y * CONTROL_DEBUG_LOOK_RATE, limits.x, limits.y);
-}
-
-// With the wheel on the field of view: 5 degrees a notch within its range.
+// 5 degrees of field of view a notch, within its range.
 float ControlDebugWheelFov(float fov, int notches) {
     Vec2 limits = ControlDebugRange(&ICameraTweaker::GetFovRange);
     return MathClamp((fov * CONTROL_DEGREES - float(notches) * CONTROL_DEBUG_WHEEL_DEGREES) * CONTROL_RADIANS, limits.x,
@@ -92,22 +83,6 @@ Vec3 ControlDebugMove(uint32_t keys, const CCamera* camera, float step, float ve
     return move;
 }
 
-// Pitch and roll of the scenic and tracking cameras toward their
-// accumulators.
-void ControlDebugTurn(CCamera* camera, uint32_t keys, float speed, float seconds, float pitch, float* roll) {
-    ICameraTweaker* tweaker = CameraSettings();
-    float rate = tweaker->GetDebugAngleRate();
-    camera->SetPitch(MathLerpAngleRate(nullptr, camera->GetPitch(), pitch, rate, seconds));
-    ControlDebugRollKeys(keys, speed * tweaker->GetDebugRollSpeed() * seconds, roll);
-    float newRoll = MathLerpAngleRate(nullptr, camera->GetRoll(), *roll, rate, seconds);
-    camera->SetRollTarget(newRoll);
-    camera->SetRoll(newRoll);
-}
-
-float ControlDebugFov(const CCamera* camera, float fov, float seconds) {
-    return MathLerpAngleRate(nullptr, camera->GetFov(), fov, CameraSettings()->GetDebugFovRate(), seconds);
-}
-
 // The debug cameras collide and the rig's collision bits follow the tweaker.
 void ControlDebugFollowCollision(CCamera* camera) {
     if (CameraSettings()->GetDebugCollision())
@@ -132,34 +107,79 @@ void ControlDebugRestore(CCamera* camera, float distance) {
     ControlJumpDistances(camera);
 }
 
-ICollideShapeSphere* ControlDebugSphere() {
-    ICameraWorld* world = ControlGetEnvironment()->GetWorld();
-    return world ? world->CreateSphere(CONTROL_DEBUG_SPHERE_RADIUS) : nullptr;
-}
-
 void ControlDebugReleaseSphere(ICollideShapeSphere** sphere) {
     if (*sphere)
         (*sphere)->Release();
     *sphere = nullptr;
 }
 
-Vec3 ControlDebugSlide(ICollideShapeSphere* sphere, std::vector<CollideHit>* hits, const Vec3& from, const Vec3& to) {
-    return ControlCollideSlide(ControlGetEnvironment()->GetWorld(), sphere, hits, from, to);
+// The sphere is made once a map exists.
+Vec3 ControlDebugSlide(ICollideShapeSphere** sphere, std::vector<CollideHit>* hits, const Vec3& from,
+                       const Vec3& to) {
+    ICameraWorld* world = ControlGetEnvironment()->GetWorld();
+    if (world && !*sphere)
+        *sphere = world->CreateSphere(CONTROL_DEBUG_SPHERE_RADIUS);
+    return ControlCollideSlide(world, *sphere, hits, from, to);
 }
 
 }  // namespace
 
-CControlDebugScenic::CControlDebugScenic(CCamera* camera)
+CControlDebugLook::CControlDebugLook(CCamera* camera, float yaw)
     : CControlBase(camera),
-      m_sphere(ControlDebugSphere()),
-      m_flyPosition(camera->GetCenterTarget()),
       m_fov(ControlGetEnvironment()->GetSmoothedFov()),
       m_pitch(camera->GetPitchTarget()),
       m_roll(camera->GetRollTarget()),
-      m_yaw(0.0f),
+      m_yaw(yaw) {
+    TweakerRegister();
+}
+
+CControlDebugLook::~CControlDebugLook() {
+    TweakerUnregister();
+}
+
+void CControlDebugLook::OnMouseLook(int buttons, const Vec2& delta) {
+    if (!(buttons & CAMERA_MOUSE_LOOK_BUTTONS))
+        return;
+    Vec2 limits = ControlDebugRange(&ICameraTweaker::GetPitchRange);
+    m_yaw -= delta.x * CONTROL_DEBUG_LOOK_RATE;
+    m_pitch = MathClamp(m_pitch + delta.y * CONTROL_DEBUG_LOOK_RATE, limits.x, limits.y);
+}
+
+void CControlDebugLook::OnMouseWheel(int notches) {
+    if (CameraSettings()->GetDebugWheelFov())
+        m_fov = ControlDebugWheelFov(m_fov, notches);
+}
+
+void CControlDebugLook::OnParam14(float previous) {
+    float fov = ControlGetEnvironment()->GetSmoothedFov();
+    if (fov == m_controlledCamera->GetFovTarget())
+        return;
+    m_fov = fov;
+    m_controlledCamera->Update(0.0f, CONTROL_DEBUG_BLEND, fov);
+}
+
+void CControlDebugLook::OnParam46(bool previous) {
+    ControlDebugFollowCollision(m_controlledCamera);
+}
+
+float CControlDebugLook::TurnAndZoom(uint32_t keys, float speed, float seconds) {
+    CCamera* camera = m_controlledCamera;
+    ICameraTweaker* tweaker = CameraSettings();
+    float rate = tweaker->GetDebugAngleRate();
+    camera->SetPitch(MathLerpAngleRate(nullptr, camera->GetPitch(), m_pitch, rate, seconds));
+    ControlDebugRollKeys(keys, speed * tweaker->GetDebugRollSpeed() * seconds, &m_roll);
+    float roll = MathLerpAngleRate(nullptr, camera->GetRoll(), m_roll, rate, seconds);
+    camera->SetRollTarget(roll);
+    camera->SetRoll(roll);
+    return MathLerpAngleRate(nullptr, camera->GetFov(), m_fov, tweaker->GetDebugFovRate(), seconds);
+}
+
+CControlDebugScenic::CControlDebugScenic(CCamera* camera)
+    : CControlDebugLook(camera, 0.0f),
+      m_sphere(nullptr),
+      m_flyPosition(camera->GetCenterTarget()),
       m_printLatch(false),
       m_savedDistance(camera->GetDistanceTarget()) {
-    TweakerRegister();
     ControlApplySettingsZoom(camera);
     ControlDebugCloseIn(camera);
     camera->ClearFlags(CAMERA_FLAG_LOOK_UP_FOV);
@@ -170,19 +190,9 @@ CControlDebugScenic::CControlDebugScenic(CCamera* camera)
 }
 
 CControlDebugScenic::~CControlDebugScenic() {
-    TweakerUnregister();
     ControlDebugRestore(m_controlledCamera, m_savedDistance);
     ControlDebugReleaseSphere(&m_sphere);
     ControlGetEnvironment()->SetDebugMapModule(false);
-}
-
-void CControlDebugScenic::OnMouseLook(int buttons, const Vec2& delta) {
-    ControlDebugLook(buttons, delta, &m_yaw, &m_pitch);
-}
-
-void CControlDebugScenic::OnMouseWheel(int notches) {
-    if (CameraSettings()->GetDebugWheelFov())
-        m_fov = ControlDebugWheelFov(m_fov, notches);
 }
 
 void CControlDebugScenic::Advance(float seconds) {
@@ -204,15 +214,14 @@ void CControlDebugScenic::Advance(float seconds) {
     m_yaw -= turned;
     camera->SetYawTarget(yaw);
     camera->SetYaw(yaw);
-    ControlDebugTurn(camera, keys, speed, seconds, m_pitch, &m_roll);
-    float fov = ControlDebugFov(camera, m_fov, seconds);
+    float fov = TurnAndZoom(keys, speed, seconds);
 
     m_flyPosition = m_flyPosition + ControlDebugMove(keys, camera, tweaker->GetDebugMoveSpeed() * speed * seconds,
                                                      tweaker->GetDebugVerticalSpeed() * speed * seconds);
     Vec3 center = MathLerpVec3Rate(camera->GetCenter(), m_flyPosition, tweaker->GetDebugMoveRate(), seconds);
     if (tweaker->GetDebugCollision()) {
-        center = ControlDebugSlide(m_sphere, &m_hits, camera->GetCenterTarget(), center);
-        m_flyPosition = ControlDebugSlide(m_sphere, &m_hits, camera->GetCenterTarget(), m_flyPosition);
+        center = ControlDebugSlide(&m_sphere, &m_hits, camera->GetCenterTarget(), center);
+        m_flyPosition = ControlDebugSlide(&m_sphere, &m_hits, camera->GetCenterTarget(), m_flyPosition);
     }
     camera->SetCenter(center);
 
@@ -225,32 +234,15 @@ void CControlDebugScenic::Advance(float seconds) {
     tweaker->SetFov(fov);
 }
 
-void CControlDebugScenic::OnParam14(float previous) {
-    float fov = ControlGetEnvironment()->GetSmoothedFov();
-    if (fov == m_controlledCamera->GetFovTarget())
-        return;
-    m_fov = fov;
-    m_controlledCamera->Update(0.0f, CONTROL_DEBUG_BLEND, fov);
-}
-
 void CControlDebugScenic::OnParam42(const Vec2* previous) {
     ControlApplySettingsZoom(m_controlledCamera);
     ControlDebugCloseIn(m_controlledCamera);
 }
 
-void CControlDebugScenic::OnParam46(bool previous) {
-    ControlDebugFollowCollision(m_controlledCamera);
-}
-
 CControlDebugTracking::CControlDebugTracking(CCamera* camera)
-    : CControlBase(camera),
+    : CControlDebugLook(camera, camera->GetYawTarget()),
       m_distance(CameraSettings()->GetDebugTrackDistance()),
-      m_fov(ControlGetEnvironment()->GetSmoothedFov()),
-      m_pitch(camera->GetPitchTarget()),
-      m_roll(camera->GetRollTarget()),
-      m_yaw(camera->GetYawTarget()),
       m_savedDistance(camera->GetDistanceTarget()) {
-    TweakerRegister();
     camera->SetDistanceRange(CONTROL_DEBUG_TRACK_MIN, CONTROL_DEBUG_TRACK_MAX);
     camera->ClampDistance(m_distance);
     ControlJumpDistances(camera);
@@ -259,7 +251,6 @@ CControlDebugTracking::CControlDebugTracking(CCamera* camera)
 }
 
 CControlDebugTracking::~CControlDebugTracking() {
-    TweakerUnregister();
     CCamera* camera = m_controlledCamera;
     ControlApplySettingsZoom(camera);
     camera->ClampDistance(m_savedDistance);
@@ -277,15 +268,6 @@ void CControlDebugTracking::PlaceViewport() {
     ControlGetEnvironment()->SetViewport(-cx - 1.0f, -cy - 1.0f, -cx + 1.0f, -cy + 1.0f);
 }
 
-void CControlDebugTracking::OnMouseLook(int buttons, const Vec2& delta) {
-    ControlDebugLook(buttons, delta, &m_yaw, &m_pitch);
-}
-
-void CControlDebugTracking::OnMouseWheel(int notches) {
-    if (CameraSettings()->GetDebugWheelFov())
-        m_fov = ControlDebugWheelFov(m_fov, notches);
-}
-
 void CControlDebugTracking::Advance(float seconds) {
     CCamera* camera = m_controlledCamera;
     ICameraTweaker* tweaker = CameraSettings();
@@ -296,8 +278,7 @@ void CControlDebugTracking::Advance(float seconds) {
     float yaw = MathLerpAngleRate(nullptr, camera->GetYaw(), m_yaw, tweaker->GetDebugAngleRate(), seconds);
     camera->SetYawTarget(yaw);
     camera->SetYaw(yaw);
-    ControlDebugTurn(camera, keys, speed, seconds, m_pitch, &m_roll);
-    float fov = ControlDebugFov(camera, m_fov, seconds);
+    float fov = TurnAndZoom(keys, speed, seconds);
 
     float zoom = speed * tweaker->GetDebugMoveSpeed() * seconds;
     if (keys & CAMERA_KEY_FORWARD)
@@ -314,14 +295,6 @@ void CControlDebugTracking::Advance(float seconds) {
     camera->Update(seconds, CONTROL_DEBUG_BLEND, fov);
 }
 
-void CControlDebugTracking::OnParam14(float previous) {
-    float fov = ControlGetEnvironment()->GetSmoothedFov();
-    if (fov == m_controlledCamera->GetFovTarget())
-        return;
-    m_fov = fov;
-    m_controlledCamera->Update(0.0f, CONTROL_DEBUG_BLEND, fov);
-}
-
 void CControlDebugTracking::OnParam27(int32_t previous) {
     PlaceViewport();
     m_controlledCamera->ClampDistance(CameraSettings()->GetDebugTrackDistance());
@@ -336,13 +309,9 @@ void CControlDebugTracking::OnParam45(const MathRect* previous) {
     PlaceViewport();
 }
 
-void CControlDebugTracking::OnParam46(bool previous) {
-    ControlDebugFollowCollision(m_controlledCamera);
-}
-
 CControlDebugTravel::CControlDebugTravel(CCamera* camera)
     : CControlBase(camera),
-      m_sphere(ControlDebugSphere()),
+      m_sphere(nullptr),
       m_speed(CONTROL_TRAVEL_SPEED),
       m_rollSpeed(CONTROL_TRAVEL_ROLL_SPEED),
       m_savedDistance(camera->GetDistanceTarget()) {
@@ -374,7 +343,7 @@ void CControlDebugTravel::Advance(float seconds) {
     Vec3 center = camera->GetCenterTarget() + ControlDebugMove(keys, camera, m_speed * seconds,
                                                                CONTROL_TRAVEL_VERTICAL * m_speed * seconds);
     if (CameraSettings()->GetDebugCollision())
-        center = ControlDebugSlide(m_sphere, &m_hits, camera->GetCenterTarget(), center);
+        center = ControlDebugSlide(&m_sphere, &m_hits, camera->GetCenterTarget(), center);
     camera->SetCenterTarget(center);
 
     float roll = camera->GetRoll();

@@ -243,12 +243,40 @@ TEST_F(ControlDebugFixture, SlideFollowsTheWallAndStaysAboveTheGround) {
     }
 }
 
-TEST_F(ControlDebugFixture, SlideWithoutASphereReportsAndGoesStraight) {
-    CLogCatcher log;
-    std::vector<CollideHit> hits;
-    Vec3 result = Cam::ControlCollideSlide(&world, nullptr, &hits, {0.0f, 0.0f, 0.0f}, {10.0f, 0.0f, 0.0f});
-    EXPECT_EQ(result, (Vec3{10.0f, 0.0f, 0.0f}));
-    EXPECT_FALSE(log.Texts(LOG_SEVERITY_ERROR).empty());
+TEST_F(ControlDebugFixture, SlideWithoutAMapGoesStraightAndWithoutASphereReports) {
+    struct Case {
+        bool hasWorld;
+        bool reported;
+    };
+    const Case cases[] = {{false, false}, {true, true}};
+    CollideHit hit{};
+    hit.layer = 4;
+    hit.position = {5.0f, 0.0f, 0.0f};
+    hit.normal = {-1.0f, 0.0f, 0.0f};
+    world.hits = {hit};
+    for (const Case& c : cases) {
+        CLogCatcher log;
+        std::vector<CollideHit> hits;
+        Vec3 result = Cam::ControlCollideSlide(c.hasWorld ? &world : nullptr, nullptr, &hits, {0.0f, 0.0f, 0.0f},
+                                               {10.0f, 0.0f, 0.0f});
+        EXPECT_EQ(result, (Vec3{10.0f, 0.0f, 0.0f})) << c.hasWorld;
+        EXPECT_EQ(!log.Texts(LOG_SEVERITY_ERROR).empty(), c.reported) << c.hasWorld;
+    }
+}
+
+TEST_F(ControlDebugFixture, CollidingDebugCamerasSlideAlongTheWall) {
+    CollideHit hit{};
+    hit.layer = 4;
+    hit.position = {150.0f, 0.0f, -50.0f};
+    hit.normal = {-1.0f, 0.0f, 0.0f};
+    world.hits = {hit};
+    Tweaker()->SetDebugCollision(true);
+    LookFrom(0.0f, 0.0f, 150.0f);
+    Cam::CControlDebugTravel travel(&camera);
+    environment.keys = Cam::CAMERA_KEY_FORWARD;
+    travel.Advance(2.0f);
+    // 100 forward from (100, 0, -50) stops at the wall's hit at x = 150.
+    ControlDebugExpectNear(camera.GetCenterTarget(), {150.0f, 0.0f, -50.0f}, "travel");
 }
 
 }  // namespace

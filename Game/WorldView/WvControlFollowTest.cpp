@@ -75,20 +75,46 @@ protected:
 };
 
 TEST_F(ControlFollowDuelFixture, KeepsTheOpponentWithinTheSlackOnceLeftAlone) {
+    // The opponent to the camera's left and to its right.
+    const float sides[] = {1.0f, -1.0f};
+    for (float side : sides) {
+        LookFrom(0.0f, 0.0f, 150.0f);
+        opponent.agent.position = {0.0f, 100.0f * side, 0.0f};
+        Cam::CControlDueling duel(&camera, &viewpoint, &opponent);
+        EXPECT_NEAR(duel.GetYawHardSlack(), 20.0f * kControlFollowDegree, 1e-5f);
+        EXPECT_NEAR(duel.GetYawSoftSlack(), 20.0f * kControlFollowDegree, 1e-5f);
+        EXPECT_NEAR(duel.GetPitchHardSlack(), 9.0f * kControlFollowDegree, 1e-5f);
+        // Within a quarter second of the reset nothing turns.
+        duel.Advance(0.3f);
+        EXPECT_NEAR(camera.GetYaw(), 0.0f, 1e-6f);
+        duel.Advance(0.3f);
+        // Turned toward the opponent, up to the slack's edge.
+        float off = MathWrapAngle(camera.GetYaw() - side * kControlFollowHalfPi) * -side;
+        EXPECT_LE(off, 20.0f * kControlFollowDegree + 1e-4f) << side;
+        EXPECT_GE(off, 19.0f * kControlFollowDegree) << side;
+        EXPECT_NEAR(camera.GetYawTarget(), camera.GetYaw(), 1e-6f);
+        ControlFollowExpectNear(camera.GetCenter(), {0.0f, 0.0f, 0.0f}, "between");
+        EXPECT_NEAR(camera.GetFovTarget(), Cam::CONTROL_FIXED_FOV, 1e-6f);
+    }
+}
+
+TEST_F(ControlFollowDuelFixture, SoftSlackPullsBackAtItsRateOnceNarrowed) {
+    Tweaker()->SetDuelYawHardSlack(100.0f * kControlFollowDegree);
+    Tweaker()->SetDuelYawSlackMax(100.0f * kControlFollowDegree);
     Cam::CControlDueling duel(&camera, &viewpoint, &opponent);
-    EXPECT_NEAR(duel.GetYawHardSlack(), 20.0f * kControlFollowDegree, 1e-5f);
-    EXPECT_NEAR(duel.GetYawSoftSlack(), 20.0f * kControlFollowDegree, 1e-5f);
-    EXPECT_NEAR(duel.GetPitchHardSlack(), 9.0f * kControlFollowDegree, 1e-5f);
-    // Within a quarter second of the reset nothing turns.
+    EXPECT_NEAR(duel.GetYawSoftSlack(), 90.0f * kControlFollowDegree, 1e-5f);
     duel.Advance(0.3f);
-    EXPECT_NEAR(camera.GetYaw(), 0.0f, 1e-6f);
+    // The player turns toward the opponent: the soft slack narrows to 30.
+    camera.SetYaw(60.0f * kControlFollowDegree);
+    camera.SetYawTarget(camera.GetYaw());
     duel.Advance(0.3f);
-    float off = std::fabs(MathWrapAngle(camera.GetYaw() - kControlFollowHalfPi));
-    EXPECT_LE(off, 20.0f * kControlFollowDegree + 1e-4f);
-    EXPECT_GE(off, 19.0f * kControlFollowDegree);
-    EXPECT_NEAR(camera.GetYawTarget(), camera.GetYaw(), 1e-6f);
-    ControlFollowExpectNear(camera.GetCenter(), {0.0f, 0.0f, 0.0f}, "between");
-    EXPECT_NEAR(camera.GetFovTarget(), Cam::CONTROL_FIXED_FOV, 1e-6f);
+    EXPECT_NEAR(camera.GetYaw(), 60.0f * kControlFollowDegree, 1e-5f);
+    EXPECT_NEAR(duel.GetYawSoftSlack(), 30.0f * kControlFollowDegree, 1e-4f);
+    // Turned away again: pulled toward the slack's edge (60) at rate 1.
+    camera.SetYaw(0.0f);
+    camera.SetYawTarget(0.0f);
+    duel.Advance(0.3f);
+    EXPECT_NEAR(camera.GetYaw(), 0.3f * 60.0f * kControlFollowDegree, 1e-4f);
 }
 
 TEST_F(ControlFollowDuelFixture, HeldOrFirstPersonCameraIsNotTurned) {

@@ -19,6 +19,25 @@ namespace Cam = WorldViewInt::Camera;
 
 constexpr float kControlPlayDegree = std::numbers::pi_v<float> / 180.0f;
 
+TEST(ControlPlayEnvironment, ReplacedAndPutBackWithoutAWorldViewAnswersFromTheTweaker) {
+    CameraTweakerCreate();
+    Cam::IControlEnvironment* program = Cam::ControlGetEnvironment();
+    ControlTest::CEnvironment fake;
+    EXPECT_EQ(Cam::ControlSetEnvironment(&fake), program);
+    EXPECT_EQ(Cam::ControlGetEnvironment(), &fake);
+    EXPECT_EQ(Cam::ControlSetEnvironment(nullptr), &fake);
+    EXPECT_EQ(Cam::ControlGetEnvironment(), program);
+    CameraSettings()->SetZoomRange({60.0f, 600.0f});
+    CameraSettings()->SetFov(1.0f);
+    EXPECT_EQ(program->GetSmoothedZoomRange(), (Vec2{60.0f, 600.0f}));
+    EXPECT_EQ(program->GetSmoothedFov(), 1.0f);
+    EXPECT_EQ(program->GetDebugKeys(), 0u);
+    EXPECT_EQ(program->GetDebugSpeed(), 1.0f);
+    Cam::ControlBattle battle{};
+    EXPECT_FALSE(program->GetBattle(&battle));
+    CameraTweakerDestroy();
+}
+
 TEST(ControlPlayLinkedDistance, FollowsThePitchBetweenLevelAndSixteenDegreesDown) {
     struct Case {
         float pitchDegrees;

@@ -7,6 +7,7 @@
 #include "Engine/Frame/FrameKey.h"
 #include "Engine/Map/Collide/CoShapeSphere.h"
 #include "Game/Agent/AgAgent.h"
+#include "Game/AgentView/AvContext.h"
 #include "Game/AgentView/AvVisual.h"
 #include "Game/Char/Cli/ChCliCharacter.h"
 #include "Game/Char/Cli/ChCliContext.h"
@@ -15,7 +16,9 @@
 #include "Game/Pref/PrefKeys.h"
 #include "Game/WorldView/WvCamera.h"
 #include "Game/WorldView/WvCameraMath.h"
+#include "Game/WorldView/WvContext.h"
 #include "Game/WorldView/WvManager.h"
+#include "Game/WorldView/WvSettings.h"
 #include "Game/WorldView/WvTweaker.h"
 
 #include <cmath>
@@ -41,7 +44,8 @@ IAgent* ControlEnvControlledAgent() {
 }
 
 // The program's own: the character client, the game pad, the preferences,
-// the camera manager, the tweaker and the thread's map.
+// the camera manager, the world view's settings (the tweaker's values
+// without a world view) and the thread's map.
 class CControlProgramEnvironment final : public IControlEnvironment {
 public:
     Vec3 GetControlledFacing() override {
@@ -64,8 +68,13 @@ public:
         if (s_manager)
             s_manager->DebugPrintCamera();
     }
-    float GetSmoothedFov() override { return CameraSettings()->GetFov(); }
+    float GetSmoothedFov() override {
+        CCameraSettings* settings = CCameraSettingsOfWorldView();
+        return settings ? settings->GetFov() : CameraSettings()->GetFov();
+    }
     Vec2 GetSmoothedZoomRange() override {
+        if (CCameraSettings* settings = CCameraSettingsOfWorldView())
+            return settings->GetZoomRange();
         Vec2 range{0.0f, 0.0f};
         CameraSettings()->GetZoomRange(&range);
         return range;
@@ -74,7 +83,12 @@ public:
     bool GetBattle(ControlBattle* battle) override { return false; }
     ICameraWorld* GetWorld() override { return CameraWorldOfMap(); }
     void SetDebugMapModule(bool on) override {}
-    void SetViewport(float x0, float y0, float x1, float y1) override {}
+    void SetViewport(float x0, float y0, float x1, float y1) override {
+        if (!WorldViewExists())
+            return;
+        WorldViewRect rect{x0, y0, x1, y1};
+        WorldView()->SetViewport(&rect);
+    }
     void SetPathRecording(bool on) override {
         if (!s_manager)
             return;
@@ -83,8 +97,15 @@ public:
         else
             s_manager->EndCameraPath();
     }
-    // Character visuals come with the visual characters.
-    IAvAgent* GetTrackedAgent() override { return nullptr; }
+    IAvAgent* GetTrackedAgent() override {
+        CharClient::CCharacter* tracked = CameraSettings()->GetDebugTrackCharacter();
+        if (IAvCharacter* visual = tracked ? AgentViewFindAvCharacter(tracked->GetAgent()) : nullptr)
+            return visual;
+        IAgent* controlled = ControlEnvControlledAgent();
+        return controlled ? AgentViewFindAvCharacter(controlled) : nullptr;
+    }
+    // Bones and attach points are model data of the character and gadget
+    // visuals, which have none yet.
     bool GetBoneHeight(IAvAgent* agent, uint64_t token, float* height) override { return false; }
     bool GetBonePosition(IAvAgent* agent, uint64_t token, Vec3* position) override { return false; }
     bool GetAttachPosition(IAvAgent* agent, uint32_t token, uint32_t flags, Vec3* position) override {
@@ -150,7 +171,10 @@ void ControlJumpDistances(CCamera* camera) {
 
 Vec3 ControlCollideSlide(ICameraWorld* world, ICollideShapeSphere* sphere, std::vector<CollideHit>* hits,
                          const Vec3& from, const Vec3& to) {
-    if (!world || !sphere) {
+    // Without a map there is nothing to slide along.
+    if (!world)
+        return to;
+    if (!sphere) {
         LogMsg(LOG_SEVERITY_ERROR, "Camera: a debug camera sweep without a collision sphere; not swept");
         return to;
     }

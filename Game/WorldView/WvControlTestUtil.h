@@ -57,7 +57,6 @@ public:
 class CVisual final : public IAvAgent {
 public:
     IAgent* GetAgent() override { return &agent; }
-    uint32_t GetAgentId() override { return agent.GetAgentId(); }
     const char16_t* GetDisplayName() override { return nullptr; }
     Vec3 GetCenter() override { return agent.position; }
     Vec3 GetTargetPoint() override { return agent.position; }

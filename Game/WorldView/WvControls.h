@@ -92,8 +92,8 @@ void ControlStickPitch(CCamera* camera, float seconds, bool linkDistance);
 // Distance the stick pitch links to a pitch target.
 float ControlLinkedDistance(float pitch);
 // The sphere swept from `from` to `to`, sliding along the first blocking
-// hit, kept at least 10 above the map's height; `to` without a world or
-// sphere.
+// hit, kept at least 10 above the map's height; `to` without a world, and
+// reported without a sphere.
 Vec3 ControlCollideSlide(ICameraWorld* world, ICollideShapeSphere* sphere, std::vector<CollideHit>* hits,
                          const Vec3& from, const Vec3& to);
 // Follows an agent: the rig's follow centre and the agent's velocity.
@@ -307,52 +307,63 @@ private:
     float m_preFocusDistance;
 };
 
+// The scenic and tracking cameras' look: yaw, pitch, roll and field of view
+// accumulated from the mouse, the wheel and the keys, which the rig moves
+// toward at the tweaker's rates.
+class CControlDebugLook : public CControlBase, public CCameraTweakerListener {
+public:
+    // With bit 0 or 2 held: yaw and pitch (within its limits) by the delta.
+    void OnMouseLook(int buttons, const Vec2& delta) override;
+    // With DebugWheelFov: 5 degrees of field of view a notch, within its range.
+    void OnMouseWheel(int notches) override;
+    // The settings' field of view, when the rig's target differs from it.
+    void OnParam14(float previous) override;
+    // The rig's collision bits follow DebugCollision.
+    void OnParam46(bool previous) override;
+
+protected:
+    CControlDebugLook(CCamera* camera, float yaw);
+    ~CControlDebugLook() override;
+    // Pitch and roll (with the roll keys) toward the accumulators; answers
+    // the frame's field of view.
+    float TurnAndZoom(uint32_t keys, float speed, float seconds);
+
+    float m_fov;
+    float m_pitch;
+    float m_roll;
+    float m_yaw;
+};
+
 // Debug, type 0: free flight with the camera keys and the mouse.
-class CControlDebugScenic : public CControlBase, public CCameraTweakerListener {
+class CControlDebugScenic : public CControlDebugLook {
 public:
     explicit CControlDebugScenic(CCamera* camera);
     ~CControlDebugScenic() override;
     void Advance(float seconds) override;
-    void OnMouseLook(int buttons, const Vec2& delta) override;
-    void OnMouseWheel(int notches) override;
-    void OnParam14(float previous) override;
     void OnParam42(const Vec2* previous) override;
-    void OnParam46(bool previous) override;
 
 private:
     ICollideShapeSphere* m_sphere;
     std::vector<CollideHit> m_hits;
     Vec3 m_flyPosition;
-    float m_fov;
-    float m_pitch;
-    float m_roll;
-    float m_yaw;
     bool m_printLatch;
     float m_savedDistance;
 };
 
 // Debug, type 1: frames the tracked character at a set distance.
-class CControlDebugTracking : public CControlBase, public CCameraTweakerListener {
+class CControlDebugTracking : public CControlDebugLook {
 public:
     explicit CControlDebugTracking(CCamera* camera);
     ~CControlDebugTracking() override;
     void Advance(float seconds) override;
-    void OnMouseLook(int buttons, const Vec2& delta) override;
-    void OnMouseWheel(int notches) override;
-    void OnParam14(float previous) override;
     void OnParam27(int32_t previous) override;
     void OnParam43(float previous) override;
     void OnParam45(const MathRect* previous) override;
-    void OnParam46(bool previous) override;
 
 private:
     void PlaceViewport();
 
     float m_distance;
-    float m_fov;
-    float m_pitch;
-    float m_roll;
-    float m_yaw;
     float m_savedDistance;
 };
 

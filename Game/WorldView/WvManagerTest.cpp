@@ -37,7 +37,6 @@ protected:
         WorldView()->RegisterNotify(&m_listener);
     }
     void TearDown() override {
-        Manager().SetViewpointAgent(nullptr);
         WorldView()->UnregisterNotify(&m_listener);
         WorldViewDestroy();
         PrefReinit();
@@ -50,7 +49,9 @@ protected:
     }
 
     CWvManagerTestListener m_listener;
+    // Agents outlive the manager's links to them.
     CWvManagerTestAgent m_agent;
+    CWvManagerTestAgent m_other;
     CLogCatcher m_log;
     // The rig's sweeps report that no game renderer shows the camera.
     CAssertCatcher m_asserts;
@@ -204,12 +205,11 @@ TEST_F(WvManagerTest, ViewpointAgentStartsAtTheStoredDistance) {
         EXPECT_FLOAT_EQ(Camera().GetReverseDistance(), c.distance);
     }
     // A second agent takes the target but the current distance blends.
-    CWvManagerTestAgent other;
     PrefSetValueInternal(PREF_VALUE_CAMERA_DISTANCE, 20000);
-    Manager().SetViewpointAgent(&other);
+    Manager().SetViewpointAgent(&m_other);
     EXPECT_FLOAT_EQ(Camera().GetDistanceTarget(), 200.0f);
     EXPECT_FLOAT_EQ(Camera().GetDistance(), 75.0f);
-    EXPECT_EQ(Manager().GetViewpointAgent(), &other);
+    EXPECT_EQ(Manager().GetViewpointAgent(), &m_other);
 }
 
 TEST_F(WvManagerTest, WheelStoresTheDistanceInPlayerModes) {
@@ -402,6 +402,30 @@ TEST_F(WvManagerTest, PresetWithAnotherDebugTypeRebuildsOutsideDebugMode) {
     }
 }
 
+TEST_F(WvManagerTest, AgentLinksRebuildOnlyWhenTheyChange) {
+    const struct {
+        const char* what;
+        void (*change)(IAvAgent* agent);
+        bool rebuilt;
+    } cases[] = {
+        {"focus set", [](IAvAgent* a) { Cam::s_manager->SetFocusAgent(a); }, true},
+        {"focus again", [](IAvAgent* a) { Cam::s_manager->SetFocusAgent(a); }, false},
+        {"focus cleared", [](IAvAgent*) { Cam::s_manager->SetFocusAgent(nullptr); }, true},
+        {"viewpoint set", [](IAvAgent* a) { Cam::s_manager->SetViewpointAgent(a); }, true},
+        {"viewpoint again", [](IAvAgent* a) { Cam::s_manager->SetViewpointAgent(a); }, false},
+        {"opponent outside a duel", [](IAvAgent* a) { Cam::s_manager->SetDuelingAgent(a); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Camera().SetDistanceRange(1.0f, 2.0f);
+        c.change(&m_other);
+        EXPECT_EQ(Camera().GetMaxDistance(), c.rebuilt ? 450.0f : 2.0f);
+    }
+    EXPECT_EQ(Manager().GetFocusAgent(), nullptr);
+    EXPECT_EQ(Manager().GetViewpointAgent(), &m_other);
+    EXPECT_EQ(Manager().GetDuelingAgent(), &m_other);
+}
+
 TEST_F(WvManagerTest, ReverseViewIsRefusedInDebugMode) {
     Manager().SetReverseCamera(1);
     EXPECT_EQ(Manager().GetReverseCamera(), 1);
@@ -451,6 +475,43 @@ TEST_F(WvManagerTest, ShakesAndKickMoveTheView) {
     PrefSetFlagInternal(PREF_FLAG_CAMERA_SHAKE, 0);
 }
 
+TEST_F(WvManagerTest, ViewTakesTheReverseFlagAndTheDebugPlaneRule) {
+    const struct {
+        const char* what;
+        float pointZ;
+        int reverse;
+        int useReverse;
+        bool debug;
+        bool reverseEye;
+        float centerZ;
+    } cases[] = {
+        {"eye", -500.0f, 0, 0, false, false, -580.0f},
+        {"reverse asked, flag off", -500.0f, 0, 1, false, false, -580.0f},
+        {"reverse flag, not asked", -500.0f, 1, 0, false, false, -580.0f},
+        {"reverse", -500.0f, 1, 1, false, true, -580.0f},
+        {"near the water", 75.0f, 0, 0, false, false, -20.0f},
+        {"near the water in debug mode", 75.0f, 0, 0, true, false, -5.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Manager().Reset();
+        Manager().SetReverseCamera(c.reverse);
+        if (c.debug)
+            ModesOn({Cam::CAMERA_FLAG_DEBUG});
+        Manager().PlaceBehind({0.0f, 0.0f, c.pointZ}, 0.0f);
+        Vec3 eye, center, up;
+        float fov = 0.0f;
+        Manager().GetView(c.useReverse, &eye, &center, &up, &fov);
+        const Vec3& expected = c.reverseEye ? Camera().GetReverseEye() : Camera().GetEye();
+        if (!c.debug && c.pointZ < 0.0f) {
+            EXPECT_EQ(eye, expected);
+        }
+        EXPECT_NE(Camera().GetEye(), Camera().GetReverseEye());
+        EXPECT_NEAR(center.z, c.centerZ, 1e-3f);
+        EXPECT_FLOAT_EQ(fov, Cam::CAMERA_FOV_DEFAULT);
+    }
+}
+
 TEST_F(WvManagerTest, PlaceBehindLooksDownAtThePoint) {
     PrefSetValueInternal(PREF_VALUE_CAMERA_DISTANCE, 20000);
     Manager().PlaceBehind({100.0f, 50.0f, -10.0f}, 1.0f);
@@ -468,10 +529,9 @@ TEST_F(WvManagerTest, PlaceBehindLooksDownAtThePoint) {
 }
 
 TEST_F(WvManagerTest, ResetClearsModesLinksAndFlags) {
-    CWvManagerTestAgent opponent;
     Manager().SetViewpointAgent(&m_agent);
     Manager().SetFocusAgent(&m_agent);
-    Manager().SetDuelingAgent(&opponent);
+    Manager().SetDuelingAgent(&m_other);
     ModesOn({Cam::CAMERA_FLAG_DUELING, Cam::CAMERA_FLAG_MOUSE_WALK});
     Manager().SetReverseCamera(1);
     Camera().SetDistance(20.0f);
@@ -504,18 +564,17 @@ TEST_F(WvManagerTest, AgentGoneRebuildsTheController) {
 }
 
 TEST_F(WvManagerTest, DuelingAgentRebuildsOnlyInDuelMode) {
-    CWvManagerTestAgent opponent;
     Manager().SetViewpointAgent(&m_agent);
     ModesOn({Cam::CAMERA_FLAG_DUELING});
     EXPECT_TRUE(WvManagerTestControllerIs<Cam::CControlDefault>());
-    Manager().SetDuelingAgent(&opponent);
+    Manager().SetDuelingAgent(&m_other);
     EXPECT_TRUE(WvManagerTestControllerIs<Cam::CControlDueling>());
     Manager().SetDuelingAgent(nullptr);
     Manager().SetCameraMode(Cam::CAMERA_FLAG_DUELING, 0);
     Manager().SetCameraMode(Cam::CAMERA_FLAG_KEY_WALK, 1);
-    Manager().SetDuelingAgent(&opponent);
+    Manager().SetDuelingAgent(&m_other);
     EXPECT_TRUE(WvManagerTestControllerIs<Cam::CControlKeyWalk>());
-    EXPECT_EQ(Manager().GetDuelingAgent(), &opponent);
+    EXPECT_EQ(Manager().GetDuelingAgent(), &m_other);
 }
 
 }  // namespace
