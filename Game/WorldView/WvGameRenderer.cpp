@@ -128,9 +128,7 @@ void CGameRenderer::SetTransforms(int eye) {
     GrTransLoadIdentity(GR_TRANSFORM_VIEW);
 }
 
-void CGameRenderer::RefreshMatrices() {
-    if (!m_matricesStale)
-        return;
+void CGameRenderer::ComputeMatrices() {
     GrTransPush(GR_TRANSFORM_PROJECTION);
     GrTransPush(GR_TRANSFORM_VIEW);
     SetTransforms(WORLD_VIEW_EYE_SINGLE);

@@ -57,7 +57,11 @@ public:
     }
 
 private:
-    void RefreshMatrices();
+    void RefreshMatrices() {
+        if (m_matricesStale)
+            ComputeMatrices();
+    }
+    void ComputeMatrices();
     void GetBaseView(CEyeView* out);
 
     Matrix m_inverseViewProj;

@@ -20,7 +20,6 @@ namespace {
 // The world's frame starts on opaque black where nothing is drawn.
 constexpr uint32_t kWvRenderWorldClear = 0xFF000000;
 constexpr float kWvRenderNearScale = 2.44140625f * 0.000244140625f;
-constexpr float kWvRenderMinClipW = 1e-6f;
 
 }  // namespace
 
@@ -91,28 +90,6 @@ void WvRenderMapEnd(NMap::IMap* map) {
 
 float WvRenderNearPlane(float zFar, float fov) {
     return zFar * kWvRenderNearScale * (WORLD_VIEW_DEFAULT_FOV / WvRenderUsableFov(fov));
-}
-
-Vec4 WvRenderTransform(const Matrix& m, const Vec4& v) {
-    const float in[4] = {v.x, v.y, v.z, v.w};
-    float out[4] = {};
-    for (uint32_t column = 0; column < 4; ++column) {
-        for (uint32_t row = 0; row < 4; ++row)
-            out[column] += in[row] * m.m[row][column];
-    }
-    return {out[0], out[1], out[2], out[3]};
-}
-
-Vec3 WvRenderUnproject(const Matrix& inverseViewProj, const Vec2& screenPoint, float depth) {
-    const Vec4 p = WvRenderTransform(inverseViewProj, {screenPoint.x, screenPoint.y, depth, 1.0f});
-    const float w = std::fabs(p.w) > 1e-20f ? p.w : 1.0f;
-    return {p.x / w, p.y / w, p.z / w};
-}
-
-Vec2 WvRenderClipToScreen(const Vec4& clip) {
-    const float w = clip.w > 0.0f ? std::max(clip.w, kWvRenderMinClipW) : std::min(clip.w, -kWvRenderMinClipW);
-    const float mirror = w < 0.0f ? -1.0f : 1.0f;
-    return {mirror * clip.x / w, mirror * clip.y / w};
 }
 
 }  // namespace WorldViewInt

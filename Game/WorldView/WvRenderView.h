@@ -52,12 +52,27 @@ void WvRenderMapEnd(NMap::IMap* map);
 float WvRenderNearPlane(float zFar, float fov);
 
 // Row vector times matrix.
-Vec4 WvRenderTransform(const Matrix& m, const Vec4& v);
+inline Vec4 WvRenderTransform(const Matrix& m, const Vec4& v) {
+    const auto& r = m.m;
+    return {v.x * r[0][0] + v.y * r[1][0] + v.z * r[2][0] + v.w * r[3][0],
+            v.x * r[0][1] + v.y * r[1][1] + v.z * r[2][1] + v.w * r[3][1],
+            v.x * r[0][2] + v.y * r[1][2] + v.z * r[2][2] + v.w * r[3][2],
+            v.x * r[0][3] + v.y * r[1][3] + v.z * r[2][3] + v.w * r[3][3]};
+}
 // The world point at a normalised depth under a screen point (the inverse
 // view-projection given); divided by w.
-Vec3 WvRenderUnproject(const Matrix& inverseViewProj, const Vec2& screenPoint, float depth);
+inline Vec3 WvRenderUnproject(const Matrix& inverseViewProj, const Vec2& screenPoint, float depth) {
+    const Vec4 p = WvRenderTransform(inverseViewProj, {screenPoint.x, screenPoint.y, depth, 1.0f});
+    const float w = p.w > 1e-20f || p.w < -1e-20f ? p.w : 1.0f;
+    return {p.x / w, p.y / w, p.z / w};
+}
 // The screen point of a clip-space point: w is kept at least 1e-6 from 0
 // (0 counts as negative) and points behind the camera mirror back.
-Vec2 WvRenderClipToScreen(const Vec4& clip);
+inline Vec2 WvRenderClipToScreen(const Vec4& clip) {
+    constexpr float kLeast = 1e-6f;
+    const float w = clip.w > 0.0f ? (clip.w > kLeast ? clip.w : kLeast) : (clip.w < -kLeast ? clip.w : -kLeast);
+    const float scale = (w < 0.0f ? -1.0f : 1.0f) / w;
+    return {clip.x * scale, clip.y * scale};
+}
 
 }  // namespace WorldViewInt
