@@ -72,8 +72,7 @@ bool CAgents::GetControlled(Vec3* facing, Vec3* position, Vec3* velocity) {
 
 }  // namespace AgentView
 
-// Weak until the stand-in's definition is gone.
-__attribute__((weak)) Agent::IAgents* AgentsGet() {
+Agent::IAgents* AgentsGet() {
     static AgentView::CAgents s_agents;
     return &s_agents;
 }
