@@ -86,6 +86,9 @@ TEST_F(AvSelectCameraTest, ThePreparedGameCameraAnswersRaysAndScreenPoints) {
     EXPECT_EQ(y, viewScreen.y);
     EXPECT_EQ(depth, viewDepth);
     EXPECT_GT(depth, 0.0f);
+    // The point along the ray is where the ray came from on the screen.
+    EXPECT_NEAR(x, 0.5f, 1e-3f);
+    EXPECT_NEAR(y, -0.25f, 1e-3f);
 }
 
 }  // namespace

@@ -54,7 +54,6 @@ void WvLogBadFrustum(const CEyeView& view, const Vec3 corners[8]) {
 }  // namespace
 
 CGameRenderer::CGameRenderer() {
-    MathMatrixIdentity(&m_inverseViewProj);
     MathMatrixIdentity(&m_viewProj);
     m_camera = GrCameraCreate();
     WvRenderResetCamera();
@@ -136,8 +135,6 @@ void CGameRenderer::ComputeMatrices() {
     GrTransPop(GR_TRANSFORM_VIEW, 1);
     GrTransPop(GR_TRANSFORM_PROJECTION, 1);
     GrCameraGetViewProjection(m_camera, &m_viewProj);
-    m_inverseViewProj = m_viewProj;
-    MathMatrixInvert(&m_inverseViewProj);
     m_matricesStale = 0;
     ++m_refreshCount;
 }
@@ -148,10 +145,7 @@ void CGameRenderer::GetWorldRay(const Vec2* screenPoint, Vec3* worldRayOrigin, V
     if (!worldRayOrigin || !worldRayDirection || !screenPoint)
         return;
     RefreshMatrices();
-    const Vec3 a = WvRenderUnproject(m_inverseViewProj, *screenPoint, 0.0f);
-    const Vec3 b = WvRenderUnproject(m_inverseViewProj, *screenPoint, 1.0f);
-    *worldRayOrigin = a;
-    *worldRayDirection = MathNormalizeSafe(b - a, 1e-6f);
+    WvRenderScreenRay(m_viewProj, *screenPoint, worldRayOrigin, worldRayDirection);
 }
 
 Vec2* CGameRenderer::WorldToScreen(const Vec3* point, Vec2* screenPoint, float* distanceFromViewPlane) {

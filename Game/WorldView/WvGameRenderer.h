@@ -45,8 +45,7 @@ public:
     // logged and drawn with an identity view.
     void SetTransforms(int eye);
 
-    // How many times the matrices were refreshed (a refresh costs an
-    // inverse).
+    // How many times the matrices were refreshed.
     uint32_t GetMatrixRefreshCount() const { return m_refreshCount; }
     const WorldViewRect& GetViewport() const { return m_viewport; }
     // The view-projection of world rays and screen points (refreshed when
@@ -64,7 +63,6 @@ private:
     void ComputeMatrices();
     void GetBaseView(CEyeView* out);
 
-    Matrix m_inverseViewProj;
     Matrix m_viewProj;
     WorldViewRect m_viewport = WORLD_VIEW_FULL_RECT;
     CIGrCamera* m_camera = nullptr;

@@ -92,4 +92,61 @@ float WvRenderNearPlane(float zFar, float fov) {
     return zFar * kWvRenderNearScale * (WORLD_VIEW_DEFAULT_FOV / WvRenderUsableFov(fov));
 }
 
+namespace {
+
+// A plane of clip space in world space: clip coordinate j of a world point
+// X is dot(normal, X) + offset.
+struct WvRenderPlane {
+    double normal[3];
+    double offset;
+};
+
+WvRenderPlane WvRenderClipPlane(const Matrix& m, int column, double minusW, int wColumn) {
+    WvRenderPlane plane;
+    for (int i = 0; i < 3; ++i)
+        plane.normal[i] = double(m.m[i][column]) - minusW * m.m[i][wColumn];
+    plane.offset = double(m.m[3][column]) - minusW * m.m[3][wColumn];
+    return plane;
+}
+
+void WvRenderCross(const double a[3], const double b[3], double out[3]) {
+    out[0] = a[1] * b[2] - a[2] * b[1];
+    out[1] = a[2] * b[0] - a[0] * b[2];
+    out[2] = a[0] * b[1] - a[1] * b[0];
+}
+
+double WvRenderDot(const double a[3], const double b[3]) {
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+
+}  // namespace
+
+bool WvRenderScreenRay(const Matrix& viewProj, const Vec2& screenPoint, Vec3* origin, Vec3* direction) {
+    *origin = {};
+    *direction = {};
+    // The ray is where clip x = sx * w and clip y = sy * w; its origin also
+    // has clip z = 0.
+    const WvRenderPlane x = WvRenderClipPlane(viewProj, 0, screenPoint.x, 3);
+    const WvRenderPlane y = WvRenderClipPlane(viewProj, 1, screenPoint.y, 3);
+    const WvRenderPlane z = WvRenderClipPlane(viewProj, 2, 0.0, 3);
+    const WvRenderPlane w = WvRenderClipPlane(viewProj, 3, 0.0, 3);
+    double yz[3], zx[3], xy[3];
+    WvRenderCross(y.normal, z.normal, yz);
+    WvRenderCross(z.normal, x.normal, zx);
+    WvRenderCross(x.normal, y.normal, xy);
+    const double det = WvRenderDot(x.normal, yz);
+    const double length = std::sqrt(WvRenderDot(xy, xy));
+    if (!(std::fabs(det) > 1e-30) || !(length > 1e-30))
+        return false;
+    // Cramer's rule for the three planes; the direction runs along both
+    // screen planes, away from the eye (w grows).
+    for (int i = 0; i < 3; ++i) {
+        const double p = -(x.offset * yz[i] + y.offset * zx[i] + z.offset * xy[i]) / det;
+        (&origin->x)[i] = float(p);
+    }
+    const double sign = WvRenderDot(xy, w.normal) < 0.0 ? -1.0 : 1.0;
+    *direction = {float(sign * xy[0] / length), float(sign * xy[1] / length), float(sign * xy[2] / length)};
+    return true;
+}
+
 }  // namespace WorldViewInt

@@ -51,6 +51,14 @@ void WvRenderMapEnd(NMap::IMap* map);
 // 625 / 1048576 at 75 degrees, nearer for wider views.
 float WvRenderNearPlane(float zFar, float fov);
 
+// The world ray under a screen point of a view-projection (row vectors,
+// depth 0 to 1 from the near plane): its point on the near plane and its
+// unit direction away from the eye; false, with both zero, for a matrix
+// that has no such ray. Worked from the matrix's planes in double, not from
+// its inverse: the far plane some 1,700 times the near one leaves the float
+// inverse too coarse for rays that project back to their screen point.
+bool WvRenderScreenRay(const Matrix& viewProj, const Vec2& screenPoint, Vec3* origin, Vec3* direction);
+
 // Row vector times matrix.
 inline Vec4 WvRenderTransform(const Matrix& m, const Vec4& v) {
     const auto& r = m.m;
@@ -58,13 +66,6 @@ inline Vec4 WvRenderTransform(const Matrix& m, const Vec4& v) {
             v.x * r[0][1] + v.y * r[1][1] + v.z * r[2][1] + v.w * r[3][1],
             v.x * r[0][2] + v.y * r[1][2] + v.z * r[2][2] + v.w * r[3][2],
             v.x * r[0][3] + v.y * r[1][3] + v.z * r[2][3] + v.w * r[3][3]};
-}
-// The world point at a normalised depth under a screen point (the inverse
-// view-projection given); divided by w.
-inline Vec3 WvRenderUnproject(const Matrix& inverseViewProj, const Vec2& screenPoint, float depth) {
-    const Vec4 p = WvRenderTransform(inverseViewProj, {screenPoint.x, screenPoint.y, depth, 1.0f});
-    const float w = p.w > 1e-20f || p.w < -1e-20f ? p.w : 1.0f;
-    return {p.x / w, p.y / w, p.z / w};
 }
 // The screen point of a clip-space point: w is kept at least 1e-6 from 0
 // (0 counts as negative) and points behind the camera mirror back.

@@ -95,24 +95,41 @@ TEST(WvRenderViewTest, ScreenPointsMatchGlmProject) {
     }
 }
 
-TEST(WvRenderViewTest, UnprojectedPointsMatchGlmUnProject) {
+// The ray under a screen point starts where glm unprojects the point at
+// depth 0 and runs toward where it unprojects it at depth 1 (glm in double:
+// the reference must not lose what the float inverse loses).
+TEST(WvRenderViewTest, ScreenRaysMatchGlmUnProject) {
     const glm::mat4 viewProj = WvRenderTestViewProj();
-    Matrix inverse = WvRenderTestFromGlm(viewProj);
-    ASSERT_TRUE(MathMatrixInvert(&inverse));
-    const glm::vec4 viewport(-1, -1, 2, 2);
+    const Matrix ours = WvRenderTestFromGlm(viewProj);
+    const glm::dmat4 reference(viewProj);
+    const glm::dvec4 viewport(-1, -1, 2, 2);
     const Vec2 screens[] = {{0, 0}, {0.5f, -0.25f}, {-1, 1}, {0.9f, 0.9f}};
     for (const Vec2& s : screens) {
-        for (const float depth : {0.0f, 0.5f, 1.0f}) {
-            SCOPED_TRACE(testing::Message() << s.x << "," << s.y << " at " << depth);
-            const glm::vec3 expected =
-                glm::unProjectZO(glm::vec3(s.x, s.y, depth), glm::mat4(1.0f), viewProj, viewport);
-            const Vec3 seen = WorldViewInt::WvRenderUnproject(inverse, s, depth);
-            const float tolerance = 1e-4f * std::max(1.0f, glm::length(expected));
-            EXPECT_NEAR(seen.x, expected.x, tolerance);
-            EXPECT_NEAR(seen.y, expected.y, tolerance);
-            EXPECT_NEAR(seen.z, expected.z, tolerance);
-        }
+        SCOPED_TRACE(testing::Message() << s.x << "," << s.y);
+        const glm::dvec3 near = glm::unProjectZO(glm::dvec3(s.x, s.y, 0.0), glm::dmat4(1.0), reference, viewport);
+        const glm::dvec3 far = glm::unProjectZO(glm::dvec3(s.x, s.y, 1.0), glm::dmat4(1.0), reference, viewport);
+        const glm::dvec3 along = glm::normalize(far - near);
+        Vec3 origin, direction;
+        ASSERT_TRUE(WorldViewInt::WvRenderScreenRay(ours, s, &origin, &direction));
+        const double tolerance = 1e-4 * std::max(1.0, glm::length(near));
+        EXPECT_NEAR(origin.x, near.x, tolerance);
+        EXPECT_NEAR(origin.y, near.y, tolerance);
+        EXPECT_NEAR(origin.z, near.z, tolerance);
+        EXPECT_NEAR(direction.x, along.x, 1e-5);
+        EXPECT_NEAR(direction.y, along.y, 1e-5);
+        EXPECT_NEAR(direction.z, along.z, 1e-5);
     }
+}
+
+// A matrix that projects everything onto one line has no ray: both answers
+// zero.
+TEST(WvRenderViewTest, AFlatMatrixHasNoScreenRay) {
+    Matrix flat = {};
+    flat.m[3][3] = 1.0f;
+    Vec3 origin = {1, 1, 1}, direction = {1, 1, 1};
+    EXPECT_FALSE(WorldViewInt::WvRenderScreenRay(flat, {0.5f, 0.5f}, &origin, &direction));
+    EXPECT_EQ(origin, Vec3{});
+    EXPECT_EQ(direction, Vec3{});
 }
 
 }  // namespace
