@@ -111,7 +111,8 @@
 #            player, and the settled picture matches Stage-WorldView.png;
 #            then a right-button drag of DRAG_PIXELS pixels to the right
 #            turns the camera: the settled picture matches
-#            Stage-WorldViewTurned.png and differs from the first in more
+#            Stage-WorldViewTurned.png (within TURNED_MAX_PERCENT of its
+#            pixels) and differs from the first in more
 #            than TURN_MIN_PERCENT of its pixels
 #   CharacterClientWithheld  the same road with the world description
 #            withholding the character's finalization (withhold-finalize =
@@ -223,6 +224,11 @@ DRAG_X=640
 DRAG_Y=400
 DRAG_PIXELS=200
 TURN_MIN_PERCENT=10
+# How far the drag turns depends on how the virtual display delivers its
+# moves while the machine is busy (a cold two-processor run of the whole
+# suite turned it a little further once: 1.7 % of the pixels off), so the
+# turned picture is matched within TURNED_MAX_PERCENT.
+TURNED_MAX_PERCENT=5
 REQUEST_LINES=("game recv ClientReady(69) c1 ok" "game recv Loaded(109)" "game send EnterGame(382)")
 JOIN_ROAD_LINES=("auth recv Redirect" "game recv Join" "game recv Hello(117)" "game send MapInfo(390)"
     "game recv ReadyLanguages(116)" "game send LoadMap(387)" "game recv MapLoaded(112)")
@@ -420,7 +426,7 @@ check_picture() {
     case $differing in
     *[!0-9]*) fail "pictures of another size: $differing" ;;
     esac
-    [ $((differing * 100)) -le $((total * PICTURE_MAX_PERCENT)) ] ||
+    [ $((differing * 100)) -le $((total * ${max_percent:-$PICTURE_MAX_PERCENT})) ] ||
         fail "$differing of $total pixels differ by more than $PICTURE_FUZZ"
 }
 
@@ -772,7 +778,7 @@ WorldView)
     right_drag "$DRAG_X" "$DRAG_Y" "$DRAG_PIXELS" 0
     wait_changed "$work/before-turn.png"
     expected="$pictures/Stage-WorldViewTurned.png"
-    check_picture
+    max_percent=$TURNED_MAX_PERCENT check_picture
     turned=$(compare -metric AE -fuzz "$PICTURE_FUZZ" "$work/before-turn.png" "$work/shot.png" null: 2>&1)
     total=$(identify -format "%w*%h" "$work/shot.png")
     case $turned in
