@@ -190,7 +190,8 @@ set(KX_TEST_SEED 1 CACHE STRING "Seed of the test shards' shuffled order (0: a n
 
 # Runs a test program as a few processes, one Google Test shard each (about
 # seven test files' worth, at most eight): starting a process per test costs
-# more than most tests. A failing test is named in its shard's output.
+# more than most tests. A shard prints only its failures (with their
+# messages) and its summary, so a failure stands out in a long log.
 function(kx_test_shards target)
   list(LENGTH ARGN files)
   math(EXPR shards "(${files} + 6) / 7")
@@ -202,7 +203,7 @@ function(kx_test_shards target)
     add_test(NAME ${target}.${index} COMMAND ${target}
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
     set_tests_properties(${target}.${index} PROPERTIES
-      ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index};GTEST_SHUFFLE=1;GTEST_RANDOM_SEED=${KX_TEST_SEED}")
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index};GTEST_SHUFFLE=1;GTEST_RANDOM_SEED=${KX_TEST_SEED};GTEST_BRIEF=1")
   endforeach()
 endfunction()
 
