@@ -222,6 +222,12 @@ bool ContentDemoModel(const std::string& path, uint32_t fileId, const std::strin
 
 }  // namespace
 
+bool ContentDemoMap15Files(const std::string& sourceDir, const ContentDemoSources& sources,
+                           std::vector<ContentDemoFile>* files) {
+    return ContentDemoMap15(sourceDir + "/" + sources.map15, sourceDir + "/" + sources.terrainMaterials, files) &&
+           ContentDemoModel(sourceDir + "/" + sources.spawnBird, CONTENT_DEMO_SPAWN_BIRD_FILE_ID, "Bird.modl", files);
+}
+
 bool ContentDemoContentPackFiles(const std::string& folder, std::vector<ContentDemoFile>* files) {
     std::vector<std::pair<uint32_t, std::string>> packs = {
         {Content::CONTENT_MAP_METADATA_FILE_ID, "MapMetadata.pack"}};
@@ -245,6 +251,5 @@ bool ContentDemoInterfaceFiles(const std::string& sourceDir, const ContentDemoSo
            ContentDemoFonts(sourceDir + "/" + sources.fonts, files) &&
            ContentDemoText(sourceDir + "/" + sources.text, files) &&
            ContentDemoComposite(sourceDir + "/" + sources.composite, files) &&
-           ContentDemoMap15(sourceDir + "/" + sources.map15, sourceDir + "/" + sources.terrainMaterials, files) &&
-           ContentDemoModel(sourceDir + "/" + sources.spawnBird, CONTENT_DEMO_SPAWN_BIRD_FILE_ID, "Bird.modl", files);
+           ContentDemoMap15Files(sourceDir, sources, files);
 }

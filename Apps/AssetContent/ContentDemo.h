@@ -55,6 +55,11 @@ struct ContentDemoSources {
 bool ContentDemoInterfaceFiles(const std::string& sourceDir, const ContentDemoSources& sources,
                                std::vector<ContentDemoFile>* files);
 
+// Map 15's files alone, as the interface files hold them: its map file, its
+// terrain's art and material pack, and the model its environment spawns.
+bool ContentDemoMap15Files(const std::string& sourceDir, const ContentDemoSources& sources,
+                           std::vector<ContentDemoFile>* files);
+
 // The content packs of the demonstration set as the content pack tool
 // wrote them into folder at build time (Apps/ContentPack/Demo): the
 // map-metadata pack 198302 and the content packs 198304 to 198311, at

@@ -39,6 +39,11 @@ void ClientGetAssetServer(char16_t* server, unsigned chars);
 // Points the content requests at that server and starts the asset service.
 void ClientSelectAssetServer();
 
+// The map modules this client has code for, the collision scene's with
+// its procedures, registered once for the process (a second call changes
+// nothing).
+void ClientRegisterMapModules();
+
 // The random seed of the client context thread for a millisecond tick.
 uint32_t ClientRandomSeed(uint32_t tick);
 

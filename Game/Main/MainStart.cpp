@@ -174,23 +174,6 @@ bool StartChecks() {
     return ParamGetFlag(PARAM_FLAG_MULTI) || !SplashCheckSingleInstance();
 }
 
-// The map's module table, with the collision scene's and the water's
-// records; the collision scene's record gets its create and destroy
-// procedures here, so that every map has its module 2.
-void StartRegisterMapModules() {
-    unsigned extraCount = 0;
-    const MapModuleInfo* extras = MapModulesStartupExtras(&extraCount);
-    static std::vector<MapModuleInfo> s_extras;
-    s_extras.assign(extras, extras + extraCount);
-    for (MapModuleInfo& info : s_extras) {
-        if (info.id == MAP_MODULE_COLLIDE) {
-            info.create = MapCollide::CollideSceneCreate;
-            info.destroy = MapCollide::CollideSceneDestroy;
-        }
-    }
-    MapModulesInit(unsigned(s_extras.size()), s_extras.data());
-}
-
 bool StartRun() {
     if (!StartEarly())
         return false;
@@ -204,7 +187,7 @@ bool StartRun() {
     ClientSelectAssetServer();
     if (!StartOpenLocalArchive())
         return false;
-    StartRegisterMapModules();
+    ClientRegisterMapModules();
     ClientSetView(ViewContextCreate(VIEW_CONTEXT_DEFAULT));
     PrefInit();
     PrefContextGet()->LoadLocal();
@@ -213,6 +196,23 @@ bool StartRun() {
 }
 
 }  // namespace
+
+// The map's module table, with the collision scene's and the water's
+// records; the collision scene's record gets its create and destroy
+// procedures here, so that every map has its module 2.
+void ClientRegisterMapModules() {
+    unsigned extraCount = 0;
+    const MapModuleInfo* extras = MapModulesStartupExtras(&extraCount);
+    static std::vector<MapModuleInfo> s_extras;
+    s_extras.assign(extras, extras + extraCount);
+    for (MapModuleInfo& info : s_extras) {
+        if (info.id == MAP_MODULE_COLLIDE) {
+            info.create = MapCollide::CollideSceneCreate;
+            info.destroy = MapCollide::CollideSceneDestroy;
+        }
+    }
+    MapModulesInit(unsigned(s_extras.size()), s_extras.data());
+}
 
 void ClientGetAssetServer(char16_t* server, unsigned chars) {
     const char16_t* assetsrv = ParamGetString(PARAM_STRING_ASSETSRV);
