@@ -3,6 +3,8 @@
 
 #include "Apps/AnimPack/AnimPack.h"
 
+#include "Apps/AssetContent/ContentDemo.h"
+#include "Apps/ToolFiles.h"
 #include "Core/Platform/Common/Mem.h"
 #include "Game/Animation/Anim.h"
 #include "Services/Packfile/PackFile.h"
@@ -10,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -123,6 +127,69 @@ TEST(AnimPackWrite, TheFileHoldsTheChunksAsked) {
         for (uint32_t fourcc : fourccs)
             EXPECT_EQ(file->GetChunkVersion(fourcc), 0u);
         file->Release();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The clip tokens of a model description's animation lines.
+std::vector<uint64_t> AnimPackDemoClips(const std::string& text) {
+    std::vector<uint64_t> clips;
+    std::istringstream in(text);
+    std::string word, line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        if (words >> word && word == "animation" && words >> word)
+            clips.push_back(Token64FromStr(word.c_str()));
+    }
+    return clips;
+}
+
+// The demonstration set's machine holds every state the road's character
+// takes, and each plays a clip that the composite skeleton's bank holds once
+// the stance letter "u" fills the token's empty first letter.
+TEST(AnimPackDemo, TheMachinePlaysClipsTheSkeletonHolds) {
+    const std::string folder = std::string(ContentDemoSourceDir()) + "/";
+    const ContentDemoSources sources;
+    std::string text, clipsText, error;
+    ASSERT_TRUE(ToolReadText((folder + sources.animation).c_str(), &text, &error)) << error;
+    ASSERT_TRUE(ToolReadText((folder + sources.characterClips).c_str(), &clipsText, &error)) << error;
+    const std::vector<uint64_t> clips = AnimPackDemoClips(clipsText);
+    SAnimPackDesc desc;
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(AnimPackParse(text, &desc, &error) && AnimPackBuild(desc, &bytes, &error)) << error;
+    Animation::CContext context;
+    ASSERT_TRUE(context.LoadFile(
+        PackFileCreate(0, uint32_t(bytes.size()), bytes.data(), MEM_ARENA_DEFAULT, MEM_CATEGORY_PACKFILE), true));
+    const Animation::IMachine* machine = context.GetMachine(u"Unknown.modl");
+    ASSERT_NE(machine, nullptr);
+    const char16_t* states[] = {u"Ground Spawn", u"Ground Idle", u"Ground Alert", u"Ground Fidget",
+                                u"Ground Turn Left", u"Ground Turn Right", u"Ground Walk Forward",
+                                u"Ground Walk Backward", u"Ground Walk Left", u"Ground Walk Forward Right",
+                                u"Ground Run Forward", u"Ground Run Left", u"Ground Sprint Forward",
+                                u"Air Jump Prepare", u"Air Jump Prepare Forward", u"Air Jump", u"Air Jump Backward",
+                                u"Air Fall", u"Air Fall Forward", u"Air Fall Tumble"};
+    const uint64_t key = Animation::AnimVariantKey(u'u', 0, 0);
+    for (const char16_t* name : states) {
+        const Animation::IMachineState* state = machine->FindState(name, key);
+        ASSERT_NE(state, nullptr);
+        const Animation::IMachineActionBlock* block = state->GetActionBlock(key);
+        ASSERT_GE(block->GetActionCount(), 1u);
+        const Animation::IMachineActionPlayAnimation* play = block->GetAction(0)->GetPlayAnimation();
+        ASSERT_NE(play, nullptr);
+        const uint64_t token = play->GetSequence();
+        EXPECT_EQ(token & 0x1F, 0u);  // the letter the player fills
+        EXPECT_NE(std::find(clips.begin(), clips.end(), token | 21), clips.end()) << Token64ToStr(token | 21);
+    }
+    // Landings are the fall states' transitions named "Land" and "Land Hard".
+    const Animation::IMachineState* fall = machine->FindState(u"Air Fall Forward", key);
+    for (const char16_t* name : {u"Land", u"Land Hard"}) {
+        const Animation::IMachineTransition* land = fall->FindTransition(u"Ground Walk Forward", name, key);
+        ASSERT_NE(land, nullptr);
+        const uint64_t token = land->GetActionBlock()->GetAction(0)->GetPlayAnimation()->GetSequence();
+        EXPECT_NE(std::find(clips.begin(), clips.end(), token | 21), clips.end()) << Token64ToStr(token | 21);
     }
 }
 
