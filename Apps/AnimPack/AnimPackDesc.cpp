@@ -2,6 +2,7 @@
 
 #include "Apps/AnimPack/AnimPack.h"
 
+#include "Apps/ToolFiles.h"
 #include "Services/File3/File.h"
 #include "Services/Token/Token.h"
 
@@ -46,18 +47,6 @@ std::u16string AnimPackWide(const std::string& text) {
     return std::u16string(text.begin(), text.end());
 }
 
-bool AnimPackNumber(const std::string& word, uint64_t limit, uint64_t* value) {
-    if (word.empty() || word[0] < '0' || word[0] > '9')
-        return false;
-    char* end = nullptr;
-    errno = 0;
-    const unsigned long long number = std::strtoull(word.c_str(), &end, 0);
-    if (errno || *end || number > limit)
-        return false;
-    *value = number;
-    return true;
-}
-
 bool AnimPackFloat(const std::string& word, float* value) {
     if (word.empty())
         return false;
@@ -70,10 +59,13 @@ bool AnimPackFloat(const std::string& word, float* value) {
 // A token: 0, 0x and hex digits, or a text of letters (a character other
 // than a letter is an empty slot, two trailing digits the number).
 uint64_t AnimPackToken(const std::string& word) {
-    uint64_t value = 0;
-    if (word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X') &&
-        AnimPackNumber(word, UINT64_MAX, &value))
-        return value;
+    if (word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X')) {
+        char* end = nullptr;
+        errno = 0;
+        const unsigned long long value = std::strtoull(word.c_str(), &end, 16);
+        if (!errno && !*end)
+            return value;
+    }
     if (word == "0")
         return 0;
     return Token64FromStr(word.c_str());
@@ -142,9 +134,9 @@ private:
         return true;
     }
     template <class T>
-    bool Whole(size_t i, uint64_t limit, T* out) {
-        uint64_t value = 0;
-        if (!AnimPackNumber(Word(i), limit, &value))
+    bool Whole(size_t i, uint32_t limit, T* out) {
+        uint32_t value = 0;
+        if (!ToolReadNumber(Word(i), limit, &value))
             return Fail("'" + Word(i) + "' is not a whole number up to " + std::to_string(limit));
         *out = T(value);
         return true;
@@ -172,8 +164,8 @@ private:
         if (!(Count() == 3 || (Count() == 5 && Word(3) == "raw")))
             return Fail("'model' takes a file, a machine and optionally raw TEXT");
         SAnimPackModel model;
-        uint64_t fileId = 0;
-        if (AnimPackNumber(Word(1), ARCHIVE_FILE_ID_MAX, &fileId) && fileId) {
+        uint32_t fileId = 0;
+        if (ToolReadNumber(Word(1), ARCHIVE_FILE_ID_MAX, &fileId) && fileId) {
             char16_t path[ARCHIVE_FILE_ID_PATH_CHARS];
             MakeArchiveFileIdPath(uint32_t(fileId), path);
             model.file = path;
@@ -181,10 +173,10 @@ private:
             model.file = AnimPackWide(Word(1));
         }
         if (Word(2).size() > 1 && Word(2)[0] == '@') {
-            uint64_t index = 0;
-            if (!AnimPackNumber(Word(2).substr(1), UINT32_MAX, &index))
+            uint32_t index = 0;
+            if (!ToolReadNumber(Word(2).substr(1), UINT32_MAX, &index))
                 return Fail("'" + Word(2) + "' is not a machine index");
-            model.machineIndex = uint32_t(index);
+            model.machineIndex = index;
         } else {
             size_t i = 0;
             while (i < m_desc->machines.size() && m_desc->machines[i].name != Word(2))
