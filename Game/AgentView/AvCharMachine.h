@@ -123,7 +123,7 @@ public:
     virtual const char16_t* GetModelName() const = 0;
     virtual bool IsModelLoaded() const = 0;
     // The Animation context's state machine for the model name, or null.
-    virtual Animation::IMachine* FindAnimMachine(const char16_t* modelName) = 0;
+    virtual const Animation::IMachine* FindAnimMachine(const char16_t* modelName) = 0;
 
     // The animation player.
     virtual void QueueBaseAnimation(uint64_t token, float time, float blendIn, float blendOut,
@@ -184,7 +184,7 @@ public:
 
 // One state slot (the state playing, or done).
 struct CharMachineSlot {
-    Animation::IMachineState* node = nullptr;
+    const Animation::IMachineState* node = nullptr;
     uint32_t state = AvChar::CHAR_STATE_NONE;
     uint32_t flags = 0;
 };
@@ -192,8 +192,8 @@ struct CharMachineSlot {
 // The transition into the newest state.
 struct CharMachineTransitionSlot {
     uint32_t flags = CHAR_SLOT_DONE;
-    Animation::IMachineState* fromNode = nullptr;
-    Animation::IMachineState* node = nullptr;
+    const Animation::IMachineState* fromNode = nullptr;
+    const Animation::IMachineState* node = nullptr;
     uint32_t state = AvChar::CHAR_STATE_NONE;
     uint32_t options = 0;
     uint32_t transition = AvChar::CHAR_TRANSITION_NONE;
@@ -276,7 +276,7 @@ public:
     uint32_t GetJumpDirection() const { return m_jumpDirection; }
     uint64_t GetVariantKey() const { return m_variantKey; }
     float GetTimeInState() const { return m_timeInState; }
-    Animation::IMachine* GetAnimMachine() const { return m_machine; }
+    const Animation::IMachine* GetAnimMachine() const { return m_machine; }
 
 private:
     struct PendingOptions {
@@ -314,7 +314,7 @@ private:
     uint32_t m_requestTag = 0;
     CharMachineSlot m_stateSlot;
     CharMachineTransitionSlot m_transitionSlot;
-    Animation::IMachine* m_machine = nullptr;
+    const Animation::IMachine* m_machine = nullptr;
     uint32_t m_direction2d = 0;
     uint32_t m_direction3d = 0;
     uint32_t m_currentDirection2d = AvChar::DIRECTION_2D_CURRENT_NONE;
