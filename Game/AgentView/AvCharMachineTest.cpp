@@ -475,6 +475,21 @@ TEST_F(AvCharMachineTest, CheckDeadAndNoMachine) {
     EXPECT_EQ(Frame(), Av::CHAR_STATE_NONE);
 }
 
+// A state the machine lacks shows nothing: its slot is over at once and
+// the next frame's movement choice replaces it.
+TEST_F(AvCharMachineTest, MissingStateIsReplacedByMovement) {
+    CAvCharTestMachine anim({Av::CHAR_STATE_GROUND_SPAWN, Av::CHAR_STATE_GROUND_STUN});
+    m_owner.machine = &anim;
+    Start();
+    ASSERT_EQ(m_machine.GetStateSlot().state, Av::CHAR_STATE_GROUND_IDLE);
+    const size_t played = m_owner.bases.size();
+    m_machine.RequestStun(true);
+    EXPECT_EQ(Frame(), Av::CHAR_STATE_NONE);
+    EXPECT_EQ(m_owner.bases.size(), played);
+    EXPECT_EQ(Frame(), Av::CHAR_STATE_GROUND_IDLE);
+    EXPECT_EQ(m_owner.bases.size(), played + 1);
+}
+
 TEST_F(AvCharMachineTest, SpawnOnlyWhenTheMachineHoldsIt) {
     CAvCharTestMachine anim;
     m_owner.machine = &anim;
