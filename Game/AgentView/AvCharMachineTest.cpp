@@ -22,6 +22,10 @@ protected:
         m_owner.machine = &m_anim;
     }
 
+    void ResetOwner() {
+        m_owner = CAvCharTestOwner();
+        m_owner.machine = &m_anim;
+    }
     void Start() {
         m_machine.Init(&m_owner);
         m_machine.OnModelReady();
@@ -121,8 +125,7 @@ TEST_F(AvCharMachineTest, StateByModeAndCharacter) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        m_owner = CAvCharTestOwner();
-        m_owner.machine = &m_anim;
+        ResetOwner();
         m_owner.alert = c.alert;
         m_owner.downed = c.downed;
         m_owner.jumpPending = c.jump;
@@ -317,8 +320,7 @@ TEST_F(AvCharMachineTest, HitReactions) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        m_owner = CAvCharTestOwner();
-        m_owner.machine = &m_anim;
+        ResetOwner();
         m_machine.Init(&m_owner);
         m_owner.flags = c.charFlags;
         m_owner.mode = c.mode;
@@ -683,8 +685,7 @@ TEST_F(AvCharMachineTest, BlockFlagsAfterAPlayedTransition) {
     EXPECT_EQ(m_owner.stopActions, 1u);
 
     // Without a transition the same state keeps 0x20.
-    m_owner = CAvCharTestOwner();
-    m_owner.machine = &m_anim;
+    ResetOwner();
     m_anim.Get(Av::CHAR_STATE_GROUND_IDLE)->m_transitions.clear();
     Start();
     m_owner.bases.clear();
@@ -734,8 +735,7 @@ TEST_F(AvCharMachineTest, WeaponActions) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        m_owner = CAvCharTestOwner();
-        m_owner.machine = &m_anim;
+        ResetOwner();
         m_owner.mode = c.mode;
         m_owner.medium = c.medium;
         m_owner.hands = c.hands;
