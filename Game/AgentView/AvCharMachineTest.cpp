@@ -1,5 +1,6 @@
 #include "Game/AgentView/AvCharMachine.h"
 
+#include "Core/Common/Random.h"
 #include "Game/AgentView/AvCharTestUtil.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
@@ -7,11 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 namespace Av = AvChar;
 
 constexpr float kAvMachineTestFrame = 0.016f;
+constexpr uint32_t kAvMachineTestSeed = 86;
 
 // A machine over a state machine that has every state but the spawns (so
 // the first frame chooses the movement state at once); the fidget timer
@@ -237,9 +241,13 @@ TEST_F(AvCharMachineTest, SameStateRequestedAgainOnlyOnVariantChange) {
 }
 
 TEST_F(AvCharMachineTest, FidgetsFromIdleOnly) {
+    RandomSeed(kAvMachineTestSeed);
     Start();
+    RandomSeed(kAvMachineTestSeed);
+    const uint32_t due = uint32_t(std::lround((RandomGetFloat() * 15.0f + 5.0f) * 1000.0f));
     ASSERT_EQ(m_owner.timers.size(), 1u);
     EXPECT_EQ(m_owner.timers[0].first, Av::TIMER_FIDGET);
+    EXPECT_EQ(m_owner.timers[0].second, due);
     EXPECT_GE(m_owner.timers[0].second, 5000u);
     EXPECT_LE(m_owner.timers[0].second, 20000u);
 
