@@ -31,9 +31,11 @@
 
 namespace {
 
-// What the device does for the files at each present: the map's material
-// and texture files complete as they would between the client's frames.
+// What the view's frame and the device's present do for the files: the
+// completed reads are delivered, and the map's material and texture files
+// complete as they would between the client's frames.
 void WvMapGlCheckPending() {
+    SerialLoaderPumpNotifications(0);
     GrDevActive()->m_fileQueue->Poll();
     GrMaterialAdvanceFileLoads();
     GrTextureCheckPending();
@@ -69,6 +71,7 @@ protected:
     }
     void ReleaseResources() override {
         if (m_opened) {
+            SerialLoaderPumpNotifications(0);  // none may outlive its reader
             WorldViewDestroy();
             if (MapServiceGet()->IsMapCreated())
                 MapServiceGet()->DestroyMap();
@@ -97,6 +100,7 @@ protected:
             if (state == MAP_LOAD_DONE || state == MAP_LOAD_FAILED)
                 break;
             loader->Advance(100);
+            SerialLoaderPumpNotifications(0);
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         const uint32_t state = loader->GetState();
