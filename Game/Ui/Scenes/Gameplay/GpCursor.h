@@ -9,6 +9,19 @@ class IAgent;
 
 namespace Ui::Gameplay {
 
+// Attitudes of the controlled character toward an agent.
+enum : uint32_t {
+    GP_ATTITUDE_FRIENDLY = 0,
+    GP_ATTITUDE_HOSTILE = 1,
+    GP_ATTITUDE_INDIFFERENT = 2,
+    GP_ATTITUDE_NEUTRAL = 3,
+};
+
+// Hostile and indifferent agents can be attacked.
+inline bool GpAttitudeIsAttackable(uint32_t attitude) {
+    return attitude == GP_ATTITUDE_HOSTILE || attitude == GP_ATTITUDE_INDIFFERENT;
+}
+
 // The cursors over the scene.
 enum class EGpCursor : uint32_t {
     Standard,  // the frame's standard cursor 0

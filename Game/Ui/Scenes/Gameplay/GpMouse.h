@@ -140,6 +140,7 @@ public:
     void OnActionChaseSelectionChanged(IAgent* previous) override;
 
 private:
+    void TrackPosition(const FrameMouseMsg& msg);
     void Interact(IAgent* targetAgent);
     void PressLeft(IAgentSelection* selection);
     void PressCamera(uint32_t button, IAgent* hover);
