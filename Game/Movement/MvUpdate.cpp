@@ -311,8 +311,11 @@ CContext::MoveOut CContext::MoveStep(float seconds, bool force) {
     const bool inputChanged = !(m_input == m_lastInput) || m_walk != m_lastWalk;
     const bool wasActive = MathLengthSq(m_lastInput) != 0.0f || m_lastTurn != 0.0f;
     if (!moving && !turning) {
-        if (wasActive)
+        if (wasActive) {
             m_controlledChar->Stop();
+            // The next start is a change whatever its direction.
+            m_sendTime = 0;
+        }
         if (cameraTurn && !m_aboutFaceTime && MathDot(m_facing, forward) < s_mvAngles.cos7_5) {
             const Vec3 flat = MathNormalizeCopy(Vec3{forward.x, forward.y, 0.0f}, 1e-6f);
             if (!MvIsZero(flat)) {
@@ -370,8 +373,10 @@ void CContext::HandOverNow(const Vec3& move, const Vec3& facing, bool forced) {
 }
 
 void CContext::HandOverWhenChanged(const Vec3& move, const Vec3& facing, bool inputChanged) {
+    // The first move after a stop goes over at once, even in the direction
+    // last handed over.
     if (!m_sendTime) {
-        HandOverNow(move, facing, false);
+        HandOver(move, facing);
         return;
     }
     const bool due = NowTick() - m_sendTime >= MV_SEND_INTERVAL_MS;
