@@ -8,7 +8,7 @@
 
 #include "Core/Common/Assert.h"
 
-#include <cstdlib>
+#include <cmath>
 
 namespace {
 
@@ -104,7 +104,11 @@ bool CMouse::IsNearLeftPress(Vec2 position) const {
     return ScreenRatio2(position, m_leftPressPosition) < kGpMouseDragRatio2;
 }
 
+// While the mouse is captured a press or release has no position
+// (+infinity): the last one stands.
 void CMouse::TrackPosition(const FrameMouseMsg& msg) {
+    if (!std::isfinite(msg.x) || !std::isfinite(msg.y))
+        return;
     m_mousePosition = {msg.x, msg.y};
     const Vec2 size = m_world->GetScreenSize();
     m_mousePositionNormalized = {size.x > 0 ? msg.x / size.x * 2 - 1 : 0, size.y > 0 ? msg.y / size.y * 2 - 1 : 0};

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -35,6 +36,7 @@ protected:
     void Up(uint32_t button, float x, float y, uint32_t buttons) {
         m_mouse->OnMouseUp(GpMouseTestMsg(button, x, y, buttons));
     }
+    Vec2 MousePosition() const { return m_mouse->GetMousePosition(); }
     bool Saw(const std::vector<std::string>& lines, const std::string& line) {
         return std::find(lines.begin(), lines.end(), line) != lines.end();
     }
@@ -120,8 +122,18 @@ TEST_F(GpMouseFixture, DragTurnsTheCameraFromThePressOnAndNeedsTheCamera) {
     // The way since the press, in window pixels (two a screen unit).
     Move(103, 99, kGpMouseTestFlagRight);
     EXPECT_TRUE(m_world.Saw("look 4 6,-2"));
-    Up(kGpMouseTestRight, 103, 99, 0);
+    // A left press while captured has no position: the last one stands;
+    // with the camera looking it is captured as well.
+    m_world.m_controllerLook = true;
+    Down(kGpMouseTestLeft, INFINITY, INFINITY, kGpMouseTestFlagLeft | kGpMouseTestFlagRight);
+    EXPECT_EQ(MousePosition(), (Vec2{103, 99}));
+    EXPECT_TRUE(std::isfinite(m_world.m_selection.m_cursor.x));
+    EXPECT_TRUE(m_world.Saw("capture 0"));
+    Up(kGpMouseTestLeft, INFINITY, INFINITY, kGpMouseTestFlagRight);
+    Up(kGpMouseTestRight, INFINITY, INFINITY, 0);
+    EXPECT_TRUE(m_world.Saw("flag 9 off"));
     m_world.Take();
+    m_world.m_controllerLook = false;
     m_world.m_camera = false;
     Down(kGpMouseTestRight, 100, 100, kGpMouseTestFlagRight);
     Move(140, 100, kGpMouseTestFlagRight);
@@ -160,6 +172,23 @@ TEST_F(GpMouseFixture, ClickInteractsWithTheAgentUnderThePressOnlyForTheRightBut
     EXPECT_FALSE(m_world.Saw("interact 12"));
     Up(kGpMouseTestLeft, 10, 10, 0);
     EXPECT_FALSE(m_world.Saw("interact 12"));
+}
+
+// A long drag ends its press: the next click is a press of its own.
+TEST_F(GpMouseFixture, ClickAfterALongDragTakesItsOwnAgent) {
+    m_world.m_selection.m_hover = &m_agent;
+    Down(kGpMouseTestRight, 100, 100, kGpMouseTestFlagRight);
+    Move(105, 100, kGpMouseTestFlagRight);
+    m_world.m_timeMs += 1000;
+    Up(kGpMouseTestRight, 105, 100, 0);
+    m_world.m_selection.m_hover = &m_other;
+    m_world.Take();
+    Down(kGpMouseTestRight, 300, 300, kGpMouseTestFlagRight);
+    Move(300, 300, kGpMouseTestFlagRight);
+    Up(kGpMouseTestRight, 300, 300, 0);
+    const std::vector<std::string> lines = m_world.Take();
+    EXPECT_FALSE(Saw(lines, "flag 9 on"));
+    EXPECT_TRUE(Saw(lines, "interact 12"));
 }
 
 TEST_F(GpMouseFixture, InteractionGoesToTheServiceThenLocksAndAttacksHostiles) {
