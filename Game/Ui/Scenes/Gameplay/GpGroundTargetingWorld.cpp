@@ -139,9 +139,11 @@ public:
                                                  Ui::Gameplay::GpTargetingFile invalid) override {
         char16_t modelPath[ARCHIVE_FILE_ID_PATH_CHARS];
         MakeArchiveFileIdPath(Ui::Gameplay::GP_TARGETING_DECAL_MODEL_FILE, modelPath);
+        NModel::ModelTraceBegin(__FILE__, __LINE__);
         IModel* model = NModel::ModelCreate(modelPath, Ui::Gameplay::GP_TARGETING_MODEL_FLAGS, 0, nullptr, 0,
                                             nullptr, nullptr, NModel::MODEL_MEM_CATEGORY,
                                             NModel::MODEL_MEM_ARENA);
+        NModel::ModelTraceEnd();
         if (!model)
             return nullptr;
         NMap::IMap* map = MapThunkGetMap();
