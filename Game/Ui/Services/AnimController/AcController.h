@@ -14,8 +14,6 @@
 
 #include <cstdint>
 
-class IWorldView;
-
 namespace Ui {
 
 // Each event has an empty default; a listener takes the ones it needs.
@@ -105,8 +103,8 @@ public:
     virtual bool IsChatActive() { return false; }
     virtual bool IsMinipetBattle(CharClient::CCharacter* character) { return false; }
     virtual bool IsDyeActive() { return false; }
-    // Null when no camera is available.
-    virtual IWorldView* GetWorldView();
+    // The camera's viewing direction; false when no camera is available.
+    virtual bool GetCameraForward(Vec3* forward);
 
 protected:
     ~IAnimControllerSources() = default;
@@ -174,6 +172,9 @@ public:
     void OnProfessionStateChanged(uint32_t oldState, uint32_t newState);
 
     CharClient::CCharacter* GetCharacter() const { return m_character; }
+    // The four weights of the last hit, fading to 0; the hit direction
+    // follows them.
+    const float* GetHitImpulse() const { return m_hitImpulse.value; }
 
     // CharClient::IContextNotify
     void OnControlledCharacterChanged(CharClient::CCharacter* previous) override;
@@ -186,17 +187,20 @@ public:
     void OnDowned(CharClient::CCharacter* character, const CharClient::CharacterLifeEvent& event) override;
     void OnRally(CharClient::CCharacter* character, uint32_t previousLifeState, uint8_t value) override;
     void OnCharacterDestroyed(CharClient::CCharacter* character) override;
+    void OnHealthCreated(CharClient::CCharacter* character) override;
 
 private:
     void SetCharacter(CharClient::CCharacter* character);
-    void ResetToCharacter(CharClient::CCharacter* character);
+    void SetHealth(CharClient::IHealth* health);
+    void ResetToCharacter();
+    void HitImpulse(float change, IAgent* source);
     void SetStateFlag(uint32_t bit, bool on);
     bool IsCurrent(const CharClient::CCharacter* character) const;
     float LowHealthTarget() const;
     void AdvanceChat(float frameTime);
     void AdvanceDye(float seconds);
     void AdvanceHitFeedback(float seconds);
-    void AdvanceLifeBlends(float seconds);
+    void AdvanceBlends(float seconds);
     template <class F>
     void Broadcast(F&& call);
 
@@ -218,6 +222,7 @@ private:
     float m_dyeFade = 0;
     uint32_t m_stateFlags = 0;
     CharClient::CCharacter* m_character = nullptr;
+    CharClient::IHealth* m_health = nullptr;
     CharClient::IContext* m_charContext = nullptr;
     IAnimControllerSources* m_sources = nullptr;
     bool m_inGame = false;
