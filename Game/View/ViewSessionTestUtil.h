@@ -12,6 +12,7 @@
 #include "Engine/Gr/GrRenderer.h"
 #include "Tests/TestMapService.h"
 #include "Game/Mission/MissionTestUtil.h"
+#include "Game/Movement/MvTestUtil.h"
 #include "Game/Seams/Social.h"
 #include "Game/Ui/UiTestUtil.h"
 #include "Engine/Font/FontMgrTestUtil.h"
@@ -278,6 +279,7 @@ public:
         modules.charClient = &charClient;
         modules.gameplay = &gameplay;
         modules.mission = &mission;
+        modules.movement = &movement;
         modules.social = &social;
         modules.ui = &ui;
         modules.fonts = &fonts;
@@ -307,6 +309,7 @@ public:
     CViewTestCharClient charClient;
     CViewTestGameplay gameplay;
     CViewTestMission mission;
+    CMvTestContext movement;
     CViewTestSocial social;
     CTestUiManager ui;
     CTestFontMgr fonts;

@@ -1,0 +1,282 @@
+#include "Game/Movement/MvMovementContext.h"
+#include "Game/Movement/MvWorldTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+using Movement::CContext;
+
+class CMvIdleLog final : public Movement::IMovementNotify {
+public:
+    void OnIdleChanged(bool idle) override { changes.push_back(idle); }
+    std::vector<bool> changes;
+};
+
+class MvContextTest : public testing::Test {
+protected:
+    void SetUp() override { m_context.Activate(); }
+
+    void Down(uint32_t control) {
+        uint32_t consumed = 0;
+        m_context.OnKeyDown(control, &consumed);
+        m_world.held.insert(control);
+    }
+    void Up(uint32_t control) {
+        m_world.held.erase(control);
+        m_context.OnKeyUp(control);
+    }
+    // One frame of ms milliseconds.
+    void Frame(uint32_t ms = 16) {
+        m_world.now += ms;
+        m_context.Advance(static_cast<float>(ms) / 1000.0f);
+    }
+    std::vector<MvFakeCall> Calls(const char* what) const { return m_world.character.Named(what); }
+
+    CMvFakeWorld m_world;
+    CContext m_context{&m_world};
+};
+
+void MvExpectNear(const Vec3& actual, const Vec3& expected) {
+    EXPECT_NEAR(actual.x, expected.x, 1e-4f);
+    EXPECT_NEAR(actual.y, expected.y, 1e-4f);
+    EXPECT_NEAR(actual.z, expected.z, 1e-4f);
+}
+
+// Presses and releases of the direction controls give the input of the
+// next update; a pair's partner resumes when it is still held.
+TEST_F(MvContextTest, ControlsGiveTheInputVector) {
+    struct Step {
+        bool down;
+        uint32_t control;
+    };
+    const struct {
+        const char* name;
+        std::vector<Step> steps;
+        Vec3 input;
+        bool autoRun;
+    } cases[] = {
+        {"forward", {{true, 201}}, {0.0f, 1.0f, 0.0f}, false},
+        {"forward cancels auto-run", {{true, 128}, {true, 201}, {false, 201}}, {0.0f, 0.0f, 0.0f}, false},
+        {"auto-run clears back", {{true, 199}, {true, 128}}, {0.0f, 1.0f, 0.0f}, true},
+        {"auto-run toggles off", {{true, 128}, {false, 128}, {true, 128}}, {0.0f, 0.0f, 0.0f}, false},
+        {"strafe left resumes", {{true, 173}, {true, 174}, {false, 174}}, {-1.0f, 0.0f, 0.0f}, false},
+        {"the later strafe wins", {{true, 173}, {true, 174}}, {1.0f, 0.0f, 0.0f}, false},
+        {"back resumes after forward", {{true, 199}, {true, 201}, {false, 201}}, {0.0f, -1.0f, 0.0f}, false},
+        {"turn keys strafe with the right button", {{true, 184}}, {1.0f, 0.0f, 0.0f}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_context.Deactivate();
+        m_world.held.clear();
+        m_context.Activate();
+        if (std::string(c.name).find("right button") != std::string::npos)
+            m_context.SetMouseButtonsQuiet(Movement::MV_MOUSE_RIGHT);
+        for (const Step& step : c.steps)
+            step.down ? Down(step.control) : Up(step.control);
+        Frame();
+        MvExpectNear(m_context.GetInput(), c.input);
+        EXPECT_EQ(m_context.IsAutoRun(), c.autoRun);
+    }
+}
+
+// Forward with a strafe goes 30 degrees to the side, back with a strafe 45.
+TEST_F(MvContextTest, DiagonalsScaleTheInput) {
+    const struct {
+        uint32_t first, second;
+        Vec3 input;
+    } cases[] = {
+        {201, 174, {0.5f, 0.8660254f, 0.0f}},
+        {201, 173, {-0.5f, 0.8660254f, 0.0f}},
+        {199, 174, {0.70710677f, -0.70710677f, 0.0f}},
+        {199, 173, {-0.70710677f, -0.70710677f, 0.0f}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first * 1000 + c.second);
+        m_context.Deactivate();
+        m_world.held.clear();
+        m_context.Activate();
+        Down(c.first);
+        Down(c.second);
+        Frame();
+        MvExpectNear(m_context.GetInput(), c.input);
+    }
+}
+
+// Two presses of a direction within 0.2 s evade with preference 17; a
+// third press starts the sequence again.
+TEST_F(MvContextTest, DoubleTapsEvade) {
+    const struct {
+        const char* name;
+        bool pref;
+        uint32_t control;
+        std::vector<uint32_t> gaps;  // ms before each further press
+        std::vector<uint32_t> evades;
+    } cases[] = {
+        {"forward twice", true, 201, {100}, {Movement::CHAR_EVADE_FORWARD}},
+        {"back twice", true, 199, {150}, {Movement::CHAR_EVADE_BACK}},
+        {"left twice", true, 173, {50}, {Movement::CHAR_EVADE_LEFT}},
+        {"too slow", true, 201, {250}, {}},
+        {"without the preference", false, 201, {100}, {}},
+        {"a third press starts again", true, 174, {100, 50}, {Movement::CHAR_EVADE_RIGHT}},
+        {"four presses evade twice", true, 174, {100, 50, 50},
+         {Movement::CHAR_EVADE_RIGHT, Movement::CHAR_EVADE_RIGHT}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_context.Deactivate();
+        m_world.held.clear();
+        m_world.prefs.clear();
+        if (c.pref)
+            m_world.prefs.insert(Movement::MV_PREF_DOUBLE_TAP_EVADE);
+        m_context.Activate();
+        m_world.character.calls.clear();
+        Down(c.control);
+        Up(c.control);
+        Frame();
+        for (uint32_t gap : c.gaps) {
+            m_world.now += gap;
+            Down(c.control);
+            Frame(0);
+            Up(c.control);
+        }
+        std::vector<uint32_t> evades;
+        for (const MvFakeCall& call : Calls("evade"))
+            evades.push_back(call.value);
+        EXPECT_EQ(evades, c.evades);
+    }
+}
+
+// The evade's direction follows the input; without any it goes back.
+TEST_F(MvContextTest, EvadeDirections) {
+    const struct {
+        std::vector<uint32_t> held;
+        uint32_t direction;
+    } cases[] = {
+        {{}, Movement::CHAR_EVADE_BACK},
+        {{201}, Movement::CHAR_EVADE_FORWARD},
+        {{201, 173}, Movement::CHAR_EVADE_FORWARD_LEFT},
+        {{199, 174}, Movement::CHAR_EVADE_BACK_RIGHT},
+        {{183}, Movement::CHAR_EVADE_LEFT},
+        {{184}, Movement::CHAR_EVADE_RIGHT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.direction);
+        m_context.Deactivate();
+        m_world.held.clear();
+        m_context.Activate();
+        for (uint32_t control : c.held)
+            Down(control);
+        m_world.character.calls.clear();
+        ASSERT_TRUE(m_context.RequestEvade());
+        Frame();
+        const std::vector<MvFakeCall> evades = Calls("evade");
+        ASSERT_EQ(evades.size(), 1u);
+        EXPECT_EQ(evades[0].value, c.direction);
+    }
+}
+
+// The about-face turns the character away from the camera, unless a mouse
+// button is held.
+TEST_F(MvContextTest, WalkFlipTurnsAroundUnlessAButtonIsHeld) {
+    m_world.cameraForward = {0.0f, 1.0f, 0.0f};
+    m_context.SetMouseButtonsQuiet(Movement::MV_MOUSE_LEFT);
+    Down(200);
+    Frame();
+    EXPECT_TRUE(Calls("face").empty());
+    m_context.SetMouseButtonsQuiet(0);
+    Down(200);
+    Frame();
+    const std::vector<MvFakeCall> faces = Calls("face");
+    ASSERT_EQ(faces.size(), 1u);
+    MvExpectNear(faces[0].facing, {0.0f, -1.0f, 0.0f});
+    MvExpectNear(m_context.GetFacing(), {0.0f, -1.0f, 0.0f});
+    // The camera steers behind the character for half a second.
+    EXPECT_TRUE(m_world.steering[6]);
+    Frame(600);
+    EXPECT_FALSE(m_world.steering[6]);
+}
+
+// Listeners hear of each change of the idle state once.
+TEST_F(MvContextTest, IdleListenersHearOnlyChanges) {
+    CMvIdleLog log;
+    m_context.AddNotify(&log);
+    EXPECT_TRUE(m_context.IsIdle());
+    Down(201);
+    Down(173);
+    Up(173);
+    Up(201);
+    m_context.RefreshIdle();
+    m_context.SetMouseButtons(Movement::MV_MOUSE_LEFT | Movement::MV_MOUSE_RIGHT);
+    m_context.SetMouseButtons(0);
+    EXPECT_EQ(log.changes, (std::vector<bool>{false, true, false, true}));
+    m_context.RemoveNotify(&log);
+    Down(201);
+    EXPECT_EQ(log.changes.size(), 4u);
+}
+
+// A dead character cannot move: the player stays idle whatever is held.
+TEST_F(MvContextTest, ADeadCharacterIsIdle) {
+    m_world.character.alive = false;
+    Down(201);
+    EXPECT_TRUE(m_context.IsIdle());
+    EXPECT_FALSE(m_context.RequestEvade());
+}
+
+// Both mouse buttons run forward and stop auto-run.
+TEST_F(MvContextTest, BothButtonsRunForward) {
+    Down(128);
+    m_context.SetMouseButtons(Movement::MV_MOUSE_LEFT | Movement::MV_MOUSE_RIGHT);
+    EXPECT_FALSE(m_context.IsAutoRun());
+    Frame();
+    MvExpectNear(m_context.GetInput(), {0.0f, 1.0f, 0.0f});
+}
+
+// Without a controlled character the context waits; it takes the character
+// that appears at the next update.
+TEST(MvContextWaitTest, AMissingControlledCharacterIsWaitedFor) {
+    CMvFakeWorld world;
+    world.hasCharacter = false;
+    CContext context(&world);
+    context.Activate();
+    uint32_t consumed = 0;
+    context.OnKeyDown(Movement::MV_CONTROL_WALK_FORWARD, &consumed);
+    EXPECT_EQ(consumed, 1u);
+    context.Advance(0.016f);
+    EXPECT_TRUE(context.IsIdle());
+    EXPECT_FALSE(context.RequestEvade());
+    EXPECT_EQ(context.GoToScreenPoint({0.0f, 0.0f}), 0u);
+    world.hasCharacter = true;
+    world.now += 16;
+    context.Advance(0.016f);
+    EXPECT_EQ(world.character.notifyCount, 1);
+    ASSERT_EQ(world.character.Named("move").size(), 1u);
+    MvExpectNear(world.character.Named("move")[0].move, {1.0f, 0.0f, 0.0f});
+    context.Deactivate();
+    EXPECT_EQ(world.character.notifyCount, 0);
+}
+
+// The controls the gameplay scene routes here.
+TEST(MvContextControlsTest, KeysAndButtons) {
+    CMvFakeWorld world;
+    CContext context(&world);
+    uint32_t count = 0;
+    const uint32_t* ids = nullptr;
+    context.GetKeys(&count, &ids);
+    EXPECT_EQ(std::vector<uint32_t>(ids, ids + count),
+              (std::vector<uint32_t>{128, 150, 151, 173, 174, 183, 184, 199, 200, 201}));
+    context.GetButtons(&count, &ids);
+    EXPECT_EQ(std::vector<uint32_t>(ids, ids + count), std::vector<uint32_t>{133});
+    context.Activate();
+    EXPECT_EQ(context.OnButtonDown(133), 1u);
+    EXPECT_EQ(context.OnButtonDown(134), 0u);
+    EXPECT_FALSE(context.IsIdle());
+    uint32_t consumed = 1;
+    context.OnKeyDown(140, &consumed);
+    EXPECT_EQ(consumed, 0u);
+}
+
+}  // namespace
