@@ -19,18 +19,7 @@ enum : uint32_t {
     // Modifier words of the scene's keys.
     GP_MODIFIER_ALT = 2,
     GP_MODIFIER_DEBUG_PROP = 6,
-    // Game controls: the movement context's ten keys.
-    GP_CONTROL_AUTO_RUN = 128,
-    GP_CONTROL_CROUCH = 150,
-    GP_CONTROL_JUMP = 151,
-    GP_CONTROL_TURN_LEFT = 173,
-    GP_CONTROL_TURN_RIGHT = 174,
-    GP_CONTROL_STRAFE_LEFT = 183,
-    GP_CONTROL_STRAFE_RIGHT = 184,
-    GP_CONTROL_BACKWARD = 199,
-    GP_CONTROL_ABOUT_FACE = 200,
-    GP_CONTROL_FORWARD = 201,
-    // The scene's own controls.
+    // The scene's own game controls (the movement context names its own).
     GP_CONTROL_MOUSE_LOOK = 129,
     GP_CONTROL_ZOOM_IN = 130,
     GP_CONTROL_ZOOM_OUT = 131,

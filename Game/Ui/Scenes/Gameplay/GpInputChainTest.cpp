@@ -1,5 +1,7 @@
 #include "Game/Ui/Scenes/Gameplay/GpInputChain.h"
 
+#include "Game/Movement/MvContext.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -69,11 +71,11 @@ GpCalls GpChainThen(GpCalls calls, const GpCalls& more) {
 
 TEST(GpInputChainTest, KeyDownStopsAtTheFirstHandlerThatTakesIt) {
     const GpKeyCase cases[] = {
-        {Gp::GP_CONTROL_FORWARD, 0, {"camera"}, true, {"camera"}},
+        {Movement::MV_CONTROL_WALK_FORWARD, 0, {"camera"}, true, {"camera"}},
         // The movement keys walk and turn: taken by the movement, which
         // leaves the game-pad mode.
-        {Gp::GP_CONTROL_FORWARD, 0, {"movement"}, true, {"camera", "movement", "pad off"}},
-        {Gp::GP_CONTROL_TURN_LEFT, 0, {"movement"}, true, {"camera", "movement", "pad off"}},
+        {Movement::MV_CONTROL_WALK_FORWARD, 0, {"movement"}, true, {"camera", "movement", "pad off"}},
+        {Movement::MV_CONTROL_TURN_LEFT, 0, {"movement"}, true, {"camera", "movement", "pad off"}},
         {Gp::GP_CONTROL_INTERACT, 0, {"interact"}, true, {"camera", "interact"}},
         {Gp::GP_CONTROL_INTERACT, 0, {}, false, {"camera", "interact", "movement", "selection", "parts"}},
         {100, 0, {"selection"}, true, {"camera", "movement", "selection"}},
@@ -129,7 +131,7 @@ TEST(GpInputChainTest, KeyUpReachesEveryHolder) {
         GpCalls calls;
     };
     const Case cases[] = {
-        {Gp::GP_CONTROL_FORWARD, {"selection up", "parts up", "camera up", "movement up"}},
+        {Movement::MV_CONTROL_WALK_FORWARD, {"selection up", "parts up", "camera up", "movement up"}},
         {Gp::GP_CONTROL_INTERACT, {"interact up", "selection up", "parts up", "camera up", "movement up"}},
         {Gp::GP_CONTROL_MOUSE_LOOK, {"selection up", "parts up", "look off", "camera up", "movement up"}},
         {Gp::GP_CONTROL_FREE_LOOK, {"selection up", "parts up", "free off", "camera up", "movement up"}},
