@@ -40,6 +40,19 @@ std::string DemoAgentsOf(uint16_t agentId) {
     return "agent " + std::to_string(agentId);
 }
 
+// A unit direction at two decimals; what packing left of a zero is 0.00.
+std::string DemoAgentsDir(const Vec3& direction) {
+    const auto snap = [](float value) { return std::fabs(value) < 0.005f ? 0.0f : value; };
+    return DemoAgentsAt(Vec4{snap(direction.x), snap(direction.y), snap(direction.z), 0.0f});
+}
+
+// The result of a movement command: the player's agent only moves by them.
+std::string DemoAgentsPlayersCommand(uint16_t agentId, const std::string& values) {
+    if (agentId != DEMO_AGENT_PLAYER)
+        return "ignored: " + DemoAgentsOf(agentId) + " is not the player's";
+    return "ok " + DemoAgentsOf(agentId) + " " + values;
+}
+
 // A message of the protocol onto the stream, packed by its definition.
 template <class T>
 bool DemoAgentsSend(CDemoMsgStream& stream, const T& msg, const std::string& result) {
@@ -180,6 +193,25 @@ void DemoAgentsReceive(CDemoMsgStream& stream, uint16_t msgId, const uint8_t* re
                              " motion " + std::to_string(report.motionFlags) + " state " +
                              std::to_string(report.state)
                        : "ignored: the record does not read");
+        return;
+    }
+    if (msgId == AG_MSG_SEND_MOVE_DIRECTION) {
+        AgMsgSendMoveDirection move;
+        stream.Log(DEMO_LOG_RECV, name,
+                   !AgMsgDecode(record, def->defSize, &move)
+                       ? "ignored: the record does not read"
+                       : DemoAgentsPlayersCommand(move.head.agentId, "move " + DemoAgentsDir(move.movement) +
+                                                                         " facing " +
+                                                                         DemoAgentsDir(AgMsgUnpackDir(move.direction))));
+        return;
+    }
+    if (msgId == AG_MSG_SEND_SET_FACING) {
+        AgMsgSendSetFacing facing;
+        stream.Log(DEMO_LOG_RECV, name,
+                   !AgMsgDecode(record, def->defSize, &facing)
+                       ? "ignored: the record does not read"
+                       : DemoAgentsPlayersCommand(facing.head.agentId,
+                                                  "facing " + DemoAgentsDir(AgMsgUnpackDir(facing.facing))));
         return;
     }
     // The others are commands of the controlled character: a header first.

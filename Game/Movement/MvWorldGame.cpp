@@ -91,14 +91,22 @@ void CMvCharacterGame::Face(const Vec3& facing) {
 }
 
 void CMvCharacterGame::SetTurnRate(float turn) {
+    m_turned = m_turned || turn != 0.0f;
     if (IAgentChar* agent = AgentChar())
         agent->MoveRotate(turn, 0, nullptr);
 }
 
+// Standing still also ends a turn; after one the server learns the facing
+// it ended at.
 void CMvCharacterGame::Stop() {
     IAgentChar* agent = AgentChar();
-    if (agent && agent->HasClientControl(0))
-        agent->MoveDirection(Vec3{}, agent->GetFacing(), 0, nullptr);
+    if (!agent || !agent->HasClientControl(0))
+        return;
+    const Vec3 facing = agent->GetFacing();
+    agent->MoveDirection(Vec3{}, facing, 0, nullptr);
+    if (m_turned)
+        agent->SetFacing(facing, 0, nullptr);
+    m_turned = false;
 }
 
 void CMvCharacterGame::Jump() {

@@ -16,7 +16,11 @@ namespace Movement {
 // facing and position).
 class CMvCharacterGame final : public IMvCharacter {
 public:
-    void Bind(CharClient::CCharacter* character) { m_character = character; }
+    void Bind(CharClient::CCharacter* character) {
+        if (character != m_character)
+            m_turned = false;
+        m_character = character;
+    }
 
     CharClient::CCharacter* GetCharacter() override { return m_character; }
     void AddNotify(CharClient::ICharacterNotify* notify) override;
@@ -50,6 +54,8 @@ private:
     IAgentChar* AgentChar();
 
     CharClient::CCharacter* m_character = nullptr;
+    // A turn rate was set since the last stop.
+    bool m_turned = false;
 };
 
 class CMvWorldGame final : public IMvWorld {

@@ -24,11 +24,11 @@
 #include "Game/Net/GcGame.h"
 #include "Game/Net/GcTrans.h"
 #include "Game/Param/Param.h"
-#include "Game/Seams/GameplayMouse.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Controls/CtlMessageBox.h"
 #include "Game/Ui/Scenes/GameLoad/GlFrame.h"
 #include "Game/Ui/Scenes/Gameplay/Gameplay.h"
+#include "Game/Ui/Scenes/Gameplay/GpMouse.h"
 #include "Game/Ui/Scenes/ScnBlank.h"
 #include "Game/Ui/Scenes/ScnCharSelect.h"
 #include "Game/Ui/Scenes/ScnCinema.h"
@@ -304,25 +304,34 @@ public:
             FrameRegisterMsg(self, msgId);
         CommAddNotify(this);
         // The right button and the wheel where no other frame takes them go
-        // to the gameplay mouse.
+        // to the gameplay mouse, which turns a right drag into a camera turn.
         FrameEnableMouse(self, FRAME_MOUSE_ENABLE_BUTTON2 | FRAME_MOUSE_ENABLE_WHEEL);
     }
 
     void OnMsg(TCtlMsg<FRAME_MSG_MOUSE_DOWN>, const FrameMsgHdr&, void* param, void*) {
-        const uint32_t button = RootRecord<FrameMouseMsg>(param).button;
-        if (param && SeamGameplayMouseCaptures(button))
-            EvtOsCaptureMouse(button);
+        if (param)
+            m_gameplayMouse.OnMouseDown(RootRecord<FrameMouseMsg>(param));
+    }
+
+    void OnMsg(TCtlMsg<FRAME_MSG_MOUSE_MOVE>, const FrameMsgHdr&, void* param, void*) {
+        if (param)
+            m_gameplayMouse.OnMouseMove(RootRecord<FrameMouseMsg>(param));
+    }
+
+    void OnMsg(TCtlMsg<FRAME_MSG_MOUSE_UP>, const FrameMsgHdr&, void* param, void*) {
+        if (param)
+            m_gameplayMouse.OnMouseUp(RootRecord<FrameMouseMsg>(param));
     }
 
     void OnMsg(TCtlMsg<FRAME_MSG_MOUSE_MOVE_CAPTURED>, const FrameMsgHdr&, void* param, void*) {
         const FrameMouseMsg move = RootRecord<FrameMouseMsg>(param);
         if (param)
-            SeamGameplayMouseLook(move.buttons, move.x, move.y);
+            m_gameplayMouse.OnCapturedMove(move.buttons, {move.x, move.y});
     }
 
     void OnMsg(TCtlMsg<FRAME_MSG_MOUSE_WHEEL>, const FrameMsgHdr&, void* param, void*) {
         if (param)
-            SeamGameplayMouseWheel(static_cast<int32_t>(RootRecord<FrameMouseMsg>(param).button));
+            m_gameplayMouse.OnWheel(static_cast<int32_t>(RootRecord<FrameMouseMsg>(param).button));
     }
 
     void OnMsg(TCtlMsg<FRAME_MSG_KEY_DOWN>, const FrameMsgHdr&, void* param, void*) {
@@ -393,6 +402,9 @@ public:
 private:
     // The user's mouse-button swap when the root was made.
     static inline bool s_savedMouseSwap = false;
+    // The gameplay mouse takes the presses, drags and wheel turns no other
+    // frame takes.
+    Gameplay::CMouse m_gameplayMouse;
 
     void OnKey(const FrameKeyMsg& msg) {
         switch (msg.key) {

@@ -52,8 +52,14 @@ struct GpTargetingSkill {
     float radius = 0;  // not positive: the default radius
     float rangeMin = 0;
     float rangeMax = 0;
-    uint32_t decalValidFile = 0;  // 0: the default texture
-    uint32_t decalInvalidFile = 0;
+    const char16_t* decalValid = nullptr;  // null: the default texture
+    const char16_t* decalInvalid = nullptr;
+};
+
+// A decal texture: the named file, else the archive file id.
+struct GpTargetingFile {
+    const char16_t* path;
+    uint32_t fileId;
 };
 
 // The owned turret: its agent's position, its arc (radians) and facing.
@@ -95,7 +101,7 @@ public:
     virtual void SetSelectionGroundTargeting(bool active) = 0;
     // The decal model with its two textures, hidden in the map's scene; null
     // when it cannot be made.
-    virtual IGpTargetingDecal* CreateDecal(uint32_t validFile, uint32_t invalidFile) = 0;
+    virtual IGpTargetingDecal* CreateDecal(GpTargetingFile valid, GpTargetingFile invalid) = 0;
     virtual bool GetPrefFlag(uint32_t flag) = 0;
     virtual Vec2 GetScreenSize() = 0;
     // The controlled character's skill bar.
@@ -145,7 +151,8 @@ private:
     bool TargetMouse(const GpTargetingSkill& skill, Vec3 controlled, float height);
     bool LineOfSight(const GpTargetingSkill& skill, Vec3 controlled, float height, Vec3 target);
     bool RayReaches(Vec3 eye, Vec3 target);
-    Vec3 AnchorPoint(const GpTargetingSkill& skill, Vec3 controlled) const;
+    Vec3 AnchorPoint(const GpTargetingSkill& skill, Vec3 controlled);
+    bool TurretOf(GpTargetingTurret* turret);
     void PlaceDecal(const GpTargetingSkill& skill, Vec3 controlled, bool recomputed);
     void ForgetRightPress();
 

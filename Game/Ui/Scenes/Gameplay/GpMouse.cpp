@@ -117,15 +117,24 @@ void CMouse::OnMouseMove(const FrameMouseMsg& msg) {
     if (!m_pressPending)
         return;
     const float moved = ScreenRatio2(m_mousePosition, m_pressPosition);
-    if (!m_cameraDrag && moved >= kGpMouseDragRatio2) {
-        m_world->SetCameraFlag(GP_CAMERA_FLAG_DRAG, true);
-        for (const uint32_t button : {GP_MOUSE_BUTTON_LEFT, GP_MOUSE_BUTTON_RIGHT})
-            if (m_buttonsDown & GpMouseBit(button))
-                m_world->CaptureMouse(button);
-        m_cameraDrag = true;
-    }
+    if (!m_cameraDrag && moved >= kGpMouseDragRatio2 && m_world->IsCameraAvailable())
+        StartCameraDrag();
     if (moved >= kGpMouseClickRatio2)
         m_pressPending = false;
+}
+
+// The buttons held are captured; the way the mouse went since the press
+// turns the camera as well, so the drag turns as far as the hand moved.
+void CMouse::StartCameraDrag() {
+    m_world->SetCameraFlag(GP_CAMERA_FLAG_DRAG, true);
+    const uint32_t held = m_buttonsDown & (GpMouseBit(GP_MOUSE_BUTTON_LEFT) | GpMouseBit(GP_MOUSE_BUTTON_RIGHT));
+    for (const uint32_t button : {GP_MOUSE_BUTTON_LEFT, GP_MOUSE_BUTTON_RIGHT})
+        if (held & GpMouseBit(button))
+            m_world->CaptureMouse(button);
+    const Vec2 scale = m_world->GetPixelScale();
+    m_world->MouseLook(held, {(m_mousePosition.x - m_pressPosition.x) * scale.x,
+                              (m_mousePosition.y - m_pressPosition.y) * scale.y});
+    m_cameraDrag = true;
 }
 
 void CMouse::PressLeft(IAgentSelection* selection) {
@@ -143,6 +152,8 @@ void CMouse::PressLeft(IAgentSelection* selection) {
             m_doubleClickWindow = GP_MOUSE_DOUBLE_CLICK_SECONDS;
         }
     }
+    if (!m_sceneFrameId)
+        return;
     m_world->SetTimer(m_sceneFrameId, m_timerCode, GP_MOUSE_CLICK_TIMER_SECONDS);
     m_actionChaseTimerIsQueued = true;
 }

@@ -70,6 +70,8 @@ public:
 
     // The event layer and frames.
     virtual Vec2 GetScreenSize() = 0;
+    // Window pixels per screen unit on each axis.
+    virtual Vec2 GetPixelScale() = 0;
     virtual uint32_t GetTimeMs() = 0;
     virtual void EnableMouse(uint32_t frameId, uint32_t flags) = 0;
     virtual void CaptureMouse(uint32_t button) = 0;
@@ -142,6 +144,7 @@ public:
 private:
     void TrackPosition(const FrameMouseMsg& msg);
     void Interact(IAgent* targetAgent);
+    void StartCameraDrag();
     void PressLeft(IAgentSelection* selection);
     void PressCamera(uint32_t button, IAgent* hover);
     void ReleaseClick(uint32_t button);

@@ -113,6 +113,24 @@ TEST_F(GpMouseFixture, RightPressClicksOrDragsByDistanceAndTime) {
     }
 }
 
+TEST_F(GpMouseFixture, DragTurnsTheCameraFromThePressOnAndNeedsTheCamera) {
+    Down(kGpMouseTestRight, 100, 100, kGpMouseTestFlagRight);
+    Move(101, 101, kGpMouseTestFlagRight);
+    EXPECT_FALSE(m_world.Saw("capture 2"));
+    // The way since the press, in window pixels (two a screen unit).
+    Move(103, 99, kGpMouseTestFlagRight);
+    EXPECT_TRUE(m_world.Saw("look 4 6,-2"));
+    Up(kGpMouseTestRight, 103, 99, 0);
+    m_world.Take();
+    m_world.m_camera = false;
+    Down(kGpMouseTestRight, 100, 100, kGpMouseTestFlagRight);
+    Move(140, 100, kGpMouseTestFlagRight);
+    Up(kGpMouseTestRight, 140, 100, 0);
+    const std::vector<std::string> lines = m_world.Take();
+    EXPECT_FALSE(Saw(lines, "capture 2"));
+    EXPECT_FALSE(Saw(lines, "flag 9 on"));
+}
+
 TEST_F(GpMouseFixture, ClickInteractsWithTheAgentUnderThePressOnlyForTheRightButton) {
     // The press agent wins over the agent hovered at the release.
     m_world.m_selection.m_hover = &m_agent;

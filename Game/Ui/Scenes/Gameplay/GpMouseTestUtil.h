@@ -91,6 +91,7 @@ public:
     void Zoom(int32_t steps) override { Log("zoom " + std::to_string(steps)); }
     IAgentSelection* GetSelection() override { return &m_selection; }
     Vec2 GetScreenSize() override { return {1024, 768}; }
+    Vec2 GetPixelScale() override { return {2, 2}; }
     uint32_t GetTimeMs() override { return m_timeMs; }
     void EnableMouse(uint32_t frameId, uint32_t flags) override {
         Log("enable " + std::to_string(frameId) + " " + std::to_string(flags));

@@ -5,11 +5,13 @@
 #include "Game/Char/Cli/ChCliInventory.h"
 #include "Game/Item/Cli/ItCliContext.h"
 #include "Game/Item/Cli/ItCliItem.h"
+#include "Game/Movement/MvContext.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Ui/Controls/CtlMessageBox.h"
 #include "Game/Ui/Scenes/Gameplay/GpCursor.h"
 #include "Game/WorldView/WvContext.h"
 
+#include "Engine/Event/Evt.h"
 #include "Engine/Event/EvtOs.h"
 #include "Engine/Frame/FrameCore.h"
 #include "Engine/Frame/FrameMouse.h"
@@ -37,6 +39,11 @@ CharClient::CCharacter* GpMouseControlled() {
 ItemClient::CItem* GpMouseItem(uint32_t itemId) {
     ItemClient::CContext* context = ItCliContextGet();
     return context && itemId ? context->GetItem(itemId) : nullptr;
+}
+
+void GpMouseMovementButtons(uint32_t flags) {
+    if (Movement::IMovementContext* movement = MovementContextGet())
+        movement->SetMouseButtons(flags & (Movement::MV_MOUSE_LEFT | Movement::MV_MOUSE_RIGHT));
 }
 
 class CGpMouseGameWorld final : public Ui::Gameplay::IMouseWorld {
@@ -71,6 +78,14 @@ public:
 
     IAgentSelection* GetSelection() override { return AgentSelectionContextGet(); }
     Vec2 GetScreenSize() override { return FrameGetScreenSize(); }
+
+    Vec2 GetPixelScale() override {
+        uint32_t width = 0;
+        uint32_t height = 0;
+        EvtGetWindowSize(&width, &height);
+        const Vec2 screen = FrameGetScreenSize();
+        return {screen.x > 0 ? float(width) / screen.x : 1, screen.y > 0 ? float(height) / screen.y : 1};
+    }
     uint32_t GetTimeMs() override { return TimeGetMs(); }
     void EnableMouse(uint32_t frameId, uint32_t flags) override { FrameEnableMouse(frameId, flags); }
     void CaptureMouse(uint32_t button) override { EvtOsCaptureMouse(button); }
@@ -86,9 +101,9 @@ public:
     bool GetPrefFlag(uint32_t flag) override { return PrefGetFlag(flag) != 0; }
     void SetPrefFlag(uint32_t flag, bool on) override { PrefSetFlag(flag, on ? 1 : 0); }
 
-    // The movement context takes no mouse buttons yet.
-    void MovementMouseDown(uint32_t, uint32_t, Vec2) override {}
-    void MovementMouseUp(uint32_t, uint32_t) override {}
+    // The movement context reads the held buttons (both run forward).
+    void MovementMouseDown(uint32_t, uint32_t flags, Vec2) override { GpMouseMovementButtons(flags); }
+    void MovementMouseUp(uint32_t, uint32_t flags) override { GpMouseMovementButtons(flags); }
 
     // No interaction service takes agents yet.
     bool InteractWithAgent(IAgent*) override { return false; }
