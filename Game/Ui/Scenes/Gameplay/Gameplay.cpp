@@ -7,6 +7,8 @@
 #include "Engine/Frame/FrameMsg.h"
 #include "Game/Char/Cli/ChCliCharacter.h"
 #include "Game/Char/Cli/ChCliContext.h"
+#include "Game/Ui/Scenes/Gameplay/GpCursor.h"
+#include "Game/Ui/Scenes/Gameplay/GpGroundTargeting.h"
 #include "Game/Ui/Scenes/Gameplay/GpInputChain.h"
 #include "Game/Ui/Scenes/Gameplay/GpMouse.h"
 #include "Game/Ui/Scenes/Gameplay/GpSceneInput.h"
@@ -56,7 +58,7 @@ class CGameplaySceneFrame final : public TCtlInstance<CGameplaySceneFrame>,
                                   public CharClient::ICharacterNotify,
                                   public Ui::IAnimControllerNotify {
 public:
-    CGameplaySceneFrame() : m_input(&m_dialogManager), m_chain(&m_input) {}
+    CGameplaySceneFrame() : m_input(&m_dialogManager, &m_groundTargeting), m_chain(&m_input) {}
 
     ~CGameplaySceneFrame() {
         SetControlledCharacter(nullptr);
@@ -72,6 +74,8 @@ public:
         for (uint32_t msgId : kGameplayBroadcasts)
             FrameRegisterMsg(self, msgId);
         m_dialogManager.Init(self, GAMEPLAY_DIALOG_CHILD_FIRST, GAMEPLAY_DIALOG_CHILD_TERM, GAMEPLAY_DIALOG_LAYER);
+        m_groundTargeting.Init();
+        m_cursor.SetSceneFrame(self);
         m_mouse.OnCreate(self, GAMEPLAY_MOUSE_TIMER_FIRST, GAMEPLAY_MOUSE_TIMER_TERM, GAMEPLAY_MOUSE_CHILD_FIRST,
                          GAMEPLAY_MOUSE_CHILD_TERM);
         GpSceneRegisterInput(self, &m_dialogManager);
@@ -97,17 +101,27 @@ public:
         if (const auto* button = GameplayRecord<uint32_t>(param))
             m_chain.OnButtonUp(*button);
     }
+    // Ground targeting sees the mouse first; a press it takes goes no
+    // further.
     void OnMsg(TCtlMsg<FRAME_MSG_MOUSE_DOWN>, const FrameMsgHdr&, void* param, void*) {
-        if (const auto* mouse = GameplayRecord<FrameMouseMsg>(param))
+        const auto* mouse = GameplayRecord<FrameMouseMsg>(param);
+        if (mouse && !m_groundTargeting.OnMouseDown(*mouse))
             m_mouse.OnMouseDown(*mouse);
     }
     void OnMsg(TCtlMsg<FRAME_MSG_MOUSE_MOVE>, const FrameMsgHdr&, void* param, void*) {
-        if (const auto* mouse = GameplayRecord<FrameMouseMsg>(param))
+        if (const auto* mouse = GameplayRecord<FrameMouseMsg>(param)) {
+            m_groundTargeting.OnMouseMove(*mouse);
             m_mouse.OnMouseMove(*mouse);
+        }
     }
     void OnMsg(TCtlMsg<FRAME_MSG_MOUSE_UP>, const FrameMsgHdr&, void* param, void*) {
-        if (const auto* mouse = GameplayRecord<FrameMouseMsg>(param))
+        if (const auto* mouse = GameplayRecord<FrameMouseMsg>(param)) {
+            m_groundTargeting.OnMouseUp(*mouse);
             m_mouse.OnMouseUp(*mouse);
+        }
+    }
+    void OnMsg(TCtlMsg<FRAME_MSG_MOUSE_OVER>, const FrameMsgHdr&, void* param, void*) {
+        m_groundTargeting.SetMouseOverScene(param != nullptr);
     }
     void OnMsg(TCtlMsg<FRAME_MSG_MOUSE_MOVE_CAPTURED>, const FrameMsgHdr&, void* param, void*) {
         if (const auto* mouse = GameplayRecord<FrameMouseMsg>(param))
@@ -139,6 +153,8 @@ public:
     void OnMsg(TCtlMsg<FRAME_MSG_ADVANCE>, const FrameMsgHdr&, void* param, void*) {
         if (const auto* advance = GameplayRecord<FrameAdvanceMsg>(param))
             m_mouse.Advance(advance->elapsed);
+        m_cursor.Update(m_groundTargeting.IsActive(), m_groundTargeting.IsTargetInRange());
+        m_groundTargeting.Advance();
         FrameInvalidate(ThisFrame());
     }
     void OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, void*, void*) { Layout(); }
@@ -217,7 +233,9 @@ private:
         GameplayPublishAnchors(rect, hudLine);
     }
 
+    CCursor m_cursor;
     CDialogManager m_dialogManager;
+    CGroundTargeting m_groundTargeting;
     CMouse m_mouse;
     CGpSceneInput m_input;
     CGpInputChain m_chain;

@@ -8,6 +8,7 @@
 #include "Game/Movement/MvContext.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Pref/PrefKeys.h"
+#include "Game/Ui/Scenes/Gameplay/GpGroundTargeting.h"
 #include "Game/Ui/Scenes/ScnDialogManager.h"
 #include "Game/Ui/Services/DialogManager/DialogManager.h"
 #include "Game/WorldView/WvContext.h"
@@ -123,6 +124,10 @@ bool CGpSceneInput::PartsKeyDown(uint32_t key, uint32_t modifiers) {
 
 void CGpSceneInput::SetGamepadMode(bool on) {
     PrefSetFlag(PREF_FLAG_GAMEPAD_UI_SHOWN, on ? 1 : 0);
+}
+
+bool CGpSceneInput::CancelGroundTargeting() {
+    return m_targeting->CancelKey() != 0;
 }
 
 // The movement context's target is its auto-run.

@@ -12,6 +12,8 @@ class CDialogManager;
 
 namespace Ui::Gameplay {
 
+class CGroundTargeting;
+
 enum : uint32_t {
     // The world view's camera mode of the mouse look.
     GP_CAMERA_MODE_MOUSE_LOOK = 9,
@@ -19,7 +21,7 @@ enum : uint32_t {
 
 class CGpSceneInput final : public IGpInputTargets {
 public:
-    explicit CGpSceneInput(CDialogManager* dialogs) : m_dialogs(dialogs) {}
+    CGpSceneInput(CDialogManager* dialogs, CGroundTargeting* targeting) : m_dialogs(dialogs), m_targeting(targeting) {}
 
     bool CameraKeyDown(uint32_t control) override;
     void CameraKeyUp(uint32_t control) override;
@@ -41,7 +43,7 @@ public:
     void DebugPropControl(uint32_t control) override {}
     void SetGamepadMode(bool on) override;
     void ToggleWorldMap() override {}
-    bool CancelGroundTargeting() override { return false; }
+    bool CancelGroundTargeting() override;
     bool CancelOrder() override { return false; }
     bool ClearMovementTarget() override;
     bool IsCharacterHeld() override;
@@ -51,6 +53,7 @@ public:
 
 private:
     CDialogManager* m_dialogs;
+    CGroundTargeting* m_targeting;
 };
 
 // Registers the scene frame for the keys and controls its chain handles:
