@@ -7,6 +7,7 @@
 #include "Engine/Frame/FrameMsg.h"
 #include "Game/Char/Cli/ChCliCharacter.h"
 #include "Game/Char/Cli/ChCliContext.h"
+#include "Game/Char/Cli/ChCliSkillbar.h"
 #include "Game/Ui/Scenes/Gameplay/GpCursor.h"
 #include "Game/Ui/Scenes/Gameplay/GpGroundTargeting.h"
 #include "Game/Ui/Scenes/Gameplay/GpInputChain.h"
@@ -56,6 +57,7 @@ namespace Ui::Gameplay {
 class CGameplaySceneFrame final : public TCtlInstance<CGameplaySceneFrame>,
                                   public CharClient::IContextNotify,
                                   public CharClient::ICharacterNotify,
+                                  public CharClient::ISkillbarNotify,
                                   public Ui::IAnimControllerNotify {
 public:
     CGameplaySceneFrame() : m_input(&m_dialogManager, &m_groundTargeting), m_chain(&m_input) {}
@@ -187,6 +189,39 @@ public:
         if (IsControlled(character))
             SetControlledCharacter(nullptr);
     }
+    void OnSkillbarReady(CharClient::CCharacter* character) override {
+        if (IsControlled(character))
+            SetSkillbar(character->GetSkillbar());
+    }
+
+    // CharClient::ISkillbarNotify: the controlled character's ground
+    // targeting.
+    void OnGroundTargetingStarted(CharClient::CCharacter* character, uint32_t skillbarSlot,
+                                  const Content::ISkillDef* skillDef) override {
+        ASSERTMSG(skillDef, "skillDef");
+        if (IsControlled(character) && skillDef)
+            m_groundTargeting.Begin(skillbarSlot, skillDef);
+    }
+    void OnActivationInputCancelled(CharClient::CCharacter* character, uint32_t skillbarSlot) override {
+        if (IsControlled(character) && IsTargeting(skillbarSlot))
+            m_groundTargeting.End();
+    }
+    // The targeted slot's new skill is targeted in its place.
+    void OnSlotSkillChanged(CharClient::CCharacter* character, uint32_t skillbarSlot,
+                            const Content::ISkillDef*) override {
+        if (!IsControlled(character) || !IsTargeting(skillbarSlot) || !m_skillbar)
+            return;
+        if (const Content::ISkillDef* skillDef = m_skillbar->GetSlotSkill(skillbarSlot))
+            m_groundTargeting.Begin(skillbarSlot, skillDef);
+        else
+            m_groundTargeting.End();
+    }
+    void OnGroundTargetingRepeated(CharClient::CCharacter* character) override {
+        if (IsControlled(character))
+            m_groundTargeting.End();
+    }
+    // The bar leaves its listeners as it tells them.
+    void OnSkillbarDestroyed(CharClient::CCharacter*) override { m_skillbar = nullptr; }
 
     // Ui::IAnimControllerNotify
     void OnControlledCharacterChanged() override { ApplyFades(); }
@@ -199,14 +234,28 @@ private:
         return character && character == m_controlledCharacter;
     }
 
+    bool IsTargeting(uint32_t skillbarSlot) const {
+        return m_groundTargeting.IsActive() && m_groundTargeting.GetSkillbarSlot() == skillbarSlot;
+    }
+
+    void SetSkillbar(CharClient::CSkillbar* skillbar) {
+        if (m_skillbar)
+            m_skillbar->RemoveNotify(this);
+        m_skillbar = skillbar;
+        if (m_skillbar)
+            m_skillbar->AddNotify(this);
+    }
+
     // The camera follows the new character's state at once.
     void SetControlledCharacter(CharClient::CCharacter* character) {
         if (m_controlledCharacter)
             m_controlledCharacter->RemoveNotify(this);
+        SetSkillbar(nullptr);
         m_controlledCharacter = character;
         if (!character)
             return;
         character->AddNotify(this);
+        SetSkillbar(character->GetSkillbar());
         GameplaySetCameraMode(GAMEPLAY_CAMERA_MODE_DOWNED, character->IsDowned());
         GameplaySetCameraMode(GAMEPLAY_CAMERA_MODE_DEAD, character->IsDead());
     }
@@ -240,6 +289,7 @@ private:
     CGpSceneInput m_input;
     CGpInputChain m_chain;
     CharClient::CCharacter* m_controlledCharacter = nullptr;
+    CharClient::CSkillbar* m_skillbar = nullptr;
 };
 
 }  // namespace Ui::Gameplay
