@@ -4,10 +4,13 @@
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Controls/CtlInstance.h"
 #include "Engine/Frame/FrameContent.h"
+#include "Engine/Frame/FrameMouse.h"
 #include "Engine/Frame/FrameMsg.h"
 #include "Game/Char/Cli/ChCliCharacter.h"
 #include "Game/Char/Cli/ChCliContext.h"
 #include "Game/Char/Cli/ChCliSkillbar.h"
+#include "Game/Pref/Pref.h"
+#include "Game/Pref/PrefKeys.h"
 #include "Game/Ui/Scenes/Gameplay/GpCursor.h"
 #include "Game/Ui/Scenes/Gameplay/GpGroundTargeting.h"
 #include "Game/Ui/Scenes/Gameplay/GpInputChain.h"
@@ -23,7 +26,7 @@
 namespace {
 
 // The broadcasts the scene follows.
-constexpr uint32_t kGameplayBroadcasts[] = {FRAME_MSG_ADVANCE, FRAME_MSG_MOUSE_MOVED};
+constexpr uint32_t kGameplayBroadcasts[] = {FRAME_MSG_ADVANCE, FRAME_MSG_GAMEPAD_ACTIVITY, FRAME_MSG_MOUSE_MOVED};
 
 template <class T>
 const T* GameplayRecord(const void* param) {
@@ -58,11 +61,18 @@ class CGameplaySceneFrame final : public TCtlInstance<CGameplaySceneFrame>,
                                   public CharClient::IContextNotify,
                                   public CharClient::ICharacterNotify,
                                   public CharClient::ISkillbarNotify,
-                                  public Ui::IAnimControllerNotify {
+                                  public Ui::IAnimControllerNotify,
+                                  public IPrefNotify {
 public:
-    CGameplaySceneFrame() : m_input(&m_dialogManager, &m_groundTargeting), m_chain(&m_input) {}
+    // In the game-pad mode the mouse cursor hides while the scene lasts.
+    CGameplaySceneFrame() : m_input(&m_dialogManager, &m_groundTargeting), m_chain(&m_input) {
+        ShowCursor(!PrefGetFlag(PREF_FLAG_GAMEPAD_UI_SHOWN));
+        PrefContextGet()->Subscribe(this);
+    }
 
     ~CGameplaySceneFrame() {
+        PrefContextGet()->Unsubscribe(this);
+        ShowCursor(true);
         SetControlledCharacter(nullptr);
         CharClientContext()->RemoveNotify(this);
         UiAnimController()->RemoveNotify(this);
@@ -160,6 +170,17 @@ public:
         FrameInvalidate(ThisFrame());
     }
     void OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, void*, void*) { Layout(); }
+    // A game pad in use turns the game-pad mode on; a movement key turns it
+    // off again (the input chain).
+    void OnMsg(TCtlMsg<FRAME_MSG_GAMEPAD_ACTIVITY>, const FrameMsgHdr&, void*, void*) {
+        PrefSetFlag(PREF_FLAG_GAMEPAD_UI_SHOWN, 1);
+    }
+
+    // IPrefNotify
+    void OnPrefFlagChanged(uint32_t pref, int32_t value) override {
+        if (pref == PREF_FLAG_GAMEPAD_UI_SHOWN)
+            ShowCursor(value == 0);
+    }
 
     // CharClient::IContextNotify. A controlled character may be missing for
     // a while (between maps, before the first arrives): the scene waits for
@@ -234,6 +255,14 @@ private:
         return character && character == m_controlledCharacter;
     }
 
+    // The cursor's show count moves once per change of the scene's wish.
+    void ShowCursor(bool show) {
+        if (show == !m_cursorHidden)
+            return;
+        m_cursorHidden = !show;
+        FrameShowCursor(show);
+    }
+
     bool IsTargeting(uint32_t skillbarSlot) const {
         return m_groundTargeting.IsActive() && m_groundTargeting.GetSkillbarSlot() == skillbarSlot;
     }
@@ -290,6 +319,7 @@ private:
     CGpInputChain m_chain;
     CharClient::CCharacter* m_controlledCharacter = nullptr;
     CharClient::CSkillbar* m_skillbar = nullptr;
+    bool m_cursorHidden = false;
 };
 
 }  // namespace Ui::Gameplay

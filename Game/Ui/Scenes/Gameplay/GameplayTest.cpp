@@ -1,7 +1,11 @@
 #include "Game/Ui/Scenes/Gameplay/Gameplay.h"
 
 #include "Game/Char/Cli/ChCliTestUtil.h"
+#include "Engine/Frame/FrameInt.h"
+#include "Engine/Frame/FrameMouse.h"
 #include "Game/Movement/MvContext.h"
+#include "Game/Pref/Pref.h"
+#include "Game/Pref/PrefKeys.h"
 #include "Game/Ui/Scenes/Gameplay/GpInputChain.h"
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
 #include "Game/Ui/UiRoot.h"
@@ -47,6 +51,23 @@ TEST_F(GameplaySceneTest, MovementKeysReachTheMovementContext) {
     EXPECT_TRUE(movement->IsAutoRun());
     PressCode(Ui::Gameplay::GP_KEY_ESCAPE);
     EXPECT_FALSE(movement->IsAutoRun());
+}
+
+// Game-pad activity hides the mouse cursor; the next movement key shows it
+// again.
+TEST_F(GameplaySceneTest, GamepadModeHidesTheCursorUntilAMovementKey) {
+    ASSERT_TRUE(FrameIsCursorShown());
+    FrameBroadcast(FRAME_MSG_GAMEPAD_ACTIVITY, nullptr, nullptr);
+    EXPECT_EQ(PrefGetFlag(PREF_FLAG_GAMEPAD_UI_SHOWN), 1);
+    EXPECT_FALSE(FrameIsCursorShown());
+    FrameBroadcast(FRAME_MSG_GAMEPAD_ACTIVITY, nullptr, nullptr);
+    PressCode(Movement::MV_CONTROL_WALK_FORWARD);
+    EXPECT_EQ(PrefGetFlag(PREF_FLAG_GAMEPAD_UI_SHOWN), 0);
+    EXPECT_TRUE(FrameIsCursorShown());
+    FrameBroadcast(FRAME_MSG_GAMEPAD_ACTIVITY, nullptr, nullptr);
+    ChangeScene(VIEW_CHAR_SELECT);  // the scene shows it again as it goes
+    EXPECT_TRUE(FrameIsCursorShown());
+    PrefSetFlag(PREF_FLAG_GAMEPAD_UI_SHOWN, 0);
 }
 
 // A scene made before any controlled character waits for one, and takes
