@@ -27,6 +27,7 @@
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Controls/CtlMessageBox.h"
 #include "Game/Ui/Scenes/GameLoad/GlFrame.h"
+#include "Game/Ui/Scenes/Gameplay/Gameplay.h"
 #include "Game/Ui/Scenes/Gameplay/GpMouse.h"
 #include "Game/Ui/Scenes/ScnBlank.h"
 #include "Game/Ui/Scenes/ScnCharSelect.h"
@@ -549,9 +550,10 @@ FFrameProc UiRootGetSceneProc(uint32_t sceneKind) {
     case VIEW_GAME_LOAD:
     case VIEW_GAME_RELOCATE:
         return UiScnGameLoadProc;
+    case VIEW_GAMEPLAY:
+        return UiScnGameplayProc;
     case VIEW_CHAR_CREATE:
     case VIEW_MAP_CINEMATIC:
-    case VIEW_GAMEPLAY:
         LogMsg(LOG_SEVERITY_DEBUG, "Scene kind %u has no scene frame in this client.", sceneKind);
         return nullptr;
     default:
