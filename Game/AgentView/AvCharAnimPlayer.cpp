@@ -328,7 +328,7 @@ void CAvCharAnimPlayer::Advance(float elapsed) {
     RefreshEffectiveLayer();
 }
 
-float CAvCharAnimPlayer::BlendIn(const CharAnimChannel& request, const CharAnimChannel& playing) {
+float AvCharAnimBlendIn(const CharAnimChannel& request, const CharAnimChannel& playing) {
     if ((playing.flags & CHAR_ANIM_FLAG_NO_SEQUENCE) || (request.flags & CHAR_ANIM_FLAG_OWN_BLEND))
         return request.blendIn;
     float v;
@@ -364,7 +364,7 @@ void CAvCharAnimPlayer::StartAction(IModel* model) {
         AvAnimHasToken(m_channels[CHAR_ANIM_BASE]) ? m_channels[CHAR_ANIM_BASE] : m_channels[CHAR_ANIM_ACTION];
     ModelAnimRequest request;
     FillRequest(queued, &request);
-    const float blendIn = BlendIn(queued, playing);
+    const float blendIn = AvCharAnimBlendIn(queued, playing);
     request.easeIn = blendIn > 0.0f ? blendIn : -1.0f;
     request.easeOut = fullBody ? 0.0f : queued.blendOut;
     if ((queued.flags & CHAR_ANIM_FLAG_LOOP) && request.easeOut <= 0.0f)
@@ -413,7 +413,7 @@ bool CAvCharAnimPlayer::StartBase(IModel* model, const CharAnimChannel& oldActio
         playing = &action;
     ModelAnimRequest request;
     FillRequest(queued, &request);
-    const float blendIn = BlendIn(queued, *playing);
+    const float blendIn = AvCharAnimBlendIn(queued, *playing);
     request.easeIn = blendIn > 0.0f ? blendIn : -1.0f;
     if (queued.flags & CHAR_ANIM_FLAG_LOOP) {
         request.flags |= MODEL_ANIM_FLAG_HOLD;

@@ -154,6 +154,9 @@ public:
     virtual float GetRandom() = 0;
 };
 
+// The blend-in of a request replacing a playing channel (0 or less: none).
+float AvCharAnimBlendIn(const CharAnimChannel& request, const CharAnimChannel& playing);
+
 // The three stance letters of an input; letters keep what the rules leave.
 void AvCharAnimComputeStance(const AvCharStanceInput& input, char letters[3]);
 
@@ -219,7 +222,6 @@ private:
     bool CanStartBase() const;
     void FillRequest(const CharAnimChannel& channel, ModelAnimRequest* request);
     CharAnimChannel* ActionValueChannel();
-    static float BlendIn(const CharAnimChannel& request, const CharAnimChannel& playing);
 
     IAvCharAnimPlayerOwner* m_owner;
     CharAnimChannel m_channels[CHAR_ANIM_CHANNEL_COUNT];
