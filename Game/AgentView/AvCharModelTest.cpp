@@ -100,8 +100,42 @@ TEST_F(AvCharModelTest, ADefinitionsModelFileGivesAPlainModel) {
     Build(&component);
     EXPECT_NE(component.GetModel(), nullptr);
     EXPECT_EQ(component.GetComposite(), nullptr);
+    ASSERT_NE(component.GetModelFileName(), nullptr);
     EXPECT_EQ(std::u16string(component.GetModelFileName()), kAvModelFile);
     EXPECT_EQ(m_owner.loaded, 1) << "the model's load reaches the owner";
+}
+
+TEST_F(AvCharModelTest, ACopyIsASecondModelOfTheSameLook) {
+    m_owner.def.scale = 2.0f;
+    AgentView::CAvCharModel component(&m_owner);
+    Build(&component);
+    float scale = 0.0f;
+    IComposite* composite = reinterpret_cast<IComposite*>(1);
+    IModel* copy = component.CreateCopy(0, 0, &scale, &composite);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, component.GetModel());
+    EXPECT_EQ(composite, nullptr) << "a plain model has no composite";
+    EXPECT_FLOAT_EQ(scale, 2.0f);
+    copy->Release();
+
+    m_owner.hasDef = false;
+    CLogCatcher log;
+    EXPECT_EQ(component.CreateCopy(0, 0, nullptr, nullptr), nullptr);
+    EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR).size(), 1u);
+}
+
+TEST_F(AvCharModelTest, ACutSceneActorGetsItsDefinitionsModelAndRadius) {
+    AgentView::AvCharModelDef def;
+    def.modelFile = kAvModelFile;
+    def.radius = 40.0f;
+    float radius = 0.0f;
+    IModel* model = AgentView::AvCharModelCreateForDef(0, def, 0, &radius);
+    ASSERT_NE(model, nullptr);
+    EXPECT_FLOAT_EQ(radius, 40.0f);
+    model->Release();
+    CLogCatcher log;
+    EXPECT_EQ(AgentView::AvCharModelCreateForDef(0, AgentView::AvCharModelDef(), 0, &radius), nullptr);
+    EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR).size(), 1u);
 }
 
 TEST_F(AvCharModelTest, NoDefinitionAndNoAppearanceMakesNoModel) {
@@ -110,6 +144,7 @@ TEST_F(AvCharModelTest, NoDefinitionAndNoAppearanceMakesNoModel) {
     CLogCatcher log;
     EXPECT_FALSE(component.CreateModel());
     EXPECT_EQ(component.GetModel(), nullptr);
+    EXPECT_EQ(component.GetModelFileName(), nullptr);
     EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR).size(), 1u);
     Vec3 point;
     EXPECT_FALSE(AgentView::AvCharModelIsValidPoint(*component.GetAttachPointPosition(&point, Token64FromStr("Hips"))));
