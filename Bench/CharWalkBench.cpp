@@ -67,15 +67,7 @@ public:
         m_player.Advance(kWalkFrame);
         m_machine.Advance(kWalkFrame);
         m_player.Commit();
-        NModel::ModelAnimAdvanceResult result;
-        m_model->AdvanceLayers(kWalkFrame, &result);
-        Granny::Transform root;
-        Granny::MakeIdentity(&root);
-        m_model->SampleLayers(root);
-        Matrix offset;
-        MathMatrixIdentity(&offset);
-        Granny::BuildWorldPose(m_model->m_skeleton, 0, int32_t(m_model->GetBoneCount()), m_model->m_localPose,
-                               &offset, m_model->m_worldPose);
+        BenchAnimFrame(m_model, kWalkFrame);
     }
 
     NModel::CModel* Model() const { return m_model; }

@@ -102,41 +102,42 @@ void CAvCharAnimPlayer::Reset() {
 
 void CAvCharAnimPlayer::ResetChannel(uint32_t index) { m_channels[index] = CharAnimChannel(); }
 
+CharAnimChannel& CAvCharAnimPlayer::Requeue(uint32_t index, const CharAnimChannel* playing, Token64 token, float time,
+                                            float blendIn, uint32_t flags) {
+    ResetChannel(index);
+    CharAnimChannel& queued = m_channels[index];
+    queued.token = token;
+    queued.time = time;
+    queued.blendIn = blendIn;
+    queued.flags = flags;
+    // The new sequence starts where the playing one of the same layer is.
+    if ((flags & CHAR_ANIM_FLAG_KEEP_TIME) && playing && playing->sequence.Get())
+        queued.savedTime = playing->sequence.Get()->GetLocalTime(false);
+    return queued;
+}
+
 void CAvCharAnimPlayer::QueueBaseAnimation(Token64 token, float time, float blendIn, float blendOut,
                                            const Quat& rotation, uint32_t flags) {
     const CharAnimChannel& base = m_channels[CHAR_ANIM_BASE];
     if (token == base.token && rotation == base.rotation && !AvAnimIsEnding(base))
         return;
-    ResetChannel(CHAR_ANIM_BASE_QUEUED);
-    CharAnimChannel& queued = m_channels[CHAR_ANIM_BASE_QUEUED];
-    queued.token = token;
-    queued.time = time;
-    queued.blendIn = blendIn;
+    CharAnimChannel& queued = Requeue(CHAR_ANIM_BASE_QUEUED, &base, token, time, blendIn, flags);
     queued.blendOut = blendOut;
     queued.rotation = rotation;
-    queued.flags = flags;
     queued.requestedLayer = CHAR_ANIM_LAYER_FULL_BODY;
     queued.effectiveLayer = CHAR_ANIM_LAYER_FULL_BODY;
-    if ((flags & CHAR_ANIM_FLAG_KEEP_TIME) && base.sequence.Get())
-        queued.savedTime = base.sequence.Get()->GetLocalTime(false);
 }
 
 void CAvCharAnimPlayer::QueueActionAnimation(uint32_t layer, Token64 token, float time, float blendIn, float blendOut,
                                              uint32_t flags) {
-    ResetChannel(CHAR_ANIM_ACTION_QUEUED);
-    CharAnimChannel& queued = m_channels[CHAR_ANIM_ACTION_QUEUED];
-    queued.token = token;
-    queued.time = time;
-    queued.blendIn = blendIn;
-    queued.flags = flags;
+    const CharAnimChannel& action = m_channels[CHAR_ANIM_ACTION];
+    CharAnimChannel& queued =
+        Requeue(CHAR_ANIM_ACTION_QUEUED, token == action.token ? &action : nullptr, token, time, blendIn, flags);
     queued.requestedLayer = layer == CHAR_ANIM_LAYER_UPPER_BODY ? layer : CHAR_ANIM_LAYER_FULL_BODY;
     queued.effectiveLayer = EffectiveLayerOf(queued);
     // A full-body action in the stance's own letter needs no blend out.
     const bool ownStance = AvUtil::TokenGetLetter(token, 0) == AvUtil::TokenLetterNumber(m_letters[0]);
     queued.blendOut = queued.effectiveLayer == CHAR_ANIM_LAYER_FULL_BODY && ownStance ? 0.0f : blendOut;
-    const CharAnimChannel& action = m_channels[CHAR_ANIM_ACTION];
-    if ((flags & CHAR_ANIM_FLAG_KEEP_TIME) && token == action.token && action.sequence.Get())
-        queued.savedTime = action.sequence.Get()->GetLocalTime(false);
 }
 
 void CAvCharAnimPlayer::StopAction() {

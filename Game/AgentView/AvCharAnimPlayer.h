@@ -210,6 +210,10 @@ public:
 
 private:
     void ResetChannel(uint32_t index);
+    // Channel index reset and filled with the request's common fields; the
+    // time of playing (when given) kept under flag 0x20.
+    CharAnimChannel& Requeue(uint32_t index, const CharAnimChannel* playing, Token64 token, float time, float blendIn,
+                             uint32_t flags);
     void RefreshEffectiveLayer();
     uint32_t EffectiveLayerOf(const CharAnimChannel& channel) const;
     void FinishTest(CharAnimChannel* channel, float elapsed);
