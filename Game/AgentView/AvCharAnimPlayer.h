@@ -224,7 +224,10 @@ private:
     void StartAction(IModel* model);
     bool StartBase(IModel* model, const CharAnimChannel& oldAction, bool actionStarted);
     bool CanStartBase() const;
-    void FillRequest(const CharAnimChannel& channel, ModelAnimRequest* request);
+    // A model request of a channel replacing playing.
+    void FillRequest(const CharAnimChannel& channel, const CharAnimChannel& playing, ModelAnimRequest* request);
+    // The queued channel becomes the current one with its sequence; answers its flags.
+    uint32_t Promote(uint32_t queuedIndex, uint32_t currentIndex, IAnimationControl* sequence);
     CharAnimChannel* ActionValueChannel();
 
     IAvCharAnimPlayerOwner* m_owner;
