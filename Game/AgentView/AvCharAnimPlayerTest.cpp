@@ -396,6 +396,52 @@ TEST_F(AvCharAnimPlayerTest, NoModelKeepsTheRequestsQueued) {
     EXPECT_EQ(m_owner.dust, 0);
 }
 
+TEST_F(AvCharAnimPlayerTest, AFlinchPlaysOnItsOwnLayerOnlyOverAPlayingLiveCharacter) {
+    struct Case {
+        const char* what;
+        bool playing;
+        bool dead;
+        size_t flinches;
+    };
+    const Case cases[] = {
+        {"nothing playing", false, false, 0},
+        {"dead", true, true, 0},
+        {"playing and alive", true, false, 1},
+    };
+    for (const Case& c : cases) {
+        m_player->Init();
+        m_model->StopAllLayers(0.0f);
+        NModel::ModelAnimAdvanceResult result;
+        m_model->AdvanceLayers(0.0f, &result);
+        if (c.playing)
+            PlayBase(kAvAnimWalk, 0.0f, AgentView::CHAR_ANIM_FLAG_LOOP);
+        m_owner.dead = c.dead;
+        m_player->PlayFlinch(kAvAnimWave, 0.1f, 0.1f);
+        TFArray<IAnimationControl*> controls;
+        m_model->GetLayerControls(AgentView::CHAR_ANIM_MODEL_LAYER_FLINCH, &controls);
+        EXPECT_EQ(controls.Count(), c.flinches) << c.what;
+        EXPECT_EQ(m_player->GetChannel(AgentView::CHAR_ANIM_ACTION).token, 0u) << c.what;
+    }
+}
+
+TEST_F(AvCharAnimPlayerTest, AResetShowsTheDefaultTokenAndTheBaseTimeIsAsked) {
+    PlayBase(kAvAnimWalk, 0.0f, AgentView::CHAR_ANIM_FLAG_LOOP);
+    for (int frame = 0; frame < 5; ++frame)
+        Frame(0.1f);
+    EXPECT_TRUE(m_player->IsSequenceAt(0.4f));
+    EXPECT_FALSE(m_player->IsSequenceAt(0.6f));
+    m_owner.defaultToken = kAvAnimRun;
+    m_player->Reset();
+    EXPECT_TRUE(m_player->IsBaseFinished());
+    EXPECT_FALSE(m_player->IsSequenceAt(0.0f)) << "no base after a reset";
+    TFArray<IAnimationControl*> controls;
+    m_model->GetLayerControls(AgentView::CHAR_ANIM_MODEL_LAYER_BASE, &controls);
+    bool shown = false;
+    for (IAnimationControl* control : controls)
+        shown = shown || control->GetToken() == kAvAnimRun;
+    EXPECT_TRUE(shown);
+}
+
 TEST(AvCharAnimBlendInTest, TheRequestReplacingAPlayingChannelBlendsByItsRules) {
     using AgentView::CHAR_ANIM_FLAG_BLEND_A;
     using AgentView::CHAR_ANIM_FLAG_NO_SEQUENCE;
