@@ -54,17 +54,20 @@ public:
 const Token64 kAvAnimWalk = Token64FromStr("Walk");
 const Token64 kAvAnimRun = Token64FromStr("Run");
 const Token64 kAvAnimWave = Token64FromStr("Wave");
+const Token64 kAvAnimStride = Token64FromStr("Stride");
 const Token64 kAvAnimMissing = Token64FromStr("Nothing");
 constexpr Quat kAvAnimIdentity = {0.0f, 0.0f, 0.0f, 1.0f};
 
-// A loaded rig with Walk 2 s, Run 1 s and Wave 1 s, and a player on it.
+// A loaded rig with Walk 2 s, Run 1 s, Wave 1 s and Stride 2 s (a natural
+// speed of 100), and a player on it.
 class AvCharAnimPlayerTest : public NModel::CModelTest {
 protected:
     void SetUp() override {
         NModel::CModelTest::SetUp();
         const std::string text = ModelPlaybackTestFiles::RigText() + ModelPlaybackTestFiles::Clip("Walk", "2") +
                                  ModelPlaybackTestFiles::Clip("Run", "1") +
-                                 ModelPlaybackTestFiles::Clip("Wave", "1");
+                                 ModelPlaybackTestFiles::Clip("Wave", "1") +
+                                 "animation Stride 2 speed 100\nrot Hips 0   0 0 0 1\n";
         m_model = Finalized(Put(u"Models/AvAnimRig.modl", text), NModel::MODEL_CREATE_IGNORE_ZERO_POSE);
         m_owner.model = m_model;
         m_player = std::make_unique<AgentView::CAvCharAnimPlayer>(&m_owner);
@@ -323,6 +326,7 @@ TEST_F(AvCharAnimPlayerTest, TheActionRateGoesToTheQueuedActionFirst) {
 TEST_F(AvCharAnimPlayerTest, RatesFollowTheFreezeTheOverrideAndTheScale) {
     struct Case {
         const char* what;
+        Token64 base;
         uint32_t flags;
         float overrideTime;
         uint32_t baseFlags;
@@ -330,19 +334,22 @@ TEST_F(AvCharAnimPlayerTest, RatesFollowTheFreezeTheOverrideAndTheScale) {
         float baseRate;
         float actionRate;
     };
+    // The animation scale is 1.5 and the machine's speed 150.
     const Case cases[] = {
-        {"the animation scale", 0, 0.0f, 0, false, 1.5f, 1.0f},
-        {"a fixed base rate", 0, 0.0f, AgentView::CHAR_ANIM_FLAG_FIXED_RATE, false, 1.0f, 1.0f},
-        {"frozen", 1, 0.0f, 0, false, 0.0f, 0.0f},
-        {"the override with a full-body action", 0, 1.0f, 0, true, 0.5f, 0.5f},
-        {"the override with no action", 0, 1.0f, 0, false, 1.5f, 0.5f},
+        {"the animation scale", kAvAnimWalk, 0, 0.0f, 0, false, 1.5f, 1.0f},
+        {"the scale times the speed over the clip's", kAvAnimStride, 0, 0.0f, 0, false, 2.25f, 1.0f},
+        {"a fixed base rate", kAvAnimStride, 0, 0.0f, AgentView::CHAR_ANIM_FLAG_FIXED_RATE, false, 1.0f, 1.0f},
+        {"frozen", kAvAnimStride, 1, 0.0f, 0, false, 0.0f, 0.0f},
+        {"the override with a full-body action", kAvAnimWalk, 0, 1.0f, 0, true, 0.5f, 0.5f},
+        {"the override with no action", kAvAnimWalk, 0, 1.0f, 0, false, 1.5f, 0.5f},
     };
     for (const Case& c : cases) {
         m_player->Init();
         m_owner.flags = c.flags;
         m_owner.scale = 1.5f;
+        m_owner.speed = 150.0f;
         m_owner.stationary = true;
-        PlayBase(kAvAnimWalk, 0.0f, AgentView::CHAR_ANIM_FLAG_LOOP | c.baseFlags);
+        PlayBase(c.base, 0.0f, AgentView::CHAR_ANIM_FLAG_LOOP | c.baseFlags);
         if (c.fullBodyAction) {
             // A full-body action holds the base: only the action plays.
             m_player->QueueActionAnimation(AgentView::CHAR_ANIM_LAYER_FULL_BODY, kAvAnimWave, 0.0f, 0.0f, 0.0f,
