@@ -61,24 +61,28 @@ uint32_t OrderDataBytes(uint32_t kind) {
     return kind < ORDER_KINDS ? s_chCliOrderDataBytes[kind] : ORDER_SIZE_NONE;
 }
 
-COrder* OrderCreate(uint32_t commandFlags, const AgentBehavior& behavior, CCharacter* owner) {
+bool OrderCheckBehavior(const AgentBehavior& behavior) {
     if (behavior.bytes < ORDER_HEADER_BYTES) {
         LogMsg(LOG_SEVERITY_ERROR, "Orders: behaviour %u dropped: sizeof(T) <= m_dataBytes (%u bytes)", behavior.id,
                behavior.bytes);
-        return nullptr;
+        return false;
     }
     const uint32_t kind = behavior.Data()[0];
     const uint32_t expected = OrderDataBytes(kind);
     if (expected == ORDER_SIZE_NONE) {
         LogMsg(LOG_SEVERITY_ERROR, "Orders: behaviour %u dropped: order kind %u has no class", behavior.id, kind);
-        return nullptr;
+        return false;
     }
     if (expected && behavior.bytes != expected) {
         LogMsg(LOG_SEVERITY_ERROR, "Orders: behaviour %u dropped: m_dataBytes == sizeof(T) (%u bytes, %S wants %u)",
                behavior.id, behavior.bytes, CharCommon::COrderNameGet(kind), expected);
-        return nullptr;
+        return false;
     }
-    return OrderKindCreate(kind, commandFlags, behavior, owner);
+    return true;
+}
+
+COrder* OrderCreate(uint32_t commandFlags, const AgentBehavior& behavior, CCharacter* owner) {
+    return OrderCheckBehavior(behavior) ? OrderKindCreate(behavior.Data()[0], commandFlags, behavior, owner) : nullptr;
 }
 
 }  // namespace CharClient

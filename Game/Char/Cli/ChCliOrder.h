@@ -156,9 +156,12 @@ private:
 enum : uint32_t { ORDER_SIZE_NONE = 0xFFFFFFFF };
 uint32_t OrderDataBytes(uint32_t kind);
 
+// Whether a server behaviour can be read as an order: false (reported) for
+// one shorter than its header, a kind without a class, or a size that is
+// not the kind's.
+bool OrderCheckBehavior(const AgentBehavior& behavior);
 // A server order of the behaviour's kind; null (reported) for a behaviour
-// shorter than its header, a kind without a class, or a size that is not
-// the kind's.
+// OrderCheckBehavior refuses.
 COrder* OrderCreate(uint32_t commandFlags, const AgentBehavior& behavior, CCharacter* owner);
 
 // Local orders.

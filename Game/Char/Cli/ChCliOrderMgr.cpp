@@ -51,16 +51,15 @@ void COrderMgr::SetActive(uint32_t track, COrder* order) {
     m_owner->Notify(&ICharacterNotify::OnActiveOrderChanged, order);
 }
 
+// A behaviour that cannot be read as an order changes nothing: it is
+// dropped before it could abort the running orders.
 void COrderMgr::OnBehaviorBegin(uint32_t commandFlags, const AgentBehavior& behavior) {
-    if (behavior.bytes < ORDER_HEADER_BYTES) {
-        LogMsg(LOG_SEVERITY_ERROR, "Orders: behaviour %u dropped: sizeof(T) <= m_dataBytes (%u bytes)", behavior.id,
-               behavior.bytes);
+    if (behavior.bytes >= ORDER_HEADER_BYTES && (behavior.Data()[1] & ORDER_BASE_FLAG_INSTANT))
         return;
-    }
+    if (!OrderCheckBehavior(behavior))
+        return;
     const uint32_t kind = behavior.Data()[0];
     const uint32_t headerFlags = behavior.Data()[1];
-    if (headerFlags & ORDER_BASE_FLAG_INSTANT)
-        return;
     const uint32_t track = OrderTrackOf(commandFlags);
     const bool update = (headerFlags & ORDER_BASE_FLAG_UPDATE) != 0;
     if (COrder* running = m_active[track]) {

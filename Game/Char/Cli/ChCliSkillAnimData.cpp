@@ -291,7 +291,7 @@ SkillAnimLoopRange CSkillAnimationData::GetLoopStepCount() const {
 }
 
 bool SkillAllowsMovement(const Content::ISkillDef* skillDef, const ISkillAnimationData* animationData) {
-    if (skillDef && (skillDef->GetFlags() & SKILL_FLAG_NOT_CLIENT_CANCELABLE))
+    if (skillDef && (skillDef->GetFlags() & Content::SKILL_FLAG_NOT_CLIENT_CANCELABLE))
         return false;
     return !(animationData && animationData->HasMoveStep());
 }
@@ -313,7 +313,7 @@ bool CharOrderCanUseSkill(const Content::ISkillDef* skillDef, uint32_t slotIndex
     }
     const uint32_t state = sourceCharacter->GetAgentMovementState();
     const bool inAir = sourceCharacter->IsJumpHeld() || state == 1 || state == 3 || state == 4;
-    if (inAir && !(skillDef->GetFlags() & SKILL_FLAG_USABLE_AIR))
+    if (inAir && !(skillDef->GetFlags() & Content::SKILL_FLAG_USABLE_AIR))
         return false;
     if (slotIndex >= CHAR_SKILLBAR_SLOT_PROFESSION_1 && slotIndex <= CHAR_SKILLBAR_SLOT_PROFESSION_4 &&
         !sourceProfession->IsProfessionSlotUsable(slotIndex))

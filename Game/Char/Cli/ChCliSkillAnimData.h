@@ -40,9 +40,6 @@ enum : uint32_t {
     // The object's flags.
     SKILL_ANIM_FLAG_HAS_MOVE_STEP = 0x1,
     SKILL_ANIM_FLAG_UNDERWATER = 0x2,
-    // Skill flags these rules read.
-    SKILL_FLAG_NOT_CLIENT_CANCELABLE = 0x100000,
-    SKILL_FLAG_USABLE_AIR = 0x400000,
     // Order kinds with a name.
     ORDER_NAME_COUNT = 38,
 };
