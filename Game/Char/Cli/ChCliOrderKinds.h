@@ -12,8 +12,7 @@ namespace CharClient {
 COrder* OrderKindCreate(uint32_t kind, uint32_t commandFlags, const AgentBehavior& behavior, CCharacter* owner);
 
 // Local kinds that the server sends too, from a server behaviour.
-COrder* OrderLocalKindCreate(uint32_t kind, uint32_t commandFlags, const AgentBehavior& behavior,
-                             CCharacter* owner);
+COrder* OrderLocalKindCreate(uint32_t kind, uint32_t commandFlags, const AgentBehavior& behavior, CCharacter* owner);
 
 // A field of behaviour data, read with memcpy.
 template <class T>

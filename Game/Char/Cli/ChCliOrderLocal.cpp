@@ -6,9 +6,11 @@
 #include "Game/Char/Cli/ChCliOrderKinds.h"
 
 #include "Core/Platform/Common/Log.h"
+#include "Engine/Text/Text.h"
 #include "Game/Agent/AgChar.h"
 #include "Game/Char/Cli/ChCliCharacter.h"
 #include "Game/Char/Cli/ChCliEndurance.h"
+#include "Game/Chat/Cli/CtCliContext.h"
 #include "Game/Config/Cfg.h"
 #include "Game/Content/ContentValue.h"
 
@@ -26,6 +28,9 @@ enum : uint32_t {
     // Movement states a pickup may not start from: 3, 4 (in the air).
     ORDER_LOCAL_AIR_STATES = 0x18,
     ORDER_LOCAL_COMMAND_TRACK_1 = 0x10,
+    // The error line of an evade without endurance.
+    ORDER_LOCAL_CHAT_CHANNEL = 1,
+    ORDER_LOCAL_CHAT_ERROR = 6,
 };
 
 constexpr float s_orderLocalNowhere = std::numeric_limits<float>::infinity();
@@ -191,8 +196,11 @@ bool COrderMoveEvade::CanExecute() {
     const CEndurance* endurance = owner->GetEndurance();
     const int32_t cost = Content::ContentValueGetInteger(
         *CfgTableGetValue(ORDER_LOCAL_CFG_DODGE_ENDURANCE, Content::CONTENT_TYPE_INTEGER));
-    // The chat line for too little endurance waits for the chat client.
-    return endurance && int64_t(endurance->GetPoints()) >= int64_t(cost);
+    if (endurance && int64_t(endurance->GetPoints()) >= int64_t(cost))
+        return true;
+    CtCliContextGet()->AddLine(ORDER_LOCAL_CHAT_CHANNEL, ORDER_LOCAL_CHAT_ERROR, TextGetCoded(ORDER_TEXT_NO_ENDURANCE),
+                               nullptr, nullptr);
+    return false;
 }
 
 bool COrderMoveEvade::Execute() {
@@ -233,7 +241,8 @@ public:
         const bool pickup = GetKind() == ORDER_CLIENT_ONLY_PICKUP;
         const uint8_t extra = pickup ? 1 : 0;
         WriteHeader(&extra, 1);
-        AddCommandFlags((pickup ? 0x07 : 0x06) | (HasFlag(ORDER_BASE_FLAG_TRACK_1) ? uint32_t{ORDER_LOCAL_COMMAND_TRACK_1} : 0u));
+        AddCommandFlags((pickup ? 0x07 : 0x06) |
+                        (HasFlag(ORDER_BASE_FLAG_TRACK_1) ? uint32_t{ORDER_LOCAL_COMMAND_TRACK_1} : 0u));
         agent->Action(GetCommandFlags(), ORDER_CLIENT_ACTION_MS, &GetBehavior());
         agent->SetClientControl(0, false);
         return true;
@@ -254,7 +263,7 @@ Vec3 OrderEvadeLocalDirection(uint32_t direction) {
     const float c45 = std::sqrt(0.5f);
     const float c30 = std::sqrt(3.0f) * 0.5f;
     static const Vec3 s_directions[ORDER_EVADE_DIRECTIONS] = {
-        {-1.0f, 0.0f, 0.0f}, {-c45, c45, 0.0f}, {-c45, -c45, 0.0f}, {1.0f, 0.0f, 0.0f},
+        {-1.0f, 0.0f, 0.0f}, {-c45, c45, 0.0f},  {-c45, -c45, 0.0f}, {1.0f, 0.0f, 0.0f},
         {c30, 0.5f, 0.0f},   {c30, -0.5f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, -1.0f, 0.0f},
     };
     if (direction >= ORDER_EVADE_DIRECTIONS) {
@@ -264,8 +273,7 @@ Vec3 OrderEvadeLocalDirection(uint32_t direction) {
     return s_directions[direction];
 }
 
-COrder* OrderLocalKindCreate(uint32_t kind, uint32_t commandFlags, const AgentBehavior& behavior,
-                             CCharacter* owner) {
+COrder* OrderLocalKindCreate(uint32_t kind, uint32_t commandFlags, const AgentBehavior& behavior, CCharacter* owner) {
     switch (kind) {
         case ORDER_FACE:
             return new COrderFace(commandFlags, behavior, owner);

@@ -38,7 +38,11 @@ AgentBehavior ChCliOrderTestKnockdown(uint32_t id, uint32_t flags = 0) {
 }
 
 AgentBehavior ChCliOrderTestStun(uint32_t id) {
-    return CChCliOrderTestData(CharClient::ORDER_STUN, 0).Put<uint32_t>(0).Put<uint16_t>(2000).Put<uint8_t>(4).Behavior(id);
+    return CChCliOrderTestData(CharClient::ORDER_STUN, 0)
+        .Put<uint32_t>(0)
+        .Put<uint16_t>(2000)
+        .Put<uint8_t>(4)
+        .Behavior(id);
 }
 
 AgentBehavior ChCliOrderTestBlowout(uint32_t id, uint16_t secondStepMs, uint32_t flags = 0) {
@@ -95,8 +99,8 @@ TEST(ChCliOrderMgrTest, ServerBehavioursRunOnTheirTracks) {
          {"Active 10", "Float 0", "Float 0"},
          {ORDER_FLOAT, CH_CLI_ORDER_TEST_NONE}},
         {"an update moves the order a step, the recovery completes it",
-         {ChCliOrderTestBegin(0, ChCliOrderTestKnockdown(5)), ChCliOrderTestBegin(0, ChCliOrderTestKnockdown(5, update)),
-          ChCliOrderTestComplete(0, 5)},
+         {ChCliOrderTestBegin(0, ChCliOrderTestKnockdown(5)),
+          ChCliOrderTestBegin(0, ChCliOrderTestKnockdown(5, update)), ChCliOrderTestComplete(0, 5)},
          {"Active 16", "Knockdown 0 3", "KnockdownRecover", "KnockdownEnd", "Active 16"},
          {CH_CLI_ORDER_TEST_NONE, CH_CLI_ORDER_TEST_NONE}},
         {"a knockdown completed in its first step stays",
@@ -104,7 +108,8 @@ TEST(ChCliOrderMgrTest, ServerBehavioursRunOnTheirTracks) {
          {"Active 16", "Knockdown 0 3"},
          {ORDER_KNOCKDOWN, CH_CLI_ORDER_TEST_NONE}},
         {"a second update of a knockdown is refused",
-         {ChCliOrderTestBegin(0, ChCliOrderTestKnockdown(5)), ChCliOrderTestBegin(0, ChCliOrderTestKnockdown(5, update)),
+         {ChCliOrderTestBegin(0, ChCliOrderTestKnockdown(5)),
+          ChCliOrderTestBegin(0, ChCliOrderTestKnockdown(5, update)),
           ChCliOrderTestBegin(0, ChCliOrderTestKnockdown(5, update))},
          {"Active 16", "Knockdown 0 3", "KnockdownRecover", "KnockdownRecover"},
          {ORDER_KNOCKDOWN, CH_CLI_ORDER_TEST_NONE}},
@@ -121,11 +126,13 @@ TEST(ChCliOrderMgrTest, ServerBehavioursRunOnTheirTracks) {
          {},
          {CH_CLI_ORDER_TEST_NONE, CH_CLI_ORDER_TEST_NONE}},
         {"a server behaviour on track 1 aborts the server order on track 0",
-         {ChCliOrderTestBegin(0, ChCliOrderTestFloat(5)), ChCliOrderTestBegin(CH_CLI_ORDER_TEST_TRACK_1, ChCliOrderTestStun(6))},
+         {ChCliOrderTestBegin(0, ChCliOrderTestFloat(5)),
+          ChCliOrderTestBegin(CH_CLI_ORDER_TEST_TRACK_1, ChCliOrderTestStun(6))},
          {"Active 10", "Float 0", "FloatEnd", "Active 36", "Stun 0 4"},
          {CH_CLI_ORDER_TEST_NONE, ORDER_STUN}},
         {"an instant behaviour changes nothing",
-         {ChCliOrderTestBegin(0, ChCliOrderTestFloat(5)), ChCliOrderTestBegin(0, ChCliOrderTestFloat(5, ORDER_BASE_FLAG_INSTANT)),
+         {ChCliOrderTestBegin(0, ChCliOrderTestFloat(5)),
+          ChCliOrderTestBegin(0, ChCliOrderTestFloat(5, ORDER_BASE_FLAG_INSTANT)),
           ChCliOrderTestBegin(0, ChCliOrderTestKnockdown(6, ORDER_BASE_FLAG_INSTANT))},
          {"Active 10", "Float 0"},
          {ORDER_FLOAT, CH_CLI_ORDER_TEST_NONE}},
@@ -143,14 +150,14 @@ TEST(ChCliOrderMgrTest, ServerBehavioursRunOnTheirTracks) {
          {"Active 10", "Float 0"},
          {ORDER_FLOAT, CH_CLI_ORDER_TEST_NONE}},
         {"a blowout without a second step recovers on its first update",
-         {ChCliOrderTestBegin(0, ChCliOrderTestBlowout(5, 0)), ChCliOrderTestBegin(0, ChCliOrderTestBlowout(5, 0, update)),
-          ChCliOrderTestComplete(0, 5)},
+         {ChCliOrderTestBegin(0, ChCliOrderTestBlowout(5, 0)),
+          ChCliOrderTestBegin(0, ChCliOrderTestBlowout(5, 0, update)), ChCliOrderTestComplete(0, 5)},
          {"Active 0", "Blowout 0 250", "BlowoutRecover", "BlowoutEnd", "Active 0"},
          {CH_CLI_ORDER_TEST_NONE, CH_CLI_ORDER_TEST_NONE}},
         {"a blowout with a second step takes it first",
-         {ChCliOrderTestBegin(0, ChCliOrderTestBlowout(5, 300)), ChCliOrderTestBegin(0, ChCliOrderTestBlowout(5, 300, update)),
-          ChCliOrderTestComplete(0, 5), ChCliOrderTestBegin(0, ChCliOrderTestBlowout(5, 300, update)),
-          ChCliOrderTestComplete(0, 5)},
+         {ChCliOrderTestBegin(0, ChCliOrderTestBlowout(5, 300)),
+          ChCliOrderTestBegin(0, ChCliOrderTestBlowout(5, 300, update)), ChCliOrderTestComplete(0, 5),
+          ChCliOrderTestBegin(0, ChCliOrderTestBlowout(5, 300, update)), ChCliOrderTestComplete(0, 5)},
          {"Active 0", "Blowout 0 250", "BlowoutSecondStep", "BlowoutRecover", "BlowoutEnd", "Active 0"},
          {CH_CLI_ORDER_TEST_NONE, CH_CLI_ORDER_TEST_NONE}},
     };
@@ -210,20 +217,36 @@ TEST(ChCliOrderMgrTest, RequestsPredictLocalOrders) {
     };
     const Vec3 forward = {1.0f, 0.0f, 0.0f};
     const Case cases[] = {
-        {"rotate", [](COrderMgr* orders) { orders->RequestRotate(0.5f); }, {"MoveRotate 0.500000 [26 1]"},
+        {"rotate",
+         [](COrderMgr* orders) { orders->RequestRotate(0.5f); },
+         {"MoveRotate 0.500000 [26 1]"},
          {ORDER_MOVE_ROTATE, CH_CLI_ORDER_TEST_NONE}},
-        {"rotate at rate 0 stops", [](COrderMgr* orders) { orders->RequestRotate(0.0f); }, {"Abort 0"},
+        {"rotate at rate 0 stops",
+         [](COrderMgr* orders) { orders->RequestRotate(0.0f); },
+         {"Abort 0"},
          {CH_CLI_ORDER_TEST_NONE, CH_CLI_ORDER_TEST_NONE}},
-        {"stop", [](COrderMgr* orders) { orders->RequestStop(); }, {"Abort 0"},
+        {"stop",
+         [](COrderMgr* orders) { orders->RequestStop(); },
+         {"Abort 0"},
          {CH_CLI_ORDER_TEST_NONE, CH_CLI_ORDER_TEST_NONE}},
-        {"move", [&](COrderMgr* orders) { orders->RequestMoveDir({0.0f, 1.0f, 0.0f}, forward); },
-         {"MoveDirection (0.00 1.00 0.00) [22 1]"}, {ORDER_MOVE_DIR, CH_CLI_ORDER_TEST_NONE}},
-        {"jump runs at once", [](COrderMgr* orders) { orders->RequestJump(); }, {"Jump 0 [13 16]"},
+        {"move",
+         [&](COrderMgr* orders) {
+             orders->RequestMoveDir({0.0f, 1.0f, 0.0f}, forward);
+         },
+         {"MoveDirection (0.00 1.00 0.00) [22 1]"},
+         {ORDER_MOVE_DIR, CH_CLI_ORDER_TEST_NONE}},
+        {"jump runs at once",
+         [](COrderMgr* orders) { orders->RequestJump(); },
+         {"Jump 0 [13 16]"},
          {CH_CLI_ORDER_TEST_NONE, CH_CLI_ORDER_TEST_NONE}},
-        {"face runs at once", [&](COrderMgr* orders) { orders->RequestFace(forward); },
-         {"SetFacing (1.00 0.00 0.00) [9 16]"}, {CH_CLI_ORDER_TEST_NONE, CH_CLI_ORDER_TEST_NONE}},
-        {"land splat", [](COrderMgr* orders) { orders->RequestLandSplat(); },
-         {"Action 6 2000 [1 2 0]", "SetClientControl 0 0"}, {ORDER_CLIENT_ONLY_LAND_SPLAT, CH_CLI_ORDER_TEST_NONE}},
+        {"face runs at once",
+         [&](COrderMgr* orders) { orders->RequestFace(forward); },
+         {"SetFacing (1.00 0.00 0.00) [9 16]"},
+         {CH_CLI_ORDER_TEST_NONE, CH_CLI_ORDER_TEST_NONE}},
+        {"land splat",
+         [](COrderMgr* orders) { orders->RequestLandSplat(); },
+         {"Action 6 2000 [1 2 0]", "SetClientControl 0 0"},
+         {ORDER_CLIENT_ONLY_LAND_SPLAT, CH_CLI_ORDER_TEST_NONE}},
         {"a new move replaces the running one",
          [&](COrderMgr* orders) {
              orders->RequestRotate(0.5f);
@@ -249,8 +272,13 @@ TEST(ChCliOrderMgrTest, EchoesFindTheirLocalOrder) {
     using namespace CharClient;
     AgentTest::CAgTestWorld thread;
     CChCliOrderTestCharacter test(true);
-    test.Orders()->RequestEvade(3);  // no endurance: refused
-    EXPECT_EQ(test.Tracks().first, CH_CLI_ORDER_TEST_NONE);
+    {
+        CLogCatcher log;
+        test.Orders()->RequestEvade(3);
+        EXPECT_EQ(test.Tracks().first, CH_CLI_ORDER_TEST_NONE);
+        EXPECT_TRUE(
+            log.Saw(LOG_SEVERITY_DEBUG, u"Chat line for channel 1 (display type 6) not shown: no chat channels."));
+    }
     ASSERT_TRUE(test.character.CreateEndurance(100, 100, 100));
     test.Orders()->RequestEvade(3);
     ASSERT_EQ(test.Tracks().first, ORDER_MOVE_EVADE);
@@ -281,7 +309,7 @@ TEST(ChCliOrderMgrTest, EvadesMoveByDirection) {
     };
     const Case cases[] = {
         {0, {-1.0f, 0.0f, 0.0f}}, {1, {-c45, c45, 0.0f}},  {2, {-c45, -c45, 0.0f}}, {3, {1.0f, 0.0f, 0.0f}},
-        {4, {c30, 0.5f, 0.0f}},   {5, {c30, -0.5f, 0.0f}}, {6, {0.0f, 1.0f, 0.0f}},  {7, {0.0f, -1.0f, 0.0f}},
+        {4, {c30, 0.5f, 0.0f}},   {5, {c30, -0.5f, 0.0f}}, {6, {0.0f, 1.0f, 0.0f}}, {7, {0.0f, -1.0f, 0.0f}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.direction);
@@ -296,7 +324,8 @@ TEST(ChCliOrderMgrTest, EvadesMoveByDirection) {
     ASSERT_TRUE(test.character.CreateEndurance(100, 100, 100));
     test.agent.facing = {0.0f, 1.0f, 0.0f};
     test.Orders()->RequestEvade(3);
-    EXPECT_EQ(test.agent.Take(), (Lines{"MoveDirectionTimed (0.00 1.00 0.00) 367 800 3 [23 0 3]", "SetClientControl 0 0"}));
+    EXPECT_EQ(test.agent.Take(),
+              (Lines{"MoveDirectionTimed (0.00 1.00 0.00) 367 800 3 [23 0 3]", "SetClientControl 0 0"}));
     test.Orders()->RequestEvade(8);
     EXPECT_EQ(test.agent.Take(), Lines{});
 }
@@ -345,7 +374,8 @@ TEST(ChCliOrderMgrTest, RequestsSendTheirSignals) {
     };
     const Case cases[] = {
         {"track interrupt", [](COrderMgr* orders) { orders->SignalTrackInterrupt(1, 7); }, {"Signal 0 [38 1 7]"}},
-        {"interact with a character", [&](COrderMgr* orders) { orders->RequestInteractCharacter(&target); },
+        {"interact with a character",
+         [&](COrderMgr* orders) { orders->RequestInteractCharacter(&target); },
          {"Signal 3 [39 4 3 2 1]"}},
         {"finish", [&](COrderMgr* orders) { orders->RequestFinishTarget(&target); }, {"Signal 3 [44 4 3 2 1]"}},
         {"interact", [&](COrderMgr* orders) { orders->RequestInteract(&target); }, {"Signal 3 [45 4 3 2 1]"}},
@@ -355,13 +385,17 @@ TEST(ChCliOrderMgrTest, RequestsSendTheirSignals) {
         {"plain", [](COrderMgr* orders) { orders->RequestPlain(52); }, {"Signal 3 [52]"}},
         {"not a plain code", [](COrderMgr* orders) { orders->RequestPlain(54); }, {}},
         {"interact without a target", [](COrderMgr* orders) { orders->RequestInteract(nullptr); }, {}},
-        {"use a skill", [&](COrderMgr* orders) { orders->RequestUseSkill(&target, 5); },
-         {"Signal 3 [54 4 3 2 1 5]"}},
-        {"use a skill without a target", [](COrderMgr* orders) { orders->RequestUseSkill(nullptr, 16); },
+        {"use a skill", [&](COrderMgr* orders) { orders->RequestUseSkill(&target, 5); }, {"Signal 3 [54 4 3 2 1 5]"}},
+        {"use a skill without a target",
+         [](COrderMgr* orders) { orders->RequestUseSkill(nullptr, 16); },
          {"Signal 3 [54 0 0 0 0 16]"}},
-        {"use a skill at a place", [](COrderMgr* orders) { orders->RequestUseSkillAt({1.0f, 0.0f, -2.0f, 0}, 3); },
+        {"use a skill at a place",
+         [](COrderMgr* orders) {
+             orders->RequestUseSkillAt({1.0f, 0.0f, -2.0f, 0}, 3);
+         },
          {"Signal 3 [55 0 0 128 63 0 0 0 0 0 0 0 192 3]"}},
-        {"pick up", [&](COrderMgr* orders) { orders->RequestPickup(&target); },
+        {"pick up",
+         [&](COrderMgr* orders) { orders->RequestPickup(&target); },
          {"Action 7 2000 [2 2 1]", "SetClientControl 0 0", "Signal 3 [51 4 3 2 1]"}},
         {"pick up nothing", [](COrderMgr* orders) { orders->RequestPickup(nullptr); }, {}},
     };
@@ -396,11 +430,8 @@ TEST(ChCliOrderMgrTest, QueriesAnswerFromTheTracks) {
     test.character.OnCommandBegin(CH_CLI_ORDER_TEST_TRACK_1, ChCliOrderTestStun(40));
     EXPECT_TRUE(orders->GetControlTiming(&start, &duration));
     EXPECT_EQ(duration, 2000u);
-    test.character.OnCommandBegin(0, CChCliOrderTestData(ORDER_EMOTE, 0)
-                                         .Put<uint32_t>(12)
-                                         .Put<uint32_t>(0)
-                                         .Put<uint16_t>(800)
-                                         .Behavior(41));
+    test.character.OnCommandBegin(
+        0, CChCliOrderTestData(ORDER_EMOTE, 0).Put<uint32_t>(12).Put<uint32_t>(0).Put<uint16_t>(800).Behavior(41));
     EXPECT_TRUE(orders->IsEmoting());
     EXPECT_FALSE(orders->IsMoving());
 

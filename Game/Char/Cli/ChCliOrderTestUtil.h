@@ -61,8 +61,8 @@ public:
     void SetFacing(const Vec3& localFacing, uint32_t commandFlags, const AgentBehavior* behavior) override {
         Note("SetFacing " + ChCliOrderTestVec(localFacing), behavior);
     }
-    void MoveDirectionTimed(const Vec3& direction, const Vec3&, float speed, uint32_t durationMs,
-                            uint32_t commandFlags, const AgentBehavior* behavior) override {
+    void MoveDirectionTimed(const Vec3& direction, const Vec3&, float speed, uint32_t durationMs, uint32_t commandFlags,
+                            const AgentBehavior* behavior) override {
         Note("MoveDirectionTimed " + ChCliOrderTestVec(direction) + " " + std::to_string(int(speed)) + " " +
                  std::to_string(durationMs) + " " + std::to_string(commandFlags),
              behavior);
@@ -145,7 +145,9 @@ public:
     void OnKnockback(C*, uint32_t value, float amount) override { Note("Knockback " + N(value) + " " + F(amount)); }
     void OnKnockbackStartOrEnd(C*) override { Note("KnockbackEnd"); }
     void OnKnockbackPhase(C*) override { Note("KnockbackRecover"); }
-    void OnKnockdown(C*, uint32_t value1, uint32_t value2) override { Note("Knockdown " + N(value1) + " " + N(value2)); }
+    void OnKnockdown(C*, uint32_t value1, uint32_t value2) override {
+        Note("Knockdown " + N(value1) + " " + N(value2));
+    }
     void OnKnockdownStartOrEnd(C*) override { Note("KnockdownEnd"); }
     void OnKnockdownPhase(C*) override { Note("KnockdownRecover"); }
     void OnLandSplat(C*) override { Note("LandSplat"); }

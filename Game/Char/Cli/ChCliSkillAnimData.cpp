@@ -1,31 +1,20 @@
 // A skill's sequence record bound and measured once, and the order rules.
-//
-// The record keeps its packed layout: token (8), flags (4), blend in and
-// out (4 + 4), then three arrays {u32 count, self-relative offset}: charge
-// stages at 20, steps at 28, triggers at 36. A step's action and move
-// records are self-relative references at 9 and 13; both begin with their
-// duration (u32).
+// The record's fields are read by member access (the packed records have
+// alignment 1); the arrays and references resolve on access.
 
 #include "Game/Char/Cli/ChCliSkillAnimData.h"
 
-#include "Core/Basics/RelPtr.h"
 #include "Core/Platform/Common/Log.h"
+#include "Game/Animation/Anim.h"
 #include "Game/Char/ConstChar.h"
 #include "Game/Content/ContentInterfaces.h"
-
-#include <cstring>
+#include "Services/Token/Token.h"
 
 namespace CharCommon {
 
 namespace {
 
 enum : uint32_t {
-    SKILL_ANIM_CHARGE_STAGES_AT = 20,
-    SKILL_ANIM_STEPS_AT = 28,
-    SKILL_ANIM_TRIGGERS_AT = 36,
-    SKILL_ANIM_STEP_FLAGS_AT = 5,
-    SKILL_ANIM_STEP_ACTION_AT = 9,
-    SKILL_ANIM_STEP_MOVE_AT = 13,
     SKILL_ANIM_STEP_TABLE_GROWTH = 32,
 };
 
@@ -70,37 +59,35 @@ const char16_t* const s_orderNames[ORDER_NAME_COUNT] = {
     u"Unlurk",
 };
 
-const uint8_t* SkillAnimBytes(const PackAnimSequenceData* record) {
-    return reinterpret_cast<const uint8_t*>(record);
-}
-
-uint32_t SkillAnimU32(const uint8_t* at) {
-    uint32_t value;
-    std::memcpy(&value, at, sizeof(value));
-    return value;
-}
-
-// Count of an array field of the record; 0 without a record.
-uint32_t SkillAnimCount(const PackAnimSequenceData* record, uint32_t fieldAt) {
-    return record ? SkillAnimU32(SkillAnimBytes(record) + fieldAt) : 0;
-}
-
-// The element of an array field, or null past its end.
-const uint8_t* SkillAnimElement(const PackAnimSequenceData* record, uint32_t fieldAt, uint32_t index,
-                                uint32_t stride) {
-    if (index >= SkillAnimCount(record, fieldAt))
+// The element of a packed array, or null past its end.
+template <class T>
+const T* SkillAnimElement(const PackAnimSequenceData* record,
+                          const NPackFile::TPackArray<T> PackAnimSequenceData::*array, uint32_t index) {
+    if (!record || index >= (record->*array).Count())
         return nullptr;
-    const uint8_t* first = RelPtrResolve(SkillAnimBytes(record) + fieldAt + sizeof(uint32_t));
-    return first ? first + size_t(index) * stride : nullptr;
+    const T* first = (record->*array).Data();
+    return first ? first + index : nullptr;
 }
 
-// The duration a step's reference designates; false without a target.
-bool SkillAnimReferencedDuration(const uint8_t* step, uint32_t referenceAt, uint32_t* durationMs) {
-    const uint8_t* target = RelPtrResolve(step + referenceAt);
-    if (!target)
-        return false;
-    *durationMs = SkillAnimU32(target);
-    return true;
+template <class T>
+uint32_t SkillAnimCount(const PackAnimSequenceData* record,
+                        const NPackFile::TPackArray<T> PackAnimSequenceData::*array) {
+    return record ? (record->*array).Count() : 0;
+}
+
+// The duration of the step's action record when it has one, else of its
+// move record; false with neither.
+bool SkillAnimReferencedDuration(const PackAnimSequenceStep* step, bool move, uint32_t* durationMs) {
+    if (move) {
+        const Animation::PackAnimSequenceStepMove* record = step->move.Get();
+        if (record)
+            *durationMs = record->duration;
+        return record != nullptr;
+    }
+    const Animation::PackAnimSequenceStepAction* record = step->action.Get();
+    if (record)
+        *durationMs = record->duration;
+    return record != nullptr;
 }
 
 const Content::ISkillAbility* SkillAnimAbilityOf(const Content::ISkillDef* skillDef) {
@@ -109,24 +96,20 @@ const Content::ISkillAbility* SkillAnimAbilityOf(const Content::ISkillDef* skill
 
 }  // namespace
 
-SkillAnimTrigger SkillAnimReadTrigger(const uint8_t* record) {
-    return {record[0], SkillAnimU32(record + 1), SkillAnimU32(record + 5)};
-}
-
-SkillAnimChargeStage SkillAnimReadChargeStage(const uint8_t* record) {
-    uint16_t duration;
-    std::memcpy(&duration, record, sizeof(duration));
-    return {duration, record[2]};
-}
-
 CSkillAnimationData::CSkillAnimationData() {
     m_steps.SetGrowSize(SKILL_ANIM_STEP_TABLE_GROWTH);
+}
+
+bool CSkillAnimationData::Init(const Content::ISkillDef* skillDef, uint32_t variant) {
+    const PackAnimSequenceData* animationData = GetSkillAbilityAnimationData(skillDef, variant);
+    return animationData && Bind(skillDef, variant, animationData);
 }
 
 bool CSkillAnimationData::Bind(const Content::ISkillDef* skillDef, uint32_t variant,
                                const PackAnimSequenceData* animationData) {
     if (!skillDef || !animationData) {
-        LogMsg(LOG_SEVERITY_ERROR, "SkillAnimationData: nothing bound: %s", skillDef ? "m_animationData" : "m_skillDef");
+        LogMsg(LOG_SEVERITY_ERROR, "SkillAnimationData: nothing bound: %s",
+               skillDef ? "m_animationData" : "m_skillDef");
         return false;
     }
     m_skillDef = skillDef;
@@ -144,7 +127,7 @@ void CSkillAnimationData::FindLastTriggers() {
     m_lastEvent3Trigger = -1;
     m_lastType3Trigger = -1;
     for (uint32_t index = GetTriggerCount(); index-- > 0;) {
-        const uint8_t type = GetTrigger(index)[0];
+        const uint8_t type = GetTrigger(index)->trigger;
         if (m_lastEvent3Trigger < 0 && type >= SKILL_ANIM_TRIGGER_3 && type <= SKILL_ANIM_TRIGGER_5)
             m_lastEvent3Trigger = int32_t(index);
         if (type == SKILL_ANIM_TRIGGER_3) {
@@ -159,9 +142,9 @@ bool CSkillAnimationData::MeasureSteps() {
     bool hasActivation = false;
     uint32_t activationMs = 0;
     for (uint32_t index = 0; index < triggerCount && !hasActivation; ++index) {
-        const SkillAnimTrigger trigger = SkillAnimReadTrigger(GetTrigger(index));
-        hasActivation = trigger.type == SKILL_ANIM_TRIGGER_ACTIVATE;
-        activationMs = trigger.timeMs;
+        const PackAnimSequenceTrigger* trigger = GetTrigger(index);
+        hasActivation = trigger->trigger == SKILL_ANIM_TRIGGER_ACTIVATE;
+        activationMs = trigger->time;
     }
     const uint32_t stepCount = GetStepCount();
     m_steps.SetAlloc(stepCount, 0);
@@ -176,19 +159,17 @@ bool CSkillAnimationData::MeasureSteps() {
     bool inRepeat = false;
     for (uint32_t step = 0; step < stepCount; ++step) {
         m_steps.Add({cursor, runningMs});
-        const uint8_t* record = GetStepRecord(step);
+        const PackAnimSequenceStep* record = GetStepRecord(step);
+        const uint32_t type = record->type;
         uint32_t lengthMs = 0;
-        const bool isMove = record[0] == SKILL_ANIM_STEP_MOVE;
-        if ((record[0] != SKILL_ANIM_STEP_ACTION && !isMove) ||
-            !SkillAnimReferencedDuration(record, isMove ? SKILL_ANIM_STEP_MOVE_AT : SKILL_ANIM_STEP_ACTION_AT,
-                                         &lengthMs)) {
-            LogMsg(LOG_SEVERITY_ERROR, "SkillAnimationData: step %u of type %u has no valid case", step,
-                   uint32_t{record[0]});
+        const bool isMove = type == SKILL_ANIM_STEP_MOVE;
+        if ((type != SKILL_ANIM_STEP_ACTION && !isMove) || !SkillAnimReferencedDuration(record, isMove, &lengthMs)) {
+            LogMsg(LOG_SEVERITY_ERROR, "SkillAnimationData: step %u of type %u has no valid case", step, type);
             return false;
         }
         if (isMove)
             m_flags |= SKILL_ANIM_FLAG_HAS_MOVE_STEP;
-        const uint32_t stepFlags = SkillAnimU32(record + SKILL_ANIM_STEP_FLAGS_AT);
+        const uint32_t stepFlags = record->flags;
         if (inRepeat)
             m_repeatDuration += lengthMs;
         if (stepFlags & SKILL_ANIM_STEP_FLAG_REPEAT_BEGIN) {
@@ -202,7 +183,7 @@ bool CSkillAnimationData::MeasureSteps() {
             inRepeat = false;
         }
         runningMs += lengthMs;
-        while (cursor < triggerCount && SkillAnimReadTrigger(GetTrigger(cursor)).timeMs < runningMs)
+        while (cursor < triggerCount && GetTrigger(cursor)->time < runningMs)
             ++cursor;
         if (cursor > uint32_t(m_lastEvent3Trigger))
             m_lastEvent3Step = int32_t(step);
@@ -215,31 +196,31 @@ bool CSkillAnimationData::MeasureSteps() {
     return true;
 }
 
-const uint8_t* CSkillAnimationData::GetChargeStage(uint32_t chargeStageIndex) const {
-    const uint8_t* stage = SkillAnimElement(m_animationData, SKILL_ANIM_CHARGE_STAGES_AT, chargeStageIndex,
-                                            SKILL_ANIM_CHARGE_STAGE_BYTES);
+const PackAnimSequenceChargeStage* CSkillAnimationData::GetChargeStage(uint32_t chargeStageIndex) const {
+    const PackAnimSequenceChargeStage* stage =
+        SkillAnimElement(m_animationData, &PackAnimSequenceData::chargeStages, chargeStageIndex);
     if (!stage)
         LogMsg(LOG_SEVERITY_ERROR, "SkillAnimationData: chargeStageIndex < m_animationData->chargeStageCount (%u)",
                chargeStageIndex);
     return stage;
 }
 
-const uint8_t* CSkillAnimationData::GetStepRecord(uint32_t stepIndex) const {
-    const uint8_t* step = SkillAnimElement(m_animationData, SKILL_ANIM_STEPS_AT, stepIndex, SKILL_ANIM_STEP_BYTES);
+const PackAnimSequenceStep* CSkillAnimationData::GetStepRecord(uint32_t stepIndex) const {
+    const PackAnimSequenceStep* step = SkillAnimElement(m_animationData, &PackAnimSequenceData::steps, stepIndex);
     if (!step)
         LogMsg(LOG_SEVERITY_ERROR, "SkillAnimationData: stepIndex < m_animationData->stepCount (%u)", stepIndex);
     return step;
 }
 
 uint32_t CSkillAnimationData::GetStepCount() const {
-    return SkillAnimCount(m_animationData, SKILL_ANIM_STEPS_AT);
+    return SkillAnimCount(m_animationData, &PackAnimSequenceData::steps);
 }
 
 uint32_t CSkillAnimationData::GetStepDuration(uint32_t stepIndex) const {
-    const uint8_t* step = GetStepRecord(stepIndex);
+    const PackAnimSequenceStep* step = GetStepRecord(stepIndex);
     uint32_t durationMs = 0;
-    if (step && !SkillAnimReferencedDuration(step, SKILL_ANIM_STEP_ACTION_AT, &durationMs) &&
-        !SkillAnimReferencedDuration(step, SKILL_ANIM_STEP_MOVE_AT, &durationMs))
+    if (step && !SkillAnimReferencedDuration(step, false, &durationMs) &&
+        !SkillAnimReferencedDuration(step, true, &durationMs))
         LogMsg(LOG_SEVERITY_ERROR, "SkillAnimationData: Unknown step type in GetStepDuration (step %u)", stepIndex);
     return durationMs;
 }
@@ -264,12 +245,12 @@ uint32_t CSkillAnimationData::GetStepEndTrigger(uint32_t stepIndex) const {
     return stepIndex + 1 < m_steps.Count() ? m_steps[stepIndex + 1].firstTrigger : GetTriggerCount();
 }
 
-const uint8_t* CSkillAnimationData::GetTrigger(uint32_t index) const {
-    return SkillAnimElement(m_animationData, SKILL_ANIM_TRIGGERS_AT, index, SKILL_ANIM_TRIGGER_BYTES);
+const PackAnimSequenceTrigger* CSkillAnimationData::GetTrigger(uint32_t index) const {
+    return SkillAnimElement(m_animationData, &PackAnimSequenceData::triggers, index);
 }
 
 uint32_t CSkillAnimationData::GetTriggerCount() const {
-    return SkillAnimCount(m_animationData, SKILL_ANIM_TRIGGERS_AT);
+    return SkillAnimCount(m_animationData, &PackAnimSequenceData::triggers);
 }
 
 uint64_t CSkillAnimationData::GetAnimationToken() const {
@@ -290,6 +271,30 @@ SkillAnimLoopRange CSkillAnimationData::GetLoopStepCount() const {
     return {range.v[0], range.v[1]};
 }
 
+const PackAnimSequenceData* GetSkillAbilityAnimationData(const Content::ISkillDef* skillDef, uint32_t variant) {
+    const Content::ISkillAbility* ability = SkillAnimAbilityOf(skillDef);
+    if (!ability || skillDef->GetType() != Content::SKILL_TYPE_ABILITY) {
+        LogMsg(LOG_SEVERITY_ERROR, "SkillAnimationData: skillDef->GetType() == Content::SKILL_TYPE_ABILITY");
+        return nullptr;
+    }
+    const uint64_t animation = ability->GetAnimation(variant != 0);
+    const uint64_t animationVariant = ability->GetAnimationVariant(variant != 0);
+    Animation::CContext* context = Animation::AnimContextGet();
+    const PackAnimSequenceData* found = context ? context->FindSequenceData(animation, animationVariant) : nullptr;
+    if (!found) {
+        char animationText[32];
+        char variantText[32] = "";
+        Token64ToStr(animation, animationText, sizeof(animationText));
+        if (animationVariant)
+            Token64ToStr(animationVariant, variantText, sizeof(variantText));
+        const char16_t* name = skillDef->GetName().GetStr();
+        LogMsg(LOG_SEVERITY_DEBUG,
+               "GetSkillAbilityAnimationData could not find animation with token '%s' variant '%s' for skill '%S'",
+               animationText, variantText, name ? name : u"");
+    }
+    return found;
+}
+
 bool SkillAllowsMovement(const Content::ISkillDef* skillDef, const ISkillAnimationData* animationData) {
     if (skillDef && (skillDef->GetFlags() & Content::SKILL_FLAG_NOT_CLIENT_CANCELABLE))
         return false;
@@ -307,8 +312,9 @@ bool CharOrderCanUseSkill(const Content::ISkillDef* skillDef, uint32_t slotIndex
                           const ICharacterCommon* sourceCharacter, const IProfessionCommon* sourceProfession,
                           const ISkillbarCommon* sourceSkillbar, bool checkSkillbar) {
     if (!skillDef || !sourceCharacter || !sourceProfession || !sourceSkillbar) {
-        LogMsg(LOG_SEVERITY_ERROR, "Orders: skill-use check without skillDef, sourceCharacter, sourceProfession "
-                                   "or sourceSkillbar");
+        LogMsg(LOG_SEVERITY_ERROR,
+               "Orders: skill-use check without skillDef, sourceCharacter, sourceProfession "
+               "or sourceSkillbar");
         return false;
     }
     const uint32_t state = sourceCharacter->GetAgentMovementState();

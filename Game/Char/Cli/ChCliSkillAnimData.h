@@ -11,10 +11,9 @@
 // Client context thread only.
 
 #include "Core/Collections/Array.h"
+#include "Game/Animation/AnimRecords.h"
 
 #include <cstdint>
-
-struct PackAnimSequenceData;
 
 namespace Content {
 class ISkillDef;
@@ -22,11 +21,12 @@ class ISkillDef;
 
 namespace CharCommon {
 
+using Animation::PackAnimSequenceChargeStage;
+using Animation::PackAnimSequenceData;
+using Animation::PackAnimSequenceStep;
+using Animation::PackAnimSequenceTrigger;
+
 enum : uint32_t {
-    // Bytes of the sequence record's sub-records.
-    SKILL_ANIM_CHARGE_STAGE_BYTES = 3,
-    SKILL_ANIM_STEP_BYTES = 17,
-    SKILL_ANIM_TRIGGER_BYTES = 9,
     // Step types.
     SKILL_ANIM_STEP_ACTION = 0,
     SKILL_ANIM_STEP_MOVE = 1,
@@ -44,19 +44,6 @@ enum : uint32_t {
     ORDER_NAME_COUNT = 38,
 };
 
-// A charge stage of the sequence (3 bytes, packed), read field by field.
-struct SkillAnimChargeStage {
-    uint16_t duration;
-    uint8_t endingChargeLevel;
-};
-
-// A trigger of the sequence (9 bytes, packed), read field by field.
-struct SkillAnimTrigger {
-    uint8_t type;
-    uint32_t timeMs;
-    uint32_t flags;
-};
-
 // A loop step count range {min, max}.
 struct SkillAnimLoopRange {
     int32_t min;
@@ -67,7 +54,7 @@ class ISkillAnimationData {
 public:
     virtual uint32_t GetDuration() const = 0;
     // Null (reported) for an index past the charge stages.
-    virtual const uint8_t* GetChargeStage(uint32_t chargeStageIndex) const = 0;
+    virtual const PackAnimSequenceChargeStage* GetChargeStage(uint32_t chargeStageIndex) const = 0;
     virtual uint32_t GetSequenceStepCount() const = 0;
     virtual int32_t GetLastEvent3Step() const = 0;
     virtual int32_t GetLastEvent3Trigger() const = 0;
@@ -79,7 +66,7 @@ public:
     virtual uint64_t GetAnimationToken() const = 0;
     virtual const PackAnimSequenceData* GetAnimationData() const = 0;
     // Null (reported) for an index past the steps.
-    virtual const uint8_t* GetStepRecord(uint32_t stepIndex) const = 0;
+    virtual const PackAnimSequenceStep* GetStepRecord(uint32_t stepIndex) const = 0;
     virtual uint32_t GetStepCount() const = 0;
     // 0 (reported) for a step with neither an action nor a move record.
     virtual uint32_t GetStepDuration(uint32_t stepIndex) const = 0;
@@ -89,7 +76,7 @@ public:
     virtual uint32_t GetStepEndTrigger(uint32_t stepIndex) const = 0;
     virtual SkillAnimLoopRange GetLoopStepCount() const = 0;
     // Null past the triggers.
-    virtual const uint8_t* GetTrigger(uint32_t index) const = 0;
+    virtual const PackAnimSequenceTrigger* GetTrigger(uint32_t index) const = 0;
     virtual uint32_t GetTriggerCount() const = 0;
     virtual uint64_t GetAnimationVariant() const = 0;
     virtual bool HasMoveStep() const = 0;
@@ -115,7 +102,7 @@ public:
 
     // ISkillAnimationData.
     uint32_t GetDuration() const override { return m_duration; }
-    const uint8_t* GetChargeStage(uint32_t chargeStageIndex) const override;
+    const PackAnimSequenceChargeStage* GetChargeStage(uint32_t chargeStageIndex) const override;
     uint32_t GetSequenceStepCount() const override { return GetStepCount(); }
     int32_t GetLastEvent3Step() const override { return m_lastEvent3Step; }
     int32_t GetLastEvent3Trigger() const override { return m_lastEvent3Trigger; }
@@ -126,14 +113,14 @@ public:
     uint32_t GetRepeatEndStep() const override { return m_repeatEndStep; }
     uint64_t GetAnimationToken() const override;
     const PackAnimSequenceData* GetAnimationData() const override { return m_animationData; }
-    const uint8_t* GetStepRecord(uint32_t stepIndex) const override;
+    const PackAnimSequenceStep* GetStepRecord(uint32_t stepIndex) const override;
     uint32_t GetStepCount() const override;
     uint32_t GetStepDuration(uint32_t stepIndex) const override;
     uint32_t GetStepStartTime(uint32_t stepIndex) const override;
     uint32_t GetStepFirstTrigger(uint32_t stepIndex) const override;
     uint32_t GetStepEndTrigger(uint32_t stepIndex) const override;
     SkillAnimLoopRange GetLoopStepCount() const override;
-    const uint8_t* GetTrigger(uint32_t index) const override;
+    const PackAnimSequenceTrigger* GetTrigger(uint32_t index) const override;
     uint32_t GetTriggerCount() const override;
     uint64_t GetAnimationVariant() const override;
     bool HasMoveStep() const override { return (m_flags & SKILL_ANIM_FLAG_HAS_MOVE_STEP) != 0; }
@@ -163,10 +150,6 @@ private:
     const Content::ISkillDef* m_skillDef = nullptr;
     TFArray<StepEntry> m_steps;
 };
-
-// A trigger record's fields, read with memcpy.
-SkillAnimTrigger SkillAnimReadTrigger(const uint8_t* record);
-SkillAnimChargeStage SkillAnimReadChargeStage(const uint8_t* record);
 
 // The skill's sequence record for the variant (0 normal, else underwater
 // when the ability has one) from the thread's animation context; null, with

@@ -5,7 +5,6 @@
 
 #include "Game/Char/Cli/ChCliSkillAnimData.h"
 
-#include "Core/Basics/RelPtr.h"
 #include "Game/Content/ContentClasses.h"
 #include "Game/Content/ContentParserFixture.h"
 #include "Game/Content/ContentPool.h"
@@ -14,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,47 +35,51 @@ class CChCliSkillAnimTestSequence {
 public:
     CChCliSkillAnimTestSequence(const std::vector<ChCliSkillAnimTestStep>& steps,
                                 const std::vector<ChCliSkillAnimTestTrigger>& triggers, uint32_t chargeStages = 0) {
-        const uint32_t chargeAt = 44;
-        const uint32_t stepsAt = m_stepsAt = Align(chargeAt + 3 * chargeStages);
-        const uint32_t triggersAt = Align(stepsAt + 17 * uint32_t(steps.size()));
-        const uint32_t recordsAt = Align(triggersAt + 9 * uint32_t(triggers.size()));
-        m_image.assign(recordsAt + 44 * steps.size() + 4, 0);
-        SetArray(20, chargeAt, chargeStages);
-        SetArray(28, stepsAt, uint32_t(steps.size()));
-        SetArray(36, triggersAt, uint32_t(triggers.size()));
+        using namespace Animation;
+        const uint32_t count = uint32_t(steps.size());
+        const uint32_t chargeAt = sizeof(PackAnimSequenceData);
+        const uint32_t stepsAt = Align(chargeAt + sizeof(PackAnimSequenceChargeStage) * chargeStages);
+        const uint32_t triggersAt = Align(stepsAt + sizeof(PackAnimSequenceStep) * count);
+        const uint32_t recordsAt = Align(triggersAt + sizeof(PackAnimSequenceTrigger) * uint32_t(triggers.size()));
+        m_image.assign(recordsAt + sizeof(PackAnimSequenceStepMove) * count, 0);
+        auto* record = At<PackAnimSequenceData>(0);
+        auto* stages = At<PackAnimSequenceChargeStage>(chargeAt);
+        m_steps = At<PackAnimSequenceStep>(stepsAt);
+        auto* triggerRecords = At<PackAnimSequenceTrigger>(triggersAt);
+        record->chargeStages.Set(chargeStages ? stages : nullptr, chargeStages);
+        record->steps.Set(count ? m_steps : nullptr, count);
+        record->triggers.Set(triggers.empty() ? nullptr : triggerRecords, uint32_t(triggers.size()));
         for (uint32_t i = 0; i < chargeStages; ++i) {
-            const uint16_t duration = uint16_t(100 * (i + 1));
-            std::memcpy(&m_image[chargeAt + 3 * i], &duration, 2);
-            m_image[chargeAt + 3 * i + 2] = uint8_t(i + 1);
+            stages[i].duration = uint16_t(100 * (i + 1));
+            stages[i].endingChargeLevel = uint8_t(i + 1);
         }
-        for (size_t i = 0; i < steps.size(); ++i) {
-            uint8_t* step = &m_image[stepsAt + 17 * i];
-            step[0] = steps[i].type;
-            std::memcpy(step + 5, &steps[i].flags, 4);
-            uint8_t* record = &m_image[recordsAt + 44 * i];
-            std::memcpy(record, &steps[i].durationMs, 4);
-            RelPtrStore(step + (steps[i].type == CharCommon::SKILL_ANIM_STEP_MOVE ? 13 : 9), record);
+        for (uint32_t i = 0; i < count; ++i) {
+            m_steps[i].type = steps[i].type;
+            m_steps[i].flags = steps[i].flags;
+            auto* move = At<PackAnimSequenceStepMove>(recordsAt + sizeof(PackAnimSequenceStepMove) * i);
+            move->duration = steps[i].durationMs;
+            if (steps[i].type == CharCommon::SKILL_ANIM_STEP_MOVE)
+                m_steps[i].move.Set(move);
+            else
+                m_steps[i].action.Set(reinterpret_cast<const PackAnimSequenceStepAction*>(move));
         }
         for (size_t i = 0; i < triggers.size(); ++i) {
-            uint8_t* trigger = &m_image[triggersAt + 9 * i];
-            trigger[0] = triggers[i].type;
-            std::memcpy(trigger + 1, &triggers[i].timeMs, 4);
+            triggerRecords[i].trigger = triggers[i].type;
+            triggerRecords[i].time = triggers[i].timeMs;
         }
     }
-    const PackAnimSequenceData* Get() const { return reinterpret_cast<const PackAnimSequenceData*>(m_image.data()); }
-    // The step's byte, to break a step's type or reference.
-    uint8_t* StepByte(uint32_t step, uint32_t at) { return &m_image[m_stepsAt + 17 * step + at]; }
+    const Animation::PackAnimSequenceData* Get() const { return At<Animation::PackAnimSequenceData>(0); }
+    Animation::PackAnimSequenceStep* Step(uint32_t index) { return m_steps + index; }
 
 private:
     static uint32_t Align(uint32_t offset) { return (offset + 3) & ~3u; }
-    void SetArray(uint32_t fieldAt, uint32_t dataAt, uint32_t count) {
-        std::memcpy(&m_image[fieldAt], &count, 4);
-        if (count)
-            RelPtrStore(&m_image[fieldAt + 4], &m_image[dataAt]);
+    template <class T>
+    T* At(uint32_t offset) const {
+        return reinterpret_cast<T*>(const_cast<uint8_t*>(m_image.data()) + offset);
     }
 
     std::vector<uint8_t> m_image;
-    uint32_t m_stepsAt = 0;
+    Animation::PackAnimSequenceStep* m_steps = nullptr;
 };
 
 class ChCliSkillAnimDataTest : public ::testing::Test {
@@ -93,13 +95,14 @@ protected:
                             " LoopStepCount='1,2' LoopStepCountUnderwater='3,4'/></SkillDef>"
                             "<SkillDef Name='Air' DataId='3' Type='Ability' Flags='UsableAir'><Ability/></SkillDef>"
                             "<SkillDef Name='Fixed' DataId='4' Type='Ability' Flags='NotClientCancelable'>"
-                            "<Ability/></SkillDef>"));
+                            "<Ability/></SkillDef>"
+                            "<SkillDef Name='Boon' DataId='5' Type='Buff'><Buff Type='Boon'/></SkillDef>"));
         m_pool = ContentFixture::FixtureParseSchema(m_documents);
         ASSERT_NE(m_pool, nullptr);
     }
     const Content::ISkillDef* Skill(const char16_t* name) const {
-        const Content::ISkillDef* skill =
-            ContentFixture::FixtureFind<Content::ISkillDef>(*m_pool, 30, (std::u16string(u"Test.Orders.") + name).c_str());
+        const Content::ISkillDef* skill = ContentFixture::FixtureFind<Content::ISkillDef>(
+            *m_pool, 30, (std::u16string(u"Test.Orders.") + name).c_str());
         EXPECT_NE(skill, nullptr);
         return skill;
     }
@@ -115,8 +118,10 @@ protected:
 TEST_F(ChCliSkillAnimDataTest, SequencesAreMeasuredOnce) {
     using CharCommon::SKILL_ANIM_STEP_FLAG_REPEAT_BEGIN;
     using CharCommon::SKILL_ANIM_STEP_FLAG_REPEAT_END;
-    const std::vector<ChCliSkillAnimTestStep> fourSteps = {
-        {0, 0, 100}, {0, SKILL_ANIM_STEP_FLAG_REPEAT_BEGIN, 200}, {1, SKILL_ANIM_STEP_FLAG_REPEAT_END, 300}, {0, 0, 400}};
+    const std::vector<ChCliSkillAnimTestStep> fourSteps = {{0, 0, 100},
+                                                           {0, SKILL_ANIM_STEP_FLAG_REPEAT_BEGIN, 200},
+                                                           {1, SKILL_ANIM_STEP_FLAG_REPEAT_END, 300},
+                                                           {0, 0, 400}};
     const std::vector<ChCliSkillAnimTestStep> plainSteps = {{0, 0, 250}, {0, 0, 250}, {0, 0, 500}};
     struct Case {
         const char* name;
@@ -129,18 +134,96 @@ TEST_F(ChCliSkillAnimDataTest, SequencesAreMeasuredOnce) {
     };
     const Case cases[] = {
         {"no triggers", plainSteps, {}, 0, 0, 0, 1000, -1, -1, -1, -1, {0, 250, 500}, {0, 0, 0}, {0, 0, 0}, false},
-        {"a repeat range over steps 1 and 2", fourSteps, {}, 1, 3, 500, 500, -1, -1, -1, -1, {0, 100, 300, 600},
-         {0, 0, 0, 0}, {0, 0, 0, 0}, true},
-        {"an activation after the repeat range", fourSteps, {{0, 700}}, 1, 3, 500, 200, -1, -1, -1, -1,
-         {0, 100, 300, 600}, {0, 0, 0, 0}, {0, 0, 0, 1}, true},
-        {"an activation at the start", plainSteps, {{0, 0}}, 0, 0, 0, 1000, -1, -1, -1, -1, {0, 250, 500},
-         {0, 1, 1}, {1, 1, 1}, false},
-        {"an activation inside", plainSteps, {{0, 250}}, 0, 0, 0, 250, -1, -1, -1, -1, {0, 250, 500}, {0, 0, 1},
-         {0, 1, 1}, false},
-        {"a trigger at a step's end belongs to the next step, one past the end to the last", plainSteps,
-         {{4, 250}, {3, 300}, {5, 1000}}, 0, 0, 0, 1000, -1, 2, 2, 1, {0, 250, 500}, {0, 0, 2}, {0, 2, 3}, false},
-        {"a step flagged both ways repeats alone", {{0, 0, 100}, {0, 0x30, 200}, {0, 0, 300}}, {}, 1, 2, 200, 400, -1,
-         -1, -1, -1, {0, 100, 300}, {0, 0, 0}, {0, 0, 0}, false},
+        {"a repeat range over steps 1 and 2",
+         fourSteps,
+         {},
+         1,
+         3,
+         500,
+         500,
+         -1,
+         -1,
+         -1,
+         -1,
+         {0, 100, 300, 600},
+         {0, 0, 0, 0},
+         {0, 0, 0, 0},
+         true},
+        {"an activation after the repeat range",
+         fourSteps,
+         {{0, 700}},
+         1,
+         3,
+         500,
+         200,
+         -1,
+         -1,
+         -1,
+         -1,
+         {0, 100, 300, 600},
+         {0, 0, 0, 0},
+         {0, 0, 0, 1},
+         true},
+        {"an activation at the start",
+         plainSteps,
+         {{0, 0}},
+         0,
+         0,
+         0,
+         1000,
+         -1,
+         -1,
+         -1,
+         -1,
+         {0, 250, 500},
+         {0, 1, 1},
+         {1, 1, 1},
+         false},
+        {"an activation inside",
+         plainSteps,
+         {{0, 250}},
+         0,
+         0,
+         0,
+         250,
+         -1,
+         -1,
+         -1,
+         -1,
+         {0, 250, 500},
+         {0, 0, 1},
+         {0, 1, 1},
+         false},
+        {"a trigger at a step's end belongs to the next step, one past the end to the last",
+         plainSteps,
+         {{4, 250}, {3, 300}, {5, 1000}},
+         0,
+         0,
+         0,
+         1000,
+         -1,
+         2,
+         2,
+         1,
+         {0, 250, 500},
+         {0, 0, 2},
+         {0, 2, 3},
+         false},
+        {"a step flagged both ways repeats alone",
+         {{0, 0, 100}, {0, 0x30, 200}, {0, 0, 300}},
+         {},
+         1,
+         2,
+         200,
+         400,
+         -1,
+         -1,
+         -1,
+         -1,
+         {0, 100, 300},
+         {0, 0, 0},
+         {0, 0, 0},
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -175,11 +258,12 @@ TEST_F(ChCliSkillAnimDataTest, IndexesPastTheRecordsAreRefused) {
     CChCliSkillAnimTestSequence sequence({{0, 0, 100}, {1, 0, 200}}, {{3, 50}}, 2);
     CharCommon::CSkillAnimationData data;
     ASSERT_TRUE(data.Bind(Skill(u"Land"), 0, sequence.Get()));
-    const CharCommon::SkillAnimChargeStage stage = CharCommon::SkillAnimReadChargeStage(data.GetChargeStage(1));
-    EXPECT_EQ(stage.duration, 200u);
-    EXPECT_EQ(stage.endingChargeLevel, 2u);
-    EXPECT_EQ(CharCommon::SkillAnimReadTrigger(data.GetTrigger(0)).timeMs, 50u);
-    EXPECT_EQ(data.GetStepRecord(1)[0], CharCommon::SKILL_ANIM_STEP_MOVE);
+    const Animation::PackAnimSequenceChargeStage* stage = data.GetChargeStage(1);
+    ASSERT_NE(stage, nullptr);
+    EXPECT_EQ(stage->duration, 200u);
+    EXPECT_EQ(stage->endingChargeLevel, 2u);
+    EXPECT_EQ(data.GetTrigger(0)->time, 50u);
+    EXPECT_EQ(data.GetStepRecord(1)->type, CharCommon::SKILL_ANIM_STEP_MOVE);
     {
         CLogCatcher log;
         EXPECT_EQ(data.GetChargeStage(2), nullptr);
@@ -190,7 +274,7 @@ TEST_F(ChCliSkillAnimDataTest, IndexesPastTheRecordsAreRefused) {
         EXPECT_EQ(data.GetTrigger(1), nullptr);
         EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR).size(), 5u);
     }
-    *sequence.StepByte(1, 0) = 7;
+    sequence.Step(1)->type = 7;
     CharCommon::CSkillAnimationData broken;
     CLogCatcher log;
     EXPECT_FALSE(broken.Bind(Skill(u"Land"), 0, sequence.Get()));
@@ -231,8 +315,9 @@ TEST_F(ChCliSkillAnimDataTest, TheVariantPicksTheAnimation) {
 
 TEST(ChCliOrderNamesTest, EveryKindHasItsName) {
     const std::pair<uint32_t, const char16_t*> cases[] = {
-        {0, u"Blowout"},  {3, u"ClientOnlySkill"}, {13, u"Jump"},   {22, u"MoveDir"},
-        {28, u"MoveStop"}, {31, u"MoveToPositionPrecomputed"}, {34, u"Skill"}, {37, u"Unlurk"},
+        {0, u"Blowout"},  {3, u"ClientOnlySkill"}, {13, u"Jump"},
+        {22, u"MoveDir"}, {28, u"MoveStop"},       {31, u"MoveToPositionPrecomputed"},
+        {34, u"Skill"},   {37, u"Unlurk"},
     };
     for (const auto& [kind, name] : cases)
         EXPECT_EQ(std::u16string(CharCommon::COrderNameGet(kind)), name) << kind;
@@ -308,9 +393,9 @@ TEST_F(ChCliSkillAnimDataTest, TheSkillUseCheckTakesItsRulesInOrder) {
         SCOPED_TRACE(c.name);
         CChCliSkillUseTestSources sources;
         c.setup(sources);
-        EXPECT_EQ(CharCommon::CharOrderCanUseSkill(Skill(c.skill), c.slot, &sources, &sources, &sources,
-                                                    c.checkSkillbar),
-                  c.expected);
+        EXPECT_EQ(
+            CharCommon::CharOrderCanUseSkill(Skill(c.skill), c.slot, &sources, &sources, &sources, c.checkSkillbar),
+            c.expected);
     }
     CChCliSkillUseTestSources sources;
     CLogCatcher log;
@@ -331,4 +416,18 @@ TEST_F(ChCliSkillAnimDataTest, MovementIsFreeUnlessTheSkillHoldsIt) {
     EXPECT_TRUE(CharCommon::SkillAllowsMovement(Skill(u"Land"), &stillData));
     EXPECT_FALSE(CharCommon::SkillAllowsMovement(Skill(u"Land"), &movingData));
     EXPECT_FALSE(CharCommon::SkillAllowsMovement(Skill(u"Fixed"), &stillData));
+}
+
+// A skill whose sequence the animation context lacks binds nothing and says
+// which tokens it looked for; a skill that is not an ability is refused.
+TEST_F(ChCliSkillAnimDataTest, SkillsWithoutASequenceBindNothing) {
+    CharCommon::CSkillAnimationData data;
+    CLogCatcher log;
+    EXPECT_FALSE(data.Init(Skill(u"Both"), 1));
+    EXPECT_TRUE(log.Saw(LOG_SEVERITY_DEBUG,
+                        u"GetSkillAbilityAnimationData could not find animation with token "
+                        u"'swim' variant 'swimb' for skill 'Both'"));
+    EXPECT_EQ(data.GetAnimationData(), nullptr);
+    EXPECT_EQ(CharCommon::GetSkillAbilityAnimationData(Skill(u"Boon"), 0), nullptr);
+    EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR).size(), 1u);
 }
