@@ -8,10 +8,15 @@
 #include "Core/Platform/Common/Time.h"
 #include "Game/Agent/AgWorld.h"
 #include "Game/Char/Cli/ChCliCharacter.h"
+#include "Game/Content/ContentContext.h"
 
 namespace CharClient {
 
 namespace {
+
+enum : uint32_t {
+    ORDER_CONTENT_TYPE_LURK = 81,
+};
 
 IAgent* ChCliOrderAgentAt(const AgentBehavior& behavior, uint32_t at) {
     return AgentGetById(OrderRead<uint32_t>(behavior, at));
@@ -239,18 +244,18 @@ private:
     Events m_events;
 };
 
-// Lurk and unlurk: the lurk definition by id. Lurk definitions are not
-// content the client reads yet, so the listeners get none.
+// Lurk and unlurk: the lurk definition by id (null when the content has
+// none of that id).
 class COrderLurk final : public COrder {
 public:
     COrderLurk(uint32_t commandFlags, const AgentBehavior& behavior, CCharacter* owner)
         : COrder(commandFlags, behavior, owner), m_lurkId(OrderRead<uint32_t>(behavior, 2)) {}
 
     void Begin() override {
-        GetOwner()->Notify(GetKind() == ORDER_LURK ? &ICharacterNotify::OnLurk : &ICharacterNotify::OnUnlurk,
-                           ICharacterNotify::Def{});
+        const Content::CContext* content = CnContextGet();
+        const Content::IContentDef* lurk = content ? content->FindByUid(ORDER_CONTENT_TYPE_LURK, m_lurkId) : nullptr;
+        GetOwner()->Notify(GetKind() == ORDER_LURK ? &ICharacterNotify::OnLurk : &ICharacterNotify::OnUnlurk, lurk);
     }
-    uint32_t GetLurkId() const { return m_lurkId; }
 
 private:
     uint32_t m_lurkId;

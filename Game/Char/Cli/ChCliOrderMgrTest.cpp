@@ -160,6 +160,27 @@ TEST(ChCliOrderMgrTest, ServerBehavioursRunOnTheirTracks) {
           ChCliOrderTestBegin(0, ChCliOrderTestBlowout(5, 300, update)), ChCliOrderTestComplete(0, 5)},
          {"Active 0", "Blowout 0 250", "BlowoutSecondStep", "BlowoutRecover", "BlowoutEnd", "Active 0"},
          {CH_CLI_ORDER_TEST_NONE, CH_CLI_ORDER_TEST_NONE}},
+        {"an emote aborted",
+         {ChCliOrderTestBegin(
+              0, CChCliOrderTestData(ORDER_EMOTE, 0).Put<uint32_t>(12).Put<uint32_t>(0).Put<uint16_t>(800).Behavior(5)),
+          ChCliOrderTestEnd(5)},
+         {"Active 5", "Emote 12 0 800", "EmoteAbort 12", "OrderAborted 5"},
+         {CH_CLI_ORDER_TEST_NONE, CH_CLI_ORDER_TEST_NONE}},
+        {"a combat stance completed",
+         {ChCliOrderTestBegin(0, CChCliOrderTestData(ORDER_ENTER_COMBAT_STANCE, 0).Behavior(5)),
+          ChCliOrderTestComplete(0, 5)},
+         {"Active 6", "EnterStance", "EnterStanceEnd", "Active 6"},
+         {CH_CLI_ORDER_TEST_NONE, CH_CLI_ORDER_TEST_NONE}},
+        {"a lurk with an unknown definition, a sink, a pickup",
+         {ChCliOrderTestBegin(0, CChCliOrderTestData(ORDER_LURK, 0).Put<uint32_t>(3).Behavior(5)),
+          ChCliOrderTestBegin(0, CChCliOrderTestData(ORDER_SINK, 0).Put<uint32_t>(0).Put<uint16_t>(10).Behavior(6)),
+          ChCliOrderTestBegin(0, CChCliOrderTestData(ORDER_PICKUP, 0).Put<uint32_t>(0).Behavior(7))},
+         {"Active 21", "Lurk", "Active 33", "Sink 0", "SinkEnd", "Active 32", "Pickup 0"},
+         {ORDER_PICKUP, CH_CLI_ORDER_TEST_NONE}},
+        {"a movement the agent plays holds its track",
+         {ChCliOrderTestBegin(0, CChCliOrderTestData(ORDER_MOVE_ON_PATH, 0).Put<uint32_t>(9).Behavior(5))},
+         {"Active 25"},
+         {ORDER_MOVE_ON_PATH, CH_CLI_ORDER_TEST_NONE}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
