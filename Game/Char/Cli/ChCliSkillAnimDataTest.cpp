@@ -118,135 +118,68 @@ protected:
 TEST_F(ChCliSkillAnimDataTest, SequencesAreMeasuredOnce) {
     using CharCommon::SKILL_ANIM_STEP_FLAG_REPEAT_BEGIN;
     using CharCommon::SKILL_ANIM_STEP_FLAG_REPEAT_END;
-    const std::vector<ChCliSkillAnimTestStep> fourSteps = {{0, 0, 100},
-                                                           {0, SKILL_ANIM_STEP_FLAG_REPEAT_BEGIN, 200},
-                                                           {1, SKILL_ANIM_STEP_FLAG_REPEAT_END, 300},
-                                                           {0, 0, 400}};
+    const std::vector<ChCliSkillAnimTestStep> fourSteps = {
+        {0, 0, 100}, {0, SKILL_ANIM_STEP_FLAG_REPEAT_BEGIN, 200}, {1, SKILL_ANIM_STEP_FLAG_REPEAT_END, 300}, {0, 0, 400}};
     const std::vector<ChCliSkillAnimTestStep> plainSteps = {{0, 0, 250}, {0, 0, 250}, {0, 0, 500}};
+    // Repeat first step, end step and duration, then the timed length.
+    struct Measures {
+        uint32_t repeatFirst, repeatEnd, repeatDuration, duration;
+    };
+    // Last type-3..5 trigger's step and index, last type-3 trigger's step and index.
+    struct LastTriggers {
+        int32_t event3Step, event3Trigger, type3Step, type3Trigger;
+    };
+    // Per step: start time, first trigger, end trigger.
+    struct PerStep {
+        std::vector<uint32_t> startTimes, firstTriggers, endTriggers;
+    };
     struct Case {
         const char* name;
         std::vector<ChCliSkillAnimTestStep> steps;
         std::vector<ChCliSkillAnimTestTrigger> triggers;
-        uint32_t repeatFirst, repeatEnd, repeatDuration, duration;
-        int32_t lastEvent3Step, lastEvent3Trigger, lastType3Step, lastType3Trigger;
-        std::vector<uint32_t> startTimes, firstTriggers, endTriggers;
+        Measures measures;
+        LastTriggers last;
+        PerStep perStep;
         bool hasMoveStep;
     };
+    const LastTriggers none = {-1, -1, -1, -1};
     const Case cases[] = {
-        {"no triggers", plainSteps, {}, 0, 0, 0, 1000, -1, -1, -1, -1, {0, 250, 500}, {0, 0, 0}, {0, 0, 0}, false},
-        {"a repeat range over steps 1 and 2",
-         fourSteps,
-         {},
-         1,
-         3,
-         500,
-         500,
-         -1,
-         -1,
-         -1,
-         -1,
-         {0, 100, 300, 600},
-         {0, 0, 0, 0},
-         {0, 0, 0, 0},
-         true},
-        {"an activation after the repeat range",
-         fourSteps,
-         {{0, 700}},
-         1,
-         3,
-         500,
-         200,
-         -1,
-         -1,
-         -1,
-         -1,
-         {0, 100, 300, 600},
-         {0, 0, 0, 0},
-         {0, 0, 0, 1},
-         true},
-        {"an activation at the start",
-         plainSteps,
-         {{0, 0}},
-         0,
-         0,
-         0,
-         1000,
-         -1,
-         -1,
-         -1,
-         -1,
-         {0, 250, 500},
-         {0, 1, 1},
-         {1, 1, 1},
-         false},
-        {"an activation inside",
-         plainSteps,
-         {{0, 250}},
-         0,
-         0,
-         0,
-         250,
-         -1,
-         -1,
-         -1,
-         -1,
-         {0, 250, 500},
-         {0, 0, 1},
-         {0, 1, 1},
-         false},
-        {"a trigger at a step's end belongs to the next step, one past the end to the last",
-         plainSteps,
-         {{4, 250}, {3, 300}, {5, 1000}},
-         0,
-         0,
-         0,
-         1000,
-         -1,
-         2,
-         2,
-         1,
-         {0, 250, 500},
-         {0, 0, 2},
-         {0, 2, 3},
-         false},
-        {"a step flagged both ways repeats alone",
-         {{0, 0, 100}, {0, 0x30, 200}, {0, 0, 300}},
-         {},
-         1,
-         2,
-         200,
-         400,
-         -1,
-         -1,
-         -1,
-         -1,
-         {0, 100, 300},
-         {0, 0, 0},
-         {0, 0, 0},
-         false},
+        {"no triggers", plainSteps, {}, {0, 0, 0, 1000}, none, {{0, 250, 500}, {0, 0, 0}, {0, 0, 0}}, false},
+        {"a repeat range over steps 1 and 2", fourSteps, {}, {1, 3, 500, 500}, none,
+         {{0, 100, 300, 600}, {0, 0, 0, 0}, {0, 0, 0, 0}}, true},
+        {"an activation after the repeat range", fourSteps, {{0, 700}}, {1, 3, 500, 200}, none,
+         {{0, 100, 300, 600}, {0, 0, 0, 0}, {0, 0, 0, 1}}, true},
+        {"an activation at the start", plainSteps, {{0, 0}}, {0, 0, 0, 1000}, none,
+         {{0, 250, 500}, {0, 1, 1}, {1, 1, 1}}, false},
+        {"an activation inside", plainSteps, {{0, 250}}, {0, 0, 0, 250}, none,
+         {{0, 250, 500}, {0, 0, 1}, {0, 1, 1}}, false},
+        {"a trigger at a step's end belongs to the next step, one at the end to the last", plainSteps,
+         {{4, 250}, {3, 300}, {5, 1000}}, {0, 0, 0, 1000}, {-1, 2, 2, 1}, {{0, 250, 500}, {0, 0, 2}, {0, 2, 3}}, false},
+        {"a step flagged both ways repeats alone", {{0, 0, 100}, {0, 0x30, 200}, {0, 0, 300}}, {}, {1, 2, 200, 400},
+         none, {{0, 100, 300}, {0, 0, 0}, {0, 0, 0}}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const CChCliSkillAnimTestSequence sequence(c.steps, c.triggers);
         CharCommon::CSkillAnimationData data;
         ASSERT_TRUE(data.Bind(Skill(u"Land"), 0, sequence.Get()));
-        EXPECT_EQ(data.GetRepeatFirstStep(), c.repeatFirst);
-        EXPECT_EQ(data.GetRepeatEndStep(), c.repeatEnd);
-        EXPECT_EQ(data.GetRepeatDuration(), c.repeatDuration);
-        EXPECT_EQ(data.GetDuration(), c.duration);
-        EXPECT_EQ(data.GetLastEvent3Step(), c.lastEvent3Step);
-        EXPECT_EQ(data.GetLastEvent3Trigger(), c.lastEvent3Trigger);
-        EXPECT_EQ(data.GetLastType3Step(), c.lastType3Step);
-        EXPECT_EQ(data.GetLastType3Trigger(), c.lastType3Trigger);
+        EXPECT_EQ(data.GetRepeatFirstStep(), c.measures.repeatFirst);
+        EXPECT_EQ(data.GetRepeatEndStep(), c.measures.repeatEnd);
+        EXPECT_EQ(data.GetRepeatDuration(), c.measures.repeatDuration);
+        EXPECT_EQ(data.GetDuration(), c.measures.duration);
+        EXPECT_EQ(data.GetLastEvent3Step(), c.last.event3Step);
+        EXPECT_EQ(data.GetLastEvent3Trigger(), c.last.event3Trigger);
+        EXPECT_EQ(data.GetLastType3Step(), c.last.type3Step);
+        EXPECT_EQ(data.GetLastType3Trigger(), c.last.type3Trigger);
         EXPECT_EQ(data.HasMoveStep(), c.hasMoveStep);
         ASSERT_EQ(data.GetStepCount(), c.steps.size());
         EXPECT_EQ(data.GetSequenceStepCount(), c.steps.size());
         EXPECT_EQ(data.GetTriggerCount(), c.triggers.size());
         for (uint32_t step = 0; step < data.GetStepCount(); ++step) {
             SCOPED_TRACE(step);
-            EXPECT_EQ(data.GetStepStartTime(step), c.startTimes[step]);
-            EXPECT_EQ(data.GetStepFirstTrigger(step), c.firstTriggers[step]);
-            EXPECT_EQ(data.GetStepEndTrigger(step), c.endTriggers[step]);
+            EXPECT_EQ(data.GetStepStartTime(step), c.perStep.startTimes[step]);
+            EXPECT_EQ(data.GetStepFirstTrigger(step), c.perStep.firstTriggers[step]);
+            EXPECT_EQ(data.GetStepEndTrigger(step), c.perStep.endTriggers[step]);
             EXPECT_EQ(data.GetStepDuration(step), c.steps[step].durationMs);
         }
     }
