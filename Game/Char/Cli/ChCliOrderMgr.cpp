@@ -52,8 +52,11 @@ void COrderMgr::SetActive(uint32_t track, COrder* order) {
 }
 
 // A behaviour that cannot be read as an order changes nothing: it is
-// dropped before it could abort the running orders.
+// dropped before it could abort the running orders. A command without
+// behaviour data (the movement the client raises itself) is no order.
 void COrderMgr::OnBehaviorBegin(uint32_t commandFlags, const AgentBehavior& behavior) {
+    if (!behavior.bytes)
+        return;
     if (behavior.bytes >= ORDER_HEADER_BYTES && (behavior.Data()[1] & ORDER_BASE_FLAG_INSTANT))
         return;
     if (!OrderCheckBehavior(behavior))

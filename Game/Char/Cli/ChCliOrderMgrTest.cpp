@@ -223,6 +223,13 @@ TEST(ChCliOrderMgrTest, UnreadableBehavioursAreDropped) {
         EXPECT_EQ(test.Tracks(), std::make_pair(uint32_t{ORDER_FLOAT}, uint32_t{CH_CLI_ORDER_TEST_NONE}));
         EXPECT_EQ(test.listener.Take(), Lines{});
     }
+    // A command without behaviour data is no order, and no fault either.
+    CChCliOrderTestCharacter test(false);
+    test.character.OnCommandBegin(0, ChCliOrderTestFloat(5));
+    CLogCatcher log;
+    test.character.OnCommandBegin(0, ChCliOrderTest::ChCliOrderTestBehavior(6, {}));
+    EXPECT_EQ(log.Count(), 0u);
+    EXPECT_EQ(test.Tracks(), std::make_pair(uint32_t{ORDER_FLOAT}, uint32_t{CH_CLI_ORDER_TEST_NONE}));
 }
 
 // The controlled character's requests: what the agent is asked (with the
