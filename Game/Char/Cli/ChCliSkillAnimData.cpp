@@ -75,6 +75,12 @@ uint32_t SkillAnimCount(const PackAnimSequenceData* record,
     return record ? (record->*array).Count() : 0;
 }
 
+// Whether an array's records are there for its count.
+template <class T>
+bool SkillAnimResolves(const NPackFile::TPackArray<T>& array) {
+    return !array.Count() || array.Data();
+}
+
 // The duration of the step's action record when it has one, else of its
 // move record; false with neither.
 bool SkillAnimReferencedDuration(const PackAnimSequenceStep* step, bool move, uint32_t* durationMs) {
@@ -107,9 +113,16 @@ bool CSkillAnimationData::Init(const Content::ISkillDef* skillDef, uint32_t vari
 
 bool CSkillAnimationData::Bind(const Content::ISkillDef* skillDef, uint32_t variant,
                                const PackAnimSequenceData* animationData) {
+    m_animationData = nullptr;
+    m_steps.SetCount(0);
     if (!skillDef || !animationData) {
         LogMsg(LOG_SEVERITY_ERROR, "SkillAnimationData: nothing bound: %s",
                skillDef ? "m_animationData" : "m_skillDef");
+        return false;
+    }
+    if (!SkillAnimResolves(animationData->chargeStages) || !SkillAnimResolves(animationData->steps) ||
+        !SkillAnimResolves(animationData->triggers)) {
+        LogMsg(LOG_SEVERITY_ERROR, "SkillAnimationData: nothing bound: an array of the sequence has no records");
         return false;
     }
     m_skillDef = skillDef;

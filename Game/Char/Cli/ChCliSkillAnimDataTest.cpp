@@ -70,6 +70,9 @@ public:
     }
     const Animation::PackAnimSequenceData* Get() const { return At<Animation::PackAnimSequenceData>(0); }
     Animation::PackAnimSequenceStep* Step(uint32_t index) { return m_steps + index; }
+    NPackFile::TPackArray<Animation::PackAnimSequenceTrigger>& Triggers() {
+        return At<Animation::PackAnimSequenceData>(0)->triggers;
+    }
 
 private:
     static uint32_t Align(uint32_t offset) { return (offset + 3) & ~3u; }
@@ -216,6 +219,14 @@ TEST_F(ChCliSkillAnimDataTest, IndexesPastTheRecordsAreRefused) {
     EXPECT_FALSE(broken.Bind(nullptr, 0, sequence.Get()));
     EXPECT_FALSE(broken.Bind(Skill(u"Land"), 0, nullptr));
     EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR).size(), 3u);
+    sequence.Step(1)->type = CharCommon::SKILL_ANIM_STEP_MOVE;
+    ASSERT_TRUE(broken.Bind(Skill(u"Land"), 0, sequence.Get()));
+    sequence.Triggers().Pointer().Set(nullptr);
+    log.Clear();
+    EXPECT_FALSE(broken.Bind(Skill(u"Land"), 0, sequence.Get()));
+    EXPECT_TRUE(log.Saw(LOG_SEVERITY_ERROR, u"SkillAnimationData: nothing bound: an array of the sequence has no records"));
+    EXPECT_EQ(broken.GetAnimationData(), nullptr);
+    EXPECT_EQ(broken.GetStepCount(), 0u);
 }
 
 // The variant flag picks the underwater animation where the ability has one
