@@ -81,11 +81,10 @@ enum : uint32_t {
     ORDER_KINDS = 38,
 };
 
-// Steps of the phased orders.
+// Steps of the phased orders: each starts in ORDER_STEP_START (the
+// knockback's and knockdown's only step before the recovery).
 enum : uint32_t {
     ORDER_STEP_START = 0,
-    STEP_KNOCKBACK = 0,
-    STEP_KNOCKDOWN = 0,
     STEP_RECOVER = 1,
     STEP_SECOND = 2,
 };
@@ -139,6 +138,10 @@ protected:
     // Writes the header {kind, flags & 0x3F} and the extra bytes.
     void WriteHeader(const uint8_t* extra, uint32_t extraBytes);
     void AddCommandFlags(uint32_t flags) { m_commandFlags |= flags; }
+    // The command flag of a local order's track.
+    uint32_t GetTrackCommandFlag() const {
+        return HasFlag(ORDER_BASE_FLAG_TRACK_1) ? uint32_t{ORDER_COMMAND_FLAG_TRACK_1} : 0u;
+    }
     // The owner's agent as a character, or null.
     IAgentChar* GetAgentChar() const;
 

@@ -27,7 +27,6 @@ enum : uint32_t {
     ORDER_LOCAL_EVADE_STATES = 0x1E5,
     // Movement states a pickup may not start from: 3, 4 (in the air).
     ORDER_LOCAL_AIR_STATES = 0x18,
-    ORDER_LOCAL_COMMAND_TRACK_1 = 0x10,
     // The error line of an evade without endurance.
     ORDER_LOCAL_CHAT_CHANNEL = 1,
     ORDER_LOCAL_CHAT_ERROR = 6,
@@ -214,7 +213,7 @@ bool COrderMoveEvade::Execute() {
     const Vec3 world = {facing.x * local.x - facing.y * local.y, facing.x * local.y + facing.y * local.x, facing.z};
     const uint8_t direction = uint8_t(m_direction);
     WriteHeader(&direction, 1);
-    AddCommandFlags(HasFlag(ORDER_BASE_FLAG_TRACK_1) ? 0x13 : 0x03);
+    AddCommandFlags(0x03 | GetTrackCommandFlag());
     agent->MoveDirectionTimed(world, facing, ORDER_EVADE_SPEED, ORDER_EVADE_DURATION_MS, GetCommandFlags(),
                               &GetBehavior());
     agent->SetClientControl(0, false);
@@ -241,8 +240,7 @@ public:
         const bool pickup = GetKind() == ORDER_CLIENT_ONLY_PICKUP;
         const uint8_t extra = pickup ? 1 : 0;
         WriteHeader(&extra, 1);
-        AddCommandFlags((pickup ? 0x07 : 0x06) |
-                        (HasFlag(ORDER_BASE_FLAG_TRACK_1) ? uint32_t{ORDER_LOCAL_COMMAND_TRACK_1} : 0u));
+        AddCommandFlags((pickup ? 0x07u : 0x06u) | GetTrackCommandFlag());
         agent->Action(GetCommandFlags(), ORDER_CLIENT_ACTION_MS, &GetBehavior());
         agent->SetClientControl(0, false);
         return true;
