@@ -144,6 +144,17 @@ protected:
     }
     // The owner's agent as a character, or null.
     IAgentChar* GetAgentChar() const;
+    // Writes the bare header and hands the agent to request: false without
+    // an agent.
+    template <class F>
+    bool ExecuteOnAgent(F request) {
+        IAgentChar* agent = GetAgentChar();
+        if (!agent)
+            return false;
+        WriteHeader(nullptr, 0);
+        request(agent);
+        return true;
+    }
 
 private:
     CCharacter* m_owner;

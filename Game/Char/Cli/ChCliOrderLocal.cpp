@@ -50,12 +50,8 @@ public:
         : COrder(ORDER_FACE, ORDER_BASE_FLAG_LOCAL | ORDER_BASE_FLAG_INSTANT, owner), m_localFacing(localFacing) {}
 
     bool Execute() override {
-        IAgentChar* agent = GetAgentChar();
-        if (!agent)
-            return false;
-        WriteHeader(nullptr, 0);
-        agent->SetFacing(m_localFacing, GetCommandFlags(), &GetBehavior());
-        return true;
+        return ExecuteOnAgent(
+            [this](IAgentChar* agent) { agent->SetFacing(m_localFacing, GetCommandFlags(), &GetBehavior()); });
     }
 
 private:
@@ -73,12 +69,7 @@ public:
         return agent && !GetOwner()->HasFlag(CHAR_FLAG_10) && agent->CanJump();
     }
     bool Execute() override {
-        IAgentChar* agent = GetAgentChar();
-        if (!agent)
-            return false;
-        WriteHeader(nullptr, 0);
-        agent->Jump(GetCommandFlags(), &GetBehavior());
-        return true;
+        return ExecuteOnAgent([this](IAgentChar* agent) { agent->Jump(GetCommandFlags(), &GetBehavior()); });
     }
 };
 
@@ -92,12 +83,9 @@ public:
           m_localFacing(localFacing) {}
 
     bool Execute() override {
-        IAgentChar* agent = GetAgentChar();
-        if (!agent)
-            return false;
-        WriteHeader(nullptr, 0);
-        agent->MoveDirection(m_direction, m_localFacing, GetCommandFlags(), &GetBehavior());
-        return true;
+        return ExecuteOnAgent([this](IAgentChar* agent) {
+            agent->MoveDirection(m_direction, m_localFacing, GetCommandFlags(), &GetBehavior());
+        });
     }
 
 private:
@@ -113,12 +101,8 @@ public:
         : COrder(ORDER_MOVE_ROTATE, ORDER_BASE_FLAG_LOCAL | ORDER_BASE_FLAG_MOVABLE, owner), m_rate(rate) {}
 
     bool Execute() override {
-        IAgentChar* agent = GetAgentChar();
-        if (!agent)
-            return false;
-        WriteHeader(nullptr, 0);
-        agent->MoveRotate(m_rate, GetCommandFlags(), &GetBehavior());
-        return true;
+        return ExecuteOnAgent(
+            [this](IAgentChar* agent) { agent->MoveRotate(m_rate, GetCommandFlags(), &GetBehavior()); });
     }
 
 private:
