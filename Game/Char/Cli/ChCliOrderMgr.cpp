@@ -218,10 +218,16 @@ bool COrderMgr::AssertControlled() const {
     return CheckControlled("AssertControlled");
 }
 
+// Only the controlled agent raises signals; until the agent world names it
+// so, a request is reported and not sent.
 void COrderMgr::SendSignal(const uint8_t* bytes, uint32_t byteCount, uint32_t mode) {
     IAgent* agent = m_owner->GetAgent();
-    if (!agent)
+    const IAgentChar* agentChar = agent ? agent->AsChar() : nullptr;
+    if (!agentChar || !agentChar->IsControlled()) {
+        LogMsg(LOG_SEVERITY_ERROR, "Orders: signal %u of character %u not sent: the agent is not the controlled one",
+               uint32_t{bytes[0]}, m_owner->GetAgentId());
         return;
+    }
     AgentBehavior signal;
     AgentBehaviorInit(&signal);
     AgentBehaviorSet(&signal, bytes, byteCount);

@@ -433,6 +433,13 @@ TEST(ChCliOrderMgrTest, RequestsSendTheirSignals) {
         c.request(test.Orders());
         EXPECT_EQ(test.agent.Take(), c.agent);
     }
+    // An agent the world does not control yet sends nothing.
+    CChCliOrderTestCharacter test(true);
+    test.agent.controlled = false;
+    CLogCatcher log;
+    test.Orders()->RequestEnterWalkMode();
+    EXPECT_EQ(test.agent.Take(), Lines{});
+    EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR).size(), 1u);
 }
 
 // A predicted pickup completes without trying a queued order, gives track 0
