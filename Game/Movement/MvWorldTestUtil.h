@@ -89,7 +89,11 @@ public:
 
 class CMvFakeWorld final : public Movement::IMvWorld {
 public:
-    Movement::IMvCharacter* GetControlledCharacter() override { return hasCharacter ? &character : nullptr; }
+    Movement::IMvCharacter* GetControlledCharacter() override {
+        if (!hasCharacter)
+            return nullptr;
+        return controlled ? controlled : &character;
+    }
     uint32_t GetTimeMs() override { return now; }
     bool GetPrefFlag(uint32_t pref) override { return prefs.count(pref) != 0; }
     void AddPrefNotify(IPrefNotify* notify) override {}
@@ -122,6 +126,8 @@ public:
     Vec2 GetStick(uint32_t stick) override { return {}; }
 
     CMvFakeCharacter character;
+    // Another controlled character instead of the scripted one.
+    Movement::IMvCharacter* controlled = nullptr;
     bool hasCharacter = true;
     bool rayHits = true;
     uint32_t now = 1000;
