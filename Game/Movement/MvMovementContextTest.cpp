@@ -16,35 +16,7 @@ public:
     std::vector<bool> changes;
 };
 
-class MvContextTest : public testing::Test {
-protected:
-    void SetUp() override { m_context.Activate(); }
-
-    void Down(uint32_t control) {
-        uint32_t consumed = 0;
-        m_context.OnKeyDown(control, &consumed);
-        m_world.held.insert(control);
-    }
-    void Up(uint32_t control) {
-        m_world.held.erase(control);
-        m_context.OnKeyUp(control);
-    }
-    // One frame of ms milliseconds.
-    void Frame(uint32_t ms = 16) {
-        m_world.now += ms;
-        m_context.Advance(static_cast<float>(ms) / 1000.0f);
-    }
-    std::vector<MvFakeCall> Calls(const char* what) const { return m_world.character.Named(what); }
-
-    CMvFakeWorld m_world;
-    CContext m_context{&m_world};
-};
-
-void MvExpectNear(const Vec3& actual, const Vec3& expected) {
-    EXPECT_NEAR(actual.x, expected.x, 1e-4f);
-    EXPECT_NEAR(actual.y, expected.y, 1e-4f);
-    EXPECT_NEAR(actual.z, expected.z, 1e-4f);
-}
+class MvContextTest : public CMvContextFixture {};
 
 // Presses and releases of the direction controls give the input of the
 // next update; a pair's partner resumes when it is still held.
@@ -70,9 +42,7 @@ TEST_F(MvContextTest, ControlsGiveTheInputVector) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        m_context.Deactivate();
-        m_world.held.clear();
-        m_context.Activate();
+        Restart();
         if (std::string(c.name).find("right button") != std::string::npos)
             m_context.SetMouseButtonsQuiet(Movement::MV_MOUSE_RIGHT);
         for (const Step& step : c.steps)
@@ -96,9 +66,7 @@ TEST_F(MvContextTest, DiagonalsScaleTheInput) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.first * 1000 + c.second);
-        m_context.Deactivate();
-        m_world.held.clear();
-        m_context.Activate();
+        Restart();
         Down(c.first);
         Down(c.second);
         Frame();
@@ -127,13 +95,10 @@ TEST_F(MvContextTest, DoubleTapsEvade) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        m_context.Deactivate();
-        m_world.held.clear();
+        Restart();
         m_world.prefs.clear();
         if (c.pref)
             m_world.prefs.insert(Movement::MV_PREF_DOUBLE_TAP_EVADE);
-        m_context.Activate();
-        m_world.character.calls.clear();
         Down(c.control);
         Up(c.control);
         Frame();
@@ -165,9 +130,7 @@ TEST_F(MvContextTest, EvadeDirections) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.direction);
-        m_context.Deactivate();
-        m_world.held.clear();
-        m_context.Activate();
+        Restart();
         for (uint32_t control : c.held)
             Down(control);
         m_world.character.calls.clear();
