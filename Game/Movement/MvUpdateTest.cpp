@@ -209,3 +209,30 @@ TEST_F(MvUpdateTest, UpControlJumpsOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// With preference 8 the turn keys turn the camera at twice the facing's
+// rate, and a standing character turns to the camera's direction once it
+// is more than 7.5 degrees off.
+TEST_F(MvUpdateTest, CameraTurnPreference) {
+    m_world.prefs.insert(Movement::MV_PREF_CAMERA_TURN);
+    Down(183);
+    Frame(250);
+    EXPECT_NEAR(m_world.yawTurned, 2.0f * 2.0943952f * 0.25f, 1e-4f);
+    Up(183);
+    Frame();
+    const struct {
+        double yaw;
+        bool faces;
+    } cases[] = {{5.0, false}, {10.0, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.yaw);
+        Restart();
+        SetCameraYawDegrees(c.yaw);
+        Frame();
+        EXPECT_EQ(Calls("face").size(), c.faces ? 1u : 0u);
+    }
+}
+
+}  // namespace
