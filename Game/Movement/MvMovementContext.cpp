@@ -61,7 +61,7 @@ void CContext::DeactivateIfActive() {
 }
 
 void CContext::Activate() {
-    if (m_controlledChar) {
+    if (m_flags & MV_FLAG_ACTIVE) {
         LogMsg(LOG_SEVERITY_ERROR, "Movement: activated while active");
         Deactivate();
     }
@@ -390,8 +390,17 @@ void CContext::OnSetFacing(CharClient::CCharacter* character, const Vec3& facing
 }
 
 void CContext::OnCharacterDestroyed(CharClient::CCharacter* character) {
-    if (!IsOwnCharacter(character))
-        return;
+    if (IsOwnCharacter(character))
+        ReleaseCharacter();
+}
+
+// Another character is controlled now: the next update takes it.
+void CContext::OnControlledChanged(CharClient::CCharacter* character, bool controlled) {
+    if (!controlled && IsOwnCharacter(character))
+        ReleaseCharacter();
+}
+
+void CContext::ReleaseCharacter() {
     m_controlledChar->RemoveNotify(this);
     m_controlledChar = nullptr;
     RefreshIdle();

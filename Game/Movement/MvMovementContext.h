@@ -98,6 +98,7 @@ public:
     // CharClient::ICharacterNotify
     void OnSetFacing(CharClient::CCharacter* character, const Vec3& facing) override;
     void OnCharacterDestroyed(CharClient::CCharacter* character) override;
+    void OnControlledChanged(CharClient::CCharacter* character, bool controlled) override;
     void OnClientControlChanged(CharClient::CCharacter* character, uint32_t layer, bool enabled) override;
     void OnDeath(CharClient::CCharacter* character, const CharClient::CharacterLifeEvent& event) override;
     void OnActiveOrderChanged(CharClient::CCharacter* character, CharClient::COrder* order) override;
@@ -122,6 +123,7 @@ private:
     void PairRelease(uint32_t released, uint32_t partner, uint32_t partnerControl);
     void RefreshLock();
     bool IsOwnCharacter(CharClient::CCharacter* character);
+    void ReleaseCharacter();
     void UpdateNow();
 
     // The per-frame update and its steps.

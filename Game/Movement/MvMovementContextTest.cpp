@@ -336,3 +336,32 @@ TEST_F(MvContextTest, AFacingEventMustBeAUnitVector) {
 }
 
 }  // namespace
+
+namespace {
+
+// A character that goes away, or loses control, is let go; the next
+// update takes the character controlled then.
+TEST_F(MvContextTest, TheControlledCharacterIsLetGoAndTakenAgain) {
+    const struct {
+        const char* name;
+        std::function<void(Movement::CContext*)> raise;
+    } cases[] = {
+        {"destroyed", [](Movement::CContext* c) { c->OnCharacterDestroyed(nullptr); }},
+        {"control lost", [](Movement::CContext* c) { c->OnControlledChanged(nullptr, false); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        ASSERT_EQ(m_world.character.notifyCount, 1);
+        c.raise(&m_context);
+        EXPECT_EQ(m_world.character.notifyCount, 0);
+        Down(201);
+        EXPECT_TRUE(m_context.IsIdle());
+        Frame();
+        EXPECT_EQ(m_world.character.notifyCount, 1);
+        EXPECT_FALSE(m_context.IsIdle());
+        EXPECT_EQ(Calls("move").size(), 1u);
+    }
+}
+
+}  // namespace
