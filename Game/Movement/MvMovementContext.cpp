@@ -4,6 +4,7 @@
 #include "Game/Agent/AgAgent.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Movement {
 
