@@ -236,3 +236,35 @@ TEST_F(MvUpdateTest, CameraTurnPreference) {
 }
 
 }  // namespace
+
+namespace {
+
+// The down-walk control walks on land: the character hears each change.
+TEST_F(MvUpdateTest, WalkOnAndOff) {
+    Down(201);
+    Down(150);
+    Frame();
+    Up(150);
+    Frame();
+    EXPECT_EQ(Calls("walk on").size(), 1u);
+    EXPECT_EQ(Calls("walk off").size(), 1u);
+}
+
+// No evade in the water.
+TEST_F(MvUpdateTest, NoEvadeInTheWater) {
+    const struct {
+        uint32_t mode;
+        size_t evades;
+    } cases[] = {{0, 1}, {Movement::MV_MODE_UNDER_WATER, 0}, {Movement::MV_MODE_WATER_SURFACE, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        Restart();
+        m_world.character.mode = c.mode;
+        Down(201);
+        ASSERT_TRUE(m_context.RequestEvade());
+        Frame();
+        EXPECT_EQ(Calls("evade").size(), c.evades);
+    }
+}
+
+}  // namespace
