@@ -4,6 +4,7 @@
 #include "Game/Agent/AgAgent.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Movement {
 
@@ -61,7 +62,7 @@ void CContext::DeactivateIfActive() {
 }
 
 void CContext::Activate() {
-    if (m_controlledChar) {
+    if (m_flags & MV_FLAG_ACTIVE) {
         LogMsg(LOG_SEVERITY_ERROR, "Movement: activated while active");
         Deactivate();
     }
@@ -390,8 +391,17 @@ void CContext::OnSetFacing(CharClient::CCharacter* character, const Vec3& facing
 }
 
 void CContext::OnCharacterDestroyed(CharClient::CCharacter* character) {
-    if (!IsOwnCharacter(character))
-        return;
+    if (IsOwnCharacter(character))
+        ReleaseCharacter();
+}
+
+// Another character is controlled now: the next update takes it.
+void CContext::OnControlledChanged(CharClient::CCharacter* character, bool controlled) {
+    if (!controlled && IsOwnCharacter(character))
+        ReleaseCharacter();
+}
+
+void CContext::ReleaseCharacter() {
     m_controlledChar->RemoveNotify(this);
     m_controlledChar = nullptr;
     RefreshIdle();

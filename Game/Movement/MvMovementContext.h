@@ -12,6 +12,7 @@
 #include "Game/Movement/MvContext.h"
 #include "Game/Movement/MvWorld.h"
 #include "Game/Pref/Pref.h"
+#include "Game/Pref/PrefKeys.h"
 
 #include <array>
 #include <vector>
@@ -35,13 +36,13 @@ enum : uint32_t {
     MV_FLAG_EVADE_TAP = 0x2000,
 };
 
-// Boolean preferences the context reads.
+// Boolean preferences the context reads, by what they do here.
 enum : uint32_t {
-    MV_PREF_LOCK_TO_TARGET = 7,
-    MV_PREF_CAMERA_TURN = 8,
-    MV_PREF_DOUBLE_TAP_EVADE = 17,
-    MV_PREF_KEEP_DIRECTION = 21,
-    MV_PREF_STOP_AT_RANGE = 40,
+    MV_PREF_LOCK_TO_TARGET = PREF_FLAG_CAMERA_DUELING,
+    MV_PREF_CAMERA_TURN = PREF_FLAG_CAMERA_FIRST_PERSON,
+    MV_PREF_DOUBLE_TAP_EVADE = PREF_FLAG_DOUBLE_TAP_TO_EVADE,
+    MV_PREF_KEEP_DIRECTION = PREF_FLAG_GAMEPAD_UI_SHOWN,
+    MV_PREF_STOP_AT_RANGE = PREF_FLAG_TARGET_COLLISION,
 };
 
 // Timing of the hand-over and of the controls.
@@ -98,6 +99,7 @@ public:
     // CharClient::ICharacterNotify
     void OnSetFacing(CharClient::CCharacter* character, const Vec3& facing) override;
     void OnCharacterDestroyed(CharClient::CCharacter* character) override;
+    void OnControlledChanged(CharClient::CCharacter* character, bool controlled) override;
     void OnClientControlChanged(CharClient::CCharacter* character, uint32_t layer, bool enabled) override;
     void OnDeath(CharClient::CCharacter* character, const CharClient::CharacterLifeEvent& event) override;
     void OnActiveOrderChanged(CharClient::CCharacter* character, CharClient::COrder* order) override;
@@ -122,6 +124,7 @@ private:
     void PairRelease(uint32_t released, uint32_t partner, uint32_t partnerControl);
     void RefreshLock();
     bool IsOwnCharacter(CharClient::CCharacter* character);
+    void ReleaseCharacter();
     void UpdateNow();
 
     // The per-frame update and its steps.

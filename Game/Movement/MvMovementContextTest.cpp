@@ -16,35 +16,7 @@ public:
     std::vector<bool> changes;
 };
 
-class MvContextTest : public testing::Test {
-protected:
-    void SetUp() override { m_context.Activate(); }
-
-    void Down(uint32_t control) {
-        uint32_t consumed = 0;
-        m_context.OnKeyDown(control, &consumed);
-        m_world.held.insert(control);
-    }
-    void Up(uint32_t control) {
-        m_world.held.erase(control);
-        m_context.OnKeyUp(control);
-    }
-    // One frame of ms milliseconds.
-    void Frame(uint32_t ms = 16) {
-        m_world.now += ms;
-        m_context.Advance(static_cast<float>(ms) / 1000.0f);
-    }
-    std::vector<MvFakeCall> Calls(const char* what) const { return m_world.character.Named(what); }
-
-    CMvFakeWorld m_world;
-    CContext m_context{&m_world};
-};
-
-void MvExpectNear(const Vec3& actual, const Vec3& expected) {
-    EXPECT_NEAR(actual.x, expected.x, 1e-4f);
-    EXPECT_NEAR(actual.y, expected.y, 1e-4f);
-    EXPECT_NEAR(actual.z, expected.z, 1e-4f);
-}
+class MvContextTest : public CMvContextFixture {};
 
 // Presses and releases of the direction controls give the input of the
 // next update; a pair's partner resumes when it is still held.
@@ -70,9 +42,7 @@ TEST_F(MvContextTest, ControlsGiveTheInputVector) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        m_context.Deactivate();
-        m_world.held.clear();
-        m_context.Activate();
+        Restart();
         if (std::string(c.name).find("right button") != std::string::npos)
             m_context.SetMouseButtonsQuiet(Movement::MV_MOUSE_RIGHT);
         for (const Step& step : c.steps)
@@ -96,9 +66,7 @@ TEST_F(MvContextTest, DiagonalsScaleTheInput) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.first * 1000 + c.second);
-        m_context.Deactivate();
-        m_world.held.clear();
-        m_context.Activate();
+        Restart();
         Down(c.first);
         Down(c.second);
         Frame();
@@ -127,13 +95,10 @@ TEST_F(MvContextTest, DoubleTapsEvade) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        m_context.Deactivate();
-        m_world.held.clear();
+        Restart();
         m_world.prefs.clear();
         if (c.pref)
             m_world.prefs.insert(Movement::MV_PREF_DOUBLE_TAP_EVADE);
-        m_context.Activate();
-        m_world.character.calls.clear();
         Down(c.control);
         Up(c.control);
         Frame();
@@ -165,9 +130,7 @@ TEST_F(MvContextTest, EvadeDirections) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.direction);
-        m_context.Deactivate();
-        m_world.held.clear();
-        m_context.Activate();
+        Restart();
         for (uint32_t control : c.held)
             Down(control);
         m_world.character.calls.clear();
@@ -277,6 +240,128 @@ TEST(MvContextControlsTest, KeysAndButtons) {
     uint32_t consumed = 1;
     context.OnKeyDown(140, &consumed);
     EXPECT_EQ(consumed, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// With preference 7 and an attack target the facing locks onto the target:
+// the camera steers with it, forward runs at the target and the turn keys
+// strafe.
+TEST_F(MvContextTest, TheFacingLocksOntoTheAttackTarget) {
+    CMvFakeAgent target;
+    target.position = {0.0f, -200.0f, 0.0f};
+    m_world.prefs.insert(Movement::MV_PREF_LOCK_TO_TARGET);
+    m_world.target = &target;
+    m_context.OnAttackTargetChanged(nullptr);
+    EXPECT_TRUE(m_context.GetFlags() & Movement::MV_FLAG_FACING_LOCKED);
+    EXPECT_TRUE(m_world.steering[4]);
+    Down(201);
+    Down(184);
+    Frame();
+    ASSERT_EQ(Calls("move").size(), 1u);
+    MvExpectNear(Calls("move")[0].facing, {0.0f, -1.0f, 0.0f});
+    EXPECT_EQ(m_context.GetTurn(), 0.0f);
+    EXPECT_GT(m_context.GetInput().x, 0.0f);
+    m_world.target = nullptr;
+    m_context.OnAttackTargetChanged(&target);
+    EXPECT_FALSE(m_context.GetFlags() & Movement::MV_FLAG_FACING_LOCKED);
+    EXPECT_FALSE(m_world.steering[4]);
+}
+
+// While the character has no control of itself the held input is not
+// handed over; released and held again it is, and control given back
+// updates at once.
+TEST_F(MvContextTest, InputIsHeldBackWhileTheCharacterHasNoControl) {
+    Down(201);
+    Frame();
+    m_context.OnClientControlChanged(nullptr, 0, false);
+    EXPECT_TRUE(m_context.GetFlags() & Movement::MV_FLAG_INPUT_HELD_BACK);
+    Down(174);
+    Frame(200);
+    EXPECT_EQ(Calls("move").size(), 1u);
+    m_context.OnClientControlChanged(nullptr, 0, true);
+    EXPECT_FALSE(m_context.GetFlags() & Movement::MV_FLAG_INPUT_HELD_BACK);
+    ASSERT_EQ(Calls("move").size(), 2u);
+    MvExpectNear(Calls("move")[1].move, {0.8660254f, -0.5f, 0.0f});
+}
+
+// Walking up to a point: an interaction object's second point with flag
+// 0x10000000, else its first with flag 0x2; a screen point through the
+// collision ray.
+TEST_F(MvContextTest, GoingToPoints) {
+    const struct {
+        uint32_t flags;
+        std::vector<float> x;  // the x of each point handed over
+    } cases[] = {{0x10000002, {2.0f}}, {0x2, {1.0f}}, {0x0, {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flags);
+        m_world.character.calls.clear();
+        m_context.FaceInteractionPoint({c.flags, {1.0f, 0.0f, 0.0f}, {2.0f, 0.0f, 0.0f}});
+        std::vector<float> x;
+        for (const MvFakeCall& call : Calls("go"))
+            x.push_back(call.move.x);
+        EXPECT_EQ(x, c.x);
+    }
+    m_world.character.calls.clear();
+    EXPECT_EQ(m_context.GoToScreenPoint({0.0f, 0.0f}), 1u);
+    ASSERT_EQ(Calls("go").size(), 1u);
+    EXPECT_EQ(Calls("go")[0].move.z, 50.0f);
+    m_world.rayHits = false;
+    EXPECT_EQ(m_context.GoToScreenPoint({0.0f, 0.0f}), 0u);
+}
+
+// Facing an agent turns a standing character towards it, level; a moving
+// one keeps its direction.
+TEST_F(MvContextTest, FacingAnAgent) {
+    CMvFakeAgent other;
+    other.position = {0.0f, 50.0f, -30.0f};
+    m_context.FaceAgent(&other);
+    ASSERT_EQ(Calls("face").size(), 1u);
+    MvExpectNear(Calls("face")[0].facing, {0.0f, 1.0f, 0.0f});
+    MvExpectNear(m_context.GetFacing(), {0.0f, 1.0f, 0.0f});
+    Down(201);
+    Frame();
+    m_context.FaceAgent(&other);
+    EXPECT_EQ(Calls("face").size(), 1u);
+}
+
+// A facing event that is not a unit vector is not taken.
+TEST_F(MvContextTest, AFacingEventMustBeAUnitVector) {
+    m_context.OnSetFacing(nullptr, {0.0f, 2.0f, 0.0f});
+    MvExpectNear(m_context.GetFacing(), {1.0f, 0.0f, 0.0f});
+    m_context.OnSetFacing(nullptr, {0.0f, 1.0f, 0.0f});
+    MvExpectNear(m_context.GetFacing(), {0.0f, 1.0f, 0.0f});
+}
+
+}  // namespace
+
+namespace {
+
+// A character that goes away, or loses control, is let go; the next
+// update takes the character controlled then.
+TEST_F(MvContextTest, TheControlledCharacterIsLetGoAndTakenAgain) {
+    const struct {
+        const char* name;
+        std::function<void(Movement::CContext*)> raise;
+    } cases[] = {
+        {"destroyed", [](Movement::CContext* c) { c->OnCharacterDestroyed(nullptr); }},
+        {"control lost", [](Movement::CContext* c) { c->OnControlledChanged(nullptr, false); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        ASSERT_EQ(m_world.character.notifyCount, 1);
+        c.raise(&m_context);
+        EXPECT_EQ(m_world.character.notifyCount, 0);
+        Down(201);
+        EXPECT_TRUE(m_context.IsIdle());
+        Frame();
+        EXPECT_EQ(m_world.character.notifyCount, 1);
+        EXPECT_FALSE(m_context.IsIdle());
+        EXPECT_EQ(Calls("move").size(), 1u);
+    }
 }
 
 }  // namespace

@@ -61,6 +61,7 @@ void CContext::Update(float seconds, bool force) {
             return;
         m_controlledChar->AddNotify(this);
         SyncFromAgent();
+        RefreshIdle();
     }
     m_flags |= MV_FLAG_UPDATING;
     UpdateFollow();

@@ -7,38 +7,13 @@
 
 namespace {
 
-class MvUpdateTest : public testing::Test {
+class MvUpdateTest : public CMvContextFixture {
 protected:
-    void SetUp() override { m_context.Activate(); }
-
-    void Down(uint32_t control) {
-        uint32_t consumed = 0;
-        m_context.OnKeyDown(control, &consumed);
-        m_world.held.insert(control);
-    }
-    void Up(uint32_t control) {
-        m_world.held.erase(control);
-        m_context.OnKeyUp(control);
-    }
-    void Frame(uint32_t ms = 16) {
-        m_world.now += ms;
-        m_context.Advance(static_cast<float>(ms) / 1000.0f);
-    }
-    std::vector<MvFakeCall> Calls(const char* what) const { return m_world.character.Named(what); }
     void SetCameraYawDegrees(double degrees) {
         const double a = degrees * 3.14159265358979323846 / 180.0;
         m_world.cameraForward = {static_cast<float>(std::cos(a)), static_cast<float>(std::sin(a)), 0.0f};
     }
-
-    CMvFakeWorld m_world;
-    Movement::CContext m_context{&m_world};
 };
-
-void MvUpdateExpectNear(const Vec3& actual, const Vec3& expected) {
-    EXPECT_NEAR(actual.x, expected.x, 1e-4f);
-    EXPECT_NEAR(actual.y, expected.y, 1e-4f);
-    EXPECT_NEAR(actual.z, expected.z, 1e-4f);
-}
 
 // The character faces the camera's direction and moves relative to it.
 TEST_F(MvUpdateTest, FacingAndMoveFollowTheCamera) {
@@ -55,21 +30,18 @@ TEST_F(MvUpdateTest, FacingAndMoveFollowTheCamera) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        m_context.Deactivate();
-        m_world.held.clear();
-        m_world.character.calls.clear();
+        Restart();
         SetCameraYawDegrees(90.0);
         m_world.cameraForward.z = -0.5f;  // looking down a little: the facing stays flat
-        m_context.Activate();
         for (uint32_t control : c.held)
             Down(control);
         Frame();
         const std::vector<MvFakeCall> moves = Calls("move");
         ASSERT_EQ(moves.size(), 1u);
-        MvUpdateExpectNear(moves[0].move, c.move);
-        MvUpdateExpectNear(moves[0].facing, {0.0f, 1.0f, 0.0f});
-        MvUpdateExpectNear(m_context.GetMoving(), c.move);
-        MvUpdateExpectNear(m_context.GetFacing(), {0.0f, 1.0f, 0.0f});
+        MvExpectNear(moves[0].move, c.move);
+        MvExpectNear(moves[0].facing, {0.0f, 1.0f, 0.0f});
+        MvExpectNear(m_context.GetMoving(), c.move);
+        MvExpectNear(m_context.GetFacing(), {0.0f, 1.0f, 0.0f});
     }
 }
 
@@ -113,7 +85,7 @@ TEST_F(MvUpdateTest, AnInputChangeWaitsFor120Ms) {
     EXPECT_EQ(Calls("move").size(), 1u);
     Frame(80);
     ASSERT_EQ(Calls("move").size(), 2u);
-    MvUpdateExpectNear(Calls("move")[1].move, {0.8660254f, -0.5f, 0.0f});
+    MvExpectNear(Calls("move")[1].move, {0.8660254f, -0.5f, 0.0f});
 }
 
 // Releasing every control stops the character; a start right after a stop,
@@ -124,11 +96,11 @@ TEST_F(MvUpdateTest, StopAndRestartAreHandedOver) {
     Up(201);
     Frame();
     EXPECT_EQ(Calls("stop").size(), 1u);
-    MvUpdateExpectNear(m_context.GetMoving(), {0.0f, 0.0f, 0.0f});
+    MvExpectNear(m_context.GetMoving(), {0.0f, 0.0f, 0.0f});
     Down(201);
     Frame();
     ASSERT_EQ(Calls("move").size(), 2u);
-    MvUpdateExpectNear(Calls("move")[1].move, {1.0f, 0.0f, 0.0f});
+    MvExpectNear(Calls("move")[1].move, {1.0f, 0.0f, 0.0f});
 }
 
 // A turn that begins while moving ramps up over a second; a turn in place
@@ -180,12 +152,9 @@ TEST_F(MvUpdateTest, WaterSurface) {
     } cases[] = {{20.0, false}, {40.0, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pitchDegrees);
-        m_context.Deactivate();
-        m_world.held.clear();
-        m_world.character.calls.clear();
+        Restart();
         const double p = c.pitchDegrees * 3.14159265358979323846 / 180.0;
         m_world.cameraForward = {static_cast<float>(std::cos(p)), 0.0f, static_cast<float>(std::sin(p))};
-        m_context.Activate();
         Down(201);
         Frame();
         ASSERT_EQ(Calls("move").size(), 1u);
@@ -206,11 +175,8 @@ TEST_F(MvUpdateTest, StopAtRangeOfTheTarget) {
     } cases[] = {{100.0f, true}, {60.0f, false}, {46.0f, false}, {44.0f, true}, {30.0f, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.distance);
-        m_context.Deactivate();
-        m_world.held.clear();
-        m_world.character.calls.clear();
+        Restart();
         target.position = {c.distance, 0.0f, 0.0f};
-        m_context.Activate();
         Down(201);
         Frame();
         EXPECT_EQ(!Calls("move").empty(), c.moves);
@@ -225,10 +191,10 @@ TEST_F(MvUpdateTest, FollowRunsTowardsTheChaseTarget) {
     m_world.chase = &followed;
     Frame();
     EXPECT_EQ(m_context.GetFollow(), &followed);
-    MvUpdateExpectNear(m_context.GetInput(), {0.0f, 1.0f, 0.0f});
+    MvExpectNear(m_context.GetInput(), {0.0f, 1.0f, 0.0f});
     ASSERT_EQ(Calls("move").size(), 1u);
-    MvUpdateExpectNear(Calls("move")[0].move, {0.0f, 1.0f, 0.0f});
-    MvUpdateExpectNear(Calls("move")[0].facing, {0.0f, 1.0f, 0.0f});
+    MvExpectNear(Calls("move")[0].move, {0.0f, 1.0f, 0.0f});
+    MvExpectNear(Calls("move")[0].facing, {0.0f, 1.0f, 0.0f});
     Down(174);
     EXPECT_EQ(m_context.GetFollow(), nullptr);
     EXPECT_EQ(Calls("cancel").size(), 1u);
@@ -240,6 +206,65 @@ TEST_F(MvUpdateTest, UpControlJumpsOnce) {
     Frame();
     Frame();
     EXPECT_EQ(Calls("jump").size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// With preference 8 the turn keys turn the camera at twice the facing's
+// rate, and a standing character turns to the camera's direction once it
+// is more than 7.5 degrees off.
+TEST_F(MvUpdateTest, CameraTurnPreference) {
+    m_world.prefs.insert(Movement::MV_PREF_CAMERA_TURN);
+    Down(183);
+    Frame(250);
+    EXPECT_NEAR(m_world.yawTurned, 2.0f * 2.0943952f * 0.25f, 1e-4f);
+    Up(183);
+    Frame();
+    const struct {
+        double yaw;
+        bool faces;
+    } cases[] = {{5.0, false}, {10.0, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.yaw);
+        Restart();
+        SetCameraYawDegrees(c.yaw);
+        Frame();
+        EXPECT_EQ(Calls("face").size(), c.faces ? 1u : 0u);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The down-walk control walks on land: the character hears each change.
+TEST_F(MvUpdateTest, WalkOnAndOff) {
+    Down(201);
+    Down(150);
+    Frame();
+    Up(150);
+    Frame();
+    EXPECT_EQ(Calls("walk on").size(), 1u);
+    EXPECT_EQ(Calls("walk off").size(), 1u);
+}
+
+// No evade in the water.
+TEST_F(MvUpdateTest, NoEvadeInTheWater) {
+    const struct {
+        uint32_t mode;
+        size_t evades;
+    } cases[] = {{0, 1}, {Movement::MV_MODE_UNDER_WATER, 0}, {Movement::MV_MODE_WATER_SURFACE, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        Restart();
+        m_world.character.mode = c.mode;
+        Down(201);
+        ASSERT_TRUE(m_context.RequestEvade());
+        Frame();
+        EXPECT_EQ(Calls("evade").size(), c.evades);
+    }
 }
 
 }  // namespace

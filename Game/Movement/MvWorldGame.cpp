@@ -51,9 +51,16 @@ bool CMvCharacterGame::IsInWater() {
     return GetMovementMode() == MV_MODE_UNDER_WATER || GetMovementMode() == MV_MODE_WATER_SURFACE;
 }
 
+// The agent's movement states 5 and 6 swim under water, 7 and 8 at the
+// surface; the others are on land or in the air.
 uint32_t CMvCharacterGame::GetMovementMode() {
-    IAgent* agent = GetAgent();
-    return agent ? agent->GetMedium() : 0;
+    IAgentChar* agent = AgentChar();
+    const uint32_t state = agent ? agent->GetMovementState() : 0;
+    if (state == 5 || state == 6)
+        return MV_MODE_UNDER_WATER;
+    if (state == 7 || state == 8)
+        return MV_MODE_WATER_SURFACE;
+    return 0;
 }
 
 bool CMvCharacterGame::IsVisualReady() {

@@ -14,7 +14,7 @@ namespace Movement {
 // The controlled client character; its movement component is the agent's
 // client commands, which the agent reports to the server (move direction,
 // facing and position).
-class CMvCharacterGame final : public IMvCharacter {
+class CMvCharacterGame : public IMvCharacter {
 public:
     void Bind(CharClient::CCharacter* character) {
         if (character != m_character)

@@ -6,6 +6,8 @@
 #include "Game/Agent/AgAgent.h"
 #include "Game/Movement/MvMovementContext.h"
 
+#include <gtest/gtest.h>
+
 #include <map>
 #include <set>
 #include <string>
@@ -89,7 +91,11 @@ public:
 
 class CMvFakeWorld final : public Movement::IMvWorld {
 public:
-    Movement::IMvCharacter* GetControlledCharacter() override { return hasCharacter ? &character : nullptr; }
+    Movement::IMvCharacter* GetControlledCharacter() override {
+        if (!hasCharacter)
+            return nullptr;
+        return controlled ? controlled : &character;
+    }
     uint32_t GetTimeMs() override { return now; }
     bool GetPrefFlag(uint32_t pref) override { return prefs.count(pref) != 0; }
     void AddPrefNotify(IPrefNotify* notify) override {}
@@ -122,6 +128,8 @@ public:
     Vec2 GetStick(uint32_t stick) override { return {}; }
 
     CMvFakeCharacter character;
+    // Another controlled character instead of the scripted one.
+    Movement::IMvCharacter* controlled = nullptr;
     bool hasCharacter = true;
     bool rayHits = true;
     uint32_t now = 1000;
@@ -132,4 +140,44 @@ public:
     IAgent* chase = nullptr;
     IAgent* target = nullptr;
     float yawTurned = 0.0f;
+};
+
+inline void MvExpectNear(const Vec3& actual, const Vec3& expected) {
+    EXPECT_NEAR(actual.x, expected.x, 1e-4f);
+    EXPECT_NEAR(actual.y, expected.y, 1e-4f);
+    EXPECT_NEAR(actual.z, expected.z, 1e-4f);
+}
+
+// An active context over the scripted world; controls go down and up as
+// the input layer would see them held.
+class CMvContextFixture : public testing::Test {
+protected:
+    void SetUp() override { m_context.Activate(); }
+
+    void Down(uint32_t control) {
+        uint32_t consumed = 0;
+        m_context.OnKeyDown(control, &consumed);
+        m_world.held.insert(control);
+    }
+    void Up(uint32_t control) {
+        m_world.held.erase(control);
+        m_context.OnKeyUp(control);
+    }
+    // One frame of ms milliseconds.
+    void Frame(uint32_t ms = 16) {
+        m_world.now += ms;
+        m_context.Advance(static_cast<float>(ms) / 1000.0f);
+    }
+    // A fresh activation for the next case of a table: nothing held,
+    // nothing handed over yet.
+    void Restart() {
+        m_context.Deactivate();
+        m_world.held.clear();
+        m_world.character.calls.clear();
+        m_context.Activate();
+    }
+    std::vector<MvFakeCall> Calls(const char* what) const { return m_world.character.Named(what); }
+
+    CMvFakeWorld m_world;
+    Movement::CContext m_context{&m_world};
 };

@@ -94,6 +94,13 @@ public:
     bool controlled = true;
 };
 
+class CViewTestMovement : public CMvTestContext {
+public:
+    void DeactivateIfActive() override { log->push_back("movement.deactivate"); }
+
+    CViewTestLog* log = nullptr;
+};
+
 class CViewTestMission : public CMissionTestClients {
 public:
     void OnGameConnected(uint32_t client) override { log->push_back("mission.connect " + std::to_string(client)); }
@@ -253,6 +260,7 @@ public:
         frame.log = &log;
         charClient.log = &log;
         mission.log = &log;
+        movement.log = &log;
         gameplay.log = &log;
         social.log = &log;
         map.log = &log;
@@ -309,7 +317,7 @@ public:
     CViewTestCharClient charClient;
     CViewTestGameplay gameplay;
     CViewTestMission mission;
-    CMvTestContext movement;
+    CViewTestMovement movement;
     CViewTestSocial social;
     CTestUiManager ui;
     CTestFontMgr fonts;
