@@ -1,7 +1,7 @@
 // Animation data file bytes through the animation context's load, in the
 // client context and in another one, then through its lookups: the load
 // must end in a context that answers every lookup without reading past the
-// data. Seeds: FuzzCorpus/AnimDataFuzz (files of the animation data writer).
+// data. Seeds: FuzzCorpus/AnimMachineFileFuzz (files of the animation data writer).
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Mem.h"
 #include "Engine/Model/AnimFallbacks.h"
@@ -15,7 +15,7 @@
 namespace {
 
 // Bad data is logged, never asserted: any assertion is a finding.
-void AnimDataFuzzAssert(const char*, const char*, unsigned) {
+void AnimMachineFileFuzzAssert(const char*, const char*, unsigned) {
     abort();
 }
 
@@ -24,7 +24,7 @@ const char16_t* const s_animFuzzTransitionNames[] = {nullptr, u"Land", u"Lightwe
 const uint64_t s_animFuzzKeys[] = {0, 21, 0xFFFFFFFFFFFFFFFFull, 21 | (uint64_t(5) << 5)};
 
 // Reads every action of the block through its interface.
-void AnimDataFuzzBlock(const Animation::IMachineActionBlock* block) {
+void AnimMachineFileFuzzBlock(const Animation::IMachineActionBlock* block) {
     if (!block)
         return;
     const uint32_t count = block->GetActionCount();
@@ -47,7 +47,7 @@ void AnimDataFuzzBlock(const Animation::IMachineActionBlock* block) {
     }
 }
 
-void AnimDataFuzzMachine(const Animation::IMachine* machine) {
+void AnimMachineFileFuzzMachine(const Animation::IMachine* machine) {
     for (const char16_t* name : s_animFuzzStates) {
         for (const uint64_t key : s_animFuzzKeys) {
             const Animation::IMachineState* state = machine->FindState(name, key);
@@ -55,17 +55,17 @@ void AnimDataFuzzMachine(const Animation::IMachine* machine) {
                 continue;
             if (!state->GetName())
                 abort();
-            AnimDataFuzzBlock(state->GetActionBlock(key));
+            AnimMachineFileFuzzBlock(state->GetActionBlock(key));
             for (const char16_t* target : s_animFuzzStates)
                 for (const char16_t* transitionName : s_animFuzzTransitionNames)
                     if (const auto* transition = state->FindTransition(target, transitionName, key))
-                        AnimDataFuzzBlock(transition->GetActionBlock());
+                        AnimMachineFileFuzzBlock(transition->GetActionBlock());
         }
     }
 }
 
 // The sequence data of a few tokens, the writer's and plain ones.
-void AnimDataFuzzSequences(Animation::CContext* context) {
+void AnimMachineFileFuzzSequences(Animation::CContext* context) {
     const char* tokens[] = {"_idle", "_walk", "aaaa", "bbbb", "a"};
     for (const char* text : tokens) {
         const uint64_t token = Token64FromStr(text);
@@ -90,7 +90,7 @@ void AnimDataFuzzSequences(Animation::CContext* context) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    ErrorSetAssertRecorder(AnimDataFuzzAssert);
+    ErrorSetAssertRecorder(AnimMachineFileFuzzAssert);
     if (size > (1u << 16) || !PackFileGetType(uint32_t(size), data))
         return 0;
     for (const bool client : {true, false}) {
@@ -100,8 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             continue;
         context.LoadFile(file, client);
         if (const Animation::IMachine* machine = context.GetMachine(nullptr))
-            AnimDataFuzzMachine(machine);
-        AnimDataFuzzSequences(&context);
+            AnimMachineFileFuzzMachine(machine);
+        AnimMachineFileFuzzSequences(&context);
     }
     NModel::ModelAnimFallbackClear();
     NModel::ModelIKClearAimConfigs();
