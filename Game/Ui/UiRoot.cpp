@@ -12,7 +12,6 @@
 #include "Engine/Event/Evt.h"
 #include "Engine/Event/EvtOs.h"
 #include "Engine/Frame/FrameKey.h"
-#include "Engine/Frame/FrameMouse.h"
 #include "Engine/Gr/Dev/GrDev.h"
 #include "Engine/Gr/GrPerfGraph.h"
 #include "Engine/Text/Text.h"
@@ -28,7 +27,6 @@
 #include "Game/Ui/Controls/CtlMessageBox.h"
 #include "Game/Ui/Scenes/GameLoad/GlFrame.h"
 #include "Game/Ui/Scenes/Gameplay/Gameplay.h"
-#include "Game/Ui/Scenes/Gameplay/GpMouse.h"
 #include "Game/Ui/Scenes/ScnBlank.h"
 #include "Game/Ui/Scenes/ScnCharSelect.h"
 #include "Game/Ui/Scenes/ScnCinema.h"
@@ -303,35 +301,6 @@ public:
         for (const uint32_t msgId : kRootBroadcasts)
             FrameRegisterMsg(self, msgId);
         CommAddNotify(this);
-        // The right button and the wheel where no other frame takes them go
-        // to the gameplay mouse, which turns a right drag into a camera turn.
-        FrameEnableMouse(self, FRAME_MOUSE_ENABLE_BUTTON2 | FRAME_MOUSE_ENABLE_WHEEL);
-    }
-
-    void OnMsg(TCtlMsg<FRAME_MSG_MOUSE_DOWN>, const FrameMsgHdr&, void* param, void*) {
-        if (param)
-            m_gameplayMouse.OnMouseDown(RootRecord<FrameMouseMsg>(param));
-    }
-
-    void OnMsg(TCtlMsg<FRAME_MSG_MOUSE_MOVE>, const FrameMsgHdr&, void* param, void*) {
-        if (param)
-            m_gameplayMouse.OnMouseMove(RootRecord<FrameMouseMsg>(param));
-    }
-
-    void OnMsg(TCtlMsg<FRAME_MSG_MOUSE_UP>, const FrameMsgHdr&, void* param, void*) {
-        if (param)
-            m_gameplayMouse.OnMouseUp(RootRecord<FrameMouseMsg>(param));
-    }
-
-    void OnMsg(TCtlMsg<FRAME_MSG_MOUSE_MOVE_CAPTURED>, const FrameMsgHdr&, void* param, void*) {
-        const FrameMouseMsg move = RootRecord<FrameMouseMsg>(param);
-        if (param)
-            m_gameplayMouse.OnCapturedMove(move.buttons, {move.x, move.y});
-    }
-
-    void OnMsg(TCtlMsg<FRAME_MSG_MOUSE_WHEEL>, const FrameMsgHdr&, void* param, void*) {
-        if (param)
-            m_gameplayMouse.OnWheel(static_cast<int32_t>(RootRecord<FrameMouseMsg>(param).button));
     }
 
     void OnMsg(TCtlMsg<FRAME_MSG_KEY_DOWN>, const FrameMsgHdr&, void* param, void*) {
@@ -402,9 +371,6 @@ public:
 private:
     // The user's mouse-button swap when the root was made.
     static inline bool s_savedMouseSwap = false;
-    // The gameplay mouse takes the presses, drags and wheel turns no other
-    // frame takes.
-    Gameplay::CMouse m_gameplayMouse;
 
     void OnKey(const FrameKeyMsg& msg) {
         switch (msg.key) {
