@@ -184,7 +184,7 @@ bool CMachineActionVariant::Matches(uint64_t key) const {
     return AnimVariantMatches(key, m_pack->token, m_mask);
 }
 
-CMachineActionVariantBlock::CMachineActionVariantBlock(const PackAnimMachineActionVariantBlock* pack) : m_pack(pack) {
+CMachineActionVariantBlock::CMachineActionVariantBlock(const PackAnimMachineActionVariantBlock* pack) {
     if (!pack)
         return;
     const uint32_t count = pack->actionVariants.Count();
@@ -218,7 +218,7 @@ bool CMachineTransitionVariant::Matches(uint64_t key) const {
 // --- Transitions and states -----------------------------------------------------------
 
 CMachineTransition::CMachineTransition(const PackAnimMachineTransition* pack)
-    : m_pack(pack), m_block(pack->actionBlock.Get()) {
+    : m_block(pack->actionBlock.Get()) {
     const uint32_t count = pack->variants.Count();
     m_variants.reserve(count);
     for (uint32_t i = 0; i < count; ++i)
@@ -277,8 +277,7 @@ bool CMachineStateVariant::Matches(uint64_t key) const {
 }
 
 CMachineState::CMachineState(const PackAnimMachineState* pack)
-    : m_pack(pack),
-      m_name(AnimReadString(pack->name)),
+    : m_name(AnimReadString(pack->name)),
       m_body(pack->actionBlock.Get(), pack->actionVariantBlock.Get(), pack->transitions) {
     const uint32_t count = pack->variants.Count();
     m_variants.reserve(count);
@@ -294,7 +293,7 @@ const IMachineState* CMachineState::Choose(uint64_t key) const {
     return this;
 }
 
-CMachine::CMachine(const PackAnimMachine* pack) : m_pack(pack) {
+CMachine::CMachine(const PackAnimMachine* pack) {
     const uint32_t count = pack->states.Count();
     for (uint32_t i = 0; i < count; ++i) {
         auto state = std::make_unique<CMachineState>(AnimMachineAt(pack->states, i));

@@ -106,7 +106,6 @@ public:
     const CMachineActionVariant* FindMatch(uint64_t key) const;
 
 private:
-    const PackAnimMachineActionVariantBlock* m_pack;
     std::vector<std::unique_ptr<CMachineActionVariant>> m_variants;
 };
 
@@ -130,7 +129,6 @@ public:
     const IMachineTransition* Choose(uint64_t key) const;
 
 private:
-    const PackAnimMachineTransition* m_pack;
     CMachineActionBlock m_block;
     std::vector<std::unique_ptr<CMachineTransitionVariant>> m_variants;
 };
@@ -201,7 +199,6 @@ public:
     const std::u16string& Name() const { return m_name; }
 
 private:
-    const PackAnimMachineState* m_pack;
     std::u16string m_name;
     CMachineStateBody m_body;
     std::vector<std::unique_ptr<CMachineStateVariant>> m_variants;
@@ -213,7 +210,6 @@ public:
     const IMachineState* FindState(const char16_t* stateName, uint64_t key) const override;
 
 private:
-    const PackAnimMachine* m_pack;
     std::unordered_map<std::u16string, std::unique_ptr<CMachineState>, AnimNameHash, AnimNameEqual> m_states;
 };
 
