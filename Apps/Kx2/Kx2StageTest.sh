@@ -238,13 +238,14 @@ TURN_MIN_PERCENT=10
 # suite turned it a little further once: 1.7 % of the pixels off), so the
 # turned picture is matched within TURNED_MAX_PERCENT.
 TURNED_MAX_PERCENT=5
-# The Walk stage: the default bindings' forward key and left-turn key, how
-# long each is held, the servers' lines of the walk, and how much of the
-# picture the walk must change and may differ from the expected one (the
-# distance walked depends on the frames the key's hold spans).
+# The Walk stage: the default bindings' forward key (W) and left-turn key
+# (A; the arrows left and right strafe), how long each is held, the
+# servers' lines of the walk, and how much of the picture the walk must
+# change and may differ from the expected one (the distance walked depends
+# on the frames the key's hold spans).
 WALK_FORWARD_KEY=w
 WALK_FORWARD_SECONDS=2
-WALK_TURN_KEY=Left
+WALK_TURN_KEY=a
 WALK_TURN_SECONDS=0.5
 WALK_LINES=("game recv MoveDirection(8) c1 ok agent 1 move" "game recv SetFacing(15) c1 ok agent 1 facing"
     "game recv ReportPosition(14)")

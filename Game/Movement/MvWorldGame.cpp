@@ -229,8 +229,15 @@ bool CMvWorldGame::CastRay(const Vec3& from, const Vec3& to, uint32_t mask, Vec3
     return true;
 }
 
+// A control is held while a key that stands for it (the key remap table)
+// is down: the key state knows keys, not controls.
 bool CMvWorldGame::IsControlHeld(uint32_t control) {
-    return FrameIsKeyDown(control);
+    uint32_t remap[FRAME_KEYS];
+    FrameGetKeyRemap(FRAME_KEYS, remap);
+    for (uint32_t key = 0; key < FRAME_KEYS; ++key)
+        if (remap[key] == control && FrameIsKeyDown(key))
+            return true;
+    return false;
 }
 
 Vec2 CMvWorldGame::GetStick(uint32_t stick) {

@@ -2,6 +2,9 @@
 #include "Game/Movement/MvMovementContext.h"
 #include "Game/Movement/MvWorldGame.h"
 #include "Game/Movement/MvWorldTestUtil.h"
+#include "Engine/Event/EvtOs.h"
+#include "Engine/Frame/FrameKey.h"
+#include "Game/Const/ConstKey.h"
 
 #include <gtest/gtest.h>
 
@@ -92,6 +95,27 @@ TEST(MvWorldGameTest, ForwardHeldSendsOneMoveAlongTheCamera) {
     EXPECT_NEAR(sent.movement.x, 0.0f, 1e-4f);
     EXPECT_NEAR(Agent::AgMsgUnpackDir(sent.direction).y, 1.0f, 1e-3f);
     context.Deactivate();
+}
+
+// A control is held while a key bound to it is down: the up arrow and W
+// both stand for walking forward (201) in the default bindings, the key
+// state knows only keys, and a control code is never asked of it as a key.
+TEST(MvWorldGameTest, AControlIsHeldWhileAKeyBoundToItIsDown) {
+    uint32_t saved[FRAME_KEYS];
+    FrameGetKeyRemap(FRAME_KEYS, saved);
+    FrameSetKeyRemap(FRAME_KEYS, ConstKeyGetDefaultBindings());
+    Movement::CMvWorldGame world;
+    const uint32_t w = 87;
+    const uint32_t walkForward = 201, walkBackward = 199;
+    EXPECT_FALSE(world.IsControlHeld(walkForward));
+    const EvtOsKeyPayload down{w, 0, 0, 0};
+    EvtOsUpdateDispatched(EVENT_KEY_DOWN, &down);
+    EXPECT_TRUE(world.IsControlHeld(walkForward));
+    EXPECT_FALSE(world.IsControlHeld(walkBackward));
+    const EvtOsKeyPayload up{w, 0, 0, 0};
+    EvtOsUpdateDispatched(EVENT_KEY_UP, &up);
+    EXPECT_FALSE(world.IsControlHeld(walkForward));
+    FrameSetKeyRemap(FRAME_KEYS, saved);
 }
 
 }  // namespace
