@@ -138,7 +138,8 @@ public:
 
 private:
     TAgentRef m_target;
-    float m_distance = 0.0f;
+    // The distance to keep, as requested; the movement context keeps it.
+    [[maybe_unused]] float m_distance = 0.0f;
 };
 
 class COrderMoveEvade final : public COrder {
