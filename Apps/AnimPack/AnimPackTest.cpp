@@ -100,7 +100,7 @@ TEST(AnimPackWrite, SequencesAreSortedByToken) {
         for (const auto& v : variants) {
             const Animation::PackAnimSequenceData* data = context.FindSequenceData(Token64FromStr(token), v.variant);
             ASSERT_NE(data, nullptr) << token;
-            EXPECT_EQ(data->flags, v.flags) << token;
+            EXPECT_EQ(uint32_t(data->flags), v.flags) << token;
         }
     }
 }

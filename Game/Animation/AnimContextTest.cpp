@@ -300,27 +300,27 @@ TEST_F(AnimContextTest, SequenceDataNeedsBothTokensEqual) {
             continue;
         }
         ASSERT_NE(data, nullptr) << c.sequence;
-        EXPECT_EQ(data->blendInTime, c.blendIn) << c.sequence;
+        EXPECT_EQ(float(data->blendInTime), c.blendIn) << c.sequence;
     }
     const Animation::PackAnimSequenceData* data = m_context->FindSequenceData(AnimTestToken("aaaa"), AnimTestToken("b"));
-    EXPECT_EQ(data->flags, 2u);
-    EXPECT_EQ(data->blendOutTime, 0.4f);
+    EXPECT_EQ(uint32_t(data->flags), 2u);
+    EXPECT_EQ(float(data->blendOutTime), 0.4f);
     ASSERT_EQ(data->steps.Count(), 1u);
     const Animation::PackAnimSequenceStep& step = data->steps.Data()[0];
-    EXPECT_EQ(step.type, 1u);
-    EXPECT_EQ(step.animationSpeed, 1.5f);
-    EXPECT_EQ(step.flags, 0x80u);
-    EXPECT_EQ(step.action->duration, 250u);
-    EXPECT_EQ(step.move->duration, 400u);
-    EXPECT_EQ(step.move->moveRotation[3], 1.0f);
-    EXPECT_EQ(step.move->facingRotation[2], 1.0f);
-    EXPECT_EQ(step.move->velocity[1], 4.0f);
+    EXPECT_EQ(uint32_t(step.type), 1u);
+    EXPECT_EQ(float(step.animationSpeed), 1.5f);
+    EXPECT_EQ(uint32_t(step.flags), 0x80u);
+    EXPECT_EQ(uint32_t(step.action->duration), 250u);
+    EXPECT_EQ(uint32_t(step.move->duration), 400u);
+    EXPECT_EQ(float(step.move->moveRotation[3]), 1.0f);
+    EXPECT_EQ(float(step.move->facingRotation[2]), 1.0f);
+    EXPECT_EQ(float(step.move->velocity[1]), 4.0f);
     ASSERT_EQ(data->triggers.Count(), 1u);
-    EXPECT_EQ(data->triggers.Data()[0].trigger, 7u);
-    EXPECT_EQ(data->triggers.Data()[0].time, 120u);
+    EXPECT_EQ(uint32_t(data->triggers.Data()[0].trigger), 7u);
+    EXPECT_EQ(uint32_t(data->triggers.Data()[0].time), 120u);
     ASSERT_EQ(data->chargeStages.Count(), 1u);
-    EXPECT_EQ(data->chargeStages.Data()[0].duration, 500u);
-    EXPECT_EQ(data->chargeStages.Data()[0].endingChargeLevel, 3u);
+    EXPECT_EQ(uint32_t(data->chargeStages.Data()[0].duration), 500u);
+    EXPECT_EQ(uint32_t(data->chargeStages.Data()[0].endingChargeLevel), 3u);
 }
 
 TEST_F(AnimContextTest, LoadHandsTheFallbacksAndAimConfigurationsToTheModelKit) {
@@ -336,18 +336,18 @@ TEST_F(AnimContextTest, LoadHandsTheFallbacksAndAimConfigurationsToTheModelKit) 
 
     const NModel::ModelIKAimConfig* aim = NModel::ModelIKFindAimConfig(AnimTestToken("rifle"));
     ASSERT_NE(aim, nullptr);
-    EXPECT_EQ(aim->eyeBone, AnimTestToken("head"));
-    EXPECT_EQ(aim->directionBone, AnimTestToken("eye"));
-    EXPECT_EQ(aim->yawLimit, 30.0f);
-    EXPECT_EQ(aim->pitchLimit, 20.0f);
-    EXPECT_EQ(aim->backDistance, 500.0f);
-    EXPECT_EQ(aim->targetSpeed, 1.5f);
-    EXPECT_EQ(aim->flags, 7u);
-    ASSERT_EQ(aim->jointCount, 2u);
-    EXPECT_EQ(aim->boneTokens[1], AnimTestToken("neck"));
-    EXPECT_EQ(aim->limits[1], 20.0f);
-    EXPECT_EQ(aim->weights[0], 0.5f);
-    EXPECT_EQ(aim->rates[1], 0.75f);
+    EXPECT_EQ(uint64_t(aim->eyeBone), AnimTestToken("head"));
+    EXPECT_EQ(uint64_t(aim->directionBone), AnimTestToken("eye"));
+    EXPECT_EQ(float(aim->yawLimit), 30.0f);
+    EXPECT_EQ(float(aim->pitchLimit), 20.0f);
+    EXPECT_EQ(float(aim->backDistance), 500.0f);
+    EXPECT_EQ(float(aim->targetSpeed), 1.5f);
+    EXPECT_EQ(uint32_t(aim->flags), 7u);
+    ASSERT_EQ(uint32_t(aim->jointCount), 2u);
+    EXPECT_EQ(uint64_t(aim->boneTokens[1]), AnimTestToken("neck"));
+    EXPECT_EQ(float(aim->limits[1]), 20.0f);
+    EXPECT_EQ(float(aim->weights[0]), 0.5f);
+    EXPECT_EQ(float(aim->rates[1]), 0.75f);
 }
 
 TEST_F(AnimContextTest, OutsideTheClientContextOnlyTheSequencesAreRead) {

@@ -196,10 +196,10 @@ TEST_F(ChCliSkillAnimDataTest, IndexesPastTheRecordsAreRefused) {
     ASSERT_TRUE(data.Bind(Skill(u"Land"), 0, sequence.Get()));
     const Animation::PackAnimSequenceChargeStage* stage = data.GetChargeStage(1);
     ASSERT_NE(stage, nullptr);
-    EXPECT_EQ(stage->duration, 200u);
-    EXPECT_EQ(stage->endingChargeLevel, 2u);
-    EXPECT_EQ(data.GetTrigger(0)->time, 50u);
-    EXPECT_EQ(data.GetStepRecord(1)->type, CharCommon::SKILL_ANIM_STEP_MOVE);
+    EXPECT_EQ(uint32_t(stage->duration), 200u);
+    EXPECT_EQ(uint32_t(stage->endingChargeLevel), 2u);
+    EXPECT_EQ(uint32_t(data.GetTrigger(0)->time), 50u);
+    EXPECT_EQ(uint32_t(data.GetStepRecord(1)->type), CharCommon::SKILL_ANIM_STEP_MOVE);
     {
         CLogCatcher log;
         EXPECT_EQ(data.GetChargeStage(2), nullptr);
