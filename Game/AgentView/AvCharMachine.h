@@ -28,12 +28,6 @@ class IMachineState;
 
 namespace AgentView {
 
-// Timer ids of the visual character's timer queue.
-enum : uint32_t {
-    AVCHAR_TIMER_FIDGET = 0,
-    AVCHAR_TIMER_MOVE_MODE = 1,
-};
-
 // Bits of the visual character's flags the machine reads.
 enum : uint32_t {
     AVCHAR_FLAG_FROZEN = 0x01,       // requests nothing
@@ -289,11 +283,14 @@ private:
     bool IsInWater() const;
     bool StateSlotOver() const;
     bool TransitionSlotOver() const;
-    void MarkStateDone(uint32_t tag);
+    void MarkStateDone();
+    void StartFidgetTimer();
     void RefreshVariantKey();
     void UpdateDirections();
     void ChooseMovementState();
+    uint32_t ChooseGroundStandingState(bool idling);
     uint32_t ChooseGroundMovingState();
+    uint32_t ChooseWaterStandingState(bool idling) const;
     uint32_t ChooseAirState(const std::array<uint32_t, AvChar::JUMP_DIRECTIONS>& table);
     void SetJumpFromCurrentDirection();
     bool CanChooseMovement() const;
@@ -308,7 +305,12 @@ private:
     bool CanReact() const;
     bool SourceLiesBehind(const Vec3* sourcePosition) const;
     uint32_t Pick(uint32_t waterState, uint32_t groundState) const;
-    void Request(uint32_t state, uint32_t options);
+    void Request(uint32_t tag, uint32_t state, uint32_t options);
+    void Flinch();
+    uint32_t ChooseDeathState(uint32_t previousLifeState, uint32_t damageKind) const;
+    bool RequestThreaten();
+    // Letter slot 0 filled with the letter when it is empty.
+    static uint64_t FillLetter0(uint64_t token, char letter);
 
     IAvCharMachineOwner* m_owner = nullptr;
     uint32_t m_requestTag = 0;

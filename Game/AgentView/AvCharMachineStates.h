@@ -228,6 +228,13 @@ enum : uint32_t {
     MEDIUM_WATER = 2,
 };
 
+// Timer ids of the visual character's timer queue: the machine's fidget
+// and the motion's movement-mode debounce.
+enum : uint32_t {
+    TIMER_FIDGET = 0,
+    TIMER_MOVE_MODE = 1,
+};
+
 // Standing on the ground, under water or at the surface.
 constexpr bool MoveModeIsStationary(uint32_t mode) {
     return mode == MOVE_MODE_GROUND_STANDING || mode == MOVE_MODE_UNDERWATER_STANDING ||
