@@ -91,6 +91,8 @@ struct CharAnimChannel {
     float blendOut = 0.0f;
     float time = 0.0f; // -1: open-ended
     float rate = 1.0f;
+    // A further per-channel value of the machine's.
+    float value = 0.0f;
     float lastRemaining = 0.0f;
     float savedTime = 0.0f;
     uint32_t requestedLayer = CHAR_ANIM_LAYER_NONE;
@@ -200,7 +202,6 @@ public:
 
     const CharAnimChannel& GetChannel(uint32_t index) const { return m_channels[index]; }
     char GetLetter(uint32_t index) const { return m_letters[index]; }
-    float GetActionValue() const { return m_actionValue; }
     float GetRateOverride() const { return m_rateOverride; }
     float GetRateOverrideTime() const { return m_rateOverrideTime; }
 
@@ -213,16 +214,17 @@ private:
     float BaseRate() const;
     float ActionRate() const;
     float StartOffset(const CharAnimChannel& channel);
-    bool StartAction(IModel* model);
+    void StartAction(IModel* model);
     bool StartBase(IModel* model, const CharAnimChannel& oldAction, bool actionStarted);
-    CharAnimChannel* ActionRateChannel();
+    bool CanStartBase() const;
+    void FillRequest(const CharAnimChannel& channel, ModelAnimRequest* request);
+    CharAnimChannel* ActionValueChannel();
     static float BlendIn(const CharAnimChannel& request, const CharAnimChannel& playing);
 
     IAvCharAnimPlayerOwner* m_owner;
     CharAnimChannel m_channels[CHAR_ANIM_CHANNEL_COUNT];
     float m_rateOverride = 0.0f;
     float m_rateOverrideTime = 0.0f;
-    float m_actionValue = 0.0f;
     char m_letters[3] = {CHAR_ANIM_LETTER_NONE, CHAR_ANIM_LETTER_NONE, CHAR_ANIM_LETTER_NONE};
 };
 

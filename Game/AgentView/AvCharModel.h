@@ -107,9 +107,10 @@ public:
     // The visual character's transform (scale included) and placement.
     virtual Transform GetModelTransform() const = 0;
     virtual Vec3 GetPosition() const = 0;
-    virtual Vec3 GetForward() const = 0;
+    // The point distance ahead along the character's forward direction,
+    // raised by the model's height.
+    virtual Vec3 GetLookAheadPoint(float distance) const = 0;
     virtual uint32_t GetAgentMedium() const = 0;
-    virtual float GetModelHeight() const = 0;
 
     // Look-at: the target's two attach points (false without a target that
     // has a visual character), whether a target exists at all, whether the
@@ -167,6 +168,8 @@ public:
     IModel* GetModel() const { return m_model; }
     IComposite* GetComposite() const { return m_composite; }
     uint32_t GetFlags() const { return m_flags; }
+    // The detail flags of the last advance.
+    uint32_t GetDetailFlags() const { return m_detailFlags; }
     const uint8_t* GetEmblem() const { return m_emblem; }
     uint32_t GetCachedBoneCount() const { return m_boneCache.Count(); }
     // The model file name; null without one.
@@ -196,6 +199,8 @@ private:
     uint32_t CreateFlags() const;
     void UpdateLookAt();
     bool LookWanted(const Vec3& first) const;
+    void UpdateLookVariant();
+    void ApplyLookChain();
 
     IAvCharModelOwner* m_owner;
     float m_scaleOverride = 0.0f;
@@ -203,6 +208,7 @@ private:
     TFArray<BoneEntry> m_boneCache;
     IComposite* m_composite = nullptr;
     uint32_t m_flags = AVCHARMODEL_FLAG_LOOK_DIRTY;
+    uint32_t m_detailFlags = 0;
     uint8_t m_emblem[16] = {};
     IModel* m_model = nullptr;
     char16_t m_modelFile[260] = {};
