@@ -7,34 +7,29 @@
 // components read. The agent view context makes one for every client
 // character and deletes it with the character.
 //
-// Its private timer queue carries two timers: AVCHAR_TIMER_FIDGET (the
-// machine's fidget) and AVCHAR_TIMER_MOVE_MODE (the motion's movement-mode
+// Its private timer queue carries two timers: AvChar::TIMER_FIDGET (the
+// machine's fidget) and AvChar::TIMER_MOVE_MODE (the motion's movement-mode
 // debounce); each fired entry goes to the motion, then to the machine, and
 // each acts only on its own id.
 // Client context thread only.
 
 #include "Game/Agent/AgTimer.h"
+#include "Game/AgentView/AvCharAnimPlayer.h"
 #include "Game/AgentView/AvCharMachine.h"
+#include "Game/AgentView/AvCharModel.h"
 #include "Game/AgentView/AvCharMotion.h"
-#include "Game/AgentView/AvSelect.h"
+#include "Game/AgentView/AvContext.h"
 #include "Game/AgentView/AvVisual.h"
 #include "Game/Char/Cli/ChCliCharacterNotify.h"
 #include "Game/Char/Cli/ChCliCoreStats.h"
-#include "Game/Char/Cli/ChCliHealth.h"
 #include "Game/Char/Cli/ChCliPlayer.h"
 #include "Game/Char/Cli/ChCliSkillbar.h"
 #include "Game/Guild/Cli/GldCliContext.h"
-#include "Game/Loot/Cli/LootCliContext.h"
 
 #include <cstdint>
 #include <memory>
 
-class IModel;
-
 namespace AgentView {
-
-class CAvCharAnimPlayer;
-class CAvCharModel;
 
 // The visual character's flags.
 enum : uint32_t {
@@ -63,10 +58,7 @@ class CAvCharacter final : public IAvBase,
                            public CharClient::ICharacterNotify,
                            public CharClient::ICoreStatsNotify,
                            public GuildClient::IGuildNotify,
-                           public CharClient::IHealthNotify,
                            public CharClient::ISkillbarNotify,
-                           public IAgentSelectionNotify,
-                           public LootClient::IContextNotify,
                            public Agent::CAgentTimerQueue {
 public:
     // Subscribes to the character's sources and sets the character up (the
@@ -100,8 +92,6 @@ public:
     IComposite* GetComposite() override;
     uint32_t GetModelSeed() override;
     bool HasJumpPrepareState() override;
-    IModel* CreateModelCopy(uint32_t flags, uint64_t modelId, uint32_t value1, uint32_t value2, float* outScale,
-                            IComposite** outComposite) override;
     uint32_t GetMachineTag() override;
     IModel* GetModelRef() override;
 
@@ -111,11 +101,12 @@ public:
     IAgent* GetLookTarget() const;
     bool CanLookAt() const;
     bool IsInAirState() const;
-    bool IsInForm() const;
     bool IsInMedium2() const;
     // A sudden turn of the motion (2D direction code) for the machine.
     void SetTurnTransition(uint32_t turnCode);
     void ResetSkill();
+    // The ground or water kind under the character (while it moves on the
+    // ground).
     void UpdateTerrain();
 
     uint32_t GetFlags() const { return m_flags; }
@@ -129,14 +120,12 @@ public:
     GuildClient::IGuild* GetGuild() const { return m_guild; }
     CharClient::CSkillbar* GetSubscribedSkillbar() const { return m_skillbar; }
 
-    CAvCharAnimPlayer& GetAnimPlayer() { return *m_animPlayer; }
+    CAvCharAnimPlayer& GetAnimPlayer() { return m_animPlayer; }
     CAvCharMachine& GetMachine() { return m_machine; }
-    CAvCharModel& GetModelComponent() { return *m_model; }
+    CAvCharModel& GetModelComponent() { return m_model; }
     CAvCharMotion& GetMotion() { return m_motion; }
 
     // CharClient::ICharacterNotify.
-    void OnAttitudeChanged(CharClient::CCharacter* character, uint32_t attitude) override;
-    void OnBlock(CharClient::CCharacter* character, Def skill, IAgent* source) override;
     void OnBlowout(CharClient::CCharacter* character, uint32_t value, float amount) override;
     void OnBlowoutStartOrEnd(CharClient::CCharacter* character) override;
     void OnBlowoutPhase1(CharClient::CCharacter* character) override;
@@ -167,7 +156,6 @@ public:
     void OnFallEnd(CharClient::CCharacter* character, const AgentCharFallEnd& fall) override;
     void OnPickup(CharClient::CCharacter* character, uint32_t value) override;
     void OnPlayerCloneSet(CharClient::CCharacter* character) override;
-    void OnProfessionChanged(CharClient::CCharacter* character, uint32_t value) override;
     void OnRally(CharClient::CCharacter* character, uint32_t previousLifeState, uint8_t value) override;
     void OnSink(CharClient::CCharacter* character, uint32_t value) override;
     void OnSinkStartOrEnd(CharClient::CCharacter* character) override;
@@ -183,7 +171,6 @@ public:
                      uint32_t stage, const CharClient::SkillAnimData* anim) override;
     void OnStun(CharClient::CCharacter* character, uint32_t value1, uint32_t value2) override;
     void OnStunStartOrEnd(CharClient::CCharacter* character, uint32_t value) override;
-    void OnServerValueBChanged(CharClient::CCharacter* character) override;
 
     // CharClient::IPlayerNotify.
     void OnPlayerDestroyed(CharClient::IPlayer* player) override;
@@ -204,6 +191,7 @@ public:
 
 private:
     class CMachineOwner;
+    class CModelOwner;
     class CMotionOwner;
 
     // Algorithms of construction.
@@ -212,18 +200,23 @@ private:
     void SubscribePlayer();
     void Unsubscribe();
     void SetGuild(GuildClient::IGuild* guild);
+    // The emblem of the registered player's guild (none without one).
+    void ApplyEmblem();
     // Checks an event's character; false (reported) when it is not ours.
     bool IsOwnCharacter(const CharClient::CCharacter* character) const;
     // Clears the loading flag and counts the model once it is ready.
     void CheckModelLoaded();
-    void RebuildLook();
 
-    std::unique_ptr<CAvCharAnimPlayer> m_animPlayer;
-    CAvCharMachine m_machine;
-    std::unique_ptr<CAvCharModel> m_model;
-    CAvCharMotion m_motion;
+    // What the components ask of the visual character; made first and
+    // gone last.
     std::unique_ptr<CMachineOwner> m_machineOwner;
+    std::unique_ptr<CModelOwner> m_modelOwner;
     std::unique_ptr<CMotionOwner> m_motionOwner;
+    // The components, destroyed in the reverse order.
+    CAvCharAnimPlayer m_animPlayer;
+    CAvCharMachine m_machine;
+    CAvCharModel m_model;
+    CAvCharMotion m_motion;
     TRefLink<IAgent> m_skillTarget;
     CharClient::CCharacter* m_character;
     CharClient::IPlayer* m_registeredPlayer = nullptr;
@@ -237,5 +230,14 @@ private:
     float m_scaleOverride = 0.0f;
     float m_waterDepthThreshold = 0.0f;
 };
+
+// Makes the visual character of a character agent's client character (null
+// when the agent has none). The agent view context's factory of characters.
+class CAvCharacterFactory final : public IAvFactory {
+public:
+    IAvBase* Create(IAgent* agent) override;
+};
+
+IAvFactory* AvCharacterFactoryGet();
 
 }  // namespace AgentView
