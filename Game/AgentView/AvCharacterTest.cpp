@@ -4,6 +4,7 @@
 #include "Game/AgentView/AvContext.h"
 #include "Game/Char/Cli/ChCliCharacter.h"
 #include "Game/Char/Cli/ChCliContext.h"
+#include "Game/Char/Cli/ChCliSkillbarTestUtil.h"
 #include "Game/Pref/Pref.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
@@ -398,4 +399,27 @@ TEST_F(AvCharacterTest, TheContextMakesOneForEveryCharacter) {
     EXPECT_EQ(context.Find(&m_agent), nullptr);
     EXPECT_EQ(ref.Get(), nullptr) << "deleted with its character";
     context.Stop();
+}
+
+// The skill bar is subscribed exactly while the character is the
+// controlled one, and forgotten when it goes first.
+TEST_F(AvCharacterTest, TheSkillBarIsHeardWhileControlled) {
+    CharClient::ChCliSkillbarTestUtil::CTestWorld world;
+    CharClient::CCharacter* character = AddCharacter(&m_agent);
+    auto* skillbar = new CharClient::CSkillbar(character, &world);
+    ASSERT_TRUE(character->AdoptSkillbar(skillbar));
+    character->Finalize();
+    m_visuals.push_back(std::make_unique<AgentView::CAvCharacter>(character));
+    AgentView::CAvCharacter& visual = *m_visuals.back();
+    EXPECT_EQ(visual.GetSubscribedSkillbar(), nullptr);
+
+    CharClientContext()->SetControlledCharacter(character);
+    EXPECT_EQ(visual.GetSubscribedSkillbar(), skillbar);
+    CharClientContext()->SetControlledCharacter(nullptr);
+    EXPECT_EQ(visual.GetSubscribedSkillbar(), nullptr);
+
+    CharClientContext()->SetControlledCharacter(character);
+    visual.OnSkillbarDestroyed(character);
+    EXPECT_EQ(visual.GetSubscribedSkillbar(), nullptr);
+    CharClientContext()->SetControlledCharacter(nullptr);
 }
