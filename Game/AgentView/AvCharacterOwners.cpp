@@ -103,6 +103,14 @@ float CAvCharacter::CMachineOwner::GetTurnRate() const {
     return agentChar ? agentChar->GetTurnRate() : 0.0f;
 }
 
+bool CAvCharacter::CMachineOwner::GetDefinitionSpeed(float* speed) const {
+    const IAgentChar* agentChar = Agent().AsChar();
+    if (!agentChar)
+        return false;
+    *speed = agentChar->GetDefaultSpeed();
+    return true;
+}
+
 bool CAvCharacter::CMachineOwner::IsAlert() const {
     return m_owner.m_character->HasFlag(CharClient::CHAR_FLAG_6);
 }

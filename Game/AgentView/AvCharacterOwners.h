@@ -68,7 +68,8 @@ public:
     bool HasCondition(uint32_t condition) const override { return false; }
     bool HasDisplayDef() const override { return false; }
     float GetAnimRateFactor() const override { return 1.0f; }
-    bool GetDefinitionSpeed(float* speed) const override { return false; }
+    // Without species definitions a monster's speed is its agent's default.
+    bool GetDefinitionSpeed(float* speed) const override;
     bool IsOrderBusy() const override { return false; }
     bool GetSkillAnim(uint32_t skillId, uint32_t stage, AvCharSkillAnim* out) const override { return false; }
     void NotifyHitLanded(IAgent* attacker, uint32_t hit) override {}
