@@ -250,12 +250,6 @@ bool CAvCharacter::CanLookAt() const {
     return !m_character->IsDowned() || IsInMedium2();
 }
 
-bool CAvCharacter::IsInAirState() const {
-    const IAgentChar* agentChar = m_character->GetAgent()->AsChar();
-    const uint32_t state = agentChar ? agentChar->GetMovementState() : 0;
-    return state == 7 || state == 8;
-}
-
 bool CAvCharacter::IsInMedium2() const {
     return m_character->GetAgent()->GetMedium() == 2;
 }

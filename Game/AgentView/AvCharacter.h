@@ -96,11 +96,10 @@ public:
     IModel* GetModelRef() override;
 
     // What the components and other modules ask of the visual character.
-    // The scale override when not 0, else the model's scale.
+    // The model's scale (there are no transformations yet).
     float GetScale() const;
     IAgent* GetLookTarget() const;
     bool CanLookAt() const;
-    bool IsInAirState() const;
     bool IsInMedium2() const;
     // A sudden turn of the motion (2D direction code) for the machine.
     void SetTurnTransition(uint32_t turnCode);
@@ -227,7 +226,6 @@ private:
     uint32_t m_previousSkillId = 0;
     uint32_t m_flags = 0;
     GuildClient::IGuild* m_guild = nullptr;
-    float m_scaleOverride = 0.0f;
     float m_waterDepthThreshold = 0.0f;
 };
 
