@@ -423,3 +423,31 @@ TEST_F(AvCharacterTest, TheSkillBarIsHeardWhileControlled) {
     EXPECT_EQ(visual.GetSubscribedSkillbar(), nullptr);
     CharClientContext()->SetControlledCharacter(nullptr);
 }
+
+// The skill and emote events stop the animation player's queued action;
+// the skill events clear its rate override too.
+TEST_F(AvCharacterTest, SkillAndEmoteEventsStopThePlayersAction) {
+    using CChar = CharClient::CCharacter;
+    using AgentView::CAvCharacter;
+    const struct {
+        const char* name;
+        AvCharacterTestEvent event;
+        bool clearsRate;
+    } cases[] = {
+        {"skill begin", [](CAvCharacter& v, CChar* c) { v.OnSkillBegin(c, nullptr, nullptr); }, true},
+        {"skill finish", [](CAvCharacter& v, CChar* c) { v.OnSkillFinish(c, nullptr, nullptr, 0, 0); }, true},
+        {"emote begin", [](CAvCharacter& v, CChar* c) { v.OnEmoteBegin(c, 1); }, false},
+        {"emote end", [](CAvCharacter& v, CChar* c) { v.OnEmoteEnd(c, 1); }, false},
+    };
+    AgentView::CAvCharacter& visual = AddVisual(&m_agent);
+    AgentView::CAvCharAnimPlayer& player = visual.GetAnimPlayer();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        player.SetRateOverride(2.0f, 1.0f);
+        player.QueueActionAnimation(AgentView::CHAR_ANIM_LAYER_FULL_BODY, 0x1234, 1.0f, 0.1f, 0.1f, 0);
+        ASSERT_TRUE(player.IsActionQueued());
+        c.event(visual, m_characters.back());
+        EXPECT_FALSE(player.IsActionQueued());
+        EXPECT_EQ(player.GetRateOverrideTime() == 0.0f, c.clearsRate);
+    }
+}
