@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <sstream>
 #include <string>
 
@@ -191,6 +192,88 @@ TEST(AnimPackDemo, TheMachinePlaysClipsTheSkeletonHolds) {
         const uint64_t token = land->GetActionBlock()->GetAction(0)->GetPlayAnimation()->GetSequence();
         EXPECT_NE(std::find(clips.begin(), clips.end(), token | 21), clips.end()) << Token64ToStr(token | 21);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The words of the stored layout, read at byte offsets of a chunk image.
+template <class T>
+T AnimPackGoldenRead(const uint8_t* at) {
+    T value;
+    std::memcpy(&value, at, sizeof(value));
+    return value;
+}
+
+// The target of the self-relative pointer field at `field`.
+const uint8_t* AnimPackGoldenTarget(const uint8_t* field) {
+    const int32_t offset = AnimPackGoldenRead<int32_t>(field);
+    return offset ? field + offset : nullptr;
+}
+
+// The writer's records sit at the byte offsets of the file format, read
+// here field by field from the stored chunk without the record types.
+TEST(AnimPackWrite, RecordsKeepTheStoredLayout) {
+    SAnimPackDesc desc;
+    std::string error;
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(AnimPackParse("sequence aaaa\ndata b 6 0.25 0.5\ncharge 500 3\n"
+                              "step 1 1.5 0x80 action 250 move 400 0 0 0 1 0 0 1 0 3 4\ntrigger 7 120 9\n"
+                              "machine M\nstate S\nmodel 150090 M\n",
+                              &desc, &error) &&
+                AnimPackBuild(desc, &bytes, &error))
+        << error;
+    IPackFile* file = PackFileCreate(0, uint32_t(bytes.size()), bytes.data(), MEM_ARENA_DEFAULT, MEM_CATEGORY_PACKFILE);
+    uint32_t chunkBytes = 0;
+    const auto* root = static_cast<const uint8_t*>(file->LockChunk(Animation::ANIM_CHUNK_SEQUENCES, 0, &chunkBytes));
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(AnimPackGoldenRead<uint32_t>(root), 1u);  // sequences: count, pointer
+    const uint8_t* sequence = AnimPackGoldenTarget(root + 4);
+    EXPECT_EQ(AnimPackGoldenRead<uint64_t>(sequence), Token64FromStr("aaaa"));
+    ASSERT_EQ(AnimPackGoldenRead<uint32_t>(sequence + 8), 1u);
+    const uint8_t* data = AnimPackGoldenTarget(sequence + 12);
+    EXPECT_EQ(AnimPackGoldenRead<uint64_t>(data), Token64FromStr("b"));
+    EXPECT_EQ(AnimPackGoldenRead<uint32_t>(data + 8), 6u);
+    EXPECT_EQ(AnimPackGoldenRead<float>(data + 12), 0.25f);
+    EXPECT_EQ(AnimPackGoldenRead<float>(data + 16), 0.5f);
+    ASSERT_EQ(AnimPackGoldenRead<uint32_t>(data + 20), 1u);  // charge stages
+    const uint8_t* charge = AnimPackGoldenTarget(data + 24);
+    EXPECT_EQ(AnimPackGoldenRead<uint16_t>(charge), 500u);
+    EXPECT_EQ(charge[2], 3u);
+    ASSERT_EQ(AnimPackGoldenRead<uint32_t>(data + 28), 1u);  // steps: 17 bytes each
+    const uint8_t* step = AnimPackGoldenTarget(data + 32);
+    EXPECT_EQ(step[0], 1u);
+    EXPECT_EQ(AnimPackGoldenRead<float>(step + 1), 1.5f);
+    EXPECT_EQ(AnimPackGoldenRead<uint32_t>(step + 5), 0x80u);
+    EXPECT_EQ(AnimPackGoldenRead<uint32_t>(AnimPackGoldenTarget(step + 9)), 250u);
+    const uint8_t* move = AnimPackGoldenTarget(step + 13);
+    EXPECT_EQ(AnimPackGoldenRead<uint32_t>(move), 400u);
+    EXPECT_EQ(AnimPackGoldenRead<float>(move + 4 + 12), 1.0f);       // moveRotation w
+    EXPECT_EQ(AnimPackGoldenRead<float>(move + 20 + 8), 1.0f);       // facingRotation z
+    EXPECT_EQ(AnimPackGoldenRead<float>(move + 36 + 4), 4.0f);       // velocity y
+    ASSERT_EQ(AnimPackGoldenRead<uint32_t>(data + 36), 1u);  // triggers: 9 bytes each
+    const uint8_t* trigger = AnimPackGoldenTarget(data + 40);
+    EXPECT_EQ(trigger[0], 7u);
+    EXPECT_EQ(AnimPackGoldenRead<uint32_t>(trigger + 1), 120u);
+    EXPECT_EQ(AnimPackGoldenRead<uint32_t>(trigger + 5), 9u);
+    file->UnlockChunk(Animation::ANIM_CHUNK_SEQUENCES);
+
+    const auto* machines = static_cast<const uint8_t*>(file->LockChunk(Animation::ANIM_CHUNK_MACHINES, 0, &chunkBytes));
+    ASSERT_NE(machines, nullptr);
+    ASSERT_EQ(AnimPackGoldenRead<uint32_t>(machines), 1u);      // machines
+    ASSERT_EQ(AnimPackGoldenRead<uint32_t>(machines + 8), 1u);  // models: 12 bytes each
+    const uint8_t* model = AnimPackGoldenTarget(machines + 12);
+    EXPECT_EQ(AnimPackGoldenRead<uint32_t>(model + 8), 0u);  // machineIndex
+    EXPECT_EQ(AnimPackGoldenTarget(model + 4), nullptr);      // no raw name
+    const uint8_t* state = AnimPackGoldenTarget(AnimPackGoldenTarget(machines + 4) + 4);
+    EXPECT_EQ(AnimPackGoldenRead<uint16_t>(AnimPackGoldenTarget(state)), u'S');  // name
+    const uint8_t* block = AnimPackGoldenTarget(state + 4);
+    ASSERT_NE(block, nullptr);                          // a state's own block is written
+    EXPECT_EQ(AnimPackGoldenRead<uint32_t>(block), 0u);  // without actions
+    EXPECT_EQ(AnimPackGoldenTarget(state + 8), nullptr);  // no action variants
+    file->UnlockChunk(Animation::ANIM_CHUNK_MACHINES);
+    file->Release();
 }
 
 }  // namespace

@@ -101,6 +101,11 @@ bone neck 20 1 0.75
 
 class AnimContextTest : public ::testing::Test {
 protected:
+    // Loads hand the model kit its registries; none outlives a test.
+    void TearDown() override {
+        NModel::ModelAnimFallbackClear();
+        NModel::ModelIKClearAimConfigs();
+    }
     bool Load(const std::string& text, bool client = true) {
         return AnimTestBuild(text, &m_bytes) && LoadBytes(client);
     }
@@ -343,8 +348,6 @@ TEST_F(AnimContextTest, LoadHandsTheFallbacksAndAimConfigurationsToTheModelKit) 
     EXPECT_EQ(aim->limits[1], 20.0f);
     EXPECT_EQ(aim->weights[0], 0.5f);
     EXPECT_EQ(aim->rates[1], 0.75f);
-    NModel::ModelAnimFallbackClear();
-    NModel::ModelIKClearAimConfigs();
 }
 
 TEST_F(AnimContextTest, OutsideTheClientContextOnlyTheSequencesAreRead) {
@@ -358,8 +361,6 @@ TEST_F(AnimContextTest, OutsideTheClientContextOnlyTheSequencesAreRead) {
 
     ASSERT_TRUE(AnimTestBuild(std::string("chunks fall mach cnfg\n") + kAnimTestFile, &m_bytes));
     EXPECT_FALSE(LoadBytes(false));
-    NModel::ModelAnimFallbackClear();
-    NModel::ModelIKClearAimConfigs();
 }
 
 TEST_F(AnimContextTest, AMissingChunkFailsTheLoadAndLeavesTheRestUsable) {
@@ -384,16 +385,12 @@ TEST_F(AnimContextTest, AMissingChunkFailsTheLoadAndLeavesTheRestUsable) {
         EXPECT_EQ(NModel::ModelAnimFallbackGet(AnimTestToken("uwalk"), targets, 4) == 2, c.fallbacks) << c.chunks;
         EXPECT_EQ(NModel::ModelIKFindAimConfig(AnimTestToken("rifle")) != nullptr, c.aims) << c.chunks;
     }
-    NModel::ModelAnimFallbackClear();
-    NModel::ModelIKClearAimConfigs();
 }
 
 TEST_F(AnimContextTest, AnEmptyMachineChunkHasNoDefaultMachine) {
     EXPECT_TRUE(Load("sequence a\ndata 0 0 0 0\n"));
     EXPECT_EQ(m_context->GetMachine(nullptr), nullptr);
     EXPECT_EQ(m_context->GetMachine(u"Char/Human/Body.modl"), nullptr);
-    NModel::ModelAnimFallbackClear();
-    NModel::ModelIKClearAimConfigs();
 }
 
 TEST_F(AnimContextTest, UnsortedSequencesFailTheirChunkOnly) {
@@ -461,8 +458,6 @@ TEST_F(AnimContextTest, BrokenActionsFailTheMachines) {
         EXPECT_EQ(m_context->GetMachine(nullptr), nullptr) << c.index;
         EXPECT_NE(m_context->FindSequenceData(AnimTestToken("a"), 0), nullptr) << c.index;
     }
-    NModel::ModelAnimFallbackClear();
-    NModel::ModelIKClearAimConfigs();
 }
 
 TEST_F(AnimContextTest, LoadingTwiceIsRefused) {
@@ -471,8 +466,6 @@ TEST_F(AnimContextTest, LoadingTwiceIsRefused) {
     EXPECT_FALSE(m_context->LoadFile(AnimTestOpen(m_bytes), true));
     EXPECT_TRUE(asserts.Saw("!m_packSequences"));
     EXPECT_NE(m_context->GetMachine(u"Char/Human/Body.modl"), nullptr);
-    NModel::ModelAnimFallbackClear();
-    NModel::ModelIKClearAimConfigs();
 }
 
 TEST(AnimContextSlot, EveryThreadContextHasOne) {
