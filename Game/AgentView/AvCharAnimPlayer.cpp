@@ -102,41 +102,42 @@ void CAvCharAnimPlayer::Reset() {
 
 void CAvCharAnimPlayer::ResetChannel(uint32_t index) { m_channels[index] = CharAnimChannel(); }
 
+CharAnimChannel& CAvCharAnimPlayer::Requeue(uint32_t index, const CharAnimChannel* playing, Token64 token, float time,
+                                            float blendIn, uint32_t flags) {
+    ResetChannel(index);
+    CharAnimChannel& queued = m_channels[index];
+    queued.token = token;
+    queued.time = time;
+    queued.blendIn = blendIn;
+    queued.flags = flags;
+    // The new sequence starts where the playing one of the same layer is.
+    if ((flags & CHAR_ANIM_FLAG_KEEP_TIME) && playing && playing->sequence.Get())
+        queued.savedTime = playing->sequence.Get()->GetLocalTime(false);
+    return queued;
+}
+
 void CAvCharAnimPlayer::QueueBaseAnimation(Token64 token, float time, float blendIn, float blendOut,
                                            const Quat& rotation, uint32_t flags) {
     const CharAnimChannel& base = m_channels[CHAR_ANIM_BASE];
     if (token == base.token && rotation == base.rotation && !AvAnimIsEnding(base))
         return;
-    ResetChannel(CHAR_ANIM_BASE_QUEUED);
-    CharAnimChannel& queued = m_channels[CHAR_ANIM_BASE_QUEUED];
-    queued.token = token;
-    queued.time = time;
-    queued.blendIn = blendIn;
+    CharAnimChannel& queued = Requeue(CHAR_ANIM_BASE_QUEUED, &base, token, time, blendIn, flags);
     queued.blendOut = blendOut;
     queued.rotation = rotation;
-    queued.flags = flags;
     queued.requestedLayer = CHAR_ANIM_LAYER_FULL_BODY;
     queued.effectiveLayer = CHAR_ANIM_LAYER_FULL_BODY;
-    if ((flags & CHAR_ANIM_FLAG_KEEP_TIME) && base.sequence.Get())
-        queued.savedTime = base.sequence.Get()->GetLocalTime(false);
 }
 
 void CAvCharAnimPlayer::QueueActionAnimation(uint32_t layer, Token64 token, float time, float blendIn, float blendOut,
                                              uint32_t flags) {
-    ResetChannel(CHAR_ANIM_ACTION_QUEUED);
-    CharAnimChannel& queued = m_channels[CHAR_ANIM_ACTION_QUEUED];
-    queued.token = token;
-    queued.time = time;
-    queued.blendIn = blendIn;
-    queued.flags = flags;
+    const CharAnimChannel& action = m_channels[CHAR_ANIM_ACTION];
+    CharAnimChannel& queued =
+        Requeue(CHAR_ANIM_ACTION_QUEUED, token == action.token ? &action : nullptr, token, time, blendIn, flags);
     queued.requestedLayer = layer == CHAR_ANIM_LAYER_UPPER_BODY ? layer : CHAR_ANIM_LAYER_FULL_BODY;
     queued.effectiveLayer = EffectiveLayerOf(queued);
     // A full-body action in the stance's own letter needs no blend out.
     const bool ownStance = AvUtil::TokenGetLetter(token, 0) == AvUtil::TokenLetterNumber(m_letters[0]);
     queued.blendOut = queued.effectiveLayer == CHAR_ANIM_LAYER_FULL_BODY && ownStance ? 0.0f : blendOut;
-    const CharAnimChannel& action = m_channels[CHAR_ANIM_ACTION];
-    if ((flags & CHAR_ANIM_FLAG_KEEP_TIME) && token == action.token && action.sequence.Get())
-        queued.savedTime = action.sequence.Get()->GetLocalTime(false);
 }
 
 void CAvCharAnimPlayer::StopAction() {
@@ -328,7 +329,7 @@ void CAvCharAnimPlayer::Advance(float elapsed) {
     RefreshEffectiveLayer();
 }
 
-float CAvCharAnimPlayer::BlendIn(const CharAnimChannel& request, const CharAnimChannel& playing) {
+float AvCharAnimBlendIn(const CharAnimChannel& request, const CharAnimChannel& playing) {
     if ((playing.flags & CHAR_ANIM_FLAG_NO_SEQUENCE) || (request.flags & CHAR_ANIM_FLAG_OWN_BLEND))
         return request.blendIn;
     float v;
@@ -348,13 +349,26 @@ float CAvCharAnimPlayer::StartOffset(const CharAnimChannel& channel) {
     return offset;
 }
 
-void CAvCharAnimPlayer::FillRequest(const CharAnimChannel& channel, ModelAnimRequest* request) {
+void CAvCharAnimPlayer::FillRequest(const CharAnimChannel& channel, const CharAnimChannel& playing,
+                                    ModelAnimRequest* request) {
     ModelAnimRequestInitToken(request, channel.token);
+    const float blendIn = AvCharAnimBlendIn(channel, playing);
+    request->easeIn = blendIn > 0.0f ? blendIn : -1.0f;
     request->replace = 1;
     request->flags = (m_owner->IsControlled() ? MODEL_ANIM_FLAG_LOAD_NOW : 0u) |
                      ((channel.flags & CHAR_ANIM_FLAG_QUIET) ? MODEL_ANIM_FLAG_QUIET : 0u);
     request->playTime = channel.time;
     request->startOffset = StartOffset(channel);
+}
+
+uint32_t CAvCharAnimPlayer::Promote(uint32_t queuedIndex, uint32_t currentIndex, IAnimationControl* sequence) {
+    CharAnimChannel& current = m_channels[currentIndex];
+    current = m_channels[queuedIndex];
+    current.sequence.Set(sequence);
+    ResetChannel(queuedIndex);
+    if (!sequence)
+        current.flags |= CHAR_ANIM_FLAG_NO_SEQUENCE;
+    return current.flags;
 }
 
 void CAvCharAnimPlayer::StartAction(IModel* model) {
@@ -363,25 +377,18 @@ void CAvCharAnimPlayer::StartAction(IModel* model) {
     const CharAnimChannel& playing =
         AvAnimHasToken(m_channels[CHAR_ANIM_BASE]) ? m_channels[CHAR_ANIM_BASE] : m_channels[CHAR_ANIM_ACTION];
     ModelAnimRequest request;
-    FillRequest(queued, &request);
-    const float blendIn = BlendIn(queued, playing);
-    request.easeIn = blendIn > 0.0f ? blendIn : -1.0f;
+    FillRequest(queued, playing, &request);
     request.easeOut = fullBody ? 0.0f : queued.blendOut;
     if ((queued.flags & CHAR_ANIM_FLAG_LOOP) && request.easeOut <= 0.0f)
         request.playTime = -1.0f;
     IAnimationControl* sequence = nullptr;
     model->PlayAnimation(fullBody ? CHAR_ANIM_MODEL_LAYER_BASE : CHAR_ANIM_MODEL_LAYER_UPPER, &request, &sequence);
 
-    CharAnimChannel& action = m_channels[CHAR_ANIM_ACTION];
-    action = queued;
-    action.sequence.Set(sequence);
-    ResetChannel(CHAR_ANIM_ACTION_QUEUED);
-    if (!sequence) {
-        action.flags |= CHAR_ANIM_FLAG_NO_SEQUENCE;
+    const uint32_t flags = Promote(CHAR_ANIM_ACTION_QUEUED, CHAR_ANIM_ACTION, sequence);
+    if (!sequence)
         return;
-    }
     sequence->SetRate(ActionRate());
-    if (action.flags & CHAR_ANIM_FLAG_EVENT_MARKERS) {
+    if (flags & CHAR_ANIM_FLAG_EVENT_MARKERS) {
         AvCharAnimMarker markers[kAvAnimMarkerCapacity];
         const uint32_t count = std::min(m_owner->GetSkillMarkers(markers, kAvAnimMarkerCapacity),
                                         kAvAnimMarkerCapacity);
@@ -412,9 +419,7 @@ bool CAvCharAnimPlayer::StartBase(IModel* model, const CharAnimChannel& oldActio
     else if (AvAnimHasToken(action) && action.effectiveLayer == CHAR_ANIM_LAYER_FULL_BODY)
         playing = &action;
     ModelAnimRequest request;
-    FillRequest(queued, &request);
-    const float blendIn = BlendIn(queued, *playing);
-    request.easeIn = blendIn > 0.0f ? blendIn : -1.0f;
+    FillRequest(queued, *playing, &request);
     if (queued.flags & CHAR_ANIM_FLAG_LOOP) {
         request.flags |= MODEL_ANIM_FLAG_HOLD;
         request.playTime = -1.0f;
@@ -428,15 +433,10 @@ bool CAvCharAnimPlayer::StartBase(IModel* model, const CharAnimChannel& oldActio
     model->PlayAnimation(CHAR_ANIM_MODEL_LAYER_BASE, &request, &sequence);
 
     AvAnimStopMarker(m_channels[CHAR_ANIM_BASE]);
-    CharAnimChannel& base = m_channels[CHAR_ANIM_BASE];
-    base = queued;
-    base.sequence.Set(sequence);
-    ResetChannel(CHAR_ANIM_BASE_QUEUED);
-    if (!sequence) {
-        base.flags |= CHAR_ANIM_FLAG_NO_SEQUENCE;
+    const uint32_t flags = Promote(CHAR_ANIM_BASE_QUEUED, CHAR_ANIM_BASE, sequence);
+    if (!sequence)
         return true;
-    }
-    if (base.flags & CHAR_ANIM_FLAG_MARKER)
+    if (flags & CHAR_ANIM_FLAG_MARKER)
         sequence->SetEvent(CHAR_ANIM_MARKER, 0.0f, false);
     sequence->SetRate(BaseRate());
     return true;

@@ -154,6 +154,9 @@ public:
     virtual float GetRandom() = 0;
 };
 
+// The blend-in of a request replacing a playing channel (0 or less: none).
+float AvCharAnimBlendIn(const CharAnimChannel& request, const CharAnimChannel& playing);
+
 // The three stance letters of an input; letters keep what the rules leave.
 void AvCharAnimComputeStance(const AvCharStanceInput& input, char letters[3]);
 
@@ -207,6 +210,10 @@ public:
 
 private:
     void ResetChannel(uint32_t index);
+    // Channel index reset and filled with the request's common fields; the
+    // time of playing (when given) kept under flag 0x20.
+    CharAnimChannel& Requeue(uint32_t index, const CharAnimChannel* playing, Token64 token, float time, float blendIn,
+                             uint32_t flags);
     void RefreshEffectiveLayer();
     uint32_t EffectiveLayerOf(const CharAnimChannel& channel) const;
     void FinishTest(CharAnimChannel* channel, float elapsed);
@@ -217,9 +224,11 @@ private:
     void StartAction(IModel* model);
     bool StartBase(IModel* model, const CharAnimChannel& oldAction, bool actionStarted);
     bool CanStartBase() const;
-    void FillRequest(const CharAnimChannel& channel, ModelAnimRequest* request);
+    // A model request of a channel replacing playing.
+    void FillRequest(const CharAnimChannel& channel, const CharAnimChannel& playing, ModelAnimRequest* request);
+    // The queued channel becomes the current one with its sequence; answers its flags.
+    uint32_t Promote(uint32_t queuedIndex, uint32_t currentIndex, IAnimationControl* sequence);
     CharAnimChannel* ActionValueChannel();
-    static float BlendIn(const CharAnimChannel& request, const CharAnimChannel& playing);
 
     IAvCharAnimPlayerOwner* m_owner;
     CharAnimChannel m_channels[CHAR_ANIM_CHANNEL_COUNT];

@@ -109,41 +109,93 @@ uint32_t CAvCharModel::CreateFlags() const {
     return PrefGetFlag(kAvModelPrefLowDetail) ? AVCHARMODEL_CREATE_PREFERRED : AVCHARMODEL_CREATE_OTHER;
 }
 
-bool CAvCharModel::CreateModel() {
-    ReleaseComposite();
-    ReleaseModel();
-    m_defScale = 0.0f;
-    m_modelFile[0] = 0;
-    const uint32_t flags = CreateFlags();
+IModel* CAvCharModel::MakeModel(uint32_t flags, uint64_t modelId, IComposite** outComposite) const {
     IModel* model = nullptr;
     AvCharModelDef def;
     CompositeAppearance appearance;
     if (m_owner->GetModelDef(&def)) {
-        m_defScale = def.scale;
         if (def.compositeId != 0) {
-            m_composite = CompositeCreate(def.compositeData, def.compositeId, flags | AVCHARMODEL_CREATE_DEFINITION,
-                                          def.modelId, &model);
+            *outComposite = CompositeCreate(def.compositeData, def.compositeId, flags | AVCHARMODEL_CREATE_DEFINITION,
+                                            modelId ? modelId : def.modelId, &model);
         } else if (def.modelFile) {
-            std::u16string_view name(def.modelFile);
-            const size_t length = std::min(name.size(), std::size(m_modelFile) - 1);
-            std::memcpy(m_modelFile, name.data(), length * sizeof(char16_t));
-            m_modelFile[length] = 0;
-            model = NModel::ModelCreate(m_modelFile, AVCHARMODEL_CREATE_PLAIN, 0, nullptr, 0, nullptr, nullptr,
+            model = NModel::ModelCreate(def.modelFile, AVCHARMODEL_CREATE_PLAIN, 0, nullptr, 0, nullptr, nullptr,
                                         NModel::MODEL_MEM_CATEGORY, MEM_ARENA_DEFAULT);
         }
     } else if (m_owner->GetAppearance(&appearance)) {
-        m_composite = CompositeCreateFromAppearance(appearance, flags, &model, 0);
+        *outComposite = CompositeCreateFromAppearance(appearance, flags, &model, modelId);
     }
     if (!model) {
         LogMsg(LOG_SEVERITY_ERROR, "Visual character: no model could be made for the character");
-        ReleaseComposite();
-        return false;
+        if (*outComposite)
+            (*outComposite)->Release();
+        *outComposite = nullptr;
     }
+    return model;
+}
+
+void CAvCharModel::ReadDefinition() {
+    m_defScale = 0.0f;
+    m_modelFile[0] = 0;
+    AvCharModelDef def;
+    if (!m_owner->GetModelDef(&def))
+        return;
+    m_defScale = def.scale;
+    if (def.compositeId != 0 || !def.modelFile)
+        return;
+    const std::u16string_view name(def.modelFile);
+    const size_t length = std::min(name.size(), std::size(m_modelFile) - 1);
+    std::memcpy(m_modelFile, name.data(), length * sizeof(char16_t));
+    m_modelFile[length] = 0;
+}
+
+bool CAvCharModel::CreateModel() {
+    ReleaseComposite();
+    ReleaseModel();
+    ReadDefinition();
+    IModel* model = MakeModel(CreateFlags(), 0, &m_composite);
+    if (!model)
+        return false;
     m_model = model;
     SetupModel();
     if (m_composite)
         m_composite->AddNotify(this);
     return true;
+}
+
+IModel* CAvCharModel::CreateCopy(uint32_t flags, uint64_t modelId, float* outScale, IComposite** outComposite) {
+    IComposite* composite = nullptr;
+    IModel* model = MakeModel(flags, modelId, &composite);
+    if (outComposite)
+        *outComposite = composite;
+    else if (composite)
+        composite->Release();
+    if (!model)
+        return nullptr;
+    model->SetGroupCategory(kAvModelCategory);
+    model->AddRenderFlags(kAvModelRenderFlags, false);
+    if (outScale)
+        *outScale = GetScale();
+    return model;
+}
+
+IModel* AvCharModelCreateForDef(uint32_t flags, const AvCharModelDef& def, uint64_t modelId, float* outRadius) {
+    IModel* model = nullptr;
+    if (modelId != 0 && def.compositeId != 0) {
+        if (IComposite* composite = CompositeCreate(def.compositeData, def.compositeId, flags, modelId, &model))
+            composite->Release();
+    } else if (def.modelFile) {
+        model = NModel::ModelCreate(def.modelFile, AVCHARMODEL_CREATE_PLAIN, 0, nullptr, 0, nullptr, nullptr,
+                                    NModel::MODEL_MEM_CATEGORY, MEM_ARENA_DEFAULT);
+    }
+    if (!model) {
+        LogMsg(LOG_SEVERITY_ERROR, "Visual character: no model could be made for a cut-scene actor");
+        return nullptr;
+    }
+    model->SetGroupCategory(kAvModelCategory);
+    model->AddRenderFlags(kAvModelRenderFlags, false);
+    if (outRadius)
+        *outRadius = def.radius;
+    return model;
 }
 
 // The model kit traces every model it makes, so a rebuild needs no scope of its own.
@@ -263,6 +315,12 @@ void CAvCharModel::UpdateLookAt() {
 }
 
 // ---- Queries ----
+
+const char16_t* CAvCharModel::GetModelFileName() const {
+    if (m_composite && m_model)
+        return m_model->GetName();
+    return m_modelFile[0] ? m_modelFile : nullptr;
+}
 
 int32_t CAvCharModel::GetBoneIndex(Token64 bone) {
     if (const BoneEntry* entry = m_boneCache.SortedFind<Token64>(bone))

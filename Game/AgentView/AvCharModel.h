@@ -79,9 +79,19 @@ struct AvCharModelDef {
     uint64_t compositeId = 0;
     uint64_t compositeData = 0;
     uint64_t modelId = 0;
-    // The definition's scale; 0 without one.
+    // The definition's scale and radius; 0 without one.
     float scale = 0.0f;
+    float radius = 0.0f;
 };
+
+// Creation flags of a copy: the head piece is left out.
+inline constexpr uint32_t AVCHARMODEL_COPY_NO_HEAD = 0x20;
+
+// A model of a definition for a cut-scene actor, with one reference: the
+// composite of the definition (finished at once) when a model id is given,
+// else its model file; the definition's radius goes to outRadius. Null
+// (reported) when nothing could be made.
+IModel* AvCharModelCreateForDef(uint32_t flags, const AvCharModelDef& def, uint64_t modelId, float* outRadius);
 
 // The skill definition flags behind the look-at: the one shown and the one
 // picking the variant.
@@ -148,6 +158,10 @@ public:
     // The given model replaces the current one (null: none).
     void SetModel(IModel* model);
     bool IsLoaded() const;
+    // A second, independent model of the same look with one reference; its
+    // composite goes to outComposite (with a reference) when asked for, else
+    // it is released. Null when no model could be made.
+    IModel* CreateCopy(uint32_t flags, uint64_t modelId, float* outScale, IComposite** outComposite);
     void Advance(const Vec3& cameraPosition);
 
     // The bone's world position, or the invalid point.
@@ -172,8 +186,9 @@ public:
     uint32_t GetDetailFlags() const { return m_detailFlags; }
     const uint8_t* GetEmblem() const { return m_emblem; }
     uint32_t GetCachedBoneCount() const { return m_boneCache.Count(); }
-    // The model file name; null without one.
-    const char16_t* GetModelFileName() const { return m_modelFile; }
+    // The model's file: the composite model's, else the definition's; null
+    // without either.
+    const char16_t* GetModelFileName() const;
 
     // IModelNotify.
     void OnModelLoaded(IModel* model) override;
@@ -192,6 +207,10 @@ private:
         int32_t index;
     };
 
+    // A model of the owner's definition or appearance; the composite made for it, if any, to outComposite.
+    IModel* MakeModel(uint32_t flags, uint64_t modelId, IComposite** outComposite) const;
+    // The definition's scale and model file name.
+    void ReadDefinition();
     void ReleaseModel();
     void ReleaseComposite();
     void SetupModel();
