@@ -100,8 +100,9 @@ protected:
         m_visuals.clear();
         for (CharClient::CCharacter* character : m_characters)
             CharClientContext()->RemoveCharacter(character);
+        // The context as the program starts it: no counts, no phase ended.
         Views().ResetModelCounts();
-        Views().EndLoadPhase();
+        Views().BeginLoadPhase();
         Agent::AgentTimerHeapSet(nullptr);
         PropContextSet(nullptr);
         PropContextDestroy(m_props);
