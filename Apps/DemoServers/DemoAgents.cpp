@@ -15,9 +15,10 @@ using namespace Agent;
 namespace {
 
 // The characters' movement values: default speed (units a second), turn
-// speed (radians a second) and collision height; and their radius.
+// speed (radians a second) and collision height; and their radius, above
+// the game camera's centre probe (22).
 constexpr float DEMO_AGENT_CHAR_VALUES[3] = {244.0f, std::numbers::pi_v<float>, 72.0f};
-constexpr float DEMO_AGENT_CHAR_RADIUS = 16.0f;
+constexpr float DEMO_AGENT_CHAR_RADIUS = 30.0f;
 // The box: height and radius of its plain collider.
 constexpr float DEMO_AGENT_BOX_HEIGHT = 32.0f;
 constexpr float DEMO_AGENT_BOX_RADIUS = 16.0f;
