@@ -1,6 +1,7 @@
 #include "Game/AgentView/AvCharModel.h"
 
 #include "Core/Platform/Common/Log.h"
+#include "Engine/Map/MapObject.h"
 #include "Engine/Model/ModelIKAim.h"
 #include "Engine/Model/ModelInt.h"
 #include "Game/Pref/Pref.h"
@@ -94,6 +95,7 @@ void CAvCharModel::ReleaseComposite() {
 
 void CAvCharModel::ReleaseModel() {
     if (m_model) {
+        m_model->SetScene(nullptr);
         m_model->IKSetWorldCallback(nullptr, nullptr);
         m_model->UnregisterNotifier(this);
         m_model->Release();
@@ -204,6 +206,9 @@ bool CAvCharModel::Rebuild() { return CreateModel(); }
 void CAvCharModel::SetupModel() {
     m_model->SetGroupCategory(kAvModelCategory);
     m_model->AddRenderFlags(kAvModelRenderFlags, false);
+    // The character is drawn in the current map's scene.
+    NMap::IMap* map = MapThunkGetMap();
+    m_model->SetScene(map ? map->GetScene() : nullptr);
     m_model->IKSetWorldCallback(AvCharGroundQuery, m_owner);
     m_model->RegisterNotifier(this);
     m_flags |= AVCHARMODEL_FLAG_LOOK_DIRTY;

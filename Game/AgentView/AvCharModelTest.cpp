@@ -1,7 +1,9 @@
 #include "Game/AgentView/AvCharModel.h"
 
+#include "Engine/Gr/GrScene.h"
 #include "Engine/Model/ModelPlaybackTestFiles.h"
 #include "Engine/Model/ModelTestUtil.h"
+#include "Game/WorldView/WvMapTestUtil.h"
 #include "Tests/LogCatcher.h"
 
 #include <gtest/gtest.h>
@@ -103,6 +105,26 @@ TEST_F(AvCharModelTest, ADefinitionsModelFileGivesAPlainModel) {
     ASSERT_NE(component.GetModelFileName(), nullptr);
     EXPECT_EQ(std::u16string(component.GetModelFileName()), kAvModelFile);
     EXPECT_EQ(m_owner.loaded, 1) << "the model's load reaches the owner";
+}
+
+// The character is drawn in the current map's scene; without a map it is
+// in none.
+TEST_F(AvCharModelTest, TheModelIsPutInTheMapsScene) {
+    {
+        AgentView::CAvCharModel component(&m_owner);
+        Build(&component);
+        EXPECT_EQ(static_cast<NModel::CModel*>(component.GetModel())->m_scene, nullptr);
+    }
+    CWvTestMap map;
+    CIGrScene* scene = GrSceneCreate();
+    map.Get()->SetScene(scene);
+    {
+        AgentView::CAvCharModel component(&m_owner);
+        Build(&component);
+        EXPECT_EQ(static_cast<NModel::CModel*>(component.GetModel())->m_scene, scene);
+    }
+    map.Get()->SetScene(nullptr);
+    scene->DecRef();
 }
 
 TEST_F(AvCharModelTest, ACopyIsASecondModelOfTheSameLook) {
