@@ -12,20 +12,6 @@ namespace {
 constexpr char16_t kBlendModel[] = u"Models/BlendRig.modl";
 constexpr float kBlendFrame = 1.0f / 60.0f;
 
-// One frame of ours: the layers advance, sample into the local pose through
-// the sample state and the world pose is built from it.
-void AnimBlendOurs(NModel::CModel* model) {
-    NModel::ModelAnimAdvanceResult result;
-    model->AdvanceLayers(kBlendFrame, &result);
-    Granny::Transform root;
-    Granny::MakeIdentity(&root);
-    model->SampleLayers(root);
-    Matrix offset;
-    MathMatrixIdentity(&offset);
-    Granny::BuildWorldPose(model->m_skeleton, 0, int32_t(model->GetBoneCount()), model->m_localPose, &offset,
-                           model->m_worldPose);
-}
-
 // One frame of Cal3D: the mixer advances its cycles, blends them and builds
 // the absolute transforms.
 void AnimBlendCal(CalModel* model) {
@@ -44,7 +30,7 @@ void BM_AnimBlend(benchmark::State& state) {
     for (int clip = 0; clip < kBenchAnimClipCount; ++clip)
         calModel.getMixer()->blendCycle(clip, 1.0f, 0.0f);
     BenchRatioLoop(
-        state, [&] { AnimBlendOurs(model); }, [&] { AnimBlendCal(&calModel); });
+        state, [&] { BenchAnimFrame(model, kBlendFrame); }, [&] { AnimBlendCal(&calModel); });
     if (!BenchAnimModelSampled(model, kBenchAnimClipCount))
         state.SkipWithError("the layers did not sample four clips");
     else if (!BenchAnimWorldPoseFinite(model) || !BenchAnimCalPoseFinite(&calModel))

@@ -157,6 +157,21 @@ inline NModel::CModel* BenchAnimModel(const char16_t* name, int lowerClips, int 
     return model;
 }
 
+// One frame of the model's animation: the layers advance by dt, sample
+// into the local pose through the sample state and the world pose is built
+// from it.
+inline void BenchAnimFrame(NModel::CModel* model, float dt) {
+    NModel::ModelAnimAdvanceResult result;
+    model->AdvanceLayers(dt, &result);
+    Granny::Transform root;
+    Granny::MakeIdentity(&root);
+    model->SampleLayers(root);
+    Matrix offset;
+    MathMatrixIdentity(&offset);
+    Granny::BuildWorldPose(model->m_skeleton, 0, int32_t(model->GetBoneCount()), model->m_localPose, &offset,
+                           model->m_worldPose);
+}
+
 // True when the model's last animate step sampled its layers holding
 // controls controls in all.
 inline bool BenchAnimModelSampled(const NModel::CModel* model, uint32_t controls) {

@@ -1,5 +1,6 @@
 #include "Apps/AssetContent/ContentDemo.h"
 
+#include "Apps/AnimPack/AnimPack.h"
 #include "Apps/ArtPack/ArtPack.h"
 #include "Apps/CompositePack/CompositePack.h"
 #include "Apps/FontCompiler/FontCompiler.h"
@@ -12,6 +13,7 @@
 #include "Engine/Font/FontFile.h"
 #include "Engine/Text/TextFile.h"
 #include "Game/Account/Cli/AcctCliApi.h"
+#include "Game/Animation/AnimRecords.h"
 #include "Game/Content/ContentPackFormat.h"
 #include "Game/Ui/Services/MaterialCache/McShaders.h"
 #include "Services/Asset/AssetManifest.h"
@@ -165,12 +167,18 @@ bool ContentDemoText(const std::string& path, std::vector<ContentDemoFile>* file
     return true;
 }
 
-bool ContentDemoComposite(const std::string& path, std::vector<ContentDemoFile>* files) {
-    std::string text, error;
+// The composite data, its skeleton with the clips of clipsPath.
+bool ContentDemoComposite(const std::string& path, const std::string& clipsPath,
+                          std::vector<ContentDemoFile>* files) {
+    std::string text, error, clips;
     SCompositePackDesc desc;
     std::vector<SCompositePackFile> built;
-    if (!ToolReadText(path.c_str(), &text, &error) || !CompositePackParse(text, &desc, &error) ||
-        !CompositePackBuild(desc, COMPOSITE_PACK_VERSION, &built, &error))
+    if (!ToolReadText(clipsPath.c_str(), &clips, &error))
+        return ContentDemoFail(clipsPath, error);
+    if (!ToolReadText(path.c_str(), &text, &error) || !CompositePackParse(text, &desc, &error))
+        return ContentDemoFail(path, error);
+    desc.skeletonClips = clips;
+    if (!CompositePackBuild(desc, COMPOSITE_PACK_VERSION, &built, &error))
         return ContentDemoFail(path, error);
     for (SCompositePackFile& file : built)
         ContentDemoAdd(file.fileId, file.name, std::move(file.bytes), files);
@@ -208,6 +216,20 @@ bool ContentDemoMap15(const std::string& path, const std::string& materialFolder
 }
 
 // A model file from its description.
+// The animation data, the same file under the client context thread's id
+// and the one of the other thread contexts.
+bool ContentDemoAnimation(const std::string& path, std::vector<ContentDemoFile>* files) {
+    std::string text, error;
+    SAnimPackDesc desc;
+    std::vector<uint8_t> bytes;
+    if (!ToolReadText(path.c_str(), &text, &error) || !AnimPackParse(text, &desc, &error) ||
+        !AnimPackBuild(desc, &bytes, &error))
+        return ContentDemoFail(path, error);
+    ContentDemoAdd(Animation::ANIM_FILE_ID_CLIENT, "Animation.pack", bytes, files);
+    ContentDemoAdd(Animation::ANIM_FILE_ID_OTHER, "AnimationOther.pack", std::move(bytes), files);
+    return true;
+}
+
 bool ContentDemoModel(const std::string& path, uint32_t fileId, const std::string& name,
                       std::vector<ContentDemoFile>* files) {
     std::string text, error;
@@ -250,6 +272,8 @@ bool ContentDemoInterfaceFiles(const std::string& sourceDir, const ContentDemoSo
            ContentDemoMaterials(sourceDir + "/" + sources.materials, files) &&
            ContentDemoFonts(sourceDir + "/" + sources.fonts, files) &&
            ContentDemoText(sourceDir + "/" + sources.text, files) &&
-           ContentDemoComposite(sourceDir + "/" + sources.composite, files) &&
+           ContentDemoComposite(sourceDir + "/" + sources.composite, sourceDir + "/" + sources.characterClips,
+                                files) &&
+           ContentDemoAnimation(sourceDir + "/" + sources.animation, files) &&
            ContentDemoMap15Files(sourceDir, sources, files);
 }

@@ -43,13 +43,17 @@ struct ContentDemoSources {
     std::string map15 = "Apps/MapPack/Maps/Map15.map";
     std::string spawnBird = "Apps/ModelPack/Models/Bird.txt";  // a model description
     std::string terrainMaterials = "Apps/MatPack/TerrainPacks";  // the folder of Terrain.matpack
+    std::string animation = "Apps/AnimPack/Anims/Demo.anim";  // the animation data
+    std::string characterClips = "Apps/AnimPack/Anims/DemoClips.txt";  // the composite skeleton's clips
 };
 
 // Every interface file: the art, the material packs, the fonts and the
 // strings with the end-user agreement's packs; the composite data with its
 // parts' meshes and textures; and map 15's map file
 // (CONTENT_DEMO_MAP15_FILE_ID) with its terrain's art and material pack and
-// the model its environment spawns (CONTENT_DEMO_SPAWN_BIRD_FILE_ID). A file
+// the model its environment spawns (CONTENT_DEMO_SPAWN_BIRD_FILE_ID); the
+// animation data (Animation::ANIM_FILE_ID_CLIENT and ANIM_FILE_ID_OTHER),
+// whose clips the composite skeleton holds. A file
 // whose base id no manifest may name (ASSET_RESERVED_BASE_IDS) is left out
 // with a line on stderr that names it. False with a message on stderr.
 bool ContentDemoInterfaceFiles(const std::string& sourceDir, const ContentDemoSources& sources,

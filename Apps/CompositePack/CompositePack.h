@@ -35,6 +35,9 @@ struct SCompositePackRace {
 struct SCompositePackDesc {
     uint32_t firstFileId = 0;  // the generated files take ids from here on
     std::vector<SCompositePackRace> races;
+    // Model description lines appended to the races' skeleton: the clips of
+    // its animation bank (the demonstration set's, Apps/AnimPack/Anims).
+    std::string skeletonClips;
 };
 
 // Lines (# starts a comment):

@@ -247,9 +247,10 @@ private:
         record->nameToken = Token64FromStr(race.token.c_str());
         record->skinStyleCount = 1;
         uint32_t skeletonId = 0;
-        if (!Shared("Skeleton.modl", &skeletonId, error, [](std::vector<uint8_t>* bytes, std::string* fault) {
+        if (!Shared("Skeleton.modl", &skeletonId, error, [this](std::vector<uint8_t>* bytes, std::string* fault) {
                 SModelPackDesc skeleton;
-                return ModelPackParse(kCpkSkeleton, &skeleton, fault) && ModelPackBuild(skeleton, bytes, fault);
+                return ModelPackParse(kCpkSkeleton + m_desc.skeletonClips, &skeleton, fault) &&
+                       ModelPackBuild(skeleton, bytes, fault);
             }))
             return false;
         record->skeletonFile.Set(Text(CpkPath(skeletonId)));

@@ -15,9 +15,10 @@ using namespace Agent;
 namespace {
 
 // The characters' movement values: default speed (units a second), turn
-// speed (radians a second) and collision height; and their radius.
+// speed (radians a second) and collision height; and their radius, above
+// the game camera's centre probe (22).
 constexpr float DEMO_AGENT_CHAR_VALUES[3] = {244.0f, std::numbers::pi_v<float>, 72.0f};
-constexpr float DEMO_AGENT_CHAR_RADIUS = 16.0f;
+constexpr float DEMO_AGENT_CHAR_RADIUS = 30.0f;
 // The box: height and radius of its plain collider.
 constexpr float DEMO_AGENT_BOX_HEIGHT = 32.0f;
 constexpr float DEMO_AGENT_BOX_RADIUS = 16.0f;
@@ -38,6 +39,19 @@ std::string DemoAgentsAt(const Vec4& position) {
 
 std::string DemoAgentsOf(uint16_t agentId) {
     return "agent " + std::to_string(agentId);
+}
+
+// A unit direction at two decimals; what packing left of a zero is 0.00.
+std::string DemoAgentsDir(const Vec3& direction) {
+    const auto snap = [](float value) { return std::fabs(value) < 0.005f ? 0.0f : value; };
+    return DemoAgentsAt(Vec4{snap(direction.x), snap(direction.y), snap(direction.z), 0.0f});
+}
+
+// The result of a movement command: the player's agent only moves by them.
+std::string DemoAgentsPlayersCommand(uint16_t agentId, const std::string& values) {
+    if (agentId != DEMO_AGENT_PLAYER)
+        return "ignored: " + DemoAgentsOf(agentId) + " is not the player's";
+    return "ok " + DemoAgentsOf(agentId) + " " + values;
 }
 
 // A message of the protocol onto the stream, packed by its definition.
@@ -180,6 +194,25 @@ void DemoAgentsReceive(CDemoMsgStream& stream, uint16_t msgId, const uint8_t* re
                              " motion " + std::to_string(report.motionFlags) + " state " +
                              std::to_string(report.state)
                        : "ignored: the record does not read");
+        return;
+    }
+    if (msgId == AG_MSG_SEND_MOVE_DIRECTION) {
+        AgMsgSendMoveDirection move;
+        stream.Log(DEMO_LOG_RECV, name,
+                   !AgMsgDecode(record, def->defSize, &move)
+                       ? "ignored: the record does not read"
+                       : DemoAgentsPlayersCommand(move.head.agentId, "move " + DemoAgentsDir(move.movement) +
+                                                                         " facing " +
+                                                                         DemoAgentsDir(AgMsgUnpackDir(move.direction))));
+        return;
+    }
+    if (msgId == AG_MSG_SEND_SET_FACING) {
+        AgMsgSendSetFacing facing;
+        stream.Log(DEMO_LOG_RECV, name,
+                   !AgMsgDecode(record, def->defSize, &facing)
+                       ? "ignored: the record does not read"
+                       : DemoAgentsPlayersCommand(facing.head.agentId,
+                                                  "facing " + DemoAgentsDir(AgMsgUnpackDir(facing.facing))));
         return;
     }
     // The others are commands of the controlled character: a header first.

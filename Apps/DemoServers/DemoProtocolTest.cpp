@@ -801,8 +801,8 @@ TEST(DemoProtocolTest, APlacedCharacterEntersMap15AtItsOwnPoint) {
 }
 
 // The client's command delay and position reports, its characters'
-// commands and its character requests are read and logged; they are not
-// answered.
+// commands (the player's move direction and facing with their values) and
+// its character requests are read and logged; they are not answered.
 TEST(DemoProtocolTest, TheGameServerReadsTheClientsAgentReportsAndCharacterRequests) {
     CDemoProtocolRig rig;
     const DemoProtocolJoin join(&rig);
@@ -813,6 +813,19 @@ TEST(DemoProtocolTest, TheGameServerReadsTheClientsAgentReportsAndCharacterReque
 
     Agent::AgMsgSendSyncPos sync;
     sync.head.agentId = DEMO_AGENT_PLAYER;
+    // The movement of the player's character: move direction and facing.
+    Agent::AgMsgSendMoveDirection move;
+    move.head.agentId = DEMO_AGENT_PLAYER;
+    move.movement = {0.0f, 1.0f, 0.0f};
+    move.direction = Agent::AgMsgPackDir(Vec3{0.0f, 1.0f, 0.0f});
+    Agent::AgMsgSendMoveDirection stop = move;
+    stop.movement = {};
+    stop.direction = Agent::AgMsgPackDir(Vec3{-1.0f, 0.0f, 0.0f});
+    Agent::AgMsgSendSetFacing facing;
+    facing.head.agentId = DEMO_AGENT_PLAYER;
+    facing.facing = Agent::AgMsgPackDir(Vec3{-1.0f, 0.0f, 0.0f});
+    Agent::AgMsgSendSetFacing otherFacing = facing;
+    otherFacing.head.agentId = DEMO_AGENT_REMOTE;
     CharClient::ChMsgSendCharacterPrefs prefs;
     prefs.data = {1, 2, 3};
     const struct {
@@ -823,6 +836,10 @@ TEST(DemoProtocolTest, TheGameServerReadsTheClientsAgentReportsAndCharacterReque
         {DemoProtocolClientMsg(Agent::AgMsgMakeReportPosition(300, 290, Vec4{1.5f, -2.0f, 0.25f, 0.0f}, 1, 2)),
          "game recv ReportPosition(14) c1 ok tick 300 report tick 290 at 1.50 -2.00 0.25 motion 1 state 2"},
         {DemoProtocolClientMsg(sync), "game recv SyncPos(17) c1 ok agent 1"},
+        {DemoProtocolClientMsg(move), "game recv MoveDirection(8) c1 ok agent 1 move 0.00 1.00 0.00 facing 0.00 1.00 0.00"},
+        {DemoProtocolClientMsg(stop), "game recv MoveDirection(8) c1 ok agent 1 move 0.00 0.00 0.00 facing -1.00 0.00 0.00"},
+        {DemoProtocolClientMsg(facing), "game recv SetFacing(15) c1 ok agent 1 facing -1.00 0.00 0.00"},
+        {DemoProtocolClientMsg(otherFacing), "game recv SetFacing(15) c1 ignored: agent 2 is not the player's"},
         {DemoProtocolCharClientMsg(CharClient::ChMsgSendClientReady{}), "game recv ClientReady(69) c1 ok"},
         {DemoProtocolCharClientMsg(prefs), "game recv CharacterPrefs(147) c1 ok 3 bytes"},
     };

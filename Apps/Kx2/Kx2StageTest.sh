@@ -114,6 +114,15 @@
 #            Stage-WorldViewTurned.png (within TURNED_MAX_PERCENT of its
 #            pixels) and differs from the first in more
 #            than TURN_MIN_PERCENT of its pixels
+#   Walk     the WorldView stage's road into the game: the player's animated
+#            character stands in the world before the game camera (the
+#            settled picture matches Stage-Walk.png); holding the forward
+#            key (WALK_FORWARD_KEY) for WALK_FORWARD_SECONDS, then the turn
+#            key (WALK_TURN_KEY) for WALK_TURN_SECONDS walks and turns it:
+#            the servers log the move direction, the facing and position
+#            reports (WALK_LINES), the settled picture matches
+#            Stage-WalkTurned.png (within WALK_MAX_PERCENT of its pixels)
+#            and differs from the first in more than WALK_MIN_PERCENT
 #   CharacterClientWithheld  the same road with the world description
 #            withholding the character's finalization (withhold-finalize =
 #            yes): the servers log the finalization withheld and the
@@ -229,6 +238,19 @@ TURN_MIN_PERCENT=10
 # suite turned it a little further once: 1.7 % of the pixels off), so the
 # turned picture is matched within TURNED_MAX_PERCENT.
 TURNED_MAX_PERCENT=5
+# The Walk stage: the default bindings' forward key (W) and left-turn key
+# (A; the arrows left and right strafe), how long each is held, the
+# servers' lines of the walk, and how much of the picture the walk must
+# change and may differ from the expected one (the distance walked depends
+# on the frames the key's hold spans).
+WALK_FORWARD_KEY=w
+WALK_FORWARD_SECONDS=2
+WALK_TURN_KEY=a
+WALK_TURN_SECONDS=0.5
+WALK_LINES=("game recv MoveDirection(8) c1 ok agent 1 move" "game recv SetFacing(15) c1 ok agent 1 facing"
+    "game recv ReportPosition(14)")
+WALK_MIN_PERCENT=2
+WALK_MAX_PERCENT=5
 REQUEST_LINES=("game recv ClientReady(69) c1 ok" "game recv Loaded(109)" "game send EnterGame(382)")
 JOIN_ROAD_LINES=("auth recv Redirect" "game recv Join" "game recv Hello(117)" "game send MapInfo(390)"
     "game recv ReadyLanguages(116)" "game send LoadMap(387)" "game recv MapLoaded(112)")
@@ -383,6 +405,13 @@ click_at() {
 
 press() {
     timeout 10 xdotool windowfocus --sync "$window" key --clearmodifiers "$1" || fail "key $1 not sent"
+}
+
+# A key held down for the given seconds, as a hand holds it.
+hold_key() {
+    timeout 10 xdotool windowfocus --sync "$window" keydown --clearmodifiers "$1" || fail "key $1 not pressed"
+    sleep "$2"
+    timeout 10 xdotool keyup --clearmodifiers "$1" || fail "key $1 not released"
 }
 
 # The picture with the region "x y width height" painted black.
@@ -571,6 +600,34 @@ enter_game_view() {
     wait_settled
     check_picture
     close_client
+}
+
+# The road into the game of the WorldView and Walk stages: the servers log
+# the map's entry, the agents they place and the entry into the game; the
+# window settles on the game camera's view, whose picture is checked.
+enter_world_view() {
+    play_second_character
+    logged_in_order "${ENTRY_LINES[@]}"
+    for text in "${AGENT_LINES[@]}"; do
+        wait_logged "$text"
+    done
+    logged_in_order "${REQUEST_LINES[@]}"
+    wait_for 'grep -qF "$CONTROLLED_LINE" "$work/stderr"'
+    wait_settled
+    check_picture
+}
+
+# The settled picture differs from the given one in more than the given
+# share of its pixels (per cent), or fails naming what did not change it.
+check_changed_from() {
+    local changed total
+    changed=$(compare -metric AE -fuzz "$PICTURE_FUZZ" "$1" "$work/shot.png" null: 2>&1)
+    total=$(identify -format "%w*%h" "$work/shot.png")
+    case $changed in
+    *[!0-9]* | '') fail "the pictures not compared: $changed" ;;
+    esac
+    echo "$stage: $3 changed $changed of $((total)) pixels"
+    [ $((changed * 100)) -gt $((total * $2)) ] || fail "$3 did not change the view ($changed pixels)"
 }
 
 case $stage in
@@ -765,27 +822,27 @@ Sky)
     done
     ;;
 WorldView)
-    play_second_character
-    logged_in_order "${ENTRY_LINES[@]}"
-    for text in "${AGENT_LINES[@]}"; do
-        wait_logged "$text"
-    done
-    logged_in_order "${REQUEST_LINES[@]}"
-    wait_for 'grep -qF "$CONTROLLED_LINE" "$work/stderr"'
-    wait_settled
-    check_picture
+    enter_world_view
     cp "$work/shot.png" "$work/before-turn.png"
     right_drag "$DRAG_X" "$DRAG_Y" "$DRAG_PIXELS" 0
     wait_changed "$work/before-turn.png"
     expected="$pictures/Stage-WorldViewTurned.png"
     max_percent=$TURNED_MAX_PERCENT check_picture
-    turned=$(compare -metric AE -fuzz "$PICTURE_FUZZ" "$work/before-turn.png" "$work/shot.png" null: 2>&1)
-    total=$(identify -format "%w*%h" "$work/shot.png")
-    case $turned in
-    *[!0-9]* | '') fail "the turned picture not compared: $turned" ;;
-    esac
-    echo "$stage: the turn changed $turned of $((total)) pixels"
-    [ $((turned * 100)) -gt $((total * TURN_MIN_PERCENT)) ] || fail "the drag did not turn the view ($turned pixels)"
+    check_changed_from "$work/before-turn.png" "$TURN_MIN_PERCENT" "the drag"
+    close_client
+    ;;
+Walk)
+    enter_world_view
+    cp "$work/shot.png" "$work/before-walk.png"
+    hold_key "$WALK_FORWARD_KEY" "$WALK_FORWARD_SECONDS"
+    hold_key "$WALK_TURN_KEY" "$WALK_TURN_SECONDS"
+    for text in "${WALK_LINES[@]}"; do
+        wait_logged "$text"
+    done
+    wait_changed "$work/before-walk.png"
+    expected="$pictures/Stage-WalkTurned.png"
+    max_percent=$WALK_MAX_PERCENT check_picture
+    check_changed_from "$work/before-walk.png" "$WALK_MIN_PERCENT" "the walk"
     close_client
     ;;
 CharacterClientWithheld)

@@ -47,6 +47,14 @@ void PropRegisterDestroyProc(unsigned slot, FPropDestroyProc proc) {
         s_propDestroyProcs[slot] = proc;
 }
 
+FPropCreateProc PropGetCreateProc(unsigned slot) {
+    return slot < PROP_SLOTS ? s_propCreateProcs[slot] : nullptr;
+}
+
+FPropDestroyProc PropGetDestroyProc(unsigned slot) {
+    return slot < PROP_SLOTS ? s_propDestroyProcs[slot] : nullptr;
+}
+
 PropContext* PropContextGet() {
     return t_propContext;
 }

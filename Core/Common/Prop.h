@@ -30,6 +30,9 @@ using FPropDestroyProc = void (*)(void* value);
 // registration replaces an earlier one (null removes it).
 void PropRegisterCreateProc(unsigned slot, FPropCreateProc proc);
 void PropRegisterDestroyProc(unsigned slot, FPropDestroyProc proc);
+// The procedures registered for a slot, null for none or a slot out of range.
+FPropCreateProc PropGetCreateProc(unsigned slot);
+FPropDestroyProc PropGetDestroyProc(unsigned slot);
 
 // The calling thread's own context, or null.
 PropContext* PropContextGet();

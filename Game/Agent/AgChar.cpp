@@ -92,10 +92,6 @@ IColliderCharacter* AgCharMakeCollider(CWorld* world, const AgentCharSetup& setu
 
 }  // namespace
 
-bool AgentCharStateIsSteady(uint32_t state) {
-    return state == 0 || state == 5 || state == 7;
-}
-
 CAgentChar* AgentCharOf(CAgentBase* agent) {
     if (!agent || agent->GetCategoryValue() != AGENT_CATEGORY_CHAR)
         return nullptr;
@@ -967,3 +963,8 @@ void CAgentChar::WorldReveal(CCommand* command) {
 }
 
 }  // namespace Agent
+
+// Declared outside the namespace, as the header has it.
+bool AgentCharStateIsSteady(uint32_t state) {
+    return state == 0 || state == 5 || state == 7;
+}

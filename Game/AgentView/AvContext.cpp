@@ -3,6 +3,7 @@
 #include "Core/Common/Assert.h"
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Time.h"
+#include "Game/AgentView/AvCharacter.h"
 #include "Game/AgentView/AvRegistry.h"
 #include "Game/AgentView/AvSelectionEffect.h"
 #include "Game/Char/Cli/ChCliCharacter.h"
@@ -18,7 +19,9 @@ IAgent* AvContextItemAgent(ItemClient::IItem* item) {
 
 }  // namespace
 
-CContext::CContext() : m_registry(std::make_unique<AvManager>()), m_startTime(TimeGetMs()) {}
+CContext::CContext() : m_registry(std::make_unique<AvManager>()), m_startTime(TimeGetMs()) {
+    m_factories[AGENT_TYPE_CHAR] = AvCharacterFactoryGet();
+}
 
 CContext::~CContext() {
     // The contexts it would leave may be gone already: a context still

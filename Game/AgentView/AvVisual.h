@@ -14,9 +14,13 @@
 #include "Game/Agent/AgAgent.h"
 
 #include <cstdint>
+#include <limits>
 
 class CIGrModel;
+class IAgent;
 class IAvAgent;
+class IComposite;
+class IModel;
 class IAvCharacter;
 class IAvGadget;
 class IAvGadgetAttackTarget;
@@ -62,7 +66,39 @@ protected:
     IAvAgent() = default;
 };
 
-class IAvCharacter : public virtual IAvAgent {};
+namespace CharClient {
+class CCharacter;
+}
+
+// The face of a visual character. The defaults are the answers of a visual
+// without a model.
+class IAvCharacter : public virtual IAvAgent {
+public:
+    // The character's agent (GetAgent's).
+    virtual IAgent* GetCharAgent() { return GetAgent(); }
+    // The bone's world position into out (answered), or the invalid point
+    // (+inf, +inf, +inf) when the bone or the model is not there.
+    virtual Vec3* GetAttachPointPosition(Vec3* out, uint64_t boneToken) {
+        const float inf = std::numeric_limits<float>::infinity();
+        *out = {inf, inf, inf};
+        return out;
+    }
+    virtual CharClient::CCharacter* GetCharacter() { return nullptr; }
+    // The composite the model is built from, or null for a plain model.
+    virtual IComposite* GetComposite() { return nullptr; }
+    virtual uint32_t GetModelSeed() { return 0; }
+    virtual bool HasJumpPrepareState() { return false; }
+    // A second, independent model with the same look (the caller releases
+    // it), or null.
+    virtual IModel* CreateModelCopy(uint32_t flags, uint64_t modelId, uint32_t value1, uint32_t value2,
+                                    float* outScale, IComposite** outComposite) {
+        return nullptr;
+    }
+    // The animation machine's request tag.
+    virtual uint32_t GetMachineTag() { return 0; }
+    // The model with one more reference (the caller releases it), or null.
+    virtual IModel* GetModelRef() { return nullptr; }
+};
 class IAvGadget : public virtual IAvAgent {};
 class IAvGadgetAttackTarget : public virtual IAvAgent {};
 class IAvItem : public virtual IAvAgent {};

@@ -62,6 +62,8 @@ public:
     virtual void CompositeInit() = 0;
     virtual void CompositeAdvance(float rawStep) = 0;
     virtual void CompositeShutdown() = 0;
+    // Reads the animation data into the calling thread's animation context.
+    virtual void AnimationLoad() = 0;
     // The current terms version for a territory.
     virtual uint32_t AccountTermsVersion(uint32_t territory) = 0;
 

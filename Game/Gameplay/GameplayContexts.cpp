@@ -1,10 +1,11 @@
 // The process's gameplay contexts: the composite builder's start, step and
-// end and the account's agreement version are built; the other contexts do
-// nothing yet (Game/Seams/Gameplay.h).
+// end, the animation data's load and the account's agreement version are
+// built; the other contexts do nothing yet (Game/Seams/Gameplay.h).
 
 #include "Game/Gameplay/Gameplay.h"
 
 #include "Game/Account/Cli/AcctCliApi.h"
+#include "Game/Animation/Anim.h"
 #include "Game/Char/Composite.h"
 #include "Game/Char/CompositeData.h"
 #include "Game/Seams/Gameplay.h"
@@ -23,6 +24,9 @@ public:
     }
     void CompositeAdvance(float rawStep) override { ::CompositeAdvance(rawStep); }
     void CompositeShutdown() override { ::CompositeShutdown(); }
+    // Once at start-up; a missing or broken file leaves an Error line and
+    // the characters without machines.
+    void AnimationLoad() override { Animation::AnimContextGet()->Load(); }
     uint32_t AccountTermsVersion(uint32_t territory) override { return AcctCliGetEulaVersion(territory); }
 };
 

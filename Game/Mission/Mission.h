@@ -110,11 +110,6 @@ public:
     virtual bool PortalLoaderAreModelsDone() = 0;
     virtual void PortalLoaderMapComplete() = 0;
     virtual uint32_t PortalLoaderGetPreloadCount() = 0;
-    // The movement context of the controlled character.
-    virtual void MovementAdvance(float gameStep) = 0;
-    virtual void MovementEnable(bool on) = 0;
-    // 0 while the player is active.
-    virtual uint32_t MovementIdle() = 0;
     // Advances of the frame step.
     virtual void CinematicAdvance(float gameStep) = 0;
     virtual void CinematicPlay(const char16_t* name) = 0;

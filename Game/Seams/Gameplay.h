@@ -33,5 +33,6 @@ public:
     void CompositeInit() override {}
     void CompositeAdvance(float rawStep) override {}
     void CompositeShutdown() override {}
+    void AnimationLoad() override {}
     uint32_t AccountTermsVersion(uint32_t territory) override { return 0; }
 };

@@ -1,8 +1,7 @@
 #pragma once
-// The map layout, movement, cinematic and other clients of the map, mission
-// and story contexts, until they exist: they are told nothing, advance
-// nothing and the player is never idle. The mission clients derive from
-// this for those entries.
+// The map layout, cinematic and other clients of the map, mission and
+// story contexts, until they exist: they are told nothing and advance
+// nothing. The mission clients derive from this for those entries.
 
 #include "Game/Mission/Mission.h"
 
@@ -15,9 +14,6 @@ public:
     void MapLayoutSubscribe(MapLayoutClient::IContextNotify* notify) override {}
     void MapLayoutUnsubscribe(MapLayoutClient::IContextNotify* notify) override {}
     void MapLayoutAdvance(float gameStep) override {}
-    void MovementAdvance(float gameStep) override {}
-    void MovementEnable(bool on) override {}
-    uint32_t MovementIdle() override { return 0; }
     void CinematicAdvance(float gameStep) override {}
     void CinematicPlay(const char16_t* name) override {}
     void HintAdvance(float scaledStep) override {}

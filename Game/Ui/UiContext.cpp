@@ -19,6 +19,7 @@
 #include "Game/Pref/PrefKeySetting.h"
 #include "Game/Pref/PrefKeys.h"
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
+#include "Game/Ui/Services/AnimController/AcController.h"
 #include "Game/Ui/Services/DialogManager/DialogManager.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Game/Ui/UiArt.h"
@@ -139,6 +140,7 @@ void CContext::EnterGame() {
     if (m_hasEnteredGame)
         return;
     UiDialogMgr()->Attach();
+    UiAnimController()->EnterGame();
     m_hasEnteredGame = true;
 }
 
@@ -148,14 +150,17 @@ void CContext::LeaveGame() {
     if (const uint32_t root = FrameGetChild(0, 0))
         FrameSendMsg(root, UI_ROOT_MSG_LEAVE_GAME, nullptr, nullptr);
     UiDialogMgr()->Detach();
+    UiAnimController()->LeaveGame();
     m_hasEnteredGame = false;
 }
 
-// The anchor points tell their listeners of the points changed this
-// frame. The other services that advance with the game (animation
-// controller, combat tracker, damage log, portraits) are not part of this
-// client yet.
-void CContext::Advance(float, float) {
+// The animation controller moves its blends while in the game; the anchor
+// points tell their listeners of the points changed this frame. The other
+// services that advance with the game (combat tracker, damage log,
+// portraits) are not part of this client yet.
+void CContext::Advance(float scaledSeconds, float unscaledFrameTime) {
+    if (m_hasEnteredGame)
+        UiAnimController()->Advance(scaledSeconds, unscaledFrameTime);
     AnchorPointAdvance();
 }
 
@@ -163,10 +168,9 @@ void CContext::OnUiEvent(const char16_t* label) {
     FrameBroadcastMsg(UI_MSG_UI_EVENT, const_cast<char16_t*>(label), nullptr);
 }
 
-// The animation controller answers here once it exists; until then there
-// is no fade state to reset.
+// The chat fade starts where the chat is.
 int32_t CContext::OnGameConnected() {
-    return 0;
+    return UiAnimController()->ResetChatFade() ? 1 : 0;
 }
 
 }  // namespace Ui

@@ -9,6 +9,7 @@
 #include "Game/Char/Cli/ChCliTestUtil.h"
 #include "Game/Const/ConstKey.h"
 #include "Game/Const/ConstTxtStyle.h"
+#include "Game/Ui/Services/AnimController/AcController.h"
 #include "Game/Ui/Services/DialogManager/DialogManager.h"
 #include "Game/Ui/UiRootTestUtil.h"
 #include "Tests/AssertCatcher.h"
@@ -155,8 +156,10 @@ TEST_F(UiContextTest, LeavingTheGameReachesTheRootOnlyAfterEnteringIt) {
     }
     Ui()->Advance(0.1f, 0.1f);
     EXPECT_TRUE(inventory.HasNotify(UiDialogMgr()));
+    EXPECT_EQ(UiAnimController()->GetCharacter(), controlled.Get());
     Ui()->LeaveGame();
     EXPECT_FALSE(inventory.HasNotify(UiDialogMgr()));
+    EXPECT_EQ(UiAnimController()->GetCharacter(), nullptr);
     CharClientContext()->SetControlledCharacter(nullptr);
     EXPECT_FALSE(FrameIsValid(scene));
     Broadcast(UI_ROOT_MSG_RELOAD_SCENE);

@@ -12,7 +12,6 @@
 #include "Engine/Event/Evt.h"
 #include "Engine/Event/EvtOs.h"
 #include "Engine/Frame/FrameKey.h"
-#include "Engine/Frame/FrameMouse.h"
 #include "Engine/Gr/Dev/GrDev.h"
 #include "Engine/Gr/GrPerfGraph.h"
 #include "Engine/Text/Text.h"
@@ -24,10 +23,10 @@
 #include "Game/Net/GcGame.h"
 #include "Game/Net/GcTrans.h"
 #include "Game/Param/Param.h"
-#include "Game/Seams/GameplayMouse.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Controls/CtlMessageBox.h"
 #include "Game/Ui/Scenes/GameLoad/GlFrame.h"
+#include "Game/Ui/Scenes/Gameplay/Gameplay.h"
 #include "Game/Ui/Scenes/ScnBlank.h"
 #include "Game/Ui/Scenes/ScnCharSelect.h"
 #include "Game/Ui/Scenes/ScnCinema.h"
@@ -302,26 +301,6 @@ public:
         for (const uint32_t msgId : kRootBroadcasts)
             FrameRegisterMsg(self, msgId);
         CommAddNotify(this);
-        // The right button and the wheel where no other frame takes them go
-        // to the gameplay mouse.
-        FrameEnableMouse(self, FRAME_MOUSE_ENABLE_BUTTON2 | FRAME_MOUSE_ENABLE_WHEEL);
-    }
-
-    void OnMsg(TCtlMsg<FRAME_MSG_MOUSE_DOWN>, const FrameMsgHdr&, void* param, void*) {
-        const uint32_t button = RootRecord<FrameMouseMsg>(param).button;
-        if (param && SeamGameplayMouseCaptures(button))
-            EvtOsCaptureMouse(button);
-    }
-
-    void OnMsg(TCtlMsg<FRAME_MSG_MOUSE_MOVE_CAPTURED>, const FrameMsgHdr&, void* param, void*) {
-        const FrameMouseMsg move = RootRecord<FrameMouseMsg>(param);
-        if (param)
-            SeamGameplayMouseLook(move.buttons, move.x, move.y);
-    }
-
-    void OnMsg(TCtlMsg<FRAME_MSG_MOUSE_WHEEL>, const FrameMsgHdr&, void* param, void*) {
-        if (param)
-            SeamGameplayMouseWheel(static_cast<int32_t>(RootRecord<FrameMouseMsg>(param).button));
     }
 
     void OnMsg(TCtlMsg<FRAME_MSG_KEY_DOWN>, const FrameMsgHdr&, void* param, void*) {
@@ -537,9 +516,10 @@ FFrameProc UiRootGetSceneProc(uint32_t sceneKind) {
     case VIEW_GAME_LOAD:
     case VIEW_GAME_RELOCATE:
         return UiScnGameLoadProc;
+    case VIEW_GAMEPLAY:
+        return UiScnGameplayProc;
     case VIEW_CHAR_CREATE:
     case VIEW_MAP_CINEMATIC:
-    case VIEW_GAMEPLAY:
         LogMsg(LOG_SEVERITY_DEBUG, "Scene kind %u has no scene frame in this client.", sceneKind);
         return nullptr;
     default:

@@ -11,6 +11,7 @@
 #include "Game/Content/Content.h"
 #include "Game/Gameplay/Gameplay.h"
 #include "Game/Mission/Mission.h"
+#include "Game/Movement/MvContext.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Social/Social.h"
 
@@ -275,9 +276,9 @@ void CContext::ChangeViewModules(uint32_t oldView, uint32_t newView) {
     else if (!ViewIsCharCreate(newView) && ViewIsCharCreate(oldView))
         m_modules.gameplay->CharCreateLeave();
     if (newView == VIEW_GAMEPLAY && oldView != VIEW_GAMEPLAY)
-        m_modules.mission->MovementEnable(true);
+        m_modules.movement->Activate();
     else if (oldView == VIEW_GAMEPLAY && newView != VIEW_GAMEPLAY)
-        m_modules.mission->MovementEnable(false);
+        m_modules.movement->DeactivateIfActive();
     m_modules.agents->SelectSetGameplay(newView == VIEW_GAMEPLAY);
     m_modules.worldView->SetCameraMode(ViewCameraMode(newView));
 }

@@ -226,7 +226,7 @@ TEST_F(ViewContextTest, ActivityIsTheLastFrameInWhichTheMovementWasNotIdle) {
     s_viewFakeNow += 5000;
     m_view->OnFrame(30);
     EXPECT_FLOAT_EQ(m_view->GetIdleSeconds(), 5.0f);
-    m_modules.mission.idle = 0;
+    m_modules.movement.idle = false;
     m_view->OnFrame(30);
     EXPECT_FLOAT_EQ(m_view->GetIdleSeconds(), 0.0f);
 }

@@ -15,6 +15,7 @@
 #include "Game/Content/Content.h"
 #include "Game/Gameplay/Gameplay.h"
 #include "Game/Mission/Mission.h"
+#include "Game/Movement/MvContext.h"
 #include "Game/Net/GcConn.h"
 #include "Game/Param/Param.h"
 #include "Game/Social/Social.h"
@@ -188,7 +189,7 @@ void CContext::AdvanceGameModules(float raw) {
     const CNeighbours& m = m_modules;
     const float g = m_smoother.smoothed;
     const float unscaled = g / m_timeScale;
-    InZone("ViewAdvanceMovement", [&] { m.mission->MovementAdvance(g); });
+    InZone("ViewAdvanceMovement", [&] { m.movement->Advance(g); });
     InZone("ViewAdvanceMissile", [&] { m.gameplay->MissileAdvance(g); });
     InZone("ViewAdvanceCollide", [&] {
         if (m.map->IsMapCreated())
@@ -208,7 +209,7 @@ void CContext::AdvanceGameModules(float raw) {
     InZone("ViewAdvanceInstance", [&] { m.mission->InstanceAdvance(g); });
     InZone("ViewAdvanceMinipetBattles", [&] { m.social->MinipetAdvance(g); });
     m.renderer->ModelBoundsSync();
-    if (!m.mission->MovementIdle())
+    if (!m.movement->IsIdle())
         m_lastActivity = m.clock();
     InZone("ViewAdvanceUi", [&] {
         m.ui->Advance(g, unscaled);

@@ -141,6 +141,7 @@ uint32_t CContext::Initialize(ILogQueue* logQueue, const LoginRecord* loginRecor
     m.gameplay->CompositeInit();
     GcApiInitialize(FcGetServerPort());
     m.model->AnimationInit();
+    m.gameplay->AnimationLoad();
     m.agents->ViewInit();
     m.gameplay->EmoteInit();
 

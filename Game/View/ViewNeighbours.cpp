@@ -15,6 +15,7 @@
 #include "Game/Content/Content.h"
 #include "Game/Gameplay/Gameplay.h"
 #include "Game/Mission/Mission.h"
+#include "Game/Movement/MvContext.h"
 #include "Game/Social/Social.h"
 #include "Game/Ui/Ui.h"
 
@@ -54,6 +55,7 @@ CNeighbours ViewNeighboursGet() {
     modules.charClient = CharClientServicesGet();
     modules.gameplay = GameplayContextsGet();
     modules.mission = MissionClientsGet();
+    modules.movement = MovementContextGet();
     modules.social = SocialClientsGet();
     modules.ui = UiContextGet();
     modules.fonts = FontMgrGetContext();

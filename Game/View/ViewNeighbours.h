@@ -43,6 +43,9 @@ class IClients;
 namespace Model {
 class IService;
 }
+namespace Movement {
+class IMovementContext;
+}
 namespace Social {
 class IClients;
 }
@@ -70,6 +73,8 @@ struct CNeighbours {
     CharClient::IServices* charClient;
     Gameplay::IContexts* gameplay;
     Mission::IClients* mission;
+    // The movement context of the controlled character.
+    Movement::IMovementContext* movement;
     Social::IClients* social;
     IUiManager* ui;
     // The font manager, which the view gives the content set's font file.

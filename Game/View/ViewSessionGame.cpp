@@ -18,6 +18,7 @@
 #include "Game/DownloadAsset/DownloadAsset.h"
 #include "Game/Gameplay/Gameplay.h"
 #include "Game/Mission/Mission.h"
+#include "Game/Movement/MvContext.h"
 #include "Game/Net/GcTrans.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Social/Social.h"
@@ -303,6 +304,8 @@ void CContext::DisconnectGameModules() {
     if (!(m_flags & VIEW_FLAG_CONNECTED))
         return;
     m_timeScale = 1.0f;
+    // Leaving the game ends the movement of the controlled character.
+    m_modules.movement->DeactivateIfActive();
     GameTellModules(m_modules, s_gameDisconnectOrder, false);
     if (m_script)
         m_script->OnDisconnected();

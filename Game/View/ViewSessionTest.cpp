@@ -333,7 +333,8 @@ TEST_F(ViewSessionTest, AJoinConnectsTheGameModulesInOrderAndALeaveDisconnectsTh
     EXPECT_FALSE(m_view->GetFlags() & VIEW_FLAG_CONNECTED);
     const std::vector<std::string> disconnected = m_modules.Calls("");
     ASSERT_GE(disconnected.size(), 5u);
-    EXPECT_EQ(disconnected[0], "social.disconnect " + std::to_string(SOCIAL_DEBUG_INFO));
+    EXPECT_EQ(disconnected[0], "movement.deactivate") << "the movement ends with the game";
+    EXPECT_EQ(disconnected[1], "social.disconnect " + std::to_string(SOCIAL_DEBUG_INFO));
     EXPECT_EQ(m_modules.Calls("mission.disconnect " + std::to_string(MISSION_TOURNAMENT)).size(), 1u);
     EXPECT_EQ(m_modules.Calls("agents.clear").size(), 1u);
     EXPECT_EQ(m_view->GetView(), uint32_t(VIEW_LOGIN));

@@ -12,6 +12,7 @@
 #include "Engine/Gr/GrRenderer.h"
 #include "Tests/TestMapService.h"
 #include "Game/Mission/MissionTestUtil.h"
+#include "Game/Movement/MvTestUtil.h"
 #include "Game/Seams/Social.h"
 #include "Game/Ui/UiTestUtil.h"
 #include "Engine/Font/FontMgrTestUtil.h"
@@ -91,6 +92,13 @@ public:
     void CharDisconnect() override { log->push_back("char.disconnect"); }
     CViewTestLog* log = nullptr;
     bool controlled = true;
+};
+
+class CViewTestMovement : public CMvTestContext {
+public:
+    void DeactivateIfActive() override { log->push_back("movement.deactivate"); }
+
+    CViewTestLog* log = nullptr;
 };
 
 class CViewTestMission : public CMissionTestClients {
@@ -252,6 +260,7 @@ public:
         frame.log = &log;
         charClient.log = &log;
         mission.log = &log;
+        movement.log = &log;
         gameplay.log = &log;
         social.log = &log;
         map.log = &log;
@@ -278,6 +287,7 @@ public:
         modules.charClient = &charClient;
         modules.gameplay = &gameplay;
         modules.mission = &mission;
+        modules.movement = &movement;
         modules.social = &social;
         modules.ui = &ui;
         modules.fonts = &fonts;
@@ -307,6 +317,7 @@ public:
     CViewTestCharClient charClient;
     CViewTestGameplay gameplay;
     CViewTestMission mission;
+    CViewTestMovement movement;
     CViewTestSocial social;
     CTestUiManager ui;
     CTestFontMgr fonts;

@@ -13,6 +13,7 @@
 #include "Engine/Gr/GrRenderer.h"
 #include "Tests/TestMapService.h"
 #include "Game/Mission/MissionTestUtil.h"
+#include "Game/Movement/MvTestUtil.h"
 #include "Game/Seams/Social.h"
 #include "Game/Ui/UiTestUtil.h"
 #include "Engine/Font/FontMgrTestUtil.h"
@@ -202,15 +203,24 @@ public:
     void HintAdvance(float) override { m_log->push_back("Hints"); }
     void PvpAdvance(uint32_t) override { m_log->push_back("Pvp"); }
     void WvwAdvance(uint32_t) override { m_log->push_back("Wvw"); }
-    void MovementAdvance(float) override { m_log->push_back("Movement"); }
-    void MovementEnable(bool on) override { m_log->push_back(on ? "MovementOn" : "MovementOff"); }
-    uint32_t MovementIdle() override { return idle; }
     void MarkerAdvance(float) override { m_log->push_back("Marker"); }
     void MapLayoutAdvance(float) override { m_log->push_back("MapLayout"); }
     void WorldMapAdvance(float) override { m_log->push_back("WorldMap"); }
     void InstanceAdvance(float) override { m_log->push_back("Instance"); }
 
-    uint32_t idle = 1;
+private:
+    ViewCallLog* m_log;
+};
+
+class CViewLogMovement : public CMvTestContext {
+public:
+    explicit CViewLogMovement(ViewCallLog* log) : m_log(log) {}
+    void Advance(float) override { m_log->push_back("Movement"); }
+    void Activate() override { m_log->push_back("MovementOn"); }
+    void DeactivateIfActive() override { m_log->push_back("MovementOff"); }
+    bool IsIdle() const override { return idle; }
+
+    bool idle = true;
 
 private:
     ViewCallLog* m_log;
@@ -256,6 +266,7 @@ struct CViewTestModules {
     CViewLogCharClient charClient{&log};
     CViewLogGameplay gameplay{&log};
     CViewLogMission mission{&log};
+    CViewLogMovement movement{&log};
     CViewLogSocial social{&log};
     CViewLogUi ui{&log};
     CTestFontMgr fonts;
@@ -263,6 +274,6 @@ struct CViewTestModules {
     View::CNeighbours Get() {
         return {ViewFakeClock, driver, ViewTestShowMessageBox, &renderer, &frame,
                 &model, &map, &audio, &cinema, &worldView, &agents, &content, &charClient, &gameplay,
-                &mission, &social, &ui, &fonts};
+                &mission, &movement, &social, &ui, &fonts};
     }
 };

@@ -49,7 +49,7 @@ uint32_t ChCliCharMovementState(IAgent* agent) {
 
 CCharacter::CCharacter(CContext* context, IAgent* agent)
     : m_context(context), m_agent(agent), m_kind(agent->GetCreationValue()),
-      m_movementState(ChCliCharMovementState(agent)) {
+      m_movementState(ChCliCharMovementState(agent)), m_orderMgr(this) {
     if (IsMonster())
         m_profession = new CProfessionMonster;
 }

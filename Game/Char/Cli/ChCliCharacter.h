@@ -319,6 +319,20 @@ public:
     void OnUnbound() override;
     bool ValidateBehavior(uint32_t, const AgentBehavior&) override { return true; }
     void OnClientControlChanged(uint32_t layer, bool enabled) override;
+    // The agent's behaviour commands go to the order manager: an active one
+    // interrupted ends its order, a dropped pending one aborts it.
+    void OnCommandInterrupted(uint32_t commandFlags, const AgentBehavior& behavior) override {
+        m_orderMgr.OnBehaviorEnd(commandFlags, behavior);
+    }
+    void OnCommandBegin(uint32_t commandFlags, const AgentBehavior& behavior) override {
+        m_orderMgr.OnBehaviorBegin(commandFlags, behavior);
+    }
+    void OnCommandComplete(uint32_t commandFlags, const AgentBehavior& behavior) override {
+        m_orderMgr.OnBehaviorComplete(commandFlags, behavior);
+    }
+    void OnCommandCancelled(uint32_t commandFlags, const AgentBehavior& behavior) override {
+        m_orderMgr.OnBehaviorAbort(commandFlags, behavior);
+    }
     // IAgentCharNotify.
     void OnFallEnd(const AgentCharFallEnd& fall) override;
     void OnMovementStateChanged(const AgentCharStateChange& change) override;

@@ -178,6 +178,7 @@ void CCharacter::OnSignalLifeState(uint8_t code, const uint8_t* payload) {
         SetFlags(CHAR_FLAG_2, false);
         return Notify(&ICharacterNotify::OnRally, previous, payload[1]);
     }
+    m_orderMgr.AbortAll();
     const uint8_t value2 = code == CHAR_EVENT_DOWNED ? uint8_t(payload[2] & 1) : payload[2];
     const CharacterLifeEvent event{previous, payload[1], value2, nullptr, ChCliCharAgentAt(payload, 7)};
     if (code == CHAR_EVENT_DOWNED)

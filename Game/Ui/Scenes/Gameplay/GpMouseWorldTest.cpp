@@ -1,4 +1,4 @@
-#include "Game/Seams/GameplayMouse.h"
+#include "Game/Ui/Scenes/Gameplay/GpMouseWorld.h"
 
 #include "Engine/Gr/GrSceneTestUtil.h"
 #include "Game/Pref/PrefStoreTestUtil.h"
@@ -13,17 +13,8 @@
 
 namespace {
 
-TEST(SeamGameplayMouseTest, AnyWheelTurnIsAtLeastOneNotch) {
-    const struct {
-        int32_t delta;
-        int32_t notches;
-    } cases[] = {{0, 0}, {120, 1}, {-120, -1}, {360, 3}, {30, 1}, {-30, -1}, {250, 2}};
-    for (const auto& c : cases)
-        EXPECT_EQ(SeamGameplayMouseNotches(c.delta), c.notches) << c.delta;
-}
-
-// The gameplay mouse over a world view on a bare map.
-class SeamGameplayMouseWorldTest : public GrSceneTestDevice {
+// The game's mouse over a world view on a bare map.
+class GpMouseGameWorldTest : public GrSceneTestDevice {
 protected:
     void SetUp() override {
         GrSceneTestDevice::SetUp();
@@ -42,20 +33,27 @@ protected:
     std::unique_ptr<CWvTestMap> m_map;
 };
 
-// Only the right button is captured, and only while the game camera
-// exists; its drag turns the camera.
-TEST_F(SeamGameplayMouseWorldTest, ARightButtonDragTurnsTheGameCamera) {
-    EXPECT_FALSE(SeamGameplayMouseCaptures(2));
+// Nothing reaches a camera that is not there; a right-button look turns the
+// game camera once it is.
+TEST_F(GpMouseGameWorldTest, CapturedMovesTurnTheGameCamera) {
+    Ui::Gameplay::CMouse mouse;
+    Ui::Gameplay::IMouseWorld* world = Ui::Gameplay::GpMouseGameWorld();
+    EXPECT_FALSE(world->IsCameraAvailable());
+    mouse.OnCapturedMove(4, {200, 0});
+    mouse.OnWheel(240);
     WorldViewCreate();
-    EXPECT_FALSE(SeamGameplayMouseCaptures(2));
+    EXPECT_FALSE(world->IsCameraAvailable());
     const Vec3 start = {0.0f, 0.0f, 0.0f};
     WorldView()->PrepareGameRenderer(&start, 0.0f, 0, 0.0f);
     WorldView()->BeginGameRender();
-    EXPECT_FALSE(SeamGameplayMouseCaptures(0));
-    EXPECT_TRUE(SeamGameplayMouseCaptures(2));
+    EXPECT_TRUE(world->IsCameraAvailable());
     const float yaw = WorldViewInt::Camera::s_manager->GetCamera().GetYawTarget();
-    SeamGameplayMouseLook(4, 200.0f, 0.0f);
+    mouse.OnCapturedMove(4, {200, 0});
     EXPECT_LT(WorldViewInt::Camera::s_manager->GetCamera().GetYawTarget(), yaw - 0.1f);
+    EXPECT_FALSE(world->IsMouseLookActive());
+    world->SetLeftButtonLook(true);
+    EXPECT_TRUE(world->IsMouseLookActive());
+    world->SetLeftButtonLook(false);
 }
 
 }  // namespace

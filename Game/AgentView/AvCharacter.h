@@ -1,0 +1,241 @@
+#pragma once
+// The visual character: what the player sees of one client character. It
+// is a hub: it listens to its character's notification sources and relays
+// each event to its components in a fixed order (animation player,
+// animation machine, model, motion and its shadow caster), steps them once
+// per frame in a fixed order, and keeps the few flags and skill values the
+// components read. The agent view context makes one for every client
+// character and deletes it with the character.
+//
+// Its private timer queue carries two timers: AvChar::TIMER_FIDGET (the
+// machine's fidget) and AvChar::TIMER_MOVE_MODE (the motion's movement-mode
+// debounce); each fired entry goes to the motion, then to the machine, and
+// each acts only on its own id.
+// Client context thread only.
+
+#include "Game/Agent/AgTimer.h"
+#include "Game/AgentView/AvCharAnimPlayer.h"
+#include "Game/AgentView/AvCharMachine.h"
+#include "Game/AgentView/AvCharModel.h"
+#include "Game/AgentView/AvCharMotion.h"
+#include "Game/AgentView/AvContext.h"
+#include "Game/AgentView/AvVisual.h"
+#include "Game/Char/Cli/ChCliCharacterNotify.h"
+#include "Game/Char/Cli/ChCliCoreStats.h"
+#include "Game/Char/Cli/ChCliPlayer.h"
+#include "Game/Char/Cli/ChCliSkillbar.h"
+#include "Game/Guild/Cli/GldCliContext.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace AgentView {
+
+// The visual character's flags.
+enum : uint32_t {
+    // The machine requests nothing and the player's base rate is 0.
+    AVCHARACTER_FLAG_FROZEN = 0x01,
+    AVCHARACTER_FLAG_KNOCKED_DOWN = 0x02,
+    // Counted as a model requested in the load phase and not loaded yet.
+    AVCHARACTER_FLAG_LOADING = 0x04,
+    AVCHARACTER_FLAG_LAND_SPLAT = 0x08,
+    // A hit has been shown for the current skill.
+    AVCHARACTER_FLAG_SKILL_HIT = 0x10,
+    // The terrain under the character is shallow water.
+    AVCHARACTER_FLAG_SHALLOW_TERRAIN = 0x20,
+};
+
+// Terrain tokens and the target-point bone.
+inline constexpr uint64_t AVCHARACTER_TERRAIN_DEEP_WATER = 0x1037;
+inline constexpr uint64_t AVCHARACTER_TERRAIN_SHALLOW_WATER = 0x4A97;
+inline constexpr uint64_t AVCHARACTER_BONE_TARGET_POINT = 0x4822799C9ull;
+// The water depth threshold is the agent's height times this.
+inline constexpr float AVCHARACTER_WATER_DEPTH_FACTOR = 0.35f;
+
+class CAvCharacter final : public IAvBase,
+                           public IAvCharacter,
+                           public CharClient::IPlayerNotify,
+                           public CharClient::ICharacterNotify,
+                           public CharClient::ICoreStatsNotify,
+                           public GuildClient::IGuildNotify,
+                           public CharClient::ISkillbarNotify,
+                           public Agent::CAgentTimerQueue {
+public:
+    // Subscribes to the character's sources and sets the character up (the
+    // model is requested at once). character is not null and outlives it.
+    explicit CAvCharacter(CharClient::CCharacter* character);
+    ~CAvCharacter() override;
+    CAvCharacter(const CAvCharacter&) = delete;
+    CAvCharacter& operator=(const CAvCharacter&) = delete;
+
+    // IAvAgent.
+    IAvCharacter* AsCharacter() override { return this; }
+    IAgent* GetAgent() override;
+    const char16_t* GetDisplayName() override;
+    Vec3 GetCenter() override;
+    Vec3 GetTargetPoint() override;
+    Vec3 GetForward() override;
+    float GetYaw() override;
+    Vec3 GetVelocity() override;
+    Vec3 GetPosition() override;
+
+    // IAvBase.
+    void Advance(float dt, const Vec3& cameraPosition) override;
+    Transform GetTransform() override;
+    uint32_t GetType() override;
+    CIGrModel* GetModel() override { return nullptr; }
+
+    // IAvCharacter.
+    IAgent* GetCharAgent() override { return GetAgent(); }
+    Vec3* GetAttachPointPosition(Vec3* out, uint64_t boneToken) override;
+    CharClient::CCharacter* GetCharacter() override { return m_character; }
+    IComposite* GetComposite() override;
+    uint32_t GetModelSeed() override;
+    bool HasJumpPrepareState() override;
+    uint32_t GetMachineTag() override;
+    IModel* GetModelRef() override;
+
+    // What the components and other modules ask of the visual character.
+    // The model's scale (there are no transformations yet).
+    float GetScale() const;
+    IAgent* GetLookTarget() const;
+    bool CanLookAt() const;
+    bool IsInMedium2() const;
+    // A sudden turn of the motion (2D direction code) for the machine.
+    void SetTurnTransition(uint32_t turnCode);
+    void ResetSkill();
+    // The ground or water kind under the character (while it moves on the
+    // ground).
+    void UpdateTerrain();
+
+    uint32_t GetFlags() const { return m_flags; }
+    uint32_t GetSkillId() const { return m_skillId; }
+    int32_t GetSkillStage() const { return m_skillStage; }
+    uint32_t GetPreviousSkillId() const { return m_previousSkillId; }
+    IAgent* GetSkillTarget() const { return m_skillTarget.Get(); }
+    uint64_t GetTerrainToken() const { return m_terrainToken; }
+    float GetWaterDepthThreshold() const { return m_waterDepthThreshold; }
+    CharClient::IPlayer* GetRegisteredPlayer() const { return m_registeredPlayer; }
+    GuildClient::IGuild* GetGuild() const { return m_guild; }
+    CharClient::CSkillbar* GetSubscribedSkillbar() const { return m_skillbar; }
+
+    CAvCharAnimPlayer& GetAnimPlayer() { return m_animPlayer; }
+    CAvCharMachine& GetMachine() { return m_machine; }
+    CAvCharModel& GetModelComponent() { return m_model; }
+    CAvCharMotion& GetMotion() { return m_motion; }
+
+    // CharClient::ICharacterNotify.
+    void OnBlowout(CharClient::CCharacter* character, uint32_t value, float amount) override;
+    void OnBlowoutStartOrEnd(CharClient::CCharacter* character) override;
+    void OnBlowoutPhase1(CharClient::CCharacter* character) override;
+    void OnControlledChanged(CharClient::CCharacter* character, bool controlled) override;
+    void OnHit(CharClient::CCharacter* character, float amount, Def skill, int32_t index, IAgent* source,
+               const uint8_t (&bytes)[3], const CharClient::CharacterHitPair* pairs, uint32_t pairCount) override;
+    void OnDeath(CharClient::CCharacter* character, const CharClient::CharacterLifeEvent& event) override;
+    void OnDowned(CharClient::CCharacter* character, const CharClient::CharacterLifeEvent& event) override;
+    void OnEmoteBegin(CharClient::CCharacter* character, uint32_t emoteId) override;
+    void OnEmote(CharClient::CCharacter* character, uint32_t emoteId, uint32_t value1, uint32_t value2) override;
+    void OnEmoteEnd(CharClient::CCharacter* character, uint32_t emoteId) override;
+    void OnEnterCombatStanceBegin(CharClient::CCharacter* character) override;
+    void OnEnterCombatStance(CharClient::CCharacter* character) override;
+    void OnFloat(CharClient::CCharacter* character, IAgent* agent) override;
+    void OnFloatStartOrEnd(CharClient::CCharacter* character) override;
+    void OnFlag6Changed(CharClient::CCharacter* character, uint32_t value) override;
+    void OnAgentEvent46(CharClient::CCharacter* character) override;
+    void OnKnockback(CharClient::CCharacter* character, uint32_t value, float amount) override;
+    void OnKnockdown(CharClient::CCharacter* character, uint32_t value1, uint32_t value2) override;
+    void OnKnockdownStartOrEnd(CharClient::CCharacter* character) override;
+    void OnKnockdownPhase(CharClient::CCharacter* character) override;
+    void OnLandSplat(CharClient::CCharacter* character) override;
+    void OnLandSplatEnd(CharClient::CCharacter* character) override;
+    void OnLeaveCombatStanceBegin(CharClient::CCharacter* character) override;
+    void OnLeaveCombatStance(CharClient::CCharacter* character) override;
+    void OnMovementStateChanged(CharClient::CCharacter* character, uint32_t previousState) override;
+    void OnMoveEvade(CharClient::CCharacter* character, uint32_t value) override;
+    void OnFallEnd(CharClient::CCharacter* character, const AgentCharFallEnd& fall) override;
+    void OnPickup(CharClient::CCharacter* character, uint32_t value) override;
+    void OnPlayerCloneSet(CharClient::CCharacter* character) override;
+    void OnRally(CharClient::CCharacter* character, uint32_t previousLifeState, uint8_t value) override;
+    void OnSink(CharClient::CCharacter* character, uint32_t value) override;
+    void OnSinkStartOrEnd(CharClient::CCharacter* character) override;
+    void OnSkillBegin(CharClient::CCharacter* character, IAgent* target, Def skill) override;
+    void OnSkillAnim0(CharClient::CCharacter* character, Def skill) override;
+    void OnSkillFinish(CharClient::CCharacter* character, IAgent* target, Def skill, uint32_t skillbarSlot,
+                       uint32_t stage) override;
+    void OnSkillAnimHit(CharClient::CCharacter* character, Def skill, uint32_t index,
+                        const CharClient::SkillHitData* hit) override;
+    void OnSkillClient(CharClient::CCharacter* character, uint32_t value) override;
+    void OnSkillClientStartOrEnd(CharClient::CCharacter* character) override;
+    void OnSkillStep(CharClient::CCharacter* character, IAgent* target, Def skill, uint32_t skillbarSlot,
+                     uint32_t stage, const CharClient::SkillAnimData* anim) override;
+    void OnStun(CharClient::CCharacter* character, uint32_t value1, uint32_t value2) override;
+    void OnStunStartOrEnd(CharClient::CCharacter* character, uint32_t value) override;
+
+    // CharClient::IPlayerNotify.
+    void OnPlayerDestroyed(CharClient::IPlayer* player) override;
+    void OnGuildChanged(CharClient::IPlayer* player, const CharClient::PlayerGuid* oldGuid) override;
+
+    // CharClient::ICoreStatsNotify: a new appearance rebuilds the look.
+    void OnAppearanceChanged(CharClient::CCharacter* character, const uint8_t* previousAppearance) override;
+
+    // GuildClient::IGuildNotify.
+    void OnGuildChanged(GuildClient::IGuild* guild) override;
+    void OnGuildDestroyed(GuildClient::IGuild* guild) override;
+
+    // CharClient::ISkillbarNotify.
+    void OnSkillbarDestroyed(CharClient::CCharacter* character) override;
+
+    // Agent::CAgentTimerQueue: the motion's, then the machine's timer.
+    void OnQueuedTimer(uint32_t id, IParam* param) override;
+
+private:
+    class CMachineOwner;
+    class CModelOwner;
+    class CMotionOwner;
+
+    // Algorithms of construction.
+    void Setup();
+    void Subscribe();
+    void SubscribePlayer();
+    void Unsubscribe();
+    void SetGuild(GuildClient::IGuild* guild);
+    // The emblem of the registered player's guild (none without one).
+    void ApplyEmblem();
+    // Checks an event's character; false (reported) when it is not ours.
+    bool IsOwnCharacter(const CharClient::CCharacter* character) const;
+    // Clears the loading flag and counts the model once it is ready.
+    void CheckModelLoaded();
+
+    // What the components ask of the visual character; made first and
+    // gone last.
+    std::unique_ptr<CMachineOwner> m_machineOwner;
+    std::unique_ptr<CModelOwner> m_modelOwner;
+    std::unique_ptr<CMotionOwner> m_motionOwner;
+    // The components, destroyed in the reverse order.
+    CAvCharAnimPlayer m_animPlayer;
+    CAvCharMachine m_machine;
+    CAvCharModel m_model;
+    CAvCharMotion m_motion;
+    TRefLink<IAgent> m_skillTarget;
+    CharClient::CCharacter* m_character;
+    CharClient::IPlayer* m_registeredPlayer = nullptr;
+    CharClient::CSkillbar* m_skillbar = nullptr;
+    uint64_t m_terrainToken = 0;
+    uint32_t m_skillId = 0;
+    int32_t m_skillStage = 0;
+    uint32_t m_previousSkillId = 0;
+    uint32_t m_flags = 0;
+    GuildClient::IGuild* m_guild = nullptr;
+    float m_waterDepthThreshold = 0.0f;
+};
+
+// Makes the visual character of a character agent's client character (null
+// when the agent has none). The agent view context's factory of characters.
+class CAvCharacterFactory final : public IAvFactory {
+public:
+    IAvBase* Create(IAgent* agent) override;
+};
+
+IAvFactory* AvCharacterFactoryGet();
+
+}  // namespace AgentView

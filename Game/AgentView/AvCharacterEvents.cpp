@@ -1,0 +1,323 @@
+// The visual character's relay: each event of its sources, in the fixed
+// order of its components. Events of another character than its own are
+// reported and change nothing.
+
+#include "Core/Common/Assert.h"
+#include "Game/Agent/AgWorld.h"
+#include "Game/AgentView/AvCharacter.h"
+#include "Game/Char/Cli/ChCliCharacter.h"
+#include "Game/Content/ContentFields.h"
+
+namespace AgentView {
+
+namespace {
+
+// The position of the agent an event names by id, or null.
+const Vec3* AvCharacterEventSource(uint32_t agentId, Vec3* position) {
+    IAgent* agent = agentId ? AgentGetById(agentId) : nullptr;
+    if (!agent)
+        return nullptr;
+    *position = agent->GetPosition();
+    return position;
+}
+
+}  // namespace
+
+void CAvCharacter::OnBlowout(CharClient::CCharacter* character, uint32_t value, float amount) {
+    if (!IsOwnCharacter(character))
+        return;
+    m_flags |= AVCHARACTER_FLAG_KNOCKED_DOWN;
+    m_machine.RequestBlowout();
+}
+
+void CAvCharacter::OnBlowoutStartOrEnd(CharClient::CCharacter* character) {
+    if (!IsOwnCharacter(character))
+        return;
+    m_flags &= ~AVCHARACTER_FLAG_KNOCKED_DOWN;
+    m_machine.EndCurrentState(__LINE__);
+}
+
+void CAvCharacter::OnBlowoutPhase1(CharClient::CCharacter* character) {
+    if (!IsOwnCharacter(character))
+        return;
+    m_flags &= ~AVCHARACTER_FLAG_KNOCKED_DOWN;
+    m_machine.RequestRecoverForward();
+}
+
+// The skill bar is subscribed exactly while the character is the
+// controlled one.
+void CAvCharacter::OnControlledChanged(CharClient::CCharacter* character, bool controlled) {
+    if (!IsOwnCharacter(character))
+        return;
+    if (!controlled) {
+        if (m_skillbar)
+            m_skillbar->RemoveNotify(this);
+        m_skillbar = nullptr;
+    } else if (!m_skillbar) {
+        m_skillbar = m_character->GetSkillbar();
+        if (m_skillbar)
+            m_skillbar->AddNotify(this);
+    }
+    m_model.OnControlledChanged(controlled);
+}
+
+void CAvCharacter::OnHit(CharClient::CCharacter* character, float amount, Def skill, int32_t index, IAgent* source,
+                         const uint8_t (&bytes)[3], const CharClient::CharacterHitPair* pairs, uint32_t pairCount) {
+    if (IsOwnCharacter(character))
+        m_machine.OnHit(static_cast<uint32_t>(index), source, bytes[0]);
+}
+
+void CAvCharacter::OnDeath(CharClient::CCharacter* character, const CharClient::CharacterLifeEvent& event) {
+    if (!IsOwnCharacter(character))
+        return;
+    ResetSkill();
+    m_previousSkillId = 0;
+    m_machine.OnDeath(event.previousLifeState, event.value1, event.value2);
+}
+
+void CAvCharacter::OnDowned(CharClient::CCharacter* character, const CharClient::CharacterLifeEvent& event) {
+    if (IsOwnCharacter(character))
+        m_machine.RequestDowned();
+}
+
+void CAvCharacter::OnEmoteBegin(CharClient::CCharacter* character, uint32_t emoteId) {
+    if (IsOwnCharacter(character))
+        m_animPlayer.StopAction();
+}
+
+void CAvCharacter::OnEmote(CharClient::CCharacter* character, uint32_t emoteId, uint32_t value1, uint32_t value2) {
+    if (IsOwnCharacter(character))
+        m_machine.PlayEmote(emoteId, value1);
+}
+
+void CAvCharacter::OnEmoteEnd(CharClient::CCharacter* character, uint32_t emoteId) {
+    OnEmoteBegin(character, emoteId);
+}
+
+void CAvCharacter::OnEnterCombatStanceBegin(CharClient::CCharacter* character) {
+    if (IsOwnCharacter(character))
+        m_machine.PlayWeaponAction(0);
+}
+
+void CAvCharacter::OnEnterCombatStance(CharClient::CCharacter* character) {
+    if (IsOwnCharacter(character))
+        m_machine.PlayWeaponAction(8);
+}
+
+void CAvCharacter::OnFloat(CharClient::CCharacter* character, IAgent* agent) {
+    if (IsOwnCharacter(character))
+        m_machine.RequestWaterFloat();
+}
+
+void CAvCharacter::OnFloatStartOrEnd(CharClient::CCharacter* character) {
+    if (IsOwnCharacter(character))
+        m_machine.EndCurrentState(__LINE__);
+}
+
+void CAvCharacter::OnFlag6Changed(CharClient::CCharacter* character, uint32_t value) {
+    if (IsOwnCharacter(character) && (value & 1))
+        m_machine.PlayWeaponAction(value);
+}
+
+void CAvCharacter::OnAgentEvent46(CharClient::CCharacter* character) {
+    if (IsOwnCharacter(character))
+        m_motion.StartPositionBlend();
+}
+
+void CAvCharacter::OnKnockback(CharClient::CCharacter* character, uint32_t value, float amount) {
+    Vec3 source;
+    if (IsOwnCharacter(character))
+        m_machine.RequestKnockback(AvCharacterEventSource(value, &source), amount);
+}
+
+void CAvCharacter::OnKnockdown(CharClient::CCharacter* character, uint32_t value1, uint32_t value2) {
+    if (!IsOwnCharacter(character))
+        return;
+    m_flags |= AVCHARACTER_FLAG_KNOCKED_DOWN;
+    Vec3 source;
+    m_machine.RequestKnockdown(AvCharacterEventSource(value1, &source), value2 != 0);
+}
+
+void CAvCharacter::OnKnockdownStartOrEnd(CharClient::CCharacter* character) {
+    OnBlowoutStartOrEnd(character);
+}
+
+void CAvCharacter::OnKnockdownPhase(CharClient::CCharacter* character) {
+    if (!IsOwnCharacter(character))
+        return;
+    m_flags &= ~AVCHARACTER_FLAG_KNOCKED_DOWN;
+    m_machine.RequestRecover();
+}
+
+void CAvCharacter::OnLandSplat(CharClient::CCharacter* character) {
+    if (!IsOwnCharacter(character))
+        return;
+    m_flags |= AVCHARACTER_FLAG_LAND_SPLAT;
+    m_machine.RequestSplat();
+}
+
+void CAvCharacter::OnLandSplatEnd(CharClient::CCharacter* character) {
+    if (!IsOwnCharacter(character))
+        return;
+    m_flags &= ~AVCHARACTER_FLAG_LAND_SPLAT;
+    m_machine.RequestRecoverForwardOnce();
+}
+
+void CAvCharacter::OnLeaveCombatStanceBegin(CharClient::CCharacter* character) {
+    OnEnterCombatStance(character);
+}
+
+void CAvCharacter::OnLeaveCombatStance(CharClient::CCharacter* character) {
+    OnEnterCombatStanceBegin(character);
+}
+
+void CAvCharacter::OnMovementStateChanged(CharClient::CCharacter* character, uint32_t previousState) {
+    if (IsOwnCharacter(character))
+        m_machine.CheckDead();
+}
+
+void CAvCharacter::OnMoveEvade(CharClient::CCharacter* character, uint32_t value) {
+    if (IsOwnCharacter(character))
+        m_machine.RequestEvade(value);
+}
+
+void CAvCharacter::OnFallEnd(CharClient::CCharacter* character, const AgentCharFallEnd& fall) {
+    if (IsOwnCharacter(character))
+        m_machine.OnLand(fall.distance);
+}
+
+void CAvCharacter::OnPickup(CharClient::CCharacter* character, uint32_t value) {
+    if (IsOwnCharacter(character))
+        m_machine.RequestPickup(value);
+}
+
+void CAvCharacter::OnPlayerCloneSet(CharClient::CCharacter* character) {
+    if (IsOwnCharacter(character))
+        m_model.Rebuild();
+}
+
+void CAvCharacter::OnRally(CharClient::CCharacter* character, uint32_t previousLifeState, uint8_t value) {
+    if (IsOwnCharacter(character))
+        m_machine.RequestRecoverFromHealthState(previousLifeState);
+}
+
+void CAvCharacter::OnSink(CharClient::CCharacter* character, uint32_t value) {
+    if (IsOwnCharacter(character))
+        m_machine.RequestWaterSink();
+}
+
+void CAvCharacter::OnSinkStartOrEnd(CharClient::CCharacter* character) {
+    OnFloatStartOrEnd(character);
+}
+
+void CAvCharacter::OnSkillBegin(CharClient::CCharacter* character, IAgent* target, Def skill) {
+    if (!IsOwnCharacter(character))
+        return;
+    ResetSkill();
+    m_animPlayer.ClearRateOverride();
+    m_animPlayer.StopAction();
+}
+
+void CAvCharacter::OnSkillAnim0(CharClient::CCharacter* character, Def skill) {
+    if (IsOwnCharacter(character))
+        m_animPlayer.SetActionValue(1.0f);
+}
+
+void CAvCharacter::OnSkillFinish(CharClient::CCharacter* character, IAgent* target, Def skill, uint32_t skillbarSlot,
+                                 uint32_t stage) {
+    if (!IsOwnCharacter(character))
+        return;
+    ResetSkill();
+    m_animPlayer.ClearRateOverride();
+    m_animPlayer.EndLoopingAction();
+}
+
+void CAvCharacter::OnSkillAnimHit(CharClient::CCharacter* character, Def skill, uint32_t index,
+                                  const CharClient::SkillHitData* hit) {
+    if (IsOwnCharacter(character) && hit)
+        m_flags |= AVCHARACTER_FLAG_SKILL_HIT;
+}
+
+void CAvCharacter::OnSkillClient(CharClient::CCharacter* character, uint32_t value) {
+    if (IsOwnCharacter(character))
+        m_skillId = value;
+}
+
+void CAvCharacter::OnSkillClientStartOrEnd(CharClient::CCharacter* character) {
+    if (IsOwnCharacter(character))
+        ResetSkill();
+}
+
+void CAvCharacter::OnSkillStep(CharClient::CCharacter* character, IAgent* target, Def skill, uint32_t skillbarSlot,
+                               uint32_t stage, const CharClient::SkillAnimData* anim) {
+    if (!IsOwnCharacter(character))
+        return;
+    m_skillId = skill ? skill->GetUid() : 0;
+    m_skillStage = static_cast<int32_t>(stage);
+    m_skillTarget.Set(target);
+    // A step without animation data plays nothing.
+    if (anim)
+        m_machine.PlaySkillAnimation(m_skillId, stage);
+}
+
+void CAvCharacter::OnStun(CharClient::CCharacter* character, uint32_t value1, uint32_t value2) {
+    if (!IsOwnCharacter(character))
+        return;
+    if (value2 == 1)
+        m_flags |= AVCHARACTER_FLAG_FROZEN;
+    m_machine.RequestStun(value1 != 0);
+}
+
+void CAvCharacter::OnStunStartOrEnd(CharClient::CCharacter* character, uint32_t value) {
+    if (!IsOwnCharacter(character))
+        return;
+    if (value == 1)
+        m_flags &= ~AVCHARACTER_FLAG_FROZEN;
+    m_machine.EndCurrentState(__LINE__, value);
+}
+
+void CAvCharacter::OnPlayerDestroyed(CharClient::IPlayer* player) {
+    ASSERTMSG(m_registeredPlayer == player, "m_registeredPlayer == player");
+    if (m_registeredPlayer != player)
+        return;
+    SetGuild(nullptr);
+    m_registeredPlayer->RemoveNotify(this);
+    m_registeredPlayer = nullptr;
+}
+
+void CAvCharacter::OnGuildChanged(CharClient::IPlayer* player, const CharClient::PlayerGuid* oldGuid) {
+    ASSERTMSG(m_registeredPlayer == player, "m_registeredPlayer == player");
+    if (m_registeredPlayer != player)
+        return;
+    SetGuild(player->GetGuild());
+    ApplyEmblem();
+}
+
+void CAvCharacter::OnAppearanceChanged(CharClient::CCharacter* character, const uint8_t* previousAppearance) {
+    if (IsOwnCharacter(character))
+        m_model.Rebuild();
+}
+
+void CAvCharacter::OnGuildChanged(GuildClient::IGuild* guild) {
+    ASSERTMSG(guild == m_guild, "guild == m_guild");
+    if (guild == m_guild)
+        ApplyEmblem();
+}
+
+void CAvCharacter::OnGuildDestroyed(GuildClient::IGuild* guild) {
+    ASSERTMSG(guild == m_guild, "guild == m_guild");
+    if (guild != m_guild)
+        return;
+    m_model.ClearEmblem();
+    SetGuild(nullptr);
+}
+
+void CAvCharacter::OnSkillbarDestroyed(CharClient::CCharacter* character) {
+    ASSERTMSG(m_skillbar, "m_skillbar");
+    if (!IsOwnCharacter(character) || !m_skillbar)
+        return;
+    m_skillbar->RemoveNotify(this);
+    m_skillbar = nullptr;
+}
+
+}  // namespace AgentView

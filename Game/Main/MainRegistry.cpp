@@ -1,0 +1,88 @@
+#include "Game/Main/MainRegistry.h"
+
+#include "Core/Common/PropSlots.h"
+
+#include <map>
+
+namespace {
+
+// Channel 0's ids by module.
+constexpr uint16_t s_mainNetSend[] = {1, 2};
+constexpr uint16_t s_mainNetRecv[] = {1, 2, 485, 3, 4, 5};
+constexpr uint16_t s_mainTextRecv[] = {533};
+constexpr uint16_t s_mainAgentSend[] = {3, 4, 5, 6, 7, 8, 10, 11, 13, 142, 14, 15, 16, 17};
+constexpr uint16_t s_mainAgentRecv[] = {8,  9,  10, 11, 12, 13,  14,  15,  16,  17,  18,  19,  20,  21,  22,  23, 24,
+                                        25, 27, 28, 29, 30, 31,  32,  33,  34,  35,  36,  37,  38,  39,  40,  41, 519,
+                                        524, 563, 584, 593, 594};
+constexpr uint16_t s_mainCharSend[] = {25, 45, 48, 49, 50, 51, 52, 53, 57, 59, 61, 62, 69, 143, 144, 146, 147};
+constexpr uint16_t s_mainCharRecv[] = {
+    47,  48,  49,  52,  53,  54,  55,  56,  57,  59,  60,  61,  62,  63,  64,  65,  71,  75,  76,  77,  79,
+    80,  81,  82,  83,  84,  85,  86,  94,  95,  96,  118, 119, 121, 124, 125, 128, 131, 132, 133, 134, 136,
+    137, 138, 139, 140, 141, 142, 143, 144, 145, 146, 147, 148, 150, 151, 152, 153, 154, 155, 156, 158, 162,
+    163, 165, 166, 168, 169, 171, 172, 176, 177, 178, 180, 181, 183, 184, 186, 187, 188, 190, 191, 204, 207,
+    208, 209, 215, 216, 217, 235, 248, 251, 392, 504, 509, 513, 515, 518, 521, 525, 527, 528, 556, 585, 598,
+    616};
+constexpr uint16_t s_mainMissionSend[] = {106, 107, 108, 109, 110, 111, 112, 170, 113, 114, 115,
+                                          161, 159, 160, 116, 117, 118, 119};
+constexpr uint16_t s_mainMissionRecv[] = {371, 373, 374, 375, 377, 378, 379, 380, 382, 384, 385, 391, 386,
+                                          388, 387, 389, 390, 393, 394, 396, 560, 561, 397, 398, 399, 400};
+constexpr uint16_t s_mainTimeOfDayRecv[] = {484};
+
+const MainRegistryRow s_mainRows[] = {
+    {"Random", PROP_SLOT_RANDOM, {}, {}},
+    {"Msg", PROP_SLOT_MSG, {}, {}},
+    {"TimeEvent", PROP_SLOT_TIME_EVENT, {}, {}},
+    {"Event", PROP_SLOT_EVENT, {}, {}},
+    {"FileCli", PROP_SLOT_EVENT_DESTROY, {}, {}},
+    {"Map", PROP_SLOT_MAP, {}, {}},
+    {"Text", PROP_SLOT_TEXT, {}, s_mainTextRecv},
+    {"Net", MAIN_REGISTRY_NO_SLOT, s_mainNetSend, s_mainNetRecv},
+    {"Agent", PROP_SLOT_AGENT, s_mainAgentSend, s_mainAgentRecv},
+    {"Animation", PROP_SLOT_ANIMATION, {}, {}},
+    {"CharClient", PROP_SLOT_CHAR_CLIENT, s_mainCharSend, s_mainCharRecv},
+    {"Config", PROP_SLOT_CFG, {}, {}},
+    {"Content", PROP_SLOT_CONTENT, {}, {}},
+    {"Item", PROP_SLOT_ITEM_CLIENT, {}, {}},
+    {"Mission", PROP_SLOT_MISSION_CLIENT, s_mainMissionSend, s_mainMissionRecv},
+    {"Movement", MAIN_REGISTRY_NO_SLOT, {}, {}},
+    {"TimeOfDay", PROP_SLOT_TIME_OF_DAY_CLIENT, {}, s_mainTimeOfDayRecv},
+};
+
+// Remembers which row claimed each key; the first key claimed twice makes
+// the report.
+class CMainRegistryClaims {
+public:
+    explicit CMainRegistryClaims(const char* what) : m_what(what) {}
+
+    void Claim(uint32_t key, const char* module, std::string* report) {
+        const auto [it, added] = m_owner.emplace(key, module);
+        if (!added && report->empty())
+            *report = std::string(m_what) + " " + std::to_string(key) + " of " + it->second + " and " + module;
+    }
+
+private:
+    const char* m_what;
+    std::map<uint32_t, const char*> m_owner;
+};
+
+}  // namespace
+
+std::span<const MainRegistryRow> MainRegistryRows() {
+    return s_mainRows;
+}
+
+std::string MainRegistryCheck(std::span<const MainRegistryRow> rows) {
+    CMainRegistryClaims slots("slot");
+    CMainRegistryClaims sends("send id");
+    CMainRegistryClaims recvs("receive id");
+    std::string report;
+    for (const MainRegistryRow& row : rows) {
+        if (row.slot != MAIN_REGISTRY_NO_SLOT)
+            slots.Claim(static_cast<uint32_t>(row.slot), row.module, &report);
+        for (uint16_t id : row.send)
+            sends.Claim(id, row.module, &report);
+        for (uint16_t id : row.recv)
+            recvs.Claim(id, row.module, &report);
+    }
+    return report;
+}

@@ -1,0 +1,329 @@
+#include "Game/Ui/Scenes/Gameplay/Gameplay.h"
+
+#include "Core/Common/Assert.h"
+#include "Core/Platform/Common/Log.h"
+#include "Engine/Controls/CtlInstance.h"
+#include "Engine/Frame/FrameContent.h"
+#include "Engine/Frame/FrameMouse.h"
+#include "Engine/Frame/FrameMsg.h"
+#include "Game/Char/Cli/ChCliCharacter.h"
+#include "Game/Char/Cli/ChCliContext.h"
+#include "Game/Char/Cli/ChCliSkillbar.h"
+#include "Game/Pref/Pref.h"
+#include "Game/Pref/PrefKeys.h"
+#include "Game/Ui/Scenes/Gameplay/GpCursor.h"
+#include "Game/Ui/Scenes/Gameplay/GpGroundTargeting.h"
+#include "Game/Ui/Scenes/Gameplay/GpInputChain.h"
+#include "Game/Ui/Scenes/Gameplay/GpMouse.h"
+#include "Game/Ui/Scenes/Gameplay/GpSceneInput.h"
+#include "Game/Ui/Scenes/ScnDialogManager.h"
+#include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
+#include "Game/Ui/Services/AnimController/AcController.h"
+#include "Game/WorldView/WvContext.h"
+
+#include <algorithm>
+
+namespace {
+
+// The broadcasts the scene follows.
+constexpr uint32_t kGameplayBroadcasts[] = {FRAME_MSG_ADVANCE, FRAME_MSG_GAMEPAD_ACTIVITY, FRAME_MSG_MOUSE_MOVED};
+
+template <class T>
+const T* GameplayRecord(const void* param) {
+    return static_cast<const T*>(param);
+}
+
+void GameplaySetCameraMode(uint32_t mode, bool on) {
+    if (WorldViewExists() && WorldView()->IsCameraAvailable())
+        WorldView()->SetCameraMode(int(mode), on ? 1 : 0);
+}
+
+}  // namespace
+
+GameplayFades GameplayComputeFades(float minipetBattle, float notAlive, float defeated) {
+    const float lifeFade = std::min(std::max(notAlive, defeated), 1.0f - std::min(notAlive, defeated));
+    return {1.0f - std::max(lifeFade, minipetBattle), 1.0f - minipetBattle};
+}
+
+void GameplayPublishAnchors(const FrameRect& rect, float hudLine) {
+    const float w = rect.x1 - rect.x0;
+    const float h = rect.y1 - rect.y0;
+    const Vec2 lowLeft = {rect.x0 + 0.25f * w, rect.y0 + 0.7f * h};
+    AnchorPointSet(ANCHOR_POINT_GAMEPLAY_LOW_LEFT, lowLeft, ANCHOR_POINT_FLAG_USABLE);
+    AnchorPointSet(ANCHOR_POINT_GAMEPLAY_LOW_LEFT_2, lowLeft, ANCHOR_POINT_FLAG_USABLE);
+    AnchorPointSet(ANCHOR_POINT_GAMEPLAY_ABOVE_HUD, {rect.x0 + 0.5f * w, hudLine + 100}, ANCHOR_POINT_FLAG_USABLE);
+    AnchorPointSet(ANCHOR_POINT_GAMEPLAY_RIGHT, {rect.x1 - 15, hudLine + 30}, ANCHOR_POINT_FLAG_USABLE);
+}
+
+namespace Ui::Gameplay {
+
+class CGameplaySceneFrame final : public TCtlInstance<CGameplaySceneFrame>,
+                                  public CharClient::IContextNotify,
+                                  public CharClient::ICharacterNotify,
+                                  public CharClient::ISkillbarNotify,
+                                  public Ui::IAnimControllerNotify,
+                                  public IPrefNotify {
+public:
+    // In the game-pad mode the mouse cursor hides while the scene lasts.
+    CGameplaySceneFrame() : m_input(&m_dialogManager, &m_groundTargeting), m_chain(&m_input) {
+        ShowCursor(!PrefGetFlag(PREF_FLAG_GAMEPAD_UI_SHOWN));
+        PrefContextGet()->Subscribe(this);
+    }
+
+    ~CGameplaySceneFrame() {
+        PrefContextGet()->Unsubscribe(this);
+        ShowCursor(true);
+        SetControlledCharacter(nullptr);
+        CharClientContext()->RemoveNotify(this);
+        UiAnimController()->RemoveNotify(this);
+        const uint32_t self = ThisFrame();
+        for (uint32_t msgId : kGameplayBroadcasts)
+            FrameUnregisterMsg(self, msgId);
+    }
+
+    void OnCreate(const void*) {
+        const uint32_t self = ThisFrame();
+        for (uint32_t msgId : kGameplayBroadcasts)
+            FrameRegisterMsg(self, msgId);
+        m_dialogManager.Init(self, GAMEPLAY_DIALOG_CHILD_FIRST, GAMEPLAY_DIALOG_CHILD_TERM, GAMEPLAY_DIALOG_LAYER);
+        m_groundTargeting.Init();
+        m_cursor.SetSceneFrame(self);
+        m_mouse.OnCreate(self, GAMEPLAY_MOUSE_TIMER_FIRST, GAMEPLAY_MOUSE_TIMER_TERM, GAMEPLAY_MOUSE_CHILD_FIRST,
+                         GAMEPLAY_MOUSE_CHILD_TERM);
+        GpSceneRegisterInput(self, &m_dialogManager);
+        UiAnimController()->AddNotify(this);
+        CharClientContext()->AddNotify(this);
+        SetControlledCharacter(CharClientContext()->GetControlledCharacter());
+        ApplyFades();
+    }
+
+    void OnMsg(TCtlMsg<FRAME_MSG_KEY_DOWN>, const FrameMsgHdr&, void* param, void*) {
+        if (const auto* key = GameplayRecord<FrameKeyMsg>(param))
+            m_chain.OnKeyDown(key->key, key->modifiers);
+    }
+    void OnMsg(TCtlMsg<FRAME_MSG_KEY_UP>, const FrameMsgHdr&, void* param, void*) {
+        if (const auto* key = GameplayRecord<FrameKeyMsg>(param))
+            m_chain.OnKeyUp(key->key);
+    }
+    void OnMsg(TCtlMsg<FRAME_MSG_GAMEPAD_BUTTON>, const FrameMsgHdr&, void* param, void*) {
+        if (const auto* button = GameplayRecord<uint32_t>(param))
+            m_chain.OnButtonDown(*button);
+    }
+    void OnMsg(TCtlMsg<FRAME_MSG_GAMEPAD_BUTTON_UP>, const FrameMsgHdr&, void* param, void*) {
+        if (const auto* button = GameplayRecord<uint32_t>(param))
+            m_chain.OnButtonUp(*button);
+    }
+    // Ground targeting sees the mouse first; a press it takes goes no
+    // further.
+    void OnMsg(TCtlMsg<FRAME_MSG_MOUSE_DOWN>, const FrameMsgHdr&, void* param, void*) {
+        const auto* mouse = GameplayRecord<FrameMouseMsg>(param);
+        if (mouse && !m_groundTargeting.OnMouseDown(*mouse))
+            m_mouse.OnMouseDown(*mouse);
+    }
+    void OnMsg(TCtlMsg<FRAME_MSG_MOUSE_MOVE>, const FrameMsgHdr&, void* param, void*) {
+        if (const auto* mouse = GameplayRecord<FrameMouseMsg>(param)) {
+            m_groundTargeting.OnMouseMove(*mouse);
+            m_mouse.OnMouseMove(*mouse);
+        }
+    }
+    void OnMsg(TCtlMsg<FRAME_MSG_MOUSE_UP>, const FrameMsgHdr&, void* param, void*) {
+        if (const auto* mouse = GameplayRecord<FrameMouseMsg>(param)) {
+            m_groundTargeting.OnMouseUp(*mouse);
+            m_mouse.OnMouseUp(*mouse);
+        }
+    }
+    void OnMsg(TCtlMsg<FRAME_MSG_MOUSE_OVER>, const FrameMsgHdr&, void* param, void*) {
+        m_groundTargeting.SetMouseOverScene(param != nullptr);
+    }
+    void OnMsg(TCtlMsg<FRAME_MSG_MOUSE_MOVE_CAPTURED>, const FrameMsgHdr&, void* param, void*) {
+        if (const auto* mouse = GameplayRecord<FrameMouseMsg>(param))
+            m_mouse.OnCapturedMove(mouse->buttons, {mouse->x, mouse->y});
+    }
+    void OnMsg(TCtlMsg<FRAME_MSG_MOUSE_WHEEL>, const FrameMsgHdr&, void* param, void*) {
+        if (const auto* mouse = GameplayRecord<FrameMouseMsg>(param))
+            m_mouse.OnWheel(static_cast<int32_t>(mouse->button));
+    }
+    void OnMsg(TCtlMsg<FRAME_MSG_MOUSE_MOVED>, const FrameMsgHdr&, void*, void*) { m_mouse.OnMouseMovedAnywhere(); }
+    void OnMsg(TCtlMsg<FRAME_MSG_DRAG_TARGET>, const FrameMsgHdr&, void* param, void*) {
+        if (const auto* drag = GameplayRecord<FrameDragMsg>(param))
+            m_mouse.OnDrop(*drag);
+    }
+    void OnMsg(TCtlMsg<FRAME_MSG_DRAG_TARGET_MOVE>, const FrameMsgHdr&, void* param, void*) {
+        if (const auto* drag = GameplayRecord<FrameDragMsg>(param))
+            m_mouse.OnDragQuery(*drag);
+    }
+    void OnMsg(TCtlMsg<FRAME_MSG_CHILD_NOTIFY>, const FrameMsgHdr&, void* param, void*) {
+        if (const auto* notify = GameplayRecord<FrameNotifyMsg>(param))
+            m_mouse.OnChildNotify(*notify);
+    }
+    // Only the mouse part sets timers on the scene.
+    void OnMsg(TCtlMsg<FRAME_MSG_TIMER>, const FrameMsgHdr&, void* param, void*) {
+        const auto* timer = GameplayRecord<FrameTimerMsg>(param);
+        if (!timer || !m_mouse.OnTimer(timer->timerId))
+            ASSERT_ALWAYS("CGameplaySceneFrame::OnFrameTimer(msg) not handled.");
+    }
+    void OnMsg(TCtlMsg<FRAME_MSG_ADVANCE>, const FrameMsgHdr&, void* param, void*) {
+        if (const auto* advance = GameplayRecord<FrameAdvanceMsg>(param))
+            m_mouse.Advance(advance->elapsed);
+        m_cursor.Update(m_groundTargeting.IsActive(), m_groundTargeting.IsTargetInRange());
+        m_groundTargeting.Advance();
+        FrameInvalidate(ThisFrame());
+    }
+    void OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, void*, void*) { Layout(); }
+    // A game pad in use turns the game-pad mode on; a movement key turns it
+    // off again (the input chain).
+    void OnMsg(TCtlMsg<FRAME_MSG_GAMEPAD_ACTIVITY>, const FrameMsgHdr&, void*, void*) {
+        PrefSetFlag(PREF_FLAG_GAMEPAD_UI_SHOWN, 1);
+    }
+
+    // IPrefNotify
+    void OnPrefFlagChanged(uint32_t pref, int32_t value) override {
+        if (pref == PREF_FLAG_GAMEPAD_UI_SHOWN)
+            ShowCursor(value == 0);
+    }
+
+    // CharClient::IContextNotify. A controlled character may be missing for
+    // a while (between maps, before the first arrives): the scene waits for
+    // the next change.
+    void OnControlledCharacterChanged(CharClient::CCharacter* previous) override {
+        ASSERTMSG(!m_controlledCharacter || m_controlledCharacter == previous,
+                  "m_controlledCharacter == oldControlledCharacter");
+        SetControlledCharacter(CharClientContext()->GetControlledCharacter());
+    }
+
+    // CharClient::ICharacterNotify
+    void OnDeath(CharClient::CCharacter* character, const CharClient::CharacterLifeEvent&) override {
+        if (IsControlled(character))
+            GameplaySetCameraMode(GAMEPLAY_CAMERA_MODE_DEAD, true);
+    }
+    void OnDowned(CharClient::CCharacter* character, const CharClient::CharacterLifeEvent&) override {
+        if (IsControlled(character))
+            GameplaySetCameraMode(GAMEPLAY_CAMERA_MODE_DOWNED, true);
+    }
+    void OnRally(CharClient::CCharacter* character, uint32_t, uint8_t) override {
+        if (!IsControlled(character))
+            return;
+        GameplaySetCameraMode(GAMEPLAY_CAMERA_MODE_DOWNED, false);
+        GameplaySetCameraMode(GAMEPLAY_CAMERA_MODE_DEAD, false);
+    }
+    void OnCharacterDestroyed(CharClient::CCharacter* character) override {
+        if (IsControlled(character))
+            SetControlledCharacter(nullptr);
+    }
+    void OnSkillbarReady(CharClient::CCharacter* character) override {
+        if (IsControlled(character))
+            SetSkillbar(character->GetSkillbar());
+    }
+
+    // CharClient::ISkillbarNotify: the controlled character's ground
+    // targeting.
+    void OnGroundTargetingStarted(CharClient::CCharacter* character, uint32_t skillbarSlot,
+                                  const Content::ISkillDef* skillDef) override {
+        ASSERTMSG(skillDef, "skillDef");
+        if (IsControlled(character) && skillDef)
+            m_groundTargeting.Begin(skillbarSlot, skillDef);
+    }
+    void OnActivationInputCancelled(CharClient::CCharacter* character, uint32_t skillbarSlot) override {
+        if (IsControlled(character) && IsTargeting(skillbarSlot))
+            m_groundTargeting.End();
+    }
+    // The targeted slot's new skill is targeted in its place.
+    void OnSlotSkillChanged(CharClient::CCharacter* character, uint32_t skillbarSlot,
+                            const Content::ISkillDef*) override {
+        if (!IsControlled(character) || !IsTargeting(skillbarSlot) || !m_skillbar)
+            return;
+        if (const Content::ISkillDef* skillDef = m_skillbar->GetSlotSkill(skillbarSlot))
+            m_groundTargeting.Begin(skillbarSlot, skillDef);
+        else
+            m_groundTargeting.End();
+    }
+    void OnGroundTargetingRepeated(CharClient::CCharacter* character) override {
+        if (IsControlled(character))
+            m_groundTargeting.End();
+    }
+    // The bar leaves its listeners as it tells them.
+    void OnSkillbarDestroyed(CharClient::CCharacter*) override { m_skillbar = nullptr; }
+
+    // Ui::IAnimControllerNotify
+    void OnControlledCharacterChanged() override { ApplyFades(); }
+    void OnLifeStateBlendChanged(float, float, float) override { ApplyFades(); }
+    void OnMinipetBattleBlendChanged(float) override { ApplyFades(); }
+
+private:
+    bool IsControlled(const CharClient::CCharacter* character) const {
+        ASSERTMSG(character == m_controlledCharacter, "character == m_controlledCharacter");
+        return character && character == m_controlledCharacter;
+    }
+
+    // The cursor's show count moves once per change of the scene's wish.
+    void ShowCursor(bool show) {
+        if (show == !m_cursorHidden)
+            return;
+        m_cursorHidden = !show;
+        FrameShowCursor(show);
+    }
+
+    bool IsTargeting(uint32_t skillbarSlot) const {
+        return m_groundTargeting.IsActive() && m_groundTargeting.GetSkillbarSlot() == skillbarSlot;
+    }
+
+    void SetSkillbar(CharClient::CSkillbar* skillbar) {
+        if (m_skillbar)
+            m_skillbar->RemoveNotify(this);
+        m_skillbar = skillbar;
+        if (m_skillbar)
+            m_skillbar->AddNotify(this);
+    }
+
+    // The camera follows the new character's state at once.
+    void SetControlledCharacter(CharClient::CCharacter* character) {
+        if (m_controlledCharacter)
+            m_controlledCharacter->RemoveNotify(this);
+        SetSkillbar(nullptr);
+        m_controlledCharacter = character;
+        if (!character)
+            return;
+        character->AddNotify(this);
+        SetSkillbar(character->GetSkillbar());
+        GameplaySetCameraMode(GAMEPLAY_CAMERA_MODE_DOWNED, character->IsDowned());
+        GameplaySetCameraMode(GAMEPLAY_CAMERA_MODE_DEAD, character->IsDead());
+    }
+
+    void ApplyFades() {
+        const Ui::IAnimController* controller = UiAnimController();
+        const GameplayFades fades = GameplayComputeFades(controller->GetMinipetBattleBlend(),
+                                                         controller->GetNotAliveBlend(),
+                                                         controller->GetDefeatedBlend());
+        const uint32_t self = ThisFrame();
+        if (const uint32_t objectives = FrameGetChild(self, GAMEPLAY_CHILD_OBJECTIVE_LIST))
+            FrameSetOpacity(objectives, fades.objectiveList);
+        if (const uint32_t hud = FrameGetChild(self, GAMEPLAY_CHILD_HUD))
+            FrameSetOpacity(hud, fades.hud);
+    }
+
+    // Without the HUD its line is the scene's lower edge.
+    void Layout() {
+        const uint32_t self = ThisFrame();
+        const FrameRect rect = FrameGetRect(self);
+        m_dialogManager.Layout(rect);
+        const uint32_t hud = FrameGetChild(self, GAMEPLAY_CHILD_HUD);
+        const float hudLine = hud ? FrameGetPosition(hud).y + FrameGetSize(hud).y : rect.y0;
+        GameplayPublishAnchors(rect, hudLine);
+    }
+
+    CCursor m_cursor;
+    CDialogManager m_dialogManager;
+    CGroundTargeting m_groundTargeting;
+    CMouse m_mouse;
+    CGpSceneInput m_input;
+    CGpInputChain m_chain;
+    CharClient::CCharacter* m_controlledCharacter = nullptr;
+    CharClient::CSkillbar* m_skillbar = nullptr;
+    bool m_cursorHidden = false;
+};
+
+}  // namespace Ui::Gameplay
+
+void UiScnGameplayProc(const FrameMsgHdr* hdr, void* param, void* out) {
+    TCtlInstance<Ui::Gameplay::CGameplaySceneFrame>::FrameProc(hdr, param, out);
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The gameplay scene: the scene frame of scene kind 16 while the player is
+// in the world. It owns the gameplay parts (the mouse, the scene dialog
+// manager), takes the keys, game-pad buttons and mouse input that no
+// widget took and passes them along its handler chain to the camera, the
+// movement and the selection, turns the controlled character's events into
+// camera modes, and fades the HUD by the UI animation controller. Client
+// context thread only.
+
+#include "Core/Basics/Math.h"
+#include "Engine/Frame/FrameCore.h"
+
+#include <cstdint>
+
+enum : uint32_t {
+    // The world view's camera modes the scene requests.
+    GAMEPLAY_CAMERA_MODE_DEAD = 1,
+    GAMEPLAY_CAMERA_MODE_DOWNED = 3,
+    // The scene's children whose opacity follows the fades.
+    GAMEPLAY_CHILD_HUD = 15,
+    GAMEPLAY_CHILD_OBJECTIVE_LIST = 18,
+    // The blocks of child codes, timer codes and layers of the parts.
+    GAMEPLAY_DIALOG_CHILD_FIRST = 300030,
+    GAMEPLAY_DIALOG_CHILD_TERM = 400030,
+    GAMEPLAY_DIALOG_LAYER = 300008,
+    GAMEPLAY_MOUSE_TIMER_FIRST = 0,
+    GAMEPLAY_MOUSE_TIMER_TERM = 100000,
+    GAMEPLAY_MOUSE_CHILD_FIRST = 500032,
+    GAMEPLAY_MOUSE_CHILD_TERM = 600032,
+};
+
+// The opacities of the objective list and the HUD for the fades of a
+// mini-pet battle, of not being alive and of being defeated (each 0..1).
+struct GameplayFades {
+    float objectiveList;
+    float hud;
+};
+GameplayFades GameplayComputeFades(float minipetBattle, float notAlive, float defeated);
+
+// Publishes the scene's anchor points for its rectangle (y0 the bottom
+// edge) and the HUD's upper line.
+void GameplayPublishAnchors(const FrameRect& rect, float hudLine);
+
+void UiScnGameplayProc(const FrameMsgHdr* hdr, void* param, void* out);

@@ -1,0 +1,121 @@
+#include "Game/Ui/Scenes/Gameplay/Gameplay.h"
+
+#include "Game/Char/Cli/ChCliTestUtil.h"
+#include "Engine/Frame/FrameInt.h"
+#include "Engine/Frame/FrameMouse.h"
+#include "Game/Movement/MvContext.h"
+#include "Game/Pref/Pref.h"
+#include "Game/Pref/PrefKeys.h"
+#include "Game/Ui/Scenes/Gameplay/GpInputChain.h"
+#include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
+#include "Game/Ui/UiRoot.h"
+#include "Game/Ui/UiRootTestUtil.h"
+#include "Game/View/ViewContext.h"
+#include "Tests/AssertCatcher.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The root frame in the gameplay scene, with the movement context fresh.
+class GameplaySceneTest : public CUiRootTestBase {
+protected:
+    void SetUp() override {
+        CUiRootTestBase::SetUp();
+        MovementContextGet()->StopAutoMove();
+        MakeRoot();
+        ChangeScene(VIEW_GAMEPLAY);
+        AdvanceBy(0.05f);
+    }
+    void TearDown() override {
+        MovementContextGet()->StopAutoMove();
+        CUiRootTestBase::TearDown();
+    }
+    uint32_t Scene() const { return Child(UI_ROOT_CHILD_SCENE); }
+};
+
+TEST_F(GameplaySceneTest, SceneKindSixteenMakesTheGameplayScene) {
+    ASSERT_TRUE(Scene());
+    EXPECT_TRUE(FrameHasClass(Scene(), UiScnGameplayProc));
+    ChangeScene(VIEW_CHAR_SELECT);
+    EXPECT_FALSE(Scene() && FrameHasClass(Scene(), UiScnGameplayProc));
+}
+
+// The movement keys reach the movement context through the scene's
+// registrations; escape first undoes the auto-run before it would open
+// the game menu.
+TEST_F(GameplaySceneTest, MovementKeysReachTheMovementContext) {
+    Movement::IMovementContext* movement = MovementContextGet();
+    ASSERT_FALSE(movement->IsAutoRun());
+    PressCode(Movement::MV_CONTROL_AUTO_RUN);
+    EXPECT_TRUE(movement->IsAutoRun());
+    PressCode(Ui::Gameplay::GP_KEY_ESCAPE);
+    EXPECT_FALSE(movement->IsAutoRun());
+}
+
+// Game-pad activity hides the mouse cursor; the next movement key shows it
+// again.
+TEST_F(GameplaySceneTest, GamepadModeHidesTheCursorUntilAMovementKey) {
+    ASSERT_TRUE(FrameIsCursorShown());
+    FrameBroadcast(FRAME_MSG_GAMEPAD_ACTIVITY, nullptr, nullptr);
+    EXPECT_EQ(PrefGetFlag(PREF_FLAG_GAMEPAD_UI_SHOWN), 1);
+    EXPECT_FALSE(FrameIsCursorShown());
+    FrameBroadcast(FRAME_MSG_GAMEPAD_ACTIVITY, nullptr, nullptr);
+    PressCode(Movement::MV_CONTROL_WALK_FORWARD);
+    EXPECT_EQ(PrefGetFlag(PREF_FLAG_GAMEPAD_UI_SHOWN), 0);
+    EXPECT_TRUE(FrameIsCursorShown());
+    FrameBroadcast(FRAME_MSG_GAMEPAD_ACTIVITY, nullptr, nullptr);
+    ChangeScene(VIEW_CHAR_SELECT);  // the scene shows it again as it goes
+    EXPECT_TRUE(FrameIsCursorShown());
+    PrefSetFlag(PREF_FLAG_GAMEPAD_UI_SHOWN, 0);
+}
+
+// A scene made before any controlled character waits for one, and takes
+// each new one without asserting on the missing one.
+TEST_F(GameplaySceneTest, MissingControlledCharacterIsWaitedFor) {
+    CAssertCatcher catcher;
+    {
+        ChCliTest::CChCliTestControlled first;
+        ChCliTest::CChCliTestControlled second(nullptr, 2);
+    }
+    ChCliTest::CChCliTestControlled third(nullptr, 3);
+    EXPECT_EQ(catcher.Count(), 0u) << (catcher.Count() ? catcher.Texts()[0] : "");
+}
+
+TEST(GameplayFadesTest, ObjectiveListAndHudOpacities) {
+    struct Case {
+        float battle, notAlive, defeated;
+        float objectives, hud;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 1, 1},         {1, 0, 0, 0, 0},       {0, 1, 0, 0, 1},      {0, 1, 1, 1, 1},
+        {0, 0.5f, 0, 0.5f, 1},   {0.25f, 0, 0, 0.75f, 0.75f}, {0, 1, 0.25f, 0.25f, 1},
+    };
+    for (const Case& c : cases) {
+        const GameplayFades fades = GameplayComputeFades(c.battle, c.notAlive, c.defeated);
+        EXPECT_FLOAT_EQ(fades.objectiveList, c.objectives) << c.battle << " " << c.notAlive << " " << c.defeated;
+        EXPECT_FLOAT_EQ(fades.hud, c.hud);
+    }
+}
+
+TEST(GameplayAnchorsTest, ScenePublishesItsPoints) {
+    GameplayPublishAnchors({100, 0, 1700, 1000}, 80);
+    struct Case {
+        uint32_t id;
+        Vec2 point;
+    };
+    const Case cases[] = {
+        {ANCHOR_POINT_GAMEPLAY_LOW_LEFT, {500, 700}},
+        {ANCHOR_POINT_GAMEPLAY_LOW_LEFT_2, {500, 700}},
+        {ANCHOR_POINT_GAMEPLAY_ABOVE_HUD, {900, 180}},
+        {ANCHOR_POINT_GAMEPLAY_RIGHT, {1685, 110}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(AnchorPointGet(c.id).x, c.point.x) << c.id;
+        EXPECT_EQ(AnchorPointGet(c.id).y, c.point.y) << c.id;
+        EXPECT_EQ(AnchorPointGetFlags(c.id), ANCHOR_POINT_FLAG_USABLE) << c.id;
+    }
+    AnchorPointAdvance();
+}
+
+}  // namespace
