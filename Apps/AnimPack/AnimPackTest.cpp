@@ -6,6 +6,8 @@
 #include "Apps/AssetContent/ContentDemo.h"
 #include "Apps/ToolFiles.h"
 #include "Core/Platform/Common/Mem.h"
+#include "Engine/Model/AnimFallbacks.h"
+#include "Engine/Model/ModelIKAim.h"
 #include "Game/Animation/Anim.h"
 #include "Services/Packfile/PackFile.h"
 #include "Services/Token/Token.h"
@@ -161,6 +163,14 @@ TEST(AnimPackDemo, TheMachinePlaysClipsTheSkeletonHolds) {
     SAnimPackDesc desc;
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(AnimPackParse(text, &desc, &error) && AnimPackBuild(desc, &bytes, &error)) << error;
+    // The load hands the fallbacks and aim configurations to the model
+    // kit's registries, which outlive the context: emptied again at the end.
+    struct AnimPackDemoRegistries {
+        ~AnimPackDemoRegistries() {
+            NModel::ModelAnimFallbackClear();
+            NModel::ModelIKClearAimConfigs();
+        }
+    } registries;
     Animation::CContext context;
     ASSERT_TRUE(context.LoadFile(
         PackFileCreate(0, uint32_t(bytes.size()), bytes.data(), MEM_ARENA_DEFAULT, MEM_CATEGORY_PACKFILE), true));

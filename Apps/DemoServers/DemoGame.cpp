@@ -244,10 +244,12 @@ bool CDemoGameConnection::HandleHello(const uint8_t* record) {
 // then the game clock of the world description.
 bool CDemoGameConnection::HandleReady(uint16_t msgId, const uint8_t* record) {
     const std::string name = DemoGameMsgName(msgId);
-    const MsnMsgLanguages languages = DemoGameField<MsnMsgLanguages>(record);
-    const std::string fields = msgId == MSN_MSG_SEND_READY_LANGUAGES
-                                   ? " " + DemoGameLanguages(languages.textLanguage, languages.audioLanguage)
-                                   : std::string();
+    // Only the ready with languages carries them: the plain one is shorter.
+    std::string fields;
+    if (msgId == MSN_MSG_SEND_READY_LANGUAGES) {
+        const MsnMsgLanguages languages = DemoGameField<MsnMsgLanguages>(record);
+        fields = " " + DemoGameLanguages(languages.textLanguage, languages.audioLanguage);
+    }
     if (m_step != EStep::READY) {
         Log(DEMO_LOG_RECV, name, "ignored: out of turn" + fields);
         return true;
