@@ -1,6 +1,7 @@
 #include "Game/AgentView/AvCharacter.h"
 
 #include "Core/Common/Prop.h"
+#include "Game/Agent/AgCharTestStub.h"
 #include "Game/AgentView/AvContext.h"
 #include "Game/Char/Cli/ChCliCharacter.h"
 #include "Game/Char/Cli/ChCliContext.h"
@@ -20,55 +21,19 @@ namespace {
 
 // A character agent whose position, facing, velocity, medium and movement
 // state the test sets.
-class CAvCharacterTestAgent final : public IAgentChar {
+class CAvCharacterTestAgent final : public CAgCharTestStub {
 public:
-    CAvCharacterTestAgent(uint32_t agentId, uint32_t kind) : m_agentId(agentId), m_kind(kind) {}
+    CAvCharacterTestAgent(uint32_t agentId, uint32_t kind) : CAgCharTestStub(agentId, kind) {}
     // As the world's agents do when they go.
     ~CAvCharacterTestAgent() { ClearRefs(); }
 
-    uint32_t GetCategory() const override { return AGENT_CATEGORY_CHAR; }
-    IAgentChar* AsChar() override { return this; }
-    IAgentKeyframed* AsKeyframed() override { return nullptr; }
-    uint32_t GetAgentId() const override { return m_agentId; }
-    uint32_t GetCreationValue() const override { return m_kind; }
-    uint32_t GetType() const override { return AGENT_TYPE_CHAR; }
     float GetHeight() const override { return height; }
     Vec3 GetVelocity() override { return velocity; }
     Vec3 GetFacing() override { return facing; }
     uint32_t GetMedium() override { return medium; }
     Vec3 GetPosition() override { return position; }
-
-    void ActionToward(const Vec3&, uint32_t, uint32_t, const AgentBehavior*) override {}
-    void SetFacing(const Vec3&, uint32_t, const AgentBehavior*) override {}
-    void MoveDirectionTimed(const Vec3&, const Vec3&, float, uint32_t, uint32_t, const AgentBehavior*) override {}
-    void MoveDirection(const Vec3&, const Vec3&, uint32_t, const AgentBehavior*) override {}
-    void MoveRotate(float, uint32_t, const AgentBehavior*) override {}
-    void MoveRotateToFace(uint32_t, const Vec3&, uint32_t, const AgentBehavior*) override {}
-    void MoveTeleport(const Point3f&, const Vec3&, uint8_t, uint32_t, const AgentBehavior*) override {}
-    void MoveToPoint(const Point3f&, float, uint32_t, uint32_t, uint32_t, const AgentBehavior*) override {}
-    void Jump(uint32_t, const AgentBehavior*) override {}
-    void JumpCustom(uint32_t, uint32_t, const AgentBehavior*) override {}
-    bool RayCast(const Point3f&, const Point3f&, Point3f*, Vec3*) override { return false; }
-    void SetClientControl(uint32_t, bool) override {}
-    void SetScale(float) override {}
-    void SetParam1(float) override {}
-    void SetParam0(float) override {}
-    void SetMode200(bool) override {}
-    bool CanJump() override { return false; }
-    float GetFallDistance() override { return 0.0f; }
-    uint32_t GetFallDuration() override { return 0; }
-    float GetTurnSpeed() const override { return 0.0f; }
-    float GetTurnRate() const override { return 0.0f; }
-    float GetDefaultSpeed() const override { return 0.0f; }
-    float GetSpeed() const override { return 0.0f; }
     uint32_t GetMovementState() const override { return movementState; }
-    bool IsControlled() const override { return false; }
-    bool IsConcealed() const override { return false; }
-    bool IsFalling() const override { return false; }
     bool IsInMedium2() const override { return medium == 2; }
-    bool IsRevealed() const override { return true; }
-    bool GetMode200() const override { return false; }
-    bool HasClientControl(uint32_t) const override { return false; }
 
     Vec3 position = {10.0f, 20.0f, -5.0f};
     Vec3 facing = {1.0f, 0.0f, 0.0f};
@@ -76,10 +41,6 @@ public:
     uint32_t medium = 0;
     uint32_t movementState = 0;
     float height = 100.0f;
-
-private:
-    uint32_t m_agentId;
-    uint32_t m_kind;
 };
 
 // A monster of the thread's character client context on its own agent,

@@ -5,6 +5,7 @@
 // records built from bytes.
 
 #include "Game/Agent/AgChar.h"
+#include "Game/Agent/AgCharTestStub.h"
 #include "Game/Char/Cli/ChCliCharacter.h"
 #include "Game/Char/Cli/ChCliContext.h"
 #include "Game/Char/Cli/ChCliOrder.h"
@@ -36,17 +37,11 @@ inline std::string ChCliOrderTestVec(const Vec3& v) {
     return text;
 }
 
-class CChCliOrderTestAgent final : public IAgentChar {
+class CChCliOrderTestAgent final : public CAgCharTestStub {
 public:
-    explicit CChCliOrderTestAgent(uint32_t agentId) : m_agentId(agentId) {}
+    explicit CChCliOrderTestAgent(uint32_t agentId) : CAgCharTestStub(agentId, CharClient::CHAR_KIND_MONSTER) {}
 
     // IAgent.
-    uint32_t GetCategory() const override { return AGENT_CATEGORY_CHAR; }
-    IAgentChar* AsChar() override { return this; }
-    IAgentKeyframed* AsKeyframed() override { return nullptr; }
-    uint32_t GetAgentId() const override { return m_agentId; }
-    uint32_t GetCreationValue() const override { return CharClient::CHAR_KIND_MONSTER; }
-    uint32_t GetType() const override { return AGENT_TYPE_CHAR; }
     Vec3 GetFacing() override { return facing; }
     void Abort(uint32_t commandFlags) override { Note("Abort " + std::to_string(commandFlags)); }
     void Action(uint32_t commandFlags, uint32_t durationMs, const AgentBehavior* behavior) override {
@@ -57,7 +52,6 @@ public:
     }
 
     // IAgentChar.
-    void ActionToward(const Vec3&, uint32_t, uint32_t, const AgentBehavior*) override {}
     void SetFacing(const Vec3& localFacing, uint32_t commandFlags, const AgentBehavior* behavior) override {
         Note("SetFacing " + ChCliOrderTestVec(localFacing), behavior);
     }
@@ -73,36 +67,16 @@ public:
     void MoveRotate(float rateFactor, uint32_t, const AgentBehavior* behavior) override {
         Note("MoveRotate " + std::to_string(rateFactor), behavior);
     }
-    void MoveRotateToFace(uint32_t, const Vec3&, uint32_t, const AgentBehavior*) override {}
-    void MoveTeleport(const Point3f&, const Vec3&, uint8_t, uint32_t, const AgentBehavior*) override {}
-    void MoveToPoint(const Point3f&, float, uint32_t, uint32_t, uint32_t, const AgentBehavior*) override {}
     void Jump(uint32_t commandFlags, const AgentBehavior* behavior) override {
         Note("Jump " + std::to_string(commandFlags), behavior);
     }
-    void JumpCustom(uint32_t, uint32_t, const AgentBehavior*) override {}
-    bool RayCast(const Point3f&, const Point3f&, Point3f*, Vec3*) override { return false; }
     void SetClientControl(uint32_t layer, bool enabled) override {
         clientControl[layer & 1] = enabled;
         Note("SetClientControl " + std::to_string(layer) + " " + std::to_string(enabled));
     }
-    void SetScale(float) override {}
-    void SetParam1(float) override {}
-    void SetParam0(float) override {}
-    void SetMode200(bool) override {}
     bool CanJump() override { return canJump; }
-    float GetFallDistance() override { return 0.0f; }
-    uint32_t GetFallDuration() override { return 0; }
-    float GetTurnSpeed() const override { return 0.0f; }
-    float GetTurnRate() const override { return 0.0f; }
-    float GetDefaultSpeed() const override { return 0.0f; }
-    float GetSpeed() const override { return 0.0f; }
     uint32_t GetMovementState() const override { return movementState; }
     bool IsControlled() const override { return controlled; }
-    bool IsConcealed() const override { return false; }
-    bool IsFalling() const override { return false; }
-    bool IsInMedium2() const override { return false; }
-    bool IsRevealed() const override { return true; }
-    bool GetMode200() const override { return false; }
     bool HasClientControl(uint32_t layer) const override { return clientControl[layer & 1]; }
 
     Lines Take() { return std::exchange(m_lines, {}); }
@@ -120,7 +94,6 @@ private:
         m_lines.push_back(std::move(line));
     }
 
-    uint32_t m_agentId;
     Lines m_lines;
 };
 
