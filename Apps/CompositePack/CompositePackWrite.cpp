@@ -29,7 +29,20 @@ constexpr unsigned kCpkSize = 1024;
 constexpr uint64_t kCpkSlotColor = 0x0002CC22ull;
 constexpr uint64_t kCpkSlotNormal = (0x100Bull << 32) | 0x5816C9EEull;
 
-// Where each composite type's box sits on the body: centre, size and bone.
+// The body is described in metres, y up and facing +z, and written in game
+// units on the world's axes: z down, facing -y (a turn about x and y, so the
+// faces keep their winding); about 72 units tall, the characters' collision
+// height (a unit is about an inch).
+constexpr float kCpkUnitsPerMetre = 36.0f;
+
+void CpkToModelAxes(const float described[3], float scale, float out[3]) {
+    out[0] = -described[0] * scale;
+    out[1] = -described[2] * scale;
+    out[2] = -described[1] * scale;
+}
+
+// Where each composite type's box sits on the body, as described: centre,
+// size and bone.
 struct CpkBox {
     float centre[3];
     float size[3];
@@ -46,12 +59,22 @@ constexpr CpkBox kCpkBoxes[15] = {
     {{0, 1.05f, 0}, {0.45f, 0.10f, 0.27f}, "Pelvis"},
 };
 
+// The races' skeleton on the model's axes (the bones' rest offsets are 1,
+// 0.3 and 0.45 metres up), with the points the appearance portraits frame
+// by: the whole body from 180 units ahead, the face from 56 and head and
+// shoulders from 75, each eye looking level at its aim.
 constexpr const char* kCpkSkeleton =
     "skeleton Body\n"
     "bone Root - 0 0 0\n"
-    "bone Pelvis Root 0 1 0\n"
-    "bone Chest Pelvis 0 0.3 0\n"
-    "bone Head Chest 0 0.45 0\n";
+    "bone Pelvis Root 0 0 -36\n"
+    "bone Chest Pelvis 0 0 -10.8\n"
+    "bone Head Chest 0 0 -16.2\n"
+    "bone bodycam Root 0 -180 -38\n"
+    "bone bodyaim Root 0 0 -38\n"
+    "bone facecam Root 0 -56 -63\n"
+    "bone faceaim Root 0 0 -63\n"
+    "bone portraitcaml Root 0 -75 -58\n"
+    "bone portraitaiml Root 0 0 -58\n";
 
 std::u16string CpkPath(uint32_t fileId) {
     char16_t path[ARCHIVE_FILE_ID_PATH_CHARS];
@@ -111,12 +134,14 @@ std::string CpkBoxMesh(const std::string& name, const CpkBox& box, float grow, c
         for (int side = -1; side <= 1; side += 2) {
             const unsigned a = (axis + 1) % 3, b = (axis + 2) % 3;
             for (unsigned corner = 0; corner < 4; ++corner) {
-                float position[3], normal[3] = {0, 0, 0};
+                float described[3], facing[3] = {0, 0, 0}, position[3], normal[3];
                 const float ca = (corner & 1) ? 1.0f : -1.0f, cb = (corner & 2) ? 1.0f : -1.0f;
-                position[axis] = box.centre[axis] + side * (box.size[axis] * 0.5f + grow);
-                position[a] = box.centre[a] + ca * (box.size[a] * 0.5f + grow);
-                position[b] = box.centre[b] + cb * (box.size[b] * 0.5f + grow);
-                normal[axis] = float(side);
+                described[axis] = box.centre[axis] + side * (box.size[axis] * 0.5f + grow);
+                described[a] = box.centre[a] + ca * (box.size[a] * 0.5f + grow);
+                described[b] = box.centre[b] + cb * (box.size[b] * 0.5f + grow);
+                facing[axis] = float(side);
+                CpkToModelAxes(described, kCpkUnitsPerMetre, position);
+                CpkToModelAxes(facing, 1.0f, normal);
                 std::snprintf(line, sizeof(line), "vertex %g %g %g %g %g %g %g %g 0 1\n", position[0], position[1],
                               position[2], normal[0], normal[1], normal[2], (corner & 1) ? u1 : u0,
                               (corner & 2) ? v1 : v0);
