@@ -184,11 +184,21 @@ TEST_F(CompositePackPaintTest, RedyeingAPieceRepaintsItOverTheFinishedTexture) {
         }));
     IModel* model = composite->GetModel();
     ASSERT_NE(model, nullptr);
-    EXPECT_EQ(model->GetBoneCount(), 4u);
-    // The skeleton's bones, and the bound meshes merged onto them.
-    for (const char* bone : {"Root", "Pelvis", "Chest", "Head"})
+    EXPECT_EQ(model->GetBoneCount(), 10u);
+    // The skeleton's bones and portrait points, and the bound meshes merged
+    // onto them.
+    for (const char* bone :
+         {"Root", "Pelvis", "Chest", "Head", "bodycam", "bodyaim", "facecam", "faceaim", "portraitcaml", "portraitaiml"})
         EXPECT_GE(model->GetBoneIndex(Token64FromStr(bone)), 0) << bone;
     EXPECT_GT(model->GetSubmodelCount(), 0u);
+    // World-sized and standing on the world's axes: the head 63 units up
+    // (z points down), the body's camera ahead of it (the character faces -y).
+    model->AnimateNow();
+    Vec3 head = {}, bodyEye = {};
+    model->GetBoneWorldPosition(&head, uint32_t(model->GetBoneIndex(Token64FromStr("Head"))));
+    model->GetBoneWorldPosition(&bodyEye, uint32_t(model->GetBoneIndex(Token64FromStr("bodycam"))));
+    EXPECT_NEAR(head.z, -63.0f, 0.01f);
+    EXPECT_NEAR(bodyEye.y, -180.0f, 0.01f);
     // Every file the writer made was read without a complaint.
     EXPECT_TRUE(m_logs.Texts(LOG_SEVERITY_ERROR).empty());
     model->Release();
