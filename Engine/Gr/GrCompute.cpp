@@ -9,9 +9,13 @@ namespace {
 uint32_t s_computeStamp = 1;
 
 // Makes the occlusion object on first use, then places it on the bound's box.
+// A compute that runs during a resolve (a model's animate step moving its
+// own bounds) has its placing queued until the resolve ends; an object is
+// never made then, and the next update outside a resolve makes it.
 void GrComputeUpdateOcclusion(CIGrCompute* compute) {
-    ASSERT(!IGrDeviceUmbraIsResolving());
     if (!compute->m_occlusion) {
+        if (IGrDeviceUmbraIsResolving())
+            return;
         ASSERT(!(reinterpret_cast<uintptr_t>(compute) & 1));
         IGrDeviceUmbraAddRef();
         compute->m_occlusion = new Umbra::Object(IGrDeviceUmbraGetObbModel());

@@ -234,8 +234,10 @@ void CModel::FinalizeLoad(bool force) {
         CTelemetryZone push("FinalizeLoad PushTransforms");
         PushTransforms();
     }
+    // The renderer model made by this load takes the scene the model was
+    // given before it had one: its occlusion objects find their cells by it.
     if (m_scene && m_model)
-        GrSceneAddModel(m_scene, m_model);
+        GrModelSetScene(m_model, m_scene);
     {
         CTelemetryZone compute("ModelComputeUpdate");
         ComputeUpdate();

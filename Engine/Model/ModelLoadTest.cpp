@@ -1,6 +1,7 @@
 // Loading models: creation, the waiting list, finalization now or by the
 // manager's pass, re-finalization by a new variant or new geometry files.
 
+#include "Engine/Gr/GrScene.h"
 #include "Engine/Model/ModelTestUtil.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
@@ -56,6 +57,24 @@ TEST_F(ModelLoadTest, TheManagersPassFinalizesAWaitingModel) {
 
     model->Release();
     EXPECT_EQ(ModelGetFinalizedCount(), m_finalizedAtStart);
+}
+
+// A scene given while the files load reaches the renderer model the load
+// makes, which an occlusion-culled scene draws only by its own scene (the
+// list of the scene's models alone is not enough).
+TEST_F(ModelLoadTest, TheSceneGivenBeforeTheLoadReachesTheRendererModel) {
+    const std::u16string name = Put(u"Models/Body.modl", ModelTestFiles::SkinnedTwoLodText());
+    CIGrScene* scene = GrSceneCreate();
+    CModel* model = ModelTestCreate(name);
+    model->SetScene(scene);
+    ASSERT_EQ(model->m_model, nullptr);
+    ModelTestAdvanceFiles();
+    ASSERT_TRUE(model->IsLoadFinalized());
+    ASSERT_NE(model->m_model, nullptr);
+    EXPECT_EQ(model->m_model->m_scene, scene);
+    model->SetScene(nullptr);
+    model->Release();
+    scene->DecRef();
 }
 
 // Force load finalizes before ModelCreate returns; finalize-now does when

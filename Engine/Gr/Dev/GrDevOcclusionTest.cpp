@@ -240,6 +240,38 @@ TEST_F(GrDevOcclusionTest, ChangesDuringAResolveApplyAfterItInOrder) {
     EXPECT_EQ(b->GetCell(), nullptr);
 }
 
+struct GrDevOcclusionMover {
+    CIGrCompute* self;
+    CIGrCompute* unplaced;
+    int runs;
+};
+
+// Moves its own bounds, and another compute's that has no occlusion object.
+void GrDevOcclusionTestMove(void* data) {
+    auto* m = static_cast<GrDevOcclusionMover*>(data);
+    ++m->runs;
+    GrComputeSetBoundsBox(m->self, {0, 0, 10}, {4, 4, 14});
+    GrComputeSetBoundsBox(m->unplaced, {0, 0, 10}, {2, 2, 12});
+}
+
+// A compute that moves its bounds while the kit resolves (a model's animate
+// step does) is placed once the resolve ends; no object is made during it.
+TEST_F(GrDevOcclusionTest, AComputeMovedDuringAResolveIsPlacedAfterIt) {
+    GrDevOcclusionMover mover = {nullptr, GrComputeCreate(GrSceneTestCount, &m_runs, 0), 0};
+    m_computes.push_back(mover.unplaced);
+    mover.self = GrComputeCreate(GrDevOcclusionTestMove, &mover, 0);
+    m_computes.push_back(mover.self);
+    GrComputeSetScene(mover.self, m_scene);
+    GrComputeSetBoundsBox(mover.self, {0, 0, 10}, {1, 1, 11});
+    Render(0);
+    ASSERT_EQ(mover.runs, 1);
+    EXPECT_EQ(mover.self->m_occlusion->GetObjectToCellMatrix().m[0][0], 4.0f);
+    EXPECT_EQ(mover.unplaced->m_occlusion, nullptr);
+    GrComputeSetBoundsBox(mover.unplaced, {0, 0, 10}, {2, 2, 12});
+    ASSERT_NE(mover.unplaced->m_occlusion, nullptr);
+    EXPECT_EQ(mover.unplaced->m_occlusion->GetObjectToCellMatrix().m[0][0], 2.0f);
+}
+
 TEST_F(GrDevOcclusionTest, BoundsScaleEachAxisByAtLeastOne) {
     Umbra::Object object(IGrDeviceUmbraGetObbModel());
     const struct {
