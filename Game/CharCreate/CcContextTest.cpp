@@ -425,6 +425,13 @@ TEST_F(CcContextTest, AppearanceTextWritesWhatThePlayerCanChangeAndReadsBack) {
     EXPECT_TRUE(asserts.Saw("appearanceStr"));
     EXPECT_EQ(m_context.GetAppearance(0), 0u);
     EXPECT_FALSE(m_context.ImportAppearanceText(u"no appearance here"));
+    // A text of another race keeps the character's race.
+    std::u16string krevv;
+    for (const char c : CcTestPresetText(CHAR_RACE_KREVV, CHAR_SEX_MALE))
+        krevv += char16_t(c);
+    EXPECT_TRUE(m_context.ImportAppearanceText(krevv.c_str()));
+    EXPECT_TRUE(asserts.Saw("appearanceData[CHAR_APPEARANCE_RACE] == (byte)race"));
+    EXPECT_EQ(m_context.GetRace(), uint32_t(CHAR_RACE_HUMAN));
     EXPECT_TRUE(m_context.ImportAppearanceText(text));
     EXPECT_EQ(m_context.GetAppearance(3), CC_APPEARANCE_UNSET);
     EXPECT_EQ(m_context.GetAppearance(34), 5u);
@@ -484,6 +491,8 @@ TEST_F(CcContextTest, ArmourKindsAndChannelsMapToSlots) {
     EXPECT_TRUE(asserts.Saw("No valid case for switch variable 'itemColorSlot'"));
     m_context.SetDye(1, CHAR_EQUIP_SLOT_ARMOR_FEET, 0);  // no armour there
     EXPECT_TRUE(asserts.Saw("itemDef"));
+    m_context.SetDye(1, CHAR_EQUIP_SLOTS, 0);
+    EXPECT_TRUE(asserts.Saw("equipSlot < CHAR_EQUIP_SLOTS"));
     EXPECT_EQ(m_context.GetDye(CHAR_EQUIP_SLOT_ARMOR_FEET, 0), 0u);
     EXPECT_EQ(m_context.GetDye(CHAR_EQUIP_SLOT_ARMOR_CHEST, 3), 0u);  // no colour at all
 }
@@ -491,8 +500,13 @@ TEST_F(CcContextTest, ArmourKindsAndChannelsMapToSlots) {
 TEST_F(CcContextTest, DyesFollowTheArmourAndTheComposite) {
     BeginHumanWarrior();
     EXPECT_EQ(m_context.GetDyeChannelCount(CHAR_EQUIP_SLOT_ARMOR_CHEST), 0u);  // not dressed yet
+    CLogCatcher log;
     CCcTestComposite* composite = Preview(CC_PREVIEW_OUTFIT | CC_PREVIEW_SHOW_HEAD);
     ASSERT_NE(composite, nullptr);
+    // The coat's channels 2 and 3 have no colour, and the content no fallback.
+    EXPECT_TRUE(log.Saw(LOG_SEVERITY_ERROR,
+                        u"CharCreate: armour of slot 2 has channels without a colour; they stay neutral"));
+    EXPECT_FLOAT_EQ(composite->m_lastColors[3].m_contrast, 1.0f);
     EXPECT_EQ(m_context.GetDyeChannelCount(CHAR_EQUIP_SLOT_ARMOR_CHEST), 2u);
     EXPECT_EQ(m_context.GetDyeChannelCount(CHAR_EQUIP_SLOT_ARMOR_HEAD), 0u);
     EXPECT_EQ(m_context.GetDye(CHAR_EQUIP_SLOT_ARMOR_HEAD, 0), 3u);
