@@ -206,9 +206,11 @@ void CContext::ApplyText(const char16_t* text) {
     const uint8_t race = m_data->appearance[CHAR_APPEARANCE_RACE];
     const uint8_t sex = m_data->appearance[CHAR_APPEARANCE_SEX];
     CcAppearanceTextRead(text, m_data->appearance, &m_dyes);
-    ASSERTMSG(m_data->appearance[CHAR_APPEARANCE_RACE] == race,
-              "appearanceData[CHAR_APPEARANCE_RACE] == (byte)race");
-    ASSERTMSG(m_data->appearance[CHAR_APPEARANCE_SEX] == sex, "appearanceData[CHAR_APPEARANCE_SEX] == (byte)sex");
+    // A text may leave race and sex to their default, the character's own.
+    const uint8_t textRace = m_data->appearance[CHAR_APPEARANCE_RACE];
+    const uint8_t textSex = m_data->appearance[CHAR_APPEARANCE_SEX];
+    ASSERTMSG(textRace == race || textRace == CC_APPEARANCE_UNSET, "appearanceData[CHAR_APPEARANCE_RACE] == (byte)race");
+    ASSERTMSG(textSex == sex || textSex == CC_APPEARANCE_UNSET, "appearanceData[CHAR_APPEARANCE_SEX] == (byte)sex");
     m_data->appearance[CHAR_APPEARANCE_RACE] = race;
     m_data->appearance[CHAR_APPEARANCE_SEX] = sex;
     CcAppearanceClamp(ConstCharCreateConfigGet(race, sex), m_data->appearance);

@@ -91,6 +91,10 @@ std::string CcTestPresetText(uint32_t race, uint32_t sex) {
     return text + "'";
 }
 
+std::u16string CcTestWide(const std::string& text) {
+    return std::u16string(text.begin(), text.end());
+}
+
 // The races Begin draws, each sex: HumanMale has a warrior preset and the
 // warrior loadout, KrevvMale a warrior preset, the others no presets.
 std::string CcTestConfigs() {
@@ -426,12 +430,16 @@ TEST_F(CcContextTest, AppearanceTextWritesWhatThePlayerCanChangeAndReadsBack) {
     EXPECT_EQ(m_context.GetAppearance(0), 0u);
     EXPECT_FALSE(m_context.ImportAppearanceText(u"no appearance here"));
     // A text of another race keeps the character's race.
-    std::u16string krevv;
-    for (const char c : CcTestPresetText(CHAR_RACE_KREVV, CHAR_SEX_MALE))
-        krevv += char16_t(c);
-    EXPECT_TRUE(m_context.ImportAppearanceText(krevv.c_str()));
+    EXPECT_TRUE(m_context.ImportAppearanceText(CcTestWide(CcTestPresetText(CHAR_RACE_KREVV, CHAR_SEX_MALE)).c_str()));
     EXPECT_TRUE(asserts.Saw("appearanceData[CHAR_APPEARANCE_RACE] == (byte)race"));
     EXPECT_EQ(m_context.GetRace(), uint32_t(CHAR_RACE_HUMAN));
+    // One that leaves race and sex to their default keeps them silently.
+    asserts.Clear();
+    const std::u16string unset = CcTestWide(CcTestPresetText(CC_APPEARANCE_UNSET, CC_APPEARANCE_UNSET));
+    EXPECT_TRUE(m_context.ImportAppearanceText(unset.c_str()));
+    EXPECT_EQ(asserts.Count(), 0u);
+    EXPECT_EQ(m_context.GetRace(), uint32_t(CHAR_RACE_HUMAN));
+    EXPECT_EQ(m_context.GetSex(), uint32_t(CHAR_SEX_MALE));
     EXPECT_TRUE(m_context.ImportAppearanceText(text));
     EXPECT_EQ(m_context.GetAppearance(3), CC_APPEARANCE_UNSET);
     EXPECT_EQ(m_context.GetAppearance(34), 5u);
