@@ -380,7 +380,8 @@ TEST_F(CcContextTest, PresetGivesTheLookWithBoundsAndKnownColours) {
             expected = 5;   // 6 clamped to the sub-menu slider's increments
         EXPECT_EQ(m_context.GetAppearance(i), expected) << i;
     }
-    EXPECT_TRUE(log.Saw(LOG_SEVERITY_ERROR, u"CharCreate: appearance value 40 of byte 28 is above its option's 10; clamped"));
+    EXPECT_TRUE(
+        log.Saw(LOG_SEVERITY_ERROR, u"CharCreate: appearance value 40 of byte 28 is above its option's 10; clamped"));
     EXPECT_TRUE(log.Saw(LOG_SEVERITY_ERROR,
                         u"CharCreate: dye colour 99 of slot 2 is not in the content; the armour's own applies"));
     Preview(CC_PREVIEW_OUTFIT);

@@ -32,8 +32,9 @@ constexpr uint32_t CC_EFFECT_TYPE_MODEL = 6;
 
 // Equipment slot by armour kind; HelmAquatic has none here.
 constexpr uint32_t CC_ARMOR_SLOTS[CC_PARTS] = {
-    CHAR_EQUIP_SLOT_ARMOR_CHEST, CHAR_EQUIP_SLOT_ARMOR_LEGS, CHAR_EQUIP_SLOT_ARMOR_HANDS,     CHAR_EQUIP_SLOT_ARMOR_HEAD,
-    CHAR_EQUIP_SLOTS,            CHAR_EQUIP_SLOT_ARMOR_FEET, CHAR_EQUIP_SLOT_ARMOR_SHOULDERS, CHAR_EQUIP_SLOT_ARMOR_HEAD,
+    CHAR_EQUIP_SLOT_ARMOR_CHEST, CHAR_EQUIP_SLOT_ARMOR_LEGS,      CHAR_EQUIP_SLOT_ARMOR_HANDS,
+    CHAR_EQUIP_SLOT_ARMOR_HEAD,  CHAR_EQUIP_SLOTS,                CHAR_EQUIP_SLOT_ARMOR_FEET,
+    CHAR_EQUIP_SLOT_ARMOR_SHOULDERS, CHAR_EQUIP_SLOT_ARMOR_HEAD,
 };
 constexpr uint32_t CC_MODE_MATERIALS[] = {CHAR_MATERIAL_CLOTH, CHAR_MATERIAL_LEATHER, CHAR_MATERIAL_METAL};
 
@@ -212,7 +213,10 @@ IComposite* CContext::BuildPreview(IModel** model, uint32_t flags, bool forceNew
     CharAppearance appearance;
     CopyAppearance(&appearance);
     CompositeParams params;
-    CharAppearanceExpand(appearance, &params);
+    // Without its creation configuration (the expansion's line) there is
+    // no race to build.
+    if (!CharAppearanceExpand(appearance, &params))
+        return nullptr;
 
     bool created = false;
     if (!forceNew && m_composite && m_composite->GetRaceToken() == params.m_raceSexToken) {
