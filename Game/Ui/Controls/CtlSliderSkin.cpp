@@ -4,12 +4,14 @@
 #include "Game/Ui/Controls/CtlSliderSkin.h"
 
 #include "Engine/Frame/FrameContent.h"
+#include "Engine/Frame/FrameKey.h"
 #include "Engine/Gr/GrMaterial.h"
 #include "Game/Ui/Controls/CtlClass.h"
 #include "Game/Ui/Services/Art/UiArt.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -19,6 +21,11 @@ constexpr Vec2 CTL_SLIDER_SKIN_END_ART = {CTL_SLIDER_SKIN_END_SIZE, CTL_SLIDER_S
 constexpr Vec2 CTL_SLIDER_SKIN_THUMB_ART = {CTL_SLIDER_SKIN_THUMB_SIZE, CTL_SLIDER_SKIN_THUMB_SIZE};
 constexpr FrameRect CTL_SLIDER_SKIN_WHOLE = {0, 0, 1, 1};
 constexpr FrameRect CTL_SLIDER_SKIN_MIRRORED = {1, 0, 0, 1};
+
+// The hat buttons in code order (up, down, right, left) and the toolkit's
+// keys for them: Down (28) and Right (30) step up, Left (29) and Up (31)
+// down, as on the keyboard.
+constexpr uint32_t CTL_SLIDER_SKIN_PAD_KEYS[] = {31, 28, 30, 29};
 
 CtlSliderSkinTrack CtlSliderSkinHorizontal(const FrameRect& part) {
     const float cx = (part.x0 + part.x1) / 2, cy = (part.y0 + part.y1) / 2;
@@ -61,6 +68,13 @@ CtlSliderSkinTrack CtlSliderSkinVertical(const FrameRect& part) {
 
 }  // namespace
 
+uint32_t CtlSliderSkinPadKey(uint32_t button) {
+    const uint32_t index = button - CTL_SLIDER_SKIN_PAD_UP;
+    return button >= CTL_SLIDER_SKIN_PAD_UP && index < std::size(CTL_SLIDER_SKIN_PAD_KEYS)
+               ? CTL_SLIDER_SKIN_PAD_KEYS[index]
+               : 0;
+}
+
 CtlSliderSkinTrack CtlSliderSkinTrackQuads(const FrameRect& part, bool vertical) {
     return vertical ? CtlSliderSkinVertical(part) : CtlSliderSkinHorizontal(part);
 }
@@ -85,6 +99,16 @@ void CtlSliderSkin::OnMsg(TCtlMsg<FRAME_MSG_NOTIFY_SELF>, const FrameMsgHdr&, vo
         m_pressed.target = 1;
     else if (msg->notifyId == CTL_SLIDER_NOTIFY_RELEASED)
         m_pressed.target = 0;
+}
+
+void CtlSliderSkin::OnMsg(TCtlMsg<FRAME_MSG_FOCUS>, const FrameMsgHdr&, void* param, void*) {
+    const uint32_t id = ThisFrame();
+    for (uint32_t button = CTL_SLIDER_SKIN_PAD_UP; button <= CTL_SLIDER_SKIN_PAD_LEFT; ++button) {
+        if (param)
+            FrameRegisterGamepadButton(id, button, FRAME_GAMEPAD_REPEAT);
+        else
+            FrameUnregisterGamepadButton(id, button);
+    }
 }
 
 void CtlSliderSkin::OnMsg(TCtlMsg<FRAME_MSG_ADVANCE>, const FrameMsgHdr&, void* param, void*) {
@@ -139,6 +163,17 @@ void CtlSliderSkinProc(const FrameMsgHdr* hdr, void* param, void* out) {
         if (out)
             *static_cast<CtlSliderMetrics*>(out) = CTL_SLIDER_SKIN_METRICS;
         return;
+    }
+    // A hat button goes to the toolkit as its arrow key.
+    if (hdr->msgId == FRAME_MSG_GAMEPAD_BUTTON && param) {
+        const auto* pad = static_cast<const FramePairMsg*>(param);
+        if (const uint32_t key = CtlSliderSkinPadKey(pad->first)) {
+            FrameMsgHdr keyHdr = *hdr;
+            keyHdr.msgId = FRAME_MSG_KEY_DOWN;
+            FrameKeyMsg keyMsg = {key, pad->second, 0, 0};
+            FrameDefProc(&keyHdr, &keyMsg, out);
+            return;
+        }
     }
     if (hdr->msgId == FRAME_MSG_PAINT_PART) {
         CtlSliderSkin* skin = hdr->param ? static_cast<CtlSliderSkin*>(*hdr->param) : nullptr;

@@ -5,7 +5,8 @@
 // keeps the value, range, dragging and keys; this class answers its metrics
 // and draws its two parts. Owners create it with
 // FrameCreate(parent, style, code, CtlSliderSkinProc, range) and hear the
-// toolkit's notifications (CTL_SLIDER_NOTIFY_*). Client context thread only.
+// toolkit's notifications (CTL_SLIDER_NOTIFY_*). While it has the focus the
+// game pad's hat steps it as the arrow keys do. Client context thread only.
 
 #include "Core/Basics/Math.h"
 #include "Engine/Controls/CtlInstance.h"
@@ -20,6 +21,17 @@ inline constexpr CtlSliderMetrics CTL_SLIDER_SKIN_METRICS = {20.0f, 32.0f, 32.0f
 inline constexpr float CTL_SLIDER_SKIN_DISABLE_SECONDS = 0.15f;
 inline constexpr float CTL_SLIDER_SKIN_HOVER_SECONDS = 0.07f;
 inline constexpr float CTL_SLIDER_SKIN_PRESS_SECONDS = 0.04f;
+
+// The game pad's hat buttons, held down repeating, and the toolkit's
+// arrow keys each stands for.
+enum : uint32_t {
+    CTL_SLIDER_SKIN_PAD_UP = 16,
+    CTL_SLIDER_SKIN_PAD_DOWN = 17,
+    CTL_SLIDER_SKIN_PAD_RIGHT = 18,
+    CTL_SLIDER_SKIN_PAD_LEFT = 19,
+};
+// The arrow key a hat button stands for; 0 for any other button.
+uint32_t CtlSliderSkinPadKey(uint32_t button);
 
 // The art (archive file ids) and its sizes.
 enum : uint32_t {
@@ -63,6 +75,8 @@ class CtlSliderSkin final : public TCtlInstance<CtlSliderSkin> {
 public:
     void OnCreate(const void* record);
     void OnMsg(TCtlMsg<FRAME_MSG_NOTIFY_SELF>, const FrameMsgHdr& hdr, void* param, void* out);
+    // Claims the hat while focused.
+    void OnMsg(TCtlMsg<FRAME_MSG_FOCUS>, const FrameMsgHdr& hdr, void* param, void* out);
     void OnMsg(TCtlMsg<FRAME_MSG_ADVANCE>, const FrameMsgHdr& hdr, void* param, void* out);
 
     // FRAME_MSG_PAINT_PART of the frame's style, answered before the

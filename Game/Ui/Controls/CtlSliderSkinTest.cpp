@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -96,6 +97,14 @@ TEST(CtlSliderSkinQuads, TrackPieces) {
     const CtlSliderSkinQuad thumb = CtlSliderSkinThumbQuad({40, 0, 60, 20});
     SliderSkinExpectRect(thumb.rect, {34, -6, 66, 26}, "thumb");
     EXPECT_EQ(thumb.art, CTL_SLIDER_SKIN_ART_THUMB);
+}
+
+TEST(CtlSliderSkinQuads, HatButtonsAreTheArrowKeys) {
+    const std::pair<uint32_t, uint32_t> cases[] = {{CTL_SLIDER_SKIN_PAD_UP, 31},   {CTL_SLIDER_SKIN_PAD_DOWN, 28},
+                                                   {CTL_SLIDER_SKIN_PAD_RIGHT, 30}, {CTL_SLIDER_SKIN_PAD_LEFT, 29},
+                                                   {15, 0},                         {20, 0}};
+    for (const auto& [button, key] : cases)
+        EXPECT_EQ(CtlSliderSkinPadKey(button), key) << button;
 }
 
 TEST_F(CtlSliderSkinTest, AnswersItsMetricsAndDrawsBothParts) {

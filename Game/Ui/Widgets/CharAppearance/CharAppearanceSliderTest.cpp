@@ -7,12 +7,16 @@
 #include "Game/Ui/Widgets/CharAppearance/CharAppearanceSlider.h"
 
 #include "Engine/Controls/CtlSlider.h"
+#include "Engine/Event/EvtOs.h"
+#include "Engine/Frame/FrameInt.h"
+#include "Game/Ui/Controls/CtlSliderSkin.h"
 #include "Game/Char/CharAppearance.h"
 #include "Game/Ui/Controls/CtlColorSwatchTestUtil.h"
 #include "Tests/AssertCatcher.h"
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -92,6 +96,14 @@ protected:
         Key(EVENT_KEY_DOWN, key);
         Key(EVENT_KEY_UP, key);
     }
+    static void PadTap(uint32_t button) {
+        for (const auto& [id, value] : {std::pair{uint32_t(EVENT_OS_PAD_DOWN), 1.0f}, {EVENT_OS_PAD_UP, 0.0f}}) {
+            const EvtOsPadPayload payload{0, button, value};
+            uint32_t stop = 0;
+            const EvtRecord record{EVT_FLAG_LIVE, id, sizeof(payload), &stop, nullptr};
+            FrameOnPadEvent(&record, &payload);
+        }
+    }
 
     static constexpr float CTL_SLIDER_SKIN_TEST_THUMB = 32;
     CSliderTestOwner m_owner;
@@ -135,7 +147,8 @@ TEST_F(CharAppearanceSliderTest, RangeAndFirstPosition) {
 }
 
 // Dragging sends each new position and the release's, never past the
-// ends; the arrow keys step by one, also held at an end.
+// ends; the arrow keys and, while the slider has the focus, the game pad's
+// hat step by one, also held at an end.
 TEST_F(CharAppearanceSliderTest, DragAndKeysSendPositions) {
     m_owner.m_record.m_bytes[kSliderTestJawByte] = 3;
     MakeSlider(&m_option);
@@ -161,6 +174,16 @@ TEST_F(CharAppearanceSliderTest, DragAndKeysSendPositions) {
     Tap(30);
     EXPECT_EQ(m_owner.m_values.back(), 10u);
     EXPECT_EQ(CtlSliderGetValue(Control()), 10);
+
+    m_owner.m_values.clear();
+    PadTap(CTL_SLIDER_SKIN_PAD_LEFT);
+    PadTap(CTL_SLIDER_SKIN_PAD_UP);
+    PadTap(CTL_SLIDER_SKIN_PAD_RIGHT);
+    PadTap(CTL_SLIDER_SKIN_PAD_RIGHT);
+    EXPECT_EQ(m_owner.m_values, (std::vector<uint32_t>{9, 8, 9, 10}));
+    FrameSetFocus(m_parent);
+    PadTap(CTL_SLIDER_SKIN_PAD_LEFT);
+    EXPECT_EQ(m_owner.m_values.size(), 4u);
 }
 
 // Only the control's value notifications count.
