@@ -2,16 +2,13 @@
 // Test support of the colour swatches and the pickers made of them: a
 // content set of six colours, a palette of all six on a grey base and the
 // dye palette (the 25th palette the content loads, the fillers before it
-// empty), and a fixture with frames, mouse, sounds, the recording device,
-// the UI material cache and that content loaded.
+// empty), and the skins' fixture with the UI sounds recorded and that
+// content loaded.
 
-#include "Engine/Frame/FrameContent.h"
-#include "Engine/Frame/FrameInt.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentLoadTestUtil.h"
 #include "Game/Ui/Controls/CtlColorSwatch.h"
-#include "Game/Ui/Controls/CtlDialogTestUtil.h"
-#include "Game/Ui/Services/MaterialCache/McMaterial.h"
+#include "Game/Ui/Controls/CtlSkinTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -48,23 +45,21 @@ inline ContentPackSource SwatchTestContent() {
     return source;
 }
 
-class CCtlColorSwatchTestBase : public CCtlDialogTestBase {
+class CCtlColorSwatchTestBase : public CCtlSkinTestBase {
 protected:
     void SetUp() override {
-        if (!m_device.Open())
-            GTEST_SKIP() << "no recording device";
-        CCtlDialogTestBase::SetUp();
-        UiMaterialCache()->Startup();
+        CCtlSkinTestBase::SetUp();
+        if (IsSkipped())
+            return;
+        m_previousSounds = AuContextSet(&m_sounds);
         m_packs.Write(SwatchTestContent());
         ASSERT_TRUE(ContentLoadContent(0, nullptr));
         m_started = true;
     }
     void TearDown() override {
-        if (m_started) {
-            CCtlDialogTestBase::TearDown();
-            UiMaterialCache()->Shutdown();
-        }
-        m_device.Close();
+        if (m_started)
+            AuContextSet(m_previousSounds);
+        CCtlSkinTestBase::TearDown();
     }
     // Colour n of the content.
     static const Content::IColorDef* Color(uint32_t n) {
@@ -75,24 +70,13 @@ protected:
         full += name;
         return static_cast<const Content::IColorPaletteDef*>(CnContextGet()->FindTyped(57, CStrPtr::Make(full.c_str())));
     }
-    // The models the frame's last paint put on the layer.
-    static size_t Drawn(uint32_t frameId, uint32_t layer) {
-        const CFrame* frame = FrameIdGet(frameId);
-        if (!frame || layer >= frame->content.layers.size())
-            return 0;
-        return frame->content.layers[layer].size();
-    }
-    static void Paint() {
-        Advance();
-        FrameContentPaint(1, 2);
-    }
     static Vec2 Centre(uint32_t frameId) {
         const FrameRect r = FrameGetRect(frameId);
         return {(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2};
     }
 
-    CCtlDialogTestDevice m_device;
-    CContentTestThreadContext m_thread;
     CContentTestPacks m_packs;
+    CCtlDialogTestSounds m_sounds;
+    IAuContext* m_previousSounds = nullptr;
     bool m_started = false;
 };
