@@ -128,9 +128,12 @@ void CCtlColorSwatch::OnMsg(TCtlMsg<FRAME_MSG_PAINT>, const FrameMsgHdr& hdr, vo
                 CTL_COLOR_SWATCH_LAYER_HOVER);
 }
 
-// art and art + 1 make the two-texture material.
+// art and art + 1 make the two-texture material. A hidden wipe reveals
+// nothing, so its overlay is left out.
 void CCtlColorSwatch::DrawOverlay(uint32_t art, const WipeTransition& wipe, const FrameRect& rect,
                                   uint32_t layer) const {
+    if (wipe.m_state == WIPE_STATE_HIDDEN)
+        return;
     FrameContentParams params;
     params.Init();
     const Vec4 insets = WipeTransitionGetShaderParams(wipe);

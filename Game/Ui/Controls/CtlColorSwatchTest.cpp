@@ -149,18 +149,25 @@ TEST_F(CtlColorSwatchTest, HoverAndSelectionWipeApart) {
     EXPECT_EQ(swatch->GetSelectionWipe().m_state, WIPE_STATE_HIDDEN);
 }
 
-// 32 x 32 by nature; the dab, the selection and the hover on their own
-// layers, centred or not.
-TEST_F(CtlColorSwatchTest, DrawsTheDabAndBothOverlays) {
+// 32 x 32 by nature; the dab on layer 0, the selection and the hover on
+// layers 1 and 2 while their wipes show them, centred or not.
+TEST_F(CtlColorSwatchTest, DrawsTheDabAndTheOverlaysShown) {
     for (const uint32_t style : {0u, CTL_COLOR_SWATCH_STYLE_CENTRED}) {
         const uint32_t id = MakeSwatch({100, 100}, style);
+        Move({10, 10});
+        AdvanceFor(0.4f);
         Swatch(id)->SetDye(Color(3), kSwatchTestBase);
         Paint();
         EXPECT_EQ(FrameGetNativeSize(id).x, CTL_COLOR_SWATCH_NATIVE_SIZE);
         EXPECT_EQ(FrameGetNativeSize(id).y, CTL_COLOR_SWATCH_NATIVE_SIZE);
-        for (const uint32_t layer :
-             {CTL_COLOR_SWATCH_LAYER_DAB, CTL_COLOR_SWATCH_LAYER_SELECTION, CTL_COLOR_SWATCH_LAYER_HOVER})
-            EXPECT_EQ(Drawn(id, layer), 1u) << style << " layer " << layer;
+        EXPECT_EQ(Drawn(id, CTL_COLOR_SWATCH_LAYER_DAB), 1u) << style;
+        EXPECT_EQ(Drawn(id, CTL_COLOR_SWATCH_LAYER_SELECTION), 0u) << style;
+        EXPECT_EQ(Drawn(id, CTL_COLOR_SWATCH_LAYER_HOVER), 0u) << style;
+        Swatch(id)->SetSelected(true);
+        Move(Centre(id));
+        Paint();
+        EXPECT_EQ(Drawn(id, CTL_COLOR_SWATCH_LAYER_SELECTION), 1u) << style;
+        EXPECT_EQ(Drawn(id, CTL_COLOR_SWATCH_LAYER_HOVER), 1u) << style;
         FrameDestroy(id);
     }
 }
