@@ -13,9 +13,9 @@
 namespace {
 
 // The owner: the swatches it heard, and the sounds played before each.
-class CSwatchTestOwner final : public Ui::ICtlColorSwatchNotify {
+class CColorSwatchTestOwner final : public Ui::ICtlColorSwatchNotify {
 public:
-    explicit CSwatchTestOwner(CCtlDialogTestSounds* sounds) : m_sounds(sounds) {}
+    explicit CColorSwatchTestOwner(CCtlDialogTestSounds* sounds) : m_sounds(sounds) {}
     void OnColorSelected(Ui::ICtlColorSwatch* swatch) override {
         m_heard.push_back(swatch);
         m_soundsBefore.push_back(m_sounds->m_sounds.size());
@@ -43,7 +43,7 @@ protected:
             FrameSystemAdvance(0.01f, 0.01f, 0.01f);
     }
 
-    CSwatchTestOwner m_owner{&m_sounds};
+    CColorSwatchTestOwner m_owner{&m_sounds};
 };
 
 }  // namespace

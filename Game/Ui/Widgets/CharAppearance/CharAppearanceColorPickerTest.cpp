@@ -17,13 +17,13 @@
 
 namespace {
 
-constexpr uint32_t kPickerTestNone = 0xFFFFFFFFu;
+constexpr uint32_t kColorPickerTestNone = 0xFFFFFFFFu;
 // The test piece: a coat (composite part type 9, equipment slot 2) of the
 // human female.
-constexpr uint32_t kPickerTestCoatType = 9;
-constexpr uint32_t kPickerTestCoatSlot = 2;
+constexpr uint32_t kColorPickerTestCoatType = 9;
+constexpr uint32_t kColorPickerTestCoatSlot = 2;
 
-class CPickerTestControl final : public Content::ICharCreateConfigControlColor {
+class CColorPickerTestControl final : public Content::ICharCreateConfigControlColor {
 public:
     const Content::IColorPaletteDef* GetColorPalette() const override { return m_palette; }
     int32_t GetColumns() const override { return 3; }
@@ -32,7 +32,7 @@ public:
     const Content::IColorPaletteDef* m_palette = nullptr;
 };
 
-class CPickerTestOption final : public Content::ICharCreateConfigOption {
+class CColorPickerTestOption final : public Content::ICharCreateConfigOption {
 public:
     uint32_t GetAdjustmentType() const override { return m_adjustment; }
     uint32_t GetTextOptionName() const override { return 0; }
@@ -48,16 +48,16 @@ public:
     }
 
     uint32_t m_adjustment = 25;  // SkinColor, appearance byte 30
-    CPickerTestControl m_control;
+    CColorPickerTestControl m_control;
 };
 
-struct PickerTestValue {
+struct ColorPickerTestValue {
     const Content::ICharCreateConfigOption* option;
     uint32_t value;
-    bool operator==(const PickerTestValue&) const = default;
+    bool operator==(const ColorPickerTestValue&) const = default;
 };
 
-class CPickerTestOwner final : public Ui::CharAppearance::ICharAppearanceColorPickerNotify {
+class CColorPickerTestOwner final : public Ui::CharAppearance::ICharAppearanceColorPickerNotify {
 public:
     void GetAppearanceData(::CharAppearance* out) override { *out = m_record; }
     uint32_t GetDye(uint32_t equipSlot, uint32_t colorSlot) override {
@@ -72,7 +72,7 @@ public:
     ::CharAppearance m_record = {};
     uint32_t m_dye = 0;
     std::vector<std::pair<uint32_t, uint32_t>> m_dyeAsked;
-    std::vector<PickerTestValue> m_values;
+    std::vector<ColorPickerTestValue> m_values;
     uint32_t m_applied = 0;
 };
 
@@ -87,7 +87,7 @@ protected:
         race->nameToken = CharGetRaceSexToken(CHAR_RACE_HUMAN, CHAR_SEX_FEMALE);
         PackCompositeFileDataV14* parts = data.Parts(race, 2);
         parts[0].name = Token64FromStr("coat");
-        parts[0].type = kPickerTestCoatType;
+        parts[0].type = kColorPickerTestCoatType;
         parts[1].name = Token64FromStr("tail");
         parts[1].type = 3;
         ASSERT_TRUE(data.Load());
@@ -139,8 +139,8 @@ protected:
         Up(0, at, 0);
     }
 
-    CPickerTestOwner m_owner;
-    CPickerTestOption m_option;
+    CColorPickerTestOwner m_owner;
+    CColorPickerTestOption m_option;
     uint32_t m_picker = 0;
 };
 
@@ -171,7 +171,7 @@ TEST_F(CharAppearanceColorPickerTest, AColourOptionMarksAndSendsPositions) {
     picker->SetOption(&m_option);
     Advance();
     Click(1);
-    EXPECT_EQ(m_owner.m_values, (std::vector<PickerTestValue>{{&m_option, 1}}));
+    EXPECT_EQ(m_owner.m_values, (std::vector<ColorPickerTestValue>{{&m_option, 1}}));
     EXPECT_EQ(m_owner.m_applied, 0u);
     EXPECT_EQ(Marked(), (std::vector<uint32_t>{1}));
     EXPECT_EQ(picker->GetSelectedColor(), Color(1));
@@ -197,11 +197,11 @@ TEST_F(CharAppearanceColorPickerTest, DyeModePicksTheChannelsDye) {
         m_owner.m_dyeAsked.clear();
         auto* picker = MakePicker();
         SetDyeChannel(picker, "coat", 3, 1);
-        EXPECT_EQ(m_owner.m_dyeAsked, (std::vector<std::pair<uint32_t, uint32_t>>{{kPickerTestCoatSlot, 3}}));
+        EXPECT_EQ(m_owner.m_dyeAsked, (std::vector<std::pair<uint32_t, uint32_t>>{{kColorPickerTestCoatSlot, 3}}));
         EXPECT_EQ(Marked(), c.marked) << c.dye;
         uint32_t equipSlot = 0, colorSlot = 0, colorId = 0;
         picker->GetDyeSelection(&equipSlot, &colorSlot, &colorId);
-        EXPECT_EQ(equipSlot, kPickerTestCoatSlot);
+        EXPECT_EQ(equipSlot, kColorPickerTestCoatSlot);
         EXPECT_EQ(colorSlot, 3u);
         EXPECT_EQ(colorId, c.reported) << c.dye;
         FrameDestroy(m_picker);
@@ -242,8 +242,8 @@ TEST_F(CharAppearanceColorPickerTest, DyeTitlesByOrdinal) {
 
 TEST(CharAppearanceDyeEquipSlot, ArmourPartTypes) {
     const std::pair<uint32_t, uint32_t> cases[] = {{8, 3},  {9, 2},  {10, 4}, {11, 5},
-                                                   {12, 6}, {13, 5}, {14, 7}, {7, kPickerTestNone},
-                                                   {15, kPickerTestNone}, {0, kPickerTestNone}};
+                                                   {12, 6}, {13, 5}, {14, 7}, {7, kColorPickerTestNone},
+                                                   {15, kColorPickerTestNone}, {0, kColorPickerTestNone}};
     for (const auto& [type, slot] : cases)
         EXPECT_EQ(CharAppearanceDyeEquipSlotOf(type), slot) << type;
 }
@@ -257,7 +257,7 @@ TEST_F(CharAppearanceColorPickerTest, RefusedConfigurations) {
     auto* picker = MakePicker();
     picker->SetOption(&m_option);
     SetDyeChannel(picker, "coat", 1, 0);
-    CPickerTestOption other;
+    CColorPickerTestOption other;
     picker->SetOption(&other);
     EXPECT_GE(asserts.Count(), 2u);
     EXPECT_EQ(picker->GetCompositeToken(), 0u);
@@ -270,16 +270,16 @@ TEST_F(CharAppearanceColorPickerTest, RefusedConfigurations) {
     EXPECT_TRUE(m_owner.m_dyeAsked.empty());
     uint32_t equipSlot = 0;
     picker->GetDyeSelection(&equipSlot, nullptr, nullptr);
-    EXPECT_EQ(equipSlot, kPickerTestNone);
+    EXPECT_EQ(equipSlot, kColorPickerTestNone);
     FrameDestroy(m_picker);
 
-    CPickerTestOption bare;
+    CColorPickerTestOption bare;
     picker = MakePicker();
     picker->SetOption(&bare);
     EXPECT_EQ(Swatch(0), nullptr);
     FrameDestroy(m_picker);
 
-    CPickerTestOption unknown;
+    CColorPickerTestOption unknown;
     unknown.m_adjustment = CHAR_ADJUSTMENT_TYPES;
     unknown.m_control.m_palette = Palette(u"All");
     picker = MakePicker();

@@ -22,13 +22,13 @@
 namespace {
 
 // JawWidth (appearance byte 18) and Scale (byte 28).
-constexpr uint32_t kSliderTestJaw = 9;
-constexpr uint32_t kSliderTestJawByte = 18;
-constexpr uint32_t kSliderTestScale = 24;
-constexpr uint32_t kSliderTestText = 1234;
-constexpr Vec2 kSliderTestRowSize = {400, 120};
+constexpr uint32_t kAppearanceSliderTestJaw = 9;
+constexpr uint32_t kAppearanceSliderTestJawByte = 18;
+constexpr uint32_t kAppearanceSliderTestScale = 24;
+constexpr uint32_t kAppearanceSliderTestText = 1234;
+constexpr Vec2 kAppearanceSliderTestRowSize = {400, 120};
 
-class CSliderTestControl final : public Content::ICharCreateConfigControlSlider {
+class CAppearanceSliderTestControl final : public Content::ICharCreateConfigControlSlider {
 public:
     uint64_t GetTokenBoneScale() const override { return 0; }
     int32_t GetIncrements() const override { return m_increments; }
@@ -43,10 +43,10 @@ public:
     uint32_t m_textMin = 0;
 };
 
-class CSliderTestOption final : public Content::ICharCreateConfigOption {
+class CAppearanceSliderTestOption final : public Content::ICharCreateConfigOption {
 public:
     uint32_t GetAdjustmentType() const override { return m_adjustment; }
-    uint32_t GetTextOptionName() const override { return kSliderTestText; }
+    uint32_t GetTextOptionName() const override { return kAppearanceSliderTestText; }
     uint32_t GetType() const override { return 2; }
     const Content::ICharCreateConfigControlColor* GetCharCreateConfigControlColor() const override { return nullptr; }
     const Content::ICharCreateConfigControlDollButton* GetCharCreateConfigControlDollButton() const override {
@@ -56,11 +56,11 @@ public:
         return &m_control;
     }
 
-    uint32_t m_adjustment = kSliderTestJaw;
-    CSliderTestControl m_control;
+    uint32_t m_adjustment = kAppearanceSliderTestJaw;
+    CAppearanceSliderTestControl m_control;
 };
 
-class CSliderTestOwner final : public Ui::CharAppearance::ICharAppearanceSliderNotify {
+class CAppearanceSliderTestOwner final : public Ui::CharAppearance::ICharAppearanceSliderNotify {
 public:
     uint8_t GetAppearanceValue(uint32_t index) override { return m_record.m_bytes[index]; }
     void OnOptionValue(const Content::ICharCreateConfigOption* option, uint32_t value) override {
@@ -77,7 +77,7 @@ protected:
     Ui::CharAppearance::CCharAppearanceSlider* MakeSlider(const Content::ICharCreateConfigOption* option) {
         m_slider = FrameCreate(m_parent, FRAME_STYLE_NOTIFY, 1, CharAppearanceSliderProc,
                                static_cast<Ui::CharAppearance::ICharAppearanceSliderNotify*>(&m_owner));
-        FrameSetPosAndSize(m_slider, {100, 100}, kSliderTestRowSize);
+        FrameSetPosAndSize(m_slider, {100, 100}, kAppearanceSliderTestRowSize);
         auto* slider = static_cast<Ui::CharAppearance::CCharAppearanceSlider*>(
             CtlInstanceFromFrame<Ui::CharAppearance::ICharAppearanceSlider>(m_slider));
         slider->SetOption(option);
@@ -106,8 +106,8 @@ protected:
     }
 
     static constexpr float CTL_SLIDER_SKIN_TEST_THUMB = 32;
-    CSliderTestOwner m_owner;
-    CSliderTestOption m_option;
+    CAppearanceSliderTestOwner m_owner;
+    CAppearanceSliderTestOption m_option;
     uint32_t m_slider = 0;
 };
 
@@ -130,7 +130,7 @@ TEST_F(CharAppearanceSliderTest, RangeAndFirstPosition) {
         m_option.m_control.m_increments = c.increments;
         m_option.m_control.m_textMin = c.textMin;
         m_option.m_control.m_textMax = c.textMax;
-        m_owner.m_record.m_bytes[kSliderTestJawByte] = c.stored;
+        m_owner.m_record.m_bytes[kAppearanceSliderTestJawByte] = c.stored;
         Ui::CharAppearance::CCharAppearanceSlider* slider = MakeSlider(&m_option);
         EXPECT_FALSE(slider->IsScaleSlider());
         ASSERT_NE(Control(), 0u);
@@ -140,7 +140,7 @@ TEST_F(CharAppearanceSliderTest, RangeAndFirstPosition) {
         EXPECT_NE(Child(CHAR_APPEARANCE_SLIDER_CHILD_LABEL), 0u);
         EXPECT_EQ(Child(CHAR_APPEARANCE_SLIDER_CHILD_TEXT_MIN) != 0, c.textMin != 0);
         EXPECT_EQ(Child(CHAR_APPEARANCE_SLIDER_CHILD_TEXT_MAX) != 0, c.textMax != 0);
-        EXPECT_EQ(m_owner.m_record.m_bytes[kSliderTestJawByte], c.stored);
+        EXPECT_EQ(m_owner.m_record.m_bytes[kAppearanceSliderTestJawByte], c.stored);
         EXPECT_TRUE(m_owner.m_values.empty());
         FrameDestroy(m_slider);
     }
@@ -150,7 +150,7 @@ TEST_F(CharAppearanceSliderTest, RangeAndFirstPosition) {
 // ends; the arrow keys and, while the slider has the focus, the game pad's
 // hat step by one, also held at an end.
 TEST_F(CharAppearanceSliderTest, DragAndKeysSendPositions) {
-    m_owner.m_record.m_bytes[kSliderTestJawByte] = 3;
+    m_owner.m_record.m_bytes[kAppearanceSliderTestJawByte] = 3;
     MakeSlider(&m_option);
     Move(ThumbAt(3));
     Down(0, ThumbAt(3), 1);
@@ -162,7 +162,7 @@ TEST_F(CharAppearanceSliderTest, DragAndKeysSendPositions) {
     EXPECT_EQ(m_owner.m_values.back(), 10u);
     for (const uint32_t value : m_owner.m_values)
         EXPECT_LE(value, 10u);
-    EXPECT_EQ(m_owner.m_record.m_bytes[kSliderTestJawByte], 10);
+    EXPECT_EQ(m_owner.m_record.m_bytes[kAppearanceSliderTestJawByte], 10);
 
     m_owner.m_values.clear();
     FrameSetFocus(Control());
@@ -199,7 +199,7 @@ TEST_F(CharAppearanceSliderTest, OtherNotificationsAreIgnored) {
 // The height: 300 square, an upright slider at its place, a label without
 // text, and a silhouette whose size follows the value's factor.
 TEST_F(CharAppearanceSliderTest, TheHeightLook) {
-    m_option.m_adjustment = kSliderTestScale;
+    m_option.m_adjustment = kAppearanceSliderTestScale;
     m_option.m_control.m_increments = 15;
     Ui::CharAppearance::CCharAppearanceSlider* slider = MakeSlider(&m_option);
     EXPECT_TRUE(slider->IsScaleSlider());
@@ -228,8 +228,8 @@ TEST_F(CharAppearanceSliderTest, TheHeightLook) {
 TEST_F(CharAppearanceSliderTest, ConfiguredOnce) {
     Ui::CharAppearance::CCharAppearanceSlider* slider = MakeSlider(&m_option);
     CAssertCatcher asserts;
-    CSliderTestOption other;
-    other.m_adjustment = kSliderTestScale;
+    CAppearanceSliderTestOption other;
+    other.m_adjustment = kAppearanceSliderTestScale;
     slider->SetOption(&other);
     EXPECT_TRUE(asserts.Saw("!m_content"));
     EXPECT_FALSE(slider->IsScaleSlider());
