@@ -131,7 +131,11 @@ TEST_F(CharAppearanceSliderTest, RangeAndFirstPosition) {
         m_option.m_control.m_textMin = c.textMin;
         m_option.m_control.m_textMax = c.textMax;
         m_owner.m_record.m_bytes[kAppearanceSliderTestJawByte] = c.stored;
+        EXPECT_EQ(CharAppearanceSliderPosition(c.stored, c.increments), c.value) << int(c.stored);
+        // The slider is never handed a value outside its range.
+        CAssertCatcher asserts;
         Ui::CharAppearance::CCharAppearanceSlider* slider = MakeSlider(&m_option);
+        EXPECT_EQ(asserts.Count(), 0u) << int(c.stored);
         EXPECT_FALSE(slider->IsScaleSlider());
         ASSERT_NE(Control(), 0u);
         EXPECT_EQ(CtlSliderGetRange(Control()).min, 0);
