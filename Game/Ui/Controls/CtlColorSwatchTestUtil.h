@@ -1,8 +1,7 @@
 #pragma once
 // Test support of the colour swatches and the pickers made of them: a
 // content set of six colours, a palette of all six on a grey base and the
-// dye palette (the 25th palette the content loads, the fillers before it
-// empty), and the skins' fixture with the UI sounds recorded and that
+// dye palette (Uid 25) of the same six, and the skins' fixture with the UI sounds recorded and that
 // content loaded.
 
 #include "Game/Content/ContentContext.h"
@@ -33,9 +32,7 @@ inline ContentPackSource SwatchTestContent() {
     for (const char* name : names)
         body += "<Color Name='" + std::string(name) + "'/>";
     body += "</ColorPaletteDef>";
-    for (uint32_t filler = 2; filler < 25; ++filler)
-        body += "<ColorPaletteDef Name='Filler" + std::to_string(filler) + "'/>";
-    body += "<ColorPaletteDef Name='Dye' BaseRGB='128,128,128'>";
+    body += "<ColorPaletteDef Name='Dye' Uid='25' BaseRGB='128,128,128'>";
     for (const char* name : names)
         body += "<Color Name='" + std::string(name) + "'/>";
     body += "</ColorPaletteDef></Content>";
