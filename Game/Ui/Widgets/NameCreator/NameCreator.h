@@ -196,16 +196,22 @@ void NameRuleRowProc(const FrameMsgHdr* hdr, void* param, void* out);
 // The text id of a row: check, mode, kind, passed.
 uint32_t NameRuleRowTextId(uint32_t check, uint32_t nameMode, uint32_t creatorType, bool passed);
 
-// What a row shows, for the row's owner and tests.
+// What a row shows.
 struct NameRuleRowState {
     uint32_t check;
     uint32_t passed;
     uint32_t nameMode;
     uint32_t textId;
-    uint32_t paints;  // redraws since creation
+    uint32_t artId;
+    uint32_t refreshes;  // redraws since creation
 };
-// False when frameId is not a row.
-bool NameRuleRowGetState(uint32_t frameId, NameRuleRowState* state);
+class INameRuleRow {
+public:
+    virtual NameRuleRowState GetState() const = 0;
+
+protected:
+    ~INameRuleRow() = default;
+};
 
 // ---- The creator: edit line above the rules panel -------------------------
 
