@@ -74,10 +74,14 @@ NameCreatorResult NameCreatorValidate(uint32_t creatorType, const char16_t* text
             marks[0] = 0;
         return result;
     }
-    std::vector<char16_t> own;
-    if (!marks) {
-        own.resize(capacity);
-        marks = own.data();
+    // Marks the caller does not want go to a buffer of our own.
+    char16_t local[NAME_EDIT_MAX_CHARS];
+    std::vector<char16_t> large;
+    if (!marks && capacity <= NAME_EDIT_MAX_CHARS) {
+        marks = local;
+    } else if (!marks) {
+        large.resize(capacity);
+        marks = large.data();
     }
     unsigned failed = 0;
     int vacant = 0;
