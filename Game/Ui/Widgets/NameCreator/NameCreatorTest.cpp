@@ -5,6 +5,7 @@
 #include "Game/Ui/Widgets/NameCreator/NameCreator.h"
 
 #include "Engine/Controls/CtlText.h"
+#include "Engine/Frame/FrameText.h"
 #include "Game/Ui/Controls/CtlSkinTestUtil.h"
 #include "Tests/AssertCatcher.h"
 
@@ -377,4 +378,31 @@ TEST_F(NameCreatorTest, CreatorWithoutOwnerAsksItsParent) {
     FrameSetFocus(FrameGetChild(FrameGetChild(id, Ui::NAME_CREATOR_CHILD_EDIT), Ui::NAME_EDIT_CHILD_EDIT));
     Press(CTL_EDIT_KEY_ENTER);
     EXPECT_EQ(s_nameCrTestParentLog, "335");
+}
+
+// The creator stacks from its top: the edit line (its field at most 250
+// wide), then the panel, whose status is at its top, the title a line
+// below and each row half a line below the one before.
+TEST_F(NameCreatorTest, LayoutStacksFromTheTop) {
+    CNameCrTestCreatorOwner owner;
+    const uint32_t id = Place(FrameCreate(m_parent, NAME_CR_TEST_STYLE, 3, Ui::NameCreatorProc,
+                                          static_cast<Ui::INameCreatorNotify*>(&owner)));
+    const auto top = [](uint32_t frame) { return FrameGetPosition(frame).y + FrameGetSize(frame).y; };
+    const uint32_t line = FrameGetChild(id, Ui::NAME_CREATOR_CHILD_EDIT);
+    const uint32_t panel = FrameGetChild(id, Ui::NAME_CREATOR_CHILD_RULES);
+    EXPECT_FLOAT_EQ(top(line), FrameGetSize(id).y);
+    EXPECT_FLOAT_EQ(FrameGetSize(Field(line)).x, 250);
+    EXPECT_FLOAT_EQ(top(panel), FrameGetPosition(line).y);
+    const float lineHeight = FrameGetTextLineHeight(FRAME_TEXT_STYLE_DEFAULT);
+    const uint32_t status = FrameGetChild(panel, Ui::NAME_RULES_CHILD_STATUS);
+    EXPECT_FLOAT_EQ(top(status), FrameGetSize(panel).y);
+    // The guild tag has no title: the first row comes a line and a half
+    // below the status.
+    float below = FrameGetPosition(status).y - lineHeight;
+    for (uint32_t check : {RULE_CHECK_MAXIMUM_CHARS, RULE_CHECK_MINIMUM_CHARS, RULE_CHECK_ALLOWED_CHARS,
+                           RULE_CHECK_NO_SPACES}) {
+        const uint32_t row = FrameGetChild(panel, Ui::NAME_RULES_CHILD_FIRST_CHECK + check);
+        EXPECT_FLOAT_EQ(top(row), below - lineHeight / 2) << check;
+        below = FrameGetPosition(row).y;
+    }
 }
