@@ -166,10 +166,10 @@ public:
         ASSERT(owner);
         if (!owner)
             return;
-        bool changed = HideRows();
         const uint32_t creatorType = owner->GetCreatorType();
         NameRuleCheckRow checks[RULE_CHECKS];
         const uint32_t count = NameCreatorChecksOf(NameCreatorGetRuleFlags(creatorType, m_nameMode), checks);
+        bool changed = HideRowsBut(checks, count);
         for (uint32_t i = 0; i < count; ++i)
             changed |= ShowRow(checks[i].check, creatorType);
         const uint32_t failed = owner->GetFailedRuleFlags();
@@ -219,12 +219,16 @@ public:
     }
 
 private:
-    // Answers whether a row was shown before.
-    bool HideRows() const {
+    // Hides the rows of checks the word does not yield; answers whether
+    // one was shown before.
+    bool HideRowsBut(const NameRuleCheckRow* checks, uint32_t count) const {
         bool changed = false;
         for (uint32_t code = NAME_RULES_CHILD_FIRST_CHECK; code < CHILD_RULES_CHECK_TERM; ++code) {
             const uint32_t row = GetChildFrame(code);
-            if (row && FrameIsShown(row)) {
+            const bool wanted = std::any_of(checks, checks + count, [code](const NameRuleCheckRow& entry) {
+                return entry.check + NAME_RULES_CHILD_FIRST_CHECK == code;
+            });
+            if (row && !wanted && FrameIsShown(row)) {
                 FrameShow(row, false);
                 changed = true;
             }
@@ -232,7 +236,8 @@ private:
         return changed;
     }
 
-    // Answers whether the row is new.
+    // Shows the check's row, made when missing; answers whether it was
+    // made or hidden before.
     bool ShowRow(uint32_t check, uint32_t creatorType) const {
         ASSERTMSG(check < RULE_CHECKS, "rulesCheck < RULE_CHECKS");
         const uint32_t code = NAME_RULES_CHILD_FIRST_CHECK + check;
@@ -240,7 +245,7 @@ private:
         if (code >= CHILD_RULES_CHECK_TERM)
             return false;
         uint32_t row = GetChildFrame(code);
-        const bool created = !row;
+        const bool changed = !row || !FrameIsShown(row);
         if (row) {
             FrameShow(row, true);
         } else {
@@ -250,7 +255,7 @@ private:
         }
         if (row)
             FrameSendMsg(row, NAME_RULE_ROW_MSG_SET_NAME_MODE, const_cast<uint32_t*>(&m_nameMode), nullptr);
-        return created;
+        return changed;
     }
 
     void SetStatus(uint32_t failed, uint32_t vacant) const {
