@@ -313,6 +313,16 @@ TEST_F(NameCreatorTest, RowsRedrawOnlyOnChange) {
     EXPECT_EQ(Refreshes(panel, RULE_CHECK_MAXIMUM_CHARS), maximum);
     EXPECT_EQ(Refreshes(panel, RULE_CHECK_ALLOWED_CHARS), allowed + 1);
 
+    // Another mode's word shows its rows (Simplified Chinese has no title)
+    // and hides them again when English returns.
+    rules->SetNameMode(NAME_MODE_CHINESE_SIMPLIFIED);
+    EXPECT_EQ(ShownRows(panel).size(), 5u);
+    const uint32_t title = FrameGetChild(panel, Ui::NAME_RULES_CHILD_TITLE);
+    EXPECT_FALSE(FrameIsShown(title));
+    rules->SetNameMode(NAME_MODE_ENGLISH);
+    EXPECT_EQ(ShownRows(panel).size(), 3u);
+    EXPECT_TRUE(FrameIsShown(title));
+
     CAssertCatcher catcher;
     rules->SetNameMode(NAME_MODE_NONE);
     EXPECT_TRUE(catcher.Saw("nameMode < NAME_MODES"));
