@@ -429,6 +429,24 @@ TEST_F(DemoServersJoinTest, ARedirectBeforeTheSelectionIsRefused) {
                                            std::chrono::seconds(10)));
 }
 
+// The client's redirect into character creation needs no chosen
+// character: its join has no map, and the game server takes it.
+TEST_F(DemoServersJoinTest, ACreationsRedirectNeedsNoSelection) {
+    ASSERT_TRUE(SignIn());
+    const size_t before = s_demoJoinResults.redirects.size();
+    GcGameRedirectDefault();
+    ASSERT_TRUE(StepUntil("the redirect", [&] { return s_demoJoinResults.redirects.size() > before; }));
+    const GcRedirectResult redirect = s_demoJoinResults.redirects.back();
+    EXPECT_EQ(redirect.error.code, 0);
+    EXPECT_EQ(redirect.values[1], 0u) << "no map";
+    EXPECT_TRUE(m_servers.GetLog().WaitFor("auth recv Redirect c1 ok account=demo@example.com character creation",
+                                           std::chrono::seconds(10)));
+    ASSERT_TRUE(Join(redirect.values[0], redirect.values[1], redirect.address));
+    EXPECT_EQ(s_demoJoinResults.joins.back().error.code, 0);
+    EXPECT_TRUE(m_servers.GetLog().WaitFor("game recv Join c1 ok account=demo@example.com character creation map 0",
+                                           std::chrono::seconds(10)));
+}
+
 namespace {
 
 // A client of the demo game server over a socket: the connect header of
