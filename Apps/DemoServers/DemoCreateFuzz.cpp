@@ -13,20 +13,11 @@
 
 namespace {
 
-struct DemoCreateFuzzWorld {
+struct DemoCreateFuzzWorld : DemoMsgClientWorld {
     DemoCreateFuzzWorld() {
-        std::string error;
-        DemoWorldSetPassword(&world, "demo", "pass-word", u"Alda", &error);
         DemoGamePrepareTables();
-        join.account = "demo";
-        join.userId = world.accounts[0].userId;
         join.gameType = MSN_GAME_TYPE_CHARCREATE;
     }
-    DemoWorld world;
-    DemoJoin join;
-    CDemoTokens tokens;
-    CDemoLog log;
-    CDemoJoins joins;
 };
 
 }  // namespace

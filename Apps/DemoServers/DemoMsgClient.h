@@ -76,3 +76,20 @@ private:
     std::string* m_sent;
     DemoMsgCiphers m_ciphers;
 };
+
+// The fuzz programs' world: the account "demo" (password "pass-word")
+// with the character Alda, its tokens, log and joins, and a join of the
+// account (its user id set; the caller names the rest).
+struct DemoMsgClientWorld {
+    DemoMsgClientWorld() {
+        std::string error;
+        DemoWorldSetPassword(&world, "demo", "pass-word", u"Alda", &error);
+        join.account = "demo";
+        join.userId = world.accounts[0].userId;
+    }
+    DemoWorld world;
+    DemoJoin join;
+    CDemoTokens tokens;
+    CDemoLog log;
+    CDemoJoins joins;
+};
