@@ -63,9 +63,12 @@ bool DemoCreateNamePasses(const std::u16string& name) {
     int vacant = 0;
     NameCheck(DEMO_CREATE_NAME_KIND, cleaned, name.c_str(), NAME_CREATOR_MAX_DST_CHARS, NAME_MODE_ENGLISH, &failed,
               &vacant);
-    // The checked copy must be the name itself: the server keeps no name
-    // the client would show otherwise.
-    return failed == 0 && name == cleaned;
+    // The checked copy must be the name itself (the server keeps no name
+    // the client would show otherwise), and the world description must
+    // read the name back.
+    std::u16string stored;
+    return failed == 0 && name == cleaned && DemoCharacterNameFromText(DemoCharacterNameText(name), &stored) &&
+           stored == name;
 }
 
 // The packed appearance: every value set, the race, the sex and the height
