@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -124,6 +125,9 @@ EDemoCreateResult DemoCreateCheck(const DemoWorld& world, const DemoAccount& acc
         return DEMO_CREATE_ERR_PROFESSION;
     if (request.level < DEMO_CHARACTER_DEFAULT_LEVEL || request.level > DEMO_CHARACTER_LEVEL_MAX)
         return DEMO_CREATE_ERR_LEVEL;
+    if (std::any_of(std::begin(request.values), std::end(request.values),
+                    [](uint32_t dye) { return dye > DEMO_CREATE_DYE_MAX; }))
+        return DEMO_CREATE_ERR_DYE;
     const size_t room = std::min<size_t>(account.slots, DEMO_WORLD_CHARACTERS);
     if (account.characters.size() >= room)
         return DEMO_CREATE_ERR_NO_SLOT;
@@ -138,6 +142,10 @@ DemoCharacter DemoCreateCharacter(const DemoCreateRequest& request) {
     fields.m_sex = request.appearance[CHAR_SELECT_APPEARANCE_SEX];
     fields.m_profession = request.profession;
     fields.m_level = request.level;
+    fields.m_equipment[0].m_itemId = DEMO_CREATE_ITEM_COAT;
+    for (unsigned channel = 0; channel < CHAR_SELECT_DYE_CHANNELS; ++channel)
+        fields.m_equipment[0].m_dyes[channel] = uint16_t(std::min<uint32_t>(request.values[channel], DEMO_CREATE_DYE_MAX));
+    fields.m_equipment[1].m_itemId = DEMO_CREATE_ITEM_CAPE;
     return character;
 }
 
@@ -157,6 +165,7 @@ std::string DemoCreateResultText(EDemoCreateResult result) {
         {DEMO_CREATE_ERR_NO_SLOT, "no free character slot"},
         {DEMO_CREATE_ERR_NOT_STORED, "the world description was not stored"},
         {DEMO_CREATE_ERR_NOT_CREATING, "the join is not a creation"},
+        {DEMO_CREATE_ERR_DYE, "dye out of range"},
     };
     if (result == DEMO_CREATE_OK)
         return "accepted";

@@ -30,6 +30,13 @@ enum : uint32_t {
     DEMO_CREATE_SEXES = 2,
     // An appearance value never set.
     DEMO_CREATE_APPEARANCE_UNSET = 255,
+    // The starting outfit a new character wears in its summary: the demo
+    // content's recruit coat, dyed with the request's coat dyes (its
+    // first four values, equipment slot 2), and the traveller's cape.
+    DEMO_CREATE_ITEM_COAT = 100,
+    DEMO_CREATE_ITEM_CAPE = 102,
+    // The most a dye id can be: the summary keeps 16 bits of each.
+    DEMO_CREATE_DYE_MAX = 0xFFFF,
 };
 
 // The result codes of a refused creation (the record's code).
@@ -45,6 +52,7 @@ enum EDemoCreateResult : int16_t {
     DEMO_CREATE_ERR_NO_SLOT = 207,       // the account holds all it may
     DEMO_CREATE_ERR_NOT_STORED = 208,    // the description's file refused the change
     DEMO_CREATE_ERR_NOT_CREATING = 209,  // the connection did not join for a creation
+    DEMO_CREATE_ERR_DYE = 210,           // a dye value beyond DEMO_CREATE_DYE_MAX
 };
 
 // A creation request, copied out of the unpacked record.
@@ -69,9 +77,7 @@ DemoCreateRequest DemoCreateFromRecord(const uint8_t* record);
 EDemoCreateResult DemoCreateCheck(const DemoWorld& world, const DemoAccount& account,
                                   const DemoCreateRequest& request);
 // The new character: race and sex from the appearance, the level and
-// profession, the demo's map and the starting outfit the request's dyes
-// colour (the values, four per armour slot, are worn only when the
-// account's world names items for them: today none, so nothing is worn).
+// profession, the demo's map and the starting outfit.
 DemoCharacter DemoCreateCharacter(const DemoCreateRequest& request);
 
 // The log text of a result ("accepted", or "refused <code> <reason>").

@@ -30,6 +30,8 @@ DemoCreateRequest DemoCreateTestRequest(const std::u16string& name = u"Ayla") {
     request.profession = 2;
     request.level = 1;
     request.answerIds = {3, 9};
+    for (unsigned i = 0; i < MSN_MSG_CREATE_VALUES; ++i)
+        request.values[i] = 10 + i;
     return request;
 }
 
@@ -146,6 +148,8 @@ TEST(DemoCreateTest, TheChecksRefuseEachBadField) {
          DEMO_CREATE_ERR_PROFESSION},
         {"level 0", [](DemoCreateRequest* r) { r->level = 0; }, &world.accounts[0], DEMO_CREATE_ERR_LEVEL},
         {"level 81", [](DemoCreateRequest* r) { r->level = 81; }, &world.accounts[0], DEMO_CREATE_ERR_LEVEL},
+        {"a dye past 16 bits", [](DemoCreateRequest* r) { r->values[MSN_MSG_CREATE_VALUES - 1] = 0x10000; },
+         &world.accounts[0], DEMO_CREATE_ERR_DYE},
         {"every slot taken", nullptr, &full, DEMO_CREATE_ERR_NO_SLOT},
     };
     for (const auto& c : cases) {
@@ -157,7 +161,8 @@ TEST(DemoCreateTest, TheChecksRefuseEachBadField) {
     }
 }
 
-// The new character's summary comes from the request.
+// The new character's summary comes from the request; it wears the
+// starting coat in the request's coat dyes, and the cape.
 TEST(DemoCreateTest, TheCharacterTakesTheRequestsFields) {
     const DemoCreateRequest request = DemoCreateTestRequest();
     const DemoCharacter character = DemoCreateCharacter(request);
@@ -168,6 +173,11 @@ TEST(DemoCreateTest, TheCharacterTakesTheRequestsFields) {
     EXPECT_EQ(character.fields.m_level, 1u);
     EXPECT_EQ(character.fields.m_mapId, DEMO_CHARACTER_DEFAULT_MAP);
     EXPECT_EQ(memcmp(character.fields.m_appearance, request.appearance, CHAR_SELECT_SUMMARY_APPEARANCE_BYTES), 0);
+    EXPECT_EQ(character.fields.m_equipment[0].m_itemId, DEMO_CREATE_ITEM_COAT);
+    EXPECT_EQ(std::vector<uint16_t>(character.fields.m_equipment[0].m_dyes, character.fields.m_equipment[0].m_dyes + 4),
+              (std::vector<uint16_t>{10, 11, 12, 13}));
+    EXPECT_EQ(character.fields.m_equipment[1].m_itemId, DEMO_CREATE_ITEM_CAPE);
+    EXPECT_EQ(character.fields.m_equipment[2].m_itemId, 0u);
 }
 
 // A creation's join: the ready gets the server's step, a good request the
