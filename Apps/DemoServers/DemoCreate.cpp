@@ -102,13 +102,17 @@ DemoCreateRequest DemoCreateFromRecord(const uint8_t* record) {
     const auto packed = DemoCreateField<MsnMsgCharacterCreate>(record);
     DemoCreateRequest request;
     request.name = DemoMsgText(packed.name, MSN_MSG_NAME_CHARS);
-    memcpy(request.appearance, packed.appearance, sizeof(request.appearance));
+    if (packed.appearance)
+        memcpy(request.appearance, packed.appearance, sizeof(request.appearance));
     request.profession = packed.profession;
     request.level = packed.level;
     request.demoFlags = packed.demoFlags;
-    const unsigned answers = std::min<unsigned>(packed.answerIdCount, MSN_MSG_ANSWER_IDS_MAX);
-    request.answerIds.assign(packed.answerIds, packed.answerIds + answers);
-    memcpy(request.values, packed.values, sizeof(request.values));
+    if (packed.answerIds) {
+        const unsigned answers = std::min<unsigned>(packed.answerIdCount, MSN_MSG_ANSWER_IDS_MAX);
+        request.answerIds.assign(packed.answerIds, packed.answerIds + answers);
+    }
+    if (packed.values)
+        memcpy(request.values, packed.values, sizeof(request.values));
     return request;
 }
 
