@@ -7,6 +7,7 @@
 #include "Apps/ContentPack/ContentPackText.h"
 
 #include "Apps/ToolFiles.h"
+#include "Game/Char/ConstChar.h"
 #include "Game/Content/Content.h"
 #include "Game/Content/ContentLoadTestUtil.h"
 #include "Game/Content/ContentMapMetadata.h"
@@ -489,6 +490,7 @@ TEST(ContentPackTextTest, TheDemonstrationPacksHoldTheCommonContentAndMap15Under
         {u"Kx2.Common.Event", CONTENT_DOMAIN_COMMON},
         {u"Kx2.Common.Guild", CONTENT_DOMAIN_COMMON},
         {u"Kx2.Common.Item", CONTENT_DOMAIN_COMMON},
+        {u"Kx2.Common.MadLib", CONTENT_DOMAIN_COMMON},
         {u"Kx2.Common.Map", CONTENT_DOMAIN_COMMON},
         {u"Kx2.Common.Profession", CONTENT_DOMAIN_COMMON},
         {u"Kx2.Common.Race", CONTENT_DOMAIN_COMMON},
@@ -504,6 +506,47 @@ TEST(ContentPackTextTest, TheDemonstrationPacksHoldTheCommonContentAndMap15Under
     EXPECT_EQ(names, expected);
     EXPECT_NE(read.namespaces[5].document.find("Endurance Cost For Dodge"), std::string::npos);
 }
+
+namespace {
+
+// Every character the demo can create meets one biography question on
+// each of the five pages, with answers of its own; answer ids are distinct
+// (a creation request carries them as bytes).
+void ContentPackTestBiography(const CContext& context) {
+    constexpr uint32_t madLibType = 82;
+    ASSERT_EQ(context.GetCount(madLibType), 1u);
+    uint32_t cursor = 0;
+    const auto* madLib = static_cast<const IMadLibDef*>(context.GetNext(madLibType, &cursor));
+    ASSERT_NE(madLib, nullptr);
+    std::vector<int32_t> answerIds;
+    for (uint32_t q = 0; q < madLib->GetQuestionCount(); ++q) {
+        for (uint32_t a = 0; a < madLib->GetQuestion(q)->GetAnswerCount(); ++a)
+            answerIds.push_back(madLib->GetQuestion(q)->GetAnswer(a)->GetId());
+    }
+    std::sort(answerIds.begin(), answerIds.end());
+    EXPECT_EQ(std::adjacent_find(answerIds.begin(), answerIds.end()), answerIds.end());
+    EXPECT_LE(answerIds.back(), 255);
+    for (uint32_t race = 0; race < CHAR_RACES; ++race) {
+        for (uint32_t profession = 1; profession <= 8; ++profession) {
+            for (int32_t page = 0; page < 5; ++page) {
+                uint32_t questions = 0, answers = 0;
+                for (uint32_t q = 0; q < madLib->GetQuestionCount(); ++q) {
+                    const IMadLibQuestion* question = madLib->GetQuestion(q);
+                    if (question->GetQuestionIndex() != page ||
+                        CharShowFlagsExcludes(question->GetFlags(), race, profession))
+                        continue;
+                    ++questions;
+                    for (uint32_t a = 0; a < question->GetAnswerCount(); ++a)
+                        answers += !CharShowFlagsExcludes(question->GetAnswer(a)->GetFlags(), race, profession);
+                }
+                EXPECT_EQ(questions, 1u) << "race " << race << " profession " << profession << " page " << page;
+                EXPECT_GE(answers, 2u) << "race " << race << " profession " << profession << " page " << page;
+            }
+        }
+    }
+}
+
+}  // namespace
 
 // The loader reads the demonstration packs under the demo key: the
 // configuration values in the common pool, the world branch of map 15 in
@@ -530,7 +573,7 @@ TEST(ContentPackTextTest, TheDemonstrationPacksLoadUnderTheDemoKey) {
                                            u"Kx2.Common.Profession", u"Kx2.Common.Map",
                                            u"Kx2.Common.Color", u"Kx2.Common.Race",
                                            u"Kx2.Common.CharCreateConfig", u"Kx2.Common.Item",
-                                           u"Kx2.Common.CharLoadout", u"Kx2.Common.Effect",
+                                           u"Kx2.Common.CharLoadout", u"Kx2.Common.MadLib", u"Kx2.Common.Effect",
                                            u"Kx2.Common.Creature", u"Kx2.Common.Event",
                                            u"Kx2.Common.Achievement", u"Kx2.Common.Guild"}));
     // Each profession with its one skill and its trait line of one trait.
@@ -548,6 +591,7 @@ TEST(ContentPackTextTest, TheDemonstrationPacksLoadUnderTheDemoKey) {
         EXPECT_EQ(profession->GetTraitLine(0)->GetBuffSkill(), profession->GetSkill(0)->GetName());
     }
     EXPECT_EQ(context->GetCount(90), 8u);
+    ContentPackTestBiography(*context);
     // Map 15's definition is common content and names the map's namespace.
     const IMapDef* map = context->GetMap(15);
     ASSERT_NE(map, nullptr);

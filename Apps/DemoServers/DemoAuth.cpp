@@ -1,5 +1,6 @@
 #include "Apps/DemoServers/DemoAuth.h"
 
+#include "Game/Mission/MsnState.h"
 #include "Game/Net/GcAuth.h"
 #include "Core/Platform/Common/Address.h"
 #include "Services/Crypt/Crypt.h"
@@ -80,17 +81,6 @@ T DemoAuthField(const uint8_t* record, size_t offset) {
     return value;
 }
 
-// A character's id: the first 16 bytes of SHA-1 over the account's user id
-// and the character's name, the same at every login.
-void DemoAuthCharacterId(const DemoAccount& account, const std::u16string& name, uint8_t id[16]) {
-    std::vector<uint8_t> bytes(sizeof(Guid) + 2 * name.size());
-    memcpy(bytes.data(), &account.userId, sizeof(Guid));
-    memcpy(bytes.data() + sizeof(Guid), name.data(), 2 * name.size());
-    uint8_t digest[CRYPT_SHA1_BYTES];
-    CryptSha1(digest, unsigned(bytes.size()), bytes.data());
-    memcpy(id, digest, 16);
-}
-
 // The 153 bytes of the character's record in the login reply.
 std::vector<uint8_t> DemoAuthSummary(const DemoCharacter& character) {
     std::vector<uint8_t> summary(CHAR_SELECT_SUMMARY_BYTES);
@@ -111,6 +101,17 @@ std::string DemoAuthCharacterField(const std::u16string& name) {
 }
 
 }  // namespace
+
+// A character's id: the first 16 bytes of SHA-1 over the account's user id
+// and the character's name, the same at every login.
+void DemoAuthCharacterId(const DemoAccount& account, const std::u16string& name, uint8_t id[16]) {
+    std::vector<uint8_t> bytes(sizeof(Guid) + 2 * name.size());
+    memcpy(bytes.data(), &account.userId, sizeof(Guid));
+    memcpy(bytes.data() + sizeof(Guid), name.data(), 2 * name.size());
+    uint8_t digest[CRYPT_SHA1_BYTES];
+    CryptSha1(digest, unsigned(bytes.size()), bytes.data());
+    memcpy(id, digest, 16);
+}
 
 void DemoAuthPrepareTables() {
     MsgFieldDef* const* defs = nullptr;
@@ -159,6 +160,7 @@ bool CDemoAuthConnection::Handle(uint16_t msgId, const uint8_t* record) {
         case GC_AUTH_SEND_LOGOUT:
             m_accountName.clear();
             m_chosen.clear();
+            memset(m_handedId, 0, sizeof(m_handedId));
             Log(DEMO_LOG_RECV, name, "signed out");
             return true;
         default:
@@ -211,6 +213,7 @@ bool CDemoAuthConnection::HandleLogin(const uint8_t* record) {
     const uint8_t noData[DEMO_WORLD_CONTENT_KEY_BYTES] = {};
     if (contentKey.size() == sizeof(serverData))
         memcpy(serverData, contentKey.data(), sizeof(serverData));
+    memcpy(m_handedId, firstCharacter, sizeof(m_handedId));
     CDemoMsgWriter loginRecord(DEMO_AUTH_LOGIN_RECORD);
     loginRecord.Varint(login.transId)
         .Raw(m_accountKey, sizeof(m_accountKey))
@@ -321,6 +324,7 @@ bool CDemoAuthConnection::HandleSelect(const uint8_t* record) {
     const NetAddress game = m_context.joins->GetGameAddress();
     uint8_t id[16];
     DemoAuthCharacterId(account, name, id);
+    memcpy(m_handedId, id, sizeof(m_handedId));
     const uint8_t noData[DEMO_WORLD_CONTENT_KEY_BYTES] = {};
     const uint8_t noKey[DEMO_JOIN_KEY_BYTES] = {};
     CDemoMsgWriter chosen(DEMO_AUTH_LOGIN_RECORD);
@@ -349,8 +353,11 @@ bool CDemoAuthConnection::HandleRedirect(const uint8_t* record) {
     const GcAuthMsgRedirect redirect = DemoAuthField<GcAuthMsgRedirect>(record, 0);
     DemoAccount account;
     const DemoCharacter* character = nullptr;
-    if (SignedInAccount(&account))
+    const bool signedIn = SignedInAccount(&account);
+    if (signedIn)
         character = account.FindCharacter(m_chosen);
+    if (signedIn && redirect.values[DEMO_AUTH_REDIRECT_GAME_TYPE] == MSN_GAME_TYPE_CHARCREATE)
+        return RedirectToCreate(redirect.transId, account);
     if (!character) {
         Log(DEMO_LOG_RECV, "Redirect", "refused: no character chosen on this connection");
         return SendResult(redirect.transId, int16_t(DEMO_AUTH_ERR_NO_CHARACTER_CHOSEN), int16_t(__LINE__),
@@ -368,11 +375,29 @@ bool CDemoAuthConnection::HandleRedirect(const uint8_t* record) {
     const std::string fields = "account=" + DemoLogField(account.name) + " " + DemoAuthCharacterField(m_chosen) +
                                " game type " + std::to_string(join.gameType) + " map " + std::to_string(join.mapId);
     Log(DEMO_LOG_RECV, "Redirect", "ok " + fields);
+    return SendRedirectReply(redirect.transId, join);
+}
+
+// A redirect into character creation: a join without a map or character,
+// bound to the character id the client took last (its connect header
+// carries it), answered as any redirect.
+bool CDemoAuthConnection::RedirectToCreate(uint32_t transId, const DemoAccount& account) {
+    DemoJoin join;
+    join.account = account.name;
+    memcpy(join.characterId, m_handedId, sizeof(join.characterId));
+    memcpy(join.accountKey, m_accountKey, sizeof(join.accountKey));
+    join.userId = account.userId;
+    join.gameType = MSN_GAME_TYPE_CHARCREATE;
+    Log(DEMO_LOG_RECV, "Redirect", "ok account=" + DemoLogField(account.name) + " character creation");
+    return SendRedirectReply(transId, join);
+}
+
+bool CDemoAuthConnection::SendRedirectReply(uint32_t transId, const DemoJoin& join) {
     const uint32_t joinKey = m_context.joins->Issue(join);
     const NetAddress game = m_context.joins->GetGameAddress();
     return Send("RedirectReply",
                 CDemoMsgWriter(DEMO_AUTH_REDIRECT_REPLY)
-                    .Varint(redirect.transId)
+                    .Varint(transId)
                     .Varint(joinKey)
                     .Varint(join.mapId)
                     .Varint(DEMO_AUTH_JOIN_VALUE)

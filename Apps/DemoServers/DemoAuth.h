@@ -13,7 +13,9 @@
 // is answered with the demo game server, and a redirect of that character
 // with a join of it (CDemoJoins) that the game server takes.
 
+#include "Apps/DemoServers/DemoJoins.h"
 #include "Apps/DemoServers/DemoMsgStream.h"
+#include "Apps/DemoServers/DemoWorld.h"
 
 #include <string>
 #include <vector>
@@ -42,6 +44,10 @@ enum : uint32_t {
 // connections are served.
 void DemoAuthPrepareTables();
 
+// A character's id: the first 16 bytes of SHA-1 over the account's user id
+// and the character's name, the same at every login.
+void DemoAuthCharacterId(const DemoAccount& account, const std::u16string& name, uint8_t id[16]);
+
 class CDemoAuthConnection : public IDemoConnection {
 public:
     CDemoAuthConnection(unsigned connection, const DemoServiceContext& context, FDemoSend send);
@@ -55,6 +61,8 @@ private:
     bool HandleSelect(const uint8_t* record);
     bool HandleRedirect(const uint8_t* record);
     bool HandleTerms(const uint8_t* record);
+    bool RedirectToCreate(uint32_t transId, const DemoAccount& account);
+    bool SendRedirectReply(uint32_t transId, const DemoJoin& join);
     bool HandleConfigBegin(const uint8_t* record);
     bool HandleConfigChunk(const uint8_t* record);
     // The signed-in account, fetched afresh; false before the sign-in.
@@ -69,6 +77,9 @@ private:
     // The login's account key, which a join of this login carries.
     uint8_t m_accountKey[DEMO_JOIN_KEY_BYTES] = {};
     std::u16string m_chosen;  // the character the selection chose; empty before
+    // The character id the client took last (the login's first character,
+    // then the selection's): its connect header carries it.
+    uint8_t m_handedId[16] = {};
     uint32_t m_configTransId = 0;
     uint32_t m_configLeft = 0;  // bytes of configuration data still to come
 };

@@ -1,9 +1,12 @@
 #include "Apps/DemoServers/DemoGame.h"
 
 #include "Apps/DemoServers/DemoAgents.h"
+#include "Apps/DemoServers/DemoAuth.h"
 #include "Apps/DemoServers/DemoCharacter.h"
+#include "Apps/DemoServers/DemoCreate.h"
 #include "Apps/DemoServers/DemoPlayer.h"
 #include "Game/Mission/MsnMsg.h"
+#include "Game/Mission/MsnState.h"
 #include "Game/TimeOfDay/TimeOfDayConst.h"
 #include "Game/TimeOfDay/TodCliContext.h"
 
@@ -16,6 +19,9 @@ namespace {
 enum : uint16_t {
     DEMO_GAME_SEND_GOODBYE = 1,
     DEMO_GAME_SEND_FRAME_TIME = 2,
+    // The connection layer's server error: the client keeps its record as
+    // the connection's error and closes.
+    DEMO_GAME_RECV_ERROR = 1,
 };
 
 // Where the connect header holds the join's fields.
@@ -82,6 +88,8 @@ MsgFieldDef* DemoGameClientDef(uint16_t msgId) {
     const DemoGameRequest* request = DemoGameFindRequest(msgId);
     if (request)
         return request->def;
+    if (msgId == MSN_MSG_SEND_CHARACTER_CREATE)
+        return DemoCreateDef();
     MsgFieldDef* agents = DemoAgentsClientDef(msgId);
     return agents ? agents : DemoPlayerClientDef(msgId);
 }
@@ -89,6 +97,8 @@ MsgFieldDef* DemoGameClientDef(uint16_t msgId) {
 std::string DemoGameMsgName(uint16_t msgId) {
     if (const DemoGameRequest* request = DemoGameFindRequest(msgId))
         return request->name;
+    if (msgId == MSN_MSG_SEND_CHARACTER_CREATE)
+        return "CharacterCreate(110)";
     if (DemoAgentsClientDef(msgId))
         return DemoAgentsClientName(msgId);
     return DemoPlayerClientDef(msgId) ? DemoPlayerClientName(msgId) : "Message" + std::to_string(msgId);
@@ -138,6 +148,7 @@ DemoGameStart DemoGameStartFor(uint32_t mapId, const DemoCharacter& character) {
 void DemoGamePrepareTables() {
     for (const DemoGameRequest& request : kDemoGameRequests)
         MsgDefPrepare(request.def);
+    MsgDefPrepare(DemoCreateDef());
 }
 
 CDemoGameConnection::CDemoGameConnection(unsigned connection, const DemoServiceContext& context, FDemoSend send)
@@ -170,7 +181,10 @@ StsErrorPacked CDemoGameConnection::TakeJoin(const std::vector<uint8_t>& header)
         return StsErrorPacked{int16_t(DEMO_GAME_ERR_JOIN_REFUSED), DEMO_GAME_SERVER, DEMO_GAME_MODULE,
                               int16_t(__LINE__)};
     }
-    m_player = "account=" + DemoLogField(join.account) + " character=" + DemoLogField(DemoCharacterNameText(join.character));
+    m_player = join.gameType == MSN_GAME_TYPE_CHARCREATE
+                   ? "account=" + DemoLogField(join.account) + " character creation"
+                   : "account=" + DemoLogField(join.account) + " character=" +
+                         DemoLogField(DemoCharacterNameText(join.character));
     m_mapId = join.mapId;
     m_join = join;
     m_hold = std::chrono::milliseconds(m_context.world->GetGameHoldMs());
@@ -191,6 +205,8 @@ bool CDemoGameConnection::Handle(uint16_t msgId, const uint8_t* record) {
             return HandleMapLoaded();
         case MSN_MSG_SEND_LOADED:
             return HandleLoaded();
+        case MSN_MSG_SEND_CHARACTER_CREATE:
+            return HandleCreate(record);
         case DEMO_GAME_SEND_FRAME_TIME:
             Log(DEMO_LOG_RECV, DemoGameMsgName(msgId),
                 "ok " + std::to_string(DemoGameField<uint32_t>(record + sizeof(uint16_t))) + " ms");
@@ -255,6 +271,12 @@ bool CDemoGameConnection::HandleReady(uint16_t msgId, const uint8_t* record) {
         return true;
     }
     Log(DEMO_LOG_RECV, name, "ok" + fields);
+    if (m_join.gameType == MSN_GAME_TYPE_CHARCREATE) {
+        // Creation loads no map: the server's step tells the client to
+        // show its creation screens.
+        m_step = EStep::CREATING;
+        return m_stream.Send("ServerStep(379)", CDemoMsgWriter(MSN_MSG_RECV_SERVER_STEP), "ok character creation");
+    }
     m_step = EStep::LOADING;
     const DemoGameStart start = Start();
     CDemoMsgWriter load(MSN_MSG_RECV_LOAD_MAP);
@@ -353,4 +375,51 @@ bool CDemoGameConnection::OnTime() {
             return false;
     }
     return m_step != EStep::HOLDING || DemoGameMsUntil(m_enterAt) > 0 || EnterGame();
+}
+
+// A creation request: on a creation's join, once the client shows its
+// creation screens, checked and added to the account (the description's
+// file too); the accepted character's data (377) lets the client select
+// it, a refusal is the server's error record, which ends the connection.
+bool CDemoGameConnection::HandleCreate(const uint8_t* record) {
+    const DemoCreateRequest request = DemoCreateFromRecord(record);
+    const std::string name = DemoGameMsgName(MSN_MSG_SEND_CHARACTER_CREATE);
+    const std::string fields = "name '" + DemoLogField(DemoCharacterNameText(request.name)) + "' " + m_player;
+    EDemoCreateResult result = DEMO_CREATE_ERR_NOT_CREATING;
+    std::string reason;
+    const DemoCharacter character = DemoCreateCharacter(request);
+    if (m_step == EStep::CREATING) {
+        const int added = m_context.world->AddCharacter(
+            m_join.account, character,
+            [&](const DemoWorld& world, const DemoAccount& account) {
+                return int(DemoCreateCheck(world, account, request));
+            },
+            DEMO_CREATE_ERR_NOT_STORED, &reason);
+        result = added < 0 ? DEMO_CREATE_ERR_NOT_CREATING : EDemoCreateResult(added);
+    }
+    const std::string why = reason.empty() ? "" : ": " + DemoLogField(reason);
+    Log(DEMO_LOG_RECV, name, fields + " " + DemoCreateResultText(result) + why);
+    if (result != DEMO_CREATE_OK) {
+        const StsErrorPacked error{int16_t(result), DEMO_GAME_SERVER, DEMO_CREATE_MODULE, int16_t(__LINE__)};
+        m_stream.Send("ServerError(1)", CDemoMsgWriter(DEMO_GAME_RECV_ERROR).Error(error),
+                      "ok " + DemoCreateResultText(result));
+        return false;
+    }
+    m_step = EStep::CREATED;
+    DemoAccount account;
+    uint8_t id[16] = {};
+    if (m_context.world->FindAccount(m_join.account, &account))
+        DemoAuthCharacterId(account, character.name, id);
+    uint8_t summary[CHAR_SELECT_SUMMARY_BYTES];
+    CharSelectSummaryWrite(character.fields, summary);
+    const uint8_t unused[16] = {};
+    return m_stream.Send("CharacterData(377)",
+                         CDemoMsgWriter(MSN_MSG_RECV_CHARACTER_DATA)
+                             .Raw(id, sizeof(id))
+                             .Raw(unused, sizeof(unused))
+                             .String(character.name)
+                             .Word(0)
+                             .BufferLarge(summary, uint16_t(sizeof(summary))),
+                         "ok character=" + DemoLogField(DemoCharacterNameText(character.name)) + ", summary of " +
+                             std::to_string(sizeof(summary)) + " bytes");
 }

@@ -8,7 +8,10 @@
 // (387), and the finished load (109) with the entry into the game (382),
 // held back for the world description's game hold, and on map 15 the
 // player, the agents of the start point and the player's character
-// (DemoAgents.h, DemoPlayer.h). Every message
+// (DemoAgents.h, DemoPlayer.h). A join for character creation loads no
+// map: its ready is answered with the server's step (379), and its
+// creation request (110) with the new character's data (377) or a refusal
+// (DemoCreate.h). Every message
 // received and sent is a log line; the keys of the join never are.
 
 #include "Apps/DemoServers/DemoJoins.h"
@@ -72,7 +75,7 @@ public:
     bool OnTime() override;
 
 private:
-    enum class EStep { JOINING, HELLO, READY, LOADING, HOLDING, IN_GAME };
+    enum class EStep { JOINING, HELLO, READY, LOADING, HOLDING, IN_GAME, CREATING, CREATED };
 
     StsErrorPacked TakeJoin(const std::vector<uint8_t>& header);
     bool Handle(uint16_t msgId, const uint8_t* record);
@@ -80,6 +83,7 @@ private:
     bool HandleReady(uint16_t msgId, const uint8_t* record);
     bool HandleMapLoaded();
     bool HandleLoaded();
+    bool HandleCreate(const uint8_t* record);
     DemoPlayerStart PlayerStart() const;
     DemoGameStart Start() const;
     bool EnterGame();

@@ -9,6 +9,7 @@
 
 #include "Apps/DemoServers/DemoJoins.h"
 #include "Apps/DemoServers/DemoMsgKey.h"
+#include "Apps/DemoServers/DemoMsgWriter.h"
 #include "Apps/DemoServers/DemoService.h"
 
 #include "Game/Net/GcGame.h"
@@ -16,6 +17,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 // The game server's connect header as the client builds it for the join.
 inline std::string DemoMsgClientGameHeader(const DemoJoin& join) {
@@ -45,3 +47,49 @@ inline bool DemoMsgClientKey(IDemoConnection* server, const std::string& header,
     sent->clear();
     return true;
 }
+
+// The client's side of a message service's connection: keyed by Key, then
+// its messages enciphered to the server and the server's deciphered.
+class CDemoMsgClient {
+public:
+    CDemoMsgClient(IDemoConnection* server, std::string* sent) : m_server(server), m_sent(sent) {}
+
+    // The connect header of the authentication server (zeros) or the one
+    // given.
+    bool Key(const std::string& header = std::string(16, '\0')) {
+        return DemoMsgClientKey(m_server, header, m_sent, &m_ciphers);
+    }
+    bool Send(const CDemoMsgWriter& message) {
+        const std::vector<uint8_t> wire =
+            DemoMsgRun(m_ciphers.send.get(), message.Bytes().data(), unsigned(message.Bytes().size()));
+        return m_server->Receive(wire.data(), wire.size());
+    }
+    // The server's messages since the last call, deciphered.
+    std::vector<uint8_t> Received() {
+        std::vector<uint8_t> plain = DemoMsgRun(m_ciphers.recv.get(), m_sent->data(), unsigned(m_sent->size()));
+        m_sent->clear();
+        return plain;
+    }
+
+private:
+    IDemoConnection* m_server;
+    std::string* m_sent;
+    DemoMsgCiphers m_ciphers;
+};
+
+// The fuzz programs' world: the account "demo" (password "pass-word")
+// with the character Alda, its tokens, log and joins, and a join of the
+// account (its user id set; the caller names the rest).
+struct DemoMsgClientWorld {
+    DemoMsgClientWorld() {
+        std::string error;
+        DemoWorldSetPassword(&world, "demo", "pass-word", u"Alda", &error);
+        join.account = "demo";
+        join.userId = world.accounts[0].userId;
+    }
+    DemoWorld world;
+    DemoJoin join;
+    CDemoTokens tokens;
+    CDemoLog log;
+    CDemoJoins joins;
+};

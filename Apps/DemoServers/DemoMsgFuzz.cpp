@@ -15,22 +15,13 @@
 
 namespace {
 
-struct DemoMsgFuzzWorld {
+struct DemoMsgFuzzWorld : DemoMsgClientWorld {
     DemoMsgFuzzWorld() {
-        std::string error;
-        DemoWorldSetPassword(&world, "demo", "pass-word", u"Alda", &error);
         DemoAuthPrepareTables();
         DemoGamePrepareTables();
-        join.account = "demo";
         join.character = u"Alda";
-        join.userId = world.accounts[0].userId;
         join.mapId = 15;
     }
-    DemoWorld world;
-    DemoJoin join;
-    CDemoTokens tokens;
-    CDemoLog log;
-    CDemoJoins joins;
 };
 
 }  // namespace

@@ -73,33 +73,7 @@ std::pair<unsigned, std::string> DemoProtocolReply(const std::string& bytes) {
     return {msg.GetStatusCode(), body ? std::string(reinterpret_cast<const char*>(body), msg.GetBodyBytes()) : ""};
 }
 
-// The client's side of a message service's connection.
-class CDemoProtocolClient {
-public:
-    explicit CDemoProtocolClient(IDemoConnection* server, std::string* sent) : m_server(server), m_sent(sent) {}
-
-    // The connect header of the authentication server (zeros) or the one
-    // given.
-    bool Key(const std::string& header = std::string(DEMO_AUTH_HEADER_BYTES, '\0')) {
-        return DemoMsgClientKey(m_server, header, m_sent, &m_ciphers);
-    }
-    bool Send(const CDemoMsgWriter& message) {
-        const std::vector<uint8_t> wire =
-            DemoMsgRun(m_ciphers.send.get(), message.Bytes().data(), unsigned(message.Bytes().size()));
-        return m_server->Receive(wire.data(), wire.size());
-    }
-    // The server's messages since the last call, deciphered.
-    std::vector<uint8_t> Received() {
-        std::vector<uint8_t> plain = DemoMsgRun(m_ciphers.recv.get(), m_sent->data(), unsigned(m_sent->size()));
-        m_sent->clear();
-        return plain;
-    }
-
-private:
-    IDemoConnection* m_server;
-    std::string* m_sent;
-    DemoMsgCiphers m_ciphers;
-};
+using CDemoProtocolClient = CDemoMsgClient;
 
 CDemoMsgWriter DemoProtocolLogin(uint32_t transId, const Guid& userId, const Guid& token) {
     CDemoMsgWriter login(5);

@@ -429,6 +429,47 @@ TEST_F(DemoServersJoinTest, ARedirectBeforeTheSelectionIsRefused) {
                                            std::chrono::seconds(10)));
 }
 
+// The client's redirect into character creation needs no chosen
+// character: its join has no map, and the game server takes it.
+TEST_F(DemoServersJoinTest, ACreationsRedirectNeedsNoSelection) {
+    ASSERT_TRUE(SignIn());
+    const size_t before = s_demoJoinResults.redirects.size();
+    GcGameRedirectDefault();
+    ASSERT_TRUE(StepUntil("the redirect", [&] { return s_demoJoinResults.redirects.size() > before; }));
+    const GcRedirectResult redirect = s_demoJoinResults.redirects.back();
+    EXPECT_EQ(redirect.error.code, 0);
+    EXPECT_EQ(redirect.values[1], 0u) << "no map";
+    EXPECT_TRUE(m_servers.GetLog().WaitFor("auth recv Redirect c1 ok account=demo@example.com character creation",
+                                           std::chrono::seconds(10)));
+    ASSERT_TRUE(Join(redirect.values[0], redirect.values[1], redirect.address));
+    EXPECT_EQ(s_demoJoinResults.joins.back().error.code, 0);
+    EXPECT_TRUE(m_servers.GetLog().WaitFor("game recv Join c1 ok account=demo@example.com character creation map 0",
+                                           std::chrono::seconds(10)));
+
+    // The mission client's creation request: the character is stored and
+    // its data reach the client's list.
+    MsCliSendHello(u"", 0);
+    MsnMsgSendId(MSN_MSG_SEND_READY);
+    ASSERT_TRUE(StepUntil("the server's step", [&] { return LogHolds("game send ServerStep(379) c1 ok character creation"); }));
+    MsnCharacterCreate create{};
+    create.name = u"Ayla";
+    create.appearance[CHAR_SELECT_APPEARANCE_RACE] = CHAR_RACE_HUMAN;
+    create.appearance[CHAR_SELECT_APPEARANCE_SEX] = CHAR_SEX_FEMALE;
+    create.profession = CHAR_PROFESSION_WARRIOR;
+    create.level = 1;
+    ASSERT_TRUE(MsCliSendCharacterCreate(create));
+    EXPECT_TRUE(StepUntil("the creation", [&] {
+        return LogHolds("game recv CharacterCreate(110) c1 name 'Ayla' account=demo@example.com character creation "
+                        "accepted");
+    }));
+    EXPECT_TRUE(StepUntil("the character's data", [] {
+        GcCharacter character{};
+        return GcFindCharacter(u"Ayla", &character);
+    }));
+    const std::vector<std::u16string> stored = StoredCharacters();
+    EXPECT_NE(std::find(stored.begin(), stored.end(), u"Ayla"), stored.end());
+}
+
 namespace {
 
 // A client of the demo game server over a socket: the connect header of

@@ -533,6 +533,19 @@ bool DemoWorldAcceptTerms(DemoWorld* world, const std::string& account, unsigned
     return false;
 }
 
+bool DemoWorldAddCharacter(DemoWorld* world, const std::string& account, const DemoCharacter& character) {
+    for (DemoAccount& entry : world->accounts) {
+        if (entry.name != account)
+            continue;
+        if (entry.FindCharacter(character.name))
+            return false;
+        entry.characters.push_back(character);
+        entry.slots = std::max<unsigned>(entry.slots, unsigned(entry.characters.size()));
+        return true;
+    }
+    return false;
+}
+
 bool DemoWorldDeleteCharacter(DemoWorld* world, const std::string& account, const std::u16string& character) {
     for (DemoAccount& entry : world->accounts) {
         if (entry.name != account)

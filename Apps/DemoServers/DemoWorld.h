@@ -104,6 +104,9 @@ bool DemoWorldSetPassword(DemoWorld* world, const std::string& name, const std::
 // Records the agreement version the account accepted; false when the
 // world has no such account.
 bool DemoWorldAcceptTerms(DemoWorld* world, const std::string& account, unsigned version);
+// Adds the character to the account; false when it has none of that name
+// or holds a character of the same name already.
+bool DemoWorldAddCharacter(DemoWorld* world, const std::string& account, const DemoCharacter& character);
 // Takes the character off the account; false when it has none of that name.
 bool DemoWorldDeleteCharacter(DemoWorld* world, const std::string& account, const std::u16string& character);
 // The SRP verifier g^x mod N, x = SHA-1(salt | SHA-1(user ":" password)).

@@ -64,6 +64,19 @@ EDemoDelete CDemoWorldStore::DeleteCharacter(const std::string& account, const s
     return stored ? EDemoDelete::DELETED : EDemoDelete::NOT_STORED;
 }
 
+int CDemoWorldStore::AddCharacter(const std::string& account, const DemoCharacter& character,
+                                  const FDemoCreateCheck& check, int notStored, std::string* reason) {
+    const std::lock_guard<std::mutex> hold(m_lock);
+    const DemoAccount* served = m_world.Find(account);
+    if (!served)
+        return -1;
+    if (const int refusal = check(m_world, *served))
+        return refusal;
+    const bool stored =
+        Store([&](DemoWorld* world) { return DemoWorldAddCharacter(world, account, character); }, reason);
+    return stored ? 0 : notStored;
+}
+
 bool CDemoWorldStore::AcceptTerms(const std::string& account, unsigned version, std::string* reason) {
     const std::lock_guard<std::mutex> hold(m_lock);
     if (!m_world.Find(account)) {

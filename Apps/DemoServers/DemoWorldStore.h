@@ -9,6 +9,7 @@
 
 #include "Apps/DemoServers/DemoWorld.h"
 
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -17,6 +18,10 @@ enum class EDemoDelete {
     NO_SUCH_CHARACTER,  // the account has none of that name
     NOT_STORED,         // the file could not be read or written; nothing changed
 };
+
+// What a creation's check answers of the world as it stands under the
+// store's lock: DEMO_CREATE_OK (0) lets the character be added.
+using FDemoCreateCheck = std::function<int(const DemoWorld& world, const DemoAccount& account)>;
 
 class CDemoWorldStore {
 public:
@@ -36,6 +41,12 @@ public:
     // The agreement version the account accepted, here and in the file;
     // false with the reason when there is no such account or the file
     // could not be changed (nothing changed then).
+    // Adds the character to the account, here and in the file, once check
+    // passes on the world served; answers 0, the check's refusal, -1
+    // without such an account, or notStored with the reason when the file
+    // could not be read or written (nothing changed then).
+    int AddCharacter(const std::string& account, const DemoCharacter& character, const FDemoCreateCheck& check,
+                     int notStored, std::string* reason);
     bool AcceptTerms(const std::string& account, unsigned version, std::string* reason);
 
 private:

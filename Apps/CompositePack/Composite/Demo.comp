@@ -12,8 +12,10 @@ part 2 skinbh FFB08860
 part 3 skinbl FFB08860
 part 5 faceone FFB08860
 part 5 facetwo FFB08860
+part 5 facethree FFB08860
 part 6 hairone FF503018 overlap
 part 6 hairtwo FFC8A040
+part 6 hairthree FF202020
 part 7 earsone FFB08860
 part 4 beardone FF503018
 part 9 tunic FF3050A0 dyes 2
@@ -30,8 +32,10 @@ part 2 skinbh FFB08860
 part 3 skinbl FFB08860
 part 5 faceone FFB08860
 part 5 facetwo FFB08860
+part 5 facethree FFB08860
 part 6 hairone FF503018 overlap
 part 6 hairtwo FFC8A040
+part 6 hairthree FF202020
 part 7 earsone FFB08860
 part 9 tunic FF3050A0 dyes 2
 part 8 trousers FF604830 dyes 1
@@ -47,8 +51,10 @@ part 2 skinbh FF7A8C5A
 part 3 skinbl FF7A8C5A
 part 5 faceone FF7A8C5A
 part 5 facetwo FF7A8C5A
+part 5 facethree FF7A8C5A
 part 6 hairone FF503018 overlap
 part 6 hairtwo FFC8A040
+part 6 hairthree FF202020
 part 7 earsone FF7A8C5A
 part 4 beardone FF503018
 part 9 tunic FF3050A0 dyes 2
@@ -65,8 +71,10 @@ part 2 skinbh FF7A8C5A
 part 3 skinbl FF7A8C5A
 part 5 faceone FF7A8C5A
 part 5 facetwo FF7A8C5A
+part 5 facethree FF7A8C5A
 part 6 hairone FF503018 overlap
 part 6 hairtwo FFC8A040
+part 6 hairthree FF202020
 part 7 earsone FF7A8C5A
 part 9 tunic FF3050A0 dyes 2
 part 8 trousers FF604830 dyes 1
@@ -82,8 +90,10 @@ part 2 skinbh FFD0A080
 part 3 skinbl FFD0A080
 part 5 faceone FFD0A080
 part 5 facetwo FFD0A080
+part 5 facethree FFD0A080
 part 6 hairone FF503018 overlap
 part 6 hairtwo FFC8A040
+part 6 hairthree FF202020
 part 7 earsone FFD0A080
 part 4 beardone FF503018
 part 9 tunic FF3050A0 dyes 2
@@ -100,8 +110,10 @@ part 2 skinbh FFD0A080
 part 3 skinbl FFD0A080
 part 5 faceone FFD0A080
 part 5 facetwo FFD0A080
+part 5 facethree FFD0A080
 part 6 hairone FF503018 overlap
 part 6 hairtwo FFC8A040
+part 6 hairthree FF202020
 part 7 earsone FFD0A080
 part 9 tunic FF3050A0 dyes 2
 part 8 trousers FF604830 dyes 1
@@ -117,8 +129,10 @@ part 2 skinbh FF9AB0C8
 part 3 skinbl FF9AB0C8
 part 5 faceone FF9AB0C8
 part 5 facetwo FF9AB0C8
+part 5 facethree FF9AB0C8
 part 6 hairone FF503018 overlap
 part 6 hairtwo FFC8A040
+part 6 hairthree FF202020
 part 7 earsone FF9AB0C8
 part 4 beardone FF503018
 part 9 tunic FF3050A0 dyes 2
@@ -135,8 +149,10 @@ part 2 skinbh FF9AB0C8
 part 3 skinbl FF9AB0C8
 part 5 faceone FF9AB0C8
 part 5 facetwo FF9AB0C8
+part 5 facethree FF9AB0C8
 part 6 hairone FF503018 overlap
 part 6 hairtwo FFC8A040
+part 6 hairthree FF202020
 part 7 earsone FF9AB0C8
 part 9 tunic FF3050A0 dyes 2
 part 8 trousers FF604830 dyes 1
@@ -152,8 +168,10 @@ part 2 skinbh FF80B060
 part 3 skinbl FF80B060
 part 5 faceone FF80B060
 part 5 facetwo FF80B060
+part 5 facethree FF80B060
 part 6 hairone FF503018 overlap
 part 6 hairtwo FFC8A040
+part 6 hairthree FF202020
 part 7 earsone FF80B060
 part 4 beardone FF503018
 part 9 tunic FF3050A0 dyes 2
@@ -170,8 +188,10 @@ part 2 skinbh FF80B060
 part 3 skinbl FF80B060
 part 5 faceone FF80B060
 part 5 facetwo FF80B060
+part 5 facethree FF80B060
 part 6 hairone FF503018 overlap
 part 6 hairtwo FFC8A040
+part 6 hairthree FF202020
 part 7 earsone FF80B060
 part 9 tunic FF3050A0 dyes 2
 part 8 trousers FF604830 dyes 1
