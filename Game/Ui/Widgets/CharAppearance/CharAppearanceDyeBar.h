@@ -7,7 +7,7 @@
 #include "Core/Basics/Math.h"
 #include "Core/Collections/Array.h"
 #include "Engine/Controls/CtlInstance.h"
-#include "Game/Ui/Services/WipeTransition/WipeTransition.h"
+#include "Game/Ui/Widgets/CharAppearance/CharAppearanceGroupBar.h"
 
 #include <cstdint>
 
@@ -56,6 +56,8 @@ protected:
 class ICharAppearanceDyeButtonNotify {
 public:
     virtual void OnDyeButtonClicked(uint32_t childCode) = 0;
+    // The character's race/sex token (the pieces' names and icons).
+    virtual uint64_t GetRaceSexToken() = 0;
 
 protected:
     ~ICharAppearanceDyeButtonNotify() = default;
@@ -82,6 +84,7 @@ public:
     void Expand(bool flag) override;
     void Collapse(bool flag) override;
     void OnDyeButtonClicked(uint32_t childCode) override;
+    uint64_t GetRaceSexToken() override;
 
     void OnMsg(TCtlMsg<FRAME_MSG_GET_NATIVE_SIZE>, const FrameMsgHdr& hdr, void* param, void* out);
     void OnMsg(TCtlMsg<FRAME_MSG_ADVANCE>, const FrameMsgHdr& hdr, void* param, void* out);
@@ -97,7 +100,7 @@ private:
 
     uint64_t m_selectedToken = 0;
     uint32_t m_buttonEnd = CHAR_APPEARANCE_DYE_ALL_BUTTON;  // the code after the last button
-    MathSmoothDampState m_expansion = {0.25f, 0, 0, 0};
+    MathSmoothDampState m_expansion = {CHAR_APPEARANCE_BAR_SMOOTH_TIME, 0, 0, 0};
 };
 
 class CCharAppearanceDyeButton final : public TFrame<CCharAppearanceDyeButton, ICharAppearanceDyeButton> {
@@ -115,15 +118,14 @@ public:
     void OnMsg(TCtlMsg<FRAME_MSG_ADVANCE>, const FrameMsgHdr& hdr, void* param, void* out);
     void OnMsg(TCtlMsg<FRAME_MSG_PAINT>, const FrameMsgHdr& hdr, void* param, void* out);
 
-    bool IsSelected() const;
+    bool IsSelected() const { return m_look.IsSelected(); }
+    uint32_t GetNameText() const { return m_nameText; }
 
 private:
     uint64_t m_token = 0;
     uint32_t m_icon = 0;
     uint32_t m_nameText = 0;
-    WipeTransition m_hover = {};
-    WipeTransition m_selection = {};
-    bool m_over = false;
+    CCharAppearanceArcButtonLook m_look;
 };
 
 }  // namespace Ui::CharAppearance

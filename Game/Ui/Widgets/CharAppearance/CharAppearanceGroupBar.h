@@ -7,9 +7,13 @@
 
 #include "Core/Basics/Math.h"
 #include "Engine/Controls/CtlInstance.h"
+#include "Engine/Frame/FrameCore.h"
 #include "Game/Ui/Services/WipeTransition/WipeTransition.h"
 
 #include <cstdint>
+#include <vector>
+
+class CIGrMaterial;
 
 namespace Content {
 class ICharCreateConfigOptionGroup;
@@ -38,6 +42,52 @@ enum : uint32_t {
     CHAR_APPEARANCE_BAR_FIRST_SUB_BUTTON = 257,
 };
 
+// The editor's art by archive file id: the group bars' background (1024 x
+// 1024), the buttons' selection and hover highlights (256 x 128 for a main
+// button, 128 x 128 else), the all-dyes icon (256 x 128) and the six armour
+// piece icons (128 x 128). Missing art shows the placeholder.
+enum : uint32_t {
+    CHAR_APPEARANCE_ART_BAR_BACKGROUND = 0x7190,
+    CHAR_APPEARANCE_ART_MAIN_SELECTED = 0x7191,
+    CHAR_APPEARANCE_ART_MAIN_HOVER = 0x7192,
+    CHAR_APPEARANCE_ART_SUB_SELECTED = 0x7193,
+    CHAR_APPEARANCE_ART_SUB_HOVER = 0x7194,
+    CHAR_APPEARANCE_ART_DYE_ALL = 0x7195,
+    CHAR_APPEARANCE_ART_PIECE_FIRST = 0x7196,  // icon n (1 to 6) is FIRST + n - 1
+};
+// The child code of a button's label and of its tool-tip.
+enum : uint32_t {
+    CHAR_APPEARANCE_BUTTON_CHILD_LABEL = 0,
+    CHAR_APPEARANCE_BUTTON_CHILD_TOOLTIP = 1,
+};
+
+// The looks of an arc button, main (256 x 64, a label) or sub (64 x 64): its
+// hover and selection wipes and its paint.
+class CCharAppearanceArcButtonLook {
+public:
+    CCharAppearanceArcButtonLook();
+    CCharAppearanceArcButtonLook(const CCharAppearanceArcButtonLook&) = delete;
+    CCharAppearanceArcButtonLook& operator=(const CCharAppearanceArcButtonLook&) = delete;
+
+    static Vec2 NativeSize(bool main);
+    void SetSelected(bool selected);
+    bool IsSelected() const;
+    void SetOver(bool over);
+    // True when a highlight changed (the frame repaints).
+    bool Advance(float seconds);
+    // The icon (a material) over the rectangle, then the highlights.
+    void Paint(uint32_t frameId, CIGrMaterial* icon, bool main, const FrameRect& rect) const;
+    // Creates the label (child 0) of a main button with the coded text.
+    static void CreateLabel(uint32_t frameId, const char16_t* codedText);
+    // Places the label over twice the button's width, 25 in from the left.
+    static void PlaceLabel(uint32_t frameId, Vec2 size);
+
+private:
+    WipeTransition m_hover = {};
+    WipeTransition m_selection = {};
+    bool m_over = false;
+};
+
 // A button's place on the arc.
 struct CharAppearanceArcSlot {
     float x;
@@ -49,10 +99,14 @@ struct CharAppearanceArcSlot {
 };
 
 // Lays out the buttons of one bar (main buttons flagged in isMain, in code
-// order) from angle on; answers the next bar's angle. dropped: the group
-// bars' arc (else the dye bar's, 100 higher).
-float CharAppearanceArcLayout(float angle, const bool* isMain, uint32_t count, float expansion, bool dropped,
-                              CharAppearanceArcSlot* slots);
+// order) from angle on, one slot each; next gets the next bar's angle.
+// dropped: the group bars' arc (else the dye bar's, 100 higher).
+std::vector<CharAppearanceArcSlot> CharAppearanceArcLayout(float angle, const std::vector<bool>& isMain,
+                                                           float expansion, bool dropped, float* next);
+// Places the buttons of codes first up of the bar along the arc; answers
+// the next bar's angle.
+float CharAppearanceArcPlace(uint32_t barFrame, uint32_t firstCode, const std::vector<bool>& isMain, float angle,
+                             float expansion, bool dropped);
 // The native size of a bar for 128-unit button art; dropped as above.
 Vec2 CharAppearanceArcNativeSize(bool dropped);
 
@@ -137,14 +191,14 @@ public:
     void OnMsg(TCtlMsg<FRAME_MSG_ADVANCE>, const FrameMsgHdr& hdr, void* param, void* out);
     void OnMsg(TCtlMsg<FRAME_MSG_PAINT>, const FrameMsgHdr& hdr, void* param, void* out);
 
+    void OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr& hdr, void* param, void* out);
+
     const Content::ICharCreateConfigOptionGroup* GetOptionGroup() const { return m_group; }
-    bool IsSelected() const;
+    bool IsSelected() const { return m_look.IsSelected(); }
 
 private:
     const Content::ICharCreateConfigOptionGroup* m_group = nullptr;
-    WipeTransition m_hover = {};
-    WipeTransition m_selection = {};
-    bool m_over = false;
+    CCharAppearanceArcButtonLook m_look;
 };
 
 }  // namespace Ui::CharAppearance
