@@ -7,6 +7,7 @@
 #include "Engine/Text/Text.h"
 #include "Game/Audio/AuContext.h"
 #include "Game/Char/CompositeData.h"
+#include "Game/Char/ConstChar.h"
 #include "Game/Ui/Controls/CtlTooltip.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Game/Ui/Widgets/CharAppearance/CharAppearanceDollArt.h"
@@ -44,8 +45,14 @@ bool CharAppearanceDyePieceArt(uint32_t partType, uint32_t* textId, uint32_t* ic
     return true;
 }
 
+uint64_t CharAppearanceRaceSexToken(uint32_t race, uint32_t sex) {
+    return race < CHAR_RACES && sex < CHAR_SEX_NONE ? CharGetRaceSexToken(race, sex) : 0;
+}
+
 uint32_t CharAppearanceDyeChannelMask(uint64_t raceSexToken, uint64_t pieceToken) {
     uint32_t mask = 0;
+    if (!raceSexToken || !pieceToken)
+        return 0;
     for (unsigned channel = 0; channel < COMPOSITE_COLOR_CHANNELS; ++channel)
         if (CpsIntIsColorChannelUsed(channel, raceSexToken, pieceToken))
             mask |= 1u << channel;
@@ -168,8 +175,8 @@ void CCharAppearanceDyeButton::SetToken(uint64_t token) {
         FrameDestroy(label);
     if (!token) {
         CCharAppearanceArcButtonLook::CreateLabel(self, TextGetCoded(CHAR_APPEARANCE_DYE_ALL_LABEL_TEXT));
-    } else if (Notify* bar = GetNotifyTarget()) {
-        if (const PackCompositeFileDataV14* data = CpsDataFindFileData(bar->GetRaceSexToken(), token, false))
+    } else if (const uint64_t raceSex = GetNotifyTarget() ? GetNotifyTarget()->GetRaceSexToken() : 0) {
+        if (const PackCompositeFileDataV14* data = CpsDataFindFileData(raceSex, token, false))
             CharAppearanceDyePieceArt(data->type, &m_nameText, &m_icon);
     }
     FrameInvalidateNativeSize(self);
