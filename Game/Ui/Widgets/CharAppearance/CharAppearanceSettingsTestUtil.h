@@ -1,7 +1,7 @@
 #pragma once
 // Test support of the appearance editor: a small creation configuration of
 // the human female (two main groups with two sub-groups each, every kind of
-// control), her skin colours, the composite data of three armour pieces
+// control), her skin colours and the dye palette, the composite data of three armour pieces
 // (two dyeable) and an owner that records what the editor tells it.
 
 #include "Game/Char/CompositeDataTestUtil.h"
@@ -41,6 +41,7 @@ inline ContentPackSource EditorTestContent() {
          "<ColorDef Name='Pale' DataId='11'><Material Type='Default' Brightness='200'/></ColorDef>"
          "<ColorDef Name='Dark' DataId='12'><Material Type='Default' Brightness='40'/></ColorDef>"
          "<ColorPaletteDef Name='Skin'><Color Name='Pale'/><Color Name='Dark'/></ColorPaletteDef>"
+         "<ColorPaletteDef Name='Dyes' Uid='25'><Color Name='Dark'/><Color Name='Pale'/></ColorPaletteDef>"
          "</Content>"},
         {u"Kx2.Common.CharCreateConfig", Content::CONTENT_DOMAIN_COMMON,
          "<Content Name='Kx2.Common.CharCreateConfig'><CharCreateConfigDef Name='HumanFemale'>"

@@ -320,10 +320,10 @@ TEST_F(CharAppearanceEditorTest, ThePanelRebuildsOnlyForAnotherGroup) {
     EXPECT_EQ(equipSlot, UiCa::CHAR_APPEARANCE_NO_EQUIP_SLOT);
     EXPECT_EQ(colorSlot, UiCa::CHAR_APPEARANCE_NO_COLOR_SLOT);
     // A slider asking past the record reads 0.
-    auto* row = static_cast<UiCa::CCharAppearanceOptionControl*>(control);
-    EXPECT_EQ(row->GetAppearanceValue(CHAR_APPEARANCE_RACE), kEditorTestRace);
+    auto* emptyRow = static_cast<UiCa::CCharAppearanceOptionControl*>(control);
+    EXPECT_EQ(emptyRow->GetAppearanceValue(CHAR_APPEARANCE_RACE), kEditorTestRace);
     CAssertCatcher asserts;
-    EXPECT_EQ(row->GetAppearanceValue(CHAR_APPEARANCES), 0);
+    EXPECT_EQ(emptyRow->GetAppearanceValue(CHAR_APPEARANCES), 0);
     EXPECT_TRUE(asserts.Saw("appearance < CHAR_APPEARANCES"));
     FrameDestroy(lone);
 }
