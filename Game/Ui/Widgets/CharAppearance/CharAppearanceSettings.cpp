@@ -62,6 +62,16 @@ uint32_t SettingsCreateText(uint32_t parent, uint32_t code, int32_t style, const
     return text;
 }
 
+// Child 1 of the row: the control of the kind, given the option.
+template <class IControl, class INotify>
+void SettingsCreateControl(uint32_t row, FFrameProc proc, INotify* notify,
+                           const Content::ICharCreateConfigOption* option) {
+    const uint32_t control =
+        FrameCreate(row, CHAR_APPEARANCE_CHILD_STYLE_ROW, CHAR_APPEARANCE_ROW_CHILD_CONTROL, proc, notify);
+    if (control)
+        CtlInstanceFromFrame<IControl>(control)->SetOption(option);
+}
+
 }  // namespace
 
 // --- Title block -------------------------------------------------------------
@@ -155,38 +165,25 @@ void CCharAppearanceOptionControl::SetOption(const Content::ICharCreateConfigOpt
     const uint32_t self = ThisFrame();
     const uint32_t type = option->GetType();
     switch (type) {
-    case CHAR_APPEARANCE_CONTROL_COLOR_PICKER: {
-        m_option = option;
-        const uint32_t control = FrameCreate(self, CHAR_APPEARANCE_CHILD_STYLE_ROW, CHAR_APPEARANCE_ROW_CHILD_CONTROL,
-                                             CharAppearanceColorPickerProc,
-                                             static_cast<ICharAppearanceColorPickerNotify*>(this));
-        if (control)
-            CtlInstanceFromFrame<ICharAppearanceColorPicker>(control)->SetOption(option);
+    case CHAR_APPEARANCE_CONTROL_COLOR_PICKER:
+        SettingsCreateControl<ICharAppearanceColorPicker, ICharAppearanceColorPickerNotify>(
+            self, CharAppearanceColorPickerProc, this, option);
         break;
-    }
-    case CHAR_APPEARANCE_CONTROL_DOLL_BUTTON: {
-        m_option = option;
-        const uint32_t control = FrameCreate(self, CHAR_APPEARANCE_CHILD_STYLE_ROW, CHAR_APPEARANCE_ROW_CHILD_CONTROL,
-                                             CharAppearanceDollButtonsProc,
-                                             static_cast<ICharAppearanceDollButtonsNotify*>(this));
-        if (control)
-            CtlInstanceFromFrame<ICharAppearanceDollButtons>(control)->SetOption(option);
+    case CHAR_APPEARANCE_CONTROL_DOLL_BUTTON:
+        SettingsCreateControl<ICharAppearanceDollButtons, ICharAppearanceDollButtonsNotify>(
+            self, CharAppearanceDollButtonsProc, this, option);
         break;
-    }
-    case CHAR_APPEARANCE_CONTROL_SLIDER: {
-        m_option = option;
-        const uint32_t control = FrameCreate(self, CHAR_APPEARANCE_CHILD_STYLE_ROW, CHAR_APPEARANCE_ROW_CHILD_CONTROL,
-                                             CharAppearanceSliderProc, static_cast<ICharAppearanceSliderNotify*>(this));
-        if (control)
-            CtlInstanceFromFrame<ICharAppearanceSlider>(control)->SetOption(option);
+    case CHAR_APPEARANCE_CONTROL_SLIDER:
+        SettingsCreateControl<ICharAppearanceSlider, ICharAppearanceSliderNotify>(self, CharAppearanceSliderProc,
+                                                                                 this, option);
         break;
-    }
     default:
         // Content of a kind this client does not know: the row stays empty.
         LogMsg(LOG_SEVERITY_ERROR, "CharAppearance: option of control type %u (not 0 to 2) shown as an empty row",
                type);
         return;
     }
+    m_option = option;
     FrameInvalidateNativeSize(self);
 }
 
