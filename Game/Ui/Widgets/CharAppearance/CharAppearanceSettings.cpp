@@ -18,7 +18,6 @@ namespace Ui::CharAppearance {
 
 namespace {
 
-constexpr uint32_t kSettingsEdgeBottom = 1;
 constexpr uint32_t kSettingsEdgeLeft = 4;
 constexpr uint32_t kSettingsEdgeRight = 8;
 constexpr uint32_t kSettingsEdgeTop = 16;
