@@ -157,9 +157,13 @@ TEST_F(CharAppearanceEditorTest, RebuildShowsTheFirstMainGroup) {
     EXPECT_FALSE(CtlInstanceFromFrame<UiCa::ICharAppearanceSlider>(
                      FrameGetChild(FrameGetChild(PanelFrame(), 258), UiCa::CHAR_APPEARANCE_ROW_CHILD_CONTROL))
                      ->IsScaleSlider());
-    // Bars left, the panel right of the widest of them.
-    const float barRight = FrameGetRect(BarFrame(0)).x0 + FrameGetNativeSize(BarFrame(0)).x;
-    EXPECT_NEAR(FrameGetRect(PanelFrame()).x0, barRight + 25, 0.5f);
+    // Bars left, the panel right of the widest of them; the editor as wide
+    // as both with the gap, as high as the group bars.
+    const Vec2 bar = UiCa::CharAppearanceArcNativeSize(true);
+    EXPECT_NEAR(FrameGetRect(PanelFrame()).x0, FrameGetRect(m_editorFrame).x0 + bar.x + 25, 0.5f);
+    const Vec2 native = FrameGetNativeSize(m_editorFrame);
+    EXPECT_NEAR(native.x, FrameGetNativeSize(PanelFrame()).x + bar.x + 25, 0.5f);
+    EXPECT_NEAR(native.y, bar.y, 0.5f);
 }
 
 // A main button moves the expanded bar, the face camera and the mode
@@ -297,6 +301,14 @@ TEST_F(CharAppearanceEditorTest, ThePanelRebuildsOnlyForAnotherGroup) {
     panel->SetOptionGroup(Sub(0, 0));
     EXPECT_NE(firstRow(), row) << "the sub-group as given differs";
     EXPECT_EQ(panel->GetRowCount(), 3u);
+    // At least 390 x 600; the background adds 29 to the height.
+    const Vec2 withBackground = FrameGetNativeSize(PanelFrame());
+    panel->SetBackground(false);
+    const Vec2 plain = FrameGetNativeSize(PanelFrame());
+    EXPECT_GE(plain.x, 390);
+    EXPECT_GE(plain.y, 600);
+    EXPECT_EQ(withBackground.x, plain.x);
+    EXPECT_EQ(withBackground.y, plain.y + 29);
 
     const uint32_t lone = FrameCreate(m_parent, 176, 9, CharAppearanceSettingsProc,
                                       static_cast<UiCa::ICharAppearanceSettingsNotify*>(nullptr));
