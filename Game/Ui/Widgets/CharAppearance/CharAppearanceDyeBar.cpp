@@ -1,14 +1,12 @@
 #include "Game/Ui/Widgets/CharAppearance/CharAppearanceDyeBar.h"
 
 #include "Core/Platform/Common/Log.h"
-#include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/FrameContent.h"
 #include "Engine/Frame/FrameMouse.h"
 #include "Engine/Text/Text.h"
 #include "Game/Audio/AuContext.h"
 #include "Game/Char/CompositeData.h"
 #include "Game/Char/ConstChar.h"
-#include "Game/Ui/Controls/CtlTooltip.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Game/Ui/Widgets/CharAppearance/CharAppearanceDollArt.h"
 
@@ -197,9 +195,7 @@ void CCharAppearanceDyeButton::OnMsg(TCtlMsg<FRAME_MSG_MOUSE_OVER>, const FrameM
     m_look.SetOver(param != nullptr);
     if (!param || !m_token || !m_nameText)
         return;
-    const CtlTextRecord record{TextGetCoded(m_nameText)};
-    CtlDialogCreateToolTip(ThisFrame(), CHAR_APPEARANCE_BUTTON_CHILD_TOOLTIP,
-                           {0, CtlTextFrameProc, const_cast<CtlTextRecord*>(&record)});
+    CCharAppearanceArcButtonLook::OpenTooltip(ThisFrame(), m_nameText);
 }
 
 void CCharAppearanceDyeButton::OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, void* param, void*) {

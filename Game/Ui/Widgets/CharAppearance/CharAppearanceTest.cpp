@@ -369,3 +369,34 @@ TEST_F(CharAppearanceEditorTest, NoConfigurationLeavesTheEditorEmpty) {
     EXPECT_EQ(editor->GetCurrentMainGroup(), nullptr);
     EXPECT_EQ(Panel()->GetRowCount(), 0u);
 }
+
+// Hovering opens a tool-tip on sub-group and piece buttons (the group's
+// tool-tip, the piece's name), none on the main and all-dyes buttons.
+TEST_F(CharAppearanceEditorTest, SubGroupAndPieceButtonsHaveToolTips) {
+    MakeEditor();
+    ClickDye(UiCa::CHAR_APPEARANCE_DYE_ALL_BUTTON);
+    ClickGroup(0, 256);
+    const struct {
+        const char* what;
+        uint32_t parent;
+        uint32_t code;
+        bool tip;
+    } cases[] = {
+        {"main group", BarFrame(0), 256, false},
+        {"sub-group", BarFrame(0), 257, true},
+        {"all dyes", DyeBarFrame(), UiCa::CHAR_APPEARANCE_DYE_ALL_BUTTON, false},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.what);
+        const uint32_t button = FrameGetChild(item.parent, item.code);
+        const FrameRect r = FrameGetRect(button);
+        Move({(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2});
+        Advance();
+        EXPECT_EQ(FrameGetChild(button, UiCa::CHAR_APPEARANCE_BUTTON_CHILD_TOOLTIP) != 0, item.tip);
+        Move({m_screen.x - 2, 2});
+        Advance();
+    }
+    auto* piece = static_cast<UiCa::CCharAppearanceDyeButton*>(CtlInstanceFromFrame<UiCa::ICharAppearanceDyeButton>(
+        FrameGetChild(DyeBarFrame(), UiCa::CHAR_APPEARANCE_DYE_FIRST_PIECE_BUTTON)));
+    EXPECT_EQ(piece->GetNameText(), 47650u) << "a coat";
+}
