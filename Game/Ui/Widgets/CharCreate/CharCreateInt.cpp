@@ -69,7 +69,7 @@ const char16_t* CharCreateAtlasLookup(uint32_t page, uint32_t profession, uint32
 
 // The picture of the file, copied to the CPU, adjusted, and made a material.
 CIGrMaterial* CharCreateMakeMaterialFromFile(const char16_t* file, const CharCreateColorAdjust& adjust) {
-    if (!file || !UiTextureCacheArtExists(file))
+    if (!file || !Ui::UiTextureCacheArtExists(file))
         return nullptr;
     CIGrTexture* source =
         GrTextureCreateFromFile(file, GR_TEXTURE_CPU_ONLY, Ui::TEXTURE_CACHE_MEM_CATEGORY, MEM_ARENA_DEFAULT);

@@ -16,7 +16,7 @@
 namespace {
 
 // Rows by race (0, 1, 2 human and the fallback, 3, 4), columns male, female.
-constexpr FrameRect CHAR_CREATE_SEX_SPOTS[CHAR_RACES][CHAR_CREATE_SEX_SPOTS] = {
+constexpr FrameRect CHAR_CREATE_SEX_SPOT_RECTS[CHAR_RACES][CHAR_CREATE_SEX_SPOTS] = {
     {{25.7286f, -25, 149, 385}, {-25.7286f, -66, 97.7688f, 365}},
     {{-98, 0, 70, 507}, {56, 0, 254, 280}},
     {{-28, 0, 126, 507}, {0, 0, 126, 573}},
@@ -49,7 +49,7 @@ bool CharCreateSexIsValid(uint32_t sex) {
 }  // namespace
 
 FrameRect CharCreateSexSpotRect(uint32_t race, uint32_t sex) {
-    return sex < CHAR_CREATE_SEX_SPOTS ? CHAR_CREATE_SEX_SPOTS[CharCreateSexRow(race)][sex] : FrameRect{0, 0, 0, 0};
+    return sex < CHAR_CREATE_SEX_SPOTS ? CHAR_CREATE_SEX_SPOT_RECTS[CharCreateSexRow(race)][sex] : FrameRect{0, 0, 0, 0};
 }
 
 Vec2 CharCreateSexLabelAnchor(uint32_t race, uint32_t sex) {
