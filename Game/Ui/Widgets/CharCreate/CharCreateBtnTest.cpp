@@ -1,6 +1,8 @@
 #include "Game/Ui/Widgets/CharCreate/CharCreateBtn.h"
 
 #include "Engine/Frame/FrameContent.h"
+#include "Engine/Controls/CtlText.h"
+#include "Engine/Text/Text.h"
 #include "Engine/Text/TextDecode.h"
 #include "Game/Ui/Widgets/CharCreate/CharCreateIntTestUtil.h"
 #include "Tests/AssertCatcher.h"
@@ -177,7 +179,13 @@ TEST_F(CharCreateBtnTest, MissingTextsAreAssertedAndIgnored) {
 TEST_F(CharCreateBtnTest, TitleHasItsBannerSize) {
     const uint32_t title = CharCreateTitleCreate(m_parent, 18);
     EXPECT_EQ(FrameGetNativeSize(title), (Vec2{CHAR_CREATE_TITLE_WIDTH, CHAR_CREATE_TITLE_HEIGHT}));
-    EXPECT_TRUE(FrameGetChild(title, CHAR_CREATE_TITLE_CHILD_TEXT));
+    const uint32_t text = FrameGetChild(title, CHAR_CREATE_TITLE_CHILD_TEXT);
+    ASSERT_TRUE(text);
+    CtlInstanceFromFrame<Ui::ICharCreateTitle>(title)->SetTextId(CHAR_CREATE_BTN_TEST_LABEL);
+    TFArray<char16_t> coded;
+    CtlInstanceFromFrame<ICtlText>(text)->GetCodedText(&coded);
+    ASSERT_TRUE(coded.Count());
+    EXPECT_EQ(std::u16string(coded.Ptr()), std::u16string(TextGetCoded(CHAR_CREATE_BTN_TEST_LABEL)));
 }
 
 }  // namespace
