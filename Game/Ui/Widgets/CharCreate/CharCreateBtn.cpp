@@ -38,13 +38,6 @@ constexpr uint32_t CharCreateBtnGreyArgb(uint8_t grey) {
     return uint32_t(grey) << 24 | uint32_t(grey) << 16 | uint32_t(grey) << 8 | grey;
 }
 
-uint32_t CharCreateBtnTextCreate(uint32_t parent, uint32_t childCode, int32_t style) {
-    const uint32_t text = FrameCreate(parent, CHAR_CREATE_BTN_LABEL_STYLE, childCode, CtlTextFrameProc, nullptr);
-    if (text)
-        CtlTextSetStyle(text, style);
-    return text;
-}
-
 float CharCreateBtnLineHeight() {
     return FrameGetTextLineHeight(0);
 }
@@ -73,8 +66,8 @@ CCharCreateBtn::~CCharCreateBtn() {
 }
 
 void CCharCreateBtn::OnCreate(const void*) {
-    const uint32_t label = CharCreateBtnTextCreate(ThisFrame(), CHAR_CREATE_BTN_CHILD_LABEL,
-                                                   CHAR_CREATE_BTN_LABEL_TEXT_STYLE);
+    const uint32_t label = CharCreateTextCreate(ThisFrame(), CHAR_CREATE_BTN_LABEL_STYLE, CHAR_CREATE_BTN_CHILD_LABEL,
+                                                CHAR_CREATE_BTN_LABEL_TEXT_STYLE);
     if (label)
         CtlInstanceFromFrame<ICtlText>(label)->SetTextFlags(CHAR_CREATE_BTN_LABEL_FORMAT);
     FrameEnableMouse(ThisFrame(), FRAME_MOUSE_ENABLE_BUTTON0 | FRAME_MOUSE_ENABLE_HOVER);
@@ -251,7 +244,8 @@ void CCharCreateBtn::SetHoverTextureFile(const char16_t* textureFile) {
 
 void CCharCreateTitle::OnCreate(const void*) {
     const uint32_t text =
-        CharCreateBtnTextCreate(ThisFrame(), CHAR_CREATE_TITLE_CHILD_TEXT, CHAR_CREATE_TITLE_TEXT_STYLE);
+        CharCreateTextCreate(ThisFrame(), CHAR_CREATE_BTN_LABEL_STYLE, CHAR_CREATE_TITLE_CHILD_TEXT,
+                             CHAR_CREATE_TITLE_TEXT_STYLE);
     if (text)
         CtlInstanceFromFrame<ICtlText>(text)->SetTextColor(CharCreateBtnGreyArgb(CHAR_CREATE_TITLE_GREY) |
                                                            0xFF000000u);

@@ -3,6 +3,7 @@
 #include "Core/Common/Assert.h"
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Audio/CinemaContext.h"
+#include "Engine/Controls/CtlText.h"
 #include "Engine/Gr/GrMaterial.h"
 #include "Engine/Gr/GrTexture.h"
 #include "Game/Audio/AuContext.h"
@@ -10,6 +11,7 @@
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Game/Ui/Services/MaterialCache/McTexture.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iterator>
 
@@ -249,4 +251,25 @@ uint32_t CharCreateSelectionFrameCreate(uint32_t parent, uint32_t childCode,
     if (spot)
         FrameShow(spot, false);
     return spot;
+}
+
+uint32_t CharCreateTextCreate(uint32_t parent, uint32_t frameStyle, uint32_t childCode, int32_t textStyle) {
+    const uint32_t text = FrameCreate(parent, frameStyle, childCode, CtlTextFrameProc, nullptr);
+    if (text)
+        CtlTextSetStyle(text, textStyle);
+    return text;
+}
+
+uint32_t CharCreateFadeColor(float fade) {
+    return uint32_t(std::clamp(fade, 0.0f, 1.0f) * 255) << 24 | 0xFFFFFFu;
+}
+
+Cinema::IScene* CharCreateStepStage(Ui::ICharCreateSceneNotify* scene, uint32_t stepFrame) {
+    return scene ? scene->GetStage(FrameGetChildCode(stepFrame)) : nullptr;
+}
+
+void CharCreateStepNativeSize(void* nativeSizeParam) {
+    auto* msg = static_cast<FrameNativeSizeMsg*>(nativeSizeParam);
+    msg->answer[0] = msg->maxWidth;
+    msg->answer[1] = msg->maxHeight;
 }

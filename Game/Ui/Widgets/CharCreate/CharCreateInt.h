@@ -170,6 +170,15 @@ public:
 }  // namespace CharCreate
 }  // namespace Ui
 
+// What the steps share: a text control child of a frame style in a text
+// style (its frame id, 0 when none); white with alpha fade x 255 (fade
+// clamped to 0..1); the stage the scene shows a step on (null without a
+// scene or a stage); a step's natural size, all the scene offers.
+uint32_t CharCreateTextCreate(uint32_t parent, uint32_t frameStyle, uint32_t childCode, int32_t textStyle);
+uint32_t CharCreateFadeColor(float fade);
+Cinema::IScene* CharCreateStepStage(Ui::ICharCreateSceneNotify* scene, uint32_t stepFrame);
+void CharCreateStepNativeSize(void* nativeSizeParam);
+
 void CharCreateSelectionFrameProc(const FrameMsgHdr* hdr, void* param, void* out);
 // A spot as child childCode of parent, hidden, owned by notify.
 uint32_t CharCreateSelectionFrameCreate(uint32_t parent, uint32_t childCode, Ui::CharCreate::ISelectionFrameNotify* notify);

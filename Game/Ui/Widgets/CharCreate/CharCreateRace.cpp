@@ -37,13 +37,6 @@ constexpr const char16_t* CHAR_CREATE_RACE_EMBLEM_FILES[CHAR_CREATE_EMBLEM_TEXTU
 };
 constexpr Vec2 CHAR_CREATE_RACE_EMBLEM_ART = {128, 128};
 
-uint32_t CharCreateRaceTextCreate(uint32_t parent, uint32_t childCode, int32_t style) {
-    const uint32_t text = FrameCreate(parent, CHAR_CREATE_RACE_TEXT_STYLE_FRAME, childCode, CtlTextFrameProc, nullptr);
-    if (text)
-        CtlTextSetStyle(text, style);
-    return text;
-}
-
 void CharCreateRaceDrawEmblem(uint32_t frameId, CIGrMaterial* material, const FrameRect& rect, uint32_t layer,
                               float fade) {
     if (!material)
@@ -53,7 +46,7 @@ void CharCreateRaceDrawEmblem(uint32_t frameId, CIGrMaterial* material, const Fr
     params.SetLayer(layer);
     params.SetMaterial(material, CHAR_CREATE_RACE_EMBLEM_ART);
     params.SetModelRect(rect);
-    params.SetColor(uint32_t(std::clamp(fade, 0.0f, 1.0f) * 255) << 24 | 0xFFFFFFu);
+    params.SetColor(CharCreateFadeColor(fade));
     FrameSetContent(frameId, params);
 }
 
@@ -117,8 +110,7 @@ void CCharCreateRace::OnCreate(const void*) {
 }
 
 Cinema::IScene* CCharCreateRace::Stage() const {
-    ICharCreateSceneNotify* scene = GetNotifyTarget();
-    return scene ? scene->GetStage(FrameGetChildCode(ThisFrame())) : nullptr;
+    return CharCreateStepStage(GetNotifyTarget(), ThisFrame());
 }
 
 void CCharCreateRace::OnMsg(TCtlMsg<FRAME_MSG_SHOW>, const FrameMsgHdr&, void* param, void*) {
@@ -144,9 +136,7 @@ void CCharCreateRace::OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, void* 
 }
 
 void CCharCreateRace::OnMsg(TCtlMsg<FRAME_MSG_GET_NATIVE_SIZE>, const FrameMsgHdr&, void* param, void*) {
-    auto* msg = static_cast<FrameNativeSizeMsg*>(param);
-    msg->answer[0] = msg->maxWidth;
-    msg->answer[1] = msg->maxHeight;
+    CharCreateStepNativeSize(param);
 }
 
 void CCharCreateRace::OnMsg(TCtlMsg<FRAME_MSG_ADVANCE>, const FrameMsgHdr&, void*, void*) {
@@ -201,10 +191,12 @@ CRaceDesc::~CRaceDesc() {
 void CRaceDesc::OnCreate(const void*) {
     const uint32_t self = ThisFrame();
     const uint32_t name =
-        CharCreateRaceTextCreate(self, CHAR_CREATE_RACE_DESC_CHILD_NAME, CHAR_CREATE_RACE_NAME_TEXT_STYLE);
+        CharCreateTextCreate(self, CHAR_CREATE_RACE_TEXT_STYLE_FRAME, CHAR_CREATE_RACE_DESC_CHILD_NAME,
+                             CHAR_CREATE_RACE_NAME_TEXT_STYLE);
     if (name)
         CtlInstanceFromFrame<ICtlText>(name)->SetTextFlags(CHAR_CREATE_RACE_NAME_FORMAT);
-    CharCreateRaceTextCreate(self, CHAR_CREATE_RACE_DESC_CHILD_TEXT, CHAR_CREATE_RACE_TEXT_STYLE);
+    CharCreateTextCreate(self, CHAR_CREATE_RACE_TEXT_STYLE_FRAME, CHAR_CREATE_RACE_DESC_CHILD_TEXT,
+                         CHAR_CREATE_RACE_TEXT_STYLE);
     for (uint32_t texture = 0; texture < CHAR_CREATE_EMBLEM_TEXTURES; ++texture)
         CharCreateMakeRaceEmblems(CHAR_CREATE_RACE_EMBLEM_FILES[texture], m_emblems[texture]);
     FrameRegisterMsg(self, FRAME_MSG_ADVANCE);

@@ -10,7 +10,6 @@
 #include "Game/Char/CharAppearance.h"
 #include "Game/Ui/Widgets/CharCreate/CharCreateRace.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -78,11 +77,10 @@ void CCharCreateSex::OnCreate(const void*) {
         FrameEnableMouse(spot, CHAR_CREATE_SPOT_MOUSE_FLAGS);
         FrameSetLayer(spot, int32_t(sex));
     }
-    const uint32_t label = FrameCreate(self, CHAR_CREATE_SEX_LABEL_STYLE, CHAR_CREATE_SEX_CHILD_LABEL,
-                                       CtlTextFrameProc, nullptr);
+    const uint32_t label = CharCreateTextCreate(self, CHAR_CREATE_SEX_LABEL_STYLE, CHAR_CREATE_SEX_CHILD_LABEL,
+                                                CHAR_CREATE_SEX_LABEL_TEXT_STYLE);
     if (label) {
         FrameShow(label, false);
-        CtlTextSetStyle(label, CHAR_CREATE_SEX_LABEL_TEXT_STYLE);
         CtlInstanceFromFrame<ICtlText>(label)->SetTextFlags(CHAR_CREATE_SEX_LABEL_FORMAT);
     }
     RefreshLabel();
@@ -91,8 +89,7 @@ void CCharCreateSex::OnCreate(const void*) {
 }
 
 Cinema::IScene* CCharCreateSex::Stage() const {
-    ICharCreateSceneNotify* scene = GetNotifyTarget();
-    return scene ? scene->GetStage(FrameGetChildCode(ThisFrame())) : nullptr;
+    return CharCreateStepStage(GetNotifyTarget(), ThisFrame());
 }
 
 void CCharCreateSex::RefreshLabel() {
@@ -133,9 +130,7 @@ void CCharCreateSex::OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, void* p
 }
 
 void CCharCreateSex::OnMsg(TCtlMsg<FRAME_MSG_GET_NATIVE_SIZE>, const FrameMsgHdr&, void* param, void*) {
-    auto* msg = static_cast<FrameNativeSizeMsg*>(param);
-    msg->answer[0] = msg->maxWidth;
-    msg->answer[1] = msg->maxHeight;
+    CharCreateStepNativeSize(param);
 }
 
 void CCharCreateSex::OnMsg(TCtlMsg<FRAME_MSG_ADVANCE>, const FrameMsgHdr&, void* param, void*) {
@@ -177,7 +172,7 @@ void CCharCreateSex::OnMsg(TCtlMsg<FRAME_MSG_PAINT>, const FrameMsgHdr&, void*, 
     params.SetLayer(1);
     params.SetMaterial(m_emblems[race], CHAR_CREATE_SEX_EMBLEM_ART);
     params.SetModelRect({left, bottom, left + side, bottom + side});
-    params.SetColor(uint32_t(std::clamp(m_fade.value, 0.0f, 1.0f) * 255) << 24 | 0xFFFFFFu);
+    params.SetColor(CharCreateFadeColor(m_fade.value));
     FrameSetContent(ThisFrame(), params);
 }
 
