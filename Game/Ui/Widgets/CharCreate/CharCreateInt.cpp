@@ -100,6 +100,16 @@ CIGrMaterial* CharCreateMakeMaterialFromFile(const char16_t* file, const CharCre
 
 FCharCreateMakeMaterial s_charCreateMakeMaterial = CharCreateMakeMaterialFromFile;
 
+// A race's default look: its token name and the suffix; the clear token
+// for a race out of range.
+Token64 CharCreateRaceLook(uint32_t race, const char* suffix) {
+    if (race >= CHAR_RACES)
+        return Token64FromStr("LookNone");
+    char text[CHAR_CREATE_LOOK_TEXT_CHARS];
+    std::snprintf(text, sizeof text, "%s%s", CHAR_CREATE_RACE_TOKEN_NAMES[race], suffix);
+    return Token64FromStr(text);
+}
+
 }  // namespace
 
 const char* CharCreateRaceTokenName(uint32_t race) {
@@ -143,19 +153,15 @@ Token64 CharCreateStageVarPositionY() {
 }
 
 Token64 CharCreateStageClearToken() {
-    return Token64FromStr("LookNone");
+    return CharCreateRaceLook(CHAR_RACES, "");
 }
 
 Token64 CharCreateRaceDefaultLook(uint32_t race) {
-    char text[CHAR_CREATE_LOOK_TEXT_CHARS];
-    std::snprintf(text, sizeof text, "%sS", CharCreateRaceTokenName(race));
-    return race < CHAR_RACES ? Token64FromStr(text) : CharCreateStageClearToken();
+    return CharCreateRaceLook(race, "S");
 }
 
 Token64 CharCreateRaceDefaultHoverLook(uint32_t race) {
-    char text[CHAR_CREATE_LOOK_TEXT_CHARS];
-    std::snprintf(text, sizeof text, "%sH", CharCreateRaceTokenName(race));
-    return race < CHAR_RACES ? Token64FromStr(text) : CharCreateStageClearToken();
+    return CharCreateRaceLook(race, "H");
 }
 
 void CharCreateProjectStageRect(FrameRect* out, const FrameRect& rect, Cinema::IScene* stage, Token64 look) {

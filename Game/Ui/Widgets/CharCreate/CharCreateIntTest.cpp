@@ -27,6 +27,14 @@ TEST(CharCreateInt, StageTokenNamesRaceSexAndOneSuffix) {
     }
 }
 
+TEST(CharCreateInt, RaceDefaultLooksAndTheClearToken) {
+    EXPECT_EQ(CharCreateRaceDefaultLook(CHAR_RACE_KREVV), Token64FromStr("KrevvS"));
+    EXPECT_EQ(CharCreateRaceDefaultHoverLook(CHAR_RACE_JOTVAR), Token64FromStr("JotvarH"));
+    EXPECT_EQ(CharCreateRaceDefaultLook(CHAR_RACES), CharCreateStageClearToken());
+    EXPECT_NE(CharCreateStageClearToken(), TOKEN64_INVALID);
+    EXPECT_NE(CharCreateStageClearToken(), CharCreateRaceDefaultLook(CHAR_RACE_TIBLET));
+}
+
 TEST(CharCreateInt, StageTokenOutOfRangeIsAssertedAndInvalid) {
     CAssertCatcher asserts;
     EXPECT_EQ(CharCreateGetStageToken(CHAR_RACES, 0, true, false), TOKEN64_INVALID);
