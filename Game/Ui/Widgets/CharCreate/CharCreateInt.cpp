@@ -4,6 +4,8 @@
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Audio/CinemaContext.h"
 #include "Engine/Controls/CtlText.h"
+#include "Engine/Frame/FrameText.h"
+#include "Engine/Text/Text.h"
 #include "Engine/Gr/GrMaterial.h"
 #include "Engine/Gr/GrTexture.h"
 #include "Game/Audio/AuContext.h"
@@ -23,6 +25,10 @@ constexpr float CHAR_CREATE_PROFESSION_HUES[CHAR_PROFESSIONS] = {
     -2.85599f, -2.85599f, 0.66f, -2.85599f, 1.12f, 0.2f, -0.72f, -2.85599f, 1.41f, -2.85599f,
 };
 constexpr float CHAR_CREATE_RACE_HUES[CHAR_RACES] = {-1.1424f, 0, 0.724558f, -2.85599f, 1.7136f};
+
+// The stand-in names: shown text controls, centred.
+constexpr uint32_t CHAR_CREATE_STAND_IN_STYLE = 0x30;
+constexpr uint32_t CHAR_CREATE_STAND_IN_FORMAT = 0x42;
 
 // The shader of the adjusted pictures: one plain texture.
 constexpr uint32_t CHAR_CREATE_MATERIAL_SHADER = 1;
@@ -278,4 +284,25 @@ void CharCreateStepNativeSize(void* nativeSizeParam) {
     auto* msg = static_cast<FrameNativeSizeMsg*>(nativeSizeParam);
     msg->answer[0] = msg->maxWidth;
     msg->answer[1] = msg->maxHeight;
+}
+
+void CharCreatePlaceStandInName(uint32_t stepFrame, uint32_t index, uint32_t textId, const FrameRect* spotRect) {
+    const uint32_t childCode = CHAR_CREATE_STAND_IN_CHILD_FIRST + index;
+    uint32_t name = FrameGetChild(stepFrame, childCode);
+    if (!spotRect) {
+        if (name)
+            FrameShow(name, false);
+        return;
+    }
+    if (!name) {
+        name = CharCreateTextCreate(stepFrame, CHAR_CREATE_STAND_IN_STYLE, childCode, CHAR_CREATE_STAND_IN_TEXT_STYLE);
+        if (!name)
+            return;
+        CtlInstanceFromFrame<ICtlText>(name)->SetTextFlags(CHAR_CREATE_STAND_IN_FORMAT);
+        if (textId)
+            CtlTextSetCodedText(name, TextGetCoded(textId));
+    }
+    const float height = 1.5f * FrameGetTextLineHeight(CHAR_CREATE_STAND_IN_TEXT_STYLE);
+    FrameSetRect(name, {spotRect->x0, spotRect->y0 - height, spotRect->x1, spotRect->y0});
+    FrameShow(name, true);
 }

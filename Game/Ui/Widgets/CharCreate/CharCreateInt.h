@@ -28,6 +28,10 @@ enum : uint32_t {
     CHAR_CREATE_LOOK_TEXT_CHARS = 32,
     // The step frames' style.
     CHAR_CREATE_STEP_STYLE = 0x90,
+    // While no stage plays, the name under spot i is the step's child
+    // CHAR_CREATE_STAND_IN_CHILD_FIRST + i.
+    CHAR_CREATE_STAND_IN_CHILD_FIRST = 20,
+    CHAR_CREATE_STAND_IN_TEXT_STYLE = 9,
 };
 
 // The race token names of races 0..4; empty for another race.
@@ -178,6 +182,11 @@ uint32_t CharCreateTextCreate(uint32_t parent, uint32_t frameStyle, uint32_t chi
 uint32_t CharCreateFadeColor(float fade);
 Cinema::IScene* CharCreateStepStage(Ui::ICharCreateSceneNotify* scene, uint32_t stepFrame);
 void CharCreateStepNativeSize(void* nativeSizeParam);
+
+// While no stage plays: the name (text id) under a step's spot i, made
+// when first needed and kept under the spot's rectangle; a null rectangle
+// hides it (a stage plays, or the spot is not offered).
+void CharCreatePlaceStandInName(uint32_t stepFrame, uint32_t index, uint32_t textId, const FrameRect* spotRect);
 
 void CharCreateSelectionFrameProc(const FrameMsgHdr* hdr, void* param, void* out);
 // A spot as child childCode of parent, hidden, owned by notify.

@@ -152,6 +152,9 @@ void CCharCreateRace::PlaceSpots() {
         if (spot && CharCreatePlaceSpot(&placed, CharCreateRaceSpotRect(race), size, stage,
                                         CharCreateRaceDefaultLook(race), race, CHAR_RACES))
             FrameSetRect(spot, placed);
+        const FrameRect rect = spot ? FrameGetRect(spot) : FrameRect{};
+        const bool named = !stage && spot && FrameIsShown(spot);
+        CharCreatePlaceStandInName(ThisFrame(), race, CharCreateRaceNameText(race), named ? &rect : nullptr);
     }
 }
 

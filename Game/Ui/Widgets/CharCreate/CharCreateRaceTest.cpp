@@ -55,6 +55,11 @@ TEST_F(CharCreateRaceTest, ClickingAFigureChoosesItsRace) {
         EXPECT_EQ(CcContextGet()->GetRace(), race);
         EXPECT_EQ(m_scene.Take(), (std::vector<std::string>{"OnAppearanceChanged(27)", "RefreshPetPreview"}));
     }
+    // Each offered figure is named under its spot while no stage plays.
+    for (uint32_t race = 0; race < CHAR_RACES; ++race) {
+        const uint32_t name = FrameGetChild(m_step, CHAR_CREATE_STAND_IN_CHILD_FIRST + race);
+        EXPECT_EQ(name && FrameIsShown(name), CcIsRaceSelectable(race)) << race;
+    }
     DoubleClick(Centre(Spot(2)));
     EXPECT_EQ(CcContextGet()->GetRace(), 2u);
     EXPECT_EQ(m_scene.Take(),
@@ -85,6 +90,7 @@ TEST_F(CharCreateRaceTest, HoverAndSelectionWriteTheStageLooks) {
 TEST_F(CharCreateRaceTest, SpotsStandOnTheirFigures) {
     m_stage.StandAt(500, 300);
     Advance();
+    EXPECT_FALSE(FrameGetChild(m_step, CHAR_CREATE_STAND_IN_CHILD_FIRST + 2)) << "the stage shows the figures";
     // Race 2's spot (13, 0)-(126, 392) at scale 1 centred on the figure.
     const FrameRect human = FrameGetRect(Spot(2));
     EXPECT_FLOAT_EQ(human.x0, 456.5f);

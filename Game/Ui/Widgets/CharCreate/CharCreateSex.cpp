@@ -153,6 +153,8 @@ void CCharCreateSex::PlaceSpots() {
         if (spot && CharCreatePlaceSpot(&placed, CharCreateSexSpotRect(race, sex), size, stage,
                                         CharCreateGetStageToken(race, sex, false, false), sex, CHAR_CREATE_SEX_SPOTS))
             FrameSetRect(spot, placed);
+        const FrameRect rect = spot ? FrameGetRect(spot) : FrameRect{};
+        CharCreatePlaceStandInName(ThisFrame(), sex, CharCreateSexNameText(sex), !stage && spot ? &rect : nullptr);
     }
 }
 
