@@ -295,7 +295,3 @@ void CharCreateTitleProc(const FrameMsgHdr* hdr, void* param, void* out) {
 uint32_t CharCreateBtnCreate(uint32_t parent, uint32_t childCode, Ui::ICharCreateBtnNotify* notify) {
     return FrameCreate(parent, CHAR_CREATE_STEP_STYLE, childCode, CharCreateBtnProc, notify);
 }
-
-uint32_t CharCreateTitleCreate(uint32_t parent, uint32_t childCode) {
-    return FrameCreate(parent, 0x10, childCode, CharCreateTitleProc, nullptr);
-}

@@ -64,8 +64,12 @@ protected:
     ~ICharCreateBtn() = default;
 };
 
+// The title keeps the scene as its notify target (style 0x80) and never
+// calls it.
 class ICharCreateTitle {
 public:
+    using Notify = ICharCreateBtnNotify;
+
     virtual void SetTextId(uint32_t textId) = 0;
 
 protected:
@@ -139,4 +143,3 @@ void CharCreateBtnProc(const FrameMsgHdr* hdr, void* param, void* out);
 void CharCreateTitleProc(const FrameMsgHdr* hdr, void* param, void* out);
 // A button as child childCode of parent (style 0x90), owned by notify.
 uint32_t CharCreateBtnCreate(uint32_t parent, uint32_t childCode, Ui::ICharCreateBtnNotify* notify);
-uint32_t CharCreateTitleCreate(uint32_t parent, uint32_t childCode);

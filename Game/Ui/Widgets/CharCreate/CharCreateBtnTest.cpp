@@ -177,7 +177,8 @@ TEST_F(CharCreateBtnTest, MissingTextsAreAssertedAndIgnored) {
 }
 
 TEST_F(CharCreateBtnTest, TitleHasItsBannerSize) {
-    const uint32_t title = CharCreateTitleCreate(m_parent, 18);
+    // The scene creates it with its notify style and no target.
+    const uint32_t title = FrameCreate(m_parent, CHAR_CREATE_STEP_STYLE, 18, CharCreateTitleProc, nullptr);
     EXPECT_EQ(FrameGetNativeSize(title), (Vec2{CHAR_CREATE_TITLE_WIDTH, CHAR_CREATE_TITLE_HEIGHT}));
     const uint32_t text = FrameGetChild(title, CHAR_CREATE_TITLE_CHILD_TEXT);
     ASSERT_TRUE(text);
