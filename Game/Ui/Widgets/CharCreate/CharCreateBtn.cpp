@@ -100,11 +100,11 @@ void CCharCreateBtn::ReleaseMaterial() {
 }
 
 void CCharCreateBtn::RebuildMaterial() {
-    if (!m_textureFile || !m_adjustSet)
+    if (m_textureFile.empty() || !m_adjustSet)
         return;
     ReleaseMaterial();
     m_material = CharCreateMakeAdjustedMaterial(
-        m_textureFile, CharCreateBtnImageAdjust(m_adjust, FrameIsEnabled(ThisFrame()), IsHovered()));
+        m_textureFile.c_str(), CharCreateBtnImageAdjust(m_adjust, FrameIsEnabled(ThisFrame()), IsHovered()));
 }
 
 FrameRect CCharCreateBtn::ImageRect() const {
@@ -126,9 +126,9 @@ void CCharCreateBtn::OnMsg(TCtlMsg<FRAME_MSG_PAINT>, const FrameMsgHdr&, void*, 
         return;
     }
     const bool hovered = IsHovered();
-    const char16_t* file = m_textureFile && m_hoverTextureFile ? (hovered ? m_hoverTextureFile : m_textureFile)
-                                                               : (hovered ? CHAR_CREATE_BTN_DEFAULT_HOVER_ART
-                                                                          : CHAR_CREATE_BTN_DEFAULT_ART);
+    const bool ownArt = !m_textureFile.empty() && !m_hoverTextureFile.empty();
+    const char16_t* file = ownArt ? (hovered ? m_hoverTextureFile.c_str() : m_textureFile.c_str())
+                                  : (hovered ? CHAR_CREATE_BTN_DEFAULT_HOVER_ART : CHAR_CREATE_BTN_DEFAULT_ART);
     CtlDialogArtDrawQuad(ThisFrame(), params, UiMaterialCache()->GetFileMaterial(file, CHAR_CREATE_BTN_SHADER_PLAIN),
                          CHAR_CREATE_BTN_DEFAULT_ART_SIZE, rect, CHAR_CREATE_BTN_IMAGE_LAYER, 0xFFFFFFFF);
 }
@@ -238,7 +238,7 @@ void CCharCreateBtn::SetTextureFile(const char16_t* textureFile) {
 }
 
 void CCharCreateBtn::SetHoverTextureFile(const char16_t* textureFile) {
-    m_hoverTextureFile = textureFile;
+    m_hoverTextureFile = textureFile ? textureFile : u"";
     Redraw();
 }
 

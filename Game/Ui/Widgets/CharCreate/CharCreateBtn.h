@@ -11,6 +11,7 @@
 #include "Game/Ui/Widgets/CharCreate/CharCreateInt.h"
 
 #include <cstdint>
+#include <string>
 
 enum : uint32_t {
     CHAR_CREATE_BTN_CHILD_LABEL = 0,
@@ -122,8 +123,9 @@ private:
     bool m_mirrored = false;
     bool m_adjustSet = false;
     CIGrMaterial* m_material = nullptr;
-    const char16_t* m_textureFile = nullptr;
-    const char16_t* m_hoverTextureFile = nullptr;
+    // Copies: the caller's names may live in buffers that change.
+    std::u16string m_textureFile;
+    std::u16string m_hoverTextureFile;
 };
 
 class CCharCreateTitle final : public TFrame<CCharCreateTitle, ICharCreateTitle> {

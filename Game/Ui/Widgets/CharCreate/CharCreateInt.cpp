@@ -239,7 +239,7 @@ namespace Ui::CharCreate {
 
 void CSelectionFrame::OnMsg(TCtlMsg<FRAME_MSG_MOUSE_DOWN>, const FrameMsgHdr&, void* param, void*) {
     const auto* mouse = static_cast<const FrameMouseMsg*>(param);
-    NotifyTarget(&ISelectionFrameNotify::OnSelectionClick, (mouse->flag & 1) != 0);
+    NotifyTarget(&ISelectionFrameNotify::OnSelectionClick, mouse && (mouse->flag & 1) != 0);
     AuPlayUiSound(CHAR_CREATE_SOUND_SELECT);
 }
 
@@ -248,7 +248,8 @@ void CSelectionFrame::OnMsg(TCtlMsg<FRAME_MSG_MOUSE_OVER>, const FrameMsgHdr&, v
 }
 
 void CSelectionFrame::OnMsg(TCtlMsg<FRAME_MSG_MOUSE_MOVE>, const FrameMsgHdr&, void* param, void*) {
-    NotifyTarget(&ISelectionFrameNotify::OnSelectionMove, *static_cast<const FrameMouseMsg*>(param));
+    if (param)
+        NotifyTarget(&ISelectionFrameNotify::OnSelectionMove, *static_cast<const FrameMouseMsg*>(param));
 }
 
 }  // namespace Ui::CharCreate
