@@ -28,15 +28,13 @@ static_assert(NAME_CREATOR_TYPE_PET + 1 == NAME_CREATOR_TYPES);
 inline constexpr uint32_t NAME_MODE_NONE = NAME_MODES;
 
 // The rule checks of the rules panel, one row each.
-enum ENameRuleCheck : uint32_t {
-    RULE_CHECK_MAXIMUM_CHARS,
-    RULE_CHECK_MINIMUM_CHARS,
-    RULE_CHECK_ALLOWED_CHARS,
-    RULE_CHECK_NATIVE_CHARS,
-    RULE_CHECK_RESERVED,
-    RULE_CHECK_NO_SPACES,
-    RULE_CHECKS
-};
+inline constexpr uint32_t RULE_CHECK_MAXIMUM_CHARS = 0;
+inline constexpr uint32_t RULE_CHECK_MINIMUM_CHARS = 1;
+inline constexpr uint32_t RULE_CHECK_ALLOWED_CHARS = 2;
+inline constexpr uint32_t RULE_CHECK_NATIVE_CHARS = 3;
+inline constexpr uint32_t RULE_CHECK_RESERVED = 4;
+inline constexpr uint32_t RULE_CHECK_NO_SPACES = 5;
+inline constexpr uint32_t RULE_CHECKS = 6;
 
 // The rule bit no checker applies yet; its row shows when a word carries it.
 inline constexpr uint32_t NAME_RULE_FLAG_RESERVED = 0x08;

@@ -40,6 +40,26 @@ uint32_t NameEditModeText(uint32_t nameMode) {
     return nameMode < NAME_MODES ? s_nameEditModeTexts[nameMode] : NAME_EDIT_TEXT_UNKNOWN_MODE;
 }
 
+// One entry of the mode list: the mode's name.
+struct NameEditModeEntryRecord {
+    uint32_t nameMode;
+};
+
+class CNameEditModeEntry final : public TCtlInstance<CNameEditModeEntry> {
+public:
+    void OnCreate(const NameEditModeEntryRecord* record) {
+        const CtlTextRecord text{TextGetCoded(NameEditModeText(record ? record->nameMode : NAME_MODE_NONE))};
+        FrameCreate(ThisFrame(), NAME_CREATOR_CONTROL_STYLE, 0, CtlTextFrameProc, const_cast<CtlTextRecord*>(&text));
+    }
+    void OnMsg(TCtlMsg<FRAME_MSG_GET_NATIVE_SIZE>, const FrameMsgHdr& hdr, void* param, void*) {
+        TCtlInstanceMeasureFromContent(hdr, param);
+    }
+};
+
+void NameEditModeEntryProc(const FrameMsgHdr* hdr, void* param, void* out) {
+    CNameEditModeEntry::FrameProc(hdr, param, out);
+}
+
 }  // namespace
 
 class CNameEdit final : public TFrame<CNameEdit, INameEdit> {
@@ -52,6 +72,7 @@ public:
         CreateChildren();
         FillModes();
         Validate();
+        m_created = true;
     }
 
     void GetText(char16_t* buffer, uint32_t capacity) override {
@@ -111,7 +132,9 @@ public:
         const uint32_t code = FrameGetChildCode(ThisFrame());
         if (msg->childCode == NAME_EDIT_CHILD_MODE_LIST) {
             uint32_t nameMode = 0;
-            if (msg->notifyId == CTL_DROP_LIST_NOTIFY_SELECTION && CtlDropListGetSelection(msg->childId, &nameMode)) {
+            // The first mode, selected while the line is made, is no change.
+            if (m_created && msg->notifyId == CTL_DROP_LIST_NOTIFY_SELECTION &&
+                CtlDropListGetSelection(msg->childId, &nameMode)) {
                 Validate();
                 owner->OnNameModeChanged(code, this, nameMode);
             }
@@ -185,8 +208,10 @@ private:
         ASSERTMSG(modes, "nameModes");
         ASSERTMSG(count, "nameModeCount");
         if (list && modes) {
-            for (uint32_t i = 0; i < count; ++i)
-                CtlDropListAddEntry(list, modes[i], TextGetCoded(NameEditModeText(modes[i])));
+            for (uint32_t i = 0; i < count; ++i) {
+                const NameEditModeEntryRecord record{modes[i]};
+                CtlDropListAddEntryEx(list, {0, modes[i], NameEditModeEntryProc, &record, sizeof(record)});
+            }
             if (count)
                 CtlDropListSelect(list, modes[0]);
         }
@@ -235,6 +260,7 @@ private:
     uint32_t m_failedRuleFlags = 0xFFFFFFFF;
     uint32_t m_creatorType = NAME_CREATOR_TYPES;
     std::vector<uint32_t> m_highlights;
+    bool m_created = false;
 };
 
 }  // namespace Ui

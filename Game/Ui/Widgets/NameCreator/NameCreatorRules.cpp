@@ -159,7 +159,7 @@ NameRuleTextPair NameRuleNativeText(uint32_t nameMode) {
 
 }  // namespace
 
-uint32_t NameRuleRowTextId(uint32_t check, uint32_t nameMode, uint32_t creatorType, bool passed) {
+uint32_t Ui::NameRuleRowTextId(uint32_t check, uint32_t nameMode, uint32_t creatorType, bool passed) {
     if (nameMode >= NAME_MODES)
         return NAME_RULE_TEXT_NO_MODE;
     NameRuleTextPair pair = NAME_RULE_TEXT_NO_SPACES;
