@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace Ui::CharCreate {
 
@@ -54,6 +55,7 @@ constexpr uint32_t MADLIB_PLACE_ROW_END = MADLIB_PLACE_BUTTON | FRAME_MARGINS_CO
 // What the five descriptions share.
 struct MadlibDescShared {
     MathSmoothDampState fade{0.25f, 0, 0, 0};
+    CIGrMaterial* emblems[CHAR_CREATE_PROFESSION_UNSET] = {};
     bool stepShown = false;
 };
 MadlibDescShared s_madlibDesc;
@@ -363,7 +365,11 @@ CMadlibDesc::CMadlibDesc() {
     s_madlibDesc.fade = {0.25f, 0, 0, 0};
 }
 
-CMadlibDesc::~CMadlibDesc() = default;
+// The five descriptions go with the scene, so none paints after the first
+// of them released the shared emblems.
+CMadlibDesc::~CMadlibDesc() {
+    CharCreateReleaseProfessionEmblems(s_madlibDesc.emblems);
+}
 
 float CMadlibDesc::GetSharedFade() {
     return s_madlibDesc.fade.value;
@@ -375,6 +381,9 @@ void CMadlibDesc::SetStepShown(bool shown) {
 
 void CMadlibDesc::OnCreate(const void*) {
     const uint32_t self = ThisFrame();
+    if (std::none_of(std::begin(s_madlibDesc.emblems), std::end(s_madlibDesc.emblems),
+                     [](const CIGrMaterial* emblem) { return emblem != nullptr; }))
+        CharCreateMakeProfessionEmblems(s_madlibDesc.emblems);
     MadlibTextCreate(self, CHAR_CREATE_DESC_CHILD_TITLE, MADLIB_TITLE_TEXT_STYLE, MADLIB_FORMAT_CENTRED);
     MadlibTextCreate(self, CHAR_CREATE_DESC_CHILD_TEXT, MADLIB_DESC_TEXT_STYLE, 0);
 }
@@ -429,7 +438,7 @@ void CMadlibDesc::OnMsg(TCtlMsg<FRAME_MSG_PAINT>, const FrameMsgHdr&, void* para
     params.SetInsets(0, inset, 0, inset);
     UiArtDrawQuad(ThisFrame(), MADLIB_ART_PANEL, MADLIB_ART_SHADER, {MADLIB_PANEL_ART_SIZE, MADLIB_PANEL_ART_SIZE},
                   params, {paint->x0, paint->y0, paint->x1, paint->y1}, 0);
-    CharCreateDrawProfessionEmblem(ThisFrame(), CcContextGet()->GetProfession(),
+    CharCreateDrawProfessionEmblem(ThisFrame(), s_madlibDesc.emblems, CcContextGet()->GetProfession(),
                                    {paint->x0, paint->y1 - CHAR_CREATE_MADLIB_DESC_HEIGHT / 2, paint->x0 +
                                     CHAR_CREATE_MADLIB_DESC_HEIGHT / 2, paint->y1},
                                    MadlibByte(fade), 1);

@@ -41,7 +41,7 @@ constexpr uint32_t PROF_ICON_CELLS[] = {7, 4, 0, 6, 3, 5, 2, 7, 1, 7};
 constexpr uint32_t PROF_ART_ATLAS = 1843000;
 constexpr uint32_t PROF_ART_ATLAS_SELECTED = 1843001;
 constexpr uint32_t PROF_ART_PANEL = 1843002;
-constexpr uint32_t PROF_ART_EMBLEM = 1843003;
+constexpr const char16_t* PROF_EMBLEM_FILE = u"Art/CharCreate/ProfessionEmblem.png";
 constexpr uint32_t PROF_ART_SHADER = 1;
 constexpr Vec2 PROF_ATLAS_SIZE = {512, 256};
 constexpr Vec2 PROF_PANEL_SIZE = {256, 256};
@@ -112,14 +112,30 @@ FrameRect CharCreateRectScaleAboutCenter(const FrameRect& rect, float scale) {
     return {cx - hw, cy - hh, cx + hw, cy + hh};
 }
 
-void CharCreateDrawProfessionEmblem(uint32_t frameId, uint32_t profession, const FrameRect& rect, uint32_t alpha,
-                                    uint32_t layer) {
-    if (profession >= CHAR_PROFESSIONS)
+void CharCreateMakeProfessionEmblems(CIGrMaterial* emblems[CHAR_CREATE_PROFESSION_UNSET]) {
+    for (uint32_t profession = 0; profession < CHAR_CREATE_PROFESSION_UNSET; ++profession) {
+        CharCreateColorAdjust adjust;
+        adjust.hue = CharCreateGetProfessionHue(profession);
+        emblems[profession] = CharCreateMakeAdjustedMaterial(PROF_EMBLEM_FILE, adjust);
+    }
+}
+
+void CharCreateReleaseProfessionEmblems(CIGrMaterial* emblems[CHAR_CREATE_PROFESSION_UNSET]) {
+    for (uint32_t profession = 0; profession < CHAR_CREATE_PROFESSION_UNSET; ++profession)
+        CharCreateReleaseMaterial(&emblems[profession]);
+}
+
+void CharCreateDrawProfessionEmblem(uint32_t frameId, CIGrMaterial* const emblems[CHAR_CREATE_PROFESSION_UNSET],
+                                    uint32_t profession, const FrameRect& rect, uint32_t alpha, uint32_t layer) {
+    if (profession >= CHAR_CREATE_PROFESSION_UNSET || !emblems[profession])
         return;
     FrameContentParams params;
     params.Init();
+    params.SetLayer(layer);
+    params.SetMaterial(emblems[profession], PROF_EMBLEM_SIZE);
+    params.SetModelRect(rect);
     params.SetColor(std::min(alpha, 255u) << 24 | 0xFFFFFF);
-    UiArtDrawQuad(frameId, PROF_ART_EMBLEM, PROF_ART_SHADER, PROF_EMBLEM_SIZE, params, rect, layer);
+    FrameSetContent(frameId, params);
 }
 
 // --- The step ------------------------------------------------------------------
@@ -327,8 +343,13 @@ void CProfSelectionFrame::OnMsg(TCtlMsg<FRAME_MSG_PAINT>, const FrameMsgHdr&, vo
 
 // --- The description ---------------------------------------------------------------
 
+CDescription::~CDescription() {
+    CharCreateReleaseProfessionEmblems(m_emblems);
+}
+
 void CDescription::OnCreate(const void*) {
     const uint32_t self = ThisFrame();
+    CharCreateMakeProfessionEmblems(m_emblems);
     ProfTextCreate(self, CHAR_CREATE_DESCRIPTION_CHILD_NAME, PROF_NAME_TEXT_STYLE, PROF_FORMAT_CENTRED);
     if (const uint32_t text = ProfTextCreate(self, CHAR_CREATE_DESCRIPTION_CHILD_TEXT, PROF_DESC_TEXT_STYLE, 0))
         FrameSetLayer(text, 1);
@@ -394,7 +415,7 @@ void CDescription::OnMsg(TCtlMsg<FRAME_MSG_PAINT>, const FrameMsgHdr&, void* par
     const uint32_t name = GetChildFrame(CHAR_CREATE_DESCRIPTION_CHILD_NAME);
     const FrameRect nameRect = name ? FrameGetRect(name) : FrameRect{paint->x0, paint->y0, paint->x0, paint->y0};
     const float side = nameRect.y1 - nameRect.y0;
-    CharCreateDrawProfessionEmblem(self, CcContextGet()->GetProfession(),
+    CharCreateDrawProfessionEmblem(self, m_emblems, CcContextGet()->GetProfession(),
                                    {nameRect.x0 - side, nameRect.y0, nameRect.x0, nameRect.y1},
                                    uint32_t(std::clamp(m_fade.value, 0.0f, 1.0f) * 255), 1);
 }

@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+class CIGrMaterial;
+
 namespace Ui {
 
 class ICharCreateProfession : public ICharCreateScene {
@@ -66,9 +68,14 @@ uint32_t CharCreateProfessionIconColor(bool enabled, bool hovered);
 
 // The rectangle scaled by scale about its centre.
 FrameRect CharCreateRectScaleAboutCenter(const FrameRect& rect, float scale);
-// The profession's emblem over rect on the layer, with that alpha (0..255).
-void CharCreateDrawProfessionEmblem(uint32_t frameId, uint32_t profession, const FrameRect& rect, uint32_t alpha,
-                                    uint32_t layer);
+// The emblem materials of professions 0..9: the emblem art with its hue
+// turned by the profession's; released and cleared again.
+void CharCreateMakeProfessionEmblems(CIGrMaterial* emblems[CHAR_CREATE_PROFESSION_UNSET]);
+void CharCreateReleaseProfessionEmblems(CIGrMaterial* emblems[CHAR_CREATE_PROFESSION_UNSET]);
+// The profession's emblem over rect on the layer, with that alpha (0..255);
+// nothing for a profession past the table or without its material.
+void CharCreateDrawProfessionEmblem(uint32_t frameId, CIGrMaterial* const emblems[CHAR_CREATE_PROFESSION_UNSET],
+                                    uint32_t profession, const FrameRect& rect, uint32_t alpha, uint32_t layer);
 
 class IProfessionSelectorNotify {
 public:
@@ -169,6 +176,8 @@ private:
 
 class CDescription final : public TFrame<CDescription, IDescription> {
 public:
+    CDescription() = default;
+    ~CDescription();
     void OnCreate(const void* createParam);
     void OnMsg(TCtlMsg<FRAME_MSG_SHOW>, const FrameMsgHdr& hdr, void* param, void* out);
     void OnMsg(TCtlMsg<FRAME_MSG_ADVANCE>, const FrameMsgHdr& hdr, void* param, void* out);
@@ -182,6 +191,7 @@ public:
 
 private:
     MathSmoothDampState m_fade{0.5f, 0, 1, 0};
+    CIGrMaterial* m_emblems[CHAR_CREATE_PROFESSION_UNSET] = {};
 };
 
 }  // namespace Ui::CharCreate
