@@ -97,6 +97,16 @@ TEST_F(CharCreateProfessionTest, SelectorLaysOutPairsInColumns) {
     }
 }
 
+// The descriptions' table holds professions 1..8; the others, 0 and 9
+// included, find no text (and the description keeps its texts).
+TEST(CharCreateProfessionIcon, DescriptionsOnlyForOfferedProfessions) {
+    const struct {
+        uint32_t profession, text;
+    } cases[] = {{0, 0}, {1, 52881}, {8, 52888}, {9, 0}, {10, 0}, {0xFFFFFFFFu, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(Ui::CharCreate::CharCreateProfessionDescriptionText(c.profession), c.text) << c.profession;
+}
+
 // Each profession's atlas cell, and the icon's shade by state.
 TEST(CharCreateProfessionIcon, CellsAndShades) {
     const uint32_t cells[] = {7, 4, 0, 6, 3, 5, 2, 7, 1, 7, 7};
