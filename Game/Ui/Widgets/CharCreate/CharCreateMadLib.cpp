@@ -23,13 +23,12 @@ namespace Ui::CharCreate {
 namespace {
 
 constexpr uint32_t MADLIB_CHILD_STYLE = 0xB0;
-constexpr uint32_t MADLIB_TEXT_STYLE = 0x30;
 constexpr uint32_t MADLIB_ANSWER_STYLE = 0x80;
 constexpr uint32_t MADLIB_CONTENT_TYPE = 82;
 constexpr uint32_t MADLIB_MOUSE_BUTTONS = 17;
-constexpr uint32_t MADLIB_QUESTION_TEXT_STYLE = 10;
-constexpr uint32_t MADLIB_TITLE_TEXT_STYLE = 9;
-constexpr uint32_t MADLIB_DESC_TEXT_STYLE = 5;
+constexpr int32_t MADLIB_QUESTION_TEXT_STYLE = 10;
+constexpr int32_t MADLIB_TITLE_TEXT_STYLE = 9;
+constexpr int32_t MADLIB_DESC_TEXT_STYLE = 5;
 constexpr uint32_t MADLIB_FORMAT_CENTRED = 0x40;
 constexpr uint32_t MADLIB_WHITE = 0xFFFFFFFF;
 constexpr uint32_t MADLIB_FADE_MODE = FRAME_FADE_FROM_SOURCE;
@@ -60,28 +59,9 @@ struct MadlibDescShared {
 };
 MadlibDescShared s_madlibDesc;
 
-const Content::IMadLibDef* MadlibFindDef() {
-    const Content::CContext* content = CnContextGet();
-    if (!content)
-        return nullptr;
-    uint32_t cursor = 0;
-    return static_cast<const Content::IMadLibDef*>(content->GetNext(MADLIB_CONTENT_TYPE, &cursor));
-}
-
 bool MadlibAdmits(uint32_t showFlags) {
     ICharCreateContext* context = CcContextGet();
     return !CharShowFlagsExcludes(showFlags, context->GetRace(), context->GetProfession());
-}
-
-uint32_t MadlibTextCreate(uint32_t parent, uint32_t childCode, int32_t textStyle, uint32_t formatFlags) {
-    const uint32_t text = FrameCreate(parent, MADLIB_TEXT_STYLE, childCode, CtlTextFrameProc, nullptr);
-    if (!text)
-        return 0;
-    ICtlText* control = CtlInstanceFromFrame<ICtlText>(text);
-    control->SetStyle(textStyle);
-    control->SetTextFlags(formatFlags);
-    control->SetTextColor(MADLIB_WHITE);
-    return text;
 }
 
 void MadlibSetText(uint32_t text, uint32_t textId) {
@@ -94,6 +74,14 @@ uint32_t MadlibByte(float share) {
 }
 
 }  // namespace
+
+const Content::IMadLibDef* CharCreateFindMadLibDef() {
+    const Content::CContext* content = CnContextGet();
+    if (!content)
+        return nullptr;
+    uint32_t cursor = 0;
+    return static_cast<const Content::IMadLibDef*>(content->GetNext(MADLIB_CONTENT_TYPE, &cursor));
+}
 
 float CharCreateMadlibSecondRowOffset(uint32_t answerCount, float buttonWidth) {
     if (answerCount < CHAR_CREATE_MADLIB_ANSWERS_PER_ROW || answerCount >= 2 * CHAR_CREATE_MADLIB_ANSWERS_PER_ROW)
@@ -186,14 +174,14 @@ void CCharCreateMadlib::OnMsg(TCtlMsg<FRAME_MSG_GET_NATIVE_SIZE>, const FrameMsg
 
 // --- The question --------------------------------------------------------------
 
-CMadlibQuestion::CMadlibQuestion() : m_madLibDef(MadlibFindDef()) {
+CMadlibQuestion::CMadlibQuestion() : m_madLibDef(CharCreateFindMadLibDef()) {
     ASSERTMSG(m_madLibDef, "m_madLibDef");
     m_answers.SetGrowSize(64);
 }
 
 void CMadlibQuestion::OnCreate(const void*) {
-    MadlibTextCreate(ThisFrame(), CHAR_CREATE_QUESTION_CHILD_TEXT, MADLIB_QUESTION_TEXT_STYLE,
-                     MADLIB_FORMAT_CENTRED);
+    CharCreateTextCreate(ThisFrame(), CHAR_CREATE_QUESTION_CHILD_TEXT, nullptr, MADLIB_QUESTION_TEXT_STYLE,
+                         MADLIB_FORMAT_CENTRED, MADLIB_WHITE);
 }
 
 const Content::IMadLibAnswer* CMadlibQuestion::GetAnswer() {
@@ -384,8 +372,9 @@ void CMadlibDesc::OnCreate(const void*) {
     if (std::none_of(std::begin(s_madlibDesc.emblems), std::end(s_madlibDesc.emblems),
                      [](const CIGrMaterial* emblem) { return emblem != nullptr; }))
         CharCreateMakeProfessionEmblems(s_madlibDesc.emblems);
-    MadlibTextCreate(self, CHAR_CREATE_DESC_CHILD_TITLE, MADLIB_TITLE_TEXT_STYLE, MADLIB_FORMAT_CENTRED);
-    MadlibTextCreate(self, CHAR_CREATE_DESC_CHILD_TEXT, MADLIB_DESC_TEXT_STYLE, 0);
+    CharCreateTextCreate(self, CHAR_CREATE_DESC_CHILD_TITLE, nullptr, MADLIB_TITLE_TEXT_STYLE, MADLIB_FORMAT_CENTRED,
+                         MADLIB_WHITE);
+    CharCreateTextCreate(self, CHAR_CREATE_DESC_CHILD_TEXT, nullptr, MADLIB_DESC_TEXT_STYLE, 0, MADLIB_WHITE);
 }
 
 void CMadlibDesc::SetAnswer(uint32_t questionIndex, const Content::IMadLibAnswer* answer) {

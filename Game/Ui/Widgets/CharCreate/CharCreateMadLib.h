@@ -53,6 +53,10 @@ inline constexpr float CHAR_CREATE_MADLIB_BUTTON_SIZE = 128;
 inline constexpr float CHAR_CREATE_MADLIB_DESC_WIDTH = 460;
 inline constexpr float CHAR_CREATE_MADLIB_DESC_HEIGHT = 146;
 
+// The biography definition of the content (the one of its type); null
+// without content.
+const Content::IMadLibDef* CharCreateFindMadLibDef();
+
 // The left shift of the second answer row that centres n - 4 buttons
 // under four (n counts all of the question's answers); 0 outside 4..7.
 float CharCreateMadlibSecondRowOffset(uint32_t answerCount, float buttonWidth);

@@ -12,6 +12,8 @@
 #include "Game/Content/ContentInterfaces.h"
 #include "Game/Param/Param.h"
 #include "Game/Ui/Services/Art/UiArt.h"
+#include "Game/Ui/Widgets/CharCreate/CharCreateMadLib.h"
+#include "Game/Ui/Widgets/CharCreate/CharCreateProfession.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,8 +23,6 @@ namespace Ui::CharCreate {
 namespace {
 
 constexpr uint32_t NAME_STEP_CHILD_STYLE = 0xB0;
-constexpr uint32_t NAME_STEP_TEXT_STYLE = 0x30;
-constexpr uint32_t NAME_STEP_CONTENT_TYPE_MAD_LIB = 82;
 constexpr int32_t NAME_STEP_HEADING_TEXT_STYLE = 9;
 constexpr int32_t NAME_STEP_LABEL_TEXT_STYLE = 12;
 constexpr int32_t NAME_STEP_STORY_TEXT_STYLE = 12;
@@ -58,20 +58,6 @@ constexpr uint32_t NAME_STEP_PLACE_STORY =
     FRAME_MARGINS_PLACE_TOP | FRAME_MARGINS_PLACE_CENTER | FRAME_MARGINS_CONSUME_Y;
 constexpr uint32_t NAME_STEP_PLACE_EDIT = FRAME_MARGINS_PLACE_TOP | FRAME_MARGINS_PLACE_LEFT;
 
-uint32_t NameStepTextCreate(uint32_t parent, uint32_t childCode, const char16_t* codedText, int32_t textStyle,
-                            uint32_t color) {
-    const CtlTextRecord record{codedText};
-    const uint32_t text =
-        FrameCreate(parent, NAME_STEP_TEXT_STYLE, childCode, CtlTextFrameProc, const_cast<CtlTextRecord*>(&record));
-    if (!text)
-        return 0;
-    ICtlText* control = CtlInstanceFromFrame<ICtlText>(text);
-    control->SetStyle(textStyle);
-    control->SetTextFlags(0);
-    control->SetTextColor(color);
-    return text;
-}
-
 void NameStepPlace(uint32_t child, uint32_t flags, FrameRect* area, FrameMarginsParams* params = nullptr) {
     if (child)
         FrameSetMargins(child, flags, area, params);
@@ -79,14 +65,6 @@ void NameStepPlace(uint32_t child, uint32_t flags, FrameRect* area, FrameMargins
 
 Vec2 NameStepNativeSize(uint32_t child) {
     return child ? FrameGetNativeSize(child) : Vec2{0, 0};
-}
-
-const Content::IMadLibDef* NameStepFindMadLib() {
-    const Content::CContext* content = CnContextGet();
-    if (!content)
-        return nullptr;
-    uint32_t cursor = 0;
-    return static_cast<const Content::IMadLibDef*>(content->GetNext(NAME_STEP_CONTENT_TYPE_MAD_LIB, &cursor));
 }
 
 }  // namespace
@@ -116,8 +94,8 @@ void CCharCreateName::OnCreate(const void*) {
     const uint32_t self = ThisFrame();
     const uint32_t rules = FrameCreate(self, NAME_STEP_CHILD_STYLE, CHAR_CREATE_NAME_CHILD_RULES, NameRulesProc,
                                        static_cast<INameRulesNotify*>(this));
-    NameStepTextCreate(self, CHAR_CREATE_NAME_CHILD_HEADING, TextGetCoded(CHAR_CREATE_TEXT_NAME_HEADING),
-                       NAME_STEP_HEADING_TEXT_STYLE, NAME_STEP_HEADING_COLOR);
+    CharCreateTextCreate(self, CHAR_CREATE_NAME_CHILD_HEADING, TextGetCoded(CHAR_CREATE_TEXT_NAME_HEADING),
+                         NAME_STEP_HEADING_TEXT_STYLE, 0, NAME_STEP_HEADING_COLOR);
     FrameCreate(self, NAME_STEP_CHILD_STYLE, CHAR_CREATE_NAME_CHILD_EDIT, CharCreateNameEditProc,
                 static_cast<ICharCreateNameEditNotify*>(this));
     FrameCreate(self, NAME_STEP_CHILD_STYLE & ~FRAME_STYLE_NOTIFY, CHAR_CREATE_NAME_CHILD_STORY, CharCreateStoryProc,
@@ -257,8 +235,8 @@ uint32_t CCharCreateName::GetVacantCount() {
 
 void CCharCreateNameEdit::OnCreate(const void*) {
     const uint32_t self = ThisFrame();
-    NameStepTextCreate(self, CHAR_CREATE_NAME_EDIT_CHILD_LABEL, TextGetCoded(CHAR_CREATE_TEXT_NAME_LABEL),
-                       NAME_STEP_LABEL_TEXT_STYLE, NAME_STEP_BLACK);
+    CharCreateTextCreate(self, CHAR_CREATE_NAME_EDIT_CHILD_LABEL, TextGetCoded(CHAR_CREATE_TEXT_NAME_LABEL),
+                         NAME_STEP_LABEL_TEXT_STYLE, 0, NAME_STEP_BLACK);
     FrameCreate(self, NAME_STEP_CHILD_STYLE, CHAR_CREATE_NAME_EDIT_CHILD_EDIT, NameEditProc,
                 static_cast<INameEditNotify*>(this));
     if (INameEdit* edit = GetNameEdit()) {
@@ -344,13 +322,13 @@ void CCharCreateNameEdit::OnNameModeChanged(uint32_t, INameEdit*, uint32_t nameM
 
 // --- The story -----------------------------------------------------------------------
 
-CStoryFrame::CStoryFrame() : m_madLibDef(NameStepFindMadLib()) {
+CStoryFrame::CStoryFrame() : m_madLibDef(CharCreateFindMadLibDef()) {
     ASSERTMSG(m_madLibDef, "m_madLibDef");
 }
 
 void CStoryFrame::OnCreate(const void*) {
-    NameStepTextCreate(ThisFrame(), CHAR_CREATE_STORY_CHILD_TEXT, nullptr, NAME_STEP_STORY_TEXT_STYLE,
-                       NAME_STEP_BLACK);
+    CharCreateTextCreate(ThisFrame(), CHAR_CREATE_STORY_CHILD_TEXT, nullptr, NAME_STEP_STORY_TEXT_STYLE, 0,
+                         NAME_STEP_BLACK);
 }
 
 void CStoryFrame::Refresh() {

@@ -58,17 +58,6 @@ bool ProfIsOffered(uint32_t profession) {
     return profession >= CHAR_CREATE_PROFESSION_FIRST && profession <= CHAR_CREATE_PROFESSION_LAST;
 }
 
-uint32_t ProfTextCreate(uint32_t parent, uint32_t childCode, int32_t textStyle, uint32_t formatFlags) {
-    const uint32_t text = FrameCreate(parent, PROF_TEXT_STYLE, childCode, CtlTextFrameProc, nullptr);
-    if (!text)
-        return 0;
-    ICtlText* control = CtlInstanceFromFrame<ICtlText>(text);
-    control->SetStyle(textStyle);
-    control->SetTextFlags(formatFlags);
-    control->SetTextColor(PROF_WHITE);
-    return text;
-}
-
 IProfSelectionFrame* ProfFrameOf(uint32_t selector, uint32_t profession) {
     const uint32_t frame = ProfIsOffered(profession) ? FrameGetChild(selector, profession) : 0;
     return frame ? CtlInstanceFromFrame<IProfSelectionFrame>(frame) : nullptr;
@@ -102,6 +91,20 @@ uint32_t CharCreateProfessionIconColor(bool enabled, bool hovered) {
 
 uint32_t CharCreateProfessionDescriptionText(uint32_t profession) {
     return ProfIsOffered(profession) ? CHAR_CREATE_TEXT_PROFESSION_FIRST + profession - 1 : 0;
+}
+
+uint32_t CharCreateTextCreate(uint32_t parent, uint32_t childCode, const char16_t* codedText, int32_t textStyle,
+                              uint32_t formatFlags, uint32_t color) {
+    const CtlTextRecord record{codedText};
+    const uint32_t text =
+        FrameCreate(parent, PROF_TEXT_STYLE, childCode, CtlTextFrameProc, const_cast<CtlTextRecord*>(&record));
+    if (!text)
+        return 0;
+    ICtlText* control = CtlInstanceFromFrame<ICtlText>(text);
+    control->SetStyle(textStyle);
+    control->SetTextFlags(formatFlags);
+    control->SetTextColor(color);
+    return text;
 }
 
 FrameRect CharCreateRectScaleAboutCenter(const FrameRect& rect, float scale) {
@@ -350,8 +353,10 @@ CDescription::~CDescription() {
 void CDescription::OnCreate(const void*) {
     const uint32_t self = ThisFrame();
     CharCreateMakeProfessionEmblems(m_emblems);
-    ProfTextCreate(self, CHAR_CREATE_DESCRIPTION_CHILD_NAME, PROF_NAME_TEXT_STYLE, PROF_FORMAT_CENTRED);
-    if (const uint32_t text = ProfTextCreate(self, CHAR_CREATE_DESCRIPTION_CHILD_TEXT, PROF_DESC_TEXT_STYLE, 0))
+    CharCreateTextCreate(self, CHAR_CREATE_DESCRIPTION_CHILD_NAME, nullptr, PROF_NAME_TEXT_STYLE, PROF_FORMAT_CENTRED,
+                         PROF_WHITE);
+    if (const uint32_t text = CharCreateTextCreate(self, CHAR_CREATE_DESCRIPTION_CHILD_TEXT, nullptr,
+                                                   PROF_DESC_TEXT_STYLE, 0, PROF_WHITE))
         FrameSetLayer(text, 1);
     Refresh();
 }

@@ -66,6 +66,11 @@ void CharCreateProfessionIconWindow(uint32_t profession, float window[4]);
 // 0.75 disabled, 0 under the pointer, 0.2 otherwise, times 255.
 uint32_t CharCreateProfessionIconColor(bool enabled, bool hovered);
 
+// A text control child of the steps (style 0x30) with its coded text (null:
+// none yet), text style, format flags and ARGB colour; its frame id.
+uint32_t CharCreateTextCreate(uint32_t parent, uint32_t childCode, const char16_t* codedText, int32_t textStyle,
+                              uint32_t formatFlags, uint32_t color);
+
 // The rectangle scaled by scale about its centre.
 FrameRect CharCreateRectScaleAboutCenter(const FrameRect& rect, float scale);
 // The emblem materials of professions 0..9: the emblem art with its hue
