@@ -6,6 +6,7 @@
 // cut-scene runs. Client context thread only.
 
 #include "Core/Basics/Math.h"
+#include "Services/Token/Token.h"
 
 #include <cstdint>
 
@@ -33,6 +34,18 @@ class IScene {
 public:
     virtual void Stop() = 0;
     virtual void Release() = 0;
+    // Runs a scene event at a target; false when the scene has no such
+    // event.
+    virtual bool PostEvent(Token64 event, Token64 target) { return false; }
+    // A float variable; 0 when unset.
+    virtual float GetVariable(Token64 name) { return 0; }
+    // The running sequence's time; 0 when none runs.
+    virtual float GetTime() { return 0; }
+    virtual bool IsPlaying() { return false; }
+    // Continues the running sequences from a time.
+    virtual void SetTime(float seconds) {}
+    virtual void SetTokenVariable(Token64 name, Token64 value) {}
+    virtual void SetFloatVariable(Token64 name, float value) {}
 
 protected:
     ~IScene() = default;

@@ -1,6 +1,6 @@
-// The process's gameplay contexts: the composite builder's start, step and
-// end, the animation data's load and the account's agreement version are
-// built; the other contexts do nothing yet (Game/Seams/Gameplay.h).
+// The process's gameplay contexts: character creation's record, the
+// composite builder's start, step and end, the animation data's load and
+// the account's agreement version are built; the other contexts do nothing yet (Game/Seams/Gameplay.h).
 
 #include "Game/Gameplay/Gameplay.h"
 
@@ -8,6 +8,7 @@
 #include "Game/Animation/Anim.h"
 #include "Game/Char/Composite.h"
 #include "Game/Char/CompositeData.h"
+#include "Game/CharCreate/CcContext.h"
 #include "Game/Seams/Gameplay.h"
 #include "Services/File3/File.h"
 
@@ -15,6 +16,12 @@ namespace {
 
 class CGameplayContexts final : public CSeamGameplay {
 public:
+    // The view enters and leaves its character-creation states.
+    void CharCreateEnter() override { CcContextGet()->Begin(); }
+    void CharCreateLeave() override { CcContextGet()->End(); }
+    const char16_t* CharCreateGetName() override {
+        return CcContextGet()->HasData() ? CcContextGet()->GetName() : nullptr;
+    }
     // The composite data file is read once at start-up; without it the
     // client runs on with one error line and no composites.
     void CompositeInit() override {
