@@ -349,6 +349,15 @@ void ViewSetSceneKind(uint32_t kind) {
         view->SetView(kind);
 }
 
+void ViewLeaveCharCreate() {
+    ViewSetSceneKind(VIEW_CHAR_SELECT);
+}
+
+void ViewOnCharCreateFailed(const StsErrorPacked& result) {
+    if (View::CContext* view = ViewContextGetDefault())
+        view->OnCharCreateFailed(result);
+}
+
 void ViewPlayCharacter(const char16_t* name) {
     if (View::CContext* view = ViewContextGetDefault())
         view->SelectCharacter(name);

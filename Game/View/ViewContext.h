@@ -298,6 +298,9 @@ public:
     void SetMapLoadTarget(const char16_t* fileName, uint32_t mapId, uint32_t value,
                           const Vec3& position, float facing, FViewMapLoaded callback) override;
     void HoldLoadScreen() override;
+    // The server refused the character being created: the creation scene
+    // hears it as VIEW_MSG_CREATE_FAILED.
+    void OnCharCreateFailed(const StsErrorPacked& result);
     void Relocate(const Vec3& position, const Vec2& direction) override;
     void ResumeGameplay() override;
     void SetTimeScale(float scale) override;
@@ -428,5 +431,9 @@ void ViewLogout();
 void ViewSetSceneKind(uint32_t kind);
 void ViewPlayCharacter(const char16_t* name);
 void ViewDeleteCharacter(const char16_t* name);
+// The character create scene's: back to character select, and the
+// server's refusal of the creation request (VIEW_MSG_CREATE_FAILED).
+void ViewLeaveCharCreate();
+void ViewOnCharCreateFailed(const StsErrorPacked& result);
 void ViewAcceptEula();
 uint32_t ViewIsEulaAccepted();

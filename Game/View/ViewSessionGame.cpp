@@ -184,9 +184,15 @@ void CContext::DeleteCharacter(const char16_t* name) {
     GcDeleteCharacter(name);
 }
 
+// A character made in character creation joins the list the player
+// returns to.
 void CContext::SelectCreatedCharacter() {
     if (m_view == VIEW_CHAR_CREATE_CINEMA || m_view == VIEW_CHAR_CREATE_CINEMA_LOAD)
         return;
+    if (m_view == VIEW_CHAR_CREATE) {
+        SetView(VIEW_CHAR_SELECT);
+        return;
+    }
     SelectCharacter(m_modules.gameplay->CharCreateGetName());
 }
 
@@ -209,6 +215,10 @@ void CContext::OnCharCreateLoaded() {
         SetView(VIEW_CHAR_CREATE);
     else
         m_flags |= VIEW_FLAG_LOAD_DONE;
+}
+
+void CContext::OnCharCreateFailed(const StsErrorPacked& result) {
+    m_modules.frame->BroadcastMsg(VIEW_MSG_CREATE_FAILED, &result, sizeof(result));
 }
 
 void CContext::JoinMap(uint32_t mapId) {

@@ -349,6 +349,23 @@ TEST_F(ViewSessionTest, AGameLeaveDuringCharacterCreationReturnsToTheCharactersW
     EXPECT_FALSE(m_view->GetFlags() & VIEW_FLAG_CONNECTED);
 }
 
+// The server's answer to a creation request: the created character's data
+// returns the player to the character list (no selection is asked for); a
+// refusal becomes the creation scene's broadcast with its result.
+TEST_F(ViewSessionTest, ACreationAnswerReturnsToTheCharactersAndARefusalIsBroadcast) {
+    m_view->SetView(VIEW_CHAR_CREATE);
+    m_modules.frame.msgs.clear();
+    m_view->OnCharCreateFailed(StsErrorPacked{104, 3, 0, 0});
+    ASSERT_EQ(m_modules.frame.Ids(), std::vector<uint32_t>{VIEW_MSG_CREATE_FAILED});
+    EXPECT_EQ(m_modules.frame.msgs[0].As<StsErrorPacked>().code, 104);
+    EXPECT_EQ(m_view->GetView(), uint32_t(VIEW_CHAR_CREATE));
+
+    m_modules.frame.msgs.clear();
+    m_view->SelectCreatedCharacter();
+    EXPECT_EQ(m_view->GetView(), uint32_t(VIEW_CHAR_SELECT));
+    EXPECT_EQ(m_modules.frame.Last(VIEW_MSG_SELECT_REQUESTED), nullptr);
+}
+
 TEST_F(ViewSessionTest, AGameLeaveForABadMessageIsLoggedAndReturnsToLogin) {
     ASSERT_NO_FATAL_FAILURE(Connect());
     m_view->SetView(VIEW_GAMEPLAY);

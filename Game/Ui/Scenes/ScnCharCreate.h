@@ -10,6 +10,7 @@
 // Client context thread only.
 
 #include "Engine/Frame/FrameCore.h"
+#include "Engine/Frame/FrameMsg.h"
 
 #include <cstdint>
 
@@ -49,13 +50,8 @@ enum : uint32_t {
     SCN_CHAR_CREATE_SOUND_STEP = 20,
 };
 
-// The view's broadcasts around the creation request: sent (the mission
-// client's, before the request goes out) and refused by the server
-// [StsErrorPacked].
-enum : uint32_t {
-    SCN_CHAR_CREATE_MSG_SENT = 0x10000002,
-    SCN_CHAR_CREATE_MSG_FAILED = 0x1000003A,
-};
+// The step indicator's message: the step to show [uint32_t].
+inline constexpr uint32_t SCN_CHAR_CREATE_NAV_MSG_STEP = FRAME_MSG_EX;
 
 // A step of the step tables that leaves the sequence.
 inline constexpr int32_t SCN_CHAR_CREATE_LEAVE = -1;
