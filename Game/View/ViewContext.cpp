@@ -349,13 +349,23 @@ void ViewSetSceneKind(uint32_t kind) {
         view->SetView(kind);
 }
 
-void ViewLeaveCharCreate() {
-    ViewSetSceneKind(VIEW_CHAR_SELECT);
+void ViewStartCharCreate() {
+    if (View::CContext* view = ViewContextGetDefault())
+        view->StartCharCreate();
 }
 
-void ViewOnCharCreateFailed(const StsErrorPacked& result) {
+void ViewOnCharCreateLoaded() {
     if (View::CContext* view = ViewContextGetDefault())
-        view->OnCharCreateFailed(result);
+        view->OnCharCreateLoaded();
+}
+
+void ViewOnCharCreateSent() {
+    if (View::CContext* view = ViewContextGetDefault())
+        view->OnCharCreateSent();
+}
+
+void ViewLeaveCharCreate() {
+    ViewSetSceneKind(VIEW_CHAR_SELECT);
 }
 
 void ViewPlayCharacter(const char16_t* name) {

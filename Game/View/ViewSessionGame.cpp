@@ -189,6 +189,7 @@ void CContext::DeleteCharacter(const char16_t* name) {
 void CContext::SelectCreatedCharacter() {
     if (m_view == VIEW_CHAR_CREATE_CINEMA || m_view == VIEW_CHAR_CREATE_CINEMA_LOAD)
         return;
+    m_flags &= ~VIEW_FLAG_CREATE_SENT;
     if (m_view == VIEW_CHAR_CREATE) {
         SetView(VIEW_CHAR_SELECT);
         return;
@@ -217,8 +218,13 @@ void CContext::OnCharCreateLoaded() {
         m_flags |= VIEW_FLAG_LOAD_DONE;
 }
 
-void CContext::OnCharCreateFailed(const StsErrorPacked& result) {
-    m_modules.frame->BroadcastMsg(VIEW_MSG_CREATE_FAILED, &result, sizeof(result));
+void CContext::StartCharCreate() {
+    SetView(VIEW_CHAR_SELECT_LOAD);
+    RequestGameRedirect();
+}
+
+void CContext::OnCharCreateSent() {
+    m_flags |= VIEW_FLAG_CREATE_SENT;
 }
 
 void CContext::JoinMap(uint32_t mapId) {
@@ -281,6 +287,12 @@ void CContext::OnGameJoinResult(const StsErrorPacked& result, const uint32_t* va
 
 void CContext::OnGameLeave(const StsErrorPacked& error, uint32_t messageId, const char16_t* text) {
     DisconnectGameModules();
+    if (m_view == VIEW_CHAR_CREATE && (m_flags & VIEW_FLAG_CREATE_SENT) && error.code) {
+        m_flags &= ~VIEW_FLAG_CREATE_SENT;
+        m_modules.frame->BroadcastMsg(VIEW_MSG_CREATE_FAILED, &error, sizeof(error));
+        RequestGameRedirect();
+        return;
+    }
     if (m_view == VIEW_CHAR_CREATE && !ViewSessionIsDemoMode()) {
         SetView(VIEW_CHAR_SELECT);
         return;

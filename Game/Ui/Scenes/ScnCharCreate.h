@@ -75,6 +75,12 @@ struct ScnCharCreateRaceFraming {
 // answers the human row.
 ScnCharCreateRaceFraming ScnCharCreateGetRaceFraming(uint32_t race);
 
+// Where the step widgets come from: a table of ICharCreate::SCENES frame
+// procedures by step (tests hand in their own; the widgets of steps 4 to 8
+// are Ui::ICharCreateMadlib, that of step 3 Ui::ICharCreateAppearance);
+// null restores the creation steps. The previous table is answered.
+const FFrameProc* ScnCharCreateSetStepProcs(const FFrameProc* procs);
+
 void UiScnCharCreateProc(const FrameMsgHdr* hdr, void* param, void* out);
 // The step indicator: "step/steps" on the navigation strip.
 void UiScnCharCreateNavProc(const FrameMsgHdr* hdr, void* param, void* out);

@@ -217,7 +217,7 @@ public:
             break;
         case SCN_CHAR_SELECT_CHILD_FIRST_WORLD_SELECT:
             if (msg->notifyId == FRAME_NOTIFY_DESTROY && !CharacterCount())
-                ViewSetSceneKind(VIEW_CHAR_CREATE);
+                ViewStartCharCreate();
             break;
         default:
             if (msg->notifyId == CHAR_SELECT_NOTIFY_PRESSED)
@@ -344,7 +344,7 @@ private:
         switch (childCode) {
         case SCN_CHAR_SELECT_CHILD_CREATE:
             AuPlayUiSound(SCN_CHAR_SELECT_SOUND_PLAY);
-            ViewSetSceneKind(VIEW_CHAR_CREATE);
+            ViewStartCharCreate();
             break;
         case SCN_CHAR_SELECT_CHILD_DELETE:
             AuPlayUiSound(SCN_CHAR_SELECT_SOUND_OTHER);
@@ -419,7 +419,7 @@ private:
         if (!GcGetShardId())
             ShowFirstShardSelect();
         else if (!CharacterCount())
-            ViewSetSceneKind(VIEW_CHAR_CREATE);
+            ViewStartCharCreate();
     }
 
     void ShowFirstShardSelect() const {
