@@ -18,21 +18,6 @@ constexpr uint32_t CTL_BTN_HOT_KEY_ALT_FLAGS = FRAME_KEY_PRIORITY | FRAME_KEY_AL
 // No hot key.
 constexpr uint32_t CTL_BTN_NO_KEY = FRAME_KEYS;
 
-// The key of the character after the first "_": a digit or a letter, a to
-// z raised; CTL_BTN_NO_KEY for none, and for letters that no engine key
-// types (only digits and A to Z have keys of their own).
-uint32_t CtlBtnHotKeyOf(const char16_t* label) {
-    while (*label && *label != u'_')
-        ++label;
-    if (!*label)
-        return CTL_BTN_NO_KEY;
-    char16_t key = label[1];
-    if (key >= u'a' && key <= u'z')
-        key = char16_t(key - u'a' + u'A');
-    const bool counts = (key >= u'0' && key <= u'9') || CharIsWordLetter(key);
-    return counts && key < FRAME_KEYS ? key : CTL_BTN_NO_KEY;
-}
-
 // Unchecks the radio buttons among the button siblings met walking from
 // the button. The walk ends at the first one that starts a group, which
 // is unchecked too when walking backwards. False when the button died.
@@ -276,6 +261,21 @@ void CCtlBtn::RegisterHotKey(bool on) const {
 }
 
 }  // namespace
+
+// The key of the character after the first "_": a digit or a letter, a to
+// z raised; CTL_BTN_NO_KEY for none, and for letters that no engine key
+// types (only digits and A to Z have keys of their own).
+uint32_t CtlBtnHotKeyOf(const char16_t* label) {
+    while (*label && *label != u'_')
+        ++label;
+    if (!*label)
+        return CTL_BTN_NO_KEY;
+    char16_t key = label[1];
+    if (key >= u'a' && key <= u'z')
+        key = char16_t(key - u'a' + u'A');
+    const bool counts = (key >= u'0' && key <= u'9') || CharIsWordLetter(key);
+    return counts && key < FRAME_KEYS ? key : CTL_BTN_NO_KEY;
+}
 
 void CtlBtnBaseProc(const FrameMsgHdr* hdr, void* param, void* out) {
     TCtlInstance<CCtlBtn>::FrameProc(hdr, param, out);

@@ -14,6 +14,11 @@
 #include <cstdint>
 
 // The button's class: the bottom class of its frame.
+// The hot key a decoded label marks: the character after its first "_", a
+// to z raised, when it is a digit or a letter with an engine key of its
+// own; FRAME_KEYS for none.
+uint32_t CtlBtnHotKeyOf(const char16_t* label);
+
 void CtlBtnBaseProc(const FrameMsgHdr* hdr, void* param, void* out);
 // The default look, stacked on CtlBtnBaseProc.
 void CtlBtnDefaultLookProc(const FrameMsgHdr* hdr, void* param, void* out);

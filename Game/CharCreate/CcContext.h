@@ -66,7 +66,7 @@ public:
     virtual const Content::IMadLibAnswer* GetAnswerByQuestionName(const char16_t* name,
                                                                   const Content::IMadLibQuestion** question) = 0;
     virtual uint8_t GetAppearance(uint32_t index) = 0;
-    virtual void CopyAppearance(CharAppearance* appearance) = 0;
+    virtual void CopyAppearance(::CharAppearance* appearance) = 0;
     // Red, green, blue, 255 of the colour in effect; four zeros without armour.
     virtual void GetDyeRgba(uint8_t rgba[4], uint32_t equipSlot, uint32_t channel) = 0;
     // The colour id in effect (the dye, else the armour's channel colour); 0

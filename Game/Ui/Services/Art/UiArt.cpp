@@ -34,6 +34,13 @@ void UiArtDrawQuad(uint32_t frameId, uint32_t fileId, uint32_t shader, Vec2 artS
     UiArtDrawMaterialQuad(frameId, UiArtMaterial(fileId, shader), artSize, params, rect, layer);
 }
 
+void UiArtDrawNamedQuad(uint32_t frameId, const char16_t* filename, uint32_t shader, Vec2 artSize,
+                        FrameContentParams params, const FrameRect& rect, uint32_t layer) {
+    if (filename)
+        UiArtDrawMaterialQuad(frameId, UiMaterialCache()->GetFileMaterial(filename, shader), artSize, params, rect,
+                              layer);
+}
+
 void UiArtDrawQuad2(uint32_t frameId, uint32_t fileId0, uint32_t fileId1, uint32_t shader, Vec2 artSize,
                     FrameContentParams params, const FrameRect& rect, uint32_t layer) {
     char16_t path0[ARCHIVE_FILE_ID_PATH_CHARS], path1[ARCHIVE_FILE_ID_PATH_CHARS];

@@ -31,6 +31,9 @@ CIGrMaterial* UiArtMaterial(uint32_t fileId, uint32_t shader);
 // on the layer. Nothing when the material cannot be made.
 void UiArtDrawQuad(uint32_t frameId, uint32_t fileId, uint32_t shader, Vec2 artSize, FrameContentParams params,
                    const FrameRect& rect, uint32_t layer);
+// The same with the material of an art file named by its path.
+void UiArtDrawNamedQuad(uint32_t frameId, const char16_t* filename, uint32_t shader, Vec2 artSize,
+                        FrameContentParams params, const FrameRect& rect, uint32_t layer);
 // The same with the two-file material of the art files and a shader that
 // takes two textures.
 void UiArtDrawQuad2(uint32_t frameId, uint32_t fileId0, uint32_t fileId1, uint32_t shader, Vec2 artSize,

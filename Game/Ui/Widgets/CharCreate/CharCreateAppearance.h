@@ -40,9 +40,9 @@ enum : uint32_t {
 
 // The buttons' labels.
 enum : uint32_t {
-    CHAR_CREATE_TEXT_OUTFIT_SHOWN = 52660,
-    CHAR_CREATE_TEXT_OUTFIT_HIDDEN = 52661,
-    CHAR_CREATE_TEXT_ZOOM = 52662,
+    CHAR_CREATE_TEXT_OUTFIT_SHOWN = 52860,
+    CHAR_CREATE_TEXT_OUTFIT_HIDDEN = 52861,
+    CHAR_CREATE_TEXT_ZOOM = 52862,
 };
 
 // The zoom button's mode flip: 0 and 1 swap, other modes stay.

@@ -8,10 +8,9 @@
 #include "Core/Basics/Math.h"
 #include "Engine/Controls/CtlInstance.h"
 #include "Engine/Frame/FrameMsg.h"
+#include "Game/Ui/Widgets/CharCreate/CharCreateInt.h"
 
 #include <cstdint>
-
-class CIGrMaterial;
 
 enum : uint32_t {
     CHAR_CREATE_BTN_CHILD_LABEL = 0,
@@ -32,22 +31,9 @@ inline constexpr float CHAR_CREATE_TITLE_WIDTH = 512;
 inline constexpr float CHAR_CREATE_TITLE_HEIGHT = 64;
 inline constexpr float CHAR_CREATE_TITLE_TOP_GROWTH = 15;
 
-// The hot key a decoded label marks: the character after its first "_",
-// a..z raised to A..Z; 0 when there is none or it is neither a digit nor a
-// letter.
-uint32_t CharCreateBtnHotKey(const char16_t* text);
-
-// The five colour-adjustment values of a button's image.
-struct CharCreateBtnAdjust {
-    float brightness = 0;
-    float contrast = 1;
-    float hue = 0;
-    float saturation = 1;
-    float value = 1;
-};
 // The values the image is drawn with: brightness raised while enabled and
 // under the pointer, saturation 0 (grey) while disabled.
-CharCreateBtnAdjust CharCreateBtnImageAdjust(const CharCreateBtnAdjust& stored, bool enabled, bool hovered);
+CharCreateColorAdjust CharCreateBtnImageAdjust(const CharCreateColorAdjust& stored, bool enabled, bool hovered);
 // The label's grey level (all four colour bytes).
 uint8_t CharCreateBtnLabelGrey(bool enabled, bool hovered);
 
@@ -128,7 +114,7 @@ private:
 
     Vec2 m_imageSize = {0, 0};
     Vec2 m_minSize = {0, 0};
-    CharCreateBtnAdjust m_adjust;
+    CharCreateColorAdjust m_adjust;
     bool m_mirrored = false;
     bool m_adjustSet = false;
     CIGrMaterial* m_material = nullptr;

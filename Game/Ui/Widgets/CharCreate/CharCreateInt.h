@@ -20,10 +20,6 @@ class IScene;
 
 enum : uint32_t {
     CHAR_MADLIB_QUESTION_COUNT = 5,
-    // Appearance-changed code after a profession or biography change: the
-    // whole character (CHAR_APPEARANCE_RACE and CHAR_APPEARANCE_SEX name the
-    // race and sex changes).
-    CHAR_CREATE_CHANGED_ALL = 45,
     // The interface sound of a click on a selection spot.
     CHAR_CREATE_SOUND_SELECT = 21,
     // Answer icons sit in a grid of this many columns, rows from the top.
@@ -58,6 +54,8 @@ Token64 CharCreateStageClearToken();
 Token64 CharCreateRaceDefaultLook(uint32_t race);
 Token64 CharCreateRaceDefaultHoverLook(uint32_t race);
 
+// The rectangle moved so its centre is (x, y) plus its own first corner.
+FrameRect CharCreateCentreRectOn(const FrameRect& rect, float x, float y);
 // The rectangle moved so its centre is the figure's screen position plus
 // its own first corner; unchanged without a stage, when the stage does not
 // run the position event, or when it reports (0, 0).
@@ -76,6 +74,28 @@ const char16_t* CharCreateGetAnswerIconAtlas(uint32_t question, uint32_t profess
 // The atlas cell of answer i: column i mod 4, row i div 4.
 void CharCreateGetAnswerIconCell(uint32_t answerIndex, uint32_t* column, uint32_t* row);
 
+class CIGrMaterial;
+
+// The five colour-adjustment values of an emblem or button image.
+struct CharCreateColorAdjust {
+    float brightness = 0;
+    float contrast = 1;
+    float hue = 0;
+    float saturation = 1;
+    float value = 1;
+};
+// An art file's picture with its colours adjusted as a material of its own
+// (a reference for the caller); null when the file gives no picture.
+CIGrMaterial* CharCreateMakeAdjustedMaterial(const char16_t* file, const CharCreateColorAdjust& adjust);
+// Tests: where adjusted materials come from (null: the real maker); answers
+// the previous maker.
+using FCharCreateMakeMaterial = CIGrMaterial* (*)(const char16_t* file, const CharCreateColorAdjust& adjust);
+FCharCreateMakeMaterial CharCreateSetMaterialMaker(FCharCreateMakeMaterial make);
+// Releases *material when set and clears it.
+void CharCreateReleaseMaterial(CIGrMaterial** material);
+// One material per race from the emblem file, its hue turned by the race's.
+void CharCreateMakeRaceEmblems(const char16_t* file, CIGrMaterial* emblems[5]);
+
 namespace Ui {
 
 // The creation scene's side of the steps. Calls carrying a child code act
@@ -92,7 +112,8 @@ public:
     virtual void EnableNext(uint32_t childCode, bool enable) = 0;
     virtual void SetOutfitShown(bool shown) = 0;
     virtual void SetModelOptionB(uint32_t value) = 0;
-    // CHAR_APPEARANCE_RACE, CHAR_APPEARANCE_SEX or CHAR_CREATE_CHANGED_ALL.
+    // CHAR_APPEARANCE_RACE after a race change, CHAR_APPEARANCE_SEX after a
+    // sex change, CHAR_APPEARANCES (the whole character) after any other.
     virtual void OnAppearanceChanged(uint32_t appearanceIndex) = 0;
     // A ranger's pet shown again.
     virtual void RefreshPetPreview() = 0;

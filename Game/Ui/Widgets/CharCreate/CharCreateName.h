@@ -51,10 +51,10 @@ enum : uint32_t {
 // The step's texts: heading, edit label, the story's opening and the
 // separator after each sentence.
 enum : uint32_t {
-    CHAR_CREATE_TEXT_NAME_HEADING = 52670,
-    CHAR_CREATE_TEXT_NAME_LABEL = 52671,
-    CHAR_CREATE_TEXT_STORY_OPENING = 52672,
-    CHAR_CREATE_TEXT_STORY_SEPARATOR = 52673,
+    CHAR_CREATE_TEXT_NAME_HEADING = 52870,
+    CHAR_CREATE_TEXT_NAME_LABEL = 52871,
+    CHAR_CREATE_TEXT_STORY_OPENING = 52872,
+    CHAR_CREATE_TEXT_STORY_SEPARATOR = 52873,
 };
 
 inline constexpr float CHAR_CREATE_NAME_RULES_WIDTH = 350;
@@ -103,8 +103,9 @@ protected:
 
 // The story told from the biography answers the race and profession admit:
 // the opening, then each answered question's sentence and the separator.
-// An admitted question without an answer gets a random one, stored.
-void CharCreateBuildStory(const Content::IMadLibDef* madLibDef, char16_t* story, uint32_t storyChars);
+// An admitted question without an answer gets a random one, stored. A
+// coded text of the calling thread's text pool.
+const char16_t* CharCreateBuildStory(const Content::IMadLibDef* madLibDef);
 
 class CCharCreateName final : public TFrame<CCharCreateName, ICharCreateName>,
                               public ICharCreateNameEditNotify,

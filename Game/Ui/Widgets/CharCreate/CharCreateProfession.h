@@ -12,8 +12,6 @@
 
 #include <cstdint>
 
-class IMaterial;
-
 namespace Ui {
 
 class ICharCreateProfession : public ICharCreateScene {
@@ -39,6 +37,16 @@ enum : uint32_t {
     CHAR_CREATE_PROFESSION_LAST = 8,
 };
 
+// The description of profession 1..8 is text CHAR_CREATE_TEXT_PROFESSION_FIRST
+// + profession - 1; the tool tip of a profession not offered is its own text.
+enum : uint32_t {
+    CHAR_CREATE_TEXT_PROFESSION_FIRST = 52881,
+    CHAR_CREATE_TEXT_PROFESSION_UNAVAILABLE = 52889,
+};
+// The description text of a profession; 0 for the professions without one
+// (0, 9 and out of range).
+uint32_t CharCreateProfessionDescriptionText(uint32_t profession);
+
 // The selector's layout order, in pairs stacked in one column; professions
 // 0 and 9 have no frames and are skipped.
 inline constexpr uint32_t CHAR_CREATE_PROFESSION_LAYOUT[] = {6, 4, 2, 8, 1, 5, 3, 7, 0, 9};
@@ -55,6 +63,12 @@ void CharCreateProfessionIconWindow(uint32_t profession, float window[4]);
 // The darkening byte the icon material reads from the green channel:
 // 0.75 disabled, 0 under the pointer, 0.2 otherwise, times 255.
 uint32_t CharCreateProfessionIconColor(bool enabled, bool hovered);
+
+// The rectangle scaled by scale about its centre.
+FrameRect CharCreateRectScaleAboutCenter(const FrameRect& rect, float scale);
+// The profession's emblem over rect on the layer, with that alpha (0..255).
+void CharCreateDrawProfessionEmblem(uint32_t frameId, uint32_t profession, const FrameRect& rect, uint32_t alpha,
+                                    uint32_t layer);
 
 class IProfessionSelectorNotify {
 public:
@@ -155,8 +169,6 @@ private:
 
 class CDescription final : public TFrame<CDescription, IDescription> {
 public:
-    CDescription() = default;
-    ~CDescription();
     void OnCreate(const void* createParam);
     void OnMsg(TCtlMsg<FRAME_MSG_SHOW>, const FrameMsgHdr& hdr, void* param, void* out);
     void OnMsg(TCtlMsg<FRAME_MSG_ADVANCE>, const FrameMsgHdr& hdr, void* param, void* out);
@@ -170,7 +182,6 @@ public:
 
 private:
     MathSmoothDampState m_fade{0.5f, 0, 1, 0};
-    IMaterial* m_emblems[10] = {};
 };
 
 }  // namespace Ui::CharCreate

@@ -40,10 +40,12 @@ uint32_t CharCreateRaceSpotLayer(uint32_t race);
 // The race's name and description texts (ids); 0 out of range.
 uint32_t CharCreateRaceNameText(uint32_t race);
 uint32_t CharCreateRaceDescText(uint32_t race);
-// The rectangle scaled by frame width / 1024 and projected onto the look's
-// figure; false when the result is inverted (the spot then stays).
-bool CharCreatePlaceSpot(FrameRect* out, const FrameRect& stageRect, float frameWidth, Cinema::IScene* stage,
-                         Token64 look);
+// Places a spot: the rectangle scaled by frame width / 1024 and projected
+// onto the look's figure on the stage; without a stage the figure stands at
+// the middle of its column of a row across the frame. False when the result
+// is inverted (the spot then stays where it was).
+bool CharCreatePlaceSpot(FrameRect* out, const FrameRect& stageRect, Vec2 frameSize, Cinema::IScene* stage,
+                         Token64 look, uint32_t column, uint32_t columns);
 
 namespace Ui {
 

@@ -28,15 +28,13 @@ static_assert(NAME_CREATOR_TYPE_PET + 1 == NAME_CREATOR_TYPES);
 inline constexpr uint32_t NAME_MODE_NONE = NAME_MODES;
 
 // The rule checks of the rules panel, one row each.
-enum ENameRuleCheck : uint32_t {
-    RULE_CHECK_MAXIMUM_CHARS,
-    RULE_CHECK_MINIMUM_CHARS,
-    RULE_CHECK_ALLOWED_CHARS,
-    RULE_CHECK_NATIVE_CHARS,
-    RULE_CHECK_RESERVED,
-    RULE_CHECK_NO_SPACES,
-    RULE_CHECKS
-};
+inline constexpr uint32_t RULE_CHECK_MAXIMUM_CHARS = 0;
+inline constexpr uint32_t RULE_CHECK_MINIMUM_CHARS = 1;
+inline constexpr uint32_t RULE_CHECK_ALLOWED_CHARS = 2;
+inline constexpr uint32_t RULE_CHECK_NATIVE_CHARS = 3;
+inline constexpr uint32_t RULE_CHECK_RESERVED = 4;
+inline constexpr uint32_t RULE_CHECK_NO_SPACES = 5;
+inline constexpr uint32_t RULE_CHECKS = 6;
 
 // The rule bit no checker applies yet; its row shows when a word carries it.
 inline constexpr uint32_t NAME_RULE_FLAG_RESERVED = 0x08;
@@ -196,16 +194,22 @@ void NameRuleRowProc(const FrameMsgHdr* hdr, void* param, void* out);
 // The text id of a row: check, mode, kind, passed.
 uint32_t NameRuleRowTextId(uint32_t check, uint32_t nameMode, uint32_t creatorType, bool passed);
 
-// What a row shows, for the row's owner and tests.
+// What a row shows.
 struct NameRuleRowState {
     uint32_t check;
     uint32_t passed;
     uint32_t nameMode;
     uint32_t textId;
-    uint32_t paints;  // redraws since creation
+    uint32_t artId;
+    uint32_t refreshes;  // redraws since creation
 };
-// False when frameId is not a row.
-bool NameRuleRowGetState(uint32_t frameId, NameRuleRowState* state);
+class INameRuleRow {
+public:
+    virtual NameRuleRowState GetState() const = 0;
+
+protected:
+    ~INameRuleRow() = default;
+};
 
 // ---- The creator: edit line above the rules panel -------------------------
 
