@@ -17,7 +17,6 @@ enum : uint32_t {
     DEMO_TIMER_WARNINGS = 12,
     DEMO_TIMER_WARNING_RED = 4,           // the warning that turns the text red
     DEMO_TIMER_CHILD_TEXT = 0,
-    DEMO_TIMER_CHILD_ATTENTION = 2,
     DEMO_TIMER_TEXT_REMAINING = 46418,    // its countdown goes in as parameter 13
     DEMO_TIMER_SOUND_WARNING = 7,
     DEMO_TIMER_WARNING_COLOR = 0xFFFF0000,
