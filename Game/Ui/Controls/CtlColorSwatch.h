@@ -89,12 +89,14 @@ protected:
 
 class CCtlColorSwatch final : public TFrame<CCtlColorSwatch, ICtlColorSwatch> {
 public:
+    // Clears both wipes' notify targets.
+    ~CCtlColorSwatch();
+
     const Content::IColorDef* GetDye() override { return m_dye; }
     void SetDye(const Content::IColorDef* dye, Content::ContentColorRgb base) override;
     void SetSelected(bool selected) override;
 
     void OnCreate(const void* record);
-    void OnMsg(TCtlMsg<FRAME_MSG_DESTROY>, const FrameMsgHdr& hdr, void* param, void* out);
     void OnMsg(TCtlMsg<FRAME_MSG_PAINT>, const FrameMsgHdr& hdr, void* param, void* out);
     void OnMsg(TCtlMsg<FRAME_MSG_MOUSE_DOWN>, const FrameMsgHdr& hdr, void* param, void* out);
     void OnMsg(TCtlMsg<FRAME_MSG_MOUSE_OVER>, const FrameMsgHdr& hdr, void* param, void* out);

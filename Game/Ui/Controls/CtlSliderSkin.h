@@ -36,13 +36,15 @@ inline constexpr float CTL_SLIDER_SKIN_THUMB_SIZE = 32;
 // The horizontal body starts this far inside the part's ends.
 inline constexpr float CTL_SLIDER_SKIN_BODY_INSET = 4;
 
-// One textured quad of the skin: its rectangle, its texture rectangle in
-// art units (u0 > u1 mirrors) and its art.
+// One textured quad of the skin: its rectangle, its texture rectangle
+// (texture coordinates; u0 > u1 mirrors, beyond 1 repeats), its art and
+// its turn about its centre in radians.
 struct CtlSliderSkinQuad {
     FrameRect rect;
     FrameRect uv;
     uint32_t art;
     Vec2 artSize;
+    float rotation;
 };
 
 // The track's quads for the part rectangle: body, low end, high end. A
@@ -63,8 +65,9 @@ public:
     void OnMsg(TCtlMsg<FRAME_MSG_NOTIFY_SELF>, const FrameMsgHdr& hdr, void* param, void* out);
     void OnMsg(TCtlMsg<FRAME_MSG_ADVANCE>, const FrameMsgHdr& hdr, void* param, void* out);
 
-    // FRAME_MSG_PAINT_PART, answered before the toolkit's class.
-    void PaintPart(const FramePaintPartMsg& part);
+    // FRAME_MSG_PAINT_PART of the frame's style, answered before the
+    // toolkit's class.
+    void PaintPart(const FramePaintPartMsg& part, uint32_t style);
 
     const MathSmoothDampState& GetDisabled() const { return m_disabled; }
     const MathSmoothDampState& GetHover() const { return m_hover; }

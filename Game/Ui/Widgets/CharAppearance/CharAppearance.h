@@ -111,7 +111,6 @@ public:
     void OnOptionValue(const Content::ICharCreateConfigOption* option, uint32_t value) override;
 
     void OnCreate(const void* record);
-    void OnDestroy();
     void OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr& hdr, void* param, void* out);
     void OnMsg(TCtlMsg<FRAME_MSG_GET_NATIVE_SIZE>, const FrameMsgHdr& hdr, void* param, void* out);
     void OnMsg(TCtlMsg<FRAME_MSG_ADVANCE>, const FrameMsgHdr& hdr, void* param, void* out);

@@ -1,13 +1,12 @@
 #include "Game/Ui/Widgets/CharAppearance/CharAppearanceDyeBar.h"
 
 #include "Core/Platform/Common/Log.h"
-#include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/FrameContent.h"
 #include "Engine/Frame/FrameMouse.h"
 #include "Engine/Text/Text.h"
 #include "Game/Audio/AuContext.h"
 #include "Game/Char/CompositeData.h"
-#include "Game/Ui/Controls/CtlTooltip.h"
+#include "Game/Char/ConstChar.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Game/Ui/Widgets/CharAppearance/CharAppearanceDollArt.h"
 
@@ -44,8 +43,14 @@ bool CharAppearanceDyePieceArt(uint32_t partType, uint32_t* textId, uint32_t* ic
     return true;
 }
 
+uint64_t CharAppearanceRaceSexToken(uint32_t race, uint32_t sex) {
+    return race < CHAR_RACES && sex < CHAR_SEX_NONE ? CharGetRaceSexToken(race, sex) : 0;
+}
+
 uint32_t CharAppearanceDyeChannelMask(uint64_t raceSexToken, uint64_t pieceToken) {
     uint32_t mask = 0;
+    if (!raceSexToken || !pieceToken)
+        return 0;
     for (unsigned channel = 0; channel < COMPOSITE_COLOR_CHANNELS; ++channel)
         if (CpsIntIsColorChannelUsed(channel, raceSexToken, pieceToken))
             mask |= 1u << channel;
@@ -168,8 +173,8 @@ void CCharAppearanceDyeButton::SetToken(uint64_t token) {
         FrameDestroy(label);
     if (!token) {
         CCharAppearanceArcButtonLook::CreateLabel(self, TextGetCoded(CHAR_APPEARANCE_DYE_ALL_LABEL_TEXT));
-    } else if (Notify* bar = GetNotifyTarget()) {
-        if (const PackCompositeFileDataV14* data = CpsDataFindFileData(bar->GetRaceSexToken(), token, false))
+    } else if (const uint64_t raceSex = GetNotifyTarget() ? GetNotifyTarget()->GetRaceSexToken() : 0) {
+        if (const PackCompositeFileDataV14* data = CpsDataFindFileData(raceSex, token, false))
             CharAppearanceDyePieceArt(data->type, &m_nameText, &m_icon);
     }
     FrameInvalidateNativeSize(self);
@@ -190,9 +195,7 @@ void CCharAppearanceDyeButton::OnMsg(TCtlMsg<FRAME_MSG_MOUSE_OVER>, const FrameM
     m_look.SetOver(param != nullptr);
     if (!param || !m_token || !m_nameText)
         return;
-    const CtlTextRecord record{TextGetCoded(m_nameText)};
-    CtlDialogCreateToolTip(ThisFrame(), CHAR_APPEARANCE_BUTTON_CHILD_TOOLTIP,
-                           {0, CtlTextFrameProc, const_cast<CtlTextRecord*>(&record)});
+    CCharAppearanceArcButtonLook::OpenTooltip(ThisFrame(), m_nameText);
 }
 
 void CCharAppearanceDyeButton::OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, void* param, void*) {

@@ -24,6 +24,8 @@ enum : uint32_t {
 // The name text and icon (1 to 6) of an armour piece by its composite part
 // type (8 to 14); false for any other type (error line, nothing written).
 bool CharAppearanceDyePieceArt(uint32_t partType, uint32_t* textId, uint32_t* icon);
+// The race/sex token of a player race and sex; 0 for any other.
+uint64_t CharAppearanceRaceSexToken(uint32_t race, uint32_t sex);
 // The dye channels (0 to 3) the piece's composite data gives it, as bits;
 // 0 for a piece without composite data.
 uint32_t CharAppearanceDyeChannelMask(uint64_t raceSexToken, uint64_t pieceToken);

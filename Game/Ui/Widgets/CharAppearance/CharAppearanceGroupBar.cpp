@@ -160,6 +160,14 @@ void CCharAppearanceArcButtonLook::CreateLabel(uint32_t frameId, const char16_t*
     FrameCreate(frameId, 0, CHAR_APPEARANCE_BUTTON_CHILD_LABEL, CtlTextFrameProc, const_cast<CtlTextRecord*>(&record));
 }
 
+void CCharAppearanceArcButtonLook::OpenTooltip(uint32_t frameId, uint32_t textId) {
+    if (const uint32_t open = FrameGetChild(frameId, CHAR_APPEARANCE_BUTTON_CHILD_TOOLTIP))
+        FrameClose(open);
+    const CtlTextRecord record{TextGetCoded(textId)};
+    CtlDialogCreateToolTip(frameId, CHAR_APPEARANCE_BUTTON_CHILD_TOOLTIP,
+                           {0, CtlTextFrameProc, const_cast<CtlTextRecord*>(&record)});
+}
+
 void CCharAppearanceArcButtonLook::PlaceLabel(uint32_t frameId, Vec2 size) {
     const uint32_t label = FrameGetChild(frameId, CHAR_APPEARANCE_BUTTON_CHILD_LABEL);
     if (!label)
@@ -295,9 +303,7 @@ void CCharAppearanceGroupButton::OnMsg(TCtlMsg<FRAME_MSG_MOUSE_OVER>, const Fram
     m_look.SetOver(param != nullptr);
     if (!param || HasSubMenu() || !m_group)
         return;
-    const CtlTextRecord record{TextGetCoded(m_group->GetTextTooltip())};
-    CtlDialogCreateToolTip(ThisFrame(), CHAR_APPEARANCE_BUTTON_CHILD_TOOLTIP,
-                           {0, CtlTextFrameProc, const_cast<CtlTextRecord*>(&record)});
+    CCharAppearanceArcButtonLook::OpenTooltip(ThisFrame(), m_group->GetTextTooltip());
 }
 
 void CCharAppearanceGroupButton::OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, void* param, void*) {

@@ -79,6 +79,8 @@ public:
     void Paint(uint32_t frameId, CIGrMaterial* icon, bool main, const FrameRect& rect) const;
     // Creates the label (child 0) of a main button with the coded text.
     static void CreateLabel(uint32_t frameId, const char16_t* codedText);
+    // Opens the button's tool-tip of the text (in place of one it shows).
+    static void OpenTooltip(uint32_t frameId, uint32_t textId);
     // Places the label over twice the button's width, 25 in from the left.
     static void PlaceLabel(uint32_t frameId, Vec2 size);
 

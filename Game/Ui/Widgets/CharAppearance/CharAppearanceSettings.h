@@ -27,6 +27,10 @@ enum : uint32_t {
     CHAR_APPEARANCE_TITLE_CHILD_TITLE = 1,
     CHAR_APPEARANCE_ROW_CHILD_CONTROL = 1,
 };
+// The style of the panel's children: notify target as create parameter.
+inline constexpr uint32_t CHAR_APPEARANCE_CHILD_STYLE_ROW = 176;
+// The panel's background art (512 x 256) by archive file id.
+inline constexpr uint32_t CHAR_APPEARANCE_ART_PANEL_BACKGROUND = 0x719D;
 // A dye selection's answer when a row has none.
 inline constexpr uint32_t CHAR_APPEARANCE_NO_EQUIP_SLOT = 59;
 inline constexpr uint32_t CHAR_APPEARANCE_NO_COLOR_SLOT = 4;

@@ -8,6 +8,7 @@
 // target and configures it once with SetOption. Client context thread
 // only.
 
+#include "Core/Basics/Math.h"
 #include "Engine/Controls/CtlInstance.h"
 
 #include <cstdint>
@@ -36,10 +37,29 @@ inline constexpr float CHAR_APPEARANCE_SCALE_WIDGET_SIZE = 300;
 inline constexpr FrameRect CHAR_APPEARANCE_SCALE_SLIDER_RECT = {211.055f, 203.518f, 211.055f + 30.0f,
                                                                 203.518f + 94.7739f};
 inline constexpr float CHAR_APPEARANCE_SLIDER_WIDTH_LIMIT = 300;
+// The height look's pieces, from the row's top-left corner (y down): the
+// background (at most 1024 x 128 of the row), the figure and the
+// silhouette at its size for the factor 1.
+inline constexpr Vec2 CHAR_APPEARANCE_SCALE_BACKGROUND_LIMIT = {1024, 128};
+inline constexpr Vec2 CHAR_APPEARANCE_SCALE_FIGURE_OFFSET = {15, -105};
+inline constexpr Vec2 CHAR_APPEARANCE_SCALE_FIGURE_SIZE = {256, 512};
+inline constexpr Vec2 CHAR_APPEARANCE_SCALE_SILHOUETTE_OFFSET = {226.131f, 10.0503f};
+inline constexpr Vec2 CHAR_APPEARANCE_SCALE_SILHOUETTE_SIZE = {128, 256};
+inline constexpr float CHAR_APPEARANCE_SLIDER_CENTRE_MARK = 16;
+// The label starts this far left of the row's middle.
+inline constexpr float CHAR_APPEARANCE_SLIDER_LABEL_BACK = 32;
+// The solid colours (ARGB) that stand in for the height look's art and the
+// centre mark.
+inline constexpr uint32_t CHAR_APPEARANCE_SCALE_BACKGROUND_COLOR = 0x60101010;
+inline constexpr uint32_t CHAR_APPEARANCE_SCALE_FIGURE_COLOR = 0x40C8C8C8;
+inline constexpr uint32_t CHAR_APPEARANCE_SCALE_SILHOUETTE_COLOR = 0xC0202020;
+inline constexpr uint32_t CHAR_APPEARANCE_SLIDER_CENTRE_COLOR = 0xFFA0A0A0;
 
-// The silhouette's size factor of a height byte: 0.9 at 0 to 1.1 at 15,
-// 1.0 above 15.
-float CharAppearanceSliderScaleFactor(uint32_t value);
+// The silhouette's rectangle in a row of the rectangle (y up) for a height
+// byte: its size follows ConstCharAppearanceGetScale, its top-left corner
+// stays.
+FrameRect CharAppearanceSliderSilhouette(const FrameRect& row, uint32_t value);
+
 // The position a stored byte takes on a slider of the increments: clamped
 // to 0..increments (a negative increments count is taken as 0).
 int32_t CharAppearanceSliderPosition(uint32_t stored, int32_t increments);
@@ -81,7 +101,9 @@ public:
     void OnMsg(TCtlMsg<FRAME_MSG_PAINT>, const FrameMsgHdr& hdr, void* param, void* out);
 
 private:
-    uint32_t CreateText(uint32_t childCode, uint32_t textId, uint32_t format);
+    uint32_t CreateText(uint32_t childCode, uint32_t textId, uint32_t flags);
+    uint32_t CurrentValue();
+    void LayOutRow(FrameRect row);
     void PaintScale(const FrameRect& row);
     void PaintCentreMark(const FrameRect& row);
 
