@@ -125,7 +125,8 @@ bool CcAppearanceTextRead(const char16_t* text, uint8_t appearance[CHAR_APPEARAN
     }
     ASSERTMSG(complete, "appearanceStr");
     if (!complete)
-        LogMsg(LOG_SEVERITY_ERROR, "CharCreate: an appearance text ends early; the values it lacks keep their defaults");
+        LogMsg(LOG_SEVERITY_ERROR,
+               "CharCreate: an appearance text ends early; the values it lacks keep their defaults");
     return complete;
 }
 
@@ -206,9 +207,12 @@ void CContext::ApplyText(const char16_t* text) {
     const uint8_t race = m_data->appearance[CHAR_APPEARANCE_RACE];
     const uint8_t sex = m_data->appearance[CHAR_APPEARANCE_SEX];
     CcAppearanceTextRead(text, m_data->appearance, &m_dyes);
-    ASSERTMSG(m_data->appearance[CHAR_APPEARANCE_RACE] == race,
+    // A text may leave race and sex to their default, the character's own.
+    const uint8_t textRace = m_data->appearance[CHAR_APPEARANCE_RACE];
+    const uint8_t textSex = m_data->appearance[CHAR_APPEARANCE_SEX];
+    ASSERTMSG(textRace == race || textRace == CC_APPEARANCE_UNSET,
               "appearanceData[CHAR_APPEARANCE_RACE] == (byte)race");
-    ASSERTMSG(m_data->appearance[CHAR_APPEARANCE_SEX] == sex, "appearanceData[CHAR_APPEARANCE_SEX] == (byte)sex");
+    ASSERTMSG(textSex == sex || textSex == CC_APPEARANCE_UNSET, "appearanceData[CHAR_APPEARANCE_SEX] == (byte)sex");
     m_data->appearance[CHAR_APPEARANCE_RACE] = race;
     m_data->appearance[CHAR_APPEARANCE_SEX] = sex;
     CcAppearanceClamp(ConstCharCreateConfigGet(race, sex), m_data->appearance);
@@ -216,8 +220,8 @@ void CContext::ApplyText(const char16_t* text) {
         for (uint32_t& id : m_dyes[slot]) {
             if (!id || CcFindColor(id))
                 continue;
-            LogMsg(LOG_SEVERITY_ERROR, "CharCreate: dye colour %u of slot %u is not in the content; the armour's own applies",
-                   id, slot);
+            LogMsg(LOG_SEVERITY_ERROR,
+                   "CharCreate: dye colour %u of slot %u is not in the content; the armour's own applies", id, slot);
             id = 0;
         }
     }

@@ -20,6 +20,9 @@
 
 namespace CharCreate {
 
+// Where the preview's composites come from (CcSetCompositeCreate).
+FCcCompositeCreate s_ccCompositeCreate = nullptr;
+
 namespace {
 
 constexpr uint32_t CC_CONTENT_TYPE_COLOR = 4;
@@ -29,12 +32,11 @@ constexpr uint32_t CC_EFFECT_TYPE_MODEL = 6;
 
 // Equipment slot by armour kind; HelmAquatic has none here.
 constexpr uint32_t CC_ARMOR_SLOTS[CC_PARTS] = {
-    CHAR_EQUIP_SLOT_ARMOR_CHEST, CHAR_EQUIP_SLOT_ARMOR_LEGS, CHAR_EQUIP_SLOT_ARMOR_HANDS,     CHAR_EQUIP_SLOT_ARMOR_HEAD,
-    CHAR_EQUIP_SLOTS,            CHAR_EQUIP_SLOT_ARMOR_FEET, CHAR_EQUIP_SLOT_ARMOR_SHOULDERS, CHAR_EQUIP_SLOT_ARMOR_HEAD,
+    CHAR_EQUIP_SLOT_ARMOR_CHEST, CHAR_EQUIP_SLOT_ARMOR_LEGS,      CHAR_EQUIP_SLOT_ARMOR_HANDS,
+    CHAR_EQUIP_SLOT_ARMOR_HEAD,  CHAR_EQUIP_SLOTS,                CHAR_EQUIP_SLOT_ARMOR_FEET,
+    CHAR_EQUIP_SLOT_ARMOR_SHOULDERS, CHAR_EQUIP_SLOT_ARMOR_HEAD,
 };
 constexpr uint32_t CC_MODE_MATERIALS[] = {CHAR_MATERIAL_CLOTH, CHAR_MATERIAL_LEATHER, CHAR_MATERIAL_METAL};
-
-FCcCompositeCreate s_ccCompositeCreate = nullptr;
 
 IComposite* CcCompositeCreate(const CompositeParams& params, uint32_t flags, IModel** model, uint64_t token) {
     if (s_ccCompositeCreate)
@@ -86,12 +88,6 @@ const Content::IColorDef* CcFindColor(uint32_t colorId) {
     const Content::CContext* content = CnContextGet();
     return content ? static_cast<const Content::IColorDef*>(content->FindByDataId(CC_CONTENT_TYPE_COLOR, colorId))
                    : nullptr;
-}
-
-FCcCompositeCreate CcSetCompositeCreate(FCcCompositeCreate create) {
-    const FCcCompositeCreate previous = s_ccCompositeCreate;
-    s_ccCompositeCreate = create;
-    return previous;
 }
 
 // --- Dyes ----------------------------------------------------------------------
@@ -163,15 +159,23 @@ void CContext::FillColors(CcPart* part, uint32_t equipSlot, bool useDyes) const 
     const uint64_t raceSex = CharGetRaceSexToken(RaceOf(), SexOf());
     const Content::IItemArmor* armor = part->item->GetItemArmor();
     const Content::CContext* content = CnContextGet();
+    const auto* fallback = content ? static_cast<const Content::IColorDef*>(
+                                         content->FindByUid(CC_CONTENT_TYPE_COLOR, CC_FALLBACK_COLOR_UID))
+                                   : nullptr;
+    bool neutral = false;
     for (unsigned channel = 0; channel < CC_DYE_CHANNELS; ++channel) {
         const Content::IColorDef* color =
             useDyes ? GetEffectiveColor(*part, equipSlot, channel) : armor->GetColorChannel(channel);
-        if (!color && content)
-            color = static_cast<const Content::IColorDef*>(content->FindByUid(CC_CONTENT_TYPE_COLOR, CC_FALLBACK_COLOR_UID));
-        ASSERTMSG(color, "colorDef");
+        if (!color)
+            color = fallback;
+        neutral = neutral || !color;
         const uint32_t material = CcChannelModeToMaterial(CpsIntGetColorChannelMode(channel, raceSex, part->token));
         part->colors[channel] = color ? CcColorOf(*color, material) : COMPOSITE_COLOR_NEUTRAL;
     }
+    // The content lacks even the fallback colour: the channels stay neutral.
+    if (neutral)
+        LogMsg(LOG_SEVERITY_ERROR, "CharCreate: armour of slot %u has channels without a colour; they stay neutral",
+               equipSlot);
 }
 
 void CContext::SetDye(uint32_t colorId, uint32_t equipSlot, uint32_t channel) {
@@ -209,7 +213,10 @@ IComposite* CContext::BuildPreview(IModel** model, uint32_t flags, bool forceNew
     CharAppearance appearance;
     CopyAppearance(&appearance);
     CompositeParams params;
-    CharAppearanceExpand(appearance, &params);
+    // Without its creation configuration (the expansion's line) there is
+    // no race to build.
+    if (!CharAppearanceExpand(appearance, &params))
+        return nullptr;
 
     bool created = false;
     if (!forceNew && m_composite && m_composite->GetRaceToken() == params.m_raceSexToken) {
@@ -394,3 +401,9 @@ void CContext::ReleasePreview() {
 }
 
 }  // namespace CharCreate
+
+FCcCompositeCreate CcSetCompositeCreate(FCcCompositeCreate create) {
+    const FCcCompositeCreate previous = CharCreate::s_ccCompositeCreate;
+    CharCreate::s_ccCompositeCreate = create;
+    return previous;
+}
