@@ -6,6 +6,9 @@
 #include "Game/Ui/Scenes/ScnCharCreate.h"
 
 #include "Engine/Controls/CtlInstance.h"
+#include "Game/Char/ConstChar.h"
+#include "Game/CharCreate/CcContext.h"
+#include "Game/Content/ContentLoadTestUtil.h"
 #include "Game/Ui/UiRootTestUtil.h"
 #include "Game/Ui/Widgets/CharCreate/CharCreateAppearance.h"
 #include "Game/Ui/Widgets/CharCreate/CharCreateBtn.h"
@@ -44,6 +47,15 @@ public:
     void SetQuestionIndex(uint32_t index) override { question = index; }
     uint32_t question = 99;
 };
+
+int s_scnCcTestComposites = 0;
+
+IComposite* ScnCcTestCompositeCreate(const CompositeParams&, uint32_t, IModel** model, uint64_t) {
+    ++s_scnCcTestComposites;
+    if (model)
+        *model = nullptr;
+    return nullptr;
+}
 
 void ScnCcTestStepProc(const FrameMsgHdr* hdr, void* param, void* out) {
     CScnCcTestStep::FrameProc(hdr, param, out);
@@ -288,4 +300,38 @@ TEST_F(ScnCharCreateTest, TheLoadViewAndTheServersStepTogetherShowCreation) {
     EXPECT_EQ(ViewGetSceneKind(), uint32_t(VIEW_CHAR_SELECT_LOAD));
     ViewContextGetDefault()->OnCharCreateReady();
     EXPECT_EQ(ViewGetSceneKind(), uint32_t(VIEW_CHAR_CREATE));
+}
+
+// With a record begun the doll is asked of the creation context on every
+// step and after every change of the character; without a composite
+// there is none to draw and the scene goes on without it.
+TEST_F(ScnCharCreateTest, EveryStepAndChangeAsksForTheDoll) {
+    CContentTestPacks packs;
+    ContentPackSource source;
+    source.manifest = "<Manifest><Namespace Domain='Common' Name='Kx2.Common.CharCreateConfig'/></Manifest>";
+    source.namespaces.push_back({u"Kx2.Common.CharCreateConfig", Content::CONTENT_DOMAIN_COMMON,
+                                 "<Content Name='Kx2.Common.CharCreateConfig'>"
+                                 "<CharCreateConfigDef Name='HumanMale'/></Content>"});
+    packs.Write(source);
+    ASSERT_TRUE(ContentLoadContent(0, nullptr));
+    s_scnCcTestComposites = 0;
+    const FCcCompositeCreate previous = CcSetCompositeCreate(ScnCcTestCompositeCreate);
+    CcContextGet()->Begin();
+    CcContextGet()->SetRace(CHAR_RACE_HUMAN);
+    CcContextGet()->SetSex(CHAR_SEX_MALE);
+    ASSERT_TRUE(CcContextGet()->HasData());
+    Show();
+    EXPECT_EQ(s_scnCcTestComposites, 1);
+    for (int i = 0; i < 9; ++i) {
+        Creation()->Next();
+        AdvanceBy(0.05f);
+    }
+    EXPECT_EQ(Creation()->GetCurrentScene(), 9u);
+    EXPECT_EQ(s_scnCcTestComposites, 10);
+    Ui::ICharCreateSceneNotify* notify = Step(0)->Scene();
+    notify->OnAppearanceChanged(CHAR_APPEARANCES);
+    notify->SetOutfitShown(false);
+    EXPECT_EQ(s_scnCcTestComposites, 12);
+    CcContextGet()->End();
+    CcSetCompositeCreate(previous);
 }
