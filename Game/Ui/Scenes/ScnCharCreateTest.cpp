@@ -9,6 +9,7 @@
 #include "Game/Char/ConstChar.h"
 #include "Game/CharCreate/CcContext.h"
 #include "Game/Content/ContentLoadTestUtil.h"
+#include "Game/Mission/MsnMsg.h"
 #include "Game/Ui/UiRootTestUtil.h"
 #include "Game/Ui/Widgets/CharCreate/CharCreateAppearance.h"
 #include "Game/Ui/Widgets/CharCreate/CharCreateBtn.h"
@@ -110,8 +111,31 @@ protected:
     bool Shown(uint32_t code) const { return SceneChild(code) && FrameIsShown(SceneChild(code)); }
     bool Enabled(uint32_t code) const { return FrameIsEnabled(SceneChild(code)); }
 
+    // A human male being created, with the one creation configuration the
+    // preview needs.
+    void BeginHuman() {
+        ContentPackSource source;
+        source.manifest = "<Manifest><Namespace Domain='Common' Name='Kx2.Common.CharCreateConfig'/></Manifest>";
+        source.namespaces.push_back({u"Kx2.Common.CharCreateConfig", Content::CONTENT_DOMAIN_COMMON,
+                                     "<Content Name='Kx2.Common.CharCreateConfig'>"
+                                     "<CharCreateConfigDef Name='HumanMale'/></Content>"});
+        m_packs.Write(source);
+        ASSERT_TRUE(ContentLoadContent(0, nullptr));
+        CcContextGet()->Begin();
+        CcContextGet()->SetRace(CHAR_RACE_HUMAN);
+        CcContextGet()->SetSex(CHAR_SEX_MALE);
+        ASSERT_TRUE(CcContextGet()->HasData());
+    }
+
     const FFrameProc* m_previousProcs = nullptr;
+    CContentTestPacks m_packs;
 };
+
+int s_scnCcTestRequests = 0;
+
+void ScnCcTestSender(const void*, unsigned) {
+    ++s_scnCcTestRequests;
+}
 
 }  // namespace
 
@@ -306,20 +330,9 @@ TEST_F(ScnCharCreateTest, TheLoadViewAndTheServersStepTogetherShowCreation) {
 // step and after every change of the character; without a composite
 // there is none to draw and the scene goes on without it.
 TEST_F(ScnCharCreateTest, EveryStepAndChangeAsksForTheDoll) {
-    CContentTestPacks packs;
-    ContentPackSource source;
-    source.manifest = "<Manifest><Namespace Domain='Common' Name='Kx2.Common.CharCreateConfig'/></Manifest>";
-    source.namespaces.push_back({u"Kx2.Common.CharCreateConfig", Content::CONTENT_DOMAIN_COMMON,
-                                 "<Content Name='Kx2.Common.CharCreateConfig'>"
-                                 "<CharCreateConfigDef Name='HumanMale'/></Content>"});
-    packs.Write(source);
-    ASSERT_TRUE(ContentLoadContent(0, nullptr));
     s_scnCcTestComposites = 0;
     const FCcCompositeCreate previous = CcSetCompositeCreate(ScnCcTestCompositeCreate);
-    CcContextGet()->Begin();
-    CcContextGet()->SetRace(CHAR_RACE_HUMAN);
-    CcContextGet()->SetSex(CHAR_SEX_MALE);
-    ASSERT_TRUE(CcContextGet()->HasData());
+    ASSERT_NO_FATAL_FAILURE(BeginHuman());
     Show();
     EXPECT_EQ(s_scnCcTestComposites, 1);
     for (int i = 0; i < 9; ++i) {
@@ -334,4 +347,22 @@ TEST_F(ScnCharCreateTest, EveryStepAndChangeAsksForTheDoll) {
     EXPECT_EQ(s_scnCcTestComposites, 12);
     CcContextGet()->End();
     CcSetCompositeCreate(previous);
+}
+
+// A complete record goes out from the name step: the view knows a request
+// waits, and the mission client's broadcast before it holds the scene.
+TEST_F(ScnCharCreateTest, ACompleteRecordIsSentAndTheSceneWaits) {
+    ASSERT_NO_FATAL_FAILURE(BeginHuman());
+    CcContextGet()->SetName(u"Ada Quill");
+    s_scnCcTestRequests = 0;
+    MsnMsgSetSender(ScnCcTestSender);
+    Show();
+    Creation()->SkipToName();
+    Creation()->Next();
+    MsnMsgSetSender(nullptr);
+    EXPECT_EQ(s_scnCcTestRequests, 1);
+    EXPECT_TRUE(ViewContextGetDefault()->GetFlags() & VIEW_FLAG_CREATE_SENT);
+    EXPECT_FALSE(FrameIsEnabled(Scene()));
+    EXPECT_FALSE(Enabled(SCN_CHAR_CREATE_CHILD_NEXT));
+    CcContextGet()->End();
 }
