@@ -224,8 +224,6 @@ public:
         if (next == int32_t(SCN_CHAR_CREATE_CHILD_APPEARANCE))
             if (ICharCreateAppearance* appearance = Appearance())
                 appearance->Refresh();
-        if (m_demo && !pvpDemo && next == int32_t(SCN_CHAR_CREATE_CHILD_RACE))
-            m_demoConfirmed = false;
     }
 
     void Back() override {

@@ -6,6 +6,7 @@
 #include "Game/Ui/Scenes/ScnCharCreate.h"
 
 #include "Engine/Controls/CtlInstance.h"
+#include "Engine/Controls/CtlMessageBox.h"
 #include "Game/Char/ConstChar.h"
 #include "Game/CharCreate/CcContext.h"
 #include "Game/Content/ContentLoadTestUtil.h"
@@ -364,5 +365,40 @@ TEST_F(ScnCharCreateTest, ACompleteRecordIsSentAndTheSceneWaits) {
     EXPECT_TRUE(ViewContextGetDefault()->GetFlags() & VIEW_FLAG_CREATE_SENT);
     EXPECT_FALSE(FrameIsEnabled(Scene()));
     EXPECT_FALSE(Enabled(SCN_CHAR_CREATE_CHILD_NEXT));
+    CcContextGet()->End();
+}
+
+// In a demonstration a Tiblet asks for confirmation before the sex step:
+// declining stays, confirming goes on, and the confirmation holds when the
+// player comes back to the race step.
+TEST_F(ScnCharCreateTest, ADemonstrationConfirmsATibletOnce) {
+    ASSERT_NO_FATAL_FAILURE(BeginHuman());
+    SetArgs({"Kx2", "-demo"});
+    CcContextGet()->SetRace(CHAR_RACE_TIBLET);
+    ASSERT_EQ(CcContextGet()->GetRace(), uint32_t(CHAR_RACE_TIBLET));
+    Show();
+    struct Step {
+        char action;  // N Next, y confirm, n decline, B Back
+        uint32_t step;
+        bool box;
+    };
+    const Step steps[] = {{'N', 0, true}, {'n', 0, false}, {'N', 0, true}, {'y', 1, false},
+                          {'B', 0, false}, {'N', 1, false}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.action);
+        const uint32_t box = SceneChild(SCN_CHAR_CREATE_CHILD_DEMO_CONFIRM);
+        switch (s.action) {
+        case 'N': Creation()->Next(); break;
+        case 'B': Creation()->Back(); break;
+        default:
+            ASSERT_TRUE(box);
+            FrameNotify(box, s.action == 'y' ? CTL_MESSAGE_BOX_NOTIFY_ACCEPT : CTL_MESSAGE_BOX_NOTIFY_CANCEL, 0,
+                        nullptr);
+            FrameDestroy(box);
+            break;
+        }
+        EXPECT_EQ(Creation()->GetCurrentScene(), s.step);
+        EXPECT_EQ(SceneChild(SCN_CHAR_CREATE_CHILD_DEMO_CONFIRM) != 0, s.box);
+    }
     CcContextGet()->End();
 }
