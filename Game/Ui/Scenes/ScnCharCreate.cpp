@@ -12,6 +12,7 @@
 #include "Engine/Text/Text.h"
 #include "Game/Audio/AuContext.h"
 #include "Game/Char/Composite.h"
+#include "Game/Char/ConstChar.h"
 #include "Game/CharCreate/CcContext.h"
 #include "Game/Param/Param.h"
 #include "Game/Ui/Controls/CtlDialogButton.h"
@@ -296,19 +297,21 @@ public:
         m_modelOptionB = value;
         BuildDoll();
     }
+    // The appearance editor follows the race and sex chosen before it and
+    // the profession.
     void OnAppearanceChanged(uint32_t) override {
         BuildDoll();
         ICharCreateAppearance* appearance = Appearance();
         ICharCreateContext* cc = CcContextGet();
         if (!appearance || !cc)
             return;
-        if (m_currentScene == SCN_CHAR_CREATE_CHILD_PROFESSION)
+        if (m_currentScene < SCN_CHAR_CREATE_CHILD_PROFESSION)
+            appearance->SetRaceSexToken(CharGetRaceSexToken(cc->GetRace(), cc->GetSex()));
+        else if (m_currentScene == SCN_CHAR_CREATE_CHILD_PROFESSION)
             appearance->SetProfession(cc->GetProfession());
     }
     // The pet is shown by the profession cut-scene.
     void RefreshPetPreview() override {}
-
-    bool HasDoll() const { return m_dollModel != nullptr; }
 
 private:
     ICharCreateAppearance* Appearance() const {

@@ -33,13 +33,15 @@ class CScnCcTestStep final : public TFrame<CScnCcTestStep, Ui::ICharCreateAppear
 public:
     void Refresh() override { ++refreshes; }
     uint32_t GetEditorMode() override { return 0; }
-    void SetProfession(uint32_t) override {}
-    void SetRaceSexToken(uint64_t) override {}
+    void SetProfession(uint32_t value) override { profession = value; }
+    void SetRaceSexToken(uint64_t token) override { look = token; }
     void OnStageEnter() override { ++entered; }
     void OnStageLeave() override { ++left; }
 
     Ui::ICharCreateSceneNotify* Scene() const { return GetNotifyTarget(); }
     int refreshes = 0;
+    uint32_t profession = 0;
+    uint64_t look = 0;
     int entered = 0;
     int left = 0;
 };
@@ -336,16 +338,25 @@ TEST_F(ScnCharCreateTest, EveryStepAndChangeAsksForTheDoll) {
     ASSERT_NO_FATAL_FAILURE(BeginHuman());
     Show();
     EXPECT_EQ(s_scnCcTestComposites, 1);
-    for (int i = 0; i < 9; ++i) {
+    Ui::ICharCreateSceneNotify* scene = Step(0)->Scene();
+    CScnCcTestStep* appearance = Step(SCN_CHAR_CREATE_CHILD_APPEARANCE);
+    scene->OnAppearanceChanged(CHAR_APPEARANCE_RACE);
+    EXPECT_EQ(appearance->look, CharGetRaceSexToken(CHAR_RACE_HUMAN, CHAR_SEX_MALE));
+    Creation()->Next();
+    Creation()->Next();
+    scene->OnAppearanceChanged(CHAR_APPEARANCES);
+    ASSERT_NE(CcContextGet()->GetProfession(), 0u);
+    EXPECT_EQ(appearance->profession, CcContextGet()->GetProfession());
+    EXPECT_EQ(s_scnCcTestComposites, 5);
+    for (int i = 2; i < 9; ++i) {
         Creation()->Next();
         AdvanceBy(0.05f);
     }
     EXPECT_EQ(Creation()->GetCurrentScene(), 9u);
-    EXPECT_EQ(s_scnCcTestComposites, 10);
-    Ui::ICharCreateSceneNotify* notify = Step(0)->Scene();
-    notify->OnAppearanceChanged(CHAR_APPEARANCES);
-    notify->SetOutfitShown(false);
     EXPECT_EQ(s_scnCcTestComposites, 12);
+    scene->OnAppearanceChanged(CHAR_APPEARANCES);
+    scene->SetOutfitShown(false);
+    EXPECT_EQ(s_scnCcTestComposites, 14);
     CcContextGet()->End();
     CcSetCompositeCreate(previous);
 }
