@@ -28,6 +28,7 @@
 #include "Game/Ui/Scenes/GameLoad/GlFrame.h"
 #include "Game/Ui/Scenes/Gameplay/Gameplay.h"
 #include "Game/Ui/Scenes/ScnBlank.h"
+#include "Game/Ui/Scenes/ScnCharCreate.h"
 #include "Game/Ui/Scenes/ScnCharSelect.h"
 #include "Game/Ui/Scenes/ScnCinema.h"
 #include "Game/Ui/Scenes/ScnLogin.h"
@@ -513,12 +514,13 @@ FFrameProc UiRootGetSceneProc(uint32_t sceneKind) {
         return UiScnLoginProc;
     case VIEW_CHAR_SELECT:
         return UiScnCharSelectProc;
+    case VIEW_CHAR_CREATE:
+        return UiScnCharCreateProc;
     case VIEW_GAME_LOAD:
     case VIEW_GAME_RELOCATE:
         return UiScnGameLoadProc;
     case VIEW_GAMEPLAY:
         return UiScnGameplayProc;
-    case VIEW_CHAR_CREATE:
     case VIEW_MAP_CINEMATIC:
         LogMsg(LOG_SEVERITY_DEBUG, "Scene kind %u has no scene frame in this client.", sceneKind);
         return nullptr;

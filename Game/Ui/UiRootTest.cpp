@@ -8,6 +8,7 @@
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Scenes/GameLoad/GlFrame.h"
 #include "Game/Ui/Scenes/ScnBlank.h"
+#include "Game/Ui/Scenes/ScnCharCreate.h"
 #include "Game/Ui/Scenes/ScnCharSelect.h"
 #include "Game/Ui/Scenes/ScnCinema.h"
 #include "Game/Ui/Scenes/ScnLogin.h"
@@ -56,7 +57,7 @@ protected:
         for (const FrameClassEntry& entry : frame->classes) {
             if (entry.proc == UiScnBlankProc || entry.proc == UiScnPreloadProc || entry.proc == UiScnCinemaProc ||
                 entry.proc == UiScnPersistentProc || entry.proc == UiScnLoginProc || entry.proc == UiScnPasswordChangeProc ||
-                entry.proc == UiScnCharSelectProc || entry.proc == UiScnGameLoadProc)
+                entry.proc == UiScnCharSelectProc || entry.proc == UiScnCharCreateProc || entry.proc == UiScnGameLoadProc)
                 return entry.proc;
         }
         return FrameDefProc;
@@ -92,7 +93,7 @@ TEST_F(UiRootTest, SceneChangesMakeTheKindsSceneFrame) {
         {VIEW_CHAR_CREATE_CINEMA_LOAD, UiScnBlankProc}, {VIEW_LOGIN_WAIT, UiScnBlankProc},
         {VIEW_CINEMA_LOAD, UiScnBlankProc},             {VIEW_GAME_CINEMA_LOAD, UiScnBlankProc},
         {VIEW_BLANK, UiScnBlankProc},                   {VIEW_CHAR_SELECT_LOAD, UiScnPreloadProc},
-        {VIEW_PERSISTENT, UiScnPasswordChangeProc},     {VIEW_CHAR_CREATE, nullptr},
+        {VIEW_PERSISTENT, UiScnPasswordChangeProc},     {VIEW_CHAR_CREATE, UiScnCharCreateProc},
         {VIEW_CHAR_SELECT, UiScnCharSelectProc},        {VIEW_GAME_LOAD, UiScnGameLoadProc},
         {VIEW_MAP_CINEMATIC, nullptr},                  {VIEW_GAME_RELOCATE, UiScnGameLoadProc},
         {VIEW_LOGIN, UiScnLoginProc},

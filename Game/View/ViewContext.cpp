@@ -349,6 +349,25 @@ void ViewSetSceneKind(uint32_t kind) {
         view->SetView(kind);
 }
 
+void ViewStartCharCreate() {
+    if (View::CContext* view = ViewContextGetDefault())
+        view->StartCharCreate();
+}
+
+void ViewOnCharCreateLoaded() {
+    if (View::CContext* view = ViewContextGetDefault())
+        view->OnCharCreateLoaded();
+}
+
+void ViewOnCharCreateSent() {
+    if (View::CContext* view = ViewContextGetDefault())
+        view->OnCharCreateSent();
+}
+
+void ViewLeaveCharCreate() {
+    ViewSetSceneKind(VIEW_CHAR_SELECT);
+}
+
 void ViewPlayCharacter(const char16_t* name) {
     if (View::CContext* view = ViewContextGetDefault())
         view->SelectCharacter(name);

@@ -60,6 +60,7 @@ enum : uint32_t {
     VIEW_FLAG_INITIALIZED = 1u << 2,
     VIEW_FLAG_LOAD_DONE = 1u << 3,     // the current load view has finished
     VIEW_FLAG_CREATE_WAITING = 1u << 4,  // character creation waits for its load view
+    VIEW_FLAG_CREATE_SENT = 1u << 5,     // a creation request waits for the server's answer
 };
 
 // Flags of the render part.
@@ -298,6 +299,13 @@ public:
     void SetMapLoadTarget(const char16_t* fileName, uint32_t mapId, uint32_t value,
                           const Vec3& position, float facing, FViewMapLoaded callback) override;
     void HoldLoadScreen() override;
+    // Character creation's road: its load view while the game server of
+    // character creation is joined, and the request sent from it. A game
+    // leave with an error while the request waits is the server's refusal:
+    // the creation scene hears it (VIEW_MSG_CREATE_FAILED) and creation is
+    // joined again for the next request.
+    void StartCharCreate();
+    void OnCharCreateSent();
     void Relocate(const Vec3& position, const Vec2& direction) override;
     void ResumeGameplay() override;
     void SetTimeScale(float scale) override;
@@ -428,5 +436,11 @@ void ViewLogout();
 void ViewSetSceneKind(uint32_t kind);
 void ViewPlayCharacter(const char16_t* name);
 void ViewDeleteCharacter(const char16_t* name);
+// Character creation's: started from character select, its load view
+// finished, its request sent, and back to character select.
+void ViewStartCharCreate();
+void ViewOnCharCreateLoaded();
+void ViewOnCharCreateSent();
+void ViewLeaveCharCreate();
 void ViewAcceptEula();
 uint32_t ViewIsEulaAccepted();

@@ -14,6 +14,7 @@ class ILoader;
 
 // Frame messages of the session flow (payloads in brackets).
 enum : uint32_t {
+    VIEW_MSG_CREATE_SENT = 0x10000002,        // the creation request goes out
     VIEW_MSG_DELETE_REQUESTED = 0x10000005,
     VIEW_MSG_DELETE_FAILED = 0x10000006,      // [GcCharacterDeleteResult]
     VIEW_MSG_DELETE_DONE = 0x10000007,
@@ -30,6 +31,7 @@ enum : uint32_t {
     VIEW_MSG_PASSWORD_REQUESTED = 0x10000014,
     VIEW_MSG_PASSWORD_FAILED = 0x10000015,    // [StsErrorPacked]
     VIEW_MSG_PASSWORD_DONE = 0x10000016,
+    VIEW_MSG_CREATE_FAILED = 0x1000003A,      // [StsErrorPacked]
 };
 
 enum : uint32_t {

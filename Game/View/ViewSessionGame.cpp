@@ -184,9 +184,16 @@ void CContext::DeleteCharacter(const char16_t* name) {
     GcDeleteCharacter(name);
 }
 
+// A character made in character creation joins the list the player
+// returns to.
 void CContext::SelectCreatedCharacter() {
     if (m_view == VIEW_CHAR_CREATE_CINEMA || m_view == VIEW_CHAR_CREATE_CINEMA_LOAD)
         return;
+    m_flags &= ~VIEW_FLAG_CREATE_SENT;
+    if (m_view == VIEW_CHAR_CREATE) {
+        SetView(VIEW_CHAR_SELECT);
+        return;
+    }
     SelectCharacter(m_modules.gameplay->CharCreateGetName());
 }
 
@@ -209,6 +216,15 @@ void CContext::OnCharCreateLoaded() {
         SetView(VIEW_CHAR_CREATE);
     else
         m_flags |= VIEW_FLAG_LOAD_DONE;
+}
+
+void CContext::StartCharCreate() {
+    SetView(VIEW_CHAR_SELECT_LOAD);
+    RequestGameRedirect();
+}
+
+void CContext::OnCharCreateSent() {
+    m_flags |= VIEW_FLAG_CREATE_SENT;
 }
 
 void CContext::JoinMap(uint32_t mapId) {
@@ -271,6 +287,12 @@ void CContext::OnGameJoinResult(const StsErrorPacked& result, const uint32_t* va
 
 void CContext::OnGameLeave(const StsErrorPacked& error, uint32_t messageId, const char16_t* text) {
     DisconnectGameModules();
+    if (m_view == VIEW_CHAR_CREATE && (m_flags & VIEW_FLAG_CREATE_SENT) && error.code) {
+        m_flags &= ~VIEW_FLAG_CREATE_SENT;
+        m_modules.frame->BroadcastMsg(VIEW_MSG_CREATE_FAILED, &error, sizeof(error));
+        RequestGameRedirect();
+        return;
+    }
     if (m_view == VIEW_CHAR_CREATE && !ViewSessionIsDemoMode()) {
         SetView(VIEW_CHAR_SELECT);
         return;

@@ -349,6 +349,33 @@ TEST_F(ViewSessionTest, AGameLeaveDuringCharacterCreationReturnsToTheCharactersW
     EXPECT_FALSE(m_view->GetFlags() & VIEW_FLAG_CONNECTED);
 }
 
+// Creation starts on its load view with a redirect to the creation game.
+// While a request waits, a game leave with an error is the server's
+// refusal: the scene hears it, creation stays and is joined again; the
+// created character's data returns the player to the character list (no
+// selection is asked for).
+TEST_F(ViewSessionTest, CreationJoinsItsGameAndARefusalKeepsCreationWhileDataReturnsToTheCharacters) {
+    m_view->StartCharCreate();
+    EXPECT_EQ(m_view->GetView(), uint32_t(VIEW_CHAR_SELECT_LOAD));
+    EXPECT_TRUE(m_modules.mission.redirecting);
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    m_view->SetView(VIEW_CHAR_CREATE);
+    m_modules.mission.redirecting = false;
+    m_view->OnCharCreateSent();
+    m_view->OnGameLeave(StsErrorPacked{104, 3, 0, 0}, 0, nullptr);
+    EXPECT_EQ(m_view->GetView(), uint32_t(VIEW_CHAR_CREATE));
+    ASSERT_NE(m_modules.frame.Last(VIEW_MSG_CREATE_FAILED), nullptr);
+    EXPECT_EQ(m_modules.frame.Last(VIEW_MSG_CREATE_FAILED)->As<StsErrorPacked>().code, 104);
+    EXPECT_TRUE(m_modules.mission.redirecting);
+
+    m_view->OnCharCreateSent();
+    m_modules.frame.msgs.clear();
+    m_view->SelectCreatedCharacter();
+    EXPECT_EQ(m_view->GetView(), uint32_t(VIEW_CHAR_SELECT));
+    EXPECT_EQ(m_modules.frame.Last(VIEW_MSG_SELECT_REQUESTED), nullptr);
+    EXPECT_FALSE(m_view->GetFlags() & VIEW_FLAG_CREATE_SENT);
+}
+
 TEST_F(ViewSessionTest, AGameLeaveForABadMessageIsLoggedAndReturnsToLogin) {
     ASSERT_NO_FATAL_FAILURE(Connect());
     m_view->SetView(VIEW_GAMEPLAY);

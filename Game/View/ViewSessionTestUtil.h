@@ -108,6 +108,7 @@ public:
     bool IsPlayerConnected() override { return onMap; }
     void LeaveMap() override { log->push_back("mission.leaveMap"); }
     void ConnectSender() override { log->push_back("mission.connectSender"); }
+    void SetRedirecting() override { redirecting = true; }
     void JoinMap(uint32_t mapId) override {
         log->push_back("mission.join " + std::to_string(mapId));
         joined = mapId;
@@ -127,6 +128,7 @@ public:
     CViewTestLog* log = nullptr;
     bool onMap = false;
     bool changingMaps = false;
+    bool redirecting = false;
     uint32_t storedMapId = 0;
     uint32_t joined = VIEW_MAP_NONE;
     std::u16string characterName;

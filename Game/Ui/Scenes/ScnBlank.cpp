@@ -3,15 +3,28 @@
 #include "Core/Common/Assert.h"
 #include "Engine/Controls/CtlInstance.h"
 #include "Game/Ui/Scenes/ScnCharCreateCinema.h"
+#include "Game/View/ViewContext.h"
 
 namespace {
 
 // Holds only its frame id.
 class CScnBlank final : public TCtlInstance<CScnBlank> {};
 
+// Character creation's load view: done once the cut-scenes are started,
+// told to the view on the first advance (not while the root frame is
+// still making this scene).
 class CScnPreload final : public TCtlInstance<CScnPreload> {
 public:
     void OnCreate(const void*) { CharCreatePreloadScenes(); }
+    void OnMsg(TCtlMsg<FRAME_MSG_ADVANCE>, const FrameMsgHdr&, void*, void*) {
+        if (m_told)
+            return;
+        m_told = true;
+        ViewOnCharCreateLoaded();
+    }
+
+private:
+    bool m_told = false;
 };
 
 }  // namespace

@@ -104,14 +104,14 @@ constexpr CharSelectButton kCharSelectButtons[] = {
     {SCN_CHAR_SELECT_CHILD_WORLD, CHAR_SELECT_BUTTON_STYLE, SCN_CHAR_SELECT_TEXT_WORLD},
 };
 
-void CharSelectPlace(uint32_t childId, uint32_t flags, FrameRect* rect) {
+}  // namespace
+
+void ScnCharSelectPlace(uint32_t childId, uint32_t flags, FrameRect* rect) {
     if (childId)
         FrameSetMargins(childId, flags, rect, nullptr);
 }
 
-// The display viewport when the device has a valid one, else the scene's
-// rectangle.
-FrameRect CharSelectSceneRect(float width, float height) {
+FrameRect ScnCharSelectSceneRect(float width, float height) {
     if (GrDeviceIsAvailable()) {
         GrViewport viewport{};
         GrDevGetDisplayViewport(&viewport);
@@ -120,8 +120,6 @@ FrameRect CharSelectSceneRect(float width, float height) {
     }
     return {0, 0, width, height};
 }
-
-}  // namespace
 
 namespace Ui {
 
@@ -217,7 +215,7 @@ public:
             break;
         case SCN_CHAR_SELECT_CHILD_FIRST_WORLD_SELECT:
             if (msg->notifyId == FRAME_NOTIFY_DESTROY && !CharacterCount())
-                ViewSetSceneKind(VIEW_CHAR_CREATE);
+                ViewStartCharCreate();
             break;
         default:
             if (msg->notifyId == CHAR_SELECT_NOTIFY_PRESSED)
@@ -344,7 +342,7 @@ private:
         switch (childCode) {
         case SCN_CHAR_SELECT_CHILD_CREATE:
             AuPlayUiSound(SCN_CHAR_SELECT_SOUND_PLAY);
-            ViewSetSceneKind(VIEW_CHAR_CREATE);
+            ViewStartCharCreate();
             break;
         case SCN_CHAR_SELECT_CHILD_DELETE:
             AuPlayUiSound(SCN_CHAR_SELECT_SOUND_OTHER);
@@ -419,7 +417,7 @@ private:
         if (!GcGetShardId())
             ShowFirstShardSelect();
         else if (!CharacterCount())
-            ViewSetSceneKind(VIEW_CHAR_CREATE);
+            ViewStartCharCreate();
     }
 
     void ShowFirstShardSelect() const {
@@ -553,13 +551,13 @@ private:
     }
 
     void LayOut(float width, float height) {
-        FrameRect r = CharSelectSceneRect(width, height);
+        FrameRect r = ScnCharSelectSceneRect(width, height);
         m_dialogs.Layout(r);
         ScnPlaceWindowButtons(GetChildFrame(SCN_CHAR_SELECT_CHILD_WINDOW), width, height);
         FrameRect nav = r;
-        CharSelectPlace(GetChildFrame(SCN_CHAR_SELECT_CHILD_NAV), CHAR_SELECT_PLACE_NAV, &nav);
+        ScnCharSelectPlace(GetChildFrame(SCN_CHAR_SELECT_CHILD_NAV), CHAR_SELECT_PLACE_NAV, &nav);
         FrameRect tray = r;
-        CharSelectPlace(GetChildFrame(SCN_CHAR_SELECT_CHILD_TRAY), FRAME_MARGINS_PLACE_TOP | FRAME_MARGINS_PLACE_LEFT,
+        ScnCharSelectPlace(GetChildFrame(SCN_CHAR_SELECT_CHILD_TRAY), FRAME_MARGINS_PLACE_TOP | FRAME_MARGINS_PLACE_LEFT,
                         &tray);
         const float gap = FrameGetTextLineHeight(FRAME_TEXT_STYLE_DEFAULT) / 2;
         FrameRect s = r;
@@ -575,13 +573,13 @@ private:
     void LayOutTop(const FrameRect& s) {
         FrameRect awards = s;
         FrameMarginsInset(FRAME_MARGINS_PLACE_RIGHT, &awards, kCharSelectAwardsInset);
-        CharSelectPlace(GetChildFrame(SCN_CHAR_SELECT_CHILD_AWARDS), FRAME_MARGINS_PLACE_TOP | FRAME_MARGINS_PLACE_RIGHT,
+        ScnCharSelectPlace(GetChildFrame(SCN_CHAR_SELECT_CHILD_AWARDS), FRAME_MARGINS_PLACE_TOP | FRAME_MARGINS_PLACE_RIGHT,
                         &awards);
         FrameRect row = s;
         FrameMarginsInset(FRAME_MARGINS_PLACE_BOTTOM, &row, kCharSelectBottomInset);
-        CharSelectPlace(GetChildFrame(SCN_CHAR_SELECT_CHILD_COUNT), CHAR_SELECT_PLACE_BOTTOM_CENTRE, &row);
+        ScnCharSelectPlace(GetChildFrame(SCN_CHAR_SELECT_CHILD_COUNT), CHAR_SELECT_PLACE_BOTTOM_CENTRE, &row);
         FrameMarginsInset(FRAME_MARGINS_PLACE_BOTTOM, &row, FrameGetTextLineHeight(FRAME_TEXT_STYLE_DEFAULT) / 2);
-        CharSelectPlace(GetChildFrame(SCN_CHAR_SELECT_CHILD_LIST), CHAR_SELECT_PLACE_BOTTOM_CENTRE, &row);
+        ScnCharSelectPlace(GetChildFrame(SCN_CHAR_SELECT_CHILD_LIST), CHAR_SELECT_PLACE_BOTTOM_CENTRE, &row);
         if (const uint32_t doll = GetChildFrame(SCN_CHAR_SELECT_CHILD_DOLL)) {
             const float width = (row.x1 - row.x0) * kCharSelectDollWidth;
             const float x0 = row.x0 + ((row.x1 - row.x0) - width) / 2;
@@ -590,7 +588,7 @@ private:
         FrameRect info = row;
         FrameMarginsInset(FRAME_MARGINS_PLACE_BOTTOM, &info, kCharSelectInfoInset);
         FrameMarginsInset(FRAME_MARGINS_PLACE_LEFT, &info, kCharSelectInfoInset);
-        CharSelectPlace(GetChildFrame(SCN_CHAR_SELECT_CHILD_INFO), CHAR_SELECT_PLACE_BOTTOM_LEFT, &info);
+        ScnCharSelectPlace(GetChildFrame(SCN_CHAR_SELECT_CHILD_INFO), CHAR_SELECT_PLACE_BOTTOM_LEFT, &info);
     }
 
     // Log out, world selection and the drop list from the bottom left;
@@ -598,16 +596,16 @@ private:
     void LayOutBottom(const FrameRect& s, float gap) {
         FrameRect left = s;
         FrameMarginsInset(FRAME_MARGINS_PLACE_BOTTOM, &left, kCharSelectBottomInset);
-        CharSelectPlace(GetChildFrame(SCN_CHAR_SELECT_CHILD_LOGOUT), CHAR_SELECT_PLACE_BOTTOM_LEFT_SHRINK, &left);
+        ScnCharSelectPlace(GetChildFrame(SCN_CHAR_SELECT_CHILD_LOGOUT), CHAR_SELECT_PLACE_BOTTOM_LEFT_SHRINK, &left);
         FrameMarginsInset(FRAME_MARGINS_PLACE_LEFT, &left, gap);
-        CharSelectPlace(GetChildFrame(SCN_CHAR_SELECT_CHILD_WORLD), CHAR_SELECT_PLACE_BOTTOM_LEFT_SHRINK, &left);
-        CharSelectPlace(GetChildFrame(SCN_CHAR_SELECT_CHILD_DROP_LIST), CHAR_SELECT_PLACE_DROP_LIST, &left);
+        ScnCharSelectPlace(GetChildFrame(SCN_CHAR_SELECT_CHILD_WORLD), CHAR_SELECT_PLACE_BOTTOM_LEFT_SHRINK, &left);
+        ScnCharSelectPlace(GetChildFrame(SCN_CHAR_SELECT_CHILD_DROP_LIST), CHAR_SELECT_PLACE_DROP_LIST, &left);
         FrameRect right = s;
-        CharSelectPlace(GetChildFrame(SCN_CHAR_SELECT_CHILD_DELETE), CHAR_SELECT_PLACE_BOTTOM_RIGHT_SHRINK, &right);
+        ScnCharSelectPlace(GetChildFrame(SCN_CHAR_SELECT_CHILD_DELETE), CHAR_SELECT_PLACE_BOTTOM_RIGHT_SHRINK, &right);
         FrameMarginsInset(FRAME_MARGINS_PLACE_RIGHT, &right, gap);
-        CharSelectPlace(GetChildFrame(SCN_CHAR_SELECT_CHILD_CREATE), CHAR_SELECT_PLACE_BOTTOM_RIGHT_SHRINK, &right);
+        ScnCharSelectPlace(GetChildFrame(SCN_CHAR_SELECT_CHILD_CREATE), CHAR_SELECT_PLACE_BOTTOM_RIGHT_SHRINK, &right);
         FrameMarginsInset(FRAME_MARGINS_PLACE_RIGHT, &right, gap);
-        CharSelectPlace(GetChildFrame(SCN_CHAR_SELECT_CHILD_PLAY), CHAR_SELECT_PLACE_PLAY, &right);
+        ScnCharSelectPlace(GetChildFrame(SCN_CHAR_SELECT_CHILD_PLAY), CHAR_SELECT_PLACE_PLAY, &right);
     }
 
     Cinema::IScene* m_scene = nullptr;

@@ -57,5 +57,11 @@ inline constexpr uint32_t SCN_CHAR_SELECT_PAD_PLAY = 2;
 
 void UiScnCharSelectProc(const FrameMsgHdr* hdr, void* param, void* out);
 
+// What the front-end scenes lay out in: the display viewport when the
+// device has a valid one, else the scene's rectangle; and a child placed
+// by its margins in a rectangle (nothing for no child).
+FrameRect ScnCharSelectSceneRect(float width, float height);
+void ScnCharSelectPlace(uint32_t childId, uint32_t flags, FrameRect* rect);
+
 // The strip behind the scene's navigation row: one quad of its art.
 void UiSelectNavBackgroundProc(const FrameMsgHdr* hdr, void* param, void* out);

@@ -229,7 +229,7 @@ TEST_F(ScnCharSelectTest, WithoutASelectionPlayCreates) {
     FrameEnable(SceneChild(SCN_CHAR_SELECT_CHILD_PLAY), true);
     Press(SCN_CHAR_SELECT_CHILD_PLAY);
     EXPECT_FALSE(Sent(VIEW_MSG_SELECT_REQUESTED));
-    EXPECT_EQ(ViewGetSceneKind(), uint32_t(VIEW_CHAR_CREATE));
+    EXPECT_EQ(ViewGetSceneKind(), uint32_t(VIEW_CHAR_SELECT_LOAD));
 }
 
 TEST_F(ScnCharSelectTest, DeleteAsksForTheNameAndTheConfirmationDeletes) {
@@ -361,7 +361,7 @@ TEST_F(ScnCharSelectTest, AnAccountWithoutAWorldOrCharactersIsLedOn) {
     GcAccount().shardId = 12;
     Show();
     EXPECT_EQ(SceneChild(SCN_CHAR_SELECT_CHILD_EULA), 0u);
-    EXPECT_EQ(ViewGetSceneKind(), uint32_t(VIEW_CHAR_CREATE));
+    EXPECT_EQ(ViewGetSceneKind(), uint32_t(VIEW_CHAR_SELECT_LOAD));
     FrameDestroy(m_root);
     GcAccount().shardId = 0;
     Show();
@@ -370,7 +370,7 @@ TEST_F(ScnCharSelectTest, AnAccountWithoutAWorldOrCharactersIsLedOn) {
     EXPECT_EQ(ViewGetSceneKind(), uint32_t(VIEW_CHAR_SELECT));
     FrameDestroy(first);
     AdvanceBy(0.05f);
-    EXPECT_EQ(ViewGetSceneKind(), uint32_t(VIEW_CHAR_CREATE));
+    EXPECT_EQ(ViewGetSceneKind(), uint32_t(VIEW_CHAR_SELECT_LOAD));
 }
 
 TEST_F(ScnCharSelectTest, TheWorldButtonWaitsForItsDialog) {
