@@ -36,8 +36,10 @@ enum : uint32_t {
     // Placement flags of the title and of the grid.
     CHAR_APPEARANCE_COLOR_PICKER_TITLE_PLACE = 276,
     CHAR_APPEARANCE_COLOR_PICKER_GRID_PLACE = 96,
-    // An equipment slot no armour part maps to.
-    CHAR_APPEARANCE_NO_EQUIP_SLOT = 0xFFFFFFFFu,
+    // The equipment slot of a dye selection without an armour piece (one
+    // past the last slot), and its colour slot.
+    CHAR_APPEARANCE_NO_EQUIP_SLOT = 59,
+    CHAR_APPEARANCE_NO_COLOR_SLOT = 4,
 };
 inline constexpr Vec2 CHAR_APPEARANCE_COLOR_PICKER_SWATCH_SIZE = {32, 32};
 

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr uint32_t kColorPickerTestNone = 0xFFFFFFFFu;
+constexpr uint32_t kColorPickerTestNone = 59;
 // The test piece: a coat (composite part type 9, equipment slot 2) of the
 // human female.
 constexpr uint32_t kColorPickerTestCoatType = 9;

@@ -8,6 +8,7 @@
 #include "Game/Char/CharAppearance.h"
 #include "Game/Char/CompositeData.h"
 #include "Game/Content/ContentInterfaces.h"
+#include "Game/Ui/Widgets/CharAppearance/CharAppearanceColorPicker.h"
 #include "Game/Ui/Widgets/CharAppearance/CharAppearanceDollArt.h"
 #include "Game/Ui/Widgets/CharAppearance/CharAppearanceDyeBar.h"
 #include "Game/Ui/Widgets/CharAppearance/CharAppearanceSettingsRow.h"

@@ -31,9 +31,6 @@ enum : uint32_t {
 inline constexpr uint32_t CHAR_APPEARANCE_CHILD_STYLE_ROW = 176;
 // The panel's background art (512 x 256) by archive file id.
 inline constexpr uint32_t CHAR_APPEARANCE_ART_PANEL_BACKGROUND = 0x719D;
-// A dye selection's answer when a row has none.
-inline constexpr uint32_t CHAR_APPEARANCE_NO_EQUIP_SLOT = 59;
-inline constexpr uint32_t CHAR_APPEARANCE_NO_COLOR_SLOT = 4;
 // The panel's least native size.
 inline constexpr float CHAR_APPEARANCE_SETTINGS_MIN_WIDTH = 400;
 inline constexpr float CHAR_APPEARANCE_SETTINGS_MIN_HEIGHT = 600;

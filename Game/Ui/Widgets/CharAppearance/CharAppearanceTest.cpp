@@ -325,12 +325,12 @@ TEST_F(CharAppearanceEditorTest, ThePanelRebuildsOnlyForAnotherGroup) {
     EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR).size(), 1u);
     EXPECT_EQ(FrameGetChild(rowFrame, UiCa::CHAR_APPEARANCE_ROW_CHILD_CONTROL), 0u);
     EXPECT_EQ(FrameGetNativeSize(rowFrame).x, 0);
-    uint32_t equipSlot = UiCa::CHAR_APPEARANCE_NO_EQUIP_SLOT;
-    uint32_t colorSlot = UiCa::CHAR_APPEARANCE_NO_COLOR_SLOT;
+    uint32_t equipSlot = CHAR_APPEARANCE_NO_EQUIP_SLOT;
+    uint32_t colorSlot = CHAR_APPEARANCE_NO_COLOR_SLOT;
     uint32_t colorId = 0;
     control->GetDyeSelection(&equipSlot, &colorSlot, &colorId);
-    EXPECT_EQ(equipSlot, UiCa::CHAR_APPEARANCE_NO_EQUIP_SLOT);
-    EXPECT_EQ(colorSlot, UiCa::CHAR_APPEARANCE_NO_COLOR_SLOT);
+    EXPECT_EQ(equipSlot, CHAR_APPEARANCE_NO_EQUIP_SLOT);
+    EXPECT_EQ(colorSlot, CHAR_APPEARANCE_NO_COLOR_SLOT);
     // A slider asking past the record reads 0.
     auto* emptyRow = static_cast<UiCa::CCharAppearanceOptionControl*>(control);
     EXPECT_EQ(emptyRow->GetAppearanceValue(CHAR_APPEARANCE_RACE), kEditorTestRace);
