@@ -169,6 +169,15 @@ CONTENT_READ_LINE="Content: common namespaces read"
 DEFINITIONS_READ_LINE="Content: definitions read:"
 # Where the character select scene shows the second character's slot and
 # Play on the 1280 x 800 screen.
+# Character creation: Create on character select, the race step's spot of
+# the third race and the sex step's of the first, and Next.
+CREATE_X=1148
+CREATE_Y=784
+CREATE_RACE_X=640
+CREATE_SEX_X=320
+CREATE_SPOT_Y=400
+CREATE_NEXT_X=707
+CREATE_NEXT_Y=768
 SECOND_SLOT_X=532
 SECOND_SLOT_Y=707
 PLAY_X=1066
@@ -704,6 +713,33 @@ Definitions)
         esac
     done
     expected="$pictures/Stage-Content.png"
+    check_picture
+    close_client
+    ;;
+CharacterCreation)
+    # Create on character select asks the auth server for a creation game;
+    # the game server's step 379 shows the creation scene at its race step.
+    sign_in_reading_content
+    cp "$work/shot.png" "$work/first.png"
+    click_at "$CREATE_X" "$CREATE_Y"
+    for text in "auth recv Redirect c1 ok account=$ACCOUNT character creation" \
+        "game recv Join c1 ok account=$ACCOUNT character creation map 0" \
+        "game send ServerStep(379) c1 ok character creation"; do
+        wait_logged "$text"
+    done
+    wait_changed "$work/first.png"
+    # A race and a sex by their stand-in spots, Next after each; the
+    # profession, the appearance and the five biography questions keep
+    # their defaults. Each Next is clicked a pixel apart from the last, so
+    # that the pointer moves.
+    click_at "$CREATE_RACE_X" "$CREATE_SPOT_Y"
+    click_at "$CREATE_NEXT_X" "$CREATE_NEXT_Y"
+    click_at "$CREATE_SEX_X" "$CREATE_SPOT_Y"
+    for step in $(seq 8); do
+        click_at $((CREATE_NEXT_X + step % 2)) "$CREATE_NEXT_Y"
+        sleep 1
+    done
+    wait_settled
     check_picture
     close_client
     ;;
