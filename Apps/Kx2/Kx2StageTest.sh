@@ -178,6 +178,10 @@ CREATE_SEX_X=320
 CREATE_SPOT_Y=400
 CREATE_NEXT_X=707
 CREATE_NEXT_Y=768
+# The name step's line, and the name given.
+CREATE_NAME_X=470
+CREATE_NAME_Y=137
+CREATED_NAME=Ayla
 SECOND_SLOT_X=532
 SECOND_SLOT_Y=707
 PLAY_X=1066
@@ -719,6 +723,7 @@ Definitions)
 CharacterCreation)
     # Create on character select asks the auth server for a creation game;
     # the game server's step 379 shows the creation scene at its race step.
+    # The expected picture is character select's list with the new entry.
     sign_in_reading_content
     cp "$work/shot.png" "$work/first.png"
     click_at "$CREATE_X" "$CREATE_Y"
@@ -740,6 +745,18 @@ CharacterCreation)
         sleep 1
     done
     wait_settled
+    # The name step: the name typed into its line and Enter submit it; the
+    # game server accepts it and stores the character in the world
+    # description, and character select lists it.
+    cp "$work/shot.png" "$work/named.png"
+    click_at "$CREATE_NAME_X" "$CREATE_NAME_Y"
+    type_text "$CREATED_NAME"
+    press Return
+    wait_logged "game recv CharacterCreate(110) c1 name '$CREATED_NAME' account=$ACCOUNT character creation accepted"
+    wait_logged "game send CharacterData(377)"
+    wait_for 'grep -qx "character = $CREATED_NAME" "$work/world.txt"'
+    wait_for 'grep -q "Character select: the portrait of $CREATED_NAME is drawn" "$work/stderr"'
+    wait_changed "$work/named.png"
     check_picture
     close_client
     ;;
