@@ -2,6 +2,7 @@
 
 #include "Apps/DemoServers/DemoMsgStream.h"
 #include "Apps/DemoServers/DemoWorld.h"
+#include "Game/Mission/MsnMsgInt.h"
 #include "Services/GameLib/NameRules.h"
 
 #include <algorithm>
@@ -12,20 +13,6 @@ namespace {
 
 // The name kind of a character in the client's name rules.
 constexpr unsigned DEMO_CREATE_NAME_KIND = 1;
-
-MsgFieldDef s_demoCreateByte[] = {MsgFieldMake(MP_BYTE), MsgFieldMake(MP_END)};
-MsgFieldDef s_demoCreateVarint[] = {MsgFieldMake(MP_VARINT), MsgFieldMake(MP_END)};
-MsgFieldDef s_demoCreateDef[] = {
-    MsgFieldMake(MP_MSGID, MSN_MSG_SEND_CHARACTER_CREATE),
-    MsgFieldMake(MP_STRING, MSN_MSG_NAME_CHARS),
-    MsgFieldMake(MP_ARRAY_FIXED, MSN_MSG_APPEARANCE_BYTES, s_demoCreateByte),
-    MsgFieldMake(MP_BYTE),
-    MsgFieldMake(MP_BYTE),
-    MsgFieldMake(MP_VARINT),
-    MsgFieldMake(MP_ARRAY_VAR_SMALL, MSN_MSG_ANSWER_IDS_MAX, s_demoCreateByte),
-    MsgFieldMake(MP_ARRAY_FIXED, MSN_MSG_CREATE_VALUES, s_demoCreateVarint),
-    MsgFieldMake(MP_END),
-};
 
 template <class T>
 T DemoCreateField(const void* at) {
@@ -95,7 +82,7 @@ EDemoCreateResult DemoCreateCheckAppearance(const uint8_t* appearance) {
 }  // namespace
 
 MsgFieldDef* DemoCreateDef() {
-    return s_demoCreateDef;
+    return MsnMsgGetCharacterCreateDef();
 }
 
 DemoCreateRequest DemoCreateFromRecord(const uint8_t* record) {

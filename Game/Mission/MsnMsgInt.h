@@ -5,6 +5,7 @@
 // walk them).
 
 #include "Core/Platform/Common/Address.h"
+#include "Services/Msg/MsgDef.h"
 
 #include <cstdint>
 
@@ -53,6 +54,9 @@ void MsnMsgRegisterTables();
 
 // The MSN_MSG_RECV_COUNT receive pairs in registration order.
 const Msg::MsgRecvDef* MsnMsgGetRecvDefs();
+// The send table's definition of the creation request (110), which the
+// demonstration game server reads requests by.
+MsgFieldDef* MsnMsgGetCharacterCreateDef();
 
 // Copies a received (possibly unaligned) string of at most `chars`
 // characters with its terminator into out[chars + 1]; the characters

@@ -182,3 +182,7 @@ void MsnMsgRegisterTables() {
 const Msg::MsgRecvDef* MsnMsgGetRecvDefs() {
     return s_msnRecvDefs;
 }
+
+MsgFieldDef* MsnMsgGetCharacterCreateDef() {
+    return s_msnSendCharacterCreate;
+}
