@@ -185,15 +185,16 @@ bool ContentDemoComposite(const std::string& path, const std::string& clipsPath,
     return true;
 }
 
-// The terrain material pack that a map description names.
-bool ContentDemoTerrainMaterial(const std::string& folder, uint32_t fileId, std::vector<ContentDemoFile>* files) {
-    const std::string path = folder + "/Terrain.matpack";
+// The material pack of folder's <name>.matpack as archive file fileId.
+bool ContentDemoMaterialPack(const std::string& folder, const std::string& name, uint32_t fileId,
+                             std::vector<ContentDemoFile>* files) {
+    const std::string path = folder + "/" + name + ".matpack";
     std::string text, error;
     std::vector<uint8_t> bytes;
     if (!ToolReadText(path.c_str(), &text, &error) ||
         !MatPackBuild(text, folder + "/", ContentDemoReadPackFile, &bytes, &error))
         return ContentDemoFail(path, error);
-    ContentDemoAdd(fileId, "Terrain.amat", std::move(bytes), files);
+    ContentDemoAdd(fileId, name + ".amat", std::move(bytes), files);
     return true;
 }
 
@@ -212,7 +213,7 @@ bool ContentDemoMap15(const std::string& path, const std::string& materialFolder
         if (file.fileId)
             ContentDemoAdd(file.fileId, file.name.substr(file.name.rfind('/') + 1), std::move(file.bytes), files);
     return !desc.terrain.materials ||
-           ContentDemoTerrainMaterial(materialFolder, desc.terrain.materialFileId, files);
+           ContentDemoMaterialPack(materialFolder, "Terrain", desc.terrain.materialFileId, files);
 }
 
 // A model file from its description.
@@ -250,6 +251,14 @@ bool ContentDemoMap15Files(const std::string& sourceDir, const ContentDemoSource
            ContentDemoModel(sourceDir + "/" + sources.spawnBird, CONTENT_DEMO_SPAWN_BIRD_FILE_ID, "Bird.modl", files);
 }
 
+bool ContentDemoCharacterFiles(const std::string& sourceDir, const ContentDemoSources& sources,
+                               std::vector<ContentDemoFile>* files) {
+    return ContentDemoComposite(sourceDir + "/" + sources.composite, sourceDir + "/" + sources.characterClips,
+                                files) &&
+           ContentDemoMaterialPack(sourceDir + "/" + sources.characterMaterials, "Character",
+                                   COMPOSITE_PACK_PART_MATERIAL_FILE_ID, files);
+}
+
 bool ContentDemoContentPackFiles(const std::string& folder, std::vector<ContentDemoFile>* files) {
     std::vector<std::pair<uint32_t, std::string>> packs = {
         {Content::CONTENT_MAP_METADATA_FILE_ID, "MapMetadata.pack"}};
@@ -272,8 +281,7 @@ bool ContentDemoInterfaceFiles(const std::string& sourceDir, const ContentDemoSo
            ContentDemoMaterials(sourceDir + "/" + sources.materials, files) &&
            ContentDemoFonts(sourceDir + "/" + sources.fonts, files) &&
            ContentDemoText(sourceDir + "/" + sources.text, files) &&
-           ContentDemoComposite(sourceDir + "/" + sources.composite, sourceDir + "/" + sources.characterClips,
-                                files) &&
+           ContentDemoCharacterFiles(sourceDir, sources, files) &&
            ContentDemoAnimation(sourceDir + "/" + sources.animation, files) &&
            ContentDemoMap15Files(sourceDir, sources, files);
 }

@@ -45,11 +45,12 @@ struct ContentDemoSources {
     std::string terrainMaterials = "Apps/MatPack/TerrainPacks";  // the folder of Terrain.matpack
     std::string animation = "Apps/AnimPack/Anims/Demo.anim";  // the animation data
     std::string characterClips = "Apps/AnimPack/Anims/DemoClips.txt";  // the composite skeleton's clips
+    std::string characterMaterials = "Apps/MatPack/ModelPacks";  // the folder of Character.matpack
 };
 
 // Every interface file: the art, the material packs, the fonts and the
 // strings with the end-user agreement's packs; the composite data with its
-// parts' meshes and textures; and map 15's map file
+// parts' meshes, textures and material pack; and map 15's map file
 // (CONTENT_DEMO_MAP15_FILE_ID) with its terrain's art and material pack and
 // the model its environment spawns (CONTENT_DEMO_SPAWN_BIRD_FILE_ID); the
 // animation data (Animation::ANIM_FILE_ID_CLIENT and ANIM_FILE_ID_OTHER),
@@ -57,6 +58,13 @@ struct ContentDemoSources {
 // whose base id no manifest may name (ASSET_RESERVED_BASE_IDS) is left out
 // with a line on stderr that names it. False with a message on stderr.
 bool ContentDemoInterfaceFiles(const std::string& sourceDir, const ContentDemoSources& sources,
+                               std::vector<ContentDemoFile>* files);
+
+// The character files alone, as the interface files hold them: the
+// composite data with its parts' meshes and textures and its skeleton (the
+// clips of characterClips), and the parts' material pack
+// (COMPOSITE_PACK_PART_MATERIAL_FILE_ID).
+bool ContentDemoCharacterFiles(const std::string& sourceDir, const ContentDemoSources& sources,
                                std::vector<ContentDemoFile>* files);
 
 // Map 15's files alone, as the interface files hold them: its map file, its

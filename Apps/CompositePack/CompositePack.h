@@ -56,6 +56,9 @@ struct SCompositePackFile {
 };
 
 inline constexpr uint32_t COMPOSITE_PACK_DATA_FILE_ID = 154681;
+// The material pack the parts' meshes name (the content set adds it): opaque,
+// its texture 0 the composite's colour texture.
+inline constexpr uint32_t COMPOSITE_PACK_PART_MATERIAL_FILE_ID = 154682;
 inline constexpr uint32_t COMPOSITE_PACK_VERSION = 14;
 // The region grid of the one blit rectangle set: 4 x 4 cells of 128 pixels
 // at the top left of the composite texture.

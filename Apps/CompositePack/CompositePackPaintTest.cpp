@@ -4,6 +4,7 @@
 // and the parts' meshes loaded and merged into its model.
 
 #include "Apps/CompositePack/CompositePack.h"
+#include "Engine/Gr/GrMaterial.h"
 #include "Engine/Gr/GrTextureInt.h"
 #include "Engine/Gr/Img/ImgBlt.h"
 #include "Engine/Model/IModel.h"
@@ -53,6 +54,10 @@ protected:
         ASSERT_TRUE(CompositePackBuild(desc, COMPOSITE_PACK_VERSION, &files, &error)) << error;
         for (const SCompositePackFile& file : files)
             Store(file.fileId, file.bytes);
+        // The parts' material pack, which draws as the built-in opaque one.
+        const GrMaterialPackBytes opaque = GrMaterialGetBuiltinPack(GR_MATERIAL_BUILTIN_OPAQUE);
+        const auto* opaqueBytes = static_cast<const uint8_t*>(opaque.data);
+        Store(COMPOSITE_PACK_PART_MATERIAL_FILE_ID, std::vector<uint8_t>(opaqueBytes, opaqueBytes + opaque.bytes));
         ASSERT_TRUE(CpsDataLoadImage(uint32_t(files[0].bytes.size()), files[0].bytes.data()));
     }
     void TearDown() override {

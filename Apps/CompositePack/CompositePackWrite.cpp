@@ -160,10 +160,13 @@ std::string CpkBoxMesh(const std::string& name, const CpkBox& box, float grow, c
 }
 
 // The model file of a part's mesh (or its overlap) on the bones of the
-// races' skeleton, its material showing the composite's two textures.
+// races' skeleton, its material (the parts' material pack) showing the
+// composite's two textures.
 bool CpkMeshFile(const std::string& name, const CpkBox& box, float grow, const ImgRect& cell,
                  std::vector<uint8_t>* bytes, std::string* error) {
-    const std::string text = std::string(kCpkSkeleton) + CpkBoxMesh(name, box, grow, cell) + "permutation Default\nmaterial Skin - id 0 sort 1\n" +
+    const std::string text = std::string(kCpkSkeleton) + CpkBoxMesh(name, box, grow, cell) +
+                             "permutation Default\nmaterial Skin " +
+                             std::to_string(COMPOSITE_PACK_PART_MATERIAL_FILE_ID) + " id 0 sort 1\n" +
                              "texture - blit " + CpkTokenText(kCpkSlotColor) + "\ntexture - blit " +
                              CpkTokenText(kCpkSlotNormal) + "\n";
     SModelPackDesc desc;

@@ -103,6 +103,7 @@ struct SModelPackMaterial {
     std::string name;  // token
     uint32_t materialId = 0;
     std::string file;
+    uint32_t fileId = 0;  // not 0: the file-id path of this archive file, not file
     uint32_t flags = 0;
     uint32_t sortOrder = 0;
     uint8_t texCoordCount = 1;

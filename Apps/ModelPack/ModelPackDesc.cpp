@@ -5,6 +5,7 @@
 
 #include "Apps/ModelPack/ModelPack.h"
 #include "Engine/ModelFileFormat/ModelFileHistory.h"
+#include "Services/File3/File.h"
 #include "Services/Token/Token.h"
 
 #include <algorithm>
@@ -306,13 +307,18 @@ private:
         m_desc->permutations.push_back({w[1], {}});
         return nullptr;
     }
-    // material NAME FILE [id N] [sort N] [flags N] [coords N]
+    // material NAME FILE [id N] [sort N] [flags N] [coords N]; FILE a
+    // whole number is an archive file id (the content sets' materials go
+    // by id).
     const char* Material(const Words& w) {
         if (m_desc->permutations.empty())
             return "no permutation";
         SModelPackMaterial material;
         material.name = w[1];
-        material.file = w[2] == "-" ? std::string() : w[2];
+        if (w[2].find_first_not_of("0123456789") != std::string::npos)
+            material.file = w[2] == "-" ? std::string() : w[2];
+        else if (!ModelPackUnsigned(w[2], &material.fileId) || !material.fileId || material.fileId > ARCHIVE_FILE_ID_MAX)
+            return "bad material file id";
         CModelPackOptions options(w, 3);
         const std::string* id = options.Find("id");
         const std::string* sort = options.Find("sort");

@@ -151,6 +151,8 @@ TEST(ModelPackDesc, FaultsNameTheirLine) {
         {"mesh M\nmorph S\nmorph-pos 0 1 2 y\n", "line 3: bad morph move"},
         {"material A a.amat\n", "line 1: no permutation"},
         {"permutation P\nmaterial A a.amat sort\n", "line 2: bad material option"},
+        {"permutation P\nmaterial A 0\n", "line 2: bad material file id"},
+        {"permutation P\nmaterial A 99999999999\n", "line 2: bad material file id"},
         {"permutation P\nmaterial A a.amat colour 3\n", "line 2: bad material option"},
         {"permutation P\nmaterial A a.amat\ntexture-uv 1 0\n", "line 3: no texture"},
         {"permutation P\nmaterial A a.amat\ntexture t.tex\ntexture-uv 1 256\n", "line 4: bad texture-uv"},

@@ -6,6 +6,7 @@
 
 #include "Engine/Gr/GrFvf.h"
 #include "Engine/ModelFileFormat/ModelFileWrite.h"
+#include "Services/File3/File.h"
 #include "Services/Token/Token.h"
 
 #include <algorithm>
@@ -125,7 +126,13 @@ ModelMaterialData* ModelPackMaterial(CRecordHeap* heap, const SModelPackMaterial
     auto* material = ModelFileNew<ModelMaterialData>(heap);
     material->token = ModelPackToken(source.name);
     material->materialId = source.materialId;
-    ModelPackSetWide(heap, source.file, &material->filename);
+    if (source.fileId) {
+        char16_t path[ARCHIVE_FILE_ID_PATH_CHARS];
+        MakeArchiveFileIdPath(source.fileId, path);
+        ModelFileSetString(heap, &material->filename, path);
+    } else {
+        ModelPackSetWide(heap, source.file, &material->filename);
+    }
     material->materialFlags = source.flags;
     material->sortOrder = source.sortOrder;
     material->texCoordCount = source.texCoordCount;

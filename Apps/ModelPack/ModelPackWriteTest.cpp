@@ -5,6 +5,7 @@
 // value (unary +), never bound to references.
 
 #include "Apps/ModelPack/ModelPackRecords.h"
+#include "Services/File3/File.h"
 #include "Tests/ModelTestFiles.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +73,19 @@ TEST(ModelPackWrite, MaterialsAndEffectsReadBack) {
             std::memcpy(&bits, &number, 4);
         EXPECT_EQ(+property.val, bits);
     }
+}
+
+TEST(ModelPackWrite, AMaterialFileGivenAsANumberIsThatArchiveFilesIdPath) {
+    CRead read(ModelTestFiles::Image("permutation P\nmaterial A 154682\nmaterial B 12x\n"));
+    const auto* modl = read.Lock<ModelFileData>(MODEL_FILE_CHUNK_MODL);
+    ASSERT_NE(modl, nullptr);
+    ASSERT_EQ(modl->permutations.Count(), 1u);
+    const auto& materials = modl->permutations.Data()[0].materials;
+    ASSERT_EQ(materials.Count(), 2u);
+    char16_t path[ARCHIVE_FILE_ID_PATH_CHARS];
+    MakeArchiveFileIdPath(154682, path);
+    EXPECT_EQ(ModelPackWideText(materials.Data()[0]->filename.Get()), std::u16string(path));
+    EXPECT_EQ(ModelPackWideText(materials.Data()[1]->filename.Get()), u"12x");
 }
 
 TEST(ModelPackWrite, PropertyKindsWriteTheirTypeAndValue) {
