@@ -35,6 +35,9 @@ struct SCompositePackRace {
 struct SCompositePackDesc {
     uint32_t firstFileId = 0;  // the generated files take ids from here on
     std::vector<SCompositePackRace> races;
+    // The content colour palette every race's skin, skin pattern, eye and
+    // hair colours are chosen from (none: those colours stay unset).
+    std::string palette;
     // Model description lines appended to the races' skeleton: the clips of
     // its animation bank (the demonstration set's, Apps/AnimPack/Anims).
     std::string skeletonClips;
@@ -42,6 +45,7 @@ struct SCompositePackDesc {
 
 // Lines (# starts a comment):
 //   ids <first file id>
+//   palette <content name of a colour palette>
 //   race <token> <name>
 //   part <type> <token> <colour> [dyes <n>] [hide <flags>] [overlap]
 //   variant <token> <part token>...

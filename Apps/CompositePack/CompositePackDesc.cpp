@@ -64,6 +64,16 @@ bool CompositePackStatement(const CompositePackWords& words, SCompositePackDesc*
         }
         return true;
     }
+    if (keyword == "palette") {
+        if (words.size() < 2) {
+            *fault = "palette <content name>";
+            return false;
+        }
+        desc->palette = words[1];
+        for (size_t i = 2; i < words.size(); ++i)
+            desc->palette += " " + words[i];
+        return true;
+    }
     if (keyword == "race") {
         if (words.size() != 3 || !CompositePackTokenText(words[1])) {
             *fault = "race <token> <name>";

@@ -16,6 +16,7 @@ namespace {
 
 constexpr const char* kCpkTestText =
     "ids 300000\n"
+    "palette Kx2.Common.Color.Skin Tones\n"
     "race humanmale Human\n"
     "part 0 skinbc FFC08060\n"
     "part 1 skinbf FFC08060\n"
@@ -68,6 +69,12 @@ TEST_F(CompositePackTest, DataReadsBackWithEveryFileItNames) {
     EXPECT_EQ(race->fileData.Count(), 8u);
     char16_t skeleton[260];
     ASSERT_TRUE(CpsDataGetSkeletonFile(male, skeleton, 260));
+    // Every race's colours come from the description's palette.
+    for (const char16_t* palette : {CpsDataGetSkinColorPalette(male), CpsDataGetSkinPatternPalette(male),
+                                    CpsDataGetEyeColorPalette(male), CpsDataGetHairColorPalette(male)}) {
+        ASSERT_NE(palette, nullptr);
+        EXPECT_EQ(std::u16string(palette), u"Kx2.Common.Color.Skin Tones");
+    }
 
     struct Case {
         const char* token;
@@ -143,6 +150,7 @@ TEST(CompositePackDescTest, RefusesBadStatements) {
         {"ids 5\nrace humanmale H\nvariant guard nothing\n", "names no part nothing"},
         {"ids 5\nrace Human_Male H\n", "race <token>"},
         {"ids 5\nshape 1\n", "before any race"},
+        {"ids 5\npalette\n", "line 2: palette <content name>"},
     };
     for (const auto& c : cases) {
         SCompositePackDesc desc;

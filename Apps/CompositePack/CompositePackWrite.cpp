@@ -282,6 +282,12 @@ private:
             }))
             return false;
         record->skeletonFile.Set(Text(CpkPath(skeletonId)));
+        if (!m_desc.palette.empty()) {
+            const std::u16string palette(m_desc.palette.begin(), m_desc.palette.end());
+            for (CpsPackString* name : {&record->skinColorPalette, &record->skinPatternPalette,
+                                        &record->eyeColorPalette, &record->hairColorPalette})
+                name->Set(Text(palette));
+        }
         Tokens(race, COMPOSITE_TYPE_FACE, &record->faces);
         Tokens(race, COMPOSITE_TYPE_HAIR, &record->hairStyles);
         Tokens(race, COMPOSITE_TYPE_EARS, &record->ears);

@@ -4,6 +4,8 @@
 # Types: 0-3 skin (chest, feet, hands, legs), 4 beard, 5 face, 6 hair,
 # 7 ears, 8-14 armour (9 chest, 11 helm).
 ids 610000
+# Skin, eye and hair colours by appearance byte, from the content's palette.
+palette Kx2.Common.Color.Dye Set Starter
 
 race tibletmale Tiblet
 part 0 skinbc FFB08860
