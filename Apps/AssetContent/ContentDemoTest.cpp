@@ -29,6 +29,11 @@
 #include "Game/Ui/Scenes/GameLoad/GlProgressBar.h"
 #include "Game/Ui/Scenes/ScnCharSelect.h"
 #include "Game/Ui/Services/Common/CommonLookup.h"
+#include "Game/Ui/Widgets/CharAppearance/CharAppearanceGroupBar.h"
+#include "Game/Ui/Widgets/CharAppearance/CharAppearanceSettings.h"
+#include "Game/Ui/Widgets/CharCreate/CharCreateMadLib.h"
+#include "Game/Ui/Widgets/CharCreate/CharCreateName.h"
+#include "Game/Ui/Widgets/CharCreate/CharCreateProfession.h"
 #include "Game/Ui/Widgets/CharSelect/CharSelectAwards.h"
 #include "Game/Ui/Widgets/CharSelect/CharSelectItem.h"
 #include "Game/Ui/Widgets/CharSelect/CharSelectMedal.h"
@@ -273,6 +278,26 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
     for (const uint32_t fileId : {GL_PROGRESS_BAR_ART_BACK, GL_PROGRESS_BAR_ART_BAR, GL_PROGRESS_BAR_ART_BAR_MASK})
         wanted[fileId] = {1024, GL_PROGRESS_BAR_MAX_HEIGHT};
     wanted[CONTENT_DEMO_MAP15_LOADING_IMAGE_FILE_ID] = {GL_FRAME_IMAGE_WIDTH, GL_FRAME_IMAGE_HEIGHT};
+    // The character creation steps and the appearance editor.
+    using namespace Ui::CharCreate;
+    wanted[CHAR_CREATE_PROFESSION_ART_ATLAS] = wanted[CHAR_CREATE_PROFESSION_ART_ATLAS_SELECTED] =
+        CHAR_CREATE_PROFESSION_ATLAS_SIZE;
+    wanted[CHAR_CREATE_PROFESSION_ART_PANEL] = CHAR_CREATE_PROFESSION_PANEL_SIZE;
+    wanted[CHAR_CREATE_MADLIB_ART_BUTTON] = {CHAR_CREATE_MADLIB_BUTTON_SIZE, CHAR_CREATE_MADLIB_BUTTON_SIZE};
+    wanted[CHAR_CREATE_MADLIB_ART_PANEL] = {CHAR_CREATE_MADLIB_PANEL_ART_SIZE, CHAR_CREATE_MADLIB_PANEL_ART_SIZE};
+    wanted[CHAR_CREATE_NAME_ART_PANEL] = wanted[CHAR_CREATE_NAME_ART_STORY] = {CHAR_CREATE_NAME_ART_SIZE,
+                                                                               CHAR_CREATE_NAME_ART_SIZE};
+    wanted[Ui::NAME_RULE_ROW_ART_PASSED] = wanted[Ui::NAME_RULE_ROW_ART_FAILED] = {Ui::NAME_RULE_ROW_ICON_SIZE,
+                                                                                   Ui::NAME_RULE_ROW_ICON_SIZE};
+    wanted[Ui::CharAppearance::CHAR_APPEARANCE_ART_BAR_BACKGROUND] = {1024, 1024};
+    for (const uint32_t main : {Ui::CharAppearance::CHAR_APPEARANCE_ART_MAIN_SELECTED,
+                                Ui::CharAppearance::CHAR_APPEARANCE_ART_MAIN_HOVER,
+                                Ui::CharAppearance::CHAR_APPEARANCE_ART_DYE_ALL})
+        wanted[main] = {256, 128};
+    for (const uint32_t sub : {Ui::CharAppearance::CHAR_APPEARANCE_ART_SUB_SELECTED,
+                               Ui::CharAppearance::CHAR_APPEARANCE_ART_SUB_HOVER})
+        wanted[sub] = {128, 128};
+    wanted[Ui::CharAppearance::CHAR_APPEARANCE_ART_PANEL_BACKGROUND] = {512, 256};
     for (const auto& [fileId, size] : wanted) {
         const auto found = sizes.find(fileId);
         ASSERT_NE(found, sizes.end()) << "no art at file id " << fileId;

@@ -50,6 +50,11 @@ enum : uint32_t {
 };
 
 inline constexpr float CHAR_CREATE_MADLIB_BUTTON_SIZE = 128;
+// The art by archive file id: an answer's button (of the button size) and
+// the question's panel (square, of the panel art size).
+inline constexpr uint32_t CHAR_CREATE_MADLIB_ART_BUTTON = 1843012;
+inline constexpr uint32_t CHAR_CREATE_MADLIB_ART_PANEL = 1843013;
+inline constexpr float CHAR_CREATE_MADLIB_PANEL_ART_SIZE = 256;
 inline constexpr float CHAR_CREATE_MADLIB_DESC_WIDTH = 460;
 inline constexpr float CHAR_CREATE_MADLIB_DESC_HEIGHT = 146;
 

@@ -37,15 +37,15 @@ constexpr uint32_t NAME_STEP_GAMEPAD_SUBMIT = 12;
 
 // The art: the step's background panel, the story's backdrop and the edit
 // line's field.
-constexpr uint32_t NAME_STEP_ART_PANEL = 1843020;
-constexpr uint32_t NAME_STEP_ART_STORY = 1843021;
+constexpr uint32_t NAME_STEP_ART_PANEL = CHAR_CREATE_NAME_ART_PANEL;
+constexpr uint32_t NAME_STEP_ART_STORY = CHAR_CREATE_NAME_ART_STORY;
 constexpr uint32_t NAME_STEP_ART_SHADER = 1;
 constexpr float NAME_STEP_PANEL_WIDTH = 420;
 constexpr float NAME_STEP_PANEL_TOP_MARGIN = 96;
 constexpr float NAME_STEP_EDIT_ART_WIDTH = 24;
 constexpr float NAME_STEP_STORY_ART_SCALE = 1.5f;
 constexpr float NAME_STEP_STORY_ART_DROP = 128;
-constexpr float NAME_STEP_ART_SIZE = 256;
+constexpr float NAME_STEP_ART_SIZE = CHAR_CREATE_NAME_ART_SIZE;
 // The fixed rectangle of the background panel (from the bottom left).
 constexpr FrameRect NAME_STEP_PANEL_RECT = {0, 0, NAME_STEP_PANEL_WIDTH, 768};
 

@@ -58,6 +58,11 @@ enum : uint32_t {
 };
 
 inline constexpr float CHAR_CREATE_NAME_RULES_WIDTH = 350;
+// The art by archive file id, square of the art size: the step's panel
+// and the story's backdrop.
+inline constexpr uint32_t CHAR_CREATE_NAME_ART_PANEL = 1843020;
+inline constexpr uint32_t CHAR_CREATE_NAME_ART_STORY = 1843021;
+inline constexpr float CHAR_CREATE_NAME_ART_SIZE = 256;
 inline constexpr float CHAR_CREATE_NAME_EDIT_MIN_WIDTH = 300;
 inline constexpr float CHAR_CREATE_STORY_MAX_WIDTH = 400;
 

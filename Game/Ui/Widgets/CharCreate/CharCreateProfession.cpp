@@ -36,15 +36,15 @@ constexpr uint32_t PROF_CELL_ROWS = 2;
 constexpr uint32_t PROF_EMPTY_CELL = 7;
 constexpr uint32_t PROF_ICON_CELLS[] = {7, 4, 0, 6, 3, 5, 2, 7, 1, 7};
 
-// The art: the two icon atlases (512 x 256), the description's panel and
-// the emblem, all through the UI material cache.
-constexpr uint32_t PROF_ART_ATLAS = 1843000;
-constexpr uint32_t PROF_ART_ATLAS_SELECTED = 1843001;
-constexpr uint32_t PROF_ART_PANEL = 1843002;
+// The art: the two icon atlases, the description's panel and the emblem,
+// all through the UI material cache.
+constexpr uint32_t PROF_ART_ATLAS = CHAR_CREATE_PROFESSION_ART_ATLAS;
+constexpr uint32_t PROF_ART_ATLAS_SELECTED = CHAR_CREATE_PROFESSION_ART_ATLAS_SELECTED;
+constexpr uint32_t PROF_ART_PANEL = CHAR_CREATE_PROFESSION_ART_PANEL;
 constexpr const char16_t* PROF_EMBLEM_FILE = u"Art/CharCreate/ProfessionEmblem.png";
 constexpr uint32_t PROF_ART_SHADER = 1;
-constexpr Vec2 PROF_ATLAS_SIZE = {512, 256};
-constexpr Vec2 PROF_PANEL_SIZE = {256, 256};
+constexpr Vec2 PROF_ATLAS_SIZE = CHAR_CREATE_PROFESSION_ATLAS_SIZE;
+constexpr Vec2 PROF_PANEL_SIZE = CHAR_CREATE_PROFESSION_PANEL_SIZE;
 constexpr Vec2 PROF_EMBLEM_SIZE = {128, 128};
 
 constexpr uint32_t PROF_PLACE_DESC = FRAME_MARGINS_PLACE_BOTTOM | FRAME_MARGINS_PLACE_CENTER;

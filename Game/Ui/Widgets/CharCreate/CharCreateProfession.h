@@ -53,6 +53,13 @@ uint32_t CharCreateProfessionDescriptionText(uint32_t profession);
 // 0 and 9 have no frames and are skipped.
 inline constexpr uint32_t CHAR_CREATE_PROFESSION_LAYOUT[] = {6, 4, 2, 8, 1, 5, 3, 7, 0, 9};
 inline constexpr float CHAR_CREATE_PROFESSION_ICON_SIZE = 128;
+// The art by archive file id: the icon atlas and its selected look (4 x 2
+// cells of the icon size) and the description's panel.
+inline constexpr uint32_t CHAR_CREATE_PROFESSION_ART_ATLAS = 1843000;
+inline constexpr uint32_t CHAR_CREATE_PROFESSION_ART_ATLAS_SELECTED = 1843001;
+inline constexpr uint32_t CHAR_CREATE_PROFESSION_ART_PANEL = 1843002;
+inline constexpr Vec2 CHAR_CREATE_PROFESSION_ATLAS_SIZE = {512, 256};
+inline constexpr Vec2 CHAR_CREATE_PROFESSION_PANEL_SIZE = {256, 256};
 inline constexpr float CHAR_CREATE_PROFESSION_COLUMN_GAP = 15;
 inline constexpr float CHAR_CREATE_SELECTOR_WIDTH = 574;
 inline constexpr float CHAR_CREATE_SELECTOR_HEIGHT = 470;
