@@ -16,7 +16,18 @@ namespace {
 
 using ModelTestFiles::CRead;
 
-std::u16string ModelPackWideText(const char16_t* text) { return text ? std::u16string(text) : std::u16string(); }
+// A file's text, read unit by unit: the pack file need not align it.
+std::u16string ModelPackWideText(const char16_t* text) {
+    std::u16string out;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+    for (char16_t unit = 0; bytes; bytes += sizeof(unit)) {
+        std::memcpy(&unit, bytes, sizeof(unit));
+        if (!unit)
+            break;
+        out += unit;
+    }
+    return out;
+}
 
 template <class T, class FKey>
 bool ModelPackSorted(const NPackFile::TPackArray<T>& list, FKey key) {
