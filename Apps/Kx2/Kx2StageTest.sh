@@ -548,6 +548,7 @@ sign_in_reading_content() {
     for name in Alda Bren; do
         wait_for 'grep -q "Character select: the portrait of $name is drawn" "$work/stderr"'
     done
+    wait_for 'grep -q "Character select: the doll of Alda is drawn" "$work/stderr"'
     wait_changed "$work/typed.png"
 }
 
@@ -557,6 +558,7 @@ play_second_character() {
     sign_in_reading_content
     cp "$work/shot.png" "$work/first.png"
     click_at "$SECOND_SLOT_X" "$SECOND_SLOT_Y"
+    wait_for 'grep -q "Character select: the doll of Bren is drawn" "$work/stderr"'
     wait_changed "$work/first.png"
     click_at "$PLAY_X" "$PLAY_Y"
     wait_logged "auth recv SelectCharacter"
@@ -756,6 +758,7 @@ CharacterCreation)
     wait_logged "game send CharacterData(377)"
     wait_for 'grep -qx "character = $CREATED_NAME" "$work/world.txt"'
     wait_for 'grep -q "Character select: the portrait of $CREATED_NAME is drawn" "$work/stderr"'
+    wait_for '[ "$(grep -c "Character select: the doll of Alda is drawn" "$work/stderr")" -ge 2 ]'
     wait_changed "$work/named.png"
     check_picture
     close_client
@@ -764,6 +767,7 @@ CharacterSelect)
     sign_in_reading_content
     cp "$work/shot.png" "$work/first.png"
     click_at "$SECOND_SLOT_X" "$SECOND_SLOT_Y"
+    wait_for 'grep -q "Character select: the doll of Bren is drawn" "$work/stderr"'
     wait_changed "$work/first.png"
     check_picture
     click_at "$PLAY_X" "$PLAY_Y"

@@ -256,6 +256,7 @@ public:
         if (ICharSelectInfo* info = Info())
             info->SetCharacter(character);
         ReleaseDoll();
+        m_dollDrawn = false;
         if (character) {
             m_doll = CharSelectMakeModel(*character, CHAR_SELECT_MODEL_FULL_SIZE);
             SetDollScene(m_portrait ? m_portrait->GetScene() : nullptr);
@@ -504,7 +505,12 @@ private:
         if (m_portrait && m_doll) {
             IModel* model = m_doll->GetModel();
             m_portrait->SetYaw(m_yaw);
-            m_portrait->Update(model, m_doll->IsReady(), CHAR_APPEARANCE_FRAMING_BODY, kCharSelectDollScale);
+            // Until the new doll is ready the last one stays drawn.
+            if (m_portrait->Update(model, m_doll->IsReady(), CHAR_APPEARANCE_FRAMING_BODY, kCharSelectDollScale) &&
+                !m_dollDrawn) {
+                m_dollDrawn = true;
+                LogMsg(LOG_SEVERITY_DEBUG, u"Character select: the doll of %s is drawn.", SelectedName().c_str());
+            }
             if (model)
                 model->Release();
         }
@@ -610,6 +616,7 @@ private:
 
     Cinema::IScene* m_scene = nullptr;
     IComposite* m_doll = nullptr;
+    bool m_dollDrawn = false;  // since the selection changed
     float m_yaw = 0;
     std::unique_ptr<CCharAppearancePortrait> m_portrait;
     std::vector<GuildClient::IGuild*> m_guilds;
