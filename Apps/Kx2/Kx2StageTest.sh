@@ -178,6 +178,15 @@ CREATE_SEX_X=320
 CREATE_SPOT_Y=400
 CREATE_NEXT_X=707
 CREATE_NEXT_Y=768
+# The appearance step's first group button, its slider's thumb and how far
+# it is dragged, and a swatch of its colour picker.
+CREATE_GROUP_X=494
+CREATE_GROUP_Y=170
+CREATE_THUMB_X=998
+CREATE_THUMB_Y=349
+CREATE_THUMB_DRAG=80
+CREATE_COLOUR_X=906
+CREATE_COLOUR_Y=596
 # The name step's line, and the name given.
 CREATE_NAME_X=470
 CREATE_NAME_Y=137
@@ -472,20 +481,20 @@ check_picture() {
         fail "$differing of $total pixels differ by more than $PICTURE_FUZZ"
 }
 
-# A drag of the right button by "dx dy" pixels from a point of the window,
-# in steps as a hand moves it.
-right_drag() {
+# A drag of a button ("1" left, "3" right) by "dx dy" pixels from a point of
+# the window, in steps as a hand moves it.
+drag() {
     local step
-    timeout 10 xdotool mousemove --window "$window" --sync "$1" "$2" || fail "no pointer at $1, $2"
+    timeout 10 xdotool mousemove --window "$window" --sync "$2" "$3" || fail "no pointer at $2, $3"
     sleep 0.5
-    timeout 10 xdotool mousedown --window "$window" 3 || fail "no right press at $1, $2"
+    timeout 10 xdotool mousedown --window "$window" "$1" || fail "no press of button $1 at $2, $3"
     sleep 0.3
     for step in $(seq 10); do
-        timeout 10 xdotool mousemove_relative -- "$(($3 / 10))" "$(($4 / 10))" || fail "no pointer move"
+        timeout 10 xdotool mousemove_relative -- "$(($4 / 10))" "$(($5 / 10))" || fail "no pointer move"
         sleep 0.05
     done
     sleep 0.3
-    timeout 10 xdotool mouseup --window "$window" 3 || fail "no right release"
+    timeout 10 xdotool mouseup --window "$window" "$1" || fail "no release of button $1"
 }
 
 # The close box ends the client within a minute, with exit code 0.
@@ -736,13 +745,22 @@ CharacterCreation)
     done
     wait_changed "$work/first.png"
     # A race and a sex by their stand-in spots, Next after each; the
-    # profession, the appearance and the five biography questions keep
-    # their defaults. Each Next is clicked a pixel apart from the last, so
+    # profession and the five biography questions keep their defaults. Each Next is clicked a pixel apart from the last, so
     # that the pointer moves.
     click_at "$CREATE_RACE_X" "$CREATE_SPOT_Y"
     click_at "$CREATE_NEXT_X" "$CREATE_NEXT_Y"
     click_at "$CREATE_SEX_X" "$CREATE_SPOT_Y"
-    for step in $(seq 8); do
+    click_at "$CREATE_NEXT_X" "$((CREATE_NEXT_Y + 1))"
+    click_at $((CREATE_NEXT_X + 1)) "$CREATE_NEXT_Y"
+    # The appearance step: the first group's rows, its slider's thumb
+    # dragged down and a colour of its colour picker chosen.
+    click_at "$CREATE_GROUP_X" "$CREATE_GROUP_Y"
+    wait_settled
+    cp "$work/shot.png" "$work/group.png"
+    drag 1 "$CREATE_THUMB_X" "$CREATE_THUMB_Y" 0 "$CREATE_THUMB_DRAG"
+    click_at "$CREATE_COLOUR_X" "$CREATE_COLOUR_Y"
+    wait_changed "$work/group.png"
+    for step in $(seq 6); do
         click_at $((CREATE_NEXT_X + step % 2)) "$CREATE_NEXT_Y"
         sleep 1
     done
@@ -881,7 +899,7 @@ Sky)
 WorldView)
     enter_world_view
     cp "$work/shot.png" "$work/before-turn.png"
-    right_drag "$DRAG_X" "$DRAG_Y" "$DRAG_PIXELS" 0
+    drag 3 "$DRAG_X" "$DRAG_Y" "$DRAG_PIXELS" 0
     wait_changed "$work/before-turn.png"
     expected="$pictures/Stage-WorldViewTurned.png"
     max_percent=$TURNED_MAX_PERCENT check_picture
