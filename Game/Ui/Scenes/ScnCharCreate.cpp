@@ -58,9 +58,6 @@ enum : uint32_t {
     SCN_CC_LAYER_NAV = 6,
     SCN_CC_LAYER_TITLE = 7,
     SCN_CC_LAYER_DEMO = 8,
-    SCN_CC_PAINT_GROUND = 0,  // the scene's own layers: the ground, then the doll
-    SCN_CC_PAINT_DOLL = 1,
-    SCN_CC_GROUND_COLOR = 0xFF000000,
     SCN_CC_PLACE_NAV_BACKGROUND = 0x21,
     SCN_CC_PLACE_BOTTOM_RIGHT = FRAME_MARGINS_PLACE_BOTTOM | FRAME_MARGINS_PLACE_RIGHT,
     SCN_CC_PLACE_BOTTOM_LEFT = 0x105,
@@ -198,11 +195,9 @@ public:
         const auto* paint = static_cast<const FramePaintMsg*>(param);
         if (!paint)
             return;
-        UiCommonDrawSolid(ThisFrame(), {paint->x0, paint->y0, paint->x1, paint->y1}, SCN_CC_PAINT_GROUND,
-                          SCN_CC_GROUND_COLOR);
-        const uint32_t doll = GetChildFrame(SCN_CHAR_CREATE_CHILD_DOLL);
-        if (doll && m_portrait && m_dollModel && m_portrait->HasRendered())
-            m_portrait->Draw(ThisFrame(), FrameGetRect(doll), SCN_CC_PAINT_DOLL);
+        ScnCharSelectPaintGround(ThisFrame(), *paint);
+        if (m_dollModel)
+            ScnCharSelectPaintDoll(ThisFrame(), GetChildFrame(SCN_CHAR_CREATE_CHILD_DOLL), m_portrait.get());
     }
 
     // ICharCreate

@@ -111,6 +111,16 @@ void ScnCharSelectPlace(uint32_t childId, uint32_t flags, FrameRect* rect) {
         FrameSetMargins(childId, flags, rect, nullptr);
 }
 
+void ScnCharSelectPaintGround(uint32_t frameId, const FramePaintMsg& paint) {
+    UiCommonDrawSolid(frameId, {paint.x0, paint.y0, paint.x1, paint.y1}, CHAR_SELECT_PAINT_GROUND,
+                      CHAR_SELECT_GROUND_COLOR);
+}
+
+void ScnCharSelectPaintDoll(uint32_t frameId, uint32_t dollChild, const Ui::CCharAppearancePortrait* portrait) {
+    if (dollChild && portrait && portrait->HasRendered())
+        portrait->Draw(frameId, FrameGetRect(dollChild), CHAR_SELECT_PAINT_DOLL);
+}
+
 FrameRect ScnCharSelectSceneRect(float width, float height) {
     if (GrDeviceIsAvailable()) {
         GrViewport viewport{};
@@ -238,9 +248,9 @@ public:
         if (!paint)
             return;
         if (!m_scene)
-            UiCommonDrawSolid(ThisFrame(), {paint->x0, paint->y0, paint->x1, paint->y1}, CHAR_SELECT_PAINT_GROUND,
-                              CHAR_SELECT_GROUND_COLOR);
-        PaintDoll();
+            ScnCharSelectPaintGround(ThisFrame(), *paint);
+        if (m_doll)
+            ScnCharSelectPaintDoll(ThisFrame(), GetChildFrame(SCN_CHAR_SELECT_CHILD_DOLL), m_portrait.get());
     }
 
     // Cinema::INotify: the background loops.
@@ -515,14 +525,6 @@ private:
                 model->Release();
         }
         FrameInvalidate(ThisFrame());
-    }
-
-    // The doll stands in the yaw control's rectangle.
-    void PaintDoll() const {
-        const uint32_t doll = GetChildFrame(SCN_CHAR_SELECT_CHILD_DOLL);
-        if (!doll || !m_portrait || !m_doll || !m_portrait->HasRendered())
-            return;
-        m_portrait->Draw(ThisFrame(), FrameGetRect(doll), CHAR_SELECT_PAINT_DOLL);
     }
 
     // The doll's model stands in the doll portrait's scene while shown.

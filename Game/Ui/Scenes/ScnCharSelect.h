@@ -11,6 +11,11 @@
 
 #include <cstdint>
 
+struct FramePaintMsg;
+namespace Ui {
+class CCharAppearancePortrait;
+}
+
 // Children of the scene by child code.
 enum : uint32_t {
     SCN_CHAR_SELECT_CHILD_AWARDS = 0,
@@ -62,6 +67,11 @@ void UiScnCharSelectProc(const FrameMsgHdr* hdr, void* param, void* out);
 // by its margins in a rectangle (nothing for no child).
 FrameRect ScnCharSelectSceneRect(float width, float height);
 void ScnCharSelectPlace(uint32_t childId, uint32_t flags, FrameRect* rect);
+// The front-end scenes' own paint layers: the black ground over the painted
+// rectangle, then the doll portrait (once it rendered) in the doll child's
+// rectangle (nothing for no child or portrait).
+void ScnCharSelectPaintGround(uint32_t frameId, const FramePaintMsg& paint);
+void ScnCharSelectPaintDoll(uint32_t frameId, uint32_t dollChild, const Ui::CCharAppearancePortrait* portrait);
 
 // The strip behind the scene's navigation row: one quad of its art.
 void UiSelectNavBackgroundProc(const FrameMsgHdr* hdr, void* param, void* out);
