@@ -75,6 +75,7 @@ bool ContentDemoFonts(const std::string& path, std::vector<ContentDemoFile>* fil
 // game load scene's progress bar.
 constexpr uint32_t CONTENT_DEMO_WIPE_SHADERS[] = {9, 14, 31, 39};
 
+
 // The texture coordinate sets go two to an output register of the vertex
 // shader: set n into register n / 2, its upper half (zw) for odd n, as the
 // generator reads a texGen word's bits 30-31 and 29. Without these bits
@@ -115,7 +116,7 @@ std::string ContentDemoMaterialText(const Ui::MaterialShaderDesc& shader) {
         out << "\nset T" << texture << (texture < textures ? "" : " //");
         out << "\nset M" << texture << (texture < masks ? "" : " //");
     }
-    out << "\nset PS " << (wipe ? "wipe" : "mask") << "\nset WV " << ContentDemoTexCoordText(textures - 1)
+    out << "\nset PS " << (wipe ? "wipe" : index == Ui::MATERIAL_SHADER_DARKEN ? "darken" : "mask") << "\nset WV " << ContentDemoTexCoordText(textures - 1)
         << "\nset WS s" << textures - 1
         << "\ninclude UiPack.inc\n";
     return out.str();

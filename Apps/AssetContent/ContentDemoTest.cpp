@@ -29,6 +29,9 @@
 #include "Game/Ui/Scenes/GameLoad/GlProgressBar.h"
 #include "Game/Ui/Scenes/ScnCharSelect.h"
 #include "Game/Ui/Services/Common/CommonLookup.h"
+#include "Game/Ui/Controls/CtlColorSwatch.h"
+#include "Game/Ui/Controls/CtlSliderSkin.h"
+#include "Game/Ui/Widgets/CharAppearance/CharAppearanceDollArt.h"
 #include "Game/Ui/Widgets/CharAppearance/CharAppearanceGroupBar.h"
 #include "Game/Ui/Widgets/CharAppearance/CharAppearanceSettings.h"
 #include "Game/Ui/Widgets/CharCreate/CharCreateMadLib.h"
@@ -298,6 +301,32 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
                                Ui::CharAppearance::CHAR_APPEARANCE_ART_SUB_HOVER})
         wanted[sub] = {128, 128};
     wanted[Ui::CharAppearance::CHAR_APPEARANCE_ART_PANEL_BACKGROUND] = {512, 256};
+    // The steps' own pictures; the answer atlases are written at half the
+    // 512 x 512 the icons lay them out by (their cells are fractions of it).
+    wanted[CHAR_CREATE_ART_STEP_BUTTON] = wanted[CHAR_CREATE_ART_STEP_BUTTON_HOVER] = {64, 64};
+    wanted[CHAR_CREATE_ART_TITLE_BANNER] = {512, 64};
+    for (const uint32_t emblem :
+         {CHAR_CREATE_ART_RACE_EMBLEM, CHAR_CREATE_ART_RACE_EMBLEM_LARGE, CHAR_CREATE_ART_PROFESSION_EMBLEM})
+        wanted[emblem] = {128, 128};
+    for (uint32_t profession = 0; profession < CHAR_PROFESSIONS; ++profession)
+        for (uint32_t race = 0; race < CHAR_RACES; ++race)
+            for (uint32_t page = 0; page < CHAR_MADLIB_QUESTION_COUNT; ++page)
+                if (const uint32_t atlas = CharCreateGetAnswerIconAtlas(page, profession, race))
+                    wanted[atlas] = {256, 256};
+    // The appearance step's doll grid, sliders and colour swatches.
+    wanted[DOLL_ART_FRAME_BODY] = {512, 128};
+    for (const uint32_t doll :
+         {DOLL_ART_FRAME_HEAD, DOLL_ART_SELECTED, DOLL_ART_HOVER, DOLL_ART_ARROW, DOLL_ART_ARROW_HOVER})
+        wanted[doll] = {128, 128};
+    wanted[DOLL_ART_GRID_BACKGROUND] = {512, 256};
+    wanted[CTL_SLIDER_SKIN_ART_VERTICAL_BODY] = {512, 512};
+    wanted[CTL_SLIDER_SKIN_ART_BODY] = {CTL_SLIDER_SKIN_BODY_ART_LENGTH, CTL_SLIDER_SKIN_BODY_THICKNESS};
+    wanted[CTL_SLIDER_SKIN_ART_THUMB] = {32, 32};
+    wanted[CTL_SLIDER_SKIN_ART_END] = {16, 16};
+    wanted[CTL_COLOR_SWATCH_ART_DAB_ODD] = wanted[CTL_COLOR_SWATCH_ART_DAB_EVEN] = {64, 64};
+    for (const uint32_t overlay : {CTL_COLOR_SWATCH_ART_HOVER, CTL_COLOR_SWATCH_ART_SELECTION,
+                                   CTL_COLOR_SWATCH_ART_HOVER_CENTRED, CTL_COLOR_SWATCH_ART_SELECTION_CENTRED})
+        wanted[overlay] = wanted[overlay + 1] = {32, 32};  // the overlay and its wipe ramp
     for (const auto& [fileId, size] : wanted) {
         const auto found = sizes.find(fileId);
         ASSERT_NE(found, sizes.end()) << "no art at file id " << fileId;

@@ -13,6 +13,11 @@ inline constexpr uint32_t MATERIAL_SHADERS = 40;
 inline constexpr uint32_t TEXTURE_COUNT_MAX = 4;
 // The base id of shader 0's pack; shader n's is this plus n.
 inline constexpr uint32_t MATERIAL_SHADER_FIRST_FILE_ID = 0x2000;
+// The shader of state icons: its one texture turned towards grey by the
+// quad colour's red byte and darkened by its green byte (its alpha by the
+// colour's alpha), where the other one-texture shaders multiply by the
+// colour.
+inline constexpr uint32_t MATERIAL_SHADER_DARKEN = 6;
 
 struct MaterialShaderDesc {
     const char* name;  // of the pack's description and in log lines

@@ -27,9 +27,6 @@ constexpr uint32_t CHAR_CREATE_BTN_PLACE_PLAIN = 6;
 constexpr uint32_t CHAR_CREATE_TITLE_PLACE = 2;
 constexpr Vec2 CHAR_CREATE_BTN_DEFAULT_ART_SIZE = {64, 64};
 constexpr Vec2 CHAR_CREATE_TITLE_ART_SIZE = {512, 64};
-constexpr const char16_t* CHAR_CREATE_BTN_DEFAULT_ART = u"Art/CharCreate/StepButton.png";
-constexpr const char16_t* CHAR_CREATE_BTN_DEFAULT_HOVER_ART = u"Art/CharCreate/StepButtonHover.png";
-constexpr const char16_t* CHAR_CREATE_TITLE_ART = u"Art/CharCreate/TitleBanner.png";
 constexpr uint8_t CHAR_CREATE_TITLE_GREY = 240;
 // u' = 1 - u: the art turned over left to right.
 constexpr float CHAR_CREATE_BTN_MIRROR_MATRIX[12] = {-1, 0, 0, 1, 0, 1, 0, 0, 0, 0, 1, 0};
@@ -127,8 +124,8 @@ void CCharCreateBtn::OnMsg(TCtlMsg<FRAME_MSG_PAINT>, const FrameMsgHdr&, void*, 
     }
     const bool hovered = IsHovered();
     const bool ownArt = !m_textureFile.empty() && !m_hoverTextureFile.empty();
-    const char16_t* file = ownArt ? (hovered ? m_hoverTextureFile.c_str() : m_textureFile.c_str())
-                                  : (hovered ? CHAR_CREATE_BTN_DEFAULT_HOVER_ART : CHAR_CREATE_BTN_DEFAULT_ART);
+    const CCharCreateArtName defaultArt(hovered ? CHAR_CREATE_ART_STEP_BUTTON_HOVER : CHAR_CREATE_ART_STEP_BUTTON);
+    const char16_t* file = ownArt ? (hovered ? m_hoverTextureFile.c_str() : m_textureFile.c_str()) : defaultArt.Get();
     CtlDialogArtDrawQuad(ThisFrame(), params, UiMaterialCache()->GetFileMaterial(file, CHAR_CREATE_BTN_SHADER_PLAIN),
                          CHAR_CREATE_BTN_DEFAULT_ART_SIZE, rect, CHAR_CREATE_BTN_IMAGE_LAYER, 0xFFFFFFFF);
 }
@@ -256,7 +253,8 @@ void CCharCreateTitle::OnMsg(TCtlMsg<FRAME_MSG_PAINT>, const FrameMsgHdr&, void*
     FrameContentParams params;
     params.Init();
     CtlDialogArtDrawQuad(ThisFrame(), params,
-                         UiMaterialCache()->GetFileMaterial(CHAR_CREATE_TITLE_ART, CHAR_CREATE_BTN_SHADER_PLAIN),
+                         UiMaterialCache()->GetFileMaterial(CCharCreateArtName(CHAR_CREATE_ART_TITLE_BANNER).Get(),
+                                                            CHAR_CREATE_BTN_SHADER_PLAIN),
                          CHAR_CREATE_TITLE_ART_SIZE, {paint->x0, paint->y0, paint->x1, paint->y1},
                          CHAR_CREATE_BTN_IMAGE_LAYER, 0xFFFFFFFF);
 }

@@ -10,6 +10,7 @@
 #include "Engine/Gr/GrTexture.h"
 #include "Game/Audio/AuContext.h"
 #include "Game/Char/ConstChar.h"
+#include "Game/Ui/Services/Common/Common.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Game/Ui/Services/MaterialCache/McTexture.h"
 
@@ -33,46 +34,25 @@ constexpr uint32_t CHAR_CREATE_STAND_IN_FORMAT = 0x42;
 // The shader of the adjusted pictures: one plain texture.
 constexpr uint32_t CHAR_CREATE_MATERIAL_SHADER = 1;
 
-// The icon atlases of the biography answers.
-constexpr const char16_t* CHAR_CREATE_ATLAS_PROFESSION[CHAR_PROFESSIONS] = {
-    nullptr,
-    u"Art/CharCreate/MadLibVizudovo.png",
-    u"Art/CharCreate/MadLibWarrior.png",
-    u"Art/CharCreate/MadLibEngineer.png",
-    nullptr,  // a ranger's pet depends on the race
-    u"Art/CharCreate/MadLibThief.png",
-    u"Art/CharCreate/MadLibVirozuzorida.png",
-    u"Art/CharCreate/MadLibVemmaro.png",
-    u"Art/CharCreate/MadLibNecromancer.png",
-    nullptr,
+// The professions with an answer atlas of their own on the first page.
+constexpr bool CHAR_CREATE_PROFESSION_HAS_ATLAS[CHAR_PROFESSIONS] = {
+    false, true, true, true, false /* a ranger's pet depends on the race */, true, true, true, true, false,
 };
-constexpr const char16_t* CHAR_CREATE_ATLAS_RANGER[CHAR_RACES] = {
-    u"Art/CharCreate/MadLibRangerTiblet.png", u"Art/CharCreate/MadLibRangerKrevv.png",
-    u"Art/CharCreate/MadLibRangerHuman.png",  u"Art/CharCreate/MadLibRangerJotvar.png",
-    u"Art/CharCreate/MadLibRangerFernling.png",
-};
-constexpr const char16_t* CHAR_CREATE_ATLAS_COMMON = u"Art/CharCreate/MadLibCommon.png";
 constexpr uint32_t CHAR_CREATE_RACE_PAGES = 3;  // pages 2 to 4
-constexpr const char16_t* CHAR_CREATE_ATLAS_RACE[CHAR_RACES][CHAR_CREATE_RACE_PAGES] = {
-    {u"Art/CharCreate/MadLibTiblet1.png", u"Art/CharCreate/MadLibTiblet2.png", u"Art/CharCreate/MadLibTiblet3.png"},
-    {u"Art/CharCreate/MadLibKrevv1.png", u"Art/CharCreate/MadLibKrevv2.png", u"Art/CharCreate/MadLibKrevv3.png"},
-    {u"Art/CharCreate/MadLibHuman1.png", u"Art/CharCreate/MadLibHuman2.png", u"Art/CharCreate/MadLibHuman3.png"},
-    {u"Art/CharCreate/MadLibJotvar1.png", u"Art/CharCreate/MadLibJotvar2.png", u"Art/CharCreate/MadLibJotvar3.png"},
-    {u"Art/CharCreate/MadLibFernling1.png", u"Art/CharCreate/MadLibFernling2.png",
-     u"Art/CharCreate/MadLibFernling3.png"},
-};
 
-const char16_t* CharCreateAtlasLookup(uint32_t page, uint32_t profession, uint32_t race) {
+uint32_t CharCreateAtlasLookup(uint32_t page, uint32_t profession, uint32_t race) {
     if (page == 0) {
         if (profession == CHAR_PROFESSION_RANGER)
-            return race < CHAR_RACES ? CHAR_CREATE_ATLAS_RANGER[race] : nullptr;
-        return profession < CHAR_PROFESSIONS ? CHAR_CREATE_ATLAS_PROFESSION[profession] : nullptr;
+            return race < CHAR_RACES ? CHAR_CREATE_ART_ATLAS_RANGER_FIRST + race : 0;
+        return profession < CHAR_PROFESSIONS && CHAR_CREATE_PROFESSION_HAS_ATLAS[profession]
+                   ? CHAR_CREATE_ART_ATLAS_PROFESSION_FIRST + profession
+                   : 0;
     }
     if (page == 1)
-        return CHAR_CREATE_ATLAS_COMMON;
+        return CHAR_CREATE_ART_ATLAS_COMMON;
     if (page < CHAR_MADLIB_QUESTION_COUNT && race < CHAR_RACES)
-        return CHAR_CREATE_ATLAS_RACE[race][page - 2];
-    return nullptr;
+        return CHAR_CREATE_ART_ATLAS_RACE_FIRST + race * CHAR_CREATE_RACE_PAGES + page - 2;
+    return 0;
 }
 
 // The picture of the file, copied to the CPU, adjusted, and made a material.
@@ -80,7 +60,7 @@ CIGrMaterial* CharCreateMakeMaterialFromFile(const char16_t* file, const CharCre
     if (!file || !Ui::UiTextureCacheArtExists(file))
         return nullptr;
     CIGrTexture* source =
-        GrTextureCreateFromFile(file, GR_TEXTURE_CPU_ONLY, Ui::TEXTURE_CACHE_MEM_CATEGORY, MEM_ARENA_DEFAULT);
+        GrTextureCreateFromFile(file, GR_TEXTURE_BLIT_SOURCE, Ui::TEXTURE_CACHE_MEM_CATEGORY, MEM_ARENA_DEFAULT);
     if (!source)
         return nullptr;
     GrTextureCompleteRead(source);
@@ -198,17 +178,17 @@ float CharCreateGetRaceHue(uint32_t race) {
     return race < CHAR_RACES ? CHAR_CREATE_RACE_HUES[race] : 0.0f;
 }
 
-const char16_t* CharCreateGetAnswerIconAtlas(uint32_t question, uint32_t profession, uint32_t race) {
-    const char16_t* iconPath = CharCreateAtlasLookup(question, profession, race);
-    if (!iconPath)
+uint32_t CharCreateGetAnswerIconAtlas(uint32_t question, uint32_t profession, uint32_t race) {
+    const uint32_t atlas = CharCreateAtlasLookup(question, profession, race);
+    if (!atlas)
         LogMsg(LOG_SEVERITY_ERROR, "CharCreate: no answer icon atlas for page %u, profession %u, race %u", question,
                profession, race);
-    return iconPath;
+    return atlas;
 }
 
-void CharCreateGetAnswerIconCell(uint32_t answerIndex, uint32_t* column, uint32_t* row) {
-    *column = answerIndex % CHAR_CREATE_ICON_ATLAS_COLUMNS;
-    *row = answerIndex / CHAR_CREATE_ICON_ATLAS_COLUMNS;
+FrameRect CharCreateAnswerIconUv(uint32_t answerIndex) {
+    constexpr float side = CHAR_CREATE_ICON_ATLAS_COLUMNS;
+    return UiAtlasCellUv(answerIndex, {side, side}, {1, 1});
 }
 
 CIGrMaterial* CharCreateMakeAdjustedMaterial(const char16_t* file, const CharCreateColorAdjust& adjust) {

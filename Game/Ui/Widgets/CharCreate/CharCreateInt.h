@@ -10,6 +10,7 @@
 #include "Engine/Controls/CtlInstance.h"
 #include "Engine/Frame/FrameCore.h"
 #include "Engine/Frame/FrameMsg.h"
+#include "Services/File3/File.h"
 #include "Services/Token/Token.h"
 
 #include <cstdint>
@@ -32,6 +33,36 @@ enum : uint32_t {
     // CHAR_CREATE_STAND_IN_CHILD_FIRST + i.
     CHAR_CREATE_STAND_IN_CHILD_FIRST = 20,
     CHAR_CREATE_STAND_IN_TEXT_STYLE = 9,
+};
+
+// The steps' own art in the game data, by archive file id
+// (docs/ui-content.md): the step buttons' default looks and the title's
+// banner; the emblem pictures the races, sexes and professions are tinted
+// from; the biography answers' icon atlases: a profession's (the first
+// page; a ranger's by race), the common one (the second) and a race's
+// (pages 2 to 4, three a race).
+enum : uint32_t {
+    CHAR_CREATE_ART_STEP_BUTTON = 1843030,
+    CHAR_CREATE_ART_STEP_BUTTON_HOVER = 1843031,
+    CHAR_CREATE_ART_TITLE_BANNER = 1843032,
+    CHAR_CREATE_ART_RACE_EMBLEM = 1843033,
+    CHAR_CREATE_ART_RACE_EMBLEM_LARGE = 1843034,
+    CHAR_CREATE_ART_PROFESSION_EMBLEM = 1843035,
+    CHAR_CREATE_ART_ATLAS_PROFESSION_FIRST = 1843040,  // plus the profession
+    CHAR_CREATE_ART_ATLAS_RANGER_FIRST = 1843050,      // plus the race
+    CHAR_CREATE_ART_ATLAS_COMMON = 1843055,
+    CHAR_CREATE_ART_ATLAS_RACE_FIRST = 1843060,  // plus 3 x race + page - 2
+};
+
+// The file name of an art file of the game data (its archive file-id
+// path), as the material cache and the texture loader take it.
+class CCharCreateArtName {
+public:
+    explicit CCharCreateArtName(uint32_t fileId) { MakeArchiveFileIdPath(fileId, m_path); }
+    const char16_t* Get() const { return m_path; }
+
+private:
+    char16_t m_path[ARCHIVE_FILE_ID_PATH_CHARS];
 };
 
 // The race token names of races 0..4; empty for another race.
@@ -70,13 +101,14 @@ void CharCreateProjectStageRect(FrameRect* out, const FrameRect& rect, Cinema::I
 float CharCreateGetProfessionHue(uint32_t profession);
 float CharCreateGetRaceHue(uint32_t race);
 
-// The art file of the icon atlas of biography page 0..4's answers: the
+// The art file id of the icon atlas of biography page 0..4's answers: the
 // profession's (page 0; a ranger's by race), the common one (page 1) or the
 // race's for the page (pages 2 to 4). A page, profession or race without an
-// atlas logs one Error line and answers null.
-const char16_t* CharCreateGetAnswerIconAtlas(uint32_t question, uint32_t profession, uint32_t race);
-// The atlas cell of answer i: column i mod 4, row i div 4.
-void CharCreateGetAnswerIconCell(uint32_t answerIndex, uint32_t* column, uint32_t* row);
+// atlas logs one Error line and answers 0.
+uint32_t CharCreateGetAnswerIconAtlas(uint32_t question, uint32_t profession, uint32_t race);
+// The texture window of answer i's icon: the atlas cell in column i mod 4,
+// row i div 4 from the top (v = 1 at the image's top).
+FrameRect CharCreateAnswerIconUv(uint32_t answerIndex);
 
 class CIGrMaterial;
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -88,35 +89,34 @@ TEST(CharCreateInt, EmblemHuesFollowTheTablesAndFallBack) {
 TEST(CharCreateInt, AnswerAtlasByPageProfessionAndRace) {
     struct Case {
         uint32_t page, profession, race;
-        const char16_t* expected;  // null: none
+        uint32_t expected;  // 0: none
     };
     const Case cases[] = {
-        {0, CHAR_PROFESSION_WARRIOR, 1, u"Art/CharCreate/MadLibWarrior.png"},
-        {0, CHAR_PROFESSION_WARRIOR, 3, u"Art/CharCreate/MadLibWarrior.png"},
-        {0, CHAR_PROFESSION_RANGER, 1, u"Art/CharCreate/MadLibRangerKrevv.png"},
-        {0, CHAR_PROFESSION_RANGER, 3, u"Art/CharCreate/MadLibRangerJotvar.png"},
-        {1, CHAR_PROFESSION_THIEF, 2, u"Art/CharCreate/MadLibCommon.png"},
-        {2, CHAR_PROFESSION_THIEF, 2, u"Art/CharCreate/MadLibHuman1.png"},
-        {4, CHAR_PROFESSION_THIEF, 1, u"Art/CharCreate/MadLibKrevv3.png"},
-        {0, CHAR_PROFESSION_NONE, 1, nullptr},
-        {0, CHAR_PROFESSION_RANGER, CHAR_RACES, nullptr},
-        {3, CHAR_PROFESSION_THIEF, CHAR_RACES, nullptr},
-        {CHAR_MADLIB_QUESTION_COUNT, CHAR_PROFESSION_THIEF, 1, nullptr},
+        {0, CHAR_PROFESSION_WARRIOR, 1, 1843042},
+        {0, CHAR_PROFESSION_WARRIOR, 3, 1843042},
+        {0, CHAR_PROFESSION_NECROMANCER, 0, 1843048},
+        {0, CHAR_PROFESSION_RANGER, 1, 1843051},
+        {0, CHAR_PROFESSION_RANGER, 3, 1843053},
+        {1, CHAR_PROFESSION_THIEF, 2, 1843055},
+        {2, CHAR_PROFESSION_THIEF, 2, 1843066},
+        {4, CHAR_PROFESSION_THIEF, 1, 1843065},
+        {4, CHAR_PROFESSION_THIEF, 4, 1843074},
+        {0, CHAR_PROFESSION_NONE, 1, 0},
+        {0, CHAR_PROFESSIONS - 1, 1, 0},
+        {0, CHAR_PROFESSION_RANGER, CHAR_RACES, 0},
+        {3, CHAR_PROFESSION_THIEF, CHAR_RACES, 0},
+        {CHAR_MADLIB_QUESTION_COUNT, CHAR_PROFESSION_THIEF, 1, 0},
     };
-    for (const Case& c : cases) {
-        const char16_t* atlas = CharCreateGetAnswerIconAtlas(c.page, c.profession, c.race);
-        if (!c.expected)
-            EXPECT_EQ(atlas, nullptr) << c.page << "/" << c.profession << "/" << c.race;
-        else
-            EXPECT_EQ(std::u16string(atlas ? atlas : u""), c.expected) << c.page << "/" << c.profession;
-    }
-    uint32_t column = 9, row = 9;
-    CharCreateGetAnswerIconCell(5, &column, &row);
-    EXPECT_EQ(column, 1u);
-    EXPECT_EQ(row, 1u);
-    CharCreateGetAnswerIconCell(3, &column, &row);
-    EXPECT_EQ(column, 3u);
-    EXPECT_EQ(row, 0u);
+    for (const Case& c : cases)
+        EXPECT_EQ(CharCreateGetAnswerIconAtlas(c.page, c.profession, c.race), c.expected)
+            << c.page << "/" << c.profession << "/" << c.race;
+    // Rows count from the atlas's top, where v is 1.
+    const FrameRect second = CharCreateAnswerIconUv(5);
+    EXPECT_EQ(std::vector<float>({second.x0, second.y0, second.x1, second.y1}),
+              (std::vector<float>{0.25f, 0.5f, 0.5f, 0.75f}));
+    const FrameRect fourth = CharCreateAnswerIconUv(3);
+    EXPECT_EQ(std::vector<float>({fourth.x0, fourth.y0, fourth.x1, fourth.y1}),
+              (std::vector<float>{0.75f, 0.75f, 1, 1}));
 }
 
 class CCharCreateIntTestSpotOwner final : public Ui::CharCreate::ISelectionFrameNotify {

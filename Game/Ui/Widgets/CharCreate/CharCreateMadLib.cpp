@@ -12,6 +12,7 @@
 #include "Game/Content/ContentInterfaces.h"
 #include "Game/Ui/Controls/CtlTooltip.h"
 #include "Game/Ui/Services/Art/UiArt.h"
+#include "Game/Ui/Services/MaterialCache/McShaders.h"
 #include "Game/Ui/Widgets/CharCreate/CharCreateProfession.h"
 
 #include <algorithm>
@@ -334,14 +335,11 @@ void CMadlibBtn::OnMsg(TCtlMsg<FRAME_MSG_PAINT>, const FrameMsgHdr&, void* param
     UiArtDrawQuad(ThisFrame(), MADLIB_ART_BUTTON, MADLIB_ART_SHADER,
                   {CHAR_CREATE_MADLIB_BUTTON_SIZE, CHAR_CREATE_MADLIB_BUTTON_SIZE}, params, quad, 0);
     ICharCreateContext* context = CcContextGet();
-    const char16_t* atlas = CharCreateGetAnswerIconAtlas(uint32_t(m_question->GetQuestionIndex()),
+    const uint32_t atlas = CharCreateGetAnswerIconAtlas(uint32_t(m_question->GetQuestionIndex()),
                                                          context->GetProfession(), context->GetRace());
-    uint32_t column = 0, row = 0;
-    CharCreateGetAnswerIconCell(m_answerIndex, &column, &row);
-    const float cell = 1.0f / float(CHAR_CREATE_ICON_ATLAS_COLUMNS);
-    params.SetTextureRectAll({column * cell, row * cell, (column + 1) * cell, (row + 1) * cell});
+    params.SetTextureRectAll(CharCreateAnswerIconUv(m_answerIndex));
     params.SetColor(CharCreateMadlibIconColor(m_highlight.value, m_hovered));
-    UiArtDrawNamedQuad(ThisFrame(), atlas, MADLIB_ART_SHADER,
+    UiArtDrawQuad(ThisFrame(), atlas, Ui::MATERIAL_SHADER_DARKEN,
                        {CHAR_CREATE_MADLIB_BUTTON_SIZE * float(CHAR_CREATE_ICON_ATLAS_COLUMNS),
                         CHAR_CREATE_MADLIB_BUTTON_SIZE * float(CHAR_CREATE_ICON_ATLAS_COLUMNS)},
                        params, quad, 1);

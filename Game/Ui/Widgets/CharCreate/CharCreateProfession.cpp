@@ -10,6 +10,8 @@
 #include "Game/CharCreate/CcContext.h"
 #include "Game/Ui/Controls/CtlTooltip.h"
 #include "Game/Ui/Services/Art/UiArt.h"
+#include "Game/Ui/Services/Common/Common.h"
+#include "Game/Ui/Services/MaterialCache/McShaders.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,8 +33,6 @@ constexpr float PROF_TOP_INSET = 150;
 constexpr float PROF_LEFT_SHARE = 0.3333f;
 constexpr float PROF_DESC_WIDTH = 500;
 constexpr float PROF_FADE_SNAP = 0.1f;
-constexpr uint32_t PROF_CELL_COLUMNS = 4;
-constexpr uint32_t PROF_CELL_ROWS = 2;
 constexpr uint32_t PROF_EMPTY_CELL = 7;
 constexpr uint32_t PROF_ICON_CELLS[] = {7, 4, 0, 6, 3, 5, 2, 7, 1, 7};
 
@@ -41,7 +41,6 @@ constexpr uint32_t PROF_ICON_CELLS[] = {7, 4, 0, 6, 3, 5, 2, 7, 1, 7};
 constexpr uint32_t PROF_ART_ATLAS = CHAR_CREATE_PROFESSION_ART_ATLAS;
 constexpr uint32_t PROF_ART_ATLAS_SELECTED = CHAR_CREATE_PROFESSION_ART_ATLAS_SELECTED;
 constexpr uint32_t PROF_ART_PANEL = CHAR_CREATE_PROFESSION_ART_PANEL;
-constexpr const char16_t* PROF_EMBLEM_FILE = u"Art/CharCreate/ProfessionEmblem.png";
 constexpr uint32_t PROF_ART_SHADER = 1;
 constexpr Vec2 PROF_ATLAS_SIZE = CHAR_CREATE_PROFESSION_ATLAS_SIZE;
 constexpr Vec2 PROF_PANEL_SIZE = CHAR_CREATE_PROFESSION_PANEL_SIZE;
@@ -75,13 +74,12 @@ uint32_t CharCreateProfessionIconCell(uint32_t profession) {
 }
 
 void CharCreateProfessionIconWindow(uint32_t profession, float window[4]) {
-    const uint32_t cell = CharCreateProfessionIconCell(profession);
-    const float column = float(cell % PROF_CELL_COLUMNS);
-    const float row = float(cell / PROF_CELL_COLUMNS);
-    window[0] = column / PROF_CELL_COLUMNS;
-    window[1] = row / PROF_CELL_ROWS;
-    window[2] = (column + 1) / PROF_CELL_COLUMNS;
-    window[3] = (row + 1) / PROF_CELL_ROWS;
+    const FrameRect uv = UiAtlasCellUv(CharCreateProfessionIconCell(profession), PROF_ATLAS_SIZE,
+                                       {CHAR_CREATE_PROFESSION_ICON_SIZE, CHAR_CREATE_PROFESSION_ICON_SIZE});
+    window[0] = uv.x0;
+    window[1] = uv.y0;
+    window[2] = uv.x1;
+    window[3] = uv.y1;
 }
 
 uint32_t CharCreateProfessionIconColor(bool enabled, bool hovered) {
@@ -119,7 +117,7 @@ void CharCreateMakeProfessionEmblems(CIGrMaterial* emblems[CHAR_CREATE_PROFESSIO
     for (uint32_t profession = 0; profession < CHAR_CREATE_PROFESSION_UNSET; ++profession) {
         CharCreateColorAdjust adjust;
         adjust.hue = CharCreateGetProfessionHue(profession);
-        emblems[profession] = CharCreateMakeAdjustedMaterial(PROF_EMBLEM_FILE, adjust);
+        emblems[profession] = CharCreateMakeAdjustedMaterial(CCharCreateArtName(CHAR_CREATE_ART_PROFESSION_EMBLEM).Get(), adjust);
     }
 }
 
@@ -340,7 +338,7 @@ void CProfSelectionFrame::OnMsg(TCtlMsg<FRAME_MSG_PAINT>, const FrameMsgHdr&, vo
     params.Init();
     params.SetTextureRectAll({window[0], window[1], window[2], window[3]});
     params.SetColor(CharCreateProfessionIconColor(FrameIsEnabled(self), m_hovered));
-    UiArtDrawQuad(self, m_selected ? PROF_ART_ATLAS_SELECTED : PROF_ART_ATLAS, PROF_ART_SHADER, PROF_ATLAS_SIZE,
+    UiArtDrawQuad(self, m_selected ? PROF_ART_ATLAS_SELECTED : PROF_ART_ATLAS, Ui::MATERIAL_SHADER_DARKEN, PROF_ATLAS_SIZE,
                   params, CharCreateRectScaleAboutCenter(cell, 0.8f + 0.2f * m_highlight.value), 1);
 }
 

@@ -114,9 +114,9 @@ TEST(CharCreateProfessionIcon, CellsAndShades) {
         EXPECT_EQ(Ui::CharCreate::CharCreateProfessionIconCell(profession), cells[profession]) << profession;
     float window[4];
     Ui::CharCreate::CharCreateProfessionIconWindow(CHAR_PROFESSION_RANGER, window);
-    EXPECT_EQ(std::vector<float>(window, window + 4), (std::vector<float>{0.75f, 0, 1, 0.5f}));
+    EXPECT_EQ(std::vector<float>(window, window + 4), (std::vector<float>{0.75f, 0.5f, 1, 1}));
     Ui::CharCreate::CharCreateProfessionIconWindow(CHAR_PROFESSION_THIEF, window);
-    EXPECT_EQ(std::vector<float>(window, window + 4), (std::vector<float>{0.25f, 0.5f, 0.5f, 1}));
+    EXPECT_EQ(std::vector<float>(window, window + 4), (std::vector<float>{0.25f, 0, 0.5f, 0.5f}));
 
     const struct {
         bool enabled, hovered;

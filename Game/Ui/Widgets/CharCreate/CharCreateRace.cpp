@@ -31,9 +31,9 @@ constexpr float CHAR_CREATE_RACE_FADE_SNAP = 0.1f;
 constexpr float CHAR_CREATE_RACE_FADE_RESTART = 0.1f;
 // How far the large emblem reaches past the text block.
 constexpr float CHAR_CREATE_RACE_EMBLEM_GROWTH = 48;
-constexpr const char16_t* CHAR_CREATE_RACE_EMBLEM_FILES[CHAR_CREATE_EMBLEM_TEXTURES] = {
-    u"Art/CharCreate/RaceEmblem.png",
-    u"Art/CharCreate/RaceEmblemLarge.png",
+constexpr uint32_t CHAR_CREATE_RACE_EMBLEM_FILES[CHAR_CREATE_EMBLEM_TEXTURES] = {
+    CHAR_CREATE_ART_RACE_EMBLEM,
+    CHAR_CREATE_ART_RACE_EMBLEM_LARGE,
 };
 constexpr Vec2 CHAR_CREATE_RACE_EMBLEM_ART = {128, 128};
 
@@ -201,7 +201,7 @@ void CRaceDesc::OnCreate(const void*) {
     CharCreateTextCreate(self, CHAR_CREATE_RACE_TEXT_STYLE_FRAME, CHAR_CREATE_RACE_DESC_CHILD_TEXT,
                          CHAR_CREATE_RACE_TEXT_STYLE);
     for (uint32_t texture = 0; texture < CHAR_CREATE_EMBLEM_TEXTURES; ++texture)
-        CharCreateMakeRaceEmblems(CHAR_CREATE_RACE_EMBLEM_FILES[texture], m_emblems[texture]);
+        CharCreateMakeRaceEmblems(CCharCreateArtName(CHAR_CREATE_RACE_EMBLEM_FILES[texture]).Get(), m_emblems[texture]);
     FrameRegisterMsg(self, FRAME_MSG_ADVANCE);
     Refresh();
 }

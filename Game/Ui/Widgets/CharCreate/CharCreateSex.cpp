@@ -34,7 +34,6 @@ constexpr float CHAR_CREATE_SEX_FADE_SNAP = 0.1f;
 // The box the label is centred in and the emblem beside it, in stage units.
 constexpr Vec2 CHAR_CREATE_SEX_LABEL_BOX = {300, 60};
 constexpr float CHAR_CREATE_SEX_EMBLEM_SIDE = 64;
-constexpr const char16_t* CHAR_CREATE_SEX_EMBLEM_FILE = u"Art/CharCreate/RaceEmblem.png";
 constexpr Vec2 CHAR_CREATE_SEX_EMBLEM_ART = {128, 128};
 
 uint32_t CharCreateSexRow(uint32_t race) {
@@ -68,7 +67,7 @@ CCharCreateSex::~CCharCreateSex() {
 
 void CCharCreateSex::OnCreate(const void*) {
     const uint32_t self = ThisFrame();
-    CharCreateMakeRaceEmblems(CHAR_CREATE_SEX_EMBLEM_FILE, m_emblems);
+    CharCreateMakeRaceEmblems(CCharCreateArtName(CHAR_CREATE_ART_RACE_EMBLEM).Get(), m_emblems);
     for (uint32_t sex = 0; sex < CHAR_CREATE_SEX_SPOTS; ++sex) {
         const uint32_t spot = CharCreateSelectionFrameCreate(self, sex, this);
         if (!spot)
