@@ -268,8 +268,7 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
     wanted[Ui::CHAR_SELECT_ART_BADGE] = Ui::CHAR_SELECT_BADGE_ART;
     // The awards panel draws the top AWARDS_HEIGHT rows of its background.
     wanted[Ui::AWARDS_ART_BACKGROUND] = {Ui::AWARDS_WIDTH, 1024};
-    const std::u16string pointsIcon = Ui::AWARDS_ART_POINTS_ICON;
-    wanted[uint32_t(std::stoul(std::string(pointsIcon.begin(), pointsIcon.end())))] = {
+    wanted[Ui::AWARDS_ART_POINTS_ICON] = {
         Ui::AWARDS_POINTS_ICON_SIZE, Ui::AWARDS_POINTS_ICON_SIZE};
     for (uint32_t type = 0; type < Ui::MEDAL_TYPES; ++type)
         wanted[Ui::MEDAL_ART_FIRST + 10 * type] = {Ui::MEDAL_ART_SIZE, Ui::MEDAL_ART_SIZE};

@@ -24,9 +24,7 @@ void UiArtDrawMaterialQuad(uint32_t frameId, CIGrMaterial* material, Vec2 artSiz
 }  // namespace
 
 CIGrMaterial* UiArtMaterial(uint32_t fileId, uint32_t shader) {
-    char16_t path[ARCHIVE_FILE_ID_PATH_CHARS];
-    MakeArchiveFileIdPath(fileId, path);
-    return UiMaterialCache()->GetFileMaterial(path, shader);
+    return UiMaterialCache()->GetFileMaterial(CUiArtName(fileId).Get(), shader);
 }
 
 void UiArtDrawQuad(uint32_t frameId, uint32_t fileId, uint32_t shader, Vec2 artSize, FrameContentParams params,
@@ -43,11 +41,10 @@ void UiArtDrawNamedQuad(uint32_t frameId, const char16_t* filename, uint32_t sha
 
 void UiArtDrawQuad2(uint32_t frameId, uint32_t fileId0, uint32_t fileId1, uint32_t shader, Vec2 artSize,
                     FrameContentParams params, const FrameRect& rect, uint32_t layer) {
-    char16_t path0[ARCHIVE_FILE_ID_PATH_CHARS], path1[ARCHIVE_FILE_ID_PATH_CHARS];
-    MakeArchiveFileIdPath(fileId0, path0);
-    MakeArchiveFileIdPath(fileId1, path1);
-    UiArtDrawMaterialQuad(frameId, UiMaterialCache()->GetFileMaterial2(path0, path1, shader), artSize, params, rect,
-                          layer);
+    UiArtDrawMaterialQuad(frameId,
+                          UiMaterialCache()->GetFileMaterial2(CUiArtName(fileId0).Get(), CUiArtName(fileId1).Get(),
+                                                              shader),
+                          artSize, params, rect, layer);
 }
 
 void UiArtDrawTiledTopAndBottom(uint32_t frameId, uint32_t fileId, uint32_t shader, Vec2 artSize,

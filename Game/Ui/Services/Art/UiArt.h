@@ -7,6 +7,7 @@
 #include "Core/Basics/Math.h"
 #include "Engine/Frame/FrameContent.h"
 #include "Engine/Frame/FrameMsg.h"
+#include "Services/File3/File.h"
 
 #include <cstdint>
 
@@ -21,6 +22,18 @@ enum : uint32_t {
 inline constexpr float UI_ART_HIGHLIGHT_SIZE = 16;
 // How far the highlight reaches outside the entry on every side.
 inline constexpr float UI_ART_HIGHLIGHT_OUTSET = 2;
+
+// The file name of an art file of the game data by its base id (its
+// archive file-id path), as the material cache, the texture loader and the
+// image frames take it; it lives as long as the object.
+class CUiArtName {
+public:
+    explicit CUiArtName(uint32_t fileId) { MakeArchiveFileIdPath(fileId, m_path); }
+    const char16_t* Get() const { return m_path; }
+
+private:
+    char16_t m_path[ARCHIVE_FILE_ID_PATH_CHARS];
+};
 
 // The material of the art file with the material shader, one reference for
 // the caller; null when the cache cannot make it.

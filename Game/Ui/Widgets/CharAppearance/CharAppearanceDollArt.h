@@ -23,8 +23,6 @@ inline constexpr uint32_t DOLL_ART_SHADER_PLAIN = 1;
 
 struct FrameContentParams;
 
-// The file-id path of an art id; the text lives until the next call.
-const char16_t* CharAppearanceDollArtFile(uint32_t fileId);
 // One quad of the art (plain shader) while the frame paints, with the
 // params' texture rectangles.
 void CharAppearanceDollDrawArt(uint32_t frameId, FrameContentParams& params, uint32_t art, Vec2 artSize,

@@ -9,6 +9,7 @@
 #include "Game/Char/ConstChar.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Game/Ui/Widgets/CharAppearance/CharAppearanceDollArt.h"
+#include "Game/Ui/Services/Art/UiArt.h"
 
 #include <iterator>
 
@@ -218,7 +219,7 @@ void CCharAppearanceDyeButton::OnMsg(TCtlMsg<FRAME_MSG_ADVANCE>, const FrameMsgH
 void CCharAppearanceDyeButton::OnMsg(TCtlMsg<FRAME_MSG_PAINT>, const FrameMsgHdr&, void* param, void*) {
     const auto* paint = static_cast<const FramePaintMsg*>(param);
     const uint32_t art = IsMain() ? CHAR_APPEARANCE_ART_DYE_ALL : CHAR_APPEARANCE_ART_PIECE_FIRST + m_icon - 1;
-    CIGrMaterial* icon = IsMain() || m_icon ? UiMaterialCache()->GetFileMaterial(CharAppearanceDollArtFile(art),
+    CIGrMaterial* icon = IsMain() || m_icon ? UiMaterialCache()->GetFileMaterial(CUiArtName(art).Get(),
                                                                                  DOLL_ART_SHADER_PLAIN)
                                             : nullptr;
     m_look.Paint(ThisFrame(), icon, IsMain(), {paint->x0, paint->y0, paint->x1, paint->y1});

@@ -10,6 +10,7 @@
 #include "Engine/Gr/GrMaterial.h"
 #include "Engine/Text/Text.h"
 #include "Game/Ui/Controls/CtlDialogArt.h"
+#include "Game/Ui/Services/Art/UiArt.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
 
 #include <algorithm>
@@ -124,7 +125,7 @@ void CCharCreateBtn::OnMsg(TCtlMsg<FRAME_MSG_PAINT>, const FrameMsgHdr&, void*, 
     }
     const bool hovered = IsHovered();
     const bool ownArt = !m_textureFile.empty() && !m_hoverTextureFile.empty();
-    const CCharCreateArtName defaultArt(hovered ? CHAR_CREATE_ART_STEP_BUTTON_HOVER : CHAR_CREATE_ART_STEP_BUTTON);
+    const CUiArtName defaultArt(hovered ? CHAR_CREATE_ART_STEP_BUTTON_HOVER : CHAR_CREATE_ART_STEP_BUTTON);
     const char16_t* file = ownArt ? (hovered ? m_hoverTextureFile.c_str() : m_textureFile.c_str()) : defaultArt.Get();
     CtlDialogArtDrawQuad(ThisFrame(), params, UiMaterialCache()->GetFileMaterial(file, CHAR_CREATE_BTN_SHADER_PLAIN),
                          CHAR_CREATE_BTN_DEFAULT_ART_SIZE, rect, CHAR_CREATE_BTN_IMAGE_LAYER, 0xFFFFFFFF);
@@ -253,7 +254,7 @@ void CCharCreateTitle::OnMsg(TCtlMsg<FRAME_MSG_PAINT>, const FrameMsgHdr&, void*
     FrameContentParams params;
     params.Init();
     CtlDialogArtDrawQuad(ThisFrame(), params,
-                         UiMaterialCache()->GetFileMaterial(CCharCreateArtName(CHAR_CREATE_ART_TITLE_BANNER).Get(),
+                         UiMaterialCache()->GetFileMaterial(CUiArtName(CHAR_CREATE_ART_TITLE_BANNER).Get(),
                                                             CHAR_CREATE_BTN_SHADER_PLAIN),
                          CHAR_CREATE_TITLE_ART_SIZE, {paint->x0, paint->y0, paint->x1, paint->y1},
                          CHAR_CREATE_BTN_IMAGE_LAYER, 0xFFFFFFFF);

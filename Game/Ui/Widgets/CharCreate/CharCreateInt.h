@@ -10,7 +10,6 @@
 #include "Engine/Controls/CtlInstance.h"
 #include "Engine/Frame/FrameCore.h"
 #include "Engine/Frame/FrameMsg.h"
-#include "Services/File3/File.h"
 #include "Services/Token/Token.h"
 
 #include <cstdint>
@@ -52,17 +51,6 @@ enum : uint32_t {
     CHAR_CREATE_ART_ATLAS_RANGER_FIRST = 1843050,      // plus the race
     CHAR_CREATE_ART_ATLAS_COMMON = 1843055,
     CHAR_CREATE_ART_ATLAS_RACE_FIRST = 1843060,  // plus 3 x race + page - 2
-};
-
-// The file name of an art file of the game data (its archive file-id
-// path), as the material cache and the texture loader take it.
-class CCharCreateArtName {
-public:
-    explicit CCharCreateArtName(uint32_t fileId) { MakeArchiveFileIdPath(fileId, m_path); }
-    const char16_t* Get() const { return m_path; }
-
-private:
-    char16_t m_path[ARCHIVE_FILE_ID_PATH_CHARS];
 };
 
 // The race token names of races 0..4; empty for another race.

@@ -117,7 +117,7 @@ void CharCreateMakeProfessionEmblems(CIGrMaterial* emblems[CHAR_CREATE_PROFESSIO
     for (uint32_t profession = 0; profession < CHAR_CREATE_PROFESSION_UNSET; ++profession) {
         CharCreateColorAdjust adjust;
         adjust.hue = CharCreateGetProfessionHue(profession);
-        emblems[profession] = CharCreateMakeAdjustedMaterial(CCharCreateArtName(CHAR_CREATE_ART_PROFESSION_EMBLEM).Get(), adjust);
+        emblems[profession] = CharCreateMakeAdjustedMaterial(CUiArtName(CHAR_CREATE_ART_PROFESSION_EMBLEM).Get(), adjust);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "Engine/Text/Text.h"
 #include "Game/CharCreate/CcContext.h"
 #include "Game/Char/CharAppearance.h"
+#include "Game/Ui/Services/Art/UiArt.h"
 
 #include <algorithm>
 #include <cmath>
@@ -201,7 +202,7 @@ void CRaceDesc::OnCreate(const void*) {
     CharCreateTextCreate(self, CHAR_CREATE_RACE_TEXT_STYLE_FRAME, CHAR_CREATE_RACE_DESC_CHILD_TEXT,
                          CHAR_CREATE_RACE_TEXT_STYLE);
     for (uint32_t texture = 0; texture < CHAR_CREATE_EMBLEM_TEXTURES; ++texture)
-        CharCreateMakeRaceEmblems(CCharCreateArtName(CHAR_CREATE_RACE_EMBLEM_FILES[texture]).Get(), m_emblems[texture]);
+        CharCreateMakeRaceEmblems(CUiArtName(CHAR_CREATE_RACE_EMBLEM_FILES[texture]).Get(), m_emblems[texture]);
     FrameRegisterMsg(self, FRAME_MSG_ADVANCE);
     Refresh();
 }

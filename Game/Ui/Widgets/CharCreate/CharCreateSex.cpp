@@ -9,6 +9,7 @@
 #include "Game/CharCreate/CcContext.h"
 #include "Game/Char/CharAppearance.h"
 #include "Game/Ui/Widgets/CharCreate/CharCreateRace.h"
+#include "Game/Ui/Services/Art/UiArt.h"
 
 #include <cmath>
 
@@ -67,7 +68,7 @@ CCharCreateSex::~CCharCreateSex() {
 
 void CCharCreateSex::OnCreate(const void*) {
     const uint32_t self = ThisFrame();
-    CharCreateMakeRaceEmblems(CCharCreateArtName(CHAR_CREATE_ART_RACE_EMBLEM).Get(), m_emblems);
+    CharCreateMakeRaceEmblems(CUiArtName(CHAR_CREATE_ART_RACE_EMBLEM).Get(), m_emblems);
     for (uint32_t sex = 0; sex < CHAR_CREATE_SEX_SPOTS; ++sex) {
         const uint32_t spot = CharCreateSelectionFrameCreate(self, sex, this);
         if (!spot)

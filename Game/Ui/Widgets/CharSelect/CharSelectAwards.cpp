@@ -132,7 +132,7 @@ void CAwesomePoints::OnCreate(const void*) {
     const uint32_t icon = FrameCreate(self, 0, POINTS_CHILD_ICON, SimpleImageFrameProc, nullptr);
     if (icon) {
         const float art[2] = {AWARDS_POINTS_ICON_SIZE, AWARDS_POINTS_ICON_SIZE};
-        CtlInstanceFromFrame<ISimpleImageFrame>(icon)->SetImageFull(AWARDS_ART_POINTS_ICON, art);
+        CtlInstanceFromFrame<ISimpleImageFrame>(icon)->SetImageFull(CUiArtName(AWARDS_ART_POINTS_ICON).Get(), art);
     }
 }
 

@@ -38,7 +38,7 @@ enum : uint32_t {
     AWARDS_ART_COLLAPSE = 156291,
     AWARDS_ART_COLLAPSE_HOVER = 156292,
 };
-inline constexpr const char16_t* AWARDS_ART_POINTS_ICON = u"156293";
+inline constexpr uint32_t AWARDS_ART_POINTS_ICON = 156293;
 inline constexpr float AWARDS_POINTS_ICON_SIZE = 32;
 inline constexpr float AWARDS_WIDTH = 512;
 inline constexpr float AWARDS_HEIGHT = 767;

@@ -10,6 +10,7 @@
 #include "Game/Content/ContentInterfaces.h"
 #include "Game/Ui/Controls/CtlDialogArt.h"
 #include "Game/Ui/Controls/CtlTooltip.h"
+#include "Game/Ui/Services/Art/UiArt.h"
 #include "Game/Ui/Services/Common/Common.h"
 #include "Game/Ui/Services/Common/CommonLookup.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
@@ -58,12 +59,6 @@ constexpr float CHAR_SELECT_PORTRAIT_SCALE = 1;
 
 FrameRect CharSelectItemInset(const FrameRect& rect, float inset) {
     return {rect.x0 + inset, rect.y0 + inset, rect.x1 - inset, rect.y1 - inset};
-}
-
-const char16_t* CharSelectItemArtFile(uint32_t fileId) {
-    static char16_t s_path[ARCHIVE_FILE_ID_PATH_CHARS];
-    MakeArchiveFileIdPath(fileId, s_path);
-    return s_path;
 }
 
 }  // namespace
@@ -130,7 +125,7 @@ void CCharSelectItem::SetCharacter(const GcCharacter& record) {
     ASSERTMSG(iconFile, "iconIndex < arrsize(s_professionIcons)");
     if (const uint32_t icon = GetChildFrame(CHAR_SELECT_ITEM_CHILD_ICON); icon && iconFile) {
         const float size[2] = {CHAR_SELECT_ICON_SIZE, CHAR_SELECT_ICON_SIZE};
-        CtlInstanceFromFrame<ISimpleImageFrame>(icon)->SetImageFull(CharSelectItemArtFile(iconFile), size);
+        CtlInstanceFromFrame<ISimpleImageFrame>(icon)->SetImageFull(CUiArtName(iconFile).Get(), size);
         FrameShow(icon, true);
     }
     CharSelectRecordName(record, m_name);
@@ -224,7 +219,7 @@ void CCharSelectItem::DrawFrameArt(uint32_t art, const FrameRect& rect, const Wi
     const float shown = std::clamp(tweens.x * (1 - tweens.y), 0.0f, 1.0f);
     if (!(shown > 0))
         return;
-    DrawArt(CharSelectItemArtFile(art), CHAR_SELECT_FRAME_ART,
+    DrawArt(CUiArtName(art).Get(), CHAR_SELECT_FRAME_ART,
             CharSelectItemInset(rect, (1 - shown) * CHAR_SELECT_FRAME_WIPE_INSET), CHAR_SELECT_LAYER_FRAMES, false);
 }
 
@@ -234,7 +229,7 @@ void CCharSelectItem::OnMsg(TCtlMsg<FRAME_MSG_PAINT>, const FrameMsgHdr&, void* 
 
     const Content::IMapDef* map = CharSelectMapDef(CharSelectSummaryMapId(m_summary));
     const char16_t* picture = map ? map->GetFileCharSelectImage().m_str : nullptr;
-    DrawArt(picture && *picture ? picture : CharSelectItemArtFile(CHAR_SELECT_ART_DEFAULT_MAP), CHAR_SELECT_MAP_ART,
+    DrawArt(picture && *picture ? picture : CUiArtName(CHAR_SELECT_ART_DEFAULT_MAP).Get(), CHAR_SELECT_MAP_ART,
             CharSelectItemInset(rect, -CHAR_SELECT_MAP_BORDER), CHAR_SELECT_LAYER_MAP, true);
 
     if (m_portrait && m_portrait->GetMaterial()) {
@@ -250,7 +245,7 @@ void CCharSelectItem::OnMsg(TCtlMsg<FRAME_MSG_PAINT>, const FrameMsgHdr&, void* 
     if (m_composite) {
         const float x = rect.x0 + CHAR_SELECT_BADGE_OFFSET.x;
         const float y = rect.y0 + CHAR_SELECT_BADGE_OFFSET.y;
-        DrawArt(CharSelectItemArtFile(CHAR_SELECT_ART_BADGE), CHAR_SELECT_BADGE_ART,
+        DrawArt(CUiArtName(CHAR_SELECT_ART_BADGE).Get(), CHAR_SELECT_BADGE_ART,
                 {x, y, x + CHAR_SELECT_BADGE_ART.x, y + CHAR_SELECT_BADGE_ART.y}, CHAR_SELECT_LAYER_BADGE, false);
     }
     DrawFrameArt(CHAR_SELECT_ART_SELECTED, rect, m_selectionWipe);

@@ -13,6 +13,7 @@
 #include "Game/Ui/UiContext.h"
 #include "Game/Ui/Controls/CtlDialogArt.h"
 #include "Game/Ui/Controls/CtlTooltip.h"
+#include "Game/Ui/Services/Art/UiArt.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Services/File3/File.h"
 
@@ -37,12 +38,11 @@ constexpr uint32_t DEMO_LANGUAGE_TEXTS[] = {0, 46542, 46647, 48426};
 
 // One quad of an art file (plain shader) at full colour.
 void AccessButtonDrawArt(uint32_t frameId, uint32_t fileId, Vec2 artSize, const FrameRect& rect, uint32_t layer) {
-    char16_t path[8];
-    MakeArchiveFileIdPath(fileId, path);
     FrameContentParams params;
     params.Init();
-    CtlDialogArtDrawQuad(frameId, params, UiMaterialCache()->GetFileMaterial(path, ACCESS_BUTTON_SHADER_PLAIN), artSize,
-                         rect, layer, ACCESS_BUTTON_WHITE);
+    CtlDialogArtDrawQuad(frameId, params,
+                         UiMaterialCache()->GetFileMaterial(CUiArtName(fileId).Get(), ACCESS_BUTTON_SHADER_PLAIN),
+                         artSize, rect, layer, ACCESS_BUTTON_WHITE);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "Engine/Event/Evt.h"
 #include "Engine/Frame/FrameContent.h"
 #include "Engine/Gr/Dev/GrDevModes.h"
+#include "Game/Ui/Services/Art/UiArt.h"
 #include "Services/File3/File.h"
 
 namespace {
@@ -27,11 +28,10 @@ constexpr uint32_t WINDOW_BUTTON_NOTIFY_PRESSED = CTL_BTN_NOTIFY_CLICKED;
 IFrame::CImgList* s_windowButtonImages = nullptr;
 
 void WindowButtonsCreateImages() {
-    char16_t path[8];
-    MakeArchiveFileIdPath(WINDOW_BUTTON_ART_FILE_ID, path);
+    const CUiArtName path(WINDOW_BUTTON_ART_FILE_ID);
     const uint32_t image[2] = {WINDOW_BUTTON_IMAGE_SIZE, WINDOW_BUTTON_IMAGE_SIZE};
     const uint32_t art[2] = {WINDOW_BUTTON_ART_WIDTH, WINDOW_BUTTON_ART_HEIGHT};
-    s_windowButtonImages = FrameImgListCreate(WINDOW_BUTTON_LIST_VALUE, image, art, path, WINDOW_BUTTON_IMAGES);
+    s_windowButtonImages = FrameImgListCreate(WINDOW_BUTTON_LIST_VALUE, image, art, path.Get(), WINDOW_BUTTON_IMAGES);
 }
 
 void WindowButtonsReleaseImages() {
