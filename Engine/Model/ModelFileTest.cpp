@@ -4,6 +4,7 @@
 #include "Engine/Gr/AppDynaset/GrAppDynaset.h"
 #include "Engine/Gr/GrGeo.h"
 #include "Engine/Model/ModelFileInt.h"
+#include "Engine/Model/ModelInt.h"
 #include "Engine/Model/ModelFileTestUtil.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
@@ -459,6 +460,10 @@ TEST(ModelFileRulesTest, MaterialFlagsAndSortOrders) {
 // The model asset groups' categories pass; the neighbours fail.
 TEST(ModelFileRulesTest, MemoryCategories) {
     for (unsigned category : {93u, 100u, 120u, 141u, 156u})
+        EXPECT_TRUE(ModelFileCheckMemCategory(category)) << category;
+    // Those the game's plain model files are charged to.
+    for (unsigned category : {unsigned(NModel::MODEL_MEM_CATEGORY_DECAL), unsigned(NModel::MODEL_MEM_CATEGORY_CHARACTER),
+                              unsigned(NModel::MODEL_MEM_CATEGORY_EFFECT)})
         EXPECT_TRUE(ModelFileCheckMemCategory(category)) << category;
     CAssertCatcher asserts;
     for (unsigned category : {92u, 121u, 140u, 157u, 0u})

@@ -95,6 +95,13 @@ enum : uint32_t {
     MODEL_GRANNY_MEM_ARENA = 10,      // Animation
     MODEL_GRANNY_MEM_CATEGORY = 53,   // Model Granny
 };
+// The "models" categories of the asset groups (ModelFileCheckMemCategory)
+// that the game's own model files are charged to.
+enum : uint32_t {
+    MODEL_MEM_CATEGORY_DECAL = 113,      // Decal Models
+    MODEL_MEM_CATEGORY_CHARACTER = 141,  // Character Models
+    MODEL_MEM_CATEGORY_EFFECT = 149,     // Effect Models
+};
 
 // A blit-texture request: the texture bound to a blit token, and the result
 // texture that replaces it once given.

@@ -121,7 +121,7 @@ IModel* CAvCharModel::MakeModel(uint32_t flags, uint64_t modelId, IComposite** o
                                             modelId ? modelId : def.modelId, &model);
         } else if (def.modelFile) {
             model = NModel::ModelCreate(def.modelFile, AVCHARMODEL_CREATE_PLAIN, 0, nullptr, 0, nullptr, nullptr,
-                                        NModel::MODEL_MEM_CATEGORY, MEM_ARENA_DEFAULT);
+                                        NModel::MODEL_MEM_CATEGORY_CHARACTER, MEM_ARENA_DEFAULT);
         }
     } else if (m_owner->GetAppearance(&appearance)) {
         *outComposite = CompositeCreateFromAppearance(appearance, flags, &model, modelId);
@@ -187,7 +187,7 @@ IModel* AvCharModelCreateForDef(uint32_t flags, const AvCharModelDef& def, uint6
             composite->Release();
     } else if (def.modelFile) {
         model = NModel::ModelCreate(def.modelFile, AVCHARMODEL_CREATE_PLAIN, 0, nullptr, 0, nullptr, nullptr,
-                                    NModel::MODEL_MEM_CATEGORY, MEM_ARENA_DEFAULT);
+                                    NModel::MODEL_MEM_CATEGORY_CHARACTER, MEM_ARENA_DEFAULT);
     }
     if (!model) {
         LogMsg(LOG_SEVERITY_ERROR, "Visual character: no model could be made for a cut-scene actor");

@@ -54,11 +54,11 @@ CompositeColor CcColorOf(const Content::IColorDef& color, uint32_t material) {
     return {values[0], values[1], values[2], values[3], values[4]};
 }
 
-IModel* CcCreateModel(const char16_t* file) {
+// The model of the file charged to the asset category; null for no file.
+IModel* CcCreateModel(const char16_t* file, unsigned memCategory) {
     if (!file || !*file)
         return nullptr;
-    return NModel::ModelCreate(file, 0, 0, nullptr, 0, nullptr, nullptr, NModel::MODEL_MEM_CATEGORY,
-                               NModel::MODEL_MEM_ARENA);
+    return NModel::ModelCreate(file, 0, 0, nullptr, 0, nullptr, nullptr, memCategory, NModel::MODEL_MEM_ARENA);
 }
 
 template <class T>
@@ -350,7 +350,7 @@ void CContext::AttachEffects(CcPart* part) {
         const Content::IEffectDef* def = effect ? effect->GetName() : nullptr;
         const Content::IEffectModel* effectModel =
             def && def->GetEffectType() == CC_EFFECT_TYPE_MODEL ? def->GetEffectModel() : nullptr;
-        IModel* child = effectModel ? CcCreateModel(effectModel->GetFileModel().m_str) : nullptr;
+        IModel* child = effectModel ? CcCreateModel(effectModel->GetFileModel().m_str, NModel::MODEL_MEM_CATEGORY_EFFECT) : nullptr;
         if (!child)
             continue;
         if (effectModel->GetSequence()) {
@@ -367,7 +367,7 @@ void CContext::AttachBack(const Content::IItemDef* back) {
     const Content::IItemBack* backItem = back ? back->GetItemBack() : nullptr;
     if (!m_model || !backItem)
         return;
-    m_backModel = CcCreateModel(backItem->GetFileModel().m_str);
+    m_backModel = CcCreateModel(backItem->GetFileModel().m_str, NModel::MODEL_MEM_CATEGORY_CHARACTER);
     if (m_backModel)
         m_model->LinkModel(Token64FromStr("cholsterback"), m_backModel, 0, 0, nullptr);
 }

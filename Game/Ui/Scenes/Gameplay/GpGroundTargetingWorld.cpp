@@ -141,7 +141,7 @@ public:
         MakeArchiveFileIdPath(Ui::Gameplay::GP_TARGETING_DECAL_MODEL_FILE, modelPath);
         NModel::ModelTraceBegin(__FILE__, __LINE__);
         IModel* model = NModel::ModelCreate(modelPath, Ui::Gameplay::GP_TARGETING_MODEL_FLAGS, 0, nullptr, 0,
-                                            nullptr, nullptr, NModel::MODEL_MEM_CATEGORY,
+                                            nullptr, nullptr, NModel::MODEL_MEM_CATEGORY_DECAL,
                                             NModel::MODEL_MEM_ARENA);
         NModel::ModelTraceEnd();
         if (!model)

@@ -72,8 +72,8 @@ void CharSelectLinkEffectModels(const Content::IItemArmor& armor, IComposite* co
         const char16_t* file = effectModel ? effectModel->GetFileModel().m_str : nullptr;
         if (!file || !*file)
             continue;
-        IModel* child = NModel::ModelCreate(file, 0, 0, nullptr, 0, nullptr, nullptr, NModel::MODEL_MEM_CATEGORY,
-                                            NModel::MODEL_MEM_ARENA);
+        IModel* child = NModel::ModelCreate(file, 0, 0, nullptr, 0, nullptr, nullptr,
+                                            NModel::MODEL_MEM_CATEGORY_EFFECT, NModel::MODEL_MEM_ARENA);
         if (!child)
             continue;
         if (effectModel->GetSequence()) {
