@@ -207,12 +207,8 @@ TEST(ZnZone, VertexIndexAndChunkRect) {
 TEST(ZnZone, DecodeRowRawAndRunLength) {
     ZnTestZone raw = ZnTestZoneFilled({0, 0, 5, 2}, 0);
     raw.codes = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
-    ZnTestZone coded = raw;
-    TFArray<uint8_t> codes;
-    TFArray<MapZone::ZnCodeRow> rows;
-    ASSERT_TRUE(MapZone::ZnCodeEncode(raw.codes.data(), 5, 2, &codes, &rows));
-    coded.codes.assign(codes.begin(), codes.end());
-    coded.encoding.assign(rows.begin(), rows.end());
+    const ZnTestZone coded = ZnTestZoneRunLength(raw);
+    ASSERT_FALSE(coded.encoding.empty());
     for (const ZnTestZone& description : {raw, coded}) {
         const auto zone = ZnZoneTestLoad(description);
         ASSERT_TRUE(zone);
