@@ -4,47 +4,13 @@
 // picture is Pictures/CharCreateNameCapture.ppm (the 1024 x 768 UI
 // captured at 640 x 480).
 
-#include "Game/Ui/Controls/CtlReplayGameTestUtil.h"
-#include "Game/Ui/Widgets/CharCreate/CharCreateMadLibTestUtil.h"
+#include "Game/Ui/Widgets/CharCreate/CharCreateCaptureTestUtil.h"
 #include "Game/Ui/Widgets/CharCreate/CharCreateName.h"
-#include "Tests/AssertCatcher.h"
-#include "Tests/TestPicture.h"
 
-#include <string>
-
-namespace {
-
-class CharCreateNameCaptureGlTest : public CCtlReplayGameTest {
-protected:
-    void ReleaseResources() override {
-        CcContextGet()->End();
-        CCtlReplayGameTest::ReleaseResources();
-    }
-
-    CContentTestPacks m_packs;
-    CCharCreateTestScene m_scene;
-};
-
-}  // namespace
-
-TEST_F(CharCreateNameCaptureGlTest, TheStepShowsTheNameItsRulesAndTheStory) {
-    StartGame();
-    m_packs.Write(CharCreateTestSource());
-    ASSERT_TRUE(ContentLoadContent(0, nullptr));
-    RandomSeed(3);
-    {
-        // The set has no creation configurations: the record begins without a preset.
-        CAssertCatcher noConfig;
-        CcContextGet()->Begin();
-        CcContextGet()->SetRace(CHAR_RACE_HUMAN);
-        CcContextGet()->SetSex(CHAR_SEX_MALE);
-        CcContextGet()->SetProfession(CHAR_PROFESSION_WARRIOR);
-    }
-
-    const uint32_t step = FrameCreate(m_screen, CHAR_CREATE_STEP_STYLE, 9, CharCreateNameProc,
-                                      static_cast<Ui::ICharCreateSceneNotify*>(&m_scene));
+TEST_F(CCharCreateCaptureGlTest, TheNameStepShowsTheNameItsRulesAndTheStory) {
+    ASSERT_TRUE(BeginHumanWarrior());
+    const uint32_t step = MakeStep(CharCreateNameProc, 9);
     ASSERT_NE(step, 0u);
-    FrameSetRect(step, {0, 0, 1024, 768});
     // As the scene does: created hidden, shown when the step is entered.
     FrameShow(step, false);
     FrameShow(step, true);
@@ -53,11 +19,6 @@ TEST_F(CharCreateNameCaptureGlTest, TheStepShowsTheNameItsRulesAndTheStory) {
     ASSERT_NE(edit, 0u);
     CtlInstanceFromFrame<Ui::INameEdit>(edit)->SetText(u"Bob7");
 
-    RunReplay();
-    const std::string picture = Capture(1);
-    ASSERT_FALSE(picture.empty());
-    const std::string expected =
-        std::string(KX_SOURCE_DIR) + "/Game/Ui/Widgets/CharCreate/Pictures/CharCreateNameCapture.ppm";
-    EXPECT_TRUE(TestComparePicture(expected, FRAME_REPLAY_TEST_WIDTH, FRAME_REPLAY_TEST_HEIGHT, picture, 4, 16));
+    EXPECT_TRUE(CaptureMatches("CharCreateNameCapture"));
     EXPECT_FALSE(CtlInstanceFromFrame<Ui::CharCreate::ICharCreateNameEdit>(wrapper)->IsNameValid());
 }
