@@ -284,14 +284,23 @@ TEST_F(PrContextTest, RecordFlagsDropBitFiveAndTheHighBits) {
     }
 }
 
-TEST_F(PrContextTest, NoChunkFailsAndNoPackFileGivesAnEmptyContext) {
-    EXPECT_EQ(m_map->LoadFile(PackFileCreateEmpty(MapFileType(MAP_TYPE_CLIENT, 0))), nullptr);
-    CPropContext* empty = m_map->LoadFile(nullptr);
-    ASSERT_NE(empty, nullptr);
-    EXPECT_EQ(empty->GetPropCount(), 0u);
-    EXPECT_EQ(empty->GetNextProp(nullptr), nullptr);
-    m_map->Advance({0, 0, 0});
-    EXPECT_EQ(empty->GetCandidates().size(), 0u);
+// Without a pack file or without the chunk the context is empty; a chunk
+// that is there but cannot be read at its version fails the load.
+TEST_F(PrContextTest, MissingChunkGivesAnEmptyContextAndAnUnreadableOneFails) {
+    for (bool withFile : {false, true}) {
+        CPropContext* empty =
+            m_map->LoadFile(withFile ? PackFileCreateEmpty(MapFileType(MAP_TYPE_CLIENT, 0)) : nullptr);
+        ASSERT_NE(empty, nullptr) << withFile;
+        EXPECT_EQ(empty->GetPropCount(), 0u);
+        EXPECT_EQ(empty->GetNextProp(nullptr), nullptr);
+        m_map->Advance({0, 0, 0});
+        EXPECT_EQ(empty->GetCandidates().size(), 0u);
+    }
+    IPackFile* file = PackFileCreateEmpty(MapFileType(MAP_TYPE_CLIENT, 0));
+    PackMapProp root{};
+    ASSERT_TRUE(file->WriteChunk(PROP_CHUNK_FOURCC, PROP_CHUNK_VERSION - 1, g_packMapPropDef, &root));
+    EXPECT_EQ(PropContextCreate(&m_map->m_map, nullptr, file), nullptr);
+    file->Release();
 }
 
 // Prefetching passes a zero time step; the view record's flag stops it;
