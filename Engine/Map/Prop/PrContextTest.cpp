@@ -354,6 +354,9 @@ TEST_F(PrContextTest, FindPropsInRect) {
         chunk.props.push_back(Box(i + 1, -4000.0f + 2000.0f * float(i % 5), -4000.0f + 2000.0f * float(i / 5)));
         chunk.props.back().halfSize = 100.0f + 50.0f * float(i % 3);
     }
+    // A box that no prop owns is passed over.
+    chunk.nextBroadId = 40;
+    chunk.extraBoxes.push_back({30, {-10000, -10000, 10000, 10000}});
     CPropContext* context = Load(chunk);
     ASSERT_NE(context, nullptr);
     const MapRect b = {-3000.0f, -5000.0f, 5000.0f, 3000.0f};

@@ -119,6 +119,23 @@ TEST_F(PrPropTest, SplitPropsFollowTheWindow) {
     EXPECT_TRUE(split->IsLoaded());
 }
 
+// Identifiers stored twice: the later group takes the table's entry, and a
+// member of the earlier one does not split (Error line).
+TEST_F(PrPropTest, MemberOfAGroupWhoseIdentifierWasStoredTwiceDoesNotSplit) {
+    PrTestChunk chunk;
+    chunk.props.push_back(PrPropGroup(5, 2));
+    PrTestProp second = PrPropGroup(5, 1);
+    second.members[0].guid = 70;
+    chunk.props.push_back(second);
+    CPropContext* context = Load(chunk);
+    ASSERT_NE(context, nullptr);
+    CLogCatcher log;
+    EXPECT_EQ(context->FindProp(50), nullptr);
+    EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR).size(), 1u);
+    ASSERT_NE(context->FindProp(70), nullptr);
+    EXPECT_EQ(context->FindProp(70)->GetGuid(0), 70u);
+}
+
 TEST_F(PrPropTest, OnlyGroupsUnpack) {
     PrTestChunk chunk;
     chunk.props.push_back(Box(1, 0, 0));

@@ -18,6 +18,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 inline constexpr char16_t PR_TEST_BOX_FILE[] = u"Props/Box.modl";
@@ -81,6 +82,8 @@ struct PrTestChunk {
     std::vector<PrTestTool> tools;
     // The table size to store (PR_TEST_NEXT_ID: the identifiers given out).
     uint32_t nextBroadId = PR_TEST_NEXT_ID;
+    // Boxes of the broadphase that no prop owns.
+    std::vector<std::pair<uint32_t, MapRect>> extraBoxes;
 };
 
 inline MapRect PrTestPropRect(const PrTestProp& prop) {
@@ -206,6 +209,8 @@ inline bool PrTestWriteChunk(IPackFile* file, const PrTestChunk& chunk) {
         PrTestSetArray(&heap, &tools[i].children, chunk.tools[i].children);
     }
     root->propToolArray.Set(tools, uint32_t(chunk.tools.size()));
+    for (const auto& [id, rect] : chunk.extraBoxes)
+        boxes.push_back({id, rect});
     const uint32_t tableSize = chunk.nextBroadId == PR_TEST_NEXT_ID ? nextId : chunk.nextBroadId;
     IBroadphase* broadphase = BroadphaseCreateStatic();
     IBroadphaseBatch* batch = broadphase->CreateBatch();
