@@ -1,4 +1,4 @@
-#include "Engine/Map/Prop/PrTestUtil.h"
+#include "Engine/Map/Prop/PrPropTestFixture.h"
 
 #include "Tests/LogCatcher.h"
 
@@ -41,7 +41,13 @@ TEST_F(PrContextTest, WindowLoadsThePropsItOverlapsAndMovesOnlyPastTheThreshold)
                 expected.insert(100 + i);
         }
         EXPECT_EQ(Loaded(), expected) << move.x;
-        EXPECT_EQ(context->GetCandidates().size(), expected.size()) << move.x;
+        const std::vector<CPropWorld*>& candidates = context->GetCandidates();
+        EXPECT_TRUE(std::is_sorted(candidates.begin(), candidates.end())) << move.x;
+        std::set<uint64_t> candidateGuids;
+        for (const CPropWorld* prop : candidates)
+            candidateGuids.insert(prop->GetGuid());
+        EXPECT_EQ(candidateGuids, expected) << move.x;
+        EXPECT_EQ(candidates.size(), expected.size()) << move.x;
     }
 }
 
