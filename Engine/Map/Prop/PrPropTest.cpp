@@ -1,5 +1,6 @@
 #include "Engine/Map/Prop/PrPropTestFixture.h"
 
+#include "Engine/Gr/GrModel.h"
 #include "Engine/Map/MapPrefs.h"
 #include "Engine/Model/ModelEffects.h"
 #include "Tests/LogCatcher.h"
@@ -188,6 +189,22 @@ TEST_F(PrPropTest, LoadedPropsSetTheirModels) {
     ASSERT_EQ(groupModel->m_instanceTransforms.Count(), 3u);
     for (uint32_t i = 0; i < 3; ++i)
         PrPropExpectTransform(groupModel->m_instanceTransforms[i], group->GetTransforms()[i], "instance");
+    // What reaches the renderer models once posed: the placement as the
+    // root's palette matrix, the members as instance data.
+    model->AnimateNow();
+    groupModel->AnimateNow();
+    ASSERT_NE(model->m_model, nullptr);
+    Transform* palette = nullptr;
+    ASSERT_GE(GrModelGetTransforms(model->m_model, &palette), 1u);
+    PrPropExpectTransform(palette[0], PrPropPlacement(prop.position, prop.scale, prop.rotation), "palette");
+    uint32_t instanceCount = 0, visible = 0;
+    const Transform* instances = nullptr;
+    const uint32_t* values = nullptr;
+    const uint32_t* bits = nullptr;
+    IGrModelGetInstances(groupModel->m_model, &instanceCount, &instances, &values, &visible, &bits);
+    ASSERT_EQ(instanceCount, 3u);
+    for (uint32_t i = 0; i < 3; ++i)
+        PrPropExpectTransform(instances[i], group->GetTransforms()[i], "renderer instance");
     context->ToggleBucketTint();
     Token64 technique = 0;
     float tint[4] = {};
