@@ -245,6 +245,59 @@ TEST_F(PrPropTest, RenderFlagsFollowTheContextSwitches) {
     }
 }
 
+// Reload flags give a loaded prop a new model at once; the animation table
+// sets the chunk's sequences again; the LOD tint goes on and off.
+TEST_F(PrPropTest, ReloadFlagsAnimationTableAndLodTint) {
+    PrTestChunk chunk;
+    chunk.props.push_back(Box(1, 0, 0));
+    PrTestProp animated = Box(2, 300, 0);
+    animated.kind = PR_TEST_ANIMATED;
+    animated.animSequence = 0x55;
+    chunk.props.push_back(animated);
+    CPropContext* context = Load(chunk);
+    ASSERT_NE(context, nullptr);
+    m_map->Advance({0, 0, 0});
+    NModel::ModelTestAdvanceFiles();
+    IModel* before = Prop(1)->GetLoadedModel();
+    ASSERT_NE(before, nullptr);
+    const uint32_t models = NModel::ModelGetCount();
+    Prop(1)->AddFlags(0x40);
+    EXPECT_EQ(Prop(1)->GetLoadedModel(), before) << "no reload bit";
+    Prop(1)->AddFlags(PROP_FLAG_MODEL_209);
+    EXPECT_NE(Prop(1)->GetLoadedModel(), nullptr);
+    EXPECT_EQ(NModel::ModelGetCount(), models) << "the old model released, a new one made";
+    EXPECT_EQ(Prop(1)->GetFlags(), PROP_FLAG_MODEL_209 | 0x40u);
+    EXPECT_TRUE(Prop(1)->GetState() & PROP_STATE_REFRESH);
+
+    Prop(2)->SetAnimSequence(0x66);
+    EXPECT_EQ(Prop(2)->GetAnimSequence(), 0x66u);
+    context->ResetForVisit();
+    EXPECT_EQ(Prop(2)->GetAnimSequence(), 0x55u);
+
+    NModel::ModelTestAdvanceFiles();
+    auto* model = PrPropModelOf(Prop(2));
+    ASSERT_NE(model, nullptr);
+    Token64 technique = 0;
+    float tint[4] = {};
+    context->SetLodTint(true);
+    EXPECT_TRUE(context->GetFlags() & PROP_CONTEXT_LOD_TINT);
+    model->GetTint(&technique, tint);
+    EXPECT_EQ(technique, Token64(PROP_CONSTANT_TINT));
+    float expected[4];
+    bool reduced = false;
+    PropLodTintColor(model->GetLod(&reduced), reduced, expected);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FLOAT_EQ(tint[i], expected[i]);
+    context->SetLodTint(false);
+    model->GetTint(&technique, tint);
+    EXPECT_EQ(technique, Token64(PROP_CONSTANT_TINT_OFF));
+    EXPECT_FLOAT_EQ(tint[3], 1.0f);
+    context->SetActive(false);
+    EXPECT_TRUE(context->GetFlags() & PROP_CONTEXT_INACTIVE);
+    context->SetActive(true);
+    EXPECT_FALSE(context->GetFlags() & PROP_CONTEXT_INACTIVE);
+}
+
 TEST_F(PrPropTest, PrefPropsHidesFlaggedProps) {
     const uint32_t saved = MapPrefGet(MAP_PREF_PROPS);
     PrTestChunk chunk;

@@ -81,6 +81,18 @@ protected:
         EXPECT_NE(context, nullptr);
         return context;
     }
+    // One box (identifier 1) at the origin, loaded with the view there and
+    // a load distance of 3,072.
+    MapPropNs::CPropContext* LoadOneBox() {
+        PrTestChunk chunk;
+        chunk.props.push_back(Box(1, 0.0f, 0.0f));
+        MapPropNs::CPropContext* context = Load(chunk);
+        if (!context)
+            return nullptr;
+        context->SetLoadLevel(1);
+        m_map->Advance({0, 0, 0});
+        return context;
+    }
     MapPropNs::CPropWorld* Prop(uint64_t guid) { return static_cast<MapPropNs::CPropWorld*>(m_map->m_context->FindProp(guid)); }
     // The identifiers of the props that have models.
     std::set<uint64_t> Loaded() {
