@@ -11,7 +11,7 @@
 #include "Bench/BenchRatioReporter.h"
 #include "Engine/Map/MapData.h"
 #include "Engine/Map/Prop/PrContext.h"
-#include "Engine/Map/Prop/PrTestUtil.h"
+#include "Engine/Map/Prop/PrPropTestWrite.h"
 #include "Tests/RTreeReference.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "Engine/Map/Prop/PrPropTestFixture.h"
+#include "Engine/Map/Prop/PrTestUtil.h"
 
 #include "Tests/LogCatcher.h"
 

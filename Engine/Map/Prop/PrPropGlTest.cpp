@@ -7,7 +7,7 @@
 // The eye at (0, 0, -3) looks down on the ground plane and sees x in
 // [-3, 3] and y in [-1.5, 1.5] on 64 x 32 pixels.
 
-#include "Engine/Map/Prop/PrPropTestFixture.h"
+#include "Engine/Map/Prop/PrTestUtil.h"
 #include "Engine/Model/ModelGlTestUtil.h"
 #include "Tests/TestPicture.h"
 

@@ -1,4 +1,4 @@
-#include "Engine/Map/Prop/PrPropTestFixture.h"
+#include "Engine/Map/Prop/PrTestUtil.h"
 
 #include "Engine/Gr/GrModel.h"
 #include "Engine/Map/MapPrefs.h"
