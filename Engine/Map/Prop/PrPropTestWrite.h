@@ -91,7 +91,7 @@ inline MapRect PrTestPropRect(const PrTestProp& prop) {
 template <class T>
 T* PrTestNew(NPackFile::CRecordHeap* heap, size_t count) {
     const size_t bytes = std::max<size_t>(count, 1) * sizeof(T);
-    void* memory = heap->Alloc(unsigned(bytes));
+    void* memory = heap->Alloc(unsigned(bytes), unsigned(std::max<size_t>(alignof(T), 4)));
     if (memory)
         std::memset(memory, 0, bytes);
     return static_cast<T*>(memory);
