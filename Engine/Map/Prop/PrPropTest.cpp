@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <string>
 
 namespace MapPropNs {
 namespace {
@@ -296,6 +298,44 @@ TEST_F(PrPropTest, ReloadFlagsAnimationTableAndLodTint) {
     EXPECT_TRUE(context->GetFlags() & PROP_CONTEXT_INACTIVE);
     context->SetActive(true);
     EXPECT_FALSE(context->GetFlags() & PROP_CONTEXT_INACTIVE);
+}
+
+// The tools' record of a prop: every field in order, the identifier of a
+// group its own, the file names as the file table holds them.
+TEST_F(PrPropTest, GetInfoFillsTheToolsRecord) {
+    PrTestChunk chunk;
+    PrTestProp prop = PrPropGroup(5, 2);
+    prop.permutation = 0x99;
+    prop.color[3] = 3;
+    prop.lod1 = 10.0f;
+    prop.lod2 = 20.0f;
+    prop.flags = 0x10;
+    prop.byte = 200;
+    prop.blitTextures = {u"Textures/a.tex", u"Textures/b.tex", u"Textures/c.tex", u"Textures/d.tex",
+                         u"Textures/e.tex", u"Textures/f.tex"};
+    chunk.props.push_back(prop);
+    ASSERT_NE(Load(chunk), nullptr);
+    PropToolInfo info;
+    std::memset(&info, 0x5A, sizeof(info));
+    Prop(5)->GetInfo(&info);
+    EXPECT_EQ(std::u16string(info.filename), PR_TEST_BOX_FILE);
+    EXPECT_EQ(info.animSequence, 0u);
+    EXPECT_EQ(info.permutation, 0x99u);
+    EXPECT_FLOAT_EQ(info.position.x, prop.position.x);
+    EXPECT_FLOAT_EQ(info.rotation.z, prop.rotation.z);
+    EXPECT_EQ(info.color[3], 3);
+    EXPECT_FLOAT_EQ(info.scale, prop.scale);
+    EXPECT_FLOAT_EQ(info.lod1, 10.0f);
+    EXPECT_FLOAT_EQ(info.lod2, 20.0f);
+    EXPECT_EQ(info.flags, 0x10u);
+    EXPECT_EQ(info.guid, 5u);
+    EXPECT_EQ(info.bucket, 123);
+    EXPECT_EQ(info.byte, 200);
+    // At most five extra textures are taken.
+    for (uint32_t i = 0; i < PROP_BLIT_TEXTURES; ++i) {
+        ASSERT_NE(info.blitTextures[i], nullptr) << i;
+        EXPECT_EQ(std::u16string(info.blitTextures[i]), prop.blitTextures[i]);
+    }
 }
 
 TEST_F(PrPropTest, PrefPropsHidesFlaggedProps) {
