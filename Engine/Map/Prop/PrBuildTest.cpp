@@ -263,3 +263,32 @@ TEST(PrBuildTest, AGroupWithInvalidBoundsFailsTheBuildWithAnErrorLine) {
                   std::vector<std::u16string>{u"Prop build: prop 11 heads a group with invalid bounds."});
     }
 }
+
+TEST(PrBuildTest, AGroupWhoseIdentifierIsTakenGetsNoBoxAndAnErrorLine) {
+    const struct {
+        const char* name;
+        std::vector<PrBuildTestProp> props;
+        uint16_t broadId;
+        BroadphaseRect box;  // the box the id keeps
+    } cases[] = {
+        // Group 21's head shares id 4 with prop 30, which stays.
+        {"a kept prop", {PrBuildTestAt(30, 4, MapPropNs::PROP_BUCKET_NONE, 50, 50), PrBuildTestAt(21, 4, 9, 0, 0)}, 4,
+         {48, 48, 52, 52}},
+        // Groups 41 and 42 both claim id 6: the first in slot order has it.
+        {"an earlier group", {PrBuildTestAt(41, 6, 1, 0, 0), PrBuildTestAt(42, 6, 1000, 0, 0)}, 6, {-2, -2, 2, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PrBuildTestChunk desc;
+        desc.props = c.props;
+        CLogCatcher log;
+        CPrBuildTestRun run(&desc, MAP_BUILD_FLAG_INSTANCES);
+        EXPECT_EQ(run.m_result, 1u);
+        ASSERT_NE(run.m_built, nullptr);
+        const std::string boxless = std::to_string(run.GroupGuids().back());
+        const std::string line = "Prop build: the broadphase id " + std::to_string(c.broadId) + " of group " + boxless +
+                                 " is taken; the group has no box.";
+        EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR), std::vector<std::u16string>{std::u16string(line.begin(), line.end())});
+        EXPECT_TRUE(PrBuildTestSameBox(run.Box(c.broadId), c.box));
+    }
+}
