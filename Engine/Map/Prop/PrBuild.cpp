@@ -75,8 +75,9 @@ std::unordered_set<uint64_t> PrBuildGlomChildren(const PackMapProp& chunk) {
     std::unordered_set<uint64_t> children;
     const PackMapPropObjTool* tools = chunk.propToolArray.Data();
     for (uint32_t i = 0; i < chunk.propToolArray.Count(); ++i) {
+        const uint64_t guid = tools[i].guid;
         if (tools[i].glomType > PR_BUILD_GLOM_KEEPS)
-            children.insert(tools[i].guid);
+            children.insert(guid);
     }
     return children;
 }
@@ -203,9 +204,10 @@ void CPrBuild::SortProps() {
     const PackMapPropObj* props = m_source.propArray.Data();
     for (uint32_t i = 0; i < m_source.propArray.Count(); ++i) {
         const PackMapPropObj& prop = props[i];
+        const uint64_t guid = prop.guid;
         if (m_packing && prop.bucketId != MapPropNs::PROP_BUCKET_NONE) {
             Pack(prop);
-        } else if (m_glomChildren.count(prop.guid)) {
+        } else if (m_glomChildren.count(guid)) {
             m_dropped.insert(prop.broadId);
         } else if (PrBuildCopyObj(&m_heap, prop, &m_props[m_propCount])) {
             m_kept.insert(prop.broadId);
@@ -218,12 +220,13 @@ void CPrBuild::SortProps() {
 
 void CPrBuild::Pack(const PackMapPropObj& prop) {
     const uint16_t bucketId = prop.bucketId;
+    const uint64_t guid = prop.guid;
     m_dropped.insert(prop.broadId);
     if (const uint32_t* index = m_bucketIndex.Find(bucketId)) {
         PrBuildBucket& bucket = m_buckets[*index];
-        bucket.ids.push_back(prop.guid);
+        bucket.ids.push_back(guid);
         bucket.transforms.push_back({prop.position, prop.rotation, prop.scale});
-        m_remapper->Add(prop.guid, bucket.head->guid);
+        m_remapper->Add(guid, bucket.head->guid);
         return;
     }
     m_bucketIndex.Set(bucketId, uint32_t(m_buckets.size()));
