@@ -6,6 +6,7 @@
 
 #include "Core/Basics/Math.h"
 #include "Core/Basics/MathRect.h"
+#include "Engine/Map/MapModule.h"
 #include "Engine/Map/Zones/ZnModel.h"
 
 #include <cstdint>
