@@ -1,7 +1,7 @@
 #include "Engine/Map/Zones/ZnChunk.h"
 
 #include "Core/Common/Assert.h"
-#include "Engine/Map/Zones/ZnApi.h"
+#include "Engine/Map/Zones/ZnZone.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,15 +15,15 @@ namespace {
 uint32_t s_znGrowStamp = 0;
 
 int32_t ZnChunkFloor(float world) {
-    return int32_t(std::floor(world / ZONE_CHUNK_SIZE));
+    return int32_t(std::floor(world / ZONE_CHUNK_UNITS));
 }
 
 int32_t ZnChunkCeil(float world) {
-    return int32_t(std::ceil(world / ZONE_CHUNK_SIZE));
+    return int32_t(std::ceil(world / ZONE_CHUNK_UNITS));
 }
 
 int32_t ZnChunkRound(float world) {
-    return int32_t(std::lround(world / ZONE_CHUNK_SIZE));
+    return int32_t(std::lround(world / ZONE_CHUNK_UNITS));
 }
 
 // A side longer than the ring keeps its middle 21 chunks.
@@ -170,9 +170,9 @@ void ZoneChunkRing::MoveWindow(const MapRect& viewRect) {
 void ZoneChunkRing::UpdateDistance(ZoneChunk& chunk, const Vec3& camera) {
     float distanceSq = 0;
     if (!(m_flags & ZONE_RING_NO_DISTANCE)) {
-        const float half = ZONE_CHUNK_SIZE / 2;
-        const float dx = m_mapRect.x0 + ZONE_CHUNK_SIZE * float(chunk.chunkX) + half - camera.x;
-        const float dy = m_mapRect.y0 + ZONE_CHUNK_SIZE * float(chunk.chunkY) + half - camera.y;
+        const float half = ZONE_CHUNK_UNITS / 2;
+        const float dx = m_mapRect.x0 + ZONE_CHUNK_UNITS * float(chunk.chunkX) + half - camera.x;
+        const float dy = m_mapRect.y0 + ZONE_CHUNK_UNITS * float(chunk.chunkY) + half - camera.y;
         distanceSq = dx * dx + dy * dy;
     }
     const float change = std::fabs(distanceSq - chunk.lastDistanceSq);

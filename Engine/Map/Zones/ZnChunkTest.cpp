@@ -1,6 +1,6 @@
 #include "Engine/Map/Zones/ZnChunk.h"
 
-#include "Engine/Map/Zones/ZnApi.h"
+#include "Engine/Map/Zones/ZnZone.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +60,7 @@ private:
     ZnRingLog* m_log;
 };
 
-constexpr float kZnRingChunk = MapZone::ZONE_CHUNK_SIZE;
+constexpr float kZnRingChunk = MapZone::ZONE_CHUNK_UNITS;
 
 // A view rectangle whose chunk window is x0, y0 .. x0 + w, y0 + h.
 MapRect ZnRingView(int32_t x0, int32_t y0, int32_t w = 21, int32_t h = 21) {

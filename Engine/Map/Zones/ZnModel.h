@@ -10,6 +10,7 @@
 #include "Core/Basics/MathTransform.h"
 #include "Core/Collections/Array.h"
 #include "Core/Common/Random.h"
+#include "Engine/Map/Zones/ZnZoneDefinition.h"
 #include "Engine/Model/IModel.h"
 
 #include <cstdint>
@@ -116,12 +117,6 @@ uint32_t ZoneHsvToColour(float hue, float saturation, float value, float alpha);
 // (radians), its 3 x 3 part scaled, then the position.
 Transform ZoneInstanceTransform(const PlacementInstance& instance);
 
-// What a chunk model takes of its group's layer.
-struct ChunkLayerLook {
-    float hslRanges[4][2] = {{0, 0}, {0, 0}, {0.5f, 0.5f}, {0.5f, 0.5f}};  // hue, saturation, value, alpha
-    float instanceScaleJitter = 500.0f;
-};
-
 // How the chunk ring's flags reach a new model.
 struct ChunkModelSetup {
     CIGrScene* scene = nullptr;
@@ -132,7 +127,7 @@ struct ChunkModelSetup {
     bool keepFade = false;   // no initial fade value: fades in when first in range
 };
 
-class CModelManager {
+class CModelManager final : public IZnModelNames {
 public:
     explicit CModelManager(NMap::IMap* map);
     ~CModelManager();
@@ -140,9 +135,9 @@ public:
     CModelManager& operator=(const CModelManager&) = delete;
 
     // The table's copy of a model file name (compared without case).
-    const char16_t* InternModelFile(const char16_t* file);
+    const char16_t* InternModelFile(const char16_t* file) override;
     // Null for a group without instances.
-    std::unique_ptr<IChunkModel> CreateChunkModel(const PlacementGroup& group, const ChunkLayerLook& look,
+    std::unique_ptr<IChunkModel> CreateChunkModel(const PlacementGroup& group, const ZoneLayer& layer,
                                                   const ChunkModelSetup& setup);
 
     void SetFlags(uint32_t flags) { m_flags = flags; }
