@@ -106,8 +106,10 @@ void CIZoneContext::InitEmpty() {
 bool CIZoneContext::Load(IPackFile* packFile) {
     const auto* chunk = static_cast<const PackMapZones*>(
         PackFileLockChunkChecked(packFile, ZONE_CHUNK_FOURCC, ZONE_CHUNK_VERSION, g_packMapZonesDef));
-    if (!chunk)
-        return false;
+    if (!chunk) {
+        InitEmpty();  // a map without ground cover
+        return true;
+    }
     const MapRect bounds = m_map ? *m_map->GetRect() : MapRect{};
     bool loaded = ZnContextRectValid(bounds);
     if (!loaded)

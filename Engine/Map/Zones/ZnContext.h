@@ -29,7 +29,8 @@ public:
     CIZoneContext(const CIZoneContext&) = delete;
     CIZoneContext& operator=(const CIZoneContext&) = delete;
 
-    // Reads chunk "zon2"; false when it is missing or a definition fails.
+    // Reads chunk "zon2" (without one: no ground cover); false when the
+    // map bounds are no rectangle or a definition fails.
     bool Load(IPackFile* packFile);
     // A context without definitions or zones over the map bounds.
     void InitEmpty();
