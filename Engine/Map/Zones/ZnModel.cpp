@@ -228,7 +228,7 @@ void CLoadingAsset::OnModelDestroyed(IModel* model) {
 // ---- Chunk models ----
 
 CChunkModel::~CChunkModel() {
-    DropPending();
+    DropAssets();  // the kinds release their own models
 }
 
 void CChunkModel::Build(const PlacementGroup& group, const ZoneLayer& layer, const ChunkModelSetup& setup) {
@@ -310,6 +310,8 @@ uint32_t CChunkModel::LayerColour(const PlacementInstance&) {
 }
 
 void CChunkModel::OnAssetLoaded(CLoadingAsset* asset, IModel* model) {
+    if (m_alpha <= 0)
+        m_state |= CHUNK_MODEL_HIDDEN;  // shown once a fade-in starts
     auto found = std::find(m_pending.begin(), m_pending.end(), asset);
     const bool pending = found != m_pending.end();
     ASSERTMSG(pending || (asset->Params().loadFlags & CHUNK_MODEL_LOAD_SYNCHRONOUS),
@@ -320,11 +322,15 @@ void CChunkModel::OnAssetLoaded(CLoadingAsset* asset, IModel* model) {
     Apply();
 }
 
-void CChunkModel::DropPending() {
+void CChunkModel::DropAssets() {
     std::vector<CLoadingAsset*> pending;
     pending.swap(m_pending);
     for (CLoadingAsset* asset : pending)
         m_manager->DestroyAsset(asset);
+}
+
+void CChunkModel::DropPending() {
+    DropAssets();
     ReleaseModels();
 }
 
@@ -341,8 +347,9 @@ void CChunkModel::StepFade(float elapsed) {
                 m_state |= CHUNK_MODEL_HIDDEN;
                 SetEnabled(false, false);
             }
-        } else if (m_alpha >= 1.0f && (m_state & CHUNK_MODEL_FADING_IN)) {
-            m_state &= uint8_t(~CHUNK_MODEL_FADING_IN);
+        } else if (m_alpha > 0 && (m_state & CHUNK_MODEL_FADING_IN)) {
+            if (m_alpha >= 1.0f)
+                m_state &= uint8_t(~CHUNK_MODEL_FADING_IN);
             if (m_state & CHUNK_MODEL_HIDDEN) {
                 m_state &= uint8_t(~CHUNK_MODEL_HIDDEN);
                 SetEnabled(true, false);

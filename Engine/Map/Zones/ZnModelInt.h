@@ -103,6 +103,7 @@ protected:
     virtual void UpdateLod(float distanceSq) {}
 
     void Apply() { ApplyModels(); }
+    void DropAssets();
     uint32_t LayerColour(const PlacementInstance& instance);
 
     CModelManager* m_manager;
