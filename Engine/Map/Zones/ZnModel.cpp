@@ -83,6 +83,22 @@ uint32_t ZoneHsvToColour(float hue, float saturation, float value, float alpha) 
            uint32_t(ZnModelByte(alpha)) << 24;
 }
 
+uint32_t ZoneLayerColour(CRandom& random, const float hslRanges[4][2], uint16_t groupFlags) {
+    float hsv[4];
+    for (uint32_t i = 0; i < 4; ++i) {
+        const float r = random.GetFloatInclusive();
+        const float lo = hslRanges[i][0], hi = hslRanges[i][1];
+        hsv[i] = lo + r * (hi - lo);
+        if (i == 0 && hsv[0] > 1.0f)
+            hsv[0] -= 1.0f;
+        if (i == 3 && (groupFlags & PLACE_GROUP_DISTANCE))
+            hsv[3] = r;
+    }
+    if (!(groupFlags & PLACE_GROUP_COLOURED))
+        return CHUNK_MODEL_GREY;
+    return ZoneHsvToColour(hsv[0], hsv[1], hsv[2], hsv[3]);
+}
+
 Transform ZoneInstanceTransform(const PlacementInstance& instance) {
     Transform transform;
     MathTransformFromPosRotScale(&transform, instance.position, instance.scale, instance.rotation);
@@ -266,9 +282,10 @@ void CChunkModel::Build(const PlacementGroup& group, const ZoneLayer& layer, con
         ChunkSlotInstances instances;
         instances.slot = slot;
         for (size_t i = first; i < end; ++i) {
+            const bool grey = sorted[i]->flags & PLACE_FLAG_GREY;
             instances.transforms.push_back(ZoneInstanceTransform(*sorted[i]));
-            instances.colours.push_back((sorted[i]->flags & PLACE_FLAG_GREY) ? ZoneHsvToColour(0, 0, 0.5f, 0.5f)
-                                                                            : LayerColour(*sorted[i]));
+            instances.colours.push_back(grey ? ZoneHsvToColour(0, 0, 0.5f, 0.5f)
+                                             : ZoneLayerColour(m_manager->GetColourRandom(), m_hslRanges, m_groupFlags));
         }
         ChunkLoadParams params;
         params.file = sorted[first]->file;
@@ -290,23 +307,6 @@ void CChunkModel::Build(const PlacementGroup& group, const ZoneLayer& layer, con
         ++slot;
         first = end;
     }
-}
-
-uint32_t CChunkModel::LayerColour(const PlacementInstance&) {
-    CRandom& random = m_manager->GetColourRandom();
-    float hsv[4];
-    for (uint32_t i = 0; i < 4; ++i) {
-        const float r = random.GetFloatInclusive();
-        const float lo = m_hslRanges[i][0], hi = m_hslRanges[i][1];
-        hsv[i] = lo + r * (hi - lo);
-        if (i == 0 && hsv[0] > 1.0f)
-            hsv[0] -= 1.0f;
-        if (i == 3 && (m_groupFlags & PLACE_GROUP_DISTANCE))
-            hsv[3] = r;
-    }
-    if (!(m_groupFlags & PLACE_GROUP_COLOURED))
-        return CHUNK_MODEL_GREY;
-    return ZoneHsvToColour(hsv[0], hsv[1], hsv[2], hsv[3]);
 }
 
 void CChunkModel::OnAssetLoaded(CLoadingAsset* asset, IModel* model) {

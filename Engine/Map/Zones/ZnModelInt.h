@@ -104,7 +104,6 @@ protected:
 
     void Apply() { ApplyModels(); }
     void DropAssets();
-    uint32_t LayerColour(const PlacementInstance& instance);
 
     CModelManager* m_manager;
     uint32_t m_kind;
