@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -189,11 +191,20 @@ TEST_F(ZnModelTest, SinglePlacementsMakeOneModelPerInstance) {
     auto* models = static_cast<CChunkIModels*>(model.get());
     ASSERT_EQ(models->GetSlotModels(0).size(), 3u);
     ASSERT_EQ(models->GetSlotModels(1).size(), 3u);
-    Vec4 rows[3];
-    models->GetSlotModels(1)[2]->GetTransform(&rows[0], &rows[1], &rows[2]);
-    const Transform expected = ZoneInstanceTransform(group.instances[5]);
-    EXPECT_FLOAT_EQ(rows[0].w, expected.m[0][3]);
-    EXPECT_FLOAT_EQ(rows[1].w, expected.m[1][3]);
+    // Every instance's position is one model's translation (slots follow the files' order in memory).
+    std::vector<std::pair<float, float>> placed, expected;
+    for (uint32_t slot = 0; slot < 2; ++slot) {
+        for (IModel* one : models->GetSlotModels(slot)) {
+            Vec4 rows[3];
+            one->GetTransform(&rows[0], &rows[1], &rows[2]);
+            placed.emplace_back(rows[0].w, rows[1].w);
+        }
+    }
+    for (unsigned i = 0; i < group.instances.Count(); ++i)
+        expected.emplace_back(group.instances[i].position.x, group.instances[i].position.y);
+    std::sort(placed.begin(), placed.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(placed, expected);
 }
 
 TEST(ZnModelColourTest, HsvGivesTheSixSectorsAsBgraBytes) {
