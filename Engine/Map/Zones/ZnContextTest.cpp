@@ -143,15 +143,16 @@ TEST_F(ZnContextTest, CollectPlacementsGathersWhatPlacementGivesPerKind) {
     const MapZone::CIZone& loaded = *context->FindZone(1);
     struct Case {
         uint32_t flags;
-        bool groundCover;
+        uint16_t groupFlag;  // the groups collected: those with or without it
+        bool with;
     };
-    const Case cases[] = {{MapZone::ZONE_COLLECT_ONLY_GROUND_COVER, true},
-                          {MapZone::ZONE_COLLECT_NO_GROUND_COVER, false}};
+    const Case cases[] = {{MapZone::ZONE_COLLECT_ONLY_GROUND_COVER, MapZone::PLACE_GROUP_GROUND_COVER, true},
+                          {MapZone::ZONE_COLLECT_NO_GROUND_COVER, MapZone::PLACE_GROUP_GROUND_COVER, false},
+                          {MapZone::ZONE_COLLECT_COLLIDABLE, MapZone::PLACE_GROUP_COLLIDABLE, true}};
     for (const Case& c : cases) {
         TFArray<PlacementInstance> out;
         context->CollectPlacements(out, {}, c.flags);
-        const std::vector<PlacementInstance> expected =
-            Reference(*context, loaded, MapZone::PLACE_GROUP_GROUND_COVER, c.groundCover);
+        const std::vector<PlacementInstance> expected = Reference(*context, loaded, c.groupFlag, c.with);
         ASSERT_FALSE(expected.empty());
         ASSERT_EQ(out.Count(), expected.size()) << c.flags;
         for (size_t i = 0; i < expected.size(); ++i) {

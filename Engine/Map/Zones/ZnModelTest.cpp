@@ -47,7 +47,7 @@ protected:
         }
         return m_manager.InternModelFile(m_names[index].c_str());
     }
-    ChunkModelSetup Setup(bool synchronous) {
+    ChunkModelSetup ModelSetup(bool synchronous) {
         ChunkModelSetup setup;
         setup.loadFlags = synchronous ? CHUNK_MODEL_LOAD_SYNCHRONOUS : 0;
         setup.keepFade = true;  // as the chunk ring makes them: fading in when first in range
@@ -61,7 +61,7 @@ protected:
 
 TEST_F(ZnModelTest, InstancedGroundCoverMakesOneRendererModelPerFileWithEveryInstance) {
     PlacementGroup group = Group(3, 4, PLACE_GROUP_GROUND_COVER | PLACE_GROUP_COLOURED);
-    std::unique_ptr<IChunkModel> model = m_manager.CreateChunkModel(group, m_layer, Setup(true));
+    std::unique_ptr<IChunkModel> model = m_manager.CreateChunkModel(group, m_layer, ModelSetup(true));
     ASSERT_TRUE(model);
     ASSERT_EQ(model->GetKind(), CHUNK_MODEL_KIND_INSTANCE);
     auto* instanced = static_cast<CChunkInstanceModel*>(model.get());
@@ -98,7 +98,7 @@ TEST_F(ZnModelTest, InstancedGroundCoverMakesOneRendererModelPerFileWithEveryIns
 
 TEST_F(ZnModelTest, FadingMovesTheFadeConstantAndEnablesTheModels) {
     PlacementGroup group = Group(1, 2, PLACE_GROUP_GROUND_COVER);
-    std::unique_ptr<IChunkModel> model = m_manager.CreateChunkModel(group, m_layer, Setup(true));
+    std::unique_ptr<IChunkModel> model = m_manager.CreateChunkModel(group, m_layer, ModelSetup(true));
     auto* instanced = static_cast<CChunkInstanceModel*>(model.get());
     ASSERT_EQ(instanced->GetSlotCount(), 1u);
     CIGrModel* grModel = instanced->GetSlotModel(0);
@@ -138,7 +138,7 @@ TEST_F(ZnModelTest, FadingMovesTheFadeConstantAndEnablesTheModels) {
 TEST_F(ZnModelTest, ANinthModelFileOfOneGroupIsLeftOutWithAnErrorLine) {
     PlacementGroup group = Group(9, 1, PLACE_GROUP_GROUND_COVER);
     CLogCatcher log;
-    std::unique_ptr<IChunkModel> model = m_manager.CreateChunkModel(group, m_layer, Setup(true));
+    std::unique_ptr<IChunkModel> model = m_manager.CreateChunkModel(group, m_layer, ModelSetup(true));
     auto* instanced = static_cast<CChunkInstanceModel*>(model.get());
     EXPECT_EQ(instanced->GetSlotCount(), CHUNK_MODEL_SLOTS);
     EXPECT_TRUE(log.Saw(LOG_SEVERITY_ERROR,
@@ -147,7 +147,7 @@ TEST_F(ZnModelTest, ANinthModelFileOfOneGroupIsLeftOutWithAnErrorLine) {
 
 TEST_F(ZnModelTest, PendingLoadsFinishThroughTheModelNotificationOrDropWithTheModel) {
     PlacementGroup group = Group(2, 1, PLACE_GROUP_GROUND_COVER);
-    std::unique_ptr<IChunkModel> model = m_manager.CreateChunkModel(group, m_layer, Setup(false));
+    std::unique_ptr<IChunkModel> model = m_manager.CreateChunkModel(group, m_layer, ModelSetup(false));
     auto* instanced = static_cast<CChunkInstanceModel*>(model.get());
     EXPECT_EQ(instanced->GetPendingCount(), 2u);
     EXPECT_EQ(m_manager.GetPendingCount(), 2u);
@@ -156,7 +156,7 @@ TEST_F(ZnModelTest, PendingLoadsFinishThroughTheModelNotificationOrDropWithTheMo
     EXPECT_EQ(m_manager.GetPendingCount(), 0u);
     EXPECT_EQ(instanced->GetSlotCount(), 2u);
 
-    std::unique_ptr<IChunkModel> dropped = m_manager.CreateChunkModel(group, m_layer, Setup(false));
+    std::unique_ptr<IChunkModel> dropped = m_manager.CreateChunkModel(group, m_layer, ModelSetup(false));
     EXPECT_EQ(m_manager.GetPendingCount(), 2u);
     dropped->DropPending();
     EXPECT_EQ(m_manager.GetPendingCount(), 0u);
@@ -176,18 +176,18 @@ TEST_F(ZnModelTest, KindsFollowTheGroupAndTheEmptyModelsFlag) {
     for (const Case& c : cases) {
         m_manager.SetFlags(c.managerFlags);
         PlacementGroup group = Group(1, 2, c.groupFlags);
-        std::unique_ptr<IChunkModel> model = m_manager.CreateChunkModel(group, m_layer, Setup(true));
+        std::unique_ptr<IChunkModel> model = m_manager.CreateChunkModel(group, m_layer, ModelSetup(true));
         ASSERT_TRUE(model);
         EXPECT_EQ(model->GetKind(), c.kind);
     }
     m_manager.SetFlags(0);
     PlacementGroup empty = Group(0, 0, PLACE_GROUP_GROUND_COVER);
-    EXPECT_FALSE(m_manager.CreateChunkModel(empty, m_layer, Setup(true)));
+    EXPECT_FALSE(m_manager.CreateChunkModel(empty, m_layer, ModelSetup(true)));
 }
 
 TEST_F(ZnModelTest, SinglePlacementsMakeOneModelPerInstance) {
     PlacementGroup group = Group(2, 3, PLACE_GROUP_COLLIDABLE);
-    std::unique_ptr<IChunkModel> model = m_manager.CreateChunkModel(group, m_layer, Setup(true));
+    std::unique_ptr<IChunkModel> model = m_manager.CreateChunkModel(group, m_layer, ModelSetup(true));
     auto* models = static_cast<CChunkIModels*>(model.get());
     ASSERT_EQ(models->GetSlotModels(0).size(), 3u);
     ASSERT_EQ(models->GetSlotModels(1).size(), 3u);
