@@ -240,3 +240,27 @@ TEST_F(ZnContextTest, TheStripProcedureDropsWhatClientMapsDoNotRead) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ZnContextTest, ThePrefetchListsTheGroundCoverRoundTheEyeUntilTheFirstUpdateEndsIt) {
+    ZnTestChunk chunk;
+    chunk.definitions = {ZnContextTestDefinition()};
+    chunk.zones = {ZnTestZoneFilled({128, 128, 136, 136}, 0x11)};  // round the map's middle
+    auto context = Create(chunk);
+    ASSERT_TRUE(context);
+    EXPECT_EQ(context->GetLoadProgress(), 1.0f);
+    MapPrefetchView far = {};
+    far.eye = {5000.0f, 5000.0f, 0.0f};
+    far.farDistance = 4000.0f;  // a square of 1,000 round the eye misses the zone
+    context->PrefetchView(far);
+    EXPECT_EQ(context->GetLoadProgress(), 1.0f);
+    MapPrefetchView near = far;
+    near.eye = {100.0f, 100.0f, 0.0f};
+    context->PrefetchView(near);
+    EXPECT_LT(context->GetLoadProgress(), 1.0f);  // the model files are not there
+    context->Advance(0.0f, near.eye, {}, 1000.0f, MapZone::ZONE_ADVANCE_END_PREFETCH);
+    EXPECT_EQ(context->GetLoadProgress(), 1.0f);
+}
+
+}  // namespace
