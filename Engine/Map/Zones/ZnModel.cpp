@@ -445,8 +445,9 @@ void CChunkInstanceModel::TakeModel(const CLoadingAsset& asset, IModel* model) {
               "instData.instanceId < arrsize(m_models) && m_models[instData.instanceId] == NULL");
     if (slot >= CHUNK_MODEL_SLOTS || m_models[slot])
         return;
-    char16_t material[260];
-    model->GetSubmodelMaterialName(0, material, 260);
+    char16_t material[260] = {};
+    if (model->GetSubmodelCount())
+        model->GetSubmodelMaterialName(0, material, 260);
     m_slotMaterial[slot] = material[0] ? m_manager->InternModelFile(material) : nullptr;
     CIGrGeoset* geoset = nullptr;
     CIGrTexture* textures[CHUNK_MODEL_TEXTURES] = {};
