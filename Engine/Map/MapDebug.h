@@ -59,11 +59,6 @@ inline constexpr uint32_t MAP_DEBUG_COLOR = 0x96FF1414;
 // The most positions one model of a cell holds: whole triangles that 16-bit
 // indices reach. A cell with more is drawn by several models.
 inline constexpr uint32_t MAP_DEBUG_MODEL_POSITIONS = 65535;
-// Map modules the drawing reads.
-inline constexpr uint32_t MAP_DEBUG_MODULE_PROP = 16;
-inline constexpr uint32_t MAP_DEBUG_MODULE_TERRAIN = 22;
-inline constexpr uint32_t MAP_DEBUG_MODULE_ZONE = 26;
-inline constexpr uint32_t MAP_DEBUG_MODULE_8 = 8;
 
 // One model placed in the world: its transform's parts and its file's name
 // (owned by the prop or placement list it came from).
@@ -93,8 +88,8 @@ public:
     // Stores the eye; while on, drops the leaving cells' models and builds
     // the entering cells'.
     void Update(NMap::IMap* map, const Vec3& eye);
-    // Flips the process-wide flag and hands it to module 8 when the map has
-    // one.
+    // Flips the process-wide debugging flag (0 at start-up); no module of
+    // the map takes it further.
     void Toggle(NMap::IMap* map);
 
     bool IsEnabled() const { return m_enabled != 0; }
@@ -112,8 +107,8 @@ public:
 private:
     void ReleaseSlot(uint32_t slot);
     void BuildCell(NMap::IMap* map, const GridCell& cell);
-    void AddPlacements(NMap::IMap* map, const MapDebugPlacement* placements, uint32_t count,
-                       MapDebugTriangles* list);
+    // Placements whose model files OpenModelFile has opened in this update.
+    void AddPlacements(const MapDebugPlacement* placements, uint32_t count, MapDebugTriangles* list);
     void AddProps(NMap::IMap* map, const MapRect& rect, MapDebugTriangles* list);
     void AddZones(NMap::IMap* map, const MapRect& rect, MapDebugTriangles* list);
     NMap::ModelFile* OpenModelFile(const char16_t* name);
@@ -128,6 +123,9 @@ private:
     THashTable<NMap::ModelFile, THashKeyStrCopy<char16_t, THashKeyStrCmpI<char16_t>>> m_modelFiles;
     GridWindow m_window = {};
 };
+
+// The map's module of that id, null when it has none (or no map).
+IMapModule* MapDebugModule(NMap::IMap* map, uint32_t id);
 
 // The process-wide state.
 CMapDebug* MapDebugGet();
