@@ -4,11 +4,13 @@
 // records.
 
 #include "Apps/ModelPack/ModelPackRecords.h"
+#include "Apps/ToolFiles.h"
 #include "Engine/ModelFileFormat/ModelFileTestUtil.h"
 #include "Tests/ModelTestFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -224,4 +226,25 @@ TEST(ModelPackSideChunks, BoxMeshIsClosedAndFacesOut) {
             outward += n[axis] * ((a[axis] + b[axis] + c[axis]) / 3 - centre[axis]);
         EXPECT_GT(outward, 0) << "triangle " << t / 3;
     }
+}
+
+// The default model the tool writes for the client: a box that draws and
+// collides, its collision box a closed mesh.
+TEST(ModelPackSideChunks, TheDefaultModelCarriesItsCollisionBox) {
+    std::string text, error;
+    ASSERT_TRUE(ToolReadText((std::string(KX_SOURCE_DIR) + "/Apps/ModelPack/Models/GenericModel.txt").c_str(), &text,
+                             &error))
+        << error;
+    CRead read(ModelTestFiles::Image(text));
+    EXPECT_TRUE(read.Has(MODEL_FILE_CHUNK_MODL));
+    const auto* coll = read.Lock<ModelFileCollisionV10>(MODEL_FILE_CHUNK_COLL);
+    ASSERT_NE(coll, nullptr);
+    ASSERT_EQ(coll->meshes.Count(), 1u);
+    EXPECT_EQ(coll->meshes.Data()[0].vertices.Count(), 8u);
+    EXPECT_EQ(coll->meshes.Data()[0].indices.Count(), 36u);
+    // Standing on its origin: the top at z -32 (z is down).
+    float lowest = 0;
+    for (uint32_t i = 0; i < 8; ++i)
+        lowest = std::min(lowest, SideChunksFloats<3>(coll->meshes.Data()[0].vertices.Data()[i])[2]);
+    EXPECT_EQ(lowest, -32.0f);
 }
