@@ -8,13 +8,17 @@
 #include "Engine/Gr/GrModel.h"
 #include "Engine/Gr/GrScene.h"
 #include "Engine/Gr/GrTextureTestUtil.h"
+#include "Apps/ModelPack/ModelPack.h"
 #include "Engine/Map/MapDebugTestUtil.h"
+#include "Engine/Map/Prop/PrTestUtil.h"
 #include "Tests/LogCatcher.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace {
@@ -268,6 +272,20 @@ protected:
         }
         return cells;
     }
+    // The positions of a slot's models.
+    static std::vector<Vec3> SlotPositions(const CMapDebug& debug, uint32_t slot) {
+        std::vector<Vec3> positions;
+        for (CIGrModel* model : debug.GetSlotModels(slot)) {
+            uint32_t count = 0, fvf = 0;
+            const void* vertices = nullptr;
+            if (!GrGeoIdGetVertices(model->m_submodel[0].geometryId, &count, &vertices, &fvf))
+                continue;
+            const size_t first = positions.size();
+            positions.resize(first + count);
+            std::memcpy(&positions[first], vertices, sizeof(Vec3) * count);
+        }
+        return positions;
+    }
     static size_t BuiltSlots(const CMapDebug& debug) {
         size_t built = 0;
         for (uint32_t slot = 0; slot < MAP_DEBUG_SLOTS; ++slot)
@@ -413,6 +431,74 @@ TEST_F(MapDebugWindowTest, EmptyCellsKeepNoModelLargeCellsSplit) {
     MapDebugBuildModels(MapDebugTriangles(), m_scene, &models);
     EXPECT_TRUE(models.empty());
     map.Get()->SetScene(nullptr);
+}
+
+// Props over a cell add the walls of their model's collision mesh, placed;
+// a prop whose model file cannot be opened is left out and the cell is
+// built from the rest.
+TEST_F(MapDebugWindowTest, PropsAddTheirPlacedCollisionMeshes) {
+    if (!m_device)
+        GTEST_SKIP() << "no device";
+    SModelPackDesc desc;
+    std::string error;
+    ASSERT_TRUE(ModelPackParse(PrTestBoxText(50.0f) + "collision-mesh-box 100 100 100  0 0 -50\n", &desc, &error))
+        << error;
+    std::vector<uint8_t> image;
+    ASSERT_TRUE(ModelPackBuild(desc, &image, &error)) << error;
+    // Map data name files by paths inside the working folder.
+    const std::string path = "MapDebugTestBox.cvmdl2";
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
+    const std::u16string file(path.begin(), path.end());
+
+    CMapDebugTestMap map(2, [](uint32_t, uint32_t) { return 0.0f; });
+    map.Get()->SetScene(m_scene);
+    PrTestChunk chunk;
+    PrTestProp box;
+    box.guid = 1;
+    box.filename = file;
+    box.position = {1000, 1000, 0};
+    PrTestProp missing = box;
+    missing.guid = 2;
+    missing.filename = u"Props/Missing.cvmdl2";
+    PrTestProp turned = box;
+    turned.guid = 3;
+    turned.position = {2000, 1000, -10};
+    turned.rotation = {0, 0, 0.7853982f};
+    turned.scale = 2.0f;
+    chunk.props = {box, missing, turned};
+    IPackFile* pack = PackFileCreateEmpty(MapFileType(MAP_TYPE_CLIENT, 0));
+    ASSERT_TRUE(PrTestWriteChunk(pack, chunk));
+    MapApplyChunkFilters(pack, MAP_TYPE_CLIENT, u"maps/debug");
+    map.Get()->SetModule(MAP_MODULE_PROP, MapPropNs::PropContextCreate(map.Get(), nullptr, pack));
+    pack->Release();
+    ASSERT_TRUE(map.Get()->HasModule(MAP_MODULE_PROP));
+
+    CMapDebug debug;
+    debug.Update(map.Get(), {1536, 1536, 0});
+    debug.SetEnabled(map.Get(), true);
+    const std::vector<Vec3> positions = SlotPositions(debug, debug.GetCellSlot({0, 0}));
+    // Four walls of two triangles for each box that has its file; the top
+    // and bottom are flat.
+    ASSERT_EQ(positions.size(), 2u * 8u * 3u);
+    Transform placements[2];
+    MathTransformFromPosRotScale(&placements[0], box.position, 1.0f, box.rotation);
+    MathTransformFromPosRotScale(&placements[1], turned.position, 2.0f, turned.rotation);
+    for (size_t p = 0; p < 2; ++p) {
+        Transform inverse = placements[p];
+        ASSERT_TRUE(MathTransformInvert(&inverse));
+        for (size_t i = 0; i < 24; ++i) {
+            // Back in model space every corner lies on a wall of the box,
+            // lifted at most 1.1 world units off it.
+            const Vec3 local = MathTransformPoint(inverse, positions[24 * p + i]);
+            const float slack = 1.1f / float(p + 1) + 1e-3f;
+            EXPECT_NEAR(std::max(std::fabs(local.x), std::fabs(local.y)), 50.0f, slack) << p << " " << i;
+            EXPECT_LE(local.z, slack);
+            EXPECT_GE(local.z, -100.0f - slack);
+        }
+    }
+    debug.SetEnabled(map.Get(), false);
+    map.Get()->SetScene(nullptr);
+    std::remove(path.c_str());
 }
 
 TEST(MapDebugToggle, FlipsTheFlag) {
