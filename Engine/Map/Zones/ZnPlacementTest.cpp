@@ -305,12 +305,8 @@ protected:
 
 TEST_F(ZnPlacementTest, ZoneGroupsFollowTheRules) {
     const ZnTestZone raw = ZnPlaceTestZone({20, 10, 90, 55});
-    ZnTestZone coded = raw;
-    TFArray<uint8_t> codes;
-    TFArray<MapZone::ZnCodeRow> rows;
-    ASSERT_TRUE(MapZone::ZnCodeEncode(raw.codes.data(), 70, 45, &codes, &rows));
-    coded.codes.assign(codes.begin(), codes.end());
-    coded.encoding.assign(rows.begin(), rows.end());
+    const ZnTestZone coded = ZnTestZoneRunLength(raw);
+    ASSERT_FALSE(coded.encoding.empty());
     const MapZone::CIZone* zones[] = {Load(raw), Load(coded)};
     for (uint32_t quality = 0; quality < 3; ++quality) {
         for (int32_t cy = 0; cy < 2; ++cy) {

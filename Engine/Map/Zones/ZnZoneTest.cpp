@@ -78,6 +78,8 @@ TEST(ZnZone, UnusableRecordsAreSkipped) {
          u"Zones: zone 0 skipped: its rectangle's maximum lies below its minimum."},
         {"negative corner", ZnZoneTestWith(base, [](ZnTestZone* z) { z->vertRect = {-2, 0, 4, 8}; }),
          u"Zones: zone 0 skipped: its rectangle starts below the map's corner."},
+        {"corner too far", ZnZoneTestWith(base, [](ZnTestZone* z) { z->vertRect = {0x7FFFFF00, 0, 0x7FFFFF10, 8}; }),
+         u"Zones: zone 0 skipped: its rectangle lies too far from the map's corner."},
         {"side too long", ZnZoneTestWith(base, [](ZnTestZone* z) { z->vertRect = {0, 0, 70000, 1}; }),
          u"Zones: zone 0 skipped: its rectangle is too large."},
         {"raw codes short", ZnZoneTestWith(base, [](ZnTestZone* z) { z->codes.pop_back(); }),
@@ -115,7 +117,7 @@ TEST(ZnZone, UnusableRecordsAreSkipped) {
     }
     // The run-length rows of the fault above, with the row that reads past
     // fixed, load.
-    ZnTestZone fixed = cases[5].zone;
+    ZnTestZone fixed = cases[6].zone;
     fixed.codes = {255, 0x10, 65, 0x10};
     EXPECT_TRUE(ZnZoneTestLoad(fixed));
 }
@@ -155,6 +157,42 @@ TEST(ZnZone, RectanglesAgainstBoostGeometry) {
     }
 }
 
+// The grid partition's cells under zones, against the cells whose boxes
+// share area with the zone's world box; a zone leaves every cell when it
+// goes.
+TEST(ZnZone, PartitionCellsAgainstBoostGeometry) {
+    const MathRect bounds = ZN_ZONE_TEST_BOUNDS;
+    const ZnVertRect rects[] = {{0, 0, 32, 32}, {31, 31, 33, 33}, {5, 7, 200, 90}, {100, 3, 129, 250}, {240, 1, 256, 2}};
+    for (const ZnVertRect& rect : rects) {
+        SCOPED_TRACE(testing::Message() << rect.x0 << ", " << rect.y0 << ", " << rect.x1 << ", " << rect.y1);
+        CPartition grid;
+        grid.Init(MEM_ARENA_DEFAULT, 0);
+        auto zone = ZnZoneTestLoad(ZnTestZoneFilled(rect, 0));
+        ASSERT_TRUE(zone);
+        grid.SetItemLinkOffset(zone->PartitionRecordOffset());
+        grid.Create({bounds.x0, bounds.y0, bounds.x1, bounds.y1}, 16, 96.0f);
+        const MathRect& world = zone->m_worldRect;
+        grid.UpdateItem(zone.get(), {world.x0, world.y0, world.x1, world.y1});
+        zone->m_grid = &grid;
+        const ZnZoneTestBox worldBox({world.x0, world.y0}, {world.x1, world.y1});
+        for (uint32_t row = 0; row < grid.GetDimY(); ++row) {
+            for (uint32_t column = 0; column < grid.GetDimX(); ++column) {
+                // Row 0 is the top row.
+                const ZnZoneTestBox cell({bounds.x0 + 1536.0 * column, bounds.y1 - 1536.0 * (row + 1)},
+                                         {bounds.x0 + 1536.0 * (column + 1), bounds.y1 - 1536.0 * row});
+                ZnZoneTestBox common;
+                const bool shares = bg::intersection(worldBox, cell, common) && bg::area(common) > 0.0;
+                EXPECT_EQ(!grid.GetCell(column, row)->nodes.IsEmpty(), shares) << column << ", " << row;
+            }
+        }
+        zone.reset();
+        for (uint32_t row = 0; row < grid.GetDimY(); ++row) {
+            for (uint32_t column = 0; column < grid.GetDimX(); ++column)
+                EXPECT_TRUE(grid.GetCell(column, row)->nodes.IsEmpty());
+        }
+    }
+}
+
 TEST(ZnZone, VertexIndexAndChunkRect) {
     const auto zone = ZnZoneTestLoad(ZnTestZoneFilled({10, 20, 50, 30}, 0));
     ASSERT_TRUE(zone);
@@ -162,6 +200,8 @@ TEST(ZnZone, VertexIndexAndChunkRect) {
     EXPECT_EQ(MapZone::VertexIndex(*zone, 49, 20), 39u);
     EXPECT_EQ(MapZone::VertexIndex(*zone, 12, 23), 122u);
     EXPECT_EQ(MapZone::ChunkVertexRect(2, 3), (ZnVertRect{64, 96, 96, 128}));
+    EXPECT_EQ(MapZone::ChunkVertexRect(-1, 0), (ZnVertRect{-32, 0, 0, 32}));
+    EXPECT_EQ(MapZone::ChunkVertexRect(INT32_MAX, INT32_MIN), (ZnVertRect{INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN}));
     CAssertCatcher asserts;
     EXPECT_EQ(MapZone::VertexIndex(*zone, 50, 20), 0u);
     EXPECT_EQ(MapZone::VertexIndex(*zone, 10, 30), 0u);
@@ -171,12 +211,8 @@ TEST(ZnZone, VertexIndexAndChunkRect) {
 TEST(ZnZone, DecodeRowRawAndRunLength) {
     ZnTestZone raw = ZnTestZoneFilled({0, 0, 5, 2}, 0);
     raw.codes = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
-    ZnTestZone coded = raw;
-    TFArray<uint8_t> codes;
-    TFArray<MapZone::ZnCodeRow> rows;
-    ASSERT_TRUE(MapZone::ZnCodeEncode(raw.codes.data(), 5, 2, &codes, &rows));
-    coded.codes.assign(codes.begin(), codes.end());
-    coded.encoding.assign(rows.begin(), rows.end());
+    const ZnTestZone coded = ZnTestZoneRunLength(raw);
+    ASSERT_FALSE(coded.encoding.empty());
     for (const ZnTestZone& description : {raw, coded}) {
         const auto zone = ZnZoneTestLoad(description);
         ASSERT_TRUE(zone);
