@@ -11,6 +11,9 @@
 #include "Apps/ModelPack/ModelPack.h"
 #include "Engine/Map/MapDebugTestUtil.h"
 #include "Engine/Map/Prop/PrTestUtil.h"
+#include "Engine/Map/Zones/ZnApi.h"
+#include "Engine/Map/Zones/ZnContextTestUtil.h"
+#include "Engine/Map/Zones/ZnPlacement.h"
 #include "Tests/LogCatcher.h"
 
 #include <gtest/gtest.h>
@@ -242,7 +245,25 @@ protected:
     void TearDown() override {
         if (m_scene)
             RefObjectAssign(&m_scene, static_cast<CIGrScene*>(nullptr));
+        if (!m_boxPath.empty())
+            std::remove(m_boxPath.c_str());
         CGrTextureDeviceTest::TearDown();
+    }
+
+    // A model file of a box 100 units a side standing on its origin, with
+    // its collision box as a mesh, under a name inside the working folder
+    // (where map data name files); empty when it cannot be written.
+    std::u16string BoxFile() {
+        SModelPackDesc desc;
+        std::string error;
+        std::vector<uint8_t> image;
+        if (!ModelPackParse(PrTestBoxText(50.0f) + "collision-mesh-box 100 100 100  0 0 -50\n", &desc, &error) ||
+            !ModelPackBuild(desc, &image, &error))
+            return {};
+        m_boxPath = "MapDebugTestBox.cvmdl2";
+        std::ofstream(m_boxPath, std::ios::binary)
+            .write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
+        return std::u16string(m_boxPath.begin(), m_boxPath.end());
     }
 
     // The cell of every slot's models (from their first triangle's centre),
@@ -294,6 +315,7 @@ protected:
     }
 
     CIGrScene* m_scene = nullptr;
+    std::string m_boxPath;
 };
 
 }  // namespace
@@ -439,17 +461,8 @@ TEST_F(MapDebugWindowTest, EmptyCellsKeepNoModelLargeCellsSplit) {
 TEST_F(MapDebugWindowTest, PropsAddTheirPlacedCollisionMeshes) {
     if (!m_device)
         GTEST_SKIP() << "no device";
-    SModelPackDesc desc;
-    std::string error;
-    ASSERT_TRUE(ModelPackParse(PrTestBoxText(50.0f) + "collision-mesh-box 100 100 100  0 0 -50\n", &desc, &error))
-        << error;
-    std::vector<uint8_t> image;
-    ASSERT_TRUE(ModelPackBuild(desc, &image, &error)) << error;
-    // Map data name files by paths inside the working folder.
-    const std::string path = "MapDebugTestBox.cvmdl2";
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
-    const std::u16string file(path.begin(), path.end());
-
+    const std::u16string file = BoxFile();
+    ASSERT_FALSE(file.empty());
     CMapDebugTestMap map(2, [](uint32_t, uint32_t) { return 0.0f; });
     map.Get()->SetScene(m_scene);
     PrTestChunk chunk;
@@ -498,7 +511,49 @@ TEST_F(MapDebugWindowTest, PropsAddTheirPlacedCollisionMeshes) {
     }
     debug.SetEnabled(map.Get(), false);
     map.Get()->SetScene(nullptr);
-    std::remove(path.c_str());
+}
+
+// Collidable ground-cover instances over a cell add the walls of their
+// model's collision mesh; instances of other cells do not.
+TEST_F(MapDebugWindowTest, CollidableGroundCoverAddsItsCollisionMeshes) {
+    if (!m_device)
+        GTEST_SKIP() << "no device";
+    const std::u16string file = BoxFile();
+    ASSERT_FALSE(file.empty());
+    CMapDebugTestMap map(2, [](uint32_t, uint32_t) { return 0.0f; });
+    map.Get()->SetScene(m_scene);
+    ZnTestDefinition definition;
+    ZnTestLayer single;
+    single.models[0].file = file;
+    single.rotRange[2][1] = 0.0f;  // upright and unturned
+    definition.layers = {ZnTestLayer{}, single};
+    ZnTestZone zone = ZnTestZoneFilled({8, 8, 24, 24}, 0);  // 48-unit vertices: inside cell (0, 0)
+    for (size_t i = 0; i < zone.codes.size(); i += 5)
+        zone.codes[i] = 0x20;  // singles of layer 1
+    ZnTestChunk chunk;
+    chunk.definitions = {definition};
+    chunk.zones = {zone};
+    IPackFile* pack = ZnTestPackFile(chunk);
+    const MapModuleCreateParams params = {};
+    IMapModule* module = MapZone::ZoneContextCreate(map.Get(), &params, pack);
+    pack->Release();
+    ASSERT_NE(module, nullptr);
+    auto* zones = dynamic_cast<MapZone::IZoneContext*>(module);
+    ASSERT_NE(zones, nullptr);
+    zones->DisableModels();
+    map.Get()->SetModule(MAP_MODULE_ZONE, module);
+    TFArray<MapZone::PlacementInstance> placed;
+    zones->CollectPlacements(placed, {0, 0, 3072, 3072}, MapZone::ZONE_COLLECT_COLLIDABLE);
+    ASSERT_GT(placed.Count(), 0u);
+
+    CMapDebug debug;
+    debug.Update(map.Get(), {1536, 1536, 0});
+    debug.SetEnabled(map.Get(), true);
+    // Four walls of two triangles each an instance.
+    EXPECT_EQ(SlotPositions(debug, debug.GetCellSlot({0, 0})).size(), size_t(placed.Count()) * 24u);
+    EXPECT_TRUE(debug.GetSlotModels(debug.GetCellSlot({1, 1})).empty());
+    debug.SetEnabled(map.Get(), false);
+    map.Get()->SetScene(nullptr);
 }
 
 TEST(MapDebugToggle, FlipsTheFlag) {
