@@ -21,6 +21,7 @@
 #include <cmath>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -239,10 +240,11 @@ protected:
     void SetUp() override {
         CGrTextureDeviceTest::SetUp();
         if (!m_device)
-            return;
+            GTEST_SKIP() << "no device";
         m_scene = GrSceneCreate();
     }
     void TearDown() override {
+        m_map.reset();
         if (m_scene)
             RefObjectAssign(&m_scene, static_cast<CIGrScene*>(nullptr));
         if (!m_boxPath.empty())
@@ -314,7 +316,15 @@ protected:
         return built;
     }
 
+    // The test's map (CMapDebugTestMap) in the test's scene.
+    NMap::CMap* MakeMap(uint32_t chunks, CTestTerrain::FHeight height) {
+        m_map = std::make_unique<CMapDebugTestMap>(chunks, std::move(height));
+        m_map->Get()->SetScene(m_scene);
+        return m_map->Get();
+    }
+
     CIGrScene* m_scene = nullptr;
+    std::unique_ptr<CMapDebugTestMap> m_map;
     std::string m_boxPath;
 };
 
@@ -323,14 +333,11 @@ protected:
 // Map corner (0, 0), eye (1536, 1536): the window -2..2 clips to 0..2 on
 // both axes, nine cells, each in its own slot with its own triangles.
 TEST_F(MapDebugWindowTest, TheWindowIsClippedToTheMap) {
-    if (!m_device)
-        GTEST_SKIP() << "no device";
-    CMapDebugTestMap map(6, MapDebugTestStepHeight);
-    map.Get()->SetScene(m_scene);
+    NMap::CMap* map = MakeMap(6, MapDebugTestStepHeight);
     CMapDebug debug;
-    debug.Update(map.Get(), {1536, 1536, 0});
+    debug.Update(map, {1536, 1536, 0});
     EXPECT_EQ(BuiltSlots(debug), 0u);  // off: the eye is only stored
-    debug.SetEnabled(map.Get(), true);
+    debug.SetEnabled(map, true);
     EXPECT_EQ(debug.GetSlotCount(), MAP_DEBUG_SLOTS);
     EXPECT_EQ(debug.GetCellRect(), (GridCellRect{0, 0, 3, 3}));
     const auto cells = SlotCells(debug);
@@ -343,7 +350,6 @@ TEST_F(MapDebugWindowTest, TheWindowIsClippedToTheMap) {
             ++built;
         }
     EXPECT_EQ(BuiltSlots(debug), built);
-    map.Get()->SetScene(nullptr);
 }
 
 // Far from the edges: x 1535 -> 1537 (relative to a cell) crosses a cell's
@@ -351,10 +357,7 @@ TEST_F(MapDebugWindowTest, TheWindowIsClippedToTheMap) {
 // the entering column, the other twenty models stay as they were; 3071 ->
 // 3073 crosses a border and changes nothing.
 TEST_F(MapDebugWindowTest, MovesDropAndBuildOnlyTheChangedCells) {
-    if (!m_device)
-        GTEST_SKIP() << "no device";
-    CMapDebugTestMap map(12, MapDebugTestStepHeight);
-    map.Get()->SetScene(m_scene);
+    NMap::CMap* map = MakeMap(12, MapDebugTestStepHeight);
     const float base = 5 * MAP_DEBUG_CELL_SIZE;
     static const struct {
         float from, to;
@@ -366,13 +369,13 @@ TEST_F(MapDebugWindowTest, MovesDropAndBuildOnlyTheChangedCells) {
     };
     for (const auto& c : kCases) {
         CMapDebug debug;
-        debug.Update(map.Get(), {base + c.from, base + 1536, 0});
-        debug.SetEnabled(map.Get(), true);
+        debug.Update(map, {base + c.from, base + 1536, 0});
+        debug.SetEnabled(map, true);
         std::vector<CIGrModel*> before[MAP_DEBUG_SLOTS];
         for (uint32_t slot = 0; slot < MAP_DEBUG_SLOTS; ++slot)
             before[slot] = debug.GetSlotModels(slot);
         const auto cellsBefore = SlotCells(debug);
-        debug.Update(map.Get(), {base + c.to, base + 1536, 0});
+        debug.Update(map, {base + c.to, base + 1536, 0});
         const auto cellsAfter = SlotCells(debug);
         for (uint32_t slot = 0; slot < MAP_DEBUG_SLOTS; ++slot) {
             const int column = cellsBefore.at(slot).first;
@@ -385,59 +388,51 @@ TEST_F(MapDebugWindowTest, MovesDropAndBuildOnlyTheChangedCells) {
         }
         EXPECT_EQ(BuiltSlots(debug), MAP_DEBUG_SLOTS) << c.from;
     }
-    map.Get()->SetScene(nullptr);
 }
 
 // Off releases every model and zeroes the rectangle but keeps the eye; on
 // twice builds once; off while off changes nothing; an eye off the map
 // empties the window and coming back builds it again.
 TEST_F(MapDebugWindowTest, OnOffAndAnEyeOffTheMap) {
-    if (!m_device)
-        GTEST_SKIP() << "no device";
-    CMapDebugTestMap map(6, MapDebugTestStepHeight);
-    map.Get()->SetScene(m_scene);
+    NMap::CMap* map = MakeMap(6, MapDebugTestStepHeight);
     CMapDebug debug;
-    debug.Update(map.Get(), {7680, 7680, -10});
-    debug.SetEnabled(map.Get(), true);
+    debug.Update(map, {7680, 7680, -10});
+    debug.SetEnabled(map, true);
     ASSERT_EQ(BuiltSlots(debug), MAP_DEBUG_SLOTS);
     std::vector<CIGrModel*> first = debug.GetSlotModels(0);
-    debug.SetEnabled(map.Get(), true);
+    debug.SetEnabled(map, true);
     EXPECT_EQ(debug.GetSlotModels(0), first);
-    debug.SetEnabled(map.Get(), false);
+    debug.SetEnabled(map, false);
     EXPECT_FALSE(debug.IsEnabled());
     EXPECT_EQ(BuiltSlots(debug), 0u);
     EXPECT_EQ(debug.GetCellRect(), (GridCellRect{}));
     EXPECT_EQ(debug.GetEye().z, -10.0f);
-    debug.SetEnabled(map.Get(), false);
+    debug.SetEnabled(map, false);
     EXPECT_EQ(debug.GetCellRect(), (GridCellRect{}));
-    debug.Update(map.Get(), {7680, 7680, 0});
+    debug.Update(map, {7680, 7680, 0});
     EXPECT_EQ(BuiltSlots(debug), 0u);
 
-    debug.SetEnabled(map.Get(), true);
-    debug.Update(map.Get(), {-90000, 7680, 0});
+    debug.SetEnabled(map, true);
+    debug.Update(map, {-90000, 7680, 0});
     EXPECT_EQ(BuiltSlots(debug), 0u);
     EXPECT_EQ(debug.GetCellRect(), (GridCellRect{}));
-    debug.Update(map.Get(), {NAN, 7680, 0});
+    debug.Update(map, {NAN, 7680, 0});
     EXPECT_EQ(BuiltSlots(debug), 0u);
-    debug.Update(map.Get(), {7680, 7680, 0});
+    debug.Update(map, {7680, 7680, 0});
     EXPECT_EQ(BuiltSlots(debug), MAP_DEBUG_SLOTS);
-    debug.SetEnabled(map.Get(), false);
-    map.Get()->SetScene(nullptr);
+    debug.SetEnabled(map, false);
 }
 
 // A flat cell keeps an empty slot; a cell of more positions than one
 // model's indices reach gets several models that hold them all.
 TEST_F(MapDebugWindowTest, EmptyCellsKeepNoModelLargeCellsSplit) {
-    if (!m_device)
-        GTEST_SKIP() << "no device";
-    CMapDebugTestMap map(2, [](uint32_t column, uint32_t) { return column <= 32 ? 0.0f : -200.0f * float(column); });
-    map.Get()->SetScene(m_scene);
+    NMap::CMap* map = MakeMap(2, [](uint32_t column, uint32_t) { return column <= 32 ? 0.0f : -200.0f * float(column); });
     CMapDebug debug;
-    debug.Update(map.Get(), {1536, 1536, 0});
-    debug.SetEnabled(map.Get(), true);
+    debug.Update(map, {1536, 1536, 0});
+    debug.SetEnabled(map, true);
     EXPECT_TRUE(debug.GetSlotModels(debug.GetCellSlot({0, 0})).empty());
     EXPECT_EQ(debug.GetSlotModels(debug.GetCellSlot({1, 0})).size(), 1u);
-    debug.SetEnabled(map.Get(), false);
+    debug.SetEnabled(map, false);
 
     MapDebugTriangles list;
     for (uint32_t i = 0; i < MAP_DEBUG_MODEL_POSITIONS + 6; ++i)
@@ -452,19 +447,15 @@ TEST_F(MapDebugWindowTest, EmptyCellsKeepNoModelLargeCellsSplit) {
     models.clear();
     MapDebugBuildModels(MapDebugTriangles(), m_scene, &models);
     EXPECT_TRUE(models.empty());
-    map.Get()->SetScene(nullptr);
 }
 
 // Props over a cell add the walls of their model's collision mesh, placed;
 // a prop whose model file cannot be opened is left out and the cell is
 // built from the rest.
 TEST_F(MapDebugWindowTest, PropsAddTheirPlacedCollisionMeshes) {
-    if (!m_device)
-        GTEST_SKIP() << "no device";
     const std::u16string file = BoxFile();
     ASSERT_FALSE(file.empty());
-    CMapDebugTestMap map(2, [](uint32_t, uint32_t) { return 0.0f; });
-    map.Get()->SetScene(m_scene);
+    NMap::CMap* map = MakeMap(2, [](uint32_t, uint32_t) { return 0.0f; });
     PrTestChunk chunk;
     PrTestProp box;
     box.guid = 1;
@@ -482,13 +473,13 @@ TEST_F(MapDebugWindowTest, PropsAddTheirPlacedCollisionMeshes) {
     IPackFile* pack = PackFileCreateEmpty(MapFileType(MAP_TYPE_CLIENT, 0));
     ASSERT_TRUE(PrTestWriteChunk(pack, chunk));
     MapApplyChunkFilters(pack, MAP_TYPE_CLIENT, u"maps/debug");
-    map.Get()->SetModule(MAP_MODULE_PROP, MapPropNs::PropContextCreate(map.Get(), nullptr, pack));
+    map->SetModule(MAP_MODULE_PROP, MapPropNs::PropContextCreate(map, nullptr, pack));
     pack->Release();
-    ASSERT_TRUE(map.Get()->HasModule(MAP_MODULE_PROP));
+    ASSERT_TRUE(map->HasModule(MAP_MODULE_PROP));
 
     CMapDebug debug;
-    debug.Update(map.Get(), {1536, 1536, 0});
-    debug.SetEnabled(map.Get(), true);
+    debug.Update(map, {1536, 1536, 0});
+    debug.SetEnabled(map, true);
     const std::vector<Vec3> positions = SlotPositions(debug, debug.GetCellSlot({0, 0}));
     // Four walls of two triangles for each box that has its file; the top
     // and bottom are flat.
@@ -509,19 +500,15 @@ TEST_F(MapDebugWindowTest, PropsAddTheirPlacedCollisionMeshes) {
             EXPECT_GE(local.z, -100.0f - slack);
         }
     }
-    debug.SetEnabled(map.Get(), false);
-    map.Get()->SetScene(nullptr);
+    debug.SetEnabled(map, false);
 }
 
 // Collidable ground-cover instances over a cell add the walls of their
 // model's collision mesh; instances of other cells do not.
 TEST_F(MapDebugWindowTest, CollidableGroundCoverAddsItsCollisionMeshes) {
-    if (!m_device)
-        GTEST_SKIP() << "no device";
     const std::u16string file = BoxFile();
     ASSERT_FALSE(file.empty());
-    CMapDebugTestMap map(2, [](uint32_t, uint32_t) { return 0.0f; });
-    map.Get()->SetScene(m_scene);
+    NMap::CMap* map = MakeMap(2, [](uint32_t, uint32_t) { return 0.0f; });
     ZnTestDefinition definition;
     ZnTestLayer single;
     single.models[0].file = file;
@@ -535,25 +522,24 @@ TEST_F(MapDebugWindowTest, CollidableGroundCoverAddsItsCollisionMeshes) {
     chunk.zones = {zone};
     IPackFile* pack = ZnTestPackFile(chunk);
     const MapModuleCreateParams params = {};
-    IMapModule* module = MapZone::ZoneContextCreate(map.Get(), &params, pack);
+    IMapModule* module = MapZone::ZoneContextCreate(map, &params, pack);
     pack->Release();
     ASSERT_NE(module, nullptr);
     auto* zones = dynamic_cast<MapZone::IZoneContext*>(module);
     ASSERT_NE(zones, nullptr);
     zones->DisableModels();
-    map.Get()->SetModule(MAP_MODULE_ZONE, module);
+    map->SetModule(MAP_MODULE_ZONE, module);
     TFArray<MapZone::PlacementInstance> placed;
     zones->CollectPlacements(placed, {0, 0, 3072, 3072}, MapZone::ZONE_COLLECT_COLLIDABLE);
     ASSERT_GT(placed.Count(), 0u);
 
     CMapDebug debug;
-    debug.Update(map.Get(), {1536, 1536, 0});
-    debug.SetEnabled(map.Get(), true);
+    debug.Update(map, {1536, 1536, 0});
+    debug.SetEnabled(map, true);
     // Four walls of two triangles each an instance.
     EXPECT_EQ(SlotPositions(debug, debug.GetCellSlot({0, 0})).size(), size_t(placed.Count()) * 24u);
     EXPECT_TRUE(debug.GetSlotModels(debug.GetCellSlot({1, 1})).empty());
-    debug.SetEnabled(map.Get(), false);
-    map.Get()->SetScene(nullptr);
+    debug.SetEnabled(map, false);
 }
 
 TEST(MapDebugToggle, FlipsTheFlag) {
