@@ -32,8 +32,10 @@ constexpr uint32_t MAP_DEBUG_MODEL_GROUP = 2;
 // Sample offsets past this are clamped before the conversion to integers.
 constexpr float MAP_DEBUG_MAX_SAMPLE = float(0x003FFFFF);
 
+// Offsets below the corner (or not a number) count as 0.
 float MapDebugSampleOffset(float offset) {
-    return std::clamp(offset / MAP_DEBUG_SAMPLE_SPACING, 0.0f, MAP_DEBUG_MAX_SAMPLE);
+    const float samples = offset / MAP_DEBUG_SAMPLE_SPACING;
+    return samples > 0.0f ? std::min(samples, MAP_DEBUG_MAX_SAMPLE) : 0.0f;
 }
 
 Vec3 MapDebugReadVec3(const float (*at)[3]) {

@@ -58,6 +58,8 @@ TEST(MapDebugTerrain, SampleRectCountsFromTheMapsNorthWestCorner) {
         // Offsets below the corner count as 0.
         {{-3072, 6144, 0, 9216}, {0, 0, 6144, 6144}, {0, 0, 0, 0}},
         {{-1000, -1000, 3072, 3072}, {-500, -500, 6144, 6144}, {0, 32, 38, 75}},
+        // A rectangle that is not a number reads from the corner.
+        {{NAN, NAN, NAN, NAN}, {0, 0, 6144, 6144}, {0, 0, 0, 0}},
     };
     for (const auto& c : kCases)
         EXPECT_EQ(MapDebugTerrainSampleRect(c.rect, c.mapRect), c.expected)
