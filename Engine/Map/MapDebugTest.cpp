@@ -256,7 +256,7 @@ protected:
 
     // A model file of a box 100 units a side standing on its origin, with
     // its collision box as a mesh, under a name inside the working folder
-    // (where map data name files); empty when it cannot be written.
+    // (where map data name files); empty when it cannot be built.
     std::u16string BoxFile() {
         SModelPackDesc desc;
         std::string error;
@@ -264,7 +264,9 @@ protected:
         if (!ModelPackParse(PrTestBoxText(50.0f) + "collision-mesh-box 100 100 100  0 0 -50\n", &desc, &error) ||
             !ModelPackBuild(desc, &image, &error))
             return {};
-        m_boxPath = "MapDebugTestBox.cvmdl2";
+        // One name a test: test shards run side by side in one folder.
+        m_boxPath = std::string("MapDebugTestBox") + testing::UnitTest::GetInstance()->current_test_info()->name() +
+                    ".cvmdl2";
         std::ofstream(m_boxPath, std::ios::binary)
             .write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
         return std::u16string(m_boxPath.begin(), m_boxPath.end());
