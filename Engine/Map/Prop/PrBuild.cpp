@@ -117,6 +117,10 @@ public:
     CPrBuild(const PackMapProp& source, bool packing, MapPropNs::CMapIdRemaper* remapper)
         : m_source(source), m_packing(packing), m_remapper(remapper) {}
     ~CPrBuild() {
+        // A batch goes only by its commit: a failed build commits it to the
+        // broadphase that goes with the build.
+        if (m_batch)
+            m_batch->Commit();
         if (m_broadphase)
             m_broadphase->Destroy();
     }
