@@ -124,3 +124,43 @@ bool MapPackLightParse(const std::string& keyword, CMpkWords& words, SMapPackDes
 // boxes; null when an embedded image cannot be written.
 bool MapPackHasLights(const SMapPackDesc& desc);
 void* MapPackBuildLights(const SMapPackDesc& desc, NPackFile::CRecordHeap* heap);
+
+// The model file word of a statement: an archive path, or a whole number
+// for the file-id path of that archive file (the content sets' models go
+// by id). False for 0 or a number past the largest id.
+bool MapPackModelFileWord(CMpkWords& words, std::string* modelFile);
+
+// The prop statements (MapPackProp.cpp): whether a keyword is one, and its
+// reader (false with the fault in *reason); chunk "prp2" of the
+// description's props with the static broadphase of their ground
+// rectangles.
+bool MapPackPropKnows(const std::string& keyword);
+bool MapPackPropParse(const std::string& keyword, CMpkWords& words, SMapPackDesc* desc, std::string* reason);
+bool MapPackHasProps(const SMapPackDesc& desc);
+void* MapPackBuildProps(const SMapPackDesc& desc, NPackFile::CRecordHeap* heap);
+
+// The obstacle statements (MapPackObstacle.cpp) and chunk "obs".
+bool MapPackObstacleKnows(const std::string& keyword);
+bool MapPackObstacleParse(const std::string& keyword, CMpkWords& words, SMapPackDesc* desc, std::string* reason);
+bool MapPackHasObstacles(const SMapPackDesc& desc);
+void* MapPackBuildObstacles(const SMapPackDesc& desc, NPackFile::CRecordHeap* heap);
+
+// The ground-cover statements (MapPackZone.cpp) and chunk "zon2" with the
+// static broadphase of the zones' world rectangles; null when a zone's
+// codes or ground data do not fit their 16-bit indices.
+bool MapPackZoneKnows(const std::string& keyword);
+bool MapPackZoneParse(const std::string& keyword, CMpkWords& words, SMapPackDesc* desc, std::string* reason);
+bool MapPackHasZones(const SMapPackDesc& desc);
+void* MapPackBuildZones(const SMapPackDesc& desc, NPackFile::CRecordHeap* heap);
+
+// A zone's codes run-length coded as the zone reader decodes them: pairs of
+// (run length 1 to 255, code) over the rows in order, runs going on from
+// one row into the next, and per row the pair it starts in and how many
+// cells of that pair's run earlier rows took. False when a row starts past
+// pair 65,535.
+struct SMapPackZoneRowStart {
+    uint16_t index = 0;
+    uint8_t offset = 0;
+};
+bool MapPackZoneRunLength(const std::vector<uint8_t>& codes, uint32_t width, std::vector<uint8_t>* pairs,
+                          std::vector<SMapPackZoneRowStart>* rows);
