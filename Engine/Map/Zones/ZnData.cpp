@@ -1,0 +1,143 @@
+#include "Engine/Map/Zones/ZnApi.h"
+
+#include "Services/Packfile/PackDef.h"
+
+using namespace NPackFile;
+
+namespace MapZone {
+
+const PackTypeDef g_packMapZoneModelDef[] = {
+    {PACK_TYPE_FILENAME, "filename", nullptr, 0},
+    {PACK_TYPE_FLOAT, "probability", nullptr, 0},
+    {PACK_TYPE_DWORD, "flags", nullptr, 0},
+    {PACK_TYPE_FLOAT3, "hslOffset", nullptr, 0},
+    {PACK_TYPE_FIXED_ARRAY, "zOffsets", PackDefByte, 2},
+    {PACK_TYPE_TERMINATOR, "PackMapZoneModel", nullptr, sizeof(PackMapZoneModel)},
+};
+
+const PackTypeDef g_packMapZoneLayerDefDef[] = {
+    {PACK_TYPE_BYTE, "type", nullptr, 0},
+    {PACK_TYPE_BYTE, "height", nullptr, 0},
+    {PACK_TYPE_BYTE, "width", nullptr, 0},
+    {PACK_TYPE_BYTE, "radiusGround", nullptr, 0},
+    {PACK_TYPE_BYTE, "sortGroup", nullptr, 0},
+    {PACK_TYPE_BYTE, "tiling", nullptr, 0},
+    {PACK_TYPE_FLOAT2, "scaleRange", nullptr, 0},
+    {PACK_TYPE_FLOAT, "probability", nullptr, 0},
+    {PACK_TYPE_FLOAT2, "fadeRange", nullptr, 0},
+    {PACK_TYPE_FIXED_ARRAY, "rotRange", PackDefFloat2, 3},
+    {PACK_TYPE_FIXED_ARRAY, "hslRanges", PackDefFloat2, 4},
+    {PACK_TYPE_FLOAT, "instanceScaleJitter", nullptr, 0},
+    {PACK_TYPE_BYTE, "noise", nullptr, 0},
+    {PACK_TYPE_DWORD, "layerFlags", nullptr, 0},
+    {PACK_TYPE_FILENAME, "materialname", nullptr, 0},
+    {PACK_TYPE_ARRAY, "modelArray", g_packMapZoneModelDef, 0},
+    {PACK_TYPE_POINTER, "subModel", g_packMapZoneModelDef, 0},
+    {PACK_TYPE_DWORD, "reserved", nullptr, 0},
+    {PACK_TYPE_TERMINATOR, "PackMapZoneLayerDef", nullptr, sizeof(PackMapZoneLayerDef)},
+};
+
+const PackTypeDef g_packMapZonePageDef[] = {
+    {PACK_TYPE_ARRAY, "flags", PackDefByte, 0},
+    {PACK_TYPE_DWORD2, "chunkCoord", nullptr, 0},
+    {PACK_TYPE_BYTE, "seed", nullptr, 0},
+    {PACK_TYPE_ARRAY, "paintFlags", PackDefDword, 0},
+    {PACK_TYPE_DWORD, "string", nullptr, 0},
+    {PACK_TYPE_TERMINATOR, "PackMapZonePage", nullptr, sizeof(PackMapZonePage)},
+};
+
+const PackTypeDef g_packMapZonePageTableDef[] = {
+    {PACK_TYPE_ARRAY, "pageArray", g_packMapZonePageDef, 0},
+    {PACK_TYPE_DWORD, "flags", nullptr, 0},
+    {PACK_TYPE_TERMINATOR, "PackMapZonePageTable", nullptr, sizeof(PackMapZonePageTable)},
+};
+
+const PackTypeDef g_packMapZoneDefDef[] = {
+    {PACK_TYPE_FILENAME, "defFilename", nullptr, 0},
+    {PACK_TYPE_DWORD, "token", nullptr, 0},
+    {PACK_TYPE_ARRAY, "layerDefArray", g_packMapZoneLayerDefDef, 0},
+    {PACK_TYPE_QWORD, "timeStamp", nullptr, 0},
+    {PACK_TYPE_POINTER, "pageTable", g_packMapZonePageTableDef, 0},
+    {PACK_TYPE_DWORD, "reserved", nullptr, 0},
+    {PACK_TYPE_TERMINATOR, "PackMapZoneDef", nullptr, sizeof(PackMapZoneDef)},
+};
+
+const PackTypeDef g_packMapZoneEncodingDataDef[] = {
+    {PACK_TYPE_WORD, "index", nullptr, 0},
+    {PACK_TYPE_BYTE, "offset", nullptr, 0},
+    {PACK_TYPE_TERMINATOR, "PackMapZoneEncodingData", nullptr, sizeof(PackMapZoneEncodingData)},
+};
+
+const PackTypeDef g_packMapZoneCollideDataDef[] = {
+    {PACK_TYPE_FLOAT, "normalX", nullptr, 0},
+    {PACK_TYPE_FLOAT, "normalY", nullptr, 0},
+    {PACK_TYPE_FLOAT, "zPos", nullptr, 0},
+    {PACK_TYPE_TERMINATOR, "PackMapZoneCollideData", nullptr, sizeof(PackMapZoneCollideData)},
+};
+
+const PackTypeDef g_packMapZoneDef[] = {
+    {PACK_TYPE_DWORD, "zoneFlags", nullptr, 0},
+    {PACK_TYPE_DWORD4, "vertRect", nullptr, 0},
+    {PACK_TYPE_FLOAT, "waterHeight", nullptr, 0},
+    {PACK_TYPE_BYTE, "seed", nullptr, 0},
+    {PACK_TYPE_DWORD, "defToken", nullptr, 0},
+    {PACK_TYPE_FLOAT2, "range", nullptr, 0},
+    {PACK_TYPE_FLOAT, "zPos", nullptr, 0},
+    {PACK_TYPE_ARRAY, "flags", PackDefByte, 0},
+    {PACK_TYPE_ARRAY, "encodeData", g_packMapZoneEncodingDataDef, 0},
+    {PACK_TYPE_ARRAY, "collideData", g_packMapZoneCollideDataDef, 0},
+    {PACK_TYPE_ARRAY, "offsetData", PackDefWord, 0},
+    {PACK_TYPE_ARRAY, "vertices", PackDefFloat2, 0},
+    {PACK_TYPE_WORD, "broadId", nullptr, 0},
+    {PACK_TYPE_DWORD, "reserved", nullptr, 0},
+    {PACK_TYPE_TERMINATOR, "PackMapZone", nullptr, sizeof(PackMapZone)},
+};
+
+namespace {
+
+const PackTypeDef s_znBroadphaseDef[] = {
+    {PACK_TYPE_ARRAY, "broadphaseData", PackDefByte, 0},
+    {PACK_TYPE_TERMINATOR, "PackBroadphaseType", nullptr, sizeof(PackMapZoneBroadphase)},
+};
+
+}  // namespace
+
+const PackTypeDef g_packMapZonesDef[] = {
+    {PACK_TYPE_ARRAY, "zoneDefArray", g_packMapZoneDefDef, 0},
+    {PACK_TYPE_ARRAY, "zoneArray", g_packMapZoneDef, 0},
+    {PACK_TYPE_STRUCT, "broadPhase", s_znBroadphaseDef, 0},
+    {PACK_TYPE_WORD, "maxBroadId", nullptr, 0},
+    {PACK_TYPE_DWORD, "string", nullptr, 0},
+    {PACK_TYPE_TERMINATOR, "PackMapZones", nullptr, sizeof(PackMapZones)},
+};
+
+uint32_t ZoneTranslateLayerKind(uint8_t type, uint8_t tiling) {
+    switch (type) {
+    case 1:
+        return 0;
+    case 2:
+        return 1;
+    case 3:
+        return 2;
+    case 0:
+        return tiling ? 0 : 2;
+    default:
+        return 2;
+    }
+}
+
+uint32_t ZoneTranslateModelFlags(uint32_t fileFlags) {
+    static constexpr uint32_t s_pairs[][2] = {
+        {0x1, 0x1},         {0x2, 0x2},         {0x4, 0x8},          {0x8, 0x10},       {0x10, 0x40},
+        {0x20, 0x80},       {0x80, 0x400},      {0x100, 0x800},      {0x200, 0x100},    {0x400, 0x2000},
+        {0x800, 0x4000},    {0x1000, 0x8000},   {0x2000, 0x10000},   {0x10000, 0x80000}, {0x20000, 0x20},
+        {0x40000, 0x1000},  {0x80000, 0x20000}, {0x100000, 0x40000}, {0x200000, 0x4},   {0x400000, 0x200},
+    };
+    uint32_t flags = 0;
+    for (const auto& pair : s_pairs)
+        if (fileFlags & pair[0])
+            flags |= pair[1];
+    return flags;
+}
+
+}  // namespace MapZone
