@@ -4,6 +4,7 @@
 
 #include "Apps/MapPack/MapPack.h"
 #include "Engine/Map/River/RiverGeometry.h"
+#include "Services/Broadphase/Broadphase.h"
 #include "Services/Packfile/PackRecordHeap.h"
 
 #include <algorithm>
@@ -21,6 +22,13 @@ template <class T>
 T* MpkNew(NPackFile::CRecordHeap* heap, size_t count) {
     return static_cast<T*>(heap->Alloc(unsigned(std::max<size_t>(count, 1) * sizeof(T))));
 }
+
+// A UTF-8 text as a UTF-16 string of the heap.
+char16_t* MapPackWideDup(NPackFile::CRecordHeap* heap, const std::string& text);
+// The static broadphase of boxes[i] under identifier i + 1, saved into the
+// heap as the blob of a chunk's broadphase field.
+void MapPackBroadphaseBlob(const std::vector<BroadphaseRect>& boxes, NPackFile::CRecordHeap* heap,
+                           NPackFile::TPackArray<uint8_t>* blob);
 
 // Chunk "trn" of the description's terrain (MapPackTerrain.cpp).
 void* MapPackTerrainBuild(const SMapPackDesc& desc, NPackFile::CRecordHeap* heap);
