@@ -1,0 +1,90 @@
+// The description's obstacle lines and chunk "obs" read back: tokens,
+// flags, both polygons of each prism, names and surfaces.
+
+#include "Apps/MapPack/MapPack.h"
+#include "Apps/MapPack/MapPackTestUtil.h"
+
+#include "Engine/Map/Obstacle/ObData.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+TEST(MapPackObstacleParse, NamesTheFaultOfABadObstacleLine) {
+    const std::string prism = "obsprism is a token, flags, a bottom and a top height and corners";
+    const struct {
+        const char* lines;
+        std::string error;
+    } cases[] = {
+        {"obsprism 1 0 0\n", prism},
+        {"obsprism 0 0 0 -100 0 0 10 0\n", "an obstacle's token is non-zero and its own"},
+        {"obsprism 5 0 0 -100 0 0 10 0\nobsprism 5 0 0 -100 0 0 10 0\n",
+         "an obstacle's token is non-zero and its own"},
+        {"obsprism 1 0 0 -100 0 0 10\n", "obsprism's corners are two numbers each"},
+        {"obsprism 1 0 0 -100 0 0\n", "obsprism has two corners at least"},
+        {"obsset name Rock\n", "obsset follows its obstacle"},
+        {"obsprism 1 0 0 -100 0 0 10 0\nobsset name\n", "obsset is name with a name or surface with a token"},
+        {"obsprism 1 0 0 -100 0 0 10 0\nobsset surface\n", "obsset is name with a name or surface with a token"},
+        {"obsprism 1 0 0 -100 0 0 10 0\nobsset colour 3\n", "obsset is name with a name or surface with a token"},
+    };
+    for (const auto& c : cases) {
+        SMapPackDesc desc;
+        std::string error;
+        EXPECT_FALSE(MapPackParse(std::string("type mapr\n") + c.lines, &desc, &error)) << c.lines;
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.lines << " gave: " << error;
+    }
+}
+
+TEST(MapPackObstacleWrite, StoresEachPrismsPolygonsNameAndSurface) {
+    SMapPackDesc desc;
+    std::string error;
+    ASSERT_TRUE(MapPackParse("type mapr\n"
+                             "obsprism 7 0 0 -200 0 0 100 0 100 50 0 50\n"
+                             "obsset name Wall stones\n"
+                             "obsset surface 0x7e5a0015000000a2\n"
+                             "obsprism 9 1 10 -50 -300 -300 -200 -300\n",
+                             &desc, &error))
+        << error;
+    MapPackTestFile file = MapPackTestOpen(desc);
+    ASSERT_TRUE(file);
+    const auto* root = static_cast<const PackMapObstacles*>(
+        PackFileLockChunkChecked(file.get(), MAP_OBSTACLE_FOURCC, MAP_OBSTACLE_VERSION, g_packMapObstaclesDef));
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->obstacles.Count(), 2u);
+    const PackMapEditCollision* solid = &root->obstacles.Data()[0];
+    EXPECT_EQ(solid->token, 7u);
+    EXPECT_EQ(solid->flags, 0u);
+    ASSERT_EQ(solid->bottmVertices.Count(), 4u);
+    ASSERT_EQ(solid->topVertices.Count(), 4u);
+    const struct {
+        uint32_t corner;
+        float x, y;
+    } corners[] = {{0, 0, 0}, {1, 100, 0}, {2, 100, 50}, {3, 0, 50}};
+    for (const auto& c : corners) {
+        float bottom[3], top[3];
+        std::memcpy(bottom, solid->bottmVertices.Data()[c.corner], sizeof(bottom));
+        std::memcpy(top, solid->topVertices.Data()[c.corner], sizeof(top));
+        EXPECT_EQ(bottom[0], c.x);
+        EXPECT_EQ(bottom[1], c.y);
+        EXPECT_EQ(bottom[2], 0.0f);
+        EXPECT_EQ(top[0], c.x);
+        EXPECT_EQ(top[1], c.y);
+        EXPECT_EQ(top[2], -200.0f);
+    }
+    char16_t name[32];
+    ASSERT_TRUE(PackReadString(solid->name, name, 32));
+    EXPECT_EQ(std::u16string(name), u"Wall stones");
+    EXPECT_EQ(solid->surface, 0x7e5a0015000000a2ull);
+    const PackMapEditCollision* wall = &root->obstacles.Data()[1];
+    EXPECT_EQ(wall->token, 9u);
+    EXPECT_EQ(wall->flags, MAP_OBSTACLE_FLAG_WALL);
+    EXPECT_EQ(wall->bottmVertices.Count(), 2u);
+    EXPECT_FALSE(wall->name);
+    EXPECT_EQ(wall->surface, 0u);
+    file->UnlockChunk(MAP_OBSTACLE_FOURCC);
+}
+
+}  // namespace

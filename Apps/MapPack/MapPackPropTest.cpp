@@ -1,0 +1,247 @@
+// The description's prop lines and chunk "prp2" read back: the kinds in
+// their arrays with identifiers in chunk order, every field of a record, the
+// members of a group, the tool entries, and the broadphase's boxes.
+
+#include "Apps/MapPack/MapPack.h"
+#include "Apps/MapPack/MapPackTestUtil.h"
+
+#include "Core/Basics/Str.h"
+#include "Engine/Map/Prop/PrApi.h"
+#include "Services/Broadphase/Broadphase.h"
+#include "Services/File3/File.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using MapPropNs::PackMapProp;
+using MapPropNs::PackMapPropObj;
+
+const char* const kMapPackPropTestText =
+    "type mapc\n"
+    "rect -6144 -6144 6144 6144\n"
+    "propmodel 0x1501 Models/Crate.modl 100 200 -10 0 0 1.5 2\n"
+    "propset radius 80\n"
+    "propset texture 150201\n"
+    "propset texture Textures/Moss.dds\n"
+    "propset constant 0x2cc22 1 0.5 0.25 1 3\n"
+    "propset color 10 20 30 40\n"
+    "propset lod 1000 2000\n"
+    "propset flags 0x10010\n"
+    "propset bucket 7\n"
+    "propset shade 200\n"
+    "propset sort 2\n"
+    "propset permutation 0xABCDEF\n"
+    "propmodel 0x1502 150200 -300 0 0 0 0 0 1\n"
+    "propset anim 0x2CDF07C8BA\n"
+    "propgroup 0x1503 150200 500 500 0 0 0 0 1\n"
+    "propset radius 40\n"
+    "propmember 0x1504 700 450 0 0 0 0.5 1.25\n"
+    "propmember 0x1505 400 900 -5 0 0 0 1\n"
+    "propmodel 0x1506 150200 -900 -900 0 0 0 0 1\n"
+    "proptool 0x9001 3 2 0x1501 0x1506\n";
+
+SMapPackDesc MapPackPropTestDesc() {
+    SMapPackDesc desc;
+    std::string error;
+    EXPECT_TRUE(MapPackParse(kMapPackPropTestText, &desc, &error)) << error;
+    return desc;
+}
+
+std::u16string MapPackPropTestText(const NPackFile::TPackPtr<char16_t>& field) {
+    char16_t text[MapPropNs::PROP_FILENAME_CHARS];
+    return PackReadString(field, text, MapPropNs::PROP_FILENAME_CHARS) ? std::u16string(text) : u"(null)";
+}
+
+std::u16string MapPackPropTestIdPath(uint32_t fileId) {
+    char16_t path[ARCHIVE_FILE_ID_PATH_CHARS] = {};
+    MakeArchiveFileIdPath(fileId, path);
+    return path;
+}
+
+TEST(MapPackPropParse, ReadsPlacementsFieldsMembersAndTools) {
+    const SMapPackDesc desc = MapPackPropTestDesc();
+    ASSERT_EQ(desc.props.props.size(), 4u);
+    const SMapPackProp* crate = &desc.props.props[0];
+    EXPECT_EQ(crate->guid, 0x1501u);
+    EXPECT_EQ(crate->model, "Models/Crate.modl");
+    EXPECT_EQ(crate->placement.rotation.z, 1.5f);
+    EXPECT_EQ(crate->placement.scale, 2.0f);
+    EXPECT_EQ(crate->radius, 80.0f);
+    ASSERT_EQ(crate->textures.size(), 2u);
+    ASSERT_EQ(crate->constants.size(), 1u);
+    EXPECT_EQ(crate->constants[0].submodel, 3u);
+    const SMapPackProp& group = desc.props.props[2];
+    EXPECT_TRUE(group.group);
+    ASSERT_EQ(group.members.size(), 2u);
+    EXPECT_EQ(group.members[0].placement.scale, 1.25f);
+    ASSERT_EQ(desc.props.tools.size(), 1u);
+    EXPECT_EQ(desc.props.tools[0].children, (std::vector<uint64_t>{0x1501, 0x1506}));
+}
+
+TEST(MapPackPropParse, NamesTheFaultOfABadPropLine) {
+    const std::string place = "a prop is a guid, a model, a position, a rotation and a scale";
+    const std::string set = "propset is radius, texture (five at most), constant, permutation, color, lod, flags, "
+                            "bucket, shade, sort or anim with its values";
+    const struct {
+        const char* lines;
+        std::string error;
+    } cases[] = {
+        {"propmodel 1 Models/A.modl 0 0 0 0 0 0\n", place},
+        {"propmodel 1 Models/A.modl 0 0 0 0 0 0 1 9\n", place},
+        {"propmodel x Models/A.modl 0 0 0 0 0 0 1\n", place},
+        {"propmodel 1 0 0 0 0 0 0 0 1\n", place},
+        {"propmember 2 0 0 0 0 0 0 1\n", "propmember follows its propgroup"},
+        {"propmodel 1 A 0 0 0 0 0 0 1\npropmember 2 0 0 0 0 0 0 1\n", "propmember follows its propgroup"},
+        {"propgroup 1 A 0 0 0 0 0 0 1\npropmember 2 0 0 0 0 0 0\n",
+         "a member is a guid, a position, a rotation and a scale"},
+        {"propset radius 5\n", "propset follows its prop"},
+        {"propmodel 1 A 0 0 0 0 0 0 1\npropset radius -1\n", set},
+        {"propmodel 1 A 0 0 0 0 0 0 1\npropset colour 1 2 3 4\n", set},
+        {"propmodel 1 A 0 0 0 0 0 0 1\npropset color 1 2 3 256\n", set},
+        {"propmodel 1 A 0 0 0 0 0 0 1\npropset bucket 65535\n", set},
+        {"propmodel 1 A 0 0 0 0 0 0 1\npropset anim 0\n", set},
+        {"propmodel 1 A 0 0 0 0 0 0 1\npropset lod 1\n", set},
+        {"propmodel 1 A 0 0 0 0 0 0 1\npropset constant 1 1 1 1\n", set},
+        {"propmodel 1 A 0 0 0 0 0 0 1\npropset texture T1\npropset texture T2\npropset texture T3\n"
+         "propset texture T4\npropset texture T5\npropset texture T6\n",
+         set},
+        {"proptool 1 2\n", "proptool is a guid, a layer mask, a glom type and child guids"},
+        {"proptool 1 2 256\n", "proptool is a guid, a layer mask, a glom type and child guids"},
+        {"proptool 1 2 3 child\n", "proptool is a guid, a layer mask, a glom type and child guids"},
+    };
+    for (const auto& c : cases) {
+        SMapPackDesc desc;
+        std::string error;
+        EXPECT_FALSE(MapPackParse(std::string("type mapc\n") + c.lines, &desc, &error)) << c.lines;
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.lines << " gave: " << error;
+    }
+}
+
+TEST(MapPackPropWrite, StoresEachKindInItsArrayWithIdentifiersInChunkOrder) {
+    MapPackTestFile file = MapPackTestOpen(MapPackPropTestDesc());
+    ASSERT_TRUE(file);
+    const auto* root = static_cast<const PackMapProp*>(PackFileLockChunkChecked(
+        file.get(), MapPropNs::PROP_CHUNK_FOURCC, MapPropNs::PROP_CHUNK_VERSION, MapPropNs::g_packMapPropDef));
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->propArray.Count(), 2u);
+    ASSERT_EQ(root->propAnimArray.Count(), 1u);
+    ASSERT_EQ(root->propInstanceArray.Count(), 1u);
+    const PackMapPropObj* plain = root->propArray.Data();
+    const auto* animated = root->propAnimArray.Data();
+    const auto* group = root->propInstanceArray.Data();
+    const struct {
+        const PackMapPropObj* record;
+        uint64_t guid;
+        uint16_t broadId;
+    } kinds[] = {{&plain[0], 0x1501, 1}, {&plain[1], 0x1506, 2}, {&animated[0].base, 0x1502, 3},
+                 {&group[0].base, 0x1503, 4}};
+    for (const auto& kind : kinds) {
+        EXPECT_EQ(kind.record->guid, kind.guid);
+        EXPECT_EQ(kind.record->broadId, kind.broadId) << std::hex << kind.guid;
+    }
+    EXPECT_EQ(root->nextBroadId, 5u);
+    EXPECT_EQ(animated[0].animSequence, 0x2CDF07C8BAull);
+    EXPECT_EQ(MapPackPropTestText(animated[0].base.filename), MapPackPropTestIdPath(150200));
+    EXPECT_EQ(root->propMetaArray.Count(), 0u);
+    EXPECT_EQ(root->propVolumeArray.Count(), 0u);
+    file->UnlockChunk(MapPropNs::PROP_CHUNK_FOURCC);
+}
+
+TEST(MapPackPropWrite, StoresEveryFieldOfAPlainProp) {
+    MapPackTestFile file = MapPackTestOpen(MapPackPropTestDesc());
+    ASSERT_TRUE(file);
+    const auto* root = static_cast<const PackMapProp*>(PackFileLockChunkChecked(
+        file.get(), MapPropNs::PROP_CHUNK_FOURCC, MapPropNs::PROP_CHUNK_VERSION, MapPropNs::g_packMapPropDef));
+    ASSERT_NE(root, nullptr);
+    const PackMapPropObj* crate = &root->propArray.Data()[0];
+    EXPECT_EQ(MapPackPropTestText(crate->filename), u"Models/Crate.modl");
+    ASSERT_EQ(crate->blitTextures.Count(), 2u);
+    EXPECT_EQ(MapPackPropTestText(crate->blitTextures.Data()[0]), MapPackPropTestIdPath(150201));
+    EXPECT_EQ(MapPackPropTestText(crate->blitTextures.Data()[1]), u"Textures/Moss.dds");
+    ASSERT_EQ(crate->constants.Count(), 1u);
+    const MapPropNs::PackMapPropConstant constant = crate->constants.Data()[0];
+    EXPECT_EQ(constant.token, 0x2cc22u);
+    EXPECT_EQ(constant.constant[2], 0.25f);
+    EXPECT_EQ(constant.submodel, 3u);
+    EXPECT_EQ(crate->permutation, 0xABCDEFu);
+    EXPECT_EQ(crate->bounds.x0, 20.0f);
+    EXPECT_EQ(crate->bounds.y0, 120.0f);
+    EXPECT_EQ(crate->bounds.x1, 180.0f);
+    EXPECT_EQ(crate->bounds.y1, 280.0f);
+    EXPECT_EQ(crate->position.z, -10.0f);
+    EXPECT_EQ(crate->rotation.z, 1.5f);
+    EXPECT_EQ(crate->color[0], 10);
+    EXPECT_EQ(crate->color[3], 40);
+    EXPECT_EQ(crate->scale, 2.0f);
+    EXPECT_EQ(crate->lod1, 1000.0f);
+    EXPECT_EQ(crate->lod2, 2000.0f);
+    EXPECT_EQ(crate->flags, 0x10010u);
+    EXPECT_EQ(crate->bucketId, 7);
+    EXPECT_EQ(crate->byte, 200);
+    EXPECT_EQ(crate->sortLayer, 2);
+    const PackMapPropObj* plain = &root->propArray.Data()[1];
+    EXPECT_EQ(plain->bucketId, MapPropNs::PROP_BUCKET_NONE);
+    EXPECT_EQ(plain->byte, 255);
+    EXPECT_EQ(plain->color[0], 128);
+    EXPECT_EQ(plain->blitTextures.Count(), 0u);
+    file->UnlockChunk(MapPropNs::PROP_CHUNK_FOURCC);
+}
+
+TEST(MapPackPropWrite, StoresAGroupsMembersToolsAndTheBoxesOfItsBroadphase) {
+    MapPackTestFile file = MapPackTestOpen(MapPackPropTestDesc());
+    ASSERT_TRUE(file);
+    const auto* root = static_cast<const PackMapProp*>(PackFileLockChunkChecked(
+        file.get(), MapPropNs::PROP_CHUNK_FOURCC, MapPropNs::PROP_CHUNK_VERSION, MapPropNs::g_packMapPropDef));
+    ASSERT_NE(root, nullptr);
+    const MapPropNs::PackMapPropObjInstance* group = &root->propInstanceArray.Data()[0];
+    ASSERT_EQ(group->transforms.Count(), 2u);
+    ASSERT_EQ(group->origGuidArray.Count(), 2u);
+    const MapPropNs::PackMapPropTransform member = group->transforms.Data()[0];
+    EXPECT_EQ(member.position.x, 700.0f);
+    EXPECT_EQ(member.rotation.z, 0.5f);
+    EXPECT_EQ(member.scale, 1.25f);
+    const uint64_t secondGuid = group->origGuidArray.Data()[1];
+    EXPECT_EQ(secondGuid, 0x1505u);
+    ASSERT_EQ(root->propToolArray.Count(), 1u);
+    const MapPropNs::PackMapPropObjTool* tool = &root->propToolArray.Data()[0];
+    EXPECT_EQ(tool->guid, 0x9001u);
+    EXPECT_EQ(tool->layerMask, 3u);
+    EXPECT_EQ(tool->glomType, 2);
+    ASSERT_EQ(tool->children.Count(), 2u);
+
+    const NPackFile::TPackArray<uint8_t>* blob = &root->broadPhase.broadphaseData;
+    IBroadphase* broadphase = BroadphaseCreateStaticFromData(blob->Count(), blob->Data());
+    const struct {
+        uint32_t id;
+        BroadphaseRect box;
+    } boxes[] = {
+        {1, {20, 120, 180, 280}},
+        {2, {-950, -950, -850, -850}},
+        {3, {-350, -50, -250, 50}},
+        // The group's own place and its members', grown by its radius.
+        {4, {360, 410, 740, 940}},
+    };
+    for (const auto& expected : boxes) {
+        const BroadphaseRect* box = broadphase->GetBox(expected.id);
+        ASSERT_NE(box, nullptr) << expected.id;
+        EXPECT_EQ(box->minX, expected.box.minX) << expected.id;
+        EXPECT_EQ(box->minY, expected.box.minY) << expected.id;
+        EXPECT_EQ(box->maxX, expected.box.maxX) << expected.id;
+        EXPECT_EQ(box->maxY, expected.box.maxY) << expected.id;
+    }
+    EXPECT_FALSE(broadphase->IsBoxValid(5));
+    broadphase->Destroy();
+    file->UnlockChunk(MapPropNs::PROP_CHUNK_FOURCC);
+}
+
+TEST(MapPackPropWrite, ADescriptionWithoutPropsWritesNoPropChunk) {
+    MapPackTestFile file = MapPackTestOpen(MapPackTestClientMap());
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->GetChunkVersion(MapPropNs::PROP_CHUNK_FOURCC), UINT32_MAX);
+}
+
+}  // namespace

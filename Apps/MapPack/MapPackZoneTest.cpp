@@ -1,0 +1,309 @@
+// The description's ground-cover lines and chunk "zon2" read back: the
+// definitions with their layers, models and pages, raw and run-length
+// zones (decoded here as the zone reader walks the runs), the ground data
+// of the placed codes in placement order, and the broadphase's boxes.
+
+#include "Apps/MapPack/MapPack.h"
+#include "Apps/MapPack/MapPackInt.h"
+#include "Apps/MapPack/MapPackTestUtil.h"
+
+#include "Engine/Map/Zones/ZnApi.h"
+#include "Services/Broadphase/Broadphase.h"
+#include "Services/File3/File.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using MapZone::PackMapZone;
+using MapZone::PackMapZoneDef;
+using MapZone::PackMapZones;
+
+const char* const kMapPackZoneTestText =
+    "type mapc\n"
+    "rect -6144 -6144 6144 6144\n"
+    "terrain 4 4 15\n"
+    "zonedef 5 Zones/Meadow.zdef\n"
+    "zonelayer 0 4 0x8F 0.5 1.5 1000 3000 Materials/Grass.amat\n"
+    "zonelayerset rot 0 10 0 20 0 360\n"
+    "zonelayerset hsl 0.2 0.3 0.4 0.6 0.5 0.7 0.8 1\n"
+    "zonelayerset size 5 4 3 2\n"
+    "zonelayerset probability 0.75\n"
+    "zonelayerset jitter 250\n"
+    "zonelayerset noise 9\n"
+    "zonemodel 150211 0.5 0x10 10 200 0.1 0.2 0.3\n"
+    "zonemodel Models/Flower.modl 0.5 0x200 128 128\n"
+    "zonesubmodel Models/Stone.modl 0.25 0x4\n"
+    "zonepage 2 3 17 0x11 2\n"
+    "zonedef 6\n"
+    "zonelayer 1 0 0 1 1 500 2000\n"
+    // North of the valley floor, on the rising hills.
+    "zonearea 5 33 100 170 140 200 rle collide\n"
+    "zonefill 0x10 3\n"
+    "zonedisc 0x11 -400 2600 200\n"
+    "zonearea 6 1 0 0 4 3\n"
+    "zonefill 0x10 2\n";
+
+SMapPackDesc MapPackZoneTestDesc() {
+    SMapPackDesc desc;
+    std::string error;
+    EXPECT_TRUE(MapPackParse(kMapPackZoneTestText, &desc, &error)) << error;
+    return desc;
+}
+
+std::u16string MapPackZoneTestText(const NPackFile::TPackPtr<char16_t>& field) {
+    char16_t text[64];
+    return PackReadString(field, text, 64) ? std::u16string(text) : u"(null)";
+}
+
+// Row y of run-length codes as the zone reader walks them: from the row's
+// pair, less the cells earlier rows took of it, run after run.
+std::vector<uint8_t> MapPackZoneTestDecodeRow(const uint8_t* pairs, uint32_t pairBytes,
+                                              const std::vector<SMapPackZoneRowStart>& rows, uint32_t width,
+                                              uint32_t y) {
+    std::vector<uint8_t> out;
+    uint32_t pair = rows[y].index;
+    uint32_t skip = rows[y].offset;
+    while (out.size() < width && 2 * pair + 1 < pairBytes) {
+        const uint32_t length = pairs[2 * pair] - skip;
+        out.insert(out.end(), std::min<size_t>(length, width - out.size()), pairs[2 * pair + 1]);
+        skip = 0;
+        ++pair;
+    }
+    return out;
+}
+
+TEST(MapPackZoneRunLength, RowsStartInsideRunsWithTheCellsEarlierRowsTook) {
+    const struct {
+        const char* name;
+        uint32_t width;
+        std::vector<uint8_t> codes;
+        std::vector<uint8_t> pairs;
+        std::vector<std::pair<uint16_t, uint8_t>> rows;
+    } cases[] = {
+        {"one run over two rows", 3, {1, 1, 1, 1, 1, 2}, {5, 1, 1, 2}, {{0, 0}, {0, 3}}},
+        {"rows on run borders", 2, {1, 1, 2, 3}, {2, 1, 1, 2, 1, 3}, {{0, 0}, {1, 0}}},
+        {"runs of 255 at most", 300, std::vector<uint8_t>(600, 7), {255, 7, 255, 7, 90, 7}, {{0, 0}, {1, 45}}},
+        {"a zero run between codes", 4, {0, 0, 0, 9, 9, 0, 0, 0}, {3, 0, 2, 9, 3, 0}, {{0, 0}, {1, 1}}},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> pairs;
+        std::vector<SMapPackZoneRowStart> rows;
+        ASSERT_TRUE(MapPackZoneRunLength(c.codes, c.width, &pairs, &rows)) << c.name;
+        EXPECT_EQ(pairs, c.pairs) << c.name;
+        ASSERT_EQ(rows.size(), c.rows.size()) << c.name;
+        for (size_t y = 0; y < rows.size(); ++y) {
+            EXPECT_EQ(rows[y].index, c.rows[y].first) << c.name << " row " << y;
+            EXPECT_EQ(rows[y].offset, c.rows[y].second) << c.name << " row " << y;
+            const std::vector<uint8_t> row(c.codes.begin() + y * c.width, c.codes.begin() + (y + 1) * c.width);
+            EXPECT_EQ(MapPackZoneTestDecodeRow(pairs.data(), uint32_t(pairs.size()), rows, c.width, uint32_t(y)), row)
+                << c.name << " row " << y;
+        }
+    }
+}
+
+TEST(MapPackZoneParse, NamesTheFaultOfABadGroundCoverLine) {
+    const std::string layer = "zonelayer is a type, a tiling, flags, a scale range, a fade range and a material";
+    const struct {
+        const char* lines;
+        std::string error;
+    } cases[] = {
+        {"zonedef x\n", "zonedef is a token and a source file"},
+        {"zonelayer 0 1 0 1 1 10 20\n", "zonelayer follows its zonedef"},
+        {"zonedef 1\nzonelayer 0 1 0 1 1 10\n", layer},
+        {"zonedef 1\nzonelayer 256 1 0 1 1 10 20\n", layer},
+        {"zonedef 1\nzonelayer 0 1 0 1 1 10 20 M 9\n", "zonelayer has words past its material"},
+        {"zonedef 1\nzonelayerset noise 1\n", "zonelayerset follows its zonelayer"},
+        {"zonedef 1\nzonelayer 0 1 0 1 1 10 20\nzonelayerset rot 1 2 3\n",
+         "zonelayerset is rot, hsl, size, probability, jitter or noise with its values"},
+        {"zonedef 1\nzonelayer 0 1 0 1 1 10 20\nzonelayerset tilt 1\n",
+         "zonelayerset is rot, hsl, size, probability, jitter or noise with its values"},
+        {"zonedef 1\nzonemodel M 1 0 0 0\n", "zonemodel follows its zonelayer"},
+        {"zonedef 1\nzonelayer 0 1 0 1 1 10 20\nzonemodel M 1 0 0\n",
+         "zonemodel is a file, a probability, flags, a height offset range and hsl offsets"},
+        {"zonedef 1\nzonelayer 0 1 0 1 1 10 20\nzonemodel M 1 0 0 0 1 2\n",
+         "zonemodel is a file, a probability, flags, a height offset range and hsl offsets"},
+        {"zonedef 1\nzonelayer 0 1 0 1 1 10 20\nzonesubmodel M 1 0 5\n",
+         "zonesubmodel is a file, a probability, flags and a height offset range"},
+        {"zonepage 0 0 0 1\n", "zonepage follows its zonedef"},
+        {"zonedef 1\nzonepage 0 0 0 1 0\n", "zonepage is a chunk, a seed, a code and a step"},
+        {"zonedef 1\nzonepage 0.5 0 0 1\n", "zonepage is a chunk, a seed, a code and a step"},
+        {"zonearea 1 0 0 0 4\n", "zonearea is a definition, a seed and a vertex rectangle"},
+        {"zonearea 1 0 4 0 4 4\n", "a zone's rectangle has its minimum below its maximum"},
+        {"zonearea 1 0 0 0 4 4 packed\n", "zonearea's options are rle and collide"},
+        {"zonefill 1\n", "zonefill follows its zonearea"},
+        {"zonearea 1 0 0 0 4 4\nzonefill 1 0\n", "zonefill is a code and a step"},
+        {"zonedisc 1 0 0 5\n", "zonedisc follows its zonearea"},
+        {"zonearea 1 0 0 0 4 4\nzonedisc 1 0 0\n", "zonedisc is a code, a world point and a radius"},
+    };
+    for (const auto& c : cases) {
+        SMapPackDesc desc;
+        std::string error;
+        EXPECT_FALSE(MapPackParse(std::string("type mapc\n") + c.lines, &desc, &error)) << c.lines;
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.lines << " gave: " << error;
+    }
+}
+
+class MapPackZoneWriteTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_desc = MapPackZoneTestDesc();
+        m_file = MapPackTestOpen(m_desc);
+        ASSERT_TRUE(m_file);
+        m_root = static_cast<const PackMapZones*>(PackFileLockChunkChecked(
+            m_file.get(), MapZone::ZONE_CHUNK_FOURCC, MapZone::ZONE_CHUNK_VERSION, MapZone::g_packMapZonesDef));
+        ASSERT_NE(m_root, nullptr);
+        ASSERT_EQ(m_root->zoneDefArray.Count(), 2u);
+        ASSERT_EQ(m_root->zoneArray.Count(), 2u);
+    }
+    void TearDown() override {
+        if (m_root)
+            m_file->UnlockChunk(MapZone::ZONE_CHUNK_FOURCC);
+    }
+
+    SMapPackDesc m_desc;
+    MapPackTestFile m_file;
+    const PackMapZones* m_root = nullptr;
+};
+
+TEST_F(MapPackZoneWriteTest, StoresTheDefinitionsLayersModelsAndPages) {
+    const PackMapZoneDef* meadow = &m_root->zoneDefArray.Data()[0];
+    EXPECT_EQ(meadow->token, 5u);
+    EXPECT_EQ(MapPackZoneTestText(meadow->defFilename), u"Zones/Meadow.zdef");
+    ASSERT_EQ(meadow->layerDefArray.Count(), 1u);
+    const MapZone::PackMapZoneLayerDef* layer = &meadow->layerDefArray.Data()[0];
+    EXPECT_EQ(layer->type, 0);
+    EXPECT_EQ(layer->tiling, 4);
+    EXPECT_EQ(layer->height, 5);
+    EXPECT_EQ(layer->sortGroup, 2);
+    EXPECT_EQ(layer->scaleRange[1], 1.5f);
+    EXPECT_EQ(layer->probability, 0.75f);
+    EXPECT_EQ(layer->fadeRange[0], 1000.0f);
+    EXPECT_EQ(layer->rotRange[1][1], 20.0f);
+    EXPECT_EQ(layer->hslRanges[3][0], 0.8f);
+    EXPECT_EQ(layer->instanceScaleJitter, 250.0f);
+    EXPECT_EQ(layer->noise, 9);
+    EXPECT_EQ(layer->layerFlags, 0x8Fu);
+    EXPECT_EQ(MapPackZoneTestText(layer->materialname), u"Materials/Grass.amat");
+    ASSERT_EQ(layer->modelArray.Count(), 2u);
+    const MapZone::PackMapZoneModel* grass = &layer->modelArray.Data()[0];
+    char16_t idPath[ARCHIVE_FILE_ID_PATH_CHARS] = {};
+    MakeArchiveFileIdPath(150211, idPath);
+    EXPECT_EQ(MapPackZoneTestText(grass->filename), idPath);
+    EXPECT_EQ(grass->probability, 0.5f);
+    EXPECT_EQ(grass->flags, 0x10u);
+    EXPECT_EQ(grass->hslOffset[2], 0.3f);
+    EXPECT_EQ(grass->zOffsets[0], 10);
+    EXPECT_EQ(grass->zOffsets[1], 200);
+    ASSERT_TRUE(layer->subModel);
+    EXPECT_EQ(MapPackZoneTestText(layer->subModel->filename), u"Models/Stone.modl");
+    EXPECT_EQ(layer->subModel->flags, 0x4u);
+    EXPECT_EQ(layer->subModel->zOffsets[0], 128);
+    ASSERT_TRUE(meadow->pageTable);
+    ASSERT_EQ(meadow->pageTable->pageArray.Count(), 1u);
+    const MapZone::PackMapZonePage* page = &meadow->pageTable->pageArray.Data()[0];
+    EXPECT_EQ(page->chunkCoord[0], 2);
+    EXPECT_EQ(page->chunkCoord[1], 3);
+    EXPECT_EQ(page->seed, 17);
+    ASSERT_EQ(page->flags.Count(), 1024u);
+    const uint8_t* cells = page->flags.Data();
+    EXPECT_EQ(cells[0], 0x11);
+    EXPECT_EQ(cells[1], 0);
+    EXPECT_EQ(cells[32], 0);
+    EXPECT_EQ(cells[66], 0x11);
+    const PackMapZoneDef* plain = &m_root->zoneDefArray.Data()[1];
+    EXPECT_EQ(plain->token, 6u);
+    EXPECT_FALSE(plain->defFilename);
+    EXPECT_FALSE(plain->pageTable);
+    EXPECT_FALSE(plain->layerDefArray.Data()[0].subModel);
+    EXPECT_FALSE(plain->layerDefArray.Data()[0].materialname);
+}
+
+TEST_F(MapPackZoneWriteTest, StoresRawAndRunLengthCodesThatDecodeToTheDescription) {
+    const PackMapZone* coded = &m_root->zoneArray.Data()[0];
+    EXPECT_EQ(coded->defToken, 5u);
+    EXPECT_EQ(coded->seed, 33);
+    EXPECT_EQ(coded->vertRect[2], 140);
+    EXPECT_EQ(coded->broadId, 1);
+    ASSERT_EQ(coded->encodeData.Count(), 30u);
+    std::vector<SMapPackZoneRowStart> rows;
+    for (uint32_t y = 0; y < coded->encodeData.Count(); ++y) {
+        const MapZone::PackMapZoneEncodingData row = coded->encodeData.Data()[y];
+        rows.push_back({row.index, row.offset});
+    }
+    const std::vector<uint8_t>& codes = m_desc.zones.zones[0].codes;
+    EXPECT_NE(std::count(codes.begin(), codes.end(), 0x11), 0);
+    for (uint32_t y = 0; y < 30; ++y) {
+        const std::vector<uint8_t> row(codes.begin() + y * 40, codes.begin() + (y + 1) * 40);
+        EXPECT_EQ(MapPackZoneTestDecodeRow(coded->flags.Data(), coded->flags.Count(), rows, 40, y), row) << y;
+    }
+    const PackMapZone* raw = &m_root->zoneArray.Data()[1];
+    EXPECT_EQ(raw->broadId, 2);
+    EXPECT_EQ(raw->zoneFlags, 0u);
+    EXPECT_EQ(raw->encodeData.Count(), 0u);
+    EXPECT_EQ(raw->collideData.Count(), 0u);
+    EXPECT_EQ(raw->offsetData.Count(), 0u);
+    const std::vector<uint8_t> expected = {0x10, 0, 0x10, 0, 0, 0, 0, 0, 0x10, 0, 0x10, 0};
+    ASSERT_EQ(raw->flags.Count(), expected.size());
+    EXPECT_EQ(std::vector<uint8_t>(raw->flags.Data(), raw->flags.Data() + expected.size()), expected);
+    EXPECT_EQ(m_root->maxBroadId, 3);
+}
+
+// The entries go chunk by chunk (rows of chunks, then vertex rows and
+// columns inside each chunk), one per placed code.
+TEST_F(MapPackZoneWriteTest, StoresTheGroundOfEveryPlacedCodeInPlacementOrder) {
+    const PackMapZone* zone = &m_root->zoneArray.Data()[0];
+    EXPECT_EQ(zone->zoneFlags, 0x2u);
+    const SMapPackZone& given = m_desc.zones.zones[0];
+    // Vertices 100 to 140 and 170 to 200: chunk columns 3 and 4, rows 5 and 6.
+    ASSERT_EQ(zone->offsetData.Count(), 4u);
+    uint32_t entry = 0;
+    for (int32_t cy = 5; cy < 7; ++cy) {
+        for (int32_t cx = 3; cx < 5; ++cx) {
+            const uint16_t start = zone->offsetData.Data()[(cy - 5) * 2 + (cx - 3)];
+            EXPECT_EQ(start, entry) << cx << ", " << cy;
+            for (int32_t y = std::max(170, 32 * cy); y < std::min(200, 32 * cy + 32); ++y) {
+                for (int32_t x = std::max(100, 32 * cx); x < std::min(140, 32 * cx + 32); ++x) {
+                    if (!given.codes[size_t(y - 170) * 40 + size_t(x - 100)])
+                        continue;
+                    ASSERT_LT(entry, zone->collideData.Count());
+                    const MapZone::PackMapZoneCollideData ground = zone->collideData.Data()[entry++];
+                    // Even vertices lie on the terrain's vertices (96 units, rows from the north).
+                    if (x % 2 == 0 && y % 2 == 0)
+                        EXPECT_EQ(ground.zPos, MapPackTerrainHeight(m_desc, x / 2, 128 - y / 2)) << x << ", " << y;
+                    // The hills rise to the north: the ground's normal leans south.
+                    EXPECT_LT(ground.normalY, 0.0f) << x << ", " << y;
+                    EXPECT_LT(ground.normalX * ground.normalX + ground.normalY * ground.normalY, 1.0f);
+                }
+            }
+        }
+    }
+    EXPECT_EQ(entry, zone->collideData.Count());
+}
+
+TEST_F(MapPackZoneWriteTest, FindsEachZoneByItsWorldRectangle) {
+    const NPackFile::TPackArray<uint8_t>* blob = &m_root->broadPhase.broadphaseData;
+    IBroadphase* broadphase = BroadphaseCreateStaticFromData(blob->Count(), blob->Data());
+    const struct {
+        uint32_t id;
+        BroadphaseRect box;
+    } boxes[] = {
+        {1, {-6144 + 4800, -6144 + 8160, -6144 + 6720, -6144 + 9600}},
+        {2, {-6144, -6144, -6144 + 192, -6144 + 144}},
+    };
+    for (const auto& expected : boxes) {
+        const BroadphaseRect* box = broadphase->GetBox(expected.id);
+        ASSERT_NE(box, nullptr) << expected.id;
+        EXPECT_EQ(box->minX, expected.box.minX) << expected.id;
+        EXPECT_EQ(box->minY, expected.box.minY) << expected.id;
+        EXPECT_EQ(box->maxX, expected.box.maxX) << expected.id;
+        EXPECT_EQ(box->maxY, expected.box.maxY) << expected.id;
+    }
+    broadphase->Destroy();
+}
+
+}  // namespace
