@@ -3,6 +3,7 @@
 #include "Core/Common/Assert.h"
 #include "Engine/Map/Environment/EnvFormat.h"
 #include "Engine/Map/Light/LightFormat.h"
+#include "Engine/Map/Obstacle/ObData.h"
 #include "Engine/Map/River/RiverFormat.h"
 #include "Engine/Map/Terrain/TerrainFormat.h"
 
@@ -45,7 +46,7 @@ const PackFilter s_fullTable[] = {
     MapChunkRow("area", 5),  MapChunkRow("audi", 9),  MapChunkRow("bloc", 1),
     MapChunkRow("cube", 4),  MapChunkRow("havk", 15), {ENV_FOURCC, ENV_VERSION + 1, s_envVersions.data()},
     {MAP_LIGHT_FOURCC, MAP_LIGHT_VERSION + 1, s_lightVersions.data()}, MapChunkRow("msn\0", 3), MapChunkRow("nvms", 3),
-    MapChunkRow("nmex", 3),  MapChunkRow("obs\0", 3), MapChunkRow("occ\0", 1),
+    MapChunkRow("nmex", 3),  {MAP_OBSTACLE_FOURCC, MAP_OBSTACLE_VERSION_COUNT, g_mapObstacleVersions}, MapChunkRow("occ\0", 1),
     MapChunkRow("octm", 1),  MapChunkRow("parm", 1),  MapChunkRow("phys", 11),
     MapChunkRow("pnvm", 3),  MapChunkRow("prp2", 22),
     {MapChunkCode("rive"), MAP_RIVER_VERSION_COUNT, g_mapRiverVersions},

@@ -12,6 +12,7 @@
 #include "Engine/Map/Light/LightContext.h"
 #include "Engine/Map/MapMission.h"
 #include "Engine/Map/MapParams.h"
+#include "Engine/Map/Obstacle/Obstacle.h"
 #include "Engine/Map/River/River.h"
 #include "Engine/Map/Shore2/Shore.h"
 #include "Engine/Map/Surface/Surface.h"
@@ -71,7 +72,7 @@ const MapModuleInfo s_builtInModules[] = {
                     LightCreate, MapModuleDelete, LightCopyChunk),
     MapModuleClient(MAP_MODULE_MORPH_REGION, u"MorphRegion", MAP_DEP_PARAMS),
     {MAP_MODULE_OBSTACLE, u"Obstacle", MAP_TYPES_FULL, {MAP_DEP_PARAMS, MAP_DEP_PARAMS, 0},
-     nullptr, nullptr, nullptr},
+     ObstacleContextCreate, MapModuleDelete, ObstacleStrip},
     MapModuleClient(MAP_MODULE_OCCLUSION, u"Occlusion", MAP_DEP_PARAMS),
     {MAP_MODULE_PROP, u"Prop", MAP_TYPES_CLIENT,
      {MAP_DEP_PARAMS | MapModuleBit(MAP_MODULE_TOOL_FS), MAP_DEP_PARAMS, 0}, nullptr, nullptr,

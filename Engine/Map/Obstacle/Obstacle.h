@@ -22,7 +22,6 @@ namespace MapObstacle {
 // One obstacle.
 class IObstacle {
 public:
-    virtual ~IObstacle() = default;
     // The token, the flags and copies of both polygons.
     virtual void GetData(MapObstacleData* data) const = 0;
     // Replaces indices and vertices with the obstacle's triangles: the open
@@ -31,6 +30,10 @@ public:
     // solid whose polygons have fewer than three corners.
     virtual bool BuildMesh(TFArray<uint16_t>* indices, TFArray<Vec3>* vertices) const = 0;
     virtual uint32_t GetToken() const = 0;
+
+protected:
+    // Obstacles go through RemoveObstacle.
+    virtual ~IObstacle() = default;
 };
 
 // The module: every obstacle of the map, by token.

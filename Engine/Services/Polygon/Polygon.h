@@ -43,6 +43,15 @@ int32_t PolygonPointInside2DNoBand(const Vec2& point, const Vec2* outline, uint3
 // on a tie); 0 for fewer than three points.
 int32_t PolygonPointInside3D(const Vec3& point, const Vec3* outline, uint32_t count);
 
+// Half the sum of x_j y_(j+1) - x_(j+1) y_j over consecutive points, the
+// last joining the first: positive for outlines counter-clockwise in x, y.
+float PolygonSignedArea(const Vec3* points, uint32_t count);
+// Ear clipping of a simple outline in x, y: appends three point indices per
+// triangle, each triangle counter-clockwise in x, y. False, with nothing
+// appended, for fewer than three points or when no ear is found within the
+// retry budget of twice the remaining points.
+bool PolygonTriangulate(const Vec3* points, uint32_t count, TFArray<uint32_t>* triangles);
+
 // Whether the two edges at the vertex cross no other edge of the outline
 // (touching end points count as crossing). False, after an assertion, for an
 // index past the outline.
