@@ -13,6 +13,7 @@
 #include "Engine/Map/MapMission.h"
 #include "Engine/Map/MapParams.h"
 #include "Engine/Map/Obstacle/Obstacle.h"
+#include "Engine/Map/Prop/PrApi.h"
 #include "Engine/Map/River/River.h"
 #include "Engine/Map/Shore2/Shore.h"
 #include "Engine/Map/Surface/Surface.h"
@@ -75,8 +76,8 @@ const MapModuleInfo s_builtInModules[] = {
      ObstacleContextCreate, MapModuleDelete, ObstacleStrip},
     MapModuleClient(MAP_MODULE_OCCLUSION, u"Occlusion", MAP_DEP_PARAMS),
     {MAP_MODULE_PROP, u"Prop", MAP_TYPES_CLIENT,
-     {MAP_DEP_PARAMS | MapModuleBit(MAP_MODULE_TOOL_FS), MAP_DEP_PARAMS, 0}, nullptr, nullptr,
-     nullptr},
+     {MAP_DEP_PARAMS | MapModuleBit(MAP_MODULE_TOOL_FS), MAP_DEP_PARAMS, 0}, MapPropNs::PropContextCreate,
+     MapModuleDelete, nullptr},
     MapModuleClient(MAP_MODULE_RIVER, u"River", MAP_DEP_PARAMS, RiverCreate, RiverDestroy,
                     RiverCopyChunk),
     MapModuleClient(MAP_MODULE_SHADOW, u"Shadow", MAP_DEP_PARAMS),
