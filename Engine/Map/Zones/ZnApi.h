@@ -9,6 +9,7 @@
 #include "Core/Basics/MathRect.h"
 #include "Core/Collections/Array.h"
 #include "Engine/Map/MapModuleApi.h"
+#include "Engine/Map/Zones/ZnZoneFormat.h"
 #include "Services/Packfile/PackFile.h"
 #include "Services/Packfile/PackPtr.h"
 
@@ -34,11 +35,6 @@ inline constexpr uint32_t ZONE_CHUNK_VERSION = 21;
 // The largest by-identifier table a chunk may ask for: identifiers are 16-bit.
 inline constexpr uint32_t ZONE_BROAD_ID_LIMIT = 65536;
 
-// Units: a terrain vertex is 48 world units, a chunk 32 vertices.
-inline constexpr float ZONE_VERTEX_SIZE = 48.0f;
-inline constexpr uint32_t ZONE_CHUNK_VERTICES = 32;
-inline constexpr float ZONE_CHUNK_SIZE = 1536.0f;
-
 // Default view radius and the radius of one view-distance step.
 inline constexpr float ZONE_VIEW_RADIUS_DEFAULT = 15360.0f;
 inline constexpr float ZONE_VIEW_RADIUS_STEP = 3072.0f;
@@ -62,97 +58,8 @@ enum : uint32_t {
     ZONE_CREATE_FLAG_NO_MODELS = 0x10,
 };
 
-// The stored records of chunk "zon2", version 21: byte-packed,
-// little-endian; strings, pointers and arrays are self-relative 32-bit
-// offsets (docs/pack-files.md).
+// The chunk's root record; the records it leads to are in ZnZoneFormat.h.
 #pragma pack(push, 1)
-struct PackMapZoneModel {
-    NPackFile::TPackPtr<char16_t> filename;
-    float probability;
-    uint32_t flags;  // file flags, translated on load (ZoneTranslateModelFlags)
-    float hslOffset[3];
-    uint8_t zOffsets[2];  // low and high end of the height offset
-};
-static_assert(sizeof(PackMapZoneModel) == 26);
-
-struct PackMapZoneLayerDef {
-    uint8_t type;
-    uint8_t height;
-    uint8_t width;
-    uint8_t radiusGround;
-    uint8_t sortGroup;
-    uint8_t tiling;  // 0 to 4
-    float scaleRange[2];
-    float probability;
-    float fadeRange[2];  // near, far
-    float rotRange[3][2];  // degrees: tilt x, tilt y, turn z
-    float hslRanges[4][2];  // hue, saturation, value, alpha
-    float instanceScaleJitter;
-    uint8_t noise;
-    uint32_t layerFlags;  // bits 0 to 9
-    NPackFile::TPackPtr<char16_t> materialname;
-    NPackFile::TPackArray<PackMapZoneModel> modelArray;  // at most 8
-    NPackFile::TPackPtr<PackMapZoneModel> subModel;
-    uint32_t reserved;
-};
-static_assert(sizeof(PackMapZoneLayerDef) == 111);
-
-struct PackMapZonePage {
-    NPackFile::TPackArray<uint8_t> flags;  // the page's cell codes, 32 x 32
-    int32_t chunkCoord[2];
-    uint8_t seed;
-    NPackFile::TPackArray<uint32_t> paintFlags;  // not read by the client
-    uint32_t string;  // reserved
-};
-static_assert(sizeof(PackMapZonePage) == 29);
-
-struct PackMapZonePageTable {
-    NPackFile::TPackArray<PackMapZonePage> pageArray;
-    uint32_t flags;
-};
-static_assert(sizeof(PackMapZonePageTable) == 12);
-
-struct PackMapZoneDef {
-    NPackFile::TPackPtr<char16_t> defFilename;  // not read by the client
-    uint32_t token;
-    NPackFile::TPackArray<PackMapZoneLayerDef> layerDefArray;  // at most 15
-    uint8_t timeStamp[8];
-    NPackFile::TPackPtr<PackMapZonePageTable> pageTable;
-    uint32_t reserved;
-};
-static_assert(sizeof(PackMapZoneDef) == 32);
-
-struct PackMapZoneEncodingData {
-    uint16_t index;  // the row's first run-length pair
-    uint8_t offset;  // cells of that run used by earlier rows
-};
-static_assert(sizeof(PackMapZoneEncodingData) == 3);
-
-struct PackMapZoneCollideData {
-    float normalX;
-    float normalY;
-    float zPos;
-};
-static_assert(sizeof(PackMapZoneCollideData) == 12);
-
-struct PackMapZone {
-    uint32_t zoneFlags;
-    int32_t vertRect[4];  // x0, y0, x1, y1 in vertices; x1, y1 exclusive
-    float waterHeight;
-    uint8_t seed;
-    uint32_t defToken;
-    float range[2];
-    float zPos;
-    NPackFile::TPackArray<uint8_t> flags;  // per-vertex codes, raw or run-length
-    NPackFile::TPackArray<PackMapZoneEncodingData> encodeData;
-    NPackFile::TPackArray<PackMapZoneCollideData> collideData;
-    NPackFile::TPackArray<uint16_t> offsetData;
-    NPackFile::TPackArray<float[2]> vertices;  // not read by the client
-    uint16_t broadId;
-    uint32_t reserved;
-};
-static_assert(sizeof(PackMapZone) == 87);
-
 struct PackMapZoneBroadphase {
     NPackFile::TPackArray<uint8_t> broadphaseData;  // docs/broadphase.md
 };
@@ -177,12 +84,6 @@ extern const NPackFile::PackTypeDef g_packMapZoneEncodingDataDef[];
 extern const NPackFile::PackTypeDef g_packMapZoneCollideDataDef[];
 extern const NPackFile::PackTypeDef g_packMapZoneDef[];
 extern const NPackFile::PackTypeDef g_packMapZonesDef[];
-
-// A layer record's type byte as the layer kind kept in memory (0, 1 or 2).
-uint32_t ZoneTranslateLayerKind(uint8_t type, uint8_t tiling);
-// A model record's file flags as placement flags (a sub-model's flags are
-// taken as stored).
-uint32_t ZoneTranslateModelFlags(uint32_t fileFlags);
 
 // The zone context as the map, collision and the debug drawing see it.
 // IMapZone's Advance (elapsed, eye, target (ignored), range, flags),

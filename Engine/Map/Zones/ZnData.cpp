@@ -111,33 +111,4 @@ const PackTypeDef g_packMapZonesDef[] = {
     {PACK_TYPE_TERMINATOR, "PackMapZones", nullptr, sizeof(PackMapZones)},
 };
 
-uint32_t ZoneTranslateLayerKind(uint8_t type, uint8_t tiling) {
-    switch (type) {
-    case 1:
-        return 0;
-    case 2:
-        return 1;
-    case 3:
-        return 2;
-    case 0:
-        return tiling ? 0 : 2;
-    default:
-        return 2;
-    }
-}
-
-uint32_t ZoneTranslateModelFlags(uint32_t fileFlags) {
-    static constexpr uint32_t s_pairs[][2] = {
-        {0x1, 0x1},         {0x2, 0x2},         {0x4, 0x8},          {0x8, 0x10},       {0x10, 0x40},
-        {0x20, 0x80},       {0x80, 0x400},      {0x100, 0x800},      {0x200, 0x100},    {0x400, 0x2000},
-        {0x800, 0x4000},    {0x1000, 0x8000},   {0x2000, 0x10000},   {0x10000, 0x80000}, {0x20000, 0x20},
-        {0x40000, 0x1000},  {0x80000, 0x20000}, {0x100000, 0x40000}, {0x200000, 0x4},   {0x400000, 0x200},
-    };
-    uint32_t flags = 0;
-    for (const auto& pair : s_pairs)
-        if (fileFlags & pair[0])
-            flags |= pair[1];
-    return flags;
-}
-
 }  // namespace MapZone

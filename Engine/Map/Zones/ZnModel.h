@@ -1,0 +1,157 @@
+#pragma once
+// Ground-cover chunk models (docs/map-ground-cover.md): one per placement
+// group of a grown chunk. Tiled ground cover draws instanced, one renderer
+// model per distinct model file carrying every instance's transform and
+// colour; single placements draw as individual models. Both fade in and
+// out by distance. The model manager interns the model file names, owns
+// the pending loads and the colour generator.
+
+#include "Core/Basics/Math.h"
+#include "Core/Basics/MathTransform.h"
+#include "Core/Collections/Array.h"
+#include "Core/Common/Random.h"
+#include "Engine/Map/Zones/ZnZoneDefinition.h"
+#include "Engine/Model/IModel.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+class CIGrScene;
+class CIGrModel;
+class CIGrTexture;
+class CIGrMaterial;
+
+namespace NMap {
+class IMap;
+}
+
+namespace MapZone {
+
+struct PlacementGroup;
+struct PlacementInstance;
+class CModelManager;
+class CChunkModel;
+
+// Kinds of chunk models.
+enum : uint32_t {
+    CHUNK_MODEL_KIND_INSTANCE = 1,  // instanced ground cover
+    CHUNK_MODEL_KIND_MODELS = 2,    // individual models
+    CHUNK_MODEL_KIND_EMPTY = 3,     // draws nothing
+};
+
+// CChunkModel::m_state bits.
+enum : uint8_t {
+    CHUNK_MODEL_FADING_OUT = 0x01,
+    CHUNK_MODEL_FADING_IN = 0x02,
+    CHUNK_MODEL_HIDDEN = 0x08,
+    CHUNK_MODEL_FLOATS = 0x10,
+    CHUNK_MODEL_DEBUG_TINT = 0x20,
+    CHUNK_MODEL_DEBUG_LOD = 0x40,
+};
+
+// CChunkModel::m_lodFlags bits.
+enum : uint16_t {
+    CHUNK_MODEL_LOD_ANIMATED = 0x1,
+    CHUNK_MODEL_LOD_NEAR = 0x2,
+};
+
+// Model manager flags.
+enum : uint32_t {
+    ZONE_MODELS_EMPTY = 0x1,        // ground-cover groups make empty models
+    ZONE_MODELS_CLIENT_MAP = 0x2,   // the map is of type 1
+};
+
+inline constexpr uint32_t CHUNK_MODEL_SLOTS = 8;          // model files of one instanced group
+inline constexpr uint32_t CHUNK_MODEL_TEXTURES = 4;       // diffuse first
+inline constexpr uint32_t CHUNK_MODEL_DRAW_GROUP = 5;
+inline constexpr uint32_t CHUNK_MODEL_SORT = 3;
+inline constexpr uint32_t CHUNK_MODEL_MEM_CATEGORY = 109;
+inline constexpr uint32_t CHUNK_MODEL_ARENA = 13;
+inline constexpr uint32_t CHUNK_MODEL_KIND_LOAD_INSTANCED = 5;
+inline constexpr uint32_t CHUNK_MODEL_KIND_LOAD_INDIVIDUAL = 11;
+inline constexpr uint32_t CHUNK_MODEL_LOAD_SYNCHRONOUS = 0x1000;
+inline constexpr uint32_t CHUNK_MODEL_MATERIAL_NO_ALTERNATIVE = 0x100000;
+inline constexpr uint32_t CHUNK_MODEL_FADE_CONSTANT = 0x30463360;
+inline constexpr uint32_t CHUNK_MODEL_DISTANCE_CONSTANT = 0x894BCB5B;
+inline constexpr uint32_t CHUNK_MODEL_COLOUR_SEED = 1407;
+inline constexpr uint32_t CHUNK_MODEL_MISSING_TEXTURE = 0xFFFFFF00;  // (255, 255, 0, 255) as B, G, R, A
+inline constexpr uint32_t CHUNK_MODEL_GREY = 0xFF808080;
+inline constexpr float CHUNK_MODEL_FADE_OUT_SQ = 56250000.0f;  // 7,500 squared
+inline constexpr float CHUNK_MODEL_FADE_IN_SQ = 2560000.0f;    // 1,600 squared
+inline constexpr float CHUNK_MODEL_FADE_IN_MARGIN = 500.0f;
+inline constexpr float CHUNK_MODEL_LOD_CHANGE = 2359296.0f;    // one chunk width squared
+
+// A group member's 3 x 4 transform and colour, B, G, R, A bytes low to high.
+struct ChunkInstanceData {
+    TFArray<Transform> transforms;
+    TFArray<uint32_t> colours;
+};
+
+// A chunk model as the chunk ring drives it.
+class IChunkModel {
+public:
+    virtual ~IChunkModel() = default;
+    virtual uint32_t GetInstanceCount() const = 0;
+    virtual uint32_t GetKind() const = 0;
+    virtual void StepFade(float elapsed) = 0;
+    // 0 none, 2 hidden, 3 debug state 3.
+    virtual void SetDebugDisplay(uint32_t value) = 0;
+    // Drops the loads still pending and the renderer resources.
+    virtual void DropPending() = 0;
+    // Writes into *hit (adding no reference) when the segment hits one of
+    // the models within maxDistance; true then.
+    virtual bool Trace(const Vec3& a, const Vec3& b, float maxDistance, IModel** hit) = 0;
+    virtual void SetEnabled(bool on, bool finishFades) = 0;
+    virtual void OnDistance(const Vec3& camera, float distanceSq, float change, bool lod) = 0;
+    virtual void SetPassFlags(uint32_t flags) = 0;
+    virtual void SetDebugTint(bool on) = 0;
+    virtual void SetFadeByDistance(bool on) = 0;
+};
+
+// The HSV colour as B, G, R, A bytes (each component times 255, rounded down).
+uint32_t ZoneHsvToColour(float hue, float saturation, float value, float alpha);
+
+// The 3 x 4 transform of a placed instance: rotation about x, y, z
+// (radians), its 3 x 3 part scaled, then the position.
+Transform ZoneInstanceTransform(const PlacementInstance& instance);
+
+// How the chunk ring's flags reach a new model.
+struct ChunkModelSetup {
+    CIGrScene* scene = nullptr;
+    bool visible = true;
+    uint32_t loadFlags = 0;  // CHUNK_MODEL_LOAD_SYNCHRONOUS or 0
+    uint32_t drawFlags = 0;
+    uint8_t state = 0;       // CHUNK_MODEL_HIDDEN, _DEBUG_TINT, _DEBUG_LOD
+    bool keepFade = false;   // no initial fade value: fades in when first in range
+};
+
+class CModelManager final : public IZnModelNames {
+public:
+    explicit CModelManager(NMap::IMap* map);
+    ~CModelManager();
+    CModelManager(const CModelManager&) = delete;
+    CModelManager& operator=(const CModelManager&) = delete;
+
+    // The table's copy of a model file name (compared without case).
+    const char16_t* InternModelFile(const char16_t* file) override;
+    // Null for a group without instances.
+    std::unique_ptr<IChunkModel> CreateChunkModel(const PlacementGroup& group, const ZoneLayer& layer,
+                                                  const ChunkModelSetup& setup);
+
+    void SetFlags(uint32_t flags) { m_flags = flags; }
+    uint32_t GetFlags() const { return m_flags; }
+    NMap::IMap* GetMap() const { return m_map; }
+    CRandom& GetColourRandom() { return m_random; }
+    // Pass flags of new models: 3 when map preference 1 is above 1, else 2.
+    uint32_t GetPassFlags() const;
+
+private:
+    CRandom m_random{CHUNK_MODEL_COLOUR_SEED};
+    uint32_t m_flags = 0;
+    NMap::IMap* m_map;
+    std::unordered_map<std::u16string, const char16_t*> m_names;
+};
+
+}  // namespace MapZone
