@@ -3,6 +3,7 @@
 // values and written as the stored records of chunk "zon2" into one record
 // heap (every pointer field reaches every record).
 
+#include "Engine/Map/MapObject.h"
 #include "Engine/Map/Zones/ZnCode.h"
 #include "Engine/Map/Zones/ZnZone.h"
 #include "Engine/Map/Zones/ZnZoneFormat.h"
@@ -68,6 +69,15 @@ inline ZnTestZone ZnTestZoneFilled(const MapZone::ZnVertRect& rect, uint8_t code
     zone.codes.assign(size_t(rect.x1 - rect.x0) * size_t(rect.y1 - rect.y0), code);
     return zone;
 }
+
+// Holds the map file table that definitions share their names through.
+class CZnTestFileTable {
+public:
+    CZnTestFileTable() { MapFileTableAcquire(); }
+    ~CZnTestFileTable() { MapFileTableRelease(); }
+    CZnTestFileTable(const CZnTestFileTable&) = delete;
+    CZnTestFileTable& operator=(const CZnTestFileTable&) = delete;
+};
 
 class CZnTestWriter {
 public:
