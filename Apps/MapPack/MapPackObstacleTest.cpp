@@ -74,9 +74,7 @@ TEST(MapPackObstacleWrite, StoresEachPrismsPolygonsNameAndSurface) {
         EXPECT_EQ(top[1], c.y);
         EXPECT_EQ(top[2], -200.0f);
     }
-    char16_t name[32];
-    ASSERT_TRUE(PackReadString(solid->name, name, 32));
-    EXPECT_EQ(std::u16string(name), u"Wall stones");
+    EXPECT_EQ(MapPackTestText(solid->name), u"Wall stones");
     EXPECT_EQ(solid->surface, 0x7e5a0015000000a2ull);
     const PackMapEditCollision* wall = &root->obstacles.Data()[1];
     EXPECT_EQ(wall->token, 9u);

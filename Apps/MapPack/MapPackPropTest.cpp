@@ -51,11 +51,6 @@ SMapPackDesc MapPackPropTestDesc() {
     return desc;
 }
 
-std::u16string MapPackPropTestText(const NPackFile::TPackPtr<char16_t>& field) {
-    char16_t text[MapPropNs::PROP_FILENAME_CHARS];
-    return PackReadString(field, text, MapPropNs::PROP_FILENAME_CHARS) ? std::u16string(text) : u"(null)";
-}
-
 std::u16string MapPackPropTestIdPath(uint32_t fileId) {
     char16_t path[ARCHIVE_FILE_ID_PATH_CHARS] = {};
     MakeArchiveFileIdPath(fileId, path);
@@ -145,7 +140,7 @@ TEST(MapPackPropWrite, StoresEachKindInItsArrayWithIdentifiersInChunkOrder) {
     }
     EXPECT_EQ(root->nextBroadId, 5u);
     EXPECT_EQ(animated[0].animSequence, 0x2CDF07C8BAull);
-    EXPECT_EQ(MapPackPropTestText(animated[0].base.filename), MapPackPropTestIdPath(150200));
+    EXPECT_EQ(MapPackTestText(animated[0].base.filename), MapPackPropTestIdPath(150200));
     EXPECT_EQ(root->propMetaArray.Count(), 0u);
     EXPECT_EQ(root->propVolumeArray.Count(), 0u);
     file->UnlockChunk(MapPropNs::PROP_CHUNK_FOURCC);
@@ -158,10 +153,10 @@ TEST(MapPackPropWrite, StoresEveryFieldOfAPlainProp) {
         file.get(), MapPropNs::PROP_CHUNK_FOURCC, MapPropNs::PROP_CHUNK_VERSION, MapPropNs::g_packMapPropDef));
     ASSERT_NE(root, nullptr);
     const PackMapPropObj* crate = &root->propArray.Data()[0];
-    EXPECT_EQ(MapPackPropTestText(crate->filename), u"Models/Crate.modl");
+    EXPECT_EQ(MapPackTestText(crate->filename), u"Models/Crate.modl");
     ASSERT_EQ(crate->blitTextures.Count(), 2u);
-    EXPECT_EQ(MapPackPropTestText(crate->blitTextures.Data()[0]), MapPackPropTestIdPath(150201));
-    EXPECT_EQ(MapPackPropTestText(crate->blitTextures.Data()[1]), u"Textures/Moss.dds");
+    EXPECT_EQ(MapPackTestText(crate->blitTextures.Data()[0]), MapPackPropTestIdPath(150201));
+    EXPECT_EQ(MapPackTestText(crate->blitTextures.Data()[1]), u"Textures/Moss.dds");
     ASSERT_EQ(crate->constants.Count(), 1u);
     const MapPropNs::PackMapPropConstant constant = crate->constants.Data()[0];
     EXPECT_EQ(constant.token, 0x2cc22u);

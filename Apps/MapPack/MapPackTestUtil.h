@@ -5,6 +5,7 @@
 #include "Apps/MapPack/MapPack.h"
 #include "Engine/Map/MapModule.h"
 #include "Services/Packfile/PackFile.h"
+#include "Services/Packfile/PackPtr.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,12 @@ inline MapPackTestFile MapPackTestOpen(const SMapPackDesc& desc) {
     MapPackTestFile file(MapPackOpen(desc, &error));
     EXPECT_TRUE(file) << error;
     return file;
+}
+
+// A stored string field's text, "(null)" for a null field.
+inline std::u16string MapPackTestText(const NPackFile::TPackPtr<char16_t>& field) {
+    char16_t text[260];
+    return NPackFile::PackReadString(field, text, 260) ? std::u16string(text) : u"(null)";
 }
 
 // A description of a client map of project 0 with nothing in it.

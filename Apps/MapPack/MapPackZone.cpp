@@ -19,21 +19,13 @@
 #include <algorithm>
 #include <cmath>
 
-using MapZone::PackMapZone;
-using MapZone::PackMapZoneCollideData;
-using MapZone::PackMapZoneDef;
-using MapZone::PackMapZoneEncodingData;
-using MapZone::PackMapZoneLayerDef;
-using MapZone::PackMapZoneModel;
-using MapZone::PackMapZonePage;
-using MapZone::PackMapZonePageTable;
 using MapZone::PackMapZones;
 using NPackFile::CRecordHeap;
 
 namespace {
 
-constexpr float kMpkZoneVertex = MapZone::ZONE_VERTEX_SIZE;
-constexpr int32_t kMpkZoneChunkVertices = int32_t(MapZone::ZONE_CHUNK_VERTICES);
+constexpr float kMpkZoneVertex = 48.0f;  // a terrain vertex of the zones
+constexpr int32_t kMpkZoneChunkVertices = 32;  // a zone chunk's side
 // The generated terrain's vertex spacing (MapPackTerrain.cpp).
 constexpr float kMpkZoneTerrainTile = 96.0f;
 constexpr uint32_t kMpkZoneRunMax = 255;

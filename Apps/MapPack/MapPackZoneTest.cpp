@@ -19,8 +19,6 @@
 
 namespace {
 
-using MapZone::PackMapZone;
-using MapZone::PackMapZoneDef;
 using MapZone::PackMapZones;
 
 const char* const kMapPackZoneTestText =
@@ -53,11 +51,6 @@ SMapPackDesc MapPackZoneTestDesc() {
     std::string error;
     EXPECT_TRUE(MapPackParse(kMapPackZoneTestText, &desc, &error)) << error;
     return desc;
-}
-
-std::u16string MapPackZoneTestText(const NPackFile::TPackPtr<char16_t>& field) {
-    char16_t text[64];
-    return PackReadString(field, text, 64) ? std::u16string(text) : u"(null)";
 }
 
 // Row y of run-length codes as the zone reader walks them: from the row's
@@ -173,9 +166,9 @@ protected:
 TEST_F(MapPackZoneWriteTest, StoresTheDefinitionsLayersModelsAndPages) {
     const PackMapZoneDef* meadow = &m_root->zoneDefArray.Data()[0];
     EXPECT_EQ(meadow->token, 5u);
-    EXPECT_EQ(MapPackZoneTestText(meadow->defFilename), u"Zones/Meadow.zdef");
+    EXPECT_EQ(MapPackTestText(meadow->defFilename), u"Zones/Meadow.zdef");
     ASSERT_EQ(meadow->layerDefArray.Count(), 1u);
-    const MapZone::PackMapZoneLayerDef* layer = &meadow->layerDefArray.Data()[0];
+    const PackMapZoneLayerDef* layer = &meadow->layerDefArray.Data()[0];
     EXPECT_EQ(layer->type, 0);
     EXPECT_EQ(layer->tiling, 4);
     EXPECT_EQ(layer->height, 5);
@@ -188,24 +181,24 @@ TEST_F(MapPackZoneWriteTest, StoresTheDefinitionsLayersModelsAndPages) {
     EXPECT_EQ(layer->instanceScaleJitter, 250.0f);
     EXPECT_EQ(layer->noise, 9);
     EXPECT_EQ(layer->layerFlags, 0x8Fu);
-    EXPECT_EQ(MapPackZoneTestText(layer->materialname), u"Materials/Grass.amat");
+    EXPECT_EQ(MapPackTestText(layer->materialname), u"Materials/Grass.amat");
     ASSERT_EQ(layer->modelArray.Count(), 2u);
-    const MapZone::PackMapZoneModel* grass = &layer->modelArray.Data()[0];
+    const PackMapZoneModel* grass = &layer->modelArray.Data()[0];
     char16_t idPath[ARCHIVE_FILE_ID_PATH_CHARS] = {};
     MakeArchiveFileIdPath(150211, idPath);
-    EXPECT_EQ(MapPackZoneTestText(grass->filename), idPath);
+    EXPECT_EQ(MapPackTestText(grass->filename), idPath);
     EXPECT_EQ(grass->probability, 0.5f);
     EXPECT_EQ(grass->flags, 0x10u);
     EXPECT_EQ(grass->hslOffset[2], 0.3f);
     EXPECT_EQ(grass->zOffsets[0], 10);
     EXPECT_EQ(grass->zOffsets[1], 200);
     ASSERT_TRUE(layer->subModel);
-    EXPECT_EQ(MapPackZoneTestText(layer->subModel->filename), u"Models/Stone.modl");
+    EXPECT_EQ(MapPackTestText(layer->subModel->filename), u"Models/Stone.modl");
     EXPECT_EQ(layer->subModel->flags, 0x4u);
     EXPECT_EQ(layer->subModel->zOffsets[0], 128);
     ASSERT_TRUE(meadow->pageTable);
     ASSERT_EQ(meadow->pageTable->pageArray.Count(), 1u);
-    const MapZone::PackMapZonePage* page = &meadow->pageTable->pageArray.Data()[0];
+    const PackMapZonePage* page = &meadow->pageTable->pageArray.Data()[0];
     EXPECT_EQ(page->chunkCoord[0], 2);
     EXPECT_EQ(page->chunkCoord[1], 3);
     EXPECT_EQ(page->seed, 17);
@@ -232,7 +225,7 @@ TEST_F(MapPackZoneWriteTest, StoresRawAndRunLengthCodesThatDecodeToTheDescriptio
     ASSERT_EQ(coded->encodeData.Count(), 30u);
     std::vector<SMapPackZoneRowStart> rows;
     for (uint32_t y = 0; y < coded->encodeData.Count(); ++y) {
-        const MapZone::PackMapZoneEncodingData row = coded->encodeData.Data()[y];
+        const PackMapZoneEncodingData row = coded->encodeData.Data()[y];
         rows.push_back({row.index, row.offset});
     }
     const std::vector<uint8_t>& codes = m_desc.zones.zones[0].codes;
@@ -271,10 +264,11 @@ TEST_F(MapPackZoneWriteTest, StoresTheGroundOfEveryPlacedCodeInPlacementOrder) {
                     if (!given.codes[size_t(y - 170) * 40 + size_t(x - 100)])
                         continue;
                     ASSERT_LT(entry, zone->collideData.Count());
-                    const MapZone::PackMapZoneCollideData ground = zone->collideData.Data()[entry++];
+                    const PackMapZoneCollideData ground = zone->collideData.Data()[entry++];
                     // Even vertices lie on the terrain's vertices (96 units, rows from the north).
-                    if (x % 2 == 0 && y % 2 == 0)
+                    if (x % 2 == 0 && y % 2 == 0) {
                         EXPECT_EQ(ground.zPos, MapPackTerrainHeight(m_desc, x / 2, 128 - y / 2)) << x << ", " << y;
+                    }
                     // The hills rise to the north: the ground's normal leans south.
                     EXPECT_LT(ground.normalY, 0.0f) << x << ", " << y;
                     EXPECT_LT(ground.normalX * ground.normalX + ground.normalY * ground.normalY, 1.0f);
