@@ -200,6 +200,7 @@ void ZoneDefaultDefinition::Destroy() {
         if (definition != this)
             delete definition;
     }
+    m_table.Destroy();
     FreeLayers();
 }
 
