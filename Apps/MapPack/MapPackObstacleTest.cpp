@@ -5,10 +5,12 @@
 #include "Apps/MapPack/MapPackTestUtil.h"
 
 #include "Engine/Map/Obstacle/ObData.h"
+#include "Engine/Map/Obstacle/Obstacle.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace {
@@ -38,17 +40,21 @@ TEST(MapPackObstacleParse, NamesTheFaultOfABadObstacleLine) {
     }
 }
 
-TEST(MapPackObstacleWrite, StoresEachPrismsPolygonsNameAndSurface) {
+SMapPackDesc MapPackObstacleTestDesc() {
     SMapPackDesc desc;
     std::string error;
-    ASSERT_TRUE(MapPackParse("type mapr\n"
+    EXPECT_TRUE(MapPackParse("type mapr\n"
                              "obsprism 7 0 0 -200 0 0 100 0 100 50 0 50\n"
                              "obsset name Wall stones\n"
                              "obsset surface 0x7e5a0015000000a2\n"
                              "obsprism 9 1 10 -50 -300 -300 -200 -300\n",
                              &desc, &error))
         << error;
-    MapPackTestFile file = MapPackTestOpen(desc);
+    return desc;
+}
+
+TEST(MapPackObstacleWrite, StoresEachPrismsPolygonsNameAndSurface) {
+    MapPackTestFile file = MapPackTestOpen(MapPackObstacleTestDesc());
     ASSERT_TRUE(file);
     const auto* root = static_cast<const PackMapObstacles*>(
         PackFileLockChunkChecked(file.get(), MAP_OBSTACLE_FOURCC, MAP_OBSTACLE_VERSION, g_packMapObstaclesDef));
@@ -83,6 +89,36 @@ TEST(MapPackObstacleWrite, StoresEachPrismsPolygonsNameAndSurface) {
     EXPECT_FALSE(wall->name);
     EXPECT_EQ(wall->surface, 0u);
     file->UnlockChunk(MAP_OBSTACLE_FOURCC);
+}
+
+// The obstacle module takes both obstacles and meshes them: the box a
+// closed solid (two triangles a cap, eight sides), the two-corner wall one
+// open quad.
+TEST(MapPackObstacleWrite, TheObstacleModuleMeshesTheWrittenObstacles) {
+    MapPackTestFile file = MapPackTestOpen(MapPackObstacleTestDesc());
+    ASSERT_TRUE(file);
+    std::unique_ptr<IMapModule> module(ObstacleContextCreate(nullptr, nullptr, file.get()));
+    auto* context = static_cast<MapObstacle::IObstacleContext*>(module.get());
+    ASSERT_NE(context, nullptr);
+    EXPECT_EQ(context->GetObstacleCount(), 2u);
+    const struct {
+        uint32_t token;
+        uint32_t flags;
+        uint32_t vertices;
+        uint32_t triangles;
+    } cases[] = {{7, 0, 20, 12}, {9, MAP_OBSTACLE_FLAG_WALL, 4, 2}};
+    for (const auto& c : cases) {
+        MapObstacle::IObstacle* obstacle = context->FindObstacle(c.token);
+        ASSERT_NE(obstacle, nullptr) << c.token;
+        MapObstacleData data;
+        obstacle->GetData(&data);
+        EXPECT_EQ(data.flags, c.flags) << c.token;
+        TFArray<uint16_t> indices;
+        TFArray<Vec3> vertices;
+        ASSERT_TRUE(obstacle->BuildMesh(&indices, &vertices)) << c.token;
+        EXPECT_EQ(vertices.Count(), c.vertices) << c.token;
+        EXPECT_EQ(indices.Count(), 3 * c.triangles) << c.token;
+    }
 }
 
 }  // namespace

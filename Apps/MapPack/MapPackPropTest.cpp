@@ -7,6 +7,7 @@
 
 #include "Core/Basics/Str.h"
 #include "Engine/Map/Prop/PrApi.h"
+#include "Engine/Map/Prop/PrTestUtil.h"
 #include "Services/Broadphase/Broadphase.h"
 #include "Services/File3/File.h"
 
@@ -231,6 +232,44 @@ TEST(MapPackPropWrite, StoresAGroupsMembersToolsAndTheBoxesOfItsBroadphase) {
     EXPECT_FALSE(broadphase->IsBoxValid(5));
     broadphase->Destroy();
     file->UnlockChunk(MapPropNs::PROP_CHUNK_FOURCC);
+}
+
+// The prop module takes every prop of the written chunk with the fields
+// the description gave, and finds them by their rectangles.
+TEST(MapPackPropWrite, ThePropModuleReadsTheWrittenProps) {
+    std::string error;
+    CPrTestMap map;
+    MapPropNs::CPropContext* context = map.LoadFile(MapPackOpen(MapPackPropTestDesc(), &error));
+    ASSERT_NE(context, nullptr) << error;
+    EXPECT_EQ(context->GetPropCount(), 4u);
+    EXPECT_EQ(context->GetBroadPropCount(), 5u);
+    MapPropNs::IProp* crate = context->FindProp(0x1501);
+    ASSERT_NE(crate, nullptr);
+    MapPropNs::PropToolInfo info;
+    crate->GetInfo(&info);
+    EXPECT_EQ(std::u16string(info.filename), u"Models/Crate.modl");
+    EXPECT_EQ(info.position, (Vec3{100, 200, -10}));
+    EXPECT_EQ(info.scale, 2.0f);
+    EXPECT_EQ(info.flags, 0x10010u);
+    EXPECT_EQ(info.bucket, 7);
+    EXPECT_EQ(info.byte, 200);
+    EXPECT_EQ(info.permutation, 0xABCDEFu);
+    ASSERT_NE(info.blitTextures[1], nullptr);
+    EXPECT_EQ(std::u16string(info.blitTextures[1]), u"Textures/Moss.dds");
+    EXPECT_EQ(info.blitTextures[2], nullptr);
+    MapPropNs::IProp* animated = context->FindProp(0x1502);
+    ASSERT_NE(animated, nullptr);
+    EXPECT_EQ(animated->GetAnimSequence(), 0x2CDF07C8BAull);
+    MapPropNs::IProp* group = context->FindProp(0x1503);
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->IsModelProp(), 0u);
+    EXPECT_EQ(group->GetGuid(0), 0x1504u);
+    EXPECT_EQ(group->GetGuid(1), 0x1505u);
+    EXPECT_EQ(group->GetGuid(2), 0x1503u) << "the group's own place is its last member";
+    TFArray<MapPropNs::IProp*> found;
+    context->FindPropsInRect({380, 880, 420, 920}, *map.m_map.GetRect(), &found);
+    ASSERT_EQ(found.Count(), 1u);
+    EXPECT_EQ(found[0], group);
 }
 
 TEST(MapPackPropWrite, ADescriptionWithoutPropsWritesNoPropChunk) {

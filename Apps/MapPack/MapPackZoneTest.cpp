@@ -8,6 +8,7 @@
 #include "Apps/MapPack/MapPackTestUtil.h"
 
 #include "Engine/Map/Zones/ZnApi.h"
+#include "Engine/Map/Zones/ZnZone.h"
 #include "Services/Broadphase/Broadphase.h"
 #include "Services/File3/File.h"
 
@@ -277,6 +278,31 @@ TEST_F(MapPackZoneWriteTest, StoresTheGroundOfEveryPlacedCodeInPlacementOrder) {
         }
     }
     EXPECT_EQ(entry, zone->collideData.Count());
+}
+
+// The zone reader takes both zones and decodes every row, whole or cut, to
+// the description's codes.
+TEST_F(MapPackZoneWriteTest, TheZoneReaderDecodesTheWrittenCodes) {
+    const MathRect bounds = {m_desc.rect[0], m_desc.rect[1], m_desc.rect[2], m_desc.rect[3]};
+    for (uint32_t z = 0; z < 2; ++z) {
+        SCOPED_TRACE(z);
+        const SMapPackZone& given = m_desc.zones.zones[z];
+        MapZone::CIZone zone(nullptr);
+        ASSERT_TRUE(MapZone::ZoneLoad(&zone, &m_root->zoneArray.Data()[z], bounds));
+        EXPECT_EQ(zone.flags, given.collide ? uint32_t(MapZone::ZONE_FLAG_COLLIDE_DATA) : 0u);
+        const uint32_t width = zone.Width();
+        ASSERT_EQ(size_t(width) * zone.Height(), given.codes.size());
+        const uint32_t cuts[][2] = {{0, width}, {width / 3, width - 1}, {width - 1, width}};
+        for (uint32_t y = 0; y < zone.Height(); ++y) {
+            for (const auto& cut : cuts) {
+                std::vector<uint8_t> row(cut[1] - cut[0], 0xEE);
+                ASSERT_TRUE(MapZone::DecodeRow(zone, y, cut[0], cut[1], row.data())) << y;
+                EXPECT_EQ(row, std::vector<uint8_t>(given.codes.begin() + y * width + cut[0],
+                                                    given.codes.begin() + y * width + cut[1]))
+                    << "row " << y << " from " << cut[0];
+            }
+        }
+    }
 }
 
 TEST_F(MapPackZoneWriteTest, FindsEachZoneByItsWorldRectangle) {
