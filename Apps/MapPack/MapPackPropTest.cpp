@@ -5,6 +5,7 @@
 #include "Apps/MapPack/MapPack.h"
 #include "Apps/MapPack/MapPackTestUtil.h"
 
+#include "Apps/ToolFiles.h"
 #include "Core/Basics/Str.h"
 #include "Engine/Map/Prop/PrApi.h"
 #include "Engine/Map/Prop/PrTestUtil.h"
@@ -270,6 +271,36 @@ TEST(MapPackPropWrite, ThePropModuleReadsTheWrittenProps) {
     context->FindPropsInRect({380, 880, 420, 920}, *map.m_map.GetRect(), &found);
     ASSERT_EQ(found.Count(), 1u);
     EXPECT_EQ(found[0], group);
+}
+
+// Map 15's props: the pillar and the crate where its collision data places
+// them, a crate on its crate obstacle and a stack of three crates.
+TEST(MapPackPropWrite, Map15PlacesItsPropsRoundTheStartPoint) {
+    std::string text, error;
+    SMapPackDesc desc;
+    ASSERT_TRUE(ToolReadText((std::string(KX_MAP_PACK_MAPS) + "/Map15.map").c_str(), &text, &error) &&
+                MapPackParse(text, &desc, &error))
+        << error;
+    CPrTestMap map;
+    MapPropNs::CPropContext* context = map.LoadFile(MapPackOpen(desc, &error));
+    ASSERT_NE(context, nullptr) << error;
+    EXPECT_EQ(context->GetPropCount(), 4u);
+    const struct {
+        uint64_t guid;
+        Vec3 position;
+        float scale;
+    } props[] = {{1501, {-512, 256, 0}, 1}, {1502, {768, -384, 0}, 1.5f}, {1503, {512, 256, 0}, 1}, {1510, {640, 480, 0}, 1}};
+    for (const auto& expected : props) {
+        MapPropNs::IProp* prop = context->FindProp(expected.guid);
+        ASSERT_NE(prop, nullptr) << expected.guid;
+        MapPropNs::PropToolInfo info;
+        prop->GetInfo(&info);
+        EXPECT_EQ(info.position, expected.position) << expected.guid;
+        EXPECT_EQ(info.scale, expected.scale) << expected.guid;
+    }
+    TFArray<MapPropNs::IProp*> nearStart;
+    context->FindPropsInRect({-1024, -1024, 1024, 1024}, *map.m_map.GetRect(), &nearStart);
+    EXPECT_EQ(nearStart.Count(), 4u);
 }
 
 TEST(MapPackPropWrite, ADescriptionWithoutPropsWritesNoPropChunk) {

@@ -6,6 +6,7 @@
 #include "Apps/MapPack/MapPack.h"
 #include "Apps/MapPack/MapPackInt.h"
 #include "Apps/MapPack/MapPackTestUtil.h"
+#include "Apps/ToolFiles.h"
 
 #include "Engine/Map/Zones/ZnApi.h"
 #include "Engine/Map/Zones/ZnZone.h"
@@ -324,6 +325,38 @@ TEST_F(MapPackZoneWriteTest, FindsEachZoneByItsWorldRectangle) {
         EXPECT_EQ(box->maxY, expected.box.maxY) << expected.id;
     }
     broadphase->Destroy();
+}
+
+// Map 15's ground cover: one grass layer grown over a disc round the start
+// point, every vertex within 720 units of it coded and none outside.
+TEST(MapPackZoneWrite, Map15GrowsGrassRoundItsStartPoint) {
+    std::string text, error;
+    SMapPackDesc desc;
+    ASSERT_TRUE(ToolReadText((std::string(KX_MAP_PACK_MAPS) + "/Map15.map").c_str(), &text, &error) &&
+                MapPackParse(text, &desc, &error))
+        << error;
+    ASSERT_EQ(desc.zones.defs.size(), 1u);
+    ASSERT_EQ(desc.zones.zones.size(), 1u);
+    MapPackTestFile file = MapPackTestOpen(desc);
+    ASSERT_TRUE(file);
+    const auto* root = static_cast<const PackMapZones*>(PackFileLockChunkChecked(
+        file.get(), MapZone::ZONE_CHUNK_FOURCC, MapZone::ZONE_CHUNK_VERSION, MapZone::g_packMapZonesDef));
+    ASSERT_NE(root, nullptr);
+    MapZone::CIZone zone(nullptr);
+    ASSERT_TRUE(MapZone::ZoneLoad(&zone, root->zoneArray.Data(), {-6144, -6144, 6144, 6144}));
+    EXPECT_EQ(zone.defToken, root->zoneDefArray.Data()[0].token);
+    uint32_t grown = 0;
+    for (uint32_t y = 0; y < zone.Height(); ++y) {
+        std::vector<uint8_t> row(zone.Width());
+        ASSERT_TRUE(MapZone::DecodeRow(zone, y, 0, zone.Width(), row.data()));
+        for (uint32_t x = 0; x < zone.Width(); ++x) {
+            const Vec2 at = MapZone::VertexPosition(zone, zone.m_vertRect.x0 + int32_t(x), zone.m_vertRect.y0 + int32_t(y));
+            EXPECT_EQ(row[x] != 0, at.x * at.x + at.y * at.y <= 720.0f * 720.0f) << at.x << ", " << at.y;
+            grown += row[x] == 0x11;
+        }
+    }
+    EXPECT_GT(grown, 600u);
+    file->UnlockChunk(MapZone::ZONE_CHUNK_FOURCC);
 }
 
 }  // namespace
