@@ -33,10 +33,8 @@ TEST(MapPackObstacleParse, NamesTheFaultOfABadObstacleLine) {
         {"obsprism 1 0 0 -100 0 0 10 0\nobsset colour 3\n", "obsset is name with a name or surface with a token"},
     };
     for (const auto& c : cases) {
-        SMapPackDesc desc;
-        std::string error;
-        EXPECT_FALSE(MapPackParse(std::string("type mapr\n") + c.lines, &desc, &error)) << c.lines;
-        EXPECT_NE(error.find(c.error), std::string::npos) << c.lines << " gave: " << error;
+        const std::string fault = MapPackTestParseFault(std::string("type mapr\n") + c.lines);
+        EXPECT_NE(fault.find(c.error), std::string::npos) << c.lines << " gave: " << fault;
     }
 }
 

@@ -52,16 +52,6 @@ bool MpkPropMember(CMpkWords& words, SMapPackDesc* desc, std::string* reason) {
     return true;
 }
 
-bool MpkPropBytes(CMpkWords& words, uint8_t* bytes, unsigned count) {
-    for (unsigned i = 0; i < count; ++i) {
-        uint32_t value = 0;
-        if (!words.Number(0xFF, &value))
-            return false;
-        bytes[i] = uint8_t(value);
-    }
-    return true;
-}
-
 bool MpkPropConstant(CMpkWords& words, SMapPackProp* prop) {
     SMapPackPropConstant constant;
     if (!words.Number(UINT32_MAX, &constant.token) || !words.Floats(constant.value, 4))
@@ -99,7 +89,7 @@ bool MpkPropField(const std::string& field, CMpkWords& words, SMapPackProp* prop
     if (field == "permutation")
         return words.Token(&prop->permutation);
     if (field == "color")
-        return MpkPropBytes(words, prop->color, 4);
+        return words.Bytes(prop->color, 4);
     if (field == "lod")
         return words.Floats(prop->lod, 2);
     if (field == "flags")
@@ -107,9 +97,9 @@ bool MpkPropField(const std::string& field, CMpkWords& words, SMapPackProp* prop
     if (field == "bucket")
         return MpkPropWord16(words, &prop->bucket);
     if (field == "shade")
-        return MpkPropBytes(words, &prop->shade, 1);
+        return words.Bytes(&prop->shade, 1);
     if (field == "sort")
-        return MpkPropBytes(words, &prop->sortLayer, 1);
+        return words.Bytes(&prop->sortLayer, 1);
     if (field == "anim")
         return words.Token(&prop->animSequence) && prop->animSequence;
     return false;

@@ -111,10 +111,8 @@ TEST(MapPackPropParse, NamesTheFaultOfABadPropLine) {
         {"proptool 1 2 3 child\n", "proptool is a guid, a layer mask, a glom type and child guids"},
     };
     for (const auto& c : cases) {
-        SMapPackDesc desc;
-        std::string error;
-        EXPECT_FALSE(MapPackParse(std::string("type mapc\n") + c.lines, &desc, &error)) << c.lines;
-        EXPECT_NE(error.find(c.error), std::string::npos) << c.lines << " gave: " << error;
+        const std::string fault = MapPackTestParseFault(std::string("type mapc\n") + c.lines);
+        EXPECT_NE(fault.find(c.error), std::string::npos) << c.lines << " gave: " << fault;
     }
 }
 

@@ -32,6 +32,13 @@ inline std::u16string MapPackTestText(const NPackFile::TPackPtr<char16_t>& field
     return NPackFile::PackReadString(field, text, 260) ? std::u16string(text) : u"(null)";
 }
 
+// The fault MapPackParse names for a text it refuses; empty when it reads it.
+inline std::string MapPackTestParseFault(const std::string& text) {
+    SMapPackDesc desc;
+    std::string error;
+    return MapPackParse(text, &desc, &error) ? std::string() : error;
+}
+
 // A description of a client map of project 0 with nothing in it.
 inline SMapPackDesc MapPackTestClientMap() {
     SMapPackDesc desc;

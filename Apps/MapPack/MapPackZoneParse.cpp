@@ -37,14 +37,6 @@ bool MpkZoneFail(std::string* reason, const char* text) {
     return false;
 }
 
-bool MpkZoneByte(CMpkWords& words, uint8_t* value) {
-    uint32_t number = 0;
-    if (!words.Number(0xFF, &number))
-        return false;
-    *value = uint8_t(number);
-    return true;
-}
-
 bool MpkZoneInt(CMpkWords& words, int32_t* value) {
     float number = 0.0f;
     if (!words.Float(&number) || number != float(int32_t(number)))
@@ -66,7 +58,7 @@ bool MpkZoneLayer(CMpkWords& words, SMapPackDesc* desc, std::string* reason) {
     if (desc->zones.defs.empty())
         return MpkZoneFail(reason, "zonelayer follows its zonedef");
     SMapPackZoneLayer layer;
-    if (!MpkZoneByte(words, &layer.type) || !MpkZoneByte(words, &layer.tiling) ||
+    if (!words.Bytes(&layer.type, 1) || !words.Bytes(&layer.tiling, 1) ||
         !words.Number(UINT32_MAX, &layer.layerFlags) || !words.Floats(layer.scaleRange, 2) ||
         !words.Floats(layer.fadeRange, 2))
         return MpkZoneFail(reason, "zonelayer is a type, a tiling, flags, a scale range, a fade range and a material");
@@ -84,14 +76,14 @@ bool MpkZoneLayerField(const std::string& field, CMpkWords& words, SMapPackZoneL
     if (field == "hsl")
         return words.Floats(layer->hslRanges, 8);
     if (field == "size")
-        return MpkZoneByte(words, &layer->height) && MpkZoneByte(words, &layer->width) &&
-               MpkZoneByte(words, &layer->radiusGround) && MpkZoneByte(words, &layer->sortGroup);
+        return words.Bytes(&layer->height, 1) && words.Bytes(&layer->width, 1) &&
+               words.Bytes(&layer->radiusGround, 1) && words.Bytes(&layer->sortGroup, 1);
     if (field == "probability")
         return words.Float(&layer->probability);
     if (field == "jitter")
         return words.Float(&layer->instanceScaleJitter);
     if (field == "noise")
-        return MpkZoneByte(words, &layer->noise);
+        return words.Bytes(&layer->noise, 1);
     return false;
 }
 
@@ -121,8 +113,8 @@ bool MpkZoneModel(CMpkWords& words, SMapPackDesc* desc, std::string* reason) {
     if (!layer)
         return MpkZoneFail(reason, "zonemodel follows its zonelayer");
     SMapPackZoneModel model;
-    if (!MpkZoneModelHead(words, &model) || !MpkZoneByte(words, &model.zOffsets[0]) ||
-        !MpkZoneByte(words, &model.zOffsets[1]) || (words.More() && !words.Floats(model.hslOffset, 3)) ||
+    if (!MpkZoneModelHead(words, &model) || !words.Bytes(&model.zOffsets[0], 1) ||
+        !words.Bytes(&model.zOffsets[1], 1) || (words.More() && !words.Floats(model.hslOffset, 3)) ||
         !words.AtEnd())
         return MpkZoneFail(reason, "zonemodel is a file, a probability, flags, a height offset range and hsl offsets");
     layer->models.push_back(model);
@@ -135,7 +127,7 @@ bool MpkZoneSubModel(CMpkWords& words, SMapPackDesc* desc, std::string* reason) 
         return MpkZoneFail(reason, "zonesubmodel follows its zonelayer");
     SMapPackZoneModel& model = layer->subModel;
     if (!MpkZoneModelHead(words, &model) ||
-        (words.More() && !(MpkZoneByte(words, &model.zOffsets[0]) && MpkZoneByte(words, &model.zOffsets[1]))) ||
+        (words.More() && !(words.Bytes(&model.zOffsets[0], 1) && words.Bytes(&model.zOffsets[1], 1))) ||
         !words.AtEnd())
         return MpkZoneFail(reason, "zonesubmodel is a file, a probability, flags and a height offset range");
     layer->hasSubModel = true;
@@ -155,7 +147,7 @@ bool MpkZonePage(CMpkWords& words, SMapPackDesc* desc, std::string* reason) {
     uint8_t code = 0;
     uint32_t step = 1;
     if (!MpkZoneInt(words, &page.chunk[0]) || !MpkZoneInt(words, &page.chunk[1]) ||
-        !MpkZoneByte(words, &page.seed) || !MpkZoneByte(words, &code) || !MpkZoneStep(words, &step))
+        !words.Bytes(&page.seed, 1) || !words.Bytes(&code, 1) || !MpkZoneStep(words, &step))
         return MpkZoneFail(reason, "zonepage is a chunk, a seed, a code and a step");
     page.codes.assign(kMpkZonePageCells * kMpkZonePageCells, 0);
     for (uint32_t e = 0; e < kMpkZonePageCells; e += step)
@@ -170,7 +162,7 @@ bool MpkZonePage(CMpkWords& words, SMapPackDesc* desc, std::string* reason) {
 bool MpkZoneArea(CMpkWords& words, SMapPackDesc* desc, std::string* reason) {
     SMapPackZone zone;
     uint32_t rect[4] = {};
-    if (!words.Number(UINT32_MAX, &zone.defToken) || !MpkZoneByte(words, &zone.seed))
+    if (!words.Number(UINT32_MAX, &zone.defToken) || !words.Bytes(&zone.seed, 1))
         return MpkZoneFail(reason, "zonearea is a definition, a seed and a vertex rectangle");
     for (uint32_t& side : rect) {
         if (!words.Number(kMpkZoneMaxSide, &side))
@@ -199,7 +191,7 @@ bool MpkZoneFill(CMpkWords& words, SMapPackDesc* desc, std::string* reason) {
         return MpkZoneFail(reason, "zonefill follows its zonearea");
     uint8_t code = 0;
     uint32_t step = 1;
-    if (!MpkZoneByte(words, &code) || !MpkZoneStep(words, &step))
+    if (!words.Bytes(&code, 1) || !MpkZoneStep(words, &step))
         return MpkZoneFail(reason, "zonefill is a code and a step");
     SMapPackZone& zone = desc->zones.zones.back();
     const uint32_t width = uint32_t(zone.vertRect[2] - zone.vertRect[0]);
@@ -216,7 +208,7 @@ bool MpkZoneDisc(CMpkWords& words, SMapPackDesc* desc, std::string* reason) {
     uint8_t code = 0;
     float centre[2] = {};
     float radius = 0.0f;
-    if (!MpkZoneByte(words, &code) || !words.Floats(centre, 2) || !words.Float(&radius) || !words.AtEnd())
+    if (!words.Bytes(&code, 1) || !words.Floats(centre, 2) || !words.Float(&radius) || !words.AtEnd())
         return MpkZoneFail(reason, "zonedisc is a code, a world point and a radius");
     SMapPackZone& zone = desc->zones.zones.back();
     const uint32_t width = uint32_t(zone.vertRect[2] - zone.vertRect[0]);

@@ -136,10 +136,8 @@ TEST(MapPackZoneParse, NamesTheFaultOfABadGroundCoverLine) {
         {"zonearea 1 0 0 0 4 4\nzonedisc 1 0 0\n", "zonedisc is a code, a world point and a radius"},
     };
     for (const auto& c : cases) {
-        SMapPackDesc desc;
-        std::string error;
-        EXPECT_FALSE(MapPackParse(std::string("type mapc\n") + c.lines, &desc, &error)) << c.lines;
-        EXPECT_NE(error.find(c.error), std::string::npos) << c.lines << " gave: " << error;
+        const std::string fault = MapPackTestParseFault(std::string("type mapc\n") + c.lines);
+        EXPECT_NE(fault.find(c.error), std::string::npos) << c.lines << " gave: " << fault;
     }
 }
 
