@@ -1,6 +1,7 @@
 #include "Engine/Map/Prop/PrContext.h"
 
 #include "Core/Common/Assert.h"
+#include "Core/Platform/Common/Log.h"
 #include "Engine/Gr/GrTexture.h"
 #include "Engine/Map/MapObject.h"
 #include "Engine/Model/ModelInt.h"
@@ -288,7 +289,14 @@ IProp* CPropContext::FindProp(uint64_t guid) {
     ASSERTMSG(group != m_propTable.end(), "prop");
     if (group == m_propTable.end())
         return nullptr;
-    CPropModel* split = group->second->Unpack(guid, this);
+    // Identifiers stored twice can leave the member's group another prop.
+    CPropWorld* holder = group->second;
+    if (holder->IsModelProp() || !static_cast<CPropInstance*>(holder)->HasMember(guid)) {
+        LogMsg(LOG_SEVERITY_ERROR, "Prop: the member %llu is not in the group %llu (an identifier stored twice)",
+               (unsigned long long)guid, (unsigned long long)member->second);
+        return nullptr;
+    }
+    CPropModel* split = holder->Unpack(guid, this);
     if (!split)
         return nullptr;
     AddProp(std::unique_ptr<CPropWorld>(split));
@@ -306,12 +314,10 @@ void CPropContext::FindPropsInRect(const MapRect& a, const MapRect& b, TFArray<I
         return;
     TFArray<uint32_t> ids;
     m_broadphase->QueryRect(rect, ids);
-    for (const uint32_t id : ids) {
-        CPropWorld* prop = GetBroadProp(id);
-        ASSERTMSG(prop, "prop");
-        if (prop)
+    // A box without a prop (a record left out, or none stored) is passed over.
+    for (const uint32_t id : ids)
+        if (CPropWorld* prop = GetBroadProp(id))
             out->Add(prop);
-    }
 }
 
 IProp* CPropContext::TraceRay(const Vec3& start, const Vec3& end, float* distance, uint32_t* memberIndex) {

@@ -1,6 +1,5 @@
 #include "Engine/Map/Prop/PrTestUtil.h"
 
-#include "Engine/Model/ModelTestUtil.h"
 #include "Tests/LogCatcher.h"
 
 #include <gtest/gtest.h>
@@ -9,50 +8,10 @@
 #include <cmath>
 #include <set>
 
+namespace MapPropNs {
 namespace {
 
-using namespace MapPropNs;
-
-constexpr char16_t kPrCtxBoxFile[] = u"Props/Box.modl";
-
-class PrContextTest : public NModel::CModelTest {
-protected:
-    void SetUp() override {
-        NModel::CModelTest::SetUp();
-        if (!m_device)
-            GTEST_SKIP() << "no device";
-        Put(kPrCtxBoxFile, PrTestBoxText(50.0f));
-        m_map = std::make_unique<CPrTestMap>();
-    }
-    void TearDown() override {
-        m_map.reset();
-        NModel::CModelTest::TearDown();
-    }
-
-    static PrTestProp Box(uint64_t guid, float x, float y) {
-        PrTestProp prop;
-        prop.guid = guid;
-        prop.filename = kPrCtxBoxFile;
-        prop.position = {x, y, 0.0f};
-        return prop;
-    }
-    CPropContext* Load(const PrTestChunk& chunk) {
-        CPropContext* context = m_map->Load(chunk);
-        EXPECT_NE(context, nullptr);
-        return context;
-    }
-    CPropWorld* Prop(uint64_t guid) { return static_cast<CPropWorld*>(m_map->m_context->FindProp(guid)); }
-    // The identifiers of the props that have models.
-    std::set<uint64_t> Loaded() {
-        std::set<uint64_t> guids;
-        for (IProp* p = m_map->m_context->GetNextProp(nullptr); p; p = m_map->m_context->GetNextProp(p))
-            if (static_cast<CPropWorld*>(p)->GetLoadedModel())
-                guids.insert(static_cast<CPropWorld*>(p)->GetGuid());
-        return guids;
-    }
-
-    std::unique_ptr<CPrTestMap> m_map;
-};
+using PrContextTest = CPrTest;
 
 // A row of props 1,000 apart along x; the window of the view at x holds
 // those whose 200-unit squares overlap x +- distance.
@@ -256,7 +215,7 @@ TEST_F(PrContextTest, AppearanceHashFeedsTheLookInOrder) {
     feed(&token, 4);
     feed(&submodel, 4);
     feed(prop.color, 4);
-    feed(kPrCtxBoxFile, sizeof(kPrCtxBoxFile));
+    feed(PR_TEST_BOX_FILE, sizeof(PR_TEST_BOX_FILE));
     feed(&flags, 4);
     const uint32_t low = 0x55667788, high = 0x11223344;
     feed(&low, 4);
@@ -266,4 +225,208 @@ TEST_F(PrContextTest, AppearanceHashFeedsTheLookInOrder) {
     EXPECT_EQ(got, expected);
 }
 
+// The by-identifier table: the records' count raised to nextBroadId, at
+// most 65,536; props whose identifiers lie outside it are left out with an
+// Error line.
+TEST_F(PrContextTest, ImportSizesTheIdentifierTableAndLeavesOutPropsPastIt) {
+    struct Case {
+        const char* what;
+        uint32_t nextBroadId;
+        uint32_t ownId;  // the third prop's stored identifier
+        uint32_t tableSize;
+        uint32_t propCount;
+        bool errors;
+    };
+    const Case cases[] = {
+        {"identifiers given out", PR_TEST_NEXT_ID, PR_TEST_NEXT_ID, 4, 3, false},
+        {"a larger next identifier", 40, 30, 40, 3, false},
+        {"an identifier past the table", 3, 3, 3, 2, true},
+        {"identifier 0", PR_TEST_NEXT_ID, 0xFFFFu + 1, 3, 2, true},
+        {"a next identifier past 16 bits", 1u << 20, 65535, 65536, 3, true},
+    };
+    for (const Case& c : cases) {
+        PrTestChunk chunk;
+        chunk.nextBroadId = c.nextBroadId;
+        chunk.props.push_back(Box(1, 0, 0));
+        PrTestProp animated = Box(2, 300, 0);
+        animated.kind = PR_TEST_ANIMATED;
+        animated.animSequence = 0x1234;
+        chunk.props.push_back(animated);
+        PrTestProp group = Box(3, 600, 0);
+        group.kind = PR_TEST_GROUP;
+        group.broadId = c.ownId;
+        group.members = {{31, {700, 0, 0}}, {32, {800, 0, 0}}};
+        chunk.props.push_back(group);
+        CLogCatcher log;
+        CPropContext* context = Load(chunk);
+        ASSERT_NE(context, nullptr) << c.what;
+        EXPECT_EQ(context->GetBroadPropCount(), c.tableSize) << c.what;
+        EXPECT_EQ(context->GetPropCount(), c.propCount) << c.what;
+        EXPECT_EQ(context->GetBroadProp(0), nullptr) << c.what;
+        EXPECT_EQ(!log.Texts(LOG_SEVERITY_ERROR).empty(), c.errors) << c.what;
+        EXPECT_EQ(Prop(2)->GetAnimSequence(), 0x1234u) << c.what;
+        EXPECT_EQ(Prop(3) != nullptr, c.propCount == 3) << c.what;
+        uint32_t filled = 0;
+        for (uint32_t id = 0; id < context->GetBroadPropCount(); ++id)
+            filled += context->GetBroadProp(id) != nullptr;
+        EXPECT_EQ(filled, c.propCount) << c.what;
+    }
+}
+
+TEST_F(PrContextTest, RecordFlagsDropBitFiveAndTheHighBits) {
+    const uint32_t cases[][2] = {{0xFFFFFFFFu, 0xFFFDFu}, {0x20u, 0u}, {0x100000u, 0u}, {0x8001u, 0x8001u}};
+    for (const auto& c : cases) {
+        PrTestChunk chunk;
+        chunk.props.push_back(Box(1, 0, 0));
+        chunk.props[0].flags = c[0];
+        ASSERT_NE(Load(chunk), nullptr);
+        EXPECT_EQ(Prop(1)->GetFlags(), c[1]) << std::hex << c[0];
+    }
+}
+
+// Without a pack file or without the chunk the context is empty; a chunk
+// that is there but cannot be read at its version fails the load.
+TEST_F(PrContextTest, MissingChunkGivesAnEmptyContextAndAnUnreadableOneFails) {
+    for (bool withFile : {false, true}) {
+        CPropContext* empty =
+            m_map->LoadFile(withFile ? PackFileCreateEmpty(MapFileType(MAP_TYPE_CLIENT, 0)) : nullptr);
+        ASSERT_NE(empty, nullptr) << withFile;
+        EXPECT_EQ(empty->GetPropCount(), 0u);
+        EXPECT_EQ(empty->GetNextProp(nullptr), nullptr);
+        m_map->Advance({0, 0, 0});
+        EXPECT_EQ(empty->GetCandidates().size(), 0u);
+    }
+    IPackFile* file = PackFileCreateEmpty(MapFileType(MAP_TYPE_CLIENT, 0));
+    PackMapProp root{};
+    ASSERT_TRUE(file->WriteChunk(PROP_CHUNK_FOURCC, PROP_CHUNK_VERSION - 1, g_packMapPropDef, &root));
+    EXPECT_EQ(PropContextCreate(&m_map->m_map, nullptr, file), nullptr);
+    file->Release();
+}
+
+// Prefetching passes a zero time step; the view record's flag stops it;
+// ahead runs five passes, each one cache countdown.
+TEST_F(PrContextTest, PrefetchViewAndAhead) {
+    PrTestChunk chunk;
+    chunk.props.push_back(Box(1, 2000, 0));
+    CPropContext* context = Load(chunk);
+    ASSERT_NE(context, nullptr);
+    MapPrefetchView view{};
+    view.eye = {0, 0, 0};
+    view.farDistance = 10000.0f;
+    view.flag = 1;
+    context->PrefetchView(view);
+    EXPECT_TRUE(Loaded().empty());
+    view.flag = 0;
+    context->PrefetchView(view);
+    EXPECT_EQ(Loaded(), std::set<uint64_t>{1});
+    EXPECT_FLOAT_EQ(context->GetWindow().radius, 5000.0f);
+    EXPECT_FLOAT_EQ(Prop(1)->GetFade(), 0.0f);  // -1 clamped by a step of 0
+    view.flag = 1;
+    view.eye = {0, 3000, 0};
+    view.farDistance = 1000.0f;
+    context->PrefetchAhead(view);
+    EXPECT_FLOAT_EQ(context->GetWindow().radius, 900.0f);
+    EXPECT_TRUE(Loaded().empty());
+    EXPECT_EQ(context->GetCachedModelCount(), 1u);
+}
+
+TEST_F(PrContextTest, LoadLevelZeroEmptiesTheWindow) {
+    PrTestChunk chunk;
+    chunk.props.push_back(Box(1, 0, 0));
+    CPropContext* context = Load(chunk);
+    ASSERT_NE(context, nullptr);
+    m_map->Advance({0, 0, 0});
+    EXPECT_EQ(Loaded(), std::set<uint64_t>{1});
+    context->SetLoadLevel(0);
+    m_map->Advance({0, 0, 0});
+    EXPECT_FLOAT_EQ(context->GetWindow().radius, 0.0f);
+    EXPECT_TRUE(Loaded().empty());
+    context->SetLoadLevel(1);
+    m_map->Advance({0, 0, 0});
+    EXPECT_EQ(Loaded(), std::set<uint64_t>{1});
+}
+
+// Rectangle queries against a brute-force overlap of the clamped
+// rectangle with the props' own rectangles.
+TEST_F(PrContextTest, FindPropsInRect) {
+    PrTestChunk chunk;
+    for (uint64_t i = 0; i < 25; ++i) {
+        chunk.props.push_back(Box(i + 1, -4000.0f + 2000.0f * float(i % 5), -4000.0f + 2000.0f * float(i / 5)));
+        chunk.props.back().halfSize = 100.0f + 50.0f * float(i % 3);
+    }
+    // A box that no prop owns is passed over.
+    chunk.nextBroadId = 40;
+    chunk.extraBoxes.push_back({30, {-10000, -10000, 10000, 10000}});
+    CPropContext* context = Load(chunk);
+    ASSERT_NE(context, nullptr);
+    const MapRect b = {-3000.0f, -5000.0f, 5000.0f, 3000.0f};
+    const MapRect as[] = {{-10000, -10000, 10000, 10000}, {-2100, -2100, 2100, 2100}, {1950, 1950, 1960, 1960},
+                          {6000, 0, 9000, 100}, {-100, -100, -200, 200}, {-4100, -4100, -3900, -3900}};
+    for (const MapRect& a : as) {
+        const MapRect clamped = {std::clamp(a.x0, b.x0, b.x1), std::clamp(a.y0, b.y0, b.y1),
+                                 std::clamp(a.x1, b.x0, b.x1), std::clamp(a.y1, b.y0, b.y1)};
+        std::set<uint64_t> expected;
+        for (const PrTestProp& prop : chunk.props) {
+            const MapRect r = PrTestPropRect(prop);
+            if (clamped.x0 < clamped.x1 && clamped.y0 < clamped.y1 && r.x0 < clamped.x1 && clamped.x0 < r.x1 &&
+                r.y0 < clamped.y1 && clamped.y0 < r.y1)
+                expected.insert(prop.guid);
+        }
+        TFArray<IProp*> found;
+        context->FindPropsInRect(a, b, &found);
+        std::set<uint64_t> got;
+        for (IProp* prop : found)
+            got.insert(prop->GetGuid(0));
+        EXPECT_EQ(got, expected) << a.x0 << " " << a.y0 << " " << a.x1 << " " << a.y1;
+        EXPECT_EQ(found.Count(), expected.size());
+    }
+}
+
+// The nearest hit among the window's props, as each model's own ray test
+// answers it; hidden props and props outside the window are not traced.
+TEST_F(PrContextTest, TraceRayAnswersTheNearestModelHit) {
+    PrTestChunk chunk;
+    for (uint64_t i = 0; i < 4; ++i)
+        chunk.props.push_back(Box(i + 1, 400.0f * float(i), 0.0f));
+    chunk.props.push_back(Box(9, 9000.0f, 0.0f));
+    CPropContext* context = Load(chunk);
+    ASSERT_NE(context, nullptr);
+    context->SetLoadLevel(1);
+    m_map->Advance({0, 0, 0});
+    NModel::ModelTestAdvanceFiles();
+    struct Ray {
+        Vec3 start, end;
+        uint64_t hidden;
+    };
+    const Ray rays[] = {{{-1000, 0, 0}, {2000, 0, 0}, 0},  {{2000, 10, 0}, {-1000, 10, 0}, 0},
+                        {{-1000, 0, 0}, {2000, 0, 0}, 1},  {{400, -500, 0}, {400, 500, 0}, 0},
+                        {{-1000, 500, 0}, {2000, 500, 0}, 0}, {{8000, 0, 0}, {10000, 0, 0}, 0}};
+    for (const Ray& ray : rays) {
+        if (ray.hidden)
+            Prop(ray.hidden)->SetEnabled(false);
+        uint64_t expected = 0;
+        float nearest = 1e9f;
+        for (uint64_t i = 1; i <= 4; ++i) {
+            float d = 0;
+            uint32_t member = 0;
+            const IModel* model = Prop(i)->GetLoadedModel();
+            if (i != ray.hidden && model && model->IntersectRay(ray.start, ray.end, 0.0f, &d, nullptr, &member) &&
+                d < nearest) {
+                nearest = d;
+                expected = i;
+            }
+        }
+        float distance = 1e9f;
+        uint32_t member = 0;
+        IProp* hit = context->TraceRay(ray.start, ray.end, &distance, &member);
+        EXPECT_EQ(hit ? hit->GetGuid(0) : 0, expected);
+        if (expected) {
+            EXPECT_FLOAT_EQ(distance, nearest);
+        }
+        if (ray.hidden)
+            Prop(ray.hidden)->SetEnabled(true);
+    }
+}
+
 }  // namespace
+}  // namespace MapPropNs

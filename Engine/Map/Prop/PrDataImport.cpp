@@ -18,6 +18,12 @@ const PackMapPropObj& PrHead(const TRecord& record) {
     return record.base;
 }
 
+bool PrHasChunk(IPackFile* packFile) {
+    TFArray<uint32_t> fourccs;
+    packFile->GetChunkList(&fourccs);
+    return std::find(fourccs.begin(), fourccs.end(), PROP_CHUNK_FOURCC) != fourccs.end();
+}
+
 }  // namespace
 
 bool CPropContext::LoadFromPack(IPackFile* packFile) {
@@ -93,7 +99,9 @@ void CPropContext::ImportRecords(const NPackFile::TPackArray<TRecord>& records, 
 
 IMapModule* PropContextCreate(NMap::IMap* map, const MapModuleCreateParams*, IPackFile* packFile) {
     auto context = std::make_unique<CPropContext>(map);
-    if (!packFile)
+    // A map without props has no chunk at all: an empty context. A chunk
+    // that is there but cannot be read fails the load.
+    if (!packFile || !PrHasChunk(packFile))
         context->CreateBroadphase(nullptr);
     else if (!context->LoadFromPack(packFile))
         return nullptr;

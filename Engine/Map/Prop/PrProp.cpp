@@ -28,12 +28,13 @@ constexpr uint32_t PROP_GROUP_CATEGORY = 6;
 constexpr uint32_t PROP_DEBUG_VIS = 8;
 
 // A file name of the record interned in the map's file table; null for none,
-// an empty one, or one that may not be opened (Error line).
+// an empty one, one that may not be opened (Error line), or without a map's
+// file table (a context of no map).
 const char16_t* PrReadFileName(const NPackFile::TPackPtr<char16_t>& field) {
     char16_t name[PROP_NAME_CHARS];
-    if (!NPackFile::PackReadString(field, name, PROP_NAME_CHARS) || !name[0])
+    if (!MapFileTableExists() || !NPackFile::PackReadString(field, name, PROP_NAME_CHARS) || !name[0])
         return nullptr;
-    if (!MapFileNameAllowed(name) || !MapFileTableExists()) {
+    if (!MapFileNameAllowed(name)) {
         LogMsg(LOG_SEVERITY_ERROR, u"Prop: the file '%s' is not a file of the game's data; it is left out", name);
         return nullptr;
     }

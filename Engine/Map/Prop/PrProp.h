@@ -165,6 +165,7 @@ public:
     // After LoadFromRecord: the members and the group's own placement last.
     void LoadInstanceGroup(const PackMapPropObjInstance& record);
     uint32_t GetMemberCount() const { return m_transforms.Count(); }
+    bool HasMember(uint64_t guid) const;
     const TFArray<Transform>& GetTransforms() const { return m_transforms; }
     const Vec3& GetCentre() const { return m_centre; }
 

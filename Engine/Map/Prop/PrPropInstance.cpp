@@ -109,6 +109,10 @@ void CPropInstance::ApplyRenderState(IModel* model) const {
     }
 }
 
+bool CPropInstance::HasMember(uint64_t guid) const {
+    return std::find(m_origGuids.begin(), m_origGuids.end(), guid) != m_origGuids.end();
+}
+
 CPropModel* CPropInstance::Unpack(uint64_t memberGuid, IPropContext* context) {
     const uint64_t* found = std::find(m_origGuids.begin(), m_origGuids.end(), memberGuid);
     const uint32_t index = uint32_t(found - m_origGuids.begin());

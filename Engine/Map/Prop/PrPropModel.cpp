@@ -5,8 +5,10 @@
 #include "Engine/Map/MapObject.h"
 #include "Engine/Map/MapPrefs.h"
 #include "Engine/Model/ModelQuery.h"
+#include "Engine/Gr/GrTriangleCollector.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace MapPropNs {
@@ -27,6 +29,44 @@ void PrWaitForLoad(IModel* model) {
         return;
     query->WaitForLoad();
     query->Release();
+}
+
+// Collects the model's static triangles.
+class CPrTriangles final : public ITriangleCollector {
+public:
+    Vec3* AppendPositions(uint32_t count) override {
+        const uint32_t at = m_positions.Count();
+        m_positions.SetCount(at + count);
+        return m_positions.Ptr() + at;
+    }
+    Vec3* GetPositions(uint32_t* outCount) override {
+        *outCount = m_positions.Count();
+        return m_positions.Ptr();
+    }
+
+private:
+    TFArray<Vec3> m_positions;
+};
+
+// The sphere round the box of the model's triangles where the model is
+// placed (zero without any).
+void PrModelSphere(const IModel& model, Vec3* centre, float* radius) {
+    CPrTriangles triangles;
+    Transform identity;
+    MathTransformIdentity(&identity);
+    model.CollectTriangles(identity, &triangles, false);
+    uint32_t count = 0;
+    const Vec3* positions = triangles.GetPositions(&count);
+    if (!count)
+        return;
+    Vec3 lo = positions[0], hi = positions[0];
+    for (uint32_t i = 1; i < count; ++i) {
+        lo = {std::min(lo.x, positions[i].x), std::min(lo.y, positions[i].y), std::min(lo.z, positions[i].z)};
+        hi = {std::max(hi.x, positions[i].x), std::max(hi.y, positions[i].y), std::max(hi.z, positions[i].z)};
+    }
+    *centre = {(lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f, (lo.z + hi.z) * 0.5f};
+    const Vec3 half = {hi.x - centre->x, hi.y - centre->y, hi.z - centre->z};
+    *radius = std::sqrt(half.x * half.x + half.y * half.y + half.z * half.z);
 }
 
 }  // namespace
@@ -188,16 +228,17 @@ MapRect CPropModel::ComputeBounds(const MapRect& mapRect) {
     IModelQuery* query = model ? ModelQueryCreate(model) : nullptr;
     if (query) {
         query->WaitForLoad();
-        model->GetBoundingSphere(&centre, &radius);
+        PrModelSphere(*model, &centre, &radius);
     }
-    float r = std::max(radius * m_scale, PROP_BOUNDS_RADIUS_MIN);
+    // The model stands at the prop's placement: its sphere is scaled and
+    // moved already.
+    float r = std::max(radius, PROP_BOUNDS_RADIUS_MIN);
     if (m_flags & PROP_FLAG_ALWAYS_VISIBLE)
         r = m_flags & PROP_FLAG_UNBOUNDED ? std::numeric_limits<float>::infinity() : r + PROP_BOUNDS_ALWAYS_VISIBLE;
-    Transform placement;
-    MathTransformFromPosRotScale(&placement, m_position, m_scale, m_rotation);
-    const Vec3 world = MathTransformPoint(placement, centre);
-    const float x = std::min(std::max(world.x, mapRect.x0), mapRect.x1);
-    const float y = std::min(std::max(world.y, mapRect.y0), mapRect.y1);
+    if (!query)
+        centre = m_position;
+    const float x = std::min(std::max(centre.x, mapRect.x0), mapRect.x1);
+    const float y = std::min(std::max(centre.y, mapRect.y0), mapRect.y1);
     m_bounds = {std::max(x - r, mapRect.x0), std::max(y - r, mapRect.y0), std::min(x + r, mapRect.x1),
                 std::min(y + r, mapRect.y1)};
     if (query && m_animSequence) {

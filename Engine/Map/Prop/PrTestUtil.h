@@ -11,12 +11,17 @@
 #include "Services/Broadphase/Broadphase.h"
 #include "Services/Packfile/PackFile.h"
 #include "Services/Packfile/PackRecordHeap.h"
+#include "Engine/Model/ModelTestUtil.h"
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
+
+inline constexpr char16_t PR_TEST_BOX_FILE[] = u"Props/Box.modl";
 
 struct PrTestConstant {
     uint32_t token = 0;
@@ -77,6 +82,8 @@ struct PrTestChunk {
     std::vector<PrTestTool> tools;
     // The table size to store (PR_TEST_NEXT_ID: the identifiers given out).
     uint32_t nextBroadId = PR_TEST_NEXT_ID;
+    // Boxes of the broadphase that no prop owns.
+    std::vector<std::pair<uint32_t, MapRect>> extraBoxes;
 };
 
 inline MapRect PrTestPropRect(const PrTestProp& prop) {
@@ -202,6 +209,8 @@ inline bool PrTestWriteChunk(IPackFile* file, const PrTestChunk& chunk) {
         PrTestSetArray(&heap, &tools[i].children, chunk.tools[i].children);
     }
     root->propToolArray.Set(tools, uint32_t(chunk.tools.size()));
+    for (const auto& [id, rect] : chunk.extraBoxes)
+        boxes.push_back({id, rect});
     const uint32_t tableSize = chunk.nextBroadId == PR_TEST_NEXT_ID ? nextId : chunk.nextBroadId;
     IBroadphase* broadphase = BroadphaseCreateStatic();
     IBroadphaseBatch* batch = broadphase->CreateBatch();
@@ -274,3 +283,48 @@ public:
     CMapTestParams* m_params = nullptr;
     std::unique_ptr<MapPropNs::CPropContext> m_context;
 };
+
+// The device and model files (a box of half-size 50 under PR_TEST_BOX_FILE)
+// and the test map.
+class CPrTest : public NModel::CModelTest {
+public:
+    // A box prop at x, y.
+    static PrTestProp Box(uint64_t guid, float x, float y) {
+        PrTestProp prop;
+        prop.guid = guid;
+        prop.filename = PR_TEST_BOX_FILE;
+        prop.position = {x, y, 0.0f};
+        return prop;
+    }
+
+protected:
+    void SetUp() override {
+        NModel::CModelTest::SetUp();
+        if (!m_device)
+            GTEST_SKIP() << "no device";
+        Put(PR_TEST_BOX_FILE, PrTestBoxText(50.0f));
+        m_map = std::make_unique<CPrTestMap>();
+    }
+    void TearDown() override {
+        m_map.reset();
+        NModel::CModelTest::TearDown();
+    }
+
+    MapPropNs::CPropContext* Load(const PrTestChunk& chunk) {
+        MapPropNs::CPropContext* context = m_map->Load(chunk);
+        EXPECT_NE(context, nullptr);
+        return context;
+    }
+    MapPropNs::CPropWorld* Prop(uint64_t guid) { return static_cast<MapPropNs::CPropWorld*>(m_map->m_context->FindProp(guid)); }
+    // The identifiers of the props that have models.
+    std::set<uint64_t> Loaded() {
+        std::set<uint64_t> guids;
+        for (MapPropNs::IProp* p = m_map->m_context->GetNextProp(nullptr); p; p = m_map->m_context->GetNextProp(p))
+            if (static_cast<MapPropNs::CPropWorld*>(p)->GetLoadedModel())
+                guids.insert(static_cast<MapPropNs::CPropWorld*>(p)->GetGuid());
+        return guids;
+    }
+
+    std::unique_ptr<CPrTestMap> m_map;
+};
+
