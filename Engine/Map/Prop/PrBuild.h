@@ -1,5 +1,5 @@
 #pragma once
-// The prop module's build procedure (docs/map-prop-build.md): rewrites chunk
+// The prop module's build procedure (docs/map-obstacles.md): rewrites chunk
 // "prp2" for a built map, packing the props that share an instance bucket
 // into instance groups, dropping the glom children of tool objects and
 // rebuilding the broadphase blob to match. Every packed prop's identifier

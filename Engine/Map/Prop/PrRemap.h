@@ -2,7 +2,7 @@
 // The state a map build pass hands each module's build procedure, and the
 // map identifier remapper: after the prop build step has packed props into
 // instance groups, it turns the identifier of a packed prop into the
-// identifier of the group that now stands for it (docs/map-prop-build.md).
+// identifier of the group that now stands for it (docs/map-obstacles.md).
 
 #include "Core/Collections/Dictionary.h"
 
