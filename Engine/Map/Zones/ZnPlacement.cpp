@@ -223,6 +223,7 @@ bool FillPlacement(IZnGround& map, uint8_t code, uint32_t zoneFlags, Vec2 positi
     if (!ZnPlaceBegin(code, definition, quality, random, result, &placed))
         return false;
     const uint32_t fill = LayerFillCount(*placed.layer, quality);
+    ASSERTMSG(fill <= MAX_TILING, "fillCount <= MAX_TILING");
     if (!fill || fill > MAX_TILING)
         return true;
     const uint32_t pattern = random.GetRange(0, FILL_PATTERN_COUNT - 1);

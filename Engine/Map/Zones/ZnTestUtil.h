@@ -70,6 +70,21 @@ inline ZnTestZone ZnTestZoneFilled(const MapZone::ZnVertRect& rect, uint8_t code
     return zone;
 }
 
+// The zone with its raw codes run-length coded (the raw zone when they do
+// not fit the coding).
+inline ZnTestZone ZnTestZoneRunLength(const ZnTestZone& raw) {
+    TFArray<uint8_t> codes;
+    TFArray<MapZone::ZnCodeRow> rows;
+    const auto width = uint32_t(raw.vertRect.x1 - raw.vertRect.x0);
+    const auto height = uint32_t(raw.vertRect.y1 - raw.vertRect.y0);
+    if (!MapZone::ZnCodeEncode(raw.codes.data(), width, height, &codes, &rows))
+        return raw;
+    ZnTestZone coded = raw;
+    coded.codes.assign(codes.begin(), codes.end());
+    coded.encoding.assign(rows.begin(), rows.end());
+    return coded;
+}
+
 // Holds the map file table that definitions share their names through.
 class CZnTestFileTable {
 public:

@@ -155,6 +155,42 @@ TEST(ZnZone, RectanglesAgainstBoostGeometry) {
     }
 }
 
+// The grid partition's cells under zones, against the cells whose boxes
+// share area with the zone's world box; a zone leaves every cell when it
+// goes.
+TEST(ZnZone, PartitionCellsAgainstBoostGeometry) {
+    const MathRect bounds = ZN_ZONE_TEST_BOUNDS;
+    const ZnVertRect rects[] = {{0, 0, 32, 32}, {31, 31, 33, 33}, {5, 7, 200, 90}, {100, 3, 129, 250}, {240, 1, 256, 2}};
+    for (const ZnVertRect& rect : rects) {
+        SCOPED_TRACE(testing::Message() << rect.x0 << ", " << rect.y0 << ", " << rect.x1 << ", " << rect.y1);
+        CPartition grid;
+        grid.Init(MEM_ARENA_DEFAULT, 0);
+        auto zone = ZnZoneTestLoad(ZnTestZoneFilled(rect, 0));
+        ASSERT_TRUE(zone);
+        grid.SetItemLinkOffset(zone->PartitionRecordOffset());
+        grid.Create({bounds.x0, bounds.y0, bounds.x1, bounds.y1}, 16, 96.0f);
+        const MathRect& world = zone->m_worldRect;
+        grid.UpdateItem(zone.get(), {world.x0, world.y0, world.x1, world.y1});
+        zone->m_grid = &grid;
+        const ZnZoneTestBox worldBox({world.x0, world.y0}, {world.x1, world.y1});
+        for (uint32_t row = 0; row < grid.GetDimY(); ++row) {
+            for (uint32_t column = 0; column < grid.GetDimX(); ++column) {
+                // Row 0 is the top row.
+                const ZnZoneTestBox cell({bounds.x0 + 1536.0 * column, bounds.y1 - 1536.0 * (row + 1)},
+                                         {bounds.x0 + 1536.0 * (column + 1), bounds.y1 - 1536.0 * row});
+                ZnZoneTestBox common;
+                const bool shares = bg::intersection(worldBox, cell, common) && bg::area(common) > 0.0;
+                EXPECT_EQ(!grid.GetCell(column, row)->nodes.IsEmpty(), shares) << column << ", " << row;
+            }
+        }
+        zone.reset();
+        for (uint32_t row = 0; row < grid.GetDimY(); ++row) {
+            for (uint32_t column = 0; column < grid.GetDimX(); ++column)
+                EXPECT_TRUE(grid.GetCell(column, row)->nodes.IsEmpty());
+        }
+    }
+}
+
 TEST(ZnZone, VertexIndexAndChunkRect) {
     const auto zone = ZnZoneTestLoad(ZnTestZoneFilled({10, 20, 50, 30}, 0));
     ASSERT_TRUE(zone);
@@ -171,12 +207,8 @@ TEST(ZnZone, VertexIndexAndChunkRect) {
 TEST(ZnZone, DecodeRowRawAndRunLength) {
     ZnTestZone raw = ZnTestZoneFilled({0, 0, 5, 2}, 0);
     raw.codes = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
-    ZnTestZone coded = raw;
-    TFArray<uint8_t> codes;
-    TFArray<MapZone::ZnCodeRow> rows;
-    ASSERT_TRUE(MapZone::ZnCodeEncode(raw.codes.data(), 5, 2, &codes, &rows));
-    coded.codes.assign(codes.begin(), codes.end());
-    coded.encoding.assign(rows.begin(), rows.end());
+    const ZnTestZone coded = ZnTestZoneRunLength(raw);
+    ASSERT_FALSE(coded.encoding.empty());
     for (const ZnTestZone& description : {raw, coded}) {
         const auto zone = ZnZoneTestLoad(description);
         ASSERT_TRUE(zone);
