@@ -24,6 +24,33 @@ namespace NMap {
 class IMap;
 }
 
+// The chunk's root record; the records it leads to are in ZnZoneFormat.h.
+#pragma pack(push, 1)
+struct PackMapZoneBroadphase {
+    NPackFile::TPackArray<uint8_t> broadphaseData;  // docs/broadphase.md
+};
+static_assert(sizeof(PackMapZoneBroadphase) == 8);
+
+struct PackMapZones {
+    NPackFile::TPackArray<PackMapZoneDef> zoneDefArray;
+    NPackFile::TPackArray<PackMapZone> zoneArray;
+    PackMapZoneBroadphase broadPhase;
+    uint16_t maxBroadId;  // one more than the largest zone broadId
+    uint32_t string;  // reserved
+};
+static_assert(sizeof(PackMapZones) == 30);
+#pragma pack(pop)
+
+extern const NPackFile::PackTypeDef g_packMapZoneModelDef[];
+extern const NPackFile::PackTypeDef g_packMapZoneLayerDefDef[];
+extern const NPackFile::PackTypeDef g_packMapZonePageDef[];
+extern const NPackFile::PackTypeDef g_packMapZonePageTableDef[];
+extern const NPackFile::PackTypeDef g_packMapZoneDefDef[];
+extern const NPackFile::PackTypeDef g_packMapZoneEncodingDataDef[];
+extern const NPackFile::PackTypeDef g_packMapZoneCollideDataDef[];
+extern const NPackFile::PackTypeDef g_packMapZoneDef[];
+extern const NPackFile::PackTypeDef g_packMapZonesDef[];
+
 namespace MapZone {
 
 struct PlacementInstance;
@@ -57,33 +84,6 @@ enum : uint32_t {
     ZONE_CREATE_FLAG_EDITING = 0x8,
     ZONE_CREATE_FLAG_NO_MODELS = 0x10,
 };
-
-// The chunk's root record; the records it leads to are in ZnZoneFormat.h.
-#pragma pack(push, 1)
-struct PackMapZoneBroadphase {
-    NPackFile::TPackArray<uint8_t> broadphaseData;  // docs/broadphase.md
-};
-static_assert(sizeof(PackMapZoneBroadphase) == 8);
-
-struct PackMapZones {
-    NPackFile::TPackArray<PackMapZoneDef> zoneDefArray;
-    NPackFile::TPackArray<PackMapZone> zoneArray;
-    PackMapZoneBroadphase broadPhase;
-    uint16_t maxBroadId;  // one more than the largest zone broadId
-    uint32_t string;  // reserved
-};
-static_assert(sizeof(PackMapZones) == 30);
-#pragma pack(pop)
-
-extern const NPackFile::PackTypeDef g_packMapZoneModelDef[];
-extern const NPackFile::PackTypeDef g_packMapZoneLayerDefDef[];
-extern const NPackFile::PackTypeDef g_packMapZonePageDef[];
-extern const NPackFile::PackTypeDef g_packMapZonePageTableDef[];
-extern const NPackFile::PackTypeDef g_packMapZoneDefDef[];
-extern const NPackFile::PackTypeDef g_packMapZoneEncodingDataDef[];
-extern const NPackFile::PackTypeDef g_packMapZoneCollideDataDef[];
-extern const NPackFile::PackTypeDef g_packMapZoneDef[];
-extern const NPackFile::PackTypeDef g_packMapZonesDef[];
 
 // The zone context as the map, collision and the debug drawing see it.
 // IMapZone's Advance (elapsed, eye, target (ignored), range, flags),

@@ -4,8 +4,6 @@
 
 using namespace NPackFile;
 
-namespace MapZone {
-
 const PackTypeDef g_packMapZoneModelDef[] = {
     {PACK_TYPE_FILENAME, "filename", nullptr, 0},
     {PACK_TYPE_FLOAT, "probability", nullptr, 0},
@@ -111,4 +109,3 @@ const PackTypeDef g_packMapZonesDef[] = {
     {PACK_TYPE_TERMINATOR, "PackMapZones", nullptr, sizeof(PackMapZones)},
 };
 
-}  // namespace MapZone

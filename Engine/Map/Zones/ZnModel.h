@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 class CIGrScene;
 class CIGrModel;
@@ -33,6 +34,14 @@ struct PlacementGroup;
 struct PlacementInstance;
 class CModelManager;
 class CChunkModel;
+class CLoadingAsset;
+struct ChunkLoadParams;
+struct ChunkSlotInstances;
+
+// The hash of the pending-asset table: the core byte hash over the whole address.
+struct ZnAssetHash {
+    size_t operator()(const CLoadingAsset* asset) const;
+};
 
 // Kinds of chunk models.
 enum : uint32_t {
@@ -147,11 +156,25 @@ public:
     // Pass flags of new models: 3 when map preference 1 is above 1, else 2.
     uint32_t GetPassFlags() const;
 
+    // A model of the file for an individual placement, or null.
+    IModel* CreateModel(const ChunkLoadParams& params);
+    // Starts loading a slot's model: the asset while the load is pending,
+    // null once it was handled (loaded at once, or no model).
+    CLoadingAsset* LoadAsset(const ChunkLoadParams& params, ChunkSlotInstances&& instances, CChunkModel* owner);
+    // Stops and frees a pending asset.
+    void DestroyAsset(CLoadingAsset* asset);
+    uint32_t GetPendingCount() const { return uint32_t(m_assets.size()); }
+
 private:
     CRandom m_random{CHUNK_MODEL_COLOUR_SEED};
     uint32_t m_flags = 0;
     NMap::IMap* m_map;
-    std::unordered_map<std::u16string, const char16_t*> m_names;
+    struct ZnModelName {
+        std::u16string copy;
+        const char16_t* text;  // copy, or the map file table's
+    };
+    std::unordered_map<std::u16string, ZnModelName> m_names;  // by the name folded to lower case
+    std::unordered_set<CLoadingAsset*, ZnAssetHash> m_assets;
 };
 
 }  // namespace MapZone
