@@ -338,6 +338,14 @@ struct SModelPackCollisionShape {
     float a[3] = {}, b[3] = {};
     float radius = 0;
 };
+// A triangle mesh of the collision chunk: model-space positions, a
+// triangle list into them (three indices a triangle, each below the vertex
+// count) and the surface byte every triangle is written with.
+struct SModelPackCollisionMesh {
+    std::vector<std::array<float, 3>> vertices;
+    std::vector<uint16_t> indices;
+    uint8_t surface = 0;
+};
 
 // The keys of one sequence's root motion; orientations only when a key gave
 // one (the others are then the identity).
@@ -392,6 +400,7 @@ struct SModelPackDesc {
     // Chunks written at older versions; the last entry of a chunk holds.
     std::vector<SModelPackChunkVersion> chunkVersions;
     std::vector<SModelPackCollisionShape> collisionShapes;
+    std::vector<SModelPackCollisionMesh> collisionMeshes;
     std::vector<SModelPackRootMotion> rootMotions;
     std::vector<std::string> toolMaterials, toolObstacles;
     std::vector<SModelPackToolBlit> toolBlits;

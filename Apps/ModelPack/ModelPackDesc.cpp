@@ -83,6 +83,28 @@ bool ModelPackIndexList(const Words& words, size_t first, uint32_t limit, std::v
     return true;
 }
 
+// A closed box: corner i has the upper x when bit 0 is set, y bit 1, z
+// bit 2; two triangles a face, wound so that (a - b) x (a - c) points out.
+SModelPackCollisionMesh ModelPackBoxMesh(const float size[3], const float centre[3]) {
+    static const uint16_t kFaces[] = {
+        0, 2, 1, 1, 2, 3,  // z low
+        4, 5, 6, 5, 7, 6,  // z high
+        0, 1, 4, 1, 5, 4,  // y low
+        2, 6, 3, 3, 6, 7,  // y high
+        0, 4, 2, 2, 4, 6,  // x low
+        1, 3, 5, 3, 7, 5,  // x high
+    };
+    SModelPackCollisionMesh mesh;
+    for (unsigned corner = 0; corner < 8; ++corner) {
+        std::array<float, 3> position{};
+        for (unsigned axis = 0; axis < 3; ++axis)
+            position[axis] = centre[axis] + ((corner >> axis) & 1 ? 0.5f : -0.5f) * size[axis];
+        mesh.vertices.push_back(position);
+    }
+    mesh.indices.assign(std::begin(kFaces), std::end(kFaces));
+    return mesh;
+}
+
 // Constraint flags: "-", a number, or names joined by '+' ("angle+twist").
 bool ModelPackConstraintFlags(const std::string& text, uint16_t* flags) {
     static const char* const kNames[] = {"angle", "twist", "distance", "ellipse",
@@ -885,6 +907,38 @@ private:
         m_desc->collisionShapes.push_back(shape);
         return nullptr;
     }
+    // collision-mesh [SURFACE], collision-vertex X Y Z, collision-tri I...:
+    // a triangle mesh of the collision chunk and what the last one holds
+    const char* CollisionMesh(const Words& w) {
+        SModelPackCollisionMesh mesh;
+        if (w.size() > 1 && !ModelPackSmall(w[1], 255, &mesh.surface))
+            return "bad surface";
+        m_desc->collisionMeshes.push_back(mesh);
+        return nullptr;
+    }
+    const char* CollisionVertex(const Words& w) {
+        if (m_desc->collisionMeshes.empty())
+            return "no collision mesh";
+        std::array<float, 3> position{};
+        if (!ModelPackFloats(w, 1, 3, position.data()))
+            return "bad vertex";
+        m_desc->collisionMeshes.back().vertices.push_back(position);
+        return nullptr;
+    }
+    const char* CollisionTri(const Words& w) {
+        if (m_desc->collisionMeshes.empty())
+            return "no collision mesh";
+        return ModelPackIndexList(w, 1, 0xFFFF, &m_desc->collisionMeshes.back().indices) ? nullptr : "bad index";
+    }
+    // collision-mesh-box DX DY DZ X Y Z: a closed box mesh of those
+    // dimensions centred on the position (eight corners, twelve triangles)
+    const char* CollisionMeshBox(const Words& w) {
+        float size[3], centre[3];
+        if (!ModelPackFloats(w, 1, 3, size) || !ModelPackFloats(w, 4, 3, centre))
+            return "bad box";
+        m_desc->collisionMeshes.push_back(ModelPackBoxMesh(size, centre));
+        return nullptr;
+    }
     // root-motion SEQUENCE T X Y Z [QX QY QZ QW]: a key of the sequence's root
     // motion (times increase)
     const char* RootMotion(const Words& w) {
@@ -1009,6 +1063,10 @@ const CModelPackParser::SRecord CModelPackParser::kRecords[] = {
     {"collision-box", 7, 7, &CModelPackParser::CollisionBox},
     {"collision-sphere", 5, 5, &CModelPackParser::CollisionSphere},
     {"collision-capsule", 8, 8, &CModelPackParser::CollisionCapsule},
+    {"collision-mesh", 1, 2, &CModelPackParser::CollisionMesh},
+    {"collision-vertex", 4, 4, &CModelPackParser::CollisionVertex},
+    {"collision-tri", 2, 0, &CModelPackParser::CollisionTri},
+    {"collision-mesh-box", 7, 7, &CModelPackParser::CollisionMeshBox},
     {"root-motion", 6, 10, &CModelPackParser::RootMotion},
     {"tool-material", 2, 2, &CModelPackParser::ToolMaterial},
     {"tool-obstacle", 2, 2, &CModelPackParser::ToolObstacle},

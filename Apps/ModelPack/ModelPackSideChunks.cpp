@@ -1,5 +1,5 @@
 // The chunks a description writes only when it has their records: collision
-// shapes ("COLL"), root motions ("ROOT"), the tool chunk's names and blit
+// shapes and meshes ("COLL"), root motions ("ROOT"), the tool chunk's names and blit
 // textures ("TOOL") and game data ("GAME").
 
 #include "Apps/ModelPack/ModelPackRecords.h"
@@ -16,6 +16,20 @@ void ModelPackFillShapes(NPackFile::CRecordHeap* heap, NPackFile::TPackArray<T>*
     T* records = ModelFileNewArray(heap, list, uint32_t(shapes.size()));
     for (size_t i = 0; i < shapes.size(); ++i)
         fill(*shapes[i], &records[i]);
+}
+
+// Positions, the triangle list and one surface byte a triangle.
+void ModelPackCollMeshes(NPackFile::CRecordHeap* heap, ModelFileCollisionV10* root,
+                         const std::vector<SModelPackCollisionMesh>& meshes) {
+    ModelCollisionMeshV10* records = ModelFileNewArray(heap, &root->meshes, uint32_t(meshes.size()));
+    for (size_t i = 0; i < meshes.size(); ++i) {
+        const SModelPackCollisionMesh& mesh = meshes[i];
+        if (void* vertices = ModelFileNewArray(heap, &records[i].vertices, uint32_t(mesh.vertices.size())))
+            std::memcpy(vertices, mesh.vertices.data(), 12 * mesh.vertices.size());
+        ModelFileCopyArray(heap, &records[i].indices, mesh.indices.data(), uint32_t(mesh.indices.size()));
+        const std::vector<uint8_t> surfaces(mesh.indices.size() / 3, mesh.surface);
+        ModelFileCopyArray(heap, &records[i].surfaces, surfaces.data(), uint32_t(surfaces.size()));
+    }
 }
 
 ModelFileCollisionV10* ModelPackCollRecords(NPackFile::CRecordHeap* heap, const SModelPackDesc& desc) {
@@ -43,6 +57,7 @@ ModelFileCollisionV10* ModelPackCollRecords(NPackFile::CRecordHeap* heap, const 
                             std::memcpy(capsule->p1, shape.b, sizeof(shape.b));
                             std::memcpy(&capsule->radius, &shape.radius, 4);
                         });
+    ModelPackCollMeshes(heap, root, desc.collisionMeshes);
     return root;
 }
 
@@ -95,7 +110,7 @@ ModelFileGame* ModelPackGameRecords(NPackFile::CRecordHeap* heap, const SModelPa
 bool ModelPackWriteSideChunks(IPackFile* file, NPackFile::CRecordHeap* heap, const SModelPackDesc& desc) {
     const bool hasTool = !desc.toolMaterials.empty() || !desc.toolObstacles.empty() || !desc.toolBlits.empty();
     auto write = [&](uint32_t fourcc, const void* root) { return ModelPackWriteChunk(file, heap, desc, fourcc, root); };
-    return (desc.collisionShapes.empty() || write(MODEL_FILE_CHUNK_COLL, ModelPackCollRecords(heap, desc))) &&
+    return ((desc.collisionShapes.empty() && desc.collisionMeshes.empty()) || write(MODEL_FILE_CHUNK_COLL, ModelPackCollRecords(heap, desc))) &&
            (!hasTool || write(MODEL_FILE_CHUNK_TOOL, ModelPackToolRecords(heap, desc))) &&
            (desc.rootMotions.empty() || write(MODEL_FILE_CHUNK_ROOT, ModelPackRootRecords(heap, desc))) &&
            (desc.gameData.empty() || write(MODEL_FILE_CHUNK_GAME, ModelPackGameRecords(heap, desc)));

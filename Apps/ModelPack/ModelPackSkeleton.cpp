@@ -78,6 +78,16 @@ bool ModelPackCheckMesh(const SModelPackSkeleton& skeleton, const SModelPackMesh
     return true;
 }
 
+bool ModelPackCheckCollisionMesh(const SModelPackCollisionMesh& mesh, size_t number, std::string* error) {
+    const std::string name = "collision mesh " + std::to_string(number);
+    if (std::any_of(mesh.indices.begin(), mesh.indices.end(),
+                    [&](uint16_t index) { return index >= mesh.vertices.size(); }))
+        return ModelPackFail(error, name + ": an index past the vertices");
+    if (mesh.indices.size() % 3)
+        return ModelPackFail(error, name + ": the triangle list is not whole triangles");
+    return true;
+}
+
 }  // namespace
 
 bool ModelPackCheck(const SModelPackDesc& desc, std::string* error) {
@@ -86,6 +96,9 @@ bool ModelPackCheck(const SModelPackDesc& desc, std::string* error) {
         return ModelPackFail(error, "a bone's parent is not an earlier bone");
     for (const SModelPackMesh& mesh : desc.meshes)
         if (!ModelPackCheckMesh(desc.skeleton, mesh, error))
+            return false;
+    for (size_t i = 0; i < desc.collisionMeshes.size(); ++i)
+        if (!ModelPackCheckCollisionMesh(desc.collisionMeshes[i], i, error))
             return false;
     for (const SModelPackAnimation& animation : desc.animations)
         for (const SModelPackBoneTrack& track : animation.tracks)

@@ -6,6 +6,7 @@
 #include "Engine/Gr/GrCamera.h"
 #include "Engine/Gr/GrScene.h"
 #include "Engine/Gr/GrTrans.h"
+#include "Engine/Map/MapDebug.h"
 #include "Engine/Map/MapModuleApi.h"
 #include "Engine/Map/MapModuleRegistry.h"
 #include "Engine/Map/MapPrefs.h"
@@ -55,6 +56,9 @@ CMap::CMap(const char16_t* name, int32_t mapType, int32_t project,
 }
 
 CMap::~CMap() {
+    // The debug drawing's models live in this map's scene.
+    if (m_mapType != MAP_TYPE_SERVER)
+        MapDebugSetEnabled(this, false);
     if (m_modules.Count())
         m_registry->Destroy(uint32_t(m_mapType), m_modules.Count(), m_modules.Ptr());
     m_modules.Free();

@@ -7,6 +7,7 @@
 #include "Engine/Gr/GrCamera.h"
 #include "Engine/Gr/GrTrans.h"
 #include "Engine/Map/Environment/EnvSettings.h"
+#include "Engine/Map/MapDebug.h"
 #include "Engine/Map/MapModuleApi.h"
 #include "Engine/Map/MapObjectInt.h"
 #include "Engine/Map/MapPrefs.h"
@@ -125,10 +126,10 @@ void CMap::AdvanceModules(float dt, bool firstUpdate, const Vec3& direction,
         zoneModule->Advance(dt, eye, target, farDistance, firstUpdate ? 2 : 0);
     }
     PagedImagePoll();
-    if (IMapCollide* collide = Find<IMapCollide>(MAP_MODULE_COLLIDE)) {
-        CTelemetryZone zone("MapDebugUpdate");
+    CTelemetryZone zone("MapDebugUpdate");
+    MapDebugUpdate(this, eye);
+    if (IMapCollide* collide = Find<IMapCollide>(MAP_MODULE_COLLIDE))
         collide->DebugUpdate(eye, target, m_up);
-    }
 }
 
 void CMap::CheckJump() {
