@@ -160,15 +160,3 @@ bool MapPackZoneKnows(const std::string& keyword);
 bool MapPackZoneParse(const std::string& keyword, CMpkWords& words, SMapPackDesc* desc, std::string* reason);
 bool MapPackHasZones(const SMapPackDesc& desc);
 void* MapPackBuildZones(const SMapPackDesc& desc, NPackFile::CRecordHeap* heap);
-
-// A zone's codes run-length coded as the zone reader decodes them: pairs of
-// (run length 1 to 255, code) over the rows in order, runs going on from
-// one row into the next, and per row the pair it starts in and how many
-// cells of that pair's run earlier rows took. False when a row starts past
-// pair 65,535.
-struct SMapPackZoneRowStart {
-    uint16_t index = 0;
-    uint8_t offset = 0;
-};
-bool MapPackZoneRunLength(const std::vector<uint8_t>& codes, uint32_t width, std::vector<uint8_t>* pairs,
-                          std::vector<SMapPackZoneRowStart>* rows);

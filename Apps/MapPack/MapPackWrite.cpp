@@ -155,7 +155,7 @@ constexpr MpkChunkWriter kMpkChunkWriters[] = {
     {MapPropNs::PROP_CHUNK_FOURCC, MapPropNs::PROP_CHUNK_VERSION, MapPropNs::g_packMapPropDef, MapPackHasProps,
      MapPackBuildProps},
     {MAP_OBSTACLE_FOURCC, MAP_OBSTACLE_VERSION, g_packMapObstaclesDef, MapPackHasObstacles, MapPackBuildObstacles},
-    {MapZone::ZONE_CHUNK_FOURCC, MapZone::ZONE_CHUNK_VERSION, MapZone::g_packMapZonesDef, MapPackHasZones,
+    {MapZone::ZONE_CHUNK_FOURCC, MapZone::ZONE_CHUNK_VERSION, g_packMapZonesDef, MapPackHasZones,
      MapPackBuildZones},
 };
 

@@ -1,6 +1,7 @@
 // Chunk "zon2" of a map description's ground cover: the definitions with
-// their layers, models and page tables, the zones with their codes (raw or
-// run-length coded) and, when asked, the ground data of their placed codes,
+// their layers, models and page tables, the zones with their codes (raw, or
+// run-length coded by the zone module's own coder) and, when asked, the
+// ground data of their placed codes,
 // and the static broadphase of the zones' world rectangles under
 // identifiers 1, 2, ... in zone order.
 //
@@ -15,11 +16,11 @@
 
 #include "Core/Platform/Common/Mem.h"
 #include "Engine/Map/Zones/ZnApi.h"
+#include "Engine/Map/Zones/ZnCode.h"
 
 #include <algorithm>
 #include <cmath>
 
-using MapZone::PackMapZones;
 using NPackFile::CRecordHeap;
 
 namespace {
@@ -28,7 +29,6 @@ constexpr float kMpkZoneVertex = 48.0f;  // a terrain vertex of the zones
 constexpr int32_t kMpkZoneChunkVertices = 32;  // a zone chunk's side
 // The generated terrain's vertex spacing (MapPackTerrain.cpp).
 constexpr float kMpkZoneTerrainTile = 96.0f;
-constexpr uint32_t kMpkZoneRunMax = 255;
 constexpr size_t kMpkZoneIndexLimit = 0x10000;  // 16-bit indices
 
 char16_t* MpkZoneText(CRecordHeap* heap, const std::string& text) {
@@ -179,13 +179,14 @@ bool MpkZoneCodes(const SMapPackZone& zone, CRecordHeap* heap, PackMapZone* reco
         MpkZoneArray(zone.codes, heap, &record->flags);
         return true;
     }
-    std::vector<uint8_t> pairs;
-    std::vector<SMapPackZoneRowStart> rows;
-    if (!MapPackZoneRunLength(zone.codes, uint32_t(zone.vertRect[2] - zone.vertRect[0]), &pairs, &rows))
+    TFArray<uint8_t> pairs;
+    TFArray<MapZone::ZnCodeRow> rows;
+    const uint32_t width = uint32_t(zone.vertRect[2] - zone.vertRect[0]);
+    if (!MapZone::ZnCodeEncode(zone.codes.data(), width, uint32_t(zone.codes.size() / width), &pairs, &rows))
         return false;
-    MpkZoneArray(pairs, heap, &record->flags);
+    MpkZoneArray(std::vector<uint8_t>(pairs.begin(), pairs.end()), heap, &record->flags);
     std::vector<PackMapZoneEncodingData> encoding;
-    for (const SMapPackZoneRowStart& row : rows)
+    for (const MapZone::ZnCodeRow& row : rows)
         encoding.push_back({row.index, row.offset});
     MpkZoneArray(encoding, heap, &record->encodeData);
     return true;
@@ -223,31 +224,6 @@ BroadphaseRect MpkZoneWorldRect(const SMapPackDesc& desc, const SMapPackZone& zo
 }
 
 }  // namespace
-
-bool MapPackZoneRunLength(const std::vector<uint8_t>& codes, uint32_t width, std::vector<uint8_t>* pairs,
-                          std::vector<SMapPackZoneRowStart>* rows) {
-    pairs->clear();
-    rows->clear();
-    uint32_t run = 0;  // cells of the open run (the last pair)
-    for (size_t i = 0; i < codes.size(); ++i) {
-        const bool extends = run && run < kMpkZoneRunMax && pairs->back() == codes[i];
-        if (i % width == 0) {
-            const size_t pair = pairs->size() / 2 - (extends ? 1 : 0);
-            if (pair >= kMpkZoneIndexLimit)
-                return false;
-            rows->push_back({uint16_t(pair), uint8_t(extends ? run : 0)});
-        }
-        if (extends) {
-            ++run;
-            (*pairs)[pairs->size() - 2] = uint8_t(run);
-        } else {
-            pairs->push_back(1);
-            pairs->push_back(codes[i]);
-            run = 1;
-        }
-    }
-    return true;
-}
 
 void* MapPackBuildZones(const SMapPackDesc& desc, CRecordHeap* heap) {
     if (desc.zones.zones.size() >= kMpkZoneIndexLimit - 1)

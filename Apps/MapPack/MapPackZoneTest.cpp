@@ -1,14 +1,14 @@
 // The description's ground-cover lines and chunk "zon2" read back: the
-// definitions with their layers, models and pages, raw and run-length
-// zones (decoded here as the zone reader walks the runs), the ground data
-// of the placed codes in placement order, and the broadphase's boxes.
+// definitions with their layers, models and pages, raw and run-length zones
+// (decoded by the zone reader), the ground data of the placed codes in
+// placement order, and the broadphase's boxes.
 
 #include "Apps/MapPack/MapPack.h"
-#include "Apps/MapPack/MapPackInt.h"
 #include "Apps/MapPack/MapPackTestUtil.h"
 #include "Apps/ToolFiles.h"
 
 #include "Engine/Map/Zones/ZnApi.h"
+#include "Engine/Map/Zones/ZnCode.h"
 #include "Engine/Map/Zones/ZnZone.h"
 #include "Services/Broadphase/Broadphase.h"
 #include "Services/File3/File.h"
@@ -21,7 +21,6 @@
 
 namespace {
 
-using MapZone::PackMapZones;
 
 const char* const kMapPackZoneTestText =
     "type mapc\n"
@@ -53,52 +52,6 @@ SMapPackDesc MapPackZoneTestDesc() {
     std::string error;
     EXPECT_TRUE(MapPackParse(kMapPackZoneTestText, &desc, &error)) << error;
     return desc;
-}
-
-// Row y of run-length codes as the zone reader walks them: from the row's
-// pair, less the cells earlier rows took of it, run after run.
-std::vector<uint8_t> MapPackZoneTestDecodeRow(const uint8_t* pairs, uint32_t pairBytes,
-                                              const std::vector<SMapPackZoneRowStart>& rows, uint32_t width,
-                                              uint32_t y) {
-    std::vector<uint8_t> out;
-    uint32_t pair = rows[y].index;
-    uint32_t skip = rows[y].offset;
-    while (out.size() < width && 2 * pair + 1 < pairBytes) {
-        const uint32_t length = pairs[2 * pair] - skip;
-        out.insert(out.end(), std::min<size_t>(length, width - out.size()), pairs[2 * pair + 1]);
-        skip = 0;
-        ++pair;
-    }
-    return out;
-}
-
-TEST(MapPackZoneRunLength, RowsStartInsideRunsWithTheCellsEarlierRowsTook) {
-    const struct {
-        const char* name;
-        uint32_t width;
-        std::vector<uint8_t> codes;
-        std::vector<uint8_t> pairs;
-        std::vector<std::pair<uint16_t, uint8_t>> rows;
-    } cases[] = {
-        {"one run over two rows", 3, {1, 1, 1, 1, 1, 2}, {5, 1, 1, 2}, {{0, 0}, {0, 3}}},
-        {"rows on run borders", 2, {1, 1, 2, 3}, {2, 1, 1, 2, 1, 3}, {{0, 0}, {1, 0}}},
-        {"runs of 255 at most", 300, std::vector<uint8_t>(600, 7), {255, 7, 255, 7, 90, 7}, {{0, 0}, {1, 45}}},
-        {"a zero run between codes", 4, {0, 0, 0, 9, 9, 0, 0, 0}, {3, 0, 2, 9, 3, 0}, {{0, 0}, {1, 1}}},
-    };
-    for (const auto& c : cases) {
-        std::vector<uint8_t> pairs;
-        std::vector<SMapPackZoneRowStart> rows;
-        ASSERT_TRUE(MapPackZoneRunLength(c.codes, c.width, &pairs, &rows)) << c.name;
-        EXPECT_EQ(pairs, c.pairs) << c.name;
-        ASSERT_EQ(rows.size(), c.rows.size()) << c.name;
-        for (size_t y = 0; y < rows.size(); ++y) {
-            EXPECT_EQ(rows[y].index, c.rows[y].first) << c.name << " row " << y;
-            EXPECT_EQ(rows[y].offset, c.rows[y].second) << c.name << " row " << y;
-            const std::vector<uint8_t> row(c.codes.begin() + y * c.width, c.codes.begin() + (y + 1) * c.width);
-            EXPECT_EQ(MapPackZoneTestDecodeRow(pairs.data(), uint32_t(pairs.size()), rows, c.width, uint32_t(y)), row)
-                << c.name << " row " << y;
-        }
-    }
 }
 
 TEST(MapPackZoneParse, NamesTheFaultOfABadGroundCoverLine) {
@@ -148,7 +101,7 @@ protected:
         m_file = MapPackTestOpen(m_desc);
         ASSERT_TRUE(m_file);
         m_root = static_cast<const PackMapZones*>(PackFileLockChunkChecked(
-            m_file.get(), MapZone::ZONE_CHUNK_FOURCC, MapZone::ZONE_CHUNK_VERSION, MapZone::g_packMapZonesDef));
+            m_file.get(), MapZone::ZONE_CHUNK_FOURCC, MapZone::ZONE_CHUNK_VERSION, g_packMapZonesDef));
         ASSERT_NE(m_root, nullptr);
         ASSERT_EQ(m_root->zoneDefArray.Count(), 2u);
         ASSERT_EQ(m_root->zoneArray.Count(), 2u);
@@ -223,16 +176,15 @@ TEST_F(MapPackZoneWriteTest, StoresRawAndRunLengthCodesThatDecodeToTheDescriptio
     EXPECT_EQ(coded->vertRect[2], 140);
     EXPECT_EQ(coded->broadId, 1);
     ASSERT_EQ(coded->encodeData.Count(), 30u);
-    std::vector<SMapPackZoneRowStart> rows;
-    for (uint32_t y = 0; y < coded->encodeData.Count(); ++y) {
-        const PackMapZoneEncodingData row = coded->encodeData.Data()[y];
-        rows.push_back({row.index, row.offset});
-    }
     const std::vector<uint8_t>& codes = m_desc.zones.zones[0].codes;
     EXPECT_NE(std::count(codes.begin(), codes.end(), 0x11), 0);
+    EXPECT_LT(coded->flags.Count(), codes.size()) << "runs, not cells";
     for (uint32_t y = 0; y < 30; ++y) {
-        const std::vector<uint8_t> row(codes.begin() + y * 40, codes.begin() + (y + 1) * 40);
-        EXPECT_EQ(MapPackZoneTestDecodeRow(coded->flags.Data(), coded->flags.Count(), rows, 40, y), row) << y;
+        const PackMapZoneEncodingData stored = coded->encodeData.Data()[y];
+        std::vector<uint8_t> row(40);
+        ASSERT_TRUE(MapZone::ZnCodeDecodeRow(coded->flags.Data(), coded->flags.Count(), {stored.index, stored.offset},
+                                             0, 40, row.data()));
+        EXPECT_EQ(row, std::vector<uint8_t>(codes.begin() + y * 40, codes.begin() + (y + 1) * 40)) << y;
     }
     const PackMapZone* raw = &m_root->zoneArray.Data()[1];
     EXPECT_EQ(raw->broadId, 2);
@@ -338,7 +290,7 @@ TEST(MapPackZoneWrite, Map15GrowsGrassRoundItsStartPoint) {
     MapPackTestFile file = MapPackTestOpen(desc);
     ASSERT_TRUE(file);
     const auto* root = static_cast<const PackMapZones*>(PackFileLockChunkChecked(
-        file.get(), MapZone::ZONE_CHUNK_FOURCC, MapZone::ZONE_CHUNK_VERSION, MapZone::g_packMapZonesDef));
+        file.get(), MapZone::ZONE_CHUNK_FOURCC, MapZone::ZONE_CHUNK_VERSION, g_packMapZonesDef));
     ASSERT_NE(root, nullptr);
     MapZone::CIZone zone(nullptr);
     ASSERT_TRUE(MapZone::ZoneLoad(&zone, root->zoneArray.Data(), {-6144, -6144, 6144, 6144}));
