@@ -11,9 +11,11 @@
 #include "Engine/Map/Prop/PrTestUtil.h"
 #include "Services/Broadphase/Broadphase.h"
 #include "Services/File3/File.h"
+#include "Tests/AssertCatcher.h"
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -299,6 +301,32 @@ TEST(MapPackPropWrite, Map15PlacesItsPropsRoundTheStartPoint) {
     TFArray<MapPropNs::IProp*> nearStart;
     context->FindPropsInRect({-1024, -1024, 1024, 1024}, *map.m_map.GetRect(), &nearStart);
     EXPECT_EQ(nearStart.Count(), 4u);
+}
+
+// Map 15's props at the start point, on the demonstration set's models
+// under their file-id paths: every prop loads its model.
+class MapPackPropMap15Test : public CPrTest {};
+
+TEST_F(MapPackPropMap15Test, LoadsTheModelsOfItsPropsAtTheStartPoint) {
+    const std::string models = std::string(KX_MAP_PACK_MAPS) + "/../../ModelPack/Models/";
+    for (const auto& [fileId, name] : {std::pair<uint32_t, const char*>{150200, "Crate.txt"}, {150201, "Pillar.txt"}}) {
+        std::string text, error;
+        ASSERT_TRUE(ToolReadText((models + name).c_str(), &text, &error)) << error;
+        Put(MapPackPropTestIdPath(fileId), text);
+    }
+    std::string text, error;
+    SMapPackDesc desc;
+    ASSERT_TRUE(ToolReadText((std::string(KX_MAP_PACK_MAPS) + "/Map15.map").c_str(), &text, &error) &&
+                MapPackParse(text, &desc, &error))
+        << error;
+    CAssertCatcher asserts;
+    MapPropNs::CPropContext* context = m_map->LoadFile(MapPackOpen(desc, &error));
+    ASSERT_NE(context, nullptr) << error;
+    m_map->Advance({0.0f, 0.0f, 0.0f});
+    NModel::ModelTestAdvanceFiles();
+    m_map->Advance({0.0f, 0.0f, 0.0f});
+    EXPECT_EQ(Loaded(), (std::set<uint64_t>{1501, 1502, 1503, 1510}));
+    EXPECT_EQ(asserts.Texts(), std::vector<std::string>{});
 }
 
 TEST(MapPackPropWrite, ADescriptionWithoutPropsWritesNoPropChunk) {
