@@ -39,16 +39,11 @@ TEST(MapPackObstacleParse, NamesTheFaultOfABadObstacleLine) {
 }
 
 SMapPackDesc MapPackObstacleTestDesc() {
-    SMapPackDesc desc;
-    std::string error;
-    EXPECT_TRUE(MapPackParse("type mapr\n"
-                             "obsprism 7 0 0 -200 0 0 100 0 100 50 0 50\n"
-                             "obsset name Wall stones\n"
-                             "obsset surface 0x7e5a0015000000a2\n"
-                             "obsprism 9 1 10 -50 -300 -300 -200 -300\n",
-                             &desc, &error))
-        << error;
-    return desc;
+    return MapPackTestParse("type mapr\n"
+                            "obsprism 7 0 0 -200 0 0 100 0 100 50 0 50\n"
+                            "obsset name Wall stones\n"
+                            "obsset surface 0x7e5a0015000000a2\n"
+                            "obsprism 9 1 10 -50 -300 -300 -200 -300\n");
 }
 
 TEST(MapPackObstacleWrite, StoresEachPrismsPolygonsNameAndSurface) {

@@ -49,16 +49,7 @@ const char* const kMapPackPropTestText =
     "proptool 0x9001 3 2 0x1501 0x1506\n";
 
 SMapPackDesc MapPackPropTestDesc() {
-    SMapPackDesc desc;
-    std::string error;
-    EXPECT_TRUE(MapPackParse(kMapPackPropTestText, &desc, &error)) << error;
-    return desc;
-}
-
-std::u16string MapPackPropTestIdPath(uint32_t fileId) {
-    char16_t path[ARCHIVE_FILE_ID_PATH_CHARS] = {};
-    MakeArchiveFileIdPath(fileId, path);
-    return path;
+    return MapPackTestParse(kMapPackPropTestText);
 }
 
 TEST(MapPackPropParse, ReadsPlacementsFieldsMembersAndTools) {
@@ -142,7 +133,7 @@ TEST(MapPackPropWrite, StoresEachKindInItsArrayWithIdentifiersInChunkOrder) {
     }
     EXPECT_EQ(root->nextBroadId, 5u);
     EXPECT_EQ(animated[0].animSequence, 0x2CDF07C8BAull);
-    EXPECT_EQ(MapPackTestText(animated[0].base.filename), MapPackPropTestIdPath(150200));
+    EXPECT_EQ(MapPackTestText(animated[0].base.filename), MapPackTestIdPath(150200));
     EXPECT_EQ(root->propMetaArray.Count(), 0u);
     EXPECT_EQ(root->propVolumeArray.Count(), 0u);
     file->UnlockChunk(MapPropNs::PROP_CHUNK_FOURCC);
@@ -157,7 +148,7 @@ TEST(MapPackPropWrite, StoresEveryFieldOfAPlainProp) {
     const PackMapPropObj* crate = &root->propArray.Data()[0];
     EXPECT_EQ(MapPackTestText(crate->filename), u"Models/Crate.modl");
     ASSERT_EQ(crate->blitTextures.Count(), 2u);
-    EXPECT_EQ(MapPackTestText(crate->blitTextures.Data()[0]), MapPackPropTestIdPath(150201));
+    EXPECT_EQ(MapPackTestText(crate->blitTextures.Data()[0]), MapPackTestIdPath(150201));
     EXPECT_EQ(MapPackTestText(crate->blitTextures.Data()[1]), u"Textures/Moss.dds");
     ASSERT_EQ(crate->constants.Count(), 1u);
     const MapPropNs::PackMapPropConstant constant = crate->constants.Data()[0];
@@ -276,11 +267,8 @@ TEST(MapPackPropWrite, ThePropModuleReadsTheWrittenProps) {
 // Map 15's props: the pillar and the crate where its collision data places
 // them, a crate on its crate obstacle and a stack of three crates.
 TEST(MapPackPropWrite, Map15PlacesItsPropsRoundTheStartPoint) {
-    std::string text, error;
-    SMapPackDesc desc;
-    ASSERT_TRUE(ToolReadText((std::string(KX_MAP_PACK_MAPS) + "/Map15.map").c_str(), &text, &error) &&
-                MapPackParse(text, &desc, &error))
-        << error;
+    std::string error;
+    const SMapPackDesc desc = MapPackTestMap15();
     CPrTestMap map;
     MapPropNs::CPropContext* context = map.LoadFile(MapPackOpen(desc, &error));
     ASSERT_NE(context, nullptr) << error;
@@ -312,13 +300,10 @@ TEST_F(MapPackPropMap15Test, LoadsTheModelsOfItsPropsAtTheStartPoint) {
     for (const auto& [fileId, name] : {std::pair<uint32_t, const char*>{150200, "Crate.txt"}, {150201, "Pillar.txt"}}) {
         std::string text, error;
         ASSERT_TRUE(ToolReadText((models + name).c_str(), &text, &error)) << error;
-        Put(MapPackPropTestIdPath(fileId), text);
+        Put(MapPackTestIdPath(fileId), text);
     }
-    std::string text, error;
-    SMapPackDesc desc;
-    ASSERT_TRUE(ToolReadText((std::string(KX_MAP_PACK_MAPS) + "/Map15.map").c_str(), &text, &error) &&
-                MapPackParse(text, &desc, &error))
-        << error;
+    std::string error;
+    const SMapPackDesc desc = MapPackTestMap15();
     CAssertCatcher asserts;
     MapPropNs::CPropContext* context = m_map->LoadFile(MapPackOpen(desc, &error));
     ASSERT_NE(context, nullptr) << error;

@@ -3,7 +3,9 @@
 // released at the end of their scope.
 
 #include "Apps/MapPack/MapPack.h"
+#include "Apps/ToolFiles.h"
 #include "Engine/Map/MapModule.h"
+#include "Services/File3/File.h"
 #include "Services/Packfile/PackFile.h"
 #include "Services/Packfile/PackPtr.h"
 
@@ -37,6 +39,28 @@ inline std::string MapPackTestParseFault(const std::string& text) {
     SMapPackDesc desc;
     std::string error;
     return MapPackParse(text, &desc, &error) ? std::string() : error;
+}
+
+// A description read from text; a fault fails the test.
+inline SMapPackDesc MapPackTestParse(const std::string& text) {
+    SMapPackDesc desc;
+    std::string error;
+    EXPECT_TRUE(MapPackParse(text, &desc, &error)) << error;
+    return desc;
+}
+
+// The demonstration map's description (Maps/Map15.map).
+inline SMapPackDesc MapPackTestMap15() {
+    std::string text, error;
+    EXPECT_TRUE(ToolReadText((std::string(KX_MAP_PACK_MAPS) + "/Map15.map").c_str(), &text, &error)) << error;
+    return MapPackTestParse(text);
+}
+
+// The file-id path of an archive file.
+inline std::u16string MapPackTestIdPath(uint32_t fileId) {
+    char16_t path[ARCHIVE_FILE_ID_PATH_CHARS] = {};
+    MakeArchiveFileIdPath(fileId, path);
+    return path;
 }
 
 // A description of a client map of project 0 with nothing in it.

@@ -48,10 +48,7 @@ const char* const kMapPackZoneTestText =
     "zonefill 0x10 2\n";
 
 SMapPackDesc MapPackZoneTestDesc() {
-    SMapPackDesc desc;
-    std::string error;
-    EXPECT_TRUE(MapPackParse(kMapPackZoneTestText, &desc, &error)) << error;
-    return desc;
+    return MapPackTestParse(kMapPackZoneTestText);
 }
 
 TEST(MapPackZoneParse, NamesTheFaultOfABadGroundCoverLine) {
@@ -137,9 +134,7 @@ TEST_F(MapPackZoneWriteTest, StoresTheDefinitionsLayersModelsAndPages) {
     EXPECT_EQ(MapPackTestText(layer->materialname), u"Materials/Grass.amat");
     ASSERT_EQ(layer->modelArray.Count(), 2u);
     const PackMapZoneModel* grass = &layer->modelArray.Data()[0];
-    char16_t idPath[ARCHIVE_FILE_ID_PATH_CHARS] = {};
-    MakeArchiveFileIdPath(150211, idPath);
-    EXPECT_EQ(MapPackTestText(grass->filename), idPath);
+    EXPECT_EQ(MapPackTestText(grass->filename), MapPackTestIdPath(150211));
     EXPECT_EQ(grass->probability, 0.5f);
     EXPECT_EQ(grass->flags, 0x10u);
     EXPECT_EQ(grass->hslOffset[2], 0.3f);
@@ -280,11 +275,7 @@ TEST_F(MapPackZoneWriteTest, FindsEachZoneByItsWorldRectangle) {
 // Map 15's ground cover: one grass layer grown over a disc round the start
 // point, every vertex within 720 units of it coded and none outside.
 TEST(MapPackZoneWrite, Map15GrowsGrassRoundItsStartPoint) {
-    std::string text, error;
-    SMapPackDesc desc;
-    ASSERT_TRUE(ToolReadText((std::string(KX_MAP_PACK_MAPS) + "/Map15.map").c_str(), &text, &error) &&
-                MapPackParse(text, &desc, &error))
-        << error;
+    const SMapPackDesc desc = MapPackTestMap15();
     ASSERT_EQ(desc.zones.defs.size(), 1u);
     ASSERT_EQ(desc.zones.zones.size(), 1u);
     MapPackTestFile file = MapPackTestOpen(desc);
