@@ -314,6 +314,22 @@ TEST_F(MapPackPropMap15Test, LoadsTheModelsOfItsPropsAtTheStartPoint) {
     EXPECT_EQ(asserts.Texts(), std::vector<std::string>{});
 }
 
+// Identifiers are 16-bit: 65,535 props fit, one more is refused with the
+// chunk named.
+TEST(MapPackPropWrite, RefusesMorePropsThanItsIdentifiersHold) {
+    for (const size_t count : {size_t(65535), size_t(65536)}) {
+        SMapPackDesc desc = MapPackTestClientMap();
+        desc.props.props.resize(count);
+        std::string error;
+        IPackFile* file = MapPackOpen(desc, &error);
+        EXPECT_EQ(file == nullptr, count > 65535) << count;
+        if (file)
+            file->Release();
+        else
+            EXPECT_NE(error.find("chunk 'prp2' cannot be written"), std::string::npos) << error;
+    }
+}
+
 TEST(MapPackPropWrite, ADescriptionWithoutPropsWritesNoPropChunk) {
     MapPackTestFile file = MapPackTestOpen(MapPackTestClientMap());
     ASSERT_TRUE(file);

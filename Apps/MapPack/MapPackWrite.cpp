@@ -175,7 +175,10 @@ bool MpkMapFile(const SMapPackDesc& desc, std::vector<uint8_t>* bytes, std::stri
         void* root = writer.build(desc, &heap);
         if (!root || !file->WriteChunk(writer.fourcc, writer.version, writer.def, root)) {
             file->Release();
-            *error = "a chunk did not fit in the writer's heap";
+            const char code[5] = {char(writer.fourcc), char(writer.fourcc >> 8), char(writer.fourcc >> 16),
+                                  char(writer.fourcc >> 24), 0};
+            *error = std::string("chunk '") + code +
+                     "' cannot be written: it does not fit in the writer's heap or its 16-bit indices";
             return false;
         }
     }

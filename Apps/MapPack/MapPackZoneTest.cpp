@@ -272,6 +272,41 @@ TEST_F(MapPackZoneWriteTest, FindsEachZoneByItsWorldRectangle) {
     broadphase->Destroy();
 }
 
+// A zone whose runs or ground entries pass their 16-bit indices is refused
+// with the chunk named, never written cut short.
+TEST(MapPackZoneWrite, RefusesAZoneItsIndicesCannotHold) {
+    const struct {
+        const char* name;
+        uint32_t side;
+        bool runLength;
+        bool collide;
+        bool refused;
+    } cases[] = {
+        {"runs of one cell: rows start past pair 65,535", 300, true, false, true},
+        {"90,000 ground entries", 300, false, true, true},
+        {"the same codes raw", 300, false, false, false},
+        {"65,536 ground entries", 256, false, true, false},
+    };
+    for (const auto& c : cases) {
+        SMapPackDesc desc = MapPackTestClientMap();
+        SMapPackZone zone;
+        zone.vertRect[2] = int32_t(c.side);
+        zone.vertRect[3] = int32_t(c.side);
+        zone.runLength = c.runLength;
+        zone.collide = c.collide;
+        for (uint32_t i = 0; i < c.side * c.side; ++i)
+            zone.codes.push_back(uint8_t(0x10 + (i & 1)));
+        desc.zones.zones.push_back(zone);
+        std::string error;
+        IPackFile* file = MapPackOpen(desc, &error);
+        EXPECT_EQ(file == nullptr, c.refused) << c.name;
+        if (file)
+            file->Release();
+        else
+            EXPECT_NE(error.find("chunk 'zon2' cannot be written"), std::string::npos) << c.name << ": " << error;
+    }
+}
+
 // Map 15's ground cover: one grass layer grown over a disc round the start
 // point, every vertex within 720 units of it coded and none outside.
 TEST(MapPackZoneWrite, Map15GrowsGrassRoundItsStartPoint) {
