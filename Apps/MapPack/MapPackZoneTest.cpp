@@ -9,6 +9,8 @@
 
 #include "Engine/Map/Zones/ZnApi.h"
 #include "Engine/Map/Zones/ZnCode.h"
+#include "Engine/Map/Zones/ZnContext.h"
+#include "Engine/Map/Zones/ZnContextTestUtil.h"
 #include "Engine/Map/Zones/ZnZone.h"
 #include "Services/Broadphase/Broadphase.h"
 #include "Services/File3/File.h"
@@ -16,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -333,6 +337,35 @@ TEST(MapPackZoneWrite, Map15GrowsGrassRoundItsStartPoint) {
     }
     EXPECT_GT(grown, 600u);
     file->UnlockChunk(MapZone::ZONE_CHUNK_FOURCC);
+}
+
+// The zone module grows map 15's grass: tufts of the demonstration set
+// round the start point, none further than a disc's edge plus a cell's
+// jitter and fill pattern, at scales of the layer's range.
+TEST(MapPackZoneWrite, Map15sZoneContextGrowsTuftsRoundTheStartPoint) {
+    MapPackTestFile file = MapPackTestOpen(MapPackTestMap15());
+    ASSERT_TRUE(file);
+    CZnTestMap map;
+    const MapModuleCreateParams params = {};
+    std::unique_ptr<IMapModule> module(MapZone::ZoneContextCreate(map.Get(), &params, file.get()));
+    auto* context = static_cast<MapZone::CIZoneContext*>(module.get());
+    ASSERT_NE(context, nullptr);
+    context->DisableModels();
+    TFArray<MapZone::PlacementInstance> out;
+    context->CollectPlacements(out, {}, MapZone::ZONE_COLLECT_ONLY_GROUND_COVER);
+    EXPECT_GT(out.Count(), 600u);
+    const std::u16string tuft = MapPackTestIdPath(150210);
+    for (unsigned i = 0; i < out.Count(); ++i) {
+        const MapZone::PlacementInstance& instance = out[i];
+        ASSERT_NE(instance.file, nullptr);
+        EXPECT_EQ(std::u16string(instance.file), tuft);
+        EXPECT_LT(std::hypot(instance.position.x, instance.position.y), 720.0f + 48.0f + 100.0f);
+        EXPECT_GE(instance.scale, 0.8f);
+        EXPECT_LE(instance.scale, 1.3f);
+    }
+    TFArray<MapZone::PlacementInstance> singles;
+    context->CollectPlacements(singles, {}, MapZone::ZONE_COLLECT_NO_GROUND_COVER);
+    EXPECT_EQ(singles.Count(), 0u) << "the grass is all tiled fills";
 }
 
 }  // namespace
