@@ -102,42 +102,52 @@ void MpkPropTools(const SMapPackProps& props, CRecordHeap* heap, PackMapProp* ro
     root->propToolArray.Set(tools, uint32_t(props.tools.size()));
 }
 
+PackMapPropObj* MpkPropHeadOf(PackMapPropObj* record) {
+    return record;
+}
+template <class TRecord>
+PackMapPropObj* MpkPropHeadOf(TRecord* record) {
+    return &record->base;
+}
+
 enum MpkPropKind : unsigned { MPK_PROP_PLAIN, MPK_PROP_ANIMATED, MPK_PROP_GROUP, MPK_PROP_KINDS };
 
 MpkPropKind MpkPropKindOf(const SMapPackProp& prop) {
     return prop.group ? MPK_PROP_GROUP : prop.animSequence ? MPK_PROP_ANIMATED : MPK_PROP_PLAIN;
 }
 
+// The records of one kind: each prop's head with the next identifier (its
+// box appended to boxes), then what the kind adds.
+template <class TRecord, class TFill>
+void MpkPropRecords(const std::vector<const SMapPackProp*>& props, CRecordHeap* heap, std::vector<BroadphaseRect>* boxes,
+                    NPackFile::TPackArray<TRecord>* array, TFill fill) {
+    auto* records = MpkNew<TRecord>(heap, props.size());
+    for (size_t i = 0; i < props.size(); ++i) {
+        boxes->push_back(MpkPropBox(*props[i]));
+        MpkPropHead(*props[i], uint16_t(boxes->size()), heap, MpkPropHeadOf(&records[i]));
+        fill(*props[i], &records[i]);
+    }
+    array->Set(records, uint32_t(props.size()));
+}
+
 }  // namespace
 
 void* MapPackBuildProps(const SMapPackDesc& desc, CRecordHeap* heap) {
+    if (desc.props.props.size() >= MapPropNs::PROP_BROAD_ID_LIMIT)
+        return nullptr;
     std::vector<const SMapPackProp*> byKind[MPK_PROP_KINDS];
     for (const SMapPackProp& prop : desc.props.props)
         byKind[MpkPropKindOf(prop)].push_back(&prop);
-    if (desc.props.props.size() >= MapPropNs::PROP_BROAD_ID_LIMIT)
-        return nullptr;
     auto* root = MpkNew<PackMapProp>(heap, 1);
-    auto* plain = MpkNew<PackMapPropObj>(heap, byKind[MPK_PROP_PLAIN].size());
-    auto* animated = MpkNew<PackMapPropObjAnimSeq>(heap, byKind[MPK_PROP_ANIMATED].size());
-    auto* groups = MpkNew<PackMapPropObjInstance>(heap, byKind[MPK_PROP_GROUP].size());
     std::vector<BroadphaseRect> boxes;
-    for (size_t i = 0; i < byKind[MPK_PROP_PLAIN].size(); ++i) {
-        boxes.push_back(MpkPropBox(*byKind[MPK_PROP_PLAIN][i]));
-        MpkPropHead(*byKind[MPK_PROP_PLAIN][i], uint16_t(boxes.size()), heap, &plain[i]);
-    }
-    for (size_t i = 0; i < byKind[MPK_PROP_ANIMATED].size(); ++i) {
-        boxes.push_back(MpkPropBox(*byKind[MPK_PROP_ANIMATED][i]));
-        MpkPropHead(*byKind[MPK_PROP_ANIMATED][i], uint16_t(boxes.size()), heap, &animated[i].base);
-        animated[i].animSequence = byKind[MPK_PROP_ANIMATED][i]->animSequence;
-    }
-    for (size_t i = 0; i < byKind[MPK_PROP_GROUP].size(); ++i) {
-        boxes.push_back(MpkPropBox(*byKind[MPK_PROP_GROUP][i]));
-        MpkPropHead(*byKind[MPK_PROP_GROUP][i], uint16_t(boxes.size()), heap, &groups[i].base);
-        MpkPropMembers(*byKind[MPK_PROP_GROUP][i], heap, &groups[i]);
-    }
-    root->propArray.Set(plain, uint32_t(byKind[MPK_PROP_PLAIN].size()));
-    root->propAnimArray.Set(animated, uint32_t(byKind[MPK_PROP_ANIMATED].size()));
-    root->propInstanceArray.Set(groups, uint32_t(byKind[MPK_PROP_GROUP].size()));
+    MpkPropRecords<PackMapPropObj>(byKind[MPK_PROP_PLAIN], heap, &boxes, &root->propArray,
+                                   [](const SMapPackProp&, PackMapPropObj*) {});
+    MpkPropRecords<PackMapPropObjAnimSeq>(
+        byKind[MPK_PROP_ANIMATED], heap, &boxes, &root->propAnimArray,
+        [](const SMapPackProp& prop, PackMapPropObjAnimSeq* record) { record->animSequence = prop.animSequence; });
+    MpkPropRecords<PackMapPropObjInstance>(
+        byKind[MPK_PROP_GROUP], heap, &boxes, &root->propInstanceArray,
+        [heap](const SMapPackProp& prop, PackMapPropObjInstance* record) { MpkPropMembers(prop, heap, record); });
     MpkPropTools(desc.props, heap, root);
     MapPackBroadphaseBlob(boxes, heap, &root->broadPhase.broadphaseData);
     root->nextBroadId = uint32_t(boxes.size() + 1);
