@@ -341,7 +341,8 @@ TEST(MapPackZoneWrite, Map15GrowsGrassRoundItsStartPoint) {
 
 // The zone module grows map 15's grass: tufts of the demonstration set
 // round the start point, none further than a disc's edge plus a cell's
-// jitter and fill pattern, at scales of the layer's range.
+// jitter and fill pattern, at scales of the layer's range, in the chunks
+// of the ring round the start point.
 TEST(MapPackZoneWrite, Map15sZoneContextGrowsTuftsRoundTheStartPoint) {
     MapPackTestFile file = MapPackTestOpen(MapPackTestMap15());
     ASSERT_TRUE(file);
@@ -366,6 +367,18 @@ TEST(MapPackZoneWrite, Map15sZoneContextGrowsTuftsRoundTheStartPoint) {
     TFArray<MapZone::PlacementInstance> singles;
     context->CollectPlacements(singles, {}, MapZone::ZONE_COLLECT_NO_GROUND_COVER);
     EXPECT_EQ(singles.Count(), 0u) << "the grass is all tiled fills";
+    // The zone's vertices 112 to 144 lie in the map's chunks 3 and 4 both
+    // ways: the ring round the start point grows one model in each.
+    context->Advance(0.0f, {0.0f, 0.0f, 0.0f}, {}, 30000.0f, 0);
+    uint32_t models = 0;
+    for (const MapZone::ZoneChunk& grown : context->GetRing().GetChunks()) {
+        for (size_t i = 0; i < grown.m_models.size(); ++i) {
+            EXPECT_TRUE(grown.chunkX == 3 || grown.chunkX == 4) << grown.chunkX;
+            EXPECT_TRUE(grown.chunkY == 3 || grown.chunkY == 4) << grown.chunkY;
+            ++models;
+        }
+    }
+    EXPECT_EQ(models, 4u);
 }
 
 }  // namespace
