@@ -6,6 +6,7 @@
 
 #include "Engine/Map/Obstacle/ObData.h"
 #include "Engine/Map/Obstacle/Obstacle.h"
+#include "Engine/Map/Obstacle/ObTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,26 @@ TEST(MapPackObstacleWrite, StoresEachPrismsPolygonsNameAndSurface) {
     EXPECT_FALSE(wall->name);
     EXPECT_EQ(wall->surface, 0u);
     file->UnlockChunk(MAP_OBSTACLE_FOURCC);
+}
+
+// The chunk is byte for byte what the obstacle module's own test writer
+// makes of the same obstacles.
+TEST(MapPackObstacleWrite, WritesTheBytesOfTheObstacleTestWriter) {
+    ObTestObstacle solid = ObTestPrism(7, {{0, 0}, {100, 0}, {100, 50}, {0, 50}}, 0.0f, -200.0f);
+    solid.name = u"Wall stones";
+    solid.surface = 0x7e5a0015000000a2ull;
+    const ObTestObstacle wall = ObTestPrism(9, {{-300, -300}, {-200, -300}}, 10.0f, -50.0f, MAP_OBSTACLE_FLAG_WALL);
+    IPackFile* reference = PackFileCreateEmpty(MapFileType(MAP_TYPE_FULL, 0));
+    ASSERT_TRUE(ObTestWriteChunk(reference, {solid, wall}));
+    TFArray<uint8_t> expected;
+    reference->Save(&expected);
+    reference->Release();
+    MapPackTestFile file = MapPackTestOpen(MapPackObstacleTestDesc());
+    ASSERT_TRUE(file);
+    TFArray<uint8_t> written;
+    file->Save(&written);
+    EXPECT_GT(written.Count(), 200u);
+    EXPECT_EQ(std::vector<uint8_t>(written.begin(), written.end()), std::vector<uint8_t>(expected.begin(), expected.end()));
 }
 
 // The obstacle module takes both obstacles and meshes them: the box a

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -224,6 +225,78 @@ TEST(MapPackPropWrite, StoresAGroupsMembersToolsAndTheBoxesOfItsBroadphase) {
     EXPECT_FALSE(broadphase->IsBoxValid(5));
     broadphase->Destroy();
     file->UnlockChunk(MapPropNs::PROP_CHUNK_FOURCC);
+}
+
+// The chunk is byte for byte what the prop module's own test writer makes
+// of the same props: a plain prop with every field, an animated one and a
+// stack of three as a group (its members above its own place, so that its
+// box is its rectangle as that writer makes it).
+TEST(MapPackPropWrite, WritesTheBytesOfThePropTestWriter) {
+    const SMapPackDesc desc = MapPackTestParse("type mapc\n"
+                                               "propmodel 0x1501 Models/Crate.modl 100 200 -10 0.1 0.2 1.5 2\n"
+                                               "propset radius 80\n"
+                                               "propset texture Textures/Moss.dds\n"
+                                               "propset constant 0x2cc22 1 0.5 0.25 1 3\n"
+                                               "propset color 10 20 30 40\n"
+                                               "propset lod 1000 2000\n"
+                                               "propset flags 0x10010\n"
+                                               "propset bucket 7\n"
+                                               "propset shade 200\n"
+                                               "propset sort 2\n"
+                                               "propset permutation 0xABCDEF\n"
+                                               "propmodel 0x1502 Models/Bird.modl -300 0 0 0 0 0 1\n"
+                                               "propset anim 0x2CDF07C8BA\n"
+                                               "propgroup 0x1503 Models/Crate.modl 500 500 0 0 0 0 1\n"
+                                               "propmember 0x1504 500 500 -64 0 0 0.5 1\n"
+                                               "propmember 0x1505 500 500 -128 0 0 0 0.5\n"
+                                               "proptool 0x9001 3 2 0x1501\n");
+    PrTestProp crate;
+    crate.guid = 0x1501;
+    crate.filename = u"Models/Crate.modl";
+    crate.blitTextures = {u"Textures/Moss.dds"};
+    crate.constants = {{0x2cc22, {1, 0.5f, 0.25f, 1}, 3}};
+    crate.permutation = 0xABCDEF;
+    crate.halfSize = 80;
+    crate.position = {100, 200, -10};
+    crate.rotation = {0.1f, 0.2f, 1.5f};
+    std::memcpy(crate.color, "\x0a\x14\x1e\x28", 4);
+    crate.scale = 2;
+    crate.lod1 = 1000;
+    crate.lod2 = 2000;
+    crate.flags = 0x10010;
+    crate.bucketId = 7;
+    crate.byte = 200;
+    crate.sortLayer = 2;
+    PrTestProp bird;
+    bird.kind = PR_TEST_ANIMATED;
+    bird.guid = 0x1502;
+    bird.filename = u"Models/Bird.modl";
+    bird.halfSize = 50;
+    bird.position = {-300, 0, 0};
+    bird.byte = 255;
+    bird.animSequence = 0x2CDF07C8BAull;
+    PrTestProp stack;
+    stack.kind = PR_TEST_GROUP;
+    stack.guid = 0x1503;
+    stack.filename = u"Models/Crate.modl";
+    stack.halfSize = 50;
+    stack.position = {500, 500, 0};
+    stack.byte = 255;
+    stack.members = {{0x1504, {500, 500, -64}, {0, 0, 0.5f}, 1}, {0x1505, {500, 500, -128}, {0, 0, 0}, 0.5f}};
+    PrTestChunk chunk;
+    chunk.props = {crate, bird, stack};
+    chunk.tools = {{0x9001, 3, 2, {0x1501}}};
+    IPackFile* reference = PackFileCreateEmpty(PackFourcc('m', 'a', 'p', 'c'));
+    ASSERT_TRUE(PrTestWriteChunk(reference, chunk));
+    TFArray<uint8_t> expected;
+    reference->Save(&expected);
+    reference->Release();
+    MapPackTestFile file = MapPackTestOpen(desc);
+    ASSERT_TRUE(file);
+    TFArray<uint8_t> written;
+    file->Save(&written);
+    EXPECT_GT(written.Count(), 500u);
+    EXPECT_EQ(std::vector<uint8_t>(written.begin(), written.end()), std::vector<uint8_t>(expected.begin(), expected.end()));
 }
 
 // The prop module takes every prop of the written chunk with the fields
