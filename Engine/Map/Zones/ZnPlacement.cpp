@@ -72,8 +72,9 @@ Vec3 ZnPlaceHeight(const ZnPlaceContext& site, Vec2 base, float zOffset, uint32_
         y += ZN_PLACE_HALF_CELL - 2.0f * ZN_PLACE_HALF_CELL * site.random.GetFloat();
     }
     const MathRect bounds = site.map.GetBounds();
-    x = std::clamp(x, bounds.x0, bounds.x1);
-    y = std::clamp(y, bounds.y0, bounds.y1);
+    // Not std::clamp: bounds of a broken map may be inverted.
+    x = std::min(std::max(x, bounds.x0), bounds.x1);
+    y = std::min(std::max(y, bounds.y0), bounds.y1);
     // Collide data stand for the ground: the map is asked only to keep an
     // instance from rising above height 0.
     const bool keepLow = (flags & PLACE_FLAG_NOT_ABOVE_ZERO) != 0;

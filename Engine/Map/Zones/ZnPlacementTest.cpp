@@ -565,3 +565,111 @@ TEST_F(ZnPlacementTest, PageCellsAreFills) {
 }
 
 }  // namespace
+
+namespace {
+
+// One layer of one model whose placement flags are given, no turn about z
+// and scale 1, so an instance's rotation follows from its flags and normal.
+struct ZnPlaceTestOneLayer {
+    explicit ZnPlaceTestOneLayer(uint32_t flags) : definition(5) {
+        auto* layer = new ZoneLayer;
+        layer->rotRange[0][0] = layer->rotRange[0][1] = 10.0f;
+        layer->rotRange[1][0] = layer->rotRange[1][1] = 20.0f;
+        layer->rotRange[2][1] = 0.0f;
+        MapZone::ZoneLayerModel model;
+        model.file = u"Rocks/Flat.cvmdl2";
+        model.flags = flags;
+        model.zOffsets[0] = model.zOffsets[1] = 0;  // lifted by 36
+        layer->models.Add(model);
+        definition.layers.Add(layer);
+    }
+    MapZone::ZoneDefinition definition;
+};
+
+TEST(ZnPlacement, RotationAndHeightCases) {
+    constexpr float k = 0.017453292f;
+    constexpr float quarter = 1.5707964f;
+    const float slope = std::atan(0.75f);
+    struct {
+        const char* name;
+        uint32_t flags;
+        float nx, ny;  // of the collide entry
+        Vec3 rotation;
+    } const cases[] = {
+        {"flat, aligned", 0x2, 0.0f, 0.0f, {0.0f, 0.0f, 0.0f}},
+        {"flat, quarter turn", 0x4, 0.0f, 0.0f, {quarter, 0.0f, 0.0f}},
+        {"slope in x", 0x2, 0.6f, 0.0f, {0.0f, slope, 0.0f}},
+        {"slope in x, quarter turn", 0x4, 0.6f, 0.0f, {0.0f, slope + quarter, 0.0f}},
+        {"slope in -x, quarter turn", 0x4, -0.6f, 0.0f, {0.0f, -slope - quarter, 0.0f}},
+        {"slope in x, damped", 0x8, 0.6f, 0.0f, {0.0f, slope * 0.35f, 0.0f}},
+        {"slope in x, down the slope", 0x102, 0.6f, 0.0f, {0.0f, slope, -quarter}},
+        {"slope in -y", 0x2, 0.0f, -0.6f, {slope, 0.0f, 0.0f}},
+        {"slope in -y, quarter turn", 0x4, 0.0f, -0.6f, {slope + quarter, 0.0f, 0.0f}},
+        {"slope in y, quarter turn", 0x4, 0.0f, 0.6f, {-slope - quarter, 0.0f, 0.0f}},
+        {"slope in -y, down the slope", 0x102, 0.0f, -0.6f, {slope, 0.0f, 0.0f}},
+        {"upside down", 0x80, 0.6f, 0.0f, {3.1415927f, 0.0f, 0.0f}},
+        {"positive tilt", 0x30, 0.6f, 0.0f, {10.0f * k, 20.0f * k, 0.0f}},
+        {"positive tilt alone", 0x20, 0.6f, 0.0f, {10.0f * k, 20.0f * k, 0.0f}},
+        {"upside down, tilted", 0xB0, 0.6f, 0.0f, {(3.1415927f + 10.0f) * k, 20.0f * k, 0.0f}},
+        {"tilt wins over alignment", 0x32, 0.6f, 0.0f, {10.0f * k, 20.0f * k, 0.0f}},
+    };
+    CZnPlaceTestGround ground;
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        const ZnPlaceTestOneLayer one(test.flags | MapZone::PLACE_FLAG_NO_JITTER);
+        const MapZone::ZoneCollide entry = {test.nx, test.ny, 250.0f};
+        CRandom random(3);
+        PlacementResult result(1);
+        ASSERT_TRUE(MapZone::SinglePlacement(ground, 0x10, MapZone::ZONE_FLAG_COLLIDE_DATA, {480.0f, -960.0f},
+                                             one.definition, &entry, 2, random, &result));
+        ASSERT_EQ(result[0].instances.Count(), 1u);
+        const PlacementInstance& instance = result[0].instances[0];
+        EXPECT_EQ(instance.position, (Vec3{480.0f, -960.0f, 286.0f}));
+        EXPECT_NEAR(instance.rotation.x, test.rotation.x, 1e-5f);
+        EXPECT_NEAR(instance.rotation.y, test.rotation.y, 1e-5f);
+        EXPECT_NEAR(instance.rotation.z, test.rotation.z, 1e-5f);
+        EXPECT_EQ(instance.scale, 1.0f);
+    }
+    EXPECT_EQ(ground.m_heights, 0);
+    EXPECT_EQ(ground.m_normals, 0);
+}
+
+TEST(ZnPlacement, HeightRules) {
+    struct {
+        const char* name;
+        uint32_t flags;
+        Vec2 at;
+        bool collide;
+        float least, most;  // of the instance's height less its lift of 36
+    } const cases[] = {
+        {"ground", 0x0, {1000.0f, 0.0f}, false, ZnPlaceTestHeight(1000.0f, 0.0f), ZnPlaceTestHeight(1000.0f, 0.0f)},
+        {"kept low over positive ground", 0x8000, {1000.0f, 0.0f}, false, 0.0f, 0.0f},
+        {"kept low over negative ground", 0x8000, {-4000.0f, 0.0f}, false, ZnPlaceTestHeight(-4000.0f, 0.0f),
+         ZnPlaceTestHeight(-4000.0f, 0.0f)},
+        {"kept low wins over collide data", 0x8000, {1000.0f, 0.0f}, true, 0.0f, 0.0f},
+        {"collide data", 0x0, {1000.0f, 0.0f}, true, 250.0f, 250.0f},
+        {"random height", 0x4040, {1000.0f, 0.0f}, false, 120.0f, std::max(120.0f, ZnPlaceTestHeight(1000.0f, 0.0f))},
+        {"random height needs both flags", 0x40, {1000.0f, 0.0f}, false, ZnPlaceTestHeight(1000.0f, 0.0f),
+         ZnPlaceTestHeight(1000.0f, 0.0f)},
+        {"clamped into the map", 0x0, {7000.0f, 0.0f}, false, ZnPlaceTestHeight(6144.0f, 0.0f),
+         ZnPlaceTestHeight(6144.0f, 0.0f)},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        const ZnPlaceTestOneLayer one(test.flags | MapZone::PLACE_FLAG_NO_JITTER);
+        const MapZone::ZoneCollide entry = {0.0f, 0.0f, 250.0f};
+        CZnPlaceTestGround ground;
+        for (uint32_t seed = 1; seed < 20; ++seed) {
+            CRandom random(seed);
+            PlacementResult result(1);
+            ASSERT_TRUE(MapZone::SinglePlacement(ground, 0x10, test.collide ? uint32_t(MapZone::ZONE_FLAG_COLLIDE_DATA) : 0u,
+                                                 test.at, one.definition, test.collide ? &entry : nullptr, 2, random,
+                                                 &result));
+            const float h = result[0].instances[0].position.z - 36.0f;
+            EXPECT_GE(h, test.least - 1e-3f);
+            EXPECT_LE(h, test.most + 1e-3f);
+        }
+    }
+}
+
+}  // namespace

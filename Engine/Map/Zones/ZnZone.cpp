@@ -4,6 +4,7 @@
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Map/Zones/ZnZoneFormat.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace MapZone {
@@ -16,6 +17,8 @@ const char* ZnZoneRectFault(const ZnVertRect& rect) {
         return "its rectangle's maximum lies below its minimum";
     if (rect.x0 < 0 || rect.y0 < 0)
         return "its rectangle starts below the map's corner";
+    if (rect.x1 > ZONE_MAX_VERTEX || rect.y1 > ZONE_MAX_VERTEX)
+        return "its rectangle lies too far from the map's corner";
     if (rect.x1 - rect.x0 > ZONE_MAX_SIDE_VERTICES || rect.y1 - rect.y0 > ZONE_MAX_SIDE_VERTICES)
         return "its rectangle is too large";
     return nullptr;
@@ -127,8 +130,11 @@ Vec2 VertexPosition(const CIZone& zone, int32_t x, int32_t y) {
 }
 
 ZnVertRect ChunkVertexRect(int32_t chunkX, int32_t chunkY) {
-    const int32_t side = int32_t(ZONE_CHUNK_VERTICES);
-    return {side * chunkX, side * chunkY, side * chunkX + side, side * chunkY + side};
+    const auto corner = [](int32_t chunk, int64_t end) {
+        const int64_t vertex = int64_t(ZONE_CHUNK_VERTICES) * (chunk + end);
+        return int32_t(std::clamp<int64_t>(vertex, INT32_MIN, INT32_MAX));
+    };
+    return {corner(chunkX, 0), corner(chunkY, 0), corner(chunkX, 1), corner(chunkY, 1)};
 }
 
 bool DecodeRow(const CIZone& zone, uint32_t y, uint32_t x0, uint32_t x1, uint8_t* out) {

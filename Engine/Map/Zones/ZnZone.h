@@ -25,6 +25,9 @@ inline constexpr uint32_t ZONE_CHUNK_VERTICES = 32;
 inline constexpr float ZONE_CHUNK_UNITS = 1536.0f;
 // Longest side of a zone in vertices: width x height stays a 32-bit count.
 inline constexpr int32_t ZONE_MAX_SIDE_VERTICES = 65535;
+// Farthest vertex coordinate of a zone: chunk and world coordinates stay
+// within 32 bits.
+inline constexpr int32_t ZONE_MAX_VERTEX = 1 << 24;
 
 // CIZone::flags
 enum : uint32_t {
@@ -86,7 +89,8 @@ public:
 
 // Fills the zone from its stored record. False, with an Error line, when
 // the record cannot be used: a rectangle with a maximum below its minimum,
-// a negative corner or a side over ZONE_MAX_SIDE_VERTICES; raw codes fewer
+// a negative corner or one past ZONE_MAX_VERTEX, a side over
+// ZONE_MAX_SIDE_VERTICES; raw codes fewer
 // than the vertices; run-length rows that are not one per row or that read
 // past the codes; collide data without one start per chunk or with a start
 // past the entries. The context then leaves the zone out.
@@ -96,7 +100,7 @@ bool ZoneLoad(CIZone* zone, const PackMapZone* pack, const MathRect& mapBounds);
 uint32_t VertexIndex(const CIZone& zone, int32_t x, int32_t y);
 // (48x + origin.x, 48y + origin.y), the products as unsigned 32-bit values.
 Vec2 VertexPosition(const CIZone& zone, int32_t x, int32_t y);
-// {32x, 32y, 32x + 32, 32y + 32}.
+// {32x, 32y, 32x + 32, 32y + 32}, clamped to the 32-bit range.
 ZnVertRect ChunkVertexRect(int32_t chunkX, int32_t chunkY);
 // The codes of the zone-relative row y, columns x0 to x1 - 1, into out.
 // False (asserted; out zeroed) for a row or column outside the zone or a

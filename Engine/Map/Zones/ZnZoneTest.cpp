@@ -78,6 +78,8 @@ TEST(ZnZone, UnusableRecordsAreSkipped) {
          u"Zones: zone 0 skipped: its rectangle's maximum lies below its minimum."},
         {"negative corner", ZnZoneTestWith(base, [](ZnTestZone* z) { z->vertRect = {-2, 0, 4, 8}; }),
          u"Zones: zone 0 skipped: its rectangle starts below the map's corner."},
+        {"corner too far", ZnZoneTestWith(base, [](ZnTestZone* z) { z->vertRect = {0x7FFFFF00, 0, 0x7FFFFF10, 8}; }),
+         u"Zones: zone 0 skipped: its rectangle lies too far from the map's corner."},
         {"side too long", ZnZoneTestWith(base, [](ZnTestZone* z) { z->vertRect = {0, 0, 70000, 1}; }),
          u"Zones: zone 0 skipped: its rectangle is too large."},
         {"raw codes short", ZnZoneTestWith(base, [](ZnTestZone* z) { z->codes.pop_back(); }),
@@ -115,7 +117,7 @@ TEST(ZnZone, UnusableRecordsAreSkipped) {
     }
     // The run-length rows of the fault above, with the row that reads past
     // fixed, load.
-    ZnTestZone fixed = cases[5].zone;
+    ZnTestZone fixed = cases[6].zone;
     fixed.codes = {255, 0x10, 65, 0x10};
     EXPECT_TRUE(ZnZoneTestLoad(fixed));
 }
@@ -198,6 +200,8 @@ TEST(ZnZone, VertexIndexAndChunkRect) {
     EXPECT_EQ(MapZone::VertexIndex(*zone, 49, 20), 39u);
     EXPECT_EQ(MapZone::VertexIndex(*zone, 12, 23), 122u);
     EXPECT_EQ(MapZone::ChunkVertexRect(2, 3), (ZnVertRect{64, 96, 96, 128}));
+    EXPECT_EQ(MapZone::ChunkVertexRect(-1, 0), (ZnVertRect{-32, 0, 0, 32}));
+    EXPECT_EQ(MapZone::ChunkVertexRect(INT32_MAX, INT32_MIN), (ZnVertRect{INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN}));
     CAssertCatcher asserts;
     EXPECT_EQ(MapZone::VertexIndex(*zone, 50, 20), 0u);
     EXPECT_EQ(MapZone::VertexIndex(*zone, 10, 30), 0u);
