@@ -7,6 +7,7 @@
 #include "Engine/Model/ModelInt.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace MapPropNs {
 
@@ -129,12 +130,22 @@ void CPropContext::MoveWindow() {
         ForEachWindowProp([this](CPropWorld* prop) { UnloadProp(prop); });
         m_query->Destroy();
         m_query = m_broadphase->CreateCachingQuery(this);
+        m_candidates.clear();
     } else {
+        // The candidates stay sorted by address: those that left go, those
+        // that came in are merged in (the query's whole set, sorted).
+        m_entered.clear();
+        m_lost.clear();
         m_query->SetRect(rect);
+        std::sort(m_entered.begin(), m_entered.end());
+        std::sort(m_lost.begin(), m_lost.end());
+        m_kept.clear();
+        std::set_difference(m_candidates.begin(), m_candidates.end(), m_lost.begin(), m_lost.end(),
+                            std::back_inserter(m_kept));
+        m_candidates.clear();
+        std::merge(m_kept.begin(), m_kept.end(), m_entered.begin(), m_entered.end(),
+                   std::back_inserter(m_candidates));
     }
-    m_candidates.clear();
-    ForEachWindowProp([this](CPropWorld* prop) { m_candidates.push_back(prop); });
-    std::sort(m_candidates.begin(), m_candidates.end());
     MoveSplitProps();
 }
 
@@ -191,15 +202,19 @@ void CPropContext::UnloadProp(CPropWorld* prop) {
 
 int CPropContext::TestItem(uint32_t id) {
     ASSERTMSG(id < m_broadPhaseProps.size(), "id < m_broadPhaseProps.Count()");
-    if (CPropWorld* prop = GetBroadProp(id))
+    if (CPropWorld* prop = GetBroadProp(id)) {
         LoadProp(prop, m_loadFlag & 1);
+        m_entered.push_back(prop);
+    }
     return 1;
 }
 
 void CPropContext::OnItemLost(uint32_t id) {
     ASSERTMSG(id < m_broadPhaseProps.size(), "id < m_broadPhaseProps.Count()");
-    if (CPropWorld* prop = GetBroadProp(id))
+    if (CPropWorld* prop = GetBroadProp(id)) {
         UnloadProp(prop);
+        m_lost.push_back(prop);
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -122,6 +122,10 @@ private:
     uint32_t m_nextBroadId = 1;
     std::vector<CPropWorld*> m_broadPhaseProps;
     std::vector<CPropWorld*> m_candidates;
+    // What the query reported during a move, and the candidates kept.
+    std::vector<CPropWorld*> m_entered;
+    std::vector<CPropWorld*> m_lost;
+    std::vector<CPropWorld*> m_kept;
 };
 
 }  // namespace MapPropNs

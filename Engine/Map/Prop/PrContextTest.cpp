@@ -41,7 +41,13 @@ TEST_F(PrContextTest, WindowLoadsThePropsItOverlapsAndMovesOnlyPastTheThreshold)
                 expected.insert(100 + i);
         }
         EXPECT_EQ(Loaded(), expected) << move.x;
-        EXPECT_EQ(context->GetCandidates().size(), expected.size()) << move.x;
+        const std::vector<CPropWorld*>& candidates = context->GetCandidates();
+        EXPECT_TRUE(std::is_sorted(candidates.begin(), candidates.end())) << move.x;
+        std::set<uint64_t> candidateGuids;
+        for (const CPropWorld* prop : candidates)
+            candidateGuids.insert(prop->GetGuid());
+        EXPECT_EQ(candidateGuids, expected) << move.x;
+        EXPECT_EQ(candidates.size(), expected.size()) << move.x;
     }
 }
 
@@ -116,12 +122,8 @@ TEST_F(PrContextTest, FadeReachesOneInOneTimeUnitAndStops) {
 // A prop that leaves the window gives its model to the cache; coming back
 // takes the same model; not taken again, it goes after 900 advances.
 TEST_F(PrContextTest, CacheSequence) {
-    PrTestChunk chunk;
-    chunk.props.push_back(Box(1, 0.0f, 0.0f));
-    CPropContext* context = Load(chunk);
+    CPropContext* context = LoadOneBox();
     ASSERT_NE(context, nullptr);
-    context->SetLoadLevel(1);
-    m_map->Advance({0, 0, 0});
     IModel* model = Prop(1)->GetLoadedModel();
     ASSERT_NE(model, nullptr);
     const uint32_t models = NModel::ModelGetCount();
@@ -142,12 +144,8 @@ TEST_F(PrContextTest, CacheSequence) {
 }
 
 TEST_F(PrContextTest, CacheOffReleasesAtOnce) {
-    PrTestChunk chunk;
-    chunk.props.push_back(Box(1, 0.0f, 0.0f));
-    CPropContext* context = Load(chunk);
+    CPropContext* context = LoadOneBox();
     ASSERT_NE(context, nullptr);
-    context->SetLoadLevel(1);
-    m_map->Advance({0, 0, 0});
     context->SetModelCache(false);
     const uint32_t models = NModel::ModelGetCount();
     m_map->Advance({5000, 0, 0});

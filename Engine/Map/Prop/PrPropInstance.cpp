@@ -36,11 +36,13 @@ void CPropInstance::LoadInstanceGroup(const PackMapPropObjInstance& record) {
     m_transforms.SetCount(n + 1);
     m_origGuids.SetCount(n + 1);
     Vec3 sum = m_position;
+    // Identifiers are 8-byte elements aligned to 4 only: read as bytes.
+    const auto* guids = reinterpret_cast<const uint8_t*>(record.origGuidArray.Data());
     for (uint32_t i = 0; i < n; ++i) {
         PackMapPropTransform stored;
         std::memcpy(&stored, record.transforms.Data() + i, sizeof(stored));
         uint64_t guid;
-        std::memcpy(&guid, record.origGuidArray.Data() + i, sizeof(guid));
+        std::memcpy(&guid, guids + size_t(i) * sizeof(guid), sizeof(guid));
         m_transforms[i] = PrMemberTransform(stored);
         m_origGuids[i] = guid;
         sum = {sum.x + stored.position.x, sum.y + stored.position.y, sum.z + stored.position.z};

@@ -1,5 +1,6 @@
 #include "Engine/Map/Prop/PrTestUtil.h"
 
+#include "Engine/Gr/GrModel.h"
 #include "Engine/Map/MapPrefs.h"
 #include "Engine/Model/ModelEffects.h"
 #include "Tests/LogCatcher.h"
@@ -7,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <string>
 
 namespace MapPropNs {
 namespace {
@@ -188,6 +191,22 @@ TEST_F(PrPropTest, LoadedPropsSetTheirModels) {
     ASSERT_EQ(groupModel->m_instanceTransforms.Count(), 3u);
     for (uint32_t i = 0; i < 3; ++i)
         PrPropExpectTransform(groupModel->m_instanceTransforms[i], group->GetTransforms()[i], "instance");
+    // What reaches the renderer models once posed: the placement as the
+    // root's palette matrix, the members as instance data.
+    model->AnimateNow();
+    groupModel->AnimateNow();
+    ASSERT_NE(model->m_model, nullptr);
+    Transform* palette = nullptr;
+    ASSERT_GE(GrModelGetTransforms(model->m_model, &palette), 1u);
+    PrPropExpectTransform(palette[0], PrPropPlacement(prop.position, prop.scale, prop.rotation), "palette");
+    uint32_t instanceCount = 0, visible = 0;
+    const Transform* instances = nullptr;
+    const uint32_t* values = nullptr;
+    const uint32_t* bits = nullptr;
+    IGrModelGetInstances(groupModel->m_model, &instanceCount, &instances, &values, &visible, &bits);
+    ASSERT_EQ(instanceCount, 3u);
+    for (uint32_t i = 0; i < 3; ++i)
+        PrPropExpectTransform(instances[i], group->GetTransforms()[i], "renderer instance");
     context->ToggleBucketTint();
     Token64 technique = 0;
     float tint[4] = {};
@@ -225,6 +244,97 @@ TEST_F(PrPropTest, RenderFlagsFollowTheContextSwitches) {
         m_map->Advance({0, 0, 0});
         EXPECT_EQ(Prop(1)->GetRenderFlagsValue(), step.renderFlags);
         EXPECT_EQ(PrPropModelOf(Prop(1))->IsVisible(), step.visible) << step.renderFlags;
+    }
+}
+
+// Reload flags give a loaded prop a new model at once; the animation table
+// sets the chunk's sequences again; the LOD tint goes on and off.
+TEST_F(PrPropTest, ReloadFlagsAnimationTableAndLodTint) {
+    PrTestChunk chunk;
+    chunk.props.push_back(Box(1, 0, 0));
+    PrTestProp animated = Box(2, 300, 0);
+    animated.kind = PR_TEST_ANIMATED;
+    animated.animSequence = 0x55;
+    chunk.props.push_back(animated);
+    CPropContext* context = Load(chunk);
+    ASSERT_NE(context, nullptr);
+    m_map->Advance({0, 0, 0});
+    NModel::ModelTestAdvanceFiles();
+    IModel* before = Prop(1)->GetLoadedModel();
+    ASSERT_NE(before, nullptr);
+    const uint32_t models = NModel::ModelGetCount();
+    Prop(1)->AddFlags(0x40);
+    EXPECT_EQ(Prop(1)->GetLoadedModel(), before) << "no reload bit";
+    Prop(1)->AddFlags(PROP_FLAG_MODEL_209);
+    EXPECT_NE(Prop(1)->GetLoadedModel(), nullptr);
+    EXPECT_EQ(NModel::ModelGetCount(), models) << "the old model released, a new one made";
+    EXPECT_EQ(Prop(1)->GetFlags(), PROP_FLAG_MODEL_209 | 0x40u);
+    EXPECT_TRUE(Prop(1)->GetState() & PROP_STATE_REFRESH);
+
+    Prop(2)->SetAnimSequence(0x66);
+    EXPECT_EQ(Prop(2)->GetAnimSequence(), 0x66u);
+    context->ResetForVisit();
+    EXPECT_EQ(Prop(2)->GetAnimSequence(), 0x55u);
+
+    NModel::ModelTestAdvanceFiles();
+    auto* model = PrPropModelOf(Prop(2));
+    ASSERT_NE(model, nullptr);
+    Token64 technique = 0;
+    float tint[4] = {};
+    context->SetLodTint(true);
+    EXPECT_TRUE(context->GetFlags() & PROP_CONTEXT_LOD_TINT);
+    model->GetTint(&technique, tint);
+    EXPECT_EQ(technique, Token64(PROP_CONSTANT_TINT));
+    float expected[4];
+    bool reduced = false;
+    PropLodTintColor(model->GetLod(&reduced), reduced, expected);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FLOAT_EQ(tint[i], expected[i]);
+    context->SetLodTint(false);
+    model->GetTint(&technique, tint);
+    EXPECT_EQ(technique, Token64(PROP_CONSTANT_TINT_OFF));
+    EXPECT_FLOAT_EQ(tint[3], 1.0f);
+    context->SetActive(false);
+    EXPECT_TRUE(context->GetFlags() & PROP_CONTEXT_INACTIVE);
+    context->SetActive(true);
+    EXPECT_FALSE(context->GetFlags() & PROP_CONTEXT_INACTIVE);
+}
+
+// The tools' record of a prop: every field in order, the identifier of a
+// group its own, the file names as the file table holds them.
+TEST_F(PrPropTest, GetInfoFillsTheToolsRecord) {
+    PrTestChunk chunk;
+    PrTestProp prop = PrPropGroup(5, 2);
+    prop.permutation = 0x99;
+    prop.color[3] = 3;
+    prop.lod1 = 10.0f;
+    prop.lod2 = 20.0f;
+    prop.flags = 0x10;
+    prop.byte = 200;
+    prop.blitTextures = {u"Textures/a.tex", u"Textures/b.tex", u"Textures/c.tex", u"Textures/d.tex",
+                         u"Textures/e.tex", u"Textures/f.tex"};
+    chunk.props.push_back(prop);
+    ASSERT_NE(Load(chunk), nullptr);
+    PropToolInfo info;
+    std::memset(&info, 0x5A, sizeof(info));
+    Prop(5)->GetInfo(&info);
+    EXPECT_EQ(std::u16string(info.filename), PR_TEST_BOX_FILE);
+    EXPECT_EQ(info.animSequence, 0u);
+    EXPECT_EQ(info.permutation, 0x99u);
+    EXPECT_FLOAT_EQ(info.position.x, prop.position.x);
+    EXPECT_FLOAT_EQ(info.rotation.z, prop.rotation.z);
+    EXPECT_EQ(info.color[3], 3);
+    EXPECT_FLOAT_EQ(info.scale, prop.scale);
+    EXPECT_FLOAT_EQ(info.lod1, 10.0f);
+    EXPECT_FLOAT_EQ(info.lod2, 20.0f);
+    EXPECT_EQ(info.flags, 0x10u);
+    EXPECT_EQ(info.guid, 5u);
+    EXPECT_EQ(info.bucket, 123);
+    EXPECT_EQ(info.byte, 200);
+    // At most five extra textures are taken.
+    for (uint32_t i = 0; i < PROP_BLIT_TEXTURES; ++i) {
+        ASSERT_NE(info.blitTextures[i], nullptr) << i;
+        EXPECT_EQ(std::u16string(info.blitTextures[i]), prop.blitTextures[i]);
     }
 }
 
