@@ -34,8 +34,8 @@ void ObObstacleAddBand(const TFArray<Vec3>& top, const TFArray<Vec3>& bottom, bo
         vertices->Add(top[i]);
         vertices->Add(bottom[i]);
     }
-    const uint32_t faces = closed ? n : n - 1;
-    for (uint32_t i = 0; n >= 2 && i < faces; ++i) {
+    const uint32_t faces = n < 2 ? 0 : closed ? n : n - 1;
+    for (uint32_t i = 0; i < faces; ++i) {
         const uint32_t t0 = base + 2 * i;
         const uint32_t t1 = i + 1 < n ? t0 + 2 : base;
         ObObstacleAddTriangle(indices, t0, t0 + 1, t1 + 1, flip);

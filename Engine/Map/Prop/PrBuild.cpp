@@ -75,8 +75,9 @@ std::unordered_set<uint64_t> PrBuildGlomChildren(const PackMapProp& chunk) {
     std::unordered_set<uint64_t> children;
     const PackMapPropObjTool* tools = chunk.propToolArray.Data();
     for (uint32_t i = 0; i < chunk.propToolArray.Count(); ++i) {
+        const uint64_t guid = tools[i].guid;
         if (tools[i].glomType > PR_BUILD_GLOM_KEEPS)
-            children.insert(tools[i].guid);
+            children.insert(guid);
     }
     return children;
 }
@@ -131,8 +132,9 @@ private:
     void SortProps();
     void Pack(const PackMapPropObj& prop);
     bool WriteGroups();
+    void AddGroupBox(const PackMapPropObj& head, const BroadphaseRect& box, std::unordered_set<uint32_t>* added);
     bool WriteBroadphase();
-    void Remove(uint32_t broadId);
+    void RemoveDroppedBoxes();
 
     const PackMapProp& m_source;
     const bool m_packing;
@@ -144,7 +146,10 @@ private:
     IBroadphase* m_broadphase = nullptr;
     IBroadphaseBatch* m_batch = nullptr;
     std::unordered_set<uint64_t> m_glomChildren;
-    std::unordered_set<uint32_t> m_removed;
+    // Broadphase ids of the props that stay (with the animated ones) and of
+    // those that go or join groups.
+    std::unordered_set<uint32_t> m_kept;
+    std::unordered_set<uint32_t> m_dropped;
     // Bucket value to bucket index.
     TDictionary<uint16_t, uint32_t> m_bucketIndex;
     std::vector<PrBuildBucket> m_buckets;
@@ -178,14 +183,19 @@ bool CPrBuild::CopyAnimations() {
         if (!PrBuildCopyObj(&m_heap, source[i].base, &animations[i].base))
             return false;
         animations[i].animSequence = source[i].animSequence;
+        m_kept.insert(source[i].base.broadId);
     }
     m_output->propAnimArray.Set(animations, count);
     return true;
 }
 
-void CPrBuild::Remove(uint32_t broadId) {
-    if (m_broadphase->IsBoxValid(broadId) && m_removed.insert(broadId).second)
-        m_batch->RemoveBox(broadId);
+// The boxes of the props that went or joined groups, each once, unless a
+// prop that stays shares its id.
+void CPrBuild::RemoveDroppedBoxes() {
+    for (uint32_t broadId : m_dropped) {
+        if (!m_kept.count(broadId) && m_broadphase->IsBoxValid(broadId))
+            m_batch->RemoveBox(broadId);
+    }
 }
 
 // Props outside buckets stay props unless they are glom children; the
@@ -194,25 +204,29 @@ void CPrBuild::SortProps() {
     const PackMapPropObj* props = m_source.propArray.Data();
     for (uint32_t i = 0; i < m_source.propArray.Count(); ++i) {
         const PackMapPropObj& prop = props[i];
+        const uint64_t guid = prop.guid;
         if (m_packing && prop.bucketId != MapPropNs::PROP_BUCKET_NONE) {
             Pack(prop);
-        } else if (m_glomChildren.count(prop.guid)) {
-            Remove(prop.broadId);
+        } else if (m_glomChildren.count(guid)) {
+            m_dropped.insert(prop.broadId);
         } else if (PrBuildCopyObj(&m_heap, prop, &m_props[m_propCount])) {
+            m_kept.insert(prop.broadId);
             ++m_propCount;
         }
     }
     m_output->propArray.Set(m_props, m_propCount);
+    RemoveDroppedBoxes();
 }
 
 void CPrBuild::Pack(const PackMapPropObj& prop) {
     const uint16_t bucketId = prop.bucketId;
-    Remove(prop.broadId);
+    const uint64_t guid = prop.guid;
+    m_dropped.insert(prop.broadId);
     if (const uint32_t* index = m_bucketIndex.Find(bucketId)) {
         PrBuildBucket& bucket = m_buckets[*index];
-        bucket.ids.push_back(prop.guid);
+        bucket.ids.push_back(guid);
         bucket.transforms.push_back({prop.position, prop.rotation, prop.scale});
-        m_remapper->Add(prop.guid, bucket.head->guid);
+        m_remapper->Add(guid, bucket.head->guid);
         return;
     }
     m_bucketIndex.Set(bucketId, uint32_t(m_buckets.size()));
@@ -247,12 +261,23 @@ bool CPrBuild::WriteGroups() {
             LogMsg(LOG_SEVERITY_ERROR, "Prop build: the groups do not fit the record heap.");
             return false;
         }
-        const uint32_t broadId = head.broadId;
-        if (broadId && added.insert(broadId).second)
-            m_batch->AddBox(broadId, box);
+        AddGroupBox(head, box, &added);
     }
     m_output->propInstanceArray.Set(groups, count);
     return true;
+}
+
+// The group's box under its head's identifier, unless a kept prop or an
+// earlier group holds that identifier.
+void CPrBuild::AddGroupBox(const PackMapPropObj& head, const BroadphaseRect& box, std::unordered_set<uint32_t>* added) {
+    const uint32_t broadId = head.broadId;
+    const bool live = m_broadphase->IsBoxValid(broadId) && !m_dropped.count(broadId);
+    if (!broadId || live || m_kept.count(broadId) || !added->insert(broadId).second) {
+        LogMsg(LOG_SEVERITY_ERROR, "Prop build: the broadphase id %u of group %llu is taken; the group has no box.",
+               broadId, static_cast<unsigned long long>(head.guid));
+        return;
+    }
+    m_batch->AddBox(broadId, box);
 }
 
 bool CPrBuild::WriteBroadphase() {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 using MapPropNs::PackMapProp;
@@ -46,14 +47,18 @@ public:
 
     std::vector<uint64_t> PropGuids() const {
         std::vector<uint64_t> guids;
-        for (uint32_t i = 0; i < m_built->propArray.Count(); ++i)
-            guids.push_back(m_built->propArray.Data()[i].guid);
+        for (uint32_t i = 0; i < m_built->propArray.Count(); ++i) {
+            const uint64_t guid = m_built->propArray.Data()[i].guid;
+            guids.push_back(guid);
+        }
         return guids;
     }
     std::vector<uint64_t> GroupGuids() const {
         std::vector<uint64_t> guids;
-        for (uint32_t i = 0; i < m_built->propInstanceArray.Count(); ++i)
-            guids.push_back(m_built->propInstanceArray.Data()[i].base.guid);
+        for (uint32_t i = 0; i < m_built->propInstanceArray.Count(); ++i) {
+            const uint64_t guid = m_built->propInstanceArray.Data()[i].base.guid;
+            guids.push_back(guid);
+        }
         return guids;
     }
     const PackMapPropObjInstance* Group(uint64_t guid) const {
@@ -135,17 +140,20 @@ TEST(PrBuildTest, WithoutPackingEveryPropButTheGlomChildrenStays) {
     EXPECT_EQ(run.m_built->propInstanceArray.Count(), 0u);
     ASSERT_NE(run.m_state.remapper, nullptr);
     EXPECT_EQ(static_cast<MapPropNs::CMapIdRemaper*>(run.m_state.remapper.get())->Count(), 0u);
-    EXPECT_EQ(run.m_built->nextBroadId, 10u);
+    const uint32_t nextBroadId = run.m_built->nextBroadId;
+    EXPECT_EQ(nextBroadId, 10u);
     // The records keep their texts and arrays.
     const PackMapPropObj& textured = run.m_built->propArray.Data()[0];
     EXPECT_EQ(PrBuildTestText(textured.filename), u"Props/Lantern.cvmdl2");
     ASSERT_EQ(textured.blitTextures.Count(), 2u);
     EXPECT_EQ(PrBuildTestText(textured.blitTextures.Data()[1]), u"Tex/Rust.dds");
     ASSERT_EQ(textured.constants.Count(), 1u);
-    EXPECT_EQ(textured.constants.Data()[0].submodel, 2u);
-    EXPECT_EQ(textured.constants.Data()[0].constant[1], 0.25f);
+    const MapPropNs::PackMapPropConstant constant = textured.constants.Data()[0];
+    EXPECT_EQ(constant.submodel, 2u);
+    EXPECT_EQ(constant.constant[1], 0.25f);
     ASSERT_EQ(run.m_built->propAnimArray.Count(), 1u);
-    EXPECT_EQ(run.m_built->propAnimArray.Data()[0].animSequence, 0xABCDEF12345ull);
+    const uint64_t animSequence = run.m_built->propAnimArray.Data()[0].animSequence;
+    EXPECT_EQ(animSequence, 0xABCDEF12345ull);
     EXPECT_EQ(PrBuildTestText(run.m_built->propAnimArray.Data()[0].base.filename), u"Props/Flag.cvmdl2");
     // The glom children's boxes went; the others stay as they were.
     EXPECT_FALSE(run.m_broadphase->IsBoxValid(7));
@@ -177,8 +185,9 @@ TEST(PrBuildTest, PackingMakesOneGroupPerBucketHeadedByItsFirstProp) {
 
     const PackMapPropObjInstance* group = run.Group(201);
     ASSERT_NE(group, nullptr);
-    EXPECT_EQ(group->base.broadId, 2u);
-    EXPECT_EQ(group->base.position.x, 10.0f);
+    const PackMapPropObj head = group->base;
+    EXPECT_EQ(head.broadId, 2u);
+    EXPECT_EQ(head.position.x, 10.0f);
     ASSERT_EQ(group->origGuidArray.Count(), 3u);
     ASSERT_EQ(group->transforms.Count(), 3u);
     const uint64_t members[] = {202, 203, 600};
@@ -187,7 +196,9 @@ TEST(PrBuildTest, PackingMakesOneGroupPerBucketHeadedByItsFirstProp) {
         const PrBuildTestProp* source = nullptr;
         for (const PrBuildTestProp& prop : desc.props)
             source = prop.guid == members[i] ? &prop : source;
-        EXPECT_EQ(group->origGuidArray.Data()[i], members[i]);
+        uint64_t member = 0;
+        std::memcpy(&member, group->origGuidArray.Data() + i, sizeof(member));  // aligned to 4 only
+        EXPECT_EQ(member, members[i]);
         const MapPropNs::PackMapPropTransform transform = group->transforms.Data()[i];
         EXPECT_EQ(transform.position.x, source->position.x);
         EXPECT_EQ(transform.position.y, source->position.y);
@@ -261,5 +272,34 @@ TEST(PrBuildTest, AGroupWithInvalidBoundsFailsTheBuildWithAnErrorLine) {
         EXPECT_EQ(run.m_state.remapper->Remap(12), 12u);
         EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR),
                   std::vector<std::u16string>{u"Prop build: prop 11 heads a group with invalid bounds."});
+    }
+}
+
+TEST(PrBuildTest, AGroupWhoseIdentifierIsTakenGetsNoBoxAndAnErrorLine) {
+    const struct {
+        const char* name;
+        std::vector<PrBuildTestProp> props;
+        uint16_t broadId;
+        BroadphaseRect box;  // the box the id keeps
+    } cases[] = {
+        // Group 21's head shares id 4 with prop 30, which stays.
+        {"a kept prop", {PrBuildTestAt(30, 4, MapPropNs::PROP_BUCKET_NONE, 50, 50), PrBuildTestAt(21, 4, 9, 0, 0)}, 4,
+         {48, 48, 52, 52}},
+        // Groups 41 and 42 both claim id 6: the first in slot order has it.
+        {"an earlier group", {PrBuildTestAt(41, 6, 1, 0, 0), PrBuildTestAt(42, 6, 1000, 0, 0)}, 6, {-2, -2, 2, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PrBuildTestChunk desc;
+        desc.props = c.props;
+        CLogCatcher log;
+        CPrBuildTestRun run(&desc, MAP_BUILD_FLAG_INSTANCES);
+        EXPECT_EQ(run.m_result, 1u);
+        ASSERT_NE(run.m_built, nullptr);
+        const std::string boxless = std::to_string(run.GroupGuids().back());
+        const std::string line = "Prop build: the broadphase id " + std::to_string(c.broadId) + " of group " + boxless +
+                                 " is taken; the group has no box.";
+        EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR), std::vector<std::u16string>{std::u16string(line.begin(), line.end())});
+        EXPECT_TRUE(PrBuildTestSameBox(run.Box(c.broadId), c.box));
     }
 }

@@ -78,15 +78,19 @@ inline void PrBuildTestWriteObj(NPackFile::CRecordHeap* heap, const PrBuildTestP
 }
 
 // The blob of a dynamic broadphase holding every prop's valid bounds under
-// its id.
+// its id (the first prop's of an id used twice).
 inline std::vector<uint8_t> PrBuildTestBlob(const PrBuildTestChunk& desc) {
     IBroadphase* broadphase = BroadphaseCreateDynamic();
     IBroadphaseBatch* batch = broadphase->CreateBatch();
+    std::vector<uint16_t> added;
     for (const auto* list : {&desc.props, &desc.animated}) {
         for (const PrBuildTestProp& prop : *list) {
             const BroadphaseRect box = {prop.bounds.x0, prop.bounds.y0, prop.bounds.x1, prop.bounds.y1};
-            if (MathRectIsValid(box))  // an unusable box stays out of the blob
+            const bool taken = std::find(added.begin(), added.end(), prop.broadId) != added.end();
+            if (MathRectIsValid(box) && !taken) {  // an unusable box or a second use stays out
                 batch->AddBox(prop.broadId, box);
+                added.push_back(prop.broadId);
+            }
         }
     }
     batch->Commit();
