@@ -225,8 +225,10 @@ void CIZoneContext::SetViewDistanceLevel(int32_t steps) {
 CIZone* CIZoneContext::NextZone(CIZone* zone) {
     if (!zone)
         return m_zones.empty() ? nullptr : m_zones.front().get();
-    const uint32_t next = zone->id;  // ids count from 1 in table order
-    return next < m_zones.size() && m_zones[next - 1].get() == zone ? m_zones[next].get() : nullptr;
+    const uint32_t id = zone->id;  // ids count from 1 in table order
+    if (FindZone(id) != zone)
+        return nullptr;  // not a zone of this context
+    return id < m_zones.size() ? m_zones[id].get() : nullptr;
 }
 
 CIZone* CIZoneContext::FindZone(uint32_t id) {

@@ -67,6 +67,7 @@ public:
     uint32_t GetZoneCount() const { return uint32_t(m_zones.size()); }
     uint32_t GetBroadIdCount() const { return uint32_t(m_byBroadId.size()); }
     uint32_t GetQuality() const { return m_quality; }
+    bool IsEditing() const { return m_editing != 0; }
     void SetQuality(uint32_t quality) { m_quality = quality; }
 
 private:

@@ -143,15 +143,16 @@ TEST_F(ZnContextTest, CollectPlacementsGathersWhatPlacementGivesPerKind) {
     const MapZone::CIZone& loaded = *context->FindZone(1);
     struct Case {
         uint32_t flags;
-        bool groundCover;
+        uint16_t groupFlag;  // the groups collected: those with or without it
+        bool with;
     };
-    const Case cases[] = {{MapZone::ZONE_COLLECT_ONLY_GROUND_COVER, true},
-                          {MapZone::ZONE_COLLECT_NO_GROUND_COVER, false}};
+    const Case cases[] = {{MapZone::ZONE_COLLECT_ONLY_GROUND_COVER, MapZone::PLACE_GROUP_GROUND_COVER, true},
+                          {MapZone::ZONE_COLLECT_NO_GROUND_COVER, MapZone::PLACE_GROUP_GROUND_COVER, false},
+                          {MapZone::ZONE_COLLECT_COLLIDABLE, MapZone::PLACE_GROUP_COLLIDABLE, true}};
     for (const Case& c : cases) {
         TFArray<PlacementInstance> out;
         context->CollectPlacements(out, {}, c.flags);
-        const std::vector<PlacementInstance> expected =
-            Reference(*context, loaded, MapZone::PLACE_GROUP_GROUND_COVER, c.groundCover);
+        const std::vector<PlacementInstance> expected = Reference(*context, loaded, c.groupFlag, c.with);
         ASSERT_FALSE(expected.empty());
         ASSERT_EQ(out.Count(), expected.size()) << c.flags;
         for (size_t i = 0; i < expected.size(); ++i) {
@@ -236,6 +237,30 @@ TEST_F(ZnContextTest, TheStripProcedureDropsWhatClientMapsDoNotRead) {
     empty->Release();
     target->Release();
     source->Release();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ZnContextTest, ThePrefetchListsTheGroundCoverRoundTheEyeUntilTheFirstUpdateEndsIt) {
+    ZnTestChunk chunk;
+    chunk.definitions = {ZnContextTestDefinition()};
+    chunk.zones = {ZnTestZoneFilled({128, 128, 136, 136}, 0x11)};  // round the map's middle
+    auto context = Create(chunk);
+    ASSERT_TRUE(context);
+    EXPECT_EQ(context->GetLoadProgress(), 1.0f);
+    MapPrefetchView far = {};
+    far.eye = {5000.0f, 5000.0f, 0.0f};
+    far.farDistance = 4000.0f;  // a square of 1,000 round the eye misses the zone
+    context->PrefetchView(far);
+    EXPECT_EQ(context->GetLoadProgress(), 1.0f);
+    MapPrefetchView near = far;
+    near.eye = {100.0f, 100.0f, 0.0f};
+    context->PrefetchView(near);
+    EXPECT_LT(context->GetLoadProgress(), 1.0f);  // the model files are not there
+    context->Advance(0.0f, near.eye, {}, 1000.0f, MapZone::ZONE_ADVANCE_END_PREFETCH);
+    EXPECT_EQ(context->GetLoadProgress(), 1.0f);
 }
 
 }  // namespace

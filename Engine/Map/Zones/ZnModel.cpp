@@ -83,6 +83,22 @@ uint32_t ZoneHsvToColour(float hue, float saturation, float value, float alpha) 
            uint32_t(ZnModelByte(alpha)) << 24;
 }
 
+uint32_t ZoneLayerColour(CRandom& random, const float hslRanges[4][2], uint16_t groupFlags) {
+    float hsv[4];
+    for (uint32_t i = 0; i < 4; ++i) {
+        const float r = random.GetFloatInclusive();
+        const float lo = hslRanges[i][0], hi = hslRanges[i][1];
+        hsv[i] = lo + r * (hi - lo);
+        if (i == 0 && hsv[0] > 1.0f)
+            hsv[0] -= 1.0f;
+        if (i == 3 && (groupFlags & PLACE_GROUP_DISTANCE))
+            hsv[3] = r;
+    }
+    if (!(groupFlags & PLACE_GROUP_COLOURED))
+        return CHUNK_MODEL_GREY;
+    return ZoneHsvToColour(hsv[0], hsv[1], hsv[2], hsv[3]);
+}
+
 Transform ZoneInstanceTransform(const PlacementInstance& instance) {
     Transform transform;
     MathTransformFromPosRotScale(&transform, instance.position, instance.scale, instance.rotation);
@@ -228,7 +244,7 @@ void CLoadingAsset::OnModelDestroyed(IModel* model) {
 // ---- Chunk models ----
 
 CChunkModel::~CChunkModel() {
-    DropPending();
+    DropAssets();  // the kinds release their own models
 }
 
 void CChunkModel::Build(const PlacementGroup& group, const ZoneLayer& layer, const ChunkModelSetup& setup) {
@@ -266,9 +282,10 @@ void CChunkModel::Build(const PlacementGroup& group, const ZoneLayer& layer, con
         ChunkSlotInstances instances;
         instances.slot = slot;
         for (size_t i = first; i < end; ++i) {
+            const bool grey = sorted[i]->flags & PLACE_FLAG_GREY;
             instances.transforms.push_back(ZoneInstanceTransform(*sorted[i]));
-            instances.colours.push_back((sorted[i]->flags & PLACE_FLAG_GREY) ? ZoneHsvToColour(0, 0, 0.5f, 0.5f)
-                                                                            : LayerColour(*sorted[i]));
+            instances.colours.push_back(grey ? ZoneHsvToColour(0, 0, 0.5f, 0.5f)
+                                             : ZoneLayerColour(m_manager->GetColourRandom(), m_hslRanges, m_groupFlags));
         }
         ChunkLoadParams params;
         params.file = sorted[first]->file;
@@ -292,24 +309,9 @@ void CChunkModel::Build(const PlacementGroup& group, const ZoneLayer& layer, con
     }
 }
 
-uint32_t CChunkModel::LayerColour(const PlacementInstance&) {
-    CRandom& random = m_manager->GetColourRandom();
-    float hsv[4];
-    for (uint32_t i = 0; i < 4; ++i) {
-        const float r = random.GetFloatInclusive();
-        const float lo = m_hslRanges[i][0], hi = m_hslRanges[i][1];
-        hsv[i] = lo + r * (hi - lo);
-        if (i == 0 && hsv[0] > 1.0f)
-            hsv[0] -= 1.0f;
-        if (i == 3 && (m_groupFlags & PLACE_GROUP_DISTANCE))
-            hsv[3] = r;
-    }
-    if (!(m_groupFlags & PLACE_GROUP_COLOURED))
-        return CHUNK_MODEL_GREY;
-    return ZoneHsvToColour(hsv[0], hsv[1], hsv[2], hsv[3]);
-}
-
 void CChunkModel::OnAssetLoaded(CLoadingAsset* asset, IModel* model) {
+    if (m_alpha <= 0)
+        m_state |= CHUNK_MODEL_HIDDEN;  // shown once a fade-in starts
     auto found = std::find(m_pending.begin(), m_pending.end(), asset);
     const bool pending = found != m_pending.end();
     ASSERTMSG(pending || (asset->Params().loadFlags & CHUNK_MODEL_LOAD_SYNCHRONOUS),
@@ -320,11 +322,15 @@ void CChunkModel::OnAssetLoaded(CLoadingAsset* asset, IModel* model) {
     Apply();
 }
 
-void CChunkModel::DropPending() {
+void CChunkModel::DropAssets() {
     std::vector<CLoadingAsset*> pending;
     pending.swap(m_pending);
     for (CLoadingAsset* asset : pending)
         m_manager->DestroyAsset(asset);
+}
+
+void CChunkModel::DropPending() {
+    DropAssets();
     ReleaseModels();
 }
 
@@ -341,8 +347,9 @@ void CChunkModel::StepFade(float elapsed) {
                 m_state |= CHUNK_MODEL_HIDDEN;
                 SetEnabled(false, false);
             }
-        } else if (m_alpha >= 1.0f && (m_state & CHUNK_MODEL_FADING_IN)) {
-            m_state &= uint8_t(~CHUNK_MODEL_FADING_IN);
+        } else if (m_alpha > 0 && (m_state & CHUNK_MODEL_FADING_IN)) {
+            if (m_alpha >= 1.0f)
+                m_state &= uint8_t(~CHUNK_MODEL_FADING_IN);
             if (m_state & CHUNK_MODEL_HIDDEN) {
                 m_state &= uint8_t(~CHUNK_MODEL_HIDDEN);
                 SetEnabled(true, false);
@@ -438,8 +445,9 @@ void CChunkInstanceModel::TakeModel(const CLoadingAsset& asset, IModel* model) {
               "instData.instanceId < arrsize(m_models) && m_models[instData.instanceId] == NULL");
     if (slot >= CHUNK_MODEL_SLOTS || m_models[slot])
         return;
-    char16_t material[260];
-    model->GetSubmodelMaterialName(0, material, 260);
+    char16_t material[260] = {};
+    if (model->GetSubmodelCount())
+        model->GetSubmodelMaterialName(0, material, 260);
     m_slotMaterial[slot] = material[0] ? m_manager->InternModelFile(material) : nullptr;
     CIGrGeoset* geoset = nullptr;
     CIGrTexture* textures[CHUNK_MODEL_TEXTURES] = {};

@@ -122,6 +122,11 @@ public:
 // The HSV colour as B, G, R, A bytes (each component times 255, rounded down).
 uint32_t ZoneHsvToColour(float hue, float saturation, float value, float alpha);
 
+// A plant's colour from four draws: hue, saturation, value and alpha
+// within the layer's ranges (alpha the draw itself with group flag 0x40);
+// the fixed grey without group flag 0x20.
+uint32_t ZoneLayerColour(CRandom& random, const float hslRanges[4][2], uint16_t groupFlags);
+
 // The 3 x 4 transform of a placed instance: rotation about x, y, z
 // (radians), its 3 x 3 part scaled, then the position.
 Transform ZoneInstanceTransform(const PlacementInstance& instance);

@@ -103,7 +103,7 @@ protected:
     virtual void UpdateLod(float distanceSq) {}
 
     void Apply() { ApplyModels(); }
-    uint32_t LayerColour(const PlacementInstance& instance);
+    void DropAssets();
 
     CModelManager* m_manager;
     uint32_t m_kind;

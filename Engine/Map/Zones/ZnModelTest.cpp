@@ -1,0 +1,235 @@
+#include "Engine/Map/Zones/ZnModel.h"
+
+#include "Engine/Gr/GrModel.h"
+#include "Engine/Map/Zones/ZnModelInt.h"
+#include "Engine/Model/ModelTestUtil.h"
+#include "Tests/AssertCatcher.h"
+#include "Tests/LogCatcher.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using namespace MapZone;
+
+class ZnModelTest : public NModel::CModelTest {
+protected:
+    // A ground-cover group whose instances use files file0 .. file(n - 1),
+    // perInstance instances each, interleaved.
+    PlacementGroup Group(uint32_t files, uint32_t perFile, uint16_t flags) {
+        PlacementGroup group;
+        group.flags = flags;
+        group.fadeNear = 1000.0f;
+        group.fadeFar = 2000.0f;
+        group.token = 2;
+        group.layer = 1;
+        for (uint32_t n = 0; n < perFile; ++n) {
+            for (uint32_t f = 0; f < files; ++f) {
+                PlacementInstance instance = {};
+                instance.file = File(f);
+                instance.position = {float(100 * f), float(10 * n), -5.0f};
+                instance.rotation = {0.0f, 0.0f, 0.5f * float(n)};
+                instance.scale = 1.0f + 0.0625f * float(n);
+                group.instances.Add(instance);
+            }
+        }
+        return group;
+    }
+    const char16_t* File(uint32_t index) {
+        while (m_names.size() <= index) {
+            m_names.push_back(u"Plants/Grass" + std::u16string(1, char16_t(u'A' + m_names.size())) + u".cvmdl2");
+            Put(m_names.back(), ModelTestFiles::WeaponText());
+        }
+        return m_manager.InternModelFile(m_names[index].c_str());
+    }
+    ChunkModelSetup ModelSetup(bool synchronous) {
+        ChunkModelSetup setup;
+        setup.loadFlags = synchronous ? CHUNK_MODEL_LOAD_SYNCHRONOUS : 0;
+        setup.keepFade = true;  // as the chunk ring makes them: fading in when first in range
+        return setup;
+    }
+
+    std::vector<std::u16string> m_names;
+    CModelManager m_manager{nullptr};
+    ZoneLayer m_layer;
+};
+
+TEST_F(ZnModelTest, InstancedGroundCoverMakesOneRendererModelPerFileWithEveryInstance) {
+    PlacementGroup group = Group(3, 4, PLACE_GROUP_GROUND_COVER | PLACE_GROUP_COLOURED);
+    std::unique_ptr<IChunkModel> model = m_manager.CreateChunkModel(group, m_layer, ModelSetup(true));
+    ASSERT_TRUE(model);
+    ASSERT_EQ(model->GetKind(), CHUNK_MODEL_KIND_INSTANCE);
+    auto* instanced = static_cast<CChunkInstanceModel*>(model.get());
+    EXPECT_EQ(instanced->GetPendingCount(), 0u);  // synchronous: built inside Build
+    ASSERT_EQ(instanced->GetSlotCount(), 3u);
+    std::vector<CIGrModel*> seen;
+    for (uint32_t slot = 0; slot < 3; ++slot) {
+        CIGrModel* grModel = instanced->GetSlotModel(slot);
+        ASSERT_NE(grModel, nullptr) << slot;
+        EXPECT_EQ(grModel->Group(), CHUNK_MODEL_DRAW_GROUP);
+        ASSERT_EQ(grModel->m_submodel.Count(), 1u);
+        EXPECT_EQ(grModel->m_submodel[0].flags & GrSubmodel::PASS_FLAG_MASK, 2u);  // reflections pref not above 1
+        uint32_t count = 0, visibleCount = 0;
+        const Transform* transforms = nullptr;
+        const uint32_t* colours = nullptr;
+        const uint32_t* visibility = nullptr;
+        IGrModelGetInstances(grModel, &count, &transforms, &colours, &visibleCount, &visibility);
+        ASSERT_EQ(count, 4u);
+        // The slot's instances are those of one file, in group order.
+        const float x = transforms[0].m[0][3];
+        for (uint32_t n = 0; n < count; ++n) {
+            const PlacementInstance& source = group.instances[unsigned(n * 3 + uint32_t(x / 100))];
+            const Transform expected = ZoneInstanceTransform(source);
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < 4; ++c)
+                    EXPECT_FLOAT_EQ(transforms[n].m[r][c], expected.m[r][c]) << slot << " " << n;
+            EXPECT_EQ(colours[n] >> 24, 127u);  // alpha 0.5 of the default ranges
+        }
+        seen.push_back(grModel);
+    }
+    EXPECT_NE(seen[0], seen[1]);
+    EXPECT_EQ(instanced->GetSlotModel(3), nullptr);
+}
+
+TEST_F(ZnModelTest, FadingMovesTheFadeConstantAndEnablesTheModels) {
+    PlacementGroup group = Group(1, 2, PLACE_GROUP_GROUND_COVER);
+    std::unique_ptr<IChunkModel> model = m_manager.CreateChunkModel(group, m_layer, ModelSetup(true));
+    auto* instanced = static_cast<CChunkInstanceModel*>(model.get());
+    ASSERT_EQ(instanced->GetSlotCount(), 1u);
+    CIGrModel* grModel = instanced->GetSlotModel(0);
+    EXPECT_EQ(instanced->GetFadeInSq(), 1500.0f * 1500.0f);
+    EXPECT_EQ(instanced->GetFadeOutSq(), 2000.0f * 2000.0f);
+    auto fade = [&]() {
+        uint32_t count = 0;
+        const uint32_t* ids = nullptr;
+        const GrVec4A* values = nullptr;
+        GrSubmodelGetConstants(grModel->m_submodel[0].renderData, &count, &ids, &values);
+        for (uint32_t i = 0; i < count; ++i)
+            if (ids[i] == CHUNK_MODEL_FADE_CONSTANT)
+                return values[i].v[3];
+        return -1.0f;
+    };
+    struct Step {
+        float distanceSq;
+        float elapsed;
+        float alpha;
+        bool enabled;
+    };
+    const Step steps[] = {
+        {100.0f, 0.25f, 0.25f, true},         // inside the fade-in distance
+        {100.0f, 1.0f, 1.0f, true},
+        {3000.0f * 3000.0f, 0.5f, 0.5f, true},  // beyond the fade-out distance
+        {3000.0f * 3000.0f, 1.0f, 0.0f, false},
+    };
+    for (const Step& step : steps) {
+        model->OnDistance({}, step.distanceSq, 0.0f, true);
+        model->StepFade(step.elapsed);
+        EXPECT_FLOAT_EQ(instanced->GetAlpha(), step.alpha);
+        EXPECT_FLOAT_EQ(fade(), step.alpha);
+        EXPECT_EQ((grModel->m_submodel[0].flags & GrSubmodel::ENABLED) != 0, step.enabled) << step.alpha;
+    }
+}
+
+TEST_F(ZnModelTest, ANinthModelFileOfOneGroupIsLeftOutWithAnErrorLine) {
+    PlacementGroup group = Group(9, 1, PLACE_GROUP_GROUND_COVER);
+    CLogCatcher log;
+    std::unique_ptr<IChunkModel> model = m_manager.CreateChunkModel(group, m_layer, ModelSetup(true));
+    auto* instanced = static_cast<CChunkInstanceModel*>(model.get());
+    EXPECT_EQ(instanced->GetSlotCount(), CHUNK_MODEL_SLOTS);
+    EXPECT_TRUE(log.Saw(LOG_SEVERITY_ERROR,
+                        u"Zones: a ground-cover group of layer 1 names more than 8 model files; the others are left out"));
+}
+
+TEST_F(ZnModelTest, PendingLoadsFinishThroughTheModelNotificationOrDropWithTheModel) {
+    PlacementGroup group = Group(2, 1, PLACE_GROUP_GROUND_COVER);
+    std::unique_ptr<IChunkModel> model = m_manager.CreateChunkModel(group, m_layer, ModelSetup(false));
+    auto* instanced = static_cast<CChunkInstanceModel*>(model.get());
+    EXPECT_EQ(instanced->GetPendingCount(), 2u);
+    EXPECT_EQ(m_manager.GetPendingCount(), 2u);
+    NModel::ModelTestAdvanceFiles();
+    EXPECT_EQ(instanced->GetPendingCount(), 0u);
+    EXPECT_EQ(m_manager.GetPendingCount(), 0u);
+    EXPECT_EQ(instanced->GetSlotCount(), 2u);
+
+    std::unique_ptr<IChunkModel> dropped = m_manager.CreateChunkModel(group, m_layer, ModelSetup(false));
+    EXPECT_EQ(m_manager.GetPendingCount(), 2u);
+    dropped->DropPending();
+    EXPECT_EQ(m_manager.GetPendingCount(), 0u);
+}
+
+TEST_F(ZnModelTest, KindsFollowTheGroupAndTheEmptyModelsFlag) {
+    struct Case {
+        uint16_t groupFlags;
+        uint32_t managerFlags;
+        uint32_t kind;
+    };
+    const Case cases[] = {
+        {PLACE_GROUP_GROUND_COVER, 0, CHUNK_MODEL_KIND_INSTANCE},
+        {PLACE_GROUP_GROUND_COVER, ZONE_MODELS_EMPTY, CHUNK_MODEL_KIND_EMPTY},
+        {PLACE_GROUP_COLLIDABLE, ZONE_MODELS_EMPTY, CHUNK_MODEL_KIND_MODELS},
+    };
+    for (const Case& c : cases) {
+        m_manager.SetFlags(c.managerFlags);
+        PlacementGroup group = Group(1, 2, c.groupFlags);
+        std::unique_ptr<IChunkModel> model = m_manager.CreateChunkModel(group, m_layer, ModelSetup(true));
+        ASSERT_TRUE(model);
+        EXPECT_EQ(model->GetKind(), c.kind);
+    }
+    m_manager.SetFlags(0);
+    PlacementGroup empty = Group(0, 0, PLACE_GROUP_GROUND_COVER);
+    EXPECT_FALSE(m_manager.CreateChunkModel(empty, m_layer, ModelSetup(true)));
+}
+
+TEST_F(ZnModelTest, SinglePlacementsMakeOneModelPerInstance) {
+    PlacementGroup group = Group(2, 3, PLACE_GROUP_COLLIDABLE);
+    std::unique_ptr<IChunkModel> model = m_manager.CreateChunkModel(group, m_layer, ModelSetup(true));
+    auto* models = static_cast<CChunkIModels*>(model.get());
+    ASSERT_EQ(models->GetSlotModels(0).size(), 3u);
+    ASSERT_EQ(models->GetSlotModels(1).size(), 3u);
+    // Every instance's position is one model's translation (slots follow the files' order in memory).
+    std::vector<std::pair<float, float>> placed, expected;
+    for (uint32_t slot = 0; slot < 2; ++slot) {
+        for (IModel* one : models->GetSlotModels(slot)) {
+            Vec4 rows[3];
+            one->GetTransform(&rows[0], &rows[1], &rows[2]);
+            placed.emplace_back(rows[0].w, rows[1].w);
+        }
+    }
+    for (unsigned i = 0; i < group.instances.Count(); ++i)
+        expected.emplace_back(group.instances[i].position.x, group.instances[i].position.y);
+    std::sort(placed.begin(), placed.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(placed, expected);
+}
+
+TEST(ZnModelColourTest, HsvGivesTheSixSectorsAsBgraBytes) {
+    struct Case {
+        float h, s, v, a;
+        uint32_t colour;
+    };
+    const Case cases[] = {
+        {0.0f, 0.0f, 0.5f, 0.5f, 0x7F7F7F7F},  // grey: saturation below 1e-6
+        {0.0f, 1.0f, 1.0f, 1.0f, 0xFFFF0000},  // red
+        {1.0f / 3, 1.0f, 1.0f, 1.0f, 0xFF00FF00},
+        {2.0f / 3, 1.0f, 1.0f, 1.0f, 0xFF0000FF},
+        {1.0f, 1.0f, 1.0f, 0.0f, 0x00FF0000},  // hue 1 wraps to 0
+        {0.5f, 0.5f, 1.0f, 1.0f, 0xFF7FFFFF},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ZoneHsvToColour(c.h, c.s, c.v, c.a), c.colour) << c.h << " " << c.s;
+}
+
+TEST(ZnModelAssetHashTest, TheWholeAddressFeedsTheHash) {
+    const ZnAssetHash hash;
+    const uintptr_t low = 0x12345670;
+    const auto* a = reinterpret_cast<const CLoadingAsset*>(low);
+    const auto* b = reinterpret_cast<const CLoadingAsset*>(low | (uintptr_t(1) << 40));
+    EXPECT_NE(hash(a), hash(b));
+}
+
+}  // namespace
