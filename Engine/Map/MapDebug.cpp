@@ -32,8 +32,10 @@ constexpr uint32_t MAP_DEBUG_MODEL_GROUP = 2;
 // Sample offsets past this are clamped before the conversion to integers.
 constexpr float MAP_DEBUG_MAX_SAMPLE = float(0x003FFFFF);
 
+// Offsets below the corner (or not a number) count as 0.
 float MapDebugSampleOffset(float offset) {
-    return std::clamp(offset / MAP_DEBUG_SAMPLE_SPACING, 0.0f, MAP_DEBUG_MAX_SAMPLE);
+    const float samples = offset / MAP_DEBUG_SAMPLE_SPACING;
+    return samples > 0.0f ? std::min(samples, MAP_DEBUG_MAX_SAMPLE) : 0.0f;
 }
 
 Vec3 MapDebugReadVec3(const float (*at)[3]) {
@@ -46,11 +48,6 @@ uint16_t MapDebugReadIndex(const uint16_t* at) {
     uint16_t index;
     std::memcpy(&index, at, sizeof(index));
     return index;
-}
-
-// The transform's rotation and scale applied to a direction.
-Vec3 MapDebugTurn(const Transform& m, const Vec3& v) {
-    return MathTransformVector(m, v);
 }
 
 void MapDebugAppendLifted(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& lift, MapDebugTriangles* list) {
@@ -87,7 +84,8 @@ void MapDebugAddMesh(const Transform& placement, const ModelCollisionMeshV10& me
         const Vec3 a = MapDebugReadVec3(&vertices[MapDebugReadIndex(&indices[k])]);
         const Vec3 b = MapDebugReadVec3(&vertices[MapDebugReadIndex(&indices[k + 1])]);
         const Vec3 c = MapDebugReadVec3(&vertices[MapDebugReadIndex(&indices[k + 2])]);
-        const Vec3 normal = MapDebugTurn(placement, MathCross(a - b, a - c));
+        // The normal turns and scales with the placement.
+        const Vec3 normal = MathTransformVector(placement, MathCross(a - b, a - c));
         MapDebugAddSteep(MathTransformPoint(placement, a), MathTransformPoint(placement, b),
                          MathTransformPoint(placement, c), normal, true, list);
     }
@@ -291,14 +289,15 @@ void CMapDebug::BuildCell(NMap::IMap* map, const GridCell& cell) {
 }
 
 void CMapDebug::AddPlacements(const MapDebugPlacement* placements, uint32_t count, MapDebugTriangles* list) {
-    static const NPackFile::PackTypeDef* const s_collisionDef = ModelFileFindChunk(MODEL_FILE_CHUNK_COLL)->rootType;
+    static const ModelFileChunkInfo* const s_collisionChunk = ModelFileFindChunk(MODEL_FILE_CHUNK_COLL);
+    const NPackFile::PackTypeDef* collisionDef = s_collisionChunk ? s_collisionChunk->rootType : nullptr;
     for (uint32_t i = 0; i < count; ++i) {
         const MapDebugPlacement& placement = placements[i];
         const THashKeyStrPtr<char16_t, THashKeyStrCmpI<char16_t>> key(placement.file);
         NMap::ModelFile* file = placement.file ? m_modelFiles.Find(key) : nullptr;
-        const void* chunk = file ? PackFileLockChunkChecked(file->m_file, MODEL_FILE_CHUNK_COLL,
-                                                             MODEL_FILE_VERSION_COLL, s_collisionDef)
-                                 : nullptr;
+        const void* chunk = file && collisionDef ? PackFileLockChunkChecked(file->m_file, MODEL_FILE_CHUNK_COLL,
+                                                                             MODEL_FILE_VERSION_COLL, collisionDef)
+                                                 : nullptr;
         if (!chunk)
             continue;
         Transform transform;

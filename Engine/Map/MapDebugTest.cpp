@@ -8,13 +8,21 @@
 #include "Engine/Gr/GrModel.h"
 #include "Engine/Gr/GrScene.h"
 #include "Engine/Gr/GrTextureTestUtil.h"
+#include "Apps/ModelPack/ModelPack.h"
 #include "Engine/Map/MapDebugTestUtil.h"
+#include "Engine/Map/Prop/PrTestUtil.h"
+#include "Engine/Map/Zones/ZnApi.h"
+#include "Engine/Map/Zones/ZnContextTestUtil.h"
+#include "Engine/Map/Zones/ZnPlacement.h"
 #include "Tests/LogCatcher.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <map>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -50,6 +58,8 @@ TEST(MapDebugTerrain, SampleRectCountsFromTheMapsNorthWestCorner) {
         // Offsets below the corner count as 0.
         {{-3072, 6144, 0, 9216}, {0, 0, 6144, 6144}, {0, 0, 0, 0}},
         {{-1000, -1000, 3072, 3072}, {-500, -500, 6144, 6144}, {0, 32, 38, 75}},
+        // A rectangle that is not a number reads from the corner.
+        {{NAN, NAN, NAN, NAN}, {0, 0, 6144, 6144}, {0, 0, 0, 0}},
     };
     for (const auto& c : kCases)
         EXPECT_EQ(MapDebugTerrainSampleRect(c.rect, c.mapRect), c.expected)
@@ -232,13 +242,34 @@ protected:
     void SetUp() override {
         CGrTextureDeviceTest::SetUp();
         if (!m_device)
-            return;
+            GTEST_SKIP() << "no device";
         m_scene = GrSceneCreate();
     }
     void TearDown() override {
+        m_map.reset();
         if (m_scene)
             RefObjectAssign(&m_scene, static_cast<CIGrScene*>(nullptr));
+        if (!m_boxPath.empty())
+            std::remove(m_boxPath.c_str());
         CGrTextureDeviceTest::TearDown();
+    }
+
+    // A model file of a box 100 units a side standing on its origin, with
+    // its collision box as a mesh, under a name inside the working folder
+    // (where map data name files); empty when it cannot be built.
+    std::u16string BoxFile() {
+        SModelPackDesc desc;
+        std::string error;
+        std::vector<uint8_t> image;
+        if (!ModelPackParse(PrTestBoxText(50.0f) + "collision-mesh-box 100 100 100  0 0 -50\n", &desc, &error) ||
+            !ModelPackBuild(desc, &image, &error))
+            return {};
+        // One name a test: test shards run side by side in one folder.
+        m_boxPath = std::string("MapDebugTestBox") + testing::UnitTest::GetInstance()->current_test_info()->name() +
+                    ".cvmdl2";
+        std::ofstream(m_boxPath, std::ios::binary)
+            .write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
+        return std::u16string(m_boxPath.begin(), m_boxPath.end());
     }
 
     // The cell of every slot's models (from their first triangle's centre),
@@ -268,6 +299,20 @@ protected:
         }
         return cells;
     }
+    // The positions of a slot's models.
+    static std::vector<Vec3> SlotPositions(const CMapDebug& debug, uint32_t slot) {
+        std::vector<Vec3> positions;
+        for (CIGrModel* model : debug.GetSlotModels(slot)) {
+            uint32_t count = 0, fvf = 0;
+            const void* vertices = nullptr;
+            if (!GrGeoIdGetVertices(model->m_submodel[0].geometryId, &count, &vertices, &fvf))
+                continue;
+            const size_t first = positions.size();
+            positions.resize(first + count);
+            std::memcpy(&positions[first], vertices, sizeof(Vec3) * count);
+        }
+        return positions;
+    }
     static size_t BuiltSlots(const CMapDebug& debug) {
         size_t built = 0;
         for (uint32_t slot = 0; slot < MAP_DEBUG_SLOTS; ++slot)
@@ -275,7 +320,16 @@ protected:
         return built;
     }
 
+    // The test's map (CMapDebugTestMap) in the test's scene.
+    NMap::CMap* MakeMap(uint32_t chunks, CTestTerrain::FHeight height) {
+        m_map = std::make_unique<CMapDebugTestMap>(chunks, std::move(height));
+        m_map->Get()->SetScene(m_scene);
+        return m_map->Get();
+    }
+
     CIGrScene* m_scene = nullptr;
+    std::unique_ptr<CMapDebugTestMap> m_map;
+    std::string m_boxPath;
 };
 
 }  // namespace
@@ -283,14 +337,11 @@ protected:
 // Map corner (0, 0), eye (1536, 1536): the window -2..2 clips to 0..2 on
 // both axes, nine cells, each in its own slot with its own triangles.
 TEST_F(MapDebugWindowTest, TheWindowIsClippedToTheMap) {
-    if (!m_device)
-        GTEST_SKIP() << "no device";
-    CMapDebugTestMap map(6, MapDebugTestStepHeight);
-    map.Get()->SetScene(m_scene);
+    NMap::CMap* map = MakeMap(6, MapDebugTestStepHeight);
     CMapDebug debug;
-    debug.Update(map.Get(), {1536, 1536, 0});
+    debug.Update(map, {1536, 1536, 0});
     EXPECT_EQ(BuiltSlots(debug), 0u);  // off: the eye is only stored
-    debug.SetEnabled(map.Get(), true);
+    debug.SetEnabled(map, true);
     EXPECT_EQ(debug.GetSlotCount(), MAP_DEBUG_SLOTS);
     EXPECT_EQ(debug.GetCellRect(), (GridCellRect{0, 0, 3, 3}));
     const auto cells = SlotCells(debug);
@@ -303,7 +354,6 @@ TEST_F(MapDebugWindowTest, TheWindowIsClippedToTheMap) {
             ++built;
         }
     EXPECT_EQ(BuiltSlots(debug), built);
-    map.Get()->SetScene(nullptr);
 }
 
 // Far from the edges: x 1535 -> 1537 (relative to a cell) crosses a cell's
@@ -311,10 +361,7 @@ TEST_F(MapDebugWindowTest, TheWindowIsClippedToTheMap) {
 // the entering column, the other twenty models stay as they were; 3071 ->
 // 3073 crosses a border and changes nothing.
 TEST_F(MapDebugWindowTest, MovesDropAndBuildOnlyTheChangedCells) {
-    if (!m_device)
-        GTEST_SKIP() << "no device";
-    CMapDebugTestMap map(12, MapDebugTestStepHeight);
-    map.Get()->SetScene(m_scene);
+    NMap::CMap* map = MakeMap(12, MapDebugTestStepHeight);
     const float base = 5 * MAP_DEBUG_CELL_SIZE;
     static const struct {
         float from, to;
@@ -326,13 +373,13 @@ TEST_F(MapDebugWindowTest, MovesDropAndBuildOnlyTheChangedCells) {
     };
     for (const auto& c : kCases) {
         CMapDebug debug;
-        debug.Update(map.Get(), {base + c.from, base + 1536, 0});
-        debug.SetEnabled(map.Get(), true);
+        debug.Update(map, {base + c.from, base + 1536, 0});
+        debug.SetEnabled(map, true);
         std::vector<CIGrModel*> before[MAP_DEBUG_SLOTS];
         for (uint32_t slot = 0; slot < MAP_DEBUG_SLOTS; ++slot)
             before[slot] = debug.GetSlotModels(slot);
         const auto cellsBefore = SlotCells(debug);
-        debug.Update(map.Get(), {base + c.to, base + 1536, 0});
+        debug.Update(map, {base + c.to, base + 1536, 0});
         const auto cellsAfter = SlotCells(debug);
         for (uint32_t slot = 0; slot < MAP_DEBUG_SLOTS; ++slot) {
             const int column = cellsBefore.at(slot).first;
@@ -345,59 +392,51 @@ TEST_F(MapDebugWindowTest, MovesDropAndBuildOnlyTheChangedCells) {
         }
         EXPECT_EQ(BuiltSlots(debug), MAP_DEBUG_SLOTS) << c.from;
     }
-    map.Get()->SetScene(nullptr);
 }
 
 // Off releases every model and zeroes the rectangle but keeps the eye; on
 // twice builds once; off while off changes nothing; an eye off the map
 // empties the window and coming back builds it again.
 TEST_F(MapDebugWindowTest, OnOffAndAnEyeOffTheMap) {
-    if (!m_device)
-        GTEST_SKIP() << "no device";
-    CMapDebugTestMap map(6, MapDebugTestStepHeight);
-    map.Get()->SetScene(m_scene);
+    NMap::CMap* map = MakeMap(6, MapDebugTestStepHeight);
     CMapDebug debug;
-    debug.Update(map.Get(), {7680, 7680, -10});
-    debug.SetEnabled(map.Get(), true);
+    debug.Update(map, {7680, 7680, -10});
+    debug.SetEnabled(map, true);
     ASSERT_EQ(BuiltSlots(debug), MAP_DEBUG_SLOTS);
     std::vector<CIGrModel*> first = debug.GetSlotModels(0);
-    debug.SetEnabled(map.Get(), true);
+    debug.SetEnabled(map, true);
     EXPECT_EQ(debug.GetSlotModels(0), first);
-    debug.SetEnabled(map.Get(), false);
+    debug.SetEnabled(map, false);
     EXPECT_FALSE(debug.IsEnabled());
     EXPECT_EQ(BuiltSlots(debug), 0u);
     EXPECT_EQ(debug.GetCellRect(), (GridCellRect{}));
     EXPECT_EQ(debug.GetEye().z, -10.0f);
-    debug.SetEnabled(map.Get(), false);
+    debug.SetEnabled(map, false);
     EXPECT_EQ(debug.GetCellRect(), (GridCellRect{}));
-    debug.Update(map.Get(), {7680, 7680, 0});
+    debug.Update(map, {7680, 7680, 0});
     EXPECT_EQ(BuiltSlots(debug), 0u);
 
-    debug.SetEnabled(map.Get(), true);
-    debug.Update(map.Get(), {-90000, 7680, 0});
+    debug.SetEnabled(map, true);
+    debug.Update(map, {-90000, 7680, 0});
     EXPECT_EQ(BuiltSlots(debug), 0u);
     EXPECT_EQ(debug.GetCellRect(), (GridCellRect{}));
-    debug.Update(map.Get(), {NAN, 7680, 0});
+    debug.Update(map, {NAN, 7680, 0});
     EXPECT_EQ(BuiltSlots(debug), 0u);
-    debug.Update(map.Get(), {7680, 7680, 0});
+    debug.Update(map, {7680, 7680, 0});
     EXPECT_EQ(BuiltSlots(debug), MAP_DEBUG_SLOTS);
-    debug.SetEnabled(map.Get(), false);
-    map.Get()->SetScene(nullptr);
+    debug.SetEnabled(map, false);
 }
 
 // A flat cell keeps an empty slot; a cell of more positions than one
 // model's indices reach gets several models that hold them all.
 TEST_F(MapDebugWindowTest, EmptyCellsKeepNoModelLargeCellsSplit) {
-    if (!m_device)
-        GTEST_SKIP() << "no device";
-    CMapDebugTestMap map(2, [](uint32_t column, uint32_t) { return column <= 32 ? 0.0f : -200.0f * float(column); });
-    map.Get()->SetScene(m_scene);
+    NMap::CMap* map = MakeMap(2, [](uint32_t column, uint32_t) { return column <= 32 ? 0.0f : -200.0f * float(column); });
     CMapDebug debug;
-    debug.Update(map.Get(), {1536, 1536, 0});
-    debug.SetEnabled(map.Get(), true);
+    debug.Update(map, {1536, 1536, 0});
+    debug.SetEnabled(map, true);
     EXPECT_TRUE(debug.GetSlotModels(debug.GetCellSlot({0, 0})).empty());
     EXPECT_EQ(debug.GetSlotModels(debug.GetCellSlot({1, 0})).size(), 1u);
-    debug.SetEnabled(map.Get(), false);
+    debug.SetEnabled(map, false);
 
     MapDebugTriangles list;
     for (uint32_t i = 0; i < MAP_DEBUG_MODEL_POSITIONS + 6; ++i)
@@ -412,7 +451,99 @@ TEST_F(MapDebugWindowTest, EmptyCellsKeepNoModelLargeCellsSplit) {
     models.clear();
     MapDebugBuildModels(MapDebugTriangles(), m_scene, &models);
     EXPECT_TRUE(models.empty());
-    map.Get()->SetScene(nullptr);
+}
+
+// Props over a cell add the walls of their model's collision mesh, placed;
+// a prop whose model file cannot be opened is left out and the cell is
+// built from the rest.
+TEST_F(MapDebugWindowTest, PropsAddTheirPlacedCollisionMeshes) {
+    const std::u16string file = BoxFile();
+    ASSERT_FALSE(file.empty());
+    NMap::CMap* map = MakeMap(2, [](uint32_t, uint32_t) { return 0.0f; });
+    PrTestChunk chunk;
+    PrTestProp box;
+    box.guid = 1;
+    box.filename = file;
+    box.position = {1000, 1000, 0};
+    PrTestProp missing = box;
+    missing.guid = 2;
+    missing.filename = u"Props/Missing.cvmdl2";
+    PrTestProp turned = box;
+    turned.guid = 3;
+    turned.position = {2000, 1000, -10};
+    turned.rotation = {0, 0, 0.7853982f};
+    turned.scale = 2.0f;
+    chunk.props = {box, missing, turned};
+    IPackFile* pack = PackFileCreateEmpty(MapFileType(MAP_TYPE_CLIENT, 0));
+    ASSERT_TRUE(PrTestWriteChunk(pack, chunk));
+    MapApplyChunkFilters(pack, MAP_TYPE_CLIENT, u"maps/debug");
+    map->SetModule(MAP_MODULE_PROP, MapPropNs::PropContextCreate(map, nullptr, pack));
+    pack->Release();
+    ASSERT_TRUE(map->HasModule(MAP_MODULE_PROP));
+
+    CMapDebug debug;
+    debug.Update(map, {1536, 1536, 0});
+    debug.SetEnabled(map, true);
+    const std::vector<Vec3> positions = SlotPositions(debug, debug.GetCellSlot({0, 0}));
+    // Four walls of two triangles for each box that has its file; the top
+    // and bottom are flat.
+    ASSERT_EQ(positions.size(), 2u * 8u * 3u);
+    Transform placements[2];
+    MathTransformFromPosRotScale(&placements[0], box.position, 1.0f, box.rotation);
+    MathTransformFromPosRotScale(&placements[1], turned.position, 2.0f, turned.rotation);
+    for (size_t p = 0; p < 2; ++p) {
+        Transform inverse = placements[p];
+        ASSERT_TRUE(MathTransformInvert(&inverse));
+        for (size_t i = 0; i < 24; ++i) {
+            // Back in model space every corner lies on a wall of the box,
+            // lifted at most 1.1 world units off it.
+            const Vec3 local = MathTransformPoint(inverse, positions[24 * p + i]);
+            const float slack = 1.1f / float(p + 1) + 1e-3f;
+            EXPECT_NEAR(std::max(std::fabs(local.x), std::fabs(local.y)), 50.0f, slack) << p << " " << i;
+            EXPECT_LE(local.z, slack);
+            EXPECT_GE(local.z, -100.0f - slack);
+        }
+    }
+    debug.SetEnabled(map, false);
+}
+
+// Collidable ground-cover instances over a cell add the walls of their
+// model's collision mesh; instances of other cells do not.
+TEST_F(MapDebugWindowTest, CollidableGroundCoverAddsItsCollisionMeshes) {
+    const std::u16string file = BoxFile();
+    ASSERT_FALSE(file.empty());
+    NMap::CMap* map = MakeMap(2, [](uint32_t, uint32_t) { return 0.0f; });
+    ZnTestDefinition definition;
+    ZnTestLayer single;
+    single.models[0].file = file;
+    single.rotRange[2][1] = 0.0f;  // upright and unturned
+    definition.layers = {ZnTestLayer{}, single};
+    ZnTestZone zone = ZnTestZoneFilled({8, 8, 24, 24}, 0);  // 48-unit vertices: inside cell (0, 0)
+    for (size_t i = 0; i < zone.codes.size(); i += 5)
+        zone.codes[i] = 0x20;  // singles of layer 1
+    ZnTestChunk chunk;
+    chunk.definitions = {definition};
+    chunk.zones = {zone};
+    IPackFile* pack = ZnTestPackFile(chunk);
+    const MapModuleCreateParams params = {};
+    IMapModule* module = MapZone::ZoneContextCreate(map, &params, pack);
+    pack->Release();
+    ASSERT_NE(module, nullptr);
+    auto* zones = dynamic_cast<MapZone::IZoneContext*>(module);
+    ASSERT_NE(zones, nullptr);
+    zones->DisableModels();
+    map->SetModule(MAP_MODULE_ZONE, module);
+    TFArray<MapZone::PlacementInstance> placed;
+    zones->CollectPlacements(placed, {0, 0, 3072, 3072}, MapZone::ZONE_COLLECT_COLLIDABLE);
+    ASSERT_GT(placed.Count(), 0u);
+
+    CMapDebug debug;
+    debug.Update(map, {1536, 1536, 0});
+    debug.SetEnabled(map, true);
+    // Four walls of two triangles each an instance.
+    EXPECT_EQ(SlotPositions(debug, debug.GetCellSlot({0, 0})).size(), size_t(placed.Count()) * 24u);
+    EXPECT_TRUE(debug.GetSlotModels(debug.GetCellSlot({1, 1})).empty());
+    debug.SetEnabled(map, false);
 }
 
 TEST(MapDebugToggle, FlipsTheFlag) {
