@@ -312,7 +312,7 @@ TEST(MapPackZoneWrite, RefusesAZoneItsIndicesCannotHold) {
 }
 
 // Map 15's ground cover: one grass layer grown over a disc round the start
-// point, every vertex within 720 units of it coded and none outside.
+// point, every vertex within 400 units of it coded and none outside.
 TEST(MapPackZoneWrite, Map15GrowsGrassRoundItsStartPoint) {
     const SMapPackDesc desc = MapPackTestMap15();
     ASSERT_EQ(desc.zones.defs.size(), 1u);
@@ -331,11 +331,11 @@ TEST(MapPackZoneWrite, Map15GrowsGrassRoundItsStartPoint) {
         ASSERT_TRUE(MapZone::DecodeRow(zone, y, 0, zone.Width(), row.data()));
         for (uint32_t x = 0; x < zone.Width(); ++x) {
             const Vec2 at = MapZone::VertexPosition(zone, zone.m_vertRect.x0 + int32_t(x), zone.m_vertRect.y0 + int32_t(y));
-            EXPECT_EQ(row[x] != 0, at.x * at.x + at.y * at.y <= 720.0f * 720.0f) << at.x << ", " << at.y;
+            EXPECT_EQ(row[x] != 0, at.x * at.x + at.y * at.y <= 400.0f * 400.0f) << at.x << ", " << at.y;
             grown += row[x] == 0x11;
         }
     }
-    EXPECT_GT(grown, 600u);
+    EXPECT_GT(grown, 200u);
     file->UnlockChunk(MapZone::ZONE_CHUNK_FOURCC);
 }
 
@@ -354,13 +354,13 @@ TEST(MapPackZoneWrite, Map15sZoneContextGrowsTuftsRoundTheStartPoint) {
     context->DisableModels();
     TFArray<MapZone::PlacementInstance> out;
     context->CollectPlacements(out, {}, MapZone::ZONE_COLLECT_ONLY_GROUND_COVER);
-    EXPECT_GT(out.Count(), 600u);
+    EXPECT_GT(out.Count(), 200u);
     const std::u16string tuft = MapPackTestIdPath(150210);
     for (unsigned i = 0; i < out.Count(); ++i) {
         const MapZone::PlacementInstance& instance = out[i];
         ASSERT_NE(instance.file, nullptr);
         EXPECT_EQ(std::u16string(instance.file), tuft);
-        EXPECT_LT(std::hypot(instance.position.x, instance.position.y), 720.0f + 48.0f + 100.0f);
+        EXPECT_LT(std::hypot(instance.position.x, instance.position.y), 400.0f + 48.0f + 100.0f);
         EXPECT_GE(instance.scale, 0.8f);
         EXPECT_LE(instance.scale, 1.3f);
     }
