@@ -29,6 +29,7 @@ enum : uint32_t {
     CONTENT_DEMO_PROP_CRATE_FILE_ID = 150200,
     CONTENT_DEMO_PROP_PILLAR_FILE_ID = 150201,
     CONTENT_DEMO_GROUND_COVER_TUFT_FILE_ID = 150210,
+    CONTENT_DEMO_GROUND_COVER_BLADES_FILE_ID = 150211,  // the tuft's texture (art of Ui.art)
 };
 
 struct ContentDemoFile {

@@ -349,6 +349,8 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
                                Ui::CharAppearance::CHAR_APPEARANCE_ART_SUB_HOVER})
         wanted[sub] = {128, 128};
     wanted[Ui::CharAppearance::CHAR_APPEARANCE_ART_PANEL_BACKGROUND] = {512, 256};
+    // The blades map 15's grass tufts are textured with.
+    wanted[CONTENT_DEMO_GROUND_COVER_BLADES_FILE_ID] = {64, 64};
     for (const auto& [fileId, size] : wanted) {
         const auto found = sizes.find(fileId);
         ASSERT_NE(found, sizes.end()) << "no art at file id " << fileId;
