@@ -110,12 +110,27 @@ TEST(MapPackPropParse, NamesTheFaultOfABadPropLine) {
     }
 }
 
-TEST(MapPackPropWrite, StoresEachKindInItsArrayWithIdentifiersInChunkOrder) {
-    MapPackTestFile file = MapPackTestOpen(MapPackPropTestDesc());
-    ASSERT_TRUE(file);
-    const auto* root = static_cast<const PackMapProp*>(PackFileLockChunkChecked(
-        file.get(), MapPropNs::PROP_CHUNK_FOURCC, MapPropNs::PROP_CHUNK_VERSION, MapPropNs::g_packMapPropDef));
-    ASSERT_NE(root, nullptr);
+// The chunk of the test description, locked.
+class MapPackPropWriteTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_file = MapPackTestOpen(MapPackPropTestDesc());
+        ASSERT_TRUE(m_file);
+        m_root = static_cast<const PackMapProp*>(PackFileLockChunkChecked(
+            m_file.get(), MapPropNs::PROP_CHUNK_FOURCC, MapPropNs::PROP_CHUNK_VERSION, MapPropNs::g_packMapPropDef));
+        ASSERT_NE(m_root, nullptr);
+    }
+    void TearDown() override {
+        if (m_root)
+            m_file->UnlockChunk(MapPropNs::PROP_CHUNK_FOURCC);
+    }
+
+    MapPackTestFile m_file;
+    const PackMapProp* m_root = nullptr;
+};
+
+TEST_F(MapPackPropWriteTest, StoresEachKindInItsArrayWithIdentifiersInChunkOrder) {
+    const PackMapProp* root = m_root;
     ASSERT_EQ(root->propArray.Count(), 2u);
     ASSERT_EQ(root->propAnimArray.Count(), 1u);
     ASSERT_EQ(root->propInstanceArray.Count(), 1u);
@@ -137,15 +152,10 @@ TEST(MapPackPropWrite, StoresEachKindInItsArrayWithIdentifiersInChunkOrder) {
     EXPECT_EQ(MapPackTestText(animated[0].base.filename), MapPackTestIdPath(150200));
     EXPECT_EQ(root->propMetaArray.Count(), 0u);
     EXPECT_EQ(root->propVolumeArray.Count(), 0u);
-    file->UnlockChunk(MapPropNs::PROP_CHUNK_FOURCC);
 }
 
-TEST(MapPackPropWrite, StoresEveryFieldOfAPlainProp) {
-    MapPackTestFile file = MapPackTestOpen(MapPackPropTestDesc());
-    ASSERT_TRUE(file);
-    const auto* root = static_cast<const PackMapProp*>(PackFileLockChunkChecked(
-        file.get(), MapPropNs::PROP_CHUNK_FOURCC, MapPropNs::PROP_CHUNK_VERSION, MapPropNs::g_packMapPropDef));
-    ASSERT_NE(root, nullptr);
+TEST_F(MapPackPropWriteTest, StoresEveryFieldOfAPlainProp) {
+    const PackMapProp* root = m_root;
     const PackMapPropObj* crate = &root->propArray.Data()[0];
     EXPECT_EQ(MapPackTestText(crate->filename), u"Models/Crate.modl");
     ASSERT_EQ(crate->blitTextures.Count(), 2u);
@@ -177,15 +187,10 @@ TEST(MapPackPropWrite, StoresEveryFieldOfAPlainProp) {
     EXPECT_EQ(plain->byte, 255);
     EXPECT_EQ(plain->color[0], 128);
     EXPECT_EQ(plain->blitTextures.Count(), 0u);
-    file->UnlockChunk(MapPropNs::PROP_CHUNK_FOURCC);
 }
 
-TEST(MapPackPropWrite, StoresAGroupsMembersToolsAndTheBoxesOfItsBroadphase) {
-    MapPackTestFile file = MapPackTestOpen(MapPackPropTestDesc());
-    ASSERT_TRUE(file);
-    const auto* root = static_cast<const PackMapProp*>(PackFileLockChunkChecked(
-        file.get(), MapPropNs::PROP_CHUNK_FOURCC, MapPropNs::PROP_CHUNK_VERSION, MapPropNs::g_packMapPropDef));
-    ASSERT_NE(root, nullptr);
+TEST_F(MapPackPropWriteTest, StoresAGroupsMembersToolsAndTheBoxesOfItsBroadphase) {
+    const PackMapProp* root = m_root;
     const MapPropNs::PackMapPropObjInstance* group = &root->propInstanceArray.Data()[0];
     ASSERT_EQ(group->transforms.Count(), 2u);
     ASSERT_EQ(group->origGuidArray.Count(), 2u);
@@ -224,7 +229,6 @@ TEST(MapPackPropWrite, StoresAGroupsMembersToolsAndTheBoxesOfItsBroadphase) {
     }
     EXPECT_FALSE(broadphase->IsBoxValid(5));
     broadphase->Destroy();
-    file->UnlockChunk(MapPropNs::PROP_CHUNK_FOURCC);
 }
 
 // The chunk is byte for byte what the prop module's own test writer makes
