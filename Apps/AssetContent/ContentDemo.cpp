@@ -249,7 +249,12 @@ bool ContentDemoModel(const std::string& path, uint32_t fileId, const std::strin
 bool ContentDemoMap15Files(const std::string& sourceDir, const ContentDemoSources& sources,
                            std::vector<ContentDemoFile>* files) {
     return ContentDemoMap15(sourceDir + "/" + sources.map15, sourceDir + "/" + sources.terrainMaterials, files) &&
-           ContentDemoModel(sourceDir + "/" + sources.spawnBird, CONTENT_DEMO_SPAWN_BIRD_FILE_ID, "Bird.modl", files);
+           ContentDemoModel(sourceDir + "/" + sources.spawnBird, CONTENT_DEMO_SPAWN_BIRD_FILE_ID, "Bird.modl", files) &&
+           ContentDemoModel(sourceDir + "/" + sources.propCrate, CONTENT_DEMO_PROP_CRATE_FILE_ID, "Crate.modl", files) &&
+           ContentDemoModel(sourceDir + "/" + sources.propPillar, CONTENT_DEMO_PROP_PILLAR_FILE_ID, "Pillar.modl",
+                            files) &&
+           ContentDemoModel(sourceDir + "/" + sources.groundCoverTuft, CONTENT_DEMO_GROUND_COVER_TUFT_FILE_ID,
+                            "GrassTuft.modl", files);
 }
 
 bool ContentDemoCharacterFiles(const std::string& sourceDir, const ContentDemoSources& sources,

@@ -25,6 +25,11 @@ enum : uint32_t {
     CONTENT_DEMO_MAP15_LOADING_IMAGE_FILE_ID = 150016,
     // The bird map 15's environment spawns around the camera.
     CONTENT_DEMO_SPAWN_BIRD_FILE_ID = 150090,
+    // The models of map 15's props and of its ground cover.
+    CONTENT_DEMO_PROP_CRATE_FILE_ID = 150200,
+    CONTENT_DEMO_PROP_PILLAR_FILE_ID = 150201,
+    CONTENT_DEMO_GROUND_COVER_TUFT_FILE_ID = 150210,
+    CONTENT_DEMO_GROUND_COVER_BLADES_FILE_ID = 150211,  // the tuft's texture (art of Ui.art)
 };
 
 struct ContentDemoFile {
@@ -42,6 +47,9 @@ struct ContentDemoSources {
     std::string composite = "Apps/CompositePack/Composite/Demo.comp";
     std::string map15 = "Apps/MapPack/Maps/Map15.map";
     std::string spawnBird = "Apps/ModelPack/Models/Bird.txt";  // a model description
+    std::string propCrate = "Apps/ModelPack/Models/Crate.txt";
+    std::string propPillar = "Apps/ModelPack/Models/Pillar.txt";
+    std::string groundCoverTuft = "Apps/ModelPack/Models/GrassTuft.txt";
     std::string terrainMaterials = "Apps/MatPack/TerrainPacks";  // the folder of Terrain.matpack
     std::string animation = "Apps/AnimPack/Anims/Demo.anim";  // the animation data
     std::string characterClips = "Apps/AnimPack/Anims/DemoClips.txt";  // the composite skeleton's clips
@@ -68,7 +76,8 @@ bool ContentDemoCharacterFiles(const std::string& sourceDir, const ContentDemoSo
                                std::vector<ContentDemoFile>* files);
 
 // Map 15's files alone, as the interface files hold them: its map file, its
-// terrain's art and material pack, and the model its environment spawns.
+// terrain's art and material pack, the model its environment spawns and
+// the models of its props and ground cover.
 bool ContentDemoMap15Files(const std::string& sourceDir, const ContentDemoSources& sources,
                            std::vector<ContentDemoFile>* files);
 

@@ -214,6 +214,57 @@ TEST_F(ContentDemoTest, Map15SpawnsModelsOfTheSet) {
     NModel::ModelFileGetManager()->Shutdown();
 }
 
+namespace {
+
+// The model files map 15's props and ground cover name, by their file-id
+// paths.
+std::vector<std::pair<uint32_t, bool>> ContentDemoTestPlacedModels(const SMapPackDesc& desc) {
+    std::vector<std::pair<uint32_t, bool>> models;  // file id, placed as a prop
+    const auto add = [&models](const std::string& file, bool prop) {
+        char16_t wide[260];
+        StrUtf8ToUnicode(wide, file.c_str(), 260);
+        models.emplace_back(ExtractArchiveFileId(wide, nullptr), prop);
+    };
+    for (const SMapPackProp& prop : desc.props.props)
+        add(prop.model, true);
+    for (const SMapPackZoneDef& def : desc.zones.defs)
+        for (const SMapPackZoneLayer& layer : def.layers)
+            for (const SMapPackZoneModel& model : layer.models)
+                add(model.file, false);
+    return models;
+}
+
+}  // namespace
+
+// Every model map 15 places as a prop or grows as ground cover is a file of
+// the set and loads as a model with its material; the props' models carry
+// their collision shapes.
+TEST_F(ContentDemoTest, Map15PlacesModelsOfTheSet) {
+    if (!m_device)
+        return;
+    std::string text, error;
+    SMapPackDesc desc;
+    const std::string path = std::string(ContentDemoSourceDir()) + "/" + ContentDemoSources().map15;
+    ASSERT_TRUE(ToolReadText(path.c_str(), &text, &error) && MapPackParse(text, &desc, &error)) << error;
+    const std::vector<std::pair<uint32_t, bool>> models = ContentDemoTestPlacedModels(desc);
+    ASSERT_FALSE(models.empty());
+    constexpr unsigned kModelAssets = 93;  // the memory category "Model Assets"
+    for (const auto& [fileId, prop] : models) {
+        SCOPED_TRACE(fileId);
+        const auto found = std::find_if(s_files.begin(), s_files.end(),
+                                        [fileId = fileId](const ContentDemoFile& file) { return file.baseId == fileId; });
+        ASSERT_NE(found, s_files.end());
+        auto* model = new (MEM_ARENA_DEFAULT) NModel::CModelFile(
+            u"Models/Placed.modl", found->bytes.data(), uint32_t(found->bytes.size()), kModelAssets, MEM_ARENA_DEFAULT);
+        model->AddRef();
+        EXPECT_TRUE(model->IsReady() && model->CheckLoadStage(NModel::LOAD_STAGE_LOADED));
+        EXPECT_EQ(model->m_materials.Count(), 1u);
+        EXPECT_EQ(model->m_collisionData != nullptr, prop);
+        model->Release();
+    }
+    NModel::ModelFileGetManager()->Shutdown();
+}
+
 // Every art file the interface reads is in the set's art, at the size its
 // widget lays it out by.
 TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
@@ -326,6 +377,8 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
     for (const uint32_t overlay : {CTL_COLOR_SWATCH_ART_HOVER, CTL_COLOR_SWATCH_ART_SELECTION,
                                    CTL_COLOR_SWATCH_ART_HOVER_CENTRED, CTL_COLOR_SWATCH_ART_SELECTION_CENTRED})
         wanted[overlay] = wanted[overlay + 1] = {32, 32};  // the overlay and its wipe ramp
+    // The blades map 15's grass tufts are textured with.
+    wanted[CONTENT_DEMO_GROUND_COVER_BLADES_FILE_ID] = {64, 64};
     for (const auto& [fileId, size] : wanted) {
         const auto found = sizes.find(fileId);
         ASSERT_NE(found, sizes.end()) << "no art at file id " << fileId;

@@ -7,6 +7,7 @@
 
 #include "Apps/MapPack/MapPackEnv.h"
 #include "Apps/MapPack/MapPackLight.h"
+#include "Apps/MapPack/MapPackProp.h"
 #include "Engine/Map/Area/Area.h"
 #include "Engine/Map/Collide/CollideWrite.h"
 #include "Engine/Map/River/RiverWrite.h"
@@ -146,6 +147,9 @@ struct SMapPackDesc {
     SMapPackEnv env;  // chunk "env" when it has a record
     SMapPackLights lights;  // chunk "lght" when it has a light
     std::vector<SMapPackCubeSample> cubeSamples;  // chunk "cube" when any
+    SMapPackProps props;                          // chunk "prp2" when any prop or tool entry
+    std::vector<SMapPackObstacle> obstacles;      // chunk "obs" when any
+    SMapPackZones zones;                          // chunk "zon2" when any definition or zone
 };
 
 // Lines (# starts a comment; numbers are decimal, or hexadecimal after 0x):
@@ -185,6 +189,8 @@ struct SMapPackDesc {
 //   surfaceprop <prop id> <surface id> <shape> [<shape>...]              (shapes 0 to 65535)
 //   env... statements: the environments (MapPackEnv.cpp)
 //   light... statements: the placed lights (MapPackLight.cpp)
+//   prop..., obs... and zone... statements: the placed props, obstacles and
+//   ground-cover zones (MapPackProp.cpp, MapPackObstacle.cpp, MapPackZone.cpp)
 // rect, flags and guid make chunk "parm"; blocks and block lines chunk
 // "bloc"; shore lines chunk "shor"; surface lines chunk "surf" (a chunk or
 // prop named again gets one more override). False with the line and the fault in

@@ -67,20 +67,10 @@ bool MpkEnvVariant(CMpkWords& words, uint32_t* variant) {
     return false;
 }
 
-bool MpkEnvBytes(CMpkWords& words, uint8_t* bytes, unsigned count) {
-    for (unsigned i = 0; i < count; ++i) {
-        uint32_t value = 0;
-        if (!words.Number(0xFF, &value))
-            return false;
-        bytes[i] = uint8_t(value);
-    }
-    return true;
-}
-
 // A colour given red, green, blue (and alpha), stored blue, green, red (alpha).
 bool MpkEnvColor(CMpkWords& words, uint8_t* stored, unsigned count) {
     uint8_t given[4] = {};
-    if (!MpkEnvBytes(words, given, count))
+    if (!words.Bytes(given, count))
         return false;
     stored[0] = given[2];
     stored[1] = given[1];
@@ -187,7 +177,7 @@ bool MpkEnvChar(CMpkWords& words, SMapPackDesc* desc, std::string* reason) {
     uint32_t group = 0;
     PackMapEnvDataLightingChar record = {};
     float values[5];
-    if (!words.Number(ENV_PACK_CHAR_GROUPS - 1, &group) || !MpkEnvBytes(words, &record.flags, 1) ||
+    if (!words.Number(ENV_PACK_CHAR_GROUPS - 1, &group) || !words.Bytes(&record.flags, 1) ||
         !words.Floats(values, 5) || !words.AtEnd())
         return MpkEnvFail(reason, "envchar is a group, flags and five numbers");
     record.saturation = values[0];
@@ -233,7 +223,7 @@ bool MpkEnvHaze(CMpkWords& words, SMapPackDesc* desc, std::string* reason) {
 bool MpkEnvWind(CMpkWords& words, SMapPackDesc* desc, std::string* reason) {
     uint32_t variant = 0;
     uint8_t bytes[sizeof(PackMapEnvDataWind)];
-    if (!MpkEnvVariant(words, &variant) || !MpkEnvBytes(words, bytes, sizeof(bytes)) || !words.AtEnd())
+    if (!MpkEnvVariant(words, &variant) || !words.Bytes(bytes, sizeof(bytes)) || !words.AtEnd())
         return MpkEnvFail(reason, "envwind is a variant and seven bytes");
     SMapPackEnvRecord& current = MpkEnvCurrent(desc);
     current.windGiven[variant] = true;
@@ -259,7 +249,7 @@ bool MpkEnvNightMods(CMpkWords& words, SMapPackDesc* desc, std::string* reason) 
     std::vector<uint8_t> mods;
     uint8_t value = 0;
     while (words.More()) {
-        if (mods.size() == ENV_PACK_GROUP_TYPES || !MpkEnvBytes(words, &value, 1))
+        if (mods.size() == ENV_PACK_GROUP_TYPES || !words.Bytes(&value, 1))
             return MpkEnvFail(reason, "envnightmods is one to three bytes");
         mods.push_back(value);
     }

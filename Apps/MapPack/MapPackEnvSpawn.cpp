@@ -40,9 +40,9 @@ bool MpkEnvSpawnRead(CMpkWords& words, SMpkEnvSpawnWords* w) {
            words.Floats(w->scaleRange, 2) && words.Floats(w->heightRange, 2) && words.Number(0x7F, &w->flags);
 }
 
-// The model file: an archive path, or a whole number for the file-id path
-// of that archive file (the content sets' models go by id).
-bool MpkEnvSpawnModel(CMpkWords& words, std::string* modelFile) {
+}  // namespace
+
+bool MapPackModelFileWord(CMpkWords& words, std::string* modelFile) {
     if (!words.Word(modelFile))
         return false;
     if (modelFile->find_first_not_of("0123456789") != std::string::npos)
@@ -58,12 +58,10 @@ bool MpkEnvSpawnModel(CMpkWords& words, std::string* modelFile) {
     return true;
 }
 
-}  // namespace
-
 bool MapPackEnvSpawnParse(CMpkWords& words, SMapPackEnvRecord* record, std::string* reason) {
     SMapPackEnvSpawn spawn;
     SMpkEnvSpawnWords w;
-    if (!words.Number(kMpkEnvSpawnModes - 1, &spawn.mode) || !MpkEnvSpawnModel(words, &spawn.modelFile) ||
+    if (!words.Number(kMpkEnvSpawnModes - 1, &spawn.mode) || !MapPackModelFileWord(words, &spawn.modelFile) ||
         !MpkEnvSpawnRead(words, &w) || !words.AtEnd())
         return MpkEnvSpawnFail(reason, "envspawn is a mode 0 to 2, a model file or file id, a probability, a delay, a count, "
                                        "life, range, scale and height pairs and flags up to 0x7F");

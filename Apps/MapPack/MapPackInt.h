@@ -4,6 +4,7 @@
 
 #include "Apps/MapPack/MapPack.h"
 #include "Engine/Map/River/RiverGeometry.h"
+#include "Services/Broadphase/Broadphase.h"
 #include "Services/Packfile/PackRecordHeap.h"
 
 #include <algorithm>
@@ -21,6 +22,13 @@ template <class T>
 T* MpkNew(NPackFile::CRecordHeap* heap, size_t count) {
     return static_cast<T*>(heap->Alloc(unsigned(std::max<size_t>(count, 1) * sizeof(T))));
 }
+
+// A UTF-8 text as a UTF-16 string of the heap.
+char16_t* MapPackWideDup(NPackFile::CRecordHeap* heap, const std::string& text);
+// The static broadphase of boxes[i] under identifier i + 1, saved into the
+// heap as the blob of a chunk's broadphase field.
+void MapPackBroadphaseBlob(const std::vector<BroadphaseRect>& boxes, NPackFile::CRecordHeap* heap,
+                           NPackFile::TPackArray<uint8_t>* blob);
 
 // Chunk "trn" of the description's terrain (MapPackTerrain.cpp).
 void* MapPackTerrainBuild(const SMapPackDesc& desc, NPackFile::CRecordHeap* heap);
@@ -124,3 +132,31 @@ bool MapPackLightParse(const std::string& keyword, CMpkWords& words, SMapPackDes
 // boxes; null when an embedded image cannot be written.
 bool MapPackHasLights(const SMapPackDesc& desc);
 void* MapPackBuildLights(const SMapPackDesc& desc, NPackFile::CRecordHeap* heap);
+
+// The model file word of a statement: an archive path, or a whole number
+// for the file-id path of that archive file (the content sets' models go
+// by id). False for 0 or a number past the largest id.
+bool MapPackModelFileWord(CMpkWords& words, std::string* modelFile);
+
+// The prop statements (MapPackProp.cpp): whether a keyword is one, and its
+// reader (false with the fault in *reason); chunk "prp2" of the
+// description's props with the static broadphase of their ground
+// rectangles.
+bool MapPackPropKnows(const std::string& keyword);
+bool MapPackPropParse(const std::string& keyword, CMpkWords& words, SMapPackDesc* desc, std::string* reason);
+bool MapPackHasProps(const SMapPackDesc& desc);
+void* MapPackBuildProps(const SMapPackDesc& desc, NPackFile::CRecordHeap* heap);
+
+// The obstacle statements (MapPackObstacle.cpp) and chunk "obs".
+bool MapPackObstacleKnows(const std::string& keyword);
+bool MapPackObstacleParse(const std::string& keyword, CMpkWords& words, SMapPackDesc* desc, std::string* reason);
+bool MapPackHasObstacles(const SMapPackDesc& desc);
+void* MapPackBuildObstacles(const SMapPackDesc& desc, NPackFile::CRecordHeap* heap);
+
+// The ground-cover statements (MapPackZone.cpp) and chunk "zon2" with the
+// static broadphase of the zones' world rectangles; null when a zone's
+// codes or ground data do not fit their 16-bit indices.
+bool MapPackZoneKnows(const std::string& keyword);
+bool MapPackZoneParse(const std::string& keyword, CMpkWords& words, SMapPackDesc* desc, std::string* reason);
+bool MapPackHasZones(const SMapPackDesc& desc);
+void* MapPackBuildZones(const SMapPackDesc& desc, NPackFile::CRecordHeap* heap);

@@ -36,6 +36,16 @@ public:
                 return false;
         return true;
     }
+    // count numbers up to 255; bytes may lie in a byte-packed record.
+    bool Bytes(uint8_t* bytes, unsigned count) {
+        for (unsigned i = 0; i < count; ++i) {
+            uint32_t value = 0;
+            if (!Number(0xFF, &value))
+                return false;
+            bytes[i] = uint8_t(value);
+        }
+        return true;
+    }
     bool Vec(Vec3* value) { return Float(&value->x) && Float(&value->y) && Float(&value->z); }
     bool Number(uint32_t limit, uint32_t* value) {
         std::string word;

@@ -17,9 +17,12 @@
 #include "Engine/Map/MapData.h"
 #include "Engine/Map/MapFormat.h"
 #include "Engine/Map/MapModule.h"
+#include "Engine/Map/Obstacle/ObData.h"
+#include "Engine/Map/Prop/PrApi.h"
 #include "Engine/Map/Shore2/ShoreFormat.h"
 #include "Engine/Map/Surface/SurfaceFormat.h"
 #include "Engine/Map/Terrain/TerrainFormat.h"
+#include "Engine/Map/Zones/ZnApi.h"
 #include "Services/Packfile/PackFile.h"
 #include "Services/Packfile/PackRecordHeap.h"
 
@@ -28,6 +31,12 @@
 #include <fstream>
 
 using NPackFile::CRecordHeap;
+
+char16_t* MapPackWideDup(CRecordHeap* heap, const std::string& text) {
+    std::u16string wide(text.size() + 1, u'\0');
+    StrUtf8ToUnicode(wide.data(), text.c_str(), unsigned(wide.size()));
+    return heap->StrDup(wide.c_str());
+}
 
 namespace {
 
@@ -40,7 +49,6 @@ std::u16string MpkWide(const std::string& text) {
     return wide;
 }
 
-char16_t* MpkWideDup(CRecordHeap* heap, const std::string& text) { return heap->StrDup(MpkWide(text).c_str()); }
 
 void MpkStoreVec(void* stored, const Vec3& value) { MemCopy(stored, &value, sizeof(value)); }
 
@@ -69,7 +77,7 @@ void* MpkMission(const SMapPackDesc& desc, CRecordHeap* heap) {
         MemCopy(points[i].position, point.position, sizeof(points[i].position));
         MemCopy(points[i].forward, point.forward, sizeof(points[i].forward));
         if (point.described)
-            points[i].description.Set(MpkWideDup(heap, point.description));
+            points[i].description.Set(MapPackWideDup(heap, point.description));
     }
     root->interestPoint.Set(points, unsigned(desc.points.size()));
     return root;
@@ -107,7 +115,7 @@ void* MpkAreas(const SMapPackDesc& desc, CRecordHeap* heap) {
     root->areas.Set(areas, unsigned(desc.areas.size()));
     auto* tools = MpkNew<PackMapAreaToolV4>(heap, desc.areaTools.size());
     for (size_t i = 0; i < desc.areaTools.size(); ++i) {
-        tools[i].annotation.Set(MpkWideDup(heap, desc.areaTools[i].annotation));
+        tools[i].annotation.Set(MapPackWideDup(heap, desc.areaTools[i].annotation));
         tools[i].renderOffset = desc.areaTools[i].renderOffset;
     }
     root->areaTools.Set(tools, unsigned(desc.areaTools.size()));
@@ -120,7 +128,7 @@ void* MpkBlocks(const SMapPackDesc& desc, CRecordHeap* heap) {
     root->blockDims[1] = desc.blockDims[1];
     auto* records = MpkNew<PackMapBlockRecord>(heap, desc.blockNames.size());
     for (size_t i = 0; i < desc.blockNames.size(); ++i)
-        records[i].filename.Set(MpkWideDup(heap, desc.blockNames[i]));
+        records[i].filename.Set(MapPackWideDup(heap, desc.blockNames[i]));
     root->blockRecordArray.Set(records, unsigned(desc.blockNames.size()));
     return root;
 }
@@ -144,6 +152,11 @@ constexpr MpkChunkWriter kMpkChunkWriters[] = {
     {ENV_FOURCC, ENV_VERSION, g_packMapEnvironmentDef, MapPackHasEnv, MapPackBuildEnv},
     {MAP_LIGHT_FOURCC, MAP_LIGHT_VERSION, g_packMapLightsDef, MapPackHasLights, MapPackBuildLights},
     {CUBE_MAP_FOURCC, CUBE_MAP_VERSION, g_packMapCubeMapV3Def, MapPackHasCubes, MapPackBuildCubes},
+    {MapPropNs::PROP_CHUNK_FOURCC, MapPropNs::PROP_CHUNK_VERSION, MapPropNs::g_packMapPropDef, MapPackHasProps,
+     MapPackBuildProps},
+    {MAP_OBSTACLE_FOURCC, MAP_OBSTACLE_VERSION, g_packMapObstaclesDef, MapPackHasObstacles, MapPackBuildObstacles},
+    {MapZone::ZONE_CHUNK_FOURCC, MapZone::ZONE_CHUNK_VERSION, g_packMapZonesDef, MapPackHasZones,
+     MapPackBuildZones},
 };
 
 std::vector<uint8_t> MpkSave(IPackFile* file) {
@@ -162,7 +175,10 @@ bool MpkMapFile(const SMapPackDesc& desc, std::vector<uint8_t>* bytes, std::stri
         void* root = writer.build(desc, &heap);
         if (!root || !file->WriteChunk(writer.fourcc, writer.version, writer.def, root)) {
             file->Release();
-            *error = "a chunk did not fit in the writer's heap";
+            const char code[5] = {char(writer.fourcc), char(writer.fourcc >> 8), char(writer.fourcc >> 16),
+                                  char(writer.fourcc >> 24), 0};
+            *error = std::string("chunk '") + code +
+                     "' cannot be written: it does not fit in the writer's heap or its 16-bit indices";
             return false;
         }
     }

@@ -2,6 +2,7 @@
 // records with the effects they are meant to have, and the built-in
 // shaders validate and compute what they are meant to.
 
+#include "Apps/MatPack/MatPackTestUtil.h"
 #include "Engine/Gr/Dx9/DxShaderGen.h"
 #include "Engine/Gr/GrMaterialPack.h"
 #include "Kits/D3d9/D3d9ShaderProgram.h"
@@ -131,10 +132,7 @@ void BuiltinCheckHeader(IPackFile* file, const SBuiltinPack& p) {
 }
 
 BuiltinWords BuiltinArray(const NPackFile::TPackArray<uint32_t>& array) {
-    BuiltinWords words;
-    for (unsigned i = 0; i < array.Count(); ++i)
-        words.push_back(AmatArrayWord(array, i));
-    return words;
+    return MatPackTestWords(array);
 }
 
 void BuiltinCheckEffect(const AmatDx9Effect& e, const SBuiltinEffect& want,
@@ -220,19 +218,6 @@ TEST(GrBuiltinPacks, ReadBackAsCurrentRecordsWithTheirEffects) {
     }
 }
 
-// Write masks of the texcoord declarations of a program's inputs (pixel)
-// or outputs (vertex), by usage index.
-std::map<unsigned, uint32_t> BuiltinTexcoords(const SD3dShaderProgram& program) {
-    std::map<unsigned, uint32_t> masks;
-    for (const SD3dShaderDecl& decl : program.decls) {
-        const bool io = decl.reg.type == (program.kind == D3D_SHADER_PIXEL ? D3DSPR_INPUT
-                                                                           : D3DSPR_OUTPUT);
-        if (io && decl.usage == D3DDECLUSAGE_TEXCOORD)
-            masks[decl.usageIndex] = decl.reg.writeMask;
-    }
-    return masks;
-}
-
 // Every pixel shader reads only what the vertex shader generated for its
 // effect's texGen writes: the same texcoord index with the components.
 TEST(GrBuiltinPacks, PixelShadersReadWhatTheGeneratedVertexShadersWrite) {
@@ -250,20 +235,7 @@ TEST(GrBuiltinPacks, PixelShadersReadWhatTheGeneratedVertexShadersWrite) {
         for (unsigned k = 0; k < pass.effects.Count(); ++k) {
             const AmatDx9Effect& e = *AmatRecords(pass.effects)[k].Get();
             SCOPED_TRACE(k);
-            const BuiltinWords texGen = BuiltinArray(e.texGen);
-            TFArray<uint32_t> output, bindings;
-            ASSERT_TRUE(DxGenVS(&output, &bindings, 0, fvf, uint32_t(texGen.size()),
-                                texGen.data(), 0, 0, 0x300));
-            SD3dShaderProgram vs, ps;
-            ASSERT_EQ(D3dShaderParse(output.Ptr(), D3D_SHADER_VERTEX, &vs), D3D_OK);
-            const BuiltinWords tokens =
-                BuiltinArray(AmatRecords(m->shaders)[uint32_t(e.pixelShader)].shader);
-            ASSERT_EQ(D3dShaderParse(tokens.data(), D3D_SHADER_PIXEL, &ps), D3D_OK);
-            const std::map<unsigned, uint32_t> written = BuiltinTexcoords(vs);
-            for (const auto& [index, mask] : BuiltinTexcoords(ps)) {
-                ASSERT_EQ(written.count(index), 1u) << "texcoord" << index;
-                EXPECT_EQ(mask & ~written.at(index), 0u) << "texcoord" << index;
-            }
+            MatPackTestEffectShadersMatch(*m, e, fvf);
         }
         file->UnlockChunk(AMAT_CHUNK_DX9);
         file->Release();

@@ -2,6 +2,7 @@
 // the faults of descriptions with their lines.
 
 #include "Apps/MatPack/MatPack.h"
+#include "Apps/MatPack/MatPackTestUtil.h"
 
 #include "Engine/Gr/GrMaterialPack.h"
 #include "Kits/D3d9/D3d9ShaderAsm.h"
@@ -298,13 +299,6 @@ TEST(MatPackWrite, ShadersOfEveryVersion) {
         EXPECT_GE(image.Table(), pass + passBytes[version]);
         image.ExpectTableFollowed();
     }
-}
-
-std::vector<uint32_t> MatPackTestWords(const NPackFile::TPackArray<uint32_t>& array) {
-    std::vector<uint32_t> words;
-    for (unsigned i = 0; i < array.Count(); ++i)
-        words.push_back(AmatArrayWord(array, i));
-    return words;
 }
 
 // The pack over the file's bytes, converted to the current versions.

@@ -79,6 +79,7 @@ struct SModelPackMesh {
 
 struct SModelPackTexture {
     std::string file;  // empty for the default texture
+    uint32_t fileId = 0;  // else the archive file by its file-id path
     uint32_t flags = 0;  // bit 0: a cube texture
     std::string name;  // token
     std::string blit;  // blit id token; empty for none (0)

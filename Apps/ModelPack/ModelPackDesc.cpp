@@ -354,12 +354,16 @@ private:
         m_desc->permutations.back().materials.push_back(material);
         return nullptr;
     }
-    // texture FILE|- [flags N] [name NAME] [blit NAME]
+    // texture FILE|ID|- [flags N] [name NAME] [blit NAME]; ID a whole
+    // number is an archive file id, as for a material
     const char* Texture(const Words& w) {
         if (m_desc->permutations.empty() || m_desc->permutations.back().materials.empty())
             return "no material";
         SModelPackTexture texture;
-        texture.file = w[1] == "-" ? std::string() : w[1];
+        if (w[1].find_first_not_of("0123456789") != std::string::npos)
+            texture.file = w[1] == "-" ? std::string() : w[1];
+        else if (!ModelPackUnsigned(w[1], &texture.fileId) || !texture.fileId || texture.fileId > ARCHIVE_FILE_ID_MAX)
+            return "bad texture file id";
         CModelPackOptions options(w, 2);
         const std::string* flags = options.Find("flags");
         if (const std::string* name = options.Find("name"))

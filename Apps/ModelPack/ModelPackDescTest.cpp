@@ -153,6 +153,7 @@ TEST(ModelPackDesc, FaultsNameTheirLine) {
         {"permutation P\nmaterial A a.amat sort\n", "line 2: bad material option"},
         {"permutation P\nmaterial A 0\n", "line 2: bad material file id"},
         {"permutation P\nmaterial A 99999999999\n", "line 2: bad material file id"},
+        {"permutation P\nmaterial A a.amat\ntexture 0\n", "line 3: bad texture file id"},
         {"permutation P\nmaterial A a.amat colour 3\n", "line 2: bad material option"},
         {"permutation P\nmaterial A a.amat\ntexture-uv 1 0\n", "line 3: no texture"},
         {"permutation P\nmaterial A a.amat\ntexture t.tex\ntexture-uv 1 256\n", "line 4: bad texture-uv"},

@@ -122,23 +122,29 @@ void ModelPackMaterialAnimation(CRecordHeap* heap, const SModelPackMaterial& sou
     }
 }
 
+// A file name field: the archive file's file-id path for a non-zero id,
+// else the name (null when empty).
+void ModelPackSetFile(CRecordHeap* heap, const std::string& file, uint32_t fileId, TPackPtr<const char16_t>* field) {
+    if (!fileId) {
+        ModelPackSetWide(heap, file, field);
+        return;
+    }
+    char16_t path[ARCHIVE_FILE_ID_PATH_CHARS];
+    MakeArchiveFileIdPath(fileId, path);
+    ModelFileSetString(heap, field, path);
+}
+
 ModelMaterialData* ModelPackMaterial(CRecordHeap* heap, const SModelPackMaterial& source) {
     auto* material = ModelFileNew<ModelMaterialData>(heap);
     material->token = ModelPackToken(source.name);
     material->materialId = source.materialId;
-    if (source.fileId) {
-        char16_t path[ARCHIVE_FILE_ID_PATH_CHARS];
-        MakeArchiveFileIdPath(source.fileId, path);
-        ModelFileSetString(heap, &material->filename, path);
-    } else {
-        ModelPackSetWide(heap, source.file, &material->filename);
-    }
+    ModelPackSetFile(heap, source.file, source.fileId, &material->filename);
     material->materialFlags = source.flags;
     material->sortOrder = source.sortOrder;
     material->texCoordCount = source.texCoordCount;
     auto* textures = ModelFileNewArray(heap, &material->textures, uint32_t(source.textures.size()));
     for (size_t i = 0; i < source.textures.size(); ++i) {
-        ModelPackSetWide(heap, source.textures[i].file, &textures[i].filename);
+        ModelPackSetFile(heap, source.textures[i].file, source.textures[i].fileId, &textures[i].filename);
         textures[i].textureFlags = source.textures[i].flags;
         textures[i].token = ModelPackToken(source.textures[i].name);
         textures[i].blitId = ModelPackBlitId(source.textures[i].blit);

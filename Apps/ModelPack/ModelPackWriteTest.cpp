@@ -86,8 +86,8 @@ TEST(ModelPackWrite, MaterialsAndEffectsReadBack) {
     }
 }
 
-TEST(ModelPackWrite, AMaterialFileGivenAsANumberIsThatArchiveFilesIdPath) {
-    CRead read(ModelTestFiles::Image("permutation P\nmaterial A 154682\nmaterial B 12x\n"));
+TEST(ModelPackWrite, AMaterialOrTextureFileGivenAsANumberIsThatArchiveFilesIdPath) {
+    CRead read(ModelTestFiles::Image("permutation P\nmaterial A 154682\ntexture 150211\ntexture t.tex\nmaterial B 12x\n"));
     const auto* modl = read.Lock<ModelFileData>(MODEL_FILE_CHUNK_MODL);
     ASSERT_NE(modl, nullptr);
     ASSERT_EQ(modl->permutations.Count(), 1u);
@@ -97,6 +97,11 @@ TEST(ModelPackWrite, AMaterialFileGivenAsANumberIsThatArchiveFilesIdPath) {
     MakeArchiveFileIdPath(154682, path);
     EXPECT_EQ(ModelPackWideText(materials.Data()[0]->filename.Get()), std::u16string(path));
     EXPECT_EQ(ModelPackWideText(materials.Data()[1]->filename.Get()), u"12x");
+    const auto& textures = materials.Data()[0]->textures;
+    ASSERT_EQ(textures.Count(), 2u);
+    MakeArchiveFileIdPath(150211, path);
+    EXPECT_EQ(ModelPackWideText(textures.Data()[0].filename.Get()), std::u16string(path));
+    EXPECT_EQ(ModelPackWideText(textures.Data()[1].filename.Get()), u"t.tex");
 }
 
 TEST(ModelPackWrite, PropertyKindsWriteTheirTypeAndValue) {
