@@ -30,6 +30,9 @@ TEST_F(PostProcOutlineTest, EachStyleSetsItsOwnPair) {
     };
     const float outline[4] = {0.914f, 0.314f, 0.314f, 0.559f};
     const float interior[4] = {1.55f, 1.55f, 1.55f, 1.0f};
+    // The colours outlive the test: the others find them as they were.
+    float saved[4][4];
+    PostProcGetSelectionColors(saved);
     for (const PostProcOutlineCase& c : cases) {
         float before[4][4];
         PostProcGetSelectionColors(before);
@@ -44,6 +47,8 @@ TEST_F(PostProcOutlineTest, EachStyleSetsItsOwnPair) {
                 << c.name << " row " << row;
         }
     }
+    PostProcSetSelectionColors(1, saved[0], saved[1]);
+    PostProcSetSelectionColors(2, saved[2], saved[3]);
 }
 
 }  // namespace
