@@ -354,7 +354,7 @@ TEST(MapPackPropWrite, Map15PlacesItsPropsRoundTheStartPoint) {
         uint64_t guid;
         Vec3 position;
         float scale;
-    } props[] = {{1501, {-512, 256, 0}, 1}, {1502, {768, -384, 0}, 1.5f}, {1503, {512, 256, 0}, 1}, {1510, {640, 480, 0}, 1}};
+    } props[] = {{1501, {-512, 256, 0}, 1}, {1502, {768, -384, 0}, 1.5f}, {1503, {1024, 512, 0}, 1}, {1510, {1280, 960, 0}, 1}};
     for (const auto& expected : props) {
         MapPropNs::IProp* prop = context->FindProp(expected.guid);
         ASSERT_NE(prop, nullptr) << expected.guid;
@@ -365,7 +365,7 @@ TEST(MapPackPropWrite, Map15PlacesItsPropsRoundTheStartPoint) {
     }
     TFArray<MapPropNs::IProp*> nearStart;
     context->FindPropsInRect({-1024, -1024, 1024, 1024}, *map.m_map.GetRect(), &nearStart);
-    EXPECT_EQ(nearStart.Count(), 4u);
+    EXPECT_EQ(nearStart.Count(), 3u) << "the group stands further off";
 }
 
 // Map 15's props at the start point, on the demonstration set's models

@@ -311,8 +311,9 @@ TEST(MapPackZoneWrite, RefusesAZoneItsIndicesCannotHold) {
     }
 }
 
-// Map 15's ground cover: one grass layer grown over a disc round the start
-// point, every vertex within 400 units of it coded and none outside.
+// Map 15's ground cover: one grass layer grown over a disc 150 units behind
+// the start point, every vertex within 260 units of it coded and none
+// outside.
 TEST(MapPackZoneWrite, Map15GrowsGrassRoundItsStartPoint) {
     const SMapPackDesc desc = MapPackTestMap15();
     ASSERT_EQ(desc.zones.defs.size(), 1u);
@@ -331,18 +332,19 @@ TEST(MapPackZoneWrite, Map15GrowsGrassRoundItsStartPoint) {
         ASSERT_TRUE(MapZone::DecodeRow(zone, y, 0, zone.Width(), row.data()));
         for (uint32_t x = 0; x < zone.Width(); ++x) {
             const Vec2 at = MapZone::VertexPosition(zone, zone.m_vertRect.x0 + int32_t(x), zone.m_vertRect.y0 + int32_t(y));
-            EXPECT_EQ(row[x] != 0, at.x * at.x + at.y * at.y <= 400.0f * 400.0f) << at.x << ", " << at.y;
+            const float dx = at.x + 150.0f;
+            EXPECT_EQ(row[x] != 0, dx * dx + at.y * at.y <= 260.0f * 260.0f) << at.x << ", " << at.y;
             grown += row[x] == 0x11;
         }
     }
-    EXPECT_GT(grown, 200u);
+    EXPECT_GT(grown, 80u);
     file->UnlockChunk(MapZone::ZONE_CHUNK_FOURCC);
 }
 
 // The zone module grows map 15's grass: tufts of the demonstration set
-// round the start point, none further than a disc's edge plus a cell's
-// jitter and fill pattern, at scales of the layer's range, in the chunks
-// of the ring round the start point.
+// round a point behind the start point, none further than the disc's edge
+// plus a cell's jitter and fill pattern, at scales of the layer's range,
+// in the chunks of the ring round the start point.
 TEST(MapPackZoneWrite, Map15sZoneContextGrowsTuftsRoundTheStartPoint) {
     MapPackTestFile file = MapPackTestOpen(MapPackTestMap15());
     ASSERT_TRUE(file);
@@ -354,15 +356,15 @@ TEST(MapPackZoneWrite, Map15sZoneContextGrowsTuftsRoundTheStartPoint) {
     context->DisableModels();
     TFArray<MapZone::PlacementInstance> out;
     context->CollectPlacements(out, {}, MapZone::ZONE_COLLECT_ONLY_GROUND_COVER);
-    EXPECT_GT(out.Count(), 200u);
+    EXPECT_GT(out.Count(), 80u);
     const std::u16string tuft = MapPackTestIdPath(150210);
     for (unsigned i = 0; i < out.Count(); ++i) {
         const MapZone::PlacementInstance& instance = out[i];
         ASSERT_NE(instance.file, nullptr);
         EXPECT_EQ(std::u16string(instance.file), tuft);
-        EXPECT_LT(std::hypot(instance.position.x, instance.position.y), 400.0f + 48.0f + 100.0f);
-        EXPECT_GE(instance.scale, 0.8f);
-        EXPECT_LE(instance.scale, 1.3f);
+        EXPECT_LT(std::hypot(instance.position.x + 150.0f, instance.position.y), 260.0f + 48.0f + 100.0f);
+        EXPECT_GE(instance.scale, 0.5f);
+        EXPECT_LE(instance.scale, 0.75f);
     }
     TFArray<MapZone::PlacementInstance> singles;
     context->CollectPlacements(singles, {}, MapZone::ZONE_COLLECT_NO_GROUND_COVER);
