@@ -1,8 +1,9 @@
 // 10,000 ground-cover zone rectangles moved in the map core's grid
 // partition (one-chunk cells, as the zone context makes it) against
 // Boost.Geometry's R-tree (quadratic splits of at most 16) taking the same
-// moves as a remove and an insert. After the runs both must list the same
-// zones under a sample of cells.
+// moves as a remove and an insert (each zone's last rectangle in the tree
+// removed, whichever rounds the runs took). After the runs both must agree
+// under a sample of cells, but for zones that only touch a cell's edge.
 
 #include "Bench/BenchRatioReporter.h"
 #include "Services/Partition/Partition.h"
@@ -49,7 +50,6 @@ public:
     // The next round's rectangles (untimed).
     void NextRound() {
         std::uniform_real_distribution<float> step(-200.0f, 200.0f);
-        m_previous = m_rects;
         for (PartitionRect& rect : m_rects) {
             const float dx = std::clamp(step(m_random), 50.0f - rect.minX, kZuBenchSide - 50.0f - rect.maxX);
             const float dy = std::clamp(step(m_random), 50.0f - rect.minY, kZuBenchSide - 50.0f - rect.maxY);
@@ -57,12 +57,11 @@ public:
         }
     }
     const std::vector<PartitionRect>& Rects() const { return m_rects; }
-    const std::vector<PartitionRect>& Previous() const { return m_previous; }
     const std::vector<uint32_t>& Order() const { return m_order; }
 
 private:
     std::mt19937 m_random;
-    std::vector<PartitionRect> m_rects, m_previous;
+    std::vector<PartitionRect> m_rects;
     std::vector<uint32_t> m_order;
 };
 
@@ -78,6 +77,19 @@ std::vector<uint32_t> ZuBenchCellZones(const CPartition& grid, uint32_t x, uint3
     return ids;
 }
 
+// The zones the tree finds over the cell's rectangle grown by margin (a
+// negative margin shrinks it), sorted.
+std::vector<uint32_t> ZuBenchTreeZones(const RTreeReference2& tree, const PartitionRect& r, float margin) {
+    std::vector<uint32_t> ids;
+    RTreeReferenceOverlapping2(
+        tree, RTreeReferenceToBoost2(r.minX - margin, r.minY - margin, r.maxX + margin, r.maxY + margin), ids);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+// Under a sample of cells the grid lists every zone that reaches a unit
+// into the cell and none that stays a unit outside it (a zone that only
+// touches an edge may be listed or not).
 bool ZuBenchSame(const CPartition& grid, const RTreeReference2& tree) {
     std::mt19937 random(9);
     for (int sample = 0; sample < 64; ++sample) {
@@ -85,12 +97,11 @@ bool ZuBenchSame(const CPartition& grid, const RTreeReference2& tree) {
         const PartitionCell* cell = grid.GetCell(x, y);
         if (!cell)
             return false;
-        const PartitionRect& r = cell->rect;
-        std::vector<uint32_t> peer;
-        RTreeReferenceOverlapping2(tree, RTreeReferenceToBoost2(r.minX + 0.5f, r.minY + 0.5f, r.maxX - 0.5f, r.maxY - 0.5f),
-                                   peer);
-        std::sort(peer.begin(), peer.end());
-        if (peer != ZuBenchCellZones(grid, x, y))
+        const std::vector<uint32_t> listed = ZuBenchCellZones(grid, x, y);
+        const std::vector<uint32_t> inside = ZuBenchTreeZones(tree, cell->rect, -1.0f);
+        const std::vector<uint32_t> near = ZuBenchTreeZones(tree, cell->rect, 1.0f);
+        if (!std::includes(listed.begin(), listed.end(), inside.begin(), inside.end()) ||
+            !std::includes(near.begin(), near.end(), listed.begin(), listed.end()))
             return false;
     }
     return true;
@@ -105,6 +116,8 @@ void BM_ZoneUpdates(benchmark::State& state) {
                                     reinterpret_cast<const char*>(&zones[0])));
     grid.Create({0.0f, 0.0f, kZuBenchSide, kZuBenchSide}, 16, 96.0f);
     RTreeReference2 tree;
+    // The rectangle each zone has in the tree: what its next move removes.
+    std::vector<PartitionRect> inTree = world.Rects();
     for (uint32_t i = 0; i < ZU_BENCH_ZONES; ++i) {
         zones[i].id = i + 1;
         grid.UpdateItem(&zones[i], world.Rects()[i]);
@@ -119,8 +132,9 @@ void BM_ZoneUpdates(benchmark::State& state) {
         },
         [&] {
             for (uint32_t i : world.Order()) {
-                tree.remove(ZuBenchValue(world.Previous()[i], i + 1));
-                tree.insert(ZuBenchValue(world.Rects()[i], i + 1));
+                tree.remove(ZuBenchValue(inTree[i], i + 1));
+                inTree[i] = world.Rects()[i];
+                tree.insert(ZuBenchValue(inTree[i], i + 1));
             }
         },
         // Both sides take the same round: a new one before ours.
