@@ -55,8 +55,8 @@ TEST(MapPackObstacleWrite, StoresEachPrismsPolygonsNameAndSurface) {
     ASSERT_NE(root, nullptr);
     ASSERT_EQ(root->obstacles.Count(), 2u);
     const PackMapEditCollision* solid = &root->obstacles.Data()[0];
-    EXPECT_EQ(solid->token, 7u);
-    EXPECT_EQ(solid->flags, 0u);
+    EXPECT_EQ(+solid->token, 7u);
+    EXPECT_EQ(+solid->flags, 0u);
     ASSERT_EQ(solid->bottmVertices.Count(), 4u);
     ASSERT_EQ(solid->topVertices.Count(), 4u);
     const struct {
@@ -75,13 +75,13 @@ TEST(MapPackObstacleWrite, StoresEachPrismsPolygonsNameAndSurface) {
         EXPECT_EQ(top[2], -200.0f);
     }
     EXPECT_EQ(MapPackTestText(solid->name), u"Wall stones");
-    EXPECT_EQ(solid->surface, 0x7e5a0015000000a2ull);
+    EXPECT_EQ(+solid->surface, 0x7e5a0015000000a2ull);
     const PackMapEditCollision* wall = &root->obstacles.Data()[1];
-    EXPECT_EQ(wall->token, 9u);
-    EXPECT_EQ(wall->flags, MAP_OBSTACLE_FLAG_WALL);
+    EXPECT_EQ(+wall->token, 9u);
+    EXPECT_EQ(+wall->flags, MAP_OBSTACLE_FLAG_WALL);
     EXPECT_EQ(wall->bottmVertices.Count(), 2u);
     EXPECT_FALSE(wall->name);
-    EXPECT_EQ(wall->surface, 0u);
+    EXPECT_EQ(+wall->surface, 0u);
     file->UnlockChunk(MAP_OBSTACLE_FOURCC);
 }
 

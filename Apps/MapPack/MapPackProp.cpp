@@ -82,7 +82,8 @@ void MpkPropMembers(const SMapPackProp& prop, CRecordHeap* heap, PackMapPropObjI
     for (size_t i = 0; i < prop.members.size(); ++i) {
         const SMapPackPlacement& placement = prop.members[i].placement;
         transforms[i] = {MpkPropFloat3(placement.position), MpkPropFloat3(placement.rotation), placement.scale};
-        guids[i] = prop.members[i].guid;
+        // The heap does not align records: the guid goes in byte by byte.
+        std::memcpy(&guids[i], &prop.members[i].guid, sizeof(uint64_t));
     }
     record->transforms.Set(transforms, uint32_t(prop.members.size()));
     record->origGuidArray.Set(guids, uint32_t(prop.members.size()));

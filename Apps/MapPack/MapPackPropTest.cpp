@@ -57,11 +57,11 @@ TEST(MapPackPropParse, ReadsPlacementsFieldsMembersAndTools) {
     const SMapPackDesc desc = MapPackPropTestDesc();
     ASSERT_EQ(desc.props.props.size(), 4u);
     const SMapPackProp* crate = &desc.props.props[0];
-    EXPECT_EQ(crate->guid, 0x1501u);
+    EXPECT_EQ(+crate->guid, 0x1501u);
     EXPECT_EQ(crate->model, "Models/Crate.modl");
-    EXPECT_EQ(crate->placement.rotation.z, 1.5f);
-    EXPECT_EQ(crate->placement.scale, 2.0f);
-    EXPECT_EQ(crate->radius, 80.0f);
+    EXPECT_EQ(+crate->placement.rotation.z, 1.5f);
+    EXPECT_EQ(+crate->placement.scale, 2.0f);
+    EXPECT_EQ(+crate->radius, 80.0f);
     ASSERT_EQ(crate->textures.size(), 2u);
     ASSERT_EQ(crate->constants.size(), 1u);
     EXPECT_EQ(crate->constants[0].submodel, 3u);
@@ -144,11 +144,11 @@ TEST_F(MapPackPropWriteTest, StoresEachKindInItsArrayWithIdentifiersInChunkOrder
     } kinds[] = {{&plain[0], 0x1501, 1}, {&plain[1], 0x1506, 2}, {&animated[0].base, 0x1502, 3},
                  {&group[0].base, 0x1503, 4}};
     for (const auto& kind : kinds) {
-        EXPECT_EQ(kind.record->guid, kind.guid);
-        EXPECT_EQ(kind.record->broadId, kind.broadId) << std::hex << kind.guid;
+        EXPECT_EQ(+kind.record->guid, kind.guid);
+        EXPECT_EQ(+kind.record->broadId, kind.broadId) << std::hex << kind.guid;
     }
-    EXPECT_EQ(root->nextBroadId, 5u);
-    EXPECT_EQ(animated[0].animSequence, 0x2CDF07C8BAull);
+    EXPECT_EQ(+root->nextBroadId, 5u);
+    EXPECT_EQ(+animated[0].animSequence, 0x2CDF07C8BAull);
     EXPECT_EQ(MapPackTestText(animated[0].base.filename), MapPackTestIdPath(150200));
     EXPECT_EQ(root->propMetaArray.Count(), 0u);
     EXPECT_EQ(root->propVolumeArray.Count(), 0u);
@@ -166,26 +166,26 @@ TEST_F(MapPackPropWriteTest, StoresEveryFieldOfAPlainProp) {
     EXPECT_EQ(constant.token, 0x2cc22u);
     EXPECT_EQ(constant.constant[2], 0.25f);
     EXPECT_EQ(constant.submodel, 3u);
-    EXPECT_EQ(crate->permutation, 0xABCDEFu);
-    EXPECT_EQ(crate->bounds.x0, 20.0f);
-    EXPECT_EQ(crate->bounds.y0, 120.0f);
-    EXPECT_EQ(crate->bounds.x1, 180.0f);
-    EXPECT_EQ(crate->bounds.y1, 280.0f);
-    EXPECT_EQ(crate->position.z, -10.0f);
-    EXPECT_EQ(crate->rotation.z, 1.5f);
-    EXPECT_EQ(crate->color[0], 10);
-    EXPECT_EQ(crate->color[3], 40);
-    EXPECT_EQ(crate->scale, 2.0f);
-    EXPECT_EQ(crate->lod1, 1000.0f);
-    EXPECT_EQ(crate->lod2, 2000.0f);
-    EXPECT_EQ(crate->flags, 0x10010u);
-    EXPECT_EQ(crate->bucketId, 7);
-    EXPECT_EQ(crate->byte, 200);
-    EXPECT_EQ(crate->sortLayer, 2);
+    EXPECT_EQ(+crate->permutation, 0xABCDEFu);
+    EXPECT_EQ(+crate->bounds.x0, 20.0f);
+    EXPECT_EQ(+crate->bounds.y0, 120.0f);
+    EXPECT_EQ(+crate->bounds.x1, 180.0f);
+    EXPECT_EQ(+crate->bounds.y1, 280.0f);
+    EXPECT_EQ(+crate->position.z, -10.0f);
+    EXPECT_EQ(+crate->rotation.z, 1.5f);
+    EXPECT_EQ(+crate->color[0], 10);
+    EXPECT_EQ(+crate->color[3], 40);
+    EXPECT_EQ(+crate->scale, 2.0f);
+    EXPECT_EQ(+crate->lod1, 1000.0f);
+    EXPECT_EQ(+crate->lod2, 2000.0f);
+    EXPECT_EQ(+crate->flags, 0x10010u);
+    EXPECT_EQ(+crate->bucketId, 7);
+    EXPECT_EQ(+crate->byte, 200);
+    EXPECT_EQ(+crate->sortLayer, 2);
     const PackMapPropObj* plain = &root->propArray.Data()[1];
-    EXPECT_EQ(plain->bucketId, MapPropNs::PROP_BUCKET_NONE);
-    EXPECT_EQ(plain->byte, 255);
-    EXPECT_EQ(plain->color[0], 128);
+    EXPECT_EQ(+plain->bucketId, MapPropNs::PROP_BUCKET_NONE);
+    EXPECT_EQ(+plain->byte, 255);
+    EXPECT_EQ(+plain->color[0], 128);
     EXPECT_EQ(plain->blitTextures.Count(), 0u);
 }
 
@@ -202,9 +202,9 @@ TEST_F(MapPackPropWriteTest, StoresAGroupsMembersToolsAndTheBoxesOfItsBroadphase
     EXPECT_EQ(secondGuid, 0x1505u);
     ASSERT_EQ(root->propToolArray.Count(), 1u);
     const MapPropNs::PackMapPropObjTool* tool = &root->propToolArray.Data()[0];
-    EXPECT_EQ(tool->guid, 0x9001u);
-    EXPECT_EQ(tool->layerMask, 3u);
-    EXPECT_EQ(tool->glomType, 2);
+    EXPECT_EQ(+tool->guid, 0x9001u);
+    EXPECT_EQ(+tool->layerMask, 3u);
+    EXPECT_EQ(+tool->glomType, 2);
     ASSERT_EQ(tool->children.Count(), 2u);
 
     const NPackFile::TPackArray<uint8_t>* blob = &root->broadPhase.broadphaseData;
@@ -222,10 +222,10 @@ TEST_F(MapPackPropWriteTest, StoresAGroupsMembersToolsAndTheBoxesOfItsBroadphase
     for (const auto& expected : boxes) {
         const BroadphaseRect* box = broadphase->GetBox(expected.id);
         ASSERT_NE(box, nullptr) << expected.id;
-        EXPECT_EQ(box->minX, expected.box.minX) << expected.id;
-        EXPECT_EQ(box->minY, expected.box.minY) << expected.id;
-        EXPECT_EQ(box->maxX, expected.box.maxX) << expected.id;
-        EXPECT_EQ(box->maxY, expected.box.maxY) << expected.id;
+        EXPECT_EQ(+box->minX, expected.box.minX) << expected.id;
+        EXPECT_EQ(+box->minY, expected.box.minY) << expected.id;
+        EXPECT_EQ(+box->maxX, expected.box.maxX) << expected.id;
+        EXPECT_EQ(+box->maxY, expected.box.maxY) << expected.id;
     }
     EXPECT_FALSE(broadphase->IsBoxValid(5));
     broadphase->Destroy();

@@ -119,31 +119,31 @@ protected:
 
 TEST_F(MapPackZoneWriteTest, StoresTheDefinitionsLayersModelsAndPages) {
     const PackMapZoneDef* meadow = &m_root->zoneDefArray.Data()[0];
-    EXPECT_EQ(meadow->token, 5u);
+    EXPECT_EQ(+meadow->token, 5u);
     EXPECT_EQ(MapPackTestText(meadow->defFilename), u"Zones/Meadow.zdef");
     ASSERT_EQ(meadow->layerDefArray.Count(), 1u);
     const PackMapZoneLayerDef* layer = &meadow->layerDefArray.Data()[0];
-    EXPECT_EQ(layer->type, 0);
-    EXPECT_EQ(layer->tiling, 4);
-    EXPECT_EQ(layer->height, 5);
-    EXPECT_EQ(layer->sortGroup, 2);
-    EXPECT_EQ(layer->scaleRange[1], 1.5f);
-    EXPECT_EQ(layer->probability, 0.75f);
-    EXPECT_EQ(layer->fadeRange[0], 1000.0f);
-    EXPECT_EQ(layer->rotRange[1][1], 20.0f);
-    EXPECT_EQ(layer->hslRanges[3][0], 0.8f);
-    EXPECT_EQ(layer->instanceScaleJitter, 250.0f);
-    EXPECT_EQ(layer->noise, 9);
-    EXPECT_EQ(layer->layerFlags, 0x8Fu);
+    EXPECT_EQ(+layer->type, 0);
+    EXPECT_EQ(+layer->tiling, 4);
+    EXPECT_EQ(+layer->height, 5);
+    EXPECT_EQ(+layer->sortGroup, 2);
+    EXPECT_EQ(+layer->scaleRange[1], 1.5f);
+    EXPECT_EQ(+layer->probability, 0.75f);
+    EXPECT_EQ(+layer->fadeRange[0], 1000.0f);
+    EXPECT_EQ(+layer->rotRange[1][1], 20.0f);
+    EXPECT_EQ(+layer->hslRanges[3][0], 0.8f);
+    EXPECT_EQ(+layer->instanceScaleJitter, 250.0f);
+    EXPECT_EQ(+layer->noise, 9);
+    EXPECT_EQ(+layer->layerFlags, 0x8Fu);
     EXPECT_EQ(MapPackTestText(layer->materialname), u"Materials/Grass.amat");
     ASSERT_EQ(layer->modelArray.Count(), 2u);
     const PackMapZoneModel* grass = &layer->modelArray.Data()[0];
     EXPECT_EQ(MapPackTestText(grass->filename), MapPackTestIdPath(150211));
-    EXPECT_EQ(grass->probability, 0.5f);
-    EXPECT_EQ(grass->flags, 0x10u);
-    EXPECT_EQ(grass->hslOffset[2], 0.3f);
-    EXPECT_EQ(grass->zOffsets[0], 10);
-    EXPECT_EQ(grass->zOffsets[1], 200);
+    EXPECT_EQ(+grass->probability, 0.5f);
+    EXPECT_EQ(+grass->flags, 0x10u);
+    EXPECT_EQ(+grass->hslOffset[2], 0.3f);
+    EXPECT_EQ(+grass->zOffsets[0], 10);
+    EXPECT_EQ(+grass->zOffsets[1], 200);
     ASSERT_TRUE(layer->subModel);
     EXPECT_EQ(MapPackTestText(layer->subModel->filename), u"Models/Stone.modl");
     EXPECT_EQ(layer->subModel->flags, 0x4u);
@@ -151,9 +151,9 @@ TEST_F(MapPackZoneWriteTest, StoresTheDefinitionsLayersModelsAndPages) {
     ASSERT_TRUE(meadow->pageTable);
     ASSERT_EQ(meadow->pageTable->pageArray.Count(), 1u);
     const PackMapZonePage* page = &meadow->pageTable->pageArray.Data()[0];
-    EXPECT_EQ(page->chunkCoord[0], 2);
-    EXPECT_EQ(page->chunkCoord[1], 3);
-    EXPECT_EQ(page->seed, 17);
+    EXPECT_EQ(+page->chunkCoord[0], 2);
+    EXPECT_EQ(+page->chunkCoord[1], 3);
+    EXPECT_EQ(+page->seed, 17);
     ASSERT_EQ(page->flags.Count(), 1024u);
     const uint8_t* cells = page->flags.Data();
     EXPECT_EQ(cells[0], 0x11);
@@ -161,7 +161,7 @@ TEST_F(MapPackZoneWriteTest, StoresTheDefinitionsLayersModelsAndPages) {
     EXPECT_EQ(cells[32], 0);
     EXPECT_EQ(cells[66], 0x11);
     const PackMapZoneDef* plain = &m_root->zoneDefArray.Data()[1];
-    EXPECT_EQ(plain->token, 6u);
+    EXPECT_EQ(+plain->token, 6u);
     EXPECT_FALSE(plain->defFilename);
     EXPECT_FALSE(plain->pageTable);
     EXPECT_FALSE(plain->layerDefArray.Data()[0].subModel);
@@ -170,10 +170,10 @@ TEST_F(MapPackZoneWriteTest, StoresTheDefinitionsLayersModelsAndPages) {
 
 TEST_F(MapPackZoneWriteTest, StoresRawAndRunLengthCodesThatDecodeToTheDescription) {
     const PackMapZone* coded = &m_root->zoneArray.Data()[0];
-    EXPECT_EQ(coded->defToken, 5u);
-    EXPECT_EQ(coded->seed, 33);
-    EXPECT_EQ(coded->vertRect[2], 140);
-    EXPECT_EQ(coded->broadId, 1);
+    EXPECT_EQ(+coded->defToken, 5u);
+    EXPECT_EQ(+coded->seed, 33);
+    EXPECT_EQ(+coded->vertRect[2], 140);
+    EXPECT_EQ(+coded->broadId, 1);
     ASSERT_EQ(coded->encodeData.Count(), 30u);
     const std::vector<uint8_t>& codes = m_desc.zones.zones[0].codes;
     EXPECT_NE(std::count(codes.begin(), codes.end(), 0x11), 0);
@@ -186,22 +186,22 @@ TEST_F(MapPackZoneWriteTest, StoresRawAndRunLengthCodesThatDecodeToTheDescriptio
         EXPECT_EQ(row, std::vector<uint8_t>(codes.begin() + y * 40, codes.begin() + (y + 1) * 40)) << y;
     }
     const PackMapZone* raw = &m_root->zoneArray.Data()[1];
-    EXPECT_EQ(raw->broadId, 2);
-    EXPECT_EQ(raw->zoneFlags, 0u);
+    EXPECT_EQ(+raw->broadId, 2);
+    EXPECT_EQ(+raw->zoneFlags, 0u);
     EXPECT_EQ(raw->encodeData.Count(), 0u);
     EXPECT_EQ(raw->collideData.Count(), 0u);
     EXPECT_EQ(raw->offsetData.Count(), 0u);
     const std::vector<uint8_t> expected = {0x10, 0, 0x10, 0, 0, 0, 0, 0, 0x10, 0, 0x10, 0};
     ASSERT_EQ(raw->flags.Count(), expected.size());
     EXPECT_EQ(std::vector<uint8_t>(raw->flags.Data(), raw->flags.Data() + expected.size()), expected);
-    EXPECT_EQ(m_root->maxBroadId, 3);
+    EXPECT_EQ(+m_root->maxBroadId, 3);
 }
 
 // The entries go chunk by chunk (rows of chunks, then vertex rows and
 // columns inside each chunk), one per placed code.
 TEST_F(MapPackZoneWriteTest, StoresTheGroundOfEveryPlacedCodeInPlacementOrder) {
     const PackMapZone* zone = &m_root->zoneArray.Data()[0];
-    EXPECT_EQ(zone->zoneFlags, 0x2u);
+    EXPECT_EQ(+zone->zoneFlags, 0x2u);
     const SMapPackZone& given = m_desc.zones.zones[0];
     // Vertices 100 to 140 and 170 to 200: chunk columns 3 and 4, rows 5 and 6.
     ASSERT_EQ(zone->offsetData.Count(), 4u);
@@ -268,10 +268,10 @@ TEST_F(MapPackZoneWriteTest, FindsEachZoneByItsWorldRectangle) {
     for (const auto& expected : boxes) {
         const BroadphaseRect* box = broadphase->GetBox(expected.id);
         ASSERT_NE(box, nullptr) << expected.id;
-        EXPECT_EQ(box->minX, expected.box.minX) << expected.id;
-        EXPECT_EQ(box->minY, expected.box.minY) << expected.id;
-        EXPECT_EQ(box->maxX, expected.box.maxX) << expected.id;
-        EXPECT_EQ(box->maxY, expected.box.maxY) << expected.id;
+        EXPECT_EQ(+box->minX, expected.box.minX) << expected.id;
+        EXPECT_EQ(+box->minY, expected.box.minY) << expected.id;
+        EXPECT_EQ(+box->maxX, expected.box.maxX) << expected.id;
+        EXPECT_EQ(+box->maxY, expected.box.maxY) << expected.id;
     }
     broadphase->Destroy();
 }

@@ -3,6 +3,7 @@
 
 #include "Engine/Model/ModelDebugVis.h"
 #include "Engine/Model/ModelEffects.h"
+#include "Engine/Model/ModelFileInt.h"
 #include "Engine/Model/ModelInt.h"
 #include "Engine/Model/ModelLink.h"
 #include "Engine/Model/ModelQueries.h"
@@ -143,8 +144,9 @@ uint32_t QueriesLoadTextures(const ModelMaterialData* material, CIGrTexture** ou
                              unsigned memCategory, unsigned arena) {
     const uint32_t count = material ? std::min(capacity, material->textures.Count()) : 0;
     for (uint32_t i = 0; outTextures && i < count; ++i) {
-        const char16_t* name = material->textures.Data()[i].filename.Get();
-        outTextures[i] = name ? GrTextureCreateFromFile(name, 0, memCategory, arena) : nullptr;
+        // The file's texts are not aligned: the name is read unit by unit.
+        const CModelRecordName name(material->textures.Data()[i].filename);
+        outTextures[i] = name.Text() ? GrTextureCreateFromFile(name.Text(), 0, memCategory, arena) : nullptr;
     }
     return count;
 }
