@@ -319,7 +319,10 @@ TEST(MemTrack, UntrackingWhatNoArenaRecordsChangesNothing) {
         EXPECT_EQ(catcher.Texts(),
                   std::vector<std::string>{"No allocator exists for the given address."});
     }
-    EXPECT_EQ(StatsOf(MEM_ARENA_DEFAULT).count, objectBefore.count);
+    // The object stays recorded: the count does not drop (it may grow: other
+    // threads and the first assertion's report allocate from this arena).
+    EXPECT_GE(StatsOf(MEM_ARENA_DEFAULT).count, objectBefore.count);
+    EXPECT_GE(MemSize(object), 64u);
     EXPECT_EQ(StatsOf(MEM_ARENA_DEFAULT_DX).count, before.count);
     MemFree(object);
 }
