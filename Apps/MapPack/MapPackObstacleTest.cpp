@@ -18,10 +18,7 @@ namespace {
 
 TEST(MapPackObstacleParse, NamesTheFaultOfABadObstacleLine) {
     const std::string prism = "obsprism is a token, flags, a bottom and a top height and corners";
-    const struct {
-        const char* lines;
-        std::string error;
-    } cases[] = {
+    const MapPackTestFaultCase cases[] = {
         {"obsprism 1 0 0\n", prism},
         {"obsprism 0 0 0 -100 0 0 10 0\n", "an obstacle's token is non-zero and its own"},
         {"obsprism 5 0 0 -100 0 0 10 0\nobsprism 5 0 0 -100 0 0 10 0\n",
@@ -33,10 +30,7 @@ TEST(MapPackObstacleParse, NamesTheFaultOfABadObstacleLine) {
         {"obsprism 1 0 0 -100 0 0 10 0\nobsset surface\n", "obsset is name with a name or surface with a token"},
         {"obsprism 1 0 0 -100 0 0 10 0\nobsset colour 3\n", "obsset is name with a name or surface with a token"},
     };
-    for (const auto& c : cases) {
-        const std::string fault = MapPackTestParseFault(std::string("type mapr\n") + c.lines);
-        EXPECT_NE(fault.find(c.error), std::string::npos) << c.lines << " gave: " << fault;
-    }
+    MapPackTestExpectFaults("type mapr\n", cases);
 }
 
 SMapPackDesc MapPackObstacleTestDesc() {

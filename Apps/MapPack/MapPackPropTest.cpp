@@ -77,10 +77,7 @@ TEST(MapPackPropParse, NamesTheFaultOfABadPropLine) {
     const std::string place = "a prop is a guid, a model, a position, a rotation and a scale";
     const std::string set = "propset is radius, texture (five at most), constant, permutation, color, lod, flags, "
                             "bucket, shade, sort or anim with its values";
-    const struct {
-        const char* lines;
-        std::string error;
-    } cases[] = {
+    const MapPackTestFaultCase cases[] = {
         {"propmodel 1 Models/A.modl 0 0 0 0 0 0\n", place},
         {"propmodel 1 Models/A.modl 0 0 0 0 0 0 1 9\n", place},
         {"propmodel x Models/A.modl 0 0 0 0 0 0 1\n", place},
@@ -104,10 +101,7 @@ TEST(MapPackPropParse, NamesTheFaultOfABadPropLine) {
         {"proptool 1 2 256\n", "proptool is a guid, a layer mask, a glom type and child guids"},
         {"proptool 1 2 3 child\n", "proptool is a guid, a layer mask, a glom type and child guids"},
     };
-    for (const auto& c : cases) {
-        const std::string fault = MapPackTestParseFault(std::string("type mapc\n") + c.lines);
-        EXPECT_NE(fault.find(c.error), std::string::npos) << c.lines << " gave: " << fault;
-    }
+    MapPackTestExpectFaults("type mapc\n", cases);
 }
 
 // The chunk of the test description, locked.

@@ -41,6 +41,20 @@ inline std::string MapPackTestParseFault(const std::string& text) {
     return MapPackParse(text, &desc, &error) ? std::string() : error;
 }
 
+// A description's lines and a part of the fault MapPackParse must give.
+struct MapPackTestFaultCase {
+    const char* lines;
+    std::string error;
+};
+// Each case's lines after the map type's line are refused with its fault.
+template <size_t N>
+void MapPackTestExpectFaults(const char* typeLine, const MapPackTestFaultCase (&cases)[N]) {
+    for (const MapPackTestFaultCase& c : cases) {
+        const std::string fault = MapPackTestParseFault(std::string(typeLine) + c.lines);
+        EXPECT_NE(fault.find(c.error), std::string::npos) << c.lines << " gave: " << fault;
+    }
+}
+
 // A description read from text; a fault fails the test.
 inline SMapPackDesc MapPackTestParse(const std::string& text) {
     SMapPackDesc desc;

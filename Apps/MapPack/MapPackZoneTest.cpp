@@ -57,10 +57,7 @@ SMapPackDesc MapPackZoneTestDesc() {
 
 TEST(MapPackZoneParse, NamesTheFaultOfABadGroundCoverLine) {
     const std::string layer = "zonelayer is a type, a tiling, flags, a scale range, a fade range and a material";
-    const struct {
-        const char* lines;
-        std::string error;
-    } cases[] = {
+    const MapPackTestFaultCase cases[] = {
         {"zonedef x\n", "zonedef is a token and a source file"},
         {"zonelayer 0 1 0 1 1 10 20\n", "zonelayer follows its zonedef"},
         {"zonedef 1\nzonelayer 0 1 0 1 1 10\n", layer},
@@ -89,10 +86,7 @@ TEST(MapPackZoneParse, NamesTheFaultOfABadGroundCoverLine) {
         {"zonedisc 1 0 0 5\n", "zonedisc follows its zonearea"},
         {"zonearea 1 0 0 0 4 4\nzonedisc 1 0 0\n", "zonedisc is a code, a world point and a radius"},
     };
-    for (const auto& c : cases) {
-        const std::string fault = MapPackTestParseFault(std::string("type mapc\n") + c.lines);
-        EXPECT_NE(fault.find(c.error), std::string::npos) << c.lines << " gave: " << fault;
-    }
+    MapPackTestExpectFaults("type mapc\n", cases);
 }
 
 class MapPackZoneWriteTest : public ::testing::Test {
