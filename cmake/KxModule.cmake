@@ -231,21 +231,73 @@ function(kx_bench target)
 endfunction()
 
 # kx_fuzz_targets(<module target>...)
-# Every *Fuzz.cpp of the source tree becomes a libFuzzer program named after
-# its file, linked against the given module libraries. Crashes go to the
+# Every *Fuzz.cpp of the source tree is a libFuzzer program named after its
+# file. All of them are one executable, KxFuzzPrograms, linked once against
+# the given module libraries (a link a program cost more than compiling
+# it): each file's entry points are renamed after it, a generated table
+# lists them, and the build links the executable under each program's name,
+# which picks the program (Tests/Fuzz/FuzzMain.cpp). Crashes go to the
 # fuzzer, not to the program's error reporter (Tests/Fuzz/FuzzSignals.cpp).
 function(kx_fuzz_targets)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/Core/*Fuzz.cpp ${CMAKE_SOURCE_DIR}/Services/*Fuzz.cpp
     ${CMAKE_SOURCE_DIR}/Engine/*Fuzz.cpp ${CMAKE_SOURCE_DIR}/Game/*Fuzz.cpp
     ${CMAKE_SOURCE_DIR}/Kits/*Fuzz.cpp ${CMAKE_SOURCE_DIR}/Apps/*Fuzz.cpp)
-  set(targets)
+  # The programs in name order: "<name>=<file>" sorts by the name.
+  set(programs)
   foreach(source IN LISTS sources)
     get_filename_component(name ${source} NAME_WE)
-    add_executable(${name} ${source} ${CMAKE_SOURCE_DIR}/Tests/Fuzz/FuzzSignals.cpp)
-    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
-    target_link_libraries(${name} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${ARGN}>" Threads::Threads)
-    list(APPEND targets ${name})
+    list(APPEND programs "${name}=${source}")
   endforeach()
-  add_custom_target(fuzzers DEPENDS ${targets})
+  list(SORT programs)
+  set(names)
+  set(declarations)
+  set(entries)
+  foreach(program IN LISTS programs)
+    string(REPLACE "=" ";" program ${program})
+    list(GET program 0 name)
+    list(GET program 1 source)
+    list(APPEND names ${name})
+    file(STRINGS ${source} initializes REGEX "LLVMFuzzerInitialize")
+    set_property(SOURCE ${source} APPEND PROPERTY COMPILE_DEFINITIONS
+      LLVMFuzzerTestOneInput=KxFuzzRun${name} LLVMFuzzerInitialize=KxFuzzInitialize${name})
+    string(APPEND declarations "extern \"C\" int KxFuzzRun${name}(const uint8_t*, size_t);\n")
+    if(initializes)
+      string(APPEND declarations "extern \"C\" int KxFuzzInitialize${name}(int*, char***);\n")
+      string(APPEND entries "    {\"${name}\", KxFuzzRun${name}, KxFuzzInitialize${name}},\n")
+    else()
+      string(APPEND entries "    {\"${name}\", KxFuzzRun${name}, nullptr},\n")
+    endif()
+  endforeach()
+  list(LENGTH names count)
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/KxFuzzPrograms.cpp @ONLY CONTENT
+"// Written by the build (kx_fuzz_targets): the fuzz programs' entry points.
+#include \"Tests/Fuzz/FuzzPrograms.h\"
+
+${declarations}
+namespace {
+
+const SFuzzProgram kFuzzPrograms[] = {
+${entries}};
+
+}  // namespace
+
+const SFuzzProgram* FuzzProgramTable(size_t* count) {
+    *count = ${count};
+    return kFuzzPrograms;
+}
+")
+  add_executable(KxFuzzPrograms ${sources} ${CMAKE_BINARY_DIR}/KxFuzzPrograms.cpp
+    ${CMAKE_SOURCE_DIR}/Tests/Fuzz/FuzzMain.cpp ${CMAKE_SOURCE_DIR}/Tests/Fuzz/FuzzSignals.cpp)
+  # Each program's file keeps its own file-local names.
+  set_target_properties(KxFuzzPrograms PROPERTIES UNITY_BUILD OFF)
+  target_link_options(KxFuzzPrograms PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(KxFuzzPrograms PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${ARGN}>" Threads::Threads)
+  foreach(name IN LISTS names)
+    add_custom_command(TARGET KxFuzzPrograms POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E rm -f ${name}
+      COMMAND ${CMAKE_COMMAND} -E create_hardlink KxFuzzPrograms ${name}
+      WORKING_DIRECTORY $<TARGET_FILE_DIR:KxFuzzPrograms> VERBATIM)
+  endforeach()
+  add_custom_target(fuzzers DEPENDS KxFuzzPrograms)
 endfunction()

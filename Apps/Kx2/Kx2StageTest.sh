@@ -131,8 +131,9 @@
 #            stage shows it
 # The picture matches when at most PICTURE_MAX_PERCENT of its pixels differ
 # from the expected one by more than PICTURE_FUZZ of full scale in a channel;
-# the window has settled when two shots 0.5 s apart differ so in at most
-# PICTURE_SETTLED_PERMYRIAD pixels per 10,000.
+# the window has settled when each of three shots 0.5 s apart differs so
+# from the one before in at most PICTURE_SETTLED_PERMYRIAD pixels per
+# 10,000.
 # With KX_STAGE_WRITE_PICTURES=1 the picture is written as the expected one
 # instead (after a look at it, commit it).
 set -u
@@ -145,7 +146,7 @@ pictures=$6
 demo=${7:-}
 PICTURE_FUZZ=8%
 PICTURE_MAX_PERCENT=1
-# A picture has settled when two shots 0.5 s apart differ in at most this
+# A picture has settled when shots 0.5 s apart differ in at most this
 # many pixels per 10,000 (0.1 %, a tenth of PICTURE_MAX_PERCENT): map 15's
 # drifting motes change up to about 200 of 1,024,000 pixels, a blinking
 # caret about 300, a scene still coming in 3,000 or more (map 15's view
@@ -273,6 +274,13 @@ WALK_LINES=("game recv MoveDirection(8) c1 ok agent 1 move" "game recv SetFacing
     "game recv ReportPosition(14)")
 WALK_MIN_PERCENT=2
 WALK_MAX_PERCENT=5
+# The client's frame-rate limit (its -fps): a picture settles within half
+# a second at any rate above a few frames, and each frame drawn beyond
+# that cost the software renderer a processor's time. The stages that
+# move by held keys (WorldView, Walk) keep the display's rate, since the
+# distance moved depends on the frames a hold spans.
+CLIENT_FPS=10
+case $stage in WorldView | Walk) CLIENT_FPS=0 ;; esac
 REQUEST_LINES=("game recv ClientReady(69) c1 ok" "game recv Loaded(109)" "game send EnterGame(382)")
 JOIN_ROAD_LINES=("auth recv Redirect" "game recv Join" "game recv Hello(117)" "game send MapInfo(390)"
     "game recv ReadyLanguages(116)" "game send LoadMap(387)" "game recv MapLoaded(112)")
@@ -297,7 +305,7 @@ fail() {
     echo "$stage: $1"
     [ -s "$work/stderr" ] && tail -n 40 "$work/stderr"
     [ -s "$work/demo.log" ] && echo "$stage: the demo servers' log:" && tail -n 20 "$work/demo.log"
-    [ -s "$work/shot.png" ] && cp "$work/shot.png" "${TMPDIR:-/tmp}/Stage-$stage-seen.png" &&
+    [ -s "$work/shot.ppm" ] && convert "$work/shot.ppm" "${TMPDIR:-/tmp}/Stage-$stage-seen.png" &&
         echo "$stage: the picture seen is ${TMPDIR:-/tmp}/Stage-$stage-seen.png"
     exit 1
 }
@@ -366,9 +374,11 @@ type_text() {
     timeout 20 xdotool windowfocus --sync "$window" type --delay 20 "$1" || fail "text not typed"
 }
 
-# The game window's picture, into $work/shot.png.
+# The game window's picture, into $work/shot.ppm: the shots of a stage
+# are kept unpacked (a PNG's packing took more time than the comparisons),
+# the expected and the seen pictures are PNG files.
 take_picture() {
-    import -window "$window" "$work/shot.png" 2>/dev/null
+    import -window "$window" "$work/shot.ppm" 2>/dev/null
 }
 
 # Whether two pictures differ (by more than PICTURE_FUZZ) in at most
@@ -384,19 +394,26 @@ pictures_close() {
     [ $((changed * 10000)) -le $((total * PICTURE_SETTLED_PERMYRIAD)) ]
 }
 
-# Waits up to 60 s until two pictures 0.5 s apart are close (pictures_close):
-# loading has finished, though a world's drifting particles or a blinking
-# caret may still move.
+# Waits up to 60 s until three pictures 0.5 s apart are each close to the
+# one before (pictures_close): loading has finished, though a world's
+# drifting particles or a blinking caret may still move. One close pair
+# was not enough: a client that drew no frame for half a second (a busy
+# machine, shaders compiled) looked settled on a scene still coming in.
 wait_settled() {
-    local previous="$work/previous.png"
+    local previous="$work/previous.ppm" close=0
     for _ in $(seq 120); do
         kill -0 "$pid" 2>/dev/null || fail "client ended early"
         take_picture
-        if [ -s "$previous" ] && pictures_close "$previous" "$work/shot.png"; then
-            echo "$stage: settled, $changed_pixels pixels changing"
-            return 0
+        if [ -s "$previous" ] && pictures_close "$previous" "$work/shot.ppm"; then
+            close=$((close + 1))
+            if [ "$close" -ge 2 ]; then
+                echo "$stage: settled, $changed_pixels pixels changing"
+                return 0
+            fi
+        else
+            close=0
         fi
-        cp "$work/shot.png" "$previous" 2>/dev/null
+        cp "$work/shot.ppm" "$previous" 2>/dev/null
         sleep 0.5
     done
     fail "the window did not settle on a picture"
@@ -408,7 +425,7 @@ wait_changed() {
     for _ in $(seq 120); do
         kill -0 "$pid" 2>/dev/null || fail "client ended early"
         take_picture
-        [ "$(compare -metric AE "$1" "$work/shot.png" null: 2>&1)" != 0 ] && break
+        [ "$(compare -metric AE "$1" "$work/shot.ppm" null: 2>&1)" != 0 ] && break
         sleep 0.5
     done
     wait_settled
@@ -454,8 +471,8 @@ crop_region() {
 # The stars of the night sky in the settled picture.
 check_stars() {
     local bright
-    crop_region "$work/shot.png" "$STARS_REGION" "$work/stars.png"
-    bright=$(convert "$work/stars.png" -colorspace Gray -threshold "$STARS_GRAY" -format "%[fx:round(mean*w*h)]" info:) ||
+    crop_region "$work/shot.ppm" "$STARS_REGION" "$work/stars.ppm"
+    bright=$(convert "$work/stars.ppm" -colorspace Gray -threshold "$STARS_GRAY" -format "%[fx:round(mean*w*h)]" info:) ||
         fail "no star count of the sky"
     echo "$stage: $bright pixels of stars in the sky"
     [ "$bright" -ge "$STARS_MIN_PIXELS" ] || fail "no stars in the night sky ($bright bright pixels)"
@@ -464,13 +481,13 @@ check_stars() {
 # The settled picture against the expected one.
 check_picture() {
     if [ "${KX_STAGE_WRITE_PICTURES:-}" = 1 ]; then
-        cp "$work/shot.png" "$expected" || fail "cannot write $expected"
+        convert "$work/shot.ppm" "$expected" || fail "cannot write $expected"
         echo "$stage: wrote $expected"
         return
     fi
     [ -f "$expected" ] || fail "no expected picture $expected"
     local differing total
-    differing=$(compare -metric AE -fuzz "$PICTURE_FUZZ" "$expected" "$work/shot.png" null: 2>&1) ||
+    differing=$(compare -metric AE -fuzz "$PICTURE_FUZZ" "$expected" "$work/shot.ppm" null: 2>&1) ||
         [ -n "$differing" ] || fail "pictures not compared"
     total=$(identify -format "%w*%h" "$expected") || fail "no size of $expected"
     total=$((total))
@@ -525,17 +542,17 @@ check_served() {
 }
 
 # The client against the demo set and the demo servers, settled on the
-# login scene, whose picture is $work/login.png.
+# login scene, whose picture is $work/login.ppm.
 start_at_login() {
     serve_demo
     serve_accounts
     start_display "$SCREEN"
-    "$exe" -localdat -nopatchui -assetsrv "$assetsrv" -portal "$portal" -authsrv "$authsrv" 2>"$work/stderr" &
+    "$exe" -fps "$CLIENT_FPS" -localdat -nopatchui -assetsrv "$assetsrv" -portal "$portal" -authsrv "$authsrv" 2>"$work/stderr" &
     pid=$!
     found=$("$window_tool" wait Corvanth_Dx_Window_Class) || fail "no game window"
     window=${found% *}
     wait_settled
-    cp "$work/shot.png" "$work/login.png"
+    cp "$work/shot.ppm" "$work/login.ppm"
 }
 
 # From the login scene: the account, Tab, the password and Enter sign in;
@@ -548,7 +565,7 @@ sign_in_reading_content() {
     press Tab
     type_text "$PASSWORD"
     wait_settled
-    cp "$work/shot.png" "$work/typed.png"
+    cp "$work/shot.ppm" "$work/typed.ppm"
     press Return
     wait_logged "login ok"
     wait_logged "content key handed out"
@@ -558,17 +575,17 @@ sign_in_reading_content() {
         wait_for 'grep -q "Character select: the portrait of $name is drawn" "$work/stderr"'
     done
     wait_for 'grep -q "Character select: the doll of Alda is drawn" "$work/stderr"'
-    wait_changed "$work/typed.png"
+    wait_changed "$work/typed.ppm"
 }
 
 # The CharacterSelect stage's sign-in and choice of the second character,
 # and Play: the servers log the selection of that character by name.
 play_second_character() {
     sign_in_reading_content
-    cp "$work/shot.png" "$work/first.png"
+    cp "$work/shot.ppm" "$work/first.ppm"
     click_at "$SECOND_SLOT_X" "$SECOND_SLOT_Y"
     wait_for 'grep -q "Character select: the doll of Bren is drawn" "$work/stderr"'
-    wait_changed "$work/first.png"
+    wait_changed "$work/first.ppm"
     click_at "$PLAY_X" "$PLAY_Y"
     wait_logged "auth recv SelectCharacter"
     grep -q "auth recv SelectCharacter .* ok account=$ACCOUNT character=Bren" "$work/demo.log" ||
@@ -578,11 +595,11 @@ play_second_character() {
 # The loading scene's picture, its progress bar masked, against the
 # expected one (the GameLoad stage's), masked alike.
 check_loading_picture() {
-    mask_region "$1" "$PROGRESS_BAR" "$work/shot.png"
+    mask_region "$1" "$PROGRESS_BAR" "$work/shot.ppm"
     if [ "${KX_STAGE_WRITE_PICTURES:-}" != 1 ]; then
         [ -f "$expected" ] || fail "no expected picture $expected"
-        mask_region "$expected" "$PROGRESS_BAR" "$work/expected-masked.png"
-        expected="$work/expected-masked.png"
+        mask_region "$expected" "$PROGRESS_BAR" "$work/expected-masked.ppm"
+        expected="$work/expected-masked.ppm"
     fi
     check_picture
 }
@@ -645,8 +662,8 @@ enter_world_view() {
 # share of its pixels (per cent), or fails naming what did not change it.
 check_changed_from() {
     local changed total
-    changed=$(compare -metric AE -fuzz "$PICTURE_FUZZ" "$1" "$work/shot.png" null: 2>&1)
-    total=$(identify -format "%w*%h" "$work/shot.png")
+    changed=$(compare -metric AE -fuzz "$PICTURE_FUZZ" "$1" "$work/shot.ppm" null: 2>&1)
+    total=$(identify -format "%w*%h" "$work/shot.ppm")
     case $changed in
     *[!0-9]* | '') fail "the pictures not compared: $changed" ;;
     esac
@@ -658,23 +675,23 @@ case $stage in
 UiRoot)
     serve_demo
     start_display "$SCREEN"
-    KX_KEY_BINDINGS=$SAMPLE_BINDING "$exe" -localdat -nopatchui -assetsrv "$assetsrv" 2>"$work/stderr" &
+    KX_KEY_BINDINGS=$SAMPLE_BINDING "$exe" -fps "$CLIENT_FPS" -localdat -nopatchui -assetsrv "$assetsrv" 2>"$work/stderr" &
     pid=$!
     found=$("$window_tool" wait Corvanth_Dx_Window_Class) || fail "no game window"
     window=${found% *}
     [ "${found#* }" = "$SCREEN" ] || fail "game window of ${found#* }, not $SCREEN"
     wait_settled
-    cp "$work/shot.png" "$work/root.png"
+    cp "$work/shot.ppm" "$work/root.ppm"
     press "$SAMPLE_KEY"
-    wait_changed "$work/root.png"
+    wait_changed "$work/root.ppm"
     check_picture
-    cp "$work/shot.png" "$work/sample.png"
+    cp "$work/shot.ppm" "$work/sample.ppm"
     # The quit prompt would show within a frame or two; nothing may change
     # beyond what moves while the scene stands (the caret).
     press "$QUIT_KEY"
     sleep 2
     wait_settled
-    pictures_close "$work/sample.png" "$work/shot.png" ||
+    pictures_close "$work/sample.ppm" "$work/shot.ppm" ||
         fail "the quit key changed the login scene's picture"
     check_served
     close_client
@@ -688,11 +705,11 @@ Login)
     type_text "$WRONG_PASSWORD"
     press Return
     wait_logged "refused sign-in"
-    wait_changed "$work/login.png"
+    wait_changed "$work/login.ppm"
     check_picture
     grep -qF -- "$WRONG_PASSWORD" "$work/stderr" "$work/demo.log" && fail "the password was logged"
     # The emptied password field keeps the focus beside the box.
-    cp "$work/shot.png" "$work/refused.png"
+    cp "$work/shot.ppm" "$work/refused.ppm"
     type_text "$PASSWORD"
     press Return
     for text in "portal recv Auth/StartTls" "portal send Auth/LoginFinish" "portal send Auth/RequestGameToken" \
@@ -701,7 +718,7 @@ Login)
     done
     # The character selection takes the login scene's place.
     wait_logged "$CHARACTERS_SENT_LINE"
-    wait_changed "$work/refused.png"
+    wait_changed "$work/refused.ppm"
     grep -qF -- "$PASSWORD" "$work/stderr" "$work/demo.log" && fail "the password was logged"
     close_client
     ;;
@@ -736,14 +753,14 @@ CharacterCreation)
     # the game server's step 379 shows the creation scene at its race step.
     # The expected picture is character select's list with the new entry.
     sign_in_reading_content
-    cp "$work/shot.png" "$work/first.png"
+    cp "$work/shot.ppm" "$work/first.ppm"
     click_at "$CREATE_X" "$CREATE_Y"
     for text in "auth recv Redirect c1 ok account=$ACCOUNT character creation" \
         "game recv Join c1 ok account=$ACCOUNT character creation map 0" \
         "game send ServerStep(379) c1 ok character creation"; do
         wait_logged "$text"
     done
-    wait_changed "$work/first.png"
+    wait_changed "$work/first.ppm"
     # A race and a sex by their stand-in spots, Next after each; the
     # profession and the five biography questions keep their defaults. Each Next is clicked a pixel apart from the last, so
     # that the pointer moves.
@@ -756,10 +773,10 @@ CharacterCreation)
     # dragged down and a colour of its colour picker chosen.
     click_at "$CREATE_GROUP_X" "$CREATE_GROUP_Y"
     wait_settled
-    cp "$work/shot.png" "$work/group.png"
+    cp "$work/shot.ppm" "$work/group.ppm"
     drag 1 "$CREATE_THUMB_X" "$CREATE_THUMB_Y" 0 "$CREATE_THUMB_DRAG"
     click_at "$CREATE_COLOUR_X" "$CREATE_COLOUR_Y"
-    wait_changed "$work/group.png"
+    wait_changed "$work/group.ppm"
     for step in $(seq 6); do
         click_at $((CREATE_NEXT_X + step % 2)) "$CREATE_NEXT_Y"
         sleep 1
@@ -768,7 +785,7 @@ CharacterCreation)
     # The name step: the name typed into its line and Enter submit it; the
     # game server accepts it and stores the character in the world
     # description, and character select lists it.
-    cp "$work/shot.png" "$work/named.png"
+    cp "$work/shot.ppm" "$work/named.ppm"
     click_at "$CREATE_NAME_X" "$CREATE_NAME_Y"
     type_text "$CREATED_NAME"
     press Return
@@ -777,16 +794,16 @@ CharacterCreation)
     wait_for 'grep -qx "character = $CREATED_NAME" "$work/world.txt"'
     wait_for 'grep -q "Character select: the portrait of $CREATED_NAME is drawn" "$work/stderr"'
     wait_for '[ "$(grep -c "Character select: the doll of Alda is drawn" "$work/stderr")" -ge 2 ]'
-    wait_changed "$work/named.png"
+    wait_changed "$work/named.ppm"
     check_picture
     close_client
     ;;
 CharacterSelect)
     sign_in_reading_content
-    cp "$work/shot.png" "$work/first.png"
+    cp "$work/shot.ppm" "$work/first.ppm"
     click_at "$SECOND_SLOT_X" "$SECOND_SLOT_Y"
     wait_for 'grep -q "Character select: the doll of Bren is drawn" "$work/stderr"'
-    wait_changed "$work/first.png"
+    wait_changed "$work/first.ppm"
     check_picture
     click_at "$PLAY_X" "$PLAY_Y"
     wait_logged "auth recv SelectCharacter"
@@ -797,14 +814,14 @@ CharacterSelect)
 Licence)
     sign_in_reading_content
     check_picture
-    cp "$work/shot.png" "$work/prompt.png"
+    cp "$work/shot.ppm" "$work/prompt.ppm"
     click_at "$LICENCE_CHECK_X" "$LICENCE_CHECK_Y"
-    wait_changed "$work/prompt.png"
-    cp "$work/shot.png" "$work/ticked.png"
+    wait_changed "$work/prompt.ppm"
+    cp "$work/shot.ppm" "$work/ticked.ppm"
     click_at "$LICENCE_ACCEPT_X" "$LICENCE_ACCEPT_Y"
     wait_logged "auth recv AcceptTerms"
     # The prompt closed: the scene as the Content stage shows it.
-    wait_changed "$work/ticked.png"
+    wait_changed "$work/ticked.ppm"
     expected="$pictures/Stage-Content.png"
     check_picture
     grep -q "auth recv AcceptTerms .* ok account=$ACCOUNT version=$AGREEMENT_VERSION" "$work/demo.log" ||
@@ -818,15 +835,15 @@ GameLoad)
     # map's load, and its progress bar creeps on while the map loads.
     wait_logged "game send LoadMap(387)"
     take_picture
-    crop_region "$work/shot.png" "$PROGRESS_BAR" "$work/bar-early.png"
+    crop_region "$work/shot.ppm" "$PROGRESS_BAR" "$work/bar-early.ppm"
     wait_logged "game recv MapLoaded(112)"
     sleep 1
     take_picture
-    cp "$work/shot.png" "$work/loading.png"
-    crop_region "$work/loading.png" "$PROGRESS_BAR" "$work/bar-late.png"
-    [ "$(compare -metric AE "$work/bar-early.png" "$work/bar-late.png" null: 2>&1)" != 0 ] ||
+    cp "$work/shot.ppm" "$work/loading.ppm"
+    crop_region "$work/loading.ppm" "$PROGRESS_BAR" "$work/bar-late.ppm"
+    [ "$(compare -metric AE "$work/bar-early.ppm" "$work/bar-late.ppm" null: 2>&1)" != 0 ] ||
         fail "the progress bar did not advance"
-    check_loading_picture "$work/loading.png"
+    check_loading_picture "$work/loading.ppm"
     order=$(for text in "${JOIN_ROAD_LINES[@]}"; do
         grep -n -m 1 -F -- "$text" "$work/demo.log" | cut -d: -f1
     done)
@@ -851,9 +868,9 @@ Agents)
     # world withholds: the loading scene stays, as the GameLoad stage shows
     # it.
     take_picture
-    cp "$work/shot.png" "$work/loading.png"
+    cp "$work/shot.ppm" "$work/loading.ppm"
     expected="$pictures/Stage-GameLoad.png"
-    check_loading_picture "$work/loading.png"
+    check_loading_picture "$work/loading.ppm"
     close_client
     ;;
 CharacterClient)
@@ -864,7 +881,7 @@ CharacterClient)
     # In the game: the window settles on the gameplay view's picture (the
     # progress bar of the scene it came from masked).
     wait_settled
-    check_loading_picture "$work/shot.png"
+    check_loading_picture "$work/shot.ppm"
     close_client
     ;;
 Terrain)
@@ -898,26 +915,26 @@ Sky)
     ;;
 WorldView)
     enter_world_view
-    cp "$work/shot.png" "$work/before-turn.png"
+    cp "$work/shot.ppm" "$work/before-turn.ppm"
     drag 3 "$DRAG_X" "$DRAG_Y" "$DRAG_PIXELS" 0
-    wait_changed "$work/before-turn.png"
+    wait_changed "$work/before-turn.ppm"
     expected="$pictures/Stage-WorldViewTurned.png"
     max_percent=$TURNED_MAX_PERCENT check_picture
-    check_changed_from "$work/before-turn.png" "$TURN_MIN_PERCENT" "the drag"
+    check_changed_from "$work/before-turn.ppm" "$TURN_MIN_PERCENT" "the drag"
     close_client
     ;;
 Walk)
     enter_world_view
-    cp "$work/shot.png" "$work/before-walk.png"
+    cp "$work/shot.ppm" "$work/before-walk.ppm"
     hold_key "$WALK_FORWARD_KEY" "$WALK_FORWARD_SECONDS"
     hold_key "$WALK_TURN_KEY" "$WALK_TURN_SECONDS"
     for text in "${WALK_LINES[@]}"; do
         wait_logged "$text"
     done
-    wait_changed "$work/before-walk.png"
+    wait_changed "$work/before-walk.ppm"
     expected="$pictures/Stage-WalkTurned.png"
     max_percent=$WALK_MAX_PERCENT check_picture
-    check_changed_from "$work/before-walk.png" "$WALK_MIN_PERCENT" "the walk"
+    check_changed_from "$work/before-walk.ppm" "$WALK_MIN_PERCENT" "the walk"
     close_client
     ;;
 CharacterClientWithheld)
@@ -932,9 +949,9 @@ CharacterClientWithheld)
     grep -qF -e "ClientReady(69)" -e "EnterGame(382)" "$work/demo.log" &&
         fail "the load ended: $(grep -F -e "ClientReady(69)" -e "EnterGame(382)" "$work/demo.log")"
     take_picture
-    cp "$work/shot.png" "$work/loading.png"
+    cp "$work/shot.ppm" "$work/loading.ppm"
     expected="$pictures/Stage-GameLoad.png"
-    check_loading_picture "$work/loading.png"
+    check_loading_picture "$work/loading.ppm"
     close_client
     ;;
 *)

@@ -35,16 +35,6 @@ const uint8_t* GcFuzzUserPacker(uint32_t, const RapidXml::IXElem* element, CMsgP
     return s_gcFuzzPacked;
 }
 
-struct CGcFuzzPackers {
-    CGcFuzzPackers() {
-        GcPortalRegisterGroupAppDataPacker(PORTAL_GROUP_TYPE_GUILD, GcFuzzGroupPacker);
-        GcPortalRegisterGroupRoleAppDataPacker(PORTAL_GROUP_TYPE_GUILD, GcFuzzGroupPacker);
-        GcPortalRegisterGroupEventListPacker(PORTAL_GROUP_TYPE_GUILD, GcFuzzEventListPacker);
-        GcPortalRegisterUserAppDataPacker(GcFuzzUserPacker);
-    }
-};
-
-CGcFuzzPackers s_gcFuzzPackers;
 
 // The definition of a code and the bytes of its head; null for the codes
 // whose bytes are a packer's own.
@@ -103,6 +93,14 @@ std::string_view GcFuzzAttribute(const RapidXml::IXElem* root, const char* name)
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    GcPortalRegisterGroupAppDataPacker(PORTAL_GROUP_TYPE_GUILD, GcFuzzGroupPacker);
+    GcPortalRegisterGroupRoleAppDataPacker(PORTAL_GROUP_TYPE_GUILD, GcFuzzGroupPacker);
+    GcPortalRegisterGroupEventListPacker(PORTAL_GROUP_TYPE_GUILD, GcFuzzEventListPacker);
+    GcPortalRegisterUserAppDataPacker(GcFuzzUserPacker);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 14))

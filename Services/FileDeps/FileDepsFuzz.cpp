@@ -18,11 +18,6 @@ namespace {
 // both are reported and the table goes on, which is what is checked here.
 void FileDepsFuzzIgnoreAssert(const char*, const char*, unsigned) {}
 
-struct CFileDepsFuzzSetup {
-    CFileDepsFuzzSetup() { ErrorSetAssertRecorder(FileDepsFuzzIgnoreAssert); }
-};
-CFileDepsFuzzSetup s_fileDepsFuzzSetup;
-
 // The files in ascending base-id order.
 std::vector<FcDepsPair> FileDepsFuzzFiles(IFcDeps* table) {
     TFArray<FcDepsPair> pairs;
@@ -92,6 +87,11 @@ void FileDepsFuzzSaveRoundTrip(IFcDeps* table) {
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    ErrorSetAssertRecorder(FileDepsFuzzIgnoreAssert);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 20))
