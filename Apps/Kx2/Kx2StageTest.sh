@@ -121,8 +121,11 @@
 #            key (WALK_TURN_KEY) for WALK_TURN_SECONDS walks and turns it:
 #            the servers log the move direction, the facing and position
 #            reports (WALK_LINES), the settled picture matches
-#            Stage-WalkTurned.png (within WALK_MAX_PERCENT of its pixels)
-#            and differs from the first in more than WALK_MIN_PERCENT
+#            Stage-WalkTurned.png or, the release seen a movement step
+#            later, Stage-WalkTurnedLater.png (within WALK_MAX_PERCENT of
+#            its pixels; KX_STAGE_WRITE_PICTURES writes the first, the
+#            second is a seen picture of such a run) and differs from the
+#            first in more than WALK_MIN_PERCENT
 #   CharacterClientWithheld  the same road with the world description
 #            withholding the character's finalization (withhold-finalize =
 #            yes): the servers log the finalization withheld and the
@@ -485,8 +488,14 @@ check_picture() {
         echo "$stage: wrote $expected"
         return
     fi
+    picture_matches || fail "$differing of $total pixels differ by more than $PICTURE_FUZZ"
+}
+
+# Whether the settled picture matches the expected one (within max_percent,
+# by default PICTURE_MAX_PERCENT, of its pixels); the count of differing
+# pixels in $differing, of $total.
+picture_matches() {
     [ -f "$expected" ] || fail "no expected picture $expected"
-    local differing total
     differing=$(compare -metric AE -fuzz "$PICTURE_FUZZ" "$expected" "$work/shot.ppm" null: 2>&1) ||
         [ -n "$differing" ] || fail "pictures not compared"
     total=$(identify -format "%w*%h" "$expected") || fail "no size of $expected"
@@ -494,8 +503,7 @@ check_picture() {
     case $differing in
     *[!0-9]*) fail "pictures of another size: $differing" ;;
     esac
-    [ $((differing * 100)) -le $((total * ${max_percent:-$PICTURE_MAX_PERCENT})) ] ||
-        fail "$differing of $total pixels differ by more than $PICTURE_FUZZ"
+    [ $((differing * 100)) -le $((total * ${max_percent:-$PICTURE_MAX_PERCENT})) ]
 }
 
 # A drag of a button ("1" left, "3" right) by "dx dy" pixels from a point of
@@ -932,7 +940,12 @@ Walk)
         wait_logged "$text"
     done
     wait_changed "$work/before-walk.ppm"
+    # The turn lasts the movement steps the held key spans: on a busy
+    # machine the release is seen a step later, a turn that far further.
     expected="$pictures/Stage-WalkTurned.png"
+    if [ "${KX_STAGE_WRITE_PICTURES:-}" != 1 ] && ! max_percent=$WALK_MAX_PERCENT picture_matches; then
+        expected="$pictures/Stage-WalkTurnedLater.png"
+    fi
     max_percent=$WALK_MAX_PERCENT check_picture
     check_changed_from "$work/before-walk.ppm" "$WALK_MIN_PERCENT" "the walk"
     close_client
