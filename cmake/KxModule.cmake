@@ -250,14 +250,20 @@ function(kx_fuzz_targets)
     list(APPEND programs "${name}=${source}")
   endforeach()
   list(SORT programs)
-  set(names)
+  list(LENGTH programs count)
+  set(table ${CMAKE_BINARY_DIR}/KxFuzzPrograms.cpp)
+  add_executable(KxFuzzPrograms ${sources} ${table}
+    ${CMAKE_SOURCE_DIR}/Tests/Fuzz/FuzzMain.cpp ${CMAKE_SOURCE_DIR}/Tests/Fuzz/FuzzSignals.cpp)
+  # Each program's file keeps its own file-local names.
+  set_target_properties(KxFuzzPrograms PROPERTIES UNITY_BUILD OFF)
+  target_link_options(KxFuzzPrograms PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(KxFuzzPrograms PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${ARGN}>" Threads::Threads)
   set(declarations)
   set(entries)
   foreach(program IN LISTS programs)
     string(REPLACE "=" ";" program ${program})
     list(GET program 0 name)
     list(GET program 1 source)
-    list(APPEND names ${name})
     file(STRINGS ${source} initializes REGEX "LLVMFuzzerInitialize")
     set_property(SOURCE ${source} APPEND PROPERTY COMPILE_DEFINITIONS
       LLVMFuzzerTestOneInput=KxFuzzRun${name} LLVMFuzzerInitialize=KxFuzzInitialize${name})
@@ -268,9 +274,12 @@ function(kx_fuzz_targets)
     else()
       string(APPEND entries "    {\"${name}\", KxFuzzRun${name}, nullptr},\n")
     endif()
+    add_custom_command(TARGET KxFuzzPrograms POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E rm -f ${name}
+      COMMAND ${CMAKE_COMMAND} -E create_hardlink KxFuzzPrograms ${name}
+      WORKING_DIRECTORY $<TARGET_FILE_DIR:KxFuzzPrograms> VERBATIM)
   endforeach()
-  list(LENGTH names count)
-  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/KxFuzzPrograms.cpp @ONLY CONTENT
+  file(CONFIGURE OUTPUT ${table} @ONLY CONTENT
 "// Written by the build (kx_fuzz_targets): the fuzz programs' entry points.
 #include \"Tests/Fuzz/FuzzPrograms.h\"
 
@@ -287,17 +296,5 @@ const SFuzzProgram* FuzzProgramTable(size_t* count) {
     return kFuzzPrograms;
 }
 ")
-  add_executable(KxFuzzPrograms ${sources} ${CMAKE_BINARY_DIR}/KxFuzzPrograms.cpp
-    ${CMAKE_SOURCE_DIR}/Tests/Fuzz/FuzzMain.cpp ${CMAKE_SOURCE_DIR}/Tests/Fuzz/FuzzSignals.cpp)
-  # Each program's file keeps its own file-local names.
-  set_target_properties(KxFuzzPrograms PROPERTIES UNITY_BUILD OFF)
-  target_link_options(KxFuzzPrograms PRIVATE -fsanitize=fuzzer)
-  target_link_libraries(KxFuzzPrograms PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${ARGN}>" Threads::Threads)
-  foreach(name IN LISTS names)
-    add_custom_command(TARGET KxFuzzPrograms POST_BUILD
-      COMMAND ${CMAKE_COMMAND} -E rm -f ${name}
-      COMMAND ${CMAKE_COMMAND} -E create_hardlink KxFuzzPrograms ${name}
-      WORKING_DIRECTORY $<TARGET_FILE_DIR:KxFuzzPrograms> VERBATIM)
-  endforeach()
   add_custom_target(fuzzers DEPENDS KxFuzzPrograms)
 endfunction()

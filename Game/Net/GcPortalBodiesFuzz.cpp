@@ -35,7 +35,6 @@ const uint8_t* GcFuzzUserPacker(uint32_t, const RapidXml::IXElem* element, CMsgP
     return s_gcFuzzPacked;
 }
 
-
 // The definition of a code and the bytes of its head; null for the codes
 // whose bytes are a packer's own.
 MsgFieldDef* GcFuzzDefinition(uint32_t code, uint32_t* headBytes) {
