@@ -259,10 +259,9 @@ DRAG_X=640
 DRAG_Y=400
 DRAG_PIXELS=200
 TURN_MIN_PERCENT=10
-# How far the drag turns depends on how the virtual display delivers its
-# moves while the machine is busy (a cold two-processor run of the whole
-# suite turned it a little further once: 1.7 % of the pixels off), so the
-# turned picture is matched within TURNED_MAX_PERCENT.
+# The drag's moves that wait together while a frame is drawn reach the
+# client as one (docs/plain-windows.md), so a busy machine turns it as far
+# as a quiet one; the turned picture is matched within TURNED_MAX_PERCENT.
 TURNED_MAX_PERCENT=5
 # The Walk stage: the default bindings' forward key (W) and left-turn key
 # (A; the arrows left and right strafe), how long each is held, the

@@ -176,13 +176,26 @@ void WinQueueButton(CWinThread& thread, HWND window, const XButtonEvent& event) 
 }
 
 // Without capture, the window under the pointer first chooses the cursor.
+// As on Win32, a move that finds the queue ending in an untaken move of the
+// same window and buttons takes its place: the queue holds where the pointer
+// is, not every step of its way. A reader that answers each move by putting
+// the pointer back (relative mouse-look) so sees each step once, however many
+// the display delivered while it was busy.
 void WinQueueMotion(CWinThread& thread, HWND window, const XMotionEvent& event) {
     thread.pointerWindow = window;
+    const WinMsg move = {thread.capture ? thread.capture : window, WM_MOUSEMOVE, WinMouseKeys(event.state),
+                         WinPointParam(event.x, event.y), 0};
+    if (!thread.queue.empty()) {
+        WinMsg& last = thread.queue.back();
+        if (last.message == WM_MOUSEMOVE && last.window == move.window && last.wParam == move.wParam) {
+            last.lParam = move.lParam;
+            return;
+        }
+    }
     if (!thread.capture)
         thread.queue.push_back({window, WM_SETCURSOR, uint64_t(reinterpret_cast<uintptr_t>(window)),
                                 int64_t(HTCLIENT) | int64_t(WM_MOUSEMOVE) << 16, 0});
-    thread.queue.push_back({thread.capture ? thread.capture : window, WM_MOUSEMOVE, WinMouseKeys(event.state),
-                            WinPointParam(event.x, event.y), 0});
+    thread.queue.push_back(move);
 }
 
 // The input context follows the focus, and reports itself while the

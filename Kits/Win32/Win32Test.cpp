@@ -216,6 +216,26 @@ TEST_F(Win32Test, MouseMessagesCarryThePosition) {
     WinDestroyWindow(window);
 }
 
+TEST_F(Win32Test, MovesWaitingTogetherBecomeOneMessageAtTheLastPosition) {
+    HWND window = Create(WS_VISIBLE);
+    CWin32TestClient client;
+    const Window xid = Window(WinGetNativeWindow(window));
+    client.Move(xid, 5, 6);
+    client.Move(xid, 25, 6);
+    client.Move(xid, 45, 6, Button1Mask);  // another button state: a message of its own
+    client.Button(xid, 45, 6, false);
+    client.Move(xid, 65, 6);
+    ASSERT_TRUE(PumpUntil(WM_LBUTTONUP));
+    ASSERT_TRUE(PumpUntil(WM_MOUSEMOVE));
+    std::vector<int64_t> moves;
+    for (const Seen& seen : s_seen) {
+        if (seen.message == WM_MOUSEMOVE)
+            moves.push_back(seen.lParam);
+    }
+    EXPECT_EQ(moves, (std::vector<int64_t>{25 | 6 << 16, 45 | 6 << 16, 65 | 6 << 16}));
+    WinDestroyWindow(window);
+}
+
 TEST_F(Win32Test, MouseMessagesCarryTheHeldButtonsAndKeys) {
     HWND window = Create(WS_VISIBLE);
     CWin32TestClient client;
