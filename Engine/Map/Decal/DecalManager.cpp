@@ -107,7 +107,6 @@ uint32_t MapDecalBatchKey(const MapDecalMaterial& material, uint32_t flags) {
 CMapDecalManager::CMapDecalManager(NMap::IMap* map)
     : m_states(TDictionary<uint64_t, uint8_t>::DEFAULT_CAPACITY, MEM_ARENA_ENVIRONMENT),
       m_decals(this, DECAL_MANAGER_MAP_CAPACITY),
-      m_map(map),
       m_terrain(MapDecalModule<ITerrainClient>(map, MAP_MODULE_TERRAIN_CLIENT)),
       m_props(MapDecalModule<MapPropNs::IPropContextTool>(map, MAP_MODULE_PROP)),
       m_bounds(map && map->GetRect() ? *map->GetRect() : MapRect{}),
@@ -197,9 +196,7 @@ void CMapDecalManager::RefreshPropDecals(const Vec3& centre, const Vec3& size, u
 }
 
 void CMapDecalManager::ReapplyDecalStates() {
-    for (unsigned i = 0; i < m_states.Capacity(); ++i)
-        if (m_states.IsUsed(i))
-            SetDecalEnabled(m_states.KeyAt(i), m_states.ValueAt(i));
+    ForEachDecalState([this](uint64_t id, uint8_t enabled) { SetDecalEnabled(id, enabled); });
 }
 
 void CMapDecalManager::Update(float dt, const Vec3& eye, float distance) {

@@ -148,6 +148,13 @@ public:
     // The stored on/off state of a loaded decal, or null.
     const uint8_t* FindDecalState(uint64_t id) { return m_states.Find(id); }
     unsigned GetDecalStateCount() const { return m_states.Count(); }
+    // visit (id, stored flag) for every loaded decal, in bucket order.
+    template <class FVisit>
+    void ForEachDecalState(FVisit visit) {
+        for (unsigned i = 0; i < m_states.Capacity(); ++i)
+            if (m_states.IsUsed(i))
+                visit(m_states.KeyAt(i), m_states.ValueAt(i));
+    }
 
 private:
     // Whether every prop is found and its first model ready; when all are,
@@ -161,7 +168,6 @@ private:
 
     TDictionary<uint64_t, uint8_t> m_states;
     CDecalManager m_decals;
-    NMap::IMap* m_map;
     ITerrainClient* m_terrain;
     MapPropNs::IPropContextTool* m_props;
     MapRect m_bounds;

@@ -27,9 +27,12 @@ protected:
         m_map->m_map.SetModule(MAP_MODULE_TERRAIN_CLIENT, m_terrain);
     }
     void TearDown() override {
+        if (m_map) {
+            // The test owns the decal module and the test map the context.
+            m_map->m_map.SetModule(MAP_MODULE_DECAL, nullptr);
+            m_map->m_map.SetModule(MAP_MODULE_PROP, nullptr);
+        }
         m_decals.reset();
-        if (m_map)
-            m_map->m_map.SetModule(MAP_MODULE_PROP, nullptr);  // the test map owns the context
         MapPrefsReset();
         CPrTest::TearDown();
     }
@@ -70,6 +73,8 @@ protected:
     }
     CMapDecalManager* LoadDecals(const std::string& lines) { return Create(Pack(lines)); }
     IDecalWorld* World() { return m_decals.get(); }
+    // The module as the map's module 5, where the props find it.
+    void RegisterDecals() { m_map->m_map.SetModule(MAP_MODULE_DECAL, static_cast<IMapDecalContext*>(m_decals.get())); }
 
     // The engine manager's decal of the id in the grid (visible decals
     // only), or null.
