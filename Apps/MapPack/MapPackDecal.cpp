@@ -126,7 +126,11 @@ void MpkDecalStore(const SMapPackDecal& decal, CRecordHeap* heap, PackMapDecal* 
         textures[i].Set(MpkDecalName(heap, decal.textures[i]));
     record->textureFilenames.Set(textures, uint32_t(decal.textures.size()));
     record->flags = decal.flags;
-    std::memcpy(record->animTranslation, decal.anim, sizeof(decal.anim));
+    std::memcpy(record->animTranslation, &decal.anim[0], sizeof(record->animTranslation));
+    std::memcpy(record->animScaleRangeX, &decal.anim[2], sizeof(record->animScaleRangeX));
+    std::memcpy(record->animScaleRangeY, &decal.anim[4], sizeof(record->animScaleRangeY));
+    std::memcpy(record->animScaleSpeed, &decal.anim[6], sizeof(record->animScaleSpeed));
+    std::memcpy(&record->animRotation, &decal.anim[8], sizeof(record->animRotation));
     record->surfaceBias = decal.surfaceBias;
     record->constantTokens.Set(MpkDecalCopy<uint32_t>(heap, decal.constantTokens),
                                uint32_t(decal.constantTokens.size()));

@@ -34,19 +34,17 @@ std::u16string MapDecalReadName(const TPackPtr<char16_t>& field) {
     }
 }
 
-Vec3 MapDecalVec3(const float (&v)[3]) {
-    return {v[0], v[1], v[2]};
-}
-Vec2 MapDecalVec2(const float (&v)[2]) {
-    return {v[0], v[1]};
+// Fields of the packed records are copied, never bound: they may lie at
+// any address.
+template <class T>
+T MapDecalField(const void* field) {
+    T value;
+    std::memcpy(&value, field, sizeof(value));
+    return value;
 }
 
-template <size_t N>
-bool MapDecalFinite(const float (&v)[N], float limit) {
-    for (float f : v)
-        if (!(std::fabs(f) < limit))
-            return false;
-    return true;
+bool MapDecalFinite(const Vec3& v, float limit) {
+    return std::fabs(v.x) < limit && std::fabs(v.y) < limit && std::fabs(v.z) < limit;
 }
 
 // Whether the record can be placed: its id names a static decal and its box
@@ -60,8 +58,9 @@ bool MapDecalRecordUsable(const PackMapDecal& record, uint32_t index) {
         return false;
     }
     const float infinite = std::numeric_limits<float>::infinity();
-    if (!MapDecalFinite(record.position, MAP_DECAL_COORDINATE_LIMIT) || !MapDecalFinite(record.extents, infinite) ||
-        !MapDecalFinite(record.rotation, infinite)) {
+    if (!MapDecalFinite(MapDecalField<Vec3>(record.position), MAP_DECAL_COORDINATE_LIMIT) ||
+        !MapDecalFinite(MapDecalField<Vec3>(record.extents), infinite) ||
+        !MapDecalFinite(MapDecalField<Vec3>(record.rotation), infinite)) {
         LogMsg(LOG_SEVERITY_ERROR,
                "Map decals: decal %u (id 0x%llx) has a position, extent or rotation out of range; it is left out",
                index, static_cast<unsigned long long>(id));
@@ -87,30 +86,26 @@ void MapDecalReadMaterial(const PackMapDecal& record, uint32_t index, MapDecalMa
                tokenCount, valueCount, std::min(tokenCount, valueCount));
     const uint32_t constants = std::min(tokenCount, valueCount);
     for (uint32_t i = 0; i < constants; ++i) {
-        uint32_t token;
-        Vec4 value;
-        std::memcpy(&token, tokens + i, sizeof(token));
-        std::memcpy(&value, values + i, sizeof(value));
-        material->constantTokens.push_back(token);
-        material->constantValues.push_back(value);
+        material->constantTokens.push_back(MapDecalField<uint32_t>(tokens + i));
+        material->constantValues.push_back(MapDecalField<Vec4>(values + i));
     }
 }
 
 void MapDecalReadDef(const PackMapDecal& record, uint32_t index, MapDecalDef* def) {
-    def->position = MapDecalVec3(record.position);
-    def->extents = MapDecalVec3(record.extents);
-    def->rotation = MapDecalVec3(record.rotation);
+    def->position = MapDecalField<Vec3>(record.position);
+    def->extents = MapDecalField<Vec3>(record.extents);
+    def->rotation = MapDecalField<Vec3>(record.rotation);
     MapDecalReadMaterial(record, index, &def->material);
-    def->uv0 = {MapDecalVec2(record.textureScaleUV0), MapDecalVec2(record.textureOffsetUV0)};
-    def->uv1 = {MapDecalVec2(record.textureScaleUV1), MapDecalVec2(record.textureOffsetUV1)};
+    def->uv0 = {MapDecalField<Vec2>(record.textureScaleUV0), MapDecalField<Vec2>(record.textureOffsetUV0)};
+    def->uv1 = {MapDecalField<Vec2>(record.textureScaleUV1), MapDecalField<Vec2>(record.textureOffsetUV1)};
     const uint32_t fileFlags = record.flags;
     def->animation.enabled = (fileFlags & MAP_DECAL_FILE_FLAG_ANIMATED) ? 1 : 0;
-    def->animation.translation = MapDecalVec2(record.animTranslation);
-    def->animation.scaleRangeX = MapDecalVec2(record.animScaleRangeX);
-    def->animation.scaleRangeY = MapDecalVec2(record.animScaleRangeY);
-    def->animation.scaleSpeed = MapDecalVec2(record.animScaleSpeed);
-    def->animation.rotation = record.animRotation;
-    def->surfaceBias = record.surfaceBias;
+    def->animation.translation = MapDecalField<Vec2>(record.animTranslation);
+    def->animation.scaleRangeX = MapDecalField<Vec2>(record.animScaleRangeX);
+    def->animation.scaleRangeY = MapDecalField<Vec2>(record.animScaleRangeY);
+    def->animation.scaleSpeed = MapDecalField<Vec2>(record.animScaleSpeed);
+    def->animation.rotation = MapDecalField<float>(&record.animRotation);
+    def->surfaceBias = MapDecalField<float>(&record.surfaceBias);
     def->lifeTime = 0.0f;
     def->flags = MapDecalFlagsFromFile(fileFlags);
     def->projection = record.projection;
@@ -119,11 +114,8 @@ void MapDecalReadDef(const PackMapDecal& record, uint32_t index, MapDecalDef* de
     def->propIds.SetGrowSize(32);
     const uint32_t propCount = record.propIds.Count();
     const uint64_t* props = record.propIds.Data();
-    for (uint32_t i = 0; i < propCount && props; ++i) {
-        uint64_t prop;
-        std::memcpy(&prop, props + i, sizeof(prop));
-        def->propIds.Add(prop);
-    }
+    for (uint32_t i = 0; i < propCount && props; ++i)
+        def->propIds.Add(MapDecalField<uint64_t>(props + i));
 }
 
 }  // namespace

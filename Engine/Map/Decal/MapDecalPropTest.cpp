@@ -23,6 +23,27 @@ protected:
         chunk.props = {Box(1, 0.0f, 0.0f), Box(2, 5000.0f, 0.0f)};
         PlaceProps(chunk);
     }
+    // The two boxes, loaded from the origin, and the module with one decal
+    // (no ground) over the origin on both boxes; decals on.
+    void LoadDecalOnBothBoxes() {
+        PlaceTwoBoxes();
+        AdvanceProps({0, 0, 0});
+        ASSERT_TRUE(MapPrefSet(MAP_PREF_DECALS, 1));
+        ASSERT_NE(LoadDecals("decal 0x8000000000000001 0x8 0 0 0 40 40 40\n"
+                             "decalset props 1 2\n"),
+                  nullptr);
+    }
+    // Frames enough for the grid's staggered rebuilds.
+    void AdvanceDecals() {
+        for (int frame = 0; frame < 40; ++frame)
+            m_decals->Update(1.0f / 30.0f, {0, 0, 0}, 6144.0f);
+    }
+    // The world's last answer to the decal's placement.
+    uint32_t DecalAnswer() {
+        CDecal* decal = FindDecal(0x8000000000000001ull);
+        EXPECT_NE(decal, nullptr);
+        return decal ? decal->GetWorldAnswer() : 2;
+    }
     // Placement of a decal on the props, without the ground.
     uint32_t Place(std::vector<uint64_t> props, std::vector<Vec3>* triangles) {
         return World()->GatherTriangles({0, 0, 0}, 10.0f, Transform{}, props.data(), uint32_t(props.size()),
@@ -70,58 +91,34 @@ TEST_F(MapDecalPropTest, ADecalOnTwoPropsOfWhichOneIsNotLoadedAttachesToNeither)
 // Through the engine decal manager: the decal refused while prop 2 has no
 // model is placed again after the prop module's refresh for prop 2.
 TEST_F(MapDecalPropTest, ARefusedDecalIsPlacedAgainWhenItsLastPropHasLoaded) {
-    PlaceTwoBoxes();
-    AdvanceProps({0, 0, 0});
-    ASSERT_TRUE(MapPrefSet(MAP_PREF_DECALS, 1));
-    ASSERT_NE(LoadDecals("decal 0x8000000000000001 0x8 0 0 0 40 40 40\n"
-                         "decalset props 1 2\n"),
-              nullptr);
-    const auto advance = [&](const Vec3& eye) {
-        for (int frame = 0; frame < 40; ++frame)
-            m_decals->Update(1.0f / 30.0f, eye, 6144.0f);
-    };
-    advance({0, 0, 0});
-    CDecal* decal = FindDecal(0x8000000000000001ull);
-    ASSERT_NE(decal, nullptr);
-    EXPECT_EQ(decal->GetWorldAnswer(), 0u);
+    LoadDecalOnBothBoxes();
+    AdvanceDecals();
+    EXPECT_EQ(DecalAnswer(), 0u);
     AdvanceProps({2500, 0, 0});
     ASSERT_EQ(Loaded(), (std::set<uint64_t>{1, 2}));
-    advance({0, 0, 0});
-    EXPECT_EQ(decal->GetWorldAnswer(), 0u);  // nobody has asked again
-    // The refresh of another prop's box that does not reach the decal
-    // changes nothing; prop 2's box over the decal places it.
+    AdvanceDecals();
+    EXPECT_EQ(DecalAnswer(), 0u);  // the module is not in the map: nobody has asked again
+    // The refresh of prop 2's box far from the decal changes nothing; over
+    // the decal it places it.
     m_decals->RefreshPropDecals({5000, 0, 0}, {100, 100, 100}, 2);
-    advance({0, 0, 0});
-    EXPECT_EQ(decal->GetWorldAnswer(), 0u);
+    AdvanceDecals();
+    EXPECT_EQ(DecalAnswer(), 0u);
     m_decals->RefreshPropDecals({0, 0, 0}, {100, 100, 100}, 2);
-    advance({0, 0, 0});
-    decal = FindDecal(0x8000000000000001ull);
-    ASSERT_NE(decal, nullptr);
-    EXPECT_EQ(decal->GetWorldAnswer(), 1u);
+    AdvanceDecals();
+    EXPECT_EQ(DecalAnswer(), 1u);
 }
 
 // With the module in the map as module 5, the prop module's report that
 // prop 2's model has loaded places the decal by itself.
 TEST_F(MapDecalPropTest, ThePropModulesReportOfALoadedModelPlacesTheDecal) {
-    PlaceTwoBoxes();
-    AdvanceProps({0, 0, 0});
-    ASSERT_TRUE(MapPrefSet(MAP_PREF_DECALS, 1));
-    ASSERT_NE(LoadDecals("decal 0x8000000000000001 0x8 0 0 0 40 40 40\n"
-                         "decalset props 1 2\n"),
-              nullptr);
+    LoadDecalOnBothBoxes();
     RegisterDecals();
-    const auto advance = [&]() {
-        for (int frame = 0; frame < 40; ++frame)
-            m_decals->Update(1.0f / 30.0f, {0, 0, 0}, 6144.0f);
-    };
-    advance();
-    ASSERT_NE(FindDecal(0x8000000000000001ull), nullptr);
-    EXPECT_EQ(FindDecal(0x8000000000000001ull)->GetWorldAnswer(), 0u);
+    AdvanceDecals();
+    EXPECT_EQ(DecalAnswer(), 0u);
     AdvanceProps({2500, 0, 0});
     ASSERT_EQ(Loaded(), (std::set<uint64_t>{1, 2}));
-    advance();
-    ASSERT_NE(FindDecal(0x8000000000000001ull), nullptr);
-    EXPECT_EQ(FindDecal(0x8000000000000001ull)->GetWorldAnswer(), 1u);
+    AdvanceDecals();
+    EXPECT_EQ(DecalAnswer(), 1u);
 }
 
 }  // namespace
