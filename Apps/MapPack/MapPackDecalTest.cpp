@@ -58,8 +58,10 @@ const PackMapDecals* MapPackDecalTestLock(IPackFile* file) {
         PackFileLockChunkChecked(file, MAP_DECAL_FOURCC, MAP_DECAL_VERSION, g_packMapDecalsDef));
 }
 
+// N floats of a packed record's field, copied (the field may lie at any
+// address).
 template <size_t N>
-std::vector<float> MapPackDecalTestFloats(const float (&values)[N]) {
+std::vector<float> MapPackDecalTestFloats(const void* values) {
     float copy[N];
     std::memcpy(copy, values, sizeof(copy));
     return std::vector<float>(copy, copy + N);
@@ -73,22 +75,22 @@ TEST(MapPackDecalWrite, StoresEveryFieldOfEachDecal) {
     const PackMapDecal& full = root->decals.Data()[0];
     EXPECT_EQ(+full.id, 0x8000000100000002ull);
     EXPECT_EQ(+full.flags, 0x2a7u);
-    EXPECT_EQ(MapPackDecalTestFloats(full.position), (std::vector<float>{10, -20, 30}));
-    EXPECT_EQ(MapPackDecalTestFloats(full.extents), (std::vector<float>{4, 5, 6}));
-    EXPECT_EQ(MapPackDecalTestFloats(full.rotation), (std::vector<float>{0.5f, 0.25f, 1.5f}));
-    EXPECT_EQ(MapPackDecalTestFloats(full.textureScaleUV0), (std::vector<float>{2, 3}));
-    EXPECT_EQ(MapPackDecalTestFloats(full.textureOffsetUV0), (std::vector<float>{0.5f, -0.5f}));
-    EXPECT_EQ(MapPackDecalTestFloats(full.textureScaleUV1), (std::vector<float>{4, 5}));
-    EXPECT_EQ(MapPackDecalTestFloats(full.textureOffsetUV1), (std::vector<float>{0.25f, 0.75f}));
+    EXPECT_EQ(MapPackDecalTestFloats<3>(full.position), (std::vector<float>{10, -20, 30}));
+    EXPECT_EQ(MapPackDecalTestFloats<3>(full.extents), (std::vector<float>{4, 5, 6}));
+    EXPECT_EQ(MapPackDecalTestFloats<3>(full.rotation), (std::vector<float>{0.5f, 0.25f, 1.5f}));
+    EXPECT_EQ(MapPackDecalTestFloats<2>(full.textureScaleUV0), (std::vector<float>{2, 3}));
+    EXPECT_EQ(MapPackDecalTestFloats<2>(full.textureOffsetUV0), (std::vector<float>{0.5f, -0.5f}));
+    EXPECT_EQ(MapPackDecalTestFloats<2>(full.textureScaleUV1), (std::vector<float>{4, 5}));
+    EXPECT_EQ(MapPackDecalTestFloats<2>(full.textureOffsetUV1), (std::vector<float>{0.25f, 0.75f}));
     EXPECT_EQ(MapPackTestText(full.materialFilename), u"Decals/Mud.amat");
     ASSERT_EQ(full.textureFilenames.Count(), 3u);
     EXPECT_EQ(MapPackTestText(full.textureFilenames.Data()[0]), u"Decals/Mud.dds");
     EXPECT_EQ(MapPackTestText(full.textureFilenames.Data()[1]), u"(null)");
     EXPECT_EQ(MapPackTestText(full.textureFilenames.Data()[2]), u"Decals/MudN.dds");
-    EXPECT_EQ(MapPackDecalTestFloats(full.animTranslation), (std::vector<float>{0.1f, 0.2f}));
-    EXPECT_EQ(MapPackDecalTestFloats(full.animScaleRangeX), (std::vector<float>{0.5f, 1.5f}));
-    EXPECT_EQ(MapPackDecalTestFloats(full.animScaleRangeY), (std::vector<float>{0.75f, 1.25f}));
-    EXPECT_EQ(MapPackDecalTestFloats(full.animScaleSpeed), (std::vector<float>{0.3f, 0.4f}));
+    EXPECT_EQ(MapPackDecalTestFloats<2>(full.animTranslation), (std::vector<float>{0.1f, 0.2f}));
+    EXPECT_EQ(MapPackDecalTestFloats<2>(full.animScaleRangeX), (std::vector<float>{0.5f, 1.5f}));
+    EXPECT_EQ(MapPackDecalTestFloats<2>(full.animScaleRangeY), (std::vector<float>{0.75f, 1.25f}));
+    EXPECT_EQ(MapPackDecalTestFloats<2>(full.animScaleSpeed), (std::vector<float>{0.3f, 0.4f}));
     EXPECT_EQ(+full.animRotation, 0.6f);
     EXPECT_EQ(+full.surfaceBias, 0.125f);
     ASSERT_EQ(full.constantTokens.Count(), 2u);
@@ -99,7 +101,7 @@ TEST(MapPackDecalWrite, StoresEveryFieldOfEachDecal) {
     std::memcpy(values, full.constantValues.Data(), sizeof(values));
     EXPECT_EQ(tokens[0], 0x1234u);
     EXPECT_EQ(tokens[1], 0x5678u);
-    EXPECT_EQ(MapPackDecalTestFloats(values[1]), (std::vector<float>{-1, -2, -3, -4}));
+    EXPECT_EQ(MapPackDecalTestFloats<4>(values[1]), (std::vector<float>{-1, -2, -3, -4}));
     EXPECT_EQ(full.vertices.Count(), 0u);
     EXPECT_EQ(full.indices.Count(), 0u);
     ASSERT_EQ(full.propIds.Count(), 2u);
@@ -112,9 +114,9 @@ TEST(MapPackDecalWrite, StoresEveryFieldOfEachDecal) {
 
     const PackMapDecal& plain = root->decals.Data()[1];
     EXPECT_EQ(+plain.id, 0x8000000000000009ull);
-    EXPECT_EQ(MapPackDecalTestFloats(plain.rotation), (std::vector<float>{0, 0, 0}));
-    EXPECT_EQ(MapPackDecalTestFloats(plain.textureScaleUV1), (std::vector<float>{1, 1}));
-    EXPECT_EQ(MapPackDecalTestFloats(plain.animScaleRangeY), (std::vector<float>{1, 1}));
+    EXPECT_EQ(MapPackDecalTestFloats<3>(plain.rotation), (std::vector<float>{0, 0, 0}));
+    EXPECT_EQ(MapPackDecalTestFloats<2>(plain.textureScaleUV1), (std::vector<float>{1, 1}));
+    EXPECT_EQ(MapPackDecalTestFloats<2>(plain.animScaleRangeY), (std::vector<float>{1, 1}));
     EXPECT_FALSE(plain.materialFilename);
     EXPECT_EQ(plain.textureFilenames.Count(), 0u);
     EXPECT_EQ(plain.propIds.Count(), 0u);
