@@ -11,6 +11,8 @@
 #include "Engine/Map/Prop/PrApi.h"
 #include "Engine/Model/IModel.h"
 
+#include <algorithm>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -170,8 +172,15 @@ void CMapDecalManager::SetDecalEnabled(uint64_t id, uint32_t enabled) {
 }
 
 void CMapDecalManager::RemoveDecalsInBox(const Vec3& minimum, const Vec3& maximum) {
-    const Vec3 centre = (minimum + maximum) * 0.5f;
-    const Vec3 half = (maximum - minimum) * 0.5f;
+    // Halves first, of corners within the float range: a box without end
+    // (or wider than the range) still has a centre and a size.
+    const auto limit = [](const Vec3& v) {
+        const float m = std::numeric_limits<float>::max();
+        return Vec3{std::max(std::min(v.x, m), -m), std::max(std::min(v.y, m), -m), std::max(std::min(v.z, m), -m)};
+    };
+    const Vec3 lo = limit(minimum) * 0.5f, hi = limit(maximum) * 0.5f;
+    const Vec3 centre = lo + hi;
+    const Vec3 half = hi - lo;
     std::vector<DecalId> ids;
     m_decals.GetDecalsInBox(centre, half, &ids);
     for (const DecalId id : ids)

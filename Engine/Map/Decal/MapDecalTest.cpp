@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -226,6 +227,30 @@ TEST_F(MapDecalTest, RemovingDecalsInABoxAndAllDecalsAlsoForgetsTheStates) {
     EXPECT_EQ(module->GetDecalStateCount(), 1u);
 }
 
+// Boxes of any size end: one far wider than a map takes the decals of the
+// cells there are, one of bounds that are no numbers takes none.
+TEST_F(MapDecalTest, RemovingDecalsInAnyBoxEnds) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::nanf("");
+    const struct {
+        const char* what;
+        Vec3 minimum, maximum;
+        bool removed;
+    } cases[] = {
+        {"a map", {-6144, -6144, -1e6f}, {6144, 6144, 1e6f}, true},
+        {"far wider", {-1e30f, -1e30f, -1e30f}, {1e30f, 1e30f, 1e30f}, true},
+        {"without end", {-inf, -inf, -inf}, {inf, inf, inf}, true},
+        {"no numbers", {nan, nan, nan}, {nan, nan, nan}, false},
+    };
+    for (const auto& c : cases) {
+        auto* module = LoadDecals("decal 0x8000000000000001 0 -5000 0 0 10 10 10\n"
+                                  "decal 0x8000000000000002 0 5000 4000 0 10 10 10\n");
+        ASSERT_NE(module, nullptr);
+        module->RemoveDecalsInBox(c.minimum, c.maximum);
+        EXPECT_EQ(FindDecal(0x8000000000000001ull) == nullptr, c.removed) << c.what;
+        EXPECT_EQ(FindDecal(0x8000000000000002ull) == nullptr, c.removed) << c.what;
+    }
+}
+
 // Placement through the module's world side: the preference, the decal's
 // flags, its props (here none of them exist, so attaching fails) and the
 // ground rectangle, (P - r - 192, P + r + 192) clipped to the map.
@@ -323,9 +348,11 @@ TEST_F(MapDecalTest, PatchedRecordsLeaveOutTheirDecalOrTheWholeChunk) {
     const float marker = 1234.5f;
     const std::string lines = "decal 0x8000000000000001 0 1234.5 0 0 10 10 10\n"
                               "decalset props 7 8\n"
+                              "decalset constant 5 1 2 3 4\n"
+                              "decalset constant 6 1 2 3 4\n"
                               "decal 0x8000000000000002 0 -50 0 0 10 10 10\n";
     const float nan = std::nanf("");
-    const uint32_t hugeCount = 0x10000000;
+    const uint32_t hugeCount = 0x10000000, oneValue = 1;
     const std::u16string leftOut =
         u"Map decals: decal 0 (id 0x8000000000000001) has a position, extent or rotation out of range; it is left out";
     const std::u16string removed = u"PackFile: Removing chunk 'dcal' version 9: its data cannot be read";
@@ -341,6 +368,8 @@ TEST_F(MapDecalTest, PatchedRecordsLeaveOutTheirDecalOrTheWholeChunk) {
         uint32_t decals;
         std::u16string error;
     } cases[] = {
+        {"one value for two tokens", 132, &oneValue, 4, true, 2,
+         u"Map decals: decal 0 has 2 constant tokens and 1 values; it keeps 1"},
         {"extent NaN", 16, &nan, 4, true, 1, leftOut},
         {"rotation NaN", 32, &nan, 4, false, 1, leftOut},
         {"prop count past the chunk", 156, &hugeCount, 4, true, 0, removed},
@@ -358,7 +387,10 @@ TEST_F(MapDecalTest, PatchedRecordsLeaveOutTheirDecalOrTheWholeChunk) {
         auto* module = Create(file);
         ASSERT_NE(module, nullptr) << c.what;
         EXPECT_EQ(module->GetDecalStateCount(), c.decals) << c.what;
-        EXPECT_EQ(FindDecal(0x8000000000000002ull) != nullptr, c.decals == 1) << c.what;
+        EXPECT_EQ(FindDecal(0x8000000000000002ull) != nullptr, c.decals > 0) << c.what;
+        if (CDecal* first = FindDecal(0x8000000000000001ull)) {
+            EXPECT_EQ(first->GetConstantIds().Count(), 1u) << c.what;
+        }
         const std::vector<std::u16string> errors = log.Texts(LOG_SEVERITY_ERROR);
         EXPECT_NE(std::find(errors.begin(), errors.end(), c.error), errors.end()) << c.what;
     }
