@@ -90,6 +90,48 @@ void MapDecalHashArray(uint32_t* hash, const std::vector<T>& values) {
         *hash = HashBytesContinue(*hash, values.data(), unsigned(values.size() * sizeof(T)));
 }
 
+// Centre, half extents and axes: the decal's x axis is the negated first
+// column of its turn, its y axis the second (so z = x cross y faces down
+// the unturned ground's normal).
+void MapDecalSetFrame(const MapDecalDef& def, DecalArgs* args) {
+    Transform rotation;
+    MathTransformFromPosRotScale(&rotation, {0.0f, 0.0f, 0.0f}, 1.0f, def.rotation);
+    args->centre = def.position;
+    args->halfExtents = def.extents;
+    args->xAxis = {-rotation.m[0][0], -rotation.m[1][0], -rotation.m[2][0]};
+    args->yAxis = {rotation.m[0][1], rotation.m[1][1], rotation.m[2][1]};
+}
+
+// Both texture sets and the texture animation.
+void MapDecalSetTextureSets(const MapDecalDef& def, DecalArgs* args) {
+    args->texScale0 = def.uv0.scale;
+    args->texOffset0 = def.uv0.offset;
+    args->texScale1 = def.uv1.scale;
+    args->texOffset1 = def.uv1.offset;
+    const MapDecalAnimation& animation = def.animation;
+    args->textureAnimation = animation.enabled;
+    args->scrollSpeed = animation.translation;
+    args->scaleRange[0] = animation.scaleRangeX.x;
+    args->scaleRange[1] = animation.scaleRangeX.y;
+    args->scaleRange[2] = animation.scaleRangeY.x;
+    args->scaleRange[3] = animation.scaleRangeY.y;
+    args->scaleSpeed = animation.scaleSpeed;
+    args->rotationSpeed = animation.rotation;
+}
+
+// The material description; textures are its names' texts, which must
+// outlive the arguments.
+void MapDecalSetMaterial(const MapDecalMaterial& material, const std::vector<const char16_t*>& textures,
+                         DecalArgs* args) {
+    const size_t constants = std::min(material.constantTokens.size(), material.constantValues.size());
+    args->constantIds = constants ? material.constantTokens.data() : nullptr;
+    args->constantValues = constants ? material.constantValues.data() : nullptr;
+    args->constantCount = uint32_t(constants);
+    args->materialFile = material.materialFile.c_str();
+    args->textureFiles = textures.empty() ? nullptr : textures.data();
+    args->textureCount = uint32_t(textures.size());
+}
+
 }  // namespace
 
 uint32_t MapDecalBatchKey(const MapDecalMaterial& material, uint32_t flags) {
@@ -120,36 +162,14 @@ CMapDecalManager::~CMapDecalManager() {
 }
 
 uint64_t CMapDecalManager::AddDecal(const MapDecalDef& def, uint64_t id) {
-    Transform rotation;
-    MathTransformFromPosRotScale(&rotation, {0.0f, 0.0f, 0.0f}, 1.0f, def.rotation);
     std::vector<const char16_t*> textures;
     for (const std::u16string& texture : def.material.textureFiles)
         textures.push_back(texture.c_str());
-
     DecalArgs args;
-    args.centre = def.position;
-    args.halfExtents = def.extents;
-    // The decal's x axis is the negated first column of its turn, its y axis
-    // the second (so z = x cross y faces down the unturned ground's normal).
-    args.xAxis = {-rotation.m[0][0], -rotation.m[1][0], -rotation.m[2][0]};
-    args.yAxis = {rotation.m[0][1], rotation.m[1][1], rotation.m[2][1]};
+    MapDecalSetFrame(def, &args);
+    MapDecalSetTextureSets(def, &args);
+    MapDecalSetMaterial(def.material, textures, &args);
     args.materialIndex = MapDecalBatchKey(def.material, def.flags);
-    args.texScale0 = def.uv0.scale;
-    args.texOffset0 = def.uv0.offset;
-    args.texScale1 = def.uv1.scale;
-    args.texOffset1 = def.uv1.offset;
-    args.textureAnimation = def.animation.enabled;
-    args.scrollSpeed = def.animation.translation;
-    args.scaleRange[0] = def.animation.scaleRangeX.x;
-    args.scaleRange[1] = def.animation.scaleRangeX.y;
-    args.scaleRange[2] = def.animation.scaleRangeY.x;
-    args.scaleRange[3] = def.animation.scaleRangeY.y;
-    args.scaleSpeed = def.animation.scaleSpeed;
-    args.rotationSpeed = def.animation.rotation;
-    const size_t constants = std::min(def.material.constantTokens.size(), def.material.constantValues.size());
-    args.constantIds = constants ? def.material.constantTokens.data() : nullptr;
-    args.constantValues = constants ? def.material.constantValues.data() : nullptr;
-    args.constantCount = uint32_t(constants);
     args.worldData = def.propIds.Count() ? def.propIds.Ptr() : nullptr;
     args.worldDataCount = def.propIds.Count();
     args.sortValue = def.surfaceBias;
@@ -157,9 +177,6 @@ uint64_t CMapDecalManager::AddDecal(const MapDecalDef& def, uint64_t id) {
     args.flags = def.flags;
     args.projection = def.projection;
     args.type = def.type;
-    args.materialFile = def.material.materialFile.c_str();
-    args.textureFiles = textures.empty() ? nullptr : textures.data();
-    args.textureCount = uint32_t(textures.size());
     return DecalIdToU64(m_decals.CreateDecal(args, DecalIdFromU64(id)));
 }
 
