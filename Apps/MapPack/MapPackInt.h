@@ -147,6 +147,12 @@ bool MapPackPropParse(const std::string& keyword, CMpkWords& words, SMapPackDesc
 bool MapPackHasProps(const SMapPackDesc& desc);
 void* MapPackBuildProps(const SMapPackDesc& desc, NPackFile::CRecordHeap* heap);
 
+// The decal statements (MapPackDecal.cpp) and chunk "dcal".
+bool MapPackDecalKnows(const std::string& keyword);
+bool MapPackDecalParse(const std::string& keyword, CMpkWords& words, SMapPackDesc* desc, std::string* reason);
+bool MapPackHasDecals(const SMapPackDesc& desc);
+void* MapPackBuildDecals(const SMapPackDesc& desc, NPackFile::CRecordHeap* heap);
+
 // The obstacle statements (MapPackObstacle.cpp) and chunk "obs".
 bool MapPackObstacleKnows(const std::string& keyword);
 bool MapPackObstacleParse(const std::string& keyword, CMpkWords& words, SMapPackDesc* desc, std::string* reason);

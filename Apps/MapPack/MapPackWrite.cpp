@@ -17,6 +17,7 @@
 #include "Engine/Map/MapData.h"
 #include "Engine/Map/MapFormat.h"
 #include "Engine/Map/MapModule.h"
+#include "Engine/Map/Decal/DecalFormat.h"
 #include "Engine/Map/Obstacle/ObData.h"
 #include "Engine/Map/Prop/PrApi.h"
 #include "Engine/Map/Shore2/ShoreFormat.h"
@@ -157,6 +158,7 @@ constexpr MpkChunkWriter kMpkChunkWriters[] = {
     {MAP_OBSTACLE_FOURCC, MAP_OBSTACLE_VERSION, g_packMapObstaclesDef, MapPackHasObstacles, MapPackBuildObstacles},
     {MapZone::ZONE_CHUNK_FOURCC, MapZone::ZONE_CHUNK_VERSION, g_packMapZonesDef, MapPackHasZones,
      MapPackBuildZones},
+    {MAP_DECAL_FOURCC, MAP_DECAL_VERSION, g_packMapDecalsDef, MapPackHasDecals, MapPackBuildDecals},
 };
 
 std::vector<uint8_t> MpkSave(IPackFile* file) {

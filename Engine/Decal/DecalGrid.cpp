@@ -15,6 +15,9 @@
 
 namespace {
 
+// The widest box, in cells a side, whose cells are looked up one by one.
+constexpr float DECAL_GRID_WALK_CELLS_MAX = 256.0f;
+
 uint64_t DecalGridKey(int32_t x, int32_t y) { return uint64_t(uint32_t(x)) << 32 | uint32_t(y); }
 
 bool DecalGridFits(size_t have, size_t add) { return have + add <= DECAL_MAX_VERTICES; }
@@ -405,9 +408,20 @@ void CDecalGrid::SetEnabled(bool enabled) {
 
 template <class FVisit>
 void CDecalGrid::ForCellsAround(float x, float y, float hx, float hy, FVisit visit) const {
+    const float xStart = (x - hx) / DECAL_GRID_CELL_SIZE - 1, yStart = (y - hy) / DECAL_GRID_CELL_SIZE - 1;
     const float xEnd = (x + hx) / DECAL_GRID_CELL_SIZE + 1, yEnd = (y + hy) / DECAL_GRID_CELL_SIZE + 1;
-    for (float my = (y - hy) / DECAL_GRID_CELL_SIZE - 1; my <= yEnd; my += 1)
-        for (float mx = (x - hx) / DECAL_GRID_CELL_SIZE - 1; mx <= xEnd; mx += 1) {
+    // A box of more cells a side than any map has (or of bounds that are
+    // not numbers) is matched against the cells there are: its float
+    // counter would stop moving past 2^24 and never end.
+    if (!(xEnd - xStart <= DECAL_GRID_WALK_CELLS_MAX && yEnd - yStart <= DECAL_GRID_WALK_CELLS_MAX)) {
+        for (const auto& [key, cell] : m_cells)
+            if (float(cell->x) >= std::floor(xStart) && float(cell->x) <= xEnd && float(cell->y) >= std::floor(yStart) &&
+                float(cell->y) <= yEnd)
+                visit(cell.get());
+        return;
+    }
+    for (float my = yStart; my <= yEnd; my += 1)
+        for (float mx = xStart; mx <= xEnd; mx += 1) {
             const auto it = m_cells.find(DecalGridKey(MathFloorToInt(mx), MathFloorToInt(my)));
             if (it != m_cells.end())
                 visit(it->second.get());

@@ -1,6 +1,7 @@
 #include "Engine/Map/MapData.h"
 
 #include "Core/Common/Assert.h"
+#include "Engine/Map/Decal/DecalFormat.h"
 #include "Engine/Map/Environment/EnvFormat.h"
 #include "Engine/Map/Light/LightFormat.h"
 #include "Engine/Map/Obstacle/ObData.h"
@@ -41,6 +42,7 @@ constexpr auto s_trnVersions = MapNewestLayout<TRN_VERSION + 1>(g_packMapTerrain
 constexpr auto s_trniVersions = MapNewestLayout<TRN_IMAGE_VERSION + 1>(g_mapTerrainImgDef);
 constexpr auto s_envVersions = MapNewestLayout<ENV_VERSION + 1>(g_packMapEnvironmentDef);
 constexpr auto s_lightVersions = MapNewestLayout<MAP_LIGHT_VERSION + 1>(g_packMapLightsDef);
+constexpr auto s_decalVersions = MapNewestLayout<MAP_DECAL_VERSION + 1>(g_packMapDecalsDef);
 
 const PackFilter s_fullTable[] = {
     MapChunkRow("area", 5),  MapChunkRow("audi", 9),  MapChunkRow("bloc", 1),
@@ -56,7 +58,7 @@ const PackFilter s_fullTable[] = {
     {TRN_FOURCC, TRN_VERSION + 1, s_trnVersions.data()},
     {TRN_IMAGE_FOURCC, TRN_IMAGE_VERSION + 1, s_trniVersions.data()},
     MapChunkRow("watr", 1),
-    MapChunkRow("edit", 11), MapChunkRow("dcal", 10),
+    MapChunkRow("edit", 11), {MAP_DECAL_FOURCC, MAP_DECAL_VERSION + 1, s_decalVersions.data()},
 };
 
 const PackFilter s_havkRow[] = {MapChunkRow("havk", 15)};

@@ -7,6 +7,7 @@
 #include "Engine/Map/Area/Area.h"
 #include "Engine/Map/Block/Block.h"
 #include "Engine/Map/CubeMap/CubeMap.h"
+#include "Engine/Map/Decal/DecalManager.h"
 #include "Engine/Map/Environment/EnvApi.h"
 #include "Engine/Map/Environment/EnvStrip.h"
 #include "Engine/Map/Light/LightContext.h"
@@ -65,7 +66,8 @@ const MapModuleInfo s_builtInModules[] = {
                     MAP_DEP_PARAMS | MapModuleBit(MAP_MODULE_TOOL_FS), CubeMapCreate, MapModuleDelete,
                     CubeMapStrip),
     MapModuleClient(MAP_MODULE_DECAL, u"Decal",
-                    MapModuleBit(MAP_MODULE_PROP) | MapModuleBit(MAP_MODULE_TERRAIN_CLIENT)),
+                    MapModuleBit(MAP_MODULE_PROP) | MapModuleBit(MAP_MODULE_TERRAIN_CLIENT), MapDecalCreate,
+                    MapModuleDelete),
     MapModuleClient(MAP_MODULE_ENVIRONMENT, u"Environment", MapModuleBit(MAP_MODULE_TERRAIN_CLIENT),
                     NMap::IEnv::EnvCreate, MapModuleDelete, NMap::IEnv::EnvStrip),
     MapModuleClient(MAP_MODULE_LIGHT, u"Light",

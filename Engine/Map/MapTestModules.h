@@ -254,7 +254,12 @@ public:
         Record("SetBaseBudget " + std::to_string(level));
     }
     void Advance(float dt) override { Record("Advance " + MapTestText({dt})); }
-    void GetTrianglesInRect(const MapRect& rect, TFArray<Vec3>* triangles) override {}
+    // Records the rectangle and hands out every triangle of groundTriangles.
+    void GetTrianglesInRect(const MapRect& rect, TFArray<Vec3>* triangles) override {
+        Record("GetTrianglesInRect " + MapTestText({rect.x0, rect.y0, rect.x1, rect.y1}));
+        for (const Vec3& p : groundTriangles)
+            triangles->Add(p);
+    }
     Vec3* GetNormalInCircle(const NTerrain::TrnCircle& circle, Vec3* normal) override {
         *normal = {0.0f, 0.0f, -1.0f};
         return normal;
@@ -272,6 +277,7 @@ public:
     void ApplyPrefs() override { Record("ApplyPrefs"); }
 
     float viewDistance = 20000.0f;
+    std::vector<Vec3> groundTriangles;
 };
 
 class CMapTestShore final : public TMapTestModule<IMapShore> {

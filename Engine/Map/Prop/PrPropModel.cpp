@@ -1,6 +1,7 @@
 #include "Engine/Map/Prop/PrProp.h"
 
 #include "Core/Common/Assert.h"
+#include "Engine/Map/Decal/DecalManager.h"
 #include "Engine/Map/Map.h"
 #include "Engine/Map/MapObject.h"
 #include "Engine/Map/MapPrefs.h"
@@ -204,6 +205,15 @@ void CPropModel::OnModelLoaded(IModel* model) {
         return;
     NMap::IMap* map = m_context ? m_context->GetMap() : nullptr;
     if (map) {
+        // The decals that wait for this prop may be placed now.
+        auto* decals = map->HasModule(MAP_MODULE_DECAL)
+                           ? dynamic_cast<IMapDecalContext*>(map->GetModule(MAP_MODULE_DECAL))
+                           : nullptr;
+        if (decals) {
+            Vec3 lo, hi;
+            model->GetBounds(&lo, &hi);
+            decals->RefreshPropDecals((lo + hi) * 0.5f, hi - lo, m_guid);
+        }
         Vec3 eye, target, up;
         map->GetView(&eye, &target, &up);
         model->UpdateLodFromDistance(eye, 1.0f);
