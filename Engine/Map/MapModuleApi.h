@@ -12,6 +12,7 @@
 
 class CIGrCamera;
 class CIGrScene;
+class IDecalContext;
 class IBlock;
 class IBlockNotify;
 struct AreaData;
@@ -282,7 +283,8 @@ public:
 
 class IMapDecal : public IMapModule {
 public:
-    virtual uint32_t GetValue() = 0;
+    // The map's engine decal manager.
+    virtual IDecalContext* GetDecalContext() = 0;
     virtual void Advance(float dt, const Vec3& eye, float range) = 0;
     virtual void ApplyPrefs() = 0;
     virtual void ResetForVisit() = 0;

@@ -93,9 +93,9 @@ void CMap::ReserveModules(uint32_t maxId) {
     std::fill(m_modules.begin() + old, m_modules.end(), nullptr);
 }
 
-uint32_t CMap::GetDecalModuleValue() {
+IDecalContext* CMap::GetDecalModuleValue() {
     IMapDecal* decal = Find<IMapDecal>(MAP_MODULE_DECAL);
-    return decal ? decal->GetValue() : 0;
+    return decal ? decal->GetDecalContext() : nullptr;
 }
 
 void CMap::GetView(Vec3* position, Vec3* target, Vec3* up) {

@@ -10,6 +10,7 @@
 
 class CIGrCamera;
 class CIGrScene;
+class IDecalContext;
 class IWater;
 struct MapInterestPoint;
 
@@ -29,7 +30,7 @@ class IMap {
 public:
     virtual ~IMap() = default;
 
-    virtual uint32_t GetDecalModuleValue() = 0;
+    virtual IDecalContext* GetDecalModuleValue() = 0;
     // Asserts a position; target and up may be null.
     virtual void GetView(Vec3* position, Vec3* target, Vec3* up) = 0;
     virtual CIGrCamera* GetCamera() = 0;

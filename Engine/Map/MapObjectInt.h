@@ -35,7 +35,7 @@ public:
     CMap(const CMap&) = delete;
     CMap& operator=(const CMap&) = delete;
 
-    uint32_t GetDecalModuleValue() override;
+    IDecalContext* GetDecalModuleValue() override;
     void GetView(Vec3* position, Vec3* target, Vec3* up) override;
     CIGrCamera* GetCamera() override { return m_mainCamera; }
     CIGrCamera* GetReflectionCamera() override { return m_reflectionCamera; }

@@ -137,7 +137,7 @@ TEST_F(MapObjectTest, AltitudeAsksTheTerrainsPointOrDiscQuery) {
 
 TEST_F(MapObjectTest, ForwardingSlotsReachTheirModulesAndSkipAbsentOnes) {
     NMap::CMap map(u"maps/test", MAP_TYPE_CLIENT, 0, &m_registry);
-    EXPECT_EQ(map.GetDecalModuleValue(), 0u);
+    EXPECT_EQ(map.GetDecalModuleValue(), nullptr);
     EXPECT_EQ(map.CollideQuery(1, 2, 3, 4), 0u);
     map.ResetForReentry();
     map.ApplyPrefs();
@@ -145,7 +145,7 @@ TEST_F(MapObjectTest, ForwardingSlotsReachTheirModulesAndSkipAbsentOnes) {
     map.EndLoadingBudget();
     MapTestFillModules(&map, &m_log);
     m_log.clear();
-    EXPECT_EQ(map.GetDecalModuleValue(), 77u);
+    EXPECT_EQ(map.GetDecalModuleValue(), reinterpret_cast<IDecalContext*>(map.GetModule(MAP_MODULE_DECAL)));
     EXPECT_EQ(map.CollideQuery(1, 2, 3, 4), 9u);
     Vec3 hit{};
     EXPECT_EQ(map.CollideCast({}, {}, &hit), 1u);

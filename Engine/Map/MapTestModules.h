@@ -143,7 +143,8 @@ public:
 class CMapTestDecal final : public TMapTestModule<IMapDecal> {
 public:
     using TMapTestModule::TMapTestModule;
-    uint32_t GetValue() override { return 77; }
+    // A stand-in address: the map only hands it on.
+    IDecalContext* GetDecalContext() override { return reinterpret_cast<IDecalContext*>(this); }
     void Advance(float dt, const Vec3& eye, float range) override {
         Record("Advance " + MapTestText({dt}) + MapTestText(eye) + " " + MapTestText({range}));
     }

@@ -90,11 +90,10 @@ struct MapDecalDef {
 uint32_t MapDecalBatchKey(const MapDecalMaterial& material, uint32_t flags);
 
 // What the map and its modules ask of module 5 beyond IMapDecal (whose
-// GetValue, ApplyPrefs, ResetForVisit and Advance are the module's
-// decal-context answer, nothing, ReapplyDecalStates and Update).
+// ApplyPrefs, ResetForVisit and Advance are the module's nothing,
+// ReapplyDecalStates and Update).
 class IMapDecalContext : public IMapDecal {
 public:
-    virtual IDecalContext* GetDecalContext() = 0;
     // The id the engine decal manager answers (DECAL_ID_INVALID as u64 when
     // it refused).
     virtual uint64_t AddDecal(const MapDecalDef& def, uint64_t id) = 0;
@@ -121,13 +120,12 @@ public:
     CMapDecalManager& operator=(const CMapDecalManager&) = delete;
 
     // IMapDecal
-    uint32_t GetValue() override { return 0; }
+    IDecalContext* GetDecalContext() override { return &m_decals; }
     void Advance(float dt, const Vec3& eye, float range) override { Update(dt, eye, range); }
     void ApplyPrefs() override {}
     void ResetForVisit() override { ReapplyDecalStates(); }
 
     // IMapDecalContext
-    IDecalContext* GetDecalContext() override { return &m_decals; }
     uint64_t AddDecal(const MapDecalDef& def, uint64_t id) override;
     void RemoveDecal(uint64_t id) override;
     void SetDecalEnabled(uint64_t id, uint32_t enabled) override;
