@@ -161,8 +161,9 @@ void GrDevSetVertexTexture(const CIGrTexture* texture, uint32_t stage) {
 }
 
 void GrDevSetGlobalTexture(const CIGrTexture* texture, uint32_t slot) {
-    GrDevBindStage(GrDevActive()->m_globalTextures, GR_GLOBAL_TEXTURES, GR_CMD_SET_GLOBAL_TEXTURE, texture,
-                   slot);
+    CIGrDevice* device = GrDevActive();
+    if (device)
+        GrDevBindStage(device->m_globalTextures, GR_GLOBAL_TEXTURES, GR_CMD_SET_GLOBAL_TEXTURE, texture, slot);
 }
 
 void GrDevDisableFog() {
