@@ -195,7 +195,8 @@ void CMorphRegion::ReleaseResources() {
         return;
     MorphRegionResources& r = m_resources;
     // The published target goes with the region: the slot must not keep it.
-    GrDevSetGlobalTexture(nullptr, MORPH_GLOBAL_TEXTURE_SLOT);
+    if (GrDeviceIsAvailable())
+        GrDevSetGlobalTexture(nullptr, MORPH_GLOBAL_TEXTURE_SLOT);
     MorphReleaseModel(r.stampModel);
     if (r.stampSet)
         r.stampSet->DecRef();
@@ -213,8 +214,8 @@ void CMorphRegion::ReleaseResources() {
 }
 
 void CMorphRegion::Advance(float dt, const Vec3& eye, const Vec3& direction) {
-    m_enabled = GrDevGetMetric(GR_METRIC_SHADER_QUALITY) >= kMorphMinShaderQuality &&
-                s_morphQuality != MORPH_QUALITY_OFF && s_morphQuality != MORPH_QUALITY_UNCHOSEN;
+    m_enabled = s_morphQuality != MORPH_QUALITY_OFF && s_morphQuality != MORPH_QUALITY_UNCHOSEN &&
+                GrDeviceIsAvailable() && GrDevGetMetric(GR_METRIC_SHADER_QUALITY) >= kMorphMinShaderQuality;
     if (!m_enabled) {
         ReleaseResources();
         return;
@@ -304,7 +305,8 @@ void CMorphRegion::Publish(uint32_t drawn) {
 }  // namespace NMap
 
 IMapModule* MorphRegionCreate(NMap::IMap* map, const MapModuleCreateParams*, IPackFile*) {
-    if (s_morphQuality == MORPH_QUALITY_UNCHOSEN)
+    // Without a device the level waits for a region made on one.
+    if (s_morphQuality == MORPH_QUALITY_UNCHOSEN && GrDeviceIsAvailable())
         s_morphQuality = MorphQualityFromCaps(GrDevGetMetric(GR_METRIC_DEVICE_CAPS));
     return new NMap::CMorphRegion(map, MORPH_REGION_SIZE);
 }
