@@ -276,7 +276,7 @@ void CMorphRegion::AddSceneMorphers(const Vec3& eye) {
         obstacle->GetSphere(&position, &radius);
         obstacle->GetPrevPosition(&previous);
         const float strength = MathLength(position - previous) / kMorphObstacleStrengthScale;
-        m_stamps.AddSegment(position, previous, m_stamps.ClampRadius(radius), strength);
+        m_stamps.AddSegment(position, previous, radius, strength);
     }
 }
 

@@ -3,7 +3,11 @@
 #include "Engine/Map/MorphRegion/MorphBrush.h"
 #include "Engine/Map/MorphRegion/MorphRegionTestUtil.h"
 #include "Engine/Gr/Img/ImgFmt.h"
+#include "Core/Basics/MathTransform.h"
 #include "Engine/Gr/GrImage.h"
+#include "Engine/Gr/GrObstacle.h"
+#include "Engine/Gr/GrScene.h"
+#include "Engine/Map/MapObjectInt.h"
 #include "Engine/Gr/Img/ImgMem.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
@@ -175,6 +179,59 @@ TEST_F(MorphRegionDeviceTest, AnAdvanceWithoutTheEffectMakesNothingAndFreesWhatW
     // The released target is no longer published.
     EXPECT_EQ(PublishedTextureId(), DDI_INVALID_ID);
     delete morpher;
+}
+
+TEST_F(MorphRegionDeviceTest, TheScenesFlaggedMovingSpheresMorphAlongTheirLastMove) {
+    struct Case {
+        const char* what;
+        uint32_t type;
+        uint32_t flags;
+        bool enabled;
+        float x;
+        bool stamps;
+    };
+    const Case cases[] = {
+        {"a flagged sphere", GR_OBSTACLE_SPHERE, 0x20, true, 1000, true},
+        {"not flagged", GR_OBSTACLE_SPHERE, 0, true, 1000, false},
+        {"disabled", GR_OBSTACLE_SPHERE, 0x20, false, 1000, false},
+        {"a plane", GR_OBSTACLE_PLANE, 0x20, true, 1000, false},
+        {"outside the region", GR_OBSTACLE_SPHERE, 0x20, true, 4000, false},
+    };
+    CIGrScene* scene = GrSceneCreate();
+    auto map = std::make_unique<NMap::CMap>(u"maps/morph", MAP_TYPE_CLIENT, 0);
+    map->SetScene(scene);
+    Create(kCapsRg16);
+    NMap::CMorphRegion region(map.get(), MORPH_REGION_SIZE);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const float dimensions[4] = {100, 100, 0, 100};
+        IGrObstacle* obstacle = GrObstacleCreate(c.type, 0, 1, dimensions, 0, 0, 0);
+        obstacle->SetFlags(c.flags);
+        obstacle->SetScene(scene);
+        Transform place;
+        MathTransformTranslation(&place, {c.x, 3072, 0});
+        obstacle->SetTransform(place);
+        obstacle->SetEnabled(c.enabled);
+        MathTransformTranslation(&place, {c.x + 300, 3072, 0});
+        obstacle->SetTransform(place);
+        region.Advance(0.1f, {0, 3072, 0}, {1, 0, 0});
+        const TFArray<MorphStampVertex>& vertices = region.Stamps().Vertices();
+        EXPECT_EQ(vertices.Count() > 0, c.stamps);
+        if (c.stamps) {
+            // From the nearer end, the previous position, at 140 apart.
+            EXPECT_EQ(vertices.Count(), 3u * 4u);
+            EXPECT_NEAR((vertices[0].x + vertices[3].x) * 0.5f, c.x, 1e-3f);
+        }
+        obstacle->SetScene(nullptr);
+        obstacle->Release();
+    }
+    region.Advance(0.1f, {0, 3072, 0}, {1, 0, 0});
+    EXPECT_EQ(region.Stamps().Vertices().Count(), 0u);
+    // The region goes before the map and the scene it reads.
+    GrDevSetMetricAllModes(GR_METRIC_SHADER_QUALITY, 1, false);
+    region.Advance(0.1f, {0, 3072, 0}, {1, 0, 0});
+    map.reset();
+    scene->DecRef();
 }
 
 }  // namespace

@@ -46,13 +46,13 @@ public:
 
     // The disc's intensity seen from the frame's eye (before copies).
     float Intensity(const Vec3& point, float radius, float strength) const;
-    float ClampRadius(float radius) const;
 
     const TFArray<MorphStampVertex>& Vertices() const { return m_vertices; }
     const TFArray<uint16_t>& Indices() const { return m_indices; }
     bool IsFull() const { return m_full; }
 
 private:
+    float ClampRadius(float radius) const;
     void AddCopy(float x, float y, float radius, float intensity);
 
     float m_size;
