@@ -194,9 +194,12 @@ void CMorphRegion::ReleaseResources() {
     if (!m_resourcesMade)
         return;
     MorphRegionResources& r = m_resources;
-    // The published target goes with the region: the slot must not keep it.
-    if (GrDeviceIsAvailable())
+    // The published target goes with the region: the slot lets go of it,
+    // and the queued bindings run while the targets still live.
+    if (GrDeviceIsAvailable()) {
         GrDevSetGlobalTexture(nullptr, MORPH_GLOBAL_TEXTURE_SLOT);
+        GrDevFlush();
+    }
     MorphReleaseModel(r.stampModel);
     if (r.stampSet)
         r.stampSet->DecRef();

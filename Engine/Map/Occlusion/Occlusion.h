@@ -28,6 +28,7 @@ public:
 
     void SetOcclusionData(IRefCount* data) override;
     IRefCount* GetOcclusionData() const { return m_data; }
+    NMap::IMap* GetMap() const { return m_map; }
 
 private:
     uint32_t m_refCount = 1;

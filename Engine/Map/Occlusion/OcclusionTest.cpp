@@ -55,6 +55,7 @@ TEST(OcclusionTest, AMapWithoutTheTomeOrWithoutAPackFileGetsTheModuleAllTheSame)
         EXPECT_EQ(occlusion->GetRefCount(), 1u);
         EXPECT_EQ(occlusion->GetLoadProgress(), 1.0f);
         EXPECT_EQ(occlusion->GetOcclusionData(), nullptr);
+        EXPECT_EQ(occlusion->GetMap(), nullptr);
         OcclusionDestroy(occlusion, MAP_MODULE_OCCLUSION);
     }
 }
