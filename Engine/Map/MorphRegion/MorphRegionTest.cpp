@@ -234,4 +234,36 @@ TEST_F(MorphRegionDeviceTest, TheScenesFlaggedMovingSpheresMorphAlongTheirLastMo
     scene->DecRef();
 }
 
+// The calls of one frame whose text holds the word.
+size_t MorphTestCountCalls(const char* word) {
+    size_t count = 0;
+    for (const std::string& call : D3dRecordTestCalls())
+        count += call.find(word) != std::string::npos;
+    return count;
+}
+
+TEST_F(MorphRegionDeviceTest, OnlyTheFirstFrameClearsAndTheStampsDrawOnlyWhenThereAreAny) {
+    NMap::CMorphRegion* region = Create(kCapsRg16);
+    IMapMorpher* morpher = region->CreateMorpher();
+    struct Frame {
+        bool stamp;
+        size_t clears;
+        size_t draws;
+    };
+    const Frame frames[] = {{false, 1, 1}, {true, 0, 2}, {false, 0, 1}};
+    for (const Frame& frame : frames) {
+        SCOPED_TRACE(&frame - frames);
+        if (frame.stamp)
+            morpher->Set({100, 0, 0}, {400, 0, 0}, 50, 1);
+        else
+            morpher->Clear();
+        D3dRecordClearLog();
+        region->Advance(0.1f, {0, 0, 0}, {1, 0, 0});
+        GrDevFlush();
+        EXPECT_EQ(MorphTestCountCalls("Clear("), frame.clears);
+        EXPECT_EQ(MorphTestCountCalls("DrawIndexedPrimitive("), frame.draws);
+    }
+    delete morpher;
+}
+
 }  // namespace
