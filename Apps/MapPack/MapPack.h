@@ -91,6 +91,13 @@ struct SMapPackTerrain {
     float fades[4] = {450.0f, 1500.0f, 3500.0f, 6500.0f};
 };
 
+// The occlusion tome (chunk "octm"): the queries' switch and the tome's bytes.
+struct SMapPackOcclusionTome {
+    bool present = false;
+    uint32_t enableTomeQueries = 0;
+    std::vector<uint8_t> tome;
+};
+
 // A cube-map sample (chunk "cube") and its generated day and night cubes.
 struct SMapPackCubeSample {
     float position[3];
@@ -152,6 +159,7 @@ struct SMapPackDesc {
     std::vector<SMapPackObstacle> obstacles;      // chunk "obs" when any
     SMapPackZones zones;                          // chunk "zon2" when any definition or zone
     std::vector<SMapPackDecal> decals;            // chunk "dcal" when any
+    SMapPackOcclusionTome occlusionTome;          // chunk "octm" when given
 };
 
 // Lines (# starts a comment; numbers are decimal, or hexadecimal after 0x):
@@ -194,6 +202,7 @@ struct SMapPackDesc {
 //   prop..., obs... and zone... statements: the placed props, obstacles and
 //   ground-cover zones (MapPackProp.cpp, MapPackObstacle.cpp, MapPackZone.cpp)
 //   decal... statements: the static decals (MapPackDecal.cpp)
+//   occlusiontome <enable> [<byte>...]: chunk "octm" (MapPackOcclusion.cpp)
 // rect, flags and guid make chunk "parm"; blocks and block lines chunk
 // "bloc"; shore lines chunk "shor"; surface lines chunk "surf" (a chunk or
 // prop named again gets one more override). False with the line and the fault in

@@ -254,6 +254,7 @@ bool MapPackParse(const std::string& text, SMapPackDesc* desc, std::string* erro
                           : MapPackEnvKnows(keyword)     ? MapPackEnvParse(keyword, words, desc, &reason)
                           : MapPackLightKnows(keyword)   ? MapPackLightParse(keyword, words, desc, &reason)
                           : MapPackCubeKnows(keyword)    ? MapPackCubeParse(words, desc, &reason)
+                          : MapPackOcclusionKnows(keyword) ? MapPackOcclusionParse(words, desc, &reason)
                           : MapPackPropKnows(keyword)    ? MapPackPropParse(keyword, words, desc, &reason)
                           : MapPackObstacleKnows(keyword) ? MapPackObstacleParse(keyword, words, desc, &reason)
                           : MapPackZoneKnows(keyword)    ? MapPackZoneParse(keyword, words, desc, &reason)

@@ -113,6 +113,13 @@ bool MapPackEnvParticleField(CMpkWords& words, SMapPackDesc* desc, std::string* 
 bool MapPackEnvFieldArtFiles(const SMapPackDesc& desc, std::vector<SMapPackFile>* files, std::string* error);
 void MapPackEnvWriteParticleFields(const SMapPackEnvRecord& record, NPackFile::CRecordHeap* heap,
                                    PackMapEnvDataCommon* stored);
+// The occlusion tome statement (MapPackOcclusion.cpp): whether a keyword is
+// it, its reader and chunk "octm".
+bool MapPackOcclusionKnows(const std::string& keyword);
+bool MapPackOcclusionParse(CMpkWords& words, SMapPackDesc* desc, std::string* reason);
+bool MapPackHasOcclusion(const SMapPackDesc& desc);
+void* MapPackBuildOcclusion(const SMapPackDesc& desc, NPackFile::CRecordHeap* heap);
+
 // The cube-map statements (MapPackCube.cpp): whether a keyword is one, its
 // reader, chunk "cube" and the generated cube files.
 bool MapPackCubeKnows(const std::string& keyword);

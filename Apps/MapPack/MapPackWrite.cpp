@@ -11,6 +11,7 @@
 #include "Engine/Map/Area/AreaFormat.h"
 #include "Engine/Map/Collide/CollideFormat.h"
 #include "Engine/Map/CubeMap/CubeMapFormat.h"
+#include "Engine/Map/Occlusion/OcclusionFormat.h"
 #include "Engine/Map/Environment/EnvFormat.h"
 #include "Engine/Map/Light/LightFormat.h"
 #include "Engine/Map/Block/Format/BlockFormat.h"
@@ -153,6 +154,8 @@ constexpr MpkChunkWriter kMpkChunkWriters[] = {
     {ENV_FOURCC, ENV_VERSION, g_packMapEnvironmentDef, MapPackHasEnv, MapPackBuildEnv},
     {MAP_LIGHT_FOURCC, MAP_LIGHT_VERSION, g_packMapLightsDef, MapPackHasLights, MapPackBuildLights},
     {CUBE_MAP_FOURCC, CUBE_MAP_VERSION, g_packMapCubeMapV3Def, MapPackHasCubes, MapPackBuildCubes},
+    {OCCLUSION_TOME_FOURCC, OCCLUSION_TOME_VERSION, g_mapOcclusionTomeDef, MapPackHasOcclusion,
+     MapPackBuildOcclusion},
     {MapPropNs::PROP_CHUNK_FOURCC, MapPropNs::PROP_CHUNK_VERSION, MapPropNs::g_packMapPropDef, MapPackHasProps,
      MapPackBuildProps},
     {MAP_OBSTACLE_FOURCC, MAP_OBSTACLE_VERSION, g_packMapObstaclesDef, MapPackHasObstacles, MapPackBuildObstacles},

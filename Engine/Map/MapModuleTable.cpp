@@ -13,7 +13,9 @@
 #include "Engine/Map/Light/LightContext.h"
 #include "Engine/Map/MapMission.h"
 #include "Engine/Map/MapParams.h"
+#include "Engine/Map/MorphRegion/MorphRegion.h"
 #include "Engine/Map/Obstacle/Obstacle.h"
+#include "Engine/Map/Occlusion/Occlusion.h"
 #include "Engine/Map/Prop/PrApi.h"
 #include "Engine/Map/River/River.h"
 #include "Engine/Map/Shore2/Shore.h"
@@ -74,10 +76,10 @@ const MapModuleInfo s_builtInModules[] = {
                     MapModuleBit(MAP_MODULE_ENVIRONMENT) | MAP_DEP_PARAMS |
                         MapModuleBit(MAP_MODULE_TOOL_FS),
                     LightCreate, MapModuleDelete, LightCopyChunk),
-    MapModuleClient(MAP_MODULE_MORPH_REGION, u"MorphRegion", MAP_DEP_PARAMS),
+    MapModuleClient(MAP_MODULE_MORPH_REGION, u"MorphRegion", MAP_DEP_PARAMS, MorphRegionCreate, MapModuleDelete),
     {MAP_MODULE_OBSTACLE, u"Obstacle", MAP_TYPES_FULL, {MAP_DEP_PARAMS, MAP_DEP_PARAMS, 0},
      ObstacleContextCreate, MapModuleDelete, ObstacleStrip},
-    MapModuleClient(MAP_MODULE_OCCLUSION, u"Occlusion", MAP_DEP_PARAMS),
+    MapModuleClient(MAP_MODULE_OCCLUSION, u"Occlusion", MAP_DEP_PARAMS, OcclusionCreate, OcclusionDestroy),
     {MAP_MODULE_PROP, u"Prop", MAP_TYPES_CLIENT,
      {MAP_DEP_PARAMS | MapModuleBit(MAP_MODULE_TOOL_FS), MAP_DEP_PARAMS, 0}, MapPropNs::PropContextCreate,
      MapModuleDelete, nullptr},

@@ -103,7 +103,8 @@ public:
     // Null until CreateDevice has succeeded.
     virtual IGrDdi* GetDdi() = 0;
 
-    // GR_CMD_SET_TEXTURE and GR_CMD_SET_VERTEX_TEXTURE (see hdr.type).
+    // GR_CMD_SET_TEXTURE, GR_CMD_SET_VERTEX_TEXTURE and GR_CMD_SET_GLOBAL_TEXTURE
+    // (see hdr.type).
     virtual uint32_t SetTexture(const GrCmdSetTexture& cmd) = 0;
     virtual uint32_t Clear(const GrCmdClear& cmd) = 0;
     virtual uint32_t SetClipPlanes(const GrCmdSetClipPlanes& cmd) = 0;

@@ -114,6 +114,7 @@ constexpr std::array<DdiEntry, DDI_ENTRIES> DdiBuildEntries() {
     using D = IGrDdiDriver;
     e[GR_CMD_SET_TEXTURE] = {DdiBytes<GrCmdSetTexture>(), DdiRunTyped<GrCmdSetTexture, &D::SetTexture>};
     e[GR_CMD_SET_VERTEX_TEXTURE] = e[GR_CMD_SET_TEXTURE];
+    e[GR_CMD_SET_GLOBAL_TEXTURE] = e[GR_CMD_SET_TEXTURE];
     e[GR_CMD_CLEAR] = {DdiBytes<GrCmdClear>(), DdiRunTyped<GrCmdClear, &D::Clear>};
     e[GR_CMD_SET_CLIP_PLANES] = {GrCmdClipPlanesBytes(0),
                                  DdiRunTyped<GrCmdSetClipPlanes, &D::SetClipPlanes>, false, true};

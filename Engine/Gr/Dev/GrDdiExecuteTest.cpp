@@ -116,7 +116,7 @@ TEST_F(GrDdiExecuteTest, AReadBackThatEndedLostFails) {
 }
 
 TEST_F(GrDdiExecuteTest, UnknownTypesAnswerUnhandledAndTheRunGoesOn) {
-    for (const uint32_t type : {7u, 9u, 26u, 29u, 45u, 47u, 1000u}) {
+    for (const uint32_t type : {9u, 26u, 28u, 29u, 45u, 47u, 1000u}) {
         m_driver.ClearRecords();
         EXPECT_EQ(CGrExecStream().Plain(type).Execute(), GR_RESULT_UNHANDLED) << type;
         EXPECT_EQ(CGrExecStream().Plain(type).Add(GrCmdClear{}, GR_CMD_CLEAR).Execute(), GR_RESULT_OK)

@@ -131,6 +131,8 @@ CIGrDevice::CIGrDevice(uint32_t option) : CIGrIdObject(DDI_ID_DEVICE), m_createO
         stage = GR_STAGE_UNKNOWN;
     for (int32_t& stage : m_vertexStages)
         stage = GR_STAGE_UNKNOWN;
+    for (int32_t& slot : m_globalTextures)
+        slot = GR_STAGE_UNKNOWN;
     m_fileQueue = new CFileQueue;
     m_frameTimeGraph = new CIGrPerfGraph(u"Frame Time (ms)", 2, s_frameTimeSeries, s_frameTimeColors,
                                          {0.0f, 100.0f}, 0, nullptr);
@@ -366,6 +368,10 @@ void GrDevNoteReset() {
     CIGrDevice* device = GrDevActive();
     ++device->m_resetCount;
     device->m_resetSincePresent = true;
+    // A reset loses the samplers' bindings: the next binding of a global
+    // slot is sent again.
+    for (int32_t& slot : device->m_globalTextures)
+        slot = GR_STAGE_UNKNOWN;
 }
 
 uint32_t GrDevGetResetCount() {

@@ -198,6 +198,12 @@ void GrDevSetTexture(const CIGrTexture* texture, uint32_t stage);
 void GrDevSetWhiteTexture();
 void GrDevSetNoiseTexture();
 void GrDevSetVertexTexture(const CIGrTexture* texture, uint32_t stage);
+// Binds a texture (null unbinds) to a global slot below GR_GLOBAL_TEXTURES,
+// which every shader that samples the slot's sampler reads (slot 0 the morph
+// region, slot 1 the water's debug texture). A slot that already holds the
+// texture queues nothing; unlike the stages, the slots keep their textures
+// over presents.
+void GrDevSetGlobalTexture(const CIGrTexture* texture, uint32_t slot);
 // Null vectors and ranges read as zeros.
 void GrDevDisableFog();
 void GrDevSetFogTwoRange(const float* a, const float* b, const float* range1, const float* c,

@@ -34,6 +34,7 @@ enum : uint32_t {
     GR_CMD_DESTROY_WINDOW = 4,
     GR_CMD_COPY_SURFACE = 5,
     GR_CMD_COPY_DEPTH = 6,
+    GR_CMD_SET_GLOBAL_TEXTURE = 7,
     GR_CMD_DESTROY_DEVICE = 8,
     GR_CMD_DISABLE_CAPS = 10,
     GR_CMD_SET_FOG = 11,
@@ -104,6 +105,7 @@ enum : uint32_t {
     GR_MAX_RENDER_TARGETS = 4,
     GR_PIXEL_STAGES = 7,
     GR_VERTEX_STAGES = 2,
+    GR_GLOBAL_TEXTURES = 2,
 };
 
 // A command size rounded up to the record alignment.
@@ -122,8 +124,9 @@ struct GrCmdPlain {
     GrCmd hdr;
 };
 
-// GR_CMD_SET_TEXTURE (stage < GR_PIXEL_STAGES) and GR_CMD_SET_VERTEX_TEXTURE
-// (stage < GR_VERTEX_STAGES); a null texture unbinds.
+// GR_CMD_SET_TEXTURE (stage < GR_PIXEL_STAGES), GR_CMD_SET_VERTEX_TEXTURE
+// (stage < GR_VERTEX_STAGES) and GR_CMD_SET_GLOBAL_TEXTURE (stage: the
+// global slot, < GR_GLOBAL_TEXTURES); a null texture unbinds.
 struct GrCmdSetTexture {
     GrCmd hdr;
     GrDdiTexture* texture;

@@ -160,6 +160,12 @@ void GrDevSetVertexTexture(const CIGrTexture* texture, uint32_t stage) {
                    texture, stage);
 }
 
+void GrDevSetGlobalTexture(const CIGrTexture* texture, uint32_t slot) {
+    CIGrDevice* device = GrDevActive();
+    if (device)
+        GrDevBindStage(device->m_globalTextures, GR_GLOBAL_TEXTURES, GR_CMD_SET_GLOBAL_TEXTURE, texture, slot);
+}
+
 void GrDevDisableFog() {
     GrDevActive();
     const float* const ranges[3] = {};

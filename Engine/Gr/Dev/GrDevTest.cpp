@@ -371,6 +371,44 @@ TEST_F(GrDevTest, TheStageCachesDropRepeatedBindingsUntilPresent) {
     }
 }
 
+TEST_F(GrDevTest, TheGlobalTextureSlotsKeepTheirTexturesOverPresentsUntilAReset) {
+    const GrDevTestTexture texture = {{7, GrDevTestDeviceTexture(0x7000), 512, 512}};
+    for (uint32_t slot = 0; slot < GR_GLOBAL_TEXTURES; ++slot) {
+        m_driver.ClearRecords();
+        GrDevSetGlobalTexture(GrDevTestTex(texture), slot);
+        GrDevSetGlobalTexture(GrDevTestTex(texture), slot);
+        GrDevFlush();
+        ASSERT_EQ(m_driver.Types(), std::vector<uint32_t>{GR_CMD_SET_GLOBAL_TEXTURE});
+        const GrCmdSetTexture bound = m_driver.Records()[0].As<GrCmdSetTexture>();
+        EXPECT_EQ(bound.texture, texture.info.deviceTexture);
+        EXPECT_EQ(bound.stage, slot);
+
+        // A present unbinds the stages but not the global slots.
+        GrDevPresent();
+        m_driver.ClearRecords();
+        GrDevSetGlobalTexture(GrDevTestTex(texture), slot);
+        GrDevFlush();
+        EXPECT_TRUE(m_driver.Types().empty());
+
+        GrDevNoteReset();
+        GrDevSetGlobalTexture(GrDevTestTex(texture), slot);
+        GrDevSetGlobalTexture(nullptr, slot);
+        GrDevSetGlobalTexture(nullptr, slot);
+        GrDevFlush();
+        ASSERT_EQ(m_driver.Types(), (std::vector<uint32_t>{GR_CMD_SET_GLOBAL_TEXTURE, GR_CMD_SET_GLOBAL_TEXTURE}));
+        EXPECT_EQ(m_driver.Records()[1].As<GrCmdSetTexture>().texture, nullptr);
+    }
+}
+
+TEST_F(GrDevTest, AGlobalSlotPastTheLastAssertsAndQueuesNothing) {
+    CAssertCatcher catcher;
+    m_driver.ClearRecords();
+    GrDevSetGlobalTexture(nullptr, GR_GLOBAL_TEXTURES);
+    GrDevFlush();
+    EXPECT_EQ(catcher.Count(), 1u);
+    EXPECT_TRUE(m_driver.Types().empty());
+}
+
 TEST_F(GrDevTest, PresentCarriesAResetOnce) {
     const uint32_t resets = GrDevGetResetCount();
     GrDevNoteReset();

@@ -38,6 +38,8 @@ public:
     uint32_t m_queueFlushing = GR_QUEUES;
     int32_t m_pixelStages[GR_PIXEL_STAGES];
     int32_t m_vertexStages[GR_VERTEX_STAGES];
+    // What the global texture slots hold; kept over presents.
+    int32_t m_globalTextures[GR_GLOBAL_TEXTURES];
     uint32_t m_frameStamp = 0;
     GrDevSize m_targetSize = {0, 0};
     uint32_t m_resetCount = 0;

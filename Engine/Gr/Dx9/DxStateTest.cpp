@@ -1,6 +1,7 @@
 #include "Engine/Gr/Dx9/DxStateMirror.h"
 #include "Engine/Gr/Dx9/DxStateTestUtil.h"
 #include "Engine/Gr/GrId.h"
+#include "Tests/AssertCatcher.h"
 
 #include <cmath>
 
@@ -459,6 +460,25 @@ TEST_F(DxStateTest, TextureSlotsBindTheirSamplers) {
     m_context.devLost = true;
     D3dRecordClearLog();
     EXPECT_EQ(DxTextureSetTextureCommand(&m_context, cmd), GR_RESULT_OK);
+    EXPECT_EQ(D3dRecordTestCalls(), Calls{});
+}
+
+TEST_F(DxStateTest, GlobalTextureSlotsBindSamplersNoStageUses) {
+    const int32_t id = m_textures->AddTarget(8, 8);
+    D3dRecordClearLog();
+    GrCmdSetTexture cmd{};
+    cmd.hdr = {uint32_t(sizeof(cmd)), GR_CMD_SET_GLOBAL_TEXTURE};
+    for (uint32_t slot = 0; slot < GR_GLOBAL_TEXTURES; ++slot) {
+        cmd.stage = slot;
+        cmd.texture = slot ? nullptr : m_textures->Device(id);
+        EXPECT_EQ(DxTextureSetTextureCommand(&m_context, cmd), GR_RESULT_OK);
+    }
+    EXPECT_EQ(D3dRecordTestCalls(), (Calls{"SetTexture(8, tex3) -> D3D_OK", "SetTexture(9, null) -> D3D_OK"}));
+    CAssertCatcher catcher;
+    D3dRecordClearLog();
+    cmd.stage = GR_GLOBAL_TEXTURES;
+    EXPECT_EQ(DxTextureSetTextureCommand(&m_context, cmd), GR_RESULT_INVALID);
+    EXPECT_EQ(catcher.Count(), 1u);
     EXPECT_EQ(D3dRecordTestCalls(), Calls{});
 }
 

@@ -182,9 +182,9 @@ void DxTextureSetSamplers(DxContext* context, uint32_t pixelCount, DxTexture* co
                           uint32_t vertexCount, DxTexture* const* vertexTextures);
 // Unbinds every sampler the caches hold, highest first.
 void DxTextureUnbindAll(DxContext* context);
-// GR_CMD_SET_TEXTURE and GR_CMD_SET_VERTEX_TEXTURE: pixel samplers 14, 13,
-// 11, 12, 14, 15, 10 for slots 0 to 6, vertex samplers 3 and 2 for slots 0
-// and 1.
+// GR_CMD_SET_TEXTURE, GR_CMD_SET_VERTEX_TEXTURE and GR_CMD_SET_GLOBAL_TEXTURE:
+// pixel samplers 14, 13, 11, 12, 14, 15, 10 for slots 0 to 6, vertex samplers
+// 3 and 2 for slots 0 and 1, pixel samplers 8 and 9 for global slots 0 and 1.
 uint32_t DxTextureSetTextureCommand(DxContext* context, const GrCmdSetTexture& cmd);
 
 // ---- Around resets ----

@@ -16,6 +16,26 @@ FDdiTextureEndLock s_dxTextureEndLock = nullptr;
 constexpr uint32_t s_dxTexturePixelSamplers[GR_PIXEL_STAGES] = {14, 13, 11, 12, 14, 15, 10};
 constexpr uint32_t s_dxTextureVertexSamplers[GR_VERTEX_STAGES] = {D3DVERTEXTEXTURESAMPLER0 + 3,
                                                                   D3DVERTEXTEXTURESAMPLER0 + 2};
+// Pixel samplers of the global slots of GR_CMD_SET_GLOBAL_TEXTURE, which no
+// stage uses.
+constexpr uint32_t s_dxTextureGlobalSamplers[GR_GLOBAL_TEXTURES] = {8, 9};
+
+// The slots of a binding command and their samplers.
+struct DxSlotSamplers {
+    const uint32_t* samplers;
+    uint32_t count;
+};
+
+DxSlotSamplers DxSlotSamplersOf(uint32_t type) {
+    switch (type) {
+        case GR_CMD_SET_VERTEX_TEXTURE:
+            return {s_dxTextureVertexSamplers, GR_VERTEX_STAGES};
+        case GR_CMD_SET_GLOBAL_TEXTURE:
+            return {s_dxTextureGlobalSamplers, GR_GLOBAL_TEXTURES};
+        default:
+            return {s_dxTexturePixelSamplers, GR_PIXEL_STAGES};
+    }
+}
 
 // One sampler set: its cache in the context and the device's numbers.
 struct DxSamplerSet {
@@ -83,6 +103,7 @@ uint32_t DxTextureRunCommand(DxContext* context, const GrCmd& cmd) {
 void DxTextureInstall() {
     DxDevSetCommand(GR_CMD_SET_TEXTURE, DxTextureRunCommand);
     DxDevSetCommand(GR_CMD_SET_VERTEX_TEXTURE, DxTextureRunCommand);
+    DxDevSetCommand(GR_CMD_SET_GLOBAL_TEXTURE, DxTextureRunCommand);
     DxDevSetHook(DX_HOOK_RELEASE_PLACEHOLDERS, DxTextureReleaseAll);
     DxDevSetHook(DX_HOOK_RELEASE_POOL_TEXTURES, DxTextureReleaseDefaultPool);
     DxDevSetHook(DX_HOOK_RESTORE_TEXTURES, DxTextureRunRestore);
@@ -141,15 +162,14 @@ void DxTextureForgetBindings(DxTexture* texture) {
 }
 
 uint32_t DxTextureSetTextureCommand(DxContext* context, const GrCmdSetTexture& cmd) {
-    const bool vertex = cmd.hdr.type == GR_CMD_SET_VERTEX_TEXTURE;
-    const uint32_t slots = vertex ? GR_VERTEX_STAGES : GR_PIXEL_STAGES;
-    ASSERT(cmd.stage < slots);
+    const DxSlotSamplers slots = DxSlotSamplersOf(cmd.hdr.type);
+    ASSERT(cmd.stage < slots.count);
     ASSERTMSG(context->device, "context->device");
-    if (cmd.stage >= slots || !context->device)
+    if (cmd.stage >= slots.count || !context->device)
         return GR_RESULT_INVALID;
     if (context->devLost)
         return GR_RESULT_OK;
-    const uint32_t sampler = (vertex ? s_dxTextureVertexSamplers : s_dxTexturePixelSamplers)[cmd.stage];
+    const uint32_t sampler = slots.samplers[cmd.stage];
     DxTexture* texture = cmd.texture ? DxTextureOf(cmd.texture) : nullptr;
     if (texture)
         DxTextureBind(texture, sampler);
