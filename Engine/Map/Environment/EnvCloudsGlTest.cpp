@@ -1,10 +1,10 @@
 // A cloud sheet drawn on the surfaceless GL backend through the front end
 // with the other maps' pack (no scene haze): the eye at the origin looks up
 // (along -z) at the shared grid placed 5 above it and scaled to 8 units
-// (the view shows 10 x 5 there), as the layers place it over the target. The checker texture's opaque squares
-// show as lit cloud, its clear squares let the background through, and the
-// grid's fade takes the sheet out toward its rim. The picture beside the
-// test is the expected one.
+// (the view shows 10 x 5 there), as the layers place it over the target.
+// The checker texture's opaque squares show as lit cloud, its clear squares
+// let the background through, and the grid's fade takes the sheet out
+// toward its rim. The picture beside the test is the expected one.
 #include "Engine/Map/Environment/EnvClouds.h"
 
 #include "Core/Basics/MathTransform.h"
