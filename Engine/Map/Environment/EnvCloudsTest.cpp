@@ -184,14 +184,18 @@ protected:
         m_context->ReleaseFallbackTextures();
         return placeholder;
     }
-    // The material the system should have made: materials are shared by
-    // their pack and textures.
-    static CIGrMaterial* Expected(bool client, CIGrTexture* texture) {
+    // A material of the pack with one reference for the caller.
+    static CIGrMaterial* CreateMaterial(bool client, CIGrTexture* texture) {
         const uint8_t* pack = client ? ENV_CLOUDS_PACK_CLOUD_LAYER_CLIENT : ENV_CLOUDS_PACK_CLOUD_LAYER;
         const auto bytes = uint32_t(client ? std::size(ENV_CLOUDS_PACK_CLOUD_LAYER_CLIENT)
                                            : std::size(ENV_CLOUDS_PACK_CLOUD_LAYER));
-        CIGrMaterial* material = GrMaterialCreateFromData(bytes, pack, 1, &texture, NEnvCl::ENV_CLOUDS_MATERIAL_FLAGS,
-                                                          NEnvCl::ENV_CLOUDS_SORT_ORDER);
+        return GrMaterialCreateFromData(bytes, pack, 1, &texture, NEnvCl::ENV_CLOUDS_MATERIAL_FLAGS,
+                                        NEnvCl::ENV_CLOUDS_SORT_ORDER);
+    }
+    // The material the system should have made, for comparing only:
+    // materials are shared by their pack and textures, and a model holds it.
+    static CIGrMaterial* Expected(bool client, CIGrTexture* texture) {
+        CIGrMaterial* material = CreateMaterial(client, texture);
         GrMaterialRelease(material);
         return material;
     }
@@ -272,9 +276,10 @@ TEST_F(EnvCloudsDeviceTest, BothPacksResolveWholeAndBindTheFiveConstants) {
     m_context->AcquireFallbackTextures(&placeholder, nullptr);
     for (const bool client : {false, true}) {
         CLogCatcher log;
-        CIGrMaterial* material = Expected(client, placeholder);
+        CIGrMaterial* material = CreateMaterial(client, placeholder);
         ASSERT_NE(material, nullptr);
         EXPECT_TRUE(GrMaterialIsValid(material));
+        GrMaterialRelease(material);
         EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR).size(), 0u) << client;
         const uint8_t* pack = client ? ENV_CLOUDS_PACK_CLOUD_LAYER_CLIENT : ENV_CLOUDS_PACK_CLOUD_LAYER;
         const auto bytes = uint32_t(client ? std::size(ENV_CLOUDS_PACK_CLOUD_LAYER_CLIENT)
