@@ -52,7 +52,7 @@ void CFadeSet::Init(uint32_t capacity, uint32_t filterBits, float fadeSeconds, f
 void CFadeSet::Reset() {
     m_free.SetCount(m_entries.Count());
     for (uint32_t i = 0; i < m_entries.Count(); ++i) {
-        m_entries[i] = {nullptr, FADE_SET_FADING_IN, 0.0f};
+        m_entries[i] = {nullptr, FADE_SET_FADING_IN, 0.0f, UINT32_MAX};
         m_free[i] = i;
     }
     std::fill(m_filter.begin(), m_filter.end(), 0u);
@@ -104,14 +104,17 @@ const FadeSetEntry* CFadeSet::Next(const FadeSetEntry* previous, void** object, 
     return nullptr;
 }
 
-// Insertion sort: at most the capacity (63 in the renderer), stable, and
-// never out of bounds whatever the compare answers.
+// Insertion sort: at most the capacity (63 in the renderer), and never out
+// of bounds whatever the compare answers. Members the compare finds equal
+// keep the order of the candidate list (the renderer's lights of one class
+// and depth stay in the scene's order).
 void CFadeSet::Sort(FadeSetCompare compare) {
     FadeSetEntry* entries = m_entries.Ptr();
     const auto before = [compare](const FadeSetEntry& a, const FadeSetEntry& b) {
         if (!a.object || !b.object)
             return a.object && !b.object;
-        return compare(a.object, b.object) < 0;
+        const int order = compare(a.object, b.object);
+        return order < 0 || (order == 0 && a.listIndex < b.listIndex);
     };
     for (uint32_t i = 1; i < m_entries.Count(); ++i) {
         const FadeSetEntry entry = entries[i];
@@ -181,7 +184,7 @@ void CFadeSet::MarkPresent(const void* object) {
 }
 
 void CFadeSet::Free(uint32_t index) {
-    m_entries[index] = {nullptr, FADE_SET_FADING_IN, 0.0f};
+    m_entries[index] = {nullptr, FADE_SET_FADING_IN, 0.0f, UINT32_MAX};
     m_free.Push(index);
 }
 
@@ -196,12 +199,14 @@ CFadeSet::Worst CFadeSet::SettleMembers(FadeSetFadeTest fade) {
             continue;
         if (const Candidate* candidate = FindByObject(entry.object)) {
             MarkPresent(entry.object);
+            entry.listIndex = candidate->index;
             if (candidate->key > worst.key)
                 worst = {&entry, candidate->key};
         } else if (!fade || !fade(entry.object) || entry.alpha <= 0.0f) {
             Free(j);
         } else {
             entry.state = FADE_SET_FADING_OUT;
+            entry.listIndex = UINT32_MAX;
         }
     }
     return worst;
@@ -214,12 +219,13 @@ uint32_t CFadeSet::FillFreeEntries(FadeSetFadeTest fade) {
     uint32_t next = 0;
     for (; next < m_best.Count() && m_free.Count(); ++next) {
         void* object = m_best[next].object;
-        if (m_present[m_best[next].index])
+        const uint32_t index = m_best[next].index;
+        if (m_present[index])
             continue;
         FadeSetEntry& entry = m_entries[m_free.Pop()];
-        entry = {object, FADE_SET_FADING_IN, 0.0f};
+        entry = {object, FADE_SET_FADING_IN, 0.0f, index};
         if (!(fade && fade(object)) && !WasSeen(object))
-            entry = {object, FADE_SET_FULL, 1.0f};
+            entry = {object, FADE_SET_FULL, 1.0f, index};
         MarkPresent(object);
     }
     return next;

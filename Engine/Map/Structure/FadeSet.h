@@ -19,7 +19,8 @@ enum : uint32_t {
 struct FadeSetEntry {
     void* object;  // null: the entry is free
     uint32_t state;
-    float alpha;  // 0..1
+    float alpha;         // 0..1
+    uint32_t listIndex;  // in the last candidate list (UINT32_MAX: not in it); orders what Sort finds equal
 };
 
 // Non-zero when the object is to fade rather than appear or vanish at once.
@@ -42,8 +43,9 @@ public:
     // The member after previous (the first for null) with its object and
     // alpha; null after the last.
     const FadeSetEntry* Next(const FadeSetEntry* previous, void** object, float* alpha) const;
-    // Members in the compare's order, free entries after them (stable, and
-    // safe with an inconsistent compare).
+    // Members in the compare's order, those it finds equal in the order of
+    // the last candidate list, free entries after them (safe with an
+    // inconsistent compare).
     void Sort(FadeSetCompare compare);
 
     void MarkSeen(const void* object);

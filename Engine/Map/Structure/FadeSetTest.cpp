@@ -56,6 +56,10 @@ int FadeSetTestByName(const void* a, const void* b) {
     return *static_cast<const char*>(a) - *static_cast<const char*>(b);
 }
 
+int FadeSetTestAllEqual(const void*, const void*) {
+    return 0;
+}
+
 }  // namespace
 
 // Capacity 4 (five preselected candidates), fade 0.25 s (speed 4),
@@ -168,6 +172,20 @@ TEST(FadeSetTest, SortOrdersTheMembersAndRebuildsTheFreeEntries) {
     const FadeSetEntry* first = set.Next(nullptr, &object, &alpha);
     EXPECT_EQ(last - first, 62);
     EXPECT_EQ(set.GetCapacity(), 63u);
+}
+
+// What the compare finds equal keeps the order of the candidate list; a
+// lost member that fades out goes after the listed ones.
+TEST(FadeSetTest, SortKeepsTheListOrderOfEqualMembers) {
+    CFadeSet set;
+    set.Init(8, 252, 0.25f, 0.1f);
+    FadeSetTestRun(set, {"DBCA", {1, 2, 3, 4}, 0.3f}, FadeSetTestFadeAll);
+    EXPECT_EQ(FadeSetTestShow(set), "A:2:100 C:2:100 B:2:100 D:2:100");
+    set.Sort(FadeSetTestAllEqual);
+    EXPECT_EQ(FadeSetTestShow(set), "D:2:100 B:2:100 C:2:100 A:2:100");
+    FadeSetTestRun(set, {"CAD", {1, 2, 3}}, FadeSetTestFadeAll);
+    set.Sort(FadeSetTestAllEqual);
+    EXPECT_EQ(FadeSetTestShow(set), "C:2:100 A:2:100 D:2:100 B:1:100");
 }
 
 TEST(FadeSetTest, FilterWordsFollowTheBits) {
