@@ -1,8 +1,8 @@
 // A camera's light selection: 1,000 candidates whose keys drift a little
 // each frame, kept in a fade set of 63 (the renderer's capacity), against
 // std::partial_sort of the same keys to the preselection's 78 best. The fade
-// set also sorts the candidates by address, settles its members and marks
-// its filter, so the peer is the bound of the key work alone.
+// set also looks every candidate up among its members, settles them and
+// marks its filter, so the peer is the bound of the key work alone.
 
 #include "Bench/BenchRatioReporter.h"
 #include "Engine/Map/Structure/FadeSet.h"

@@ -32,10 +32,13 @@ bool FadeSetKeyBefore(float a, uint32_t indexA, float b, uint32_t indexB) {
     return a < b || (a == b && indexA < indexB);
 }
 
-bool FadeSetObjectBefore(const void* a, uint32_t indexA, const void* b, uint32_t indexB) {
-    const uintptr_t x = reinterpret_cast<uintptr_t>(a);
-    const uintptr_t y = reinterpret_cast<uintptr_t>(b);
-    return x < y || (x == y && indexA < indexB);
+bool FadeSetObjectBefore(const void* a, const void* b) {
+    return reinterpret_cast<uintptr_t>(a) < reinterpret_cast<uintptr_t>(b);
+}
+
+// A NaN key is the worst.
+float FadeSetKey(float key) {
+    return std::isnan(key) ? INFINITY : key;
 }
 
 }  // namespace
@@ -62,12 +65,15 @@ void CFadeSet::Update(uint32_t count, void* const* objects, const float* keys, F
     if (!objects || !keys)
         count = 0;
     SelectCandidates(count, objects, keys);
+    IndexMembers(count, objects, keys);
     const Worst worst = SettleMembers(fade);
     const uint32_t next = FillFreeEntries(fade);
     if (!m_free.Count())
         PushOutWorst(worst, next);
-    for (const Candidate& candidate : m_byObject)
-        MarkSeen(candidate.object);
+    for (uint32_t i = 0; i < count; ++i) {
+        if (objects[i])
+            MarkSeen(objects[i]);
+    }
 }
 
 void CFadeSet::Advance(float seconds) {
@@ -148,39 +154,49 @@ bool CFadeSet::WasSeen(const void* object) const {
 }
 
 // The min(count, capacity x 5/4) best candidates in key order (equal keys in
-// list order), and every candidate in object order.
+// list order).
 void CFadeSet::SelectCandidates(uint32_t count, void* const* objects, const float* keys) {
-    m_byObject.SetCount(0);
+    m_best.SetCount(0);
     for (uint32_t i = 0; i < count; ++i) {
         if (objects[i])
-            m_byObject.Push({objects[i], std::isnan(keys[i]) ? INFINITY : keys[i], i});
+            m_best.Push({objects[i], FadeSetKey(keys[i]), i});
     }
-    m_best.Set(m_byObject.Ptr(), m_byObject.Count());
     const uint32_t limit = uint32_t(std::min<uint64_t>(m_best.Count(), uint64_t(m_entries.Count()) * 5 / 4));
-    std::partial_sort(m_best.begin(), m_best.begin() + limit, m_best.end(),
-                      [](const Candidate& a, const Candidate& b) {
-                          return FadeSetKeyBefore(a.key, a.index, b.key, b.index);
-                      });
+    const auto before = [](const Candidate& a, const Candidate& b) {
+        return FadeSetKeyBefore(a.key, a.index, b.key, b.index);
+    };
+    // The best limit in linear time, then only those sorted.
+    if (limit < m_best.Count())
+        std::nth_element(m_best.begin(), m_best.begin() + limit, m_best.end(), before);
+    std::sort(m_best.begin(), m_best.begin() + limit, before);
     m_best.SetCount(limit);
-    std::sort(m_byObject.begin(), m_byObject.end(), [](const Candidate& a, const Candidate& b) {
-        return FadeSetObjectBefore(a.object, a.index, b.object, b.index);
-    });
-    m_present.SetCount(count);
-    std::fill(m_present.begin(), m_present.end(), uint8_t(0));
 }
 
-const CFadeSet::Candidate* CFadeSet::FindByObject(const void* object) const {
-    const Candidate* found = std::lower_bound(
-        m_byObject.begin(), m_byObject.end(), object,
-        [](const Candidate& a, const void* b) { return FadeSetObjectBefore(a.object, a.index, b, 0); });
-    return found != m_byObject.end() && found->object == object ? found : nullptr;
+// The members sorted by object, each with the key and place of its first
+// candidate: one search among at most the capacity per candidate.
+void CFadeSet::IndexMembers(uint32_t count, void* const* objects, const float* keys) {
+    m_members.SetCount(0);
+    for (const FadeSetEntry& entry : m_entries) {
+        if (entry.object)
+            m_members.Push({entry.object, 0.0f, UINT32_MAX});
+    }
+    std::sort(m_members.begin(), m_members.end(),
+              [](const Member& a, const Member& b) { return FadeSetObjectBefore(a.object, b.object); });
+    for (uint32_t i = 0; i < count && m_members.Count(); ++i) {
+        Member* member = objects[i] ? FindMember(objects[i]) : nullptr;
+        if (member && member->index == UINT32_MAX)
+            *member = {objects[i], FadeSetKey(keys[i]), i};
+    }
 }
 
-// An object listed twice is one candidate: once a member, none of its
-// copies takes a second entry.
-void CFadeSet::MarkPresent(const void* object) {
-    for (const Candidate* c = FindByObject(object); c && c < m_byObject.end() && c->object == object; ++c)
-        m_present[c->index] = 1;
+CFadeSet::Member* CFadeSet::MemberPlace(const void* object) {
+    return std::lower_bound(m_members.begin(), m_members.end(), object,
+                            [](const Member& a, const void* b) { return FadeSetObjectBefore(a.object, b); });
+}
+
+CFadeSet::Member* CFadeSet::FindMember(const void* object) {
+    Member* found = MemberPlace(object);
+    return found != m_members.end() && found->object == object ? found : nullptr;
 }
 
 void CFadeSet::Free(uint32_t index) {
@@ -197,11 +213,11 @@ CFadeSet::Worst CFadeSet::SettleMembers(FadeSetFadeTest fade) {
         FadeSetEntry& entry = m_entries[j];
         if (!entry.object)
             continue;
-        if (const Candidate* candidate = FindByObject(entry.object)) {
-            MarkPresent(entry.object);
-            entry.listIndex = candidate->index;
-            if (candidate->key > worst.key)
-                worst = {&entry, candidate->key};
+        const Member* member = FindMember(entry.object);
+        if (member && member->index != UINT32_MAX) {
+            entry.listIndex = member->index;
+            if (member->key > worst.key)
+                worst = {&entry, member->key};
         } else if (!fade || !fade(entry.object) || entry.alpha <= 0.0f) {
             Free(j);
         } else {
@@ -214,19 +230,20 @@ CFadeSet::Worst CFadeSet::SettleMembers(FadeSetFadeTest fade) {
 
 // Free entries take the best candidates that are no members: at full
 // strength when the filter has never seen them and the fade test does not
-// ask for a fade, else fading in from 0.
+// ask for a fade, else fading in from 0. A placed object joins the members,
+// so an object listed twice takes one entry.
 uint32_t CFadeSet::FillFreeEntries(FadeSetFadeTest fade) {
     uint32_t next = 0;
     for (; next < m_best.Count() && m_free.Count(); ++next) {
-        void* object = m_best[next].object;
-        const uint32_t index = m_best[next].index;
-        if (m_present[index])
+        const Candidate& candidate = m_best[next];
+        if (FindMember(candidate.object))
             continue;
         FadeSetEntry& entry = m_entries[m_free.Pop()];
-        entry = {object, FADE_SET_FADING_IN, 0.0f, index};
-        if (!(fade && fade(object)) && !WasSeen(object))
-            entry = {object, FADE_SET_FULL, 1.0f, index};
-        MarkPresent(object);
+        entry = {candidate.object, FADE_SET_FADING_IN, 0.0f, candidate.index};
+        if (!(fade && fade(candidate.object)) && !WasSeen(candidate.object))
+            entry = {candidate.object, FADE_SET_FULL, 1.0f, candidate.index};
+        const Member* place = MemberPlace(candidate.object);
+        m_members.Insert(unsigned(place - m_members.begin()), {candidate.object, candidate.key, candidate.index});
     }
     return next;
 }
@@ -238,7 +255,7 @@ void CFadeSet::PushOutWorst(const Worst& worst, uint32_t next) {
     if (!worst.entry)
         return;
     for (; next < m_best.Count() && worst.key > m_best[next].key * m_factor; ++next) {
-        if (!m_present[m_best[next].index]) {
+        if (!FindMember(m_best[next].object)) {
             worst.entry->state = FADE_SET_FADING_OUT;
             return;
         }

@@ -61,11 +61,18 @@ private:
         uint32_t index;  // in the call's list; orders equal keys and equal objects
     };
 
+    // A member by its object, with its first place in the candidate list.
+    struct Member {
+        void* object;
+        float key;
+        uint32_t index;  // UINT32_MAX: not a candidate
+    };
+
     void SelectCandidates(uint32_t count, void* const* objects, const float* keys);
-    // The candidate of the object with the smallest list index, or null.
-    const Candidate* FindByObject(const void* object) const;
-    // Marks every candidate of the object present.
-    void MarkPresent(const void* object);
+    void IndexMembers(uint32_t count, void* const* objects, const float* keys);
+    // The first member not before the object; FindMember: the object's, or null.
+    Member* MemberPlace(const void* object);
+    Member* FindMember(const void* object);
     void Free(uint32_t index);
     struct Worst {
         FadeSetEntry* entry;  // null when no present member has a key above 0
@@ -82,9 +89,8 @@ private:
     float m_speed = 1;
     float m_factor = 1;
     TFArray<FadeSetEntry> m_entries;
-    // Per update: the best candidates by key, every candidate by object, and
-    // which candidates (by list index) are members.
+    // Per update: the best candidates by key, and the members by object
+    // (with those placed in this update).
     TFArray<Candidate> m_best;
-    TFArray<Candidate> m_byObject;
-    TFArray<uint8_t> m_present;
+    TFArray<Member> m_members;
 };
