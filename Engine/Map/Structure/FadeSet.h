@@ -58,7 +58,7 @@ private:
     struct Candidate {
         void* object;
         float key;
-        uint32_t index;  // in the call's list; orders equal keys and equal objects
+        uint32_t index;  // in the call's list; orders equal keys
     };
 
     // A member by its object, with its first place in the candidate list.
