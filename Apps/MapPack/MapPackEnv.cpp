@@ -20,6 +20,7 @@
 //   envaudio <day token> [<night token>]
 //   envnightmods <lighting> [<effect> [<haze>]]
 //   envskycard <flags> <day side> <night side>   (MapPackSkyCard.cpp)
+//   envcloud <altitude> ... <day> <night> <water> [cloud <file id>]   (MapPackEnvCloud.cpp)
 //   envspawn ..., envspawntargets ...         (spawned models, MapPackEnvSpawn.cpp)
 //   envpfield <type> <flags> <particles> <seed> <extent> <scale min max> <opacity min max>
 //             <speed min max> <period min max> <direction x y z>
@@ -270,7 +271,7 @@ constexpr MpkEnvKeyword kMpkEnvKeywords[] = {
     {"envlight", MpkEnvLight},       {"envbacklight", MpkEnvBacklight}, {"envchar", MpkEnvChar},
     {"enveffect", MpkEnvEffect},     {"envhaze", MpkEnvHaze},         {"envwind", MpkEnvWind},
     {"envaudio", MpkEnvAudio},       {"envnightmods", MpkEnvNightMods}, {"envpfield", MapPackEnvParticleField},
-    {"envsky", MapPackSkyParse},
+    {"envsky", MapPackSkyParse},     {"envcloud", MapPackEnvCloud},
     {"envskycard", [](CMpkWords& w, SMapPackDesc* d, std::string* r) { return MapPackSkyCardParse(w, &MpkEnvCurrent(d), r); }},
     {"envspawn", [](CMpkWords& w, SMapPackDesc* d, std::string* r) { return MapPackEnvSpawnParse(w, &MpkEnvCurrent(d), r); }},
     {"envspawntargets",
@@ -375,6 +376,7 @@ void MpkEnvCommon(const SMapPackEnvRecord& record, CRecordHeap* heap, PackMapEnv
     MapPackSkyCardsBuild(record, heap, stored);
     MapPackBuildEnvSpawns(record, heap, stored);
     MapPackEnvWriteParticleFields(record, heap, stored);
+    MapPackEnvWriteClouds(record, heap, stored);
     stored->bindTarget = record.bindTarget;
 }
 

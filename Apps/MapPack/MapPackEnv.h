@@ -53,6 +53,16 @@ struct SMapPackEnvField {
     uint32_t artFileId = 0;
 };
 
+// A cloud layer: its stored record (without texture name and sets), its
+// day, night and under-water sets and its generated art ("cloud") at an
+// archive file id (0: the placeholder texture).
+struct SMapPackEnvCloud {
+    PackMapEnvDataLayer layer = {};
+    PackMapEnvDataLayerAttributes sets[ENV_PACK_GROUP_TYPES] = {};
+    std::string art;
+    uint32_t artFileId = 0;
+};
+
 struct SMapPackEnvRecord {
     uint64_t guid = 0;  // 0: the global record
     uint8_t type = 0;
@@ -73,6 +83,7 @@ struct SMapPackEnvRecord {
     std::vector<SMapPackEnvSpawn> spawns;
     std::vector<uint64_t> spawnTargets;
     std::vector<SMapPackEnvField> particleFields;
+    std::vector<SMapPackEnvCloud> clouds;
 };
 
 struct SMapPackEnv {

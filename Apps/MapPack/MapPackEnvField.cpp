@@ -12,18 +12,6 @@
 
 #include "Services/Packfile/PackRecordHeap.h"
 
-namespace {
-
-// The optional "mote <file id>" closing the statement.
-bool MpkFieldArt(CMpkWords& words, SMapPackEnvField* given) {
-    if (!words.More())
-        return true;
-    return words.Word(&given->art) && given->art == "mote" && words.Number(UINT32_MAX, &given->artFileId) &&
-           given->artFileId && words.AtEnd();
-}
-
-}  // namespace
-
 bool MapPackEnvParticleField(CMpkWords& words, SMapPackDesc* desc, std::string* reason) {
     uint32_t type = 0;
     uint32_t flags = 0;
@@ -35,7 +23,7 @@ bool MapPackEnvParticleField(CMpkWords& words, SMapPackDesc* desc, std::string* 
     SMapPackEnvField given;
     if (!words.Number(3, &type) || !words.Number(0xFFFF, &flags) || !words.Number(0xFFFF, &count) ||
         !words.Number(0xFFFFFFFF, &seed) || !words.Number(0xFFFF, &extent) || !words.Floats(ranges, 8) ||
-        !words.Floats(direction, 3) || !extent || !MpkFieldArt(words, &given)) {
+        !words.Floats(direction, 3) || !extent || !MapPackOptionalArt(words, "mote", &given.art, &given.artFileId)) {
         *reason = "envpfield is a type, flags, a count, a seed, an extent, four ranges, a direction and "
                   "optionally mote and a file id";
         return false;

@@ -57,12 +57,15 @@ bool MapPackSkyCardParse(CMpkWords& words, SMapPackEnvRecord* record, std::strin
 void MapPackSkyCardsBuild(const SMapPackEnvRecord& record, NPackFile::CRecordHeap* heap,
                           PackMapEnvDataCommon* stored);
 bool MapPackSkyCardArtFiles(const SMapPackDesc& desc, std::vector<SMapPackFile>* files, std::string* error);
-// Generated 64 x 64 art ("sun", "moon" or "mote") at an archive file id:
+// Generated 64 x 64 art ("sun", "moon", "mote" or "cloud") at an archive file id:
 // its file appended once (nothing for id 0 or an id already written), and
 // the name a stored record gives it (null for id 0).
 bool MapPackArtFile(const std::string& art, uint32_t fileId, std::vector<SMapPackFile>* files,
                     std::string* error);
 char16_t* MapPackArtFileName(NPackFile::CRecordHeap* heap, uint32_t fileId);
+// The optional "<art> <file id>" closing a statement: true when nothing
+// follows, or the art word and a file id other than 0 end it.
+bool MapPackOptionalArt(CMpkWords& words, const char* art, std::string* given, uint32_t* fileId);
 // The "river" and "rivermaterial" statements of a description
 // (MapPackRiver.cpp): false with the fault in *reason.
 bool MapPackRiverParse(const std::string& words, SMapPackDesc* desc, std::string* reason);
@@ -113,13 +116,12 @@ bool MapPackEnvParticleField(CMpkWords& words, SMapPackDesc* desc, std::string* 
 bool MapPackEnvFieldArtFiles(const SMapPackDesc& desc, std::vector<SMapPackFile>* files, std::string* error);
 void MapPackEnvWriteParticleFields(const SMapPackEnvRecord& record, NPackFile::CRecordHeap* heap,
                                    PackMapEnvDataCommon* stored);
-// The occlusion tome statement (MapPackOcclusion.cpp): whether a keyword is
-// it, its reader and chunk "octm".
-bool MapPackOcclusionKnows(const std::string& keyword);
-bool MapPackOcclusionParse(CMpkWords& words, SMapPackDesc* desc, std::string* reason);
-bool MapPackHasOcclusion(const SMapPackDesc& desc);
-void* MapPackBuildOcclusion(const SMapPackDesc& desc, NPackFile::CRecordHeap* heap);
-
+// The cloud-layer statement, the layers' records and their generated
+// textures (MapPackEnvCloud.cpp).
+bool MapPackEnvCloud(CMpkWords& words, SMapPackDesc* desc, std::string* reason);
+void MapPackEnvWriteClouds(const SMapPackEnvRecord& record, NPackFile::CRecordHeap* heap,
+                           PackMapEnvDataCommon* stored);
+bool MapPackEnvCloudArtFiles(const SMapPackDesc& desc, std::vector<SMapPackFile>* files, std::string* error);
 // The cube-map statements (MapPackCube.cpp): whether a keyword is one, its
 // reader, chunk "cube" and the generated cube files.
 bool MapPackCubeKnows(const std::string& keyword);
@@ -130,6 +132,12 @@ bool MapPackCubeFiles(const SMapPackDesc& desc, std::vector<SMapPackFile>* files
 // Chunk "env" of the description's environments.
 bool MapPackHasEnv(const SMapPackDesc& desc);
 void* MapPackBuildEnv(const SMapPackDesc& desc, NPackFile::CRecordHeap* heap);
+// The occlusion tome statement (MapPackOcclusion.cpp): whether a keyword is
+// it, its reader and chunk "octm".
+bool MapPackOcclusionKnows(const std::string& keyword);
+bool MapPackOcclusionParse(CMpkWords& words, SMapPackDesc* desc, std::string* reason);
+bool MapPackHasOcclusion(const SMapPackDesc& desc);
+void* MapPackBuildOcclusion(const SMapPackDesc& desc, NPackFile::CRecordHeap* heap);
 
 // The light statements (MapPackLight.cpp): whether a keyword is one, and
 // its reader (false with the fault in *reason).

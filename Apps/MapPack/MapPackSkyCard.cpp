@@ -25,6 +25,7 @@ namespace {
 
 constexpr uint32_t kMskArtSide = 64;
 constexpr const char* kMskArts[] = {"none", "sun", "moon"};
+constexpr float kMskTwoPi = 6.2831853f;
 
 bool MskFail(std::string* reason, const char* text) {
     *reason = text;
@@ -54,7 +55,8 @@ bool MskSide(CMpkWords& words, PackMapEnvDataSkyCardAttributes* side, std::strin
 
 // A disc of the art's look, its edge fading out: the sun a white-hot core
 // in a yellow glow, the moon a pale grey face with darker seas, a mote a
-// pale warm speck whose alpha falls off softly from its centre.
+// pale warm speck whose alpha falls off softly from its centre; a cloud
+// texture is soft white lumps over the whole side, tiling.
 uint32_t MskArtTexel(const std::string& art, uint32_t x, uint32_t y) {
     const float half = 0.5f * float(kMskArtSide);
     const float dx = (float(x) + 0.5f - half) / half;
@@ -77,6 +79,14 @@ uint32_t MskArtTexel(const std::string& art, uint32_t x, uint32_t y) {
         rgb[0] = grey;
         rgb[1] = grey;
         rgb[2] = grey * 1.05f;
+    } else if (art == "cloud") {
+        // Lumps of whole periods across the side, so that the texture tiles.
+        const float u = kMskTwoPi * (float(x) + 0.5f) / float(kMskArtSide);
+        const float v = kMskTwoPi * (float(y) + 0.5f) / float(kMskArtSide);
+        const float lumps = std::sin(u) * std::cos(v) + 0.5f * std::sin(2.0f * u + 1.0f) * std::sin(3.0f * v) +
+                            0.25f * std::cos(5.0f * u - 2.0f * v);
+        alpha = std::clamp(0.5f + 0.6f * lumps, 0.0f, 1.0f);
+        rgb[0] = rgb[1] = rgb[2] = 0.9f + 0.1f * alpha;
     } else {
         alpha = std::exp(-4.0f * r * r) * std::clamp(1.0f - r, 0.0f, 1.0f);
         rgb[0] = 1.0f;
@@ -97,6 +107,12 @@ char16_t* MapPackArtFileName(CRecordHeap* heap, uint32_t fileId) {
     char16_t path[8] = {};
     MakeArchiveFileIdPath(fileId, path);
     return heap->StrDup(path);
+}
+
+bool MapPackOptionalArt(CMpkWords& words, const char* art, std::string* given, uint32_t* fileId) {
+    if (!words.More())
+        return true;
+    return words.Word(given) && *given == art && words.Number(UINT32_MAX, fileId) && *fileId && words.AtEnd();
 }
 
 bool MapPackSkyCardParse(CMpkWords& words, SMapPackEnvRecord* record, std::string* reason) {

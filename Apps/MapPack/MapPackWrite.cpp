@@ -239,7 +239,7 @@ bool MapPackBuild(const SMapPackDesc& desc, const std::string& mapName, std::vec
     return MapPackRiverFiles(desc, mapName, files, error) && MapPackCollideFiles(desc, files, error) &&
            MapPackTerrainArtFiles(desc, files, error) && MapPackCubeFiles(desc, files, error) &&
            MapPackSkyCardArtFiles(desc, files, error) && MapPackSkyArtFiles(desc, files, error) &&
-           MapPackEnvFieldArtFiles(desc, files, error);
+           MapPackEnvFieldArtFiles(desc, files, error) && MapPackEnvCloudArtFiles(desc, files, error);
 }
 
 IPackFile* MapPackOpen(const SMapPackDesc& desc, std::string* error) {

@@ -247,13 +247,9 @@ T* GrLightCreate() {
     return light;
 }
 
-CGrLight* GrLightOfItem(const FadeSetEntry* entry) {
-    return static_cast<CGrLight*>(entry->item);
-}
-
-int GrLightCompare(const FadeSetEntry* a, const FadeSetEntry* b) {
-    const CGrLight* first = GrLightOfItem(a);
-    const CGrLight* second = GrLightOfItem(b);
+int GrLightCompare(const void* a, const void* b) {
+    const CGrLight* first = static_cast<const CGrLight*>(a);
+    const CGrLight* second = static_cast<const CGrLight*>(b);
     const uint32_t classA = GR_LIGHT_ORDER_CLASS[first->m_kind];
     const uint32_t classB = GR_LIGHT_ORDER_CLASS[second->m_kind];
     if (classA != classB)
@@ -286,8 +282,7 @@ float GrLightKey(CGrLight* light, const Vec3& eye) {
 void GrLightSelectShadows(CIGrCamera* camera) {
     CFadeSet* fades = GrCameraGetShadowFadeSet(camera);
     GrEmitterFade(fades, s_shadowItems.Count(), s_shadowItems.begin(), s_shadowKeys.begin(), nullptr);
-    for (const FadeSetEntry* entry = fades->Next(nullptr); entry; entry = fades->Next(entry))
-        GrLightOfItem(entry)->m_shadowWeight = entry->weight;
+    GrEmitterForEachFaded<CGrLight>(fades, [](CGrLight* light, float alpha) { light->m_shadowWeight = alpha; });
 }
 
 void GrLightAppend(IGrDdi* ddi, CGrLight* light, float weight) {
@@ -325,8 +320,8 @@ void GrEmitterStamp(void* stamp) {
 
 void GrEmitterFade(CFadeSet* fades, uint32_t count, void* const* items, const float* keys,
                    FadeSetCompare compare) {
-    fades->Update(GR_LIGHT_FADE_STEP);
-    fades->Submit(count, items, keys, nullptr);
+    fades->Advance(GR_LIGHT_FADE_STEP);
+    fades->Update(count, items, keys, nullptr);
     if (compare)
         fades->Sort(compare);
 }
@@ -392,8 +387,7 @@ uint32_t GrLightCollect(IGrDdi* ddi, CIGrCamera* camera, uint32_t renderFlags) {
     CFadeSet* fades = GrCameraGetLightFadeSet(camera);
     GrEmitterFade(fades, s_gathered.Count(), reinterpret_cast<void* const*>(s_gathered.begin()),
                   s_keys.begin(), GrLightCompare);
-    for (const FadeSetEntry* entry = fades->Next(nullptr); entry; entry = fades->Next(entry))
-        GrLightAppend(ddi, GrLightOfItem(entry), entry->weight);
+    GrEmitterForEachFaded<CGrLight>(fades, [ddi](CGrLight* light, float alpha) { GrLightAppend(ddi, light, alpha); });
     return s_gathered.Count();
 }
 

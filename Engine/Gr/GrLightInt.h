@@ -55,6 +55,16 @@ void GrEmitterStamp(void* stamp);
 void GrEmitterFade(CFadeSet* fades, uint32_t count, void* const* items, const float* keys,
                    FadeSetCompare compare);
 
+// Calls visit(T* member, float alpha) for each member of the set in order.
+template <class T, class F>
+void GrEmitterForEachFaded(const CFadeSet* fades, F&& visit) {
+    void* object;
+    float alpha;
+    for (const FadeSetEntry* entry = fades->Next(nullptr, &object, &alpha); entry;
+         entry = fades->Next(entry, &object, &alpha))
+        visit(static_cast<T*>(object), alpha);
+}
+
 // The compute object is made on the first call and given the owner's
 // bound (T::UpdateCompute); it leaves the old scene with the owner.
 template <class T>

@@ -433,6 +433,10 @@ void GrModelSetValue(CIGrModel* model, uint32_t value) {
     GrModelEachSubmodel(model, [&](GrSubmodel& submodel) { submodel.callerValue = value; });
 }
 
+void GrModelSetSortLayer(CIGrModel* model, uint32_t layer) {
+    GrModelSetValue(model, layer);
+}
+
 void GrModelSetSubmodelValue(CIGrModel* model, uint32_t index, uint32_t value) {
     if (GrSubmodel* submodel = GrModelSubmodelAt(model, index))
         submodel->callerValue = value;

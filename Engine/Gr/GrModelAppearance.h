@@ -100,6 +100,9 @@ void IGrModelMirrorMatrix(const Matrix& main, Matrix* mirror);
 // ---- Caller data ----
 
 void GrModelSetValue(CIGrModel* model, uint32_t value);
+// The sort layer of every submodel: the caller value, the renderer's first
+// sort key within the model's group (GrModelSetSubmodelValue sets one).
+void GrModelSetSortLayer(CIGrModel* model, uint32_t layer);
 void GrModelSetSubmodelValue(CIGrModel* model, uint32_t index, uint32_t value);
 // First to last; the low byte goes to the render data after each change.
 void GrModelSetUserFlags(CIGrModel* model, uint32_t word);

@@ -549,6 +549,9 @@ TEST_F(GrModelAppearanceTest, CallerValuesAndUserFlags) {
     GrModelSetSubmodelValue(m_model, 1, 12);
     EXPECT_EQ(Sub(0).callerValue, 11u);
     EXPECT_EQ(Sub(1).callerValue, 12u);
+    GrModelSetSortLayer(m_model, 1);
+    EXPECT_EQ(Sub(0).callerValue, 1u);
+    EXPECT_EQ(Sub(1).callerValue, 1u);
 
     GrModelSetUserFlags(m_model, 0x0F0);
     GrModelAddUserFlags(m_model, 0x101);

@@ -40,14 +40,10 @@ public:
     GrEmitterPlace m_place;
 };
 
-CGrWind* GrWindOfItem(const FadeSetEntry* entry) {
-    return static_cast<CGrWind*>(entry->item);
-}
-
 // One kind: by depth only.
-int GrWindCompare(const FadeSetEntry* a, const FadeSetEntry* b) {
-    return GrLightCompareDepth(GrWindOfItem(a)->m_bound, GrWindOfItem(b)->m_bound, s_windAxis,
-                               s_windAscending);
+int GrWindCompare(const void* a, const void* b) {
+    return GrLightCompareDepth(static_cast<const CGrWind*>(a)->m_bound, static_cast<const CGrWind*>(b)->m_bound,
+                               s_windAxis, s_windAscending);
 }
 
 void GrWindAppend(IGrDdi* ddi, CGrWind* wind) {
@@ -94,8 +90,7 @@ uint32_t GrWindCollect(IGrDdi* ddi, CIGrCamera* camera, uint32_t) {
     CFadeSet* fades = GrCameraGetWindFadeSet(camera);
     GrEmitterFade(fades, s_windGathered.Count(), reinterpret_cast<void* const*>(s_windGathered.begin()),
                   s_windKeys.begin(), GrWindCompare);
-    for (const FadeSetEntry* entry = fades->Next(nullptr); entry; entry = fades->Next(entry))
-        GrWindAppend(ddi, GrWindOfItem(entry));
+    GrEmitterForEachFaded<CGrWind>(fades, [ddi](CGrWind* wind, float) { GrWindAppend(ddi, wind); });
     return s_windGathered.Count();
 }
 

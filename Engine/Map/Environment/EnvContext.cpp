@@ -286,7 +286,7 @@ void CEnvContext::Update(float dt, const Vec3& cameraPos, const Vec3& viewDir, c
     WeighActive(focusPos, underwater, &m_frameSky);
     EndFrames(dt, viewDir, underwater);
     UpdateViewLight(viewDir);
-    UpdateSkyCards(dt, focusPos, false);
+    UpdateSkySystems(dt, focusPos, false);
     UpdateSystems(dt, cameraPos, viewDir);
     for (CIEnvironment* environment : m_active)
         environment->UpdateSpawns(cameraPos, m_timeOfDay);
@@ -297,7 +297,7 @@ void CEnvContext::Update(float dt, const Vec3& cameraPos, const Vec3& viewDir, c
         script->ApplyRequests();
     m_skybox.Update(dt, m_frameSky, m_lights.GetSunDirection(), m_lights.GetSunColor(), cameraPos);
     m_stars.Update(m_frameSky, focusPos);
-    UpdateSkyCards(dt, focusPos, true);
+    UpdateSkySystems(dt, focusPos, true);
     for (CEnvScript* script : m_scripts) {
         script->UpdateParticleFieldSystem(dt, cameraPos, viewDir);
         script->RunSpawns(cameraPos, m_timeOfDay, script->m_spawnWeight);
@@ -425,18 +425,23 @@ void CEnvContext::UpdateViewLight(const Vec3& viewDir) {
     EnvCtxSetConstant(ENV_CONSTANT_VIEW_LIGHT_COLOR, m_viewLightColor);
 }
 
-void CEnvContext::UpdateSkyCards(float dt, const Vec3& focusPos, bool scripts) {
+void CEnvContext::UpdateSkySystems(float dt, const Vec3& focusPos, bool scripts) {
     const Vec4& colour = m_lights.GetSunColor();
     const Vec3 sunColour = {colour.x, colour.y, colour.z};
     const Vec3& sunDirection = m_lights.GetSunDirection();
+    const bool cloudsShown = (m_options & ENV_OPTION_CLOUDS) != 0;
+    const auto update = [&](CIEnvironment* environment) {
+        environment->UpdateSkyCards(dt, m_frameSky, sunDirection, sunColour, focusPos);
+        environment->UpdateClouds(dt, m_frameSky, cloudsShown, sunDirection, sunColour, focusPos);
+    };
     if (scripts) {
         for (CEnvScript* script : m_scripts)
-            script->UpdateSkyCards(dt, m_frameSky, sunDirection, sunColour, focusPos);
+            update(script);
         return;
     }
-    m_global->UpdateSkyCards(dt, m_frameSky, sunDirection, sunColour, focusPos);
+    update(m_global);
     for (CIEnvironment* environment : m_active)
-        environment->UpdateSkyCards(dt, m_frameSky, sunDirection, sunColour, focusPos);
+        update(environment);
 }
 
 bool CEnvContext::ParamFlag(uint32_t bit) {

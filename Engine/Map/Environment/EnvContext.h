@@ -178,9 +178,9 @@ private:
                           float remains[3]);
     void EndFrames(float dt, const Vec3& viewDir, bool underwater);
     void UpdateViewLight(const Vec3& viewDir);
-    // The sky-card systems of the global and the active environments, or
-    // of the script environments.
-    void UpdateSkyCards(float dt, const Vec3& focusPos, bool scripts);
+    // The sky-card and cloud-layer systems of the global and the active
+    // environments, or of the script environments.
+    void UpdateSkySystems(float dt, const Vec3& focusPos, bool scripts);
     bool BindClosesLoop(const CIEnvironment& environment, const CIEnvironment& target);
     void AddEnvironment(CIEnvironment* environment);
     void UpdateSystems(float dt, const Vec3& cameraPos, const Vec3& viewDir);

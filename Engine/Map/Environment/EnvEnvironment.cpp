@@ -5,6 +5,7 @@
 #include "Core/Platform/Common/Mem.h"
 #include "Engine/Map/CubeMap/CubeMap.h"
 #include "Engine/Map/Environment/EnvBlend.h"
+#include "Engine/Map/Environment/EnvClouds.h"
 #include "Engine/Map/Environment/EnvSkyCard.h"
 
 #include <algorithm>
@@ -173,6 +174,7 @@ CIEnvironment::CIEnvironment()
 
 CIEnvironment::~CIEnvironment() {
     EnvSkyCardSetLive(&m_skyCardInst, false, this, m_context);
+    EnvCloudsSetLive(&m_cloudLayers, false, this, m_context);
     for (CEnvModelList*& list : m_spawnLists) {
         delete list;
         list = nullptr;
@@ -473,7 +475,16 @@ void CIEnvironment::GetHazeRanges(Vec2* day, Vec2* night) const {
 
 bool CIEnvironment::SetCloudWeight(float weight) {
     m_cloudWeight = m_clouds.Count() ? weight : 0.0f;
-    return Sets(ENV_PRESENT_CLOUDS);
+    const bool shown = Sets(ENV_PRESENT_CLOUDS);
+    EnvCloudsSetLive(&m_cloudLayers, shown && m_cloudWeight > 0.0f, this, m_context);
+    return shown;
+}
+
+void CIEnvironment::UpdateClouds(float dt, const MapEnvSky& sky, bool shown, const Vec3& lightDirection,
+                                 const Vec3& lightColour, const Vec3& target) {
+    const float weight = PassSystemWeight(ENV_SYSTEM_CLOUDS, shown ? m_cloudWeight : 0.0f);
+    if (m_cloudLayers)
+        m_cloudLayers->Update(dt, sky, weight, lightDirection, lightColour, target);
 }
 
 bool CIEnvironment::SetParticleFieldWeight(float weight) {

@@ -24,6 +24,7 @@ class CEnvContext;
 class CEnvShape;
 class CEnvParticleFieldInst;
 class CEnvSkyCardInst;
+class CEnvClouds;
 
 // Bound chains longer than this are cut (and reported): a chain that closes
 // a loop must not recurse for ever.
@@ -201,6 +202,12 @@ public:
     void UpdateSkyCards(float dt, const MapEnvSky& sky, const Vec3& sunDirection, const Vec3& sunColour,
                         const Vec3& focusPos);
 
+    // The cloud-layer system update: the kept weight (0 when the clouds are
+    // not shown) after passing it to the bound target; the frame's sky, its
+    // main light (the colour scaled by its intensity) and the camera target.
+    void UpdateClouds(float dt, const MapEnvSky& sky, bool shown, const Vec3& lightDirection,
+                      const Vec3& lightColour, const Vec3& target);
+
     // The weight operation of one ENV_SYSTEM_*.
     void SetSystemWeight(unsigned system, float weight);
     // The system weight kept after passing weight x m_bindBlend to the bound
@@ -233,6 +240,7 @@ public:
     uint8_t m_nightMods[MAP_ENV_GROUP_TYPES];
     TFArray<MapEnvCloudLayer> m_clouds;
     float m_cloudWeight;
+    CEnvClouds* m_cloudLayers = nullptr;  // live while the cloud weight is positive
     TFArray<MapEnvCutout> m_cutouts;
     TFArray<MapEnvParticleField> m_particleFields;
     float m_particleFieldWeight;

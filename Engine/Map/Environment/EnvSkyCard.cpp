@@ -17,6 +17,7 @@
 #include "Engine/Gr/GrTrans.h"
 #include "Engine/Map/Environment/EnvContext.h"
 #include "Engine/Map/Environment/EnvEnvironment.h"
+#include "Engine/Map/Environment/EnvSystemLive.h"
 #include "Engine/PostProc/PostProc.h"
 #include "EnvSkyCardPacks.h"
 
@@ -437,19 +438,7 @@ void CEnvSkyCardInst::UpdateCard(EnvSkyCardItem* card, float td, float weight, c
 // The environment's system
 
 void EnvSkyCardSetLive(CEnvSkyCardInst** inst, bool live, const CIEnvironment* environment, IEnvOwner* owner) {
-    if (!live) {
-        delete *inst;
-        *inst = nullptr;
-        return;
-    }
-    // Without a device (tools, servers) there is nothing to draw.
-    if (*inst || !environment->GetSkyCards()->Count() || !owner || !GrDeviceIsAvailable())
-        return;
-    CEnvContext* context = owner->GetEnvContext();
-    if (!context)
-        return;
-    *inst = new CEnvSkyCardInst();
-    (*inst)->Init(context->GetScene(), environment, context);
+    EnvSystemSetLive(inst, live, environment->GetSkyCards()->Count() != 0, environment, owner);
 }
 
 }  // namespace NMap::IEnv

@@ -4,6 +4,7 @@
 #include "Engine/Gr/GrBuild.h"
 #include "Engine/Gr/GrMaterialInt.h"
 #include "Engine/Gr/GrModel.h"
+#include "Engine/Gr/GrModelConstantTestUtil.h"
 #include "Engine/Gr/GrModelAppearance.h"
 #include "Engine/Gr/GrPackTestFile.h"
 #include "Engine/Gr/GrTextureTestUtil.h"
@@ -189,18 +190,6 @@ TEST(EnvSkyCardTest, TheSunsScreenPositionFollowsTheViewAndProjection) {
 
 // ---------------------------------------------------------------------------
 // The system on the recording device
-
-std::optional<std::array<float, 4>> SkyCardConstant(CIGrModel* model, uint32_t id) {
-    uint32_t count = 0;
-    const uint32_t* tokens = nullptr;
-    const GrVec4A* values = nullptr;
-    GrSubmodelGetConstants(model->m_submodel[0].renderData, &count, &tokens, &values);
-    for (uint32_t i = 0; i < count; ++i) {
-        if (tokens[i] == id)
-            return std::array<float, 4>{values[i].v[0], values[i].v[1], values[i].v[2], values[i].v[3]};
-    }
-    return std::nullopt;
-}
 
 bool SkyCardEnabled(CIGrModel* model) {
     return (model->m_submodel[0].flags & GrSubmodel::ENABLED) != 0;
@@ -452,14 +441,14 @@ TEST_F(EnvSkyCardDeviceTest, ShaderConstantsCarryTheBlendedValues) {
         for (unsigned i = 0; i < 4; ++i)
             EXPECT_NEAR((*got)[i], want[i], 1e-5f) << i;
     };
-    near(SkyCardConstant(Model(0), NEnvSc::ENV_SKY_CARD_CONSTANT_HAZE), {8.0f, 12.0f, 0.4375f * 0.7f, 0.15f});
-    near(SkyCardConstant(Model(0), NEnvSc::ENV_SKY_CARD_CONSTANT_LOOK), {0.35f, 0.8f, 0.0f, 0.0f});
-    near(SkyCardConstant(Model(0), NEnvSc::ENV_SKY_CARD_CONSTANT_SUN_DIR), {0.0f, 0.0f, -1.0f, 0.0f});
-    near(SkyCardConstant(Model(0), NEnvSc::ENV_SKY_CARD_CONSTANT_SUN), {1.0f, 0.9f, 0.8f, 1.75f * 1.25f});
+    near(GrModelTestConstant(Model(0), NEnvSc::ENV_SKY_CARD_CONSTANT_HAZE), {8.0f, 12.0f, 0.4375f * 0.7f, 0.15f});
+    near(GrModelTestConstant(Model(0), NEnvSc::ENV_SKY_CARD_CONSTANT_LOOK), {0.35f, 0.8f, 0.0f, 0.0f});
+    near(GrModelTestConstant(Model(0), NEnvSc::ENV_SKY_CARD_CONSTANT_SUN_DIR), {0.0f, 0.0f, -1.0f, 0.0f});
+    near(GrModelTestConstant(Model(0), NEnvSc::ENV_SKY_CARD_CONSTANT_SUN), {1.0f, 0.9f, 0.8f, 1.75f * 1.25f});
     // A sun colour that is not finite never reaches the device.
     m_sunColour = {std::numeric_limits<float>::infinity(), 0.5f, std::numeric_limits<float>::quiet_NaN()};
     Frame(0.75f, 0.5f);
-    near(SkyCardConstant(Model(0), NEnvSc::ENV_SKY_CARD_CONSTANT_SUN), {0.0f, 0.5f, 0.0f, 1.75f * 1.25f});
+    near(GrModelTestConstant(Model(0), NEnvSc::ENV_SKY_CARD_CONSTANT_SUN), {0.0f, 0.5f, 0.0f, 1.75f * 1.25f});
 }
 
 TEST_F(EnvSkyCardDeviceTest, TheSunCardHidesWithThePostProcessingStateAndResetsTheSun) {
@@ -583,7 +572,7 @@ TEST_F(EnvSkyCardDeviceTest, TheContextsFrameBuildsAndUpdatesTheGlobalsCards) {
     ASSERT_NE(inst, nullptr);
     EXPECT_TRUE(inst->IsBuilt());
     ASSERT_EQ(inst->GetCards().Count(), 1u);
-    const auto look = SkyCardConstant(inst->GetCards()[0].model, NEnvSc::ENV_SKY_CARD_CONSTANT_LOOK);
+    const auto look = GrModelTestConstant(inst->GetCards()[0].model, NEnvSc::ENV_SKY_CARD_CONSTANT_LOOK);
     ASSERT_TRUE(look.has_value());
     // The global's whole remainder: density 0.8 x weight 1.
     EXPECT_FLOAT_EQ((*look)[0], 0.8f);

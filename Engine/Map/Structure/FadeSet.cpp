@@ -1,184 +1,263 @@
 #include "Engine/Map/Structure/FadeSet.h"
 
+#include "Core/Collections/Hash.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-uint32_t FadeSetFilterWords(uint32_t bytes) {
-    if (bytes < 64)
-        return 2;
-    return bytes <= 65503 ? bytes / 32 : 2047;
+enum : uint32_t {
+    FADE_SET_MIN_FILTER_WORDS = 2,
+    FADE_SET_MAX_FILTER_WORDS = 2047,
+    FADE_SET_FREE_GROWTH = 64,
+};
+
+// The filter's three probes of an object: word and bit each. The hash takes
+// all eight bytes of the pointer, so objects that differ only in their upper
+// half do not share their bits.
+struct FadeSetProbe {
+    uint32_t word;
+    uint32_t bit;
+};
+
+void FadeSetProbes(const void* object, uint32_t words, FadeSetProbe (&probes)[3]) {
+    const uint32_t h = HashKey64(uint64_t(reinterpret_cast<uintptr_t>(object)));
+    probes[0] = {((h >> 5) & 63) % words, h & 31};
+    probes[1] = {((h >> 16) & 63) % words, (h >> 11) & 31};
+    probes[2] = {(h >> 27) % words, (h >> 22) & 31};
 }
 
-uint64_t FadeSetHash(const void* item) {
-    uint64_t h = uint64_t(reinterpret_cast<uintptr_t>(item));
-    h ^= h >> 33;
-    h *= 0xFF51AFD7ED558CCDull;
-    h ^= h >> 33;
-    h *= 0xC4CEB9FE1A85EC53ull;
-    return h ^ (h >> 33);
+bool FadeSetKeyBefore(float a, uint32_t indexA, float b, uint32_t indexB) {
+    return a < b || (a == b && indexA < indexB);
+}
+
+bool FadeSetObjectBefore(const void* a, const void* b) {
+    return reinterpret_cast<uintptr_t>(a) < reinterpret_cast<uintptr_t>(b);
+}
+
+// A NaN key is the worst.
+float FadeSetKey(float key) {
+    return std::isnan(key) ? INFINITY : key;
 }
 
 }  // namespace
 
-void CFadeSet::Init(uint32_t capacity, uint32_t filterBytes, float fadeSeconds, float hysteresis) {
-    m_capacity = capacity;
-    m_rate = fadeSeconds > 0 ? 1.0f / fadeSeconds : 1.0f;
-    m_replaceFactor = 1.0f + hysteresis;
-    m_entries.Trim(0);
-    m_entries.SetAlloc(capacity, 0);
-    m_filter.SetCount(FadeSetFilterWords(filterBytes));
-    MemZero(m_filter.Ptr(), size_t(m_filter.Count()) * sizeof(uint32_t));
+void CFadeSet::Init(uint32_t capacity, uint32_t filterBits, float fadeSeconds, float hysteresis) {
+    m_filter.SetCount(std::clamp<uint32_t>(filterBits / 32, FADE_SET_MIN_FILTER_WORDS, FADE_SET_MAX_FILTER_WORDS));
+    m_free.SetGrowSize(FADE_SET_FREE_GROWTH);
+    m_speed = fadeSeconds > 0 ? 1.0f / fadeSeconds : 1.0f;
+    m_factor = 1.0f + hysteresis;
+    m_entries.SetCount(capacity);
+    Reset();
 }
 
-void CFadeSet::Submit(uint32_t count, void* const* items, const float* keys, FadeSetKeep keep) {
-    if (!items || !keys)
+void CFadeSet::Reset() {
+    m_free.SetCount(m_entries.Count());
+    for (uint32_t i = 0; i < m_entries.Count(); ++i) {
+        m_entries[i] = {nullptr, FADE_SET_FADING_IN, 0.0f, UINT32_MAX};
+        m_free[i] = i;
+    }
+    std::fill(m_filter.begin(), m_filter.end(), 0u);
+}
+
+void CFadeSet::Update(uint32_t count, void* const* objects, const float* keys, FadeSetFadeTest fade) {
+    if (!objects || !keys)
         count = 0;
-    SelectCandidates(count, items, keys);
-    DropLostEntries(keep);
-    AddNewCandidates();
-    RebuildFilter(count, items);
+    SelectCandidates(count, objects, keys);
+    IndexMembers(count, objects, keys);
+    const Worst worst = SettleMembers(fade);
+    const uint32_t next = FillFreeEntries(fade);
+    if (!m_free.Count())
+        PushOutWorst(worst, next);
+    for (uint32_t i = 0; i < count; ++i) {
+        if (objects[i])
+            MarkSeen(objects[i]);
+    }
 }
 
-void CFadeSet::Update(float step) {
-    const float change = step * m_rate;
-    for (unsigned i = 0; i < m_entries.Count();) {
+void CFadeSet::Advance(float seconds) {
+    const float change = seconds * m_speed;
+    for (uint32_t i = 0; i < m_entries.Count(); ++i) {
         FadeSetEntry& entry = m_entries[i];
+        if (!entry.object)
+            continue;
         if (entry.state == FADE_SET_FADING_IN) {
-            entry.weight += change;
-            if (entry.weight >= 1.0f) {
-                entry.weight = 1.0f;
+            entry.alpha += change;
+            if (entry.alpha >= 1.0f) {
+                entry.alpha = 1.0f;
                 entry.state = FADE_SET_FULL;
             }
         } else if (entry.state == FADE_SET_FADING_OUT) {
-            entry.weight -= change;
-            if (entry.weight <= 0.0f) {
-                m_entries.Delete(i);
-                continue;
-            }
+            entry.alpha -= change;
+            if (entry.alpha <= 0.0f)
+                Free(i);
         }
-        ++i;
     }
 }
 
-// Insertion sort: stable, and safe with an inconsistent compare.
-void CFadeSet::Sort(FadeSetCompare compare) {
-    FadeSetEntry* entries = m_entries.Ptr();
-    for (unsigned i = 1; i < m_entries.Count(); ++i) {
-        const FadeSetEntry entry = entries[i];
-        unsigned j = i;
-        for (; j > 0 && compare(&entry, &entries[j - 1]) < 0; --j)
-            entries[j] = entries[j - 1];
-        entries[j] = entry;
-    }
-}
-
-const FadeSetEntry* CFadeSet::Next(const FadeSetEntry* iterator) const {
-    const FadeSetEntry* next = iterator ? iterator + 1 : m_entries.begin();
-    return next >= m_entries.begin() && next < m_entries.end() ? next : nullptr;
-}
-
-// The min(count, capacity × 5/4) non-null items with the smallest keys, best
-// first; a NaN key is the worst.
-void CFadeSet::SelectCandidates(uint32_t count, void* const* items, const float* keys) {
-    m_candidates.Trim(0);
-    for (uint32_t i = 0; i < count; ++i) {
-        if (items[i])
-            m_candidates.Push({items[i], std::isnan(keys[i]) ? INFINITY : keys[i], i});
-    }
-    const uint64_t limit = std::min<uint64_t>(m_candidates.Count(), uint64_t(m_capacity) * 5 / 4);
-    std::partial_sort(m_candidates.begin(), m_candidates.begin() + limit, m_candidates.end(),
-                      [](const Candidate& a, const Candidate& b) {
-                          return a.key < b.key || (a.key == b.key && a.index < b.index);
-                      });
-    m_candidates.Trim(unsigned(limit));
-}
-
-const CFadeSet::Candidate* CFadeSet::FindCandidate(const void* item) const {
-    for (const Candidate& candidate : m_candidates) {
-        if (candidate.item == item)
-            return &candidate;
+const FadeSetEntry* CFadeSet::Next(const FadeSetEntry* previous, void** object, float* alpha) const {
+    const FadeSetEntry* entry = previous ? previous + 1 : m_entries.begin();
+    if (entry < m_entries.begin())
+        entry = m_entries.end();
+    for (; entry < m_entries.end(); ++entry) {
+        if (entry->object) {
+            *object = entry->object;
+            *alpha = entry->alpha;
+            return entry;
+        }
     }
     return nullptr;
 }
 
-bool CFadeSet::HasEntry(const void* item) const {
-    for (const FadeSetEntry& entry : m_entries) {
-        if (entry.item == item)
-            return true;
+// Insertion sort: at most the capacity (63 in the renderer), and never out
+// of bounds whatever the compare answers. Members the compare finds equal
+// keep the order of the candidate list (the renderer's lights of one class
+// and depth stay in the scene's order).
+void CFadeSet::Sort(FadeSetCompare compare) {
+    FadeSetEntry* entries = m_entries.Ptr();
+    const auto before = [compare](const FadeSetEntry& a, const FadeSetEntry& b) {
+        if (!a.object || !b.object)
+            return a.object && !b.object;
+        const int order = compare(a.object, b.object);
+        return order < 0 || (order == 0 && a.listIndex < b.listIndex);
+    };
+    for (uint32_t i = 1; i < m_entries.Count(); ++i) {
+        const FadeSetEntry entry = entries[i];
+        uint32_t j = i;
+        for (; j > 0 && before(entry, entries[j - 1]); --j)
+            entries[j] = entries[j - 1];
+        entries[j] = entry;
     }
-    return false;
-}
-
-// Entries whose items lost their place go at once, or fade out when the
-// keep function lets them and they still show.
-void CFadeSet::DropLostEntries(FadeSetKeep keep) {
-    for (unsigned i = 0; i < m_entries.Count();) {
-        FadeSetEntry& entry = m_entries[i];
-        if (!FindCandidate(entry.item)) {
-            if (!(keep && entry.weight > 0.0f && keep(entry.item))) {
-                m_entries.Delete(i);
-                continue;
-            }
-            entry.state = FADE_SET_FADING_OUT;
-        }
-        ++i;
-    }
-}
-
-// Free entries take the best new candidates: full when the item is new,
-// fading in when it competed last time. Then at most one replacement.
-void CFadeSet::AddNewCandidates() {
-    for (const Candidate& candidate : m_candidates) {
-        if (HasEntry(candidate.item))
-            continue;
-        if (m_entries.Count() >= m_capacity) {
-            ReplaceWorst(candidate);
-            return;
-        }
-        const bool seen = FilterHas(candidate.item);
-        m_entries.Push({candidate.item, seen ? uint32_t(FADE_SET_FADING_IN) : uint32_t(FADE_SET_FULL),
-                        seen ? 0.0f : 1.0f});
+    m_free.SetCount(0);
+    for (uint32_t i = 0; i < m_entries.Count(); ++i) {
+        if (!entries[i].object)
+            m_free.Push(i);
     }
 }
 
-// The worst entry that is not fading out starts fading out when the
-// candidate beats it by the replacement factor.
-void CFadeSet::ReplaceWorst(const Candidate& candidate) {
-    FadeSetEntry* worst = nullptr;
-    float worstKey = 0;
-    for (FadeSetEntry& entry : m_entries) {
-        const Candidate* present = FindCandidate(entry.item);
-        if (entry.state == FADE_SET_FADING_OUT || !present)
-            continue;
-        if (!worst || present->key > worstKey) {
-            worst = &entry;
-            worstKey = present->key;
-        }
-    }
-    if (worst && candidate.key * m_replaceFactor < worstKey)
-        worst->state = FADE_SET_FADING_OUT;
+void CFadeSet::MarkSeen(const void* object) {
+    FadeSetProbe probes[3];
+    FadeSetProbes(object, m_filter.Count(), probes);
+    for (const FadeSetProbe& probe : probes)
+        m_filter[probe.word] |= 1u << probe.bit;
 }
 
-void CFadeSet::RebuildFilter(uint32_t count, void* const* items) {
-    MemZero(m_filter.Ptr(), size_t(m_filter.Count()) * sizeof(uint32_t));
-    const uint64_t bits = uint64_t(m_filter.Count()) * 32;
-    for (uint32_t i = 0; i < count && bits; ++i) {
-        const uint64_t h = FadeSetHash(items[i]);
-        for (const uint64_t bit : {h % bits, (h >> 32) % bits})
-            m_filter[unsigned(bit / 32)] |= 1u << (bit % 32);
-    }
-}
-
-bool CFadeSet::FilterHas(const void* item) const {
-    const uint64_t bits = uint64_t(m_filter.Count()) * 32;
-    if (!bits)
-        return false;
-    const uint64_t h = FadeSetHash(item);
-    for (const uint64_t bit : {h % bits, (h >> 32) % bits}) {
-        if (!(m_filter[unsigned(bit / 32)] & (1u << (bit % 32))))
+bool CFadeSet::WasSeen(const void* object) const {
+    FadeSetProbe probes[3];
+    FadeSetProbes(object, m_filter.Count(), probes);
+    for (const FadeSetProbe& probe : probes) {
+        if (!(m_filter[probe.word] & (1u << probe.bit)))
             return false;
     }
     return true;
+}
+
+// The min(count, capacity x 5/4) best candidates in key order (equal keys in
+// list order).
+void CFadeSet::SelectCandidates(uint32_t count, void* const* objects, const float* keys) {
+    m_best.SetCount(0);
+    for (uint32_t i = 0; i < count; ++i) {
+        if (objects[i])
+            m_best.Push({objects[i], FadeSetKey(keys[i]), i});
+    }
+    const uint32_t limit = uint32_t(std::min<uint64_t>(m_best.Count(), uint64_t(m_entries.Count()) * 5 / 4));
+    const auto before = [](const Candidate& a, const Candidate& b) {
+        return FadeSetKeyBefore(a.key, a.index, b.key, b.index);
+    };
+    // The best limit in linear time, then only those sorted.
+    if (limit < m_best.Count())
+        std::nth_element(m_best.begin(), m_best.begin() + limit, m_best.end(), before);
+    std::sort(m_best.begin(), m_best.begin() + limit, before);
+    m_best.SetCount(limit);
+}
+
+// The members sorted by object, each with the key and place of its first
+// candidate: one search among at most the capacity per candidate.
+void CFadeSet::IndexMembers(uint32_t count, void* const* objects, const float* keys) {
+    m_members.SetCount(0);
+    for (const FadeSetEntry& entry : m_entries) {
+        if (entry.object)
+            m_members.Push({entry.object, 0.0f, UINT32_MAX});
+    }
+    std::sort(m_members.begin(), m_members.end(),
+              [](const Member& a, const Member& b) { return FadeSetObjectBefore(a.object, b.object); });
+    for (uint32_t i = 0; i < count && m_members.Count(); ++i) {
+        Member* member = objects[i] ? FindMember(objects[i]) : nullptr;
+        if (member && member->index == UINT32_MAX)
+            *member = {objects[i], FadeSetKey(keys[i]), i};
+    }
+}
+
+CFadeSet::Member* CFadeSet::MemberPlace(const void* object) {
+    return std::lower_bound(m_members.begin(), m_members.end(), object,
+                            [](const Member& a, const void* b) { return FadeSetObjectBefore(a.object, b); });
+}
+
+CFadeSet::Member* CFadeSet::FindMember(const void* object) {
+    Member* found = MemberPlace(object);
+    return found != m_members.end() && found->object == object ? found : nullptr;
+}
+
+void CFadeSet::Free(uint32_t index) {
+    m_entries[index] = {nullptr, FADE_SET_FADING_IN, 0.0f, UINT32_MAX};
+    m_free.Push(index);
+}
+
+// Members that are still candidates stay (a fading-out one keeps fading out);
+// the others go at once, or fade out when the fade test asks for it and
+// they still show.
+CFadeSet::Worst CFadeSet::SettleMembers(FadeSetFadeTest fade) {
+    Worst worst = {nullptr, 0.0f};
+    for (uint32_t j = 0; j < m_entries.Count(); ++j) {
+        FadeSetEntry& entry = m_entries[j];
+        if (!entry.object)
+            continue;
+        const Member* member = FindMember(entry.object);
+        if (member && member->index != UINT32_MAX) {
+            entry.listIndex = member->index;
+            if (member->key > worst.key)
+                worst = {&entry, member->key};
+        } else if (!fade || !fade(entry.object) || entry.alpha <= 0.0f) {
+            Free(j);
+        } else {
+            entry.state = FADE_SET_FADING_OUT;
+            entry.listIndex = UINT32_MAX;
+        }
+    }
+    return worst;
+}
+
+// Free entries take the best candidates that are no members: at full
+// strength when the filter has never seen them and the fade test does not
+// ask for a fade, else fading in from 0. A placed object joins the members,
+// so an object listed twice takes one entry.
+uint32_t CFadeSet::FillFreeEntries(FadeSetFadeTest fade) {
+    uint32_t next = 0;
+    for (; next < m_best.Count() && m_free.Count(); ++next) {
+        const Candidate& candidate = m_best[next];
+        if (FindMember(candidate.object))
+            continue;
+        FadeSetEntry& entry = m_entries[m_free.Pop()];
+        entry = {candidate.object, FADE_SET_FADING_IN, 0.0f, candidate.index};
+        if (!(fade && fade(candidate.object)) && !WasSeen(candidate.object))
+            entry = {candidate.object, FADE_SET_FULL, 1.0f, candidate.index};
+        const Member* place = MemberPlace(candidate.object);
+        m_members.Insert(unsigned(place - m_members.begin()), {candidate.object, candidate.key, candidate.index});
+    }
+    return next;
+}
+
+// The worst member starts fading out when the best remaining candidate's
+// key times the hysteresis factor is below its key; that candidate takes the
+// freed entry at a later update.
+void CFadeSet::PushOutWorst(const Worst& worst, uint32_t next) {
+    if (!worst.entry)
+        return;
+    for (; next < m_best.Count() && worst.key > m_best[next].key * m_factor; ++next) {
+        if (!FindMember(m_best[next].object)) {
+            worst.entry->state = FADE_SET_FADING_OUT;
+            return;
+        }
+    }
 }
