@@ -47,8 +47,8 @@ bool ShadowExpandQuantized(const uint8_t* payload, uint32_t bytes, bool delta, f
                            ShadowTileRange* stored) {
     auto* block = static_cast<uint8_t*>(
         MEM_ALLOC(MEM_ARENA_ENVIRONMENT, SHADOW_TILE_EXPANDED_BYTES, SHADOW_MEM_CATEGORY_TILE));
-    const bool expanded =
-        block && bytes && CmpDecompress(block, SHADOW_TILE_EXPANDED_BYTES, payload, bytes, nullptr, 0);
+    // A payload longer than the block is no stream of it.
+    const bool expanded = block && bytes && bytes <= SHADOW_TILE_EXPANDED_BYTES && CmpDecompress(block, SHADOW_TILE_EXPANDED_BYTES, payload, bytes, nullptr, 0);
     if (expanded) {
         *stored = {ShadowReadFloat(block), ShadowReadFloat(block + 4)};
         ShadowDequantize(block, delta, samples);
