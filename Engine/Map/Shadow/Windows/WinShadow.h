@@ -35,6 +35,7 @@ public:
     IGrTexture2dWindow* Window() const { return m_window; }
     const CShadowTileCache& Tiles() const { return m_tiles; }
     bool HasShadowMap() const { return m_shadowDims[0] != 0; }
+    float NearShadowScale() const { return m_shadowScale; }
 
 private:
     void ReleaseWindow();
