@@ -26,6 +26,12 @@ IPackFile* ShadowOpenFile(const PackMapShadowExt& ext) {
     return PackFileLoadDefault(name, 0, nullptr);
 }
 
+// A map may be made and ended without a device (map tools, tests).
+void ShadowUnbindStage() {
+    if (GrDeviceIsAvailable())
+        GrDevSetTexture(nullptr, SHADOW_TEXTURE_STAGE);
+}
+
 Vec3 ShadowVec3(const float v[3]) {
     return {v[0], v[1], v[2]};
 }
@@ -41,18 +47,25 @@ void ShadowStoreVec3(float out[3], const Vec3& v) {
 CShadow::CShadow(NMap::IMap* map) : m_map(map) {
     m_shadowCamera = GrCameraCreate();
     GrCameraSetScene(m_shadowCamera, map ? map->GetScene() : nullptr);
-    m_whiteTexture = GrBuildColorTextureDefault(SHADOW_WHITE);
     ApplyPrefs();
 }
 
 CShadow::~CShadow() {
-    GrDevSetTexture(nullptr, SHADOW_TEXTURE_STAGE);
-    GrDevFlush();
+    ShadowUnbindStage();
+    if (GrDeviceIsAvailable())
+        GrDevFlush();
     if (m_shadowCamera)
         m_shadowCamera->DecRef();
     GrTextureRelease(m_whiteTexture);
     ReleaseWindow();
     m_tiles.Clear();
+}
+
+CIGrTexture* CShadow::WhiteTexture() {
+    // Made at first use: a map may be loaded before the device exists.
+    if (!m_whiteTexture)
+        m_whiteTexture = GrBuildColorTextureDefault(SHADOW_WHITE);
+    return m_whiteTexture;
 }
 
 float CShadow::GetScale() {
@@ -78,7 +91,7 @@ void CShadow::ApplyPrefs() {
     PostProcSetShadowSize(settings.nearMapSize);
     m_nearSoftness = settings.nearSoftness;
     if (!settings.baked)
-        GrDevSetTexture(nullptr, SHADOW_TEXTURE_STAGE);
+        ShadowUnbindStage();
     SetWindowSize(ShadowWindowSizeFor(detail, quality));
 }
 

@@ -38,6 +38,7 @@ public:
     float NearShadowScale() const { return m_shadowScale; }
 
 private:
+    CIGrTexture* WhiteTexture();
     void ReleaseWindow();
     void CreateWindow();
     void SetWindowSize(uint32_t size);

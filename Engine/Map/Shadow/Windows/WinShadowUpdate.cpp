@@ -59,13 +59,15 @@ float ShadowLerp(const float range[2], float fraction) {
 }  // namespace
 
 void CShadow::Advance(CIGrCamera* camera) {
+    if (!GrDeviceIsAvailable())
+        return;
     const Vec3* points = nullptr;
     if (m_shadowDims[0] && ShadowQualityFor(m_quality).baked && camera && GrCameraGetFrustum(camera)) {
         const Plane* planes = nullptr;
         GrCameraGetPlanesAndCorners(camera, &planes, &points);
     }
     if (!points || !m_window) {
-        GrDevSetTexture(m_whiteTexture, SHADOW_TEXTURE_STAGE);
+        GrDevSetTexture(WhiteTexture(), SHADOW_TEXTURE_STAGE);
         return;
     }
     float fraction = 1.0f;
