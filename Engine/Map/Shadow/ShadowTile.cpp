@@ -6,7 +6,6 @@
 #include "Engine/Map/Shadow/ShadowFormat.h"
 #include "Services/Compress/CmpApi.h"
 
-#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -80,25 +79,30 @@ bool ShadowTileExpand(uint32_t mode, const uint8_t* payload, uint32_t bytes, flo
     return ShadowExpandQuantized(payload, bytes, mode == SHADOW_TILE_DELTA, samples, stored);
 }
 
-void ShadowTileFilter(const float* samples, uint8_t* dest, uint32_t pitch) {
-    static constexpr float s_weights[3] = {0.5f, 1.0f, 0.5f};
-    const int32_t last = int32_t(SHADOW_TILE_DIM) - 1;
-    for (int32_t i = 0; i <= last; ++i) {
-        for (int32_t j = 0; j <= last; ++j) {
-            float sum = 0.0f;
-            float sumSquares = 0.0f;
-            for (int32_t di = -1; di <= 1; ++di) {
-                const int32_t row = std::clamp(i + di, 0, last);
-                for (int32_t dj = -1; dj <= 1; ++dj) {
-                    const float weight = s_weights[di + 1] * s_weights[dj + 1];
-                    const float sample = samples[row * int32_t(SHADOW_TILE_DIM) + std::clamp(j + dj, 0, last)];
-                    sum += weight * sample;
-                    sumSquares += weight * sample * sample;
-                }
-            }
-            float* texel = ShadowTexel(dest, pitch, uint32_t(i), uint32_t(j));
-            texel[0] = sum / 4.0f;
-            texel[1] = sumSquares / 4.0f;
+void ShadowTileFilter(const float* samples, float* scratch, uint8_t* dest, uint32_t pitch) {
+    // The weights are (1/2, 1, 1/2) across times (1/2, 1, 1/2) down: one
+    // pass along the rows into scratch (sums, then sums of squares), one
+    // down the columns into the page.
+    const uint32_t dim = SHADOW_TILE_DIM;
+    float* rowSums = scratch;
+    float* rowSquares = scratch + SHADOW_TILE_SAMPLES;
+    for (uint32_t i = 0; i < dim; ++i) {
+        const float* row = samples + i * dim;
+        for (uint32_t j = 0; j < dim; ++j) {
+            const float left = row[j ? j - 1 : 0];
+            const float centre = row[j];
+            const float right = row[j + 1 < dim ? j + 1 : dim - 1];
+            rowSums[i * dim + j] = 0.5f * left + centre + 0.5f * right;
+            rowSquares[i * dim + j] = 0.5f * left * left + centre * centre + 0.5f * right * right;
+        }
+    }
+    for (uint32_t i = 0; i < dim; ++i) {
+        const uint32_t up = (i ? i - 1 : 0) * dim;
+        const uint32_t down = (i + 1 < dim ? i + 1 : dim - 1) * dim;
+        for (uint32_t j = 0; j < dim; ++j) {
+            float* texel = ShadowTexel(dest, pitch, i, j);
+            texel[0] = (0.5f * rowSums[up + j] + rowSums[i * dim + j] + 0.5f * rowSums[down + j]) / 4.0f;
+            texel[1] = (0.5f * rowSquares[up + j] + rowSquares[i * dim + j] + 0.5f * rowSquares[down + j]) / 4.0f;
         }
     }
 }
@@ -117,12 +121,14 @@ void ShadowTileDecode(uint32_t mode, const uint8_t* payload, uint32_t bytes, uin
         if (decoded)
             ShadowTileFillConstant(ShadowReadFloat(payload), dest, pitch);
     } else {
-        auto* samples = static_cast<float*>(
-            MEM_ALLOC(MEM_ARENA_ENVIRONMENT, SHADOW_TILE_SAMPLES * sizeof(float), SHADOW_MEM_CATEGORY_SCRATCH));
+        // The samples, then the filter's scratch.
+        auto* samples = static_cast<float*>(MEM_ALLOC(
+            MEM_ARENA_ENVIRONMENT, SHADOW_TILE_FILTER_SCRATCH_FLOATS * sizeof(float) + SHADOW_TILE_SAMPLES * sizeof(float),
+            SHADOW_MEM_CATEGORY_SCRATCH));
         ShadowTileRange stored = {};
         decoded = samples && ShadowTileExpand(mode, payload, bytes, samples, &stored);
         if (decoded) {
-            ShadowTileFilter(samples, dest, pitch);
+            ShadowTileFilter(samples, samples + SHADOW_TILE_SAMPLES, dest, pitch);
             *range = stored;
         }
         MemFree(samples);

@@ -23,8 +23,10 @@ bool ShadowTileExpand(uint32_t mode, const uint8_t* payload, uint32_t bytes, flo
 
 // The page from the samples, each texel the 3 x 3 weighted mean of its
 // neighbourhood (corners 1/4, edges 1/2, centre 1; the tile's border
-// sample repeated outside it) and of the squares.
-void ShadowTileFilter(const float* samples, uint8_t* dest, uint32_t pitch);
+// sample repeated outside it) and of the squares. scratch holds
+// SHADOW_TILE_FILTER_SCRATCH_FLOATS floats.
+inline constexpr uint32_t SHADOW_TILE_FILTER_SCRATCH_FLOATS = 2 * 64 * 64;
+void ShadowTileFilter(const float* samples, float* scratch, uint8_t* dest, uint32_t pitch);
 
 // Every texel of the page (value, value x value).
 void ShadowTileFillConstant(float value, uint8_t* dest, uint32_t pitch);

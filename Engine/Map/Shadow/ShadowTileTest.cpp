@@ -112,7 +112,8 @@ TEST(ShadowTileTest, BorderTexelsRepeatTheBorderSample) {
     samples[last * SHADOW_TILE_DIM + last] = 8.0f;
     samples[5] = 2.0f;  // on the top edge
     ShadowTestPage page;
-    ShadowTileFilter(samples.data(), page.bytes.data(), kPitch);
+    std::vector<float> scratch(SHADOW_TILE_FILTER_SCRATCH_FLOATS);
+    ShadowTileFilter(samples.data(), scratch.data(), page.bytes.data(), kPitch);
     EXPECT_FLOAT_EQ(page.Texel(0, 0)[0], 4.0f * 2.25f / 4.0f);
     EXPECT_FLOAT_EQ(page.Texel(0, 0)[1], 16.0f * 2.25f / 4.0f);
     EXPECT_FLOAT_EQ(page.Texel(last, last)[0], 8.0f * 2.25f / 4.0f);
