@@ -7,7 +7,6 @@
 #include "Bench/BenchRatioReporter.h"
 #include "Engine/Map/Shadow/ShadowFormat.h"
 #include "Engine/Map/Shadow/Windows/WinShadowTiles.h"
-#include "Services/Compress/CmpApi.h"
 #include "Services/JobManager/JobManager.h"
 
 #include <benchmark/benchmark.h>
@@ -24,29 +23,15 @@ constexpr uint32_t BENCH_PAGE_PITCH = SHADOW_TILE_DIM * SHADOW_TEXEL_BYTES;
 constexpr size_t BENCH_PAGE_BYTES = size_t(BENCH_PAGE_PITCH) * SHADOW_TILE_DIM;
 constexpr double BENCH_MIN_SECONDS = 0.5;
 
-// A delta tile of gently rolling ground: the payload the archive codec
-// makes of it.
-std::vector<uint8_t> BenchTilePayload(uint32_t seed) {
-    std::vector<uint8_t> block(SHADOW_TILE_EXPANDED_BYTES);
-    const float min = float(seed % 7);
-    const float max = min + 50.0f;
-    std::memcpy(block.data(), &min, 4);
-    std::memcpy(block.data() + 4, &max, 4);
-    uint16_t previous = 0;
+// A delta tile of gently rolling ground, as the archive codec packs it.
+ShadowTileData BenchTile(uint32_t seed) {
+    std::vector<uint16_t> q(SHADOW_TILE_SAMPLES);
     for (uint32_t k = 0; k < SHADOW_TILE_SAMPLES; ++k) {
         const float x = float(k % SHADOW_TILE_DIM + seed);
         const float y = float(k / SHADOW_TILE_DIM);
-        const auto q = uint16_t(32767.0f + 30000.0f * std::sin(x * 0.05f) * std::cos(y * 0.07f));
-        const auto value = uint16_t(q - previous);
-        previous = q;
-        block[8 + 2 * k] = uint8_t(value);
-        block[9 + 2 * k] = uint8_t(value >> 8);
+        q[k] = uint16_t(32767.0f + 30000.0f * std::sin(x * 0.05f) * std::cos(y * 0.07f));
     }
-    std::vector<uint8_t> payload(block.size());
-    unsigned bytes = 0;
-    CmpCompress(payload.data(), &bytes, block.data(), unsigned(block.size()), nullptr, 0, 0);
-    payload.resize(bytes);
-    return payload;
+    return ShadowEncodeTile(SHADOW_TILE_DELTA, float(seed % 7), float(seed % 7) + 50.0f, q.data());
 }
 
 void BM_DecodeVsMemcpy(benchmark::State& state) {
@@ -55,8 +40,8 @@ void BM_DecodeVsMemcpy(benchmark::State& state) {
     cache.Init(BENCH_TILES_X, BENCH_TILES_Y);
     for (uint32_t y = 0; y < BENCH_TILES_Y; ++y) {
         for (uint32_t x = 0; x < BENCH_TILES_X; ++x) {
-            const std::vector<uint8_t> payload = BenchTilePayload(y * BENCH_TILES_X + x);
-            cache.SetTile(x, y, SHADOW_TILE_DELTA, payload.data(), uint32_t(payload.size()));
+            const ShadowTileData tile = BenchTile(y * BENCH_TILES_X + x);
+            cache.SetTile(x, y, tile.compressionMode, tile.payload.data(), uint32_t(tile.payload.size()));
         }
     }
     const size_t pages = size_t(BENCH_TILES_X) * BENCH_TILES_Y;

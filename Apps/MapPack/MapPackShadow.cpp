@@ -2,7 +2,6 @@
 
 #include "Apps/MapPack/MapPack.h"
 #include "Apps/MapPack/MapPackWords.h"
-#include "Services/Compress/CmpApi.h"
 #include "Services/Packfile/PackFile.h"
 
 #include <cstring>
@@ -20,25 +19,12 @@ ShadowTileData MpkShadowConstant(float value) {
     return {SHADOW_TILE_CONSTANT, payload};
 }
 
-// The ramp's block, its u16 values as differences for delta tiles, packed
-// with the archive codec.
+// The ramp from min at the tile's west edge to max at its east edge.
 ShadowTileData MpkShadowRamp(uint32_t mode, float min, float max) {
-    std::vector<uint8_t> block(SHADOW_TILE_EXPANDED_BYTES);
-    std::memcpy(block.data(), &min, 4);
-    std::memcpy(block.data() + 4, &max, 4);
-    uint16_t previous = 0;
-    for (uint32_t k = 0; k < SHADOW_TILE_SAMPLES; ++k) {
-        const auto q = uint16_t((k % SHADOW_TILE_DIM) * kMpkShadowQuantMax / (SHADOW_TILE_DIM - 1));
-        const uint16_t value = mode == SHADOW_TILE_DELTA ? uint16_t(q - previous) : q;
-        previous = q;
-        block[8 + 2 * k] = uint8_t(value);
-        block[9 + 2 * k] = uint8_t(value >> 8);
-    }
-    std::vector<uint8_t> payload(block.size());
-    unsigned bytes = 0;
-    CmpCompress(payload.data(), &bytes, block.data(), unsigned(block.size()), nullptr, 0, 0);
-    payload.resize(bytes);
-    return {mode, payload};
+    std::vector<uint16_t> q(SHADOW_TILE_SAMPLES);
+    for (uint32_t k = 0; k < SHADOW_TILE_SAMPLES; ++k)
+        q[k] = uint16_t((k % SHADOW_TILE_DIM) * kMpkShadowQuantMax / (SHADOW_TILE_DIM - 1));
+    return ShadowEncodeTile(mode, min, max, q.data());
 }
 
 bool MpkShadow(CMpkWords& words, SMapPackDesc* desc, std::string* reason) {

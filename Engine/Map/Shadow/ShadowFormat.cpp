@@ -1,5 +1,6 @@
 #include "Engine/Map/Shadow/ShadowFormat.h"
 
+#include "Services/Compress/CmpApi.h"
 #include "Services/Packfile/PackRecordHeap.h"
 
 #include <algorithm>
@@ -52,6 +53,24 @@ uint32_t ShadowTileCount(int32_t dims, int32_t tileDims) {
     if (tileDims <= 0 || dims < 0)
         return 0;
     return uint32_t((int64_t(dims) + tileDims - 1) / tileDims);
+}
+
+ShadowTileData ShadowEncodeTile(uint32_t mode, float min, float max, const uint16_t* q) {
+    std::vector<uint8_t> block(SHADOW_TILE_EXPANDED_BYTES);
+    std::memcpy(block.data(), &min, sizeof(min));
+    std::memcpy(block.data() + 4, &max, sizeof(max));
+    uint16_t previous = 0;
+    for (uint32_t k = 0; k < SHADOW_TILE_SAMPLES; ++k) {
+        const uint16_t value = mode == SHADOW_TILE_DELTA ? uint16_t(q[k] - previous) : q[k];
+        previous = q[k];
+        block[8 + 2 * k] = uint8_t(value);
+        block[9 + 2 * k] = uint8_t(value >> 8);
+    }
+    std::vector<uint8_t> payload(block.size());
+    unsigned bytes = 0;
+    CmpCompress(payload.data(), &bytes, block.data(), unsigned(block.size()), nullptr, 0, 0);
+    payload.resize(bytes);
+    return {mode, payload};
 }
 
 bool ShadowWriteChunk(IPackFile* file, const ShadowChunkData& data) {

@@ -75,6 +75,11 @@ struct ShadowChunkData {
     std::vector<ShadowTileData> tiles;
 };
 
+// A quantised tile (mode 1 or 2) of the samples' 4,096 quantised values q
+// (row by row, sample = min + (max - min) q / 65534), stored as differences
+// for mode 2, packed with the archive codec.
+ShadowTileData ShadowEncodeTile(uint32_t mode, float min, float max, const uint16_t* q);
+
 // Writes chunk "shad" version 1 into the pack file; false when it could not.
 bool ShadowWriteChunk(IPackFile* file, const ShadowChunkData& data);
 // Writes chunk "shex" version 1 naming the shadow file.
