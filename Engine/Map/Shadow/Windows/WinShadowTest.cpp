@@ -8,10 +8,13 @@
 #include "Engine/Map/MapData.h"
 #include "Engine/Map/MapPrefs.h"
 #include "Engine/Map/Shadow/ShadowTestUtil.h"
+#include "Tests/TestFolder.h"
 #include "Tests/TestJobManager.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 namespace {
@@ -168,6 +171,47 @@ TEST_F(WinShadowTest, AShadowFileNameOutsideTheDataOrMissingGivesNoBakedShadows)
         m_shadow->Advance(m_camera);
         EXPECT_EQ(Locks(), 0u);
     }
+}
+
+// A map whose "shex" names its shadow file inside the game data (here the
+// working folder) takes the tiles from it; a shadow file without chunk
+// "shad" gives none.
+TEST_F(WinShadowTest, TheShadowFileNamedByTheMapHoldsItsTiles) {
+    CTestFolder folder("ShadowFiles");
+    ASSERT_TRUE(folder.Valid());
+    struct WorkingFolder {
+        std::filesystem::path old = std::filesystem::current_path();
+        ~WorkingFolder() { std::filesystem::current_path(old); }
+    } working;
+    std::filesystem::current_path(folder.Path(""));
+    std::filesystem::create_directory("maps");
+    struct Case {
+        const char* name;
+        bool withChunk;
+    };
+    for (const Case& c : {Case{"a shadow file", true}, Case{"a shadow file without tiles", false}}) {
+        SCOPED_TRACE(c.name);
+        IPackFile* shadowFile = PackFileCreateEmpty(MAP_SHADOW_FILE_TYPE);
+        if (c.withChunk) {
+            ASSERT_TRUE(ShadowWriteChunk(shadowFile, WinShadowTestChunk(4)));
+        }
+        TFArray<uint8_t> bytes;
+        shadowFile->Save(&bytes);
+        shadowFile->Release();
+        std::ofstream("maps/t.cvmap2Shadow", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.Ptr()), std::streamsize(bytes.Count()));
+        IPackFile* map = PackFileCreateEmpty(MapFileType(MAP_TYPE_CLIENT, 0));
+        const int32_t dims[2] = {256, 256};
+        ASSERT_TRUE(ShadowWriteExtChunk(map, u"maps/t.cvmap2Shadow", dims));
+        m_asserts.Clear();
+        m_shadow.reset(static_cast<CShadow*>(ShadowCreate(nullptr, nullptr, map)));
+        map->Release();
+        EXPECT_EQ(m_shadow->HasShadowMap(), c.withChunk);
+        EXPECT_EQ(m_shadow->Tiles().TilesX(), c.withChunk ? 4u : 0u);
+        EXPECT_EQ(m_asserts.Texts(), c.withChunk ? std::vector<std::string>{} : std::vector<std::string>{"chunk"});
+        m_asserts.Clear();
+    }
+    m_shadow.reset();
 }
 
 TEST_F(WinShadowTest, TheWindowMovesOnlyWhenTheFootprintLeavesIt) {
