@@ -9,6 +9,7 @@
 #include "Apps/MapPack/MapPackEnv.h"
 #include "Apps/MapPack/MapPackLight.h"
 #include "Apps/MapPack/MapPackProp.h"
+#include "Apps/MapPack/MapPackShadow.h"
 #include "Engine/Map/Area/Area.h"
 #include "Engine/Map/Collide/CollideWrite.h"
 #include "Engine/Map/River/RiverWrite.h"
@@ -160,6 +161,7 @@ struct SMapPackDesc {
     SMapPackZones zones;                          // chunk "zon2" when any definition or zone
     std::vector<SMapPackDecal> decals;            // chunk "dcal" when any
     SMapPackOcclusionTome occlusionTome;          // chunk "octm" when given
+    SMapPackShadow shadow;  // chunk "shad", or "shex" and the shadow file (MapPackShadow.h)
 };
 
 // Lines (# starts a comment; numbers are decimal, or hexadecimal after 0x):
@@ -203,6 +205,7 @@ struct SMapPackDesc {
 //   ground-cover zones (MapPackProp.cpp, MapPackObstacle.cpp, MapPackZone.cpp)
 //   decal... statements: the static decals (MapPackDecal.cpp)
 //   occlusiontome <enable> [<byte>...]: chunk "octm" (MapPackOcclusion.cpp)
+//   shadow and shadowtile statements: the baked shadow map (MapPackShadow.h)
 // rect, flags and guid make chunk "parm"; blocks and block lines chunk
 // "bloc"; shore lines chunk "shor"; surface lines chunk "surf" (a chunk or
 // prop named again gets one more override). False with the line and the fault in

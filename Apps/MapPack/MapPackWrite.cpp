@@ -192,6 +192,11 @@ bool MpkMapFile(const SMapPackDesc& desc, std::vector<uint8_t>* bytes, std::stri
         *error = "the rivers did not fit in the writer's heap";
         return false;
     }
+    if (!MapPackShadowWrite(desc, file)) {
+        file->Release();
+        *error = "the shadow map did not fit in the writer's heap";
+        return false;
+    }
     *bytes = MpkSave(file);
     return true;
 }
@@ -239,7 +244,8 @@ bool MapPackBuild(const SMapPackDesc& desc, const std::string& mapName, std::vec
     return MapPackRiverFiles(desc, mapName, files, error) && MapPackCollideFiles(desc, files, error) &&
            MapPackTerrainArtFiles(desc, files, error) && MapPackCubeFiles(desc, files, error) &&
            MapPackSkyCardArtFiles(desc, files, error) && MapPackSkyArtFiles(desc, files, error) &&
-           MapPackEnvFieldArtFiles(desc, files, error) && MapPackEnvCloudArtFiles(desc, files, error);
+           MapPackEnvFieldArtFiles(desc, files, error) && MapPackEnvCloudArtFiles(desc, files, error) &&
+           MapPackShadowFiles(desc, files, error);
 }
 
 IPackFile* MapPackOpen(const SMapPackDesc& desc, std::string* error) {

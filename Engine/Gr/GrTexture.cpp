@@ -155,6 +155,12 @@ void GrTextureUnlock(CIGrTexture* texture, uint32_t flags, const ImgRect* rect) 
         texture->Data()->Unlock(flags, rect);
 }
 
+void GrTextureUnlockRects(CIGrTexture* texture, unsigned rectCount, const ImgRect* rects) {
+    ASSERTMSG(texture, "texturePtr");
+    if (texture)
+        texture->Data()->UnlockRects(rectCount, rects);
+}
+
 GrDdiTexture* GrTextureFindDeviceTexture(int32_t ddiId) {
     CIGrIdObject* object = GrIdLookup(DDI_ID_TEXTURE_DATA, ddiId);
     if (!object)

@@ -106,6 +106,9 @@ unsigned GrTextureGetFileName(const CIGrTexture* texture, char16_t* buffer, unsi
 // the lock ended before it binds the texture.
 void* GrTextureLock(CIGrTexture* texture, uint32_t* pitch, FGrTextureLockRelease release, void* context);
 void GrTextureUnlock(CIGrTexture* texture, uint32_t flags, const ImgRect* rect);
+// Ends a lock of GrTextureLock and uploads only the listed rectangles of
+// the first level (none: nothing changed); CPU bits need no upload.
+void GrTextureUnlockRects(CIGrTexture* texture, unsigned rectCount, const ImgRect* rects);
 // The current device texture of the texture data of a driver-layer id;
 // null for an unknown id or data without one.
 GrDdiTexture* GrTextureFindDeviceTexture(int32_t ddiId);

@@ -185,6 +185,17 @@ void CIGrTexture2dData::Unlock(uint32_t, const ImgRect*) {
     DdiTextureUnlock(m_deviceTexture, 0);
 }
 
+void CIGrTexture2dData::UnlockRects(unsigned rectCount, const ImgRect* rects) {
+    m_lockRelease = nullptr;
+    m_lockContext = nullptr;
+    if (m_bits)
+        return;
+    TFArray<GrDdiRect> deviceRects(MEM_ARENA_TEMP, rectCount);
+    for (unsigned i = 0; i < rectCount; ++i)
+        deviceRects[i] = {int32_t(rects[i].x0), int32_t(rects[i].y0), int32_t(rects[i].x1), int32_t(rects[i].y1)};
+    DdiTextureUnlockRects(m_deviceTexture, 0, rectCount, deviceRects.Ptr());
+}
+
 // ---- Device textures ----
 
 void CIGrTexture2dData::SetDeviceTexture(GrDdiTexture* texture) {

@@ -35,6 +35,8 @@ public:
     virtual bool SaveToFile(const char16_t* path) = 0;
     virtual uint32_t EndLock() = 0;
     virtual void Unlock(uint32_t flags, const ImgRect* rect) = 0;
+    // Kinds without rectangle uploads end the lock as a whole.
+    virtual void UnlockRects(unsigned, const ImgRect*) { Unlock(0, nullptr); }
 
     CIGrTexture* ReadOnlyTexture() const { return m_readOnlyTexture; }
 
@@ -81,6 +83,7 @@ public:
     bool SaveToFile(const char16_t* path) override;
     uint32_t EndLock() override;
     void Unlock(uint32_t flags, const ImgRect* rect) override;
+    void UnlockRects(unsigned rectCount, const ImgRect* rects) override;
 
     // The data's flags for creation flags.
     static uint32_t ConvertTo2dDataFlags(uint32_t flags);

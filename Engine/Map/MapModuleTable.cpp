@@ -18,6 +18,7 @@
 #include "Engine/Map/Occlusion/Occlusion.h"
 #include "Engine/Map/Prop/PrApi.h"
 #include "Engine/Map/River/River.h"
+#include "Engine/Map/Shadow/Shadow.h"
 #include "Engine/Map/Shore2/Shore.h"
 #include "Engine/Map/Surface/Surface.h"
 #include "Engine/Map/Terrain/Terrain.h"
@@ -85,7 +86,7 @@ const MapModuleInfo s_builtInModules[] = {
      MapModuleDelete, nullptr},
     MapModuleClient(MAP_MODULE_RIVER, u"River", MAP_DEP_PARAMS, RiverCreate, RiverDestroy,
                     RiverCopyChunk),
-    MapModuleClient(MAP_MODULE_SHADOW, u"Shadow", MAP_DEP_PARAMS),
+    MapModuleClient(MAP_MODULE_SHADOW, u"Shadow", MAP_DEP_PARAMS, ShadowCreate, MapModuleDelete),
     MapModuleClient(MAP_MODULE_SHORE, u"Shore", MapModuleBit(MAP_MODULE_TERRAIN_CLIENT), ShoreCreate,
                     ShoreDestroy, ShoreCopyChunk),
     MapModuleClient(MAP_MODULE_TERRAIN_CLIENT, u"TerrainClient",

@@ -98,6 +98,10 @@ public:
     HRESULT GetDesc(D3DSURFACE_DESC* desc) override;
     HRESULT LockRect(D3DLOCKED_RECT* locked, const WinRect* rect, uint32_t flags) override;
     HRESULT UnlockRect() override;
+    // A rectangle marked changed during a lock: the unlock then writes back
+    // only the marked rectangles of the locked box (null: all of it).
+    // Outside a lock there is nothing to do (no copy is kept apart).
+    void MarkDirty(const WinRect* rect);
 
     const D3DSURFACE_DESC& Desc() const { return m_desc; }
     const SD3d9GlFormat& Format() const { return *m_format; }
@@ -124,6 +128,11 @@ private:
     uint32_t m_lockFlags = 0;
     SD3d9GlBox m_lockBox = {};
     CD3d9GlStaging m_staging;
+    // Writes the lock's staging copy back: the marked boxes, or all of it.
+    void WriteBack();
+
+    std::vector<SD3d9GlBox> m_dirtyBoxes;  // of the lock in progress; empty: the whole box
+    bool m_dirtyWhole = false;
 };
 
 // What every texture kind shares: the GL texture and the creation values.
@@ -173,7 +182,8 @@ public:
     HRESULT LockRect(uint32_t level, D3DLOCKED_RECT* locked, const WinRect* rect,
                      uint32_t flags) override;
     HRESULT UnlockRect(uint32_t level) override;
-    HRESULT AddDirtyRect(const WinRect*) override { return D3D_OK; }
+    // Narrows the write-back of a lock of the top level in progress.
+    HRESULT AddDirtyRect(const WinRect* rect) override;
 
     const CD3d9GlTextureCore& Core() const { return m_core; }
 

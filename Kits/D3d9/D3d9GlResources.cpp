@@ -248,7 +248,44 @@ HRESULT CD3d9GlSurface::LockRect(D3DLOCKED_RECT* locked, const WinRect* rect, ui
     m_locked = true;
     m_lockFlags = flags;
     m_lockBox = box;
+    m_dirtyBoxes.clear();
+    m_dirtyWhole = false;
     return D3D_OK;
+}
+
+void CD3d9GlSurface::WriteBack() {
+    const SD3d9GlApi& gl = m_device->Gl();
+    if (m_dirtyWhole || m_dirtyBoxes.empty()) {
+        D3d9GlWriteImage(gl, m_image, *m_format, m_lockBox, m_staging.Data(), m_staging.Size());
+        return;
+    }
+    // Rows of the staging copy are the locked box's.
+    const uint32_t pitch = D3dKitRowPitch(m_desc.Format, m_lockBox.width);
+    gl.PixelStorei(GL_UNPACK_ROW_LENGTH, GLint(m_lockBox.width));
+    for (const SD3d9GlBox& box : m_dirtyBoxes) {
+        const uint32_t offset = D3d9GlOffset(m_desc.Format, pitch, box.x - m_lockBox.x, box.y - m_lockBox.y);
+        D3d9GlWriteImage(gl, m_image, *m_format, box, m_staging.Data() + offset, m_staging.Size() - offset);
+    }
+    gl.PixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+}
+
+void CD3d9GlSurface::MarkDirty(const WinRect* rect) {
+    if (!m_locked || InMemory())
+        return;
+    SD3d9GlBox box;
+    // Only whole rows of a plain format can be written apart.
+    if (!rect || D3dKitIsBlockFormat(m_desc.Format) ||
+        !D3d9GlRectBox(rect, m_desc.Format, m_desc.Width, m_desc.Height, &box)) {
+        m_dirtyWhole = true;
+        return;
+    }
+    // The part inside the locked box.
+    const uint32_t x0 = std::max(box.x, m_lockBox.x);
+    const uint32_t y0 = std::max(box.y, m_lockBox.y);
+    const uint32_t x1 = std::min(box.x + box.width, m_lockBox.x + m_lockBox.width);
+    const uint32_t y1 = std::min(box.y + box.height, m_lockBox.y + m_lockBox.height);
+    if (x0 < x1 && y0 < y1)
+        m_dirtyBoxes.push_back({x0, y0, 0, x1 - x0, y1 - y0, 1});
 }
 
 HRESULT CD3d9GlSurface::UnlockRect() {
@@ -259,7 +296,9 @@ HRESULT CD3d9GlSurface::UnlockRect() {
         return D3D_OK;
     m_device->Use();
     if (!(m_lockFlags & D3DLOCK_READONLY))
-        D3d9GlWriteImage(m_device->Gl(), m_image, *m_format, m_lockBox, m_staging.Data(), m_staging.Size());
+        WriteBack();
+    m_dirtyBoxes.clear();
+    m_dirtyWhole = false;
     if (m_image.level == 0 && (m_desc.Usage & D3DUSAGE_AUTOGENMIPMAP))
         m_device->Gl().GenerateTextureMipmap(m_image.texture);
     m_staging.Give(m_device);
@@ -391,6 +430,12 @@ HRESULT CD3d9GlTexture::LockRect(uint32_t level, D3DLOCKED_RECT* locked, const W
 
 HRESULT CD3d9GlTexture::UnlockRect(uint32_t level) {
     return m_core.UnlockRect(0, level);
+}
+
+HRESULT CD3d9GlTexture::AddDirtyRect(const WinRect* rect) {
+    if (CD3d9GlSurface* top = m_core.Surface(0, 0))
+        top->MarkDirty(rect);
+    return D3D_OK;
 }
 
 CD3d9GlCubeTexture::CD3d9GlCubeTexture(CD3d9GlDevice* device, const SD3d9GlFormat& format,

@@ -565,3 +565,48 @@ TEST_F(D3d9GlResourcesTest, VertexInputDescribesItself) {
 }
 
 }  // namespace
+
+namespace {
+
+// Rectangles marked dirty during a lock of the top level are all the
+// unlock writes back; without any (or with a null one) the whole box goes.
+TEST_F(D3d9GlResourcesTest, DirtyRectanglesOfALockNarrowItsWriteBack) {
+    struct SCase {
+        const char* name;
+        std::vector<WinRect> rects;  // {-1, ...}: a null rectangle
+        bool whole;
+    };
+    const SCase cases[] = {
+        {"none", {}, true},
+        {"one", {{2, 1, 6, 4}}, false},
+        {"two", {{0, 0, 2, 2}, {6, 6, 8, 8}}, false},
+        {"null", {{-1, -1, -1, -1}}, true},
+    };
+    constexpr uint32_t kRowBytes = 8 * 4;
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto texture = Texture(8, 8, 1, D3DFMT_A8R8G8B8);
+        ASSERT_TRUE(texture);
+        const std::vector<uint8_t> first = GlTestPattern(kRowBytes * 8, 1);
+        std::vector<uint8_t> second = GlTestPattern(kRowBytes * 8, 2);
+        GlTestWriteLevel(texture.get(), 0, nullptr, kRowBytes, first);
+        D3DLOCKED_RECT locked;
+        ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+        GlTestCopyRows(locked, kRowBytes, 8, second.data(), true);
+        for (const WinRect& rect : c.rects)
+            EXPECT_EQ(texture->AddDirtyRect(rect.left < 0 ? nullptr : &rect), D3D_OK);
+        ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
+        const std::vector<uint8_t> read = GlTestReadLevel(texture.get(), 0, kRowBytes, 8);
+        for (int32_t y = 0; y < 8; ++y) {
+            for (int32_t x = 0; x < 8; ++x) {
+                bool dirty = c.whole;
+                for (const WinRect& rect : c.rects)
+                    dirty |= x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
+                const size_t at = size_t(y) * kRowBytes + size_t(x) * 4;
+                ASSERT_EQ(std::memcmp(&read[at], &(dirty ? second : first)[at], 4), 0) << x << ", " << y;
+            }
+        }
+    }
+}
+
+}  // namespace

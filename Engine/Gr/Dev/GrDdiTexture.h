@@ -60,6 +60,8 @@ void DdiTextureRegister(GrDdiTexture* texture, int32_t textureDataId);
 bool DdiTextureLock(GrDdiTexture* texture, uint32_t level, GrDdiLock* lock);
 // Checked. Unlocks the level; the whole level counts as changed.
 void DdiTextureUnlock(GrDdiTexture* texture, uint32_t level);
+// Checked. Unlocks the level; only the listed rectangles count as changed.
+void DdiTextureUnlockRects(GrDdiTexture* texture, uint32_t level, uint32_t rectCount, const GrDdiRect* rects);
 
 // Checked. Width and height (0, 0 for null).
 void DdiTextureGetDims(const GrDdiTexture* texture, uint32_t* width, uint32_t* height);

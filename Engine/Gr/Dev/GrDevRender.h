@@ -107,9 +107,16 @@ uint32_t GrDevRenderCameraTargets(CIGrCamera* camera, CIGrTexture* copySource, C
                                   void* user, CIGrTexture* stageTexture, uint32_t flags);
 uint32_t GrDevRenderModelList(CIGrCamera* camera, uint32_t count, CIGrModel* const* models, uint32_t flags);
 void GrDevDrawModels(uint32_t count, CIGrModel* const* models, CIGrTexture* stageTexture, uint32_t flags);
-// 0 when the view frustum does not fit the shadow map; then the matrix is
-// the identity, scale 1 and fraction untouched. The fraction is the share
-// of the view depth the map covers.
+// Fits the shadow camera's orthographic frustum round the camera's view
+// along the unit light direction (the render target's size in texels of
+// texelSize; 0 fits the whole view) and writes its view-projection, the
+// scale 1 / (far - near) of the camera's depth range and the share of the
+// view depth the map covers. False when the view does not fit: then the
+// matrix is the identity, scale 1 and fraction untouched.
+bool GrDevBuildShadowCamera(CIGrCamera* camera, const Vec3& lightDir, float texelSize, float distance,
+                            CIGrCamera* shadowCamera, Matrix* matrix, float* scale, float* fraction);
+// GrDevBuildShadowCamera, then the shadow camera's scene rendered with
+// flags; 0 when the view does not fit.
 uint32_t GrDevRenderShadow(CIGrCamera* camera, const Vec3& lightDir, float texelSize, float distance,
                            CIGrCamera* shadowCamera, uint32_t flags, Matrix* matrix, float* scale,
                            float* fraction);

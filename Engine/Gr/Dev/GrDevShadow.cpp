@@ -90,10 +90,9 @@ void GrShadowSetCamera(CIGrCamera* shadowCamera, const GrDevShadowBasis& basis, 
     GrTransPop(GR_TRANSFORM_PROJECTION, 1);
 }
 
-uint32_t GrShadowFail(Matrix* matrix, float* scale) {
+void GrShadowFail(Matrix* matrix, float* scale) {
     MathMatrixIdentity(matrix);
     *scale = 1.0f;
-    return 0;
 }
 
 }  // namespace
@@ -122,9 +121,8 @@ bool GrDevShadowFit(const GrDevShadowBasis& basis, const Vec3 points[5], const G
     return true;
 }
 
-uint32_t GrDevRenderShadow(CIGrCamera* camera, const Vec3& lightDir, float texelSize, float distance,
-                           CIGrCamera* shadowCamera, uint32_t flags, Matrix* matrix, float* scale,
-                           float* fraction) {
+bool GrDevBuildShadowCamera(CIGrCamera* camera, const Vec3& lightDir, float texelSize, float distance,
+                            CIGrCamera* shadowCamera, Matrix* matrix, float* scale, float* fraction) {
     GrDevSyncJobs();
     ASSERTMSG(shadowCamera, "shadowCameraPtr");
     ASSERTMSG(camera, "cameraPtr");
@@ -138,13 +136,23 @@ uint32_t GrDevRenderShadow(CIGrCamera* camera, const Vec3& lightDir, float texel
     const GrDevShadowBasis basis = GrDevShadowMakeBasis(lightDir);
     GrDevShadowBox box = {};
     float covered = 0.0f;
-    if (!corners || !GrDevShadowFit(basis, corners, GrDevGetTargetSize(), texelSize, &box, &covered))
-        return GrShadowFail(matrix, scale);
+    if (!corners || !GrDevShadowFit(basis, corners, GrDevGetTargetSize(), texelSize, &box, &covered)) {
+        GrShadowFail(matrix, scale);
+        return false;
+    }
     *fraction = covered;
     GrShadowSetCamera(shadowCamera, basis, box, distance);
     GrCameraGetViewProjection(shadowCamera, matrix);
     float range[2] = {};
     GrCameraGetDepthRange(camera, range);
     *scale = range[1] > range[0] ? 1.0f / (range[1] - range[0]) : 1.0f;
+    return true;
+}
+
+uint32_t GrDevRenderShadow(CIGrCamera* camera, const Vec3& lightDir, float texelSize, float distance,
+                           CIGrCamera* shadowCamera, uint32_t flags, Matrix* matrix, float* scale,
+                           float* fraction) {
+    if (!GrDevBuildShadowCamera(camera, lightDir, texelSize, distance, shadowCamera, matrix, scale, fraction))
+        return 0;
     return GrDevRenderScene(shadowCamera, flags);
 }

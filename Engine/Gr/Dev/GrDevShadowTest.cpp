@@ -139,4 +139,18 @@ TEST_F(GrDevShadowTest, TheShadowCameraSeesTheViewFrustumAndIsRendered) {
     EXPECT_EQ(std::memcmp(&matrix, &viewProjection, sizeof(Matrix)), 0);
 }
 
+// The builder alone fits the same camera and renders nothing.
+TEST_F(GrDevShadowTest, TheBuilderFitsTheShadowCameraWithoutRendering) {
+    const uint32_t stamp = GrDevActive()->m_frameStamp;
+    Matrix built = {};
+    float scale = 0;
+    float fraction = 0;
+    EXPECT_TRUE(GrDevBuildShadowCamera(m_camera, {0, 0, 1}, 0, 50, m_shadowCamera, &built, &scale, &fraction));
+    EXPECT_EQ(GrDevActive()->m_frameStamp, stamp);
+    EXPECT_EQ(fraction, 1.0f);
+    Matrix viewProjection;
+    GrCameraGetViewProjection(m_shadowCamera, &viewProjection);
+    EXPECT_EQ(std::memcmp(&built, &viewProjection, sizeof(Matrix)), 0);
+}
+
 }  // namespace

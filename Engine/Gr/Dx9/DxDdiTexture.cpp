@@ -44,8 +44,12 @@ bool DdiTextureLock(GrDdiTexture* texture, uint32_t level, GrDdiLock* lock) {
 }
 
 void DdiTextureUnlock(GrDdiTexture* texture, uint32_t level) {
+    DdiTextureUnlockRects(texture, level, 0, nullptr);
+}
+
+void DdiTextureUnlockRects(GrDdiTexture* texture, uint32_t level, uint32_t rectCount, const GrDdiRect* rects) {
     if (DxTexture* own = DdiTextureChecked(texture))
-        DxTextureUnlock(own, level, 0, nullptr);
+        DxTextureUnlock(own, level, rectCount, rects);
 }
 
 void DdiTextureGetDims(const GrDdiTexture* texture, uint32_t* width, uint32_t* height) {
