@@ -120,6 +120,13 @@ struct SMapPackSurfaceOverrides {
     std::vector<SMapPackSurfaceOverride> overrides;
 };
 
+// A tool file of chunk "tlfs".
+struct SMapPackToolFile {
+    std::string name;
+    uint64_t time = 0;  // file time
+    std::string data;
+};
+
 struct SMapPackDesc {
     uint32_t fileType = 0;  // four characters in file order
     bool params = false;    // write chunk "parm"
@@ -150,6 +157,7 @@ struct SMapPackDesc {
     SMapPackProps props;                          // chunk "prp2" when any prop or tool entry
     std::vector<SMapPackObstacle> obstacles;      // chunk "obs" when any
     SMapPackZones zones;                          // chunk "zon2" when any definition or zone
+    std::vector<SMapPackToolFile> toolFiles;      // chunk "tlfs" when any
 };
 
 // Lines (# starts a comment; numbers are decimal, or hexadecimal after 0x):
@@ -189,6 +197,7 @@ struct SMapPackDesc {
 //   surfaceprop <prop id> <surface id> <shape> [<shape>...]              (shapes 0 to 65535)
 //   env... statements: the environments (MapPackEnv.cpp)
 //   light... statements: the placed lights (MapPackLight.cpp)
+//   toolfile <name> <file time> [<text>...]     (a tool file of chunk "tlfs")
 //   prop..., obs... and zone... statements: the placed props, obstacles and
 //   ground-cover zones (MapPackProp.cpp, MapPackObstacle.cpp, MapPackZone.cpp)
 // rect, flags and guid make chunk "parm"; blocks and block lines chunk

@@ -4,6 +4,7 @@
 // units since 1601, UTC) and its bytes.
 
 #include "Services/Packfile/PackFile.h"
+#include "Services/Packfile/PackRecordHeap.h"
 #include "Services/Packfile/PackPtr.h"
 
 #include <cstdint>
@@ -29,3 +30,15 @@ static_assert(sizeof(PackMapToolFs) == 8);
 
 extern const NPackFile::PackTypeDef g_packMapToolFsFileDef[];
 extern const NPackFile::PackTypeDef g_packMapToolFsDef[];
+
+// One file to store.
+struct ToolFsFileView {
+    const char16_t* name;
+    uint64_t time;
+    const void* data;
+    uint32_t size;
+};
+
+// The chunk's records for the files, made in the heap; null when the heap
+// is full.
+PackMapToolFs* ToolFsBuildRecords(NPackFile::CRecordHeap* heap, const ToolFsFileView* files, uint32_t count);

@@ -7,7 +7,6 @@
 #include "Core/Platform/Common/Time.h"
 #include "Engine/Map/ToolFs/ToolFsExtract.h"
 #include "Engine/Map/ToolFs/ToolFsFormat.h"
-#include "Services/Packfile/PackRecordHeap.h"
 
 namespace {
 
@@ -175,25 +174,16 @@ void CToolFsManager::Import(IPackFile* packFile) {
 }
 
 void CToolFsManager::Save(IPackFile* packFile) {
+    TFArray<ToolFsFileView> files;
+    for (const FileEntry* entry = m_files.Head(); entry; entry = m_files.Next(entry))
+        files.Push({entry->GetString(), entry->m_time, entry->m_data, entry->m_size});
+    ASSERTMSG(files.Count() == m_fileCount, "unsigned(filePtrCurr - toolFs.filePtr) == m_fileCount");
     NPackFile::CRecordHeap heap;
-    auto* root = static_cast<PackMapToolFs*>(heap.Alloc(sizeof(PackMapToolFs)));
-    auto* records = static_cast<PackMapToolFsFile*>(heap.Alloc((m_fileCount ? m_fileCount : 1) *
-                                                               unsigned(sizeof(PackMapToolFsFile))));
-    if (!root || !records)
+    const PackMapToolFs* root = ToolFsBuildRecords(&heap, files.Ptr(), files.Count());
+    if (!root) {
+        LogMsg(LOG_SEVERITY_ERROR, "ToolFs: the files do not fit the chunk writer; chunk 'tlfs' is not written.");
         return;
-    MemZero(root, sizeof(*root));
-    PackMapToolFsFile* filePtrCurr = records;
-    for (const FileEntry* entry = m_files.Head(); entry; entry = m_files.Next(entry), ++filePtrCurr) {
-        MemZero(filePtrCurr, sizeof(*filePtrCurr));
-        filePtrCurr->filename.Set(heap.StrDup(entry->GetString()));
-        filePtrCurr->time = entry->m_time;
-        if (entry->m_size)
-            filePtrCurr->dataPtr.Set(static_cast<uint8_t*>(heap.Dup(entry->m_data, entry->m_size, 1)),
-                                     entry->m_size);
     }
-    ASSERTMSG(unsigned(filePtrCurr - records) == m_fileCount,
-              "unsigned(filePtrCurr - toolFs.filePtr) == m_fileCount");
-    root->filePtr.Set(records, m_fileCount);
     packFile->WriteChunk(TOOL_FS_FOURCC, TOOL_FS_VERSION, g_packMapToolFsDef, root);
 }
 
