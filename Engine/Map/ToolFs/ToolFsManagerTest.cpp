@@ -125,6 +125,33 @@ TEST(ToolFs, LoadKeepsStoredNamesTimesAndBytes) {
     file->Release();
 }
 
+// The map's record creates the module from a full map's filtered pack file.
+TEST(ToolFs, TheModuleRecordCreatesItFromTheMapsPackFile) {
+    unsigned count = 0;
+    const MapModuleInfo* records = MapModulesBuiltIn(&count);
+    const MapModuleInfo* record = nullptr;
+    for (unsigned i = 0; i < count; ++i) {
+        if (records[i].id == MAP_MODULE_TOOL_FS)
+            record = &records[i];
+    }
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(std::u16string(record->name), u"ToolFs");
+    EXPECT_EQ(record->mapTypeMask, 3u);
+    EXPECT_EQ(record->dependencies[MAP_TYPE_FULL], 0x8000u);
+    EXPECT_EQ(record->dependencies[MAP_TYPE_CLIENT], 0x8000u);
+    ASSERT_NE(record->create, nullptr);
+    IPackFile* written = ToolFsTestPack(kToolFsTestFiles);
+    IPackFile* file = ToolFsTestOpen(ToolFsTestImage(written));
+    written->Release();
+    MapApplyChunkFilters(file, MAP_TYPE_FULL, u"maps/toolfs");
+    IMapModule* module = record->create(nullptr, nullptr, file);
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(static_cast<CToolFsManager*>(module)->FileCount(), 3u);
+    EXPECT_EQ(module->GetLoadProgress(), 1.0f);
+    record->destroy(module, MAP_MODULE_TOOL_FS);
+    file->Release();
+}
+
 // Written back, the chunk holds the bytes of the one it came from.
 TEST(ToolFs, SaveWritesTheChunkItWasLoadedFrom) {
     IPackFile* source = ToolFsTestPack(kToolFsTestFiles);
