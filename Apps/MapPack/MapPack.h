@@ -129,6 +129,13 @@ struct SMapPackSurfaceOverrides {
     std::vector<SMapPackSurfaceOverride> overrides;
 };
 
+// A tool file of chunk "tlfs".
+struct SMapPackToolFile {
+    std::string name;
+    uint64_t time = 0;  // file time
+    std::string data;
+};
+
 struct SMapPackDesc {
     uint32_t fileType = 0;  // four characters in file order
     bool params = false;    // write chunk "parm"
@@ -162,6 +169,7 @@ struct SMapPackDesc {
     std::vector<SMapPackDecal> decals;            // chunk "dcal" when any
     SMapPackOcclusionTome occlusionTome;          // chunk "octm" when given
     SMapPackShadow shadow;  // chunk "shad", or "shex" and the shadow file (MapPackShadow.h)
+    std::vector<SMapPackToolFile> toolFiles;      // chunk "tlfs" when any
 };
 
 // Lines (# starts a comment; numbers are decimal, or hexadecimal after 0x):
@@ -201,6 +209,7 @@ struct SMapPackDesc {
 //   surfaceprop <prop id> <surface id> <shape> [<shape>...]              (shapes 0 to 65535)
 //   env... statements: the environments (MapPackEnv.cpp)
 //   light... statements: the placed lights (MapPackLight.cpp)
+//   toolfile <name> <file time> [<text>...]     (a tool file of chunk "tlfs")
 //   prop..., obs... and zone... statements: the placed props, obstacles and
 //   ground-cover zones (MapPackProp.cpp, MapPackObstacle.cpp, MapPackZone.cpp)
 //   decal... statements: the static decals (MapPackDecal.cpp)

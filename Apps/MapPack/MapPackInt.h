@@ -167,6 +167,11 @@ bool MapPackDecalKnows(const std::string& keyword);
 bool MapPackDecalParse(const std::string& keyword, CMpkWords& words, SMapPackDesc* desc, std::string* reason);
 bool MapPackHasDecals(const SMapPackDesc& desc);
 void* MapPackBuildDecals(const SMapPackDesc& desc, NPackFile::CRecordHeap* heap);
+// The tool file statement (MapPackToolFs.cpp) and chunk "tlfs".
+bool MapPackToolFsKnows(const std::string& keyword);
+bool MapPackToolFsParse(CMpkWords& words, SMapPackDesc* desc, std::string* reason);
+bool MapPackHasToolFiles(const SMapPackDesc& desc);
+void* MapPackBuildToolFiles(const SMapPackDesc& desc, NPackFile::CRecordHeap* heap);
 
 // The obstacle statements (MapPackObstacle.cpp) and chunk "obs".
 bool MapPackObstacleKnows(const std::string& keyword);

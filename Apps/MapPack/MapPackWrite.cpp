@@ -20,6 +20,7 @@
 #include "Engine/Map/MapModule.h"
 #include "Engine/Map/Decal/DecalFormat.h"
 #include "Engine/Map/Obstacle/ObData.h"
+#include "Engine/Map/ToolFs/ToolFsFormat.h"
 #include "Engine/Map/Prop/PrApi.h"
 #include "Engine/Map/Shore2/ShoreFormat.h"
 #include "Engine/Map/Surface/SurfaceFormat.h"
@@ -162,6 +163,7 @@ constexpr MpkChunkWriter kMpkChunkWriters[] = {
     {MapZone::ZONE_CHUNK_FOURCC, MapZone::ZONE_CHUNK_VERSION, g_packMapZonesDef, MapPackHasZones,
      MapPackBuildZones},
     {MAP_DECAL_FOURCC, MAP_DECAL_VERSION, g_packMapDecalsDef, MapPackHasDecals, MapPackBuildDecals},
+    {TOOL_FS_FOURCC, TOOL_FS_VERSION, g_packMapToolFsDef, MapPackHasToolFiles, MapPackBuildToolFiles},
 };
 
 std::vector<uint8_t> MpkSave(IPackFile* file) {

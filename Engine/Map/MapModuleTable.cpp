@@ -23,6 +23,7 @@
 #include "Engine/Map/Surface/Surface.h"
 #include "Engine/Map/Terrain/Terrain.h"
 #include "Engine/Map/TerrainClient/TerrainClient.h"
+#include "Engine/Map/ToolFs/ToolFsManager.h"
 #include "Engine/Map/Zones/ZnApi.h"
 
 #include <iterator>
@@ -94,7 +95,7 @@ const MapModuleInfo s_builtInModules[] = {
                         MapModuleBit(MAP_MODULE_PROP) | MapModuleBit(MAP_MODULE_TERRAIN) |
                         MapModuleBit(MAP_MODULE_ZONE),
                     NTerrain::TrnCreateClient, MapModuleDelete, MapModuleCopyNothing),
-    MapModuleClient(MAP_MODULE_TOOL_FS, u"ToolFs", MAP_DEP_PARAMS),
+    MapModuleClient(MAP_MODULE_TOOL_FS, u"ToolFs", MAP_DEP_PARAMS, ToolFsCreate, MapModuleDelete),
     MapModuleClient(MAP_MODULE_ZONE, u"Zone", MAP_DEP_PARAMS, MapZone::ZoneContextCreate, MapModuleDelete,
                     MapZone::ZoneContextStrip),
 };

@@ -235,16 +235,7 @@ void CChunkedBuffer::Replace(unsigned offset, unsigned oldBytes, const void* dat
                              unsigned newBytes) {
     const auto* source = static_cast<const uint8_t*>(data);
     const unsigned same = std::min(oldBytes, newBytes);
-    if (same && offset < m_count) {
-        unsigned start;
-        Block* block = Locate(offset, &start);
-        unsigned at = offset - start;
-        for (unsigned done = 0; done < same && block; block = m_blocks.Next(block), at = 0) {
-            const unsigned take = std::min(same - done, block->used - at);
-            MemCopy(block->Data() + at, source + done, take);
-            done += take;
-        }
-    }
+    ChunkedBufferWriteAt(this, offset, same, source);
     if (newBytes > oldBytes)
         Insert(offset + same, source + same, newBytes - oldBytes);
     else
@@ -415,6 +406,41 @@ CChunkedBuffer* ChunkedBufferNew(unsigned chunkSize) {
     auto* buffer = new (memory) CChunkedBuffer(0, nullptr, chunkSize);
     buffer->m_heapObject = true;
     return buffer;
+}
+
+void ChunkedBufferWriteAt(CChunkedBuffer* buffer, unsigned offset, unsigned count, const void* source) {
+    ChunkedBufferWriteBlocks(buffer->m_blocks, buffer->m_blocks.Head(), buffer->m_count, offset, count,
+                             source);
+}
+
+// The walk stops at the first block whose content ends at or after offset
+// (passing over empty blocks); the source is read strictly in order.
+void ChunkedBufferWriteBlocks(const TList<CChunkedBuffer::Block>& list, CChunkedBuffer::Block* first,
+                              unsigned total, unsigned offset, unsigned count, const void* source) {
+    if (!first || offset >= total)
+        return;
+    count = std::min(count, total - offset);
+    const unsigned end = offset + count;
+    const auto* from = static_cast<const uint8_t*>(source);
+    CChunkedBuffer::Block* block = first;
+    unsigned pos = block->used;
+    while (pos < offset) {
+        block = list.Next(block);
+        if (!block)
+            return;
+        pos += block->used;
+    }
+    const unsigned head = std::min(pos, end) - offset;
+    if (head)
+        MemCopy(block->Data() + block->used - (pos - offset), from, head);
+    from += head;
+    while (pos < end && (block = list.Next(block))) {
+        pos += block->used;
+        const unsigned take = pos < end ? block->used : block->used - (pos - end);
+        if (take)
+            MemCopy(block->Data(), from, take);
+        from += take;
+    }
 }
 
 void ChunkedBufferDestroy(CChunkedBuffer* buffer) {

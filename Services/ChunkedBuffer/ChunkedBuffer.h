@@ -69,7 +69,10 @@ public:
     // next write.
     const ChunkedBufferPiece* GetChunkList(unsigned* countOut, unsigned offset, unsigned bytes);
 
-private:
+    // One block of the chain: a header (two link pointers and two counts, 24
+    // bytes here) and then its data. The
+    // buffer's content is the used bytes of the blocks in chain order, and
+    // Bytes() is always the sum of their used counts.
     struct Block {
         TLink<Block> link;
         uint32_t reserved;  // data bytes after the header
@@ -79,7 +82,6 @@ private:
         static unsigned ReservedSize(unsigned blockBytes) { return blockBytes - unsigned(sizeof(Block)); }
     };
 
-public:
     // Block header bytes, and the largest caller memory that is not worth
     // using as a first block.
     static constexpr unsigned BLOCK_HEADER_BYTES    = sizeof(Block);
@@ -98,6 +100,8 @@ private:
     uint8_t* Gather(unsigned bytes);
 
     friend CChunkedBuffer* ChunkedBufferNew(unsigned chunkSize);
+    friend void ChunkedBufferWriteAt(CChunkedBuffer* buffer, unsigned offset, unsigned count,
+                                     const void* source);
     friend void ChunkedBufferDestroy(CChunkedBuffer* buffer);
 
     Block* m_firstBlock = nullptr;  // caller-supplied first block, or null
@@ -118,3 +122,12 @@ CChunkedBuffer* ChunkedBufferNew(unsigned chunkSize);
 // Destroys a buffer of either form; frees the object only when it came from
 // ChunkedBufferNew.
 void ChunkedBufferDestroy(CChunkedBuffer* buffer);
+
+// Overwrites the content range [offset, offset + count), cut at Bytes(), with
+// the bytes at source; a range starting at or after the end writes nothing.
+// The size, the blocks' used counts and the chain never change.
+void ChunkedBufferWriteAt(CChunkedBuffer* buffer, unsigned offset, unsigned count, const void* source);
+// The same over a block chain from first (null for an empty one) holding
+// total bytes.
+void ChunkedBufferWriteBlocks(const TList<CChunkedBuffer::Block>& list, CChunkedBuffer::Block* first,
+                              unsigned total, unsigned offset, unsigned count, const void* source);

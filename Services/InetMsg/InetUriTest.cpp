@@ -19,6 +19,27 @@ std::string InetBufferText(const CChunkedBuffer& buffer) {
     return text;
 }
 
+// Every byte's class, from the character sets of RFC 3986: the
+// unreserved ones may stand anywhere, ':' and '@' in a path segment, '/'
+// and '?' in a query, and '+' is escaped in a query (it means a space).
+TEST(InetUri, ByteClassesFollowTheUriCharacterSets) {
+    uint8_t expected[256] = {};
+    const std::pair<const char*, uint8_t> sets[] = {
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~", 0x19},
+        {":@", 0x1A},
+        {"/?", 0x12},
+        {"#[]", 0x02},
+        {"!$&'()*,;=", 0x1C},
+        {"+", 0x0C},
+    };
+    for (const auto& [chars, bits] : sets) {
+        for (const char* c = chars; *c; ++c)
+            expected[uint8_t(*c)] = bits;
+    }
+    for (unsigned byte = 0; byte < 256; ++byte)
+        EXPECT_EQ(InetUriClass(uint8_t(byte)), expected[byte]) << "byte " << byte;
+}
+
 TEST(InetUri, FormEscapeKeepsFormSafeBytes) {
     CChunkedBuffer buffer(0, nullptr, 0);
     const std::string text = "a b+c/?~:@!=&\xC3\xA9%";

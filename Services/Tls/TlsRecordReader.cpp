@@ -136,7 +136,7 @@ void CTlsWriter::EndVector() {
     uint8_t prefix[4];
     for (unsigned i = 0; i < prefixBytes; ++i)
         prefix[i] = uint8_t(length >> (8 * (prefixBytes - 1 - i)));
-    m_buffer.Replace(vector.start, prefixBytes, prefix, prefixBytes);
+    ChunkedBufferWriteAt(&m_buffer, vector.start, prefixBytes, prefix);
 }
 
 const uint8_t* CTlsWriter::Data() {

@@ -40,9 +40,10 @@ void MathAccumulateTangents(uint32_t i0, uint32_t i1, uint32_t i2, const Vec3* p
     const Vec2 uv0 = MeshTexCoord(texCoords, texStrideBytes, i0);
     const Vec2 d1 = MeshTexCoord(texCoords, texStrideBytes, i1) - uv0;
     const Vec2 d2 = MeshTexCoord(texCoords, texStrideBytes, i2) - uv0;
-    const float r = 1.0f / (d1.x * d2.y - d2.x * d1.y + 1e-6f);
-    const Vec3 tangent = (e1 * d2.y - e2 * d1.y) * r;
-    const Vec3 bitangent = (e2 * d1.x - e1 * d2.x) * r;
+    // The constant keeps a degenerate mapping finite whatever its sign.
+    const float d = d1.x * d2.y - d2.x * d1.y + 1e-6f;
+    const Vec3 tangent = (e1 * d2.y - e2 * d1.y) / d;
+    const Vec3 bitangent = (e2 * d1.x - e1 * d2.x) / d;
     MeshAddToTriangle(tangents, i0, i1, i2, MathNormalizeRough(tangent));
     MeshAddToTriangle(bitangents, i0, i1, i2, MathNormalizeRough(bitangent));
 }
