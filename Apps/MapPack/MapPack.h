@@ -7,6 +7,7 @@
 
 #include "Apps/MapPack/MapPackEnv.h"
 #include "Apps/MapPack/MapPackLight.h"
+#include "Apps/MapPack/MapPackPortal.h"
 #include "Apps/MapPack/MapPackProp.h"
 #include "Engine/Map/Area/Area.h"
 #include "Engine/Map/Collide/CollideWrite.h"
@@ -150,6 +151,7 @@ struct SMapPackDesc {
     SMapPackProps props;                          // chunk "prp2" when any prop or tool entry
     std::vector<SMapPackObstacle> obstacles;      // chunk "obs" when any
     SMapPackZones zones;                          // chunk "zon2" when any definition or zone
+    std::vector<SMapPackPortalMap> portalMaps;    // chunk "mfst" when any
 };
 
 // Lines (# starts a comment; numbers are decimal, or hexadecimal after 0x):
@@ -191,6 +193,7 @@ struct SMapPackDesc {
 //   light... statements: the placed lights (MapPackLight.cpp)
 //   prop..., obs... and zone... statements: the placed props, obstacles and
 //   ground-cover zones (MapPackProp.cpp, MapPackObstacle.cpp, MapPackZone.cpp)
+//   portal... statements: a portal manifest (MapPackPortal.cpp)
 // rect, flags and guid make chunk "parm"; blocks and block lines chunk
 // "bloc"; shore lines chunk "shor"; surface lines chunk "surf" (a chunk or
 // prop named again gets one more override). False with the line and the fault in

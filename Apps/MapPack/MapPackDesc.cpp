@@ -257,6 +257,7 @@ bool MapPackParse(const std::string& text, SMapPackDesc* desc, std::string* erro
                           : MapPackPropKnows(keyword)    ? MapPackPropParse(keyword, words, desc, &reason)
                           : MapPackObstacleKnows(keyword) ? MapPackObstacleParse(keyword, words, desc, &reason)
                           : MapPackZoneKnows(keyword)    ? MapPackZoneParse(keyword, words, desc, &reason)
+                          : MapPackPortalKnows(keyword)  ? MapPackPortalParse(keyword, words, desc, &reason)
                                                          : MapPackSurfaceParse(keyword, words, desc, &reason);
         if (!read) {
             *error = "line " + std::to_string(number) + ": " + reason;

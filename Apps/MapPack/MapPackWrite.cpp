@@ -18,6 +18,7 @@
 #include "Engine/Map/MapFormat.h"
 #include "Engine/Map/MapModule.h"
 #include "Engine/Map/Obstacle/ObData.h"
+#include "Engine/Map/PortalLoader/PoData.h"
 #include "Engine/Map/Prop/PrApi.h"
 #include "Engine/Map/Shore2/ShoreFormat.h"
 #include "Engine/Map/Surface/SurfaceFormat.h"
@@ -157,6 +158,8 @@ constexpr MpkChunkWriter kMpkChunkWriters[] = {
     {MAP_OBSTACLE_FOURCC, MAP_OBSTACLE_VERSION, g_packMapObstaclesDef, MapPackHasObstacles, MapPackBuildObstacles},
     {MapZone::ZONE_CHUNK_FOURCC, MapZone::ZONE_CHUNK_VERSION, g_packMapZonesDef, MapPackHasZones,
      MapPackBuildZones},
+    {PORTAL_MANIFEST_FOURCC, PORTAL_MANIFEST_VERSION, g_contentPortalManifestV0Def, MapPackHasPortals,
+     MapPackBuildPortals},
 };
 
 std::vector<uint8_t> MpkSave(IPackFile* file) {

@@ -3,7 +3,7 @@
 // from the mission client's maps (the calling thread's content). Client context
 // thread only.
 
-#include "Game/Seams/PortalLoader.h"
+#include "Engine/Map/PortalLoader/PortalLoader.h"
 
 #include <cstdint>
 
