@@ -269,4 +269,19 @@ TEST_F(PoManagerTest, ResetsWaitForALoadingManifestEnds) {
     PortalLoaderSetWaitLimit(before);
 }
 
+// A release with nothing outstanding is the check's failure and leaves the
+// count and the model file cache alone.
+TEST_F(PoManagerTest, AReleaseWithNothingRequestedChangesNothing) {
+    PortalLoader::CPortalManager manager(&m_query);
+    ASSERT_TRUE(manager.RequestModel(u"models/held.modl"));
+    ASSERT_TRUE(manager.RequestModel(u"models/held.modl"));
+    manager.ReleaseModel(u"models/held.modl");
+    manager.ReleaseModel(u"models/held.modl");
+    CAssertCatcher asserts;
+    manager.ReleaseModel(u"models/other.modl");
+    EXPECT_EQ(asserts.Texts(), std::vector<std::string>{"m_modelCache > 0"});
+    EXPECT_EQ(manager.GetModelRequestCount(), 0u);
+    EXPECT_EQ(PoTestRequests(u"models/held.modl"), 0u);
+}
+
 }  // namespace

@@ -41,6 +41,7 @@ public:
     void Step(const Vec3& position, float dt);
     // The destination's manifest is not read yet.
     bool HoldsDestination() const { return m_destination != nullptr; }
+    const Vec3& GetPosition() const { return m_position; }
     const CStart& GetStart() const { return m_start; }
     float GetLinger() const { return m_linger; }
 

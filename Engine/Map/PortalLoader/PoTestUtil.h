@@ -43,7 +43,8 @@ struct PoTestAssets {
         auto* record = new CLoadRecord(buffer, size, notify);
         record->AddRef();
         EXPECT_TRUE(LoadRecordBegin(record));
-        memcpy(buffer, s_files[path].data(), size);
+        if (size)
+            memcpy(buffer, s_files[path].data(), size);
         if (s_hold) {
             s_held.push_back(record);
             return;
