@@ -147,20 +147,22 @@ TEST_F(PoManagerTest, AtMost128RequestsAreOutstanding) {
     EXPECT_EQ(PoTestRequests(PoTestModel(0)), 0u);
 }
 
-// Two portals to the same map read one destination file; each finds its
-// own start there.
+// Portals to the same map read one destination file; each finds its own
+// start there, and one whose start is missing has no models (and is read).
 TEST_F(PoManagerTest, PortalsToOneMapShareItsFile) {
     AddManifest(1, u"maps/one.mfst", "portalmap 1\nportalexit 2 7 0 0 0 100\nportalexit 2 8 9000 0 0 100\n"
-                                    "portalexit 5 1 0 9000 0 100\n");
+                                    "portalexit 5 1 0 9000 0 100\nportalexit 2 9 0 -9000 0 100\n");
     AddManifest(2, u"maps/two.mfst",
                 "portalmap 2\n" + PoTestStart(7, "0 0 0 50", 1) + PoTestStart(8, "0 0 0 50", 2));
     CPortalManager manager(&m_query);
     EnterMapOne(&manager);
-    ASSERT_EQ(manager.GetPortalCount(), 2u) << "map 5 has no manifest";
+    ASSERT_EQ(manager.GetPortalCount(), 3u) << "map 5 has no manifest";
     EXPECT_EQ(manager.GetDestinationFileCount(), 1u);
     EXPECT_EQ(PoTestAssets::s_loaded, (std::vector<std::u16string>{u"maps/one.mfst", u"maps/two.mfst"}));
     EXPECT_EQ(manager.GetPortal(0).GetStart().ModelCount(), 2u);
     EXPECT_EQ(manager.GetPortal(1).GetStart().ModelCount(), 3u);
+    EXPECT_EQ(manager.GetPortal(2).GetStart().ModelCount(), 0u);
+    EXPECT_FALSE(manager.GetPortal(2).HoldsDestination());
 }
 
 // Paths that leave the game data are refused, with an Error line, for the
