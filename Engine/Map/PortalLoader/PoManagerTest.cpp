@@ -99,33 +99,34 @@ TEST_F(PoManagerTest, AMapWithoutAManifestIsReadyAtOnce) {
     EXPECT_EQ(manager.GetPortalCount(), 0u);
 }
 
-// Near the portal one model is requested a frame; 1,500 units away (inside
-// radius + 1,536) they stay; 1,700 units away the timer runs out 20 s later
-// and one is released a frame.
+// Near the portal one model is requested a frame; 1,500 units away they
+// stay; 1,700 units away the timer runs out 20 s later and one is released
+// a frame.
 TEST_F(PoManagerTest, ModelsStayWithinReachAndLeaveTwentySecondsAfter) {
+    // Reach is radius + 1,536 = 1,636 units, measured in 3-D.
     const struct {
-        float distance;
+        Vec3 away;
         bool released;
-    } cases[] = {{1500, false}, {1700, true}};
+    } cases[] = {{{0, 1500, 0}, false}, {{0, 1600, 0}, false}, {{0, 1700, 0}, true}, {{0, 1000, 1300}, true}};
     for (const auto& c : cases) {
         CPortalManager manager(&m_query);
         EnterMapOne(&manager);
         for (unsigned frame = 1; frame <= 3; ++frame) {
             manager.UpdatePortals({0, 0, 0}, 1.0f);
-            EXPECT_EQ(manager.GetModelRequestCount(), frame) << c.distance;
+            EXPECT_EQ(manager.GetModelRequestCount(), frame) << c.away.y;
         }
         manager.UpdatePortals({0, 0, 0}, 1.0f);
         EXPECT_EQ(manager.GetModelRequestCount(), 3u) << "the listed model is not requested";
         EXPECT_EQ(PoTestRequests(PoTestModel(2)), 1u);
         EXPECT_EQ(PoTestRequests(u"models/listed.modl"), 0u);
         for (unsigned second = 1; second < 20; ++second)
-            manager.UpdatePortals({0, c.distance, 0}, 1.0f);
-        EXPECT_EQ(manager.GetModelRequestCount(), 3u) << c.distance;
+            manager.UpdatePortals(c.away, 1.0f);
+        EXPECT_EQ(manager.GetModelRequestCount(), 3u) << c.away.y;
         for (unsigned frame = 1; frame <= 3; ++frame) {
-            manager.UpdatePortals({0, c.distance, 0}, 1.0f);
-            EXPECT_EQ(manager.GetModelRequestCount(), c.released ? 3 - frame : 3u) << c.distance;
+            manager.UpdatePortals(c.away, 1.0f);
+            EXPECT_EQ(manager.GetModelRequestCount(), c.released ? 3 - frame : 3u) << c.away.y;
         }
-        EXPECT_EQ(PoTestRequests(PoTestModel(0)), c.released ? 0u : 1u) << c.distance;
+        EXPECT_EQ(PoTestRequests(PoTestModel(0)), c.released ? 0u : 1u) << c.away.y;
     }
     EXPECT_EQ(PoTestRequests(PoTestModel(0)), 0u) << "destroying the manager releases its requests";
 }
