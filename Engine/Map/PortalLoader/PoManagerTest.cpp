@@ -90,13 +90,17 @@ TEST_F(PoManagerTest, ReadyOnceTheManifestAndItsDestinationsAreRead) {
     EXPECT_EQ(manager.GetDestinationFileCount(), 0u);
 }
 
+// Map 3 has no manifest path; map 4's path names no file.
 TEST_F(PoManagerTest, AMapWithoutAManifestIsReadyAtOnce) {
-    CPortalManager manager(&m_query);
-    manager.SetMap(3);
-    EXPECT_TRUE(manager.IsReady());
-    EXPECT_TRUE(PoTestAssets::s_loaded.empty());
-    manager.UpdatePortals({0, 0, 0}, 0.1f);
-    EXPECT_EQ(manager.GetPortalCount(), 0u);
+    m_query.m_paths[4] = u"maps/missing.mfst";
+    for (const uint32_t mapId : {3u, 4u}) {
+        CPortalManager manager(&m_query);
+        manager.SetMap(mapId);
+        EXPECT_TRUE(manager.IsReady()) << mapId;
+        EXPECT_TRUE(PoTestAssets::s_loaded.empty());
+        manager.UpdatePortals({0, 0, 0}, 0.1f);
+        EXPECT_EQ(manager.GetPortalCount(), 0u);
+    }
 }
 
 // Near the portal one model is requested a frame; 1,500 units away they
