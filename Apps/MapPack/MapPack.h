@@ -8,6 +8,7 @@
 #include "Apps/MapPack/MapPackDecal.h"
 #include "Apps/MapPack/MapPackEnv.h"
 #include "Apps/MapPack/MapPackLight.h"
+#include "Apps/MapPack/MapPackPortal.h"
 #include "Apps/MapPack/MapPackProp.h"
 #include "Apps/MapPack/MapPackShadow.h"
 #include "Engine/Map/Area/Area.h"
@@ -170,6 +171,7 @@ struct SMapPackDesc {
     SMapPackOcclusionTome occlusionTome;          // chunk "octm" when given
     SMapPackShadow shadow;  // chunk "shad", or "shex" and the shadow file (MapPackShadow.h)
     std::vector<SMapPackToolFile> toolFiles;      // chunk "tlfs" when any
+    std::vector<SMapPackPortalMap> portalMaps;    // chunk "mfst" when any
 };
 
 // Lines (# starts a comment; numbers are decimal, or hexadecimal after 0x):
@@ -215,6 +217,7 @@ struct SMapPackDesc {
 //   decal... statements: the static decals (MapPackDecal.cpp)
 //   occlusiontome <enable> [<byte>...]: chunk "octm" (MapPackOcclusion.cpp)
 //   shadow and shadowtile statements: the baked shadow map (MapPackShadow.h)
+//   portal... statements: a portal manifest (MapPackPortal.cpp)
 // rect, flags and guid make chunk "parm"; blocks and block lines chunk
 // "bloc"; shore lines chunk "shor"; surface lines chunk "surf" (a chunk or
 // prop named again gets one more override). False with the line and the fault in

@@ -261,6 +261,7 @@ bool MapPackParse(const std::string& text, SMapPackDesc* desc, std::string* erro
                           : MapPackDecalKnows(keyword)   ? MapPackDecalParse(keyword, words, desc, &reason)
                           : MapPackShadowKnows(keyword)  ? MapPackShadowParse(keyword, words, desc, &reason)
                           : MapPackToolFsKnows(keyword)  ? MapPackToolFsParse(words, desc, &reason)
+                          : MapPackPortalKnows(keyword)  ? MapPackPortalParse(keyword, words, desc, &reason)
                                                          : MapPackSurfaceParse(keyword, words, desc, &reason);
         if (!read) {
             *error = "line " + std::to_string(number) + ": " + reason;

@@ -186,3 +186,9 @@ bool MapPackZoneKnows(const std::string& keyword);
 bool MapPackZoneParse(const std::string& keyword, CMpkWords& words, SMapPackDesc* desc, std::string* reason);
 bool MapPackHasZones(const SMapPackDesc& desc);
 void* MapPackBuildZones(const SMapPackDesc& desc, NPackFile::CRecordHeap* heap);
+
+// The portal manifest statements (MapPackPortal.cpp) and chunk "mfst".
+bool MapPackPortalKnows(const std::string& keyword);
+bool MapPackPortalParse(const std::string& keyword, CMpkWords& words, SMapPackDesc* desc, std::string* reason);
+bool MapPackHasPortals(const SMapPackDesc& desc);
+void* MapPackBuildPortals(const SMapPackDesc& desc, NPackFile::CRecordHeap* heap);

@@ -21,6 +21,7 @@
 #include "Engine/Map/Decal/DecalFormat.h"
 #include "Engine/Map/Obstacle/ObData.h"
 #include "Engine/Map/ToolFs/ToolFsFormat.h"
+#include "Engine/Map/PortalLoader/PoData.h"
 #include "Engine/Map/Prop/PrApi.h"
 #include "Engine/Map/Shore2/ShoreFormat.h"
 #include "Engine/Map/Surface/SurfaceFormat.h"
@@ -164,6 +165,8 @@ constexpr MpkChunkWriter kMpkChunkWriters[] = {
      MapPackBuildZones},
     {MAP_DECAL_FOURCC, MAP_DECAL_VERSION, g_packMapDecalsDef, MapPackHasDecals, MapPackBuildDecals},
     {TOOL_FS_FOURCC, TOOL_FS_VERSION, g_packMapToolFsDef, MapPackHasToolFiles, MapPackBuildToolFiles},
+    {PORTAL_MANIFEST_FOURCC, PORTAL_MANIFEST_VERSION, g_contentPortalManifestV0Def, MapPackHasPortals,
+     MapPackBuildPortals},
 };
 
 std::vector<uint8_t> MpkSave(IPackFile* file) {

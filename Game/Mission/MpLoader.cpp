@@ -4,7 +4,7 @@
 #include "Core/Platform/Common/Mem.h"
 #include "Game/Agent/Agent.h"
 #include "Game/Mission/MpQuery.h"
-#include "Game/Seams/PortalLoader.h"
+#include "Engine/Map/PortalLoader/PortalLoader.h"
 
 #include <new>
 

@@ -1,7 +1,7 @@
 // The map portal loader: one per process (a second create keeps the first,
-// a destroy or get without one asserts and does nothing), the portal file
-// of a map from content, and its answers while the portal loader is always
-// ready with nothing to preload.
+// a destroy or get without one asserts and does nothing), no manifest for
+// any map until the map contexts resolve them, and the portal loader's
+// answers: ready at once with nothing to preload.
 
 #include "Game/Mission/MpLoader.h"
 #include "Game/Mission/MpQuery.h"
@@ -47,7 +47,9 @@ std::u16string MpLoaderTestText(const char16_t* text) {
 
 }  // namespace
 
-TEST(MpQuery, PortalFileOfAMapFromContent) {
+// Map 15 names a portal file in content, yet no map has a manifest until
+// the map contexts resolve them; a map without a definition is reported.
+TEST(MpQuery, NoMapHasAManifestYet) {
     CMpLoaderTestContent content;
     ASSERT_TRUE(content.Loaded());
     const struct {
@@ -55,7 +57,7 @@ TEST(MpQuery, PortalFileOfAMapFromContent) {
         const char16_t* file;
         bool asserts;
     } cases[] = {
-        {15, u"models/a.modl", false},
+        {15, u"(null)", false},
         {16, u"(null)", false},
         {17, u"(null)", true},
         {0, u"(null)", true},

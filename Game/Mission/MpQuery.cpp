@@ -6,14 +6,13 @@
 
 namespace MapPortalLoader {
 
+// Which manifest file belongs to a map is the game's map contexts' answer;
+// until they exist no map has one, so the portal loader is ready at once
+// with nothing to preload. A map without a definition is still reported.
 const char16_t* CQuery::GetMapPortalFile(uint32_t mapId) {
-    const Content::IMapDef* map = MsnGetMapSource()->GetMapDef(mapId);
-    if (!map) {
+    if (!MsnGetMapSource()->GetMapDef(mapId))
         ASSERT_ALWAYS("Unable to find map requested map");
-        return nullptr;
-    }
-    const char16_t* file = map->GetFilePortalManifest().m_str;
-    return file && *file ? file : nullptr;
+    return nullptr;
 }
 
 }  // namespace MapPortalLoader

@@ -1,9 +1,9 @@
 #pragma once
-// The map portal loader's query: which portal file belongs to a map id,
-// from the mission client's maps (the calling thread's content). Client context
-// thread only.
+// The map portal loader's query: which manifest file belongs to a map id,
+// for the mission client's maps (the calling thread's content). Client
+// context thread only.
 
-#include "Game/Seams/PortalLoader.h"
+#include "Engine/Map/PortalLoader/PortalLoader.h"
 
 #include <cstdint>
 
@@ -11,8 +11,8 @@ namespace MapPortalLoader {
 
 class CQuery final : public PortalLoader::IPortalQuery {
 public:
-    // The portal file of the map's definition; null (after the assertion)
-    // when there is none, and null when that map names no portal file.
+    // Null: no map has a manifest until the map contexts resolve them (a
+    // map without a definition asserts first).
     const char16_t* GetMapPortalFile(uint32_t mapId) override;
 };
 
