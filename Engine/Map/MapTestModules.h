@@ -311,6 +311,19 @@ public:
         Record("Advance " + MapTestText({dt}) + MapTestText(eye) + MapTestText(direction) + " " +
                MapTestText({environment.animAmplitude}));
     }
+    void StartJobs() override {}
+    bool IsVisible() override { return true; }
+    float GetAmplitude() override { return 0.0f; }
+    void GetSurface(float x, float y, Vec3* position, Vec3* normal) override {
+        *position = {x, y, 0.0f};
+        *normal = {0.0f, 0.0f, -1.0f};
+    }
+    bool ShouldRestartAnimation(float, float) override { return false; }
+    void Flatten() override {}
+    void SetMaterial(const NMap::IEnv::MapEnvWaterMaterial&, bool) override {}
+    void SetScene(CIGrScene*) override {}
+    void SetEnabled(bool) override {}
+    void RequestDebugTexture() override {}
 };
 
 class CMapTestProp final : public TMapTestModule<IMapProp> {

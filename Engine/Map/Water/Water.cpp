@@ -1,0 +1,358 @@
+// The water module: its frame (settings, constants, jobs), its model and
+// materials, and the queries the map and the props make of it.
+
+#include "Engine/Map/Water/Water.h"
+
+#include "Core/Common/Assert.h"
+#include "Core/Platform/Common/Mem.h"
+#include "Engine/Gr/AppDynaset/GrAppDynaset.h"
+#include "Engine/Gr/GrBuild.h"
+#include "Engine/Gr/GrCompute.h"
+#include "Engine/Gr/GrCurve.h"
+#include "Engine/Gr/GrFvf.h"
+#include "Engine/Gr/GrMaterial.h"
+#include "Engine/Gr/GrModel.h"
+#include "Engine/Gr/GrModelAppearance.h"
+#include "Engine/Gr/GrScene.h"
+#include "Engine/Gr/GrTexture.h"
+#include "Engine/Gr/GrTrans.h"
+#include "Engine/Map/Environment/EnvSettings.h"
+#include "Engine/Map/Map.h"
+#include "Engine/Map/MapObject.h"
+#include "Engine/Map/MapPrefs.h"
+#include "Engine/Map/Water/WaterJobs.h"
+#include "Engine/Map/Water/WaterMesh.h"
+#include "Engine/PostProc/PostProc.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace NWater {
+
+namespace {
+
+constexpr unsigned WATER_MEM_CATEGORY = 57;
+constexpr unsigned WATER_TEXTURE_MEM_CATEGORY = 80;
+constexpr uint32_t WATER_RENDER_TARGET = 4;
+constexpr uint32_t WATER_FVF = GR_FVF_POSITION | GR_FVF_NORMAL | GR_FVF_DIFFUSE;
+constexpr uint32_t WATER_COMPUTE_FLAGS = 1;
+constexpr uint32_t WATER_TEXTURES_MAX = 8;
+constexpr uint32_t WATER_WHITE = 0xFFFFFFFFu;
+constexpr float WATER_DEGREES = 0.017453292f;
+constexpr float WATER_BYTE = 1.0f / 255.0f;
+constexpr unsigned WATER_ANIM_BYTES =
+    4 * sizeof(WaterComplex) * WATER_TILE_VALUES + sizeof(float) * (WATER_TILE_VALUES + WATER_N);
+
+// The settings' bit 0: the map has water here.
+constexpr uint32_t WATER_SETTINGS_PRESENT = 1;
+
+GrVec4A WaterVec(float x, float y, float z, float w) {
+    return GrVec4A{{x, y, z, w}};
+}
+
+void WaterScrollStep(WaterScroll* scroll, float dt, float angleDegrees, float speed, float scale) {
+    const float angle = angleDegrees * WATER_DEGREES;
+    const float step = dt * speed * scale / WATER_CELL;
+    scroll->u = std::fmod(scroll->u + std::cos(angle) * step, 1.0f);
+    scroll->v = std::fmod(scroll->v + std::sin(angle) * step, 1.0f);
+}
+
+}  // namespace
+
+CWater::CWater(NMap::IMap* map) : m_lastAmplitude(std::numeric_limits<float>::infinity()), m_map(map) {
+    m_anim = static_cast<WaterComplex*>(
+        MemAlloc(MEM_ARENA_ENVIRONMENT, WATER_ANIM_BYTES, 16, true, __FILE__, __LINE__, WATER_MEM_CATEGORY, 0));
+    WaterWorksBuildTwiddles(m_twiddles);
+    WaterJobParams& params = m_jobParams;
+    params.h0 = m_anim;
+    params.h = m_anim + WATER_TILE_VALUES;
+    params.dx = m_anim + 2 * WATER_TILE_VALUES;
+    params.dy = m_anim + 3 * WATER_TILE_VALUES;
+    params.twiddles = m_twiddles;
+    params.attenuation = reinterpret_cast<float*>(m_anim + 4 * WATER_TILE_VALUES);
+    params.attenuationVertex = params.attenuation + WATER_TILE_VALUES;
+    params.amplitude = std::numeric_limits<float>::infinity();
+    WaterJobPoolCreate();
+    std::fill(params.attenuation, params.attenuation + WATER_TILE_VALUES, 1.0f);
+    WaterWorksBuildAttenuationVertex(params.attenuationVertex);
+    m_compute = GrComputeCreate(OnDraw, this, WATER_COMPUTE_FLAGS);
+    SetScene(map ? map->GetScene() : nullptr);
+}
+
+CWater::~CWater() {
+    WaterJobPoolDestroy();
+    if (m_compute) {
+        GrComputeSetScene(m_compute, nullptr);
+        ASSERTMSG(m_compute->GetRefCount(), "m_refCount");
+        m_compute->DecRef();
+    }
+    if (m_scene)
+        m_scene->DecRef();
+    if (m_dynaset)
+        m_dynaset->DecRef();
+    GrModelRelease(m_model);
+    for (CIGrMaterial* material : m_materials)
+        GrMaterialRelease(material);
+    MemFree(m_anim);
+}
+
+void CWater::OnDraw(void* self) {
+    auto* water = static_cast<CWater*>(self);
+    water->SyncJobs();
+    water->m_drawn = true;
+    GrTransLoadIdentity(GR_TRANSFORM_WORLD);
+    if (water->m_model)
+        GrModelSetTransform(water->m_model, 0);
+    water->m_jobsStarted = false;
+}
+
+void CWater::SetUnlockBounds(Vec4* min, Vec4* max) const {
+    const Vec3& camera = m_jobParams.cameraPos;
+    *min = {camera.x - WATER_RING_HALF, camera.y - WATER_RING_HALF, -1.0f, 1.0f};
+    *max = {camera.x + WATER_RING_HALF, camera.y + WATER_RING_HALF, 1.0f, 1.0f};
+}
+
+void CWater::SyncJobs() {
+    WaterJobSync();
+    if (!m_verticesLocked)
+        return;
+    Vec4 min, max;
+    SetUnlockBounds(&min, &max);
+    GrAppDynasetUnlockVertices(m_dynaset, min, max);
+    m_verticesLocked = false;
+}
+
+// ---------------------------------------------------------------------------
+// The frame
+
+void CWater::Advance(float dt, const Vec3& eye, const Vec3& direction,
+                     const NMap::IEnv::MapEnvWater& settings) {
+    SyncJobs();
+    if (!m_model)
+        return;
+    m_visible = (settings.flags & WATER_SETTINGS_PRESENT) && settings.patternColor.a != 0;
+    GrModelSetEnabled(m_model, m_visible && m_enabled);
+    if (!(m_visible && m_enabled))
+        return;
+    m_amplitudeChanged = settings.animAmplitude != m_lastAmplitude;
+    GrModelSetSubmodelParams(m_model, MapPrefGet(MAP_PREF_REFLECTIONS) ? WATER_KEY_REFLECTIONS : WATER_KEY_PLAIN,
+                             0);
+    if (!UpdateSide(eye))
+        return;
+    WaterJobParams& params = m_jobParams;
+    params.time += dt;
+    params.amplitude = settings.animAmplitude;
+    params.viewDir = direction;
+    params.cameraPos = eye;
+    params.choppiness = settings.animChoppiness;
+    params.depthScale = settings.depthAttenuation;
+    params.wind = settings.animWind;
+    if (m_compute)
+        GrComputeSetBoundsBox(m_compute, {eye.x - WATER_RING_HALF, eye.y - WATER_RING_HALF, -1.0f},
+                              {eye.x + WATER_RING_HALF, eye.y + WATER_RING_HALF, 1.0f});
+    UpdateScroll(dt, settings);
+    SetFrameConstants(settings);
+    if (!m_jobsStarted || m_amplitudeChanged) {
+        m_jobsStarted = true;
+        StartJobs();
+    }
+}
+
+// Puts the material of the camera's side on the model when the side
+// changed; false when that side has no material.
+bool CWater::UpdateSide(const Vec3& eye) {
+    const EWaterSide side = eye.z >= 0.0f ? WATER_SIDE_BELOW : WATER_SIDE_ABOVE;
+    if (side == m_side)
+        return true;
+    CIGrMaterial* material = m_materials[side];
+    if (!material)
+        return false;
+    GrModelSetMaterial(m_model, material);
+    ApplyConstants(m_constants[side]);
+    m_side = side;
+    return true;
+}
+
+void CWater::UpdateScroll(float dt, const NMap::IEnv::MapEnvWater& settings) {
+    WaterScrollStep(&m_scroll0, dt, settings.bumpAngle0, settings.bumpSpeed0, settings.bumpTile0);
+    WaterScrollStep(&m_scroll1, dt, settings.bumpAngle1, settings.bumpSpeed1, settings.bumpTile1);
+    WaterScrollStep(&m_scroll2, dt, settings.patternAngle, settings.patternSpeed, settings.patternTile);
+}
+
+void CWater::SetFrameConstants(const NMap::IEnv::MapEnvWater& s) {
+    const float k = WATER_BYTE;
+    GrModelSetConstant(m_model, WATER_CONSTANT_SCROLL, WaterVec(m_scroll0.u, m_scroll0.v, m_scroll1.u, m_scroll1.v));
+    GrModelSetConstant(m_model, WATER_CONSTANT_SCALES,
+                       WaterVec(s.bumpTile0 / WATER_HALF_GRID, s.bumpTile1 / WATER_HALF_GRID, m_scroll2.u,
+                                m_scroll2.v));
+    GrModelSetConstant(m_model, WATER_CONSTANT_PATTERN_SCALE, WaterVec(s.patternTile / WATER_HALF_GRID, 0, 0, 0));
+    GrModelSetConstant(m_model, WATER_CONSTANT_BUMP,
+                       WaterVec(s.bumpScale0, s.bumpScale1, s.bumpAmount / 1024.0f, s.surfaceFresnel));
+    const NMap::IEnv::MapEnvByteColor& shallow = s.surfaceShallowColor;
+    GrModelSetConstant(m_model, WATER_CONSTANT_SHALLOW,
+                       WaterVec(shallow.r * k, shallow.g * k, shallow.b * k, s.patternEdge));
+    const NMap::IEnv::MapEnvByteColor& deep = s.surfaceDeepColor;
+    GrModelSetConstant(m_model, WATER_CONSTANT_DEEP, WaterVec(deep.r * k, deep.g * k, deep.b * k, 0.0f));
+    const NMap::IEnv::MapEnvByteColor& pattern = s.patternColor;
+    GrModelSetConstant(m_model, WATER_CONSTANT_PATTERN,
+                       WaterVec(pattern.r * 2 * k, pattern.g * 2 * k, pattern.b * 2 * k, pattern.a * k));
+}
+
+void CWater::StartJobs() {
+    if (!m_dynaset)
+        return;
+    WaterJobParams& params = m_jobParams;
+    if (m_amplitudeChanged || !(params.wind == m_lastWind)) {
+        m_lastWind = params.wind;
+        m_lastAmplitude = params.amplitude;
+        WaterJobsQueueSpectrum(params);
+    }
+    if (params.amplitude != 0.0f || m_amplitudeChanged)
+        WaterJobsQueueTransforms(params);
+    params.vertices = static_cast<WaterVertex*>(GrAppDynasetLockVertices(m_dynaset, WATER_VERTICES));
+    if (!params.vertices)
+        return;
+    m_verticesLocked = true;
+    if (!WaterGridPlace(&params))
+        return;
+    WaterGridUpdateAttenuation(&m_grid, params, *m_map->GetRect(),
+                               static_cast<ITerrain*>(m_map->GetModule(MAP_MODULE_TERRAIN)));
+    WaterJobsQueueVertices(params);
+}
+
+void CWater::PrepareDraw() {
+    SyncJobs();
+    // The debug texture goes to the device's global slot 1 once that slot
+    // can be set; until then the request is only cleared.
+    m_debugTextureWanted = false;
+}
+
+bool CWater::WantsReflection() {
+    const bool drawn = m_drawn && m_visible && m_enabled;
+    m_drawn = false;
+    return drawn;
+}
+
+void CWater::GetSurface(float x, float y, Vec3* position, Vec3* normal) {
+    WaterSurfaceAt(m_jobParams, m_grid.rect, x, y, position, normal);
+}
+
+void CWater::Flatten() {
+    SyncJobs();
+    WaterJobsQueueFlatten(m_jobParams);
+    WaterJobSync();
+    m_lastAmplitude = -1.0f;
+}
+
+// ---------------------------------------------------------------------------
+// Materials, scene, switches
+
+void CWater::SetMaterial(const NMap::IEnv::MapEnvWaterMaterial& desc, bool aboveWater) {
+    const uint32_t textureCount = desc.textures.Count();
+    ASSERTMSG(desc.materialFile == nullptr || textureCount > 0, "materialFilename == NULL || textureCount > 0");
+    CIGrTexture* target = PostProcGetRenderTarget(WATER_RENDER_TARGET);
+    if (!target || !desc.materialFile)
+        return;
+    const uint32_t count = std::min(textureCount, WATER_TEXTURES_MAX);
+    CIGrTexture* textures[WATER_TEXTURES_MAX] = {target};
+    GrTextureAddRef(target);
+    for (uint32_t i = 1; i < count; ++i)
+        textures[i] = desc.textures[i]
+                          ? GrTextureCreateFromFile(desc.textures[i], 0, WATER_TEXTURE_MEM_CATEGORY,
+                                                    MEM_ARENA_ENVIRONMENT)
+                          : GrBuildColorTexture(WATER_WHITE, 0, WATER_TEXTURE_MEM_CATEGORY, MEM_ARENA_ENVIRONMENT);
+    CIGrMaterial* material = GrMaterialCreateFromFile(desc.materialFile, count, textures, 0, 0);
+    for (uint32_t i = 0; i < count; ++i)
+        GrTextureRelease(textures[i]);
+    const EWaterSide side = aboveWater ? WATER_SIDE_ABOVE : WATER_SIDE_BELOW;
+    GrMaterialRelease(m_materials[side]);
+    m_materials[side] = material;
+    ConstantSet& set = m_constants[side];
+    set.tokens.Set(desc.constantTokens.Ptr(), desc.constantTokens.Count());
+    set.values.Set(desc.constantValues.Ptr(), desc.constantValues.Count());
+    ASSERTMSG(set.tokens.Count() == set.values.Count(), "constantsSet.tokens.Count() == constantsSet.values.Count()");
+    if (!material || (m_side != side && m_side != WATER_SIDE_NONE))
+        return;
+    if (!m_model)
+        CreateModel(material);
+    else
+        GrModelSetMaterial(m_model, material);
+    ApplyConstants(set);
+}
+
+void CWater::ApplyConstants(const ConstantSet& set) {
+    const uint32_t count = std::min(set.tokens.Count(), set.values.Count());
+    for (uint32_t i = 0; i < count; ++i) {
+        const Vec4& v = set.values[i];
+        GrModelSetConstant(m_model, set.tokens[i], WaterVec(v.x, v.y, v.z, v.w));
+    }
+}
+
+void CWater::CreateModel(CIGrMaterial* material) {
+    m_dynaset = GrAppDynasetCreate(WATER_FVF, 0);
+    if (!m_dynaset)
+        return;
+    uint16_t* indices = GrAppDynasetLockIndices(m_dynaset, WATER_INDICES);
+    if (indices)
+        WaterMeshBuildIndices(indices, indices + WATER_INDICES);
+    GrAppDynasetUnlockIndices(m_dynaset);
+    auto* vertices = static_cast<WaterVertex*>(GrAppDynasetLockVertices(m_dynaset, WATER_VERTICES));
+    if (vertices)
+        WaterMeshBuildVertices(vertices, vertices + WATER_VERTICES);
+    Vec4 min, max;
+    SetUnlockBounds(&min, &max);
+    GrAppDynasetUnlockVertices(m_dynaset, min, max);
+    CIGrGeometry* geometries[1] = {m_dynaset};
+    CIGrMaterial* materials[1] = {material};
+    m_model = GrModelCreate(1, geometries, materials, 1, nullptr, nullptr);
+    if (m_model)
+        GrModelSetScene(m_model, m_scene);
+}
+
+void CWater::SetScene(CIGrScene* scene) {
+    if (scene)
+        scene->IncRef();
+    if (m_scene)
+        m_scene->DecRef();
+    m_scene = scene;
+    if (m_compute)
+        GrComputeSetScene(m_compute, scene);
+    if (m_model)
+        GrModelSetScene(m_model, scene);
+}
+
+void CWater::SetEnabled(bool enabled) {
+    m_enabled = enabled;
+    if (m_model)
+        GrModelSetEnabled(m_model, enabled);
+}
+
+void CWater::RequestDebugTexture() {
+    m_jobsStarted = false;
+    m_debugTextureWanted = true;
+}
+
+// ---------------------------------------------------------------------------
+// The module table's procedures
+
+void* CWater::operator new(size_t bytes) {
+    return MemAlloc(MEM_ARENA_ENVIRONMENT, unsigned(bytes), alignof(CWater), false, __FILE__, __LINE__,
+                    WATER_MEM_CATEGORY, 0);
+}
+
+void CWater::operator delete(void* memory) {
+    MemFree(memory);
+}
+
+IMapModule* WaterCreate(NMap::IMap* map, const MapModuleCreateParams* params, IPackFile* packFile) {
+    auto* water = new CWater(map);
+    water->AddRef();
+    return water;
+}
+
+void WaterDestroy(IMapModule* module, uint32_t id) {
+    static_cast<CWater*>(module)->Release();
+}
+
+}  // namespace NWater
