@@ -59,6 +59,12 @@ unsigned WaterBitReverse6(unsigned i) {
     return r;
 }
 
+void WaterTranspose(WaterComplex* array) {
+    for (unsigned r = 0; r < WATER_N; ++r)
+        for (unsigned c = r + 1; c < WATER_N; ++c)
+            std::swap(array[r * WATER_N + c], array[c * WATER_N + r]);
+}
+
 // ---------------------------------------------------------------------------
 // Normals
 
@@ -207,33 +213,37 @@ void WaterWorksDisplacement(const WaterJobParams& params, unsigned firstRow, uns
     }
 }
 
-void WaterWorksFft64(WaterComplex* values, unsigned stride, const WaterComplex* twiddles) {
+void WaterWorksFftLines(WaterComplex* values, unsigned stride, unsigned count, const WaterComplex* twiddles) {
     for (unsigned i = 0; i < WATER_N; ++i) {
         const unsigned j = WaterBitReverse6(i);
         if (j > i)
-            std::swap(values[i * stride], values[j * stride]);
+            std::swap_ranges(values + i * stride, values + i * stride + count, values + j * stride);
     }
     for (unsigned m = 2; m <= WATER_N; m *= 2) {
         const unsigned half = m / 2;
         for (unsigned start = 0; start < WATER_N; start += m) {
             for (unsigned j = 0; j < half; ++j) {
                 const WaterComplex w = j == 0 ? WaterComplex{1.0f, 0.0f} : twiddles[j * WATER_N / m - 1];
-                WaterComplex& top = values[(start + j) * stride];
-                WaterComplex& bottom = values[(start + j + half) * stride];
-                const WaterComplex t = WaterMul(w, bottom);
-                bottom = {top.re - t.re, top.im - t.im};
-                top = {top.re + t.re, top.im + t.im};
+                WaterComplex* top = values + (start + j) * stride;
+                WaterComplex* bottom = values + (start + j + half) * stride;
+                for (unsigned line = 0; line < count; ++line) {
+                    const WaterComplex t = WaterMul(w, bottom[line]);
+                    bottom[line] = {top[line].re - t.re, top[line].im - t.im};
+                    top[line] = {top[line].re + t.re, top[line].im + t.im};
+                }
             }
         }
     }
 }
 
+// The rows are transformed as the columns of the transposed tile, so that
+// every butterfly runs along whole rows.
 void WaterWorksFft(WaterComplex* array, const WaterComplex* twiddles) {
     CTelemetryZone zone("WaterWorksFFT");
-    for (unsigned row = 0; row < WATER_N; ++row)
-        WaterWorksFft64(array + row * WATER_N, 1, twiddles);
-    for (unsigned column = 0; column < WATER_N; ++column)
-        WaterWorksFft64(array + column, WATER_N, twiddles);
+    WaterTranspose(array);
+    WaterWorksFftLines(array, WATER_N, WATER_N, twiddles);
+    WaterTranspose(array);
+    WaterWorksFftLines(array, WATER_N, WATER_N, twiddles);
 }
 
 void WaterWorksScale(WaterComplex* array, unsigned quarter, float scale) {

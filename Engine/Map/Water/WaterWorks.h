@@ -103,8 +103,9 @@ void WaterWorksCalcH0(const WaterJobParams& params, WaterComplex* h0);
 void WaterWorksDisplacement(const WaterJobParams& params, unsigned firstRow, unsigned rowCount);
 // In-place inverse transform, unscaled: the rows, then the columns.
 void WaterWorksFft(WaterComplex* array, const WaterComplex* twiddles);
-// One in-place length-64 transform of the values stride apart.
-void WaterWorksFft64(WaterComplex* values, unsigned stride, const WaterComplex* twiddles);
+// count side-by-side in-place length-64 transforms: element i of line l
+// at values[i stride + l].
+void WaterWorksFftLines(WaterComplex* values, unsigned stride, unsigned count, const WaterComplex* twiddles);
 // Rows 16 quarter .. 16 quarter + 15 times scale (-1)^(r + c).
 void WaterWorksScale(WaterComplex* array, unsigned quarter, float scale);
 // The 252 outer-ring vertices around the camera.

@@ -89,7 +89,7 @@ TEST(WaterWorksFft, OneLineMatchesFftwAtAStride) {
     fftwf_plan plan = fftwf_plan_dft_1d(int(WATER_N), in, out, FFTW_BACKWARD, FFTW_ESTIMATE);
     fftwf_execute(plan);
     fftwf_destroy_plan(plan);
-    WaterWorksFft64(column.data(), 3, twiddles.data());
+    WaterWorksFftLines(column.data(), 3, 1, twiddles.data());
     for (unsigned i = 0; i < WATER_N; ++i) {
         EXPECT_NEAR(column[i * 3].re, out[i][0], 1e-4f) << i;
         EXPECT_NEAR(column[i * 3].im, out[i][1], 1e-4f) << i;
