@@ -6,7 +6,7 @@
 
 #include "Bench/BenchRatioReporter.h"
 #include "Engine/Map/Water/WaterJobs.h"
-#include "Engine/Map/Water/WaterMesh.h"
+#include "Engine/Map/Water/WaterTestSim.h"
 #include "Engine/Map/Water/WaterWorks.h"
 
 #include <fftw3.h>
@@ -21,12 +21,10 @@ namespace {
 
 using namespace NWater;
 
-using WaterBenchTile = std::vector<WaterComplex>;
-
-WaterBenchTile WaterBenchRandomTile() {
+WaterTile WaterBenchRandomTile() {
     std::mt19937 random(173);
     std::uniform_real_distribution<float> value(-1.0f, 1.0f);
-    WaterBenchTile tile(WATER_TILE_VALUES);
+    WaterTile tile(WATER_TILE_VALUES);
     for (WaterComplex& v : tile)
         v = {value(random), value(random)};
     return tile;
@@ -64,8 +62,8 @@ private:
 };
 
 void WaterBenchTransform(benchmark::State& state, const std::function<void(WaterComplex*)>& peer) {
-    const WaterBenchTile input = WaterBenchRandomTile();
-    WaterBenchTile tile = input;
+    const WaterTile input = WaterBenchRandomTile();
+    WaterTile tile = input;
     WaterComplex twiddles[WATER_N / 2];
     WaterWorksBuildTwiddles(twiddles);
     BenchRatioLoop(
@@ -74,7 +72,7 @@ void WaterBenchTransform(benchmark::State& state, const std::function<void(Water
 }
 
 void BM_WaterFftAgainstFftw(benchmark::State& state) {
-    WaterBenchTile scratch(WATER_TILE_VALUES);
+    WaterTile scratch(WATER_TILE_VALUES);
     const CWaterBenchFftw fftw(scratch.data());
     WaterBenchTransform(state, [&](WaterComplex* tile) { fftw.Run(tile); });
 }
@@ -84,71 +82,33 @@ void BM_WaterFftAgainstKissFft(benchmark::State& state) {
     WaterBenchTransform(state, [&](WaterComplex* tile) { kiss.Run(tile); });
 }
 
-// The module's arrays and a frame's parameters.
-struct WaterBenchFrame {
-    WaterBenchTile h0 = WaterBenchTile(WATER_TILE_VALUES), h = h0, dx = h0, dy = h0;
-    WaterComplex twiddles[WATER_N / 2];
-    std::vector<float> attenuation = std::vector<float>(WATER_TILE_VALUES, 1.0f);
-    std::vector<float> attenuationVertex = std::vector<float>(WATER_N);
-    std::vector<WaterVertex> vertices = std::vector<WaterVertex>(WATER_VERTICES);
-    WaterJobParams params{};
-
-    WaterBenchFrame() {
-        WaterWorksBuildTwiddles(twiddles);
-        WaterWorksBuildAttenuationVertex(attenuationVertex.data());
-        WaterMeshBuildVertices(vertices.data(), vertices.data() + vertices.size());
-        params = {h0.data(), h.data(), dx.data(), dy.data(), twiddles, vertices.data(), attenuation.data(),
-                  attenuationVertex.data(), 0.0f, 65536, 65536, 40.0f, {1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, -500.0f},
-                  1.0f, 0.0f, {25.0f, 10.0f}, {0.0f, 0.0f, 0.0f}};
-    }
-
-    // The frame as the module queues it.
-    void Jobs() {
-        WaterJobsQueueSpectrum(params);
-        WaterJobsQueueTransforms(params);
-        WaterJobsQueueVertices(params);
-        WaterJobSync();
-    }
-
-    // The same work in the same order with the peer's transforms.
-    template <class TPeer>
-    void WithPeer(TPeer& peer) {
-        WaterWorksCalcH0(params, h0.data());
-        for (unsigned r = 0; r < WATER_HALF_ROWS; r += WATER_DISPLACEMENT_ROWS)
-            WaterWorksDisplacement(params, r, WATER_DISPLACEMENT_ROWS);
-        for (WaterBenchTile* array : {&h, &dx, &dy})
-            peer.Run(array->data());
-        for (unsigned q = 0; q < WATER_N / WATER_SCALE_ROWS; ++q) {
-            WaterWorksScale(h.data(), q, 1.0f);
-            WaterWorksScale(dx.data(), q, -params.choppiness);
-            WaterWorksScale(dy.data(), q, -params.choppiness);
-        }
-        WaterWorksOuterVert(params, vertices.data() + WATER_TILE_VALUES);
-        for (unsigned b = 0; b < WATER_N / WATER_INNER_ROWS; ++b)
-            WaterWorksInnerVerts(params, b);
-        for (unsigned b = 0; b < WATER_N / WATER_NORM_ROWS; ++b)
-            WaterWorksNorm(params, b);
-    }
-};
-
-template <class TPeer>
-void WaterBenchFrameAgainst(benchmark::State& state, TPeer& peer, WaterBenchFrame& frame) {
+// The frame as the module queues its jobs against the same work in the
+// same order with the peer's transforms.
+void WaterBenchFrameAgainst(benchmark::State& state, WaterSim& sim,
+                            const std::function<void(WaterComplex*)>& peer) {
     WaterJobPoolCreate();
     BenchRatioLoop(
-        state, [&] { frame.Jobs(); }, [&] { frame.WithPeer(peer); }, [&] { frame.params.time += 1.0f / 30.0f; });
+        state,
+        [&] {
+            WaterJobsQueueSpectrum(sim.params);
+            WaterJobsQueueTransforms(sim.params);
+            WaterJobsQueueVertices(sim.params);
+            WaterJobSync();
+        },
+        [&] { sim.Frame(sim.params.time, peer); }, [&] { sim.params.time += 1.0f / 30.0f; });
     WaterJobPoolDestroy();
 }
 
 void BM_WaterFrameAgainstFftw(benchmark::State& state) {
-    WaterBenchFrame frame;
-    CWaterBenchFftw fftw(frame.h.data());
-    WaterBenchFrameAgainst(state, fftw, frame);
+    WaterSim sim(40.0f, {25.0f, 10.0f}, 1.0f);
+    const CWaterBenchFftw fftw(sim.h.data());
+    WaterBenchFrameAgainst(state, sim, [&](WaterComplex* tile) { fftw.Run(tile); });
 }
 
 void BM_WaterFrameAgainstKissFft(benchmark::State& state) {
-    WaterBenchFrame frame;
+    WaterSim sim(40.0f, {25.0f, 10.0f}, 1.0f);
     CWaterBenchKiss kiss;
-    WaterBenchFrameAgainst(state, kiss, frame);
+    WaterBenchFrameAgainst(state, sim, [&](WaterComplex* tile) { kiss.Run(tile); });
 }
 
 BENCHMARK(BM_WaterFftAgainstFftw)->Unit(benchmark::kMicrosecond);

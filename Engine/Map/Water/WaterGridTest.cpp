@@ -20,14 +20,12 @@ CTestTerrain WaterTestTerrain() {
                         [](uint32_t column, uint32_t row) { return float(column) + 100.0f * float(row); });
 }
 
-// A simulation whose grid is centred on camera x, y (looking straight down).
-WaterSim WaterTestPlaced(float choppiness, float x, float y, WaterGridCache* cache, ITerrain* terrain) {
-    WaterSim sim(60.0f, {30.0f, 18.0f}, choppiness);
-    sim.params.cameraPos = {x, y, -300.0f};
-    sim.params.viewDir = {0.0f, 0.0f, 1.0f};
-    EXPECT_TRUE(WaterGridPlace(&sim.params));
-    WaterGridUpdateAttenuation(cache, sim.params, WATER_TEST_MAP, terrain);
-    return sim;
+// Centres the simulation's grid on camera x, y (looking straight down).
+void WaterTestPlace(WaterSim* sim, float x, float y, WaterGridCache* cache, ITerrain* terrain) {
+    sim->params.cameraPos = {x, y, -300.0f};
+    sim->params.viewDir = {0.0f, 0.0f, 1.0f};
+    ASSERT_TRUE(WaterGridPlace(&sim->params));
+    WaterGridUpdateAttenuation(cache, sim->params, WATER_TEST_MAP, terrain);
 }
 
 TEST(WaterGrid, OriginLiesAheadOfTheCameraOnTheLattice) {
@@ -86,7 +84,8 @@ TEST(WaterGrid, AttenuationIsTheTerrainDepthUnderTheDrawnVertices) {
 TEST(WaterGrid, AttenuationChangesOnlyWhenTheGridMovesByACell) {
     CTestTerrain terrain = WaterTestTerrain();
     WaterGridCache cache;
-    WaterSim sim = WaterTestPlaced(0.0f, 3072.0f, 3072.0f, &cache, &terrain);
+    WaterSim sim(60.0f, {30.0f, 18.0f}, 0.0f);
+    WaterTestPlace(&sim, 3072.0f, 3072.0f, &cache, &terrain);
     const float first = sim.attenuation[0];
     sim.attenuation[0] = -5.0f;
     // Less than a cell: nothing is read again.
@@ -109,7 +108,8 @@ TEST(WaterGrid, AttenuationChangesOnlyWhenTheGridMovesByACell) {
 
 TEST(WaterSurface, AFloatingPropSitsOnTheDrawnVertices) {
     WaterGridCache cache;
-    WaterSim sim = WaterTestPlaced(0.0f, 1234.0f, -4321.0f, &cache, nullptr);
+    WaterSim sim(60.0f, {30.0f, 18.0f}, 0.0f);
+    WaterTestPlace(&sim, 1234.0f, -4321.0f, &cache, nullptr);
     sim.Frame(7.25f);
     float highest = 0.0f;
     for (unsigned i = 0; i < WATER_TILE_VALUES; ++i) {
@@ -126,7 +126,8 @@ TEST(WaterSurface, AFloatingPropSitsOnTheDrawnVertices) {
 
 TEST(WaterSurface, PointsBetweenVerticesAndPastTheLastOnes) {
     WaterGridCache cache;
-    WaterSim sim = WaterTestPlaced(0.0f, 0.0f, 0.0f, &cache, nullptr);
+    WaterSim sim(60.0f, {30.0f, 18.0f}, 0.0f);
+    WaterTestPlace(&sim, 0.0f, 0.0f, &cache, nullptr);
     sim.Frame(3.0f);
     auto vertexZ = [&](unsigned g, unsigned c) { return sim.vertices[g * WATER_N + c].position.z; };
     const float x0 = cache.rect.x0;
@@ -154,7 +155,8 @@ TEST(WaterSurface, PointsBetweenVerticesAndPastTheLastOnes) {
 
 TEST(WaterSurface, OutsideTheGridTheWaterIsFlat) {
     WaterGridCache cache;
-    WaterSim sim = WaterTestPlaced(1.0f, 0.0f, 0.0f, &cache, nullptr);
+    WaterSim sim(60.0f, {30.0f, 18.0f}, 1.0f);
+    WaterTestPlace(&sim, 0.0f, 0.0f, &cache, nullptr);
     sim.Frame(3.0f);
     const MathRect& r = cache.rect;
     const float points[][2] = {

@@ -1,10 +1,11 @@
 #pragma once
-// A water simulation for tests: the module's arrays, a mesh at rest and job
+// A water simulation for tests and benchmarks: the module's arrays, a mesh at rest and job
 // parameters, with the frame's work run in job order on the calling thread.
 
 #include "Engine/Map/Water/WaterMesh.h"
 #include "Engine/Map/Water/WaterWorks.h"
 
+#include <functional>
 #include <vector>
 
 namespace NWater {
@@ -33,8 +34,12 @@ struct WaterSim {
                   {1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, -500.0f}, choppiness, 0.0f, wind, {0.0f, 0.0f, 0.0f}};
     }
 
-    // The frame's work in job order, on this thread.
-    void Frame(float time) {
+    WaterSim(const WaterSim&) = delete;
+    WaterSim& operator=(const WaterSim&) = delete;
+
+    // The frame's work in job order, on this thread, with our transform or
+    // another.
+    void Frame(float time, const std::function<void(WaterComplex*)>& transform = {}) {
         params.time = time;
         if (params.wind.x == 0.0f && params.wind.y == 0.0f)
             WaterWorksZeroTable(h0.data());
@@ -42,8 +47,12 @@ struct WaterSim {
             WaterWorksCalcH0(params, h0.data());
         for (unsigned r = 0; r < WATER_HALF_ROWS; r += WATER_DISPLACEMENT_ROWS)
             WaterWorksDisplacement(params, r, WATER_DISPLACEMENT_ROWS);
-        for (WaterTile* array : {&h, &dx, &dy})
-            WaterWorksFft(array->data(), twiddles.data());
+        for (WaterTile* array : {&h, &dx, &dy}) {
+            if (transform)
+                transform(array->data());
+            else
+                WaterWorksFft(array->data(), twiddles.data());
+        }
         for (unsigned q = 0; q < 4; ++q) {
             WaterWorksScale(h.data(), q, 1.0f);
             WaterWorksScale(dx.data(), q, -params.choppiness);
