@@ -10,12 +10,14 @@
 #include "Engine/Gr/GrCompute.h"
 #include "Engine/Gr/GrCurve.h"
 #include "Engine/Gr/GrFvf.h"
+#include "Engine/Gr/GrImage.h"
 #include "Engine/Gr/GrMaterial.h"
 #include "Engine/Gr/GrModel.h"
 #include "Engine/Gr/GrModelAppearance.h"
 #include "Engine/Gr/GrScene.h"
 #include "Engine/Gr/GrTexture.h"
 #include "Engine/Gr/GrTrans.h"
+#include "Engine/Gr/Img/ImgFmt.h"
 #include "Engine/Map/Environment/EnvSettings.h"
 #include "Engine/Map/Map.h"
 #include "Engine/Map/MapObject.h"
@@ -95,6 +97,9 @@ CWater::~CWater() {
     for (CIGrMaterial* material : m_materials)
         GrMaterialRelease(material);
     MemFree(m_anim);
+    if (m_debugBits)
+        GrImageFree(m_debugBits);
+    GrTextureRelease(m_debugTexture);
 }
 
 void CWater::OnDraw(void* self) {
@@ -223,9 +228,25 @@ void CWater::StartJobs() {
 
 void CWater::PrepareDraw() {
     SyncJobs();
-    // The debug texture goes to the device's global slot 1 once that slot
-    // can be set; until then the request is only cleared.
+    if (!m_debugTextureWanted)
+        return;
+    // Textures need the device, which a model shows there is.
+    if (m_model)
+        RebuildDebugTexture();
+    // The device's global texture slot 1 takes m_debugTexture here.
     m_debugTextureWanted = false;
+}
+
+void CWater::RebuildDebugTexture() {
+    if (!m_debugBits)
+        m_debugBits = GrImageAlloc(GR_FORMAT_L_8, {WATER_N, WATER_N}, 1);
+    GrTextureRelease(m_debugTexture);
+    m_debugTexture = nullptr;
+    if (!m_debugBits)
+        return;
+    WaterWorksHeightImage(m_jobParams.h, m_debugBits[0]);
+    m_debugTexture = GrTextureCreate(m_debugBits, GR_FORMAT_L_8, {WATER_N, WATER_N}, 1,
+                                     GR_TEXTURE_DISABLE_MIP_MAPPING, WATER_TEXTURE_MEM_CATEGORY, MEM_ARENA_ENVIRONMENT);
 }
 
 bool CWater::WantsReflection() {

@@ -15,6 +15,7 @@ class CIGrCompute;
 class CIGrMaterial;
 class CIGrModel;
 class CIGrScene;
+class CIGrTexture;
 
 namespace NMap {
 class IMap;
@@ -95,6 +96,7 @@ private:
     void SetFrameConstants(const NMap::IEnv::MapEnvWater& settings);
     void ApplyConstants(const ConstantSet& set);
     void CreateModel(CIGrMaterial* material);
+    void RebuildDebugTexture();
     void SetUnlockBounds(Vec4* min, Vec4* max) const;
 
     EWaterSide m_side = WATER_SIDE_NONE;
@@ -119,6 +121,8 @@ private:
     bool m_jobsStarted = false;
     bool m_amplitudeChanged = true;
     bool m_debugTextureWanted = false;
+    uint8_t** m_debugBits = nullptr;  // 64 x 64 luminance
+    CIGrTexture* m_debugTexture = nullptr;
 };
 
 // The module table's create and destroy procedures.

@@ -33,6 +33,7 @@ TEST(WaterModule, WithoutAModelTheWaterIsFlatAndIdle) {
     EXPECT_EQ(normal, (Vec3{0.0f, 0.0f, -1.0f}));
     water->Flatten();
     EXPECT_EQ(water->GetAmplitude(), -1.0f);
+    water->RequestDebugTexture();
     water->PrepareDraw();
     WaterDestroy(module, MAP_MODULE_WATER);
 }

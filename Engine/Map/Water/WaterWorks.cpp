@@ -84,20 +84,29 @@ void WaterUnit4(const Vec3 in[4], Vec3 out[4]) {
 
 // Position of the grid vertex (row, column), where a row or column just past
 // the grid is the outer-ring vertex that the skirt joins to the grid there.
+constexpr int WATER_SIDE = int(WATER_N);
+
+// Ring index of the left and right vertices of ring row i.
+int WaterRingLeft(int i) {
+    const int n = WATER_SIDE;
+    return i == 0 ? 0 : i == n - 1 ? 3 * n - 4 : n + 2 * (i - 1);
+}
+int WaterRingRight(int i) {
+    const int n = WATER_SIDE;
+    return i == 0 ? n - 1 : i == n - 1 ? 4 * n - 5 : n + 2 * (i - 1) + 1;
+}
+
 const Vec3& WaterNeighbour(const WaterVertex* vertices, int row, int column) {
-    const int n = int(WATER_N);
+    const int n = WATER_SIDE;
     const WaterVertex* ring = vertices + WATER_TILE_VALUES;
-    // Ring index of the left and right vertices of ring row i.
-    auto left = [n](int i) { return i == 0 ? 0 : i == n - 1 ? 3 * n - 4 : n + 2 * (i - 1); };
-    auto right = [n](int i) { return i == 0 ? n - 1 : i == n - 1 ? 4 * n - 5 : n + 2 * (i - 1) + 1; };
     if (row < 0)
         return ring[std::min(column + 1, n - 1)].position;
     if (row >= n)
         return ring[3 * n - 4 + std::max(column - 1, 0)].position;
     if (column < 0)
-        return ring[left(std::min(row + 1, n - 1))].position;
+        return ring[WaterRingLeft(std::min(row + 1, n - 1))].position;
     if (column >= n)
-        return ring[right(std::max(row - 1, 0))].position;
+        return ring[WaterRingRight(std::max(row - 1, 0))].position;
     return vertices[row * n + column].position;
 }
 
@@ -302,6 +311,17 @@ void WaterWorksNorm(const WaterJobParams& params, unsigned block) {
         for (unsigned column = 0; column < WATER_N; ++column)
             params.vertices[row * WATER_N + column].normal =
                 WaterVertexNormal(params.vertices, int(row), int(column));
+}
+
+void WaterWorksHeightImage(const WaterComplex* h, uint8_t* pixels) {
+    float low = h[0].re, high = h[0].re;
+    for (unsigned i = 1; i < WATER_TILE_VALUES; ++i) {
+        low = std::min(low, h[i].re);
+        high = std::max(high, h[i].re);
+    }
+    const float range = std::max(high - low, 1.0f);
+    for (unsigned i = 0; i < WATER_TILE_VALUES; ++i)
+        pixels[i] = uint8_t(std::floor((h[i].re - low) / range * 255.0f));
 }
 
 }  // namespace NWater

@@ -115,6 +115,10 @@ void WaterWorksInnerVerts(const WaterJobParams& params, unsigned block);
 // Normals of vertex rows 4 block .. 4 block + 3 of the inner grid.
 void WaterWorksNorm(const WaterJobParams& params, unsigned block);
 
+// The heights as 64 x 64 luminance bytes: floor((h.re - min) /
+// max(max - min, 1) x 255) over the tile's real parts.
+void WaterWorksHeightImage(const WaterComplex* h, uint8_t* pixels);
+
 inline constexpr unsigned WATER_DISPLACEMENT_ROWS = 6;  // rows per displacement job
 inline constexpr unsigned WATER_SCALE_ROWS = 16;
 inline constexpr unsigned WATER_INNER_ROWS = 16;

@@ -235,6 +235,28 @@ TEST(WaterWorksFrame, OuterRingFollowsTheCamera) {
     }
 }
 
+TEST(WaterWorksFrame, HeightImageSpansTheHeights) {
+    struct Case {
+        const char* name;
+        float low, high;
+        uint8_t top;
+    } cases[] = {
+        {"wide range", -20.0f, 30.0f, 255},
+        {"under one unit", 0.25f, 0.75f, 127},
+    };
+    for (const Case& c : cases) {
+        WaterTile h(WATER_TILE_VALUES, WaterComplex{c.low, 7.0f});
+        h[100].re = c.high;
+        h[200].re = 0.5f * (c.low + c.high);
+        std::vector<uint8_t> pixels(WATER_TILE_VALUES, 99);
+        WaterWorksHeightImage(h.data(), pixels.data());
+        EXPECT_EQ(pixels[0], 0) << c.name;
+        EXPECT_EQ(pixels[100], c.top) << c.name;
+        EXPECT_EQ(pixels[200], uint8_t(std::floor(0.5f * (c.high - c.low) / std::max(c.high - c.low, 1.0f) * 255.0f)))
+            << c.name;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // The mesh
 
