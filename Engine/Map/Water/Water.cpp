@@ -3,6 +3,7 @@
 
 #include "Engine/Map/Water/Water.h"
 
+#include "Core/Basics/MathTransform.h"
 #include "Core/Common/Assert.h"
 #include "Core/Platform/Common/Mem.h"
 #include "Engine/Gr/AppDynaset/GrAppDynaset.h"
@@ -16,7 +17,6 @@
 #include "Engine/Gr/GrModelAppearance.h"
 #include "Engine/Gr/GrScene.h"
 #include "Engine/Gr/GrTexture.h"
-#include "Engine/Gr/GrTrans.h"
 #include "Engine/Gr/Img/ImgFmt.h"
 #include "Engine/Map/Environment/EnvSettings.h"
 #include "Engine/Map/Map.h"
@@ -106,9 +106,13 @@ void CWater::OnDraw(void* self) {
     auto* water = static_cast<CWater*>(self);
     water->SyncJobs();
     water->m_drawn = true;
-    GrTransLoadIdentity(GR_TRANSFORM_WORLD);
-    if (water->m_model)
-        GrModelSetTransform(water->m_model, 0);
+    // The vertices are in world space: the identity world transform, set
+    // on the model without touching the renderer's transform stack.
+    if (water->m_model) {
+        Transform identity;
+        MathTransformIdentity(&identity);
+        GrModelSetTransforms(water->m_model, 1, &identity);
+    }
     water->m_jobsStarted = false;
 }
 

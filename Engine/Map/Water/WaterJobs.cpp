@@ -17,9 +17,16 @@ struct WaterJobPool {
     unsigned m_count = 0;
     unsigned next = 0;
     JmGroup* group = nullptr;
+    unsigned users = 0;
 };
 
 WaterJobPool s_pool;
+
+// The job manager that gave the group has shut down: its records and
+// groups went with it, and queued jobs never run.
+bool WaterJobManagerGone() {
+    return s_pool.group && !JmGetWorkerCount();
+}
 
 // The records the jobs carry in their data; all addresses are 64-bit.
 struct WaterArrayJob {
@@ -84,6 +91,12 @@ void WaterJobQueue(FJmJobProc proc, const T& record) {
     if (index >= pool.m_count)
         return;
     ++pool.next;
+    if (WaterJobManagerGone()) {
+        JmJob local = {};
+        std::memcpy(local.data, &record, sizeof(record));
+        proc(&local);
+        return;
+    }
     JmJob* job = pool.jobs[index];
     JobManagerJobSetProc(job, proc);
     std::memcpy(job->data, &record, sizeof(record));
@@ -94,7 +107,7 @@ void WaterJobQueue(FJmJobProc proc, const T& record) {
 }
 
 void WaterJobBarrier() {
-    if (s_pool.group)
+    if (s_pool.group && !WaterJobManagerGone())
         JobManagerGroupBarrier(s_pool.group);
 }
 
@@ -106,7 +119,9 @@ void WaterJobQueueParams(FJmJobProc proc, const WaterJobParams& params, uint32_t
 
 void WaterJobPoolCreate() {
     WaterJobPool& pool = s_pool;
-    ASSERT(!pool.m_count);
+    ASSERTMSG(!pool.users, "one water module at a time");
+    if (pool.users++)
+        return;
     for (JmJob*& job : pool.jobs)
         job = JobManagerJobCreate();
     pool.m_count = WATER_JOB_POOL_SIZE;
@@ -116,11 +131,16 @@ void WaterJobPoolCreate() {
 
 void WaterJobPoolDestroy() {
     WaterJobPool& pool = s_pool;
+    ASSERT(pool.users);
+    if (!pool.users || --pool.users)
+        return;
     WaterJobSync();
-    if (pool.group)
-        JobManagerGroupDestroy(pool.group);
-    for (unsigned i = 0; i < pool.m_count; ++i)
-        JobManagerJobFree(pool.jobs[i]);
+    if (!WaterJobManagerGone()) {
+        if (pool.group)
+            JobManagerGroupDestroy(pool.group);
+        for (unsigned i = 0; i < pool.m_count; ++i)
+            JobManagerJobFree(pool.jobs[i]);
+    }
     pool = WaterJobPool{};
 }
 
@@ -133,7 +153,7 @@ void WaterJobSync() {
     if (!pool.next)
         return;
     CTelemetryZone zone("WaterJobSync");
-    if (pool.group)
+    if (pool.group && !WaterJobManagerGone())
         JobManagerGroupSync(pool.group);
     pool.next = 0;
 }

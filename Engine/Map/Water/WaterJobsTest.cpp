@@ -86,5 +86,39 @@ TEST(WaterJobs, TakingMoreThanThePoolAssertsAndQueuesNothing) {
     WaterJobPoolDestroy();
 }
 
+// Workers that stop under the water take its records and group with them:
+// the jobs then run at once on the calling thread and nothing is freed
+// twice.
+TEST(WaterJobs, AJobManagerThatStoppedRunsTheJobsHere) {
+    TestJobManagerStart(1);
+    WaterJobPoolCreate();
+    JmShutdown();
+    WaterSim byJobs(40.0f, {25.0f, 10.0f}, 1.0f);
+    WaterSim inOrder(40.0f, {25.0f, 10.0f}, 1.0f);
+    WaterJobsQueueSpectrum(byJobs.params);
+    WaterJobsQueueTransforms(byJobs.params);
+    WaterJobsQueueVertices(byJobs.params);
+    WaterJobSync();
+    inOrder.Frame(0.0f);
+    EXPECT_EQ(std::memcmp(byJobs.vertices.data(), inOrder.vertices.data(), sizeof(WaterVertex) * WATER_VERTICES),
+              0);
+    WaterJobPoolDestroy();
+}
+
+// A second module shares the pool; the pool goes with the last one.
+TEST(WaterJobs, ASecondPoolUserAssertsAndSharesThePool) {
+    WaterJobPoolCreate();
+    CAssertCatcher asserts;
+    WaterJobPoolCreate();
+    EXPECT_TRUE(asserts.Saw("one water module at a time"));
+    WaterJobPoolDestroy();
+    WaterSim sim(40.0f, {25.0f, 10.0f}, 1.0f);
+    WaterJobsQueueFlatten(sim.params);
+    EXPECT_TRUE(WaterJobsInUse());
+    WaterJobSync();
+    WaterJobPoolDestroy();
+    EXPECT_EQ(asserts.Count(), 1u);
+}
+
 }  // namespace
 }  // namespace NWater
