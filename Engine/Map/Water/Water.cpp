@@ -26,8 +26,11 @@
 #include "Engine/Map/Water/WaterMesh.h"
 #include "Engine/PostProc/PostProc.h"
 
+#include "WaterPacks.h"
+
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace NWater {
@@ -40,6 +43,8 @@ constexpr uint32_t WATER_RENDER_TARGET = 4;
 constexpr uint32_t WATER_FVF = GR_FVF_POSITION | GR_FVF_NORMAL | GR_FVF_DIFFUSE;
 constexpr uint32_t WATER_COMPUTE_FLAGS = 1;
 constexpr uint32_t WATER_TEXTURES_MAX = 8;
+// The built-in packs take the render target, the normal and the pattern texture.
+constexpr uint32_t WATER_BUILT_IN_TEXTURES = 3;
 constexpr uint32_t WATER_WHITE = 0xFFFFFFFFu;
 constexpr float WATER_DEGREES = 0.017453292f;
 constexpr float WATER_BYTE = 1.0f / 255.0f;
@@ -48,6 +53,12 @@ constexpr unsigned WATER_ANIM_BYTES =
 
 // The settings' bit 0: the map has water here.
 constexpr uint32_t WATER_SETTINGS_PRESENT = 1;
+
+// A texture by name in the environment arena, white without a name.
+CIGrTexture* WaterLoadTexture(const char16_t* name) {
+    return name ? GrTextureCreateFromFile(name, 0, WATER_TEXTURE_MEM_CATEGORY, MEM_ARENA_ENVIRONMENT)
+                : GrBuildColorTexture(WATER_WHITE, 0, WATER_TEXTURE_MEM_CATEGORY, MEM_ARENA_ENVIRONMENT);
+}
 
 GrVec4A WaterVec(float x, float y, float z, float w) {
     return GrVec4A{{x, y, z, w}};
@@ -106,14 +117,18 @@ void CWater::OnDraw(void* self) {
     auto* water = static_cast<CWater*>(self);
     water->SyncJobs();
     water->m_drawn = true;
-    // The vertices are in world space: the identity world transform, set
-    // on the model without touching the renderer's transform stack.
-    if (water->m_model) {
-        Transform identity;
-        MathTransformIdentity(&identity);
-        GrModelSetTransforms(water->m_model, 1, &identity);
-    }
+    water->SetIdentityTransform();
     water->m_jobsStarted = false;
+}
+
+// The vertices are in world space: the identity world transform, set on
+// the model without touching the renderer's transform stack.
+void CWater::SetIdentityTransform() {
+    if (!m_model)
+        return;
+    Transform identity;
+    MathTransformIdentity(&identity);
+    GrModelSetTransforms(m_model, 1, &identity);
 }
 
 void CWater::SetUnlockBounds(Vec4* min, Vec4* max) const {
@@ -225,8 +240,9 @@ void CWater::StartJobs() {
     m_verticesLocked = true;
     if (!WaterGridPlace(&params))
         return;
-    WaterGridUpdateAttenuation(&m_grid, params, *m_map->GetRect(),
-                               static_cast<ITerrain*>(m_map->GetModule(MAP_MODULE_TERRAIN)));
+    // Without a map (a water drawn on its own) there is no terrain.
+    WaterGridUpdateAttenuation(&m_grid, params, m_map ? *m_map->GetRect() : MathRect{},
+                               m_map ? static_cast<ITerrain*>(m_map->GetModule(MAP_MODULE_TERRAIN)) : nullptr);
     WaterJobsQueueVertices(params);
 }
 
@@ -277,17 +293,21 @@ void CWater::SetMaterial(const NMap::IEnv::MapEnvWaterMaterial& desc, bool above
     const uint32_t textureCount = desc.textures.Count();
     ASSERTMSG(desc.materialFile == nullptr || textureCount > 0, "materialFilename == NULL || textureCount > 0");
     CIGrTexture* target = PostProcGetRenderTarget(WATER_RENDER_TARGET);
-    if (!target || !desc.materialFile)
+    if (!target)
         return;
-    const uint32_t count = std::min(textureCount, WATER_TEXTURES_MAX);
+    const uint32_t count =
+        std::min(textureCount == 0 && !desc.materialFile ? WATER_BUILT_IN_TEXTURES : textureCount, WATER_TEXTURES_MAX);
     CIGrTexture* textures[WATER_TEXTURES_MAX] = {target};
     GrTextureAddRef(target);
     for (uint32_t i = 1; i < count; ++i)
-        textures[i] = desc.textures[i]
-                          ? GrTextureCreateFromFile(desc.textures[i], 0, WATER_TEXTURE_MEM_CATEGORY,
-                                                    MEM_ARENA_ENVIRONMENT)
-                          : GrBuildColorTexture(WATER_WHITE, 0, WATER_TEXTURE_MEM_CATEGORY, MEM_ARENA_ENVIRONMENT);
-    CIGrMaterial* material = GrMaterialCreateFromFile(desc.materialFile, count, textures, 0, 0);
+        textures[i] = WaterLoadTexture(i < textureCount ? desc.textures[i] : nullptr);
+    CIGrMaterial* material = nullptr;
+    if (desc.materialFile) {
+        material = GrMaterialCreateFromFile(desc.materialFile, count, textures, 0, 0);
+    } else if (count == WATER_BUILT_IN_TEXTURES) {
+        const auto& pack = aboveWater ? WATER_PACK_WATER_ABOVE : WATER_PACK_WATER_BELOW;
+        material = GrMaterialCreateFromData(uint32_t(std::size(pack)), pack, count, textures, 0, 0);
+    }
     for (uint32_t i = 0; i < count; ++i)
         GrTextureRelease(textures[i]);
     const EWaterSide side = aboveWater ? WATER_SIDE_ABOVE : WATER_SIDE_BELOW;
@@ -331,8 +351,10 @@ void CWater::CreateModel(CIGrMaterial* material) {
     CIGrGeometry* geometries[1] = {m_dynaset};
     CIGrMaterial* materials[1] = {material};
     m_model = GrModelCreate(1, geometries, materials, 1, nullptr, nullptr);
-    if (m_model)
-        GrModelSetScene(m_model, m_scene);
+    if (!m_model)
+        return;
+    SetIdentityTransform();
+    GrModelSetScene(m_model, m_scene);
 }
 
 void CWater::SetScene(CIGrScene* scene) {

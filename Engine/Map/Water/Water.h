@@ -98,6 +98,7 @@ private:
     void CreateModel(CIGrMaterial* material);
     void RebuildDebugTexture();
     void SetUnlockBounds(Vec4* min, Vec4* max) const;
+    void SetIdentityTransform();
 
     EWaterSide m_side = WATER_SIDE_NONE;
     WaterComplex* m_anim = nullptr;  // h0, h, dx, dy, then the attenuations
