@@ -6,6 +6,7 @@
 #include "Core/Basics/MathTransform.h"
 #include "Core/Common/Assert.h"
 #include "Core/Platform/Common/Mem.h"
+#include "Core/Platform/Common/Perf.h"
 #include "Engine/Gr/AppDynaset/GrAppDynaset.h"
 #include "Engine/Gr/GrBuild.h"
 #include "Engine/Gr/GrCompute.h"
@@ -45,6 +46,8 @@ constexpr uint32_t WATER_COMPUTE_FLAGS = 1;
 constexpr uint32_t WATER_TEXTURES_MAX = 8;
 // The built-in packs take the render target, the normal and the pattern texture.
 constexpr uint32_t WATER_BUILT_IN_TEXTURES = 3;
+constexpr uint32_t WATER_NORMAL_TEXTURE = 1;
+constexpr float WATER_NORMAL_SCALE = 1.0f / 64.0f;
 constexpr uint32_t WATER_WHITE = 0xFFFFFFFFu;
 constexpr float WATER_DEGREES = 0.017453292f;
 constexpr float WATER_BYTE = 1.0f / 255.0f;
@@ -299,12 +302,15 @@ void CWater::SetMaterial(const NMap::IEnv::MapEnvWaterMaterial& desc, bool above
         std::min(textureCount == 0 && !desc.materialFile ? WATER_BUILT_IN_TEXTURES : textureCount, WATER_TEXTURES_MAX);
     CIGrTexture* textures[WATER_TEXTURES_MAX] = {target};
     GrTextureAddRef(target);
-    for (uint32_t i = 1; i < count; ++i)
-        textures[i] = WaterLoadTexture(i < textureCount ? desc.textures[i] : nullptr);
+    const bool builtIn = !desc.materialFile && count == WATER_BUILT_IN_TEXTURES;
+    for (uint32_t i = 1; i < count; ++i) {
+        const char16_t* name = i < textureCount ? desc.textures[i] : nullptr;
+        textures[i] = builtIn && i == WATER_NORMAL_TEXTURE && !name ? CreateNormalTexture() : WaterLoadTexture(name);
+    }
     CIGrMaterial* material = nullptr;
     if (desc.materialFile) {
         material = GrMaterialCreateFromFile(desc.materialFile, count, textures, 0, 0);
-    } else if (count == WATER_BUILT_IN_TEXTURES) {
+    } else if (builtIn) {
         const auto& pack = aboveWater ? WATER_PACK_WATER_ABOVE : WATER_PACK_WATER_BELOW;
         material = GrMaterialCreateFromData(uint32_t(std::size(pack)), pack, count, textures, 0, 0);
     }
@@ -324,6 +330,49 @@ void CWater::SetMaterial(const NMap::IEnv::MapEnvWaterMaterial& desc, bool above
     else
         GrModelSetMaterial(m_model, material);
     ApplyConstants(set);
+}
+
+// The normal texture of a still sea: the spectrum of amplitude 1 and the
+// environment's wind at time 0, through the jobs into a work area of its
+// own, as a height image and from that a normal map.
+CIGrTexture* CWater::CreateNormalTexture() {
+    SyncJobs();
+    NMap::IEnv::MapEnvWater settings = NMap::IEnv::EnvDefaultWater();
+    if (auto* environment =
+            m_map ? static_cast<NMap::IEnv::IEnvContext*>(m_map->GetModule(MAP_MODULE_ENVIRONMENT)) : nullptr)
+        environment->GetFrameWater(&settings);
+    auto* work = static_cast<WaterComplex*>(MemAlloc(MEM_ARENA_ENVIRONMENT, 4 * sizeof(WaterComplex) * WATER_TILE_VALUES,
+                                                     16, false, __FILE__, __LINE__, WATER_MEM_CATEGORY, 0));
+    WaterJobParams params = m_jobParams;
+    params.h0 = work;
+    params.h = work + WATER_TILE_VALUES;
+    params.dx = work + 2 * WATER_TILE_VALUES;
+    params.dy = work + 3 * WATER_TILE_VALUES;
+    params.amplitude = 1.0f;
+    params.choppiness = 1.0f;
+    params.time = 0.0f;
+    params.wind = settings.animWind;
+    {
+        CTelemetryZone zone("WaterJob");
+        WaterJobsQueueSpectrum(params);
+        WaterJobsQueueTransforms(params);
+        WaterJobSync();
+    }
+    const ImgDims dims = {WATER_N, WATER_N};
+    uint8_t** heights = GrImageAlloc(GR_FORMAT_L_8, dims, 1);
+    uint8_t** normals = GrImageAlloc(GR_FORMAT_ARGB_8888, dims, 1);
+    CIGrTexture* texture = nullptr;
+    if (heights && normals) {
+        WaterWorksHeightImage(params.h, heights[0]);
+        GrImageMakeNormalMap(heights, normals, GR_FORMAT_L_8, GR_FORMAT_ARGB_8888, dims, 1, WATER_NORMAL_SCALE);
+        texture = GrTextureCreate(normals, GR_FORMAT_ARGB_8888, dims, 1, GR_TEXTURE_DISABLE_MIP_MAPPING,
+                                  WATER_TEXTURE_MEM_CATEGORY, MEM_ARENA_ENVIRONMENT);
+    }
+    for (uint8_t** image : {heights, normals})
+        if (image)
+            GrImageFree(image);
+    MemFree(work);
+    return texture;
 }
 
 void CWater::ApplyConstants(const ConstantSet& set) {

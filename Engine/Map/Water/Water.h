@@ -97,6 +97,7 @@ private:
     void ApplyConstants(const ConstantSet& set);
     void CreateModel(CIGrMaterial* material);
     void RebuildDebugTexture();
+    CIGrTexture* CreateNormalTexture();
     void SetUnlockBounds(Vec4* min, Vec4* max) const;
     void SetIdentityTransform();
 
