@@ -49,15 +49,15 @@ protected:
         ReleaseDeviceObjects();
     }
 
-    // One frame of water with the settings, drawn.
-    std::string Draw(float amplitude, Vec2 wind) {
+    // The water with the built-in material for above the water.
+    void Create() {
         m_water = new CWater(nullptr);
         m_water->AddRef();
         m_water->SetScene(m_scene);
         m_water->SetMaterial(NMap::IEnv::MapEnvWaterMaterial(), true);
         EXPECT_NE(m_water->GetModel(), nullptr);
-        if (!m_water->GetModel())
-            return {};
+    }
+    static NMap::IEnv::MapEnvWater Settings(float amplitude, Vec2 wind) {
         NMap::IEnv::MapEnvWater settings = NMap::IEnv::EnvDefaultWater();
         settings.flags = 1;
         settings.surfaceDeepColor = {120, 40, 10, 255};
@@ -67,7 +67,14 @@ protected:
         settings.animWind = wind;
         settings.animChoppiness = 1.0f;
         settings.depthAttenuation = 0.0f;
-        m_water->Advance(1.5f, {0, 0, -2500}, {0, 0, 1}, settings);
+        return settings;
+    }
+    // One frame of water with the settings, drawn.
+    std::string Draw(float amplitude, Vec2 wind) {
+        Create();
+        if (!m_water->GetModel())
+            return {};
+        m_water->Advance(1.5f, {0, 0, -2500}, {0, 0, 1}, Settings(amplitude, wind));
         m_water->PrepareDraw();
         const std::string rgb = RenderCamera(nullptr);
         // The renderer called the water's draw callback.
@@ -102,6 +109,26 @@ TEST_F(WaterGlTest, WavesShadeTheWater) {
     EXPECT_TRUE(TestComparePicture(std::string(KX_SOURCE_DIR) + "/Engine/Map/Water/WaterGlTest-Waves.ppm", kWidth,
                                    kHeight, rgb, 2, 1));
     EXPECT_GT(WaterGlShaded(rgb), kWidth * kHeight / 4);
+}
+
+// The eye going under the water needs the material for below: without one
+// the frame stops before anything of it changes; with one the side switches.
+TEST_F(WaterGlTest, GoingUnderTheWaterTakesTheMaterialForBelow) {
+    Create();
+    ASSERT_NE(m_water->GetModel(), nullptr);
+    const NMap::IEnv::MapEnvWater settings = Settings(50.0f, {20.0f, 5.0f});
+    m_water->Advance(0.5f, {0, 0, -100}, {1, 0, 0}, settings);
+    EXPECT_EQ(m_water->GetSide(), uint32_t(WATER_SIDE_ABOVE));
+    EXPECT_EQ(m_water->GetJobParams().time, 0.5f);
+    m_water->Advance(0.5f, {0, 0, 100}, {1, 0, 0}, settings);
+    EXPECT_EQ(m_water->GetSide(), uint32_t(WATER_SIDE_ABOVE));
+    EXPECT_EQ(m_water->GetJobParams().time, 0.5f);
+    EXPECT_EQ(m_water->GetJobParams().cameraPos.z, -100.0f);
+    m_water->SetMaterial(NMap::IEnv::MapEnvWaterMaterial(), false);
+    m_water->Advance(0.5f, {0, 0, 100}, {1, 0, 0}, settings);
+    EXPECT_EQ(m_water->GetSide(), uint32_t(WATER_SIDE_BELOW));
+    EXPECT_EQ(m_water->GetJobParams().time, 1.0f);
+    m_water->PrepareDraw();
 }
 
 }  // namespace
