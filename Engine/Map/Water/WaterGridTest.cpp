@@ -124,6 +124,23 @@ TEST(WaterSurface, AFloatingPropSitsOnTheDrawnVertices) {
     EXPECT_GT(highest, 1.0f);
 }
 
+// Offsets below zero (which the placement refuses) still read inside the
+// tile, and the query and the drawn vertices keep agreeing.
+TEST(WaterSurface, NegativeTileOffsetsReadInsideTheTile) {
+    WaterGridCache cache;
+    WaterSim sim(60.0f, {30.0f, 18.0f}, 0.0f);
+    WaterTestPlace(&sim, 0.0f, 0.0f, &cache, nullptr);
+    sim.params.ox = -70;
+    sim.params.oy = -3;
+    sim.Frame(2.0f);
+    for (unsigned i = 0; i < WATER_TILE_VALUES; i += 7) {
+        const Vec3& vertex = sim.vertices[i].position;
+        Vec3 position, normal;
+        WaterSurfaceAt(sim.params, cache.rect, vertex.x, vertex.y, &position, &normal);
+        ASSERT_NEAR(position.z, vertex.z, 1e-4f * (1.0f + std::fabs(vertex.z))) << "vertex " << i;
+    }
+}
+
 TEST(WaterSurface, PointsBetweenVerticesAndPastTheLastOnes) {
     WaterGridCache cache;
     WaterSim sim(60.0f, {30.0f, 18.0f}, 0.0f);

@@ -98,6 +98,15 @@ TEST(WaterWorksFft, OneLineMatchesFftwAtAStride) {
     }
 }
 
+TEST(WaterWorksTile, IndicesAreNonNegativeRemainders) {
+    const struct {
+        int64_t value;
+        unsigned index;
+    } cases[] = {{0, 0}, {63, 63}, {64, 0}, {65536 + 5, 5}, {-1, 63}, {-64, 0}, {-65, 63}, {-0x7FFFFFFFLL - 1, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(WaterTileIndex(c.value), c.index) << c.value;
+}
+
 // ---------------------------------------------------------------------------
 // The spectrum and h0
 
