@@ -253,6 +253,8 @@ TEST_F(GrLightTest, TheShMaskCoversEveryShLightInSixtyFourBits) {
         uint32_t shLights;
         uint64_t mask;
     } cases[] = {{0, 0}, {3, 7}, {32, 0xFFFFFFFFull}, {40, 0xFFFFFFFFFFull}};
+    // The counts of this fixture's empty scene, not of an earlier test's.
+    GrLightCollect(&m_ddi, m_camera, 0);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shLights);
         while (GrLightGetCount(DDI_LIGHT_SH) < c.shLights) {

@@ -27,6 +27,7 @@ class CIEnvironment;
 struct EnvSkyModeTextures;
 struct MapEnvLighting;
 struct MapEnvWater;
+struct MapEnvWaterMaterial;
 }  // namespace NMap::IEnv
 
 // Sample rectangle of the terrain: x1 and y1 exclusive.
@@ -200,12 +201,28 @@ public:
     virtual void ApplyPrefs() = 0;
 };
 
+// Map module 25: the open water (NWater::CWater, Engine/Map/Water).
 class IWater : public IMapModule {
 public:
-    virtual void PrepareDraw() = 0;
-    virtual bool WantsReflection() = 0;
+    // The frame's update: settings, constants, the wave jobs.
     virtual void Advance(float dt, const Vec3& eye, const Vec3& direction,
                          const NMap::IEnv::MapEnvWater& environment) = 0;
+    // Finishes the frame's jobs before the draw.
+    virtual void PrepareDraw() = 0;
+    virtual void StartJobs() = 0;
+    virtual bool IsVisible() = 0;
+    // Whether the water was drawn (visible and enabled) since the last call.
+    virtual bool WantsReflection() = 0;
+    virtual float GetAmplitude() = 0;
+    // The surface position and unit upward normal at x, y.
+    virtual void GetSurface(float x, float y, Vec3* position, Vec3* normal) = 0;
+    // Whether a prop's animation there should start again; never here.
+    virtual bool ShouldRestartAnimation(float x, float y) = 0;
+    virtual void Flatten() = 0;
+    virtual void SetMaterial(const NMap::IEnv::MapEnvWaterMaterial& material, bool aboveWater) = 0;
+    virtual void SetScene(CIGrScene* scene) = 0;
+    virtual void SetEnabled(bool enabled) = 0;
+    virtual void RequestDebugTexture() = 0;
 };
 
 namespace NMap::IEnv {

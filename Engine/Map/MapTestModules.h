@@ -318,6 +318,22 @@ public:
         Record("Advance " + MapTestText({dt}) + MapTestText(eye) + MapTestText(direction) + " " +
                MapTestText({environment.animAmplitude}));
     }
+    void StartJobs() override {}
+    bool IsVisible() override { return true; }
+    float GetAmplitude() override { return 0.0f; }
+    // The surface the test sets: one height and normal everywhere.
+    void GetSurface(float x, float y, Vec3* position, Vec3* normal) override {
+        *position = {x, y, m_surfaceZ};
+        *normal = m_surfaceNormal;
+    }
+    float m_surfaceZ = 0.0f;
+    Vec3 m_surfaceNormal = {0.0f, 0.0f, -1.0f};
+    bool ShouldRestartAnimation(float, float) override { return false; }
+    void Flatten() override {}
+    void SetMaterial(const NMap::IEnv::MapEnvWaterMaterial&, bool) override {}
+    void SetScene(CIGrScene*) override {}
+    void SetEnabled(bool) override {}
+    void RequestDebugTexture() override {}
 };
 
 class CMapTestProp final : public TMapTestModule<IMapProp> {

@@ -20,6 +20,7 @@
 #include "Engine/Gr/GrTexture.h"
 #include "Engine/Install/Install.h"
 #include "Engine/Map/Collide/CollideSceneCreate.h"
+#include "Engine/Map/Water/Water.h"
 #include "Engine/Map/MapModule.h"
 #include "Engine/Patch/SelfPatch.h"
 #include "Engine/Text/Text.h"
@@ -198,8 +199,8 @@ bool StartRun() {
 }  // namespace
 
 // The map's module table, with the collision scene's and the water's
-// records; the collision scene's record gets its create and destroy
-// procedures here, so that every map has its module 2.
+// records, which get their create and destroy procedures here, so that
+// every map has its module 2 and every client map its module 25.
 void ClientRegisterMapModules() {
     unsigned extraCount = 0;
     const MapModuleInfo* extras = MapModulesStartupExtras(&extraCount);
@@ -209,6 +210,10 @@ void ClientRegisterMapModules() {
         if (info.id == MAP_MODULE_COLLIDE) {
             info.create = MapCollide::CollideSceneCreate;
             info.destroy = MapCollide::CollideSceneDestroy;
+        }
+        if (info.id == MAP_MODULE_WATER) {
+            info.create = NWater::WaterCreate;
+            info.destroy = NWater::WaterDestroy;
         }
     }
     MapModulesInit(unsigned(s_extras.size()), s_extras.data());

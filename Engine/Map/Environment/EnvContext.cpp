@@ -267,8 +267,24 @@ void CEnvContext::ReleaseAllBindings() {
 // ---------------------------------------------------------------------------
 // The frame
 
+namespace {
+
+// The map's water as the surface that the water look is handed to.
+class CEnvMapWaterSurface final : public IEnvWaterSurface {
+public:
+    explicit CEnvMapWaterSurface(IWater* water) : m_water(water) {}
+    void SetMaterial(const MapEnvWaterMaterial& material, bool aboveWater) override {
+        m_water->SetMaterial(material, aboveWater);
+    }
+
+private:
+    IWater* m_water;
+};
+
+}  // namespace
+
 void CEnvContext::Update(float dt, const Vec3& cameraPos, const Vec3& viewDir, const Vec3& focusPos,
-                         IWater*) {
+                         IWater* water) {
     EnvCtxSetConstant(ENV_CONSTANT_TIME_OF_DAY, {m_timeOfDay, m_timeOfDay, m_timeOfDay, m_timeOfDay});
     for (CIEnvironment* environment = m_environments.Head(); environment;
          environment = m_environments.Next(environment))
@@ -284,7 +300,7 @@ void CEnvContext::Update(float dt, const Vec3& cameraPos, const Vec3& viewDir, c
         script->ClearRequests();
     FindActive(focusPos);
     WeighActive(focusPos, underwater, &m_frameSky);
-    EndFrames(dt, viewDir, underwater);
+    EndFrames(dt, viewDir, underwater, water);
     UpdateViewLight(viewDir);
     UpdateSkySystems(dt, focusPos, false);
     UpdateSystems(dt, cameraPos, viewDir);
@@ -400,10 +416,10 @@ void CEnvContext::WeighEnvironment(CIEnvironment* environment, float weight, boo
     m_ringsFrame.AddEnvironment(global, *environment, weight, underwater, m_timeOfDay);
 }
 
-void CEnvContext::EndFrames(float dt, const Vec3& viewDir, bool underwater) {
+void CEnvContext::EndFrames(float dt, const Vec3& viewDir, bool underwater, IWater* water) {
     const CIEnvironment& global = *m_global;
-    // The water look is blended but handed to no surface yet.
-    m_waterFrame.EndFrame(global, nullptr, underwater, m_timeOfDay);
+    CEnvMapWaterSurface surface(water);
+    m_waterFrame.EndFrame(global, water ? &surface : nullptr, underwater, m_timeOfDay);
     m_effectFrame.EndFrame(global, viewDir, dt, m_waterFrame.GetResult().distortAmount, underwater,
                            !ParamFlag(ENV_PARAM_NO_BLOOM), ParamFlag(ENV_PARAM_FLATTENING), m_timeOfDay);
     m_hazeFrame.EndFrame(global, underwater, m_timeOfDay);

@@ -176,7 +176,7 @@ private:
     void WeighActive(const Vec3& focusPos, bool underwater, MapEnvSky* sky);
     void WeighEnvironment(CIEnvironment* environment, float weight, bool underwater, float* bestWeight,
                           float remains[3]);
-    void EndFrames(float dt, const Vec3& viewDir, bool underwater);
+    void EndFrames(float dt, const Vec3& viewDir, bool underwater, IWater* water);
     void UpdateViewLight(const Vec3& viewDir);
     // The sky-card and cloud-layer systems of the global and the active
     // environments, or of the script environments.

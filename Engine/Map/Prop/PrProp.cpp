@@ -4,6 +4,7 @@
 #include "Core/Common/Assert.h"
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Map/Map.h"
+#include "Engine/Map/MapModuleApi.h"
 #include "Engine/Map/MapObject.h"
 #include "Engine/Map/MapPrefs.h"
 #include "Engine/Model/ModelInt.h"
@@ -284,8 +285,16 @@ void CPropWorld::Advance(float dt, const Vec3&) {
         m_model->SetDebugVis(m_renderFlags & PROP_RENDER_DEBUG ? PROP_DEBUG_VIS : 0);
         m_state &= ~PROP_STATE_REFRESH;
     }
-    if (!(m_state & (PROP_STATE_FADING_IN | PROP_STATE_FADING_OUT)))
-        return;
+    if (m_state & (PROP_STATE_FADING_IN | PROP_STATE_FADING_OUT))
+        AdvanceFade(dt);
+    if (m_flags & PROP_FLAG_FLOAT_ON_WATER) {
+        NMap::IMap* map = m_context ? m_context->GetMap() : nullptr;
+        if (auto* water = map ? static_cast<IWater*>(map->GetModule(MAP_MODULE_WATER)) : nullptr)
+            FloatOnWater(water);
+    }
+}
+
+void CPropWorld::AdvanceFade(float dt) {
     const float target = m_state & PROP_STATE_FADING_IN ? 1.0f : 0.0f;
     const float step = std::min(std::fabs(target - m_fade), dt);
     const float sign = target > m_fade ? 1.0f : (target < m_fade ? -1.0f : 0.0f);
@@ -299,6 +308,20 @@ void CPropWorld::Advance(float dt, const Vec3&) {
     }
     m_state |= PROP_STATE_REFRESH;
     m_model->SetAlpha(m_fade, 0);
+}
+
+Transform CPropWorld::FloatTransform(IWater* water, float x, float y) const {
+    Vec3 surface, n;
+    water->GetSurface(x, y, &surface, &n);
+    Transform tilt;
+    MathTransformFromPosRotScale(&tilt, {0.0f, 0.0f, 0.0f}, 1.0f,
+                                 {-std::atan2(n.y, std::sqrt(n.x * n.x + n.z * n.z)),
+                                  std::atan2(n.x, std::sqrt(n.y * n.y + n.z * n.z)), 0.0f});
+    Transform placement;
+    MathTransformFromPosRotScale(&placement, {x, y, surface.z}, m_scale, m_rotation);
+    Transform result;
+    MathTransformMultiply(&result, tilt, placement);
+    return result;
 }
 
 void CPropWorld::ApplyLodTint() {

@@ -9,6 +9,8 @@
 #include "Engine/Map/Prop/PrApi.h"
 #include "Engine/Model/IModel.h"
 
+class IWater;
+
 #include <cstdint>
 
 namespace MapPropNs {
@@ -117,8 +119,14 @@ protected:
     virtual Vec3 GetDistanceCentre() const { return m_position; }
     // Props that always show do not fade by distance.
     virtual bool FadesByDistance() const { return true; }
+    // Follows the water's surface (prop flag PROP_FLAG_FLOAT_ON_WATER).
+    virtual void FloatOnWater(IWater* water) = 0;
+    // The prop's placement moved to the water's surface at x, y and tilted
+    // to its normal.
+    Transform FloatTransform(IWater* water, float x, float y) const;
     void StoreRenderFlags(uint32_t renderFlags);
     void Listen(IModel* model);
+    void AdvanceFade(float dt);
 
     IModel* m_model = nullptr;
 };
@@ -146,6 +154,7 @@ private:
                              bool forced);
     void PlayAnimation();
     void SetWorldTransform(IModel* model) const;
+    void FloatOnWater(IWater* water) override;
     bool FadesByDistance() const override { return !(m_flags & PROP_FLAG_ALWAYS_VISIBLE); }
 };
 
@@ -172,6 +181,7 @@ public:
 private:
     void OnModelCreated(IModel* model) override;
     void ApplyRenderState(IModel* model) const;
+    void FloatOnWater(IWater* water) override;
     Vec3 GetDistanceCentre() const override { return m_centre; }
 
     TFArray<Transform> m_transforms;

@@ -89,6 +89,13 @@ void CPropInstance::OnModelCreated(IModel* model) {
         model->SetTransform(m_transforms[0]);
 }
 
+// Every member takes the group's rotation and scale on the surface.
+void CPropInstance::FloatOnWater(IWater* water) {
+    for (Transform& member : m_transforms)
+        member = FloatTransform(water, member.m[0][3], member.m[1][3]);
+    m_model->SetInstanceTransforms(m_transforms.Count(), m_transforms.Ptr(), nullptr);
+}
+
 uint32_t CPropInstance::TraceModel(const Vec3& start, const Vec3& end, float* distance, uint32_t* memberIndex) {
     return m_model ? PropTraceNearer(m_model, start, end, distance, memberIndex) : 0;
 }

@@ -177,6 +177,10 @@ void CPropModel::SetWorldTransform(IModel* model) const {
     model->SetTransform(transform);
 }
 
+void CPropModel::FloatOnWater(IWater* water) {
+    m_model->SetTransform(FloatTransform(water, m_position.x, m_position.y));
+}
+
 uint32_t CPropModel::TraceModel(const Vec3& start, const Vec3& end, float* distance, uint32_t* memberIndex) {
     return m_model ? PropTraceNearer(m_model, start, end, distance, memberIndex) : 0;
 }

@@ -47,6 +47,59 @@ PrTestProp PrPropGroup(uint64_t guid, uint32_t members) {
 
 // A group of three packed members has four: the last is its own placement
 // and identifier, as is any index past them.
+// A prop that floats sits on the water's surface, tilted to its normal;
+// on flat water it keeps its own placement at the surface's height.
+TEST_F(PrPropTest, FloatingPropsFollowTheWaterSurface) {
+    auto* water = new CMapTestWater(&m_map->m_log, "Water");
+    m_map->m_map.SetModule(MAP_MODULE_WATER, water);
+    PrTestChunk chunk;
+    PrTestProp prop = Box(1, 300.0f, -200.0f);
+    prop.scale = 2.0f;
+    prop.flags = PROP_FLAG_FLOAT_ON_WATER;
+    chunk.props.push_back(prop);
+    CPropContext* context = Load(chunk);
+    ASSERT_NE(context, nullptr);
+    struct Case {
+        const char* name;
+        float z;
+        Vec3 normal;
+        bool tilted;
+    } cases[] = {
+        {"flat water", -25.0f, {0.0f, 0.0f, -1.0f}, false},
+        {"a slope", 40.0f, MathNormalizeCopy(Vec3{0.3f, -0.2f, -1.0f}, 1e-6f), true},
+    };
+    for (const Case& c : cases) {
+        water->m_surfaceZ = c.z;
+        water->m_surfaceNormal = c.normal;
+        m_map->Advance({0, 0, 0});
+        NModel::ModelTestAdvanceFiles();
+        m_map->Advance({0, 0, 0});
+        NModel::CModel* model = PrPropModelOf(Prop(1));
+        ASSERT_NE(model, nullptr) << c.name;
+        Vec4 rows[3];
+        model->GetTransform(&rows[0], &rows[1], &rows[2]);
+        EXPECT_FLOAT_EQ(rows[0].w, 300.0f) << c.name;
+        EXPECT_FLOAT_EQ(rows[1].w, -200.0f) << c.name;
+        EXPECT_FLOAT_EQ(rows[2].w, c.z) << c.name;
+        const Transform plain = PrPropPlacement({300.0f, -200.0f, c.z}, 2.0f, prop.rotation);
+        float difference = 0.0f;
+        for (int r = 0; r < 3; ++r) {
+            const float got[3] = {rows[r].x, rows[r].y, rows[r].z};
+            for (int k = 0; k < 3; ++k)
+                difference = std::max(difference, std::fabs(got[k] - plain.m[r][k]));
+        }
+        if (c.tilted) {
+            EXPECT_GT(difference, 0.1f) << c.name;
+            // Unturned, the prop's up axis (its -z column, scaled) leans
+            // with the normal.
+            const Vec3 up = {-rows[0].z / 2.0f, -rows[1].z / 2.0f, -rows[2].z / 2.0f};
+            EXPECT_NEAR(MathDot(up, c.normal), 1.0f, 1e-4f) << c.name;
+        } else {
+            EXPECT_LT(difference, 1e-5f) << c.name;
+        }
+    }
+}
+
 TEST_F(PrPropTest, GroupMembersEndWithTheGroupsOwnPlacement) {
     PrTestChunk chunk;
     chunk.props.push_back(PrPropGroup(5, 3));
