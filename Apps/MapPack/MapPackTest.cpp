@@ -388,8 +388,6 @@ TEST(MapPackBuild, DemoMapLoadsThroughTheMapLoader) {
     }
     ASSERT_EQ(loader->GetState(), MAP_LOADER_DONE);
     std::unique_ptr<NMap::IMap> map(loader->TakeMap());
-    // The read's completion names the loader: delivered before it goes.
-    SerialLoaderPumpNotifications(0);
     loader->Release();
     EXPECT_EQ(*map->GetRect(), (MapRect{-6144, -6144, 6144, 6144}));
     ASSERT_EQ(map->GetInterestPointCount(), 1u);

@@ -23,7 +23,7 @@ uint64_t MapLoaderClockMs() {
     return TimePerfTicksToMs(TimeGetPerfCounter());
 }
 
-class CMapLoader final : public TRefCounted<IMapLoader>, public ILoadNotify {
+class CMapLoader final : public TRefCounted<IMapLoader> {
 public:
     CMapLoader(const char16_t* name, uint32_t mapType, CIGrScene* scene, const MapRect& rect,
                const MapLoaderSetup& setup);
@@ -35,8 +35,6 @@ public:
     int32_t GetState() override { return m_state; }
     float GetLoadProgress() override;
     NMap::IMap* TakeMap() override;
-
-    void OnLoadComplete(void* buffer, uint32_t size) override {}
 
 private:
     bool IsWorking() const;
@@ -88,7 +86,9 @@ CMapLoader::CMapLoader(const char16_t* name, uint32_t mapType, CIGrScene* scene,
     m_buffer = MEM_ALLOC(MEM_ARENA_ENVIRONMENT, bytes ? bytes : 1, MAP_LOADER_BUFFER_CATEGORY);
     m_state = MAP_LOADER_READING;
     m_readStartMs = m_setup.clockMs();
-    m_setup.load(m_name.c_str(), bytes, m_buffer, this, &m_readHandle);
+    // The loader polls its read: a completion notice queued for it could
+    // outlive it when it is released first.
+    m_setup.load(m_name.c_str(), bytes, m_buffer, nullptr, &m_readHandle);
 }
 
 CMapLoader::~CMapLoader() {

@@ -25,6 +25,7 @@ struct MapLoaderTestWorld {
     bool failLast = false;
     bool cancelAllowed = false;
     ILoadHandle* lastHandle = nullptr;
+    ILoadNotify* lastNotify = nullptr;
     MapTestLog log;
 };
 MapLoaderTestWorld* s_mapLoaderWorld = nullptr;
@@ -70,6 +71,7 @@ void MapLoaderTestLoad(const char16_t* path, uint32_t size, void* buffer, ILoadN
     record->AddRef();
     *handle = record;
     s_mapLoaderWorld->lastHandle = record;
+    s_mapLoaderWorld->lastNotify = notify;
 }
 
 uint64_t MapLoaderTestClock() {
@@ -177,6 +179,9 @@ TEST_F(MapLoaderTest, AMapLoadsOverFramesWithinTheBudget) {
     IMapLoader* loader = Create(u"maps/client");
     EXPECT_EQ(loader->GetRefCount(), 1u);
     EXPECT_EQ(loader->GetState(), MAP_LOADER_READING);
+    // The read is polled: no completion notice names the loader, which may
+    // be released before one would be delivered.
+    EXPECT_EQ(m_world.lastNotify, nullptr);
     EXPECT_EQ(loader->GetLoadProgress(), 0.0f);
     EXPECT_EQ(loader->Advance(0), 0u);
     EXPECT_EQ(loader->GetState(), MAP_LOADER_READING);

@@ -130,6 +130,9 @@ TEST_F(PostProcManagerTest, LevelsAndTheShadowSwitch) {
 // ---- The surface set ----
 
 TEST_F(PostProcManagerTest, TheSetIsBuiltAtStartUpWithTheSizesOfTheScreen) {
+    // The shadow module's size outlives a set (a map loaded before may have
+    // set it): the default one.
+    PostProcSetShadowSize(1024);
     Start();
     ASSERT_EQ(m_names.size(), std::size(kPostTestCreationOrder));
     const Calls created = D3dRecordTestCallsIf([](const std::string& l) { return l.find("CreateTexture(") != std::string::npos; });
