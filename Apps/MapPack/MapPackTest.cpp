@@ -125,8 +125,8 @@ TEST(MapPackBuild, DemoMapReadsBackThroughTheModules) {
     // collision manifest, the terrain's page and its three layers' textures,
     // the day and night cubes of the two cube-map samples, the sun's and the
     // moon's art, the sky's six faces, its star texture and star file, the
-    // dust field's mote.
-    ASSERT_EQ(files.size(), 24u);
+    // dust field's mote and the cloud layer's art.
+    ASSERT_EQ(files.size(), 25u);
     std::vector<uint8_t> bytes = files[0].bytes;
     MapPackTestFile file(PackFileCreateDefault(0, uint32_t(bytes.size()), bytes.data()));
     ASSERT_TRUE(file);
