@@ -9,14 +9,9 @@
 
 #include "Core/Basics/MathTransform.h"
 #include "Core/Platform/Common/Mem.h"
-#include "Engine/Gr/Dev/GrDev.h"
-#include "Engine/Gr/Dx9/DxGlSceneTestUtil.h"
 #include "Engine/Gr/GrBuild.h"
-#include "Engine/Gr/GrGeo.h"
-#include "Engine/Gr/GrMaterial.h"
-#include "Engine/Gr/GrModel.h"
-#include "Engine/Gr/GrTexture.h"
 #include "Engine/Gr/GrTrans.h"
+#include "Engine/Map/Environment/EnvGlModelTestUtil.h"
 #include "Tests/TestPicture.h"
 
 #include "EnvCloudPacks.h"
@@ -37,7 +32,7 @@ GrVec4A CloudsGlConstant(float x, float y, float z, float w) {
     return {{x, y, z, w}};
 }
 
-class EnvCloudsGlTest : public CDxGlSceneTest {
+class EnvCloudsGlTest : public CEnvGlModelTest {
 protected:
     void SetUp() override {
         CDxGlSceneTest::SetUp();
@@ -45,15 +40,6 @@ protected:
             return;
         GrTransLoadIdentity(GR_TRANSFORM_VIEW);
         GrTransLookAt(GR_TRANSFORM_VIEW, {0, 0, 0}, {0, 0, -1}, {0, 1, 0});
-    }
-    void ReleaseResources() override {
-        GrDevEmptySortGroups();
-        if (m_model)
-            GrModelRelease(m_model);
-        m_model = nullptr;
-        GrModelFlushFrees();
-        ReleaseScene();
-        ReleaseDeviceObjects();
     }
     // The sheet with the checker texture, its values as a layer sets them:
     // texture scale 0.25 (a quarter of the checker across), brightness 1, depth 0.3, full
@@ -67,17 +53,9 @@ protected:
         const uint32_t fvf = NEnvCl::ENV_CLOUDS_FVF;
         CIGrGeoset* grid = GrGeoCreateMulti(1, &fvf, vertices.Count(), fvf, vertices.Ptr(), indices.Count(),
                                             indices.Ptr(), NEnvCl::ENV_CLOUDS_GEOSET_CATEGORY, MEM_ARENA_ENVIRONMENT);
-        CIGrTexture* texture = GrBuildCheckerTextureDefault();
         const auto& pack = ENV_CLOUDS_PACK_CLOUD_LAYER;
-        CIGrMaterial* material = GrMaterialCreateFromData(uint32_t(std::size(pack)), pack, 1, &texture,
-                                                          NEnvCl::ENV_CLOUDS_MATERIAL_FLAGS,
-                                                          NEnvCl::ENV_CLOUDS_SORT_ORDER);
-        CIGrGeometry* geometry = grid;
-        if (grid && material)
-            m_model = GrModelCreate(1, &geometry, &material, 1, nullptr, nullptr);
-        GrMaterialRelease(material);
-        GrGeoRelease(grid);
-        GrTextureRelease(texture);
+        CreateModel(grid, uint32_t(std::size(pack)), pack, GrBuildCheckerTextureDefault(),
+                    NEnvCl::ENV_CLOUDS_MATERIAL_FLAGS, NEnvCl::ENV_CLOUDS_SORT_ORDER);
         ASSERT_TRUE(m_model);
         const Transform world = {
             {{kCloudsGlSize, 0, 0, 0}, {0, kCloudsGlSize, 0, 0}, {0, 0, 1, -kCloudsGlAltitude}}};
@@ -90,17 +68,12 @@ protected:
         GrModelSetConstant(m_model, NEnvCl::ENV_CLOUDS_CONSTANT_LIGHT, CloudsGlConstant(1, 0.8f, 0.6f, 0.5f));
         GrModelSetFrustum(m_model);
     }
-
-    CIGrModel* m_model = nullptr;
 };
 
 TEST_F(EnvCloudsGlTest, TheSheetShowsItsTextureLitAndFadedTowardItsRim) {
     BuildSheet();
     ASSERT_TRUE(m_model);
-    const uint32_t background = DX_GL_SCENE_BACKGROUND;
-    GrDevClear(GR_CLEAR_COLOR | GR_CLEAR_DEPTH, &background);
-    GrDevDrawModels(1, &m_model, nullptr, 0);
-    GrDevFlush();
+    DrawModel();
     EXPECT_TRUE(TestComparePicture(std::string(KX_SOURCE_DIR) + "/Engine/Map/Environment/EnvCloudsGlTest.ppm",
                                    kWidth, kHeight, Rgb(), 2, 8));
 }

@@ -7,14 +7,9 @@
 #include "Engine/Map/Environment/EnvSkyCard.h"
 
 #include "Core/Platform/Common/Mem.h"
-#include "Engine/Gr/Dev/GrDev.h"
-#include "Engine/Gr/Dx9/DxGlSceneTestUtil.h"
 #include "Engine/Gr/GrBuild.h"
-#include "Engine/Gr/GrGeo.h"
-#include "Engine/Gr/GrMaterial.h"
-#include "Engine/Gr/GrModel.h"
-#include "Engine/Gr/GrTexture.h"
 #include "Engine/Gr/GrTrans.h"
+#include "Engine/Map/Environment/EnvGlModelTestUtil.h"
 
 #include "EnvSkyCardPacks.h"
 
@@ -33,7 +28,7 @@ constexpr float kSkyCardGlRadii[] = {84.0f, 270.0f};
 
 GrVec4A SkyCardGlConstant(float x, float y, float z, float w) { return {{x, y, z, w}}; }
 
-class EnvSkyCardGlTest : public CDxGlSceneTest, public ::testing::WithParamInterface<float> {
+class EnvSkyCardGlTest : public CEnvGlModelTest, public ::testing::WithParamInterface<float> {
 protected:
     void SetUp() override {
         CDxGlSceneTest::SetUp();
@@ -41,15 +36,6 @@ protected:
             return;
         GrTransLoadIdentity(GR_TRANSFORM_VIEW);
         GrTransLookAt(GR_TRANSFORM_VIEW, {0, 0, 0}, {1, 0, 0}, {0, 0, -1});
-    }
-    void ReleaseResources() override {
-        GrDevEmptySortGroups();
-        if (m_model)
-            GrModelRelease(m_model);
-        m_model = nullptr;
-        GrModelFlushFrees();
-        ReleaseScene();
-        ReleaseDeviceObjects();
     }
     // The card with the client day pack and a texture of one colour: full
     // density and brightness, no light toward the sun, no haze.
@@ -59,18 +45,11 @@ protected:
         const uint32_t fvf = NMap::IEnv::ENV_SKY_CARD_FVF;
         CIGrGeoset* geoset = GrGeoCreateMulti(1, &fvf, 4, fvf, quad.vertices, 6, quad.indices,
                                               NMap::IEnv::ENV_SKY_CARD_GEOSET_CATEGORY, MEM_ARENA_ENVIRONMENT);
-        CIGrTexture* texture = GrBuildColorTextureUncached(kSkyCardGlColor, 0, GR_TEXTURE_MEM_CATEGORY);
         const auto& pack = ENV_SKY_CARD_PACK_SKY_CARD_DAY_CLIENT;
-        CIGrMaterial* material =
-            GrMaterialCreateFromData(uint32_t(std::size(pack)), pack, 1, &texture,
-                                     NMap::IEnv::ENV_SKY_CARD_MATERIAL_FLAGS, NMap::IEnv::ENV_SKY_CARD_SORT_ORDER);
         GrTransLoadIdentity(GR_TRANSFORM_WORLD);
-        CIGrGeometry* geometry = geoset;
-        if (geoset && material)
-            m_model = GrModelCreate(1, &geometry, &material, 1, nullptr, nullptr);
-        GrMaterialRelease(material);
-        GrGeoRelease(geoset);
-        GrTextureRelease(texture);
+        CreateModel(geoset, uint32_t(std::size(pack)), pack,
+                    GrBuildColorTextureUncached(kSkyCardGlColor, 0, GR_TEXTURE_MEM_CATEGORY),
+                    NMap::IEnv::ENV_SKY_CARD_MATERIAL_FLAGS, NMap::IEnv::ENV_SKY_CARD_SORT_ORDER);
         ASSERT_TRUE(m_model);
         GrModelSetTransform(m_model, 0);
         GrModelSetPassFlags(m_model, 1);
@@ -79,17 +58,12 @@ protected:
         GrModelSetConstant(m_model, NMap::IEnv::ENV_SKY_CARD_CONSTANT_SUN, SkyCardGlConstant(1, 1, 1, 0));
         GrModelSetFrustum(m_model);
     }
-
-    CIGrModel* m_model = nullptr;
 };
 
 TEST_P(EnvSkyCardGlTest, TheCardFillsTheViewWhereverItLies) {
     BuildCard();
     ASSERT_TRUE(m_model);
-    const uint32_t background = DX_GL_SCENE_BACKGROUND;
-    GrDevClear(GR_CLEAR_COLOR | GR_CLEAR_DEPTH, &background);
-    GrDevDrawModels(1, &m_model, nullptr, 0);
-    GrDevFlush();
+    DrawModel();
     const std::string rgb = Rgb();
     ASSERT_EQ(rgb.size(), size_t(kWidth) * kHeight * 3);
     const float expected[3] = {float((kSkyCardGlColor >> 16) & 0xFF), float((kSkyCardGlColor >> 8) & 0xFF),
