@@ -21,7 +21,8 @@ void BM_ChunkedBufferWriteAt(benchmark::State& state) {
     for (unsigned i = 0; i < WRITE_BENCH_BYTES; ++i)
         source[i] = uint8_t(i * 131u + 7u);
     CChunkedBuffer buffer(0, nullptr, WRITE_BENCH_BLOCK);
-    buffer.Append(source.data(), int(WRITE_BENCH_BYTES));
+    const std::vector<uint8_t> zeros(WRITE_BENCH_BYTES);
+    buffer.Append(zeros.data(), int(WRITE_BENCH_BYTES));
     std::vector<uint8_t> flat(WRITE_BENCH_BYTES);
     auto ours = [&] {
         ChunkedBufferWriteAt(&buffer, 0, WRITE_BENCH_BYTES, source.data());
@@ -32,6 +33,9 @@ void BM_ChunkedBufferWriteAt(benchmark::State& state) {
         benchmark::ClobberMemory();
     };
     BenchRatioLoop(state, ours, peer);
+    std::vector<uint8_t> written(WRITE_BENCH_BYTES);
+    if (buffer.CopyOut(written.data(), 0, WRITE_BENCH_BYTES) != WRITE_BENCH_BYTES || written != flat)
+        state.SkipWithError("the chunked buffer does not hold the bytes the flat block does");
     state.SetBytesProcessed(int64_t(state.iterations()) * WRITE_BENCH_BYTES);
 }
 BENCHMARK(BM_ChunkedBufferWriteAt);

@@ -53,17 +53,27 @@ void BM_DecodeVsMemcpy(benchmark::State& state) {
         JmShutdown();
         return;
     }
+    auto decode = [&] {
+        for (uint32_t y = 0; y < BENCH_TILES_Y; ++y)
+            for (uint32_t x = 0; x < BENCH_TILES_X; ++x)
+                cache.FillPage(group, int32_t(x), int32_t(y),
+                               dest.data() + (size_t(y) * BENCH_TILES_X + x) * BENCH_PAGE_BYTES, BENCH_PAGE_PITCH);
+        JobManagerGroupSync(group);
+        cache.RetireJobs();
+        benchmark::DoNotOptimize(dest.data());
+    };
+    // Every page is decoded, none left as the (0, 0) of a tile that could
+    // not be: the peer copies as many bytes as the tiles give.
+    decode();
+    const std::vector<uint8_t> zeroPage(BENCH_PAGE_BYTES);
+    for (size_t page = 0; page < pages; ++page) {
+        if (std::memcmp(dest.data() + page * BENCH_PAGE_BYTES, zeroPage.data(), BENCH_PAGE_BYTES) == 0) {
+            state.SkipWithError("a tile was not decoded");
+            break;
+        }
+    }
     BenchRatioLoop(
-        state,
-        [&] {
-            for (uint32_t y = 0; y < BENCH_TILES_Y; ++y)
-                for (uint32_t x = 0; x < BENCH_TILES_X; ++x)
-                    cache.FillPage(group, int32_t(x), int32_t(y),
-                                   dest.data() + (size_t(y) * BENCH_TILES_X + x) * BENCH_PAGE_BYTES, BENCH_PAGE_PITCH);
-            JobManagerGroupSync(group);
-            cache.RetireJobs();
-            benchmark::DoNotOptimize(dest.data());
-        },
+        state, decode,
         [&] {
             for (size_t page = 0; page < pages; ++page)
                 std::memcpy(dest.data() + page * BENCH_PAGE_BYTES, source.data() + page * BENCH_PAGE_BYTES,

@@ -12,6 +12,8 @@
 #include <fftw3.h>
 #include <kiss_fftnd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -61,11 +63,28 @@ private:
     std::vector<kiss_fft_cpx> m_out;
 };
 
+// The largest difference between two tiles' values.
+float WaterBenchLargestDifference(const WaterTile& a, const WaterTile& b) {
+    float largest = 0.0f;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        largest = std::max({largest, std::fabs(a[i].re - b[i].re), std::fabs(a[i].im - b[i].im)});
+    return a.size() == b.size() ? largest : INFINITY;
+}
+
 void WaterBenchTransform(benchmark::State& state, const std::function<void(WaterComplex*)>& peer) {
     const WaterTile input = WaterBenchRandomTile();
     WaterTile tile = input;
     WaterComplex twiddles[WATER_N / 2];
     WaterWorksBuildTwiddles(twiddles);
+    // Both sides compute the same transform (values of the unnormalised
+    // sum reach about 64; single precision leaves a few thousandths).
+    WaterTile peerTile = input;
+    WaterWorksFft(tile.data(), twiddles);
+    peer(peerTile.data());
+    if (WaterBenchLargestDifference(tile, peerTile) > 0.01f) {
+        state.SkipWithError("our transform and the peer's differ");
+        return;
+    }
     BenchRatioLoop(
         state, [&] { WaterWorksFft(tile.data(), twiddles); }, [&] { peer(tile.data()); },
         [&] { tile = input; });
