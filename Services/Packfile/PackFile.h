@@ -48,6 +48,12 @@ typedef void (*FPackFilterFunc)(void* context, const void* oldData, void* newDat
 inline constexpr uint32_t PACK_FILTER_NO_OLD_VERSION = 0xFFFFFFFFu;
 uint32_t PackFilterOldVersion();
 
+// Called by a filter function whose old data cannot be converted (a count,
+// index or type that the stored records contradict): the chunk is removed
+// with an Error line naming the reason, as an unreadable chunk is, and its
+// owner runs as without it. Outside a filter function it does nothing.
+void PackFilterRefuse(const char* reason);
+
 struct PackFilterVersion {
     const NPackFile::PackTypeDef* rootType;  // null: this version cannot be read
     FPackFilterFunc filterFunc;              // null for version 0

@@ -32,6 +32,8 @@ const PackTypeDef* PackFilterRootType(const PackFilter* entry, uint32_t version)
 // The version of the old data of the filter function running on this
 // thread (filter functions may filter other files).
 thread_local uint32_t s_filterOldVersion = PACK_FILTER_NO_OLD_VERSION;
+// Set by a filter function that refuses its old data.
+thread_local bool s_filterRefused = false;
 
 // A chunk newer than the program's table.
 void PackFilterLogNewerData() {
@@ -218,9 +220,15 @@ bool CPackFile::RunFilterFunc(CChunk* chunk, const PackFilterVersion& filter,
     if (chunk->bytes && !records)
         return false;
     const uint32_t outerOldVersion = s_filterOldVersion;
+    const bool outerRefused = s_filterRefused;
     s_filterOldVersion = oldVersion;
+    s_filterRefused = false;
     filter.filterFunc(context, oldImage.Ptr(), records, &heap);
+    const bool refused = s_filterRefused;
     s_filterOldVersion = outerOldVersion;
+    s_filterRefused = outerRefused;
+    if (refused)
+        return false;
     CPackByteArray edited(m_arena);
     return ConvertChunk(&edited, chunk, filter.rootType, records, 0, filter.rootType,
                         m_flags & PACKFILE_FLAG_STRIPPED, nullptr, nullptr, nullptr);
@@ -324,4 +332,11 @@ uint32_t CPackFile::Reserialize(FPackResolveCallback resolveCallback,
 
 uint32_t PackFilterOldVersion() {
     return NPackFile::s_filterOldVersion;
+}
+
+void PackFilterRefuse(const char* reason) {
+    if (NPackFile::s_filterOldVersion == PACK_FILTER_NO_OLD_VERSION)
+        return;
+    LogMsg(LOG_SEVERITY_ERROR, "PackFile: A conversion step refuses its old data: %s", reason);
+    NPackFile::s_filterRefused = true;
 }

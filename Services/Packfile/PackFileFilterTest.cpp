@@ -351,6 +351,41 @@ TEST(PackFileFilter, AFilterFunctionKnowsTheVersionOfItsOldData) {
     EXPECT_EQ(PackFilterOldVersion(), PACK_FILTER_NO_OLD_VERSION);
 }
 
+namespace {
+
+// Refuses old data whose b is 0; otherwise copies b into c.
+void FilterRefuseZeroTo2(void* context, const void* oldData, void* newData, CRecordHeap* heap) {
+    const uint32_t b = NPackFile::PackReadU32(static_cast<const uint8_t*>(oldData));
+    if (!b)
+        PackFilterRefuse("b is 0");
+    NPackFile::PackWriteU32(static_cast<uint8_t*>(newData) + 4, b);
+}
+
+}  // namespace
+
+// A refusing filter function removes its chunk with an Error line; the
+// other chunks of the file convert, and refusing outside a filter does
+// nothing.
+TEST(PackFileFilter, ARefusingFilterFunctionRemovesItsChunk) {
+    const PackFilterVersion versions[] = {
+        {kOldVersionV0Def, nullptr, 0}, {kOldVersionV1Def, nullptr, 1}, {kOldVersionV2Def, FilterRefuseZeroTo2, 0}};
+    const PackFilter filters[] = {{kFilterA, 3, versions}, {kFilterB, 3, versions}};
+    const uint32_t refused = 0;
+    const uint32_t kept = 9;
+    FilterPackFilePtr writer(PackFileCreateEmpty(kFilterType));
+    writer->WriteChunk(kFilterA, 1, kOldVersionV1Def, &refused);
+    writer->WriteChunk(kFilterB, 1, kOldVersionV1Def, &kept);
+    FilterPackFilePtr file = FilterParse(FilterSave(writer.get()));
+    CLogCatcher log;
+    PackFilterRefuse("outside");
+    file->Filter(2, filters, nullptr);
+    EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR),
+              (std::vector<std::u16string>{u"PackFile: A conversion step refuses its old data: b is 0",
+                                           u"PackFile: Removing chunk 'AAAA' version 2: its data cannot be read"}));
+    EXPECT_EQ(FilterChunkList(file.get()), std::vector<uint32_t>{kFilterB});
+    EXPECT_EQ(FilterReadFull(file.get(), kFilterB, 2).b, 9u);
+}
+
 TEST(PackFileFilter, StrippedPackFilesConvertWithoutTypeInformation) {
     const Bytes header = {'P', 'F', 1, 0, 0, 0, 12, 0, 'f', 'i', 'l', 't'};
     FilterPackFilePtr writer = FilterParse(header);
