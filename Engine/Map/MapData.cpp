@@ -45,20 +45,38 @@ constexpr auto s_lightVersions = MapNewestLayout<MAP_LIGHT_VERSION + 1>(g_packMa
 constexpr auto s_decalVersions = MapNewestLayout<MAP_DECAL_VERSION + 1>(g_packMapDecalsDef);
 
 const PackFilter s_fullTable[] = {
-    MapChunkRow("area", 5),  MapChunkRow("audi", 9),  MapChunkRow("bloc", 1),
-    MapChunkRow("cube", 4),  MapChunkRow("havk", 15), {ENV_FOURCC, ENV_VERSION + 1, s_envVersions.data()},
-    {MAP_LIGHT_FOURCC, MAP_LIGHT_VERSION + 1, s_lightVersions.data()}, MapChunkRow("msn\0", 3), MapChunkRow("nvms", 3),
-    MapChunkRow("nmex", 3),  {MAP_OBSTACLE_FOURCC, MAP_OBSTACLE_VERSION_COUNT, g_mapObstacleVersions}, MapChunkRow("occ\0", 1),
-    MapChunkRow("octm", 1),  MapChunkRow("parm", 1),  MapChunkRow("phys", 11),
-    MapChunkRow("pnvm", 3),  MapChunkRow("prp2", 22),
+    // clang-format off
+    MapChunkRow("area", 5),
+    MapChunkRow("audi", 9),
+    MapChunkRow("bloc", 1),
+    MapChunkRow("cube", 4),
+    MapChunkRow("havk", 15),
+    {ENV_FOURCC, ENV_VERSION + 1, s_envVersions.data()},
+    {MAP_LIGHT_FOURCC, MAP_LIGHT_VERSION + 1, s_lightVersions.data()},
+    MapChunkRow("msn\0", 3),
+    MapChunkRow("nvms", 3),
+    MapChunkRow("nmex", 3),
+    {MAP_OBSTACLE_FOURCC, MAP_OBSTACLE_VERSION_COUNT, g_mapObstacleVersions},
+    MapChunkRow("occ\0", 1),
+    MapChunkRow("octm", 1),
+    MapChunkRow("parm", 1),
+    MapChunkRow("phys", 11),
+    MapChunkRow("pnvm", 3),
+    MapChunkRow("prp2", 22),
     {MapChunkCode("rive"), MAP_RIVER_VERSION_COUNT, g_mapRiverVersions},
-    MapChunkRow("tlfs", 1),  {MapChunkCode("shad"), 2, s_shadowVersions},
-    {MapChunkCode("shex"), 2, s_shadowVersions},      MapChunkRow("shor", 4),
-    MapChunkRow("snd\0", 1), MapChunkRow("surf", 3),  MapChunkRow("zon2", 22),
+    MapChunkRow("tlfs", 1),
+    {MapChunkCode("shad"), 2, s_shadowVersions},
+    {MapChunkCode("shex"), 2, s_shadowVersions},
+    MapChunkRow("shor", 4),
+    MapChunkRow("snd\0", 1),
+    MapChunkRow("surf", 3),
+    MapChunkRow("zon2", 22),
     {TRN_FOURCC, TRN_VERSION + 1, s_trnVersions.data()},
     {TRN_IMAGE_FOURCC, TRN_IMAGE_VERSION + 1, s_trniVersions.data()},
     MapChunkRow("watr", 1),
-    MapChunkRow("edit", 11), {MAP_DECAL_FOURCC, MAP_DECAL_VERSION + 1, s_decalVersions.data()},
+    MapChunkRow("edit", 11),
+    {MAP_DECAL_FOURCC, MAP_DECAL_VERSION + 1, s_decalVersions.data()},
+    // clang-format on
 };
 
 const PackFilter s_havkRow[] = {MapChunkRow("havk", 15)};
