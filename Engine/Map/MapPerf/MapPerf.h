@@ -30,8 +30,9 @@ inline constexpr float MAP_PERF_SAMPLE_INTERVAL = 0.1f;
 // Seconds of a fullscreen playback on the first sample before it moves.
 inline constexpr float MAP_PERF_LEAD_IN = 5.0f;
 inline constexpr float MAP_PERF_FOV_Y = 1.0471976f;
-// The latest time a test file may hold: later times would outlast the
-// clock's resolution (docs/map-perf.md).
+// The times a test file may hold: from the finest its "%f" keeps to a
+// latest time within the clock's resolution (docs/map-perf.md).
+inline constexpr double MAP_PERF_TIME_MIN = 1.0e-6;
 inline constexpr double MAP_PERF_TIME_MAX = 1.0e6;
 
 // One graph of the panel.
@@ -112,8 +113,7 @@ private:
     void BuildPanel();
     static void OnControl(void* user, uint32_t id);
     void RunCommand(uint32_t id);
-    void LoadFromDialog();
-    void SaveFromDialog();
+    void RunFileDialog(bool save);
     void ClosePanel();
 
     // Advance by mode; true when the strip from 0 to the total time needs a

@@ -14,9 +14,10 @@ namespace MapPerf {
 
 namespace {
 
-// A time of a file: positive, finite and within the clock's reach.
+// A time of a file: positive as the file writes it, finite and within the
+// clock's reach.
 bool MapPerfTimeUsable(double time) {
-    return time > 0.0 && time <= MAP_PERF_TIME_MAX;
+    return time >= MAP_PERF_TIME_MIN && time <= MAP_PERF_TIME_MAX;
 }
 
 // Three finite numbers separated by commas and blanks ("%f, %f, %f").

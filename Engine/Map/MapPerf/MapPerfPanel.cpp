@@ -209,10 +209,8 @@ void CMapPerfTool::RunCommand(uint32_t id) {
             ClearControl();
             break;
         case MAP_PERF_LOAD:
-            LoadFromDialog();
-            break;
         case MAP_PERF_SAVE:
-            SaveFromDialog();
+            RunFileDialog(id == MAP_PERF_SAVE);
             break;
         default:
             UpdateVisibleMask();
@@ -226,20 +224,16 @@ void CMapPerfTool::RepaintCanvas() {
         m_canvas->Invalidate({0, 0, m_canvas->GetClientSize().cx, m_canvas->GetClientSize().cy});
 }
 
-void CMapPerfTool::LoadFromDialog() {
+void CMapPerfTool::RunFileDialog(bool save) {
     char16_t name[NPanelForm::PANEL_PATH_CHARS];
     MapPerfDefaultName(name);
     char16_t path[NPanelForm::PANEL_PATH_CHARS];
-    if (m_form->OpenFileDialog(u"Load Perf", MAP_PERF_FILTER, name, MAP_PERF_EXTENSION, path))
+    if (save) {
+        if (m_form->SaveFileDialog(u"Save Perf As", MAP_PERF_FILTER, name, MAP_PERF_EXTENSION, path))
+            SaveTest(path);
+    } else if (m_form->OpenFileDialog(u"Load Perf", MAP_PERF_FILTER, name, MAP_PERF_EXTENSION, path)) {
         LoadTest(path);
-}
-
-void CMapPerfTool::SaveFromDialog() {
-    char16_t name[NPanelForm::PANEL_PATH_CHARS];
-    MapPerfDefaultName(name);
-    char16_t path[NPanelForm::PANEL_PATH_CHARS];
-    if (m_form->SaveFileDialog(u"Save Perf As", MAP_PERF_FILTER, name, MAP_PERF_EXTENSION, path))
-        SaveTest(path);
+    }
 }
 
 // ---- Graph series ----

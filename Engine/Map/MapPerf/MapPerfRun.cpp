@@ -17,6 +17,16 @@ constexpr MapPerfMetric MapPerfArena(uint32_t arena) {
 
 constexpr float MAP_PERF_MIN_FORWARD = 1e-6f;
 
+// Between a and b by share (0..1), weighted so that it stays between them
+// for any finite values (a + (b - a) share overflows for distant ones).
+float MapPerfBlend(float a, float b, float share) {
+    return a * (1.0f - share) + b * share;
+}
+
+Vec3 MapPerfBlend(const Vec3& a, const Vec3& b, float share) {
+    return {MapPerfBlend(a.x, b.x, share), MapPerfBlend(a.y, b.y, share), MapPerfBlend(a.z, b.z, share)};
+}
+
 }  // namespace
 
 const char16_t* const g_mapPerfMetricNames[MAP_PERF_METRICS] = {
@@ -116,8 +126,8 @@ bool CMapPerfRun::CameraAt(float t, Vec3* position, Vec3* forward) const {
     Bracket(t, &first, &share);
     const MapPerfSample& a = m_samples[first];
     const MapPerfSample& b = m_samples[first + 1];
-    *position = MathLerp(a.position, b.position, share);
-    Vec3 direction = MathLerp(a.forward, b.forward, share);
+    *position = MapPerfBlend(a.position, b.position, share);
+    Vec3 direction = MapPerfBlend(a.forward, b.forward, share);
     // Opposite directions half way give no direction: keep the earlier one.
     *forward = MathNormalizeInPlace(&direction, MAP_PERF_MIN_FORWARD) ? direction : a.forward;
     return true;
@@ -127,7 +137,7 @@ float CMapPerfRun::ValueAt(float t, uint32_t metric) const {
     uint32_t first = 0;
     float share = 0.0f;
     Bracket(t, &first, &share);
-    return MathLerp(m_samples[first].metrics[metric], m_samples[first + 1].metrics[metric], share);
+    return MapPerfBlend(m_samples[first].metrics[metric], m_samples[first + 1].metrics[metric], share);
 }
 
 }  // namespace MapPerf

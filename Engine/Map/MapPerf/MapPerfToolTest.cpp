@@ -1,14 +1,18 @@
 #include "Engine/Map/MapPerf/MapPerf.h"
 
+#include "Core/Platform/Common/Mem.h"
+
 #include "Engine/Gr/Dev/GrDev.h"
 #include "Engine/Gr/Dev/GrDevModes.h"
 #include "Engine/Gr/Dev/GrDevModesTestUtil.h"
+#include "Engine/Gr/GrPerf.h"
 #include "Engine/Map/MapPerf/MapPerfTestUtil.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/TestPanelForm.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -249,6 +253,41 @@ TEST_F(MapPerfToolTest, AFullscreenPlaybackLeadsInFiveSecondsAndRestoresTheDispl
     m_tool.ShowPanel(false);
     GrDevRelease(device);
     DdiSetDriver(nullptr);
+}
+
+// Counter rows read the renderer's counter over their period; arena rows
+// the arena's bytes in use in MiB.
+TEST(MapPerfRunTest, TheMetricsReadTheRenderersCountersAndTheArenas) {
+    GrPerfFrameEnd();
+    GrPerfAddCounter(GR_COUNTER_DRAW_CALLS, 7);
+    GrPerfAddCounter(GR_COUNTER_QUERY_SPINS, 3);
+    GrPerfFrameEnd();
+    EXPECT_EQ(MapPerfMetricRead(2), 7.0f);  // DrawCalls, the last frame
+    EXPECT_EQ(MapPerfMetricRead(8), 3.0f);  // OcclusionQueriesStalled
+    EXPECT_EQ(MapPerfMetricRead(3), float(GrPerfGetCounter(GR_COUNTER_FRAMES, GR_PERIOD_TOTAL)));
+    unsigned count = 0, maxCount = 0, bytes = 0, maxBytes = 0;
+    MemArenaGetStats(MEM_ARENA_DEFAULT, &count, &maxCount, &bytes, &maxBytes);
+    EXPECT_NEAR(MapPerfMetricRead(17), bytes / 1048576.0, 0.5);  // MemDefault
+    EXPECT_EQ(MapPerfArenaMegabytes(MEM_ARENA_DEFAULT) > 0.0f, bytes > 0);
+}
+
+// Distant finite values blend to finite ones half way.
+TEST(MapPerfRunTest, DistantSamplesBlendToFiniteValues) {
+    CMapPerfRun run;
+    MapPerfSample sample{};
+    for (const float edge : {-3e38f, 3e38f}) {
+        sample.time += 1.0f;
+        sample.position = {edge, 0, 0};
+        sample.forward = {edge, 0, 0};
+        std::fill(std::begin(sample.metrics), std::end(sample.metrics), edge);
+        run.Add(sample);
+    }
+    Vec3 position, forward;
+    ASSERT_TRUE(run.CameraAt(1.5f, &position, &forward));
+    EXPECT_EQ(position, (Vec3{0, 0, 0}));
+    EXPECT_EQ(forward, (Vec3{-3e38f, 0, 0}));  // no direction half way: the earlier one
+    EXPECT_EQ(run.ValueAt(1.5f, 0), 0.0f);
+    EXPECT_FLOAT_EQ(run.ValueAt(1.75f, 5), 1.5e38f);
 }
 
 }  // namespace
