@@ -63,8 +63,8 @@ public:
     // Collision.
     virtual void ConfigureCollision() = 0;
     virtual void AdvanceCollision(float gameStep) = 0;
-    // The performance probe: whether it is active, and its new camera
-    // (false when there is none; taking it clears it).
+    // The performance probe: whether the performance tool drives the
+    // camera, and its camera (false when it does not).
     virtual bool ProbeIsActive() = 0;
     virtual bool ProbeTakeCamera(Vec3* position, Vec3* target) = 0;
 

@@ -9,6 +9,7 @@
 #include "Engine/Map/MapDebug.h"
 #include "Engine/Map/MapModuleApi.h"
 #include "Engine/Map/MapModuleRegistry.h"
+#include "Engine/Map/MapPerf/MapPerf.h"
 #include "Engine/Map/MapPrefs.h"
 #include "Engine/Model/Model.h"
 #include "Engine/Model/ModelInt.h"
@@ -68,6 +69,7 @@ CMap::~CMap() {
     MapHandleRelease(&m_secondaryCamera);
     if (m_mapType != MAP_TYPE_SERVER)
         MapFileTableRelease();
+    MapPerfToolShow(false);
 }
 
 IMapModule* CMap::GetModule(uint32_t id) {

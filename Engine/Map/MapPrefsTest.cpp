@@ -1,3 +1,5 @@
+#include "Engine/Gr/Dev/GrDevModes.h"
+#include "Engine/Gr/Dev/GrDevModesTestUtil.h"
 #include "Engine/Map/MapObjectInt.h"
 #include "Engine/Map/MapPrefs.h"
 #include "Engine/Map/MapTestModules.h"
@@ -53,6 +55,27 @@ TEST_F(MapPrefsTest, TheOverrideSetsTheCostliestValuesAndRestores) {
     EXPECT_EQ(MapPrefGet(MAP_PREF_REFLECTIONS), 1u);
     EXPECT_EQ(MapPrefGet(MAP_PREF_SHADOWS), 0u);
     EXPECT_EQ(MapPrefGet(MAP_PREF_DECALS), 0u);
+}
+
+// The device's current mode takes the highest shader quality and the
+// finest textures, and gets its own back.
+TEST_F(MapPrefsTest, TheOverrideSetsAndRestoresTheDisplayModesQualities) {
+    CGrModesTestDriver driver;
+    DdiSetDriver(&driver);
+    CIGrDevice* device = GrDevCreate(0, 0);
+    ASSERT_NE(device, nullptr);
+    GrDevSetMode(GR_MODE_WINDOWED);
+    GrDevSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_SHADER_QUALITY, 1);
+    GrDevSetModeMetric(GR_MODE_WINDOWED, GR_METRIC_TEXTURE_QUALITY, 2);
+    MapPrefsOverride(true);
+    EXPECT_EQ(GrDevGetModeMetric(GR_MODE_WINDOWED, GR_METRIC_SHADER_QUALITY), 3u);
+    EXPECT_EQ(GrDevGetModeMetric(GR_MODE_WINDOWED, GR_METRIC_TEXTURE_QUALITY), 0u);
+    MapPrefsOverride(true);  // a second "on" keeps what the first kept
+    MapPrefsOverride(false);
+    EXPECT_EQ(GrDevGetModeMetric(GR_MODE_WINDOWED, GR_METRIC_SHADER_QUALITY), 1u);
+    EXPECT_EQ(GrDevGetModeMetric(GR_MODE_WINDOWED, GR_METRIC_TEXTURE_QUALITY), 2u);
+    GrDevRelease(device);
+    DdiSetDriver(nullptr);
 }
 
 TEST_F(MapPrefsTest, ApplyingAsksThePresentModules) {

@@ -8,6 +8,7 @@
 #include "Kits/Physics/Physics.h"
 #include "Engine/Map/MapLoader.h"
 #include "Engine/Map/MapObject.h"
+#include "Engine/Map/MapPerf/MapPerf.h"
 #include "Engine/Map/MapPrefs.h"
 
 #include <vector>
@@ -92,9 +93,17 @@ public:
         if (ICollideScene* scene = CollideSceneGet())
             scene->Advance(gameStep);
     }
-    // The performance probe has no camera run to play.
-    bool ProbeIsActive() override { return false; }
-    bool ProbeTakeCamera(Vec3* position, Vec3* target) override { return false; }
+    // The performance probe is the performance tool while it drives the
+    // camera.
+    bool ProbeIsActive() override { return MapPerfToolDrivesCamera(); }
+    bool ProbeTakeCamera(Vec3* position, Vec3* target) override {
+        if (!MapPerfToolDrivesCamera())
+            return false;
+        Vec3 up;
+        float fovY;
+        MapPerfToolGetView(position, target, &up, &fovY);
+        return true;
+    }
 
 private:
     // What the view hands over for the map's later modules.

@@ -1,6 +1,7 @@
 #include "Engine/Map/Map.h"
 #include "Engine/Map/Collide/CollideTestUtil.h"
 #include "Engine/Map/MapObjectInt.h"
+#include "Engine/Map/MapPerf/MapPerf.h"
 #include "Engine/Map/MapTestModules.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/TestPropContext.h"
@@ -48,6 +49,27 @@ TEST_F(MapServiceTest, TheServiceAnswersForTheThreadsMap) {
     EXPECT_FALSE(service->ProbeTakeCamera(&position, &target));
     service->DestroyMap();
     EXPECT_FALSE(service->IsMapCreated());
+}
+
+// The probe is the performance tool while it plays a run.
+TEST_F(MapServiceTest, TheProbeFollowsThePerformanceToolsPlayback) {
+    Map::IService* service = MapServiceGet();
+    MapPerf::CMapPerfTool* tool = MapPerf::MapPerfToolGet();
+    tool->Record();
+    tool->Advance({0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, 0.25f);
+    tool->Advance({10.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, 0.25f);
+    tool->Record();
+    EXPECT_FALSE(service->ProbeIsActive());
+    tool->Play(false);
+    tool->Advance({}, {}, 0.375f);
+    EXPECT_TRUE(service->ProbeIsActive());
+    Vec3 position{}, target{};
+    ASSERT_TRUE(service->ProbeTakeCamera(&position, &target));
+    EXPECT_EQ(position, (Vec3{5.0f, 0.0f, 0.0f}));
+    EXPECT_EQ(target, (Vec3{6.0f, 0.0f, 0.0f}));
+    tool->ShowPanel(false);
+    EXPECT_FALSE(service->ProbeIsActive());
+    EXPECT_FALSE(service->ProbeTakeCamera(&position, &target));
 }
 
 TEST_F(MapServiceTest, AMapTheAssetServiceDoesNotKnowFailsToLoad) {

@@ -10,6 +10,7 @@
 #include "Engine/Map/MapDebug.h"
 #include "Engine/Map/MapModuleApi.h"
 #include "Engine/Map/MapObjectInt.h"
+#include "Engine/Map/MapPerf/MapPerf.h"
 #include "Engine/Map/MapPrefs.h"
 #include "Engine/Model/ModelInt.h"
 #include "Engine/Services/PagedImage/PagedImage.h"
@@ -50,6 +51,9 @@ void CMap::RunUpdate(float dt, const Vec3& eye, const Vec3& target, const Vec3& 
                    farDistance);
     CheckJump();
     m_flags |= MAP_FLAG_UPDATED;
+    // The tool's clock takes the frame's own time, not the first update's
+    // long absence.
+    MapPerf::MapPerfToolGet()->Advance(eye, direction, dt);
 }
 
 void CMap::AdvanceModules(float dt, bool firstUpdate, const Vec3& direction,

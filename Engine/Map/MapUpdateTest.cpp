@@ -1,4 +1,5 @@
 #include "Engine/Map/MapObjectInt.h"
+#include "Engine/Map/MapPerf/MapPerf.h"
 #include "Engine/Map/MapTestModules.h"
 #include "Engine/Model/ModelInt.h"
 #include "Tests/LogCatcher.h"
@@ -140,6 +141,27 @@ TEST_F(MapUpdateTest, AnEyeOnTheTargetGivesTheZeroDirection) {
     m_log.clear();
     map.Update(0.5f, {1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f}, {0.0f, 0.0f, -1.0f});
     EXPECT_EQ(m_log[1], "Audio.Advance 10.5(1,1,1)(0,0,0)(0,0,-1) 3330(1,1,1)");
+}
+
+// The performance tool records the camera of every update, with the
+// frame's own time even on a first update, and closes with the map.
+TEST_F(MapUpdateTest, TheUpdateAdvancesThePerformanceToolAndTheMapsEndClosesIt) {
+    MapPerf::CMapPerfTool* tool = MapPerf::MapPerfToolGet();
+    {
+        NMap::CMap map(u"maps/test", MAP_TYPE_CLIENT, 0, &m_registry);
+        MapTestFillModules(&map, &m_log);
+        tool->Record();
+        Update(&map, 0.25f, {1.0f, 2.0f, 3.0f});
+        Update(&map, 0.25f, {5.0f, 2.0f, 3.0f});
+        const MapPerf::CMapPerfRun& run = tool->CurrentRun();
+        ASSERT_EQ(run.Count(), 2u);
+        EXPECT_EQ(run.At(0).time, 0.25f);
+        EXPECT_EQ(run.At(1).position, (Vec3{5.0f, 2.0f, 3.0f}));
+        EXPECT_EQ(run.At(1).forward, (Vec3{0.0f, 1.0f, 0.0f}));
+        EXPECT_EQ(tool->GetMode(), uint32_t(MapPerf::PERF_MODE_RECORD));
+    }
+    EXPECT_EQ(tool->GetMode(), uint32_t(MapPerf::PERF_MODE_IDLE));
+    EXPECT_EQ(tool->CurrentRun().Count(), 0u);
 }
 
 }  // namespace

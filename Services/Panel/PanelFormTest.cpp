@@ -19,8 +19,20 @@ TEST(PanelFormTest, WithoutACreatorTheFormIsAbsentAndCallsNoOne) {
     EXPECT_FALSE(form->IsPresent());
     float value = 0.5f;
     form->AddSlider(u"A", &value, 0, 1);
+    uint32_t checked = 1;
+    form->AddCheckBox(u"B", &checked, nullptr, nullptr, 0);
+    EXPECT_EQ(form->AddCanvas(400, nullptr), nullptr);
     form->Refresh();
+    form->Show(true);
     EXPECT_EQ(value, 0.5f);
+    EXPECT_EQ(checked, 1u);
+    char16_t path[NPanelForm::PANEL_PATH_CHARS] = u"old";
+    EXPECT_FALSE(form->OpenFileDialog(u"Open", u"Files", u"name", u".x", path));
+    EXPECT_EQ(path[0], 0);
+    path[0] = u'o';
+    EXPECT_FALSE(form->SaveFileDialog(u"Save", u"Files", u"name", u".x", path));
+    EXPECT_EQ(path[0], 0);
+    form->MessageBox(u"Title", u"Text");
     EXPECT_TRUE(events.empty());
 }
 
