@@ -58,14 +58,14 @@ protected:
         const void* records = file->LockChunkChecked(m_fourcc, version, def);
         if (records) {
             file->AddRef();
-            m_locked.push_back(file);
+            m_locked.push_back({file, m_fourcc});
         }
         return static_cast<const T*>(records);
     }
     void TearDown() override {
-        for (IPackFile* file : m_locked) {
-            file->UnlockChunk(m_fourcc);
-            file->Release();
+        for (const MfLock& lock : m_locked) {
+            lock.file->UnlockChunk(lock.fourcc);
+            lock.file->Release();
         }
     }
 
@@ -73,7 +73,11 @@ protected:
     uint32_t m_fourcc = 0;
     uint32_t m_version = 0;
     const NPackFile::PackTypeDef* m_def = nullptr;
-    std::vector<IPackFile*> m_locked;
+    struct MfLock {
+        IPackFile* file;
+        uint32_t fourcc;
+    };
+    std::vector<MfLock> m_locked;
 };
 
 // The bytes of an array field.
