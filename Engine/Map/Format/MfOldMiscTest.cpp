@@ -271,4 +271,25 @@ TEST_F(MfOldMiscTest, StandaloneNavigationChunksAndExternalMeshes) {
     EXPECT_EQ(MfTestArray(carried->queryMediatorMoppData), (std::vector<uint8_t>{1, 2, 3}));
 }
 
+// --- the map pack tool's statement ------------------------------------------------
+
+// "oldmisc" names one of these chunks and a version older than its newest
+// that has a layout; the map file holds the sample at that version.
+TEST(MfOldMapPack, OldChunkStatementsWriteTheSampleAtTheirVersion) {
+    const MapPackTestFaultCase cases[] = {
+        {"oldmisc havk\n", "oldmisc is a chunk code of four characters and a version"},
+        {"oldmisc hav 7\n", "oldmisc is a chunk code of four characters and a version"},
+        {"oldmisc havk 7 8\n", "oldmisc is a chunk code of four characters and a version"},
+        {"oldmisc havk 14\n", "oldmisc has no sample of chunk 'havk' at version 14"},
+        {"oldmisc havk 5\n", "oldmisc has no sample of chunk 'havk' at version 5"},
+        {"oldmisc dcal 0\n", "oldmisc has no sample of chunk 'dcal' at version 0"},
+        {"oldmisc shor 2\n", "oldmisc has no sample of chunk 'shor' at version 2"},
+    };
+    MapPackTestExpectFaults("type mapr\n", cases);
+    MapPackTestFile file = MapPackTestOpen(MapPackTestParse("type mapr\noldmisc area 3\noldmisc nvms 0\n"));
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->GetChunkVersion(MAP_AREA_FOURCC), 3u);
+    EXPECT_EQ(file->GetChunkVersion(MF_NAV_MESH_FOURCC), 0u);
+}
+
 }  // namespace
