@@ -70,7 +70,7 @@ TEST_F(MfOldCollideTest, TheOldestLayoutReachesTheNewestWithAnimationsInOrder) {
     EXPECT_EQ(MfTestArray(chunk->geometries.Data()[1].animations), (std::vector<uint32_t>{2, 3, 4}));
     EXPECT_EQ(chunk->geometries.Data()[1].quantizedExtents, 5u);
     ASSERT_EQ(chunk->propModels.Count(), 1u);
-    EXPECT_EQ(chunk->propModels.Data()[0].propId, 7u);
+    EXPECT_EQ(uint64_t(chunk->propModels.Data()[0].propId), 7u);
     EXPECT_EQ(chunk->propModels.Data()[0].geometryIndex, 1u);
 }
 

@@ -19,6 +19,13 @@ using NPackFile::PackTypeDef;
 
 class MfOldMiscTest : public CMfOldTest {};
 
+// The floats of a field of a byte-packed record (which may lie unaligned).
+std::vector<float> MfTestFloats(const void* field, size_t count) {
+    std::vector<float> values(count);
+    std::memcpy(values.data(), field, count * sizeof(float));
+    return values;
+}
+
 std::u16string MfTestName(const NPackFile::TPackPtr<char16_t>& field) {
     return MapPackTestText(field);
 }
@@ -65,7 +72,7 @@ TEST_F(MfOldMiscTest, EveryAudioVersionReachesTheNewestWithRegionGuids) {
         const uint64_t firstGuid = version < 4 ? 1 : 100;
         for (uint32_t i = 0; i < 2; ++i) {
             const PackMapAudioRegion& region = audio->audioRegions.Data()[i];
-            EXPECT_EQ(region.guid, firstGuid + i);
+            EXPECT_EQ(uint64_t(region.guid), firstGuid + i);
             EXPECT_EQ(region.regionType, i ? 1u : 5u);
             EXPECT_EQ(region.overrideMode, i);
             EXPECT_EQ(region.points.Count(), i ? 3u : 0u);
@@ -151,23 +158,24 @@ TEST_F(MfOldMiscTest, DecalsOfTheOldestLayoutGetTextureSetsIdsAndFrames) {
     for (uint32_t i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
         const PackMapDecal& decal = decals->decals.Data()[i];
-        const float scale[2] = {2.0f + float(i), 3.0f}, offset[2] = {0.5f, 0.25f};
-        for (const float* uv : {decal.textureScaleUV0, decal.textureScaleUV1})
-            EXPECT_TRUE(std::equal(scale, scale + 2, uv));
-        for (const float* uv : {decal.textureOffsetUV0, decal.textureOffsetUV1})
-            EXPECT_TRUE(std::equal(offset, offset + 2, uv));
-        EXPECT_EQ(decal.surfaceBias, 1.0f);
-        EXPECT_EQ(decal.id, 0x8000000000000001ull + i);
+        const std::vector<float> scale = {2.0f + float(i), 3.0f}, offset = {0.5f, 0.25f};
+        EXPECT_EQ(MfTestFloats(decal.textureScaleUV0, 2), scale);
+        EXPECT_EQ(MfTestFloats(decal.textureScaleUV1, 2), scale);
+        EXPECT_EQ(MfTestFloats(decal.textureOffsetUV0, 2), offset);
+        EXPECT_EQ(MfTestFloats(decal.textureOffsetUV1, 2), offset);
+        EXPECT_EQ(float(decal.surfaceBias), 1.0f);
+        EXPECT_EQ(uint64_t(decal.id), 0x8000000000000001ull + i);
         EXPECT_EQ(MfTestName(decal.materialFilename), u"decal.mat");
         ASSERT_EQ(decal.vertices.Count(), 3u);
-        float tangent[3], bitangent[3], normal[3];
-        MfDecalVertexFrame(decal.rotation, tangent, bitangent, normal);
+        float rotation[3], tangent[3], bitangent[3], normal[3];
+        std::memcpy(rotation, decal.rotation, sizeof(rotation));
+        MfDecalVertexFrame(rotation, tangent, bitangent, normal);
         for (uint32_t v = 0; v < 3; ++v) {
             const PackMapDecalVertex& vertex = decal.vertices.Data()[v];
             EXPECT_EQ(vertex.position[0], v == 1 ? 1.0f : 0.0f);
-            EXPECT_TRUE(std::equal(tangent, tangent + 3, vertex.tangent));
-            EXPECT_TRUE(std::equal(bitangent, bitangent + 3, vertex.bitangent));
-            EXPECT_TRUE(std::equal(normal, normal + 3, vertex.normal));
+            EXPECT_EQ(MfTestFloats(vertex.tangent, 3), MfTestFloats(tangent, 3));
+            EXPECT_EQ(MfTestFloats(vertex.bitangent, 3), MfTestFloats(bitangent, 3));
+            EXPECT_EQ(MfTestFloats(vertex.normal, 3), MfTestFloats(normal, 3));
         }
         EXPECT_EQ(MfTestArray(decal.indices), (std::vector<uint16_t>{0, 1, 2}));
     }
@@ -189,8 +197,8 @@ TEST_F(MfOldMiscTest, DecalsKeepTheirBiasAndIdsOnceTheyHaveThem) {
         MapPackTestFile file = Convert(Sample<void>(MAP_DECAL_FOURCC, c.version));
         const auto* decals = Lock<PackMapDecals>(file.get(), MAP_DECAL_VERSION, g_packMapDecalsDef);
         ASSERT_NE(decals, nullptr);
-        EXPECT_EQ(decals->decals.Data()[1].surfaceBias, c.bias);
-        EXPECT_EQ(decals->decals.Data()[1].id, c.firstId + 1);
+        EXPECT_EQ(float(decals->decals.Data()[1].surfaceBias), c.bias);
+        EXPECT_EQ(uint64_t(decals->decals.Data()[1].id), c.firstId + 1);
         EXPECT_EQ(decals->decals.Data()[0].vertices.Data()[0].tangent[0], -1.0f);
     }
 }
