@@ -8,6 +8,7 @@
 #include "Apps/MapPack/MapPackDecal.h"
 #include "Apps/MapPack/MapPackEnv.h"
 #include "Apps/MapPack/MapPackLight.h"
+#include "Apps/MapPack/MapPackOldMisc.h"
 #include "Apps/MapPack/MapPackPortal.h"
 #include "Apps/MapPack/MapPackProp.h"
 #include "Apps/MapPack/MapPackShadow.h"
@@ -172,6 +173,7 @@ struct SMapPackDesc {
     SMapPackShadow shadow;  // chunk "shad", or "shex" and the shadow file (MapPackShadow.h)
     std::vector<SMapPackToolFile> toolFiles;      // chunk "tlfs" when any
     std::vector<SMapPackPortalMap> portalMaps;    // chunk "mfst" when any
+    std::vector<SMapPackOldChunk> oldMiscChunks;  // older chunks, after the others (MapPackOldMisc.h)
 };
 
 // Lines (# starts a comment; numbers are decimal, or hexadecimal after 0x):

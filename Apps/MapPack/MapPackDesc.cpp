@@ -262,6 +262,7 @@ bool MapPackParse(const std::string& text, SMapPackDesc* desc, std::string* erro
                           : MapPackShadowKnows(keyword)  ? MapPackShadowParse(keyword, words, desc, &reason)
                           : MapPackToolFsKnows(keyword)  ? MapPackToolFsParse(words, desc, &reason)
                           : MapPackPortalKnows(keyword)  ? MapPackPortalParse(keyword, words, desc, &reason)
+                          : MapPackOldMiscKnows(keyword) ? MapPackOldMiscParse(words, desc, &reason)
                                                          : MapPackSurfaceParse(keyword, words, desc, &reason);
         if (!read) {
             *error = "line " + std::to_string(number) + ": " + reason;

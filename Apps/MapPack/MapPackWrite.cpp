@@ -197,6 +197,11 @@ bool MpkMapFile(const SMapPackDesc& desc, std::vector<uint8_t>* bytes, std::stri
         *error = "the rivers did not fit in the writer's heap";
         return false;
     }
+    if (!MapPackOldMiscWrite(desc, file, &heap)) {
+        file->Release();
+        *error = "the older chunks did not fit in the writer's heap";
+        return false;
+    }
     if (!MapPackShadowWrite(desc, file)) {
         file->Release();
         *error = "the shadow map did not fit in the writer's heap";

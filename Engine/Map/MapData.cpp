@@ -3,6 +3,8 @@
 #include "Core/Common/Assert.h"
 #include "Engine/Map/Decal/DecalFormat.h"
 #include "Engine/Map/Environment/EnvFormat.h"
+#include "Engine/Map/Format/MfOldCollide.h"
+#include "Engine/Map/Format/MfOldMisc.h"
 #include "Engine/Map/Light/LightFormat.h"
 #include "Engine/Map/Obstacle/ObData.h"
 #include "Engine/Map/River/RiverFormat.h"
@@ -42,20 +44,19 @@ constexpr auto s_trnVersions = MapNewestLayout<TRN_VERSION + 1>(g_packMapTerrain
 constexpr auto s_trniVersions = MapNewestLayout<TRN_IMAGE_VERSION + 1>(g_mapTerrainImgDef);
 constexpr auto s_envVersions = MapNewestLayout<ENV_VERSION + 1>(g_packMapEnvironmentDef);
 constexpr auto s_lightVersions = MapNewestLayout<MAP_LIGHT_VERSION + 1>(g_packMapLightsDef);
-constexpr auto s_decalVersions = MapNewestLayout<MAP_DECAL_VERSION + 1>(g_packMapDecalsDef);
 
 const PackFilter s_fullTable[] = {
     // clang-format off
-    MapChunkRow("area", 5),
-    MapChunkRow("audi", 9),
+    {MAP_AREA_FOURCC, MF_AREA_VERSION_COUNT, g_mfAreaVersions},
+    {MAP_AUDIO_FOURCC, MF_AUDIO_VERSION_COUNT, g_mfAudioVersions},
     MapChunkRow("bloc", 1),
-    MapChunkRow("cube", 4),
-    MapChunkRow("havk", 15),
+    {CUBE_MAP_FOURCC, MF_CUBE_VERSION_COUNT, g_mfCubeVersions},
+    {COLLIDE_FOURCC, MF_COLLIDE_VERSION_COUNT, g_mfCollideVersions},
     {ENV_FOURCC, ENV_VERSION + 1, s_envVersions.data()},
     {MAP_LIGHT_FOURCC, MAP_LIGHT_VERSION + 1, s_lightVersions.data()},
     MapChunkRow("msn\0", 3),
-    MapChunkRow("nvms", 3),
-    MapChunkRow("nmex", 3),
+    {MF_NAV_MESH_FOURCC, MF_NAV_MESH_VERSION_COUNT, g_mfNavMeshVersions},
+    {MF_NAV_MESH_EXTERNAL_FOURCC, MF_NAV_MESH_VERSION_COUNT, g_mfNavMeshExternalVersions},
     {MAP_OBSTACLE_FOURCC, MAP_OBSTACLE_VERSION_COUNT, g_mapObstacleVersions},
     MapChunkRow("occ\0", 1),
     MapChunkRow("octm", 1),
@@ -75,11 +76,11 @@ const PackFilter s_fullTable[] = {
     {TRN_IMAGE_FOURCC, TRN_IMAGE_VERSION + 1, s_trniVersions.data()},
     MapChunkRow("watr", 1),
     MapChunkRow("edit", 11),
-    {MAP_DECAL_FOURCC, MAP_DECAL_VERSION + 1, s_decalVersions.data()},
+    {MAP_DECAL_FOURCC, MF_DECAL_VERSION_COUNT, g_mfDecalVersions},
     // clang-format on
 };
 
-const PackFilter s_havkRow[] = {MapChunkRow("havk", 15)};
+const PackFilter s_havkRow[] = {{COLLIDE_FOURCC, MF_COLLIDE_VERSION_COUNT, g_mfCollideVersions}};
 
 // The client table: the full table without the navigation meshes and the
 // tool file system.

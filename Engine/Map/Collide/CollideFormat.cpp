@@ -7,9 +7,9 @@
 
 using namespace NPackFile;
 
-namespace {
+// The elements that the older layouts share (Engine/Map/Format).
 
-const PackTypeDef s_collideCollisionDef[] = {
+const PackTypeDef g_packMapCollideCollisionV14Def[] = {
     {PACK_TYPE_ARRAY, "indices", PackDefWord, 0},
     {PACK_TYPE_ARRAY, "vertices", PackDefFloat3, 0},
     {PACK_TYPE_ARRAY, "surfaces", PackDefWord, 0},
@@ -17,39 +17,25 @@ const PackTypeDef s_collideCollisionDef[] = {
     {PACK_TYPE_TERMINATOR, "PackMapCollideCollisionV14", nullptr, sizeof(PackMapCollideCollisionV14)},
 };
 
-const PackTypeDef s_collideBlockerDef[] = {
+const PackTypeDef g_packMapCollideBlockerV14Def[] = {
     {PACK_TYPE_ARRAY, "vertices", PackDefFloat3, 0},
     {PACK_TYPE_TERMINATOR, "PackMapCollideBlockerV14", nullptr, sizeof(PackMapCollideBlockerV14)},
 };
 
-const PackTypeDef s_collideNavMeshDef[] = {
-    {PACK_TYPE_ARRAY, "navMesh", PackDefByte, 0},
-    {PACK_TYPE_ARRAY, "graph", PackDefByte, 0},
-    {PACK_TYPE_ARRAY, "mediator", PackDefByte, 0},
-    {PACK_TYPE_TERMINATOR, "PackMapCollideNavMeshV14", nullptr, sizeof(PackMapCollideNavMeshV14)},
-};
-
-const PackTypeDef s_collideAnimationDef[] = {
+const PackTypeDef g_packMapCollideAnimationV14Def[] = {
     {PACK_TYPE_DWORD2 | PACK_HINT_TOKEN, "sequence", nullptr, 0},
     {PACK_TYPE_ARRAY, "collisionIndices", PackDefDword, 0},
     {PACK_TYPE_ARRAY, "blockerIndices", PackDefDword, 0},
     {PACK_TYPE_TERMINATOR, "PackMapCollideAnimationV14", nullptr, sizeof(PackMapCollideAnimationV14)},
 };
 
-const PackTypeDef s_collideGeometryDef[] = {
-    {PACK_TYPE_BYTE, "quantizedExtents", nullptr, 0},
-    {PACK_TYPE_ARRAY, "animations", PackDefDword, 0},
-    {PACK_TYPE_WORD, "navMeshIndex", nullptr, 0},
-    {PACK_TYPE_TERMINATOR, "PackMapCollideGeometryV14", nullptr, sizeof(PackMapCollideGeometryV14)},
-};
-
-const PackTypeDef s_collideObstacleDef[] = {
+const PackTypeDef g_packMapCollideObstacleV14Def[] = {
     {PACK_TYPE_FLOAT3, "position", nullptr, 0},
     {PACK_TYPE_DWORD, "geometryIndex", nullptr, 0},
     {PACK_TYPE_TERMINATOR, "PackMapCollideObstacleV14", nullptr, sizeof(PackMapCollideObstacleV14)},
 };
 
-const PackTypeDef s_collidePropDef[] = {
+const PackTypeDef g_packMapCollidePropV14Def[] = {
     {PACK_TYPE_QWORD, "propId", nullptr, 0},
     {PACK_TYPE_DWORD2 | PACK_HINT_TOKEN, "animSequence", nullptr, 0},
     {PACK_TYPE_FLOAT, "scale", nullptr, 0},
@@ -59,12 +45,28 @@ const PackTypeDef s_collidePropDef[] = {
     {PACK_TYPE_TERMINATOR, "PackMapCollidePropV14", nullptr, sizeof(PackMapCollidePropV14)},
 };
 
-const PackTypeDef s_collideZoneDef[] = {
+const PackTypeDef g_packMapCollideZoneV14Def[] = {
     {PACK_TYPE_FLOAT, "scale", nullptr, 0},
     {PACK_TYPE_FLOAT3, "position", nullptr, 0},
     {PACK_TYPE_FLOAT3, "rotation", nullptr, 0},
     {PACK_TYPE_DWORD, "geometryIndex", nullptr, 0},
     {PACK_TYPE_TERMINATOR, "PackMapCollideZoneV14", nullptr, sizeof(PackMapCollideZoneV14)},
+};
+
+namespace {
+
+const PackTypeDef s_collideNavMeshDef[] = {
+    {PACK_TYPE_ARRAY, "navMesh", PackDefByte, 0},
+    {PACK_TYPE_ARRAY, "graph", PackDefByte, 0},
+    {PACK_TYPE_ARRAY, "mediator", PackDefByte, 0},
+    {PACK_TYPE_TERMINATOR, "PackMapCollideNavMeshV14", nullptr, sizeof(PackMapCollideNavMeshV14)},
+};
+
+const PackTypeDef s_collideGeometryDef[] = {
+    {PACK_TYPE_BYTE, "quantizedExtents", nullptr, 0},
+    {PACK_TYPE_ARRAY, "animations", PackDefDword, 0},
+    {PACK_TYPE_WORD, "navMeshIndex", nullptr, 0},
+    {PACK_TYPE_TERMINATOR, "PackMapCollideGeometryV14", nullptr, sizeof(PackMapCollideGeometryV14)},
 };
 
 const PackTypeDef s_collideManifestFileV0Def[] = {
@@ -96,14 +98,14 @@ bool CollideMoppOffsetFits(float value) {
 const PackTypeDef g_packMapCollideV14Def[] = {
     {PACK_TYPE_FLOAT3, "boundsMin", nullptr, 0},
     {PACK_TYPE_FLOAT3, "boundsMax", nullptr, 0},
-    {PACK_TYPE_ARRAY, "collisions", s_collideCollisionDef, 0},
-    {PACK_TYPE_ARRAY, "blockers", s_collideBlockerDef, 0},
+    {PACK_TYPE_ARRAY, "collisions", g_packMapCollideCollisionV14Def, 0},
+    {PACK_TYPE_ARRAY, "blockers", g_packMapCollideBlockerV14Def, 0},
     {PACK_TYPE_ARRAY, "navMeshes", s_collideNavMeshDef, 0},
-    {PACK_TYPE_ARRAY, "animations", s_collideAnimationDef, 0},
+    {PACK_TYPE_ARRAY, "animations", g_packMapCollideAnimationV14Def, 0},
     {PACK_TYPE_ARRAY, "geometries", s_collideGeometryDef, 0},
-    {PACK_TYPE_ARRAY, "obsModels", s_collideObstacleDef, 0},
-    {PACK_TYPE_ARRAY, "propModels", s_collidePropDef, 0},
-    {PACK_TYPE_ARRAY, "zoneModels", s_collideZoneDef, 0},
+    {PACK_TYPE_ARRAY, "obsModels", g_packMapCollideObstacleV14Def, 0},
+    {PACK_TYPE_ARRAY, "propModels", g_packMapCollidePropV14Def, 0},
+    {PACK_TYPE_ARRAY, "zoneModels", g_packMapCollideZoneV14Def, 0},
     {PACK_TYPE_TERMINATOR, "PackMapCollideV14", nullptr, sizeof(PackMapCollideV14)},
 };
 

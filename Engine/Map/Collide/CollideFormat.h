@@ -131,6 +131,12 @@ inline constexpr int32_t COLLIDE_MOPP_CODE_MAX = 10000000;
 // negative or 10,000,000 or more, or the byte count is not header + code + 1.
 bool CollideMoppHeaderRead(const uint8_t* bytes, uint32_t count, CollideMoppHeader* header);
 
+extern const NPackFile::PackTypeDef g_packMapCollideCollisionV14Def[];
+extern const NPackFile::PackTypeDef g_packMapCollideBlockerV14Def[];
+extern const NPackFile::PackTypeDef g_packMapCollideAnimationV14Def[];
+extern const NPackFile::PackTypeDef g_packMapCollideObstacleV14Def[];
+extern const NPackFile::PackTypeDef g_packMapCollidePropV14Def[];
+extern const NPackFile::PackTypeDef g_packMapCollideZoneV14Def[];
 extern const NPackFile::PackTypeDef g_packMapCollideV14Def[];
 extern const NPackFile::PackTypeDef g_collideModelManifestV0Def[];
 extern const NPackFile::PackTypeDef g_collideModelManifestV1Def[];
