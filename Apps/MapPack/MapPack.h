@@ -8,6 +8,7 @@
 #include "Apps/MapPack/MapPackDecal.h"
 #include "Apps/MapPack/MapPackEnv.h"
 #include "Apps/MapPack/MapPackLight.h"
+#include "Apps/MapPack/MapPackOldTerrain.h"
 #include "Apps/MapPack/MapPackPortal.h"
 #include "Apps/MapPack/MapPackProp.h"
 #include "Apps/MapPack/MapPackShadow.h"
@@ -172,6 +173,7 @@ struct SMapPackDesc {
     SMapPackShadow shadow;  // chunk "shad", or "shex" and the shadow file (MapPackShadow.h)
     std::vector<SMapPackToolFile> toolFiles;      // chunk "tlfs" when any
     std::vector<SMapPackPortalMap> portalMaps;    // chunk "mfst" when any
+    SMapPackOldTerrain oldTerrain;  // chunks written at older versions (MapPackOldTerrain.h)
 };
 
 // Lines (# starts a comment; numbers are decimal, or hexadecimal after 0x):
@@ -218,6 +220,7 @@ struct SMapPackDesc {
 //   occlusiontome <enable> [<byte>...]: chunk "octm" (MapPackOcclusion.cpp)
 //   shadow and shadowtile statements: the baked shadow map (MapPackShadow.h)
 //   portal... statements: a portal manifest (MapPackPortal.cpp)
+//   oldterrain <chunk> <version>: a chunk at an older version (MapPackOldTerrain.h)
 // rect, flags and guid make chunk "parm"; blocks and block lines chunk
 // "bloc"; shore lines chunk "shor"; surface lines chunk "surf" (a chunk or
 // prop named again gets one more override). False with the line and the fault in
