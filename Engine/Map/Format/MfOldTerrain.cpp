@@ -5,6 +5,7 @@
 #include "Services/Packfile/PackRecordHeap.h"
 
 #include <algorithm>
+#include <cstring>
 
 using namespace NPackFile;
 
@@ -139,8 +140,8 @@ void MfTerrainStepV13(void*, const void*, void* newData, CRecordHeap*) {
         return;
     for (uint32_t i = 0; i < materials->materials.Count(); ++i)
         materials->materials.Data()[i].faderMaterial.materialFile.Set(nullptr);
-    std::copy(std::begin(MF_TRN_MID_FADE), std::end(MF_TRN_MID_FADE), materials->midFade);
-    std::copy(std::begin(MF_TRN_FAR_FADE), std::end(MF_TRN_FAR_FADE), materials->farFade);
+    std::memcpy(materials->midFade, MF_TRN_MID_FADE, sizeof(MF_TRN_MID_FADE));
+    std::memcpy(materials->farFade, MF_TRN_FAR_FADE, sizeof(MF_TRN_FAR_FADE));
 }
 
 void MfTerrainImageStepV3(void*, const void* oldData, void* newData, CRecordHeap* heap) {
