@@ -9,6 +9,7 @@
 #include "Apps/MapPack/MapPackEnv.h"
 #include "Apps/MapPack/MapPackLight.h"
 #include "Apps/MapPack/MapPackOldMisc.h"
+#include "Apps/MapPack/MapPackOldTerrain.h"
 #include "Apps/MapPack/MapPackPortal.h"
 #include "Apps/MapPack/MapPackProp.h"
 #include "Apps/MapPack/MapPackShadow.h"
@@ -174,6 +175,7 @@ struct SMapPackDesc {
     std::vector<SMapPackToolFile> toolFiles;      // chunk "tlfs" when any
     std::vector<SMapPackPortalMap> portalMaps;    // chunk "mfst" when any
     std::vector<SMapPackOldChunk> oldMiscChunks;  // older chunks, after the others (MapPackOldMisc.h)
+    SMapPackOldTerrain oldTerrain;  // chunks written at older versions (MapPackOldTerrain.h)
 };
 
 // Lines (# starts a comment; numbers are decimal, or hexadecimal after 0x):
@@ -220,6 +222,7 @@ struct SMapPackDesc {
 //   occlusiontome <enable> [<byte>...]: chunk "octm" (MapPackOcclusion.cpp)
 //   shadow and shadowtile statements: the baked shadow map (MapPackShadow.h)
 //   portal... statements: a portal manifest (MapPackPortal.cpp)
+//   oldterrain <chunk> <version>: a chunk at an older version (MapPackOldTerrain.h)
 // rect, flags and guid make chunk "parm"; blocks and block lines chunk
 // "bloc"; shore lines chunk "shor"; surface lines chunk "surf" (a chunk or
 // prop named again gets one more override). False with the line and the fault in

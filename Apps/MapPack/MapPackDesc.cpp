@@ -260,6 +260,7 @@ bool MapPackParse(const std::string& text, SMapPackDesc* desc, std::string* erro
                           : MapPackZoneKnows(keyword)    ? MapPackZoneParse(keyword, words, desc, &reason)
                           : MapPackDecalKnows(keyword)   ? MapPackDecalParse(keyword, words, desc, &reason)
                           : MapPackShadowKnows(keyword)  ? MapPackShadowParse(keyword, words, desc, &reason)
+                          : MapPackOldTerrainKnows(keyword) ? MapPackOldTerrainParse(words, desc, &reason)
                           : MapPackToolFsKnows(keyword)  ? MapPackToolFsParse(words, desc, &reason)
                           : MapPackPortalKnows(keyword)  ? MapPackPortalParse(keyword, words, desc, &reason)
                           : MapPackOldMiscKnows(keyword) ? MapPackOldMiscParse(words, desc, &reason)

@@ -8,18 +8,14 @@
 #include "Services/Packfile/PackDef.h"
 #include "Services/Packfile/PackRecordHeap.h"
 
+#include "Apps/MapPack/MapPackOldChunk.h"
+
 #include <cstdint>
 #include <string>
 
 class CMpkWords;
 class IPackFile;
 struct SMapPackDesc;
-
-// One "oldmisc" statement.
-struct SMapPackOldChunk {
-    uint32_t fourcc = 0;
-    uint32_t version = 0;
-};
 
 // The sample of a chunk at a version older than its newest that has a
 // layout, in the heap, with that layout in *def; null for other chunks and

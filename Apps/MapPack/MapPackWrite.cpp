@@ -207,6 +207,11 @@ bool MpkMapFile(const SMapPackDesc& desc, std::vector<uint8_t>* bytes, std::stri
         *error = "the shadow map did not fit in the writer's heap";
         return false;
     }
+    if (!MapPackOldTerrainWrite(desc, file)) {
+        file->Release();
+        *error = "a chunk could not be written at its older version";
+        return false;
+    }
     *bytes = MpkSave(file);
     return true;
 }

@@ -5,6 +5,9 @@
 #include "Engine/Map/Environment/EnvFormat.h"
 #include "Engine/Map/Format/MfOldCollide.h"
 #include "Engine/Map/Format/MfOldMisc.h"
+#include "Engine/Map/Format/MfOldTerrain.h"
+#include "Engine/Map/Format/MfOldTerrainShore.h"
+#include "Engine/Map/Format/MfOldTerrainZones.h"
 #include "Engine/Map/Light/LightFormat.h"
 #include "Engine/Map/Obstacle/ObData.h"
 #include "Engine/Map/River/RiverFormat.h"
@@ -25,8 +28,6 @@ constexpr uint32_t MapChunkCode(const char (&code)[5]) {
 // which their modules see as a missing chunk.
 constexpr unsigned MAP_CHUNK_VERSIONS_MAX = 75;
 const PackFilterVersion s_plainVersions[MAP_CHUNK_VERSIONS_MAX] = {};
-// The shadow chunks' version 1 may be passed over by a conversion chain.
-const PackFilterVersion s_shadowVersions[2] = {{nullptr, nullptr, 0}, {nullptr, nullptr, 1}};
 
 constexpr PackFilter MapChunkRow(const char (&code)[5], uint32_t versionCount) {
     return {MapChunkCode(code), versionCount, s_plainVersions};
@@ -40,8 +41,6 @@ constexpr std::array<PackFilterVersion, N> MapNewestLayout(const NPackFile::Pack
     versions[N - 1] = {def, nullptr, 0};
     return versions;
 }
-constexpr auto s_trnVersions = MapNewestLayout<TRN_VERSION + 1>(g_packMapTerrainDef);
-constexpr auto s_trniVersions = MapNewestLayout<TRN_IMAGE_VERSION + 1>(g_mapTerrainImgDef);
 constexpr auto s_envVersions = MapNewestLayout<ENV_VERSION + 1>(g_packMapEnvironmentDef);
 constexpr auto s_lightVersions = MapNewestLayout<MAP_LIGHT_VERSION + 1>(g_packMapLightsDef);
 
@@ -66,14 +65,14 @@ const PackFilter s_fullTable[] = {
     MapChunkRow("prp2", 22),
     {MapChunkCode("rive"), MAP_RIVER_VERSION_COUNT, g_mapRiverVersions},
     MapChunkRow("tlfs", 1),
-    {MapChunkCode("shad"), 2, s_shadowVersions},
-    {MapChunkCode("shex"), 2, s_shadowVersions},
-    MapChunkRow("shor", 4),
+    {MAP_SHADOW_FOURCC, MF_SHADOW_VERSION_COUNT, g_mfShadowVersions},
+    {MAP_SHADOW_EXT_FOURCC, MF_SHADOW_VERSION_COUNT, g_mfShadowExtVersions},
+    {MAP_SHORE_FOURCC, MF_SHORE_VERSION_COUNT, g_mfShoreVersions},
     MapChunkRow("snd\0", 1),
     MapChunkRow("surf", 3),
-    MapChunkRow("zon2", 22),
-    {TRN_FOURCC, TRN_VERSION + 1, s_trnVersions.data()},
-    {TRN_IMAGE_FOURCC, TRN_IMAGE_VERSION + 1, s_trniVersions.data()},
+    {MapZone::ZONE_CHUNK_FOURCC, MF_ZONE_VERSION_COUNT, g_mfZoneVersions},
+    {TRN_FOURCC, MF_TRN_VERSION_COUNT, g_mfTerrainVersions},
+    {TRN_IMAGE_FOURCC, MF_TRN_IMAGE_VERSION_COUNT, g_mfTerrainImageVersions},
     MapChunkRow("watr", 1),
     MapChunkRow("edit", 11),
     {MAP_DECAL_FOURCC, MF_DECAL_VERSION_COUNT, g_mfDecalVersions},

@@ -2,7 +2,8 @@
 // The stored baked shadow map: chunk "shad" (the whole map of depth
 // samples as compressed 64 x 64 tiles) and chunk "shex" (the name of a
 // shadow file of type "mpsd" that holds the "shad" chunk instead). Both are
-// read at version 1; version 0 of "shad" is dropped by the pack file.
+// read at version 1; the map's chunk table turns version 0 of "shad" into
+// an empty record.
 
 #include "Services/Packfile/PackFile.h"
 #include "Services/Packfile/PackPtr.h"

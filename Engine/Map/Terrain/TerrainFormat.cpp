@@ -4,15 +4,13 @@
 
 using namespace NPackFile;
 
-namespace {
-
-const PackTypeDef s_trnConstDef[] = {
+const PackTypeDef g_packMapTerrainConstDef[] = {
     {PACK_TYPE_DWORD | PACK_HINT_TOKEN, "tokenName", nullptr, 0},
     {PACK_TYPE_FLOAT4, "value", nullptr, 0},
     {PACK_TYPE_TERMINATOR, "PackMapTerrainConst", nullptr, sizeof(PackMapTerrainConst)},
 };
 
-const PackTypeDef s_trnTexDef[] = {
+const PackTypeDef g_packMapTerrainTexDef[] = {
     {PACK_TYPE_DWORD | PACK_HINT_TOKEN, "tokenName", nullptr, 0},
     {PACK_TYPE_DWORD, "flags", nullptr, 0},
     {PACK_TYPE_FILENAME, "filename", nullptr, 0},
@@ -21,7 +19,7 @@ const PackTypeDef s_trnTexDef[] = {
     {PACK_TYPE_TERMINATOR, "PackMapTerrainTex", nullptr, sizeof(PackMapTerrainTex)},
 };
 
-const PackTypeDef s_trnMaterialDef[] = {
+const PackTypeDef g_packMapTerrainMaterialDef[] = {
     {PACK_TYPE_FILENAME, "materialFile", nullptr, 0},
     {PACK_TYPE_DWORD | PACK_HINT_HEX, "fvf", nullptr, 0},
     {PACK_TYPE_ARRAY, "constIndexArray", PackDefDword, 0},
@@ -29,7 +27,7 @@ const PackTypeDef s_trnMaterialDef[] = {
     {PACK_TYPE_TERMINATOR, "PackMapTerrainMaterial", nullptr, sizeof(PackMapTerrainMaterial)},
 };
 
-const PackTypeDef s_trnUvDataDef[] = {
+const PackTypeDef g_packMapTerrainChunkUVDataDef[] = {
     {PACK_TYPE_FLOAT2, "translation", nullptr, 0},
     {PACK_TYPE_FLOAT2, "xScaleRange", nullptr, 0},
     {PACK_TYPE_FLOAT2, "yScaleRange", nullptr, 0},
@@ -39,12 +37,14 @@ const PackTypeDef s_trnUvDataDef[] = {
      sizeof(PackMapTerrainChunkUVData)},
 };
 
+namespace {
+
 const PackTypeDef s_trnChunkMaterialDef[] = {
     {PACK_TYPE_FIXED_ARRAY, "tiling", PackDefByte, 3},
-    {PACK_TYPE_STRUCT, "hiResMaterial", s_trnMaterialDef, 0},
-    {PACK_TYPE_STRUCT, "loResMaterial", s_trnMaterialDef, 0},
-    {PACK_TYPE_STRUCT, "faderMaterial", s_trnMaterialDef, 0},
-    {PACK_TYPE_POINTER, "uvData", s_trnUvDataDef, 0},
+    {PACK_TYPE_STRUCT, "hiResMaterial", g_packMapTerrainMaterialDef, 0},
+    {PACK_TYPE_STRUCT, "loResMaterial", g_packMapTerrainMaterialDef, 0},
+    {PACK_TYPE_STRUCT, "faderMaterial", g_packMapTerrainMaterialDef, 0},
+    {PACK_TYPE_POINTER, "uvData", g_packMapTerrainChunkUVDataDef, 0},
     {PACK_TYPE_TERMINATOR, "PackMapTerrrainChunkMaterial", nullptr,
      sizeof(PackMapTerrrainChunkMaterial)},
 };
@@ -60,8 +60,8 @@ const PackTypeDef g_packMapTerrainChunkDef[] = {
 
 const PackTypeDef g_packMapTerrainMaterialsDef[] = {
     {PACK_TYPE_FILENAME, "pagedImage", nullptr, 0},
-    {PACK_TYPE_ARRAY, "constArray", s_trnConstDef, 0},
-    {PACK_TYPE_ARRAY, "texFileArray", s_trnTexDef, 0},
+    {PACK_TYPE_ARRAY, "constArray", g_packMapTerrainConstDef, 0},
+    {PACK_TYPE_ARRAY, "texFileArray", g_packMapTerrainTexDef, 0},
     {PACK_TYPE_ARRAY, "materials", s_trnChunkMaterialDef, 0},
     {PACK_TYPE_FLOAT2, "midFade", nullptr, 0},
     {PACK_TYPE_FLOAT2, "farFade", nullptr, 0},

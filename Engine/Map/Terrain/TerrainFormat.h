@@ -131,6 +131,11 @@ static_assert(offsetof(PackMapTerrrainChunkMaterial, hiResMaterial) == 3 &&
 static_assert(offsetof(PackMapTerrainTex, filename) == 8 && offsetof(PackMapTerrainTex, layer) == 20);
 static_assert(offsetof(PackMapBlockTerrainChunk, minZ) == 8 && offsetof(PackMapBlockTerrainChunk, heights) == 16);
 
+// The records older layouts of "trn" share with this one.
+extern const NPackFile::PackTypeDef g_packMapTerrainConstDef[];
+extern const NPackFile::PackTypeDef g_packMapTerrainTexDef[];
+extern const NPackFile::PackTypeDef g_packMapTerrainMaterialDef[];
+extern const NPackFile::PackTypeDef g_packMapTerrainChunkUVDataDef[];
 extern const NPackFile::PackTypeDef g_packMapTerrainChunkDef[];
 extern const NPackFile::PackTypeDef g_packMapTerrainMaterialsDef[];
 extern const NPackFile::PackTypeDef g_packMapTerrainDef[];

@@ -49,6 +49,7 @@ extern const NPackFile::PackTypeDef g_packMapZoneDefDef[];
 extern const NPackFile::PackTypeDef g_packMapZoneEncodingDataDef[];
 extern const NPackFile::PackTypeDef g_packMapZoneCollideDataDef[];
 extern const NPackFile::PackTypeDef g_packMapZoneDef[];
+extern const NPackFile::PackTypeDef g_packMapZoneBroadphaseDef[];
 extern const NPackFile::PackTypeDef g_packMapZonesDef[];
 
 namespace MapZone {

@@ -91,19 +91,15 @@ const PackTypeDef g_packMapZoneDef[] = {
     {PACK_TYPE_TERMINATOR, "PackMapZone", nullptr, sizeof(PackMapZone)},
 };
 
-namespace {
-
-const PackTypeDef s_znBroadphaseDef[] = {
+const PackTypeDef g_packMapZoneBroadphaseDef[] = {
     {PACK_TYPE_ARRAY, "broadphaseData", PackDefByte, 0},
     {PACK_TYPE_TERMINATOR, "PackBroadphaseType", nullptr, sizeof(PackMapZoneBroadphase)},
 };
 
-}  // namespace
-
 const PackTypeDef g_packMapZonesDef[] = {
     {PACK_TYPE_ARRAY, "zoneDefArray", g_packMapZoneDefDef, 0},
     {PACK_TYPE_ARRAY, "zoneArray", g_packMapZoneDef, 0},
-    {PACK_TYPE_STRUCT, "broadPhase", s_znBroadphaseDef, 0},
+    {PACK_TYPE_STRUCT, "broadPhase", g_packMapZoneBroadphaseDef, 0},
     {PACK_TYPE_WORD, "maxBroadId", nullptr, 0},
     {PACK_TYPE_DWORD, "string", nullptr, 0},
     {PACK_TYPE_TERMINATOR, "PackMapZones", nullptr, sizeof(PackMapZones)},

@@ -105,54 +105,14 @@ void PagedImageHeapBytes(CRecordHeap* heap, const TPackArray<uint8_t>& source, T
     dest->Set(static_cast<const uint8_t*>(copy), copy ? count : 0);
 }
 
-// Layers take the version 2 page size as their stripped size; the pages go
-// to both lists, the raw ones without their file names.
 void PagedImageTableToV3(void*, const void* oldData, void* newData, CRecordHeap* heap) {
-    const auto* old = static_cast<const PagedImageTableDataV2*>(oldData);
-    auto* table = static_cast<PagedImageTableDataV3*>(newData);
-    const uint32_t layerCount = old->layers.Count() < table->layers.Count() ? old->layers.Count()
-                                                                            : table->layers.Count();
-    for (uint32_t i = 0; i < layerCount; ++i)
-        table->layers.Data()[i].strippedDims = old->layers.Data()[i].dims;
-    const uint32_t count = old->pages.Count();
-    auto* raw = PagedImageHeapArray<PagedImagePageDataV3>(heap, count);
-    auto* stripped = PagedImageHeapArray<PagedImagePageDataV3>(heap, count);
-    if (count && (!raw || !stripped))
-        return;
-    for (uint32_t i = 0; i < count; ++i) {
-        const PagedImagePageDataV1& page = old->pages.Data()[i];
-        for (PagedImagePageDataV3* copy : {&raw[i], &stripped[i]}) {
-            copy->layer = page.layer;
-            copy->coord = page.coord;
-            copy->flags = page.flags;
-            std::memcpy(copy->solidColor, page.solidColor, sizeof(page.solidColor));
-        }
-        if (const char16_t* name = page.filename.Get())
-            stripped[i].filename.Set(static_cast<const char16_t*>(heap->Dup(name, PagedImageNameBytes(name), 2)));
-    }
-    table->rawPages.Set(raw, count);
-    table->strippedPages.Set(stripped, count);
+    PagedImageConvertV2ToV3(*static_cast<const PagedImageTableDataV2*>(oldData),
+                            static_cast<PagedImageTableDataV3*>(newData), heap);
 }
 
-// Each page's raw data goes to the raw list, its compressed data to the
-// stripped one.
 void PagedImageDataToV3(void*, const void* oldData, void* newData, CRecordHeap* heap) {
-    const auto* old = static_cast<const PagedImageEmbeddedPagesDataV0*>(oldData);
-    auto* data = static_cast<PagedImageEmbeddedPagesDataV3*>(newData);
-    const uint32_t count = old->pages.Count();
-    auto* raw = PagedImageHeapArray<PagedImageEmbeddedPageDataV3>(heap, count);
-    auto* stripped = PagedImageHeapArray<PagedImageEmbeddedPageDataV3>(heap, count);
-    if (count && (!raw || !stripped))
-        return;
-    for (uint32_t i = 0; i < count; ++i) {
-        const PagedImageEmbeddedPageDataV0& page = old->pages.Data()[i];
-        raw[i].layer = stripped[i].layer = page.layer;
-        raw[i].coord = stripped[i].coord = page.coord;
-        PagedImageHeapBytes(heap, page.rawData, &raw[i].data);
-        PagedImageHeapBytes(heap, page.compressedData, &stripped[i].data);
-    }
-    data->rawPages.Set(raw, count);
-    data->strippedPages.Set(stripped, count);
+    PagedImageConvertV2ToV3(*static_cast<const PagedImageEmbeddedPagesDataV0*>(oldData),
+                            static_cast<PagedImageEmbeddedPagesDataV3*>(newData), heap);
 }
 
 const PackFilterVersion PagedImageTableVersions[PAGED_IMAGE_VERSIONS] = {
@@ -180,6 +140,63 @@ const PackFilter PagedImageFilters[PAGED_IMAGE_FILTERS] = {
     {PAGED_IMAGE_TABLE_CHUNK, PAGED_IMAGE_VERSIONS, PagedImageTableVersions},
     {PAGED_IMAGE_DATA_CHUNK, PAGED_IMAGE_VERSIONS, PagedImageDataVersions},
 };
+
+// Layers take the version 2 page size as their stripped size; the pages go
+// to both lists, the raw ones without their file names.
+void PagedImageConvertV2ToV3(const PagedImageTableDataV2& old, PagedImageTableDataV3* table, CRecordHeap* heap) {
+    const uint32_t layerCount = old.layers.Count();
+    auto* layers = PagedImageHeapArray<PagedImageLayerDataV3>(heap, layerCount);
+    if (layerCount && !layers)
+        return;
+    for (uint32_t i = 0; i < layerCount; ++i) {
+        const PagedImageLayerDataV0& layer = old.layers.Data()[i];
+        layers[i].rawDims = layer.rawDims;
+        layers[i].strippedDims = layer.dims;
+        layers[i].rawFormat = layer.rawFormat;
+        layers[i].strippedFormat = layer.strippedFormat;
+        layers[i].diskFormat = layer.diskFormat;
+    }
+    const uint32_t count = old.pages.Count();
+    auto* raw = PagedImageHeapArray<PagedImagePageDataV3>(heap, count);
+    auto* stripped = PagedImageHeapArray<PagedImagePageDataV3>(heap, count);
+    if (count && (!raw || !stripped))
+        return;
+    for (uint32_t i = 0; i < count; ++i) {
+        const PagedImagePageDataV1& page = old.pages.Data()[i];
+        for (PagedImagePageDataV3* copy : {&raw[i], &stripped[i]}) {
+            copy->layer = page.layer;
+            copy->coord = page.coord;
+            copy->flags = page.flags;
+            std::memcpy(copy->solidColor, page.solidColor, sizeof(page.solidColor));
+        }
+        if (const char16_t* name = page.filename.Get())
+            stripped[i].filename.Set(static_cast<const char16_t*>(heap->Dup(name, PagedImageNameBytes(name), 2)));
+    }
+    table->layers.Set(layers, layerCount);
+    table->rawPages.Set(raw, count);
+    table->strippedPages.Set(stripped, count);
+    table->flags = old.flags;
+}
+
+// Each page's raw data goes to the raw list, its compressed data to the
+// stripped one.
+void PagedImageConvertV2ToV3(const PagedImageEmbeddedPagesDataV0& old, PagedImageEmbeddedPagesDataV3* data,
+                             CRecordHeap* heap) {
+    const uint32_t count = old.pages.Count();
+    auto* raw = PagedImageHeapArray<PagedImageEmbeddedPageDataV3>(heap, count);
+    auto* stripped = PagedImageHeapArray<PagedImageEmbeddedPageDataV3>(heap, count);
+    if (count && (!raw || !stripped))
+        return;
+    for (uint32_t i = 0; i < count; ++i) {
+        const PagedImageEmbeddedPageDataV0& page = old.pages.Data()[i];
+        raw[i].layer = stripped[i].layer = page.layer;
+        raw[i].coord = stripped[i].coord = page.coord;
+        PagedImageHeapBytes(heap, page.rawData, &raw[i].data);
+        PagedImageHeapBytes(heap, page.compressedData, &stripped[i].data);
+    }
+    data->rawPages.Set(raw, count);
+    data->strippedPages.Set(stripped, count);
+}
 
 unsigned PagedImageNameBytes(const char16_t* name) {
     const auto* bytes = reinterpret_cast<const uint8_t*>(name);

@@ -9,6 +9,10 @@
 
 #include <cstdint>
 
+namespace NPackFile {
+class CRecordHeap;
+}
+
 enum : uint32_t {
     PAGED_IMAGE_TABLE_CHUNK = PackFourcc('P', 'G', 'T', 'B'),
     PAGED_IMAGE_DATA_CHUNK  = PackFourcc('D', 'A', 'T', 'A'),
@@ -116,6 +120,15 @@ extern const NPackFile::PackTypeDef* const PagedImageTableDefs[PAGED_IMAGE_VERSI
 extern const NPackFile::PackTypeDef* const PagedImageDataDefs[PAGED_IMAGE_VERSIONS];
 // The version table of both chunks, with the converters from version 2.
 extern const PackFilter PagedImageFilters[PAGED_IMAGE_FILTERS];
+
+// Version 2 records brought to version 3 (the table file's step, which the
+// map's terrain image uses too): every field of the new record is set, its
+// arrays and names come from heap. Version 2 embeds pages in the layout of
+// version 0.
+void PagedImageConvertV2ToV3(const PagedImageTableDataV2& old, PagedImageTableDataV3* table,
+                             NPackFile::CRecordHeap* heap);
+void PagedImageConvertV2ToV3(const PagedImageEmbeddedPagesDataV0& old, PagedImageEmbeddedPagesDataV3* pages,
+                             NPackFile::CRecordHeap* heap);
 
 // Bytes of a stored file name with its terminator; the name may lie at any
 // address.
