@@ -8,6 +8,7 @@
 #include "Apps/MapPack/MapPackDecal.h"
 #include "Apps/MapPack/MapPackEnv.h"
 #include "Apps/MapPack/MapPackLight.h"
+#include "Apps/MapPack/MapPackOldLight.h"
 #include "Apps/MapPack/MapPackPortal.h"
 #include "Apps/MapPack/MapPackProp.h"
 #include "Apps/MapPack/MapPackShadow.h"
@@ -163,6 +164,7 @@ struct SMapPackDesc {
     std::vector<SMapPackSurfaceOverrides> surfaceProps;
     SMapPackEnv env;  // chunk "env" when it has a record
     SMapPackLights lights;  // chunk "lght" when it has a light
+    SMapPackOldLights oldLights;  // "lght"'s version and older fields (MapPackOldLight.h)
     std::vector<SMapPackCubeSample> cubeSamples;  // chunk "cube" when any
     SMapPackProps props;                          // chunk "prp2" when any prop or tool entry
     std::vector<SMapPackObstacle> obstacles;      // chunk "obs" when any
