@@ -213,6 +213,7 @@ struct SMapPackDesc {
 //   surfaceprop <prop id> <surface id> <shape> [<shape>...]              (shapes 0 to 65535)
 //   env... statements: the environments (MapPackEnv.cpp)
 //   light... statements: the placed lights (MapPackLight.cpp)
+//   lightversion, lightvolumeflood: "lght" at an older version (MapPackOldLight.cpp)
 //   toolfile <name> <file time> [<text>...]     (a tool file of chunk "tlfs")
 //   prop..., obs... and zone... statements: the placed props, obstacles and
 //   ground-cover zones (MapPackProp.cpp, MapPackObstacle.cpp, MapPackZone.cpp)
