@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <set>
 #include <span>
 #include <string>
@@ -137,14 +138,14 @@ TEST(MfOldLightTest, Version2GivesEachLightAGroupOfTwoCopies) {
         ASSERT_EQ(lights.size(), 2u);
         EXPECT_EQ(std::memcmp(&lights[0], &lights[1], sizeof(PackMapLightV2)), 0);
         MfTestExpect3(lights[0].position, positions[i], "position");
-        EXPECT_EQ(lights[0].flags, 0u);
+        EXPECT_EQ(+lights[0].flags, 0u);
     }
     // The day group of the first light: red (stored blue, green, red), 2, 10 to 100.
     const PackMapLightV2& first = MfTestItems(groups[0].lights)[0];
-    EXPECT_EQ(first.color[2], 255);
-    EXPECT_EQ(first.color[0], 0);
-    EXPECT_FLOAT_EQ(first.intensity, 2.0f);
-    EXPECT_FLOAT_EQ(first.farDistance, 100.0f);
+    EXPECT_EQ(+first.color[2], 255);
+    EXPECT_EQ(+first.color[0], 0);
+    EXPECT_FLOAT_EQ(+first.intensity, 2.0f);
+    EXPECT_FLOAT_EQ(+first.farDistance, 100.0f);
 }
 
 // Version 3: the groups keep their lights and get one flat curve.
@@ -157,19 +158,19 @@ TEST(MfOldLightTest, Version3GivesEachGroupAFlatCurve) {
     for (const PackMapLightgroupsV3& group : groups) {
         const auto curves = MfTestItems(group.curves);
         ASSERT_EQ(curves.size(), 1u);
-        EXPECT_EQ(curves[0].gust, 0.0f);
-        EXPECT_EQ(curves[0].gustFreq, 0.0f);
-        EXPECT_EQ(curves[0].noise, 0.0f);
-        EXPECT_EQ(curves[0].phase, 1.0f);
-        EXPECT_EQ(curves[0].curveType, 0u);
+        EXPECT_EQ(+curves[0].gust, 0.0f);
+        EXPECT_EQ(+curves[0].gustFreq, 0.0f);
+        EXPECT_EQ(+curves[0].noise, 0.0f);
+        EXPECT_EQ(+curves[0].phase, 1.0f);
+        EXPECT_EQ(+curves[0].curveType, 0u);
         EXPECT_EQ(MfTestItems(group.lights).size(), 2u);
     }
     // The night group of the first light survives: blue, 4, 20 to 300, flags 1.
     const PackMapLightV2& night = MfTestItems(groups[0].lights)[1];
-    EXPECT_EQ(night.color[0], 255);
-    EXPECT_FLOAT_EQ(night.intensity, 4.0f);
-    EXPECT_FLOAT_EQ(night.nearDistance, 20.0f);
-    EXPECT_EQ(night.flags, 1u);
+    EXPECT_EQ(+night.color[0], 255);
+    EXPECT_FLOAT_EQ(+night.intensity, 4.0f);
+    EXPECT_FLOAT_EQ(+night.nearDistance, 20.0f);
+    EXPECT_EQ(+night.flags, 1u);
 }
 
 // Version 4: guids count the groups from 1; an old curve type t becomes the
@@ -188,14 +189,14 @@ TEST(MfOldLightTest, Version4NumbersGroupsAndMapsCurveTypesToBits) {
         const auto groups = MfTestItems(root->lights);
         ASSERT_EQ(groups.size(), 3u);
         for (size_t i = 0; i < groups.size(); ++i)
-            EXPECT_EQ(groups[i].guid, i + 1);
+            EXPECT_EQ(+groups[i].guid, i + 1);
         const PackMapCurve& curve = MfTestItems(groups[2].curves)[0];
-        EXPECT_EQ(curve.curveType, c.bits) << c.oldType;
-        EXPECT_EQ(curve.offset, 0.0f);
-        EXPECT_EQ(curve.amplitude, 1.0f);
-        EXPECT_FLOAT_EQ(curve.phase, 4.0f);
-        EXPECT_FLOAT_EQ(curve.gust, 0.5f);
-        EXPECT_EQ(MfTestItems(groups[1].curves)[0].curveType, 1u);
+        EXPECT_EQ(+curve.curveType, c.bits) << c.oldType;
+        EXPECT_EQ(+curve.offset, 0.0f);
+        EXPECT_EQ(+curve.amplitude, 1.0f);
+        EXPECT_FLOAT_EQ(+curve.phase, 4.0f);
+        EXPECT_FLOAT_EQ(+curve.gust, 0.5f);
+        EXPECT_EQ(+MfTestItems(groups[1].curves)[0].curveType, 1u);
     }
 }
 
@@ -220,12 +221,12 @@ TEST(MfOldLightTest, Version5MakesTheGroupsPointLights) {
     EXPECT_EQ(root->spotLights.Count(), 0u);
     const uint32_t flags[] = {5, 4, 4};
     for (size_t i = 0; i < points.size(); ++i) {
-        EXPECT_EQ(points[i].guid, 0x10 + i);
+        EXPECT_EQ(+points[i].guid, 0x10 + i);
         for (const PackMapLight& light : MfTestItems(points[i].lights))
-            EXPECT_EQ(light.flags, flags[i]) << i;
+            EXPECT_EQ(+light.flags, flags[i]) << i;
     }
-    EXPECT_EQ(MfTestItems(points[0].curves)[0].curveType, 8u);
-    EXPECT_FLOAT_EQ(MfTestItems(points[0].curves)[0].amplitude, 3.0f);
+    EXPECT_EQ(+MfTestItems(points[0].curves)[0].curveType, 8u);
+    EXPECT_FLOAT_EQ(+MfTestItems(points[0].curves)[0].amplitude, 3.0f);
 }
 
 // Version 8: the flood point lies at the box's centre in x and y, halfway
@@ -253,8 +254,8 @@ TEST(MfOldLightTest, Version9GivesVolumesACentreAndHalfSizes) {
     MfTestExpect3(volumes[0].extents, {5, 10, 20}, "extents");
     MfTestExpect3(volumes[0].rotation, {0, 0, 0}, "rotation");
     MfTestExpect3(volumes[0].floodPoint, {2, 3, 4}, "flood point");
-    EXPECT_EQ(volumes[0].guid, 0x30u);
-    EXPECT_FLOAT_EQ(volumes[0].intensities[0], 0.8f);
+    EXPECT_EQ(+volumes[0].guid, 0x30u);
+    EXPECT_FLOAT_EQ(+volumes[0].intensities[0], 0.8f);
     EXPECT_EQ(MfTestItems(volumes[0].images).size(), 3u);
 }
 
@@ -268,14 +269,14 @@ TEST(MfOldLightTest, Version10GivesVolumesAFourthImage) {
     const uint32_t sides[] = {8, 16, 32, 0};
     const char16_t* names[] = {u"(null)", u"art/volume1.dds", u"art/volume2.dds", u"(null)"};
     for (size_t k = 0; k < images.size(); ++k) {
-        EXPECT_EQ(images[k].dims[0], sides[k]) << k;
-        EXPECT_EQ(images[k].dims[1], sides[k]) << k;
+        EXPECT_EQ(+images[k].dims[0], sides[k]) << k;
+        EXPECT_EQ(+images[k].dims[1], sides[k]) << k;
         EXPECT_EQ(MapPackTestText(images[k].filename), names[k]) << k;
     }
-    EXPECT_EQ(images[0].format, MAP_VOLUME_FORMAT_L8);
+    EXPECT_EQ(+images[0].format, MAP_VOLUME_FORMAT_L8);
     EXPECT_GT(images[0].image.Count(), 0u);
     EXPECT_EQ(images[3].image.Count(), 0u);
-    EXPECT_EQ(images[3].format, 0u);
+    EXPECT_EQ(+images[3].format, 0u);
 }
 
 // A volume light without exactly three images refuses the chunk (the
@@ -353,12 +354,12 @@ TEST(MfOldLightTest, Versions11And12NumberEveryLightIntoTheBroadphase) {
     MapPackTestFile file = MfTestWriteRoot(10, MfTestNumberingRoot(&heap));
     const auto* root = MfTestConvert<PackMapLightsV11>(file.get(), 12);
     ASSERT_TRUE(root);
-    EXPECT_EQ(MfTestItems(root->pointLights)[0].broadId, 1u);
-    EXPECT_EQ(MfTestItems(root->pointLights)[1].broadId, 2u);
-    EXPECT_EQ(MfTestItems(root->spotLights)[0].broadId, 3u);
-    EXPECT_EQ(MfTestItems(root->volumeLights)[0].broadId, 4u);
-    EXPECT_EQ(MfTestItems(root->volumeLights)[1].broadId, 5u);
-    EXPECT_EQ(root->maxBroadId, 6u);
+    EXPECT_EQ(+MfTestItems(root->pointLights)[0].broadId, 1u);
+    EXPECT_EQ(+MfTestItems(root->pointLights)[1].broadId, 2u);
+    EXPECT_EQ(+MfTestItems(root->spotLights)[0].broadId, 3u);
+    EXPECT_EQ(+MfTestItems(root->volumeLights)[0].broadId, 4u);
+    EXPECT_EQ(+MfTestItems(root->volumeLights)[1].broadId, 5u);
+    EXPECT_EQ(+root->maxBroadId, 6u);
     MfTestBroadphase stored(root->broadPhase);
     MfTestExpectBox(stored.broadphase, 1, {50, 150, 150, 250});
     MfTestExpectBox(stored.broadphase, 2, {0, 0, 0, 0});
@@ -366,6 +367,23 @@ TEST(MfOldLightTest, Versions11And12NumberEveryLightIntoTheBroadphase) {
     MfTestExpectBox(stored.broadphase, 4, {-10, -20, 10, 20});
     MfTestExpectBox(stored.broadphase, 5, {0, 0, 0, 0});
     EXPECT_FALSE(stored.broadphase->IsBoxValid(6));
+}
+
+// A box reaching infinity would make the whole stored broadphase unreadable
+// (its blob holds finite values only): that light gets the zero box.
+TEST(MfOldLightTest, Version11GivesAnEndlessBoxTheZeroBox) {
+    CRecordHeap heap;
+    auto* root = static_cast<PackMapLightsV10*>(heap.Alloc(sizeof(PackMapLightsV10)));
+    auto* volumes = MfTestNew(&heap, 2, &root->volumeLights);
+    const Vec3 extents[] = {{std::numeric_limits<float>::infinity(), 1, 1}, {1, 2, 3}};
+    for (uint32_t k = 0; k < 2; ++k)
+        std::memcpy(volumes[k].extents, &extents[k], sizeof(extents[k]));
+    MapPackTestFile file = MfTestWriteRoot(10, root);
+    const auto* converted = MfTestConvert<PackMapLightsV11>(file.get(), 11);
+    ASSERT_TRUE(converted);
+    MfTestBroadphase stored(converted->broadPhase);
+    MfTestExpectBox(stored.broadphase, 1, {0, 0, 0, 0});
+    MfTestExpectBox(stored.broadphase, 2, {-1, -2, 1, 2});
 }
 
 // More lights than 16-bit ids can number (maxBroadId is 16-bit too) refuse
@@ -384,7 +402,7 @@ TEST(MfOldLightTest, Version11RefusesMoreLightsThanItsIdsNumber) {
         const auto* converted = MfTestConvert<PackMapLightsV11>(file.get(), 11);
         EXPECT_EQ(converted != nullptr, c.fits) << c.groups;
         if (converted) {
-            EXPECT_EQ(converted->maxBroadId, 0xFFFFu);
+            EXPECT_EQ(+converted->maxBroadId, 0xFFFFu);
         }
         EXPECT_EQ(log.Saw(LOG_SEVERITY_ERROR, MfTestRefusal("lightCount < 0xFFFF (16-bit broadphase ids)")), !c.fits);
     }
@@ -432,13 +450,13 @@ TEST(MfOldLightTest, Version15GivesPortalsTwoFadeRecords) {
     const auto data = MfTestItems(portals[0].portalData);
     ASSERT_EQ(data.size(), 2u);
     for (const PackMapPortalData& group : data) {
-        EXPECT_FLOAT_EQ(group.fadeCamera, 0.5f);
-        EXPECT_FLOAT_EQ(group.fadeLight, 1.0f);
-        EXPECT_FLOAT_EQ(group.lighten, 0.8f);
-        EXPECT_FLOAT_EQ(group.darken, 0.1f);
+        EXPECT_FLOAT_EQ(+group.fadeCamera, 0.5f);
+        EXPECT_FLOAT_EQ(+group.fadeLight, 1.0f);
+        EXPECT_FLOAT_EQ(+group.lighten, 0.8f);
+        EXPECT_FLOAT_EQ(+group.darken, 0.1f);
     }
     EXPECT_EQ(portals[0].points.Count(), 4u);
-    EXPECT_EQ(portals[0].broadId, 1u);
+    EXPECT_EQ(+portals[0].broadId, 1u);
 }
 
 namespace {
@@ -497,16 +515,16 @@ TEST(MfOldLightTest, EveryOlderVersionReachesTheLightsModule) {
         MapLightNs::IMapLight* first = loaded.context->GetNextLight(nullptr);
         MapLightNs::CLightGroup night;
         first->GetGroup(&night, 1);
-        EXPECT_FLOAT_EQ(night.farDistance, version < 2 ? 100.0f : 300.0f);
+        EXPECT_FLOAT_EQ(+night.farDistance, version < 2 ? 100.0f : 300.0f);
         MapLightNs::CLightCurve curve;
         first->GetCurve(&curve);
         EXPECT_EQ(curve.curve, version < 3 ? 0u : 3u);
-        EXPECT_FLOAT_EQ(curve.phase, version < 3 ? 1.0f : 4.0f);
+        EXPECT_FLOAT_EQ(+curve.phase, version < 3 ? 1.0f : 4.0f);
         if (version >= 6) {
             MapLightNs::CVolumeBox box;
             loaded.context->FindLight(0x30)->GetVolumeBox(&box);
             EXPECT_FLOAT_EQ(box.max.z, 40.0f);
-            EXPECT_FLOAT_EQ(box.intensities[1], 0.2f);
+            EXPECT_FLOAT_EQ(+box.intensities[1], 0.2f);
         }
     }
 }
