@@ -10,6 +10,7 @@
 #include "Apps/MapPack/MapPackLight.h"
 #include "Apps/MapPack/MapPackOldMisc.h"
 #include "Apps/MapPack/MapPackOldTerrain.h"
+#include "Apps/MapPack/MapPackOldLight.h"
 #include "Apps/MapPack/MapPackPortal.h"
 #include "Apps/MapPack/MapPackProp.h"
 #include "Apps/MapPack/MapPackShadow.h"
@@ -165,6 +166,7 @@ struct SMapPackDesc {
     std::vector<SMapPackSurfaceOverrides> surfaceProps;
     SMapPackEnv env;  // chunk "env" when it has a record
     SMapPackLights lights;  // chunk "lght" when it has a light
+    SMapPackOldLights oldLights;  // "lght"'s version and older fields (MapPackOldLight.h)
     std::vector<SMapPackCubeSample> cubeSamples;  // chunk "cube" when any
     SMapPackProps props;                          // chunk "prp2" when any prop or tool entry
     std::vector<SMapPackObstacle> obstacles;      // chunk "obs" when any
@@ -215,6 +217,7 @@ struct SMapPackDesc {
 //   surfaceprop <prop id> <surface id> <shape> [<shape>...]              (shapes 0 to 65535)
 //   env... statements: the environments (MapPackEnv.cpp)
 //   light... statements: the placed lights (MapPackLight.cpp)
+//   lightversion, lightvolumeflood: "lght" at an older version (MapPackOldLight.cpp)
 //   toolfile <name> <file time> [<text>...]     (a tool file of chunk "tlfs")
 //   prop..., obs... and zone... statements: the placed props, obstacles and
 //   ground-cover zones (MapPackProp.cpp, MapPackObstacle.cpp, MapPackZone.cpp)

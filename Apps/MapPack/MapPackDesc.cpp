@@ -253,6 +253,7 @@ bool MapPackParse(const std::string& text, SMapPackDesc* desc, std::string* erro
                           : MapPackCollideKnows(keyword) ? MapPackCollideParse(keyword, words, desc, &reason)
                           : MapPackEnvKnows(keyword)     ? MapPackEnvParse(keyword, words, desc, &reason)
                           : MapPackLightKnows(keyword)   ? MapPackLightParse(keyword, words, desc, &reason)
+                          : MapPackOldLightKnows(keyword) ? MapPackOldLightParse(keyword, words, desc, &reason)
                           : MapPackCubeKnows(keyword)    ? MapPackCubeParse(words, desc, &reason)
                           : MapPackOcclusionKnows(keyword) ? MapPackOcclusionParse(words, desc, &reason)
                           : MapPackPropKnows(keyword)    ? MapPackPropParse(keyword, words, desc, &reason)

@@ -147,6 +147,16 @@ bool MapPackLightParse(const std::string& keyword, CMpkWords& words, SMapPackDes
 // boxes; null when an embedded image cannot be written.
 bool MapPackHasLights(const SMapPackDesc& desc);
 void* MapPackBuildLights(const SMapPackDesc& desc, NPackFile::CRecordHeap* heap);
+// The box a light of the chunk is found by, as the light module gives it.
+BroadphaseRect MapPackLightBox(const SMapPackLight& light);
+// A volume light's image record (an embedded image in the heap); false when
+// the embedded image cannot be written.
+bool MapPackLightImage(const SMapPackLightImage& image, NPackFile::CRecordHeap* heap, PackMapVolumeImage* out);
+// Chunk "lght" at an older version (MapPackOldLight.cpp) when the
+// description asks for one; false when it does not fit.
+bool MapPackOldLightKnows(const std::string& keyword);
+bool MapPackOldLightParse(const std::string& keyword, CMpkWords& words, SMapPackDesc* desc, std::string* reason);
+bool MapPackOldLightWrite(const SMapPackDesc& desc, NPackFile::CRecordHeap* heap, IPackFile* file);
 
 // The model file word of a statement: an archive path, or a whole number
 // for the file-id path of that archive file (the content sets' models go

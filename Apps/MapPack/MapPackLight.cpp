@@ -29,12 +29,6 @@ using NPackFile::CRecordHeap;
 
 namespace {
 
-enum : uint32_t {
-    MPK_LIGHT_POINT = 0,
-    MPK_LIGHT_VOLUME = 2,
-    MPK_LIGHT_PORTAL = 3,
-};
-
 bool MpkLightFail(std::string* reason, const char* text) {
     *reason = text;
     return false;
@@ -140,28 +134,6 @@ bool MpkLightVolumeImage(CMpkWords& words, SMapPackDesc* desc, std::string* reas
     return true;
 }
 
-// The box a light of the chunk is found by, as the light module gives it.
-BroadphaseRect MpkLightBox(const SMapPackLight& light) {
-    if (light.kind == MPK_LIGHT_VOLUME)
-        return {light.position.x - light.extents.x, light.position.y - light.extents.y,
-                light.position.x + light.extents.x, light.position.y + light.extents.y};
-    if (light.kind == MPK_LIGHT_PORTAL) {
-        BroadphaseRect box = {light.points[0].x, light.points[0].y, light.points[0].x, light.points[0].y};
-        for (const Vec3& point : light.points)
-            box = {std::min(box.minX, point.x), std::min(box.minY, point.y), std::max(box.maxX, point.x),
-                   std::max(box.maxY, point.y)};
-        box.maxX = std::max(box.maxX, box.minX + 10.0f);
-        box.maxY = std::max(box.maxY, box.minY + 10.0f);
-        return box;
-    }
-    Vec3 position;
-    std::memcpy(&position, light.groups[0].position, sizeof(position));
-    float farDistance;
-    std::memcpy(&farDistance, &light.groups[0].farDistance, sizeof(farDistance));
-    const float far = std::max(farDistance, 1.0f);
-    return {position.x - far, position.y - far, position.x + far, position.y + far};
-}
-
 char16_t* MpkLightWide(CRecordHeap* heap, const std::string& text) {
     std::u16string wide(text.begin(), text.end());
     return heap->StrDup(wide.c_str());
@@ -197,6 +169,36 @@ TRecord* MpkLightArray(CRecordHeap* heap, const std::vector<const SMapPackLight*
 }
 
 }  // namespace
+
+// The box a light of the chunk is found by, as the light module gives it.
+BroadphaseRect MapPackLightBox(const SMapPackLight& light) {
+    if (light.kind == MPK_LIGHT_VOLUME)
+        return {light.position.x - light.extents.x, light.position.y - light.extents.y,
+                light.position.x + light.extents.x, light.position.y + light.extents.y};
+    if (light.kind == MPK_LIGHT_PORTAL) {
+        BroadphaseRect box = {light.points[0].x, light.points[0].y, light.points[0].x, light.points[0].y};
+        for (const Vec3& point : light.points)
+            box = {std::min(box.minX, point.x), std::min(box.minY, point.y), std::max(box.maxX, point.x),
+                   std::max(box.maxY, point.y)};
+        box.maxX = std::max(box.maxX, box.minX + 10.0f);
+        box.maxY = std::max(box.maxY, box.minY + 10.0f);
+        return box;
+    }
+    Vec3 position;
+    std::memcpy(&position, light.groups[0].position, sizeof(position));
+    float farDistance;
+    std::memcpy(&farDistance, &light.groups[0].farDistance, sizeof(farDistance));
+    const float far = std::max(farDistance, 1.0f);
+    return {position.x - far, position.y - far, position.x + far, position.y + far};
+}
+
+bool MapPackLightImage(const SMapPackLightImage& image, CRecordHeap* heap, PackMapVolumeImage* out) {
+    MemCopy(out->dims, image.dims, sizeof(image.dims));
+    out->format = image.format;
+    if (!image.file.empty())
+        out->filename.Set(MpkLightWide(heap, image.file));
+    return !image.embedded || MpkLightEmbed(image, heap, out);
+}
 
 bool MapPackLightParse(const std::string& keyword, CMpkWords& words, SMapPackDesc* desc, std::string* reason) {
     if (keyword == "lightpoint")
@@ -238,7 +240,7 @@ void* MapPackBuildLights(const SMapPackDesc& desc, CRecordHeap* heap) {
         MemCopy(curve, &light.curve, sizeof(light.curve));
         points[i].curves.Set(curve, 1);
         points[i].broadId = nextId;
-        batch->AddBox(nextId++, MpkLightBox(light));
+        batch->AddBox(nextId++, MapPackLightBox(light));
     }
     auto* portals = MpkLightArray(heap, byKind[MPK_LIGHT_PORTAL], &root->portalLights);
     for (size_t i = 0; i < byKind[MPK_LIGHT_PORTAL].size(); ++i) {
@@ -251,7 +253,7 @@ void* MapPackBuildLights(const SMapPackDesc& desc, CRecordHeap* heap) {
         MemCopy(data, light.portal, sizeof(light.portal));
         portals[i].portalData.Set(data, MAP_LIGHT_GROUPS);
         portals[i].broadId = nextId;
-        batch->AddBox(nextId++, MpkLightBox(light));
+        batch->AddBox(nextId++, MapPackLightBox(light));
     }
     auto* volumes = MpkLightArray(heap, byKind[MPK_LIGHT_VOLUME], &root->volumeLights);
     for (size_t i = 0; i < byKind[MPK_LIGHT_VOLUME].size(); ++i) {
@@ -263,17 +265,12 @@ void* MapPackBuildLights(const SMapPackDesc& desc, CRecordHeap* heap) {
         MemCopy(record.intensities, light.intensities, sizeof(light.intensities));
         auto* images = MpkNew<PackMapVolumeImage>(heap, MAP_VOLUME_IMAGE_TYPES);
         for (uint32_t k = 0; k < MAP_VOLUME_IMAGE_TYPES; ++k) {
-            const SMapPackLightImage& image = light.images[k];
-            MemCopy(images[k].dims, image.dims, sizeof(image.dims));
-            images[k].format = image.format;
-            if (!image.file.empty())
-                images[k].filename.Set(MpkLightWide(heap, image.file));
-            if (image.embedded && !MpkLightEmbed(image, heap, &images[k]))
+            if (!MapPackLightImage(light.images[k], heap, &images[k]))
                 return nullptr;
         }
         record.images.Set(images, MAP_VOLUME_IMAGE_TYPES);
         record.broadId = nextId;
-        batch->AddBox(nextId++, MpkLightBox(light));
+        batch->AddBox(nextId++, MapPackLightBox(light));
     }
     batch->Commit();
     TFArray<uint8_t> blob;

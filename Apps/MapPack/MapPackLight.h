@@ -18,8 +18,15 @@ struct SMapPackLightImage {
     uint32_t format = MAP_VOLUME_FORMAT_L8;
 };
 
+// SMapPackLight::kind (the writer has no spot lights).
+enum : uint32_t {
+    MPK_LIGHT_POINT = 0,
+    MPK_LIGHT_VOLUME = 2,
+    MPK_LIGHT_PORTAL = 3,
+};
+
 struct SMapPackLight {
-    uint32_t kind = 0;  // 0 point, 1 spot, 2 volume, 3 portal
+    uint32_t kind = 0;  // MPK_LIGHT_...
     uint64_t guid = 0;
     PackMapLight groups[MAP_LIGHT_GROUPS] = {};
     PackMapCurve curve = {0, 0, 0, 1, 0, 1, 0};

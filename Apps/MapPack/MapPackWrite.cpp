@@ -154,7 +154,9 @@ constexpr MpkChunkWriter kMpkChunkWriters[] = {
     {COLLIDE_FOURCC, COLLIDE_VERSION, g_packMapCollideV14Def, MapPackHasCollide, MapPackBuildCollide},
     {MAP_SURFACE_FOURCC, MAP_SURFACE_VERSION, g_mapSurfacesDef, MapPackHasSurfaces, MapPackBuildSurfaces},
     {ENV_FOURCC, ENV_VERSION, g_packMapEnvironmentDef, MapPackHasEnv, MapPackBuildEnv},
-    {MAP_LIGHT_FOURCC, MAP_LIGHT_VERSION, g_packMapLightsDef, MapPackHasLights, MapPackBuildLights},
+    {MAP_LIGHT_FOURCC, MAP_LIGHT_VERSION, g_packMapLightsDef,
+     [](const SMapPackDesc& d) { return MapPackHasLights(d) && d.oldLights.version == MAP_LIGHT_VERSION; },
+     MapPackBuildLights},
     {CUBE_MAP_FOURCC, CUBE_MAP_VERSION, g_packMapCubeMapV3Def, MapPackHasCubes, MapPackBuildCubes},
     {OCCLUSION_TOME_FOURCC, OCCLUSION_TOME_VERSION, g_mapOcclusionTomeDef, MapPackHasOcclusion,
      MapPackBuildOcclusion},
@@ -200,6 +202,11 @@ bool MpkMapFile(const SMapPackDesc& desc, std::vector<uint8_t>* bytes, std::stri
     if (!MapPackOldMiscWrite(desc, file, &heap)) {
         file->Release();
         *error = "the older chunks did not fit in the writer's heap";
+        return false;
+    }
+    if (!MapPackOldLightWrite(desc, &heap, file)) {
+        file->Release();
+        *error = "the lights at their older version did not fit in the writer's heap";
         return false;
     }
     if (!MapPackShadowWrite(desc, file)) {

@@ -8,6 +8,7 @@
 #include "Engine/Map/Format/MfOldTerrain.h"
 #include "Engine/Map/Format/MfOldTerrainShore.h"
 #include "Engine/Map/Format/MfOldTerrainZones.h"
+#include "Engine/Map/Format/MfOldLight.h"
 #include "Engine/Map/Light/LightFormat.h"
 #include "Engine/Map/Obstacle/ObData.h"
 #include "Engine/Map/River/RiverFormat.h"
@@ -42,7 +43,6 @@ constexpr std::array<PackFilterVersion, N> MapNewestLayout(const NPackFile::Pack
     return versions;
 }
 constexpr auto s_envVersions = MapNewestLayout<ENV_VERSION + 1>(g_packMapEnvironmentDef);
-constexpr auto s_lightVersions = MapNewestLayout<MAP_LIGHT_VERSION + 1>(g_packMapLightsDef);
 
 const PackFilter s_fullTable[] = {
     // clang-format off
@@ -52,7 +52,7 @@ const PackFilter s_fullTable[] = {
     {CUBE_MAP_FOURCC, MF_CUBE_VERSION_COUNT, g_mfCubeVersions},
     {COLLIDE_FOURCC, MF_COLLIDE_VERSION_COUNT, g_mfCollideVersions},
     {ENV_FOURCC, ENV_VERSION + 1, s_envVersions.data()},
-    {MAP_LIGHT_FOURCC, MAP_LIGHT_VERSION + 1, s_lightVersions.data()},
+    {MAP_LIGHT_FOURCC, MAP_LIGHT_VERSION_COUNT, g_mapLightVersions},
     MapChunkRow("msn\0", 3),
     {MF_NAV_MESH_FOURCC, MF_NAV_MESH_VERSION_COUNT, g_mfNavMeshVersions},
     {MF_NAV_MESH_EXTERNAL_FOURCC, MF_NAV_MESH_VERSION_COUNT, g_mfNavMeshExternalVersions},

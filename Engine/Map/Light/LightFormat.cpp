@@ -17,15 +17,15 @@ const PackTypeDef s_lightPortalDataDef[] = {
     {PACK_TYPE_TERMINATOR, "PackMapPortalData", nullptr, sizeof(PackMapPortalData)},
 };
 
-const PackTypeDef s_lightVolumeImageDef[] = {
+}  // namespace
+
+const PackTypeDef g_packMapVolumeImageDef[] = {
     {PACK_TYPE_FILENAME, "filename", nullptr, 0},
     {PACK_TYPE_DWORD2, "dims", nullptr, 0},
     {PACK_TYPE_DWORD, "format", nullptr, 0},
     {PACK_TYPE_ARRAY, "image", PackDefByte, 0},
     {PACK_TYPE_TERMINATOR, "PackMapVolumeImage", nullptr, sizeof(PackMapVolumeImage)},
 };
-
-}  // namespace
 
 #define LIGHT_RECORD_FIELDS                                                                  \
     {PACK_TYPE_FLOAT3, "position", nullptr, 0}, {PACK_TYPE_BYTE3, "color", nullptr, 0},      \
@@ -88,7 +88,7 @@ const PackTypeDef g_packMapVolumeLightDef[] = {
     {PACK_TYPE_WSTRING, "name", nullptr, 0},
     {PACK_TYPE_ARRAY, "floodPoints", PackDefFloat3, 0},
     {PACK_TYPE_DWORD, "flags", nullptr, 0},
-    {PACK_TYPE_ARRAY, "images", s_lightVolumeImageDef, 0},
+    {PACK_TYPE_ARRAY, "images", g_packMapVolumeImageDef, 0},
     {PACK_TYPE_WORD, "broadId", nullptr, 0},
     {PACK_TYPE_TERMINATOR, "PackMapVolumeLight", nullptr, sizeof(PackMapVolumeLight)},
 };

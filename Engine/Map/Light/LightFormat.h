@@ -139,5 +139,6 @@ extern const NPackFile::PackTypeDef g_packMapCurveDef[];
 extern const NPackFile::PackTypeDef g_packMapPointLightgroupsDef[];
 extern const NPackFile::PackTypeDef g_packMapSpotLightgroupsDef[];
 extern const NPackFile::PackTypeDef g_packMapPortalLightDef[];
+extern const NPackFile::PackTypeDef g_packMapVolumeImageDef[];
 extern const NPackFile::PackTypeDef g_packMapVolumeLightDef[];
 extern const NPackFile::PackTypeDef g_packMapLightsDef[];
