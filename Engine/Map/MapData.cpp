@@ -3,6 +3,7 @@
 #include "Core/Common/Assert.h"
 #include "Engine/Map/Decal/DecalFormat.h"
 #include "Engine/Map/Environment/EnvFormat.h"
+#include "Engine/Map/Format/MfOldEnvFormat.h"
 #include "Engine/Map/Light/LightFormat.h"
 #include "Engine/Map/Obstacle/ObData.h"
 #include "Engine/Map/River/RiverFormat.h"
@@ -40,7 +41,6 @@ constexpr std::array<PackFilterVersion, N> MapNewestLayout(const NPackFile::Pack
 }
 constexpr auto s_trnVersions = MapNewestLayout<TRN_VERSION + 1>(g_packMapTerrainDef);
 constexpr auto s_trniVersions = MapNewestLayout<TRN_IMAGE_VERSION + 1>(g_mapTerrainImgDef);
-constexpr auto s_envVersions = MapNewestLayout<ENV_VERSION + 1>(g_packMapEnvironmentDef);
 constexpr auto s_lightVersions = MapNewestLayout<MAP_LIGHT_VERSION + 1>(g_packMapLightsDef);
 constexpr auto s_decalVersions = MapNewestLayout<MAP_DECAL_VERSION + 1>(g_packMapDecalsDef);
 
@@ -51,7 +51,7 @@ const PackFilter s_fullTable[] = {
     MapChunkRow("bloc", 1),
     MapChunkRow("cube", 4),
     MapChunkRow("havk", 15),
-    {ENV_FOURCC, ENV_VERSION + 1, s_envVersions.data()},
+    {ENV_FOURCC, MF_ENV_VERSION_COUNT, g_mfEnvVersions.data()},
     {MAP_LIGHT_FOURCC, MAP_LIGHT_VERSION + 1, s_lightVersions.data()},
     MapChunkRow("msn\0", 3),
     MapChunkRow("nvms", 3),
