@@ -1,0 +1,60 @@
+#pragma once
+// Test support for the "env" conversion steps: records of an older version
+// built by field name in a heap, written into a pack file and converted.
+
+#include "Engine/Map/Format/MfOldEnvFormat.h"
+#include "Engine/Map/Format/MfOldEnvRecord.h"
+#include "Engine/Map/MapData.h"
+#include "Engine/Map/MapModule.h"
+#include "Services/Packfile/PackFile.h"
+#include "Services/Packfile/PackRecordHeap.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+struct MfEnvTestRelease {
+    void operator()(IPackFile* file) const { file->Release(); }
+};
+using MfEnvTestFile = std::unique_ptr<IPackFile, MfEnvTestRelease>;
+
+// The records of one version: the root with a global record and `locals`
+// local ones, all zero.
+struct MfEnvTestRecords {
+    explicit MfEnvTestRecords(uint32_t version, unsigned locals = 0) : version(version), heap(16u << 20) {
+        const NPackFile::PackTypeDef* def = MfOldEnvRootDef(version);
+        root = CMfEnvRecord(def, heap.Alloc(NPackFile::PackDefSize(def)));
+        global = root.NewPointer("dataGlobal", &heap);
+        EXPECT_TRUE(root.NewArray("dataLocalArray", locals, &heap));
+    }
+    CMfEnvRecord Local(unsigned index) const { return root.Element("dataLocalArray", index); }
+    // A new element array of count records (each record of a pointer
+    // array its own), answered as element 0.
+    CMfEnvRecord New(const CMfEnvRecord& record, const char* name, unsigned count = 1) {
+        EXPECT_TRUE(record.NewArray(name, count, &heap)) << name;
+        return record.Element(name, 0);
+    }
+
+    uint32_t version;
+    NPackFile::CRecordHeap heap;
+    CMfEnvRecord root;
+    CMfEnvRecord global;
+};
+
+// A client map file holding the records' chunk at their version.
+inline MfEnvTestFile MfEnvTestWrite(const MfEnvTestRecords& records) {
+    MfEnvTestFile file(PackFileCreateEmpty(MapFileType(MAP_TYPE_CLIENT, 0)));
+    EXPECT_TRUE(file->WriteChunk(ENV_FOURCC, records.version, MfOldEnvRootDef(records.version), records.root.Data()));
+    return file;
+}
+
+// The chunk of a file after the conversion up to version `to` (with the
+// table's steps, or those of `versions`), locked; a null root when the
+// chunk was refused.
+inline CMfEnvRecord MfEnvTestConvert(IPackFile* file, uint32_t to,
+                                     const PackFilterVersion* versions = g_mfEnvVersions.data()) {
+    const PackFilter row = {ENV_FOURCC, to + 1, versions};
+    MapFilterContext context = {MAP_TYPE_CLIENT, file, u"maps/test"};
+    file->Filter(1, &row, &context);
+    return CMfEnvRecord(MfOldEnvRootDef(to), PackFileLockChunkChecked(file, ENV_FOURCC, to, MfOldEnvRootDef(to)));
+}
