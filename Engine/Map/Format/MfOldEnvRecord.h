@@ -45,7 +45,8 @@ public:
     // An inline record (STRUCT) or the record a POINTER field designates.
     CMfEnvRecord Struct(const char* name) const;
     CMfEnvRecord Pointer(const char* name) const;
-    // A text field's characters (WSTRING, FILENAME), null for none.
+    // A text field's characters (WSTRING, FILENAME), null for none; texts
+    // lie unaligned, so they are read byte-wise.
     const char16_t* Text(const char* name) const;
 
     // Arrays (ARRAY and POINTER_ARRAY fields): element count, and element i

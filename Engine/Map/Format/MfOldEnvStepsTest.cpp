@@ -27,10 +27,6 @@ std::vector<CMfEnvRecord> MfEnvTestAll(const CMfEnvRecord& root) {
     return all;
 }
 
-std::u16string MfEnvTestText(const char16_t* text) {
-    return text ? std::u16string(text) : u"(null)";
-}
-
 std::vector<uint8_t> MfEnvTestBytes(const CMfEnvRecord& record, const char* name, unsigned count) {
     std::vector<uint8_t> bytes(count);
     EXPECT_TRUE(record.Bytes(name, bytes.data(), count)) << name;

@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
+#include <string>
 
 struct MfEnvTestRelease {
     void operator()(IPackFile* file) const { file->Release(); }
@@ -40,6 +42,21 @@ struct MfEnvTestRecords {
     CMfEnvRecord root;
     CMfEnvRecord global;
 };
+
+// A text of the records, read byte-wise (texts lie unaligned); "(null)"
+// for none.
+inline std::u16string MfEnvTestText(const char16_t* text) {
+    if (!text)
+        return u"(null)";
+    std::u16string result;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text);
+    for (char16_t unit;; bytes += sizeof(unit)) {
+        std::memcpy(&unit, bytes, sizeof(unit));
+        if (!unit)
+            return result;
+        result += unit;
+    }
+}
 
 // A client map file holding the records' chunk at their version.
 inline MfEnvTestFile MfEnvTestWrite(const MfEnvTestRecords& records) {
