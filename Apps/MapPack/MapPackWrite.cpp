@@ -4,6 +4,7 @@
 
 #include "Apps/MapPack/MapPack.h"
 #include "Apps/MapPack/MapPackInt.h"
+#include "Apps/MapPack/MapPackOldEnv.h"
 #include "Apps/MapPack/MapPackStars.h"
 
 #include "Core/Basics/Str.h"
@@ -200,6 +201,11 @@ bool MpkMapFile(const SMapPackDesc& desc, std::vector<uint8_t>* bytes, std::stri
     if (!MapPackShadowWrite(desc, file)) {
         file->Release();
         *error = "the shadow map did not fit in the writer's heap";
+        return false;
+    }
+    if (!MapPackOldEnvWrite(desc, file)) {
+        file->Release();
+        *error = "the environments at their older version did not fit in the writer's heap";
         return false;
     }
     *bytes = MpkSave(file);

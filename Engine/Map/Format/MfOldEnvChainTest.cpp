@@ -108,7 +108,7 @@ void MfEnvChainFill(MfEnvTestRecords& r, const CMfEnvRecord& env, const char16_t
     }
 }
 
-// A polygon local of guid 7 over heights 10 to 30 around (5, 10).
+// A polygon local of guid 7 over heights 10 to 30 around (5, 10, 20).
 void MfEnvChainPolygon(MfEnvTestRecords& r, const CMfEnvRecord& local) {
     local.SetUnsigned("guid", 7);
     local.SetUnsigned("type", 1);
@@ -118,16 +118,7 @@ void MfEnvChainPolygon(MfEnvTestRecords& r, const CMfEnvRecord& local) {
         place.SetUnsigned("shapeType", ENV_SHAPE_TYPE_POLYGON);
         place.SetFloat("height", 20.0f);
     }
-    const float center[3] = {5, 10, 20};
-    for (unsigned k = 0; k < 3; ++k)
-        place.SetFloat("center", center[k], k);
-    place.SetFloat("zRange", 10.0f, 0);
-    place.SetFloat("zRange", 30.0f, 1);
-    place.SetFloat("fadeHorizInner", 1.0f);
-    place.SetFloat("fadeHorizOuter", 2.0f);
-    EXPECT_TRUE(place.NewArray("vertexArray", 3, &r.heap));
-    const float points[6] = {0, 0, 8, 0, 8, 8};
-    std::memcpy(place.ElementBytes("vertexArray", 0), points, sizeof(points));
+    MfEnvTestPlace(r, place, 20.0f);
 }
 
 std::u16string MfEnvChainText(const NPackFile::TPackPtr<char16_t>& field) {

@@ -122,17 +122,7 @@ void MfEnvTestPlacements(MfEnvTestRecords& r) {
         const CMfEnvRecord local = r.Local(i);
         local.SetUnsigned("type", i);
         local.SetUnsigned("guid", i + 1);
-        const float center[3] = {5, 10, 30};
-        for (unsigned k = 0; k < 3; ++k)
-            local.SetFloat("center", center[k], k);
-        local.SetFloat("zRange", 10.0f, 0);
-        local.SetFloat("zRange", 30.0f, 1);
-        local.SetFloat("fadeHorizInner", 1.0f);
-        local.SetFloat("fadeHorizOuter", 2.0f);
-        local.SetFloat("fadeVertical", 3.0f);
-        EXPECT_TRUE(local.NewArray("vertexArray", 3, &r.heap));
-        const float points[6] = {0, 0, 8, 0, 8, 8};
-        std::memcpy(local.ElementBytes("vertexArray", 0), points, sizeof(points));
+        MfEnvTestPlace(r, local, 30.0f);
     }
 }
 

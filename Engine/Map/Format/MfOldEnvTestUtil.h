@@ -43,6 +43,23 @@ struct MfEnvTestRecords {
     CMfEnvRecord global;
 };
 
+// A placement (a local's before version 66, a shape's after) at the point
+// (5, 10, centerZ) over heights 10 to 30, fades 1, 2 and 3, and the three
+// points (0, 0), (8, 0), (8, 8).
+inline void MfEnvTestPlace(MfEnvTestRecords& r, const CMfEnvRecord& place, float centerZ) {
+    const float center[3] = {5, 10, centerZ};
+    for (unsigned k = 0; k < 3; ++k)
+        place.SetFloat("center", center[k], k);
+    place.SetFloat("zRange", 10.0f, 0);
+    place.SetFloat("zRange", 30.0f, 1);
+    place.SetFloat("fadeHorizInner", 1.0f);
+    place.SetFloat("fadeHorizOuter", 2.0f);
+    place.SetFloat("fadeVertical", 3.0f);
+    EXPECT_TRUE(place.NewArray("vertexArray", 3, &r.heap));
+    const float points[6] = {0, 0, 8, 0, 8, 8};
+    std::memcpy(place.ElementBytes("vertexArray", 0), points, sizeof(points));
+}
+
 // A text of the records, read byte-wise (texts lie unaligned); "(null)"
 // for none.
 inline std::u16string MfEnvTestText(const char16_t* text) {
