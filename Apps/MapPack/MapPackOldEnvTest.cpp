@@ -42,12 +42,12 @@ TEST(MapPackOldEnv, WritesTheChunkAtItsVersion) {
         const PackMapEnvDataCommon& global = root->dataGlobal.Get()->common;
         ASSERT_GE(global.lighting.Count(), 1u);
         ASSERT_EQ(global.lighting.Data()[0].lights.Count(), 1u);
-        EXPECT_EQ(global.lighting.Data()[0].lights.Data()[0].Get()->intensity, 1.5f);
+        EXPECT_EQ(float(global.lighting.Data()[0].lights.Data()[0].Get()->intensity), 1.5f);
         ASSERT_GE(global.haze.Count(), 1u);
-        EXPECT_EQ(global.haze.Data()[0].Get()->distRange[1], 900.0f);
+        EXPECT_EQ(float(global.haze.Data()[0].Get()->distRange[1]), 900.0f);
         ASSERT_EQ(root->dataLocalArray.Count(), 1u);
-        EXPECT_EQ(root->dataLocalArray.Data()[0].guid, 7u);
-        EXPECT_EQ(root->dataLocalArray.Data()[0].type, ENV_LOCAL_TYPE_SCRIPT);
+        EXPECT_EQ(uint64_t(root->dataLocalArray.Data()[0].guid), 7u);
+        EXPECT_EQ(unsigned(root->dataLocalArray.Data()[0].type), unsigned(ENV_LOCAL_TYPE_SCRIPT));
         file->UnlockChunk(ENV_FOURCC);
     }
 }
