@@ -3,6 +3,7 @@
 
 #include "Apps/MapPack/MapPack.h"
 #include "Apps/MapPack/MapPackInt.h"
+#include "Apps/MapPack/MapPackOldEnv.h"
 #include "Apps/MapPack/MapPackWords.h"
 #include "Apps/ToolFiles.h"
 
@@ -252,6 +253,7 @@ bool MapPackParse(const std::string& text, SMapPackDesc* desc, std::string* erro
         const bool read = found                          ? found->read(words, desc, &reason)
                           : MapPackCollideKnows(keyword) ? MapPackCollideParse(keyword, words, desc, &reason)
                           : MapPackEnvKnows(keyword)     ? MapPackEnvParse(keyword, words, desc, &reason)
+                          : MapPackOldEnvKnows(keyword)  ? MapPackOldEnvParse(words, desc, &reason)
                           : MapPackLightKnows(keyword)   ? MapPackLightParse(keyword, words, desc, &reason)
                           : MapPackOldLightKnows(keyword) ? MapPackOldLightParse(keyword, words, desc, &reason)
                           : MapPackCubeKnows(keyword)    ? MapPackCubeParse(words, desc, &reason)

@@ -89,6 +89,7 @@ struct SMapPackEnvRecord {
 struct SMapPackEnv {
     std::vector<SMapPackEnvRecord> records;  // [0] the global record, when any
     uint32_t skyFileId = 0;                   // envsky: the first of the sky's art files, 0 for none
+    uint32_t version = ENV_VERSION;           // envversion: the chunk's version (MapPackOldEnv.h)
 };
 
 // envspawn <mode> <model file> <probability> <delay> <max concurrent>

@@ -4,6 +4,7 @@
 
 #include "Apps/MapPack/MapPack.h"
 #include "Apps/MapPack/MapPackInt.h"
+#include "Apps/MapPack/MapPackOldEnv.h"
 #include "Apps/MapPack/MapPackStars.h"
 
 #include "Core/Basics/Str.h"
@@ -217,6 +218,11 @@ bool MpkMapFile(const SMapPackDesc& desc, std::vector<uint8_t>* bytes, std::stri
     if (!MapPackOldTerrainWrite(desc, file)) {
         file->Release();
         *error = "a chunk could not be written at its older version";
+        return false;
+    }
+    if (!MapPackOldEnvWrite(desc, file)) {
+        file->Release();
+        *error = "the environments at their older version did not fit in the writer's heap";
         return false;
     }
     *bytes = MpkSave(file);

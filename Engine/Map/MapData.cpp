@@ -9,6 +9,7 @@
 #include "Engine/Map/Format/MfOldTerrainShore.h"
 #include "Engine/Map/Format/MfOldTerrainZones.h"
 #include "Engine/Map/Format/MfOldLight.h"
+#include "Engine/Map/Format/MfOldEnvFormat.h"
 #include "Engine/Map/Light/LightFormat.h"
 #include "Engine/Map/Obstacle/ObData.h"
 #include "Engine/Map/River/RiverFormat.h"
@@ -42,7 +43,6 @@ constexpr std::array<PackFilterVersion, N> MapNewestLayout(const NPackFile::Pack
     versions[N - 1] = {def, nullptr, 0};
     return versions;
 }
-constexpr auto s_envVersions = MapNewestLayout<ENV_VERSION + 1>(g_packMapEnvironmentDef);
 
 const PackFilter s_fullTable[] = {
     // clang-format off
@@ -51,7 +51,7 @@ const PackFilter s_fullTable[] = {
     MapChunkRow("bloc", 1),
     {CUBE_MAP_FOURCC, MF_CUBE_VERSION_COUNT, g_mfCubeVersions},
     {COLLIDE_FOURCC, MF_COLLIDE_VERSION_COUNT, g_mfCollideVersions},
-    {ENV_FOURCC, ENV_VERSION + 1, s_envVersions.data()},
+    {ENV_FOURCC, MF_ENV_VERSION_COUNT, g_mfEnvVersions.data()},
     {MAP_LIGHT_FOURCC, MAP_LIGHT_VERSION_COUNT, g_mapLightVersions},
     MapChunkRow("msn\0", 3),
     {MF_NAV_MESH_FOURCC, MF_NAV_MESH_VERSION_COUNT, g_mfNavMeshVersions},

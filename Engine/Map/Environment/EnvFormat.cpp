@@ -19,22 +19,24 @@ constexpr PackTypeDef EnvEnd(const char* name) {
     return {PACK_TYPE_TERMINATOR, name, nullptr, sizeof(T)};
 }
 
-const PackTypeDef s_envLightDef[] = {
+}  // namespace
+
+const PackTypeDef g_packMapEnvDataLightDef[] = {
     EnvField(PACK_TYPE_BYTE3, "color"),
     EnvField(PACK_TYPE_FLOAT, "intensity"),
     EnvField(PACK_TYPE_FLOAT3, "direction"),
     EnvEnd<PackMapEnvDataLight>("PackMapEnvDataLight"),
 };
 
-const PackTypeDef s_envLightingDef[] = {
-    EnvField(PACK_TYPE_POINTER_ARRAY, "lights", s_envLightDef),
+const PackTypeDef g_packMapEnvDataLightingDef[] = {
+    EnvField(PACK_TYPE_POINTER_ARRAY, "lights", g_packMapEnvDataLightDef),
     EnvField(PACK_TYPE_FLOAT, "shadowInfluence"),
     EnvField(PACK_TYPE_BYTE3, "backlightColor"),
     EnvField(PACK_TYPE_FLOAT, "backlightIntensity"),
     EnvEnd<PackMapEnvDataLighting>("PackMapEnvDataLighting"),
 };
 
-const PackTypeDef s_envLightingCharDef[] = {
+const PackTypeDef g_packMapEnvDataLightingCharDef[] = {
     EnvField(PACK_TYPE_FLOAT, "sunScale"),
     EnvField(PACK_TYPE_FLOAT, "saturation"),
     EnvField(PACK_TYPE_FLOAT, "sunFill"),
@@ -44,12 +46,12 @@ const PackTypeDef s_envLightingCharDef[] = {
     EnvEnd<PackMapEnvDataLightingChar>("PackMapEnvDataLightingChar"),
 };
 
-const PackTypeDef s_envLightingCharGroupDef[] = {
-    EnvField(PACK_TYPE_ARRAY, "lightingChar", s_envLightingCharDef),
+const PackTypeDef g_packMapEnvDataLightingCharGroupDef[] = {
+    EnvField(PACK_TYPE_ARRAY, "lightingChar", g_packMapEnvDataLightingCharDef),
     EnvEnd<PackMapEnvDataLightingCharGroup>("PackMapEnvDataLightingCharGroup"),
 };
 
-const PackTypeDef s_envLayerAttributesDef[] = {
+const PackTypeDef g_packMapEnvDataLayerAttributesDef[] = {
     EnvField(PACK_TYPE_FLOAT, "brightness"),
     EnvField(PACK_TYPE_FLOAT, "density"),
     EnvField(PACK_TYPE_FLOAT, "haze"),
@@ -61,25 +63,25 @@ const PackTypeDef s_envLayerAttributesDef[] = {
     EnvEnd<PackMapEnvDataLayerAttributes>("PackMapEnvDataLayerAttributes"),
 };
 
-const PackTypeDef s_envLayerDef[] = {
+const PackTypeDef g_packMapEnvDataLayerDef[] = {
     EnvField(PACK_TYPE_FLOAT, "altitude"),
     EnvField(PACK_TYPE_FLOAT, "cutOut"),
     EnvField(PACK_TYPE_FLOAT, "depth"),
     EnvField(PACK_TYPE_FLOAT, "extent"),
     EnvField(PACK_TYPE_FLOAT, "scale"),
     EnvField(PACK_TYPE_FILENAME, "texture"),
-    EnvField(PACK_TYPE_ARRAY, "attributes", s_envLayerAttributesDef),
+    EnvField(PACK_TYPE_ARRAY, "attributes", g_packMapEnvDataLayerAttributesDef),
     EnvField(PACK_TYPE_WSTRING, "name"),
     EnvField(PACK_TYPE_DWORD, "reserved"),
     EnvEnd<PackMapEnvDataLayer>("PackMapEnvDataLayer"),
 };
 
-const PackTypeDef s_envCloudsDef[] = {
-    EnvField(PACK_TYPE_ARRAY, "layers", s_envLayerDef),
+const PackTypeDef g_packMapEnvDataCloudsDef[] = {
+    EnvField(PACK_TYPE_ARRAY, "layers", g_packMapEnvDataLayerDef),
     EnvEnd<PackMapEnvDataClouds>("PackMapEnvDataClouds"),
 };
 
-const PackTypeDef s_envRingsDef[] = {
+const PackTypeDef g_packMapEnvDataColoredLightRingsDef[] = {
     EnvField(PACK_TYPE_FLOAT2, "range"),
     EnvField(PACK_TYPE_FIXED_ARRAY, "distances", PackDefFloat, 6),
     EnvField(PACK_TYPE_FIXED_ARRAY, "lightColors", PackDefByte4, 6),
@@ -87,7 +89,7 @@ const PackTypeDef s_envRingsDef[] = {
     EnvEnd<PackMapEnvDataColoredLightRings>("PackMapEnvDataColoredLightRings"),
 };
 
-const PackTypeDef s_envEffectDef[] = {
+const PackTypeDef g_packMapEnvDataEffectDef[] = {
     EnvField(PACK_TYPE_BYTE4, "glow"),
     EnvField(PACK_TYPE_BYTE4, "tintColor"),
     EnvField(PACK_TYPE_BYTE4, "tintTargetColor"),
@@ -103,7 +105,7 @@ const PackTypeDef s_envEffectDef[] = {
     EnvEnd<PackMapEnvDataEffect>("PackMapEnvDataEffect"),
 };
 
-const PackTypeDef s_envHazeDef[] = {
+const PackTypeDef g_packMapEnvDataHazeDef[] = {
     EnvField(PACK_TYPE_BYTE4, "nearColor"),
     EnvField(PACK_TYPE_BYTE4, "farColor"),
     EnvField(PACK_TYPE_FLOAT2, "distRange"),
@@ -114,7 +116,7 @@ const PackTypeDef s_envHazeDef[] = {
     EnvEnd<PackMapEnvDataHaze>("PackMapEnvDataHaze"),
 };
 
-const PackTypeDef s_envPFieldDef[] = {
+const PackTypeDef g_packMapEnvDataPFieldDef[] = {
     EnvField(PACK_TYPE_FLOAT, "altitude"),
     EnvField(PACK_TYPE_FLOAT2, "angle"),
     EnvField(PACK_TYPE_WORD, "clusterCount"),
@@ -144,7 +146,7 @@ const PackTypeDef s_envPFieldDef[] = {
     EnvEnd<PackMapEnvDataPField>("PackMapEnvDataPField"),
 };
 
-const PackTypeDef s_envPFieldCutoutDef[] = {
+const PackTypeDef g_packMapEnvDataPFieldCutoutDef[] = {
     EnvField(PACK_TYPE_WSTRING, "name"),
     EnvField(PACK_TYPE_FLOAT4, "x"),
     EnvField(PACK_TYPE_FLOAT4, "y"),
@@ -152,7 +154,7 @@ const PackTypeDef s_envPFieldCutoutDef[] = {
     EnvEnd<PackMapEnvDataPFieldCutout>("PackMapEnvDataPFieldCutout"),
 };
 
-const PackTypeDef s_envSkyDef[] = {
+const PackTypeDef g_packMapEnvDataSkyDef[] = {
     EnvField(PACK_TYPE_BYTE | PACK_HINT_HEX, "flags"),
     EnvField(PACK_TYPE_FLOAT, "dayBrightness"),
     EnvField(PACK_TYPE_FLOAT, "dayHazeBottom"),
@@ -170,7 +172,7 @@ const PackTypeDef s_envSkyDef[] = {
     EnvEnd<PackMapEnvDataSky>("PackMapEnvDataSky"),
 };
 
-const PackTypeDef s_envSkyCardAttributesDef[] = {
+const PackTypeDef g_packMapEnvDataSkyCardAttributesDef[] = {
     EnvField(PACK_TYPE_FLOAT, "azimuth"),
     EnvField(PACK_TYPE_FLOAT, "density"),
     EnvField(PACK_TYPE_FLOAT, "hazeDensity"),
@@ -185,20 +187,20 @@ const PackTypeDef s_envSkyCardAttributesDef[] = {
     EnvEnd<PackMapEnvDataSkyCardAttributes>("PackMapEnvDataSkyCardAttributes"),
 };
 
-const PackTypeDef s_envSkyCardDef[] = {
-    EnvField(PACK_TYPE_STRUCT, "day", s_envSkyCardAttributesDef),
-    EnvField(PACK_TYPE_STRUCT, "night", s_envSkyCardAttributesDef),
+const PackTypeDef g_packMapEnvDataSkyCardDef[] = {
+    EnvField(PACK_TYPE_STRUCT, "day", g_packMapEnvDataSkyCardAttributesDef),
+    EnvField(PACK_TYPE_STRUCT, "night", g_packMapEnvDataSkyCardAttributesDef),
     EnvField(PACK_TYPE_DWORD | PACK_HINT_HEX, "flags"),
     EnvField(PACK_TYPE_WSTRING, "name"),
     EnvEnd<PackMapEnvDataSkyCard>("PackMapEnvDataSkyCard"),
 };
 
-const PackTypeDef s_envSkyCardsDef[] = {
-    EnvField(PACK_TYPE_ARRAY, "cards", s_envSkyCardDef),
+const PackTypeDef g_packMapEnvDataSkyCardsDef[] = {
+    EnvField(PACK_TYPE_ARRAY, "cards", g_packMapEnvDataSkyCardDef),
     EnvEnd<PackMapEnvDataSkyCards>("PackMapEnvDataSkyCards"),
 };
 
-const PackTypeDef s_envSpawnModelDef[] = {
+const PackTypeDef g_packMapEnvDataSpawnModelDataDef[] = {
     EnvField(PACK_TYPE_DWORD2, "spawnRange"),
     EnvField(PACK_TYPE_DWORD2, "lifeSpan"),
     EnvField(PACK_TYPE_FLOAT2, "scaleRange"),
@@ -215,18 +217,18 @@ const PackTypeDef s_envSpawnModelDef[] = {
     EnvEnd<PackMapEnvDataSpawnModelData>("PackMapEnvDataSpawnModelData"),
 };
 
-const PackTypeDef s_envSpawnListDef[] = {
-    EnvField(PACK_TYPE_ARRAY, "spawns", s_envSpawnModelDef),
+const PackTypeDef g_packMapEnvDataSpawnListDef[] = {
+    EnvField(PACK_TYPE_ARRAY, "spawns", g_packMapEnvDataSpawnModelDataDef),
     EnvEnd<PackMapEnvDataSpawnList>("PackMapEnvDataSpawnList"),
 };
 
-const PackTypeDef s_envSpawnGroupsDef[] = {
-    EnvField(PACK_TYPE_ARRAY, "spawnGroups", s_envSpawnListDef),
+const PackTypeDef g_packMapEnvDataSpawnGroupsDef[] = {
+    EnvField(PACK_TYPE_ARRAY, "spawnGroups", g_packMapEnvDataSpawnListDef),
     EnvField(PACK_TYPE_ARRAY, "targets", PackDefQword),
     EnvEnd<PackMapEnvDataSpawnGroups>("PackMapEnvDataSpawnGroups"),
 };
 
-const PackTypeDef s_envWaterDef[] = {
+const PackTypeDef g_packMapEnvDataWaterDef[] = {
     EnvField(PACK_TYPE_DWORD | PACK_HINT_HEX, "waterFlags"),
     EnvField(PACK_TYPE_FLOAT, "animAmplitude"),
     EnvField(PACK_TYPE_FLOAT, "animChoppiness"),
@@ -262,7 +264,7 @@ const PackTypeDef s_envWaterDef[] = {
     EnvEnd<PackMapEnvDataWater>("PackMapEnvDataWater"),
 };
 
-const PackTypeDef s_envWindDef[] = {
+const PackTypeDef g_packMapEnvDataWindDef[] = {
     EnvField(PACK_TYPE_BYTE, "azimuth"),
     EnvField(PACK_TYPE_BYTE, "elevation"),
     EnvField(PACK_TYPE_BYTE, "noise"),
@@ -273,12 +275,12 @@ const PackTypeDef s_envWindDef[] = {
     EnvEnd<PackMapEnvDataWind>("PackMapEnvDataWind"),
 };
 
-const PackTypeDef s_envAudioDef[] = {
+const PackTypeDef g_packMapEnvDataAudioDef[] = {
     EnvField(PACK_TYPE_QWORD | PACK_HINT_TOKEN, "token"),
     EnvEnd<PackMapEnvDataAudio>("PackMapEnvDataAudio"),
 };
 
-const PackTypeDef s_envShapeDef[] = {
+const PackTypeDef g_packMapEnvDataShapeDef[] = {
     EnvField(PACK_TYPE_FLOAT3, "center"),
     EnvField(PACK_TYPE_FLOAT, "height"),
     EnvField(PACK_TYPE_FLOAT, "fadeHorizInner"),
@@ -289,30 +291,32 @@ const PackTypeDef s_envShapeDef[] = {
     EnvEnd<PackMapEnvDataShape>("PackMapEnvDataShape"),
 };
 
-const PackTypeDef s_envSkyModeTexDef[] = {
+const PackTypeDef g_packMapEnvDataSkyModeTexDef[] = {
     EnvField(PACK_TYPE_FILENAME, "texPathNE"),
     EnvField(PACK_TYPE_FILENAME, "texPathSW"),
     EnvField(PACK_TYPE_FILENAME, "texPathT"),
     EnvEnd<PackMapEnvDataSkyModeTex>("PackMapEnvDataSkyModeTex"),
 };
 
+namespace {
+
 // The fields both the global and the local records begin with, in stored
 // order (PackMapEnvDataCommon).
 constexpr PackTypeDef s_envCommonFields[] = {
-    EnvField(PACK_TYPE_ARRAY, "lighting", s_envLightingDef),
-    EnvField(PACK_TYPE_ARRAY, "lightingCharGroups", s_envLightingCharGroupDef),
-    EnvField(PACK_TYPE_POINTER, "clouds", s_envCloudsDef),
-    EnvField(PACK_TYPE_POINTER_ARRAY, "coloredLightRings", s_envRingsDef),
-    EnvField(PACK_TYPE_POINTER_ARRAY, "effect", s_envEffectDef),
-    EnvField(PACK_TYPE_POINTER_ARRAY, "haze", s_envHazeDef),
-    EnvField(PACK_TYPE_POINTER_ARRAY, "particleFields", s_envPFieldDef),
-    EnvField(PACK_TYPE_ARRAY, "particleFieldCutouts", s_envPFieldCutoutDef),
-    EnvField(PACK_TYPE_POINTER, "sky", s_envSkyDef),
-    EnvField(PACK_TYPE_POINTER, "skyCards", s_envSkyCardsDef),
-    EnvField(PACK_TYPE_POINTER, "spawns", s_envSpawnGroupsDef),
-    EnvField(PACK_TYPE_POINTER_ARRAY, "water", s_envWaterDef),
-    EnvField(PACK_TYPE_POINTER_ARRAY, "wind", s_envWindDef),
-    EnvField(PACK_TYPE_POINTER_ARRAY, "audio", s_envAudioDef),
+    EnvField(PACK_TYPE_ARRAY, "lighting", g_packMapEnvDataLightingDef),
+    EnvField(PACK_TYPE_ARRAY, "lightingCharGroups", g_packMapEnvDataLightingCharGroupDef),
+    EnvField(PACK_TYPE_POINTER, "clouds", g_packMapEnvDataCloudsDef),
+    EnvField(PACK_TYPE_POINTER_ARRAY, "coloredLightRings", g_packMapEnvDataColoredLightRingsDef),
+    EnvField(PACK_TYPE_POINTER_ARRAY, "effect", g_packMapEnvDataEffectDef),
+    EnvField(PACK_TYPE_POINTER_ARRAY, "haze", g_packMapEnvDataHazeDef),
+    EnvField(PACK_TYPE_POINTER_ARRAY, "particleFields", g_packMapEnvDataPFieldDef),
+    EnvField(PACK_TYPE_ARRAY, "particleFieldCutouts", g_packMapEnvDataPFieldCutoutDef),
+    EnvField(PACK_TYPE_POINTER, "sky", g_packMapEnvDataSkyDef),
+    EnvField(PACK_TYPE_POINTER, "skyCards", g_packMapEnvDataSkyCardsDef),
+    EnvField(PACK_TYPE_POINTER, "spawns", g_packMapEnvDataSpawnGroupsDef),
+    EnvField(PACK_TYPE_POINTER_ARRAY, "water", g_packMapEnvDataWaterDef),
+    EnvField(PACK_TYPE_POINTER_ARRAY, "wind", g_packMapEnvDataWindDef),
+    EnvField(PACK_TYPE_POINTER_ARRAY, "audio", g_packMapEnvDataAudioDef),
     EnvField(PACK_TYPE_WSTRING, "name"),
     EnvField(PACK_TYPE_ARRAY, "nightMods", PackDefByte),
     EnvField(PACK_TYPE_QWORD, "bindTarget"),
@@ -334,12 +338,12 @@ constexpr std::array<PackTypeDef, kEnvCommonFieldCount + N> EnvRecordDef(const P
 constexpr PackTypeDef s_envLocalOwn[] = {
     EnvField(PACK_TYPE_BYTE, "type"),
     EnvField(PACK_TYPE_QWORD, "guid"),
-    EnvField(PACK_TYPE_ARRAY, "shapeArray", s_envShapeDef),
+    EnvField(PACK_TYPE_ARRAY, "shapeArray", g_packMapEnvDataShapeDef),
     EnvEnd<PackMapEnvDataLocal>("PackMapEnvDataLocal"),
 };
 
 constexpr PackTypeDef s_envGlobalOwn[] = {
-    EnvField(PACK_TYPE_ARRAY, "skyModeTex", s_envSkyModeTexDef),
+    EnvField(PACK_TYPE_ARRAY, "skyModeTex", g_packMapEnvDataSkyModeTexDef),
     EnvField(PACK_TYPE_FILENAME, "starFile"),
     EnvEnd<PackMapEnvDataGlobal>("PackMapEnvDataGlobal"),
 };

@@ -2,8 +2,8 @@
 // The stored records of a map's environments: chunk "env" at version 74,
 // one global record and the local (shape and script) records. Byte-packed,
 // 32-bit stored layout with self-relative references (docs/pack-files.md).
-// Older versions have no layout here yet: the map's chunk table drops them
-// and the environment module finds the chunk missing.
+// Versions 29 to 73 have layouts of their own, and the steps that bring
+// them here (Engine/Map/Format/MfOldEnvFormat.h, docs/map-chunks.md).
 
 #include "Services/Packfile/PackFile.h"
 #include "Services/Packfile/PackPtr.h"
@@ -408,6 +408,31 @@ static_assert(offsetof(PackMapEnvDataLocal, type) == 120 && offsetof(PackMapEnvD
               offsetof(PackMapEnvDataLocal, shapeArray) == 129);
 static_assert(offsetof(PackMapEnvDataGlobal, skyModeTex) == 120 && offsetof(PackMapEnvDataGlobal, starFile) == 128);
 
+// The records' own definitions, for the older layouts that share them.
+extern const NPackFile::PackTypeDef g_packMapEnvDataAudioDef[];
+extern const NPackFile::PackTypeDef g_packMapEnvDataCloudsDef[];
+extern const NPackFile::PackTypeDef g_packMapEnvDataEffectDef[];
+extern const NPackFile::PackTypeDef g_packMapEnvDataHazeDef[];
+extern const NPackFile::PackTypeDef g_packMapEnvDataLayerDef[];
+extern const NPackFile::PackTypeDef g_packMapEnvDataLayerAttributesDef[];
+extern const NPackFile::PackTypeDef g_packMapEnvDataLightDef[];
+extern const NPackFile::PackTypeDef g_packMapEnvDataLightingDef[];
+extern const NPackFile::PackTypeDef g_packMapEnvDataLightingCharDef[];
+extern const NPackFile::PackTypeDef g_packMapEnvDataLightingCharGroupDef[];
+extern const NPackFile::PackTypeDef g_packMapEnvDataPFieldDef[];
+extern const NPackFile::PackTypeDef g_packMapEnvDataPFieldCutoutDef[];
+extern const NPackFile::PackTypeDef g_packMapEnvDataColoredLightRingsDef[];
+extern const NPackFile::PackTypeDef g_packMapEnvDataShapeDef[];
+extern const NPackFile::PackTypeDef g_packMapEnvDataSkyDef[];
+extern const NPackFile::PackTypeDef g_packMapEnvDataSkyCardDef[];
+extern const NPackFile::PackTypeDef g_packMapEnvDataSkyCardAttributesDef[];
+extern const NPackFile::PackTypeDef g_packMapEnvDataSkyCardsDef[];
+extern const NPackFile::PackTypeDef g_packMapEnvDataSkyModeTexDef[];
+extern const NPackFile::PackTypeDef g_packMapEnvDataSpawnGroupsDef[];
+extern const NPackFile::PackTypeDef g_packMapEnvDataSpawnListDef[];
+extern const NPackFile::PackTypeDef g_packMapEnvDataSpawnModelDataDef[];
+extern const NPackFile::PackTypeDef g_packMapEnvDataWaterDef[];
+extern const NPackFile::PackTypeDef g_packMapEnvDataWindDef[];
 extern const NPackFile::PackTypeDef* const g_packMapEnvDataLocalDef;
 extern const NPackFile::PackTypeDef* const g_packMapEnvDataGlobalDef;
 extern const NPackFile::PackTypeDef g_packMapEnvironmentDef[];

@@ -2,6 +2,7 @@
 // chunk written, read and written again byte for byte.
 
 #include "Engine/Map/Environment/EnvFormat.h"
+#include "Engine/Map/Environment/EnvFormatTestUtil.h"
 
 #include "Apps/MapPack/MapPack.h"
 #include "Apps/MapPack/MapPackTestUtil.h"
@@ -14,30 +15,6 @@
 #include <vector>
 
 namespace {
-
-// Each definition reachable from def: its fields add up to the size its
-// terminator names (the record's sizeof).
-void EnvFormatTestSizes(const NPackFile::PackTypeDef* def, std::set<const void*>* seen) {
-    if (!seen->insert(def).second)
-        return;
-    const NPackFile::PackTypeDef* field = def;
-    for (; PACK_DEF_TYPE(field->type) != NPackFile::PACK_TYPE_TERMINATOR; ++field) {
-        switch (PACK_DEF_TYPE(field->type)) {
-        case NPackFile::PACK_TYPE_ARRAY:
-        case NPackFile::PACK_TYPE_POINTER_ARRAY:
-        case NPackFile::PACK_TYPE_POINTER:
-        case NPackFile::PACK_TYPE_STRUCT:
-            EnvFormatTestSizes(NPackFile::PackDefReference(field), seen);
-            break;
-        default:
-            break;
-        }
-    }
-    // Built-in element definitions name no size of their own.
-    if (field->arrayCount) {
-        EXPECT_EQ(NPackFile::PackDefSize(def), field->arrayCount) << field->name;
-    }
-}
 
 TEST(EnvFormat, EveryTypeTableAddsUpToItsRecord) {
     std::set<const void*> seen;
