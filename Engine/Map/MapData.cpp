@@ -3,6 +3,7 @@
 #include "Core/Common/Assert.h"
 #include "Engine/Map/Decal/DecalFormat.h"
 #include "Engine/Map/Environment/EnvFormat.h"
+#include "Engine/Map/Format/MfOldProp.h"
 #include "Engine/Map/Light/LightFormat.h"
 #include "Engine/Map/Obstacle/ObData.h"
 #include "Engine/Map/River/RiverFormat.h"
@@ -60,9 +61,9 @@ const PackFilter s_fullTable[] = {
     MapChunkRow("occ\0", 1),
     MapChunkRow("octm", 1),
     MapChunkRow("parm", 1),
-    MapChunkRow("phys", 11),
-    MapChunkRow("pnvm", 3),
-    MapChunkRow("prp2", 22),
+    {MAP_PHYSICS_FOURCC, MAP_PHYSICS_VERSION_COUNT, g_mapPhysicsVersions},
+    {MAP_PHYSICS_NAV_MESH_FOURCC, MAP_PHYSICS_NAV_MESH_VERSION_COUNT, g_mapPhysicsNavMeshVersions},
+    {MapPropNs::PROP_CHUNK_FOURCC, MAP_PROP_VERSION_COUNT, g_mapPropVersions},
     {MapChunkCode("rive"), MAP_RIVER_VERSION_COUNT, g_mapRiverVersions},
     MapChunkRow("tlfs", 1),
     {MapChunkCode("shad"), 2, s_shadowVersions},
