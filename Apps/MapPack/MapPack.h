@@ -165,6 +165,7 @@ struct SMapPackDesc {
     SMapPackLights lights;  // chunk "lght" when it has a light
     std::vector<SMapPackCubeSample> cubeSamples;  // chunk "cube" when any
     SMapPackProps props;                          // chunk "prp2" when any prop or tool entry
+    SMapPackPhysics physics;                      // chunks "phys" and "pnvm" (MapPackOldProp.cpp)
     std::vector<SMapPackObstacle> obstacles;      // chunk "obs" when any
     SMapPackZones zones;                          // chunk "zon2" when any definition or zone
     std::vector<SMapPackDecal> decals;            // chunk "dcal" when any
@@ -218,6 +219,9 @@ struct SMapPackDesc {
 //   occlusiontome <enable> [<byte>...]: chunk "octm" (MapPackOcclusion.cpp)
 //   shadow and shadowtile statements: the baked shadow map (MapPackShadow.h)
 //   portal... statements: a portal manifest (MapPackPortal.cpp)
+//   propversion, proptoolglom, physics, physblock, physobject and
+//   physnavmesh: older versions of "prp2", and "phys" and "pnvm"
+//   (MapPackOldProp.cpp)
 // rect, flags and guid make chunk "parm"; blocks and block lines chunk
 // "bloc"; shore lines chunk "shor"; surface lines chunk "surf" (a chunk or
 // prop named again gets one more override). False with the line and the fault in
