@@ -126,7 +126,8 @@ TEST(MfOldPropPhysTest, NinthVersionWritesEachObjectsRecordsAsASceneFile) {
 }
 
 // Versions 1, 4, 5 and 6 clear the record (2 empties the zone models), so
-// a chunk stored before version 7 arrives empty; later ones keep theirs.
+// a chunk stored before version 6 arrives empty; only version 7 brings
+// blocks.
 TEST(MfOldPropPhysTest, EveryVersionReachesTheNewestLayout) {
     for (uint32_t version = MAP_PHYSICS_FIRST_LAYOUT; version < MAP_PHYSICS_VERSION_COUNT; ++version) {
         CAssertCatcher asserts;
@@ -134,8 +135,9 @@ TEST(MfOldPropPhysTest, EveryVersionReachesTheNewestLayout) {
         const PackMapPhysicsV9* root = MfPhysics(&map);
         ASSERT_NE(root, nullptr) << version;
         EXPECT_EQ(asserts.Count(), 0u);
+        // A chunk stored at 6 runs no clearing step; its bounds carry by name.
         const bool kept = version >= 7;
-        EXPECT_EQ(float(root->boundsMin.x), kept ? 1.0f : 0.0f) << version;
+        EXPECT_EQ(float(root->boundsMin.x), version >= 6 ? 1.0f : 0.0f) << version;
         ASSERT_EQ(root->blockArray.Count(), kept ? 2u : 0u) << version;
         if (kept) {
             EXPECT_TRUE(MfReadScene(root->blockArray.Data()[0].objectArray.Data()[0].sceneFilePtr).game) << version;
