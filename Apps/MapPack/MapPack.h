@@ -169,6 +169,7 @@ struct SMapPackDesc {
     SMapPackOldLights oldLights;  // "lght"'s version and older fields (MapPackOldLight.h)
     std::vector<SMapPackCubeSample> cubeSamples;  // chunk "cube" when any
     SMapPackProps props;                          // chunk "prp2" when any prop or tool entry
+    SMapPackPhysics physics;                      // chunks "phys" and "pnvm" (MapPackOldProp.cpp)
     std::vector<SMapPackObstacle> obstacles;      // chunk "obs" when any
     SMapPackZones zones;                          // chunk "zon2" when any definition or zone
     std::vector<SMapPackDecal> decals;            // chunk "dcal" when any
@@ -226,6 +227,9 @@ struct SMapPackDesc {
 //   shadow and shadowtile statements: the baked shadow map (MapPackShadow.h)
 //   portal... statements: a portal manifest (MapPackPortal.cpp)
 //   oldterrain <chunk> <version>: a chunk at an older version (MapPackOldTerrain.h)
+//   propversion, proptoolglom, physics, physblock, physobject and
+//   physnavmesh: older versions of "prp2", and "phys" and "pnvm"
+//   (MapPackOldProp.cpp)
 // rect, flags and guid make chunk "parm"; blocks and block lines chunk
 // "bloc"; shore lines chunk "shor"; surface lines chunk "surf" (a chunk or
 // prop named again gets one more override). False with the line and the fault in

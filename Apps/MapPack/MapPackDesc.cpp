@@ -259,6 +259,7 @@ bool MapPackParse(const std::string& text, SMapPackDesc* desc, std::string* erro
                           : MapPackCubeKnows(keyword)    ? MapPackCubeParse(words, desc, &reason)
                           : MapPackOcclusionKnows(keyword) ? MapPackOcclusionParse(words, desc, &reason)
                           : MapPackPropKnows(keyword)    ? MapPackPropParse(keyword, words, desc, &reason)
+                          : MapPackOldPropKnows(keyword) ? MapPackOldPropParse(keyword, words, desc, &reason)
                           : MapPackObstacleKnows(keyword) ? MapPackObstacleParse(keyword, words, desc, &reason)
                           : MapPackZoneKnows(keyword)    ? MapPackZoneParse(keyword, words, desc, &reason)
                           : MapPackDecalKnows(keyword)   ? MapPackDecalParse(keyword, words, desc, &reason)

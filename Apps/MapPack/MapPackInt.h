@@ -172,6 +172,14 @@ bool MapPackPropParse(const std::string& keyword, CMpkWords& words, SMapPackDesc
 bool MapPackHasProps(const SMapPackDesc& desc);
 void* MapPackBuildProps(const SMapPackDesc& desc, NPackFile::CRecordHeap* heap);
 
+// The statements of older prop chunks and of the physics chunks
+// (MapPackOldProp.cpp); the writer that puts "prp2" at an older version in
+// place of the current one and adds "phys" and "pnvm" (false when one
+// cannot be written).
+bool MapPackOldPropKnows(const std::string& keyword);
+bool MapPackOldPropParse(const std::string& keyword, CMpkWords& words, SMapPackDesc* desc, std::string* reason);
+bool MapPackOldPropWrite(const SMapPackDesc& desc, IPackFile* file);
+
 // The decal statements (MapPackDecal.cpp) and chunk "dcal".
 bool MapPackDecalKnows(const std::string& keyword);
 bool MapPackDecalParse(const std::string& keyword, CMpkWords& words, SMapPackDesc* desc, std::string* reason);

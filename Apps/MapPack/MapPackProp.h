@@ -59,11 +59,39 @@ struct SMapPackPropTool {
     uint32_t layerMask = 0;
     uint8_t glomType = 0;
     std::vector<uint64_t> children;
+    // The glom placement of versions below 12 (MapPackOldProp.cpp).
+    Vec3 glomOrigin = {};
+    Vec3 glomClipScale = {};
+    uint64_t glomTargetId = 0;
 };
 
 struct SMapPackProps {
     std::vector<SMapPackProp> props;
     std::vector<SMapPackPropTool> tools;
+    // The chunk's version (MapPackOldProp.cpp): below 6 a prop's lod values
+    // are the stored 16-bit numbers.
+    uint32_t version = 21;
+};
+
+// Chunk "phys" (written when version is not 0) and "pnvm" (when
+// navMeshVersion is not UINT32_MAX): MapPackOldProp.cpp.
+struct SMapPackPhysicsObject {
+    std::string mesh;
+    bool game = false;
+    uint32_t gameFlags = 0;
+    uint64_t gameSurface = 0;
+    bool physics = false;
+    float mass = 0.0f;
+    float friction = 0.0f;
+};
+
+struct SMapPackPhysics {
+    uint32_t version = 0;
+    Vec3 boundsMin = {};
+    Vec3 boundsMax = {};
+    std::vector<std::vector<SMapPackPhysicsObject>> blocks;
+    uint32_t navMeshVersion = UINT32_MAX;
+    std::vector<uint8_t> navMesh;
 };
 
 // An obstacle: a bottom and a top polygon (same corner count for a sound

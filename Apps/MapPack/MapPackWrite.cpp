@@ -210,6 +210,11 @@ bool MpkMapFile(const SMapPackDesc& desc, std::vector<uint8_t>* bytes, std::stri
         *error = "the lights at their older version did not fit in the writer's heap";
         return false;
     }
+    if (!MapPackOldPropWrite(desc, file)) {
+        file->Release();
+        *error = "an older prop chunk or a physics chunk cannot be written";
+        return false;
+    }
     if (!MapPackShadowWrite(desc, file)) {
         file->Release();
         *error = "the shadow map did not fit in the writer's heap";

@@ -4,18 +4,18 @@
 #include "Engine/Map/Decal/DecalFormat.h"
 #include "Engine/Map/Environment/EnvFormat.h"
 #include "Engine/Map/Format/MfOldCollide.h"
+#include "Engine/Map/Format/MfOldEnvFormat.h"
+#include "Engine/Map/Format/MfOldLight.h"
 #include "Engine/Map/Format/MfOldMisc.h"
+#include "Engine/Map/Format/MfOldProp.h"
 #include "Engine/Map/Format/MfOldTerrain.h"
 #include "Engine/Map/Format/MfOldTerrainShore.h"
 #include "Engine/Map/Format/MfOldTerrainZones.h"
-#include "Engine/Map/Format/MfOldLight.h"
-#include "Engine/Map/Format/MfOldEnvFormat.h"
 #include "Engine/Map/Light/LightFormat.h"
 #include "Engine/Map/Obstacle/ObData.h"
 #include "Engine/Map/River/RiverFormat.h"
 #include "Engine/Map/Terrain/TerrainFormat.h"
 
-#include <array>
 #include <iterator>
 
 namespace {
@@ -24,24 +24,16 @@ constexpr uint32_t MapChunkCode(const char (&code)[5]) {
     return PackFourcc(code[0], code[1], code[2], code[3]);
 }
 
-// No version of any chunk has a layout of its own here yet: chunks at their
-// newest version are read by their modules with the modules' layouts, and
-// chunks of older versions are dropped by the pack file (an Error line),
-// which their modules see as a missing chunk.
+// Chunks whose versions have no layouts here: their modules read the newest
+// version with their own layouts, and the pack file drops older versions (an
+// Error line), which their modules see as a missing chunk. The other rows'
+// version tables, with the older layouts and the conversion steps, are the
+// map format module's (Engine/Map/Format, docs/map-chunks.md).
 constexpr unsigned MAP_CHUNK_VERSIONS_MAX = 75;
 const PackFilterVersion s_plainVersions[MAP_CHUNK_VERSIONS_MAX] = {};
 
 constexpr PackFilter MapChunkRow(const char (&code)[5], uint32_t versionCount) {
     return {MapChunkCode(code), versionCount, s_plainVersions};
-}
-
-// Versions of a chunk whose newest version the pack file checks against its
-// layout; older ones cannot be read yet (their modules find them missing).
-template <size_t N>
-constexpr std::array<PackFilterVersion, N> MapNewestLayout(const NPackFile::PackTypeDef* def) {
-    std::array<PackFilterVersion, N> versions = {};
-    versions[N - 1] = {def, nullptr, 0};
-    return versions;
 }
 
 const PackFilter s_fullTable[] = {
@@ -60,9 +52,9 @@ const PackFilter s_fullTable[] = {
     MapChunkRow("occ\0", 1),
     MapChunkRow("octm", 1),
     MapChunkRow("parm", 1),
-    MapChunkRow("phys", 11),
-    MapChunkRow("pnvm", 3),
-    MapChunkRow("prp2", 22),
+    {MAP_PHYSICS_FOURCC, MAP_PHYSICS_VERSION_COUNT, g_mapPhysicsVersions},
+    {MAP_PHYSICS_NAV_MESH_FOURCC, MAP_PHYSICS_NAV_MESH_VERSION_COUNT, g_mapPhysicsNavMeshVersions},
+    {MapPropNs::PROP_CHUNK_FOURCC, MAP_PROP_VERSION_COUNT, g_mapPropVersions},
     {MapChunkCode("rive"), MAP_RIVER_VERSION_COUNT, g_mapRiverVersions},
     MapChunkRow("tlfs", 1),
     {MAP_SHADOW_FOURCC, MF_SHADOW_VERSION_COUNT, g_mfShadowVersions},
