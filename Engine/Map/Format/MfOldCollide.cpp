@@ -1,6 +1,6 @@
 #include "Engine/Map/Format/MfOldCollide.h"
 
-#include "Engine/Map/Format/MfOldMiscCopy.h"
+#include "Engine/Map/Format/MfHeapCopy.h"
 
 #include <vector>
 
@@ -113,17 +113,6 @@ const PackTypeDef g_packMapCollideV13Def[] = {
 };
 #undef MF_COLLIDE_BOUNDS_FIELDS
 
-namespace {
-
-// count zeroed records of the heap (null for none, or when the heap is full).
-template <class T>
-T* MfCollideNew(CRecordHeap* heap, uint64_t count) {
-    if (!count || count * sizeof(T) > UINT32_MAX)
-        return nullptr;
-    return static_cast<T*>(heap->Alloc(unsigned(count * sizeof(T))));
-}
-
-}  // namespace
 
 // A heap copy of one old search code.
 struct MfCollideCode {
@@ -191,7 +180,7 @@ void MfCollideToV13(void*, const void* oldData, void* newData, CRecordHeap* heap
     const auto* old = static_cast<const PackMapCollideV12*>(oldData);
     auto* next = static_cast<PackMapCollideV13*>(newData);
     const uint32_t meshCount = old->meshes.Count();
-    auto* collisions = MfCollideNew<PackMapCollideCollisionV14>(heap, meshCount);
+    auto* collisions = MfHeapNew<PackMapCollideCollisionV14>(heap, meshCount);
     for (uint32_t i = 0; i < meshCount; ++i) {
         if (!collisions || !MfCollideCollisionFromMesh(heap, old->meshes.Data()[i], &collisions[i]))
             return PackFilterRefuse("the record heap is full");
@@ -204,13 +193,13 @@ void MfCollideToV13(void*, const void* oldData, void* newData, CRecordHeap* heap
     uint64_t animCount = 0;
     for (uint32_t g = 0; g < geometryCount; ++g)
         animCount += oldGeometries[g].meshRefs.Count();
-    auto* animations = MfCollideNew<PackMapCollideAnimationV14>(heap, animCount);
+    auto* animations = MfHeapNew<PackMapCollideAnimationV14>(heap, animCount);
     if (animCount && !animations)
         return PackFilterRefuse("the record heap is full");
     uint32_t animCounter = 0;
     for (uint32_t g = 0; g < geometryCount; ++g) {
         const uint32_t refCount = oldGeometries[g].meshRefs.Count();
-        auto* numbers = MfCollideNew<uint32_t>(heap, refCount);
+        auto* numbers = MfHeapNew<uint32_t>(heap, refCount);
         if (refCount && !numbers)
             return PackFilterRefuse("the record heap is full");
         for (uint32_t r = 0; r < refCount; ++r, ++animCounter) {

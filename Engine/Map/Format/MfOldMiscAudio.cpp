@@ -3,7 +3,7 @@
 // guids; version 8 is MapAudioFormat's.
 
 #include "Engine/Map/Format/MfOldMisc.h"
-#include "Engine/Map/Format/MfOldMiscCopy.h"
+#include "Engine/Map/Format/MfHeapCopy.h"
 
 using namespace NPackFile;
 

@@ -5,6 +5,8 @@
 // step refuse the chunk, which the props module then finds missing.
 
 #include "Engine/Map/Format/MfOldProp.h"
+
+#include "Engine/Map/Format/MfHeapCopy.h"
 #include "Engine/Map/Format/MfOldPropInt.h"
 
 #include "Core/Platform/Common/Log.h"
@@ -42,12 +44,6 @@ void MfPropEachHead(TRoot* root, FVisit visit) {
     MfEachBase(root->propAnimArray, visit);
 }
 
-// Any other record of T is allocated too (at least one, so that an empty
-// array has an address); null when the heap is full.
-template <class T>
-T* MfNew(CRecordHeap* heap, size_t count) {
-    return static_cast<T*>(heap->Alloc(unsigned(std::max<size_t>(count, 1) * sizeof(T))));
-}
 
 // A head moved to another place: its pointer fields designate the same
 // targets from there.
@@ -201,8 +197,8 @@ bool MfPropRemoveBoxes(const PropV12& root, const std::vector<bool>& moved, IBro
 }
 
 bool MfPropMetaRecords(const CMfGlomTable& metas, const PackMapPropObjV11* props, CRecordHeap* heap, PropV12* root) {
-    auto* records = MfNew<PropMetaV12>(heap, metas.UsedCount());
-    if (!records)
+    auto* records = MfHeapNew<PropMetaV12>(heap, metas.UsedCount());
+    if (metas.UsedCount() && !records)
         return false;
     uint32_t count = 0;
     for (const CMfGlomTable::Entry& entry : metas.Entries()) {
@@ -222,8 +218,8 @@ bool MfPropMetaRecords(const CMfGlomTable& metas, const PackMapPropObjV11* props
 
 bool MfPropVolumeRecords(const CMfGlomTable& volumes, const PackMapPropObjV11* props, CRecordHeap* heap,
                          PropV12* root) {
-    auto* records = MfNew<PackMapPropObjVolumeV12>(heap, volumes.UsedCount());
-    if (!records)
+    auto* records = MfHeapNew<PackMapPropObjVolumeV12>(heap, volumes.UsedCount());
+    if (volumes.UsedCount() && !records)
         return false;
     uint32_t count = 0;
     for (const CMfGlomTable::Entry& entry : volumes.Entries()) {

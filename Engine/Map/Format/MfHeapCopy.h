@@ -1,15 +1,23 @@
 #pragma once
-// What the conversion steps of this folder's collision, audio, area, decal,
-// cube map and navigation mesh chunks share: copies of the old image's
-// arrays and strings into the step's record heap. The old image does not
-// lie in that heap, so a new record can designate old data only through
-// such a copy (docs/pack-files.md).
+// What the conversion steps of this folder share: new records in the step's
+// record heap, and copies of the old image's arrays and strings there. The
+// old image does not lie in that heap, so a new record can designate old
+// data only through such a copy (docs/pack-files.md).
 
 #include "Services/Packfile/PackPtr.h"
 #include "Services/Packfile/PackRecordHeap.h"
 
 #include <cstdint>
 #include <cstring>
+
+// count zeroed records of the heap; null for none, for more than a 32-bit
+// size holds, or when the heap is full.
+template <class T>
+T* MfHeapNew(NPackFile::CRecordHeap* heap, uint64_t count) {
+    if (!count || count * sizeof(T) > UINT32_MAX)
+        return nullptr;
+    return static_cast<T*>(heap->Alloc(unsigned(count * sizeof(T))));
+}
 
 // A copy of from's elements set into *to (an empty array for an empty
 // one); false when the heap is full.

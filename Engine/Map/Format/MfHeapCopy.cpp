@@ -1,4 +1,4 @@
-#include "Engine/Map/Format/MfOldMiscCopy.h"
+#include "Engine/Map/Format/MfHeapCopy.h"
 
 bool MfHeapCopyText(NPackFile::CRecordHeap* heap, const NPackFile::TPackPtr<char16_t>& from,
                     NPackFile::TPackPtr<char16_t>* to) {
