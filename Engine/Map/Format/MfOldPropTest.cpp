@@ -66,7 +66,7 @@ const PackMapPropObj* MfFindAnim(const NPackFile::TPackArray<MapPropNs::PackMapP
 std::vector<uint64_t> MfGuids(const NPackFile::TPackArray<PackMapPropObj>& array) {
     std::vector<uint64_t> guids;
     for (uint32_t i = 0; i < array.Count(); ++i)
-        guids.push_back(array.Data()[i].guid);
+        guids.push_back(uint64_t(array.Data()[i].guid));  // a copy: the field is packed
     return guids;
 }
 
