@@ -143,7 +143,7 @@ bool BenchTlsPumpStream(FSend send, FReceived received) {
 // ---- Ours ----
 
 void BenchTlsPassword(ITlsSocket* tls) {
-    TlsSrpClientSetupPassword(tls, GNUTLS_TEST_USER, GNUTLS_TEST_PASSWORD, RandomFill);
+    TlsSrpClientSetupPassword(tls, GNUTLS_TEST_USER, GNUTLS_TEST_PASSWORD, CryptRandomFill);
 }
 
 bool BenchTlsOursSignIn(uint16_t port, const CTlsSrpSocketTestClient::FSetup& setup) {

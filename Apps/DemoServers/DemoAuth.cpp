@@ -205,7 +205,7 @@ bool CDemoAuthConnection::HandleLogin(const uint8_t* record) {
                       std::to_string(summary.size()) + " bytes"))
             return false;
     }
-    RandomFill(sizeof(m_accountKey), m_accountKey);
+    CryptRandomFill(sizeof(m_accountKey), m_accountKey);
     // The first server data is the content key; the log says whether one
     // was handed out, never its bytes.
     const std::vector<uint8_t> contentKey = m_context.world->GetContentKey();

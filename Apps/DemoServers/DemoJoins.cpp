@@ -8,7 +8,7 @@
 uint32_t CDemoJoins::Issue(DemoJoin join) {
     join.joinKey = 0;
     while (!join.joinKey)
-        RandomFill(sizeof(join.joinKey), &join.joinKey);
+        CryptRandomFill(sizeof(join.joinKey), &join.joinKey);
     m_joins.Add(join);
     return join.joinKey;
 }

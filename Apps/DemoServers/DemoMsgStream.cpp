@@ -82,7 +82,7 @@ bool CDemoMsgStream::Key() {
     DemoMsgSharedSecret(MsgKeyExchangeDefaultParams(&paramBytes), DemoMsgBuiltInPrivate(), m_raw.data(),
                         m_keyValueBytes, secret);
     uint8_t key[DEMO_MSG_SECRET_BYTES];
-    RandomFill(sizeof(key), key);
+    CryptRandomFill(sizeof(key), key);
     const std::vector<uint8_t> reply = DemoMsgKeyReply(key, secret, &m_ciphers);
     memset(secret, 0, sizeof(secret));
     memset(key, 0, sizeof(key));

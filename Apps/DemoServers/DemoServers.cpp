@@ -40,7 +40,7 @@ namespace {
 // where the tests' own game hosts listen, and of broadcast addresses).
 uint32_t DemoServersRandomGameHost() {
     uint32_t random = 0;
-    RandomFill(sizeof(random), &random);
+    CryptRandomFill(sizeof(random), &random);
     const uint32_t second = 1 + random % 254;
     const uint32_t low = 1 + (random >> 8) % 0xFFFE;
     return (DEMO_LISTENER_LOOPBACK & 0xFF000000u) | second << 16 | low;

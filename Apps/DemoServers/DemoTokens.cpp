@@ -6,7 +6,7 @@
 Guid CDemoTokens::Issue(const std::string& account, const Guid& userId) {
     Entry entry{Guid{}, userId, account};
     while (DemoGuidIsZero(entry.token))
-        RandomFill(sizeof(entry.token), &entry.token);
+        CryptRandomFill(sizeof(entry.token), &entry.token);
     m_entries.Add(entry);
     return entry.token;
 }

@@ -473,7 +473,7 @@ bool DemoWorldSave(const std::string& path, const DemoWorld& world, std::string*
 
 std::vector<uint8_t> DemoWorldVerifier(const std::string& user, const std::string& password,
                                        const std::vector<uint8_t>& salt) {
-    const std::unique_ptr<ISrp2Client> srp(CSrp2ClientCreate(RandomFill));
+    const std::unique_ptr<ISrp2Client> srp(CSrp2ClientCreate(CryptRandomFill));
     srp->SetCredentials(user.c_str(), password.data(), int(password.size()));
     TFArray<uint8_t> verifier;
     srp->CreateVerifierWithSalt(verifier, salt.data(), unsigned(salt.size()));
@@ -505,7 +505,7 @@ bool DemoWorldSetPassword(DemoWorld* world, const std::string& name, const std::
         DemoAccount account;
         account.name = name;
         while (DemoGuidIsZero(account.userId))
-            RandomFill(sizeof(account.userId), &account.userId);
+            CryptRandomFill(sizeof(account.userId), &account.userId);
         world->accounts.push_back(account);
         found = world->accounts.end() - 1;
     }
@@ -518,7 +518,7 @@ bool DemoWorldSetPassword(DemoWorld* world, const std::string& name, const std::
     // would sign in to only one of them.
     found->salt.assign(DEMO_WORLD_SALT_BYTES, 0);
     while (!found->salt[0])
-        RandomFill(DEMO_WORLD_SALT_BYTES, found->salt.data());
+        CryptRandomFill(DEMO_WORLD_SALT_BYTES, found->salt.data());
     found->verifier = DemoWorldVerifier(name, password, found->salt);
     return true;
 }

@@ -193,7 +193,7 @@ uint32_t GcConnOnConnected(Io::CIoSocketThunkNotify* thunk, GcServerConn* conn, 
     record.address = conn->m_address;
     record.protocol = conn->m_protocol;
     record.connId = conn->GetKey();
-    RandomFill(sizeof(record.seed), record.seed);
+    CryptRandomFill(sizeof(record.seed), record.seed);
     return EvtPost(s_conn.context, 0, GC_NET_EVENT_CONNECTED, &record, sizeof(record));
 }
 
@@ -279,7 +279,7 @@ void GcConnInitialize(uint32_t defaultPort) {
     s_conn.defaultPort = uint16_t(defaultPort);
     s_conn.queue = MsgConnQueueCreate();
     uint32_t seed = 0;
-    RandomFill(sizeof(seed), &seed);
+    CryptRandomFill(sizeof(seed), &seed);
     s_conn.random.Seed(seed);
     s_conn.serverIndex = GC_AUTH_INDEX_KEEP;
     s_conn.authError = GcError(GC_NET_SUCCESS, GC_MODULE_CONN, __LINE__);

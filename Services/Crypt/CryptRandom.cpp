@@ -2,13 +2,14 @@
 
 #include "Services/Crypt/CryptInt.h"
 
-#include "Core/Common/Assert.h"
 #include "Core/Common/Immortal.h"
+#include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Perf.h"
 #include "Core/Platform/Common/Sync.h"
 #include "Core/Platform/Common/Time.h"
 
 #include <cerrno>
+#include <cstring>
 #include <sys/random.h>
 
 namespace {
@@ -29,18 +30,25 @@ RandomPool& RandomGetPool() {
     return s_pool.Get();
 }
 
-// XORs bytes of the kernel's generator into buffer.
+ssize_t RandomKernelGet(void* buffer, size_t bytes) {
+    return getrandom(buffer, bytes, 0);
+}
+
+FCryptKernelRandom s_kernelRandom = RandomKernelGet;
+
+// XORs bytes of the kernel's generator into buffer. Without them a key would
+// rest on the pool and the clocks alone, so a failing generator ends the
+// process rather than hand out a half-mixed buffer.
 void RandomXorFresh(unsigned bytes, uint8_t* buffer) {
     uint8_t fresh[RANDOM_FRESH_CHUNK];
     while (bytes) {
         const unsigned want = bytes < sizeof(fresh) ? bytes : unsigned(sizeof(fresh));
-        const ssize_t got = getrandom(fresh, want, 0);
+        const ssize_t got = s_kernelRandom(fresh, want);
         if (got < 0 && errno == EINTR)
             continue;
-        if (got <= 0) {
-            ASSERT_ALWAYS("getrandom failed");
-            return;
-        }
+        if (got <= 0)
+            LogFatal(__FILE__, __LINE__, "Crypt: the kernel's random generator failed (%s)",
+                     got < 0 ? strerror(errno) : "no bytes");
         for (ssize_t i = 0; i < got; ++i)
             buffer[i] ^= fresh[i];
         buffer += got;
@@ -67,7 +75,11 @@ void RandomStirClocks(uint8_t* pool) {
 
 }  // namespace
 
-void RandomFill(unsigned bytes, void* buffer) {
+void CryptRandomSetKernelSource(FCryptKernelRandom source) {
+    s_kernelRandom = source ? source : RandomKernelGet;
+}
+
+void CryptRandomFill(unsigned bytes, void* buffer) {
     if (!bytes)
         return;
     auto* out = static_cast<uint8_t*>(buffer);
@@ -87,6 +99,6 @@ void RandomFill(unsigned bytes, void* buffer) {
         pool.bytes[i] ^= digest[i];
 }
 
-void RandomFill4(void* buffer) {
-    RandomFill(4, buffer);
+void CryptRandomFill4(void* buffer) {
+    CryptRandomFill(4, buffer);
 }

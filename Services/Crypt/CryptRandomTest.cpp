@@ -16,11 +16,11 @@ TEST(CryptRandom, FillsBuffersOfAnySize) {
         // Eight draws, so that even single bytes all alike are vanishingly rare.
         std::set<std::vector<uint8_t>> draws;
         std::vector<uint8_t> first(bytes, 0);
-        RandomFill(bytes, first.data());
+        CryptRandomFill(bytes, first.data());
         draws.insert(first);
         for (unsigned draw = 1; draw < 8; ++draw) {
             std::vector<uint8_t> next(bytes, 0);
-            RandomFill(bytes, next.data());
+            CryptRandomFill(bytes, next.data());
             draws.insert(next);
         }
         EXPECT_GT(draws.size(), 1u) << bytes;
@@ -35,12 +35,12 @@ TEST(CryptRandom, FillsBuffersOfAnySize) {
         }
     }
     uint8_t untouched = 0x5A;
-    RandomFill(0, &untouched);
+    CryptRandomFill(0, &untouched);
     EXPECT_EQ(untouched, 0x5A);
 
     uint32_t a = 0, b = 0;
-    RandomFill4(&a);
-    RandomFill4(&b);
+    CryptRandomFill4(&a);
+    CryptRandomFill4(&b);
     EXPECT_NE(a, b);
 }
 
@@ -55,7 +55,7 @@ TEST(CryptRandom, ThreadsReceiveDistinctBytes) {
         threads.emplace_back([&results, t] {
             for (Block& block : results[t]) {
                 block.fill(0);
-                RandomFill(unsigned(block.size()), block.data());
+                CryptRandomFill(unsigned(block.size()), block.data());
             }
         });
     }
@@ -65,6 +65,52 @@ TEST(CryptRandom, ThreadsReceiveDistinctBytes) {
     for (const auto& blocks : results)
         distinct.insert(blocks.begin(), blocks.end());
     EXPECT_EQ(distinct.size(), size_t(kThreads) * kFills);
+}
+
+}  // namespace
+
+namespace {
+
+ssize_t CryptTestKernelFails(void*, size_t) {
+    errno = EIO;
+    return -1;
+}
+
+unsigned s_interruptions = 0;
+
+// Interrupted once, then short reads of at most 3 bytes of 0xFF.
+ssize_t CryptTestKernelInterrupted(void* buffer, size_t bytes) {
+    if (s_interruptions++ == 0) {
+        errno = EINTR;
+        return -1;
+    }
+    const size_t got = bytes < 3 ? bytes : 3;
+    memset(buffer, 0xFF, got);
+    return ssize_t(got);
+}
+
+// A kernel generator that fails would leave a key resting on the pool and
+// the clocks alone: the process ends instead.
+TEST(CryptRandomDeathTest, FailingKernelGeneratorEndsTheProcess) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            CryptRandomSetKernelSource(CryptTestKernelFails);
+            uint8_t key[16] = {};
+            CryptRandomFill(sizeof(key), key);
+        },
+        "random generator failed");
+}
+
+// Interruptions are retried and short answers continue where they ended.
+TEST(CryptRandom, InterruptedAndShortKernelAnswersFillEveryByte) {
+    s_interruptions = 0;
+    CryptRandomSetKernelSource(CryptTestKernelInterrupted);
+    std::vector<uint8_t> buffer(10, 0);
+    CryptRandomFill(unsigned(buffer.size()), buffer.data());
+    CryptRandomSetKernelSource(nullptr);
+    // 1 interruption + ceil(10 / 3) reads.
+    EXPECT_EQ(s_interruptions, 5u);
 }
 
 }  // namespace

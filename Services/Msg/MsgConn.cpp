@@ -95,7 +95,7 @@ bool MsgConnFlushLimitReached(MsgConn* conn, uint32_t now) {
 
 void MsgConnSetSecret(MsgConn* conn, unsigned seedBytes, const void* seed) {
     if (!seedBytes) {
-        RandomFill(sizeof(conn->secret), conn->secret);
+        CryptRandomFill(sizeof(conn->secret), conn->secret);
         return;
     }
     const unsigned bytes = seedBytes < sizeof(conn->secret) ? seedBytes : sizeof(conn->secret);

@@ -295,7 +295,7 @@ void CPortalCliAuth::OnStartTlsReply(const StsError& error, IInetMsg*) {
         return Fail(error);
     // The session's reference, released when the client closes.
     AddRef();
-    m_tls = TlsClientSocketCreate(this, RandomFill);
+    m_tls = TlsClientSocketCreate(this, CryptRandomFill);
     if (!PortalCliSetFilter(m_tls->GetFilter())) {
         // No connection to put it on: closing it ends the attempt.
         m_tls->GetFilter()->Release();
@@ -314,9 +314,9 @@ bool CPortalCliAuth::ChooseAuthentication() {
         return SetUpDirectory();
     } else if (m_key.Count()) {
         TlsSrpClientSetupStored(m_tls, ETlsSrpVersion(m_keyVersion), m_userName, m_key.Ptr(), m_key.Count(),
-                                RandomFill);
+                                CryptRandomFill);
     } else {
-        TlsSrpClientSetupPassword(m_tls, m_userName, m_password, RandomFill);
+        TlsSrpClientSetupPassword(m_tls, m_userName, m_password, CryptRandomFill);
     }
     return true;
 }
@@ -372,7 +372,7 @@ void CPortalCliAuth::OnHandshakeComplete(unsigned cipherSuite) {
     const ETlsSrpVersion version = TlsSrpSuiteVersion(cipherSuite);
     TFArray<uint8_t> credential;
     if (version != TLS_SRP_VERSION_NONE && m_password[0])
-        TlsSrpClientMakeCredential(credential, version, m_userName, m_password, RandomFill);
+        TlsSrpClientMakeCredential(credential, version, m_userName, m_password, CryptRandomFill);
     else if (version == m_keyVersion && m_key.Count())
         credential.Set(m_key.Ptr(), m_key.Count());
     TellLoginNotify([&](IPortalCliLoginNotify* notify) {

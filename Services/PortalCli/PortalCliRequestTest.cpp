@@ -227,7 +227,7 @@ TEST_F(PortalCliRequestTest, ChangePasswordSendsSaltVerifierAndOldHash) {
     std::vector<uint8_t> expectedHash(SHA256_DIGEST_LENGTH);
     SHA256(reinterpret_cast<const uint8_t*>(hashed.data()), hashed.size(), expectedHash.data());
     EXPECT_EQ(oldHash, expectedHash);
-    const std::unique_ptr<ISrpClient> srp(CSrpClientCreate(RandomFill));
+    const std::unique_ptr<ISrpClient> srp(CSrpClientCreate(CryptRandomFill));
     srp->SetCredentials("", "fifteen-chars-!", -1);
     TFArray<uint8_t> expectedVerifier;
     srp->CreateVerifierWithSalt(expectedVerifier, salt.data(), unsigned(salt.size()));

@@ -242,10 +242,10 @@ public:
             return Refuse(__LINE__, "a password longer than the protocol allows");
         TFArray<uint8_t> salt;
         TFArray<uint8_t> verifier;
-        const std::unique_ptr<ISrpClient> fresh(CSrpClientCreate(RandomFill));
+        const std::unique_ptr<ISrpClient> fresh(CSrpClientCreate(CryptRandomFill));
         fresh->SetCredentials("", m_newPassword.Str(), -1);
         fresh->CreateVerifier(salt, verifier);
-        const std::unique_ptr<ISrpClient> current(CSrpClientCreate(RandomFill));
+        const std::unique_ptr<ISrpClient> current(CSrpClientCreate(CryptRandomFill));
         current->SetCredentials("", m_oldPassword.Str(), -1);
         unsigned hashBytes = 0;
         const uint8_t* hash = current->GetPasswordHash(&hashBytes);

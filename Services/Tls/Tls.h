@@ -69,7 +69,7 @@ enum : unsigned {
 };
 
 // Mixes bytes cryptographically strong random bytes into buffer
-// (RandomFill of Services/Crypt/CryptRandom.h is one).
+// (CryptRandomFill of Services/Crypt/CryptRandom.h is one).
 using FTlsRandomFill = void (*)(unsigned bytes, void* buffer);
 
 // ---------------------------------------------------------------------------

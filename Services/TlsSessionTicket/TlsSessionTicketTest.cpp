@@ -33,7 +33,7 @@ struct TlsStTestPeer {
 // A password sign-in that asks for a ticket.
 void TlsStTestSignIn(CTlsSrpTestLink& link, CTlsSrpTestTicketOwner& owner, TlsStTestPeer& peer) {
     TlsStClientSetup(link.Tls(), &owner, nullptr, 0, nullptr, 0);
-    TlsSrpClientSetupPassword(link.Tls(), kTlsStTestUser, kTlsStTestPassword, RandomFill);
+    TlsSrpClientSetupPassword(link.Tls(), kTlsStTestUser, kTlsStTestPassword, CryptRandomFill);
     link.Tls()->StartHandshake();
     TlsSrpTestPump(link, peer.server);
 }

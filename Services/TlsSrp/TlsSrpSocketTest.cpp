@@ -17,7 +17,7 @@
 namespace {
 
 void TlsSrpSocketTestPassword(ITlsSocket* tls) {
-    TlsSrpClientSetupPassword(tls, GNUTLS_TEST_USER, GNUTLS_TEST_PASSWORD, RandomFill);
+    TlsSrpClientSetupPassword(tls, GNUTLS_TEST_USER, GNUTLS_TEST_PASSWORD, CryptRandomFill);
 }
 
 class TlsSrpSocket : public ::testing::Test {

@@ -47,7 +47,7 @@ public:
         IVeltaSocket* connection = m_sink->Sockets()[0];
         m_connection = connection;
         connection->SetNagle(false);
-        m_tls = TlsClientSocketCreate(this, RandomFill);
+        m_tls = TlsClientSocketCreate(this, CryptRandomFill);
         setup(m_tls);
         // The connection's reference; ours goes with the connection's end.
         connection->SetFilter(m_tls->GetFilter());

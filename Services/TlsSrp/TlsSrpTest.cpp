@@ -118,7 +118,7 @@ TEST(TlsSrp, ClientHelloBySignInKind) {
     const TlsTestBytes masterSecret(TLS_MASTER_SECRET_LENGTH, 0x11);
     TFArray<uint8_t> credential;
     TlsSrpClientMakeCredential(credential, TLS_SRP_VERSION_6A, kTlsSrpTestUser,
-                               kTlsSrpTestPassword, RandomFill);
+                               kTlsSrpTestPassword, CryptRandomFill);
     const struct {
         const char* name;
         void (*setup)(ITlsSocket*, const TFArray<uint8_t>&);
@@ -128,13 +128,13 @@ TEST(TlsSrp, ClientHelloBySignInKind) {
     } kinds[] = {
         {"password",
          [](ITlsSocket* socket, const TFArray<uint8_t>&) {
-             TlsSrpClientSetupPassword(socket, kTlsSrpTestUser, kTlsSrpTestPassword, RandomFill);
+             TlsSrpClientSetupPassword(socket, kTlsSrpTestUser, kTlsSrpTestPassword, CryptRandomFill);
          },
          false, all, {12, 35}},
         {"stored credential",
          [](ITlsSocket* socket, const TFArray<uint8_t>& stored) {
              TlsSrpClientSetupStored(socket, TLS_SRP_VERSION_6A, kTlsSrpTestUser, stored.Ptr(),
-                                     stored.Count(), RandomFill);
+                                     stored.Count(), CryptRandomFill);
          },
          false, {0xC020, 0xC01D}, {12, 35}},
         {"stored ticket",
@@ -180,7 +180,7 @@ TEST(TlsSrp, PasswordSignInOnEverySuite) {
         SCOPED_TRACE(suite);
         TlsSrpTestPeer peer(suite);
         CTlsSrpTestLink link;
-        TlsSrpClientSetupPassword(link.Tls(), kTlsSrpTestUser, kTlsSrpTestPassword, RandomFill);
+        TlsSrpClientSetupPassword(link.Tls(), kTlsSrpTestUser, kTlsSrpTestPassword, CryptRandomFill);
         TlsSrpTestHandshake(link, peer.server);
         TlsSrpTestExpectWorking(link, peer.server, suite);
     }
@@ -193,12 +193,12 @@ TEST(TlsSrp, StoredCredentialSignsInOnItsSuites) {
         SCOPED_TRACE(suite);
         TFArray<uint8_t> credential;
         TlsSrpClientMakeCredential(credential, version, kTlsSrpTestUser, kTlsSrpTestPassword,
-                                   RandomFill);
+                                   CryptRandomFill);
         EXPECT_EQ(credential.Count(), version == TLS_SRP_VERSION_OLD ? 32u : 20u);
         TlsSrpTestPeer peer(suite);
         CTlsSrpTestLink link;
         TlsSrpClientSetupStored(link.Tls(), version, kTlsSrpTestUser, credential.Ptr(),
-                                credential.Count(), RandomFill);
+                                credential.Count(), CryptRandomFill);
         TlsSrpTestHandshake(link, peer.server);
         TlsSrpTestExpectWorking(link, peer.server, suite);
     }
@@ -236,13 +236,13 @@ TEST(TlsSrp, RefusedSignIns) {
         peer.server.skipKeyExchange = c.skipKeyExchange;
         CTlsSrpTestLink link;
         if (c.storedVersion == TLS_SRP_VERSION_NONE) {
-            TlsSrpClientSetupPassword(link.Tls(), kTlsSrpTestUser, c.password, RandomFill);
+            TlsSrpClientSetupPassword(link.Tls(), kTlsSrpTestUser, c.password, CryptRandomFill);
         } else {
             TFArray<uint8_t> credential;
             TlsSrpClientMakeCredential(credential, c.storedVersion, kTlsSrpTestUser, c.password,
-                                       RandomFill);
+                                       CryptRandomFill);
             TlsSrpClientSetupStored(link.Tls(), c.storedVersion, kTlsSrpTestUser,
-                                    credential.Ptr(), credential.Count(), RandomFill);
+                                    credential.Ptr(), credential.Count(), CryptRandomFill);
         }
         TlsSrpTestHandshake(link, peer.server);
         EXPECT_TRUE(link.completions.empty());
@@ -282,7 +282,7 @@ TEST(TlsSrp, Kx1HashFoldsOnlyTheUserName) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.user);
-        std::unique_ptr<ISrp2Client> client(CSrp2ClientCreate(RandomFill));
+        std::unique_ptr<ISrp2Client> client(CSrp2ClientCreate(CryptRandomFill));
         TlsSrpKx1SetCredentials(client.get(), c.user, c.password);
         unsigned bytes;
         const uint8_t* hash = client->GetPasswordHash(&bytes);
@@ -292,8 +292,8 @@ TEST(TlsSrp, Kx1HashFoldsOnlyTheUserName) {
     }
     // Users that differ in case share the Kx1 hash but not the inner hash.
     TFArray<uint8_t> upper, lower;
-    TlsSrpClientMakeCredential(upper, TLS_SRP_VERSION_6A_KX1, "Alice", "pw", RandomFill);
-    TlsSrpClientMakeCredential(lower, TLS_SRP_VERSION_6A_KX1, "alice", "pw", RandomFill);
+    TlsSrpClientMakeCredential(upper, TLS_SRP_VERSION_6A_KX1, "Alice", "pw", CryptRandomFill);
+    TlsSrpClientMakeCredential(lower, TLS_SRP_VERSION_6A_KX1, "alice", "pw", CryptRandomFill);
     EXPECT_NE(SrpTestBytes(upper.begin(), upper.end()), SrpTestBytes(lower.begin(), lower.end()));
 }
 

@@ -96,7 +96,7 @@ public:
     unsigned closedCount = 0;
     CTlsSrpTestPlatform platform;
 
-    CTlsSrpTestLink() : m_tls(TlsClientSocketCreate(this, RandomFill)) {
+    CTlsSrpTestLink() : m_tls(TlsClientSocketCreate(this, CryptRandomFill)) {
         m_tls->GetFilter()->Attach(&m_connection, this, &platform);
     }
     ~CTlsSrpTestLink() override { Close(); }
@@ -149,7 +149,7 @@ public:
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         address.sin_port = htons(port);
         ASSERT_EQ(connect(platform.fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
-        TlsSrpClientSetupPassword(Tls(), user, password, RandomFill);
+        TlsSrpClientSetupPassword(Tls(), user, password, CryptRandomFill);
         Tls()->StartHandshake();
         ReceiveUntil([&] { return !completions.empty() || !failures.empty() || !alertsReceived.empty(); });
     }

@@ -53,7 +53,7 @@ void CMsgTestPeer::MakeParams() {
     mpz_inits(modulus, secret, result, generator, nullptr);
     mpz_set_str(modulus, MSG_TEST_MODULUS_HEX, 16);
     mpz_set_ui(generator, 2);
-    RandomFill(sizeof(m_private) - 1, m_private);  // below the modulus
+    CryptRandomFill(sizeof(m_private) - 1, m_private);  // below the modulus
     GmpFromLittle(secret, m_private, sizeof(m_private));
     mpz_powm(result, generator, secret, modulus);
 
