@@ -51,4 +51,7 @@ start_display() {
     # No session bus either: SDL's failed attempt to start one leaks a block
     # of the bus library, which the leak checker reports.
     export DBUS_SESSION_BUS_ADDRESS=disabled:
+    # The sound engine plays to SDL's silent output: a test machine has no
+    # sound card, and the engine runs all the same.
+    export SDL_AUDIODRIVER=dummy
 }

@@ -30,17 +30,4 @@ void CSilentScript::OnAnimationSoundEvents(uint32_t count, const Token64* tokens
         m_soundEvents.push_back({tokens[i], startTimes[i], endTimes[i]});
 }
 
-IEmitter* CContext::CreateEmitter(IEmitterNotify* notify) {
-    return new CSilentEmitter(notify);
-}
-
-IScript* CContext::CreateScript(const char16_t* name, IEmitter* emitter) {
-    return new CSilentScript(name, emitter);
-}
-
 }  // namespace Audio
-
-Audio::CContext* AudioContext() {
-    static Audio::CContext s_context;
-    return &s_context;
-}

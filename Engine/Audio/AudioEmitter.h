@@ -1,8 +1,8 @@
 #pragma once
-// What the models ask of the sound engine: emitters that follow a model,
-// sound-script instances on them, and the engine's creation of both. Until
-// the engine plays, its emitters and scripts are silent and keep what they
-// are told (CSilentEmitter, CSilentScript), so callers can be watched.
+// What the models ask of the sound engine: emitters that follow a model and
+// sound-script instances on them. Until the engine plays sounds, the
+// context hands out silent emitters and scripts that keep what they are told
+// (CSilentEmitter, CSilentScript), so callers can be watched.
 
 #include "Core/Basics/Math.h"
 #include "Services/Token/Token.h"
@@ -129,17 +129,4 @@ private:
     std::vector<SilentSoundEvent> m_soundEvents;
 };
 
-// The sound engine, as the models use it.
-class CContext {
-public:
-    // An emitter with one reference for the caller; notify may be null.
-    IEmitter* CreateEmitter(IEmitterNotify* notify);
-    // An instance of the named script playing on emitter, with one
-    // reference for the caller; not yet started.
-    IScript* CreateScript(const char16_t* name, IEmitter* emitter);
-};
-
 }  // namespace Audio
-
-// The engine's one context.
-Audio::CContext* AudioContext();

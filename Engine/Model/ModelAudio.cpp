@@ -6,7 +6,7 @@
 #include "Engine/Model/ModelInt.h"
 #include "Core/Platform/Common/Mem.h"
 #include "Core/Platform/Common/Perf.h"
-#include "Engine/Audio/AudioEmitter.h"
+#include "Engine/Audio/Audio.h"
 #include "Engine/ModelFileFormat/ModelFileFormat.h"
 
 #include <algorithm>

@@ -27,7 +27,7 @@ const Language::CModules* s_langModules;
 Language::CModules LangModules() {
     if (s_langModules)
         return *s_langModules;
-    return {FrameSystemGet(), MissionClientsGet(), AudioEngineGet(), CinemaPlayerGet()};
+    return {FrameSystemGet(), MissionClientsGet(), AudioContext(), CinemaPlayerGet()};
 }
 
 bool ValidateLanguage(uint32_t language) {
@@ -54,7 +54,7 @@ void LangTellAudio(uint32_t language) {
     const Language::CModules modules = LangModules();
     modules.mission->SetAudioLanguage(language);
     PrefSetValue(PREF_VALUE_LANGUAGE_AUDIO, int32_t(language));
-    modules.audio->SetVoiceLanguage(language);
+    modules.audio->SetVoiceLanguage(int32_t(language));
     modules.cinema->SetLanguage(language);
 }
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 namespace Audio {
-class IEngine;
+class IContext;
 }
 namespace Cinema {
 class IPlayer;
@@ -30,7 +30,7 @@ namespace Language {
 struct CModules {
     Frame::ISystem* frame;
     Mission::IClients* mission;
-    Audio::IEngine* audio;
+    Audio::IContext* audio;
     Cinema::IPlayer* cinema;
 };
 

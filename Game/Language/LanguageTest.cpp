@@ -1,6 +1,7 @@
 #include "Game/Language/Language.h"
 
 #include "Game/Seams/Audio.h"
+#include "Tests/TestAudioContext.h"
 #include "Engine/Frame/FrameSystemTestUtil.h"
 #include "Game/Mission/MissionTestUtil.h"
 
@@ -53,10 +54,10 @@ private:
     LanguageCalls* m_calls;
 };
 
-class CLanguageTestAudio final : public CSeamAudioEngine {
+class CLanguageTestAudio final : public CTestAudioContext {
 public:
     explicit CLanguageTestAudio(LanguageCalls* calls) : m_calls(calls) {}
-    void SetVoiceLanguage(uint32_t language) override { LanguageTestAdd(m_calls, "Voice", language); }
+    void SetVoiceLanguage(int32_t language) override { LanguageTestAdd(m_calls, "Voice", uint32_t(language)); }
 
 private:
     LanguageCalls* m_calls;

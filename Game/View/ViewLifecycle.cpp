@@ -96,6 +96,9 @@ constexpr ViewHandler kViewHandlers[] = {
     {EVENT_WINDOW_SIZED, ViewDisplayChangedHandler},
 };
 
+// The sound engine's settings, in the data archive.
+constexpr const char16_t* kViewAudioSettingsFile = u"Audio/Settings.amsp";
+
 // The game audio's volume channels and the login record's values.
 struct ViewVolume {
     uint32_t channel;
@@ -161,9 +164,9 @@ uint32_t CContext::Initialize(ILogQueue* logQueue, const LoginRecord* loginRecor
 void CContext::StartAudio() {
     const CNeighbours& m = m_modules;
     if (!ParamGetFlag(PARAM_FLAG_NOSOUND)) {
-        m.audio->Start(ParamGetString(PARAM_STRING_AUDIO));
+        m.audio->Init(ParamGetString(PARAM_STRING_AUDIO), kViewAudioSettingsFile, nullptr);
         if (ParamGetFlag(PARAM_FLAG_NOMUSIC))
-            m.audio->MuteMusic();
+            m.audio->SetCategoryMute(true, Audio::AUDIO_CATEGORY_MUSIC);
     }
     m.gameplay->AudioInit();
     if (ParamGetFlag(PARAM_FLAG_DEMO)) {
@@ -173,7 +176,7 @@ void CContext::StartAudio() {
             m.gameplay->AudioSetVolume(
                 volume.channel, static_cast<float>(m_loginRecord.values[volume.value]) / kViewPercent);
     }
-    m.audio->SetVoiceLevel(static_cast<float>(m_loginRecord.values[LOGIN_VALUE_SOUND_VOIP_DUCK]) /
+    m.audio->SetVoiceChatVolume(static_cast<float>(m_loginRecord.values[LOGIN_VALUE_SOUND_VOIP_DUCK]) /
                            kViewPercent);
 }
 
@@ -234,7 +237,7 @@ void CContext::Shutdown() {
     m.model->Shutdown();
     m.renderer->PostProcShutdown();
     m.gameplay->AudioStop();
-    m.audio->Stop();
+    m.audio->Shutdown();
     m.gameplay->AlertStop();
 
     UnregisterHandlers();

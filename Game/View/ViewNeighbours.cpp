@@ -47,7 +47,7 @@ CNeighbours ViewNeighboursGet() {
     modules.frame = FrameSystemGet();
     modules.model = ModelServiceGet();
     modules.map = MapServiceGet();
-    modules.audio = AudioEngineGet();
+    modules.audio = AudioContext();
     modules.cinema = CinemaPlayerGet();
     modules.worldView = WorldViewGet();
     modules.agents = AgentsGet();

@@ -11,7 +11,7 @@ class IAgents;
 class IWorldView;
 }  // namespace Agent
 namespace Audio {
-class IEngine;
+class IContext;
 }
 namespace Cinema {
 class IPlayer;
@@ -65,7 +65,7 @@ struct CNeighbours {
     Frame::ISystem* frame;
     Model::IService* model;
     Map::IService* map;
-    Audio::IEngine* audio;
+    Audio::IContext* audio;
     Cinema::IPlayer* cinema;
     Agent::IWorldView* worldView;
     Agent::IAgents* agents;

@@ -4,6 +4,7 @@
 
 #include "Game/Agent/AgViewTestDoubles.h"
 #include "Game/Seams/Audio.h"
+#include "Tests/TestAudioContext.h"
 #include "Game/Content/Content.h"
 #include "Game/Char/Cli/ChCliServicesTestUtil.h"
 #include "Engine/Frame/FrameSystemTestUtil.h"
@@ -311,7 +312,7 @@ public:
     CViewTestFrame frame;
     CViewTestModel model;
     CViewTestMap map;
-    CSeamAudioEngine audio;
+    CTestAudioContext audio;
     CViewTestCinema cinema;
     CViewTestWorldView worldView;
     CViewTestAgents agents;

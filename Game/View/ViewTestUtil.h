@@ -4,6 +4,7 @@
 
 #include "Game/Agent/AgViewTestDoubles.h"
 #include "Game/Seams/Audio.h"
+#include "Tests/TestAudioContext.h"
 #include "Game/Content/Content.h"
 #include "Game/Char/Cli/ChCliServicesTestUtil.h"
 #include "Engine/Frame/FrameSystemTestUtil.h"
@@ -104,10 +105,13 @@ private:
     ViewCallLog* m_log;
 };
 
-class CViewLogAudio : public CSeamAudioEngine {
+class CViewLogAudio : public CTestAudioContext {
 public:
     explicit CViewLogAudio(ViewCallLog* log) : m_log(log) {}
-    void Update() override { m_log->push_back("Audio"); }
+    uint32_t Update() override {
+        m_log->push_back("Audio");
+        return 1;
+    }
 
 private:
     ViewCallLog* m_log;

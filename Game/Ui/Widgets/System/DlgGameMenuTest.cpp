@@ -9,6 +9,7 @@
 #include "Engine/Frame/FrameSystemTestUtil.h"
 #include "Game/Language/Language.h"
 #include "Game/Seams/Audio.h"
+#include "Tests/TestAudioContext.h"
 #include "Game/Mission/MissionTestUtil.h"
 #include "Game/Ui/Controls/CtlMessageBox.h"
 #include "Game/Ui/Services/DialogManager/DialogManager.h"
@@ -122,7 +123,7 @@ TEST_F(SystemWidgetsTest, TheDemoLanguageToggles) {
     CTestEnvVar all{"LC_ALL", nullptr}, messages{"LC_MESSAGES", nullptr}, lang{"LANG", "C"};
     CTestFrameSystem frame;
     CMissionTestClients mission;
-    CSeamAudioEngine audio;
+    CTestAudioContext audio;
     CSeamCinemaPlayer cinema;
     const Language::CModules modules{&frame, &mission, &audio, &cinema};
     LanguageSetModules(&modules);
