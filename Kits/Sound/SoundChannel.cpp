@@ -9,7 +9,7 @@
 
 namespace {
 
-enum : FMOD_MODE { SOUND_LOOP_BITS = FMOD_LOOP_OFF | FMOD_LOOP_NORMAL | FMOD_LOOP_BIDI };
+constexpr FMOD_MODE SOUND_LOOP_BITS = FMOD_MODE(FMOD_LOOP_OFF) | FMOD_LOOP_NORMAL | FMOD_LOOP_BIDI;
 
 bool SoundChannelIsLess(const SoundChannel& a, const SoundChannel& b) {
     if (a.priority != b.priority)

@@ -190,6 +190,7 @@ struct SoundChannel {
     int32_t reverbDirect = 0;  // millibels
     int32_t reverbRoom = 0;
     float fade = 1.0f;  // the sound group's mute fade
+    bool faded = false;  // fade has been set once: a new channel starts at its target
     std::optional<CSoundOnePole> occlusionFilter;
 };
 
@@ -318,10 +319,14 @@ FMOD_RESULT SoundWith(TSoundTable<T>& table, uint32_t handle, TFn&& fn,
 // ended one FMOD_ERR_INVALID_HANDLE.
 template <typename TFn>
 FMOD_RESULT SoundWithChannel(uint32_t handle, TFn&& fn) {
-    return SoundWith(
-        SoundChannels(), handle,
-        [&](SoundChannel& channel) { return channel.playing ? fn(channel) : FMOD_ERR_INVALID_HANDLE; },
-        FMOD_ERR_CHANNEL_STOLEN);
+    TSoundLock lock(SoundKitLock());
+    FMOD_RESULT result;
+    SoundChannel* channel = SoundChannels().Find(handle, &result, FMOD_ERR_CHANNEL_STOLEN);
+    if (!channel)
+        return result == FMOD_ERR_CHANNEL_STOLEN && !SoundChannels().At(handle & SOUND_TABLE_MAX).playing
+                   ? FMOD_ERR_INVALID_HANDLE
+                   : result;
+    return channel->playing ? fn(*channel) : FMOD_ERR_INVALID_HANDLE;
 }
 
 // The graph (SoundDsp.cpp).

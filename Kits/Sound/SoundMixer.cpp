@@ -50,10 +50,10 @@ void SoundVoiceAdvance(SoundChannel& channel, uint64_t frames, double step) {
     const double start = double(channel.loopStart), end = double(channel.loopEnd);
     if (SoundChannelLoops(channel)) {
         if (channel.mode & FMOD_LOOP_BIDI) {
-            if (channel.direction > 0 && channel.position >= end) {
+            if (channel.direction > 0 && channel.position > end) {
                 channel.position = std::max(start, 2.0 * end - channel.position);
                 channel.direction = -1;
-            } else if (channel.direction < 0 && channel.position <= start) {
+            } else if (channel.direction < 0 && channel.position < start) {
                 channel.position = std::min(end, 2.0 * start - channel.position);
                 channel.direction = 1;
                 channel.loopCount -= channel.loopCount > 0 ? 1 : 0;
@@ -268,8 +268,11 @@ void SoundMixFades(SoundSystem& system, uint32_t frames) {
         const float target = older < group->maxAudible ? 1.0f : 0.0f;
         const float step = group->muteFadeSeconds > 0.0f ? float(frames) / (float(system.rate) * group->muteFadeSeconds)
                                                          : 1.0f;
+        if (!channel.faded)
+            channel.fade = target;
         channel.fade = target > channel.fade ? std::min(target, channel.fade + step)
                                              : std::max(target, channel.fade - step);
+        channel.faded = true;
     }
 }
 

@@ -12,7 +12,8 @@
 
 namespace {
 
-enum : uint32_t { SOUND_DECODE_CHUNK = 4096, SOUND_PATH_BYTES = 4096 };
+constexpr uint32_t SOUND_DECODE_CHUNK = 4096;
+constexpr uint32_t SOUND_PATH_BYTES = 4096;
 
 struct SoundImage {
     TSoundVector<uint8_t> owned;  // a file's bytes
