@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 
 namespace {
@@ -64,6 +65,7 @@ void SoundPlaylistReadM3u(std::string_view text, TSoundVector<SoundPlaylistTag>*
 
 struct SoundPlsEntry {
     uint32_t number;
+    uint32_t rank;  // File, Title, Length
     const char* name;
     std::string_view value;
 };
@@ -78,18 +80,21 @@ void SoundPlaylistReadPls(std::string_view text, TSoundVector<SoundPlaylistTag>*
         const size_t equals = line.find('=');
         if (equals == std::string_view::npos)
             return;
-        for (const auto& key : kKeys) {
+        for (uint32_t rank = 0; rank < std::size(kKeys); ++rank) {
+            const auto& key = kKeys[rank];
             if (!SoundPlaylistStartsWith(line, key.key) || equals <= key.key.size())
                 continue;
             const std::string_view digits = line.substr(key.key.size(), equals - key.key.size());
             if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string_view::npos)
                 continue;
             const uint32_t number = uint32_t(std::strtoul(std::string(digits).c_str(), nullptr, 10));
-            entries.push_back({number, key.name, SoundPlaylistTrim(line.substr(equals + 1))});
+            entries.push_back({number, rank, key.name, SoundPlaylistTrim(line.substr(equals + 1))});
         }
     });
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const SoundPlsEntry& a, const SoundPlsEntry& b) { return a.number < b.number; });
+    // Entries by number, each its file first.
+    std::stable_sort(entries.begin(), entries.end(), [](const SoundPlsEntry& a, const SoundPlsEntry& b) {
+        return a.number != b.number ? a.number < b.number : a.rank < b.rank;
+    });
     for (const SoundPlsEntry& entry : entries)
         SoundPlaylistAdd(tags, entry.name, entry.value);
 }
