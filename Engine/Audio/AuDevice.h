@@ -229,3 +229,6 @@ public:
 // Release forgets that thread); either way the call goes on.
 Audio::IDevice* AudioDevice();
 void AudioDeviceSetUpdateActive(bool active);
+// Tests: the accessor answers this device instead of the kit's (null: the
+// kit's again). The checks stay.
+void AudioDeviceSetOverride(Audio::IDevice* device);
