@@ -15,14 +15,14 @@ namespace {
 // queued cue still orders correctly by signed difference.
 constexpr float AUDIO_CUE_MAX_DELAY_MS = 1073741823.0f;
 
-TAudioPool<CCue>& CuePool() {
+TAudioPool<CCue>& AudioCuePool() {
     static TImmortal<TAudioPool<CCue>> s_pool(AUDIO_STRIPE_CUE);
     return s_pool.Get();
 }
 
 // The delay in whole milliseconds, truncated toward zero; a delay that is
 // not a number counts as 0.
-int32_t CueDelayMs(float delaySeconds) {
+int32_t AudioCueDelayMs(float delaySeconds) {
     const float ms = delaySeconds * 1000.0f;
     if (std::isnan(ms))
         return 0;
@@ -58,10 +58,10 @@ void CCueQueue::Post(int32_t kind, Token64 token, float value, float delaySecond
     if (!AudioEngineIsRunning())
         return;
     CCritSectScope lock(AudioStripeGet(AUDIO_STRIPE_CUE, m_stripe));
-    CCue* cue = CuePool().New(kind, token, value);
+    CCue* cue = AudioCuePool().New(kind, token, value);
     if (!cue)
         return;
-    cue->SetPriority(AudioClockGetTimeMs() + uint32_t(CueDelayMs(delaySeconds)));
+    cue->SetPriority(AudioClockGetTimeMs() + uint32_t(AudioCueDelayMs(delaySeconds)));
     cue->SetSequence(m_postCount++);
     if (m_processing) {
         m_deferred.InsertTail(cue, cue->m_deferredLink);
@@ -97,7 +97,7 @@ void CCueQueue::Process() {
         const int32_t kind = cue->GetKind();
         const Token64 token = cue->GetToken();
         const float value = cue->GetValue();
-        CuePool().Delete(cue);
+        AudioCuePool().Delete(cue);
         if (m_handler)
             m_handler->HandleCue(kind, token, value);
     }
@@ -114,7 +114,7 @@ void CCueQueue::Empty(bool playCuesOnly) {
         if (keep(cue))
             kept.InsertTail(cue, cue->m_deferredLink);
         else
-            CuePool().Delete(cue);
+            AudioCuePool().Delete(cue);
     }
     while (CCue* cue = kept.Head()) {
         cue->m_deferredLink.Unlink();
@@ -126,7 +126,7 @@ void CCueQueue::Empty(bool playCuesOnly) {
         if (!keep(cue)) {
             cue->m_deferredLink.Unlink();
             --m_deferredCount;
-            CuePool().Delete(cue);
+            AudioCuePool().Delete(cue);
         }
         cue = next;
     }

@@ -8,34 +8,34 @@ namespace Audio {
 
 namespace {
 
-TAudioPool<CPropertyManager>& ManagerPool() {
+TAudioPool<CPropertyManager>& AudioManagerPool() {
     static TImmortal<TAudioPool<CPropertyManager>> s_pool(AUDIO_STRIPE_PROPERTY);
     return s_pool.Get();
 }
 
-TAudioPool<CPropertyEntry>& EntryPool() {
+TAudioPool<CPropertyEntry>& AudioEntryPool() {
     static TImmortal<TAudioPool<CPropertyEntry>> s_pool(AUDIO_STRIPE_PROPERTY);
     return s_pool.Get();
 }
 
-CCritSect& PropertyStripe(unsigned stripe) {
+CCritSect& AudioPropertyStripe(unsigned stripe) {
     return AudioStripeGet(AUDIO_STRIPE_PROPERTY, stripe);
 }
 
 }  // namespace
 
 float CPropertyEntry::GetFloat() const {
-    CCritSectScope lock(PropertyStripe(m_stripe));
+    CCritSectScope lock(AudioPropertyStripe(m_stripe));
     return m_float;
 }
 
 Token64 CPropertyEntry::GetToken() const {
-    CCritSectScope lock(PropertyStripe(m_stripe));
+    CCritSectScope lock(AudioPropertyStripe(m_stripe));
     return m_token;
 }
 
 CPropertyManager* CPropertyManager::Create() {
-    return ManagerPool().New();
+    return AudioManagerPool().New();
 }
 
 CPropertyManager::CPropertyManager()
@@ -64,14 +64,14 @@ void CPropertyManager::Release() {
             return;
     } while (!m_refCount.compare_exchange_weak(count, count - 1));
     if (count == 1)
-        ManagerPool().Delete(this);
+        AudioManagerPool().Delete(this);
 }
 
 void CPropertyManager::DeleteEntries() {
-    CCritSectScope lock(PropertyStripe(m_stripe));
+    CCritSectScope lock(AudioPropertyStripe(m_stripe));
     while (CPropertyEntry* entry = m_entries.Head()) {
         m_entries.Remove(entry);
-        EntryPool().Delete(entry);
+        AudioEntryPool().Delete(entry);
     }
     m_count = 0;
 }
@@ -83,7 +83,7 @@ CPropertyEntry* CPropertyManager::Find(Token64 name) const {
 CPropertyEntry* CPropertyManager::FindOrCreateLocked(Token64 name) {
     if (CPropertyEntry* entry = Find(name))
         return entry;
-    CPropertyEntry* entry = EntryPool().New(name, m_stripe);
+    CPropertyEntry* entry = AudioEntryPool().New(name, m_stripe);
     if (entry) {
         m_entries.Add(entry, HashKey64(name));
         ++m_count;
@@ -94,7 +94,7 @@ CPropertyEntry* CPropertyManager::FindOrCreateLocked(Token64 name) {
 CPropertyEntry* CPropertyManager::FindOrCreate(Token64 name) {
     if (!AudioEngineIsRunning())
         return nullptr;
-    CCritSectScope lock(PropertyStripe(m_stripe));
+    CCritSectScope lock(AudioPropertyStripe(m_stripe));
     return FindOrCreateLocked(name);
 }
 
@@ -102,7 +102,7 @@ bool CPropertyManager::GetFloat(Token64 name, float* out) const {
     *out = 0.0f;
     if (!AudioEngineIsRunning())
         return false;
-    CCritSectScope lock(PropertyStripe(m_stripe));
+    CCritSectScope lock(AudioPropertyStripe(m_stripe));
     const CPropertyEntry* entry = Find(name);
     if (entry)
         *out = entry->m_float;
@@ -113,7 +113,7 @@ bool CPropertyManager::GetToken(Token64 name, Token64* out) const {
     *out = 0;
     if (!AudioEngineIsRunning())
         return false;
-    CCritSectScope lock(PropertyStripe(m_stripe));
+    CCritSectScope lock(AudioPropertyStripe(m_stripe));
     const CPropertyEntry* entry = Find(name);
     if (entry)
         *out = entry->m_token;
@@ -123,7 +123,7 @@ bool CPropertyManager::GetToken(Token64 name, Token64* out) const {
 void CPropertyManager::SetValues(Token64 name, float value, Token64 token) {
     if (!AudioEngineIsRunning())
         return;
-    CCritSectScope lock(PropertyStripe(m_stripe));
+    CCritSectScope lock(AudioPropertyStripe(m_stripe));
     if (CPropertyEntry* entry = FindOrCreateLocked(name)) {
         entry->m_float = value;
         entry->m_token = token;
@@ -144,7 +144,7 @@ void CPropertyManager::Copy(Token64 name, CPropertyManager* target) {
     float value = 0.0f;
     Token64 token = 0;
     {
-        CCritSectScope lock(PropertyStripe(m_stripe));
+        CCritSectScope lock(AudioPropertyStripe(m_stripe));
         if (const CPropertyEntry* entry = FindOrCreateLocked(name)) {
             value = entry->m_float;
             token = entry->m_token;
@@ -156,14 +156,14 @@ void CPropertyManager::Copy(Token64 name, CPropertyManager* target) {
 int CPropertyManager::Count() const {
     if (!AudioEngineIsRunning())
         return 0;
-    CCritSectScope lock(PropertyStripe(m_stripe));
+    CCritSectScope lock(AudioPropertyStripe(m_stripe));
     return m_count;
 }
 
 Token64 CPropertyManager::Name(int index) const {
     if (!AudioEngineIsRunning() || index < 0)
         return 0;
-    CCritSectScope lock(PropertyStripe(m_stripe));
+    CCritSectScope lock(AudioPropertyStripe(m_stripe));
     const CPropertyEntry* entry = m_entries.Head();
     for (; entry && index; --index)
         entry = m_entries.Next(entry);

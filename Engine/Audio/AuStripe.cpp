@@ -13,7 +13,7 @@ struct AudioStripes {
 };
 
 // Objects may still be released by other modules' static destructors.
-AudioStripes& Stripes() {
+AudioStripes& AudioStripesGet() {
     static TImmortal<AudioStripes> s_stripes;
     return s_stripes.Get();
 }
@@ -24,7 +24,7 @@ unsigned AudioStripeTake(AudioStripeTable table) {
     ASSERT(table < AUDIO_STRIPE_TABLES);
     if (table >= AUDIO_STRIPE_TABLES)
         return AUDIO_STRIPE_POOL;
-    const uint32_t creation = Stripes().creations[table].fetch_add(1);
+    const uint32_t creation = AudioStripesGet().creations[table].fetch_add(1);
     return creation % (AUDIO_STRIPE_COUNT - 1) + 1;
 }
 
@@ -32,5 +32,5 @@ CCritSect& AudioStripeGet(AudioStripeTable table, unsigned index) {
     ASSERT(table < AUDIO_STRIPE_TABLES && index < AUDIO_STRIPE_COUNT);
     if (table >= AUDIO_STRIPE_TABLES)
         table = AUDIO_STRIPE_PROPERTY;
-    return Stripes().locks[table][index < AUDIO_STRIPE_COUNT ? index : AUDIO_STRIPE_POOL];
+    return AudioStripesGet().locks[table][index < AUDIO_STRIPE_COUNT ? index : AUDIO_STRIPE_POOL];
 }
