@@ -98,26 +98,24 @@ CPropertyEntry* CPropertyManager::FindOrCreate(Token64 name) {
     return FindOrCreateLocked(name);
 }
 
-bool CPropertyManager::GetFloat(Token64 name, float* out) const {
-    *out = 0.0f;
+template <class V>
+bool CPropertyManager::GetValue(Token64 name, V* out, V CPropertyEntry::*field) const {
+    *out = V();
     if (!AudioEngineIsRunning())
         return false;
     CCritSectScope lock(AudioPropertyStripe(m_stripe));
     const CPropertyEntry* entry = Find(name);
     if (entry)
-        *out = entry->m_float;
+        *out = entry->*field;
     return entry != nullptr;
 }
 
+bool CPropertyManager::GetFloat(Token64 name, float* out) const {
+    return GetValue(name, out, &CPropertyEntry::m_float);
+}
+
 bool CPropertyManager::GetToken(Token64 name, Token64* out) const {
-    *out = 0;
-    if (!AudioEngineIsRunning())
-        return false;
-    CCritSectScope lock(AudioPropertyStripe(m_stripe));
-    const CPropertyEntry* entry = Find(name);
-    if (entry)
-        *out = entry->m_token;
-    return entry != nullptr;
+    return GetValue(name, out, &CPropertyEntry::m_token);
 }
 
 void CPropertyManager::SetValues(Token64 name, float value, Token64 token) {

@@ -74,6 +74,9 @@ private:
     // Callers hold the stripe.
     CPropertyEntry* Find(Token64 name) const;
     CPropertyEntry* FindOrCreateLocked(Token64 name);
+    // The field of the name's entry; false and cleared when it has none.
+    template <class V>
+    bool GetValue(Token64 name, V* out, V CPropertyEntry::*field) const;
     void SetValues(Token64 name, float value, Token64 token);
     void DeleteEntries();
 
