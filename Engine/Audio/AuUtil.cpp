@@ -102,6 +102,10 @@ void CTimer::Advance() {
 }
 
 void CLinearFade::Set(float target, float time) {
+    // A negative time (-1 would read as no limit) or one that is not a
+    // number would leave the fade's progress negative: it jumps instead.
+    if (!(time > 0.0f))
+        time = 0.0f;
     m_start = m_current;
     m_target = target;
     m_timer.Start(time);

@@ -76,7 +76,7 @@ private:
 class CLinearFade {
 public:
     // Fades from the current value to target over time seconds; a time of 0
-    // jumps there at once.
+    // or less jumps there at once.
     void Set(float target, float time);
     // 0 while stopped, 1 for a zero duration, else elapsed / duration.
     float GetProgress() const;

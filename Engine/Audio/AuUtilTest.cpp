@@ -91,6 +91,8 @@ TEST(AuLinearFade, MovesInAStraightLineToItsTarget) {
         {3.0f, 1.0f, 5000, 3.0f},
         {0.25f, 0.0f, 0, 0.25f},    // a time of 0 jumps at once
         {0.25f, 0.0f, 200, 0.25f},
+        {0.25f, -1.0f, 0, 0.25f},   // negative times jump too
+        {0.25f, -1.0f, 600, 0.25f},
     };
     for (const Case& c : cases) {
         CAuTestClock clock;
