@@ -1,0 +1,109 @@
+#include "Engine/Audio/AuScriptData.h"
+
+#include "Core/Platform/Common/Mem.h"
+#include "Engine/Audio/AuLog.h"
+#include "Services/Asset/Asset.h"
+#include "Services/SerialLoader/SerialLoader.h"
+
+namespace Audio {
+
+CScriptData* CScriptData::Create() {
+    auto* data = new CScriptData;
+    data->AddRef();
+    return data;
+}
+
+bool CScriptData::LoadFromFile(const char16_t* name) {
+    SetKey(CACHE_KIND_SCRIPT, name);
+    uint32_t size = 0;
+    if (!AssetGetInfo(GetName(), &size)) {
+        LogPrint(AUDIO_LOG_ERROR, u"Could not open file %s", GetName());
+        return false;
+    }
+    m_size = size;
+    m_bytes = size ? static_cast<uint8_t*>(MEM_ALLOC(MEM_ARENA_AUDIO, size, SCRIPT_DATA_MEM_CATEGORY)) : nullptr;
+    AssetLoad(GetName(), size, m_bytes, nullptr, &m_scriptAsset);
+    return true;
+}
+
+bool CScriptData::LoadFromMemory(const void* bytes, uint32_t size) {
+    m_size = size;
+    if (bytes && size) {
+        m_bytes = static_cast<uint8_t*>(MEM_ALLOC(MEM_ARENA_AUDIO, size, SCRIPT_DATA_MEM_CATEGORY));
+        MemCopy(m_bytes, bytes, size);
+    }
+    return Parse();
+}
+
+bool CScriptData::Poll() {
+    if (m_root)
+        return true;
+    if (!m_scriptAsset || !m_scriptAsset->IsReady())
+        return false;
+    m_scriptAsset->Release();
+    m_scriptAsset = nullptr;
+    return Parse();
+}
+
+bool CScriptData::Parse() {
+    LogPrint(AUDIO_LOG_INFO, u"Creating audio script '%s'", GetName()[0] ? GetName() : u"<preview>");
+    if (!m_bytes || !m_size) {
+        LogPrint(AUDIO_LOG_WARNING, u"Could not create audio script.  No valid script data loaded.");
+        FreeBytes();
+        return false;
+    }
+    if (PackFileGetType(m_size, m_bytes) != SCRIPT_FILE_TYPE) {
+        LogPrint(AUDIO_LOG_WARNING, u"Could not create audio script.  Invalid pack file signature.");
+        FreeBytes();
+        return false;
+    }
+    m_packFile = PackFileCreate(PACKFILE_CREATE_READ_ONLY, m_size, m_bytes, MEM_ARENA_AUDIO, SCRIPT_DATA_MEM_CATEGORY);
+    if (!m_packFile) {
+        LogPrint(AUDIO_LOG_ERROR, u"Could not create audio script.  Bad pack file.");
+        FreeBytes();
+        return false;
+    }
+    m_packFile->Filter(1, &ScriptChunkFilter(), nullptr);
+    m_root = static_cast<const ScriptFileData*>(
+        m_packFile->LockChunkChecked(SCRIPT_CHUNK, SCRIPT_CHUNK_VERSION, g_scriptFileDataDef));
+    if (!m_root) {
+        LogPrint(AUDIO_LOG_ERROR, u"Could not read audio script.  Bad pack file.");
+        m_packFile->Release();
+        m_packFile = nullptr;
+        FreeBytes();
+        return false;
+    }
+    return true;
+}
+
+void CScriptData::FreeBytes() {
+    MemFree(m_bytes);
+    m_bytes = nullptr;
+    m_size = 0;
+}
+
+bool CScriptData::IsReady() {
+    return !m_scriptAsset || m_scriptAsset->IsReady();
+}
+
+void CScriptData::Destroy() {
+    if (m_packFile) {
+        if (m_root)
+            m_packFile->UnlockChunk(SCRIPT_CHUNK);
+        m_packFile->Release();
+    }
+    // A read still writing into the block keeps it: freeing it would let
+    // the asset service write into freed memory.
+    bool blockInUse = false;
+    if (m_scriptAsset) {
+        const bool ready = m_scriptAsset->IsReady();
+        ASSERTMSG(ready, "m_scriptAsset->IsReady()");
+        blockInUse = !ready && !m_scriptAsset->Cancel();
+        m_scriptAsset->Release();
+    }
+    if (!blockInUse)
+        MemFree(m_bytes);
+    delete this;
+}
+
+}  // namespace Audio
