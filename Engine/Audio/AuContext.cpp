@@ -476,7 +476,7 @@ void CContext::MeasureBusy(uint32_t startMs, uint32_t idleMs) {
 
 void CContext::HandleCue(int32_t kind, Token64 token, float) {
     AssertUpdateThread();
-    if (kind >= CONTEXT_CUE_PLAY_MUSIC && kind < CONTEXT_CUE_PLAY_MUSIC + MUSIC_PRIORITY_COUNT) {
+    if (kind >= CONTEXT_CUE_PLAY_MUSIC && kind < CONTEXT_CUE_PLAY_MUSIC + int32_t(MUSIC_PRIORITY_COUNT)) {
         const CLogTokenText name(token);
         LogPrint(AUDIO_LOG_INFO, u"CContext::PlayMusicInternal (name = %s, priority = %s)", name.Str(),
                  s_musicPriorityNames[kind - CONTEXT_CUE_PLAY_MUSIC]);
