@@ -21,6 +21,8 @@ namespace Audio {
 namespace {
 
 const char* s_procRoot = "/proc";
+uint32_t s_startWaitMs = AUDIO_START_WAIT_MS;
+uint32_t s_stopWaitMs = AUDIO_STOP_WAIT_MS;
 IDevice* s_testDevice = nullptr;
 
 IDevice* AuContextDevice() {
@@ -227,6 +229,9 @@ void CContext::PostWaking(int32_t kind, Token64 token, float value) {
 
 void CContext::Init(const char16_t* options, const char16_t* settingsFile, IContextNotify* notify) {
     ASSERT(m_initialized == false);
+    // A start that failed leaves its thread object until shut down.
+    if (m_thread)
+        Shutdown();
     m_options = AudioParseOptions(options);
     const bool logFile = (m_options & AUDIO_OPTION_LOG) != 0;
     AudioLogInit(AUDIO_LOG_SINK_MEMORY | (logFile ? AUDIO_LOG_SINK_FILE : 0u));
@@ -247,10 +252,10 @@ void CContext::Init(const char16_t* options, const char16_t* settingsFile, ICont
     if (!ThreadCreate(UpdateThreadProc, this, u"Audio Update", &m_thread)) {
         m_initFailed = true;
         m_shutdownComplete = true;
-    } else if (!WaitFor(m_initialized, AUDIO_START_WAIT_MS) && !m_initFailed) {
+    } else if (!WaitFor(m_initialized, s_startWaitMs) && !m_initFailed) {
         // A thread that never finishes its start is told to stop once it
         // does; the engine counts as failed.
-        LogPrint(AUDIO_LOG_ERROR, u"Audio engine did not start within %u ms", unsigned(AUDIO_START_WAIT_MS));
+        LogPrint(AUDIO_LOG_ERROR, u"Audio engine did not start within %u ms", unsigned(s_startWaitMs));
         m_stopRequested = true;
         m_initFailed = true;
     }
@@ -313,10 +318,10 @@ void CContext::Shutdown() {
     m_stopRequested = true;
     if (m_thread) {
         m_thread->Wake();
-        if (WaitFor(m_shutdownComplete, AUDIO_STOP_WAIT_MS)) {
+        if (WaitFor(m_shutdownComplete, s_stopWaitMs)) {
             m_thread->Stop();
         } else {
-            LogPrint(AUDIO_LOG_ERROR, u"Audio engine did not shut down within %u ms", unsigned(AUDIO_STOP_WAIT_MS));
+            LogPrint(AUDIO_LOG_ERROR, u"Audio engine did not shut down within %u ms", unsigned(s_stopWaitMs));
         }
         m_thread->Release();
         m_thread = nullptr;
@@ -338,8 +343,8 @@ void CContext::ShutDownOnUpdateThread() {
         }
         m_cues.Empty();
         SettingsUnload();
-        if (m_initialized)
-            AuContextDevice()->Release();
+        // A device whose start failed may still hold its no-sound system.
+        AuContextDevice()->Release();
         LogPrint(AUDIO_LOG_INFO, u"Audio engine shut down");
         AudioLogShutdown();
         m_initialized = false;
@@ -614,6 +619,11 @@ uint32_t AudioParseOptions(const char16_t* options) {
 
 void AudioSetProcRoot(const char* procRoot) {
     s_procRoot = procRoot ? procRoot : "/proc";
+}
+
+void AudioSetThreadWaits(uint32_t startMs, uint32_t stopMs) {
+    s_startWaitMs = startMs;
+    s_stopWaitMs = stopMs;
 }
 
 void AudioSetDevice(IDevice* device) {

@@ -59,6 +59,8 @@ uint32_t AudioParseOptions(const char16_t* options);
 
 // Where the engine looks for running programs (a test's stand-in for /proc).
 void AudioSetProcRoot(const char* procRoot);
+// The limits of Init's and Shutdown's waits (tests shorten them).
+void AudioSetThreadWaits(uint32_t startMs, uint32_t stopMs);
 // The device the engine opens (tests stand in a recording one; null: the
 // kit's).
 void AudioSetDevice(IDevice* device);

@@ -1,0 +1,218 @@
+#include "Engine/Audio/AuContext.h"
+
+#include "Engine/Audio/AuLog.h"
+#include "Engine/Audio/AuTestDevice.h"
+
+#include "Core/Platform/Common/Sync.h"
+#include "Core/Platform/Common/Thread.h"
+#include "Core/Platform/Common/Time.h"
+#include "Tests/TestFiles.h"
+#include "Tests/TestFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace {
+
+// Polls until the condition holds or 5 s have gone: the update thread runs a
+// pass at least every 33 ms, so a pass that should come comes long before.
+bool AuContextTestEventually(const std::function<bool()>& condition) {
+    const uint32_t start = TimeGetMs();
+    while (!condition()) {
+        if (TimeGetMs() - start > 5000)
+            return false;
+        ThreadSleep(1);
+    }
+    return true;
+}
+
+// A recording device that fills the spectrum with a fixed value.
+class CAuContextTestDevice : public CAuTestDevice {
+public:
+    void GetSpectrum(float* values, int32_t count) override {
+        CAuTestDevice::GetSpectrum(values, count);
+        for (int32_t i = 0; i < count; ++i)
+            values[i] = 0.25f;
+    }
+};
+
+// A device whose start waits until the test lets it go.
+class CAuContextBlockedDevice : public CAuTestDevice {
+public:
+    bool Init(bool forceStereo, bool largeBuffer) override {
+        m_release.Wait(10000);
+        return CAuTestDevice::Init(forceStereo, largeBuffer);
+    }
+    void Let() { m_release.Signal(); }
+
+private:
+    CEvent m_release;
+};
+
+class AuContextTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AudioLogReset();
+        Audio::AudioSetDevice(&m_device);
+        Audio::AudioSetProcRoot(m_proc.Path("").c_str());
+        m_context->SetLogLevel(1);
+    }
+    void TearDown() override {
+        m_context->Shutdown();
+        Audio::AudioSetDevice(nullptr);
+        Audio::AudioSetProcRoot(nullptr);
+        Audio::AudioSetThreadWaits(Audio::AUDIO_START_WAIT_MS, Audio::AUDIO_STOP_WAIT_MS);
+        AudioLogReset();
+    }
+    std::u16string LogText() {
+        std::u16string text;
+        m_context->GetLogText(text);
+        return text;
+    }
+    // A process named name under the stand-in for /proc.
+    void RunProgram(const std::string& pid, const std::string& name) {
+        std::filesystem::create_directory(m_proc.Path(pid));
+        const std::string line = name + "\n";
+        TestWriteFile(m_proc.Path(pid + "/comm"), std::vector<uint8_t>(line.begin(), line.end()));
+    }
+
+    Audio::IContext* m_context = AudioContext();
+    CAuContextTestDevice m_device;
+    CTestFolder m_proc{"AuContextProc"};
+};
+
+TEST(AuContextOptions, NamesAnywhereInAnyCase) {
+    struct Case {
+        const char16_t* options;
+        uint32_t flags;
+    } cases[] = {
+        {nullptr, 0},
+        {u"", 0},
+        {u"forcestereo", Audio::AUDIO_OPTION_FORCE_STEREO},
+        {u"-ForceStereo -LARGEBUFFER", Audio::AUDIO_OPTION_FORCE_STEREO | Audio::AUDIO_OPTION_LARGE_BUFFER},
+        {u"x=log,nodsp", Audio::AUDIO_OPTION_LOG | Audio::AUDIO_OPTION_NO_DSP},
+        {u"catalogue", Audio::AUDIO_OPTION_LOG},
+        {u"forcestere", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Audio::AudioParseOptions(c.options), c.flags) << (c.options ? c.options[0] : 0);
+}
+
+TEST_F(AuContextTest, StartsTheDeviceWithItsOptionsAndStopsIt) {
+    m_device.SetChannelsPlaying(3);
+    m_context->Init(u"forcestereo nodsp", nullptr, nullptr);
+    ASSERT_TRUE(m_context->IsInitialized());
+    EXPECT_EQ(Audio::AudioGetOptions(), Audio::AUDIO_OPTION_FORCE_STEREO | Audio::AUDIO_OPTION_NO_DSP);
+    EXPECT_EQ(m_context->Update(), 1u);
+    // A pass reads the device's state into the statistics.
+    EXPECT_TRUE(AuContextTestEventually([&] {
+        float stats[Audio::AUDIO_STAT_COUNT];
+        m_context->GetStats(stats);
+        return stats[Audio::AUDIO_STAT_CHANNELS] == 3.0f;
+    }));
+    m_context->Shutdown();
+    EXPECT_FALSE(m_context->IsInitialized());
+    EXPECT_EQ(m_context->Update(), 0u);
+    ASSERT_FALSE(m_device.Calls().empty());
+    EXPECT_EQ(m_device.Calls().front(), "Init 1 0");
+    EXPECT_EQ(m_device.Calls().back(), "Release");
+    const std::u16string log = LogText();
+    EXPECT_NE(log.find(u"Info: Audio engine initializing..."), std::u16string::npos);
+    EXPECT_NE(log.find(u"Info: Audio engine shut down"), std::u16string::npos);
+}
+
+TEST_F(AuContextTest, FailingDeviceLeavesTheEngineStoppedAndRestartable) {
+    m_device.SetInitResult(false);
+    m_context->Init(nullptr, nullptr, nullptr);
+    EXPECT_FALSE(m_context->IsInitialized());
+    const std::u16string log = LogText();
+    EXPECT_NE(log.find(u"Error: Audio initialization failed. Could not initialize audio device."), std::u16string::npos);
+    EXPECT_NE(log.find(u"Error: Audio engine initialization failed!"), std::u16string::npos);
+    // Nothing runs: posts and properties do nothing.
+    m_context->SetPropertyFloat(7, 1.0f);
+    float value = 5.0f;
+    EXPECT_FALSE(m_context->GetPropertyFloat(7, &value));
+    EXPECT_EQ(value, 0.0f);
+    m_context->Shutdown();
+    m_device.SetInitResult(true);
+    m_context->Init(nullptr, nullptr, nullptr);
+    EXPECT_TRUE(m_context->IsInitialized());
+    EXPECT_EQ(m_device.CallCount("Init"), 2u);
+}
+
+// Init and Shutdown never wait for ever on the update thread.
+TEST_F(AuContextTest, StartThatNeverEndsFailsInitWithinItsLimit) {
+    CAuContextBlockedDevice blocked;
+    Audio::AudioSetDevice(&blocked);
+    Audio::AudioSetThreadWaits(50, 5000);
+    m_context->Init(nullptr, nullptr, nullptr);
+    EXPECT_FALSE(m_context->IsInitialized());
+    const std::u16string log = LogText();
+    EXPECT_NE(log.find(u"Error: Audio engine did not start within 50 ms"), std::u16string::npos);
+    EXPECT_NE(log.find(u"Error: Audio engine initialization failed!"), std::u16string::npos);
+    blocked.Let();
+    m_context->Shutdown();
+    EXPECT_FALSE(m_context->IsInitialized());
+    EXPECT_EQ(blocked.Calls().back(), "Release");
+}
+
+TEST_F(AuContextTest, MasterVolumeFollowsVoiceChatAndMute) {
+    RunProgram("100", "bash");
+    m_context->SetVoiceChatVolume(0.3f);
+    m_context->Init(nullptr, nullptr, nullptr);
+    ASSERT_TRUE(m_context->IsInitialized());
+    EXPECT_TRUE(AuContextTestEventually([] { return Audio::AudioGetMasterVolume() == 1.0f; }));
+    m_context->Shutdown();
+
+    RunProgram("200", "Mumble.exe");
+    m_context->Init(nullptr, nullptr, nullptr);
+    EXPECT_TRUE(m_context->IsVoiceChatRunning());
+    EXPECT_TRUE(AuContextTestEventually([] { return Audio::AudioGetMasterVolume() == 0.3f; }));
+    m_context->SetMute(true);
+    EXPECT_TRUE(AuContextTestEventually([] { return Audio::AudioGetMasterVolume() == 0.0f; }));
+    m_context->SetMute(false);
+}
+
+// The interface thread's array is replaced under the lock; the update thread
+// fills values of its own and hands them over.
+TEST_F(AuContextTest, SpectrumIsZeroUntilAPassFillsIt) {
+    m_context->Init(nullptr, nullptr, nullptr);
+    float values[64];
+    std::fill(std::begin(values), std::end(values), 9.0f);
+    m_context->GetSpectrum(values, 64);
+    for (float v : values)
+        ASSERT_EQ(v, 0.0f);
+    EXPECT_TRUE(AuContextTestEventually([&] {
+        m_context->GetSpectrum(values, 64);
+        return values[0] == 0.25f && values[63] == 0.25f;
+    }));
+}
+
+TEST_F(AuContextTest, MusicPriorityOutOfRangePlaysAtNormal) {
+    m_context->Init(nullptr, nullptr, nullptr);
+    m_context->PlayMusic(0x1234, 7);
+    EXPECT_TRUE(AuContextTestEventually([&] {
+        return LogText().find(u"priority = PRIORITY_NORMAL)") != std::u16string::npos;
+    }));
+}
+
+TEST_F(AuContextTest, PropertiesNeedTheRunningEngine) {
+    m_context->Init(nullptr, nullptr, nullptr);
+    m_context->SetPropertyFloat(11, 2.5f);
+    m_context->SetPropertyToken(12, 99);
+    float value = 0.0f;
+    Token64 token = 0;
+    EXPECT_TRUE(m_context->GetPropertyFloat(11, &value));
+    EXPECT_EQ(value, 2.5f);
+    EXPECT_TRUE(m_context->GetPropertyToken(12, &token));
+    EXPECT_EQ(token, 99u);
+    EXPECT_EQ(m_context->GetPropertyCount(), 2);
+    EXPECT_EQ(m_context->GetPropertyName(1), 12u);
+    EXPECT_EQ(m_context->GetPropertyName(2), 0u);
+}
+
+}  // namespace
