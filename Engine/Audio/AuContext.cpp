@@ -15,12 +15,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 namespace Audio {
 namespace {
 
-const char* s_procRoot = "/proc";
+std::string s_procRoot = "/proc";
 uint32_t s_startWaitMs = AUDIO_START_WAIT_MS;
 uint32_t s_stopWaitMs = AUDIO_STOP_WAIT_MS;
 IDevice* s_testDevice = nullptr;
@@ -129,7 +130,8 @@ private:
     void MeasureBusy(uint32_t startMs, uint32_t idleMs);
     void ShutDownOnUpdateThread();
     void LoadPendingSettings();
-    bool WaitFor(std::atomic<bool>& flag, uint32_t ms);
+    // Waits up to ms for either flag; true when one was set.
+    bool WaitFor(const std::atomic<bool>& flag, const std::atomic<bool>& orFlag, uint32_t ms);
     void Post(int32_t kind, Token64 token, float value);
     void PostWaking(int32_t kind, Token64 token, float value);
     void AssertInterfaceThread() const;
@@ -201,9 +203,9 @@ void CContext::AssertUpdateThread() const {
     ASSERT(m_updateThreadId == ThreadGetCurrentId());
 }
 
-bool CContext::WaitFor(std::atomic<bool>& flag, uint32_t ms) {
+bool CContext::WaitFor(const std::atomic<bool>& flag, const std::atomic<bool>& orFlag, uint32_t ms) {
     const uint32_t start = TimeGetMs();
-    while (!flag) {
+    while (!flag && !orFlag) {
         if (TimeGetMs() - start >= ms)
             return false;
         ThreadSleep(1);
@@ -252,7 +254,7 @@ void CContext::Init(const char16_t* options, const char16_t* settingsFile, ICont
     if (!ThreadCreate(UpdateThreadProc, this, u"Audio Update", &m_thread)) {
         m_initFailed = true;
         m_shutdownComplete = true;
-    } else if (!WaitFor(m_initialized, s_startWaitMs) && !m_initFailed) {
+    } else if (!WaitFor(m_initialized, m_initFailed, s_startWaitMs) && !m_initFailed) {
         // A thread that never finishes its start is told to stop once it
         // does; the engine counts as failed.
         LogPrint(AUDIO_LOG_ERROR, u"Audio engine did not start within %u ms", unsigned(s_startWaitMs));
@@ -318,7 +320,7 @@ void CContext::Shutdown() {
     m_stopRequested = true;
     if (m_thread) {
         m_thread->Wake();
-        if (WaitFor(m_shutdownComplete, s_stopWaitMs)) {
+        if (WaitFor(m_shutdownComplete, m_shutdownComplete, s_stopWaitMs)) {
             m_thread->Stop();
         } else {
             LogPrint(AUDIO_LOG_ERROR, u"Audio engine did not shut down within %u ms", unsigned(s_stopWaitMs));
@@ -407,7 +409,7 @@ void CContext::CheckVoiceChat() {
     const uint32_t now = TimeGetMs();
     if (int32_t(now - m_nextVoiceCheckMs) < 0)
         return;
-    m_voiceChatRunning = AudioVoiceChatRunning(s_procRoot);
+    m_voiceChatRunning = AudioVoiceChatRunning(s_procRoot.c_str());
     m_nextVoiceCheckMs = now + AUDIO_VOICE_CHAT_CHECK_MS;
 }
 

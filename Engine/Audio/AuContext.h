@@ -57,7 +57,8 @@ enum : uint32_t {
 // any case of A to Z.
 uint32_t AudioParseOptions(const char16_t* options);
 
-// Where the engine looks for running programs (a test's stand-in for /proc).
+// Where the engine looks for running programs (a test's stand-in for
+// /proc; copied; null: /proc).
 void AudioSetProcRoot(const char* procRoot);
 // The limits of Init's and Shutdown's waits (tests shorten them).
 void AudioSetThreadWaits(uint32_t startMs, uint32_t stopMs);

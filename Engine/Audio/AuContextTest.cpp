@@ -118,7 +118,7 @@ TEST_F(AuContextTest, StartsTheDeviceWithItsOptionsAndStopsIt) {
     EXPECT_FALSE(m_context->IsInitialized());
     EXPECT_EQ(m_context->Update(), 0u);
     ASSERT_FALSE(m_device.Calls().empty());
-    EXPECT_EQ(m_device.Calls().front(), "Init 1 0");
+    EXPECT_EQ(m_device.Calls().front(), "Init true false");
     EXPECT_EQ(m_device.Calls().back(), "Release");
     const std::u16string log = LogText();
     EXPECT_NE(log.find(u"Info: Audio engine initializing..."), std::u16string::npos);

@@ -22,7 +22,7 @@ struct AudioLogState {
     TFArray<char16_t, CArenaAllocator> memory{MEM_ARENA_AUDIO};
     unsigned frame = 0;
     bool lineWritten = false;
-    Audio::FLogCallback callback = nullptr;
+    Audio::FAudioLogCallback callback = nullptr;
 };
 
 AudioLogState& AudioLogGetState() {
@@ -164,7 +164,7 @@ void AudioLogReset() {
     state.callback = nullptr;
 }
 
-void AudioLogSetCallback(Audio::FLogCallback callback) {
+void AudioLogSetCallback(Audio::FAudioLogCallback callback) {
     AudioLogState& state = AudioLogGetState();
     CCritSectScope scope(state.lock);
     state.callback = callback;

@@ -7,6 +7,7 @@
 
 #include "Core/Collections/Allocator.h"
 #include "Core/Collections/Array.h"
+#include "Engine/Audio/Audio.h"
 #include "Services/Token/Token.h"
 
 #include <cstdint>
@@ -36,9 +37,6 @@ enum : unsigned {
 
 namespace Audio {
 
-// Receives each written line (and its kind) instead of the debug output,
-// called under the log lock.
-using FLogCallback = void (*)(int kind, const char16_t* text);
 
 // Formats and writes one line; level 1 writes every kind, 2 warnings and
 // errors, 3 errors only, 4 and above none but raw text; level 0 nothing.
@@ -73,7 +71,9 @@ void AudioLogFrameHeader(double clockSeconds);
 void AudioLogGetText(TFArray<char16_t, CArenaAllocator>& dest);
 void AudioLogSetLevel(int level);
 // Null restores the debug output.
-void AudioLogSetCallback(Audio::FLogCallback callback);
+// The callback receives each written line (and its kind) instead of the
+// debug output, called under the log lock.
+void AudioLogSetCallback(Audio::FAudioLogCallback callback);
 // Closes the file and forgets everything, as in a process that has not
 // logged yet (for tests, which share one process).
 void AudioLogReset();

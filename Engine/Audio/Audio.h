@@ -35,7 +35,7 @@ protected:
 };
 
 // Receives every audio log line (kind 1 Info, 2 Warning, 3 Error, others raw).
-using FAudioLogCallback = void (*)(int32_t kind, const char16_t* text);
+using FAudioLogCallback = void (*)(int kind, const char16_t* text);
 
 // The 16 statistics values of GetStats, in this order.
 enum EAudioStat : uint32_t {

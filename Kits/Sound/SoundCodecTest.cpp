@@ -57,7 +57,7 @@ protected:
     std::string Path(const std::string& name) const { return m_folder.Path(name); }
 
     // A FLAC file of the samples made by the flac tool, with two tags.
-    std::vector<uint8_t> FlacOf(const SoundTestWav& wav) {
+    std::vector<uint8_t> FlacOf(const SoundTestPcm& wav) {
         std::string input = Path("source.wav");
         std::string format;
         if (wav.bits == 8) {
@@ -79,7 +79,7 @@ protected:
     }
 
     // An Ogg Vorbis file of the samples made by oggenc, and oggdec's decode.
-    std::vector<uint8_t> VorbisOf(const SoundTestWav& wav, SoundTestWav* decoded) {
+    std::vector<uint8_t> VorbisOf(const SoundTestPcm& wav, SoundTestPcm* decoded) {
         TestWriteFile(Path("source.wav"), SoundTestWavBytes(wav));
         EXPECT_TRUE(CodecRun("oggenc -Q -q 4 -c TITLE=Tone -c ARTIST=Kit -o " + Path("out.ogg") + " " + Path("source.wav")));
         EXPECT_TRUE(CodecRun("oggdec -Q -b 16 -o " + Path("decoded.wav") + " " + Path("out.ogg")));
@@ -110,7 +110,7 @@ TEST_F(CSoundCodecTest, FlacEqualsItsSource) {
     } cases[] = {{2, 16, 44100, 30000}, {1, 24, 48000, 20000}, {1, 8, 8000, 9000}, {6, 16, 48000, 10000}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.channels) + " channels, " + std::to_string(c.bits) + " bits");
-        const SoundTestWav source{c.channels, c.rate, c.bits, CodecTestSignal(c.channels, c.frames, c.bits, c.rate)};
+        const SoundTestPcm source{c.channels, c.rate, c.bits, CodecTestSignal(c.channels, c.frames, c.bits, c.rate)};
         const std::vector<uint8_t> flac = FlacOf(source);
         std::unique_ptr<ISoundDecoder> decoder = SoundFlacOpen(flac.data(), flac.size());
         ASSERT_NE(decoder, nullptr);
@@ -138,8 +138,8 @@ TEST_F(CSoundCodecTest, VorbisMatchesOggdecWithinOneStep) {
     } cases[] = {{2, 44100, 50000}, {1, 22050, 12345}, {6, 48000, 20000}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.channels) + " channels");
-        const SoundTestWav source{c.channels, c.rate, 16, CodecTestSignal(c.channels, c.frames, 16, c.rate)};
-        SoundTestWav oggdec;
+        const SoundTestPcm source{c.channels, c.rate, 16, CodecTestSignal(c.channels, c.frames, 16, c.rate)};
+        SoundTestPcm oggdec;
         const std::vector<uint8_t> ogg = VorbisOf(source, &oggdec);
         std::unique_ptr<ISoundDecoder> decoder = SoundVorbisOpen(ogg.data(), ogg.size());
         ASSERT_NE(decoder, nullptr);
@@ -179,8 +179,8 @@ TEST_F(CSoundCodecTest, VorbisMatchesOggdecWithinOneStep) {
 // (the sanitizer build checks), what decodes comes out, and the decoder says
 // it is damaged.
 TEST_F(CSoundCodecTest, DamagedImagesDecodeWhatTheyCanAndSaySo) {
-    const SoundTestWav source{2, 44100, 16, CodecTestSignal(2, 40000, 16, 44100)};
-    SoundTestWav oggdec;
+    const SoundTestPcm source{2, 44100, 16, CodecTestSignal(2, 40000, 16, 44100)};
+    SoundTestPcm oggdec;
     struct Codec {
         const char* name;
         std::vector<uint8_t> image;
@@ -223,7 +223,7 @@ TEST_F(CSoundCodecTest, DamagedImagesDecodeWhatTheyCanAndSaySo) {
 }
 
 TEST(SoundCodec, OpenersRefuseOtherImages) {
-    const std::vector<uint8_t> wav = SoundTestWavBytes(SoundTestWav{1, 8000, 16, std::vector<float>(100, 0.0f)});
+    const std::vector<uint8_t> wav = SoundTestWavBytes(SoundTestPcm{1, 8000, 16, std::vector<float>(100, 0.0f)});
     const uint8_t oggNoVorbis[] = {'O', 'g', 'g', 'S', 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0,
                                    0, 0, 0, 0, 0, 0, 0, 0, 1, 4, 'a', 'b', 'c', 'd'};
     const uint8_t flacNoInfo[] = {'f', 'L', 'a', 'C', 0x84, 0, 0, 0};

@@ -65,7 +65,7 @@ TEST(SoundOnePole, HalfPowerPointsMatchSox) {
     TEST_REQUIRE(TestHasProgram("sox"), "sox is missing");
     CTestFolder folder("SoundOnePoleTest");
     ASSERT_TRUE(folder.Valid());
-    SoundTestWav noise{1, uint32_t(EFFECT_TEST_RATE), 32, SoundTestNoise(4 * 48000, 0.5f)};
+    SoundTestPcm noise{1, uint32_t(EFFECT_TEST_RATE), 32, SoundTestNoise(4 * 48000, 0.5f)};
     TestWriteFile(folder.Path("noise.wav"), SoundTestWavBytes(noise));
     struct Case {
         CSoundOnePole::EKind kind;
@@ -80,7 +80,7 @@ TEST(SoundOnePole, HalfPowerPointsMatchSox) {
         const std::string command = "sox " + folder.Path("noise.wav") + " " + folder.Path("sox.wav") + " " +
                                     c.soxEffect + " -1 " + std::to_string(int(c.cutoff)) + " 2>/dev/null";
         ASSERT_EQ(system(command.c_str()), 0) << command;
-        const SoundTestWav sox = SoundTestReadWav(folder.Path("sox.wav"));
+        const SoundTestPcm sox = SoundTestReadWav(folder.Path("sox.wav"));
         ASSERT_EQ(sox.samples.size(), noise.samples.size()) << command;
         const double soxHz = EffectHalfPowerHz(noise.samples, sox.samples);
         const double ourHz = EffectHalfPowerHz(noise.samples, EffectFiltered(c.kind, c.cutoff, noise.samples));

@@ -35,8 +35,10 @@ inline std::vector<uint8_t> SoundTestWav(const std::vector<float>& samples, uint
         } else if (bits == 8) {
             data.push_back(uint8_t(std::lround(sample * 127.0f) + 128));
         } else {
-            const double scale = double(1u << (bits - 1)) - 1.0;
-            SoundTestPut(data, uint32_t(int32_t(std::lround(sample * scale))), bits / 8);
+            // Scaled by 2^(bits-1) and clamped, so k / 2^(bits-1) stores k exactly.
+            const double scale = double(1u << (bits - 1));
+            const double value = std::fmin(std::fmax(double(sample) * scale, -scale), scale - 1.0);
+            SoundTestPut(data, uint32_t(int32_t(std::lround(value))), bits / 8);
         }
     }
     std::vector<uint8_t> file;

@@ -3,6 +3,7 @@
 // (sox, flac, oggenc, oggdec). Written as 16-bit or 24-bit PCM or 32-bit
 // float; read back as floats, whichever of those the tool wrote.
 
+#include "Kits/Sound/SoundKitTestUtil.h"
 #include "Tests/TestFiles.h"
 
 #include <cstdint>
@@ -10,17 +11,12 @@
 #include <string>
 #include <vector>
 
-struct SoundTestWav {
+struct SoundTestPcm {
     uint32_t channels = 0;
     uint32_t rate = 0;
     uint32_t bits = 0;           // 16, 24 or 32 (float)
     std::vector<float> samples;  // interleaved
 };
-
-inline void SoundTestPut(std::vector<uint8_t>& bytes, uint64_t value, uint32_t size) {
-    for (uint32_t i = 0; i < size; ++i)
-        bytes.push_back(uint8_t(value >> (8 * i)));
-}
 
 inline uint64_t SoundTestGet(const uint8_t* at, uint32_t size) {
     uint64_t value = 0;
@@ -31,41 +27,14 @@ inline uint64_t SoundTestGet(const uint8_t* at, uint32_t size) {
 
 // Integer PCM takes the samples as they are in [-1, 1) scaled to its bits
 // and rounded; tests that need exact integers write them as k / 2^(bits-1).
-inline std::vector<uint8_t> SoundTestWavBytes(const SoundTestWav& wav) {
-    const uint32_t sampleBytes = wav.bits / 8;
-    std::vector<uint8_t> bytes;
-    const uint32_t dataBytes = uint32_t(wav.samples.size()) * sampleBytes;
-    bytes.insert(bytes.end(), {'R', 'I', 'F', 'F'});
-    SoundTestPut(bytes, 36 + dataBytes, 4);
-    bytes.insert(bytes.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    SoundTestPut(bytes, 16, 4);
-    SoundTestPut(bytes, wav.bits == 32 ? 3 : 1, 2);
-    SoundTestPut(bytes, wav.channels, 2);
-    SoundTestPut(bytes, wav.rate, 4);
-    SoundTestPut(bytes, uint64_t(wav.rate) * wav.channels * sampleBytes, 4);
-    SoundTestPut(bytes, wav.channels * sampleBytes, 2);
-    SoundTestPut(bytes, wav.bits, 2);
-    bytes.insert(bytes.end(), {'d', 'a', 't', 'a'});
-    SoundTestPut(bytes, dataBytes, 4);
-    for (float sample : wav.samples) {
-        if (wav.bits == 32) {
-            uint32_t raw;
-            memcpy(&raw, &sample, 4);
-            SoundTestPut(bytes, raw, 4);
-            continue;
-        }
-        const double scale = double(1u << (wav.bits - 1));
-        double value = double(sample) * scale;
-        value = value < -scale ? -scale : (value > scale - 1 ? scale - 1 : value);
-        SoundTestPut(bytes, uint64_t(int64_t(value < 0 ? value - 0.5 : value + 0.5)), sampleBytes);
-    }
-    return bytes;
+inline std::vector<uint8_t> SoundTestWavBytes(const SoundTestPcm& pcm) {
+    return SoundTestWav(pcm.samples, pcm.channels, pcm.rate, pcm.bits, pcm.bits == 32);
 }
 
 // The WAV of the file; channels 0 when it is none of the forms above.
-inline SoundTestWav SoundTestReadWav(const std::string& path) {
+inline SoundTestPcm SoundTestReadWav(const std::string& path) {
     const std::vector<uint8_t> bytes = TestReadFile(path);
-    SoundTestWav wav;
+    SoundTestPcm wav;
     if (bytes.size() < 12 || memcmp(bytes.data(), "RIFF", 4) != 0 || memcmp(bytes.data() + 8, "WAVE", 4) != 0)
         return wav;
     uint32_t format = 0, channels = 0;
