@@ -207,9 +207,12 @@ TEST(CryptOpenSsl, AesBlocksAndCbcOnBothPaths) {
 }
 
 TEST(CryptOpenSsl, Rc4) {
-    // RC4 lives in OpenSSL's legacy provider.
-    OSSL_PROVIDER* legacy = OSSL_PROVIDER_load(nullptr, "legacy");
-    OSSL_PROVIDER* standard = OSSL_PROVIDER_load(nullptr, "default");
+    // RC4 lives in OpenSSL's legacy provider. Loading one provider stops
+    // OpenSSL from loading the default one by itself, so both stay loaded
+    // for the rest of the process: unloading them would leave later tests
+    // (the digests of the sign-in tests) without any provider.
+    OSSL_PROVIDER_load(nullptr, "legacy");
+    OSSL_PROVIDER_load(nullptr, "default");
     EVP_CIPHER* rc4 = EVP_CIPHER_fetch(nullptr, "RC4", nullptr);
     TEST_REQUIRE(rc4, "OpenSSL's legacy provider with RC4");
     std::mt19937 random(14);
@@ -222,8 +225,6 @@ TEST(CryptOpenSsl, Rc4) {
             << key.size() << "-byte key, " << data.size() << " bytes";
     }
     EVP_CIPHER_free(rc4);
-    OSSL_PROVIDER_unload(standard);
-    OSSL_PROVIDER_unload(legacy);
 }
 
 }  // namespace
