@@ -26,7 +26,9 @@ public:
     bool CanHandleCues() override { return ready; }
     void HandleCue(int32_t kind, Token64 token, float value) override {
         cues.push_back({kind, token, value});
-        if (repost)
+        // Bounded, so that a queue that delivered its own new cues at once
+        // fails the test instead of hanging it.
+        if (repost && cues.size() < 50)
             repost->Post(kind, token + 1, value, repostDelay);
     }
 

@@ -121,10 +121,8 @@ int CFileIterator::NextShuffled(bool firstEntryOnce) {
     // cycle: the new cycle starts from the cleared set.
     if (index < 0) {
         ClearPlayed(firstEntryOnce);
-        index = FindUnplayed(start);
+        index = FindUnplayed(start);  // at most entry 0 is marked now
     }
-    if (index < 0)
-        return m_index;
     MarkPlayed(unsigned(index));
     const uint64_t all = count == AUDIO_ITERATE_SHUFFLE_LIMIT ? ~uint64_t(0) : (uint64_t(1) << count) - 1;
     if (m_played == all) {

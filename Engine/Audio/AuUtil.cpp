@@ -11,7 +11,8 @@ namespace {
 
 struct AudioClockState {
     FAudioTimeSource source = TimeGetMs;
-    uint32_t timeMs = 0;
+    // Read by posts on the interface thread as well.
+    std::atomic<uint32_t> timeMs{0};
     float frameTime = 0.0f;
     float totalTime = 0.0f;
 };
@@ -63,7 +64,7 @@ void AudioClockAdvance() {
     const uint32_t now = s_clock.source();
     // Both times are widened before the difference, so a wrapped timer
     // gives a negative frame time and counts as the minimum.
-    const int64_t elapsedMs = int64_t(now) - int64_t(s_clock.timeMs);
+    const int64_t elapsedMs = int64_t(now) - int64_t(s_clock.timeMs.load());
     const float frameTime = float(elapsedMs) / 1000.0f;
     s_clock.frameTime = std::clamp(frameTime, AUDIO_CLOCK_MIN_FRAME_TIME, AUDIO_CLOCK_MAX_FRAME_TIME);
     s_clock.totalTime += s_clock.frameTime;
@@ -71,7 +72,7 @@ void AudioClockAdvance() {
 }
 
 uint32_t AudioClockGetTimeMs() {
-    return s_clock.timeMs;
+    return s_clock.timeMs.load();
 }
 
 float AudioClockGetFrameTime() {
