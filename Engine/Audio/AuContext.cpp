@@ -464,6 +464,7 @@ void CContext::ReadDeviceState() {
     m_stats[AUDIO_STAT_UPDATE_LOAD] = update;
     m_stats[AUDIO_STAT_CHANNELS] = float(channels);
     m_stats[AUDIO_STAT_DEVICE_MIB] = deviceMib;
+    m_stats[AUDIO_STAT_OBJECT_MIB] = float(AudioObjectBytesGet()) / (1024.0f * 1024.0f);
     m_stats[AUDIO_STAT_TOTAL_MIB] = deviceMib + m_stats[AUDIO_STAT_OBJECT_MIB] + m_stats[AUDIO_STAT_CACHE_MIB];
 }
 
