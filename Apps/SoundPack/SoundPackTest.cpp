@@ -1,6 +1,7 @@
 #include "Apps/SoundPack/SoundPack.h"
 
 #include "Engine/Audio/AuScriptData.h"
+#include "Engine/Audio/AuSettings.h"
 #include "Engine/Audio/AuScriptTestUtil.h"
 #include "Services/Script/Script.h"
 #include "Services/Token/Token.h"
@@ -439,4 +440,20 @@ TEST(SoundPack, FilesStayBelowTheOutputFolder) {
         EXPECT_FALSE(SoundPackRunDescription({line}, folder.Path("out"), &error)) << line;
     }
     EXPECT_FALSE(std::filesystem::exists(folder.Path("Tone.wav")));
+}
+
+TEST(SoundPack, DemoSettingsReadAsTheEngineSettings) {
+    const std::vector<uint8_t> text = TestReadFile(std::string(KX_SOURCE_DIR) + "/Apps/SoundPack/Sounds/DemoSettings.script");
+    ASSERT_FALSE(text.empty());
+    std::vector<uint8_t> file;
+    std::string error;
+    ASSERT_TRUE(SoundPackWriteScript(SoundPackTestLines(std::string(text.begin(), text.end())), &file, &error)) << error;
+    CAuTestLog log;
+    ASSERT_TRUE(SettingsLoadFromMemory(file.data(), uint32_t(file.size()), nullptr));
+    EXPECT_EQ(SettingsGetDistanceFactor(), 1.0f / 32.0f);
+    ASSERT_TRUE(SettingsGet());
+    EXPECT_EQ(SettingsGet()->category.Count(), 2u);
+    EXPECT_EQ(SettingsGet()->defaultSnapshot, Token64FromStr("normal00"));
+    SettingsUnload();
+    EXPECT_TRUE(log.Take().empty());
 }
