@@ -261,6 +261,24 @@ TEST_F(AuScriptDataFileTest, MissingFileFails) {
     EXPECT_TRUE(log.Saw(u"Error: Could not open file Audio/None.amsp"));
 }
 
+TEST_F(AuScriptDataFileTest, NamesThatLeaveTheGameDataAreRefused) {
+    SAuTestScript script;
+    for (const char16_t* name : {u"../Step.amsp", u"Audio/../../Step.amsp", u"/tmp/Step.amsp",
+                                 u"\\Step.amsp", u"C:Step.amsp", u"Audio\\..\\..\\Step.amsp"}) {
+        AuTestAssets().files[name] = script.File(SCRIPT_CHUNK_VERSION);
+        CAuTestLog log;
+        SAuTestData data;
+        EXPECT_FALSE(data->LoadFromFile(name));
+        EXPECT_TRUE(log.Saw(u"Error: Could not open file " + std::u16string(name)));
+    }
+    // A name with dots that is no ".." part stays.
+    AuTestAssets().files[u"Audio/..Step.amsp"] = script.File(SCRIPT_CHUNK_VERSION);
+    SAuTestData data;
+    EXPECT_TRUE(data->LoadFromFile(u"Audio/..Step.amsp"));
+    AuTestCompleteRead();
+    EXPECT_TRUE(data->Poll());
+}
+
 TEST_F(AuScriptDataFileTest, DestroyWhileReadingAssertsAndKeepsTheBlock) {
     SAuTestScript script;
     AuTestAssets().files[u"Audio/Step.amsp"] = script.File(SCRIPT_CHUNK_VERSION);
