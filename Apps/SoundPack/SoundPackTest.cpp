@@ -299,8 +299,10 @@ TEST(SoundPack, EveryRecordReadsBackAtItsOffsets) {
     EXPECT_EQ(SoundPackTestName(settings, 76), u"Audio/Banks.bidx");
     EXPECT_EQ(SoundPackTestName(settings, 84), u"Audio/Music.amsp");
     EXPECT_FALSE(settings->bankScriptFileName);
-    EXPECT_EQ(dsp->property.Data()[0], 100.0f);
-    EXPECT_EQ(envelope->envelopePoint.Data()[1].offset, 10.0f);
+    const float property = dsp->property.Data()[0];
+    const float pointOffset = envelope->envelopePoint.Data()[1].offset;
+    EXPECT_EQ(property, 100.0f);
+    EXPECT_EQ(pointOffset, 10.0f);
     data->Release();
 }
 
@@ -428,7 +430,8 @@ TEST(SoundPack, ToolWritesScriptsTonesAndEncodedForms) {
     CAuTestLog log;
     CScriptData* data = CScriptData::Create();
     ASSERT_TRUE(data->LoadFromMemory(settings.data(), uint32_t(settings.size())));
-    EXPECT_EQ(data->GetRoot()->audioSettings->distanceScale, 2.0f);
+    const float distanceScale = data->GetRoot()->audioSettings->distanceScale;
+    EXPECT_EQ(distanceScale, 2.0f);
     data->Release();
 }
 
@@ -453,7 +456,8 @@ TEST(SoundPack, DemoSettingsReadAsTheEngineSettings) {
     EXPECT_EQ(SettingsGetDistanceFactor(), 1.0f / 32.0f);
     ASSERT_TRUE(SettingsGet());
     EXPECT_EQ(SettingsGet()->category.Count(), 2u);
-    EXPECT_EQ(SettingsGet()->defaultSnapshot, Token64FromStr("normal00"));
+    const uint64_t defaultSnapshot = SettingsGet()->defaultSnapshot;
+    EXPECT_EQ(defaultSnapshot, Token64FromStr("normal00"));
     SettingsUnload();
     EXPECT_TRUE(log.Take().empty());
 }

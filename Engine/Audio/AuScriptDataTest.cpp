@@ -128,9 +128,13 @@ TEST(AuScriptData, OlderVersionsReadWithTheirHooks) {
         ASSERT_TRUE(data->LoadFromMemory(file.data(), uint32_t(file.size()))) << c.version;
         const ScriptFileData* root = data->GetRoot();
         const MetaSoundData* sound = root->metaSound.Data();
-        EXPECT_EQ(sound->attenuation->doppler, c.doppler) << c.version;
-        EXPECT_EQ(root->musicCue, c.musicCue) << c.version;
-        EXPECT_EQ(sound->flags, c.flags) << c.version;
+        // Packed fields are read by value.
+        const float doppler = sound->attenuation->doppler;
+        const uint64_t musicCue = root->musicCue;
+        const uint32_t flags = sound->flags;
+        EXPECT_EQ(doppler, c.doppler) << c.version;
+        EXPECT_EQ(musicCue, c.musicCue) << c.version;
+        EXPECT_EQ(flags, c.flags) << c.version;
         // The envelope both parameters share is renumbered once.
         EXPECT_EQ(sound->pitch.envelopeData->offsetType, c.offsetType) << c.version;
         EXPECT_EQ(sound->channelPriority, c.channelPriority) << c.version;
@@ -147,7 +151,8 @@ TEST(AuScriptData, SettingsFilesKeepPrioritiesAndConvertCategoryAttenuation) {
     const ScriptFileData* root = data->GetRoot();
     EXPECT_EQ(root->metaSound.Data()->channelPriority, 0u);
     EXPECT_EQ(root->musicCuePriority, 196u);
-    EXPECT_EQ(root->audioSettings->category.Data()->attenuation->doppler, 1.0f);
+    const float doppler = root->audioSettings->category.Data()->attenuation->doppler;
+    EXPECT_EQ(doppler, 1.0f);
 }
 
 TEST(AuScriptData, FailuresLogAndLeaveNoRoot) {

@@ -272,7 +272,8 @@ inline uint32_t CContext::Step(const uint8_t* code, uint32_t offset, void* user)
         case OP_LOAD: Push(Variable(operand[0])); break;
         case OP_STORE: {
             const SValue top = Peek();
-            Variable(operand[0]) = top;
+            if (m_error == ERROR_NONE)
+                Variable(operand[0]) = top;
             break;
         }
         case OP_PUSH: PushConstant(operand[0], ScriptReadLe(operand + 1, 4)); break;
