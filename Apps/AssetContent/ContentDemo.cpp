@@ -7,9 +7,11 @@
 #include "Apps/MapPack/MapPack.h"
 #include "Apps/MatPack/MatPack.h"
 #include "Apps/ModelPack/ModelPack.h"
+#include "Apps/SoundPack/SoundPack.h"
 #include "Apps/TextPack/TextPack.h"
 #include "Apps/TextPack/TextPackAgreement.h"
 #include "Apps/ToolFiles.h"
+#include "Engine/Audio/AuSettings.h"
 #include "Engine/Font/FontFile.h"
 #include "Engine/Text/TextFile.h"
 #include "Game/Account/Cli/AcctCliApi.h"
@@ -168,6 +170,22 @@ bool ContentDemoText(const std::string& path, std::vector<ContentDemoFile>* file
     return true;
 }
 
+// The audio settings file from its script block.
+bool ContentDemoAudioSettings(const std::string& path, std::vector<ContentDemoFile>* files) {
+    std::string text, error;
+    std::vector<uint8_t> bytes;
+    if (!ToolReadText(path.c_str(), &text, &error))
+        return ContentDemoFail(path, error);
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    if (!SoundPackWriteScript(lines, &bytes, &error))
+        return ContentDemoFail(path, error);
+    ContentDemoAdd(AUDIO_SETTINGS_FILE_ID, "AudioSettings.amsp", std::move(bytes), files);
+    return true;
+}
+
 // The composite data, its skeleton with the clips of clipsPath.
 bool ContentDemoComposite(const std::string& path, const std::string& clipsPath,
                           std::vector<ContentDemoFile>* files) {
@@ -289,5 +307,6 @@ bool ContentDemoInterfaceFiles(const std::string& sourceDir, const ContentDemoSo
            ContentDemoText(sourceDir + "/" + sources.text, files) &&
            ContentDemoCharacterFiles(sourceDir, sources, files) &&
            ContentDemoAnimation(sourceDir + "/" + sources.animation, files) &&
-           ContentDemoMap15Files(sourceDir, sources, files);
+           ContentDemoMap15Files(sourceDir, sources, files) &&
+           ContentDemoAudioSettings(sourceDir + "/" + sources.audioSettings, files);
 }

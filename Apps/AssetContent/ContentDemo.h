@@ -54,6 +54,7 @@ struct ContentDemoSources {
     std::string animation = "Apps/AnimPack/Anims/Demo.anim";  // the animation data
     std::string characterClips = "Apps/AnimPack/Anims/DemoClips.txt";  // the composite skeleton's clips
     std::string characterMaterials = "Apps/MatPack/ModelPacks";  // the folder of Character.matpack
+    std::string audioSettings = "Apps/SoundPack/Sounds/DemoSettings.script";  // a script block
 };
 
 // Every interface file: the art, the material packs, the fonts and the
@@ -62,7 +63,8 @@ struct ContentDemoSources {
 // (CONTENT_DEMO_MAP15_FILE_ID) with its terrain's art and material pack and
 // the model its environment spawns (CONTENT_DEMO_SPAWN_BIRD_FILE_ID); the
 // animation data (Animation::ANIM_FILE_ID_CLIENT and ANIM_FILE_ID_OTHER),
-// whose clips the composite skeleton holds. A file
+// whose clips the composite skeleton holds; the audio settings
+// (AUDIO_SETTINGS_FILE_ID). A file
 // whose base id no manifest may name (ASSET_RESERVED_BASE_IDS) is left out
 // with a line on stderr that names it. False with a message on stderr.
 bool ContentDemoInterfaceFiles(const std::string& sourceDir, const ContentDemoSources& sources,

@@ -128,9 +128,13 @@ TEST(AuScriptData, OlderVersionsReadWithTheirHooks) {
         ASSERT_TRUE(data->LoadFromMemory(file.data(), uint32_t(file.size()))) << c.version;
         const ScriptFileData* root = data->GetRoot();
         const MetaSoundData* sound = root->metaSound.Data();
-        EXPECT_EQ(sound->attenuation->doppler, c.doppler) << c.version;
-        EXPECT_EQ(root->musicCue, c.musicCue) << c.version;
-        EXPECT_EQ(sound->flags, c.flags) << c.version;
+        // Packed fields are read by value.
+        const float doppler = sound->attenuation->doppler;
+        const uint64_t musicCue = root->musicCue;
+        const uint32_t flags = sound->flags;
+        EXPECT_EQ(doppler, c.doppler) << c.version;
+        EXPECT_EQ(musicCue, c.musicCue) << c.version;
+        EXPECT_EQ(flags, c.flags) << c.version;
         // The envelope both parameters share is renumbered once.
         EXPECT_EQ(sound->pitch.envelopeData->offsetType, c.offsetType) << c.version;
         EXPECT_EQ(sound->channelPriority, c.channelPriority) << c.version;
@@ -147,7 +151,8 @@ TEST(AuScriptData, SettingsFilesKeepPrioritiesAndConvertCategoryAttenuation) {
     const ScriptFileData* root = data->GetRoot();
     EXPECT_EQ(root->metaSound.Data()->channelPriority, 0u);
     EXPECT_EQ(root->musicCuePriority, 196u);
-    EXPECT_EQ(root->audioSettings->category.Data()->attenuation->doppler, 1.0f);
+    const float doppler = root->audioSettings->category.Data()->attenuation->doppler;
+    EXPECT_EQ(doppler, 1.0f);
 }
 
 TEST(AuScriptData, FailuresLogAndLeaveNoRoot) {
@@ -259,6 +264,24 @@ TEST_F(AuScriptDataFileTest, MissingFileFails) {
     EXPECT_FALSE(data->Poll());
     EXPECT_TRUE(data->IsReady());
     EXPECT_TRUE(log.Saw(u"Error: Could not open file Audio/None.amsp"));
+}
+
+TEST_F(AuScriptDataFileTest, NamesThatLeaveTheGameDataAreRefused) {
+    SAuTestScript script;
+    for (const char16_t* name : {u"../Step.amsp", u"Audio/../../Step.amsp", u"/tmp/Step.amsp",
+                                 u"\\Step.amsp", u"C:Step.amsp", u"Audio\\..\\..\\Step.amsp"}) {
+        AuTestAssets().files[name] = script.File(SCRIPT_CHUNK_VERSION);
+        CAuTestLog log;
+        SAuTestData data;
+        EXPECT_FALSE(data->LoadFromFile(name));
+        EXPECT_TRUE(log.Saw(u"Error: Could not open file " + std::u16string(name)));
+    }
+    // A name with dots that is no ".." part stays.
+    AuTestAssets().files[u"Audio/..Step.amsp"] = script.File(SCRIPT_CHUNK_VERSION);
+    SAuTestData data;
+    EXPECT_TRUE(data->LoadFromFile(u"Audio/..Step.amsp"));
+    AuTestCompleteRead();
+    EXPECT_TRUE(data->Poll());
 }
 
 TEST_F(AuScriptDataFileTest, DestroyWhileReadingAssertsAndKeepsTheBlock) {

@@ -8,6 +8,10 @@
 
 #include <cstdint>
 
+// The archive file of the audio settings, whose file-id reference the client
+// start-up passes to the engine.
+enum : uint32_t { AUDIO_SETTINGS_FILE_ID = 150400 };
+
 namespace Audio {
 
 // What reading the settings hands to the device.

@@ -6,6 +6,7 @@
 
 #include "Core/Common/Assert.h"
 #include "Core/Platform/Common/Log.h"
+#include "Engine/Audio/AuSettings.h"
 #include "Engine/Audio/Audio.h"
 #include "Engine/Event/Evt.h"
 #include "Engine/FileCli/FcServer.h"
@@ -96,9 +97,6 @@ constexpr ViewHandler kViewHandlers[] = {
     {EVENT_WINDOW_SIZED, ViewDisplayChangedHandler},
 };
 
-// The sound engine's settings, in the data archive.
-constexpr const char16_t* kViewAudioSettingsFile = u"Audio/Settings.amsp";
-
 // The game audio's volume channels and the login record's values.
 struct ViewVolume {
     uint32_t channel;
@@ -164,7 +162,9 @@ uint32_t CContext::Initialize(ILogQueue* logQueue, const LoginRecord* loginRecor
 void CContext::StartAudio() {
     const CNeighbours& m = m_modules;
     if (!ParamGetFlag(PARAM_FLAG_NOSOUND)) {
-        m.audio->Init(ParamGetString(PARAM_STRING_AUDIO), kViewAudioSettingsFile, nullptr);
+        char16_t settings[ARCHIVE_FILE_ID_PATH_CHARS];
+        MakeArchiveFileIdPath(Audio::AUDIO_SETTINGS_FILE_ID, settings);
+        m.audio->Init(ParamGetString(PARAM_STRING_AUDIO), settings, nullptr);
         if (ParamGetFlag(PARAM_FLAG_NOMUSIC))
             m.audio->SetCategoryMute(true, Audio::AUDIO_CATEGORY_MUSIC);
     }

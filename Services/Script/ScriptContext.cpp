@@ -26,13 +26,12 @@ const char16_t* const s_errorTexts[ERROR_COUNT] = {
 const uint8_t s_instructionBytes[OP_COUNT] = {1, 2, 2, 6, 10, 1, 1, 1, 1, 1,
                                               1, 1, 1, 1, 1, 3, 3, 3, 3};
 
+// Payload bytes by type code; every value on the stack or in a variable has
+// a type below VALUE_TYPE_COUNT.
+const uint8_t s_payloadBytes[VALUE_TYPE_COUNT] = {0, 4, 8, 4};
+
 uint32_t ScriptPayloadBytes(uint32_t type) {
-    switch (type) {
-        case VALUE_TYPE_NUMBER:
-        case VALUE_TYPE_OBJECT: return 4;
-        case VALUE_TYPE_TOKEN: return 8;
-        default: return 0;
-    }
+    return s_payloadBytes[type & (VALUE_TYPE_COUNT - 1)];
 }
 
 float ScriptPayloadFloat(uint64_t payload) {
@@ -40,6 +39,15 @@ float ScriptPayloadFloat(uint64_t payload) {
     float value;
     std::memcpy(&value, &bits, sizeof(value));
     return value;
+}
+
+// Payloads move with copies of a fixed size, which the compiler turns into
+// single loads and stores.
+void ScriptCopyPayload(void* dest, const void* source, uint32_t bytes) {
+    if (bytes == 8)
+        std::memcpy(dest, source, 8);
+    else if (bytes == 4)
+        std::memcpy(dest, source, 4);
 }
 
 uint64_t ScriptFloatPayload(float value) {
@@ -104,7 +112,7 @@ uint32_t CContext::PeekType() {
     return Peek().type;
 }
 
-void CContext::Push(const SValue& value) {
+inline void CContext::Push(const SValue& value) {
     const uint32_t bytes = ScriptPayloadBytes(value.type);
     if (!bytes)
         return;
@@ -112,31 +120,31 @@ void CContext::Push(const SValue& value) {
         m_error = ERROR_STACK_OVERFLOW;
         return;
     }
-    std::memcpy(m_stack + m_stackBytes, &value.payload, bytes);
+    ScriptCopyPayload(m_stack + m_stackBytes, &value.payload, bytes);
     m_stack[m_stackBytes + bytes] = uint8_t(value.type);
     m_stackBytes += bytes + 1;
 }
 
-SValue CContext::Peek() {
+inline SValue CContext::Peek() {
     if (!m_stackBytes) {
         m_error = ERROR_STACK_UNDERFLOW;
         return {};
     }
     SValue value;
     value.type = m_stack[m_stackBytes - 1];
-    std::memcpy(&value.payload, m_stack + m_stackBytes - 1 - ScriptPayloadBytes(value.type),
-                ScriptPayloadBytes(value.type));
+    const uint32_t bytes = ScriptPayloadBytes(value.type);
+    ScriptCopyPayload(&value.payload, m_stack + m_stackBytes - 1 - bytes, bytes);
     return value;
 }
 
-SValue CContext::Pop() {
+inline SValue CContext::Pop() {
     const SValue value = Peek();
     if (value.type != VALUE_TYPE_NONE)
         m_stackBytes -= ScriptPayloadBytes(value.type) + 1;
     return value;
 }
 
-SValue& CContext::Variable(uint32_t index) {
+inline SValue& CContext::Variable(uint32_t index) {
     if (m_base + index >= SCRIPT_VARIABLES) {
         m_error = ERROR_HEAP_ACCESS;
         m_dummy = {};
@@ -193,7 +201,7 @@ void CContext::PushConstant(uint8_t type, uint64_t payload) {
     Push({type, payload});
 }
 
-void CContext::Arithmetic(uint8_t opcode) {
+inline void CContext::Arithmetic(uint8_t opcode) {
     const SValue b = Pop();
     const SValue a = Pop();
     const float bNumber = ScriptPayloadFloat(b.payload);
@@ -256,7 +264,7 @@ void CContext::Logic(uint8_t opcode) {
     Push(ScriptNumber((opcode == OP_AND ? aSet && bSet : aSet || bSet) ? 1.0f : 0.0f));
 }
 
-uint32_t CContext::Step(const uint8_t* code, uint32_t offset, void* user) {
+inline uint32_t CContext::Step(const uint8_t* code, uint32_t offset, void* user) {
     const uint8_t opcode = code[offset];
     const uint8_t* operand = code + offset + 1;
     const uint32_t next = offset + s_instructionBytes[opcode];
@@ -264,7 +272,8 @@ uint32_t CContext::Step(const uint8_t* code, uint32_t offset, void* user) {
         case OP_LOAD: Push(Variable(operand[0])); break;
         case OP_STORE: {
             const SValue top = Peek();
-            Variable(operand[0]) = top;
+            if (m_error == ERROR_NONE)
+                Variable(operand[0]) = top;
             break;
         }
         case OP_PUSH: PushConstant(operand[0], ScriptReadLe(operand + 1, 4)); break;

@@ -258,6 +258,7 @@ TEST(ScriptContext, ErrorsStopTheExecution) {
         {{OP_POP}, ERROR_STACK_UNDERFLOW},
         {{OP_ADD}, ERROR_STACK_UNDERFLOW},
         {{OP_STORE, 0}, ERROR_STACK_UNDERFLOW},
+        {{OP_STORE, 200}, ERROR_STACK_UNDERFLOW},  // the underflow comes first
         {{OP_JUMP_ZERO, 0, 0}, ERROR_STACK_UNDERFLOW},
         {{OP_LOAD, 128}, ERROR_HEAP_ACCESS},
         {{OP_CALL, 0, 0}, ERROR_UNKNOWN_FUNCTION},
