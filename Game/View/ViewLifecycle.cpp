@@ -163,7 +163,7 @@ void CContext::StartAudio() {
     const CNeighbours& m = m_modules;
     if (!ParamGetFlag(PARAM_FLAG_NOSOUND)) {
         char16_t settings[ARCHIVE_FILE_ID_PATH_CHARS];
-        MakeArchiveFileIdPath(Audio::AUDIO_SETTINGS_FILE_ID, settings);
+        MakeArchiveFileIdPath(AUDIO_SETTINGS_FILE_ID, settings);
         m.audio->Init(ParamGetString(PARAM_STRING_AUDIO), settings, nullptr);
         if (ParamGetFlag(PARAM_FLAG_NOMUSIC))
             m.audio->SetCategoryMute(true, Audio::AUDIO_CATEGORY_MUSIC);
