@@ -222,6 +222,18 @@ TEST_F(CSoundCodecTest, DamagedImagesDecodeWhatTheyCanAndSaySo) {
     }
 }
 
+// Two streams one after the other (a chained file): refused, as the kit
+// reads single streams only.
+TEST_F(CSoundCodecTest, ChainedVorbisIsRefused) {
+    SoundTestWav oggdec;
+    const std::vector<uint8_t> first = VorbisOf(SoundTestWav{1, 8000, 16, CodecTestSignal(1, 4000, 16, 8000)}, &oggdec);
+    std::vector<uint8_t> chained = first;
+    const std::vector<uint8_t> second = VorbisOf(SoundTestWav{1, 8000, 16, CodecTestSignal(1, 3000, 16, 8000)}, &oggdec);
+    chained.insert(chained.end(), second.begin(), second.end());
+    EXPECT_NE(SoundVorbisOpen(first.data(), first.size()), nullptr);
+    EXPECT_EQ(SoundVorbisOpen(chained.data(), chained.size()), nullptr);
+}
+
 TEST(SoundCodec, OpenersRefuseOtherImages) {
     const std::vector<uint8_t> wav = SoundTestWavBytes(SoundTestWav{1, 8000, 16, std::vector<float>(100, 0.0f)});
     const uint8_t oggNoVorbis[] = {'O', 'g', 'g', 'S', 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0,
