@@ -55,12 +55,31 @@ float SoundSpatialUnit(float value) { return std::isfinite(value) ? std::clamp(v
 
 // The position of the source in the listener's frame: x right, y up, z
 // forward (the kit's left-handed axes).
+// The listener's axes made unit and square to each other (forward kept, up
+// the part of it square to forward), so that an orientation of any length
+// never changes distances; the kit's own axes when it names no direction.
+void SoundSpatialBasis(const SoundListener& listener, SoundVec* right, SoundVec* up, SoundVec* forward) {
+    const SoundVec side = SoundSpatialVecCross(listener.up, listener.forward);
+    const float sideLength = SoundSpatialVecLength(side);
+    const float forwardLength = SoundSpatialVecLength(listener.forward);
+    if (!(sideLength > 0.0f) || !(forwardLength > 0.0f) || !std::isfinite(sideLength * forwardLength)) {
+        *right = {1, 0, 0};
+        *up = {0, 1, 0};
+        *forward = {0, 0, 1};
+        return;
+    }
+    *right = SoundSpatialVecScale(side, 1.0f / sideLength);
+    *forward = SoundSpatialVecScale(listener.forward, 1.0f / forwardLength);
+    *up = SoundSpatialVecCross(*forward, *right);
+}
+
 SoundVec SoundSpatialLocal(const SoundListener& listener, const SoundSpatialInput& input) {
     if (input.headRelative)
         return input.position;
     const SoundVec relative = SoundSpatialVecSub(input.position, listener.position);
-    const SoundVec right = SoundSpatialVecCross(listener.up, listener.forward);
-    return {SoundSpatialVecDot(relative, right), SoundSpatialVecDot(relative, listener.up), SoundSpatialVecDot(relative, listener.forward)};
+    SoundVec right, up, forward;
+    SoundSpatialBasis(listener, &right, &up, &forward);
+    return {SoundSpatialVecDot(relative, right), SoundSpatialVecDot(relative, up), SoundSpatialVecDot(relative, forward)};
 }
 
 float SoundSpatialRolloffCurve(const float (*points)[2], uint32_t count, float distance) {
