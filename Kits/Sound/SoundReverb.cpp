@@ -43,7 +43,9 @@ float SoundReverbClamp(float value, float low, float high, float fallback) {
 }
 
 uint32_t SoundReverbSamples(float seconds, float rate) { return uint32_t(seconds * rate + 0.5f); }
-uint32_t SoundReverbCapacity(float seconds, float rate) { return std::max<uint32_t>(1, SoundReverbSamples(seconds, rate)); }
+uint32_t SoundReverbCapacity(float seconds, float rate) {
+    return std::max<uint32_t>(1, SoundReverbSamples(seconds, rate));
+}
 
 }  // namespace
 
@@ -84,8 +86,11 @@ struct CSoundReverb::CState {
     float lineLow[SOUND_REVERB_LINES] = {};
 
     explicit CState(float rate) {
-        const uint32_t inputCapacity = SoundReverbSamples(SOUND_REVERB_MAX_REFLECTIONS_DELAY + SOUND_REVERB_MAX_REVERB_DELAY +
-                                                        SOUND_REVERB_TAP_OFFSETS[SOUND_REVERB_TAPS - 1], rate) + 1;
+        const uint32_t inputCapacity =
+            SoundReverbSamples(SOUND_REVERB_MAX_REFLECTIONS_DELAY + SOUND_REVERB_MAX_REVERB_DELAY +
+                                   SOUND_REVERB_TAP_OFFSETS[SOUND_REVERB_TAPS - 1],
+                               rate) +
+            1;
         size_t total = inputCapacity;
         for (float seconds : SOUND_REVERB_DIFFUSER_SECONDS)
             total += SoundReverbCapacity(seconds, rate);
@@ -208,7 +213,8 @@ void CSoundReverb::SetProperties(const SoundReverbProperties& properties) {
     const float lengthScale = 0.5f + 0.5f * p.density / 100.0f;
     for (uint32_t i = 0; i < SOUND_REVERB_LINES; ++i) {
         // A line read before its write loops over age + 1 samples.
-        const uint32_t length = std::clamp<uint32_t>(uint32_t(float(s.line[i].capacity) * lengthScale), 1, s.line[i].capacity);
+        const uint32_t length =
+            std::clamp<uint32_t>(uint32_t(float(s.line[i].capacity) * lengthScale), 1, s.line[i].capacity);
         s.lineAge[i] = length - 1;
         const float seconds = float(length) / m_rate;
         // -60 dB over the decay time: 10^(-3 x length / decay time).

@@ -266,9 +266,11 @@ TEST(SoundSpatial, BalanceMatchesOpenAl) {
         const double left = SoundPeerRms(rendered, 2, 0, 1024), right = SoundPeerRms(rendered, 2, 1, 1024);
         const double peerBalance = (right - left) / (right + left);
         const SoundSpatialOutput ours = SpatialAt(place);
-        const double balance = (ours.speakerGain[1] - ours.speakerGain[0]) / (ours.speakerGain[1] + ours.speakerGain[0]);
+        const double balance =
+            (ours.speakerGain[1] - ours.speakerGain[0]) / (ours.speakerGain[1] + ours.speakerGain[0]);
         const auto sign = [](double v) { return std::abs(v) < 1e-3 ? 0 : (v > 0 ? 1 : -1); };
-        EXPECT_EQ(sign(balance), sign(peerBalance)) << place.x << "," << place.z << ": ours " << balance << " peer " << peerBalance;
+        EXPECT_EQ(sign(balance), sign(peerBalance))
+            << place.x << "," << place.z << ": ours " << balance << " peer " << peerBalance;
         EXPECT_NEAR(balance, peerBalance, tolerance) << place.x << "," << place.z;
     }
 }
