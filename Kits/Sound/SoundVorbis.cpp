@@ -28,36 +28,63 @@ long SoundVorbisTell(void* source) {
     return long(static_cast<CSoundImageCursor*>(source)->Tell());
 }
 
-// Whether the image is whole: Ogg pages from its start to its end, one
-// after the other, each with its checksum, the last one ending its stream.
-// libvorbisfile skips a spoiled page and takes the last whole page's
-// position for the length, so a damaged or cut file would otherwise pass
-// for a shorter sound.
-bool SoundVorbisPagesWhole(const uint8_t* image, size_t bytes) {
+// What the Ogg pages of an image say before libvorbisfile reads it.
+struct SoundVorbisPages {
+    // Pages from its start to its end, one after the other, each with its
+    // checksum, the last one ending its stream. libvorbisfile skips a
+    // spoiled page and takes the last whole page's position for the length,
+    // so a damaged or cut file would otherwise pass for a shorter sound.
+    bool whole = true;
+    // One logical stream only. libvorbisfile 1.3.7 loses memory when a
+    // later link of a chained file fails to open, so the kit reads no
+    // chained or multiplexed files (its sounds are single streams).
+    bool singleStream = true;
+};
+
+SoundVorbisPages SoundVorbisCheckPages(const uint8_t* image, size_t bytes) {
     constexpr size_t header = 27;
+    SoundVorbisPages pages;
     uint8_t copy[header + 255];
+    uint32_t firstSerial = 0;
     bool ended = false;
     for (size_t at = 0; at < bytes;) {
-        if (bytes - at < header || memcmp(image + at, "OggS", 4) != 0 || image[at + 4] != 0)
-            return false;
+        if (bytes - at < header || memcmp(image + at, "OggS", 4) != 0 || image[at + 4] != 0) {
+            // Not a page here: look for the next one.
+            pages.whole = false;
+            const void* next = memmem(image + at + 1, bytes - at - 1, "OggS", 4);
+            if (next == nullptr)
+                break;
+            at = size_t(static_cast<const uint8_t*>(next) - image);
+            continue;
+        }
+        uint32_t serial;
+        memcpy(&serial, image + at + 14, 4);
+        if (at == 0)
+            firstSerial = serial;
+        pages.singleStream = pages.singleStream && serial == firstSerial;
         const uint32_t segments = image[at + 26];
-        if (bytes - at - header < segments)
-            return false;
         size_t body = 0;
-        for (uint32_t i = 0; i < segments; ++i)
+        for (uint32_t i = 0; i < segments && at + header + i < bytes; ++i)
             body += image[at + header + i];
         const size_t headerBytes = header + segments;
-        if (bytes - at - headerBytes < body)
-            return false;
+        if (bytes - at < headerBytes || bytes - at - headerBytes < body) {
+            pages.whole = false;
+            at += 4;
+            continue;
+        }
         memcpy(copy, image + at, headerBytes);
         ogg_page page{copy, long(headerBytes), const_cast<uint8_t*>(image + at + headerBytes), long(body)};
         ogg_page_checksum_set(&page);
-        if (memcmp(copy + 22, image + at + 22, 4) != 0)
-            return false;
+        if (memcmp(copy + 22, image + at + 22, 4) != 0) {
+            pages.whole = false;
+            at += 4;
+            continue;
+        }
         ended = (image[at + 5] & 0x04) != 0;
         at += headerBytes + body;
     }
-    return ended;
+    pages.whole = pages.whole && ended;
+    return pages;
 }
 
 // Vorbis's channel of each of the kit's channels, by channel count.
@@ -76,24 +103,27 @@ constexpr uint8_t SOUND_VORBIS_ORDER[9][8] = {
 class CSoundVorbisDecoder final : public CSoundCodecDecoder {
 public:
     CSoundVorbisDecoder(const void* image, size_t bytes)
-        : m_cursor(image, bytes), m_flawed(!SoundVorbisPagesWhole(static_cast<const uint8_t*>(image), bytes)) {}
-    ~CSoundVorbisDecoder() override {
-        if (m_open)
-            ov_clear(&m_file);
-    }
+        : m_cursor(image, bytes), m_pages(SoundVorbisCheckPages(static_cast<const uint8_t*>(image), bytes)) {}
+    // Also after a failed open: libvorbisfile's own clean-up on some failed
+    // opens keeps the stream's serial numbers, and a second clear of the
+    // zeroed state does nothing.
+    ~CSoundVorbisDecoder() override { ov_clear(&m_file); }
     CSoundVorbisDecoder(const CSoundVorbisDecoder&) = delete;
     CSoundVorbisDecoder& operator=(const CSoundVorbisDecoder&) = delete;
 
     bool Open() {
+        if (!m_pages.singleStream)
+            return false;
         const ov_callbacks callbacks = {SoundVorbisRead, SoundVorbisSeek, nullptr, SoundVorbisTell};
         if (ov_open_callbacks(&m_cursor, &m_file, nullptr, 0, callbacks) != 0)
             return false;
-        m_open = true;
         const vorbis_info* info = ov_info(&m_file, -1);
-        if (info == nullptr || info->channels < 1 || info->channels > int(SOUND_DECODER_MAX_CHANNELS) || info->rate <= 0)
+        if (info == nullptr || info->channels < 1 || info->channels > int(SOUND_DECODER_MAX_CHANNELS) ||
+            info->rate <= 0)
             return false;
         const ogg_int64_t total = ov_pcm_total(&m_file, -1);
-        m_info = {SOUND_CODEC_VORBIS, uint32_t(info->channels), uint32_t(info->rate), total > 0 ? uint64_t(total) : 0, 16};
+        m_info = {SOUND_CODEC_VORBIS, uint32_t(info->channels), uint32_t(info->rate), total > 0 ? uint64_t(total) : 0,
+                  16};
         if (const vorbis_comment* comment = ov_comment(&m_file, -1)) {
             for (int i = 0; i < comment->comments; ++i)
                 m_comments.emplace_back(comment->user_comments[i], size_t(std::max(comment->comment_lengths[i], 0)));
@@ -109,7 +139,7 @@ public:
             const int want = int(std::min<uint32_t>(frames - done, 1u << 16));
             const long got = ov_read_float(&m_file, &pcm, want, &link);
             if (got == 0) {
-                EndOfData(m_flawed);
+                EndOfData(!m_pages.whole);
                 break;
             }
             const vorbis_info* info = ov_info(&m_file, link);
@@ -132,9 +162,8 @@ private:
     bool SeekCodec(uint64_t frame) override { return ov_pcm_seek(&m_file, ogg_int64_t(frame)) == 0; }
 
     CSoundImageCursor m_cursor;
-    bool m_flawed;  // a page spoiled, missing or cut off
+    SoundVorbisPages m_pages;
     OggVorbis_File m_file{};
-    bool m_open = false;
 };
 
 }  // namespace
