@@ -228,11 +228,11 @@ TEST_F(CSoundCodecTest, DamagedImagesDecodeWhatTheyCanAndSaySo) {
 // Two streams one after the other (a chained file): refused, as the kit
 // reads single streams only.
 TEST_F(CSoundCodecTest, ChainedVorbisIsRefused) {
-    SoundTestWav oggdec;
-    const std::vector<uint8_t> first = VorbisOf(SoundTestWav{1, 8000, 16, CodecTestSignal(1, 4000, 16, 8000)}, &oggdec);
+    SoundTestPcm oggdec;
+    const std::vector<uint8_t> first = VorbisOf(SoundTestPcm{1, 8000, 16, CodecTestSignal(1, 4000, 16, 8000)}, &oggdec);
     std::vector<uint8_t> chained = first;
     const std::vector<uint8_t> second =
-        VorbisOf(SoundTestWav{1, 8000, 16, CodecTestSignal(1, 3000, 16, 8000)}, &oggdec);
+        VorbisOf(SoundTestPcm{1, 8000, 16, CodecTestSignal(1, 3000, 16, 8000)}, &oggdec);
     chained.insert(chained.end(), second.begin(), second.end());
     EXPECT_NE(SoundVorbisOpen(first.data(), first.size()), nullptr);
     EXPECT_EQ(SoundVorbisOpen(chained.data(), chained.size()), nullptr);
