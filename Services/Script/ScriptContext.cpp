@@ -323,6 +323,8 @@ uint32_t CContext::Execute(const uint8_t* code, uint32_t length, void* user) {
     const uint32_t callerHighWater = m_highWater;
     m_base += callerHighWater;
     m_highWater = 0;
+    if (!code)
+        length = 0;  // no code: nothing to run
     uint32_t offset = 0;
     for (uint32_t steps = 1; !m_error; ++steps) {
         if (steps >= SCRIPT_MAX_STEPS) {

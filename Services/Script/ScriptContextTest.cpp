@@ -239,6 +239,7 @@ TEST(ScriptContext, JumpToTheEndSucceeds) {
     const uint8_t beyond[] = {OP_JUMP, 0xFF, 0xFF};
     EXPECT_EQ(context->Execute(beyond, sizeof(beyond), nullptr), 1u);
     EXPECT_EQ(context->Execute(nullptr, 0, nullptr), 1u);
+    EXPECT_EQ(context->Execute(nullptr, 12, nullptr), 1u);
 }
 
 struct ScriptErrorCase {
