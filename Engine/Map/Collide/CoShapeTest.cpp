@@ -51,13 +51,13 @@ const Vec3 CO_SHAPE_TEST_INNER_MAX = {8.5f, 4.5f, 5.0f};
 PhysPoint CoShapeTestPoint(const Vec3& v) { return {v.x, v.y, v.z, 0}; }
 btVector3 CoShapeTestBt(const Vec3& v) { return btVector3(v.x, v.y, v.z); }
 
-class CoShapeTest : public ::testing::Test {
+class CoShapeBulletTest : public ::testing::Test {
 protected:
     CTestWorlds m_worlds{TestSceneMeshes()};
     CollideQuerySpace m_space = m_worlds.Space(CO_SHAPE_TEST_INNER_MIN, CO_SHAPE_TEST_INNER_MAX);
 };
 
-TEST_F(CoShapeTest, RayCastsAgreeWithBulletsRayTest) {
+TEST_F(CoShapeBulletTest, RayCastsAgreeWithBulletsRayTest) {
     const uint32_t masks[] = {COLLIDE_DEFAULT_LAYER_MASK, 0x1000, 0x4800, 0x8, 0};
     const std::vector<CoShapeTestRay> rays = CoShapeTestRays(400, 77);
     uint32_t hits = 0, clipped = 0;
@@ -96,7 +96,7 @@ TEST_F(CoShapeTest, RayCastsAgreeWithBulletsRayTest) {
     EXPECT_GT(clipped, 50u);
 }
 
-TEST_F(CoShapeTest, AllHitsHoldTheFirstHit) {
+TEST_F(CoShapeBulletTest, AllHitsHoldTheFirstHit) {
     const std::vector<CoShapeTestRay> rays = CoShapeTestRays(200, 78);
     for (int r = 0; r < int(rays.size()); ++r) {
         const CoShapeTestRay& ray = rays[size_t(r)];
@@ -120,7 +120,7 @@ TEST_F(CoShapeTest, AllHitsHoldTheFirstHit) {
     EXPECT_EQ(held.size(), 1u);
 }
 
-TEST_F(CoShapeTest, SphereCastsAgreeWithBulletsConvexSweep) {
+TEST_F(CoShapeBulletTest, SphereCastsAgreeWithBulletsConvexSweep) {
     const float radius = 0.5f;
     CPhysShape* sphere = PhysShapeCreateSphere(radius);
     btSphereShape bulletSphere(radius);
@@ -176,7 +176,7 @@ TEST_F(CoShapeTest, SphereCastsAgreeWithBulletsConvexSweep) {
     sphere->Release();
 }
 
-TEST_F(CoShapeTest, PenetrationsAgreeWithBulletsContactTest) {
+TEST_F(CoShapeBulletTest, PenetrationsAgreeWithBulletsContactTest) {
     const float radius = 0.75f;
     CPhysShape* sphere = PhysShapeCreateSphere(radius);
     btSphereShape bulletSphere(radius);
@@ -248,7 +248,7 @@ TEST(CoShapeClip, SegmentsAreCutToTheBoxBySlabs) {
     }
 }
 
-TEST_F(CoShapeTest, RaysOutsideTheBoxMissWithAZeroRecord) {
+TEST_F(CoShapeBulletTest, RaysOutsideTheBoxMissWithAZeroRecord) {
     CollideHit hit;
     std::memset(&hit, 0xAB, sizeof(hit));
     EXPECT_FALSE(CollideRayCastFirstHit(m_space, nullptr, {-20, 0, 0, 0}, {-10, 0, 0, 0}, 0, &hit));
@@ -271,7 +271,7 @@ TEST_F(CoShapeTest, RaysOutsideTheBoxMissWithAZeroRecord) {
     EXPECT_NEAR(fast.normal.z, 1.0f, 1e-5f);
 }
 
-TEST_F(CoShapeTest, ShapeCastAllHitsSortsTheWholeList) {
+TEST_F(CoShapeBulletTest, ShapeCastAllHitsSortsTheWholeList) {
     CPhysShape* sphere = PhysShapeCreateSphere(0.25f);
     std::vector<CollideHit> hits(2);
     hits[0].distance = 1e6f;
