@@ -69,13 +69,14 @@ inline std::vector<uint8_t> SoundTestWav(const std::vector<float>& samples, uint
     return file;
 }
 
-// An offline system: float output at 48 kHz, stereo, blocks of 256 frames.
+// A system, offline unless told: float output at 48 kHz, stereo, blocks of
+// 256 frames.
 class CSoundTestSystem {
 public:
     explicit CSoundTestSystem(FMOD_DSP_RESAMPLER resampler = FMOD_DSP_RESAMPLER_CUBIC, int32_t channels = 64,
-                              int32_t software = 32) {
+                              int32_t software = 32, FMOD_OUTPUTTYPE output = FMOD_OUTPUTTYPE_NOSOUND_NRT) {
         EXPECT_EQ(FMOD::System_Create(&m_system), FMOD_OK);
-        EXPECT_EQ(m_system.setOutput(FMOD_OUTPUTTYPE_NOSOUND_NRT), FMOD_OK);
+        EXPECT_EQ(m_system.setOutput(output), FMOD_OK);
         EXPECT_EQ(m_system.setSoftwareFormat(SOUND_TEST_RATE, FMOD_SOUND_FORMAT_PCMFLOAT, 0, 0, resampler), FMOD_OK);
         EXPECT_EQ(m_system.setSoftwareChannels(software), FMOD_OK);
         EXPECT_EQ(m_system.setDSPBufferSize(256, 4), FMOD_OK);
@@ -88,6 +89,11 @@ public:
     FMOD::System& operator*() { return m_system; }
     FMOD::System* operator->() { return &m_system; }
     FMOD_RESULT InitResult() const { return m_result; }
+    uint64_t Clock() {
+        uint32_t high = 0, low = 0;
+        EXPECT_EQ(m_system.getDSPClock(&high, &low), FMOD_OK);
+        return uint64_t(high) << 32 | low;
+    }
 
     FMOD::Sound MakeSound(const std::vector<uint8_t>& image, FMOD_MODE mode = FMOD_DEFAULT) {
         FMOD_CREATESOUNDEXINFO info{};
