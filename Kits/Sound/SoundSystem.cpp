@@ -117,28 +117,31 @@ std::recursive_mutex& SoundKitLock() {
     return lock;
 }
 
+// The tables live until the process ends (never destroyed), so that a
+// system not released before exit leaves its threads running, not ended
+// with their objects gone.
 TSoundTable<SoundSystem>& SoundSystems() {
-    static TSoundTable<SoundSystem> table(SOUND_OBJECT_SYSTEM);
+    static TSoundTable<SoundSystem>& table = *new TSoundTable<SoundSystem>(SOUND_OBJECT_SYSTEM);
     return table;
 }
 TSoundTable<SoundSound>& SoundSounds() {
-    static TSoundTable<SoundSound> table(SOUND_OBJECT_SOUND);
+    static TSoundTable<SoundSound>& table = *new TSoundTable<SoundSound>(SOUND_OBJECT_SOUND);
     return table;
 }
 TSoundTable<SoundChannel>& SoundChannels() {
-    static TSoundTable<SoundChannel> table(SOUND_OBJECT_CHANNEL);
+    static TSoundTable<SoundChannel>& table = *new TSoundTable<SoundChannel>(SOUND_OBJECT_CHANNEL);
     return table;
 }
 TSoundTable<SoundChannelGroup>& SoundChannelGroups() {
-    static TSoundTable<SoundChannelGroup> table(SOUND_OBJECT_CHANNELGROUP);
+    static TSoundTable<SoundChannelGroup>& table = *new TSoundTable<SoundChannelGroup>(SOUND_OBJECT_CHANNELGROUP);
     return table;
 }
 TSoundTable<SoundSoundGroup>& SoundSoundGroups() {
-    static TSoundTable<SoundSoundGroup> table(SOUND_OBJECT_SOUNDGROUP);
+    static TSoundTable<SoundSoundGroup>& table = *new TSoundTable<SoundSoundGroup>(SOUND_OBJECT_SOUNDGROUP);
     return table;
 }
 TSoundTable<SoundUnit>& SoundUnits() {
-    static TSoundTable<SoundUnit> table(SOUND_OBJECT_DSP);
+    static TSoundTable<SoundUnit>& table = *new TSoundTable<SoundUnit>(SOUND_OBJECT_DSP);
     return table;
 }
 
