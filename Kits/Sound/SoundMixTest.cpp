@@ -32,17 +32,6 @@ std::vector<float> SoundTestTone(uint32_t frames, uint32_t channels, double hz, 
     return samples;
 }
 
-// Deterministic noise in [-amplitude, amplitude].
-std::vector<float> SoundTestNoise(size_t count, float amplitude) {
-    std::vector<float> samples(count);
-    uint32_t state = 12345;
-    for (float& sample : samples) {
-        state = state * 1664525u + 1013904223u;
-        sample = amplitude * (float(state >> 8) / float(1u << 23) - 1.0f);
-    }
-    return samples;
-}
-
 struct SoundTestVoice {
     std::vector<float> samples;
     uint32_t channels;
@@ -112,7 +101,7 @@ TEST(SoundMixTest, OfflineRenderMatchesTheNumpyReference) {
     for (size_t i = 0; i < voices.size(); ++i) {
         const SoundTestVoice& voice = voices[i];
         const std::string name = folder.Path("source" + std::to_string(i) + ".wav");
-        TestWriteFile(name, SoundTestWav(voice.samples, voice.channels, voice.rate, 32, true));
+        TestWriteFile(name, SoundTestWavImage(voice.samples, voice.channels, voice.rate, 32, true));
         scene << name << ' ' << voice.volume << ' ' << voice.pan << ' ' << voice.start << ' ' << voice.frequency
               << ' ' << voice.loopCount << ' ' << voice.loopStart << ' ' << voice.loopEnd << '\n';
     }
@@ -120,7 +109,7 @@ TEST(SoundMixTest, OfflineRenderMatchesTheNumpyReference) {
     CSoundTestSystem system;
     SoundTestPlayScene(system, voices, 0);
     const std::vector<float> mix = system.Render(SOUND_TEST_SCENE_FRAMES);
-    TestWriteFile(folder.Path("mix.wav"), SoundTestWav(mix, 2, SOUND_TEST_RATE, 32, true));
+    TestWriteFile(folder.Path("mix.wav"), SoundTestWavImage(mix, 2, SOUND_TEST_RATE, 32, true));
 
     const std::string script = std::string(KX_SOURCE_DIR) + "/Kits/Sound/SoundMixReference.py";
     // Debian's python3, which python3-numpy serves (the one on PATH may lack it).
@@ -130,19 +119,20 @@ TEST(SoundMixTest, OfflineRenderMatchesTheNumpyReference) {
     ASSERT_EQ(reference.size(), mix.size());
     EXPECT_LT(SoundTestMaxError(mix, reference), 1e-6f);
 
-    // sox's view of the same file: the peak and RMS of all samples.
+    // sox's view of the same file: the largest and smallest sample, and the
+    // RMS of all samples.
     const std::string stat = TestCommandOutput("sox " + folder.Path("mix.wav") + " -n stat 2>&1");
     ASSERT_FALSE(stat.empty());
     auto statValue = [&](const char* label) {
         const size_t at = stat.find(label);
         return at == std::string::npos ? -1.0 : std::atof(stat.c_str() + stat.find(':', at) + 1);
     };
-    double peak = 0.0, squares = 0.0;
-    for (float value : reference) {
-        peak = std::max(peak, double(std::fabs(value)));
+    const auto [smallest, largest] = std::minmax_element(reference.begin(), reference.end());
+    double squares = 0.0;
+    for (float value : reference)
         squares += double(value) * value;
-    }
-    EXPECT_NEAR(statValue("Maximum amplitude"), peak, 1e-4);
+    EXPECT_NEAR(statValue("Maximum amplitude"), *largest, 1e-4);
+    EXPECT_NEAR(statValue("Minimum amplitude"), *smallest, 1e-4);
     EXPECT_NEAR(statValue("RMS     amplitude"), std::sqrt(squares / reference.size()), 1e-4);
 }
 
