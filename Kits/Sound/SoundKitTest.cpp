@@ -169,16 +169,23 @@ TEST(SoundKitTest, SoftwareChannelsAreMixedAndTheRestAreVirtual) {
     EXPECT_EQ(position, 512u);
 }
 
+// A second of the level in a new sound group of the limit and behaviour.
+void SoundTestLimitedSound(CSoundTestSystem& system, int32_t limit, int32_t behavior, float level,
+                           FMOD::SoundGroup* group, FMOD::Sound* sound) {
+    ASSERT_EQ(system->createSoundGroup("limited", group), FMOD_OK);
+    ASSERT_EQ(group->setMaxAudible(limit), FMOD_OK);
+    ASSERT_EQ(group->setMaxAudibleBehavior(behavior), FMOD_OK);
+    *sound = system.MakeSamples(std::vector<float>(48000, level));
+    ASSERT_EQ(sound->setSoundGroup(*group), FMOD_OK);
+}
+
 // Behaviour 0 refuses the play, 1 plays it muted, 2 stops the quietest.
 TEST(SoundKitTest, SoundGroupLimitBehaviours) {
     for (int32_t behavior = 0; behavior <= 2; ++behavior) {
         CSoundTestSystem system;
         FMOD::SoundGroup group;
-        ASSERT_EQ(system->createSoundGroup(nullptr, &group), FMOD_OK);
-        ASSERT_EQ(group.setMaxAudible(2), FMOD_OK);
-        ASSERT_EQ(group.setMaxAudibleBehavior(behavior), FMOD_OK);
-        FMOD::Sound sound = system.MakeSamples(std::vector<float>(48000, 0.125f));
-        ASSERT_EQ(sound.setSoundGroup(group), FMOD_OK);
+        FMOD::Sound sound;
+        SoundTestLimitedSound(system, 2, behavior, 0.125f, &group, &sound);
         FMOD::Channel first = system.Play(sound);
         FMOD::Channel quiet = system.Play(sound);
         ASSERT_EQ(first.setPan(-1.0f), FMOD_OK);
@@ -211,12 +218,9 @@ TEST(SoundKitTest, SoundGroupLimitBehaviours) {
 TEST(SoundKitTest, MutedChannelFadesInWhenAnOlderOneEnds) {
     CSoundTestSystem system;
     FMOD::SoundGroup group;
-    ASSERT_EQ(system->createSoundGroup("g", &group), FMOD_OK);
-    ASSERT_EQ(group.setMaxAudible(1), FMOD_OK);
-    ASSERT_EQ(group.setMaxAudibleBehavior(1), FMOD_OK);
+    FMOD::Sound sound;
+    SoundTestLimitedSound(system, 1, 1, 0.5f, &group, &sound);
     ASSERT_EQ(group.setMuteFadeSpeed(0.1f), FMOD_OK);  // 4,800 frames
-    FMOD::Sound sound = system.MakeSamples(std::vector<float>(48000, 0.5f));
-    ASSERT_EQ(sound.setSoundGroup(group), FMOD_OK);
     FMOD::Channel older = system.Play(sound);
     FMOD::Channel newer = system.Play(sound);
     ASSERT_EQ(older.setPan(-1.0f), FMOD_OK);

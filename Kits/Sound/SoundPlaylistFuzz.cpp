@@ -1,22 +1,14 @@
 // Opens arbitrary bytes as a playlist (m3u or pls) through createSound from
 // memory; every tag of a playlist that opens is read whole.
-#include "Kits/Sound/SoundKit.h"
+#include "Kits/Sound/SoundFuzzSystem.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
-namespace {
-
-FMOD::System s_system;
-
-}  // namespace
-
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    if (FMOD::System_Create(&s_system) != FMOD_OK || s_system.setOutput(FMOD_OUTPUTTYPE_NOSOUND_NRT) != FMOD_OK ||
-        s_system.init(8, FMOD_INIT_NORMAL, nullptr) != FMOD_OK)
-        abort();
+    SoundFuzzSystemInit();
     return 0;
 }
 
@@ -36,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     info.cbsize = sizeof(info);
     info.length = uint32_t(image.size());
     FMOD::Sound sound;
-    if (s_system.createSound(image.data(), FMOD_OPENMEMORY, &info, &sound) != FMOD_OK)
+    if (SoundFuzzSystem().createSound(image.data(), FMOD_OPENMEMORY, &info, &sound) != FMOD_OK)
         return 0;
     int32_t count = 0;
     if (sound.getNumTags(&count) != FMOD_OK)
