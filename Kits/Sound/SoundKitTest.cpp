@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -392,6 +393,24 @@ TEST(SoundKitTest, OfflineDriverInitAnswersAndCaps) {
     EXPECT_NE(system.getDriverCaps(0, &caps, nullptr, nullptr, &mode), FMOD_OK);
     ASSERT_EQ(system.release(), FMOD_OK);
     SoundKitSetOfflineDriver(SoundKitOfflineDriver{"Offline", FMOD_CAPS_NONE, FMOD_SPEAKERMODE_STEREO, false, 0, {}});
+}
+
+// An SDL output that cannot open fails init; the same system then starts
+// on the no-sound output.
+TEST(SoundKitTest, FailedSoundCardLeavesASystemThatStartsWithoutSound) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    FMOD::System system;
+    ASSERT_EQ(FMOD::System_Create(&system), FMOD_OK);
+    EXPECT_EQ(system.init(500, FMOD_INIT_OCCLUSION_LOWPASS, nullptr), FMOD_ERR_OUTPUT_INIT);
+    unsetenv("SDL_AUDIODRIVER");
+    ASSERT_EQ(system.setOutput(FMOD_OUTPUTTYPE_NOSOUND), FMOD_OK);
+    ASSERT_EQ(system.init(500, FMOD_INIT_NORMAL, nullptr), FMOD_OK);
+    int32_t playing = -1;
+    ASSERT_EQ(system.getChannelsPlaying(&playing), FMOD_OK);
+    EXPECT_EQ(playing, 0);
+    FMOD::ChannelGroup master;
+    EXPECT_EQ(system.getMasterChannelGroup(&master), FMOD_OK);
+    ASSERT_EQ(system.release(), FMOD_OK);
 }
 
 TEST(SoundKitTest, CallsRefusedBeforeInitAndAfterRelease) {

@@ -11,7 +11,8 @@ namespace {
 std::atomic<FMOD_OUTPUTTYPE> s_defaultOutput{FMOD_OUTPUTTYPE_AUTODETECT};
 std::atomic<uint32_t> s_currentSystem{0};
 
-// Everything of the system goes, its output stopped before.
+// Everything of the system goes, its output stopped before; the system is
+// as before init.
 void SoundSystemTeardown(uint32_t index) {
     auto& units = SoundUnits();
     for (uint32_t unit = 0; unit < units.Size(); ++unit)
@@ -26,6 +27,11 @@ void SoundSystemTeardown(uint32_t index) {
     removeOwned(SoundChannels());
     removeOwned(SoundChannelGroups());
     removeOwned(SoundSoundGroups());
+    SoundSystem& system = SoundSystems().At(index);
+    system.initialized = false;
+    system.channels.clear();
+    system.hasReverb = false;
+    system.mix = SoundMixBuffers();
 }
 
 bool SoundSystemMakeGraph(uint32_t index, SoundSystem& system) {
@@ -375,9 +381,6 @@ FMOD_RESULT System::init(int32_t maxchannels, FMOD_INITFLAGS flags, void*) {
     result = SoundOutputStart(index);
     if (result != FMOD_OK) {
         TSoundLock lock(SoundKitLock());
-        SoundSystem& system = SoundSystems().At(index);
-        system.initialized = false;
-        system.channels.clear();
         SoundSystemTeardown(index);
         return result;
     }
