@@ -509,6 +509,52 @@ TEST(SoundKitTest, ThreeDChannelsArePlacedAroundTheListener) {
     }
 }
 
+// An occluded 3D channel passes the occlusion low-pass only when init asked
+// for it: white noise loses most of its top octaves' energy.
+TEST(SoundKitTest, OcclusionLowPassFollowsTheInitFlag) {
+    float energy[2];
+    for (FMOD_INITFLAGS flags : {FMOD_INIT_NORMAL, FMOD_INIT_OCCLUSION_LOWPASS}) {
+        CSoundTestSystem system(FMOD_DSP_RESAMPLER_CUBIC, 64, 32, FMOD_OUTPUTTYPE_NOSOUND_NRT, flags);
+        FMOD::Channel channel = system.Play(system.MakeSamples(SoundTestNoise(9600, 0.5f), 1, FMOD_3D), true);
+        const FMOD_VECTOR front{0, 0, 1};
+        ASSERT_EQ(channel.set3DAttributes(&front, nullptr), FMOD_OK);
+        ASSERT_EQ(channel.set3DOcclusion(0.9f, 0.0f), FMOD_OK);
+        ASSERT_EQ(channel.setPaused(false), FMOD_OK);
+        const std::vector<float> out = system.Render(4800);
+        // The first difference weighs the high frequencies.
+        double sum = 0.0;
+        for (size_t i = 2; i < out.size(); i += 2)
+            sum += double(out[i] - out[i - 2]) * (out[i] - out[i - 2]);
+        energy[flags != FMOD_INIT_NORMAL] = float(sum);
+    }
+    EXPECT_GT(energy[0], 0.0f);
+    EXPECT_LT(energy[1], 0.5f * energy[0]);
+}
+
+// A 3D channel moving toward the listener plays faster (doppler), one
+// moving away slower; the doppler level 0 leaves its rate alone.
+TEST(SoundKitTest, DopplerShiftsTheRateOfMovingChannels) {
+    struct {
+        float velocity;  // along z, toward a listener at the origin from z 10
+        float level;
+        bool faster, slower;
+    } cases[] = {{-34.3f, 1.0f, true, false}, {34.3f, 1.0f, false, true}, {-34.3f, 0.0f, false, false}};
+    for (const auto& test : cases) {
+        CSoundTestSystem system;
+        FMOD::Channel channel =
+            system.Play(system.MakeSamples(std::vector<float>(48000, 0.1f), 1, FMOD_3D), true);
+        const FMOD_VECTOR position{0, 0, 10}, velocity{0, 0, test.velocity};
+        ASSERT_EQ(channel.set3DAttributes(&position, &velocity), FMOD_OK);
+        ASSERT_EQ(channel.set3DDopplerLevel(test.level), FMOD_OK);
+        ASSERT_EQ(channel.setPaused(false), FMOD_OK);
+        system.Render(4800);
+        uint32_t frames = 0;
+        ASSERT_EQ(channel.getPosition(&frames, FMOD_TIMEUNIT_PCM), FMOD_OK);
+        EXPECT_EQ(frames > 4800, test.faster) << test.velocity << " level " << test.level;
+        EXPECT_EQ(frames < 4800, test.slower) << test.velocity << " level " << test.level;
+    }
+}
+
 // The speaker mix replaces a mono channel's pan until a pan is set again.
 TEST(SoundKitTest, SpeakerMixSetsEachSpeakersLevel) {
     CSoundTestSystem system;

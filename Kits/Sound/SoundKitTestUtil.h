@@ -69,13 +69,14 @@ inline std::vector<uint8_t> SoundTestWavImage(const std::vector<float>& samples,
 class CSoundTestSystem {
 public:
     explicit CSoundTestSystem(FMOD_DSP_RESAMPLER resampler = FMOD_DSP_RESAMPLER_CUBIC, int32_t channels = 64,
-                              int32_t software = 32, FMOD_OUTPUTTYPE output = FMOD_OUTPUTTYPE_NOSOUND_NRT) {
+                              int32_t software = 32, FMOD_OUTPUTTYPE output = FMOD_OUTPUTTYPE_NOSOUND_NRT,
+                              FMOD_INITFLAGS flags = FMOD_INIT_NORMAL) {
         EXPECT_EQ(FMOD::System_Create(&m_system), FMOD_OK);
         EXPECT_EQ(m_system.setOutput(output), FMOD_OK);
         EXPECT_EQ(m_system.setSoftwareFormat(SOUND_TEST_RATE, FMOD_SOUND_FORMAT_PCMFLOAT, 0, 0, resampler), FMOD_OK);
         EXPECT_EQ(m_system.setSoftwareChannels(software), FMOD_OK);
         EXPECT_EQ(m_system.setDSPBufferSize(256, 4), FMOD_OK);
-        m_result = m_system.init(channels, FMOD_INIT_NORMAL, nullptr);
+        m_result = m_system.init(channels, flags, nullptr);
     }
     ~CSoundTestSystem() { m_system.release(); }
     CSoundTestSystem(const CSoundTestSystem&) = delete;
