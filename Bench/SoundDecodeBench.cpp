@@ -134,7 +134,9 @@ size_t SoundBenchVorbisRead(void* out, size_t size, size_t count, void* source) 
 
 int SoundBenchVorbisSeek(void* source, ogg_int64_t offset, int whence) {
     SoundBenchMemory& memory = *static_cast<SoundBenchMemory*>(source);
-    const int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? int64_t(memory.position) : int64_t(memory.image->size());
+    const int64_t base = whence == SEEK_SET   ? 0
+                         : whence == SEEK_CUR ? int64_t(memory.position)
+                                              : int64_t(memory.image->size());
     if (base + offset < 0 || base + offset > int64_t(memory.image->size()))
         return -1;
     memory.position = size_t(base + offset);

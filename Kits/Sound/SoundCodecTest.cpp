@@ -74,14 +74,16 @@ protected:
             if (wav.channels > 2)
                 format = " --channel-map=none";  // a plain WAV names no speakers
         }
-        EXPECT_TRUE(CodecRun("flac -s -f" + format + " -T TITLE=Tone -T ARTIST=Kit -o " + Path("out.flac") + " " + input));
+        EXPECT_TRUE(
+            CodecRun("flac -s -f" + format + " -T TITLE=Tone -T ARTIST=Kit -o " + Path("out.flac") + " " + input));
         return TestReadFile(Path("out.flac"));
     }
 
     // An Ogg Vorbis file of the samples made by oggenc, and oggdec's decode.
     std::vector<uint8_t> VorbisOf(const SoundTestWav& wav, SoundTestWav* decoded) {
         TestWriteFile(Path("source.wav"), SoundTestWavBytes(wav));
-        EXPECT_TRUE(CodecRun("oggenc -Q -q 4 -c TITLE=Tone -c ARTIST=Kit -o " + Path("out.ogg") + " " + Path("source.wav")));
+        EXPECT_TRUE(
+            CodecRun("oggenc -Q -q 4 -c TITLE=Tone -c ARTIST=Kit -o " + Path("out.ogg") + " " + Path("source.wav")));
         EXPECT_TRUE(CodecRun("oggdec -Q -b 16 -o " + Path("decoded.wav") + " " + Path("out.ogg")));
         *decoded = SoundTestReadWav(Path("decoded.wav"));
         return TestReadFile(Path("out.ogg"));
@@ -121,7 +123,8 @@ TEST_F(CSoundCodecTest, FlacEqualsItsSource) {
         for (uint32_t frame : {c.frames / 2, 1u, c.frames - 1, 0u}) {
             ASSERT_TRUE(decoder->Seek(frame)) << frame;
             const std::vector<float> rest = CodecReadAll(*decoder, 4096);
-            EXPECT_EQ(rest, std::vector<float>(source.samples.begin() + size_t(frame) * c.channels, source.samples.end()))
+            EXPECT_EQ(rest,
+                      std::vector<float>(source.samples.begin() + size_t(frame) * c.channels, source.samples.end()))
                 << frame;
         }
         float sample[8];
@@ -228,7 +231,8 @@ TEST_F(CSoundCodecTest, ChainedVorbisIsRefused) {
     SoundTestWav oggdec;
     const std::vector<uint8_t> first = VorbisOf(SoundTestWav{1, 8000, 16, CodecTestSignal(1, 4000, 16, 8000)}, &oggdec);
     std::vector<uint8_t> chained = first;
-    const std::vector<uint8_t> second = VorbisOf(SoundTestWav{1, 8000, 16, CodecTestSignal(1, 3000, 16, 8000)}, &oggdec);
+    const std::vector<uint8_t> second =
+        VorbisOf(SoundTestWav{1, 8000, 16, CodecTestSignal(1, 3000, 16, 8000)}, &oggdec);
     chained.insert(chained.end(), second.begin(), second.end());
     EXPECT_NE(SoundVorbisOpen(first.data(), first.size()), nullptr);
     EXPECT_EQ(SoundVorbisOpen(chained.data(), chained.size()), nullptr);

@@ -18,7 +18,8 @@ constexpr uint32_t SOUND_FLAC_MAX_BITS = 24;
 
 class CSoundFlacDecoder final : public CSoundCodecDecoder {
 public:
-    CSoundFlacDecoder(const void* image, size_t bytes) : m_cursor(image, bytes), m_decoder(FLAC__stream_decoder_new()) {}
+    CSoundFlacDecoder(const void* image, size_t bytes)
+        : m_cursor(image, bytes), m_decoder(FLAC__stream_decoder_new()) {}
     ~CSoundFlacDecoder() override {
         if (m_decoder != nullptr)
             FLAC__stream_decoder_delete(m_decoder);
@@ -96,8 +97,9 @@ private:
     }
     static FLAC__StreamDecoderSeekStatus SeekBytes(const FLAC__StreamDecoder*, FLAC__uint64 offset, void* client) {
         CSoundImageCursor& cursor = Self(client).m_cursor;
-        return offset <= cursor.Size() && cursor.Seek(int64_t(offset), SEEK_SET) ? FLAC__STREAM_DECODER_SEEK_STATUS_OK
-                                                                                 : FLAC__STREAM_DECODER_SEEK_STATUS_ERROR;
+        return offset <= cursor.Size() && cursor.Seek(int64_t(offset), SEEK_SET)
+                   ? FLAC__STREAM_DECODER_SEEK_STATUS_OK
+                   : FLAC__STREAM_DECODER_SEEK_STATUS_ERROR;
     }
     static FLAC__StreamDecoderTellStatus TellBytes(const FLAC__StreamDecoder*, FLAC__uint64* offset, void* client) {
         *offset = Self(client).m_cursor.Tell();
@@ -113,7 +115,8 @@ private:
                                                     const FLAC__int32* const buffer[], void* client) {
         CSoundFlacDecoder& self = Self(client);
         const uint32_t channels = self.m_info.channels;
-        if (!self.m_hasInfo || frame->header.channels != channels || frame->header.bits_per_sample != self.m_info.bits) {
+        if (!self.m_hasInfo || frame->header.channels != channels ||
+            frame->header.bits_per_sample != self.m_info.bits) {
             self.m_damaged = true;
             return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
         }
@@ -130,8 +133,9 @@ private:
         CSoundFlacDecoder& self = Self(client);
         if (metadata->type == FLAC__METADATA_TYPE_STREAMINFO) {
             const FLAC__StreamMetadata_StreamInfo& info = metadata->data.stream_info;
-            if (info.channels < 1 || info.channels > SOUND_DECODER_MAX_CHANNELS || info.bits_per_sample < SOUND_FLAC_MIN_BITS ||
-                info.bits_per_sample > SOUND_FLAC_MAX_BITS || info.sample_rate == 0)
+            if (info.channels < 1 || info.channels > SOUND_DECODER_MAX_CHANNELS ||
+                info.bits_per_sample < SOUND_FLAC_MIN_BITS || info.bits_per_sample > SOUND_FLAC_MAX_BITS ||
+                info.sample_rate == 0)
                 return;
             self.m_info = {SOUND_CODEC_FLAC, info.channels, info.sample_rate, info.total_samples, info.bits_per_sample};
             self.m_pending.reserve(size_t(info.max_blocksize) * info.channels);
@@ -139,7 +143,8 @@ private:
         } else if (metadata->type == FLAC__METADATA_TYPE_VORBIS_COMMENT) {
             const FLAC__StreamMetadata_VorbisComment& tags = metadata->data.vorbis_comment;
             for (uint32_t i = 0; i < tags.num_comments; ++i)
-                self.m_comments.emplace_back(reinterpret_cast<const char*>(tags.comments[i].entry), tags.comments[i].length);
+                self.m_comments.emplace_back(reinterpret_cast<const char*>(tags.comments[i].entry),
+                                             tags.comments[i].length);
         }
     }
 

@@ -10,8 +10,8 @@ namespace {
 constexpr float SOUND_ONE_POLE_MIN_HZ = 1.0f;
 // Below the Nyquist frequency, where both designs stay stable.
 constexpr float SOUND_ONE_POLE_MAX_SHARE = 0.49f;
-constexpr float SOUND_LOW_PASS_DEFAULT_HZ = 5000.0f;
-constexpr float SOUND_HIGH_PASS_DEFAULT_HZ = 1000.0f;
+constexpr float SOUND_ONE_POLE_LOW_DEFAULT_HZ = 5000.0f;
+constexpr float SOUND_ONE_POLE_HIGH_DEFAULT_HZ = 1000.0f;
 
 }  // namespace
 
@@ -29,7 +29,7 @@ float SoundOnePolePole(CSoundOnePole::EKind kind, float hz, float rate) {
 
 CSoundOnePole::CSoundOnePole(EKind kind, float rate)
     : m_kind(kind), m_rate(std::isfinite(rate) && rate > 0.0f ? rate : 48000.0f),
-      m_cutoff(kind == LOW_PASS ? SOUND_LOW_PASS_DEFAULT_HZ : SOUND_HIGH_PASS_DEFAULT_HZ) {
+      m_cutoff(kind == LOW_PASS ? SOUND_ONE_POLE_LOW_DEFAULT_HZ : SOUND_ONE_POLE_HIGH_DEFAULT_HZ) {
     m_coefficient = SoundOnePolePole(m_kind, m_cutoff, m_rate);
 }
 

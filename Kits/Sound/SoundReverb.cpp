@@ -1,17 +1,17 @@
 #include "Kits/Sound/SoundEffect.h"
 
 #include <algorithm>
-#include <iterator>
 #include <cmath>
 #include <cstddef>
+#include <iterator>
 #include <numbers>
 #include <vector>
 
 // The reverb: the send, mixed to mono, passes the room level, the room HF
-// low-pass and the room LF shelf into one delay line. Early reflections are four taps of it from the reflections delay on;
-// the late reverb reads it reflections delay + reverb delay late, through
-// two all-pass diffusers, into four feedback delay lines mixed by an
-// orthogonal matrix. Each line loses 60 dB in the decay time at low
+// low-pass and the room LF shelf into one delay line. Early reflections are
+// four taps of it from the reflections delay on; the late reverb reads it
+// reflections delay + reverb delay late, through two all-pass diffusers,
+// into four feedback delay lines mixed by an orthogonal matrix. Each line loses 60 dB in the decay time at low
 // frequencies and in decay time x HF ratio at the HF reference (a one-pole
 // low-pass in its loop). Even output channels take the early taps 0 and 2
 // and the late lines 0 and 2; odd channels the others.
@@ -26,8 +26,8 @@ constexpr float SOUND_REVERB_MAX_REVERB_DELAY = 0.1f;
 // Early taps after the reflections delay, in seconds.
 constexpr float SOUND_REVERB_TAP_OFFSETS[SOUND_REVERB_TAPS] = {0.0f, 0.0047f, 0.0113f, 0.0179f};
 constexpr float SOUND_REVERB_TAP_GAINS[SOUND_REVERB_TAPS] = {0.5f, 0.45f, 0.4f, 0.35f};
-// Late lines at full density, in seconds (mutually prime in samples at the
-// usual rates); density 0 halves them.
+// Late lines at full density, in seconds, far enough apart that their
+// echoes seldom coincide; density 0 halves them.
 constexpr float SOUND_REVERB_LINE_SECONDS[SOUND_REVERB_LINES] = {0.0297f, 0.0371f, 0.0411f, 0.0437f};
 constexpr float SOUND_REVERB_DIFFUSER_SECONDS[SOUND_REVERB_DIFFUSERS] = {0.0051f, 0.0017f};
 constexpr float SOUND_REVERB_MAX_DIFFUSION = 0.7f;
@@ -43,7 +43,9 @@ float SoundReverbClamp(float value, float low, float high, float fallback) {
 }
 
 uint32_t SoundReverbSamples(float seconds, float rate) { return uint32_t(seconds * rate + 0.5f); }
-uint32_t SoundReverbCapacity(float seconds, float rate) { return std::max<uint32_t>(1, SoundReverbSamples(seconds, rate)); }
+uint32_t SoundReverbCapacity(float seconds, float rate) {
+    return std::max<uint32_t>(1, SoundReverbSamples(seconds, rate));
+}
 
 }  // namespace
 
@@ -84,8 +86,11 @@ struct CSoundReverb::CState {
     float lineLow[SOUND_REVERB_LINES] = {};
 
     explicit CState(float rate) {
-        const uint32_t inputCapacity = SoundReverbSamples(SOUND_REVERB_MAX_REFLECTIONS_DELAY + SOUND_REVERB_MAX_REVERB_DELAY +
-                                                        SOUND_REVERB_TAP_OFFSETS[SOUND_REVERB_TAPS - 1], rate) + 1;
+        const uint32_t inputCapacity =
+            SoundReverbSamples(SOUND_REVERB_MAX_REFLECTIONS_DELAY + SOUND_REVERB_MAX_REVERB_DELAY +
+                                   SOUND_REVERB_TAP_OFFSETS[SOUND_REVERB_TAPS - 1],
+                               rate) +
+            1;
         size_t total = inputCapacity;
         for (float seconds : SOUND_REVERB_DIFFUSER_SECONDS)
             total += SoundReverbCapacity(seconds, rate);
@@ -208,7 +213,8 @@ void CSoundReverb::SetProperties(const SoundReverbProperties& properties) {
     const float lengthScale = 0.5f + 0.5f * p.density / 100.0f;
     for (uint32_t i = 0; i < SOUND_REVERB_LINES; ++i) {
         // A line read before its write loops over age + 1 samples.
-        const uint32_t length = std::clamp<uint32_t>(uint32_t(float(s.line[i].capacity) * lengthScale), 1, s.line[i].capacity);
+        const uint32_t length =
+            std::clamp<uint32_t>(uint32_t(float(s.line[i].capacity) * lengthScale), 1, s.line[i].capacity);
         s.lineAge[i] = length - 1;
         const float seconds = float(length) / m_rate;
         // -60 dB over the decay time: 10^(-3 x length / decay time).

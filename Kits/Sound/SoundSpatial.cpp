@@ -6,20 +6,21 @@
 
 namespace {
 
-constexpr float SOUND_SPEED_METRES = 343.0f;
+constexpr float SOUND_SPATIAL_SPEED_METRES = 343.0f;
 // The projected speeds of listener and source stay below this share of the
 // speed of sound, so the doppler quotient never divides by zero or flips.
-constexpr float SOUND_DOPPLER_SPEED_LIMIT = 0.9f;
-constexpr float SOUND_DOPPLER_LEVEL_MAX = 5.0f;
-constexpr float SOUND_PITCH_MIN = 0.1f;
-constexpr float SOUND_PITCH_MAX = 10.0f;
-constexpr float SOUND_OCCLUSION_CUTOFF_OPEN = 22000.0f;
-constexpr float SOUND_OCCLUSION_CUTOFF_BLOCKED = 500.0f;
+constexpr float SOUND_SPATIAL_SPEED_LIMIT = 0.9f;
+constexpr float SOUND_SPATIAL_DOPPLER_LEVEL_MAX = 5.0f;
+constexpr float SOUND_SPATIAL_PITCH_MIN = 0.1f;
+constexpr float SOUND_SPATIAL_PITCH_MAX = 10.0f;
+constexpr float SOUND_SPATIAL_CUTOFF_OPEN = 22000.0f;
+constexpr float SOUND_SPATIAL_CUTOFF_BLOCKED = 500.0f;
 // One virtual source each this many degrees of spread.
-constexpr float SOUND_SPREAD_STEP_DEGREES = 15.0f;
+constexpr float SOUND_SPATIAL_SPREAD_STEP = 15.0f;
 
 enum ESoundSpatialSlot : uint32_t {
-    SOUND_SLOT_FL, SOUND_SLOT_FR, SOUND_SLOT_C, SOUND_SLOT_LFE, SOUND_SLOT_BL, SOUND_SLOT_BR, SOUND_SLOT_SL, SOUND_SLOT_SR,
+    SOUND_SPATIAL_FL, SOUND_SPATIAL_FR, SOUND_SPATIAL_C, SOUND_SPATIAL_LFE,
+    SOUND_SPATIAL_BL, SOUND_SPATIAL_BR, SOUND_SPATIAL_SL, SOUND_SPATIAL_SR,
 };
 
 struct SoundSpatialSpeaker {
@@ -32,15 +33,16 @@ struct SoundSpatialRing {
     uint32_t count;
 };
 
-constexpr SoundSpatialSpeaker SOUND_RING_QUAD[] = {
-    {SOUND_SLOT_BL, -135}, {SOUND_SLOT_FL, -45}, {SOUND_SLOT_FR, 45}, {SOUND_SLOT_BR, 135},
+constexpr SoundSpatialSpeaker SOUND_SPATIAL_RING_QUAD[] = {
+    {SOUND_SPATIAL_BL, -135}, {SOUND_SPATIAL_FL, -45}, {SOUND_SPATIAL_FR, 45}, {SOUND_SPATIAL_BR, 135},
 };
-constexpr SoundSpatialSpeaker SOUND_RING_SURROUND[] = {
-    {SOUND_SLOT_BL, -110}, {SOUND_SLOT_FL, -30}, {SOUND_SLOT_C, 0}, {SOUND_SLOT_FR, 30}, {SOUND_SLOT_BR, 110},
+constexpr SoundSpatialSpeaker SOUND_SPATIAL_RING_SURROUND[] = {
+    {SOUND_SPATIAL_BL, -110}, {SOUND_SPATIAL_FL, -30}, {SOUND_SPATIAL_C, 0},
+    {SOUND_SPATIAL_FR, 30},   {SOUND_SPATIAL_BR, 110},
 };
-constexpr SoundSpatialSpeaker SOUND_RING_71[] = {
-    {SOUND_SLOT_BL, -150}, {SOUND_SLOT_SL, -90}, {SOUND_SLOT_FL, -30}, {SOUND_SLOT_C, 0},
-    {SOUND_SLOT_FR, 30},   {SOUND_SLOT_SR, 90},  {SOUND_SLOT_BR, 150},
+constexpr SoundSpatialSpeaker SOUND_SPATIAL_RING_71[] = {
+    {SOUND_SPATIAL_BL, -150}, {SOUND_SPATIAL_SL, -90}, {SOUND_SPATIAL_FL, -30}, {SOUND_SPATIAL_C, 0},
+    {SOUND_SPATIAL_FR, 30},   {SOUND_SPATIAL_SR, 90},  {SOUND_SPATIAL_BR, 150},
 };
 
 SoundVec SoundSpatialVecSub(const SoundVec& a, const SoundVec& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
@@ -55,12 +57,32 @@ float SoundSpatialUnit(float value) { return std::isfinite(value) ? std::clamp(v
 
 // The position of the source in the listener's frame: x right, y up, z
 // forward (the kit's left-handed axes).
+// The listener's axes made unit and square to each other (forward kept, up
+// the part of it square to forward), so that an orientation of any length
+// never changes distances; the kit's own axes when it names no direction.
+void SoundSpatialBasis(const SoundListener& listener, SoundVec* right, SoundVec* up, SoundVec* forward) {
+    const SoundVec side = SoundSpatialVecCross(listener.up, listener.forward);
+    const float sideLength = SoundSpatialVecLength(side);
+    const float forwardLength = SoundSpatialVecLength(listener.forward);
+    if (!(sideLength > 0.0f) || !(forwardLength > 0.0f) || !std::isfinite(sideLength * forwardLength)) {
+        *right = {1, 0, 0};
+        *up = {0, 1, 0};
+        *forward = {0, 0, 1};
+        return;
+    }
+    *right = SoundSpatialVecScale(side, 1.0f / sideLength);
+    *forward = SoundSpatialVecScale(listener.forward, 1.0f / forwardLength);
+    *up = SoundSpatialVecCross(*forward, *right);
+}
+
 SoundVec SoundSpatialLocal(const SoundListener& listener, const SoundSpatialInput& input) {
     if (input.headRelative)
         return input.position;
     const SoundVec relative = SoundSpatialVecSub(input.position, listener.position);
-    const SoundVec right = SoundSpatialVecCross(listener.up, listener.forward);
-    return {SoundSpatialVecDot(relative, right), SoundSpatialVecDot(relative, listener.up), SoundSpatialVecDot(relative, listener.forward)};
+    SoundVec right, up, forward;
+    SoundSpatialBasis(listener, &right, &up, &forward);
+    return {SoundSpatialVecDot(relative, right), SoundSpatialVecDot(relative, up),
+            SoundSpatialVecDot(relative, forward)};
 }
 
 float SoundSpatialRolloffCurve(const float (*points)[2], uint32_t count, float distance) {
@@ -114,16 +136,16 @@ void SoundSpatialRingPowers(const SoundSpatialRing& ring, float degrees, float* 
 void SoundSpatialStereoPowers(float degrees, float sideways, float* power) {
     float left = 0.0f, right = 0.0f;
     SoundPanStereo(std::sin(degrees * std::numbers::pi_v<float> / 180.0f) * sideways, &left, &right);
-    power[SOUND_SLOT_FL] += left * left;
-    power[SOUND_SLOT_FR] += right * right;
+    power[SOUND_SPATIAL_FL] += left * left;
+    power[SOUND_SPATIAL_FR] += right * right;
 }
 
 bool SoundSpatialRingOf(uint32_t speakers, SoundSpatialRing* ring) {
     switch (speakers) {
-    case 4: *ring = {SOUND_RING_QUAD, 4}; return true;
+    case 4: *ring = {SOUND_SPATIAL_RING_QUAD, 4}; return true;
     case 5:
-    case 6: *ring = {SOUND_RING_SURROUND, 5}; return true;
-    case 8: *ring = {SOUND_RING_71, 7}; return true;
+    case 6: *ring = {SOUND_SPATIAL_RING_SURROUND, 5}; return true;
+    case 8: *ring = {SOUND_SPATIAL_RING_71, 7}; return true;
     default: return false;
     }
 }
@@ -138,7 +160,7 @@ void SoundSpatialPlacedGains(const SoundVec& local, float spreadDegrees, uint32_
     const float level = distance > 0.0f ? horizontal / distance : 0.0f;  // cos of the elevation
     const float azimuth = horizontal > 0.0f ? std::atan2(local.x, local.z) * 180.0f / std::numbers::pi_v<float> : 0.0f;
     const float spread = std::isfinite(spreadDegrees) ? std::clamp(spreadDegrees, 0.0f, 360.0f) : 0.0f;
-    const uint32_t sources = 1 + uint32_t(spread / SOUND_SPREAD_STEP_DEGREES);
+    const uint32_t sources = 1 + uint32_t(spread / SOUND_SPATIAL_SPREAD_STEP);
     SoundSpatialRing ring{};
     const bool hasRing = SoundSpatialRingOf(speakers, &ring);
     for (uint32_t i = 0; i < sources; ++i) {
@@ -162,23 +184,26 @@ void SoundSpatialPlacedGains(const SoundVec& local, float spreadDegrees, uint32_
 }
 
 float SoundSpatialDoppler(const SoundListener& listener, const SoundSpatialInput& input, const SoundVec& local) {
-    const float factor = std::isfinite(input.distanceFactor) && input.distanceFactor > 0.0f ? input.distanceFactor : 1.0f;
-    const float speed = SOUND_SPEED_METRES * factor;
+    const float factor =
+        std::isfinite(input.distanceFactor) && input.distanceFactor > 0.0f ? input.distanceFactor : 1.0f;
+    const float speed = SOUND_SPATIAL_SPEED_METRES * factor;
     const SoundVec line = input.headRelative ? local : SoundSpatialVecSub(input.position, listener.position);
     const float distance = SoundSpatialVecLength(line);
-    const float level = std::isfinite(input.dopplerLevel) ? std::clamp(input.dopplerLevel, 0.0f, SOUND_DOPPLER_LEVEL_MAX) : 1.0f;
+    const float level = std::isfinite(input.dopplerLevel)
+                            ? std::clamp(input.dopplerLevel, 0.0f, SOUND_SPATIAL_DOPPLER_LEVEL_MAX)
+                            : 1.0f;
     const float scale = level * (std::isfinite(input.dopplerScale) ? std::max(input.dopplerScale, 0.0f) : 1.0f);
     if (!(distance > 0.0f) || scale == 0.0f)
         return 1.0f;
     const SoundVec toSource = SoundSpatialVecScale(line, 1.0f / distance);
     const SoundVec listenerVelocity = input.headRelative ? SoundVec{0, 0, 0} : listener.velocity;
-    const float limit = speed * SOUND_DOPPLER_SPEED_LIMIT;
+    const float limit = speed * SOUND_SPATIAL_SPEED_LIMIT;
     auto projected = [&](const SoundVec& velocity) {
         const float along = SoundSpatialVecDot(velocity, toSource) * scale;
         return std::isfinite(along) ? std::clamp(along, -limit, limit) : 0.0f;
     };
     const float pitch = (speed + projected(listenerVelocity)) / (speed + projected(input.velocity));
-    return std::clamp(pitch, SOUND_PITCH_MIN, SOUND_PITCH_MAX);
+    return std::clamp(pitch, SOUND_SPATIAL_PITCH_MIN, SOUND_SPATIAL_PITCH_MAX);
 }
 
 }  // namespace
@@ -202,19 +227,19 @@ SoundSpatialOutput SoundSpatialCompute(const SoundListener& listener, const Soun
     const float volume = std::max(SoundSpatialRolloff(input, distance), 0.0f) * (1.0f - occlusion);
     const uint32_t count = std::min<uint32_t>(speakers, SOUND_SPEAKER_COUNT);
     if (count <= 1) {
-        out.speakerGain[SOUND_SLOT_FL] = count == 1 ? volume : 0.0f;
+        out.speakerGain[SOUND_SPATIAL_FL] = count == 1 ? volume : 0.0f;
     } else {
         float placed[SOUND_SPEAKER_COUNT] = {};
         SoundSpatialPlacedGains(local, input.spreadDegrees, count, placed);
         float flat[SOUND_SPEAKER_COUNT] = {};
-        SoundPanStereo(input.pan, &flat[SOUND_SLOT_FL], &flat[SOUND_SLOT_FR]);
+        SoundPanStereo(input.pan, &flat[SOUND_SPATIAL_FL], &flat[SOUND_SPATIAL_FR]);
         const float level = SoundSpatialUnit(input.panLevel);
         for (uint32_t slot = 0; slot < SOUND_SPEAKER_COUNT; ++slot)
             out.speakerGain[slot] = volume * (level * placed[slot] + (1.0f - level) * flat[slot]);
     }
     out.pitch = SoundSpatialDoppler(listener, input, local);
     if (occlusionLowPass && occlusion > 0.0f)
-        out.lowPassCutoff = SOUND_OCCLUSION_CUTOFF_OPEN *
-                            std::pow(SOUND_OCCLUSION_CUTOFF_BLOCKED / SOUND_OCCLUSION_CUTOFF_OPEN, occlusion);
+        out.lowPassCutoff = SOUND_SPATIAL_CUTOFF_OPEN *
+                            std::pow(SOUND_SPATIAL_CUTOFF_BLOCKED / SOUND_SPATIAL_CUTOFF_OPEN, occlusion);
     return out;
 }

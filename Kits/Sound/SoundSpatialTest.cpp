@@ -87,6 +87,21 @@ TEST(SoundSpatial, ListenerFrameAndHeadRelative) {
     out = SoundSpatialCompute(listener, input, 2, false);
     EXPECT_NEAR(out.speakerGain[0], 0.0f, SPATIAL_TEST_NEAR);
     EXPECT_NEAR(out.speakerGain[1], 1.0f, SPATIAL_TEST_NEAR);
+    // Orientation vectors of any length, or up not square to forward, give
+    // the same frame; none at all gives the kit's own.
+    SoundListener skewed = listener;
+    skewed.forward = {5, 0, 0};
+    skewed.up = {1, 3, 0};
+    input.position = {10, 0, -2};
+    const SoundSpatialOutput plain = SoundSpatialCompute(listener, input, 8, false);
+    const SoundSpatialOutput bent = SoundSpatialCompute(skewed, input, 8, false);
+    for (uint32_t slot = 0; slot < SOUND_SPEAKER_COUNT; ++slot)
+        EXPECT_NEAR(bent.speakerGain[slot], plain.speakerGain[slot], SPATIAL_TEST_NEAR) << slot;
+    skewed.forward = {0, 0, 0};
+    input.position = {12, 0, 0};
+    out = SoundSpatialCompute(skewed, input, 2, false);
+    EXPECT_NEAR(out.speakerGain[1], 0.5f, SPATIAL_TEST_NEAR);  // right of the kit's frame, 2 units away
+    EXPECT_NEAR(out.speakerGain[0], 0.0f, SPATIAL_TEST_NEAR);
     // Head-relative: the position is already the listener's own, to its left.
     input.headRelative = true;
     input.position = {-1, 0, 0};
@@ -251,9 +266,11 @@ TEST(SoundSpatial, BalanceMatchesOpenAl) {
         const double left = SoundPeerRms(rendered, 2, 0, 1024), right = SoundPeerRms(rendered, 2, 1, 1024);
         const double peerBalance = (right - left) / (right + left);
         const SoundSpatialOutput ours = SpatialAt(place);
-        const double balance = (ours.speakerGain[1] - ours.speakerGain[0]) / (ours.speakerGain[1] + ours.speakerGain[0]);
+        const double balance =
+            (ours.speakerGain[1] - ours.speakerGain[0]) / (ours.speakerGain[1] + ours.speakerGain[0]);
         const auto sign = [](double v) { return std::abs(v) < 1e-3 ? 0 : (v > 0 ? 1 : -1); };
-        EXPECT_EQ(sign(balance), sign(peerBalance)) << place.x << "," << place.z << ": ours " << balance << " peer " << peerBalance;
+        EXPECT_EQ(sign(balance), sign(peerBalance))
+            << place.x << "," << place.z << ": ours " << balance << " peer " << peerBalance;
         EXPECT_NEAR(balance, peerBalance, tolerance) << place.x << "," << place.z;
     }
 }

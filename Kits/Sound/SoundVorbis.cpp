@@ -118,10 +118,12 @@ public:
         if (ov_open_callbacks(&m_cursor, &m_file, nullptr, 0, callbacks) != 0)
             return false;
         const vorbis_info* info = ov_info(&m_file, -1);
-        if (info == nullptr || info->channels < 1 || info->channels > int(SOUND_DECODER_MAX_CHANNELS) || info->rate <= 0)
+        if (info == nullptr || info->channels < 1 || info->channels > int(SOUND_DECODER_MAX_CHANNELS) ||
+            info->rate <= 0)
             return false;
         const ogg_int64_t total = ov_pcm_total(&m_file, -1);
-        m_info = {SOUND_CODEC_VORBIS, uint32_t(info->channels), uint32_t(info->rate), total > 0 ? uint64_t(total) : 0, 16};
+        m_info = {SOUND_CODEC_VORBIS, uint32_t(info->channels), uint32_t(info->rate), total > 0 ? uint64_t(total) : 0,
+                  16};
         if (const vorbis_comment* comment = ov_comment(&m_file, -1)) {
             for (int i = 0; i < comment->comments; ++i)
                 m_comments.emplace_back(comment->user_comments[i], size_t(std::max(comment->comment_lengths[i], 0)));
