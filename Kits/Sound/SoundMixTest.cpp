@@ -113,8 +113,9 @@ TEST(SoundMixTest, OfflineRenderMatchesTheNumpyReference) {
 
     const std::string script = std::string(KX_SOURCE_DIR) + "/Kits/Sound/SoundMixReference.py";
     // Debian's python3, which python3-numpy serves (the one on PATH may lack it).
-    ASSERT_EQ(std::system(("/usr/bin/python3 " + script + " " + folder.Path("scene.txt") + " " + folder.Path("ref.raw")).c_str()),
-              0);
+    const std::string command =
+        "/usr/bin/python3 " + script + " " + folder.Path("scene.txt") + " " + folder.Path("ref.raw");
+    ASSERT_EQ(std::system(command.c_str()), 0);
     const std::vector<float> reference = SoundTestReadFloats(folder.Path("ref.raw"));
     ASSERT_EQ(reference.size(), mix.size());
     EXPECT_LT(SoundTestMaxError(mix, reference), 1e-6f);
@@ -215,8 +216,8 @@ TEST(SoundMixTest, SpectrumAgreesWithFftw) {
         std::vector<float> in(2 * kBins);
         double windowSum = 0.0;
         for (int32_t i = 0; i < 2 * kBins; ++i) {
-            const double weight =
-                window == FMOD_DSP_FFT_WINDOW_RECT ? 1.0 : 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * i / (2 * kBins - 1));
+            const double hann = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * i / (2 * kBins - 1));
+            const double weight = window == FMOD_DSP_FFT_WINDOW_RECT ? 1.0 : hann;
             windowSum += weight;
             in[size_t(i)] = float(wave[size_t(i)] * weight);
         }
