@@ -528,6 +528,7 @@ TEST_F(AudioFModDeviceTest, AccessorAssertsOutsideAnUpdateAndOnAnotherThreadButA
     asserts.Clear();
     std::thread([&] { other = AudioDevice(); }).join();
     EXPECT_EQ(asserts.Count(), 0u);
+    Start();
     m_device->Release();
 }
 
