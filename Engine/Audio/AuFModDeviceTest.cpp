@@ -3,6 +3,7 @@
 #include "Engine/Audio/AuDevice.h"
 #include "Engine/Audio/AuDspRegistry.h"
 #include "Kits/Sound/SoundKitInt.h"
+#include "Tests/ArenaStats.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/TestFiles.h"
 #include "Tests/TestFolder.h"
@@ -207,6 +208,22 @@ TEST_F(AudioFModDeviceTest, ChannelsStartPausedAndSoundOnlyOnceStarted) {
     EXPECT_EQ(m_device->GetChannelsPlaying(), 1);
     EXPECT_GT(m_device->GetSoundMemory(sound), 0u);
     m_device->ReleaseSound(sound);
+}
+
+TEST_F(AudioFModDeviceTest, KitMemoryLivesInTheAudioArena) {
+    const unsigned before = TestArenaLiveBlocks(MEM_ARENA_AUDIO);
+    Start();
+    EXPECT_GT(TestArenaLiveBlocks(MEM_ARENA_AUDIO), before);
+    EXPECT_GT(m_device->GetKitMemory(), 0u);
+    const unsigned started = TestArenaLiveBlocks(MEM_ARENA_AUDIO);
+    const Audio::SoundHandle sound = MemorySound(Audio::SOUND_FLAG_SAMPLE, 48000);
+    EXPECT_GT(TestArenaLiveBlocks(MEM_ARENA_AUDIO), started);
+    // The decoded sample counts with its sound, not with the kit.
+    EXPECT_GE(m_device->GetSoundMemory(sound), 48000u * 2);
+    m_device->ReleaseSound(sound);
+    EXPECT_EQ(TestArenaLiveBlocks(MEM_ARENA_AUDIO), started);
+    m_device->Release();
+    EXPECT_EQ(TestArenaLiveBlocks(MEM_ARENA_AUDIO), before);
 }
 
 TEST_F(AudioFModDeviceTest, EndedStoppedAndMissingChannelsAreInvalid) {
