@@ -26,7 +26,8 @@ public:
     // frames written, 0 at the end or on damaged data (then IsDamaged).
     virtual uint32_t Read(float* out, uint32_t frames) = 0;
     // The next Read starts at frame; false when frame is past the end or the
-    // data cannot seek there.
+    // data cannot seek there. Once the Vorbis or FLAC decoder is damaged,
+    // Read hands out no more than it had decoded and Seek answers false.
     virtual bool Seek(uint64_t frame) = 0;
     virtual bool IsDamaged() const = 0;
     // Comment tags ("TITLE=...") of Vorbis and FLAC files, in file order.

@@ -14,7 +14,8 @@ public:
     CSoundOnePole(EKind kind, float rate);
     void SetCutoff(float hz);
     float GetCutoff() const { return m_cutoff; }
-    // In place, frames x channels interleaved (up to 8 channels).
+    // In place, frames x channels interleaved (1 to 8 channels; other
+    // counts leave the samples as they are).
     void Process(float* samples, uint32_t frames, uint32_t channels);
     void Reset();
 
@@ -25,6 +26,11 @@ private:
     float m_coefficient = 0.0f;
     float m_state[8] = {};
 };
+
+// The pole p of a one-pole filter of the kind with -3 dB at hz (clamped to
+// 1 Hz .. 0.49 x rate): the low-pass is (1 - p) / (1 - p z^-1), the
+// high-pass what it takes away. The reverb's shelves use it too.
+float SoundOnePolePole(CSoundOnePole::EKind kind, float hz, float rate);
 
 // The system reverb ("SFX Reverb"): the I3DL2 property set. Levels in
 // millibels (-10000..0 except reflections and reverb up to 1000 and 2000),

@@ -46,8 +46,9 @@ struct SoundSpatialOutput {
 };
 
 // speakers: the output's speaker count (1 mono, 2 stereo, 4 quad, 5
-// surround, 6 5.1, 8 7.1); gains past it are 0. speedOfSound in units a
-// second (343 m/s x distanceFactor).
+// surround, 6 5.1, 8 7.1); gains of speakers the mode lacks are 0 (quad:
+// front and back pairs; surround and 5.1: fronts, centre and backs, never
+// the LFE). The speed of sound is 343 m/s x distanceFactor units a second.
 SoundSpatialOutput SoundSpatialCompute(const SoundListener& listener, const SoundSpatialInput& input,
                                        uint32_t speakers, bool occlusionLowPass);
 
