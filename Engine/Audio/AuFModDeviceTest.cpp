@@ -423,9 +423,10 @@ public:
                  int32_t outChannels) override {
         ++m_calls;
         for (uint32_t i = 0; i < length * uint32_t(outChannels); ++i)
-            output[i] = 2 * input[i];
+            output[i] = m_gain * input[i];
     }
     int m_calls = 0;
+    float m_gain = 2;
 };
 
 TEST_F(AudioFModDeviceTest, EngineUnitsRunThroughTheRegistry) {
@@ -454,6 +455,28 @@ TEST_F(AudioFModDeviceTest, EngineUnitsRunThroughTheRegistry) {
     EXPECT_EQ(gain.m_calls, 1);
     m_device->ReleaseDsp(engine);
     m_device->ReleaseDsp(orphan);
+}
+
+// The kit's mixer runs an engine unit put on the master group, offline on
+// the calling thread.
+TEST_F(AudioFModDeviceTest, TheMixerRunsEngineUnits) {
+    Start();
+    const Audio::ChannelHandle channel = Play(MemorySound(Audio::SOUND_FLAG_SAMPLE, 48000));
+    m_device->Start(channel);
+    EXPECT_GT(RenderPeak(2048), 0.1f);
+
+    CAuDeviceTestGain silence;
+    silence.m_gain = 0;
+    const int32_t id = Audio::DspRegister(&silence);
+    Audio::DspHandle unit = 0;
+    Audio::ChannelGroupHandle master = 0;
+    ASSERT_TRUE(m_device->CreateDsp(&unit, Audio::DSP_KIND_ENGINE_FIRST, id));
+    ASSERT_TRUE(m_device->GetMasterChannelGroup(&master));
+    ASSERT_TRUE(m_device->AddDspToChannelGroup(master, unit));
+    EXPECT_EQ(RenderPeak(2048), 0.0f);
+    EXPECT_GT(silence.m_calls, 0);
+    m_device->ReleaseDsp(unit);
+    Audio::DspUnregister(id);
 }
 
 class CAuDeviceTestStream : public Audio::IReadCallback {
