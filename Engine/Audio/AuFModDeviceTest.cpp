@@ -3,6 +3,7 @@
 #include "Engine/Audio/AuDevice.h"
 #include "Engine/Audio/AuDspRegistry.h"
 #include "Kits/Sound/SoundKitInt.h"
+#include "Tests/ArenaStats.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/TestFiles.h"
 #include "Tests/TestFolder.h"
@@ -209,6 +210,28 @@ TEST_F(AudioFModDeviceTest, ChannelsStartPausedAndSoundOnlyOnceStarted) {
     m_device->ReleaseSound(sound);
 }
 
+// The kit keeps the tables it has grown, so the second round shows what a
+// system and a sound hold.
+TEST_F(AudioFModDeviceTest, KitMemoryLivesInTheAudioArena) {
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const unsigned before = TestArenaLiveBlocks(MEM_ARENA_AUDIO);
+        Start();
+        EXPECT_GT(TestArenaLiveBlocks(MEM_ARENA_AUDIO), before);
+        EXPECT_GT(m_device->GetKitMemory(), 0u);
+        const unsigned started = TestArenaLiveBlocks(MEM_ARENA_AUDIO);
+        const Audio::SoundHandle sound = MemorySound(Audio::SOUND_FLAG_SAMPLE, 48000);
+        EXPECT_GT(TestArenaLiveBlocks(MEM_ARENA_AUDIO), started);
+        // The decoded sample counts with its sound, not with the kit.
+        EXPECT_GE(m_device->GetSoundMemory(sound), 48000u * 2);
+        m_device->ReleaseSound(sound);
+        m_device->Release();
+        if (round) {
+            EXPECT_EQ(TestArenaLiveBlocks(MEM_ARENA_AUDIO), before);
+        }
+    }
+}
+
 TEST_F(AudioFModDeviceTest, EndedStoppedAndMissingChannelsAreInvalid) {
     Start();
     const Audio::SoundHandle sound = MemorySound(0, 480);
@@ -400,9 +423,10 @@ public:
                  int32_t outChannels) override {
         ++m_calls;
         for (uint32_t i = 0; i < length * uint32_t(outChannels); ++i)
-            output[i] = 2 * input[i];
+            output[i] = m_gain * input[i];
     }
     int m_calls = 0;
+    float m_gain = 2;
 };
 
 TEST_F(AudioFModDeviceTest, EngineUnitsRunThroughTheRegistry) {
@@ -431,6 +455,28 @@ TEST_F(AudioFModDeviceTest, EngineUnitsRunThroughTheRegistry) {
     EXPECT_EQ(gain.m_calls, 1);
     m_device->ReleaseDsp(engine);
     m_device->ReleaseDsp(orphan);
+}
+
+// The kit's mixer runs an engine unit put on the master group, offline on
+// the calling thread.
+TEST_F(AudioFModDeviceTest, TheMixerRunsEngineUnits) {
+    Start();
+    const Audio::ChannelHandle channel = Play(MemorySound(Audio::SOUND_FLAG_SAMPLE, 48000));
+    m_device->Start(channel);
+    EXPECT_GT(RenderPeak(2048), 0.1f);
+
+    CAuDeviceTestGain silence;
+    silence.m_gain = 0;
+    const int32_t id = Audio::DspRegister(&silence);
+    Audio::DspHandle unit = 0;
+    Audio::ChannelGroupHandle master = 0;
+    ASSERT_TRUE(m_device->CreateDsp(&unit, Audio::DSP_KIND_ENGINE_FIRST, id));
+    ASSERT_TRUE(m_device->GetMasterChannelGroup(&master));
+    ASSERT_TRUE(m_device->AddDspToChannelGroup(master, unit));
+    EXPECT_EQ(RenderPeak(2048), 0.0f);
+    EXPECT_GT(silence.m_calls, 0);
+    m_device->ReleaseDsp(unit);
+    Audio::DspUnregister(id);
 }
 
 class CAuDeviceTestStream : public Audio::IReadCallback {
@@ -528,6 +574,7 @@ TEST_F(AudioFModDeviceTest, AccessorAssertsOutsideAnUpdateAndOnAnotherThreadButA
     asserts.Clear();
     std::thread([&] { other = AudioDevice(); }).join();
     EXPECT_EQ(asserts.Count(), 0u);
+    Start();
     m_device->Release();
 }
 

@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
-#include <numeric>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -166,16 +170,23 @@ TEST(SoundKitTest, SoftwareChannelsAreMixedAndTheRestAreVirtual) {
     EXPECT_EQ(position, 512u);
 }
 
+// A second of the level in a new sound group of the limit and behaviour.
+void SoundTestLimitedSound(CSoundTestSystem& system, int32_t limit, int32_t behavior, float level,
+                           FMOD::SoundGroup* group, FMOD::Sound* sound) {
+    ASSERT_EQ(system->createSoundGroup("limited", group), FMOD_OK);
+    ASSERT_EQ(group->setMaxAudible(limit), FMOD_OK);
+    ASSERT_EQ(group->setMaxAudibleBehavior(behavior), FMOD_OK);
+    *sound = system.MakeSamples(std::vector<float>(48000, level));
+    ASSERT_EQ(sound->setSoundGroup(*group), FMOD_OK);
+}
+
 // Behaviour 0 refuses the play, 1 plays it muted, 2 stops the quietest.
 TEST(SoundKitTest, SoundGroupLimitBehaviours) {
     for (int32_t behavior = 0; behavior <= 2; ++behavior) {
         CSoundTestSystem system;
         FMOD::SoundGroup group;
-        ASSERT_EQ(system->createSoundGroup(nullptr, &group), FMOD_OK);
-        ASSERT_EQ(group.setMaxAudible(2), FMOD_OK);
-        ASSERT_EQ(group.setMaxAudibleBehavior(behavior), FMOD_OK);
-        FMOD::Sound sound = system.MakeSamples(std::vector<float>(48000, 0.125f));
-        ASSERT_EQ(sound.setSoundGroup(group), FMOD_OK);
+        FMOD::Sound sound;
+        SoundTestLimitedSound(system, 2, behavior, 0.125f, &group, &sound);
         FMOD::Channel first = system.Play(sound);
         FMOD::Channel quiet = system.Play(sound);
         ASSERT_EQ(first.setPan(-1.0f), FMOD_OK);
@@ -208,12 +219,9 @@ TEST(SoundKitTest, SoundGroupLimitBehaviours) {
 TEST(SoundKitTest, MutedChannelFadesInWhenAnOlderOneEnds) {
     CSoundTestSystem system;
     FMOD::SoundGroup group;
-    ASSERT_EQ(system->createSoundGroup("g", &group), FMOD_OK);
-    ASSERT_EQ(group.setMaxAudible(1), FMOD_OK);
-    ASSERT_EQ(group.setMaxAudibleBehavior(1), FMOD_OK);
+    FMOD::Sound sound;
+    SoundTestLimitedSound(system, 1, 1, 0.5f, &group, &sound);
     ASSERT_EQ(group.setMuteFadeSpeed(0.1f), FMOD_OK);  // 4,800 frames
-    FMOD::Sound sound = system.MakeSamples(std::vector<float>(48000, 0.5f));
-    ASSERT_EQ(sound.setSoundGroup(group), FMOD_OK);
     FMOD::Channel older = system.Play(sound);
     FMOD::Channel newer = system.Play(sound);
     ASSERT_EQ(older.setPan(-1.0f), FMOD_OK);
@@ -387,6 +395,24 @@ TEST(SoundKitTest, OfflineDriverInitAnswersAndCaps) {
     SoundKitSetOfflineDriver(SoundKitOfflineDriver{"Offline", FMOD_CAPS_NONE, FMOD_SPEAKERMODE_STEREO, false, 0, {}});
 }
 
+// An SDL output that cannot open fails init; the same system then starts
+// on the no-sound output.
+TEST(SoundKitTest, FailedSoundCardLeavesASystemThatStartsWithoutSound) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    FMOD::System system;
+    ASSERT_EQ(FMOD::System_Create(&system), FMOD_OK);
+    EXPECT_EQ(system.init(500, FMOD_INIT_OCCLUSION_LOWPASS, nullptr), FMOD_ERR_OUTPUT_INIT);
+    unsetenv("SDL_AUDIODRIVER");
+    ASSERT_EQ(system.setOutput(FMOD_OUTPUTTYPE_NOSOUND), FMOD_OK);
+    ASSERT_EQ(system.init(500, FMOD_INIT_NORMAL, nullptr), FMOD_OK);
+    int32_t playing = -1;
+    ASSERT_EQ(system.getChannelsPlaying(&playing), FMOD_OK);
+    EXPECT_EQ(playing, 0);
+    FMOD::ChannelGroup master;
+    EXPECT_EQ(system.getMasterChannelGroup(&master), FMOD_OK);
+    ASSERT_EQ(system.release(), FMOD_OK);
+}
+
 TEST(SoundKitTest, CallsRefusedBeforeInitAndAfterRelease) {
     FMOD::System system;
     ASSERT_EQ(FMOD::System_Create(&system), FMOD_OK);
@@ -421,6 +447,201 @@ TEST(SoundKitTest, CreateSoundFailuresAndTheNonBlockingErrorState) {
     uint32_t length = 0;
     ASSERT_EQ(good.getLength(&length, FMOD_TIMEUNIT_PCM), FMOD_OK);
     EXPECT_EQ(length, 1u);
+}
+
+// At half speed each resampler reads the ramp's frames and what lies
+// between them its own way.
+TEST(SoundKitTest, ResamplersAtHalfSpeed) {
+    struct {
+        FMOD_DSP_RESAMPLER resampler;
+        std::vector<float> frames;  // in source frames
+    } cases[] = {
+        {FMOD_DSP_RESAMPLER_NOINTERP, {0, 0, 1, 1, 2, 2, 3, 3}},
+        {FMOD_DSP_RESAMPLER_LINEAR, {0, 0.5f, 1, 1.5f, 2, 2.5f, 3, 3.5f}},
+        // Catmull-Rom is exact on a straight line, away from the ends.
+        {FMOD_DSP_RESAMPLER_CUBIC, {0, 0.5f, 1, 1.5f, 2, 2.5f, 3, 3.5f}},
+    };
+    for (const auto& test : cases) {
+        CSoundTestSystem system(test.resampler);
+        FMOD::Channel channel = system.Play(system.MakeSamples(SoundTestRamp(16)), true);
+        ASSERT_EQ(channel.setPan(-1.0f), FMOD_OK);
+        ASSERT_EQ(channel.setPosition(4, FMOD_TIMEUNIT_PCM), FMOD_OK);
+        ASSERT_EQ(channel.setFrequency(SOUND_TEST_RATE / 2.0f), FMOD_OK);
+        ASSERT_EQ(channel.setPaused(false), FMOD_OK);
+        const std::vector<float> left = system.RenderLeft(8);
+        for (size_t i = 0; i < 8; ++i)
+            EXPECT_NEAR(left[i] * 64.0f - 5.0f, test.frames[i], 1e-4f) << test.resampler << " frame " << i;
+    }
+}
+
+float SoundTestEnergy(const std::vector<float>& stereo, size_t side) {
+    double sum = 0.0;
+    for (size_t i = side; i < stereo.size(); i += 2)
+        sum += double(stereo[i]) * stereo[i];
+    return float(sum);
+}
+
+// A 3D channel to the listener's right sounds on the right; moved to the
+// left, on the left; head-relative, it is placed against the listener's
+// own frame whatever the listener's position.
+TEST(SoundKitTest, ThreeDChannelsArePlacedAroundTheListener) {
+    struct {
+        FMOD_VECTOR position;
+        FMOD_MODE mode;
+        bool louderOnTheRight;
+    } cases[] = {
+        {{205, 0, 0}, FMOD_3D, true},  // the listener is at x 200
+        {{195, 0, 0}, FMOD_3D, false},
+        {{5, 0, 0}, FMOD_3D | FMOD_3D_HEADRELATIVE, true},
+        {{-5, 0, 0}, FMOD_3D | FMOD_3D_HEADRELATIVE, false},
+    };
+    for (const auto& test : cases) {
+        CSoundTestSystem system;
+        const FMOD_VECTOR listener{200, 0, 0}, forward{0, 0, 1}, up{0, 1, 0};
+        ASSERT_EQ(system->set3DListenerAttributes(0, &listener, nullptr, &forward, &up), FMOD_OK);
+        FMOD::Channel channel = system.Play(system.MakeSamples(std::vector<float>(4800, 0.5f), 1, test.mode), true);
+        ASSERT_EQ(channel.set3DAttributes(&test.position, nullptr), FMOD_OK);
+        ASSERT_EQ(channel.setPaused(false), FMOD_OK);
+        const std::vector<float> out = system.Render(1024);
+        const float left = SoundTestEnergy(out, 0), right = SoundTestEnergy(out, 1);
+        EXPECT_GT(left + right, 0.0f);
+        EXPECT_EQ(right > left, test.louderOnTheRight) << test.position.x << " mode " << test.mode;
+    }
+}
+
+// An occluded 3D channel passes the occlusion low-pass only when init asked
+// for it: white noise loses most of its top octaves' energy.
+TEST(SoundKitTest, OcclusionLowPassFollowsTheInitFlag) {
+    float energy[2];
+    for (FMOD_INITFLAGS flags : {FMOD_INIT_NORMAL, FMOD_INIT_OCCLUSION_LOWPASS}) {
+        CSoundTestSystem system(FMOD_DSP_RESAMPLER_CUBIC, 64, 32, FMOD_OUTPUTTYPE_NOSOUND_NRT, flags);
+        FMOD::Channel channel = system.Play(system.MakeSamples(SoundTestNoise(9600, 0.5f), 1, FMOD_3D), true);
+        const FMOD_VECTOR front{0, 0, 1};
+        ASSERT_EQ(channel.set3DAttributes(&front, nullptr), FMOD_OK);
+        ASSERT_EQ(channel.set3DOcclusion(0.9f, 0.0f), FMOD_OK);
+        ASSERT_EQ(channel.setPaused(false), FMOD_OK);
+        const std::vector<float> out = system.Render(4800);
+        // The first difference weighs the high frequencies.
+        double sum = 0.0;
+        for (size_t i = 2; i < out.size(); i += 2)
+            sum += double(out[i] - out[i - 2]) * (out[i] - out[i - 2]);
+        energy[flags != FMOD_INIT_NORMAL] = float(sum);
+    }
+    EXPECT_GT(energy[0], 0.0f);
+    EXPECT_LT(energy[1], 0.5f * energy[0]);
+}
+
+// A 3D channel moving toward the listener plays faster (doppler), one
+// moving away slower; the doppler level 0 leaves its rate alone.
+TEST(SoundKitTest, DopplerShiftsTheRateOfMovingChannels) {
+    struct {
+        float velocity;  // along z, toward a listener at the origin from z 10
+        float level;
+        bool faster, slower;
+    } cases[] = {{-34.3f, 1.0f, true, false}, {34.3f, 1.0f, false, true}, {-34.3f, 0.0f, false, false}};
+    for (const auto& test : cases) {
+        CSoundTestSystem system;
+        FMOD::Channel channel =
+            system.Play(system.MakeSamples(std::vector<float>(48000, 0.1f), 1, FMOD_3D), true);
+        const FMOD_VECTOR position{0, 0, 10}, velocity{0, 0, test.velocity};
+        ASSERT_EQ(channel.set3DAttributes(&position, &velocity), FMOD_OK);
+        ASSERT_EQ(channel.set3DDopplerLevel(test.level), FMOD_OK);
+        ASSERT_EQ(channel.setPaused(false), FMOD_OK);
+        system.Render(4800);
+        uint32_t frames = 0;
+        ASSERT_EQ(channel.getPosition(&frames, FMOD_TIMEUNIT_PCM), FMOD_OK);
+        EXPECT_EQ(frames > 4800, test.faster) << test.velocity << " level " << test.level;
+        EXPECT_EQ(frames < 4800, test.slower) << test.velocity << " level " << test.level;
+    }
+}
+
+// The speaker mix replaces a mono channel's pan until a pan is set again.
+TEST(SoundKitTest, SpeakerMixSetsEachSpeakersLevel) {
+    CSoundTestSystem system;
+    FMOD::Channel channel = system.Play(system.MakeSamples(std::vector<float>(4800, 0.5f)));
+    ASSERT_EQ(channel.setSpeakerMix(0.2f, 0.6f, 0, 0, 0, 0, 0, 0), FMOD_OK);
+    std::vector<float> out = system.Render(16);
+    EXPECT_FLOAT_EQ(out[0], 0.1f);
+    EXPECT_FLOAT_EQ(out[1], 0.3f);
+    ASSERT_EQ(channel.setPan(1.0f), FMOD_OK);
+    out = system.Render(16);
+    EXPECT_NEAR(out[0], 0.0f, 1e-6f);
+    EXPECT_FLOAT_EQ(out[1], 0.5f);
+}
+
+// A channel's send reaches the system reverb at its room level; -10000
+// sends nothing, so the output is the dry signal alone.
+TEST(SoundKitTest, ChannelReverbSendFeedsTheSystemReverb) {
+    std::vector<float> outs[2];
+    for (int32_t room : {-10000, 0}) {
+        CSoundTestSystem system;
+        FMOD_REVERB_PROPERTIES reverb{};
+        reverb.Room = 0;
+        reverb.DecayTime = 1.0f;
+        reverb.DecayHFRatio = 0.5f;
+        reverb.ReflectionsDelay = 0.005f;
+        reverb.ReverbDelay = 0.01f;
+        reverb.HFReference = 5000.0f;
+        reverb.LFReference = 250.0f;
+        reverb.Diffusion = 100.0f;
+        reverb.Density = 100.0f;
+        ASSERT_EQ(system->setReverbProperties(&reverb), FMOD_OK);
+        std::vector<float> click(4800, 0.0f);
+        click[0] = 1.0f;
+        FMOD::Channel channel = system.Play(system.MakeSamples(click), true);
+        const FMOD_REVERB_CHANNELPROPERTIES send{0, room, 0, nullptr};
+        ASSERT_EQ(channel.setReverbProperties(&send), FMOD_OK);
+        ASSERT_EQ(channel.setPaused(false), FMOD_OK);
+        outs[room == 0] = system.Render(9600);
+    }
+    EXPECT_NEAR(SoundTestEnergy(outs[0], 0) + SoundTestEnergy(outs[0], 1), 1.0f, 1e-5f);  // the click alone
+    EXPECT_GT(SoundTestEnergy(outs[1], 0) + SoundTestEnergy(outs[1], 1), 1.0f + 1e-3f);
+}
+
+struct SoundTestStream {
+    std::atomic<int32_t> fills{0};
+};
+
+FMOD_RESULT SoundTestFill(FMOD::Sound* sound, void* data, uint32_t length) {
+    void* userdata = nullptr;
+    if (sound->getUserData(&userdata) != FMOD_OK || !userdata)
+        return FMOD_ERR_INTERNAL;
+    ++static_cast<SoundTestStream*>(userdata)->fills;
+    auto* samples = static_cast<int16_t*>(data);
+    for (uint32_t i = 0; i < length / 2; ++i)
+        samples[i] = 8192;  // a quarter of full scale
+    return FMOD_OK;
+}
+
+// A user stream is filled through its callback on the stream thread while
+// a channel plays it; the mixer plays what the fills give.
+TEST(SoundKitTest, UserStreamPlaysWhatItsCallbackFills) {
+    CSoundTestSystem system;
+    SoundTestStream stream;
+    FMOD_CREATESOUNDEXINFO info{};
+    info.cbsize = sizeof(info);
+    info.length = 48000;
+    info.numchannels = 2;
+    info.defaultfrequency = SOUND_TEST_RATE;
+    info.format = FMOD_SOUND_FORMAT_PCM16;
+    info.decodebuffersize = 1200;
+    info.pcmreadcallback = SoundTestFill;
+    info.userdata = &stream;
+    FMOD::Sound sound;
+    ASSERT_EQ(system->createSound(nullptr, FMOD_OPENUSER | FMOD_CREATESTREAM | FMOD_LOOP_NORMAL, &info, &sound),
+              FMOD_OK);
+    FMOD::Channel channel = system.Play(sound);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    float heard = 0.0f;
+    while (heard == 0.0f && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::yield();
+        heard = system.Render(64)[0];
+    }
+    EXPECT_FLOAT_EQ(heard, 0.25f);
+    EXPECT_GT(stream.fills, 0);
+    EXPECT_EQ(channel.setPosition(0, FMOD_TIMEUNIT_PCM), FMOD_ERR_BADCOMMAND);
+    info.pcmreadcallback = nullptr;
+    EXPECT_EQ(system->createSound(nullptr, FMOD_OPENUSER, &info, &sound), FMOD_ERR_INVALID_PARAM);
 }
 
 int32_t s_testAllocs;

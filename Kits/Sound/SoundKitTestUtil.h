@@ -3,6 +3,7 @@
 // system that a test pulls block by block.
 
 #include "Kits/Sound/SoundKit.h"
+#include "Kits/Sound/SoundWavTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -14,17 +15,11 @@
 
 constexpr int32_t SOUND_TEST_RATE = 48000;
 
-inline void SoundTestPut(std::vector<uint8_t>& bytes, uint32_t value, uint32_t count) {
-    for (uint32_t i = 0; i < count; ++i)
-        bytes.push_back(uint8_t(value >> (8 * i)));
-}
-
-inline void SoundTestPutTag(std::vector<uint8_t>& bytes, const char* tag) { bytes.insert(bytes.end(), tag, tag + 4); }
-
 // A WAV image of the samples (interleaved, in [-1, 1]) stored in bits (8,
 // 16, 24 or 32 integer, or 32-bit float when isFloat); the extensible form
-// when extensible.
-inline std::vector<uint8_t> SoundTestWav(const std::vector<float>& samples, uint32_t channels, uint32_t rate,
+// when extensible. (SoundTestWavBytes writes the plain forms the sound
+// tools share.)
+inline std::vector<uint8_t> SoundTestWavImage(const std::vector<float>& samples, uint32_t channels, uint32_t rate,
                                          uint32_t bits, bool isFloat = false, bool extensible = false) {
     std::vector<uint8_t> data;
     for (float sample : samples) {
@@ -42,10 +37,10 @@ inline std::vector<uint8_t> SoundTestWav(const std::vector<float>& samples, uint
         }
     }
     std::vector<uint8_t> file;
-    SoundTestPutTag(file, "RIFF");
+    file.insert(file.end(), {'R', 'I', 'F', 'F'});
     SoundTestPut(file, 0, 4);
-    SoundTestPutTag(file, "WAVE");
-    SoundTestPutTag(file, "fmt ");
+    file.insert(file.end(), {'W', 'A', 'V', 'E'});
+    file.insert(file.end(), {'f', 'm', 't', ' '});
     SoundTestPut(file, extensible ? 40 : 16, 4);
     const uint32_t tag = isFloat ? 3 : 1;
     SoundTestPut(file, extensible ? 0xFFFE : tag, 2);
@@ -63,7 +58,7 @@ inline std::vector<uint8_t> SoundTestWav(const std::vector<float>& samples, uint
                                               0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
         file.insert(file.end(), kGuidRest, kGuidRest + 14);
     }
-    SoundTestPutTag(file, "data");
+    file.insert(file.end(), {'d', 'a', 't', 'a'});
     SoundTestPut(file, uint32_t(data.size()), 4);
     file.insert(file.end(), data.begin(), data.end());
     const uint32_t riff = uint32_t(file.size() - 8);
@@ -71,17 +66,19 @@ inline std::vector<uint8_t> SoundTestWav(const std::vector<float>& samples, uint
     return file;
 }
 
-// An offline system: float output at 48 kHz, stereo, blocks of 256 frames.
+// A system, offline unless told: float output at 48 kHz, stereo, blocks of
+// 256 frames.
 class CSoundTestSystem {
 public:
     explicit CSoundTestSystem(FMOD_DSP_RESAMPLER resampler = FMOD_DSP_RESAMPLER_CUBIC, int32_t channels = 64,
-                              int32_t software = 32) {
+                              int32_t software = 32, FMOD_OUTPUTTYPE output = FMOD_OUTPUTTYPE_NOSOUND_NRT,
+                              FMOD_INITFLAGS flags = FMOD_INIT_NORMAL) {
         EXPECT_EQ(FMOD::System_Create(&m_system), FMOD_OK);
-        EXPECT_EQ(m_system.setOutput(FMOD_OUTPUTTYPE_NOSOUND_NRT), FMOD_OK);
+        EXPECT_EQ(m_system.setOutput(output), FMOD_OK);
         EXPECT_EQ(m_system.setSoftwareFormat(SOUND_TEST_RATE, FMOD_SOUND_FORMAT_PCMFLOAT, 0, 0, resampler), FMOD_OK);
         EXPECT_EQ(m_system.setSoftwareChannels(software), FMOD_OK);
         EXPECT_EQ(m_system.setDSPBufferSize(256, 4), FMOD_OK);
-        m_result = m_system.init(channels, FMOD_INIT_NORMAL, nullptr);
+        m_result = m_system.init(channels, flags, nullptr);
     }
     ~CSoundTestSystem() { m_system.release(); }
     CSoundTestSystem(const CSoundTestSystem&) = delete;
@@ -90,6 +87,11 @@ public:
     FMOD::System& operator*() { return m_system; }
     FMOD::System* operator->() { return &m_system; }
     FMOD_RESULT InitResult() const { return m_result; }
+    uint64_t Clock() {
+        uint32_t high = 0, low = 0;
+        EXPECT_EQ(m_system.getDSPClock(&high, &low), FMOD_OK);
+        return uint64_t(high) << 32 | low;
+    }
 
     FMOD::Sound MakeSound(const std::vector<uint8_t>& image, FMOD_MODE mode = FMOD_DEFAULT) {
         FMOD_CREATESOUNDEXINFO info{};
@@ -102,7 +104,7 @@ public:
     // A float WAV sound of the samples.
     FMOD::Sound MakeSamples(const std::vector<float>& samples, uint32_t channels = 1, FMOD_MODE mode = FMOD_DEFAULT,
                             uint32_t rate = SOUND_TEST_RATE) {
-        return MakeSound(SoundTestWav(samples, channels, rate, 32, true), mode);
+        return MakeSound(SoundTestWavImage(samples, channels, rate, 32, true), mode);
     }
     FMOD::Channel Play(FMOD::Sound sound, bool paused = false) {
         FMOD::Channel channel;

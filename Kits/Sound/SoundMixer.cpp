@@ -70,47 +70,98 @@ void SoundVoiceAdvance(SoundChannel& channel, uint64_t frames, double step) {
         channel.sourceEnded = true;
 }
 
-float SoundInterpolate(FMOD_DSP_RESAMPLER resampler, const float p[4], float t) {
-    switch (resampler) {
-    case FMOD_DSP_RESAMPLER_NOINTERP:
-        return p[1];
-    case FMOD_DSP_RESAMPLER_LINEAR:
-        return p[1] + t * (p[2] - p[1]);
-    default:  // Catmull-Rom through the four neighbours
-        return p[1] + 0.5f * t *
-                          (p[2] - p[0] +
-                           t * (2.0f * p[0] - 5.0f * p[1] + 4.0f * p[2] - p[3] + t * (3.0f * (p[1] - p[2]) + p[3] - p[0])));
+// The weights of the four taps around a position t past the second:
+// nearest, linear, or Catmull-Rom (the cubic through the four).
+struct SoundTapWeights {
+    float w[4];
+};
+
+template <FMOD_DSP_RESAMPLER RESAMPLER>
+SoundTapWeights SoundInterpolationWeights(float t) {
+    if constexpr (RESAMPLER == FMOD_DSP_RESAMPLER_NOINTERP) {
+        return {{0.0f, 1.0f, 0.0f, 0.0f}};
+    } else if constexpr (RESAMPLER == FMOD_DSP_RESAMPLER_LINEAR) {
+        return {{0.0f, 1.0f - t, t, 0.0f}};
+    } else {
+        const float t2 = t * t, t3 = t2 * t;
+        return {{0.5f * (-t3 + 2.0f * t2 - t), 0.5f * (3.0f * t3 - 5.0f * t2) + 1.0f,
+                 0.5f * (-3.0f * t3 + 4.0f * t2 + t), 0.5f * (t3 - t2)}};
     }
+}
+
+float SoundInterpolate(const SoundTapWeights& weights, const float p[4]) {
+    return p[0] * weights.w[0] + p[1] * weights.w[1] + p[2] * weights.w[2] + p[3] * weights.w[3];
+}
+
+// The frames whose four taps read the sound directly, without a loop's
+// wrap or the silence outside: [low, high] of the first tap.
+void SoundVoiceDirectTaps(const SoundChannel& channel, uint64_t frames, int64_t* low, int64_t* high) {
+    const bool loops = SoundChannelLoops(channel);
+    *low = loops && (channel.mode & FMOD_LOOP_BIDI) ? int64_t(channel.loopStart) : 0;
+    *high = (loops ? int64_t(channel.loopEnd) : int64_t(frames) - 1) - 3;
+}
+
+template <FMOD_DSP_RESAMPLER RESAMPLER>
+uint32_t SoundVoiceResampleWith(SoundChannel& channel, const SoundSound& sound, double step, float* out,
+                                uint32_t count) {
+    const uint32_t channels = sound.channels;
+    const float* samples = sound.samples.get();
+    int64_t low, high;
+    SoundVoiceDirectTaps(channel, sound.frames, &low, &high);
+    // Below this position a forward step crosses no loop point or end.
+    const double safeEnd = SoundChannelLoops(channel)
+                               ? double(channel.loopEnd) + ((channel.mode & FMOD_LOOP_BIDI) ? 0.0 : 1.0)
+                               : double(sound.frames);
+    for (uint32_t frame = 0; frame < count; ++frame) {
+        if (channel.sourceEnded)
+            return frame;
+        const int64_t whole = int64_t(channel.position);  // never negative
+        const SoundTapWeights weights =
+            SoundInterpolationWeights<RESAMPLER>(float(channel.position - double(whole)));
+        const int64_t first = whole - 1;
+        float* to = out + size_t(frame) * channels;
+        if (first >= low && first <= high) {
+            const float* from = samples + size_t(first) * channels;
+            for (uint32_t c = 0; c < channels; ++c) {
+                const float p[4] = {from[c], from[c + channels], from[c + 2 * channels], from[c + 3 * channels]};
+                to[c] = SoundInterpolate(weights, p);
+            }
+        } else {
+            int64_t taps[4];
+            for (int32_t tap = 0; tap < 4; ++tap)
+                taps[tap] = SoundVoiceMap(channel, sound.frames, first + tap);
+            for (uint32_t c = 0; c < channels; ++c) {
+                float p[4];
+                for (int32_t tap = 0; tap < 4; ++tap)
+                    p[tap] = taps[tap] < 0 ? 0.0f : samples[size_t(taps[tap]) * channels + c];
+                to[c] = SoundInterpolate(weights, p);
+            }
+        }
+        if (channel.direction > 0 && channel.position + step < safeEnd)
+            channel.position += step;
+        else
+            SoundVoiceAdvance(channel, sound.frames, step);
+    }
+    return count;
 }
 
 // Up to count frames of the sound at the channel's position and rate into
 // out; fewer when the sound ends.
 uint32_t SoundVoiceResample(const SoundSystem& system, SoundChannel& channel, const SoundSound& sound, float pitch,
                             float* out, uint32_t count) {
-    const uint32_t channels = sound.channels;
     if (sound.ring) {
         SoundStreamDrain(const_cast<SoundSound&>(sound), out, count);
         return count;
     }
     const double step = double(channel.frequency) * pitch / double(system.rate);
-    const float* samples = sound.samples.get();
-    for (uint32_t frame = 0; frame < count; ++frame) {
-        if (channel.sourceEnded)
-            return frame;
-        const double whole = std::floor(channel.position);
-        const float t = float(channel.position - whole);
-        int64_t taps[4];
-        for (int32_t tap = 0; tap < 4; ++tap)
-            taps[tap] = SoundVoiceMap(channel, sound.frames, int64_t(whole) + tap - 1);
-        for (uint32_t c = 0; c < channels; ++c) {
-            float p[4];
-            for (int32_t tap = 0; tap < 4; ++tap)
-                p[tap] = taps[tap] < 0 ? 0.0f : samples[size_t(taps[tap]) * channels + c];
-            out[size_t(frame) * channels + c] = SoundInterpolate(system.resampler, p, t);
-        }
-        SoundVoiceAdvance(channel, sound.frames, step);
+    switch (system.resampler) {
+    case FMOD_DSP_RESAMPLER_NOINTERP:
+        return SoundVoiceResampleWith<FMOD_DSP_RESAMPLER_NOINTERP>(channel, sound, step, out, count);
+    case FMOD_DSP_RESAMPLER_LINEAR:
+        return SoundVoiceResampleWith<FMOD_DSP_RESAMPLER_LINEAR>(channel, sound, step, out, count);
+    default:
+        return SoundVoiceResampleWith<FMOD_DSP_RESAMPLER_CUBIC>(channel, sound, step, out, count);
     }
-    return count;
 }
 
 SoundSpatialOutput SoundVoiceSpatial(const SoundSystem& system, const SoundChannel& channel,
@@ -180,19 +231,41 @@ SoundVoiceGains SoundVoiceGainsOf(const SoundSystem& system, const SoundChannel&
     return gains;
 }
 
+// out (speakers a frame) += voice (sources a frame) through the gains.
+template <uint32_t SOURCES, uint32_t SPEAKERS>
+void SoundVoiceAddFixed(const float (&gains)[SOUND_MAX_SOURCE_CHANNELS][SOUND_SPEAKER_COUNT], const float* voice,
+                        float* out, uint32_t frames) {
+    for (uint32_t frame = 0; frame < frames; ++frame, voice += SOURCES, out += SPEAKERS)
+        for (uint32_t s = 0; s < SPEAKERS; ++s)
+            for (uint32_t c = 0; c < SOURCES; ++c)
+                out[s] += voice[c] * gains[c][s];
+}
+
+void SoundVoiceAdd(const float (&gains)[SOUND_MAX_SOURCE_CHANNELS][SOUND_SPEAKER_COUNT], float level,
+                   const float* voice, uint32_t sources, uint32_t speakers, float* out, uint32_t frames) {
+    float scaled[SOUND_MAX_SOURCE_CHANNELS][SOUND_SPEAKER_COUNT];
+    for (uint32_t c = 0; c < SOUND_MAX_SOURCE_CHANNELS; ++c)
+        for (uint32_t s = 0; s < SOUND_SPEAKER_COUNT; ++s)
+            scaled[c][s] = gains[c][s] * level;
+    if (sources == 1 && speakers == 2)
+        return SoundVoiceAddFixed<1, 2>(scaled, voice, out, frames);
+    if (sources == 2 && speakers == 2)
+        return SoundVoiceAddFixed<2, 2>(scaled, voice, out, frames);
+    for (uint32_t frame = 0; frame < frames; ++frame, voice += sources, out += speakers)
+        for (uint32_t s = 0; s < speakers; ++s)
+            for (uint32_t c = 0; c < sources; ++c)
+                out[s] += voice[c] * scaled[c][s];
+}
+
+// The voice into the channel's head at its direct level and into the
+// reverb send at its send level, from frame offset of the block.
 void SoundVoicePan(const SoundSystem& system, const SoundVoiceGains& gains, const float* voice,
-                   uint32_t sourceChannels, float* head, uint32_t frames) {
+                   uint32_t sourceChannels, float* head, uint64_t offset, uint32_t frames) {
     const uint32_t speakers = system.outputChannels;
-    float* send = system.mix.send.get();
-    for (uint32_t frame = 0; frame < frames; ++frame) {
-        for (uint32_t s = 0; s < speakers; ++s) {
-            float sum = 0.0f;
-            for (uint32_t c = 0; c < sourceChannels; ++c)
-                sum += voice[size_t(frame) * sourceChannels + c] * gains.dry[c][s];
-            head[size_t(frame) * speakers + s] += sum * gains.direct;
-            send[size_t(frame) * speakers + s] += sum * gains.send;
-        }
-    }
+    SoundVoiceAdd(gains.dry, gains.direct, voice, sourceChannels, speakers, head + offset * speakers, frames);
+    if (gains.send > 0.0f)
+        SoundVoiceAdd(gains.dry, gains.send, voice, sourceChannels, speakers,
+                      system.mix.send.get() + offset * speakers, frames);
 }
 
 // After the sound ends, its end delay keeps the channel for frames of
@@ -236,7 +309,7 @@ void SoundVoiceRun(SoundSystem& system, uint32_t slot, uint32_t frames, bool aud
             channel.occlusionFilter->Process(voice, made, sound->channels);
         }
         if (audible)
-            SoundVoicePan(system, gains, voice, sound->channels, head + offset * system.outputChannels, made);
+            SoundVoicePan(system, gains, voice, sound->channels, head, offset, made);
         if (channel.sourceEnded)
             channel.endDelayFrames = uint64_t(channel.endDelayMs) * uint64_t(system.rate) / 1000;
     }

@@ -11,7 +11,8 @@ namespace {
 std::atomic<FMOD_OUTPUTTYPE> s_defaultOutput{FMOD_OUTPUTTYPE_AUTODETECT};
 std::atomic<uint32_t> s_currentSystem{0};
 
-// Everything of the system goes, its output stopped before.
+// Everything of the system goes, its output stopped before; the system is
+// as before init.
 void SoundSystemTeardown(uint32_t index) {
     auto& units = SoundUnits();
     for (uint32_t unit = 0; unit < units.Size(); ++unit)
@@ -26,6 +27,11 @@ void SoundSystemTeardown(uint32_t index) {
     removeOwned(SoundChannels());
     removeOwned(SoundChannelGroups());
     removeOwned(SoundSoundGroups());
+    SoundSystem& system = SoundSystems().At(index);
+    system.initialized = false;
+    system.channels.clear();
+    system.hasReverb = false;
+    system.mix = SoundMixBuffers();
 }
 
 bool SoundSystemMakeGraph(uint32_t index, SoundSystem& system) {
@@ -117,28 +123,31 @@ std::recursive_mutex& SoundKitLock() {
     return lock;
 }
 
+// The tables live until the process ends (never destroyed), so that a
+// system not released before exit leaves its threads running, not ended
+// with their objects gone.
 TSoundTable<SoundSystem>& SoundSystems() {
-    static TSoundTable<SoundSystem> table(SOUND_OBJECT_SYSTEM);
+    static TSoundTable<SoundSystem>& table = *new TSoundTable<SoundSystem>(SOUND_OBJECT_SYSTEM);
     return table;
 }
 TSoundTable<SoundSound>& SoundSounds() {
-    static TSoundTable<SoundSound> table(SOUND_OBJECT_SOUND);
+    static TSoundTable<SoundSound>& table = *new TSoundTable<SoundSound>(SOUND_OBJECT_SOUND);
     return table;
 }
 TSoundTable<SoundChannel>& SoundChannels() {
-    static TSoundTable<SoundChannel> table(SOUND_OBJECT_CHANNEL);
+    static TSoundTable<SoundChannel>& table = *new TSoundTable<SoundChannel>(SOUND_OBJECT_CHANNEL);
     return table;
 }
 TSoundTable<SoundChannelGroup>& SoundChannelGroups() {
-    static TSoundTable<SoundChannelGroup> table(SOUND_OBJECT_CHANNELGROUP);
+    static TSoundTable<SoundChannelGroup>& table = *new TSoundTable<SoundChannelGroup>(SOUND_OBJECT_CHANNELGROUP);
     return table;
 }
 TSoundTable<SoundSoundGroup>& SoundSoundGroups() {
-    static TSoundTable<SoundSoundGroup> table(SOUND_OBJECT_SOUNDGROUP);
+    static TSoundTable<SoundSoundGroup>& table = *new TSoundTable<SoundSoundGroup>(SOUND_OBJECT_SOUNDGROUP);
     return table;
 }
 TSoundTable<SoundUnit>& SoundUnits() {
-    static TSoundTable<SoundUnit> table(SOUND_OBJECT_DSP);
+    static TSoundTable<SoundUnit>& table = *new TSoundTable<SoundUnit>(SOUND_OBJECT_DSP);
     return table;
 }
 
@@ -372,9 +381,6 @@ FMOD_RESULT System::init(int32_t maxchannels, FMOD_INITFLAGS flags, void*) {
     result = SoundOutputStart(index);
     if (result != FMOD_OK) {
         TSoundLock lock(SoundKitLock());
-        SoundSystem& system = SoundSystems().At(index);
-        system.initialized = false;
-        system.channels.clear();
         SoundSystemTeardown(index);
         return result;
     }

@@ -30,7 +30,7 @@ TEST(SoundWavTest, EveryStoredFormatDecodesToItsValues) {
         {32, true, true, 0.0f},
     };
     for (const auto& test : cases) {
-        const std::vector<uint8_t> image = SoundTestWav(samples, 2, 22050, test.bits, test.isFloat, test.extensible);
+        const std::vector<uint8_t> image = SoundTestWavImage(samples, 2, 22050, test.bits, test.isFloat, test.extensible);
         std::unique_ptr<ISoundDecoder> decoder = SoundWavOpen(image.data(), image.size());
         ASSERT_NE(decoder, nullptr) << test.bits;
         const SoundDecoderInfo& info = decoder->GetInfo();
@@ -48,7 +48,7 @@ TEST(SoundWavTest, EveryStoredFormatDecodesToItsValues) {
 
 // A damaged header gives no decoder; a short data chunk plays what is there.
 TEST(SoundWavTest, DamagedHeadersAreRefusedAndShortDataIsCut) {
-    const std::vector<uint8_t> good = SoundTestWav({0.1f, 0.2f, 0.3f, 0.4f}, 1, 8000, 16);
+    const std::vector<uint8_t> good = SoundTestWavImage({0.1f, 0.2f, 0.3f, 0.4f}, 1, 8000, 16);
     auto patched = [&](size_t at, std::vector<uint8_t> bytes) {
         std::vector<uint8_t> image = good;
         std::copy(bytes.begin(), bytes.end(), image.begin() + long(at));
@@ -81,14 +81,14 @@ TEST(SoundWavTest, DamagedHeadersAreRefusedAndShortDataIsCut) {
 }
 
 TEST(SoundWavTest, ChunksBeforeTheFormatAreSkippedWithTheirPadByte) {
-    std::vector<uint8_t> image = SoundTestWav({0.5f, -0.5f}, 1, 8000, 16);
+    std::vector<uint8_t> image = SoundTestWavImage({0.5f, -0.5f}, 1, 8000, 16);
     const std::vector<uint8_t> list = {'L', 'I', 'S', 'T', 3, 0, 0, 0, 'a', 'b', 'c', 0};
     image.insert(image.begin() + 12, list.begin(), list.end());
     EXPECT_EQ(SoundTestDecode(image).size(), 2u);
 }
 
 TEST(SoundWavTest, DecoderOpenSniffsTheFormat) {
-    const std::vector<uint8_t> wav = SoundTestWav({0.5f}, 1, 8000, 16);
+    const std::vector<uint8_t> wav = SoundTestWavImage({0.5f}, 1, 8000, 16);
     ASSERT_NE(SoundDecoderOpen(wav.data(), wav.size()), nullptr);
     EXPECT_EQ(SoundDecoderOpen(wav.data(), wav.size())->GetInfo().codec, SOUND_CODEC_WAV);
     const std::vector<std::vector<uint8_t>> others = {
