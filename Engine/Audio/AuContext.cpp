@@ -24,16 +24,10 @@ namespace {
 std::string s_procRoot = "/proc";
 uint32_t s_startWaitMs = AUDIO_START_WAIT_MS;
 uint32_t s_stopWaitMs = AUDIO_STOP_WAIT_MS;
-IDevice* s_testDevice = nullptr;
-
-IDevice* AuContextDevice() {
-    return s_testDevice ? s_testDevice : AudioDevice();
-}
-
 // The settings hand their doppler scale to the device.
 class CSettingsDevice final : public ISettingsDevice {
 public:
-    void SetDopplerScale(float scale) override { AuContextDevice()->SetDopplerScale(scale); }
+    void SetDopplerScale(float scale) override { AudioDevice()->SetDopplerScale(scale); }
 };
 CSettingsDevice s_settingsDevice;
 
@@ -286,7 +280,7 @@ bool CContext::StartUp() {
     AudioDeviceSetUpdateActive(true);
     m_nextVoiceCheckMs = TimeGetMs();
     CheckVoiceChat();
-    IDevice* device = AuContextDevice();
+    IDevice* device = AudioDevice();
     if (!device->Init((m_options & AUDIO_OPTION_FORCE_STEREO) != 0, (m_options & AUDIO_OPTION_LARGE_BUFFER) != 0)) {
         LogPrint(AUDIO_LOG_ERROR, u"Audio initialization failed. Could not initialize audio device.");
         m_initFailed = true;
@@ -346,7 +340,7 @@ void CContext::ShutDownOnUpdateThread() {
         m_cues.Empty();
         SettingsUnload();
         // A device whose start failed may still hold its no-sound system.
-        AuContextDevice()->Release();
+        AudioDevice()->Release();
         LogPrint(AUDIO_LOG_INFO, u"Audio engine shut down");
         AudioLogShutdown();
         m_initialized = false;
@@ -401,7 +395,7 @@ void CContext::UpdatePass() {
     AudioLogFrameHeader(AudioClockGetTotalTime());
     ReadDeviceState();
     MeasureBusy(startMs, idleMs);
-    AuContextDevice()->Update();
+    AudioDevice()->Update();
     AudioDeviceSetUpdateActive(false);
 }
 
@@ -418,7 +412,7 @@ void CContext::CheckVoiceChat() {
 void CContext::SetMasterVolume() {
     const float volume = m_muteAll ? 0.0f : m_voiceChatRunning ? float(m_voiceChatVolume) : 1.0f;
     m_masterVolume = volume;
-    IDevice* device = AuContextDevice();
+    IDevice* device = AudioDevice();
     ChannelGroupHandle master = 0;
     if (device->GetMasterChannelGroup(&master))
         device->SetChannelGroupVolume(master, volume);
@@ -434,11 +428,11 @@ void CContext::SetDeviceListener() {
         velocity = m_referenceVelocity.GetVelocity();
     }
     const float factor = SettingsGetDistanceFactor();
-    AuContextDevice()->SetListener(position * factor, velocity * factor, forward, up);
+    AudioDevice()->SetListener(position * factor, velocity * factor, forward, up);
 }
 
 void CContext::ReadDeviceState() {
-    IDevice* device = AuContextDevice();
+    IDevice* device = AudioDevice();
     float left = 0.0f, right = 0.0f;
     if (device->GetWaveData(&left, 1, 0))
         m_outputLevel[0] = left;
@@ -627,10 +621,6 @@ void AudioSetProcRoot(const char* procRoot) {
 void AudioSetThreadWaits(uint32_t startMs, uint32_t stopMs) {
     s_startWaitMs = startMs;
     s_stopWaitMs = stopMs;
-}
-
-void AudioSetDevice(IDevice* device) {
-    s_testDevice = device;
 }
 
 uint32_t AudioGetOptions() {

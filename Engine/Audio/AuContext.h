@@ -18,8 +18,6 @@ class IThreadContext;
 
 namespace Audio {
 
-class IDevice;
-
 // Times of the engine's threads, in milliseconds.
 enum : uint32_t {
     AUDIO_PASS_WAIT_MS = 33,           // longest sleep between two passes
@@ -62,9 +60,6 @@ uint32_t AudioParseOptions(const char16_t* options);
 void AudioSetProcRoot(const char* procRoot);
 // The limits of Init's and Shutdown's waits (tests shorten them).
 void AudioSetThreadWaits(uint32_t startMs, uint32_t stopMs);
-// The device the engine opens (tests stand in a recording one; null: the
-// kit's).
-void AudioSetDevice(IDevice* device);
 // The option flags of the running engine (nodsp is read by sounds and
 // reverb).
 uint32_t AudioGetOptions();

@@ -1,5 +1,6 @@
 #include "Engine/Audio/AuContext.h"
 
+#include "Engine/Audio/AuDevice.h"
 #include "Engine/Audio/AuLog.h"
 #include "Engine/Audio/AuTestDevice.h"
 
@@ -57,13 +58,13 @@ class AuContextTest : public ::testing::Test {
 protected:
     void SetUp() override {
         AudioLogReset();
-        Audio::AudioSetDevice(&m_device);
+        AudioDeviceSetOverride(&m_device);
         Audio::AudioSetProcRoot(m_proc.Path("").c_str());
         m_context->SetLogLevel(1);
     }
     void TearDown() override {
         m_context->Shutdown();
-        Audio::AudioSetDevice(nullptr);
+        AudioDeviceSetOverride(nullptr);
         Audio::AudioSetProcRoot(nullptr);
         Audio::AudioSetThreadWaits(Audio::AUDIO_START_WAIT_MS, Audio::AUDIO_STOP_WAIT_MS);
         AudioLogReset();
@@ -147,7 +148,7 @@ TEST_F(AuContextTest, FailingDeviceLeavesTheEngineStoppedAndRestartable) {
 // Init and Shutdown never wait for ever on the update thread.
 TEST_F(AuContextTest, StartThatNeverEndsFailsInitWithinItsLimit) {
     CAuContextBlockedDevice blocked;
-    Audio::AudioSetDevice(&blocked);
+    AudioDeviceSetOverride(&blocked);
     Audio::AudioSetThreadWaits(50, 5000);
     m_context->Init(nullptr, nullptr, nullptr);
     EXPECT_FALSE(m_context->IsInitialized());

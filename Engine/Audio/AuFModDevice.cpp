@@ -642,12 +642,15 @@ FMOD_RESULT FModDspReadCallback(FMOD_DSP_STATE* state, float* input, float* outp
 
 Audio::IDevice* AudioDevice() {
     ASSERTMSG(s_updateActive, "s_updateActive");
+    // A stand-in device serves each engine start's thread: only the kit's
+    // device forgets its thread when it is released.
+    if (Audio::IDevice* override = s_override)
+        return override;
     const uint32_t id = ThreadGetCurrentId();
     uint32_t owner = 0;
     if (!s_threadId.compare_exchange_strong(owner, id))
         ASSERTMSG(id == owner, "id == s_threadId");
-    Audio::IDevice* override = s_override;
-    return override ? override : &s_fmodDevice;
+    return &s_fmodDevice;
 }
 
 void AudioDeviceSetUpdateActive(bool active) {

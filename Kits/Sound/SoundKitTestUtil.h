@@ -1,6 +1,6 @@
 #pragma once
-// For the sound kit's tests: WAV images built byte by byte, and an offline
-// system that a test pulls block by block.
+// For the sound kit's tests: an offline system that a test pulls block by
+// block.
 
 #include "Kits/Sound/SoundKit.h"
 #include "Kits/Sound/SoundWavTestUtil.h"
@@ -15,56 +15,6 @@
 
 constexpr int32_t SOUND_TEST_RATE = 48000;
 
-// A WAV image of the samples (interleaved, in [-1, 1]) stored in bits (8,
-// 16, 24 or 32 integer, or 32-bit float when isFloat); the extensible form
-// when extensible. (SoundTestWavBytes writes the plain forms the sound
-// tools share.)
-inline std::vector<uint8_t> SoundTestWavImage(const std::vector<float>& samples, uint32_t channels, uint32_t rate,
-                                         uint32_t bits, bool isFloat = false, bool extensible = false) {
-    std::vector<uint8_t> data;
-    for (float sample : samples) {
-        if (isFloat) {
-            uint32_t word;
-            std::memcpy(&word, &sample, sizeof(word));
-            SoundTestPut(data, word, 4);
-        } else if (bits == 8) {
-            data.push_back(uint8_t(std::lround(sample * 127.0f) + 128));
-        } else {
-            // Scaled by 2^(bits-1) and clamped, so k / 2^(bits-1) stores k exactly.
-            const double scale = double(1u << (bits - 1));
-            const double value = std::fmin(std::fmax(double(sample) * scale, -scale), scale - 1.0);
-            SoundTestPut(data, uint32_t(int32_t(std::lround(value))), bits / 8);
-        }
-    }
-    std::vector<uint8_t> file;
-    file.insert(file.end(), {'R', 'I', 'F', 'F'});
-    SoundTestPut(file, 0, 4);
-    file.insert(file.end(), {'W', 'A', 'V', 'E'});
-    file.insert(file.end(), {'f', 'm', 't', ' '});
-    SoundTestPut(file, extensible ? 40 : 16, 4);
-    const uint32_t tag = isFloat ? 3 : 1;
-    SoundTestPut(file, extensible ? 0xFFFE : tag, 2);
-    SoundTestPut(file, channels, 2);
-    SoundTestPut(file, rate, 4);
-    SoundTestPut(file, rate * channels * bits / 8, 4);
-    SoundTestPut(file, channels * bits / 8, 2);
-    SoundTestPut(file, bits, 2);
-    if (extensible) {
-        SoundTestPut(file, 22, 2);
-        SoundTestPut(file, bits, 2);
-        SoundTestPut(file, 0, 4);
-        SoundTestPut(file, tag, 2);  // the sub-format GUID
-        static const uint8_t kGuidRest[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
-                                              0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
-        file.insert(file.end(), kGuidRest, kGuidRest + 14);
-    }
-    file.insert(file.end(), {'d', 'a', 't', 'a'});
-    SoundTestPut(file, uint32_t(data.size()), 4);
-    file.insert(file.end(), data.begin(), data.end());
-    const uint32_t riff = uint32_t(file.size() - 8);
-    std::memcpy(file.data() + 4, &riff, 4);
-    return file;
-}
 
 // A system, offline unless told: float output at 48 kHz, stereo, blocks of
 // 256 frames.

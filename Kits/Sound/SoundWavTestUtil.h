@@ -1,11 +1,11 @@
 #pragma once
-// For the sound kit's tests: WAV files shared with the machine's sound tools
-// (sox, flac, oggenc, oggdec). Written as 16-bit or 24-bit PCM or 32-bit
-// float; read back as floats, whichever of those the tool wrote.
+// For the sound kit's tests: WAV images built byte by byte, and WAV files
+// shared with the machine's sound tools (sox, flac, oggenc, oggdec), read
+// back as floats (16-bit or 24-bit PCM or 32-bit float).
 
-#include "Kits/Sound/SoundKitTestUtil.h"
 #include "Tests/TestFiles.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -18,6 +18,11 @@ struct SoundTestPcm {
     std::vector<float> samples;  // interleaved
 };
 
+inline void SoundTestPut(std::vector<uint8_t>& bytes, uint64_t value, uint32_t size) {
+    for (uint32_t i = 0; i < size; ++i)
+        bytes.push_back(uint8_t(value >> (8 * i)));
+}
+
 inline uint64_t SoundTestGet(const uint8_t* at, uint32_t size) {
     uint64_t value = 0;
     for (uint32_t i = 0; i < size; ++i)
@@ -25,10 +30,59 @@ inline uint64_t SoundTestGet(const uint8_t* at, uint32_t size) {
     return value;
 }
 
-// Integer PCM takes the samples as they are in [-1, 1) scaled to its bits
-// and rounded; tests that need exact integers write them as k / 2^(bits-1).
+// A WAV image of the samples (interleaved, in [-1, 1]) stored in bits (8,
+// 16, 24 or 32 integer, or 32-bit float when isFloat); the extensible form
+// when extensible.
+inline std::vector<uint8_t> SoundTestWavImage(const std::vector<float>& samples, uint32_t channels, uint32_t rate,
+                                         uint32_t bits, bool isFloat = false, bool extensible = false) {
+    std::vector<uint8_t> data;
+    for (float sample : samples) {
+        if (isFloat) {
+            uint32_t word;
+            std::memcpy(&word, &sample, sizeof(word));
+            SoundTestPut(data, word, 4);
+        } else if (bits == 8) {
+            data.push_back(uint8_t(std::lround(sample * 127.0f) + 128));
+        } else {
+            // Scaled by 2^(bits-1) and clamped, so k / 2^(bits-1) stores k exactly.
+            const double scale = double(1u << (bits - 1));
+            const double value = std::fmin(std::fmax(double(sample) * scale, -scale), scale - 1.0);
+            SoundTestPut(data, uint32_t(int32_t(std::lround(value))), bits / 8);
+        }
+    }
+    std::vector<uint8_t> file;
+    file.insert(file.end(), {'R', 'I', 'F', 'F'});
+    SoundTestPut(file, 0, 4);
+    file.insert(file.end(), {'W', 'A', 'V', 'E'});
+    file.insert(file.end(), {'f', 'm', 't', ' '});
+    SoundTestPut(file, extensible ? 40 : 16, 4);
+    const uint32_t tag = isFloat ? 3 : 1;
+    SoundTestPut(file, extensible ? 0xFFFE : tag, 2);
+    SoundTestPut(file, channels, 2);
+    SoundTestPut(file, rate, 4);
+    SoundTestPut(file, rate * channels * bits / 8, 4);
+    SoundTestPut(file, channels * bits / 8, 2);
+    SoundTestPut(file, bits, 2);
+    if (extensible) {
+        SoundTestPut(file, 22, 2);
+        SoundTestPut(file, bits, 2);
+        SoundTestPut(file, 0, 4);
+        SoundTestPut(file, tag, 2);  // the sub-format GUID
+        static const uint8_t kGuidRest[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
+                                              0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+        file.insert(file.end(), kGuidRest, kGuidRest + 14);
+    }
+    file.insert(file.end(), {'d', 'a', 't', 'a'});
+    SoundTestPut(file, uint32_t(data.size()), 4);
+    file.insert(file.end(), data.begin(), data.end());
+    const uint32_t riff = uint32_t(file.size() - 8);
+    std::memcpy(file.data() + 4, &riff, 4);
+    return file;
+}
+
+// The plain form of the samples that the sound tools share.
 inline std::vector<uint8_t> SoundTestWavBytes(const SoundTestPcm& pcm) {
-    return SoundTestWav(pcm.samples, pcm.channels, pcm.rate, pcm.bits, pcm.bits == 32);
+    return SoundTestWavImage(pcm.samples, pcm.channels, pcm.rate, pcm.bits, pcm.bits == 32);
 }
 
 // The WAV of the file; channels 0 when it is none of the forms above.
