@@ -111,9 +111,10 @@
 #            player, and the settled picture matches Stage-WorldView.png;
 #            then a right-button drag of DRAG_PIXELS pixels to the right
 #            turns the camera: the settled picture matches
-#            Stage-WorldViewTurned.png (within TURNED_MAX_PERCENT of its
-#            pixels) and differs from the first in more
-#            than TURN_MIN_PERCENT of its pixels
+#            Stage-WorldViewTurned.png or, the drag's end seen a frame
+#            later, Stage-WorldViewTurnedLater.png (within TURNED_MAX_PERCENT
+#            of its pixels) and differs from the first in more than
+#            TURN_MIN_PERCENT of its pixels
 #   Walk     the WorldView stage's road into the game: the player's animated
 #            character stands in the world before the game camera (the
 #            settled picture matches Stage-Walk.png); holding the forward
@@ -503,6 +504,19 @@ picture_matches() {
     *[!0-9]*) fail "pictures of another size: $differing" ;;
     esac
     [ $((differing * 100)) -le $((total * ${max_percent:-$PICTURE_MAX_PERCENT})) ]
+}
+
+# The settled picture after a turn by held keys or a drag matches
+# Stage-<name>.png or Stage-<name>Later.png: the turn lasts the frames the
+# hold or drag spans, and on a busy machine its end is seen a frame later, a
+# turn that far further (the second picture is a seen picture of such a
+# run; KX_STAGE_WRITE_PICTURES writes the first).
+check_turned_picture() {
+    expected="$pictures/Stage-$1.png"
+    if [ "${KX_STAGE_WRITE_PICTURES:-}" != 1 ] && ! picture_matches; then
+        expected="$pictures/Stage-$1Later.png"
+    fi
+    check_picture
 }
 
 # A drag of a button ("1" left, "3" right) by "dx dy" pixels from a point of
@@ -925,8 +939,7 @@ WorldView)
     cp "$work/shot.ppm" "$work/before-turn.ppm"
     drag 3 "$DRAG_X" "$DRAG_Y" "$DRAG_PIXELS" 0
     wait_changed "$work/before-turn.ppm"
-    expected="$pictures/Stage-WorldViewTurned.png"
-    max_percent=$TURNED_MAX_PERCENT check_picture
+    max_percent=$TURNED_MAX_PERCENT check_turned_picture WorldViewTurned
     check_changed_from "$work/before-turn.ppm" "$TURN_MIN_PERCENT" "the drag"
     close_client
     ;;
@@ -939,13 +952,7 @@ Walk)
         wait_logged "$text"
     done
     wait_changed "$work/before-walk.ppm"
-    # The turn lasts the movement steps the held key spans: on a busy
-    # machine the release is seen a step later, a turn that far further.
-    expected="$pictures/Stage-WalkTurned.png"
-    if [ "${KX_STAGE_WRITE_PICTURES:-}" != 1 ] && ! max_percent=$WALK_MAX_PERCENT picture_matches; then
-        expected="$pictures/Stage-WalkTurnedLater.png"
-    fi
-    max_percent=$WALK_MAX_PERCENT check_picture
+    max_percent=$WALK_MAX_PERCENT check_turned_picture WalkTurned
     check_changed_from "$work/before-walk.ppm" "$WALK_MIN_PERCENT" "the walk"
     close_client
     ;;

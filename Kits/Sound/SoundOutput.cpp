@@ -45,7 +45,19 @@ void SDLCALL SoundOutputSdlCallback(void* userdata, Uint8* stream, int len) {
     SoundOutputMix(index, stream, uint32_t(len) / frameBytes);
 }
 
+// SDL keeps its error text in storage of the calling thread, which it frees
+// only on threads of its own: a kit call on the caller's thread frees it
+// before it returns, so a thread that ends leaves nothing behind.
+class CSoundSdlCallScope {
+public:
+    CSoundSdlCallScope() = default;
+    ~CSoundSdlCallScope() { SDL_TLSCleanup(); }
+    CSoundSdlCallScope(const CSoundSdlCallScope&) = delete;
+    CSoundSdlCallScope& operator=(const CSoundSdlCallScope&) = delete;
+};
+
 FMOD_RESULT SoundOutputOpenSdl(uint32_t index, SoundSystem& system) {
+    const CSoundSdlCallScope scope;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return FMOD_ERR_OUTPUT_INIT;
     SDL_AudioSpec want{}, have{};
@@ -83,6 +95,7 @@ void SoundOutputClock(uint32_t index) {
 // SDL's audio subsystem for a question about driver 0.
 template <typename TFn>
 FMOD_RESULT SoundOutputAskSdl(TFn&& fn) {
+    const CSoundSdlCallScope scope;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return FMOD_ERR_OUTPUT_INIT;
     const FMOD_RESULT result = fn();
@@ -189,6 +202,7 @@ void SoundOutputStop(SoundSystem& system) {
     if (system.clockThread.joinable())
         system.clockThread.join();
     if (system.sdlDevice != 0) {
+        const CSoundSdlCallScope scope;
         SDL_CloseAudioDevice(system.sdlDevice);
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         system.sdlDevice = 0;

@@ -207,13 +207,21 @@ TEST(CryptOpenSsl, AesBlocksAndCbcOnBothPaths) {
 }
 
 TEST(CryptOpenSsl, Rc4) {
-    // RC4 lives in OpenSSL's legacy provider. Loading one provider stops
-    // OpenSSL from loading the default one by itself, so both stay loaded
-    // for the rest of the process: unloading them would leave later tests
-    // (the digests of the sign-in tests) without any provider.
-    OSSL_PROVIDER_load(nullptr, "legacy");
-    OSSL_PROVIDER_load(nullptr, "default");
-    EVP_CIPHER* rc4 = EVP_CIPHER_fetch(nullptr, "RC4", nullptr);
+    // RC4 lives in OpenSSL's legacy provider, loaded into a library context
+    // of the test's own: loading a provider into the process's default
+    // context would stop OpenSSL from loading its default provider there,
+    // and unloading it would leave later tests' digests without one.
+    OSSL_LIB_CTX* library = OSSL_LIB_CTX_new();
+    OSSL_PROVIDER* legacy = OSSL_PROVIDER_load(library, "legacy");
+    EVP_CIPHER* rc4 = EVP_CIPHER_fetch(library, "RC4", nullptr);
+    const auto release = [&] {
+        EVP_CIPHER_free(rc4);
+        if (legacy)
+            OSSL_PROVIDER_unload(legacy);
+        OSSL_LIB_CTX_free(library);
+    };
+    if (!rc4)
+        release();
     TEST_REQUIRE(rc4, "OpenSSL's legacy provider with RC4");
     std::mt19937 random(14);
     for (int round = 0; round < kRounds; ++round) {
@@ -224,7 +232,7 @@ TEST(CryptOpenSsl, Rc4) {
                   PeerCipherHex(rc4, key, nullptr, true, data))
             << key.size() << "-byte key, " << data.size() << " bytes";
     }
-    EVP_CIPHER_free(rc4);
+    release();
 }
 
 }  // namespace

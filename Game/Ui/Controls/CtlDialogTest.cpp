@@ -110,17 +110,20 @@ TEST_F(CtlDialogTest, LookMessagesCheckTheirTables) {
 }
 
 // Two dialogs of one page class look alike; the two masks always differ.
+// Looks are drawn from a class's own seed (its procedure's address), so two
+// classes may happen to look alike (1 in 120): of three classes, not all do.
 TEST_F(CtlDialogTest, TheRandomLookFollowsThePageClass) {
     const uint32_t a = MakeDialog(0, {0, 0}, CtlDialogTestPageProc, 1);
     const uint32_t b = MakeDialog(0, {0, 0}, CtlDialogTestPageProc, 2);
     const uint32_t c = MakeDialog(0, {0, 0}, CtlDialogTestOtherPageProc, 3);
+    const uint32_t d = MakeDialog(0, {0, 0}, CtlDialogTestThirdPageProc, 4);
     const auto look = [](uint32_t id) {
         const Ui::CDialogFrame* dialog = CtlDialogTestObject(id);
         return CtlDialogTestName(dialog->GetBackgroundBase()) + CtlDialogTestName(dialog->GetBackgroundMask()) +
                CtlDialogTestName(dialog->GetBackgroundMask2()) + CtlDialogTestName(dialog->GetBackgroundWipe());
     };
     EXPECT_EQ(look(a), look(b));
-    EXPECT_NE(look(a), look(c));
+    EXPECT_FALSE(look(a) == look(c) && look(a) == look(d));
     EXPECT_EQ(Object(a)->GetBorderType(), 1u);
     for (const auto proc : {CtlDialogTestPageProc, CtlDialogTestOtherPageProc, CtlDialogProc, CtlTextFrameProc}) {
         const Ui::DialogLook random = Ui::DialogRandomLook(proc);

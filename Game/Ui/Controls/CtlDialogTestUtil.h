@@ -62,8 +62,12 @@ inline void CtlDialogTestPageProc(const FrameMsgHdr* hdr, void* param, void* out
     FrameDefProc(hdr, param, out);
 }
 
-// A second page class: another procedure, so another random look.
+// A second and a third page class: other procedures, so other random looks.
 inline void CtlDialogTestOtherPageProc(const FrameMsgHdr* hdr, void* param, void* out) {
+    CtlDialogTestPageProc(hdr, param, out);
+}
+
+inline void CtlDialogTestThirdPageProc(const FrameMsgHdr* hdr, void* param, void* out) {
     CtlDialogTestPageProc(hdr, param, out);
 }
 
