@@ -3,6 +3,7 @@
 #include "Engine/Audio/AuDevice.h"
 #include "Engine/Audio/AuDspRegistry.h"
 #include "Kits/Sound/SoundKitInt.h"
+#include "Kits/Sound/SoundKitTestUtil.h"
 #include "Tests/ArenaStats.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/TestFiles.h"
@@ -77,6 +78,8 @@ protected:
         Audio::SoundHandle sound = 0;
         EXPECT_TRUE(m_device->CreateMemorySound(m_images.back().data(), uint32_t(m_images.back().size()), flags,
                                                 &sound));
+        // The device opens without blocking: a bounded wait for the loader.
+        SoundTestSettled(FMOD::Sound(sound));
         return sound;
     }
     Audio::ChannelHandle Play(Audio::SoundHandle sound) {

@@ -133,6 +133,16 @@ struct SoundStreamRing {
     TSoundVector<uint8_t> fill;  // one fill's bytes in the sound's format
 };
 
+// What an open reads: a file's name or a memory image (the caller's, or for
+// the loader thread a copy of it).
+struct SoundOpenRequest {
+    FMOD_MODE mode = 0;
+    TSoundVector<char> path;  // UTF-8; empty for an image
+    TSoundVector<uint8_t> copy;
+    const uint8_t* bytes = nullptr;
+    size_t size = 0;
+};
+
 struct SoundSound {
     uint32_t system = 0;  // index
     FMOD_MODE mode = 0;
@@ -151,6 +161,7 @@ struct SoundSound {
     FMOD_SOUND_PCMREADCALLBACK pcmRead = nullptr;
     uint32_t fillFrames = 0;  // frames a user stream's fill asks for
     std::unique_ptr<SoundStreamRing> ring;
+    TSoundObject<SoundOpenRequest> pending;  // while LOADING, until the loader takes it
 };
 
 struct SoundChannel {
@@ -291,6 +302,9 @@ struct SoundSystem {
     std::thread clockThread;  // the no-sound output's
     std::thread streamThread;
     std::condition_variable_any wake;
+    std::thread loaderThread;
+    std::condition_variable_any loaderWake;
+    bool loaderHeld = false;  // tests: the loader keeps what it opened until let go
     bool stopping = false;
 };
 
@@ -361,10 +375,19 @@ FMOD_RESULT SoundOutputInitResult(const SoundSystem& system);
 
 // User PCM streams (SoundStream.cpp): the stream thread's work.
 void SoundStreamStart(uint32_t system);
+// Stops the stream thread and the loader thread.
 void SoundStreamStop(SoundSystem& system);
 // Frames of the ring into out (channels floats a frame); silence past what
 // is there.
 void SoundStreamDrain(SoundSound& sound, float* out, uint32_t frames);
+
+// Non-blocking opens (SoundLoader.cpp): the loader thread opens each sound
+// with a pending request outside the kit's lock and publishes it as READY or
+// ERROR, unless it was released meanwhile.
+void SoundLoaderStart(uint32_t system);
+void SoundLoaderWake(uint32_t system);
+// For tests: while held, the loader keeps an opened sound in LOADING.
+void SoundLoaderHold(uint32_t systemHandle, bool held);
 
 uint32_t SoundSpeakerModeChannels(FMOD_SPEAKERMODE mode);
 
@@ -372,6 +395,12 @@ uint32_t SoundSpeakerModeChannels(FMOD_SPEAKERMODE mode);
 bool SoundVectorFinite(const FMOD_VECTOR* vector);
 // Sets a channel's 3D position and velocity; either may be null (kept).
 FMOD_RESULT SoundChannelPlace(SoundChannel& channel, const FMOD_VECTOR* position, const FMOD_VECTOR* velocity);
+
+// Opening (SoundSound.cpp): a request of createSound's arguments (copyImage
+// keeps a copy of a memory image), then its reading and decoding.
+FMOD_RESULT SoundOpenRequestMake(const void* nameOrData, FMOD_MODE mode, const FMOD_CREATESOUNDEXINFO* exinfo,
+                                 bool copyImage, SoundOpenRequest* request);
+FMOD_RESULT SoundOpenRequestRun(const SoundOpenRequest& request, SoundSound* sound);
 
 // Times of a sound (SoundSound.cpp).
 bool SoundTimeUnitValid(FMOD_TIMEUNIT unit);

@@ -436,14 +436,11 @@ TEST(SoundKitTest, CreateSoundFailuresAndTheNonBlockingErrorState) {
     EXPECT_EQ(system->createSound(junk.data(), FMOD_OPENMEMORY, &info, &sound), FMOD_ERR_FORMAT);
     EXPECT_EQ(system->createSound("/nonexistent/a.wav", FMOD_DEFAULT, nullptr, &sound), FMOD_ERR_FILE_NOTFOUND);
     ASSERT_EQ(system->createSound(junk.data(), FMOD_OPENMEMORY | FMOD_NONBLOCKING, &info, &sound), FMOD_OK);
-    FMOD_OPENSTATE state = FMOD_OPENSTATE_READY;
-    ASSERT_EQ(sound.getOpenState(&state, nullptr, nullptr), FMOD_OK);
-    EXPECT_EQ(state, FMOD_OPENSTATE_ERROR);
+    EXPECT_EQ(SoundTestSettled(sound), FMOD_OPENSTATE_ERROR);
     FMOD::Channel channel;
     EXPECT_NE(system->playSound(FMOD_CHANNEL_FREE, sound, false, &channel), FMOD_OK);
     FMOD::Sound good = system.MakeSamples({0.1f, 0.2f}, 2, FMOD_NONBLOCKING);
-    ASSERT_EQ(good.getOpenState(&state, nullptr, nullptr), FMOD_OK);
-    EXPECT_EQ(state, FMOD_OPENSTATE_READY);
+    EXPECT_EQ(SoundTestSettled(good), FMOD_OPENSTATE_READY);
     uint32_t length = 0;
     ASSERT_EQ(good.getLength(&length, FMOD_TIMEUNIT_PCM), FMOD_OK);
     EXPECT_EQ(length, 1u);

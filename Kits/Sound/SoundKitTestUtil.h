@@ -7,13 +7,26 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 constexpr int32_t SOUND_TEST_RATE = 48000;
+
+// A non-blocking sound's open state once it has left LOADING, or LOADING
+// when it has not within a generous bound.
+inline FMOD_OPENSTATE SoundTestSettled(FMOD::Sound sound) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    FMOD_OPENSTATE state = FMOD_OPENSTATE_LOADING;
+    while (sound.getOpenState(&state, nullptr, nullptr) == FMOD_OK && state == FMOD_OPENSTATE_LOADING &&
+           std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::yield();
+    return state;
+}
 
 
 // A system, offline unless told: float output at 48 kHz, stereo, blocks of

@@ -1,7 +1,8 @@
 // Sounds: opened from a file, a memory image or a caller's PCM callback.
-// Files and images are decoded whole into float samples at creation (a
-// stream, a compressed sample and a sample alike), without the kit's lock;
-// playlists keep their entries as tags.
+// Files and images are decoded whole into float samples (a stream, a
+// compressed sample and a sample alike), without the kit's lock: at creation,
+// or on the loader thread for a non-blocking open; playlists keep their
+// entries as tags.
 #include "Kits/Sound/SoundKitInt.h"
 #include "Kits/Sound/SoundPlaylist.h"
 
@@ -127,32 +128,48 @@ FMOD_RESULT SoundOpenUser(const FMOD_CREATESOUNDEXINFO* exinfo, SoundSound* soun
     return ring.frames ? FMOD_OK : FMOD_ERR_MEMORY;
 }
 
-FMOD_RESULT SoundOpen(const void* nameOrData, FMOD_MODE mode, const FMOD_CREATESOUNDEXINFO* exinfo,
-                      SoundSound* sound) {
-    if (mode & FMOD_OPENUSER)
-        return SoundOpenUser(exinfo, sound);
+}  // namespace
+
+FMOD_RESULT SoundOpenRequestMake(const void* nameOrData, FMOD_MODE mode, const FMOD_CREATESOUNDEXINFO* exinfo,
+                                 bool copyImage, SoundOpenRequest* request) {
     if (!nameOrData)
         return FMOD_ERR_INVALID_PARAM;
-    SoundImage image;
-    bool named = false;
+    request->mode = mode;
     if (mode & (FMOD_OPENMEMORY | FMOD_OPENMEMORY_POINT)) {
         if (!exinfo || exinfo->length == 0)
             return FMOD_ERR_INVALID_PARAM;
-        image.bytes = static_cast<const uint8_t*>(nameOrData);
-        image.size = exinfo->length;
-    } else {
-        char path[SOUND_PATH_BYTES];
-        if (mode & FMOD_UNICODE)
-            StrUnicodeToUtf8(path, static_cast<const char16_t*>(nameOrData), sizeof(path));
-        else
-            StrUtf8Copy(path, static_cast<const char*>(nameOrData), sizeof(path));
-        const FMOD_RESULT read = SoundReadFile(path, &image);
-        if (read != FMOD_OK)
-            return read;
-        named = SoundPlaylistNamed(path);
+        request->bytes = static_cast<const uint8_t*>(nameOrData);
+        request->size = exinfo->length;
+        // The loader reads its own copy, in place images too: a caller may
+        // release a sound while it loads and free the image at once.
+        if (copyImage) {
+            request->copy.assign(request->bytes, request->bytes + request->size);
+            request->bytes = request->copy.data();
+        }
+        return FMOD_OK;
     }
-    return SoundOpenImage(image, named, sound);
+    request->path.resize(SOUND_PATH_BYTES);
+    if (mode & FMOD_UNICODE)
+        StrUnicodeToUtf8(request->path.data(), static_cast<const char16_t*>(nameOrData), SOUND_PATH_BYTES);
+    else
+        StrUtf8Copy(request->path.data(), static_cast<const char*>(nameOrData), SOUND_PATH_BYTES);
+    return FMOD_OK;
 }
+
+FMOD_RESULT SoundOpenRequestRun(const SoundOpenRequest& request, SoundSound* sound) {
+    SoundImage image;
+    if (request.path.empty()) {
+        image.bytes = request.bytes;
+        image.size = request.size;
+        return SoundOpenImage(image, false, sound);
+    }
+    const FMOD_RESULT read = SoundReadFile(request.path.data(), &image);
+    if (read != FMOD_OK)
+        return read;
+    return SoundOpenImage(image, SoundPlaylistNamed(request.path.data()), sound);
+}
+
+namespace {
 
 template <typename TFn>
 FMOD_RESULT SoundWithSound(uint32_t handle, TFn&& fn) {
@@ -201,10 +218,18 @@ FMOD_RESULT System::createSound(const void* nameOrData, FMOD_MODE mode, FMOD_CRE
     if (result != FMOD_OK)
         return result;
     TSoundObject<SoundSound> opened = SoundObjectMake<SoundSound>();
-    if (!opened)
+    TSoundObject<SoundOpenRequest> request = SoundObjectMake<SoundOpenRequest>();
+    if (!opened || !request)
         return FMOD_ERR_MEMORY;
-    result = SoundOpen(nameOrData, mode, exinfo, opened.get());
-    if (result != FMOD_OK && !(mode & FMOD_NONBLOCKING))
+    // A non-blocking open is read and decoded on the loader thread; a user
+    // stream's open reads nothing and is made at once.
+    const bool nonBlocking = (mode & FMOD_NONBLOCKING) != 0;
+    result = (mode & FMOD_OPENUSER) ? SoundOpenUser(exinfo, opened.get())
+                                    : SoundOpenRequestMake(nameOrData, mode, exinfo, nonBlocking, request.get());
+    const bool deferred = nonBlocking && !(mode & FMOD_OPENUSER) && result == FMOD_OK;
+    if (!deferred && !(mode & FMOD_OPENUSER) && result == FMOD_OK)
+        result = SoundOpenRequestRun(*request, opened.get());
+    if (result != FMOD_OK && !nonBlocking)
         return result;
     TSoundLock lock(SoundKitLock());
     FMOD_RESULT gone;
@@ -218,7 +243,13 @@ FMOD_RESULT System::createSound(const void* nameOrData, FMOD_MODE mode, FMOD_CRE
     made.system = m_handle & SOUND_TABLE_MAX;
     made.mode = mode;
     made.userData = exinfo && (mode & FMOD_OPENUSER) ? exinfo->userdata : nullptr;
-    made.openState = result == FMOD_OK ? FMOD_OPENSTATE_READY : FMOD_OPENSTATE_ERROR;
+    made.openState = deferred ? FMOD_OPENSTATE_LOADING
+                     : result == FMOD_OK ? FMOD_OPENSTATE_READY
+                                         : FMOD_OPENSTATE_ERROR;
+    if (deferred) {
+        made.pending = std::move(request);
+        SoundLoaderWake(made.system);
+    }
     *sound = Sound(SoundSounds().HandleOf(index));
     return FMOD_OK;
 }

@@ -91,9 +91,12 @@ void SoundStreamStop(SoundSystem& system) {
         TSoundLock lock(SoundKitLock());
         system.stopping = true;
         system.wake.notify_all();
+        system.loaderWake.notify_all();
     }
     if (system.streamThread.joinable())
         system.streamThread.join();
+    if (system.loaderThread.joinable())
+        system.loaderThread.join();
 }
 
 void SoundStreamDrain(SoundSound& sound, float* out, uint32_t frames) {

@@ -385,6 +385,7 @@ FMOD_RESULT System::init(int32_t maxchannels, FMOD_INITFLAGS flags, void*) {
         return result;
     }
     SoundStreamStart(index);
+    SoundLoaderStart(index);
     return FMOD_OK;
 }
 
