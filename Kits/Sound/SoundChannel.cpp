@@ -61,7 +61,7 @@ FMOD_RESULT SoundChannelLimit(const SoundSystem& system, uint32_t soundGroup) {
 }
 
 void SoundChannelStart(SoundSystem& system, uint32_t slot, uint32_t soundHandle, const SoundSound& sound,
-                       bool paused) {
+                       bool paused, TSoundObject<SoundStreamVoice> voice) {
     SoundChannel& channel = SoundChannels().At(slot);
     channel.playing = true;
     channel.sound = soundHandle;
@@ -73,6 +73,15 @@ void SoundChannelStart(SoundSystem& system, uint32_t slot, uint32_t soundHandle,
     channel.group = system.masterGroup;
     channel.occlusionFilter.emplace(CSoundOnePole::LOW_PASS, float(system.rate));
     SoundUnitConnect(SoundChannelGroups().At(system.masterGroup).head, channel.top);
+    channel.voice = std::move(voice);
+    if (channel.voice)
+        SoundStreamVoiceRestart(channel);
+}
+
+// A channel's loop or position changed: a decoding voice refills from it.
+void SoundChannelReplay(SoundChannel& channel) {
+    if (channel.voice)
+        SoundStreamVoiceRestart(channel);
 }
 
 template <typename TFn>
@@ -118,6 +127,18 @@ FMOD_RESULT System::playSound(FMOD_CHANNELINDEX index, Sound sound, bool paused,
         result = SoundChannelLimit(system, played->soundGroup);
         if (result != FMOD_OK)
             return result;
+        TSoundObject<SoundStreamVoice> voice;
+        if (SoundDecodesAsPlayed(*played)) {
+            voice = SoundStreamVoiceMake(system, *played);
+            if (!voice)
+                return FMOD_ERR_MEMORY;
+        }
+        // A stream plays on one channel at a time: a second play takes it.
+        uint32_t streamSlot;
+        const bool streamPlaying = (played->mode & FMOD_CREATESTREAM) &&
+                                   SoundStreamPlayedOn(system, sound.GetHandle(), &streamSlot);
+        if (streamPlaying)
+            SoundChannelEnd(streamSlot);
         uint32_t slot;
         SoundChannel* reused = index == FMOD_CHANNEL_REUSE ? SoundChannels().Find(channel->GetHandle(), &result)
                                                            : nullptr;
@@ -130,9 +151,9 @@ FMOD_RESULT System::playSound(FMOD_CHANNELINDEX index, Sound sound, bool paused,
             if (SoundChannels().At(slot).playing)
                 SoundChannelEnd(slot);
         } else {
-            slot = SoundChannelTake(system);
+            slot = streamPlaying ? streamSlot : SoundChannelTake(system);
         }
-        SoundChannelStart(system, slot, sound.GetHandle(), *played, paused);
+        SoundChannelStart(system, slot, sound.GetHandle(), *played, paused, std::move(voice));
         *channel = Channel(SoundChannels().HandleOf(slot));
         return FMOD_OK;
     });
@@ -284,6 +305,7 @@ FMOD_RESULT Channel::setMode(FMOD_MODE mode) {
         channel.mode = (channel.mode & ~changeable) | (mode & changeable);
         if (!(channel.mode & (FMOD_LOOP_NORMAL | FMOD_LOOP_BIDI)))
             channel.direction = 1;
+        SoundChannelReplay(channel);
         return FMOD_OK;
     });
 }
@@ -293,6 +315,7 @@ FMOD_RESULT Channel::setLoopCount(int32_t count) {
         if (count < -1)
             return FMOD_ERR_INVALID_PARAM;
         channel.loopCount = count;
+        SoundChannelReplay(channel);
         return FMOD_OK;
     });
 }
@@ -308,6 +331,7 @@ FMOD_RESULT Channel::setLoopPoints(uint32_t start, FMOD_TIMEUNIT startunit, uint
                 return FMOD_ERR_INVALID_PARAM;
             channel.loopStart = first;
             channel.loopEnd = last;
+            SoundChannelReplay(channel);
             return FMOD_OK;
         });
     });
@@ -326,6 +350,7 @@ FMOD_RESULT Channel::setPosition(uint32_t position, FMOD_TIMEUNIT unit) {
             channel.position = double(frame);
             channel.direction = 1;
             channel.sourceEnded = false;
+            SoundChannelReplay(channel);
             return FMOD_OK;
         });
     });

@@ -162,6 +162,32 @@ struct SoundSound {
     uint32_t fillFrames = 0;  // frames a user stream's fill asks for
     std::unique_ptr<SoundStreamRing> ring;
     TSoundObject<SoundOpenRequest> pending;  // while LOADING, until the loader takes it
+    // A stream or compressed sample keeps its encoded image, the kit's copy
+    // or the caller's in place, and decodes as each channel plays it.
+    TSoundVector<uint8_t> image;
+    const uint8_t* callerImage = nullptr;
+    size_t callerImageSize = 0;
+};
+
+// Whether the sound keeps its image and decodes as it plays.
+inline bool SoundDecodesAsPlayed(const SoundSound& sound) { return !sound.image.empty() || sound.callerImage; }
+
+// One playing instance of a stream or compressed sample: a decoder of its
+// own and a ring of the source frames along the channel's play path (loops
+// wrap there), which the stream thread fills ahead of the mixer. Ring frame
+// tap holds the first of the four taps around the channel's position.
+struct SoundStreamVoice {
+    std::unique_ptr<ISoundDecoder> decoder;
+    TSoundBlock frames;
+    uint32_t capacity = 0;  // frames
+    uint64_t written = 0;   // ring frames filled
+    uint64_t tap = 0;       // the mixer's first tap; frames before it are free
+    uint64_t next = 0;      // the source frame the decoder reads next
+    int32_t loopsLeft = -1;  // the decoder's own count, ahead of the channel's
+    uint32_t lead = 0;      // silent frames before the first (a start at frame 0)
+    uint32_t tail = 0;      // silent frames still to write after the end
+    bool ended = false;     // the play path has ended; only the tail is left
+    bool starving = false;  // the last block ran out of decoded frames
 };
 
 struct SoundChannel {
@@ -203,6 +229,7 @@ struct SoundChannel {
     float fade = 1.0f;  // the sound group's mute fade
     bool faded = false;  // fade has been set once: a new channel starts at its target
     std::optional<CSoundOnePole> occlusionFilter;
+    TSoundObject<SoundStreamVoice> voice;  // a stream's or compressed sample's
 };
 
 struct SoundChannelGroup {
@@ -380,6 +407,16 @@ void SoundStreamStop(SoundSystem& system);
 // Frames of the ring into out (channels floats a frame); silence past what
 // is there.
 void SoundStreamDrain(SoundSound& sound, float* out, uint32_t frames);
+// A voice for a channel of the sound (its decoder and ring), or null when out
+// of memory or the image no longer opens.
+TSoundObject<SoundStreamVoice> SoundStreamVoiceMake(const SoundSystem& system, const SoundSound& sound);
+// The voice's ring filled anew, on the caller's thread, from the channel's
+// position, loop and loop count: at the start and after each change of them.
+void SoundStreamVoiceRestart(SoundChannel& channel);
+// The channel slot of the system that plays the sound; false when none.
+bool SoundStreamPlayedOn(const SoundSystem& system, uint32_t soundHandle, uint32_t* slot);
+// For tests: one pass of the stream thread's fills on the caller's thread.
+void SoundStreamFillNow(uint32_t systemHandle);
 
 // Non-blocking opens (SoundLoader.cpp): the loader thread opens each sound
 // with a pending request outside the kit's lock and publishes it as READY or
@@ -400,7 +437,8 @@ FMOD_RESULT SoundChannelPlace(SoundChannel& channel, const FMOD_VECTOR* position
 // keeps a copy of a memory image), then its reading and decoding.
 FMOD_RESULT SoundOpenRequestMake(const void* nameOrData, FMOD_MODE mode, const FMOD_CREATESOUNDEXINFO* exinfo,
                                  bool copyImage, SoundOpenRequest* request);
-FMOD_RESULT SoundOpenRequestRun(const SoundOpenRequest& request, SoundSound* sound);
+// The request's copy of an image moves into a sound that keeps it.
+FMOD_RESULT SoundOpenRequestRun(SoundOpenRequest& request, SoundSound* sound);
 
 // Times of a sound (SoundSound.cpp).
 bool SoundTimeUnitValid(FMOD_TIMEUNIT unit);

@@ -27,6 +27,9 @@ void SoundLoaderPublish(SoundSound& sound, SoundSound& opened, FMOD_RESULT resul
     sound.frames = opened.frames;
     sound.samples = std::move(opened.samples);
     sound.tags = std::move(opened.tags);
+    sound.image = std::move(opened.image);
+    sound.callerImage = opened.callerImage;
+    sound.callerImageSize = opened.callerImageSize;
     sound.openState = result == FMOD_OK ? FMOD_OPENSTATE_READY : FMOD_OPENSTATE_ERROR;
 }
 

@@ -66,6 +66,7 @@ TEST(SoundLoader, NonBlockingOpensStayLoadingThenSettle) {
             ASSERT_EQ(sound.getLength(&length, FMOD_TIMEUNIT_PCM), FMOD_OK);
             EXPECT_EQ(length, samples.size());
             system.Play(sound);
+            SoundStreamFillNow(system->GetHandle());
             const std::vector<float> left = system.RenderLeft(uint32_t(samples.size()));
             for (size_t i = 0; i < samples.size(); ++i)
                 EXPECT_NEAR(left[i], samples[i] * 0.70710678f, 1e-5f) << i;

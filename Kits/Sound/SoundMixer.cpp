@@ -145,6 +145,48 @@ uint32_t SoundVoiceResampleWith(SoundChannel& channel, const SoundSound& sound, 
     return count;
 }
 
+// The same from a voice's ring, whose frames follow the play path (a loop's
+// wrap is already in them): the taps are consecutive ring frames. Fewer
+// frames when the sound ends or the ring runs dry (starving); the position
+// waits there for the stream thread.
+template <FMOD_DSP_RESAMPLER RESAMPLER>
+uint32_t SoundVoiceResampleRing(SoundChannel& channel, const SoundSound& sound, double step, float* out,
+                                uint32_t count) {
+    SoundStreamVoice& voice = *channel.voice;
+    const uint32_t channels = sound.channels;
+    voice.starving = false;
+    for (uint32_t frame = 0; frame < count; ++frame) {
+        if (channel.sourceEnded)
+            return frame;
+        if (voice.tap + 3 >= voice.written) {
+            if (voice.ended && voice.tail == 0)
+                channel.sourceEnded = true;
+            else
+                voice.starving = true;
+            return frame;
+        }
+        const double whole = std::floor(channel.position);
+        const SoundTapWeights weights = SoundInterpolationWeights<RESAMPLER>(float(channel.position - whole));
+        float* to = out + size_t(frame) * channels;
+        for (uint32_t c = 0; c < channels; ++c) {
+            float p[4];
+            for (uint32_t tap = 0; tap < 4; ++tap)
+                p[tap] = voice.frames[size_t((voice.tap + tap) % voice.capacity) * channels + c];
+            to[c] = SoundInterpolate(weights, p);
+        }
+        voice.tap += uint64_t(std::floor(channel.position + step) - whole);
+        SoundVoiceAdvance(channel, sound.frames, step);
+    }
+    return count;
+}
+
+template <FMOD_DSP_RESAMPLER RESAMPLER>
+uint32_t SoundVoiceResampleFrom(SoundChannel& channel, const SoundSound& sound, double step, float* out,
+                                uint32_t count) {
+    return channel.voice ? SoundVoiceResampleRing<RESAMPLER>(channel, sound, step, out, count)
+                         : SoundVoiceResampleWith<RESAMPLER>(channel, sound, step, out, count);
+}
+
 // Up to count frames of the sound at the channel's position and rate into
 // out; fewer when the sound ends.
 uint32_t SoundVoiceResample(const SoundSystem& system, SoundChannel& channel, const SoundSound& sound, float pitch,
@@ -156,11 +198,11 @@ uint32_t SoundVoiceResample(const SoundSystem& system, SoundChannel& channel, co
     const double step = double(channel.frequency) * pitch / double(system.rate);
     switch (system.resampler) {
     case FMOD_DSP_RESAMPLER_NOINTERP:
-        return SoundVoiceResampleWith<FMOD_DSP_RESAMPLER_NOINTERP>(channel, sound, step, out, count);
+        return SoundVoiceResampleFrom<FMOD_DSP_RESAMPLER_NOINTERP>(channel, sound, step, out, count);
     case FMOD_DSP_RESAMPLER_LINEAR:
-        return SoundVoiceResampleWith<FMOD_DSP_RESAMPLER_LINEAR>(channel, sound, step, out, count);
+        return SoundVoiceResampleFrom<FMOD_DSP_RESAMPLER_LINEAR>(channel, sound, step, out, count);
     default:
-        return SoundVoiceResampleWith<FMOD_DSP_RESAMPLER_CUBIC>(channel, sound, step, out, count);
+        return SoundVoiceResampleFrom<FMOD_DSP_RESAMPLER_CUBIC>(channel, sound, step, out, count);
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "Core/Basics/Str.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -56,7 +57,8 @@ uint32_t SoundBitsOfFormat(FMOD_SOUND_FORMAT format) {
     return kBits[format];
 }
 
-FMOD_RESULT SoundDecodeAll(ISoundDecoder& decoder, SoundSound* sound) {
+// The sound's format, length and tags from the decoder's header.
+FMOD_RESULT SoundDescribe(const ISoundDecoder& decoder, SoundSound* sound) {
     const SoundDecoderInfo& info = decoder.GetInfo();
     static constexpr FMOD_SOUND_TYPE kTypes[] = {FMOD_SOUND_TYPE_WAV, FMOD_SOUND_TYPE_OGGVORBIS,
                                                   FMOD_SOUND_TYPE_FLAC};
@@ -65,24 +67,10 @@ FMOD_RESULT SoundDecodeAll(ISoundDecoder& decoder, SoundSound* sound) {
     sound->rate = info.rate;
     sound->bits = info.bits;
     sound->format = SoundFormatOfBits(info.bits);
+    sound->frames = info.frames;
     if (info.channels == 0 || info.channels > 8 || info.rate == 0 ||
         info.frames > (uint64_t(UINT32_MAX) / 2) / (sizeof(float) * info.channels))
         return FMOD_ERR_FORMAT;
-    sound->samples = SoundBlockMake(size_t(info.frames) * info.channels + info.channels, FMOD_MEMORY_SAMPLEDATA);
-    if (!sound->samples)
-        return FMOD_ERR_MEMORY;
-    uint64_t frames = 0;
-    while (frames < info.frames) {
-        const uint64_t left = info.frames - frames;
-        const uint32_t want = uint32_t(left < SOUND_DECODE_CHUNK ? left : SOUND_DECODE_CHUNK);
-        const uint32_t got = decoder.Read(sound->samples.get() + frames * info.channels, want);
-        if (got == 0 || got > want)
-            break;
-        frames += got;
-    }
-    if (frames == 0 && decoder.IsDamaged())
-        return FMOD_ERR_FILE_BAD;
-    sound->frames = frames;
     for (uint32_t i = 0; i < decoder.GetCommentCount(); ++i) {
         const char* comment = decoder.GetComment(i);
         const char* equals = comment ? std::strchr(comment, '=') : nullptr;
@@ -92,7 +80,48 @@ FMOD_RESULT SoundDecodeAll(ISoundDecoder& decoder, SoundSound* sound) {
     return FMOD_OK;
 }
 
-FMOD_RESULT SoundOpenImage(const SoundImage& image, bool named, SoundSound* sound) {
+FMOD_RESULT SoundDecodeAll(ISoundDecoder& decoder, SoundSound* sound) {
+    const FMOD_RESULT described = SoundDescribe(decoder, sound);
+    if (described != FMOD_OK)
+        return described;
+    const uint32_t channels = sound->channels;
+    sound->samples = SoundBlockMake(size_t(sound->frames) * channels + channels, FMOD_MEMORY_SAMPLEDATA);
+    if (!sound->samples)
+        return FMOD_ERR_MEMORY;
+    uint64_t frames = 0;
+    while (frames < sound->frames) {
+        const uint64_t left = sound->frames - frames;
+        const uint32_t want = uint32_t(left < SOUND_DECODE_CHUNK ? left : SOUND_DECODE_CHUNK);
+        const uint32_t got = decoder.Read(sound->samples.get() + frames * channels, want);
+        if (got == 0 || got > want)
+            break;
+        frames += got;
+    }
+    if (frames == 0 && decoder.IsDamaged())
+        return FMOD_ERR_FILE_BAD;
+    sound->frames = frames;
+    return FMOD_OK;
+}
+
+// A stream or compressed sample keeps the image: a file's bytes or the
+// loader's copy as they are, a memory image copied, one in place as the
+// caller's.
+FMOD_RESULT SoundKeepImage(SoundImage& image, FMOD_MODE mode, const ISoundDecoder& decoder, SoundSound* sound) {
+    const FMOD_RESULT described = SoundDescribe(decoder, sound);
+    if (described != FMOD_OK)
+        return described;
+    if (!image.owned.empty()) {
+        sound->image = std::move(image.owned);
+    } else if (mode & FMOD_OPENMEMORY_POINT) {
+        sound->callerImage = image.bytes;
+        sound->callerImageSize = image.size;
+    } else {
+        sound->image.assign(image.bytes, image.bytes + image.size);
+    }
+    return FMOD_OK;
+}
+
+FMOD_RESULT SoundOpenImage(SoundImage& image, FMOD_MODE mode, bool named, SoundSound* sound) {
     if (named || SoundPlaylistSniff(image.bytes, image.size)) {
         TSoundVector<SoundPlaylistTag> entries;
         if (SoundPlaylistRead(image.bytes, image.size, &entries)) {
@@ -103,7 +132,11 @@ FMOD_RESULT SoundOpenImage(const SoundImage& image, bool named, SoundSound* soun
         }
     }
     std::unique_ptr<ISoundDecoder> decoder = SoundDecoderOpen(image.bytes, image.size);
-    return decoder ? SoundDecodeAll(*decoder, sound) : FMOD_ERR_FORMAT;
+    if (!decoder)
+        return FMOD_ERR_FORMAT;
+    if (mode & (FMOD_CREATESTREAM | FMOD_CREATECOMPRESSEDSAMPLE))
+        return SoundKeepImage(image, mode, *decoder, sound);
+    return SoundDecodeAll(*decoder, sound);
 }
 
 FMOD_RESULT SoundOpenUser(const FMOD_CREATESOUNDEXINFO* exinfo, SoundSound* sound) {
@@ -156,17 +189,18 @@ FMOD_RESULT SoundOpenRequestMake(const void* nameOrData, FMOD_MODE mode, const F
     return FMOD_OK;
 }
 
-FMOD_RESULT SoundOpenRequestRun(const SoundOpenRequest& request, SoundSound* sound) {
+FMOD_RESULT SoundOpenRequestRun(SoundOpenRequest& request, SoundSound* sound) {
     SoundImage image;
     if (request.path.empty()) {
         image.bytes = request.bytes;
         image.size = request.size;
-        return SoundOpenImage(image, false, sound);
+        image.owned = std::move(request.copy);
+        return SoundOpenImage(image, request.mode, false, sound);
     }
     const FMOD_RESULT read = SoundReadFile(request.path.data(), &image);
     if (read != FMOD_OK)
         return read;
-    return SoundOpenImage(image, SoundPlaylistNamed(request.path.data()), sound);
+    return SoundOpenImage(image, request.mode, SoundPlaylistNamed(request.path.data()), sound);
 }
 
 namespace {
@@ -174,6 +208,16 @@ namespace {
 template <typename TFn>
 FMOD_RESULT SoundWithSound(uint32_t handle, TFn&& fn) {
     return SoundWith(SoundSounds(), handle, fn);
+}
+
+// fn on the voice of each channel that plays the sound.
+template <typename TFn>
+void SoundForEachVoice(const SoundSound& sound, uint32_t handle, TFn&& fn) {
+    for (uint32_t slot : SoundSystems().At(sound.system).channels) {
+        const SoundChannel& channel = SoundChannels().At(slot);
+        if (channel.playing && channel.sound == handle && channel.voice)
+            fn(*channel.voice);
+    }
 }
 
 uint64_t SoundToFrames(uint32_t value, FMOD_TIMEUNIT unit, uint32_t rate, uint32_t frameBytes) {
@@ -281,8 +325,10 @@ FMOD_RESULT Sound::getOpenState(FMOD_OPENSTATE* state, uint32_t* percentbuffered
             *state = sound.openState;
         if (percentbuffered)
             *percentbuffered = 100;
-        if (starving)
+        if (starving) {
             *starving = false;
+            SoundForEachVoice(sound, m_handle, [&](const SoundStreamVoice& voice) { *starving |= voice.starving; });
+        }
         return FMOD_OK;
     });
 }
@@ -342,12 +388,18 @@ FMOD_RESULT Sound::getUserData(void** userdata) {
     });
 }
 
+// What the sound holds: its decoded samples, or its image copy and the
+// rings of the channels that play it.
 FMOD_RESULT Sound::getMemoryInfo(uint32_t memorybits, uint32_t, uint32_t* used) {
     return SoundWithSound(m_handle, [&](SoundSound& sound) {
         if (!used)
             return FMOD_ERR_INVALID_PARAM;
-        const size_t samples = sound.samples ? (size_t(sound.frames) + 1) * sound.channels * sizeof(float) : 0;
-        *used = (memorybits & FMOD_MEMBITS_SOUND) ? uint32_t(samples) : 0;
+        size_t held = sound.samples ? (size_t(sound.frames) + 1) * sound.channels * sizeof(float) : 0;
+        held += sound.image.size();
+        SoundForEachVoice(sound, m_handle, [&](const SoundStreamVoice& voice) {
+            held += size_t(voice.capacity) * sound.channels * sizeof(float);
+        });
+        *used = (memorybits & FMOD_MEMBITS_SOUND) ? uint32_t(std::min<size_t>(held, UINT32_MAX)) : 0;
         return FMOD_OK;
     });
 }
