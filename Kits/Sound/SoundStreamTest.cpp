@@ -162,3 +162,26 @@ TEST_F(CSoundStreamTest, StreamMemoryStaysBounded) {
     ASSERT_EQ(stream.getOpenState(nullptr, nullptr, &starving), FMOD_OK);
     EXPECT_FALSE(starving);
 }
+
+// A file cut short after its header: the stream plays what decodes and its
+// channel ends there, rather than waiting for frames that never come.
+TEST_F(CSoundStreamTest, AStreamCutShortEndsWhereItsDataEnds) {
+    for (const char* file : {"noise.flac", "noise.ogg"}) {
+        SCOPED_TRACE(file);
+        std::vector<uint8_t> image = TestReadFile(Path(file));
+        image.resize(image.size() / 2);
+        CSoundTestSystem system;
+        FMOD::Sound stream = system.MakeSound(image, FMOD_CREATESTREAM);
+        FMOD::Channel channel = system.Play(stream);
+        bool playing = true;
+        uint32_t blocks = 0;
+        const uint32_t whole = STREAM_TEST_FRAMES / STREAM_TEST_BLOCK;
+        for (; playing && blocks < 2 * whole; ++blocks) {
+            SoundStreamFillNow(system->GetHandle());
+            system.Render(STREAM_TEST_BLOCK);
+            playing = channel.isPlaying(&playing) == FMOD_OK;
+        }
+        EXPECT_GT(blocks, whole / 4);
+        EXPECT_LT(blocks, whole * 3 / 4);
+    }
+}
