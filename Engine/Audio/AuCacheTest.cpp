@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <list>
 #include <string>
 
 using namespace Audio;
@@ -36,6 +37,10 @@ protected:
     void SetUp() override { AudioCacheReset(); }
     void TearDown() override { AudioCacheEmpty(0); }
 
+    // Objects live in the fixture, beyond the cache's emptying in TearDown.
+    CTestCacheable& Make(const char16_t* name, uint32_t bytes, uint32_t word0 = 0) {
+        return m_objects.emplace_back(name, bytes, word0);
+    }
     // Lists the object and gives up the creator's reference, so that the
     // cache holds the only one.
     static void Give(CTestCacheable& object) {
@@ -50,10 +55,11 @@ protected:
     }
 
     CAuTestClock m_clock;
+    std::list<CTestCacheable> m_objects;
 };
 
 TEST_F(AuCache, FindGivesEachCallerAReferenceAndCountsMisses) {
-    CTestCacheable object(u"Sound/Step.asnd", 100, 7);
+    CTestCacheable& object = Make(u"Sound/Step.asnd", 100, 7);
     EXPECT_EQ(AudioCacheFind(CACHE_KIND_SOUND, u"Sound/Step.asnd", 7), nullptr);
     Give(object);
     EXPECT_EQ(object.GetRefCount(), 1u);
@@ -73,7 +79,7 @@ TEST_F(AuCache, FindGivesEachCallerAReferenceAndCountsMisses) {
 }
 
 TEST_F(AuCache, InsertSkipsNullAndListedObjects) {
-    CTestCacheable object(u"Sound/Step.asnd", 100);
+    CTestCacheable& object = Make(u"Sound/Step.asnd", 100);
     AudioCacheInsert(nullptr);
     AudioCacheInsert(&object);
     AudioCacheInsert(&object, true);
@@ -102,7 +108,7 @@ TEST_F(AuCache, EvictsByAgeAboveTheLowWaterMarkAndAnyUnusedAboveTheMaximum) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.idleSeconds) + " s, extra " + std::to_string(c.extraMib) + " MiB");
-        CTestCacheable object(u"Sound/Step.asnd", uint32_t(MIB));
+        CTestCacheable& object = Make(u"Sound/Step.asnd", uint32_t(MIB));
         Give(object);
         object.SetIdleTime(c.idleSeconds);
         object.m_ready = c.ready;
@@ -124,9 +130,9 @@ TEST_F(AuCache, EvictsByAgeAboveTheLowWaterMarkAndAnyUnusedAboveTheMaximum) {
 }
 
 TEST_F(AuCache, EvictsTheOldestFirstUntilBelowTheMaximum) {
-    CTestCacheable first(u"Sound/A.asnd", uint32_t(10 * MIB));
-    CTestCacheable second(u"Sound/B.asnd", uint32_t(10 * MIB));
-    CTestCacheable third(u"Sound/C.asnd", uint32_t(10 * MIB));
+    CTestCacheable& first = Make(u"Sound/A.asnd", uint32_t(10 * MIB));
+    CTestCacheable& second = Make(u"Sound/B.asnd", uint32_t(10 * MIB));
+    CTestCacheable& third = Make(u"Sound/C.asnd", uint32_t(10 * MIB));
     Give(first);
     Give(second);
     Give(third);
@@ -145,9 +151,9 @@ TEST_F(AuCache, EvictsTheOldestFirstUntilBelowTheMaximum) {
 }
 
 TEST_F(AuCache, FlushEvictsUnusedObjectsOnceThenCachingResumes) {
-    CTestCacheable unused(u"Sound/A.asnd", 100);
-    CTestCacheable used(u"Sound/B.asnd", 100);
-    CTestCacheable late(u"Sound/C.asnd", 100);
+    CTestCacheable& unused = Make(u"Sound/A.asnd", 100);
+    CTestCacheable& used = Make(u"Sound/B.asnd", 100);
+    CTestCacheable& late = Make(u"Sound/C.asnd", 100);
     Give(unused);
     Give(used);
     Pass(0);
@@ -168,7 +174,7 @@ TEST_F(AuCache, FlushEvictsUnusedObjectsOnceThenCachingResumes) {
     AudioCacheEmpty(0);
     AudioCacheFlush();
     AudioCacheReset();
-    CTestCacheable afterRestart(u"Sound/D.asnd", 100);
+    CTestCacheable& afterRestart = Make(u"Sound/D.asnd", 100);
     Pass(0);
     Give(afterRestart);
     Pass(0);
@@ -176,8 +182,8 @@ TEST_F(AuCache, FlushEvictsUnusedObjectsOnceThenCachingResumes) {
 }
 
 TEST_F(AuCache, EmptyReleasesObjectsStillLoadingAfterItsWait) {
-    CTestCacheable loading(u"Sound/A.asnd", 100);
-    CTestCacheable held(u"Sound/B.asnd", 100);
+    CTestCacheable& loading = Make(u"Sound/A.asnd", 100);
+    CTestCacheable& held = Make(u"Sound/B.asnd", 100);
     loading.m_ready = false;
     Give(loading);
     AudioCacheInsert(&held);
