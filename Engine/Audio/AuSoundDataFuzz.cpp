@@ -20,6 +20,7 @@ void AuFuzzAssert(const char* expression, const char* file, unsigned line) {
 }
 
 volatile uint32_t s_sink;
+volatile float s_floatSink;
 
 }  // namespace
 
@@ -33,8 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     Audio::CSoundData* sound = Audio::CSoundData::Create();
     if (sound->LoadFromMemory(u"Sound/Fuzz.asnd", data, uint32_t(size))) {
-        s_sink = s_sink + sound->GetFormat() + sound->GetLoopStart() + sound->GetLoopEnd() +
-                 uint32_t(sound->GetLength()) + uint32_t(sound->GetStartOffset());
+        s_sink = s_sink + sound->GetFormat() + sound->GetLoopStart() + sound->GetLoopEnd();
+        s_floatSink = s_floatSink + sound->GetLength() + sound->GetStartOffset();
         if (const uint8_t* bytes = sound->GetAudioBytes()) {
             for (uint32_t i = 0; i < sound->GetAudioByteCount(); ++i)
                 s_sink = s_sink + bytes[i];
