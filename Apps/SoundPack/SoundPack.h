@@ -1,7 +1,7 @@
 #pragma once
 // The sound pack writer (docs/audio-scripts.md): audio script and settings
 // files ("AMSP" pack files) from a text description whose blocks follow the
-// records' field names, waveform files ("ASND", docs/audio-cache.md), byte code assembled from its text form, generated
+// records' field names, waveform files ("ASND") and voice bank indexes ("BIDX", docs/audio-cache.md), byte code assembled from its text form, generated
 // tones as WAV, and Ogg Vorbis and FLAC through the oggenc and flac tools.
 
 #include <cstdint>
@@ -42,6 +42,10 @@ struct SSoundPackWaveform {
 
 // An "ASND" waveform file (chunk version 2).
 std::vector<uint8_t> SoundPackWriteSound(const SSoundPackWaveform& waveform);
+
+// A voice bank index ("BIDX"): per language row, the bank file names
+// (entry n holds the voices 10n to 10n + 9; an empty name for none).
+std::vector<uint8_t> SoundPackWriteBankIndex(const std::vector<std::vector<std::u16string>>& rows);
 
 // A mono 16-bit PCM WAV file of a sine tone at half scale.
 std::vector<uint8_t> SoundPackToneWav(double frequency, double seconds, uint32_t rate);
