@@ -1,8 +1,10 @@
 #pragma once
 // The sound pack writer (docs/audio-scripts.md): audio script and settings
 // files ("AMSP" pack files) from a text description whose blocks follow the
-// records' field names, waveform files ("ASND") and voice bank indexes ("BIDX", docs/audio-cache.md), byte code assembled from its text form, generated
-// tones as WAV, and Ogg Vorbis and FLAC through the oggenc and flac tools.
+// records' field names, waveform files ("ASND") and voice bank indexes
+// ("BIDX", docs/audio-cache.md), byte code assembled from its text form,
+// generated tones as WAV, and Ogg Vorbis and FLAC through the oggenc and
+// flac tools.
 
 #include <cstdint>
 #include <string>

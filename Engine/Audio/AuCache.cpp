@@ -59,7 +59,8 @@ public:
         if (!object || object->IsCached() || m_flushPending)
             return;
         ASSERTMSG(object->IsKeySet(), "obj->IsKeySet()");
-        ASSERTMSG(allowDuplicates || !Lookup(*object), "allowDuplicates || (!allowDuplicates && !s_cacheTable.Find(*obj))");
+        ASSERTMSG(allowDuplicates || !Lookup(*object),
+                  "allowDuplicates || (!allowDuplicates && !s_cacheTable.Find(*obj))");
         if (!object->IsKeySet())
             return;
         MakeYoungest(object);

@@ -81,7 +81,8 @@ bool CSoundData::VerifyCrc() const {
     if (const uint32_t fileId = ExtractArchiveFileId(GetName(), nullptr))
         LogMsg(LOG_SEVERITY_ERROR, u"Waveform data CRC error for file id: 0x%x", fileId);
     else
-        LogMsg(LOG_SEVERITY_ERROR, u"Waveform data CRC error for file: %s", GetName()[0] ? GetName() : u"<no filename>");
+        LogMsg(LOG_SEVERITY_ERROR, u"Waveform data CRC error for file: %s",
+               GetName()[0] ? GetName() : u"<no filename>");
     return false;
 }
 

@@ -99,7 +99,8 @@ TEST(AuSoundData, RefusesWhatIsNoWaveformFile) {
     } cases[] = {
         {"one byte short", std::vector<uint8_t>(whole.begin(), whole.begin() + SOUND_FILE_MIN_BYTES - 1), nullptr},
         {"another file type", AuTestScriptFile(nullptr, 0), nullptr},
-        {"no waveform chunk", TestFileWithoutChunk(), u"Error: Could not create source Sound/Step.asnd.  Pack file read error."},
+        {"no waveform chunk", TestFileWithoutChunk(),
+         u"Error: Could not create source Sound/Step.asnd.  Pack file read error."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
