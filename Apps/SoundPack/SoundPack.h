@@ -1,12 +1,18 @@
 #pragma once
 // The sound pack writer (docs/audio-scripts.md): audio script and settings
 // files ("AMSP" pack files) from a text description whose blocks follow the
-// records' field names, byte code assembled from its text form, generated
-// tones as WAV, and Ogg Vorbis and FLAC through the oggenc and flac tools.
+// records' field names, waveform files ("ASND") and voice bank indexes
+// ("BIDX", docs/audio-cache.md), byte code assembled from its text form,
+// generated tones as WAV, and Ogg Vorbis and FLAC through the oggenc and
+// flac tools.
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+namespace NPackFile {
+struct PackTypeDef;
+}
 
 // Byte code from its text form, one instruction a line ("name:" lines are
 // labels, "#" starts a comment). False with a message naming the line.
@@ -17,6 +23,31 @@ bool SoundPackAssemble(const std::vector<std::string>& lines, std::vector<uint8_
 // fields; "version N" picks the chunk version, 24 by default).
 bool SoundPackWriteScript(const std::vector<std::string>& lines, std::vector<uint8_t>* file,
                           std::string* error);
+
+// A pack file of fileType whose one chunk holds root.
+std::vector<uint8_t> SoundPackSaveChunk(uint32_t fileType, uint32_t chunk, uint32_t version,
+                                        const NPackFile::PackTypeDef* def, const void* root);
+
+// The numbers and encoded audio of a waveform file.
+struct SSoundPackWaveform {
+    float length = 0.0f;
+    float offset = 0.0f;
+    uint32_t numSamples = 0;
+    uint32_t loopStart = 0;
+    uint32_t loopEnd = 0;
+    uint8_t format = 1;
+    uint8_t numChannels = 1;
+    bool withCrc = true;    // store the CRC-32 of the audio bytes (else 0)
+    uint32_t crcFlip = 0;   // bits flipped in the stored CRC, for damaged files
+    std::vector<uint8_t> audio;
+};
+
+// An "ASND" waveform file (chunk version 2).
+std::vector<uint8_t> SoundPackWriteSound(const SSoundPackWaveform& waveform);
+
+// A voice bank index ("BIDX"): per language row, the bank file names
+// (entry n holds the voices 10n to 10n + 9; an empty name for none).
+std::vector<uint8_t> SoundPackWriteBankIndex(const std::vector<std::vector<std::u16string>>& rows);
 
 // A mono 16-bit PCM WAV file of a sine tone at half scale.
 std::vector<uint8_t> SoundPackToneWav(double frequency, double seconds, uint32_t rate);

@@ -231,11 +231,7 @@ bool SoundPackWriteScript(const std::vector<std::string>& lines, std::vector<uin
     auto* record = static_cast<uint8_t*>(writer.Heap().Alloc(sizeof(Audio::ScriptFileData)));
     if (!writer.Fill(Audio::g_scriptFileDataDef, record, root))
         return false;
-    IPackFile* pack = PackFileCreateEmpty(Audio::SCRIPT_FILE_TYPE);
-    pack->WriteChunk(Audio::SCRIPT_CHUNK, version, Audio::g_scriptFileDataDef, record);
-    TFArray<uint8_t> bytes;
-    pack->Save(&bytes);
-    pack->Release();
-    file->assign(bytes.begin(), bytes.end());
+    *file = SoundPackSaveChunk(Audio::SCRIPT_FILE_TYPE, Audio::SCRIPT_CHUNK, version, Audio::g_scriptFileDataDef,
+                               record);
     return true;
 }

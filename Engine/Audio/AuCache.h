@@ -3,6 +3,7 @@
 // cacheable interface. Only the update thread touches cacheable objects,
 // so their reference count is plain.
 
+#include "Core/Collections/List.h"
 #include "Core/Common/Assert.h"
 #include "Core/Platform/Common/Thread.h"
 
@@ -61,13 +62,62 @@ public:
 
     float GetIdleTime() const { return m_idleTime; }
     void SetIdleTime(float seconds) { m_idleTime = seconds; }
+    // Whether the cache lists the object (and holds a reference on it).
+    bool IsCached() const { return m_cacheLink.IsLinked(); }
 
 protected:
     ~ICacheable() override = default;
 
 private:
+    friend class CAudioCache;
+
     uint32_t m_refCount = 0;
     float m_idleTime = 0.0f;
+    TLink<ICacheable> m_cacheLink;  // the cache's list, oldest first
+};
+
+// ---------------------------------------------------------------------------
+// The audio cache: shares loaded objects by key, keeps unused ones alive and
+// evicts the oldest when the audio memory passes its limits. Update thread
+// only (the thread of the last AudioCacheReset).
+
+inline constexpr uint64_t AUDIO_CACHE_MAX_BYTES = 36ull << 20;
+inline constexpr uint64_t AUDIO_CACHE_LOW_WATER_BYTES = 27ull << 20;
+// Objects unused this long are evicted once the memory passes the low-water mark.
+inline constexpr float AUDIO_CACHE_MAX_IDLE_SECONDS = 120.0f;
+// How long emptying the cache waits for objects still loading.
+inline constexpr uint32_t AUDIO_CACHE_EMPTY_WAIT_MS = 5000;
+
+struct SAudioCacheStats {
+    float usedMib = 0.0f;    // bytes of objects used in the last pass
+    float cachedMib = 0.0f;  // bytes of every listed object
+    float misses = 0.0f;     // misses of the current second
+    float evictionAge = 0.0f;
 };
 
 }  // namespace Audio
+
+// The listed object of that key with a reference for the caller, or null
+// (counted as a miss). A hit becomes the youngest object.
+Audio::ICacheable* AudioCacheFind(uint32_t kind, const char16_t* fileName, uint32_t word0 = 0,
+                                  uint32_t word1 = 0, uint32_t word2 = 0);
+// Lists the object as the youngest and takes the cache's reference; nothing
+// for null, a listed object, or while a flush is pending.
+void AudioCacheInsert(Audio::ICacheable* object, bool allowDuplicates = false);
+// Marks the object used in this pass (listing it again if it was evicted),
+// which keeps it through a pending flush.
+void AudioCacheTouch(Audio::ICacheable* object);
+// Device memory and engine object bytes, which count against the limits.
+void AudioCacheSetExtraBytes(uint64_t bytes);
+// One pass: evicts what the limits allow and ages the rest by the clock's
+// frame time.
+void AudioCacheUpdate();
+Audio::SAudioCacheStats AudioCacheGetStats();
+// The next pass evicts every ready object not used in it; then the limits
+// return. Nothing is inserted until that pass.
+void AudioCacheFlush();
+// Engine start: the limits, statistics and the update thread.
+void AudioCacheReset();
+// Engine shutdown: releases every listed object, waiting up to waitMs in all
+// for those still loading.
+void AudioCacheEmpty(uint32_t waitMs = Audio::AUDIO_CACHE_EMPTY_WAIT_MS);

@@ -1,5 +1,6 @@
 #include "Engine/Audio/AuContext.h"
 
+#include "Engine/Audio/AuCache.h"
 #include "Engine/Audio/AuCue.h"
 #include "Engine/Audio/AuDevice.h"
 #include "Engine/Audio/AuLog.h"
@@ -277,6 +278,7 @@ void CContext::RunUpdateThread(IThreadContext* context) {
 
 bool CContext::StartUp() {
     m_updateThreadId = ThreadGetCurrentId();
+    AudioCacheReset();
     AudioDeviceSetUpdateActive(true);
     m_nextVoiceCheckMs = TimeGetMs();
     CheckVoiceChat();
@@ -338,6 +340,7 @@ void CContext::ShutDownOnUpdateThread() {
             m_script = nullptr;
         }
         m_cues.Empty();
+        AudioCacheEmpty();
         SettingsUnload();
         // A device whose start failed may still hold its no-sound system.
         AudioDevice()->Release();
@@ -440,7 +443,12 @@ void CContext::ReadDeviceState() {
         m_outputLevel[1] = right;
     float dsp = 0.0f, stream = 0.0f, update = 0.0f;
     device->GetCpuUsage(&dsp, &stream, &update);
-    const float deviceMib = float(device->GetKitMemory()) / (1024.0f * 1024.0f);
+    const uint64_t deviceBytes = device->GetKitMemory();
+    const float deviceMib = float(deviceBytes) / (1024.0f * 1024.0f);
+    const int64_t objectBytes = AudioObjectBytesGet();
+    AudioCacheSetExtraBytes(deviceBytes + uint64_t(std::max<int64_t>(objectBytes, 0)));
+    AudioCacheUpdate();
+    const SAudioCacheStats cache = AudioCacheGetStats();
     {
         CCritSectScope scope(m_spectrumLock);
         m_spectrumFill.resize(m_spectrum.size());
@@ -458,7 +466,11 @@ void CContext::ReadDeviceState() {
     m_stats[AUDIO_STAT_UPDATE_LOAD] = update;
     m_stats[AUDIO_STAT_CHANNELS] = float(channels);
     m_stats[AUDIO_STAT_DEVICE_MIB] = deviceMib;
-    m_stats[AUDIO_STAT_OBJECT_MIB] = float(AudioObjectBytesGet()) / (1024.0f * 1024.0f);
+    m_stats[AUDIO_STAT_OBJECT_MIB] = float(objectBytes) / (1024.0f * 1024.0f);
+    m_stats[AUDIO_STAT_CACHE_TOUCHED_MIB] = cache.usedMib;
+    m_stats[AUDIO_STAT_CACHE_MIB] = cache.cachedMib;
+    m_stats[AUDIO_STAT_CACHE_MISSES] = cache.misses;
+    m_stats[AUDIO_STAT_CACHE_AGE] = cache.evictionAge;
     m_stats[AUDIO_STAT_TOTAL_MIB] = deviceMib + m_stats[AUDIO_STAT_OBJECT_MIB] + m_stats[AUDIO_STAT_CACHE_MIB];
 }
 
@@ -478,7 +490,9 @@ void CContext::MeasureBusy(uint32_t startMs, uint32_t idleMs) {
 
 void CContext::HandleCue(int32_t kind, Token64 token, float) {
     AssertUpdateThread();
-    if (kind >= CONTEXT_CUE_PLAY_MUSIC && kind < CONTEXT_CUE_PLAY_MUSIC + int32_t(MUSIC_PRIORITY_COUNT)) {
+    if (kind == CONTEXT_CUE_FLUSH_CACHE) {
+        AudioCacheFlush();
+    } else if (kind >= CONTEXT_CUE_PLAY_MUSIC && kind < CONTEXT_CUE_PLAY_MUSIC + int32_t(MUSIC_PRIORITY_COUNT)) {
         const CLogTokenText name(token);
         LogPrint(AUDIO_LOG_INFO, u"CContext::PlayMusicInternal (name = %s, priority = %s)", name.Str(),
                  s_musicPriorityNames[kind - CONTEXT_CUE_PLAY_MUSIC]);

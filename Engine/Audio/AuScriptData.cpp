@@ -2,34 +2,11 @@
 
 #include "Core/Platform/Common/Mem.h"
 #include "Engine/Audio/AuLog.h"
+#include "Engine/Audio/AuUtil.h"
 #include "Services/Asset/Asset.h"
 #include "Services/SerialLoader/SerialLoader.h"
 
 namespace Audio {
-
-namespace {
-
-// Script names come from data (sub-script references): a name stays inside
-// the game data, so an absolute name, a drive or a ".." part is refused.
-bool ScriptNameStaysInData(const char16_t* name) {
-    if (name[0] == u'/' || name[0] == u'\\')
-        return false;
-    unsigned partStart = 0;
-    for (unsigned i = 0;; ++i) {
-        const char16_t unit = name[i];
-        if (unit == u':')
-            return false;
-        if (unit == u'/' || unit == u'\\' || !unit) {
-            if (i - partStart == 2 && name[partStart] == u'.' && name[partStart + 1] == u'.')
-                return false;
-            partStart = i + 1;
-        }
-        if (!unit)
-            return true;
-    }
-}
-
-}  // namespace
 
 CScriptData* CScriptData::Create() {
     auto* data = new CScriptData;
@@ -40,7 +17,7 @@ CScriptData* CScriptData::Create() {
 bool CScriptData::LoadFromFile(const char16_t* name) {
     SetKey(CACHE_KIND_SCRIPT, name);
     uint32_t size = 0;
-    if (!ScriptNameStaysInData(GetName()) || !AssetGetInfo(GetName(), &size)) {
+    if (!AudioFileNameStaysInData(GetName()) || !AssetGetInfo(GetName(), &size)) {
         LogPrint(AUDIO_LOG_ERROR, u"Could not open file %s", GetName());
         return false;
     }

@@ -224,3 +224,22 @@ float AudioLowPassToFilterValue(float amount) {
 }
 
 }  // namespace Audio
+
+bool AudioFileNameStaysInData(const char16_t* name) {
+    if (name[0] == u'/' || name[0] == u'\\')
+        return false;
+    unsigned partStart = 0;
+    for (unsigned i = 0;; ++i) {
+        const char16_t unit = name[i];
+        if (unit == u':')
+            return false;
+        if (unit == u'/' || unit == u'\\' || !unit) {
+            if (i - partStart == 2 && name[partStart] == u'.' && name[partStart + 1] == u'.')
+                return false;
+            partStart = i + 1;
+        }
+        if (!unit)
+            return true;
+    }
+}
+

@@ -23,6 +23,11 @@ bool AudioEngineIsRunning();
 void AudioObjectBytesAdd(int64_t bytes);
 int64_t AudioObjectBytesGet();
 
+// File names come from data (sub-script references, sounds' files): a name
+// stays inside the game data, so an absolute name, a drive or a ".." part
+// is refused.
+bool AudioFileNameStaysInData(const char16_t* name);
+
 // The engine's random generator (update thread only).
 CRandom& AudioRandom();
 

@@ -1,0 +1,71 @@
+#include "Engine/Audio/AuBankIndex.h"
+
+#include "Core/Basics/Str.h"
+#include "Engine/Audio/AuLog.h"
+
+namespace Audio {
+
+bool CBankIndex::LoadFromMemory(const char16_t* name, const void* bytes, uint32_t size) {
+    Close();
+    StrCopy(m_name, name ? name : u"", CACHE_KEY_NAME_CHARS);
+    if (bytes && size && PackFileGetType(size, bytes))
+        m_packFile = PackFileCreate(PACKFILE_CREATE_READ_ONLY, size, bytes, MEM_ARENA_AUDIO, 0);
+    if (!m_packFile) {
+        LogPrint(AUDIO_LOG_ERROR, u"Could not load audio bank index from file %s", m_name);
+        return false;
+    }
+    m_root = static_cast<const BankIndexData*>(
+        m_packFile->LockChunkChecked(BANK_INDEX_CHUNK, BANK_INDEX_CHUNK_VERSION, g_bankIndexDataDef));
+    if (!m_root) {
+        Close();
+        LogPrint(AUDIO_LOG_ERROR, u"Error reading audio bank index data file");
+        return false;
+    }
+    return true;
+}
+
+void CBankIndex::Close() {
+    if (m_packFile) {
+        if (m_root)
+            m_packFile->UnlockChunk(BANK_INDEX_CHUNK);
+        m_packFile->Release();
+    }
+    m_packFile = nullptr;
+    m_root = nullptr;
+}
+
+bool CBankIndex::GetBankFileName(int32_t row, int32_t voiceId, char16_t* name, unsigned chars) const {
+    if (!m_root || row < 0 || voiceId < 0 || uint32_t(row) >= m_root->bankLanguage.Count())
+        return false;
+    const BankLanguageData& language = m_root->bankLanguage.Data()[row];
+    const uint32_t entry = uint32_t(voiceId / BANK_VOICES_PER_FILE);
+    if (entry >= language.bankFileName.Count())
+        return false;
+    return NPackFile::PackReadString(language.bankFileName.Data()[entry].fileName, name, chars) && name[0];
+}
+
+namespace {
+
+bool AudioBankFindInRow(const CBankIndex* localised, const CBankIndex* defaultIndex, int32_t row,
+                        int32_t voiceId, char16_t* name, unsigned chars) {
+    for (const CBankIndex* index : {localised, defaultIndex}) {
+        if (index && index->GetBankFileName(row, voiceId, name, chars))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool AudioBankFindFileName(const CBankIndex* localised, const CBankIndex* defaultIndex, int32_t row,
+                           int32_t voiceId, bool fallback, char16_t* name, unsigned chars) {
+    if (!fallback) {
+        if (AudioBankFindInRow(localised, defaultIndex, row, voiceId, name, chars))
+            return true;
+        if (row == 0)
+            return false;
+    }
+    return AudioBankFindInRow(localised, defaultIndex, 0, voiceId, name, chars);
+}
+
+}  // namespace Audio

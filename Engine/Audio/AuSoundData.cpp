@@ -1,0 +1,131 @@
+#include "Engine/Audio/AuSoundData.h"
+
+#include "Core/Platform/Common/Log.h"
+#include "Core/Platform/Common/Mem.h"
+#include "Engine/Audio/AuLog.h"
+#include "Engine/Audio/AuUtil.h"
+#include "Services/Asset/Asset.h"
+#include "Services/Crc/Crc.h"
+#include "Services/File3/File.h"
+#include "Services/SerialLoader/SerialLoader.h"
+
+namespace Audio {
+
+CSoundData* CSoundData::Create() {
+    auto* data = new CSoundData;
+    data->AddRef();
+    return data;
+}
+
+bool CSoundData::LoadFromFile(const char16_t* name) {
+    SetKey(CACHE_KIND_SOUND, name);
+    uint32_t size = 0;
+    if (!AudioFileNameStaysInData(GetName()) || !AssetGetInfo(GetName(), &size)) {
+        LogPrint(AUDIO_LOG_ERROR, u"Audio::CSoundData: Could not open file %s", GetName());
+        return false;
+    }
+    m_readSize = size;
+    m_readBlock = size ? static_cast<uint8_t*>(MEM_ALLOC(MEM_ARENA_AUDIO, size, SOUND_DATA_MEM_CATEGORY)) : nullptr;
+    AssetLoad(GetName(), size, m_readBlock, nullptr, &m_asset);
+    return true;
+}
+
+bool CSoundData::LoadFromMemory(const char16_t* name, const void* bytes, uint32_t size) {
+    SetKey(CACHE_KIND_SOUND, name);
+    return Parse(static_cast<const uint8_t*>(bytes), size);
+}
+
+bool CSoundData::Poll() {
+    if (m_root)
+        return true;
+    if (!m_asset || !m_asset->IsReady())
+        return false;
+    m_asset->Release();
+    m_asset = nullptr;
+    const bool parsed = Parse(m_readBlock, m_readSize);
+    MemFree(m_readBlock);
+    m_readBlock = nullptr;
+    m_readSize = 0;
+    return parsed;
+}
+
+bool CSoundData::Parse(const uint8_t* bytes, uint32_t size) {
+    if (!bytes || size < SOUND_FILE_MIN_BYTES || PackFileGetType(size, bytes) != SOUND_FILE_TYPE)
+        return false;
+    m_packFile = PackFileCreate(PACKFILE_CREATE_READ_ONLY, size, bytes, MEM_ARENA_AUDIO, SOUND_DATA_MEM_CATEGORY);
+    if (!m_packFile) {
+        LogPrint(AUDIO_LOG_ERROR, u"Could not create source %s.  Pack file creation error.", GetName());
+        return false;
+    }
+    m_root = static_cast<const WaveformData*>(
+        m_packFile->LockChunkChecked(SOUND_CHUNK, SOUND_CHUNK_VERSION, g_waveformDataDef));
+    if (!m_root) {
+        ClosePackFile();
+        LogPrint(AUDIO_LOG_ERROR, u"Could not create source %s.  Pack file read error.", GetName());
+        return false;
+    }
+    m_audioBytes = m_root->audioData.Count();
+    if (!VerifyCrc()) {
+        ClosePackFile();
+        return false;
+    }
+    return true;
+}
+
+// A mismatch is logged and the data refused: playing it would hand the
+// device corrupted audio.
+bool CSoundData::VerifyCrc() const {
+    const uint32_t expected = m_root->crc;
+    if (!expected || CrcCompute(0, m_root->audioData.Data(), m_audioBytes) == expected)
+        return true;
+    if (const uint32_t fileId = ExtractArchiveFileId(GetName(), nullptr))
+        LogMsg(LOG_SEVERITY_ERROR, u"Waveform data CRC error for file id: 0x%x", fileId);
+    else
+        LogMsg(LOG_SEVERITY_ERROR, u"Waveform data CRC error for file: %s",
+               GetName()[0] ? GetName() : u"<no filename>");
+    return false;
+}
+
+uint32_t CSoundData::GetFormat() const {
+    if (!m_root)
+        return SOUND_DATA_DEFAULT_FORMAT;
+    const uint8_t* bytes = &m_root->format;
+    return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+}
+
+const uint8_t* CSoundData::GetAudioBytes() {
+    return m_root && VerifyCrc() ? m_root->audioData.Data() : nullptr;
+}
+
+bool CSoundData::IsReady() {
+    return !m_asset || m_asset->IsReady();
+}
+
+void CSoundData::ClosePackFile() {
+    if (m_packFile) {
+        if (m_root)
+            m_packFile->UnlockChunk(SOUND_CHUNK);
+        m_packFile->Release();
+    }
+    m_packFile = nullptr;
+    m_root = nullptr;
+    m_audioBytes = 0;
+}
+
+void CSoundData::Destroy() {
+    ClosePackFile();
+    // A read still writing into the block keeps it: freeing it would let
+    // the asset service write into freed memory.
+    bool blockInUse = false;
+    if (m_asset) {
+        const bool ready = m_asset->IsReady();
+        ASSERTMSG(ready, "m_asset->IsReady()");
+        blockInUse = !ready && !m_asset->Cancel();
+        m_asset->Release();
+    }
+    if (!blockInUse)
+        MemFree(m_readBlock);
+    delete this;
+}
+
+}  // namespace Audio
