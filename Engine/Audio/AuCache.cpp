@@ -5,7 +5,9 @@
 
 #include "Core/Basics/Str.h"
 #include "Core/Collections/Hash.h"
+#include "Core/Platform/Common/Mem.h"
 #include "Core/Platform/Common/Time.h"
+#include "Services/SerialLoader/SerialLoader.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -239,3 +241,19 @@ void AudioCacheReset() {
 void AudioCacheEmpty(uint32_t waitMs) {
     Audio::s_cache.Empty(waitMs);
 }
+
+namespace Audio {
+
+void CacheableEndRead(ILoadHandle* read, void* block) {
+    bool blockInUse = false;
+    if (read) {
+        const bool ready = read->IsReady();
+        ASSERTMSG(ready, "read->IsReady()");
+        blockInUse = !ready && !read->Cancel();
+        read->Release();
+    }
+    if (!blockInUse)
+        MemFree(block);
+}
+
+}  // namespace Audio

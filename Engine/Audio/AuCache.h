@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+class ILoadHandle;
+
 namespace Audio {
 
 enum : unsigned { CACHE_KEY_NAME_CHARS = 260 };
@@ -94,6 +96,13 @@ struct SAudioCacheStats {
     float misses = 0.0f;     // misses of the current second
     float evictionAge = 0.0f;
 };
+
+// The end of a cacheable object's read of its file into block: a read still
+// running is cancelled (it asserts, since objects go only when ready); a
+// read that cannot be cancelled keeps writing into the block, which is then
+// left to it rather than freed under it. Releases the read; either may be
+// null.
+void CacheableEndRead(ILoadHandle* read, void* block);
 
 }  // namespace Audio
 

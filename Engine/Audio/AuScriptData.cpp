@@ -93,17 +93,7 @@ void CScriptData::Destroy() {
             m_packFile->UnlockChunk(SCRIPT_CHUNK);
         m_packFile->Release();
     }
-    // A read still writing into the block keeps it: freeing it would let
-    // the asset service write into freed memory.
-    bool blockInUse = false;
-    if (m_scriptAsset) {
-        const bool ready = m_scriptAsset->IsReady();
-        ASSERTMSG(ready, "m_scriptAsset->IsReady()");
-        blockInUse = !ready && !m_scriptAsset->Cancel();
-        m_scriptAsset->Release();
-    }
-    if (!blockInUse)
-        MemFree(m_bytes);
+    CacheableEndRead(m_scriptAsset, m_bytes);
     delete this;
 }
 

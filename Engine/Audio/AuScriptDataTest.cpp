@@ -293,7 +293,7 @@ TEST_F(AuScriptDataFileTest, DestroyWhileReadingAssertsAndKeepsTheBlock) {
     {
         CAssertCatcher asserts;
         data->Release();
-        EXPECT_TRUE(asserts.Saw("m_scriptAsset->IsReady()"));
+        EXPECT_TRUE(asserts.Saw("read->IsReady()"));
     }
     // The read may still write into its block, which was left to it: it
     // finishes safely, and its owner frees the block.

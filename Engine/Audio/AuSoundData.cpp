@@ -114,17 +114,7 @@ void CSoundData::ClosePackFile() {
 
 void CSoundData::Destroy() {
     ClosePackFile();
-    // A read still writing into the block keeps it: freeing it would let
-    // the asset service write into freed memory.
-    bool blockInUse = false;
-    if (m_asset) {
-        const bool ready = m_asset->IsReady();
-        ASSERTMSG(ready, "m_asset->IsReady()");
-        blockInUse = !ready && !m_asset->Cancel();
-        m_asset->Release();
-    }
-    if (!blockInUse)
-        MemFree(m_readBlock);
+    CacheableEndRead(m_asset, m_readBlock);
     delete this;
 }
 
