@@ -1,7 +1,7 @@
 // Arbitrary bytes as a voice bank index through its loading (the pack file
 // and the checked lock of its chunk), then the bank file of every voice of
 // the first rows looked up as voice scripts do.
-#include "Core/Platform/Common/Error.h"
+#include "Engine/Audio/AuFuzzAssert.h"
 #include "Engine/Audio/AuBankIndex.h"
 
 #include <cstdint>
@@ -11,20 +11,12 @@
 
 namespace {
 
-// An assertion of the audio code is a finding (the abort keeps the input).
-void AuFuzzAssert(const char* expression, const char* file, unsigned line) {
-    if (!std::strstr(file, "Engine/Audio/"))
-        return;
-    fprintf(stderr, "AuBankIndexFuzz: assertion \"%s\" failed at %s:%u\n", expression, file, line);
-    abort();
-}
-
 volatile uint32_t s_sink;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    ErrorSetAssertRecorder(AuFuzzAssert);
+    AuFuzzInstallAssert();
     return 0;
 }
 

@@ -3,7 +3,7 @@
 // as a settings file, then every record read where the engine reads it:
 // meta sounds with their attenuations, envelopes and file names, handlers'
 // byte code, and the settings' arrays.
-#include "Core/Platform/Common/Error.h"
+#include "Engine/Audio/AuFuzzAssert.h"
 #include "Engine/Audio/AuScriptData.h"
 #include "Engine/Audio/AuSettings.h"
 
@@ -13,14 +13,6 @@
 #include <cstring>
 
 namespace {
-
-// An assertion of the audio code is a finding (the abort keeps the input).
-void AuFuzzAssert(const char* expression, const char* file, unsigned line) {
-    if (!std::strstr(file, "Engine/Audio/"))
-        return;
-    fprintf(stderr, "AuScriptDataFuzz: assertion \"%s\" failed at %s:%u\n", expression, file, line);
-    abort();
-}
 
 volatile uint32_t s_sink;
 
@@ -79,7 +71,7 @@ void AuFuzzRoot(const Audio::ScriptFileData* root) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    ErrorSetAssertRecorder(AuFuzzAssert);
+    AuFuzzInstallAssert();
     return 0;
 }
 

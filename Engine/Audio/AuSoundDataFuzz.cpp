@@ -1,7 +1,7 @@
 // Arbitrary bytes as a waveform file through the sound data's loading (the
 // size and type checks, the pack file, the checked lock of its chunk and the
 // CRC), then every number and audio byte read where the sounds read them.
-#include "Core/Platform/Common/Error.h"
+#include "Engine/Audio/AuFuzzAssert.h"
 #include "Engine/Audio/AuSoundData.h"
 
 #include <cstdint>
@@ -11,21 +11,13 @@
 
 namespace {
 
-// An assertion of the audio code is a finding (the abort keeps the input).
-void AuFuzzAssert(const char* expression, const char* file, unsigned line) {
-    if (!std::strstr(file, "Engine/Audio/"))
-        return;
-    fprintf(stderr, "AuSoundDataFuzz: assertion \"%s\" failed at %s:%u\n", expression, file, line);
-    abort();
-}
-
 volatile uint32_t s_sink;
 volatile float s_floatSink;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    ErrorSetAssertRecorder(AuFuzzAssert);
+    AuFuzzInstallAssert();
     return 0;
 }
 
