@@ -275,8 +275,11 @@ WALK_TURN_KEY=a
 WALK_TURN_SECONDS=0.5
 WALK_LINES=("game recv MoveDirection(8) c1 ok agent 1 move" "game recv SetFacing(15) c1 ok agent 1 facing"
     "game recv ReportPosition(14)")
+# The walk itself changes about 56 % of the picture; a busy machine's walk
+# that ends between the two expected pictures differs from the nearer one in
+# about 8 % (measured under the sanitizers with both suites running).
 WALK_MIN_PERCENT=2
-WALK_MAX_PERCENT=5
+WALK_MAX_PERCENT=10
 # The client's frame-rate limit (its -fps): a picture settles within half
 # a second at any rate above a few frames, and each frame drawn beyond
 # that cost the software renderer a processor's time. The stages that

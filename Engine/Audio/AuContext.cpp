@@ -151,7 +151,6 @@ private:
     std::atomic<float> m_outputLevel[2] = {0.0f, 0.0f};
     uint32_t m_options = 0;
     bool m_settingsLoadPending = false;
-    bool m_occlusionPhaseB = false;
 
     uint32_t m_interfaceThreadId = 0;
     uint32_t m_updateThreadId = 0;
@@ -524,7 +523,6 @@ uint32_t CContext::Update() {
             CCritSectScope scope(m_listenerLock);
             reference = m_reference;
         }
-        m_occlusionPhaseB = !m_occlusionPhaseB;
         const Token64 region = m_notify->GetRegionId(reference);
         CCritSectScope scope(m_listenerLock);
         m_regionId = region;
