@@ -85,9 +85,8 @@ bool LaunchReadFile(const char16_t* path, uint64_t maxBytes, uint8_t** data, uin
     bool read = !fstat(file, &status) && S_ISREG(status.st_mode) &&
                 uint64_t(status.st_size) <= maxBytes;
     if (read && status.st_size) {
-        *data = static_cast<uint8_t*>(MemAlloc(MEM_ARENA_DEFAULT, unsigned(status.st_size), 0, false,
-                                               __FILE__, __LINE__, MEM_CATEGORY_UNCATEGORIZED,
-                                               MEM_FLAG_MAY_FAIL));
+        *data = static_cast<uint8_t*>(MemAllocLarge(MEM_ARENA_DEFAULT, unsigned(status.st_size),
+                                                    __FILE__, __LINE__, MEM_CATEGORY_UNCATEGORIZED));
         read = *data != nullptr;
         while (read && *size < uint64_t(status.st_size)) {
             const ssize_t got = pread(file, *data + *size, size_t(status.st_size) - *size, *size);
@@ -133,7 +132,7 @@ bool LaunchVerifyExecutable(const char16_t* path) {
     uint8_t* data = nullptr;
     uint32_t size = 0;
     ELaunchRefusal refusal = LAUNCH_NOT_VERIFIED;
-    const bool read = LaunchReadFile(path, UINT32_MAX, &data, &size);
+    const bool read = LaunchReadFile(path, MAX_ALLOC - 1, &data, &size);
     if (read)
         refusal = LaunchCheckSignature(data, size, signature);
     MemFree(data);

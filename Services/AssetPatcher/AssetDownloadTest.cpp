@@ -530,6 +530,10 @@ TEST_F(AssetDownloadTest, ItemSizeThatDoesNotFitTheReplyFailsTheItem) {
         // every try.
         {"stored body longer than the size", 20000, 10000, true,
          "with error 11:0:0:0 (error:product:module:line)", retried},
+        // Beyond the default arena's whole capacity, the buffer comes from
+        // the system heap and the body is decoded (and found short).
+        {"size beyond the default arena", 20000, 0x18000000, false, "Patch-decompress failed for",
+         retried},
         {"size beyond any allocation", 20000, 0x7FFFFFFF, false, "Patch could not allocate", 1},
     };
     uint32_t fileId = 0x10300;

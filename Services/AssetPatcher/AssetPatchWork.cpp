@@ -56,10 +56,11 @@ bool CWorkBase::Require(bool condition, const char* text) {
 
 bool CWorkBase::Allocate(const PatchContext* context, PatchBuffer* buffer, uint32_t bytes) {
     // One byte at least, so that null always means failure; sizes the
-    // allocator refuses outright are not asked for.
-    buffer->data = bytes < MAX_ALLOC ? MemAlloc(MEM_ARENA_DEFAULT, bytes ? bytes : 1, 0, false,
-                                                __FILE__, __LINE__, MEM_CATEGORY_ASSET_SERVICE,
-                                                MEM_FLAG_MAY_FAIL)
+    // allocator refuses outright are not asked for. A file larger than the
+    // default arena's room (an executable with full debug information) comes
+    // from the system heap.
+    buffer->data = bytes < MAX_ALLOC ? MemAllocLarge(MEM_ARENA_DEFAULT, bytes ? bytes : 1, __FILE__,
+                                                     __LINE__, MEM_CATEGORY_ASSET_SERVICE)
                                      : nullptr;
     buffer->size = buffer->data ? bytes : 0;
     if (buffer->data)

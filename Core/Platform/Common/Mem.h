@@ -71,6 +71,9 @@ void* MemAlloc(unsigned arena, unsigned bytes, unsigned alignment, bool zeroFill
                const char* file, int line, unsigned category, unsigned flags);
 void* MemAllocDefaultAlign(unsigned arena, unsigned bytes, bool zeroFill, const char* file,
                            int line, unsigned category, unsigned flags);
+// A whole file's worth of bytes: from the arena while it has room, else from
+// the system heap (Fallback); null, logging nothing, when neither has it.
+void* MemAllocLarge(unsigned arena, unsigned bytes, const char* file, int line, unsigned category);
 void MemFree(void* address);
 bool MemResize(void* address, unsigned bytes);
 unsigned MemSize(const void* address);

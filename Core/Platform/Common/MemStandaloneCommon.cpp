@@ -334,6 +334,12 @@ void* MemAllocDefaultAlign(unsigned arena, unsigned bytes, bool zeroFill, const 
     return MemAlloc(arena, bytes, 0, zeroFill, file, line, category, flags);
 }
 
+void* MemAllocLarge(unsigned arena, unsigned bytes, const char* file, int line, unsigned category) {
+    if (void* block = MemAlloc(arena, bytes, 0, false, file, line, category, MEM_FLAG_MAY_FAIL))
+        return block;
+    return MemAlloc(MEM_ARENA_FALLBACK, bytes, 0, false, file, line, category, MEM_FLAG_MAY_FAIL);
+}
+
 void MemFree(void* address) {
     if (!address || MemCacheFree(address))
         return;

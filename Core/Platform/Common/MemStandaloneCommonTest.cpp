@@ -180,6 +180,25 @@ TEST(MemOverflow, MayFailAnswersNullAndLogsNothing) {
     MemFree(block);
 }
 
+TEST(MemAllocLarge, BeyondTheArenaComesFromTheSystemHeapWithoutALogLine) {
+    if (MEM_TEST_SYSTEM_HEAP) {
+        GTEST_SKIP() << "needs the capacity of a real arena";
+    }
+    CLogCatcher log;
+    const unsigned fallbackCount = StatsOf(MEM_ARENA_FALLBACK).count;
+    void* block = MemAllocLarge(MEM_ARENA_COLLISION, 0x2000000, __FILE__, __LINE__,
+                                MEM_CATEGORY_UNCATEGORIZED);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(StatsOf(MEM_ARENA_FALLBACK).count, fallbackCount + 1);
+    EXPECT_EQ(log.Count(), 0u);
+    MemFree(block);
+    EXPECT_EQ(StatsOf(MEM_ARENA_FALLBACK).count, fallbackCount);
+    const unsigned arenaCount = StatsOf(MEM_ARENA_COLLISION).count;
+    void* small = MemAllocLarge(MEM_ARENA_COLLISION, 4096, __FILE__, __LINE__, MEM_CATEGORY_UNCATEGORIZED);
+    EXPECT_EQ(StatsOf(MEM_ARENA_COLLISION).count, arenaCount + 1) << "the arena first while it has room";
+    MemFree(small);
+}
+
 TEST(MemArena, StandardArenasAndVideoMemoryPairs) {
     const char16_t* names[MAX_MEM_ARENA_COUNT] = {
         u"Fallback", u"Default DX", u"Environment DX", u"Char DirectX", u"Effects DX",
