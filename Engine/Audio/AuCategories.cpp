@@ -5,22 +5,16 @@
 #include "Core/Platform/Common/Sync.h"
 #include "Engine/Audio/AuLog.h"
 #include "Engine/Audio/AuPool.h"
+#include "Engine/Audio/AuVolume.h"
 
 namespace Audio {
 
 namespace {
 
-// --- the volume groups a category's volume multiplies with ----------------
-
-CVolumeGroup* CategoryVolumeGroupFindOrCreate(Token64) {
-    return nullptr;
+// A category without a volume group name takes the default group.
+CVolumeGroup* CategoryVolumeGroupFindOrCreate(Token64 name) {
+    return name ? VolumeGroupFindOrCreate(name) : VolumeGroupGetDefault();
 }
-
-float CategoryVolumeGroupLevel(const CVolumeGroup*) {
-    return 1.0f;
-}
-
-// --- the categories -------------------------------------------------------
 
 // At most this many letters of a name go into the list of names.
 constexpr unsigned CATEGORY_NAME_CHARS = 16;
@@ -53,7 +47,7 @@ CCategory::CCategory(const CategoryData* record, CVolumeGroup* volumeGroup)
 }
 
 float CCategory::GetVolume() const {
-    return m_volume.GetCurrent() * CategoryVolumeGroupLevel(m_volumeGroup);
+    return m_volume.GetCurrent() * VolumeGroupGetLevel(m_volumeGroup);
 }
 
 bool CCategory::CreateSoundGroup() {

@@ -194,3 +194,31 @@ TEST(AuCategories, NamesAndPlayingCountsInSettingsOrder) {
     CategoriesGetPlayingCounts(counts);
     EXPECT_EQ(counts[0], 2.0f);
 }
+
+TEST(AuCategories, VolumeIsTheFadeTimesTheLevelOfItsVolumeGroup) {
+    CAuMixTestEngine engine;
+    ASSERT_TRUE(engine.Load("category {\n name music00\n volumeGroupName musicvol00\n}\n"
+                            "category {\n name sfx00\n}\n"));
+    CVolumeControl* master = VolumeControlCreate(AUDIO_MASTER_VOLUME_GROUP);
+    CVolumeControl* music = VolumeControlCreate(Token64FromStr("musicvol00"));
+    const ICategory* musicCategory = CategoryFind(Token64FromStr("music00"));
+    const ICategory* sfx = CategoryFind(Token64FromStr("sfx00"));
+    CategoryDynamicData dynamics{};
+    dynamics.volume = 0.8f;
+    CategoriesApplyDynamics(dynamics, Token64FromStr("music00"), 0.0f);
+    const struct {
+        float master;
+        float music;
+        float musicVolume;  // fade 0.8 x music x master
+        float sfxVolume;    // the default group: master
+    } cases[] = {{1.0f, 1.0f, 0.8f, 1.0f}, {1.0f, 0.5f, 0.4f, 1.0f}, {0.5f, 0.5f, 0.2f, 0.5f}, {0.0f, 1.0f, 0.0f, 0.0f}};
+    for (const auto& c : cases) {
+        master->SetValue(c.master, 0.0f);
+        music->SetValue(c.music, 0.0f);
+        engine.Run(100);
+        EXPECT_FLOAT_EQ(musicCategory->GetVolume(), c.musicVolume) << c.master << " " << c.music;
+        EXPECT_FLOAT_EQ(sfx->GetVolume(), c.sfxVolume) << c.master;
+    }
+    music->Release();
+    master->Release();
+}

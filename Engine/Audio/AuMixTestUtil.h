@@ -7,6 +7,7 @@
 #include "Engine/Audio/AuSettings.h"
 #include "Engine/Audio/AuTestClock.h"
 #include "Engine/Audio/AuTestDevice.h"
+#include "Engine/Audio/AuVolume.h"
 
 #include "Apps/SoundPack/SoundPack.h"
 
@@ -42,9 +43,11 @@ public:
     explicit CAuMixTestEngine(CAuTestDevice* device = nullptr) : m_device(device ? device : &m_ownDevice) {
         AudioDeviceSetOverride(m_device);
         AudioDeviceSetUpdateActive(true);
+        Audio::VolumeGroupsCreateDefault();
     }
     ~CAuMixTestEngine() {
         Audio::SettingsUnload();
+        Audio::VolumeGroupsFree();
         AudioDeviceSetUpdateActive(false);
         AudioDeviceSetOverride(nullptr);
     }
@@ -55,10 +58,12 @@ public:
         m_file = AuMixTestSettingsFile(settingsLines);
         return Audio::SettingsLoadFromMemory(m_file.data(), uint32_t(m_file.size()), nullptr);
     }
-    // Update passes of ms milliseconds each until total have gone by.
+    // Update passes of ms milliseconds each until total have gone by: the
+    // volume groups, then the settings' steps.
     void Run(uint32_t total, uint32_t ms = 100) {
         for (uint32_t done = 0; done < total; done += ms) {
             m_clock.Pass(ms);
+            Audio::VolumeGroupsUpdate();
             Audio::SettingsUpdate();
         }
     }
