@@ -26,11 +26,12 @@ inline std::vector<std::string> AuMixTestLines(const std::string& text) {
     return lines;
 }
 
-// An "AMSP" file whose audioSettings block holds the given lines.
+// An "AMSP" file whose audioSettings block holds the given lines (a
+// distance scale of 1 first).
 inline std::vector<uint8_t> AuMixTestSettingsFile(const std::string& settingsLines) {
     std::vector<uint8_t> file;
     std::string error;
-    EXPECT_TRUE(SoundPackWriteScript(AuMixTestLines("audioSettings {\n" + settingsLines + "\n}\n"), &file, &error))
+    EXPECT_TRUE(SoundPackWriteScript(AuMixTestLines("audioSettings {\ndistanceScale 1\n" + settingsLines + "\n}\n"), &file, &error))
         << error;
     return file;
 }
