@@ -49,15 +49,6 @@ public:
     std::map<SoundGroupHandle, int32_t> m_playing;
 };
 
-std::vector<std::string> AuCategoriesTestCallsOf(const std::vector<std::string>& calls, const std::string& name) {
-    std::vector<std::string> found;
-    for (const std::string& call : calls) {
-        if (call.rfind(name + " ", 0) == 0)
-            found.push_back(call);
-    }
-    return found;
-}
-
 }  // namespace
 
 TEST(AuCategories, EachRecordGetsASoundGroupWithItsLimits) {
@@ -87,7 +78,7 @@ TEST(AuCategories, EachRecordGetsASoundGroupWithItsLimits) {
     }
     // The unload releases every group and forgets the categories.
     Audio::SettingsUnload();
-    EXPECT_EQ(AuCategoriesTestCallsOf(engine.TakeCalls(), "ReleaseSoundGroup"),
+    EXPECT_EQ(engine.TakeCalls({"ReleaseSoundGroup"}),
               (std::vector<std::string>{"ReleaseSoundGroup 1", "ReleaseSoundGroup 2", "ReleaseSoundGroup 3"}));
     EXPECT_EQ(CategoryFind(Token64FromStr("music00")), nullptr);
 }
@@ -118,13 +109,13 @@ TEST(AuCategories, MutesReachTheSoundGroupAtTheNextPass) {
     // The start-up mutes music before the first pass.
     CategoriesSetMute(true, AUDIO_CATEGORY_MUSIC);
     engine.TakeCalls();
-    EXPECT_TRUE(AuCategoriesTestCallsOf(engine.TakeCalls(), "SetSoundGroupVolume").empty());
+    EXPECT_TRUE(engine.TakeCalls({"SetSoundGroupVolume"}).empty());
     engine.Run(100);
-    EXPECT_EQ(AuCategoriesTestCallsOf(engine.TakeCalls(), "SetSoundGroupVolume"),
+    EXPECT_EQ(engine.TakeCalls({"SetSoundGroupVolume"}),
               std::vector<std::string>{"SetSoundGroupVolume 1 0"});
     // A pass without a change sends nothing.
     engine.Run(100);
-    EXPECT_TRUE(AuCategoriesTestCallsOf(engine.TakeCalls(), "SetSoundGroupVolume").empty());
+    EXPECT_TRUE(engine.TakeCalls({"SetSoundGroupVolume"}).empty());
     // Unmuted, the group plays at full volume again even while a snapshot
     // holds the category at half: the sounds apply the category's volume
     // themselves, so the group must not apply it a second time.
@@ -133,7 +124,7 @@ TEST(AuCategories, MutesReachTheSoundGroupAtTheNextPass) {
     CategoriesApplyDynamics(half, AUDIO_CATEGORY_MUSIC, 0.0f);
     CategoriesSetMute(false, AUDIO_CATEGORY_MUSIC);
     engine.Run(100);
-    EXPECT_EQ(AuCategoriesTestCallsOf(engine.TakeCalls(), "SetSoundGroupVolume"),
+    EXPECT_EQ(engine.TakeCalls({"SetSoundGroupVolume"}),
               std::vector<std::string>{"SetSoundGroupVolume 1 1"});
     EXPECT_EQ(CategoryFind(AUDIO_CATEGORY_MUSIC)->GetVolume(), 0.5f);
 }

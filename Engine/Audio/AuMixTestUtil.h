@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -73,6 +74,18 @@ public:
         std::vector<std::string> calls = m_device->Calls();
         m_device->ClearCalls();
         return calls;
+    }
+
+    // Those of them whose operation is one of names.
+    std::vector<std::string> TakeCalls(std::initializer_list<std::string> names) {
+        std::vector<std::string> found;
+        for (const std::string& call : TakeCalls()) {
+            for (const std::string& name : names) {
+                if (call == name || call.rfind(name + " ", 0) == 0)
+                    found.push_back(call);
+            }
+        }
+        return found;
     }
 
     CAuTestDevice& Device() { return *m_device; }

@@ -16,18 +16,6 @@ Token64 T(const char* name) {
     return Token64FromStr(name);
 }
 
-std::vector<std::string> AuMixerTestCallsOf(const std::vector<std::string>& calls,
-                                            std::initializer_list<std::string> names) {
-    std::vector<std::string> found;
-    for (const std::string& call : calls) {
-        for (const std::string& name : names) {
-            if (call == name || call.rfind(name + " ", 0) == 0)
-                found.push_back(call);
-        }
-    }
-    return found;
-}
-
 std::vector<std::u16string> AuMixerTestErrors(CAuTestLog& log) {
     std::vector<std::u16string> errors;
     for (const std::u16string& line : log.Take()) {
@@ -226,7 +214,7 @@ TEST(AuMixer, BussesFormTheTreeOfTheirOutputs) {
     EXPECT_EQ(MixerFindBussGroup(T("nobody00")), 0u);
     EXPECT_TRUE(AuMixerTestErrors(engine.Log()).empty());
     Audio::SettingsUnload();
-    EXPECT_EQ(AuMixerTestCallsOf(engine.TakeCalls(), {"ReleaseChannelGroup"}),
+    EXPECT_EQ(engine.TakeCalls({"ReleaseChannelGroup"}),
               (std::vector<std::string>{"ReleaseChannelGroup 1", "ReleaseChannelGroup 2", "ReleaseChannelGroup 3",
                                         "ReleaseChannelGroup 4"}));
     EXPECT_EQ(MixerFindBussGroup(T("music00")), 0u);
@@ -254,7 +242,7 @@ TEST(AuMixer, AConnectionThatWouldCloseALoopFeedsTheOutputInstead) {
     for (const auto& c : cases) {
         CAuMixTestEngine engine;
         ASSERT_TRUE(engine.Load(c.busses)) << c.what;
-        EXPECT_EQ(AuMixerTestCallsOf(engine.TakeCalls(), {"AddChannelGroup", "GetOutputDsp", "AddDspToChannelGroup"}),
+        EXPECT_EQ(engine.TakeCalls({"AddChannelGroup", "GetOutputDsp", "AddDspToChannelGroup"}),
                   c.connections)
             << c.what;
         const std::vector<std::u16string> errors = AuMixerTestErrors(engine.Log());
@@ -285,7 +273,7 @@ TEST(AuMixer, OfSeveralMasterBussesTheLastIsTheMaster) {
         EXPECT_EQ(errors, std::vector<std::u16string>(c.errors, u"Error: More than one master audio buss detected"))
             << c.busses;
         // A master buss is connected to nothing.
-        EXPECT_EQ(AuMixerTestCallsOf(engine.TakeCalls(), {"GetOutputDsp"}).size(), 0u) << c.busses;
+        EXPECT_EQ(engine.TakeCalls({"GetOutputDsp"}).size(), 0u) << c.busses;
     }
 }
 
@@ -299,10 +287,10 @@ TEST(AuMixer, TheDefaultSnapshotAppliesAtOnceAtTheSetUp) {
     engine.TakeCalls();
     // The busses' volumes reach the device in the first pass, once.
     engine.Run(100);
-    EXPECT_EQ(AuMixerTestCallsOf(engine.TakeCalls(), {"SetChannelGroupVolume"}),
+    EXPECT_EQ(engine.TakeCalls({"SetChannelGroupVolume"}),
               std::vector<std::string>{"SetChannelGroupVolume 4 0.9"});
     engine.Run(500);
-    EXPECT_TRUE(AuMixerTestCallsOf(engine.TakeCalls(), {"SetChannelGroupVolume"}).empty());
+    EXPECT_TRUE(engine.TakeCalls({"SetChannelGroupVolume"}).empty());
 }
 
 TEST(AuMixer, TheTopTrackerByPriorityThenRecencyDecidesTheSnapshot) {
@@ -398,7 +386,7 @@ TEST(AuMixer, EntriesWithoutTheirBitTakeTheDefaultSnapshotsValues) {
     // quiet sets sfx to 0.25 and the master buss to 0.5; its music buss
     // entry lacks the bit: normal's 0.9 again (no change, nothing sent).
     EXPECT_FLOAT_EQ(CategoryFind(T("sfx00"))->GetVolume(), 0.25f);
-    const std::vector<std::string> calls = AuMixerTestCallsOf(engine.TakeCalls(), {"SetChannelGroupVolume"});
+    const std::vector<std::string> calls = engine.TakeCalls({"SetChannelGroupVolume"});
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.back(), "SetChannelGroupVolume 3 0.5");
     for (const std::string& call : calls)
@@ -409,9 +397,9 @@ TEST(AuMixer, EntriesWithoutTheirBitTakeTheDefaultSnapshotsValues) {
     MixerPushSnapshot(&combat);
     engine.Run(2000);
     EXPECT_FLOAT_EQ(CategoryFind(T("sfx00"))->GetVolume(), 1.0f);
-    EXPECT_EQ(AuMixerTestCallsOf(engine.TakeCalls(), {"SetChannelGroupVolume"}).back(), "SetChannelGroupVolume 4 0.5");
+    EXPECT_EQ(engine.TakeCalls({"SetChannelGroupVolume"}).back(), "SetChannelGroupVolume 4 0.5");
     engine.Run(100);
-    EXPECT_TRUE(AuMixerTestCallsOf(engine.TakeCalls(), {"SetChannelGroupVolume"}).empty());
+    EXPECT_TRUE(engine.TakeCalls({"SetChannelGroupVolume"}).empty());
     // menu has no entries: everything stays as combat left it.
     MixerReleaseSnapshot(&combat);
     MixerReleaseSnapshot(&quiet);
@@ -420,7 +408,7 @@ TEST(AuMixer, EntriesWithoutTheirBitTakeTheDefaultSnapshotsValues) {
     engine.Run(1000);
     EXPECT_EQ(MixerGetAppliedSnapshot(), T("menu00"));
     EXPECT_FLOAT_EQ(AuMixerTestLowPass("music00"), 0.5f);
-    EXPECT_TRUE(AuMixerTestCallsOf(engine.TakeCalls(), {"SetChannelGroupVolume"}).empty());
+    EXPECT_TRUE(engine.TakeCalls({"SetChannelGroupVolume"}).empty());
     MixerReleaseSnapshot(&menu);
 }
 
