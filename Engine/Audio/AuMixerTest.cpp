@@ -3,6 +3,10 @@
 #include "Engine/Audio/AuCategories.h"
 #include "Engine/Audio/AuMixTestUtil.h"
 #include "Engine/Audio/AuScriptData.h"
+#include "Engine/Audio/Audio.h"
+
+#include "Core/Platform/Common/Thread.h"
+#include "Core/Platform/Common/Time.h"
 
 #include <gtest/gtest.h>
 
@@ -453,4 +457,48 @@ TEST(AuMixer, TheUnloadTakesEveryTrackerOffTheStack) {
     engine.Run(100);
     EXPECT_EQ(MixerGetAppliedSnapshot(), T("normal00"));
     MixerFreeContextTrackers();
+}
+
+TEST(AuMixerContext, TheEnginesSnapshotRequestsTravelAsCues) {
+    AudioLogReset();
+    CAuTestDevice device;
+    AudioDeviceSetOverride(&device);
+    IContext* context = AudioContext();
+    context->SetLogLevel(1);
+    const std::vector<uint8_t> file = AuMixTestSettingsFile(s_mixSettings);
+    context->SetSettingsBuffer(file.data(), uint32_t(file.size()));
+    context->Init(nullptr, nullptr, nullptr);
+    ASSERT_TRUE(context->IsInitialized());
+    std::vector<std::u16string> names;
+    context->GetCategoryNames(names);
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"music", u"sfx", u""}));
+    // The log's lines so far, gathered until one of them is line.
+    std::u16string log;
+    auto logShows = [&](const std::u16string& line, size_t times) {
+        const uint32_t start = TimeGetMs();
+        for (;;) {
+            std::u16string more;
+            context->GetLogText(more);
+            log += more;
+            size_t count = 0;
+            for (size_t at = log.find(line); at != std::u16string::npos; at = log.find(line, at + 1))
+                ++count;
+            if (count >= times)
+                return true;
+            if (TimeGetMs() - start > 5000)
+                return false;
+            ThreadSleep(1);
+        }
+    };
+    EXPECT_TRUE(logShows(u"Setting mixing snapshot 'normal' ", 1));
+    context->SetMixSnapshot(T("combat00"));
+    context->SetMixSnapshot(T("quiet00"));
+    EXPECT_TRUE(logShows(u"Setting mixing snapshot 'quiet' ", 1));
+    context->ReleaseMixSnapshot(0);
+    EXPECT_TRUE(logShows(u"Setting mixing snapshot 'normal' ", 2));
+    context->Shutdown();
+    // Later starts load no settings.
+    context->SetSettingsBuffer(nullptr, 0);
+    AudioDeviceSetOverride(nullptr);
+    AudioLogReset();
 }
