@@ -160,14 +160,14 @@ TEST(AuMixer, TheSoundPackWritesSnapshotsAndTheirEntriesInTokenOrder) {
     ASSERT_EQ(settings->snapshot.Count(), 5u);
     std::vector<Token64> names;
     for (uint32_t i = 0; i < 5; ++i)
-        names.push_back(snapshots[i].name);
+        names.push_back(Token64(snapshots[i].name));
     EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
     for (uint32_t i = 0; i < 5; ++i) {
         std::vector<Token64> entries;
         for (uint32_t j = 0; j < snapshots[i].category.Count(); ++j)
-            entries.push_back(snapshots[i].category.Data()[j].name);
+            entries.push_back(Token64(snapshots[i].category.Data()[j].name));
         for (uint32_t j = 0; j < snapshots[i].buss.Count(); ++j)
-            entries.push_back(snapshots[i].buss.Data()[j].name);
+            entries.push_back(Token64(snapshots[i].buss.Data()[j].name));
         EXPECT_TRUE(std::is_sorted(entries.begin(), entries.begin() + snapshots[i].category.Count()));
         EXPECT_TRUE(std::is_sorted(entries.begin() + snapshots[i].category.Count(), entries.end()));
     }
@@ -179,13 +179,13 @@ TEST(AuMixer, TheSoundPackWritesSnapshotsAndTheirEntriesInTokenOrder) {
     const BussDynamicData& zz = dsp->buss.Data()[std::max(T("zz00"), T("aa00")) == T("zz00") ? 1 : 0];
     EXPECT_EQ(Token64(zz.name), T("zz00"));
     ASSERT_EQ(zz.dsp.Count(), 1u);
-    EXPECT_EQ(zz.dsp.Data()->type, 3u);
+    EXPECT_EQ(uint32_t(zz.dsp.Data()->type), 3u);
     EXPECT_EQ(zz.dsp.Data()->property.Count(), 2u);
     const SnapshotData* quiet = std::find_if(snapshots, snapshots + 5, [](const SnapshotData& s) {
         return Token64(s.name) == T("quiet00");
     });
-    EXPECT_EQ(quiet->blendOutTime, 4.0f);
-    EXPECT_EQ(quiet->priority, 1);
+    EXPECT_EQ(float(quiet->blendOutTime), 4.0f);
+    EXPECT_EQ(int(quiet->priority), 1);
     data->Release();
 }
 
