@@ -44,6 +44,11 @@ CCategory* CategoryFindLocked(SCategoriesState& state, Token64 name) {
 CCategory::CCategory(const CategoryData* record, CVolumeGroup* volumeGroup)
     : THashKeyVal<Token64>(record->name), m_record(record), m_volumeGroup(volumeGroup) {
     m_volume.Set(1.0f, 0.0f);
+    // The sounds read the filter values as amounts (1: the channel fully
+    // low-passed, or high-passed): a category no snapshot sets filters
+    // nothing. The other four start at 1, their neutral values.
+    m_lowPass.Set(0.0f, 0.0f);
+    m_highPass.Set(0.0f, 0.0f);
 }
 
 float CCategory::GetVolume() const {

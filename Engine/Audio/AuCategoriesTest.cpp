@@ -71,9 +71,12 @@ TEST(AuCategories, EachRecordGetsASoundGroupWithItsLimits) {
             continue;
         EXPECT_EQ(category->GetSoundGroup(), c.group) << c.name;
         EXPECT_EQ(Token64(category->GetRecord()->name), Token64FromStr(c.name));
-        // Every value starts at 1.
-        for (float value : {category->GetLowPass(), category->GetHighPass(), category->GetNonFocusGain(),
-                            category->GetReverbDirect(), category->GetReverbRoom(), category->GetVolume()})
+        // The filters start open (a value of 1 would low-pass and high-pass
+        // every sound of a category no snapshot sets); the others at 1.
+        EXPECT_EQ(category->GetLowPass(), 0.0f) << c.name;
+        EXPECT_EQ(category->GetHighPass(), 0.0f) << c.name;
+        for (float value : {category->GetNonFocusGain(), category->GetReverbDirect(), category->GetReverbRoom(),
+                            category->GetVolume()})
             EXPECT_EQ(value, 1.0f) << c.name;
     }
     // The unload releases every group and forgets the categories.
@@ -151,13 +154,13 @@ TEST(AuCategories, DynamicsMoveEveryValueLinearlyOverTheBlendTime) {
     for (const auto& step : steps) {
         engine.Run(step.ms);
         const float f = step.fraction;
-        EXPECT_NEAR(sfx->GetLowPass(), 1.0f + f * (0.6f - 1.0f), 1e-5f) << f;
-        EXPECT_NEAR(sfx->GetHighPass(), 1.0f + f * (0.2f - 1.0f), 1e-5f) << f;
+        EXPECT_NEAR(sfx->GetLowPass(), f * 0.6f, 1e-5f) << f;
+        EXPECT_NEAR(sfx->GetHighPass(), f * 0.2f, 1e-5f) << f;
         EXPECT_NEAR(sfx->GetNonFocusGain(), 1.0f - f, 1e-5f) << f;
         EXPECT_NEAR(sfx->GetReverbDirect(), 1.0f + f * (-200.0f - 1.0f), 1e-3f) << f;
         EXPECT_NEAR(sfx->GetReverbRoom(), 1.0f + f * (-1000.0f - 1.0f), 1e-3f) << f;
         EXPECT_NEAR(sfx->GetVolume(), 1.0f + f * (0.5f - 1.0f), 1e-5f) << f;
-        EXPECT_EQ(music->GetLowPass(), 1.0f);
+        EXPECT_EQ(music->GetLowPass(), 0.0f);
     }
 }
 
