@@ -146,7 +146,7 @@ protected:
 
 // Music through its buss into the master buss, effects straight into the
 // master buss; the default snapshot sets every level.
-const char* const s_renderSettings = R"(
+const std::string s_renderSettings = std::string(R"(
   defaultSnapshot normal00
   category {
     name music00
@@ -159,13 +159,7 @@ const char* const s_renderSettings = R"(
     outputBussName master00
     maxAudible 4
   }
-  buss {
-    name master00
-  }
-  buss {
-    name music00
-    output master00
-  }
+)") + AU_MIX_TEST_BUSS_TREE + R"(
   snapshot {
     name normal00
     blendOutTime 1

@@ -27,6 +27,17 @@ inline std::vector<std::string> AuMixTestLines(const std::string& text) {
     return lines;
 }
 
+// The busses of the mix tests: a master buss and a music buss feeding it.
+inline constexpr const char* AU_MIX_TEST_BUSS_TREE = R"(
+  buss {
+    name master00
+  }
+  buss {
+    name music00
+    output master00
+  }
+)";
+
 // An "AMSP" file whose audioSettings block holds the given lines (a
 // distance scale of 1 first).
 inline std::vector<uint8_t> AuMixTestSettingsFile(const std::string& settingsLines) {

@@ -39,7 +39,7 @@ std::vector<std::u16string> AuMixerTestErrors(CAuTestLog& log) {
 //   quiet00 (priority 1, in 2 s, out 4 s): music low-pass 0.3, sfx volume
 //     0.25; master buss 0.5, music buss entry without bit 0;
 //   menu00 (priority 1, in 0 s): no entries at all.
-const char* const s_mixSettings = R"(
+const std::string s_mixSettings = std::string(R"(
   defaultSnapshot normal00
   category {
     name music00
@@ -49,13 +49,7 @@ const char* const s_mixSettings = R"(
     name sfx00
     outputBussName master00
   }
-  buss {
-    name master00
-  }
-  buss {
-    name music00
-    output master00
-  }
+)") + AU_MIX_TEST_BUSS_TREE + R"(
   snapshot {
     name quiet00
     priority 1
