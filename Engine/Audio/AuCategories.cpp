@@ -1,6 +1,5 @@
 #include "Engine/Audio/AuCategories.h"
 
-#include "Core/Common/Assert.h"
 #include "Core/Common/Immortal.h"
 #include "Core/Platform/Common/Sync.h"
 #include "Engine/Audio/AuLog.h"
