@@ -6,6 +6,7 @@
 #include "Engine/Audio/AuFuzzAssert.h"
 #include "Engine/Audio/AuScriptData.h"
 #include "Engine/Audio/AuSettings.h"
+#include "Engine/Audio/AuTestDevice.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -15,12 +16,14 @@
 namespace {
 
 volatile uint32_t s_sink;
+// The settings' categories and busses take their groups from it.
+CAuTestDevice* s_device = nullptr;
 
 void AuFuzzParam(const Audio::DynamicParamData& param) {
     if (const Audio::EnvelopeData* envelope = param.envelopeData.Get()) {
         const uint32_t points = envelope->envelopePoint.Count();
         for (uint32_t i = 0; i < points; ++i)
-            s_sink = s_sink + uint32_t(envelope->envelopePoint.Data()[i].value);
+            s_sink = s_sink + (envelope->envelopePoint.Data()[i].value > 0.0f);
     }
     if (const Audio::RandomParamData* random = param.randomParamData.Get())
         s_sink = s_sink + random->value.distribution;
@@ -72,6 +75,9 @@ void AuFuzzRoot(const Audio::ScriptFileData* root) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     AuFuzzInstallAssert();
+    s_device = new CAuTestDevice;
+    AudioDeviceSetOverride(s_device);
+    AudioDeviceSetUpdateActive(true);
     return 0;
 }
 
@@ -83,7 +89,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         AuFuzzRoot(script->GetRoot());
     script->Release();
     Audio::SettingsLoadFromMemory(data, uint32_t(size), nullptr);
-    s_sink = s_sink + uint32_t(Audio::SettingsGetDistanceFactor());
+    s_sink = s_sink + (Audio::SettingsGetDistanceFactor() > 1.0f);
+    Audio::SettingsUpdate();
     Audio::SettingsUnload();
+    s_device->ClearCalls();
     return 0;
 }
