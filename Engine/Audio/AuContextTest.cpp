@@ -216,4 +216,47 @@ TEST_F(AuContextTest, PropertiesNeedTheRunningEngine) {
     EXPECT_EQ(m_context->GetPropertyName(2), 0u);
 }
 
+// The running engine has the default volume group with the master control
+// in it: mute sets the group's level to 0. Controls join their group while
+// the engine runs; shutdown takes it from them.
+TEST_F(AuContextTest, TheMasterControlSetsTheDefaultGroupsLevel) {
+    Audio::CVolumeControl* early = m_context->CreateVolumeControl(0x4D55);
+    ASSERT_NE(early, nullptr);
+    EXPECT_EQ(early->GetGroup(), nullptr);
+    m_context->Init(nullptr, nullptr, nullptr);
+    ASSERT_TRUE(m_context->IsInitialized());
+    Audio::CVolumeControl* music = m_context->CreateVolumeControl(0x4D55);
+    ASSERT_NE(music->GetGroup(), nullptr);
+    EXPECT_EQ(music->GetGroup()->GetName(), 0x4D55u);
+    ASSERT_NE(Audio::VolumeGroupGetDefault(), nullptr);
+    EXPECT_EQ(Audio::VolumeGroupGetDefault()->GetControlCount(), 1u) << "the master control";
+    music->SetValue(0.5f, 0.0f);
+    EXPECT_TRUE(AuContextTestEventually([&] { return Audio::VolumeGroupGetLevel(music->GetGroup()) == 0.5f; }));
+    m_context->SetMute(true);
+    EXPECT_TRUE(AuContextTestEventually([] { return Audio::VolumeGroupGetLevel(nullptr) == 0.0f; }));
+    EXPECT_TRUE(AuContextTestEventually([&] { return Audio::VolumeGroupGetLevel(music->GetGroup()) == 0.0f; }));
+    m_context->SetMute(false);
+    m_context->Shutdown();
+    EXPECT_EQ(music->GetGroup(), nullptr);
+    EXPECT_EQ(Audio::VolumeGroupGetDefault(), nullptr);
+    music->Release();
+    early->Release();
+}
+
+// The context hands out the engine's emitters, running or not.
+TEST_F(AuContextTest, CreateEmitterHandsOutAnEngineEmitter) {
+    struct : Audio::IEmitterNotify {
+        void GetAttachPosition(Token64, float out[3]) override { out[0] = out[1] = out[2] = 0.0f; }
+    } owner;
+    for (const bool running : {false, true}) {
+        if (running)
+            m_context->Init(nullptr, nullptr, nullptr);
+        Audio::IEmitter* emitter = m_context->CreateEmitter(&owner);
+        ASSERT_NE(emitter, nullptr);
+        EXPECT_EQ(emitter->GetRefCount(), 1u);
+        EXPECT_EQ(static_cast<Audio::CEmitter*>(emitter)->GetNotify(), &owner);
+        emitter->Release();
+    }
+}
+
 }  // namespace
