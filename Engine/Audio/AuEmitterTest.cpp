@@ -237,6 +237,24 @@ TEST_F(AuEmitterTest, StableSubMixesAreRetestedEveryHalfSecond) {
     emitter->Release();
 }
 
+// Sub-mixes still gathering samples ask again every pass without taking
+// the place of those already waiting: two of them are tested in turn.
+TEST_F(AuEmitterTest, WaitingSubMixesAreTestedInTurn) {
+    CEmitter* first = LiveEmitter({10.0f, 0.0f, 0.0f});
+    CEmitter* second = LiveEmitter({0.0f, 10.0f, 0.0f});
+    CEmitterSubMix* a = GroupSubMix(first);
+    CEmitterSubMix* b = GroupSubMix(second);
+    for (int i = 0; i < 6; ++i) {
+        m_host.m_answers.push_back({true, kOtherRegion});
+        ASSERT_TRUE(Frame());
+        Pass();
+    }
+    EXPECT_EQ(a->GetSampleCount(), 3u);
+    EXPECT_EQ(b->GetSampleCount(), 3u);
+    first->Release();
+    second->Release();
+}
+
 // A sub-mix nearer than 2.5 device units leaves the waiting list untested
 // and keeps its occlusion; the walk goes on to the next one.
 TEST_F(AuEmitterTest, NearSubMixesAreNeverTested) {
