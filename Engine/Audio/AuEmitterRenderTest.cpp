@@ -22,18 +22,18 @@
 
 namespace {
 
-constexpr uint32_t kRate = 48000;
-constexpr uint32_t kBlock = 960;  // 20 ms a pass
-constexpr uint32_t kBlocks = 100;
-const Vec3 kStart{-40.0f, 10.0f, 0.0f};
-const Vec3 kVelocity{40.0f, 0.0f, 0.0f};
-const Vec3 kForward{0.0f, 1.0f, 0.0f};
-const Vec3 kUp{0.0f, 0.0f, -1.0f};
+constexpr uint32_t kAuRenderRate = 48000;
+constexpr uint32_t kAuRenderBlock = 960;  // 20 ms a pass
+constexpr uint32_t kAuRenderBlocks = 100;
+const Vec3 kAuRenderStart{-40.0f, 10.0f, 0.0f};
+const Vec3 kAuRenderVelocity{40.0f, 0.0f, 0.0f};
+const Vec3 kAuRenderForward{0.0f, 1.0f, 0.0f};
+const Vec3 kAuRenderUp{0.0f, 0.0f, -1.0f};
 
 std::vector<float> AuRenderTestTone(uint32_t frames) {
     std::vector<float> samples(frames);
     for (uint32_t i = 0; i < frames; ++i)
-        samples[i] = 0.5f * float(std::sin(2.0 * std::numbers::pi * 440.0 * i / kRate));
+        samples[i] = 0.5f * float(std::sin(2.0 * std::numbers::pi * 440.0 * i / kAuRenderRate));
     return samples;
 }
 
@@ -84,16 +84,16 @@ TEST_F(AuEmitterRenderTest, AnEmitterMovingPastTheListener) {
     ASSERT_TRUE(m_device->Init(false, false));
     CTestFolder folder("auemitterrender");
     ASSERT_TRUE(folder.Valid());
-    const std::vector<uint8_t> image = SoundTestWavImage(AuRenderTestTone(kRate * 5 / 2), 1, kRate, 32, true);
+    const std::vector<uint8_t> image = SoundTestWavImage(AuRenderTestTone(kAuRenderRate * 5 / 2), 1, kAuRenderRate, 32, true);
     TestWriteFile(folder.Path("source.wav"), image);
     Audio::SoundHandle sound = 0;
     ASSERT_TRUE(m_device->CreateMemorySound(image.data(), uint32_t(image.size()),
                                             Audio::SOUND_FLAG_SAMPLE | Audio::SOUND_FLAG_3D, &sound));
     ASSERT_EQ(SoundTestSettled(FMOD::Sound(sound)), FMOD_OPENSTATE_READY);
 
-    m_device->SetListener({0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, kForward, kUp);
+    m_device->SetListener({0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, kAuRenderForward, kAuRenderUp);
     Audio::CEmitter* emitter = Audio::CEmitter::Create(nullptr);
-    emitter->SetPosition(kStart);
+    emitter->SetPosition(kAuRenderStart);
     Audio::AudioEmittersAddLive(emitter);
     Audio::CEmitterSubMix* subMix = emitter->GetSubMix(0x1E0F, 0);
     const Audio::ChannelGroupHandle group = subMix->GetChannelGroup();
@@ -104,23 +104,23 @@ TEST_F(AuEmitterRenderTest, AnEmitterMovingPastTheListener) {
     m_device->Start(channel);
 
     FMOD::System system = SoundKitCurrentSystem();
-    std::vector<float> mix(size_t(kBlocks) * kBlock * 2);
-    for (uint32_t k = 0; k < kBlocks; ++k) {
-        emitter->SetPosition(kStart + kVelocity * (float(k * kBlock) / float(kRate)));
+    std::vector<float> mix(size_t(kAuRenderBlocks) * kAuRenderBlock * 2);
+    for (uint32_t k = 0; k < kAuRenderBlocks; ++k) {
+        emitter->SetPosition(kAuRenderStart + kAuRenderVelocity * (float(k * kAuRenderBlock) / float(kAuRenderRate)));
         Audio::AudioEmittersPlace();
-        m_clock.Pass(kBlock * 1000 / kRate);
+        m_clock.Pass(kAuRenderBlock * 1000 / kAuRenderRate);
         Audio::AudioEmittersUpdate();
-        ASSERT_EQ(system.readOffline(mix.data() + size_t(k) * kBlock * 2, kBlock), FMOD_OK);
+        ASSERT_EQ(system.readOffline(mix.data() + size_t(k) * kAuRenderBlock * 2, kAuRenderBlock), FMOD_OK);
     }
     EXPECT_TRUE(subMix->IsGroupActive());
-    EXPECT_NEAR(subMix->GetVelocity().x, kVelocity.x, 0.01f);
+    EXPECT_NEAR(subMix->GetVelocity().x, kAuRenderVelocity.x, 0.01f);
 
     float dopplerScale = 0.0f, distanceFactor = 0.0f, rolloffScale = 0.0f;
     ASSERT_EQ(system.get3DSettings(&dopplerScale, &distanceFactor, &rolloffScale), FMOD_OK);
-    std::ofstream(folder.Path("scene.txt")) << "rate " << kRate << "\nblock " << kBlock << "\nblocks " << kBlocks
-                                            << "\nstart " << AuRenderTestVec(kStart) << "\nvelocity "
-                                            << AuRenderTestVec(kVelocity) << "\nforward " << AuRenderTestVec(kForward)
-                                            << "\nup " << AuRenderTestVec(kUp) << "\ndistance " << distanceFactor
+    std::ofstream(folder.Path("scene.txt")) << "rate " << kAuRenderRate << "\nblock " << kAuRenderBlock << "\nblocks " << kAuRenderBlocks
+                                            << "\nstart " << AuRenderTestVec(kAuRenderStart) << "\nvelocity "
+                                            << AuRenderTestVec(kAuRenderVelocity) << "\nforward " << AuRenderTestVec(kAuRenderForward)
+                                            << "\nup " << AuRenderTestVec(kAuRenderUp) << "\ndistance " << distanceFactor
                                             << "\ndoppler " << dopplerScale << "\nsource "
                                             << folder.Path("source.wav") << "\n";
     const std::string script = std::string(KX_SOURCE_DIR) + "/Engine/Audio/AuEmitterReference.py";
@@ -136,9 +136,9 @@ TEST_F(AuEmitterRenderTest, AnEmitterMovingPastTheListener) {
     EXPECT_LT(worst, 1e-4f);
 
     // Independent of the reference: left first, right at the end.
-    const uint32_t span = kBlock * 10;
+    const uint32_t span = kAuRenderBlock * 10;
     EXPECT_GT(AuRenderTestEnergy(mix, 0, span, 0), 4.0 * AuRenderTestEnergy(mix, 0, span, 1));
-    const uint32_t last = kBlock * kBlocks - span;
+    const uint32_t last = kAuRenderBlock * kAuRenderBlocks - span;
     EXPECT_GT(AuRenderTestEnergy(mix, last, span, 1), 4.0 * AuRenderTestEnergy(mix, last, span, 0));
     m_device->ReleaseSound(sound);
 }

@@ -20,10 +20,10 @@ namespace {
 using Audio::CEmitter;
 using Audio::CEmitterSubMix;
 
-constexpr Token64 kEffects = 0x1E0F;
-constexpr Token64 kShin = 0x5A11;
-constexpr Token64 kListenerRegion = 0x77;
-constexpr Token64 kOtherRegion = 0x78;
+constexpr Token64 kAuEmitterEffects = 0x1E0F;
+constexpr Token64 kAuEmitterShin = 0x5A11;
+constexpr Token64 kAuEmitterListenerRegion = 0x77;
+constexpr Token64 kAuEmitterOtherRegion = 0x78;
 
 // A recording device whose channel groups hold as many channels as the test
 // says.
@@ -62,7 +62,7 @@ public:
         *regionId = answer.region;
         return 1;
     }
-    Token64 GetRegionId(const Vec3&) override { return kListenerRegion; }
+    Token64 GetRegionId(const Vec3&) override { return kAuEmitterListenerRegion; }
 
     std::vector<Answer> m_answers;
     std::vector<Ray> m_rays;
@@ -89,7 +89,7 @@ protected:
         AudioDeviceSetOverride(&m_device);
         AudioDeviceSetUpdateActive(true);
         Audio::AudioEmittersStart();
-        Audio::AudioEmittersSetListener({0.0f, 0.0f, 0.0f}, kListenerRegion);
+        Audio::AudioEmittersSetListener({0.0f, 0.0f, 0.0f}, kAuEmitterListenerRegion);
     }
     void TearDown() override {
         Audio::AudioEmittersReleaseAll();
@@ -107,7 +107,7 @@ protected:
     }
     // A sub-mix of the effects category with a channel group.
     CEmitterSubMix* GroupSubMix(CEmitter* emitter, Token64 bone = 0) {
-        CEmitterSubMix* subMix = emitter->GetSubMix(kEffects, bone);
+        CEmitterSubMix* subMix = emitter->GetSubMix(kAuEmitterEffects, bone);
         EXPECT_NE(subMix->GetChannelGroup(), 0u);
         return subMix;
     }
@@ -126,7 +126,7 @@ protected:
     }
     // Waits (in passes) until the sub-mix wants a test, answers it and lets
     // the next pass apply it.
-    void Feed(CEmitterSubMix* subMix, bool occluded, Token64 region = kOtherRegion) {
+    void Feed(CEmitterSubMix* subMix, bool occluded, Token64 region = kAuEmitterOtherRegion) {
         for (int i = 0; i < 40 && !subMix->IsWaitingForOcclusion(); ++i)
             Pass();
         ASSERT_TRUE(subMix->IsWaitingForOcclusion());
@@ -153,17 +153,17 @@ TEST_F(AuEmitterTest, OcclusionCountsAndAmountsFollowTheResults) {
         float amount;
         bool atOnce;  // the last result applied without a fade
     } cases[] = {
-        {"a first occluded result", {O}, kOtherRegion, 1, 1, 0.88f, true},
-        {"a run of occluded results", {O, O, O}, kOtherRegion, 3, 3, 0.88f, true},
-        {"in the listener's own region", {O, O}, kListenerRegion, 2, 2, 0.572f, true},
-        {"clear after one occluded", {O, C}, kOtherRegion, 0, 2, 0.0f, false},
-        {"clear counts twice", {O, O, C}, kOtherRegion, 1, 3, 0.88f / 3.0f, false},
-        {"only clear", {C, C, C}, kOtherRegion, 0, 3, 0.0f, true},
-        {"eight occluded", {O, O, O, O, O, O, O, O}, kOtherRegion, 8, 8, 0.88f, true},
-        {"eight occluded, then clear", {O, O, O, O, O, O, O, O, C}, kOtherRegion, 6, 8, 0.66f, false},
-        {"then occluded again", {O, O, O, O, O, O, O, O, C, O}, kOtherRegion, 7, 8, 0.77f, false},
-        {"the count never passes 8", {O, O, O, O, O, O, O, O, O, O}, kOtherRegion, 8, 8, 0.88f, true},
-        {"nor drops below 0", {C, C, C, C, C, C, C, C, C}, kOtherRegion, 0, 8, 0.0f, true},
+        {"a first occluded result", {O}, kAuEmitterOtherRegion, 1, 1, 0.88f, true},
+        {"a run of occluded results", {O, O, O}, kAuEmitterOtherRegion, 3, 3, 0.88f, true},
+        {"in the listener's own region", {O, O}, kAuEmitterListenerRegion, 2, 2, 0.572f, true},
+        {"clear after one occluded", {O, C}, kAuEmitterOtherRegion, 0, 2, 0.0f, false},
+        {"clear counts twice", {O, O, C}, kAuEmitterOtherRegion, 1, 3, 0.88f / 3.0f, false},
+        {"only clear", {C, C, C}, kAuEmitterOtherRegion, 0, 3, 0.0f, true},
+        {"eight occluded", {O, O, O, O, O, O, O, O}, kAuEmitterOtherRegion, 8, 8, 0.88f, true},
+        {"eight occluded, then clear", {O, O, O, O, O, O, O, O, C}, kAuEmitterOtherRegion, 6, 8, 0.66f, false},
+        {"then occluded again", {O, O, O, O, O, O, O, O, C, O}, kAuEmitterOtherRegion, 7, 8, 0.77f, false},
+        {"the count never passes 8", {O, O, O, O, O, O, O, O, O, O}, kAuEmitterOtherRegion, 8, 8, 0.88f, true},
+        {"nor drops below 0", {C, C, C, C, C, C, C, C, C}, kAuEmitterOtherRegion, 0, 8, 0.0f, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -245,7 +245,7 @@ TEST_F(AuEmitterTest, WaitingSubMixesAreTestedInTurn) {
     CEmitterSubMix* a = GroupSubMix(first);
     CEmitterSubMix* b = GroupSubMix(second);
     for (int i = 0; i < 6; ++i) {
-        m_host.m_answers.push_back({true, kOtherRegion});
+        m_host.m_answers.push_back({true, kAuEmitterOtherRegion});
         ASSERT_TRUE(Frame());
         Pass();
     }
@@ -274,7 +274,7 @@ TEST_F(AuEmitterTest, NearSubMixesAreNeverTested) {
     CEmitter* far = LiveEmitter({0.0f, 30.0f, 0.0f});
     CEmitterSubMix* farMix = GroupSubMix(far);
     Pass();
-    m_host.m_answers.push_back({true, kOtherRegion});
+    m_host.m_answers.push_back({true, kAuEmitterOtherRegion});
     EXPECT_TRUE(Frame()) << "the near one is skipped, the far one tested";
     EXPECT_EQ(m_host.m_rays.back().to.y, 30.0f + 0.6f);
     Pass();
@@ -374,7 +374,7 @@ TEST_F(AuEmitterTest, AGroupThatNeverPlaysIsReleasedToo) {
 TEST_F(AuEmitterTest, ARefusedGroupLeavesTheSubMixWithout) {
     m_device.SetCreateFails(true);
     CEmitter* emitter = LiveEmitter({10.0f, 0.0f, 0.0f});
-    CEmitterSubMix* subMix = emitter->GetSubMix(kEffects, 0);
+    CEmitterSubMix* subMix = emitter->GetSubMix(kAuEmitterEffects, 0);
     EXPECT_EQ(subMix->GetChannelGroup(), 0u);
     EXPECT_FALSE(subMix->IsWaitingForOcclusion());
     Pass();
@@ -389,10 +389,10 @@ TEST_F(AuEmitterTest, SubMixesSitAtTheirBoneUntilTheNotifyIsCleared) {
     CAuEmitterTestOwner owner;
     const Vec3 place{1.0f, 2.0f, 3.0f};
     CEmitter* emitter = LiveEmitter(place, &owner);
-    CEmitterSubMix* plain = emitter->GetSubMix(kEffects, 0);
-    CEmitterSubMix* atShin = emitter->GetSubMix(kEffects, kShin);
-    CEmitterSubMix* other = emitter->GetSubMix(kEffects + 1, 0);
-    EXPECT_EQ(emitter->GetSubMix(kEffects, kShin), atShin);
+    CEmitterSubMix* plain = emitter->GetSubMix(kAuEmitterEffects, 0);
+    CEmitterSubMix* atShin = emitter->GetSubMix(kAuEmitterEffects, kAuEmitterShin);
+    CEmitterSubMix* other = emitter->GetSubMix(kAuEmitterEffects + 1, 0);
+    EXPECT_EQ(emitter->GetSubMix(kAuEmitterEffects, kAuEmitterShin), atShin);
     EXPECT_NE(plain, atShin);
     EXPECT_NE(plain, other);
     EXPECT_EQ(atShin->GetPosition(), place) << "a new sub-mix starts at the emitter";
@@ -400,7 +400,7 @@ TEST_F(AuEmitterTest, SubMixesSitAtTheirBoneUntilTheNotifyIsCleared) {
     Frame();
     EXPECT_EQ(plain->GetPosition(), place);
     EXPECT_EQ(atShin->GetPosition(), owner.m_bone);
-    EXPECT_EQ(owner.m_asked, std::vector<Token64>{kShin});
+    EXPECT_EQ(owner.m_asked, std::vector<Token64>{kAuEmitterShin});
     emitter->ClearNotify();
     EXPECT_EQ(emitter->GetNotify(), nullptr);
     Frame();
@@ -489,7 +489,7 @@ TEST_F(AuEmitterTest, TheLiveListDropsEmittersTheOwnerReleased) {
 // The distance is the update thread's.
 TEST_F(AuEmitterTest, DistanceAssertsOffTheUpdateThread) {
     CEmitter* emitter = LiveEmitter({3.0f, 4.0f, 0.0f});
-    CEmitterSubMix* subMix = emitter->GetSubMix(kEffects, 0);
+    CEmitterSubMix* subMix = emitter->GetSubMix(kAuEmitterEffects, 0);
     EXPECT_FLOAT_EQ(subMix->GetDistance(), 5.0f);
     float distance = 0.0f;
     std::string seen;

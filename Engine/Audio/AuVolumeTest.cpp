@@ -16,8 +16,8 @@ using Audio::AUDIO_MASTER_VOLUME_GROUP;
 using Audio::CVolumeControl;
 using Audio::CVolumeGroup;
 
-constexpr Token64 kMusic = 0x4D55;
-constexpr Token64 kCinema = 0xC1;
+constexpr Token64 kAuVolumeMusic = 0x4D55;
+constexpr Token64 kAuVolumeCinema = 0xC1;
 
 // Groups exist between start-up and shutdown; the test's passes advance
 // the clock and update the groups.
@@ -67,10 +67,10 @@ TEST_F(AuVolumeTest, GroupLevelsAreProductsOfTheirControls) {
         for (float value : c.master)
             Control(AUDIO_MASTER_VOLUME_GROUP, value);
         for (float value : c.music)
-            Control(kMusic, value);
+            Control(kAuVolumeMusic, value);
         Pass();
         EXPECT_FLOAT_EQ(Audio::VolumeGroupGetLevel(Audio::VolumeGroupGetDefault()), c.masterLevel);
-        EXPECT_FLOAT_EQ(Audio::VolumeGroupGetLevel(Audio::VolumeGroupFindOrCreate(kMusic)), c.musicLevel);
+        EXPECT_FLOAT_EQ(Audio::VolumeGroupGetLevel(Audio::VolumeGroupFindOrCreate(kAuVolumeMusic)), c.musicLevel);
         ReleaseControls();
     }
 }
@@ -83,14 +83,14 @@ TEST_F(AuVolumeTest, ValuesAreClampedToZeroToOne) {
         {1.5f, 1.0f}, {0.3f, 0.3f}, {-0.5f, 0.0f}, {std::numeric_limits<float>::quiet_NaN(), 0.0f},
     };
     for (const Case& c : cases) {
-        CVolumeControl* control = Control(kMusic, c.value);
+        CVolumeControl* control = Control(kAuVolumeMusic, c.value);
         EXPECT_FLOAT_EQ(control->GetValue(), c.expected) << c.value;
     }
     ReleaseControls();
 }
 
 TEST_F(AuVolumeTest, AControlFadesToItsValue) {
-    CVolumeControl* control = Control(kCinema, 1.0f);
+    CVolumeControl* control = Control(kAuVolumeCinema, 1.0f);
     control->SetValue(0.0f, 0.5f);
     for (int i = 0; i < 5; ++i)
         Pass(50);
@@ -125,8 +125,8 @@ TEST_F(AuVolumeTest, TheDefaultGroup) {
 // belongs to none but keeps its value; shutdown takes the groups from the
 // controls still held.
 TEST_F(AuVolumeTest, ControlsLeaveTheirGroups) {
-    CVolumeControl* kept = Control(kMusic, 0.5f);
-    CVolumeControl* dropped = Audio::VolumeControlCreate(kMusic);
+    CVolumeControl* kept = Control(kAuVolumeMusic, 0.5f);
+    CVolumeControl* dropped = Audio::VolumeControlCreate(kAuVolumeMusic);
     dropped->SetValue(0.1f, 0.0f);
     CVolumeGroup* music = kept->GetGroup();
     EXPECT_EQ(music->GetControlCount(), 2u);
@@ -137,9 +137,9 @@ TEST_F(AuVolumeTest, ControlsLeaveTheirGroups) {
 
     Audio::VolumeGroupsFree();
     EXPECT_EQ(kept->GetGroup(), nullptr);
-    EXPECT_EQ(Audio::VolumeGroupFindOrCreate(kMusic), nullptr);
+    EXPECT_EQ(Audio::VolumeGroupFindOrCreate(kAuVolumeMusic), nullptr);
     EXPECT_FLOAT_EQ(Audio::VolumeGroupGetLevel(nullptr), 1.0f);
-    CVolumeControl* early = Audio::VolumeControlCreate(kMusic);
+    CVolumeControl* early = Audio::VolumeControlCreate(kAuVolumeMusic);
     EXPECT_EQ(early->GetGroup(), nullptr);
     early->SetValue(0.7f, 0.0f);
     EXPECT_FLOAT_EQ(early->GetValue(), 0.7f);
@@ -151,7 +151,7 @@ TEST_F(AuVolumeTest, ControlsLeaveTheirGroups) {
 // The interface thread sets values while the update thread computes the
 // levels: every level seen is one of the values set.
 TEST_F(AuVolumeTest, SetValueFromAnotherThread) {
-    CVolumeControl* control = Control(kMusic, 0.5f);
+    CVolumeControl* control = Control(kAuVolumeMusic, 0.5f);
     std::atomic<bool> done{false};
     std::thread setter([&] {
         for (int i = 0; i < 20000; ++i)
