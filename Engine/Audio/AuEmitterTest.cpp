@@ -393,6 +393,8 @@ TEST_F(AuEmitterTest, SubMixesSitAtTheirBoneUntilTheNotifyIsCleared) {
     CEmitterSubMix* atShin = emitter->GetSubMix(kAuEmitterEffects, kAuEmitterShin);
     CEmitterSubMix* other = emitter->GetSubMix(kAuEmitterEffects + 1, 0);
     EXPECT_EQ(emitter->GetSubMix(kAuEmitterEffects, kAuEmitterShin), atShin);
+    EXPECT_EQ(atShin->GetCategory(), kAuEmitterEffects);
+    EXPECT_EQ(atShin->GetBone(), kAuEmitterShin);
     EXPECT_NE(plain, atShin);
     EXPECT_NE(plain, other);
     EXPECT_EQ(atShin->GetPosition(), place) << "a new sub-mix starts at the emitter";
