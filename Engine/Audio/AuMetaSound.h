@@ -45,13 +45,9 @@ public:
     // The current script pitch (a ratio) and script parameter.
     virtual float GetScriptPitch() = 0;
     virtual float GetScriptParameter() = 0;
-    // Whether the script's data is note-driven (bit 4 of its flags).
-    virtual bool IsNoteDriven() = 0;
-    // Bit 1 of the script data's flags (its sounds use sound pools), and the
-    // pools' limits.
-    virtual bool UsesSoundPools() = 0;
-    virtual uint32_t GetSoundPoolCount() = 0;
-    virtual float GetSoundPoolDelay() = 0;
+    // The script's data (its flags: note-driven, sound pools; the pools'
+    // limits), or null while it has none.
+    virtual const ScriptFileData* GetScriptFileData() = 0;
     virtual void PlayCue(Token64 cue, float delaySeconds) = 0;
 
 protected:

@@ -34,6 +34,7 @@ struct AttenuationData;
 struct DynamicParamData;
 struct FileNameData;
 struct MetaSoundData;
+struct ScriptFileData;
 
 // Where a sound's file comes from.
 enum : uint8_t {
