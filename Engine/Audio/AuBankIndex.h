@@ -1,11 +1,14 @@
 #pragma once
 // A voice bank index held in memory: which bank file holds a voice, per
-// language row. Update thread only.
+// language row. Read from its file in the background, or parsed from
+// memory at once. Update thread only.
 
 #include "Engine/Audio/AuBankFormat.h"
 #include "Engine/Audio/AuCache.h"
 
 #include <cstdint>
+
+class ILoadHandle;
 
 namespace Audio {
 
@@ -19,6 +22,14 @@ public:
     // Parses the index file's bytes (the pack file keeps its own copy);
     // false with an Error line when they are no index.
     bool LoadFromMemory(const char16_t* name, const void* bytes, uint32_t size);
+    // Starts the read of the named file; false with "Could not open audio
+    // bank index file %s" when the asset service does not know it.
+    bool LoadFromFile(const char16_t* name);
+    // True once parsed; parses a finished read.
+    bool Poll();
+    // Whether a read is still running.
+    bool IsLoading() const;
+    // Ends a running read and forgets the index.
     void Close();
 
     bool IsReady() const { return m_root != nullptr; }
@@ -31,6 +42,9 @@ private:
     char16_t m_name[CACHE_KEY_NAME_CHARS] = {};
     IPackFile* m_packFile = nullptr;
     const BankIndexData* m_root = nullptr;
+    ILoadHandle* m_asset = nullptr;
+    uint8_t* m_readBlock = nullptr;
+    uint32_t m_readSize = 0;
 };
 
 // The bank file of a voice: without fallback, the voice language's row of

@@ -19,14 +19,10 @@ CSoundData* CSoundData::Create() {
 
 bool CSoundData::LoadFromFile(const char16_t* name) {
     SetKey(CACHE_KIND_SOUND, name);
-    uint32_t size = 0;
-    if (!AudioFileNameStaysInData(GetName()) || !AssetGetInfo(GetName(), &size)) {
+    if (!CacheableStartRead(GetName(), SOUND_DATA_MEM_CATEGORY, &m_readBlock, &m_readSize, &m_asset)) {
         LogPrint(AUDIO_LOG_ERROR, u"Audio::CSoundData: Could not open file %s", GetName());
         return false;
     }
-    m_readSize = size;
-    m_readBlock = size ? static_cast<uint8_t*>(MEM_ALLOC(MEM_ARENA_AUDIO, size, SOUND_DATA_MEM_CATEGORY)) : nullptr;
-    AssetLoad(GetName(), size, m_readBlock, nullptr, &m_asset);
     return true;
 }
 

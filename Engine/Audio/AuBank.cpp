@@ -1,0 +1,1 @@
+#include "Engine/Audio/AuBank.h"
