@@ -113,6 +113,15 @@ public:
     uint32_t GetOptions() const { return m_options; }
     float GetMasterVolume() const { return m_masterVolume; }
 
+    // What sounds and meta sounds read on the update thread.
+    Token64 GetSolo() const { return m_solo; }
+    void RequestPass();
+    void GetListener(Vec3* position, Vec3* forward);
+    Vec3 GetListenerReference();
+    CPropertyEntry* GetGlobalProperty(Token64 name) {
+        return m_initialized && m_globalProperties ? m_globalProperties->FindOrCreate(name) : nullptr;
+    }
+
 private:
     static uint32_t UpdateThreadProc(IThreadContext* context, void* argument);
     void RunUpdateThread(IThreadContext* context);
@@ -606,9 +615,48 @@ Token64 CContext::GetPropertyName(int32_t index) {
     return m_initialized && m_globalProperties ? m_globalProperties->Name(index) : 0;
 }
 
+// --- sounds and meta sounds ------------------------------------------------------
+
+void CContext::RequestPass() {
+    m_wokenEarly = true;
+    if (m_thread)
+        m_thread->Wake();
+}
+
+void CContext::GetListener(Vec3* position, Vec3* forward) {
+    CCritSectScope scope(m_listenerLock);
+    *position = m_listenerPosition;
+    *forward = m_listenerForward;
+}
+
+Vec3 CContext::GetListenerReference() {
+    CCritSectScope scope(m_listenerLock);
+    return m_reference;
+}
+
 CContext s_context;
 
 }  // namespace
+
+Token64 AudioGetSolo() {
+    return s_context.GetSolo();
+}
+
+void AudioRequestPass() {
+    s_context.RequestPass();
+}
+
+void AudioGetListener(Vec3* position, Vec3* forward) {
+    s_context.GetListener(position, forward);
+}
+
+Vec3 AudioGetListenerReference() {
+    return s_context.GetListenerReference();
+}
+
+CPropertyEntry* AudioGetGlobalProperty(Token64 name) {
+    return s_context.GetGlobalProperty(name);
+}
 
 uint32_t AudioParseOptions(const char16_t* options) {
     if (!options)

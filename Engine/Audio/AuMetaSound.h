@@ -54,6 +54,10 @@ protected:
     ~IMetaSoundOwner() = default;
 };
 
+// ScriptFileData::flags: the script's meta sounds play the entries notes
+// choose.
+inline constexpr uint32_t SCRIPT_FLAG_NOTE_DRIVEN = 0x10;
+
 // Sounds a meta sound may keep alive before it spawns no more.
 inline constexpr unsigned META_SOUND_MAX_SOUNDS = 32;
 // Characters of the name in the "No files to play" error.
@@ -120,15 +124,14 @@ private:
     bool Bind(const MetaSoundData* data, IMetaSoundOwner* script);
     bool IsSoloMuted() const;
     void Start();
-    void StartPlayLength();
     void StartInstance();
-    void RunInitialDelay();
     void UpdateRepeats();
     bool RepeatsRemain() const;
     void Spawn();
     bool IsBeyondRange() const;
     void SpawnSound(const FileNameData* entry);
     void UpdateSounds();
+    CSound* OldestLimitedSound(unsigned* count) const;
     void LimitChannels();
     void CheckEnd();
     void ReleaseSounds();
@@ -147,7 +150,6 @@ private:
     float m_volume = 1.0f;
     Token64 m_ownerToken = 0;
     CFileIterator m_files;
-    bool m_hasFiles = false;
     TList<CSound> m_sounds;
     uint32_t m_count = 0;
     uint32_t m_repeatLimit = 0;

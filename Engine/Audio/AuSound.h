@@ -91,6 +91,9 @@ inline constexpr float SOUND_AUDIBLE_DISTANCE_UNSET = 1000000.0f;
 
 enum : unsigned { SOUND_FILE_NAME_CHARS = 260 };
 
+// The creation flag that marks a voice (the device ignores it).
+inline constexpr uint32_t SOUND_FLAG_VOICE = 0x20;
+
 // What a meta sound hands each of its sounds.
 struct SoundPlayParams {
     CBankHeaderData* voiceBank = nullptr;  // a voice's bank (not counted), or null
@@ -103,6 +106,25 @@ struct SoundPlayParams {
     float pitchRatio = 1.0f;
     float volume = 1.0f;
 };
+
+// The attenuation record that holds a parameter (selection bit of the
+// flags): the meta sound's own when its flags select it (or 0x20 selects
+// all), else the category's; null when there is neither, and the parameter
+// then keeps its default.
+const AttenuationData* SoundAttenuationFor(const MetaSoundData* record, const AttenuationData* categoryAttenuation,
+                                           uint32_t selectionBit);
+// The audible distance of the attenuation a sound of the record plays with.
+float SoundAudibleDistance(const MetaSoundData* record, const AttenuationData* categoryAttenuation);
+
+// The emitter sub-mix a sound of the record plays from: its category's
+// output buss and the record's offset bone.
+struct SSoundSubMixKey {
+    Token64 buss = 0;
+    Token64 bone = 0;
+};
+SSoundSubMixKey SoundSubMixKey(ICategory* category, const MetaSoundData* record);
+// The distance of that sub-mix of the emitter to the listener.
+float SoundEmitterDistance(CEmitter* emitter, ICategory* category, const MetaSoundData* record);
 
 class CSound final : public IReadCallback, public IDynamicParamProvider, public IRefCount {
 public:
@@ -187,30 +209,26 @@ private:
     CSound();
     ~CSound() override;
 
-    // The attenuation record that holds the parameter of the selection bit:
-    // the meta sound's when its flags select it, else the category's; null
-    // when there is neither.
-    const AttenuationData* AttenuationFor(uint32_t selectionBit) const;
-    // The data of one attenuation parameter (offset of the member), or null.
-    const DynamicParamData* AttenuationParam(uint32_t selectionBit, size_t memberOffset) const;
-    float AttenuationDoppler() const;
-    float ComputeAudibleDistance() const;
     bool ResolveFileName();
     void Load();
+    void LoadEngineStream();
+    void LoadExternalFile();
     void LoadData();
-    void CreateSourceFromData();
+    void Fail();
     uint32_t SourceFlags() const;
+    Token64 CategoryToken() const;
+    void CreateSourceFromData();
+    void BindNewSource(SoundHandle sound, uint32_t flags, CSoundData* data);
+    void ReleaseSourceAndData();
+    void UpdateLoading();
     void StartChannel();
     void SetUpChannel();
-    void SetUpAttenuationParams();
+    static int32_t LoopCount(const MetaSoundData* record);
+    Vec3 FollowPosition() const;
     void UpdatePlaying();
-    void SendFilters(float openness);
-    void SendVolume();
+    void UpdateSuspended();
     bool IsOutOfRange();
     void Suspend();
-    void ReleaseChannelAndData();
-    void Fail();
-    Vec3 FollowPosition() const;
 
     uint32_t m_refCount = 1;
     CMetaSound* m_parent = nullptr;
