@@ -3,6 +3,7 @@
 #include "Engine/Audio/AuCache.h"
 #include "Engine/Audio/AuCue.h"
 #include "Engine/Audio/AuDevice.h"
+#include "Engine/Audio/AuEmitter.h"
 #include "Engine/Audio/AuLog.h"
 #include "Engine/Audio/AuProperty.h"
 #include "Engine/Audio/AuSettings.h"
@@ -45,8 +46,8 @@ class CContext final : public IContext, public ICueHandler {
 public:
     // IContext
     void CopyPropertyToScript(Token64 name, IScript* script) override;
-    IEmitter* CreateEmitter(IEmitterNotify* notify) override { return new CSilentEmitter(notify); }
-    // External playlists, voice banks, volume controls and categories come
+    IEmitter* CreateEmitter(IEmitterNotify* notify) override { return CEmitter::Create(notify); }
+    // External playlists, voice banks and categories come
     // with the modules that play them; until then these do nothing and the
     // scripts they hand out are silent.
     void CreateExternalPlaylist(const char16_t*, Token64) override {}
@@ -57,7 +58,7 @@ public:
     IScript* CreateScript(const char16_t* fileName, IEmitter* emitter) override {
         return new CSilentScript(fileName, emitter);
     }
-    CVolumeControl* CreateVolumeControl(Token64) override { return nullptr; }
+    CVolumeControl* CreateVolumeControl(Token64 group) override { return VolumeControlCreate(group); }
     void FlushCache() override { PostWaking(CONTEXT_CUE_FLUSH_CACHE, 0, 0.0f); }
     void GetCategoryNames(std::vector<std::u16string>& names) override { names.clear(); }
     void GetCategoryPlayingCounts(std::vector<float>& counts) override { counts.clear(); }
@@ -130,6 +131,8 @@ private:
     void CheckVoiceChat();
     void SetMasterVolume();
     void SetDeviceListener();
+    void UpdateEmitters();
+    void TestOcclusionPhase(const Vec3& reference);
     void ReadDeviceState();
     void MeasureBusy(uint32_t startMs, uint32_t idleMs);
     void ShutDownOnUpdateThread();
@@ -160,6 +163,9 @@ private:
     std::atomic<float> m_outputLevel[2] = {0.0f, 0.0f};
     uint32_t m_options = 0;
     bool m_settingsLoadPending = false;
+    // The interface frame tests emitter occlusion every other frame.
+    bool m_occlusionPhaseB = false;
+    CVolumeControl* m_masterVolumeControl = nullptr;
 
     uint32_t m_interfaceThreadId = 0;
     uint32_t m_updateThreadId = 0;
@@ -299,10 +305,13 @@ bool CContext::StartUp() {
     }
     m_speakerMode = device->GetSpeakerMode();
     AudioClockReset();
+    VolumeGroupsCreateDefault();
+    AudioEmittersStart();
     m_script = ScriptContextCreate();
     m_lastPassEndMs = TimeGetMs();
     LoadPendingSettings();
     m_initialized = true;
+    m_masterVolumeControl = VolumeControlCreate(AUDIO_MASTER_VOLUME_GROUP);
     AudioEngineSetRunning(true);
     AudioDeviceSetUpdateActive(false);
     return true;
@@ -347,11 +356,17 @@ void CContext::ShutDownOnUpdateThread() {
             m_script->Release();
             m_script = nullptr;
         }
+        AudioEmittersReleaseAll();
         m_cues.Empty();
         AudioCacheEmpty();
         SettingsUnload();
         // A device whose start failed may still hold its no-sound system.
         AudioDevice()->Release();
+        if (m_masterVolumeControl) {
+            m_masterVolumeControl->Release();
+            m_masterVolumeControl = nullptr;
+        }
+        VolumeGroupsFree();
         LogPrint(AUDIO_LOG_INFO, u"Audio engine shut down");
         AudioLogShutdown();
         m_initialized = false;
@@ -392,15 +407,17 @@ void CContext::UpdatePass() {
     CheckVoiceChat();
     AudioClockAdvance();
     SetMasterVolume();
+    VolumeGroupsUpdate();
     SettingsUpdate();
-    {
-        CCritSectScope scope(m_engineLock);
-        m_cues.Process();
-    }
     {
         CCritSectScope scope(m_listenerLock);
         m_referenceVelocity.SetPosition(m_reference);
         m_referenceVelocity.Update(AudioClockGetTotalTime(), SettingsGetDistanceFactor());
+    }
+    {
+        CCritSectScope scope(m_engineLock);
+        m_cues.Process();
+        UpdateEmitters();
     }
     SetDeviceListener();
     AudioLogFrameHeader(AudioClockGetTotalTime());
@@ -418,15 +435,24 @@ void CContext::CheckVoiceChat() {
     m_nextVoiceCheckMs = now + AUDIO_VOICE_CHAT_CHECK_MS;
 }
 
-// Until volume controls exist, the master volume rests on the kit's master
-// channel group.
+// The master volume control sets the default volume group's level, a
+// factor of every category's volume.
 void CContext::SetMasterVolume() {
     const float volume = m_muteAll ? 0.0f : m_voiceChatRunning ? float(m_voiceChatVolume) : 1.0f;
     m_masterVolume = volume;
-    IDevice* device = AudioDevice();
-    ChannelGroupHandle master = 0;
-    if (device->GetMasterChannelGroup(&master))
-        device->SetChannelGroupVolume(master, volume);
+    if (m_masterVolumeControl)
+        m_masterVolumeControl->SetValue(volume, 0.0f);
+}
+
+// Under the engine lock.
+void CContext::UpdateEmitters() {
+    {
+        CCritSectScope scope(m_listenerLock);
+        AudioEmittersSetListener(m_reference, m_regionId);
+    }
+    AudioEmittersUpdate();
+    CCritSectScope scope(m_statsLock);
+    m_stats[AUDIO_STAT_EMITTERS] = float(AudioEmittersLiveCount());
 }
 
 void CContext::SetDeviceListener() {
@@ -532,12 +558,22 @@ uint32_t CContext::Update() {
             CCritSectScope scope(m_listenerLock);
             reference = m_reference;
         }
+        TestOcclusionPhase(reference);
         const Token64 region = m_notify->GetRegionId(reference);
         CCritSectScope scope(m_listenerLock);
         m_regionId = region;
     }
+    AudioEmittersPlace();
     m_engineLock.Leave();
     return 1;
+}
+
+// Phase A tests one waiting emitter sub-mix; phase B belongs to the reverb
+// zones' ray queries, which have none until reverb zones exist.
+void CContext::TestOcclusionPhase(const Vec3& reference) {
+    if (!m_occlusionPhaseB)
+        AudioEmittersTestOcclusion(m_notify, reference);
+    m_occlusionPhaseB = !m_occlusionPhaseB;
 }
 
 void CContext::SetListener(const Vec3& position, const Vec3& forward, const Vec3& up) {

@@ -5,6 +5,7 @@
 // passes and carries out the cues.
 
 #include "Engine/Audio/Audio.h"
+#include "Engine/Audio/AuVolume.h"
 
 #include "Core/Platform/Common/Sync.h"
 
@@ -28,9 +29,6 @@ enum : uint32_t {
     AUDIO_START_WAIT_MS = 10000,
     AUDIO_STOP_WAIT_MS = 10000,
 };
-
-// The master volume control's volume group.
-inline constexpr Token64 AUDIO_MASTER_VOLUME_GROUP = 0x02B6AC7DA45A4C2DULL;
 
 // Cue kinds of the context's own queue.
 enum EContextCue : int32_t {

@@ -11,11 +11,6 @@ bool CSilentRefCount::DropReference() {
     return --m_refCount == 0;
 }
 
-void CSilentEmitter::Release() {
-    if (DropReference())
-        delete this;
-}
-
 CSilentScript::CSilentScript(const char16_t* name, IEmitter* emitter)
     : m_name(name ? name : u""), m_emitter(emitter) {}
 

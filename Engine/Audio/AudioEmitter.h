@@ -1,8 +1,10 @@
 #pragma once
-// What the models ask of the sound engine: emitters that follow a model and
-// sound-script instances on them. Until the engine plays sounds, the
-// context hands out silent emitters and scripts that keep what they are told
-// (CSilentEmitter, CSilentScript), so callers can be watched.
+// What the models ask of the sound engine: emitters that follow a model
+// (Engine/Audio/AuEmitter.h) and sound-script instances on them. Until the
+// engine plays scripts, the context hands out silent scripts that keep what
+// they are told (CSilentScript), so callers can be watched.
+
+#include "Engine/Audio/AuEmitter.h"
 
 #include "Core/Basics/Math.h"
 #include "Services/Token/Token.h"
@@ -12,32 +14,6 @@
 #include <vector>
 
 namespace Audio {
-
-// Asked by an emitter for the world position of an attachment point of its
-// owner, so cues can play at a bone.
-class IEmitterNotify {
-public:
-    virtual void GetAttachPosition(Token64 token, float outPosition[3]) = 0;
-
-protected:
-    ~IEmitterNotify() = default;
-};
-
-// A place sounds play from. Reference-counted; Release at the last
-// reference frees it.
-class IEmitter {
-public:
-    virtual void Release() = 0;
-    virtual void AddRef() = 0;
-    virtual void Stop() = 0;
-    // Nonzero: the emitter is on.
-    virtual void SetFlag(uint32_t flag) = 0;
-    virtual void SetDirection(const Vec3& direction) = 0;
-    virtual void SetPosition(const Vec3& position) = 0;
-
-protected:
-    virtual ~IEmitter() = default;
-};
 
 // A running instance of a sound script. Reference-counted as IEmitter.
 class IScript {
@@ -58,7 +34,7 @@ protected:
     virtual ~IScript() = default;
 };
 
-// The reference count both silent objects share.
+// The reference count of the silent script.
 class CSilentRefCount {
 public:
     uint32_t GetRefCount() const { return m_refCount; }
@@ -67,31 +43,6 @@ protected:
     // True when the last reference went.
     bool DropReference();
     uint32_t m_refCount = 1;
-};
-
-// An emitter that keeps what it is told.
-class CSilentEmitter final : public IEmitter, public CSilentRefCount {
-public:
-    explicit CSilentEmitter(IEmitterNotify* notify) : m_notify(notify) {}
-    void Release() override;
-    void AddRef() override { ++m_refCount; }
-    void Stop() override { ++m_stopCount; }
-    void SetFlag(uint32_t flag) override { m_flag = flag; }
-    void SetDirection(const Vec3& direction) override { m_direction = direction; }
-    void SetPosition(const Vec3& position) override { m_position = position; }
-
-    IEmitterNotify* GetNotify() const { return m_notify; }
-    uint32_t GetFlag() const { return m_flag; }
-    Vec3 GetDirection() const { return m_direction; }
-    Vec3 GetPosition() const { return m_position; }
-    uint32_t GetStopCount() const { return m_stopCount; }
-
-private:
-    IEmitterNotify* m_notify;
-    uint32_t m_flag = 0;
-    Vec3 m_direction{};
-    Vec3 m_position{};
-    uint32_t m_stopCount = 0;
 };
 
 // One clip's sound range as a script received it.
