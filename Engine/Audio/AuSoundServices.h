@@ -35,6 +35,7 @@ struct SoundCategoryValues {
 };
 
 // An emitter's sub-mix of (category buss, bone), as a sound reads it.
+// Positions and distances are in device units.
 struct SoundSubMixValues {
     Vec3 position{};
     float distance = 0.0f;   // to the listener's reference point
@@ -68,6 +69,7 @@ public:
     virtual Token64 GetSolo() = 0;
     // Asks the update thread for another pass at once.
     virtual void RequestPass() = 0;
+    // Device units.
     virtual void GetListener(Vec3* position, Vec3* forward) = 0;
     virtual Vec3 GetListenerReference() = 0;
     // The engine's property entry of that name, created when missing.
