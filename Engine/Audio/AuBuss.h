@@ -30,7 +30,8 @@ public:
     void Connect(CBuss* output);
     // The volume fades to the record's over blendTime seconds.
     void Apply(const BussDynamicData& record, float blendTime);
-    // Advances the volume fade; a changed value goes to the channel group.
+    // Advances the volume fade; a value other than the one the channel
+    // group has goes to the device (a volume set at once counts too).
     void Update();
 
     const BussData* GetRecord() const { return m_record; }
@@ -50,6 +51,7 @@ private:
     ChannelGroupHandle m_channelGroup = 0;
     CBuss* m_output = nullptr;
     CLinearFade m_volume;
+    float m_sentVolume;
 };
 
 }  // namespace Audio

@@ -1,10 +1,12 @@
 #include "Engine/Audio/AuContext.h"
 
 #include "Engine/Audio/AuCache.h"
+#include "Engine/Audio/AuCategories.h"
 #include "Engine/Audio/AuCue.h"
 #include "Engine/Audio/AuDevice.h"
 #include "Engine/Audio/AuEmitter.h"
 #include "Engine/Audio/AuLog.h"
+#include "Engine/Audio/AuMixer.h"
 #include "Engine/Audio/AuProperty.h"
 #include "Engine/Audio/AuSettings.h"
 #include "Engine/Audio/AuVoiceChat.h"
@@ -60,8 +62,8 @@ public:
     }
     CVolumeControl* CreateVolumeControl(Token64 group) override { return VolumeControlCreate(group); }
     void FlushCache() override { PostWaking(CONTEXT_CUE_FLUSH_CACHE, 0, 0.0f); }
-    void GetCategoryNames(std::vector<std::u16string>& names) override { names.clear(); }
-    void GetCategoryPlayingCounts(std::vector<float>& counts) override { counts.clear(); }
+    void GetCategoryNames(std::vector<std::u16string>& names) override { CategoriesGetNames(names); }
+    void GetCategoryPlayingCounts(std::vector<float>& counts) override { CategoriesGetPlayingCounts(counts); }
     int32_t GetVoiceLanguage() override { return m_voiceLanguage; }
     Token64 GetCurrentMusic() override { return m_currentMusic; }
     void GetMusicStackText(std::u16string& text) override { text.clear(); }
@@ -86,7 +88,7 @@ public:
         SetListener(position, forward, Vec3{0.0f, 0.0f, -1.0f});
     }
     void SetMixSnapshot(Token64 snapshot) override { Post(CONTEXT_CUE_SET_SNAPSHOT, snapshot, 0.0f); }
-    void SetCategoryMute(bool, Token64) override {}
+    void SetCategoryMute(bool mute, Token64 category) override { CategoriesSetMute(mute, category); }
     void SetMute(bool mute) override { m_muteAll = mute; }
     void SetNotify(IContextNotify* notify) override { m_notify = notify; }
     void SetPropertyToken(Token64 name, Token64 value) override;
@@ -358,6 +360,7 @@ void CContext::ShutDownOnUpdateThread() {
         }
         AudioEmittersReleaseAll();
         m_cues.Empty();
+        MixerFreeContextTrackers();
         AudioCacheEmpty();
         SettingsUnload();
         // A device whose start failed may still hold its no-sound system.
@@ -526,6 +529,10 @@ void CContext::HandleCue(int32_t kind, Token64 token, float) {
     AssertUpdateThread();
     if (kind == CONTEXT_CUE_FLUSH_CACHE) {
         AudioCacheFlush();
+    } else if (kind == CONTEXT_CUE_SET_SNAPSHOT) {
+        MixerSetContextSnapshot(token);
+    } else if (kind == CONTEXT_CUE_RELEASE_SNAPSHOT) {
+        MixerReleaseContextSnapshots(token);
     } else if (kind >= CONTEXT_CUE_PLAY_MUSIC && kind < CONTEXT_CUE_PLAY_MUSIC + int32_t(MUSIC_PRIORITY_COUNT)) {
         const CLogTokenText name(token);
         LogPrint(AUDIO_LOG_INFO, u"CContext::PlayMusicInternal (name = %s, priority = %s)", name.Str(),

@@ -2,7 +2,10 @@
 
 #include "Core/Platform/Common/Mem.h"
 #include "Core/Platform/Common/Sync.h"
+#include "Engine/Audio/AuCategories.h"
 #include "Engine/Audio/AuLog.h"
+#include "Engine/Audio/AuMixer.h"
+#include "Engine/Audio/AuSoundPool.h"
 #include "Services/File3/File.h"
 #include "Services/FileUtil/FileUtil.h"
 
@@ -52,6 +55,8 @@ bool SettingsRead(SSettingsState& state, IPackFile* packFile, ISettingsDevice* d
     state.distanceFactor = SettingsDistanceFactorOf(settings->distanceScale);
     if (device)
         device->SetDopplerScale(settings->dopplerScale);
+    CategoriesCreateAll(settings);
+    MixerSetUp(settings);
     return true;
 }
 
@@ -99,6 +104,9 @@ bool SettingsLoadFromMemory(const void* bytes, uint32_t size, ISettingsDevice* d
 void SettingsUnload() {
     SSettingsState& state = SettingsState();
     CCritSectScope lock(state.lock);
+    CSoundPool::ReleaseAll();
+    CategoriesDestroyAll();
+    MixerDestroyBusses();
     if (state.packFile) {
         state.packFile->UnlockChunk(SCRIPT_CHUNK);
         state.packFile->Release();
@@ -111,8 +119,12 @@ void SettingsUnload() {
 void SettingsUpdate() {
     SSettingsState& state = SettingsState();
     CCritSectScope lock(state.lock);
-    // Categories, snapshots and busses, reverb and sound pools advance here
-    // once they exist.
+    if (!state.settings)
+        return;
+    CategoriesUpdate();
+    MixerUpdate();
+    // Reverb advances here once it exists.
+    CSoundPool::UpdateAll();
 }
 
 const AudioSettingsData* SettingsGet() {
