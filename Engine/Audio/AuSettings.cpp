@@ -2,6 +2,7 @@
 
 #include "Core/Platform/Common/Mem.h"
 #include "Core/Platform/Common/Sync.h"
+#include "Engine/Audio/AuBank.h"
 #include "Engine/Audio/AuLog.h"
 #include "Services/File3/File.h"
 #include "Services/FileUtil/FileUtil.h"
@@ -34,6 +35,16 @@ float SettingsDistanceFactorOf(float distanceScale) {
     return 1.0f;
 }
 
+void SettingsOpenVoiceBanks(const AudioSettingsData& settings) {
+    char16_t indexName[SETTINGS_PATH_CHARS];
+    char16_t scriptName[SETTINGS_PATH_CHARS];
+    if (!NPackFile::PackReadString(settings.bankIndexFileName, indexName, SETTINGS_PATH_CHARS))
+        indexName[0] = 0;
+    if (!NPackFile::PackReadString(settings.bankScriptFileName, scriptName, SETTINGS_PATH_CHARS))
+        scriptName[0] = 0;
+    AudioBankOpenDefaultIndex(indexName, scriptName);
+}
+
 // Takes the pack file's settings record; the lock is held.
 bool SettingsRead(SSettingsState& state, IPackFile* packFile, ISettingsDevice* device) {
     packFile->Filter(1, &ScriptChunkFilter(), nullptr);
@@ -52,6 +63,7 @@ bool SettingsRead(SSettingsState& state, IPackFile* packFile, ISettingsDevice* d
     state.distanceFactor = SettingsDistanceFactorOf(settings->distanceScale);
     if (device)
         device->SetDopplerScale(settings->dopplerScale);
+    SettingsOpenVoiceBanks(*settings);
     return true;
 }
 
@@ -99,6 +111,7 @@ bool SettingsLoadFromMemory(const void* bytes, uint32_t size, ISettingsDevice* d
 void SettingsUnload() {
     SSettingsState& state = SettingsState();
     CCritSectScope lock(state.lock);
+    AudioBankCloseIndexes();
     if (state.packFile) {
         state.packFile->UnlockChunk(SCRIPT_CHUNK);
         state.packFile->Release();
