@@ -61,9 +61,10 @@ private:
     ~CBankHeaderData() override = default;
 
     void Parse();
+    bool CopyWaveform(const AsndFileData& entry, TFArray<uint8_t>* waveform) const;
     void ClosePackFile();
 
-    TFArray<uint8_t> m_bytes{MEM_ARENA_AUDIO};
+    uint8_t* m_block = nullptr;  // the read's bytes until parsed
     uint32_t m_size = 0;
     ILoadHandle* m_asset = nullptr;
     IPackFile* m_packFile = nullptr;

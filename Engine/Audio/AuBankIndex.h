@@ -12,6 +12,8 @@ class ILoadHandle;
 
 namespace Audio {
 
+inline constexpr unsigned BANK_INDEX_MEM_CATEGORY = 29;
+
 class CBankIndex {
 public:
     CBankIndex() = default;
@@ -39,6 +41,8 @@ public:
     bool GetBankFileName(int32_t row, int32_t voiceId, char16_t* name, unsigned chars) const;
 
 private:
+    bool Parse(const void* bytes, uint32_t size);
+
     char16_t m_name[CACHE_KEY_NAME_CHARS] = {};
     IPackFile* m_packFile = nullptr;
     const BankIndexData* m_root = nullptr;
@@ -50,8 +54,10 @@ private:
 // The bank file of a voice: without fallback, the voice language's row of
 // the localised index (when ready), then of the default one; then (with
 // fallback, or when another row found nothing) row 0 of both in that order.
-// Either index may be null.
+// Either index may be null; foundRow (may be null) receives the row that
+// named the bank.
 bool AudioBankFindFileName(const CBankIndex* localised, const CBankIndex* defaultIndex, int32_t row,
-                           int32_t voiceId, bool fallback, char16_t* name, unsigned chars);
+                           int32_t voiceId, bool fallback, char16_t* name, unsigned chars,
+                           int32_t* foundRow = nullptr);
 
 }  // namespace Audio

@@ -1,5 +1,6 @@
 #include "Engine/Audio/AuContext.h"
 
+#include "Engine/Audio/AuBank.h"
 #include "Engine/Audio/AuCache.h"
 #include "Engine/Audio/AuCategories.h"
 #include "Engine/Audio/AuCue.h"
@@ -77,7 +78,7 @@ public:
     bool IsMusicPlaying() override { return m_musicPlaying; }
     bool IsMusicActive() override { return m_musicActive; }
     bool IsVoiceChatRunning() override { return m_voiceChatRunning; }
-    void SetVoiceBankIndex(const char16_t*) override {}
+    void SetVoiceBankIndex(const char16_t* fileName) override { AudioBankSetVoiceBankIndex(fileName); }
     void PlayMusic(Token64 playlist, int32_t priority) override;
     void ReleaseMixSnapshot(Token64 snapshot) override { PostWaking(CONTEXT_CUE_RELEASE_SNAPSHOT, snapshot, 0.0f); }
     void SetLogLevel(int32_t level) override { AudioLogSetLevel(level); }
@@ -370,6 +371,7 @@ void CContext::ShutDownOnUpdateThread() {
             m_masterVolumeControl = nullptr;
         }
         VolumeGroupsFree();
+        AudioBankCloseIndexes();
         LogPrint(AUDIO_LOG_INFO, u"Audio engine shut down");
         AudioLogShutdown();
         m_initialized = false;
@@ -412,6 +414,7 @@ void CContext::UpdatePass() {
     SetMasterVolume();
     VolumeGroupsUpdate();
     SettingsUpdate();
+    AudioBankUpdate();
     {
         CCritSectScope scope(m_listenerLock);
         m_referenceVelocity.SetPosition(m_reference);
