@@ -2,8 +2,8 @@
 
 #include "Core/Platform/Common/Mem.h"
 #include "Core/Platform/Common/Sync.h"
-#include "Engine/Audio/AuCategories.h"
 #include "Engine/Audio/AuBank.h"
+#include "Engine/Audio/AuCategories.h"
 #include "Engine/Audio/AuLog.h"
 #include "Engine/Audio/AuMixer.h"
 #include "Engine/Audio/AuSoundPool.h"
