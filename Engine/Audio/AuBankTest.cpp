@@ -1,5 +1,6 @@
 #include "Engine/Audio/AuBank.h"
 #include "Engine/Audio/AuScriptTestUtil.h"
+#include "Engine/Audio/AuSettings.h"
 #include "Engine/Audio/AuSoundData.h"
 #include "Engine/Audio/AuTestAssets.h"
 #include "Engine/Audio/AuTestClock.h"
@@ -333,6 +334,31 @@ TEST_F(AuBankFileTest, ClosingAnIndexStillLoadingLeavesTheBlockToTheRead) {
     void* block = AuTestHeldRead()->GetBuffer();
     AuTestCompleteRead();
     MemFree(block);
+}
+
+TEST_F(AuBankFileTest, TheSettingsOpenTheDefaultIndexAndTheirUnloadClosesIt) {
+    AuTestAssets().completeAtOnce = true;
+    AuTestAssets().files[u"Voice/Default.bidx"] = SoundPackWriteBankIndex({BankTestRow(u"Voice/D0", 13)});
+    NPackFile::CRecordHeap heap;
+    auto* root = AuTestNew<ScriptFileData>(heap);
+    auto* settings = AuTestNew<AudioSettingsData>(heap);
+    settings->distanceScale = 1.0f;
+    settings->bankIndexFileName.Set(heap.StrDup(u"Voice/Default.bidx"));
+    settings->bankScriptFileName.Set(heap.StrDup(u"Audio/Voice.amsp"));
+    root->audioSettings.Set(settings);
+    const std::vector<uint8_t> file = AuTestScriptFile(root, SCRIPT_CHUNK_VERSION);
+    ASSERT_TRUE(SettingsLoadFromMemory(file.data(), uint32_t(file.size()), nullptr));
+    char16_t script[32];
+    AudioBankGetDefaultVoiceScript(script, 32);
+    EXPECT_EQ(std::u16string(script), u"Audio/Voice.amsp");
+    CBankHeaderData* bank = AudioBankGetVoiceBank(5, 0, false);
+    ASSERT_NE(bank, nullptr);
+    EXPECT_EQ(std::u16string(bank->GetName()), u"Voice/D0_a.abnk");
+    bank->Release();
+    SettingsUnload();
+    EXPECT_EQ(AudioBankGetVoiceBank(5, 0, false), nullptr);
+    AudioBankGetDefaultVoiceScript(script, 32);
+    EXPECT_EQ(script[0], 0);
 }
 
 }  // namespace
