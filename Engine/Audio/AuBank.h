@@ -44,6 +44,8 @@ public:
     // The language row the bank was found in (-1 for none).
     int32_t GetRow() const { return m_row; }
 
+    // The parsed bank record; null until loaded and for a bank without voices.
+    const BankFileData* GetRoot() const { return m_root; }
     // The first entry of the voice with audio data, or null (also before
     // the bank is loaded).
     const AsndFileData* FindVoiceEntry(int32_t voiceId) const;

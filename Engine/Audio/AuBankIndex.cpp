@@ -18,6 +18,7 @@ bool CBankIndex::Parse(const void* bytes, uint32_t size) {
         m_packFile = PackFileCreate(PACKFILE_CREATE_READ_ONLY, size, bytes, MEM_ARENA_AUDIO, 0);
     if (!m_packFile) {
         LogPrint(AUDIO_LOG_ERROR, u"Could not load audio bank index from file %s", m_name);
+        Close();
         return false;
     }
     m_root = static_cast<const BankIndexData*>(
@@ -35,7 +36,7 @@ bool CBankIndex::LoadFromFile(const char16_t* name) {
     StrCopy(m_name, name ? name : u"", CACHE_KEY_NAME_CHARS);
     if (!CacheableStartRead(m_name, BANK_INDEX_MEM_CATEGORY, &m_readBlock, &m_readSize, &m_asset)) {
         LogPrint(AUDIO_LOG_ERROR, u"Could not open audio bank index file %s", m_name);
-        m_name[0] = 0;
+        Close();
         return false;
     }
     return true;
@@ -62,6 +63,7 @@ bool CBankIndex::IsLoading() const {
 }
 
 void CBankIndex::Close() {
+    m_name[0] = 0;
     AudioEndRead(m_asset, m_readBlock);
     m_asset = nullptr;
     m_readBlock = nullptr;
