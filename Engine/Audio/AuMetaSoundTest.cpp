@@ -443,11 +443,23 @@ TEST(AuMetaSound, NoMoreThanThirtyTwoSoundsAreKeptAlive) {
     EXPECT_TRUE(f.engine.log.Saw(u"Warning: Metasound " + name + u" has exceeded sound limit!"));
 }
 
+// A voice plays its bank's waveform, made with the voice marker flag and
+// never shared.
 TEST(AuMetaSound, AVoiceInstancePlaysItsBankVoiceWithoutAFileEntry) {
     CMetaSoundFixture f;
     f.records.data->fileName.Set(nullptr, 0);
-    f.meta = CMetaSound::Create();
+    SSoundPackWaveform waveform;
+    waveform.length = 1.0f;
+    waveform.audio.assign(48, uint8_t(3));
+    SSoundPackVoice voice;
+    voice.voiceId = 42;
+    voice.length = 1.0f;
+    voice.image = SoundPackWriteSound(waveform);
+    const std::vector<uint8_t> bankFile = SoundPackWriteBank({voice});
     CBankHeaderData* bank = CBankHeaderData::Create();
+    bank->LoadFromMemory(u"Voice/Bank4.abnk", bankFile.data(), uint32_t(bankFile.size()), 0);
+    ASSERT_TRUE(bank->IsLoaded());
+    f.meta = CMetaSound::Create();
     f.meta->InitVoice(f.records.data, bank, 42, &f.script);
     f.meta->Play();
     EXPECT_TRUE(f.meta->IsPlaying());
@@ -457,9 +469,26 @@ TEST(AuMetaSound, AVoiceInstancePlaysItsBankVoiceWithoutAFileEntry) {
     EXPECT_EQ(sound->GetParams().voiceBank, bank);
     EXPECT_EQ(sound->GetParams().voiceId, 42);
     EXPECT_EQ(sound->GetParams().fileNameData, nullptr);
-    // A bank without that voice: the sound ends.
+    f.Run(0.1f);
+    EXPECT_EQ(sound->GetState(), CSound::STATE_PLAYING);
+    EXPECT_EQ(f.engine.device.CallCount("CreateMemorySound 48 " + std::to_string(SOUND_FLAG_VOICE)), 1u);
+    f.meta->Release();
+    f.meta = nullptr;
+    bank->Release();
+}
+
+TEST(AuMetaSound, AVoiceMissingFromItsBankEndsAtOnce) {
+    CMetaSoundFixture f;
+    f.records.data->fileName.Set(nullptr, 0);
+    CBankHeaderData* bank = CBankHeaderData::Create();
+    f.meta = CMetaSound::Create();
+    f.meta->InitVoice(f.records.data, bank, 42, &f.script);
+    f.meta->Play();
     f.Pass();
-    EXPECT_TRUE(f.RunUntilFinished(1.0f) < 1.0f);
+    EXPECT_EQ(f.SoundCount(), 0u);
+    EXPECT_EQ(f.engine.device.CallCount("CreateMemorySound"), 0u);
+    f.Pass();
+    EXPECT_TRUE(f.meta->IsFinished());
     f.meta->Release();
     f.meta = nullptr;
     bank->Release();
