@@ -561,6 +561,9 @@ TEST(AuSound, ChannelFadesInAndOut) {
     CSound* sound = f.Start();
     ASSERT_TRUE(f.RunUntil(sound, CSound::STATE_PLAYING));
     const ChannelHandle channel = sound->GetChannel();
+    // Sent before the channel starts: the kit's channels start at full volume.
+    ASSERT_FALSE(f.Values("SetVolume", channel).empty());
+    EXPECT_EQ(f.Values("SetVolume", channel).front(), "0");
     f.Pass(sound, 50);
     EXPECT_NEAR(f.LastFloat("SetVolume", channel), 0.5f, 0.01f);
     f.Pass(sound, 50);
