@@ -227,7 +227,7 @@ private:
     void SetUpChannel();
     static int32_t LoopCount(const MetaSoundData* record);
     Vec3 FollowPosition() const;
-    void SendVolume(const SoundCategoryValues& category);
+    void SendVolume(IDevice* device, const SoundCategoryValues& category);
     void UpdatePlaying();
     void UpdateSuspended();
     bool IsOutOfRange();
