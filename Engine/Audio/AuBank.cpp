@@ -47,17 +47,13 @@ void CBankHeaderData::LoadFromMemory(const char16_t* name, const void* bytes, ui
 bool CBankHeaderData::IsLoaded() {
     if (m_loaded)
         return true;
-    if (m_asset && !m_asset->IsReady())
+    if (m_asset && !AudioReadFinish(&m_asset))
         return false;
     Parse();
     return true;
 }
 
 void CBankHeaderData::Parse() {
-    if (m_asset) {
-        m_asset->Release();
-        m_asset = nullptr;
-    }
     m_loaded = true;
     // The pack file keeps its own copy of the bytes.
     if (PackFileGetType(m_size, m_block) == BANK_FILE_TYPE)
@@ -123,12 +119,7 @@ bool CBankHeaderData::IsReady() {
 }
 
 void CBankHeaderData::ClosePackFile() {
-    if (m_packFile) {
-        if (m_root)
-            m_packFile->UnlockChunk(BANK_CHUNK);
-        m_packFile->Release();
-    }
-    m_packFile = nullptr;
+    AudioPackFileClose(&m_packFile, BANK_CHUNK, m_root != nullptr);
     m_root = nullptr;
 }
 
