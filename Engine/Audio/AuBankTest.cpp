@@ -1,4 +1,5 @@
 #include "Engine/Audio/AuBank.h"
+#include "Engine/Audio/AuScriptData.h"
 #include "Engine/Audio/AuScriptTestUtil.h"
 #include "Engine/Audio/AuSettings.h"
 #include "Engine/Audio/AuSoundData.h"
@@ -179,19 +180,53 @@ TEST_F(AuBankFileTest, AMissingBankIsLoggedAndHoldsNoVoices) {
     bank->Release();
 }
 
-TEST_F(AuBankFileTest, DestroyWhileReadingAssertsAndLeavesTheBlockToTheRead) {
+// Script data, sound data and banks end a read still running alike, whether
+// their last holder lets them go or the cache's shutdown gives up waiting:
+// the assertion fires, and the block the read still fills is left to it.
+TEST_F(AuBankFileTest, ObjectsGoneWhileReadingLeaveTheBlockToTheRead) {
     AuTestAssets().files[u"Voice/Bank12.abnk"] = BankTestFile();
-    CBankHeaderData* bank = CBankHeaderData::Create();
-    ASSERT_TRUE(bank->LoadFromFile(u"Voice/Bank12.abnk", 0));
-    {
-        CAssertCatcher asserts;
-        bank->Release();
-        EXPECT_TRUE(asserts.Saw("read->IsReady()"));
+    AuTestAssets().files[u"Sound/Step.asnd"] = BankTestWaveform(1);
+    AuTestAssets().files[u"Audio/Step.amsp"] = BankTestWaveform(2);
+    using FLoad = ICacheable* (*)();
+    const FLoad loads[] = {
+        [] {
+            CBankHeaderData* bank = CBankHeaderData::Create();
+            bank->LoadFromFile(u"Voice/Bank12.abnk", 0);
+            return static_cast<ICacheable*>(bank);
+        },
+        [] {
+            CSoundData* data = CSoundData::Create();
+            data->LoadFromFile(u"Sound/Step.asnd");
+            return static_cast<ICacheable*>(data);
+        },
+        [] {
+            CScriptData* data = CScriptData::Create();
+            data->LoadFromFile(u"Audio/Step.amsp");
+            return static_cast<ICacheable*>(data);
+        },
+    };
+    for (const FLoad load : loads) {
+        for (const bool fromCache : {false, true}) {
+            ICacheable* object = load();
+            ASSERT_NE(AuTestHeldRead(), nullptr);
+            EXPECT_FALSE(object->IsReady());
+            {
+                CAssertCatcher asserts;
+                if (fromCache) {
+                    AudioCacheInsert(object);
+                    object->Release();
+                    AudioCacheEmpty(0);
+                } else {
+                    object->Release();
+                }
+                EXPECT_TRUE(asserts.Saw("read->IsReady()"));
+            }
+            void* block = AuTestHeldRead()->GetBuffer();
+            AuTestCompleteRead();
+            MemFree(block);
+            AudioCacheReset();
+        }
     }
-    // The read still writes into its block, which was not freed under it.
-    void* block = AuTestHeldRead()->GetBuffer();
-    AuTestCompleteRead();
-    MemFree(block);
 }
 
 std::vector<std::u16string> BankTestRow(const std::u16string& prefix, unsigned count) {
