@@ -35,7 +35,7 @@ public:
     // Starts the read of the named bank file for the language row; false
     // (with an Error line) when the asset service does not know it.
     bool LoadFromFile(const char16_t* name, int32_t row);
-    // Takes a complete bank file image at once (copied).
+    // Parses a complete bank file image at once (the bytes are copied).
     void LoadFromMemory(const char16_t* name, const void* bytes, uint32_t size, int32_t row);
 
     // True once parsed; parses a finished read. Bytes that are no "ABNK"
@@ -62,7 +62,7 @@ private:
     CBankHeaderData() = default;
     ~CBankHeaderData() override = default;
 
-    void Parse();
+    void Parse(const void* bytes, uint32_t size);
     bool CopyWaveform(const AsndFileData& entry, TFArray<uint8_t>* waveform) const;
     void ClosePackFile();
 

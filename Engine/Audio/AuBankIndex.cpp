@@ -4,6 +4,7 @@
 #include "Core/Platform/Common/Mem.h"
 #include "Services/SerialLoader/SerialLoader.h"
 #include "Engine/Audio/AuLog.h"
+#include "Engine/Audio/AuUtil.h"
 
 namespace Audio {
 
@@ -45,10 +46,8 @@ bool CBankIndex::LoadFromFile(const char16_t* name) {
 bool CBankIndex::Poll() {
     if (m_root)
         return true;
-    if (!m_asset || !m_asset->IsReady())
+    if (!AudioReadFinish(&m_asset))
         return false;
-    m_asset->Release();
-    m_asset = nullptr;
     uint8_t* block = m_readBlock;
     const uint32_t size = m_readSize;
     m_readBlock = nullptr;
@@ -68,12 +67,7 @@ void CBankIndex::Close() {
     m_asset = nullptr;
     m_readBlock = nullptr;
     m_readSize = 0;
-    if (m_packFile) {
-        if (m_root)
-            m_packFile->UnlockChunk(BANK_INDEX_CHUNK);
-        m_packFile->Release();
-    }
-    m_packFile = nullptr;
+    AudioPackFileClose(&m_packFile, BANK_INDEX_CHUNK, m_root != nullptr);
     m_root = nullptr;
 }
 

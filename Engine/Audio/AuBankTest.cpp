@@ -1,9 +1,12 @@
 #include "Engine/Audio/AuBank.h"
+#include "Engine/Audio/AuContext.h"
+#include "Engine/Audio/AuScriptData.h"
 #include "Engine/Audio/AuScriptTestUtil.h"
 #include "Engine/Audio/AuSettings.h"
 #include "Engine/Audio/AuSoundData.h"
 #include "Engine/Audio/AuTestAssets.h"
 #include "Engine/Audio/AuTestClock.h"
+#include "Engine/Audio/AuTestDevice.h"
 
 #include "Apps/SoundPack/SoundPack.h"
 #include "Core/Platform/Common/Mem.h"
@@ -179,19 +182,53 @@ TEST_F(AuBankFileTest, AMissingBankIsLoggedAndHoldsNoVoices) {
     bank->Release();
 }
 
-TEST_F(AuBankFileTest, DestroyWhileReadingAssertsAndLeavesTheBlockToTheRead) {
+// Script data, sound data and banks end a read still running alike, whether
+// their last holder lets them go or the cache's shutdown gives up waiting:
+// the assertion fires, and the block the read still fills is left to it.
+TEST_F(AuBankFileTest, ObjectsGoneWhileReadingLeaveTheBlockToTheRead) {
     AuTestAssets().files[u"Voice/Bank12.abnk"] = BankTestFile();
-    CBankHeaderData* bank = CBankHeaderData::Create();
-    ASSERT_TRUE(bank->LoadFromFile(u"Voice/Bank12.abnk", 0));
-    {
-        CAssertCatcher asserts;
-        bank->Release();
-        EXPECT_TRUE(asserts.Saw("read->IsReady()"));
+    AuTestAssets().files[u"Sound/Step.asnd"] = BankTestWaveform(1);
+    AuTestAssets().files[u"Audio/Step.amsp"] = BankTestWaveform(2);
+    using FLoad = ICacheable* (*)();
+    const FLoad loads[] = {
+        [] {
+            CBankHeaderData* bank = CBankHeaderData::Create();
+            bank->LoadFromFile(u"Voice/Bank12.abnk", 0);
+            return static_cast<ICacheable*>(bank);
+        },
+        [] {
+            CSoundData* data = CSoundData::Create();
+            data->LoadFromFile(u"Sound/Step.asnd");
+            return static_cast<ICacheable*>(data);
+        },
+        [] {
+            CScriptData* data = CScriptData::Create();
+            data->LoadFromFile(u"Audio/Step.amsp");
+            return static_cast<ICacheable*>(data);
+        },
+    };
+    for (const FLoad load : loads) {
+        for (const bool fromCache : {false, true}) {
+            ICacheable* object = load();
+            ASSERT_NE(AuTestHeldRead(), nullptr);
+            EXPECT_FALSE(object->IsReady());
+            {
+                CAssertCatcher asserts;
+                if (fromCache) {
+                    AudioCacheInsert(object);
+                    object->Release();
+                    AudioCacheEmpty(0);
+                } else {
+                    object->Release();
+                }
+                EXPECT_TRUE(asserts.Saw("read->IsReady()"));
+            }
+            void* block = AuTestHeldRead()->GetBuffer();
+            AuTestCompleteRead();
+            MemFree(block);
+            AudioCacheReset();
+        }
     }
-    // The read still writes into its block, which was not freed under it.
-    void* block = AuTestHeldRead()->GetBuffer();
-    AuTestCompleteRead();
-    MemFree(block);
 }
 
 std::vector<std::u16string> BankTestRow(const std::u16string& prefix, unsigned count) {
@@ -336,9 +373,8 @@ TEST_F(AuBankFileTest, ClosingAnIndexStillLoadingLeavesTheBlockToTheRead) {
     MemFree(block);
 }
 
-TEST_F(AuBankFileTest, TheSettingsOpenTheDefaultIndexAndTheirUnloadClosesIt) {
-    AuTestAssets().completeAtOnce = true;
-    AuTestAssets().files[u"Voice/Default.bidx"] = SoundPackWriteBankIndex({BankTestRow(u"Voice/D0", 13)});
+// Settings naming the default index Voice/Default.bidx and the voice script.
+std::vector<uint8_t> BankTestSettingsFile() {
     NPackFile::CRecordHeap heap;
     auto* root = AuTestNew<ScriptFileData>(heap);
     auto* settings = AuTestNew<AudioSettingsData>(heap);
@@ -346,7 +382,13 @@ TEST_F(AuBankFileTest, TheSettingsOpenTheDefaultIndexAndTheirUnloadClosesIt) {
     settings->bankIndexFileName.Set(heap.StrDup(u"Voice/Default.bidx"));
     settings->bankScriptFileName.Set(heap.StrDup(u"Audio/Voice.amsp"));
     root->audioSettings.Set(settings);
-    const std::vector<uint8_t> file = AuTestScriptFile(root, SCRIPT_CHUNK_VERSION);
+    return AuTestScriptFile(root, SCRIPT_CHUNK_VERSION);
+}
+
+TEST_F(AuBankFileTest, TheSettingsOpenTheDefaultIndexAndTheirUnloadClosesIt) {
+    AuTestAssets().completeAtOnce = true;
+    AuTestAssets().files[u"Voice/Default.bidx"] = SoundPackWriteBankIndex({BankTestRow(u"Voice/D0", 13)});
+    const std::vector<uint8_t> file = BankTestSettingsFile();
     ASSERT_TRUE(SettingsLoadFromMemory(file.data(), uint32_t(file.size()), nullptr));
     char16_t script[32];
     AudioBankGetDefaultVoiceScript(script, 32);
@@ -359,6 +401,34 @@ TEST_F(AuBankFileTest, TheSettingsOpenTheDefaultIndexAndTheirUnloadClosesIt) {
     EXPECT_EQ(AudioBankGetVoiceBank(5, 0, false), nullptr);
     AudioBankGetDefaultVoiceScript(script, 32);
     EXPECT_EQ(script[0], 0);
+}
+
+// The engine opens the default index with its settings, a localised one
+// when asked, and closes both when it stops.
+TEST(AuBankContext, TheEngineOpensAndClosesTheIndexes) {
+    CAuTestAssets assets;
+    AuTestAssets().completeAtOnce = true;
+    AuTestAssets().files[u"Voice/Default.bidx"] = SoundPackWriteBankIndex({BankTestRow(u"Voice/D0", 13)});
+    AuTestAssets().files[u"Voice/Map.bidx"] = SoundPackWriteBankIndex({BankTestRow(u"Voice/L0", 5)});
+    CAuTestDevice device;
+    AudioDeviceSetOverride(&device);
+    IContext* context = AudioContext();
+    const std::vector<uint8_t> settings = BankTestSettingsFile();
+    context->SetSettingsBuffer(settings.data(), uint32_t(settings.size()));
+    context->Init(nullptr, nullptr, nullptr);
+    ASSERT_TRUE(context->IsInitialized());
+    char16_t script[32];
+    AudioBankGetDefaultVoiceScript(script, 32);
+    EXPECT_EQ(std::u16string(script), u"Audio/Voice.amsp");
+    context->SetVoiceBankIndex(u"Voice/Map.bidx");
+    EXPECT_EQ(AuTestAssets().loads, (std::vector<std::u16string>{u"Voice/Default.bidx", u"Voice/Map.bidx"}));
+    context->Shutdown();
+    AudioBankGetDefaultVoiceScript(script, 32);
+    EXPECT_EQ(script[0], 0);
+    context->SetVoiceBankIndex(u"Voice/Other.bidx");  // the engine is stopped
+    EXPECT_EQ(AuTestAssets().loads.size(), 2u);
+    context->SetSettingsBuffer(nullptr, 0);
+    AudioDeviceSetOverride(nullptr);
 }
 
 }  // namespace

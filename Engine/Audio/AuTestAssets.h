@@ -19,6 +19,7 @@ struct SAuTestAssets {
         CLoadRecord* record;
     };
     std::vector<SRead> held;  // oldest first
+    std::vector<std::u16string> loads;  // every path read, in order
     bool completeAtOnce = false;  // reads complete before AssetLoad returns
 };
 
@@ -64,6 +65,7 @@ inline void AuTestLoad(const char16_t* path, uint32_t size, void* buffer, ILoadN
     *handle = record;
     LoadRecordBegin(record);
     AuTestAssets().held.push_back({path, record});
+    AuTestAssets().loads.push_back(path);
     if (AuTestAssets().completeAtOnce)
         AuTestCompleteAllReads();
 }
