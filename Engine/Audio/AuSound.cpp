@@ -426,8 +426,10 @@ float CSound::GetPlayTime() {
 
 // --- Update ---------------------------------------------------------------------
 
+// An engine stream's kit sound calls this sound back: its source is never
+// listed in the cache, so that it goes with the sound.
 void CSound::Update() {
-    if (m_source)
+    if (m_source && m_params.metaSoundData->playbackMode != PLAYBACK_MODE_DSP_STREAM)
         AudioCacheTouch(m_source);
     if (m_data)
         AudioCacheTouch(m_data);

@@ -644,6 +644,13 @@ TEST(AuSound, AnEngineStreamPlaysSilenceFromItsReadCallback) {
     std::fill(std::begin(buffer), std::end(buffer), uint8_t(0xAB));
     sound->Read(2, buffer, sizeof(buffer));
     EXPECT_EQ(std::count(std::begin(buffer), std::end(buffer), 0), 16);
+    // The kit sound calls the sound back: it goes with the sound, never
+    // kept by the cache.
+    EXPECT_FALSE(sound->GetSource()->IsCached());
+    f.engine.device.ClearCalls();
+    sound->Release();
+    f.Forget(sound);
+    EXPECT_EQ(f.engine.device.CallCount("ReleaseSound"), 1u);
 }
 
 TEST(AuSound, AnEngineStreamTheDeviceRefusesEndsTheSound) {
