@@ -63,8 +63,9 @@ public:
         SSoundPackWaveform waveform;
         waveform.length = toneSeconds;
         waveform.numSamples = uint32_t(m_tone.size());
-        // Decoded into a sample: the kit's in-place playback of float WAV
-        // data stops after its first 4,096 frames.
+        // Decoded into a sample: the kit's in-place playback of WAV data
+        // (a compressed sample over the caller's image) goes silent after
+        // its first 4,096 frames on the offline output.
         waveform.format = SOUND_FORMAT_DECODE;
         waveform.audio = SoundTestWavImage(m_tone, 1, RENDER_RATE, 32, true);
         engine.files.AddFile(u"Sound/Tone.asnd", SoundPackWriteSound(waveform));
