@@ -1,5 +1,6 @@
 #include "Engine/Audio/AuContext.h"
 
+#include "Engine/Audio/AuBank.h"
 #include "Engine/Audio/AuCache.h"
 #include "Engine/Audio/AuCategories.h"
 #include "Engine/Audio/AuCue.h"
@@ -77,7 +78,7 @@ public:
     bool IsMusicPlaying() override { return m_musicPlaying; }
     bool IsMusicActive() override { return m_musicActive; }
     bool IsVoiceChatRunning() override { return m_voiceChatRunning; }
-    void SetVoiceBankIndex(const char16_t*) override {}
+    void SetVoiceBankIndex(const char16_t* fileName) override { AudioBankSetVoiceBankIndex(fileName); }
     void PlayMusic(Token64 playlist, int32_t priority) override;
     void ReleaseMixSnapshot(Token64 snapshot) override { PostWaking(CONTEXT_CUE_RELEASE_SNAPSHOT, snapshot, 0.0f); }
     void SetLogLevel(int32_t level) override { AudioLogSetLevel(level); }
@@ -115,6 +116,15 @@ public:
 
     uint32_t GetOptions() const { return m_options; }
     float GetMasterVolume() const { return m_masterVolume; }
+
+    // What sounds and meta sounds read on the update thread.
+    Token64 GetSolo() const { return m_solo; }
+    void RequestPass();
+    void GetListener(Vec3* position, Vec3* forward);
+    Vec3 GetListenerReference();
+    CPropertyEntry* GetGlobalProperty(Token64 name) {
+        return m_initialized && m_globalProperties ? m_globalProperties->FindOrCreate(name) : nullptr;
+    }
 
 private:
     static uint32_t UpdateThreadProc(IThreadContext* context, void* argument);
@@ -361,6 +371,7 @@ void CContext::ShutDownOnUpdateThread() {
             m_masterVolumeControl = nullptr;
         }
         VolumeGroupsFree();
+        AudioBankCloseIndexes();
         LogPrint(AUDIO_LOG_INFO, u"Audio engine shut down");
         AudioLogShutdown();
         m_initialized = false;
@@ -403,6 +414,7 @@ void CContext::UpdatePass() {
     SetMasterVolume();
     VolumeGroupsUpdate();
     SettingsUpdate();
+    AudioBankUpdate();
     {
         CCritSectScope scope(m_listenerLock);
         m_referenceVelocity.SetPosition(m_reference);
@@ -649,9 +661,48 @@ Token64 CContext::GetPropertyName(int32_t index) {
     return m_initialized && m_globalProperties ? m_globalProperties->Name(index) : 0;
 }
 
+// --- sounds and meta sounds ------------------------------------------------------
+
+void CContext::RequestPass() {
+    m_wokenEarly = true;
+    if (m_thread)
+        m_thread->Wake();
+}
+
+void CContext::GetListener(Vec3* position, Vec3* forward) {
+    CCritSectScope scope(m_listenerLock);
+    *position = m_listenerPosition;
+    *forward = m_listenerForward;
+}
+
+Vec3 CContext::GetListenerReference() {
+    CCritSectScope scope(m_listenerLock);
+    return m_reference;
+}
+
 CContext s_context;
 
 }  // namespace
+
+Token64 AudioGetSolo() {
+    return s_context.GetSolo();
+}
+
+void AudioRequestPass() {
+    s_context.RequestPass();
+}
+
+void AudioGetListener(Vec3* position, Vec3* forward) {
+    s_context.GetListener(position, forward);
+}
+
+Vec3 AudioGetListenerReference() {
+    return s_context.GetListenerReference();
+}
+
+CPropertyEntry* AudioGetGlobalProperty(Token64 name) {
+    return s_context.GetGlobalProperty(name);
+}
 
 uint32_t AudioParseOptions(const char16_t* options) {
     if (!options)

@@ -65,4 +65,15 @@ uint32_t AudioGetOptions();
 // a voice-chat program runs, else 1).
 float AudioGetMasterVolume();
 
+// What sounds and meta sounds read on the update thread: the solo id (0:
+// off), a request for another pass at once, the listener (world units) and
+// its reference point, and the engine's property entry of a name (created
+// when missing; null while the engine does not run).
+class CPropertyEntry;
+Token64 AudioGetSolo();
+void AudioRequestPass();
+void AudioGetListener(Vec3* position, Vec3* forward);
+Vec3 AudioGetListenerReference();
+CPropertyEntry* AudioGetGlobalProperty(Token64 name);
+
 }  // namespace Audio

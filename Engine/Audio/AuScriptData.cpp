@@ -16,14 +16,10 @@ CScriptData* CScriptData::Create() {
 
 bool CScriptData::LoadFromFile(const char16_t* name) {
     SetKey(CACHE_KIND_SCRIPT, name);
-    uint32_t size = 0;
-    if (!AudioFileNameStaysInData(GetName()) || !AssetGetInfo(GetName(), &size)) {
+    if (!CacheableStartRead(GetName(), SCRIPT_DATA_MEM_CATEGORY, &m_bytes, &m_size, &m_scriptAsset)) {
         LogPrint(AUDIO_LOG_ERROR, u"Could not open file %s", GetName());
         return false;
     }
-    m_size = size;
-    m_bytes = size ? static_cast<uint8_t*>(MEM_ALLOC(MEM_ARENA_AUDIO, size, SCRIPT_DATA_MEM_CATEGORY)) : nullptr;
-    AssetLoad(GetName(), size, m_bytes, nullptr, &m_scriptAsset);
     return true;
 }
 
@@ -39,10 +35,8 @@ bool CScriptData::LoadFromMemory(const void* bytes, uint32_t size) {
 bool CScriptData::Poll() {
     if (m_root)
         return true;
-    if (!m_scriptAsset || !m_scriptAsset->IsReady())
+    if (!AudioReadFinish(&m_scriptAsset))
         return false;
-    m_scriptAsset->Release();
-    m_scriptAsset = nullptr;
     return Parse();
 }
 
@@ -88,11 +82,7 @@ bool CScriptData::IsReady() {
 }
 
 void CScriptData::Destroy() {
-    if (m_packFile) {
-        if (m_root)
-            m_packFile->UnlockChunk(SCRIPT_CHUNK);
-        m_packFile->Release();
-    }
+    AudioPackFileClose(&m_packFile, SCRIPT_CHUNK, m_root != nullptr);
     CacheableEndRead(m_scriptAsset, m_bytes);
     delete this;
 }

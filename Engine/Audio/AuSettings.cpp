@@ -2,6 +2,7 @@
 
 #include "Core/Platform/Common/Mem.h"
 #include "Core/Platform/Common/Sync.h"
+#include "Engine/Audio/AuBank.h"
 #include "Engine/Audio/AuCategories.h"
 #include "Engine/Audio/AuLog.h"
 #include "Engine/Audio/AuMixer.h"
@@ -37,6 +38,16 @@ float SettingsDistanceFactorOf(float distanceScale) {
     return 1.0f;
 }
 
+void SettingsOpenVoiceBanks(const AudioSettingsData& settings) {
+    char16_t indexName[SETTINGS_PATH_CHARS];
+    char16_t scriptName[SETTINGS_PATH_CHARS];
+    if (!NPackFile::PackReadString(settings.bankIndexFileName, indexName, SETTINGS_PATH_CHARS))
+        indexName[0] = 0;
+    if (!NPackFile::PackReadString(settings.bankScriptFileName, scriptName, SETTINGS_PATH_CHARS))
+        scriptName[0] = 0;
+    AudioBankOpenDefaultIndex(indexName, scriptName);
+}
+
 // Takes the pack file's settings record; the lock is held.
 bool SettingsRead(SSettingsState& state, IPackFile* packFile, ISettingsDevice* device) {
     packFile->Filter(1, &ScriptChunkFilter(), nullptr);
@@ -57,6 +68,7 @@ bool SettingsRead(SSettingsState& state, IPackFile* packFile, ISettingsDevice* d
         device->SetDopplerScale(settings->dopplerScale);
     CategoriesCreateAll(settings);
     MixerSetUp(settings);
+    SettingsOpenVoiceBanks(*settings);
     return true;
 }
 
@@ -107,6 +119,7 @@ void SettingsUnload() {
     CSoundPool::ReleaseAll();
     CategoriesDestroyAll();
     MixerDestroyBusses();
+    AudioBankCloseIndexes();
     if (state.packFile) {
         state.packFile->UnlockChunk(SCRIPT_CHUNK);
         state.packFile->Release();
