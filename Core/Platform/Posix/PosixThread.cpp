@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <ctime>
 #include <new>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -324,8 +325,26 @@ void ThreadWakeMessages() {
     s_threadMessageSignal.Signal();
 }
 
+namespace {
+
+// The calling thread's id, asked of the system once: the engine's thread
+// checks ask for it on every call. A forked child's only thread is another
+// thread than the one that forked, so the child forgets the copied id.
+thread_local uint32_t t_threadId;
+
+void ThreadForgetIdInChild() {
+    t_threadId = 0;
+}
+
+}  // namespace
+
 uint32_t ThreadGetCurrentId() {
-    return static_cast<uint32_t>(gettid());
+    if (!t_threadId) {
+        static const bool s_forgetInChild = !pthread_atfork(nullptr, nullptr, ThreadForgetIdInChild);
+        (void)s_forgetInChild;
+        t_threadId = static_cast<uint32_t>(gettid());
+    }
+    return t_threadId;
 }
 
 void ThreadGetName(uint32_t threadId, unsigned chars, char16_t* dest) {

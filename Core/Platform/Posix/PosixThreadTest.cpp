@@ -13,6 +13,7 @@
 #include <pthread.h>
 #include <sched.h>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -272,3 +273,24 @@ TEST(Thread, AssertionReportCarriesTheThreadName) {
 }
 
 }  // namespace
+
+// The id is kept per thread; a forked child, whose only thread has the
+// process's id, answers its own id and not the forking thread's.
+TEST(Thread, CurrentIdIsTheSystemsIdAlsoInAForkedChild) {
+    ASSERT_EQ(ThreadGetCurrentId(), uint32_t(gettid()));
+    ThreadTestSelf self;
+    IThread* thread = nullptr;
+    ASSERT_TRUE(ThreadCreate(ThreadTestSelf::Proc, &self, u"ThreadTestId", &thread));
+    ASSERT_TRUE(self.done.Wait(THREAD_TEST_TIMEOUT_MS));
+    EXPECT_EQ(self.id, thread->GetThreadId());
+    EXPECT_NE(self.id, ThreadGetCurrentId());
+    thread->Stop();
+    thread->Release();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (!child)
+        _exit(ThreadGetCurrentId() == uint32_t(getpid()) ? 0 : 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
