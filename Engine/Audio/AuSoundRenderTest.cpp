@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +21,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace Audio;
@@ -86,6 +88,7 @@ public:
         m_meta = CMetaSound::Create();
         m_meta->Init(records.data, &script);
         m_meta->Play();
+        AwaitFirstOpen();
     }
     // Passes for that long, each followed by its output.
     void Run(float seconds) {
@@ -154,6 +157,21 @@ public:
     CAuTestScript script;
 
 private:
+    // The kit opens the first sound's data on its loader thread: passes of
+    // no time and no output until a sound is past loading, so that a busy
+    // machine's slower open shifts nothing (bounded as the kit's tests are).
+    void AwaitFirstOpen() {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!SoundPastLoading() && std::chrono::steady_clock::now() < giveUp) {
+            engine.clock.Pass(0);
+            m_meta->Update();
+            std::this_thread::yield();
+        }
+    }
+    bool SoundPastLoading() const {
+        const CSound* sound = m_meta->GetSounds().Head();
+        return sound && sound->GetState() > CSound::STATE_LOADING;
+    }
     // After a pass: the gain each playing channel plays the next frames at.
     void NoteSegments() {
         for (const CSound* sound = m_meta->GetSounds().Head(); sound; sound = m_meta->GetSounds().Next(sound)) {
