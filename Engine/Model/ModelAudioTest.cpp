@@ -1,13 +1,16 @@
 // The model's audio: the file's sound script on an emitter of the model,
 // the emitter asked for by the game, the audio flags, the place update, the
 // animation's sound events and the release at destruction, watched on the
-// sound engine's silent emitters and scripts.
+// sound engine's silent emitters and on its cue scripts, which run on the
+// test's thread.
 
+#include "Engine/Audio/AuScriptTestEngine.h"
 #include "Engine/Audio/AudioEmitter.h"
 #include "Engine/Model/ModelTestUtil.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,14 +42,21 @@ Audio::CSilentEmitter* AudioTestSilent(Audio::IEmitter* emitter) {
     return static_cast<Audio::CSilentEmitter*>(emitter);
 }
 
-Audio::CSilentScript* AudioTestSilent(Audio::IScript* script) {
-    return static_cast<Audio::CSilentScript*>(script);
+Audio::CScript* AudioTestScript(Audio::IScript* script) {
+    return static_cast<Audio::CScript*>(script);
 }
+
+// One clip's sound range as the callback received it.
+struct SAudioTestEvent {
+    Token64 token;
+    float startTime;
+    float endTime;
+};
 
 // What the sound-event callback heard.
 struct SAudioTestHeard {
     IModel* model = nullptr;
-    std::vector<Audio::SilentSoundEvent> events;
+    std::vector<SAudioTestEvent> events;
 };
 SAudioTestHeard s_audioTestHeard;
 
@@ -62,6 +72,16 @@ protected:
     void SetUp() override {
         CModelTest::SetUp();
         s_audioTestHeard = {};
+        m_audio = std::make_unique<CAuScriptTestEngine>(false);
+        // The scripts know the clip's trigger key, so they keep its state.
+        const std::vector<uint8_t> script =
+            AuTestScriptBytes("triggerKey {\n name Nod\n triggerMarker {\n cue step\n time 0.1\n }\n}");
+        for (const char16_t* name : {u"Sounds/hum.snd", u"Sounds/part.snd", u"Sounds/root.snd"})
+            CAuScriptTestEngine::Cache(name, script);
+    }
+    void TearDown() override {
+        m_audio.reset();
+        CModelTest::TearDown();
     }
     CModel* Load(bool withScript, uint32_t createFlags = 0) {
         const std::u16string name = u"Models/Audio" + std::u16string(1, char16_t(u'A' + m_files++)) + u".modl";
@@ -72,6 +92,7 @@ protected:
         model->Release();
     }
     int m_files = 0;
+    std::unique_ptr<CAuScriptTestEngine> m_audio;
 };
 
 void AudioTestExpectVec(const Vec3& got, const Vec3& expected, const std::string& what) {
@@ -92,13 +113,13 @@ TEST_F(ModelAudioTest, LoadStartsTheFileScriptOnTheModelsEmitter) {
         Audio::IScript* script = model->GetSoundScript();
         ASSERT_NE(script, nullptr);
         Audio::IEmitter* emitter = model->GetAudioEmitter();
-        const Audio::CSilentScript* silentScript = AudioTestSilent(script);
+        Audio::CScript* cueScript = AudioTestScript(script);
         const Audio::CSilentEmitter* silentEmitter = AudioTestSilent(emitter);
-        EXPECT_EQ(silentScript->GetName(), u"Sounds/hum.snd");
-        EXPECT_TRUE(silentScript->IsRunning());
-        EXPECT_FALSE(script->IsPlaying()) << "a silent script plays nothing, running or not";
-        EXPECT_EQ(silentScript->GetEmitter(), emitter);
-        EXPECT_EQ(silentScript->GetRefCount(), 2u) << "the model's and ours";
+        EXPECT_EQ(std::u16string(cueScript->GetFileName()), u"Sounds/hum.snd");
+        EXPECT_TRUE(cueScript->IsActive()) << "started";
+        EXPECT_TRUE(script->IsPlaying()) << "a script counts as playing while it loads";
+        EXPECT_EQ(cueScript->PeekEmitter(), emitter);
+        EXPECT_EQ(cueScript->GetRefCount(), 3u) << "the model's, ours and the engine's";
         EXPECT_NE(silentEmitter->GetNotify(), nullptr) << "the component answers attach positions";
         EXPECT_EQ(silentEmitter->GetFlag(), audioFlag ? 1u : 0u);
         emitter->Release();
@@ -136,7 +157,7 @@ TEST_F(ModelAudioTest, TheGeometryFilesScriptElseTheRootFiles) {
         ASSERT_EQ(model->m_geomFiles.Count(), 1u);
         Audio::IScript* script = model->GetSoundScript();
         ASSERT_NE(script, nullptr);
-        EXPECT_EQ(AudioTestSilent(script)->GetName(), c.expected);
+        EXPECT_EQ(std::u16string(AudioTestScript(script)->GetFileName()), c.expected);
         script->Release();
         Drop(model);
     }
@@ -230,14 +251,14 @@ TEST_F(ModelAudioTest, EmitterAndScriptFollowTheTransform) {
     Audio::IEmitter* emitter = model->GetAudioEmitter();
     Audio::IScript* script = model->GetSoundScript();
     AudioTestExpectVec(AudioTestSilent(emitter)->GetDirection(), {0, 1, 0}, "identity direction");
-    EXPECT_FLOAT_EQ(AudioTestSilent(script)->GetScale(), 1.0f);
+    EXPECT_FLOAT_EQ(script->GetUserScale(), 1.0f);
     // Axes of lengths 2, 3 and 0.5, turned a quarter about z.
     const Transform turned = {{{0, -3, 0, 10}, {2, 0, 0, 20}, {0, 0, 0.5f, 30}}};
     model->SetTransform(turned);
     model->AdvanceAnimation(0.1f, false);
     AudioTestExpectVec(AudioTestSilent(emitter)->GetDirection(), {-3, 0, 0}, "direction");
     AudioTestExpectVec(AudioTestSilent(emitter)->GetPosition(), {10, 20, 30}, "position");
-    EXPECT_FLOAT_EQ(AudioTestSilent(script)->GetScale(), 3.0f);
+    EXPECT_FLOAT_EQ(script->GetUserScale(), 3.0f);
     script->Release();
     emitter->Release();
     Drop(model);
@@ -292,27 +313,30 @@ TEST_F(ModelAudioTest, AdvanceSendsTheClipsPlayedToScriptAndCallback) {
         CModel* model = Load(c.withScript);
         if (c.withCallback)
             model->SetSoundEventCallback(AudioTestCallback);
+        Audio::IScript* script = model->GetSoundScript();
+        m_audio->Passes(5);  // the script loads, starts and idles
         ModelAnimRequest request;
         ModelAnimRequestInitToken(&request, nod);
         model->PlayAnimation(0, &request);
-        model->AdvanceAnimation(0.25f, false);
-        model->AdvanceAnimation(0.25f, false);
-        const std::vector<Audio::SilentSoundEvent> expected = {{nod, 0.0f, 0.25f}, {nod, 0.25f, 0.5f}};
-        std::vector<Audio::SilentSoundEvent> none;
-        Audio::IScript* script = model->GetSoundScript();
-        const std::vector<Audio::SilentSoundEvent>& scriptHeard =
-            script ? AudioTestSilent(script)->GetSoundEvents() : none;
-        const auto expectEvents = [&](const std::vector<Audio::SilentSoundEvent>& got, bool heard,
-                                      const char* who) {
-            ASSERT_EQ(got.size(), heard ? expected.size() : 0u) << who;
-            for (size_t i = 0; i < got.size(); ++i) {
-                EXPECT_EQ(got[i].token, expected[i].token) << who << " " << i;
-                EXPECT_FLOAT_EQ(got[i].startTime, expected[i].startTime) << who << " " << i;
-                EXPECT_FLOAT_EQ(got[i].endTime, expected[i].endTime) << who << " " << i;
+        const std::vector<SAudioTestEvent> expected = {{nod, 0.0f, 0.25f}, {nod, 0.25f, 0.5f}};
+        for (const SAudioTestEvent& event : expected) {
+            model->AdvanceAnimation(0.25f, false);
+            // The script's trigger state of the clip: the previous position
+            // moves on once a pass has consumed the last one.
+            float previous = -1.0f, current = -1.0f;
+            if (script) {
+                ASSERT_TRUE(AudioTestScript(script)->GetTriggerPositions(nod, &previous, &current));
+                EXPECT_FLOAT_EQ(previous, event.startTime);
+                EXPECT_FLOAT_EQ(current, event.endTime);
             }
-        };
-        expectEvents(scriptHeard, c.withScript, "script");
-        expectEvents(s_audioTestHeard.events, c.withCallback, "callback");
+            m_audio->Pass();
+        }
+        ASSERT_EQ(s_audioTestHeard.events.size(), c.withCallback ? expected.size() : 0u);
+        for (size_t i = 0; i < s_audioTestHeard.events.size(); ++i) {
+            EXPECT_EQ(s_audioTestHeard.events[i].token, expected[i].token) << i;
+            EXPECT_FLOAT_EQ(s_audioTestHeard.events[i].startTime, expected[i].startTime) << i;
+            EXPECT_FLOAT_EQ(s_audioTestHeard.events[i].endTime, expected[i].endTime) << i;
+        }
         EXPECT_EQ(s_audioTestHeard.model, c.withCallback ? model : nullptr);
         if (script)
             script->Release();
@@ -320,18 +344,25 @@ TEST_F(ModelAudioTest, AdvanceSendsTheClipsPlayedToScriptAndCallback) {
     }
 }
 
-// The destructor stops and releases the emitter and the script.
+// The destructor stops and releases the emitter and the script; the
+// engine lets the script go, and the script its emitter, once the stop is
+// carried out.
 TEST_F(ModelAudioTest, DestructionStopsAndReleasesEmitterAndScript) {
     CModel* model = Load(true);
     Audio::IEmitter* emitter = model->GetAudioEmitter();
     Audio::IScript* script = model->GetSoundScript();
+    m_audio->Passes(3);
     Drop(model);
     EXPECT_EQ(AudioTestSilent(emitter)->GetStopCount(), 1u);
-    EXPECT_EQ(AudioTestSilent(emitter)->GetRefCount(), 1u);
-    EXPECT_FALSE(AudioTestSilent(script)->IsRunning());
-    EXPECT_EQ(AudioTestSilent(script)->GetRefCount(), 1u);
-    emitter->Release();
+    EXPECT_EQ(AudioTestSilent(emitter)->GetRefCount(), 2u) << "ours and the script's";
+    EXPECT_EQ(script->GetRefCount(), 2u) << "ours and the engine's";
+    m_audio->Pass();
+    EXPECT_TRUE(script->IsStopping());
     script->Release();
+    m_audio->Passes(2);
+    EXPECT_EQ(m_audio->LiveScripts(), 0u);
+    EXPECT_EQ(AudioTestSilent(emitter)->GetRefCount(), 1u);
+    emitter->Release();
 }
 
 }  // namespace
