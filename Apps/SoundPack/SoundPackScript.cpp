@@ -5,6 +5,7 @@
 #include "Services/Packfile/PackRecordHeap.h"
 #include "Services/Token/Token.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -39,7 +40,7 @@ private:
     }
     bool Field(const PackTypeDef& field, uint8_t* at, const std::vector<const SSoundPackNode*>& nodes);
     bool Primitive(uint32_t type, uint8_t* at, const SSoundPackNode& node);
-    bool Array(const PackTypeDef& field, uint8_t* at, const std::vector<const SSoundPackNode*>& nodes);
+    bool Array(const PackTypeDef& field, uint8_t* at, std::vector<const SSoundPackNode*> nodes);
     uint8_t* Record(const PackTypeDef* def, const SSoundPackNode& node);
 
     std::string* m_error;
@@ -124,8 +125,29 @@ uint8_t* CSoundPackScriptWriter::Record(const PackTypeDef* def, const SSoundPack
     return Fill(def, record, node) ? record : nullptr;
 }
 
+// The engine finds a script's handlers, meta sounds and trigger keys by
+// binary search over their names (the 64-bit token's order), so those
+// arrays are written sorted; other arrays keep the description's order.
+bool SoundPackSortedByName(const char* field) {
+    for (const char* sorted : {"handler", "metaSound", "triggerKey"})
+        if (std::strcmp(field, sorted) == 0)
+            return true;
+    return false;
+}
+
+uint64_t SoundPackNameOf(const SSoundPackNode& node) {
+    for (const SSoundPackNode& child : node.children)
+        if (child.name == "name")
+            return Token64FromStr(child.value.c_str());
+    return 0;
+}
+
 bool CSoundPackScriptWriter::Array(const PackTypeDef& field, uint8_t* at,
-                                   const std::vector<const SSoundPackNode*>& nodes) {
+                                   std::vector<const SSoundPackNode*> nodes) {
+    if (SoundPackSortedByName(field.name))
+        std::stable_sort(nodes.begin(), nodes.end(), [](const SSoundPackNode* a, const SSoundPackNode* b) {
+            return SoundPackNameOf(*a) < SoundPackNameOf(*b);
+        });
     const PackTypeDef* element = PackDefReference(&field);
     std::vector<uint8_t> plain;  // byte code, or the floats of one line
     uint32_t count = uint32_t(nodes.size());
