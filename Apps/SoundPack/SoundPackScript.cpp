@@ -253,6 +253,7 @@ bool SoundPackWriteScript(const std::vector<std::string>& lines, std::vector<uin
     auto* record = static_cast<uint8_t*>(writer.Heap().Alloc(sizeof(Audio::ScriptFileData)));
     if (!writer.Fill(Audio::g_scriptFileDataDef, record, root))
         return false;
+    SoundPackSortSettings(writer.Heap(), reinterpret_cast<Audio::ScriptFileData*>(record));
     *file = SoundPackSaveChunk(Audio::SCRIPT_FILE_TYPE, Audio::SCRIPT_CHUNK, version, Audio::g_scriptFileDataDef,
                                record);
     return true;

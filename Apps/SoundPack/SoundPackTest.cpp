@@ -1,5 +1,6 @@
 #include "Apps/SoundPack/SoundPack.h"
 
+#include "Engine/Audio/AuMixTestUtil.h"
 #include "Engine/Audio/AuScriptData.h"
 #include "Engine/Audio/AuSettings.h"
 #include "Engine/Audio/AuScriptTestUtil.h"
@@ -451,6 +452,8 @@ TEST(SoundPack, DemoSettingsReadAsTheEngineSettings) {
     std::vector<uint8_t> file;
     std::string error;
     ASSERT_TRUE(SoundPackWriteScript(SoundPackTestLines(std::string(text.begin(), text.end())), &file, &error)) << error;
+    // The categories and busses take their groups from the device.
+    CAuMixTestEngine engine;
     CAuTestLog log;
     ASSERT_TRUE(SettingsLoadFromMemory(file.data(), uint32_t(file.size()), nullptr));
     EXPECT_EQ(SettingsGetDistanceFactor(), 1.0f / 32.0f);
@@ -459,5 +462,6 @@ TEST(SoundPack, DemoSettingsReadAsTheEngineSettings) {
     const uint64_t defaultSnapshot = SettingsGet()->defaultSnapshot;
     EXPECT_EQ(defaultSnapshot, Token64FromStr("normal00"));
     SettingsUnload();
-    EXPECT_TRUE(log.Take().empty());
+    // The only line: the default snapshot applied at the load.
+    EXPECT_EQ(log.Take(), std::vector<std::u16string>{u"Info: Setting mixing snapshot 'normal' "});
 }

@@ -1,6 +1,8 @@
 #include "Engine/Audio/AuBankIndex.h"
 
 #include "Core/Basics/Str.h"
+#include "Core/Platform/Common/Mem.h"
+#include "Services/SerialLoader/SerialLoader.h"
 #include "Engine/Audio/AuLog.h"
 
 namespace Audio {
@@ -8,6 +10,10 @@ namespace Audio {
 bool CBankIndex::LoadFromMemory(const char16_t* name, const void* bytes, uint32_t size) {
     Close();
     StrCopy(m_name, name ? name : u"", CACHE_KEY_NAME_CHARS);
+    return Parse(bytes, size);
+}
+
+bool CBankIndex::Parse(const void* bytes, uint32_t size) {
     if (bytes && size && PackFileGetType(size, bytes))
         m_packFile = PackFileCreate(PACKFILE_CREATE_READ_ONLY, size, bytes, MEM_ARENA_AUDIO, 0);
     if (!m_packFile) {
@@ -24,7 +30,42 @@ bool CBankIndex::LoadFromMemory(const char16_t* name, const void* bytes, uint32_
     return true;
 }
 
+bool CBankIndex::LoadFromFile(const char16_t* name) {
+    Close();
+    StrCopy(m_name, name ? name : u"", CACHE_KEY_NAME_CHARS);
+    if (!CacheableStartRead(m_name, BANK_INDEX_MEM_CATEGORY, &m_readBlock, &m_readSize, &m_asset)) {
+        LogPrint(AUDIO_LOG_ERROR, u"Could not open audio bank index file %s", m_name);
+        m_name[0] = 0;
+        return false;
+    }
+    return true;
+}
+
+bool CBankIndex::Poll() {
+    if (m_root)
+        return true;
+    if (!m_asset || !m_asset->IsReady())
+        return false;
+    m_asset->Release();
+    m_asset = nullptr;
+    uint8_t* block = m_readBlock;
+    const uint32_t size = m_readSize;
+    m_readBlock = nullptr;
+    m_readSize = 0;
+    const bool parsed = Parse(block, size);
+    MemFree(block);
+    return parsed;
+}
+
+bool CBankIndex::IsLoading() const {
+    return m_asset && !m_asset->IsReady();
+}
+
 void CBankIndex::Close() {
+    AudioEndRead(m_asset, m_readBlock);
+    m_asset = nullptr;
+    m_readBlock = nullptr;
+    m_readSize = 0;
     if (m_packFile) {
         if (m_root)
             m_packFile->UnlockChunk(BANK_INDEX_CHUNK);
@@ -58,14 +99,15 @@ bool AudioBankFindInRow(const CBankIndex* localised, const CBankIndex* defaultIn
 }  // namespace
 
 bool AudioBankFindFileName(const CBankIndex* localised, const CBankIndex* defaultIndex, int32_t row,
-                           int32_t voiceId, bool fallback, char16_t* name, unsigned chars) {
-    if (!fallback) {
-        if (AudioBankFindInRow(localised, defaultIndex, row, voiceId, name, chars))
-            return true;
-        if (row == 0)
-            return false;
-    }
-    return AudioBankFindInRow(localised, defaultIndex, 0, voiceId, name, chars);
+                           int32_t voiceId, bool fallback, char16_t* name, unsigned chars, int32_t* foundRow) {
+    int32_t found = -1;
+    if (!fallback && AudioBankFindInRow(localised, defaultIndex, row, voiceId, name, chars))
+        found = row;
+    else if ((fallback || row != 0) && AudioBankFindInRow(localised, defaultIndex, 0, voiceId, name, chars))
+        found = 0;
+    if (foundRow)
+        *foundRow = found;
+    return found >= 0;
 }
 
 }  // namespace Audio

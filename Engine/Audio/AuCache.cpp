@@ -7,6 +7,7 @@
 #include "Core/Collections/Hash.h"
 #include "Core/Platform/Common/Mem.h"
 #include "Core/Platform/Common/Time.h"
+#include "Services/Asset/Asset.h"
 #include "Services/SerialLoader/SerialLoader.h"
 
 #include <algorithm>
@@ -244,16 +245,33 @@ void AudioCacheEmpty(uint32_t waitMs) {
 
 namespace Audio {
 
-void CacheableEndRead(ILoadHandle* read, void* block) {
+bool CacheableStartRead(const char16_t* name, unsigned memCategory, uint8_t** block, uint32_t* size,
+                        ILoadHandle** read) {
+    *block = nullptr;
+    *size = 0;
+    if (!AudioFileNameStaysInData(name) || !AssetGetInfo(name, size)) {
+        *size = 0;
+        return false;
+    }
+    if (*size)
+        *block = static_cast<uint8_t*>(MEM_ALLOC(MEM_ARENA_AUDIO, *size, memCategory));
+    AssetLoad(name, *size, *block, nullptr, read);
+    return true;
+}
+
+void AudioEndRead(ILoadHandle* read, void* block) {
     bool blockInUse = false;
     if (read) {
-        const bool ready = read->IsReady();
-        ASSERTMSG(ready, "read->IsReady()");
-        blockInUse = !ready && !read->Cancel();
+        blockInUse = !read->IsReady() && !read->Cancel();
         read->Release();
     }
     if (!blockInUse)
         MemFree(block);
+}
+
+void CacheableEndRead(ILoadHandle* read, void* block) {
+    ASSERTMSG(!read || read->IsReady(), "read->IsReady()");
+    AudioEndRead(read, block);
 }
 
 }  // namespace Audio

@@ -97,11 +97,18 @@ struct SAudioCacheStats {
     float evictionAge = 0.0f;
 };
 
-// The end of a cacheable object's read of its file into block: a read still
-// running is cancelled (it asserts, since objects go only when ready); a
-// read that cannot be cancelled keeps writing into the block, which is then
-// left to it rather than freed under it. Releases the read; either may be
-// null.
+// The start of a cacheable object's read of a game data file: a block of
+// the file's size in the audio arena and the asset service's background read
+// into it. False (nothing started) for a name that leaves the game data or
+// a file the asset service does not know.
+bool CacheableStartRead(const char16_t* name, unsigned memCategory, uint8_t** block, uint32_t* size,
+                        ILoadHandle** read);
+// The end of a read into block: a read still running is cancelled; a read
+// that cannot be cancelled keeps writing into the block, which is then left
+// to it rather than freed under it. Releases the read; either may be null.
+void AudioEndRead(ILoadHandle* read, void* block);
+// The same for a cacheable object going away, which asserts that its read
+// has completed (objects go only when ready).
 void CacheableEndRead(ILoadHandle* read, void* block);
 
 }  // namespace Audio

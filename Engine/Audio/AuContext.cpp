@@ -1,9 +1,13 @@
 #include "Engine/Audio/AuContext.h"
 
+#include "Engine/Audio/AuBank.h"
 #include "Engine/Audio/AuCache.h"
+#include "Engine/Audio/AuCategories.h"
 #include "Engine/Audio/AuCue.h"
 #include "Engine/Audio/AuDevice.h"
+#include "Engine/Audio/AuEmitter.h"
 #include "Engine/Audio/AuLog.h"
+#include "Engine/Audio/AuMixer.h"
 #include "Engine/Audio/AuProperty.h"
 #include "Engine/Audio/AuScript.h"
 #include "Engine/Audio/AuSettings.h"
@@ -46,9 +50,9 @@ class CContext final : public IContext, public ICueHandler {
 public:
     // IContext
     void CopyPropertyToScript(Token64 name, IScript* script) override;
-    IEmitter* CreateEmitter(IEmitterNotify* notify) override { return new CSilentEmitter(notify); }
-    // External playlists, volume controls and categories come with the
-    // modules that play them; until then these do nothing.
+    IEmitter* CreateEmitter(IEmitterNotify* notify) override { return CEmitter::Create(notify); }
+    // External playlists come with the module that plays them; until then
+    // this does nothing.
     void CreateExternalPlaylist(const char16_t*, Token64) override {}
     IScript* CreateVoiceScript(int32_t voiceId, IEmitter* emitter, Token64 categoryOverride) override {
         return AudioScriptCreateVoice(voiceId, emitter, categoryOverride);
@@ -59,10 +63,10 @@ public:
     IScript* CreateScript(const char16_t* fileName, IEmitter* emitter) override {
         return AudioScriptCreate(fileName, emitter);
     }
-    CVolumeControl* CreateVolumeControl(Token64) override { return nullptr; }
+    CVolumeControl* CreateVolumeControl(Token64 group) override { return VolumeControlCreate(group); }
     void FlushCache() override { PostWaking(CONTEXT_CUE_FLUSH_CACHE, 0, 0.0f); }
-    void GetCategoryNames(std::vector<std::u16string>& names) override { names.clear(); }
-    void GetCategoryPlayingCounts(std::vector<float>& counts) override { counts.clear(); }
+    void GetCategoryNames(std::vector<std::u16string>& names) override { CategoriesGetNames(names); }
+    void GetCategoryPlayingCounts(std::vector<float>& counts) override { CategoriesGetPlayingCounts(counts); }
     int32_t GetVoiceLanguage() override { return m_voiceLanguage; }
     Token64 GetCurrentMusic() override { return m_currentMusic; }
     void GetMusicStackText(std::u16string& text) override { text.clear(); }
@@ -76,7 +80,7 @@ public:
     bool IsMusicPlaying() override { return m_musicPlaying; }
     bool IsMusicActive() override { return m_musicActive; }
     bool IsVoiceChatRunning() override { return m_voiceChatRunning; }
-    void SetVoiceBankIndex(const char16_t*) override {}
+    void SetVoiceBankIndex(const char16_t* fileName) override { AudioBankSetVoiceBankIndex(fileName); }
     void PlayMusic(Token64 playlist, int32_t priority) override;
     void ReleaseMixSnapshot(Token64 snapshot) override { PostWaking(CONTEXT_CUE_RELEASE_SNAPSHOT, snapshot, 0.0f); }
     void SetLogLevel(int32_t level) override { AudioLogSetLevel(level); }
@@ -87,7 +91,7 @@ public:
         SetListener(position, forward, Vec3{0.0f, 0.0f, -1.0f});
     }
     void SetMixSnapshot(Token64 snapshot) override { Post(CONTEXT_CUE_SET_SNAPSHOT, snapshot, 0.0f); }
-    void SetCategoryMute(bool, Token64) override {}
+    void SetCategoryMute(bool mute, Token64 category) override { CategoriesSetMute(mute, category); }
     void SetMute(bool mute) override { m_muteAll = mute; }
     void SetNotify(IContextNotify* notify) override { m_notify = notify; }
     void SetPropertyToken(Token64 name, Token64 value) override;
@@ -113,9 +117,16 @@ public:
     void HandleCue(int32_t kind, Token64 token, float value) override;
 
     uint32_t GetOptions() const { return m_options; }
-    // Another pass at once.
-    void WakeUpdate();
     float GetMasterVolume() const { return m_masterVolume; }
+
+    // What sounds and meta sounds read on the update thread.
+    Token64 GetSolo() const { return m_solo; }
+    void RequestPass();
+    void GetListener(Vec3* position, Vec3* forward);
+    Vec3 GetListenerReference();
+    CPropertyEntry* GetGlobalProperty(Token64 name) {
+        return m_initialized && m_globalProperties ? m_globalProperties->FindOrCreate(name) : nullptr;
+    }
 
 private:
     static uint32_t UpdateThreadProc(IThreadContext* context, void* argument);
@@ -126,6 +137,8 @@ private:
     void CheckVoiceChat();
     void SetMasterVolume();
     void SetDeviceListener();
+    void UpdateEmitters();
+    void TestOcclusionPhase(const Vec3& reference);
     void ReadDeviceState();
     void MeasureBusy(uint32_t startMs, uint32_t idleMs);
     void ShutDownOnUpdateThread();
@@ -156,6 +169,9 @@ private:
     std::atomic<float> m_outputLevel[2] = {0.0f, 0.0f};
     uint32_t m_options = 0;
     bool m_settingsLoadPending = false;
+    // The interface frame tests emitter occlusion every other frame.
+    bool m_occlusionPhaseB = false;
+    CVolumeControl* m_masterVolumeControl = nullptr;
 
     uint32_t m_interfaceThreadId = 0;
     uint32_t m_updateThreadId = 0;
@@ -221,13 +237,7 @@ void CContext::PostWaking(int32_t kind, Token64 token, float value) {
     if (!m_initialized)
         return;
     m_cues.Post(kind, token, value, 0.0f);
-    WakeUpdate();
-}
-
-void CContext::WakeUpdate() {
-    m_wokenEarly = true;
-    if (m_thread)
-        m_thread->Wake();
+    RequestPass();
 }
 
 // --- start and stop -------------------------------------------------------
@@ -299,11 +309,14 @@ bool CContext::StartUp() {
     }
     m_speakerMode = device->GetSpeakerMode();
     AudioClockReset();
+    VolumeGroupsCreateDefault();
+    AudioEmittersStart();
     m_script = ScriptContextCreate();
-    AudioScriptsStart(m_script, [] { static_cast<CContext*>(AudioContext())->WakeUpdate(); });
+    AudioScriptsStart(m_script);
     m_lastPassEndMs = TimeGetMs();
     LoadPendingSettings();
     m_initialized = true;
+    m_masterVolumeControl = VolumeControlCreate(AUDIO_MASTER_VOLUME_GROUP);
     AudioEngineSetRunning(true);
     AudioDeviceSetUpdateActive(false);
     return true;
@@ -349,11 +362,19 @@ void CContext::ShutDownOnUpdateThread() {
             m_script->Release();
             m_script = nullptr;
         }
+        AudioEmittersReleaseAll();
         m_cues.Empty();
+        MixerFreeContextTrackers();
         AudioCacheEmpty();
         SettingsUnload();
         // A device whose start failed may still hold its no-sound system.
         AudioDevice()->Release();
+        if (m_masterVolumeControl) {
+            m_masterVolumeControl->Release();
+            m_masterVolumeControl = nullptr;
+        }
+        VolumeGroupsFree();
+        AudioBankCloseIndexes();
         LogPrint(AUDIO_LOG_INFO, u"Audio engine shut down");
         AudioLogShutdown();
         m_initialized = false;
@@ -394,16 +415,19 @@ void CContext::UpdatePass() {
     CheckVoiceChat();
     AudioClockAdvance();
     SetMasterVolume();
+    VolumeGroupsUpdate();
     SettingsUpdate();
-    {
-        CCritSectScope scope(m_engineLock);
-        m_cues.Process();
-        UpdateScripts();
-    }
+    AudioBankUpdate();
     {
         CCritSectScope scope(m_listenerLock);
         m_referenceVelocity.SetPosition(m_reference);
         m_referenceVelocity.Update(AudioClockGetTotalTime(), SettingsGetDistanceFactor());
+    }
+    {
+        CCritSectScope scope(m_engineLock);
+        m_cues.Process();
+        UpdateEmitters();
+        UpdateScripts();
     }
     SetDeviceListener();
     AudioLogFrameHeader(AudioClockGetTotalTime());
@@ -429,15 +453,24 @@ void CContext::CheckVoiceChat() {
     m_nextVoiceCheckMs = now + AUDIO_VOICE_CHAT_CHECK_MS;
 }
 
-// Until volume controls exist, the master volume rests on the kit's master
-// channel group.
+// The master volume control sets the default volume group's level, a
+// factor of every category's volume.
 void CContext::SetMasterVolume() {
     const float volume = m_muteAll ? 0.0f : m_voiceChatRunning ? float(m_voiceChatVolume) : 1.0f;
     m_masterVolume = volume;
-    IDevice* device = AudioDevice();
-    ChannelGroupHandle master = 0;
-    if (device->GetMasterChannelGroup(&master))
-        device->SetChannelGroupVolume(master, volume);
+    if (m_masterVolumeControl)
+        m_masterVolumeControl->SetValue(volume, 0.0f);
+}
+
+// Under the engine lock.
+void CContext::UpdateEmitters() {
+    {
+        CCritSectScope scope(m_listenerLock);
+        AudioEmittersSetListener(m_reference, m_regionId);
+    }
+    AudioEmittersUpdate();
+    CCritSectScope scope(m_statsLock);
+    m_stats[AUDIO_STAT_EMITTERS] = float(AudioEmittersLiveCount());
 }
 
 void CContext::SetDeviceListener() {
@@ -513,6 +546,10 @@ void CContext::HandleCue(int32_t kind, Token64 token, float) {
         AudioCacheFlush();
     } else if (kind == CONTEXT_CUE_STOP_SCRIPTS) {
         AudioScriptsStopAll();
+    } else if (kind == CONTEXT_CUE_SET_SNAPSHOT) {
+        MixerSetContextSnapshot(token);
+    } else if (kind == CONTEXT_CUE_RELEASE_SNAPSHOT) {
+        MixerReleaseContextSnapshots(token);
     } else if (kind >= CONTEXT_CUE_PLAY_MUSIC && kind < CONTEXT_CUE_PLAY_MUSIC + int32_t(MUSIC_PRIORITY_COUNT)) {
         const CLogTokenText name(token);
         LogPrint(AUDIO_LOG_INFO, u"CContext::PlayMusicInternal (name = %s, priority = %s)", name.Str(),
@@ -545,12 +582,22 @@ uint32_t CContext::Update() {
             CCritSectScope scope(m_listenerLock);
             reference = m_reference;
         }
+        TestOcclusionPhase(reference);
         const Token64 region = m_notify->GetRegionId(reference);
         CCritSectScope scope(m_listenerLock);
         m_regionId = region;
     }
+    AudioEmittersPlace();
     m_engineLock.Leave();
     return 1;
+}
+
+// Phase A tests one waiting emitter sub-mix; phase B belongs to the reverb
+// zones' ray queries, which have none until reverb zones exist.
+void CContext::TestOcclusionPhase(const Vec3& reference) {
+    if (!m_occlusionPhaseB)
+        AudioEmittersTestOcclusion(m_notify, reference);
+    m_occlusionPhaseB = !m_occlusionPhaseB;
 }
 
 void CContext::SetListener(const Vec3& position, const Vec3& forward, const Vec3& up) {
@@ -631,9 +678,48 @@ Token64 CContext::GetPropertyName(int32_t index) {
     return m_initialized && m_globalProperties ? m_globalProperties->Name(index) : 0;
 }
 
+// --- sounds and meta sounds ------------------------------------------------------
+
+void CContext::RequestPass() {
+    m_wokenEarly = true;
+    if (m_thread)
+        m_thread->Wake();
+}
+
+void CContext::GetListener(Vec3* position, Vec3* forward) {
+    CCritSectScope scope(m_listenerLock);
+    *position = m_listenerPosition;
+    *forward = m_listenerForward;
+}
+
+Vec3 CContext::GetListenerReference() {
+    CCritSectScope scope(m_listenerLock);
+    return m_reference;
+}
+
 CContext s_context;
 
 }  // namespace
+
+Token64 AudioGetSolo() {
+    return s_context.GetSolo();
+}
+
+void AudioRequestPass() {
+    s_context.RequestPass();
+}
+
+void AudioGetListener(Vec3* position, Vec3* forward) {
+    s_context.GetListener(position, forward);
+}
+
+Vec3 AudioGetListenerReference() {
+    return s_context.GetListenerReference();
+}
+
+CPropertyEntry* AudioGetGlobalProperty(Token64 name) {
+    return s_context.GetGlobalProperty(name);
+}
 
 uint32_t AudioParseOptions(const char16_t* options) {
     if (!options)

@@ -5,6 +5,7 @@
 // passes and carries out the cues.
 
 #include "Engine/Audio/Audio.h"
+#include "Engine/Audio/AuVolume.h"
 
 #include "Core/Platform/Common/Sync.h"
 
@@ -28,9 +29,6 @@ enum : uint32_t {
     AUDIO_START_WAIT_MS = 10000,
     AUDIO_STOP_WAIT_MS = 10000,
 };
-
-// The master volume control's volume group.
-inline constexpr Token64 AUDIO_MASTER_VOLUME_GROUP = 0x02B6AC7DA45A4C2DULL;
 
 // Cue kinds of the context's own queue.
 enum EContextCue : int32_t {
@@ -66,5 +64,16 @@ uint32_t AudioGetOptions();
 // The master volume the last pass set (0 muted, the voice-chat volume while
 // a voice-chat program runs, else 1).
 float AudioGetMasterVolume();
+
+// What sounds and meta sounds read on the update thread: the solo id (0:
+// off), a request for another pass at once, the listener (world units) and
+// its reference point, and the engine's property entry of a name (created
+// when missing; null while the engine does not run).
+class CPropertyEntry;
+Token64 AudioGetSolo();
+void AudioRequestPass();
+void AudioGetListener(Vec3* position, Vec3* forward);
+Vec3 AudioGetListenerReference();
+CPropertyEntry* AudioGetGlobalProperty(Token64 name);
 
 }  // namespace Audio

@@ -2,7 +2,7 @@
 // Fixed-size object pools of the sound engine over spare lists: objects
 // are recycled, never freed to the heap while the engine runs, and count
 // their size into the engine object bytes. The pool's lock is entry 0 of
-// its stripe table.
+// its stripe table, or a lock of the pool's own.
 
 #include "Core/Platform/Common/Mem.h"
 #include "Engine/Audio/AuStripe.h"
@@ -19,7 +19,9 @@ enum : unsigned {
 template <class T>
 class TAudioPool {
 public:
-    explicit TAudioPool(AudioStripeTable table) : m_table(table), m_spares(MEM_ARENA_AUDIO, AUDIO_MEM_CATEGORY) {}
+    explicit TAudioPool(AudioStripeTable table) : TAudioPool(AudioStripeGet(table, AUDIO_STRIPE_POOL)) {}
+    // The lock outlives the pool.
+    explicit TAudioPool(CCritSect& lock) : m_lock(lock), m_spares(MEM_ARENA_AUDIO, AUDIO_MEM_CATEGORY) {}
     TAudioPool(const TAudioPool&) = delete;
     TAudioPool& operator=(const TAudioPool&) = delete;
 
@@ -28,7 +30,7 @@ public:
     T* New(Args&&... args) {
         void* memory;
         {
-            CCritSectScope lock(AudioStripeGet(m_table, AUDIO_STRIPE_POOL));
+            CCritSectScope lock(m_lock);
             memory = m_spares.Alloc(sizeof(T), __FILE__);
         }
         if (!memory)
@@ -42,11 +44,11 @@ public:
             return;
         object->~T();
         AudioObjectBytesAdd(-int64_t(sizeof(T)));
-        CCritSectScope lock(AudioStripeGet(m_table, AUDIO_STRIPE_POOL));
+        CCritSectScope lock(m_lock);
         m_spares.Free(object);
     }
 
 private:
-    AudioStripeTable m_table;
+    CCritSect& m_lock;
     CSpareList m_spares;
 };

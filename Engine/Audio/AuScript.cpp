@@ -1,6 +1,7 @@
 #include "Engine/Audio/AuScript.h"
 
 #include "Engine/Audio/AuCache.h"
+#include "Engine/Audio/AuContext.h"
 #include "Engine/Audio/AuLog.h"
 #include "Engine/Audio/AuPool.h"
 #include "Engine/Audio/AuProperty.h"
@@ -31,7 +32,6 @@ CCritSect& ScriptStripe(unsigned stripe) {
 struct SScriptEngine {
     SScriptLinks links;
     Script::IContext* context = nullptr;
-    void (*wake)() = nullptr;
     // Guards the live list: the interface thread registers, the update
     // thread walks it.
     CCritSect liveLock;
@@ -41,11 +41,6 @@ struct SScriptEngine {
 SScriptEngine& ScriptEngine() {
     static TImmortal<SScriptEngine> s_engine;
     return s_engine.Get();
-}
-
-void ScriptWakeUpdate() {
-    if (ScriptEngine().wake)
-        ScriptEngine().wake();
 }
 
 // Records sorted by name (high word first, then low word: the order of the
@@ -225,7 +220,7 @@ bool CScript::Post(int32_t kind, Token64 token, float value, float delaySeconds,
         return false;
     m_cues.Post(kind, token, value, delaySeconds);
     if (wake)
-        ScriptWakeUpdate();
+        AudioRequestPass();
     return true;
 }
 
@@ -556,7 +551,7 @@ void CScript::UpdateLoadVoice() {
 }
 
 void CScript::UpdateLoadData() {
-    ScriptWakeUpdate();
+    AudioRequestPass();
     if (m_fileName[0]) {
         m_data = static_cast<CScriptData*>(AudioCacheFind(CACHE_KIND_SCRIPT, m_fileName));
         if (!m_data) {
@@ -583,7 +578,7 @@ void CScript::UpdateLoadData() {
 }
 
 void CScript::UpdateWaitData() {
-    ScriptWakeUpdate();
+    AudioRequestPass();
     if (!m_data->Poll()) {
         // A read that ended without script data never becomes loaded.
         if (m_data->IsReady())
@@ -609,7 +604,7 @@ bool CScript::AnySubScriptInError() const {
 }
 
 void CScript::UpdateWaitChildren() {
-    ScriptWakeUpdate();
+    AudioRequestPass();
     if (AnySubScriptInError()) {
         SetStatus(STATUS_ERROR);
         return;
@@ -742,7 +737,7 @@ void CScript::HandleCue(int32_t kind, Token64 token, float value) {
     case SCRIPT_CUE_PLAY:
         if (!ExecuteHandlerNow(token) && !StartMetaSound(token, 0))
             ForEachSubScript([&](CScript* sub) { sub->PlayCue(token, 0.0f); });
-        ScriptWakeUpdate();
+        AudioRequestPass();
         break;
     case SCRIPT_CUE_STOP_META_SOUNDS:
         StopMetaSoundsNow(-1);
@@ -1127,14 +1122,13 @@ CScript* AudioScriptCreateVoice(int32_t voiceId, IEmitter* emitter, Token64 cate
     return script;
 }
 
-void AudioScriptsStart(Script::IContext* context, void (*wake)()) {
+void AudioScriptsStart(Script::IContext* context) {
     SScriptEngine& engine = ScriptEngine();
     if (context)
         context->AddRef();
     if (engine.context)
         engine.context->Release();
     engine.context = context;
-    engine.wake = wake;
 }
 
 Script::IContext* AudioScriptsGetContext() {
@@ -1181,7 +1175,7 @@ void AudioScriptsShutdown() {
             script->Release();
         }
     }
-    AudioScriptsStart(nullptr, nullptr);
+    AudioScriptsStart(nullptr);
 }
 
 }  // namespace Audio

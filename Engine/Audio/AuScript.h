@@ -378,8 +378,8 @@ CScript* AudioScriptCreateFromMemory(const void* bytes, uint32_t count, IEmitter
 CScript* AudioScriptCreateVoice(int32_t voiceId, IEmitter* emitter, Token64 categoryOverride);
 
 // Engine start: the script context the handlers run on (one reference is
-// taken) and how to wake the update thread for another pass at once.
-void AudioScriptsStart(Script::IContext* context, void (*wake)());
+// taken; null at shutdown).
+void AudioScriptsStart(Script::IContext* context);
 Script::IContext* AudioScriptsGetContext();
 // One pass over the live scripts: updates each, removes the finished ones
 // the engine alone holds; the counts of scripts and of sub-scripts.

@@ -16,14 +16,10 @@ CScriptData* CScriptData::Create() {
 
 bool CScriptData::LoadFromFile(const char16_t* name) {
     SetKey(CACHE_KIND_SCRIPT, name);
-    uint32_t size = 0;
-    if (!AudioFileNameStaysInData(GetName()) || !AssetGetInfo(GetName(), &size)) {
+    if (!CacheableStartRead(GetName(), SCRIPT_DATA_MEM_CATEGORY, &m_bytes, &m_size, &m_scriptAsset)) {
         LogPrint(AUDIO_LOG_ERROR, u"Could not open file %s", GetName());
         return false;
     }
-    m_size = size;
-    m_bytes = size ? static_cast<uint8_t*>(MEM_ALLOC(MEM_ARENA_AUDIO, size, SCRIPT_DATA_MEM_CATEGORY)) : nullptr;
-    AssetLoad(GetName(), size, m_bytes, nullptr, &m_scriptAsset);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "Engine/Audio/AuFuzzAssert.h"
 #include "Engine/Audio/AuScriptData.h"
 #include "Engine/Audio/AuSettings.h"
+#include "Engine/Audio/AuTestDevice.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +16,8 @@
 namespace {
 
 volatile uint32_t s_sink;
+// The settings' categories and busses take their groups from it.
+CAuTestDevice* s_device = nullptr;
 
 void AuFuzzParam(const Audio::DynamicParamData& param) {
     if (const Audio::EnvelopeData* envelope = param.envelopeData.Get()) {
@@ -72,6 +75,9 @@ void AuFuzzRoot(const Audio::ScriptFileData* root) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     AuFuzzInstallAssert();
+    s_device = new CAuTestDevice;
+    AudioDeviceSetOverride(s_device);
+    AudioDeviceSetUpdateActive(true);
     return 0;
 }
 
@@ -84,6 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     script->Release();
     Audio::SettingsLoadFromMemory(data, uint32_t(size), nullptr);
     s_sink = s_sink + uint32_t(Audio::SettingsGetDistanceFactor());
+    Audio::SettingsUpdate();
     Audio::SettingsUnload();
+    s_device->ClearCalls();
     return 0;
 }

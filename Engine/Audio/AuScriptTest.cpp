@@ -242,10 +242,10 @@ TEST_F(AuScriptTest, StartRunsTheAutoStartHandlersAndMetaSounds) {
     m_engine.Pass();
     EXPECT_EQ(AuTestCalledNumbers(), std::vector<float>{1.0f});
     EXPECT_EQ(s_calls[0].script, script);
-    ASSERT_EQ(SAuTestLinks::Get().sounds.size(), 1u);
-    EXPECT_EQ(SAuTestLinks::Get().sounds[0]->Name(), Token64FromStr("loop"));
-    EXPECT_EQ(SAuTestLinks::Get().sounds[0]->plays, 1);
-    EXPECT_EQ(SAuTestLinks::Get().pushedSnapshots, std::vector<Token64>{Token64FromStr("quiet")});
+    ASSERT_EQ(SAuScriptTestLinks::Get().sounds.size(), 1u);
+    EXPECT_EQ(SAuScriptTestLinks::Get().sounds[0]->Name(), Token64FromStr("loop"));
+    EXPECT_EQ(SAuScriptTestLinks::Get().sounds[0]->plays, 1);
+    EXPECT_EQ(SAuScriptTestLinks::Get().pushedSnapshots, std::vector<Token64>{Token64FromStr("quiet")});
     EXPECT_EQ(script->GetStatus(), STATUS_PLAYING);
     EXPECT_FLOAT_EQ(script->GetEffectiveVolume(), 0.5f);
     EXPECT_TRUE(script->IsPlaying());
@@ -253,7 +253,7 @@ TEST_F(AuScriptTest, StartRunsTheAutoStartHandlersAndMetaSounds) {
     script->Play();
     m_engine.Passes(2);
     EXPECT_EQ(s_calls.size(), 1u);
-    EXPECT_EQ(SAuTestLinks::Get().sounds.size(), 1u);
+    EXPECT_EQ(SAuScriptTestLinks::Get().sounds.size(), 1u);
 }
 
 // A play cue runs the handler of its name; else starts the meta sound of
@@ -280,11 +280,11 @@ TEST_F(AuScriptTest, PlayCueRunsAHandlerElseAMetaSoundElseTheSubScripts) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.cue));
         s_calls.clear();
-        const size_t soundsBefore = SAuTestLinks::Get().sounds.size();
+        const size_t soundsBefore = SAuScriptTestLinks::Get().sounds.size();
         c.to->PlayCue(Token64FromStr(c.cue), 0.0f);
         m_engine.Passes(2);
         EXPECT_EQ(AuTestCalledNumbers(), c.calls);
-        const std::vector<CAuTestMetaSound*>& sounds = SAuTestLinks::Get().sounds;
+        const std::vector<CAuScriptTestSound*>& sounds = SAuScriptTestLinks::Get().sounds;
         ASSERT_EQ(sounds.size(), soundsBefore + (c.sound ? 1 : 0));
         if (c.sound) {
             EXPECT_EQ(sounds.back()->Name(), Token64FromStr(c.sound));
@@ -319,7 +319,7 @@ TEST_F(AuScriptTest, AFailingHandlerLogsItsError) {
         return line.rfind(u"Error: Handler 'hit' script execution error: ", 0) == 0;
     });
     EXPECT_NE(error, lines.end());
-    EXPECT_TRUE(SAuTestLinks::Get().sounds.empty());
+    EXPECT_TRUE(SAuScriptTestLinks::Get().sounds.empty());
 }
 
 TEST_F(AuScriptTest, NotesStartTheFirstMetaSoundWhoseRangeHoldsThemAndStopThem) {
@@ -328,8 +328,8 @@ TEST_F(AuScriptTest, NotesStartTheFirstMetaSoundWhoseRangeHoldsThemAndStopThem) 
     script->NoteOn(30, 0.5f);  // below the range
     script->NoteOn(60, 0.75f);
     m_engine.Pass();
-    ASSERT_EQ(SAuTestLinks::Get().sounds.size(), 1u);
-    CAuTestMetaSound* sound = SAuTestLinks::Get().sounds[0];
+    ASSERT_EQ(SAuScriptTestLinks::Get().sounds.size(), 1u);
+    CAuScriptTestSound* sound = SAuScriptTestLinks::Get().sounds[0];
     EXPECT_EQ(sound->note, 60);
     EXPECT_FLOAT_EQ(sound->volume, 0.75f);
     script->NoteOff(61);
@@ -365,12 +365,12 @@ TEST_F(AuScriptTest, SubScriptsShareTheParentsPropertiesAndEmitterAndFollowItsVo
     script->SetVolume(0.25f, 0.0f);
     script->Play();
     m_engine.Passes(3);
-    EXPECT_EQ(SAuTestLinks::Get().Named("hum").size(), 1u) << "the start reaches the sub-script";
+    EXPECT_EQ(SAuScriptTestLinks::Get().Named("hum").size(), 1u) << "the start reaches the sub-script";
     EXPECT_FLOAT_EQ(kid->GetFadeValue(SCRIPT_FADE_OWNER_VOLUME), 0.25f);
     script->Stop();
     m_engine.Pass();
     EXPECT_TRUE(kid->IsStopping());
-    for (CAuTestMetaSound* sound : SAuTestLinks::Get().sounds)
+    for (CAuScriptTestSound* sound : SAuScriptTestLinks::Get().sounds)
         EXPECT_TRUE(sound->stopped);
     Drop(script);
     m_engine.Passes(3);
@@ -404,19 +404,19 @@ TEST_F(AuScriptTest, SixteenTriggerBlocksAndTheSeventeenthKeyIgnored) {
     float p, c;
     EXPECT_FALSE(script->GetTriggerPositions(keys[16], &p, &c));
     m_engine.Pass();
-    EXPECT_EQ(SAuTestLinks::Get().sounds.size(), 16u) << "each of the sixteen starts its meta sound";
-    for (CAuTestMetaSound* sound : SAuTestLinks::Get().sounds)
+    EXPECT_EQ(SAuScriptTestLinks::Get().sounds.size(), 16u) << "each of the sixteen starts its meta sound";
+    for (CAuScriptTestSound* sound : SAuScriptTestLinks::Get().sounds)
         EXPECT_NE(std::find(keys.begin(), keys.begin() + 16, sound->owner), keys.begin() + 16);
     const std::vector<float> later(17, 0.75f);
     script->SetTriggers(17, keys.data(), current.data(), later.data());
     EXPECT_EQ(warnings(), 17) << "once per key passed while all blocks are in use";
     m_engine.Pass();
-    EXPECT_EQ(SAuTestLinks::Get().sounds.size(), 16u) << "kept keys do not start their sounds again";
+    EXPECT_EQ(SAuScriptTestLinks::Get().sounds.size(), 16u) << "kept keys do not start their sounds again";
     // A key left out of a call goes stale: its sounds stop and its block is free.
     script->SetTriggers(1, keys.data(), later.data(), current.data());
     m_engine.Pass();
     EXPECT_EQ(script->GetActiveTriggerCount(), 1u);
-    for (CAuTestMetaSound* sound : SAuTestLinks::Get().sounds)
+    for (CAuScriptTestSound* sound : SAuScriptTestLinks::Get().sounds)
         EXPECT_EQ(sound->stopped, sound->owner != keys[0]);
 }
 
@@ -476,8 +476,8 @@ TEST_F(AuScriptTest, TriggersAreIgnoredWithoutMovementOrKeys) {
 TEST_F(AuScriptTest, RemovedOnlyWhenFinishedAndHeldByTheEngineAlone) {
     CScript* script = FromMemory(AuTestMetaSound("loop", 1));
     Start(script);
-    ASSERT_EQ(SAuTestLinks::Get().sounds.size(), 1u);
-    CAuTestMetaSound* sound = SAuTestLinks::Get().sounds[0];
+    ASSERT_EQ(SAuScriptTestLinks::Get().sounds.size(), 1u);
+    CAuScriptTestSound* sound = SAuScriptTestLinks::Get().sounds[0];
     EXPECT_EQ(m_engine.LiveScripts(), 1u);
     EXPECT_EQ(script->GetRefCount(), 2u);
     EXPECT_FALSE(script->IsRemovable()) << "held by its owner";
@@ -495,7 +495,7 @@ TEST_F(AuScriptTest, RemovedOnlyWhenFinishedAndHeldByTheEngineAlone) {
 TEST_F(AuScriptTest, StopEndsEverythingOnceAndPauseHoldsTheFades) {
     CScript* script = FromMemory("snapshot quiet\n" + AuTestMetaSound("loop", 1));
     Start(script);
-    CAuTestMetaSound* sound = SAuTestLinks::Get().sounds.at(0);
+    CAuScriptTestSound* sound = SAuScriptTestLinks::Get().sounds.at(0);
     // The owner volume fades over 1 s, but not while paused.
     script->SetVolume(0.0f, 1.0f);
     m_engine.Passes(5, 100);
@@ -517,10 +517,10 @@ TEST_F(AuScriptTest, StopEndsEverythingOnceAndPauseHoldsTheFades) {
     EXPECT_TRUE(script->IsStopping());
     EXPECT_FALSE(script->IsPlaying());
     EXPECT_TRUE(sound->stopped);
-    EXPECT_EQ(SAuTestLinks::Get().releasedSnapshots, 1);
+    EXPECT_EQ(SAuScriptTestLinks::Get().releasedSnapshots, 1);
     script->Stop();
     m_engine.Pass();
-    EXPECT_EQ(SAuTestLinks::Get().releasedSnapshots, 1) << "stopping a stopping script does nothing";
+    EXPECT_EQ(SAuScriptTestLinks::Get().releasedSnapshots, 1) << "stopping a stopping script does nothing";
     // A new start clears the stop.
     script->PlayMetaSound(Token64FromStr("loop"));
     m_engine.Pass();
@@ -543,13 +543,13 @@ class AuVoiceScriptTest : public AuScriptTest {
 protected:
     void SetUp() override {
         AuScriptTest::SetUp();
-        SAuTestLinks::Get().voiceScript = u"Audio/Voice.amsp";
+        SAuScriptTestLinks::Get().voiceScript = u"Audio/Voice.amsp";
         CAuScriptTestEngine::Serve(u"Audio/Voice.amsp", AuTestScriptBytes(AuTestMetaSound("line")));
     }
-    static CAuTestVoiceBank* Bank(int fallback, int32_t row, std::vector<int32_t> voices, bool loaded = true) {
-        auto* bank = new CAuTestVoiceBank(row, std::move(voices));
+    static CAuScriptTestBank* Bank(int fallback, int32_t row, std::vector<int32_t> voices, bool loaded = true) {
+        auto* bank = new CAuScriptTestBank(row, std::move(voices));
         bank->loaded = loaded;
-        SAuTestLinks::Get().banks[fallback] = bank;
+        SAuScriptTestLinks::Get().banks[fallback] = bank;
         return bank;
     }
 };
@@ -570,8 +570,8 @@ TEST_F(AuVoiceScriptTest, AVoiceScriptLoadsItsLineAndPlaysIt) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        SAuTestLinks::Get().Clear();
-        SAuTestLinks::Get().voiceScript = u"Audio/Voice.amsp";
+        SAuScriptTestLinks::Get().Clear();
+        SAuScriptTestLinks::Get().voiceScript = u"Audio/Voice.amsp";
         Bank(0, c.row, c.inRow ? std::vector<int32_t>{12} : std::vector<int32_t>{});
         if (c.row)
             Bank(1, 0, c.inBaseRow ? std::vector<int32_t>{12} : std::vector<int32_t>{});
@@ -580,7 +580,7 @@ TEST_F(AuVoiceScriptTest, AVoiceScriptLoadsItsLineAndPlaysIt) {
         EXPECT_EQ(script->GetStatus(), STATUS_LOAD_VOICE);
         EXPECT_EQ(script->GetCategoryOverride(), Token64FromStr("dialog"));
         Start(script);
-        EXPECT_EQ(SAuTestLinks::Get().bankLookups, c.lookups);
+        EXPECT_EQ(SAuScriptTestLinks::Get().bankLookups, c.lookups);
         if (!c.plays) {
             EXPECT_EQ(script->GetStatus(), STATUS_ERROR);
             Drop(script);
@@ -591,8 +591,8 @@ TEST_F(AuVoiceScriptTest, AVoiceScriptLoadsItsLineAndPlaysIt) {
         EXPECT_TRUE(script->GetVoiceData(&bytes));
         EXPECT_EQ(bytes[3], 12);
         EXPECT_FLOAT_EQ(script->GetVoiceLength(), 1.5f);
-        ASSERT_EQ(SAuTestLinks::Get().sounds.size(), 1u);
-        EXPECT_EQ(SAuTestLinks::Get().sounds[0]->voiceId, 12);
+        ASSERT_EQ(SAuScriptTestLinks::Get().sounds.size(), 1u);
+        EXPECT_EQ(SAuScriptTestLinks::Get().sounds[0]->voiceId, 12);
         EXPECT_TRUE(m_log.Saw(u"Info: CScript::PlayVoice ()  Playing voice id: 12"));
         Drop(script);
     }

@@ -26,9 +26,9 @@
 
 // A meta sound that records what its script asks of it. It finishes when
 // stopped or when the test says so.
-class CAuTestMetaSound final : public Audio::IScriptMetaSound {
+class CAuScriptTestSound final : public Audio::IScriptMetaSound {
 public:
-    CAuTestMetaSound(const Audio::MetaSoundData* data, Audio::CScript* script) : data(data), script(script) {}
+    CAuScriptTestSound(const Audio::MetaSoundData* data, Audio::CScript* script) : data(data), script(script) {}
 
     void Release() override {
         if (--refCount == 0)
@@ -68,13 +68,13 @@ public:
     bool finished = false;
 
 private:
-    ~CAuTestMetaSound() override = default;
+    ~CAuScriptTestSound() override = default;
 };
 
 // A voice bank of one row whose load the test completes.
-class CAuTestVoiceBank final : public Audio::IScriptVoiceBank {
+class CAuScriptTestBank final : public Audio::IScriptVoiceBank {
 public:
-    CAuTestVoiceBank(int32_t row, std::vector<int32_t> voices) : row(row), voices(std::move(voices)) {}
+    CAuScriptTestBank(int32_t row, std::vector<int32_t> voices) : row(row), voices(std::move(voices)) {}
     void Release() override {
         if (--refCount == 0)
             delete this;
@@ -104,79 +104,79 @@ public:
     bool loaded = false;
 
 private:
-    ~CAuTestVoiceBank() override = default;
+    ~CAuScriptTestBank() override = default;
 };
 
 // What the fakes recorded; one test at a time.
-struct SAuTestLinks {
-    std::vector<CAuTestMetaSound*> sounds;  // one reference each
+struct SAuScriptTestLinks {
+    std::vector<CAuScriptTestSound*> sounds;  // one reference each
     // Banks by fallback flag: [0] the voice language's, [1] row 0's.
-    CAuTestVoiceBank* banks[2] = {nullptr, nullptr};
+    CAuScriptTestBank* banks[2] = {nullptr, nullptr};
     std::vector<std::pair<bool, int32_t>> bankLookups;  // (fallback, voice id)
     std::u16string voiceScript;
     std::vector<Token64> pushedSnapshots;
     int releasedSnapshots = 0;
 
-    static SAuTestLinks& Get() {
-        static SAuTestLinks s_links;
+    static SAuScriptTestLinks& Get() {
+        static SAuScriptTestLinks s_links;
         return s_links;
     }
-    static CAuTestMetaSound* Record(CAuTestMetaSound* sound) {
+    static CAuScriptTestSound* Record(CAuScriptTestSound* sound) {
         sound->AddRef();
         Get().sounds.push_back(sound);
         return sound;
     }
     void Clear() {
-        for (CAuTestMetaSound* sound : sounds)
+        for (CAuScriptTestSound* sound : sounds)
             sound->Release();
-        for (CAuTestVoiceBank*& bank : banks) {
+        for (CAuScriptTestBank*& bank : banks) {
             if (bank)
                 bank->Release();
             bank = nullptr;
         }
-        *this = SAuTestLinks{};
+        *this = SAuScriptTestLinks{};
     }
     // The sounds started of that meta sound name.
-    std::vector<CAuTestMetaSound*> Named(const char* name) const {
-        std::vector<CAuTestMetaSound*> found;
-        for (CAuTestMetaSound* sound : sounds)
+    std::vector<CAuScriptTestSound*> Named(const char* name) const {
+        std::vector<CAuScriptTestSound*> found;
+        for (CAuScriptTestSound* sound : sounds)
             if (sound->Name() == Token64FromStr(name))
                 found.push_back(sound);
         return found;
     }
 };
 
-inline Audio::SScriptLinks AuTestScriptLinks() {
+inline Audio::SScriptLinks AuScriptTestLinks() {
     Audio::SScriptLinks links;
     links.createMetaSound = [](const Audio::MetaSoundData* data, Audio::CScript* script) -> Audio::IScriptMetaSound* {
-        return SAuTestLinks::Record(new CAuTestMetaSound(data, script));
+        return SAuScriptTestLinks::Record(new CAuScriptTestSound(data, script));
     };
     links.createVoiceMetaSound = [](const Audio::MetaSoundData* data, Audio::IScriptVoiceBank*, int32_t voiceId,
                                     Audio::CScript* script) -> Audio::IScriptMetaSound* {
-        CAuTestMetaSound* sound = SAuTestLinks::Record(new CAuTestMetaSound(data, script));
+        CAuScriptTestSound* sound = SAuScriptTestLinks::Record(new CAuScriptTestSound(data, script));
         sound->voiceId = voiceId;
         return sound;
     };
     links.createNoteMetaSound = [](const Audio::MetaSoundData* data, uint32_t fileIndex, uint8_t note, float,
                                    Audio::CScript* script) -> Audio::IScriptMetaSound* {
-        CAuTestMetaSound* sound = SAuTestLinks::Record(new CAuTestMetaSound(data, script));
+        CAuScriptTestSound* sound = SAuScriptTestLinks::Record(new CAuScriptTestSound(data, script));
         sound->note = note;
         sound->fileIndex = fileIndex;
         return sound;
     };
     links.findVoiceBank = [](int32_t voiceId, bool fallback) -> Audio::IScriptVoiceBank* {
-        SAuTestLinks& state = SAuTestLinks::Get();
+        SAuScriptTestLinks& state = SAuScriptTestLinks::Get();
         state.bankLookups.push_back({fallback, voiceId});
-        CAuTestVoiceBank* bank = state.banks[fallback ? 1 : 0];
+        CAuScriptTestBank* bank = state.banks[fallback ? 1 : 0];
         if (bank)
             bank->AddRef();
         return bank;
     };
-    links.defaultVoiceScript = []() -> const char16_t* { return SAuTestLinks::Get().voiceScript.c_str(); };
+    links.defaultVoiceScript = []() -> const char16_t* { return SAuScriptTestLinks::Get().voiceScript.c_str(); };
     links.pushSnapshot = [](Audio::CScript*, Token64 snapshot) {
-        SAuTestLinks::Get().pushedSnapshots.push_back(snapshot);
+        SAuScriptTestLinks::Get().pushedSnapshots.push_back(snapshot);
     };
-    links.releaseSnapshot = [](Audio::CScript*) { ++SAuTestLinks::Get().releasedSnapshots; };
+    links.releaseSnapshot = [](Audio::CScript*) { ++SAuScriptTestLinks::Get().releasedSnapshots; };
     return links;
 }
 
@@ -234,8 +234,8 @@ public:
     explicit CAuScriptTestEngine(bool serveFiles = true) : m_serveFiles(serveFiles) {
         AudioCacheReset();
         m_context = ScriptContextCreate();
-        Audio::AudioScriptsStart(m_context, nullptr);
-        const Audio::SScriptLinks links = AuTestScriptLinks();
+        Audio::AudioScriptsStart(m_context);
+        const Audio::SScriptLinks links = AuScriptTestLinks();
         Audio::AudioScriptsSetLinks(&links);
         SAuTestScriptFiles::Get() = {};
         if (m_serveFiles) {
@@ -246,7 +246,7 @@ public:
     ~CAuScriptTestEngine() {
         Audio::AudioScriptsShutdown();
         AudioCacheEmpty();
-        SAuTestLinks::Get().Clear();
+        SAuScriptTestLinks::Get().Clear();
         Audio::AudioScriptsSetLinks(nullptr);
         m_context->Release();
         if (m_serveFiles)

@@ -2,7 +2,11 @@
 
 #include "Core/Platform/Common/Mem.h"
 #include "Core/Platform/Common/Sync.h"
+#include "Engine/Audio/AuBank.h"
+#include "Engine/Audio/AuCategories.h"
 #include "Engine/Audio/AuLog.h"
+#include "Engine/Audio/AuMixer.h"
+#include "Engine/Audio/AuSoundPool.h"
 #include "Services/File3/File.h"
 #include "Services/FileUtil/FileUtil.h"
 
@@ -34,6 +38,16 @@ float SettingsDistanceFactorOf(float distanceScale) {
     return 1.0f;
 }
 
+void SettingsOpenVoiceBanks(const AudioSettingsData& settings) {
+    char16_t indexName[SETTINGS_PATH_CHARS];
+    char16_t scriptName[SETTINGS_PATH_CHARS];
+    if (!NPackFile::PackReadString(settings.bankIndexFileName, indexName, SETTINGS_PATH_CHARS))
+        indexName[0] = 0;
+    if (!NPackFile::PackReadString(settings.bankScriptFileName, scriptName, SETTINGS_PATH_CHARS))
+        scriptName[0] = 0;
+    AudioBankOpenDefaultIndex(indexName, scriptName);
+}
+
 // Takes the pack file's settings record; the lock is held.
 bool SettingsRead(SSettingsState& state, IPackFile* packFile, ISettingsDevice* device) {
     packFile->Filter(1, &ScriptChunkFilter(), nullptr);
@@ -52,6 +66,9 @@ bool SettingsRead(SSettingsState& state, IPackFile* packFile, ISettingsDevice* d
     state.distanceFactor = SettingsDistanceFactorOf(settings->distanceScale);
     if (device)
         device->SetDopplerScale(settings->dopplerScale);
+    CategoriesCreateAll(settings);
+    MixerSetUp(settings);
+    SettingsOpenVoiceBanks(*settings);
     return true;
 }
 
@@ -99,6 +116,10 @@ bool SettingsLoadFromMemory(const void* bytes, uint32_t size, ISettingsDevice* d
 void SettingsUnload() {
     SSettingsState& state = SettingsState();
     CCritSectScope lock(state.lock);
+    CSoundPool::ReleaseAll();
+    CategoriesDestroyAll();
+    MixerDestroyBusses();
+    AudioBankCloseIndexes();
     if (state.packFile) {
         state.packFile->UnlockChunk(SCRIPT_CHUNK);
         state.packFile->Release();
@@ -111,8 +132,12 @@ void SettingsUnload() {
 void SettingsUpdate() {
     SSettingsState& state = SettingsState();
     CCritSectScope lock(state.lock);
-    // Categories, snapshots and busses, reverb and sound pools advance here
-    // once they exist.
+    if (!state.settings)
+        return;
+    CategoriesUpdate();
+    MixerUpdate();
+    // Reverb advances here once it exists.
+    CSoundPool::UpdateAll();
 }
 
 const AudioSettingsData* SettingsGet() {

@@ -2,6 +2,7 @@
 
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Mem.h"
+#include "Engine/Audio/AuBank.h"
 #include "Engine/Audio/AuLog.h"
 #include "Engine/Audio/AuUtil.h"
 #include "Services/Asset/Asset.h"
@@ -19,20 +20,22 @@ CSoundData* CSoundData::Create() {
 
 bool CSoundData::LoadFromFile(const char16_t* name) {
     SetKey(CACHE_KIND_SOUND, name);
-    uint32_t size = 0;
-    if (!AudioFileNameStaysInData(GetName()) || !AssetGetInfo(GetName(), &size)) {
+    if (!CacheableStartRead(GetName(), SOUND_DATA_MEM_CATEGORY, &m_readBlock, &m_readSize, &m_asset)) {
         LogPrint(AUDIO_LOG_ERROR, u"Audio::CSoundData: Could not open file %s", GetName());
         return false;
     }
-    m_readSize = size;
-    m_readBlock = size ? static_cast<uint8_t*>(MEM_ALLOC(MEM_ARENA_AUDIO, size, SOUND_DATA_MEM_CATEGORY)) : nullptr;
-    AssetLoad(GetName(), size, m_readBlock, nullptr, &m_asset);
     return true;
 }
 
 bool CSoundData::LoadFromMemory(const char16_t* name, const void* bytes, uint32_t size) {
     SetKey(CACHE_KIND_SOUND, name);
     return Parse(static_cast<const uint8_t*>(bytes), size);
+}
+
+bool CSoundData::LoadFromBank(const CBankHeaderData* bank, int32_t voiceId) {
+    SetKey(CACHE_KIND_SOUND, bank->GetName());
+    const AsndFileData* entry = bank->FindVoiceEntry(voiceId);
+    return entry && Parse(entry->audioData.Data(), entry->audioData.Count());
 }
 
 bool CSoundData::Poll() {
@@ -115,6 +118,55 @@ void CSoundData::ClosePackFile() {
 void CSoundData::Destroy() {
     ClosePackFile();
     CacheableEndRead(m_asset, m_readBlock);
+    delete this;
+}
+
+// --- the device's sound -------------------------------------------------------
+
+CSoundSource* CSoundSource::Create() {
+    auto* source = new CSoundSource;
+    source->AddRef();
+    return source;
+}
+
+CSoundSource* CSoundSource::Find(const char16_t* name, Token64 category, uint32_t flags) {
+    return static_cast<CSoundSource*>(
+        AudioCacheFind(CACHE_KIND_SOURCE, name, uint32_t(category), uint32_t(category >> 32), flags));
+}
+
+void CSoundSource::Bind(const char16_t* name, Token64 category, uint32_t flags, SoundHandle sound, CSoundData* data) {
+    SetKey(CACHE_KIND_SOURCE, name, uint32_t(category), uint32_t(category >> 32), flags);
+    m_flags = flags;
+    m_sound = sound;
+    if (data)
+        data->AddRef();
+    if (m_data)
+        m_data->Release();
+    m_data = data;
+}
+
+int32_t CSoundSource::GetState() {
+    if (!m_sound)
+        return SOUND_STATE_NONE;
+    IDevice* device = AudioDevice();
+    const int32_t state = device->GetSoundState(m_sound);
+    if (state == SOUND_STATE_READY && !m_memoryRead) {
+        m_memory = device->GetSoundMemory(m_sound);
+        m_memoryRead = true;
+    }
+    return state;
+}
+
+bool CSoundSource::IsReady() {
+    return GetState() != SOUND_STATE_LOADING;
+}
+
+// The kit sound goes before the data it may play in place.
+void CSoundSource::Destroy() {
+    if (m_sound)
+        AudioDevice()->ReleaseSound(m_sound);
+    if (m_data)
+        m_data->Release();
     delete this;
 }
 

@@ -1,42 +1,15 @@
 #pragma once
-// What the models ask of the sound engine: emitters that follow a model and
-// cue scripts on them (Engine/Audio/AuScript.h). Until emitters play, the
-// context hands out silent emitters that keep what they are told
-// (CSilentEmitter), so callers can be watched.
+// What the models ask of the sound engine: emitters that follow a model
+// (Engine/Audio/AuEmitter.h) and cue scripts on them (Engine/Audio/AuScript.h).
 
-#include "Core/Basics/Math.h"
+#include "Engine/Audio/AuEmitter.h"
+
 #include "Core/Platform/Common/Thread.h"
 #include "Services/Token/Token.h"
 
 #include <cstdint>
 
 namespace Audio {
-
-// Asked by an emitter for the world position of an attachment point of its
-// owner, so cues can play at a bone.
-class IEmitterNotify {
-public:
-    virtual void GetAttachPosition(Token64 token, float outPosition[3]) = 0;
-
-protected:
-    ~IEmitterNotify() = default;
-};
-
-// A place sounds play from. Reference-counted; Release at the last
-// reference frees it.
-class IEmitter {
-public:
-    virtual void Release() = 0;
-    virtual void AddRef() = 0;
-    virtual void Stop() = 0;
-    // Nonzero: the emitter is on.
-    virtual void SetFlag(uint32_t flag) = 0;
-    virtual void SetDirection(const Vec3& direction) = 0;
-    virtual void SetPosition(const Vec3& position) = 0;
-
-protected:
-    virtual ~IEmitter() = default;
-};
 
 // A cue script as game code plays it (Engine/Audio/AuScript.h): created by
 // the context, started, sent cues by name, fed trigger positions, given a
@@ -88,42 +61,6 @@ public:
 
 protected:
     ~IScript() override = default;
-};
-
-// The reference count of the silent emitter.
-class CSilentRefCount {
-public:
-    uint32_t GetRefCount() const { return m_refCount; }
-
-protected:
-    // True when the last reference went.
-    bool DropReference();
-    uint32_t m_refCount = 1;
-};
-
-// An emitter that keeps what it is told.
-class CSilentEmitter final : public IEmitter, public CSilentRefCount {
-public:
-    explicit CSilentEmitter(IEmitterNotify* notify) : m_notify(notify) {}
-    void Release() override;
-    void AddRef() override { ++m_refCount; }
-    void Stop() override { ++m_stopCount; }
-    void SetFlag(uint32_t flag) override { m_flag = flag; }
-    void SetDirection(const Vec3& direction) override { m_direction = direction; }
-    void SetPosition(const Vec3& position) override { m_position = position; }
-
-    IEmitterNotify* GetNotify() const { return m_notify; }
-    uint32_t GetFlag() const { return m_flag; }
-    Vec3 GetDirection() const { return m_direction; }
-    Vec3 GetPosition() const { return m_position; }
-    uint32_t GetStopCount() const { return m_stopCount; }
-
-private:
-    IEmitterNotify* m_notify;
-    uint32_t m_flag = 0;
-    Vec3 m_direction{};
-    Vec3 m_position{};
-    uint32_t m_stopCount = 0;
 };
 
 }  // namespace Audio

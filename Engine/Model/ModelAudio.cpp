@@ -57,7 +57,7 @@ bool ModelAudioScriptOf(const CModelFile* file, TFArray<char16_t>* outName) {
 }
 
 // The emitter is on while the model's own or its parent's audio flag is.
-uint32_t ModelAudioEmitterFlag(uint64_t flags) {
+bool ModelAudioEmitterEnabled(uint64_t flags) {
     return (flags & (CModel::MODEL_FLAG_AUDIO | CModel::MODEL_FLAG_PARENT_AUDIO)) != 0;
 }
 
@@ -65,7 +65,7 @@ uint32_t ModelAudioEmitterFlag(uint64_t flags) {
 void ModelAudioSetFlagBit(CModel* model, uint64_t bit, bool on) {
     model->m_flags = on ? model->m_flags | bit : model->m_flags & ~bit;
     if (model->m_audioc && model->m_audioc->m_emitter)
-        model->m_audioc->m_emitter->SetFlag(ModelAudioEmitterFlag(model->m_flags));
+        model->m_audioc->m_emitter->SetEnabled(ModelAudioEmitterEnabled(model->m_flags));
 }
 
 }  // namespace
@@ -89,8 +89,8 @@ void CModel::CreateAudio() {
         audio->m_emitter = AudioContext()->CreateEmitter(audio);
         if (!audio->m_emitter)
             return;
-        if (ModelAudioEmitterFlag(m_flags))
-            audio->m_emitter->SetFlag(1);
+        if (ModelAudioEmitterEnabled(m_flags))
+            audio->m_emitter->SetEnabled(true);
     }
     audio->m_script = AudioContext()->CreateScript(name.Ptr(), audio->m_emitter);
     if (!audio->m_script)
@@ -111,7 +111,7 @@ void CModel::UpdateAudioPlace() {
     }
     if (Audio::IEmitter* emitter = m_audioc->m_emitter) {
         const Transform& m = m_transform;
-        emitter->SetDirection({m.m[0][1], m.m[1][1], m.m[2][1]});
+        emitter->SetVector({m.m[0][1], m.m[1][1], m.m[2][1]});
         emitter->SetPosition({m.m[0][3], m.m[1][3], m.m[2][3]});
     }
 }
@@ -148,7 +148,7 @@ void CModel::DestroyAudioComponent() {
     if (!m_audioc)
         return;
     if (Audio::IEmitter* emitter = m_audioc->m_emitter) {
-        emitter->Stop();
+        emitter->ClearNotify();
         emitter->Release();
     }
     if (Audio::IScript* script = m_audioc->m_script) {
@@ -168,7 +168,7 @@ Audio::IEmitter* CModel::GetAudioEmitter() {
         if (!audio->m_emitter)
             return nullptr;
         UpdateAudioPlace();
-        audio->m_emitter->SetFlag(ModelAudioEmitterFlag(m_flags));
+        audio->m_emitter->SetEnabled(ModelAudioEmitterEnabled(m_flags));
     }
     audio->m_emitter->AddRef();
     return audio->m_emitter;

@@ -1,8 +1,8 @@
 // The model's audio: the file's sound script on an emitter of the model,
 // the emitter asked for by the game, the audio flags, the place update, the
 // animation's sound events and the release at destruction, watched on the
-// sound engine's silent emitters and on its cue scripts, which run on the
-// test's thread.
+// sound engine's emitters and on its cue scripts, which run on the test's
+// thread.
 
 #include "Engine/Audio/AuScriptTestEngine.h"
 #include "Engine/Audio/AudioEmitter.h"
@@ -38,8 +38,20 @@ std::string AudioTestFile(bool withScript) {
     return AudioTestFile(withScript ? kAudioTestScript : nullptr);
 }
 
-Audio::CSilentEmitter* AudioTestSilent(Audio::IEmitter* emitter) {
-    return static_cast<Audio::CSilentEmitter*>(emitter);
+Audio::CEmitter* AudioTestEmitter(Audio::IEmitter* emitter) {
+    return static_cast<Audio::CEmitter*>(emitter);
+}
+
+Vec3 AudioTestVector(const Audio::IEmitter* emitter) {
+    Vec3 vector{};
+    emitter->GetVector(&vector);
+    return vector;
+}
+
+Vec3 AudioTestPosition(const Audio::IEmitter* emitter) {
+    Vec3 position{};
+    emitter->GetPosition(&position);
+    return position;
 }
 
 Audio::CScript* AudioTestScript(Audio::IScript* script) {
@@ -114,14 +126,13 @@ TEST_F(ModelAudioTest, LoadStartsTheFileScriptOnTheModelsEmitter) {
         ASSERT_NE(script, nullptr);
         Audio::IEmitter* emitter = model->GetAudioEmitter();
         Audio::CScript* cueScript = AudioTestScript(script);
-        const Audio::CSilentEmitter* silentEmitter = AudioTestSilent(emitter);
         EXPECT_EQ(std::u16string(cueScript->GetFileName()), u"Sounds/hum.snd");
         EXPECT_TRUE(cueScript->IsActive()) << "started";
         EXPECT_TRUE(script->IsPlaying()) << "a script counts as playing while it loads";
         EXPECT_EQ(cueScript->PeekEmitter(), emitter);
         EXPECT_EQ(cueScript->GetRefCount(), 3u) << "the model's, ours and the engine's";
-        EXPECT_NE(silentEmitter->GetNotify(), nullptr) << "the component answers attach positions";
-        EXPECT_EQ(silentEmitter->GetFlag(), audioFlag ? 1u : 0u);
+        EXPECT_NE(AudioTestEmitter(emitter)->GetNotify(), nullptr) << "the component answers attach positions";
+        EXPECT_EQ(emitter->IsEnabled(), audioFlag);
         emitter->Release();
         script->Release();
         Drop(model);
@@ -190,11 +201,11 @@ TEST_F(ModelAudioTest, EmitterRequestsShareOneEmitter) {
         const char* what;
         bool own;
         bool parent;
-        uint32_t flag;
+        bool enabled;
     } cases[] = {
-        {"both off", false, false, 0},
-        {"own on", true, false, 1},
-        {"parent on", false, true, 1},
+        {"both off", false, false, false},
+        {"own on", true, false, true},
+        {"parent on", false, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -205,13 +216,13 @@ TEST_F(ModelAudioTest, EmitterRequestsShareOneEmitter) {
         Audio::IEmitter* second = model->GetAudioEmitter();
         ASSERT_NE(first, nullptr);
         EXPECT_EQ(first, second);
-        EXPECT_EQ(AudioTestSilent(first)->GetRefCount(), 3u);
-        EXPECT_EQ(AudioTestSilent(first)->GetNotify(), nullptr);
-        EXPECT_EQ(AudioTestSilent(first)->GetFlag(), c.flag);
+        EXPECT_EQ(first->GetRefCount(), 3u);
+        EXPECT_EQ(AudioTestEmitter(first)->GetNotify(), nullptr);
+        EXPECT_EQ(first->IsEnabled(), c.enabled);
         EXPECT_EQ(model->GetSoundScript(), nullptr);
         first->Release();
         second->Release();
-        EXPECT_EQ(AudioTestSilent(first)->GetRefCount(), 1u);
+        EXPECT_EQ(first->GetRefCount(), 1u);
         Drop(model);
     }
 }
@@ -225,19 +236,19 @@ TEST_F(ModelAudioTest, AudioFlagsSwitchTheEmitter) {
         const char* what;
         void (*change)(CModel*);
         bool own;
-        uint32_t flag;
+        bool enabled;
     } steps[] = {
-        {"own on", [](CModel* m) { m->SetAudioFlag(true); }, true, 1},
-        {"own off", [](CModel* m) { m->SetAudioFlag(false); }, false, 0},
-        {"parent on", [](CModel* m) { m->SetParentAudio(true); }, false, 1},
-        {"own on under the parent", [](CModel* m) { m->SetAudioFlag(true); }, true, 1},
-        {"parent off keeps the own flag", [](CModel* m) { m->SetParentAudio(false); }, true, 1},
-        {"own off alone", [](CModel* m) { m->SetAudioFlag(false); }, false, 0},
+        {"own on", [](CModel* m) { m->SetAudioFlag(true); }, true, true},
+        {"own off", [](CModel* m) { m->SetAudioFlag(false); }, false, false},
+        {"parent on", [](CModel* m) { m->SetParentAudio(true); }, false, true},
+        {"own on under the parent", [](CModel* m) { m->SetAudioFlag(true); }, true, true},
+        {"parent off keeps the own flag", [](CModel* m) { m->SetParentAudio(false); }, true, true},
+        {"own off alone", [](CModel* m) { m->SetAudioFlag(false); }, false, false},
     };
     for (const auto& step : steps) {
         step.change(model);
         EXPECT_EQ(model->GetAudioFlag(), step.own) << step.what;
-        EXPECT_EQ(AudioTestSilent(emitter)->GetFlag(), step.flag) << step.what;
+        EXPECT_EQ(emitter->IsEnabled(), step.enabled) << step.what;
     }
     emitter->Release();
     Drop(model);
@@ -250,14 +261,14 @@ TEST_F(ModelAudioTest, EmitterAndScriptFollowTheTransform) {
     CModel* model = Load(true);
     Audio::IEmitter* emitter = model->GetAudioEmitter();
     Audio::IScript* script = model->GetSoundScript();
-    AudioTestExpectVec(AudioTestSilent(emitter)->GetDirection(), {0, 1, 0}, "identity direction");
+    AudioTestExpectVec(AudioTestVector(emitter), {0, 1, 0}, "identity direction");
     EXPECT_FLOAT_EQ(script->GetUserScale(), 1.0f);
     // Axes of lengths 2, 3 and 0.5, turned a quarter about z.
     const Transform turned = {{{0, -3, 0, 10}, {2, 0, 0, 20}, {0, 0, 0.5f, 30}}};
     model->SetTransform(turned);
     model->AdvanceAnimation(0.1f, false);
-    AudioTestExpectVec(AudioTestSilent(emitter)->GetDirection(), {-3, 0, 0}, "direction");
-    AudioTestExpectVec(AudioTestSilent(emitter)->GetPosition(), {10, 20, 30}, "position");
+    AudioTestExpectVec(AudioTestVector(emitter), {-3, 0, 0}, "direction");
+    AudioTestExpectVec(AudioTestPosition(emitter), {10, 20, 30}, "position");
     EXPECT_FLOAT_EQ(script->GetUserScale(), 3.0f);
     script->Release();
     emitter->Release();
@@ -267,7 +278,7 @@ TEST_F(ModelAudioTest, EmitterAndScriptFollowTheTransform) {
     CModel* plain = Load(false);
     plain->SetTransform(turned);
     Audio::IEmitter* requested = plain->GetAudioEmitter();
-    AudioTestExpectVec(AudioTestSilent(requested)->GetPosition(), {10, 20, 30}, "requested position");
+    AudioTestExpectVec(AudioTestPosition(requested), {10, 20, 30}, "requested position");
     requested->Release();
     Drop(plain);
 }
@@ -280,7 +291,7 @@ TEST_F(ModelAudioTest, AttachPositionIsTheBonesWorldPosition) {
     model->SetTransform(moved);
     model->AnimateNow();
     Audio::IEmitter* emitter = model->GetAudioEmitter();
-    Audio::IEmitterNotify* notify = AudioTestSilent(emitter)->GetNotify();
+    Audio::IEmitterNotify* notify = AudioTestEmitter(emitter)->GetNotify();
     ASSERT_NE(notify, nullptr);
     Vec3 expected;
     model->GetBoneWorldPositionByToken(&expected, Token64FromStr("Shin_L"));
@@ -344,24 +355,24 @@ TEST_F(ModelAudioTest, AdvanceSendsTheClipsPlayedToScriptAndCallback) {
     }
 }
 
-// The destructor stops and releases the emitter and the script; the
-// engine lets the script go, and the script its emitter, once the stop is
-// carried out.
+// The destructor clears the emitter's notify and releases it, and stops
+// and releases the script; the engine lets the script go, and the script
+// its emitter, once the stop is carried out.
 TEST_F(ModelAudioTest, DestructionStopsAndReleasesEmitterAndScript) {
     CModel* model = Load(true);
     Audio::IEmitter* emitter = model->GetAudioEmitter();
     Audio::IScript* script = model->GetSoundScript();
     m_audio->Passes(3);
     Drop(model);
-    EXPECT_EQ(AudioTestSilent(emitter)->GetStopCount(), 1u);
-    EXPECT_EQ(AudioTestSilent(emitter)->GetRefCount(), 2u) << "ours and the script's";
+    EXPECT_EQ(AudioTestEmitter(emitter)->GetNotify(), nullptr) << "the model forgot to clear its notify";
+    EXPECT_EQ(emitter->GetRefCount(), 2u) << "ours and the script's";
     EXPECT_EQ(script->GetRefCount(), 2u) << "ours and the engine's";
     m_audio->Pass();
     EXPECT_TRUE(script->IsStopping());
     script->Release();
     m_audio->Passes(2);
     EXPECT_EQ(m_audio->LiveScripts(), 0u);
-    EXPECT_EQ(AudioTestSilent(emitter)->GetRefCount(), 1u);
+    EXPECT_EQ(emitter->GetRefCount(), 1u);
     emitter->Release();
 }
 
@@ -381,7 +392,7 @@ TEST_F(ModelAudioTest, TheAudioFlagSwitchesTheDirectChildrensEmitters) {
     for (const bool on : {true, false}) {
         sword->SetAudioFlag(on);
         for (size_t i = 0; i < emitters.size(); ++i) {
-            EXPECT_EQ(AudioTestSilent(emitters[i])->GetFlag(), on && children[i].direct ? 1u : 0u) << i << " " << on;
+            EXPECT_EQ(emitters[i]->IsEnabled(), on && children[i].direct) << i << " " << on;
             EXPECT_EQ(bool(children[i].model->m_flags & CModel::MODEL_FLAG_PARENT_AUDIO), on && children[i].direct);
             EXPECT_FALSE(children[i].model->GetAudioFlag());
         }

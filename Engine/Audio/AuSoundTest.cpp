@@ -1,0 +1,697 @@
+#include "Engine/Audio/AuSound.h"
+#include "Engine/Audio/AuSoundData.h"
+#include "Engine/Audio/AuSoundTestUtil.h"
+
+#include "Tests/AssertCatcher.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+using namespace Audio;
+
+namespace {
+
+// One sound of a meta sound of the records, played by a test script.
+class CSoundFixture {
+public:
+    CSoundFixture() {
+        records.SetFiles({u"Sound/Step.asnd"});
+        engine.files.Add(u"Sound/Step.asnd", 1.0f);
+    }
+    ~CSoundFixture() {
+        for (CSound* sound : m_sounds)
+            sound->Release();
+        if (m_parent)
+            m_parent->Release();
+    }
+
+    CSound* Start(const FileNameData* entry = nullptr, bool useEntry = true) {
+        if (!m_parent) {
+            m_parent = CMetaSound::Create();
+            m_parent->Init(records.data, &script);
+        }
+        SoundPlayParams params;
+        params.category = &engine.category;
+        params.metaSoundData = records.data;
+        params.fileNameData = useEntry ? (entry ? entry : records.Entry(0)) : nullptr;
+        params.pitchRatio = pitchRatio;
+        params.volume = volume;
+        params.lowPass = lowPass;
+        CSound* sound = CSound::Create();
+        sound->Init(params, m_parent);
+        sound->Play();
+        m_sounds.push_back(sound);
+        return sound;
+    }
+    // Passes of 10 ms until the sound is in that state (at most 100).
+    bool RunUntil(CSound* sound, int32_t state) {
+        for (int i = 0; i < 100 && sound->GetState() != state; ++i)
+            Pass(sound);
+        return sound->GetState() == state;
+    }
+    void Pass(CSound* sound, uint32_t ms = 10) {
+        engine.clock.Pass(ms);
+        sound->Update();
+    }
+    // The values of the channel's calls of that operation, in order.
+    std::vector<std::string> Values(const std::string& operation, ChannelHandle channel) const {
+        const std::string prefix = operation + " " + std::to_string(channel) + " ";
+        std::vector<std::string> values;
+        for (const std::string& call : engine.device.Calls()) {
+            if (call.rfind(prefix, 0) == 0)
+                values.push_back(call.substr(prefix.size()));
+        }
+        return values;
+    }
+    // Whether a channel was asked for in that channel group.
+    bool PlayedInGroup(ChannelGroupHandle group) const {
+        const std::string suffix = " " + std::to_string(group);
+        for (const std::string& call : engine.device.Calls()) {
+            if (call.rfind("PlaySound ", 0) == 0 && call.size() > suffix.size() &&
+                call.compare(call.size() - suffix.size(), suffix.size(), suffix) == 0)
+                return true;
+        }
+        return false;
+    }
+    // The test released the sound itself.
+    void Forget(CSound* sound) { std::erase(m_sounds, sound); }
+    float LastFloat(const std::string& operation, ChannelHandle channel) const {
+        const std::vector<std::string> values = Values(operation, channel);
+        return values.empty() ? NAN : std::stof(values.back());
+    }
+
+    CAuTestMetaSound records;
+    CAuSoundTestEngine engine{records};
+    CAuTestScript script;
+    float pitchRatio = 1.0f;
+    float volume = 1.0f;
+    float lowPass = 0.0f;
+
+private:
+    CMetaSound* m_parent = nullptr;
+    std::vector<CSound*> m_sounds;
+};
+
+TEST(AuSound, WithoutAFileNameWarnsAndIsFinishedAfterTheNextUpdate) {
+    CSoundFixture f;
+    CSound* sound = f.Start(nullptr, false);
+    EXPECT_TRUE(f.engine.log.Saw(u"Warning: CSound: Could not initialize sound.  No valid filename."));
+    EXPECT_FALSE(sound->IsFinished());  // play requested
+    f.Pass(sound);
+    EXPECT_EQ(sound->GetState(), CSound::STATE_IDLE);
+    EXPECT_TRUE(sound->IsFinished());
+    EXPECT_EQ(f.engine.device.CallCount("PlaySound"), 0u);
+}
+
+TEST(AuSound, NamesLeavingTheGameDataAreRefused) {
+    CSoundFixture f;
+    f.records.SetFiles({u"../../etc/passwd", u"/tmp/x.asnd", u"C:\\x.asnd"});
+    for (unsigned i = 0; i < 3; ++i) {
+        CSound* sound = f.Start(f.records.Entry(i));
+        EXPECT_TRUE(f.engine.log.Saw(u"Warning: CSound: Could not initialize sound.  No valid filename.")) << i;
+        f.Pass(sound);
+        EXPECT_TRUE(sound->IsFinished()) << i;
+    }
+}
+
+TEST(AuSound, LoadsSetsUpAndPlaysThroughItsStates) {
+    CSoundFixture f;
+    CSound* sound = f.Start();
+    EXPECT_TRUE(f.engine.log.Saw(u"Info: CSound: Initializing sound Sound/Step.asnd"));
+    EXPECT_EQ(sound->GetState(), CSound::STATE_LOADING);
+    EXPECT_EQ(f.engine.services.poolStarts, 1u);
+    f.Pass(sound);
+    EXPECT_EQ(sound->GetState(), CSound::STATE_STARTING);
+    EXPECT_EQ(f.engine.device.CallCount("CreateMemorySound"), 1u);
+    f.Pass(sound);
+    EXPECT_EQ(sound->GetState(), CSound::STATE_SETTING_UP);
+    ASSERT_NE(sound->GetChannel(), 0u);
+    const ChannelHandle channel = sound->GetChannel();
+    EXPECT_EQ(f.engine.device.CallCount("SetSoundGroup"), 1u);
+    EXPECT_EQ(f.Values("SetPriority", channel).size(), 1u);
+    f.Pass(sound);
+    EXPECT_EQ(sound->GetState(), CSound::STATE_PLAYING);
+    EXPECT_TRUE(f.engine.log.Saw(u"Info: CSound: Playing sound Sound/Step.asnd"));
+    EXPECT_EQ(f.engine.device.CallCount("Start"), 1u);
+    f.Pass(sound);
+    EXPECT_EQ(f.LastFloat("SetVolume", channel), 1.0f);
+    EXPECT_FALSE(sound->IsFinished());
+    EXPECT_TRUE(sound->IsAudible());
+    EXPECT_GT(f.engine.services.poolRefreshes, 0u);
+    // The channel ends: back to setting up, and finished.
+    f.engine.device.channelSeconds = 0.0f;
+    f.Pass(sound);
+    EXPECT_EQ(sound->GetState(), CSound::STATE_SETTING_UP);
+    EXPECT_TRUE(sound->IsFinished());
+}
+
+// Short data plays from memory and is shared under ("csrc", name,
+// category, flags); long data and external entries stream, one kit sound
+// each.
+TEST(AuSound, ChoosesItsCreationFlagsAndSharesShortData) {
+    struct Case {
+        const char* what;
+        float seconds;
+        uint8_t format;
+        uint8_t loopMode;
+        bool emitter;
+        uint32_t flags;
+        size_t kitSounds;  // made for two sounds of the same file
+    };
+    const Case cases[] = {
+        {"short", 1.0f, 1, 0, false, 0, 1},
+        {"long", 11.0f, 1, 0, false, SOUND_FLAG_STREAM, 2},
+        {"decode", 1.0f, SOUND_FORMAT_DECODE, 0, false, SOUND_FLAG_SAMPLE, 1},
+        {"bidirectional loop", 1.0f, 1, LOOP_MODE_BIDI, false, SOUND_FLAG_SAMPLE, 1},
+        {"3D", 1.0f, 1, 0, true, SOUND_FLAG_3D, 1},
+    };
+    for (const Case& c : cases) {
+        CSoundFixture f;
+        f.engine.files.Add(u"Sound/Step.asnd", c.seconds, c.format);
+        f.records.data->loopMode = c.loopMode;
+        if (c.emitter)
+            f.script.emitter = f.engine.Emitter(1.0f);
+        CSound* first = f.Start();
+        CSound* second = f.Start();
+        f.Pass(first);
+        f.Pass(second);
+        std::vector<std::string> creations;
+        for (const std::string& call : f.engine.device.Calls()) {
+            if (call.rfind("CreateMemorySound", 0) == 0)
+                creations.push_back(call);
+        }
+        ASSERT_EQ(creations.size(), c.kitSounds) << c.what;
+        EXPECT_EQ(creations[0], "CreateMemorySound 64 " + std::to_string(c.flags)) << c.what;
+        EXPECT_EQ(first->GetData(), second->GetData()) << c.what;  // one data object
+        EXPECT_EQ(first->GetSource() == second->GetSource(), c.kitSounds == 1) << c.what;
+    }
+}
+
+TEST(AuSound, AMissingFileEndsTheSound) {
+    CSoundFixture f;
+    f.records.SetFiles({u"Sound/Missing.asnd"});
+    CSound* sound = f.Start();
+    EXPECT_EQ(sound->GetState(), CSound::STATE_IDLE);
+    f.Pass(sound);
+    EXPECT_TRUE(sound->IsFinished());
+}
+
+// The category's audible limit refuses channels routinely (Info); other
+// refusals warn. Both end the sound.
+TEST(AuSound, ARefusedChannelEndsTheSound) {
+    struct Case {
+        int32_t error;
+        std::u16string line;
+    };
+    const Case cases[] = {
+        {PLAY_ERROR_MAX_AUDIBLE, u"Info: CSound: Reached category limit with sound file Sound/Step.asnd"},
+        {PLAY_ERROR_OTHER, u"Warning: CSound: Could not create audio channel from file Sound/Step.asnd"},
+    };
+    for (const Case& c : cases) {
+        CSoundFixture f;
+        f.engine.device.SetPlayError(c.error);
+        CSound* sound = f.Start();
+        f.Pass(sound);
+        f.Pass(sound);
+        EXPECT_TRUE(f.engine.log.Saw(c.line));
+        EXPECT_EQ(sound->GetState(), CSound::STATE_IDLE);
+        f.Pass(sound);
+        EXPECT_TRUE(sound->IsFinished());
+    }
+}
+
+TEST(AuSound, AKitSoundThatFailsToLoadEndsTheSound) {
+    CSoundFixture f;
+    f.engine.device.SetSoundState(SOUND_STATE_LOADING);
+    CSound* sound = f.Start();
+    f.Pass(sound);
+    f.Pass(sound);
+    EXPECT_EQ(sound->GetState(), CSound::STATE_STARTING);
+    EXPECT_FALSE(sound->IsFinished());
+    f.engine.device.SetSoundState(SOUND_STATE_ERROR);
+    f.Pass(sound);
+    EXPECT_TRUE(f.engine.log.Saw(u"Error: CSound: Could not create audio source from file Sound/Step.asnd"));
+    EXPECT_EQ(sound->GetState(), CSound::STATE_IDLE);
+}
+
+TEST(AuSound, ARefusingSoundPoolLeavesTheSoundIdle) {
+    CSoundFixture f;
+    f.engine.services.poolAccepts = false;
+    CSound* sound = f.Start();
+    EXPECT_EQ(sound->GetState(), CSound::STATE_IDLE);
+    EXPECT_EQ(f.engine.device.CallCount("CreateMemorySound"), 0u);
+    f.Pass(sound);
+    EXPECT_TRUE(sound->IsFinished());
+}
+
+// A sound that never ends by itself and has a play length is suspended
+// beyond 1.1 x its audible distance and set up again inside it.
+TEST(AuSound, SuspendsNeverEndingSoundsOutOfRangeAndResumesThem) {
+    struct Case {
+        const char* what;
+        uint8_t loopMode;
+        uint32_t flags;
+        bool playLength;
+        bool suspends;
+    };
+    const Case cases[] = {
+        {"looping with a play length", LOOP_MODE_FORWARD, META_SOUND_FLAG_LOOP_UNLIMITED, true, true},
+        {"looping without a play length", LOOP_MODE_FORWARD, META_SOUND_FLAG_LOOP_UNLIMITED, false, false},
+        {"repeating for ever", 0, META_SOUND_FLAG_REPEAT | META_SOUND_FLAG_REPEAT_UNLIMITED, true, true},
+        {"repeating a few times", 0, META_SOUND_FLAG_REPEAT, true, false},
+        {"looping a few times", LOOP_MODE_FORWARD, 0, true, false},
+    };
+    for (const Case& c : cases) {
+        CSoundFixture f;
+        f.records.data->loopMode = c.loopMode;
+        f.records.data->flags = c.flags | META_SOUND_FLAG_VOLUME_A;
+        f.records.SetFalloff(f.records.OwnAttenuation()->volumeA, 100.0f);
+        if (c.playLength)
+            CAuTestMetaSound::SetRange(f.records.data->playLength, 30.0f, 30.0f);
+        CEmitter* emitter = f.engine.Emitter(50.0f);
+        f.script.emitter = emitter;
+        CSound* sound = f.Start();
+        EXPECT_EQ(sound->GetAudibleDistance(), 100.0f) << c.what;
+        ASSERT_TRUE(f.RunUntil(sound, CSound::STATE_PLAYING)) << c.what;
+        f.engine.services.subMixes[emitter].distance = 120.0f;
+        f.Pass(sound);
+        f.engine.log.Take();
+        EXPECT_EQ(sound->GetState() == CSound::STATE_SUSPENDED, c.suspends) << c.what;
+        if (!c.suspends)
+            continue;
+        EXPECT_EQ(sound->GetChannel(), 0u);
+        EXPECT_EQ(sound->GetData(), nullptr);
+        EXPECT_FALSE(sound->IsFinished());
+        f.Pass(sound);
+        EXPECT_EQ(sound->GetState(), CSound::STATE_SUSPENDED);
+        f.engine.services.subMixes[emitter].distance = 90.0f;
+        f.Pass(sound);
+        EXPECT_TRUE(f.engine.log.Saw(u"Info: CSound: Reinitializing sound Sound/Step.asnd at 90.000000 / 100.000000 distance"))
+            << c.what;
+        EXPECT_TRUE(f.RunUntil(sound, CSound::STATE_PLAYING)) << c.what;
+    }
+}
+
+TEST(AuSound, LogsTheSuspendLine) {
+    CSoundFixture f;
+    f.records.data->loopMode = LOOP_MODE_FORWARD;
+    f.records.data->flags = META_SOUND_FLAG_LOOP_UNLIMITED | META_SOUND_FLAG_ATTENUATION_ALL;
+    f.records.SetFalloff(f.records.OwnAttenuation()->volumeB, 100.0f);
+    CAuTestMetaSound::SetRange(f.records.data->playLength, 30.0f, 30.0f);
+    CEmitter* emitter = f.engine.Emitter(50.0f);
+    f.script.emitter = emitter;
+    CSound* sound = f.Start();
+    ASSERT_TRUE(f.RunUntil(sound, CSound::STATE_PLAYING));
+    f.engine.services.subMixes[emitter].distance = 120.0f;
+    f.Pass(sound);
+    EXPECT_TRUE(f.engine.log.Saw(u"Info: CSound: Suspending sound Sound/Step.asnd at 120.000000 / 100.000000 distance"));
+}
+
+TEST(AuSound, AnEmitterAlreadyOutOfRangeSuspendsAtOnce) {
+    CSoundFixture f;
+    f.records.data->flags = META_SOUND_FLAG_VOLUME_A;
+    f.records.SetFalloff(f.records.OwnAttenuation()->volumeA, 100.0f);
+    f.script.emitter = f.engine.Emitter(150.0f);
+    CSound* sound = f.Start();
+    EXPECT_EQ(sound->GetState(), CSound::STATE_SUSPENDED);
+    EXPECT_EQ(f.engine.services.poolStarts, 0u);
+}
+
+TEST(AuSound, ThePitchSumClampsToItsBounds) {
+    struct Case {
+        float ratio;
+        float parameter;
+        float script;
+        float expected;
+    };
+    const Case cases[] = {
+        {2.0f, 2.0f, 2.0f, 4.0f},
+        {1.0f, 1.0f, 1.0f, 1.0f},
+        {1.5f, 1.0f, 1.25f, 1.75f},
+        {0.5f, 0.5f, 0.5f, 0.25f},
+        {4.0f, 4.0f, 1.0f, 4.0f},
+    };
+    for (const Case& c : cases) {
+        CSoundFixture f;
+        f.pitchRatio = c.ratio;
+        f.records.data->pitch.value = c.parameter;
+        f.script.pitch = c.script;
+        CSound* sound = f.Start();
+        ASSERT_TRUE(f.RunUntil(sound, CSound::STATE_PLAYING));
+        f.Pass(sound);
+        EXPECT_FLOAT_EQ(f.LastFloat("SetFrequencyRatio", sound->GetChannel()), c.expected) << c.ratio;
+    }
+}
+
+// Occlusion = 1 - (1 - emitter occlusion) x openness; flag 0x8000 leaves the
+// emitter's share out but the low-pass openness still counts.
+TEST(AuSound, OcclusionFollowsTheEmitterUnlessTheFlagLeavesItOut) {
+    struct Case {
+        uint32_t flags;
+        float lowPass;
+        float expected;
+    };
+    const Case cases[] = {
+        {0, 0.0f, 0.5f},
+        {0, 0.5f, 0.75f},
+        {META_SOUND_FLAG_NO_EMITTER_OCCLUSION, 0.0f, 0.0f},
+        {META_SOUND_FLAG_NO_EMITTER_OCCLUSION, 0.5f, 0.5f},
+    };
+    for (const Case& c : cases) {
+        CSoundFixture f;
+        f.records.data->flags = c.flags;
+        f.lowPass = c.lowPass;
+        CEmitter* emitter = f.engine.Emitter(1.0f);
+        f.engine.services.subMixes[emitter].occlusion = 0.5f;
+        f.script.emitter = emitter;
+        CSound* sound = f.Start();
+        ASSERT_TRUE(f.RunUntil(sound, CSound::STATE_PLAYING));
+        f.Pass(sound);
+        const std::vector<std::string> values = f.Values("SetOcclusion", sound->GetChannel());
+        ASSERT_FALSE(values.empty());
+        float direct = 0.0f, reverb = 0.0f;
+        ASSERT_EQ(sscanf(values.back().c_str(), "%f %f", &direct, &reverb), 2);
+        EXPECT_FLOAT_EQ(direct, c.expected) << c.flags << " " << c.lowPass;
+        EXPECT_FLOAT_EQ(reverb, c.expected) << c.flags << " " << c.lowPass;
+    }
+}
+
+// Each attenuation parameter comes from the meta sound's own record when
+// its flags select it, else from the category's; with neither it keeps its
+// default instead of reading a null record.
+TEST(AuSound, AttenuationParametersComeFromTheSelectedRecordOrKeepTheirDefault) {
+    struct Case {
+        const char* what;
+        bool own;
+        uint32_t flags;
+        bool category;
+        float expectedVolume;
+    };
+    const Case cases[] = {
+        {"own, selected", true, META_SOUND_FLAG_VOLUME_A, true, 0.25f},
+        {"own, all selected", true, META_SOUND_FLAG_ATTENUATION_ALL, true, 0.25f},
+        {"own, not selected", true, 0, true, 0.5f},
+        {"category only", false, META_SOUND_FLAG_VOLUME_A, true, 0.5f},
+        {"neither", false, 0, false, 1.0f},
+    };
+    for (const Case& c : cases) {
+        CSoundFixture f;
+        f.records.data->flags = c.flags;
+        if (c.own)
+            f.records.OwnAttenuation()->volumeA.value = 0.25f;
+        AttenuationData* categoryAttenuation = f.records.NewAttenuation();
+        categoryAttenuation->volumeA.value = 0.5f;
+        categoryAttenuation->volumeB.value = 1.0f;
+        categoryAttenuation->pan3D.value = 1.0f;
+        if (c.own)
+            f.records.OwnAttenuation()->volumeB.value = 1.0f;
+        f.engine.category.attenuation = c.category ? categoryAttenuation : nullptr;
+        CAssertCatcher asserts;
+        CSound* sound = f.Start();
+        ASSERT_TRUE(f.RunUntil(sound, CSound::STATE_PLAYING)) << c.what;
+        f.Pass(sound);
+        EXPECT_FLOAT_EQ(sound->GetParam(CSound::PARAM_VOLUME_A).GetValue(), c.expectedVolume) << c.what;
+        EXPECT_FLOAT_EQ(f.LastFloat("SetVolume", sound->GetChannel()), c.expectedVolume) << c.what;
+        EXPECT_EQ(asserts.Count(), 0u) << c.what;
+    }
+}
+
+TEST(AuSound, WithoutAnyAttenuationEveryParameterKeepsItsDefault) {
+    CSoundFixture f;
+    f.records.data->flags = 0xFFFFFFFF & ~(META_SOUND_FLAG_REPEAT | META_SOUND_FLAG_REPEAT_UNLIMITED);
+    CSound* sound = f.Start();
+    ASSERT_TRUE(f.RunUntil(sound, CSound::STATE_PLAYING));
+    f.Pass(sound);
+    EXPECT_EQ(f.engine.device.CallCount("SetDopplerLevel"), 0u);
+    EXPECT_EQ(sound->GetParam(CSound::PARAM_LOW_PASS).GetValue(), 0.0f);
+    EXPECT_EQ(sound->GetParam(CSound::PARAM_HIGH_PASS).GetValue(), 0.0f);
+    EXPECT_EQ(sound->GetParam(CSound::PARAM_PAN_3D).GetValue(), 1.0f);
+    EXPECT_EQ(sound->GetParam(CSound::PARAM_REVERB).GetValue(), 1.0f);
+    EXPECT_EQ(sound->GetParam(CSound::PARAM_SPREAD_3D).GetValue(), 0.0f);
+    EXPECT_EQ(sound->GetParam(CSound::PARAM_VOLUME_A).GetValue(), 1.0f);
+    EXPECT_EQ(sound->GetParam(CSound::PARAM_VOLUME_B).GetValue(), 1.0f);
+    EXPECT_EQ(sound->GetAudibleDistance(), AUDIO_AUDIBLE_DISTANCE_NONE);
+}
+
+// positionMode 0 is 3D only with an emitter; 1 and 2 always, 1
+// head-relative; 2 follows the listener at a random offset.
+TEST(AuSound, PositionModesSetThe3DChannel) {
+    struct Case {
+        uint8_t mode;
+        bool emitter;
+        const char* is3D;
+        bool placed;      // SetChannelPosition each pass
+        bool panLevel;    // SetPanLevel and SetSpread
+        bool fromSubMix;  // played in the emitter's sub-mix group
+    };
+    const Case cases[] = {
+        {POSITION_MODE_EMITTER, false, "false", false, false, false},
+        {POSITION_MODE_EMITTER, true, "true", false, true, true},
+        {POSITION_MODE_HEAD_RELATIVE, false, "true", true, false, false},
+        {POSITION_MODE_HEAD_RELATIVE, true, "true", true, true, true},
+        {POSITION_MODE_FOLLOW_LISTENER, true, "true", true, true, false},
+    };
+    for (const Case& c : cases) {
+        CSoundFixture f;
+        f.records.data->positionMode = c.mode;
+        CAuTestMetaSound::SetRange(f.records.data->positionRange, 3.0f, 3.0f);
+        f.engine.services.listener = {10.0f, 0.0f, 0.0f};
+        if (c.emitter)
+            f.script.emitter = f.engine.Emitter(1.0f);
+        CSound* sound = f.Start();
+        ASSERT_TRUE(f.RunUntil(sound, CSound::STATE_PLAYING)) << int(c.mode);
+        f.Pass(sound);
+        const ChannelHandle channel = sound->GetChannel();
+        EXPECT_EQ(f.Values("SetHeadRelative", channel), std::vector<std::string>{std::to_string(c.mode)});
+        EXPECT_EQ(f.Values("Set3D", channel), std::vector<std::string>{c.is3D}) << int(c.mode);
+        const size_t placements = f.Values("SetChannelPosition", channel).size();
+        EXPECT_EQ(placements, c.placed ? (c.mode == POSITION_MODE_FOLLOW_LISTENER ? 2u : 1u) : 0u) << int(c.mode);
+        EXPECT_EQ(f.Values("SetPanLevel", channel).empty(), !c.panLevel) << int(c.mode);
+        EXPECT_EQ(f.Values("SetSpread", channel).empty(), !c.panLevel) << int(c.mode);
+        EXPECT_EQ(f.PlayedInGroup(f.engine.services.subMixGroup), c.fromSubMix) << int(c.mode);
+        EXPECT_EQ(f.PlayedInGroup(f.engine.category.values.outputGroup), !c.fromSubMix) << int(c.mode);
+        if (c.mode == POSITION_MODE_FOLLOW_LISTENER) {
+            EXPECT_FLOAT_EQ(sound->GetDistance(), 3.0f);
+        }
+    }
+}
+
+// The kit may play compressed data in place: the source holds a reference
+// on the data it was made from, so the cache cannot free the bytes under a
+// playing source, and a sound lets go of both when it goes.
+TEST(AuSound, TheSourceKeepsItsDataWhileTheSoundPlaysAndBothAreReleased) {
+    CSoundFixture f;
+    CSound* sound = f.Start();
+    ASSERT_TRUE(f.RunUntil(sound, CSound::STATE_PLAYING));
+    CSoundData* data = const_cast<CSoundData*>(sound->GetData());
+    CSoundSource* source = const_cast<CSoundSource*>(sound->GetSource());
+    ASSERT_NE(data, nullptr);
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(source->GetData(), data);
+    EXPECT_EQ(data->GetRefCount(), 3u);    // the cache, the sound, the source
+    EXPECT_EQ(source->GetRefCount(), 2u);  // the cache, the sound
+    // A flush while the sound plays evicts neither: the sound touches both.
+    AudioCacheFlush();
+    f.Pass(sound);
+    AudioCacheUpdate();
+    EXPECT_TRUE(data->IsCached());
+    EXPECT_TRUE(source->IsCached());
+    data->AddRef();
+    sound->StopNow();
+    sound->Release();
+    f.Forget(sound);
+    EXPECT_EQ(data->GetRefCount(), 3u);    // the cache, the source, the test
+    EXPECT_EQ(source->GetRefCount(), 1u);  // the cache
+    // The cache walks from the oldest: the data, still held by the source,
+    // stays; the source goes and lets go of the data.
+    AudioCacheFlush();
+    AudioCacheUpdate();
+    EXPECT_TRUE(data->IsCached());
+    EXPECT_EQ(data->GetRefCount(), 2u);  // the cache, the test
+    EXPECT_NE(data->GetAudioBytes(), nullptr);
+    data->Release();
+}
+
+TEST(AuSound, LoopCountsAndPoints) {
+    struct Case {
+        uint32_t flags;
+        uint32_t loopCount;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {META_SOUND_FLAG_LOOP_UNLIMITED, 3, "-1"},
+        {0, 3, "2"},
+        {0, 1, "0"},
+        {0, 0, "0"},  // not for ever: a count of 0 plays once
+    };
+    for (const Case& c : cases) {
+        CSoundFixture f;
+        f.records.data->flags = c.flags;
+        f.records.data->loopCount = c.loopCount;
+        f.records.data->loopMode = LOOP_MODE_FORWARD;
+        CSound* sound = f.Start();
+        ASSERT_TRUE(f.RunUntil(sound, CSound::STATE_PLAYING));
+        EXPECT_EQ(f.Values("SetLoopCount", sound->GetChannel()), std::vector<std::string>{c.expected}) << c.loopCount;
+        EXPECT_EQ(f.Values("SetLoopMode", sound->GetChannel()), std::vector<std::string>{"1"});
+    }
+}
+
+TEST(AuSound, StartOffsetsSeekAndDelay) {
+    CSoundFixture f;
+    f.engine.files.Add(u"Sound/Step.asnd", 1.0f, 1, 0.5f);
+    CAuTestMetaSound::SetRange(f.records.data->startTimeOffset, 0.25f, 0.25f);
+    CSound* sound = f.Start();
+    ASSERT_TRUE(f.RunUntil(sound, CSound::STATE_PLAYING));
+    EXPECT_EQ(f.Values("Seek", sound->GetChannel()), std::vector<std::string>{"0.25"});
+    EXPECT_EQ(f.Values("StartDelayed", sound->GetChannel()), std::vector<std::string>{"0.5"});
+    EXPECT_TRUE(f.engine.log.Saw(u"Info: CSound: Setting time offset of 0.250000 for file Sound/Step.asnd"));
+}
+
+// The channel fades in over channelFadeIn, and StopWithFade fades it out
+// over channelFadeOut before it stops.
+TEST(AuSound, ChannelFadesInAndOut) {
+    CSoundFixture f;
+    f.records.data->channelFadeIn = 0.1f;
+    f.records.data->channelFadeOut = 0.2f;
+    CSound* sound = f.Start();
+    ASSERT_TRUE(f.RunUntil(sound, CSound::STATE_PLAYING));
+    const ChannelHandle channel = sound->GetChannel();
+    f.Pass(sound, 50);
+    EXPECT_NEAR(f.LastFloat("SetVolume", channel), 0.5f, 0.01f);
+    f.Pass(sound, 50);
+    EXPECT_NEAR(f.LastFloat("SetVolume", channel), 1.0f, 0.01f);
+    sound->StopWithFade();
+    sound->StopWithFade();  // once
+    EXPECT_TRUE(sound->IsFadingOut());
+    f.Pass(sound, 100);
+    EXPECT_NEAR(f.LastFloat("SetVolume", channel), 0.5f, 0.01f);
+    EXPECT_FALSE(f.engine.device.IsStopped(channel));
+    f.Pass(sound, 100);
+    EXPECT_NEAR(f.LastFloat("SetVolume", channel), 0.0f, 0.01f);
+    f.Pass(sound, 10);
+    EXPECT_TRUE(f.engine.device.IsStopped(channel));
+    EXPECT_EQ(sound->GetState(), CSound::STATE_IDLE);
+    EXPECT_TRUE(sound->IsFinished());
+}
+
+TEST(AuSound, StopWithoutAFadeStopsAtOnce) {
+    CSoundFixture f;
+    CSound* sound = f.Start();
+    ASSERT_TRUE(f.RunUntil(sound, CSound::STATE_PLAYING));
+    const ChannelHandle channel = sound->GetChannel();
+    sound->StopWithFade();
+    EXPECT_TRUE(f.engine.device.IsStopped(channel));
+    EXPECT_EQ(sound->GetChannel(), 0u);
+    EXPECT_TRUE(sound->IsFinished());
+}
+
+TEST(AuSound, PauseAndResumeTheChannelOnce) {
+    CSoundFixture f;
+    CSound* sound = f.Start();
+    ASSERT_TRUE(f.RunUntil(sound, CSound::STATE_PLAYING));
+    const ChannelHandle channel = sound->GetChannel();
+    sound->Pause();
+    sound->Pause();
+    EXPECT_EQ(f.Values("SetPaused", channel), std::vector<std::string>{"true"});
+    EXPECT_FALSE(sound->IsAudible());
+    const size_t calls = f.engine.device.Calls().size();
+    f.Pass(sound);
+    EXPECT_EQ(f.engine.device.Calls().size(), calls);  // a paused sound sends nothing
+    sound->Resume();
+    sound->Resume();
+    EXPECT_EQ(f.Values("SetPaused", channel), (std::vector<std::string>{"true", "false"}));
+}
+
+// The volume is the product of the channel fade, the meta sound's volume,
+// the parameters, the focus factor, the category volume and the play
+// volume; the reverb room adds the reverb parameter's millibels.
+TEST(AuSound, VolumeAndReverbCombineTheirFactors) {
+    CSoundFixture f;
+    f.volume = 0.5f;
+    f.script.volume = 0.8f;
+    f.engine.category.values.volume = 0.5f;
+    f.engine.category.values.nonFocusGain = 0.5f;
+    f.engine.category.values.reverbDirect = -100.0f;
+    f.engine.category.values.reverbRoom = -200.0f;
+    f.records.data->flags = META_SOUND_FLAG_REVERB;
+    f.records.OwnAttenuation()->reverb.value = 0.1f;
+    CEmitter* emitter = f.engine.Emitter(1.0f);
+    f.engine.services.subMixes[emitter].enableFade = 0.0f;  // focus = 0.5
+    f.script.emitter = emitter;
+    CSound* sound = f.Start();
+    ASSERT_TRUE(f.RunUntil(sound, CSound::STATE_PLAYING));
+    f.Pass(sound);
+    EXPECT_FLOAT_EQ(f.LastFloat("SetVolume", sound->GetChannel()), 0.5f * 0.8f * 0.5f * 0.5f);
+    EXPECT_EQ(f.Values("SetChannelReverb", sound->GetChannel()).back(), "-100 -2200");
+}
+
+TEST(AuSound, AnEngineStreamPlaysSilenceFromItsReadCallback) {
+    CSoundFixture f;
+    f.records.data->playbackMode = PLAYBACK_MODE_DSP_STREAM;
+    CSound* sound = f.Start(nullptr, false);
+    EXPECT_EQ(sound->GetState(), CSound::STATE_STARTING);
+    EXPECT_EQ(f.engine.device.CallCount("CreateMemorySound 0 2"), 1u);
+    ASSERT_TRUE(f.RunUntil(sound, CSound::STATE_PLAYING));
+    uint8_t buffer[16];
+    std::fill(std::begin(buffer), std::end(buffer), uint8_t(0xAB));
+    sound->Read(2, buffer, sizeof(buffer));
+    EXPECT_EQ(std::count(std::begin(buffer), std::end(buffer), 0), 16);
+}
+
+TEST(AuSound, AnEngineStreamTheDeviceRefusesEndsTheSound) {
+    CSoundFixture f;
+    f.records.data->playbackMode = PLAYBACK_MODE_DSP_STREAM;
+    f.engine.device.SetCreateFails(true);
+    CSound* sound = f.Start(nullptr, false);
+    EXPECT_EQ(sound->GetState(), CSound::STATE_IDLE);
+    EXPECT_TRUE(f.engine.log.Saw(u"Error: CSound: Could not create DSP source.  Device source creation error."));
+}
+
+// An external playlist's entry streams from disk; any other audio type is
+// refused without creating anything.
+TEST(AuSound, ExternalFilesStreamOnlyWhenMarkedSo) {
+    for (const uint8_t audioType : {uint8_t(1), uint8_t(0)}) {
+        CSoundFixture f;
+        f.records.SetFiles({u"/home/user/Music/song.ogg"});
+        f.records.Entry(0)->audioType = audioType;
+        SoundPlayParams params;
+        CAssertCatcher asserts;
+        CMetaSound* parent = CMetaSound::Create();
+        parent->Init(f.records.data, &f.script);
+        params.category = &f.engine.category;
+        params.metaSoundData = f.records.data;
+        params.fileSource = FILE_SOURCE_DISK_EXTERNAL;
+        params.fileNameData = f.records.Entry(0);
+        CSound* sound = CSound::Create();
+        sound->Init(params, parent);
+        if (audioType == 1) {
+            EXPECT_EQ(f.engine.device.CallCount("CreateFileSound /home/user/Music/song.ogg 1"), 1u);
+            EXPECT_EQ(sound->GetState(), CSound::STATE_STARTING);
+        } else {
+            EXPECT_TRUE(asserts.Saw("We should only be streaming external audio files."));
+            EXPECT_EQ(f.engine.device.CallCount("CreateFileSound"), 0u);
+            EXPECT_EQ(sound->GetState(), CSound::STATE_IDLE);
+        }
+        sound->Release();
+        parent->Release();
+    }
+}
+
+TEST(AuSound, ReleaseOfTheLastReferenceStopsTheChannel) {
+    CSoundFixture f;
+    CSound* sound = f.Start();
+    ASSERT_TRUE(f.RunUntil(sound, CSound::STATE_PLAYING));
+    const ChannelHandle channel = sound->GetChannel();
+    const int64_t bytes = AudioObjectBytesGet();
+    sound->Release();
+    f.Forget(sound);
+    EXPECT_TRUE(f.engine.device.IsStopped(channel));
+    EXPECT_EQ(AudioObjectBytesGet(), bytes - int64_t(sizeof(CSound)));
+}
+
+}  // namespace
