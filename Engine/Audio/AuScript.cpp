@@ -30,7 +30,7 @@ CCritSect& ScriptStripe(unsigned stripe) {
 // The engine's side of every script: the links to the other modules, the
 // script context and the live list.
 struct SScriptEngine {
-    SScriptLinks links;
+    SScriptLinks links = AudioScriptsEngineLinks();
     Script::IContext* context = nullptr;
     // Guards the live list: the interface thread registers, the update
     // thread walks it.
@@ -86,7 +86,7 @@ void ScriptCopyStoredName(const char16_t* stored, char16_t out[SCRIPT_FILE_NAME_
 }  // namespace
 
 void AudioScriptsSetLinks(const SScriptLinks* links) {
-    ScriptEngine().links = links ? *links : SScriptLinks{};
+    ScriptEngine().links = links ? *links : AudioScriptsEngineLinks();
 }
 
 // --- the object -------------------------------------------------------------
@@ -531,8 +531,9 @@ void CScript::UpdateLoadVoice() {
         }
         return;
     }
-    const char16_t* scriptName = links.defaultVoiceScript ? links.defaultVoiceScript() : nullptr;
-    StrCopy(m_fileName, scriptName ? scriptName : u"", SCRIPT_FILE_NAME_CHARS);
+    m_fileName[0] = 0;
+    if (links.defaultVoiceScript)
+        links.defaultVoiceScript(m_fileName, SCRIPT_FILE_NAME_CHARS);
     m_voiceBytes.SetCount(0);
     if (m_bankHeader->CopyVoice(m_voiceId, &m_voiceBytes, &m_voiceLength)) {
         SetStatus(STATUS_LOAD_DATA);

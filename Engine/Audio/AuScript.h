@@ -7,6 +7,8 @@
 // removal happen on the update thread (docs/audio-scripts-running.md).
 
 #include "Engine/Audio/AuCue.h"
+#include "Engine/Audio/AuMetaSound.h"
+#include "Engine/Audio/AuMixer.h"
 #include "Engine/Audio/AuUtil.h"
 #include "Engine/Audio/AudioEmitter.h"
 
@@ -35,9 +37,10 @@ struct ScriptFileData;
 struct TriggerKeyData;
 
 // ---------------------------------------------------------------------------
-// What a script asks of the modules it plays through. The meta sound, voice
-// bank, emitter and mixer modules fill these in; a link left empty makes
-// the script go without (no meta sound is started, no voice is found).
+// What a script asks of the modules it plays through: the engine's links
+// (AuScriptLinks.cpp) join the meta sound, voice bank, emitter and mixer
+// modules; tests put fakes in their place. A link left empty makes the
+// script go without (no meta sound is started, no voice is found).
 
 // A running meta sound instance as its script drives it.
 class IScriptMetaSound : public IRefCount {
@@ -83,8 +86,8 @@ struct SScriptLinks {
     // The bank of a voice for the engine's voice language (fallback: row 0),
     // with one reference, or null.
     IScriptVoiceBank* (*findVoiceBank)(int32_t voiceId, bool fallback) = nullptr;
-    // The settings' default voice script (empty or null: none).
-    const char16_t* (*defaultVoiceScript)() = nullptr;
+    // The settings' default voice script (empty: none).
+    void (*defaultVoiceScript)(char16_t* name, unsigned chars) = nullptr;
     // The engine's live emitter list takes the emitter (once).
     void (*registerEmitter)(IEmitter* emitter) = nullptr;
     // The script's mixer snapshot tracker onto the stack and off it.
@@ -92,7 +95,9 @@ struct SScriptLinks {
     void (*releaseSnapshot)(CScript* script) = nullptr;
 };
 
-// Null restores empty links.
+// The engine's modules.
+SScriptLinks AudioScriptsEngineLinks();
+// Null restores the engine's links.
 void AudioScriptsSetLinks(const SScriptLinks* links);
 
 // ---------------------------------------------------------------------------
@@ -161,6 +166,26 @@ struct SScriptTriggerState {
     bool started = false;
     bool keep = false;
     SScriptTriggerState* next = nullptr;  // in the free or the active list
+};
+
+// The script as its meta sounds see it.
+class CScriptSoundOwner final : public IMetaSoundOwner {
+public:
+    explicit CScriptSoundOwner(CScript* script) : m_script(script) {}
+    const char16_t* GetLogName() override;
+    IMetaSoundOwner* GetParentOwner() override;
+    Token64 GetCategoryOverride() override;
+    CEmitter* GetEmitter() override;
+    float GetUserScale() override;
+    CPropertyEntry* GetProperty(Token64 name) override;
+    float GetEffectiveVolume(bool leaveOutOwnerVolume) override;
+    float GetScriptPitch() override;
+    float GetScriptParameter() override;
+    const ScriptFileData* GetScriptFileData() override;
+    void PlayCue(Token64 cue, float delaySeconds) override;
+
+private:
+    CScript* m_script;
 };
 
 class CScript final : public THashKeyVal<Token64>, public IScript, public ICueHandler {
@@ -258,6 +283,8 @@ public:
     // The positions of the key's active trigger state; false without one.
     bool GetTriggerPositions(Token64 key, float* outPrevious, float* outCurrent) const;
     unsigned GetStripe() const { return m_stripe; }
+    IMetaSoundOwner* GetSoundOwner() { return &m_soundOwner; }
+    CSnapshotTracker* GetSnapshotTracker() { return &m_snapshotTracker; }
 
 private:
     friend class ::TAudioPool<CScript>;
@@ -362,6 +389,9 @@ private:
         uint32_t index;
     };
     TFArray<SCuePair> m_cuePairs;
+
+    CScriptSoundOwner m_soundOwner{this};
+    CSnapshotTracker m_snapshotTracker;
 
 public:
     // In the engine's live list.

@@ -172,7 +172,12 @@ inline Audio::SScriptLinks AuScriptTestLinks() {
             bank->AddRef();
         return bank;
     };
-    links.defaultVoiceScript = []() -> const char16_t* { return SAuScriptTestLinks::Get().voiceScript.c_str(); };
+    links.defaultVoiceScript = [](char16_t* name, unsigned chars) {
+        const std::u16string& script = SAuScriptTestLinks::Get().voiceScript;
+        const size_t count = std::min<size_t>(script.size(), chars - 1);
+        std::copy_n(script.begin(), count, name);
+        name[count] = 0;
+    };
     links.pushSnapshot = [](Audio::CScript*, Token64 snapshot) {
         SAuScriptTestLinks::Get().pushedSnapshots.push_back(snapshot);
     };
