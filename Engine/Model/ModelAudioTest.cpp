@@ -5,8 +5,15 @@
 // thread.
 
 #include "Engine/Audio/AuScriptTestEngine.h"
+#include "Engine/Audio/AuSettings.h"
+#include "Engine/Audio/AuSoundFormat.h"
+#include "Engine/Audio/AuTestDevice.h"
+#include "Engine/Audio/Audio.h"
 #include "Engine/Audio/AudioEmitter.h"
 #include "Engine/Model/ModelTestUtil.h"
+
+#include "Core/Platform/Common/Sync.h"
+#include "Core/Platform/Common/Time.h"
 
 #include <gtest/gtest.h>
 
@@ -374,6 +381,138 @@ TEST_F(ModelAudioTest, DestructionStopsAndReleasesEmitterAndScript) {
     EXPECT_EQ(m_audio->LiveScripts(), 0u);
     EXPECT_EQ(emitter->GetRefCount(), 1u);
     emitter->Release();
+}
+
+// ---- The footstep through the running engine ----
+
+// A recording device that also keeps the 3D positions of channel groups,
+// which the test reads while the update thread runs; every group holds a
+// playing channel.
+class CModelAudioTestDevice final : public CAuTestDevice {
+public:
+    int32_t GetGroupChannelCount(Audio::ChannelGroupHandle group) override {
+        CAuTestDevice::GetGroupChannelCount(group);
+        return 1;
+    }
+    void SetGroupPosition(Audio::ChannelGroupHandle group, const Vec3& position) override {
+        CAuTestDevice::SetGroupPosition(group, position);
+        CCritSectScope lock(m_lock);
+        m_positions.push_back(position);
+    }
+    std::vector<Vec3> Positions() {
+        CCritSectScope lock(m_lock);
+        return m_positions;
+    }
+
+private:
+    CCritSect m_lock;
+    std::vector<Vec3> m_positions;
+};
+
+// The audio files the engine reads, else the model tests' own.
+bool ModelAudioTestGetInfo(const char16_t* path, uint32_t* size) {
+    return SAuTestScriptFiles::GetInfo(path, size) || GrMatTestGetInfo(path, size);
+}
+
+void ModelAudioTestLoad(const char16_t* path, uint32_t size, void* buffer, ILoadNotify* notify, ILoadHandle** handle) {
+    if (SAuTestScriptFiles::Get().files.count(path))
+        SAuTestScriptFiles::Load(path, size, buffer, notify, handle);
+    else
+        GrMatTestLoad(path, size, buffer, notify, handle);
+}
+
+const char* const kAudioTestSettings = R"(audioSettings {
+  effectsBuss master00
+  distanceScale 32
+  buss {
+    name master00
+  }
+  category {
+    name effects00
+    outputBussName master00
+    maxAudible 8
+  }
+})";
+
+// The footstep: the clip's trigger key fires the step at 0.1 s, which plays
+// at the left shin.
+const char* const kAudioTestFootstep = R"(metaSound {
+  name step00
+  category effects00
+  offsetBone Shin_L
+  fileName {
+    fileName Sounds/Step.asnd
+  }
+}
+triggerKey {
+  name Nod
+  triggerMarker {
+    cue step00
+    time 0.1
+  }
+})";
+
+class ModelAudioPlayTest : public CModelTest {
+protected:
+    void SetUp() override {
+        CModelTest::SetUp();
+        SAuTestScriptFiles::Get() = {};
+        AssetClearBackend();
+        AssetSetBackend(ModelAudioTestGetInfo, ModelAudioTestLoad, nullptr, nullptr);
+        AudioDeviceSetOverride(&m_sound);
+    }
+    void TearDown() override {
+        AudioContext()->Shutdown();
+        AudioDeviceSetOverride(nullptr);
+        AssetClearBackend();
+        AssetSetBackend(GrMatTestGetInfo, GrMatTestLoad, nullptr, nullptr);
+        CModelTest::TearDown();
+    }
+    CModelAudioTestDevice m_sound;
+};
+
+// A model's sound script plays its clip's footstep where the bone is: the
+// step's sub-mix takes the bone's world position (in device units).
+TEST_F(ModelAudioPlayTest, TheClipsFootstepPlaysAtTheBone) {
+    SSoundPackWaveform step;
+    step.audio = SoundPackToneWav(440.0, 0.5, 22050);
+    step.format = Audio::SOUND_FORMAT_DECODE;
+    step.length = 0.5f;
+    step.numSamples = 11025;
+    CAuScriptTestEngine::Serve(u"Sounds/Step.asnd", SoundPackWriteSound(step));
+    CAuScriptTestEngine::Serve(u"Sounds/Footstep.amsp", AuTestScriptBytes(kAudioTestFootstep));
+    const std::vector<uint8_t> settings = AuTestScriptBytes(kAudioTestSettings);
+    AudioContext()->SetSettingsBuffer(settings.data(), uint32_t(settings.size()));
+    AudioContext()->Init(nullptr, nullptr, nullptr);
+    ASSERT_TRUE(AudioContext()->IsInitialized());
+    AudioContext()->SetLogLevel(1);
+
+    CModel* model = Finalized(Put(u"Models/AudioStep.modl", AudioTestFile("Sounds/Footstep.amsp")));
+    const Transform moved = {{{1, 0, 0, 64}, {0, 1, 0, -32}, {0, 0, 1, 16}}};
+    model->SetTransform(moved);
+    model->SetAudioFlag(true);
+    ModelAnimRequest request;
+    ModelAnimRequestInitToken(&request, Token64FromStr("Nod"));
+    model->PlayAnimation(0, &request);
+    // One advance past the marker; the bone stays where it is from here on.
+    model->AdvanceAnimation(0.15f, false);
+    Vec3 bone;
+    model->GetBoneWorldPositionByToken(&bone, Token64FromStr("Shin_L"));
+    const Vec3 expected = bone * Audio::SettingsGetDistanceFactor();
+
+    // The interface frames place the step's sub-mix; the passes hand its
+    // position to the device. Two positions: one pass after a placement.
+    const uint32_t start = TimeGetMs();
+    while (m_sound.Positions().size() < 2 && TimeGetMs() - start < 5000) {
+        AudioContext()->Update();
+        ThreadSleep(1);
+    }
+    const std::vector<Vec3> positions = m_sound.Positions();
+    ASSERT_GE(positions.size(), 2u) << "the step never played in 3D";
+    AudioTestExpectVec(positions.back(), expected, "the step's position");
+    EXPECT_GT(std::abs(expected.x - 64.0f * Audio::SettingsGetDistanceFactor()), 1e-4f) << "the bone is not the origin";
+    model->m_animateLink.Unlink();
+    model->Release();
 }
 
 }  // namespace
