@@ -1,5 +1,6 @@
 #include "Apps/SoundPack/SoundPack.h"
 #include "Apps/SoundPack/SoundPackInt.h"
+#include "Apps/ToolFiles.h"
 
 #include "Engine/Audio/AuScriptFormat.h"
 #include "Services/Packfile/PackRecordHeap.h"
@@ -114,7 +115,7 @@ bool CSoundPackScriptWriter::Primitive(uint32_t type, uint8_t* at, const SSoundP
             }
             return *end ? Fail(node.line, "bad value of " + node.name) : true;
         }
-        case PACK_TYPE_FILENAME:
+        case PACK_TYPE_FILENAME: PackPtrStore(at, m_heap.StrDup(ToolFileName(node.value).c_str())); return true;
         case PACK_TYPE_WSTRING: PackPtrStore(at, SoundPackWide(m_heap, node.value)); return true;
         default: return Fail(node.line, "field " + node.name + " cannot be written");
     }

@@ -7,11 +7,14 @@
 #include "Engine/Audio/AuScriptTestUtil.h"
 
 #include "Engine/Audio/Audio.h"
+#include "Services/File3/File.h"
 #include "Tests/AssertCatcher.h"
+#include "Tests/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -535,6 +538,38 @@ TEST_F(AuScriptTest, StopAllStopsEveryLiveScript) {
     AudioScriptsStopAll();
     EXPECT_TRUE(first->IsStopping());
     EXPECT_TRUE(second->IsStopping());
+}
+
+// ---- the demonstration set's footstep ----
+
+// The character's footstep script steps on the walk clip's two beats, each
+// time with the set's footstep sound at the skeleton's root.
+TEST_F(AuScriptTest, TheDemoFootstepStepsOnTheWalkClipsBeats) {
+    const std::vector<uint8_t> text =
+        TestReadFile(std::string(KX_SOURCE_DIR) + "/Apps/SoundPack/Sounds/DemoFootstep.script");
+    ASSERT_FALSE(text.empty());
+    CScript* script = FromMemory(std::string(text.begin(), text.end()));
+    Start(script);
+    const Token64 walk = Token64FromStr("uwalk");
+    // The clip's clock as the model sends it; a new key starts from 0.
+    const struct {
+        float previous, current;
+        size_t steps;
+    } beats[] = {{0.0f, 0.02f, 1}, {0.02f, 0.4f, 1}, {0.4f, 0.6f, 2}, {0.6f, 0.9f, 2}, {0.9f, 0.05f, 3}};
+    for (const auto& beat : beats) {
+        script->SetTriggers(1, &walk, &beat.previous, &beat.current);
+        m_engine.Passes(2);
+        EXPECT_EQ(SAuScriptTestLinks::Get().Named("footstep").size(), beat.steps) << beat.previous;
+    }
+    const CAuScriptTestSound* step = SAuScriptTestLinks::Get().sounds.at(0);
+    EXPECT_EQ(Token64(step->data->category), Token64FromStr("effects00"));
+    EXPECT_EQ(Token64(step->data->offsetBone), Token64FromStr("Root"));
+    ASSERT_EQ(step->data->fileName.Count(), 1u);
+    char16_t path[ARCHIVE_FILE_ID_PATH_CHARS];
+    MakeArchiveFileIdPath(150401, path);
+    char16_t stored[ARCHIVE_FILE_ID_PATH_CHARS] = {};
+    std::memcpy(stored, step->data->fileName.Data()[0].fileName.Get(), sizeof(char16_t) * 2);
+    EXPECT_EQ(std::u16string(stored), std::u16string(path)) << "the set's footstep waveform by its file id";
 }
 
 // ---- voice scripts ----
