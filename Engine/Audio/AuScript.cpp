@@ -466,7 +466,10 @@ bool CScript::HasActiveContent() const {
 
 // --- the update pass -------------------------------------------------------------
 
+// The whole pass holds the script's stripe, so that the interface thread's
+// reads (IsPlaying asks the meta sounds) never meet a change half done.
 void CScript::Update() {
+    CCritSectScope lock(ScriptStripe(m_stripe));
     m_updateThreadId = ThreadGetCurrentId();
     m_voiceLoadTimer.Advance();
     if (HasFlag(SCRIPT_FLAG_PLAYING) && !HasFlag(SCRIPT_FLAG_PAUSED))
@@ -1077,7 +1080,8 @@ void CScript::CleanUp() {
         ReleaseMetaSounds();
         emitter = m_emitter;
         m_emitter = nullptr;
-        m_activeTriggers = nullptr;
+        while (m_activeTriggers)
+            FreeTriggerState(m_activeTriggers);
     }
     if (emitter)
         emitter->Release();
@@ -1162,8 +1166,10 @@ void AudioScriptsUpdate(uint32_t* outScripts, uint32_t* outSubScripts) {
 void AudioScriptsStopAll() {
     SScriptEngine& engine = ScriptEngine();
     CCritSectScope lock(engine.liveLock);
-    for (CScript* script = engine.live.Head(); script; script = engine.live.Next(script))
+    for (CScript* script = engine.live.Head(); script; script = engine.live.Next(script)) {
+        CCritSectScope stripe(ScriptStripe(script->GetStripe()));
         script->HandleCue(SCRIPT_CUE_STOP, 0, 0.0f);
+    }
 }
 
 void AudioScriptsShutdown() {
