@@ -5,22 +5,16 @@
 #include "Core/Platform/Common/Sync.h"
 #include "Engine/Audio/AuLog.h"
 #include "Engine/Audio/AuPool.h"
+#include "Engine/Audio/AuVolume.h"
 
 namespace Audio {
 
 namespace {
 
-// --- the volume groups a category's volume multiplies with ----------------
-
-CVolumeGroup* CategoryVolumeGroupFindOrCreate(Token64) {
-    return nullptr;
+// A category without a volume group name takes the default group.
+CVolumeGroup* CategoryVolumeGroupFindOrCreate(Token64 name) {
+    return name ? VolumeGroupFindOrCreate(name) : VolumeGroupGetDefault();
 }
-
-float CategoryVolumeGroupLevel(const CVolumeGroup*) {
-    return 1.0f;
-}
-
-// --- the categories -------------------------------------------------------
 
 // At most this many letters of a name go into the list of names.
 constexpr unsigned CATEGORY_NAME_CHARS = 16;
@@ -50,10 +44,15 @@ CCategory* CategoryFindLocked(SCategoriesState& state, Token64 name) {
 CCategory::CCategory(const CategoryData* record, CVolumeGroup* volumeGroup)
     : THashKeyVal<Token64>(record->name), m_record(record), m_volumeGroup(volumeGroup) {
     m_volume.Set(1.0f, 0.0f);
+    // The sounds read the filter values as amounts (1: the channel fully
+    // low-passed, or high-passed): a category no snapshot sets filters
+    // nothing. The other four start at 1, their neutral values.
+    m_lowPass.Set(0.0f, 0.0f);
+    m_highPass.Set(0.0f, 0.0f);
 }
 
 float CCategory::GetVolume() const {
-    return m_volume.GetCurrent() * CategoryVolumeGroupLevel(m_volumeGroup);
+    return m_volume.GetCurrent() * VolumeGroupGetLevel(m_volumeGroup);
 }
 
 bool CCategory::CreateSoundGroup() {

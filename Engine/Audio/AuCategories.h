@@ -3,8 +3,9 @@
 // audio settings define. A category owns one device sound group (its limit
 // on audible sounds, its mute fade and its playing count) and six values
 // that mixing snapshots blend and sounds read: volume, non-focus gain,
-// low-pass, high-pass, reverb direct and reverb room. Its volume is the
-// volume fade times the level of its volume group.
+// low-pass, high-pass, reverb direct and reverb room (the filters start at
+// 0, the others at 1). Its volume is the volume fade times the level of
+// its volume group.
 //
 // Created and destroyed with the settings and advanced once a pass on the
 // update thread; the table, the playing counts and the settings pointer

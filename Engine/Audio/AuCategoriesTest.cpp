@@ -49,15 +49,6 @@ public:
     std::map<SoundGroupHandle, int32_t> m_playing;
 };
 
-std::vector<std::string> AuCategoriesTestCallsOf(const std::vector<std::string>& calls, const std::string& name) {
-    std::vector<std::string> found;
-    for (const std::string& call : calls) {
-        if (call.rfind(name + " ", 0) == 0)
-            found.push_back(call);
-    }
-    return found;
-}
-
 }  // namespace
 
 TEST(AuCategories, EachRecordGetsASoundGroupWithItsLimits) {
@@ -80,14 +71,17 @@ TEST(AuCategories, EachRecordGetsASoundGroupWithItsLimits) {
             continue;
         EXPECT_EQ(category->GetSoundGroup(), c.group) << c.name;
         EXPECT_EQ(Token64(category->GetRecord()->name), Token64FromStr(c.name));
-        // Every value starts at 1.
-        for (float value : {category->GetLowPass(), category->GetHighPass(), category->GetNonFocusGain(),
-                            category->GetReverbDirect(), category->GetReverbRoom(), category->GetVolume()})
+        // The filters start open (a value of 1 would low-pass and high-pass
+        // every sound of a category no snapshot sets); the others at 1.
+        EXPECT_EQ(category->GetLowPass(), 0.0f) << c.name;
+        EXPECT_EQ(category->GetHighPass(), 0.0f) << c.name;
+        for (float value : {category->GetNonFocusGain(), category->GetReverbDirect(), category->GetReverbRoom(),
+                            category->GetVolume()})
             EXPECT_EQ(value, 1.0f) << c.name;
     }
     // The unload releases every group and forgets the categories.
     Audio::SettingsUnload();
-    EXPECT_EQ(AuCategoriesTestCallsOf(engine.TakeCalls(), "ReleaseSoundGroup"),
+    EXPECT_EQ(engine.TakeCalls({"ReleaseSoundGroup"}),
               (std::vector<std::string>{"ReleaseSoundGroup 1", "ReleaseSoundGroup 2", "ReleaseSoundGroup 3"}));
     EXPECT_EQ(CategoryFind(Token64FromStr("music00")), nullptr);
 }
@@ -118,13 +112,13 @@ TEST(AuCategories, MutesReachTheSoundGroupAtTheNextPass) {
     // The start-up mutes music before the first pass.
     CategoriesSetMute(true, AUDIO_CATEGORY_MUSIC);
     engine.TakeCalls();
-    EXPECT_TRUE(AuCategoriesTestCallsOf(engine.TakeCalls(), "SetSoundGroupVolume").empty());
+    EXPECT_TRUE(engine.TakeCalls({"SetSoundGroupVolume"}).empty());
     engine.Run(100);
-    EXPECT_EQ(AuCategoriesTestCallsOf(engine.TakeCalls(), "SetSoundGroupVolume"),
+    EXPECT_EQ(engine.TakeCalls({"SetSoundGroupVolume"}),
               std::vector<std::string>{"SetSoundGroupVolume 1 0"});
     // A pass without a change sends nothing.
     engine.Run(100);
-    EXPECT_TRUE(AuCategoriesTestCallsOf(engine.TakeCalls(), "SetSoundGroupVolume").empty());
+    EXPECT_TRUE(engine.TakeCalls({"SetSoundGroupVolume"}).empty());
     // Unmuted, the group plays at full volume again even while a snapshot
     // holds the category at half: the sounds apply the category's volume
     // themselves, so the group must not apply it a second time.
@@ -133,7 +127,7 @@ TEST(AuCategories, MutesReachTheSoundGroupAtTheNextPass) {
     CategoriesApplyDynamics(half, AUDIO_CATEGORY_MUSIC, 0.0f);
     CategoriesSetMute(false, AUDIO_CATEGORY_MUSIC);
     engine.Run(100);
-    EXPECT_EQ(AuCategoriesTestCallsOf(engine.TakeCalls(), "SetSoundGroupVolume"),
+    EXPECT_EQ(engine.TakeCalls({"SetSoundGroupVolume"}),
               std::vector<std::string>{"SetSoundGroupVolume 1 1"});
     EXPECT_EQ(CategoryFind(AUDIO_CATEGORY_MUSIC)->GetVolume(), 0.5f);
 }
@@ -160,13 +154,13 @@ TEST(AuCategories, DynamicsMoveEveryValueLinearlyOverTheBlendTime) {
     for (const auto& step : steps) {
         engine.Run(step.ms);
         const float f = step.fraction;
-        EXPECT_NEAR(sfx->GetLowPass(), 1.0f + f * (0.6f - 1.0f), 1e-5f) << f;
-        EXPECT_NEAR(sfx->GetHighPass(), 1.0f + f * (0.2f - 1.0f), 1e-5f) << f;
+        EXPECT_NEAR(sfx->GetLowPass(), f * 0.6f, 1e-5f) << f;
+        EXPECT_NEAR(sfx->GetHighPass(), f * 0.2f, 1e-5f) << f;
         EXPECT_NEAR(sfx->GetNonFocusGain(), 1.0f - f, 1e-5f) << f;
         EXPECT_NEAR(sfx->GetReverbDirect(), 1.0f + f * (-200.0f - 1.0f), 1e-3f) << f;
         EXPECT_NEAR(sfx->GetReverbRoom(), 1.0f + f * (-1000.0f - 1.0f), 1e-3f) << f;
         EXPECT_NEAR(sfx->GetVolume(), 1.0f + f * (0.5f - 1.0f), 1e-5f) << f;
-        EXPECT_EQ(music->GetLowPass(), 1.0f);
+        EXPECT_EQ(music->GetLowPass(), 0.0f);
     }
 }
 
@@ -193,4 +187,32 @@ TEST(AuCategories, NamesAndPlayingCountsInSettingsOrder) {
     device.m_playing[1] = 0;
     CategoriesGetPlayingCounts(counts);
     EXPECT_EQ(counts[0], 2.0f);
+}
+
+TEST(AuCategories, VolumeIsTheFadeTimesTheLevelOfItsVolumeGroup) {
+    CAuMixTestEngine engine;
+    ASSERT_TRUE(engine.Load("category {\n name music00\n volumeGroupName musicvol00\n}\n"
+                            "category {\n name sfx00\n}\n"));
+    CVolumeControl* master = VolumeControlCreate(AUDIO_MASTER_VOLUME_GROUP);
+    CVolumeControl* music = VolumeControlCreate(Token64FromStr("musicvol00"));
+    const ICategory* musicCategory = CategoryFind(Token64FromStr("music00"));
+    const ICategory* sfx = CategoryFind(Token64FromStr("sfx00"));
+    CategoryDynamicData dynamics{};
+    dynamics.volume = 0.8f;
+    CategoriesApplyDynamics(dynamics, Token64FromStr("music00"), 0.0f);
+    const struct {
+        float master;
+        float music;
+        float musicVolume;  // fade 0.8 x music x master
+        float sfxVolume;    // the default group: master
+    } cases[] = {{1.0f, 1.0f, 0.8f, 1.0f}, {1.0f, 0.5f, 0.4f, 1.0f}, {0.5f, 0.5f, 0.2f, 0.5f}, {0.0f, 1.0f, 0.0f, 0.0f}};
+    for (const auto& c : cases) {
+        master->SetValue(c.master, 0.0f);
+        music->SetValue(c.music, 0.0f);
+        engine.Run(100);
+        EXPECT_FLOAT_EQ(musicCategory->GetVolume(), c.musicVolume) << c.master << " " << c.music;
+        EXPECT_FLOAT_EQ(sfx->GetVolume(), c.sfxVolume) << c.master;
+    }
+    music->Release();
+    master->Release();
 }

@@ -7,11 +7,13 @@
 #include "Engine/Audio/AuSettings.h"
 #include "Engine/Audio/AuTestClock.h"
 #include "Engine/Audio/AuTestDevice.h"
+#include "Engine/Audio/AuVolume.h"
 
 #include "Apps/SoundPack/SoundPack.h"
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,11 +27,23 @@ inline std::vector<std::string> AuMixTestLines(const std::string& text) {
     return lines;
 }
 
-// An "AMSP" file whose audioSettings block holds the given lines.
+// The busses of the mix tests: a master buss and a music buss feeding it.
+inline constexpr const char* AU_MIX_TEST_BUSS_TREE = R"(
+  buss {
+    name master00
+  }
+  buss {
+    name music00
+    output master00
+  }
+)";
+
+// An "AMSP" file whose audioSettings block holds the given lines (a
+// distance scale of 1 first).
 inline std::vector<uint8_t> AuMixTestSettingsFile(const std::string& settingsLines) {
     std::vector<uint8_t> file;
     std::string error;
-    EXPECT_TRUE(SoundPackWriteScript(AuMixTestLines("audioSettings {\n" + settingsLines + "\n}\n"), &file, &error))
+    EXPECT_TRUE(SoundPackWriteScript(AuMixTestLines("audioSettings {\ndistanceScale 1\n" + settingsLines + "\n}\n"), &file, &error))
         << error;
     return file;
 }
@@ -42,9 +56,11 @@ public:
     explicit CAuMixTestEngine(CAuTestDevice* device = nullptr) : m_device(device ? device : &m_ownDevice) {
         AudioDeviceSetOverride(m_device);
         AudioDeviceSetUpdateActive(true);
+        Audio::VolumeGroupsCreateDefault();
     }
     ~CAuMixTestEngine() {
         Audio::SettingsUnload();
+        Audio::VolumeGroupsFree();
         AudioDeviceSetUpdateActive(false);
         AudioDeviceSetOverride(nullptr);
     }
@@ -55,10 +71,12 @@ public:
         m_file = AuMixTestSettingsFile(settingsLines);
         return Audio::SettingsLoadFromMemory(m_file.data(), uint32_t(m_file.size()), nullptr);
     }
-    // Update passes of ms milliseconds each until total have gone by.
+    // Update passes of ms milliseconds each until total have gone by: the
+    // volume groups, then the settings' steps.
     void Run(uint32_t total, uint32_t ms = 100) {
         for (uint32_t done = 0; done < total; done += ms) {
             m_clock.Pass(ms);
+            Audio::VolumeGroupsUpdate();
             Audio::SettingsUpdate();
         }
     }
@@ -67,6 +85,18 @@ public:
         std::vector<std::string> calls = m_device->Calls();
         m_device->ClearCalls();
         return calls;
+    }
+
+    // Those of them whose operation is one of names.
+    std::vector<std::string> TakeCalls(std::initializer_list<std::string> names) {
+        std::vector<std::string> found;
+        for (const std::string& call : TakeCalls()) {
+            for (const std::string& name : names) {
+                if (call == name || call.rfind(name + " ", 0) == 0)
+                    found.push_back(call);
+            }
+        }
+        return found;
     }
 
     CAuTestDevice& Device() { return *m_device; }

@@ -96,7 +96,8 @@ CMixer& Mixer() {
     return s_mixer.Get();
 }
 
-// Until the settings are first set up the mixer has no thread to check.
+// The thread that set the mixer up with its settings; without settings the
+// mixer has no thread to check.
 void CMixer::AssertUpdateThread() const {
     if (m_updateThreadId)
         ASSERT(m_updateThreadId == ThreadGetCurrentId());
@@ -158,6 +159,7 @@ void CMixer::DestroyBusses() {
     m_master = nullptr;
     m_settings = nullptr;
     m_applied = 0;
+    m_updateThreadId = 0;
 }
 
 void CMixer::Update() {

@@ -23,7 +23,7 @@ void AuFuzzParam(const Audio::DynamicParamData& param) {
     if (const Audio::EnvelopeData* envelope = param.envelopeData.Get()) {
         const uint32_t points = envelope->envelopePoint.Count();
         for (uint32_t i = 0; i < points; ++i)
-            s_sink = s_sink + uint32_t(envelope->envelopePoint.Data()[i].value);
+            s_sink = s_sink + (envelope->envelopePoint.Data()[i].value > 0.0f);
     }
     if (const Audio::RandomParamData* random = param.randomParamData.Get())
         s_sink = s_sink + random->value.distribution;
@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         AuFuzzRoot(script->GetRoot());
     script->Release();
     Audio::SettingsLoadFromMemory(data, uint32_t(size), nullptr);
-    s_sink = s_sink + uint32_t(Audio::SettingsGetDistanceFactor());
+    s_sink = s_sink + (Audio::SettingsGetDistanceFactor() > 1.0f);
     Audio::SettingsUpdate();
     Audio::SettingsUnload();
     s_device->ClearCalls();
