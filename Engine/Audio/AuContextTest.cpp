@@ -16,6 +16,8 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -214,6 +216,124 @@ TEST_F(AuContextTest, PropertiesNeedTheRunningEngine) {
     EXPECT_EQ(m_context->GetPropertyCount(), 2);
     EXPECT_EQ(m_context->GetPropertyName(1), 12u);
     EXPECT_EQ(m_context->GetPropertyName(2), 0u);
+}
+
+// The running engine has the default volume group with the master control
+// in it: mute sets the group's level to 0. Controls join their group while
+// the engine runs; shutdown takes it from them.
+TEST_F(AuContextTest, TheMasterControlSetsTheDefaultGroupsLevel) {
+    Audio::CVolumeControl* early = m_context->CreateVolumeControl(0x4D55);
+    ASSERT_NE(early, nullptr);
+    EXPECT_EQ(early->GetGroup(), nullptr);
+    m_context->Init(nullptr, nullptr, nullptr);
+    ASSERT_TRUE(m_context->IsInitialized());
+    Audio::CVolumeControl* music = m_context->CreateVolumeControl(0x4D55);
+    ASSERT_NE(music->GetGroup(), nullptr);
+    EXPECT_EQ(music->GetGroup()->GetName(), 0x4D55u);
+    ASSERT_NE(Audio::VolumeGroupGetDefault(), nullptr);
+    EXPECT_EQ(Audio::VolumeGroupGetDefault()->GetControlCount(), 1u) << "the master control";
+    music->SetValue(0.5f, 0.0f);
+    EXPECT_TRUE(AuContextTestEventually([&] { return Audio::VolumeGroupGetLevel(music->GetGroup()) == 0.5f; }));
+    m_context->SetMute(true);
+    EXPECT_TRUE(AuContextTestEventually([] { return Audio::VolumeGroupGetLevel(nullptr) == 0.0f; }));
+    EXPECT_TRUE(AuContextTestEventually([&] { return Audio::VolumeGroupGetLevel(music->GetGroup()) == 0.0f; }));
+    m_context->SetMute(false);
+    m_context->Shutdown();
+    EXPECT_EQ(music->GetGroup(), nullptr);
+    EXPECT_EQ(Audio::VolumeGroupGetDefault(), nullptr);
+    music->Release();
+    early->Release();
+}
+
+// The context hands out the engine's emitters, running or not.
+TEST_F(AuContextTest, CreateEmitterHandsOutAnEngineEmitter) {
+    struct : Audio::IEmitterNotify {
+        void GetAttachPosition(Token64, float out[3]) override { out[0] = out[1] = out[2] = 0.0f; }
+    } owner;
+    for (const bool running : {false, true}) {
+        if (running)
+            m_context->Init(nullptr, nullptr, nullptr);
+        Audio::IEmitter* emitter = m_context->CreateEmitter(&owner);
+        ASSERT_NE(emitter, nullptr);
+        EXPECT_EQ(emitter->GetRefCount(), 1u);
+        EXPECT_EQ(static_cast<Audio::CEmitter*>(emitter)->GetNotify(), &owner);
+        emitter->Release();
+    }
+}
+
+// A device that runs a test's step (set before the engine starts) once on
+// the update thread, at the end of the first pass, and counts the passes.
+class CAuContextHookDevice : public CAuTestDevice {
+public:
+    void Update() override {
+        CAuTestDevice::Update();
+        if (m_hook) {
+            m_hook();
+            m_hook = nullptr;
+            m_hookDone.Signal();
+        }
+        ++m_passes;
+    }
+    std::function<void()> m_hook;
+    CEvent m_hookDone;
+    std::atomic<uint32_t> m_passes{0};
+};
+
+// The host answers every ray as blocked and counts what it is asked.
+class CAuContextTestHost : public Audio::IContextNotify {
+public:
+    uint32_t TestOcclusion(const Vec3& from, const Vec3& to, float* obstruction, uint32_t* materialFlags, Vec3* hit,
+                           Token64* regionId) override {
+        m_rays.push_back({from, to});
+        *obstruction = 1.0f;
+        *materialFlags = 0;
+        *hit = from;
+        *regionId = 5;
+        return 1;
+    }
+    Token64 GetRegionId(const Vec3&) override {
+        ++m_regionQueries;
+        return 7;
+    }
+    std::vector<std::pair<Vec3, Vec3>> m_rays;
+    uint32_t m_regionQueries = 0;
+};
+
+// The interface frame tests one waiting sub-mix every other frame and asks
+// for the reference point's region every frame; shutdown releases the live
+// emitter's channel group.
+TEST_F(AuContextTest, TheInterfaceFrameTestsOcclusionEveryOtherFrame) {
+    CAuContextHookDevice device;
+    AudioDeviceSetOverride(&device);
+    CAuContextTestHost host;
+    Audio::IEmitter* emitter = m_context->CreateEmitter(nullptr);
+    emitter->SetPosition({10.0f, 0.0f, 0.0f});
+    // Sub-mixes are made by sounds on the update thread: the first pass
+    // makes one.
+    device.m_hook = [emitter] {
+        auto* engineEmitter = static_cast<Audio::CEmitter*>(emitter);
+        Audio::AudioEmittersAddLive(engineEmitter);
+        engineEmitter->GetSubMix(0x1E0F, 0)->GetChannelGroup();
+    };
+    m_context->Init(nullptr, nullptr, &host);
+    ASSERT_TRUE(m_context->IsInitialized());
+    ASSERT_TRUE(device.m_hookDone.Wait(5000));
+    uint32_t frames = 0;
+    for (int tries = 0; frames < 6 && tries < 1000; ++tries) {
+        const uint32_t passes = device.m_passes;
+        // A pass between frames puts the tested sub-mix back in the list.
+        ASSERT_TRUE(AuContextTestEventually([&] { return device.m_passes >= passes + 2; }));
+        frames += m_context->Update();
+    }
+    ASSERT_EQ(frames, 6u);
+    EXPECT_EQ(host.m_rays.size(), 3u);
+    EXPECT_EQ(host.m_regionQueries, 6u);
+    ASSERT_FALSE(host.m_rays.empty());
+    EXPECT_EQ(host.m_rays[0].second, (Vec3{10.6f, 0.6f, -1.2f}));
+    emitter->Release();
+    m_context->Shutdown();
+    AudioDeviceSetOverride(nullptr);
+    EXPECT_EQ(device.CallCount("ReleaseChannelGroup"), 1u);
 }
 
 }  // namespace

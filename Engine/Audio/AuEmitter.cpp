@@ -64,8 +64,7 @@ private:
 
 // --- sub-mixes ----------------------------------------------------------------
 
-CEmitterSubMix::CEmitterSubMix(CEmitter* emitter, Token64 category, Token64 bone)
-    : CDualTokenHash(category, bone), m_emitter(emitter) {
+CEmitterSubMix::CEmitterSubMix(Token64 category, Token64 bone) : CDualTokenHash(category, bone) {
     // No occlusion until the first result.
     m_occlusionFade.Set(0.0f, 0.0f);
 }
@@ -266,7 +265,7 @@ CEmitterSubMix* CEmitter::FindSubMix(Token64 category, Token64 bone) const {
 CEmitterSubMix* CEmitter::GetSubMix(Token64 category, Token64 bone) {
     if (CEmitterSubMix* subMix = FindSubMix(category, bone))
         return subMix;
-    CEmitterSubMix* subMix = CEmitterList::Get().SubMixes().New(this, category, bone);
+    CEmitterSubMix* subMix = CEmitterList::Get().SubMixes().New(category, bone);
     if (!subMix)
         return nullptr;
     subMix->SetPosition(ReadPosition());

@@ -128,7 +128,6 @@ class CEmitterSubMix final : public CDualTokenHash {
 public:
     Token64 GetCategory() const { return GetFirst(); }
     Token64 GetBone() const { return GetSecond(); }
-    CEmitter* GetEmitter() const { return m_emitter; }
 
     // The device channel group, created on first use (0 when the device
     // refused one); a new group starts the occlusion tests.
@@ -166,7 +165,7 @@ private:
     friend class CEmitterList;
     friend class ::TAudioPool<CEmitterSubMix>;
 
-    CEmitterSubMix(CEmitter* emitter, Token64 category, Token64 bone);
+    CEmitterSubMix(Token64 category, Token64 bone);
     ~CEmitterSubMix();
 
     void MeasureDistanceAndVelocity();
@@ -175,7 +174,6 @@ private:
     void RequeueForOcclusion();
     void UpdateGroup();
 
-    CEmitter* m_emitter;
     CListLink m_waitingLink;  // in the engine's occlusion waiting list
     ChannelGroupHandle m_channelGroup = 0;
     CTimer m_idleTimer;
@@ -226,8 +224,6 @@ public:
     // Null when memory runs out.
     CEmitterSubMix* GetSubMix(Token64 category, Token64 bone);
     CEmitterSubMix* FindSubMix(Token64 category, Token64 bone) const;
-    CEmitterSubMix* FirstSubMix() const { return m_subMixTable.Head(); }
-    CEmitterSubMix* NextSubMix(const CEmitterSubMix* subMix) const { return m_subMixTable.Next(subMix); }
     // Update thread: the enable fade and every sub-mix, once a pass.
     void Update();
     // Interface frame: every sub-mix takes the bone's position (with a

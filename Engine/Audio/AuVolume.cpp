@@ -1,5 +1,7 @@
 #include "Engine/Audio/AuVolume.h"
 
+#include "Engine/Audio/AuPool.h"
+
 #include "Core/Common/Assert.h"
 #include "Core/Common/Immortal.h"
 #include "Core/Platform/Common/Mem.h"
@@ -15,6 +17,10 @@ using CVolumeGroupTable = THashTable<CVolumeGroup, THashKeyVal<Token64>>;
 
 struct SVolumeGroups {
     CCritSect lock;
+    CCritSect controlPoolLock;
+    CCritSect groupPoolLock;
+    TAudioPool<CVolumeControl> controlPool{controlPoolLock};
+    TAudioPool<CVolumeGroup> groupPool{groupPoolLock};
     CVolumeGroupTable table{CVolumeGroupTable::DEFAULT_MAX_SLOT_COUNT, MEM_ARENA_AUDIO};
     CVolumeGroup* defaultGroup = nullptr;
     bool created = false;
@@ -32,7 +38,9 @@ CVolumeGroup* VolumeGroupFindOrCreateLocked(Token64 name) {
         return nullptr;
     CVolumeGroup* group = THashTableFindKey64(groups.table, name);
     if (!group) {
-        group = new CVolumeGroup(name);
+        group = groups.groupPool.New(name);
+        if (!group)
+            return nullptr;
         groups.table.Add(group, HashKey64(name));
     }
     if (name == AUDIO_MASTER_VOLUME_GROUP)
@@ -49,8 +57,9 @@ void CVolumeControl::Release() {
     ASSERTMSG(count, "m_refCount.count");
     if (!count || m_refCount.fetch_sub(1) != 1)
         return;
-    CCritSectScope scope(VolumeGroups().lock);
-    delete this;
+    SVolumeGroups& groups = VolumeGroups();
+    CCritSectScope scope(groups.lock);
+    groups.controlPool.Delete(this);
 }
 
 float CVolumeControl::GetValue() {
@@ -66,9 +75,11 @@ void CVolumeControl::SetValue(float value, float fadeTime) {
 }
 
 CVolumeControl* VolumeControlCreate(Token64 name) {
-    CCritSectScope scope(VolumeGroups().lock);
-    auto* control = new CVolumeControl();
-    if (CVolumeGroup* group = VolumeGroupFindOrCreateLocked(name))
+    SVolumeGroups& groups = VolumeGroups();
+    CCritSectScope scope(groups.lock);
+    CVolumeControl* control = groups.controlPool.New();
+    CVolumeGroup* group = control ? VolumeGroupFindOrCreateLocked(name) : nullptr;
+    if (group)
         group->AddControl(control);
     return control;
 }
@@ -145,6 +156,10 @@ void VolumeGroupsUpdate() {
 void VolumeGroupsFree() {
     SVolumeGroups& groups = VolumeGroups();
     CCritSectScope scope(groups.lock);
+    while (CVolumeGroup* group = groups.table.Head()) {
+        groups.table.Remove(group);
+        groups.groupPool.Delete(group);
+    }
     groups.table.Destroy();
     groups.defaultGroup = nullptr;
     groups.created = false;

@@ -18,6 +18,9 @@
 #include <atomic>
 #include <cstdint>
 
+template <class T>
+class TAudioPool;
+
 namespace Audio {
 
 // The default volume group, the master volume control's.
@@ -50,6 +53,7 @@ public:
 
 private:
     friend class CVolumeGroup;
+    friend class ::TAudioPool<CVolumeControl>;
     friend CVolumeControl* VolumeControlCreate(Token64 group);
 
     CVolumeControl() = default;
@@ -62,7 +66,7 @@ private:
 };
 
 // A named group of controls. Groups live from start-up (or their first use)
-// to shutdown.
+// to shutdown. Controls and groups are pooled.
 class CVolumeGroup final : public THashKeyVal<Token64> {
 public:
     explicit CVolumeGroup(Token64 name);
