@@ -1,8 +1,8 @@
 #pragma once
 // The sound pack writer (docs/audio-scripts.md): audio script and settings
 // files ("AMSP" pack files) from a text description whose blocks follow the
-// records' field names, waveform files ("ASND") and voice bank indexes
-// ("BIDX", docs/audio-cache.md), byte code assembled from its text form,
+// records' field names, waveform files ("ASND"), voice bank indexes ("BIDX")
+// and voice banks ("ABNK", docs/audio-cache.md), byte code assembled from its text form,
 // generated tones as WAV, and Ogg Vorbis and FLAC through the oggenc and
 // flac tools.
 
@@ -48,6 +48,20 @@ std::vector<uint8_t> SoundPackWriteSound(const SSoundPackWaveform& waveform);
 // A voice bank index ("BIDX"): per language row, the bank file names
 // (entry n holds the voices 10n to 10n + 9; an empty name for none).
 std::vector<uint8_t> SoundPackWriteBankIndex(const std::vector<std::vector<std::u16string>>& rows);
+
+// One voice of a voice bank: its numbers and its waveform file image
+// (SoundPackWriteSound; may be empty for an entry without audio).
+struct SSoundPackVoice {
+    int32_t voiceId = 0;
+    uint32_t flags = 0;  // bit 0: the voice is not available
+    float length = 0.0f;
+    float offset = 0.0f;
+    std::vector<uint8_t> image;
+};
+
+// A voice bank ("ABNK" with the chunk "BKCK" at version 2) of the voices in
+// their order.
+std::vector<uint8_t> SoundPackWriteBank(const std::vector<SSoundPackVoice>& voices);
 
 // A mono 16-bit PCM WAV file of a sine tone at half scale.
 std::vector<uint8_t> SoundPackToneWav(double frequency, double seconds, uint32_t rate);

@@ -21,3 +21,26 @@ std::vector<uint8_t> SoundPackWriteBankIndex(const std::vector<std::vector<std::
     return SoundPackSaveChunk(Audio::BANK_INDEX_FILE_TYPE, Audio::BANK_INDEX_CHUNK, Audio::BANK_INDEX_CHUNK_VERSION,
                               Audio::g_bankIndexDataDef, root);
 }
+
+std::vector<uint8_t> SoundPackWriteBank(const std::vector<SSoundPackVoice>& voices) {
+    NPackFile::CRecordHeap heap;
+    auto* root = static_cast<Audio::BankFileData*>(heap.Alloc(sizeof(Audio::BankFileData)));
+    root->reservedData.Set(static_cast<Audio::ReservedBankData*>(heap.Alloc(sizeof(Audio::ReservedBankData))));
+    const auto count = uint32_t(voices.size());
+    auto* entries = static_cast<Audio::AsndFileData*>(
+        heap.Alloc(unsigned(sizeof(Audio::AsndFileData) * (count ? count : 1))));
+    for (uint32_t i = 0; i < count; ++i) {
+        const SSoundPackVoice& voice = voices[i];
+        Audio::AsndFileData& entry = entries[i];
+        entry.voiceId = voice.voiceId;
+        entry.flags = voice.flags;
+        entry.length = voice.length;
+        entry.offset = voice.offset;
+        const auto size = uint32_t(voice.image.size());
+        void* image = size ? heap.Dup(voice.image.data(), size) : heap.Alloc(1);
+        entry.audioData.Set(static_cast<uint8_t*>(image), size);
+    }
+    root->asndFile.Set(entries, count);
+    return SoundPackSaveChunk(Audio::BANK_FILE_TYPE, Audio::BANK_CHUNK, Audio::BANK_CHUNK_VERSION,
+                              Audio::g_bankFileDataDef, root);
+}

@@ -37,38 +37,30 @@ void CBankHeaderData::LoadFromMemory(const char16_t* name, const void* bytes, ui
     SetKey(CACHE_KIND_BANK, name);
     m_row = row;
     m_size = bytes ? size : 0;
-    if (m_size) {
-        m_block = static_cast<uint8_t*>(MEM_ALLOC(MEM_ARENA_AUDIO, m_size, BANK_MEM_CATEGORY));
-        MemCopy(m_block, bytes, m_size);
-    }
-    Parse();
+    Parse(bytes, m_size);
 }
 
 bool CBankHeaderData::IsLoaded() {
     if (m_loaded)
         return true;
-    if (m_asset && !m_asset->IsReady())
+    if (m_asset && !AudioReadFinish(&m_asset))
         return false;
-    Parse();
+    Parse(m_block, m_size);
+    MemFree(m_block);
+    m_block = nullptr;
     return true;
 }
 
-void CBankHeaderData::Parse() {
-    if (m_asset) {
-        m_asset->Release();
-        m_asset = nullptr;
-    }
+// The pack file keeps its own copy of the bytes.
+void CBankHeaderData::Parse(const void* bytes, uint32_t size) {
     m_loaded = true;
-    // The pack file keeps its own copy of the bytes.
-    if (PackFileGetType(m_size, m_block) == BANK_FILE_TYPE)
-        m_packFile = PackFileCreate(PACKFILE_CREATE_READ_ONLY, m_size, m_block, MEM_ARENA_AUDIO, BANK_MEM_CATEGORY);
+    if (PackFileGetType(size, bytes) == BANK_FILE_TYPE)
+        m_packFile = PackFileCreate(PACKFILE_CREATE_READ_ONLY, size, bytes, MEM_ARENA_AUDIO, BANK_MEM_CATEGORY);
     if (m_packFile)
         m_root = static_cast<const BankFileData*>(
             m_packFile->LockChunkChecked(BANK_CHUNK, BANK_CHUNK_VERSION, g_bankFileDataDef));
     if (!m_root)
         ClosePackFile();
-    MemFree(m_block);
-    m_block = nullptr;
 }
 
 const AsndFileData* CBankHeaderData::FindVoiceEntry(int32_t voiceId) const {
@@ -108,14 +100,13 @@ bool CBankHeaderData::CopyWaveform(const AsndFileData& entry, TFArray<uint8_t>* 
     }
     const auto* root = static_cast<const WaveformData*>(
         packFile->LockChunkChecked(SOUND_CHUNK, SOUND_CHUNK_VERSION, g_waveformDataDef));
-    if (root) {
+    const bool copied = root != nullptr;
+    if (copied)
         waveform->Add(root->audioData.Data(), root->audioData.Count());
-        packFile->UnlockChunk(SOUND_CHUNK);
-    } else {
+    else
         LogPrint(AUDIO_LOG_ERROR, u"Error reading waveform from voice bank.");
-    }
-    packFile->Release();
-    return root != nullptr;
+    AudioPackFileClose(&packFile, SOUND_CHUNK, copied);
+    return copied;
 }
 
 bool CBankHeaderData::IsReady() {
@@ -123,12 +114,7 @@ bool CBankHeaderData::IsReady() {
 }
 
 void CBankHeaderData::ClosePackFile() {
-    if (m_packFile) {
-        if (m_root)
-            m_packFile->UnlockChunk(BANK_CHUNK);
-        m_packFile->Release();
-    }
-    m_packFile = nullptr;
+    AudioPackFileClose(&m_packFile, BANK_CHUNK, m_root != nullptr);
     m_root = nullptr;
 }
 

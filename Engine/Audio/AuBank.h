@@ -35,7 +35,7 @@ public:
     // Starts the read of the named bank file for the language row; false
     // (with an Error line) when the asset service does not know it.
     bool LoadFromFile(const char16_t* name, int32_t row);
-    // Takes a complete bank file image at once (copied).
+    // Parses a complete bank file image at once (the bytes are copied).
     void LoadFromMemory(const char16_t* name, const void* bytes, uint32_t size, int32_t row);
 
     // True once parsed; parses a finished read. Bytes that are no "ABNK"
@@ -44,6 +44,8 @@ public:
     // The language row the bank was found in (-1 for none).
     int32_t GetRow() const { return m_row; }
 
+    // The parsed bank record; null until loaded and for a bank without voices.
+    const BankFileData* GetRoot() const { return m_root; }
     // The first entry of the voice with audio data, or null (also before
     // the bank is loaded).
     const AsndFileData* FindVoiceEntry(int32_t voiceId) const;
@@ -60,7 +62,7 @@ private:
     CBankHeaderData() = default;
     ~CBankHeaderData() override = default;
 
-    void Parse();
+    void Parse(const void* bytes, uint32_t size);
     bool CopyWaveform(const AsndFileData& entry, TFArray<uint8_t>* waveform) const;
     void ClosePackFile();
 

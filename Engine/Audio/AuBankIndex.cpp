@@ -4,6 +4,7 @@
 #include "Core/Platform/Common/Mem.h"
 #include "Services/SerialLoader/SerialLoader.h"
 #include "Engine/Audio/AuLog.h"
+#include "Engine/Audio/AuUtil.h"
 
 namespace Audio {
 
@@ -18,6 +19,7 @@ bool CBankIndex::Parse(const void* bytes, uint32_t size) {
         m_packFile = PackFileCreate(PACKFILE_CREATE_READ_ONLY, size, bytes, MEM_ARENA_AUDIO, 0);
     if (!m_packFile) {
         LogPrint(AUDIO_LOG_ERROR, u"Could not load audio bank index from file %s", m_name);
+        Close();
         return false;
     }
     m_root = static_cast<const BankIndexData*>(
@@ -35,7 +37,7 @@ bool CBankIndex::LoadFromFile(const char16_t* name) {
     StrCopy(m_name, name ? name : u"", CACHE_KEY_NAME_CHARS);
     if (!CacheableStartRead(m_name, BANK_INDEX_MEM_CATEGORY, &m_readBlock, &m_readSize, &m_asset)) {
         LogPrint(AUDIO_LOG_ERROR, u"Could not open audio bank index file %s", m_name);
-        m_name[0] = 0;
+        Close();
         return false;
     }
     return true;
@@ -44,10 +46,8 @@ bool CBankIndex::LoadFromFile(const char16_t* name) {
 bool CBankIndex::Poll() {
     if (m_root)
         return true;
-    if (!m_asset || !m_asset->IsReady())
+    if (!AudioReadFinish(&m_asset))
         return false;
-    m_asset->Release();
-    m_asset = nullptr;
     uint8_t* block = m_readBlock;
     const uint32_t size = m_readSize;
     m_readBlock = nullptr;
@@ -62,16 +62,12 @@ bool CBankIndex::IsLoading() const {
 }
 
 void CBankIndex::Close() {
+    m_name[0] = 0;
     AudioEndRead(m_asset, m_readBlock);
     m_asset = nullptr;
     m_readBlock = nullptr;
     m_readSize = 0;
-    if (m_packFile) {
-        if (m_root)
-            m_packFile->UnlockChunk(BANK_INDEX_CHUNK);
-        m_packFile->Release();
-    }
-    m_packFile = nullptr;
+    AudioPackFileClose(&m_packFile, BANK_INDEX_CHUNK, m_root != nullptr);
     m_root = nullptr;
 }
 

@@ -259,6 +259,14 @@ bool CacheableStartRead(const char16_t* name, unsigned memCategory, uint8_t** bl
     return true;
 }
 
+bool AudioReadFinish(ILoadHandle** read) {
+    if (!*read || !(*read)->IsReady())
+        return false;
+    (*read)->Release();
+    *read = nullptr;
+    return true;
+}
+
 void AudioEndRead(ILoadHandle* read, void* block) {
     bool blockInUse = false;
     if (read) {

@@ -103,6 +103,9 @@ struct SAudioCacheStats {
 // a file the asset service does not know.
 bool CacheableStartRead(const char16_t* name, unsigned memCategory, uint8_t** block, uint32_t* size,
                         ILoadHandle** read);
+// Whether the read has completed; a completed read is released and read
+// set to null, its block left to the caller. False for no read.
+bool AudioReadFinish(ILoadHandle** read);
 // The end of a read into block: a read still running is cancelled; a read
 // that cannot be cancelled keeps writing into the block, which is then left
 // to it rather than freed under it. Releases the read; either may be null.

@@ -35,10 +35,8 @@ bool CScriptData::LoadFromMemory(const void* bytes, uint32_t size) {
 bool CScriptData::Poll() {
     if (m_root)
         return true;
-    if (!m_scriptAsset || !m_scriptAsset->IsReady())
+    if (!AudioReadFinish(&m_scriptAsset))
         return false;
-    m_scriptAsset->Release();
-    m_scriptAsset = nullptr;
     return Parse();
 }
 
@@ -84,11 +82,7 @@ bool CScriptData::IsReady() {
 }
 
 void CScriptData::Destroy() {
-    if (m_packFile) {
-        if (m_root)
-            m_packFile->UnlockChunk(SCRIPT_CHUNK);
-        m_packFile->Release();
-    }
+    AudioPackFileClose(&m_packFile, SCRIPT_CHUNK, m_root != nullptr);
     CacheableEndRead(m_scriptAsset, m_bytes);
     delete this;
 }

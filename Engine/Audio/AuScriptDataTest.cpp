@@ -1,5 +1,6 @@
 #include "Engine/Audio/AuScriptData.h"
 #include "Engine/Audio/AuScriptTestUtil.h"
+#include "Engine/Audio/AuTestAssets.h"
 
 #include "Core/Platform/Common/Mem.h"
 #include "Services/Asset/Asset.h"
@@ -187,53 +188,9 @@ TEST(AuScriptData, FailuresLogAndLeaveNoRoot) {
 
 namespace {
 
-struct SAuTestAssets {
-    std::map<std::u16string, std::vector<uint8_t>> files;
-    CLoadRecord* held = nullptr;
-    std::u16string heldPath;
-};
-
-SAuTestAssets& AuTestAssets() {
-    static SAuTestAssets s_assets;
-    return s_assets;
-}
-
-bool AuTestGetInfo(const char16_t* path, uint32_t* size) {
-    const auto found = AuTestAssets().files.find(path);
-    if (found == AuTestAssets().files.end())
-        return false;
-    *size = uint32_t(found->second.size());
-    return true;
-}
-
-// Every read is held until the test completes it.
-void AuTestLoad(const char16_t* path, uint32_t size, void* buffer, ILoadNotify* notify, ILoadHandle** handle) {
-    auto* record = new CLoadRecord(buffer, size, notify);
-    record->AddRef();
-    record->AddRef();
-    *handle = record;
-    LoadRecordBegin(record);
-    AuTestAssets().held = record;
-    AuTestAssets().heldPath = path;
-}
-
-void AuTestCompleteRead() {
-    SAuTestAssets& assets = AuTestAssets();
-    const std::vector<uint8_t>& bytes = assets.files[assets.heldPath];
-    std::memcpy(assets.held->GetBuffer(), bytes.data(), bytes.size());
-    LoadRecordComplete(assets.held);
-    assets.held->Release();
-    assets.held = nullptr;
-}
-
 class AuScriptDataFileTest : public testing::Test {
 protected:
-    void SetUp() override {
-        AuTestAssets() = {};
-        AssetClearBackend();
-        AssetSetBackend(AuTestGetInfo, AuTestLoad, nullptr, nullptr);
-    }
-    void TearDown() override { AssetClearBackend(); }
+    CAuTestAssets m_assets;
 };
 
 }  // namespace
@@ -297,7 +254,7 @@ TEST_F(AuScriptDataFileTest, DestroyWhileReadingAssertsAndKeepsTheBlock) {
     }
     // The read may still write into its block, which was left to it: it
     // finishes safely, and its owner frees the block.
-    void* block = AuTestAssets().held->GetBuffer();
+    void* block = AuTestHeldRead()->GetBuffer();
     AuTestCompleteRead();
     MemFree(block);
 }

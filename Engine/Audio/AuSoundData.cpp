@@ -41,10 +41,8 @@ bool CSoundData::LoadFromBank(const CBankHeaderData* bank, int32_t voiceId) {
 bool CSoundData::Poll() {
     if (m_root)
         return true;
-    if (!m_asset || !m_asset->IsReady())
+    if (!AudioReadFinish(&m_asset))
         return false;
-    m_asset->Release();
-    m_asset = nullptr;
     const bool parsed = Parse(m_readBlock, m_readSize);
     MemFree(m_readBlock);
     m_readBlock = nullptr;
@@ -105,12 +103,7 @@ bool CSoundData::IsReady() {
 }
 
 void CSoundData::ClosePackFile() {
-    if (m_packFile) {
-        if (m_root)
-            m_packFile->UnlockChunk(SOUND_CHUNK);
-        m_packFile->Release();
-    }
-    m_packFile = nullptr;
+    AudioPackFileClose(&m_packFile, SOUND_CHUNK, m_root != nullptr);
     m_root = nullptr;
     m_audioBytes = 0;
 }

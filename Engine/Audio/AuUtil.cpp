@@ -2,6 +2,7 @@
 
 #include "Core/Common/Assert.h"
 #include "Core/Platform/Common/Time.h"
+#include "Services/Packfile/PackFile.h"
 
 #include <algorithm>
 #include <atomic>
@@ -241,5 +242,14 @@ bool AudioFileNameStaysInData(const char16_t* name) {
         if (!unit)
             return true;
     }
+}
+
+void AudioPackFileClose(IPackFile** packFile, uint32_t chunk, bool chunkLocked) {
+    if (!*packFile)
+        return;
+    if (chunkLocked)
+        (*packFile)->UnlockChunk(chunk);
+    (*packFile)->Release();
+    *packFile = nullptr;
 }
 

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+class IPackFile;
+
 // ---------------------------------------------------------------------------
 // Engine state shared by every engine object.
 
@@ -27,6 +29,10 @@ int64_t AudioObjectBytesGet();
 // stays inside the game data, so an absolute name, a drive or a ".." part
 // is refused.
 bool AudioFileNameStaysInData(const char16_t* name);
+
+// Gives back the lock on chunk (when held) and releases the pack file, which
+// becomes null; nothing without one.
+void AudioPackFileClose(IPackFile** packFile, uint32_t chunk, bool chunkLocked);
 
 // The engine's random generator (update thread only).
 CRandom& AudioRandom();
