@@ -63,6 +63,38 @@ struct SSoundPackVoice {
 // their order.
 std::vector<uint8_t> SoundPackWriteBank(const std::vector<SSoundPackVoice>& voices);
 
+// One meta sound of a script in each of its modes: which files play
+// (playbackMode 0 one per start, 1 all at once, 2 an engine stream), how
+// it repeats (flags 0x4, 0x8 without a count; repeatTimeFrom 0 from each
+// start, 1 from the end of the last sound), how it loops, how many of its
+// sounds may play (flag 0x4000 and channelMax) and its fades. Ranges hold
+// one value (0: not set).
+struct SSoundPackMetaSound {
+    std::string name;
+    std::string category;
+    std::vector<std::string> files;
+    uint8_t playbackMode = 0;
+    uint8_t fileIterateMode = 0;
+    uint8_t positionMode = 0;
+    uint32_t flags = 0;
+    uint8_t loopMode = 0;
+    uint32_t loopCount = 1;
+    uint8_t repeatTimeFrom = 0;
+    uint32_t channelMax = 0;
+    float fadeInTime = 0.0f;
+    float fadeOutTime = 0.0f;
+    float channelFadeIn = 0.0f;
+    float channelFadeOut = 0.0f;
+    float repeatCount = 0.0f;
+    float repeatTime = 0.0f;
+    float playLength = 0.0f;
+    float initialDelay = 0.0f;
+};
+
+// The lines of its metaSound block for SoundPackWriteScript (volume and
+// pitch 1; each file an entry of weight 1).
+std::vector<std::string> SoundPackMetaSoundLines(const SSoundPackMetaSound& sound);
+
 // A mono 16-bit PCM WAV file of a sine tone at half scale.
 std::vector<uint8_t> SoundPackToneWav(double frequency, double seconds, uint32_t rate);
 

@@ -546,12 +546,23 @@ void CSound::SetUpChannel() {
         LogPrint(AUDIO_LOG_INFO, u"CSound: Setting time offset of %f for file %s", double(offset), m_fileName);
         device->Seek(m_channel, offset);
     }
+    // The kit's channel starts at full volume: the first frames play at the
+    // sound's volume now, a fade in from 0 included.
+    SendVolume(device, Services().GetCategoryValues(m_params.category));
     if (m_data && m_data->GetStartOffset() > 0.0f)
         device->StartDelayed(m_channel, m_data->GetStartOffset());
     device->Start(m_channel);
     LogPrint(AUDIO_LOG_INFO, u"CSound: Playing sound %s", m_fileName);
     m_state = STATE_PLAYING;
     m_playRequested = device->GetPlayingState(m_channel) == PLAYING_STATE_PLAYING;
+}
+
+void CSound::SendVolume(IDevice* device, const SoundCategoryValues& category) {
+    const bool leaveOutOwner = category.record && (category.record->flags & CATEGORY_FLAG_NO_OWNER_VOLUME);
+    m_channelVolume = m_channelFade.GetCurrent() * m_parent->GetVolume(leaveOutOwner) *
+                      m_param[PARAM_VOLUME].GetValue() * m_focusFactor * m_param[PARAM_VOLUME_A].GetValue() *
+                      m_param[PARAM_VOLUME_B].GetValue() * category.volume * m_params.volume;
+    device->SetVolume(m_channel, m_channelVolume);
 }
 
 // The loops after the first play: -1 for ever, else loopCount - 1 (a count
@@ -613,11 +624,7 @@ void CSound::UpdatePlaying() {
     const float pitch = m_params.pitchRatio - 1.0f + m_param[PARAM_PITCH].GetValue() - 1.0f + scriptPitch - 1.0f + 1.0f;
     device->SetFrequencyRatio(m_channel, std::clamp(pitch, 0.25f, 4.0f));
     device->SetPan(m_channel, m_param[PARAM_PAN].GetValue());
-    const bool leaveOutOwner = category.record && (category.record->flags & CATEGORY_FLAG_NO_OWNER_VOLUME);
-    m_channelVolume = m_channelFade.GetCurrent() * m_parent->GetVolume(leaveOutOwner) *
-                      m_param[PARAM_VOLUME].GetValue() * m_focusFactor * m_param[PARAM_VOLUME_A].GetValue() *
-                      m_param[PARAM_VOLUME_B].GetValue() * category.volume * m_params.volume;
-    device->SetVolume(m_channel, m_channelVolume);
+    SendVolume(device, category);
     device->SetChannelReverb(m_channel, category.reverbDirect,
                              category.reverbRoom + AudioFactorToMillibels(m_param[PARAM_REVERB].GetValue()));
     if (m_emitter || follows) {

@@ -35,6 +35,7 @@ struct DynamicParamData;
 struct FileNameData;
 struct MetaSoundData;
 struct ScriptFileData;
+struct SoundCategoryValues;
 
 // Where a sound's file comes from.
 enum : uint8_t {
@@ -189,6 +190,7 @@ public:
     bool IsPaused() const { return m_paused; }
     bool IsFadingOut() const { return m_fadingOut; }
     float GetAudibleDistance() const { return m_audibleDistance; }
+    // The volume last sent to the channel.
     float GetChannelVolume() const { return m_channelVolume; }
     const char16_t* GetFileName() const { return m_fileName; }
     const SoundPlayParams& GetParams() const { return m_params; }
@@ -225,6 +227,7 @@ private:
     void SetUpChannel();
     static int32_t LoopCount(const MetaSoundData* record);
     Vec3 FollowPosition() const;
+    void SendVolume(IDevice* device, const SoundCategoryValues& category);
     void UpdatePlaying();
     void UpdateSuspended();
     bool IsOutOfRange();

@@ -561,6 +561,9 @@ TEST(AuSound, ChannelFadesInAndOut) {
     CSound* sound = f.Start();
     ASSERT_TRUE(f.RunUntil(sound, CSound::STATE_PLAYING));
     const ChannelHandle channel = sound->GetChannel();
+    // Sent before the channel starts: the kit's channels start at full volume.
+    ASSERT_FALSE(f.Values("SetVolume", channel).empty());
+    EXPECT_EQ(f.Values("SetVolume", channel).front(), "0");
     f.Pass(sound, 50);
     EXPECT_NEAR(f.LastFloat("SetVolume", channel), 0.5f, 0.01f);
     f.Pass(sound, 50);
@@ -692,6 +695,55 @@ TEST(AuSound, ReleaseOfTheLastReferenceStopsTheChannel) {
     f.Forget(sound);
     EXPECT_TRUE(f.engine.device.IsStopped(channel));
     EXPECT_EQ(AudioObjectBytesGet(), bytes - int64_t(sizeof(CSound)));
+}
+
+// The angle input: 0 straight ahead of the listener, 180 behind; a
+// source on the listener gives the zero direction (90).
+TEST(AuSound, TheAngleRunsFromAheadToBehind) {
+    struct Case {
+        Vec3 source;
+        float angle;
+    };
+    const Case cases[] = {
+        {{0.0f, 10.0f, 0.0f}, 0.0f},
+        {{0.0f, -10.0f, 0.0f}, 180.0f},
+        {{10.0f, 0.0f, 0.0f}, 90.0f},
+        {{0.0f, 0.0f, 0.0f}, 90.0f},
+        {{10.0f, 10.0f, 0.0f}, 180.0f - (0.70710678f * 0.5f + 0.5f) * 180.0f},
+    };
+    for (const Case& c : cases) {
+        CSoundFixture f;
+        CEmitter* emitter = f.engine.Emitter(1.0f);
+        f.engine.services.subMixes[emitter].position = c.source;
+        f.script.emitter = emitter;
+        CSound* sound = f.Start();
+        EXPECT_NEAR(sound->GetAngle(), c.angle, 0.001f) << c.source.x << "," << c.source.y;
+    }
+    CSoundFixture f;
+    CSound* sound = f.Start();
+    EXPECT_EQ(sound->GetAngle(), 0.0f);  // no emitter
+}
+
+// Dynamic parameters follow their inputs: a volumeA envelope over the
+// emitter's distance, the user scale, the play time.
+TEST(AuSound, DynamicParametersFollowTheirInputs) {
+    CSoundFixture f;
+    f.records.data->flags = META_SOUND_FLAG_VOLUME_A;
+    f.records.SetFalloff(f.records.OwnAttenuation()->volumeA, 100.0f);
+    f.records.OwnAttenuation()->volumeB.value = 1.0f;
+    CEmitter* emitter = f.engine.Emitter(25.0f);
+    f.script.emitter = emitter;
+    f.script.userScale = 0.5f;
+    CSound* sound = f.Start();
+    ASSERT_TRUE(f.RunUntil(sound, CSound::STATE_PLAYING));
+    f.Pass(sound);
+    EXPECT_FLOAT_EQ(sound->GetParam(CSound::PARAM_VOLUME_A).GetValue(), 0.75f);
+    f.engine.services.subMixes[emitter].distance = 50.0f;
+    f.Pass(sound);
+    EXPECT_FLOAT_EQ(sound->GetParam(CSound::PARAM_VOLUME_A).GetValue(), 0.5f);
+    EXPECT_FLOAT_EQ(f.LastFloat("SetVolume", sound->GetChannel()), 0.5f);
+    EXPECT_EQ(sound->GetUserScale(), 0.5f);
+    EXPECT_NEAR(sound->GetPlayTime(), 0.02f, 0.001f);
 }
 
 }  // namespace
