@@ -7,6 +7,7 @@
 #include "Bench/BenchRatioReporter.h"
 
 #include "Apps/SoundPack/SoundPack.h"
+#include "Kits/Sound/SoundKitInt.h"
 #include "Engine/Audio/AuCache.h"
 #include "Engine/Audio/AuDevice.h"
 #include "Engine/Audio/AuEmitter.h"
@@ -18,6 +19,7 @@
 #include "Services/Script/Script.h"
 #include "Services/SerialLoader/SerialLoader.h"
 
+#include <chrono>
 #include <cstring>
 #include <map>
 #include <sstream>
@@ -104,6 +106,11 @@ public:
         s_humWav = hum.audio;
         AssetClearBackend();
         AssetSetBackend(ScriptBenchGetInfo, ScriptBenchLoad, nullptr, nullptr);
+        SoundKitOfflineDriver driver = {};
+        strncpy(driver.name, "Offline", sizeof(driver.name) - 1);
+        driver.controlPanelMode = FMOD_SPEAKERMODE_STEREO;
+        SoundKitSetDefaultOutput(FMOD_OUTPUTTYPE_NOSOUND_NRT);
+        SoundKitSetOfflineDriver(driver);
         AudioDeviceSetUpdateActive(true);
         AudioClockReset();
         AudioEngineSetRunning(true);
@@ -127,10 +134,11 @@ public:
             m_emitters.push_back(emitter);
             m_scripts.push_back(cue);
         }
-        for (int i = 0; i < 10; ++i)
+        // Until every sound plays (the kit opens the shared sample once).
+        for (int pass = 0; pass < 2000 && m_device->GetChannelsPlaying() < SCRIPT_BENCH_COUNT; ++pass)
             EnginePass();
-        m_ok = AudioObjectBytesGet() > 0 && Started() == SCRIPT_BENCH_COUNT;
-        StartDirectChannels();
+        m_ok = m_device->GetChannelsPlaying() >= SCRIPT_BENCH_COUNT;
+
     }
     ~CScriptBench() {
         for (Audio::CScript* script : m_scripts)
@@ -147,6 +155,7 @@ public:
         AudioEngineSetRunning(false);
         AudioDeviceSetUpdateActive(false);
         AssetClearBackend();
+        SoundKitSetDefaultOutput(FMOD_OUTPUTTYPE_AUTODETECT);
     }
     bool IsOk() const { return m_ok; }
 
@@ -157,6 +166,19 @@ public:
         Audio::AudioEmittersUpdate();
         Audio::AudioScriptsUpdate(nullptr, nullptr);
         m_device->Update();
+    }
+
+    // The kit has 500 channels: the scripts let theirs go before the bench
+    // plays its own. False when not all of them started.
+    bool SwitchToDirectChannels() {
+        for (Audio::CScript* script : m_scripts)
+            script->Release();
+        m_scripts.clear();
+        Audio::AudioScriptsShutdown();
+        for (int pass = 0; pass < 100 && m_device->GetChannelsPlaying() > 0; ++pass)
+            EnginePass();
+        StartDirectChannels();
+        return m_channels.size() == size_t(SCRIPT_BENCH_COUNT);
     }
 
     // The same device calls for channels the bench plays itself.
@@ -173,34 +195,32 @@ public:
             m_device->SetChannelReverb(channel, 0.0f, 0.0f);
             m_device->SetPanLevel(channel, 1.0f);
             m_device->SetSpread(channel, 0.0f);
-            m_device->GetPlayingState(channel);
+            benchmark::DoNotOptimize(m_device->GetPlayingState(channel));
         }
         m_device->Update();
     }
 
 private:
-    // Scripts whose meta sound started.
-    int Started() const {
-        int count = 0;
-        for (const Audio::CScript* script : m_scripts)
-            count += script->GetMetaSoundCount() == 1 ? 1 : 0;
-        return count;
-    }
+    // The kit opens the sample in the background: plays wait for it.
     void StartDirectChannels() {
         Audio::SoundHandle sound = 0;
         if (!m_device->CreateMemorySound(s_humWav.data(), uint32_t(s_humWav.size()), 0, &sound))
             return;
-        Audio::ChannelGroupHandle master = 0;
-        m_device->GetMasterChannelGroup(&master);
-        for (int i = 0; i < SCRIPT_BENCH_COUNT; ++i) {
+        for (int attempt = 0; attempt < 20000 && m_channels.size() < size_t(SCRIPT_BENCH_COUNT); ++attempt) {
             Audio::ChannelGroupHandle group = 0;
             Audio::ChannelHandle channel = 0;
             int32_t error = 0;
-            if (!m_device->CreateChannelGroup(&group) || !m_device->PlaySound(sound, group, &channel, &error))
+            if (m_groups.size() == m_channels.size()) {
+                if (!m_device->CreateChannelGroup(&group))
+                    return;
+                m_groups.push_back(group);
+            }
+            if (!m_device->PlaySound(sound, m_groups.back(), &channel, &error)) {
+                m_device->Update();
                 continue;
+            }
             m_device->Set3D(channel, true);
             m_device->Start(channel);
-            m_groups.push_back(group);
             m_channels.push_back(channel);
         }
     }
@@ -215,13 +235,32 @@ private:
     bool m_ok = false;
 };
 
+// The kit cannot hold both sides' channels at once: the engine's passes are
+// timed first, then as many direct passes on the bench's own channels.
 void BM_ScriptPassAgainstDirectKitCalls(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
     CScriptBench bench;
     if (!bench.IsOk()) {
-        state.SkipWithError("the scripts did not start their meta sounds");
+        state.SkipWithError("not every script's sound started");
         return;
     }
-    BenchRatioLoop(state, [&] { bench.EnginePass(); }, [&] { bench.DirectPass(); });
+    Clock::duration ours{};
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        bench.EnginePass();
+        ours += Clock::now() - start;
+    }
+    if (!bench.SwitchToDirectChannels()) {
+        state.SkipWithError("not every direct channel started");
+        return;
+    }
+    Clock::duration peer{};
+    for (benchmark::IterationCount i = 0; i < state.iterations(); ++i) {
+        const Clock::time_point start = Clock::now();
+        bench.DirectPass();
+        peer += Clock::now() - start;
+    }
+    BenchSetRatio(state, std::chrono::duration<double>(ours).count(), std::chrono::duration<double>(peer).count());
 }
 
 BENCHMARK(BM_ScriptPassAgainstDirectKitCalls)->Unit(benchmark::kMicrosecond);
