@@ -22,7 +22,6 @@
 #include <chrono>
 #include <cstring>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -59,13 +58,9 @@ const char* const kScriptBenchScript = R"(metaSound {
 })";
 
 std::vector<uint8_t> ScriptBenchFile(const char* description) {
-    std::vector<std::string> lines;
-    std::istringstream in(description);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
     std::vector<uint8_t> file;
     std::string error;
-    return SoundPackWriteScript(lines, &file, &error) ? file : std::vector<uint8_t>{};
+    return SoundPackWriteScript(SoundPackLines(description), &file, &error) ? file : std::vector<uint8_t>{};
 }
 
 // The one waveform the scripts play (read at once) and its WAV image, which

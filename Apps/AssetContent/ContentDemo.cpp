@@ -178,11 +178,7 @@ bool ContentDemoAudioScript(const std::string& path, uint32_t fileId, const std:
     std::vector<uint8_t> bytes;
     if (!ToolReadText(path.c_str(), &text, &error))
         return ContentDemoFail(path, error);
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    if (!SoundPackWriteScript(lines, &bytes, &error))
+    if (!SoundPackWriteScript(SoundPackLines(text), &bytes, &error))
         return ContentDemoFail(path, error);
     ContentDemoAdd(fileId, name, std::move(bytes), files);
     return true;

@@ -234,6 +234,14 @@ std::string SoundPackTrim(const std::string& text) {
     return code.substr(first, code.find_last_not_of(" \t\r") - first + 1);
 }
 
+std::vector<std::string> SoundPackLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
 bool SoundPackWriteScript(const std::vector<std::string>& lines, std::vector<uint8_t>* file, std::string* error) {
     CSoundPackScriptWriter writer(error);
     SSoundPackNode root;

@@ -20,7 +20,6 @@
 #include <cstring>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -188,13 +187,9 @@ inline Audio::SScriptLinks AuScriptTestLinks() {
 // An "AMSP" file from a sound pack script description (one statement a
 // line); fails the test on a writer error.
 inline std::vector<uint8_t> AuTestScriptBytes(const std::string& description) {
-    std::vector<std::string> lines;
-    std::istringstream in(description);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
     std::vector<uint8_t> file;
     std::string error;
-    EXPECT_TRUE(SoundPackWriteScript(lines, &file, &error)) << error;
+    EXPECT_TRUE(SoundPackWriteScript(SoundPackLines(description), &file, &error)) << error;
     return file;
 }
 
