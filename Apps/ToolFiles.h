@@ -28,6 +28,18 @@ inline bool ToolReadNumber(const std::string& word, uint32_t limit, uint32_t* va
     return true;
 }
 
+// A file name of a description: "file:N" names archive file N by its
+// file-id path; any other text is the name as written (ASCII).
+inline std::u16string ToolFileName(const std::string& text) {
+    uint32_t fileId = 0;
+    if (text.rfind("file:", 0) == 0 && ToolReadNumber(text.substr(5), ARCHIVE_FILE_ID_MAX, &fileId) && fileId) {
+        char16_t path[ARCHIVE_FILE_ID_PATH_CHARS];
+        MakeArchiveFileIdPath(fileId, path);
+        return path;
+    }
+    return std::u16string(text.begin(), text.end());
+}
+
 inline bool ToolReadText(const char* path, std::string* text, std::string* error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {

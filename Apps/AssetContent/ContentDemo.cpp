@@ -12,6 +12,7 @@
 #include "Apps/TextPack/TextPackAgreement.h"
 #include "Apps/ToolFiles.h"
 #include "Engine/Audio/AuSettings.h"
+#include "Engine/Audio/AuSoundFormat.h"
 #include "Engine/Font/FontFile.h"
 #include "Engine/Text/TextFile.h"
 #include "Game/Account/Cli/AcctCliApi.h"
@@ -170,20 +171,29 @@ bool ContentDemoText(const std::string& path, std::vector<ContentDemoFile>* file
     return true;
 }
 
-// The audio settings file from its script block.
-bool ContentDemoAudioSettings(const std::string& path, std::vector<ContentDemoFile>* files) {
+// An "AMSP" file (the audio settings or a sound script) from its script block.
+bool ContentDemoAudioScript(const std::string& path, uint32_t fileId, const std::string& name,
+                            std::vector<ContentDemoFile>* files) {
     std::string text, error;
     std::vector<uint8_t> bytes;
     if (!ToolReadText(path.c_str(), &text, &error))
         return ContentDemoFail(path, error);
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    if (!SoundPackWriteScript(lines, &bytes, &error))
+    if (!SoundPackWriteScript(SoundPackLines(text), &bytes, &error))
         return ContentDemoFail(path, error);
-    ContentDemoAdd(AUDIO_SETTINGS_FILE_ID, "AudioSettings.amsp", std::move(bytes), files);
+    ContentDemoAdd(fileId, name, std::move(bytes), files);
     return true;
+}
+
+// The character's footstep: a tenth of a second of a low tone as a
+// waveform file, and the script that plays it on the walk clip's steps.
+bool ContentDemoFootstep(const std::string& path, std::vector<ContentDemoFile>* files) {
+    SSoundPackWaveform step;
+    step.audio = SoundPackToneWav(110.0, 0.1, 22050);
+    step.format = Audio::SOUND_FORMAT_DECODE;
+    step.length = 0.1f;
+    step.numSamples = 2205;
+    ContentDemoAdd(CONTENT_DEMO_FOOTSTEP_SOUND_FILE_ID, "Footstep.asnd", SoundPackWriteSound(step), files);
+    return ContentDemoAudioScript(path, CONTENT_DEMO_FOOTSTEP_SCRIPT_FILE_ID, "Footstep.amsp", files);
 }
 
 // The composite data, its skeleton with the clips of clipsPath.
@@ -308,5 +318,7 @@ bool ContentDemoInterfaceFiles(const std::string& sourceDir, const ContentDemoSo
            ContentDemoCharacterFiles(sourceDir, sources, files) &&
            ContentDemoAnimation(sourceDir + "/" + sources.animation, files) &&
            ContentDemoMap15Files(sourceDir, sources, files) &&
-           ContentDemoAudioSettings(sourceDir + "/" + sources.audioSettings, files);
+           ContentDemoAudioScript(sourceDir + "/" + sources.audioSettings, AUDIO_SETTINGS_FILE_ID, "AudioSettings.amsp",
+                                  files) &&
+           ContentDemoFootstep(sourceDir + "/" + sources.footstep, files);
 }

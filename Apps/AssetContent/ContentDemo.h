@@ -30,6 +30,10 @@ enum : uint32_t {
     CONTENT_DEMO_PROP_PILLAR_FILE_ID = 150201,
     CONTENT_DEMO_GROUND_COVER_TUFT_FILE_ID = 150210,
     CONTENT_DEMO_GROUND_COVER_BLADES_FILE_ID = 150211,  // the tuft's texture (art of Ui.art)
+    // The character's footstep: its waveform and the sound script the
+    // composite skeleton names (Apps/SoundPack/Sounds/DemoFootstep.script).
+    CONTENT_DEMO_FOOTSTEP_SOUND_FILE_ID = 150401,
+    CONTENT_DEMO_FOOTSTEP_SCRIPT_FILE_ID = 150402,
 };
 
 struct ContentDemoFile {
@@ -55,6 +59,7 @@ struct ContentDemoSources {
     std::string characterClips = "Apps/AnimPack/Anims/DemoClips.txt";  // the composite skeleton's clips
     std::string characterMaterials = "Apps/MatPack/ModelPacks";  // the folder of Character.matpack
     std::string audioSettings = "Apps/SoundPack/Sounds/DemoSettings.script";  // a script block
+    std::string footstep = "Apps/SoundPack/Sounds/DemoFootstep.script";      // a script block
 };
 
 // Every interface file: the art, the material packs, the fonts and the
@@ -64,7 +69,7 @@ struct ContentDemoSources {
 // the model its environment spawns (CONTENT_DEMO_SPAWN_BIRD_FILE_ID); the
 // animation data (Animation::ANIM_FILE_ID_CLIENT and ANIM_FILE_ID_OTHER),
 // whose clips the composite skeleton holds; the audio settings
-// (AUDIO_SETTINGS_FILE_ID). A file
+// (AUDIO_SETTINGS_FILE_ID) and the character's footstep script and sound. A file
 // whose base id no manifest may name (ASSET_RESERVED_BASE_IDS) is left out
 // with a line on stderr that names it. False with a message on stderr.
 bool ContentDemoInterfaceFiles(const std::string& sourceDir, const ContentDemoSources& sources,

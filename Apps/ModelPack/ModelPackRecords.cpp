@@ -3,6 +3,7 @@
 // animation bank ("ANIM") and the properties ("PRPS").
 
 #include "Apps/ModelPack/ModelPackRecords.h"
+#include "Apps/ToolFiles.h"
 
 #include "Engine/Gr/GrFvf.h"
 #include "Engine/ModelFileFormat/ModelFileWrite.h"
@@ -578,7 +579,8 @@ void ModelPackCompounds(CRecordHeap* heap, const SModelPackDesc& desc, ModelFile
 }
 
 void ModelPackSoundScript(CRecordHeap* heap, const SModelPackDesc& desc, ModelFileData* root) {
-    ModelPackSetWide(heap, desc.soundScript, &root->soundScript);
+    ModelFileSetString(heap, &root->soundScript,
+                       desc.soundScript.empty() ? nullptr : ToolFileName(desc.soundScript).c_str());
 }
 
 }  // namespace

@@ -19,6 +19,9 @@ struct PackTypeDef;
 bool SoundPackAssemble(const std::vector<std::string>& lines, std::vector<uint8_t>* code,
                        std::string* error);
 
+// The lines of a description's text.
+std::vector<std::string> SoundPackLines(const std::string& text);
+
 // An "AMSP" pack file from the lines of a script block (the root record's
 // fields; "version N" picks the chunk version, 24 by default).
 bool SoundPackWriteScript(const std::vector<std::string>& lines, std::vector<uint8_t>* file,

@@ -1,10 +1,12 @@
 #include "Apps/SoundPack/SoundPack.h"
 #include "Apps/SoundPack/SoundPackInt.h"
+#include "Apps/ToolFiles.h"
 
 #include "Engine/Audio/AuScriptFormat.h"
 #include "Services/Packfile/PackRecordHeap.h"
 #include "Services/Token/Token.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -39,7 +41,7 @@ private:
     }
     bool Field(const PackTypeDef& field, uint8_t* at, const std::vector<const SSoundPackNode*>& nodes);
     bool Primitive(uint32_t type, uint8_t* at, const SSoundPackNode& node);
-    bool Array(const PackTypeDef& field, uint8_t* at, const std::vector<const SSoundPackNode*>& nodes);
+    bool Array(const PackTypeDef& field, uint8_t* at, std::vector<const SSoundPackNode*> nodes);
     uint8_t* Record(const PackTypeDef* def, const SSoundPackNode& node);
 
     std::string* m_error;
@@ -113,7 +115,7 @@ bool CSoundPackScriptWriter::Primitive(uint32_t type, uint8_t* at, const SSoundP
             }
             return *end ? Fail(node.line, "bad value of " + node.name) : true;
         }
-        case PACK_TYPE_FILENAME:
+        case PACK_TYPE_FILENAME: PackPtrStore(at, m_heap.StrDup(ToolFileName(node.value).c_str())); return true;
         case PACK_TYPE_WSTRING: PackPtrStore(at, SoundPackWide(m_heap, node.value)); return true;
         default: return Fail(node.line, "field " + node.name + " cannot be written");
     }
@@ -124,8 +126,29 @@ uint8_t* CSoundPackScriptWriter::Record(const PackTypeDef* def, const SSoundPack
     return Fill(def, record, node) ? record : nullptr;
 }
 
+// The engine finds a script's handlers, meta sounds and trigger keys by
+// binary search over their names (the 64-bit token's order), so those
+// arrays are written sorted; other arrays keep the description's order.
+bool SoundPackSortedByName(const char* field) {
+    for (const char* sorted : {"handler", "metaSound", "triggerKey"})
+        if (std::strcmp(field, sorted) == 0)
+            return true;
+    return false;
+}
+
+uint64_t SoundPackNameOf(const SSoundPackNode& node) {
+    for (const SSoundPackNode& child : node.children)
+        if (child.name == "name")
+            return Token64FromStr(child.value.c_str());
+    return 0;
+}
+
 bool CSoundPackScriptWriter::Array(const PackTypeDef& field, uint8_t* at,
-                                   const std::vector<const SSoundPackNode*>& nodes) {
+                                   std::vector<const SSoundPackNode*> nodes) {
+    if (SoundPackSortedByName(field.name))
+        std::stable_sort(nodes.begin(), nodes.end(), [](const SSoundPackNode* a, const SSoundPackNode* b) {
+            return SoundPackNameOf(*a) < SoundPackNameOf(*b);
+        });
     const PackTypeDef* element = PackDefReference(&field);
     std::vector<uint8_t> plain;  // byte code, or the floats of one line
     uint32_t count = uint32_t(nodes.size());
@@ -209,6 +232,14 @@ std::string SoundPackTrim(const std::string& text) {
     if (first == std::string::npos)
         return std::string();
     return code.substr(first, code.find_last_not_of(" \t\r") - first + 1);
+}
+
+std::vector<std::string> SoundPackLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
 }
 
 bool SoundPackWriteScript(const std::vector<std::string>& lines, std::vector<uint8_t>* file, std::string* error) {

@@ -22,14 +22,6 @@ using namespace Audio;
 
 namespace {
 
-std::vector<std::string> SoundPackTestLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 template <class T>
 T SoundPackTestRead(const void* record, unsigned offset) {
     T value;
@@ -207,7 +199,7 @@ uint64_t SoundPackTestBits(float value) {
 TEST(SoundPack, EveryRecordReadsBackAtItsOffsets) {
     std::vector<uint8_t> file;
     std::string error;
-    ASSERT_TRUE(SoundPackWriteScript(SoundPackTestLines(s_everyRecord), &file, &error)) << error;
+    ASSERT_TRUE(SoundPackWriteScript(SoundPackLines(s_everyRecord), &file, &error)) << error;
     CAuTestLog log;
     CScriptData* data = CScriptData::Create();
     ASSERT_TRUE(data->LoadFromMemory(file.data(), uint32_t(file.size())));
@@ -313,7 +305,7 @@ TEST(SoundPack, VersionsSevenToTwentyFourReadAndSixIsRefused) {
         std::string error;
         const std::string text = "version " + std::to_string(version) +
                                  "\nmetaSound {\n  name step00\n  channelPriority 64\n}\n";
-        ASSERT_TRUE(SoundPackWriteScript(SoundPackTestLines(text), &file, &error)) << error;
+        ASSERT_TRUE(SoundPackWriteScript(SoundPackLines(text), &file, &error)) << error;
         CAuTestLog log;
         CScriptData* data = CScriptData::Create();
         EXPECT_EQ(data->LoadFromMemory(file.data(), uint32_t(file.size())), version >= 7) << version;
@@ -342,7 +334,7 @@ TEST(SoundPack, AssemblesEveryInstruction) {
     for (const SoundPackAsmCase& c : cases) {
         std::vector<uint8_t> code;
         std::string error;
-        ASSERT_TRUE(SoundPackAssemble(SoundPackTestLines(c.text), &code, &error)) << c.text << ": " << error;
+        ASSERT_TRUE(SoundPackAssemble(SoundPackLines(c.text), &code, &error)) << c.text << ": " << error;
         EXPECT_EQ(code, c.code) << c.text;
     }
     std::vector<uint8_t> token;
@@ -358,7 +350,7 @@ TEST(SoundPack, RefusesBadByteCodeText) {
                              "a:\na:", "call 65536"}) {
         std::vector<uint8_t> code;
         std::string error;
-        EXPECT_FALSE(SoundPackAssemble(SoundPackTestLines(text), &code, &error)) << text;
+        EXPECT_FALSE(SoundPackAssemble(SoundPackLines(text), &code, &error)) << text;
         EXPECT_NE(error.find("byte code line"), std::string::npos) << text;
     }
 }
@@ -380,7 +372,7 @@ TEST(SoundPack, AssembledLoopRunsInTheContext) {
     )";
     std::vector<uint8_t> code;
     std::string error;
-    ASSERT_TRUE(SoundPackAssemble(SoundPackTestLines(text), &code, &error)) << error;
+    ASSERT_TRUE(SoundPackAssemble(SoundPackLines(text), &code, &error)) << error;
     Script::IContext* context = ScriptContextCreate();
     EXPECT_EQ(context->Execute(code.data(), uint32_t(code.size()), nullptr), 1u);
     EXPECT_EQ(context->PopNumber(), 100.0f);
@@ -392,7 +384,7 @@ TEST(SoundPack, RefusesBadScriptText) {
                              "musicCuePriority 256", "version 25", "handler {\n byteCode {\n fly\n }\n}"}) {
         std::vector<uint8_t> file;
         std::string error;
-        EXPECT_FALSE(SoundPackWriteScript(SoundPackTestLines(text), &file, &error)) << text;
+        EXPECT_FALSE(SoundPackWriteScript(SoundPackLines(text), &file, &error)) << text;
         EXPECT_FALSE(error.empty()) << text;
     }
 }
@@ -451,7 +443,7 @@ TEST(SoundPack, DemoSettingsReadAsTheEngineSettings) {
     ASSERT_FALSE(text.empty());
     std::vector<uint8_t> file;
     std::string error;
-    ASSERT_TRUE(SoundPackWriteScript(SoundPackTestLines(std::string(text.begin(), text.end())), &file, &error)) << error;
+    ASSERT_TRUE(SoundPackWriteScript(SoundPackLines(std::string(text.begin(), text.end())), &file, &error)) << error;
     // The categories and busses take their groups from the device.
     CAuMixTestEngine engine;
     CAuTestLog log;

@@ -9,6 +9,7 @@
 #include "Engine/Audio/AuLog.h"
 #include "Engine/Audio/AuMixer.h"
 #include "Engine/Audio/AuProperty.h"
+#include "Engine/Audio/AuScript.h"
 #include "Engine/Audio/AuSettings.h"
 #include "Engine/Audio/AuVoiceChat.h"
 #include "Engine/Audio/AuUtil.h"
@@ -50,16 +51,17 @@ public:
     // IContext
     void CopyPropertyToScript(Token64 name, IScript* script) override;
     IEmitter* CreateEmitter(IEmitterNotify* notify) override { return CEmitter::Create(notify); }
-    // External playlists, voice banks and categories come
-    // with the modules that play them; until then these do nothing and the
-    // scripts they hand out are silent.
+    // External playlists come with the module that plays them; until then
+    // this does nothing.
     void CreateExternalPlaylist(const char16_t*, Token64) override {}
-    IScript* CreateVoiceScript(int32_t, IEmitter* emitter, Token64) override { return new CSilentScript(u"", emitter); }
-    IScript* CreateScriptFromMemory(const void*, uint32_t, IEmitter* emitter) override {
-        return new CSilentScript(u"", emitter);
+    IScript* CreateVoiceScript(int32_t voiceId, IEmitter* emitter, Token64 categoryOverride) override {
+        return AudioScriptCreateVoice(voiceId, emitter, categoryOverride);
+    }
+    IScript* CreateScriptFromMemory(const void* data, uint32_t bytes, IEmitter* emitter) override {
+        return AudioScriptCreateFromMemory(data, bytes, emitter);
     }
     IScript* CreateScript(const char16_t* fileName, IEmitter* emitter) override {
-        return new CSilentScript(fileName, emitter);
+        return AudioScriptCreate(fileName, emitter);
     }
     CVolumeControl* CreateVolumeControl(Token64 group) override { return VolumeControlCreate(group); }
     void FlushCache() override { PostWaking(CONTEXT_CUE_FLUSH_CACHE, 0, 0.0f); }
@@ -131,6 +133,7 @@ private:
     void RunUpdateThread(IThreadContext* context);
     bool StartUp();
     void UpdatePass();
+    void UpdateScripts();
     void CheckVoiceChat();
     void SetMasterVolume();
     void SetDeviceListener();
@@ -234,9 +237,7 @@ void CContext::PostWaking(int32_t kind, Token64 token, float value) {
     if (!m_initialized)
         return;
     m_cues.Post(kind, token, value, 0.0f);
-    m_wokenEarly = true;
-    if (m_thread)
-        m_thread->Wake();
+    RequestPass();
 }
 
 // --- start and stop -------------------------------------------------------
@@ -311,6 +312,7 @@ bool CContext::StartUp() {
     VolumeGroupsCreateDefault();
     AudioEmittersStart();
     m_script = ScriptContextCreate();
+    AudioScriptsStart(m_script);
     m_lastPassEndMs = TimeGetMs();
     LoadPendingSettings();
     m_initialized = true;
@@ -355,6 +357,7 @@ void CContext::ShutDownOnUpdateThread() {
     {
         CCritSectScope scope(m_engineLock);
         AudioDeviceSetUpdateActive(true);
+        AudioScriptsShutdown();
         if (m_script) {
             m_script->Release();
             m_script = nullptr;
@@ -424,6 +427,7 @@ void CContext::UpdatePass() {
         CCritSectScope scope(m_engineLock);
         m_cues.Process();
         UpdateEmitters();
+        UpdateScripts();
     }
     SetDeviceListener();
     AudioLogFrameHeader(AudioClockGetTotalTime());
@@ -431,6 +435,14 @@ void CContext::UpdatePass() {
     MeasureBusy(startMs, idleMs);
     AudioDevice()->Update();
     AudioDeviceSetUpdateActive(false);
+}
+
+void CContext::UpdateScripts() {
+    uint32_t scripts = 0, subScripts = 0;
+    AudioScriptsUpdate(&scripts, &subScripts);
+    CCritSectScope scope(m_statsLock);
+    m_stats[AUDIO_STAT_SCRIPTS] = float(scripts);
+    m_stats[AUDIO_STAT_SUB_SCRIPTS] = float(subScripts);
 }
 
 void CContext::CheckVoiceChat() {
@@ -532,6 +544,8 @@ void CContext::HandleCue(int32_t kind, Token64 token, float) {
     AssertUpdateThread();
     if (kind == CONTEXT_CUE_FLUSH_CACHE) {
         AudioCacheFlush();
+    } else if (kind == CONTEXT_CUE_STOP_SCRIPTS) {
+        AudioScriptsStopAll();
     } else if (kind == CONTEXT_CUE_SET_SNAPSHOT) {
         MixerSetContextSnapshot(token);
     } else if (kind == CONTEXT_CUE_RELEASE_SNAPSHOT) {
@@ -624,7 +638,10 @@ void CContext::GetLogText(std::u16string& text) {
 
 // --- properties ---------------------------------------------------------------
 
-void CContext::CopyPropertyToScript(Token64, IScript*) {
+void CContext::CopyPropertyToScript(Token64 name, IScript* script) {
+    CPropertyManager* target = script ? static_cast<CScript*>(script)->GetPropertyManager() : nullptr;
+    if (m_initialized && m_globalProperties && target)
+        m_globalProperties->Copy(name, target);
 }
 
 bool CContext::GetPropertyToken(Token64 name, Token64* value) {

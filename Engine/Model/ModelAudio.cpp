@@ -95,7 +95,7 @@ void CModel::CreateAudio() {
     audio->m_script = AudioContext()->CreateScript(name.Ptr(), audio->m_emitter);
     if (!audio->m_script)
         return;
-    audio->m_script->Start();
+    audio->m_script->Play();
     UpdateAudioPlace();
 }
 
@@ -107,7 +107,7 @@ void CModel::UpdateAudioPlace() {
         const float scale = m_transformFlags & MODEL_TRANSFORM_SCALED
                                 ? std::max({lengths.x, lengths.y, lengths.z})
                                 : 1.0f;
-        m_audioc->m_script->SetScale(scale);
+        m_audioc->m_script->SetUserScale(scale);
     }
     if (Audio::IEmitter* emitter = m_audioc->m_emitter) {
         const Transform& m = m_transform;
@@ -131,7 +131,7 @@ void CModel::SendAnimationSoundRanges(uint32_t count, const ModelAnimControlStat
         ends.Add(states[i].clockAfter);
     }
     if (m_audioc->m_script)
-        m_audioc->m_script->OnAnimationSoundEvents(count, tokens.Ptr(), starts.Ptr(), ends.Ptr());
+        m_audioc->m_script->SetTriggers(count, tokens.Ptr(), starts.Ptr(), ends.Ptr());
     if (m_audioc->m_soundEventCallback)
         m_audioc->m_soundEventCallback(this, count, tokens.Ptr(), starts.Ptr(), ends.Ptr());
 }

@@ -1,13 +1,23 @@
 // The model's audio: the file's sound script on an emitter of the model,
 // the emitter asked for by the game, the audio flags, the place update, the
 // animation's sound events and the release at destruction, watched on the
-// sound engine's silent emitters and scripts.
+// sound engine's emitters and on its cue scripts, which run on the test's
+// thread.
 
+#include "Engine/Audio/AuScriptTestEngine.h"
+#include "Engine/Audio/AuSettings.h"
+#include "Engine/Audio/AuSoundFormat.h"
+#include "Engine/Audio/AuTestDevice.h"
+#include "Engine/Audio/Audio.h"
 #include "Engine/Audio/AudioEmitter.h"
 #include "Engine/Model/ModelTestUtil.h"
 
+#include "Core/Platform/Common/Sync.h"
+#include "Core/Platform/Common/Time.h"
+
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -51,14 +61,21 @@ Vec3 AudioTestPosition(const Audio::IEmitter* emitter) {
     return position;
 }
 
-Audio::CSilentScript* AudioTestSilent(Audio::IScript* script) {
-    return static_cast<Audio::CSilentScript*>(script);
+Audio::CScript* AudioTestScript(Audio::IScript* script) {
+    return static_cast<Audio::CScript*>(script);
 }
+
+// One clip's sound range as the callback received it.
+struct SAudioTestEvent {
+    Token64 token;
+    float startTime;
+    float endTime;
+};
 
 // What the sound-event callback heard.
 struct SAudioTestHeard {
     IModel* model = nullptr;
-    std::vector<Audio::SilentSoundEvent> events;
+    std::vector<SAudioTestEvent> events;
 };
 SAudioTestHeard s_audioTestHeard;
 
@@ -74,6 +91,16 @@ protected:
     void SetUp() override {
         CModelTest::SetUp();
         s_audioTestHeard = {};
+        m_audio = std::make_unique<CAuScriptTestEngine>(false);
+        // The scripts know the clip's trigger key, so they keep its state.
+        const std::vector<uint8_t> script =
+            AuTestScriptBytes("triggerKey {\n name Nod\n triggerMarker {\n cue step\n time 0.1\n }\n}");
+        for (const char16_t* name : {u"Sounds/hum.snd", u"Sounds/part.snd", u"Sounds/root.snd"})
+            CAuScriptTestEngine::Cache(name, script);
+    }
+    void TearDown() override {
+        m_audio.reset();
+        CModelTest::TearDown();
     }
     CModel* Load(bool withScript, uint32_t createFlags = 0) {
         const std::u16string name = u"Models/Audio" + std::u16string(1, char16_t(u'A' + m_files++)) + u".modl";
@@ -84,6 +111,7 @@ protected:
         model->Release();
     }
     int m_files = 0;
+    std::unique_ptr<CAuScriptTestEngine> m_audio;
 };
 
 void AudioTestExpectVec(const Vec3& got, const Vec3& expected, const std::string& what) {
@@ -104,12 +132,12 @@ TEST_F(ModelAudioTest, LoadStartsTheFileScriptOnTheModelsEmitter) {
         Audio::IScript* script = model->GetSoundScript();
         ASSERT_NE(script, nullptr);
         Audio::IEmitter* emitter = model->GetAudioEmitter();
-        const Audio::CSilentScript* silentScript = AudioTestSilent(script);
-        EXPECT_EQ(silentScript->GetName(), u"Sounds/hum.snd");
-        EXPECT_TRUE(silentScript->IsRunning());
-        EXPECT_FALSE(script->IsPlaying()) << "a silent script plays nothing, running or not";
-        EXPECT_EQ(silentScript->GetEmitter(), emitter);
-        EXPECT_EQ(silentScript->GetRefCount(), 2u) << "the model's and ours";
+        Audio::CScript* cueScript = AudioTestScript(script);
+        EXPECT_EQ(std::u16string(cueScript->GetFileName()), u"Sounds/hum.snd");
+        EXPECT_TRUE(cueScript->IsActive()) << "started";
+        EXPECT_TRUE(script->IsPlaying()) << "a script counts as playing while it loads";
+        EXPECT_EQ(cueScript->PeekEmitter(), emitter);
+        EXPECT_EQ(cueScript->GetRefCount(), 3u) << "the model's, ours and the engine's";
         EXPECT_NE(AudioTestEmitter(emitter)->GetNotify(), nullptr) << "the component answers attach positions";
         EXPECT_EQ(emitter->IsEnabled(), audioFlag);
         emitter->Release();
@@ -147,7 +175,7 @@ TEST_F(ModelAudioTest, TheGeometryFilesScriptElseTheRootFiles) {
         ASSERT_EQ(model->m_geomFiles.Count(), 1u);
         Audio::IScript* script = model->GetSoundScript();
         ASSERT_NE(script, nullptr);
-        EXPECT_EQ(AudioTestSilent(script)->GetName(), c.expected);
+        EXPECT_EQ(std::u16string(AudioTestScript(script)->GetFileName()), c.expected);
         script->Release();
         Drop(model);
     }
@@ -241,14 +269,14 @@ TEST_F(ModelAudioTest, EmitterAndScriptFollowTheTransform) {
     Audio::IEmitter* emitter = model->GetAudioEmitter();
     Audio::IScript* script = model->GetSoundScript();
     AudioTestExpectVec(AudioTestVector(emitter), {0, 1, 0}, "identity direction");
-    EXPECT_FLOAT_EQ(AudioTestSilent(script)->GetScale(), 1.0f);
+    EXPECT_FLOAT_EQ(script->GetUserScale(), 1.0f);
     // Axes of lengths 2, 3 and 0.5, turned a quarter about z.
     const Transform turned = {{{0, -3, 0, 10}, {2, 0, 0, 20}, {0, 0, 0.5f, 30}}};
     model->SetTransform(turned);
     model->AdvanceAnimation(0.1f, false);
     AudioTestExpectVec(AudioTestVector(emitter), {-3, 0, 0}, "direction");
     AudioTestExpectVec(AudioTestPosition(emitter), {10, 20, 30}, "position");
-    EXPECT_FLOAT_EQ(AudioTestSilent(script)->GetScale(), 3.0f);
+    EXPECT_FLOAT_EQ(script->GetUserScale(), 3.0f);
     script->Release();
     emitter->Release();
     Drop(model);
@@ -303,27 +331,30 @@ TEST_F(ModelAudioTest, AdvanceSendsTheClipsPlayedToScriptAndCallback) {
         CModel* model = Load(c.withScript);
         if (c.withCallback)
             model->SetSoundEventCallback(AudioTestCallback);
+        Audio::IScript* script = model->GetSoundScript();
+        m_audio->Passes(5);  // the script loads, starts and idles
         ModelAnimRequest request;
         ModelAnimRequestInitToken(&request, nod);
         model->PlayAnimation(0, &request);
-        model->AdvanceAnimation(0.25f, false);
-        model->AdvanceAnimation(0.25f, false);
-        const std::vector<Audio::SilentSoundEvent> expected = {{nod, 0.0f, 0.25f}, {nod, 0.25f, 0.5f}};
-        std::vector<Audio::SilentSoundEvent> none;
-        Audio::IScript* script = model->GetSoundScript();
-        const std::vector<Audio::SilentSoundEvent>& scriptHeard =
-            script ? AudioTestSilent(script)->GetSoundEvents() : none;
-        const auto expectEvents = [&](const std::vector<Audio::SilentSoundEvent>& got, bool heard,
-                                      const char* who) {
-            ASSERT_EQ(got.size(), heard ? expected.size() : 0u) << who;
-            for (size_t i = 0; i < got.size(); ++i) {
-                EXPECT_EQ(got[i].token, expected[i].token) << who << " " << i;
-                EXPECT_FLOAT_EQ(got[i].startTime, expected[i].startTime) << who << " " << i;
-                EXPECT_FLOAT_EQ(got[i].endTime, expected[i].endTime) << who << " " << i;
+        const std::vector<SAudioTestEvent> expected = {{nod, 0.0f, 0.25f}, {nod, 0.25f, 0.5f}};
+        for (const SAudioTestEvent& event : expected) {
+            model->AdvanceAnimation(0.25f, false);
+            // The script's trigger state of the clip: the previous position
+            // moves on once a pass has consumed the last one.
+            float previous = -1.0f, current = -1.0f;
+            if (script) {
+                ASSERT_TRUE(AudioTestScript(script)->GetTriggerPositions(nod, &previous, &current));
+                EXPECT_FLOAT_EQ(previous, event.startTime);
+                EXPECT_FLOAT_EQ(current, event.endTime);
             }
-        };
-        expectEvents(scriptHeard, c.withScript, "script");
-        expectEvents(s_audioTestHeard.events, c.withCallback, "callback");
+            m_audio->Pass();
+        }
+        ASSERT_EQ(s_audioTestHeard.events.size(), c.withCallback ? expected.size() : 0u);
+        for (size_t i = 0; i < s_audioTestHeard.events.size(); ++i) {
+            EXPECT_EQ(s_audioTestHeard.events[i].token, expected[i].token) << i;
+            EXPECT_FLOAT_EQ(s_audioTestHeard.events[i].startTime, expected[i].startTime) << i;
+            EXPECT_FLOAT_EQ(s_audioTestHeard.events[i].endTime, expected[i].endTime) << i;
+        }
         EXPECT_EQ(s_audioTestHeard.model, c.withCallback ? model : nullptr);
         if (script)
             script->Release();
@@ -332,18 +363,156 @@ TEST_F(ModelAudioTest, AdvanceSendsTheClipsPlayedToScriptAndCallback) {
 }
 
 // The destructor clears the emitter's notify and releases it, and stops
-// and releases the script.
+// and releases the script; the engine lets the script go, and the script
+// its emitter, once the stop is carried out.
 TEST_F(ModelAudioTest, DestructionStopsAndReleasesEmitterAndScript) {
     CModel* model = Load(true);
     Audio::IEmitter* emitter = model->GetAudioEmitter();
     Audio::IScript* script = model->GetSoundScript();
+    m_audio->Passes(3);
     Drop(model);
     EXPECT_EQ(AudioTestEmitter(emitter)->GetNotify(), nullptr) << "the model forgot to clear its notify";
-    EXPECT_EQ(emitter->GetRefCount(), 1u);
-    EXPECT_FALSE(AudioTestSilent(script)->IsRunning());
-    EXPECT_EQ(AudioTestSilent(script)->GetRefCount(), 1u);
-    emitter->Release();
+    EXPECT_EQ(emitter->GetRefCount(), 2u) << "ours and the script's";
+    EXPECT_EQ(script->GetRefCount(), 2u) << "ours and the engine's";
+    m_audio->Pass();
+    EXPECT_TRUE(script->IsStopping());
     script->Release();
+    m_audio->Passes(2);
+    EXPECT_EQ(m_audio->LiveScripts(), 0u);
+    EXPECT_EQ(emitter->GetRefCount(), 1u);
+    emitter->Release();
+}
+
+// ---- The footstep through the running engine ----
+
+// A recording device that also keeps the 3D positions of channel groups,
+// which the test reads while the update thread runs; every group holds a
+// playing channel.
+class CModelAudioTestDevice final : public CAuTestDevice {
+public:
+    int32_t GetGroupChannelCount(Audio::ChannelGroupHandle group) override {
+        CAuTestDevice::GetGroupChannelCount(group);
+        return 1;
+    }
+    void SetGroupPosition(Audio::ChannelGroupHandle group, const Vec3& position) override {
+        CAuTestDevice::SetGroupPosition(group, position);
+        CCritSectScope lock(m_lock);
+        m_positions.push_back(position);
+    }
+    std::vector<Vec3> Positions() {
+        CCritSectScope lock(m_lock);
+        return m_positions;
+    }
+
+private:
+    CCritSect m_lock;
+    std::vector<Vec3> m_positions;
+};
+
+// The audio files the engine reads, else the model tests' own.
+bool ModelAudioTestGetInfo(const char16_t* path, uint32_t* size) {
+    return SAuTestScriptFiles::GetInfo(path, size) || GrMatTestGetInfo(path, size);
+}
+
+void ModelAudioTestLoad(const char16_t* path, uint32_t size, void* buffer, ILoadNotify* notify, ILoadHandle** handle) {
+    if (SAuTestScriptFiles::Get().files.count(path))
+        SAuTestScriptFiles::Load(path, size, buffer, notify, handle);
+    else
+        GrMatTestLoad(path, size, buffer, notify, handle);
+}
+
+const char* const kAudioTestSettings = R"(audioSettings {
+  effectsBuss master00
+  distanceScale 32
+  buss {
+    name master00
+  }
+  category {
+    name effects00
+    outputBussName master00
+    maxAudible 8
+  }
+})";
+
+// The footstep: the clip's trigger key fires the step at 0.1 s, which plays
+// at the left shin.
+const char* const kAudioTestFootstep = R"(metaSound {
+  name step00
+  category effects00
+  offsetBone Shin_L
+  fileName {
+    fileName Sounds/Step.asnd
+  }
+}
+triggerKey {
+  name Nod
+  triggerMarker {
+    cue step00
+    time 0.1
+  }
+})";
+
+class ModelAudioPlayTest : public CModelTest {
+protected:
+    void SetUp() override {
+        CModelTest::SetUp();
+        SAuTestScriptFiles::Get() = {};
+        AssetClearBackend();
+        AssetSetBackend(ModelAudioTestGetInfo, ModelAudioTestLoad, nullptr, nullptr);
+        AudioDeviceSetOverride(&m_sound);
+    }
+    void TearDown() override {
+        AudioContext()->Shutdown();
+        AudioDeviceSetOverride(nullptr);
+        AssetClearBackend();
+        AssetSetBackend(GrMatTestGetInfo, GrMatTestLoad, nullptr, nullptr);
+        CModelTest::TearDown();
+    }
+    CModelAudioTestDevice m_sound;
+};
+
+// A model's sound script plays its clip's footstep where the bone is: the
+// step's sub-mix takes the bone's world position (in device units).
+TEST_F(ModelAudioPlayTest, TheClipsFootstepPlaysAtTheBone) {
+    SSoundPackWaveform step;
+    step.audio = SoundPackToneWav(440.0, 0.5, 22050);
+    step.format = Audio::SOUND_FORMAT_DECODE;
+    step.length = 0.5f;
+    step.numSamples = 11025;
+    CAuScriptTestEngine::Serve(u"Sounds/Step.asnd", SoundPackWriteSound(step));
+    CAuScriptTestEngine::Serve(u"Sounds/Footstep.amsp", AuTestScriptBytes(kAudioTestFootstep));
+    const std::vector<uint8_t> settings = AuTestScriptBytes(kAudioTestSettings);
+    AudioContext()->SetSettingsBuffer(settings.data(), uint32_t(settings.size()));
+    AudioContext()->Init(nullptr, nullptr, nullptr);
+    ASSERT_TRUE(AudioContext()->IsInitialized());
+    AudioContext()->SetLogLevel(1);
+
+    CModel* model = Finalized(Put(u"Models/AudioStep.modl", AudioTestFile("Sounds/Footstep.amsp")));
+    const Transform moved = {{{1, 0, 0, 64}, {0, 1, 0, -32}, {0, 0, 1, 16}}};
+    model->SetTransform(moved);
+    model->SetAudioFlag(true);
+    ModelAnimRequest request;
+    ModelAnimRequestInitToken(&request, Token64FromStr("Nod"));
+    model->PlayAnimation(0, &request);
+    // One advance past the marker; the bone stays where it is from here on.
+    model->AdvanceAnimation(0.15f, false);
+    Vec3 bone;
+    model->GetBoneWorldPositionByToken(&bone, Token64FromStr("Shin_L"));
+    const Vec3 expected = bone * Audio::SettingsGetDistanceFactor();
+
+    // The interface frames place the step's sub-mix; the passes hand its
+    // position to the device. Two positions: one pass after a placement.
+    const uint32_t start = TimeGetMs();
+    while (m_sound.Positions().size() < 2 && TimeGetMs() - start < 5000) {
+        AudioContext()->Update();
+        ThreadSleep(1);
+    }
+    const std::vector<Vec3> positions = m_sound.Positions();
+    ASSERT_GE(positions.size(), 2u) << "the step never played in 3D";
+    AudioTestExpectVec(positions.back(), expected, "the step's position");
+    EXPECT_GT(std::abs(expected.x - 64.0f * Audio::SettingsGetDistanceFactor()), 1e-4f) << "the bone is not the origin";
+    model->m_animateLink.Unlink();
+    model->Release();
 }
 
 }  // namespace

@@ -230,7 +230,10 @@ void CEnvModelList::Advance(float dt) {
             continue;
         }
         Audio::IScript* sound = instance.model->GetSoundScript();
-        if (sound && sound->IsPlaying() && instance.life > -ENV_SPAWN_SOUND_WAIT) {
+        const bool playing = sound && sound->IsPlaying();
+        if (sound)
+            sound->Release();
+        if (playing && instance.life > -ENV_SPAWN_SOUND_WAIT) {
             ++i;
             continue;
         }

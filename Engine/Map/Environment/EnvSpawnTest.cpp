@@ -12,6 +12,7 @@
 #include "Engine/Map/MapTestModules.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
+#include "Tests/TestAudioScript.h"
 
 #include <boost/geometry.hpp>
 #include <boost/geometry/geometries/point_xy.hpp>
@@ -30,16 +31,15 @@ namespace {
 namespace NEnvSp = NMap::IEnv;
 
 // A sound script whose playing the test switches.
-class CSpawnTestScript final : public Audio::IScript {
+// A sound script whose playing the test switches, counting the references
+// handed out.
+class CSpawnTestScript final : public CTestAudioScript {
 public:
-    void Release() override {}
-    void AddRef() override {}
-    void Start() override {}
-    void SetScale(float) override {}
-    void Stop() override {}
-    void OnAnimationSoundEvents(uint32_t, const Token64*, const float*, const float*) override {}
-    bool IsPlaying() const override { return m_playing; }
+    void AddRef() override { ++m_references; }
+    void Release() override { --m_references; }
+    bool IsPlaying() override { return m_playing; }
     bool m_playing = false;
+    int m_references = 0;
 };
 
 struct SSpawnTestLog {
@@ -75,7 +75,12 @@ public:
         return left;
     }
     void ResumeEffects() override { ++m_resumed; }
-    Audio::IScript* GetSoundScript() override { return m_sound; }
+    // With one reference for the caller, as the model's.
+    Audio::IScript* GetSoundScript() override {
+        if (m_sound)
+            m_sound->AddRef();
+        return m_sound;
+    }
     float GetLongestAnimation() override { return m_longest; }
     bool HasAnimation(Token64 token) override { return m_animations.count(token) != 0; }
     Vec3 GetVariantOffset(uint32_t index) override { return {float(index + 1) * 10.0f, 0.0f, 0.0f}; }
@@ -438,6 +443,7 @@ TEST_F(SpawnListTest, EffectsAndSoundKeepAnInstanceAlive) {
                 script.m_playing = false;
         }
         EXPECT_NEAR(after, c.endsAfter, 0.51f) << c.name;
+        EXPECT_EQ(script.m_references, 0) << c.name << ": every reference asked for is given back";
     }
 }
 
