@@ -16,6 +16,7 @@
 #include "Engine/Audio/AuEmitter.h"
 #include "Engine/Audio/AuTestClock.h"
 #include "Kits/Sound/SoundKit.h"
+#include "Kits/Sound/SoundWavTestUtil.h"
 
 #define AL_ALEXT_PROTOTYPES
 #include <AL/al.h>
@@ -25,7 +26,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <cstring>
 #include <random>
 #include <thread>
 #include <vector>
@@ -45,33 +45,6 @@ std::vector<float> EmitterBenchNoise(uint32_t frames) {
     for (float& sample : samples)
         sample = value(random);
     return samples;
-}
-
-// A float mono WAV image of the samples.
-std::vector<uint8_t> EmitterBenchWav(const std::vector<float>& samples) {
-    auto put = [](std::vector<uint8_t>& to, uint32_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            to.push_back(uint8_t(value >> (8 * i)));
-    };
-    const uint32_t dataBytes = uint32_t(samples.size() * sizeof(float));
-    std::vector<uint8_t> file = {'R', 'I', 'F', 'F'};
-    put(file, 36 + dataBytes, 4);
-    for (char c : std::string("WAVEfmt "))
-        file.push_back(uint8_t(c));
-    put(file, 16, 4);
-    put(file, 3, 2);
-    put(file, 1, 2);
-    put(file, EMITTER_BENCH_RATE, 4);
-    put(file, EMITTER_BENCH_RATE * 4, 4);
-    put(file, 4, 2);
-    put(file, 32, 2);
-    for (char c : std::string("data"))
-        file.push_back(uint8_t(c));
-    put(file, dataBytes, 4);
-    const size_t at = file.size();
-    file.resize(at + dataBytes);
-    std::memcpy(file.data() + at, samples.data(), dataBytes);
-    return file;
 }
 
 // Emitter i circles the listener at its own radius and speed.
@@ -248,7 +221,7 @@ private:
 
 void BM_EmitterMotionAgainstOpenAl(benchmark::State& state) {
     const std::vector<float> samples = EmitterBenchNoise(EMITTER_BENCH_RATE);
-    const std::vector<uint8_t> image = EmitterBenchWav(samples);
+    const std::vector<uint8_t> image = SoundTestWavImage(samples, 1, EMITTER_BENCH_RATE, 32, true);
     CEmitterBenchOurs ours(image);
     CEmitterBenchOpenAl openAl(samples);
     if (!ours.IsOk() || !openAl.IsOk()) {

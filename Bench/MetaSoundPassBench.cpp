@@ -8,6 +8,7 @@
 #include "Engine/Audio/AuMetaSound.h"
 #include "Engine/Audio/AuSoundFormat.h"
 #include "Engine/Audio/AuSoundTestUtil.h"
+#include "Engine/Audio/AuTestOffline.h"
 #include "Kits/Sound/SoundKitInt.h"
 
 #include <cstring>
@@ -52,11 +53,7 @@ std::vector<uint8_t> MetaSoundBenchWav() {
 }
 
 void BM_MetaSoundPassAgainstDirectCalls(benchmark::State& state) {
-    SoundKitOfflineDriver driver = {};
-    strncpy(driver.name, "Offline", sizeof(driver.name) - 1);
-    driver.controlPanelMode = FMOD_SPEAKERMODE_STEREO;
-    SoundKitSetDefaultOutput(FMOD_OUTPUTTYPE_NOSOUND_NRT);
-    SoundKitSetOfflineDriver(driver);
+    AudioTestUseOfflineOutput();
     CAuTestMetaSound records;
     CAuSoundTestEngine engine(records);
     AudioDeviceSetOverride(nullptr);

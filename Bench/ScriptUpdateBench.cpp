@@ -7,14 +7,15 @@
 #include "Bench/BenchRatioReporter.h"
 
 #include "Apps/SoundPack/SoundPack.h"
-#include "Kits/Sound/SoundKitInt.h"
 #include "Engine/Audio/AuCache.h"
 #include "Engine/Audio/AuDevice.h"
 #include "Engine/Audio/AuEmitter.h"
 #include "Engine/Audio/AuScript.h"
 #include "Engine/Audio/AuSettings.h"
 #include "Engine/Audio/AuSoundFormat.h"
+#include "Engine/Audio/AuTestOffline.h"
 #include "Engine/Audio/AuUtil.h"
+#include "Kits/Sound/SoundKitInt.h"
 #include "Services/Asset/Asset.h"
 #include "Services/Script/Script.h"
 #include "Services/SerialLoader/SerialLoader.h"
@@ -101,11 +102,7 @@ public:
         s_humWav = hum.audio;
         AssetClearBackend();
         AssetSetBackend(ScriptBenchGetInfo, ScriptBenchLoad, nullptr, nullptr);
-        SoundKitOfflineDriver driver = {};
-        strncpy(driver.name, "Offline", sizeof(driver.name) - 1);
-        driver.controlPanelMode = FMOD_SPEAKERMODE_STEREO;
-        SoundKitSetDefaultOutput(FMOD_OUTPUTTYPE_NOSOUND_NRT);
-        SoundKitSetOfflineDriver(driver);
+        AudioTestUseOfflineOutput();
         AudioDeviceSetUpdateActive(true);
         AudioClockReset();
         AudioEngineSetRunning(true);

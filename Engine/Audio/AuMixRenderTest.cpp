@@ -6,6 +6,7 @@
 #include "Engine/Audio/AuMixTestUtil.h"
 #include "Engine/Audio/AuMixer.h"
 
+#include "Engine/Audio/AuTestOffline.h"
 #include "Kits/Sound/SoundKit.h"
 #include "Kits/Sound/SoundKitTestUtil.h"
 #include "Tests/TestFiles.h"
@@ -49,11 +50,7 @@ struct SAuRenderVoice {
 class AuMixRenderTest : public testing::Test {
 protected:
     void SetUp() override {
-        SoundKitOfflineDriver driver = {};
-        std::strncpy(driver.name, "Offline", sizeof(driver.name) - 1);
-        driver.controlPanelMode = FMOD_SPEAKERMODE_STEREO;
-        SoundKitSetDefaultOutput(FMOD_OUTPUTTYPE_NOSOUND_NRT);
-        SoundKitSetOfflineDriver(driver);
+        AudioTestUseOfflineOutput();
         AudioDeviceSetUpdateActive(true);
         ASSERT_TRUE(AudioDevice()->Init(false, false));
         VolumeGroupsCreateDefault();

@@ -6,14 +6,15 @@
 #include "Engine/Audio/AuMetaSound.h"
 #include "Engine/Audio/AuSoundTestUtil.h"
 
+#include "Engine/Audio/AuTestOffline.h"
 #include "Kits/Sound/SoundKitInt.h"
+#include "Kits/Sound/SoundKitTestUtil.h"
 #include "Kits/Sound/SoundWavTestUtil.h"
 #include "Tests/TestFiles.h"
 #include "Tests/TestFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -21,7 +22,6 @@
 #include <map>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 using namespace Audio;
@@ -51,11 +51,7 @@ std::vector<float> RenderTone(float seconds) {
 class CRenderFixture {
 public:
     explicit CRenderFixture(float toneSeconds) : m_tone(RenderTone(toneSeconds)) {
-        SoundKitOfflineDriver driver = {};
-        strncpy(driver.name, "Offline", sizeof(driver.name) - 1);
-        driver.controlPanelMode = FMOD_SPEAKERMODE_STEREO;
-        SoundKitSetDefaultOutput(FMOD_OUTPUTTYPE_NOSOUND_NRT);
-        SoundKitSetOfflineDriver(driver);
+        AudioTestUseOfflineOutput();
         AudioDeviceSetOverride(nullptr);
         m_ready = AudioDevice()->Init(false, false);
         // The kit's own channel: no reverb send, no group.
@@ -88,11 +84,11 @@ public:
         m_meta = CMetaSound::Create();
         m_meta->Init(records.data, &script);
         m_meta->Play();
-        AwaitFirstOpen();
     }
     // Passes for that long, each followed by its output.
     void Run(float seconds) {
         for (uint32_t ms = 0; ms < uint32_t(seconds * 1000.0f + 0.5f); ms += RENDER_PASS_MS) {
+            AwaitKitOpens();
             engine.clock.Pass(RENDER_PASS_MS);
             m_meta->Update();
             AudioDevice()->Update();
@@ -157,20 +153,14 @@ public:
     CAuTestScript script;
 
 private:
-    // The kit opens the first sound's data on its loader thread: passes of
-    // no time and no output until a sound is past loading, so that a busy
-    // machine's slower open shifts nothing (bounded as the kit's tests are).
-    void AwaitFirstOpen() {
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!SoundPastLoading() && std::chrono::steady_clock::now() < giveUp) {
-            engine.clock.Pass(0);
-            m_meta->Update();
-            std::this_thread::yield();
+    // The kit opens a sound's data on its loader thread: each pass starts
+    // once the opens are done, so that a busy machine's slower open shifts
+    // nothing (bounded as the kit's tests are).
+    void AwaitKitOpens() const {
+        for (const CSound* sound = m_meta->GetSounds().Head(); sound; sound = m_meta->GetSounds().Next(sound)) {
+            if (const CSoundSource* source = sound->GetSource(); source && source->GetSound())
+                SoundTestSettled(FMOD::Sound(source->GetSound()));
         }
-    }
-    bool SoundPastLoading() const {
-        const CSound* sound = m_meta->GetSounds().Head();
-        return sound && sound->GetState() > CSound::STATE_LOADING;
     }
     // After a pass: the gain each playing channel plays the next frames at.
     void NoteSegments() {
