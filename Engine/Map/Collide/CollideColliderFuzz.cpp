@@ -446,33 +446,31 @@ private:
             m_scene->Advance(seconds);
     }
 
+    // A listener may destroy the slot's collider inside any of these calls,
+    // so each call looks at the slot again.
     static void Tune(CColliderFuzzReader& in, ColliderFuzzSlot& slot) {
         const uint8_t what = in.Byte();
         const float value = in.Number(-640.0f, 640.0f);
-        if (slot.character) {
-            if (what & 1)
-                slot.character->SetMoveSpeed(value);
-            if (what & 2)
-                slot.character->SetGravity(value);
-            if (what & 4)
-                slot.character->SetSwimmingDisabled(what & 8);
-            if (what & 16)
-                slot.character->Stop();
-            if (what & 32)
-                slot.character->LeaveScene();
-            if (what & 64)
-                slot.character->EnterScene();
-        }
-        if (slot.simple) {
-            if (what & 1)
-                slot.simple->SetMoveSpeed(value);
-            if (what & 16)
-                slot.simple->Stop();
-            if (what & 32)
-                slot.simple->LeaveScene();
-            if (what & 64)
-                slot.simple->EnterScene();
-        }
+        if (slot.character && (what & 1))
+            slot.character->SetMoveSpeed(value);
+        if (slot.character && (what & 2))
+            slot.character->SetGravity(value);
+        if (slot.character && (what & 4))
+            slot.character->SetSwimmingDisabled(what & 8);
+        if (slot.character && (what & 16))
+            slot.character->Stop();
+        if (slot.character && (what & 32))
+            slot.character->LeaveScene();
+        if (slot.character && (what & 64))
+            slot.character->EnterScene();
+        if (slot.simple && (what & 1))
+            slot.simple->SetMoveSpeed(value);
+        if (slot.simple && (what & 16))
+            slot.simple->Stop();
+        if (slot.simple && (what & 32))
+            slot.simple->LeaveScene();
+        if (slot.simple && (what & 64))
+            slot.simple->EnterScene();
         if (slot.dynamic && (what & 32))
             slot.dynamic->LeaveScene();
         if (slot.dynamic && (what & 64))
