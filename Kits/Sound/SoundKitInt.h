@@ -413,6 +413,11 @@ TSoundObject<SoundStreamVoice> SoundStreamVoiceMake(const SoundSystem& system, c
 // The voice's ring filled anew, on the caller's thread, from the channel's
 // position, loop and loop count: at the start and after each change of them.
 void SoundStreamVoiceRestart(SoundChannel& channel);
+// The voice's free ring frames filled along the channel's play path: by the
+// stream thread, and by the mixer when a ring runs dry before it (an offline
+// pull that outruns the thread, a late thread), so that no audio still to
+// come is replaced by silence.
+void SoundStreamVoiceFill(SoundChannel& channel);
 // The channel slot of the system that plays the sound; false when none.
 bool SoundStreamPlayedOn(const SoundSystem& system, uint32_t soundHandle, uint32_t* slot);
 // For tests: one pass of the stream thread's fills on the caller's thread.
