@@ -240,6 +240,10 @@ struct SoundChannelGroup {
     uint32_t head = 0;    // unit index
     uint32_t top = 0;
     float volume = 1.0f;
+    // Its playing channels (slots) and child groups (indices), so that a
+    // group's calls walk its own channels rather than the system's.
+    TSoundVector<uint32_t> channels;
+    TSoundVector<uint32_t> children;
 };
 
 struct SoundSoundGroup {
@@ -383,6 +387,14 @@ void SoundUnitDisconnectOutputs(uint32_t unit);
 FMOD_RESULT SoundUnitInsertAbove(uint32_t* top, uint32_t unit);
 // One block of the unit's output (frames x the system's output channels).
 const float* SoundUnitPull(SoundSystem& system, uint32_t unit, uint32_t frames);
+
+// Channel group membership (SoundGroup.cpp). A playing channel is in its
+// group's list and feeds its head; a group in its parent's children and
+// feeds the parent's head. Leaving never allocates (the mixer ends channels).
+void SoundGroupJoin(uint32_t group, uint32_t channelSlot);
+void SoundGroupLeave(uint32_t channelSlot);
+// The group (a new one or another's child) under the parent.
+void SoundGroupMove(uint32_t group, uint32_t parent);
 
 // The mixer (SoundMixer.cpp): frames (at most the buffer length) into out.
 void SoundMixBlock(uint32_t system, float* out, uint32_t frames);

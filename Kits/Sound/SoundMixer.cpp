@@ -438,6 +438,8 @@ float SoundChannelAudibility(const SoundChannel& channel) {
 
 void SoundChannelEnd(uint32_t slot) {
     SoundChannel& channel = SoundChannels().At(slot);
+    if (channel.playing)
+        SoundGroupLeave(slot);
     SoundUnitDisconnectOutputs(channel.top);
     SoundUnitDisconnectOutputs(channel.head);
     SoundChannel idle;
