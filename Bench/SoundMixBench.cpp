@@ -4,6 +4,7 @@
 // OpenAL Soft's loopback device and alcRenderSamplesSOFT with its default
 // resampler).
 #include "Bench/BenchRatioReporter.h"
+#include "Bench/BenchSoundImage.h"
 #include "Kits/Sound/SoundKit.h"
 
 #define AL_ALEXT_PROTOTYPES
@@ -11,50 +12,12 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
-#include <cstring>
-#include <random>
 #include <vector>
 
 namespace {
 
 constexpr uint32_t SOUND_BENCH_BLOCK = 1024;
 constexpr int32_t SOUND_BENCH_SOURCE_RATE = 44100;
-
-std::vector<float> SoundBenchNoise(uint32_t frames) {
-    std::mt19937 random(120);
-    std::uniform_real_distribution<float> value(-0.1f, 0.1f);
-    std::vector<float> samples(size_t(frames) * 2);
-    for (float& sample : samples)
-        sample = value(random);
-    return samples;
-}
-
-// A float stereo WAV image of the samples.
-std::vector<uint8_t> SoundBenchWav(const std::vector<float>& samples) {
-    auto put = [](std::vector<uint8_t>& to, uint32_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            to.push_back(uint8_t(value >> (8 * i)));
-    };
-    const uint32_t dataBytes = uint32_t(samples.size() * sizeof(float));
-    std::vector<uint8_t> file = {'R', 'I', 'F', 'F'};
-    put(file, 36 + dataBytes, 4);
-    for (char c : std::string("WAVEfmt "))
-        file.push_back(uint8_t(c));
-    put(file, 16, 4);
-    put(file, 3, 2);
-    put(file, 2, 2);
-    put(file, SOUND_BENCH_SOURCE_RATE, 4);
-    put(file, SOUND_BENCH_SOURCE_RATE * 8, 4);
-    put(file, 8, 2);
-    put(file, 32, 2);
-    for (char c : std::string("data"))
-        file.push_back(uint8_t(c));
-    put(file, dataBytes, 4);
-    const size_t at = file.size();
-    file.resize(at + dataBytes);
-    std::memcpy(file.data() + at, samples.data(), dataBytes);
-    return file;
-}
 
 class CSoundBenchKit {
 public:
@@ -65,7 +28,7 @@ public:
         m_system.setSoftwareChannels(voices);
         m_system.setDSPBufferSize(SOUND_BENCH_BLOCK, 4);
         m_ok = m_system.init(voices, FMOD_INIT_NORMAL, nullptr) == FMOD_OK;
-        const std::vector<uint8_t> image = SoundBenchWav(samples);
+        const std::vector<uint8_t> image = BenchSoundWav(samples, 2, SOUND_BENCH_SOURCE_RATE);
         FMOD_CREATESOUNDEXINFO info{};
         info.cbsize = sizeof(info);
         info.length = uint32_t(image.size());
@@ -132,7 +95,7 @@ private:
 
 void BM_SoundMixAgainstOpenAl(benchmark::State& state) {
     const int32_t voices = int32_t(state.range(0));
-    const std::vector<float> samples = SoundBenchNoise(SOUND_BENCH_SOURCE_RATE);
+    const std::vector<float> samples = BenchSoundNoise(SOUND_BENCH_SOURCE_RATE, 2);
     CSoundBenchKit kit(samples, voices);
     CSoundBenchOpenAl openAl(samples, voices);
     if (!kit.IsOk() || !openAl.IsOk()) {
