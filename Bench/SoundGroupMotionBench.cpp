@@ -5,14 +5,10 @@
 // offline to 48 kHz stereo float (ours: readOffline; OpenAL Soft: each
 // source's AL_POSITION, then alcRenderSamplesSOFT on its loopback device);
 // /0 moves them only, without the mix.
+#include "Bench/BenchOpenAlLoopback.h"
 #include "Bench/BenchRatioReporter.h"
 #include "Bench/BenchSoundImage.h"
 #include "Kits/Sound/SoundKit.h"
-
-#define AL_ALEXT_PROTOTYPES
-#include <AL/al.h>
-#include <AL/alc.h>
-#include <AL/alext.h>
 
 #include <cmath>
 #include <vector>
@@ -76,64 +72,21 @@ private:
     bool m_ok = false;
 };
 
-class CSoundMotionOpenAl {
-public:
-    explicit CSoundMotionOpenAl(const std::vector<float>& samples) : m_sources(SOUND_MOTION_VOICES) {
-        m_device = alcLoopbackOpenDeviceSOFT(nullptr);
-        if (!m_device)
-            return;
-        const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT,   ALC_FORMAT_TYPE_SOFT,
-                                     ALC_FLOAT_SOFT,           ALC_FREQUENCY,     SOUND_MOTION_RATE,
-                                     ALC_MONO_SOURCES,         SOUND_MOTION_VOICES, ALC_STEREO_SOURCES,
-                                     0,                        0};
-        m_context = alcCreateContext(m_device, attributes);
-        if (!m_context || !alcMakeContextCurrent(m_context))
-            return;
-        alGenBuffers(1, &m_buffer);
-        alBufferData(m_buffer, AL_FORMAT_MONO_FLOAT32, samples.data(), ALsizei(samples.size() * sizeof(float)),
-                     SOUND_MOTION_RATE);
-        alGenSources(SOUND_MOTION_VOICES, m_sources.data());
-        for (ALuint source : m_sources) {
-            alSourcei(source, AL_BUFFER, ALint(m_buffer));
-            alSourcei(source, AL_LOOPING, AL_TRUE);
-            alSourcePlay(source);
-        }
-        m_ok = alGetError() == AL_NO_ERROR;
+// OpenAL Soft's pass: each source moved, then the mix.
+void SoundMotionOpenAlPass(CBenchOpenAlLoopback& openAl, uint32_t pass, float* out) {
+    for (int32_t i = 0; i < SOUND_MOTION_VOICES; ++i) {
+        float x, z;
+        SoundMotionPlace(pass, i, &x, &z);
+        alSource3f(openAl.Source(size_t(i)), AL_POSITION, x, 0.0f, z);
     }
-    ~CSoundMotionOpenAl() {
-        if (m_context) {
-            alDeleteSources(ALsizei(m_sources.size()), m_sources.data());
-            alDeleteBuffers(1, &m_buffer);
-            alcMakeContextCurrent(nullptr);
-            alcDestroyContext(m_context);
-        }
-        if (m_device)
-            alcCloseDevice(m_device);
-    }
-    bool IsOk() const { return m_ok; }
-    // out null: the voices move, nothing is mixed.
-    void Pass(uint32_t pass, float* out) {
-        for (int32_t i = 0; i < SOUND_MOTION_VOICES; ++i) {
-            float x, z;
-            SoundMotionPlace(pass, i, &x, &z);
-            alSource3f(m_sources[size_t(i)], AL_POSITION, x, 0.0f, z);
-        }
-        if (out)
-            alcRenderSamplesSOFT(m_device, out, SOUND_MOTION_BLOCK);
-    }
-
-private:
-    ALCdevice* m_device = nullptr;
-    ALCcontext* m_context = nullptr;
-    ALuint m_buffer = 0;
-    std::vector<ALuint> m_sources;
-    bool m_ok = false;
-};
+    if (out)
+        openAl.Render(out, SOUND_MOTION_BLOCK);
+}
 
 void BM_SoundGroupMotionAgainstOpenAl(benchmark::State& state) {
     const std::vector<float> samples = BenchSoundNoise(SOUND_MOTION_RATE, 1);
     CSoundMotionKit kit(samples);
-    CSoundMotionOpenAl openAl(samples);
+    CBenchOpenAlLoopback openAl(samples, 1, SOUND_MOTION_RATE, SOUND_MOTION_VOICES, 0.0f);
     if (!kit.IsOk() || !openAl.IsOk()) {
         state.SkipWithError("a mixer did not start its voices");
         return;
@@ -141,7 +94,7 @@ void BM_SoundGroupMotionAgainstOpenAl(benchmark::State& state) {
     std::vector<float> block(SOUND_MOTION_BLOCK * 2);
     float* out = state.range(0) ? block.data() : nullptr;
     uint32_t ourPass = 0, peerPass = 0;
-    BenchRatioLoop(state, [&] { kit.Pass(ourPass++, out); }, [&] { openAl.Pass(peerPass++, out); });
+    BenchRatioLoop(state, [&] { kit.Pass(ourPass++, out); }, [&] { SoundMotionOpenAlPass(openAl, peerPass++, out); });
 }
 
 BENCHMARK(BM_SoundGroupMotionAgainstOpenAl)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);

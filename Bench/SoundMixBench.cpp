@@ -3,14 +3,10 @@
 // a block of 1,024 frames at a time (our readOffline with cubic resampling;
 // OpenAL Soft's loopback device and alcRenderSamplesSOFT with its default
 // resampler).
+#include "Bench/BenchOpenAlLoopback.h"
 #include "Bench/BenchRatioReporter.h"
 #include "Bench/BenchSoundImage.h"
 #include "Kits/Sound/SoundKit.h"
-
-#define AL_ALEXT_PROTOTYPES
-#include <AL/al.h>
-#include <AL/alc.h>
-#include <AL/alext.h>
 
 #include <vector>
 
@@ -49,61 +45,17 @@ private:
     bool m_ok = false;
 };
 
-class CSoundBenchOpenAl {
-public:
-    CSoundBenchOpenAl(const std::vector<float>& samples, int32_t voices) : m_sources(size_t(voices)) {
-        m_device = alcLoopbackOpenDeviceSOFT(nullptr);
-        if (!m_device)
-            return;
-        const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
-                                     ALC_FREQUENCY, 48000, ALC_MONO_SOURCES, 0, ALC_STEREO_SOURCES, voices, 0};
-        m_context = alcCreateContext(m_device, attributes);
-        if (!m_context || !alcMakeContextCurrent(m_context))
-            return;
-        alGenBuffers(1, &m_buffer);
-        alBufferData(m_buffer, AL_FORMAT_STEREO_FLOAT32, samples.data(), ALsizei(samples.size() * sizeof(float)),
-                     SOUND_BENCH_SOURCE_RATE);
-        alGenSources(voices, m_sources.data());
-        for (int32_t i = 0; i < voices; ++i) {
-            alSourcei(m_sources[size_t(i)], AL_BUFFER, ALint(m_buffer));
-            alSourcei(m_sources[size_t(i)], AL_LOOPING, AL_TRUE);
-            alSourcef(m_sources[size_t(i)], AL_PITCH, 1.0f + 0.001f * float(i));
-            alSourcePlay(m_sources[size_t(i)]);
-        }
-        m_ok = alGetError() == AL_NO_ERROR;
-    }
-    ~CSoundBenchOpenAl() {
-        if (m_context) {
-            alDeleteSources(ALsizei(m_sources.size()), m_sources.data());
-            alDeleteBuffers(1, &m_buffer);
-            alcMakeContextCurrent(nullptr);
-            alcDestroyContext(m_context);
-        }
-        if (m_device)
-            alcCloseDevice(m_device);
-    }
-    bool IsOk() const { return m_ok; }
-    void Mix(float* out) { alcRenderSamplesSOFT(m_device, out, SOUND_BENCH_BLOCK); }
-
-private:
-    ALCdevice* m_device = nullptr;
-    ALCcontext* m_context = nullptr;
-    ALuint m_buffer = 0;
-    std::vector<ALuint> m_sources;
-    bool m_ok = false;
-};
-
 void BM_SoundMixAgainstOpenAl(benchmark::State& state) {
     const int32_t voices = int32_t(state.range(0));
     const std::vector<float> samples = BenchSoundNoise(SOUND_BENCH_SOURCE_RATE, 2);
     CSoundBenchKit kit(samples, voices);
-    CSoundBenchOpenAl openAl(samples, voices);
+    CBenchOpenAlLoopback openAl(samples, 2, SOUND_BENCH_SOURCE_RATE, voices, 0.001f);
     if (!kit.IsOk() || !openAl.IsOk()) {
         state.SkipWithError("a mixer did not start its voices");
         return;
     }
     std::vector<float> out(SOUND_BENCH_BLOCK * 2);
-    BenchRatioLoop(state, [&] { kit.Mix(out.data()); }, [&] { openAl.Mix(out.data()); });
+    BenchRatioLoop(state, [&] { kit.Mix(out.data()); }, [&] { openAl.Render(out.data(), SOUND_BENCH_BLOCK); });
 }
 
 BENCHMARK(BM_SoundMixAgainstOpenAl)->Arg(64)->Arg(256)->Unit(benchmark::kMicrosecond);
