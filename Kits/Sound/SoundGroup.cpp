@@ -87,12 +87,13 @@ FMOD_RESULT ChannelGroup::release() {
             return FMOD_ERR_INVALID_PARAM;  // the master group is the system's
         const uint32_t index = m_handle & SOUND_TABLE_MAX;
         const uint32_t master = SoundSystems().At(group.system).masterGroup;
-        while (!group.channels.empty()) {
+        // Each move takes the last entry off the list: one pass a member.
+        for (size_t left = group.channels.size(); left > 0; --left) {
             const uint32_t slot = group.channels.back();
             SoundGroupLeave(slot);
             SoundGroupJoin(master, slot);
         }
-        while (!group.children.empty())
+        for (size_t left = group.children.size(); left > 0; --left)
             SoundGroupMove(group.children.back(), master);
         SoundGroupListRemove(SoundChannelGroups().At(group.parent).children, index);
         SoundUnitDestroy(group.head);
