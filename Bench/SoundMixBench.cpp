@@ -3,58 +3,17 @@
 // a block of 1,024 frames at a time (our readOffline with cubic resampling;
 // OpenAL Soft's loopback device and alcRenderSamplesSOFT with its default
 // resampler).
+#include "Bench/BenchOpenAlLoopback.h"
 #include "Bench/BenchRatioReporter.h"
+#include "Bench/BenchSoundImage.h"
 #include "Kits/Sound/SoundKit.h"
 
-#define AL_ALEXT_PROTOTYPES
-#include <AL/al.h>
-#include <AL/alc.h>
-#include <AL/alext.h>
-
-#include <cstring>
-#include <random>
 #include <vector>
 
 namespace {
 
 constexpr uint32_t SOUND_BENCH_BLOCK = 1024;
 constexpr int32_t SOUND_BENCH_SOURCE_RATE = 44100;
-
-std::vector<float> SoundBenchNoise(uint32_t frames) {
-    std::mt19937 random(120);
-    std::uniform_real_distribution<float> value(-0.1f, 0.1f);
-    std::vector<float> samples(size_t(frames) * 2);
-    for (float& sample : samples)
-        sample = value(random);
-    return samples;
-}
-
-// A float stereo WAV image of the samples.
-std::vector<uint8_t> SoundBenchWav(const std::vector<float>& samples) {
-    auto put = [](std::vector<uint8_t>& to, uint32_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            to.push_back(uint8_t(value >> (8 * i)));
-    };
-    const uint32_t dataBytes = uint32_t(samples.size() * sizeof(float));
-    std::vector<uint8_t> file = {'R', 'I', 'F', 'F'};
-    put(file, 36 + dataBytes, 4);
-    for (char c : std::string("WAVEfmt "))
-        file.push_back(uint8_t(c));
-    put(file, 16, 4);
-    put(file, 3, 2);
-    put(file, 2, 2);
-    put(file, SOUND_BENCH_SOURCE_RATE, 4);
-    put(file, SOUND_BENCH_SOURCE_RATE * 8, 4);
-    put(file, 8, 2);
-    put(file, 32, 2);
-    for (char c : std::string("data"))
-        file.push_back(uint8_t(c));
-    put(file, dataBytes, 4);
-    const size_t at = file.size();
-    file.resize(at + dataBytes);
-    std::memcpy(file.data() + at, samples.data(), dataBytes);
-    return file;
-}
 
 class CSoundBenchKit {
 public:
@@ -65,7 +24,7 @@ public:
         m_system.setSoftwareChannels(voices);
         m_system.setDSPBufferSize(SOUND_BENCH_BLOCK, 4);
         m_ok = m_system.init(voices, FMOD_INIT_NORMAL, nullptr) == FMOD_OK;
-        const std::vector<uint8_t> image = SoundBenchWav(samples);
+        const std::vector<uint8_t> image = BenchSoundWav(samples, 2, SOUND_BENCH_SOURCE_RATE);
         FMOD_CREATESOUNDEXINFO info{};
         info.cbsize = sizeof(info);
         info.length = uint32_t(image.size());
@@ -86,61 +45,17 @@ private:
     bool m_ok = false;
 };
 
-class CSoundBenchOpenAl {
-public:
-    CSoundBenchOpenAl(const std::vector<float>& samples, int32_t voices) : m_sources(size_t(voices)) {
-        m_device = alcLoopbackOpenDeviceSOFT(nullptr);
-        if (!m_device)
-            return;
-        const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
-                                     ALC_FREQUENCY, 48000, ALC_MONO_SOURCES, 0, ALC_STEREO_SOURCES, voices, 0};
-        m_context = alcCreateContext(m_device, attributes);
-        if (!m_context || !alcMakeContextCurrent(m_context))
-            return;
-        alGenBuffers(1, &m_buffer);
-        alBufferData(m_buffer, AL_FORMAT_STEREO_FLOAT32, samples.data(), ALsizei(samples.size() * sizeof(float)),
-                     SOUND_BENCH_SOURCE_RATE);
-        alGenSources(voices, m_sources.data());
-        for (int32_t i = 0; i < voices; ++i) {
-            alSourcei(m_sources[size_t(i)], AL_BUFFER, ALint(m_buffer));
-            alSourcei(m_sources[size_t(i)], AL_LOOPING, AL_TRUE);
-            alSourcef(m_sources[size_t(i)], AL_PITCH, 1.0f + 0.001f * float(i));
-            alSourcePlay(m_sources[size_t(i)]);
-        }
-        m_ok = alGetError() == AL_NO_ERROR;
-    }
-    ~CSoundBenchOpenAl() {
-        if (m_context) {
-            alDeleteSources(ALsizei(m_sources.size()), m_sources.data());
-            alDeleteBuffers(1, &m_buffer);
-            alcMakeContextCurrent(nullptr);
-            alcDestroyContext(m_context);
-        }
-        if (m_device)
-            alcCloseDevice(m_device);
-    }
-    bool IsOk() const { return m_ok; }
-    void Mix(float* out) { alcRenderSamplesSOFT(m_device, out, SOUND_BENCH_BLOCK); }
-
-private:
-    ALCdevice* m_device = nullptr;
-    ALCcontext* m_context = nullptr;
-    ALuint m_buffer = 0;
-    std::vector<ALuint> m_sources;
-    bool m_ok = false;
-};
-
 void BM_SoundMixAgainstOpenAl(benchmark::State& state) {
     const int32_t voices = int32_t(state.range(0));
-    const std::vector<float> samples = SoundBenchNoise(SOUND_BENCH_SOURCE_RATE);
+    const std::vector<float> samples = BenchSoundNoise(SOUND_BENCH_SOURCE_RATE, 2);
     CSoundBenchKit kit(samples, voices);
-    CSoundBenchOpenAl openAl(samples, voices);
+    CBenchOpenAlLoopback openAl(samples, 2, SOUND_BENCH_SOURCE_RATE, voices, 0.001f);
     if (!kit.IsOk() || !openAl.IsOk()) {
         state.SkipWithError("a mixer did not start its voices");
         return;
     }
     std::vector<float> out(SOUND_BENCH_BLOCK * 2);
-    BenchRatioLoop(state, [&] { kit.Mix(out.data()); }, [&] { openAl.Mix(out.data()); });
+    BenchRatioLoop(state, [&] { kit.Mix(out.data()); }, [&] { openAl.Render(out.data(), SOUND_BENCH_BLOCK); });
 }
 
 BENCHMARK(BM_SoundMixAgainstOpenAl)->Arg(64)->Arg(256)->Unit(benchmark::kMicrosecond);

@@ -70,9 +70,8 @@ void SoundChannelStart(SoundSystem& system, uint32_t slot, uint32_t soundHandle,
     channel.frequency = float(sound.rate);
     channel.loopEnd = sound.frames ? sound.frames - 1 : 0;
     channel.sequence = ++system.sequence;
-    channel.group = system.masterGroup;
     channel.occlusionFilter.emplace(CSoundOnePole::LOW_PASS, float(system.rate));
-    SoundUnitConnect(SoundChannelGroups().At(system.masterGroup).head, channel.top);
+    SoundGroupJoin(system.masterGroup, slot);
     channel.voice = std::move(voice);
     if (channel.voice)
         SoundStreamVoiceRestart(channel);
@@ -199,9 +198,9 @@ FMOD_RESULT Channel::setChannelGroup(ChannelGroup group) {
             return result;
         if (found->system != channel.system)
             return FMOD_ERR_INVALID_PARAM;
-        SoundUnitDisconnect(SoundChannelGroups().At(channel.group).head, channel.top);
-        channel.group = group.GetHandle() & SOUND_TABLE_MAX;
-        SoundUnitConnect(found->head, channel.top);
+        const uint32_t slot = m_handle & SOUND_TABLE_MAX;
+        SoundGroupLeave(slot);
+        SoundGroupJoin(group.GetHandle() & SOUND_TABLE_MAX, slot);
         return FMOD_OK;
     });
 }

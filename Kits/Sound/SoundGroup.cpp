@@ -28,26 +28,56 @@ bool SoundGroupIsUnder(uint32_t group, uint32_t ancestor) {
     }
 }
 
-void SoundGroupMove(uint32_t group, uint32_t parent) {
-    SoundChannelGroup& child = SoundChannelGroups().At(group);
-    if (child.hasParent)
-        SoundUnitDisconnect(SoundChannelGroups().At(child.parent).head, child.top);
-    child.parent = parent;
-    child.hasParent = true;
-    SoundUnitConnect(SoundChannelGroups().At(parent).head, child.top);
+// Takes value out of the list, its order not kept.
+void SoundGroupListRemove(TSoundVector<uint32_t>& list, uint32_t value) {
+    for (uint32_t& entry : list) {
+        if (entry == value) {
+            entry = list.back();
+            list.pop_back();
+            return;
+        }
+    }
 }
 
 // Calls fn for each playing channel of the group and of the groups under it.
 template <typename TFn>
-void SoundGroupChannels(const SoundSystem& system, uint32_t group, TFn&& fn) {
-    for (uint32_t slot : system.channels) {
-        SoundChannel& channel = SoundChannels().At(slot);
-        if (channel.playing && SoundGroupIsUnder(channel.group, group))
-            fn(slot, channel);
-    }
+void SoundGroupChannels(uint32_t group, TFn&& fn) {
+    const SoundChannelGroup& node = SoundChannelGroups().At(group);
+    for (uint32_t slot : node.channels)
+        fn(SoundChannels().At(slot));
+    for (uint32_t child : node.children)
+        SoundGroupChannels(child, fn);
 }
 
 }  // namespace
+
+void SoundGroupJoin(uint32_t group, uint32_t channelSlot) {
+    SoundChannelGroup& node = SoundChannelGroups().At(group);
+    SoundChannel& channel = SoundChannels().At(channelSlot);
+    channel.group = group;
+    node.channels.push_back(channelSlot);
+    SoundUnitConnect(node.head, channel.top);
+}
+
+void SoundGroupLeave(uint32_t channelSlot) {
+    const SoundChannel& channel = SoundChannels().At(channelSlot);
+    SoundChannelGroup& node = SoundChannelGroups().At(channel.group);
+    SoundGroupListRemove(node.channels, channelSlot);
+    SoundUnitDisconnect(node.head, channel.top);
+}
+
+void SoundGroupMove(uint32_t group, uint32_t parent) {
+    auto& groups = SoundChannelGroups();
+    SoundChannelGroup& child = groups.At(group);
+    if (child.hasParent) {
+        SoundGroupListRemove(groups.At(child.parent).children, group);
+        SoundUnitDisconnect(groups.At(child.parent).head, child.top);
+    }
+    child.parent = parent;
+    child.hasParent = true;
+    groups.At(parent).children.push_back(group);
+    SoundUnitConnect(groups.At(parent).head, child.top);
+}
 
 namespace FMOD {
 
@@ -56,21 +86,18 @@ FMOD_RESULT ChannelGroup::release() {
         if (!group.hasParent)
             return FMOD_ERR_INVALID_PARAM;  // the master group is the system's
         const uint32_t index = m_handle & SOUND_TABLE_MAX;
-        SoundSystem& system = SoundSystems().At(group.system);
-        for (uint32_t slot : system.channels) {
-            SoundChannel& channel = SoundChannels().At(slot);
-            if (channel.playing && channel.group == index) {
-                SoundUnitDisconnect(group.head, channel.top);
-                channel.group = system.masterGroup;
-                SoundUnitConnect(SoundChannelGroups().At(system.masterGroup).head, channel.top);
-            }
+        const uint32_t master = SoundSystems().At(group.system).masterGroup;
+        // Each move takes the last entry off the list: one pass a member.
+        for (size_t left = group.channels.size(); left > 0; --left) {
+            const uint32_t slot = group.channels.back();
+            SoundGroupLeave(slot);
+            SoundGroupJoin(master, slot);
         }
-        auto& groups = SoundChannelGroups();
-        for (uint32_t other = 0; other < groups.Size(); ++other)
-            if (groups.IsUsed(other) && groups.At(other).hasParent && groups.At(other).parent == index)
-                SoundGroupMove(other, system.masterGroup);
+        for (size_t left = group.children.size(); left > 0; --left)
+            SoundGroupMove(group.children.back(), master);
+        SoundGroupListRemove(SoundChannelGroups().At(group.parent).children, index);
         SoundUnitDestroy(group.head);
-        groups.Remove(index);
+        SoundChannelGroups().Remove(index);
         return FMOD_OK;
     });
 }
@@ -129,13 +156,7 @@ FMOD_RESULT ChannelGroup::getNumChannels(int32_t* count) {
     return SoundWithGroup(m_handle, [&](SoundChannelGroup& group) {
         if (!count)
             return FMOD_ERR_INVALID_PARAM;
-        int32_t found = 0;
-        const uint32_t index = m_handle & SOUND_TABLE_MAX;
-        for (uint32_t slot : SoundSystems().At(group.system).channels) {
-            const SoundChannel& channel = SoundChannels().At(slot);
-            found += channel.playing && channel.group == index;
-        }
-        *count = found;
+        *count = int32_t(group.channels.size());
         return FMOD_OK;
     });
 }
@@ -144,8 +165,8 @@ FMOD_RESULT ChannelGroup::override3DAttributes(const FMOD_VECTOR* position, cons
     return SoundWithGroup(m_handle, [&](SoundChannelGroup& group) {
         if (!SoundVectorFinite(position) || !SoundVectorFinite(velocity))
             return FMOD_ERR_INVALID_PARAM;
-        SoundGroupChannels(SoundSystems().At(group.system), m_handle & SOUND_TABLE_MAX,
-                           [&](uint32_t, SoundChannel& channel) { SoundChannelPlace(channel, position, velocity); });
+        SoundGroupChannels(m_handle & SOUND_TABLE_MAX,
+                           [&](SoundChannel& channel) { SoundChannelPlace(channel, position, velocity); });
         return FMOD_OK;
     });
 }

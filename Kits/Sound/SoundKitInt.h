@@ -240,6 +240,10 @@ struct SoundChannelGroup {
     uint32_t head = 0;    // unit index
     uint32_t top = 0;
     float volume = 1.0f;
+    // Its playing channels (slots) and child groups (indices), so that a
+    // group's calls walk its own channels rather than the system's.
+    TSoundVector<uint32_t> channels;
+    TSoundVector<uint32_t> children;
 };
 
 struct SoundSoundGroup {
@@ -384,6 +388,14 @@ FMOD_RESULT SoundUnitInsertAbove(uint32_t* top, uint32_t unit);
 // One block of the unit's output (frames x the system's output channels).
 const float* SoundUnitPull(SoundSystem& system, uint32_t unit, uint32_t frames);
 
+// Channel group membership (SoundGroup.cpp). A playing channel is in its
+// group's list and feeds its head; a group in its parent's children and
+// feeds the parent's head. Leaving never allocates (the mixer ends channels).
+void SoundGroupJoin(uint32_t group, uint32_t channelSlot);
+void SoundGroupLeave(uint32_t channelSlot);
+// The group (a new one or another's child) under the parent.
+void SoundGroupMove(uint32_t group, uint32_t parent);
+
 // The mixer (SoundMixer.cpp): frames (at most the buffer length) into out.
 void SoundMixBlock(uint32_t system, float* out, uint32_t frames);
 // Ends a channel: its handle is refused from now on.
@@ -413,6 +425,11 @@ TSoundObject<SoundStreamVoice> SoundStreamVoiceMake(const SoundSystem& system, c
 // The voice's ring filled anew, on the caller's thread, from the channel's
 // position, loop and loop count: at the start and after each change of them.
 void SoundStreamVoiceRestart(SoundChannel& channel);
+// The voice's free ring frames filled along the channel's play path: by the
+// stream thread, and by the mixer when a ring runs dry before it (an offline
+// pull that outruns the thread, a late thread), so that no audio still to
+// come is replaced by silence.
+void SoundStreamVoiceFill(SoundChannel& channel);
 // The channel slot of the system that plays the sound; false when none.
 bool SoundStreamPlayedOn(const SoundSystem& system, uint32_t soundHandle, uint32_t* slot);
 // For tests: one pass of the stream thread's fills on the caller's thread.

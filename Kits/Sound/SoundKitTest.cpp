@@ -262,6 +262,83 @@ TEST(SoundKitTest, ChannelGroupsNestAndScale) {
     EXPECT_FLOAT_EQ(system.RenderLeft(256)[10], 0.8f * 0.5f);
 }
 
+namespace {
+
+// The groups' channel counts, in order.
+std::vector<int32_t> SoundTestGroupCounts(const std::vector<FMOD::ChannelGroup>& groups) {
+    std::vector<int32_t> counts;
+    for (FMOD::ChannelGroup group : groups) {
+        int32_t count = -1;
+        EXPECT_EQ(group.getNumChannels(&count), FMOD_OK);
+        counts.push_back(count);
+    }
+    return counts;
+}
+
+// Which of the channels a group's 3D override reaches (each a new place).
+std::vector<bool> SoundTestOverrideReach(FMOD::ChannelGroup group, const std::vector<FMOD::Channel>& channels) {
+    static float s_mark = 0.0f;
+    const FMOD_VECTOR where{++s_mark, 0, 0};
+    EXPECT_EQ(group.override3DAttributes(&where, nullptr), FMOD_OK);
+    std::vector<bool> reached;
+    for (FMOD::Channel channel : channels) {
+        FMOD_VECTOR position{};
+        reached.push_back(channel.get3DAttributes(&position, nullptr) == FMOD_OK && position.x == s_mark);
+    }
+    return reached;
+}
+
+}  // namespace
+
+// A group's channel count and 3D override follow its channels as they
+// start, move between groups, end, are stolen, and as groups nest and are
+// released: the count is the group's own channels, the override reaches
+// the groups under it too.
+TEST(SoundKitTest, ChannelGroupsKnowTheirChannels) {
+    CSoundTestSystem system(FMOD_DSP_RESAMPLER_CUBIC, 3, 3);
+    FMOD::ChannelGroup master, a, b, c;
+    ASSERT_EQ(system->getMasterChannelGroup(&master), FMOD_OK);
+    ASSERT_EQ(system->createChannelGroup("a", &a), FMOD_OK);
+    ASSERT_EQ(system->createChannelGroup("b", &b), FMOD_OK);
+    ASSERT_EQ(system->createChannelGroup("c", &c), FMOD_OK);
+    ASSERT_EQ(a.addGroup(b), FMOD_OK);
+    const std::vector<FMOD::ChannelGroup> groups{master, a, b, c};
+    FMOD::Sound longer = system.MakeSamples(std::vector<float>(48000, 0.1f), 1, FMOD_3D);
+    FMOD::Sound shorter = system.MakeSamples(std::vector<float>(300, 0.1f), 1, FMOD_3D);
+    FMOD::Channel first = system.Play(longer);
+    EXPECT_EQ(SoundTestGroupCounts(groups), (std::vector<int32_t>{1, 0, 0, 0}));
+    ASSERT_EQ(first.setChannelGroup(a), FMOD_OK);
+    FMOD::Channel second = system.Play(longer);
+    ASSERT_EQ(second.setChannelGroup(b), FMOD_OK);
+    FMOD::Channel third = system.Play(shorter);
+    ASSERT_EQ(third.setChannelGroup(c), FMOD_OK);
+    EXPECT_EQ(SoundTestGroupCounts(groups), (std::vector<int32_t>{0, 1, 1, 1}));
+    EXPECT_EQ(SoundTestOverrideReach(a, {first, second, third}), (std::vector<bool>{true, true, false}));
+    EXPECT_EQ(SoundTestOverrideReach(master, {first, second, third}), (std::vector<bool>{true, true, true}));
+
+    system.Render(512);  // the short one ends
+    EXPECT_EQ(SoundTestGroupCounts(groups), (std::vector<int32_t>{0, 1, 1, 0}));
+    FMOD::Channel fourth = system.Play(longer);
+    ASSERT_EQ(fourth.setChannelGroup(c), FMOD_OK);
+    ASSERT_EQ(first.setPriority(200), FMOD_OK);
+    FMOD::Channel fifth = system.Play(longer);  // takes the first's slot
+    bool playing = false;
+    ASSERT_EQ(first.isPlaying(&playing), FMOD_ERR_CHANNEL_STOLEN);
+    EXPECT_EQ(SoundTestGroupCounts(groups), (std::vector<int32_t>{1, 0, 1, 1}));
+
+    ASSERT_EQ(second.setChannelGroup(c), FMOD_OK);
+    ASSERT_EQ(b.addGroup(c), FMOD_OK);  // c under b under a
+    EXPECT_EQ(SoundTestGroupCounts(groups), (std::vector<int32_t>{1, 0, 0, 2}));
+    EXPECT_EQ(SoundTestOverrideReach(a, {second, fourth, fifth}), (std::vector<bool>{true, true, false}));
+    ASSERT_EQ(b.release(), FMOD_OK);  // c moves to the master group
+    EXPECT_EQ(SoundTestOverrideReach(a, {second, fourth, fifth}), (std::vector<bool>{false, false, false}));
+    EXPECT_EQ(SoundTestOverrideReach(c, {second, fourth, fifth}), (std::vector<bool>{true, true, false}));
+    ASSERT_EQ(c.release(), FMOD_OK);  // its channels too
+    EXPECT_EQ(SoundTestGroupCounts({master, a}), (std::vector<int32_t>{3, 0}));
+    ASSERT_EQ(fourth.stop(), FMOD_OK);
+    EXPECT_EQ(SoundTestGroupCounts({master, a}), (std::vector<int32_t>{2, 0}));
+}
+
 // The output head's input 0 is the mix target, into which the master
 // group's head mixes; the system reverb joins it once a room level asks.
 TEST(SoundKitTest, GraphHeadsAndSystemReverb) {

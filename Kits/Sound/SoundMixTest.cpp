@@ -42,16 +42,20 @@ struct SoundTestVoice {
     float frequency;
     int32_t loopCount;  // -2: no loop
     uint32_t loopStart, loopEnd;
+    FMOD_MODE create = FMOD_DEFAULT;  // decoded whole unless told
 };
 
 // A resampled mono tone, a resampled stereo noise, a sine looped five
-// times and one looped for ever, each with its own gain, pan and start.
+// times and one looped for ever, each with its own gain, pan and start; a
+// stereo noise longer than a voice's ring, decoded as it plays.
 std::vector<SoundTestVoice> SoundTestScene() {
     return {
         {SoundTestTone(13230, 1, 440.0, 44100.0, 0.6f), 1, 44100, 0.5f, 0.3f, 100, 44100.0f, -2, 0, 0},
         {SoundTestNoise(8000, 0.3f), 2, 48000, 0.8f, -0.4f, 0, 60000.0f, -2, 0, 0},
         {SoundTestTone(480, 1, 1000.0, 48000.0, 0.4f), 1, 48000, 1.0f, -1.0f, 2000, 48000.0f, 5, 100, 399},
         {SoundTestTone(200, 1, 240.0, 48000.0, 0.7f), 1, 48000, 0.3f, 1.0f, 7000, 48000.0f, -1, 0, 199},
+        {SoundTestNoise(2 * 12000, 0.25f, 7), 2, 48000, 0.6f, 0.2f, 1500, 48000.0f, -2, 0, 0,
+         FMOD_CREATECOMPRESSEDSAMPLE},
     };
 }
 
@@ -61,7 +65,8 @@ constexpr uint32_t SOUND_TEST_SCENE_FRAMES = 16000;
 void SoundTestPlayScene(CSoundTestSystem& system, const std::vector<SoundTestVoice>& voices, uint64_t clock) {
     for (const SoundTestVoice& voice : voices) {
         const FMOD_MODE loop = voice.loopCount == -2 ? FMOD_LOOP_OFF : FMOD_LOOP_NORMAL;
-        FMOD::Channel channel = system.Play(system.MakeSamples(voice.samples, voice.channels, loop, voice.rate), true);
+        FMOD::Channel channel =
+            system.Play(system.MakeSamples(voice.samples, voice.channels, loop | voice.create, voice.rate), true);
         ASSERT_EQ(channel.setVolume(voice.volume), FMOD_OK);
         ASSERT_EQ(channel.setPan(voice.pan), FMOD_OK);
         ASSERT_EQ(channel.setFrequency(voice.frequency), FMOD_OK);

@@ -145,10 +145,20 @@ uint32_t SoundVoiceResampleWith(SoundChannel& channel, const SoundSound& sound, 
     return count;
 }
 
+// Whether the voice's ring holds the four taps of the next frame; a ring
+// that has run dry ahead of the stream thread is filled here first.
+bool SoundVoiceRingHoldsTaps(SoundChannel& channel) {
+    SoundStreamVoice& voice = *channel.voice;
+    if (voice.tap + 3 < voice.written)
+        return true;
+    SoundStreamVoiceFill(channel);
+    return voice.tap + 3 < voice.written;
+}
+
 // The same from a voice's ring, whose frames follow the play path (a loop's
 // wrap is already in them): the taps are consecutive ring frames. Fewer
-// frames when the sound ends or the ring runs dry (starving); the position
-// waits there for the stream thread.
+// frames when the sound ends or its decoder gives no more (starving); the
+// position waits there.
 template <FMOD_DSP_RESAMPLER RESAMPLER>
 uint32_t SoundVoiceResampleRing(SoundChannel& channel, const SoundSound& sound, double step, float* out,
                                 uint32_t count) {
@@ -158,7 +168,7 @@ uint32_t SoundVoiceResampleRing(SoundChannel& channel, const SoundSound& sound, 
     for (uint32_t frame = 0; frame < count; ++frame) {
         if (channel.sourceEnded)
             return frame;
-        if (voice.tap + 3 >= voice.written) {
+        if (!SoundVoiceRingHoldsTaps(channel)) {
             if (voice.ended && voice.tail == 0)
                 channel.sourceEnded = true;
             else
@@ -428,6 +438,8 @@ float SoundChannelAudibility(const SoundChannel& channel) {
 
 void SoundChannelEnd(uint32_t slot) {
     SoundChannel& channel = SoundChannels().At(slot);
+    if (channel.playing)
+        SoundGroupLeave(slot);
     SoundUnitDisconnectOutputs(channel.top);
     SoundUnitDisconnectOutputs(channel.head);
     SoundChannel idle;

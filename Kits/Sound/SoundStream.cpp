@@ -98,16 +98,6 @@ bool SoundStreamVoiceStep(SoundStreamVoice& voice, const SoundChannel& channel, 
     return true;
 }
 
-void SoundStreamVoiceFill(SoundChannel& channel) {
-    FMOD_RESULT result;
-    const SoundSound* sound = SoundSounds().Find(channel.sound, &result);
-    if (!sound)
-        return;
-    SoundStreamVoice& voice = *channel.voice;
-    while (voice.written - voice.tap < voice.capacity && SoundStreamVoiceStep(voice, channel, *sound)) {
-    }
-}
-
 // One pass over the system's streams.
 void SoundStreamFillAll(uint32_t index) {
     SoundSystem& system = SoundSystems().At(index);
@@ -144,6 +134,16 @@ void SoundStreamRun(uint32_t index) {
 }
 
 }  // namespace
+
+void SoundStreamVoiceFill(SoundChannel& channel) {
+    FMOD_RESULT result;
+    const SoundSound* sound = SoundSounds().Find(channel.sound, &result);
+    if (!sound)
+        return;
+    SoundStreamVoice& voice = *channel.voice;
+    while (voice.written - voice.tap < voice.capacity && SoundStreamVoiceStep(voice, channel, *sound)) {
+    }
+}
 
 bool SoundStreamPlayedOn(const SoundSystem& system, uint32_t soundHandle, uint32_t* slot) {
     for (uint32_t one : system.channels) {

@@ -185,3 +185,75 @@ TEST_F(CSoundStreamTest, AStreamCutShortEndsWhereItsDataEnds) {
         EXPECT_LT(blocks, whole * 3 / 4);
     }
 }
+
+namespace {
+
+constexpr uint32_t STREAM_SHORT_FRAMES = 3 * SOUND_TEST_RATE;
+constexpr uint32_t STREAM_SHORT_PULL = 6000;  // frames a readOffline: more than a voice's ring
+
+// The offline output of a short WAV image opened with the mode, pulled in
+// large reads with no stream thread fill in between: looped twice between
+// loop points, sought back once; the pulls go on until the channel ends.
+// playedFor is the frames after which the channel had ended.
+std::vector<float> StreamRenderShort(const std::vector<uint8_t>& image, FMOD_MODE mode, uint64_t* playedFor) {
+    CSoundTestSystem system;
+    FMOD_CREATESOUNDEXINFO info{};
+    info.cbsize = sizeof(info);
+    info.length = uint32_t(image.size());
+    FMOD::Sound sound;
+    EXPECT_EQ(system->createSound(image.data(), mode | FMOD_LOOP_NORMAL, &info, &sound), FMOD_OK);
+    FMOD::Channel channel = system.Play(sound, true);
+    EXPECT_EQ(channel.setLoopPoints(20000, FMOD_TIMEUNIT_PCM, 70000, FMOD_TIMEUNIT_PCM), FMOD_OK);
+    EXPECT_EQ(channel.setLoopCount(2), FMOD_OK);
+    EXPECT_EQ(channel.setPaused(false), FMOD_OK);
+    std::vector<float> out;
+    bool playing = true;
+    for (uint32_t pull = 0; playing && pull < 100; ++pull) {
+        if (pull == 3) {
+            EXPECT_EQ(channel.setPosition(1234, FMOD_TIMEUNIT_PCM), FMOD_OK);
+        }
+        const std::vector<float> rendered = system.Render(STREAM_SHORT_PULL);
+        out.insert(out.end(), rendered.begin(), rendered.end());
+        playing = channel.isPlaying(&playing) == FMOD_OK && playing;
+    }
+    *playedFor = out.size() / 2;
+    return out;
+}
+
+}  // namespace
+
+// A short sound decoded as it plays (a compressed sample over the caller's
+// bytes or a copy, a stream) renders offline what its whole decode renders,
+// to the last frame, even when one pull outruns the voice's ring and the
+// stream thread never ran; its channel ends when its data ends.
+TEST(SoundStreamShortTest, AnOfflinePullNeverOutrunsTheDecode) {
+    const std::vector<float> noise = SoundTestNoise(size_t(STREAM_SHORT_FRAMES) * 2, 0.5f);
+    // Frames the script plays: 3 pulls, then from 1234 to the loop's end,
+    // two more loops and on to the end.
+    const uint64_t expected = 3 * STREAM_SHORT_PULL + (70001 - 1234) + 2 * 50001 + (STREAM_SHORT_FRAMES - 70001);
+    const uint64_t expectedPulls = (expected + STREAM_SHORT_PULL - 1) / STREAM_SHORT_PULL;
+    for (uint32_t bits : {16u, 32u}) {
+        const std::vector<uint8_t> image = SoundTestWavImage(noise, 2, SOUND_TEST_RATE, bits);
+        uint64_t wholeFrames = 0;
+        const std::vector<float> whole = StreamRenderShort(image, FMOD_OPENMEMORY | FMOD_CREATESAMPLE, &wholeFrames);
+        EXPECT_EQ(wholeFrames, expectedPulls * STREAM_SHORT_PULL);
+        for (FMOD_MODE mode : {FMOD_MODE(FMOD_OPENMEMORY_POINT | FMOD_CREATECOMPRESSEDSAMPLE),
+                               FMOD_MODE(FMOD_OPENMEMORY | FMOD_CREATECOMPRESSEDSAMPLE),
+                               FMOD_MODE(FMOD_OPENMEMORY | FMOD_CREATESTREAM)}) {
+            SCOPED_TRACE("bits " + std::to_string(bits) + ", mode " + std::to_string(mode));
+            uint64_t playedFrames = 0;
+            const std::vector<float> played = StreamRenderShort(image, mode, &playedFrames);
+            EXPECT_EQ(playedFrames, wholeFrames);
+            ASSERT_EQ(played.size(), whole.size());
+            size_t firstDiffering = played.size();
+            for (size_t i = 0; i < played.size() && firstDiffering == played.size(); ++i)
+                if (played[i] != whole[i])
+                    firstDiffering = i;
+            EXPECT_EQ(firstDiffering, played.size()) << "first differing output frame " << firstDiffering / 2;
+            // The last frame of the sound plays, and silence only follows it.
+            const size_t last = size_t(expected - 1) * 2;
+            EXPECT_NE(played[last], 0.0f);
+            EXPECT_EQ(played[last + 8], 0.0f);
+        }
+    }
+}

@@ -420,10 +420,8 @@ FMOD_RESULT System::createChannelGroup(const char* name, ChannelGroup* group) {
         made.system = systemIndex;
         made.name = name ? name : "";
         made.head = made.top = head;
-        made.parent = system.masterGroup;
-        made.hasParent = true;
         SoundUnits().At(head).owner = index;
-        SoundUnitConnect(SoundChannelGroups().At(system.masterGroup).head, head);
+        SoundGroupMove(index, system.masterGroup);
         *group = ChannelGroup(SoundChannelGroups().HandleOf(index));
         return FMOD_OK;
     });
