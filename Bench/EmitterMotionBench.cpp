@@ -10,7 +10,9 @@
 //
 // The device runs the kit with 100 real channels (the rest virtual, as the
 // engine always does); OpenAL Soft mixes every source.
+#include "Bench/BenchOpenAlLoopback.h"
 #include "Bench/BenchRatioReporter.h"
+#include "Bench/BenchSoundImage.h"
 #include "Engine/Audio/Audio.h"
 #include "Engine/Audio/AuDevice.h"
 #include "Engine/Audio/AuEmitter.h"
@@ -18,15 +20,10 @@
 #include "Kits/Sound/SoundKit.h"
 #include "Kits/Sound/SoundWavTestUtil.h"
 
-#define AL_ALEXT_PROTOTYPES
-#include <AL/al.h>
-#include <AL/alc.h>
-#include <AL/alext.h>
 #include <AL/efx.h>
 
 #include <chrono>
 #include <cmath>
-#include <random>
 #include <thread>
 #include <vector>
 
@@ -37,15 +34,6 @@ constexpr uint32_t EMITTER_BENCH_RATE = 48000;
 constexpr uint32_t EMITTER_BENCH_BLOCK = 960;
 constexpr uint32_t EMITTER_BENCH_PASS_MS = 20;
 constexpr float EMITTER_BENCH_PASS_SECONDS = 0.02f;
-
-std::vector<float> EmitterBenchNoise(uint32_t frames) {
-    std::mt19937 random(103);
-    std::uniform_real_distribution<float> value(-0.05f, 0.05f);
-    std::vector<float> samples(frames);
-    for (float& sample : samples)
-        sample = value(random);
-    return samples;
-}
 
 // Emitter i circles the listener at its own radius and speed.
 Vec3 EmitterBenchPlace(uint32_t i, uint32_t pass) {
@@ -152,46 +140,28 @@ private:
     bool m_ok = false;
 };
 
+// The peer: OpenAL Soft's loopback device with one looping mono source per
+// emitter, no distance rolloff (as the device's flat rolloff), and a low-pass
+// direct filter per source for the occlusion.
 class CEmitterBenchOpenAl {
 public:
     explicit CEmitterBenchOpenAl(const std::vector<float>& samples)
-        : m_sources(EMITTER_BENCH_COUNT), m_filters(EMITTER_BENCH_COUNT) {
-        m_device = alcLoopbackOpenDeviceSOFT(nullptr);
-        if (!m_device)
+        : m_al(samples, 1, int32_t(EMITTER_BENCH_RATE), int32_t(EMITTER_BENCH_COUNT), 0.0f),
+          m_filters(EMITTER_BENCH_COUNT) {
+        if (!m_al.IsOk())
             return;
-        const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT,  ALC_FORMAT_TYPE_SOFT,
-                                     ALC_FLOAT_SOFT,           ALC_FREQUENCY,    ALCint(EMITTER_BENCH_RATE),
-                                     ALC_MONO_SOURCES,         ALCint(EMITTER_BENCH_COUNT), ALC_HRTF_SOFT,
-                                     ALC_FALSE,                0};
-        m_context = alcCreateContext(m_device, attributes);
-        if (!m_context || !alcMakeContextCurrent(m_context))
-            return;
-        alGenBuffers(1, &m_buffer);
-        alBufferData(m_buffer, AL_FORMAT_MONO_FLOAT32, samples.data(), ALsizei(samples.size() * sizeof(float)),
-                     ALsizei(EMITTER_BENCH_RATE));
-        alGenSources(ALsizei(EMITTER_BENCH_COUNT), m_sources.data());
         alGenFilters(ALsizei(EMITTER_BENCH_COUNT), m_filters.data());
         for (uint32_t i = 0; i < EMITTER_BENCH_COUNT; ++i) {
             alFilteri(m_filters[i], AL_FILTER_TYPE, AL_FILTER_LOWPASS);
-            alSourcei(m_sources[i], AL_BUFFER, ALint(m_buffer));
-            alSourcei(m_sources[i], AL_LOOPING, AL_TRUE);
-            alSourcef(m_sources[i], AL_ROLLOFF_FACTOR, 0.0f);
+            alSourcef(m_al.Source(i), AL_ROLLOFF_FACTOR, 0.0f);
             const Vec3 place = EmitterBenchPlace(i, 0);
-            alSource3f(m_sources[i], AL_POSITION, place.x, place.y, place.z);
-            alSourcePlay(m_sources[i]);
+            alSource3f(m_al.Source(i), AL_POSITION, place.x, place.y, place.z);
         }
         m_ok = alGetError() == AL_NO_ERROR;
     }
     ~CEmitterBenchOpenAl() {
-        if (m_context) {
-            alDeleteSources(ALsizei(m_sources.size()), m_sources.data());
+        if (m_al.IsOk())
             alDeleteFilters(ALsizei(m_filters.size()), m_filters.data());
-            alDeleteBuffers(1, &m_buffer);
-            alcMakeContextCurrent(nullptr);
-            alcDestroyContext(m_context);
-        }
-        if (m_device)
-            alcCloseDevice(m_device);
     }
     bool IsOk() const { return m_ok; }
 
@@ -199,28 +169,25 @@ public:
         for (uint32_t i = 0; i < EMITTER_BENCH_COUNT; ++i) {
             const Vec3 place = EmitterBenchPlace(i, m_pass);
             const Vec3 velocity = (place - EmitterBenchPlace(i, m_pass - 1)) / EMITTER_BENCH_PASS_SECONDS;
-            alSource3f(m_sources[i], AL_POSITION, place.x, place.y, place.z);
-            alSource3f(m_sources[i], AL_VELOCITY, velocity.x, velocity.y, velocity.z);
+            alSource3f(m_al.Source(i), AL_POSITION, place.x, place.y, place.z);
+            alSource3f(m_al.Source(i), AL_VELOCITY, velocity.x, velocity.y, velocity.z);
             alFilterf(m_filters[i], AL_LOWPASS_GAINHF, 1.0f - occlusion[i]);
-            alSourcei(m_sources[i], AL_DIRECT_FILTER, ALint(m_filters[i]));
+            alSourcei(m_al.Source(i), AL_DIRECT_FILTER, ALint(m_filters[i]));
         }
         if (out)
-            alcRenderSamplesSOFT(m_device, out, ALCsizei(EMITTER_BENCH_BLOCK));
+            m_al.Render(out, EMITTER_BENCH_BLOCK);
         ++m_pass;
     }
 
 private:
-    ALCdevice* m_device = nullptr;
-    ALCcontext* m_context = nullptr;
-    ALuint m_buffer = 0;
-    std::vector<ALuint> m_sources;
+    CBenchOpenAlLoopback m_al;
     std::vector<ALuint> m_filters;
     uint32_t m_pass = 1;
     bool m_ok = false;
 };
 
 void BM_EmitterMotionAgainstOpenAl(benchmark::State& state) {
-    const std::vector<float> samples = EmitterBenchNoise(EMITTER_BENCH_RATE);
+    const std::vector<float> samples = BenchSoundNoise(EMITTER_BENCH_RATE, 1);
     const std::vector<uint8_t> image = SoundTestWavImage(samples, 1, EMITTER_BENCH_RATE, 32, true);
     CEmitterBenchOurs ours(image);
     CEmitterBenchOpenAl openAl(samples);

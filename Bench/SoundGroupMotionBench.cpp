@@ -9,6 +9,7 @@
 #include "Bench/BenchRatioReporter.h"
 #include "Bench/BenchSoundImage.h"
 #include "Kits/Sound/SoundKit.h"
+#include "Kits/Sound/SoundWavTestUtil.h"
 
 #include <cmath>
 #include <vector>
@@ -35,7 +36,7 @@ public:
         m_system.setSoftwareChannels(SOUND_MOTION_VOICES);
         m_system.setDSPBufferSize(SOUND_MOTION_BLOCK, 4);
         m_ok = m_system.init(SOUND_MOTION_VOICES, FMOD_INIT_NORMAL, nullptr) == FMOD_OK;
-        const std::vector<uint8_t> image = BenchSoundWav(samples, 1, SOUND_MOTION_RATE);
+        const std::vector<uint8_t> image = SoundTestWavImage(samples, 1, SOUND_MOTION_RATE, 32, true);
         FMOD_CREATESOUNDEXINFO info{};
         info.cbsize = sizeof(info);
         info.length = uint32_t(image.size());

@@ -7,6 +7,7 @@
 #include "Bench/BenchRatioReporter.h"
 #include "Bench/BenchSoundImage.h"
 #include "Kits/Sound/SoundKit.h"
+#include "Kits/Sound/SoundWavTestUtil.h"
 
 #include <vector>
 
@@ -24,7 +25,7 @@ public:
         m_system.setSoftwareChannels(voices);
         m_system.setDSPBufferSize(SOUND_BENCH_BLOCK, 4);
         m_ok = m_system.init(voices, FMOD_INIT_NORMAL, nullptr) == FMOD_OK;
-        const std::vector<uint8_t> image = BenchSoundWav(samples, 2, SOUND_BENCH_SOURCE_RATE);
+        const std::vector<uint8_t> image = SoundTestWavImage(samples, 2, SOUND_BENCH_SOURCE_RATE, 32, true);
         FMOD_CREATESOUNDEXINFO info{};
         info.cbsize = sizeof(info);
         info.length = uint32_t(image.size());
