@@ -644,9 +644,13 @@ bool CpsIntIsColorChannelUsed(unsigned channel, uint64_t raceSex, uint64_t compo
 unsigned CpsDataCountTokenVariants(uint64_t raceSex, uint64_t compositeToken) {
     ASSERT(compositeToken);
     constexpr uint64_t mask = (uint64_t(1) << 60) - 1;
+    // Variant 0 is the token without its variant bits: a token made of those
+    // bits alone names no file, so it has no variants.
+    const uint64_t base = compositeToken & mask;
+    if (!base)
+        return 0;
     unsigned variants = 0;
-    while (variants < 16 &&
-           CpsDataFindFileData(raceSex, (compositeToken & mask) | uint64_t(variants) << 60, false))
+    while (variants < 16 && CpsDataFindFileData(raceSex, base | uint64_t(variants) << 60, false))
         ++variants;
     return variants;
 }

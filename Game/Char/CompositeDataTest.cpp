@@ -149,6 +149,10 @@ TEST_F(CompositeDataTest, CountsConsecutiveTokenVariants) {
     EXPECT_EQ(CpsDataCountTokenVariants(T("human"), T("faceone")), 1u);
     // facethree exists only as variant 1: no variant 0, so none counts.
     EXPECT_EQ(CpsDataCountTokenVariants(T("human"), T("facethree")), 0u);
+    // A token of variant bits alone names no file, without an assertion.
+    CAssertCatcher asserts;
+    EXPECT_EQ(CpsDataCountTokenVariants(T("human"), uint64_t(3) << 60), 0u);
+    EXPECT_EQ(asserts.Count(), 0u);
 }
 
 TEST_F(CompositeDataTest, BodyBoneScaleFileMatchesTheFileNameCaseInsensitively) {
