@@ -234,30 +234,31 @@ TEST(AuSoundRender, RepeatsTwoSecondsAfterTheLastSoundEnded) {
     EXPECT_LT(f.CompareWithReference(), 1e-6f);
 }
 
-// The channel fade in and out: the gain steps pass by pass, as sent.
-TEST(AuSoundRender, ChannelFadesFollowTheirGains) {
-    CRenderFixture f(2.0f);
-    ASSERT_TRUE(f.IsReady());
-    f.records.data->channelFadeIn = 0.5f;
-    f.records.data->channelFadeOut = 0.5f;
-    CAuTestMetaSound::SetRange(f.records.data->playLength, 1.5f, 1.5f);
-    f.Play();
-    f.Run(2.5f);
-    ASSERT_EQ(f.Starts().size(), 1u);
-    EXPECT_LT(f.CompareWithReference(), 1e-6f);
-}
-
-// The instance fade in and out over fadeInTime and fadeOutTime.
-TEST(AuSoundRender, InstanceFadesScaleEverySound) {
-    CRenderFixture f(2.0f);
-    ASSERT_TRUE(f.IsReady());
-    f.records.data->fadeInTime = 0.5f;
-    f.records.data->fadeOutTime = 0.5f;
-    CAuTestMetaSound::SetRange(f.records.data->playLength, 1.5f, 1.5f);
-    f.Play();
-    f.Run(2.5f);
-    ASSERT_EQ(f.Starts().size(), 1u);
-    EXPECT_LT(f.CompareWithReference(), 1e-6f);
+// The channel fade (the gain steps pass by pass, as sent) and the instance
+// fade (over fadeInTime and fadeOutTime, scaling every sound), each in and
+// out within a play length of 1.5 s.
+TEST(AuSoundRender, ChannelAndInstanceFadesFollowTheirGains) {
+    struct Case {
+        const char* name;
+        float MetaSoundData::*fadeIn;
+        float MetaSoundData::*fadeOut;
+    };
+    const Case cases[] = {
+        {"channel fade", &MetaSoundData::channelFadeIn, &MetaSoundData::channelFadeOut},
+        {"instance fade", &MetaSoundData::fadeInTime, &MetaSoundData::fadeOutTime},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CRenderFixture f(2.0f);
+        ASSERT_TRUE(f.IsReady());
+        f.records.data->*c.fadeIn = 0.5f;
+        f.records.data->*c.fadeOut = 0.5f;
+        CAuTestMetaSound::SetRange(f.records.data->playLength, 1.5f, 1.5f);
+        f.Play();
+        f.Run(2.5f);
+        ASSERT_EQ(f.Starts().size(), 1u);
+        EXPECT_LT(f.CompareWithReference(), 1e-6f);
+    }
 }
 
 // Three sounds 0.4 s apart under a limit of two: the third stops the first.
