@@ -9,7 +9,6 @@
 #include "Bench/BenchRatioReporter.h"
 #include "Bench/BenchSoundImage.h"
 #include "Kits/Sound/SoundKit.h"
-#include "Kits/Sound/SoundWavTestUtil.h"
 
 #include <cmath>
 #include <vector>
@@ -30,19 +29,9 @@ void SoundMotionPlace(uint32_t pass, int32_t voice, float* x, float* z) {
 class CSoundMotionKit {
 public:
     explicit CSoundMotionKit(const std::vector<float>& samples) : m_groups(SOUND_MOTION_VOICES) {
-        FMOD::System_Create(&m_system);
-        m_system.setOutput(FMOD_OUTPUTTYPE_NOSOUND_NRT);
-        m_system.setSoftwareFormat(SOUND_MOTION_RATE, FMOD_SOUND_FORMAT_PCMFLOAT, 2, 0, FMOD_DSP_RESAMPLER_LINEAR);
-        m_system.setSoftwareChannels(SOUND_MOTION_VOICES);
-        m_system.setDSPBufferSize(SOUND_MOTION_BLOCK, 4);
-        m_ok = m_system.init(SOUND_MOTION_VOICES, FMOD_INIT_NORMAL, nullptr) == FMOD_OK;
-        const std::vector<uint8_t> image = SoundTestWavImage(samples, 1, SOUND_MOTION_RATE, 32, true);
-        FMOD_CREATESOUNDEXINFO info{};
-        info.cbsize = sizeof(info);
-        info.length = uint32_t(image.size());
         FMOD::Sound sound;
-        m_ok = m_ok && m_system.createSound(image.data(), FMOD_OPENMEMORY | FMOD_3D | FMOD_LOOP_NORMAL, &info,
-                                            &sound) == FMOD_OK;
+        m_ok = BenchSoundKitStart(&m_system, SOUND_MOTION_VOICES, SOUND_MOTION_BLOCK, FMOD_DSP_RESAMPLER_LINEAR) &&
+               BenchSoundKitLoop(m_system, samples, 1, SOUND_MOTION_RATE, FMOD_3D, &sound);
         for (int32_t i = 0; m_ok && i < SOUND_MOTION_VOICES; ++i) {
             FMOD::Channel channel;
             m_ok = m_system.createChannelGroup("emitter", &m_groups[size_t(i)]) == FMOD_OK &&

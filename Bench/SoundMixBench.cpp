@@ -7,7 +7,6 @@
 #include "Bench/BenchRatioReporter.h"
 #include "Bench/BenchSoundImage.h"
 #include "Kits/Sound/SoundKit.h"
-#include "Kits/Sound/SoundWavTestUtil.h"
 
 #include <vector>
 
@@ -19,18 +18,9 @@ constexpr int32_t SOUND_BENCH_SOURCE_RATE = 44100;
 class CSoundBenchKit {
 public:
     CSoundBenchKit(const std::vector<float>& samples, int32_t voices) {
-        FMOD::System_Create(&m_system);
-        m_system.setOutput(FMOD_OUTPUTTYPE_NOSOUND_NRT);
-        m_system.setSoftwareFormat(48000, FMOD_SOUND_FORMAT_PCMFLOAT, 2, 0, FMOD_DSP_RESAMPLER_CUBIC);
-        m_system.setSoftwareChannels(voices);
-        m_system.setDSPBufferSize(SOUND_BENCH_BLOCK, 4);
-        m_ok = m_system.init(voices, FMOD_INIT_NORMAL, nullptr) == FMOD_OK;
-        const std::vector<uint8_t> image = SoundTestWavImage(samples, 2, SOUND_BENCH_SOURCE_RATE, 32, true);
-        FMOD_CREATESOUNDEXINFO info{};
-        info.cbsize = sizeof(info);
-        info.length = uint32_t(image.size());
         FMOD::Sound sound;
-        m_ok = m_ok && m_system.createSound(image.data(), FMOD_OPENMEMORY | FMOD_LOOP_NORMAL, &info, &sound) == FMOD_OK;
+        m_ok = BenchSoundKitStart(&m_system, voices, SOUND_BENCH_BLOCK, FMOD_DSP_RESAMPLER_CUBIC) &&
+               BenchSoundKitLoop(m_system, samples, 2, SOUND_BENCH_SOURCE_RATE, 0, &sound);
         for (int32_t i = 0; m_ok && i < voices; ++i) {
             FMOD::Channel channel;
             m_ok = m_system.playSound(FMOD_CHANNEL_FREE, sound, false, &channel) == FMOD_OK &&
