@@ -19,7 +19,7 @@ using SoundGroupHandle = uint32_t;
 using DspHandle = uint32_t;
 
 // Kinds of CreateDsp: the kit's built-in units below DSP_KIND_ENGINE_FIRST,
-// the engine's own units (computed through the registry, AuDspRegistry.h)
+// the engine's own units (computed through the registry, Dsp/AuDsp.h)
 // from it on. Other kinds below it fail.
 enum : int32_t {
     DSP_KIND_CHORUS,

@@ -5,8 +5,8 @@
 #include "Core/Platform/Common/Mem.h"
 #include "Core/Platform/Common/Thread.h"
 #include "Engine/Audio/AuDevice.h"
-#include "Engine/Audio/AuDspRegistry.h"
 #include "Engine/Audio/AuFModMode.h"
+#include "Engine/Audio/Dsp/AuDsp.h"
 
 #include <atomic>
 #include <cstdint>

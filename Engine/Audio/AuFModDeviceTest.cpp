@@ -1,7 +1,8 @@
 #include "Engine/Audio/AuFModDevice.h"
 
 #include "Engine/Audio/AuDevice.h"
-#include "Engine/Audio/AuDspRegistry.h"
+#include "Engine/Audio/Dsp/AuDsp.h"
+#include "Engine/Audio/Dsp/AuDspEnvEcho.h"
 #include "Kits/Sound/SoundKitInt.h"
 #include "Kits/Sound/SoundKitTestUtil.h"
 #include "Tests/ArenaStats.h"
@@ -420,66 +421,55 @@ TEST_F(AudioFModDeviceTest, EffectUnitsOfTheKitAndOfTheEngine) {
     m_device->ReleaseDsp(unit);
 }
 
-class CAuDeviceTestGain : public Audio::IDspCallback {
-public:
-    void Process(const float* input, float* output, uint32_t length, int32_t inChannels,
-                 int32_t outChannels) override {
-        ++m_calls;
-        for (uint32_t i = 0; i < length * uint32_t(outChannels); ++i)
-            output[i] = m_gain * input[i];
-    }
-    int m_calls = 0;
-    float m_gain = 2;
-};
-
+// The read callback finds the engine object through the id its unit carries.
 TEST_F(AudioFModDeviceTest, EngineUnitsRunThroughTheRegistry) {
     Start();
-    CAuDeviceTestGain gain;
-    const int32_t id = Audio::DspRegister(&gain);
-    Audio::DspHandle engine = 0;
-    ASSERT_TRUE(m_device->CreateDsp(&engine, Audio::DSP_KIND_ENGINE_FIRST, id));
+    Audio::CDsp* voice = Audio::DspCreate(Audio::DSP_TYPE_VOICE);
+    ASSERT_NE(voice, nullptr);
+    ASSERT_NE(voice->GetDeviceDsp(), 0u);
+    Audio::DspHandle alias = 0;
+    ASSERT_TRUE(m_device->CreateDsp(&alias, Audio::DSP_TYPE_VOICE, voice->GetId()));
     Audio::DspHandle orphan = 0;
-    ASSERT_TRUE(m_device->CreateDsp(&orphan, Audio::DSP_KIND_ENGINE_FIRST, Audio::DSP_INVALID_ID));
+    ASSERT_TRUE(m_device->CreateDsp(&orphan, Audio::DSP_TYPE_VOICE, Audio::DSP_INVALID_ID));
 
     float input[4] = {0.25f, -0.5f, 1, 0};
     float output[4] = {};
-    FMOD::DSP kit(engine);
+    FMOD::DSP kit(voice->GetDeviceDsp());
     FMOD_DSP_STATE state = {&kit, nullptr};
     EXPECT_EQ(FModDspReadCallback(&state, input, output, 2, 2, 2), FMOD_OK);
-    EXPECT_EQ(gain.m_calls, 1);
-    EXPECT_EQ(output[1], -1.0f);
+    EXPECT_EQ(output[1], -0.5f);  // the follower passes its input through
+    EXPECT_GT(voice->GetParameter(0), 0.0f);
 
     FMOD::DSP orphanKit(orphan);
     FMOD_DSP_STATE orphanState = {&orphanKit, nullptr};
     EXPECT_EQ(FModDspReadCallback(&orphanState, input, output, 2, 2, 2), FMOD_ERR_INTERNAL);
     EXPECT_EQ(FModDspReadCallback(nullptr, input, output, 2, 2, 2), FMOD_ERR_DSP_NOTFOUND);
-    Audio::DspUnregister(id);
-    EXPECT_EQ(FModDspReadCallback(&state, input, output, 2, 2, 2), FMOD_ERR_INTERNAL);
-    EXPECT_EQ(gain.m_calls, 1);
-    m_device->ReleaseDsp(engine);
+    FMOD::DSP aliasKit(alias);
+    FMOD_DSP_STATE aliasState = {&aliasKit, nullptr};
+    EXPECT_EQ(FModDspReadCallback(&aliasState, input, output, 2, 2, 2), FMOD_OK);
+    Audio::DspDestroy(voice);
+    EXPECT_EQ(FModDspReadCallback(&aliasState, input, output, 2, 2, 2), FMOD_ERR_INTERNAL);
+    m_device->ReleaseDsp(alias);
     m_device->ReleaseDsp(orphan);
 }
 
 // The kit's mixer runs an engine unit put on the master group, offline on
-// the calling thread.
+// the calling thread: an echo with both levels at 0 silences the mix.
 TEST_F(AudioFModDeviceTest, TheMixerRunsEngineUnits) {
     Start();
     const Audio::ChannelHandle channel = Play(MemorySound(Audio::SOUND_FLAG_SAMPLE, 48000));
     m_device->Start(channel);
     EXPECT_GT(RenderPeak(2048), 0.1f);
 
-    CAuDeviceTestGain silence;
-    silence.m_gain = 0;
-    const int32_t id = Audio::DspRegister(&silence);
-    Audio::DspHandle unit = 0;
+    Audio::CDsp* echo = Audio::DspCreate(Audio::DSP_TYPE_ENV_ECHO);
+    ASSERT_NE(echo, nullptr);
+    echo->SetParameter(Audio::DSP_ENV_ECHO_DRY, 0, 0);
+    echo->SetParameter(Audio::DSP_ENV_ECHO_WET, 0, 0);
     Audio::ChannelGroupHandle master = 0;
-    ASSERT_TRUE(m_device->CreateDsp(&unit, Audio::DSP_KIND_ENGINE_FIRST, id));
     ASSERT_TRUE(m_device->GetMasterChannelGroup(&master));
-    ASSERT_TRUE(m_device->AddDspToChannelGroup(master, unit));
+    ASSERT_TRUE(m_device->AddDspToChannelGroup(master, echo->GetDeviceDsp()));
     EXPECT_EQ(RenderPeak(2048), 0.0f);
-    EXPECT_GT(silence.m_calls, 0);
-    m_device->ReleaseDsp(unit);
-    Audio::DspUnregister(id);
+    Audio::DspDestroy(echo);
 }
 
 class CAuDeviceTestStream : public Audio::IReadCallback {
