@@ -1,11 +1,11 @@
 #include "Kits/Sound/SoundEffect.h"
 
 #include "Kits/Sound/SoundOpenAlTestUtil.h"
+#include "Kits/Sound/SoundSpectrumTestUtil.h"
 #include "Kits/Sound/SoundWavTestUtil.h"
 #include "Tests/TestFolder.h"
 #include "Tests/TestRequire.h"
 
-#include <fftw3.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,30 +19,11 @@ namespace {
 constexpr float EFFECT_TEST_RATE = 48000.0f;
 constexpr uint32_t EFFECT_TEST_SEGMENT = 8192;
 
-// The power spectrum of a signal averaged over Hann-windowed half-overlapping
-// segments (EFFECT_TEST_SEGMENT / 2 + 1 bins).
-std::vector<double> EffectPowerSpectrum(const std::vector<float>& signal) {
-    const uint32_t n = EFFECT_TEST_SEGMENT;
-    std::vector<float> window(n);
-    fftwf_complex* spectrum = fftwf_alloc_complex(n / 2 + 1);
-    fftwf_plan plan = fftwf_plan_dft_r2c_1d(int(n), window.data(), spectrum, FFTW_ESTIMATE);
-    std::vector<double> power(n / 2 + 1, 0.0);
-    for (size_t start = 0; start + n <= signal.size(); start += n / 2) {
-        for (uint32_t i = 0; i < n; ++i)
-            window[i] = signal[start + i] * float(0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * i / n));
-        fftwf_execute(plan);
-        for (uint32_t bin = 0; bin <= n / 2; ++bin)
-            power[bin] += double(spectrum[bin][0]) * spectrum[bin][0] + double(spectrum[bin][1]) * spectrum[bin][1];
-    }
-    fftwf_destroy_plan(plan);
-    fftwf_free(spectrum);
-    return power;
-}
-
 // The frequency where the power transfer from in to out crosses one half,
 // the first crossing above 20 Hz; 0 when there is none.
 double EffectHalfPowerHz(const std::vector<float>& in, const std::vector<float>& out) {
-    const std::vector<double> pin = EffectPowerSpectrum(in), pout = EffectPowerSpectrum(out);
+    const std::vector<double> pin = SoundTestPowerSpectrum(in, EFFECT_TEST_SEGMENT),
+                              pout = SoundTestPowerSpectrum(out, EFFECT_TEST_SEGMENT);
     const double binHz = EFFECT_TEST_RATE / EFFECT_TEST_SEGMENT;
     double last = 0.0;
     for (size_t bin = size_t(20.0 / binHz); bin < pin.size(); ++bin) {

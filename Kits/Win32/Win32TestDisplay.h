@@ -268,7 +268,9 @@ template <class Step>
     }, step);
 }
 
-// Xlib's macros that clash with GoogleTest's names.
+// Xlib's macros that clash with GoogleTest's names and with test helpers
+// compiled in the same batch.
 #undef None
 #undef Bool
 #undef Status
+#undef Below

@@ -1,12 +1,15 @@
 #pragma once
 // Test support for effect units: the recording device in place of the kit
-// while the fixture lives, and an update pass's advance of the audio clock.
+// and a fake audio clock while the fixture lives.
 
 #include "Engine/Audio/AuDevice.h"
+#include "Engine/Audio/AuTestClock.h"
 #include "Engine/Audio/AuTestDevice.h"
 #include "Engine/Audio/Dsp/AuDsp.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 class AudioDspTest : public testing::Test {
 protected:
@@ -34,6 +37,7 @@ protected:
         Audio::DspDestroy(dsp);
     }
 
+    CAuTestClock m_clock;
     CAuTestDevice m_device;
     std::vector<Audio::CDsp*> m_units;
 };
