@@ -39,6 +39,8 @@ public:
     virtual float GetUserScale() = 0;
     // The script's property entry of that name, created when missing.
     virtual CPropertyEntry* GetProperty(Token64 name) = 0;
+    // Sets the script's float property of that name (its token becomes 0).
+    virtual void SetPropertyFloat(Token64 name, float value) = 0;
     // Base volume x owner volume x script volume (without the owner volume
     // when asked to leave it out).
     virtual float GetEffectiveVolume(bool leaveOutOwnerVolume) = 0;

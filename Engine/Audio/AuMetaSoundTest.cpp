@@ -448,16 +448,8 @@ TEST(AuMetaSound, NoMoreThanThirtyTwoSoundsAreKeptAlive) {
 TEST(AuMetaSound, AVoiceInstancePlaysItsBankVoiceWithoutAFileEntry) {
     CMetaSoundFixture f;
     f.records.data->fileName.Set(nullptr, 0);
-    SSoundPackWaveform waveform;
-    waveform.length = 1.0f;
-    waveform.audio.assign(48, uint8_t(3));
-    SSoundPackVoice voice;
-    voice.voiceId = 42;
-    voice.length = 1.0f;
-    voice.image = SoundPackWriteSound(waveform);
-    const std::vector<uint8_t> bankFile = SoundPackWriteBank({voice});
-    CBankHeaderData* bank = CBankHeaderData::Create();
-    bank->LoadFromMemory(u"Voice/Bank4.abnk", bankFile.data(), uint32_t(bankFile.size()), 0);
+    CAuTestVoiceBank voices;
+    CBankHeaderData* bank = voices.bank;
     ASSERT_TRUE(bank->IsLoaded());
     f.meta = CMetaSound::Create();
     f.meta->InitVoice(f.records.data, bank, 42, &f.script);
@@ -474,7 +466,6 @@ TEST(AuMetaSound, AVoiceInstancePlaysItsBankVoiceWithoutAFileEntry) {
     EXPECT_EQ(f.engine.device.CallCount("CreateMemorySound 48 " + std::to_string(SOUND_FLAG_VOICE)), 1u);
     f.meta->Release();
     f.meta = nullptr;
-    bank->Release();
 }
 
 TEST(AuMetaSound, AVoiceMissingFromItsBankEndsAtOnce) {

@@ -178,6 +178,7 @@ public:
     CEmitter* GetEmitter() override;
     float GetUserScale() override;
     CPropertyEntry* GetProperty(Token64 name) override;
+    void SetPropertyFloat(Token64 name, float value) override;
     float GetEffectiveVolume(bool leaveOutOwnerVolume) override;
     float GetScriptPitch() override;
     float GetScriptParameter() override;

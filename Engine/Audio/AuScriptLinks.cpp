@@ -204,6 +204,10 @@ CPropertyEntry* CScriptSoundOwner::GetProperty(Token64 name) {
     return properties ? properties->FindOrCreate(name) : nullptr;
 }
 
+void CScriptSoundOwner::SetPropertyFloat(Token64 name, float value) {
+    m_script->SetPropertyFloat(name, value);
+}
+
 float CScriptSoundOwner::GetEffectiveVolume(bool leaveOutOwnerVolume) {
     return m_script->GetEffectiveVolume(leaveOutOwnerVolume);
 }

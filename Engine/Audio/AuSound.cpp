@@ -120,6 +120,7 @@ void CSound::Release() {
     if (m_channel)
         AudioDevice()->Stop(m_channel);
     m_channel = 0;
+    m_effects.Release();
     ReleaseSourceAndData();
     if (m_emitter)
         Services().ReleaseEmitter(m_emitter);
@@ -548,6 +549,7 @@ void CSound::SetUpChannel() {
         LogPrint(AUDIO_LOG_INFO, u"CSound: Setting time offset of %f for file %s", double(offset), m_fileName);
         device->Seek(m_channel, offset);
     }
+    m_effects.Create(m_channel, m_params.voiceBank != nullptr, m_emitter != nullptr, Services().GetOptions());
     // The kit's channel starts at full volume: the first frames play at the
     // sound's volume now, a fade in from 0 included.
     SendVolume(device, Services().GetCategoryValues(m_params.category));
@@ -606,6 +608,8 @@ void CSound::UpdatePlaying() {
     const float scriptParameter = owner ? owner->GetScriptParameter() : 0.0f;
     const float openness = (1.0f - category.lowPass) * (1.0f - m_params.lowPass) *
                            (1.0f - m_param[PARAM_LOW_PASS].GetValue()) * (1.0f - scriptParameter);
+    const float highPass = 1.0f - (1.0f - category.highPass) * (1.0f - m_param[PARAM_HIGH_PASS].GetValue());
+    m_effects.SetParameters(owner, openness, highPass);
     const bool follows = record->positionMode == POSITION_MODE_FOLLOW_LISTENER;
     if (follows) {
         device->SetChannelPosition(m_channel, FollowPosition());
@@ -622,6 +626,7 @@ void CSound::UpdatePlaying() {
         const float occlusion = 1.0f - (1.0f - emitterOcclusion) * openness;
         device->SetOcclusion(m_channel, occlusion, occlusion);
     }
+    m_effects.Advance();
     const float scriptPitch = owner ? owner->GetScriptPitch() : 1.0f;
     const float pitch = m_params.pitchRatio - 1.0f + m_param[PARAM_PITCH].GetValue() - 1.0f + scriptPitch - 1.0f + 1.0f;
     device->SetFrequencyRatio(m_channel, std::clamp(pitch, 0.25f, 4.0f));
@@ -657,6 +662,7 @@ bool CSound::IsOutOfRange() {
 }
 
 void CSound::Suspend() {
+    m_effects.Release();
     if (m_channel)
         AudioDevice()->Stop(m_channel);
     m_channel = 0;

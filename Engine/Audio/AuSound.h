@@ -13,6 +13,7 @@
 #include "Core/Platform/Common/Thread.h"
 #include "Engine/Audio/AuDevice.h"
 #include "Engine/Audio/AuDynamicParam.h"
+#include "Engine/Audio/AuSoundEffects.h"
 #include "Engine/Audio/AuUtil.h"
 #include "Services/Token/Token.h"
 
@@ -201,6 +202,7 @@ public:
     const CDynamicParam& GetParam(EParam param) const { return m_param[param]; }
     const CSoundSource* GetSource() const { return m_source; }
     const CSoundData* GetData() const { return m_data; }
+    const CSoundEffects& GetEffects() const { return m_effects; }
 
     // The meta sound's list of its sounds.
     TLink<CSound> m_metaSoundLink;
@@ -252,8 +254,8 @@ private:
     bool m_playRequested = false;
     bool m_paused = false;
     bool m_fadingOut = false;
-    // The engine's effect units (voice follower, low-pass, high-pass) come
-    // with the engine's own units; until then sounds play as under "nodsp".
+    // The voice follower, low-pass and high-pass (none under "nodsp").
+    CSoundEffects m_effects;
     CDynamicParam m_param[PARAM_COUNT];
 };
 

@@ -78,6 +78,7 @@ public:
     }
 
     Token64 GetSolo() override { return AudioGetSolo(); }
+    uint32_t GetOptions() override { return AudioGetOptions(); }
     void RequestPass() override { AudioRequestPass(); }
     void GetListener(Vec3* position, Vec3* forward) override {
         AudioGetListener(position, forward);

@@ -67,6 +67,8 @@ public:
 
     // The context's solo id (0: off).
     virtual Token64 GetSolo() = 0;
+    // The running engine's option flags (AUDIO_OPTION_*).
+    virtual uint32_t GetOptions() = 0;
     // Asks the update thread for another pass at once.
     virtual void RequestPass() = 0;
     // Device units.

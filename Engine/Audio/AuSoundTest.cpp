@@ -1,4 +1,6 @@
 #include "Engine/Audio/AuSound.h"
+#include "Engine/Audio/AuBank.h"
+#include "Engine/Audio/Dsp/AuDspVoice.h"
 #include "Engine/Audio/AuSoundData.h"
 #include "Engine/Audio/AuSoundTestUtil.h"
 
@@ -42,6 +44,8 @@ public:
         params.pitchRatio = pitchRatio;
         params.volume = volume;
         params.lowPass = lowPass;
+        params.voiceBank = voiceBank;
+        params.voiceId = voiceId;
         CSound* sound = CSound::Create();
         sound->Init(params, m_parent);
         sound->Play();
@@ -78,6 +82,19 @@ public:
         }
         return false;
     }
+    // A sound looping for ever with a play length, audible to 100, from an
+    // emitter at 50: playing, so that moving the emitter suspends it.
+    CSound* StartSuspendable(CEmitter** emitter) {
+        records.data->loopMode = LOOP_MODE_FORWARD;
+        records.data->flags = META_SOUND_FLAG_LOOP_UNLIMITED | META_SOUND_FLAG_ATTENUATION_ALL;
+        records.SetFalloff(records.OwnAttenuation()->volumeB, 100.0f);
+        CAuTestMetaSound::SetRange(records.data->playLength, 30.0f, 30.0f);
+        *emitter = engine.Emitter(50.0f);
+        script.emitter = *emitter;
+        CSound* sound = Start();
+        EXPECT_TRUE(RunUntil(sound, CSound::STATE_PLAYING));
+        return sound;
+    }
     // The test released the sound itself.
     void Forget(CSound* sound) { std::erase(m_sounds, sound); }
     float LastFloat(const std::string& operation, ChannelHandle channel) const {
@@ -91,6 +108,8 @@ public:
     float pitchRatio = 1.0f;
     float volume = 1.0f;
     float lowPass = 0.0f;
+    CBankHeaderData* voiceBank = nullptr;  // not owned
+    int32_t voiceId = 0;
 
 private:
     CMetaSound* m_parent = nullptr;
@@ -299,14 +318,9 @@ TEST(AuSound, SuspendsNeverEndingSoundsOutOfRangeAndResumesThem) {
 
 TEST(AuSound, LogsTheSuspendLine) {
     CSoundFixture f;
-    f.records.data->loopMode = LOOP_MODE_FORWARD;
-    f.records.data->flags = META_SOUND_FLAG_LOOP_UNLIMITED | META_SOUND_FLAG_ATTENUATION_ALL;
-    f.records.SetFalloff(f.records.OwnAttenuation()->volumeB, 100.0f);
-    CAuTestMetaSound::SetRange(f.records.data->playLength, 30.0f, 30.0f);
-    CEmitter* emitter = f.engine.Emitter(50.0f);
-    f.script.emitter = emitter;
-    CSound* sound = f.Start();
-    ASSERT_TRUE(f.RunUntil(sound, CSound::STATE_PLAYING));
+    CEmitter* emitter = nullptr;
+    CSound* sound = f.StartSuspendable(&emitter);
+    ASSERT_EQ(sound->GetState(), CSound::STATE_PLAYING);
     f.engine.services.subMixes[emitter].distance = 120.0f;
     f.Pass(sound);
     EXPECT_TRUE(f.engine.log.Saw(u"Info: CSound: Suspending sound Sound/Step.asnd at 120.000000 / 100.000000 distance"));
@@ -751,6 +765,124 @@ TEST(AuSound, DynamicParametersFollowTheirInputs) {
     EXPECT_FLOAT_EQ(f.LastFloat("SetVolume", sound->GetChannel()), 0.5f);
     EXPECT_EQ(sound->GetUserScale(), 0.5f);
     EXPECT_NEAR(sound->GetPlayTime(), 0.02f, 0.001f);
+}
+
+// --- effect units -------------------------------------------------------------
+
+// Which units a sound makes when its channel is set up: a voice's follower
+// on the channel with the 0.25 s tail, a low-pass without an emitter, a
+// high-pass always (both off the channel), nothing at all under "nodsp".
+TEST(AuSound, EffectUnitsDependOnVoiceEmitterAndNoDsp) {
+    struct Case {
+        const char* what;
+        bool voice;
+        bool emitter;
+        uint32_t options;
+        std::vector<std::string> kinds;
+    };
+    const Case cases[] = {
+        {"file sound", false, false, 0, {"10", "7"}},
+        {"file sound with an emitter", false, true, 0, {"7"}},
+        {"voice", true, false, 0, {"128", "10", "7"}},
+        {"voice with an emitter", true, true, 0, {"128", "7"}},
+        {"voice under nodsp", true, false, AUDIO_OPTION_NO_DSP, {}},
+        {"file sound under nodsp", false, true, AUDIO_OPTION_NO_DSP | AUDIO_OPTION_LOG, {}},
+    };
+    for (const Case& c : cases) {
+        CSoundFixture f;
+        CAuTestVoiceBank voices;
+        if (c.voice) {
+            f.voiceBank = voices.bank;
+            f.voiceId = 42;
+        }
+        if (c.emitter)
+            f.script.emitter = f.engine.Emitter(10.0f);
+        f.engine.services.options = c.options;
+        CSound* sound = f.Start();
+        ASSERT_TRUE(f.RunUntil(sound, CSound::STATE_PLAYING)) << c.what;
+        std::vector<std::string> kinds;
+        for (const std::string& call : f.engine.device.Calls()) {
+            if (call.rfind("CreateDsp ", 0) == 0)
+                kinds.push_back(call.substr(10, call.find(' ', 10) - 10));
+        }
+        EXPECT_EQ(kinds, c.kinds) << c.what;
+        const bool follower = c.voice && !c.options;
+        EXPECT_EQ(f.Values("AddDspToChannel", sound->GetChannel()).size(), follower ? 1u : 0u) << c.what;
+        EXPECT_EQ(f.Values("SetEndDelay", sound->GetChannel()), follower ? std::vector<std::string>{"0.25"}
+                                                                         : std::vector<std::string>{})
+            << c.what;
+        EXPECT_EQ(sound->GetEffects().Find(DSP_TYPE_VOICE) != nullptr, follower) << c.what;
+    }
+}
+
+// Each pass: the follower's level goes to the script's property, the
+// filters' cut-offs follow the low-pass openness and the high-pass amount.
+TEST(AuSound, EffectUnitsTakeTheirParametersEachPass) {
+    CSoundFixture f;
+    CAuTestVoiceBank voices;
+    f.voiceBank = voices.bank;
+    f.voiceId = 42;
+    f.lowPass = 0.5f;
+    f.engine.category.values.highPass = 0.9f;
+    CSound* sound = f.Start();
+    ASSERT_TRUE(f.RunUntil(sound, CSound::STATE_PLAYING));
+    CDsp* follower = sound->GetEffects().Find(DSP_TYPE_VOICE);
+    CDsp* lowPass = sound->GetEffects().Find(DSP_TYPE_LOWPASS_SIMPLE);
+    CDsp* highPass = sound->GetEffects().Find(DSP_TYPE_HIGHPASS_SIMPLE);
+    ASSERT_TRUE(follower && lowPass && highPass);
+    std::vector<float> loud(480 * 2, 1.0f), out(480 * 2);
+    for (int block = 0; block < 3; ++block)
+        follower->Process(loud.data(), out.data(), 480, 2, 2);
+    f.Pass(sound);
+    ASSERT_GT(follower->GetParameter(0), 0.0f);
+    EXPECT_EQ(f.script.floats[SOUND_VOICE_LEVEL_PROPERTY], follower->GetParameter(0));
+    EXPECT_NEAR(lowPass->GetParameter(0), -8000.0f * std::log10(0.5f), 0.01f);
+    EXPECT_NEAR(highPass->GetParameter(0), -8000.0f * std::log10(1.0f - 0.9f), 0.01f);
+    // The units advance and send: the low-pass's cut-off reaches its unit.
+    const std::vector<std::string> sent = f.Values("SetDspParameter", lowPass->GetDeviceDsp());
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent[sent.size() - 16].substr(0, 2), "0 ");
+    EXPECT_NEAR(std::stof(sent[sent.size() - 16].substr(2)), -8000.0f * std::log10(0.5f), 0.01f);
+}
+
+// Suspension and the last release give the units back; coming back in
+// range makes them anew.
+TEST(AuSound, SuspensionAndReleaseGiveTheUnitsBack) {
+    CSoundFixture f;
+    CEmitter* emitter = nullptr;
+    CSound* sound = f.StartSuspendable(&emitter);
+    ASSERT_EQ(sound->GetState(), CSound::STATE_PLAYING);
+    EXPECT_FALSE(sound->GetEffects().IsEmpty());
+    f.engine.services.subMixes[emitter].distance = 120.0f;
+    f.Pass(sound);
+    ASSERT_EQ(sound->GetState(), CSound::STATE_SUSPENDED);
+    EXPECT_TRUE(sound->GetEffects().IsEmpty());
+    EXPECT_EQ(f.engine.device.CallCount("ReleaseDsp"), f.engine.device.CallCount("CreateDsp"));
+    f.engine.services.subMixes[emitter].distance = 90.0f;
+    ASSERT_TRUE(f.RunUntil(sound, CSound::STATE_PLAYING));
+    EXPECT_FALSE(sound->GetEffects().IsEmpty());
+    sound->AddRef();
+    f.Forget(sound);
+    sound->Release();
+    EXPECT_FALSE(sound->GetEffects().IsEmpty());  // another holder keeps it
+    sound->Release();
+    EXPECT_EQ(f.engine.device.CallCount("ReleaseDsp"), f.engine.device.CallCount("CreateDsp"));
+}
+
+// A channel that stopped and is played again is set up again with one set
+// of units, not two.
+TEST(AuSound, ASecondSetUpKeepsOneSetOfUnits) {
+    CSoundFixture f;
+    CSound* sound = f.Start();
+    ASSERT_TRUE(f.RunUntil(sound, CSound::STATE_PLAYING));
+    f.engine.device.channelSeconds = 0.0f;
+    f.Pass(sound);
+    ASSERT_EQ(sound->GetState(), CSound::STATE_SETTING_UP);
+    f.engine.device.channelSeconds = -1.0f;
+    sound->Play();
+    f.Pass(sound);
+    EXPECT_EQ(f.engine.device.CallCount("CreateDsp"), 4u);
+    EXPECT_EQ(f.engine.device.CallCount("ReleaseDsp"), 2u);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // after a set time of the audio clock; waveform files served at once by a
 // fake asset service; and the meta sound records built in a heap.
 
+#include "Engine/Audio/AuBank.h"
 #include "Engine/Audio/AuCache.h"
 #include "Engine/Audio/AuCategories.h"
 #include "Engine/Audio/AuEmitter.h"
@@ -53,6 +54,7 @@ public:
     unsigned poolTouches = 0;
     unsigned poolRefreshes = 0;
     Token64 solo = 0;
+    uint32_t options = 0;  // AUDIO_OPTION_*
     unsigned passRequests = 0;
     Vec3 listener{};
     Vec3 forward{0.0f, 1.0f, 0.0f};
@@ -84,6 +86,7 @@ public:
         return AudioDevice()->AddChannelGroup(parent, child);
     }
     Token64 GetSolo() override { return solo; }
+    uint32_t GetOptions() override { return options; }
     void RequestPass() override { ++passRequests; }
     void GetListener(Vec3* position, Vec3* direction) override {
         *position = listener;
@@ -91,6 +94,27 @@ public:
     }
     Vec3 GetListenerReference() override { return reference; }
     Audio::CPropertyEntry* GetGlobalProperty(Token64) override { return nullptr; }
+};
+
+// A voice bank of one voice (id 42, 1 s of 48 bytes of audio).
+class CAuTestVoiceBank {
+public:
+    CAuTestVoiceBank() {
+        SSoundPackWaveform waveform;
+        waveform.length = 1.0f;
+        waveform.audio.assign(48, uint8_t(3));
+        SSoundPackVoice voice;
+        voice.voiceId = 42;
+        voice.length = 1.0f;
+        voice.image = SoundPackWriteSound(waveform);
+        const std::vector<uint8_t> file = SoundPackWriteBank({voice});
+        bank->LoadFromMemory(u"Voice/Bank4.abnk", file.data(), uint32_t(file.size()), 0);
+    }
+    ~CAuTestVoiceBank() { bank->Release(); }
+    CAuTestVoiceBank(const CAuTestVoiceBank&) = delete;
+    CAuTestVoiceBank& operator=(const CAuTestVoiceBank&) = delete;
+
+    CBankHeaderData* bank = CBankHeaderData::Create();
 };
 
 // The owning script as the test sets it.
@@ -106,6 +130,7 @@ public:
     float parameter = 0.0f;
     const Audio::ScriptFileData* data = nullptr;
     std::vector<Token64> cues;
+    std::map<Token64, float> floats;  // what SetPropertyFloat set
 
     const char16_t* GetLogName() override { return name.c_str(); }
     IMetaSoundOwner* GetParentOwner() override { return parent; }
@@ -113,6 +138,7 @@ public:
     Audio::CEmitter* GetEmitter() override { return emitter; }
     float GetUserScale() override { return userScale; }
     Audio::CPropertyEntry* GetProperty(Token64) override { return nullptr; }
+    void SetPropertyFloat(Token64 name, float value) override { floats[name] = value; }
     float GetEffectiveVolume(bool) override { return volume; }
     float GetScriptPitch() override { return pitch; }
     float GetScriptParameter() override { return parameter; }

@@ -7,6 +7,7 @@
 #include "Core/Platform/Common/Mem.h"
 #include "Core/Platform/Common/Sync.h"
 #include "Engine/Audio/AuPool.h"
+#include "Services/SpareList/SpareList.h"
 #include "Engine/Audio/Dsp/AuDspEnvEcho.h"
 #include "Engine/Audio/Dsp/AuDspNoise.h"
 #include "Engine/Audio/Dsp/AuDspVoice.h"
@@ -21,9 +22,9 @@ enum : unsigned { DSP_REGISTRY_RESERVED = 256 };
 struct DspRegistry {
     CCritSect lock;
     TFArray<CDsp*, CArenaAllocator> units{MEM_ARENA_AUDIO};
-    // Built-in kinds only hold parameters: they recycle through a spare list.
-    CCritSect sparesLock;
-    TAudioPool<CDsp> spares{sparesLock};
+    // Built-in kinds only hold parameters: they recycle through a spare
+    // list (under the registry lock).
+    CSpareList spares{MEM_ARENA_AUDIO, AUDIO_MEM_CATEGORY};
 };
 
 DspRegistry& DspGetRegistry() {
@@ -50,18 +51,20 @@ CDsp* DspNewObject(int32_t type) {
         return DspNewEngineObject<CDspEnvEcho>();
     case DSP_TYPE_NOISE:
         return DspNewEngineObject<CDspNoise>();
-    default:
-        return DspGetRegistry().spares.New();
+    default: {
+        void* memory = DspGetRegistry().spares.Alloc(sizeof(CDsp), __FILE__);
+        return memory ? new (memory) CDsp : nullptr;
+    }
     }
 }
 
 void DspDeleteObject(CDsp* dsp) {
-    if (DspIsEngineType(dsp->GetType())) {
-        dsp->~CDsp();
+    const bool engineType = DspIsEngineType(dsp->GetType());
+    dsp->~CDsp();
+    if (engineType)
         MemFree(dsp);
-    } else {
-        DspGetRegistry().spares.Delete(dsp);
-    }
+    else
+        DspGetRegistry().spares.Free(dsp);
 }
 
 // The first free slot, or a new one at the end.
