@@ -120,7 +120,7 @@ void CSound::Release() {
     if (m_channel)
         AudioDevice()->Stop(m_channel);
     m_channel = 0;
-    m_effects.Release();
+    m_effects.Release();  // after the channel, as in Suspend
     ReleaseSourceAndData();
     if (m_emitter)
         Services().ReleaseEmitter(m_emitter);
@@ -661,11 +661,13 @@ bool CSound::IsOutOfRange() {
     return GetDistance() > SOUND_SUSPEND_DISTANCE_FACTOR * m_audibleDistance;
 }
 
+// The channel stops before its units go: the kit keeps a channel's chain
+// only while its units live.
 void CSound::Suspend() {
-    m_effects.Release();
     if (m_channel)
         AudioDevice()->Stop(m_channel);
     m_channel = 0;
+    m_effects.Release();
     ReleaseSourceAndData();
     m_state = STATE_SUSPENDED;
     LogPrint(AUDIO_LOG_INFO, u"CSound: Suspending sound %s at %f / %f distance", m_fileName, double(GetDistance()),
