@@ -84,13 +84,13 @@ TEST_F(AudioDspNoiseTest, ValuesStayInTheirRanges) {
 // state >> 9 with exponent 1, minus 3, halved.
 TEST(AudioDspNoiseGenerator, WhiteValuesFollowTheLinearCongruence) {
     uint32_t state = 0;
-    const float first = Audio::CDspNoise::NextWhite(&state);
+    const float first = Audio::SDspNoiseState::NextWhite(&state);
     EXPECT_EQ(state, 907633515u);
     uint32_t bits = (907633515u >> 9) | 0x40000000u;
     float expected;
     std::memcpy(&expected, &bits, sizeof(expected));
     EXPECT_EQ(first, (expected - 3.0f) * 0.5f);
-    Audio::CDspNoise::NextWhite(&state);
+    Audio::SDspNoiseState::NextWhite(&state);
     EXPECT_EQ(state, 907633515u * 196314165u + 907633515u);
 }
 
