@@ -114,7 +114,7 @@ public:
     CAuTestVoiceBank(const CAuTestVoiceBank&) = delete;
     CAuTestVoiceBank& operator=(const CAuTestVoiceBank&) = delete;
 
-    CBankHeaderData* bank = CBankHeaderData::Create();
+    Audio::CBankHeaderData* bank = Audio::CBankHeaderData::Create();
 };
 
 // The owning script as the test sets it.
