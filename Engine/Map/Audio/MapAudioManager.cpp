@@ -397,6 +397,7 @@ IMapModule* MapAudioCreate(NMap::IMap* map, const MapModuleCreateParams*, IPackF
             NPackFile::PackReadString(chunk->audioDepArray.Data()[0].dependency, name, NMapAudio::MAP_AUDIO_NAME_CHARS))
             engine->SetVoiceBankIndex(name);
         packFile->UnlockChunk(MAP_AUDIO_FOURCC);
+        packFile->RemoveChunk(MAP_AUDIO_FOURCC);
     }
     return new NMapAudio::CMapAudioManager(map);
 }
@@ -416,5 +417,6 @@ uint32_t MapAudioCopyChunk(IPackFile* source, IPackFile* target, uint32_t mapTyp
     if (target)
         target->WriteChunk(MAP_AUDIO_FOURCC, MAP_AUDIO_VERSION, g_packMapAudioDef, top);
     source->UnlockChunk(MAP_AUDIO_FOURCC);
+    source->RemoveChunk(MAP_AUDIO_FOURCC);
     return 1;
 }
