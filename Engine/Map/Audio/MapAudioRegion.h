@@ -203,8 +203,9 @@ public:
     using TShape::TShape;
     ~TMapAudioSource() override { m_pair.Stop(); }
 
+    // A source that has left the manager's query (lingering) fades out.
     void Update(bool underwater, float dt, const Vec3& focus, const Vec3&, float dayWeight) override {
-        this->SetVolume(1.0f, MAP_AUDIO_VOLUME_SOURCE);
+        this->SetVolume(this->m_activeRefs ? 1.0f : 0.0f, MAP_AUDIO_VOLUME_SOURCE);
         m_pair.SetVolume(this->IsMuted(underwater) ? 0.0f : this->GetVolume(MAP_AUDIO_VOLUME_SOURCE));
         m_pair.SetPosition(this->SourcePoint(focus));
         m_pair.Advance(dt, dayWeight);

@@ -189,6 +189,7 @@ TEST(MapAudioRegionSource, UnderWaterOnlyRegionsWithTheirFlagAndNoDisabledRegion
     for (const auto& c : cases) {
         CMapAudioTestEngine engine;
         CMapAudioSphereSource sphere(nullptr, 1, c.flags);
+        sphere.m_activeRefs = 1;  // in the manager's query
         sphere.SetRadius(50);
         sphere.SetSourceNames(u"Day", nullptr);
         for (int i = 0; i < 100; ++i)
@@ -203,6 +204,7 @@ TEST(MapAudioRegionSource, UnderWaterOnlyRegionsWithTheirFlagAndNoDisabledRegion
 TEST(MapAudioRegionSource, APointSourceHandsItsPlaceToBothPlayers) {
     CMapAudioTestEngine engine;
     CMapAudioPointSource point(nullptr, 1, 0);
+    point.m_activeRefs = 1;
     point.SetSourceNames(u"Day", u"Night");
     point.SetPosition({7, 8, 9});
     point.SetOrientation({0, 0, 1});
