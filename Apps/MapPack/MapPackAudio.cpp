@@ -7,7 +7,7 @@
 //               <ambient night> <interior> [<x> <y> <z>]...
 //   audiotool [<annotation>...]                (an editor record)
 //
-// A name of "-" is none. The client reads only the voice bank index; the
+// A name of "-" is none, "file:<id>" an archive file. The client reads only the voice bank index; the
 // regions come to it from the game's content, and are written here for the
 // chunk's readers and tools.
 
@@ -15,8 +15,10 @@
 #include "Apps/MapPack/MapPackWords.h"
 
 #include "Engine/Map/Format/MapAudioFormat.h"
+#include "Services/File3/File.h"
 #include "Services/Packfile/PackRecordHeap.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -57,8 +59,15 @@ bool MpkAudioRegion(CMpkWords& words, SMapPackAudio* audio, std::string* reason)
     return true;
 }
 
+// "file:<id>" names an archive file by its id.
 char16_t* MpkAudioWide(NPackFile::CRecordHeap* heap, const std::string& name) {
-    return name.empty() ? nullptr : MapPackWideDup(heap, name);
+    if (name.empty())
+        return nullptr;
+    if (name.rfind("file:", 0) != 0)
+        return MapPackWideDup(heap, name);
+    char16_t path[ARCHIVE_FILE_ID_PATH_CHARS];
+    MakeArchiveFileIdPath(uint32_t(std::strtoul(name.c_str() + 5, nullptr, 10)), path);
+    return heap->StrDup(path);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "Engine/Map/Audio/MapAudioManager.h"
 #include "Engine/Map/Audio/MapAudioTestEngine.h"
 #include "Engine/Map/Format/MapAudioFormat.h"
+#include "Services/File3/File.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +51,9 @@ TEST(MapPackAudio, WritesTheRegionsToolsAndDependencies) {
     EXPECT_EQ(position[0], 10.0f);
     EXPECT_EQ(position[1], -20.0f);
     ASSERT_TRUE(NPackFile::PackReadString(sphere.filenameAmbientDay, name, 64));
-    EXPECT_EQ(std::u16string(name), u"file:150404");
+    char16_t archived[ARCHIVE_FILE_ID_PATH_CHARS];
+    MakeArchiveFileIdPath(150404, archived);
+    EXPECT_EQ(std::u16string(name), std::u16string(archived));
     const PackMapAudioRegion& polygon = chunk->audioRegions.Data()[1];
     ASSERT_EQ(polygon.points.Count(), 3u);
     float point[3];
