@@ -4,6 +4,7 @@
 // and the chunk copy into an empty client map file.
 #include "Core/Platform/Common/Error.h"
 #include "Engine/Map/Audio/MapAudioManager.h"
+#include "Engine/Map/Audio/MapAudioRegionDesc.h"
 #include "Engine/Map/Format/MapAudioFormat.h"
 #include "Engine/Map/MapData.h"
 #include "Engine/Map/MapFuzzPack.h"
@@ -20,46 +21,6 @@
 
 namespace {
 
-constexpr unsigned kMapAudioFuzzNameChars = 300;
-
-// A region record as an exchange record: its names in buffers of their own.
-struct MapAudioFuzzRegion {
-    CMapAudioRegionDesc desc;
-    char16_t names[5][kMapAudioFuzzNameChars];
-    std::vector<Vec3> points;
-};
-
-void MapAudioFuzzDescribe(const PackMapAudioRegion& record, MapAudioFuzzRegion* out) {
-    CMapAudioRegionDesc& desc = out->desc;
-    desc = {};
-    MemCopy(&desc.type, &record.regionType, 4);
-    MemCopy(&desc.overrideMode, &record.overrideMode, 4);
-    const NPackFile::TPackPtr<char16_t>* fields[5] = {&record.filenameSourceDay, &record.filenameAmbientDay,
-                                                      &record.filenameSourceNight, &record.filenameAmbientNight,
-                                                      &record.filenameInterior};
-    const char16_t** names[5] = {&desc.sourceDay, &desc.ambienceDay, &desc.sourceNight, &desc.ambienceNight,
-                                 &desc.interior};
-    for (unsigned i = 0; i < 5; ++i) {
-        NPackFile::PackReadString(*fields[i], out->names[i], kMapAudioFuzzNameChars);
-        *names[i] = out->names[i];
-    }
-    MemCopy(&desc.exteriorVolume, &record.exteriorVolume, 4);
-    MemCopy(&desc.priority, &record.priority, 4);
-    const float(*points)[3] = record.points.Data();
-    const uint32_t count = points ? record.points.Count() : 0;
-    out->points.resize(count);
-    for (uint32_t i = 0; i < count; ++i)
-        MemCopy(&out->points[i], points[i], sizeof(Vec3));
-    desc.points = out->points.data();
-    desc.pointCount = count;
-    MemCopy(&desc.position, record.position, sizeof(Vec3));
-    MemCopy(&desc.orientation, record.orientation, sizeof(Vec3));
-    MemCopy(&desc.fadeBand, &record.fadeBand, 4);
-    MemCopy(&desc.height, &record.height, 4);
-    MemCopy(&desc.radius, &record.radius, 4);
-    MemCopy(&desc.flags, &record.flags, 4);
-}
-
 // The chunk's regions added to the manager, then frames at their centres,
 // far away and under water, with cues and a removal box.
 void MapAudioFuzzRegions(IPackFile* file, IMapAudioContext* manager) {
@@ -71,14 +32,12 @@ void MapAudioFuzzRegions(IPackFile* file, IMapAudioContext* manager) {
     const uint32_t count = records ? chunk->audioRegions.Count() : 0;
     std::vector<Vec3> centres;
     for (uint32_t i = 0; i < count && i < 64; ++i) {
-        MapAudioFuzzRegion region;
-        MapAudioFuzzDescribe(records[i], &region);
-        if (region.desc.type >= 7)
+        NMapAudio::MapAudioStoredRegion region;
+        NMapAudio::MapAudioReadStoredRegion(records[i], &region);
+        if (region.desc.type >= NMapAudio::MAP_AUDIO_REGION_TYPES)
             continue;
-        uint64_t guid;
-        MemCopy(&guid, &records[i].guid, 8);
-        manager->AddRegion(region.desc, guid);
-        manager->CueRegion(guid, 0x1234, 0.5f);
+        manager->AddRegion(region.desc, region.id);
+        manager->CueRegion(region.id, 0x1234, 0.5f);
         centres.push_back(region.desc.position);
     }
     file->UnlockChunk(MAP_AUDIO_FOURCC);

@@ -77,16 +77,16 @@ TEST_F(CMapAudioManagerTest, AnInteriorInsideAnAreaOfAClientMapIsHeard) {
 
 TEST_F(CMapAudioManagerTest, TheListenerIsHiddenAtFirstThenSetEveryFrame) {
     ASSERT_EQ(m_engine.listeners.size(), 1u);
-    EXPECT_EQ(m_engine.listeners[0].position, Vec3(-1e10f, -1e10f, -1e10f));
-    EXPECT_EQ(m_engine.listeners[0].forward, Vec3(0, 0, 1));
-    EXPECT_EQ(m_engine.listeners[0].up, Vec3(0, 0, -1));
+    EXPECT_EQ(m_engine.listeners[0].position, (Vec3{-1e10f, -1e10f, -1e10f}));
+    EXPECT_EQ(m_engine.listeners[0].forward, (Vec3{0, 0, 1}));
+    EXPECT_EQ(m_engine.listeners[0].up, (Vec3{0, 0, -1}));
     Run({10, 20, -5}, 3);
     ASSERT_EQ(m_engine.listeners.size(), 4u);
-    EXPECT_EQ(m_engine.listeners[3].position, Vec3(10, 20, -105));
-    EXPECT_EQ(m_engine.listeners[3].forward, Vec3(0, 0, 1));
-    EXPECT_EQ(m_engine.listeners[3].up, Vec3(0, -1, 0));
+    EXPECT_EQ(m_engine.listeners[3].position, (Vec3{10, 20, -105}));
+    EXPECT_EQ(m_engine.listeners[3].forward, (Vec3{0, 0, 1}));
+    EXPECT_EQ(m_engine.listeners[3].up, (Vec3{0, -1, 0}));
     ASSERT_EQ(m_engine.references.size(), 3u);
-    EXPECT_EQ(m_engine.references[2], Vec3(10, 20, -5));
+    EXPECT_EQ(m_engine.references[2], (Vec3{10, 20, -5}));
 }
 
 TEST_F(CMapAudioManagerTest, UnderWaterThePairSwitchesAndOnlyFlaggedRegionsSound) {
@@ -300,8 +300,8 @@ TEST_F(CMapAudioManagerTest, GetRegionGivesBackEveryKindsRecord) {
         EXPECT_EQ(out.overrideMode, source ? 0u : 2u) << type;
         EXPECT_EQ(out.fadeBand, source ? 0.0f : 6.0f) << type;
         EXPECT_EQ(out.pointCount, polygon ? 3u : 0u) << type;
-        EXPECT_EQ(out.position, polygon ? Vec3() : Vec3(1, 2, 3)) << type;
-        EXPECT_EQ(out.orientation, type == 0 ? Vec3(0, 1, 0) : Vec3()) << type;
+        EXPECT_EQ(out.position, polygon ? Vec3() : (Vec3{1, 2, 3})) << type;
+        EXPECT_EQ(out.orientation, type == 0 ? (Vec3{0, 1, 0}) : Vec3()) << type;
         EXPECT_EQ(out.height, polygon || cylinder ? 7.0f : 0.0f) << type;
         EXPECT_EQ(out.radius, type >= 3 ? 8.0f : 0.0f) << type;
         if (polygon) {

@@ -56,7 +56,7 @@ protected:
     // Updates of 0.1 s with the focus at the point, the camera above it.
     void Run(const Vec3& focus, int frames = 100, float radius = 3000.0f) {
         for (int i = 0; i < frames; ++i)
-            m_manager->Update(0.1f, focus - Vec3(0, 0, 100), {0, 0, 1}, {0, -1, 0}, radius, focus);
+            m_manager->Update(0.1f, focus - Vec3{0, 0, 100}, {0, 0, 1}, {0, -1, 0}, radius, focus);
     }
 
     // A sphere override at the centre with radius 0 and fade band 1: the

@@ -56,10 +56,10 @@ TEST(MapAudioPlayer, OwnEmittersArePlacedAndReleasedWithTheScript) {
     CMapAudioTestScript* script = engine.Live(u"Sounds/Brook.amsp");
     ASSERT_NE(script, nullptr);
     EXPECT_EQ(script->emitter, emitter);
-    EXPECT_EQ(emitter->position, Vec3(1, 2, 3));
-    EXPECT_EQ(emitter->vector, Vec3(0, 1, 0));
+    EXPECT_EQ(emitter->position, (Vec3{1, 2, 3}));
+    EXPECT_EQ(emitter->vector, (Vec3{0, 1, 0}));
     player.SetPosition({4, 5, 6});
-    EXPECT_EQ(emitter->position, Vec3(4, 5, 6));
+    EXPECT_EQ(emitter->position, (Vec3{4, 5, 6}));
     player.Stop();
     EXPECT_EQ(emitter->refs, 0);
     EXPECT_EQ(script->refs, 0);

@@ -1,5 +1,7 @@
 #include "Engine/Map/Audio/MapAudioRegionDesc.h"
 
+#include "Core/Platform/Common/Mem.h"
+
 namespace NMapAudio {
 
 namespace {
@@ -111,6 +113,38 @@ CMapAudioRegion* MapAudioCreateRegion(IMapAudioWeights* owner, const Desc& desc,
     case MAP_AUDIO_REGION_SPHERE_OVERRIDE: return MapAudioMake<CMapAudioSphereOverride>(owner, desc, id);
     default: ASSERT_SWITCH_DEFAULT(type); return nullptr;
     }
+}
+
+void MapAudioReadStoredRegion(const PackMapAudioRegion& record, MapAudioStoredRegion* out) {
+    Desc& desc = out->desc;
+    desc = {};
+    MemCopy(&desc.type, &record.regionType, 4);
+    MemCopy(&desc.overrideMode, &record.overrideMode, 4);
+    const NPackFile::TPackPtr<char16_t>* fields[5] = {&record.filenameSourceDay, &record.filenameAmbientDay,
+                                                      &record.filenameSourceNight, &record.filenameAmbientNight,
+                                                      &record.filenameInterior};
+    const char16_t** names[5] = {&desc.sourceDay, &desc.ambienceDay, &desc.sourceNight, &desc.ambienceNight,
+                                 &desc.interior};
+    for (unsigned i = 0; i < 5; ++i) {
+        NPackFile::PackReadString(*fields[i], out->names[i], MAP_AUDIO_NAME_CHARS);
+        *names[i] = out->names[i];
+    }
+    MemCopy(&desc.exteriorVolume, &record.exteriorVolume, 4);
+    MemCopy(&desc.priority, &record.priority, 4);
+    const float(*points)[3] = record.points.Data();
+    const uint32_t count = points ? record.points.Count() : 0;
+    out->points.SetCount(count);
+    for (uint32_t i = 0; i < count; ++i)
+        MemCopy(&out->points[i], points[i], sizeof(Vec3));
+    desc.points = out->points.Ptr();
+    desc.pointCount = count;
+    MemCopy(&desc.position, record.position, sizeof(Vec3));
+    MemCopy(&desc.orientation, record.orientation, sizeof(Vec3));
+    MemCopy(&desc.fadeBand, &record.fadeBand, 4);
+    MemCopy(&desc.height, &record.height, 4);
+    MemCopy(&desc.radius, &record.radius, 4);
+    MemCopy(&desc.flags, &record.flags, 4);
+    MemCopy(&out->id, &record.guid, 8);
 }
 
 bool MapAudioDescribeRegion(const CMapAudioRegion& region, Desc* desc) {
