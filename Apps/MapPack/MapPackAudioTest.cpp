@@ -40,7 +40,9 @@ TEST(MapPackAudio, WritesTheRegionsToolsAndDependencies) {
     const PackMapAudioRegion& sphere = chunk->audioRegions.Data()[0];
     EXPECT_EQ(sphere.regionType, 6u);
     EXPECT_EQ(sphere.overrideMode, 1u);
-    EXPECT_EQ(sphere.guid, 0x7e5a001500000010u);
+    uint64_t guid = 0;
+    memcpy(&guid, &sphere.guid, sizeof(guid));  // packed: at a 4-byte boundary
+    EXPECT_EQ(guid, 0x7e5a001500000010u);
     EXPECT_EQ(sphere.flags, 2u);
     EXPECT_EQ(sphere.priority, 3u);
     EXPECT_EQ(sphere.exteriorVolume, 0.5f);

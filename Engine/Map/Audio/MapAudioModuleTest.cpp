@@ -87,7 +87,9 @@ TEST(MapAudioModule, TheChunkCopyLeavesTheToolRecordsBehindAndNothingForServerMa
     EXPECT_EQ(copy->audioRegionTools.Count(), 0u);
     EXPECT_EQ(copy->audioRegionTools.Data(), nullptr);
     ASSERT_EQ(copy->audioRegions.Count(), 1u);
-    EXPECT_EQ(copy->audioRegions.Data()[0].guid, 0x1234u);
+    uint64_t guid = 0;
+    memcpy(&guid, &copy->audioRegions.Data()[0].guid, sizeof(guid));  // packed: at a 4-byte boundary
+    EXPECT_EQ(guid, 0x1234u);
     ASSERT_EQ(copy->audioDepArray.Count(), 1u);
     char16_t name[64];
     ASSERT_TRUE(NPackFile::PackReadString(copy->audioDepArray.Data()[0].dependency, name, 64));
