@@ -196,6 +196,12 @@ bool ContentDemoFootstep(const std::string& path, std::vector<ContentDemoFile>* 
     return ContentDemoAudioScript(path, CONTENT_DEMO_FOOTSTEP_SCRIPT_FILE_ID, "Footstep.amsp", files);
 }
 
+// Map 15's ambience: the looping tone and the script its region plays.
+bool ContentDemoAmbience(const std::string& path, std::vector<ContentDemoFile>* files) {
+    ContentDemoAdd(CONTENT_DEMO_AMBIENCE_SOUND_FILE_ID, "Ambience.asnd", ContentDemoAmbienceSound(), files);
+    return ContentDemoAudioScript(path, CONTENT_DEMO_AMBIENCE_SCRIPT_FILE_ID, "Ambience.amsp", files);
+}
+
 // The composite data, its skeleton with the clips of clipsPath.
 bool ContentDemoComposite(const std::string& path, const std::string& clipsPath,
                           std::vector<ContentDemoFile>* files) {
@@ -320,5 +326,6 @@ bool ContentDemoInterfaceFiles(const std::string& sourceDir, const ContentDemoSo
            ContentDemoMap15Files(sourceDir, sources, files) &&
            ContentDemoAudioScript(sourceDir + "/" + sources.audioSettings, AUDIO_SETTINGS_FILE_ID, "AudioSettings.amsp",
                                   files) &&
-           ContentDemoFootstep(sourceDir + "/" + sources.footstep, files);
+           ContentDemoFootstep(sourceDir + "/" + sources.footstep, files) &&
+           ContentDemoAmbience(sourceDir + "/" + sources.ambience, files);
 }

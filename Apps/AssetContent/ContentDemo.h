@@ -34,6 +34,10 @@ enum : uint32_t {
     // composite skeleton names (Apps/SoundPack/Sounds/DemoFootstep.script).
     CONTENT_DEMO_FOOTSTEP_SOUND_FILE_ID = 150401,
     CONTENT_DEMO_FOOTSTEP_SCRIPT_FILE_ID = 150402,
+    // Map 15's ambience: the looping tone and the script its ambience region
+    // plays (Apps/SoundPack/Sounds/DemoAmbience.script, docs/map-audio.md).
+    CONTENT_DEMO_AMBIENCE_SOUND_FILE_ID = 150403,
+    CONTENT_DEMO_AMBIENCE_SCRIPT_FILE_ID = 150404,
 };
 
 struct ContentDemoFile {
@@ -60,7 +64,11 @@ struct ContentDemoSources {
     std::string characterMaterials = "Apps/MatPack/ModelPacks";  // the folder of Character.matpack
     std::string audioSettings = "Apps/SoundPack/Sounds/DemoSettings.script";  // a script block
     std::string footstep = "Apps/SoundPack/Sounds/DemoFootstep.script";      // a script block
+    std::string ambience = "Apps/SoundPack/Sounds/DemoAmbience.script";      // a script block
 };
+
+// Map 15's ambience tone as a waveform file (ContentDemoAmbience.cpp).
+std::vector<uint8_t> ContentDemoAmbienceSound();
 
 // Every interface file: the art, the material packs, the fonts and the
 // strings with the end-user agreement's packs; the composite data with its
@@ -69,7 +77,8 @@ struct ContentDemoSources {
 // the model its environment spawns (CONTENT_DEMO_SPAWN_BIRD_FILE_ID); the
 // animation data (Animation::ANIM_FILE_ID_CLIENT and ANIM_FILE_ID_OTHER),
 // whose clips the composite skeleton holds; the audio settings
-// (AUDIO_SETTINGS_FILE_ID) and the character's footstep script and sound. A file
+// (AUDIO_SETTINGS_FILE_ID), the character's footstep script and sound and
+// map 15's ambience script and tone. A file
 // whose base id no manifest may name (ASSET_RESERVED_BASE_IDS) is left out
 // with a line on stderr that names it. False with a message on stderr.
 bool ContentDemoInterfaceFiles(const std::string& sourceDir, const ContentDemoSources& sources,

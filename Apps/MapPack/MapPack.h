@@ -112,6 +112,30 @@ struct SMapPackCubeSample {
     uint32_t colors[4];   // ARGB: day top, day bottom, night top, night bottom
 };
 
+// The map's audio (chunk "audi", MapPackAudio.cpp): names are file names,
+// empty for none.
+struct SMapPackAudioRegion {
+    uint32_t type = 0;
+    uint32_t overrideMode = 0;
+    uint64_t guid = 0;
+    uint32_t flags = 0;
+    uint32_t priority = 0;
+    float exteriorVolume = 0.0f;
+    float fadeBand = 0.0f;
+    float height = 0.0f;
+    float radius = 0.0f;
+    float position[3] = {};
+    std::string names[5];  // source day, ambient day, source night, ambient night, interior
+    std::vector<Vec3> points;
+};
+
+struct SMapPackAudio {
+    std::string ambience[4];  // day surface, day under water, night surface, night under water
+    std::vector<SMapPackAudioRegion> regions;
+    std::vector<std::string> tools;  // annotations
+    std::vector<std::pair<std::string, uint32_t>> dependencies;  // the first: the voice bank index
+};
+
 // A surface of the map's table (chunk "surf"), indexed by its place.
 struct SMapPackSurface {
     uint64_t id = 0;
@@ -168,6 +192,7 @@ struct SMapPackDesc {
     SMapPackLights lights;  // chunk "lght" when it has a light
     SMapPackOldLights oldLights;  // "lght"'s version and older fields (MapPackOldLight.h)
     std::vector<SMapPackCubeSample> cubeSamples;  // chunk "cube" when any
+    SMapPackAudio audio;                          // chunk "audi" when it has anything
     SMapPackProps props;                          // chunk "prp2" when any prop or tool entry
     SMapPackPhysics physics;                      // chunks "phys" and "pnvm" (MapPackOldProp.cpp)
     std::vector<SMapPackObstacle> obstacles;      // chunk "obs" when any

@@ -257,6 +257,7 @@ bool MapPackParse(const std::string& text, SMapPackDesc* desc, std::string* erro
                           : MapPackLightKnows(keyword)   ? MapPackLightParse(keyword, words, desc, &reason)
                           : MapPackOldLightKnows(keyword) ? MapPackOldLightParse(keyword, words, desc, &reason)
                           : MapPackCubeKnows(keyword)    ? MapPackCubeParse(words, desc, &reason)
+                          : MapPackAudioKnows(keyword)   ? MapPackAudioParse(keyword, words, desc, &reason)
                           : MapPackOcclusionKnows(keyword) ? MapPackOcclusionParse(words, desc, &reason)
                           : MapPackPropKnows(keyword)    ? MapPackPropParse(keyword, words, desc, &reason)
                           : MapPackOldPropKnows(keyword) ? MapPackOldPropParse(keyword, words, desc, &reason)

@@ -122,6 +122,12 @@ bool MapPackEnvCloud(CMpkWords& words, SMapPackDesc* desc, std::string* reason);
 void MapPackEnvWriteClouds(const SMapPackEnvRecord& record, NPackFile::CRecordHeap* heap,
                            PackMapEnvDataCommon* stored);
 bool MapPackEnvCloudArtFiles(const SMapPackDesc& desc, std::vector<SMapPackFile>* files, std::string* error);
+// The audio statements (MapPackAudio.cpp): whether a keyword is one, its
+// reader and chunk "audi".
+bool MapPackAudioKnows(const std::string& keyword);
+bool MapPackAudioParse(const std::string& keyword, CMpkWords& words, SMapPackDesc* desc, std::string* reason);
+bool MapPackHasAudio(const SMapPackDesc& desc);
+void* MapPackBuildAudio(const SMapPackDesc& desc, NPackFile::CRecordHeap* heap);
 // The cube-map statements (MapPackCube.cpp): whether a keyword is one, its
 // reader, chunk "cube" and the generated cube files.
 bool MapPackCubeKnows(const std::string& keyword);

@@ -12,6 +12,7 @@
 #include "Engine/Map/Area/AreaFormat.h"
 #include "Engine/Map/Collide/CollideFormat.h"
 #include "Engine/Map/CubeMap/CubeMapFormat.h"
+#include "Engine/Map/Format/MapAudioFormat.h"
 #include "Engine/Map/Occlusion/OcclusionFormat.h"
 #include "Engine/Map/Environment/EnvFormat.h"
 #include "Engine/Map/Light/LightFormat.h"
@@ -159,6 +160,7 @@ constexpr MpkChunkWriter kMpkChunkWriters[] = {
      [](const SMapPackDesc& d) { return MapPackHasLights(d) && d.oldLights.version == MAP_LIGHT_VERSION; },
      MapPackBuildLights},
     {CUBE_MAP_FOURCC, CUBE_MAP_VERSION, g_packMapCubeMapV3Def, MapPackHasCubes, MapPackBuildCubes},
+    {MAP_AUDIO_FOURCC, MAP_AUDIO_VERSION, g_packMapAudioDef, MapPackHasAudio, MapPackBuildAudio},
     {OCCLUSION_TOME_FOURCC, OCCLUSION_TOME_VERSION, g_mapOcclusionTomeDef, MapPackHasOcclusion,
      MapPackBuildOcclusion},
     {MapPropNs::PROP_CHUNK_FOURCC, MapPropNs::PROP_CHUNK_VERSION, MapPropNs::g_packMapPropDef, MapPackHasProps,

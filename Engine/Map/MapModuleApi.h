@@ -291,11 +291,59 @@ public:
 
 }  // namespace NMap::IEnv
 
-class IMapAudio : public IMapModule {
+// The exchange record of one audio region (map module 0): AddRegion takes
+// it, GetRegion fills it. Names are cue script file names, null or empty for
+// none; on GetRegion they point into the region and stay valid while it
+// lives, and so do the points.
+struct CMapAudioRegionDesc {
+    uint32_t type;  // MAP_AUDIO_REGION_... (Engine/Map/Audio/MapAudioRegion.h)
+    uint32_t overrideMode;
+    const char16_t* sourceDay;
+    const char16_t* ambienceDay;
+    const char16_t* sourceNight;
+    const char16_t* ambienceNight;
+    const char16_t* interior;
+    float exteriorVolume;
+    uint32_t priority;
+    const Vec3* points;
+    uint32_t pointCount;
+    Vec3 position;
+    Vec3 orientation;
+    float fadeBand;
+    float height;
+    float radius;
+    uint32_t flags;  // bit 0 disabled, bit 1 audible under water
+};
+
+// Map module 0: the map's ambience regions and map-wide ambience
+// (NMapAudio::CMapAudioManager, Engine/Map/Audio).
+class IMapAudioContext : public IMapModule {
 public:
-    virtual void Advance(float dt, const Vec3& eye, const Vec3& direction, const Vec3& up,
-                         float range, const Vec3& target) = 0;
-    virtual void ResetForVisit() = 0;
+    // The frame step: the listener at the camera, the regions around the
+    // focus within radius.
+    virtual void Update(float dt, const Vec3& camera, const Vec3& forward, const Vec3& up,
+                        float radius, const Vec3& focus) = 0;
+    virtual void SetSurfaceAmbience(const char16_t* day, const char16_t* night) = 0;
+    virtual void SetUnderwaterAmbience(const char16_t* day, const char16_t* night) = 0;
+    // Null where a player has no name.
+    virtual void GetSurfaceAmbience(const char16_t** day, const char16_t** night) = 0;
+    virtual void GetUnderwaterAmbience(const char16_t** day, const char16_t** night) = 0;
+    virtual uint64_t AddRegion(const CMapAudioRegionDesc& desc, uint64_t id) = 0;
+    virtual void GetRegionIds(TFArray<uint64_t>* ids) = 0;
+    virtual bool GetRegion(uint64_t id, CMapAudioRegionDesc* desc) = 0;
+    virtual void RemoveRegion(uint64_t id) = 0;
+    virtual void RemoveRegionsInBox(const MapRect& rect) = 0;
+    virtual void Clear() = 0;
+    virtual void EnableRegion(uint64_t id, bool enabled) = 0;
+    // Run at the end of the next Update.
+    virtual void CueRegion(uint64_t id, uint64_t cue, float delay) = 0;
+    // At re-entry: the enable states given by EnableRegion again.
+    virtual void ReapplyEnableStates() = 0;
+    virtual void SetDebugLog(bool on) = 0;
+    virtual void SetEnvironmentAmbience(uint64_t token, const char16_t* name) = 0;
+    virtual void ClearEnvironmentAmbience() = 0;
+    virtual void Reset() = 0;
+    virtual void SetDebugName(const char16_t* name) = 0;
 };
 
 class IMapDecal : public IMapModule {
@@ -397,7 +445,7 @@ public:
 };
 
 // Modules of the thread's map by kind; call only while a map exists.
-IMapAudio* MapThunkGetAudio();
+IMapAudioContext* MapThunkGetAudio();
 IMapCollide* MapThunkGetCollide();
 IMapDecal* MapThunkGetDecal();
 NMap::IEnv::IEnvContext* MapThunkGetEnvironment();

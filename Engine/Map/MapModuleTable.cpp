@@ -5,6 +5,7 @@
 #include "Engine/Map/MapModule.h"
 
 #include "Engine/Map/Area/Area.h"
+#include "Engine/Map/Audio/MapAudioManager.h"
 #include "Engine/Map/Block/Block.h"
 #include "Engine/Map/CubeMap/CubeMap.h"
 #include "Engine/Map/Decal/DecalManager.h"
@@ -65,7 +66,8 @@ const MapModuleInfo s_builtInModules[] = {
                         NTerrain::TrnCreateModule, NTerrain::TrnDestroyModule),
     MapModuleEverywhere(MAP_MODULE_SURFACE, u"Surface", MAP_DEP_PARAMS, SurfaceCreate, SurfaceDestroy),
     MapModuleEverywhere(MAP_MODULE_AREA, u"AREA", MAP_DEP_PARAMS, AreaCreate, AreaDestroy),
-    MapModuleClient(MAP_MODULE_AUDIO, u"Audio", MapModuleBit(MAP_MODULE_ENVIRONMENT)),
+    MapModuleClient(MAP_MODULE_AUDIO, u"Audio", MapModuleBit(MAP_MODULE_ENVIRONMENT), MapAudioCreate,
+                    MapModuleDelete, MapAudioCopyChunk),
     MapModuleClient(MAP_MODULE_CUBE_MAP, u"CubeMap",
                     MAP_DEP_PARAMS | MapModuleBit(MAP_MODULE_TOOL_FS), CubeMapCreate, MapModuleDelete,
                     CubeMapStrip),

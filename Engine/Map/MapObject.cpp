@@ -234,8 +234,8 @@ void CMap::ResetForReentry() {
         light->ResetForVisit();
     if (IEnv::IEnvContext* environment = Find<IEnv::IEnvContext>(MAP_MODULE_ENVIRONMENT))
         environment->ReleaseAllBindings();
-    if (IMapAudio* audio = Find<IMapAudio>(MAP_MODULE_AUDIO))
-        audio->ResetForVisit();
+    if (IMapAudioContext* audio = Find<IMapAudioContext>(MAP_MODULE_AUDIO))
+        audio->ReapplyEnableStates();
     if (IMapDecal* decal = Find<IMapDecal>(MAP_MODULE_DECAL))
         decal->ResetForVisit();
     if (IMapCollide* collide = Find<IMapCollide>(MAP_MODULE_COLLIDE))

@@ -163,7 +163,7 @@ TEST_F(MapObjectTest, ForwardingSlotsReachTheirModulesAndSkipAbsentOnes) {
                                  "Prop.ResetForVisit",
                                  "Light.ResetForVisit",
                                  "Environment.ReleaseAllBindings",
-                                 "Audio.ResetForVisit",
+                                 "Audio.ReapplyEnableStates",
                                  "Decal.ResetForVisit",
                                  "Collide.ResetForVisit",
                                  "TerrainClient.ApplyPrefs",

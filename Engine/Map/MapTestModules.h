@@ -129,15 +129,37 @@ private:
     BlockCoord m_dims = {};
 };
 
-class CMapTestAudio final : public TMapTestModule<IMapAudio> {
+class CMapTestAudio final : public TMapTestModule<IMapAudioContext> {
 public:
     using TMapTestModule::TMapTestModule;
-    void Advance(float dt, const Vec3& eye, const Vec3& direction, const Vec3& up, float range,
-                 const Vec3& target) override {
-        Record("Advance " + MapTestText({dt}) + MapTestText(eye) + MapTestText(direction) +
-               MapTestText(up) + " " + MapTestText({range}) + MapTestText(target));
+    void Update(float dt, const Vec3& camera, const Vec3& forward, const Vec3& up, float radius,
+                const Vec3& focus) override {
+        Record("Update " + MapTestText({dt}) + MapTestText(camera) + MapTestText(forward) +
+               MapTestText(up) + " " + MapTestText({radius}) + MapTestText(focus));
     }
-    void ResetForVisit() override { Record("ResetForVisit"); }
+    void ReapplyEnableStates() override { Record("ReapplyEnableStates"); }
+    // The rest of the audio interface: no regions, no ambience.
+    void SetSurfaceAmbience(const char16_t*, const char16_t*) override {}
+    void SetUnderwaterAmbience(const char16_t*, const char16_t*) override {}
+    void GetSurfaceAmbience(const char16_t** day, const char16_t** night) override {
+        *day = *night = nullptr;
+    }
+    void GetUnderwaterAmbience(const char16_t** day, const char16_t** night) override {
+        *day = *night = nullptr;
+    }
+    uint64_t AddRegion(const CMapAudioRegionDesc&, uint64_t id) override { return id; }
+    void GetRegionIds(TFArray<uint64_t>*) override {}
+    bool GetRegion(uint64_t, CMapAudioRegionDesc*) override { return false; }
+    void RemoveRegion(uint64_t) override {}
+    void RemoveRegionsInBox(const MapRect&) override {}
+    void Clear() override {}
+    void EnableRegion(uint64_t, bool) override {}
+    void CueRegion(uint64_t, uint64_t, float) override {}
+    void SetDebugLog(bool) override {}
+    void SetEnvironmentAmbience(uint64_t, const char16_t*) override {}
+    void ClearEnvironmentAmbience() override {}
+    void Reset() override {}
+    void SetDebugName(const char16_t*) override {}
 };
 
 class CMapTestDecal final : public TMapTestModule<IMapDecal> {
@@ -172,8 +194,9 @@ public:
     }
     uint64_t GetDominantEnvironmentId() override { return 0; }
     void GetStrongestAudio(uint64_t tokens[2], float* weight) override {
-        tokens[0] = tokens[1] = 0;
-        *weight = 0.0f;
+        tokens[0] = audioTokens[0];
+        tokens[1] = audioTokens[1];
+        *weight = audioWeight;
     }
     float GetViewDistance() override { return farDistance; }
     float GetGlowIntensity() override { return 0.0f; }
@@ -212,6 +235,8 @@ public:
     float farDistance = 10000.0f;
     float timeOfDay = 0.25f;
     float scrollValue = 0.0f;
+    uint64_t audioTokens[2] = {0, 0};  // the strongest environment's day and night ambience
+    float audioWeight = 0.0f;
 };
 
 class CMapTestLight final : public TMapTestModule<IMapLight> {

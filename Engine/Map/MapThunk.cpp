@@ -51,8 +51,8 @@ IMapModule* MapThunkGetModule(uint32_t id) {
     return map ? map->GetModule(id) : nullptr;
 }
 
-IMapAudio* MapThunkGetAudio() {
-    return MapThunkModule<IMapAudio>(MAP_MODULE_AUDIO);
+IMapAudioContext* MapThunkGetAudio() {
+    return MapThunkModule<IMapAudioContext>(MAP_MODULE_AUDIO);
 }
 
 IMapCollide* MapThunkGetCollide() {

@@ -69,9 +69,9 @@ void CMap::AdvanceModules(float dt, bool firstUpdate, const Vec3& direction,
         CTelemetryZone zone("MapAreas");
         areas->Advance(dt);
     }
-    if (IMapAudio* audio = Find<IMapAudio>(MAP_MODULE_AUDIO)) {
+    if (IMapAudioContext* audio = Find<IMapAudioContext>(MAP_MODULE_AUDIO)) {
         CTelemetryZone zone("MapAudio");
-        audio->Advance(dt, eye, direction, m_up, farDistance * 0.333f, target);
+        audio->Update(dt, eye, direction, m_up, farDistance * 0.333f, target);
     }
     if (IBlockContext* blocks = Find<IBlockContext>(MAP_MODULE_BLOCK)) {
         CTelemetryZone zone("MapBlock");

@@ -30,7 +30,7 @@ TEST_F(MapUpdateTest, ModulesAdvanceInTheFixedOrderWithTheirArguments) {
     map.Update(0.5f, {1.0f, 2.0f, -3.0f}, {1.0f, 12.0f, -3.0f}, {0.0f, 0.0f, -1.0f});
     const MapTestLog expected = {
         "AREA.Advance 10.5",
-        "Audio.Advance 10.5(1,2,-3)(0,1,0)(0,0,-1) 3330(1,12,-3)",
+        "Audio.Update 10.5(1,2,-3)(0,1,0)(0,0,-1) 3330(1,12,-3)",
         "Block.Update (1,12,-3)",
         "Decal.Advance 10.5(1,2,-3) 6144",
         "Environment.Update 10.5(1,2,-3)(0,1,0)(1,12,-3) water",
@@ -83,7 +83,7 @@ TEST_F(MapUpdateTest, AMapOfAnotherProjectSkipsTheAreas) {
     MapTestFillModules(&map, &m_log);
     m_log.clear();
     Update(&map, 0.5f, {});
-    EXPECT_EQ(m_log.front().rfind("Audio.Advance", 0), 0u);
+    EXPECT_EQ(m_log.front().rfind("Audio.Update", 0), 0u);
 }
 
 TEST_F(MapUpdateTest, AMapWithoutModulesRunsWithTheDefaults) {
@@ -140,7 +140,7 @@ TEST_F(MapUpdateTest, AnEyeOnTheTargetGivesTheZeroDirection) {
     MapTestFillModules(&map, &m_log);
     m_log.clear();
     map.Update(0.5f, {1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f}, {0.0f, 0.0f, -1.0f});
-    EXPECT_EQ(m_log[1], "Audio.Advance 10.5(1,1,1)(0,0,0)(0,0,-1) 3330(1,1,1)");
+    EXPECT_EQ(m_log[1], "Audio.Update 10.5(1,1,1)(0,0,0)(0,0,-1) 3330(1,1,1)");
 }
 
 // The performance tool records the camera of every update, with the

@@ -4,6 +4,8 @@
 // schema reads (the parse passes over any other name in silence).
 
 #include "Apps/AssetContent/ContentDemo.h"
+#include "Apps/MapPack/MapPack.h"
+#include "Game/Audio/AuMapSounds.h"
 #include "Apps/ContentPack/ContentPackText.h"
 #include "Core/Basics/Str.h"
 #include "Game/Content/ContentFields.h"
@@ -196,6 +198,34 @@ TEST(ContentDemoSet, EveryNameInTheDocumentsIsAField) {
         XmlFree(root);
     }
     EXPECT_EQ(unread, std::vector<std::string>{});
+}
+
+// Map 15's ambience region in the content is the one its map description
+// holds, and names the set's ambience script.
+TEST(ContentDemoSet, Map15sAmbienceRegionIsTheMapDescriptionsRegion) {
+    const std::unique_ptr<CPool> pool = DemoParse(DemoSource());
+    ASSERT_NE(pool, nullptr);
+    const auto* def =
+        ContentFixture::FixtureFind<IAudioDef>(*pool, 50, u"Kx2.World.Mainland.Lowlands.Map15.Village Ambience");
+    ASSERT_NE(def, nullptr);
+    AuMapRegion region;
+    ASSERT_TRUE(AuMapRegionFromDef(*def, &region));
+    std::string text, error;
+    ASSERT_TRUE(ToolReadText((std::string(KX_SOURCE_DIR) + "/Apps/MapPack/Maps/Map15.map").c_str(), &text, &error));
+    SMapPackDesc map15;
+    ASSERT_TRUE(MapPackParse(text, &map15, &error)) << error;
+    ASSERT_EQ(map15.audio.regions.size(), 1u);
+    const SMapPackAudioRegion& stored = map15.audio.regions[0];
+    EXPECT_EQ(region.id, stored.guid);
+    EXPECT_EQ(region.desc.type, stored.type);
+    EXPECT_EQ(region.desc.overrideMode, stored.overrideMode);
+    EXPECT_EQ(region.desc.radius, stored.radius);
+    EXPECT_EQ(region.desc.fadeBand, stored.fadeBand);
+    EXPECT_EQ(region.desc.position, (Vec3{stored.position[0], stored.position[1], stored.position[2]}));
+    char16_t path[ARCHIVE_FILE_ID_PATH_CHARS];
+    MakeArchiveFileIdPath(CONTENT_DEMO_AMBIENCE_SCRIPT_FILE_ID, path);
+    EXPECT_EQ(ContentFixture::FixtureWide(region.desc.ambienceDay), std::u16string(path));
+    EXPECT_EQ(stored.names[1], "file:" + std::to_string(CONTENT_DEMO_AMBIENCE_SCRIPT_FILE_ID));
 }
 
 }  // namespace

@@ -49,7 +49,8 @@ public:
     virtual void AudioSetVolume(uint32_t channel, float volume) = 0;
     virtual void AudioAdvance(float rawStep) = 0;
     virtual void AudioSetLoadingState(uint32_t state) = 0;
-    virtual void AudioStartMapSounds() = 0;
+    // The world's map of the id was created: its ambience and regions.
+    virtual void AudioStartMapSounds(uint32_t mapId) = 0;
     virtual void AudioStop() = 0;
     virtual void CharCreateEnter() = 0;
     virtual void CharCreateLeave() = 0;

@@ -1,11 +1,13 @@
 // The process's gameplay contexts: character creation's record, the
 // composite builder's start, step and end, the animation data's load and
-// the account's agreement version are built; the other contexts do nothing yet (Game/Seams/Gameplay.h).
+// the account's agreement version and the map's sounds are built; the other contexts do nothing yet
+// (Game/Seams/Gameplay.h).
 
 #include "Game/Gameplay/Gameplay.h"
 
 #include "Game/Account/Cli/AcctCliApi.h"
 #include "Game/Animation/Anim.h"
+#include "Game/Audio/AuMapSounds.h"
 #include "Game/Char/Composite.h"
 #include "Game/Char/CompositeData.h"
 #include "Game/CharCreate/CcContext.h"
@@ -35,6 +37,7 @@ public:
     // the characters without machines.
     void AnimationLoad() override { Animation::AnimContextGet()->Load(); }
     uint32_t AccountTermsVersion(uint32_t territory) override { return AcctCliGetEulaVersion(territory); }
+    void AudioStartMapSounds(uint32_t mapId) override { AuStartMapSounds(mapId); }
 };
 
 }  // namespace

@@ -12,7 +12,11 @@ namespace {
 
 class GcTransAccountTest : public ::testing::Test {
 protected:
-    void SetUp() override { GcAccountReset(); }
+    // From an empty queue: an earlier test may have left a transaction.
+    void SetUp() override {
+        GcTransShutdown();
+        GcAccountReset();
+    }
     void TearDown() override {
         GcTransShutdown();
         GcAccountReset();

@@ -20,7 +20,7 @@ public:
     void AudioSetVolume(uint32_t channel, float volume) override {}
     void AudioAdvance(float rawStep) override {}
     void AudioSetLoadingState(uint32_t state) override {}
-    void AudioStartMapSounds() override {}
+    void AudioStartMapSounds(uint32_t mapId) override {}
     void AudioStop() override {}
     void CharCreateEnter() override {}
     void CharCreateLeave() override {}

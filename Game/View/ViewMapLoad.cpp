@@ -98,7 +98,7 @@ void MapLoadFinishMap(const View::CNeighbours& modules, View::CSessionState* ses
     modules.map->BeginRuntime();
     modules.agents->Start();
     modules.mission->TimeOfDaySetMap(loader.mapId);
-    modules.gameplay->AudioStartMapSounds();
+    modules.gameplay->AudioStartMapSounds(loader.mapId);
 }
 
 // Tells the caller of the target how the stream ended and lets go of the
