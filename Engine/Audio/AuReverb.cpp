@@ -297,8 +297,9 @@ const ReverbData& ReverbGetLastSent() {
 }
 
 ReverbProperties ReverbPropertiesOf(const ReverbData& record) {
+    const SReverbValues values = ReverbValuesOf(record);
     ReverbProperties properties;
-    std::memcpy(&properties, reinterpret_cast<const char*>(&record) + offsetof(ReverbData, room), sizeof(properties));
+    std::memcpy(&properties, values.v, sizeof(properties));
     return properties;
 }
 
