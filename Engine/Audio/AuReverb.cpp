@@ -65,6 +65,7 @@ struct SReverbState {
     TList<SReverbOverride> overrides{int(offsetof(SReverbOverride, m_link))};
     ReverbData lastSent = {};
     CDsp* echo = nullptr;  // the environment echo behind the kit's reverb
+    bool chained = false;  // the kit's reverb feeds the echo
     uint32_t step = 0;
     TAudioRing<SReverbQuery, REVERB_QUERY_SLOTS> queries;
     TAudioRing<SReverbResult, REVERB_RESULT_SLOTS> results;
@@ -79,21 +80,33 @@ void ReverbSend(const ReverbData& record) {
     AudioDevice()->SetReverbProperties(ReverbPropertiesOf(record));
 }
 
-// The kit's reverb feeds the echo instead of the mix target; the echo feeds
-// the master buss's head unit, or the mix target without one.
-CDsp* ReverbBuildChain() {
-    IDevice* device = AudioDevice();
-    DspHandle reverb = 0;
-    DspHandle target = 0;
-    device->GetSystemReverb(&reverb);
-    device->GetMixTarget(&target);
-    device->DisconnectDsp(target, reverb);
+// The echo, its four parameters 0 at once: nothing passes it yet.
+CDsp* ReverbCreateEcho() {
     CDsp* echo = DspCreate(DSP_TYPE_ENV_ECHO);
     if (!echo)
         return nullptr;
     for (int32_t param : {DSP_ENV_ECHO_DELAY, DSP_ENV_ECHO_DRY, DSP_ENV_ECHO_WET, DSP_ENV_ECHO_FEEDBACK})
         echo->SetParameter(param, 0.0f, 0.0f);
-    const DspHandle echoUnit = echo->GetDeviceDsp();
+    return echo;
+}
+
+// The kit's reverb feeds the echo instead of the mix target; the echo feeds
+// the master buss's head unit, or the mix target without one. The kit makes
+// its reverb unit at the first record above the floor's room level, so
+// until it has one the chain waits (and is tried again after each send).
+void ReverbConnectChain(SReverbState& state) {
+    if (state.chained || !state.echo)
+        return;
+    IDevice* device = AudioDevice();
+    DspHandle reverb = 0;
+    device->GetSystemReverb(&reverb);
+    if (!reverb)
+        return;
+    state.chained = true;
+    DspHandle target = 0;
+    device->GetMixTarget(&target);
+    device->DisconnectDsp(target, reverb);
+    const DspHandle echoUnit = state.echo->GetDeviceDsp();
     device->ConnectDsp(echoUnit, reverb);
     const ChannelGroupHandle master = MixerGetMasterGroup();
     DspHandle head = 0;
@@ -101,7 +114,6 @@ CDsp* ReverbBuildChain() {
         device->ConnectDsp(head, echoUnit);
     else
         device->ConnectDsp(target, echoUnit);
-    return echo;
 }
 
 // Up to 7 rays wait: each free place takes the sweep's next step.
@@ -196,7 +208,9 @@ void ReverbInit(const AudioSettingsData* settings) {
         return;
     ReverbSend(s_floor);
     DspDestroy(state.echo);
-    state.echo = ReverbBuildChain();
+    state.echo = ReverbCreateEcho();
+    state.chained = false;
+    ReverbConnectChain(state);
 }
 
 void ReverbUpdate() {
@@ -212,6 +226,7 @@ void ReverbUpdate() {
         return;
     state.lastSent = blend;
     ReverbSend(blend);
+    ReverbConnectChain(state);
 }
 
 void ReverbRelease() {

@@ -1,5 +1,6 @@
-// Reverb zones with their callers: a cue script's reverb override, and the
-// interface frame's phase B testing the sweep's ray queries.
+// Reverb zones with their callers: a cue script's reverb override, the
+// interface frame's phase B testing the sweep's ray queries, and the chain
+// of the kit's reverb and the echo on the kit's offline output.
 
 #include "Engine/Audio/AuReverb.h"
 
@@ -7,6 +8,11 @@
 #include "Engine/Audio/AuMixTestUtil.h"
 #include "Engine/Audio/AuScript.h"
 #include "Engine/Audio/AuScriptTestEngine.h"
+#include "Engine/Audio/AuTestOffline.h"
+
+#include "Kits/Sound/SoundKit.h"
+#include "Kits/Sound/SoundKitTestUtil.h"
+#include "Kits/Sound/SoundWavTestUtil.h"
 
 #include "Core/Platform/Common/Thread.h"
 #include "Core/Platform/Common/Time.h"
@@ -14,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -98,7 +106,8 @@ TEST(AuReverbContext, PhaseBTestsTheSweepsOldestRay) {
     const std::vector<uint8_t> settings = AuMixTestSettingsFile("");
     IContext* context = AudioContext();
     const Vec3 reference{4.0f, -2.0f, 8.0f};
-    for (const bool noDsp : {false, true}) {
+    // "nodsp" first: the engine's options stay as other tests expect them.
+    for (const bool noDsp : {true, false}) {
         SCOPED_TRACE(noDsp);
         CAuReverbPassDevice device;
         CAuReverbRayHost host;
@@ -128,6 +137,77 @@ TEST(AuReverbContext, PhaseBTestsTheSweepsOldestRay) {
             EXPECT_EQ(host.rays[k].second, reference + ReverbStepDirection(3 * (k + 1)) * REVERB_RAY_DEVICE_LENGTH)
                 << k;
         }
+    }
+}
+
+// The engine's options without "nodsp", whatever the last start had.
+class CAuReverbRenderHost final : public IReverbHost {
+public:
+    uint32_t GetOptions() override { return 0; }
+    Vec3 GetReferencePoint() override { return {}; }
+    float GetDistanceFactor() override { return 1.0f; }
+};
+
+// The kit's reverb reaches the output only through the echo: a burst's
+// reverb tail is heard with the echo's dry level at 1 and gone with dry and
+// wet at 0 (the echo takes the record one pass late, before the burst).
+TEST(AuReverbRender, TheReverbTailPassesThroughTheEcho) {
+    constexpr uint32_t rate = 48000;
+    constexpr uint32_t passFrames = 4096;
+    std::vector<float> burst(rate / 10);
+    for (size_t i = 0; i < burst.size(); ++i)
+        burst[i] = (i * 2654435761u >> 16) % 2 ? 0.5f : -0.5f;
+    const std::vector<uint8_t> image = SoundTestWavImage(burst, 1, rate, 32, true);
+    for (const float dry : {1.0f, 0.0f}) {
+        SCOPED_TRACE(dry);
+        CAuReverbRenderHost host;
+        ReverbSetHost(&host);
+        AudioTestUseOfflineOutput();
+        AudioDeviceSetUpdateActive(true);
+        IDevice* device = AudioDevice();
+        ASSERT_TRUE(device->Init(false, false));
+        CAuTestClock clock;
+        const std::vector<uint8_t> settings = AuMixTestSettingsFile(
+            "reverb {\nname hall\nroom 0\nroomHF 0\nroomLF 0\ndecayTime 3\ndecayHFRatio 1\nreflections 0\n"
+            "reverb 0\nreverbDelay 0.01\nreferenceHF 5000\nreferenceLF 250\ndiffusion 100\ndensity 100\n"
+            "echoDryMix " + std::to_string(dry) + "\n}\n");
+        ASSERT_TRUE(SettingsLoadFromMemory(settings.data(), uint32_t(settings.size()), nullptr));
+        SReverbOverride hall;
+        hall.name = Token64FromStr("hall");
+        hall.weight = 1.0f;
+        ReverbPushOverride(&hall);
+        std::vector<float> block(size_t(passFrames) * 2);
+        const auto pass = [&] {
+            clock.Pass(100);
+            SettingsUpdate();
+            EXPECT_EQ(SoundKitCurrentSystem().readOffline(block.data(), passFrames), FMOD_OK);
+        };
+        pass();
+        pass();
+        SoundHandle sound = 0;
+        ASSERT_TRUE(device->CreateMemorySound(image.data(), uint32_t(image.size()), SOUND_FLAG_SAMPLE, &sound));
+        SoundTestSettled(FMOD::Sound(sound));
+        ChannelHandle channel = 0;
+        int32_t error = 0;
+        ASSERT_TRUE(device->PlaySound(sound, 0, &channel, &error));
+        device->Start(channel);
+        for (int i = 0; i < 3; ++i)  // the burst, 0.1 s, ends in the second
+            pass();
+        double tail = 0.0;
+        for (int i = 0; i < 3; ++i) {
+            pass();
+            for (float v : block)
+                tail += double(v) * v;
+        }
+        SettingsUnload();
+        device->Release();
+        AudioDeviceSetUpdateActive(false);
+        SoundKitSetDefaultOutput(FMOD_OUTPUTTYPE_AUTODETECT);
+        ReverbSetHost(nullptr);
+        if (dry > 0.0f)
+            EXPECT_GT(tail, 1.0);
+        else
+            EXPECT_LT(tail, 1e-9);
     }
 }
 

@@ -94,9 +94,17 @@ public:
             echo = *unit;
         return created;
     }
+    // Like the kit, a lazy device has no reverb unit before a record above
+    // the floor's room level.
     void GetSystemReverb(DspHandle* unit) override {
+        if (lazyReverb && !audible)
+            return;
         CAuTestDevice::GetSystemReverb(unit);
         reverb = *unit;
+    }
+    void SetReverbProperties(const ReverbProperties& properties) override {
+        CAuTestDevice::SetReverbProperties(properties);
+        audible = audible || properties.room > -10000.0f;
     }
     void GetMixTarget(DspHandle* unit) override {
         CAuTestDevice::GetMixTarget(unit);
@@ -108,6 +116,8 @@ public:
         return found;
     }
 
+    bool lazyReverb = false;
+    bool audible = false;
     DspHandle echo = 0;
     DspHandle reverb = 0;
     DspHandle target = 0;
@@ -292,27 +302,53 @@ TEST_F(AuReverbTest, TheEchoFollowsTheSentRecordOnePassLate) {
 
 // Set-up: the floor goes out, the kit's reverb leaves the mix target and
 // feeds the echo, and the echo feeds the master buss's head unit (or the
-// mix target without a master buss).
+// mix target without a master buss). A kit that makes its reverb at the
+// first audible record gets the chain right after that record.
 TEST_F(AuReverbTest, SetUpPutsTheEchoBehindTheKitsReverb) {
-    for (const bool master : {true, false}) {
-        SCOPED_TRACE(master);
+    const struct {
+        const char* what;
+        bool master;
+        bool lazy;
+    } cases[] = {{"master buss", true, false}, {"no master buss", false, false}, {"lazy reverb", false, true}};
+    const auto unit = [](DspHandle handle) { return std::to_string(handle); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_device.lazyReverb = c.lazy;
+        m_device.audible = false;
         m_engine.TakeCalls();
-        Load(master ? AU_MIX_TEST_BUSS_TREE : "");
-        std::vector<std::string> chain =
-            m_engine.TakeCalls({"SetReverbProperties", "DisconnectDsp", "CreateDsp", "ConnectDsp"});
-        const auto unit = [](DspHandle handle) { return std::to_string(handle); };
+        Load(c.master ? AU_MIX_TEST_BUSS_TREE : "");
+        const std::initializer_list<std::string> names = {"SetReverbProperties", "DisconnectDsp", "CreateDsp",
+                                                          "ConnectDsp"};
+        std::vector<std::string> chain = m_engine.TakeCalls(names);
         ASSERT_NE(m_device.echo, 0u);
-        ASSERT_EQ(chain.size(), 5u);
-        EXPECT_EQ(chain[2].rfind("CreateDsp 129 ", 0), 0u) << chain[2];
-        chain.erase(chain.begin() + 2);
-        const std::string echoOutput = master ? unit(m_device.head) : unit(m_device.target);
+        ASSERT_GE(chain.size(), 2u);
+        EXPECT_EQ(chain[0], "SetReverbProperties -10000 -10000 -10000 0.1 0.1 -10000 0 -10000 0 1000 20 0 0");
+        EXPECT_EQ(chain[1].rfind("CreateDsp 129 ", 0), 0u) << chain[1];
+        chain.erase(chain.begin(), chain.begin() + 2);
+        if (c.lazy) {
+            EXPECT_TRUE(chain.empty());
+            Push("zoneA", 1.0f);
+            Pass();
+            chain = m_engine.TakeCalls(names);
+            ASSERT_FALSE(chain.empty());
+            EXPECT_EQ(chain[0].rfind("SetReverbProperties -1000 ", 0), 0u) << chain[0];
+            chain.erase(chain.begin());
+        }
+        const std::string echoOutput = c.master ? unit(m_device.head) : unit(m_device.target);
         EXPECT_EQ(chain, (std::vector<std::string>{
-                             "SetReverbProperties -10000 -10000 -10000 0.1 0.1 -10000 0 -10000 0 1000 20 0 0",
                              "DisconnectDsp " + unit(m_device.target) + " " + unit(m_device.reverb),
                              "ConnectDsp " + unit(m_device.echo) + " " + unit(m_device.reverb),
                              "ConnectDsp " + echoOutput + " " + unit(m_device.echo),
                          }));
+        // Later sends leave the chain alone.
+        Push("zoneB", 1.0f);
+        Pass();
+        Push("zoneC", 1.0f);
+        Pass();
+        EXPECT_NEAR(ReverbGetLastSent().reflections, (-1200.0f * (c.lazy ? 2 : 1) + 200.0f) / (c.lazy ? 3 : 2), 0.01f);
+        EXPECT_TRUE(m_engine.TakeCalls({"DisconnectDsp", "ConnectDsp"}).empty());
         Audio::SettingsUnload();
+        RemoveOverrides();
         EXPECT_EQ(m_engine.TakeCalls({"ReleaseDsp"}), std::vector<std::string>{"ReleaseDsp " + unit(m_device.echo)});
     }
 }
