@@ -315,8 +315,7 @@ TEST_F(AuContextTest, TheInterfaceFrameTestsOcclusionEveryOtherFrame) {
         Audio::AudioEmittersAddLive(engineEmitter);
         engineEmitter->GetSubMix(0x1E0F, 0)->GetChannelGroup();
     };
-    // "nodsp": the reverb zones queue no rays, so phase B tests nothing.
-    m_context->Init(u"nodsp", nullptr, &host);
+    m_context->Init(nullptr, nullptr, &host);
     ASSERT_TRUE(m_context->IsInitialized());
     ASSERT_TRUE(device.m_hookDone.Wait(5000));
     uint32_t frames = 0;
