@@ -2,11 +2,14 @@
 // For the sound benchmarks: fixed noise, which the kit opens as a WAV image
 // and the peer takes as a buffer, and the kit's offline system that plays it.
 
+#include "Engine/Audio/AuDevice.h"
 #include "Kits/Sound/SoundKit.h"
 #include "Kits/Sound/SoundWavTestUtil.h"
 
+#include <chrono>
 #include <cstdint>
 #include <random>
+#include <thread>
 #include <vector>
 
 // Frames of uniform noise in [-0.1, 0.1), channels interleaved, from a fixed
@@ -40,4 +43,13 @@ inline bool BenchSoundKitLoop(FMOD::System& system, const std::vector<float>& sa
     info.cbsize = sizeof(info);
     info.length = uint32_t(image.size());
     return system.createSound(image.data(), FMOD_OPENMEMORY | FMOD_LOOP_NORMAL | mode, &info, sound) == FMOD_OK;
+}
+
+// The engine device decodes a sound in the background: a bounded wait until
+// it is ready.
+inline bool BenchSoundWaitReady(Audio::IDevice* device, Audio::SoundHandle sound) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (device->GetSoundState(sound) == Audio::SOUND_STATE_LOADING && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::yield();
+    return device->GetSoundState(sound) == Audio::SOUND_STATE_READY;
 }

@@ -22,9 +22,7 @@
 
 #include <AL/efx.h>
 
-#include <chrono>
 #include <cmath>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -65,7 +63,7 @@ public:
         m_ok = m_device->Init(false, false) &&
                m_device->CreateMemorySound(image.data(), uint32_t(image.size()),
                                            Audio::SOUND_FLAG_SAMPLE | Audio::SOUND_FLAG_3D, &m_sound) &&
-               WaitForSound();
+               BenchSoundWaitReady(m_device, m_sound);
         Audio::AudioEmittersStart();
         Audio::AudioEmittersSetListener({0.0f, 0.0f, 0.0f}, 0);
         m_device->SetListener({0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, -1.0f});
@@ -101,14 +99,6 @@ public:
     }
 
 private:
-    // The device decodes in the background: a bounded wait.
-    bool WaitForSound() {
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (m_device->GetSoundState(m_sound) == Audio::SOUND_STATE_LOADING &&
-               std::chrono::steady_clock::now() < giveUp)
-            std::this_thread::yield();
-        return m_device->GetSoundState(m_sound) == Audio::SOUND_STATE_READY;
-    }
     bool AddEmitter(uint32_t i) {
         Audio::CEmitter* emitter = Audio::CEmitter::Create(nullptr);
         emitter->SetPosition(EmitterBenchPlace(i, 0));

@@ -63,4 +63,6 @@ void SoundPackSortSettings(CRecordHeap& heap, Audio::ScriptFileData* root) {
         SoundPackSortByName(heap, snapshots[i].buss, SoundPackRebindBuss);
         SoundPackSortByName(heap, snapshots[i].category, SoundPackKeepFields<Audio::CategoryDynamicData>);
     }
+    // The reverb zones look their records up by name.
+    SoundPackSortByName(heap, settings->reverb, SoundPackKeepFields<Audio::ReverbData>);
 }

@@ -389,6 +389,7 @@ TEST_F(AuBankFileTest, TheSettingsOpenTheDefaultIndexAndTheirUnloadClosesIt) {
     AuTestAssets().completeAtOnce = true;
     AuTestAssets().files[u"Voice/Default.bidx"] = SoundPackWriteBankIndex({BankTestRow(u"Voice/D0", 13)});
     const std::vector<uint8_t> file = BankTestSettingsFile();
+    CAuTestDeviceScope kit;
     ASSERT_TRUE(SettingsLoadFromMemory(file.data(), uint32_t(file.size()), nullptr));
     char16_t script[32];
     AudioBankGetDefaultVoiceScript(script, 32);

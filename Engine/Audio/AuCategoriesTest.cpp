@@ -59,7 +59,9 @@ TEST(AuCategories, EachRecordGetsASoundGroupWithItsLimits) {
         "CreateSoundGroup", "SetMaxAudible 2 -1", "SetMaxAudibleBehavior 2 2", "SetMuteFadeSpeed 2 0.25",
         "CreateSoundGroup", "SetMaxAudible 3 32", "SetMaxAudibleBehavior 3 0", "SetMuteFadeSpeed 3 0",
     };
-    EXPECT_EQ(engine.TakeCalls(), expected);
+    // The reverb's set-up follows.
+    EXPECT_EQ(engine.TakeCalls({"CreateSoundGroup", "SetMaxAudible", "SetMaxAudibleBehavior", "SetMuteFadeSpeed"}),
+              expected);
     const struct {
         const char* name;
         SoundGroupHandle group;

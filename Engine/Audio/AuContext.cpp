@@ -9,6 +9,7 @@
 #include "Engine/Audio/AuLog.h"
 #include "Engine/Audio/AuMixer.h"
 #include "Engine/Audio/AuProperty.h"
+#include "Engine/Audio/AuReverb.h"
 #include "Engine/Audio/AuScript.h"
 #include "Engine/Audio/AuSettings.h"
 #include "Engine/Audio/AuVoiceChat.h"
@@ -592,11 +593,17 @@ uint32_t CContext::Update() {
     return 1;
 }
 
-// Phase A tests one waiting emitter sub-mix; phase B belongs to the reverb
-// zones' ray queries, which have none until reverb zones exist.
+// Phase A tests one waiting emitter sub-mix, phase B the reverb zones'
+// oldest ray query; both results go into the reverb's result queue.
 void CContext::TestOcclusionPhase(const Vec3& reference) {
-    if (!m_occlusionPhaseB)
-        AudioEmittersTestOcclusion(m_notify, reference);
+    if (!m_occlusionPhaseB) {
+        SOcclusionResult answer;
+        if (AudioEmittersTestOcclusion(m_notify, reference, &answer))
+            ReverbPushResult({answer.occluded, answer.materialFlags, answer.obstruction, answer.from, answer.to,
+                              answer.hit, answer.regionId});
+    } else {
+        ReverbTestQuery(m_notify);
+    }
     m_occlusionPhaseB = !m_occlusionPhaseB;
 }
 

@@ -358,6 +358,9 @@ bool CEmitterList::TestNextWaiting(IContextNotify* notify, const Vec3& reference
     if (!notify->TestOcclusion(from, to, &answer.obstruction, &answer.materialFlags, &hit, &answer.regionId))
         return false;
     answer.occluded = hit != to;
+    answer.from = from;
+    answer.to = to;
+    answer.hit = hit;
     subMix->SetOcclusionResult(answer);
     if (result)
         *result = answer;

@@ -116,6 +116,9 @@ struct SOcclusionResult {
     float obstruction = 0.0f;
     uint32_t materialFlags = 0;
     Token64 regionId = 0;  // of the ray's target
+    Vec3 from;
+    Vec3 to;
+    Vec3 hit;
 };
 
 class CEmitter;

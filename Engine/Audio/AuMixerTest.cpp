@@ -206,7 +206,9 @@ TEST(AuMixer, BussesFormTheTreeOfTheirOutputs) {
         "CreateChannelGroup", "CreateChannelGroup", "CreateChannelGroup", "CreateChannelGroup",
         "AddChannelGroup 1 2", "AddChannelGroup 2 3", "GetOutputDsp", "AddDspToChannelGroup 4 5",
     };
-    EXPECT_EQ(engine.TakeCalls(), expected);
+    // The reverb's set-up follows.
+    EXPECT_EQ(engine.TakeCalls({"CreateChannelGroup", "AddChannelGroup", "GetOutputDsp", "AddDspToChannelGroup"}),
+              expected);
     EXPECT_EQ(MixerGetMasterGroup(), 1u);
     EXPECT_EQ(MixerFindBussGroup(T("stinger00")), 3u);
     EXPECT_EQ(MixerFindBussGroup(T("nobody00")), 0u);

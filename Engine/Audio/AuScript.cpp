@@ -43,24 +43,6 @@ SScriptEngine& ScriptEngine() {
     return s_engine.Get();
 }
 
-// Records sorted by name (high word first, then low word: the order of the
-// 64-bit value), found by binary search.
-template <class R>
-const R* ScriptFindByName(const R* records, uint32_t count, Token64 name) {
-    uint32_t lo = 0, hi = count;
-    while (lo < hi) {
-        const uint32_t mid = lo + (hi - lo) / 2;
-        const uint64_t key = records[mid].name;
-        if (key == name)
-            return &records[mid];
-        if (key < name)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    return nullptr;
-}
-
 // A marker of type 0 fires when its time lies in the travelled range; a
 // range that wrapped or did not move covers both ends.
 bool ScriptMarkerInRange(float time, float previous, float current) {
@@ -515,6 +497,7 @@ void CScript::UpdateFades() {
         fade.Advance();
     m_reverbOverrideLevel =
         m_fades[SCRIPT_FADE_SCRIPT_VOLUME].GetCurrent() * m_fades[SCRIPT_FADE_OWNER_VOLUME].GetCurrent();
+    m_reverbOverride.weight = m_reverbOverrideLevel;
 }
 
 void CScript::UpdateLoadVoice() {
@@ -708,11 +691,14 @@ void CScript::AutoStart() {
             if (uint32_t(root->metaSound.Data()[i].flags) & 1)
                 StartMetaSound(root->metaSound.Data()[i].name, 0);
     }
-    // The music cue and the reverb override stay in the data until the music
-    // stack and the reverb take them.
+    // The music cue stays in the data until the music stack takes it.
     const Token64 snapshot = root->snapshot;
     if (snapshot && ScriptEngine().links.pushSnapshot)
         ScriptEngine().links.pushSnapshot(this, snapshot);
+    // The reverb override.
+    const Token64 reverb = root->reverbOverride;
+    if (reverb && ScriptEngine().links.pushReverbOverride)
+        ScriptEngine().links.pushReverbOverride(this, reverb);
 }
 
 void CScript::PlayVoice() {
@@ -789,7 +775,7 @@ bool CScript::ExecuteHandlerNow(Token64 token) {
         LogPrint(AUDIO_LOG_WARNING, u"Attempting to play a null cue id");
         return false;
     }
-    const HandlerData* handler = ScriptFindByName(root->handler.Data(), root->handler.Count(), token);
+    const HandlerData* handler = ScriptFindRecord(root->handler, token);
     Script::IContext* context = ScriptEngine().context;
     if (!handler || !context)
         return false;
@@ -819,7 +805,7 @@ bool CScript::StartMetaSound(Token64 token, Token64 ownerKey) {
         LogPrint(AUDIO_LOG_WARNING, u"CScript::PlayMetaSound ()  Could not play metasound id: %s", name.Str());
         return false;
     }
-    const MetaSoundData* data = ScriptFindByName(root->metaSound.Data(), root->metaSound.Count(), token);
+    const MetaSoundData* data = ScriptFindRecord(root->metaSound, token);
     if (!data)
         return false;
     const CLogTokenText name(token);
@@ -905,6 +891,9 @@ void CScript::ReleaseTrackers() {
     const ScriptFileData* root = GetRoot();
     if (root && Token64(root->snapshot) && ScriptEngine().links.releaseSnapshot)
         ScriptEngine().links.releaseSnapshot(this);
+    // The reverb override.
+    if (root && Token64(root->reverbOverride) && ScriptEngine().links.releaseReverbOverride)
+        ScriptEngine().links.releaseReverbOverride(this);
 }
 
 void CScript::StopMetaSoundsNow(int32_t note) {
@@ -996,13 +985,13 @@ void CScript::SetTriggers(uint32_t count, const Token64* keys, const float* prev
 const TriggerKeyData* CScript::FindTriggerKey(Token64 key) const {
     const ScriptFileData* root = GetRoot();
     if (const TriggerKeyData* found =
-            root ? ScriptFindByName(root->triggerKey.Data(), root->triggerKey.Count(), key) : nullptr)
+            root ? ScriptFindRecord(root->triggerKey, key) : nullptr)
         return found;
     const TriggerKeyData* found = nullptr;
     ForEachSubScript([&](CScript* sub) {
         const ScriptFileData* subRoot = sub->GetRoot();
         if (!found && subRoot && sub->IsLoaded())
-            found = ScriptFindByName(subRoot->triggerKey.Data(), subRoot->triggerKey.Count(), key);
+            found = ScriptFindRecord(subRoot->triggerKey, key);
     });
     return found;
 }

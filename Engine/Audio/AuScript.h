@@ -9,6 +9,7 @@
 #include "Engine/Audio/AuCue.h"
 #include "Engine/Audio/AuMetaSound.h"
 #include "Engine/Audio/AuMixer.h"
+#include "Engine/Audio/AuReverb.h"
 #include "Engine/Audio/AuUtil.h"
 #include "Engine/Audio/AudioEmitter.h"
 
@@ -93,6 +94,9 @@ struct SScriptLinks {
     // The script's mixer snapshot tracker onto the stack and off it.
     void (*pushSnapshot)(CScript* script, Token64 snapshot) = nullptr;
     void (*releaseSnapshot)(CScript* script) = nullptr;
+    // The script's reverb override record into the reverb zones and out.
+    void (*pushReverbOverride)(CScript* script, Token64 reverb) = nullptr;
+    void (*releaseReverbOverride)(CScript* script) = nullptr;
 };
 
 // The engine's modules.
@@ -286,6 +290,7 @@ public:
     unsigned GetStripe() const { return m_stripe; }
     IMetaSoundOwner* GetSoundOwner() { return &m_soundOwner; }
     CSnapshotTracker* GetSnapshotTracker() { return &m_snapshotTracker; }
+    SReverbOverride* GetReverbOverride() { return &m_reverbOverride; }
 
 private:
     friend class ::TAudioPool<CScript>;
@@ -393,6 +398,8 @@ private:
 
     CScriptSoundOwner m_soundOwner{this};
     CSnapshotTracker m_snapshotTracker;
+    // Its weight is the reverb override level, recomputed each pass.
+    SReverbOverride m_reverbOverride;
 
 public:
     // In the engine's live list.

@@ -321,6 +321,26 @@ static_assert(sizeof(TriggerMarkerData) == 21);
 static_assert(sizeof(TriggerKeyData) == 16);
 static_assert(sizeof(ScriptFileData) == 82);
 
+// The record of that name in an array sorted by name (token order is
+// unsigned order: high word first, then low word), or null.
+template <class T>
+const T* ScriptFindRecord(const NPackFile::TPackArray<T>& records, uint64_t name) {
+    const T* first = records.Data();
+    uint32_t lo = 0;
+    uint32_t hi = first ? records.Count() : 0;
+    while (lo < hi) {
+        const uint32_t mid = lo + (hi - lo) / 2;
+        const uint64_t midName = first[mid].name;
+        if (midName == name)
+            return &first[mid];
+        if (midName < name)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return nullptr;
+}
+
 // Whether a range is set (min or max not 0).
 inline bool RangeIsSet(const RangeData& range) {
     const float max = range.max;

@@ -1,6 +1,6 @@
-// The engine's links of cue scripts: meta sounds, voice banks, emitters and
-// the mixer's snapshot trackers behind the script's small interfaces, and
-// the script as its meta sounds see it.
+// The engine's links of cue scripts: meta sounds, voice banks, emitters,
+// the mixer's snapshot trackers and the reverb override behind the script's
+// small interfaces, and the script as its meta sounds see it.
 
 #include "Engine/Audio/AuScript.h"
 
@@ -161,6 +161,17 @@ void ScriptReleaseSnapshot(CScript* script) {
     MixerReleaseSnapshot(script->GetSnapshotTracker());
 }
 
+void ScriptPushReverbOverride(CScript* script, Token64 reverb) {
+    SReverbOverride* record = script->GetReverbOverride();
+    record->name = reverb;
+    record->weight = script->GetReverbOverrideLevel();
+    ReverbPushOverride(record);
+}
+
+void ScriptReleaseReverbOverride(CScript* script) {
+    ReverbRemoveOverride(script->GetReverbOverride());
+}
+
 }  // namespace
 
 SScriptLinks AudioScriptsEngineLinks() {
@@ -173,6 +184,8 @@ SScriptLinks AudioScriptsEngineLinks() {
     links.registerEmitter = ScriptRegisterEmitter;
     links.pushSnapshot = ScriptPushSnapshot;
     links.releaseSnapshot = ScriptReleaseSnapshot;
+    links.pushReverbOverride = ScriptPushReverbOverride;
+    links.releaseReverbOverride = ScriptReleaseReverbOverride;
     return links;
 }
 

@@ -1,5 +1,6 @@
 #include "Engine/Audio/AuSettings.h"
 #include "Engine/Audio/AuScriptTestUtil.h"
+#include "Engine/Audio/AuTestDevice.h"
 
 #include "Tests/TestFiles.h"
 #include "Tests/TestFolder.h"
@@ -33,8 +34,11 @@ std::vector<uint8_t> AuTestSettingsFile(float distanceScale, float dopplerScale)
     return AuTestScriptFile(root, SCRIPT_CHUNK_VERSION);
 }
 
+// Loaded settings go at the end, with the recording device the load set
+// the reverb up on.
 struct SAuTestSettingsScope {
     ~SAuTestSettingsScope() { SettingsUnload(); }
+    CAuTestDeviceScope kit;
 };
 
 }  // namespace
@@ -73,6 +77,7 @@ TEST(AuSettings, DistanceFactorIsTheReciprocalOfAPositiveScale) {
 TEST(AuSettings, UnloadForgetsTheRecord) {
     const std::vector<uint8_t> file = AuTestSettingsFile(4.0f, 1.0f);
     CAuTestLog log;
+    SAuTestSettingsScope scope;
     ASSERT_TRUE(SettingsLoadFromMemory(file.data(), uint32_t(file.size()), nullptr));
     EXPECT_EQ(SettingsGetDistanceFactor(), 0.25f);
     SettingsUpdate();

@@ -295,3 +295,22 @@ private:
     int32_t m_channelsPlaying = 0;
     int32_t m_speakerMode = Audio::SPEAKER_MODE_STEREO;
 };
+
+// The recording device serves as the engine's, with an update active, for
+// the scope's lifetime: for code that reaches the device on its own (the
+// settings load sets up the reverb).
+class CAuTestDeviceScope {
+public:
+    CAuTestDeviceScope() {
+        AudioDeviceSetOverride(&device);
+        AudioDeviceSetUpdateActive(true);
+    }
+    ~CAuTestDeviceScope() {
+        AudioDeviceSetUpdateActive(false);
+        AudioDeviceSetOverride(nullptr);
+    }
+    CAuTestDeviceScope(const CAuTestDeviceScope&) = delete;
+    CAuTestDeviceScope& operator=(const CAuTestDeviceScope&) = delete;
+
+    CAuTestDevice device;
+};
