@@ -5,22 +5,17 @@
 // by pass.
 
 #include "Engine/Audio/AuMusicTestUtil.h"
+#include "Engine/Audio/AuRenderTestUtil.h"
 
 #include "Engine/Audio/AuTestOffline.h"
 #include "Kits/Sound/SoundKitInt.h"
 #include "Kits/Sound/SoundKitTestUtil.h"
-#include "Kits/Sound/SoundWavTestUtil.h"
-#include "Tests/TestFiles.h"
-#include "Tests/TestFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <cstring>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,14 +27,6 @@ constexpr uint32_t MUSIC_RENDER_RATE = 48000;
 constexpr uint32_t MUSIC_RENDER_PASS_MS = 10;
 constexpr uint32_t MUSIC_RENDER_PASS_FRAMES = MUSIC_RENDER_RATE * MUSIC_RENDER_PASS_MS / 1000;
 constexpr Token64 MUSIC_RENDER_PLAYLIST = 0xF00D;
-
-// What one channel played in one pass: from output frame start, source
-// frames from offset on at gain.
-struct SMusicSegment {
-    uint32_t start;
-    uint32_t offset;
-    float gain;
-};
 
 std::vector<float> MusicRenderTone(double frequency, float seconds) {
     std::vector<float> samples(uint32_t(seconds * MUSIC_RENDER_RATE));
@@ -83,47 +70,20 @@ public:
     }
     size_t ChannelCount() const { return m_segments.size(); }
     // The largest difference between the render and the reference mix.
-    float CompareWithReference() {
-        std::ostringstream scene;
-        scene << m_frames << ' ' << MUSIC_RENDER_RATE << '\n';
-        unsigned file = 0;
-        for (const auto& [channel, segments] : m_segments) {
-            const std::vector<float>& tone = m_tones.at(m_channelSongs.at(channel));
-            for (size_t i = 0; i < segments.size(); ++i) {
-                const uint32_t end = i + 1 < segments.size() ? segments[i + 1].start : m_frames;
-                const uint32_t first = std::min<uint32_t>(segments[i].offset, uint32_t(tone.size()));
-                const uint32_t last = std::min<uint32_t>(first + (end - segments[i].start), uint32_t(tone.size()));
-                if (last == first || segments[i].gain == 0.0f)
-                    continue;
-                const std::string name = m_folder.Path("voice" + std::to_string(file++) + ".wav");
-                TestWriteFile(name, SoundTestWavImage(std::vector<float>(tone.begin() + first, tone.begin() + last), 1,
-                                                      MUSIC_RENDER_RATE, 32, true));
-                scene << name << ' ' << segments[i].gain << " 0 " << segments[i].start << ' ' << MUSIC_RENDER_RATE
-                      << " -2 0 0\n";
-            }
-        }
-        std::ofstream(m_folder.Path("scene.txt")) << scene.str();
-        const std::string script = std::string(KX_SOURCE_DIR) + "/Kits/Sound/SoundMixReference.py";
-        const std::string command =
-            "/usr/bin/python3 " + script + " " + m_folder.Path("scene.txt") + " " + m_folder.Path("ref.raw");
-        if (std::system(command.c_str()) != 0)
-            return INFINITY;
-        const std::vector<uint8_t> bytes = TestReadFile(m_folder.Path("ref.raw"));
-        std::vector<float> reference(bytes.size() / sizeof(float));
-        std::memcpy(reference.data(), bytes.data(), reference.size() * sizeof(float));
-        if (reference.size() != m_mix.size())
-            return INFINITY;
-        float error = 0.0f;
-        for (size_t i = 0; i < m_mix.size(); ++i)
-            error = std::max(error, std::fabs(m_mix[i] - reference[i]));
-        return error;
+    float CompareWithReference() const {
+        std::vector<SAuReferenceChannel> voices;
+        for (const auto& [channel, segments] : m_segments)
+            voices.push_back({&m_tones.at(m_channelSongs.at(channel)), &segments});
+        return AuRenderCompareWithReference(m_folder, MUSIC_RENDER_RATE, m_frames, voices, m_mix);
     }
-    // The gains a channel was given, pass by pass.
+    // The gains the index-th channel to start was given, pass by pass.
     std::vector<float> Gains(size_t index) const {
-        auto it = m_segments.begin();
-        std::advance(it, index);
+        std::vector<const std::vector<SAuRenderSegment>*> byStart;
+        for (const auto& [channel, segments] : m_segments)
+            byStart.push_back(&segments);
+        std::sort(byStart.begin(), byStart.end(), [](auto* a, auto* b) { return a->front().start < b->front().start; });
         std::vector<float> gains;
-        for (const SMusicSegment& segment : it->second)
+        for (const SAuRenderSegment& segment : *byStart.at(index))
             gains.push_back(segment.gain);
         return gains;
     }
@@ -167,7 +127,7 @@ private:
                 return;
             playing[channel] = true;
             m_channelSongs[channel] = player->GetFileName();
-            std::vector<SMusicSegment>& segments = m_segments[channel];
+            std::vector<SAuRenderSegment>& segments = m_segments[channel];
             const uint32_t offset = segments.empty() ? 0 : segments.back().offset + (m_frames - segments.back().start);
             segments.push_back({m_frames, offset, player->GetChannelVolume()});
         });
@@ -183,7 +143,7 @@ private:
     bool m_ready = false;
     std::vector<float> m_mix;
     uint32_t m_frames = 0;
-    std::map<ChannelHandle, std::vector<SMusicSegment>> m_segments;
+    std::map<ChannelHandle, std::vector<SAuRenderSegment>> m_segments;
 };
 
 // The first song fades in over 0.5 s; a skip at 1.2 s fades it out over 1 s
