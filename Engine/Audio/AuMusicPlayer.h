@@ -79,6 +79,7 @@ public:
     // The volume last sent to the channel.
     float GetChannelVolume() const { return m_channelVolume; }
     const CLinearFade& GetChannelFade() const { return m_channelFade; }
+    const CSoundSource* GetSource() const { return m_source; }
 
 private:
     friend class ::TAudioPool<CMusicPlayer>;

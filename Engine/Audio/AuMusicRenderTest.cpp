@@ -6,6 +6,7 @@
 
 #include "Engine/Audio/AuMusicTestUtil.h"
 #include "Engine/Audio/AuRenderTestUtil.h"
+#include "Engine/Audio/AuSoundData.h"
 
 #include "Engine/Audio/AuTestOffline.h"
 #include "Kits/Sound/SoundKitInt.h"
@@ -111,12 +112,12 @@ private:
         }
     }
     // The kit opens a stream on its loader thread: each pass starts once
-    // the opens are done (bounded as the kit's tests are).
+    // the opens are done, so that a busy machine's slower open shifts
+    // nothing (bounded as the kit's tests are).
     static void AwaitKitOpens() {
         ForEachPlayer([](const CMusicPlayer* player) {
-            FMOD::Sound sound;
-            if (player->GetChannel() && FMOD::Channel(player->GetChannel()).getCurrentSound(&sound) == FMOD_OK)
-                SoundTestSettled(sound);
+            if (const CSoundSource* source = player->GetSource(); source && source->GetSound())
+                SoundTestSettled(FMOD::Sound(source->GetSound()));
         });
     }
     void NoteSegments() {
