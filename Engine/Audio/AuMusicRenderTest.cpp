@@ -152,12 +152,12 @@ private:
 TEST(AuMusicRender, ACrossFadeFollowsItsGainsOverTime) {
     CMusicRenderFixture f;
     ASSERT_TRUE(f.IsReady());
-    SAuMusicPlaylistSpec spec;
-    spec.name = MUSIC_RENDER_PLAYLIST;
-    spec.files = {u"Music/Low.asnd", u"Music/High.asnd"};
-    spec.fadeIn = 0.5f;
-    spec.fadeOut = 1.0f;
-    f.engine.Load({spec});
+    SAuMusicPlaylistDesc desc;
+    desc.name = MUSIC_RENDER_PLAYLIST;
+    desc.files = {u"Music/Low.asnd", u"Music/High.asnd"};
+    desc.fadeIn = 0.5f;
+    desc.fadeOut = 1.0f;
+    f.engine.Load({desc});
     CMusicTracker tracker;
     tracker.SetName(MUSIC_RENDER_PLAYLIST);
     MusicInsertTracker(&tracker);

@@ -19,12 +19,12 @@ constexpr Token64 MUSIC_B = 0xB2;
 constexpr Token64 MUSIC_C = 0xC3;
 constexpr Token64 MUSIC_D = 0xD4;
 
-SAuMusicPlaylistSpec Playlist(Token64 name, uint32_t flags = 0) {
-    SAuMusicPlaylistSpec spec;
-    spec.name = name;
-    spec.flags = flags;
-    spec.files = {u"Music/Song1.asnd", u"Music/Song2.asnd"};
-    return spec;
+SAuMusicPlaylistDesc Playlist(Token64 name, uint32_t flags = 0) {
+    SAuMusicPlaylistDesc desc;
+    desc.name = name;
+    desc.flags = flags;
+    desc.files = {u"Music/Song1.asnd", u"Music/Song2.asnd"};
+    return desc;
 }
 
 std::u16string Widen(const std::string& text) {
@@ -142,7 +142,7 @@ class CMusicInterruptTest : public CMusicTest, public ::testing::WithParamInterf
 
 TEST_P(CMusicInterruptTest, AHigherRequestWaitsForTheSongUnlessEitherInterrupts) {
     const SInterruptCase& c = GetParam();
-    SAuMusicPlaylistSpec a = Playlist(MUSIC_A, c.currentFlags);
+    SAuMusicPlaylistDesc a = Playlist(MUSIC_A, c.currentFlags);
     a.fadeOut = 2.0f;
     engine.Load({a, Playlist(MUSIC_B, c.topFlags)});
     engine.device().channelSeconds = 5.0f;
@@ -175,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(Flags, CMusicInterruptTest,
                                                           MUSIC_PLAYLIST_FLAG_INTERRUPTING, true}));
 
 TEST_F(CMusicTest, ThePreviousPlaylistFadesOutOnceAPassAsItsTrackerStaysBelow) {
-    SAuMusicPlaylistSpec a = Playlist(MUSIC_A, MUSIC_PLAYLIST_FLAG_INTERRUPTING);
+    SAuMusicPlaylistDesc a = Playlist(MUSIC_A, MUSIC_PLAYLIST_FLAG_INTERRUPTING);
     a.fadeOut = 1.0f;
     engine.Load({a, Playlist(MUSIC_B)});
     Push(MUSIC_A, PRIORITY_NORMAL);
@@ -286,7 +286,7 @@ TEST_F(CMusicTest, ASongEndsIntoTheIntervalSilenceAndTheNextStartsTwoPassesLater
 }
 
 TEST_F(CMusicTest, AnInitialSilenceIsWaitedBeforeTheFirstSong) {
-    SAuMusicPlaylistSpec a = Playlist(MUSIC_A);
+    SAuMusicPlaylistDesc a = Playlist(MUSIC_A);
     a.initialSilence[0] = a.initialSilence[1] = 2.0f;
     engine.Load({a});
     Push(MUSIC_A, PRIORITY_NORMAL);
@@ -299,7 +299,7 @@ TEST_F(CMusicTest, AnInitialSilenceIsWaitedBeforeTheFirstSong) {
 }
 
 TEST_F(CMusicTest, TheMaximumPlayLengthFadesTheSongOutAndTheSilenceStartsAtOnce) {
-    SAuMusicPlaylistSpec a = Playlist(MUSIC_A);
+    SAuMusicPlaylistDesc a = Playlist(MUSIC_A);
     a.maxPlayLength[0] = a.maxPlayLength[1] = 60.0f;
     a.intervalSilence[0] = a.intervalSilence[1] = 5.0f;
     a.fadeOut = 3.0f;
@@ -324,7 +324,7 @@ TEST_F(CMusicTest, TheMaximumPlayLengthFadesTheSongOutAndTheSilenceStartsAtOnce)
 }
 
 TEST_F(CMusicTest, TheNextSongWaitsWhileThePreviousStillFades) {
-    SAuMusicPlaylistSpec a = Playlist(MUSIC_A);
+    SAuMusicPlaylistDesc a = Playlist(MUSIC_A);
     a.files = {u"Music/Song1.asnd", u"Music/Missing.asnd", u"Music/Song2.asnd"};
     a.fadeOut = 1.0f;
     engine.Load({a});
@@ -348,7 +348,7 @@ TEST_F(CMusicTest, TheNextSongWaitsWhileThePreviousStillFades) {
 }
 
 TEST_F(CMusicTest, SkipDuringASilenceStartsTheNextSongAtTheNextPass) {
-    SAuMusicPlaylistSpec a = Playlist(MUSIC_A);
+    SAuMusicPlaylistDesc a = Playlist(MUSIC_A);
     a.intervalSilence[0] = a.intervalSilence[1] = 30.0f;
     engine.Load({a});
     engine.device().channelSeconds = 1.0f;
@@ -364,7 +364,7 @@ TEST_F(CMusicTest, SkipDuringASilenceStartsTheNextSongAtTheNextPass) {
 }
 
 TEST_F(CMusicTest, AMissingCategoryIsLoggedAndNeverPlays) {
-    SAuMusicPlaylistSpec a = Playlist(MUSIC_A);
+    SAuMusicPlaylistDesc a = Playlist(MUSIC_A);
     a.category = 0x5A5A;
     engine.Load({a});
     engine.log().Take();
@@ -386,8 +386,8 @@ TEST_F(CMusicTest, LoopingRecordsLoopGameDataButNotExternalFiles) {
     engine.device().SetPlaylist({u"/music/one.ogg"});
     ASSERT_TRUE(ExternalPlaylistCreate(u"/music/list.m3u", 0xE1));
     ExternalPlaylistsLoad();
-    SAuMusicPlaylistSpec data = Playlist(MUSIC_A, MUSIC_PLAYLIST_FLAG_LOOP);
-    SAuMusicPlaylistSpec external = Playlist(MUSIC_B, MUSIC_PLAYLIST_FLAG_LOOP);
+    SAuMusicPlaylistDesc data = Playlist(MUSIC_A, MUSIC_PLAYLIST_FLAG_LOOP);
+    SAuMusicPlaylistDesc external = Playlist(MUSIC_B, MUSIC_PLAYLIST_FLAG_LOOP);
     external.primaryPlaylist = 0xE1;
     engine.Load({data, external});
     CMusicTracker* a = Push(MUSIC_A, PRIORITY_NORMAL);
@@ -410,7 +410,7 @@ TEST_F(CMusicTest, ASecondaryExternalPlaylistStreamsItsFilesFromDisk) {
     engine.device().SetPlaylist({u"/music/one.ogg", u"two.ogg"});
     ASSERT_TRUE(ExternalPlaylistCreate(u"/home/player/list.m3u", 0xE2));
     ExternalPlaylistsLoad();
-    SAuMusicPlaylistSpec a = Playlist(MUSIC_A);
+    SAuMusicPlaylistDesc a = Playlist(MUSIC_A);
     a.primaryPlaylist = 0xE1;  // not registered
     a.secondaryPlaylist = 0xE2;
     engine.Load({a});
@@ -431,7 +431,7 @@ TEST_F(CMusicTest, ASecondaryExternalPlaylistStreamsItsFilesFromDisk) {
 
 TEST_F(CMusicTest, AnExternalPlaylistNotLoadedYetLeavesTheRecordsOwnFiles) {
     ASSERT_TRUE(ExternalPlaylistCreate(u"/music/later.m3u", 0xE3));
-    SAuMusicPlaylistSpec a = Playlist(MUSIC_A);
+    SAuMusicPlaylistDesc a = Playlist(MUSIC_A);
     a.primaryPlaylist = 0xE3;
     engine.Load({a});
     Push(MUSIC_A, PRIORITY_NORMAL);
@@ -462,7 +462,7 @@ class CMusicPlayerFailureTest : public CMusicTest, public ::testing::WithParamIn
 
 TEST_P(CMusicPlayerFailureTest, AFailedSongEndsAsIfItHadPlayed) {
     const SPlayerFailure& c = GetParam();
-    SAuMusicPlaylistSpec a = Playlist(MUSIC_A);
+    SAuMusicPlaylistDesc a = Playlist(MUSIC_A);
     a.files = {c.missingFile ? u"Music/Missing.asnd" : u"Music/Song1.asnd"};
     engine.Load({a});
     engine.device().SetSoundState(c.soundState);
@@ -501,7 +501,7 @@ TEST_F(CMusicTest, AnExternalFileTheDeviceCannotOpenIsLogged) {
     engine.device().SetPlaylist({u"/music/one.ogg"});
     ASSERT_TRUE(ExternalPlaylistCreate(u"/music/list.m3u", 0xE1));
     ExternalPlaylistsLoad();
-    SAuMusicPlaylistSpec a = Playlist(MUSIC_A);
+    SAuMusicPlaylistDesc a = Playlist(MUSIC_A);
     a.primaryPlaylist = 0xE1;
     engine.Load({a});
     Push(MUSIC_A, PRIORITY_NORMAL);
@@ -515,7 +515,7 @@ TEST_F(CMusicTest, AnExternalFileTheDeviceCannotOpenIsLogged) {
 }
 
 TEST_F(CMusicTest, TheVolumeIsTheFadeTimesTheCategoryAndTheEntry) {
-    SAuMusicPlaylistSpec a = Playlist(MUSIC_A);
+    SAuMusicPlaylistDesc a = Playlist(MUSIC_A);
     a.fadeIn = 1.0f;
     a.volumes = {0.5f, 0.5f};
     engine.Load({a});
@@ -552,7 +552,7 @@ class CMusicConditionTest : public CMusicTest, public ::testing::WithParamInterf
 TEST_P(CMusicConditionTest, ConditionsAnswerByTheirByteCode) {
     const SConditionCase& c = GetParam();
     if (c.loadSettings) {
-        std::vector<SAuMusicConditionSpec> conditions;
+        std::vector<SAuMusicConditionDesc> conditions;
         if (c.withConditions)
             conditions = {{0x10, PushNumber(1.0f)}, {0x20, PushNumber(0.0f)}, {0x30, {0xFF}}, {0x40, PushNumber(-2.5f)}};
         engine.Load({Playlist(MUSIC_A)}, conditions);
@@ -588,7 +588,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CMusicTest, AnEntryWhoseConditionFailsWaitsInTheNextState) {
-    SAuMusicPlaylistSpec a = Playlist(MUSIC_A);
+    SAuMusicPlaylistDesc a = Playlist(MUSIC_A);
     a.conditions = {0x20, 0x20};
     engine.Load({a}, {{0x20, PushNumber(0.0f)}});
     Push(MUSIC_A, PRIORITY_NORMAL);

@@ -20,7 +20,7 @@
 inline constexpr Token64 AU_MUSIC_TEST_CATEGORY = 0x5EF;
 
 // One playlist record as the test describes it.
-struct SAuMusicPlaylistSpec {
+struct SAuMusicPlaylistDesc {
     Token64 name = 0;
     std::vector<std::u16string> files;
     uint32_t flags = 0;
@@ -38,7 +38,7 @@ struct SAuMusicPlaylistSpec {
 };
 
 // One music condition: its name and byte code.
-struct SAuMusicConditionSpec {
+struct SAuMusicConditionDesc {
     Token64 name = 0;
     std::vector<uint8_t> byteCode;
 };
@@ -66,7 +66,7 @@ public:
 
     // The settings with these records (sorted by name, as the pack tool
     // writes them), handed to the music stack.
-    void Load(std::vector<SAuMusicPlaylistSpec> playlists, std::vector<SAuMusicConditionSpec> conditions = {}) {
+    void Load(std::vector<SAuMusicPlaylistDesc> playlists, std::vector<SAuMusicConditionDesc> conditions = {}) {
         std::sort(playlists.begin(), playlists.end(), [](auto& a, auto& b) { return a.name < b.name; });
         std::sort(conditions.begin(), conditions.end(), [](auto& a, auto& b) { return a.name < b.name; });
         auto* records = AuTestNew<Audio::MusicPlaylistData>(heap(), unsigned(std::max<size_t>(playlists.size(), 1)));
@@ -106,27 +106,27 @@ public:
     Audio::AudioSettingsData* settings = nullptr;
 
 private:
-    void Fill(Audio::MusicPlaylistData& record, const SAuMusicPlaylistSpec& spec) {
-        record.name = spec.name;
-        record.category = spec.category;
-        record.primaryPlaylistId = spec.primaryPlaylist;
-        record.secondaryPlaylistId = spec.secondaryPlaylist;
-        record.flags = spec.flags;
-        record.fadeInTime = spec.fadeIn;
-        record.fadeOutTime = spec.fadeOut;
-        SetRange(record.initialSilence, spec.initialSilence);
-        SetRange(record.intervalSilence, spec.intervalSilence);
-        SetRange(record.maxPlayLength, spec.maxPlayLength);
+    void Fill(Audio::MusicPlaylistData& record, const SAuMusicPlaylistDesc& desc) {
+        record.name = desc.name;
+        record.category = desc.category;
+        record.primaryPlaylistId = desc.primaryPlaylist;
+        record.secondaryPlaylistId = desc.secondaryPlaylist;
+        record.flags = desc.flags;
+        record.fadeInTime = desc.fadeIn;
+        record.fadeOutTime = desc.fadeOut;
+        SetRange(record.initialSilence, desc.initialSilence);
+        SetRange(record.intervalSilence, desc.intervalSilence);
+        SetRange(record.maxPlayLength, desc.maxPlayLength);
         record.volume.value = 1.0f;
-        record.fileIterateMode = spec.iterateMode;
-        auto* entries = AuTestNew<Audio::FileNameData>(heap(), unsigned(std::max<size_t>(spec.files.size(), 1)));
-        for (size_t i = 0; i < spec.files.size(); ++i) {
+        record.fileIterateMode = desc.iterateMode;
+        auto* entries = AuTestNew<Audio::FileNameData>(heap(), unsigned(std::max<size_t>(desc.files.size(), 1)));
+        for (size_t i = 0; i < desc.files.size(); ++i) {
             entries[i].weight = 1.0f;
-            entries[i].volume = i < spec.volumes.size() ? spec.volumes[i] : 1.0f;
-            entries[i].condition = i < spec.conditions.size() ? spec.conditions[i] : 0;
-            entries[i].fileName.Set(heap().StrDup(spec.files[i].c_str()));
+            entries[i].volume = i < desc.volumes.size() ? desc.volumes[i] : 1.0f;
+            entries[i].condition = i < desc.conditions.size() ? desc.conditions[i] : 0;
+            entries[i].fileName.Set(heap().StrDup(desc.files[i].c_str()));
         }
-        record.fileName.Set(entries, uint32_t(spec.files.size()));
+        record.fileName.Set(entries, uint32_t(desc.files.size()));
     }
     static void SetRange(Audio::RangeData& range, const float (&minMax)[2]) {
         range.min = minMax[0];
