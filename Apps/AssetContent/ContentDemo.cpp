@@ -202,6 +202,13 @@ bool ContentDemoAmbience(const std::string& path, std::vector<ContentDemoFile>* 
     return ContentDemoAudioScript(path, CONTENT_DEMO_AMBIENCE_SCRIPT_FILE_ID, "Ambience.amsp", files);
 }
 
+bool ContentDemoMusic(std::vector<ContentDemoFile>* files) {
+    for (unsigned i = 0; i < CONTENT_DEMO_MUSIC_SONG_COUNT; ++i)
+        ContentDemoAdd(CONTENT_DEMO_MUSIC_SONG_FILE_ID + i, "Lowlands" + std::to_string(i + 1) + ".asnd",
+                       ContentDemoMusicSong(i), files);
+    return true;
+}
+
 // The composite data, its skeleton with the clips of clipsPath.
 bool ContentDemoComposite(const std::string& path, const std::string& clipsPath,
                           std::vector<ContentDemoFile>* files) {
@@ -327,5 +334,5 @@ bool ContentDemoInterfaceFiles(const std::string& sourceDir, const ContentDemoSo
            ContentDemoAudioScript(sourceDir + "/" + sources.audioSettings, AUDIO_SETTINGS_FILE_ID, "AudioSettings.amsp",
                                   files) &&
            ContentDemoFootstep(sourceDir + "/" + sources.footstep, files) &&
-           ContentDemoAmbience(sourceDir + "/" + sources.ambience, files);
+           ContentDemoAmbience(sourceDir + "/" + sources.ambience, files) && ContentDemoMusic(files);
 }

@@ -38,7 +38,14 @@ enum : uint32_t {
     // plays (Apps/SoundPack/Sounds/DemoAmbience.script, docs/map-audio.md).
     CONTENT_DEMO_AMBIENCE_SOUND_FILE_ID = 150403,
     CONTENT_DEMO_AMBIENCE_SCRIPT_FILE_ID = 150404,
+    // The songs of the music playlist "lowlands00" of the audio settings.
+    CONTENT_DEMO_MUSIC_SONG_FILE_ID = 150405,  // and 150406
+    CONTENT_DEMO_MUSIC_SONG_COUNT = 2,
 };
+
+// The index-th song of the demonstration music as a waveform file
+// (ContentDemoMusic.cpp).
+std::vector<uint8_t> ContentDemoMusicSong(unsigned index);
 
 struct ContentDemoFile {
     uint32_t baseId = 0;
@@ -77,8 +84,9 @@ std::vector<uint8_t> ContentDemoAmbienceSound();
 // the model its environment spawns (CONTENT_DEMO_SPAWN_BIRD_FILE_ID); the
 // animation data (Animation::ANIM_FILE_ID_CLIENT and ANIM_FILE_ID_OTHER),
 // whose clips the composite skeleton holds; the audio settings
-// (AUDIO_SETTINGS_FILE_ID), the character's footstep script and sound and
-// map 15's ambience script and tone. A file
+// (AUDIO_SETTINGS_FILE_ID), the character's footstep script and sound, map
+// 15's ambience script and tone and the songs of the demonstration music
+// (CONTENT_DEMO_MUSIC_SONG_FILE_ID on). A file
 // whose base id no manifest may name (ASSET_RESERVED_BASE_IDS) is left out
 // with a line on stderr that names it. False with a message on stderr.
 bool ContentDemoInterfaceFiles(const std::string& sourceDir, const ContentDemoSources& sources,

@@ -10,6 +10,7 @@
 #include "Engine/Audio/AuMetaSound.h"
 #include "Engine/Audio/AuMixer.h"
 #include "Engine/Audio/AuReverb.h"
+#include "Engine/Audio/AuMusicStack.h"
 #include "Engine/Audio/AuUtil.h"
 #include "Engine/Audio/AudioEmitter.h"
 
@@ -291,6 +292,9 @@ public:
     IMetaSoundOwner* GetSoundOwner() { return &m_soundOwner; }
     CSnapshotTracker* GetSnapshotTracker() { return &m_snapshotTracker; }
     SReverbOverride* GetReverbOverride() { return &m_reverbOverride; }
+    // The script's music tracker: on the music stack from the start of a
+    // script whose data names a music cue until its stop or clean-up.
+    CMusicTracker* GetMusicTracker() { return &m_musicTracker; }
 
 private:
     friend class ::TAudioPool<CScript>;
@@ -340,6 +344,7 @@ private:
     void ReleaseMetaSounds();
     void ReleaseSubScripts();
     void ReleaseTrackers();
+    void PushMusicTracker(const ScriptFileData* root);
 
     // Trigger states (under the stripe).
     void EvaluateTriggers();
@@ -400,6 +405,7 @@ private:
     CSnapshotTracker m_snapshotTracker;
     // Its weight is the reverb override level, recomputed each pass.
     SReverbOverride m_reverbOverride;
+    CMusicTracker m_musicTracker;
 
 public:
     // In the engine's live list.

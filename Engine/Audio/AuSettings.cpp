@@ -7,6 +7,7 @@
 #include "Engine/Audio/AuLog.h"
 #include "Engine/Audio/AuMixer.h"
 #include "Engine/Audio/AuReverb.h"
+#include "Engine/Audio/AuMusicStack.h"
 #include "Engine/Audio/AuSoundPool.h"
 #include "Services/File3/File.h"
 #include "Services/FileUtil/FileUtil.h"
@@ -70,6 +71,7 @@ bool SettingsRead(SSettingsState& state, IPackFile* packFile, ISettingsDevice* d
     CategoriesCreateAll(settings);
     MixerSetUp(settings);
     ReverbInit(settings);
+    CMusicStack::Get().SetSettings(settings);
     SettingsOpenVoiceBanks(*settings);
     return true;
 }
@@ -118,6 +120,10 @@ bool SettingsLoadFromMemory(const void* bytes, uint32_t size, ISettingsDevice* d
 void SettingsUnload() {
     SSettingsState& state = SettingsState();
     CCritSectScope lock(state.lock);
+    if (state.settings) {
+        CMusicStack::Get().ShutDown();
+        CMusicStack::Get().SetSettings(nullptr);
+    }
     CSoundPool::ReleaseAll();
     ReverbRelease();
     CategoriesDestroyAll();

@@ -166,20 +166,36 @@ void CSound::Init(const SoundPlayParams& params, CMetaSound* parent) {
     Load();
 }
 
-// The entry's file name. A name from the game data must stay inside it
-// (the asset layer resolves archive references and names relative to the
-// data); an external playlist's files are the user's own.
-bool CSound::ResolveFileName() {
-    m_fileName[0] = 0;
-    if (!m_params.fileNameData)
+// The asset layer resolves archive references and names relative to the
+// data.
+bool SoundResolveEntryName(const FileNameData* entry, uint8_t fileSource, char16_t* name) {
+    name[0] = 0;
+    if (!entry)
         return false;
-    NPackFile::PackReadString(m_params.fileNameData->fileName, m_fileName, SOUND_FILE_NAME_CHARS);
-    const bool external = m_params.fileSource == FILE_SOURCE_DISK_EXTERNAL;
-    if (!m_fileName[0] || (!external && !AudioFileNameStaysInData(m_fileName))) {
-        m_fileName[0] = 0;
+    NPackFile::PackReadString(entry->fileName, name, SOUND_FILE_NAME_CHARS);
+    const bool external = fileSource == FILE_SOURCE_DISK_EXTERNAL;
+    if (!name[0] || (!external && !AudioFileNameStaysInData(name))) {
+        name[0] = 0;
         return false;
     }
     return true;
+}
+
+CSoundData* SoundFindOrLoadData(const char16_t* name) {
+    if (auto* cached = static_cast<CSoundData*>(AudioCacheFind(CACHE_KIND_SOUND, name)))
+        return cached;
+    CSoundData* data = CSoundData::Create();
+    if (!data->LoadFromFile(name)) {
+        data->Release();
+        return nullptr;
+    }
+    LogPrint(AUDIO_LOG_INFO, u"Adding sound %s to cache.", name);
+    AudioCacheInsert(data);
+    return data;
+}
+
+bool CSound::ResolveFileName() {
+    return SoundResolveEntryName(m_params.fileNameData, m_params.fileSource, m_fileName);
 }
 
 void CSound::Load() {
@@ -239,18 +255,9 @@ void CSound::LoadData() {
         AudioCacheInsert(data, true);
         return;
     }
-    m_data = static_cast<CSoundData*>(AudioCacheFind(CACHE_KIND_SOUND, m_fileName));
-    if (m_data)
-        return;
-    CSoundData* data = CSoundData::Create();
-    if (!data->LoadFromFile(m_fileName)) {
-        data->Release();
+    m_data = SoundFindOrLoadData(m_fileName);
+    if (!m_data)
         Fail();
-        return;
-    }
-    LogPrint(AUDIO_LOG_INFO, u"Adding sound %s to cache.", m_fileName);
-    m_data = data;
-    AudioCacheInsert(data);
 }
 
 // A load or start that failed: the sound ends and the script hears of it
@@ -469,19 +476,38 @@ void CSound::UpdateLoading() {
     CreateSourceFromData();
 }
 
+int32_t SoundSourceState(CSoundSource* source, const char16_t* fileName) {
+    if (!source)
+        return SOUND_STATE_ERROR;
+    const int32_t state = source->GetState();
+    if (state == SOUND_STATE_ERROR)
+        LogPrint(AUDIO_LOG_ERROR, u"CSound: Could not create audio source from file %s", fileName);
+    return state;
+}
+
+bool SoundPlayChannel(SoundHandle sound, SoundGroupHandle soundGroup, ChannelGroupHandle group, int32_t priority,
+                      const char16_t* fileName, ChannelHandle* channel) {
+    IDevice* device = AudioDevice();
+    device->SetSoundGroup(sound, soundGroup);
+    int32_t error = PLAY_ERROR_NONE;
+    if (!device->PlaySound(sound, group, channel, &error)) {
+        *channel = 0;
+        if (error == PLAY_ERROR_MAX_AUDIBLE)
+            LogPrint(AUDIO_LOG_INFO, u"CSound: Reached category limit with sound file %s", fileName);
+        else
+            LogPrint(AUDIO_LOG_WARNING, u"CSound: Could not create audio channel from file %s", fileName);
+        return false;
+    }
+    device->SetPriority(*channel, priority);
+    return true;
+}
+
 void CSound::StartChannel() {
     Services().RequestPass();
-    if (!m_source) {
-        m_state = STATE_IDLE;
-        return;
-    }
-    IDevice* device = AudioDevice();
-    const SoundHandle sound = m_source->GetSound();
-    const int32_t soundState = m_source->GetState();
+    const int32_t soundState = SoundSourceState(m_source, m_fileName);
     if (soundState == SOUND_STATE_LOADING)
         return;
     if (soundState == SOUND_STATE_ERROR) {
-        LogPrint(AUDIO_LOG_ERROR, u"CSound: Could not create audio source from file %s", m_fileName);
         m_state = STATE_IDLE;
         return;
     }
@@ -492,18 +518,11 @@ void CSound::StartChannel() {
         group = Services().GetSubMixGroup(m_emitter, key.buss, key.bone);
         Services().AddChannelGroup(category.outputGroup, group);
     }
-    device->SetSoundGroup(sound, category.soundGroup);
-    int32_t error = PLAY_ERROR_NONE;
-    if (!device->PlaySound(sound, group, &m_channel, &error)) {
-        m_channel = 0;
-        if (error == PLAY_ERROR_MAX_AUDIBLE)
-            LogPrint(AUDIO_LOG_INFO, u"CSound: Reached category limit with sound file %s", m_fileName);
-        else
-            LogPrint(AUDIO_LOG_WARNING, u"CSound: Could not create audio channel from file %s", m_fileName);
+    if (!SoundPlayChannel(m_source->GetSound(), category.soundGroup, group, m_params.metaSoundData->channelPriority,
+                          m_fileName, &m_channel)) {
         m_state = STATE_IDLE;
         return;
     }
-    device->SetPriority(m_channel, m_params.metaSoundData->channelPriority);
     m_state = STATE_SETTING_UP;
 }
 

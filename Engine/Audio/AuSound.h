@@ -109,6 +109,24 @@ struct SoundPlayParams {
     float volume = 1.0f;
 };
 
+// A file entry's name into SOUND_FILE_NAME_CHARS units. A name of the game
+// data must stay inside it; an external playlist's files are the user's
+// own. False, with an empty name, when there is no usable name.
+bool SoundResolveEntryName(const FileNameData* entry, uint8_t fileSource, char16_t* name);
+// The sound data of a file through the audio cache: the cached one, else a
+// new load (logged and cached); one reference for the caller, or null when
+// the file cannot be read.
+CSoundData* SoundFindOrLoadData(const char16_t* name);
+
+// The device's SOUND_STATE_* of a source; a missing source, or one in
+// error (logged with the file name), is in error.
+int32_t SoundSourceState(CSoundSource* source, const char16_t* fileName);
+// Puts the kit sound into the sound group and plays it into the channel
+// group at the priority; a refusal is logged (the category's limit at Info
+// level, any other as a Warning) and leaves the channel 0.
+bool SoundPlayChannel(SoundHandle sound, SoundGroupHandle soundGroup, ChannelGroupHandle group, int32_t priority,
+                      const char16_t* fileName, ChannelHandle* channel);
+
 // The attenuation record that holds a parameter (selection bit of the
 // flags): the meta sound's own when its flags select it (or 0x20 selects
 // all), else the category's; null when there is neither, and the parameter

@@ -4,6 +4,7 @@
 // channel becomes reference voices of the gains it was given pass by pass.
 
 #include "Engine/Audio/AuMetaSound.h"
+#include "Engine/Audio/AuRenderTestUtil.h"
 #include "Engine/Audio/AuSoundTestUtil.h"
 
 #include "Engine/Audio/AuTestOffline.h"
@@ -31,14 +32,6 @@ namespace {
 constexpr uint32_t RENDER_RATE = 48000;
 constexpr uint32_t RENDER_PASS_MS = 10;
 constexpr uint32_t RENDER_PASS_FRAMES = RENDER_RATE * RENDER_PASS_MS / 1000;
-
-// What one channel played in one pass: from output frame start, source
-// frames from offset on at gain.
-struct SRenderSegment {
-    uint32_t start;
-    uint32_t offset;
-    float gain;
-};
 
 // A mono tone of the source's length at a quarter scale.
 std::vector<float> RenderTone(float seconds) {
@@ -107,39 +100,11 @@ public:
         return starts;
     }
     // The largest difference between the render and the reference mix.
-    float CompareWithReference() {
-        std::ostringstream scene;
-        scene << m_frames << ' ' << RENDER_RATE << '\n';
-        unsigned file = 0;
-        for (const auto& [channel, segments] : m_segments) {
-            for (size_t i = 0; i < segments.size(); ++i) {
-                const uint32_t end = i + 1 < segments.size() ? segments[i + 1].start : m_frames;
-                const uint32_t first = std::min<uint32_t>(segments[i].offset, uint32_t(m_tone.size()));
-                const uint32_t last = std::min<uint32_t>(first + (end - segments[i].start), uint32_t(m_tone.size()));
-                if (last == first || segments[i].gain == 0.0f)
-                    continue;
-                const std::string name = m_folder.Path("voice" + std::to_string(file++) + ".wav");
-                TestWriteFile(name, SoundTestWavImage(std::vector<float>(m_tone.begin() + first, m_tone.begin() + last),
-                                                      1, RENDER_RATE, 32, true));
-                scene << name << ' ' << segments[i].gain << " 0 " << segments[i].start << ' ' << RENDER_RATE
-                      << " -2 0 0\n";
-            }
-        }
-        std::ofstream(m_folder.Path("scene.txt")) << scene.str();
-        const std::string script = std::string(KX_SOURCE_DIR) + "/Kits/Sound/SoundMixReference.py";
-        const std::string command =
-            "/usr/bin/python3 " + script + " " + m_folder.Path("scene.txt") + " " + m_folder.Path("ref.raw");
-        if (std::system(command.c_str()) != 0)
-            return INFINITY;
-        const std::vector<uint8_t> bytes = TestReadFile(m_folder.Path("ref.raw"));
-        std::vector<float> reference(bytes.size() / sizeof(float));
-        std::memcpy(reference.data(), bytes.data(), reference.size() * sizeof(float));
-        if (reference.size() != m_mix.size())
-            return INFINITY;
-        float error = 0.0f;
-        for (size_t i = 0; i < m_mix.size(); ++i)
-            error = std::max(error, std::fabs(m_mix[i] - reference[i]));
-        return error;
+    float CompareWithReference() const {
+        std::vector<SAuReferenceChannel> voices;
+        for (const auto& [channel, segments] : m_segments)
+            voices.push_back({&m_tone, &segments});
+        return AuRenderCompareWithReference(m_folder, RENDER_RATE, m_frames, voices, m_mix);
     }
     float Peak() const {
         float peak = 0.0f;
@@ -168,7 +133,7 @@ private:
             const ChannelHandle channel = sound->GetChannel();
             if (!channel || sound->GetState() != CSound::STATE_PLAYING)
                 continue;
-            std::vector<SRenderSegment>& segments = m_segments[channel];
+            std::vector<SAuRenderSegment>& segments = m_segments[channel];
             if (segments.empty())
                 m_order[m_order.size()] = channel;
             const uint32_t offset =
@@ -195,7 +160,7 @@ private:
     CMetaSound* m_meta = nullptr;
     std::vector<float> m_mix;
     uint32_t m_frames = 0;
-    std::map<ChannelHandle, std::vector<SRenderSegment>> m_segments;
+    std::map<ChannelHandle, std::vector<SAuRenderSegment>> m_segments;
     std::map<size_t, ChannelHandle> m_order;
 };
 
