@@ -10,6 +10,7 @@
 #include "Engine/Audio/AuMixer.h"
 #include "Engine/Audio/AuProperty.h"
 #include "Engine/Audio/AuScript.h"
+#include "Engine/Audio/AuScriptFunctions.h"
 #include "Engine/Audio/AuSettings.h"
 #include "Engine/Audio/AuVoiceChat.h"
 #include "Engine/Audio/AuUtil.h"
@@ -127,6 +128,7 @@ public:
     CPropertyEntry* GetGlobalProperty(Token64 name) {
         return m_initialized && m_globalProperties ? m_globalProperties->FindOrCreate(name) : nullptr;
     }
+    void PostEngineCue(int32_t kind, Token64 token, float delaySeconds);
 
 private:
     static uint32_t UpdateThreadProc(IThreadContext* context, void* argument);
@@ -312,6 +314,7 @@ bool CContext::StartUp() {
     VolumeGroupsCreateDefault();
     AudioEmittersStart();
     m_script = ScriptContextCreate();
+    AudioScriptFunctionsRegister(m_script);
     AudioScriptsStart(m_script);
     m_lastPassEndMs = TimeGetMs();
     LoadPendingSettings();
@@ -697,6 +700,16 @@ Vec3 CContext::GetListenerReference() {
     return m_reference;
 }
 
+// --- cues from byte code --------------------------------------------------------------
+
+void CContext::PostEngineCue(int32_t kind, Token64 token, float delaySeconds) {
+    if (!m_initialized)
+        return;
+    m_cues.Post(kind, token, 0.0f, delaySeconds);
+    if (delaySeconds == 0.0f)
+        RequestPass();
+}
+
 CContext s_context;
 
 }  // namespace
@@ -719,6 +732,10 @@ Vec3 AudioGetListenerReference() {
 
 CPropertyEntry* AudioGetGlobalProperty(Token64 name) {
     return s_context.GetGlobalProperty(name);
+}
+
+void AudioPostEngineCue(int32_t kind, Token64 token, float delaySeconds) {
+    s_context.PostEngineCue(kind, token, delaySeconds);
 }
 
 uint32_t AudioParseOptions(const char16_t* options) {

@@ -56,6 +56,10 @@ public:
     virtual bool IsFinished() = 0;
     // The note it plays for a note-on; -1 for none.
     virtual int32_t GetNote() const = 0;
+    // The name of its meta sound record.
+    virtual Token64 GetName() const = 0;
+    // Whether one of its sounds is playing.
+    virtual bool HasSoundPlaying() = 0;
 
 protected:
     ~IScriptMetaSound() override = default;
@@ -123,6 +127,7 @@ enum EScriptCue : int32_t {
     SCRIPT_CUE_NOTE_ON = 5,
     SCRIPT_CUE_EXECUTE_HANDLER = 6,
     SCRIPT_CUE_PLAY_META_SOUND = 7,
+    SCRIPT_CUE_PLAY_META_SOUND_DELAYED = 10,  // the value is the pending start's id
     SCRIPT_CUE_PAUSE = 8,
     SCRIPT_CUE_START = 9,
     SCRIPT_CUE_RESUME = 16,
@@ -166,6 +171,15 @@ struct SScriptTriggerState {
     bool started = false;
     bool keep = false;
     SScriptTriggerState* next = nullptr;  // in the free or the active list
+};
+
+// A meta sound start that byte code asked for with a delay: it waits as a
+// cue of its own kind whose value is the id.
+struct SScriptDelayedStart {
+    uint32_t id = 0;
+    Token64 name = 0;
+    float volume = 1.0f;
+    float pitch = 1.0f;
 };
 
 // The script as its meta sounds see it.
@@ -286,6 +300,28 @@ public:
     IMetaSoundOwner* GetSoundOwner() { return &m_soundOwner; }
     CSnapshotTracker* GetSnapshotTracker() { return &m_snapshotTracker; }
 
+    // --- what the script functions ask of the script (update thread) ---
+    // The handler now; false when there is none or its byte code failed.
+    bool RunHandler(Token64 handler) { return ExecuteHandlerNow(handler); }
+    // The handler here; when it does not run, in every sub-script, depth
+    // first. True when it ran somewhere.
+    bool RunHandlerInAll(Token64 handler);
+    // The meta sound of this script or, failing that, of its sub-scripts,
+    // depth first, after delaySeconds (at once for 0 or less).
+    void StartMetaSoundAnywhere(Token64 name, float volume, float pitch, float delaySeconds);
+    // Stops this script's meta sounds of the name (0: all of them).
+    void StopMetaSoundsNamed(Token64 name);
+    bool HasMetaSoundData(Token64 name) const;
+    // Whether one of this script's meta sounds of the name (0: any) is
+    // still running, or has a sound playing.
+    bool IsMetaSoundActive(Token64 name) const;
+    bool IsMetaSoundPlaying(Token64 name) const;
+    // Drops the pending play cues; the other cues stay queued.
+    void ClearPlayCues() { m_cues.Empty(true); }
+    // The script's own snapshot: its tracker leaves the stack, and a name
+    // other than 0 is pushed.
+    void SetOwnSnapshot(Token64 snapshot);
+
 private:
     friend class ::TAudioPool<CScript>;
 
@@ -321,9 +357,12 @@ private:
     bool ExecuteHandlerNow(Token64 token);
     // At volume 1, pitch 1, no delay; the owner key names the trigger key
     // that started it (0 for none).
-    bool StartMetaSound(Token64 token, Token64 ownerKey);
-    bool StartMetaSoundSearchingSubScripts(Token64 token, Token64 ownerKey);
-    void AddMetaSound(IScriptMetaSound* sound, Token64 ownerKey, float volume);
+    bool StartMetaSound(Token64 token, Token64 ownerKey, float volume = 1.0f, float pitch = 1.0f);
+    bool StartMetaSoundSearchingSubScripts(Token64 token, Token64 ownerKey, float volume = 1.0f,
+                                           float pitch = 1.0f);
+    void AddMetaSound(IScriptMetaSound* sound, Token64 ownerKey, float volume, float pitch = 1.0f);
+    // The pending start of the id goes (false: none, or the script stopped).
+    bool TakeDelayedStart(uint32_t id, SScriptDelayedStart* out);
     void NoteOnNow(uint8_t note, float velocity);
     void StartNow();
     void PauseNow();
@@ -389,6 +428,9 @@ private:
         uint32_t index;
     };
     TFArray<SCuePair> m_cuePairs;
+
+    TFArray<SScriptDelayedStart> m_delayedStarts;
+    uint32_t m_nextDelayedStartId = 0;
 
     CScriptSoundOwner m_soundOwner{this};
     CSnapshotTracker m_snapshotTracker;
