@@ -9,6 +9,7 @@
 #include "Engine/Audio/AuCue.h"
 #include "Engine/Audio/AuMetaSound.h"
 #include "Engine/Audio/AuMixer.h"
+#include "Engine/Audio/AuMusicStack.h"
 #include "Engine/Audio/AuUtil.h"
 #include "Engine/Audio/AudioEmitter.h"
 
@@ -299,6 +300,9 @@ public:
     unsigned GetStripe() const { return m_stripe; }
     IMetaSoundOwner* GetSoundOwner() { return &m_soundOwner; }
     CSnapshotTracker* GetSnapshotTracker() { return &m_snapshotTracker; }
+    // The script's music tracker: on the music stack from the start of a
+    // script whose data names a music cue until its stop or clean-up.
+    CMusicTracker* GetMusicTracker() { return &m_musicTracker; }
 
     // --- what the script functions ask of the script (update thread) ---
     // The handler now; false when there is none or its byte code failed.
@@ -434,6 +438,7 @@ private:
 
     CScriptSoundOwner m_soundOwner{this};
     CSnapshotTracker m_snapshotTracker;
+    CMusicTracker m_musicTracker;
 
 public:
     // In the engine's live list.
