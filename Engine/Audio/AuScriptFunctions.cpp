@@ -5,6 +5,7 @@
 #include "Engine/Audio/AuDevice.h"
 #include "Engine/Audio/AuEmitter.h"
 #include "Engine/Audio/AuLog.h"
+#include "Engine/Audio/AuMusicStack.h"
 #include "Engine/Audio/AuScript.h"
 #include "Engine/Audio/AuSettings.h"
 #include "Engine/Audio/AuUtil.h"
@@ -184,8 +185,7 @@ void AuScriptIsMetaSoundActive(IContext* context, void* user) {
 
 void AuScriptPlayMusic(IContext* context, void* user) {
     const Token64 playlist = context->PopToken();
-    const int32_t priority = AuScriptWhole(context->PopNumber(), MUSIC_PRIORITY_LOWEST, MUSIC_PRIORITY_HIGHEST,
-                                           MUSIC_PRIORITY_NORMAL);
+    const int32_t priority = AuScriptWhole(context->PopNumber(), PRIORITY_LOWEST, PRIORITY_HIGHEST, PRIORITY_NORMAL);
     CScript* script = AuScriptOf(user);
     if (!script)
         return;
@@ -193,11 +193,20 @@ void AuScriptPlayMusic(IContext* context, void* user) {
         LogPrint(AUDIO_LOG_WARNING, u"CScript::PlayMusic()  Can't play music if an emitter is attached");
         return;
     }
-    (void)playlist;
-    (void)priority;
+    CMusicTracker* tracker = script->GetMusicTracker();
+    if (tracker->IsOnStack())
+        MusicRemoveTracker(tracker);
+    tracker->SetName(playlist);
+    tracker->SetPriority(priority);
+    MusicInsertTracker(tracker);
 }
 
-void AuScriptStopMusic(IContext*, void*) {}
+void AuScriptStopMusic(IContext*, void* user) {
+    CScript* script = AuScriptOf(user);
+    CMusicTracker* tracker = script ? script->GetMusicTracker() : nullptr;
+    if (tracker && tracker->IsOnStack())
+        CMusicStack::Get().Stop(tracker);
+}
 
 // The distance from a point of the listener to the script's emitter, in
 // device units.
@@ -252,7 +261,10 @@ void AuScriptDebugOut(IContext* context, void*) {
     }
 }
 
-void AuScriptStopAllMusic(IContext*, void*) {}
+void AuScriptStopAllMusic(IContext*, void*) {
+    if (SettingsGet())
+        CMusicStack::Get().StopAll();
+}
 
 void AuScriptClearCues(IContext*, void* user) {
     if (CScript* script = AuScriptOf(user))
@@ -272,15 +284,15 @@ void AuScriptExecuteHandlerAll(IContext* context, void* user) {
 void AuScriptReserved(IContext*, void*) {}
 
 void AuScriptIsMusicPlaying(IContext* context, void*) {
-    AuScriptGiveFlag(context, AudioContext()->IsMusicPlaying());
+    AuScriptGiveFlag(context, CMusicStack::Get().IsMusicPlaying());
 }
 
 void AuScriptIsMusicActive(IContext* context, void*) {
-    AuScriptGiveFlag(context, AudioContext()->IsMusicActive());
+    AuScriptGiveFlag(context, CMusicStack::Get().IsMusicActive());
 }
 
 void AuScriptGetCurrentMusic(IContext* context, void*) {
-    context->PushToken(AudioContext()->GetCurrentMusic());
+    context->PushToken(CMusicStack::Get().GetCurrentMusicName());
 }
 
 void AuScriptSetSnapshot(IContext* context, void* user) {

@@ -1,0 +1,476 @@
+// The engine's script functions driven by assembled byte code: a table of
+// handlers run on a script of the test engine (each row its byte code, its
+// set-up, the values it gives and its effect), the functions without a
+// script as a music condition runs them, and the arguments each takes.
+
+#include "Engine/Audio/AuScriptFunctions.h"
+
+#include "Engine/Audio/AuScript.h"
+#include "Engine/Audio/AuScriptTestEngine.h"
+#include "Engine/Audio/AuScriptTestUtil.h"
+
+#include "Engine/Audio/AuEmitter.h"
+#include "Engine/Audio/Audio.h"
+#include "Services/Script/Script.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace Audio;
+
+namespace {
+
+// A value native 35 recorded: byte code calls it to hand a result over.
+struct SAuFnValue {
+    uint32_t type = Script::VALUE_TYPE_NONE;
+    Token64 token = 0;
+    float number = 0.0f;
+
+    static SAuFnValue Number(float number) { return {Script::VALUE_TYPE_NUMBER, 0, number}; }
+    static SAuFnValue Token(const char* name) { return {Script::VALUE_TYPE_TOKEN, Token64FromStr(name), 0.0f}; }
+};
+
+std::vector<SAuFnValue> s_recorded;
+
+void AuFnRecord(Script::IContext* context, void*) {
+    SAuFnValue value;
+    value.type = context->PeekType();
+    if (value.type == Script::VALUE_TYPE_TOKEN)
+        value.token = context->PopToken();
+    else
+        value.number = context->PopNumber();
+    s_recorded.push_back(value);
+}
+
+void AuFnExpectValues(const std::vector<SAuFnValue>& expected) {
+    ASSERT_EQ(s_recorded.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE("value " + std::to_string(i));
+        EXPECT_EQ(s_recorded[i].type, expected[i].type);
+        EXPECT_EQ(s_recorded[i].token, expected[i].token);
+        EXPECT_NEAR(s_recorded[i].number, expected[i].number, 1e-4f);
+    }
+}
+
+constexpr const char* AU_FN_RECORD = "call 35";
+
+std::string AuFnMetaSound(const std::string& name) {
+    return "metaSound {\n name " + name + "\n fileName {\n  fileName Audio/Tone.wav\n }\n}\n";
+}
+
+std::string AuFnHandler(const std::string& name, const std::string& code) {
+    return "handler {\n name " + name + "\n byteCode {\n" + code + "\n }\n}\n";
+}
+
+// The sub-script: a meta sound and handlers of its own, and an "other"
+// that records 8 (the parent's records 7).
+const std::string s_kidScript = AuFnMetaSound("deep") + AuFnHandler("kidonly", "push number 9\ncall 35") +
+                                AuFnHandler("other", "push number 8\ncall 35");
+
+// The table's script: "run" is the row's byte code.
+std::string AuFnScript(const std::string& code) {
+    return AuFnHandler("run", code) + AuFnHandler("other", "push number 7\ncall 35") + AuFnMetaSound("buzz") +
+           AuFnMetaSound("hum") + "scriptRef {\n name kid\n fileName Audio/Kid.amsp\n}\n";
+}
+
+class AuScriptFunctionsTest : public ::testing::Test {
+public:
+    void SetUp() override {
+        s_recorded.clear();
+        AudioScriptFunctionsRegister(m_engine.Context());
+        m_engine.Context()->AddFunction(AuFnRecord);
+        CAuScriptTestEngine::Serve(u"Audio/Kid.amsp", AuTestScriptBytes(s_kidScript));
+        ResetListener();
+    }
+    void TearDown() override {
+        for (CScript* script : m_held)
+            script->Release();
+        for (IEmitter* emitter : m_emitters)
+            emitter->Release();
+        ResetListener();
+    }
+    static void ResetListener() {
+        AudioContext()->SetListener({0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, -1.0f});
+        AudioContext()->SetListenerReference({0.0f, 0.0f, 0.0f});
+    }
+
+    // A loaded and started script whose "run" handler is code.
+    CScript* Loaded(const std::string& code) {
+        const std::vector<uint8_t> bytes = AuTestScriptBytes(AuFnScript(code));
+        CScript* script = AudioScriptCreateFromMemory(bytes.data(), uint32_t(bytes.size()), nullptr);
+        m_held.push_back(script);
+        for (int i = 0; i < 10 && script->GetStatus() != STATUS_READY; ++i)
+            m_engine.Pass();
+        EXPECT_EQ(script->GetStatus(), STATUS_READY);
+        script->Play();
+        m_engine.Passes(2);
+        return script;
+    }
+    // Runs the script's "run" handler in the next pass.
+    void Run(CScript* script) {
+        script->ExecuteHandler(Token64FromStr("run"));
+        m_engine.Pass();
+        EXPECT_EQ(m_engine.Context()->GetStackSize(), 0u) << "arguments or results left on the stack";
+    }
+    // Byte code run as a music condition runs: without a script.
+    bool RunWithoutScript(const std::string& code) {
+        std::vector<uint8_t> bytes;
+        std::string error;
+        EXPECT_TRUE(SoundPackAssemble(SoundPackLines(code), &bytes, &error)) << error;
+        return m_engine.Context()->Execute(bytes.data(), uint32_t(bytes.size()), nullptr) != 0;
+    }
+    IEmitter* Emitter(const Vec3& position) {
+        IEmitter* emitter = AudioContext()->CreateEmitter(nullptr);
+        emitter->SetPosition(position);
+        m_emitters.push_back(emitter);
+        return emitter;
+    }
+    bool Logged(const std::u16string& line) const {
+        return std::find(m_lines.begin(), m_lines.end(), line) != m_lines.end();
+    }
+    CAuScriptTestSound* Sound(const char* name) {
+        const std::vector<CAuScriptTestSound*> sounds = SAuScriptTestLinks::Get().Named(name);
+        return sounds.empty() ? nullptr : sounds.back();
+    }
+
+    CAuScriptTestEngine m_engine;
+    CAuTestLog m_log;
+    std::vector<std::u16string> m_lines;  // the log lines of the row's pass
+    std::vector<CScript*> m_held;
+    std::vector<IEmitter*> m_emitters;
+};
+
+using FAuFnStep = std::function<void(AuScriptFunctionsTest&, CScript*)>;
+
+struct SAuFnCase {
+    const char* what;
+    std::string code;
+    FAuFnStep setUp;  // before the handler runs (may be empty)
+    std::vector<SAuFnValue> values;
+    FAuFnStep effect;  // after the pass that ran it (may be empty)
+};
+
+const Vec3 s_ahead{0.0f, 10.0f, 0.0f};
+
+FAuFnStep AuFnWithEmitterAt(Vec3 position) {
+    return [position](AuScriptFunctionsTest& test, CScript* script) { script->SetEmitter(test.Emitter(position)); };
+}
+
+FAuFnStep AuFnStartSounds() {
+    return [](AuScriptFunctionsTest&, CScript* script) {
+        script->StartMetaSoundAnywhere(Token64FromStr("hum"), 1.0f, 1.0f, 0.0f);
+        script->StartMetaSoundAnywhere(Token64FromStr("buzz"), 1.0f, 1.0f, 0.0f);
+    };
+}
+
+TEST_F(AuScriptFunctionsTest, EachFunctionOnAScript) {
+    const float halfDb = 20.0f * std::log10(0.5f);
+    const SAuFnCase cases[] = {
+        {"0 ExecuteHandler runs the handler at once", "push token other\ncall 0\npush number 1\ncall 35", {},
+         {SAuFnValue::Number(7), SAuFnValue::Number(1)}, {}},
+        {"0 ExecuteHandler of a name without a handler", "push token nothing\ncall 0", {}, {}, {}},
+        {"1 PlayMetaSound at volume 1 and pitch 1", "push token hum\ncall 1", {}, {},
+         [](AuScriptFunctionsTest& t, CScript* script) {
+             ASSERT_NE(t.Sound("hum"), nullptr);
+             EXPECT_EQ(t.Sound("hum")->script, script);
+             EXPECT_FLOAT_EQ(t.Sound("hum")->volume, 1.0f);
+             EXPECT_FLOAT_EQ(t.Sound("hum")->pitch, 1.0f);
+         }},
+        {"1 PlayMetaSound finds a sub-script's meta sound", "push token deep\ncall 1", {}, {},
+         [](AuScriptFunctionsTest& t, CScript* script) {
+             ASSERT_NE(t.Sound("deep"), nullptr);
+             EXPECT_EQ(t.Sound("deep")->script, script->FindSubScript(Token64FromStr("kid")));
+         }},
+        {"2 PlayCue plays the cue in the next pass", "push number 0\npush token other\ncall 2", {}, {},
+         [](AuScriptFunctionsTest& t, CScript*) {
+             EXPECT_TRUE(s_recorded.empty());
+             t.m_engine.Pass();
+             AuFnExpectValues({SAuFnValue::Number(7)});
+         }},
+        {"2 PlayCue after its delay", "push number 0.5\npush token other\ncall 2", {}, {},
+         [](AuScriptFunctionsTest& t, CScript*) {
+             t.m_engine.Passes(45);
+             EXPECT_TRUE(s_recorded.empty());
+             t.m_engine.Passes(10);
+             AuFnExpectValues({SAuFnValue::Number(7)});
+         }},
+        {"6 then 4: a number property", "push number 3.5\npush token speed\ncall 6\npush token speed\ncall 4\n" +
+                                            std::string(AU_FN_RECORD),
+         {}, {SAuFnValue::Number(3.5f)}, {}},
+        {"6 then 4: a token property", "push token calm\npush token mood\ncall 6\npush token mood\ncall 4\n" +
+                                           std::string(AU_FN_RECORD),
+         {}, {SAuFnValue::Token("calm")}, {}},
+        {"4 an unknown property gives 0", "push token unknown\ncall 4\ncall 35", {}, {SAuFnValue::Number(0)}, {}},
+        {"3 without a running engine a global property is 0", "push token speed\ncall 3\ncall 35", {},
+         {SAuFnValue::Number(0)}, {}},
+        {"7 Random of an empty range", "push number 0\npush number 2\npush number 2\ncall 7\ncall 35", {},
+         {SAuFnValue::Number(2)}, {}},
+        {"7 Random with distributions outside the known ones gives 0",
+         "push number 9\npush number 3\npush number 1\ncall 7\ncall 35\n"
+         "push number 1e30\npush number 3\npush number 1\ncall 7\ncall 35\n"
+         "push number nan\npush number 3\npush number 1\ncall 7\ncall 35\n"
+         "push number -1\npush number 3\npush number 1\ncall 7\ncall 35",
+         {}, {SAuFnValue::Number(0), SAuFnValue::Number(0), SAuFnValue::Number(0), SAuFnValue::Number(0)}, {}},
+        {"8 StopAllMetaSounds", "call 8", AuFnStartSounds(), {},
+         [](AuScriptFunctionsTest& t, CScript*) {
+             EXPECT_TRUE(t.Sound("hum")->stopped);
+             EXPECT_TRUE(t.Sound("buzz")->stopped);
+         }},
+        {"9 StopMetaSound of a name", "push token hum\ncall 9", AuFnStartSounds(), {},
+         [](AuScriptFunctionsTest& t, CScript*) {
+             EXPECT_TRUE(t.Sound("hum")->stopped);
+             EXPECT_FALSE(t.Sound("buzz")->stopped);
+         }},
+        {"9 StopMetaSound of token 0 stops all", "push number 0\ncall 9", AuFnStartSounds(), {},
+         [](AuScriptFunctionsTest& t, CScript*) {
+             EXPECT_TRUE(t.Sound("hum")->stopped);
+             EXPECT_TRUE(t.Sound("buzz")->stopped);
+         }},
+        {"11 GetCategoryPlaying without settings", "push token music00\ncall 11\ncall 35", {},
+         {SAuFnValue::Number(0)}, {}},
+        {"12 HasMetaSound looks at the script's own data",
+         "push token hum\ncall 12\ncall 35\npush token deep\ncall 12\ncall 35\npush token none\ncall 12\ncall 35", {},
+         {SAuFnValue::Number(1), SAuFnValue::Number(0), SAuFnValue::Number(0)}, {}},
+        {"13 IsMetaSoundActive by name and for any",
+         "push token hum\ncall 13\ncall 35\npush token deep\ncall 13\ncall 35\npush number 0\ncall 13\ncall 35",
+         [](AuScriptFunctionsTest&, CScript* script) {
+             script->StartMetaSoundAnywhere(Token64FromStr("hum"), 1.0f, 1.0f, 0.0f);
+         },
+         {SAuFnValue::Number(1), SAuFnValue::Number(0), SAuFnValue::Number(1)}, {}},
+        {"13 IsMetaSoundActive of a finished one", "push token hum\ncall 13\ncall 35",
+         [](AuScriptFunctionsTest& t, CScript* script) {
+             script->StartMetaSoundAnywhere(Token64FromStr("hum"), 1.0f, 1.0f, 0.0f);
+             t.Sound("hum")->finished = true;
+         },
+         {SAuFnValue::Number(0)}, {}},
+        {"14 PlayMusic with an emitter warns and does nothing", "push number 3\npush token battle\ncall 14",
+         AuFnWithEmitterAt(s_ahead), {},
+         [](AuScriptFunctionsTest& t, CScript* script) {
+             EXPECT_TRUE(t.Logged(u"Warning: CScript::PlayMusic()  Can't play music if an emitter is attached"));
+             EXPECT_FALSE(script->GetMusicTracker()->IsOnStack());
+             EXPECT_EQ(script->GetMusicTracker()->GetName(), 0u);
+         }},
+        {"16 and 17 distances to the emitter", "call 16\ncall 35\ncall 17\ncall 35",
+         [](AuScriptFunctionsTest& t, CScript* script) {
+             AudioContext()->SetListenerReference({0.0f, 0.0f, 12.0f});
+             AuFnWithEmitterAt({3.0f, 4.0f, 12.0f})(t, script);
+         },
+         {SAuFnValue::Number(13), SAuFnValue::Number(5)}, {}},
+        {"16 and 17 without an emitter", "call 16\ncall 35\ncall 17\ncall 35", {},
+         {SAuFnValue::Number(0), SAuFnValue::Number(0)}, {}},
+        {"18 PlayMetaSoundEx converts decibels and semitones",
+         "push number 0\npush number 12\npush number " + std::to_string(halfDb) + "\npush token hum\ncall 18", {}, {},
+         [](AuScriptFunctionsTest& t, CScript*) {
+             ASSERT_NE(t.Sound("hum"), nullptr);
+             EXPECT_NEAR(t.Sound("hum")->volume, 0.5f, 1e-5f);
+             EXPECT_FLOAT_EQ(t.Sound("hum")->pitch, 2.0f);
+         }},
+        {"18 PlayMetaSoundEx limits huge levels", "push number 0\npush number 1e30\npush number 1e30\npush token deep\n"
+                                                  "call 18\npush number 0\npush number -1e30\npush number nan\n"
+                                                  "push token hum\ncall 18",
+         {}, {},
+         [](AuScriptFunctionsTest& t, CScript*) {
+             ASSERT_NE(t.Sound("deep"), nullptr);
+             EXPECT_FLOAT_EQ(t.Sound("deep")->volume, 100.0f);
+             EXPECT_FLOAT_EQ(t.Sound("deep")->pitch, 16.0f);
+             ASSERT_NE(t.Sound("hum"), nullptr);
+             EXPECT_FLOAT_EQ(t.Sound("hum")->volume, 1.0f);
+             EXPECT_FLOAT_EQ(t.Sound("hum")->pitch, 1.0f / 16.0f);
+         }},
+        {"18 PlayMetaSoundEx after its delay", "push number 0.5\npush number 12\npush number 0\npush token deep\ncall 18",
+         {}, {},
+         [](AuScriptFunctionsTest& t, CScript*) {
+             t.m_engine.Passes(45);
+             EXPECT_EQ(t.Sound("deep"), nullptr);
+             t.m_engine.Passes(10);
+             ASSERT_NE(t.Sound("deep"), nullptr);
+             EXPECT_FLOAT_EQ(t.Sound("deep")->pitch, 2.0f);
+         }},
+        {"18 a delayed start goes with a stop", "push number 0.5\npush number 0\npush number 0\npush token hum\ncall 18",
+         {}, {},
+         [](AuScriptFunctionsTest& t, CScript* script) {
+             script->Stop();
+             t.m_engine.Passes(60);
+             EXPECT_EQ(t.Sound("hum"), nullptr);
+         }},
+        {"19 DebugOut of a token and of a number",
+         "push token calm\npush number 1\ncall 19\npush number 2.5\npush number 2\ncall 19", {}, {},
+         [](AuScriptFunctionsTest& t, CScript*) {
+             EXPECT_TRUE(t.Logged(u"Info: DebugOut: calm"));
+             EXPECT_TRUE(t.Logged(u"Warning: DebugOut: 2.500000"));
+         }},
+        {"21 ClearCues drops play cues and keeps the others",
+         "push number 0.5\npush token other\ncall 2\npush number 0.5\npush number 0\npush number 0\n"
+         "push token hum\ncall 18\ncall 21",
+         {}, {},
+         [](AuScriptFunctionsTest& t, CScript*) {
+             t.m_engine.Passes(60);
+             EXPECT_TRUE(s_recorded.empty()) << "the play cue went";
+             EXPECT_NE(t.Sound("hum"), nullptr) << "the delayed start stayed";
+         }},
+        {"22 IsMetaSoundPlaying asks the meta sound's sounds",
+         "push token hum\ncall 22\ncall 35\npush token buzz\ncall 22\ncall 35\npush number 0\ncall 22\ncall 35",
+         [](AuScriptFunctionsTest& t, CScript* script) {
+             AuFnStartSounds()(t, script);
+             t.Sound("hum")->soundPlaying = true;
+         },
+         {SAuFnValue::Number(1), SAuFnValue::Number(0), SAuFnValue::Number(1)}, {}},
+        {"23 ExecuteHandlerAll runs the script's own handler only", "push token other\ncall 23", {},
+         {SAuFnValue::Number(7)}, {}},
+        {"23 ExecuteHandlerAll reaches the sub-scripts", "push token kidonly\ncall 23", {}, {SAuFnValue::Number(9)},
+         {}},
+        {"24 and 25 take and give nothing", "push number 5\ncall 24\ncall 25\ncall 35", {}, {SAuFnValue::Number(5)},
+         {}},
+        {"29 SetSnapshot pushes the script's own", "push token loud\ncall 29", {}, {},
+         [](AuScriptFunctionsTest&, CScript*) {
+             EXPECT_EQ(SAuScriptTestLinks::Get().releasedSnapshots, 1);
+             EXPECT_EQ(SAuScriptTestLinks::Get().pushedSnapshots, std::vector<Token64>{Token64FromStr("loud")});
+         }},
+        {"29 SetSnapshot 0 only releases", "push number 0\ncall 29", {}, {},
+         [](AuScriptFunctionsTest&, CScript*) {
+             EXPECT_EQ(SAuScriptTestLinks::Get().releasedSnapshots, 1);
+             EXPECT_TRUE(SAuScriptTestLinks::Get().pushedSnapshots.empty());
+         }},
+        {"30 to 32 the script's fades at once",
+         "push number 0\npush number " + std::to_string(halfDb) +
+             "\ncall 30\npush number 0\npush number 12\ncall 31\npush number 0\npush number 0.25\ncall 32",
+         {}, {},
+         [](AuScriptFunctionsTest&, CScript* script) {
+             EXPECT_NEAR(script->GetFadeValue(SCRIPT_FADE_SCRIPT_VOLUME), 0.5f, 1e-5f);
+             EXPECT_FLOAT_EQ(script->GetFadeValue(SCRIPT_FADE_SCRIPT_PITCH), 2.0f);
+             EXPECT_FLOAT_EQ(script->GetFadeValue(SCRIPT_FADE_SCRIPT_PARAMETER), 0.25f);
+         }},
+        {"30 a fade over its time, limited", "push number 1\npush number 1e30\ncall 30", AuFnStartSounds(), {},
+         [](AuScriptFunctionsTest& t, CScript* script) {
+             EXPECT_FLOAT_EQ(script->GetFadeValue(SCRIPT_FADE_SCRIPT_VOLUME), 1.0f);
+             t.m_engine.Passes(120);
+             EXPECT_FLOAT_EQ(script->GetFadeValue(SCRIPT_FADE_SCRIPT_VOLUME), 100.0f);
+         }},
+        {"33 GetUserScale", "call 33\ncall 35", [](AuScriptFunctionsTest&, CScript* s) { s->SetUserScale(0.75f); },
+         {SAuFnValue::Number(0.75f)}, {}},
+        {"34 GetEmitterAngle ahead", "call 34\ncall 35", AuFnWithEmitterAt(s_ahead), {SAuFnValue::Number(0)}, {}},
+        {"34 GetEmitterAngle to the side", "call 34\ncall 35", AuFnWithEmitterAt({-4.0f, 0.0f, 0.0f}),
+         {SAuFnValue::Number(90)}, {}},
+        {"34 GetEmitterAngle behind", "call 34\ncall 35", AuFnWithEmitterAt({0.0f, -3.0f, 0.0f}),
+         {SAuFnValue::Number(180)}, {}},
+        {"34 GetEmitterAngle at the listener", "call 34\ncall 35", AuFnWithEmitterAt({0.0f, 0.0f, 0.0f}),
+         {SAuFnValue::Number(90)}, {}},
+        {"34 GetEmitterAngle without an emitter", "call 34\ncall 35", {}, {SAuFnValue::Number(0)}, {}},
+    };
+    for (const SAuFnCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        CScript* script = Loaded(c.code);
+        if (c.setUp)
+            c.setUp(*this, script);
+        s_recorded.clear();
+        m_log.Take();
+        Run(script);
+        m_lines = m_log.Take();
+        for (const std::u16string& line : m_lines)
+            EXPECT_NE(line.rfind(u"Error:", 0), 0u) << "the handler failed";
+        AuFnExpectValues(c.values);
+        s_recorded.clear();
+        if (c.effect)
+            c.effect(*this, script);
+        script->Stop();
+        m_engine.Passes(3);
+        SAuScriptTestLinks::Get().Clear();
+        ResetListener();
+    }
+}
+
+// A music condition runs without a script: the functions still take their
+// arguments and give the values of a missing script.
+TEST_F(AuScriptFunctionsTest, WithoutAScriptTheyTakeTheirArgumentsAndGiveTheirDefaults) {
+    const struct {
+        const char* what;
+        std::string code;
+        std::vector<SAuFnValue> values;
+    } cases[] = {
+        {"0 ExecuteHandler", "push token other\ncall 0", {}},
+        {"1 PlayMetaSound", "push token hum\ncall 1", {}},
+        {"2 PlayCue", "push number 0\npush token other\ncall 2", {}},
+        {"4 GetProperty gives 0", "push token speed\ncall 4\ncall 35", {SAuFnValue::Number(0)}},
+        {"6 SetProperty of a number and a token", "push number 1\npush token speed\ncall 6\npush token calm\n"
+                                                  "push token mood\ncall 6",
+         {}},
+        {"8 and 9", "call 8\npush token hum\ncall 9", {}},
+        {"12, 13 and 22 give 0", "push token hum\ncall 12\ncall 35\npush token hum\ncall 13\ncall 35\n"
+                                 "push token hum\ncall 22\ncall 35",
+         {SAuFnValue::Number(0), SAuFnValue::Number(0), SAuFnValue::Number(0)}},
+        {"14 and 15", "push number 2\npush token battle\ncall 14\ncall 15", {}},
+        {"16 and 17 give 0", "call 16\ncall 35\ncall 17\ncall 35", {SAuFnValue::Number(0), SAuFnValue::Number(0)}},
+        {"18 PlayMetaSoundEx", "push number 0\npush number 0\npush number 0\npush token hum\ncall 18", {}},
+        {"21 and 23", "call 21\npush token other\ncall 23", {}},
+        {"29 SetSnapshot", "push token loud\ncall 29", {}},
+        {"30 to 32", "push number 0\npush number 1\ncall 30\npush number 0\npush number 1\ncall 31\n"
+                     "push number 0\npush number 1\ncall 32",
+         {}},
+        {"33 GetUserScale gives 1", "call 33\ncall 35", {SAuFnValue::Number(1)}},
+        {"34 GetEmitterAngle gives 1", "call 34\ncall 35", {SAuFnValue::Number(1)}},
+        {"7 Random needs no script", "push number 0\npush number 4\npush number 4\ncall 7\ncall 35",
+         {SAuFnValue::Number(4)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        s_recorded.clear();
+        EXPECT_TRUE(RunWithoutScript(c.code));
+        EXPECT_EQ(m_engine.Context()->GetStackSize(), 0u);
+        AuFnExpectValues(c.values);
+    }
+    EXPECT_TRUE(SAuScriptTestLinks::Get().sounds.empty());
+    EXPECT_TRUE(SAuScriptTestLinks::Get().pushedSnapshots.empty());
+}
+
+// Random takes lo, then hi: distribution 1 weighs its values toward lo.
+TEST_F(AuScriptFunctionsTest, RandomTakesLowThenHigh) {
+    float sum = 0.0f;
+    const int runs = 400;
+    for (int i = 0; i < runs; ++i) {
+        s_recorded.clear();
+        ASSERT_TRUE(RunWithoutScript("push number 1\npush number 10\npush number 0\ncall 7\ncall 35"));
+        ASSERT_EQ(s_recorded.size(), 1u);
+        EXPECT_GE(s_recorded[0].number, 0.0f);
+        EXPECT_LE(s_recorded[0].number, 10.0f);
+        sum += s_recorded[0].number;
+    }
+    EXPECT_LT(sum / float(runs), 4.0f) << "the mean of lo + u^3 (hi - lo) is 2.5";
+}
+
+// A value of another type than the function takes is taken and does nothing
+// (byte code cannot push objects: the host pushes one below the arguments).
+TEST_F(AuScriptFunctionsTest, SetPropertyAndDebugOutTakeAnObjectAndDoNothing) {
+    for (const char* code : {"push token speed\ncall 6", "push number 1\ncall 19"}) {
+        SCOPED_TRACE(code);
+        m_engine.Context()->PushObject(nullptr);
+        m_log.Take();
+        EXPECT_TRUE(RunWithoutScript(code));
+        EXPECT_EQ(m_engine.Context()->GetStackSize(), 0u);
+        EXPECT_TRUE(m_log.Take().empty());
+    }
+}
+
+// Byte code reaches the functions by their numbers: the names in the order
+// the table registers them.
+TEST(AuScriptFunctions, TheTableOrderGivesTheNumbers) {
+    EXPECT_STREQ(AudioScriptFunctionName(SCRIPT_FN_EXECUTE_HANDLER), "ExecuteHandler");
+    EXPECT_STREQ(AudioScriptFunctionName(SCRIPT_FN_PLAY_META_SOUND_EX), "PlayMetaSoundEx");
+    EXPECT_STREQ(AudioScriptFunctionName(SCRIPT_FN_RESERVED_25), "Reserved");
+    EXPECT_STREQ(AudioScriptFunctionName(SCRIPT_FN_GET_EMITTER_ANGLE), "GetEmitterAngle");
+    EXPECT_EQ(AudioScriptFunctionName(SCRIPT_FN_COUNT), nullptr);
+    Script::IContext* context = ScriptContextCreate();
+    AudioScriptFunctionsRegister(context);
+    const uint8_t callPastTheTable[] = {Script::OP_CALL, SCRIPT_FN_COUNT, 0};
+    EXPECT_FALSE(context->Execute(callPastTheTable, sizeof(callPastTheTable), nullptr));
+    const uint8_t callTheLast[] = {Script::OP_CALL, SCRIPT_FN_GET_EMITTER_ANGLE, 0};
+    EXPECT_TRUE(context->Execute(callTheLast, sizeof(callTheLast), nullptr));
+    EXPECT_FLOAT_EQ(context->PopNumber(), 1.0f) << "GetEmitterAngle without a script";
+    context->Release();
+}
+
+}  // namespace
