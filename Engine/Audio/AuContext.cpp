@@ -6,8 +6,10 @@
 #include "Engine/Audio/AuCue.h"
 #include "Engine/Audio/AuDevice.h"
 #include "Engine/Audio/AuEmitter.h"
+#include "Engine/Audio/AuExternalPlaylist.h"
 #include "Engine/Audio/AuLog.h"
 #include "Engine/Audio/AuMixer.h"
+#include "Engine/Audio/AuMusicStack.h"
 #include "Engine/Audio/AuProperty.h"
 #include "Engine/Audio/AuScript.h"
 #include "Engine/Audio/AuScriptFunctions.h"
@@ -52,9 +54,7 @@ public:
     // IContext
     void CopyPropertyToScript(Token64 name, IScript* script) override;
     IEmitter* CreateEmitter(IEmitterNotify* notify) override { return CEmitter::Create(notify); }
-    // External playlists come with the module that plays them; until then
-    // this does nothing.
-    void CreateExternalPlaylist(const char16_t*, Token64) override {}
+    void CreateExternalPlaylist(const char16_t* fileName, Token64 token) override;
     IScript* CreateVoiceScript(int32_t voiceId, IEmitter* emitter, Token64 categoryOverride) override {
         return AudioScriptCreateVoice(voiceId, emitter, categoryOverride);
     }
@@ -70,7 +70,7 @@ public:
     void GetCategoryPlayingCounts(std::vector<float>& counts) override { CategoriesGetPlayingCounts(counts); }
     int32_t GetVoiceLanguage() override { return m_voiceLanguage; }
     Token64 GetCurrentMusic() override { return m_currentMusic; }
-    void GetMusicStackText(std::u16string& text) override { text.clear(); }
+    void GetMusicStackText(std::u16string& text) override { CMusicStack::Get().GetMusicStackText(text); }
     void GetStats(float stats[AUDIO_STAT_COUNT]) override;
     bool GetPropertyToken(Token64 name, Token64* value) override;
     bool GetPropertyFloat(Token64 name, float* value) override;
@@ -136,6 +136,7 @@ private:
     bool StartUp();
     void UpdatePass();
     void UpdateScripts();
+    void UpdateMusic();
     void CheckVoiceChat();
     void SetMasterVolume();
     void SetDeviceListener();
@@ -368,8 +369,11 @@ void CContext::ShutDownOnUpdateThread() {
         AudioEmittersReleaseAll();
         m_cues.Empty();
         MixerFreeContextTrackers();
+        MusicFreeContextTrackers();
         AudioCacheEmpty();
         SettingsUnload();
+        // After the music stack's shutdown: no playlist plays their entries.
+        ExternalPlaylistsReleaseAll();
         // A device whose start failed may still hold its no-sound system.
         AudioDevice()->Release();
         if (m_masterVolumeControl) {
@@ -420,6 +424,7 @@ void CContext::UpdatePass() {
     SetMasterVolume();
     VolumeGroupsUpdate();
     SettingsUpdate();
+    UpdateMusic();
     AudioBankUpdate();
     {
         CCritSectScope scope(m_listenerLock);
@@ -438,6 +443,14 @@ void CContext::UpdatePass() {
     MeasureBusy(startMs, idleMs);
     AudioDevice()->Update();
     AudioDeviceSetUpdateActive(false);
+}
+
+void CContext::UpdateMusic() {
+    CMusicStack& stack = CMusicStack::Get();
+    stack.Update();
+    m_musicPlaying = stack.IsMusicPlaying();
+    m_musicActive = stack.IsMusicActive();
+    m_currentMusic = stack.GetCurrentMusicName();
 }
 
 void CContext::UpdateScripts() {
@@ -557,13 +570,31 @@ void CContext::HandleCue(int32_t kind, Token64 token, float) {
         const CLogTokenText name(token);
         LogPrint(AUDIO_LOG_INFO, u"CContext::PlayMusicInternal (name = %s, priority = %s)", name.Str(),
                  s_musicPriorityNames[kind - CONTEXT_CUE_PLAY_MUSIC]);
+        MusicPlayContext(token, kind - CONTEXT_CUE_PLAY_MUSIC);
     } else if (kind == CONTEXT_CUE_STOP_MUSIC) {
         const CLogTokenText name(token);
         LogPrint(AUDIO_LOG_INFO, u"CContext::StopMusicInternal (name = %s)", name.Str());
+        MusicStopContext(token);
+    } else if (kind == CONTEXT_CUE_SKIP_MUSIC) {
+        CMusicStack::Get().Skip();
+    } else if (kind == CONTEXT_CUE_LOAD_PLAYLISTS) {
+        ExternalPlaylistsLoad();
     }
 }
 
 // --- the interface thread ---------------------------------------------------
+
+void CContext::CreateExternalPlaylist(const char16_t* fileName, Token64 token) {
+    if (!m_initialized)
+        return;
+    bool created;
+    {
+        CCritSectScope scope(m_engineLock);
+        created = ExternalPlaylistCreate(fileName, token);
+    }
+    if (created)
+        PostWaking(CONTEXT_CUE_LOAD_PLAYLISTS, 0, 0.0f);
+}
 
 void CContext::PlayMusic(Token64 playlist, int32_t priority) {
     if (priority < 0 || priority >= MUSIC_PRIORITY_COUNT) {

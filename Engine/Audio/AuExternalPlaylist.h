@@ -21,7 +21,26 @@ class TAudioPool;
 
 namespace Audio {
 
-enum : unsigned { EXTERNAL_PLAYLIST_NAME_CHARS = 260 };
+enum : unsigned {
+    EXTERNAL_PLAYLIST_NAME_CHARS = 260,
+    // An entry is read into this many units, so that one too long for a
+    // name buffer is seen whole and skipped rather than cut.
+    EXTERNAL_PLAYLIST_READ_CHARS = 1024,
+};
+
+// The display form of a file name for the log: an archive file reference
+// as its file id ("%#08x"), any other name as it stands.
+class CFileDisplayName {
+public:
+    explicit CFileDisplayName(const char16_t* name);
+    ~CFileDisplayName();
+    CFileDisplayName(const CFileDisplayName&) = delete;
+    CFileDisplayName& operator=(const CFileDisplayName&) = delete;
+    const char16_t* Str() const { return m_text ? m_text : u""; }
+
+private:
+    char16_t* m_text;
+};
 
 class CExternalPlaylist final : public THashKeyVal<Token64>, public IRefCount {
 public:
@@ -54,6 +73,9 @@ private:
     ~CExternalPlaylist() override;
 
     bool ReadEntries(IDevice* device, int32_t count);
+    // The entry's name made absolute under the playlist's folder; false
+    // when it is empty or does not fit in a name buffer.
+    bool MakeEntryName(const char16_t* entry, char16_t* out) const;
     void FreeEntries();
 
     std::atomic<uint32_t> m_refCount{1};

@@ -20,7 +20,7 @@ TAudioPool<CMetaSound>& AudioMetaSoundPool() {
     return s_pool.Get();
 }
 
-ISoundServices& Services() {
+ISoundServices& MetaSoundServices() {
     return *AudioSoundServices();
 }
 
@@ -64,10 +64,10 @@ bool CMetaSound::Bind(const MetaSoundData* data, IMetaSoundOwner* script) {
     m_script = script;
     const Token64 categoryOverride = script->GetCategoryOverride();
     m_categoryToken = categoryOverride ? categoryOverride : Token64(data->category);
-    m_category = Services().FindCategory(m_categoryToken);
+    m_category = MetaSoundServices().FindCategory(m_categoryToken);
     if (!m_category)
         LogPrint(AUDIO_LOG_ERROR, u"Category %s not found!", CLogTokenText(m_categoryToken).Str());
-    Services().RequestPass();
+    MetaSoundServices().RequestPass();
     return true;
 }
 
@@ -141,7 +141,7 @@ void CMetaSound::Play() {
     }
     if (m_playing)
         return;
-    Services().RequestPass();
+    MetaSoundServices().RequestPass();
     m_startRequested = m_playing = true;
     if (IMetaSoundOwner* parent = m_script->GetParentOwner())
         LogPrint(AUDIO_LOG_INFO, u"Script %s's subscript is playing a metasound", parent->GetLogName());
@@ -227,7 +227,7 @@ bool CMetaSound::IsAudible() const {
 // --- Update ---------------------------------------------------------------------
 
 bool CMetaSound::IsSoloMuted() const {
-    const Token64 solo = Services().GetSolo();
+    const Token64 solo = MetaSoundServices().GetSolo();
     return solo && solo != m_categoryToken;
 }
 
@@ -323,7 +323,7 @@ void CMetaSound::Spawn() {
         LogPrint(AUDIO_LOG_WARNING, u"Metasound %s has exceeded sound limit!", CLogTokenText(m_data->name).Str());
         return;
     }
-    Services().RequestPass();
+    MetaSoundServices().RequestPass();
     const FileNameData* entries = m_data->fileName.Data();
     const uint32_t entryCount = m_data->fileName.Count();
     const ScriptFileData* scriptData = m_script->GetScriptFileData();
@@ -359,7 +359,7 @@ bool CMetaSound::IsBeyondRange() const {
     CEmitter* emitter = m_script->GetEmitter();
     if (!emitter || m_data->loopMode != 0)
         return false;
-    const float audible = SoundAudibleDistance(m_data, Services().GetCategoryAttenuation(m_category));
+    const float audible = SoundAudibleDistance(m_data, MetaSoundServices().GetCategoryAttenuation(m_category));
     return audible < SoundEmitterDistance(emitter, m_category, m_data);
 }
 

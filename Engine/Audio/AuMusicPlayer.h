@@ -36,8 +36,6 @@ struct MusicPlayParams {
     uint8_t fileSource = 0;  // FILE_SOURCE_DATA or FILE_SOURCE_DISK_EXTERNAL
     const FileNameData* entry = nullptr;
     CMusicPlaylist* playlist = nullptr;  // not counted
-    // Where relative names are made absolute (null: the game's art root).
-    const char16_t* baseFolder = nullptr;
 };
 
 class CMusicPlayer final : public IDynamicParamProvider, public IRefCount {
@@ -90,6 +88,7 @@ private:
 
     bool ResolveFileName();
     void LoadData();
+    Token64 CategoryToken() const;
     void UpdateLoading();
     void CreateStreamSource();
     void CreateSourceFromData();

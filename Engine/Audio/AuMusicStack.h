@@ -14,6 +14,9 @@
 #include <cstdint>
 #include <string>
 
+template <class T>
+class TImmortal;
+
 namespace Audio {
 
 class CMusicPlaylist;
@@ -64,6 +67,17 @@ void MusicInsertTracker(CMusicTracker* tracker);
 // stopping it (it fades out only while it is the current or the previous one).
 void MusicRemoveTracker(CMusicTracker* tracker);
 
+// The context's own trackers (the game's PlayMusic requests), on the
+// update thread. Play reuses the first tracker not on the stack, else
+// makes one; playing a name twice pushes two trackers.
+void MusicPlayContext(Token64 playlist, int32_t priority);
+// Name 0 stops every tracker of the stack (the scripts' ones too); any
+// other name takes the context's trackers of that name off the stack.
+void MusicStopContext(Token64 playlist);
+unsigned MusicContextTrackerCount();
+// Engine shutdown: every context tracker off the stack and freed.
+void MusicFreeContextTrackers();
+
 class CMusicStack {
 public:
     static CMusicStack& Get();
@@ -104,15 +118,13 @@ public:
     unsigned GetTrackerCount() const;
 
 private:
+    friend class ::TImmortal<CMusicStack>;
     CMusicStack() = default;
 
     void Place(CMusicTracker* tracker);
     void Unlink(CMusicTracker* tracker);
     void CreatePlaylist(CMusicTracker* tracker);
-    // The current playlist becomes the previous (the old previous stopped
-    // and released) and next becomes current (one reference taken; may be null).
-    void Replace(CMusicPlaylist* next);
-    void UpdateTrackers(const CMusicPlaylist* current);
+    void UpdateTrackers();
     void ChooseCurrent();
 
     TList<CMusicTracker> m_stack{int(offsetof(CMusicTracker, m_stackLink))};
@@ -120,8 +132,5 @@ private:
     CMusicPlaylist* m_previous = nullptr;
     const AudioSettingsData* m_settings = nullptr;
 };
-
-// The logged form of an address: every bit of a 64-bit pointer.
-std::u16string MusicPointerText(const void* pointer);
 
 }  // namespace Audio

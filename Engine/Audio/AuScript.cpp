@@ -708,8 +708,8 @@ void CScript::AutoStart() {
             if (uint32_t(root->metaSound.Data()[i].flags) & 1)
                 StartMetaSound(root->metaSound.Data()[i].name, 0);
     }
-    // The music cue and the reverb override stay in the data until the music
-    // stack and the reverb take them.
+    PushMusicTracker(root);
+    // The reverb override stays in the data until the reverb takes it.
     const Token64 snapshot = root->snapshot;
     if (snapshot && ScriptEngine().links.pushSnapshot)
         ScriptEngine().links.pushSnapshot(this, snapshot);
@@ -910,6 +910,8 @@ void CScript::StopNow() {
 }
 
 void CScript::ReleaseTrackers() {
+    if (m_musicTracker.IsOnStack())
+        MusicRemoveTracker(&m_musicTracker);
     const ScriptFileData* root = GetRoot();
     if (root && Token64(root->snapshot) && ScriptEngine().links.releaseSnapshot)
         ScriptEngine().links.releaseSnapshot(this);
@@ -1259,6 +1261,16 @@ void AudioScriptsShutdown() {
         }
     }
     AudioScriptsStart(nullptr);
+}
+
+// The data's music cue goes onto the music stack at its priority while the
+// script plays.
+void CScript::PushMusicTracker(const ScriptFileData* root) {
+    if (!root->musicCue)
+        return;
+    m_musicTracker.SetName(root->musicCue);
+    m_musicTracker.SetPriority(root->musicCuePriority);
+    MusicInsertTracker(&m_musicTracker);
 }
 
 }  // namespace Audio

@@ -377,6 +377,7 @@ private:
     void ReleaseMetaSounds();
     void ReleaseSubScripts();
     void ReleaseTrackers();
+    void PushMusicTracker(const ScriptFileData* root);
 
     // Trigger states (under the stripe).
     void EvaluateTriggers();

@@ -6,6 +6,7 @@
 #include "Engine/Audio/AuCategories.h"
 #include "Engine/Audio/AuLog.h"
 #include "Engine/Audio/AuMixer.h"
+#include "Engine/Audio/AuMusicStack.h"
 #include "Engine/Audio/AuSoundPool.h"
 #include "Services/File3/File.h"
 #include "Services/FileUtil/FileUtil.h"
@@ -68,6 +69,7 @@ bool SettingsRead(SSettingsState& state, IPackFile* packFile, ISettingsDevice* d
         device->SetDopplerScale(settings->dopplerScale);
     CategoriesCreateAll(settings);
     MixerSetUp(settings);
+    CMusicStack::Get().SetSettings(settings);
     SettingsOpenVoiceBanks(*settings);
     return true;
 }
@@ -117,6 +119,8 @@ void SettingsUnload() {
     SSettingsState& state = SettingsState();
     CCritSectScope lock(state.lock);
     CSoundPool::ReleaseAll();
+    CMusicStack::Get().ShutDown();
+    CMusicStack::Get().SetSettings(nullptr);
     CategoriesDestroyAll();
     MixerDestroyBusses();
     AudioBankCloseIndexes();

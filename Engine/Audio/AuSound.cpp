@@ -163,20 +163,36 @@ void CSound::Init(const SoundPlayParams& params, CMetaSound* parent) {
     Load();
 }
 
-// The entry's file name. A name from the game data must stay inside it
-// (the asset layer resolves archive references and names relative to the
-// data); an external playlist's files are the user's own.
-bool CSound::ResolveFileName() {
-    m_fileName[0] = 0;
-    if (!m_params.fileNameData)
+// The asset layer resolves archive references and names relative to the
+// data.
+bool SoundResolveEntryName(const FileNameData* entry, uint8_t fileSource, char16_t* name) {
+    name[0] = 0;
+    if (!entry)
         return false;
-    NPackFile::PackReadString(m_params.fileNameData->fileName, m_fileName, SOUND_FILE_NAME_CHARS);
-    const bool external = m_params.fileSource == FILE_SOURCE_DISK_EXTERNAL;
-    if (!m_fileName[0] || (!external && !AudioFileNameStaysInData(m_fileName))) {
-        m_fileName[0] = 0;
+    NPackFile::PackReadString(entry->fileName, name, SOUND_FILE_NAME_CHARS);
+    const bool external = fileSource == FILE_SOURCE_DISK_EXTERNAL;
+    if (!name[0] || (!external && !AudioFileNameStaysInData(name))) {
+        name[0] = 0;
         return false;
     }
     return true;
+}
+
+CSoundData* SoundFindOrLoadData(const char16_t* name) {
+    if (auto* cached = static_cast<CSoundData*>(AudioCacheFind(CACHE_KIND_SOUND, name)))
+        return cached;
+    CSoundData* data = CSoundData::Create();
+    if (!data->LoadFromFile(name)) {
+        data->Release();
+        return nullptr;
+    }
+    LogPrint(AUDIO_LOG_INFO, u"Adding sound %s to cache.", name);
+    AudioCacheInsert(data);
+    return data;
+}
+
+bool CSound::ResolveFileName() {
+    return SoundResolveEntryName(m_params.fileNameData, m_params.fileSource, m_fileName);
 }
 
 void CSound::Load() {
@@ -236,18 +252,9 @@ void CSound::LoadData() {
         AudioCacheInsert(data, true);
         return;
     }
-    m_data = static_cast<CSoundData*>(AudioCacheFind(CACHE_KIND_SOUND, m_fileName));
-    if (m_data)
-        return;
-    CSoundData* data = CSoundData::Create();
-    if (!data->LoadFromFile(m_fileName)) {
-        data->Release();
+    m_data = SoundFindOrLoadData(m_fileName);
+    if (!m_data)
         Fail();
-        return;
-    }
-    LogPrint(AUDIO_LOG_INFO, u"Adding sound %s to cache.", m_fileName);
-    m_data = data;
-    AudioCacheInsert(data);
 }
 
 // A load or start that failed: the sound ends and the script hears of it

@@ -108,6 +108,15 @@ struct SoundPlayParams {
     float volume = 1.0f;
 };
 
+// A file entry's name into SOUND_FILE_NAME_CHARS units. A name of the game
+// data must stay inside it; an external playlist's files are the user's
+// own. False, with an empty name, when there is no usable name.
+bool SoundResolveEntryName(const FileNameData* entry, uint8_t fileSource, char16_t* name);
+// The sound data of a file through the audio cache: the cached one, else a
+// new load (logged and cached); one reference for the caller, or null when
+// the file cannot be read.
+CSoundData* SoundFindOrLoadData(const char16_t* name);
+
 // The attenuation record that holds a parameter (selection bit of the
 // flags): the meta sound's own when its flags select it (or 0x20 selects
 // all), else the category's; null when there is neither, and the parameter
