@@ -9,7 +9,13 @@
 #include "Engine/Audio/AuScriptTestEngine.h"
 #include "Engine/Audio/AuScriptTestUtil.h"
 
+#include "Engine/Audio/AuDevice.h"
 #include "Engine/Audio/AuEmitter.h"
+#include "Engine/Audio/AuMixTestUtil.h"
+#include "Engine/Audio/AuMusicStack.h"
+#include "Engine/Audio/AuSettings.h"
+#include "Engine/Audio/AuTestDevice.h"
+#include "Engine/Audio/AuVolume.h"
 #include "Engine/Audio/Audio.h"
 #include "Services/Script/Script.h"
 
@@ -425,6 +431,92 @@ TEST_F(AuScriptFunctionsTest, WithoutAScriptTheyTakeTheirArgumentsAndGiveTheirDe
     }
     EXPECT_TRUE(SAuScriptTestLinks::Get().sounds.empty());
     EXPECT_TRUE(SAuScriptTestLinks::Get().pushedSnapshots.empty());
+}
+
+// With settings: a category whose sound group plays 3 sounds, and a music
+// playlist "battle" of that category.
+class CAuFnDevice : public CAuTestDevice {
+public:
+    int32_t GetSoundGroupPlaying(SoundGroupHandle group) override {
+        CAuTestDevice::GetSoundGroupPlaying(group);
+        return 3;
+    }
+};
+
+class AuScriptFunctionsSettingsTest : public AuScriptFunctionsTest {
+public:
+    void SetUp() override {
+        AuScriptFunctionsTest::SetUp();
+        AudioDeviceSetOverride(&m_device);
+        AudioDeviceSetUpdateActive(true);
+        VolumeGroupsCreateDefault();
+        m_settings = AuMixTestSettingsFile(
+            "category {\n name music00\n maxAudible 2\n}\n"
+            "musicPlaylist {\n name battle\n category music00\n fileName {\n  fileName Audio/Tone.wav\n  weight 1\n }\n}\n");
+        ASSERT_TRUE(SettingsLoadFromMemory(m_settings.data(), uint32_t(m_settings.size()), nullptr));
+    }
+    void TearDown() override {
+        AuScriptFunctionsTest::TearDown();
+        SettingsUnload();
+        VolumeGroupsFree();
+        AudioDeviceSetUpdateActive(false);
+        AudioDeviceSetOverride(nullptr);
+    }
+    // Runs code as the "run" handler of a new script.
+    CScript* RunOnNewScript(const std::string& code) {
+        CScript* script = Loaded(code);
+        s_recorded.clear();
+        Run(script);
+        return script;
+    }
+
+    CAuFnDevice m_device;
+    std::vector<uint8_t> m_settings;
+};
+
+TEST_F(AuScriptFunctionsSettingsTest, GetCategoryPlayingAsksTheCategorysSoundGroup) {
+    RunOnNewScript("push token music00\ncall 11\ncall 35\npush token unknown\ncall 11\ncall 35");
+    AuFnExpectValues({SAuFnValue::Number(3), SAuFnValue::Number(0)});
+}
+
+TEST_F(AuScriptFunctionsSettingsTest, PlayMusicPutsTheScriptsTrackerOnTheStackOnce) {
+    CScript* script = RunOnNewScript("push number 3.9\npush token battle\ncall 14");
+    CMusicTracker* tracker = script->GetMusicTracker();
+    EXPECT_TRUE(tracker->IsOnStack());
+    EXPECT_EQ(tracker->GetName(), Token64FromStr("battle"));
+    EXPECT_EQ(tracker->GetPriority(), PRIORITY_HIGH) << "the priority is truncated";
+    // Asked again at another priority, the tracker moves instead of doubling.
+    script->ExecuteHandler(Token64FromStr("run"));
+    m_engine.Pass();
+    EXPECT_EQ(CMusicStack::Get().GetTrackerCount(), 1u);
+
+    CMusicStack::Get().Update();
+    s_recorded.clear();
+    RunOnNewScript("call 28\ncall 35\ncall 27\ncall 35\ncall 26\ncall 35");
+    AuFnExpectValues({SAuFnValue::Token("battle"), SAuFnValue::Number(CMusicStack::Get().IsMusicActive() ? 1 : 0),
+                      SAuFnValue::Number(CMusicStack::Get().IsMusicPlaying() ? 1 : 0)});
+    EXPECT_TRUE(CMusicStack::Get().IsMusicActive());
+}
+
+TEST_F(AuScriptFunctionsSettingsTest, StopMusicAndStopAllMusicTakeTrackersOff) {
+    const struct {
+        const char* what;
+        std::string stop;
+    } cases[] = {{"15 StopMusic", "call 15"}, {"20 StopAllMusic", "call 20"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CScript* script = RunOnNewScript("push number 2\npush token battle\ncall 14");
+        ASSERT_TRUE(script->GetMusicTracker()->IsOnStack());
+        const std::vector<uint8_t> stop = [&] {
+            std::vector<uint8_t> bytes;
+            std::string error;
+            EXPECT_TRUE(SoundPackAssemble(SoundPackLines(c.stop), &bytes, &error));
+            return bytes;
+        }();
+        EXPECT_TRUE(m_engine.Context()->Execute(stop.data(), uint32_t(stop.size()), script));
+        EXPECT_FALSE(script->GetMusicTracker()->IsOnStack());
+        EXPECT_EQ(CMusicStack::Get().GetTrackerCount(), 0u);
+    }
 }
 
 // Random takes lo, then hi: distribution 1 weighs its values toward lo.
