@@ -18,12 +18,15 @@
 #include "Engine/Audio/AuVolume.h"
 #include "Engine/Audio/Audio.h"
 #include "Services/Script/Script.h"
+#include "Tests/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -105,14 +108,20 @@ public:
         AudioContext()->SetListenerReference({0.0f, 0.0f, 0.0f});
     }
 
-    // A loaded and started script whose "run" handler is code.
-    CScript* Loaded(const std::string& code) {
-        const std::vector<uint8_t> bytes = AuTestScriptBytes(AuFnScript(code));
+    // The script of the description, held by the test, loaded with its
+    // sub-script.
+    CScript* Ready(const std::string& description) {
+        const std::vector<uint8_t> bytes = AuTestScriptBytes(description);
         CScript* script = AudioScriptCreateFromMemory(bytes.data(), uint32_t(bytes.size()), nullptr);
         m_held.push_back(script);
         for (int i = 0; i < 10 && script->GetStatus() != STATUS_READY; ++i)
             m_engine.Pass();
         EXPECT_EQ(script->GetStatus(), STATUS_READY);
+        return script;
+    }
+    // A loaded and started script whose "run" handler is code.
+    CScript* Loaded(const std::string& code) {
+        CScript* script = Ready(AuFnScript(code));
         script->Play();
         m_engine.Passes(2);
         return script;
@@ -431,6 +440,46 @@ TEST_F(AuScriptFunctionsTest, WithoutAScriptTheyTakeTheirArgumentsAndGiveTheirDe
     }
     EXPECT_TRUE(SAuScriptTestLinks::Get().sounds.empty());
     EXPECT_TRUE(SAuScriptTestLinks::Get().pushedSnapshots.empty());
+}
+
+// The sound pack's script whose handlers call every function, run by the
+// engine handler by handler.
+TEST_F(AuScriptFunctionsTest, TheScriptThatCallsEveryFunctionRunsCleanly) {
+    const std::vector<uint8_t> text =
+        TestReadFile(std::string(KX_SOURCE_DIR) + "/Apps/SoundPack/Tests/ScriptFunctions.script");
+    ASSERT_FALSE(text.empty());
+    const std::string description(text.begin(), text.end());
+    std::set<int> called;
+    const std::regex call("call ([0-9]+)");
+    for (auto it = std::sregex_iterator(description.begin(), description.end(), call); it != std::sregex_iterator();
+         ++it)
+        called.insert(std::stoi((*it)[1]));
+    for (int number = 0; number < int(SCRIPT_FN_COUNT); ++number)
+        EXPECT_TRUE(called.count(number)) << "no handler calls " << AudioScriptFunctionName(uint32_t(number));
+
+    CScript* script = Ready(description);
+    const struct {
+        const char* handler;
+        size_t values;
+    } handlers[] = {{"meta", 3}, {"props", 3}, {"cues", 2}, {"music", 3}, {"place", 5}, {"mix", 0}};
+    for (const auto& h : handlers) {
+        SCOPED_TRACE(h.handler);
+        s_recorded.clear();
+        m_log.Take();
+        script->ExecuteHandler(Token64FromStr(h.handler));
+        m_engine.Pass();
+        EXPECT_EQ(m_engine.Context()->GetStackSize(), 0u);
+        EXPECT_EQ(s_recorded.size(), h.values);
+        for (const std::u16string& line : m_log.Take())
+            EXPECT_NE(line.rfind(u"Error:", 0), 0u) << "the handler failed";
+    }
+    ASSERT_NE(Sound("buzz"), nullptr);
+    EXPECT_TRUE(Sound("buzz")->stopped);
+    EXPECT_FLOAT_EQ(Sound("buzz")->pitch, 2.0f);
+    EXPECT_EQ(SAuScriptTestLinks::Get().pushedSnapshots, std::vector<Token64>{Token64FromStr("loud")});
+    s_recorded.clear();
+    m_engine.Passes(60);
+    EXPECT_TRUE(s_recorded.empty()) << "ClearCues dropped the delayed play cue";
 }
 
 // With settings: a category whose sound group plays 3 sounds, and a music
