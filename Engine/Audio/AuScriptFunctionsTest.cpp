@@ -568,6 +568,17 @@ TEST_F(AuScriptFunctionsSettingsTest, StopMusicAndStopAllMusicTakeTrackersOff) {
     }
 }
 
+// A handler that runs itself ends at the machine's depth limit.
+TEST_F(AuScriptFunctionsTest, AHandlerThatRunsItselfEnds) {
+    CScript* script = Loaded("push number 1\ncall 35\npush token run\ncall 0");
+    s_recorded.clear();
+    m_log.Take();
+    script->ExecuteHandler(Token64FromStr("run"));
+    m_engine.Pass();
+    EXPECT_EQ(s_recorded.size(), size_t(Script::SCRIPT_MAX_DEPTH));
+    EXPECT_TRUE(m_log.Saw(u"Error: Handler 'run' script execution error: Recursion error"));
+}
+
 // Random takes lo, then hi: distribution 1 weighs its values toward lo.
 TEST_F(AuScriptFunctionsTest, RandomTakesLowThenHigh) {
     float sum = 0.0f;
