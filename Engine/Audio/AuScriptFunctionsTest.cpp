@@ -482,8 +482,9 @@ TEST_F(AuScriptFunctionsTest, TheScriptThatCallsEveryFunctionRunsCleanly) {
     EXPECT_TRUE(s_recorded.empty()) << "ClearCues dropped the delayed play cue";
 }
 
-// With settings: a category whose sound group plays 3 sounds, and a music
-// playlist "battle" of that category.
+// With settings: a category whose sound group plays 3 sounds, a music
+// playlist "battle" of that category, and two music conditions: "quiet"
+// asks a script property, "scaled" the user scale.
 class CAuFnDevice : public CAuTestDevice {
 public:
     int32_t GetSoundGroupPlaying(SoundGroupHandle group) override {
@@ -501,7 +502,8 @@ public:
         VolumeGroupsCreateDefault();
         m_settings = AuMixTestSettingsFile(
             "category {\n name music00\n maxAudible 2\n}\n"
-            "musicPlaylist {\n name battle\n category music00\n fileName {\n  fileName Audio/Tone.wav\n  weight 1\n }\n}\n");
+            "musicPlaylist {\n name battle\n category music00\n fileName {\n  fileName Audio/Tone.wav\n  weight 1\n }\n}\n" +
+            MusicConditions());
         ASSERT_TRUE(SettingsLoadFromMemory(m_settings.data(), uint32_t(m_settings.size()), nullptr));
     }
     void TearDown() override {
@@ -519,9 +521,23 @@ public:
         return script;
     }
 
+    // The records in the order the stack searches them.
+    static std::string MusicConditions() {
+        std::string quiet = "musicCondition {\n name quiet\n byteCode {\n  push token speed\n  call 4\n }\n}\n";
+        std::string scaled = "musicCondition {\n name scaled\n byteCode {\n  call 33\n }\n}\n";
+        return Token64FromStr("quiet") < Token64FromStr("scaled") ? quiet + scaled : scaled + quiet;
+    }
+
     CAuFnDevice m_device;
     std::vector<uint8_t> m_settings;
 };
+
+// A condition runs without a script: GetProperty gives 0, GetUserScale 1.
+TEST_F(AuScriptFunctionsSettingsTest, MusicConditionsRunWithoutAScript) {
+    EXPECT_FALSE(CMusicStack::Get().EvaluateMusicCondition(Token64FromStr("quiet")));
+    EXPECT_TRUE(CMusicStack::Get().EvaluateMusicCondition(Token64FromStr("scaled")));
+    EXPECT_EQ(m_engine.Context()->GetStackSize(), 0u);
+}
 
 TEST_F(AuScriptFunctionsSettingsTest, GetCategoryPlayingAsksTheCategorysSoundGroup) {
     RunOnNewScript("push token music00\ncall 11\ncall 35\npush token unknown\ncall 11\ncall 35");
