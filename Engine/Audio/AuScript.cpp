@@ -1130,6 +1130,11 @@ void CScript::StartMetaSoundAnywhere(Token64 name, float volume, float pitch, fl
         StartMetaSoundSearchingSubScripts(name, 0, volume, pitch);
         return;
     }
+    if (m_delayedStarts.Count() >= SCRIPT_DELAYED_STARTS_MAX) {
+        const CLogTokenText text(name);
+        LogPrint(AUDIO_LOG_WARNING, u"CScript::PlayMetaSoundEx ()  Too many delayed starts; not playing %s", text.Str());
+        return;
+    }
     // Ids stay below 2^24, so the cue's float carries them exactly.
     const uint32_t id = m_nextDelayedStartId;
     if (!Post(SCRIPT_CUE_PLAY_META_SOUND_DELAYED, name, float(id), delaySeconds, false))

@@ -146,6 +146,8 @@ enum : uint32_t {
 };
 
 enum : uint32_t {
+    // Meta sound starts byte code may keep waiting at once.
+    SCRIPT_DELAYED_STARTS_MAX = 64,
     SCRIPT_TRIGGER_BLOCKS = 16,
     SCRIPT_FILE_NAME_CHARS = 260,
 };

@@ -306,6 +306,19 @@ TEST_F(AuScriptFunctionsTest, EachFunctionOnAScript) {
              ASSERT_NE(t.Sound("deep"), nullptr);
              EXPECT_FLOAT_EQ(t.Sound("deep")->pitch, 2.0f);
          }},
+        {"18 delayed starts wait up to their limit",
+         "push number 0.5\npush number 0\npush number 0\npush token hum\ncall 18",
+         [](AuScriptFunctionsTest&, CScript* script) {
+             for (uint32_t i = 0; i < SCRIPT_DELAYED_STARTS_MAX; ++i)
+                 script->StartMetaSoundAnywhere(Token64FromStr("buzz"), 1.0f, 1.0f, 0.5f);
+         },
+         {},
+         [](AuScriptFunctionsTest& t, CScript*) {
+             EXPECT_TRUE(t.Logged(u"Warning: CScript::PlayMetaSoundEx ()  Too many delayed starts; not playing hum"));
+             t.m_engine.Passes(60);
+             EXPECT_EQ(SAuScriptTestLinks::Get().Named("buzz").size(), size_t(SCRIPT_DELAYED_STARTS_MAX));
+             EXPECT_EQ(t.Sound("hum"), nullptr);
+         }},
         {"18 a delayed start goes with a stop", "push number 0.5\npush number 0\npush number 0\npush token hum\ncall 18",
          {}, {},
          [](AuScriptFunctionsTest& t, CScript* script) {
