@@ -36,6 +36,9 @@ struct SScriptEngine {
     // thread walks it.
     CCritSect liveLock;
     TList<CScript> live;
+    // Handlers running now, nested ones (ExecuteHandler from byte code)
+    // included; update thread.
+    unsigned handlerDepth = 0;
 };
 
 SScriptEngine& ScriptEngine() {
@@ -59,6 +62,12 @@ const R* ScriptFindByName(const R* records, uint32_t count, Token64 name) {
             hi = mid;
     }
     return nullptr;
+}
+
+// Pops values until the stack holds stackSize bytes (each pop takes one).
+void ScriptDropValuesAbove(Script::IContext* context, uint32_t stackSize) {
+    while (context->GetStackSize() > stackSize)
+        context->PopToken();
 }
 
 // A marker of type 0 fires when its time lies in the travelled range; a
@@ -799,11 +808,21 @@ bool CScript::ExecuteHandlerNow(Token64 token) {
     Script::IContext* context = ScriptEngine().context;
     if (!handler || !context)
         return false;
-    if (context->Execute(handler->byteCode.Data(), handler->byteCode.Count(), this))
-        return true;
-    const CLogTokenText name(token);
-    LogPrint(AUDIO_LOG_ERROR, u"Handler '%s' script execution error: %s", name.Str(), context->GetErrorText());
-    return false;
+    const uint32_t stackBefore = context->GetStackSize();
+    ++ScriptEngine().handlerDepth;
+    const bool ran = context->Execute(handler->byteCode.Data(), handler->byteCode.Count(), this) != 0;
+    --ScriptEngine().handlerDepth;
+    if (!ran) {
+        const CLogTokenText name(token);
+        LogPrint(AUDIO_LOG_ERROR, u"Handler '%s' script execution error: %s", name.Str(), context->GetErrorText());
+    }
+    // The engine's handlers share one stack: what a handler leaves (a result
+    // it did not use, or values of a run that failed) would pile up until
+    // every handler fails on a full stack. A nested handler's values stay
+    // for the byte code that ran it.
+    if (ScriptEngine().handlerDepth == 0)
+        ScriptDropValuesAbove(context, stackBefore);
+    return ran;
 }
 
 void CScript::AddMetaSound(IScriptMetaSound* sound, Token64 ownerKey, float volume, float pitch) {

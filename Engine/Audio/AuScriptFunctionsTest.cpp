@@ -56,6 +56,14 @@ void AuFnRecord(Script::IContext* context, void*) {
     s_recorded.push_back(value);
 }
 
+// Native 36: the bytes on the stack where byte code calls it (the engine
+// drops what a handler leaves once it ends).
+uint32_t s_stackAtProbe = 0;
+
+void AuFnStackProbe(Script::IContext* context, void*) {
+    s_stackAtProbe = context->GetStackSize();
+}
+
 void AuFnExpectValues(const std::vector<SAuFnValue>& expected) {
     ASSERT_EQ(s_recorded.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
@@ -81,9 +89,10 @@ std::string AuFnHandler(const std::string& name, const std::string& code) {
 const std::string s_kidScript = AuFnMetaSound("deep") + AuFnHandler("kidonly", "push number 9\ncall 35") +
                                 AuFnHandler("other", "push number 8\ncall 35");
 
-// The table's script: "run" is the row's byte code.
+// The table's script: "run" is the row's byte code, followed by the stack
+// probe.
 std::string AuFnScript(const std::string& code) {
-    return AuFnHandler("run", code) + AuFnHandler("other", "push number 7\ncall 35") + AuFnMetaSound("buzz") +
+    return AuFnHandler("run", code + "\ncall 36") + AuFnHandler("other", "push number 7\ncall 35") + AuFnMetaSound("buzz") +
            AuFnMetaSound("hum") + "scriptRef {\n name kid\n fileName Audio/Kid.amsp\n}\n";
 }
 
@@ -93,6 +102,7 @@ public:
         s_recorded.clear();
         AudioScriptFunctionsRegister(m_engine.Context());
         m_engine.Context()->AddFunction(AuFnRecord);
+        m_engine.Context()->AddFunction(AuFnStackProbe);
         CAuScriptTestEngine::Serve(u"Audio/Kid.amsp", AuTestScriptBytes(s_kidScript));
         ResetListener();
     }
@@ -126,11 +136,13 @@ public:
         m_engine.Passes(2);
         return script;
     }
-    // Runs the script's "run" handler in the next pass.
-    void Run(CScript* script) {
-        script->ExecuteHandler(Token64FromStr("run"));
+    // Runs the handler in the next pass: its functions take their arguments
+    // and give their results (which it hands to the recorder).
+    void Run(CScript* script, const char* handler = "run") {
+        s_stackAtProbe = ~0u;
+        script->ExecuteHandler(Token64FromStr(handler));
         m_engine.Pass();
-        EXPECT_EQ(m_engine.Context()->GetStackSize(), 0u) << "arguments or results left on the stack";
+        EXPECT_EQ(s_stackAtProbe, 0u) << "arguments or results left on the stack";
     }
     // Byte code run as a music condition runs: without a script.
     bool RunWithoutScript(const std::string& code) {
@@ -479,9 +491,7 @@ TEST_F(AuScriptFunctionsTest, TheScriptThatCallsEveryFunctionRunsCleanly) {
         SCOPED_TRACE(h.handler);
         s_recorded.clear();
         m_log.Take();
-        script->ExecuteHandler(Token64FromStr(h.handler));
-        m_engine.Pass();
-        EXPECT_EQ(m_engine.Context()->GetStackSize(), 0u);
+        Run(script, h.handler);
         EXPECT_EQ(s_recorded.size(), h.values);
         for (const std::u16string& line : m_log.Take())
             EXPECT_NE(line.rfind(u"Error:", 0), 0u) << "the handler failed";
@@ -595,6 +605,31 @@ TEST_F(AuScriptFunctionsSettingsTest, StopMusicAndStopAllMusicTakeTrackersOff) {
         EXPECT_FALSE(script->GetMusicTracker()->IsOnStack());
         EXPECT_EQ(CMusicStack::Get().GetTrackerCount(), 0u);
     }
+}
+
+// What a handler leaves on the shared stack goes when it ends, so that it
+// never fills up; a nested handler's values stay for the code that ran it.
+TEST_F(AuScriptFunctionsTest, HandlersLeaveNothingOnTheSharedStack) {
+    CScript* script = Ready(AuFnHandler("run", "push token other\ncall 0\npush number 5\npush number 6") +
+                            AuFnHandler("other", "push number 7\ncall 35"));
+    for (int i = 0; i < 40; ++i) {
+        script->ExecuteHandler(Token64FromStr("run"));
+        m_engine.Pass();
+    }
+    EXPECT_EQ(m_engine.Context()->GetStackSize(), 0u);
+    for (const std::u16string& line : m_log.Take())
+        EXPECT_NE(line.rfind(u"Error:", 0), 0u) << "a handler failed on a full stack";
+    EXPECT_EQ(s_recorded.size(), 40u);
+}
+
+TEST_F(AuScriptFunctionsTest, ANestedHandlersValuesStayForItsCaller) {
+    const std::string script = AuFnHandler("run", "push token give\ncall 0\ncall 35") +
+                               AuFnHandler("give", "push number 5");
+    CScript* ready = Ready(script);
+    s_recorded.clear();
+    ready->ExecuteHandler(Token64FromStr("run"));
+    m_engine.Pass();
+    AuFnExpectValues({SAuFnValue::Number(5)});
 }
 
 // A handler that runs itself ends at the machine's depth limit.
