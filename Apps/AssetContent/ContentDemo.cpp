@@ -196,6 +196,13 @@ bool ContentDemoFootstep(const std::string& path, std::vector<ContentDemoFile>* 
     return ContentDemoAudioScript(path, CONTENT_DEMO_FOOTSTEP_SCRIPT_FILE_ID, "Footstep.amsp", files);
 }
 
+bool ContentDemoMusic(std::vector<ContentDemoFile>* files) {
+    for (unsigned i = 0; i < CONTENT_DEMO_MUSIC_SONG_COUNT; ++i)
+        ContentDemoAdd(CONTENT_DEMO_MUSIC_SONG_FILE_ID + i, "Lowlands" + std::to_string(i + 1) + ".asnd",
+                       ContentDemoMusicSong(i), files);
+    return true;
+}
+
 // The composite data, its skeleton with the clips of clipsPath.
 bool ContentDemoComposite(const std::string& path, const std::string& clipsPath,
                           std::vector<ContentDemoFile>* files) {
@@ -320,5 +327,5 @@ bool ContentDemoInterfaceFiles(const std::string& sourceDir, const ContentDemoSo
            ContentDemoMap15Files(sourceDir, sources, files) &&
            ContentDemoAudioScript(sourceDir + "/" + sources.audioSettings, AUDIO_SETTINGS_FILE_ID, "AudioSettings.amsp",
                                   files) &&
-           ContentDemoFootstep(sourceDir + "/" + sources.footstep, files);
+           ContentDemoFootstep(sourceDir + "/" + sources.footstep, files) && ContentDemoMusic(files);
 }

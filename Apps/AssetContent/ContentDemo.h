@@ -34,7 +34,14 @@ enum : uint32_t {
     // composite skeleton names (Apps/SoundPack/Sounds/DemoFootstep.script).
     CONTENT_DEMO_FOOTSTEP_SOUND_FILE_ID = 150401,
     CONTENT_DEMO_FOOTSTEP_SCRIPT_FILE_ID = 150402,
+    // The songs of the music playlist "lowlands00" of the audio settings.
+    CONTENT_DEMO_MUSIC_SONG_FILE_ID = 150405,  // and 150406
+    CONTENT_DEMO_MUSIC_SONG_COUNT = 2,
 };
+
+// The index-th song of the demonstration music as a waveform file
+// (ContentDemoMusic.cpp).
+std::vector<uint8_t> ContentDemoMusicSong(unsigned index);
 
 struct ContentDemoFile {
     uint32_t baseId = 0;
@@ -69,7 +76,8 @@ struct ContentDemoSources {
 // the model its environment spawns (CONTENT_DEMO_SPAWN_BIRD_FILE_ID); the
 // animation data (Animation::ANIM_FILE_ID_CLIENT and ANIM_FILE_ID_OTHER),
 // whose clips the composite skeleton holds; the audio settings
-// (AUDIO_SETTINGS_FILE_ID) and the character's footstep script and sound. A file
+// (AUDIO_SETTINGS_FILE_ID), the character's footstep script and sound and the
+// songs of the demonstration music (CONTENT_DEMO_MUSIC_SONG_FILE_ID on). A file
 // whose base id no manifest may name (ASSET_RESERVED_BASE_IDS) is left out
 // with a line on stderr that names it. False with a message on stderr.
 bool ContentDemoInterfaceFiles(const std::string& sourceDir, const ContentDemoSources& sources,

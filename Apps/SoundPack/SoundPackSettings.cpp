@@ -27,6 +27,20 @@ void SoundPackRebindSnapshot(Audio::SnapshotData& to, const Audio::SnapshotData&
     to.category.Set(from.category.Data(), from.category.Count());
 }
 
+void SoundPackRebindDynamicParam(Audio::DynamicParamData& to, const Audio::DynamicParamData& from) {
+    to.envelopeData.Set(from.envelopeData.Get());
+    to.randomParamData.Set(from.randomParamData.Get());
+}
+
+void SoundPackRebindMusicPlaylist(Audio::MusicPlaylistData& to, const Audio::MusicPlaylistData& from) {
+    to.fileName.Set(from.fileName.Data(), from.fileName.Count());
+    SoundPackRebindDynamicParam(to.volume, from.volume);
+}
+
+void SoundPackRebindMusicCondition(Audio::MusicConditionData& to, const Audio::MusicConditionData& from) {
+    to.byteCode.Set(from.byteCode.Data(), from.byteCode.Count());
+}
+
 // The records of the array in a new block in token order of their names
 // (high word first, then low word), as the engine's binary searches expect;
 // records of equal names keep their order.
@@ -58,6 +72,8 @@ void SoundPackSortSettings(CRecordHeap& heap, Audio::ScriptFileData* root) {
     if (!settings)
         return;
     SoundPackSortByName(heap, settings->snapshot, SoundPackRebindSnapshot);
+    SoundPackSortByName(heap, settings->musicPlaylist, SoundPackRebindMusicPlaylist);
+    SoundPackSortByName(heap, settings->musicCondition, SoundPackRebindMusicCondition);
     Audio::SnapshotData* snapshots = settings->snapshot.Data();
     for (uint32_t i = 0; snapshots && i < settings->snapshot.Count(); ++i) {
         SoundPackSortByName(heap, snapshots[i].buss, SoundPackRebindBuss);

@@ -454,6 +454,9 @@ TEST(SoundPack, DemoSettingsReadAsTheEngineSettings) {
     const uint64_t defaultSnapshot = SettingsGet()->defaultSnapshot;
     EXPECT_EQ(defaultSnapshot, Token64FromStr("normal00"));
     SettingsUnload();
-    // The only line: the default snapshot applied at the load.
-    EXPECT_EQ(log.Take(), std::vector<std::u16string>{u"Info: Setting mixing snapshot 'normal' "});
+    // The default snapshot applied at the load; the music stack's shutdown
+    // at the unload.
+    EXPECT_EQ(log.Take(), (std::vector<std::u16string>{u"Info: Setting mixing snapshot 'normal' ",
+                                                       u"Info: CMusicStack::ShutDown ()",
+                                                       u"Info: CMusicStack::StopAll ()"}));
 }

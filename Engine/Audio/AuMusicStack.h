@@ -113,6 +113,7 @@ public:
     void GetMusicStackText(std::u16string& text) const;
 
     CMusicTracker* GetTop() const { return m_stack.Head(); }
+    CMusicTracker* GetBelow(const CMusicTracker* tracker) const { return m_stack.Next(tracker); }
     CMusicPlaylist* GetCurrent() const { return m_current; }
     CMusicPlaylist* GetPrevious() const { return m_previous; }
     unsigned GetTrackerCount() const;

@@ -119,8 +119,10 @@ void SettingsUnload() {
     SSettingsState& state = SettingsState();
     CCritSectScope lock(state.lock);
     CSoundPool::ReleaseAll();
-    CMusicStack::Get().ShutDown();
-    CMusicStack::Get().SetSettings(nullptr);
+    if (state.settings) {
+        CMusicStack::Get().ShutDown();
+        CMusicStack::Get().SetSettings(nullptr);
+    }
     CategoriesDestroyAll();
     MixerDestroyBusses();
     AudioBankCloseIndexes();

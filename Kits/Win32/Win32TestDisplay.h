@@ -19,6 +19,8 @@
 // Xlib's macro clashes with names of other test files built in the same batch.
 #undef Success
 #undef DestroyAll
+#undef Below
+#undef Above
 
 #include <cstdlib>
 #include <memory>
