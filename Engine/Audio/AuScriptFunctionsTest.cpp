@@ -525,8 +525,9 @@ public:
         VolumeGroupsCreateDefault();
         m_settings = AuMixTestSettingsFile(
             "category {\n name music00\n maxAudible 2\n}\n"
-            "musicPlaylist {\n name battle\n category music00\n fileName {\n  fileName Audio/Tone.wav\n  weight 1\n }\n}\n" +
-            MusicConditions());
+            "musicPlaylist {\n name battle\n category music00\n fileName {\n  fileName Audio/Tone.wav\n  weight 1\n }\n}\n"
+            "musicCondition {\n name quiet\n byteCode {\n  push token speed\n  call 4\n }\n}\n"
+            "musicCondition {\n name scaled\n byteCode {\n  call 33\n }\n}\n");
         ASSERT_TRUE(SettingsLoadFromMemory(m_settings.data(), uint32_t(m_settings.size()), nullptr));
     }
     void TearDown() override {
@@ -542,13 +543,6 @@ public:
         s_recorded.clear();
         Run(script);
         return script;
-    }
-
-    // The records in the order the stack searches them.
-    static std::string MusicConditions() {
-        std::string quiet = "musicCondition {\n name quiet\n byteCode {\n  push token speed\n  call 4\n }\n}\n";
-        std::string scaled = "musicCondition {\n name scaled\n byteCode {\n  call 33\n }\n}\n";
-        return Token64FromStr("quiet") < Token64FromStr("scaled") ? quiet + scaled : scaled + quiet;
     }
 
     CAuFnDevice m_device;
