@@ -128,9 +128,9 @@ enum EScriptCue : int32_t {
     SCRIPT_CUE_NOTE_ON = 5,
     SCRIPT_CUE_EXECUTE_HANDLER = 6,
     SCRIPT_CUE_PLAY_META_SOUND = 7,
-    SCRIPT_CUE_PLAY_META_SOUND_DELAYED = 10,  // the value is the pending start's id
     SCRIPT_CUE_PAUSE = 8,
     SCRIPT_CUE_START = 9,
+    SCRIPT_CUE_PLAY_META_SOUND_DELAYED = 10,  // the value is the pending start's id
     SCRIPT_CUE_RESUME = 16,
     SCRIPT_CUE_STOP = 19,
 };
@@ -361,8 +361,8 @@ private:
     void PlayVoice();
 
     bool ExecuteHandlerNow(Token64 token);
-    // At volume 1, pitch 1, no delay; the owner key names the trigger key
-    // that started it (0 for none).
+    // At once, at volume 1 and pitch 1 unless given; the owner key names the
+    // trigger key that started it (0 for none).
     bool StartMetaSound(Token64 token, Token64 ownerKey, float volume = 1.0f, float pitch = 1.0f);
     bool StartMetaSoundSearchingSubScripts(Token64 token, Token64 ownerKey, float volume = 1.0f,
                                            float pitch = 1.0f);
