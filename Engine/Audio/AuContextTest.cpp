@@ -6,6 +6,8 @@
 #include "Engine/Audio/AuScriptTestEngine.h"
 #include "Engine/Audio/AuTestDevice.h"
 
+#include "Apps/SoundPack/SoundPack.h"
+
 #include "Core/Platform/Common/Sync.h"
 #include "Core/Platform/Common/Thread.h"
 #include "Core/Platform/Common/Time.h"
@@ -14,9 +16,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -376,6 +380,94 @@ TEST_F(AuContextTest, HandlersReachGlobalPropertiesAndPostMusic) {
     EXPECT_TRUE(m_context->GetPropertyToken(Token64FromStr("level"), &level));
     EXPECT_EQ(level, Token64FromStr("calm"));
     script->Release();
+}
+
+// ---- music ----
+
+// Settings with a music category and a playlist without songs: once
+// started it stays active, waiting for a song it cannot find.
+std::vector<uint8_t> AuContextTestMusicSettings() {
+    std::vector<uint8_t> file;
+    std::string error;
+    EXPECT_TRUE(SoundPackWriteScript(SoundPackLines("audioSettings {\n buss {\n name master00\n }\n"
+                                                    " category {\n name music00\n outputBussName master00\n }\n"
+                                                    " musicPlaylist {\n name calm00\n category music00\n }\n}\n"),
+                                     &file, &error))
+        << error;
+    return file;
+}
+
+TEST_F(AuContextTest, MusicCuesReachTheStackAndItsStateComesBack) {
+    const std::vector<uint8_t> settings = AuContextTestMusicSettings();
+    m_context->SetSettingsBuffer(settings.data(), uint32_t(settings.size()));
+    m_context->Init(nullptr, nullptr, nullptr);
+    ASSERT_TRUE(m_context->IsInitialized());
+    const Token64 calm = Token64FromStr("calm00");
+    m_context->PlayMusic(calm, Audio::MUSIC_PRIORITY_HIGH);
+    EXPECT_TRUE(AuContextTestEventually([&] { return m_context->GetCurrentMusic() == calm; }));
+    EXPECT_TRUE(m_context->IsMusicActive());
+    EXPECT_FALSE(m_context->IsMusicPlaying());
+    m_context->StopMusic(calm);
+    EXPECT_TRUE(AuContextTestEventually([&] { return !m_context->IsMusicActive(); }));
+    EXPECT_EQ(m_context->GetCurrentMusic(), 0u);
+    std::u16string text = u"x";
+    m_context->GetMusicStackText(text);
+    EXPECT_TRUE(text.empty());
+    m_context->Shutdown();
+    EXPECT_NE(LogText().find(u"CMusicStack::ShutDown ()"), std::u16string::npos);
+}
+
+// The device as the update thread alone uses it: a playlist file named
+// "missing" does not open, one named "empty" has no entries, any other has
+// one.
+class CAuContextPlaylistDevice : public CAuTestDevice {
+public:
+    bool CreatePlaylistSound(const char16_t* fileName, Audio::SoundHandle* sound) override {
+        const std::u16string name = fileName;
+        if (name.find(u"missing") != std::u16string::npos)
+            return false;
+        if (!CAuTestDevice::CreatePlaylistSound(fileName, sound))
+            return false;
+        m_empty[*sound] = name.find(u"empty") != std::u16string::npos;
+        return true;
+    }
+    int32_t GetPlaylistCount(Audio::SoundHandle sound) override { return m_empty[sound] ? 0 : 1; }
+    void GetPlaylistEntry(Audio::SoundHandle, int32_t, char16_t* text, uint32_t chars) override {
+        std::u16string(u"song.ogg").copy(text, chars - 1);
+        text[std::min<size_t>(8, chars - 1)] = 0;
+    }
+
+private:
+    std::map<Audio::SoundHandle, bool> m_empty;
+};
+
+TEST_F(AuContextTest, ExternalPlaylistsLoadAtTheNextPassAndFreeTheirTokenWhenTheyFail) {
+    CAuContextPlaylistDevice device;
+    AudioDeviceSetOverride(&device);
+    m_context->Init(nullptr, nullptr, nullptr);
+    ASSERT_TRUE(m_context->IsInitialized());
+    m_context->CreateExternalPlaylist(u"/music/list.m3u", 0x99);
+    m_context->CreateExternalPlaylist(u"/music/list.m3u", 0x99);
+    EXPECT_NE(LogText().find(u"Playlist /music/list.m3u not created.  Token"), std::u16string::npos);
+    m_context->CreateExternalPlaylist(u"/music/missing.m3u", 0x9A);
+    EXPECT_TRUE(AuContextTestEventually([&] {
+        return LogText().find(u"Can't initialize playlist /music/missing.m3u.  Could not open file.") !=
+               std::u16string::npos;
+    }));
+    // The failed playlist is gone: its token may be used again.
+    m_context->CreateExternalPlaylist(u"/music/missing-again.m3u", 0x9A);
+    EXPECT_TRUE(AuContextTestEventually([&] {
+        return LogText().find(u"Can't initialize playlist /music/missing-again.m3u.  Could not open file.") !=
+               std::u16string::npos;
+    }));
+    m_context->CreateExternalPlaylist(u"/music/empty.m3u", 0x9B);
+    EXPECT_TRUE(AuContextTestEventually([&] {
+        return LogText().find(u"Playlist /music/empty.m3u had no files.") != std::u16string::npos;
+    }));
+    m_context->Shutdown();
+    // The empty playlist's sound at its load, the loaded one's at shutdown.
+    EXPECT_EQ(device.CallCount("ReleasePlaylistSound"), 2u);
+    AudioDeviceSetOverride(&m_device);
 }
 
 }  // namespace

@@ -17,38 +17,18 @@ namespace {
 // Snapshot flags bit 0 on a buss or category entry: the snapshot sets it.
 constexpr uint32_t SNAPSHOT_ENTRY_SETS = 0x1;
 
-// The record of that name in an array sorted by name (token order is
-// unsigned order: high word first, then low word), or null.
-template <class T>
-const T* MixerFindByName(const NPackFile::TPackArray<T>& records, Token64 name) {
-    const T* first = records.Data();
-    uint32_t lo = 0;
-    uint32_t hi = first ? records.Count() : 0;
-    while (lo < hi) {
-        const uint32_t mid = lo + (hi - lo) / 2;
-        const Token64 midName = first[mid].name;
-        if (midName == name)
-            return &first[mid];
-        if (midName < name)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    return nullptr;
-}
-
 // The entry a snapshot applies for one buss or category: its own when it
 // sets it, else the default snapshot's; null leaves the object as it is.
 template <class T>
 const T* MixerEntryToApply(const NPackFile::TPackArray<T> SnapshotData::*entries, const SnapshotData& snapshot,
                            const SnapshotData* defaultSnapshot, Token64 name) {
-    const T* entry = MixerFindByName(snapshot.*entries, name);
+    const T* entry = AudioFindRecordByName(snapshot.*entries, name);
     if (!entry)
         return nullptr;
     const uint32_t flags = entry->flags;
     if (flags & SNAPSHOT_ENTRY_SETS)
         return entry;
-    return defaultSnapshot ? MixerFindByName(defaultSnapshot->*entries, name) : nullptr;
+    return defaultSnapshot ? AudioFindRecordByName(defaultSnapshot->*entries, name) : nullptr;
 }
 
 using CBussTable = THashTable<CBuss, THashKeyVal<Token64>>;
@@ -76,7 +56,7 @@ private:
     void ApplyToBusses(const SnapshotData& snapshot, const SnapshotData* defaultSnapshot, float blendTime);
     void ApplyToCategories(const SnapshotData& snapshot, const SnapshotData* defaultSnapshot, float blendTime);
     const SnapshotData* FindSnapshot(Token64 name) const {
-        return m_settings ? MixerFindByName(m_settings->snapshot, name) : nullptr;
+        return m_settings ? AudioFindRecordByName(m_settings->snapshot, name) : nullptr;
     }
 
     uint32_t m_updateThreadId = 0;

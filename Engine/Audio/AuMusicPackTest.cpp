@@ -143,9 +143,9 @@ TEST_F(CMusicPackTest, PlaylistsAndConditionsAreSortedByName) {
     ASSERT_NE(settings, nullptr);
     std::vector<Token64> playlists, conditions;
     for (uint32_t i = 0; i < settings->musicPlaylist.Count(); ++i)
-        playlists.push_back(settings->musicPlaylist.Data()[i].name);
+        playlists.push_back(Token64(settings->musicPlaylist.Data()[i].name));
     for (uint32_t i = 0; i < settings->musicCondition.Count(); ++i)
-        conditions.push_back(settings->musicCondition.Data()[i].name);
+        conditions.push_back(Token64(settings->musicCondition.Data()[i].name));
     EXPECT_EQ(playlists.size(), 5u);
     EXPECT_EQ(conditions.size(), 3u);
     EXPECT_TRUE(std::is_sorted(playlists.begin(), playlists.end()));

@@ -172,33 +172,19 @@ void CMusicPlayer::CreateSourceFromData() {
 
 void CMusicPlayer::StartChannel() {
     MusicServices().RequestPass();
-    if (!m_source || !m_source->GetSound()) {
-        Fail();
-        return;
-    }
-    const int32_t soundState = m_source->GetState();
+    const int32_t soundState = SoundSourceState(m_source, m_fileName);
     if (soundState == SOUND_STATE_LOADING)
         return;
-    if (soundState == SOUND_STATE_ERROR) {
-        LogPrint(AUDIO_LOG_ERROR, u"CSound: Could not create audio source from file %s", m_fileName);
+    if (soundState == SOUND_STATE_ERROR || !m_source->GetSound()) {
         Fail();
         return;
     }
-    IDevice* device = AudioDevice();
     const SoundCategoryValues category = MusicServices().GetCategoryValues(m_params.category);
-    const SoundHandle sound = m_source->GetSound();
-    device->SetSoundGroup(sound, category.soundGroup);
-    int32_t error = PLAY_ERROR_NONE;
-    if (!device->PlaySound(sound, category.outputGroup, &m_channel, &error)) {
-        m_channel = 0;
-        if (error == PLAY_ERROR_MAX_AUDIBLE)
-            LogPrint(AUDIO_LOG_INFO, u"CSound: Reached category limit with sound file %s", m_fileName);
-        else
-            LogPrint(AUDIO_LOG_WARNING, u"CSound: Could not create audio channel from file %s", m_fileName);
+    if (!SoundPlayChannel(m_source->GetSound(), category.soundGroup, category.outputGroup, MUSIC_CHANNEL_PRIORITY,
+                          m_fileName, &m_channel)) {
         Fail();
         return;
     }
-    device->SetPriority(m_channel, MUSIC_CHANNEL_PRIORITY);
     m_state = STATE_SETTING_UP;
 }
 

@@ -429,6 +429,24 @@ TEST_F(CMusicTest, ASecondaryExternalPlaylistStreamsItsFilesFromDisk) {
               calls.end());
 }
 
+TEST_F(CMusicTest, AnExternalPlaylistNotLoadedYetLeavesTheRecordsOwnFiles) {
+    ASSERT_TRUE(ExternalPlaylistCreate(u"/music/later.m3u", 0xE3));
+    SAuMusicPlaylistSpec a = Playlist(MUSIC_A);
+    a.primaryPlaylist = 0xE3;
+    engine.Load({a});
+    Push(MUSIC_A, PRIORITY_NORMAL);
+    RunUntilPlaying();
+    EXPECT_EQ(Current()->GetExternalPlaylist(), nullptr);
+    EXPECT_EQ(std::u16string(Current()->GetCurrentPlayer()->GetFileName()), u"Music/Song1.asnd");
+    // The playlist fails to load and goes; the music plays on.
+    engine.device().SetCreateFails(true);
+    ExternalPlaylistsLoad();
+    engine.device().SetCreateFails(false);
+    EXPECT_EQ(ExternalPlaylistFind(0xE3), nullptr);
+    engine.Run(100);
+    EXPECT_TRUE(CMusicStack::Get().IsMusicPlaying());
+}
+
 // --- the player's failures ------------------------------------------------------------------
 
 struct SPlayerFailure {

@@ -469,19 +469,38 @@ void CSound::UpdateLoading() {
     CreateSourceFromData();
 }
 
+int32_t SoundSourceState(CSoundSource* source, const char16_t* fileName) {
+    if (!source)
+        return SOUND_STATE_ERROR;
+    const int32_t state = source->GetState();
+    if (state == SOUND_STATE_ERROR)
+        LogPrint(AUDIO_LOG_ERROR, u"CSound: Could not create audio source from file %s", fileName);
+    return state;
+}
+
+bool SoundPlayChannel(SoundHandle sound, SoundGroupHandle soundGroup, ChannelGroupHandle group, int32_t priority,
+                      const char16_t* fileName, ChannelHandle* channel) {
+    IDevice* device = AudioDevice();
+    device->SetSoundGroup(sound, soundGroup);
+    int32_t error = PLAY_ERROR_NONE;
+    if (!device->PlaySound(sound, group, channel, &error)) {
+        *channel = 0;
+        if (error == PLAY_ERROR_MAX_AUDIBLE)
+            LogPrint(AUDIO_LOG_INFO, u"CSound: Reached category limit with sound file %s", fileName);
+        else
+            LogPrint(AUDIO_LOG_WARNING, u"CSound: Could not create audio channel from file %s", fileName);
+        return false;
+    }
+    device->SetPriority(*channel, priority);
+    return true;
+}
+
 void CSound::StartChannel() {
     Services().RequestPass();
-    if (!m_source) {
-        m_state = STATE_IDLE;
-        return;
-    }
-    IDevice* device = AudioDevice();
-    const SoundHandle sound = m_source->GetSound();
-    const int32_t soundState = m_source->GetState();
+    const int32_t soundState = SoundSourceState(m_source, m_fileName);
     if (soundState == SOUND_STATE_LOADING)
         return;
     if (soundState == SOUND_STATE_ERROR) {
-        LogPrint(AUDIO_LOG_ERROR, u"CSound: Could not create audio source from file %s", m_fileName);
         m_state = STATE_IDLE;
         return;
     }
@@ -492,18 +511,11 @@ void CSound::StartChannel() {
         group = Services().GetSubMixGroup(m_emitter, key.buss, key.bone);
         Services().AddChannelGroup(category.outputGroup, group);
     }
-    device->SetSoundGroup(sound, category.soundGroup);
-    int32_t error = PLAY_ERROR_NONE;
-    if (!device->PlaySound(sound, group, &m_channel, &error)) {
-        m_channel = 0;
-        if (error == PLAY_ERROR_MAX_AUDIBLE)
-            LogPrint(AUDIO_LOG_INFO, u"CSound: Reached category limit with sound file %s", m_fileName);
-        else
-            LogPrint(AUDIO_LOG_WARNING, u"CSound: Could not create audio channel from file %s", m_fileName);
+    if (!SoundPlayChannel(m_source->GetSound(), category.soundGroup, group, m_params.metaSoundData->channelPriority,
+                          m_fileName, &m_channel)) {
         m_state = STATE_IDLE;
         return;
     }
-    device->SetPriority(m_channel, m_params.metaSoundData->channelPriority);
     m_state = STATE_SETTING_UP;
 }
 

@@ -117,6 +117,15 @@ bool SoundResolveEntryName(const FileNameData* entry, uint8_t fileSource, char16
 // the file cannot be read.
 CSoundData* SoundFindOrLoadData(const char16_t* name);
 
+// The device's SOUND_STATE_* of a source; a missing source, or one in
+// error (logged with the file name), is in error.
+int32_t SoundSourceState(CSoundSource* source, const char16_t* fileName);
+// Puts the kit sound into the sound group and plays it into the channel
+// group at the priority; a refusal is logged (the category's limit at Info
+// level, any other as a Warning) and leaves the channel 0.
+bool SoundPlayChannel(SoundHandle sound, SoundGroupHandle soundGroup, ChannelGroupHandle group, int32_t priority,
+                      const char16_t* fileName, ChannelHandle* channel);
+
 // The attenuation record that holds a parameter (selection bit of the
 // flags): the meta sound's own when its flags select it (or 0x20 selects
 // all), else the category's; null when there is neither, and the parameter
