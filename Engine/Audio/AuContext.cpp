@@ -13,6 +13,7 @@
 #include "Engine/Audio/AuProperty.h"
 #include "Engine/Audio/AuReverb.h"
 #include "Engine/Audio/AuScript.h"
+#include "Engine/Audio/AuScriptFunctions.h"
 #include "Engine/Audio/AuSettings.h"
 #include "Engine/Audio/AuVoiceChat.h"
 #include "Engine/Audio/AuUtil.h"
@@ -128,6 +129,7 @@ public:
     CPropertyEntry* GetGlobalProperty(Token64 name) {
         return m_initialized && m_globalProperties ? m_globalProperties->FindOrCreate(name) : nullptr;
     }
+    void PostEngineCue(int32_t kind, Token64 token, float delaySeconds);
 
 private:
     static uint32_t UpdateThreadProc(IThreadContext* context, void* argument);
@@ -314,6 +316,7 @@ bool CContext::StartUp() {
     VolumeGroupsCreateDefault();
     AudioEmittersStart();
     m_script = ScriptContextCreate();
+    AudioScriptFunctionsRegister(m_script);
     AudioScriptsStart(m_script);
     m_lastPassEndMs = TimeGetMs();
     LoadPendingSettings();
@@ -735,6 +738,16 @@ Vec3 CContext::GetListenerReference() {
     return m_reference;
 }
 
+// --- cues from byte code --------------------------------------------------------------
+
+void CContext::PostEngineCue(int32_t kind, Token64 token, float delaySeconds) {
+    if (!m_initialized)
+        return;
+    m_cues.Post(kind, token, 0.0f, delaySeconds);
+    if (delaySeconds == 0.0f)
+        RequestPass();
+}
+
 CContext s_context;
 
 }  // namespace
@@ -757,6 +770,10 @@ Vec3 AudioGetListenerReference() {
 
 CPropertyEntry* AudioGetGlobalProperty(Token64 name) {
     return s_context.GetGlobalProperty(name);
+}
+
+void AudioPostEngineCue(int32_t kind, Token64 token, float delaySeconds) {
+    s_context.PostEngineCue(kind, token, delaySeconds);
 }
 
 uint32_t AudioParseOptions(const char16_t* options) {

@@ -76,4 +76,9 @@ void AudioGetListener(Vec3* position, Vec3* forward);
 Vec3 AudioGetListenerReference();
 CPropertyEntry* AudioGetGlobalProperty(Token64 name);
 
+// A cue of the context's own queue (EContextCue) from byte code, due after
+// delaySeconds; a delay of 0 wakes the update thread. Nothing while the
+// engine does not run.
+void AudioPostEngineCue(int32_t kind, Token64 token, float delaySeconds);
+
 }  // namespace Audio

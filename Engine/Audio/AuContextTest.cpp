@@ -2,6 +2,8 @@
 
 #include "Engine/Audio/AuDevice.h"
 #include "Engine/Audio/AuLog.h"
+#include "Engine/Audio/AuMixTestUtil.h"
+#include "Engine/Audio/AuScriptTestEngine.h"
 #include "Engine/Audio/AuTestDevice.h"
 
 #include "Apps/SoundPack/SoundPack.h"
@@ -338,6 +340,46 @@ TEST_F(AuContextTest, TheInterfaceFrameTestsOcclusionEveryOtherFrame) {
     m_context->Shutdown();
     AudioDeviceSetOverride(nullptr);
     EXPECT_EQ(device.CallCount("ReleaseChannelGroup"), 1u);
+}
+
+// ---- the script functions in the running engine ----
+
+// Byte code that sets the global property "level" to the value and writes
+// what it reads back to the log.
+std::string AuContextTestSetAndWrite(const std::string& pushValue) {
+    return pushValue + "\npush token level\ncall 5\npush token level\ncall 3\npush number 1\ncall 19\n";
+}
+
+// The engine's start registers the script functions: a handler sets and
+// reads global properties and asks for the playlist "battle" at the lowest
+// priority (engine cue 10 + 0, no delay), which plays from the next pass.
+TEST_F(AuContextTest, HandlersReachGlobalPropertiesAndPostMusic) {
+    const std::vector<uint8_t> settings = AuMixTestSettingsFile(
+        "category {\n name music00\n maxAudible 2\n}\n"
+        "musicPlaylist {\n name battle\n category music00\n fileName {\n  fileName Audio/Tone.wav\n  weight 1\n }\n}\n");
+    m_context->SetSettingsBuffer(settings.data(), uint32_t(settings.size()));
+    m_context->Init(nullptr, nullptr, nullptr);
+    ASSERT_TRUE(m_context->IsInitialized());
+    const std::string code = AuContextTestSetAndWrite("push number 3.5") + AuContextTestSetAndWrite("push token calm") +
+                             "push number 0\npush token battle\npush number 10\ncall 10";
+    const std::vector<uint8_t> bytes =
+        AuTestScriptBytes("handler {\n name run\n byteCode {\n" + code + "\n }\n}\n");
+    Audio::IScript* script = m_context->CreateScriptFromMemory(bytes.data(), uint32_t(bytes.size()), nullptr);
+    ASSERT_NE(script, nullptr);
+    ASSERT_TRUE(AuContextTestEventually([&] { return script->IsLoaded(); }));
+    script->ExecuteHandler(Token64FromStr("run"));
+
+    EXPECT_TRUE(AuContextTestEventually([&] { return m_context->GetCurrentMusic() == Token64FromStr("battle"); }));
+    const std::u16string log = LogText();
+    EXPECT_NE(log.find(u"Info: DebugOut: 3.500000"), std::u16string::npos);
+    EXPECT_NE(log.find(u"Info: DebugOut: calm"), std::u16string::npos);
+    EXPECT_NE(log.find(u"Info: CContext::PlayMusicInternal (name = battle, priority = PRIORITY_LOWEST)"),
+              std::u16string::npos);
+    EXPECT_EQ(log.find(u"script execution error"), std::u16string::npos);
+    Token64 level = 0;
+    EXPECT_TRUE(m_context->GetPropertyToken(Token64FromStr("level"), &level));
+    EXPECT_EQ(level, Token64FromStr("calm"));
+    script->Release();
 }
 
 // ---- music ----

@@ -62,8 +62,7 @@ bool MusicPopResult(Script::IContext* context, uint32_t stackBefore) {
         default: context->PopToken(); break;
         }
     }
-    while (context->GetStackSize() > stackBefore)
-        context->PopToken();
+    Script::ScriptDropValuesAbove(context, stackBefore);
     return result;
 }
 

@@ -36,6 +36,9 @@ struct SScriptEngine {
     // thread walks it.
     CCritSect liveLock;
     TList<CScript> live;
+    // Handlers running now, nested ones (ExecuteHandler from byte code)
+    // included; update thread.
+    unsigned handlerDepth = 0;
 };
 
 SScriptEngine& ScriptEngine() {
@@ -746,6 +749,12 @@ void CScript::HandleCue(int32_t kind, Token64 token, float value) {
         ClearFlags(SCRIPT_FLAG_AUTO_START_PENDING);
         StartMetaSound(token, 0);
         break;
+    case SCRIPT_CUE_PLAY_META_SOUND_DELAYED: {
+        SScriptDelayedStart start;
+        if (TakeDelayedStart(uint32_t(value), &start))
+            StartMetaSoundSearchingSubScripts(start.name, 0, start.volume, start.pitch);
+        break;
+    }
     case SCRIPT_CUE_PAUSE:
         PauseNow();
         break;
@@ -779,25 +788,35 @@ bool CScript::ExecuteHandlerNow(Token64 token) {
     Script::IContext* context = ScriptEngine().context;
     if (!handler || !context)
         return false;
-    if (context->Execute(handler->byteCode.Data(), handler->byteCode.Count(), this))
-        return true;
-    const CLogTokenText name(token);
-    LogPrint(AUDIO_LOG_ERROR, u"Handler '%s' script execution error: %s", name.Str(), context->GetErrorText());
-    return false;
+    const uint32_t stackBefore = context->GetStackSize();
+    ++ScriptEngine().handlerDepth;
+    const bool ran = context->Execute(handler->byteCode.Data(), handler->byteCode.Count(), this) != 0;
+    --ScriptEngine().handlerDepth;
+    if (!ran) {
+        const CLogTokenText name(token);
+        LogPrint(AUDIO_LOG_ERROR, u"Handler '%s' script execution error: %s", name.Str(), context->GetErrorText());
+    }
+    // The engine's handlers share one stack: what a handler leaves (a result
+    // it did not use, or values of a run that failed) would pile up until
+    // every handler fails on a full stack. A nested handler's values stay
+    // for the byte code that ran it.
+    if (ScriptEngine().handlerDepth == 0)
+        Script::ScriptDropValuesAbove(context, stackBefore);
+    return ran;
 }
 
-void CScript::AddMetaSound(IScriptMetaSound* sound, Token64 ownerKey, float volume) {
+void CScript::AddMetaSound(IScriptMetaSound* sound, Token64 ownerKey, float volume, float pitch) {
     {
         CCritSectScope lock(ScriptStripe(m_stripe));
         m_metaSounds.Add(sound);
     }
     sound->Play();
     sound->SetOwnerToken(ownerKey);
-    sound->SetPlayParameters(volume, 1.0f, 0.0f);
+    sound->SetPlayParameters(volume, pitch, 0.0f);
     StartNow();
 }
 
-bool CScript::StartMetaSound(Token64 token, Token64 ownerKey) {
+bool CScript::StartMetaSound(Token64 token, Token64 ownerKey, float volume, float pitch) {
     const ScriptFileData* root = GetRoot();
     if (!root) {
         SetStatus(STATUS_ERROR);
@@ -814,16 +833,17 @@ bool CScript::StartMetaSound(Token64 token, Token64 ownerKey) {
     IScriptMetaSound* sound = links.createMetaSound ? links.createMetaSound(data, this) : nullptr;
     if (!sound)
         return false;
-    AddMetaSound(sound, ownerKey, 1.0f);
+    AddMetaSound(sound, ownerKey, volume, pitch);
     return true;
 }
 
-bool CScript::StartMetaSoundSearchingSubScripts(Token64 token, Token64 ownerKey) {
-    if (StartMetaSound(token, ownerKey))
+bool CScript::StartMetaSoundSearchingSubScripts(Token64 token, Token64 ownerKey, float volume, float pitch) {
+    if (StartMetaSound(token, ownerKey, volume, pitch))
         return true;
     bool started = false;
     ForEachSubScript([&](CScript* sub) {
-        started = started || (sub->HasUsableData() && sub->StartMetaSoundSearchingSubScripts(token, ownerKey));
+        started = started ||
+                  (sub->HasUsableData() && sub->StartMetaSoundSearchingSubScripts(token, ownerKey, volume, pitch));
     });
     return started;
 }
@@ -882,6 +902,7 @@ void CScript::StopNow() {
     if (status == STATUS_PLAYING || status == STATUS_IDLE)
         SetStatus(STATUS_READY);
     m_cues.Empty();
+    m_delayedStarts.SetCount(0);
     ForEachSubScript([](CScript* sub) { sub->StopNow(); });
     StopMetaSoundsNow(-1);
     ReleaseTrackers();
@@ -1087,12 +1108,85 @@ void CScript::CleanUp() {
         m_data = nullptr;
     }
     m_cues.Empty();
+    m_delayedStarts.SetCount(0);
     if (m_properties) {
         m_properties->Release();
         m_properties = nullptr;
     }
     SetStatus(STATUS_UNINITIALIZED);
     ClearFlags(SCRIPT_FLAG_STOPPING | SCRIPT_FLAG_PLAYING | SCRIPT_FLAG_START_REQUESTED | SCRIPT_FLAG_PAUSED);
+}
+
+// --- what the script functions ask of the script ----------------------------------------
+
+bool CScript::RunHandlerInAll(Token64 handler) {
+    if (ExecuteHandlerNow(handler))
+        return true;
+    bool ran = false;
+    ForEachSubScript([&](CScript* sub) { ran = sub->RunHandlerInAll(handler) || ran; });
+    return ran;
+}
+
+void CScript::StartMetaSoundAnywhere(Token64 name, float volume, float pitch, float delaySeconds) {
+    if (!(delaySeconds > 0.0f)) {
+        StartMetaSoundSearchingSubScripts(name, 0, volume, pitch);
+        return;
+    }
+    if (m_delayedStarts.Count() >= SCRIPT_DELAYED_STARTS_MAX) {
+        const CLogTokenText text(name);
+        LogPrint(AUDIO_LOG_WARNING, u"CScript::PlayMetaSoundEx ()  Too many delayed starts; not playing %s", text.Str());
+        return;
+    }
+    // Ids stay below 2^24, so the cue's float carries them exactly.
+    const uint32_t id = m_nextDelayedStartId;
+    if (!Post(SCRIPT_CUE_PLAY_META_SOUND_DELAYED, name, float(id), delaySeconds, false))
+        return;
+    m_nextDelayedStartId = (id + 1) & 0xFFFFFF;
+    m_delayedStarts.Add(SScriptDelayedStart{id, name, volume, pitch});
+}
+
+bool CScript::TakeDelayedStart(uint32_t id, SScriptDelayedStart* out) {
+    for (unsigned i = 0; i < m_delayedStarts.Count(); ++i) {
+        if (m_delayedStarts[i].id == id) {
+            *out = m_delayedStarts[i];
+            m_delayedStarts.Delete(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+void CScript::StopMetaSoundsNamed(Token64 name) {
+    for (IScriptMetaSound* sound : m_metaSounds)
+        if (!name || sound->GetName() == name)
+            sound->Stop();
+}
+
+bool CScript::HasMetaSoundData(Token64 name) const {
+    const ScriptFileData* root = GetRoot();
+    return root && ScriptFindRecord(root->metaSound, name) != nullptr;
+}
+
+bool CScript::IsMetaSoundActive(Token64 name) const {
+    for (IScriptMetaSound* sound : m_metaSounds)
+        if ((!name || sound->GetName() == name) && !sound->IsFinished())
+            return true;
+    return false;
+}
+
+bool CScript::IsMetaSoundPlaying(Token64 name) const {
+    for (IScriptMetaSound* sound : m_metaSounds)
+        if ((!name || sound->GetName() == name) && sound->HasSoundPlaying())
+            return true;
+    return false;
+}
+
+void CScript::SetOwnSnapshot(Token64 snapshot) {
+    const SScriptLinks& links = ScriptEngine().links;
+    if (links.releaseSnapshot)
+        links.releaseSnapshot(this);
+    if (snapshot && links.pushSnapshot)
+        links.pushSnapshot(this, snapshot);
 }
 
 // --- the engine's scripts ---------------------------------------------------------------

@@ -58,6 +58,10 @@ public:
     virtual bool IsFinished() = 0;
     // The note it plays for a note-on; -1 for none.
     virtual int32_t GetNote() const = 0;
+    // The name of its meta sound record.
+    virtual Token64 GetName() const = 0;
+    // Whether one of its sounds is playing.
+    virtual bool HasSoundPlaying() = 0;
 
 protected:
     ~IScriptMetaSound() override = default;
@@ -130,6 +134,7 @@ enum EScriptCue : int32_t {
     SCRIPT_CUE_PLAY_META_SOUND = 7,
     SCRIPT_CUE_PAUSE = 8,
     SCRIPT_CUE_START = 9,
+    SCRIPT_CUE_PLAY_META_SOUND_DELAYED = 10,  // the value is the pending start's id
     SCRIPT_CUE_RESUME = 16,
     SCRIPT_CUE_STOP = 19,
 };
@@ -145,6 +150,8 @@ enum : uint32_t {
 };
 
 enum : uint32_t {
+    // Meta sound starts byte code may keep waiting at once.
+    SCRIPT_DELAYED_STARTS_MAX = 64,
     SCRIPT_TRIGGER_BLOCKS = 16,
     SCRIPT_FILE_NAME_CHARS = 260,
 };
@@ -171,6 +178,15 @@ struct SScriptTriggerState {
     bool started = false;
     bool keep = false;
     SScriptTriggerState* next = nullptr;  // in the free or the active list
+};
+
+// A meta sound start that byte code asked for with a delay: it waits as a
+// cue of its own kind whose value is the id.
+struct SScriptDelayedStart {
+    uint32_t id = 0;
+    Token64 name = 0;
+    float volume = 1.0f;
+    float pitch = 1.0f;
 };
 
 // The script as its meta sounds see it.
@@ -296,6 +312,28 @@ public:
     // script whose data names a music cue until its stop or clean-up.
     CMusicTracker* GetMusicTracker() { return &m_musicTracker; }
 
+    // --- what the script functions ask of the script (update thread) ---
+    // The handler now; false when there is none or its byte code failed.
+    bool RunHandler(Token64 handler) { return ExecuteHandlerNow(handler); }
+    // The handler here; when it does not run, in every sub-script, depth
+    // first. True when it ran somewhere.
+    bool RunHandlerInAll(Token64 handler);
+    // The meta sound of this script or, failing that, of its sub-scripts,
+    // depth first, after delaySeconds (at once for 0 or less).
+    void StartMetaSoundAnywhere(Token64 name, float volume, float pitch, float delaySeconds);
+    // Stops this script's meta sounds of the name (0: all of them).
+    void StopMetaSoundsNamed(Token64 name);
+    bool HasMetaSoundData(Token64 name) const;
+    // Whether one of this script's meta sounds of the name (0: any) is
+    // still running, or has a sound playing.
+    bool IsMetaSoundActive(Token64 name) const;
+    bool IsMetaSoundPlaying(Token64 name) const;
+    // Drops the pending play cues; the other cues stay queued.
+    void ClearPlayCues() { m_cues.Empty(true); }
+    // The script's own snapshot: its tracker leaves the stack, and a name
+    // other than 0 is pushed.
+    void SetOwnSnapshot(Token64 snapshot);
+
 private:
     friend class ::TAudioPool<CScript>;
 
@@ -329,11 +367,14 @@ private:
     void PlayVoice();
 
     bool ExecuteHandlerNow(Token64 token);
-    // At volume 1, pitch 1, no delay; the owner key names the trigger key
-    // that started it (0 for none).
-    bool StartMetaSound(Token64 token, Token64 ownerKey);
-    bool StartMetaSoundSearchingSubScripts(Token64 token, Token64 ownerKey);
-    void AddMetaSound(IScriptMetaSound* sound, Token64 ownerKey, float volume);
+    // At once, at volume 1 and pitch 1 unless given; the owner key names the
+    // trigger key that started it (0 for none).
+    bool StartMetaSound(Token64 token, Token64 ownerKey, float volume = 1.0f, float pitch = 1.0f);
+    bool StartMetaSoundSearchingSubScripts(Token64 token, Token64 ownerKey, float volume = 1.0f,
+                                           float pitch = 1.0f);
+    void AddMetaSound(IScriptMetaSound* sound, Token64 ownerKey, float volume, float pitch = 1.0f);
+    // The pending start of the id goes (false: none, or the script stopped).
+    bool TakeDelayedStart(uint32_t id, SScriptDelayedStart* out);
     void NoteOnNow(uint8_t note, float velocity);
     void StartNow();
     void PauseNow();
@@ -400,6 +441,9 @@ private:
         uint32_t index;
     };
     TFArray<SCuePair> m_cuePairs;
+
+    TFArray<SScriptDelayedStart> m_delayedStarts;
+    uint32_t m_nextDelayedStartId = 0;
 
     CScriptSoundOwner m_soundOwner{this};
     CSnapshotTracker m_snapshotTracker;

@@ -11,6 +11,7 @@
 #include "Engine/Audio/AuMixer.h"
 #include "Engine/Audio/AuPool.h"
 #include "Engine/Audio/AuProperty.h"
+#include "Engine/Audio/AuSound.h"
 
 #include "Core/Common/Immortal.h"
 
@@ -40,6 +41,14 @@ public:
     void Update() override { m_sound->Update(); }
     bool IsFinished() override { return m_sound->IsFinished(); }
     int32_t GetNote() const override { return m_sound->IsNoteInstance() ? int32_t(m_sound->GetNote()) : -1; }
+    Token64 GetName() const override { return m_sound->GetData() ? Token64(m_sound->GetData()->name) : 0; }
+    bool HasSoundPlaying() override {
+        const TList<CSound>& sounds = m_sound->GetSounds();
+        for (const CSound* sound = sounds.Head(); sound; sound = sounds.Next(sound))
+            if (!sound->IsFinished())
+                return true;
+        return false;
+    }
 
 private:
     friend class ::TAudioPool<CScriptMetaSoundLink>;

@@ -48,6 +48,8 @@ public:
     void Update() override { ++updates; }
     bool IsFinished() override { return stopped || finished; }
     int32_t GetNote() const override { return note; }
+    Token64 GetName() const override { return data->name; }
+    bool HasSoundPlaying() override { return soundPlaying; }
 
     Token64 Name() const { return data->name; }
 
@@ -65,6 +67,7 @@ public:
     bool stopped = false;
     bool paused = false;
     bool finished = false;
+    bool soundPlaying = false;
 
 private:
     ~CAuScriptTestSound() override = default;

@@ -30,8 +30,6 @@ ISoundServices& Services() {
     return *AudioSoundServices();
 }
 
-constexpr float SOUND_SMALL_LENGTH = 0.000001f;
-
 // The parameters that come from attenuation records: their selection bit,
 // the record member and their bounds and fallback.
 struct SAttenuationParam {
@@ -421,11 +419,7 @@ float CSound::GetAngle() {
         const SSoundSubMixKey key = SoundSubMixKey(m_params.category, m_params.metaSoundData);
         source = Services().GetSubMix(m_emitter, key.buss, key.bone).position;
     }
-    Vec3 direction = source - listener;
-    const float length = std::sqrt(MathDot(direction, direction));
-    direction = length < SOUND_SMALL_LENGTH ? Vec3{} : direction * (1.0f / length);
-    const float angle = 180.0f - (MathDot(forward, direction) * 0.5f + 0.5f) * 180.0f;
-    return std::clamp(angle, 0.0f, 180.0f);
+    return AudioListenerAngle(listener, forward, source);
 }
 
 float CSound::GetPlayTime() {

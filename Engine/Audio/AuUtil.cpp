@@ -27,6 +27,8 @@ std::atomic<int64_t> s_objectBytes{0};
 constexpr float AUDIO_EDGES_SPLIT = 0.021952f;
 constexpr float AUDIO_RADIANS_PER_DEGREE = 0.017453292f;
 constexpr float AUDIO_SILENT_FACTOR = 0.000001f;
+// A direction shorter than this has none.
+constexpr float AUDIO_SMALL_LENGTH = 0.000001f;
 
 }  // namespace
 
@@ -222,6 +224,14 @@ float AudioLowPassToFilterValue(float amount) {
     if (open < AUDIO_SILENT_FACTOR)
         return 20000.0f;
     return -8000.0f * std::log10(open);
+}
+
+float AudioListenerAngle(const Vec3& listener, const Vec3& forward, const Vec3& source) {
+    Vec3 direction = source - listener;
+    const float length = std::sqrt(MathDot(direction, direction));
+    direction = length < AUDIO_SMALL_LENGTH ? Vec3{} : direction * (1.0f / length);
+    const float angle = 180.0f - (MathDot(forward, direction) * 0.5f + 0.5f) * 180.0f;
+    return std::clamp(angle, 0.0f, 180.0f);
 }
 
 }  // namespace Audio

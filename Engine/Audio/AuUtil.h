@@ -174,4 +174,10 @@ float AudioFactorToMillibels(float factor);
 // 1 - amount is below 0.000001, else -8,000 x log10(1 - amount).
 float AudioLowPassToFilterValue(float amount);
 
+// The angle in degrees (0 straight ahead, 90 to the side, 180 straight
+// behind) between the listener's forward vector, as it was set, and the
+// direction from the listener to source; 90 when source lies within
+// 0.000001 of the listener.
+float AudioListenerAngle(const Vec3& listener, const Vec3& forward, const Vec3& source);
+
 }  // namespace Audio

@@ -98,6 +98,13 @@ public:
 // text of "Invalid instruction").
 const char16_t* ScriptErrorText(uint32_t error);
 
+// Pops values until the stack holds stackSize bytes (each pop takes one):
+// what a run left over goes before the next run.
+inline void ScriptDropValuesAbove(IContext* context, uint32_t stackSize) {
+    while (context->GetStackSize() > stackSize)
+        context->PopToken();
+}
+
 }  // namespace Script
 
 // A new empty context with one reference.
