@@ -248,7 +248,7 @@ void CMusicStack::SetSettings(const AudioSettingsData* settings) {
 }
 
 const MusicPlaylistData* CMusicStack::FindPlaylistData(Token64 name) const {
-    return m_settings ? AudioFindRecordByName(m_settings->musicPlaylist, name) : nullptr;
+    return m_settings ? ScriptFindRecord(m_settings->musicPlaylist, name) : nullptr;
 }
 
 bool CMusicStack::EvaluateMusicCondition(Token64 name) const {
@@ -263,7 +263,7 @@ bool CMusicStack::EvaluateMusicCondition(Token64 name) const {
                  text.Str());
         return false;
     }
-    const MusicConditionData* condition = AudioFindRecordByName(m_settings->musicCondition, name);
+    const MusicConditionData* condition = ScriptFindRecord(m_settings->musicCondition, name);
     if (!condition) {
         LogPrint(AUDIO_LOG_WARNING, u"Could not find music condition '%s'", text.Str());
         return false;

@@ -348,26 +348,6 @@ inline bool RangeIsSet(const RangeData& range) {
     return max != 0.0f || min != 0.0f;
 }
 
-// The record of that name in a settings array sorted by name (token order
-// is unsigned order: high word first, then low word), or null.
-template <class T>
-const T* AudioFindRecordByName(const NPackFile::TPackArray<T>& records, uint64_t name) {
-    const T* first = records.Data();
-    uint32_t lo = 0;
-    uint32_t hi = first ? records.Count() : 0;
-    while (lo < hi) {
-        const uint32_t mid = lo + (hi - lo) / 2;
-        const uint64_t midName = first[mid].name;
-        if (midName == name)
-            return &first[mid];
-        if (midName < name)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    return nullptr;
-}
-
 // The definition of the root record and the chunk's version table (the
 // hooks that bring versions 7 to 23 up to date).
 extern const NPackFile::PackTypeDef g_scriptFileDataDef[];
