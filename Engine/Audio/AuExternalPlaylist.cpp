@@ -42,12 +42,6 @@ void ExternalRemove(CExternalPlaylist* playlist) {
 
 }  // namespace
 
-CFileDisplayName::CFileDisplayName(const char16_t* name) : m_text(FileRefFormatName(name)) {}
-
-CFileDisplayName::~CFileDisplayName() {
-    MemFree(m_text);
-}
-
 // --- one playlist ---------------------------------------------------------------
 
 CExternalPlaylist* CExternalPlaylist::Create(const char16_t* fileName, Token64 token) {

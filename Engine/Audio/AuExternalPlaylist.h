@@ -28,20 +28,6 @@ enum : unsigned {
     EXTERNAL_PLAYLIST_READ_CHARS = 1024,
 };
 
-// The display form of a file name for the log: an archive file reference
-// as its file id ("%#08x"), any other name as it stands.
-class CFileDisplayName {
-public:
-    explicit CFileDisplayName(const char16_t* name);
-    ~CFileDisplayName();
-    CFileDisplayName(const CFileDisplayName&) = delete;
-    CFileDisplayName& operator=(const CFileDisplayName&) = delete;
-    const char16_t* Str() const { return m_text ? m_text : u""; }
-
-private:
-    char16_t* m_text;
-};
-
 class CExternalPlaylist final : public THashKeyVal<Token64>, public IRefCount {
 public:
     // A playlist from the spare list with one reference, not loaded; null

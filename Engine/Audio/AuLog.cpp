@@ -5,6 +5,7 @@
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Mem.h"
 #include "Core/Platform/Common/Sync.h"
+#include "Services/File3/File.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -88,6 +89,12 @@ void LogPrint(int kind, const char16_t* format, ...) {
 
 CLogTokenText::CLogTokenText(Token64 token) {
     Token64ToStr(token, m_text, AUDIO_LOG_TOKEN_CHARS);
+}
+
+CFileDisplayName::CFileDisplayName(const char16_t* name) : m_text(FileRefFormatName(name)) {}
+
+CFileDisplayName::~CFileDisplayName() {
+    MemFree(m_text);
 }
 
 }  // namespace Audio

@@ -54,6 +54,20 @@ private:
     char16_t m_text[AUDIO_LOG_TOKEN_CHARS];
 };
 
+// The display form of a file name for the log: an archive file reference
+// as its file id ("%#08x"), any other name as it stands.
+class CFileDisplayName {
+public:
+    explicit CFileDisplayName(const char16_t* name);
+    ~CFileDisplayName();
+    CFileDisplayName(const CFileDisplayName&) = delete;
+    CFileDisplayName& operator=(const CFileDisplayName&) = delete;
+    const char16_t* Str() const { return m_text ? m_text : u""; }
+
+private:
+    char16_t* m_text;
+};
+
 }  // namespace Audio
 
 // Only the first call does anything: stores the sinks and, with the file

@@ -144,8 +144,10 @@ void CMetaSound::Play() {
     MetaSoundServices().RequestPass();
     m_startRequested = m_playing = true;
     if (IMetaSoundOwner* parent = m_script->GetParentOwner())
-        LogPrint(AUDIO_LOG_INFO, u"Script %s's subscript is playing a metasound", parent->GetLogName());
-    LogPrint(AUDIO_LOG_INFO, u"Script %s playing metasound '%s'", m_script->GetLogName(), name.Str());
+        LogPrint(AUDIO_LOG_INFO, u"Script %s's subscript is playing a metasound",
+                 CFileDisplayName(parent->GetLogName()).Str());
+    LogPrint(AUDIO_LOG_INFO, u"Script %s playing metasound '%s'", CFileDisplayName(m_script->GetLogName()).Str(),
+             name.Str());
 }
 
 void CMetaSound::Stop() {
@@ -436,8 +438,9 @@ void CMetaSound::CheckEnd() {
     const Token64 endCue = m_data->endCue;
     if (!endCue)
         return;
-    LogPrint(AUDIO_LOG_INFO, u"Script %s, Metasound %s setting end cue '%s'", m_script->GetLogName(),
-             CLogTokenText(m_data->name).Str(), CLogTokenText(endCue).Str());
+    LogPrint(AUDIO_LOG_INFO, u"Script %s, Metasound %s setting end cue '%s'",
+             CFileDisplayName(m_script->GetLogName()).Str(), CLogTokenText(m_data->name).Str(),
+             CLogTokenText(endCue).Str());
     m_script->PlayCue(endCue, 0.0f);
 }
 

@@ -621,7 +621,8 @@ bool CScript::CreateSubScripts() {
         char16_t fileName[SCRIPT_FILE_NAME_CHARS];
         ScriptCopyStoredName(reference.fileName ? reference.fileName.Get() : nullptr, fileName);
         if (fileName[0] && NamesThisOrAnAncestor(fileName)) {
-            LogPrint(AUDIO_LOG_ERROR, u"Script %s refers to itself or to a script that holds it", m_fileName);
+            LogPrint(AUDIO_LOG_ERROR, u"Script %s refers to itself or to a script that holds it",
+                     CFileDisplayName(m_fileName).Str());
             return false;
         }
         CScript* sub = Create();

@@ -17,7 +17,7 @@ CScriptData* CScriptData::Create() {
 bool CScriptData::LoadFromFile(const char16_t* name) {
     SetKey(CACHE_KIND_SCRIPT, name);
     if (!CacheableStartRead(GetName(), SCRIPT_DATA_MEM_CATEGORY, &m_bytes, &m_size, &m_scriptAsset)) {
-        LogPrint(AUDIO_LOG_ERROR, u"Could not open file %s", GetName());
+        LogPrint(AUDIO_LOG_ERROR, u"Could not open file %s", CFileDisplayName(GetName()).Str());
         return false;
     }
     return true;
@@ -41,7 +41,8 @@ bool CScriptData::Poll() {
 }
 
 bool CScriptData::Parse() {
-    LogPrint(AUDIO_LOG_INFO, u"Creating audio script '%s'", GetName()[0] ? GetName() : u"<preview>");
+    LogPrint(AUDIO_LOG_INFO, u"Creating audio script '%s'",
+             GetName()[0] ? CFileDisplayName(GetName()).Str() : u"<preview>");
     if (!m_bytes || !m_size) {
         LogPrint(AUDIO_LOG_WARNING, u"Could not create audio script.  No valid script data loaded.");
         FreeBytes();

@@ -4,6 +4,7 @@
 
 #include "Core/Platform/Common/Mem.h"
 #include "Services/Asset/Asset.h"
+#include "Services/File3/File.h"
 #include "Services/SerialLoader/SerialLoader.h"
 #include "Services/Token/Token.h"
 #include "Tests/AssertCatcher.h"
@@ -221,6 +222,17 @@ TEST_F(AuScriptDataFileTest, MissingFileFails) {
     EXPECT_FALSE(data->Poll());
     EXPECT_TRUE(data->IsReady());
     EXPECT_TRUE(log.Saw(u"Error: Could not open file Audio/None.amsp"));
+}
+
+// The log names an archive file reference by its file id, never by the
+// raw characters of the reference.
+TEST_F(AuScriptDataFileTest, LogLinesShowAnArchiveFileByItsId) {
+    char16_t idName[8] = {};
+    MakeArchiveFileIdPath(0x1234, idName);
+    CAuTestLog log;
+    SAuTestData data;
+    EXPECT_FALSE(data->LoadFromFile(idName));
+    EXPECT_TRUE(log.Saw(u"Error: Could not open file 0x001234"));
 }
 
 TEST_F(AuScriptDataFileTest, NamesThatLeaveTheGameDataAreRefused) {

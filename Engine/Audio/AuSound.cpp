@@ -149,7 +149,7 @@ void CSound::Init(const SoundPlayParams& params, CMetaSound* parent) {
         Services().RequestPass();
         return;
     }
-    LogPrint(AUDIO_LOG_INFO, u"CSound: Initializing sound %s", m_fileName);
+    LogPrint(AUDIO_LOG_INFO, u"CSound: Initializing sound %s", CFileDisplayName(m_fileName).Str());
     m_audibleDistance = SoundAudibleDistance(record, Services().GetCategoryAttenuation(m_params.category));
     if (record->positionMode == POSITION_MODE_FOLLOW_LISTENER && m_emitter) {
         Services().ReleaseEmitter(m_emitter);
@@ -187,7 +187,7 @@ CSoundData* SoundFindOrLoadData(const char16_t* name) {
         data->Release();
         return nullptr;
     }
-    LogPrint(AUDIO_LOG_INFO, u"Adding sound %s to cache.", name);
+    LogPrint(AUDIO_LOG_INFO, u"Adding sound %s to cache.", CFileDisplayName(name).Str());
     AudioCacheInsert(data);
     return data;
 }
@@ -233,7 +233,8 @@ void CSound::LoadExternalFile() {
     SoundHandle sound = 0;
     if (!AudioDevice()->CreateFileSound(m_fileName, SOUND_FLAG_STREAM, &sound)) {
         m_state = STATE_IDLE;
-        LogPrint(AUDIO_LOG_ERROR, u"CSound: Could not create source %s.  Device error", m_fileName);
+        LogPrint(AUDIO_LOG_ERROR, u"CSound: Could not create source %s.  Device error",
+                 CFileDisplayName(m_fileName).Str());
         return;
     }
     BindNewSource(sound, SOUND_FLAG_STREAM, nullptr);
@@ -302,7 +303,8 @@ void CSound::CreateSourceFromData() {
     SoundHandle sound = 0;
     if (!AudioDevice()->CreateMemorySound(bytes, m_data->GetAudioByteCount(), flags, &sound)) {
         m_state = STATE_IDLE;
-        LogPrint(AUDIO_LOG_ERROR, u"Could not create source %s.  Device source creation error.", m_fileName);
+        LogPrint(AUDIO_LOG_ERROR, u"Could not create source %s.  Device source creation error.",
+                 CFileDisplayName(m_fileName).Str());
         return;
     }
     BindNewSource(sound, flags, m_data);
@@ -475,7 +477,8 @@ int32_t SoundSourceState(CSoundSource* source, const char16_t* fileName) {
         return SOUND_STATE_ERROR;
     const int32_t state = source->GetState();
     if (state == SOUND_STATE_ERROR)
-        LogPrint(AUDIO_LOG_ERROR, u"CSound: Could not create audio source from file %s", fileName);
+        LogPrint(AUDIO_LOG_ERROR, u"CSound: Could not create audio source from file %s",
+                 CFileDisplayName(fileName).Str());
     return state;
 }
 
@@ -487,9 +490,11 @@ bool SoundPlayChannel(SoundHandle sound, SoundGroupHandle soundGroup, ChannelGro
     if (!device->PlaySound(sound, group, channel, &error)) {
         *channel = 0;
         if (error == PLAY_ERROR_MAX_AUDIBLE)
-            LogPrint(AUDIO_LOG_INFO, u"CSound: Reached category limit with sound file %s", fileName);
+            LogPrint(AUDIO_LOG_INFO, u"CSound: Reached category limit with sound file %s",
+                     CFileDisplayName(fileName).Str());
         else
-            LogPrint(AUDIO_LOG_WARNING, u"CSound: Could not create audio channel from file %s", fileName);
+            LogPrint(AUDIO_LOG_WARNING, u"CSound: Could not create audio channel from file %s",
+                     CFileDisplayName(fileName).Str());
         return false;
     }
     device->SetPriority(*channel, priority);
@@ -559,7 +564,8 @@ void CSound::SetUpChannel() {
     }
     if (RangeIsSet(record->startTimeOffset)) {
         const float offset = AudioRandomRangeData(record->startTimeOffset);
-        LogPrint(AUDIO_LOG_INFO, u"CSound: Setting time offset of %f for file %s", double(offset), m_fileName);
+        LogPrint(AUDIO_LOG_INFO, u"CSound: Setting time offset of %f for file %s", double(offset),
+                 CFileDisplayName(m_fileName).Str());
         device->Seek(m_channel, offset);
     }
     m_effects.Create(m_channel, m_params.voiceBank != nullptr, m_emitter != nullptr, Services().GetOptions());
@@ -569,7 +575,7 @@ void CSound::SetUpChannel() {
     if (m_data && m_data->GetStartOffset() > 0.0f)
         device->StartDelayed(m_channel, m_data->GetStartOffset());
     device->Start(m_channel);
-    LogPrint(AUDIO_LOG_INFO, u"CSound: Playing sound %s", m_fileName);
+    LogPrint(AUDIO_LOG_INFO, u"CSound: Playing sound %s", CFileDisplayName(m_fileName).Str());
     m_state = STATE_PLAYING;
     m_playRequested = device->GetPlayingState(m_channel) == PLAYING_STATE_PLAYING;
 }
@@ -661,8 +667,8 @@ void CSound::UpdateSuspended() {
     if (distance >= m_audibleDistance)
         return;
     Load();
-    LogPrint(AUDIO_LOG_INFO, u"CSound: Reinitializing sound %s at %f / %f distance", m_fileName, double(distance),
-             double(m_audibleDistance));
+    LogPrint(AUDIO_LOG_INFO, u"CSound: Reinitializing sound %s at %f / %f distance", CFileDisplayName(m_fileName).Str(),
+             double(distance), double(m_audibleDistance));
 }
 
 // Only sounds that never end by themselves and have a play length are
@@ -683,8 +689,8 @@ void CSound::Suspend() {
     m_effects.Release();
     ReleaseSourceAndData();
     m_state = STATE_SUSPENDED;
-    LogPrint(AUDIO_LOG_INFO, u"CSound: Suspending sound %s at %f / %f distance", m_fileName, double(GetDistance()),
-             double(m_audibleDistance));
+    LogPrint(AUDIO_LOG_INFO, u"CSound: Suspending sound %s at %f / %f distance", CFileDisplayName(m_fileName).Str(),
+             double(GetDistance()), double(m_audibleDistance));
 }
 
 }  // namespace Audio

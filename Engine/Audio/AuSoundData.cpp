@@ -21,7 +21,7 @@ CSoundData* CSoundData::Create() {
 bool CSoundData::LoadFromFile(const char16_t* name) {
     SetKey(CACHE_KIND_SOUND, name);
     if (!CacheableStartRead(GetName(), SOUND_DATA_MEM_CATEGORY, &m_readBlock, &m_readSize, &m_asset)) {
-        LogPrint(AUDIO_LOG_ERROR, u"Audio::CSoundData: Could not open file %s", GetName());
+        LogPrint(AUDIO_LOG_ERROR, u"Audio::CSoundData: Could not open file %s", CFileDisplayName(GetName()).Str());
         return false;
     }
     return true;
@@ -55,14 +55,16 @@ bool CSoundData::Parse(const uint8_t* bytes, uint32_t size) {
         return false;
     m_packFile = PackFileCreate(PACKFILE_CREATE_READ_ONLY, size, bytes, MEM_ARENA_AUDIO, SOUND_DATA_MEM_CATEGORY);
     if (!m_packFile) {
-        LogPrint(AUDIO_LOG_ERROR, u"Could not create source %s.  Pack file creation error.", GetName());
+        LogPrint(AUDIO_LOG_ERROR, u"Could not create source %s.  Pack file creation error.",
+                 CFileDisplayName(GetName()).Str());
         return false;
     }
     m_root = static_cast<const WaveformData*>(
         m_packFile->LockChunkChecked(SOUND_CHUNK, SOUND_CHUNK_VERSION, g_waveformDataDef));
     if (!m_root) {
         ClosePackFile();
-        LogPrint(AUDIO_LOG_ERROR, u"Could not create source %s.  Pack file read error.", GetName());
+        LogPrint(AUDIO_LOG_ERROR, u"Could not create source %s.  Pack file read error.",
+                 CFileDisplayName(GetName()).Str());
         return false;
     }
     m_audioBytes = m_root->audioData.Count();
