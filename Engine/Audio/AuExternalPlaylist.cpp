@@ -190,6 +190,11 @@ CExternalPlaylist* ExternalPlaylistFind(Token64 token) {
     return table.SlotCount() ? table.Find(THashKeyVal<Token64>(token)) : nullptr;
 }
 
+CExternalPlaylist* ExternalPlaylistFindLoaded(Token64 token) {
+    CExternalPlaylist* playlist = token ? ExternalPlaylistFind(token) : nullptr;
+    return playlist && playlist->IsLoaded() ? playlist : nullptr;
+}
+
 unsigned ExternalPlaylistsCount() {
     unsigned count = 0;
     CExternalPlaylistTable& table = ExternalPlaylistTable();

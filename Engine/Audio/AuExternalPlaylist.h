@@ -82,6 +82,9 @@ bool ExternalPlaylistCreate(const char16_t* fileName, Token64 token);
 void ExternalPlaylistsLoad();
 // The registered playlist of that token, or null (not counted).
 CExternalPlaylist* ExternalPlaylistFind(Token64 token);
+// The same once it has loaded, else null: a playlist not loaded yet may
+// still fail and go, so only loaded ones are played (token 0: null).
+CExternalPlaylist* ExternalPlaylistFindLoaded(Token64 token);
 unsigned ExternalPlaylistsCount();
 // Engine shutdown: every playlist unlinked and released.
 void ExternalPlaylistsReleaseAll();

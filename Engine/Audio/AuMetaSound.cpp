@@ -2,6 +2,7 @@
 
 #include "Core/Common/Assert.h"
 #include "Core/Common/Immortal.h"
+#include "Engine/Audio/AuExternalPlaylist.h"
 #include "Engine/Audio/AuLog.h"
 #include "Engine/Audio/AuPool.h"
 #include "Engine/Audio/AuScriptFormat.h"
@@ -62,6 +63,9 @@ bool CMetaSound::Bind(const MetaSoundData* data, IMetaSoundOwner* script) {
     }
     m_data = data;
     m_script = script;
+    m_entries = data->fileName.Data();
+    m_entryCount = data->fileName.Count();
+    m_externalFiles = false;
     const Token64 categoryOverride = script->GetCategoryOverride();
     m_categoryToken = categoryOverride ? categoryOverride : Token64(data->category);
     m_category = MetaSoundServices().FindCategory(m_categoryToken);
@@ -71,18 +75,21 @@ bool CMetaSound::Bind(const MetaSoundData* data, IMetaSoundOwner* script) {
     return true;
 }
 
-// External playlists come with their own module; until then a meta sound
-// always plays its own file entries.
+// The files are those of the loaded external playlist that playlistId
+// names (the user's own files, streamed from disk), else the data's own.
 void CMetaSound::Init(const MetaSoundData* data, IMetaSoundOwner* script) {
     if (!Bind(data, script) || data->playbackMode == PLAYBACK_MODE_DSP_STREAM)
         return;
-    const FileNameData* entries = data->fileName.Data();
-    const uint32_t count = data->fileName.Count();
+    if (const CExternalPlaylist* external = ExternalPlaylistFindLoaded(data->playlistId)) {
+        m_entries = external->GetEntries();
+        m_entryCount = external->GetEntryCount();
+        m_externalFiles = true;
+    }
     TFArray<FileEntryValues> values;
-    for (uint32_t i = 0; i < count; ++i) {
+    for (uint32_t i = 0; i < m_entryCount; ++i) {
         FileEntryValues value;
-        value.condition = entries[i].condition;
-        value.weight = entries[i].weight;
+        value.condition = m_entries[i].condition;
+        value.weight = m_entries[i].weight;
         values.Push(value);
     }
     m_files.Setup(values.Ptr(), values.Count(), data->fileIterateMode, nullptr);
@@ -132,7 +139,7 @@ void CMetaSound::Play() {
         return;
     }
     const CLogTokenText name(m_data->name);
-    if (!m_voiceBank && m_data->playbackMode != PLAYBACK_MODE_DSP_STREAM && !m_data->fileName.Count()) {
+    if (!m_voiceBank && m_data->playbackMode != PLAYBACK_MODE_DSP_STREAM && !m_entryCount) {
         m_playing = m_paused = false;
         char16_t shortName[META_SOUND_ERROR_NAME_CHARS + 1] = {};
         std::copy_n(name.Str(), META_SOUND_ERROR_NAME_CHARS, shortName);
@@ -326,8 +333,8 @@ void CMetaSound::Spawn() {
         return;
     }
     MetaSoundServices().RequestPass();
-    const FileNameData* entries = m_data->fileName.Data();
-    const uint32_t entryCount = m_data->fileName.Count();
+    const FileNameData* entries = m_entries;
+    const uint32_t entryCount = m_entryCount;
     const ScriptFileData* scriptData = m_script->GetScriptFileData();
     const bool noteDriven = scriptData && (scriptData->flags & SCRIPT_FLAG_NOTE_DRIVEN);
     if (noteDriven) {
@@ -374,7 +381,7 @@ void CMetaSound::SpawnSound(const FileNameData* entry) {
     params.voiceId = m_voiceId;
     params.category = m_category;
     params.metaSoundData = m_data;
-    params.fileSource = FILE_SOURCE_DATA;
+    params.fileSource = entry && m_externalFiles ? FILE_SOURCE_DISK_EXTERNAL : FILE_SOURCE_DATA;
     params.fileNameData = entry;
     params.lowPass = m_lowPass;
     params.pitchRatio = m_pitchRatio;

@@ -146,6 +146,10 @@ private:
     CBankHeaderData* m_voiceBank = nullptr;
     int32_t m_voiceId = 0;
     int32_t m_fileNameIndex = -1;
+    // The entries played: the data's own or an external playlist's.
+    const FileNameData* m_entries = nullptr;
+    uint32_t m_entryCount = 0;
+    bool m_externalFiles = false;
     uint8_t m_note = 0;
     float m_lowPass = 0.0f;
     float m_pitchRatio = 1.0f;

@@ -1,6 +1,7 @@
 #include "Engine/Audio/AuMetaSound.h"
 
 #include "Engine/Audio/AuBank.h"
+#include "Engine/Audio/AuExternalPlaylist.h"
 #include "Engine/Audio/AuSoundTestUtil.h"
 
 #include "Tests/AssertCatcher.h"
@@ -118,6 +119,43 @@ TEST(AuMetaSound, PlaybackModeAllStartsEveryEntryOnOneSpawn) {
         EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end());
     f.Run(0.1f);
     EXPECT_EQ(f.StartTimes().size(), 4u);
+}
+
+// A meta sound whose playlistId names a loaded external playlist plays the
+// user's files from it, streamed from disk; a playlist not registered, or
+// registered and not loaded yet, leaves the data's own files.
+TEST(AuMetaSound, AnExternalPlaylistReplacesTheOwnFilesOnceLoaded) {
+    struct Case {
+        const char* what;
+        bool registered;
+        bool loaded;
+        std::string expected;
+    } cases[] = {
+        {"loaded", true, true, "CreateFileSound /music/one.ogg " + std::to_string(SOUND_FLAG_STREAM)},
+        {"registered only", true, false, ""},
+        {"not registered", false, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CMetaSoundFixture f;
+        f.engine.device.SetPlaylist({u"/music/one.ogg"});
+        if (c.registered) {
+            ASSERT_TRUE(ExternalPlaylistCreate(u"/home/player/list.m3u", 0xE5));
+        }
+        if (c.loaded)
+            ExternalPlaylistsLoad();
+        f.records.data->playlistId = 0xE5;
+        f.Play();
+        f.Run(0.1f);
+        const std::vector<std::string>& calls = f.engine.device.Calls();
+        const bool streamed = std::find(calls.begin(), calls.end(), c.expected) != calls.end();
+        EXPECT_EQ(streamed, !c.expected.empty());
+        EXPECT_EQ(f.engine.device.CallCount("CreateFileSound") == 0, c.expected.empty());
+        EXPECT_EQ(f.StartTimes().size(), 1u);
+        f.meta->Release();
+        f.meta = nullptr;
+        ExternalPlaylistsReleaseAll();
+    }
 }
 
 // The single mode plays one entry per start, chosen by the iterator.

@@ -36,13 +36,6 @@ void MusicStartTimer(CTimer& timer, const RangeData& range) {
         timer.StartUnlimited();
 }
 
-// A registered playlist that has not loaded yet may still fail and go: only
-// loaded ones are used.
-CExternalPlaylist* MusicLoadedExternal(Token64 token) {
-    CExternalPlaylist* playlist = token ? ExternalPlaylistFind(token) : nullptr;
-    return playlist && playlist->IsLoaded() ? playlist : nullptr;
-}
-
 }  // namespace
 
 CMusicPlaylist* CMusicPlaylist::Create() {
@@ -88,9 +81,9 @@ void CMusicPlaylist::Init(const MusicPlaylistData* data) {
         LogPrint(AUDIO_LOG_ERROR, u"Category %s not found!", name.Str());
         return;
     }
-    m_external = MusicLoadedExternal(data->primaryPlaylistId);
+    m_external = ExternalPlaylistFindLoaded(data->primaryPlaylistId);
     if (!m_external)
-        m_external = MusicLoadedExternal(data->secondaryPlaylistId);
+        m_external = ExternalPlaylistFindLoaded(data->secondaryPlaylistId);
     const unsigned count = GetEntryCount();
     std::vector<FileEntryValues> values(count);
     for (unsigned i = 0; i < count; ++i) {
