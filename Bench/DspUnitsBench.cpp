@@ -106,6 +106,16 @@ struct SDspBenchVoice {
     FMOD::DSP noiseKit;
 };
 
+// Both sides do the same work: one block from rest through the kit's
+// callback and through the plain follower gives one level.
+bool DspBenchSameFollowerLevel(SDspBenchVoice& voice, float* input, float* output) {
+    FMOD_DSP_STATE follower = {&voice.followerKit, nullptr};
+    FModDspReadCallback(&follower, input, output, DSP_BENCH_FRAMES, DSP_BENCH_CHANNELS, DSP_BENCH_CHANNELS);
+    SDspBenchFollower plain;
+    plain.Process(input, output + DSP_BENCH_VALUES);
+    return std::fabs(voice.follower->GetParameter(0) - plain.level) <= 1e-6f && plain.level > 0.0f;
+}
+
 void BM_DspUnitsAgainstPlainLoops(benchmark::State& state) {
     AudioTestUseOfflineOutput();
     AudioDeviceSetUpdateActive(true);
@@ -132,8 +142,10 @@ void BM_DspUnitsAgainstPlainLoops(benchmark::State& state) {
     std::vector<float> output(DSP_BENCH_VALUES * DSP_BENCH_VOICES * 2);
     std::vector<SDspBenchFollower> plainFollowers(DSP_BENCH_VOICES);
     std::vector<SDspBenchNoise> plainNoise(DSP_BENCH_VOICES);
-    if (ok) {
-        float* const in = const_cast<float*>(input.data());
+    float* const in = const_cast<float*>(input.data());
+    if (ok && !DspBenchSameFollowerLevel(voices[0], in, output.data())) {
+        state.SkipWithError("the unit and the plain loop gave different follower levels");
+    } else if (ok) {
         BenchRatioLoop(
             state,
             [&] {
