@@ -64,6 +64,13 @@ struct FrameTextRecord {
     const FrameTextParams* params;
 };
 
+// The East Asian line rules, shared by every text layout: ideographs,
+// Hangul and full-width forms (wide) break before and after; the two sets
+// say which characters a line may not begin or end with.
+bool FrameTextIsWide(char16_t c);
+bool FrameTextMayNotBeginLine(char16_t c);
+bool FrameTextMayNotEndLine(char16_t c);
+
 // Colour is ARGB; a style of alpha 0 is refused. Slots below a new index
 // are filled with opaque white of font key 0.
 void FrameSetTextStyle(uint32_t index, uint32_t fontFlags, uint32_t fontKey, uint32_t sizeKey, uint32_t color);

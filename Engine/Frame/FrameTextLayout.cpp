@@ -53,15 +53,22 @@ TFArray<char16_t> s_textSingleLine;
 
 const FrameTextParams TEXT_NO_PARAMS = {};
 
-bool TextInTable(const char16_t* begin, const char16_t* end, char16_t c) {
-    return std::binary_search(begin, end, c);
-}
+} // namespace
 
-// Ideographs, Hangul and full-width forms break between any two.
-bool TextIsWide(char16_t c) {
+bool FrameTextIsWide(char16_t c) {
     return (c >= 0x3000 && c <= 0x9FAF) || (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) ||
            (c >= 0xFF00 && c <= 0xFFDC);
 }
+
+bool FrameTextMayNotBeginLine(char16_t c) {
+    return std::binary_search(std::begin(TEXT_LINE_START), std::end(TEXT_LINE_START), c);
+}
+
+bool FrameTextMayNotEndLine(char16_t c) {
+    return std::binary_search(std::begin(TEXT_LINE_END), std::end(TEXT_LINE_END), c);
+}
+
+namespace {
 
 // A break before at, where the line starts at start. A newline always
 // breaks, whatever stands before it.
@@ -72,10 +79,9 @@ bool TextCanBreakBefore(const char16_t* start, const char16_t* at) {
     if (at == start)
         return c <= 32;
     const char16_t p = at[-1];
-    if (TextInTable(std::begin(TEXT_LINE_START), std::end(TEXT_LINE_START), c) ||
-        TextInTable(std::begin(TEXT_LINE_END), std::end(TEXT_LINE_END), p))
+    if (FrameTextMayNotBeginLine(c) || FrameTextMayNotEndLine(p))
         return false;
-    return c <= 32 || TextIsWide(c) || TextIsWide(p);
+    return c <= 32 || FrameTextIsWide(c) || FrameTextIsWide(p);
 }
 
 void TextFit(const FrameTextFont& font, const char16_t* text, uint32_t count, float width, uint32_t* chars,
