@@ -2,7 +2,7 @@
 // feeds, long words and widths too narrow for one character; the font's
 // own measure; and every break taken checked against ICU's line breaker.
 
-#include "Engine/Cinema/CinTextUtil.h"
+#include "Engine/Cinema/CinTextTestUtil.h"
 
 #include "Engine/Gr/GrFontTestUtil.h"
 
@@ -19,17 +19,6 @@
 namespace {
 
 using CinLines = std::vector<std::u16string>;
-
-// Every character one pixel wide; the fit stops at a 0 like the font's.
-class CCinTestMeasure final : public CICinTextMeasure {
-public:
-    uint32_t FitChars(const char16_t* text, uint32_t count, float width, float) const override {
-        uint32_t fit = 0;
-        while (fit < count && text[fit] && float(fit + 1) <= width)
-            ++fit;
-        return fit;
-    }
-};
 
 CinLines CinTestBreak(const char16_t* text, float width) {
     return CinTextBreakLines(text, CCinTestMeasure(), width, 16);
