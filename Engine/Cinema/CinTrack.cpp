@@ -123,7 +123,7 @@ float TrackCurveRaw(const TPackArray<CurveKeyDataV33>& keys, float time) {
         if (key[i].time <= time && time < key[i + 1].time)
             return TrackHermite(key[i], key[i + 1], time);
     }
-    // Keys out of order leave no segment around the time.
+    // A key time that is not a number can leave no segment around the time.
     return key[count - 1].value;
 }
 

@@ -64,6 +64,15 @@ TEST(CinTrackCurve, NoKeysGiveTheDefaultAndOneKeyItsValue) {
         EXPECT_FLOAT_EQ(TrackEvaluateCurve(Property(TRACK_FIELD_OF_VIEW), one, time), 42.0f) << time;
 }
 
+TEST(CinTrackCurve, AKeyTimeThatIsNotANumberGivesTheLastKeysValue) {
+    CRecordHeap heap;
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    const TPackArray<CurveKeyDataV33>& keys = CinTestArray<CurveKeyDataV33>(
+        heap, {{0.0f, 1.0f, 0.0f, 0.0f}, {nan, 2.0f, 0.0f, 0.0f}, {4.0f, 3.0f, 0.0f, 0.0f}});
+    EXPECT_FLOAT_EQ(TrackEvaluateCurve(Property(TRACK_POSITION_X), keys, 2.0f), 3.0f);
+    EXPECT_FLOAT_EQ(TrackEvaluateCurve(Property(TRACK_POSITION_X), keys, nan), 3.0f);
+}
+
 TEST(CinTrackCurve, WrapKeyedAt170And190StaysInsideTheBounds) {
     CRecordHeap heap;
     const TPackArray<CurveKeyDataV33>& keys = CinTestArray<CurveKeyDataV33>(heap, {{0.0f, 170.0f, 0.0f, 0.0f}, {1.0f, 190.0f, 0.0f, 0.0f}});
