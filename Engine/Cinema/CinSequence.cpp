@@ -202,7 +202,7 @@ void CSequence::Advance() {
     for (CContent* content : m_contentArray)
         content->Advance(previous, time);
     m_camera.Update();
-    if (IsPlaying() && m_data->updateScript)
+    if (m_scene && IsPlaying() && m_data->updateScript)
         m_scene->RunScriptOn(m_data->updateScript, this);
 }
 
