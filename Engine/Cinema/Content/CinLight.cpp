@@ -6,7 +6,6 @@ namespace Cinema {
 
 namespace {
 
-
 // Colour tracks hold 0..255.
 uint8_t CinLightChannel(float value) {
     return uint8_t(MathClamp(value, 0.0f, 255.0f));
