@@ -424,7 +424,11 @@ bool CCinemaPackReader::Entry(CCinemaPackLine& line) {
         if (other.language == language)
             return Fail("the text has language " + std::to_string(language));
     entry.language = uint8_t(language);
-    entry.text = CinemaPackWide(line.Rest());
+    // "\n" in the text is a line feed.
+    std::string text = line.Rest();
+    for (size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at + 1))
+        text.replace(at, 2, "\n");
+    entry.text = CinemaPackWide(text);
     m_text->entries.push_back(std::move(entry));
     return true;
 }

@@ -1,9 +1,11 @@
 #include "Apps/CinemaPack/CinemaPack.h"
 #include "Apps/SoundPack/SoundPack.h"
+#include "Apps/ToolFiles.h"
 
 #include "Engine/Cinema/CinSceneFile.h"
 #include "Engine/Cinema/CinTrack.h"
 #include "Engine/Gr/GrImage.h"
+#include "Engine/Gr/Img/ImgSize.h"
 #include "Game/Const/ConstProduct.h"
 #include "Services/File3/File.h"
 #include "Services/Token/Token.h"
@@ -12,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -79,7 +82,7 @@ text hello 47656 9
 entry 0 Welcome back
 entry 2 おかえりなさい
 text bye 0
-entry 0 Farewell
+entry 0 Fare\nwell
 )";
 
 TEST(CinemaPack, SceneRecordsRoundTrip) {
@@ -222,7 +225,8 @@ TEST(CinemaPack, ResourcesAreSortedAndFoundByName) {
     const TextResourceDataV33* bye = SceneFindText(root, Token64FromStr("bye"));
     ASSERT_NE(bye, nullptr);
     EXPECT_EQ(bye->index, 0u);
-    EXPECT_EQ(bye->textEntry.Count(), 1u);
+    ASSERT_EQ(bye->textEntry.Count(), 1u);
+    EXPECT_EQ(CinemaPackTestText(bye->textEntry.Data()[0].text), u"Fare\nwell");
 }
 
 TEST(CinemaPack, EveryContentTypeByWordAndNumber) {
@@ -318,6 +322,10 @@ TEST(CinemaPack, PicturesBlendTheirCornersInEveryWriter) {
         ASSERT_EQ(format, unsigned(GR_FORMAT_ARGB_8888)) << name;
         ASSERT_EQ(dims.x, 5u);
         ASSERT_EQ(dims.y, 3u);
+        // The whole mip chain where the writer keeps levels.
+        if (std::string(name).ends_with(".dds")) {
+            EXPECT_EQ(levels, ImgCalcLevelCount(GR_FORMAT_ARGB_8888, dims));
+        }
         EXPECT_EQ(CinemaPackTestPixel(bits, dims, 0, 0), 0xFF000000u) << name;
         EXPECT_EQ(CinemaPackTestPixel(bits, dims, 4, 0), 0xFFFF0000u) << name;
         EXPECT_EQ(CinemaPackTestPixel(bits, dims, 0, 2), 0xFF0000FFu) << name;
@@ -354,6 +362,62 @@ TEST(CinemaPack, ToolWritesTheSceneAndItsPictures) {
         EXPECT_NE(std::system(run.c_str()), 0) << bad;
     }
     EXPECT_FALSE(std::filesystem::exists(folder.Path("A.cinp")));
+}
+
+// The login screen's background: a camera that a cut makes current, a
+// full-screen picture the scene's own file holds, mode-1 framing, a two-line
+// subtitle in two languages, and a seek back to the start before the end.
+TEST(CinemaPack, TheLoginSceneHoldsItsPictureFramingAndSubtitle) {
+    std::string text, error;
+    ASSERT_TRUE(ToolReadText((std::string(KX_SOURCE_DIR) + "/Apps/CinemaPack/Scenes/Login.scene").c_str(), &text,
+                             &error))
+        << error;
+    SCinemaPackScene scene;
+    ASSERT_TRUE(CinemaPackParse(text, &scene, &error)) << error;
+    EXPECT_EQ(scene.fileId, 110895u);
+    ASSERT_EQ(scene.images.size(), 1u);
+    CSceneFile file;
+    ASSERT_NO_FATAL_FAILURE(CinemaPackTestRead(text, &file));
+    const SceneDataV33& root = *file.Root();
+    ASSERT_EQ(root.sequence.Count(), 1u);
+    const SequenceDataV33& login = root.sequence.Data()[0];
+    EXPECT_EQ(login.name, root.startingSequence);
+    std::vector<const TrackGroupDataV33*> byType(CONTENT_TYPES, nullptr);
+    for (uint32_t i = 0; i < login.trackGroup.Count(); ++i)
+        byType[login.trackGroup.Data()[i].type] = &login.trackGroup.Data()[i];
+    ASSERT_NE(byType[CONTENT_CAMERA], nullptr);
+    ASSERT_NE(byType[CONTENT_CAMERA_SELECTOR], nullptr);
+    EXPECT_EQ(byType[CONTENT_CAMERA_SELECTOR]->track.Data()[0].triggerKey.Data()[0].token1,
+              byType[CONTENT_CAMERA]->name);
+
+    ASSERT_NE(byType[CONTENT_IMAGE], nullptr);
+    char16_t picture[ARCHIVE_FILE_ID_PATH_CHARS];
+    MakeArchiveFileIdPath(scene.images[0].fileId, picture);
+    EXPECT_EQ(CinemaPackTestText(TrackGroupFindProperty(*byType[CONTENT_IMAGE], 61)->pathVal), picture);
+    ASSERT_NE(byType[CONTENT_FRAMING], nullptr);
+    EXPECT_EQ(TrackGroupPropertyValue(*byType[CONTENT_FRAMING], 20), 1u);
+
+    ASSERT_NE(byType[CONTENT_TEXT], nullptr);
+    const TrackGroupDataV33& subtitle = *byType[CONTENT_TEXT];
+    const CTrackSet tracks(&subtitle);
+    ASSERT_NE(tracks.Track(TRACK_TEXT_LINES), nullptr);
+    const TriggerKeyDataV33 line = tracks.Track(TRACK_TEXT_LINES)->triggerKey.Data()[0];
+    EXPECT_EQ(line.token2, Token64FromStr("NORMAL_LARGE"));
+    const TextResourceDataV33* words = SceneFindText(root, line.token1);
+    ASSERT_NE(words, nullptr);
+    ASSERT_EQ(words->textEntry.Count(), 2u);
+    for (uint32_t i = 0; i < 2; ++i) {
+        const std::u16string wording = CinemaPackTestText(words->textEntry.Data()[i].text);
+        EXPECT_EQ(std::count(wording.begin(), wording.end(), u'\n'), 1) << i;
+    }
+    EXPECT_EQ(words->textEntry.Data()[0].language, 0u);
+    EXPECT_NE(words->textEntry.Data()[1].language, 0u);
+
+    ASSERT_NE(byType[CONTENT_SCRIPT], nullptr);
+    const TriggerKeyDataV33 loop = byType[CONTENT_SCRIPT]->track.Data()[0].triggerKey.Data()[0];
+    EXPECT_EQ(loop.flags1, 1u);  // seek this sequence
+    EXPECT_EQ(loop.value1, 0.0f);
+    EXPECT_LT(loop.time, login.length);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "Apps/SoundPack/SoundPack.h"
 
 #include "Engine/Gr/GrImage.h"
+#include "Engine/Gr/Img/ImgSize.h"
 #include "Services/Packfile/PackRecordHeap.h"
 
 #include <algorithm>
@@ -123,6 +124,20 @@ uint8_t CinemaPackBlend(const uint32_t corners[4], unsigned shift, float x, floa
     return uint8_t(std::lround(top + (bottom - top) * y));
 }
 
+// The gradient at the size of one level.
+void CinemaPackFillLevel(const SCinemaPackImage& image, ImgDims dims, uint8_t* bits) {
+    // In memory blue, green, red, alpha.
+    for (uint32_t y = 0; y < dims.y; ++y) {
+        for (uint32_t x = 0; x < dims.x; ++x) {
+            const float u = dims.x > 1 ? float(x) / float(dims.x - 1) : 0.5f;
+            const float v = dims.y > 1 ? float(y) / float(dims.y - 1) : 0.5f;
+            uint8_t* pixel = bits + 4 * (size_t(y) * dims.x + x);
+            for (unsigned channel = 0; channel < 4; ++channel)
+                pixel[channel] = CinemaPackBlend(image.corners, 8 * channel, u, v);
+        }
+    }
+}
+
 }  // namespace
 
 std::vector<uint8_t> CinemaPackWriteScene(const SCinemaPackScene& scene) {
@@ -137,26 +152,22 @@ std::vector<uint8_t> CinemaPackWriteScene(const SCinemaPackScene& scene) {
     return SoundPackSaveChunk(SCENE_FILE_TYPE, SCENE_CHUNK, SCENE_CHUNK_VERSION, g_sceneDataV33Def, root);
 }
 
+// With its whole mip chain, as the texture layer asks of mip-mapped art;
+// the first level alone for a writer that takes one level only.
 bool CinemaPackWriteImage(const SCinemaPackImage& image, std::vector<uint8_t>* bytes, std::string* error) {
     const ImgDims dims = {image.width, image.height};
-    uint8_t** bits = GrImageAlloc(GR_FORMAT_ARGB_8888, dims, 1);
+    const unsigned levels = ImgCalcLevelCount(GR_FORMAT_ARGB_8888, dims);
+    uint8_t** bits = GrImageAlloc(GR_FORMAT_ARGB_8888, dims, levels);
     if (!bits) {
         *error = image.name + ": no memory for the picture";
         return false;
     }
-    // In memory blue, green, red, alpha.
-    for (uint32_t y = 0; y < dims.y; ++y) {
-        for (uint32_t x = 0; x < dims.x; ++x) {
-            const float u = dims.x > 1 ? float(x) / float(dims.x - 1) : 0.0f;
-            const float v = dims.y > 1 ? float(y) / float(dims.y - 1) : 0.0f;
-            uint8_t* pixel = bits[0] + 4 * (size_t(y) * dims.x + x);
-            for (unsigned channel = 0; channel < 4; ++channel)
-                pixel[channel] = CinemaPackBlend(image.corners, 8 * channel, u, v);
-        }
-    }
+    for (unsigned level = 0; level < levels; ++level)
+        CinemaPackFillLevel(image, ImgLevelDims(dims, level), bits[level]);
     const std::u16string name(image.name.begin(), image.name.end());
     TFArray<uint8_t> file;
     const bool written =
+        GrImageEncode(&file, name.c_str(), bits, GR_FORMAT_ARGB_8888, dims, levels, TARGET_PLATFORM_WIN32, 0) ||
         GrImageEncode(&file, name.c_str(), bits, GR_FORMAT_ARGB_8888, dims, 1, TARGET_PLATFORM_WIN32, 0);
     GrImageFree(bits);
     if (!written) {
