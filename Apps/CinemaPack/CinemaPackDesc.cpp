@@ -11,6 +11,7 @@
 #include "Engine/Gr/GrImage.h"
 #include "Services/Token/Token.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <set>
@@ -37,30 +38,31 @@ std::u16string CinemaPackWide(const std::string& utf8) {
 // comment.
 class CCinemaPackLine {
 public:
-    explicit CCinemaPackLine(const std::string& text) {
-        std::istringstream in(text);
-        for (std::string word; in >> word && word[0] != '#';)
-            m_words.push_back(word);
-        m_text = text;
+    explicit CCinemaPackLine(const std::string& text) : m_text(text) {
+        for (size_t at = text.find_first_not_of(" \t\r"); at != std::string::npos && text[at] != '#';
+             at = text.find_first_not_of(" \t\r", at)) {
+            const size_t end = std::min(text.find_first_of(" \t\r", at), text.size());
+            m_words.push_back({at, end});
+            at = end;
+        }
     }
     bool Empty() const { return m_words.empty(); }
-    const std::string& Keyword() const { return m_words[0]; }
+    std::string Keyword() const { return WordAt(0); }
     bool AtEnd() const { return m_next >= m_words.size(); }
-    size_t Left() const { return m_words.size() - m_next; }
 
     bool Word(std::string* word) {
         if (AtEnd())
             return false;
-        *word = m_words[m_next++];
+        *word = WordAt(m_next++);
         return true;
     }
     bool Number(uint32_t limit, uint32_t* value) {
-        return !AtEnd() && ToolReadNumber(m_words[m_next++], limit, value);
+        return !AtEnd() && ToolReadNumber(WordAt(m_next++), limit, value);
     }
     bool Float(float* value) {
         if (AtEnd())
             return false;
-        const std::string& word = m_words[m_next++];
+        const std::string word = WordAt(m_next++);
         char* end = nullptr;
         *value = std::strtof(word.c_str(), &end);
         return !*end && std::isfinite(*value);
@@ -73,19 +75,26 @@ public:
         *value = word == "-" ? 0 : Token64FromStr(word.c_str());
         return true;
     }
-    // The rest of the line after the words read so far, as written.
+    // The words not read yet as written, up to a comment.
     std::string Rest() const {
-        size_t at = 0;
-        for (size_t i = 0; i < m_next; ++i)
-            at = m_text.find(m_words[i], at) + m_words[i].size();
-        const size_t first = m_text.find_first_not_of(" \t", at);
+        return AtEnd() ? std::string()
+                       : m_text.substr(m_words[m_next].first, m_words.back().second - m_words[m_next].first);
+    }
+    // The same with a "#" and all after it: a text runs to the line's end.
+    std::string RestOfLine() const {
+        if (AtEnd())
+            return std::string();
         const size_t last = m_text.find_last_not_of(" \t\r");
-        return first == std::string::npos ? std::string() : m_text.substr(first, last - first + 1);
+        return m_text.substr(m_words[m_next].first, last + 1 - m_words[m_next].first);
     }
 
 private:
-    std::vector<std::string> m_words;
+    std::string WordAt(size_t index) const {
+        return m_text.substr(m_words[index].first, m_words[index].second - m_words[index].first);
+    }
+
     std::string m_text;
+    std::vector<std::pair<size_t, size_t>> m_words;  // first and past-the-end offsets
     size_t m_next = 1;
 };
 
@@ -146,7 +155,7 @@ bool CCinemaPackReader::Read(const std::vector<std::string>& lines) {
 }
 
 bool CCinemaPackReader::Statement(CCinemaPackLine& line) {
-    const std::string& word = line.Keyword();
+    const std::string word = line.Keyword();
     if (word == "scene" || word == "start" || word == "crc")
         return SceneStatement(line);
     if (word == "sequence") {
@@ -191,7 +200,7 @@ bool CCinemaPackReader::Statement(CCinemaPackLine& line) {
 }
 
 bool CCinemaPackReader::SceneStatement(CCinemaPackLine& line) {
-    const std::string& word = line.Keyword();
+    const std::string word = line.Keyword();
     if (word == "scene") {
         if (!m_scene->name.empty())
             return Fail("scene given twice");
@@ -206,7 +215,7 @@ bool CCinemaPackReader::SceneStatement(CCinemaPackLine& line) {
 }
 
 bool CCinemaPackReader::SequenceField(CCinemaPackLine& line) {
-    const std::string& word = line.Keyword();
+    const std::string word = line.Keyword();
     if (!m_sequence)
         return Fail(word + " outside a sequence");
     if (word == "playscript" || word == "updatescript") {
@@ -425,7 +434,7 @@ bool CCinemaPackReader::Entry(CCinemaPackLine& line) {
             return Fail("the text has language " + std::to_string(language));
     entry.language = uint8_t(language);
     // "\n" in the text is a line feed.
-    std::string text = line.Rest();
+    std::string text = line.RestOfLine();
     for (size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at + 1))
         text.replace(at, 2, "\n");
     entry.text = CinemaPackWide(text);

@@ -69,20 +69,20 @@ group grp01 script
 skip 3
 skip 8.25
 sequence outro 3
+script alpha {
+  end
+}
 script zeta {
   push number 1
   pop
 }
-script alpha {
-  end
-}
 filename music00 file:110896
-filename art00 Textures/Login.dds
+filename art00 Textures/Login.dds  # a comment ends a name
 text hello 47656 9
 entry 0 Welcome back
 entry 2 おかえりなさい
 text bye 0
-entry 0 Fare\nwell
+entry 0 Fare\nwell #1
 )";
 
 TEST(CinemaPack, SceneRecordsRoundTrip) {
@@ -183,7 +183,10 @@ TEST(CinemaPack, ResourcesAreSortedAndFoundByName) {
     CSceneFile file;
     ASSERT_NO_FATAL_FAILURE(CinemaPackTestRead(s_sceneText, &file));
     const SceneDataV33& root = *file.Root();
-    // The arrays are in the names' unsigned order, whatever the description's.
+    // The arrays are in the names' unsigned order; the description has each
+    // pair the other way round.
+    for (const auto& [first, second] : {std::pair{"alpha", "zeta"}, {"music00", "art00"}, {"hello", "bye"}})
+        ASSERT_GT(Token64FromStr(first), Token64FromStr(second)) << first;
     const ResourceDataV33& resources = root.resources;
     ASSERT_EQ(resources.script.Count(), 2u);
     EXPECT_LT(resources.script.Data()[0].name, resources.script.Data()[1].name);
@@ -226,7 +229,7 @@ TEST(CinemaPack, ResourcesAreSortedAndFoundByName) {
     ASSERT_NE(bye, nullptr);
     EXPECT_EQ(bye->index, 0u);
     ASSERT_EQ(bye->textEntry.Count(), 1u);
-    EXPECT_EQ(CinemaPackTestText(bye->textEntry.Data()[0].text), u"Fare\nwell");
+    EXPECT_EQ(CinemaPackTestText(bye->textEntry.Data()[0].text), u"Fare\nwell #1");
 }
 
 TEST(CinemaPack, EveryContentTypeByWordAndNumber) {
