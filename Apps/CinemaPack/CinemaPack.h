@@ -82,6 +82,7 @@ struct SCinemaPackScene {
     uint64_t startingSequence = 0;
     uint32_t crc = 0;
     std::vector<SCinemaPackSequence> sequences;
+    std::vector<Cinema::AmbientLightDataV33> ambientLights;  // read by nothing in the client
     std::vector<SCinemaPackFileName> fileNames;
     std::vector<SCinemaPackScript> scripts;
     std::vector<SCinemaPackTextResource> texts;

@@ -117,6 +117,7 @@ private:
     bool Key(CCinemaPackLine& line);
     bool Skip(CCinemaPackLine& line);
     bool FileName(CCinemaPackLine& line);
+    bool AmbientLight(CCinemaPackLine& line);
     bool Text(CCinemaPackLine& line);
     bool Entry(CCinemaPackLine& line);
     bool Image(CCinemaPackLine& line);
@@ -190,6 +191,8 @@ bool CCinemaPackReader::Statement(CCinemaPackLine& line) {
         return Skip(line);
     if (word == "filename")
         return FileName(line);
+    if (word == "ambientlight")
+        return AmbientLight(line);
     if (word == "text")
         return Text(line);
     if (word == "entry")
@@ -407,6 +410,25 @@ bool CCinemaPackReader::FileName(CCinemaPackLine& line) {
     if (!NewResourceName("filename", fileName.name))
         return false;
     m_scene->fileNames.push_back(std::move(fileName));
+    return true;
+}
+
+// Four colours, each an intensity and an RGB colour (stored blue first).
+bool CCinemaPackReader::AmbientLight(CCinemaPackLine& line) {
+    Cinema::AmbientLightDataV33 light = {};
+    bool read = line.Token(&light.name);
+    for (Cinema::ColorDefDataV33* color :
+         {&light.ambientGroundColor, &light.ambientSkyColor, &light.fillColor, &light.hemisphericalColor}) {
+        uint32_t rgb = 0;
+        read = read && line.Float(&color->intensity) && line.Number(0xFFFFFF, &rgb);
+        for (unsigned i = 0; i < 3; ++i)
+            color->color[i] = uint8_t(rgb >> (8 * i));
+    }
+    if (!read || !line.AtEnd())
+        return Fail("ambientlight <name> then ground, sky, fill and hemispherical: <intensity> <0xRRGGBB>");
+    if (!NewResourceName("ambientlight", light.name))
+        return false;
+    m_scene->ambientLights.push_back(light);
     return true;
 }
 

@@ -77,6 +77,7 @@ script zeta {
   pop
 }
 filename music00 file:110896
+ambientlight dusk00 0.5 0x102030 1 0x405060 0.25 0x708090 2 0xA0B0C0
 filename art00 Textures/Login.dds  # a comment ends a name
 text hello 47656 9
 entry 0 Welcome back
@@ -171,6 +172,20 @@ TEST(CinemaPack, SceneRecordsRoundTrip) {
         const TriggerKeyDataV33 key = events.triggerKey.Data()[i];
         EXPECT_EQ(key.flags1, 3u);
         EXPECT_EQ(key.time, i ? 8.25f : 3.0f);
+    }
+
+    // The ambient light resources, colours blue first.
+    ASSERT_EQ(root.resources.ambientLightResource.Count(), 1u);
+    const AmbientLightDataV33 dusk = root.resources.ambientLightResource.Data()[0];
+    EXPECT_EQ(dusk.name, Token64FromStr("dusk00"));
+    const ColorDefDataV33 colors[] = {dusk.ambientGroundColor, dusk.ambientSkyColor, dusk.fillColor,
+                                      dusk.hemisphericalColor};
+    const float intensities[] = {0.5f, 1.0f, 0.25f, 2.0f};
+    for (unsigned i = 0; i < 4; ++i) {
+        EXPECT_EQ(colors[i].intensity, intensities[i]) << i;
+        EXPECT_EQ(colors[i].color[0], 0x30 + 0x30 * i) << i;  // blue
+        EXPECT_EQ(colors[i].color[1], 0x20 + 0x30 * i) << i;  // green
+        EXPECT_EQ(colors[i].color[2], 0x10 + 0x30 * i) << i;  // red
     }
 
     const SequenceDataV33& outro = root.sequence.Data()[1];
@@ -278,6 +293,7 @@ TEST(CinemaPack, BadDescriptionsNameTheirLine) {
         {"scene A.cinp\nsequence s 1\nsequence s 2\n", "line 3: a second sequence of that name"},
         {"scene A.cinp\nfilename f a.dds\nfilename f b.dds\n", "line 3: a second filename"},
         {"scene A.cinp\ntext t 1\ntext t 2\n", "line 3: a second text"},
+        {"scene A.cinp\nambientlight a 1 0x1000000 1 0 1 0 1 0\n", "line 2: ambientlight <name>"},
         {"scene A.cinp\nentry 0 hello\n", "line 2: entry outside a text"},
         {"scene A.cinp\ntext t 1\nentry 1 a\nentry 1 b\n", "line 4: the text has language 1"},
         {"scene A.cinp\nscript s {\n  end\n", "line 2: the script block is not closed"},

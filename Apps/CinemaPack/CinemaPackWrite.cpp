@@ -90,6 +90,7 @@ std::vector<const T*> CinemaPackByName(const std::vector<T>& resources) {
 
 void CinemaPackResources(CRecordHeap& heap, const SCinemaPackScene& scene, ResourceDataV33& out) {
     out.crc = scene.crc;
+    CinemaPackCopyArray(heap, out.ambientLightResource, scene.ambientLights);
     const auto fileNames = CinemaPackByName(scene.fileNames);
     FileNameRefDataV33* fileNameRefs = CinemaPackNewArray(heap, out.fileNameRef, fileNames.size());
     for (size_t i = 0; i < fileNames.size(); ++i) {
