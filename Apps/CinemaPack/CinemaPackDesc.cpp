@@ -110,10 +110,12 @@ private:
     }
     bool Statement(CCinemaPackLine& line);
     bool SceneStatement(CCinemaPackLine& line);
+    bool Sequence(CCinemaPackLine& line);
     bool SequenceField(CCinemaPackLine& line);
     bool Group(CCinemaPackLine& line);
     bool Property(CCinemaPackLine& line);
-    bool Track(CCinemaPackLine& line, Cinema::ETrackKind kind);
+    // curve, step or trigger: the track's key kind.
+    bool Track(CCinemaPackLine& line);
     bool Key(CCinemaPackLine& line);
     bool Skip(CCinemaPackLine& line);
     bool FileName(CCinemaPackLine& line);
@@ -124,8 +126,16 @@ private:
     // The script block from its "{" line to the "}" that closes it.
     bool Script(CCinemaPackLine& line, const std::vector<std::string>& lines, size_t* index);
     bool NewResourceName(const char* kind, uint64_t name);
-    bool KeyTimeInOrder(float time, float last, bool hasLast) {
-        return !hasLast || time >= last ? true : Fail("keys must come in time order");
+    bool CurveKey(CCinemaPackLine& line);
+    bool StepKey(CCinemaPackLine& line);
+    bool TriggerKey(CCinemaPackLine& line);
+    // Keys of a track come in time order (equal times fire together).
+    template <class TKey>
+    bool AppendKey(std::vector<TKey>* keys, const TKey& key) {
+        if (!keys->empty() && key.time < keys->back().time)
+            return Fail("keys must come in time order");
+        keys->push_back(key);
+        return true;
     }
 
     SCinemaPackScene* m_scene;
@@ -156,50 +166,38 @@ bool CCinemaPackReader::Read(const std::vector<std::string>& lines) {
 }
 
 bool CCinemaPackReader::Statement(CCinemaPackLine& line) {
+    using FStatement = bool (CCinemaPackReader::*)(CCinemaPackLine&);
+    static const std::pair<const char*, FStatement> s_statements[] = {
+        {"scene", &CCinemaPackReader::SceneStatement},   {"start", &CCinemaPackReader::SceneStatement},
+        {"crc", &CCinemaPackReader::SceneStatement},     {"sequence", &CCinemaPackReader::Sequence},
+        {"playscript", &CCinemaPackReader::SequenceField}, {"updatescript", &CCinemaPackReader::SequenceField},
+        {"environment", &CCinemaPackReader::SequenceField}, {"map", &CCinemaPackReader::SequenceField},
+        {"clientmap", &CCinemaPackReader::SequenceField}, {"flags", &CCinemaPackReader::SequenceField},
+        {"group", &CCinemaPackReader::Group},            {"prop", &CCinemaPackReader::Property},
+        {"curve", &CCinemaPackReader::Track},            {"step", &CCinemaPackReader::Track},
+        {"trigger", &CCinemaPackReader::Track},          {"key", &CCinemaPackReader::Key},
+        {"skip", &CCinemaPackReader::Skip},              {"filename", &CCinemaPackReader::FileName},
+        {"ambientlight", &CCinemaPackReader::AmbientLight}, {"text", &CCinemaPackReader::Text},
+        {"entry", &CCinemaPackReader::Entry},            {"image", &CCinemaPackReader::Image},
+    };
     const std::string word = line.Keyword();
-    if (word == "scene" || word == "start" || word == "crc")
-        return SceneStatement(line);
-    if (word == "sequence") {
-        SCinemaPackSequence sequence;
-        if (!line.Token(&sequence.name) || !line.Float(&sequence.length) || sequence.length < 0.0f ||
-            !line.AtEnd())
-            return Fail("sequence <name> <length in seconds>");
-        if (!NewResourceName("sequence", sequence.name))
-            return false;
-        m_scene->sequences.push_back(std::move(sequence));
-        m_sequence = &m_scene->sequences.back();
-        m_group = nullptr;
-        m_track = nullptr;
-        return true;
-    }
-    if (word == "playscript" || word == "updatescript" || word == "environment" || word == "map" ||
-        word == "clientmap" || word == "flags")
-        return SequenceField(line);
-    if (word == "group")
-        return Group(line);
-    if (word == "prop")
-        return Property(line);
-    if (word == "curve")
-        return Track(line, Cinema::ETrackKind::CURVE);
-    if (word == "step")
-        return Track(line, Cinema::ETrackKind::STEP);
-    if (word == "trigger")
-        return Track(line, Cinema::ETrackKind::TRIGGER);
-    if (word == "key")
-        return Key(line);
-    if (word == "skip")
-        return Skip(line);
-    if (word == "filename")
-        return FileName(line);
-    if (word == "ambientlight")
-        return AmbientLight(line);
-    if (word == "text")
-        return Text(line);
-    if (word == "entry")
-        return Entry(line);
-    if (word == "image")
-        return Image(line);
+    for (const auto& [name, statement] : s_statements)
+        if (word == name)
+            return (this->*statement)(line);
     return Fail("cannot read \"" + word + "\"");
+}
+
+bool CCinemaPackReader::Sequence(CCinemaPackLine& line) {
+    SCinemaPackSequence sequence;
+    if (!line.Token(&sequence.name) || !line.Float(&sequence.length) || sequence.length < 0.0f || !line.AtEnd())
+        return Fail("sequence <name> <length in seconds>");
+    if (!NewResourceName("sequence", sequence.name))
+        return false;
+    m_scene->sequences.push_back(std::move(sequence));
+    m_sequence = &m_scene->sequences.back();
+    m_group = nullptr;
+    m_track = nullptr;
+    return true;
 }
 
 bool CCinemaPackReader::SceneStatement(CCinemaPackLine& line) {
@@ -299,8 +297,11 @@ bool CCinemaPackReader::Property(CCinemaPackLine& line) {
     return true;
 }
 
-bool CCinemaPackReader::Track(CCinemaPackLine& line, Cinema::ETrackKind kind) {
+bool CCinemaPackReader::Track(CCinemaPackLine& line) {
     const std::string word = line.Keyword();
+    const Cinema::ETrackKind kind = word == "curve"  ? Cinema::ETrackKind::CURVE
+                                    : word == "step" ? Cinema::ETrackKind::STEP
+                                                     : Cinema::ETrackKind::TRIGGER;
     if (!m_group)
         return Fail(word + " outside a group");
     SCinemaPackTrack track;
@@ -321,31 +322,28 @@ bool CCinemaPackReader::Track(CCinemaPackLine& line, Cinema::ETrackKind kind) {
 bool CCinemaPackReader::Key(CCinemaPackLine& line) {
     if (!m_track)
         return Fail("key outside a track");
-    const Cinema::ETrackKind kind = Cinema::TrackPropertyGet(m_track->type)->kind;
-    if (kind == Cinema::ETrackKind::CURVE) {
-        Cinema::CurveKeyDataV33 key = {};
-        const bool read = line.Float(&key.time) && line.Float(&key.value) &&
-                          (line.AtEnd() || (line.Float(&key.inTangent) && line.Float(&key.outTangent))) &&
-                          line.AtEnd();
-        if (!read)
-            return Fail("key <time> <value> [<in tangent> <out tangent>]");
-        if (!KeyTimeInOrder(key.time, m_track->curveKeys.empty() ? 0.0f : m_track->curveKeys.back().time,
-                            !m_track->curveKeys.empty()))
-            return false;
-        m_track->curveKeys.push_back(key);
-        return true;
+    switch (Cinema::TrackPropertyGet(m_track->type)->kind) {
+    case Cinema::ETrackKind::CURVE: return CurveKey(line);
+    case Cinema::ETrackKind::STEP: return StepKey(line);
+    default: return TriggerKey(line);
     }
-    if (kind == Cinema::ETrackKind::STEP) {
-        Cinema::FlagKeyDataV33 key = {};
-        if (!line.Float(&key.time) || !line.Float(&key.value) || !line.AtEnd())
-            return Fail("key <time> <value>");
-        if (!KeyTimeInOrder(key.time, m_track->flagKeys.empty() ? 0.0f : m_track->flagKeys.back().time,
-                            !m_track->flagKeys.empty()))
-            return false;
-        m_track->flagKeys.push_back(key);
-        return true;
-    }
-    // time, four flag bytes, two tokens, four values; those left out are 0.
+}
+
+bool CCinemaPackReader::CurveKey(CCinemaPackLine& line) {
+    Cinema::CurveKeyDataV33 key = {};
+    const bool read = line.Float(&key.time) && line.Float(&key.value) &&
+                      (line.AtEnd() || (line.Float(&key.inTangent) && line.Float(&key.outTangent))) && line.AtEnd();
+    return read ? AppendKey(&m_track->curveKeys, key) : Fail("key <time> <value> [<in tangent> <out tangent>]");
+}
+
+bool CCinemaPackReader::StepKey(CCinemaPackLine& line) {
+    Cinema::FlagKeyDataV33 key = {};
+    const bool read = line.Float(&key.time) && line.Float(&key.value) && line.AtEnd();
+    return read ? AppendKey(&m_track->flagKeys, key) : Fail("key <time> <value>");
+}
+
+// time, four flag bytes, two tokens, four values; those left out are 0.
+bool CCinemaPackReader::TriggerKey(CCinemaPackLine& line) {
     Cinema::TriggerKeyDataV33 key = {};
     uint32_t flags[4] = {};
     float values[4] = {};
@@ -365,11 +363,7 @@ bool CCinemaPackReader::Key(CCinemaPackLine& line) {
     key.value2 = values[1];
     key.value3 = values[2];
     key.value4 = values[3];
-    if (!KeyTimeInOrder(key.time, m_track->triggerKeys.empty() ? 0.0f : m_track->triggerKeys.back().time,
-                        !m_track->triggerKeys.empty()))
-        return false;
-    m_track->triggerKeys.push_back(key);
-    return true;
+    return AppendKey(&m_track->triggerKeys, key);
 }
 
 // A skip point joins the script group's first script-event track (made
@@ -391,11 +385,7 @@ bool CCinemaPackReader::Skip(CCinemaPackLine& line) {
         events->type = Cinema::TRACK_SCRIPT_EVENTS;
         m_track = events;
     }
-    if (!KeyTimeInOrder(key.time, events->triggerKeys.empty() ? 0.0f : events->triggerKeys.back().time,
-                        !events->triggerKeys.empty()))
-        return false;
-    events->triggerKeys.push_back(key);
-    return true;
+    return AppendKey(&events->triggerKeys, key);
 }
 
 bool CCinemaPackReader::NewResourceName(const char* kind, uint64_t name) {
