@@ -34,6 +34,11 @@ std::u16string CinemaPackWide(const std::string& utf8) {
     return wide;
 }
 
+// "file:N" names archive file N by its file-id path; other names are UTF-8.
+std::u16string CinemaPackFileName(const std::string& text) {
+    return text.rfind("file:", 0) == 0 ? ToolFileName(text) : CinemaPackWide(text);
+}
+
 // The words of one line, read in order; "#" at the start of a word begins a
 // comment.
 class CCinemaPackLine {
@@ -229,7 +234,7 @@ bool CCinemaPackReader::SequenceField(CCinemaPackLine& line) {
     if (rest.empty())
         return Fail(word + " needs a name");
     if (word == "environment")
-        m_sequence->environmentMap = ToolFileName(rest);
+        m_sequence->environmentMap = CinemaPackFileName(rest);
     else
         (word == "map" ? m_sequence->map : m_sequence->clientMap) = CinemaPackWide(rest);
     return true;
@@ -285,7 +290,7 @@ bool CCinemaPackReader::Property(CCinemaPackLine& line) {
         std::memcpy(&bits, &value, sizeof(bits));
         property.value = bits;
     } else if (kind == "path") {
-        property.path = ToolFileName(line.Rest());
+        property.path = CinemaPackFileName(line.Rest());
         read = true;
     }
     if (!read)
@@ -396,7 +401,7 @@ bool CCinemaPackReader::FileName(CCinemaPackLine& line) {
     SCinemaPackFileName fileName;
     if (!line.Token(&fileName.name) || line.AtEnd())
         return Fail("filename <name> <file name>");
-    fileName.fileName = ToolFileName(line.Rest());
+    fileName.fileName = CinemaPackFileName(line.Rest());
     if (!NewResourceName("filename", fileName.name))
         return false;
     m_scene->fileNames.push_back(std::move(fileName));

@@ -78,7 +78,7 @@ script zeta {
 }
 filename music00 file:110896
 ambientlight dusk00 0.5 0x102030 1 0x405060 0.25 0x708090 2 0xA0B0C0
-filename art00 Textures/Login.dds  # a comment ends a name
+filename art00 Textures/Läden.dds  # a comment ends a name
 text hello 47656 9
 entry 0 Welcome back
 entry 2 おかえりなさい
@@ -228,7 +228,7 @@ TEST(CinemaPack, ResourcesAreSortedAndFoundByName) {
     EXPECT_EQ(CinemaPackTestText(music->fileName), archivePath);
     const FileNameRefDataV33* art = SceneFindFileName(root, Token64FromStr("art00"));
     ASSERT_NE(art, nullptr);
-    EXPECT_EQ(CinemaPackTestText(art->fileName), u"Textures/Login.dds");
+    EXPECT_EQ(CinemaPackTestText(art->fileName), u"Textures/Läden.dds");
 
     // Texts in two languages, the default one first as written.
     const TextResourceDataV33* hello = SceneFindText(root, Token64FromStr("hello"));
