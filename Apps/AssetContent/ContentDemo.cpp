@@ -2,6 +2,7 @@
 
 #include "Apps/AnimPack/AnimPack.h"
 #include "Apps/ArtPack/ArtPack.h"
+#include "Apps/CinemaPack/CinemaPack.h"
 #include "Apps/CompositePack/CompositePack.h"
 #include "Apps/FontCompiler/FontCompiler.h"
 #include "Apps/MapPack/MapPack.h"
@@ -321,6 +322,22 @@ bool ContentDemoContentPackFiles(const std::string& folder, std::vector<ContentD
     return true;
 }
 
+bool ContentDemoCutSceneFiles(const std::string& sourceDir, const ContentDemoSources& sources,
+                              std::vector<ContentDemoFile>* files) {
+    if (sources.loginScene.empty())
+        return true;
+    const std::string path = sourceDir + "/" + sources.loginScene;
+    std::string text, error;
+    SCinemaPackScene scene;
+    std::vector<SCinemaPackFile> built;
+    if (!ToolReadText(path.c_str(), &text, &error) || !CinemaPackParse(text, &scene, &error) ||
+        !CinemaPackBuild(scene, &built, &error))
+        return ContentDemoFail(path, error);
+    for (SCinemaPackFile& file : built)
+        ContentDemoAdd(file.fileId, file.name, std::move(file.bytes), files);
+    return true;
+}
+
 bool ContentDemoInterfaceFiles(const std::string& sourceDir, const ContentDemoSources& sources,
                                std::vector<ContentDemoFile>* files) {
     files->clear();
@@ -334,5 +351,6 @@ bool ContentDemoInterfaceFiles(const std::string& sourceDir, const ContentDemoSo
            ContentDemoAudioScript(sourceDir + "/" + sources.audioSettings, AUDIO_SETTINGS_FILE_ID, "AudioSettings.amsp",
                                   files) &&
            ContentDemoFootstep(sourceDir + "/" + sources.footstep, files) &&
-           ContentDemoAmbience(sourceDir + "/" + sources.ambience, files) && ContentDemoMusic(files);
+           ContentDemoAmbience(sourceDir + "/" + sources.ambience, files) && ContentDemoMusic(files) &&
+           ContentDemoCutSceneFiles(sourceDir, sources, files);
 }

@@ -72,10 +72,23 @@ struct ContentDemoSources {
     std::string audioSettings = "Apps/SoundPack/Sounds/DemoSettings.script";  // a script block
     std::string footstep = "Apps/SoundPack/Sounds/DemoFootstep.script";      // a script block
     std::string ambience = "Apps/SoundPack/Sounds/DemoAmbience.script";      // a script block
+    // The login screen's background cut-scene (a cinema pack description,
+    // docs/cinema-pack.md); empty for none. The build's switch
+    // KX_DEMO_CUT_SCENES (off by default) gives it.
+#if KX_DEMO_CUT_SCENES
+    std::string loginScene = "Apps/CinemaPack/Scenes/Login.scene";
+#else
+    std::string loginScene;
+#endif
 };
 
 // Map 15's ambience tone as a waveform file (ContentDemoAmbience.cpp).
 std::vector<uint8_t> ContentDemoAmbienceSound();
+
+// The cut-scene files alone: the login scene's file
+// (SCN_LOGIN_SCENE_FILE) and its pictures; none without a login scene.
+bool ContentDemoCutSceneFiles(const std::string& sourceDir, const ContentDemoSources& sources,
+                              std::vector<ContentDemoFile>* files);
 
 // Every interface file: the art, the material packs, the fonts and the
 // strings with the end-user agreement's packs; the composite data with its
@@ -86,7 +99,7 @@ std::vector<uint8_t> ContentDemoAmbienceSound();
 // whose clips the composite skeleton holds; the audio settings
 // (AUDIO_SETTINGS_FILE_ID), the character's footstep script and sound, map
 // 15's ambience script and tone and the songs of the demonstration music
-// (CONTENT_DEMO_MUSIC_SONG_FILE_ID on). A file
+// (CONTENT_DEMO_MUSIC_SONG_FILE_ID on), and the cut-scene files. A file
 // whose base id no manifest may name (ASSET_RESERVED_BASE_IDS) is left out
 // with a line on stderr that names it. False with a message on stderr.
 bool ContentDemoInterfaceFiles(const std::string& sourceDir, const ContentDemoSources& sources,

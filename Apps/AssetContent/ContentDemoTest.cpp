@@ -12,6 +12,7 @@
 #include "Engine/Gr/Dx9/DxShaderGen.h"
 #include "Engine/Gr/Dx9/DxShaderState.h"
 #include "Engine/Gr/Dx9/DxVertexDecl.h"
+#include "Engine/Cinema/CinSceneFile.h"
 #include "Engine/Gr/GrTextureFileTestUtil.h"
 #include "Engine/ModelFileFormat/ModelFileFormat.h"
 #include "Game/Ui/Controls/CtlDialogArt.h"
@@ -28,6 +29,7 @@
 #include "Game/Ui/Scenes/GameLoad/GlFrame.h"
 #include "Game/Ui/Scenes/GameLoad/GlProgressBar.h"
 #include "Game/Ui/Scenes/ScnCharSelect.h"
+#include "Game/Ui/Scenes/ScnLogin.h"
 #include "Game/Ui/Services/Common/CommonLookup.h"
 #include "Game/Ui/Controls/CtlColorSwatch.h"
 #include "Game/Ui/Controls/CtlSliderSkin.h"
@@ -552,4 +554,23 @@ TEST(ContentDemoMaterialTest, TheGroundIsLaidUnderTheHaze) {
             EXPECT_FLOAT_EQ(pixel.colorOut[0][i], grass[i] * (1.0f - c.amount) + c.haze[i] * c.amount) << i;
         EXPECT_FLOAT_EQ(pixel.colorOut[0][3], 1.0f);
     }
+}
+
+// The login scene joins the set only behind the build's switch; when it is
+// given, its scene file and picture come under their archive ids.
+TEST(ContentDemoCutSceneTest, TheLoginSceneJoinsOnlyWhenSwitchedOn) {
+    ContentDemoSources sources;
+    EXPECT_EQ(sources.loginScene.empty(), !KX_DEMO_CUT_SCENES);
+    std::vector<ContentDemoFile> files;
+    sources.loginScene.clear();
+    ASSERT_TRUE(ContentDemoCutSceneFiles(ContentDemoSourceDir(), sources, &files));
+    EXPECT_TRUE(files.empty());
+
+    sources.loginScene = "Apps/CinemaPack/Scenes/Login.scene";
+    ASSERT_TRUE(ContentDemoCutSceneFiles(ContentDemoSourceDir(), sources, &files));
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(files[0].baseId, uint32_t(SCN_LOGIN_SCENE_FILE));
+    Cinema::CSceneFile scene;
+    EXPECT_EQ(scene.Read(files[0].bytes.data(), uint32_t(files[0].bytes.size())), Cinema::ESceneFileError::NONE);
+    EXPECT_EQ(files[1].baseId, 110896u);
 }
