@@ -9,6 +9,7 @@
 #include "Engine/Frame/FrameKey.h"
 #include "Engine/Gr/GrTextureFileTestUtil.h"
 #include "Game/Cinematic/CinCliContext.h"
+#include "Game/Net/GcTrans.h"
 #include "Game/Param/Param.h"
 #include "Game/Ui/Controls/CtlDialogTestUtil.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
@@ -73,6 +74,7 @@ protected:
         FrameSetKeyRemap(FRAME_KEYS, identity.data());
         ParamReset();
         CmdSetProcessCommandLine(nullptr);
+        GcTransShutdown();  // requests the scenes queued
         CCtlDialogTestBase::TearDown();
         if (m_withDevice)
             UiMaterialCache()->Shutdown();
