@@ -48,7 +48,7 @@ void RenderBatchWithRenderer(const SModelBatchRender& batch) {
         return;
     }
     CTelemetryZone zone("CinOpaquePostProc");
-    GrDevRenderModelList(batch.camera, count, models, batch.plainOpaque ? GR_RENDER_OPAQUE_ONLY : 0);
+    GrDevRenderModelList(batch.camera, count, models, batch.plainOpaque ? uint32_t(GR_RENDER_OPAQUE_ONLY) : 0u);
 }
 
 FModelBatchRender s_batchRender = RenderBatchWithRenderer;
@@ -214,7 +214,7 @@ void CModel::StartStreaming() {
     m_streaming = MODEL_STREAM_REQUESTED;
 }
 
-const char16_t* CModel::ResolvePath(Token64 scriptToken, uint8_t property) const {
+std::u16string CModel::ResolvePath(Token64 scriptToken, uint8_t property) const {
     if (scriptToken) {
         if (const FileNameRefDataV33* ref = GetScene()->FindFileName(scriptToken)) {
             if (const char16_t* name = ref->fileName.Get(); name && *name)
@@ -236,12 +236,12 @@ void CModel::CreateModel() {
         m_actorToken = actorToken;
     }
     if (!m_model) {
-        const char16_t* file = ResolvePath(m_script.modelFile, MODEL_PROP_MODEL_FILE);
-        if (file && *file) {
-            ModelTraceBegin(__FILE__, __LINE__);
-            m_model = NModel::ModelCreate(file, 0, 0, nullptr, 0, nullptr, nullptr, NModel::MODEL_MEM_CATEGORY,
+        const std::u16string file = ResolvePath(m_script.modelFile, MODEL_PROP_MODEL_FILE);
+        if (!file.empty()) {
+            NModel::ModelTraceBegin(__FILE__, __LINE__);
+            m_model = NModel::ModelCreate(file.c_str(), 0, 0, nullptr, 0, nullptr, nullptr, NModel::MODEL_MEM_CATEGORY,
                                           MEM_ARENA_DEFAULT);
-            ModelTraceEnd();
+            NModel::ModelTraceEnd();
         }
     }
 }

@@ -12,6 +12,7 @@
 #include "Services/Token/Token.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class CIGrCamera;
@@ -183,7 +184,7 @@ private:
     void CreateModel();
     void ReadStaticProperties();
     void FinishStreaming(float time);
-    const char16_t* ResolvePath(Token64 scriptToken, uint8_t property) const;
+    std::u16string ResolvePath(Token64 scriptToken, uint8_t property) const;
     void PlayKey(const TriggerKeyDataV33& key, float blend, float startOffset);
     void SeekTo(float time);
     void Place();
