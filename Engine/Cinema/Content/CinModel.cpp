@@ -25,7 +25,7 @@ namespace {
 
 // The models of the frame's shared batch and their opacities.
 struct SModelBatch {
-    std::vector<CIGrModel*> models;
+    std::vector<IModel*> models;
     std::vector<float> opacities;
 };
 
@@ -35,8 +35,11 @@ SModelBatch& SharedBatch() {
 }
 
 void RenderBatchWithRenderer(const SModelBatchRender& batch) {
-    const uint32_t count = uint32_t(batch.models->size());
-    CIGrModel* const* models = batch.models->data();
+    TFArray<CIGrModel*> renderModels;
+    for (IModel* model : *batch.models)
+        model->CollectRenderModels(&renderModels, true);
+    const uint32_t count = renderModels.Count();
+    CIGrModel* const* models = renderModels.Ptr();
     if (batch.shadows) {
         PostProcSetShadowSize(batch.shadowSize);
         const float direction[3] = {batch.shadowDirection.x, batch.shadowDirection.y, batch.shadowDirection.z};
@@ -452,14 +455,11 @@ void CModel::Draw(uint32_t) {
     ApplyKeyLight();
     ApplyCamera();
 
-    const bool inWorld = CinemaContextGet()->GetScreen()->GetInWorld();
+    const CScreen* screen = CinemaContextGet()->GetScreen();
+    const bool inWorld = screen && screen->GetInWorld();
     if (!m_portrait || !inWorld) {
-        TFArray<CIGrModel*> models;
-        m_model->CollectRenderModels(&models, true);
-        for (uint32_t i = 0; i < models.Count(); ++i) {
-            SharedBatch().models.push_back(models[i]);
-            SharedBatch().opacities.push_back(opacity);
-        }
+        SharedBatch().models.push_back(m_model);
+        SharedBatch().opacities.push_back(opacity);
     }
     const SModelBatchTraits traits = BatchTraits();
     const CModel* next = NextBatchModel();
@@ -505,6 +505,8 @@ void CModel::ApplyKeyLight() {
 
 void CModel::ApplyCamera() {
     CScreen* screen = CinemaContextGet()->GetScreen();
+    if (!screen)
+        return;
     if (m_portrait)
         screen->ApplyPortraitCamera(GetValue(TRACK_FIELD_OF_VIEW) * 0.017453292f);
     else

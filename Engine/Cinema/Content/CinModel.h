@@ -104,7 +104,7 @@ ISpeech* CinModelSpeechFromVoice(Audio::IScript* voice);
 struct SModelBatchRender {
     CIGrScene* scene;
     CIGrCamera* camera;
-    const std::vector<CIGrModel*>* models;
+    const std::vector<IModel*>* models;
     float opacity;          // the smallest batch opacity
     bool opaque;            // every opacity at least 1
     bool plainOpaque;       // [17]: no post-processed lighting

@@ -1,0 +1,370 @@
+#include "Engine/Cinema/Content/CinModel.h"
+#include "Engine/Cinema/CinScene.h"
+#include "Engine/Cinema/CinSequence.h"
+#include "Engine/Cinema/CinTestUtil.h"
+#include "Engine/Model/AnimControl.h"
+#include "Engine/Model/AnimLayerSet.h"
+#include "Engine/Model/ModelTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <utility>
+#include <vector>
+
+using namespace Cinema;
+using NPackFile::CRecordHeap;
+
+namespace {
+
+// A host that answers CreateActorModel with its model (one reference
+// handed over), scale and actor token, and keeps what it was asked.
+class CCinModelHost final : public INotify {
+public:
+    void CreateActorModel(Token64 actor, uint32_t hint, Token64 tokenA, Token64 tokenB, IModel** outModel,
+                          float* outScale, Token64* outActor) override {
+        ++calls;
+        asked = {actor, hint, tokenA, tokenB};
+        if (model) {
+            model->AddRef();
+            *outModel = model;
+        }
+        *outScale = scale;
+        if (actorToken)
+            *outActor = actorToken;
+    }
+
+    struct SAsked {
+        Token64 actor = 0;
+        uint32_t hint = 0;
+        Token64 tokenA = 0;
+        Token64 tokenB = 0;
+    };
+    IModel* model = nullptr;
+    float scale = 1.0f;
+    Token64 actorToken = 0;
+    int calls = 0;
+    SAsked asked;
+};
+
+// A speech that is ready at once, with an optional lip-sync file.
+class CCinTestSpeech final : public ISpeech {
+public:
+    explicit CCinTestSpeech(std::vector<uint8_t> animation = {}) : m_animation(std::move(animation)) {}
+    bool IsReady() override { return true; }
+    void Start() override { ++starts; }
+    void Stop() override { ++stops; }
+    bool GetAnimationData(const uint8_t** outBytes, uint32_t* outSize) override {
+        *outBytes = m_animation.data();
+        *outSize = uint32_t(m_animation.size());
+        return !m_animation.empty();
+    }
+    float GetParameter(Token64 name) override { return name == MODEL_SPEECH_JAW_PARAMETER ? jaw : 0.0f; }
+
+    int starts = 0;
+    int stops = 0;
+    float jaw = 0.0f;
+
+private:
+    std::vector<uint8_t> m_animation;
+};
+
+struct SCinBatch {
+    size_t models;
+    float opacity;
+    bool opaque;
+    uint32_t shadowSize;
+};
+std::vector<SCinBatch> s_batches;
+
+void RecordBatch(const SModelBatchRender& batch) {
+    s_batches.push_back({batch.models->size(), batch.opacity, batch.opaque, batch.shadowSize});
+}
+
+// One track group of the sequence under test.
+struct SCinGroup {
+    const char* name;
+    std::vector<std::pair<uint8_t, uint64_t>> props = {};
+    std::u16string modelFile = {};                       // [38]
+    std::vector<std::pair<uint8_t, float>> values = {};  // one-key curve tracks
+    std::vector<TriggerKeyDataV33> animationKeys = {};   // property 3
+    uint32_t flags = 0;
+    uint8_t type = CONTENT_MODEL;
+};
+
+class CinModelContentTest : public NModel::CModelTest {
+protected:
+    void SetUp() override {
+        CModelTest::SetUp();
+        m_oldRender = CinModelSetBatchRender(RecordBatch);
+        s_batches.clear();
+        CinModelBatchReset();
+    }
+    void TearDown() override {
+        TearDownSequence();
+        if (m_host.model)
+            m_host.model->Release();
+        CinModelSetBatchRender(m_oldRender);
+        CModelTest::TearDown();
+    }
+
+    std::u16string RigFile() {
+        return Put(u"Models/CinActor.modl", std::string(ModelTestFiles::kRigBones) + ModelTestFiles::kBodyMesh +
+                                                ModelTestFiles::kClips);
+    }
+
+    // The sequence of the groups, its contents initialised (and so loaded),
+    // in a scene whose callbacks reach the test's host.
+    CSequence* Start(const std::vector<SCinGroup>& groups) {
+        auto* data = CinTestNew<SequenceDataV33>(m_heap);
+        data->name = Token64FromStr("Shot");
+        data->length = 10.0f;
+        TrackGroupDataV33* group = CinTestNewArray(m_heap, data->trackGroup, unsigned(groups.size()));
+        for (size_t i = 0; i < groups.size(); ++i)
+            Fill(group[i], groups[i]);
+        m_scene = new CScene;
+        m_scene->AddRef();
+        m_scene->AddRef();
+        m_scene->LoadFromData(nullptr, 0, &m_host);
+        m_sequence = std::make_unique<CSequence>();
+        m_sequence->Initialize(m_scene, data);
+        return m_sequence.get();
+    }
+
+    // The sequence and its scene gone, no batch left.
+    void TearDownSequence() {
+        m_sequence.reset();
+        if (m_scene) {
+            m_scene->Release();
+            m_scene->Release();
+            m_scene = nullptr;
+        }
+        CinModelBatchReset();
+        s_batches.clear();
+    }
+
+    CModel* Model(uint32_t index) { return static_cast<CModel*>(m_sequence->GetContent(index)); }
+
+    // Files loaded, then every content asked whether it is ready.
+    void Stream() {
+        NModel::ModelTestAdvanceFiles();
+        for (uint32_t i = 0; i < m_sequence->GetContentCount(); ++i)
+            m_sequence->GetContent(i)->IsReady();
+    }
+
+    void DrawAll() {
+        for (uint32_t i = 0; i < m_sequence->GetContentCount(); ++i)
+            m_sequence->GetContent(i)->Draw(CIN_PASS_WORLD);
+    }
+
+    CCinModelHost m_host;
+
+private:
+    void Fill(TrackGroupDataV33& group, const SCinGroup& desc) {
+        group.name = Token64FromStr(desc.name);
+        group.flags = desc.flags;
+        group.type = desc.type;
+        const bool hasFile = !desc.modelFile.empty();
+        PropertyDataV33* prop = CinTestNewArray(m_heap, group.prop, unsigned(desc.props.size() + hasFile));
+        for (size_t i = 0; i < desc.props.size(); ++i) {
+            prop[i].type = desc.props[i].first;
+            prop[i].value = desc.props[i].second;
+        }
+        if (hasFile) {
+            prop[desc.props.size()].type = MODEL_PROP_MODEL_FILE;
+            prop[desc.props.size()].pathVal.Set(m_heap.StrDup(desc.modelFile.c_str()));
+        }
+        const bool hasKeys = !desc.animationKeys.empty();
+        TrackDataV33* track = CinTestNewArray(m_heap, group.track, unsigned(desc.values.size() + hasKeys));
+        for (size_t i = 0; i < desc.values.size(); ++i) {
+            track[i].type = desc.values[i].first;
+            CinTestSetArray<CurveKeyDataV33>(m_heap, track[i].curveKey, {{0.0f, desc.values[i].second, 0.0f, 0.0f}});
+        }
+        if (hasKeys) {
+            TrackDataV33& keys = track[desc.values.size()];
+            keys.type = TRACK_ANIMATION_EVENTS;
+            TriggerKeyDataV33* key = CinTestNewArray(m_heap, keys.triggerKey, unsigned(desc.animationKeys.size()));
+            std::memcpy(static_cast<void*>(key), desc.animationKeys.data(),
+                        sizeof(TriggerKeyDataV33) * desc.animationKeys.size());
+        }
+    }
+
+    CRecordHeap m_heap;
+    CScene* m_scene = nullptr;
+    std::unique_ptr<CSequence> m_sequence;
+    FModelBatchRender m_oldRender = nullptr;
+};
+
+uint64_t FloatBits(float value) {
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof(bits));
+    return bits;
+}
+
+TEST_F(CinModelContentTest, AHostWithoutAModelAndNoFileIsReadyAtOnceAndDrawsNothing) {
+    const Token64 actor = Token64FromStr("Player");
+    Start({{"Hero",
+            {{MODEL_PROP_ACTOR, actor},
+             {MODEL_PROP_HOST_HINT, 3},
+             {MODEL_PROP_HOST_TOKEN_A, 0xA1},
+             {MODEL_PROP_HOST_TOKEN_B, 0xB2}}}});
+    CModel* hero = Model(0);
+    EXPECT_EQ(m_host.calls, 1);
+    EXPECT_EQ(m_host.asked.actor, actor);
+    EXPECT_EQ(m_host.asked.hint, 3u);
+    EXPECT_EQ(m_host.asked.tokenA, 0xA1u);
+    EXPECT_EQ(m_host.asked.tokenB, 0xB2u);
+    EXPECT_EQ(hero->GetStreaming(), MODEL_STREAM_DONE);
+    EXPECT_EQ(hero->IsReady(), 1u);
+    EXPECT_EQ(hero->GetModel(), nullptr);
+    DrawAll();
+    EXPECT_TRUE(s_batches.empty());
+    EXPECT_EQ(m_host.calls, 1) << "streaming starts once";
+}
+
+TEST_F(CinModelContentTest, AHostModelWaitsForItsResourcesAndKeepsTheHostScale) {
+    m_host.model = NModel::ModelTestCreate(RigFile());
+    m_host.scale = 2.0f;
+    m_host.actorToken = 0x77;
+    Start({{"Hero", {{MODEL_PROP_ACTOR, 0x55}}, u"Models/Unused.modl", {{TRACK_MODEL_SCALE, 1.5f}}}});
+    CModel* hero = Model(0);
+    EXPECT_EQ(hero->GetModel(), m_host.model);
+    EXPECT_EQ(hero->IsReady(), 0u) << "the model's files are still loading";
+    EXPECT_EQ(hero->GetStreaming(), MODEL_STREAM_REQUESTED);
+    Stream();
+    EXPECT_EQ(hero->IsReady(), 1u);
+    EXPECT_TRUE(hero->IsStreamed());
+    EXPECT_EQ(hero->GetActorToken(), 0x77u);
+    EXPECT_FLOAT_EQ(hero->GetHostScale(), 2.0f);
+    EXPECT_NEAR(MathTransformGetScale(hero->GetWorldTransform()).x, 3.0f, 1e-5f);
+}
+
+TEST_F(CinModelContentTest, AdjacentCompatibleModelsDrawAsOneBatch) {
+    const std::u16string file = RigFile();
+    struct SCase {
+        const char* what;
+        float secondOpacity;
+        uint64_t firstBatchEnd;
+        std::vector<size_t> batches;
+    };
+    const SCase cases[] = {
+        {"same opacity and field of view", 100.0f, 0, {2}},
+        {"a different opacity starts a new batch", 50.0f, 0, {1, 1}},
+        {"a batch end draws at once", 100.0f, 1, {1, 1}},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Start({{"First", {{MODEL_PROP_BATCH_END, c.firstBatchEnd}}, file},
+               {"Second", {}, file, {{TRACK_OPACITY, c.secondOpacity}}}});
+        Stream();
+        DrawAll();  // the first draw refreshes the attachment only
+        s_batches.clear();
+        DrawAll();
+        ASSERT_EQ(s_batches.size(), c.batches.size());
+        for (size_t i = 0; i < c.batches.size(); ++i)
+            EXPECT_EQ(s_batches[i].models, c.batches[i]) << i;
+        EXPECT_EQ(s_batches.back().opaque, c.secondOpacity >= 100.0f);
+        TearDownSequence();
+    }
+}
+
+TEST_F(CinModelContentTest, APortraitSitsAtHeightTenThousand) {
+    Start({{"Face", {{MODEL_PROP_PORTRAIT, 1}}, RigFile(), {{TRACK_POSITION_X, 5.0f}, {TRACK_POSITION_Z, 7.0f}}}});
+    Stream();
+    const Transform& world = Model(0)->GetWorldTransform();
+    EXPECT_FLOAT_EQ(world.m[0][3], 5.0f);
+    EXPECT_FLOAT_EQ(world.m[1][3], 7.0f);
+    EXPECT_FLOAT_EQ(world.m[2][3], -MODEL_PORTRAIT_HEIGHT);
+    EXPECT_TRUE(Model(0)->IsPortrait());
+}
+
+TEST_F(CinModelContentTest, ASeekReplaysTheKeyInEffectFromItsAverageRate) {
+    TriggerKeyDataV33 key = {};
+    key.time = 1.0f;
+    key.token1 = Token64FromStr("Walk");
+    key.value4 = 0.25f;
+    Start({{"Hero", {}, RigFile(), {{TRACK_ANIMATION_RATE, 0.5f}}, {key}}});
+    Stream();
+    CModel* hero = Model(0);
+    hero->OnSeek(2.0f);
+    const IAnimationControl* control = hero->GetModelControl();
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->GetToken(), Token64FromStr("Walk"));
+    // 0.25 + rate 0.5 x 1 s after the key.
+    EXPECT_NEAR(control->GetLocalTime(false), 0.75f, 1e-4f);
+    // The scene is idle: the seek leaves the model still.
+    EXPECT_FLOAT_EQ(hero->GetModel()->GetAnimationRate(), 0.0f);
+}
+
+TEST_F(CinModelContentTest, MaterialConstantsPastTheTwoReadAsNone) {
+    Start({{"Hero", {{MODEL_PROP_CONSTANT_A, 0x111}, {MODEL_PROP_CONSTANT_B, 0x222}}}});
+    CModel* hero = Model(0);
+    EXPECT_EQ(hero->GetMaterialConstant(0), 0x111u);
+    EXPECT_EQ(hero->GetMaterialConstant(1), 0x222u);
+    EXPECT_EQ(hero->GetMaterialConstant(2), 0u);
+    EXPECT_EQ(hero->GetMaterialConstant(UINT32_MAX), 0u);
+}
+
+TEST_F(CinModelContentTest, AnOutOfRangeShadowSizeDrawsWithTheLargestMap) {
+    Start({{"Hero", {{MODEL_PROP_SHADOWS, 1}, {MODEL_PROP_SHADOW_SIZE, 9}, {MODEL_PROP_SHADOW_DEPTH, FloatBits(4)}},
+            RigFile()}});
+    Stream();
+    DrawAll();
+    DrawAll();
+    ASSERT_EQ(s_batches.size(), 1u);
+    EXPECT_EQ(s_batches[0].shadowSize, 4096u);
+}
+
+TEST_F(CinModelContentTest, ASpeechWithoutAnimationDrivesTheJaw) {
+    Start({{"Hero", {}, RigFile()}});
+    Stream();
+    CModel* hero = Model(0);
+    auto* speech = new CCinTestSpeech;
+    hero->AttachSpeech(speech);
+    speech->jaw = 0.5f;
+    hero->Update(0.0f, 0.0f);
+    EXPECT_EQ(speech->starts, 1);
+    const auto& controls = static_cast<NModel::CModel*>(hero->GetModel())->m_animLayerSet->orientationControls;
+    ASSERT_EQ(controls.Count(), 1u);
+    EXPECT_EQ(controls[0].token, MODEL_JAW_CONTROL);
+    EXPECT_NEAR(controls[0].oriL.x, -std::sin(0.25f * MODEL_JAW_ANGLE), 1e-5f);
+    speech->jaw = 1.0f;
+    hero->Update(0.0f, 0.0f);
+    EXPECT_EQ(speech->starts, 1) << "started once";
+    EXPECT_NEAR(controls[0].oriL.x, -std::sin(0.5f * MODEL_JAW_ANGLE), 1e-5f);
+    // A new speech stops the one before.
+    hero->AttachSpeech(new CCinTestSpeech);
+    EXPECT_EQ(controls.Count(), 1u);
+}
+
+TEST_F(CinModelContentTest, ASpeechAnimationPlaysItsClipAndAFileWithoutABankIsIgnored) {
+    const std::u16string file = RigFile();
+    struct SCase {
+        const char* what;
+        std::string description;
+        bool plays;
+    };
+    const SCase cases[] = {
+        {"a bank", ModelTestFiles::BankText(), true},
+        {"a model without a bank", std::string(ModelTestFiles::kRigBones) + ModelTestFiles::kBodyMesh, false},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Start({{"Hero", {}, file}});
+        Stream();
+        CModel* hero = Model(0);
+        auto* speech = new CCinTestSpeech(ModelTestFiles::Image(c.description));
+        hero->AttachSpeech(speech);
+        hero->Update(0.0f, 0.0f);
+        EXPECT_EQ(speech->starts, 0) << "the data is handed over first";
+        hero->Update(0.0f, 0.0f);
+        EXPECT_EQ(speech->starts, 1);
+        TFArray<IAnimationControl*> controls;
+        hero->GetModel()->GetLayerControls(1, &controls);
+        EXPECT_EQ(controls.Count() != 0, c.plays);
+        TearDownSequence();
+    }
+}
+
+}  // namespace
