@@ -147,6 +147,7 @@ void CModel::Clear() {
     m_streamed = false;
     m_hasScreenPosition = false;
     m_controlId = 0;
+    m_presetPack = nullptr;
     m_jaw = false;
 }
 
@@ -451,6 +452,7 @@ void CModel::Draw(uint32_t) {
                              byte(Channel(GetValue(TRACK_COLOR_BLUE))), byte(opacity)};
     m_model->SetColor(rgba, true);
     m_model->SetAlpha(opacity, 0);
+    ApplyMaterialPreset(opacity < 1.0f);
     ApplyLighting();
     ApplyKeyLight();
     ApplyCamera();
@@ -467,6 +469,20 @@ void CModel::Draw(uint32_t) {
     if (CinModelLeavesBatchToNext(traits, next ? &nextTraits : nullptr, GetSequence()->IsSolo()))
         return;
     DrawBatch();
+}
+
+void CModel::ApplyMaterialPreset(bool blended) {
+    const GrMaterialPackBytes pack = CinModelPresetPack(m_materialPreset, blended);
+    if (pack.data == m_presetPack)
+        return;
+    m_presetPack = pack.data;
+    if (!pack.data) {
+        m_model->ResetMaterial(0);
+        return;
+    }
+    CIGrMaterial* material = GrMaterialCreateFromData(pack.bytes, pack.data, 0, nullptr, 0, 0);
+    m_model->SetMaterialOverrideMaterial(material, 0, true);
+    GrMaterialRelease(material);
 }
 
 void CModel::ApplyLighting() {

@@ -191,6 +191,7 @@ private:
     void RefreshAttachment();
     void UpdateAnimation();
     void UpdateSpeech();
+    void ApplyMaterialPreset(bool blended);
     void ApplyLighting();
     void ApplyKeyLight();
     void ApplyCamera();
@@ -219,6 +220,8 @@ private:
     Vec2 m_screenPosition = {0, 0};
     Transform m_world = {};
     unsigned m_controlId = 0;
+    // The preset pack the model draws with (null: its own materials).
+    const void* m_presetPack = nullptr;
     // Static properties, read when streaming starts.
     bool m_ownLights = false;
     bool m_batchEnd = false;

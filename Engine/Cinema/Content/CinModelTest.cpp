@@ -4,6 +4,7 @@
 #include "Engine/Cinema/CinTestUtil.h"
 #include "Engine/Model/AnimControl.h"
 #include "Engine/Model/AnimLayerSet.h"
+#include "Engine/Model/ModelEffects.h"
 #include "Engine/Model/ModelTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -365,6 +366,31 @@ TEST_F(CinModelContentTest, ASpeechAnimationPlaysItsClipAndAFileWithoutABankIsIg
         EXPECT_EQ(controls.Count() != 0, c.plays);
         TearDownSequence();
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CinModelContentTest, AMaterialPresetOverridesTheWholeModelByOpacity) {
+    const std::u16string file = RigFile();
+    Start({{"Opaque", {{MODEL_PROP_MATERIAL, 2}}, file},
+           {"Faded", {{MODEL_PROP_MATERIAL, 1}}, file, {{TRACK_OPACITY, 50.0f}}},
+           {"Past", {{MODEL_PROP_MATERIAL, MODEL_MATERIAL_PRESETS + 1}}, file}});
+    Stream();
+    DrawAll();
+    DrawAll();
+    const auto overrides = [&](uint32_t index) -> const TFArray<NModel::ModelMaterialOverride>* {
+        const auto* model = static_cast<NModel::CModel*>(Model(index)->GetModel());
+        return model->m_effectc ? &model->m_effectc->m_materialOverrides : nullptr;
+    };
+    for (const uint32_t index : {0u, 1u}) {
+        ASSERT_NE(overrides(index), nullptr) << index;
+        ASSERT_EQ(overrides(index)->Count(), 1u) << index;
+        EXPECT_EQ((*overrides(index))[0].token, 0u) << "the whole model";
+        EXPECT_TRUE(GrMaterialIsValid((*overrides(index))[0].material)) << index;
+    }
+    EXPECT_TRUE(!overrides(2) || overrides(2)->Count() == 0) << "an index past the presets is ignored";
 }
 
 }  // namespace

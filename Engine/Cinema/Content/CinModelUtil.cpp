@@ -7,6 +7,8 @@
 
 #include "Core/Basics/MathQuat.h"
 
+#include "CinModelPresets.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -32,7 +34,29 @@ float CombineScale(int32_t mode, float track, float script) {
     }
 }
 
+template <size_t N>
+constexpr GrMaterialPackBytes Pack(const uint8_t (&pack)[N]) {
+    return {pack, uint32_t(N)};
+}
+
+struct SModelPreset {
+    GrMaterialPackBytes opaque;
+    GrMaterialPackBytes blended;
+};
+
+constexpr SModelPreset s_presets[MODEL_MATERIAL_PRESETS] = {
+    {Pack(CIN_MODEL_PACK_SILHOUETTE_OPAQUE), Pack(CIN_MODEL_PACK_SILHOUETTE_BLEND)},
+    {Pack(CIN_MODEL_PACK_SHADED_OPAQUE), Pack(CIN_MODEL_PACK_SHADED_BLEND)},
+};
+
 }  // namespace
+
+GrMaterialPackBytes CinModelPresetPack(int32_t index, bool blended) {
+    if (index < 1 || index > MODEL_MATERIAL_PRESETS)
+        return {nullptr, 0};
+    const SModelPreset& preset = s_presets[index - 1];
+    return blended ? preset.blended : preset.opaque;
+}
 
 SModelPlacement CinModelPlace(const SModelTrackPlace& tracks, const SModelScriptPlace& script,
                               const SModelTransformModes& modes, bool portrait, float hostScale) {

@@ -5,6 +5,7 @@
 // batching decision, the jaw control and the speech animation banks.
 
 #include "Engine/Cinema/CinSceneFormat.h"
+#include "Engine/Gr/GrMaterial.h"
 
 #include "Core/Basics/Math.h"
 #include "Core/Basics/MathTransform.h"
@@ -102,6 +103,14 @@ struct SModelBatchTraits {
 // and, when the sequence has a solo group, soloed whenever this one is.
 bool CinModelLeavesBatchToNext(const SModelBatchTraits& self, const SModelBatchTraits* nextModel,
                                bool sequenceHasSolo);
+
+// The material presets of static property [36] (ModelPresets/, see
+// docs/cinema-model.md): index 0 keeps the model's own materials, 1 draws
+// the flat material colour, 2 the colour shaded by the eye angle. Each is a
+// pair: the opaque pack, and the pack blended by the colour's alpha. An
+// index past the presets answers no pack (empty bytes).
+inline constexpr int32_t MODEL_MATERIAL_PRESETS = 2;
+GrMaterialPackBytes CinModelPresetPack(int32_t index, bool blended);
 
 // The jaw of a speaking model: a local orientation control on this token
 // from no rotation to 12 degrees about (-1, 0, 0).

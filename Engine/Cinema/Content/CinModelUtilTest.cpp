@@ -226,3 +226,24 @@ TEST_F(CinModelOnModelTest, SpeechAnimationIsTheBanksFirstRealClip) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CinModelOnModelTest, MaterialPresetsArePairsOfValidPacks) {
+    for (int32_t index = 1; index <= MODEL_MATERIAL_PRESETS; ++index) {
+        const GrMaterialPackBytes opaque = CinModelPresetPack(index, false);
+        const GrMaterialPackBytes blended = CinModelPresetPack(index, true);
+        ASSERT_NE(opaque.data, nullptr) << index;
+        EXPECT_NE(opaque.data, blended.data) << index;
+        for (const GrMaterialPackBytes& pack : {opaque, blended}) {
+            CIGrMaterial* material = GrMaterialCreateFromData(pack.bytes, pack.data, 0, nullptr, 0, 0);
+            EXPECT_TRUE(GrMaterialIsValid(material)) << index;
+            GrMaterialRelease(material);
+        }
+    }
+    // No preset, and indices past the table, keep the model's materials.
+    for (const int32_t index : {0, -1, MODEL_MATERIAL_PRESETS + 1, INT32_MAX})
+        EXPECT_EQ(CinModelPresetPack(index, true).data, nullptr) << index;
+}
+
+}  // namespace
