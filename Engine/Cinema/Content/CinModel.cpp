@@ -9,7 +9,9 @@
 #include "Engine/Gr/Dev/GrDev.h"
 #include "Engine/Gr/Dev/GrDevRender.h"
 #include "Engine/Gr/GrCamera.h"
+#include "Engine/Gr/GrLight.h"
 #include "Engine/Gr/GrScene.h"
+#include "Engine/Gr/GrTrans.h"
 #include "Engine/Model/AnimControl.h"
 #include "Engine/Model/IModel.h"
 #include "Engine/Model/ModelInt.h"
@@ -134,6 +136,11 @@ void CModel::Clear() {
         m_model->Release();
         m_model = nullptr;
     }
+    if (m_light) {
+        m_light->SetScene(nullptr);
+        m_light->Release();
+        m_light = nullptr;
+    }
     for (CIGrCamera*& camera : m_camera)
         RefObjectAssign(&camera, static_cast<CIGrCamera*>(nullptr));
     RefObjectAssign(&m_scene, static_cast<CIGrScene*>(nullptr));
@@ -210,6 +217,8 @@ void CModel::StartStreaming() {
         scene->RunScriptOn(script, GetSequence());
     CreateModel();
     ReadStaticProperties();
+    m_light = GrLightShCreate();
+    m_light->SetScene(m_scene);
     if (!m_model) {
         // Nothing to stream: ready at once, and nothing is drawn.
         m_streaming = MODEL_STREAM_DONE;
@@ -454,8 +463,9 @@ void CModel::Draw(uint32_t) {
     m_model->SetAlpha(opacity, 0);
     ApplyMaterialPreset(opacity < 1.0f);
     ApplyLighting();
-    ApplyKeyLight();
+    // The camera first: the default key light turns with its view.
     ApplyCamera();
+    ApplyKeyLight();
 
     const CScreen* screen = CinemaContextGet()->GetScreen();
     const bool inWorld = screen && screen->GetInWorld();
@@ -486,6 +496,21 @@ void CModel::ApplyMaterialPreset(bool blended) {
 }
 
 void CModel::ApplyLighting() {
+    m_light->Clear();
+    m_shadowDirection = {0, 0, 1};
+    bool first = true;
+    for (uint8_t i = 0; i < MODEL_PROP_LIGHT_COUNT; ++i) {
+        const auto* light = dynamic_cast<const CDirectionalLight*>(
+            GetSequence()->FindContent(GetStaticToken(uint8_t(MODEL_PROP_LIGHT_FIRST + i))));
+        if (!light)
+            continue;
+        const Vec3 direction = CinModelLightDirection(light->GetElevation(), light->GetAzimuth());
+        const Vec4 color = LightColor(light->GetColor(), 1.0f);
+        m_light->AddDirectional(direction, {color.x, color.y, color.z}, light->GetIntensity() / 50.0f);
+        if (first)
+            m_shadowDirection = direction;
+        first = false;
+    }
     for (uint32_t i = 0; i < 2; ++i) {
         const auto* light = dynamic_cast<const CAmbientLight*>(
             GetSequence()->FindContent(GetStaticToken(uint8_t(MODEL_PROP_AMBIENT_A + i))));
@@ -510,7 +535,11 @@ void CModel::ApplyKeyLight() {
             const Vec4 c = LightColor(key->GetColor(), key->GetIntensity() / 50.0f);
             color[0] = c.x, color[1] = c.y, color[2] = c.z, color[3] = c.w;
         } else {
-            towards = CinModelLightDirection(MODEL_DEFAULT_KEY_ELEVATION, MODEL_DEFAULT_KEY_AZIMUTH);
+            const Vec3 world = CinModelLightDirection(MODEL_DEFAULT_KEY_ELEVATION, MODEL_DEFAULT_KEY_AZIMUTH);
+            Vec4 row[3];
+            GrTransGetMatrix(GR_TRANSFORM_VIEW, &row[0], &row[1], &row[2]);
+            towards = {MathDot({row[0].x, row[0].y, row[0].z}, world), MathDot({row[1].x, row[1].y, row[1].z}, world),
+                       MathDot({row[2].x, row[2].y, row[2].z}, world)};
             color[0] = color[1] = color[2] = color[3] = 2.0f;
         }
         direction[0] = towards.x, direction[1] = towards.y, direction[2] = towards.z;
@@ -553,10 +582,6 @@ void CModel::DrawBatch() {
     float lowest = 1.0f;
     for (const float opacity : shared.opacities)
         lowest = std::fmin(lowest, opacity);
-    Vec3 shadowDirection = {0, 0, 1};
-    if (const auto* light = dynamic_cast<const CDirectionalLight*>(
-            GetSequence()->FindContent(GetStaticToken(MODEL_PROP_LIGHT_FIRST))))
-        shadowDirection = CinModelLightDirection(light->GetElevation(), light->GetAzimuth());
     SModelBatchRender batch = {};
     batch.scene = m_scene;
     batch.camera = m_camera[0];
@@ -565,7 +590,7 @@ void CModel::DrawBatch() {
     batch.opaque = lowest >= 1.0f;
     batch.plainOpaque = m_plainOpaque;
     batch.shadows = m_shadows;
-    batch.shadowDirection = shadowDirection;
+    batch.shadowDirection = m_shadowDirection;
     batch.shadowSize = CinModelShadowResolution(m_shadowSizeIndex);
     batch.shadowDepthScale = m_shadowDepth != 0.0f ? 1.0f / m_shadowDepth : 1.0f;
     batch.shadowBias = m_shadowBias;

@@ -18,6 +18,7 @@
 class CIGrCamera;
 class CIGrModel;
 class CIGrScene;
+class IGrLightSh;
 
 namespace Audio {
 class IScript;
@@ -202,6 +203,8 @@ private:
     IModel* m_model = nullptr;
     CIGrScene* m_scene = nullptr;
     CIGrCamera* m_camera[2] = {};
+    IGrLightSh* m_light = nullptr;
+    Vec3 m_shadowDirection = {0, 0, 1};
     Token64 m_actorToken = 0;
     float m_hostScale = 1.0f;
     ISpeech* m_speech = nullptr;

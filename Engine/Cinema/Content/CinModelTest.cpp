@@ -2,6 +2,7 @@
 #include "Engine/Cinema/CinScene.h"
 #include "Engine/Cinema/CinSequence.h"
 #include "Engine/Cinema/CinTestUtil.h"
+#include "Engine/Gr/Dx9/DxShaderConst.h"
 #include "Engine/Model/AnimControl.h"
 #include "Engine/Model/AnimLayerSet.h"
 #include "Engine/Model/ModelEffects.h"
@@ -9,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -152,6 +156,11 @@ protected:
         NModel::ModelTestAdvanceFiles();
         for (uint32_t i = 0; i < m_sequence->GetContentCount(); ++i)
             m_sequence->GetContent(i)->IsReady();
+    }
+
+    void AdvanceAll(float time) {
+        for (uint32_t i = 0; i < m_sequence->GetContentCount(); ++i)
+            m_sequence->GetContent(i)->Advance(time, time);
     }
 
     void DrawAll() {
@@ -391,6 +400,60 @@ TEST_F(CinModelContentTest, AMaterialPresetOverridesTheWholeModelByOpacity) {
         EXPECT_TRUE(GrMaterialIsValid((*overrides(index))[0].material)) << index;
     }
     EXPECT_TRUE(!overrides(2) || overrides(2)->Count() == 0) << "an index past the presets is ignored";
+}
+
+}  // namespace
+
+namespace {
+
+std::array<float, 4> GlobalConstant(uint32_t token) {
+    uint32_t count = 0;
+    const DxConstEntry* entries = DxGetGlobalConstants(&count);
+    for (uint32_t i = 0; i < count; ++i)
+        if (entries[i].token == token)
+            return {entries[i].values[0], entries[i].values[1], entries[i].values[2], entries[i].values[3]};
+    return {-1, -1, -1, -1};
+}
+
+TEST_F(CinModelContentTest, TheKeyLightComesFromItsContentOrTheDefaultAndOnlyForLitModels) {
+    const std::u16string file = RigFile();
+    const Token64 key = Token64FromStr("Key");
+    const float c30 = std::cos(0.5235988f), s30 = 0.5f;
+    const float c50 = std::cos(0.87266463f), s50 = std::sin(0.87266463f);
+    struct SCase {
+        const char* what;
+        std::vector<std::pair<uint8_t, uint64_t>> props;
+        std::array<float, 4> color;
+        std::array<float, 4> direction;  // NaN: not checked
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const SCase cases[] = {
+        {"not lit by its own lights", {{MODEL_PROP_KEY_LIGHT, key}}, {0, 0, 0, 0}, {0, 0, 0, 0}},
+        {"the key light content", {{MODEL_PROP_KEY_LIGHT, key}, {MODEL_PROP_LIGHT_FIRST + 3, key}},
+         {2, 2, 2, 1}, {-c30 * c50, -c30 * s50, -s30, 0}},
+        {"the default key light", {{MODEL_PROP_LIGHT_FIRST, key}}, {2, 2, 2, 2}, {nan, nan, nan, 0}},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Elevation = -pitch, azimuth = 90 - yaw: 30 and 50 degrees; intensity 100 / 50.
+        SCinGroup light = {"Key", {}, {}, {{TRACK_PITCH, -30.0f}, {TRACK_YAW, 40.0f}, {TRACK_LIGHT_INTENSITY, 100.0f}}};
+        light.type = CONTENT_DIRECTIONAL_LIGHT;
+        Start({light, {"Lit", c.props, file}});
+        Stream();
+        AdvanceAll(0.0f);
+        DrawAll();
+        DrawAll();
+        const std::array<float, 4> color = GlobalConstant(MODEL_KEY_LIGHT_COLOR);
+        const std::array<float, 4> direction = GlobalConstant(MODEL_KEY_LIGHT_DIRECTION);
+        for (unsigned i = 0; i < 4; ++i) {
+            EXPECT_NEAR(color[i], c.color[i], 1e-5f) << i;
+            if (!std::isnan(c.direction[i])) {
+                EXPECT_NEAR(direction[i], c.direction[i], 1e-5f) << i;
+            }
+        }
+        EXPECT_EQ(Model(1)->HasOwnLights(), c.color[0] != 0.0f);
+        TearDownSequence();
+    }
 }
 
 }  // namespace
