@@ -457,3 +457,68 @@ TEST_F(CinModelContentTest, TheKeyLightComesFromItsContentOrTheDefaultAndOnlyFor
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CinModelContentTest, AnimationKeysPlayAsTimePassesThem) {
+    TriggerKeyDataV33 wave = {};
+    wave.token1 = Token64FromStr("Wave");
+    TriggerKeyDataV33 walk = {};
+    walk.time = 0.5f;
+    walk.token1 = Token64FromStr("Walk");
+    walk.flags1 = 1;
+    walk.value1 = 0.4f;
+    walk.value4 = 0.125f;
+    Start({{"Hero", {}, RigFile(), {}, {wave, walk}}});
+    Stream();
+    CModel* hero = Model(0);
+    ASSERT_NE(hero->GetModelControl(), nullptr);
+    EXPECT_EQ(hero->GetModelControl()->GetToken(), Token64FromStr("Wave")) << "the key in effect when streamed";
+    hero->Advance(0.0f, 0.25f);
+    EXPECT_EQ(hero->GetModelControl()->GetToken(), Token64FromStr("Wave")) << "before the second key";
+    hero->Advance(0.25f, 0.75f);
+    const IAnimationControl* control = hero->GetModelControl();
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->GetToken(), Token64FromStr("Walk"));
+    EXPECT_NEAR(control->GetLocalTime(false), 0.125f, 1e-4f);
+}
+
+TEST_F(CinModelContentTest, AHiddenModelStandsStillAndStopsItsSpeechOnce) {
+    Start({{"Hero", {}, RigFile(), {{TRACK_ANIMATION_RATE, 0.5f}}, {}, GROUP_FLAG_HIDDEN}});
+    Stream();
+    CModel* hero = Model(0);
+    auto* speech = new CCinTestSpeech;
+    hero->AttachSpeech(speech);
+    hero->Update(0.0f, 0.1f);
+    hero->Update(0.1f, 0.2f);
+    EXPECT_EQ(speech->stops, 1);
+    EXPECT_EQ(speech->starts, 0);
+    EXPECT_FLOAT_EQ(hero->GetModel()->GetAnimationRate(), 0.0f);
+    EXPECT_FLOAT_EQ(hero->GetModel()->GetLayerWeight(0), 0.0f);
+    DrawAll();
+    DrawAll();
+    EXPECT_TRUE(s_batches.empty());
+    EXPECT_FALSE(hero->GetModel()->IsVisible());
+}
+
+TEST_F(CinModelContentTest, TheAttachmentBoneBecomesTheOrigin) {
+    Start({{"Hero", {{MODEL_PROP_ATTACH_BONE, Token64FromStr("Hips")}}, RigFile(), {{TRACK_POSITION_X, 10.0f}}}});
+    Stream();
+    CModel* hero = Model(0);
+    hero->GetModel()->AnimateNow();
+    DrawAll();  // the pending refresh
+    IModel* model = hero->GetModel();
+    Vec3 hips = {0, 0, 0};
+    Vec3 root = {0, 0, 0};
+    model->AnimateNow();
+    model->GetBoneWorldPositionByToken(&hips, Token64FromStr("Hips"));
+    model->GetBoneWorldPosition(&root, 0);
+    // The offset is the hips' place above the root, and the hips sit on the
+    // model's position.
+    EXPECT_NEAR(hero->GetAttachmentOffset().y, 1.0f, 1e-4f);
+    EXPECT_NEAR(hips.x - 10.0f, 0.0f, 1e-4f);
+    EXPECT_NEAR(hips.y, 0.0f, 1e-4f);
+    EXPECT_NEAR(root.y, -1.0f, 1e-4f);
+}
+
+}  // namespace
