@@ -47,13 +47,10 @@ void RenderBatchWithRenderer(const SModelBatchRender& batch) {
         const float direction[3] = {batch.shadowDirection.x, batch.shadowDirection.y, batch.shadowDirection.z};
         PostProcRenderShadows(direction, true, batch.shadowDepthScale, count, models);
     }
-    if (batch.opaque) {
-        CTelemetryZone zone("CinOpaque");
-        GrDevRenderModelList(batch.camera, count, models, 0);
-        return;
-    }
-    CTelemetryZone zone("CinOpaquePostProc");
-    GrDevRenderModelList(batch.camera, count, models, batch.plainOpaque ? uint32_t(GR_RENDER_OPAQUE_ONLY) : 0u);
+    // The blended batch's light-buffer pass and final blend are not wired
+    // yet: it draws through the same model list (docs/cinema-model.md).
+    CTelemetryZone zone(batch.opaque ? "CinOpaque" : "CinOpaquePostProc");
+    GrDevRenderModelList(batch.camera, count, models, 0);
 }
 
 FModelBatchRender s_batchRender = RenderBatchWithRenderer;
