@@ -314,6 +314,27 @@ TEST_F(CinModelContentTest, MaterialConstantsPastTheTwoReadAsNone) {
     EXPECT_EQ(hero->GetMaterialConstant(1), 0x222u);
     EXPECT_EQ(hero->GetMaterialConstant(2), 0u);
     EXPECT_EQ(hero->GetMaterialConstant(UINT32_MAX), 0u);
+    // The sequence answers for its contents through the same slots.
+    CSequence* sequence = hero->GetSequence();
+    EXPECT_EQ(sequence->GetContentMaterialConstant(0, 1), 0x222u);
+    EXPECT_EQ(sequence->GetContentMaterialConstant(0, 2), 0u);
+    EXPECT_EQ(sequence->GetContentModel(0), nullptr);
+    EXPECT_EQ(sequence->GetContentModelControl(0), nullptr);
+}
+
+TEST_F(CinModelContentTest, TheSequenceHandsOutAStreamedModelAndItsControl) {
+    TriggerKeyDataV33 key = {};
+    key.token1 = Token64FromStr("Walk");
+    Start({{"Hero", {}, RigFile(), {}, {key}}});
+    Stream();
+    CSequence* sequence = Model(0)->GetSequence();
+    ASSERT_NE(sequence->GetContentModel(0), nullptr);
+    EXPECT_EQ(sequence->GetContentModel(0), Model(0)->GetModel());
+    ASSERT_NE(sequence->GetContentModelControl(0), nullptr);
+    EXPECT_EQ(sequence->GetContentModelControl(0)->GetToken(), Token64FromStr("Walk"));
+    Model(0)->Unload();
+    EXPECT_EQ(sequence->GetContentModel(0), nullptr);
+    EXPECT_EQ(Model(0)->GetStreaming(), MODEL_STREAM_NONE);
 }
 
 TEST_F(CinModelContentTest, AnOutOfRangeShadowSizeDrawsWithTheLargestMap) {
