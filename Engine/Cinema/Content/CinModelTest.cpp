@@ -7,6 +7,7 @@
 #include "Engine/Model/AnimLayerSet.h"
 #include "Engine/Model/ModelEffects.h"
 #include "Engine/Model/ModelTestUtil.h"
+#include "Tests/TestAudioScript.h"
 
 #include <gtest/gtest.h>
 
@@ -540,6 +541,52 @@ TEST_F(CinModelContentTest, TheAttachmentBoneBecomesTheOrigin) {
     EXPECT_NEAR(hips.x - 10.0f, 0.0f, 1e-4f);
     EXPECT_NEAR(hips.y, 0.0f, 1e-4f);
     EXPECT_NEAR(root.y, -1.0f, 1e-4f);
+}
+
+}  // namespace
+
+namespace {
+
+// A voice that counts its references and calls and reports a jaw value.
+class CCinTestVoice final : public CTestAudioScript {
+public:
+    void AddRef() override { ++references; }
+    void Release() override { --references; }
+    bool IsLoaded() override { return loaded; }
+    void Play() override { ++plays; }
+    void Stop() override { ++stops; }
+    bool GetPropertyFloat(Token64 name, float* outValue) override {
+        *outValue = name == MODEL_SPEECH_JAW_PARAMETER ? jaw : 0.0f;
+        return name == MODEL_SPEECH_JAW_PARAMETER;
+    }
+
+    int references = 1;
+    int plays = 0;
+    int stops = 0;
+    bool loaded = false;
+    float jaw = 0.0f;
+};
+
+TEST_F(CinModelContentTest, AVoiceSpeaksOnceLoadedAndMovesTheJaw) {
+    Start({{"Hero", {}, RigFile()}});
+    Stream();
+    CModel* hero = Model(0);
+    CCinTestVoice voice;
+    hero->AttachSpeech(CinModelSpeechFromVoice(&voice));
+    EXPECT_EQ(voice.references, 2);
+    hero->Update(0.0f, 0.0f);
+    EXPECT_EQ(voice.plays, 0) << "still loading";
+    voice.loaded = true;
+    voice.jaw = 1.0f;
+    hero->Update(0.0f, 0.0f);
+    EXPECT_EQ(voice.plays, 1);
+    const auto& controls = static_cast<NModel::CModel*>(hero->GetModel())->m_animLayerSet->orientationControls;
+    ASSERT_EQ(controls.Count(), 1u);
+    EXPECT_NEAR(controls[0].oriL.x, -std::sin(0.5f * MODEL_JAW_ANGLE), 1e-5f);
+    hero->AttachSpeech(nullptr);
+    EXPECT_EQ(voice.stops, 1);
+    EXPECT_EQ(voice.references, 1) << "the speech gives its reference back";
+    EXPECT_EQ(CinModelSpeechFromVoice(nullptr), nullptr);
 }
 
 }  // namespace
