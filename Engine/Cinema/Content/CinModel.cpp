@@ -286,7 +286,8 @@ void CModel::FinishStreaming(float time) {
     } else {
         SeekTo(time);
     }
-    ++m_attachmentRefresh;
+    if (GetStaticToken(MODEL_PROP_ATTACH_POINT) || GetStaticToken(MODEL_PROP_ATTACH_BONE))
+        ++m_attachmentRefresh;
     Place();
     m_streamed = true;
     m_streaming = MODEL_STREAM_DONE;

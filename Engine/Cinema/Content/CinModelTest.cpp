@@ -269,8 +269,6 @@ TEST_F(CinModelContentTest, AdjacentCompatibleModelsDrawAsOneBatch) {
         Start({{"First", {{MODEL_PROP_BATCH_END, c.firstBatchEnd}}, file},
                {"Second", {}, file, {{TRACK_OPACITY, c.secondOpacity}}}});
         Stream();
-        DrawAll();  // the first draw refreshes the attachment only
-        s_batches.clear();
         DrawAll();
         ASSERT_EQ(s_batches.size(), c.batches.size());
         for (size_t i = 0; i < c.batches.size(); ++i)
@@ -343,7 +341,6 @@ TEST_F(CinModelContentTest, AnOutOfRangeShadowSizeDrawsWithTheLargestMap) {
             RigFile()}});
     Stream();
     DrawAll();
-    DrawAll();
     ASSERT_EQ(s_batches.size(), 1u);
     EXPECT_EQ(s_batches[0].shadowSize, 4096u);
 }
@@ -410,7 +407,6 @@ TEST_F(CinModelContentTest, AMaterialPresetOverridesTheWholeModelByOpacity) {
            {"Past", {{MODEL_PROP_MATERIAL, MODEL_MATERIAL_PRESETS + 1}}, file}});
     Stream();
     DrawAll();
-    DrawAll();
     const auto overrides = [&](uint32_t index) -> const TFArray<NModel::ModelMaterialOverride>* {
         const auto* model = static_cast<NModel::CModel*>(Model(index)->GetModel());
         return model->m_effectc ? &model->m_effectc->m_materialOverrides : nullptr;
@@ -463,7 +459,6 @@ TEST_F(CinModelContentTest, TheKeyLightComesFromItsContentOrTheDefaultAndOnlyFor
         Start({light, {"Lit", c.props, file}});
         Stream();
         AdvanceAll(0.0f);
-        DrawAll();
         DrawAll();
         const std::array<float, 4> color = GlobalConstant(MODEL_KEY_LIGHT_COLOR);
         const std::array<float, 4> direction = GlobalConstant(MODEL_KEY_LIGHT_DIRECTION);
@@ -518,7 +513,6 @@ TEST_F(CinModelContentTest, AHiddenModelStandsStillAndStopsItsSpeechOnce) {
     EXPECT_FLOAT_EQ(hero->GetModel()->GetAnimationRate(), 0.0f);
     EXPECT_FLOAT_EQ(hero->GetModel()->GetLayerWeight(0), 0.0f);
     DrawAll();
-    DrawAll();
     EXPECT_TRUE(s_batches.empty());
     EXPECT_FALSE(hero->GetModel()->IsVisible());
 }
@@ -541,6 +535,12 @@ TEST_F(CinModelContentTest, TheAttachmentBoneBecomesTheOrigin) {
     EXPECT_NEAR(hips.x - 10.0f, 0.0f, 1e-4f);
     EXPECT_NEAR(hips.y, 0.0f, 1e-4f);
     EXPECT_NEAR(root.y, -1.0f, 1e-4f);
+    EXPECT_TRUE(s_batches.empty()) << "a refresh draws nothing";
+    DrawAll();
+    EXPECT_EQ(s_batches.size(), 1u);
+    hero->RequestAttachmentRefresh();
+    DrawAll();
+    EXPECT_EQ(s_batches.size(), 1u) << "a requested refresh takes the next draw";
 }
 
 }  // namespace
