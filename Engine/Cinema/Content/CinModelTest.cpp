@@ -590,3 +590,15 @@ TEST_F(CinModelContentTest, AVoiceSpeaksOnceLoadedAndMovesTheJaw) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CinModelContentTest, AModelFileThatIsMissingStillEndsTheWait) {
+    Start({{"Hero", {}, u"Models/NoSuchActor.modl"}});
+    CModel* hero = Model(0);
+    ASSERT_NE(hero->GetModel(), nullptr);
+    Stream();
+    EXPECT_EQ(hero->IsReady(), 1u) << "the model system's placeholder stands in";
+}
+
+}  // namespace
