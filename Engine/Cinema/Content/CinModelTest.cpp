@@ -1,4 +1,5 @@
 #include "Engine/Cinema/Content/CinModel.h"
+#include "Engine/Cinema/CinCoreTestUtil.h"
 #include "Engine/Cinema/CinScene.h"
 #include "Engine/Cinema/CinSequence.h"
 #include "Engine/Cinema/CinTestUtil.h"
@@ -128,7 +129,7 @@ protected:
         data->length = 10.0f;
         TrackGroupDataV33* group = CinTestNewArray(m_heap, data->trackGroup, unsigned(groups.size()));
         for (size_t i = 0; i < groups.size(); ++i)
-            Fill(group[i], groups[i]);
+            CinTestFillGroup(m_heap, group[i], Spec(groups[i]));
         m_scene = new CScene;
         m_scene->AddRef();
         m_scene->AddRef();
@@ -172,33 +173,21 @@ protected:
     CCinModelHost m_host;
 
 private:
-    void Fill(TrackGroupDataV33& group, const SCinGroup& desc) {
-        group.name = Token64FromStr(desc.name);
-        group.flags = desc.flags;
-        group.type = desc.type;
-        const bool hasFile = !desc.modelFile.empty();
-        PropertyDataV33* prop = CinTestNewArray(m_heap, group.prop, unsigned(desc.props.size() + hasFile));
-        for (size_t i = 0; i < desc.props.size(); ++i) {
-            prop[i].type = desc.props[i].first;
-            prop[i].value = desc.props[i].second;
-        }
-        if (hasFile) {
-            prop[desc.props.size()].type = MODEL_PROP_MODEL_FILE;
-            prop[desc.props.size()].pathVal.Set(m_heap.StrDup(desc.modelFile.c_str()));
-        }
-        const bool hasKeys = !desc.animationKeys.empty();
-        TrackDataV33* track = CinTestNewArray(m_heap, group.track, unsigned(desc.values.size() + hasKeys));
-        for (size_t i = 0; i < desc.values.size(); ++i) {
-            track[i].type = desc.values[i].first;
-            CinTestSetArray<CurveKeyDataV33>(m_heap, track[i].curveKey, {{0.0f, desc.values[i].second, 0.0f, 0.0f}});
-        }
-        if (hasKeys) {
-            TrackDataV33& keys = track[desc.values.size()];
-            keys.type = TRACK_ANIMATION_EVENTS;
-            TriggerKeyDataV33* key = CinTestNewArray(m_heap, keys.triggerKey, unsigned(desc.animationKeys.size()));
-            std::memcpy(static_cast<void*>(key), desc.animationKeys.data(),
-                        sizeof(TriggerKeyDataV33) * desc.animationKeys.size());
-        }
+    // The group in the records of the scene test support.
+    static CinTestGroup Spec(const SCinGroup& desc) {
+        CinTestGroup spec;
+        spec.name = Token64FromStr(desc.name);
+        spec.type = desc.type;
+        spec.flags = desc.flags;
+        for (const auto& [type, value] : desc.props)
+            spec.properties.push_back({type, value, {}});
+        if (!desc.modelFile.empty())
+            spec.properties.push_back({MODEL_PROP_MODEL_FILE, 0, desc.modelFile});
+        for (const auto& [type, value] : desc.values)
+            spec.tracks.push_back({type, {{0.0f, value, 0.0f, 0.0f}}, {}, {}});
+        if (!desc.animationKeys.empty())
+            spec.tracks.push_back({TRACK_ANIMATION_EVENTS, {}, {}, desc.animationKeys});
+        return spec;
     }
 
     CRecordHeap m_heap;
