@@ -44,6 +44,16 @@ protected:
         spec.sequences = {{SEQ_OTHER, 5.0f, u"", 0, {}}, {SEQ_MAIN, 0.6f, u"", 0, {}}};
         return spec;
     }
+    // Three sequences, the scene playing its current one.
+    CScene* CreatePlayingThree() {
+        CinTestScene spec = TwoSequences();
+        spec.sequences.push_back({SEQ_THIRD, 5.0f, u"", 0, {}});
+        CScene* scene = Create(spec, nullptr);
+        Frame();
+        scene->Play(0.0f);
+        Frame();
+        return scene;
+    }
     CScene* Create(const CinTestScene& spec, INotify* host) {
         const std::vector<uint8_t> bytes = CinTestSceneBytes(spec);
         IScene* scene = CinemaContextGet()->CreateSceneFromData(bytes.data(), uint32_t(bytes.size()), host);
@@ -313,12 +323,7 @@ TEST_F(CinSceneTest, StartedSequencesArePlacedByModeAndMayBecomeCurrent) {
         {CIN_PLACE_MOVE_TO_END, true, {SEQ_MAIN, SEQ_THIRD, SEQ_OTHER}},
     };
     for (const auto& c : cases) {
-        CinTestScene spec = TwoSequences();
-        spec.sequences.push_back({SEQ_THIRD, 5.0f, u"", 0, {}});
-        CScene* scene = Create(spec, nullptr);
-        Frame();
-        scene->Play(0.0f);
-        Frame();
+        CScene* scene = CreatePlayingThree();
         scene->StartSequence(SEQ_THIRD, CIN_PLACE_APPEND, false);
         scene->StartSequence(SEQ_OTHER, c.placement, c.makeCurrent);
         std::vector<uint64_t> order;
@@ -334,12 +339,7 @@ TEST_F(CinSceneTest, StartedSequencesArePlacedByModeAndMayBecomeCurrent) {
 }
 
 TEST_F(CinSceneTest, OnlyTheMovingPlacementMovesAListedSequence) {
-    CinTestScene spec = TwoSequences();
-    spec.sequences.push_back({SEQ_THIRD, 5.0f, u"", 0, {}});
-    CScene* scene = Create(spec, nullptr);
-    Frame();
-    scene->Play(0.0f);
-    Frame();
+    CScene* scene = CreatePlayingThree();
     scene->StartSequence(SEQ_OTHER, CIN_PLACE_APPEND, false);
     scene->StartSequence(SEQ_THIRD, CIN_PLACE_APPEND, false);
     scene->FindSequence(SEQ_OTHER)->Pause();  // listed, not playing
