@@ -335,7 +335,8 @@ void CModel::Place() {
         GetValue(TRACK_YAW), GetValue(TRACK_PITCH), GetValue(TRACK_ROLL), GetValue(TRACK_MODEL_SCALE)};
     const SModelPlacement placement = CinModelPlace(tracks, m_script.place, m_modes, m_portrait, m_hostScale);
     Vec3 forward, up, right;
-    CinemaContextGet()->AnglesToAxes(placement.yaw, placement.pitch, placement.roll, &forward, &up, &right);
+    CinemaContextGet()->AnglesToAxes(placement.yaw * CIN_DEGREES_TO_RADIANS, placement.pitch * CIN_DEGREES_TO_RADIANS,
+                                     placement.roll * CIN_DEGREES_TO_RADIANS, &forward, &up, &right);
     m_world = CinModelWorldTransform(placement, forward, right, up, m_attachmentOffset);
     if (m_model)
         m_model->SetTransform(m_world);
@@ -551,7 +552,7 @@ void CModel::ApplyCamera() {
     if (!screen)
         return;
     if (m_portrait)
-        screen->ApplyPortraitCamera(GetValue(TRACK_FIELD_OF_VIEW) * 0.017453292f);
+        screen->ApplyPortraitCamera(GetValue(TRACK_FIELD_OF_VIEW) * CIN_DEGREES_TO_RADIANS);
     else
         screen->ApplyCamera(MODEL_NEAR_PLANE, MODEL_FAR_PLANE);
     GrCameraUpdateFrustum(m_camera[0]);

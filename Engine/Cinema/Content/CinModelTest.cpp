@@ -1,4 +1,5 @@
 #include "Engine/Cinema/Content/CinModel.h"
+#include "Engine/Cinema/CinContext.h"
 #include "Engine/Cinema/CinCoreTestUtil.h"
 #include "Engine/Cinema/CinScene.h"
 #include "Engine/Cinema/CinSequence.h"
@@ -265,6 +266,18 @@ TEST_F(CinModelContentTest, AdjacentCompatibleModelsDrawAsOneBatch) {
         EXPECT_EQ(s_batches.back().opaque, c.secondOpacity >= 100.0f);
         TearDownSequence();
     }
+}
+
+TEST_F(CinModelContentTest, TrackAnglesAreDegrees) {
+    Start({{"Hero", {}, RigFile(), {{TRACK_YAW, 90.0f}, {TRACK_PITCH, 30.0f}}}});
+    Stream();
+    Vec3 forward, up, right;
+    CinemaContextGet()->AnglesToAxes(1.5707964f, 0.5235988f, 0.0f, &forward, &up, &right);
+    const Transform& world = Model(0)->GetWorldTransform();
+    const Vec3 x = MathTransformVector(world, {1, 0, 0});
+    EXPECT_NEAR(x.x, forward.x, 1e-5f);
+    EXPECT_NEAR(x.y, forward.y, 1e-5f);
+    EXPECT_NEAR(x.z, forward.z, 1e-5f);
 }
 
 TEST_F(CinModelContentTest, APortraitSitsAtHeightTenThousand) {

@@ -29,6 +29,7 @@ inline constexpr float MODEL_PORTRAIT_HEIGHT = 10000.0f;
 // A script scale counts only above this.
 inline constexpr float MODEL_SCRIPT_SCALE_MIN = 0.00001f;
 
+// Angles in degrees, as the tracks and the script functions give them.
 struct SModelTrackPlace {
     Vec3 position;  // properties 24, 25, 26
     float yaw;      // 29
