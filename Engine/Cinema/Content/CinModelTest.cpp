@@ -604,3 +604,32 @@ TEST_F(CinModelContentTest, AModelFileThatIsMissingStillEndsTheWait) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CinModelContentTest, LinkedAmbientLightsFeedTheTwoMaterialConstants) {
+    // Colour (red 9, green 8, blue 7), intensity 15 and second intensity 16.
+    SCinGroup ambient = {"Fill", {}, {},
+                         {{TRACK_COLOR_RED, 255.0f}, {TRACK_COLOR_GREEN, 51.0f}, {TRACK_COLOR_BLUE, 0.0f},
+                          {TRACK_LIGHT_INTENSITY, 50.0f}, {16, 0.75f}}};
+    ambient.type = CONTENT_AMBIENT_LIGHT;
+    const Token64 fill = Token64FromStr("Fill");
+    Start({ambient,
+           {"Hero",
+            {{MODEL_PROP_CONSTANT_A, 0x1234}, {MODEL_PROP_CONSTANT_B, 0x5678}, {MODEL_PROP_AMBIENT_B, fill}},
+            RigFile()}});
+    Stream();
+    AdvanceAll(0.0f);
+    DrawAll();
+    const auto* model = static_cast<NModel::CModel*>(Model(1)->GetModel());
+    ASSERT_NE(model->m_effectc, nullptr);
+    const TFArray<NModel::ModelConstantOverride>& constants = model->m_effectc->m_constants;
+    ASSERT_EQ(constants.Count(), 1u) << "only the constant with a linked light";
+    EXPECT_EQ(constants[0].id, 0x5678u);
+    EXPECT_NEAR(constants[0].value[0], 0.5f, 1e-6f);
+    EXPECT_NEAR(constants[0].value[1], 0.1f, 1e-6f);
+    EXPECT_NEAR(constants[0].value[2], 0.0f, 1e-6f);
+    EXPECT_NEAR(constants[0].value[3], 0.75f, 1e-6f);
+}
+
+}  // namespace
