@@ -210,7 +210,7 @@ void CModel::StartStreaming() {
         GrCameraSetScene(camera, m_scene);
     }
     CScene* scene = GetScene();
-    if (const Token64 script = GetStaticToken(MODEL_PROP_START_SCRIPT); script && scene->FindScript(script))
+    if (const Token64 script = GetStaticToken(MODEL_PROP_START_SCRIPT); script && scene && scene->FindScript(script))
         scene->RunScriptOn(script, GetSequence());
     CreateModel();
     ReadStaticProperties();
@@ -225,8 +225,8 @@ void CModel::StartStreaming() {
 }
 
 std::u16string CModel::ResolvePath(Token64 scriptToken, uint8_t property) const {
-    if (scriptToken) {
-        if (const FileNameRefDataV33* ref = GetScene()->FindFileName(scriptToken)) {
+    if (const CScene* scene = GetScene(); scriptToken && scene) {
+        if (const FileNameRefDataV33* ref = scene->FindFileName(scriptToken)) {
             if (const char16_t* name = ref->fileName.Get(); name && *name)
                 return name;
         }
@@ -235,13 +235,14 @@ std::u16string CModel::ResolvePath(Token64 scriptToken, uint8_t property) const 
 }
 
 void CModel::CreateModel() {
-    if (const Token64 actor = GetStaticToken(MODEL_PROP_ACTOR)) {
+    CScene* scene = GetScene();
+    if (const Token64 actor = GetStaticToken(MODEL_PROP_ACTOR); actor && scene) {
         const uint32_t hint = m_script.hasActorParameters ? m_script.hint : uint32_t(GetStaticInt(MODEL_PROP_HOST_HINT));
         const Token64 tokenA = m_script.tokenA ? m_script.tokenA : GetStaticToken(MODEL_PROP_HOST_TOKEN_A);
         const Token64 tokenB = m_script.tokenB ? m_script.tokenB : GetStaticToken(MODEL_PROP_HOST_TOKEN_B);
         float scale = 1.0f;
         Token64 actorToken = actor;
-        GetScene()->Notify()->CreateActorModel(actor, hint, tokenA, tokenB, &m_model, &scale, &actorToken);
+        scene->Notify()->CreateActorModel(actor, hint, tokenA, tokenB, &m_model, &scale, &actorToken);
         m_hostScale = std::isfinite(scale) && scale > 0.0f ? scale : 1.0f;
         m_actorToken = actorToken;
     }
@@ -323,7 +324,7 @@ void CModel::SeekTo(float time) {
         const float offset = CinModelSeekOffset(GetTrack(TRACK_ANIMATION_RATE), key->time, key->value4, time);
         PlayKey(*key, 0.0f, offset);
     }
-    if (GetScene()->IsIdle())
+    if (CScene* scene = GetScene(); !scene || scene->IsIdle())
         OnPause();
 }
 

@@ -633,3 +633,26 @@ TEST_F(CinModelContentTest, LinkedAmbientLightsFeedTheTwoMaterialConstants) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CinModelContentTest, ASequenceWithoutASceneStreamsItsFile) {
+    NPackFile::CRecordHeap heap;
+    auto* data = CinTestNew<SequenceDataV33>(heap);
+    data->length = 10.0f;
+    TrackGroupDataV33* group = CinTestNewArray(heap, data->trackGroup, 1);
+    CinTestGroup spec;
+    spec.name = Token64FromStr("Hero");
+    spec.type = CONTENT_MODEL;
+    spec.properties = {{MODEL_PROP_ACTOR, 0x55, {}}, {MODEL_PROP_START_SCRIPT, 0x66, {}},
+                       {MODEL_PROP_MODEL_FILE, 0, RigFile()}};
+    CinTestFillGroup(heap, *group, spec);
+    CSequence sequence;
+    sequence.Initialize(nullptr, data);
+    NModel::ModelTestAdvanceFiles();
+    auto* hero = static_cast<CModel*>(sequence.GetContent(0));
+    EXPECT_EQ(hero->IsReady(), 1u);
+    EXPECT_NE(hero->GetModel(), nullptr);
+}
+
+}  // namespace
