@@ -130,7 +130,7 @@ protected:
         data->length = 10.0f;
         TrackGroupDataV33* group = CinTestNewArray(m_heap, data->trackGroup, unsigned(groups.size()));
         for (size_t i = 0; i < groups.size(); ++i)
-            CinTestFillGroup(m_heap, group[i], Spec(groups[i]));
+            CinTestFillGroup(m_heap, group[i], GroupRecords(groups[i]));
         m_scene = new CScene;
         m_scene->AddRef();
         m_scene->AddRef();
@@ -175,20 +175,20 @@ protected:
 
 private:
     // The group in the records of the scene test support.
-    static CinTestGroup Spec(const SCinGroup& desc) {
-        CinTestGroup spec;
-        spec.name = Token64FromStr(desc.name);
-        spec.type = desc.type;
-        spec.flags = desc.flags;
+    static CinTestGroup GroupRecords(const SCinGroup& desc) {
+        CinTestGroup records;
+        records.name = Token64FromStr(desc.name);
+        records.type = desc.type;
+        records.flags = desc.flags;
         for (const auto& [type, value] : desc.props)
-            spec.properties.push_back({type, value, {}});
+            records.properties.push_back({type, value, {}});
         if (!desc.modelFile.empty())
-            spec.properties.push_back({MODEL_PROP_MODEL_FILE, 0, desc.modelFile});
+            records.properties.push_back({MODEL_PROP_MODEL_FILE, 0, desc.modelFile});
         for (const auto& [type, value] : desc.values)
-            spec.tracks.push_back({type, {{0.0f, value, 0.0f, 0.0f}}, {}, {}});
+            records.tracks.push_back({type, {{0.0f, value, 0.0f, 0.0f}}, {}, {}});
         if (!desc.animationKeys.empty())
-            spec.tracks.push_back({TRACK_ANIMATION_EVENTS, {}, {}, desc.animationKeys});
-        return spec;
+            records.tracks.push_back({TRACK_ANIMATION_EVENTS, {}, {}, desc.animationKeys});
+        return records;
     }
 
     CRecordHeap m_heap;
@@ -641,12 +641,12 @@ TEST_F(CinModelContentTest, ASequenceWithoutASceneStreamsItsFile) {
     auto* data = CinTestNew<SequenceDataV33>(heap);
     data->length = 10.0f;
     TrackGroupDataV33* group = CinTestNewArray(heap, data->trackGroup, 1);
-    CinTestGroup spec;
-    spec.name = Token64FromStr("Hero");
-    spec.type = CONTENT_MODEL;
-    spec.properties = {{MODEL_PROP_ACTOR, 0x55, {}}, {MODEL_PROP_START_SCRIPT, 0x66, {}},
+    CinTestGroup records;
+    records.name = Token64FromStr("Hero");
+    records.type = CONTENT_MODEL;
+    records.properties = {{MODEL_PROP_ACTOR, 0x55, {}}, {MODEL_PROP_START_SCRIPT, 0x66, {}},
                        {MODEL_PROP_MODEL_FILE, 0, RigFile()}};
-    CinTestFillGroup(heap, *group, spec);
+    CinTestFillGroup(heap, *group, records);
     CSequence sequence;
     sequence.Initialize(nullptr, data);
     NModel::ModelTestAdvanceFiles();
