@@ -656,3 +656,38 @@ TEST_F(CinModelContentTest, ASequenceWithoutASceneStreamsItsFile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CinModelContentTest, TheModelAnimatesAtTheTrackRateWhileTheSequencePlays) {
+    struct SCase {
+        const char* what;
+        uint64_t animatePaused;
+        bool play;
+        bool pauseAfter;
+        float rate;
+    };
+    const SCase cases[] = {
+        {"playing", 0, true, false, 0.5f},
+        {"stopped", 0, false, false, 0.0f},
+        {"paused", 0, true, true, 0.0f},
+        {"paused, animating all the same", 1, true, true, 0.5f},
+    };
+    const std::u16string file = RigFile();
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        CSequence* sequence = Start({{"Hero", {{MODEL_PROP_ANIMATE_PAUSED, c.animatePaused}}, file,
+                                      {{TRACK_ANIMATION_RATE, 0.5f}}}});
+        Stream();
+        sequence->SetListed(true);
+        if (c.play)
+            sequence->Play(1.0f);
+        if (c.pauseAfter)
+            sequence->Pause();
+        Model(0)->Update(1.0f, 1.0f);
+        EXPECT_FLOAT_EQ(Model(0)->GetModel()->GetAnimationRate(), c.rate);
+        TearDownSequence();
+    }
+}
+
+}  // namespace
