@@ -42,6 +42,9 @@ void RenderBatchWithRenderer(const SModelBatchRender& batch) {
         model->CollectRenderModels(&renderModels, true);
     const uint32_t count = renderModels.Count();
     CIGrModel* const* models = renderModels.Ptr();
+    // Models without renderer models (yet) leave nothing to draw.
+    if (!count)
+        return;
     if (batch.shadows) {
         PostProcSetShadowSize(batch.shadowSize);
         const float direction[3] = {batch.shadowDirection.x, batch.shadowDirection.y, batch.shadowDirection.z};

@@ -4,11 +4,15 @@
 #include "Engine/Cinema/CinScene.h"
 #include "Engine/Cinema/CinSequence.h"
 #include "Engine/Cinema/CinTestUtil.h"
+#include "Engine/Gr/Dev/GrDevRender.h"
+#include "Engine/Gr/Dev/GrDevice.h"
 #include "Engine/Gr/Dx9/DxShaderConst.h"
+#include "Engine/Gr/GrModel.h"
 #include "Engine/Model/AnimControl.h"
 #include "Engine/Model/AnimLayerSet.h"
 #include "Engine/Model/ModelEffects.h"
 #include "Engine/Model/ModelTestUtil.h"
+#include "Engine/PostProc/PostProc.h"
 #include "Tests/TestAudioScript.h"
 
 #include <gtest/gtest.h>
@@ -687,6 +691,42 @@ TEST_F(CinModelContentTest, TheModelAnimatesAtTheTrackRateWhileTheSequencePlays)
         Model(0)->Update(1.0f, 1.0f);
         EXPECT_FLOAT_EQ(Model(0)->GetModel()->GetAnimationRate(), c.rate);
         TearDownSequence();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CinModelContentTest, TheRenderersBatchStepDrawsOpaqueAndBlendedBatches) {
+    PostProcDetectCaps();
+    PostProcStartup(nullptr);
+    CinModelSetBatchRender(nullptr);
+    const std::u16string file = Put(u"Models/CinDrawn.modl", ModelTestFiles::SkinnedTwoLodText());
+    Start({{"Opaque", {{MODEL_PROP_SHADOWS, 1}, {MODEL_PROP_SHADOW_SIZE, 2}}, file},
+           {"Faded", {}, file, {{TRACK_OPACITY, 40.0f}}}});
+    Stream();
+    TFArray<CIGrModel*> renderModels;
+    Model(0)->GetModel()->CollectRenderModels(&renderModels, true);
+    EXPECT_NE(renderModels.Count(), 0u) << "something to draw";
+    DrawAll();
+    EXPECT_TRUE(s_batches.empty()) << "the renderer's step, not the test's";
+    // Both batches were drawn and emptied: the next frame starts afresh.
+    CinModelSetBatchRender(RecordBatch);
+    DrawAll();
+    ASSERT_EQ(s_batches.size(), 2u);
+    EXPECT_EQ(s_batches[0].models, 1u) << "the renderer's step emptied the batch";
+    TearDownSequence();
+    // What a frame's end does: the queued draws and the freed renderer
+    // models let go.
+    GrDevEmptySortGroups();
+    GrModelFlushFrees();
+    PostProcShutdown();
+    // The device's own stage textures, made on first use, go with it; the
+    // fixture counts textures before the device ends.
+    for (CIGrTexture** texture : {&m_device->m_whiteTexture, &m_device->m_noiseTexture}) {
+        GrTextureRelease(*texture);
+        *texture = nullptr;
     }
 }
 
