@@ -6,6 +6,7 @@
 #include "Engine/Cinema/CinSequence.h"
 #include "Engine/Cinema/CinTrack.h"
 #include "Engine/Cinema/Content/CinContent.h"
+#include "Engine/Cinema/Content/CinModel.h"
 #include "Services/Script/Script.h"
 
 #include <algorithm>
@@ -91,6 +92,7 @@ bool CScene::Parse(const void* bytes, uint32_t size) {
         m_sequenceTable.emplace(sequence->GetName(), sequence.get());
         m_sequences.push_back(std::move(sequence));
     }
+    CinModelBatchReset();
     m_current = FindSequence(root->startingSequence);
     if (!m_current && !m_sequences.empty())
         m_current = m_sequences.front().get();
