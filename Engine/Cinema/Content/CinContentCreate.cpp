@@ -3,6 +3,7 @@
 #include "Core/Common/Assert.h"
 #include "Engine/Cinema/Content/CinCameraContent.h"
 #include "Engine/Cinema/Content/CinLight.h"
+#include "Engine/Cinema/Content/CinScript.h"
 #include "Engine/Cinema/Content/CinUIMarker.h"
 
 namespace Cinema {
@@ -14,6 +15,7 @@ CContent* CinContentCreate(CSequence* sequence, const TrackGroupDataV33* group) 
     case CONTENT_CAMERA_SELECTOR: return new CCameraSelector(sequence, group);
     case CONTENT_CAMERA_TARGET: return new CCameraTarget(sequence, group);
     case CONTENT_DIRECTIONAL_LIGHT: return new CDirectionalLight(sequence, group);
+    case CONTENT_SCRIPT: return new CScript(sequence, group);
     case CONTENT_UI_MARKER: return new CUIMarker(sequence, group);
     default: break;
     }
