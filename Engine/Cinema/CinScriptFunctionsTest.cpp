@@ -5,7 +5,7 @@
 
 #include "Engine/Cinema/CinScriptFunctions.h"
 
-#include "Engine/Cinema/CinScriptTestUtil.h"
+#include "Engine/Cinema/CinScriptTestScene.h"
 #include "Engine/Cinema/Content/CinContent.h"
 #include "Tests/AssertCatcher.h"
 
@@ -47,7 +47,7 @@ std::vector<uint8_t> CinFnScene() {
                                  {"last", CONTENT_DIRECTIONAL_LIGHT, {}}}},
                                {"other", {{"aside", CONTENT_UI_MARKER, {}}}},
                                {"spare", {{"spared", CONTENT_UI_MARKER, {}}}}},
-                              {{"mark", "push number 7\ncall 28"}}, {{"line", 1000}, {"verse", 1001}});
+                              {{"mark", CinTestAssemble("push number 7\ncall 28")}}, {{"line", 1000}, {"verse", 1001}});
 }
 
 // The played scene of the table, with its host and the still clock.

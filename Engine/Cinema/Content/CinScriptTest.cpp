@@ -4,7 +4,7 @@
 
 #include "Engine/Cinema/Content/CinScript.h"
 
-#include "Engine/Cinema/CinScriptTestUtil.h"
+#include "Engine/Cinema/CinScriptTestScene.h"
 #include "Tests/TestAudioScript.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +42,7 @@ std::vector<uint8_t> CinKeyScene() {
                                  {"lamp", CONTENT_AMBIENT_LIGHT, {}}}},
                                {"other", {{"aside", CONTENT_UI_MARKER, {}}}},
                                {"spare", {{"spared", CONTENT_UI_MARKER, {}}}}},
-                              {{"mark", "push number 7\ncall 28"}}, {});
+                              {{"mark", CinTestAssemble("push number 7\ncall 28")}}, {});
 }
 
 // The played scene on the test's clock.
