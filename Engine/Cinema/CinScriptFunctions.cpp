@@ -218,8 +218,13 @@ void CinScriptModelOperation(IContext* context, CSequence* sequence, void (*oper
         operation(model);
 }
 
+void CinScriptReloadModelContent(CContent* model) {
+    model->Unload();
+    model->Load();
+}
+
 void CinScriptReloadModel(IContext* context, void* user) {
-    CinScriptModelOperation(context, CinScriptNeedSequence(user), CinModelReload);
+    CinScriptModelOperation(context, CinScriptNeedSequence(user), CinScriptReloadModelContent);
 }
 
 // The leading token some scripts give is taken and not used.

@@ -88,8 +88,6 @@ void CinModelSetScriptPitch(CContent* model, float degrees);
 void CinModelSetScriptScale(CContent* model, float scale);
 void CinModelSetActorParams(CContent* model, int32_t hint, uint64_t token1, uint64_t token2);
 void CinModelRefreshAttachment(CContent* model);
-// Unloads the model and loads it again.
-void CinModelReload(CContent* model);
 // The stored pixel position of the model's origin; false when none is
 // stored.
 bool CinModelGetScreenPosition(const CContent* model, float* x, float* y);

@@ -21,7 +21,6 @@ void CinModelSetScriptPitch(CContent*, float) {}
 void CinModelSetScriptScale(CContent*, float) {}
 void CinModelSetActorParams(CContent*, int32_t, uint64_t, uint64_t) {}
 void CinModelRefreshAttachment(CContent*) {}
-void CinModelReload(CContent*) {}
 bool CinModelGetScreenPosition(const CContent*, float*, float*) {
     return false;
 }

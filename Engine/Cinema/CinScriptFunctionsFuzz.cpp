@@ -89,6 +89,12 @@ std::vector<uint8_t> CinFuzzScene() {
                               {{"again", CinFuzzSelfRunning("again")}}, {{"line", 1000}});
 }
 
+// The context must be shut down before its static destructor runs.
+void CinFuzzShutdown() {
+    s_scene->Release();
+    CinemaContextGet()->Shutdown();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -99,6 +105,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     CinTestEnsureFunctions(context->GetScriptContext());
     const std::vector<uint8_t> bytes = CinFuzzScene();
     s_scene = context->CreateSceneFromData(bytes.data(), uint32_t(bytes.size()), nullptr);
+    std::atexit(CinFuzzShutdown);
     CScene* scene = static_cast<CScene*>(s_scene);
     for (int i = 0; i < 10 && !scene->IsLoaded(); ++i)
         context->Update(0.0f);

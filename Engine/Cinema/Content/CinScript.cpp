@@ -100,7 +100,8 @@ void CScript::OnTrigger(unsigned id, const TriggerKeyDataV33& key) {
             named->Stop();
         break;
     case CIN_SCRIPT_KEY_WAIT_FOR_VOICE:
-        WaitForVoice(key);
+        if (named)
+            WaitForVoice(named, key);
         break;
     default:
         break;
@@ -109,10 +110,7 @@ void CScript::OnTrigger(unsigned id, const TriggerKeyDataV33& key) {
 
 // Without a text content named token2, or a text without a voice, nothing
 // is waited for and the sequence stays paused.
-void CScript::WaitForVoice(const TriggerKeyDataV33& key) {
-    CSequence* named = FindSequence(key.token1);
-    if (!named)
-        return;
+void CScript::WaitForVoice(CSequence* named, const TriggerKeyDataV33& key) {
     named->Pause();
     const CContent* text = GetSequence()->FindContent(key.token2);
     Audio::IScript* voice = text && text->GetType() == CONTENT_TEXT ? CinTextGetVoice(text) : nullptr;

@@ -67,7 +67,7 @@ public:
 
 private:
     CSequence* FindSequence(Token64 name) const;
-    void WaitForVoice(const TriggerKeyDataV33& key);
+    void WaitForVoice(CSequence* named, const TriggerKeyDataV33& key);
 
     CCinVoiceWait m_wait;
     Token64 m_waitSequence = 0;
