@@ -195,7 +195,9 @@ void CContext::ApplyCamera(float nearPlane, float farPlane) {
 void CContext::DrawFraming(float opacity) {
     if (!m_initialized || m_sceneList.empty())
         return;
-    const uint32_t alpha = uint32_t(int32_t(opacity * 255.0f)) & 0xFF;
+    // An opacity outside 0..1 (or not a number) is held to the bounds.
+    const float bounded = opacity > 0.0f ? (opacity < 1.0f ? opacity : 1.0f) : 0.0f;
+    const uint32_t alpha = uint32_t(bounded * 255.0f);
     m_screen->DrawFraming(alpha << 24);
 }
 

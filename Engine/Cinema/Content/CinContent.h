@@ -19,6 +19,9 @@ namespace Cinema {
 class CScene;
 class CSequence;
 
+// Scene files store angles in degrees, converted with this pi.
+inline constexpr float CIN_DEGREES_TO_RADIANS = 3.1415927f / 180.0f;
+
 // What the unused slot 7 answers for every type.
 inline constexpr uint32_t CIN_CONTENT_SLOT7_VALUE = 20000;
 inline constexpr unsigned CIN_NAME_CHARS = 17;  // 16 letters and the terminator
@@ -89,8 +92,8 @@ public:
     // Property 22 / 100 × opacity fade × the sequence's fade.
     float GetEffectiveOpacity() const;
 
-    CLinearFade& OpacityFade() { return m_opacityFade; }
-    CLinearFade& IntensityFade() { return m_intensityFade; }
+    CCinFade& OpacityFade() { return m_opacityFade; }
+    CCinFade& IntensityFade() { return m_intensityFade; }
     void FadeOpacityTo(float target, float seconds) { m_opacityFade.Start(target, seconds); }
     void FadeIntensityTo(float target, float seconds) { m_intensityFade.Start(target, seconds); }
 
@@ -103,8 +106,8 @@ private:
     CTrackSet m_tracks;
     uint32_t m_createdMs = 0;
     bool m_soloHidden = false;
-    CLinearFade m_opacityFade;
-    CLinearFade m_intensityFade;
+    CCinFade m_opacityFade;
+    CCinFade m_intensityFade;
 };
 
 }  // namespace Cinema
