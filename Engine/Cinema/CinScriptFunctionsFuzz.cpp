@@ -2,7 +2,7 @@
 // a small played scene: the first byte picks the run's sequence (none, the
 // current one or another), the rest is the code. The scene's scripts run
 // one another, its script content acts on keys of every kind, and between
-// inputs its sequences advance by a frame on a clock of the program's own
+// inputs its sequences advance by a frame on the test clock
 // (a scene that ended plays again). Every run ends, no function reads past
 // the stack or a missing sequence or content, and no float becomes an
 // integer it cannot be. An assertion of the cinema's code is a finding,
@@ -25,13 +25,7 @@ namespace {
 
 IScene* s_scene = nullptr;
 CSequence* s_sequences[2] = {};
-uint64_t s_clockNow = 1000000000ull;
-
-constexpr uint64_t CIN_FUZZ_FRAME = uint64_t(CIN_CLOCK_UNITS_PER_SECOND / 30.0);
-
-uint64_t CinFuzzClock() {
-    return s_clockNow;
-}
+constexpr uint64_t CIN_FUZZ_FRAME = CIN_TEST_SECOND / 30;
 
 void CinFuzzAssert(const char* expression, const char* file, unsigned line) {
     if (!std::strstr(file, "Engine/Cinema/") || !std::strcmp(expression, "sequence"))
@@ -78,15 +72,16 @@ std::vector<uint8_t> CinFuzzScene() {
         CinFuzzKey(1.0f, CIN_SCRIPT_KEY_STOP_SEQUENCE, "other"),
         CinFuzzKey(1.2f, CIN_SCRIPT_KEY_SEEK, nullptr),
     };
-    return CinTestScriptScene({{"main",
-                                {{"first", CONTENT_UI_MARKER, {}},
-                                 {"lamp", CONTENT_AMBIENT_LIGHT, {}},
-                                 {"keys", CONTENT_SCRIPT, keys},
-                                 {"last", CONTENT_DIRECTIONAL_LIGHT, {}}},
-                                2.0f},
-                               {"other", {{"aside", CONTENT_SCRIPT, {CinFuzzKey(0.1f, CIN_SCRIPT_KEY_PAUSE, nullptr)}}}},
-                               {"spare", {{"spared", CONTENT_UI_MARKER, {}}}}},
-                              {{"again", CinFuzzSelfRunning("again")}}, {{"line", 1000}});
+    return CinTestScriptScene(
+        {CinTestNamedSequence("main",
+                              {CinTestNamedGroup("first", CONTENT_UI_MARKER), CinTestNamedGroup("lamp", CONTENT_AMBIENT_LIGHT),
+                               CinTestNamedGroup("keys", CONTENT_SCRIPT, keys),
+                               CinTestNamedGroup("last", CONTENT_DIRECTIONAL_LIGHT)},
+                              2.0f),
+         CinTestNamedSequence("other",
+                              {CinTestNamedGroup("aside", CONTENT_SCRIPT, {CinFuzzKey(0.1f, CIN_SCRIPT_KEY_PAUSE, nullptr)})}),
+         CinTestNamedSequence("spare", {CinTestNamedGroup("spared", CONTENT_UI_MARKER)})},
+        {{"again", CinFuzzSelfRunning("again")}}, {{Token64FromStr("line"), 1000}});
 }
 
 // The context must be shut down before its static destructor runs.
@@ -99,7 +94,7 @@ void CinFuzzShutdown() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     ErrorSetAssertRecorder(CinFuzzAssert);
-    CinSequenceSetClock(CinFuzzClock);
+    CinSequenceSetClock(CinTestClock);
     CContext* context = CinemaContextGet();
     context->Init();
     CinTestEnsureFunctions(context->GetScriptContext());
@@ -126,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     context->GetScriptContext()->Execute(data + 1, uint32_t(size - 1), sequence);
     if (!s_scene->IsPlaying())
         s_scene->Play(0.0f);
-    s_clockNow += CIN_FUZZ_FRAME;
+    g_cinTestNow += CIN_FUZZ_FRAME;
     context->Update(1.0f / 30.0f);
     return 0;
 }

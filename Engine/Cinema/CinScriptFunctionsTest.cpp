@@ -32,28 +32,24 @@ public:
     }
 };
 
-// The sequences' clock stands still: only seeks move their time.
-uint64_t CinFnFixedClock() {
-    return 1000000000ull;
-}
-
 // "main" plays four groups (a UI marker, two lights and a script content
 // between them); "other" and "spare" wait to be started.
 std::vector<uint8_t> CinFnScene() {
-    return CinTestScriptScene({{"main",
-                                {{"first", CONTENT_UI_MARKER, {}},
-                                 {"lamp", CONTENT_AMBIENT_LIGHT, {}},
-                                 {"keys", CONTENT_SCRIPT, {}},
-                                 {"last", CONTENT_DIRECTIONAL_LIGHT, {}}}},
-                               {"other", {{"aside", CONTENT_UI_MARKER, {}}}},
-                               {"spare", {{"spared", CONTENT_UI_MARKER, {}}}}},
-                              {{"mark", CinTestAssemble("push number 7\ncall 28")}}, {{"line", 1000}, {"verse", 1001}});
+    return CinTestScriptScene({CinTestNamedSequence("main", {CinTestNamedGroup("first", CONTENT_UI_MARKER),
+                                                             CinTestNamedGroup("lamp", CONTENT_AMBIENT_LIGHT),
+                                                             CinTestNamedGroup("keys", CONTENT_SCRIPT),
+                                                             CinTestNamedGroup("last", CONTENT_DIRECTIONAL_LIGHT)}),
+                               CinTestNamedSequence("other", {CinTestNamedGroup("aside", CONTENT_UI_MARKER)}),
+                               CinTestNamedSequence("spare", {CinTestNamedGroup("spared", CONTENT_UI_MARKER)})},
+                              {{"mark", CinTestAssemble("push number 7\ncall 28")}},
+                              {{Token64FromStr("line"), 1000}, {Token64FromStr("verse"), 1001}});
 }
 
-// The played scene of the table, with its host and the still clock.
+// The played scene of the table, with its host.
 class CCinFnWorld {
 public:
-    CCinFnWorld() : m_oldClock(CinSequenceSetClock(CinFnFixedClock)), m_played(CinFnScene(), &m_host) {}
+    // The test's clock stands still: only seeks move the sequences' time.
+    CCinFnWorld() : m_oldClock(CinSequenceSetClock(CinTestClock)), m_played(CinFnScene(), &m_host) {}
     ~CCinFnWorld() { CinSequenceSetClock(m_oldClock); }
     CCinFnWorld(const CCinFnWorld&) = delete;
     CCinFnWorld& operator=(const CCinFnWorld&) = delete;

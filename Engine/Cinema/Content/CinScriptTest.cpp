@@ -16,13 +16,6 @@ using namespace Cinema;
 
 namespace {
 
-// The sequences' clock, moved by the tests.
-uint64_t s_cinKeyClockNow = 1000000000ull;
-
-uint64_t CinKeyClock() {
-    return s_cinKeyClockNow;
-}
-
 TriggerKeyDataV33 CinKey(float time, uint8_t flags1, const char* token1 = nullptr, const char* token2 = nullptr,
                          float value1 = 0.0f) {
     TriggerKeyDataV33 key{};
@@ -37,18 +30,18 @@ TriggerKeyDataV33 CinKey(float time, uint8_t flags1, const char* token1 = nullpt
 // "main" holds the script content "keys" (whose key at 1 s runs "mark")
 // and a light; "other" and "spare" wait to be started.
 std::vector<uint8_t> CinKeyScene() {
-    return CinTestScriptScene({{"main",
-                                {{"keys", CONTENT_SCRIPT, {CinKey(1.0f, CIN_SCRIPT_KEY_RUN_SCRIPT, "mark")}},
-                                 {"lamp", CONTENT_AMBIENT_LIGHT, {}}}},
-                               {"other", {{"aside", CONTENT_UI_MARKER, {}}}},
-                               {"spare", {{"spared", CONTENT_UI_MARKER, {}}}}},
-                              {{"mark", CinTestAssemble("push number 7\ncall 28")}}, {});
+    return CinTestScriptScene(
+        {CinTestNamedSequence("main", {CinTestNamedGroup("keys", CONTENT_SCRIPT, {CinKey(1.0f, CIN_SCRIPT_KEY_RUN_SCRIPT, "mark")}),
+                                       CinTestNamedGroup("lamp", CONTENT_AMBIENT_LIGHT)}),
+         CinTestNamedSequence("other", {CinTestNamedGroup("aside", CONTENT_UI_MARKER)}),
+         CinTestNamedSequence("spare", {CinTestNamedGroup("spared", CONTENT_UI_MARKER)})},
+        {{"mark", CinTestAssemble("push number 7\ncall 28")}}, {});
 }
 
-// The played scene on the test's clock.
+// The played scene on the test's clock, which only Frame moves.
 class CCinKeyWorld {
 public:
-    CCinKeyWorld() : m_oldClock(CinSequenceSetClock(CinKeyClock)), m_played(CinKeyScene(), nullptr) {}
+    CCinKeyWorld() : m_oldClock(CinSequenceSetClock(CinTestClock)), m_played(CinKeyScene(), nullptr) {}
     ~CCinKeyWorld() { CinSequenceSetClock(m_oldClock); }
     CCinKeyWorld(const CCinKeyWorld&) = delete;
     CCinKeyWorld& operator=(const CCinKeyWorld&) = delete;
@@ -57,7 +50,7 @@ public:
     Cinema::CScript* Keys() const { return dynamic_cast<Cinema::CScript*>(m_played.Content("main", "keys")); }
     // One frame of the given seconds on the clock and the context.
     void Frame(float seconds) {
-        s_cinKeyClockNow += uint64_t(double(seconds) * CIN_CLOCK_UNITS_PER_SECOND + 0.5);
+        g_cinTestNow += uint64_t(double(seconds) * CIN_TEST_SECOND + 0.5);
         CinemaContextGet()->Update(seconds);
     }
 
