@@ -187,8 +187,16 @@ bool CContext::GetCameraPose(Vec3* position, float* yaw, float* pitch, float* ro
     return false;
 }
 
+// A pose with a negative field of view asserts and loads nothing; without a
+// pose the transforms stay as they are.
 void CContext::ApplyCamera(float nearPlane, float farPlane) {
-    if (m_initialized && m_screen)
+    if (!m_initialized || !m_screen)
+        return;
+    float fov = 0.0f;
+    if (!GetCameraPose(nullptr, nullptr, nullptr, nullptr, &fov))
+        return;
+    ASSERTMSG(fov >= 0.0f, "fov >= 0.0f");
+    if (fov >= 0.0f)
         m_screen->ApplyCamera(nearPlane, farPlane);
 }
 

@@ -113,9 +113,10 @@ TEST_F(CinLogTest, TheFrameHeaderComesOnlyWithTheFileAndAfterAFrameThatLogged) {
 
 TEST_F(CinLogTest, WithoutTheFileThereIsNoHeaderAndTheMemoryBufferEmptiesWhenFull) {
     CinLogSetLevel(1);
+    const uint32_t before = CinLogMemoryChars();  // what an earlier memory log left
     CinLogOpen(CIN_LOG_MEMORY);
     const std::u16string opened = u"Info: Initializing cinema log.\n";
-    EXPECT_EQ(std::u16string(CinLogMemoryText(), CinLogMemoryChars()), opened + u'\0');
+    EXPECT_EQ(std::u16string(CinLogMemoryText() + before, CinLogMemoryChars() - before), opened + u'\0');
     const uint32_t frame = CinLogFrameCount();
     CinLogFrame();
     EXPECT_EQ(CinLogFrameCount(), frame + 1);
@@ -147,6 +148,7 @@ TEST_F(CinLogTest, TheContextOpensTheLogSilentlyAndForwardsLevelAndCallback) {
 TEST(CinContext, BeforeInitNothingHappensAndTheCameraIsAbsent) {
     CContext* context = CinemaContextGet();
     ASSERT_FALSE(context->IsInitialized());
+    const float elapsed = context->GetElapsed();
     context->Update(0.5f);
     context->Render(0);
     context->ApplyCamera(1.0f, 100.0f);
@@ -155,7 +157,7 @@ TEST(CinContext, BeforeInitNothingHappensAndTheCameraIsAbsent) {
     EXPECT_FALSE(context->GetCameraPose(nullptr, nullptr, nullptr, nullptr, nullptr));
     EXPECT_EQ(context->CreateSceneFromData(nullptr, 0, nullptr), nullptr);
     EXPECT_EQ(context->GetScreen(), nullptr);
-    EXPECT_FLOAT_EQ(context->GetElapsed(), 0.0f);
+    EXPECT_EQ(context->GetElapsed(), elapsed);  // the update did not run
     // Plain setters and getters work at any time.
     context->SetHostValue(77);
     EXPECT_EQ(context->GetHostValue(), 77u);

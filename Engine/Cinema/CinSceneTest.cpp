@@ -122,6 +122,20 @@ TEST_F(CinSceneTest, AHostThatReleasedTheSceneHearsNoMoreButTheScenePlaysToItsEn
     EXPECT_EQ(m_host.m_calls, LOADED);
 }
 
+TEST_F(CinSceneTest, PauseAllLeavesTheSceneIdleAndTellsTheHost) {
+    CScene* scene = Create(TwoSequences(), &m_host);
+    Frame();
+    scene->Play(0.0f);
+    Frame();
+    EXPECT_FALSE(scene->IsIdle());
+    scene->PauseAll();
+    EXPECT_TRUE(scene->IsIdle());
+    EXPECT_EQ(m_host.m_calls, (std::vector<std::string>{"Loading", "Ready", "Paused"}));
+    const float time = scene->GetTime();
+    Frame();
+    EXPECT_EQ(scene->GetTime(), time);
+}
+
 TEST_F(CinSceneTest, PlayBeforeReadyStartsInTheFrameAfterReady) {
     CScene* scene = Create(TwoSequences(), &m_host);
     scene->Play(0.0f);
