@@ -68,6 +68,9 @@ public:
         context->Update(0.0f);
     }
     ~CCinTestPlayedScene() {
+        // The context keeps its last elapsed time past Shutdown: 0 again,
+        // as a fresh context has it.
+        CinemaContextGet()->Update(0.0f);
         m_iscene->Release();
         CinemaContextGet()->Shutdown();
     }
