@@ -27,11 +27,13 @@ TriggerKeyDataV33 CinKey(float time, uint8_t flags1, const char* token1 = nullpt
     return key;
 }
 
-// "main" holds the script content "keys" (whose key at 1 s runs "mark")
-// and a light; "other" and "spare" wait to be started.
+// "main" holds the script content "keys" (whose key at 1 s runs "mark"
+// and whose skip point at 3 s pauses it) and a light; "other" and "spare" wait to be started.
 std::vector<uint8_t> CinKeyScene() {
     return CinTestScriptScene(
-        {CinTestNamedSequence("main", {CinTestNamedGroup("keys", CONTENT_SCRIPT, {CinKey(1.0f, CIN_SCRIPT_KEY_RUN_SCRIPT, "mark")}),
+        {CinTestNamedSequence("main", {CinTestNamedGroup("keys", CONTENT_SCRIPT,
+                                                         {CinKey(1.0f, CIN_SCRIPT_KEY_RUN_SCRIPT, "mark"),
+                                                          CinKey(3.0f, CIN_SCRIPT_KEY_PAUSE)}),
                                        CinTestNamedGroup("lamp", CONTENT_AMBIENT_LIGHT)}),
          CinTestNamedSequence("other", {CinTestNamedGroup("aside", CONTENT_UI_MARKER)}),
          CinTestNamedSequence("spare", {CinTestNamedGroup("spared", CONTENT_UI_MARKER)})},
@@ -160,6 +162,18 @@ TEST(CinScriptContent, AKeyActsOnceWhenTheClockHasPassedIt) {
         world.Frame(0.25f);
     ASSERT_EQ(CinTestRecorded().size(), 1u);
     EXPECT_EQ(CinTestRecorded()[0].sequence, world.Sequence("main"));
+}
+
+TEST(CinScriptContent, ASkipPointPausesTheSequenceAndSkipPlaysItOn) {
+    CCinKeyWorld world;
+    CSequence* main = world.Sequence("main");
+    for (int i = 0; i < 13; ++i)
+        world.Frame(0.25f);  // the window [3, 3.25) holds the key
+    EXPECT_FALSE(main->IsPlaying());
+    EXPECT_FLOAT_EQ(main->GetTime(), 3.25f);
+    world.m_played.Scene()->Skip();  // no skip point ahead: plays on
+    EXPECT_TRUE(main->IsPlaying());
+    EXPECT_FLOAT_EQ(main->GetTime(), 3.25f);
 }
 
 // --- the voice wait ---------------------------------------------------------------
