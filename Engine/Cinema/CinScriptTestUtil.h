@@ -42,13 +42,13 @@ inline std::vector<uint8_t> CinTestScriptScene(std::vector<CinTestSequence> sequ
                                                std::vector<SCinTestScript> scripts,
                                                std::vector<CinTestTextResource> texts) {
     using namespace Cinema;
-    CinTestScene spec;
-    spec.startingSequence = sequences.front().name;
-    spec.sequences = std::move(sequences);
+    CinTestScene description;
+    description.startingSequence = sequences.front().name;
+    description.sequences = std::move(sequences);
     std::sort(texts.begin(), texts.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
-    spec.texts = std::move(texts);
+    description.texts = std::move(texts);
     NPackFile::CRecordHeap heap;
-    auto* scene = const_cast<SceneDataV33*>(CinTestBuildScene(heap, spec));
+    auto* scene = const_cast<SceneDataV33*>(CinTestBuildScene(heap, description));
     std::sort(scripts.begin(), scripts.end(),
               [](const auto& a, const auto& b) { return Token64FromStr(a.name) < Token64FromStr(b.name); });
     ScriptDataV33* script = CinTestNewArray(heap, scene->resources.script, unsigned(scripts.size()));
