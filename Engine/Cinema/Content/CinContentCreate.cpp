@@ -4,6 +4,7 @@
 #include "Engine/Cinema/Content/CinCameraContent.h"
 #include "Engine/Cinema/Content/CinLight.h"
 #include "Engine/Cinema/Content/CinModel.h"
+#include "Engine/Cinema/Content/CinScript.h"
 #include "Engine/Cinema/Content/CinUIMarker.h"
 
 namespace Cinema {
@@ -16,6 +17,7 @@ CContent* CinContentCreate(CSequence* sequence, const TrackGroupDataV33* group) 
     case CONTENT_CAMERA_TARGET: return new CCameraTarget(sequence, group);
     case CONTENT_DIRECTIONAL_LIGHT: return new CDirectionalLight(sequence, group);
     case CONTENT_MODEL: return new CModel(sequence, group);
+    case CONTENT_SCRIPT: return new CScript(sequence, group);
     case CONTENT_UI_MARKER: return new CUIMarker(sequence, group);
     default: break;
     }
