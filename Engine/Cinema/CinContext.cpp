@@ -5,6 +5,7 @@
 #include "Engine/Cinema/CinCamera.h"
 #include "Engine/Cinema/CinScene.h"
 #include "Engine/Cinema/CinScreen.h"
+#include "Engine/Cinema/CinScriptFunctions.h"
 #include "Engine/Cinema/CinSequence.h"
 #include "Engine/Gr/Dev/GrDevModes.h"
 #include "Engine/Map/MapPerf/MapPerf.h"
@@ -44,6 +45,7 @@ void CContext::Init() {
     m_screen = new CScreen;
     m_screen->Init();
     m_scriptContext = ScriptContextCreate();
+    CinRegisterScriptFunctions(m_scriptContext);
     m_fileQueue = new CFileQueue;
     m_initialized = 1;
 }
@@ -64,6 +66,7 @@ void CContext::Shutdown() {
         m_scriptContext->Release();
     m_scriptContext = nullptr;
     CinLogClose();
+    m_elapsed = 0.0f;
     m_initialized = 0;
     ASSERTMSG(m_sceneList.empty(), "!m_sceneList.Head()");
 }

@@ -258,15 +258,14 @@ TEST_F(CinSceneTest, SkipSeeksToTheEarliestSkipPointAhead) {
     spec.sequences = {{SEQ_MAIN, 9.0f, u"", 0,
                        {{0x1, CONTENT_SCRIPT, 0, {},
                          {{TRACK_SCRIPT_EVENTS, {}, {},
-                           {CinTestTrigger(0.2f, 3), CinTestTrigger(4.0f, 0), CinTestTrigger(6.0f, 3),
+                           {CinTestTrigger(0.3f, 3), CinTestTrigger(4.0f, 0), CinTestTrigger(6.0f, 3),
                             CinTestTrigger(9.5f, 3)}}}},
                         {0x2, CONTENT_UI_MARKER, 0, {},
                          {{TRACK_SCRIPT_EVENTS, {}, {}, {CinTestTrigger(1.0f, 3)}}}},
                         {0x3, CONTENT_SCRIPT, 0, {},
                          {{TRACK_SCRIPT_EVENTS, {}, {}, {CinTestTrigger(2.0f, 1), CinTestTrigger(3.0f, 3)}}}}}}};
-    // Skip points are read from the groups; what their content does (and
-    // whether this build creates it) is another matter.
-    CAssertCatcher asserts;
+    // Skip points are read from the groups' keys; a skip point passed while
+    // playing would pause the sequence, so the first lies past 0.25 s.
     CScene* scene = Create(spec, &m_host);
     Frame();
     scene->Play(0.0f);
@@ -275,7 +274,7 @@ TEST_F(CinSceneTest, SkipSeeksToTheEarliestSkipPointAhead) {
     CSequence* sequence = scene->GetCurrentSequence();
     ASSERT_TRUE(sequence->IsPlaying());
     EXPECT_NEAR(sequence->GetTime(), 0.25f, 1e-6f);
-    const float expected[] = {3.0f, 6.0f, 6.0f};  // 9.5 lies past the length
+    const float expected[] = {0.3f, 3.0f, 6.0f, 6.0f};  // 9.5 lies past the length
     for (float time : expected) {
         scene->Skip();
         EXPECT_FLOAT_EQ(sequence->GetTime(), time);

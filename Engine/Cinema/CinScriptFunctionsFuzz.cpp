@@ -97,7 +97,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     CinSequenceSetClock(CinTestClock);
     CContext* context = CinemaContextGet();
     context->Init();
-    CinTestEnsureFunctions(context->GetScriptContext());
     const std::vector<uint8_t> bytes = CinFuzzScene();
     s_scene = context->CreateSceneFromData(bytes.data(), uint32_t(bytes.size()), nullptr);
     std::atexit(CinFuzzShutdown);

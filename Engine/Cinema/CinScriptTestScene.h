@@ -58,7 +58,6 @@ public:
         CinTestRecorded().clear();
         Cinema::CContext* context = CinemaContextGet();
         context->Init();
-        CinTestEnsureFunctions(context->GetScriptContext());
         context->GetScriptContext()->AddFunction(CinTestRecord);
         m_iscene = context->CreateSceneFromData(bytes.data(), uint32_t(bytes.size()), host);
         m_scene = static_cast<Cinema::CScene*>(m_iscene);

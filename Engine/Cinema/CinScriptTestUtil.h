@@ -64,11 +64,3 @@ inline std::vector<uint8_t> CinTestScriptScene(std::vector<CinTestSequence> sequ
     file->Release();
     return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
-
-// The cinema's functions on the context's script context: registered by
-// the context's Init, else here.
-inline void CinTestEnsureFunctions(Script::IContext* context) {
-    const uint8_t getZero[] = {Script::OP_CALL, Cinema::CIN_SCRIPT_FN_GET_ZERO, 0, Script::OP_POP};
-    if (!context->Execute(getZero, sizeof(getZero), nullptr))
-        Cinema::CinRegisterScriptFunctions(context);
-}
