@@ -1,9 +1,12 @@
 #include "Engine/Cinema/Content/CinContentCreate.h"
 
 #include "Core/Common/Assert.h"
+#include "Engine/Cinema/Content/CinAudio.h"
 #include "Engine/Cinema/Content/CinCameraContent.h"
 #include "Engine/Cinema/Content/CinLight.h"
+#include "Engine/Cinema/Content/CinText.h"
 #include "Engine/Cinema/Content/CinUIMarker.h"
+#include "Engine/Cinema/Content/CinVolume.h"
 
 namespace Cinema {
 
@@ -15,6 +18,9 @@ CContent* CinContentCreate(CSequence* sequence, const TrackGroupDataV33* group) 
     case CONTENT_CAMERA_TARGET: return new CCameraTarget(sequence, group);
     case CONTENT_DIRECTIONAL_LIGHT: return new CDirectionalLight(sequence, group);
     case CONTENT_UI_MARKER: return new CUIMarker(sequence, group);
+    case CONTENT_AUDIO: return new CAudio(sequence, group);
+    case CONTENT_TEXT: return new CText(sequence, group);
+    case CONTENT_VOLUME: return new CVolume(sequence, group);
     default: break;
     }
     ASSERTMSG(false, "Unknown cinema content group!");
