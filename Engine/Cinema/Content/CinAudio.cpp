@@ -6,6 +6,26 @@
 
 namespace Cinema {
 
+namespace {
+
+Audio::IScript* CinAudioEngineSound(const char16_t* name) {
+    return AudioContext()->CreateScript(name, nullptr);
+}
+
+FCinSoundCreate s_soundCreate = CinAudioEngineSound;
+
+}  // namespace
+
+Audio::IScript* CinAudioCreateSound(const char16_t* name) {
+    return s_soundCreate(name);
+}
+
+FCinSoundCreate CinAudioSetSoundCreate(FCinSoundCreate create) {
+    const FCinSoundCreate previous = s_soundCreate;
+    s_soundCreate = create ? create : CinAudioEngineSound;
+    return previous;
+}
+
 CAudio::~CAudio() {
     ReleaseSound();
 }
@@ -14,7 +34,7 @@ bool CAudio::CreateSound() {
     if (!m_sound) {
         const std::u16string cue = GetStaticPath(CIN_AUDIO_CUE_PROPERTY);
         if (!cue.empty())
-            m_sound = AudioContext()->CreateScript(cue.c_str(), nullptr);
+            m_sound = CinAudioCreateSound(cue.c_str());
         m_paused = false;
     }
     return m_sound != nullptr;

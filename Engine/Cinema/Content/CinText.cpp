@@ -1,6 +1,7 @@
 #include "Engine/Cinema/Content/CinText.h"
 
-#include "Engine/Audio/Audio.h"
+#include "Engine/Audio/AudioEmitter.h"
+#include "Engine/Cinema/Content/CinAudio.h"
 #include "Engine/Cinema/CinContext.h"
 #include "Engine/Cinema/CinScene.h"
 #include "Engine/Cinema/CinScreen.h"
@@ -268,7 +269,7 @@ void CText::StartVoice(const TextResourceDataV33& resource) {
     const CSequence* sequence = GetSequence();
     if (sequence && sequence->IsPaused())
         return;
-    m_voice = AudioContext()->CreateScript(name, nullptr);
+    m_voice = CinAudioCreateSound(name);
     if (!m_voice)
         return;
     if (m_speaker)
