@@ -9,16 +9,13 @@
 #include "Engine/Audio/AuLog.h"
 #include "Engine/Audio/AuScriptTestEngine.h"
 #include "Engine/Audio/AuTestDevice.h"
+#include "Engine/Audio/AuTestEventually.h"
 #include "Engine/Audio/AuVolume.h"
 #include "Engine/Audio/Audio.h"
 #include "Engine/Cinema/CinTestUtil.h"
 
-#include "Core/Platform/Common/Thread.h"
-#include "Core/Platform/Common/Time.h"
-
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,18 +23,6 @@ using namespace Cinema;
 using NPackFile::CRecordHeap;
 
 namespace {
-
-// Polls until the condition holds or 5 s have gone: the update thread runs
-// a pass at least every 33 ms.
-bool CinAudioTestEventually(const std::function<bool()>& condition) {
-    const uint32_t start = TimeGetMs();
-    while (!condition()) {
-        if (TimeGetMs() - start > 5000)
-            return false;
-        ThreadSleep(1);
-    }
-    return true;
-}
 
 // A group of the type with one static property and one track.
 TrackGroupDataV33* CinAudioTestGroup(CRecordHeap& heap, uint8_t type, uint8_t propertyId, uint64_t value,
@@ -107,14 +92,14 @@ TEST_F(CinAudioContent, DrivesItsCueScriptThroughPlayEventsAndStop) {
     EXPECT_EQ(SCinAudioTestSounds::Get().names, std::vector<std::u16string>{u"Cinema/Harbour.amsp"});
     Audio::IScript* sound = audio.GetSound();
     ASSERT_NE(sound, nullptr);
-    ASSERT_TRUE(CinAudioTestEventually([&] { return audio.IsReady() == 1; }));
+    ASSERT_TRUE(AuTestEventually([&] { return audio.IsReady() == 1; }));
 
     audio.OnPlay();
     TriggerKeyDataV33 key{};
     key.token1 = Token64FromStr("hit");
     audio.OnTrigger(TRACK_ANIMATION_EVENTS, key);  // not the audio events: nothing
     audio.OnTrigger(TRACK_AUDIO_EVENTS, key);
-    EXPECT_TRUE(CinAudioTestEventually([&] { return Level() == 1.5f; }));
+    EXPECT_TRUE(AuTestEventually([&] { return Level() == 1.5f; }));
 
     audio.OnStop();
     EXPECT_EQ(audio.GetSound(), nullptr);
