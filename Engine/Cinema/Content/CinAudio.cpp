@@ -97,7 +97,7 @@ void CAudio::OnStop() {
 
 void CAudio::OnTrigger(unsigned id, const TriggerKeyDataV33& key) {
     if (m_sound && id == TRACK_AUDIO_EVENTS)
-        m_sound->PlayCue(key.token1, key.value1);
+        m_sound->PlayCue(key.token1, key.value1 > 0.0f ? key.value1 : 0.0f);  // no delay below 0 or NaN
 }
 
 uint32_t CAudio::IsReady() {

@@ -80,8 +80,8 @@ CinTextWording CinTextChooseWording(const TextResourceDataV33& resource, Token64
 }
 
 float CinTextWrapWidth(float screenWidth, float pictureFraction, float value1) {
-    const float fraction = value1 != 0.0f ? std::max(value1, CIN_TEXT_MIN_WIDTH_FRACTION)
-                                          : CIN_TEXT_DEFAULT_WIDTH_FRACTION;
+    const bool given = value1 != 0.0f && std::isfinite(value1);
+    const float fraction = given ? std::max(value1, CIN_TEXT_MIN_WIDTH_FRACTION) : CIN_TEXT_DEFAULT_WIDTH_FRACTION;
     return std::max(screenWidth * pictureFraction, CIN_TEXT_MIN_WRAP_WIDTH) * fraction;
 }
 
@@ -300,8 +300,8 @@ void CText::Draw(uint32_t) {
         m_relayout = false;
     }
     const CScreen* screen = CinemaContextGet()->GetScreen();
-    if (!screen || m_lines.empty())
-        return;
+    if (!screen || m_lines.empty() || !screen->GetWidth() || !screen->GetHeight())
+        return;  // a picture of no pixels has no projection
     const CinTextScreen frame = {float(screen->GetWidth()), float(screen->GetHeight()),
                                  screen->GetInterfaceScale(), screen->GetBarSize(CIN_BAR_TOP),
                                  screen->GetBarSize(CIN_BAR_BOTTOM)};

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,8 @@ TEST(CinTextLayout, WrapWidthGapAndTotalHeight) {
         {1000, 1.0f, 0.5f, 500},   // value1 is the fraction
         {1000, 1.0f, 0.05f, 100},  // at least 0.1
         {2000, 0.75f, 1.0f, 1500},
+        {1000, 1.0f, std::numeric_limits<float>::quiet_NaN(), 900},  // not a number: the default
+        {1000, 1.0f, std::numeric_limits<float>::infinity(), 900},
     };
     for (const Case& c : wraps) {
         EXPECT_FLOAT_EQ(CinTextWrapWidth(c.screenWidth, c.pictureFraction, c.value1), c.wrap)
