@@ -2,6 +2,7 @@
 // device): the content drives a real cue script and a real volume control.
 
 #include "Engine/Cinema/Content/CinAudio.h"
+#include "Engine/Cinema/Content/CinText.h"
 #include "Engine/Cinema/Content/CinVolume.h"
 
 #include "Engine/Audio/AuContext.h"
@@ -116,6 +117,32 @@ TEST_F(CinAudioContent, WithoutACueNameItStaysSilentAndReady) {
     EXPECT_EQ(audio.GetSound(), nullptr);
     EXPECT_EQ(audio.IsReady(), 1u);
     EXPECT_TRUE(SCinAudioTestSounds::Get().names.empty());
+}
+
+// A speaking model as the text content sees it.
+class CCinAudioTestSpeaker final : public ICinSpeaker {
+public:
+    Token64 GetActorToken() const override { return 0x51; }
+    void AttachSpeech(Audio::IScript* voice) override { speech = voice; }
+    Audio::IScript* speech = nullptr;
+};
+
+TEST_F(CinAudioContent, AVoiceGoesToItsSpeakerOrPlaysAlone) {
+    struct Case {
+        const char* what;
+        bool speaker;
+    };
+    for (const Case& c : {Case{"handed to the speaker, which starts it", true}, Case{"played alone", false}}) {
+        SCOPED_TRACE(c.what);
+        Audio::IScript* voice = SCinAudioTestSounds::Create(u"Voice/Line.amsp");
+        ASSERT_TRUE(AuTestEventually([&] { return voice->IsLoaded(); }));
+        CCinAudioTestSpeaker speaker;
+        CinTextStartVoice(voice, c.speaker ? &speaker : nullptr);
+        EXPECT_EQ(speaker.speech, c.speaker ? voice : nullptr);
+        EXPECT_EQ(voice->IsActive(), !c.speaker);
+        voice->Stop();
+        voice->Release();
+    }
 }
 
 TEST(CinVolumeContent, SetsItsControlsLevelFromTheVolumeTrack) {

@@ -36,6 +36,13 @@ uint8_t CinTextColorByte(float value) {
 
 }  // namespace
 
+void CinTextStartVoice(Audio::IScript* voice, ICinSpeaker* speaker) {
+    if (speaker)
+        speaker->AttachSpeech(voice);
+    else
+        voice->Play();
+}
+
 CinTextParams CinTextParamsFromKey(const TriggerKeyDataV33& key) {
     return {key.token1, key.token2, key.flags1, key.flags2, key.flags3, key.value1};
 }
@@ -270,12 +277,8 @@ void CText::StartVoice(const TextResourceDataV33& resource) {
     if (sequence && sequence->IsPaused())
         return;
     m_voice = CinAudioCreateSound(name);
-    if (!m_voice)
-        return;
-    if (m_speaker)
-        m_speaker->AttachSpeech(m_voice);
-    else
-        m_voice->Play();
+    if (m_voice)
+        CinTextStartVoice(m_voice, m_speaker);
 }
 
 bool CText::LayoutIsStale() const {

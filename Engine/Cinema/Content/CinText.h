@@ -62,6 +62,10 @@ protected:
     ~ICinSpeaker() = default;
 };
 
+// Hands the voice to the speaker, which starts it with its lip-sync, or
+// starts it directly without one.
+void CinTextStartVoice(Audio::IScript* voice, ICinSpeaker* speaker);
+
 // What a text key asks for.
 struct CinTextParams {
     Token64 textToken = 0;
