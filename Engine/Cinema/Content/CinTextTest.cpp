@@ -212,6 +212,12 @@ protected:
         TrackGroupDataV33* group = CinTestNewArray(m_heap, sequence->trackGroup, 1);
         group->name = TEXT_GROUP;
         group->type = CONTENT_TEXT;
+        TrackDataV33* track = CinTestNewArray(m_heap, group->track, 1);
+        track->type = TRACK_TEXT_LINES;
+        TriggerKeyDataV33 key{};
+        key.time = 1.0f;
+        key.token1 = TEXT_RESOLVED;
+        CinTestSetArray<TriggerKeyDataV33>(m_heap, track->triggerKey, {key});
         CinTextTestTexts(m_heap, scene->resources);
         IPackFile* file = PackFileCreateEmpty(SCENE_FILE_TYPE);
         file->WriteChunk(SCENE_CHUNK, SCENE_CHUNK_VERSION, g_sceneDataV33Def, scene);
@@ -284,6 +290,18 @@ TEST_F(CinTextContent, ResolvedByTheHostWithoutAnIndex) {
     EXPECT_FLOAT_EQ(m_text->GetTotalHeight(), m_text->GetFontHeight());
     m_text->OnStop();
     EXPECT_TRUE(m_text->GetLines().empty());
+}
+
+TEST_F(CinTextContent, ARefreshLaysOutTheKeyInEffectAtTheNextDraw) {
+    m_host.resolved = u"Again";
+    m_text->Draw(CIN_PASS_INTERFACE);
+    EXPECT_TRUE(m_host.resolvedTokens.empty());  // nothing stale, nothing asked
+    m_text->Refresh();
+    m_text->Draw(CIN_PASS_INTERFACE);  // at time 0 the first key is in effect
+    EXPECT_EQ(m_host.resolvedTokens, std::vector<Token64>{TEXT_RESOLVED});
+    EXPECT_EQ(m_text->GetWording(), u"Again");
+    m_text->Draw(CIN_PASS_INTERFACE);
+    EXPECT_EQ(m_host.resolvedTokens.size(), 1u);  // the flag is cleared
 }
 
 TEST_F(CinTextContent, AMissingResourceShowsNothing) {
