@@ -6,24 +6,8 @@
 
 namespace Cinema {
 
-namespace {
-
-Audio::IScript* CinAudioEngineSound(const char16_t* name) {
-    return AudioContext()->CreateScript(name, nullptr);
-}
-
-FCinSoundCreate s_soundCreate = CinAudioEngineSound;
-
-}  // namespace
-
 Audio::IScript* CinAudioCreateSound(const char16_t* name) {
-    return s_soundCreate(name);
-}
-
-FCinSoundCreate CinAudioSetSoundCreate(FCinSoundCreate create) {
-    const FCinSoundCreate previous = s_soundCreate;
-    s_soundCreate = create ? create : CinAudioEngineSound;
-    return previous;
+    return AudioContext()->CreateScript(name, nullptr);
 }
 
 CAudio::~CAudio() {

@@ -14,13 +14,10 @@ namespace Cinema {
 // The static property that names the cue script.
 inline constexpr uint8_t CIN_AUDIO_CUE_PROPERTY = 5;
 
-// The cinema's sounds and voices: a cue script of the named file, not
-// started, with one reference for the caller (null when none). The sound
-// engine's by default; a test may put its own in (null restores the
-// engine's) and gets the one it replaced.
-using FCinSoundCreate = Audio::IScript* (*)(const char16_t* name);
+// The cinema's sounds and voices: the sound engine's cue script of the
+// named file, on no emitter, not started, with one reference for the
+// caller (null when none).
 Audio::IScript* CinAudioCreateSound(const char16_t* name);
-FCinSoundCreate CinAudioSetSoundCreate(FCinSoundCreate create);
 
 class CAudio final : public CContent {
 public:

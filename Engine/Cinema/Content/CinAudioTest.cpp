@@ -1,5 +1,6 @@
 // Audio and volume content over the running sound engine (a recording
-// device): the content drives a real cue script and a real volume control.
+// device, files served by the asset service): the content drives a real cue
+// script, its sounds reach the device, and a real volume control.
 
 #include "Engine/Cinema/Content/CinAudio.h"
 #include "Engine/Cinema/Content/CinText.h"
@@ -11,9 +12,13 @@
 #include "Engine/Audio/AuScriptTestEngine.h"
 #include "Engine/Audio/AuTestDevice.h"
 #include "Engine/Audio/AuTestEventually.h"
+#include "Engine/Audio/AuTestSounds.h"
 #include "Engine/Audio/AuVolume.h"
 #include "Engine/Audio/Audio.h"
 #include "Engine/Cinema/CinTestUtil.h"
+
+#include "Core/Platform/Common/Sync.h"
+#include "Services/Asset/Asset.h"
 
 #include <gtest/gtest.h>
 
@@ -39,40 +44,79 @@ TrackGroupDataV33* CinAudioTestGroup(CRecordHeap& heap, uint8_t type, uint8_t pr
     return group;
 }
 
-// The scripts the audio content creates: the cue bytes from memory, the
-// names asked for kept.
-struct SCinAudioTestSounds {
-    static SCinAudioTestSounds& Get() {
-        static SCinAudioTestSounds s_sounds;
-        return s_sounds;
+// The recording device, counting under a lock what the update thread
+// asks of it: plays, and pauses of a channel.
+class CCinAudioTestDevice final : public CAuTestDevice {
+public:
+    bool PlaySound(Audio::SoundHandle sound, Audio::ChannelGroupHandle group, Audio::ChannelHandle* channel,
+                   int32_t* error) override {
+        CCritSectScope lock(m_lock);
+        ++m_plays;
+        return CAuTestDevice::PlaySound(sound, group, channel, error);
     }
-    static Audio::IScript* Create(const char16_t* name) {
-        SCinAudioTestSounds& sounds = Get();
-        sounds.names.push_back(name);
-        return AudioContext()->CreateScriptFromMemory(sounds.bytes.data(), uint32_t(sounds.bytes.size()), nullptr);
+    void SetPaused(Audio::ChannelHandle channel, bool paused) override {
+        CCritSectScope lock(m_lock);
+        m_pauses += paused;
+        CAuTestDevice::SetPaused(channel, paused);
     }
-    std::vector<uint8_t> bytes;
-    std::vector<std::u16string> names;
+    int Plays() {
+        CCritSectScope lock(m_lock);
+        return m_plays;
+    }
+    int Pauses() {
+        CCritSectScope lock(m_lock);
+        return m_pauses;
+    }
+
+private:
+    CCritSect m_lock;
+    int m_plays = 0;
+    int m_pauses = 0;
 };
 
+constexpr char16_t CIN_AUDIO_TEST_CUE[] = u"Cinema/Harbour.amsp";
+
+// The cue script "Cinema/Harbour.amsp": the cue "hit" sets the global
+// property "level" to 1.5, the cue "tone00" plays a half-second tone.
+const char* const kCinAudioTestCue = R"(metaSound {
+  name tone00
+  category effects00
+  fileName {
+    fileName Sounds/Tone.asnd
+  }
+}
+handler {
+  name hit
+  byteCode {
+push number 1.5
+push token level
+call 5
+  }
+})";
+
+// The sound engine running on the recording device, its files served by
+// the asset service.
 class CinAudioContent : public testing::Test {
 protected:
     void SetUp() override {
         AudioLogReset();
+        SAuTestScriptFiles::Get() = {};
+        AssetClearBackend();
+        AssetSetBackend(SAuTestScriptFiles::GetInfo, SAuTestScriptFiles::Load, nullptr, nullptr);
+        CAuScriptTestEngine::Serve(u"Sounds/Tone.asnd", AuTestToneSound());
+        CAuScriptTestEngine::Serve(CIN_AUDIO_TEST_CUE, AuTestScriptBytes(kCinAudioTestCue));
+        const std::vector<uint8_t> settings = AuTestEffectsSettings();
         AudioDeviceSetOverride(&m_device);
+        m_context->SetSettingsBuffer(settings.data(), uint32_t(settings.size()));
         m_context->SetLogLevel(1);
         m_context->Init(nullptr, nullptr, nullptr);
         ASSERT_TRUE(m_context->IsInitialized());
-        // The cue "hit" sets the global property "level" to 1.5.
-        SCinAudioTestSounds::Get().bytes = AuTestScriptBytes(
-            "handler {\n name hit\n byteCode {\npush number 1.5\npush token level\ncall 5\n }\n}\n");
-        SCinAudioTestSounds::Get().names.clear();
-        m_previous = CinAudioSetSoundCreate(SCinAudioTestSounds::Create);
     }
     void TearDown() override {
-        CinAudioSetSoundCreate(m_previous);
         m_context->Shutdown();
+        m_context->SetSettingsBuffer(nullptr, 0);
         AudioDeviceSetOverride(nullptr);
+        AssetClearBackend();
         AudioLogReset();
     }
     float Level() {
@@ -82,30 +126,33 @@ protected:
     }
 
     Audio::IContext* m_context = AudioContext();
-    CAuTestDevice m_device;
+    CCinAudioTestDevice m_device;
     CRecordHeap m_heap;
-    FCinSoundCreate m_previous = nullptr;
 };
 
-TEST_F(CinAudioContent, DrivesItsCueScriptThroughPlayEventsAndStop) {
-    CAudio audio(nullptr, CinAudioTestGroup(m_heap, CONTENT_AUDIO, CIN_AUDIO_CUE_PROPERTY, 0, u"Cinema/Harbour.amsp"));
+TEST_F(CinAudioContent, DrivesItsCueScriptThroughPlayEventsPauseAndStop) {
+    CAudio audio(nullptr, CinAudioTestGroup(m_heap, CONTENT_AUDIO, CIN_AUDIO_CUE_PROPERTY, 0, CIN_AUDIO_TEST_CUE));
     audio.Initialize(false, 0);
-    EXPECT_EQ(SCinAudioTestSounds::Get().names, std::vector<std::u16string>{u"Cinema/Harbour.amsp"});
-    Audio::IScript* sound = audio.GetSound();
-    ASSERT_NE(sound, nullptr);
+    ASSERT_NE(audio.GetSound(), nullptr);
     ASSERT_TRUE(AuTestEventually([&] { return audio.IsReady() == 1; }));
+    EXPECT_EQ(m_device.Plays(), 0);
 
     audio.OnPlay();
     TriggerKeyDataV33 key{};
     key.token1 = Token64FromStr("hit");
-    audio.OnTrigger(TRACK_ANIMATION_EVENTS, key);  // not the audio events: nothing
     audio.OnTrigger(TRACK_AUDIO_EVENTS, key);
     EXPECT_TRUE(AuTestEventually([&] { return Level() == 1.5f; }));
+    key.token1 = Token64FromStr("tone00");
+    audio.OnTrigger(TRACK_ANIMATION_EVENTS, key);  // not the audio events: nothing
+    audio.OnTrigger(TRACK_AUDIO_EVENTS, key);
+    EXPECT_TRUE(AuTestEventually([&] { return m_device.Plays() == 1; })) << "the tone never played";
+
+    audio.OnPause();
+    EXPECT_TRUE(AuTestEventually([&] { return m_device.Pauses() > 0; })) << "the tone was never paused";
 
     audio.OnStop();
     EXPECT_EQ(audio.GetSound(), nullptr);
     audio.OnPlay();  // a stopped sound is made again to play
-    EXPECT_EQ(SCinAudioTestSounds::Get().names.size(), 2u);
     EXPECT_NE(audio.GetSound(), nullptr);
 }
 
@@ -116,7 +163,6 @@ TEST_F(CinAudioContent, WithoutACueNameItStaysSilentAndReady) {
     audio.Refresh();
     EXPECT_EQ(audio.GetSound(), nullptr);
     EXPECT_EQ(audio.IsReady(), 1u);
-    EXPECT_TRUE(SCinAudioTestSounds::Get().names.empty());
 }
 
 // A speaking model as the text content sees it.
@@ -134,7 +180,7 @@ TEST_F(CinAudioContent, AVoiceGoesToItsSpeakerOrPlaysAlone) {
     };
     for (const Case& c : {Case{"handed to the speaker, which starts it", true}, Case{"played alone", false}}) {
         SCOPED_TRACE(c.what);
-        Audio::IScript* voice = SCinAudioTestSounds::Create(u"Voice/Line.amsp");
+        Audio::IScript* voice = CinAudioCreateSound(CIN_AUDIO_TEST_CUE);
         ASSERT_TRUE(AuTestEventually([&] { return voice->IsLoaded(); }));
         CCinAudioTestSpeaker speaker;
         CinTextStartVoice(voice, c.speaker ? &speaker : nullptr);
