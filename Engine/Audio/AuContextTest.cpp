@@ -4,6 +4,7 @@
 #include "Engine/Audio/AuLog.h"
 #include "Engine/Audio/AuMixTestUtil.h"
 #include "Engine/Audio/AuScriptTestEngine.h"
+#include "Engine/Audio/AuTestEventually.h"
 #include "Engine/Audio/AuTestDevice.h"
 
 #include "Apps/SoundPack/SoundPack.h"
@@ -26,18 +27,6 @@
 #include <vector>
 
 namespace {
-
-// Polls until the condition holds or 5 s have gone: the update thread runs a
-// pass at least every 33 ms, so a pass that should come comes long before.
-bool AuContextTestEventually(const std::function<bool()>& condition) {
-    const uint32_t start = TimeGetMs();
-    while (!condition()) {
-        if (TimeGetMs() - start > 5000)
-            return false;
-        ThreadSleep(1);
-    }
-    return true;
-}
 
 // A recording device that fills the spectrum with a fixed value.
 class CAuContextTestDevice : public CAuTestDevice {
@@ -118,7 +107,7 @@ TEST_F(AuContextTest, StartsTheDeviceWithItsOptionsAndStopsIt) {
     EXPECT_EQ(Audio::AudioGetOptions(), Audio::AUDIO_OPTION_FORCE_STEREO | Audio::AUDIO_OPTION_NO_DSP);
     EXPECT_EQ(m_context->Update(), 1u);
     // A pass reads the device's state into the statistics.
-    EXPECT_TRUE(AuContextTestEventually([&] {
+    EXPECT_TRUE(AuTestEventually([&] {
         float stats[Audio::AUDIO_STAT_COUNT];
         m_context->GetStats(stats);
         return stats[Audio::AUDIO_STAT_CHANNELS] == 3.0f;
@@ -174,15 +163,15 @@ TEST_F(AuContextTest, MasterVolumeFollowsVoiceChatAndMute) {
     m_context->SetVoiceChatVolume(0.3f);
     m_context->Init(nullptr, nullptr, nullptr);
     ASSERT_TRUE(m_context->IsInitialized());
-    EXPECT_TRUE(AuContextTestEventually([] { return Audio::AudioGetMasterVolume() == 1.0f; }));
+    EXPECT_TRUE(AuTestEventually([] { return Audio::AudioGetMasterVolume() == 1.0f; }));
     m_context->Shutdown();
 
     RunProgram("200", "Mumble.exe");
     m_context->Init(nullptr, nullptr, nullptr);
     EXPECT_TRUE(m_context->IsVoiceChatRunning());
-    EXPECT_TRUE(AuContextTestEventually([] { return Audio::AudioGetMasterVolume() == 0.3f; }));
+    EXPECT_TRUE(AuTestEventually([] { return Audio::AudioGetMasterVolume() == 0.3f; }));
     m_context->SetMute(true);
-    EXPECT_TRUE(AuContextTestEventually([] { return Audio::AudioGetMasterVolume() == 0.0f; }));
+    EXPECT_TRUE(AuTestEventually([] { return Audio::AudioGetMasterVolume() == 0.0f; }));
     m_context->SetMute(false);
 }
 
@@ -195,7 +184,7 @@ TEST_F(AuContextTest, SpectrumIsZeroUntilAPassFillsIt) {
     m_context->GetSpectrum(values, 64);
     for (float v : values)
         ASSERT_EQ(v, 0.0f);
-    EXPECT_TRUE(AuContextTestEventually([&] {
+    EXPECT_TRUE(AuTestEventually([&] {
         m_context->GetSpectrum(values, 64);
         return values[0] == 0.25f && values[63] == 0.25f;
     }));
@@ -204,7 +193,7 @@ TEST_F(AuContextTest, SpectrumIsZeroUntilAPassFillsIt) {
 TEST_F(AuContextTest, MusicPriorityOutOfRangePlaysAtNormal) {
     m_context->Init(nullptr, nullptr, nullptr);
     m_context->PlayMusic(0x1234, 7);
-    EXPECT_TRUE(AuContextTestEventually([&] {
+    EXPECT_TRUE(AuTestEventually([&] {
         return LogText().find(u"priority = PRIORITY_NORMAL)") != std::u16string::npos;
     }));
 }
@@ -239,10 +228,10 @@ TEST_F(AuContextTest, TheMasterControlSetsTheDefaultGroupsLevel) {
     ASSERT_NE(Audio::VolumeGroupGetDefault(), nullptr);
     EXPECT_EQ(Audio::VolumeGroupGetDefault()->GetControlCount(), 1u) << "the master control";
     music->SetValue(0.5f, 0.0f);
-    EXPECT_TRUE(AuContextTestEventually([&] { return Audio::VolumeGroupGetLevel(music->GetGroup()) == 0.5f; }));
+    EXPECT_TRUE(AuTestEventually([&] { return Audio::VolumeGroupGetLevel(music->GetGroup()) == 0.5f; }));
     m_context->SetMute(true);
-    EXPECT_TRUE(AuContextTestEventually([] { return Audio::VolumeGroupGetLevel(nullptr) == 0.0f; }));
-    EXPECT_TRUE(AuContextTestEventually([&] { return Audio::VolumeGroupGetLevel(music->GetGroup()) == 0.0f; }));
+    EXPECT_TRUE(AuTestEventually([] { return Audio::VolumeGroupGetLevel(nullptr) == 0.0f; }));
+    EXPECT_TRUE(AuTestEventually([&] { return Audio::VolumeGroupGetLevel(music->GetGroup()) == 0.0f; }));
     m_context->SetMute(false);
     m_context->Shutdown();
     EXPECT_EQ(music->GetGroup(), nullptr);
@@ -328,7 +317,7 @@ TEST_F(AuContextTest, TheInterfaceFrameTestsOcclusionEveryOtherFrame) {
     for (int tries = 0; frames < 6 && tries < 1000; ++tries) {
         const uint32_t passes = device.m_passes;
         // A pass between frames puts the tested sub-mix back in the list.
-        ASSERT_TRUE(AuContextTestEventually([&] { return device.m_passes >= passes + 2; }));
+        ASSERT_TRUE(AuTestEventually([&] { return device.m_passes >= passes + 2; }));
         frames += m_context->Update();
     }
     ASSERT_EQ(frames, 6u);
@@ -366,10 +355,10 @@ TEST_F(AuContextTest, HandlersReachGlobalPropertiesAndPostMusic) {
         AuTestScriptBytes("handler {\n name run\n byteCode {\n" + code + "\n }\n}\n");
     Audio::IScript* script = m_context->CreateScriptFromMemory(bytes.data(), uint32_t(bytes.size()), nullptr);
     ASSERT_NE(script, nullptr);
-    ASSERT_TRUE(AuContextTestEventually([&] { return script->IsLoaded(); }));
+    ASSERT_TRUE(AuTestEventually([&] { return script->IsLoaded(); }));
     script->ExecuteHandler(Token64FromStr("run"));
 
-    EXPECT_TRUE(AuContextTestEventually([&] { return m_context->GetCurrentMusic() == Token64FromStr("battle"); }));
+    EXPECT_TRUE(AuTestEventually([&] { return m_context->GetCurrentMusic() == Token64FromStr("battle"); }));
     const std::u16string log = LogText();
     EXPECT_NE(log.find(u"Info: DebugOut: 3.500000"), std::u16string::npos);
     EXPECT_NE(log.find(u"Info: DebugOut: calm"), std::u16string::npos);
@@ -404,11 +393,11 @@ TEST_F(AuContextTest, MusicCuesReachTheStackAndItsStateComesBack) {
     ASSERT_TRUE(m_context->IsInitialized());
     const Token64 calm = Token64FromStr("calm00");
     m_context->PlayMusic(calm, Audio::MUSIC_PRIORITY_HIGH);
-    EXPECT_TRUE(AuContextTestEventually([&] { return m_context->GetCurrentMusic() == calm; }));
+    EXPECT_TRUE(AuTestEventually([&] { return m_context->GetCurrentMusic() == calm; }));
     EXPECT_TRUE(m_context->IsMusicActive());
     EXPECT_FALSE(m_context->IsMusicPlaying());
     m_context->StopMusic(calm);
-    EXPECT_TRUE(AuContextTestEventually([&] { return !m_context->IsMusicActive(); }));
+    EXPECT_TRUE(AuTestEventually([&] { return !m_context->IsMusicActive(); }));
     EXPECT_EQ(m_context->GetCurrentMusic(), 0u);
     std::u16string text = u"x";
     m_context->GetMusicStackText(text);
@@ -450,18 +439,18 @@ TEST_F(AuContextTest, ExternalPlaylistsLoadAtTheNextPassAndFreeTheirTokenWhenThe
     m_context->CreateExternalPlaylist(u"/music/list.m3u", 0x99);
     EXPECT_NE(LogText().find(u"Playlist /music/list.m3u not created.  Token"), std::u16string::npos);
     m_context->CreateExternalPlaylist(u"/music/missing.m3u", 0x9A);
-    EXPECT_TRUE(AuContextTestEventually([&] {
+    EXPECT_TRUE(AuTestEventually([&] {
         return LogText().find(u"Can't initialize playlist /music/missing.m3u.  Could not open file.") !=
                std::u16string::npos;
     }));
     // The failed playlist is gone: its token may be used again.
     m_context->CreateExternalPlaylist(u"/music/missing-again.m3u", 0x9A);
-    EXPECT_TRUE(AuContextTestEventually([&] {
+    EXPECT_TRUE(AuTestEventually([&] {
         return LogText().find(u"Can't initialize playlist /music/missing-again.m3u.  Could not open file.") !=
                std::u16string::npos;
     }));
     m_context->CreateExternalPlaylist(u"/music/empty.m3u", 0x9B);
-    EXPECT_TRUE(AuContextTestEventually([&] {
+    EXPECT_TRUE(AuTestEventually([&] {
         return LogText().find(u"Playlist /music/empty.m3u had no files.") != std::u16string::npos;
     }));
     m_context->Shutdown();

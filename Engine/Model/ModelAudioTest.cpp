@@ -8,6 +8,7 @@
 #include "Engine/Audio/AuSettings.h"
 #include "Engine/Audio/AuSoundFormat.h"
 #include "Engine/Audio/AuTestDevice.h"
+#include "Engine/Audio/AuTestSounds.h"
 #include "Engine/Audio/Audio.h"
 #include "Engine/Audio/AudioEmitter.h"
 #include "Engine/Model/ModelTestUtil.h"
@@ -421,19 +422,6 @@ void ModelAudioTestLoad(const char16_t* path, uint32_t size, void* buffer, ILoad
         GrMatTestLoad(path, size, buffer, notify, handle);
 }
 
-const char* const kAudioTestSettings = R"(audioSettings {
-  effectsBuss master00
-  distanceScale 32
-  buss {
-    name master00
-  }
-  category {
-    name effects00
-    outputBussName master00
-    maxAudible 8
-  }
-})";
-
 // The footstep: the clip's trigger key fires the step at 0.1 s, which plays
 // at the left shin.
 const char* const kAudioTestFootstep = R"(metaSound {
@@ -474,14 +462,9 @@ protected:
 // A model's sound script plays its clip's footstep where the bone is: the
 // step's sub-mix takes the bone's world position (in device units).
 TEST_F(ModelAudioPlayTest, TheClipsFootstepPlaysAtTheBone) {
-    SSoundPackWaveform step;
-    step.audio = SoundPackToneWav(440.0, 0.5, 22050);
-    step.format = Audio::SOUND_FORMAT_DECODE;
-    step.length = 0.5f;
-    step.numSamples = 11025;
-    CAuScriptTestEngine::Serve(u"Sounds/Step.asnd", SoundPackWriteSound(step));
+    CAuScriptTestEngine::Serve(u"Sounds/Step.asnd", AuTestToneSound());
     CAuScriptTestEngine::Serve(u"Sounds/Footstep.amsp", AuTestScriptBytes(kAudioTestFootstep));
-    const std::vector<uint8_t> settings = AuTestScriptBytes(kAudioTestSettings);
+    const std::vector<uint8_t> settings = AuTestEffectsSettings("  distanceScale 32\n");
     AudioContext()->SetSettingsBuffer(settings.data(), uint32_t(settings.size()));
     AudioContext()->Init(nullptr, nullptr, nullptr);
     ASSERT_TRUE(AudioContext()->IsInitialized());

@@ -1,11 +1,14 @@
 #include "Engine/Cinema/Content/CinContentCreate.h"
 
 #include "Core/Common/Assert.h"
+#include "Engine/Cinema/Content/CinAudio.h"
 #include "Engine/Cinema/Content/CinCameraContent.h"
 #include "Engine/Cinema/Content/CinLight.h"
 #include "Engine/Cinema/Content/CinModel.h"
 #include "Engine/Cinema/Content/CinScript.h"
+#include "Engine/Cinema/Content/CinText.h"
 #include "Engine/Cinema/Content/CinUIMarker.h"
+#include "Engine/Cinema/Content/CinVolume.h"
 
 namespace Cinema {
 
@@ -19,6 +22,9 @@ CContent* CinContentCreate(CSequence* sequence, const TrackGroupDataV33* group) 
     case CONTENT_MODEL: return new CModel(sequence, group);
     case CONTENT_SCRIPT: return new CScript(sequence, group);
     case CONTENT_UI_MARKER: return new CUIMarker(sequence, group);
+    case CONTENT_AUDIO: return new CAudio(sequence, group);
+    case CONTENT_TEXT: return new CText(sequence, group);
+    case CONTENT_VOLUME: return new CVolume(sequence, group);
     default: break;
     }
     ASSERTMSG(false, "Unknown cinema content group!");
