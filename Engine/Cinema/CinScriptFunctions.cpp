@@ -4,6 +4,7 @@
 #include "Engine/Cinema/CinScene.h"
 #include "Engine/Cinema/CinSequence.h"
 #include "Engine/Cinema/Content/CinContent.h"
+#include "Engine/Cinema/Content/CinText.h"
 
 #include "Services/Script/Script.h"
 
@@ -279,15 +280,15 @@ void CinScriptRunScript(IContext* context, void* user) {
 
 void CinScriptSetText(IContext* context, void* user) {
     CContent* text = CinScriptPopContent(context, CinScriptNeedSequence(user), CONTENT_TEXT);
-    SCinScriptText parameters{};
-    parameters.text = context->PopToken();
-    parameters.font = context->PopToken();
-    parameters.alignment = CinScriptWhole(context->PopNumber());
-    parameters.verticalMode = CinScriptWhole(context->PopNumber());
-    parameters.placement = CinScriptWhole(context->PopNumber());
-    parameters.width = context->PopNumber();
+    CinTextParams parameters;
+    parameters.textToken = context->PopToken();
+    parameters.fontToken = context->PopToken();
+    parameters.alignment = uint32_t(CinScriptWhole(context->PopNumber()));
+    parameters.verticalMode = uint32_t(CinScriptWhole(context->PopNumber()));
+    parameters.verticalAlignment = uint32_t(CinScriptWhole(context->PopNumber()));
+    parameters.widthFraction = context->PopNumber();
     if (text)
-        CinTextSetText(text, parameters);
+        static_cast<CText*>(text)->SetText(parameters);
 }
 
 void CinScriptClearSceneText(IContext* context, void* user) {
@@ -298,7 +299,7 @@ void CinScriptClearSceneText(IContext* context, void* user) {
 
 void CinScriptStopVoice(IContext* context, void* user) {
     if (CContent* text = CinScriptPopContent(context, CinScriptNeedSequence(user), CONTENT_TEXT))
-        CinTextStopVoice(text);
+        static_cast<CText*>(text)->StopVoice();
 }
 
 void CinScriptSetActorParams(IContext* context, void* user) {

@@ -92,19 +92,4 @@ void CinModelRefreshAttachment(CContent* model);
 // stored.
 bool CinModelGetScreenPosition(const CContent* model, float* x, float* y);
 
-// The text parameters as the text content's SetText takes them.
-struct SCinScriptText {
-    uint64_t text;
-    uint64_t font;
-    int32_t alignment;
-    int32_t verticalMode;
-    int32_t placement;  // the vertical alignment
-    float width;        // fraction of the picture's width
-};
-void CinTextSetText(CContent* text, const SCinScriptText& parameters);
-// Stops and releases the text's voice.
-void CinTextStopVoice(CContent* text);
-// The text's voice (no reference added), or null.
-Audio::IScript* CinTextGetVoice(const CContent* text);
-
 }  // namespace Cinema

@@ -1,8 +1,8 @@
-// The image, model and text contents' side of the script functions
-// (CinScriptFunctions.h). Until those content types take the calls, a
-// script's requests to them change nothing and their screen positions are
-// never stored.
+// The image and model contents' side of the script functions
+// (CinScriptFunctions.h): the callers have checked the content's type.
 #include "Engine/Cinema/CinScriptFunctions.h"
+
+#include "Engine/Cinema/Content/CinModel.h"
 
 namespace Cinema {
 
@@ -13,22 +13,45 @@ bool CinImageGetScreenPosition(const CContent*, float*, float*) {
     return false;
 }
 
-void CinModelSetScriptFile(CContent*, uint64_t) {}
-void CinModelSetScriptAppearance(CContent*, uint64_t) {}
-void CinModelSetScriptPosition(CContent*, float, float, float) {}
-void CinModelSetScriptYaw(CContent*, float) {}
-void CinModelSetScriptPitch(CContent*, float) {}
-void CinModelSetScriptScale(CContent*, float) {}
-void CinModelSetActorParams(CContent*, int32_t, uint64_t, uint64_t) {}
-void CinModelRefreshAttachment(CContent*) {}
-bool CinModelGetScreenPosition(const CContent*, float*, float*) {
-    return false;
+namespace {
+
+CModel* CinModelOf(CContent* content) {
+    return static_cast<CModel*>(content);
 }
 
-void CinTextSetText(CContent*, const SCinScriptText&) {}
-void CinTextStopVoice(CContent*) {}
-Audio::IScript* CinTextGetVoice(const CContent*) {
-    return nullptr;
+}  // namespace
+
+void CinModelSetScriptFile(CContent* model, uint64_t file) {
+    CinModelOf(model)->SetModelFileToken(file);
+}
+void CinModelSetScriptAppearance(CContent* model, uint64_t file) {
+    CinModelOf(model)->SetAppearanceToken(file);
+}
+void CinModelSetScriptPosition(CContent* model, float x, float y, float z) {
+    CinModelOf(model)->SetScriptPosition(Vec3{x, y, z});
+}
+void CinModelSetScriptYaw(CContent* model, float degrees) {
+    CinModelOf(model)->SetScriptYaw(degrees);
+}
+void CinModelSetScriptPitch(CContent* model, float degrees) {
+    CinModelOf(model)->SetScriptPitch(degrees);
+}
+void CinModelSetScriptScale(CContent* model, float scale) {
+    CinModelOf(model)->SetScriptScale(scale);
+}
+void CinModelSetActorParams(CContent* model, int32_t hint, uint64_t token1, uint64_t token2) {
+    CinModelOf(model)->SetActorParameters(uint32_t(hint), token1, token2);
+}
+void CinModelRefreshAttachment(CContent* model) {
+    CinModelOf(model)->RequestAttachmentRefresh();
+}
+bool CinModelGetScreenPosition(const CContent* model, float* x, float* y) {
+    Vec2 position;
+    if (!static_cast<const CModel*>(model)->GetScreenPosition(&position))
+        return false;
+    *x = position.x;
+    *y = position.y;
+    return true;
 }
 
 }  // namespace Cinema

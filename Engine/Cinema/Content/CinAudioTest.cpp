@@ -169,7 +169,7 @@ TEST_F(CinAudioContent, WithoutACueNameItStaysSilentAndReady) {
 class CCinAudioTestSpeaker final : public ICinSpeaker {
 public:
     Token64 GetActorToken() const override { return 0x51; }
-    void AttachSpeech(Audio::IScript* voice) override { speech = voice; }
+    void AttachVoice(Audio::IScript* voice) override { speech = voice; }
     Audio::IScript* speech = nullptr;
 };
 

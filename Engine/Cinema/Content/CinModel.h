@@ -7,6 +7,7 @@
 
 #include "Engine/Cinema/Content/CinContent.h"
 #include "Engine/Cinema/Content/CinModelUtil.h"
+#include "Engine/Cinema/Content/CinSpeaker.h"
 
 #include "Core/Basics/Math.h"
 #include "Services/Token/Token.h"
@@ -123,7 +124,7 @@ FModelBatchRender CinModelSetBatchRender(FModelBatchRender render);
 // Empties the frame's shared batch (once a scene finishes parsing).
 void CinModelBatchReset();
 
-class CModel final : public CContent {
+class CModel final : public CContent, public ICinSpeaker {
 public:
     CModel(CSequence* sequence, const TrackGroupDataV33* group);
     ~CModel() override;
@@ -143,6 +144,8 @@ public:
     // Text content: the speech of its line (owned from now on); the one
     // before is stopped and deleted. Null detaches.
     void AttachSpeech(ISpeech* speech);
+    // A voice line, spoken with lip-sync.
+    void AttachVoice(Audio::IScript* voice) override { AttachSpeech(CinModelSpeechFromVoice(voice)); }
 
     // Script overrides, read when streaming starts (actor, files) or at
     // every placement.
@@ -157,7 +160,7 @@ public:
 
     EModelStreaming GetStreaming() const { return m_streaming; }
     bool IsStreamed() const { return m_streamed; }
-    Token64 GetActorToken() const { return m_actorToken; }
+    Token64 GetActorToken() const override { return m_actorToken; }
     float GetHostScale() const { return m_hostScale; }
     // The pixel position of the model's origin once it projected inside
     // the picture; false before.

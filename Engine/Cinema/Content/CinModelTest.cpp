@@ -3,6 +3,7 @@
 #include "Engine/Cinema/CinCoreTestUtil.h"
 #include "Engine/Cinema/CinScene.h"
 #include "Engine/Cinema/CinSequence.h"
+#include "Engine/Cinema/CinTestVoice.h"
 #include "Engine/Cinema/CinTestUtil.h"
 #include "Engine/Gr/Dev/GrDevRender.h"
 #include "Engine/Gr/Dev/GrDevice.h"
@@ -553,45 +554,25 @@ TEST_F(CinModelContentTest, TheAttachmentBoneBecomesTheOrigin) {
 
 namespace {
 
-// A voice that counts its references and calls and reports a jaw value.
-class CCinTestVoice final : public CTestAudioScript {
-public:
-    void AddRef() override { ++references; }
-    void Release() override { --references; }
-    bool IsLoaded() override { return loaded; }
-    void Play() override { ++plays; }
-    void Stop() override { ++stops; }
-    bool GetPropertyFloat(Token64 name, float* outValue) override {
-        *outValue = name == MODEL_SPEECH_JAW_PARAMETER ? jaw : 0.0f;
-        return name == MODEL_SPEECH_JAW_PARAMETER;
-    }
-
-    int references = 1;
-    int plays = 0;
-    int stops = 0;
-    bool loaded = false;
-    float jaw = 0.0f;
-};
-
 TEST_F(CinModelContentTest, AVoiceSpeaksOnceLoadedAndMovesTheJaw) {
     Start({{"Hero", {}, RigFile()}});
     Stream();
     CModel* hero = Model(0);
     CCinTestVoice voice;
     hero->AttachSpeech(CinModelSpeechFromVoice(&voice));
-    EXPECT_EQ(voice.references, 2);
+    EXPECT_EQ(voice.m_references, 1);
     hero->Update(0.0f, 0.0f);
-    EXPECT_EQ(voice.plays, 0) << "still loading";
-    voice.loaded = true;
-    voice.jaw = 1.0f;
+    EXPECT_EQ(voice.m_plays, 0) << "still loading";
+    voice.m_loaded = true;
+    voice.m_jaw = 1.0f;
     hero->Update(0.0f, 0.0f);
-    EXPECT_EQ(voice.plays, 1);
+    EXPECT_EQ(voice.m_plays, 1);
     const auto& controls = static_cast<NModel::CModel*>(hero->GetModel())->m_animLayerSet->orientationControls;
     ASSERT_EQ(controls.Count(), 1u);
     EXPECT_NEAR(controls[0].oriL.x, -std::sin(0.5f * MODEL_JAW_ANGLE), 1e-5f);
     hero->AttachSpeech(nullptr);
-    EXPECT_EQ(voice.stops, 1);
-    EXPECT_EQ(voice.references, 1) << "the speech gives its reference back";
+    EXPECT_EQ(voice.m_stops, 1);
+    EXPECT_EQ(voice.m_references, 0) << "the speech gives its reference back";
     EXPECT_EQ(CinModelSpeechFromVoice(nullptr), nullptr);
 }
 

@@ -5,6 +5,7 @@
 #include "Engine/Cinema/CinScene.h"
 #include "Engine/Cinema/CinScriptFunctions.h"
 #include "Engine/Cinema/CinSequence.h"
+#include "Engine/Cinema/Content/CinText.h"
 
 #include <cmath>
 
@@ -113,7 +114,7 @@ void CScript::OnTrigger(unsigned id, const TriggerKeyDataV33& key) {
 void CScript::WaitForVoice(CSequence* named, const TriggerKeyDataV33& key) {
     named->Pause();
     const CContent* text = GetSequence()->FindContent(key.token2);
-    Audio::IScript* voice = text && text->GetType() == CONTENT_TEXT ? CinTextGetVoice(text) : nullptr;
+    Audio::IScript* voice = text && text->GetType() == CONTENT_TEXT ? static_cast<const CText*>(text)->GetVoice() : nullptr;
     m_wait.Start(voice, key.value1);
     m_waitSequence = key.token1;
 }

@@ -5,6 +5,7 @@
 #include "Engine/Cinema/Content/CinScript.h"
 
 #include "Engine/Cinema/CinScriptTestScene.h"
+#include "Engine/Cinema/CinTestVoice.h"
 #include "Tests/TestAudioScript.h"
 
 #include <gtest/gtest.h>
@@ -177,22 +178,6 @@ TEST(CinScriptContent, ASkipPointPausesTheSequenceAndSkipPlaysItOn) {
 }
 
 // --- the voice wait ---------------------------------------------------------------
-
-// A voice whose state the test sets; it counts its references.
-class CCinTestVoice final : public CTestAudioScript {
-public:
-    void AddRef() override { ++m_references; }
-    void Release() override { --m_references; }
-    uint32_t GetRefCount() const override { return uint32_t(m_references); }
-    bool IsPlaying() override { return m_playing; }
-    float GetVoiceLength() override { return m_length; }
-    float GetPlayTime() override { return m_position; }
-
-    int m_references = 0;
-    bool m_playing = false;
-    float m_length = 0.0f;
-    float m_position = 0.0f;
-};
 
 TEST(CinVoiceWait, CountsTheRestOfTheVoiceAndTheExtraSecondsOnceItPlays) {
     CCinTestVoice voice;

@@ -38,7 +38,7 @@ uint8_t CinTextColorByte(float value) {
 
 void CinTextStartVoice(Audio::IScript* voice, ICinSpeaker* speaker) {
     if (speaker)
-        speaker->AttachSpeech(voice);
+        speaker->AttachVoice(voice);
     else
         voice->Play();
 }
@@ -172,7 +172,7 @@ void CText::Unload() {
     GrFontRelease(m_font);
     m_font = nullptr;
     m_hasFont = false;
-    ReleaseVoice();
+    StopVoice();
 }
 
 void CText::OnPause() {
@@ -197,7 +197,7 @@ void CText::FreeLines() {
     m_totalHeight = 0.0f;
 }
 
-void CText::ReleaseVoice() {
+void CText::StopVoice() {
     if (!m_voice)
         return;
     m_voice->Stop();
@@ -272,7 +272,7 @@ void CText::StartVoice(const TextResourceDataV33& resource) {
     scene->Notify()->GetVoice(resource.index, m_speaker ? m_speaker->GetActorToken() : 0, &name, voiceParams);
     if (!name || !*name)
         return;
-    ReleaseVoice();
+    StopVoice();
     const CSequence* sequence = GetSequence();
     if (sequence && sequence->IsPaused())
         return;

@@ -7,6 +7,7 @@
 // model when there is one.
 
 #include "Engine/Cinema/Content/CinContent.h"
+#include "Engine/Cinema/Content/CinSpeaker.h"
 
 #include "Core/Basics/Math.h"
 
@@ -48,18 +49,6 @@ enum : uint32_t {
     CIN_TEXT_VALIGN_BOTTOM = 0,
     CIN_TEXT_VALIGN_CENTER = 1,
     CIN_TEXT_VALIGN_TOP = 2,
-};
-
-// A model content that speaks: it takes a voice and starts it with its
-// lip-sync. The model content implements it.
-class ICinSpeaker {
-public:
-    virtual Token64 GetActorToken() const = 0;
-    // The speaker takes a reference of its own.
-    virtual void AttachSpeech(Audio::IScript* voice) = 0;
-
-protected:
-    ~ICinSpeaker() = default;
 };
 
 // Hands the voice to the speaker, which starts it with its lip-sync, or
@@ -160,13 +149,14 @@ public:
     float GetFontHeight() const { return m_fontHeight; }
     bool IsPending() const { return m_pending; }
     Audio::IScript* GetVoice() const { return m_voice; }
+    // Stops and releases the voice.
+    void StopVoice();
 
 private:
     ICinSpeaker* FindSpeaker() const;
     void SetFont(Token64 fontToken);
     void Layout(const std::u16string& wording);
     void StartVoice(const TextResourceDataV33& resource);
-    void ReleaseVoice();
     void FreeLines();
     bool LayoutIsStale() const;
 
