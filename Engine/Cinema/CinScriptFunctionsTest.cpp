@@ -7,6 +7,7 @@
 
 #include "Engine/Cinema/CinScriptTestScene.h"
 #include "Engine/Cinema/Content/CinContent.h"
+#include "Engine/Cinema/Content/CinModel.h"
 #include "Tests/AssertCatcher.h"
 
 #include <gtest/gtest.h>
@@ -238,6 +239,31 @@ const SCinFnCase s_cinFnCalls[] = {
 TEST(CinScriptFunctionsCall, EachCallHasItsEffect) {
     for (const SCinFnCase& row : s_cinFnCalls)
         CinFnExpect(row);
+}
+
+// The placement calls reach model content: a portrait model keeps its
+// position in its own space, and a model's scale is the mean of the two.
+TEST(CinScriptFunctionsCall, PlacementCallsReachModelContent) {
+    CinTestGroup bust = CinTestNamedGroup("bust", CONTENT_MODEL);
+    bust.properties = {{MODEL_PROP_PORTRAIT, 1, u""}};
+    const FCinClock oldClock = CinSequenceSetClock(CinTestClock);
+    CCinTestPlayedScene played(
+        CinTestScriptScene({CinTestNamedSequence("main", {CinTestNamedGroup("hero", CONTENT_MODEL), bust})}, {}, {}),
+        nullptr);
+    CSequence* main = played.Sequence("main");
+    const auto place = [&](const char* name) {
+        return static_cast<CModel*>(main->FindContent(Token64FromStr(name)))->GetScriptPlace();
+    };
+    ASSERT_TRUE(played.Run("push number 3\npush number 1\npush token hero\ncall 10", main));
+    EXPECT_FLOAT_EQ(place("hero").scale, 2.0f);
+    ASSERT_TRUE(played.Run("push number 3\npush number 2\npush number 1\npush token hero\ncall 8", main));
+    EXPECT_EQ(place("hero").position, (Vec3{1, 2, 3}));
+    ASSERT_TRUE(played.Run("push number 3\npush number 2\npush number 1\npush token bust\ncall 8", main));
+    EXPECT_EQ(place("bust").position, (Vec3{1, 3, -2}));
+    ASSERT_TRUE(played.Run("push number 30\npush token hero\ncall 9\npush number 15\npush token hero\ncall 25", main));
+    EXPECT_FLOAT_EQ(place("hero").yaw, 30.0f);
+    EXPECT_FLOAT_EQ(place("hero").pitch, 15.0f);
+    CinSequenceSetClock(oldClock);
 }
 
 // What each function takes (pushed last argument first), how many values

@@ -157,6 +157,7 @@ public:
     void SetScriptPitch(float pitch) { m_script.place.pitch = pitch; }
     void SetScriptScale(float scale) { m_script.place.scale = scale; }
     void RequestAttachmentRefresh() { ++m_attachmentRefresh; }
+    const SModelScriptPlace& GetScriptPlace() const { return m_script.place; }
 
     EModelStreaming GetStreaming() const { return m_streaming; }
     bool IsStreamed() const { return m_streamed; }
