@@ -17,6 +17,8 @@ Cinema::IContext* s_cinemaContext = &s_cinemaNoScenes;
 
 }  // namespace
 
+inline namespace CinemaLeast {
+
 Cinema::IContext* CinemaContextGet() {
     return s_cinemaContext;
 }
@@ -26,3 +28,5 @@ Cinema::IContext* CinemaContextSet(Cinema::IContext* context) {
     s_cinemaContext = context ? context : &s_cinemaNoScenes;
     return previous;
 }
+
+}  // namespace CinemaLeast

@@ -10,7 +10,11 @@
 
 #include <cstdint>
 
+// The stand-in keeps its names in an inline namespace of its own, so that
+// its callers compile unchanged beside the real context of Engine/Cinema
+// until they move onto it.
 namespace Cinema {
+inline namespace Least {
 
 // Passes of IContext::Draw.
 enum : uint32_t {
@@ -69,9 +73,12 @@ protected:
     ~IContext() = default;
 };
 
+}  // namespace Least
 }  // namespace Cinema
 
+inline namespace CinemaLeast {
 Cinema::IContext* CinemaContextGet();
 // Tests: replaces the context (null: the built-in one again); answers the
 // previous one.
 Cinema::IContext* CinemaContextSet(Cinema::IContext* context);
+}  // namespace CinemaLeast

@@ -8,7 +8,9 @@
 #include <cstdint>
 
 namespace Cinema {
+inline namespace Least {
 class IScene;
+}
 }
 
 enum : uint32_t {

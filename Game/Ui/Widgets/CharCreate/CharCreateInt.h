@@ -15,7 +15,9 @@
 #include <cstdint>
 
 namespace Cinema {
+inline namespace Least {
 class IScene;
+}
 }
 
 enum : uint32_t {

@@ -1,0 +1,24 @@
+#include "Engine/Cinema/Content/CinContentCreate.h"
+
+#include "Core/Common/Assert.h"
+#include "Engine/Cinema/Content/CinCameraContent.h"
+#include "Engine/Cinema/Content/CinLight.h"
+#include "Engine/Cinema/Content/CinUIMarker.h"
+
+namespace Cinema {
+
+CContent* CinContentCreate(CSequence* sequence, const TrackGroupDataV33* group) {
+    switch (group->type) {
+    case CONTENT_AMBIENT_LIGHT: return new CAmbientLight(sequence, group);
+    case CONTENT_CAMERA: return new CCamera(sequence, group);
+    case CONTENT_CAMERA_SELECTOR: return new CCameraSelector(sequence, group);
+    case CONTENT_CAMERA_TARGET: return new CCameraTarget(sequence, group);
+    case CONTENT_DIRECTIONAL_LIGHT: return new CDirectionalLight(sequence, group);
+    case CONTENT_UI_MARKER: return new CUIMarker(sequence, group);
+    default: break;
+    }
+    ASSERTMSG(false, "Unknown cinema content group!");
+    return nullptr;
+}
+
+}  // namespace Cinema
