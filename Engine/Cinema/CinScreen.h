@@ -77,6 +77,14 @@ public:
     int32_t GetFramingCount() const { return m_framingCount; }
 
 private:
+    void ApplyFramingRules();
+    // The picture's size from the display metrics and sub-rectangle.
+    void UpdatePictureSize();
+    // A perspective of the diagonal field of view over the viewport; false,
+    // leaving the projection, when the viewport has no area or the field of
+    // view is negative.
+    bool LoadProjection(float fov, float nearPlane, float farPlane) const;
+
     CIGrModel* m_barQuad[CIN_BARS] = {};
     float m_barSize[CIN_BARS] = {};
     float m_horizontalScale = 1.0f;

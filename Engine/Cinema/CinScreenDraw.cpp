@@ -5,7 +5,6 @@
 #include "Engine/Gr/GrMaterial.h"
 #include "Engine/Gr/GrModel.h"
 #include "Engine/Gr/GrModelAppearance.h"
-#include "Engine/Gr/GrPerf.h"
 #include "Engine/Gr/GrTrans.h"
 
 namespace Cinema {
@@ -43,21 +42,20 @@ void CinScreenLoadOrtho(float x0, float y0, float x1, float y1) {
                  GR_TRANS_BASE_DEPTH.farDepth);
 }
 
-void CinScreenDrawRect(CIGrModel* unitQuad, const SScreenRect& rect, uint32_t rgba, const char* zone) {
+void CinScreenDrawRect(CIGrModel* unitQuad, const CinRect& rect, uint32_t rgba) {
     const float width = rect.right - rect.left;
     const float height = rect.bottom - rect.top;
     if (!unitQuad || !(width > 0.0f) || !(height > 0.0f))
         return;
-    GrPerfBegin(zone);
     // The picture from (0, 0) at its top left to (1, 1) at its bottom right.
     CinScreenLoadOrtho(0.0f, 1.0f, 1.0f, 0.0f);
     GrTransLoadIdentity(GR_TRANSFORM_WORLD);
     GrTransTranslate(GR_TRANSFORM_WORLD, {rect.left, rect.top, 0.0f});
     GrTransScale(GR_TRANSFORM_WORLD, {width, height, 1.0f});
     GrModelSetTransform(unitQuad, 0);
+    GrModelSetFrustum(unitQuad);
     GrModelSetColor(unitQuad, rgba);
     GrDevDrawModels(1, &unitQuad, nullptr, 0);
-    GrPerfEnd();
 }
 
 }  // namespace Cinema

@@ -1,7 +1,7 @@
 #pragma once
 // Screen-space drawing of the cinema: quads of one material over a
 // rectangle of the picture, placed through the world matrix and drawn in an
-// orthographic projection, each inside a profiler zone. Client context
+// orthographic projection. Client context
 // thread only; a device must exist.
 
 #include "Engine/Cinema/CinScreenLayout.h"
@@ -29,8 +29,7 @@ CIGrModel* CinScreenUnitQuadCreate(CIGrTexture* texture);
 void CinScreenLoadOrtho(float x0, float y0, float x1, float y1);
 
 // Draws a unit quad stretched over the rectangle of the picture (fractions,
-// y down) in the colour, inside the named profiler zone; nothing for a
-// rectangle without area.
-void CinScreenDrawRect(CIGrModel* unitQuad, const SScreenRect& rect, uint32_t rgba, const char* zone);
+// y down) in the colour; nothing for a rectangle without area.
+void CinScreenDrawRect(CIGrModel* unitQuad, const CinRect& rect, uint32_t rgba);
 
 }  // namespace Cinema

@@ -17,13 +17,13 @@ constexpr float kInterfaceWidth = 800.0f;
 constexpr float kInterfaceHeight = 600.0f;
 
 bool ScreenModeIsWide(uint32_t mode) {
-    return mode == SCREEN_FRAMING_WIDE || mode == SCREEN_FRAMING_WIDE_BOXED;
+    return mode == CIN_FRAMING_LETTERBOX || mode == CIN_FRAMING_WIDE;
 }
 
 bool ScreenModePillarboxes(uint32_t mode, bool pillarboxOnDisplay) {
-    if (mode == SCREEN_FRAMING_WIDE_BOXED)
+    if (mode == CIN_FRAMING_WIDE)
         return true;
-    return pillarboxOnDisplay && (mode == SCREEN_FRAMING_WIDE || mode == SCREEN_FRAMING_CLASSIC);
+    return pillarboxOnDisplay && (mode == CIN_FRAMING_LETTERBOX || mode == CIN_FRAMING_PILLARBOX);
 }
 
 }  // namespace
@@ -34,7 +34,7 @@ SScreenFramingRules ScreenFramingRulesGet(uint32_t mode) {
     return {0.0f, 0.0f, kClassicAspect};
 }
 
-SScreenRect ScreenViewportFromDisplay(float x0, float y0, float x1, float y1, float outputWidth,
+CinRect ScreenViewportFromDisplay(float x0, float y0, float x1, float y1, float outputWidth,
                                       float outputHeight, bool* fromDisplay) {
     const bool empty = !(x1 > x0 && y1 > y0) || !ScreenPictureHasArea(outputWidth, outputHeight);
     *fromDisplay = !empty;
@@ -48,7 +48,7 @@ bool ScreenPictureHasArea(float width, float height) {
 }
 
 SScreenPicture ScreenPictureMeasure(const SScreenPicture& previous, float metricWidth, float metricHeight,
-                                    const SScreenRect& viewport, const SScreenFramingRules& rules) {
+                                    const CinRect& viewport, const SScreenFramingRules& rules) {
     SScreenPicture picture = previous;
     picture.width = metricWidth * (viewport.right - viewport.left);
     picture.height = metricHeight * (viewport.bottom - viewport.top);
@@ -64,7 +64,7 @@ SScreenPicture ScreenPictureMeasure(const SScreenPicture& previous, float metric
 
 SScreenFraming ScreenFramingCompute(uint32_t mode, float width, float height, bool pillarboxOnDisplay) {
     SScreenFraming framing = SCREEN_NO_FRAMING;
-    if (mode == SCREEN_FRAMING_NONE || mode >= SCREEN_FRAMING_MODES || !ScreenPictureHasArea(width, height))
+    if (mode == CIN_FRAMING_NONE || mode >= CIN_FRAMING_MODES || !ScreenPictureHasArea(width, height))
         return framing;
     const SScreenFramingRules rules = ScreenFramingRulesGet(mode);
     const float spare = (height - width / rules.targetAspect) / height / 2.0f;

@@ -5,17 +5,15 @@
 // diagonal. A picture of 0 pixels (or one whose size is not a number) has no
 // aspect: it gets no framing and no projection.
 
+// Framing modes (CIN_FRAMING_*): 1 and 2 letterbox to 2:1 with least bars
+// of 0.05 (top) and 0.15 (bottom), 3 aims at 4:3; 2 always pillarboxes, 1
+// and 3 only on a multi-display surface.
+
+#include "Engine/Cinema/CinScreen.h"
+
 #include <cstdint>
 
 namespace Cinema {
-
-enum : uint32_t {
-    SCREEN_FRAMING_NONE = 0,
-    SCREEN_FRAMING_WIDE = 1,       // 2:1 letterbox, pillarbox on a multi-display surface
-    SCREEN_FRAMING_WIDE_BOXED = 2, // 2:1 letterbox, pillarbox always
-    SCREEN_FRAMING_CLASSIC = 3,    // 4:3 pillarbox on a multi-display surface
-    SCREEN_FRAMING_MODES = 4,
-};
 
 // The least bars and the aspect a framing mode aims at.
 struct SScreenFramingRules {
@@ -27,19 +25,12 @@ SScreenFramingRules ScreenFramingRulesGet(uint32_t mode);
 inline float ScreenMinimumTop(const SScreenFramingRules& rules) { return rules.barBase - rules.barOffset; }
 inline float ScreenMinimumBottom(const SScreenFramingRules& rules) { return rules.barBase + rules.barOffset; }
 
-// A normalised rectangle of the output.
-struct SScreenRect {
-    float left;
-    float top;
-    float right;
-    float bottom;
-};
-inline constexpr SScreenRect SCREEN_FULL_VIEWPORT = {0.0f, 0.0f, 1.0f, 1.0f};
+inline constexpr CinRect SCREEN_FULL_VIEWPORT = {0.0f, 0.0f, 1.0f, 1.0f};
 
 // The viewport of a display sub-rectangle in pixels of an output of that
 // size: the whole output when the rectangle (or the output) is empty.
 // fromDisplay tells which it was.
-SScreenRect ScreenViewportFromDisplay(float x0, float y0, float x1, float y1, float outputWidth,
+CinRect ScreenViewportFromDisplay(float x0, float y0, float x1, float y1, float outputWidth,
                                       float outputHeight, bool* fromDisplay);
 
 struct SScreenPicture {
@@ -57,7 +48,7 @@ bool ScreenPictureHasArea(float width, float height);
 // aspects and the interface scale of a picture without area keep the
 // previous picture's values.
 SScreenPicture ScreenPictureMeasure(const SScreenPicture& previous, float metricWidth, float metricHeight,
-                                    const SScreenRect& viewport, const SScreenFramingRules& rules);
+                                    const CinRect& viewport, const SScreenFramingRules& rules);
 
 struct SScreenFraming {
     float left;  // bar sizes as fractions of the picture

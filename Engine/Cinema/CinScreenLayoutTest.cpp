@@ -97,7 +97,7 @@ TEST(CinScreenLayout, PictureOfZeroPixelsKeepsNumbers) {
 
 TEST(CinScreenLayout, ViewportOfADisplaySubRectangle) {
     bool fromDisplay = false;
-    const SScreenRect r = ScreenViewportFromDisplay(1920, 0, 3840, 1080, 5760, 1080, &fromDisplay);
+    const CinRect r = ScreenViewportFromDisplay(1920, 0, 3840, 1080, 5760, 1080, &fromDisplay);
     EXPECT_TRUE(fromDisplay);
     EXPECT_FLOAT_EQ(r.left, 1.0f / 3.0f);
     EXPECT_FLOAT_EQ(r.right, 2.0f / 3.0f);
@@ -105,7 +105,7 @@ TEST(CinScreenLayout, ViewportOfADisplaySubRectangle) {
     EXPECT_FLOAT_EQ(r.bottom, 1.0f);
     const float emptyRects[][4] = {{0, 0, 0, 0}, {10, 10, 10, 20}};
     for (const float* rect : emptyRects) {
-        const SScreenRect whole = ScreenViewportFromDisplay(rect[0], rect[1], rect[2], rect[3], 1024, 768, &fromDisplay);
+        const CinRect whole = ScreenViewportFromDisplay(rect[0], rect[1], rect[2], rect[3], 1024, 768, &fromDisplay);
         EXPECT_FALSE(fromDisplay);
         EXPECT_EQ(whole.right, 1.0f);
         EXPECT_EQ(whole.bottom, 1.0f);
