@@ -1,8 +1,7 @@
 #include "Engine/Cinema/CinPostEffects.h"
 
+#include "Engine/Cinema/CinScreenDraw.h"
 #include "Engine/PostProc/PostProc.h"
-
-#include <algorithm>
 
 namespace Cinema {
 
@@ -46,12 +45,6 @@ IPostEffects* s_effects = &s_postProcEffects;
 
 constexpr uint32_t kBlack = 0;
 
-uint32_t CinColorByte(float value) {
-    if (!(value > 0.0f))
-        return 0;
-    return uint32_t(std::min(value, 255.0f));
-}
-
 }  // namespace
 
 IPostEffects* CinPostEffectsGet() {
@@ -78,7 +71,7 @@ void CinPostEffectsNeutralSetB(IPostEffects* effects) {
 }
 
 uint32_t CinPostEffectsColor(float red, float green, float blue) {
-    return CinColorByte(red) << 16 | CinColorByte(green) << 8 | CinColorByte(blue);
+    return CinScreenColorByte(red) << 16 | CinScreenColorByte(green) << 8 | CinScreenColorByte(blue);
 }
 
 }  // namespace Cinema

@@ -7,6 +7,8 @@
 #include "Engine/Gr/GrModelAppearance.h"
 #include "Engine/Gr/GrTrans.h"
 
+#include <algorithm>
+
 namespace Cinema {
 
 namespace {
@@ -16,6 +18,10 @@ constexpr unsigned kQuadCorners = 0;
 constexpr float kQuadDepth = 0.5f;
 
 }  // namespace
+
+uint32_t CinScreenColorByte(float value) {
+    return value > 0.0f ? uint32_t(std::min(value, 255.0f)) : 0;
+}
 
 uint32_t CinScreenRgba(uint32_t red, uint32_t green, uint32_t blue, uint32_t alpha) {
     return (red & 0xFF) | (green & 0xFF) << 8 | (blue & 0xFF) << 16 | (alpha & 0xFF) << 24;
@@ -52,10 +58,14 @@ void CinScreenDrawRect(CIGrModel* unitQuad, const CinRect& rect, uint32_t rgba) 
     GrTransLoadIdentity(GR_TRANSFORM_WORLD);
     GrTransTranslate(GR_TRANSFORM_WORLD, {rect.left, rect.top, 0.0f});
     GrTransScale(GR_TRANSFORM_WORLD, {width, height, 1.0f});
-    GrModelSetTransform(unitQuad, 0);
-    GrModelSetFrustum(unitQuad);
-    GrModelSetColor(unitQuad, rgba);
-    GrDevDrawModels(1, &unitQuad, nullptr, 0);
+    CinScreenDrawModel(unitQuad, rgba);
+}
+
+void CinScreenDrawModel(CIGrModel* model, uint32_t rgba) {
+    GrModelSetTransform(model, 0);
+    GrModelSetFrustum(model);
+    GrModelSetColor(model, rgba);
+    GrDevDrawModels(1, &model, nullptr, 0);
 }
 
 }  // namespace Cinema

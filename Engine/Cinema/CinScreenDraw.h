@@ -14,6 +14,9 @@ class CIGrTexture;
 
 namespace Cinema {
 
+// A colour channel of 0..255 as a byte, clamped (not a number gives 0).
+uint32_t CinScreenColorByte(float value);
+
 // The renderer's colour of bytes (red, green, blue, alpha in memory order).
 uint32_t CinScreenRgba(uint32_t red, uint32_t green, uint32_t blue, uint32_t alpha);
 
@@ -28,6 +31,8 @@ CIGrModel* CinScreenUnitQuadCreate(CIGrTexture* texture);
 // to 1.
 void CinScreenLoadOrtho(float x0, float y0, float x1, float y1);
 
+// Draws the model placed by the current world matrix in the colour.
+void CinScreenDrawModel(CIGrModel* model, uint32_t rgba);
 // Draws a unit quad stretched over the rectangle of the picture (fractions,
 // y down) in the colour; nothing for a rectangle without area.
 void CinScreenDrawRect(CIGrModel* unitQuad, const CinRect& rect, uint32_t rgba);

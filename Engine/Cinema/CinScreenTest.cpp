@@ -196,16 +196,14 @@ TEST_F(CinScreenTest, AdvanceBlendsOutsideTheWorldOrWhenOverridden) {
     }
 }
 
-const std::vector<std::string> kNeutralSetB = {"SetVectors 0 0 0 0 0 0 0 0 0 0 1", "SetValuePhase 0 0 0 0",
-                                               "SetPair 0 0", "SetColors 0 0 0 0 1"};
 
 TEST_F(CinScreenTest, EffectsAreNeutralAtTheStartAndSwitchedOffAtTheEnd) {
     NewScreen();
     m_effects.Take();
     m_screen->ResetEffects();
-    EXPECT_EQ(m_effects.Take(), kNeutralSetB);
+    EXPECT_EQ(m_effects.Take(), CIN_TEST_NEUTRAL_SET_B);
     m_screen->EndEffects();
-    std::vector<std::string> end = kNeutralSetB;
+    std::vector<std::string> end = CIN_TEST_NEUTRAL_SET_B;
     end.push_back("Disable 1024");
     end.push_back("ResetEnvParams");
     EXPECT_EQ(m_effects.Take(), end);

@@ -2,7 +2,10 @@
 
 #include "Core/Common/Assert.h"
 #include "Engine/Cinema/Content/CinCameraContent.h"
+#include "Engine/Cinema/Content/CinColorFilter.h"
+#include "Engine/Cinema/Content/CinFraming.h"
 #include "Engine/Cinema/Content/CinLight.h"
+#include "Engine/Cinema/Content/CinScreenEffects.h"
 #include "Engine/Cinema/Content/CinUIMarker.h"
 
 namespace Cinema {
@@ -14,6 +17,9 @@ CContent* CinContentCreate(CSequence* sequence, const TrackGroupDataV33* group) 
     case CONTENT_CAMERA_SELECTOR: return new CCameraSelector(sequence, group);
     case CONTENT_CAMERA_TARGET: return new CCameraTarget(sequence, group);
     case CONTENT_DIRECTIONAL_LIGHT: return new CDirectionalLight(sequence, group);
+    case CONTENT_COLOR_FILTER: return new CColorFilter(sequence, group);
+    case CONTENT_FRAMING: return new CFraming(sequence, group);
+    case CONTENT_SCREEN_EFFECTS: return new CScreenEffects(sequence, group);
     case CONTENT_UI_MARKER: return new CUIMarker(sequence, group);
     default: break;
     }
