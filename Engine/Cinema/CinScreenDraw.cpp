@@ -6,6 +6,7 @@
 #include "Engine/Gr/GrModel.h"
 #include "Engine/Gr/GrModelAppearance.h"
 #include "Engine/Gr/GrTrans.h"
+#include "Engine/PostProc/PostProc.h"
 
 #include <algorithm>
 
@@ -61,11 +62,14 @@ void CinScreenDrawRect(CIGrModel* unitQuad, const CinRect& rect, uint32_t rgba) 
     CinScreenDrawModel(unitQuad, rgba);
 }
 
-void CinScreenDrawModel(CIGrModel* model, uint32_t rgba) {
+void CinScreenDrawModel(CIGrModel* model, uint32_t rgba, bool throughPostProcessing) {
     GrModelSetTransform(model, 0);
     GrModelSetFrustum(model);
     GrModelSetColor(model, rgba);
-    GrDevDrawModels(1, &model, nullptr, 0);
+    if (throughPostProcessing && PostProcIsStarted())
+        PostProcDrawModelsInto(PostProcGetSceneSurface(), 1, &model);
+    else
+        GrDevDrawModels(1, &model, nullptr, 0);
 }
 
 }  // namespace Cinema

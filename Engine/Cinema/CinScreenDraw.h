@@ -31,8 +31,10 @@ CIGrModel* CinScreenUnitQuadCreate(CIGrTexture* texture);
 // to 1.
 void CinScreenLoadOrtho(float x0, float y0, float x1, float y1);
 
-// Draws the model placed by the current world matrix in the colour.
-void CinScreenDrawModel(CIGrModel* model, uint32_t rgba);
+// Draws the model placed by the current world matrix in the colour, into
+// the post-processing's scene surface when asked and it runs, else
+// directly.
+void CinScreenDrawModel(CIGrModel* model, uint32_t rgba, bool throughPostProcessing = false);
 // Draws a unit quad stretched over the rectangle of the picture (fractions,
 // y down) in the colour; nothing for a rectangle without area.
 void CinScreenDrawRect(CIGrModel* unitQuad, const CinRect& rect, uint32_t rgba);

@@ -4,6 +4,7 @@
 #include "Engine/Cinema/Content/CinCameraContent.h"
 #include "Engine/Cinema/Content/CinColorFilter.h"
 #include "Engine/Cinema/Content/CinFraming.h"
+#include "Engine/Cinema/Content/CinImage.h"
 #include "Engine/Cinema/Content/CinLight.h"
 #include "Engine/Cinema/Content/CinScreenEffects.h"
 #include "Engine/Cinema/Content/CinUIMarker.h"
@@ -19,6 +20,7 @@ CContent* CinContentCreate(CSequence* sequence, const TrackGroupDataV33* group) 
     case CONTENT_DIRECTIONAL_LIGHT: return new CDirectionalLight(sequence, group);
     case CONTENT_COLOR_FILTER: return new CColorFilter(sequence, group);
     case CONTENT_FRAMING: return new CFraming(sequence, group);
+    case CONTENT_IMAGE: return new CImage(sequence, group);
     case CONTENT_SCREEN_EFFECTS: return new CScreenEffects(sequence, group);
     case CONTENT_UI_MARKER: return new CUIMarker(sequence, group);
     default: break;
