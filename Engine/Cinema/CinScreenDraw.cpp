@@ -54,10 +54,11 @@ void CinScreenDrawRect(CIGrModel* unitQuad, const CinRect& rect, uint32_t rgba) 
     const float height = rect.bottom - rect.top;
     if (!unitQuad || !(width > 0.0f) || !(height > 0.0f))
         return;
-    // The picture from (0, 0) at its top left to (1, 1) at its bottom right.
-    CinScreenLoadOrtho(0.0f, 1.0f, 1.0f, 0.0f);
+    // The picture from (0, 0) at its bottom left to (1, 1) at its top right
+    // (a mirrored projection would turn the quad's back to the eye).
+    CinScreenLoadOrtho(0.0f, 0.0f, 1.0f, 1.0f);
     GrTransLoadIdentity(GR_TRANSFORM_WORLD);
-    GrTransTranslate(GR_TRANSFORM_WORLD, {rect.left, rect.top, 0.0f});
+    GrTransTranslate(GR_TRANSFORM_WORLD, {rect.left, 1.0f - rect.bottom, 0.0f});
     GrTransScale(GR_TRANSFORM_WORLD, {width, height, 1.0f});
     CinScreenDrawModel(unitQuad, rgba);
 }
