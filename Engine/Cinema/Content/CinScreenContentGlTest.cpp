@@ -1,12 +1,14 @@
-// Image content in scenes played through the context on the surfaceless GL
-// device: its loading states, its parents in the sequence, and a picture of
-// an image between mode-1 framing bars against one composed here.
+// Image and colour-filter content in scenes played through the context on
+// the surfaceless GL device: the image's loading states and parents, a
+// picture of an image between mode-1 framing bars against one composed
+// here, and the built-in colour filter over a cleared picture.
 #include "Engine/Cinema/CinContext.h"
 #include "Engine/Cinema/CinCoreTestUtil.h"
 #include "Engine/Cinema/CinPostEffectsTestUtil.h"
 #include "Engine/Cinema/CinScene.h"
 #include "Engine/Cinema/CinScreen.h"
 #include "Engine/Cinema/CinSequence.h"
+#include "Engine/Cinema/Content/CinColorFilter.h"
 #include "Engine/Cinema/Content/CinFraming.h"
 #include "Engine/Cinema/Content/CinImage.h"
 #include "Engine/Gr/Dev/GrDevModes.h"
@@ -71,7 +73,7 @@ CinTestGroup ImageGroup(uint64_t name, std::vector<CinTestProperty> extra = {}, 
              ImageConstant(IMAGE_TRACK_TINT_BLUE, 255)}};
 }
 
-class CinImageGlTest : public CDxGlFrontTest {
+class CinScreenContentGlTest : public CDxGlFrontTest {
 protected:
     void SetUp() override {
         CDxGlFrontTest::SetUp();
@@ -127,7 +129,7 @@ protected:
     bool m_initialized = false;
 };
 
-TEST_F(CinImageGlTest, AnImageIsReadyOnceItsTexturesAndMaterialAreAndItsQuadIsBuilt) {
+TEST_F(CinScreenContentGlTest, AnImageIsReadyOnceItsTexturesAndMaterialAreAndItsQuadIsBuilt) {
     s_imageTexturesReady = false;
     CScene* scene = Load({ImageGroup(kImageA), ImageGroup(kImageB, {}, false)});
     CImage* textured = Image(kImageA);
@@ -153,7 +155,7 @@ TEST_F(CinImageGlTest, AnImageIsReadyOnceItsTexturesAndMaterialAreAndItsQuadIsBu
     EXPECT_EQ(textured->GetQuad(), nullptr);
 }
 
-TEST_F(CinImageGlTest, AChildFollowsItsParentAndALoopOfParentsEnds) {
+TEST_F(CinScreenContentGlTest, AChildFollowsItsParentAndALoopOfParentsEnds) {
     CinTestGroup parent = ImageGroup(kImageA);
     parent.tracks.push_back(ImageConstant(TRACK_POSITION_X, 0.5f));
     parent.tracks.push_back(ImageConstant(IMAGE_TRACK_SCALE_X, 2.0f));
@@ -196,7 +198,7 @@ std::string ImageFramingPicture(uint32_t width, uint32_t height) {
     return rgb;
 }
 
-TEST_F(CinImageGlTest, AnImageBetweenModeOneFramingBars) {
+TEST_F(CinScreenContentGlTest, AnImageBetweenModeOneFramingBars) {
     CScene* scene =
         Load({ImageGroup(kImageA), {kImageFraming, CONTENT_FRAMING, 0, {{FRAMING_PROP_MODE, 1, u""}}, {}}});
     ASSERT_TRUE(scene->IsLoaded());
@@ -213,6 +215,29 @@ TEST_F(CinImageGlTest, AnImageBetweenModeOneFramingBars) {
     ASSERT_TRUE(Image(kImageA)->GetScreenPosition(&x, &y));
     EXPECT_NEAR(x, 32.0f, 1e-3f);
     EXPECT_NEAR(y, 14.4f, 1e-3f);
+}
+
+TEST_F(CinScreenContentGlTest, TheBuiltInColorFilterMultipliesThePicture) {
+    // Red 255, green 128, blue 64 over (128, 128, 255).
+    CScene* scene = Load({{kImageFraming,
+                           CONTENT_COLOR_FILTER,
+                           0,
+                           {{COLOR_FILTER_PROP_BUILTIN_MATERIAL, 1, u""}},
+                           {ImageConstant(TRACK_COLOR_RED, 255), ImageConstant(TRACK_COLOR_GREEN, 128),
+                            ImageConstant(TRACK_COLOR_BLUE, 64)}}});
+    ASSERT_TRUE(scene->IsLoaded());
+    scene->Play(0.0f);
+    Frame();
+    Frame();
+    const uint32_t clear = 0xFF8080FF;
+    GrDevClear(GR_CLEAR_COLOR | GR_CLEAR_DEPTH, &clear);
+    CinemaContextGet()->Render(CIN_PASS_SCREEN);
+    const std::string rgb = Rgb();
+    std::string expected;
+    for (uint32_t i = 0; i < kWidth * kHeight; ++i)
+        expected += {char(0x80), char(0x40), char(0x40)};
+    EXPECT_EQ(TestCountDifferingPixels(rgb, expected, 2), 0u)
+        << int(uint8_t(rgb[0])) << " " << int(uint8_t(rgb[1])) << " " << int(uint8_t(rgb[2]));
 }
 
 }  // namespace
