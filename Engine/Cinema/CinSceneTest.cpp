@@ -44,6 +44,16 @@ protected:
         spec.sequences = {{SEQ_OTHER, 5.0f, u"", 0, {}}, {SEQ_MAIN, 0.6f, u"", 0, {}}};
         return spec;
     }
+    // Three sequences, the scene playing its current one.
+    CScene* CreatePlayingThree() {
+        CinTestScene spec = TwoSequences();
+        spec.sequences.push_back({SEQ_THIRD, 5.0f, u"", 0, {}});
+        CScene* scene = Create(spec, nullptr);
+        Frame();
+        scene->Play(0.0f);
+        Frame();
+        return scene;
+    }
     CScene* Create(const CinTestScene& spec, INotify* host) {
         const std::vector<uint8_t> bytes = CinTestSceneBytes(spec);
         IScene* scene = CinemaContextGet()->CreateSceneFromData(bytes.data(), uint32_t(bytes.size()), host);
@@ -110,6 +120,20 @@ TEST_F(CinSceneTest, AHostThatReleasedTheSceneHearsNoMoreButTheScenePlaysToItsEn
     EXPECT_EQ(CinemaContextGet()->GetSceneCount(), 0u);
     EXPECT_GE(frames, 2);  // it played on before it was dropped
     EXPECT_EQ(m_host.m_calls, LOADED);
+}
+
+TEST_F(CinSceneTest, PauseAllLeavesTheSceneIdleAndTellsTheHost) {
+    CScene* scene = Create(TwoSequences(), &m_host);
+    Frame();
+    scene->Play(0.0f);
+    Frame();
+    EXPECT_FALSE(scene->IsIdle());
+    scene->PauseAll();
+    EXPECT_TRUE(scene->IsIdle());
+    EXPECT_EQ(m_host.m_calls, (std::vector<std::string>{"Loading", "Ready", "Paused"}));
+    const float time = scene->GetTime();
+    Frame();
+    EXPECT_EQ(scene->GetTime(), time);
 }
 
 TEST_F(CinSceneTest, PlayBeforeReadyStartsInTheFrameAfterReady) {
@@ -313,12 +337,7 @@ TEST_F(CinSceneTest, StartedSequencesArePlacedByModeAndMayBecomeCurrent) {
         {CIN_PLACE_MOVE_TO_END, true, {SEQ_MAIN, SEQ_THIRD, SEQ_OTHER}},
     };
     for (const auto& c : cases) {
-        CinTestScene spec = TwoSequences();
-        spec.sequences.push_back({SEQ_THIRD, 5.0f, u"", 0, {}});
-        CScene* scene = Create(spec, nullptr);
-        Frame();
-        scene->Play(0.0f);
-        Frame();
+        CScene* scene = CreatePlayingThree();
         scene->StartSequence(SEQ_THIRD, CIN_PLACE_APPEND, false);
         scene->StartSequence(SEQ_OTHER, c.placement, c.makeCurrent);
         std::vector<uint64_t> order;
@@ -334,12 +353,7 @@ TEST_F(CinSceneTest, StartedSequencesArePlacedByModeAndMayBecomeCurrent) {
 }
 
 TEST_F(CinSceneTest, OnlyTheMovingPlacementMovesAListedSequence) {
-    CinTestScene spec = TwoSequences();
-    spec.sequences.push_back({SEQ_THIRD, 5.0f, u"", 0, {}});
-    CScene* scene = Create(spec, nullptr);
-    Frame();
-    scene->Play(0.0f);
-    Frame();
+    CScene* scene = CreatePlayingThree();
     scene->StartSequence(SEQ_OTHER, CIN_PLACE_APPEND, false);
     scene->StartSequence(SEQ_THIRD, CIN_PLACE_APPEND, false);
     scene->FindSequence(SEQ_OTHER)->Pause();  // listed, not playing
