@@ -1,6 +1,5 @@
 #include "Engine/Cinema/CinScreen.h"
 
-#include "Core/Common/Assert.h"
 #include "Engine/Cinema/CinContext.h"
 #include "Engine/Cinema/CinPostEffects.h"
 #include "Engine/Cinema/CinScreenDraw.h"
@@ -181,7 +180,8 @@ void CScreen::ApplyCamera(float nearPlane, float farPlane) {
     float yaw = 0.0f, pitch = 0.0f, roll = 0.0f, fov = 0.0f;
     if (!GrDeviceIsAvailable() || !CinemaContextGet()->GetCameraPose(&position, &yaw, &pitch, &roll, &fov))
         return;
-    ASSERTMSG(fov >= 0.0f, "fov >= 0.0f");
+    // The context asserts on a negative field of view; the projection
+    // refuses it.
     GrTransLoadIdentity(GR_TRANSFORM_VIEW);
     GrTransLookAt(GR_TRANSFORM_VIEW, {0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, kWorldUp);
     GrTransRotate(GR_TRANSFORM_VIEW, {1.0f, 0.0f, 0.0f}, roll);

@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -238,6 +239,51 @@ TEST_F(CinScreenContentGlTest, TheBuiltInColorFilterMultipliesThePicture) {
         expected += {char(0x80), char(0x40), char(0x40)};
     EXPECT_EQ(TestCountDifferingPixels(rgb, expected, 2), 0u)
         << int(uint8_t(rgb[0])) << " " << int(uint8_t(rgb[1])) << " " << int(uint8_t(rgb[2]));
+}
+
+// The camera's view looks along the context's forward axis from its
+// position, and its field of view spans the square picture's diagonal.
+TEST_F(CinScreenContentGlTest, TheCameraLoadsItsViewAndDiagonalProjection) {
+    GrDevSetModeMetricRaw(GR_MODE_WINDOWED, GR_METRIC_BACK_BUFFER_CX, 512, false);
+    GrDevSetModeMetricRaw(GR_MODE_WINDOWED, GR_METRIC_BACK_BUFFER_CY, 512, false);
+    const struct {
+        float yaw, pitch, roll;
+    } poses[] = {{0, 0, 0}, {90, 0, 0}, {30, 20, 10}};
+    for (const auto& pose : poses) {
+        SCOPED_TRACE(pose.yaw);
+        CScene* scene = Load({{kImageA,
+                               CONTENT_CAMERA,
+                               0,
+                               {},
+                               {ImageConstant(TRACK_FIELD_OF_VIEW, 90.0f), ImageConstant(TRACK_POSITION_X, 10.0f),
+                                ImageConstant(TRACK_POSITION_Y, -4.0f), ImageConstant(TRACK_YAW, pose.yaw),
+                                ImageConstant(TRACK_PITCH, pose.pitch), ImageConstant(TRACK_ROLL, pose.roll)}}});
+        scene->Play(0.0f);
+        Frame();
+        Frame();
+        CinemaContextGet()->Render(CIN_PASS_SCREEN);
+        const float degrees = 3.1415927f / 180.0f;
+        Vec3 forward = {}, up = {};
+        CinemaContextGet()->AnglesToAxes(pose.yaw * degrees, pose.pitch * degrees, pose.roll * degrees, &forward,
+                                         &up, nullptr);
+        CinemaContextGet()->ApplyCamera(1.0f, 1000.0f);
+        // A point ahead lies on the view's axis, one above lies up the picture.
+        Vec3 points[2] = {{10 + 20 * forward.x, -4 + 20 * forward.y, 20 * forward.z},
+                          {10 + 20 * forward.x + up.x, -4 + 20 * forward.y + up.y, 20 * forward.z + up.z}};
+        GrTransTransformPoints(GR_TRANSFORM_VIEW, false, 2, points);
+        EXPECT_NEAR(points[0].x, 0.0f, 1e-3f);
+        EXPECT_NEAR(points[0].y, 0.0f, 1e-3f);
+        EXPECT_NEAR(std::fabs(points[0].z), 20.0f, 1e-3f);
+        EXPECT_NEAR(std::fabs(points[1].y), 1.0f, 1e-3f);
+        EXPECT_NEAR(points[1].x, 0.0f, 1e-3f);
+        const GrMatrix* projection = GrTransGetCurrent(GR_TRANSFORM_PROJECTION);
+        EXPECT_NEAR(projection->m[1][1], std::sqrt(2.0f) / 1000.0f, 1e-7f);
+        EXPECT_NEAR(projection->m[0][0], std::sqrt(2.0f) / 1000.0f, 1e-7f);
+        m_scene->Stop();
+        m_scene->Release();
+        m_scene = nullptr;
+        Frame();
+    }
 }
 
 }  // namespace
