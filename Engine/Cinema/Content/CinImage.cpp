@@ -1,6 +1,7 @@
 #include "Engine/Cinema/Content/CinImage.h"
 
 #include "Core/Platform/Common/Mem.h"
+#include "Engine/Audio/AuUtil.h"
 #include "Engine/Cinema/CinContext.h"
 #include "Engine/Cinema/CinScreen.h"
 #include "Engine/Cinema/CinScreenDraw.h"
@@ -34,6 +35,13 @@ const SImageTextureSource* s_source = &kFileSource;
 
 CScreen* CinImageScreen() {
     return CinemaContextGet()->GetScreen();
+}
+
+// A file of the image's from the scene data: a name that would leave the
+// game data (absolute, a drive, a ".." part) reads as none.
+std::u16string CinImageDataPath(const CContent& content, uint8_t id) {
+    const std::u16string path = content.GetStaticPath(id);
+    return AudioFileNameStaysInData(path.c_str()) ? path : std::u16string();
 }
 
 ImgDims CinImageTextureDims(const CIGrTexture* texture) {
@@ -94,7 +102,7 @@ void CImage::RunLoading() {
 void CImage::RequestTextures() {
     const CScreen* screen = CinImageScreen();
     for (unsigned i = 0; i < IMAGE_TEXTURES; ++i) {
-        const std::u16string path = GetStaticPath(kTextureProps[i]);
+        const std::u16string path = CinImageDataPath(*this, kTextureProps[i]);
         if (!path.empty()) {
             m_texture[i] = s_source->load(path.c_str());
         } else if (i > 0 && screen && screen->GetWhiteTexture()) {
@@ -102,7 +110,7 @@ void CImage::RequestTextures() {
             GrTextureAddRef(m_texture[i]);
         }
     }
-    m_wantsTexture = !GetStaticPath(IMAGE_PROP_TEXTURE_0).empty();
+    m_wantsTexture = !CinImageDataPath(*this, IMAGE_PROP_TEXTURE_0).empty();
     m_load = m_wantsTexture ? EImageLoad::WAITING : EImageLoad::READY;
 }
 
@@ -117,7 +125,7 @@ bool CImage::TexturesReady() const {
 
 void CImage::BuildQuad() {
     if (!m_material) {
-        const std::u16string path = GetStaticPath(IMAGE_PROP_MATERIAL);
+        const std::u16string path = CinImageDataPath(*this, IMAGE_PROP_MATERIAL);
         m_material = path.empty() ? GrMaterialCreateOpaque(m_texture[0], 0, 0)
                                   : GrMaterialCreateFromFile(path.c_str(), IMAGE_TEXTURES, m_texture, 0, 0);
     }

@@ -23,6 +23,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -41,7 +42,9 @@ constexpr uint32_t kImageBackground = 0xFF000040;
 
 // Textures of one colour for any path; readiness as the test says.
 bool s_imageTexturesReady = true;
+unsigned s_imageTextureLoads = 0;
 CIGrTexture* ImageTestLoad(const char16_t*) {
+    ++s_imageTextureLoads;
     return GrBuildColorTextureUncached(kImageColor, 0, GR_TEXTURE_MEM_CATEGORY);
 }
 bool ImageTestIsReady(const CIGrTexture*) {
@@ -154,6 +157,22 @@ TEST_F(CinScreenContentGlTest, AnImageIsReadyOnceItsTexturesAndMaterialAreAndIts
     textured->Unload();
     EXPECT_EQ(textured->GetLoadState(), EImageLoad::TEXTURES);
     EXPECT_EQ(textured->GetQuad(), nullptr);
+}
+
+TEST_F(CinScreenContentGlTest, TextureNamesThatLeaveTheGameDataAreNotOpened) {
+    const char16_t* refused[] = {u"../outside.dds", u"/etc/image.dds", u"c:image.dds", u"cinema\\..\\..\\x.dds"};
+    std::vector<CinTestGroup> groups;
+    for (size_t i = 0; i < std::size(refused); ++i)
+        groups.push_back(ImageGroup(kImageA + 0x100 * (i + 1), {{IMAGE_PROP_TEXTURE_0, 0, refused[i]}}, false));
+    s_imageTextureLoads = 0;
+    CScene* scene = Load(groups);
+    EXPECT_TRUE(scene->IsLoaded());
+    EXPECT_EQ(s_imageTextureLoads, 0u);
+    for (size_t i = 0; i < std::size(refused); ++i) {
+        CImage* image = Image(kImageA + 0x100 * (i + 1));
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->GetQuad(), nullptr);
+    }
 }
 
 TEST_F(CinScreenContentGlTest, AChildFollowsItsParentAndALoopOfParentsEnds) {
