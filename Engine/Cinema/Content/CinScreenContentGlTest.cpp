@@ -120,6 +120,21 @@ protected:
         g_cinTestNow += CIN_TEST_SECOND / 4;
         CinemaContextGet()->Update(0.25f);
     }
+    // The picture of the test image over the framing of mode 1, drawn in the
+    // screen pass of a playing scene.
+    std::string RenderImageAndFraming(uint32_t framingFlags) {
+        CScene* scene = Load({ImageGroup(kImageA),
+                              {kImageFraming, CONTENT_FRAMING, framingFlags, {{FRAMING_PROP_MODE, 1, u""}}, {}}});
+        EXPECT_TRUE(scene->IsLoaded());
+        scene->Play(0.0f);
+        Frame();
+        Frame();
+        EXPECT_TRUE(scene->IsPlaying());
+        const uint32_t background = kImageBackground;
+        GrDevClear(GR_CLEAR_COLOR | GR_CLEAR_DEPTH, &background);
+        CinemaContextGet()->Render(CIN_PASS_SCREEN);
+        return Rgb();
+    }
     CImage* Image(uint64_t name) {
         CSequence* sequence = static_cast<CScene*>(m_scene)->FindSequence(kImageSequence);
         CContent* content = sequence ? sequence->FindContent(name) : nullptr;
@@ -219,22 +234,18 @@ std::string ImageFramingPicture(uint32_t width, uint32_t height) {
 }
 
 TEST_F(CinScreenContentGlTest, AnImageBetweenModeOneFramingBars) {
-    CScene* scene =
-        Load({ImageGroup(kImageA), {kImageFraming, CONTENT_FRAMING, 0, {{FRAMING_PROP_MODE, 1, u""}}, {}}});
-    ASSERT_TRUE(scene->IsLoaded());
-    scene->Play(0.0f);
-    Frame();
-    Frame();
-    ASSERT_TRUE(scene->IsPlaying());
-    const uint32_t background = kImageBackground;
-    GrDevClear(GR_CLEAR_COLOR | GR_CLEAR_DEPTH, &background);
-    CinemaContextGet()->Render(CIN_PASS_SCREEN);
-    const std::string rgb = Rgb();
-    EXPECT_EQ(TestCountDifferingPixels(rgb, ImageFramingPicture(kWidth, kHeight), 2), 0u);
+    EXPECT_EQ(TestCountDifferingPixels(RenderImageAndFraming(0), ImageFramingPicture(kWidth, kHeight), 2), 0u);
     float x = 0, y = 0;
     ASSERT_TRUE(Image(kImageA)->GetScreenPosition(&x, &y));
     EXPECT_NEAR(x, 32.0f, 1e-3f);
     EXPECT_NEAR(y, 14.4f, 1e-3f);
+}
+
+// Hidden framing still draws its bars (at alpha 102, which the opaque bars
+// do not show).
+TEST_F(CinScreenContentGlTest, HiddenFramingStillDrawsItsBars) {
+    const std::string rgb = RenderImageAndFraming(GROUP_FLAG_HIDDEN);
+    EXPECT_EQ(TestCountDifferingPixels(rgb, ImageFramingPicture(kWidth, kHeight), 2), 0u);
 }
 
 TEST_F(CinScreenContentGlTest, TheBuiltInColorFilterMultipliesThePicture) {
