@@ -10,7 +10,14 @@ namespace {
 class CPostProcEffects final : public IPostEffects {
 public:
     bool IsStarted() override { return PostProcIsStarted(); }
-    void Start() override { PostProcStartup(nullptr); }
+    // A device that supports none of the post-processing gains nothing from
+    // its start but a light buffer, which a device without textures cannot
+    // hold: it is left unstarted.
+    void Start() override {
+        PostProcDetectCaps();
+        if (PostProcGetSupportedMask())
+            PostProcStartup(nullptr);
+    }
     void Stop() override { PostProcShutdown(); }
     bool IsEnabled(uint32_t bits) override { return PostProcIsEnabled(bits); }
     void Enable(uint32_t bits) override { PostProcEnable(bits); }

@@ -27,6 +27,8 @@ public:
     virtual ~IPostEffects() = default;
 
     virtual bool IsStarted() = 0;
+    // Nothing when the device supports no post-processing (IsStarted then
+    // stays false).
     virtual void Start() = 0;
     virtual void Stop() = 0;
     virtual bool IsEnabled(uint32_t bits) = 0;

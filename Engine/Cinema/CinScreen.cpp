@@ -53,19 +53,28 @@ CScreen::~CScreen() {
 }
 
 void CScreen::Init() {
-    if (GrDeviceIsAvailable() && !m_whiteTexture) {
-        m_whiteTexture = GrBuildColorTextureDefault(kWhite);
-        for (CIGrModel*& quad : m_barQuad)
-            quad = CinScreenUnitQuadCreate(m_whiteTexture);
-    }
     m_framingMode = CIN_FRAMING_NONE;
     ApplyFramingRules();
     IPostEffects* effects = CinPostEffectsGet();
     if (!effects->IsStarted()) {
         effects->Start();
-        m_postProcStarted = true;
+        m_postProcStarted = effects->IsStarted();
     }
     UpdatePictureSize();
+}
+
+CIGrTexture* CScreen::UseWhiteTexture() {
+    if (!m_whiteTexture && GrDeviceIsAvailable())
+        m_whiteTexture = GrBuildColorTextureDefault(kWhite);
+    return m_whiteTexture;
+}
+
+bool CScreen::MakeBarQuads() {
+    if (m_barQuad[0] || !UseWhiteTexture())
+        return m_barQuad[0] != nullptr;
+    for (CIGrModel*& quad : m_barQuad)
+        quad = CinScreenUnitQuadCreate(m_whiteTexture);
+    return m_barQuad[0] != nullptr;
 }
 
 void CScreen::SetFramingMode(uint32_t mode) {
@@ -107,8 +116,14 @@ void CScreen::UpdatePictureSize() {
     const float outputHeight = float(GrDevGetMetric(GR_METRIC_BACK_BUFFER_CY));
     GrViewport display = {};
     GrDevGetDisplayViewport(&display);
-    m_viewport = ScreenViewportFromDisplay(display.x0, display.y0, display.x1, display.y1, outputWidth,
-                                           outputHeight, &m_viewportFromDisplay);
+    bool fromDisplay = false;
+    const CinRect displayViewport = ScreenViewportFromDisplay(display.x0, display.y0, display.x1, display.y1,
+                                                              outputWidth, outputHeight, &fromDisplay);
+    // A host's viewport stands until a display sub-rectangle replaces it;
+    // one that came from the display goes with it.
+    if (fromDisplay || m_viewportFromDisplay)
+        m_viewport = displayViewport;
+    m_viewportFromDisplay = fromDisplay;
     const SScreenPicture previous = {float(m_width), float(m_height), m_aspect, m_framedAspect, m_interfaceScale};
     const SScreenPicture picture =
         ScreenPictureMeasure(previous, outputWidth, outputHeight, m_viewport, ScreenFramingRulesGet(m_framingMode));
@@ -150,7 +165,7 @@ void CScreen::DrawFraming(uint32_t color) {
     m_barSize[CIN_BAR_BOTTOM] = framing.bottom;
     m_horizontalScale = framing.horizontalScale;
     m_pictureFraction = framing.pictureFraction;
-    if (!GrDeviceIsAvailable())
+    if (!GrDeviceIsAvailable() || !MakeBarQuads())
         return;
     const uint32_t rgba = CinScreenArgbToRgba(color);
     CinScreenDrawRect(m_barQuad[CIN_BAR_TOP], {0.0f, 0.0f, 1.0f, framing.top}, rgba);

@@ -71,6 +71,8 @@ public:
     float GetBarSize(unsigned bar) const { return bar < CIN_BARS ? m_barSize[bar] : 0.0f; }
     float GetHorizontalScale() const { return m_horizontalScale; }
     CIGrTexture* GetWhiteTexture() const { return m_whiteTexture; }
+    // The white texture, made at the first need (null without a device).
+    CIGrTexture* UseWhiteTexture();
     bool GetOverride() const { return m_override; }
     bool GetInWorld() const { return m_inWorld; }
     uint32_t GetFramingMode() const { return m_framingMode; }
@@ -78,6 +80,8 @@ public:
 
 private:
     void ApplyFramingRules();
+    // The bar quads over the white texture, made at the first bars drawn.
+    bool MakeBarQuads();
     // The picture's size from the display metrics and sub-rectangle.
     void UpdatePictureSize();
     // A perspective of the diagonal field of view over the viewport; false,

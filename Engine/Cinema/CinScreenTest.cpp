@@ -100,6 +100,25 @@ TEST_F(CinScreenTest, FramingFollowsTheDisplay) {
     }
 }
 
+TEST_F(CinScreenTest, AHostsViewportStandsUntilTheDisplayGivesOne) {
+    SetOutput(1000, 500, {0, 0, 0, 0});
+    NewScreen();
+    m_screen->SetViewport(0.25f, 0.0f, 0.75f, 1.0f);
+    m_screen->PreparePass(0);
+    EXPECT_EQ(m_screen->GetViewport().left, 0.25f);
+    EXPECT_EQ(m_screen->GetWidth(), 500u);
+    SetOutput(1000, 500, {500, 0, 1000, 500});
+    m_screen->PreparePass(0);
+    EXPECT_EQ(m_screen->GetViewport().left, 0.5f);
+    EXPECT_EQ(m_screen->GetViewport().right, 1.0f);
+    // The display's rectangle goes: so does the viewport it gave.
+    SetOutput(1000, 500, {0, 0, 0, 0});
+    m_screen->PreparePass(0);
+    EXPECT_EQ(m_screen->GetViewport().left, 0.0f);
+    EXPECT_EQ(m_screen->GetViewport().right, 1.0f);
+    EXPECT_EQ(m_screen->GetWidth(), 1000u);
+}
+
 TEST_F(CinScreenTest, ModesSetTheLeastBarsAndTheFramedAspect) {
     SetOutput(1000, 500, {0, 0, 0, 0});
     NewScreen();

@@ -23,8 +23,8 @@ CIGrMaterial* CinColorFilterMaterial(bool builtin) {
         const uint8_t* pack = CinColorFilterPack(&bytes);
         return GrMaterialCreateFromData(bytes, pack, 0, nullptr, 0, 0);
     }
-    const CScreen* screen = CinemaContextGet()->GetScreen();
-    return GrMaterialCreateOpaque(screen ? screen->GetWhiteTexture() : nullptr, 0, 0);
+    CScreen* screen = CinemaContextGet()->GetScreen();
+    return GrMaterialCreateOpaque(screen ? screen->UseWhiteTexture() : nullptr, 0, 0);
 }
 
 }  // namespace

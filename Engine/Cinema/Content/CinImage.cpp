@@ -100,13 +100,14 @@ void CImage::RunLoading() {
 }
 
 void CImage::RequestTextures() {
-    const CScreen* screen = CinImageScreen();
+    CScreen* screen = CinImageScreen();
+    CIGrTexture* white = screen ? screen->UseWhiteTexture() : nullptr;
     for (unsigned i = 0; i < IMAGE_TEXTURES; ++i) {
         const std::u16string path = CinImageDataPath(*this, kTextureProps[i]);
         if (!path.empty()) {
             m_texture[i] = s_source->load(path.c_str());
-        } else if (i > 0 && screen && screen->GetWhiteTexture()) {
-            m_texture[i] = screen->GetWhiteTexture();
+        } else if (i > 0 && white) {
+            m_texture[i] = white;
             GrTextureAddRef(m_texture[i]);
         }
     }
