@@ -122,8 +122,10 @@ protected:
     }
     // The picture of the test image over the framing of mode 1, drawn in the
     // screen pass of a playing scene.
-    std::string RenderImageAndFraming(uint32_t framingFlags) {
-        CScene* scene = Load({ImageGroup(kImageA),
+    std::string RenderImageAndFraming(uint32_t framingFlags, uint32_t imageFlags = 0) {
+        CinTestGroup image = ImageGroup(kImageA);
+        image.flags = imageFlags;
+        CScene* scene = Load({image,
                               {kImageFraming, CONTENT_FRAMING, framingFlags, {{FRAMING_PROP_MODE, 1, u""}}, {}}});
         EXPECT_TRUE(scene->IsLoaded());
         scene->Play(0.0f);
@@ -216,7 +218,7 @@ TEST_F(CinScreenContentGlTest, AChildFollowsItsParentAndALoopOfParentsEnds) {
 // top, 0.15 at the bottom) in black, and the image's 16 x 16 pixels centred
 // in the picture between the bars, 1.6 pixels above the middle. Pixel
 // centres lie on whole coordinates, as the device places them.
-std::string ImageFramingPicture(uint32_t width, uint32_t height) {
+std::string ImageFramingPicture(uint32_t width, uint32_t height, bool withImage = true) {
     std::string rgb;
     for (uint32_t row = 0; row < height; ++row) {
         for (uint32_t column = 0; column < width; ++column) {
@@ -225,7 +227,7 @@ std::string ImageFramingPicture(uint32_t width, uint32_t height) {
             uint32_t c = kImageBackground;
             if (y < 0.05f * float(height) || y > 0.85f * float(height))
                 c = 0xFF000000;
-            else if (x >= 24 && x < 40 && y > 6.4f && y < 22.4f)
+            else if (withImage && x >= 24 && x < 40 && y > 6.4f && y < 22.4f)
                 c = kImageColor;
             rgb += {char(c >> 16), char(c >> 8), char(c)};
         }
@@ -242,10 +244,15 @@ TEST_F(CinScreenContentGlTest, AnImageBetweenModeOneFramingBars) {
 }
 
 // Hidden framing still draws its bars (at alpha 102, which the opaque bars
-// do not show).
+// do not show); a hidden image draws nothing.
 TEST_F(CinScreenContentGlTest, HiddenFramingStillDrawsItsBars) {
     const std::string rgb = RenderImageAndFraming(GROUP_FLAG_HIDDEN);
     EXPECT_EQ(TestCountDifferingPixels(rgb, ImageFramingPicture(kWidth, kHeight), 2), 0u);
+}
+
+TEST_F(CinScreenContentGlTest, AHiddenImageIsNotDrawn) {
+    const std::string rgb = RenderImageAndFraming(0, GROUP_FLAG_HIDDEN);
+    EXPECT_EQ(TestCountDifferingPixels(rgb, ImageFramingPicture(kWidth, kHeight, false), 2), 0u);
 }
 
 TEST_F(CinScreenContentGlTest, TheBuiltInColorFilterMultipliesThePicture) {
