@@ -71,12 +71,24 @@ public:
     float GetBarSize(unsigned bar) const { return bar < CIN_BARS ? m_barSize[bar] : 0.0f; }
     float GetHorizontalScale() const { return m_horizontalScale; }
     CIGrTexture* GetWhiteTexture() const { return m_whiteTexture; }
+    // The white texture, made at the first need (null without a device).
+    CIGrTexture* UseWhiteTexture();
     bool GetOverride() const { return m_override; }
     bool GetInWorld() const { return m_inWorld; }
     uint32_t GetFramingMode() const { return m_framingMode; }
     int32_t GetFramingCount() const { return m_framingCount; }
 
 private:
+    void ApplyFramingRules();
+    // The bar quads over the white texture, made at the first bars drawn.
+    bool MakeBarQuads();
+    // The picture's size from the display metrics and sub-rectangle.
+    void UpdatePictureSize();
+    // A perspective of the diagonal field of view over the viewport; false,
+    // leaving the projection, when the viewport has no area or the field of
+    // view is negative.
+    bool LoadProjection(float fov, float nearPlane, float farPlane) const;
+
     CIGrModel* m_barQuad[CIN_BARS] = {};
     float m_barSize[CIN_BARS] = {};
     float m_horizontalScale = 1.0f;

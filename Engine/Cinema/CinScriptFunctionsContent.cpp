@@ -2,24 +2,35 @@
 // (CinScriptFunctions.h): the callers have checked the content's type.
 #include "Engine/Cinema/CinScriptFunctions.h"
 
+#include "Engine/Cinema/Content/CinImage.h"
 #include "Engine/Cinema/Content/CinModel.h"
 
 namespace Cinema {
 
-void CinImageSetScriptPosition(CContent*, float, float) {}
-void CinImageSetScriptRotation(CContent*, float) {}
-void CinImageSetScriptScale(CContent*, float, float) {}
-bool CinImageGetScreenPosition(const CContent*, float*, float*) {
-    return false;
-}
-
 namespace {
+
+CImage* CinImageOf(CContent* content) {
+    return static_cast<CImage*>(content);
+}
 
 CModel* CinModelOf(CContent* content) {
     return static_cast<CModel*>(content);
 }
 
 }  // namespace
+
+void CinImageSetScriptPosition(CContent* image, float x, float y) {
+    CinImageOf(image)->SetScriptPosition(x, y);
+}
+void CinImageSetScriptRotation(CContent* image, float degrees) {
+    CinImageOf(image)->SetScriptRotation(degrees * CIN_DEGREES_TO_RADIANS);
+}
+void CinImageSetScriptScale(CContent* image, float x, float y) {
+    CinImageOf(image)->SetScriptScale(x, y);
+}
+bool CinImageGetScreenPosition(const CContent* image, float* x, float* y) {
+    return static_cast<const CImage*>(image)->GetScreenPosition(x, y);
+}
 
 void CinModelSetScriptFile(CContent* model, uint64_t file) {
     CinModelOf(model)->SetModelFileToken(file);

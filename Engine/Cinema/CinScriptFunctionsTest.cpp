@@ -7,6 +7,7 @@
 
 #include "Engine/Cinema/CinScriptTestScene.h"
 #include "Engine/Cinema/Content/CinContent.h"
+#include "Engine/Cinema/Content/CinImage.h"
 #include "Engine/Cinema/Content/CinModel.h"
 #include "Tests/AssertCatcher.h"
 
@@ -241,14 +242,17 @@ TEST(CinScriptFunctionsCall, EachCallHasItsEffect) {
         CinFnExpect(row);
 }
 
-// The placement calls reach model content: a portrait model keeps its
-// position in its own space, and a model's scale is the mean of the two.
-TEST(CinScriptFunctionsCall, PlacementCallsReachModelContent) {
+// The placement calls reach image and model content: an image takes its
+// rotation in radians, a portrait model keeps its position in its own
+// space, and a model's scale is the mean of the two.
+TEST(CinScriptFunctionsCall, PlacementCallsReachImageAndModelContent) {
     CinTestGroup bust = CinTestNamedGroup("bust", CONTENT_MODEL);
     bust.properties = {{MODEL_PROP_PORTRAIT, 1, u""}};
     const FCinClock oldClock = CinSequenceSetClock(CinTestClock);
     CCinTestPlayedScene played(
-        CinTestScriptScene({CinTestNamedSequence("main", {CinTestNamedGroup("hero", CONTENT_MODEL), bust})}, {}, {}),
+        CinTestScriptScene({CinTestNamedSequence("main", {CinTestNamedGroup("hero", CONTENT_MODEL), bust,
+                                                           CinTestNamedGroup("pic", CONTENT_IMAGE)})},
+                           {}, {}),
         nullptr);
     CSequence* main = played.Sequence("main");
     const auto place = [&](const char* name) {
@@ -263,6 +267,15 @@ TEST(CinScriptFunctionsCall, PlacementCallsReachModelContent) {
     ASSERT_TRUE(played.Run("push number 30\npush token hero\ncall 9\npush number 15\npush token hero\ncall 25", main));
     EXPECT_FLOAT_EQ(place("hero").yaw, 30.0f);
     EXPECT_FLOAT_EQ(place("hero").pitch, 15.0f);
+
+    const auto* pic = static_cast<const CImage*>(main->FindContent(Token64FromStr("pic")));
+    ASSERT_TRUE(played.Run("push number 90\npush token pic\ncall 9\npush number 3\npush number 1\npush token pic\ncall 10"
+                           "\npush number 0\npush number 5\npush number 4\npush token pic\ncall 8",
+                           main));
+    const SImagePlacement& image = pic->GetScriptPlacement();
+    EXPECT_FLOAT_EQ(image.rotation, 0.5f * 3.1415927f);
+    EXPECT_EQ(std::vector<float>(image.scale, image.scale + 2), (std::vector<float>{1, 3}));
+    EXPECT_EQ(std::vector<float>(image.position, image.position + 2), (std::vector<float>{4, 5}));
     CinSequenceSetClock(oldClock);
 }
 

@@ -4,6 +4,7 @@
 
 #include "Engine/Map/Environment/EnvLight.h"
 #include "Engine/Map/Environment/EnvOutput.h"
+#include "Engine/Map/Environment/EnvLight.h"
 #include "Engine/Map/Environment/EnvOutputTestUtil.h"
 #include "Engine/Model/ModelAttachedEffects.h"
 #include "Engine/PostProc/PostProc.h"

@@ -1,0 +1,326 @@
+// Image and colour-filter content in scenes played through the context on
+// the surfaceless GL device: the image's loading states and parents, a
+// picture of an image between mode-1 framing bars against one composed
+// here, and the built-in colour filter over a cleared picture.
+#include "Engine/Cinema/CinContext.h"
+#include "Engine/Cinema/CinCoreTestUtil.h"
+#include "Engine/Cinema/CinPostEffectsTestUtil.h"
+#include "Engine/Cinema/CinScene.h"
+#include "Engine/Cinema/CinScreen.h"
+#include "Engine/Cinema/CinSequence.h"
+#include "Engine/Cinema/Content/CinColorFilter.h"
+#include "Engine/Cinema/Content/CinFraming.h"
+#include "Engine/Cinema/Content/CinImage.h"
+#include "Engine/Gr/Dev/GrDevModes.h"
+#include "Engine/Gr/Dev/GrDevRender.h"
+#include "Engine/Gr/Dx9/DxGlFrontTestUtil.h"
+#include "Engine/Gr/GrBuild.h"
+#include "Engine/Gr/GrModel.h"
+#include "Engine/Gr/GrTexture.h"
+#include "Tests/TestPicture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <iterator>
+#include <string>
+#include <vector>
+
+using namespace Cinema;
+
+namespace {
+
+constexpr uint64_t kImageSequence = 0x200;
+constexpr uint64_t kImageA = 0x20;
+constexpr uint64_t kImageB = 0x21;
+constexpr uint64_t kImageFraming = 0x22;
+constexpr uint64_t kImageC = 0x23;
+constexpr uint64_t kImageD = 0x24;
+constexpr uint32_t kImageColor = 0xFF30A060;
+constexpr uint32_t kImageBackground = 0xFF000040;
+
+// Textures of one colour for any path; readiness as the test says.
+bool s_imageTexturesReady = true;
+unsigned s_imageTextureLoads = 0;
+CIGrTexture* ImageTestLoad(const char16_t*) {
+    ++s_imageTextureLoads;
+    return GrBuildColorTextureUncached(kImageColor, 0, GR_TEXTURE_MEM_CATEGORY);
+}
+bool ImageTestIsReady(const CIGrTexture*) {
+    return s_imageTexturesReady;
+}
+const SImageTextureSource kImageTestSource = {ImageTestLoad, ImageTestIsReady};
+
+uint64_t ImageFloat(float value) {
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof(bits));
+    return bits;
+}
+
+CinTestTrack ImageConstant(uint8_t type, float value) {
+    return {type, {{0.0f, value, 0.0f, 0.0f}}, {}, {}};
+}
+
+// An image of the test texture at a quarter size, its tint white.
+CinTestGroup ImageGroup(uint64_t name, std::vector<CinTestProperty> extra = {}, bool textured = true) {
+    std::vector<CinTestProperty> properties = {{IMAGE_PROP_SIZE_SCALE, ImageFloat(25.0f), u""},
+                                               {IMAGE_PROP_POSITION_WEIGHT, ImageFloat(100.0f), u""}};
+    if (textured)
+        properties.push_back({IMAGE_PROP_TEXTURE_0, 0, u"cinema/image.dds"});
+    properties.insert(properties.end(), extra.begin(), extra.end());
+    return {name,
+            CONTENT_IMAGE,
+            0,
+            properties,
+            {ImageConstant(IMAGE_TRACK_TINT_RED, 255), ImageConstant(IMAGE_TRACK_TINT_GREEN, 255),
+             ImageConstant(IMAGE_TRACK_TINT_BLUE, 255)}};
+}
+
+class CinScreenContentGlTest : public CDxGlFrontTest {
+protected:
+    void SetUp() override {
+        CDxGlFrontTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        GrDevSetModeMetricRaw(GR_MODE_WINDOWED, GR_METRIC_BACK_BUFFER_CX, kWidth, false);
+        GrDevSetModeMetricRaw(GR_MODE_WINDOWED, GR_METRIC_BACK_BUFFER_CY, kHeight, false);
+        GrDevSetDisplayViewport({0, 0, 0, 0});
+        g_cinTestNow = 700 * CIN_TEST_SECOND;
+        m_oldClock = CinSequenceSetClock(CinTestClock);
+        s_imageTexturesReady = true;
+        CinImageSetTextureSource(&kImageTestSource);
+        m_effects.m_started = true;
+        CinemaContextGet()->Init();
+        m_initialized = true;
+    }
+    void ReleaseResources() override {
+        if (m_scene)
+            m_scene->Release();
+        m_scene = nullptr;
+        GrDevFlush();
+        GrDevEmptySortGroups();
+        if (m_initialized)
+            CinemaContextGet()->Shutdown();
+        GrModelFlushFrees();
+        CinImageSetTextureSource(nullptr);
+        CinSequenceSetClock(m_oldClock);
+        ReleaseDeviceObjects();
+    }
+    CScene* Load(std::vector<CinTestGroup> groups) {
+        CinTestScene spec;
+        spec.startingSequence = kImageSequence;
+        spec.sequences = {{kImageSequence, 10.0f, u"", 0, std::move(groups)}};
+        const std::vector<uint8_t> bytes = CinTestSceneBytes(spec);
+        m_scene = CinemaContextGet()->CreateSceneFromData(bytes.data(), uint32_t(bytes.size()), &m_host);
+        Frame();
+        return static_cast<CScene*>(m_scene);
+    }
+    void Frame() {
+        g_cinTestNow += CIN_TEST_SECOND / 4;
+        CinemaContextGet()->Update(0.25f);
+    }
+    // The picture of the test image over the framing of mode 1, drawn in the
+    // screen pass of a playing scene.
+    std::string RenderImageAndFraming(uint32_t framingFlags, uint32_t imageFlags = 0) {
+        CinTestGroup image = ImageGroup(kImageA);
+        image.flags = imageFlags;
+        CScene* scene = Load({image,
+                              {kImageFraming, CONTENT_FRAMING, framingFlags, {{FRAMING_PROP_MODE, 1, u""}}, {}}});
+        EXPECT_TRUE(scene->IsLoaded());
+        scene->Play(0.0f);
+        Frame();
+        Frame();
+        EXPECT_TRUE(scene->IsPlaying());
+        const uint32_t background = kImageBackground;
+        GrDevClear(GR_CLEAR_COLOR | GR_CLEAR_DEPTH, &background);
+        CinemaContextGet()->Render(CIN_PASS_SCREEN);
+        return Rgb();
+    }
+    CImage* Image(uint64_t name) {
+        CSequence* sequence = static_cast<CScene*>(m_scene)->FindSequence(kImageSequence);
+        CContent* content = sequence ? sequence->FindContent(name) : nullptr;
+        return content && content->GetType() == CONTENT_IMAGE ? static_cast<CImage*>(content) : nullptr;
+    }
+
+    CCinPostEffectsRecorder m_effects;
+    FCinClock m_oldClock = nullptr;
+    IScene* m_scene = nullptr;
+    CCinTestHost m_host;
+    bool m_initialized = false;
+};
+
+TEST_F(CinScreenContentGlTest, AnImageIsReadyOnceItsTexturesAndMaterialAreAndItsQuadIsBuilt) {
+    s_imageTexturesReady = false;
+    CScene* scene = Load({ImageGroup(kImageA), ImageGroup(kImageB, {}, false)});
+    CImage* textured = Image(kImageA);
+    CImage* bare = Image(kImageB);
+    ASSERT_TRUE(textured && bare);
+    // Without a first texture there is nothing to wait for and nothing to draw.
+    EXPECT_EQ(bare->IsReady(), 1u);
+    EXPECT_EQ(bare->GetLoadState(), EImageLoad::READY);
+    EXPECT_EQ(bare->GetQuad(), nullptr);
+    // A texture that is not ready keeps the image and so the scene waiting.
+    EXPECT_EQ(textured->IsReady(), 0u);
+    EXPECT_EQ(textured->GetLoadState(), EImageLoad::WAITING);
+    Frame();
+    EXPECT_FALSE(scene->IsLoaded());
+    s_imageTexturesReady = true;
+    EXPECT_EQ(textured->IsReady(), 1u);
+    EXPECT_EQ(textured->GetLoadState(), EImageLoad::READY);
+    EXPECT_NE(textured->GetQuad(), nullptr);
+    Frame();
+    EXPECT_TRUE(scene->IsLoaded());
+    textured->Unload();
+    EXPECT_EQ(textured->GetLoadState(), EImageLoad::TEXTURES);
+    EXPECT_EQ(textured->GetQuad(), nullptr);
+}
+
+TEST_F(CinScreenContentGlTest, TextureNamesThatLeaveTheGameDataAreNotOpened) {
+    const char16_t* refused[] = {u"../outside.dds", u"/etc/image.dds", u"c:image.dds", u"cinema\\..\\..\\x.dds"};
+    std::vector<CinTestGroup> groups;
+    for (size_t i = 0; i < std::size(refused); ++i)
+        groups.push_back(ImageGroup(kImageA + 0x100 * (i + 1), {{IMAGE_PROP_TEXTURE_0, 0, refused[i]}}, false));
+    s_imageTextureLoads = 0;
+    CScene* scene = Load(groups);
+    EXPECT_TRUE(scene->IsLoaded());
+    EXPECT_EQ(s_imageTextureLoads, 0u);
+    for (size_t i = 0; i < std::size(refused); ++i) {
+        CImage* image = Image(kImageA + 0x100 * (i + 1));
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->GetQuad(), nullptr);
+    }
+}
+
+TEST_F(CinScreenContentGlTest, AChildFollowsItsParentAndALoopOfParentsEnds) {
+    CinTestGroup parent = ImageGroup(kImageA);
+    parent.tracks.push_back(ImageConstant(TRACK_POSITION_X, 0.5f));
+    parent.tracks.push_back(ImageConstant(IMAGE_TRACK_SCALE_X, 2.0f));
+    CinTestGroup child = ImageGroup(kImageB, {{IMAGE_PROP_PARENT, kImageA, u""}});
+    child.tracks.push_back(ImageConstant(TRACK_POSITION_X, 0.25f));
+    // Each of these two is the other's parent.
+    CinTestGroup loopC = ImageGroup(kImageC, {{IMAGE_PROP_PARENT, kImageD, u""}});
+    CinTestGroup loopD = ImageGroup(kImageD, {{IMAGE_PROP_PARENT, kImageC, u""}});
+    loopD.tracks.push_back(ImageConstant(TRACK_POSITION_X, 0.1f));
+    Load({parent, child, loopC, loopD});
+    CImage* b = Image(kImageB);
+    ASSERT_TRUE(b && Image(kImageC) && Image(kImageD));
+    // Under the parent's x scale of 2 at 0.5 the child's 0.25 lands at 1.
+    const SImagePlacement placed = b->Place();
+    EXPECT_NEAR(placed.position[0], 1.0f, 1e-5f);
+    EXPECT_NEAR(placed.scale[0], 2.0f, 1e-5f);
+    // The loop is cut after a bounded depth.
+    EXPECT_TRUE(std::isfinite(Image(kImageC)->Place().position[0]));
+    EXPECT_TRUE(std::isfinite(Image(kImageD)->GetIntensity()));
+}
+
+// The picture: the background, the mode-1 bars (0.05 of the height at the
+// top, 0.15 at the bottom) in black, and the image's 16 x 16 pixels centred
+// in the picture between the bars, 1.6 pixels above the middle. Pixel
+// centres lie on whole coordinates, as the device places them.
+std::string ImageFramingPicture(uint32_t width, uint32_t height, bool withImage = true) {
+    std::string rgb;
+    for (uint32_t row = 0; row < height; ++row) {
+        for (uint32_t column = 0; column < width; ++column) {
+            const float x = float(column);
+            const float y = float(row);
+            uint32_t c = kImageBackground;
+            if (y < 0.05f * float(height) || y > 0.85f * float(height))
+                c = 0xFF000000;
+            else if (withImage && x >= 24 && x < 40 && y > 6.4f && y < 22.4f)
+                c = kImageColor;
+            rgb += {char(c >> 16), char(c >> 8), char(c)};
+        }
+    }
+    return rgb;
+}
+
+TEST_F(CinScreenContentGlTest, AnImageBetweenModeOneFramingBars) {
+    EXPECT_EQ(TestCountDifferingPixels(RenderImageAndFraming(0), ImageFramingPicture(kWidth, kHeight), 2), 0u);
+    float x = 0, y = 0;
+    ASSERT_TRUE(Image(kImageA)->GetScreenPosition(&x, &y));
+    EXPECT_NEAR(x, 32.0f, 1e-3f);
+    EXPECT_NEAR(y, 14.4f, 1e-3f);
+}
+
+// Hidden framing still draws its bars (at alpha 102, which the opaque bars
+// do not show); a hidden image draws nothing.
+TEST_F(CinScreenContentGlTest, HiddenFramingStillDrawsItsBars) {
+    const std::string rgb = RenderImageAndFraming(GROUP_FLAG_HIDDEN);
+    EXPECT_EQ(TestCountDifferingPixels(rgb, ImageFramingPicture(kWidth, kHeight), 2), 0u);
+}
+
+TEST_F(CinScreenContentGlTest, AHiddenImageIsNotDrawn) {
+    const std::string rgb = RenderImageAndFraming(0, GROUP_FLAG_HIDDEN);
+    EXPECT_EQ(TestCountDifferingPixels(rgb, ImageFramingPicture(kWidth, kHeight, false), 2), 0u);
+}
+
+TEST_F(CinScreenContentGlTest, TheBuiltInColorFilterMultipliesThePicture) {
+    // Red 255, green 128, blue 64 over (128, 128, 255).
+    CScene* scene = Load({{kImageFraming,
+                           CONTENT_COLOR_FILTER,
+                           0,
+                           {{COLOR_FILTER_PROP_BUILTIN_MATERIAL, 1, u""}},
+                           {ImageConstant(TRACK_COLOR_RED, 255), ImageConstant(TRACK_COLOR_GREEN, 128),
+                            ImageConstant(TRACK_COLOR_BLUE, 64)}}});
+    ASSERT_TRUE(scene->IsLoaded());
+    scene->Play(0.0f);
+    Frame();
+    Frame();
+    const uint32_t clear = 0xFF8080FF;
+    GrDevClear(GR_CLEAR_COLOR | GR_CLEAR_DEPTH, &clear);
+    CinemaContextGet()->Render(CIN_PASS_SCREEN);
+    const std::string rgb = Rgb();
+    std::string expected;
+    for (uint32_t i = 0; i < kWidth * kHeight; ++i)
+        expected += {char(0x80), char(0x40), char(0x40)};
+    EXPECT_EQ(TestCountDifferingPixels(rgb, expected, 2), 0u)
+        << int(uint8_t(rgb[0])) << " " << int(uint8_t(rgb[1])) << " " << int(uint8_t(rgb[2]));
+}
+
+// The camera's view looks along the context's forward axis from its
+// position, and its field of view spans the square picture's diagonal.
+TEST_F(CinScreenContentGlTest, TheCameraLoadsItsViewAndDiagonalProjection) {
+    GrDevSetModeMetricRaw(GR_MODE_WINDOWED, GR_METRIC_BACK_BUFFER_CX, 512, false);
+    GrDevSetModeMetricRaw(GR_MODE_WINDOWED, GR_METRIC_BACK_BUFFER_CY, 512, false);
+    const struct {
+        float yaw, pitch, roll;
+    } poses[] = {{0, 0, 0}, {90, 0, 0}, {30, 20, 10}};
+    for (const auto& pose : poses) {
+        SCOPED_TRACE(pose.yaw);
+        CScene* scene = Load({{kImageA,
+                               CONTENT_CAMERA,
+                               0,
+                               {},
+                               {ImageConstant(TRACK_FIELD_OF_VIEW, 90.0f), ImageConstant(TRACK_POSITION_X, 10.0f),
+                                ImageConstant(TRACK_POSITION_Y, -4.0f), ImageConstant(TRACK_YAW, pose.yaw),
+                                ImageConstant(TRACK_PITCH, pose.pitch), ImageConstant(TRACK_ROLL, pose.roll)}}});
+        scene->Play(0.0f);
+        Frame();
+        Frame();
+        CinemaContextGet()->Render(CIN_PASS_SCREEN);
+        const float degrees = 3.1415927f / 180.0f;
+        Vec3 forward = {}, up = {};
+        CinemaContextGet()->AnglesToAxes(pose.yaw * degrees, pose.pitch * degrees, pose.roll * degrees, &forward,
+                                         &up, nullptr);
+        CinemaContextGet()->ApplyCamera(1.0f, 1000.0f);
+        // A point ahead lies on the view's axis, one above lies up the picture.
+        Vec3 points[2] = {{10 + 20 * forward.x, -4 + 20 * forward.y, 20 * forward.z},
+                          {10 + 20 * forward.x + up.x, -4 + 20 * forward.y + up.y, 20 * forward.z + up.z}};
+        GrTransTransformPoints(GR_TRANSFORM_VIEW, false, 2, points);
+        EXPECT_NEAR(points[0].x, 0.0f, 1e-3f);
+        EXPECT_NEAR(points[0].y, 0.0f, 1e-3f);
+        EXPECT_NEAR(std::fabs(points[0].z), 20.0f, 1e-3f);
+        EXPECT_NEAR(std::fabs(points[1].y), 1.0f, 1e-3f);
+        EXPECT_NEAR(points[1].x, 0.0f, 1e-3f);
+        const GrMatrix* projection = GrTransGetCurrent(GR_TRANSFORM_PROJECTION);
+        EXPECT_NEAR(projection->m[1][1], std::sqrt(2.0f) / 1000.0f, 1e-7f);
+        EXPECT_NEAR(projection->m[0][0], std::sqrt(2.0f) / 1000.0f, 1e-7f);
+        m_scene->Stop();
+        m_scene->Release();
+        m_scene = nullptr;
+        Frame();
+    }
+}
+
+}  // namespace
