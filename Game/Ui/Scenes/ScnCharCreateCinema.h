@@ -1,16 +1,14 @@
 #pragma once
 // The character-creation cut-scenes that the preload scene starts ahead of
 // character creation: the race and sex scene and one profession scene per
-// profession, started through the cut-scene context with the one static
+// profession, started through the cinema context with the one static
 // host, and kept in the scene table that character creation takes them
 // from. Client context thread only.
 
 #include <cstdint>
 
 namespace Cinema {
-inline namespace Least {
 class IScene;
-}
 }
 
 enum : uint32_t {

@@ -6,7 +6,8 @@
 #include "Game/Ui/Scenes/ScnLogin.h"
 #include "Game/Ui/Scenes/ScnPasswordChange.h"
 
-#include "Engine/Audio/CinemaContext.h"
+#include "Engine/Cinema/CinContextOverride.h"
+#include "Engine/Cinema/CinContextTestUtil.h"
 #include "Game/Ui/Controls/CtlDialogInt.h"
 #include "Game/Ui/Services/Error/Error.h"
 #include "Game/Ui/Widgets/Account/ActLoginTestUtil.h"
@@ -21,31 +22,23 @@
 
 namespace {
 
-// A cut-scene that the test ends.
-class CScnTestScene final : public Cinema::IScene {
+// Scenes that the test ends.
+class CScnTestCinema final : public CCinTestContext {
 public:
-    void Stop() override { ++stops; }
-    void Release() override { ++releases; }
-    unsigned stops = 0;
-    unsigned releases = 0;
-};
-
-class CScnTestCinema final : public Cinema::IContext {
-public:
-    Cinema::IScene* Start(const char16_t* file, Cinema::INotify* notify) override {
+    Cinema::IScene* CreateSceneFromFile(const char16_t* file, Cinema::INotify* notify) override {
         files.push_back(file ? file : u"");
         host = notify;
         return &scene;
     }
     std::vector<std::u16string> files;
     Cinema::INotify* host = nullptr;
-    CScnTestScene scene;
+    CCinTestScene scene;
 };
 
 class ScnLoginTest : public CActLoginTestBase {
 protected:
     void TearDown() override {
-        CinemaContextSet(nullptr);
+        CinemaContextOverride(nullptr);
         CActLoginTestBase::TearDown();
     }
     // The root frame showing the scene of that kind.
@@ -148,7 +141,7 @@ TEST_F(ScnLoginTest, TheWaitBoxsCancelAsksTheViewToStopAndDisablesTheBox) {
 // panel gets its wipe-in timing again and the cut-scene starts over.
 TEST_F(ScnLoginTest, TheBackgroundLoopsAndThePanelWipesInAfterEachRound) {
     CScnTestCinema cinema;
-    CinemaContextSet(&cinema);
+    CinemaContextOverride(&cinema);
     Show(VIEW_LOGIN);
     ASSERT_EQ(cinema.files.size(), 1u);
     char16_t file[4];
@@ -157,7 +150,9 @@ TEST_F(ScnLoginTest, TheBackgroundLoopsAndThePanelWipesInAfterEachRound) {
     const uint32_t panel = SceneChild(SCN_LOGIN_CHILD_PANEL);
     EXPECT_TRUE(ScnSameTiming(Timing(panel), {0, 0, 60, 0, 0.6f})) << "the panel waits for the cut-scene";
     ASSERT_TRUE(cinema.host);
-    cinema.host->OnSceneFinished(&cinema.scene);
+    cinema.host->OnSceneReady();
+    EXPECT_EQ(cinema.scene.plays, 1u) << "played once ready";
+    cinema.host->OnSceneEnded();
     EXPECT_TRUE(ScnSameTiming(Timing(panel), {2, 0, 4, 2, 0.6f}));
     EXPECT_EQ(cinema.files.size(), 2u) << "started over";
     FrameDestroy(m_root);
