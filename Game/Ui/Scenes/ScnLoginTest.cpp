@@ -1,13 +1,16 @@
 // The login scene: what it shows in and out of a demonstration, its busy
 // state and wait box between the view's sign-in broadcasts, the error of a
-// refusal, the background cut-scene's loop, the driver warning's rule and
-// the password-change scene with its broadcasts.
+// refusal, the background cut-scene's loop (with a test context, and played
+// by the cinema's own context from the archive), the driver warning's rule
+// and the password-change scene with its broadcasts.
 
 #include "Game/Ui/Scenes/ScnLogin.h"
 #include "Game/Ui/Scenes/ScnPasswordChange.h"
 
 #include "Engine/Cinema/CinContextOverride.h"
 #include "Engine/Cinema/CinContextTestUtil.h"
+#include "Engine/Cinema/CinSequence.h"
+#include "Engine/Cinema/CinTestUtil.h"
 #include "Game/Ui/Controls/CtlDialogInt.h"
 #include "Game/Ui/Services/Error/Error.h"
 #include "Game/Ui/Widgets/Account/ActLoginTestUtil.h"
@@ -15,6 +18,7 @@
 #include "Game/View/ViewSession.h"
 #include "Services/File3/File.h"
 #include "Services/FileUtil/FileNameTable.h"
+#include "Tests/TestWait.h"
 
 #include <gtest/gtest.h>
 
@@ -61,6 +65,53 @@ protected:
 bool ScnSameTiming(const CtlDialogWipeTiming& a, const CtlDialogWipeTiming& b) {
     return a.wipeIn == b.wipeIn && a.wipeOut == b.wipeOut && a.delay == b.delay && a.fade == b.fade &&
            a.minOpacity == b.minOpacity;
+}
+
+const CtlDialogWipeTiming kScnPanelWaits = {0, 0, 60, 0, 0.6f};
+const CtlDialogWipeTiming kScnPanelShows = {2, 0, 4, 2, 0.6f};
+
+// The sequences' clock, moved by the test's frames.
+uint64_t s_scnCinemaClock = 0;
+
+// The cinema's own context, initialised, with frames of a tenth of a
+// second on its clock and the sequences' clock.
+class ScnLoginCinemaTest : public ScnLoginTest {
+protected:
+    void SetUp() override {
+        ScnLoginTest::SetUp();
+        m_savedClock = Cinema::CinSequenceSetClock([] { return s_scnCinemaClock; });
+        CinemaContextGet()->Init();
+    }
+    void TearDown() override {
+        if (FrameIsValid(m_root))
+            FrameDestroy(m_root);
+        CinemaContextGet()->Shutdown();
+        Cinema::CinSequenceSetClock(m_savedClock);
+        ScnLoginTest::TearDown();
+    }
+    static void CinemaFrame() {
+        s_scnCinemaClock += uint64_t(Cinema::CIN_CLOCK_UNITS_PER_SECOND / 10);
+        CinemaContextGet()->Update(0.1f);
+    }
+    // Frames until the test's condition holds.
+    template <class FDone>
+    static testing::AssertionResult CinemaUntil(const char* what, FDone done) {
+        return TestPumpUntil(what, done, [](int) { CinemaFrame(); });
+    }
+    uint32_t PanelDialog() const { return SceneChild(SCN_LOGIN_CHILD_PANEL); }
+    bool PanelShows() const { return ScnSameTiming(Timing(PanelDialog()), kScnPanelShows); }
+
+    Cinema::FCinClock m_savedClock = nullptr;
+};
+
+// A background of one sequence of half a second, as stored in the archive.
+std::vector<uint8_t> ScnLoginBackgroundFile() {
+    NPackFile::CRecordHeap heap;
+    auto* scene = CinTestNew<Cinema::SceneDataV33>(heap);
+    Cinema::SequenceDataV33* sequence = CinTestNewArray(heap, scene->sequence, 1);
+    sequence->name = 0x100;
+    sequence->length = 0.5f;
+    return CinTestSceneFile(scene);
 }
 
 }  // namespace
@@ -148,20 +199,58 @@ TEST_F(ScnLoginTest, TheBackgroundLoopsAndThePanelWipesInAfterEachRound) {
     MakeArchiveFileIdPath(SCN_LOGIN_SCENE_FILE, file);
     EXPECT_EQ(cinema.files[0], std::u16string(FileUtilResolvePath(file)));
     const uint32_t panel = SceneChild(SCN_LOGIN_CHILD_PANEL);
-    EXPECT_TRUE(ScnSameTiming(Timing(panel), {0, 0, 60, 0, 0.6f})) << "the panel waits for the cut-scene";
+    EXPECT_TRUE(ScnSameTiming(Timing(panel), kScnPanelWaits)) << "the panel waits for the cut-scene";
     ASSERT_TRUE(cinema.host);
     cinema.host->OnSceneReady();
     EXPECT_EQ(cinema.scene.plays, 1u) << "played once ready";
     cinema.host->OnSceneEnded();
-    EXPECT_TRUE(ScnSameTiming(Timing(panel), {2, 0, 4, 2, 0.6f}));
+    EXPECT_TRUE(ScnSameTiming(Timing(panel), kScnPanelShows));
     EXPECT_EQ(cinema.files.size(), 2u) << "started over";
     FrameDestroy(m_root);
     EXPECT_EQ(cinema.scene.releases, 2u) << "each round's scene released";
 }
 
+// A context that makes no scenes (not initialised).
 TEST_F(ScnLoginTest, WithoutABackgroundThePanelShowsAtOnce) {
     Show(VIEW_LOGIN);
-    EXPECT_TRUE(ScnSameTiming(Timing(SceneChild(SCN_LOGIN_CHILD_PANEL)), {2, 0, 4, 2, 0.6f}));
+    EXPECT_TRUE(ScnSameTiming(Timing(SceneChild(SCN_LOGIN_CHILD_PANEL)), kScnPanelShows));
+}
+
+// The background read from the archive is ready: the login scene plays it,
+// and the panel waits for its end; then the panel wipes in and the scene
+// starts over, and the ended scene, released, is dropped in the same
+// frame. Destroying the login scene lets go of the new one.
+TEST_F(ScnLoginCinemaTest, TheCinemaPlaysTheBackgroundFromTheArchiveBeforeThePanelShows) {
+    m_files.Store(SCN_LOGIN_SCENE_FILE, ScnLoginBackgroundFile());
+    Cinema::CContext* cinema = CinemaContextGet();
+    Show(VIEW_LOGIN);
+    ASSERT_EQ(cinema->GetSceneCount(), 1u);
+    Cinema::CScene* first = cinema->GetSceneAt(0);
+    EXPECT_EQ(first->GetRefCount(), 2u) << "the login scene's and the list's";
+    ASSERT_TRUE(CinemaUntil("the background to play", [&] { return cinema->GetActiveScene() == first; }));
+    EXPECT_TRUE(ScnSameTiming(Timing(PanelDialog()), kScnPanelWaits)) << "the panel waits for the cut-scene";
+    ASSERT_TRUE(CinemaUntil("the panel after the background", [&] { return PanelShows(); }));
+    ASSERT_EQ(cinema->GetSceneCount(), 1u) << "the ended scene dropped, the next one started";
+    Cinema::CScene* next = cinema->GetSceneAt(0);
+    EXPECT_TRUE(next->IsLoading());
+    EXPECT_EQ(next->GetRefCount(), 2u);
+    ASSERT_TRUE(CinemaUntil("the next round to play", [&] { return cinema->GetActiveScene() == next; }));
+
+    FrameDestroy(m_root);
+    CinemaFrame();
+    EXPECT_EQ(cinema->GetSceneCount(), 0u) << "the login scene let go of its background";
+}
+
+// No such file in the archive: the failed load shows the panel, and the
+// login scene does not start over.
+TEST_F(ScnLoginCinemaTest, ABackgroundThatCannotBeReadShowsThePanel) {
+    Show(VIEW_LOGIN);
+    Cinema::CContext* cinema = CinemaContextGet();
+    ASSERT_EQ(cinema->GetSceneCount(), 1u);
+    ASSERT_TRUE(CinemaUntil("the panel after the failed read", [&] { return PanelShows(); }));
+    EXPECT_EQ(cinema->GetSceneAt(0)->GetState(), Cinema::ESceneState::FAILED);
+    CinemaFrame();
+    EXPECT_EQ(cinema->GetSceneCount(), 1u) << "held by the login scene, not started again";
 }
 
 TEST_F(ScnLoginTest, OnlyTheWarnedDriverShowsTheWarning) {
