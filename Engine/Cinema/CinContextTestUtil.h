@@ -1,10 +1,13 @@
 #pragma once
 // Test support of the cinema context's callers: a context that passes every
-// call on to the cinema's own, and a scene that does nothing; tests derive
-// from them and override the calls they watch.
+// call on to the cinema's own, and a scene that does nothing (tests derive
+// from them and override the calls they watch); the cinema's own context
+// initialised for a test, on a clock the test moves; and a host that counts
+// its callbacks.
 
 #include "Engine/Cinema/CinContext.h"
 #include "Engine/Cinema/CinScene.h"
+#include "Engine/Cinema/CinSequence.h"
 
 class CCinTestContext : public Cinema::IContext {
 public:
@@ -81,4 +84,47 @@ public:
     unsigned releases = 0;
     unsigned stops = 0;
     unsigned plays = 0;
+};
+
+// The cinema's own context from construction to destruction, with the
+// sequences' clock standing still until Frame moves it.
+class CCinTestOwnContext {
+public:
+    CCinTestOwnContext() {
+        s_now = 0;
+        m_savedClock = Cinema::CinSequenceSetClock([] { return s_now; });
+        CinemaContextGet()->Init();
+    }
+    ~CCinTestOwnContext() {
+        CinemaContextGet()->Shutdown();
+        Cinema::CinSequenceSetClock(m_savedClock);
+    }
+    CCinTestOwnContext(const CCinTestOwnContext&) = delete;
+    CCinTestOwnContext& operator=(const CCinTestOwnContext&) = delete;
+
+    // Moves the clock on by the seconds (a frame's worth, without an update).
+    static void Advance(float seconds) { s_now += uint64_t(double(seconds) * Cinema::CIN_CLOCK_UNITS_PER_SECOND); }
+    // The clock moved on and the context updated by the seconds.
+    static void Frame(float seconds) {
+        Advance(seconds);
+        CinemaContextGet()->Update(seconds);
+    }
+
+private:
+    static inline uint64_t s_now = 0;
+    Cinema::FCinClock m_savedClock = nullptr;
+};
+
+// A host that counts the callbacks it hears.
+class CCinTestHost : public Cinema::INotify {
+public:
+    void OnSceneEnded() override { ++ended; }
+    void OnSceneLoading() override { ++loading; }
+    void OnSceneReady() override { ++ready; }
+    void OnSceneLoadFailed() override { ++failed; }
+
+    unsigned ended = 0;
+    unsigned loading = 0;
+    unsigned ready = 0;
+    unsigned failed = 0;
 };

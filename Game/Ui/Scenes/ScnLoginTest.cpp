@@ -9,7 +9,6 @@
 
 #include "Engine/Cinema/CinContextOverride.h"
 #include "Engine/Cinema/CinContextTestUtil.h"
-#include "Engine/Cinema/CinSequence.h"
 #include "Engine/Cinema/CinTestUtil.h"
 #include "Game/Ui/Controls/CtlDialogInt.h"
 #include "Game/Ui/Services/Error/Error.h"
@@ -22,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -70,29 +70,21 @@ bool ScnSameTiming(const CtlDialogWipeTiming& a, const CtlDialogWipeTiming& b) {
 const CtlDialogWipeTiming kScnPanelWaits = {0, 0, 60, 0, 0.6f};
 const CtlDialogWipeTiming kScnPanelShows = {2, 0, 4, 2, 0.6f};
 
-// The sequences' clock, moved by the test's frames.
-uint64_t s_scnCinemaClock = 0;
-
 // The cinema's own context, initialised, with frames of a tenth of a
-// second on its clock and the sequences' clock.
+// second.
 class ScnLoginCinemaTest : public ScnLoginTest {
 protected:
     void SetUp() override {
         ScnLoginTest::SetUp();
-        m_savedClock = Cinema::CinSequenceSetClock([] { return s_scnCinemaClock; });
-        CinemaContextGet()->Init();
+        m_cinema.emplace();
     }
     void TearDown() override {
         if (FrameIsValid(m_root))
             FrameDestroy(m_root);
-        CinemaContextGet()->Shutdown();
-        Cinema::CinSequenceSetClock(m_savedClock);
+        m_cinema.reset();
         ScnLoginTest::TearDown();
     }
-    static void CinemaFrame() {
-        s_scnCinemaClock += uint64_t(Cinema::CIN_CLOCK_UNITS_PER_SECOND / 10);
-        CinemaContextGet()->Update(0.1f);
-    }
+    static void CinemaFrame() { CCinTestOwnContext::Frame(0.1f); }
     // Frames until the test's condition holds.
     template <class FDone>
     static testing::AssertionResult CinemaUntil(const char* what, FDone done) {
@@ -101,7 +93,7 @@ protected:
     uint32_t PanelDialog() const { return SceneChild(SCN_LOGIN_CHILD_PANEL); }
     bool PanelShows() const { return ScnSameTiming(Timing(PanelDialog()), kScnPanelShows); }
 
-    Cinema::FCinClock m_savedClock = nullptr;
+    std::optional<CCinTestOwnContext> m_cinema;
 };
 
 // A background of one sequence of half a second, as stored in the archive.
