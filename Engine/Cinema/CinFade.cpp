@@ -2,7 +2,7 @@
 
 namespace Cinema {
 
-void CLinearFade::Start(float target, float duration) {
+void CCinFade::Start(float target, float duration) {
     m_start = m_current;
     m_target = target;
     m_elapsed = 0.0f;
@@ -11,7 +11,7 @@ void CLinearFade::Start(float target, float duration) {
         m_current = target;
 }
 
-void CLinearFade::Advance(float seconds) {
+void CCinFade::Advance(float seconds) {
     if (IsComplete())
         return;
     m_elapsed += seconds > 0.0f ? seconds : 0.0f;

@@ -4,7 +4,7 @@
 
 namespace Cinema {
 
-class CLinearFade {
+class CCinFade {
 public:
     // Starts from the present value; a duration of 0 (or less) lands at once.
     void Start(float target, float duration);

@@ -202,7 +202,7 @@ void CSequence::Advance() {
     for (CContent* content : m_contentArray)
         content->Advance(previous, time);
     m_camera.Update();
-    if (IsPlaying() && m_data->updateScript)
+    if (m_scene && IsPlaying() && m_data->updateScript)
         m_scene->RunScriptOn(m_data->updateScript, this);
 }
 
@@ -216,46 +216,56 @@ void CSequence::DrawContent(CContent* content, uint32_t pass) {
     content->Draw(pass);
 }
 
-// Draws the contents at indices from down to downTo (from >= downTo).
-void CSequence::DrawRange(uint32_t pass, size_t from, size_t downTo) {
-    for (size_t i = from + 1; i-- > downTo;)
-        DrawContent(m_contentArray[i], pass);
-}
+namespace {
 
 // The highest index of a content of the type below end, or end when none.
-size_t CSequence::LastOfType(uint8_t type, size_t end) const {
+size_t CinLastOfType(const uint8_t* types, size_t type, size_t end) {
     for (size_t i = end; i-- > 0;) {
-        if (m_contentArray[i]->GetType() == type)
+        if (types[i] == type)
             return i;
     }
     return end;
 }
 
+}  // namespace
+
 // Later groups lie below earlier ones: pass 0 draws up to the last
-// screen-effects group, pass 1 from there up to the last UI marker, later
-// passes from that marker to the top.
-void CSequence::Draw(uint32_t pass) {
-    const size_t count = m_contentArray.size();
+// screen-effects group, pass 1 from there (or the last content) up to the
+// last UI marker at or below it, later passes from the last UI marker to
+// the top.
+bool CinSequenceDrawRange(const uint8_t* types, size_t count, uint32_t pass, CinDrawRange* range) {
     if (!count)
-        return;
-    const size_t lastEffects = LastOfType(CONTENT_SCREEN_EFFECTS, count);
+        return false;
+    const size_t lastEffects = CinLastOfType(types, CONTENT_SCREEN_EFFECTS, count);
     if (pass == CIN_PASS_WORLD) {
-        BindEnvironment(m_environmentTexture);
-        if (lastEffects == count)
-            return;
-        DrawRange(pass, count - 1, lastEffects);
-        BindEnvironment(nullptr);
-        return;
+        *range = {count - 1, lastEffects};
+        return lastEffects != count;
     }
     if (pass == CIN_PASS_SCREEN) {
-        const size_t start = lastEffects != count ? lastEffects : count - 1;
-        const size_t marker = LastOfType(CONTENT_UI_MARKER, start + 1);
-        DrawRange(pass, start, marker == start + 1 ? 0 : marker);
-        return;
+        const size_t from = lastEffects != count ? lastEffects : count - 1;
+        const size_t marker = CinLastOfType(types, CONTENT_UI_MARKER, from + 1);
+        *range = {from, marker == from + 1 ? 0 : marker};
+        return true;
     }
-    const size_t lastMarker = LastOfType(CONTENT_UI_MARKER, count);
-    if (lastMarker != count)
-        DrawRange(pass, lastMarker, 0);
+    const size_t lastMarker = CinLastOfType(types, CONTENT_UI_MARKER, count);
+    *range = {lastMarker, 0};
+    return lastMarker != count;
+}
+
+void CSequence::Draw(uint32_t pass) {
+    std::vector<uint8_t> types(m_contentArray.size());
+    for (size_t i = 0; i < types.size(); ++i)
+        types[i] = m_contentArray[i]->GetType();
+    CinDrawRange range;
+    const bool draws = CinSequenceDrawRange(types.data(), types.size(), pass, &range);
+    if (pass == CIN_PASS_WORLD)
+        BindEnvironment(m_environmentTexture);
+    if (!draws)
+        return;
+    for (size_t i = range.from + 1; i-- > range.downTo;)
+        DrawContent(m_contentArray[i], pass);
+    if (pass == CIN_PASS_WORLD)
+        BindEnvironment(nullptr);
 }
 
 }  // namespace Cinema

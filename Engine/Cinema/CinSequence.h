@@ -39,6 +39,14 @@ enum : uint32_t {
     CIN_PASS_INTERFACE = 2,
 };
 
+// The contents a pass draws: indices from down to downTo (from >= downTo).
+struct CinDrawRange {
+    size_t from;
+    size_t downTo;
+};
+// From the content types in group order; false when the pass draws none.
+bool CinSequenceDrawRange(const uint8_t* types, size_t count, uint32_t pass, CinDrawRange* range);
+
 class CSequence {
 public:
     CSequence();
@@ -100,8 +108,6 @@ public:
 
 private:
     CContent* ContentAt(uint32_t trackGroupIndex) const;
-    size_t LastOfType(uint8_t type, size_t end) const;
-    void DrawRange(uint32_t pass, size_t from, size_t downTo);
     void DrawContent(CContent* content, uint32_t pass);
     void StepClock();
     void LoadEnvironment();
@@ -124,7 +130,7 @@ private:
     bool m_hasScreenEffects = false;
     bool m_initialized = false;
     bool m_listed = false;
-    CLinearFade m_fade;
+    CCinFade m_fade;
     bool m_stopAfterFade = false;
 };
 

@@ -89,8 +89,8 @@ public:
     // Property 22 / 100 × opacity fade × the sequence's fade.
     float GetEffectiveOpacity() const;
 
-    CLinearFade& OpacityFade() { return m_opacityFade; }
-    CLinearFade& IntensityFade() { return m_intensityFade; }
+    CCinFade& OpacityFade() { return m_opacityFade; }
+    CCinFade& IntensityFade() { return m_intensityFade; }
     void FadeOpacityTo(float target, float seconds) { m_opacityFade.Start(target, seconds); }
     void FadeIntensityTo(float target, float seconds) { m_intensityFade.Start(target, seconds); }
 
@@ -103,8 +103,8 @@ private:
     CTrackSet m_tracks;
     uint32_t m_createdMs = 0;
     bool m_soloHidden = false;
-    CLinearFade m_opacityFade;
-    CLinearFade m_intensityFade;
+    CCinFade m_opacityFade;
+    CCinFade m_intensityFade;
 };
 
 }  // namespace Cinema

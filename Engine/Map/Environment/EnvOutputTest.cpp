@@ -2,6 +2,7 @@
 // post-processing, the recording device, a recording water surface and
 // model animation.
 
+#include "Engine/Map/Environment/EnvLight.h"
 #include "Engine/Map/Environment/EnvOutput.h"
 #include "Engine/Map/Environment/EnvOutputTestUtil.h"
 #include "Engine/Model/ModelAttachedEffects.h"
