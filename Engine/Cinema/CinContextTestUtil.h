@@ -1,9 +1,8 @@
 #pragma once
 // Test support of the cinema context's callers: a context that passes every
 // call on to the cinema's own, and a scene that does nothing (tests derive
-// from them and override the calls they watch); the cinema's own context
-// initialised for a test, on a clock the test moves; and a host that counts
-// its callbacks.
+// from them and override the calls they watch); and the cinema's own
+// context initialised for a test, on a clock the test moves.
 
 #include "Engine/Cinema/CinContext.h"
 #include "Engine/Cinema/CinScene.h"
@@ -113,18 +112,4 @@ public:
 private:
     static inline uint64_t s_now = 0;
     Cinema::FCinClock m_savedClock = nullptr;
-};
-
-// A host that counts the callbacks it hears.
-class CCinTestHost : public Cinema::INotify {
-public:
-    void OnSceneEnded() override { ++ended; }
-    void OnSceneLoading() override { ++loading; }
-    void OnSceneReady() override { ++ready; }
-    void OnSceneLoadFailed() override { ++failed; }
-
-    unsigned ended = 0;
-    unsigned loading = 0;
-    unsigned ready = 0;
-    unsigned failed = 0;
 };

@@ -4,14 +4,11 @@
 // records with pointer fields are filled in place (a copy moves the field
 // away from the target its offset reaches).
 
-#include "Engine/Cinema/CinSceneFormat.h"
-#include "Services/Packfile/PackFile.h"
 #include "Services/Packfile/PackPtr.h"
 #include "Services/Packfile/PackRecordHeap.h"
 
 #include <cstring>
 #include <initializer_list>
-#include <vector>
 
 // Zeroed records in the heap.
 template <class T>
@@ -44,18 +41,4 @@ const NPackFile::TPackArray<T>& CinTestArray(NPackFile::CRecordHeap& heap, std::
     auto* field = CinTestNew<NPackFile::TPackArray<T>>(heap);
     CinTestSetArray(heap, *field, records);
     return *field;
-}
-
-// The bytes of a scene file holding the root's "CSCN" chunk at a version
-// (no chunk for a null root), in a pack file of that type.
-inline std::vector<uint8_t> CinTestSceneFile(const Cinema::SceneDataV33* scene,
-                                             uint32_t version = Cinema::SCENE_CHUNK_VERSION,
-                                             uint32_t fileType = Cinema::SCENE_FILE_TYPE) {
-    IPackFile* file = PackFileCreateEmpty(fileType);
-    if (scene)
-        file->WriteChunk(Cinema::SCENE_CHUNK, version, Cinema::g_sceneDataV33Def, scene);
-    TFArray<uint8_t> bytes;
-    file->Save(&bytes);
-    file->Release();
-    return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }

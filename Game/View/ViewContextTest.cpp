@@ -1,7 +1,7 @@
 #include "Game/View/ViewTestUtil.h"
 
 #include "Engine/Cinema/CinContextTestUtil.h"
-#include "Engine/Cinema/CinTestUtil.h"
+#include "Engine/Cinema/CinCoreTestUtil.h"
 #include "Engine/Event/Evt.h"
 #include "Game/Net/GcTrans.h"
 #include "Game/View/ViewSession.h"
@@ -219,28 +219,25 @@ TEST_F(ViewContextTest, AFrameStepAdvancesTheModulesInOrder) {
 // at its length and, released, is dropped.
 TEST_F(ViewContextTest, TheFrameStepPlaysTheCinemasScenesToTheirEnd) {
     CCinTestOwnContext cinema;
-    NPackFile::CRecordHeap heap;
-    auto* root = CinTestNew<Cinema::SceneDataV33>(heap);
-    Cinema::SequenceDataV33* sequence = CinTestNewArray(heap, root->sequence, 1);
-    sequence->name = 0x100;
-    sequence->length = 0.1f;
-    const std::vector<uint8_t> bytes = CinTestSceneFile(root);
+    CinTestScene spec;
+    spec.sequences.resize(1);
+    spec.sequences[0].name = 0x100;
+    spec.sequences[0].length = 0.1f;
+    const std::vector<uint8_t> bytes = CinTestSceneBytes(spec);
     CCinTestHost host;
     Cinema::IScene* scene = CinemaContextGet()->CreateSceneFromData(bytes.data(), uint32_t(bytes.size()), &host);
     ASSERT_NE(scene, nullptr);
     m_view->OnFrame(30);
-    EXPECT_EQ(host.loading, 1u);
-    ASSERT_EQ(host.ready, 1u);
+    ASSERT_EQ(host.m_calls, (std::vector<std::string>{"Loading", "Ready"}));
     scene->Play(0.0f);
     m_view->OnFrame(30);
     EXPECT_TRUE(scene->IsPlaying());
-    for (int frame = 0; frame < 4 && !host.ended; ++frame) {
+    for (int frame = 0; frame < 4 && !scene->IsFinished(); ++frame) {
         CCinTestOwnContext::Advance(0.05f);
         m_view->OnFrame(30);
     }
-    EXPECT_EQ(host.ended, 1u);
     EXPECT_TRUE(scene->IsFinished());
-    EXPECT_EQ(host.failed, 0u);
+    EXPECT_EQ(host.m_calls, (std::vector<std::string>{"Loading", "Ready", "Ended"}));
     scene->Release();
     m_view->OnFrame(30);
     EXPECT_EQ(CinemaContextGet()->GetSceneCount(), 0u);

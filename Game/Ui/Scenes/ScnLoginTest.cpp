@@ -9,7 +9,7 @@
 
 #include "Engine/Cinema/CinContextOverride.h"
 #include "Engine/Cinema/CinContextTestUtil.h"
-#include "Engine/Cinema/CinTestUtil.h"
+#include "Engine/Cinema/CinCoreTestUtil.h"
 #include "Game/Ui/Controls/CtlDialogInt.h"
 #include "Game/Ui/Services/Error/Error.h"
 #include "Game/Ui/Widgets/Account/ActLoginTestUtil.h"
@@ -98,12 +98,11 @@ protected:
 
 // A background of one sequence of half a second, as stored in the archive.
 std::vector<uint8_t> ScnLoginBackgroundFile() {
-    NPackFile::CRecordHeap heap;
-    auto* scene = CinTestNew<Cinema::SceneDataV33>(heap);
-    Cinema::SequenceDataV33* sequence = CinTestNewArray(heap, scene->sequence, 1);
-    sequence->name = 0x100;
-    sequence->length = 0.5f;
-    return CinTestSceneFile(scene);
+    CinTestScene scene;
+    scene.sequences.resize(1);
+    scene.sequences[0].name = 0x100;
+    scene.sequences[0].length = 0.5f;
+    return CinTestSceneBytes(scene);
 }
 
 }  // namespace
