@@ -137,7 +137,10 @@ class CCharCreate final : public TFrame<CCharCreate, ICharCreate>,
                           public ICharCreateBtnNotify,
                           public ICharCreateSceneNotify {
 public:
-    ~CCharCreate() { ReleaseDoll(); }
+    ~CCharCreate() {
+        ReleaseDoll();
+        CharCreateReleaseScenes();
+    }
 
     void OnCreate(const void*) {
         const uint32_t self = ThisFrame();

@@ -36,6 +36,14 @@ Cinema::IScene* CharCreateStart(uint32_t fileId) {
     return CinemaContextInUse()->CreateSceneFromFile(path, &s_charCreateCinema);
 }
 
+void CharCreateLetGo(Cinema::IScene** scene) {
+    if (!*scene)
+        return;
+    (*scene)->Stop();
+    (*scene)->Release();
+    *scene = nullptr;
+}
+
 }  // namespace
 
 uint32_t CharCreateGetProfessionSceneFile(uint32_t profession) {
@@ -44,9 +52,16 @@ uint32_t CharCreateGetProfessionSceneFile(uint32_t profession) {
 }
 
 void CharCreatePreloadScenes() {
+    CharCreateReleaseScenes();
     s_charCreateRaceSexScene = CharCreateStart(CHAR_CREATE_SCENE_FILE_RACE_SEX);
     for (uint32_t profession = 1; profession <= CHAR_CREATE_PROFESSIONS; ++profession)
         s_charCreateProfessionScenes[profession] = CharCreateStart(CharCreateGetProfessionSceneFile(profession));
+}
+
+void CharCreateReleaseScenes() {
+    for (Cinema::IScene*& scene : s_charCreateProfessionScenes)
+        CharCreateLetGo(&scene);
+    CharCreateLetGo(&s_charCreateRaceSexScene);
 }
 
 Cinema::IScene* CharCreateGetRaceSexScene() {
