@@ -10,7 +10,6 @@ namespace Cinema {
 
 namespace {
 
-constexpr float CIN_DEGREES_TO_RADIANS = 3.1415927f / 180.0f;
 constexpr float CIN_LOOK_DISTANCE = 1000.0f;
 constexpr Vec3 CIN_WORLD_UP = {0.0f, 0.0f, -1.0f};
 

@@ -187,15 +187,25 @@ bool CContext::GetCameraPose(Vec3* position, float* yaw, float* pitch, float* ro
     return false;
 }
 
+// A pose with a negative field of view asserts and loads nothing; without a
+// pose the transforms stay as they are.
 void CContext::ApplyCamera(float nearPlane, float farPlane) {
-    if (m_initialized && m_screen)
+    if (!m_initialized || !m_screen)
+        return;
+    float fov = 0.0f;
+    if (!GetCameraPose(nullptr, nullptr, nullptr, nullptr, &fov))
+        return;
+    ASSERTMSG(fov >= 0.0f, "fov >= 0.0f");
+    if (fov >= 0.0f)
         m_screen->ApplyCamera(nearPlane, farPlane);
 }
 
 void CContext::DrawFraming(float opacity) {
     if (!m_initialized || m_sceneList.empty())
         return;
-    const uint32_t alpha = uint32_t(int32_t(opacity * 255.0f)) & 0xFF;
+    // An opacity outside 0..1 (or not a number) is held to the bounds.
+    const float bounded = opacity > 0.0f ? (opacity < 1.0f ? opacity : 1.0f) : 0.0f;
+    const uint32_t alpha = uint32_t(bounded * 255.0f);
     m_screen->DrawFraming(alpha << 24);
 }
 

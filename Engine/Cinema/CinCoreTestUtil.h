@@ -12,6 +12,13 @@
 #include <string>
 #include <vector>
 
+// The sequences' clock in tests: the test moves it.
+inline constexpr uint64_t CIN_TEST_SECOND = 10000000;
+inline uint64_t g_cinTestNow = 0;
+inline uint64_t CinTestClock() {
+    return g_cinTestNow;
+}
+
 struct CinTestTrack {
     uint8_t type = 0;
     std::vector<Cinema::CurveKeyDataV33> curve;

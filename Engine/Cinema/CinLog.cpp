@@ -147,6 +147,10 @@ const char16_t* CinLogMemoryText() {
     return CinLogGetState().memory.c_str();
 }
 
+uint32_t CinLogMemoryChars() {
+    return uint32_t(CinLogGetState().memory.size());
+}
+
 uint32_t CinLogFrameCount() {
     return CinLogGetState().frame;
 }

@@ -46,7 +46,9 @@ void CinLogFrame();
 void CinLogSetLevel(int level);
 int CinLogGetLevel();
 void CinLogSetCallback(FCinLogCallback callback);
-// The memory buffer's text (empty when none).
+// The memory buffer: its lines one after the other, each with its
+// terminator (empty when none), and its length in characters.
 const char16_t* CinLogMemoryText();
+uint32_t CinLogMemoryChars();
 // The frame counter of the frame hook.
 uint32_t CinLogFrameCount();

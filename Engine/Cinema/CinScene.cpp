@@ -259,13 +259,34 @@ bool CScene::RunScriptOn(Token64 script, CSequence* sequence) {
     return true;
 }
 
+namespace {
+
+// The first script-event track of a script group, or null.
+const TrackDataV33* CinScriptEventTrack(const TrackGroupDataV33& group) {
+    if (group.type != CONTENT_SCRIPT)
+        return nullptr;
+    const TrackDataV33* tracks = group.track.Data();
+    const uint32_t count = tracks ? group.track.Count() : 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (tracks[i].type == TRACK_SCRIPT_EVENTS)
+            return &tracks[i];
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+// The earliest skip point after the present time and before the length
+// (the length when there is none). Keys are in time order, so each track is
+// read only up to the best point found so far.
 float CScene::FindSkipTarget(const CSequence& sequence) const {
     const float now = sequence.GetTime();
     float best = sequence.GetLength();
-    for (uint32_t i = 0; i < sequence.GetContentCount(); ++i) {
-        const CContent* content = sequence.GetContent(i);
-        const TrackDataV33* track = content->GetType() == CONTENT_SCRIPT ? content->GetTrack(TRACK_SCRIPT_EVENTS)
-                                                                          : nullptr;
+    const SequenceDataV33* data = sequence.GetData();
+    const TrackGroupDataV33* groups = data ? data->trackGroup.Data() : nullptr;
+    const uint32_t groupCount = groups ? data->trackGroup.Count() : 0;
+    for (uint32_t g = 0; g < groupCount; ++g) {
+        const TrackDataV33* track = CinScriptEventTrack(groups[g]);
         const TriggerKeyDataV33* keys = track ? track->triggerKey.Data() : nullptr;
         const uint32_t count = keys ? track->triggerKey.Count() : 0;
         for (uint32_t k = 0; k < count && keys[k].time < best; ++k) {

@@ -8,6 +8,7 @@
 #include "Engine/Cinema/Content/CinContent.h"
 #include "Engine/Cinema/Content/CinContentCreate.h"
 #include "Engine/Gr/Dev/GrDev.h"
+#include "Engine/Gr/GrTexture.h"
 
 namespace Cinema {
 
@@ -92,7 +93,16 @@ void CSequence::Initialize(CScene* scene, const SequenceDataV33* data) {
     const uint32_t createdMs = TimeGetMs();
     for (CContent* content : m_contentArray)
         content->Initialize(m_solo && !(content->GetFlags() & GROUP_FLAG_SOLO), createdMs);
+    LoadEnvironment();
     m_initialized = true;
+}
+
+// The texture reads its file in the background; a file that cannot be used
+// shows the renderer's placeholder and is logged by the texture layer.
+void CSequence::LoadEnvironment() {
+    const std::u16string name = CinReadText(m_data->environmentMap);
+    if (!name.empty() && GrDeviceIsAvailable())
+        m_environmentTexture = GrTextureCubeCreateFromFile(name.c_str(), 0, GR_TEXTURE_MEM_CATEGORY);
 }
 
 void CSequence::Teardown() {
@@ -102,6 +112,9 @@ void CSequence::Teardown() {
         delete content;
     m_contentArray.clear();
     m_contentTable.clear();
+    if (m_environmentTexture)
+        GrTextureRelease(m_environmentTexture);
+    m_environmentTexture = nullptr;
 }
 
 float CSequence::GetLength() const {

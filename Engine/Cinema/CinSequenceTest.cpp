@@ -11,20 +11,13 @@ using NPackFile::CRecordHeap;
 
 namespace {
 
-constexpr uint64_t CIN_TEST_SECOND = 10000000;
-
-uint64_t s_testNow = 0;
-
-uint64_t CinTestClock() {
-    return s_testNow;
-}
 
 // A sequence over heap records with the test clock, listed as the scene
 // lists its active sequences.
 class CinSequenceTest : public testing::Test {
 protected:
     void SetUp() override {
-        s_testNow = 1000 * CIN_TEST_SECOND;
+        g_cinTestNow = 1000 * CIN_TEST_SECOND;
         m_oldClock = CinSequenceSetClock(CinTestClock);
     }
     void TearDown() override { CinSequenceSetClock(m_oldClock); }
@@ -39,7 +32,7 @@ protected:
     }
     // Moves the clock on and advances.
     void Step(double seconds) {
-        s_testNow = uint64_t(int64_t(s_testNow) + int64_t(seconds * double(CIN_TEST_SECOND)));
+        g_cinTestNow = uint64_t(int64_t(g_cinTestNow) + int64_t(seconds * double(CIN_TEST_SECOND)));
         m_sequence.Advance();
     }
 

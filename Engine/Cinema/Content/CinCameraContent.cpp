@@ -25,7 +25,8 @@ void CCameraSelector::OnTrigger(unsigned id, const TriggerKeyDataV33& key) {
 }
 
 void CCameraSelector::Refresh() {
-    OnSeek(GetScene()->GetTime());
+    CScene* scene = GetScene();
+    OnSeek(scene ? scene->GetTime() : GetSequence()->GetTime());
 }
 
 uint32_t CCameraTarget::Load() {

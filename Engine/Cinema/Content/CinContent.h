@@ -19,6 +19,9 @@ namespace Cinema {
 class CScene;
 class CSequence;
 
+// Scene files store angles in degrees, converted with this pi.
+inline constexpr float CIN_DEGREES_TO_RADIANS = 3.1415927f / 180.0f;
+
 // What the unused slot 7 answers for every type.
 inline constexpr uint32_t CIN_CONTENT_SLOT7_VALUE = 20000;
 inline constexpr unsigned CIN_NAME_CHARS = 17;  // 16 letters and the terminator

@@ -15,35 +15,46 @@ struct CinLightColor {
     uint8_t blue = 255;
 };
 
-class CAmbientLight : public CContent {
+// What both lights keep for the model content that links to them.
+class CLightContent : public CContent {
 public:
-    using CContent::CContent;
-    void Update(float previous, float time) override;
+    CLightContent(CSequence* sequence, const TrackGroupDataV33* group, float intensity)
+        : CContent(sequence, group), m_intensity(intensity) {}
 
     const CinLightColor& GetColor() const { return m_color; }
     float GetIntensity() const { return m_intensity; }
-    float GetSecondIntensity() const { return m_secondIntensity; }
+
+protected:
+    // Colour (7, 8, 9) and intensity (15) from the tracks.
+    void KeepColorAndIntensity();
 
 private:
     CinLightColor m_color;
-    float m_intensity = 0.0f;
+    float m_intensity;
+};
+
+class CAmbientLight : public CLightContent {
+public:
+    CAmbientLight(CSequence* sequence, const TrackGroupDataV33* group) : CLightContent(sequence, group, 0.0f) {}
+    void Update(float previous, float time) override;
+
+    float GetSecondIntensity() const { return m_secondIntensity; }
+
+private:
     float m_secondIntensity = 0.0f;
 };
 
-class CDirectionalLight : public CContent {
+class CDirectionalLight : public CLightContent {
 public:
-    using CContent::CContent;
+    CDirectionalLight(CSequence* sequence, const TrackGroupDataV33* group)
+        : CLightContent(sequence, group, CIN_DIRECTIONAL_DEFAULT_INTENSITY) {}
     void Update(float previous, float time) override;
 
-    const CinLightColor& GetColor() const { return m_color; }
-    float GetIntensity() const { return m_intensity; }
     // Radians: elevation = -pitch, azimuth = 90 degrees - yaw.
     float GetElevation() const { return m_elevation; }
     float GetAzimuth() const { return m_azimuth; }
 
 private:
-    CinLightColor m_color;
-    float m_intensity = CIN_DIRECTIONAL_DEFAULT_INTENSITY;
     float m_elevation = 0.0f;
     float m_azimuth = 0.0f;
 };
