@@ -1,6 +1,7 @@
 // Arbitrary bytes as a cinema scene file through the context: made into a
-// scene from the bytes, a few frames that play it once it is ready, the
-// host's release and one frame more. The sequences' clock moves a tenth of
+// scene from the bytes, a few frames that play it once it is ready (each
+// with the renderers' camera queries and camera), the host's release and
+// one frame more. The sequences' clock moves a tenth of
 // a second a frame, so every run of an input is the same. Scenes still
 // playing after their release are torn down with the context, which starts
 // again for the next input; at exit it is shut down, as its destructor
@@ -29,9 +30,10 @@ public:
 };
 
 // A content type the cinema does not know is refused and the sequence goes
-// on without it; any other assertion is a finding.
+// on without it, and a camera of a negative field of view loads no
+// projection; any other assertion is a finding.
 void CinFuzzAssert(const char* expression, const char* file, unsigned line) {
-    if (!strcmp(expression, "Unknown cinema content group!"))
+    if (!strcmp(expression, "Unknown cinema content group!") || !strcmp(expression, "fov >= 0.0f"))
         return;
     fprintf(stderr, "CinSceneFuzz: assertion \"%s\" failed at %s:%u\n", expression, file, line);
     abort();
@@ -39,7 +41,13 @@ void CinFuzzAssert(const char* expression, const char* file, unsigned line) {
 
 void CinFuzzFrame() {
     s_cinFuzzNow += uint64_t(CIN_FUZZ_FRAME_SECONDS * Cinema::CIN_CLOCK_UNITS_PER_SECOND);
-    CinemaContextGet()->Update(CIN_FUZZ_FRAME_SECONDS);
+    Cinema::CContext* context = CinemaContextGet();
+    context->Update(CIN_FUZZ_FRAME_SECONDS);
+    Vec3 position, lookAt, up;
+    float fov = 0.0f, yaw = 0.0f, pitch = 0.0f, roll = 0.0f;
+    context->GetCameraFrame(&position, &lookAt, &up, &fov);
+    context->GetCameraPose(&position, &yaw, &pitch, &roll, &fov);
+    context->ApplyCamera(1.0f, 1000.0f);
 }
 
 }  // namespace
