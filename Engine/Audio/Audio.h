@@ -2,8 +2,7 @@
 // The sound engine as game code sees it: one context, reached through
 // AudioContext(), that starts and stops the engine, takes requests on the
 // interface thread (the thread that called Init) and hands out scripts and
-// emitters; the engine itself runs on its "Audio Update" thread. And what
-// the view asks of the cinematics player.
+// emitters; the engine itself runs on its "Audio Update" thread.
 
 #include "Engine/Audio/AudioEmitter.h"
 
@@ -13,8 +12,6 @@
 #include <cstdint>
 #include <string>
 #include <vector>
-
-enum : uint32_t { CINEMA_OVERLAY_LAYER = 2 };
 
 namespace Audio {
 
@@ -145,28 +142,5 @@ protected:
 
 }  // namespace Audio
 
-namespace Cinema {
-
-class IPlayer {
-public:
-    virtual void Init() = 0;
-    virtual void Prepare() = 0;
-    virtual void Advance(float gameStep) = 0;
-    virtual void DrawOverlay(uint32_t layer) = 0;
-    virtual bool HasScene() = 0;
-    // Takes the current map's scene; ClearMap forgets it.
-    virtual void TakeMapScene() = 0;
-    virtual void ClearMap() = 0;
-    virtual void SetQuality(bool high) = 0;
-    virtual void SetLanguage(uint32_t language) = 0;
-    virtual void Stop() = 0;
-
-protected:
-    ~IPlayer() = default;
-};
-
-}  // namespace Cinema
-
 // The engine's one context, from static initialisation to exit.
 Audio::IContext* AudioContext();
-Cinema::IPlayer* CinemaPlayerGet();

@@ -3,6 +3,8 @@
 #include "Core/Common/Assert.h"
 #include "Core/Common/CoreTypes.h"
 #include "Engine/Audio/Audio.h"
+#include "Engine/Cinema/CinContext.h"
+#include "Engine/Cinema/CinContextOverride.h"
 #include "Engine/Frame/Frame.h"
 #include "Engine/Frame/FrameCore.h"
 #include "Game/Mission/Mission.h"
@@ -27,7 +29,7 @@ const Language::CModules* s_langModules;
 Language::CModules LangModules() {
     if (s_langModules)
         return *s_langModules;
-    return {FrameSystemGet(), MissionClientsGet(), AudioContext(), CinemaPlayerGet()};
+    return {FrameSystemGet(), MissionClientsGet(), AudioContext(), CinemaContextInUse()};
 }
 
 bool ValidateLanguage(uint32_t language) {

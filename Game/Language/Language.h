@@ -12,7 +12,7 @@ namespace Audio {
 class IContext;
 }
 namespace Cinema {
-class IPlayer;
+class IContext;
 }
 namespace Frame {
 class ISystem;
@@ -26,12 +26,12 @@ namespace Language {
 // Who a language switch tells beyond the preferences, the authentication
 // connection and the web links: the coded-text service and the frame
 // system, the mission client, the sound engine's voices and the
-// cinematics player.
+// cinema context.
 struct CModules {
     Frame::ISystem* frame;
     Mission::IClients* mission;
     Audio::IContext* audio;
-    Cinema::IPlayer* cinema;
+    Cinema::IContext* cinema;
 };
 
 }  // namespace Language

@@ -1,6 +1,6 @@
 #include "Game/Language/Language.h"
 
-#include "Game/Seams/Audio.h"
+#include "Engine/Cinema/CinContextTestUtil.h"
 #include "Tests/TestAudioContext.h"
 #include "Engine/Frame/FrameSystemTestUtil.h"
 #include "Game/Mission/MissionTestUtil.h"
@@ -63,10 +63,14 @@ private:
     LanguageCalls* m_calls;
 };
 
-class CLanguageTestCinema final : public CSeamCinemaPlayer {
+// The cinema's own context, with its language switches recorded.
+class CLanguageTestCinema final : public CCinTestContext {
 public:
     explicit CLanguageTestCinema(LanguageCalls* calls) : m_calls(calls) {}
-    void SetLanguage(uint32_t language) override { LanguageTestAdd(m_calls, "Cinema", language); }
+    void SetLanguage(uint32_t language) override {
+        LanguageTestAdd(m_calls, "Cinema", language);
+        CCinTestContext::SetLanguage(language);
+    }
 
 private:
     LanguageCalls* m_calls;
@@ -189,6 +193,7 @@ TEST_F(LanguageTest, AnAudioSwitchTellsTheMissionClientThenStoresThenVoices) {
     LanguageSet(LANGUAGE_GERMAN, LANGUAGE_USE_AUDIO);
     EXPECT_EQ(m_modules.calls, (LanguageCalls{"MsCliAudio 3", "Voice 3", "Cinema 3"}));
     EXPECT_EQ(Stored(), (std::vector<std::pair<uint32_t, int32_t>>{{PREF_VALUE_LANGUAGE_AUDIO, 3}}));
+    EXPECT_EQ(CinemaContextGet()->GetLanguage(), uint32_t(LANGUAGE_GERMAN)) << "the cinema's own context";
     EXPECT_EQ(LanguageGet(LANGUAGE_USE_TEXT), uint32_t(LANGUAGE_ENGLISH));
 }
 

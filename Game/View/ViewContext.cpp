@@ -2,6 +2,7 @@
 
 #include "Core/Common/Assert.h"
 #include "Engine/Audio/Audio.h"
+#include "Engine/Cinema/CinContext.h"
 #include "Engine/Event/Evt.h"
 #include "Engine/Frame/Frame.h"
 #include "Engine/Map/Map.h"
@@ -237,7 +238,7 @@ void CContext::SetView(uint32_t view) {
         view != VIEW_SCENE_EDITOR) {
         if (m_modules.map->IsMapCreated())
             m_modules.map->DestroyMap();
-        m_modules.cinema->ClearMap();
+        m_modules.cinema->SetInWorld(0);
     }
     if (ViewIsMapLoad(view))
         m_preCinematicView = VIEWS;

@@ -1,5 +1,7 @@
 #include "Game/View/ViewTestUtil.h"
 
+#include "Engine/Cinema/CinContextTestUtil.h"
+#include "Engine/Cinema/CinCoreTestUtil.h"
 #include "Engine/Event/Evt.h"
 #include "Game/Net/GcTrans.h"
 #include "Game/View/ViewSession.h"
@@ -210,6 +212,35 @@ TEST_F(ViewContextTest, AFrameStepAdvancesTheModulesInOrder) {
     expected.push_back("TextEnd");
     EXPECT_EQ(m_modules.log, expected);
     EXPECT_EQ(m_view->GetFrameCount(), 1u);
+}
+
+// The frame step drives the cinema's own context: a scene made from its
+// bytes loads and is ready within a frame, plays once its host asks, ends
+// at its length and, released, is dropped.
+TEST_F(ViewContextTest, TheFrameStepPlaysTheCinemasScenesToTheirEnd) {
+    CCinTestOwnContext cinema;
+    CinTestScene spec;
+    spec.sequences.resize(1);
+    spec.sequences[0].name = 0x100;
+    spec.sequences[0].length = 0.1f;
+    const std::vector<uint8_t> bytes = CinTestSceneBytes(spec);
+    CCinTestHost host;
+    Cinema::IScene* scene = CinemaContextGet()->CreateSceneFromData(bytes.data(), uint32_t(bytes.size()), &host);
+    ASSERT_NE(scene, nullptr);
+    m_view->OnFrame(30);
+    ASSERT_EQ(host.m_calls, (std::vector<std::string>{"Loading", "Ready"}));
+    scene->Play(0.0f);
+    m_view->OnFrame(30);
+    EXPECT_TRUE(scene->IsPlaying());
+    for (int frame = 0; frame < 4 && !scene->IsFinished(); ++frame) {
+        CCinTestOwnContext::Advance(0.05f);
+        m_view->OnFrame(30);
+    }
+    EXPECT_TRUE(scene->IsFinished());
+    EXPECT_EQ(host.m_calls, (std::vector<std::string>{"Loading", "Ready", "Ended"}));
+    scene->Release();
+    m_view->OnFrame(30);
+    EXPECT_EQ(CinemaContextGet()->GetSceneCount(), 0u);
 }
 
 TEST_F(ViewContextTest, WithoutAGameStepOnlyTheBoundsAreSynchronised) {

@@ -6,6 +6,7 @@
 
 #include "Core/Common/Assert.h"
 #include "Engine/Audio/Audio.h"
+#include "Engine/Cinema/CinContext.h"
 #include "Engine/Frame/Frame.h"
 #include "Engine/Gr/GrPerf.h"
 #include "Engine/Gr/GrTexture.h"
@@ -168,7 +169,7 @@ void CContext::AdvanceModules(uint32_t ms, float raw, float scaled, uint32_t sca
     });
     InZone("ViewAdvanceMapPortalLoader", [&] { m.mission->PortalLoaderAdvance(raw); });
     InZone("ViewAdvanceCinema", [&] {
-        m.cinema->Advance(g);
+        m.cinema->Update(g);
         m.mission->CinematicAdvance(g);
     });
     InZone("ViewAdvanceModel", [&] { m.model->Advance(MODEL_ADVANCE_FRAME, raw, g); });

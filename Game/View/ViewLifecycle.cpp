@@ -8,6 +8,7 @@
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Audio/AuSettings.h"
 #include "Engine/Audio/Audio.h"
+#include "Engine/Cinema/CinContext.h"
 #include "Engine/Event/Evt.h"
 #include "Engine/FileCli/FcServer.h"
 #include "Engine/Font/FontFile.h"
@@ -184,7 +185,7 @@ void CContext::StartFirstView() {
     const CNeighbours& m = m_modules;
     if (!ParamIsStringEmpty(PARAM_STRING_CINEMA)) {
         SetView(VIEW_CINEMA_LOAD);
-        m.cinema->Prepare();
+        m.cinema->SetStandalone();
         m.mission->CinematicPlay(ParamGetString(PARAM_STRING_CINEMA));
         return;
     }
@@ -224,7 +225,7 @@ void CContext::Shutdown() {
     m.social->ChatStop();
     ReleaseDevice();
     m.mission->Stop();
-    m.cinema->Stop();
+    m.cinema->Shutdown();
     m.worldView->Destroy();
     m.fonts->Shutdown();
     m.social->WebBrowserStop();

@@ -4,6 +4,7 @@
 
 #include "Game/View/ViewSessionTestUtil.h"
 
+#include "Engine/Cinema/CinContext.h"
 #include "Game/Language/Language.h"
 #include "Game/Net/GcConn.h"
 #include "Game/Net/GcTrans.h"
@@ -49,6 +50,7 @@ TEST_F(ViewLifecycleTest, InitializeStartsTheConnectionLayerAndTheLoginAndShutdo
     EXPECT_EQ(LanguageGet(LANGUAGE_USE_TEXT), language) << "the text language comes from the preferences";
     EXPECT_TRUE(ViewContextGetDefault()->GetFlags() & VIEW_FLAG_INITIALIZED);
     EXPECT_EQ(GcConnGetContext(), EvtGetContext());
+    EXPECT_TRUE(CinemaContextGet()->IsInitialized()) << "the cinema's own context";
 
     const uint32_t frames = m_view->GetFrameCount();
     ASSERT_TRUE(Frame());
@@ -61,6 +63,7 @@ TEST_F(ViewLifecycleTest, InitializeStartsTheConnectionLayerAndTheLoginAndShutdo
         << "the local preferences are written at once, the view not holding them back";
     EXPECT_EQ(GcConnGetContext(), nullptr);
     EXPECT_EQ(GcConnGetQueue(), nullptr);
+    EXPECT_FALSE(CinemaContextGet()->IsInitialized());
     ASSERT_TRUE(Frame());
     EXPECT_EQ(m_view->GetFrameCount(), frames + 1) << "no handler of the view is left";
 

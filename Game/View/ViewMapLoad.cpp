@@ -12,6 +12,7 @@
 #include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Audio/Audio.h"
+#include "Engine/Cinema/CinContext.h"
 #include "Engine/Event/Evt.h"
 #include "Engine/Frame/Frame.h"
 #include "Engine/Map/Map.h"
@@ -93,7 +94,7 @@ void MapLoadFinishMap(const View::CNeighbours& modules, View::CSessionState* ses
     modules.map->SetSceneConstants();
     modules.map->SetId(loader.mapId);
     modules.map->Start();
-    modules.cinema->TakeMapScene();
+    modules.cinema->SetInWorld(1);
     modules.worldView->PlaceCamera(loader.position, loader.facing, 0, loader.usingManifest != 0);
     modules.map->BeginRuntime();
     modules.agents->Start();

@@ -3,6 +3,7 @@
 #include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Time.h"
 #include "Engine/Audio/Audio.h"
+#include "Engine/Cinema/CinContextOverride.h"
 #include "Engine/Dialog/MessageBox.h"
 #include "Engine/Font/FontMgr.h"
 #include "Engine/Frame/Frame.h"
@@ -48,7 +49,7 @@ CNeighbours ViewNeighboursGet() {
     modules.model = ModelServiceGet();
     modules.map = MapServiceGet();
     modules.audio = AudioContext();
-    modules.cinema = CinemaPlayerGet();
+    modules.cinema = CinemaContextInUse();
     modules.worldView = WorldViewGet();
     modules.agents = AgentsGet();
     modules.content = ContentServicesGet();

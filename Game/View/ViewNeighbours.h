@@ -14,7 +14,7 @@ namespace Audio {
 class IContext;
 }
 namespace Cinema {
-class IPlayer;
+class IContext;
 }
 namespace CharClient {
 class IServices;
@@ -66,7 +66,7 @@ struct CNeighbours {
     Model::IService* model;
     Map::IService* map;
     Audio::IContext* audio;
-    Cinema::IPlayer* cinema;
+    Cinema::IContext* cinema;
     Agent::IWorldView* worldView;
     Agent::IAgents* agents;
     Content::IServices* content;

@@ -8,6 +8,8 @@
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Perf.h"
 #include "Engine/Audio/Audio.h"
+#include "Engine/Cinema/CinContext.h"
+#include "Engine/Cinema/CinSequence.h"
 #include "Engine/Event/Evt.h"
 #include "Engine/Frame/Frame.h"
 #include "Engine/Gr/Dev/GrDdi.h"
@@ -267,7 +269,7 @@ void CContext::ApplyLoginGraphics() {
     map->SetPref(MAP_PREF_DECALS, login.decalQuality);
     map->SetPref(MAP_PREF_PROPS, static_cast<int32_t>(login.propQuality));
     map->ApplyPrefs();
-    m_modules.cinema->SetQuality(login.cinemaQuality != 0);
+    m_modules.cinema->SetQualityMode(login.cinemaQuality != 0 ? 1 : 0);
     uint32_t textureLod = login.textureLod;
     if (static_cast<uint32_t>(PerfGet(PERF_VIRTUAL_MEMORY_TOTAL_MB)) <= VIEW_SMALL_ADDRESS_SPACE_MIB) {
         LogMsg(LOG_SEVERITY_PERF, "Texture Lod Capped at Medium due to Memory Constraints.");
@@ -313,7 +315,7 @@ void CContext::RenderFrame() {
         return;
     }
     RenderScene(m_render.frameTime, 0);
-    m_modules.cinema->DrawOverlay(CINEMA_OVERLAY_LAYER);
+    m_modules.cinema->Render(Cinema::CIN_PASS_INTERFACE);
     GrDevFlush();
     GrDevPresent();
 }
@@ -345,7 +347,7 @@ void CContext::RenderCapture() {
         RenderTiles(callback);
     } else {
         RenderScene(m_render.frameTime, 0);
-        m_modules.cinema->DrawOverlay(CINEMA_OVERLAY_LAYER);
+        m_modules.cinema->Render(Cinema::CIN_PASS_INTERFACE);
         GrDevFlush();
         callback(0, 0, 1);
     }

@@ -10,6 +10,7 @@
 #include "Core/Common/Assert.h"
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Audio/Audio.h"
+#include "Engine/Cinema/CinContext.h"
 #include "Engine/Event/Evt.h"
 #include "Engine/Frame/Frame.h"
 #include "Engine/Map/Map.h"
@@ -341,7 +342,7 @@ void CContext::BeginCinematic() {
     if (m_view == VIEW_CHAR_CREATE) {
         SetView(VIEW_CHAR_CREATE_CINEMA_LOAD);
         m_render.flags |= VIEW_RENDER_CLEAR;
-    } else if (m_modules.cinema->HasScene()) {
+    } else if (m_modules.cinema->IsStandalone()) {
         SetView(VIEW_CINEMA_LOAD);
     } else if (m_view == VIEW_GAMEPLAY) {
         SetView(VIEW_GAME_CINEMA_LOAD);

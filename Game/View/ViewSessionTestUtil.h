@@ -3,7 +3,7 @@
 // every call of interest into one log, and hold what the view asks of them.
 
 #include "Game/Agent/AgViewTestDoubles.h"
-#include "Game/Seams/Audio.h"
+#include "Engine/Cinema/CinContextTestUtil.h"
 #include "Tests/TestAudioContext.h"
 #include "Game/Content/Content.h"
 #include "Game/Char/Cli/ChCliServicesTestUtil.h"
@@ -165,9 +165,11 @@ public:
     std::vector<std::pair<uint32_t, std::vector<uint32_t>>> reports;
 };
 
-class CViewTestCinema : public CSeamCinemaPlayer {
+// The cinema's own context; the test chooses whether a cut-scene was named
+// on the command line (the context's own flag is never cleared).
+class CViewTestCinema : public CCinTestContext {
 public:
-    bool HasScene() override { return scene; }
+    bool IsStandalone() override { return scene; }
     bool scene = false;
 };
 

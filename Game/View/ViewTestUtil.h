@@ -3,7 +3,7 @@
 // and a fake clock.
 
 #include "Game/Agent/AgViewTestDoubles.h"
-#include "Game/Seams/Audio.h"
+#include "Engine/Cinema/CinContextTestUtil.h"
 #include "Tests/TestAudioContext.h"
 #include "Game/Content/Content.h"
 #include "Game/Char/Cli/ChCliServicesTestUtil.h"
@@ -117,11 +117,18 @@ private:
     ViewCallLog* m_log;
 };
 
-class CViewLogCinema : public CSeamCinemaPlayer {
+// The cinema's own context, with its frame and interface-pass calls logged.
+class CViewLogCinema : public CCinTestContext {
 public:
     explicit CViewLogCinema(ViewCallLog* log) : m_log(log) {}
-    void Advance(float) override { m_log->push_back("Cinema"); }
-    void DrawOverlay(uint32_t) override { m_log->push_back("Overlay"); }
+    void Update(float elapsed) override {
+        m_log->push_back("Cinema");
+        CCinTestContext::Update(elapsed);
+    }
+    void Render(uint32_t pass) override {
+        m_log->push_back("Overlay");
+        CCinTestContext::Render(pass);
+    }
 
 private:
     ViewCallLog* m_log;

@@ -1,7 +1,9 @@
 #include "Game/WorldView/WvCinemaRenderer.h"
 
 #include "Core/Common/Assert.h"
-#include "Engine/Audio/CinemaContext.h"
+#include "Engine/Cinema/CinContext.h"
+#include "Engine/Cinema/CinContextOverride.h"
+#include "Engine/Cinema/CinSequence.h"
 #include "Engine/Gr/Dev/GrDev.h"
 #include "Engine/Gr/GrPerf.h"
 #include "Engine/Gr/GrTrans.h"
@@ -27,7 +29,7 @@ void CCinemaRenderer::GetDepthRange(float* zNear, float* zFar) {
     Vec3 center = {};
     Vec3 up = {};
     float fov = CINEMA_DEFAULT_FOV;
-    CinemaContextGet()->ViewHook(&eye, &center, &up, &fov);
+    CinemaContextInUse()->GetCameraFrame(&eye, &center, &up, &fov);
     *zFar = MapThunkGetMap() ? WvRenderViewDistance(eye) : CINEMA_DEFAULT_FAR;
     *zNear = *zFar * kWvCinemaNearScale;
 }
@@ -41,7 +43,7 @@ int CCinemaRenderer::Render(float value, int eye, int worldDisabled) {
     // The map is drawn only through a running cut-scene's camera; without
     // one the frame is black.
     NMap::IMap* map = MapThunkGetMap();
-    if (map && !CinemaContextGet()->ViewHook(&eyePoint, &center, &up, &fov))
+    if (map && !CinemaContextInUse()->GetCameraFrame(&eyePoint, &center, &up, &fov))
         map = nullptr;
     float zNear = 0.0f;
     float zFar = 0.0f;
@@ -55,7 +57,7 @@ int CCinemaRenderer::Render(float value, int eye, int worldDisabled) {
         GrTransLoadIdentity(GR_TRANSFORM_PROJECTION);
         GrTransPerspective(GR_TRANSFORM_PROJECTION, WvRenderUsableFov(fov), zNear, zFar);
     }
-    CinemaContextGet()->SetDepthRange(zNear, zFar);
+    CinemaContextInUse()->ApplyCamera(zNear, zFar);
     GrDevSetViewport({0.0f, 0.0f, 1.0f, 1.0f});
     GrPerfBegin("CinRenderBegin");
     if (map)
@@ -64,7 +66,7 @@ int CCinemaRenderer::Render(float value, int eye, int worldDisabled) {
         PostProcBegin(1, 0);
     GrPerfEnd();
     GrPerfBegin("CinRender");
-    CinemaContextGet()->Draw(Cinema::CINEMA_DRAW_ACTORS);
+    CinemaContextInUse()->Render(Cinema::CIN_PASS_WORLD);
     GrPerfEnd();
     GrPerfBegin("CinRenderEnd");
     if (map)
@@ -73,7 +75,7 @@ int CCinemaRenderer::Render(float value, int eye, int worldDisabled) {
         PostProcEnd();
     GrPerfEnd();
     GrPerfBegin("CinRenderUi");
-    CinemaContextGet()->Draw(Cinema::CINEMA_DRAW_OVERLAY);
+    CinemaContextInUse()->Render(Cinema::CIN_PASS_SCREEN);
     GrPerfEnd();
     GrTransPop(GR_TRANSFORM_VIEW, 1);
     GrTransPop(GR_TRANSFORM_PROJECTION, 1);

@@ -2,7 +2,9 @@
 
 #include "Core/Common/Assert.h"
 #include "Core/Platform/Common/Log.h"
-#include "Engine/Audio/CinemaContext.h"
+#include "Engine/Cinema/CinContext.h"
+#include "Engine/Cinema/CinContextOverride.h"
+#include "Engine/Cinema/CinSequence.h"
 #include "Engine/Gr/Dev/GrDev.h"
 #include "Engine/Gr/Dev/GrDevModes.h"
 #include "Engine/Gr/GrCamera.h"
@@ -78,7 +80,7 @@ void CGameRenderer::SetViewport(const WorldViewRect* rect) {
 
 void CGameRenderer::GetBaseView(CEyeView* out) {
     WvRenderCameraView(out);
-    CinemaContextGet()->ViewHook(&out->eye, &out->center, &out->up, &out->fov);
+    CinemaContextInUse()->GetCameraFrame(&out->eye, &out->center, &out->up, &out->fov);
 }
 
 void CGameRenderer::GetEyeView(int eye, CEyeView* out) {
@@ -182,7 +184,7 @@ int CGameRenderer::Prepare(const Vec3* startPoint, float yaw, int flag, float va
 }
 
 int CGameRenderer::Render(float value, int eye, int worldDisabled) {
-    const bool drawWorld = !worldDisabled && !CinemaContextGet()->ClaimsFrame();
+    const bool drawWorld = !worldDisabled && !CinemaContextInUse()->IsScreenOverridden();
     GrDevApplySettings();
     CEyeView view;
     GetEyeView(eye, &view);
@@ -200,13 +202,13 @@ int CGameRenderer::Render(float value, int eye, int worldDisabled) {
         WvRenderMapBegin(map, WvRenderUsableFov(view.fov), zFar);
     else
         PostProcBegin(1, 0);
-    CinemaContextGet()->SetDepthRange(zNear, zFar);
-    CinemaContextGet()->Draw(Cinema::CINEMA_DRAW_ACTORS);
+    CinemaContextInUse()->ApplyCamera(zNear, zFar);
+    CinemaContextInUse()->Render(Cinema::CIN_PASS_WORLD);
     if (map)
         WvRenderMapEnd(map);
     else
         PostProcEnd();
-    CinemaContextGet()->Draw(Cinema::CINEMA_DRAW_OVERLAY);
+    CinemaContextInUse()->Render(Cinema::CIN_PASS_SCREEN);
     GrTransPop(GR_TRANSFORM_VIEW, 1);
     GrTransPop(GR_TRANSFORM_PROJECTION, 1);
     return 1;

@@ -6,7 +6,8 @@
 #include "Game/WorldView/WvCinemaRenderer.h"
 #include "Game/WorldView/WvGameRenderer.h"
 
-#include "Engine/Audio/CinemaContext.h"
+#include "Engine/Cinema/CinContextOverride.h"
+#include "Engine/Cinema/CinContextTestUtil.h"
 #include "Engine/Gr/Dev/GrDevModes.h"
 #include "Engine/Gr/GrSceneTestUtil.h"
 #include "Game/WorldView/WvTweaker.h"
@@ -21,13 +22,12 @@
 
 namespace {
 
-// A cut-scene context that logs the renderers' calls and may claim the
-// frame or give a view.
-class CWvRenderTestCinema final : public Cinema::IContext {
+// A cinema context that logs the renderers' calls and may take the screen
+// or give a camera.
+class CWvRenderTestCinema final : public CCinTestContext {
 public:
-    Cinema::IScene* Start(const char16_t*, Cinema::INotify*) override { return nullptr; }
-    bool ClaimsFrame() override { return claims; }
-    bool ViewHook(Vec3* eye, Vec3* center, Vec3* up, float* fov) override {
+    bool IsScreenOverridden() override { return claims; }
+    bool GetCameraFrame(Vec3* eye, Vec3* center, Vec3* up, float* fov) override {
         if (!hooked)
             return false;
         *eye = hookEye;
@@ -36,10 +36,10 @@ public:
         *fov = 1.0f;
         return true;
     }
-    void SetDepthRange(float zNear, float zFar) override {
+    void ApplyCamera(float zNear, float zFar) override {
         log.push_back("depth " + std::to_string(int(zFar)));
     }
-    void Draw(uint32_t pass) override { log.push_back("draw " + std::to_string(pass)); }
+    void Render(uint32_t pass) override { log.push_back("draw " + std::to_string(pass)); }
 
     bool claims = false;
     bool hooked = false;
@@ -54,10 +54,10 @@ protected:
         GrSceneTestDevice::SetUp();
         GrDevSetMetricAllModes(GR_METRIC_BACK_BUFFER_CX, 800, false);
         GrDevSetMetricAllModes(GR_METRIC_BACK_BUFFER_CY, 600, false);
-        CinemaContextSet(&m_cinema);
+        CinemaContextOverride(&m_cinema);
     }
     void TearDown() override {
-        CinemaContextSet(nullptr);
+        CinemaContextOverride(nullptr);
         GrDevSetMetricAllModes(GR_METRIC_BACK_BUFFER_CX, 0, false);
         GrDevSetMetricAllModes(GR_METRIC_BACK_BUFFER_CY, 0, false);
         GrSceneTestDevice::TearDown();

@@ -128,16 +128,19 @@ float ScnCcHeight(uint32_t childId) {
 
 namespace Ui {
 
-// The scene: steps, buttons and the doll. The cut-scenes that frame the
-// doll in the finished game come with the cinema context; until then the
-// creation context's preview stands in the 3D view as a full-body portrait
-// in the yaw control's rectangle, and the steps' hooks into the cut-scenes
-// (their stage, the pet) do nothing.
+// The scene: steps, buttons and the doll. The steps' stage is the
+// preloaded cut-scene of the step; the cut-scenes' actor requests (the doll
+// and the pet) are not answered yet, so the creation context's preview
+// stands in the 3D view as a full-body portrait in the yaw control's
+// rectangle.
 class CCharCreate final : public TFrame<CCharCreate, ICharCreate>,
                           public ICharCreateBtnNotify,
                           public ICharCreateSceneNotify {
 public:
-    ~CCharCreate() { ReleaseDoll(); }
+    ~CCharCreate() {
+        ReleaseDoll();
+        CharCreateReleaseScenes();
+    }
 
     void OnCreate(const void*) {
         const uint32_t self = ThisFrame();

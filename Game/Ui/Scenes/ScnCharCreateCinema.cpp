@@ -1,7 +1,9 @@
 #include "Game/Ui/Scenes/ScnCharCreateCinema.h"
 
 #include "Core/Common/CoreTypes.h"
-#include "Engine/Audio/CinemaContext.h"
+#include "Engine/Cinema/CinContext.h"
+#include "Engine/Cinema/CinContextOverride.h"
+#include "Engine/Cinema/CinScene.h"
 #include "Services/File3/File.h"
 
 namespace {
@@ -16,12 +18,9 @@ constexpr uint32_t kCharCreateProfessionFiles[CHAR_CREATE_PROFESSIONS] = {
 
 namespace Ui {
 
-// The host of the character-creation cut-scenes: character creation stops
-// and releases them itself.
-class CCharCreateCinema final : public Cinema::INotify {
-public:
-    void OnSceneFinished(Cinema::IScene*) override {}
-};
+// The host of the character-creation cut-scenes: character creation plays,
+// stops and releases them itself; the callbacks keep the cinema's defaults.
+class CCharCreateCinema final : public Cinema::INotify {};
 
 }  // namespace Ui
 
@@ -34,7 +33,15 @@ Cinema::IScene* s_charCreateProfessionScenes[CHAR_CREATE_PROFESSIONS + 1];  // s
 Cinema::IScene* CharCreateStart(uint32_t fileId) {
     char16_t path[CHAR_CREATE_PATH_CHARS];
     MakeArchiveFileIdPath(fileId, path);
-    return CinemaContextGet()->Start(path, &s_charCreateCinema);
+    return CinemaContextInUse()->CreateSceneFromFile(path, &s_charCreateCinema);
+}
+
+void CharCreateLetGo(Cinema::IScene** scene) {
+    if (!*scene)
+        return;
+    (*scene)->Stop();
+    (*scene)->Release();
+    *scene = nullptr;
 }
 
 }  // namespace
@@ -45,9 +52,16 @@ uint32_t CharCreateGetProfessionSceneFile(uint32_t profession) {
 }
 
 void CharCreatePreloadScenes() {
+    CharCreateReleaseScenes();
     s_charCreateRaceSexScene = CharCreateStart(CHAR_CREATE_SCENE_FILE_RACE_SEX);
     for (uint32_t profession = 1; profession <= CHAR_CREATE_PROFESSIONS; ++profession)
         s_charCreateProfessionScenes[profession] = CharCreateStart(CharCreateGetProfessionSceneFile(profession));
+}
+
+void CharCreateReleaseScenes() {
+    for (Cinema::IScene*& scene : s_charCreateProfessionScenes)
+        CharCreateLetGo(&scene);
+    CharCreateLetGo(&s_charCreateRaceSexScene);
 }
 
 Cinema::IScene* CharCreateGetRaceSexScene() {

@@ -1,16 +1,14 @@
 #pragma once
 // The character-creation cut-scenes that the preload scene starts ahead of
 // character creation: the race and sex scene and one profession scene per
-// profession, started through the cut-scene context with the one static
+// profession, started through the cinema context with the one static
 // host, and kept in the scene table that character creation takes them
 // from. Client context thread only.
 
 #include <cstdint>
 
 namespace Cinema {
-inline namespace Least {
 class IScene;
-}
 }
 
 enum : uint32_t {
@@ -22,9 +20,11 @@ enum : uint32_t {
 // The cut-scene file of profession 1 to 8; 0 for another number.
 uint32_t CharCreateGetProfessionSceneFile(uint32_t profession);
 
-// Starts the nine cut-scenes into the table; a slot whose scene did not
-// start stays empty.
+// Starts the nine cut-scenes into the table, after letting go of those of
+// an earlier start; a slot whose scene did not start stays empty.
 void CharCreatePreloadScenes();
+// Stops and releases the table's scenes; their slots become empty.
+void CharCreateReleaseScenes();
 // The started scenes; null when none is held.
 Cinema::IScene* CharCreateGetRaceSexScene();
 Cinema::IScene* CharCreateGetProfessionScene(uint32_t profession);

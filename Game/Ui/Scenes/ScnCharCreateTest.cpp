@@ -4,7 +4,10 @@
 // refusal, the step indicator's guard and the demonstration's own children.
 
 #include "Game/Ui/Scenes/ScnCharCreate.h"
+#include "Game/Ui/Scenes/ScnCharCreateCinema.h"
 
+#include "Engine/Cinema/CinContextOverride.h"
+#include "Engine/Cinema/CinContextTestUtil.h"
 #include "Engine/Controls/CtlInstance.h"
 #include "Engine/Controls/CtlMessageBox.h"
 #include "Game/Char/ConstChar.h"
@@ -22,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -314,6 +318,56 @@ TEST_F(ScnCharCreateTest, ADemonstrationHasItsOwnChildren) {
         EXPECT_FALSE(Shown(SCN_CHAR_CREATE_CHILD_SKIP));
         FrameDestroy(m_root);
     }
+}
+
+// A context whose scenes the test holds, in the order they were made.
+class CScnCcTestCinema final : public CCinTestContext {
+public:
+    Cinema::IScene* CreateSceneFromFile(const char16_t*, Cinema::INotify*) override { return &scenes.emplace_back(); }
+    // Scenes of the made ones that were stopped and released once.
+    unsigned LetGo(size_t from, size_t to) const {
+        unsigned count = 0;
+        for (size_t i = from; i < to; ++i)
+            count += scenes[i].stops == 1 && scenes[i].releases == 1;
+        return count;
+    }
+    std::deque<CCinTestScene> scenes;
+};
+
+class ScnCharCreateCinemaTest : public ScnCharCreateTest {
+protected:
+    void SetUp() override {
+        ScnCharCreateTest::SetUp();
+        CinemaContextOverride(&m_cinema);
+    }
+    void TearDown() override {
+        if (FrameIsValid(m_root))
+            FrameDestroy(m_root);
+        CharCreateReleaseScenes();
+        CinemaContextOverride(nullptr);
+        ScnCharCreateTest::TearDown();
+    }
+    CScnCcTestCinema m_cinema;
+};
+
+// The load view starts the nine cut-scenes; a second start lets go of the
+// first nine, and the end of creation lets go of the rest.
+TEST_F(ScnCharCreateCinemaTest, TheCutScenesAreLetGoOfByTheNextLoadAndByTheEndOfCreation) {
+    CScnCcTestCinema& cinema = m_cinema;
+    MakeRoot(VIEW_BLANK);
+    ChangeScene(VIEW_CHAR_SELECT_LOAD);
+    ASSERT_EQ(cinema.scenes.size(), 9u);
+    EXPECT_EQ(cinema.LetGo(0, 9), 0u);
+    ChangeScene(VIEW_BLANK);
+    ChangeScene(VIEW_CHAR_SELECT_LOAD);
+    ASSERT_EQ(cinema.scenes.size(), 18u);
+    EXPECT_EQ(cinema.LetGo(0, 9), 9u) << "the first start's";
+    EXPECT_EQ(cinema.LetGo(9, 18), 0u);
+    ChangeScene(VIEW_CHAR_CREATE);
+    EXPECT_EQ(CharCreateGetRaceSexScene(), &cinema.scenes[9]);
+    FrameDestroy(m_root);
+    EXPECT_EQ(cinema.LetGo(9, 18), 9u) << "the end of creation";
+    EXPECT_EQ(CharCreateGetRaceSexScene(), nullptr);
 }
 
 // Create on character select shows creation's load view, which tells the

@@ -2,7 +2,9 @@
 
 #include "Core/Basics/Math.h"
 #include "Core/Collections/Array.h"
-#include "Engine/Audio/CinemaContext.h"
+#include "Engine/Cinema/CinContext.h"
+#include "Engine/Cinema/CinContextOverride.h"
+#include "Engine/Cinema/CinScene.h"
 #include "Engine/Controls/CtlBtn.h"
 #include "Engine/Controls/CtlInstance.h"
 #include "Engine/Controls/CtlText.h"
@@ -241,22 +243,25 @@ public:
 
     void OnMsg(TCtlMsg<FRAME_MSG_ADVANCE>, const FrameMsgHdr&, void*, void*) { Advance(); }
 
-    // Without the background cut-scene nothing else fills the 3D view: the
-    // scene clears it to black under the doll.
+    // Without the background cut-scene (none, or its file could not be
+    // read) nothing else fills the 3D view: the scene clears it to black
+    // under the doll.
     void OnMsg(TCtlMsg<FRAME_MSG_PAINT>, const FrameMsgHdr&, void* param, void*) {
         const auto* paint = static_cast<const FramePaintMsg*>(param);
         if (!paint)
             return;
-        if (!m_scene)
+        if (!m_scene || m_scene->IsFinished())
             ScnCharSelectPaintGround(ThisFrame(), *paint);
         if (m_doll)
             ScnCharSelectPaintDoll(ThisFrame(), GetChildFrame(SCN_CHAR_SELECT_CHILD_DOLL), m_portrait.get());
     }
 
-    // Cinema::INotify: the background loops.
-    void OnSceneFinished(Cinema::IScene* scene) override {
-        if (scene != m_scene)
-            return;
+    // Cinema::INotify: the background plays once it is ready and loops.
+    void OnSceneReady() override {
+        if (m_scene)
+            m_scene->Play(0.0f);
+    }
+    void OnSceneEnded() override {
         StopBackground();
         StartBackground();
     }
@@ -547,7 +552,7 @@ private:
     void StartBackground() {
         char16_t file[8];
         MakeArchiveFileIdPath(SCN_CHAR_SELECT_SCENE_FILE, file);
-        m_scene = CinemaContextGet()->Start(FileUtilResolvePath(file), this);
+        m_scene = CinemaContextInUse()->CreateSceneFromFile(FileUtilResolvePath(file), this);
     }
 
     void StopBackground() {

@@ -5,7 +5,8 @@
 
 #include "Game/Ui/Scenes/ScnCharSelect.h"
 
-#include "Engine/Audio/CinemaContext.h"
+#include "Engine/Cinema/CinContextOverride.h"
+#include "Engine/Cinema/CinContextTestUtil.h"
 #include "Engine/Controls/CtlBtn.h"
 #include "Engine/Controls/CtlText.h"
 #include "Game/Guild/Cli/GldCliContext.h"
@@ -36,24 +37,16 @@
 
 namespace {
 
-class CScnCharSelectTestScene final : public Cinema::IScene {
+class CScnCharSelectTestCinema final : public CCinTestContext {
 public:
-    void Stop() override { ++stops; }
-    void Release() override { ++releases; }
-    unsigned stops = 0;
-    unsigned releases = 0;
-};
-
-class CScnCharSelectTestCinema final : public Cinema::IContext {
-public:
-    Cinema::IScene* Start(const char16_t*, Cinema::INotify* notify) override {
+    Cinema::IScene* CreateSceneFromFile(const char16_t*, Cinema::INotify* notify) override {
         ++starts;
         host = notify;
         return &scene;
     }
     unsigned starts = 0;
     Cinema::INotify* host = nullptr;
-    CScnCharSelectTestScene scene;
+    CCinTestScene scene;
 };
 
 // Guilds by the first byte of their id, each counting its listeners.
@@ -82,14 +75,14 @@ protected:
         GcAccountReset();
         m_content.emplace();
         ASSERT_TRUE(m_content->Loaded());
-        CinemaContextSet(&m_cinema);
+        CinemaContextOverride(&m_cinema);
         GldCliContextSet(&m_guilds);
     }
     void TearDown() override {
         if (FrameIsValid(m_root))
             FrameDestroy(m_root);
         GldCliContextSet(nullptr);
-        CinemaContextSet(nullptr);
+        CinemaContextOverride(nullptr);
         m_content.reset();
         // A play or a deletion queued its request; later tests share the queue.
         GcTransShutdown();
@@ -311,7 +304,9 @@ TEST_F(ScnCharSelectTest, TheBackgroundLoopsAndStopsWithTheScene) {
     SetAccount({{u"Alda", 0}});
     Show();
     ASSERT_TRUE(m_cinema.host);
-    m_cinema.host->OnSceneFinished(&m_cinema.scene);
+    m_cinema.host->OnSceneReady();
+    EXPECT_EQ(m_cinema.scene.plays, 1u) << "played once ready";
+    m_cinema.host->OnSceneEnded();
     EXPECT_EQ(m_cinema.starts, 2u);
     EXPECT_EQ(m_cinema.scene.stops, 1u);
     FrameDestroy(m_root);

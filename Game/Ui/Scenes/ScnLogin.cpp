@@ -1,6 +1,8 @@
 #include "Game/Ui/Scenes/ScnLogin.h"
 
-#include "Engine/Audio/CinemaContext.h"
+#include "Engine/Cinema/CinContext.h"
+#include "Engine/Cinema/CinContextOverride.h"
+#include "Engine/Cinema/CinScene.h"
 #include "Engine/Controls/CtlInstance.h"
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Gr/Dev/GrDev.h"
@@ -182,12 +184,19 @@ public:
             LayOut(msg->width, msg->height);
     }
 
-    // The background ended: the panels wipe in again and it starts over.
-    void OnSceneFinished(Cinema::IScene*) override {
+    // Cinema::INotify: the background plays once it is ready; when it ends
+    // the panels wipe in again and it starts over. Without it (its file
+    // could not be read) the panels show at once, as after one.
+    void OnSceneReady() override {
+        if (m_scene)
+            m_scene->Play(0.0f);
+    }
+    void OnSceneEnded() override {
         ShowPanels();
         StopBackground();
         StartBackground();
     }
+    void OnSceneLoadFailed() override { ShowPanels(); }
 
 private:
     enum : uint32_t {
@@ -213,13 +222,13 @@ private:
         LoginSetWipe(GetChildFrame(SCN_LOGIN_CHILD_DEMO), kLoginDemoAfterScene);
     }
 
-    // Without a background cut-scene the panels show at once, as after one.
+    // A context that makes no scenes (not initialised) is a failed load.
     void StartBackground() {
         char16_t file[4];
         MakeArchiveFileIdPath(SCN_LOGIN_SCENE_FILE, file);
-        m_scene = CinemaContextGet()->Start(FileUtilResolvePath(file), this);
+        m_scene = CinemaContextInUse()->CreateSceneFromFile(FileUtilResolvePath(file), this);
         if (!m_scene)
-            ShowPanels();
+            OnSceneLoadFailed();
     }
 
     void StopBackground() {

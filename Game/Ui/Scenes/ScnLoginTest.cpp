@@ -1,12 +1,15 @@
 // The login scene: what it shows in and out of a demonstration, its busy
 // state and wait box between the view's sign-in broadcasts, the error of a
-// refusal, the background cut-scene's loop, the driver warning's rule and
-// the password-change scene with its broadcasts.
+// refusal, the background cut-scene's loop (with a test context, and played
+// by the cinema's own context from the archive), the driver warning's rule
+// and the password-change scene with its broadcasts.
 
 #include "Game/Ui/Scenes/ScnLogin.h"
 #include "Game/Ui/Scenes/ScnPasswordChange.h"
 
-#include "Engine/Audio/CinemaContext.h"
+#include "Engine/Cinema/CinContextOverride.h"
+#include "Engine/Cinema/CinContextTestUtil.h"
+#include "Engine/Cinema/CinCoreTestUtil.h"
 #include "Game/Ui/Controls/CtlDialogInt.h"
 #include "Game/Ui/Services/Error/Error.h"
 #include "Game/Ui/Widgets/Account/ActLoginTestUtil.h"
@@ -14,38 +17,32 @@
 #include "Game/View/ViewSession.h"
 #include "Services/File3/File.h"
 #include "Services/FileUtil/FileNameTable.h"
+#include "Tests/TestWait.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 namespace {
 
-// A cut-scene that the test ends.
-class CScnTestScene final : public Cinema::IScene {
+// Scenes that the test ends.
+class CScnTestCinema final : public CCinTestContext {
 public:
-    void Stop() override { ++stops; }
-    void Release() override { ++releases; }
-    unsigned stops = 0;
-    unsigned releases = 0;
-};
-
-class CScnTestCinema final : public Cinema::IContext {
-public:
-    Cinema::IScene* Start(const char16_t* file, Cinema::INotify* notify) override {
+    Cinema::IScene* CreateSceneFromFile(const char16_t* file, Cinema::INotify* notify) override {
         files.push_back(file ? file : u"");
         host = notify;
         return &scene;
     }
     std::vector<std::u16string> files;
     Cinema::INotify* host = nullptr;
-    CScnTestScene scene;
+    CCinTestScene scene;
 };
 
 class ScnLoginTest : public CActLoginTestBase {
 protected:
     void TearDown() override {
-        CinemaContextSet(nullptr);
+        CinemaContextOverride(nullptr);
         CActLoginTestBase::TearDown();
     }
     // The root frame showing the scene of that kind.
@@ -68,6 +65,44 @@ protected:
 bool ScnSameTiming(const CtlDialogWipeTiming& a, const CtlDialogWipeTiming& b) {
     return a.wipeIn == b.wipeIn && a.wipeOut == b.wipeOut && a.delay == b.delay && a.fade == b.fade &&
            a.minOpacity == b.minOpacity;
+}
+
+const CtlDialogWipeTiming kScnPanelWaits = {0, 0, 60, 0, 0.6f};
+const CtlDialogWipeTiming kScnPanelShows = {2, 0, 4, 2, 0.6f};
+
+// The cinema's own context, initialised, with frames of a tenth of a
+// second.
+class ScnLoginCinemaTest : public ScnLoginTest {
+protected:
+    void SetUp() override {
+        ScnLoginTest::SetUp();
+        m_cinema.emplace();
+    }
+    void TearDown() override {
+        if (FrameIsValid(m_root))
+            FrameDestroy(m_root);
+        m_cinema.reset();
+        ScnLoginTest::TearDown();
+    }
+    static void CinemaFrame() { CCinTestOwnContext::Frame(0.1f); }
+    // Frames until the test's condition holds.
+    template <class FDone>
+    static testing::AssertionResult CinemaUntil(const char* what, FDone done) {
+        return TestPumpUntil(what, done, [](int) { CinemaFrame(); });
+    }
+    uint32_t PanelDialog() const { return SceneChild(SCN_LOGIN_CHILD_PANEL); }
+    bool PanelShows() const { return ScnSameTiming(Timing(PanelDialog()), kScnPanelShows); }
+
+    std::optional<CCinTestOwnContext> m_cinema;
+};
+
+// A background of one sequence of half a second, as stored in the archive.
+std::vector<uint8_t> ScnLoginBackgroundFile() {
+    CinTestScene scene;
+    scene.sequences.resize(1);
+    scene.sequences[0].name = 0x100;
+    scene.sequences[0].length = 0.5f;
+    return CinTestSceneBytes(scene);
 }
 
 }  // namespace
@@ -148,25 +183,65 @@ TEST_F(ScnLoginTest, TheWaitBoxsCancelAsksTheViewToStopAndDisablesTheBox) {
 // panel gets its wipe-in timing again and the cut-scene starts over.
 TEST_F(ScnLoginTest, TheBackgroundLoopsAndThePanelWipesInAfterEachRound) {
     CScnTestCinema cinema;
-    CinemaContextSet(&cinema);
+    CinemaContextOverride(&cinema);
     Show(VIEW_LOGIN);
     ASSERT_EQ(cinema.files.size(), 1u);
     char16_t file[4];
     MakeArchiveFileIdPath(SCN_LOGIN_SCENE_FILE, file);
     EXPECT_EQ(cinema.files[0], std::u16string(FileUtilResolvePath(file)));
     const uint32_t panel = SceneChild(SCN_LOGIN_CHILD_PANEL);
-    EXPECT_TRUE(ScnSameTiming(Timing(panel), {0, 0, 60, 0, 0.6f})) << "the panel waits for the cut-scene";
+    EXPECT_TRUE(ScnSameTiming(Timing(panel), kScnPanelWaits)) << "the panel waits for the cut-scene";
     ASSERT_TRUE(cinema.host);
-    cinema.host->OnSceneFinished(&cinema.scene);
-    EXPECT_TRUE(ScnSameTiming(Timing(panel), {2, 0, 4, 2, 0.6f}));
+    cinema.host->OnSceneReady();
+    EXPECT_EQ(cinema.scene.plays, 1u) << "played once ready";
+    cinema.host->OnSceneEnded();
+    EXPECT_TRUE(ScnSameTiming(Timing(panel), kScnPanelShows));
     EXPECT_EQ(cinema.files.size(), 2u) << "started over";
     FrameDestroy(m_root);
     EXPECT_EQ(cinema.scene.releases, 2u) << "each round's scene released";
 }
 
+// A context that makes no scenes (not initialised).
 TEST_F(ScnLoginTest, WithoutABackgroundThePanelShowsAtOnce) {
     Show(VIEW_LOGIN);
-    EXPECT_TRUE(ScnSameTiming(Timing(SceneChild(SCN_LOGIN_CHILD_PANEL)), {2, 0, 4, 2, 0.6f}));
+    EXPECT_TRUE(ScnSameTiming(Timing(SceneChild(SCN_LOGIN_CHILD_PANEL)), kScnPanelShows));
+}
+
+// The background read from the archive is ready: the login scene plays it,
+// and the panel waits for its end; then the panel wipes in and the scene
+// starts over, and the ended scene, released, is dropped in the same
+// frame. Destroying the login scene lets go of the new one.
+TEST_F(ScnLoginCinemaTest, TheCinemaPlaysTheBackgroundFromTheArchiveBeforeThePanelShows) {
+    m_files.Store(SCN_LOGIN_SCENE_FILE, ScnLoginBackgroundFile());
+    Cinema::CContext* cinema = CinemaContextGet();
+    Show(VIEW_LOGIN);
+    ASSERT_EQ(cinema->GetSceneCount(), 1u);
+    Cinema::CScene* first = cinema->GetSceneAt(0);
+    EXPECT_EQ(first->GetRefCount(), 2u) << "the login scene's and the list's";
+    ASSERT_TRUE(CinemaUntil("the background to play", [&] { return cinema->GetActiveScene() == first; }));
+    EXPECT_TRUE(ScnSameTiming(Timing(PanelDialog()), kScnPanelWaits)) << "the panel waits for the cut-scene";
+    ASSERT_TRUE(CinemaUntil("the panel after the background", [&] { return PanelShows(); }));
+    ASSERT_EQ(cinema->GetSceneCount(), 1u) << "the ended scene dropped, the next one started";
+    Cinema::CScene* next = cinema->GetSceneAt(0);
+    EXPECT_TRUE(next->IsLoading());
+    EXPECT_EQ(next->GetRefCount(), 2u);
+    ASSERT_TRUE(CinemaUntil("the next round to play", [&] { return cinema->GetActiveScene() == next; }));
+
+    FrameDestroy(m_root);
+    CinemaFrame();
+    EXPECT_EQ(cinema->GetSceneCount(), 0u) << "the login scene let go of its background";
+}
+
+// No such file in the archive: the failed load shows the panel, and the
+// login scene does not start over.
+TEST_F(ScnLoginCinemaTest, ABackgroundThatCannotBeReadShowsThePanel) {
+    Show(VIEW_LOGIN);
+    Cinema::CContext* cinema = CinemaContextGet();
+    ASSERT_EQ(cinema->GetSceneCount(), 1u);
+    ASSERT_TRUE(CinemaUntil("the panel after the failed read", [&] { return PanelShows(); }));
+    EXPECT_EQ(cinema->GetSceneAt(0)->GetState(), Cinema::ESceneState::FAILED);
+    CinemaFrame();
+    EXPECT_EQ(cinema->GetSceneCount(), 1u) << "held by the login scene, not started again";
 }
 
 TEST_F(ScnLoginTest, OnlyTheWarnedDriverShowsTheWarning) {

@@ -2,7 +2,7 @@
 
 #include "Core/Common/Assert.h"
 #include "Core/Platform/Common/Log.h"
-#include "Engine/Audio/CinemaContext.h"
+#include "Engine/Cinema/CinScene.h"
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/FrameText.h"
 #include "Engine/Text/Text.h"
@@ -154,11 +154,13 @@ void CharCreateProjectStageRect(FrameRect* out, const FrameRect& rect, Cinema::I
     *out = rect;
     if (!stage)
         return;
-    stage->SetTokenVariable(CharCreateStageVarTrack(), look);
-    if (!stage->PostEvent(CharCreateStageEventPosition(), look))
+    stage->SetVariableToken(CharCreateStageVarTrack(), look);
+    if (!stage->RunScript(CharCreateStageEventPosition(), look))
         return;
-    const float x = stage->GetVariable(CharCreateStageVarPositionX());
-    const float y = stage->GetVariable(CharCreateStageVarPositionY());
+    float x = 0.0f;
+    float y = 0.0f;
+    stage->GetVariableFloat(CharCreateStageVarPositionX(), &x);
+    stage->GetVariableFloat(CharCreateStageVarPositionY(), &y);
     if (x == 0 && y == 0)
         return;
     *out = CharCreateCentreRectOn(rect, x, y);

@@ -15,9 +15,7 @@
 #include <cstdint>
 
 namespace Cinema {
-inline namespace Least {
 class IScene;
-}
 }
 
 enum : uint32_t {

@@ -4,7 +4,7 @@
 // it, and a fixture with the frame system, a parent frame and a creation
 // record begun and ended around each test.
 
-#include "Engine/Audio/CinemaContext.h"
+#include "Engine/Cinema/CinContextTestUtil.h"
 #include "Game/CharCreate/CcContext.h"
 #include "Game/Content/ContentLoadTestUtil.h"
 #include "Game/Ui/Controls/CtlDialogTestUtil.h"
@@ -15,19 +15,17 @@
 #include <string>
 #include <vector>
 
-class CCharCreateIntTestStage final : public Cinema::IScene {
+class CCharCreateIntTestStage final : public CCinTestScene {
 public:
-    void Stop() override {}
-    void Release() override {}
-    bool PostEvent(Token64 event, Token64 target) override {
+    bool RunScript(Token64 event, Token64 target) override {
         m_events.push_back({event, target});
         return m_runsEvents;
     }
-    float GetVariable(Token64 name) override {
+    void GetVariableFloat(Token64 name, float* value) override {
         const auto found = m_floats.find(name);
-        return found == m_floats.end() ? 0.0f : found->second;
+        *value = found == m_floats.end() ? 0.0f : found->second;
     }
-    void SetTokenVariable(Token64 name, Token64 value) override { m_tokens[name] = value; }
+    void SetVariableToken(Token64 name, Token64 value) override { m_tokens[name] = value; }
 
     // The token variable's value; TOKEN64_INVALID while unset.
     Token64 Token(Token64 name) const {

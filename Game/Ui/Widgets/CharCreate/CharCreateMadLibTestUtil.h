@@ -4,7 +4,7 @@
 // biography set loaded as content, and a creation record begun in the
 // creation context with a fixed race, sex and profession.
 
-#include "Engine/Audio/CinemaContext.h"
+#include "Engine/Cinema/CinContextTestUtil.h"
 #include "Core/Common/Random.h"
 #include "Game/Char/ConstChar.h"
 #include "Game/CharCreate/CcContext.h"
@@ -20,11 +20,9 @@
 #include <vector>
 
 // A stage that logs the events posted to it and the time it was set to.
-class CCharCreateTestStage final : public Cinema::IScene {
+class CCharCreateTestStage final : public CCinTestScene {
 public:
-    void Stop() override {}
-    void Release() override {}
-    bool PostEvent(Token64 event, Token64) override {
+    bool RunScript(Token64 event, Token64) override {
         for (const char* name : {"End", "Begin", "Next"}) {
             if (event == Token64FromStr(name))
                 m_log += std::string(m_log.empty() ? "" : " ") + name;
@@ -32,11 +30,11 @@ public:
         return true;
     }
     float GetTime() override { return m_time; }
-    void SetTime(float seconds) override {
+    void Play(float seconds) override {
         m_time = seconds;
         m_log += std::string(m_log.empty() ? "" : " ") + "time=" + std::to_string(int(seconds * 10));
     }
-    void SetTokenVariable(Token64 name, Token64 value) override {
+    void SetVariableToken(Token64 name, Token64 value) override {
         if (name == CharCreateStageVarSelected())
             m_look = value;
     }

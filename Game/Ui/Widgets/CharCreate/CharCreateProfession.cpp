@@ -1,7 +1,7 @@
 #include "Game/Ui/Widgets/CharCreate/CharCreateProfession.h"
 
 #include "Core/Common/Assert.h"
-#include "Engine/Audio/CinemaContext.h"
+#include "Engine/Cinema/CinScene.h"
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/FrameMouse.h"
 #include "Engine/Text/Text.h"
@@ -64,7 +64,7 @@ IProfSelectionFrame* ProfFrameOf(uint32_t selector, uint32_t profession) {
 
 void ProfPostEvent(Cinema::IScene* stage, const char* event) {
     if (stage)
-        stage->PostEvent(Token64FromStr(event), TOKEN64_INVALID);
+        stage->RunScript(Token64FromStr(event), TOKEN64_INVALID);
 }
 
 }  // namespace
@@ -182,7 +182,7 @@ void CCharCreateProfession::RefreshLook() {
     const uint32_t race = context->GetRace();
     const uint32_t sex = context->GetSex();
     if (race < CHAR_RACES && sex < CHAR_SEXES)
-        stage->SetTokenVariable(CharCreateStageVarSelected(), CharCreateGetStageToken(race, sex, true, false));
+        stage->SetVariableToken(CharCreateStageVarSelected(), CharCreateGetStageToken(race, sex, true, false));
 }
 
 void CCharCreateProfession::OnProfessionPicked(uint32_t profession, bool doubleClick) {
@@ -199,7 +199,7 @@ void CCharCreateProfession::OnProfessionPicked(uint32_t profession, bool doubleC
         }
         Cinema::IScene* newStage = scene ? scene->GetStage(childCode) : nullptr;
         if (newStage) {
-            newStage->SetTime(oldStage ? oldStage->GetTime() : 0);
+            newStage->Play(oldStage ? oldStage->GetTime() : 0);
             RefreshLook();
             ProfPostEvent(newStage, "Begin");
             ProfPostEvent(newStage, "Next");

@@ -1,7 +1,7 @@
 #include "Game/Ui/Widgets/CharCreate/CharCreateRace.h"
 
 #include "Core/Common/Assert.h"
-#include "Engine/Audio/CinemaContext.h"
+#include "Engine/Cinema/CinScene.h"
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/FrameContent.h"
 #include "Engine/Frame/FrameMouse.h"
@@ -120,7 +120,7 @@ void CCharCreateRace::OnMsg(TCtlMsg<FRAME_MSG_SHOW>, const FrameMsgHdr&, void* p
     const uint32_t race = CcContextGet()->GetRace();
     Cinema::IScene* stage = Stage();
     if (race != CHAR_CREATE_RACE_UNSET && stage)
-        stage->SetTokenVariable(CharCreateStageVarSelected(), CharCreateRaceDefaultLook(race));
+        stage->SetVariableToken(CharCreateStageVarSelected(), CharCreateRaceDefaultLook(race));
     if (const uint32_t desc = GetChildFrame(CHAR_CREATE_RACE_CHILD_DESC))
         FrameShow(desc, true);
 }
@@ -161,7 +161,7 @@ void CCharCreateRace::PlaceSpots() {
 
 void CCharCreateRace::OnSelectionHover(uint32_t race, bool entered) {
     if (Cinema::IScene* stage = Stage())
-        stage->SetTokenVariable(CharCreateStageVarHovered(),
+        stage->SetVariableToken(CharCreateStageVarHovered(),
                                 entered ? CharCreateRaceDefaultHoverLook(race) : CharCreateStageClearToken());
 }
 
@@ -169,7 +169,7 @@ void CCharCreateRace::OnSelectionClick(uint32_t race, bool doubleClick) {
     if (!CcIsRaceSelectable(race))
         return;
     if (Cinema::IScene* stage = Stage())
-        stage->SetTokenVariable(CharCreateStageVarSelected(), CharCreateRaceDefaultLook(race));
+        stage->SetVariableToken(CharCreateStageVarSelected(), CharCreateRaceDefaultLook(race));
     CcContextGet()->SetRace(race);
     ICharCreateSceneNotify* scene = GetNotifyTarget();
     if (scene) {

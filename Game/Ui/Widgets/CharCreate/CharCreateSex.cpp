@@ -1,7 +1,7 @@
 #include "Game/Ui/Widgets/CharCreate/CharCreateSex.h"
 
 #include "Core/Common/Assert.h"
-#include "Engine/Audio/CinemaContext.h"
+#include "Engine/Cinema/CinScene.h"
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/FrameContent.h"
 #include "Engine/Frame/FrameMouse.h"
@@ -182,7 +182,7 @@ void CCharCreateSex::OnSelectionHover(uint32_t sex, bool entered) {
     Cinema::IScene* stage = Stage();
     if (!stage)
         return;
-    stage->SetTokenVariable(CharCreateStageVarHovered(),
+    stage->SetVariableToken(CharCreateStageVarHovered(),
                             entered ? CharCreateGetStageToken(CcContextGet()->GetRace(), sex, false, true)
                                     : CharCreateStageClearToken());
 }
@@ -196,7 +196,7 @@ void CCharCreateSex::OnSelectionClick(uint32_t sex, bool doubleClick) {
     if (scene)
         scene->OnAppearanceChanged(CHAR_APPEARANCE_SEX);
     if (Cinema::IScene* stage = Stage())
-        stage->SetTokenVariable(CharCreateStageVarSelected(),
+        stage->SetVariableToken(CharCreateStageVarSelected(),
                                 CharCreateGetStageToken(context->GetRace(), sex, true, false));
     RefreshLabel();
     if (doubleClick && scene)

@@ -8,7 +8,7 @@
 #include "Engine/Controls/CtlBtn.h"
 #include "Engine/Frame/FrameSystemTestUtil.h"
 #include "Game/Language/Language.h"
-#include "Game/Seams/Audio.h"
+#include "Engine/Cinema/CinContextTestUtil.h"
 #include "Tests/TestAudioContext.h"
 #include "Game/Mission/MissionTestUtil.h"
 #include "Game/Ui/Controls/CtlMessageBox.h"
@@ -124,7 +124,7 @@ TEST_F(SystemWidgetsTest, TheDemoLanguageToggles) {
     CTestFrameSystem frame;
     CMissionTestClients mission;
     CTestAudioContext audio;
-    CSeamCinemaPlayer cinema;
+    CCinTestContext cinema;
     const Language::CModules modules{&frame, &mission, &audio, &cinema};
     LanguageSetModules(&modules);
     const uint32_t text = LanguageGet(LANGUAGE_USE_TEXT), voice = LanguageGet(LANGUAGE_USE_AUDIO);
