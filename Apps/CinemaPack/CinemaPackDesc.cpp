@@ -350,16 +350,22 @@ bool CCinemaPackReader::StepKey(CCinemaPackLine& line) {
 // time, four flag bytes, two tokens, four values; those left out are 0.
 bool CCinemaPackReader::TriggerKey(CCinemaPackLine& line) {
     Cinema::TriggerKeyDataV33 key = {};
+    // The key's fields are byte-packed: read into locals.
+    float time = 0.0f;
     uint32_t flags[4] = {};
+    uint64_t tokens[2] = {};
     float values[4] = {};
-    bool read = line.Float(&key.time);
+    bool read = line.Float(&time);
     for (unsigned i = 0; read && i < 4 && !line.AtEnd(); ++i)
         read = line.Number(0xFF, &flags[i]);
-    read = read && (line.AtEnd() || line.Token(&key.token1)) && (line.AtEnd() || line.Token(&key.token2));
+    read = read && (line.AtEnd() || line.Token(&tokens[0])) && (line.AtEnd() || line.Token(&tokens[1]));
     for (unsigned i = 0; read && i < 4 && !line.AtEnd(); ++i)
         read = line.Float(&values[i]);
     if (!read || !line.AtEnd())
         return Fail("key <time> [flags1..4] [token1 token2] [value1..4]");
+    key.time = time;
+    key.token1 = tokens[0];
+    key.token2 = tokens[1];
     key.flags1 = uint8_t(flags[0]);
     key.flags2 = uint8_t(flags[1]);
     key.flags3 = uint8_t(flags[2]);
@@ -410,12 +416,17 @@ bool CCinemaPackReader::FileName(CCinemaPackLine& line) {
 
 // Four colours, each an intensity and an RGB colour (stored blue first).
 bool CCinemaPackReader::AmbientLight(CCinemaPackLine& line) {
+    // The record's fields are byte-packed: read into locals.
     Cinema::AmbientLightDataV33 light = {};
-    bool read = line.Token(&light.name);
+    uint64_t name = 0;
+    bool read = line.Token(&name);
+    light.name = name;
     for (Cinema::ColorDefDataV33* color :
          {&light.ambientGroundColor, &light.ambientSkyColor, &light.fillColor, &light.hemisphericalColor}) {
         uint32_t rgb = 0;
-        read = read && line.Float(&color->intensity) && line.Number(0xFFFFFF, &rgb);
+        float intensity = 0.0f;
+        read = read && line.Float(&intensity) && line.Number(0xFFFFFF, &rgb);
+        color->intensity = intensity;
         for (unsigned i = 0; i < 3; ++i)
             color->color[i] = uint8_t(rgb >> (8 * i));
     }

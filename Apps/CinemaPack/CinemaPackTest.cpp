@@ -90,14 +90,14 @@ TEST(CinemaPack, SceneRecordsRoundTrip) {
     CSceneFile file;
     ASSERT_NO_FATAL_FAILURE(CinemaPackTestRead(s_sceneText, &file));
     const SceneDataV33& root = *file.Root();
-    EXPECT_EQ(root.startingSequence, Token64FromStr("outro"));
+    EXPECT_EQ(+root.startingSequence, Token64FromStr("outro"));
     EXPECT_EQ(root.resources.crc, 0x1234u);
     ASSERT_EQ(root.sequence.Count(), 2u);
 
     const SequenceDataV33& intro = root.sequence.Data()[0];
-    EXPECT_EQ(intro.name, Token64FromStr("intro"));
-    EXPECT_EQ(intro.playScript, Token64FromStr("play00"));
-    EXPECT_EQ(intro.updateScript, Token64FromStr("tick00"));
+    EXPECT_EQ(+intro.name, Token64FromStr("intro"));
+    EXPECT_EQ(+intro.playScript, Token64FromStr("play00"));
+    EXPECT_EQ(+intro.updateScript, Token64FromStr("tick00"));
     char16_t archivePath[ARCHIVE_FILE_ID_PATH_CHARS];
     MakeArchiveFileIdPath(110900, archivePath);
     EXPECT_EQ(CinemaPackTestText(intro.environmentMap), archivePath);
@@ -108,7 +108,7 @@ TEST(CinemaPack, SceneRecordsRoundTrip) {
     ASSERT_EQ(intro.trackGroup.Count(), 2u);
 
     const TrackGroupDataV33& image = intro.trackGroup.Data()[0];
-    EXPECT_EQ(image.name, Token64FromStr("grp00"));
+    EXPECT_EQ(+image.name, Token64FromStr("grp00"));
     EXPECT_EQ(image.type, CONTENT_IMAGE);
     EXPECT_EQ(image.flags, 0x11u);
     MakeArchiveFileIdPath(110897, archivePath);
@@ -123,13 +123,13 @@ TEST(CinemaPack, SceneRecordsRoundTrip) {
 
     ASSERT_EQ(image.track.Count(), 3u);
     const TrackDataV33& slide = image.track.Data()[0];
-    EXPECT_EQ(slide.name, Token64FromStr("slide"));
+    EXPECT_EQ(+slide.name, Token64FromStr("slide"));
     EXPECT_EQ(slide.type, TRACK_POSITION_X);
     ASSERT_EQ(slide.curveKey.Count(), 2u);
     EXPECT_EQ(slide.flagKey.Count(), 0u);
     const CurveKeyDataV33 first = slide.curveKey.Data()[0];
     EXPECT_EQ(first.time, 0.0f);
-    EXPECT_EQ(first.value, -0.5f);
+    EXPECT_EQ(+first.value, -0.5f);
     EXPECT_EQ(first.inTangent, 0.25f);
     EXPECT_EQ(first.outTangent, 1.5f);
     const CurveKeyDataV33 second = slide.curveKey.Data()[1];
@@ -151,14 +151,14 @@ TEST(CinemaPack, SceneRecordsRoundTrip) {
     EXPECT_EQ(full.time, 1.0f);
     EXPECT_EQ((std::vector<unsigned>{full.flags1, full.flags2, full.flags3, full.flags4}),
               (std::vector<unsigned>{1, 2, 3, 4}));
-    EXPECT_EQ(full.token1, Token64FromStr("hello"));
-    EXPECT_EQ(full.token2, 0u);
+    EXPECT_EQ(+full.token1, Token64FromStr("hello"));
+    EXPECT_EQ(+full.token2, 0u);
     EXPECT_EQ((std::vector<float>{full.value1, full.value2, full.value3, full.value4}),
               (std::vector<float>{0.5f, 1.5f, 2.5f, 3.5f}));
     const TriggerKeyDataV33 shortKey = lines.triggerKey.Data()[1];
     EXPECT_EQ(shortKey.flags1, 7u);
     EXPECT_EQ(shortKey.flags2, 0u);
-    EXPECT_EQ(shortKey.token1, 0u);
+    EXPECT_EQ(+shortKey.token1, 0u);
     EXPECT_EQ(shortKey.value1, 0.0f);
 
     // Skip points: script-event keys with the first flag byte 3.
@@ -177,12 +177,12 @@ TEST(CinemaPack, SceneRecordsRoundTrip) {
     // The ambient light resources, colours blue first.
     ASSERT_EQ(root.resources.ambientLightResource.Count(), 1u);
     const AmbientLightDataV33 dusk = root.resources.ambientLightResource.Data()[0];
-    EXPECT_EQ(dusk.name, Token64FromStr("dusk00"));
+    EXPECT_EQ(+dusk.name, Token64FromStr("dusk00"));
     const ColorDefDataV33 colors[] = {dusk.ambientGroundColor, dusk.ambientSkyColor, dusk.fillColor,
                                       dusk.hemisphericalColor};
     const float intensities[] = {0.5f, 1.0f, 0.25f, 2.0f};
     for (unsigned i = 0; i < 4; ++i) {
-        EXPECT_EQ(colors[i].intensity, intensities[i]) << i;
+        EXPECT_EQ(+colors[i].intensity, intensities[i]) << i;
         EXPECT_EQ(colors[i].color[0], 0x30 + 0x30 * i) << i;  // blue
         EXPECT_EQ(colors[i].color[1], 0x20 + 0x30 * i) << i;  // green
         EXPECT_EQ(colors[i].color[2], 0x10 + 0x30 * i) << i;  // red
@@ -204,11 +204,11 @@ TEST(CinemaPack, ResourcesAreSortedAndFoundByName) {
         ASSERT_GT(Token64FromStr(first), Token64FromStr(second)) << first;
     const ResourceDataV33& resources = root.resources;
     ASSERT_EQ(resources.script.Count(), 2u);
-    EXPECT_LT(resources.script.Data()[0].name, resources.script.Data()[1].name);
+    EXPECT_LT(+resources.script.Data()[0].name, +resources.script.Data()[1].name);
     ASSERT_EQ(resources.fileNameRef.Count(), 2u);
-    EXPECT_LT(resources.fileNameRef.Data()[0].name, resources.fileNameRef.Data()[1].name);
+    EXPECT_LT(+resources.fileNameRef.Data()[0].name, +resources.fileNameRef.Data()[1].name);
     ASSERT_EQ(resources.textResource.Count(), 2u);
-    EXPECT_LT(resources.textResource.Data()[0].name, resources.textResource.Data()[1].name);
+    EXPECT_LT(+resources.textResource.Data()[0].name, +resources.textResource.Data()[1].name);
 
     // Scripts hold the sound pack writer's byte code of their lines.
     std::vector<uint8_t> expected;
@@ -233,7 +233,7 @@ TEST(CinemaPack, ResourcesAreSortedAndFoundByName) {
     // Texts in two languages, the default one first as written.
     const TextResourceDataV33* hello = SceneFindText(root, Token64FromStr("hello"));
     ASSERT_NE(hello, nullptr);
-    EXPECT_EQ(hello->index, 47656u);
+    EXPECT_EQ(+hello->index, 47656u);
     EXPECT_EQ(hello->voiceId, 9u);
     ASSERT_EQ(hello->textEntry.Count(), 2u);
     EXPECT_EQ(hello->textEntry.Data()[0].language, 0u);
@@ -242,7 +242,7 @@ TEST(CinemaPack, ResourcesAreSortedAndFoundByName) {
     EXPECT_EQ(CinemaPackTestText(hello->textEntry.Data()[1].text), u"おかえりなさい");
     const TextResourceDataV33* bye = SceneFindText(root, Token64FromStr("bye"));
     ASSERT_NE(bye, nullptr);
-    EXPECT_EQ(bye->index, 0u);
+    EXPECT_EQ(+bye->index, 0u);
     ASSERT_EQ(bye->textEntry.Count(), 1u);
     EXPECT_EQ(CinemaPackTestText(bye->textEntry.Data()[0].text), u"Fare\nwell #1");
 }
@@ -400,14 +400,14 @@ TEST(CinemaPack, TheLoginSceneHoldsItsPictureFramingAndSubtitle) {
     const SceneDataV33& root = *file.Root();
     ASSERT_EQ(root.sequence.Count(), 1u);
     const SequenceDataV33& login = root.sequence.Data()[0];
-    EXPECT_EQ(login.name, root.startingSequence);
+    EXPECT_EQ(uint64_t(login.name), uint64_t(root.startingSequence));
     std::vector<const TrackGroupDataV33*> byType(CONTENT_TYPES, nullptr);
     for (uint32_t i = 0; i < login.trackGroup.Count(); ++i)
         byType[login.trackGroup.Data()[i].type] = &login.trackGroup.Data()[i];
     ASSERT_NE(byType[CONTENT_CAMERA], nullptr);
     ASSERT_NE(byType[CONTENT_CAMERA_SELECTOR], nullptr);
-    EXPECT_EQ(byType[CONTENT_CAMERA_SELECTOR]->track.Data()[0].triggerKey.Data()[0].token1,
-              byType[CONTENT_CAMERA]->name);
+    EXPECT_EQ(+byType[CONTENT_CAMERA_SELECTOR]->track.Data()[0].triggerKey.Data()[0].token1,
+              +byType[CONTENT_CAMERA]->name);
 
     ASSERT_NE(byType[CONTENT_IMAGE], nullptr);
     char16_t picture[ARCHIVE_FILE_ID_PATH_CHARS];
@@ -421,7 +421,7 @@ TEST(CinemaPack, TheLoginSceneHoldsItsPictureFramingAndSubtitle) {
     const CTrackSet tracks(&subtitle);
     ASSERT_NE(tracks.Track(TRACK_TEXT_LINES), nullptr);
     const TriggerKeyDataV33 line = tracks.Track(TRACK_TEXT_LINES)->triggerKey.Data()[0];
-    EXPECT_EQ(line.token2, Token64FromStr("NORMAL_LARGE"));
+    EXPECT_EQ(+line.token2, Token64FromStr("NORMAL_LARGE"));
     const TextResourceDataV33* words = SceneFindText(root, line.token1);
     ASSERT_NE(words, nullptr);
     ASSERT_EQ(words->textEntry.Count(), 2u);
