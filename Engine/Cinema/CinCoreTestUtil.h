@@ -132,13 +132,7 @@ inline const Cinema::SceneDataV33* CinTestBuildScene(NPackFile::CRecordHeap& hea
 // The scene as a "CINP" file of the current chunk version.
 inline std::vector<uint8_t> CinTestSceneBytes(const CinTestScene& spec) {
     NPackFile::CRecordHeap heap;
-    const Cinema::SceneDataV33* scene = CinTestBuildScene(heap, spec);
-    IPackFile* file = PackFileCreateEmpty(Cinema::SCENE_FILE_TYPE);
-    file->WriteChunk(Cinema::SCENE_CHUNK, Cinema::SCENE_CHUNK_VERSION, Cinema::g_sceneDataV33Def, scene);
-    TFArray<uint8_t> bytes;
-    file->Save(&bytes);
-    file->Release();
-    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+    return CinTestSceneFile(CinTestBuildScene(heap, spec));
 }
 
 // A host that records its callbacks by name, in order.

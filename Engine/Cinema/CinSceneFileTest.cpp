@@ -77,17 +77,6 @@ const SceneDataV33* CinTestBuildScene(CRecordHeap& heap) {
     return scene;
 }
 
-std::vector<uint8_t> CinTestSceneFile(const SceneDataV33* scene, uint32_t version,
-                                      uint32_t fileType = SCENE_FILE_TYPE) {
-    IPackFile* file = PackFileCreateEmpty(fileType);
-    if (scene)
-        file->WriteChunk(SCENE_CHUNK, version, g_sceneDataV33Def, scene);
-    TFArray<uint8_t> bytes;
-    file->Save(&bytes);
-    file->Release();
-    return std::vector<uint8_t>(bytes.begin(), bytes.end());
-}
-
 std::u16string CinTestText(const NPackFile::TPackPtr<char16_t>& field) {
     char16_t buffer[64];
     return NPackFile::PackReadString(field, buffer, 64) ? std::u16string(buffer) : u"<none>";

@@ -57,10 +57,5 @@ inline std::vector<uint8_t> CinTestScriptScene(std::vector<CinTestSequence> sequ
         uint8_t* code = CinTestNewArray(heap, script[i].byteCode, unsigned(scripts[i].code.size()));
         std::copy(scripts[i].code.begin(), scripts[i].code.end(), code);
     }
-    IPackFile* file = PackFileCreateEmpty(SCENE_FILE_TYPE);
-    file->WriteChunk(SCENE_CHUNK, SCENE_CHUNK_VERSION, g_sceneDataV33Def, scene);
-    TFArray<uint8_t> bytes;
-    file->Save(&bytes);
-    file->Release();
-    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+    return CinTestSceneFile(scene);
 }

@@ -4,11 +4,15 @@
 // records with pointer fields are filled in place (a copy moves the field
 // away from the target its offset reaches).
 
+#include "Core/Collections/Array.h"
+#include "Engine/Cinema/CinSceneFormat.h"
+#include "Services/Packfile/PackFile.h"
 #include "Services/Packfile/PackPtr.h"
 #include "Services/Packfile/PackRecordHeap.h"
 
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
 // Zeroed records in the heap.
 template <class T>
@@ -41,4 +45,18 @@ const NPackFile::TPackArray<T>& CinTestArray(NPackFile::CRecordHeap& heap, std::
     auto* field = CinTestNew<NPackFile::TPackArray<T>>(heap);
     CinTestSetArray(heap, *field, records);
     return *field;
+}
+
+// The scene as a pack file's bytes: a "CINP" file with its "CSCN" chunk at
+// the version (none without a scene).
+inline std::vector<uint8_t> CinTestSceneFile(const Cinema::SceneDataV33* scene,
+                                             uint32_t version = Cinema::SCENE_CHUNK_VERSION,
+                                             uint32_t fileType = Cinema::SCENE_FILE_TYPE) {
+    IPackFile* file = PackFileCreateEmpty(fileType);
+    if (scene)
+        file->WriteChunk(Cinema::SCENE_CHUNK, version, Cinema::g_sceneDataV33Def, scene);
+    TFArray<uint8_t> bytes;
+    file->Save(&bytes);
+    file->Release();
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }

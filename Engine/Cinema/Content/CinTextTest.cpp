@@ -219,12 +219,7 @@ protected:
         key.token1 = TEXT_RESOLVED;
         CinTestSetArray<TriggerKeyDataV33>(m_heap, track->triggerKey, {key});
         CinTextTestTexts(m_heap, scene->resources);
-        IPackFile* file = PackFileCreateEmpty(SCENE_FILE_TYPE);
-        file->WriteChunk(SCENE_CHUNK, SCENE_CHUNK_VERSION, g_sceneDataV33Def, scene);
-        TFArray<uint8_t> bytes;
-        file->Save(&bytes);
-        file->Release();
-        m_bytes.assign(bytes.begin(), bytes.end());
+        m_bytes = CinTestSceneFile(scene);
 
         m_scene->AddRef();
         m_scene->AddRef();  // the host hears while someone besides the context's list holds the scene
