@@ -183,12 +183,12 @@ TEST(CinContext, ThePlayingScenesCameraAnswersTheCameraQueries) {
     const FCinClock oldClock = CinSequenceSetClock(CinTestClock);
     CContext* context = CinemaContextGet();
     context->Init();
-    CinTestScene spec;
-    spec.sequences = {{0x100, 5.0f, u"", 0,
+    CinTestScene desc;
+    desc.sequences = {{0x100, 5.0f, u"", 0,
                        {{0xA, CONTENT_CAMERA, 0, {},
                          {{TRACK_POSITION_Z, {{0.0f, -50.0f, 0.0f, 0.0f}}, {}, {}},
                           {TRACK_PITCH, {{0.0f, 10.0f, 0.0f, 0.0f}}, {}, {}}}}}}};
-    const std::vector<uint8_t> bytes = CinTestSceneBytes(spec);
+    const std::vector<uint8_t> bytes = CinTestSceneBytes(desc);
     IScene* idle = context->CreateSceneFromData(bytes.data(), uint32_t(bytes.size()), nullptr);
     IScene* scene = context->CreateSceneFromData(bytes.data(), uint32_t(bytes.size()), nullptr);
     context->Update(0.1f);

@@ -69,20 +69,20 @@ inline Cinema::TriggerKeyDataV33 CinTestTrigger(float time, uint8_t flags1, uint
 }
 
 inline void CinTestFillGroup(NPackFile::CRecordHeap& heap, Cinema::TrackGroupDataV33& group,
-                             const CinTestGroup& spec) {
-    group.name = spec.name;
-    group.type = spec.type;
-    group.flags = spec.flags;
-    Cinema::PropertyDataV33* prop = CinTestNewArray(heap, group.prop, unsigned(spec.properties.size()));
-    for (size_t i = 0; i < spec.properties.size(); ++i) {
-        prop[i].type = spec.properties[i].type;
-        prop[i].value = spec.properties[i].value;
-        if (!spec.properties[i].path.empty())
-            prop[i].pathVal.Set(heap.StrDup(spec.properties[i].path.c_str()));
+                             const CinTestGroup& desc) {
+    group.name = desc.name;
+    group.type = desc.type;
+    group.flags = desc.flags;
+    Cinema::PropertyDataV33* prop = CinTestNewArray(heap, group.prop, unsigned(desc.properties.size()));
+    for (size_t i = 0; i < desc.properties.size(); ++i) {
+        prop[i].type = desc.properties[i].type;
+        prop[i].value = desc.properties[i].value;
+        if (!desc.properties[i].path.empty())
+            prop[i].pathVal.Set(heap.StrDup(desc.properties[i].path.c_str()));
     }
-    Cinema::TrackDataV33* track = CinTestNewArray(heap, group.track, unsigned(spec.tracks.size()));
-    for (size_t i = 0; i < spec.tracks.size(); ++i) {
-        const CinTestTrack& t = spec.tracks[i];
+    Cinema::TrackDataV33* track = CinTestNewArray(heap, group.track, unsigned(desc.tracks.size()));
+    for (size_t i = 0; i < desc.tracks.size(); ++i) {
+        const CinTestTrack& t = desc.tracks[i];
         track[i].type = t.type;
         auto* curve = CinTestNewArray(heap, track[i].curveKey, unsigned(t.curve.size()));
         std::copy(t.curve.begin(), t.curve.end(), curve);
@@ -94,19 +94,19 @@ inline void CinTestFillGroup(NPackFile::CRecordHeap& heap, Cinema::TrackGroupDat
 }
 
 // One group's records in the heap.
-inline const Cinema::TrackGroupDataV33* CinTestBuildGroup(NPackFile::CRecordHeap& heap, const CinTestGroup& spec) {
+inline const Cinema::TrackGroupDataV33* CinTestBuildGroup(NPackFile::CRecordHeap& heap, const CinTestGroup& desc) {
     auto* group = CinTestNew<Cinema::TrackGroupDataV33>(heap);
-    CinTestFillGroup(heap, *group, spec);
+    CinTestFillGroup(heap, *group, desc);
     return group;
 }
 
-inline const Cinema::SceneDataV33* CinTestBuildScene(NPackFile::CRecordHeap& heap, const CinTestScene& spec) {
+inline const Cinema::SceneDataV33* CinTestBuildScene(NPackFile::CRecordHeap& heap, const CinTestScene& desc) {
     using namespace Cinema;
     auto* scene = CinTestNew<SceneDataV33>(heap);
-    scene->startingSequence = spec.startingSequence;
-    SequenceDataV33* sequence = CinTestNewArray(heap, scene->sequence, unsigned(spec.sequences.size()));
-    for (size_t s = 0; s < spec.sequences.size(); ++s) {
-        const CinTestSequence& seq = spec.sequences[s];
+    scene->startingSequence = desc.startingSequence;
+    SequenceDataV33* sequence = CinTestNewArray(heap, scene->sequence, unsigned(desc.sequences.size()));
+    for (size_t s = 0; s < desc.sequences.size(); ++s) {
+        const CinTestSequence& seq = desc.sequences[s];
         sequence[s].name = seq.name;
         sequence[s].length = seq.length;
         sequence[s].updateScript = seq.updateScript;
@@ -116,23 +116,23 @@ inline const Cinema::SceneDataV33* CinTestBuildScene(NPackFile::CRecordHeap& hea
         for (size_t g = 0; g < seq.groups.size(); ++g)
             CinTestFillGroup(heap, group[g], seq.groups[g]);
     }
-    ScriptDataV33* script = CinTestNewArray(heap, scene->resources.script, unsigned(spec.scripts.size()));
-    for (size_t i = 0; i < spec.scripts.size(); ++i) {
-        script[i].name = spec.scripts[i];
+    ScriptDataV33* script = CinTestNewArray(heap, scene->resources.script, unsigned(desc.scripts.size()));
+    for (size_t i = 0; i < desc.scripts.size(); ++i) {
+        script[i].name = desc.scripts[i];
         CinTestNewArray(heap, script[i].byteCode, 1);
     }
-    TextResourceDataV33* text = CinTestNewArray(heap, scene->resources.textResource, unsigned(spec.texts.size()));
-    for (size_t i = 0; i < spec.texts.size(); ++i) {
-        text[i].name = spec.texts[i].name;
-        text[i].index = spec.texts[i].index;
+    TextResourceDataV33* text = CinTestNewArray(heap, scene->resources.textResource, unsigned(desc.texts.size()));
+    for (size_t i = 0; i < desc.texts.size(); ++i) {
+        text[i].name = desc.texts[i].name;
+        text[i].index = desc.texts[i].index;
     }
     return scene;
 }
 
 // The scene as a "CINP" file of the current chunk version.
-inline std::vector<uint8_t> CinTestSceneBytes(const CinTestScene& spec) {
+inline std::vector<uint8_t> CinTestSceneBytes(const CinTestScene& desc) {
     NPackFile::CRecordHeap heap;
-    return CinTestSceneFile(CinTestBuildScene(heap, spec));
+    return CinTestSceneFile(CinTestBuildScene(heap, desc));
 }
 
 // A host that records its callbacks by name, in order.

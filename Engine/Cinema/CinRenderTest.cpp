@@ -35,9 +35,9 @@ protected:
         GrDevRelease(m_device);
     }
     void Play(const std::vector<CinTestGroup>& groups) {
-        CinTestScene spec;
-        spec.sequences = {{0x100, 50.0f, u"", 0, groups}};
-        const std::vector<uint8_t> bytes = CinTestSceneBytes(spec);
+        CinTestScene desc;
+        desc.sequences = {{0x100, 50.0f, u"", 0, groups}};
+        const std::vector<uint8_t> bytes = CinTestSceneBytes(desc);
         m_scene = CinemaContextGet()->CreateSceneFromData(bytes.data(), uint32_t(bytes.size()), nullptr);
         CinemaContextGet()->Update(0.1f);
         m_scene->Play(0.0f);

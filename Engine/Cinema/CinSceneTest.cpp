@@ -39,23 +39,23 @@ protected:
     }
 
     static CinTestScene TwoSequences() {
-        CinTestScene spec;
-        spec.startingSequence = SEQ_MAIN;
-        spec.sequences = {{SEQ_OTHER, 5.0f, u"", 0, {}}, {SEQ_MAIN, 0.6f, u"", 0, {}}};
-        return spec;
+        CinTestScene desc;
+        desc.startingSequence = SEQ_MAIN;
+        desc.sequences = {{SEQ_OTHER, 5.0f, u"", 0, {}}, {SEQ_MAIN, 0.6f, u"", 0, {}}};
+        return desc;
     }
     // Three sequences, the scene playing its current one.
     CScene* CreatePlayingThree() {
-        CinTestScene spec = TwoSequences();
-        spec.sequences.push_back({SEQ_THIRD, 5.0f, u"", 0, {}});
-        CScene* scene = Create(spec, nullptr);
+        CinTestScene desc = TwoSequences();
+        desc.sequences.push_back({SEQ_THIRD, 5.0f, u"", 0, {}});
+        CScene* scene = Create(desc, nullptr);
         Frame();
         scene->Play(0.0f);
         Frame();
         return scene;
     }
-    CScene* Create(const CinTestScene& spec, INotify* host) {
-        const std::vector<uint8_t> bytes = CinTestSceneBytes(spec);
+    CScene* Create(const CinTestScene& desc, INotify* host) {
+        const std::vector<uint8_t> bytes = CinTestSceneBytes(desc);
         IScene* scene = CinemaContextGet()->CreateSceneFromData(bytes.data(), uint32_t(bytes.size()), host);
         m_held.push_back(scene);
         return static_cast<CScene*>(scene);
@@ -183,9 +183,9 @@ TEST_F(CinSceneTest, AStoppedPlayingSceneEndsInItsNextFrameAndReplaysOnlyItsCurr
 }
 
 TEST_F(CinSceneTest, AnUnknownStartingSequenceStartsWithTheFirst) {
-    CinTestScene spec = TwoSequences();
-    spec.startingSequence = 0x999;
-    CScene* scene = Create(spec, &m_host);
+    CinTestScene desc = TwoSequences();
+    desc.startingSequence = 0x999;
+    CScene* scene = Create(desc, &m_host);
     ASSERT_NE(scene->GetCurrentSequence(), nullptr);
     EXPECT_EQ(scene->GetCurrentSequence()->GetName(), SEQ_OTHER);
 }
@@ -200,11 +200,11 @@ TEST_F(CinSceneTest, BytesThatAreNoSceneFileFailAtOnce) {
 }
 
 TEST_F(CinSceneTest, AMapIsAskedForAndARefusedMapFailsTheLoad) {
-    CinTestScene spec = TwoSequences();
-    spec.sequences[0].clientMap = u"Maps/Harbour";
+    CinTestScene desc = TwoSequences();
+    desc.sequences[0].clientMap = u"Maps/Harbour";
     m_host.m_acceptMap = 0;
     CLogCatcher log;
-    CScene* scene = Create(spec, &m_host);
+    CScene* scene = Create(desc, &m_host);
     Frame();
     EXPECT_EQ(m_host.m_calls, (std::vector<std::string>{"Loading", "LoadSceneMap", "LoadFailed"}));
     EXPECT_EQ(m_host.m_map, u"Maps/Harbour");
@@ -213,7 +213,7 @@ TEST_F(CinSceneTest, AMapIsAskedForAndARefusedMapFailsTheLoad) {
 
     // A scene that goes on without its host refuses the map by default.
     CCinTestHost accepting;
-    CScene* unheld = Create(spec, &accepting);
+    CScene* unheld = Create(desc, &accepting);
     Release(unheld);
     Frame();
     EXPECT_TRUE(accepting.m_calls.empty());
@@ -221,11 +221,11 @@ TEST_F(CinSceneTest, AMapIsAskedForAndARefusedMapFailsTheLoad) {
 }
 
 TEST_F(CinSceneTest, InWorldTheSceneWaitsForTheMapAndReleasesItAtTheEnd) {
-    CinTestScene spec = TwoSequences();
-    spec.sequences[0].clientMap = u"Maps/Harbour";
+    CinTestScene desc = TwoSequences();
+    desc.sequences[0].clientMap = u"Maps/Harbour";
     CinemaContextGet()->SetInWorld(1);
     m_host.m_mapProgress = 0.5f;
-    CScene* scene = Create(spec, &m_host);
+    CScene* scene = Create(desc, &m_host);
     Frame();
     Frame();
     EXPECT_TRUE(scene->IsLoading());
@@ -254,8 +254,8 @@ TEST_F(CinSceneTest, InWorldASceneWithoutAMapReleasesTheHostsMap) {
 // Skip points: script keys with flag 3 in any script group of the current
 // sequence; keys of other kinds and other content types do not count.
 TEST_F(CinSceneTest, SkipSeeksToTheEarliestSkipPointAhead) {
-    CinTestScene spec;
-    spec.sequences = {{SEQ_MAIN, 9.0f, u"", 0,
+    CinTestScene desc;
+    desc.sequences = {{SEQ_MAIN, 9.0f, u"", 0,
                        {{0x1, CONTENT_SCRIPT, 0, {},
                          {{TRACK_SCRIPT_EVENTS, {}, {},
                            {CinTestTrigger(0.3f, 3), CinTestTrigger(4.0f, 0), CinTestTrigger(6.0f, 3),
@@ -266,7 +266,7 @@ TEST_F(CinSceneTest, SkipSeeksToTheEarliestSkipPointAhead) {
                          {{TRACK_SCRIPT_EVENTS, {}, {}, {CinTestTrigger(2.0f, 1), CinTestTrigger(3.0f, 3)}}}}}}};
     // Skip points are read from the groups' keys; a skip point passed while
     // playing would pause the sequence, so the first lies past 0.25 s.
-    CScene* scene = Create(spec, &m_host);
+    CScene* scene = Create(desc, &m_host);
     Frame();
     scene->Play(0.0f);
     Frame();
@@ -289,9 +289,9 @@ TEST_F(CinSceneTest, SkipSeeksToTheEarliestSkipPointAhead) {
 
 TEST_F(CinSceneTest, SceneTextsAreStoredPerSceneAndReplaced) {
     CinemaContextGet()->SetSceneText(7, u"early");  // no scene yet: no lasting effect
-    CinTestScene spec = TwoSequences();
-    spec.texts = {{0x30, 7}, {0x31, 8}};
-    CScene* scene = Create(spec, &m_host);
+    CinTestScene desc = TwoSequences();
+    desc.texts = {{0x30, 7}, {0x31, 8}};
+    CScene* scene = Create(desc, &m_host);
     EXPECT_EQ(scene->GetSceneText(7), nullptr);
     CinemaContextGet()->SetSceneText(7, u"first");
     CinemaContextGet()->SetSceneText(8, u"other");
@@ -375,9 +375,9 @@ TEST_F(CinSceneTest, MakingASequenceCurrentOutsidePlayEmptiesTheActiveList) {
 }
 
 TEST_F(CinSceneTest, RunScriptFindsOnlyScriptsTheSceneHolds) {
-    CinTestScene spec = TwoSequences();
-    spec.scripts = {0x60};
-    CScene* scene = Create(spec, nullptr);
+    CinTestScene desc = TwoSequences();
+    desc.scripts = {0x60};
+    CScene* scene = Create(desc, nullptr);
     EXPECT_TRUE(scene->RunScript(0x60, 0));
     EXPECT_TRUE(scene->RunScript(0x60, SEQ_OTHER));
     EXPECT_FALSE(scene->RunScript(0x61, 0));

@@ -22,9 +22,9 @@ protected:
     }
     void TearDown() override { CinSequenceSetClock(m_oldClock); }
 
-    CSequence& Make(const CinTestSequence& spec) {
+    CSequence& Make(const CinTestSequence& desc) {
         CinTestScene scene;
-        scene.sequences = {spec};
+        scene.sequences = {desc};
         const SceneDataV33* root = CinTestBuildScene(m_heap, scene);
         m_sequence.Initialize(nullptr, &root->sequence.Data()[0]);
         m_sequence.SetListed(true);
@@ -42,11 +42,11 @@ protected:
 };
 
 CinTestSequence CinTestPlainSequence() {
-    CinTestSequence spec;
-    spec.name = 0x77;
-    spec.length = 10.0f;
-    spec.groups = {{0x1, CONTENT_UI_MARKER, 0, {}, {}}};
-    return spec;
+    CinTestSequence desc;
+    desc.name = 0x77;
+    desc.length = 10.0f;
+    desc.groups = {{0x1, CONTENT_UI_MARKER, 0, {}, {}}};
+    return desc;
 }
 
 TEST_F(CinSequenceTest, TheClockFollowsTheSystemTimeCappedAtAQuarterSecond) {
@@ -123,11 +123,11 @@ TEST_F(CinSequenceTest, AFadeWithTheStopFlagStopsInTheFrameItCompletes) {
 }
 
 TEST_F(CinSequenceTest, ContentsFollowTheGroupsAndSoloHidesTheOthers) {
-    CinTestSequence spec;
-    spec.groups = {{0x10, CONTENT_CAMERA, 0, {}, {}},
+    CinTestSequence desc;
+    desc.groups = {{0x10, CONTENT_CAMERA, 0, {}, {}},
                    {0x11, CONTENT_AMBIENT_LIGHT, GROUP_FLAG_SOLO, {}, {}},
                    {0x12, CONTENT_UI_MARKER, 0, {}, {}}};
-    CSequence& sequence = Make(spec);
+    CSequence& sequence = Make(desc);
     ASSERT_EQ(sequence.GetContentCount(), 3u);
     EXPECT_TRUE(sequence.IsSolo());
     EXPECT_EQ(sequence.FindContent(0x11), sequence.GetContent(1));
@@ -139,10 +139,10 @@ TEST_F(CinSequenceTest, ContentsFollowTheGroupsAndSoloHidesTheOthers) {
 }
 
 TEST_F(CinSequenceTest, AGroupOfAnUnknownTypeIsSkipped) {
-    CinTestSequence spec;
-    spec.groups = {{0x10, CONTENT_TYPES, 0, {}, {}}, {0x11, CONTENT_UI_MARKER, 0, {}, {}}};
+    CinTestSequence desc;
+    desc.groups = {{0x10, CONTENT_TYPES, 0, {}, {}}, {0x11, CONTENT_UI_MARKER, 0, {}, {}}};
     CAssertCatcher asserts;
-    CSequence& sequence = Make(spec);
+    CSequence& sequence = Make(desc);
     EXPECT_TRUE(asserts.Saw("Unknown cinema content group!"));
     ASSERT_EQ(sequence.GetContentCount(), 1u);
     EXPECT_EQ(sequence.GetContent(0)->GetName(), 0x11u);

@@ -219,11 +219,11 @@ TEST_F(ViewContextTest, AFrameStepAdvancesTheModulesInOrder) {
 // at its length and, released, is dropped.
 TEST_F(ViewContextTest, TheFrameStepPlaysTheCinemasScenesToTheirEnd) {
     CCinTestOwnContext cinema;
-    CinTestScene spec;
-    spec.sequences.resize(1);
-    spec.sequences[0].name = 0x100;
-    spec.sequences[0].length = 0.1f;
-    const std::vector<uint8_t> bytes = CinTestSceneBytes(spec);
+    CinTestScene desc;
+    desc.sequences.resize(1);
+    desc.sequences[0].name = 0x100;
+    desc.sequences[0].length = 0.1f;
+    const std::vector<uint8_t> bytes = CinTestSceneBytes(desc);
     CCinTestHost host;
     Cinema::IScene* scene = CinemaContextGet()->CreateSceneFromData(bytes.data(), uint32_t(bytes.size()), &host);
     ASSERT_NE(scene, nullptr);

@@ -44,9 +44,9 @@ uint32_t CinTestFloatBits(float value) {
 
 TEST(CinContent, InitializeGivesDefaultsAndTimeZeroValuesThenLoads) {
     CRecordHeap heap;
-    CinTestGroup spec;
-    spec.tracks = {{TRACK_FIELD_OF_VIEW, {{0.0f, 40.0f, 0.0f, 0.0f}, {2.0f, 60.0f, 0.0f, 0.0f}}, {}, {}}};
-    CRecordingContent content(nullptr, CinTestBuildGroup(heap, spec));
+    CinTestGroup desc;
+    desc.tracks = {{TRACK_FIELD_OF_VIEW, {{0.0f, 40.0f, 0.0f, 0.0f}, {2.0f, 60.0f, 0.0f, 0.0f}}, {}, {}}};
+    CRecordingContent content(nullptr, CinTestBuildGroup(heap, desc));
     content.Initialize(false, 1234);
     EXPECT_EQ(content.m_loads, 1);
     EXPECT_EQ(content.GetCreatedMs(), 1234u);
@@ -58,9 +58,9 @@ TEST(CinContent, InitializeGivesDefaultsAndTimeZeroValuesThenLoads) {
 
 TEST(CinContent, StepTrackKeyedToZeroHidesFromItsKeyOn) {
     CRecordHeap heap;
-    CinTestGroup spec;
-    spec.tracks = {{TRACK_VISIBLE, {}, {{0.0f, 1.0f}, {2.0f, 0.0f}}, {}}};
-    CRecordingContent content(nullptr, CinTestBuildGroup(heap, spec));
+    CinTestGroup desc;
+    desc.tracks = {{TRACK_VISIBLE, {}, {{0.0f, 1.0f}, {2.0f, 0.0f}}, {}}};
+    CRecordingContent content(nullptr, CinTestBuildGroup(heap, desc));
     content.Initialize(false, 0);
     content.Advance(0.0f, 1.9f);
     EXPECT_TRUE(content.IsVisible());
@@ -70,10 +70,10 @@ TEST(CinContent, StepTrackKeyedToZeroHidesFromItsKeyOn) {
 
 TEST(CinContent, TriggersInTheWindowArriveInKeyOrderAndAKeyAtTheTimeWaits) {
     CRecordHeap heap;
-    CinTestGroup spec;
-    spec.tracks = {{TRACK_SCRIPT_EVENTS, {}, {}, {CinTestTrigger(0.5f, 0), CinTestTrigger(0.7f, 0),
+    CinTestGroup desc;
+    desc.tracks = {{TRACK_SCRIPT_EVENTS, {}, {}, {CinTestTrigger(0.5f, 0), CinTestTrigger(0.7f, 0),
                                                   CinTestTrigger(1.0f, 0)}}};
-    CRecordingContent content(nullptr, CinTestBuildGroup(heap, spec));
+    CRecordingContent content(nullptr, CinTestBuildGroup(heap, desc));
     content.Initialize(false, 0);
     content.Advance(0.4f, 1.0f);
     ASSERT_EQ(content.m_triggers.size(), 2u);
@@ -89,12 +89,12 @@ TEST(CinContent, TriggersInTheWindowArriveInKeyOrderAndAKeyAtTheTimeWaits) {
 
 TEST(CinContent, StaticPropertiesReadAsTokenIntegerFloatAndPath) {
     CRecordHeap heap;
-    CinTestGroup spec;
-    spec.properties = {{5, 0x123456789ABCDEF0ull, u""},
+    CinTestGroup desc;
+    desc.properties = {{5, 0x123456789ABCDEF0ull, u""},
                        {6, 0xFFFFFFFF00000000ull | uint32_t(-7), u""},
                        {7, CinTestFloatBits(2.5f), u""},
                        {8, 0, u"Cinema/Cue"}};
-    CContent content(nullptr, CinTestBuildGroup(heap, spec));
+    CContent content(nullptr, CinTestBuildGroup(heap, desc));
     EXPECT_EQ(content.GetStaticToken(5), 0x123456789ABCDEF0ull);
     EXPECT_EQ(content.GetStaticInt(6), -7);
     EXPECT_FLOAT_EQ(content.GetStaticFloat(7), 2.5f);
@@ -108,9 +108,9 @@ TEST(CinContent, StaticPropertiesReadAsTokenIntegerFloatAndPath) {
 
 TEST(CinContent, TriggerInEffectIsTheLastAtOrBeforeElseTheFirst) {
     CRecordHeap heap;
-    CinTestGroup spec;
-    spec.tracks = {{TRACK_CAMERA_CUTS, {}, {}, {CinTestTrigger(1.0f, 0, 11), CinTestTrigger(3.0f, 0, 33)}}};
-    CContent content(nullptr, CinTestBuildGroup(heap, spec));
+    CinTestGroup desc;
+    desc.tracks = {{TRACK_CAMERA_CUTS, {}, {}, {CinTestTrigger(1.0f, 0, 11), CinTestTrigger(3.0f, 0, 33)}}};
+    CContent content(nullptr, CinTestBuildGroup(heap, desc));
     const struct {
         float time;
         uint64_t token;
@@ -141,9 +141,9 @@ TEST(CinContent, HiddenAndSkippedFollowTheFlagsSoloAndQualityMode) {
     };
     for (const auto& c : cases) {
         CRecordHeap heap;
-        CinTestGroup spec;
-        spec.flags = c.flags;
-        CContent content(nullptr, CinTestBuildGroup(heap, spec));
+        CinTestGroup desc;
+        desc.flags = c.flags;
+        CContent content(nullptr, CinTestBuildGroup(heap, desc));
         content.Initialize(c.soloHidden, 0);
         CinemaContextGet()->SetQualityMode(c.qualityMode);
         EXPECT_EQ(content.IsHidden(), c.hidden) << c.flags << " " << c.soloHidden;
@@ -154,9 +154,9 @@ TEST(CinContent, HiddenAndSkippedFollowTheFlagsSoloAndQualityMode) {
 
 TEST(CinContent, EffectiveOpacityMultipliesOpacityTrackAndFade) {
     CRecordHeap heap;
-    CinTestGroup spec;
-    spec.tracks = {{TRACK_OPACITY, {{0.0f, 50.0f, 0.0f, 0.0f}}, {}, {}}};
-    CContent content(nullptr, CinTestBuildGroup(heap, spec));
+    CinTestGroup desc;
+    desc.tracks = {{TRACK_OPACITY, {{0.0f, 50.0f, 0.0f, 0.0f}}, {}, {}}};
+    CContent content(nullptr, CinTestBuildGroup(heap, desc));
     content.Initialize(false, 0);
     EXPECT_FLOAT_EQ(content.GetEffectiveOpacity(), 0.5f);
     content.FadeOpacityTo(0.5f, 0.0f);
@@ -194,9 +194,9 @@ TEST(CinContentCreate, EachOwnTypeGetsItsClassAndAnUnknownTypeAssertsAndGivesNon
     };
     for (const auto& c : cases) {
         CRecordHeap heap;
-        CinTestGroup spec;
-        spec.type = c.type;
-        std::unique_ptr<CContent> content(CinContentCreate(nullptr, CinTestBuildGroup(heap, spec)));
+        CinTestGroup desc;
+        desc.type = c.type;
+        std::unique_ptr<CContent> content(CinContentCreate(nullptr, CinTestBuildGroup(heap, desc)));
         ASSERT_NE(content, nullptr) << int(c.type);
         EXPECT_TRUE(c.is(content.get())) << int(c.type);
         EXPECT_EQ(content->Unused7(), CIN_CONTENT_SLOT7_VALUE);
@@ -211,13 +211,13 @@ TEST(CinContentCreate, EachOwnTypeGetsItsClassAndAnUnknownTypeAssertsAndGivesNon
 
 TEST(CinLight, LightsKeepColourIntensityAndAngles) {
     CRecordHeap heap;
-    CinTestGroup spec;
-    spec.tracks = {{TRACK_COLOR_RED, {{0.0f, 200.0f, 0.0f, 0.0f}}, {}, {}},
+    CinTestGroup desc;
+    desc.tracks = {{TRACK_COLOR_RED, {{0.0f, 200.0f, 0.0f, 0.0f}}, {}, {}},
                    {TRACK_COLOR_BLUE, {{0.0f, 10.0f, 0.0f, 0.0f}}, {}, {}},
                    {TRACK_LIGHT_INTENSITY, {{0.0f, 80.0f, 0.0f, 0.0f}}, {}, {}},
                    {TRACK_PITCH, {{0.0f, 30.0f, 0.0f, 0.0f}}, {}, {}},
                    {TRACK_YAW, {{0.0f, 45.0f, 0.0f, 0.0f}}, {}, {}}};
-    const TrackGroupDataV33* group = CinTestBuildGroup(heap, spec);
+    const TrackGroupDataV33* group = CinTestBuildGroup(heap, desc);
 
     CDirectionalLight directional(nullptr, group);
     EXPECT_FLOAT_EQ(directional.GetIntensity(), CIN_DIRECTIONAL_DEFAULT_INTENSITY);

@@ -108,10 +108,10 @@ protected:
         ReleaseDeviceObjects();
     }
     CScene* Load(std::vector<CinTestGroup> groups) {
-        CinTestScene spec;
-        spec.startingSequence = kImageSequence;
-        spec.sequences = {{kImageSequence, 10.0f, u"", 0, std::move(groups)}};
-        const std::vector<uint8_t> bytes = CinTestSceneBytes(spec);
+        CinTestScene desc;
+        desc.startingSequence = kImageSequence;
+        desc.sequences = {{kImageSequence, 10.0f, u"", 0, std::move(groups)}};
+        const std::vector<uint8_t> bytes = CinTestSceneBytes(desc);
         m_scene = CinemaContextGet()->CreateSceneFromData(bytes.data(), uint32_t(bytes.size()), &m_host);
         Frame();
         return static_cast<CScene*>(m_scene);

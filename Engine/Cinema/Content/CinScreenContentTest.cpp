@@ -68,10 +68,10 @@ protected:
     // Loads the scene of one sequence and starts it playing: the start sets
     // the direct values to neutral.
     CScene* Play(std::vector<CinTestGroup> groups) {
-        CinTestScene spec;
-        spec.startingSequence = kScreenSequence;
-        spec.sequences = {{kScreenSequence, 10.0f, u"", 0, std::move(groups)}};
-        const std::vector<uint8_t> bytes = CinTestSceneBytes(spec);
+        CinTestScene desc;
+        desc.startingSequence = kScreenSequence;
+        desc.sequences = {{kScreenSequence, 10.0f, u"", 0, std::move(groups)}};
+        const std::vector<uint8_t> bytes = CinTestSceneBytes(desc);
         m_scene = CinemaContextGet()->CreateSceneFromData(bytes.data(), uint32_t(bytes.size()), &m_host);
         Frame();
         m_scene->Play(0.0f);
