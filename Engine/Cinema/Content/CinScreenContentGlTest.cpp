@@ -1,7 +1,9 @@
 // Image and colour-filter content in scenes played through the context on
 // the surfaceless GL device: the image's loading states and parents, a
 // picture of an image between mode-1 framing bars against one composed
-// here, and the built-in colour filter over a cleared picture.
+// here, a two-line subtitle over them against its glyphs drawn here at
+// the places the layout rules give, and the built-in colour filter over a
+// cleared picture.
 #include "Engine/Cinema/CinContext.h"
 #include "Engine/Cinema/CinCoreTestUtil.h"
 #include "Engine/Cinema/CinPostEffectsTestUtil.h"
@@ -11,12 +13,16 @@
 #include "Engine/Cinema/Content/CinColorFilter.h"
 #include "Engine/Cinema/Content/CinFraming.h"
 #include "Engine/Cinema/Content/CinImage.h"
+#include "Engine/Cinema/Content/CinText.h"
+#include "Engine/Font/FontMgr.h"
 #include "Engine/Gr/Dev/GrDevModes.h"
 #include "Engine/Gr/Dev/GrDevRender.h"
 #include "Engine/Gr/Dx9/DxGlFrontTestUtil.h"
 #include "Engine/Gr/GrBuild.h"
+#include "Engine/Gr/GrFont.h"
 #include "Engine/Gr/GrModel.h"
 #include "Engine/Gr/GrTexture.h"
+#include "Engine/Gr/GrTrans.h"
 #include "Tests/TestPicture.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +30,7 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -37,6 +44,8 @@ constexpr uint64_t kImageB = 0x21;
 constexpr uint64_t kImageFraming = 0x22;
 constexpr uint64_t kImageC = 0x23;
 constexpr uint64_t kImageD = 0x24;
+constexpr uint64_t kSubtitle = 0x25;
+constexpr uint64_t kSubtitleText = 0x26;
 constexpr uint32_t kImageColor = 0xFF30A060;
 constexpr uint32_t kImageBackground = 0xFF000040;
 
@@ -77,14 +86,21 @@ CinTestGroup ImageGroup(uint64_t name, std::vector<CinTestProperty> extra = {}, 
              ImageConstant(IMAGE_TRACK_TINT_BLUE, 255)}};
 }
 
+// The test host resolves every text token to one wording.
+class CCinSubtitleTestHost final : public CCinTestHost {
+public:
+    void ResolveText(Token64, const char16_t** text) override { *text = m_wording.c_str(); }
+    std::u16string m_wording;
+};
+
 class CinScreenContentGlTest : public CDxGlFrontTest {
 protected:
     void SetUp() override {
         CDxGlFrontTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        GrDevSetModeMetricRaw(GR_MODE_WINDOWED, GR_METRIC_BACK_BUFFER_CX, kWidth, false);
-        GrDevSetModeMetricRaw(GR_MODE_WINDOWED, GR_METRIC_BACK_BUFFER_CY, kHeight, false);
+        GrDevSetModeMetricRaw(GR_MODE_WINDOWED, GR_METRIC_BACK_BUFFER_CX, m_backBufferWidth, false);
+        GrDevSetModeMetricRaw(GR_MODE_WINDOWED, GR_METRIC_BACK_BUFFER_CY, m_backBufferHeight, false);
         GrDevSetDisplayViewport({0, 0, 0, 0});
         g_cinTestNow = 700 * CIN_TEST_SECOND;
         m_oldClock = CinSequenceSetClock(CinTestClock);
@@ -102,7 +118,9 @@ protected:
         GrDevEmptySortGroups();
         if (m_initialized)
             CinemaContextGet()->Shutdown();
+        FontMgrGetContext()->Shutdown();  // the fonts it keeps hold the glyph cache
         GrModelFlushFrees();
+        GrFontFreeListRelease();
         CinImageSetTextureSource(nullptr);
         CinSequenceSetClock(m_oldClock);
         ReleaseDeviceObjects();
@@ -110,6 +128,7 @@ protected:
     CScene* Load(std::vector<CinTestGroup> groups) {
         CinTestScene desc;
         desc.startingSequence = kImageSequence;
+        desc.texts = {{kSubtitleText, 0}};
         desc.sequences = {{kImageSequence, 10.0f, u"", 0, std::move(groups)}};
         const std::vector<uint8_t> bytes = CinTestSceneBytes(desc);
         m_scene = CinemaContextGet()->CreateSceneFromData(bytes.data(), uint32_t(bytes.size()), &m_host);
@@ -122,11 +141,14 @@ protected:
     }
     // The picture of the test image over the framing of mode 1, drawn in the
     // screen pass of a playing scene.
-    std::string RenderImageAndFraming(uint32_t framingFlags, uint32_t imageFlags = 0) {
+    // Groups drawn over them come first.
+    std::string RenderImageAndFraming(uint32_t framingFlags, uint32_t imageFlags = 0,
+                                      std::vector<CinTestGroup> over = {}) {
         CinTestGroup image = ImageGroup(kImageA);
         image.flags = imageFlags;
-        CScene* scene = Load({image,
-                              {kImageFraming, CONTENT_FRAMING, framingFlags, {{FRAMING_PROP_MODE, 1, u""}}, {}}});
+        over.push_back(image);
+        over.push_back({kImageFraming, CONTENT_FRAMING, framingFlags, {{FRAMING_PROP_MODE, 1, u""}}, {}});
+        CScene* scene = Load(std::move(over));
         EXPECT_TRUE(scene->IsLoaded());
         scene->Play(0.0f);
         Frame();
@@ -146,7 +168,7 @@ protected:
     CCinPostEffectsRecorder m_effects;
     FCinClock m_oldClock = nullptr;
     IScene* m_scene = nullptr;
-    CCinTestHost m_host;
+    CCinSubtitleTestHost m_host;
     bool m_initialized = false;
 };
 
@@ -214,21 +236,29 @@ TEST_F(CinScreenContentGlTest, AChildFollowsItsParentAndALoopOfParentsEnds) {
     EXPECT_TRUE(std::isfinite(Image(kImageD)->GetIntensity()));
 }
 
-// The picture: the background, the mode-1 bars (0.05 of the height at the
-// top, 0.15 at the bottom) in black, and the image's 16 x 16 pixels centred
-// in the picture between the bars, 1.6 pixels above the middle. Pixel
-// centres lie on whole coordinates, as the device places them.
+// The colour of a pixel of the picture of a 2:1 screen: the background,
+// the mode-1 bars (0.05 of the height at the top, 0.15 at the bottom) in
+// black, and the image, a quarter of the width square, centred in the
+// picture between the bars, 0.05 of the height above the middle (16 x 16
+// pixels 1.6 above the middle on 64 x 32). Pixel centres lie on whole
+// coordinates, as the device places them: an edge on a pixel centre covers
+// that row when it is an upper edge, not when it is a lower one.
+uint32_t ImageFramingColor(uint32_t width, uint32_t height, uint32_t column, uint32_t row, bool withImage = true) {
+    const float x = float(column), y = float(row);
+    const float w = float(width), h = float(height);
+    const float middle = h / 2.0f - 0.05f * h, half = w / 8.0f;
+    if (y < 0.05f * h || y >= 0.85f * h)
+        return 0xFF000000;
+    if (withImage && x >= w / 2.0f - half && x < w / 2.0f + half && y >= middle - half && y < middle + half)
+        return kImageColor;
+    return kImageBackground;
+}
+
 std::string ImageFramingPicture(uint32_t width, uint32_t height, bool withImage = true) {
     std::string rgb;
     for (uint32_t row = 0; row < height; ++row) {
         for (uint32_t column = 0; column < width; ++column) {
-            const float x = float(column);
-            const float y = float(row);
-            uint32_t c = kImageBackground;
-            if (y < 0.05f * float(height) || y > 0.85f * float(height))
-                c = 0xFF000000;
-            else if (withImage && x >= 24 && x < 40 && y > 6.4f && y < 22.4f)
-                c = kImageColor;
+            const uint32_t c = ImageFramingColor(width, height, column, row, withImage);
             rgb += {char(c >> 16), char(c >> 8), char(c)};
         }
     }
@@ -321,6 +351,138 @@ TEST_F(CinScreenContentGlTest, TheCameraLoadsItsViewAndDiagonalProjection) {
         m_scene = nullptr;
         Frame();
     }
+}
+
+// A 2:1 screen of 1200 x 600 pixels: its interface scale is 1, and the
+// subtitle wraps at a tenth of its width, 120 pixels.
+class CinSubtitleGlTest : public CinScreenContentGlTest {
+protected:
+    static constexpr uint32_t kScreenWidth = 1200;
+    static constexpr uint32_t kScreenHeight = 600;
+    static constexpr float kWidthFraction = 0.1f;
+
+    CinSubtitleGlTest() {
+        m_backBufferWidth = kScreenWidth;
+        m_backBufferHeight = kScreenHeight;
+    }
+    void SetUp() override {
+        CinScreenContentGlTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        FontMgrGetContext()->GetFont(0, 0, &m_font, &m_fontHeight, nullptr);
+        ASSERT_TRUE(m_font && m_fontHeight > 0.0f);
+    }
+    void ReleaseResources() override {
+        GrFontRelease(m_font);
+        m_font = nullptr;
+        CinScreenContentGlTest::ReleaseResources();
+    }
+    // A white subtitle of font token 0: centred, at the bottom of the
+    // picture between the bars.
+    CinTestGroup Subtitle() const {
+        TriggerKeyDataV33 key{};
+        key.time = 0.1f;
+        key.token1 = kSubtitleText;
+        key.flags1 = CIN_TEXT_PLACE_PICTURE;
+        key.flags2 = CIN_TEXT_ALIGN_CENTER;
+        key.flags3 = CIN_TEXT_VALIGN_BOTTOM;
+        key.value1 = kWidthFraction;
+        return {kSubtitle,
+                CONTENT_TEXT,
+                0,
+                {},
+                {ImageConstant(CIN_TEXT_TRACK_SCALE_X, 1.0f), ImageConstant(CIN_TEXT_TRACK_SCALE_Y, 1.0f),
+                 ImageConstant(TRACK_COLOR_RED, 255), ImageConstant(TRACK_COLOR_GREEN, 255),
+                 ImageConstant(TRACK_COLOR_BLUE, 255), {TRACK_TEXT_LINES, {}, {}, {key}}}};
+    }
+    float Width(const std::u16string& text) const {
+        float width = 0.0f;
+        GrFontMeasureText(m_font, text.c_str(), uint32_t(text.size()), 1e10f, m_fontHeight, 0, nullptr, &width);
+        return width;
+    }
+    // The lines as white glyph models, their bottom left at the given
+    // pixels of a y-up picture, drawn over a target cleared to one colour.
+    std::string DrawLines(const std::vector<std::u16string>& lines, const std::vector<Vec2>& at, uint32_t clear) {
+        CIGrTexture* target = GrTextureCreateRenderTargetRgb({kScreenWidth, kScreenHeight}, false);
+        GrDevSetRenderTarget(target, false);
+        GrDevSetViewport({0.0f, 0.0f, 1.0f, 1.0f});
+        GrDevClear(GR_CLEAR_COLOR, &clear);
+        GrTransLoadIdentity(GR_TRANSFORM_VIEW);
+        GrTransLoadIdentity(GR_TRANSFORM_PROJECTION);
+        GrTransOrtho(GR_TRANSFORM_PROJECTION, {-0.5f, -0.5f, kScreenWidth - 0.5f, kScreenHeight - 0.5f},
+                     GR_TRANS_BASE_DEPTH.nearDepth, GR_TRANS_BASE_DEPTH.farDepth);
+        const GrFontPlacement placement = {m_fontHeight, {0.0f, 0.0f, 0.0f}, {-1e4f, -1e4f, 1e4f, 1e4f}};
+        std::vector<CIGrModel*> models;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            CIGrModel* model =
+                GrFontBuildModel(m_font, lines[i].c_str(), uint32_t(lines[i].size()), placement, 0xFFFFFFFF, 0);
+            EXPECT_NE(model, nullptr);
+            GrTransLoadIdentity(GR_TRANSFORM_WORLD);
+            GrTransTranslate(GR_TRANSFORM_WORLD, {at[i].x, at[i].y, 0.0f});
+            GrModelSetTransform(model, 0);
+            GrModelSetFrustum(model);
+            GrDevDrawModels(1, &model, nullptr, 0);
+            models.push_back(model);
+        }
+        const std::string rgb = DxGlReadTargetRgb(kScreenWidth, kScreenHeight);
+        GrDevSetRenderTarget(nullptr, true);
+        GrDevFlush();
+        for (CIGrModel* model : models)
+            GrModelRelease(model);
+        GrTextureRelease(target);
+        return rgb;
+    }
+
+    CIGrFont* m_font = nullptr;
+    float m_fontHeight = 0.0f;
+};
+
+// The wording wraps at 120 pixels into two lines, centred, the block's
+// bottom in the picture: half the picture between the bars above the
+// bottom bar, raised by the difference of the bars times the picture's
+// share of the height (90 + 210 + 0.1 x 600 x 0.7 = 342 pixels up). Each
+// line stands its height below its anchor, the anchors half a line and
+// then 1.3 lines apart, all rounded to whole pixels and then half a pixel
+// back. The glyphs are drawn here over each colour of the picture and
+// taken where the picture has that colour.
+TEST_F(CinSubtitleGlTest, ATwoLineSubtitleOverAnImageBetweenModeOneFramingBars) {
+    m_host.m_wording = u"Welcome home, traveller";
+    const std::vector<std::u16string> lines = {u"Welcome home,", u"traveller"};
+    const float wrap = kWidthFraction * kScreenWidth;
+    ASSERT_LE(Width(lines[0]), wrap);
+    ASSERT_GT(Width(m_host.m_wording), wrap);
+
+    const std::string rgb = RenderImageAndFraming(0, 0, {Subtitle()});
+    CSequence* sequence = static_cast<CScene*>(m_scene)->FindSequence(kImageSequence);
+    const auto* text = static_cast<const CText*>(sequence->FindContent(kSubtitle));
+    ASSERT_NE(text, nullptr);
+    ASSERT_EQ(text->GetLines().size(), lines.size());
+    for (size_t i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(text->GetLines()[i].text, lines[i]);
+
+    const float w = float(kScreenWidth), h = float(kScreenHeight);
+    const float top = 0.05f, bottom = 0.15f;
+    const float picture = 1.0f - 2.0f * bottom;
+    const float blockBottom = bottom * h + picture * h / 2.0f + (bottom - top) * h * picture;
+    std::vector<Vec2> at;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const float anchor = blockBottom - (0.5f + 1.3f * float(i)) * m_fontHeight;
+        at.push_back(
+            {std::round(w / 2.0f - Width(lines[i]) / 2.0f) - 0.5f, std::round(anchor - m_fontHeight) - 0.5f});
+    }
+
+    std::map<uint32_t, std::string> layers;
+    for (uint32_t color : {kImageBackground, kImageColor, 0xFF000000u})
+        layers[color] = DrawLines(lines, at, color);
+    std::string expected;
+    for (uint32_t row = 0; row < kScreenHeight; ++row) {
+        for (uint32_t column = 0; column < kScreenWidth; ++column) {
+            const size_t pixel = (size_t(row) * kScreenWidth + column) * 3;
+            expected += layers[ImageFramingColor(kScreenWidth, kScreenHeight, column, row)].substr(pixel, 3);
+        }
+    }
+    EXPECT_NE(expected, ImageFramingPicture(kScreenWidth, kScreenHeight));  // the glyphs show
+    EXPECT_EQ(TestCountDifferingPixels(rgb, expected, 2), 0u);
 }
 
 }  // namespace

@@ -120,15 +120,11 @@ protected:
         GrTransOrtho(GR_TRANSFORM_PROJECTION, {0, -float(rows), float(width), 0}, 0, 1);
         GrModelSetFrustum(model);
         GrDevDrawModels(1, &model, nullptr, 0);
-        std::vector<uint32_t> texels(size_t(width) * rows);
-        EXPECT_TRUE(GrDevReadPixels(GR_FORMAT_ARGB_8888, {width, rows}, texels.data()));
+        const std::string rgb = DxGlReadTargetRgb(width, rows);
         GrDevSetRenderTarget(nullptr, true);
         GrDevFlush();
         GrModelRelease(model);
         GrTextureRelease(target);
-        std::string rgb;
-        for (uint32_t texel : texels)
-            rgb += {char(texel >> 16), char(texel >> 8), char(texel)};
         return rgb;
     }
     // Draws each case, checks its pixels and compares it with its picture.

@@ -4,6 +4,7 @@
 // executor hands every record to the Direct3D driver until the test gives
 // the front end its own test driver back.
 
+#include "Engine/Gr/Dev/GrDev.h"
 #include "Engine/Gr/Dev/GrDevice.h"
 #include "Engine/Gr/Dx9/DxBuffer.h"
 #include "Engine/Gr/Dx9/DxDevice.h"
@@ -13,7 +14,11 @@
 #include "Engine/Gr/GrBuild.h"
 #include "Engine/Gr/GrTexture.h"
 
+#include <gtest/gtest.h>
+
+#include <string>
 #include <utility>
+#include <vector>
 
 class CDxGlDrawTest : public CDxGlTestContext {
 protected:
@@ -50,3 +55,14 @@ protected:
 
     IGrDdiDriver* m_savedDriver = nullptr;
 };
+
+// The current render target's pixels as red, green, blue bytes, top row
+// first.
+inline std::string DxGlReadTargetRgb(uint32_t width, uint32_t height) {
+    std::vector<uint32_t> texels(size_t(width) * height);
+    EXPECT_TRUE(GrDevReadPixels(GR_FORMAT_ARGB_8888, {width, height}, texels.data()));
+    std::string rgb;
+    for (uint32_t texel : texels)
+        rgb += {char(texel >> 16), char(texel >> 8), char(texel)};
+    return rgb;
+}
