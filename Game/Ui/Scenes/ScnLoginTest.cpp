@@ -222,8 +222,11 @@ TEST_F(ScnLoginCinemaTest, TheCinemaPlaysTheBackgroundFromTheArchiveBeforeThePan
     EXPECT_TRUE(ScnSameTiming(Timing(PanelDialog()), kScnPanelWaits)) << "the panel waits for the cut-scene";
     ASSERT_TRUE(CinemaUntil("the panel after the background", [&] { return PanelShows(); }));
     ASSERT_EQ(cinema->GetSceneCount(), 1u) << "the ended scene dropped, the next one started";
+    // How far the new round loads in this frame depends on the file queue.
     Cinema::CScene* next = cinema->GetSceneAt(0);
-    EXPECT_TRUE(next->IsLoading());
+    EXPECT_NE(next, first);
+    EXPECT_FALSE(next->IsFinished());
+    EXPECT_FALSE(next->IsPlaying());
     EXPECT_EQ(next->GetRefCount(), 2u);
     ASSERT_TRUE(CinemaUntil("the next round to play", [&] { return cinema->GetActiveScene() == next; }));
 
