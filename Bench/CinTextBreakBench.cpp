@@ -137,6 +137,13 @@ void BM_CinTextBreakSubtitles(benchmark::State& state) {
     }
     CTextBenchOurs ours;
     BenchRatioLoop(state, [&] { ours.Break(texts); }, [&] { peer.Break(texts); });
+    // The same work: every text gives lines on both sides, and the two
+    // rule sets differ only at a few breaks.
+    const uint32_t difference = ours.Lines() > peer.Lines() ? ours.Lines() - peer.Lines() : peer.Lines() - ours.Lines();
+    if (ours.Lines() < texts.size() || peer.Lines() < texts.size() || difference > texts.size() / 100) {
+        state.SkipWithError("the two sides broke the texts into different lines");
+        return;
+    }
     state.counters["subtitles"] = double(texts.size());
     state.counters["ours_lines"] = double(ours.Lines());
     state.counters["peer_lines"] = double(peer.Lines());
