@@ -73,13 +73,8 @@ struct ContentDemoSources {
     std::string footstep = "Apps/SoundPack/Sounds/DemoFootstep.script";      // a script block
     std::string ambience = "Apps/SoundPack/Sounds/DemoAmbience.script";      // a script block
     // The login screen's background cut-scene (a cinema pack description,
-    // docs/cinema-pack.md); empty for none. The build's switch
-    // KX_DEMO_CUT_SCENES (off by default) gives it.
-#if KX_DEMO_CUT_SCENES
+    // docs/cinema-pack.md); empty for none.
     std::string loginScene = "Apps/CinemaPack/Scenes/Login.scene";
-#else
-    std::string loginScene;
-#endif
 };
 
 // Map 15's ambience tone as a waveform file (ContentDemoAmbience.cpp).

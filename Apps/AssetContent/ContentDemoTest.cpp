@@ -556,11 +556,11 @@ TEST(ContentDemoMaterialTest, TheGroundIsLaidUnderTheHaze) {
     }
 }
 
-// The login scene joins the set only behind the build's switch; when it is
-// given, its scene file and picture come under their archive ids.
-TEST(ContentDemoCutSceneTest, TheLoginSceneJoinsOnlyWhenSwitchedOn) {
+// The login scene's file and its picture come under their archive ids;
+// without a scene named, no files come.
+TEST(ContentDemoCutSceneTest, TheLoginSceneAndItsPictureComeUnderTheirArchiveIds) {
     ContentDemoSources sources;
-    EXPECT_EQ(sources.loginScene.empty(), !KX_DEMO_CUT_SCENES);
+    EXPECT_FALSE(sources.loginScene.empty());
     std::vector<ContentDemoFile> files;
     sources.loginScene.clear();
     ASSERT_TRUE(ContentDemoCutSceneFiles(ContentDemoSourceDir(), sources, &files));

@@ -2,6 +2,7 @@
 #include "Apps/SoundPack/SoundPack.h"
 #include "Apps/ToolFiles.h"
 
+#include "Engine/Cinema/CinScene.h"
 #include "Engine/Cinema/CinSceneFile.h"
 #include "Engine/Cinema/CinTrack.h"
 #include "Engine/Gr/GrImage.h"
@@ -383,10 +384,21 @@ TEST(CinemaPack, ToolWritesTheSceneAndItsPictures) {
     EXPECT_FALSE(std::filesystem::exists(folder.Path("A.cinp")));
 }
 
-// The login screen's background: a camera that a cut makes current, a
-// full-screen picture the scene's own file holds, mode-1 framing, a two-line
-// subtitle in two languages, and a seek back to the start before the end.
-TEST(CinemaPack, TheLoginSceneHoldsItsPictureFramingAndSubtitle) {
+// A sequence's groups by content type (the last of each type).
+std::vector<const TrackGroupDataV33*> CinemaPackTestGroupsByType(const SequenceDataV33& sequence) {
+    std::vector<const TrackGroupDataV33*> byType(CONTENT_TYPES, nullptr);
+    for (uint32_t i = 0; i < sequence.trackGroup.Count(); ++i)
+        byType[sequence.trackGroup.Data()[i].type] = &sequence.trackGroup.Data()[i];
+    return byType;
+}
+
+// The login screen's background: an intro with a camera that a cut makes
+// current, a full-screen picture the scene's own file holds, a fade from
+// black, mode-1 framing and a two-line subtitle in two languages, which
+// before its end starts the held sequence as current, under itself; that
+// one shows the same picture and framing with no subtitle and nothing that
+// changes, so that the login screen's replays of it show no change.
+TEST(CinemaPack, TheLoginSceneIsAnIntroEndingOnAHeldPicture) {
     std::string text, error;
     ASSERT_TRUE(ToolReadText((std::string(KX_SOURCE_DIR) + "/Apps/CinemaPack/Scenes/Login.scene").c_str(), &text,
                              &error))
@@ -398,27 +410,39 @@ TEST(CinemaPack, TheLoginSceneHoldsItsPictureFramingAndSubtitle) {
     CSceneFile file;
     ASSERT_NO_FATAL_FAILURE(CinemaPackTestRead(text, &file));
     const SceneDataV33& root = *file.Root();
-    ASSERT_EQ(root.sequence.Count(), 1u);
-    const SequenceDataV33& login = root.sequence.Data()[0];
-    EXPECT_EQ(uint64_t(login.name), uint64_t(root.startingSequence));
-    std::vector<const TrackGroupDataV33*> byType(CONTENT_TYPES, nullptr);
-    for (uint32_t i = 0; i < login.trackGroup.Count(); ++i)
-        byType[login.trackGroup.Data()[i].type] = &login.trackGroup.Data()[i];
-    ASSERT_NE(byType[CONTENT_CAMERA], nullptr);
-    ASSERT_NE(byType[CONTENT_CAMERA_SELECTOR], nullptr);
-    EXPECT_EQ(+byType[CONTENT_CAMERA_SELECTOR]->track.Data()[0].triggerKey.Data()[0].token1,
-              +byType[CONTENT_CAMERA]->name);
-
-    ASSERT_NE(byType[CONTENT_IMAGE], nullptr);
+    ASSERT_EQ(root.sequence.Count(), 2u);
+    const SequenceDataV33& intro = root.sequence.Data()[0];
+    const SequenceDataV33& hold = root.sequence.Data()[1];
+    EXPECT_EQ(uint64_t(intro.name), uint64_t(root.startingSequence));
     char16_t picture[ARCHIVE_FILE_ID_PATH_CHARS];
     MakeArchiveFileIdPath(scene.images[0].fileId, picture);
-    EXPECT_EQ(CinemaPackTestText(TrackGroupFindProperty(*byType[CONTENT_IMAGE], 61)->pathVal), picture);
-    ASSERT_NE(byType[CONTENT_FRAMING], nullptr);
-    EXPECT_EQ(TrackGroupPropertyValue(*byType[CONTENT_FRAMING], 20), 1u);
+    for (const SequenceDataV33* sequence : {&intro, &hold}) {
+        const std::vector<const TrackGroupDataV33*> byType = CinemaPackTestGroupsByType(*sequence);
+        ASSERT_NE(byType[CONTENT_CAMERA], nullptr);
+        ASSERT_NE(byType[CONTENT_CAMERA_SELECTOR], nullptr);
+        EXPECT_EQ(+byType[CONTENT_CAMERA_SELECTOR]->track.Data()[0].triggerKey.Data()[0].token1,
+                  +byType[CONTENT_CAMERA]->name);
+        ASSERT_NE(byType[CONTENT_IMAGE], nullptr);
+        EXPECT_EQ(CinemaPackTestText(TrackGroupFindProperty(*byType[CONTENT_IMAGE], 61)->pathVal), picture);
+        ASSERT_NE(byType[CONTENT_FRAMING], nullptr);
+        EXPECT_EQ(TrackGroupPropertyValue(*byType[CONTENT_FRAMING], 20), 1u);
+    }
+    const std::vector<const TrackGroupDataV33*> introGroups = CinemaPackTestGroupsByType(intro);
+    const std::vector<const TrackGroupDataV33*> holdGroups = CinemaPackTestGroupsByType(hold);
+    for (uint32_t i = 0; i < hold.trackGroup.Count(); ++i) {
+        const TrackGroupDataV33& group = hold.trackGroup.Data()[i];
+        for (uint32_t t = 0; t < group.track.Count(); ++t) {
+            const TrackDataV33& track = group.track.Data()[t];
+            EXPECT_LE(track.curveKey.Count() + track.flagKey.Count() + track.triggerKey.Count(), 1u)
+                << "the held picture does not change: group " << i << ", track " << t;
+        }
+    }
+    ASSERT_NE(introGroups[CONTENT_COLOR_FILTER], nullptr) << "the fade from black";
+    EXPECT_EQ(holdGroups[CONTENT_TEXT], nullptr);
+    EXPECT_EQ(holdGroups[CONTENT_SCRIPT], nullptr);
 
-    ASSERT_NE(byType[CONTENT_TEXT], nullptr);
-    const TrackGroupDataV33& subtitle = *byType[CONTENT_TEXT];
-    const CTrackSet tracks(&subtitle);
+    ASSERT_NE(introGroups[CONTENT_TEXT], nullptr);
+    const CTrackSet tracks(introGroups[CONTENT_TEXT]);
     ASSERT_NE(tracks.Track(TRACK_TEXT_LINES), nullptr);
     const TriggerKeyDataV33 line = tracks.Track(TRACK_TEXT_LINES)->triggerKey.Data()[0];
     EXPECT_EQ(+line.token2, Token64FromStr("NORMAL_LARGE"));
@@ -432,11 +456,13 @@ TEST(CinemaPack, TheLoginSceneHoldsItsPictureFramingAndSubtitle) {
     EXPECT_EQ(words->textEntry.Data()[0].language, 0u);
     EXPECT_NE(words->textEntry.Data()[1].language, 0u);
 
-    ASSERT_NE(byType[CONTENT_SCRIPT], nullptr);
-    const TriggerKeyDataV33 loop = byType[CONTENT_SCRIPT]->track.Data()[0].triggerKey.Data()[0];
-    EXPECT_EQ(loop.flags1, 1u);  // seek this sequence
-    EXPECT_EQ(loop.value1, 0.0f);
-    EXPECT_LT(loop.time, login.length);
+    ASSERT_NE(introGroups[CONTENT_SCRIPT], nullptr);
+    const TriggerKeyDataV33 next = introGroups[CONTENT_SCRIPT]->track.Data()[0].triggerKey.Data()[0];
+    EXPECT_EQ(next.flags1, 2u);  // start a sequence
+    EXPECT_EQ(+next.token1, +hold.name);
+    EXPECT_EQ(next.flags2, uint32_t(Cinema::CIN_PLACE_BEFORE_CURRENT));  // drawn under the intro
+    EXPECT_EQ(next.flags3, 1u);  // made current
+    EXPECT_LT(next.time, intro.length);
 }
 
 }  // namespace

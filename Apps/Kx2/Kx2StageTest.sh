@@ -168,6 +168,8 @@ WRONG_PASSWORD=Wrong-Pass-77
 SAMPLE_KEY=F8
 SAMPLE_BINDING=39=140
 QUIT_KEY=F12
+# The client's line when the login panels begin to come (wait_login_shown).
+LOGIN_PANELS_LINE="Login: the panels wipe in."
 # The client's line once the common content is read (the Content stage).
 CONTENT_READ_LINE="Content: common namespaces read"
 # The client's counts of the definitions sign-in reads (the Definitions stage).
@@ -425,6 +427,25 @@ wait_settled() {
     fail "the window did not settle on a picture"
 }
 
+# The login scene whole: its background cut-scene's intro ends on a held
+# picture while the panels stand at their minimum opacity; at the scene's
+# first end the client logs LOGIN_PANELS_LINE, and 4 s later the panels
+# begin their 2 s wipe-in (docs/cinema-pack.md), the only change until
+# then beyond a caret's blink. Waits for the line, then for that change
+# (30 s at most), then until the window settles.
+wait_login_shown() {
+    wait_for 'grep -q "$LOGIN_PANELS_LINE" "$work/stderr"'
+    take_picture
+    cp "$work/shot.ppm" "$work/held.ppm"
+    for _ in $(seq 60); do
+        kill -0 "$pid" 2>/dev/null || fail "client ended early"
+        sleep 0.5
+        take_picture
+        pictures_close "$work/held.ppm" "$work/shot.ppm" || break
+    done
+    wait_settled
+}
+
 # Waits up to 60 s until the picture differs from the given one, then until
 # it settles.
 wait_changed() {
@@ -575,7 +596,7 @@ start_at_login() {
     pid=$!
     found=$("$window_tool" wait Corvanth_Dx_Window_Class) || fail "no game window"
     window=${found% *}
-    wait_settled
+    wait_login_shown
     cp "$work/shot.ppm" "$work/login.ppm"
 }
 
@@ -704,7 +725,7 @@ UiRoot)
     found=$("$window_tool" wait Corvanth_Dx_Window_Class) || fail "no game window"
     window=${found% *}
     [ "${found#* }" = "$SCREEN" ] || fail "game window of ${found#* }, not $SCREEN"
-    wait_settled
+    wait_login_shown
     cp "$work/shot.ppm" "$work/root.ppm"
     press "$SAMPLE_KEY"
     wait_changed "$work/root.ppm"

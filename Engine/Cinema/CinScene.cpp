@@ -188,6 +188,8 @@ void CScene::End() {
         Activate(current, CIN_PLACE_APPEND);
     m_current = current;
     m_state = ESceneState::FINISHED;
+    if (m_playRequested)
+        Play(m_startTime);
 }
 
 void CScene::FrameStep() {
@@ -221,6 +223,11 @@ void CScene::FrameStep() {
     }
     if (m_state == ESceneState::ENDING)
         End();
+    // A host that plays the scene again from its end callback (a looping
+    // background) has it play on in this same frame, so that no frame
+    // goes without it.
+    if (m_state == ESceneState::READY && m_playRequested && m_current)
+        StartPlaying();
 }
 
 void CScene::Draw(uint32_t pass) {

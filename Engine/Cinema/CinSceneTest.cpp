@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <thread>
 
@@ -180,6 +181,39 @@ TEST_F(CinSceneTest, AStoppedPlayingSceneEndsInItsNextFrameAndReplaysOnlyItsCurr
     ASSERT_EQ(scene->GetActiveSequences().size(), 1u);
     EXPECT_EQ(scene->GetActiveSequences()[0]->GetName(), SEQ_MAIN);
     EXPECT_FALSE(scene->FindSequence(SEQ_OTHER)->IsPlaying());
+}
+
+// A looping background: the host plays the scene again as it hears the end.
+TEST_F(CinSceneTest, APlayFromTheEndCallbackPlaysOnInTheSameFrameFromTheStart) {
+    struct CLoopingHost final : CCinTestHost {
+        void OnSceneEnded() override {
+            CCinTestHost::OnSceneEnded();
+            if (m_scene)
+                m_scene->Play(0.0f);
+        }
+        IScene* m_scene = nullptr;
+    } host;
+    CScene* scene = Create(TwoSequences(), &host);
+    host.m_scene = scene;
+    Frame();
+    scene->Play(0.0f);
+    for (int i = 0; i < 6 && host.m_calls.back() != "Ended"; ++i)
+        Frame();
+    ASSERT_EQ(host.m_calls.back(), "Ended");
+    EXPECT_TRUE(scene->IsPlaying());
+    EXPECT_FALSE(scene->IsFinished());
+    ASSERT_NE(scene->GetCurrentSequence(), nullptr);
+    EXPECT_EQ(scene->GetCurrentSequence()->GetName(), SEQ_MAIN);
+    EXPECT_EQ(scene->GetCurrentSequence()->GetTime(), 0.0f);
+    // It keeps looping, and a host that stops plays no more.
+    for (int i = 0; i < 8; ++i)
+        Frame();
+    EXPECT_GE(std::count(host.m_calls.begin(), host.m_calls.end(), "Ended"), 3);
+    EXPECT_TRUE(scene->IsPlaying());
+    host.m_scene = nullptr;
+    scene->Stop();
+    Frame();
+    EXPECT_TRUE(scene->IsFinished());
 }
 
 TEST_F(CinSceneTest, AnUnknownStartingSequenceStartsWithTheFirst) {

@@ -2,6 +2,7 @@
 
 #include "Engine/Gr/Dev/GrDevRender.h"
 #include "Engine/Gr/GrBuild.h"
+#include "Engine/Gr/GrBuildShape.h"
 #include "Engine/Gr/GrMaterial.h"
 #include "Engine/Gr/GrModel.h"
 #include "Engine/Gr/GrModelAppearance.h"
@@ -14,8 +15,10 @@ namespace Cinema {
 
 namespace {
 
-// Any quad coordinate mode but the unit one keeps the corners as given.
-constexpr unsigned kQuadCorners = 0;
+// Quads carry the unit texture coordinates: a picture spans its quad once,
+// its first row at the top (the signed ones would repeat it four times,
+// upside down).
+constexpr unsigned kQuadTexCoords = GR_BUILD_QUAD_UNIT;
 constexpr float kQuadDepth = 0.5f;
 
 }  // namespace
@@ -32,7 +35,7 @@ CIGrModel* CinScreenQuadCreate(float x0, float y0, float x1, float y1, CIGrMater
     if (!material)
         return nullptr;
     const float rect[4] = {x0, y0, x1, y1};
-    return GrBuildQuadModel(rect, kQuadCorners, kQuadDepth, material);
+    return GrBuildQuadModel(rect, kQuadTexCoords, kQuadDepth, material);
 }
 
 CIGrModel* CinScreenUnitQuadCreate(CIGrTexture* texture) {

@@ -66,16 +66,20 @@ bool CWvAgentWorldView::GetCamera(Vec3* position, Vec3* target) {
     return true;
 }
 
-// The game camera begins with gameplay; the front end has no world.
+// The game camera begins with gameplay. The front end has no world: its
+// scenes (login, character select and creation) draw their backgrounds
+// through the cut-scene renderer.
 void CWvAgentWorldView::SetCameraMode(uint32_t mode) {
     m_cameraMode = mode;
     WorldViewInt::CContext* context = WvAgentContext();
     if (!context)
         return;
-    if (mode == WORLD_VIEW_CAMERA_GAME && context->GetPreparedGameRenderer())
+    if (mode == WORLD_VIEW_CAMERA_GAME && context->GetPreparedGameRenderer()) {
         context->BeginGameRender();
-    else if (mode == WORLD_VIEW_CAMERA_FRONTEND)
+    } else if (mode == WORLD_VIEW_CAMERA_FRONTEND) {
         context->EndRender();
+        context->BeginCinemaRender();
+    }
 }
 
 void CWvAgentWorldView::OnDisconnected() {

@@ -54,6 +54,9 @@ TEST_F(WvAgentWorldViewTest, ThePlacedCameraLooksAtThePlaceFromBehind) {
     EXPECT_NEAR(target.y, place.y, 1.0f);
 }
 
+// The game renderer is current while the game camera is in use; the front
+// end's scenes draw their backgrounds through the cut-scene renderer, which
+// discards a game renderer prepared before.
 TEST_F(WvAgentWorldViewTest, TheGameRendererIsCurrentWhileTheGameCameraIsInUse) {
     const Vec3 place = {0.0f, 0.0f, 0.0f};
     const struct {
@@ -62,10 +65,10 @@ TEST_F(WvAgentWorldViewTest, TheGameRendererIsCurrentWhileTheGameCameraIsInUse) 
         uint32_t modeAfter;
         int state;
     } cases[] = {
-        {"placed in the front end", WORLD_VIEW_CAMERA_FRONTEND, WORLD_VIEW_CAMERA_FRONTEND, WORLD_VIEW_RENDER_NONE},
+        {"placed in the front end", WORLD_VIEW_CAMERA_FRONTEND, WORLD_VIEW_CAMERA_FRONTEND, WORLD_VIEW_RENDER_CINEMA},
         {"placed while loading, then played", WORLD_VIEW_CAMERA_OTHER, WORLD_VIEW_CAMERA_GAME, WORLD_VIEW_RENDER_GAME},
         {"placed while playing", WORLD_VIEW_CAMERA_GAME, WORLD_VIEW_CAMERA_GAME, WORLD_VIEW_RENDER_GAME},
-        {"played, then the front end", WORLD_VIEW_CAMERA_GAME, WORLD_VIEW_CAMERA_FRONTEND, WORLD_VIEW_RENDER_NONE},
+        {"played, then the front end", WORLD_VIEW_CAMERA_GAME, WORLD_VIEW_CAMERA_FRONTEND, WORLD_VIEW_RENDER_CINEMA},
         {"played, then a load screen", WORLD_VIEW_CAMERA_GAME, WORLD_VIEW_CAMERA_OTHER, WORLD_VIEW_RENDER_GAME},
     };
     for (const auto& c : cases) {
@@ -74,6 +77,9 @@ TEST_F(WvAgentWorldViewTest, TheGameRendererIsCurrentWhileTheGameCameraIsInUse) 
         m_view.PlaceCamera(place, 0.0f, 0, false);
         m_view.SetCameraMode(c.modeAfter);
         EXPECT_EQ(State(), c.state);
+        if (c.state == WORLD_VIEW_RENDER_CINEMA) {
+            EXPECT_EQ(WorldViewInt::s_context->GetPreparedGameRenderer(), nullptr);
+        }
         m_view.OnDisconnected();
         EXPECT_EQ(State(), WORLD_VIEW_RENDER_NONE);
         m_view.SetCameraMode(WORLD_VIEW_CAMERA_FRONTEND);

@@ -23,6 +23,7 @@
 #include "Engine/Gr/GrModel.h"
 #include "Engine/Gr/GrTexture.h"
 #include "Engine/Gr/GrTrans.h"
+#include "Tests/AssertCatcher.h"
 #include "Tests/TestPicture.h"
 
 #include <gtest/gtest.h>
@@ -49,12 +50,21 @@ constexpr uint64_t kSubtitleText = 0x26;
 constexpr uint32_t kImageColor = 0xFF30A060;
 constexpr uint32_t kImageBackground = 0xFF000040;
 
-// Textures of one colour for any path; readiness as the test says.
+// Textures of one colour for any path, or of two rows (the first row at
+// the top of the picture); readiness as the test says.
+constexpr uint32_t kImageFirstRowColor = 0xFFC04020;
+constexpr uint32_t kImageSecondRowColor = 0xFF2040C0;
 bool s_imageTexturesReady = true;
+bool s_imageTexturesOfTwoRows = false;
 unsigned s_imageTextureLoads = 0;
 CIGrTexture* ImageTestLoad(const char16_t*) {
     ++s_imageTextureLoads;
-    return GrBuildColorTextureUncached(kImageColor, 0, GR_TEXTURE_MEM_CATEGORY);
+    if (!s_imageTexturesOfTwoRows)
+        return GrBuildColorTextureUncached(kImageColor, 0, GR_TEXTURE_MEM_CATEGORY);
+    uint32_t rows[2] = {kImageFirstRowColor, kImageSecondRowColor};
+    uint8_t* levels[1] = {reinterpret_cast<uint8_t*>(rows)};
+    return GrTextureCreate(levels, GR_FORMAT_ARGB_8888, {1, 2}, 1, GR_TEXTURE_DISABLE_MIP_MAPPING,
+                           GR_TEXTURE_MEM_CATEGORY, MEM_ARENA_DEFAULT);
 }
 bool ImageTestIsReady(const CIGrTexture*) {
     return s_imageTexturesReady;
@@ -105,6 +115,7 @@ protected:
         g_cinTestNow = 700 * CIN_TEST_SECOND;
         m_oldClock = CinSequenceSetClock(CinTestClock);
         s_imageTexturesReady = true;
+        s_imageTexturesOfTwoRows = false;
         CinImageSetTextureSource(&kImageTestSource);
         m_effects.m_started = true;
         CinemaContextGet()->Init();
@@ -306,6 +317,61 @@ TEST_F(CinScreenContentGlTest, TheBuiltInColorFilterMultipliesThePicture) {
         expected += {char(0x80), char(0x40), char(0x40)};
     EXPECT_EQ(TestCountDifferingPixels(rgb, expected, 2), 0u)
         << int(uint8_t(rgb[0])) << " " << int(uint8_t(rgb[1])) << " " << int(uint8_t(rgb[2]));
+}
+
+// The whole picture's row at that height, in one colour.
+std::string ImageTestRow(uint32_t width, uint32_t color) {
+    std::string rgb;
+    for (uint32_t column = 0; column < width; ++column)
+        rgb += {char(color >> 16), char(color >> 8), char(color)};
+    return rgb;
+}
+
+// A full-screen image spans the picture once, its first row at the top
+// (the quad's texture coordinates run over 0..1, v down the picture).
+TEST_F(CinScreenContentGlTest, AFullScreenImageShowsItsPictureOnceAndUpright) {
+    s_imageTexturesOfTwoRows = true;
+    CinTestGroup image = ImageGroup(kImageA, {{IMAGE_PROP_FULL_SCREEN, 1, u""}});
+    CScene* scene = Load({image});
+    ASSERT_TRUE(scene->IsLoaded());
+    scene->Play(0.0f);
+    Frame();
+    Frame();
+    const uint32_t clear = kImageBackground;
+    GrDevClear(GR_CLEAR_COLOR | GR_CLEAR_DEPTH, &clear);
+    CinemaContextGet()->Render(CIN_PASS_SCREEN);
+    const std::string rgb = Rgb();
+    const size_t rowBytes = size_t(kWidth) * 3;
+    // The rows at a quarter and three quarters of the height sample the
+    // two texel rows at their centres.
+    EXPECT_EQ(TestCountDifferingPixels(rgb.substr(rowBytes * (kHeight / 4), rowBytes),
+                                       ImageTestRow(kWidth, kImageFirstRowColor), 2),
+              0u);
+    EXPECT_EQ(TestCountDifferingPixels(rgb.substr(rowBytes * (kHeight * 3 / 4), rowBytes),
+                                       ImageTestRow(kWidth, kImageSecondRowColor), 2),
+              0u);
+}
+
+// The built-in colour filter sets only render states the device can put
+// back, so that the image drawn after it in the next frame finds each of
+// them restored (a state without a default asserts and is left as it was).
+TEST_F(CinScreenContentGlTest, TheMaterialDrawnAfterTheColorFilterFindsEveryStateRestored) {
+    CScene* scene = Load({{kImageFraming,
+                           CONTENT_COLOR_FILTER,
+                           0,
+                           {{COLOR_FILTER_PROP_BUILTIN_MATERIAL, 1, u""}},
+                           {ImageConstant(TRACK_COLOR_RED, 255), ImageConstant(TRACK_COLOR_GREEN, 255),
+                            ImageConstant(TRACK_COLOR_BLUE, 255)}},
+                          ImageGroup(kImageA)});
+    ASSERT_TRUE(scene->IsLoaded());
+    scene->Play(0.0f);
+    Frame();
+    CAssertCatcher asserts;
+    for (int frame = 0; frame < 2; ++frame) {
+        Frame();
+        CinemaContextGet()->Render(CIN_PASS_SCREEN);
+    }
+    EXPECT_EQ(asserts.Texts(), std::vector<std::string>{});
 }
 
 // The camera's view looks along the context's forward axis from its

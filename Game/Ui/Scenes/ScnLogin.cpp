@@ -118,12 +118,7 @@ namespace Ui {
 
 class CLoginSceneFrame final : public TCtlInstance<CLoginSceneFrame>, public Cinema::INotify {
 public:
-    ~CLoginSceneFrame() {
-        if (m_scene) {
-            m_scene->Stop();
-            m_scene->Release();
-        }
-    }
+    ~CLoginSceneFrame() { StopBackground(); }
 
     // The broadcasts come first: the panel may sign in as it is made.
     void OnCreate(const void*) {
@@ -185,16 +180,13 @@ public:
     }
 
     // Cinema::INotify: the background plays once it is ready; when it ends
-    // the panels wipe in again and it starts over. Without it (its file
-    // could not be read) the panels show at once, as after one.
-    void OnSceneReady() override {
-        if (m_scene)
-            m_scene->Play(0.0f);
-    }
+    // the panels wipe in again and it plays again from its start, without
+    // being read again. Without it (its file could not be read) the panels
+    // show at once, as after one.
+    void OnSceneReady() override { PlayBackground(); }
     void OnSceneEnded() override {
         ShowPanels();
-        StopBackground();
-        StartBackground();
+        PlayBackground();
     }
     void OnSceneLoadFailed() override { ShowPanels(); }
 
@@ -217,9 +209,14 @@ private:
             view->DemoLogin();
     }
 
-    void ShowPanels() const {
+    // The first time, a line in the log says so (the end-to-end tests wait
+    // for the panels' wipe-in after it).
+    void ShowPanels() {
         LoginSetWipe(GetChildFrame(SCN_LOGIN_CHILD_PANEL), kLoginPanelAfterScene);
         LoginSetWipe(GetChildFrame(SCN_LOGIN_CHILD_DEMO), kLoginDemoAfterScene);
+        if (!m_panelsWipingIn)
+            LogMsg(LOG_SEVERITY_DEBUG, u"Login: the panels wipe in.");
+        m_panelsWipingIn = true;
     }
 
     // A context that makes no scenes (not initialised) is a failed load.
@@ -229,6 +226,11 @@ private:
         m_scene = CinemaContextInUse()->CreateSceneFromFile(FileUtilResolvePath(file), this);
         if (!m_scene)
             OnSceneLoadFailed();
+    }
+
+    void PlayBackground() const {
+        if (m_scene)
+            m_scene->Play(0.0f);
     }
 
     void StopBackground() {
@@ -294,6 +296,7 @@ private:
 
     Cinema::IScene* m_scene = nullptr;
     CDialogManager m_dialogs;
+    bool m_panelsWipingIn = false;
 };
 
 }  // namespace Ui

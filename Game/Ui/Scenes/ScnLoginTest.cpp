@@ -17,10 +17,12 @@
 #include "Game/View/ViewSession.h"
 #include "Services/File3/File.h"
 #include "Services/FileUtil/FileNameTable.h"
+#include "Tests/LogCatcher.h"
 #include "Tests/TestWait.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -180,8 +182,10 @@ TEST_F(ScnLoginTest, TheWaitBoxsCancelAsksTheViewToStopAndDisablesTheBox) {
 }
 
 // The background cut-scene starts with the scene; each time it ends, the
-// panel gets its wipe-in timing again and the cut-scene starts over.
+// panel gets its wipe-in timing again and the same cut-scene plays again.
+// The first end is told in the log, once.
 TEST_F(ScnLoginTest, TheBackgroundLoopsAndThePanelWipesInAfterEachRound) {
+    CLogCatcher log;
     CScnTestCinema cinema;
     CinemaContextOverride(&cinema);
     Show(VIEW_LOGIN);
@@ -196,9 +200,14 @@ TEST_F(ScnLoginTest, TheBackgroundLoopsAndThePanelWipesInAfterEachRound) {
     EXPECT_EQ(cinema.scene.plays, 1u) << "played once ready";
     cinema.host->OnSceneEnded();
     EXPECT_TRUE(ScnSameTiming(Timing(panel), kScnPanelShows));
-    EXPECT_EQ(cinema.files.size(), 2u) << "started over";
+    EXPECT_EQ(cinema.scene.plays, 2u) << "played again";
+    EXPECT_EQ(cinema.files.size(), 1u) << "not read again";
+    cinema.host->OnSceneEnded();
+    EXPECT_EQ(cinema.scene.plays, 3u);
+    const std::vector<std::u16string> debug = log.Texts(LOG_SEVERITY_DEBUG);
+    EXPECT_EQ(std::count(debug.begin(), debug.end(), u"Login: the panels wipe in."), 1);
     FrameDestroy(m_root);
-    EXPECT_EQ(cinema.scene.releases, 2u) << "each round's scene released";
+    EXPECT_EQ(cinema.scene.releases, 1u) << "released with the login scene";
 }
 
 // A context that makes no scenes (not initialised).
@@ -208,27 +217,23 @@ TEST_F(ScnLoginTest, WithoutABackgroundThePanelShowsAtOnce) {
 }
 
 // The background read from the archive is ready: the login scene plays it,
-// and the panel waits for its end; then the panel wipes in and the scene
-// starts over, and the ended scene, released, is dropped in the same
-// frame. Destroying the login scene lets go of the new one.
+// and the panel waits for its end; then the panel wipes in and the same
+// scene plays on from its start in that frame, so that the background never
+// goes missing. Destroying the login scene lets go of it.
 TEST_F(ScnLoginCinemaTest, TheCinemaPlaysTheBackgroundFromTheArchiveBeforeThePanelShows) {
     m_files.Store(SCN_LOGIN_SCENE_FILE, ScnLoginBackgroundFile());
     Cinema::CContext* cinema = CinemaContextGet();
     Show(VIEW_LOGIN);
     ASSERT_EQ(cinema->GetSceneCount(), 1u);
-    Cinema::CScene* first = cinema->GetSceneAt(0);
-    EXPECT_EQ(first->GetRefCount(), 2u) << "the login scene's and the list's";
-    ASSERT_TRUE(CinemaUntil("the background to play", [&] { return cinema->GetActiveScene() == first; }));
+    Cinema::CScene* scene = cinema->GetSceneAt(0);
+    EXPECT_EQ(scene->GetRefCount(), 2u) << "the login scene's and the list's";
+    ASSERT_TRUE(CinemaUntil("the background to play", [&] { return cinema->GetActiveScene() == scene; }));
     EXPECT_TRUE(ScnSameTiming(Timing(PanelDialog()), kScnPanelWaits)) << "the panel waits for the cut-scene";
     ASSERT_TRUE(CinemaUntil("the panel after the background", [&] { return PanelShows(); }));
-    ASSERT_EQ(cinema->GetSceneCount(), 1u) << "the ended scene dropped, the next one started";
-    // How far the new round loads in this frame depends on the file queue.
-    Cinema::CScene* next = cinema->GetSceneAt(0);
-    EXPECT_NE(next, first);
-    EXPECT_FALSE(next->IsFinished());
-    EXPECT_FALSE(next->IsPlaying());
-    EXPECT_EQ(next->GetRefCount(), 2u);
-    ASSERT_TRUE(CinemaUntil("the next round to play", [&] { return cinema->GetActiveScene() == next; }));
+    ASSERT_EQ(cinema->GetSceneCount(), 1u);
+    EXPECT_EQ(cinema->GetSceneAt(0), scene) << "the same scene, not read again";
+    EXPECT_TRUE(scene->IsPlaying()) << "it plays on in the frame it ended";
+    EXPECT_EQ(cinema->GetActiveScene(), scene);
 
     FrameDestroy(m_root);
     CinemaFrame();
