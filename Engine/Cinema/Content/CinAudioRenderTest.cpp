@@ -34,6 +34,7 @@
 #include <chrono>
 #include <cmath>
 #include <numbers>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -47,19 +48,26 @@ constexpr uint32_t CIN_RENDER_FRAME_MS = 10;
 constexpr uint32_t CIN_RENDER_FRAME_SAMPLES = CIN_RENDER_RATE * CIN_RENDER_FRAME_MS / 1000;
 constexpr float CIN_RENDER_TONE_AMPLITUDE = 0.5f;
 
+// The audio content's start key in sequence seconds.
+constexpr float CIN_RENDER_START_KEY = 0.5f;
+
 // The cue script's root volume and its meta sound's volume: the cue plays
 // at their product.
 constexpr float CIN_RENDER_SCRIPT_VOLUME = 0.8f;
 constexpr float CIN_RENDER_SOUND_VOLUME = 0.5f;
 constexpr float CIN_RENDER_CUE_VOLUME = CIN_RENDER_SCRIPT_VOLUME * CIN_RENDER_SOUND_VOLUME;
-// The meta sound's fade-out, which pauses and stops fade over.
+// The meta sound's fade-out, which pauses and stops fade over (it fades in
+// over 0.05 s).
 constexpr float CIN_RENDER_FADE_SECONDS = 0.1f;
 
 constexpr char16_t CIN_RENDER_CUE[] = u"Cinema/Tide.amsp";
 constexpr char16_t CIN_RENDER_TONE[] = u"Sounds/Tide.asnd";
 
-// The cue script: its handler "enter" plays the tone, looping for ever.
-const char* const kCinRenderCue = R"(volume 0.8
+// The cue script: its handler "enter" plays the tone, looping for ever, at
+// the volumes and fades above.
+std::string CinRenderCueText() {
+    std::ostringstream text;
+    text << "volume " << CIN_RENDER_SCRIPT_VOLUME << R"(
 handler {
   name enter
   byteCode {
@@ -72,9 +80,10 @@ metaSound {
   category cinema00
   flags 16
   loopMode 1
-  fadeOutTime 0.1
+  fadeInTime 0.05
+  fadeOutTime )" << CIN_RENDER_FADE_SECONDS << R"(
   volume {
-    value 0.5
+    value )" << CIN_RENDER_SOUND_VOLUME << R"(
   }
   pitch {
     value 1
@@ -85,6 +94,8 @@ metaSound {
     weight 1
   }
 })";
+    return text.str();
+}
 
 // One category in the volume group that the volume content drives.
 const char* const kCinRenderSettings = R"(audioSettings {
@@ -120,6 +131,13 @@ float CinRenderToneRms(float gain) {
     return gain * CIN_RENDER_TONE_AMPLITUDE / std::numbers::sqrt2_v<float> / std::numbers::sqrt2_v<float>;
 }
 
+// The RMS below which the render counts as silent, and the tolerance of a
+// level (the sounds' high-pass and low-pass units take off a little).
+constexpr float CIN_RENDER_SILENT = 1e-5f;
+float CinRenderTolerance(float rms) {
+    return rms * 0.02f + CIN_RENDER_SILENT;
+}
+
 // Until no sound of the kit is still opening on its loader thread, so that
 // a busy machine's slower open shifts nothing (bounded as the kit's own
 // waits are).
@@ -145,7 +163,7 @@ class CCinRenderEngine {
 public:
     CCinRenderEngine() {
         SAuTestScriptFiles::Get() = {};
-        CAuScriptTestEngine::Serve(CIN_RENDER_CUE, AuTestScriptBytes(kCinRenderCue));
+        CAuScriptTestEngine::Serve(CIN_RENDER_CUE, AuTestScriptBytes(CinRenderCueText()));
         CAuScriptTestEngine::Serve(CIN_RENDER_TONE, CinRenderToneSound());
         AssetClearBackend();
         AssetSetBackend(SAuTestScriptFiles::GetInfo, SAuTestScriptFiles::Load, nullptr, nullptr);
@@ -211,15 +229,17 @@ public:
     CCinRenderRun(const CCinRenderRun&) = delete;
     CCinRenderRun& operator=(const CCinRenderRun&) = delete;
 
-    // The audio content "tide" plays the cue "enter" at startKey seconds;
-    // false when the engine did not start.
-    bool Make(uint32_t audioFlags, const std::vector<CurveKeyDataV33>& volumeKeys, float startKey) {
+    // The audio content "tide" plays the cue "enter" at the start key, the
+    // key's value as the cue's delay; false when the engine did not start.
+    bool Make(uint32_t audioFlags, const std::vector<CurveKeyDataV33>& volumeKeys, float delay) {
+        TriggerKeyDataV33 start = CinTestTrigger(CIN_RENDER_START_KEY, 0, Token64FromStr("enter"));
+        start.value1 = delay;
         CinTestGroup audio;
         audio.name = Token64FromStr("tide");
         audio.type = CONTENT_AUDIO;
         audio.flags = audioFlags;
         audio.properties = {{CIN_AUDIO_CUE_PROPERTY, 0, CIN_RENDER_CUE}};
-        audio.tracks = {{TRACK_AUDIO_EVENTS, {}, {}, {CinTestTrigger(startKey, 0, Token64FromStr("enter"))}}};
+        audio.tracks = {{TRACK_AUDIO_EVENTS, {}, {}, {start}}};
         CinTestSequence sequence;
         sequence.name = Token64FromStr("harbour");
         sequence.groups = {audio};
@@ -285,24 +305,30 @@ TEST(CinAudioRender, TheCuePlaysFromItsKeyAtItsLevelThroughPauseStopAndReplay) {
         uint32_t flags;
         std::vector<CurveKeyDataV33> volumeKeys;
         float level;  // of the cue's volume
+        float delay;  // of the cue after its key
     };
     const Case cases[] = {
-        {"no volume content", 0, {}, 1.0f},
-        {"a volume track at 0.5", 0, {{0.0f, 0.5f, 0.0f, 0.0f}}, 0.5f},
-        {"a volume track at 1", 0, {{0.0f, 1.0f, 0.0f, 0.0f}}, 1.0f},
-        {"hidden", GROUP_FLAG_HIDDEN, {}, 0.0f},
+        {"no volume content", 0, {}, 1.0f, 0.0f},
+        {"a volume track at 0.5", 0, {{0.0f, 0.5f, 0.0f, 0.0f}}, 0.5f, 0.0f},
+        {"a volume track at 1", 0, {{0.0f, 1.0f, 0.0f, 0.0f}}, 1.0f, 0.0f},
+        {"a volume track falling to 0.25 by the key", 0, {{0.0f, 1.0f, 0.0f, 0.0f}, {0.5f, 0.25f, 0.0f, 0.0f}},
+         0.25f, 0.0f},
+        {"the key's value delays the cue", 0, {}, 1.0f, 0.2f},
+        {"hidden", GROUP_FLAG_HIDDEN, {}, 0.0f, 0.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CCinRenderRun run;
-        ASSERT_TRUE(run.Make(c.flags, c.volumeKeys, 0.5f));
+        ASSERT_TRUE(run.Make(c.flags, c.volumeKeys, c.delay));
         ASSERT_TRUE(run.AwaitReady());
         CSequence& sequence = run.Sequence();
         const float playing = CinRenderToneRms(CIN_RENDER_CUE_VOLUME * c.level);
-        const float silent = 1e-5f;
-        // The timeline in seconds of output: play at 0 (the key at 0.5),
-        // pause at 1, resume at 1.5, stop at 2, play again at 2.5 (the key
-        // at 3), on to 3.5.
+        const float tolerance = CinRenderTolerance(playing);
+        // The timeline in seconds of output: play at 0, pause at 1, resume
+        // at 1.5, stop at 2, play again at 2.5, on to 3.5; the cue sounds
+        // from the start key (and its delay) in each play.
+        const float sounds = CIN_RENDER_START_KEY + c.delay;
+        const float fadeEnd = CIN_RENDER_FADE_SECONDS + 0.05f;
         sequence.Play(0.0f);
         run.Run(1.0f);
         sequence.Pause();
@@ -314,19 +340,35 @@ TEST(CinAudioRender, TheCuePlaysFromItsKeyAtItsLevelThroughPauseStopAndReplay) {
         sequence.Play(0.0f);
         run.Run(1.0f);
 
-        const float fadeEnd = CIN_RENDER_FADE_SECONDS + 0.05f;
-        EXPECT_LT(run.Rms(0.0f, 0.5f), silent) << "before the start key";
-        EXPECT_NEAR(run.Rms(0.6f, 1.0f), playing, playing * 0.02f + silent) << "playing";
+        EXPECT_LT(run.Rms(0.0f, sounds), CIN_RENDER_SILENT) << "before the start key";
+        EXPECT_NEAR(run.Rms(sounds + 0.1f, 1.0f), playing, tolerance) << "playing";
         if (c.level > 0.0f) {
             const float fading = run.Rms(1.0f, 1.0f + CIN_RENDER_FADE_SECONDS);
             EXPECT_GT(fading, 0.2f * playing) << "the pause fades rather than cuts";
             EXPECT_LT(fading, 0.8f * playing) << "the pause fades rather than cuts";
         }
-        EXPECT_LT(run.Rms(1.0f + fadeEnd, 1.5f), silent) << "paused";
-        EXPECT_NEAR(run.Rms(1.5f + fadeEnd, 2.0f), playing, playing * 0.02f + silent) << "resumed";
-        EXPECT_LT(run.Rms(2.0f + fadeEnd, 3.0f), silent) << "stopped, and replayed before its key";
-        EXPECT_NEAR(run.Rms(3.1f, 3.5f), playing, playing * 0.02f + silent) << "replayed";
+        EXPECT_LT(run.Rms(1.0f + fadeEnd, 1.5f), CIN_RENDER_SILENT) << "paused";
+        EXPECT_NEAR(run.Rms(1.5f + fadeEnd, 2.0f), playing, tolerance) << "resumed";
+        EXPECT_LT(run.Rms(2.0f + fadeEnd, 2.5f + sounds), CIN_RENDER_SILENT) << "stopped, and replayed before its key";
+        EXPECT_NEAR(run.Rms(2.5f + sounds + 0.1f, 3.5f), playing, tolerance) << "replayed";
     }
+}
+
+// A cue whose delay comes due while the sequence is paused waits for the
+// resume: silence through the pause, the tone from the resume on.
+TEST(CinAudioRender, ACueDueDuringAPauseSoundsFromTheResume) {
+    CCinRenderRun run;
+    ASSERT_TRUE(run.Make(0, {}, 0.3f));
+    ASSERT_TRUE(run.AwaitReady());
+    const float playing = CinRenderToneRms(CIN_RENDER_CUE_VOLUME);
+    run.Sequence().Play(0.0f);
+    run.Run(0.6f);
+    run.Sequence().Pause();  // the cue is due at 0.8
+    run.Run(1.0f);
+    run.Sequence().Resume();
+    run.Run(0.6f);
+    EXPECT_LT(run.Rms(0.0f, 1.6f), CIN_RENDER_SILENT) << "before the resume";
+    EXPECT_NEAR(run.Rms(1.7f, 2.2f), playing, CinRenderTolerance(playing)) << "from the resume on";
 }
 
 }  // namespace
