@@ -179,6 +179,7 @@ public:
         m_script = ScriptContextCreate();
         Audio::AudioScriptFunctionsRegister(m_script);
         Audio::AudioScriptsStart(m_script);
+        Audio::AudioScriptsSetLinks(nullptr);  // the engine's meta sounds
     }
     ~CCinRenderEngine() {
         Audio::AudioScriptsShutdown();
