@@ -187,11 +187,13 @@ void CMetaSound::Pause() {
         sound->Pause();
 }
 
+// Without a sound yet (not started, or between repeats) there is nothing
+// to fade: the instance pauses at once and holds its start.
 void CMetaSound::PauseWithFade(bool withFade) {
     if (m_paused)
         return;
     const float fadeOutTime = m_data ? float(m_data->fadeOutTime) : 0.0f;
-    if (!withFade || fadeOutTime == 0.0f) {
+    if (!withFade || fadeOutTime == 0.0f || m_sounds.IsEmpty()) {
         Pause();
         return;
     }

@@ -263,6 +263,22 @@ TEST(AuMetaSound, ResumeWithFadeAfterAPausingFadeUsesTheFadeOutTime) {
     EXPECT_FALSE(f.meta->IsPaused());
 }
 
+// Before its first sound a pausing fade has nothing to fade: the instance
+// pauses at once and starts with the resume.
+TEST(AuMetaSound, APauseBeforeTheFirstSoundHoldsTheStartUntilTheResume) {
+    CMetaSoundFixture f;
+    f.records.data->fadeOutTime = 0.5f;
+    f.Play();
+    f.meta->PauseWithFade(true);
+    EXPECT_TRUE(f.meta->IsPaused());
+    EXPECT_FALSE(f.meta->IsPausing());
+    f.Run(0.3f);
+    EXPECT_TRUE(f.StartTimes().empty());
+    f.meta->Resume(true);
+    f.Run(0.2f);
+    EXPECT_EQ(f.StartTimes().size(), 1u);
+}
+
 TEST(AuMetaSound, PauseWithoutAFadeAndResumeWithoutOne) {
     CMetaSoundFixture f;
     f.records.data->fadeOutTime = 0.5f;

@@ -815,6 +815,10 @@ void CScript::AddMetaSound(IScriptMetaSound* sound, Token64 ownerKey, float volu
     sound->SetOwnerToken(ownerKey);
     sound->SetPlayParameters(volume, pitch, 0.0f);
     StartNow();
+    // A cue due while the script is paused starts its meta sound paused: it
+    // sounds with the resume, as the others do.
+    if (HasFlag(SCRIPT_FLAG_PAUSED))
+        sound->Pause();
 }
 
 bool CScript::StartMetaSound(Token64 token, Token64 ownerKey, float volume, float pitch) {

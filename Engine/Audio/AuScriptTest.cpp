@@ -309,6 +309,23 @@ TEST_F(AuScriptTest, ADelayedCueRunsInTheFirstPassAfterItsDelay) {
     EXPECT_LT(s_calls[0].timeMs - lastPass, 1500u + 70u);
 }
 
+// A delayed cue that comes due while the script is paused starts its meta
+// sound paused; the resume lets it play with the others.
+TEST_F(AuScriptTest, AMetaSoundStartedWhilePausedWaitsForTheResume) {
+    CScript* script = FromMemory(AuTestMetaSound("loop", 1) + AuTestMetaSound("step"));
+    Start(script);
+    script->PlayCue(Token64FromStr("step"), 0.1f);
+    script->Pause();
+    m_engine.Passes(20);
+    const std::vector<CAuScriptTestSound*> steps = SAuScriptTestLinks::Get().Named("step");
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_TRUE(steps[0]->paused);
+    script->Resume();
+    m_engine.Pass();
+    EXPECT_FALSE(steps[0]->paused);
+    EXPECT_FALSE(SAuScriptTestLinks::Get().Named("loop").at(0)->paused);
+}
+
 // Byte code that fails logs its error; the cue ends there, without trying
 // the meta sound of the name.
 TEST_F(AuScriptTest, AFailingHandlerLogsItsError) {

@@ -14,11 +14,15 @@ CAudio::~CAudio() {
     ReleaseSound();
 }
 
+// A hidden content's sound is silent from its creation on, whether Load
+// or a play after a stop creates it.
 bool CAudio::CreateSound() {
     if (!m_sound) {
         const std::u16string cue = GetStaticPath(CIN_AUDIO_CUE_PROPERTY);
         if (!cue.empty())
             m_sound = CinAudioCreateSound(cue.c_str());
+        if (m_sound && IsHidden())
+            m_sound->SetVolume(0.0f, 0.0f);
         m_paused = false;
     }
     return m_sound != nullptr;
@@ -34,8 +38,7 @@ void CAudio::ReleaseSound() {
 }
 
 uint32_t CAudio::Load() {
-    if (CreateSound() && IsHidden())
-        m_sound->SetVolume(0.0f, 0.0f);
+    CreateSound();
     return 1;
 }
 

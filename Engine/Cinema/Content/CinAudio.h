@@ -37,7 +37,8 @@ public:
     Audio::IScript* GetSound() const { return m_sound; }
 
 private:
-    // The script of the cue name; false when the engine gave none.
+    // The script of the cue name, silent when hidden; false when the engine
+    // gave none.
     bool CreateSound();
     void ReleaseSound();
 
