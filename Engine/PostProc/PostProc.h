@@ -189,6 +189,11 @@ void PostProcCopyDepth(CIGrCamera* camera, uint32_t slot);
 void PostProcReflections(CIGrCamera* reflectionCamera);
 void PostProcRenderShadows(const float direction[3], bool enabled, float radiusDivisor, uint32_t count,
                            CIGrModel* const* models);
+// What the next PostProcRenderShadows gives the shadow comparison: bias is
+// added to the map's depth before it is compared, strength is how dark a
+// shadowed texel gets (1 loses the whole light, 0 none; clamped). Starts
+// at (0, 1).
+void PostProcSetShadowBias(float bias, float strength);
 // rect is x0, y0, x1, y1 in 0..1.
 void PostProcBacklightShadows(const float direction[3], uint32_t count, CIGrModel* const* models,
                               const float rect[4], bool clear);

@@ -48,7 +48,10 @@ void RenderBatchWithRenderer(const SModelBatchRender& batch) {
     if (batch.shadows) {
         PostProcSetShadowSize(batch.shadowSize);
         const float direction[3] = {batch.shadowDirection.x, batch.shadowDirection.y, batch.shadowDirection.z};
+        PostProcSetShadowBias(batch.shadowBias, batch.shadowStrength);
         PostProcRenderShadows(direction, true, batch.shadowDepthScale, count, models);
+        // Other shadow passes start from no bias and full shadows again.
+        PostProcSetShadowBias(0.0f, 1.0f);
     }
     // The blended batch's light-buffer pass and final blend are not wired
     // yet: it draws through the same model list (docs/cinema-model.md).
