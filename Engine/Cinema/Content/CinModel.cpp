@@ -53,10 +53,16 @@ void RenderBatchWithRenderer(const SModelBatchRender& batch) {
         // Other shadow passes start from no bias and full shadows again.
         PostProcSetShadowBias(0.0f, 1.0f);
     }
-    // The blended batch's light-buffer pass and final blend are not wired
-    // yet: it draws through the same model list (docs/cinema-model.md).
-    CTelemetryZone zone(batch.opaque ? "CinOpaque" : "CinOpaquePostProc");
-    GrDevRenderModelList(batch.camera, count, models, 0);
+    if (batch.opaque) {
+        CTelemetryZone zone("CinOpaque");
+        GrDevRenderModelList(batch.camera, count, models, 0);
+        return;
+    }
+    // Lit by the light buffer unless [17] asks for the plain path, then
+    // blended over the frame's scene surface at the batch opacity.
+    CTelemetryZone zone("CinOpaquePostProc");
+    PostProcDrawModelsBlended(batch.camera, count, models, batch.opacity, !batch.plainOpaque,
+                              PostProcGetSceneSurface());
 }
 
 FModelBatchRender s_batchRender = RenderBatchWithRenderer;
