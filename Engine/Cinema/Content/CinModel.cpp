@@ -291,7 +291,10 @@ void CModel::ReadStaticProperties() {
 }
 
 void CModel::FinishStreaming(float time) {
-    m_model->SetScene(m_scene);
+    // In-world, a model seen through the scene camera stands in the world.
+    const CScreen* screen = CinemaContextGet()->GetScreen();
+    CIGrScene* world = screen && !m_portrait ? screen->GetWorldScene() : nullptr;
+    m_model->SetScene(world ? world : m_scene);
     if (const Token64 start = GetStaticToken(MODEL_PROP_START_ANIM)) {
         TriggerKeyDataV33 key = {};
         key.token1 = start;

@@ -9,6 +9,9 @@
 #include "Engine/Gr/Dev/GrDevice.h"
 #include "Engine/Gr/Dx9/DxShaderConst.h"
 #include "Engine/Gr/GrModel.h"
+#include "Engine/Gr/GrScene.h"
+#include "Engine/Map/MapModuleRegistry.h"
+#include "Engine/Map/MapObjectInt.h"
 #include "Engine/Model/AnimControl.h"
 #include "Engine/Model/AnimLayerSet.h"
 #include "Engine/Model/ModelEffects.h"
@@ -18,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -678,6 +682,48 @@ TEST_F(CinModelContentTest, TheModelAnimatesAtTheTrackRateWhileTheSequencePlays)
 }  // namespace
 
 namespace {
+
+// In-world, a model seen through the scene camera stands in the map's
+// scene once streamed; a portrait, and every model while not in-world,
+// stays in its own.
+TEST_F(CinModelContentTest, InWorldSceneCameraModelsJoinTheWorldScene) {
+    CinemaContextGet()->Init();
+    CIGrScene* world = GrSceneCreate();
+    CMapModuleRegistry modules;
+    auto* map = new NMap::CMap(u"maps/cinema", MAP_TYPE_CLIENT, 0, &modules);
+    map->SetScene(world);
+    MapThunkSetMap(map);
+    const std::u16string file = Put(u"Models/CinWorld.modl", ModelTestFiles::SkinnedTwoLodText());
+    const auto inWorldScene = [world](IModel* model) {
+        TFArray<CIGrModel*> own;
+        model->CollectRenderModels(&own, true);
+        TFArray<CIGrModel*> inScene;
+        GrSceneGetModels(world, &inScene);
+        bool all = own.Count() != 0;
+        for (uint32_t i = 0; i < own.Count(); ++i)
+            all = all && std::find(inScene.Ptr(), inScene.Ptr() + inScene.Count(), own[i]) != inScene.Ptr() + inScene.Count();
+        return all;
+    };
+    for (const bool inWorld : {false, true}) {
+        SCOPED_TRACE(inWorld ? "in-world" : "not in-world");
+        CinemaContextGet()->SetInWorld(inWorld);
+        Start({{"Actor", {}, file}, {"Portrait", {{MODEL_PROP_PORTRAIT, 1}}, file}});
+        Stream();
+        ASSERT_TRUE(Model(0)->IsStreamed() && Model(1)->IsStreamed());
+        EXPECT_EQ(inWorldScene(Model(0)->GetModel()), inWorld);
+        EXPECT_FALSE(inWorldScene(Model(1)->GetModel()));
+        TearDownSequence();
+        TFArray<CIGrModel*> left;
+        GrSceneGetModels(world, &left);
+        EXPECT_EQ(left.Count(), 0u) << "unloading takes the model out";
+    }
+    CinemaContextGet()->SetInWorld(false);
+    MapThunkDestroyMap();
+    GrDevEmptySortGroups();
+    GrModelFlushFrees();
+    world->DecRef();
+    CinemaContextGet()->Shutdown();
+}
 
 TEST_F(CinModelContentTest, TheRenderersBatchStepDrawsOpaqueAndBlendedBatches) {
     PostProcDetectCaps();
