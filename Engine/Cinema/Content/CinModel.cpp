@@ -470,10 +470,15 @@ void CModel::Draw(uint32_t) {
     }
     Place();
     m_model->SetVisible(true);
-    const float opacity = GetEffectiveOpacity();
+    // While the highlight blinks the model is its colour at half opacity.
+    const ECinHighlight highlight = GetHighlight();
+    const float opacity = highlight != CIN_HIGHLIGHT_NONE ? MODEL_HIGHLIGHT_OPACITY : GetEffectiveOpacity();
     const auto byte = [](float channel) { return uint8_t(std::lround(std::fmin(std::fmax(channel, 0.0f), 1.0f) * 255.0f)); };
-    const uint8_t rgba[4] = {byte(Channel(GetValue(TRACK_COLOR_RED))), byte(Channel(GetValue(TRACK_COLOR_GREEN))),
-                             byte(Channel(GetValue(TRACK_COLOR_BLUE))), byte(opacity)};
+    const Vec3 color = highlight == CIN_HIGHLIGHT_NONE
+                           ? Vec3{Channel(GetValue(TRACK_COLOR_RED)), Channel(GetValue(TRACK_COLOR_GREEN)),
+                                  Channel(GetValue(TRACK_COLOR_BLUE))}
+                           : highlight == CIN_HIGHLIGHT_WHITE ? Vec3{1, 1, 1} : Vec3{0, 0, 0};
+    const uint8_t rgba[4] = {byte(color.x), byte(color.y), byte(color.z), byte(opacity)};
     m_model->SetColor(rgba, true);
     m_model->SetAlpha(opacity, 0);
     ApplyMaterialPreset(opacity < 1.0f);

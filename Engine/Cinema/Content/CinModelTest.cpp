@@ -15,6 +15,7 @@
 #include "Engine/Model/AnimControl.h"
 #include "Engine/Model/AnimLayerSet.h"
 #include "Engine/Model/ModelEffects.h"
+#include "Engine/Model/ModelInt.h"
 #include "Engine/Model/ModelTestUtil.h"
 #include "Engine/PostProc/PostProc.h"
 #include "Tests/TestAudioScript.h"
@@ -682,6 +683,39 @@ TEST_F(CinModelContentTest, TheModelAnimatesAtTheTrackRateWhileTheSequencePlays)
 }  // namespace
 
 namespace {
+
+// While its highlight blinks the model draws black, then white, at half
+// opacity (and so in a blended batch); afterwards its own colour again.
+TEST_F(CinModelContentTest, AHighlightedModelDrawsTheBlinkColourAtHalfOpacity) {
+    const FCinClock old = CinSequenceSetClock(CinTestClock);
+    g_cinTestNow = 7 * CIN_TEST_SECOND;
+    Start({{"Hero", {}, RigFile(), {{TRACK_COLOR_RED, 255.0f}, {TRACK_COLOR_GREEN, 128.0f}, {TRACK_COLOR_BLUE, 0.0f}}}});
+    Stream();
+    ASSERT_TRUE(Model(0)->IsStreamed());
+    Model(0)->StartHighlight();
+    const uint64_t ms = CIN_TEST_SECOND / 1000;
+    const uint64_t start = g_cinTestNow;
+    const struct {
+        uint64_t at;
+        std::array<uint8_t, 4> color;
+        float opacity;
+    } frames[] = {{start + 10 * ms, {0, 0, 0, 128}, 0.5f},
+                  {start + 160 * ms, {255, 255, 255, 128}, 0.5f},
+                  {start + 300 * ms, {255, 128, 0, 255}, 1.0f}};
+    for (const auto& frame : frames) {
+        g_cinTestNow = frame.at;
+        s_batches.clear();
+        DrawAll();
+        const auto* model = static_cast<const NModel::CModel*>(Model(0)->GetModel());
+        EXPECT_EQ(std::memcmp(model->m_color, frame.color.data(), 4), 0)
+            << int(model->m_color[0]) << " " << int(model->m_color[1]) << " " << int(model->m_color[2]) << " "
+            << int(model->m_color[3]);
+        EXPECT_FLOAT_EQ(model->GetAlpha(), frame.opacity);
+        ASSERT_EQ(s_batches.size(), 1u);
+        EXPECT_FLOAT_EQ(s_batches[0].opacity, frame.opacity);
+    }
+    CinSequenceSetClock(old);
+}
 
 // In-world, a model seen through the scene camera stands in the map's
 // scene once streamed; a portrait, and every model while not in-world,
