@@ -2,7 +2,8 @@
 // opacity, on the surfaceless GL device: a red quad over a known
 // background gives background + (red - background) x opacity inside the
 // quad and leaves the background everywhere else, plain and lit alike
-// (the colour material does not read the light surface).
+// (the light buffer's passes run first; the colour material does not read
+// the light surface).
 
 #include "Engine/Gr/Dx9/DxGlSceneTestUtil.h"
 #include "Engine/Gr/GrBuild.h"
@@ -88,6 +89,9 @@ TEST_F(PostProcModelsGlTest, TheModelsBlendOverTheDestinationAtTheOpacity) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "opacity " << c.opacity << (c.lit ? " lit" : " plain"));
         PostProcGlPut(POST_SURFACE_SCENE, background);
+        // Lit: the light buffer on, so that its passes run first.
+        PostProcEnable(c.lit ? POST_FLAG_LIGHT_BUFFER : 0u);
+        PostProcSetActiveMask(c.lit ? POST_FLAG_LIGHT_BUFFER : 0u);
         PostProcDrawModelsBlended(m_camera, 1, &m_quad, c.opacity, c.lit, POST_SURFACE_SCENE);
         GrDevFlush();
         const uint32_t inside = ModelsGlMix(DX_GL_SCENE_BACKGROUND, kModelsGlQuadColour, c.weight);
