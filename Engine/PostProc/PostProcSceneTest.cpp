@@ -306,6 +306,16 @@ Events PostSceneTestJoin(std::initializer_list<Events> parts) {
     return all;
 }
 
+// A red box in front of the camera (depths 10 to 11).
+CIGrModel* PostSceneTestRedBox() {
+    CIGrMaterial* material = GrBuildColorMaterial(0xFFFF0000, 0, 0, GR_TEXTURE_MEM_CATEGORY, MEM_ARENA_DEFAULT);
+    const float lo[3] = {-0.5f, -0.5f, 10};
+    const float hi[3] = {0.5f, 0.5f, 11};
+    CIGrModel* box = GrBuildBoxModel(lo, hi, material);
+    GrMaterialRelease(material);
+    return box;
+}
+
 struct PostSceneOrderCase {
     const char* name;
     uint32_t disable;  // POST_FLAG_* switched off
@@ -375,11 +385,7 @@ TEST_F(PostProcSceneOrderTest, EachCaseBindsClearsAndRendersInTheOrderOfItsPasse
 // into s4 over transparent black and s4 blended over the destination. Plain
 // (or with the light buffer off) only the second half.
 TEST_F(PostProcSceneOrderTest, BlendedModelsDrawIntoTheReflectionSurfaceAndBlendOver) {
-    CIGrMaterial* material = GrBuildColorMaterial(0xFFFF0000, 0, 0, GR_TEXTURE_MEM_CATEGORY, MEM_ARENA_DEFAULT);
-    const float lo[3] = {-0.5f, -0.5f, 10};
-    const float hi[3] = {0.5f, 0.5f, 11};
-    CIGrModel* box = GrBuildBoxModel(lo, hi, material);
-    GrMaterialRelease(material);
+    CIGrModel* box = PostSceneTestRedBox();
     ASSERT_NE(box, nullptr);
     const Events lighting = {"bind s2 s10", "clear 3 0x0", "bind s3 s10", "draw s2 s10 s19", "stage 2 s3"};
     const Events models = {"bind s4 s10", "clear 3 0x0"};
@@ -492,11 +498,7 @@ struct PostSceneSelectionCase {
 // On the recording backend: a box in front of the camera, drawn by the
 // device's batches, which report its user flags as drawn features.
 TEST_F(PostProcSceneTest, TheSelectionBitStaysOnlyWhenMarkedModelsReachTheSceneSurface) {
-    CIGrMaterial* material = GrBuildColorMaterial(0xFFFF0000, 0, 0, GR_TEXTURE_MEM_CATEGORY, MEM_ARENA_DEFAULT);
-    const float lo[3] = {-0.5f, -0.5f, 10};
-    const float hi[3] = {0.5f, 0.5f, 11};
-    CIGrModel* box = GrBuildBoxModel(lo, hi, material);
-    GrMaterialRelease(material);
+    CIGrModel* box = PostSceneTestRedBox();
     ASSERT_NE(box, nullptr);
     GrModelSetScene(box, m_scene);
     RenderOnce();
