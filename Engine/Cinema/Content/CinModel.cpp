@@ -470,17 +470,7 @@ void CModel::Draw(uint32_t) {
     }
     Place();
     m_model->SetVisible(true);
-    // While the highlight blinks the model is its colour at half opacity.
-    const ECinHighlight highlight = GetHighlight();
-    const float opacity = highlight != CIN_HIGHLIGHT_NONE ? MODEL_HIGHLIGHT_OPACITY : GetEffectiveOpacity();
-    const auto byte = [](float channel) { return uint8_t(std::lround(std::fmin(std::fmax(channel, 0.0f), 1.0f) * 255.0f)); };
-    const Vec3 color = highlight == CIN_HIGHLIGHT_NONE
-                           ? Vec3{Channel(GetValue(TRACK_COLOR_RED)), Channel(GetValue(TRACK_COLOR_GREEN)),
-                                  Channel(GetValue(TRACK_COLOR_BLUE))}
-                           : highlight == CIN_HIGHLIGHT_WHITE ? Vec3{1, 1, 1} : Vec3{0, 0, 0};
-    const uint8_t rgba[4] = {byte(color.x), byte(color.y), byte(color.z), byte(opacity)};
-    m_model->SetColor(rgba, true);
-    m_model->SetAlpha(opacity, 0);
+    const float opacity = ApplyColor();
     ApplyMaterialPreset(opacity < 1.0f);
     ApplyLighting();
     // The camera first: the default key light turns with its view.
@@ -499,6 +489,21 @@ void CModel::Draw(uint32_t) {
     if (CinModelLeavesBatchToNext(traits, next ? &nextTraits : nullptr, GetSequence()->IsSolo()))
         return;
     DrawBatch();
+}
+
+float CModel::ApplyColor() {
+    // While the highlight blinks the model is its colour at half opacity.
+    const ECinHighlight highlight = GetHighlight();
+    const float opacity = highlight != CIN_HIGHLIGHT_NONE ? MODEL_HIGHLIGHT_OPACITY : GetEffectiveOpacity();
+    const Vec3 color = highlight == CIN_HIGHLIGHT_NONE
+                           ? Vec3{Channel(GetValue(TRACK_COLOR_RED)), Channel(GetValue(TRACK_COLOR_GREEN)),
+                                  Channel(GetValue(TRACK_COLOR_BLUE))}
+                           : highlight == CIN_HIGHLIGHT_WHITE ? Vec3{1, 1, 1} : Vec3{0, 0, 0};
+    const auto byte = [](float channel) { return uint8_t(std::lround(std::fmin(std::fmax(channel, 0.0f), 1.0f) * 255.0f)); };
+    const uint8_t rgba[4] = {byte(color.x), byte(color.y), byte(color.z), byte(opacity)};
+    m_model->SetColor(rgba, true);
+    m_model->SetAlpha(opacity, 0);
+    return opacity;
 }
 
 void CModel::ApplyMaterialPreset(bool blended) {

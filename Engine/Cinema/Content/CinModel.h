@@ -198,6 +198,9 @@ private:
     void RefreshAttachment();
     void UpdateAnimation();
     void UpdateSpeech();
+    // The colour and opacity drawn (the highlight's while it blinks);
+    // answers the opacity.
+    float ApplyColor();
     void ApplyMaterialPreset(bool blended);
     void ApplyLighting();
     void ApplyKeyLight();
