@@ -764,7 +764,12 @@ TEST_F(CinModelContentTest, TheRenderersBatchStepDrawsOpaqueAndBlendedBatches) {
     PostProcStartup(nullptr);
     CinModelSetBatchRender(nullptr);
     const std::u16string file = Put(u"Models/CinDrawn.modl", ModelTestFiles::SkinnedTwoLodText());
-    Start({{"Opaque", {{MODEL_PROP_SHADOWS, 1}, {MODEL_PROP_SHADOW_SIZE, 2}}, file},
+    Start({{"Opaque",
+            {{MODEL_PROP_SHADOWS, 1},
+             {MODEL_PROP_SHADOW_SIZE, 2},
+             {MODEL_PROP_SHADOW_BIAS, FloatBits(0.003f)},
+             {MODEL_PROP_SHADOW_PERCENT, FloatBits(70.0f)}},
+            file},
            {"Faded", {}, file, {{TRACK_OPACITY, 40.0f}}}});
     Stream();
     TFArray<CIGrModel*> renderModels;
@@ -772,6 +777,11 @@ TEST_F(CinModelContentTest, TheRenderersBatchStepDrawsOpaqueAndBlendedBatches) {
     EXPECT_NE(renderModels.Count(), 0u) << "something to draw";
     DrawAll();
     EXPECT_TRUE(s_batches.empty()) << "the renderer's step, not the test's";
+    // The shadow comparison's bias [47] and kept light 1 - [48] / 100.
+    const std::array<float, 4> bias = GlobalConstant(0x368C09EC);
+    EXPECT_FLOAT_EQ(bias[0], 0.003f);
+    EXPECT_FLOAT_EQ(bias[1], 0.3f);
+    EXPECT_FLOAT_EQ(bias[2], 1.0f / 2048);
     // Both batches were drawn and emptied: the next frame starts afresh.
     CinModelSetBatchRender(RecordBatch);
     DrawAll();
