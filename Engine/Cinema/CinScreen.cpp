@@ -11,6 +11,7 @@
 #include "Engine/Gr/GrPerf.h"
 #include "Engine/Gr/GrTexture.h"
 #include "Engine/Gr/GrTrans.h"
+#include "Engine/Map/MapObject.h"
 #include "Engine/Model/ModelAttachedEffects.h"
 
 namespace Cinema {
@@ -107,6 +108,11 @@ void CScreen::SetOverride(bool on) {
 
 void CScreen::SetInWorld(bool on) {
     m_inWorld = on;
+}
+
+CIGrScene* CScreen::GetWorldScene() const {
+    NMap::IMap* map = m_inWorld ? MapThunkGetMap() : nullptr;
+    return map ? map->GetScene() : nullptr;
 }
 
 void CScreen::UpdatePictureSize() {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class CIGrModel;
+class CIGrScene;
 class CIGrTexture;
 
 namespace Cinema {
@@ -75,6 +76,9 @@ public:
     CIGrTexture* UseWhiteTexture();
     bool GetOverride() const { return m_override; }
     bool GetInWorld() const { return m_inWorld; }
+    // The scene the world renderer draws while in-world (the map's), which
+    // models seen through the scene camera join; null otherwise.
+    CIGrScene* GetWorldScene() const;
     uint32_t GetFramingMode() const { return m_framingMode; }
     int32_t GetFramingCount() const { return m_framingCount; }
 

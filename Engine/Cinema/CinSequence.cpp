@@ -1,6 +1,7 @@
 #include "Engine/Cinema/CinSequence.h"
 
 #include "Core/Common/Assert.h"
+#include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Time.h"
 #include "Engine/Cinema/CinContext.h"
 #include "Engine/Cinema/CinScene.h"
@@ -8,7 +9,10 @@
 #include "Engine/Cinema/Content/CinContent.h"
 #include "Engine/Cinema/Content/CinContentCreate.h"
 #include "Engine/Gr/Dev/GrDev.h"
+#include "Engine/Gr/GrImage.h"
 #include "Engine/Gr/GrTexture.h"
+#include "Engine/Gr/GrTextureInt.h"
+#include "Engine/Gr/Img/ImgMem.h"
 
 namespace Cinema {
 
@@ -28,6 +32,41 @@ void BindEnvironment(const CIGrTexture* texture) {
 }
 
 }  // namespace
+
+uint32_t CinSequenceEnvironmentSkip(ImgDims dims, unsigned levels) {
+    const auto fits = [dims](uint32_t skip) {
+        return (dims.x >> skip) <= CIN_ENVIRONMENT_MAX_SIZE && (dims.y >> skip) <= CIN_ENVIRONMENT_MAX_SIZE;
+    };
+    for (uint32_t skip = 0; skip < levels && skip < 32; ++skip)
+        if (fits(skip))
+            return skip;
+    return CIN_ENVIRONMENT_TOO_LARGE;
+}
+
+CIGrTexture* CinSequenceLoadEnvironment(const char16_t* name) {
+    // Names from the scene file open only inside the game's data.
+    if (!GrTextureFileNameAllowed(name))
+        return nullptr;
+    ImgCube* cube = nullptr;
+    unsigned format = 0;
+    unsigned levels = 0;
+    ImgDims dims = {};
+    if (!GrImageLoadCube(name, &cube, &format, &dims, &levels))
+        return nullptr;
+    CIGrTexture* texture = nullptr;
+    const uint32_t skip = CinSequenceEnvironmentSkip(dims, levels);
+    if (skip != CIN_ENVIRONMENT_TOO_LARGE) {
+        // The texture takes its texels at once, so a view of the smaller
+        // levels serves.
+        ImgCube smaller = {};
+        for (unsigned face = 0; face < IMG_CUBE_FACES; ++face)
+            smaller.faces[face] = cube->faces[face] + skip;
+        texture = GrTextureCubeCreate(&smaller, format, {dims.x >> skip, dims.y >> skip}, levels - skip, 0,
+                                      GR_TEXTURE_MEM_CATEGORY);
+    }
+    GrImageFree(cube);
+    return texture;
+}
 
 FCinClock CinSequenceSetClock(FCinClock clock) {
     const FCinClock previous = s_clock;
@@ -97,12 +136,13 @@ void CSequence::Initialize(CScene* scene, const SequenceDataV33* data) {
     m_initialized = true;
 }
 
-// The texture reads its file in the background; a file that cannot be used
-// shows the renderer's placeholder and is logged by the texture layer.
 void CSequence::LoadEnvironment() {
     const std::u16string name = CinReadText(m_data->environmentMap);
-    if (!name.empty() && GrDeviceIsAvailable())
-        m_environmentTexture = GrTextureCubeCreateFromFile(name.c_str(), 0, GR_TEXTURE_MEM_CATEGORY);
+    if (name.empty() || !GrDeviceIsAvailable())
+        return;
+    m_environmentTexture = CinSequenceLoadEnvironment(name.c_str());
+    if (!m_environmentTexture)
+        LogMsg(LOG_SEVERITY_ERROR, "Error loading image '%S'.", name.c_str());
 }
 
 void CSequence::Teardown() {

@@ -8,6 +8,7 @@
 #include "Engine/Cinema/CinCamera.h"
 #include "Engine/Cinema/CinFade.h"
 #include "Engine/Cinema/CinSceneFormat.h"
+#include "Engine/Gr/Img/ImgFmt.h"
 #include "Services/Token/Token.h"
 
 #include <cstdint>
@@ -32,6 +33,18 @@ uint64_t CinSequenceClockNow();
 inline constexpr double CIN_CLOCK_UNITS_PER_SECOND = 10000000.0;
 inline constexpr double CIN_MAX_STEP_SECONDS = 0.25;
 inline constexpr uint32_t CIN_ENVIRONMENT_MAX_SIZE = 2048;
+inline constexpr uint32_t CIN_ENVIRONMENT_TOO_LARGE = ~0u;
+
+// How many of a cube image's largest levels the environment texture leaves
+// out so that it is at most CIN_ENVIRONMENT_MAX_SIZE texels a side;
+// CIN_ENVIRONMENT_TOO_LARGE when even its smallest level is larger (or it
+// has no levels).
+uint32_t CinSequenceEnvironmentSkip(ImgDims dims, unsigned levels);
+// A sequence's environment cube texture from the image file (an archive
+// file id or a path inside the game's data), read at once and within the
+// size limit; null when the name is not allowed or the file cannot be read,
+// decoded or made into a cube.
+CIGrTexture* CinSequenceLoadEnvironment(const char16_t* name);
 
 enum : uint32_t {
     CIN_PASS_WORLD = 0,

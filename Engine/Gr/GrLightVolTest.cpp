@@ -283,6 +283,51 @@ TEST(GrLightVolShaders, TheShShadowMapDarkensTheDominantLight) {
     }
 }
 
+// The SH pack's registers for one pixel: identity world rows, red ambient
+// 0.2 and a white dominant light along z.
+void LightVolSetShLighting(float (*f)[4]) {
+    for (int i = 0; i < 4; ++i)
+        f[2 + i][i] = 1;
+    f[11][3] = 0.2f;
+    std::fill(f[15], f[15] + 4, 1.0f);
+    f[16][2] = 1;
+}
+
+// The biased SH shader keeps c21.y of the dominant light in the shadow
+// (the post-process shadow pass's 1 - strength): the pixel of the test
+// above at map depth 0.625 under a map of 0.5, shadowed unless the bias
+// reaches it.
+TEST(GrLightVolShaders, TheBiasedShShadowKeepsItsShareOfTheDominantLight) {
+    const struct {
+        float bias;
+        float kept;
+        float lit;
+    } cases[] = {{0, 0, 0}, {0, 0.6f, 0.6f}, {0, 1, 1}, {0.2f, 0.6f, 1}, {0.1f, 0.25f, 0.25f}};
+    for (const auto& c : cases) {
+        STestPixelRun pixel;
+        const float v0[4] = {0.5f, 1.0f, 0, 1};
+        std::copy(v0, v0 + 4, pixel.inputs[0]);
+        float (*f)[4] = pixel.constants.f;
+        LightVolSetShLighting(f);
+        f[17][0] = f[18][1] = 1;
+        f[19][0] = 0.25f;
+        f[19][3] = 0.5f;
+        f[21][0] = c.bias;
+        f[21][1] = c.kept;
+        pixel.sampler = [](const STestShaderSample& sample, float value[4]) {
+            const float normal[4] = {0.5f, 0.5f, 1, 0.5f};
+            const float depth[4] = {0.5f, 0, 0, 1};
+            const float shadow[4] = {0.5f, 0.5f, 0.5f, 1};
+            const float* from = sample.sampler == 0 ? normal : sample.sampler == 1 ? depth : shadow;
+            std::copy(from, from + 4, value);
+        };
+        ASSERT_TRUE(TestShaderRunPixel(LightVolPixelProgram(0, GR_LIGHT_VOL_SH, 2), &pixel));
+        const float expected[4] = {0.2f + c.lit, c.lit, c.lit, 1};
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR(pixel.colorOut[0][i], expected[i], 1e-4f) << c.bias << " " << c.kept << " " << i;
+    }
+}
+
 // A directional light's matrix as the shadow view answers it (the rows give
 // the light's clip x, y, depth and w), orthographic and turned about y.
 constexpr float kLightVolDirectional[4][4] = {
@@ -346,11 +391,7 @@ TEST(GrLightVolShaders, TheShShadowReadsTheDirectionalMapsThreeRows) {
                 const float v0[4] = {px.clip[0] * w, px.clip[1] * w, 0, w};
                 std::copy(v0, v0 + 4, pixel.inputs[0]);
                 float (*f)[4] = pixel.constants.f;
-                for (int i = 0; i < 4; ++i)
-                    f[2 + i][i] = 1;
-                f[11][3] = 0.2f;
-                std::fill(f[15], f[15] + 4, 1.0f);
-                f[16][2] = 1;
+                LightVolSetShLighting(f);
                 LightVolSetDirectionalShadow(f);
                 f[21][0] = variant.bias;
                 const float stored = map[2] - nearer;

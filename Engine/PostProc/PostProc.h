@@ -187,8 +187,21 @@ int64_t PostProcRenderScene(CIGrCamera* camera, CIGrCamera* reflectionCamera, ui
 // surface with the camera's depth range.
 void PostProcCopyDepth(CIGrCamera* camera, uint32_t slot);
 void PostProcReflections(CIGrCamera* reflectionCamera);
+// Draws the models seen by the camera into the reflection surface (over
+// transparent black, with the depth surface) and blends that picture over
+// the destination slot at the opacity (clamped to 0..1) times its alpha.
+// Lit (and the light buffer on): first the models' normal-specular-depth
+// image and the light buffer, and the models read the light surface.
+// Without the surface set the models draw straight onto the bound target.
+void PostProcDrawModelsBlended(CIGrCamera* camera, uint32_t count, CIGrModel* const* models, float opacity,
+                               bool lit, uint32_t destination);
 void PostProcRenderShadows(const float direction[3], bool enabled, float radiusDivisor, uint32_t count,
                            CIGrModel* const* models);
+// What the next PostProcRenderShadows gives the shadow comparison: bias is
+// added to the map's depth before it is compared, strength is how dark a
+// shadowed texel gets (1 loses the whole light, 0 none; clamped). Starts
+// at (0, 1).
+void PostProcSetShadowBias(float bias, float strength);
 // rect is x0, y0, x1, y1 in 0..1.
 void PostProcBacklightShadows(const float direction[3], uint32_t count, CIGrModel* const* models,
                               const float rect[4], bool clear);

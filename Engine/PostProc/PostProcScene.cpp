@@ -13,6 +13,7 @@
 #include "Engine/PostProc/PostProcSurfaces.h"
 
 #include <algorithm>
+#include <cmath>
 #include <initializer_list>
 
 namespace {
@@ -217,6 +218,39 @@ int64_t PostProcRenderScene(CIGrCamera* camera, CIGrCamera* reflectionCamera, ui
     const uint32_t result = PostProcRenderSurface(camera, reflectionCamera, slot, lit, on);
     GrPerfEnd();
     return result;
+}
+
+void PostProcDrawModelsBlended(CIGrCamera* camera, uint32_t count, CIGrModel* const* models, float opacity,
+                               bool lit, uint32_t destination) {
+    if (!camera || !count || !models)
+        return;
+    // Without the surface set the models draw straight onto the target.
+    if (!PostProcGetRenderTarget(POST_SURFACE_REFLECTION) || !PostProcGetRenderTarget(POST_SURFACE_DEPTH)) {
+        GrDevRenderModelList(camera, count, models, 0);
+        return;
+    }
+    GrPerfBegin("PostProcModelsBlended");
+    const uint32_t on = PostProcGetEnabledMask() & PostProcGetActiveMask();
+    const bool lighting = lit && (on & POST_FLAG_LIGHT_BUFFER) && PostProcGetLightBuffer();
+    const uint32_t clear = 0;
+    if (lighting) {
+        PostProcBindSurface(POST_SURFACE_WORK, POST_SURFACE_DEPTH);
+        GrDevClear(GR_CLEAR_COLOR | GR_CLEAR_DEPTH, &clear);
+        GrDevRenderModelList(camera, count, models, POST_RENDER_NORMAL_SPEC_DEPTH);
+        GrDevNoteTextureUse(PostProcGetRenderTarget(POST_SURFACE_WORK), nullptr);
+        PostProcRenderLightBuffer(camera, POST_SURFACE_WORK, POST_SURFACE_LIGHT, on);
+        GrDevSetTexture(PostProcGetRenderTarget(POST_SURFACE_LIGHT), POST_SCENE_STAGE_LIGHT);
+    }
+    // The models' picture over transparent black, blended over the
+    // destination by its own alpha times the opacity.
+    PostProcBindSurface(POST_SURFACE_REFLECTION, POST_SURFACE_DEPTH);
+    GrDevClear(GR_CLEAR_COLOR | GR_CLEAR_DEPTH, &clear);
+    GrDevRenderModelList(camera, count, models, lighting ? uint32_t(POST_RENDER_LIT_SURFACE) : 0u);
+    if (lighting)
+        GrDevSetTexture(nullptr, POST_SCENE_STAGE_LIGHT);
+    const float weight = std::isnan(opacity) ? 1.0f : std::clamp(opacity, 0.0f, 1.0f);
+    PostProcBlendScaled(POST_SURFACE_REFLECTION, destination, weight, 1.0f, true);
+    GrPerfEnd();
 }
 
 void PostProcCopyDepth(CIGrCamera* camera, uint32_t slot) {

@@ -24,6 +24,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -253,6 +254,10 @@ protected:
                 m_names[texture] = "s" + std::to_string(slot);
     }
     Events Run(uint32_t sceneSlot, bool reflection, uint32_t flags, int64_t* result) {
+        return Run([&] { *result = PostProcRenderScene(m_camera, reflection ? m_reflection : nullptr, sceneSlot, flags); });
+    }
+    // The events of the pass, run after a frame's beginning.
+    Events Run(const std::function<void()>& pass) {
         NameSurfaces();
         GrComputeAdvanceStamp();
         m_driver->ClearRecords();
@@ -266,7 +271,7 @@ protected:
         TakeRecords();
         m_events.clear();
         m_constants.clear();
-        *result = PostProcRenderScene(m_camera, reflection ? m_reflection : nullptr, sceneSlot, flags);
+        pass();
         GrDevFlush();
         TakeRecords();
         EXPECT_TRUE(PostProcRestoreBackBuffer());
@@ -299,6 +304,16 @@ Events PostSceneTestJoin(std::initializer_list<Events> parts) {
     for (const Events& part : parts)
         all.insert(all.end(), part.begin(), part.end());
     return all;
+}
+
+// A red box in front of the camera (depths 10 to 11).
+CIGrModel* PostSceneTestRedBox() {
+    CIGrMaterial* material = GrBuildColorMaterial(0xFFFF0000, 0, 0, GR_TEXTURE_MEM_CATEGORY, MEM_ARENA_DEFAULT);
+    const float lo[3] = {-0.5f, -0.5f, 10};
+    const float hi[3] = {0.5f, 0.5f, 11};
+    CIGrModel* box = GrBuildBoxModel(lo, hi, material);
+    GrMaterialRelease(material);
+    return box;
 }
 
 struct PostSceneOrderCase {
@@ -363,6 +378,42 @@ TEST_F(PostProcSceneOrderTest, EachCaseBindsClearsAndRendersInTheOrderOfItsPasse
         else
             EXPECT_EQ(result, int64_t(GrDevActive()->m_frameStamp)) << c.name;  // the last render's
     }
+}
+
+// A blended model batch: lit, the models' normal image into s2 and the
+// light buffer into s3 (on stage 2 while the models draw); then the models
+// into s4 over transparent black and s4 blended over the destination. Plain
+// (or with the light buffer off) only the second half.
+TEST_F(PostProcSceneOrderTest, BlendedModelsDrawIntoTheReflectionSurfaceAndBlendOver) {
+    CIGrModel* box = PostSceneTestRedBox();
+    ASSERT_NE(box, nullptr);
+    const Events lighting = {"bind s2 s10", "clear 3 0x0", "bind s3 s10", "draw s2 s10 s19", "stage 2 s3"};
+    const Events models = {"bind s4 s10", "clear 3 0x0"};
+    const Events blend = {"bind s1 none", "draw s4"};
+    const struct {
+        const char* name;
+        bool lit;
+        uint32_t disable;
+        Events want;
+    } cases[] = {
+        {"lit", true, 0, PostSceneTestJoin({lighting, models, {"stage 2 none"}, blend})},
+        {"plain", false, 0, PostSceneTestJoin({models, blend})},
+        {"light buffer off", true, POST_FLAG_LIGHT_BUFFER, PostSceneTestJoin({models, blend})},
+    };
+    for (const auto& c : cases) {
+        PostProcEnable(~0u);
+        PostProcDisable(c.disable);
+        PostProcSetActiveMask(~0u);
+        EXPECT_EQ(Run([&] { PostProcDrawModelsBlended(m_camera, 1, &box, 0.5f, c.lit, POST_SURFACE_SCENE); }),
+                  c.want)
+            << c.name;
+        // The blend at the opacity, unscaled.
+        ASSERT_FALSE(m_constants.empty()) << c.name;
+        EXPECT_EQ(m_constants.back().at(0xC75C2A59), (std::vector<float>{0, 1, 0, 0.5f})) << c.name;
+    }
+    GrDevEmptySortGroups();
+    GrModelRelease(box);
+    GrModelFlushFrees();
 }
 
 // A shutdown forgets the ambient mode and the overlay's gradient, which it
@@ -447,11 +498,7 @@ struct PostSceneSelectionCase {
 // On the recording backend: a box in front of the camera, drawn by the
 // device's batches, which report its user flags as drawn features.
 TEST_F(PostProcSceneTest, TheSelectionBitStaysOnlyWhenMarkedModelsReachTheSceneSurface) {
-    CIGrMaterial* material = GrBuildColorMaterial(0xFFFF0000, 0, 0, GR_TEXTURE_MEM_CATEGORY, MEM_ARENA_DEFAULT);
-    const float lo[3] = {-0.5f, -0.5f, 10};
-    const float hi[3] = {0.5f, 0.5f, 11};
-    CIGrModel* box = GrBuildBoxModel(lo, hi, material);
-    GrMaterialRelease(material);
+    CIGrModel* box = PostSceneTestRedBox();
     ASSERT_NE(box, nullptr);
     GrModelSetScene(box, m_scene);
     RenderOnce();

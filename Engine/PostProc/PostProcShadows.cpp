@@ -14,6 +14,7 @@
 #include "Engine/PostProc/PostProc.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -31,6 +32,14 @@ constexpr uint32_t kPostShadowSizeConstant = 0x315C0ED5;
 constexpr uint32_t kPostBacklightRows[3] = {0x3482C79B, 0x3D55A0CC, 0x462879FD};
 constexpr uint32_t kPostBacklightSizeConstant = 0x368BB955;
 constexpr float kPostBacklightBias = 0.975f;
+// The comparison's depth bias and the share of the light a shadowed texel
+// keeps, read by the light buffer's shadowed SH pass (also the map shadow
+// module's near bias).
+constexpr uint32_t kPostShadowBiasConstant = 0x368C09EC;
+
+// Set by PostProcSetShadowBias: no bias, full shadows.
+float s_shadowBias = 0.0f;
+float s_shadowStrength = 1.0f;
 
 const float* PostProcShadowRow(const float lightMatrix[16], uint32_t row) {
     return lightMatrix + 4 * row;
@@ -120,6 +129,13 @@ void PostProcShadowView(const float direction[3], uint32_t colorSlot, uint32_t d
     GrDevSetViewport({0.0f, 0.0f, 1.0f, 1.0f});
 }
 
+void PostProcSetShadowBias(float bias, float strength) {
+    // A bias that is not a number would shadow or light everything; a
+    // strength outside 0..1 would brighten shadows or invert them.
+    s_shadowBias = std::isfinite(bias) ? bias : 0.0f;
+    s_shadowStrength = std::isnan(strength) ? 1.0f : std::clamp(strength, 0.0f, 1.0f);
+}
+
 void PostProcRenderShadows(const float direction[3], bool enabled, float radiusDivisor, uint32_t count,
                            CIGrModel* const* models) {
     if (!enabled || !PostProcShadowHaveModels(count, models))
@@ -135,6 +151,7 @@ void PostProcRenderShadows(const float direction[3], bool enabled, float radiusD
     PostProcShadowSetConstant(kPostShadowRows[2], PostProcShadowScaledRow(PostProcShadowRow(m, 2), 1.0f, 0.0f));
     const float texel = PostProcShadowTexel();
     PostProcShadowSetConstant(kPostShadowSizeConstant, {{0.0f, -1.0f, texel, texel}});
+    PostProcShadowSetConstant(kPostShadowBiasConstant, {{s_shadowBias, 1.0f - s_shadowStrength, texel, texel}});
     GrPerfEnd();
 }
 

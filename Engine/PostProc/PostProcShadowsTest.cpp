@@ -197,6 +197,34 @@ TEST_F(PostProcShadowsTest, RenderShadowsSetsTheSceneShadersLightRows) {
     EXPECT_EQ(PostShadowTestGlobal(0x315C0ED5), (Values{0, -1, 1.0f / 512, 1.0f / 512}));
 }
 
+// The comparison's bias and the light a shadowed texel keeps (1 - strength)
+// go out with the next map; a strength outside 0..1 is clamped, values that
+// are not numbers take the start values (no bias, full shadows).
+TEST_F(PostProcShadowsTest, TheShadowBiasAndStrengthGoOutWithTheMap) {
+    CIGrModel* const* models = m_casters->m_models.data();
+    const uint32_t count = uint32_t(m_casters->m_models.size());
+    const float d[3] = {0, 0, 1};
+    const float texel = 1.0f / 1024;
+    const struct {
+        float bias, strength;
+        Values want;
+    } cases[] = {
+        {0.004f, 0.4f, {0.004f, 0.6f, texel, texel}},
+        {-0.01f, 1, {-0.01f, 0, texel, texel}},
+        {0, 0, {0, 1, texel, texel}},
+        {0, 2.5f, {0, 0, texel, texel}},
+        {0, -1, {0, 1, texel, texel}},
+        {NAN, NAN, {0, 0, texel, texel}},
+        {INFINITY, 0.5f, {0, 0.5f, texel, texel}},
+    };
+    for (const auto& c : cases) {
+        PostProcSetShadowBias(c.bias, c.strength);
+        PostProcRenderShadows(d, true, 1, count, models);
+        PostShadowTestExpectNear(PostShadowTestGlobal(0x368C09EC), c.want, "bias and strength");
+    }
+    PostProcSetShadowBias(0, 1);
+}
+
 // Two characters share the backlight map, each in its own rectangle.
 TEST_F(PostProcShadowsTest, BacklightModelsMapIntoTheirOwnRectangles) {
     const glm::vec3 direction = glm::normalize(glm::vec3(0.2f, -0.3f, 0.9f));

@@ -20,6 +20,18 @@ std::u16string CinReadText(const NPackFile::TPackPtr<char16_t>& field) {
     return text;
 }
 
+ECinHighlight CCinHighlight::At(uint64_t now) {
+    if (!m_running)
+        return CIN_HIGHLIGHT_NONE;
+    const uint64_t elapsed = now > m_start ? now - m_start : 0;
+    if (elapsed < CIN_HIGHLIGHT_PHASE)
+        return CIN_HIGHLIGHT_BLACK;
+    if (elapsed < 2 * CIN_HIGHLIGHT_PHASE)
+        return CIN_HIGHLIGHT_WHITE;
+    m_running = false;
+    return CIN_HIGHLIGHT_NONE;
+}
+
 CContent::CContent(CSequence* sequence, const TrackGroupDataV33* group)
     : m_sequence(sequence), m_group(group), m_tracks(group) {
     Token64ToStr(m_group->name, m_nameText, CIN_NAME_CHARS);
@@ -29,6 +41,14 @@ CContent::~CContent() = default;
 
 CScene* CContent::GetScene() const {
     return m_sequence ? m_sequence->GetScene() : nullptr;
+}
+
+void CContent::StartHighlight() {
+    m_highlight.Start(CinSequenceClockNow());
+}
+
+ECinHighlight CContent::GetHighlight() {
+    return m_highlight.At(CinSequenceClockNow());
 }
 
 void CContent::Initialize(bool soloHidden, uint32_t createdMs) {

@@ -26,6 +26,30 @@ inline constexpr float CIN_DEGREES_TO_RADIANS = 3.1415927f / 180.0f;
 inline constexpr uint32_t CIN_CONTENT_SLOT7_VALUE = 20000;
 inline constexpr unsigned CIN_NAME_CHARS = 17;  // 16 letters and the terminator
 
+// The highlight blink: black for its first 150 ms, white for the next
+// 150 ms, then over. Times are the sequence clock's (100-ns units).
+inline constexpr uint64_t CIN_HIGHLIGHT_PHASE = 150 * 10000;
+enum ECinHighlight : uint8_t {
+    CIN_HIGHLIGHT_NONE = 0,
+    CIN_HIGHLIGHT_BLACK = 1,
+    CIN_HIGHLIGHT_WHITE = 2,
+};
+
+class CCinHighlight {
+public:
+    void Start(uint64_t now) {
+        m_start = now;
+        m_running = true;
+    }
+    // The blink's colour at the time; NONE once over (or never started). A
+    // clock before the start counts as the start.
+    ECinHighlight At(uint64_t now);
+
+private:
+    uint64_t m_start = 0;
+    bool m_running = false;
+};
+
 // A string field of the scene file as text (strings lie unaligned in the
 // image); empty for a null field.
 std::u16string CinReadText(const NPackFile::TPackPtr<char16_t>& field);
@@ -96,6 +120,10 @@ public:
     CCinFade& IntensityFade() { return m_intensityFade; }
     void FadeOpacityTo(float target, float seconds) { m_opacityFade.Start(target, seconds); }
     void FadeIntensityTo(float target, float seconds) { m_intensityFade.Start(target, seconds); }
+    // Starts the highlight blink at the sequence clock's present time
+    // (nothing in the client starts it); the blink's colour now.
+    void StartHighlight();
+    ECinHighlight GetHighlight();
 
 private:
     void DeliverTriggers(unsigned id, const TrackDataV33& track, float previous, float time);
@@ -108,6 +136,7 @@ private:
     bool m_soloHidden = false;
     CCinFade m_opacityFade;
     CCinFade m_intensityFade;
+    CCinHighlight m_highlight;
 };
 
 }  // namespace Cinema

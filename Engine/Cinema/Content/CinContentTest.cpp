@@ -5,6 +5,7 @@
 #include "Engine/Cinema/Content/CinContentCreate.h"
 #include "Engine/Cinema/Content/CinLight.h"
 #include "Engine/Cinema/Content/CinUIMarker.h"
+#include "Engine/Cinema/CinSequence.h"
 #include "Tests/AssertCatcher.h"
 
 #include <gtest/gtest.h>
@@ -237,6 +238,35 @@ TEST(CinLight, LightsKeepColourIntensityAndAngles) {
     EXPECT_EQ(ambient.GetColor().red, 200);
     EXPECT_FLOAT_EQ(ambient.GetIntensity(), 80.0f);
     EXPECT_FLOAT_EQ(ambient.GetSecondIntensity(), 100.0f);
+}
+
+// The blink on the sequence clock: nothing before it starts, black for
+// 150 ms, white for the next 150 ms, then over until started again; a
+// clock that steps back before the start reads as the start.
+TEST(CinContent, TheHighlightBlinksBlackThenWhiteForAHundredAndFiftyMillisecondsEach) {
+    const FCinClock old = CinSequenceSetClock(CinTestClock);
+    CRecordHeap heap;
+    CRecordingContent content(nullptr, CinTestBuildGroup(heap, CinTestGroup{}));
+    content.Initialize(false, 0);
+    g_cinTestNow = 40 * CIN_TEST_SECOND;
+    EXPECT_EQ(content.GetHighlight(), CIN_HIGHLIGHT_NONE) << "never started";
+    const uint64_t ms = CIN_TEST_SECOND / 1000;
+    const uint64_t start = g_cinTestNow;
+    content.StartHighlight();
+    const struct {
+        uint64_t at;
+        ECinHighlight want;
+    } steps[] = {{start - 5 * ms, CIN_HIGHLIGHT_BLACK}, {start, CIN_HIGHLIGHT_BLACK},
+                 {start + 149 * ms, CIN_HIGHLIGHT_BLACK}, {start + 150 * ms, CIN_HIGHLIGHT_WHITE},
+                 {start + 299 * ms, CIN_HIGHLIGHT_WHITE}, {start + 300 * ms, CIN_HIGHLIGHT_NONE},
+                 {start + 100 * ms, CIN_HIGHLIGHT_NONE}};
+    for (const auto& step : steps) {
+        g_cinTestNow = step.at;
+        EXPECT_EQ(content.GetHighlight(), step.want) << int64_t(step.at - start) / int64_t(ms) << " ms";
+    }
+    content.StartHighlight();
+    EXPECT_EQ(content.GetHighlight(), CIN_HIGHLIGHT_BLACK) << "started again";
+    CinSequenceSetClock(old);
 }
 
 }  // namespace

@@ -48,12 +48,21 @@ void RenderBatchWithRenderer(const SModelBatchRender& batch) {
     if (batch.shadows) {
         PostProcSetShadowSize(batch.shadowSize);
         const float direction[3] = {batch.shadowDirection.x, batch.shadowDirection.y, batch.shadowDirection.z};
+        PostProcSetShadowBias(batch.shadowBias, batch.shadowStrength);
         PostProcRenderShadows(direction, true, batch.shadowDepthScale, count, models);
+        // Other shadow passes start from no bias and full shadows again.
+        PostProcSetShadowBias(0.0f, 1.0f);
     }
-    // The blended batch's light-buffer pass and final blend are not wired
-    // yet: it draws through the same model list (docs/cinema-model.md).
-    CTelemetryZone zone(batch.opaque ? "CinOpaque" : "CinOpaquePostProc");
-    GrDevRenderModelList(batch.camera, count, models, 0);
+    if (batch.opaque) {
+        CTelemetryZone zone("CinOpaque");
+        GrDevRenderModelList(batch.camera, count, models, 0);
+        return;
+    }
+    // Lit by the light buffer unless [17] asks for the plain path, then
+    // blended over the frame's scene surface at the batch opacity.
+    CTelemetryZone zone("CinOpaquePostProc");
+    PostProcDrawModelsBlended(batch.camera, count, models, batch.opacity, !batch.plainOpaque,
+                              PostProcGetSceneSurface());
 }
 
 FModelBatchRender s_batchRender = RenderBatchWithRenderer;
@@ -282,7 +291,10 @@ void CModel::ReadStaticProperties() {
 }
 
 void CModel::FinishStreaming(float time) {
-    m_model->SetScene(m_scene);
+    // In-world, a model seen through the scene camera stands in the world.
+    const CScreen* screen = CinemaContextGet()->GetScreen();
+    CIGrScene* world = screen && !m_portrait ? screen->GetWorldScene() : nullptr;
+    m_model->SetScene(world ? world : m_scene);
     if (const Token64 start = GetStaticToken(MODEL_PROP_START_ANIM)) {
         TriggerKeyDataV33 key = {};
         key.token1 = start;
@@ -458,12 +470,7 @@ void CModel::Draw(uint32_t) {
     }
     Place();
     m_model->SetVisible(true);
-    const float opacity = GetEffectiveOpacity();
-    const auto byte = [](float channel) { return uint8_t(std::lround(std::fmin(std::fmax(channel, 0.0f), 1.0f) * 255.0f)); };
-    const uint8_t rgba[4] = {byte(Channel(GetValue(TRACK_COLOR_RED))), byte(Channel(GetValue(TRACK_COLOR_GREEN))),
-                             byte(Channel(GetValue(TRACK_COLOR_BLUE))), byte(opacity)};
-    m_model->SetColor(rgba, true);
-    m_model->SetAlpha(opacity, 0);
+    const float opacity = ApplyColor();
     ApplyMaterialPreset(opacity < 1.0f);
     ApplyLighting();
     // The camera first: the default key light turns with its view.
@@ -482,6 +489,21 @@ void CModel::Draw(uint32_t) {
     if (CinModelLeavesBatchToNext(traits, next ? &nextTraits : nullptr, GetSequence()->IsSolo()))
         return;
     DrawBatch();
+}
+
+float CModel::ApplyColor() {
+    // While the highlight blinks the model is its colour at half opacity.
+    const ECinHighlight highlight = GetHighlight();
+    const float opacity = highlight != CIN_HIGHLIGHT_NONE ? MODEL_HIGHLIGHT_OPACITY : GetEffectiveOpacity();
+    const Vec3 color = highlight == CIN_HIGHLIGHT_NONE
+                           ? Vec3{Channel(GetValue(TRACK_COLOR_RED)), Channel(GetValue(TRACK_COLOR_GREEN)),
+                                  Channel(GetValue(TRACK_COLOR_BLUE))}
+                           : highlight == CIN_HIGHLIGHT_WHITE ? Vec3{1, 1, 1} : Vec3{0, 0, 0};
+    const auto byte = [](float channel) { return uint8_t(std::lround(std::fmin(std::fmax(channel, 0.0f), 1.0f) * 255.0f)); };
+    const uint8_t rgba[4] = {byte(color.x), byte(color.y), byte(color.z), byte(opacity)};
+    m_model->SetColor(rgba, true);
+    m_model->SetAlpha(opacity, 0);
+    return opacity;
 }
 
 void CModel::ApplyMaterialPreset(bool blended) {

@@ -68,6 +68,8 @@ inline constexpr uint32_t MODEL_KEY_LIGHT_DIRECTION = 0xC04DF0F8;
 // The key light of a lit model without a key light content.
 inline constexpr float MODEL_DEFAULT_KEY_ELEVATION = 0.5235988f;
 inline constexpr float MODEL_DEFAULT_KEY_AZIMUTH = 0.87266463f;
+// The opacity a model draws at while its highlight blinks.
+inline constexpr float MODEL_HIGHLIGHT_OPACITY = 0.5f;
 // Blend time of a trigger key without its own.
 inline constexpr float MODEL_DEFAULT_BLEND = 0.25f;
 // The speech parameter that drives the jaw when a speech has no animation.
@@ -196,6 +198,9 @@ private:
     void RefreshAttachment();
     void UpdateAnimation();
     void UpdateSpeech();
+    // The colour and opacity drawn (the highlight's while it blinks);
+    // answers the opacity.
+    float ApplyColor();
     void ApplyMaterialPreset(bool blended);
     void ApplyLighting();
     void ApplyKeyLight();

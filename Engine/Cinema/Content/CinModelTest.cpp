@@ -9,15 +9,20 @@
 #include "Engine/Gr/Dev/GrDevice.h"
 #include "Engine/Gr/Dx9/DxShaderConst.h"
 #include "Engine/Gr/GrModel.h"
+#include "Engine/Gr/GrScene.h"
+#include "Engine/Map/MapModuleRegistry.h"
+#include "Engine/Map/MapObjectInt.h"
 #include "Engine/Model/AnimControl.h"
 #include "Engine/Model/AnimLayerSet.h"
 #include "Engine/Model/ModelEffects.h"
+#include "Engine/Model/ModelInt.h"
 #include "Engine/Model/ModelTestUtil.h"
 #include "Engine/PostProc/PostProc.h"
 #include "Tests/TestAudioScript.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -679,12 +684,92 @@ TEST_F(CinModelContentTest, TheModelAnimatesAtTheTrackRateWhileTheSequencePlays)
 
 namespace {
 
+// While its highlight blinks the model draws black, then white, at half
+// opacity (and so in a blended batch); afterwards its own colour again.
+TEST_F(CinModelContentTest, AHighlightedModelDrawsTheBlinkColourAtHalfOpacity) {
+    const FCinClock old = CinSequenceSetClock(CinTestClock);
+    g_cinTestNow = 7 * CIN_TEST_SECOND;
+    Start({{"Hero", {}, RigFile(), {{TRACK_COLOR_RED, 255.0f}, {TRACK_COLOR_GREEN, 128.0f}, {TRACK_COLOR_BLUE, 0.0f}}}});
+    Stream();
+    ASSERT_TRUE(Model(0)->IsStreamed());
+    Model(0)->StartHighlight();
+    const uint64_t ms = CIN_TEST_SECOND / 1000;
+    const uint64_t start = g_cinTestNow;
+    const struct {
+        uint64_t at;
+        std::array<uint8_t, 4> color;
+        float opacity;
+    } frames[] = {{start + 10 * ms, {0, 0, 0, 128}, 0.5f},
+                  {start + 160 * ms, {255, 255, 255, 128}, 0.5f},
+                  {start + 300 * ms, {255, 128, 0, 255}, 1.0f}};
+    for (const auto& frame : frames) {
+        g_cinTestNow = frame.at;
+        s_batches.clear();
+        DrawAll();
+        const auto* model = static_cast<const NModel::CModel*>(Model(0)->GetModel());
+        EXPECT_EQ(std::memcmp(model->m_color, frame.color.data(), 4), 0)
+            << int(model->m_color[0]) << " " << int(model->m_color[1]) << " " << int(model->m_color[2]) << " "
+            << int(model->m_color[3]);
+        EXPECT_FLOAT_EQ(model->GetAlpha(), frame.opacity);
+        ASSERT_EQ(s_batches.size(), 1u);
+        EXPECT_FLOAT_EQ(s_batches[0].opacity, frame.opacity);
+    }
+    CinSequenceSetClock(old);
+}
+
+// In-world, a model seen through the scene camera stands in the map's
+// scene once streamed; a portrait, and every model while not in-world,
+// stays in its own.
+TEST_F(CinModelContentTest, InWorldSceneCameraModelsJoinTheWorldScene) {
+    CinemaContextGet()->Init();
+    CIGrScene* world = GrSceneCreate();
+    CMapModuleRegistry modules;
+    auto* map = new NMap::CMap(u"maps/cinema", MAP_TYPE_CLIENT, 0, &modules);
+    map->SetScene(world);
+    MapThunkSetMap(map);
+    const std::u16string file = Put(u"Models/CinWorld.modl", ModelTestFiles::SkinnedTwoLodText());
+    const auto inWorldScene = [world](IModel* model) {
+        TFArray<CIGrModel*> own;
+        model->CollectRenderModels(&own, true);
+        TFArray<CIGrModel*> inScene;
+        GrSceneGetModels(world, &inScene);
+        bool all = own.Count() != 0;
+        for (uint32_t i = 0; i < own.Count(); ++i)
+            all = all && std::find(inScene.Ptr(), inScene.Ptr() + inScene.Count(), own[i]) != inScene.Ptr() + inScene.Count();
+        return all;
+    };
+    for (const bool inWorld : {false, true}) {
+        SCOPED_TRACE(inWorld ? "in-world" : "not in-world");
+        CinemaContextGet()->SetInWorld(inWorld);
+        Start({{"Actor", {}, file}, {"Portrait", {{MODEL_PROP_PORTRAIT, 1}}, file}});
+        Stream();
+        ASSERT_TRUE(Model(0)->IsStreamed() && Model(1)->IsStreamed());
+        EXPECT_EQ(inWorldScene(Model(0)->GetModel()), inWorld);
+        EXPECT_FALSE(inWorldScene(Model(1)->GetModel()));
+        TearDownSequence();
+        TFArray<CIGrModel*> left;
+        GrSceneGetModels(world, &left);
+        EXPECT_EQ(left.Count(), 0u) << "unloading takes the model out";
+    }
+    CinemaContextGet()->SetInWorld(false);
+    MapThunkDestroyMap();
+    GrDevEmptySortGroups();
+    GrModelFlushFrees();
+    world->DecRef();
+    CinemaContextGet()->Shutdown();
+}
+
 TEST_F(CinModelContentTest, TheRenderersBatchStepDrawsOpaqueAndBlendedBatches) {
     PostProcDetectCaps();
     PostProcStartup(nullptr);
     CinModelSetBatchRender(nullptr);
     const std::u16string file = Put(u"Models/CinDrawn.modl", ModelTestFiles::SkinnedTwoLodText());
-    Start({{"Opaque", {{MODEL_PROP_SHADOWS, 1}, {MODEL_PROP_SHADOW_SIZE, 2}}, file},
+    Start({{"Opaque",
+            {{MODEL_PROP_SHADOWS, 1},
+             {MODEL_PROP_SHADOW_SIZE, 2},
+             {MODEL_PROP_SHADOW_BIAS, FloatBits(0.003f)},
+             {MODEL_PROP_SHADOW_PERCENT, FloatBits(70.0f)}},
+            file},
            {"Faded", {}, file, {{TRACK_OPACITY, 40.0f}}}});
     Stream();
     TFArray<CIGrModel*> renderModels;
@@ -692,6 +777,11 @@ TEST_F(CinModelContentTest, TheRenderersBatchStepDrawsOpaqueAndBlendedBatches) {
     EXPECT_NE(renderModels.Count(), 0u) << "something to draw";
     DrawAll();
     EXPECT_TRUE(s_batches.empty()) << "the renderer's step, not the test's";
+    // The shadow comparison's bias [47] and kept light 1 - [48] / 100.
+    const std::array<float, 4> bias = GlobalConstant(0x368C09EC);
+    EXPECT_FLOAT_EQ(bias[0], 0.003f);
+    EXPECT_FLOAT_EQ(bias[1], 0.3f);
+    EXPECT_FLOAT_EQ(bias[2], 1.0f / 2048);
     // Both batches were drawn and emptied: the next frame starts afresh.
     CinModelSetBatchRender(RecordBatch);
     DrawAll();
