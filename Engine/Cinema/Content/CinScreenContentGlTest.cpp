@@ -21,6 +21,7 @@
 #include "Engine/Gr/GrBuild.h"
 #include "Engine/Gr/GrFont.h"
 #include "Engine/Gr/GrModel.h"
+#include "Engine/Gr/GrModelAppearance.h"
 #include "Engine/Gr/GrTexture.h"
 #include "Engine/Gr/GrTrans.h"
 #include "Tests/AssertCatcher.h"
