@@ -23,6 +23,14 @@ void LogCatcherUnthrottle() {
     });
 }
 
+CLogUnthrottled::CLogUnthrottled() {
+    LogCatcherUnthrottle();
+}
+
+CLogUnthrottled::~CLogUnthrottled() {
+    LogSetThrottleClock(nullptr);
+}
+
 void CLogCatcher::Record(LogSeverity severity, const char16_t* text) {
     std::lock_guard<std::mutex> hold(s_logCatcherLock);
     for (unsigned i = 0; i < s_logCatchersCount; ++i)

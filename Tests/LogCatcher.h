@@ -36,8 +36,20 @@ private:
 };
 
 // Every throttled line is delivered until LogSetThrottleClock(nullptr): the
-// throttle's clock moves a minute a line.
+// throttle's clock moves a minute a line. A set-up that calls it has its
+// tear-down give the clock back; within one scope, CLogUnthrottled does both.
 void LogCatcherUnthrottle();
+
+// While it lives, every throttled line is delivered; its end gives the
+// throttle the system's clock back, so that no later test of the process
+// finds the throttle open (and its own throttled lines delivered twice).
+class CLogUnthrottled {
+public:
+    CLogUnthrottled();
+    ~CLogUnthrottled();
+    CLogUnthrottled(const CLogUnthrottled&) = delete;
+    CLogUnthrottled& operator=(const CLogUnthrottled&) = delete;
+};
 
 // Takes the "Report" lines while it lives (one at a time), so that none is
 // kept for delivery at exit.

@@ -399,7 +399,7 @@ TEST_F(CtlTextTest, MarkupShapesTheNaturalSize) {
     };
     // The missing image's error is throttled: an earlier test may have
     // logged it within the last seconds.
-    LogCatcherUnthrottle();
+    const CLogUnthrottled unthrottled;
     CLogCatcher log;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -408,7 +408,6 @@ TEST_F(CtlTextTest, MarkupShapesTheNaturalSize) {
         EXPECT_EQ(Native(id), c.size);
         FrameDestroy(id);
     }
-    LogSetThrottleClock(nullptr);
     EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR).size(), 1u);
 }
 

@@ -336,7 +336,7 @@ TEST_F(TextDecoderTest, RandomStringsGiveTheirKnownDigest) {
     TextDecodeAsync(all.c_str(), TextDecoderTestResult, 0);
     Settle(1);
     TextSetStringKey(4, TEXT_DECODER_TEST_KEY);
-    LogCatcherUnthrottle();
+    const CLogUnthrottled unthrottled;
     CTextDecoderTestWords words;
     uint64_t digest = TEXT_TEST_DIGEST_START;
     for (unsigned i = 0; i < 3000; ++i) {

@@ -72,7 +72,7 @@ TEST(TextFixup, RandomTextsGiveTheirKnownDigest) {
     CTextFixup fixup;
     TextBuffer dest;
     uint64_t digest = TEXT_TEST_DIGEST_START;
-    LogCatcherUnthrottle();
+    const CLogUnthrottled unthrottled;
     for (unsigned i = 0; i < 4000; ++i) {
         std::u16string source;
         for (unsigned fragments = random() % 12; fragments; --fragments)

@@ -46,7 +46,7 @@ TEST(PrefKeySetting, PairsOfAKeyAndACodeAreLaidOverAndTheOthersSkipped) {
         const std::u16string text(c.text);
         SCOPED_TRACE(std::string(text.begin(), text.end()));  // ASCII
         CLogCatcher log;
-        LogCatcherUnthrottle();
+        const CLogUnthrottled unthrottled;
         Bindings bindings = PrefKeySettingTestIdentity();
         EXPECT_EQ(PrefKeySettingApply(c.text, bindings.data()), c.skipped);
         Bindings expected = PrefKeySettingTestIdentity();
@@ -59,7 +59,7 @@ TEST(PrefKeySetting, PairsOfAKeyAndACodeAreLaidOverAndTheOthersSkipped) {
 
 TEST(PrefKeySetting, ASkippedPairIsNamedInTheLog) {
     CLogCatcher log;
-    LogCatcherUnthrottle();
+    const CLogUnthrottled unthrottled;
     Bindings bindings = PrefKeySettingTestIdentity();
     PrefKeySettingApply(u"39=140 F8=140", bindings.data());
     EXPECT_TRUE(log.Saw(LOG_SEVERITY_ERROR, u"KX_KEY_BINDINGS: \"F8=140\" is no pair of a key and a code"));

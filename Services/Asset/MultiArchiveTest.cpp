@@ -218,7 +218,7 @@ TEST_F(MultiArchive, FileIdReadsGoToTheArchiveOfTheCurrentVersion) {
 // The layer sends reads of file-id paths from its set-up to its shut-down.
 TEST_F(MultiArchive, FileIdPathsReadTheGameDataWhileTheLayerIsSetUp) {
     const CMultiArchiveTestDefault localDefault(m_localFile);
-    LogCatcherUnthrottle();
+    const CLogUnthrottled unthrottled;
     Store(m_local, 0xF00, 0xF00, "local client file");
     Store(m_main, 0x1000, 0x1001, "old version");  // the base id names it
     MountCurrent(0x2001, {{0x1000, 0x1002, "new version"}});
@@ -240,7 +240,6 @@ TEST_F(MultiArchive, FileIdPathsReadTheGameDataWhileTheLayerIsSetUp) {
     MultiArchiveLocalInitialize(m_local, MULTI_ARCHIVE_HIGHEST_LOCAL_ID);
     EXPECT_EQ(MultiArchiveTestReadPath(0x1000, &error), "");
     EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR), std::vector<std::u16string>{u"File 0x00001000 is in no archive."});
-    LogSetThrottleClock(nullptr);
 }
 
 TEST_F(MultiArchive, TrimNeedsTheMainArchive) {

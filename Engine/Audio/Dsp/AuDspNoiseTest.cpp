@@ -54,12 +54,15 @@ protected:
     }
 };
 
+// Pink noise of five rows falls by 3 dB an octave over the five octaves its
+// rows span (from 400 Hz at 48 kHz); below them it flattens, which made a
+// line from 100 Hz come out near -2, at the edge of the tolerance.
 TEST_F(AudioDspNoiseTest, ColoursHaveTheirSpectralSlopes) {
     struct Case {
         int32_t colour;
         double lowHz, highHz, slope;
     };
-    for (const Case& c : {Case{Audio::DSP_NOISE_WHITE, 100, 12800, 0.0}, Case{Audio::DSP_NOISE_PINK, 100, 12800, -3.0},
+    for (const Case& c : {Case{Audio::DSP_NOISE_WHITE, 100, 12800, 0.0}, Case{Audio::DSP_NOISE_PINK, 400, 12800, -3.0},
                           Case{Audio::DSP_NOISE_BROWN, 400, 12800, -6.0}}) {
         const std::vector<float> noise = Noise(c.colour, 1 << 20);
         EXPECT_NEAR(NoiseSlopePerOctave(noise, c.lowHz, c.highHz), c.slope, 1.0) << c.colour;

@@ -146,7 +146,7 @@ TEST_F(MorphStampsTest, ASegmentIsStampedFromItsNearerEndAtRadiusSteps) {
 
 TEST_F(MorphStampsTest, AFrameStopsAtTheLastVertexSixteenBitIndicesReachWithOneMessage) {
     CLogCatcher log;
-    LogCatcherUnthrottle();
+    const CLogUnthrottled unthrottled;
     const Vec3 point = {1000, 3000, 0};
     m_stamps.Begin({0, 3000, 0}, {1, 0, 0});
     for (uint32_t i = 0; i < MORPH_STAMP_MAX_VERTICES / 4; ++i)
