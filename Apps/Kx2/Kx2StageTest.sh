@@ -384,9 +384,11 @@ type_text() {
 
 # The game window's picture, into $work/shot.ppm: the shots of a stage
 # are kept unpacked (a PNG's packing took more time than the comparisons),
-# the expected and the seen pictures are PNG files.
+# the expected and the seen pictures are PNG files. A shot of a window that
+# went away (the client stopped) waits for ever: it is given 20 s, and the
+# next check of the client then names the stop.
 take_picture() {
-    import -window "$window" "$work/shot.ppm" 2>/dev/null
+    timeout 20 import -window "$window" "$work/shot.ppm" 2>/dev/null
 }
 
 # Whether two pictures differ (by more than PICTURE_FUZZ) in at most
