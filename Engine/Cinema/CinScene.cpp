@@ -187,9 +187,9 @@ void CScene::End() {
     if (current)
         Activate(current, CIN_PLACE_APPEND);
     m_current = current;
-    m_state = ESceneState::FINISHED;
-    if (m_playRequested)
-        Play(m_startTime);
+    // A play the host asked for from its end callback makes the scene
+    // ready again rather than finished.
+    m_state = m_playRequested ? ESceneState::READY : ESceneState::FINISHED;
 }
 
 void CScene::FrameStep() {

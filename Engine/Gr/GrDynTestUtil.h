@@ -5,11 +5,10 @@
 #include "Engine/Gr/GrDyn.h"
 #include "Engine/Gr/GrFvf.h"
 
-#include "Core/Platform/Common/Log.h"
+#include "Tests/LogCatcher.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -45,14 +44,8 @@ GrDynTestPtr<CGrDynTestSet> GrDynTestMake(Args... args) {
     return GrDynTestPtr<CGrDynTestSet>(dynaset);
 }
 
-// Every line reaches the log: the throttle's clock moves a minute a line.
+// Every line reaches the log while a test runs.
 class GrDynTestLogAll : public ::testing::Test {
 protected:
-    void SetUp() override {
-        LogSetThrottleClock([] {
-            static std::atomic<uint32_t> s_now;
-            return s_now += 60000;
-        });
-    }
-    void TearDown() override { LogSetThrottleClock(nullptr); }
+    CLogUnthrottled m_unthrottled;
 };
