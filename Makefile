@@ -6,8 +6,10 @@
 # which CI builds but does not time, are compiled without the optimiser.
 CMAKE_FLAGS := -DKX_WERROR=$(if $(CI),ON,OFF) -DKX_LINE_TABLES=$(if $(CI),ON,OFF) \
 	-DKX_BENCH_BUILD_ONLY=$(if $(CI),ON,OFF)
-# Tests run as many at once as the machine has processors.
+# Tests run as many at once as the machine has processors; compiles as many
+# as its processors and memory allow (scripts/build-jobs).
 JOBS ?= $(shell nproc)
+BUILD_JOBS ?= $(shell scripts/build-jobs)
 
 deps:
 	@scripts/install-deps
@@ -16,7 +18,7 @@ configure: deps
 	@cmake --preset default $(CMAKE_FLAGS) >/dev/null
 
 build: configure
-	@cmake --build --preset default
+	@cmake --build --preset default -j$(BUILD_JOBS)
 
 run: build
 	@scripts/run-client
@@ -27,7 +29,7 @@ test: build
 # The sanitizer build (clang) also holds the libFuzzer programs.
 asan-build: deps
 	@cmake --preset asan $(CMAKE_FLAGS) >/dev/null
-	@cmake --build --preset asan
+	@cmake --build --preset asan -j$(BUILD_JOBS)
 
 test-asan: asan-build
 	@ctest --preset asan -j$(JOBS)
@@ -35,7 +37,7 @@ test-asan: asan-build
 bench: deps
 	@scripts/install-deps --bench
 	@cmake --preset default $(CMAKE_FLAGS) -DKX_BENCH_BUILD_ONLY=OFF >/dev/null
-	@cmake --build --preset default --target benches
+	@cmake --build --preset default -j$(BUILD_JOBS) --target benches
 	@scripts/bench-all build/default
 
 # `make fuzz-run` runs each fuzz program for FUZZ_SECONDS, less when they

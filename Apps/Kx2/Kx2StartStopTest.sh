@@ -30,6 +30,11 @@
 #   window-2560x1440
 #                  the same on a 2560 x 1440 display; the window destroyed
 #                  by another X client ends the client with exit code 0
+#   second-no-display
+#                  the game window on a 1280 x 800 display, then a second
+#                  client of the same user without a display: it ends
+#                  within 20 s with exit code 3, its last line the
+#                  "Already Running" text, while the first runs on
 #   window-killed  the same on a 1024 x 768 display when another X client
 #                  kills the window's connection (as xkill does)
 #   sigterm-silent, sigterm-refused, sigterm-unresolved
@@ -362,6 +367,17 @@ window-2560x1440)
     "$window_tool" destroy "$window" || fail "window not destroyed"
     end_of_window
     [ "$(grep -c "X11 request" "$work/stderr")" -le 10 ] || fail "X11 errors after the window went"
+    ;;
+second-no-display)
+    start_window 1280x800
+    (unset DISPLAY; timeout 20 "$exe" -localdat -nopatchui -assetsrv "$assetsrv" 2>"$work/second")
+    rc=$?
+    [ "$rc" -eq 3 ] || { cat "$work/second"; fail "second client's exit code $rc"; }
+    tail -n 1 "$work/second" | grep -q "unable to start because another copy is already running" ||
+        { cat "$work/second"; fail "the second client's last line is not the Already Running text"; }
+    kill -0 "$pid" 2>/dev/null || fail "the first client ended"
+    "$window_tool" close "$window" || fail "close box not reached"
+    end_of_window
     ;;
 window-killed)
     start_window 1024x768

@@ -6,10 +6,7 @@
 #include "Services/Url/Url.h"
 
 bool DlgHasDisplay() {
-    int32_t width = 0;
-    int32_t height = 0;
-    WinGetScreenSize(&width, &height);
-    return width && height;
+    return WinHasDisplay();
 }
 
 void ErrorDialogShow(const char* caption, const char* buttonText, const char* message) {

@@ -8,6 +8,7 @@
 #include "Core/Platform/Common/Env.h"
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Thread.h"
+#include "Kits/Win32/Win32.h"
 #include "Kits/Win32/Win32Activate.h"
 
 #include <cerrno>
@@ -114,6 +115,10 @@ uint32_t InstanceGuardRounds(const char* title, unsigned rounds, bool* noWindow)
     }
     if (GuardTryLock(file))
         return 0;
+    // The rounds wait for the other client's window to come to the front;
+    // without a display none can, and this client cannot run anyway.
+    if (!WinHasDisplay())
+        rounds = 0;
     for (unsigned round = 0; round < rounds; ++round) {
         if (WinActivateTopLevel(s_guardClassPrefix, title)) {
             close(file);

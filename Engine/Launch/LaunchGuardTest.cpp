@@ -24,9 +24,10 @@ std::string LaunchGuardChildEnv(const char* name) {
     return value ? value : "";
 }
 
-// The guard's answer in a child: 2 x result + noWindow.
-int LaunchGuardTestSecond(const std::string& title) {
-    return TestRunChildTest("LaunchGuardChild.DISABLED_Second", {std::string(LAUNCH_GUARD_TITLE_ENV) + "=" + title});
+// The guard's answer in a child: 2 x result + noWindow (-1 when the child
+// did not end within the test programs' wait).
+int LaunchGuardTestSecond(const std::string& title, const char* child = "LaunchGuardChild.DISABLED_Second") {
+    return TestRunChildTest(child, {std::string(LAUNCH_GUARD_TITLE_ENV) + "=" + title});
 }
 
 class LaunchGuardTest : public ::testing::Test {
@@ -50,6 +51,15 @@ TEST_F(LaunchGuardTest, ASecondClientSeesTheFirstAndFindsNoWindow) {
     ASSERT_TRUE(fs::exists(lock));
     EXPECT_EQ(fs::status(lock).permissions(), fs::perms(0600));
     EXPECT_EQ(LaunchGuardTestSecond(Title()), 3);
+}
+
+// The whole guard's rounds wait a minute for the other client's window;
+// without a display none can come, and the answer is at once.
+TEST_F(LaunchGuardTest, WithoutADisplayASecondClientDoesNotWaitForTheFirstsWindow) {
+    CTestEnvVar display("DISPLAY", nullptr);
+    bool noWindow = true;
+    ASSERT_EQ(InstanceGuard(Title().c_str(), &noWindow), 0u);
+    EXPECT_EQ(LaunchGuardTestSecond(Title(), "LaunchGuardChild.DISABLED_SecondWithAllRounds"), 3);
 }
 
 TEST_F(LaunchGuardTest, AKilledHolderDoesNotBlock) {
@@ -176,6 +186,12 @@ TEST(MultiStringNextTest, EachStringUpToTheListsEnd) {
 TEST(LaunchGuardChild, DISABLED_Second) {
     bool noWindow = false;
     const uint32_t result = InstanceGuardRounds(LaunchGuardChildEnv(LAUNCH_GUARD_TITLE_ENV).c_str(), 1, &noWindow);
+    _exit(int(result ? 2 : 0) + (noWindow ? 1 : 0));
+}
+
+TEST(LaunchGuardChild, DISABLED_SecondWithAllRounds) {
+    bool noWindow = false;
+    const uint32_t result = InstanceGuard(LaunchGuardChildEnv(LAUNCH_GUARD_TITLE_ENV).c_str(), &noWindow);
     _exit(int(result ? 2 : 0) + (noWindow ? 1 : 0));
 }
 

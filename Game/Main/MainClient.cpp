@@ -32,9 +32,6 @@ enum : uint32_t {
     CLIENT_TRIM_POLL_MS = 10,
     CLIENT_TERRITORY_MIN = 1,
     CLIENT_TERRITORY_MAX = 7,
-    // Exit codes of a client that ends because it cannot run.
-    CLIENT_EXIT_PATCH_FAILED = 2,
-    CLIENT_EXIT_NO_DISPLAY = 3,
 };
 
 // The client thread's copy of the login record, in a page that stays out of

@@ -17,6 +17,7 @@
 #include "Game/Main/MainArchive.h"
 #include "Game/Main/MainState.h"
 #include "Game/Net/GcConn.h"
+#include "Engine/Dialog/DialogErrorShow.h"
 #include "Engine/Gr/GrTexture.h"
 #include "Engine/Install/Install.h"
 #include "Engine/Map/Collide/CollideSceneCreate.h"
@@ -172,7 +173,11 @@ bool StartChecks() {
     EvtSetFrameRateLimit(ParamGetValue(PARAM_VALUE_FPS));
     if (!PatchComplete())
         return false;
-    return ParamGetFlag(PARAM_FLAG_MULTI) || !SplashCheckSingleInstance();
+    if (ParamGetFlag(PARAM_FLAG_MULTI) || !SplashCheckSingleInstance())
+        return true;
+    if (!DlgHasDisplay())
+        ClientSetExitCode(CLIENT_EXIT_NO_DISPLAY);
+    return false;
 }
 
 bool StartRun() {

@@ -18,4 +18,10 @@ uint32_t ClientGetExtraLogFile();
 // (no display, data it could not bring up to date). The first non-zero code
 // set stays; the main thread returns it after the shut-down.
 void ClientSetExitCode(int code);
+enum : int {
+    CLIENT_EXIT_PATCH_FAILED = 2,
+    // No game window without a display; also a second client that finds the
+    // first running and cannot show its "Already Running" box.
+    CLIENT_EXIT_NO_DISPLAY = 3,
+};
 int ClientGetExitCode();

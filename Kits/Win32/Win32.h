@@ -195,6 +195,8 @@ bool WinSetWindowPos(HWND window, int32_t left, int32_t top);
 WinRect WinAdjustWindowRect(const WinRect& client, uint32_t style, uint32_t exStyle);
 // Size of the primary screen in pixels; {0, 0} without a display.
 void WinGetScreenSize(int32_t* width, int32_t* height);
+// True when the program has a display to show windows on.
+bool WinHasDisplay();
 
 // Messages of the calling thread. Posted and input messages come first,
 // then WM_PAINT for windows that need painting, then due timers.

@@ -344,6 +344,10 @@ void WinGetScreenSize(int32_t* width, int32_t* height) {
     *height = display ? DisplayHeight(display, DefaultScreen(display)) : 0;
 }
 
+bool WinHasDisplay() {
+    return WinDisplay() != nullptr;
+}
+
 void WinSetCapture(HWND window) {
     CWinThread& thread = WinThread();
     if (!window || !WinDisplay())
