@@ -556,21 +556,39 @@ TEST(ContentDemoMaterialTest, TheGroundIsLaidUnderTheHaze) {
     }
 }
 
-// The login scene's file and its picture come under their archive ids;
-// without a scene named, no files come.
-TEST(ContentDemoCutSceneTest, TheLoginSceneAndItsPictureComeUnderTheirArchiveIds) {
+// Each background scene's file and its picture come under their archive
+// ids; without a scene named, no files come.
+TEST(ContentDemoCutSceneTest, EachBackgroundSceneAndItsPictureComeUnderTheirArchiveIds) {
     ContentDemoSources sources;
     EXPECT_FALSE(sources.loginScene.empty());
+    EXPECT_FALSE(sources.selectScene.empty());
     std::vector<ContentDemoFile> files;
+    const std::string loginScene = sources.loginScene, selectScene = sources.selectScene;
     sources.loginScene.clear();
+    sources.selectScene.clear();
     ASSERT_TRUE(ContentDemoCutSceneFiles(ContentDemoSourceDir(), sources, &files));
     EXPECT_TRUE(files.empty());
 
-    sources.loginScene = "Apps/CinemaPack/Scenes/Login.scene";
-    ASSERT_TRUE(ContentDemoCutSceneFiles(ContentDemoSourceDir(), sources, &files));
-    ASSERT_EQ(files.size(), 2u);
-    EXPECT_EQ(files[0].baseId, uint32_t(SCN_LOGIN_SCENE_FILE));
-    Cinema::CSceneFile scene;
-    EXPECT_EQ(scene.Read(files[0].bytes.data(), uint32_t(files[0].bytes.size())), Cinema::ESceneFileError::NONE);
-    EXPECT_EQ(files[1].baseId, 110896u);
+    const struct {
+        std::string ContentDemoSources::*scene;
+        std::string name;
+        uint32_t sceneId, pictureId;
+    } cases[] = {
+        {&ContentDemoSources::loginScene, loginScene, SCN_LOGIN_SCENE_FILE, 110896},
+        {&ContentDemoSources::selectScene, selectScene, SCN_CHAR_SELECT_SCENE_FILE, 155863},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ContentDemoSources one;
+        one.loginScene.clear();
+        one.selectScene.clear();
+        one.*c.scene = c.name;
+        files.clear();
+        ASSERT_TRUE(ContentDemoCutSceneFiles(ContentDemoSourceDir(), one, &files));
+        ASSERT_EQ(files.size(), 2u);
+        EXPECT_EQ(files[0].baseId, c.sceneId);
+        Cinema::CSceneFile scene;
+        EXPECT_EQ(scene.Read(files[0].bytes.data(), uint32_t(files[0].bytes.size())), Cinema::ESceneFileError::NONE);
+        EXPECT_EQ(files[1].baseId, c.pictureId);
+    }
 }
