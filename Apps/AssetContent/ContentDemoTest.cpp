@@ -6,6 +6,7 @@
 
 #include "Core/Basics/Str.h"
 #include "Apps/ArtPack/ArtPack.h"
+#include "Apps/CinemaPack/CinemaPack.h"
 #include "Apps/MapPack/MapPack.h"
 #include "Apps/MatPack/MatPack.h"
 #include "Apps/ToolFiles.h"
@@ -389,6 +390,76 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
     }
     // Nothing else: every image has a reader.
     EXPECT_EQ(sizes.size(), wanted.size());
+}
+
+namespace {
+
+// The set's art image of that file id, drawn; empty when there is none.
+std::vector<uint32_t> ContentDemoTestArt(uint32_t fileId, uint32_t* width, uint32_t* height) {
+    std::string text, error;
+    SArtPackDesc desc;
+    std::vector<uint32_t> pixels;
+    if (!ToolReadText((std::string(ContentDemoSourceDir()) + "/" + ContentDemoSources().art).c_str(), &text,
+                      &error) ||
+        !ArtPackParse(text, &desc, &error))
+        return pixels;
+    for (const SArtPackImage& image : desc.images) {
+        if (image.fileId == fileId) {
+            ArtPackDraw(image, &pixels);
+            *width = image.width;
+            *height = image.height;
+        }
+    }
+    return pixels;
+}
+
+// Rec. 601 luma of an AARRGGBB colour, 0..255.
+float ContentDemoTestLuma(uint32_t argb) {
+    return 0.299f * float((argb >> 16) & 0xFF) + 0.587f * float((argb >> 8) & 0xFF) + 0.114f * float(argb & 0xFF);
+}
+
+}  // namespace
+
+// The popups' mask is stretched over the whole box: the corners of a
+// message box's buttons, 5 in from its edges, stay inside it.
+TEST(ContentDemoArtTest, ThePopupMaskKeepsAMessageBoxsButtonsWhole) {
+    uint32_t width = 0, height = 0;
+    const std::vector<uint32_t> mask =
+        ContentDemoTestArt(CTL_DIALOG_ART_FILE_ID_FIRST + CTL_DIALOG_ART_BACKGROUND_MASK + 6, &width, &height);
+    ASSERT_FALSE(mask.empty());
+    const struct {
+        float width, height;
+    } boxes[] = {{360, 135}, {300, 110}, {480, 160}, {200, 80}};
+    constexpr float inset = 5;
+    for (const auto& box : boxes) {
+        for (const float fx : {inset, box.width - inset}) {
+            for (const float fy : {inset, box.height - inset}) {
+                const uint32_t x = std::min(width - 1, uint32_t(fx / box.width * float(width)));
+                const uint32_t y = std::min(height - 1, uint32_t(fy / box.height * float(height)));
+                EXPECT_GE(mask[y * width + x] >> 24, 0x80u)
+                    << box.width << " x " << box.height << " at " << fx << ", " << fy;
+            }
+        }
+    }
+}
+
+// The character select texts are dark (their colours are the widgets'):
+// the awards panel's header and the background picture (the info panel
+// stands on it at the lower left) are light under them.
+TEST(ContentDemoArtTest, CharacterSelectsDarkTextsStandOnLightGround) {
+    uint32_t width = 0, height = 0;
+    const std::vector<uint32_t> awards = ContentDemoTestArt(Ui::AWARDS_ART_BACKGROUND, &width, &height);
+    ASSERT_FALSE(awards.empty());
+    for (const uint32_t x : {width / 4, width / 2, 3 * width / 4})
+        EXPECT_GT(ContentDemoTestLuma(awards[20 * width + x]), 160.0f) << x;
+
+    std::string text, error;
+    SCinemaPackScene scene;
+    const std::string path = std::string(ContentDemoSourceDir()) + "/" + ContentDemoSources().selectScene;
+    ASSERT_TRUE(ToolReadText(path.c_str(), &text, &error) && CinemaPackParse(text, &scene, &error)) << error;
+    ASSERT_EQ(scene.images.size(), 1u);
+    for (const uint32_t corner : scene.images[0].corners)
+        EXPECT_GT(ContentDemoTestLuma(corner), 140.0f);
 }
 
 namespace {
