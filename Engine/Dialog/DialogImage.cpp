@@ -35,11 +35,12 @@ unsigned ImageRing(int64_t x, int64_t y) {
     return distance > edge ? 4 : unsigned(distance * 4 / (edge + 1));
 }
 
-// A gold ellipse shaded in rings; blocks reaching outside it use the
+// A pale gold ellipse shaded in rings, light enough inside that the
+// dialogs' dark red texts read on it; blocks reaching outside it use the
 // three-colour mode with transparent pixels.
 void ImageMakeBlock(uint32_t bx, uint32_t by, uint8_t block[8]) {
-    const uint16_t bright = ImageRgb565(160 + by, 110 + by / 2, 40);
-    const uint16_t dark = ImageRgb565(56, 28, 16);
+    const uint16_t bright = ImageRgb565(220 + by / 3, 196 + by / 4, 140);
+    const uint16_t dark = ImageRgb565(190, 150, 90);
     bool outside = false;
     unsigned rings[16];
     for (unsigned i = 0; i < 16; ++i) {
