@@ -421,9 +421,18 @@ float ContentDemoTestLuma(uint32_t argb) {
 }  // namespace
 
 // The popups' mask is stretched over the whole box: the corners of a
-// message box's buttons, 5 in from its edges, stay inside it.
-TEST(ContentDemoArtTest, ThePopupMaskKeepsAMessageBoxsButtonsWhole) {
+// message box's buttons, 5 in from its edges, stay inside it. Their base is
+// laid from a corner at four times its size: an edge of its own would be a
+// strip along two sides, under the buttons; each of its rows is one colour.
+TEST(ContentDemoArtTest, ThePopupArtKeepsAMessageBoxsButtonsClear) {
     uint32_t width = 0, height = 0;
+    const std::vector<uint32_t> base =
+        ContentDemoTestArt(CTL_DIALOG_ART_FILE_ID_FIRST + CTL_DIALOG_ART_BACKGROUND_BASE + 29, &width, &height);
+    ASSERT_FALSE(base.empty());
+    for (const uint32_t y : {0u, 1u, height / 2, height - 1}) {
+        for (const uint32_t x : {0u, 1u, width - 1})
+            EXPECT_EQ(base[y * width + x], base[y * width + width / 2]) << x << ", " << y;
+    }
     const std::vector<uint32_t> mask =
         ContentDemoTestArt(CTL_DIALOG_ART_FILE_ID_FIRST + CTL_DIALOG_ART_BACKGROUND_MASK + 6, &width, &height);
     ASSERT_FALSE(mask.empty());
