@@ -160,8 +160,10 @@ TEST(DialogImage, ControlDrawsWholeCellsAndTiles) {
 }
 
 // The splash's status lines (dark red, 0x601104) stand across the image's
-// lower half: the image is light wherever it is drawn under them.
-TEST(DialogImage, TheLowerHalfIsLightUnderDarkText) {
+// lower half: the image is light wherever it is drawn under them; the
+// progress bar's percentage (orange, 0xFB8D04) above them stands on a dark
+// trough.
+TEST(DialogImage, TheSplashTextsStandOnGroundOfTheOtherShade) {
     const DlgImage& image = DlgGetBackgroundImage();
     CTestSurface surface(512, 360, 0x11);
     CCtlImage control(0, {0, 0, 512, 360}, image);
@@ -176,6 +178,11 @@ TEST(DialogImage, TheLowerHalfIsLightUnderDarkText) {
                 EXPECT_GT(luma(surface.At(x, y)) - text, 100.0f) << x << ", " << y;
             }
         }
+    }
+    const float percentage = luma(0xFB8D04);
+    for (unsigned y = 236; y < 250; y += 4) {
+        for (unsigned x = 200; x < 312; x += 4)
+            EXPECT_GT(percentage - luma(surface.At(x, y)), 100.0f) << x << ", " << y;
     }
 }
 
