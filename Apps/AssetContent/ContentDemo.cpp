@@ -324,17 +324,19 @@ bool ContentDemoContentPackFiles(const std::string& folder, std::vector<ContentD
 
 bool ContentDemoCutSceneFiles(const std::string& sourceDir, const ContentDemoSources& sources,
                               std::vector<ContentDemoFile>* files) {
-    if (sources.loginScene.empty())
-        return true;
-    const std::string path = sourceDir + "/" + sources.loginScene;
-    std::string text, error;
-    SCinemaPackScene scene;
-    std::vector<SCinemaPackFile> built;
-    if (!ToolReadText(path.c_str(), &text, &error) || !CinemaPackParse(text, &scene, &error) ||
-        !CinemaPackBuild(scene, &built, &error))
-        return ContentDemoFail(path, error);
-    for (SCinemaPackFile& file : built)
-        ContentDemoAdd(file.fileId, file.name, std::move(file.bytes), files);
+    for (const std::string* name : {&sources.loginScene, &sources.selectScene}) {
+        if (name->empty())
+            continue;
+        const std::string path = sourceDir + "/" + *name;
+        std::string text, error;
+        SCinemaPackScene scene;
+        std::vector<SCinemaPackFile> built;
+        if (!ToolReadText(path.c_str(), &text, &error) || !CinemaPackParse(text, &scene, &error) ||
+            !CinemaPackBuild(scene, &built, &error))
+            return ContentDemoFail(path, error);
+        for (SCinemaPackFile& file : built)
+            ContentDemoAdd(file.fileId, file.name, std::move(file.bytes), files);
+    }
     return true;
 }
 

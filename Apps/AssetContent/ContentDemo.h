@@ -75,13 +75,16 @@ struct ContentDemoSources {
     // The login screen's background cut-scene (a cinema pack description,
     // docs/cinema-pack.md); empty for none.
     std::string loginScene = "Apps/CinemaPack/Scenes/Login.scene";
+    // Character select's background cut-scene; empty for none.
+    std::string selectScene = "Apps/CinemaPack/Scenes/CharSelect.scene";
 };
 
 // Map 15's ambience tone as a waveform file (ContentDemoAmbience.cpp).
 std::vector<uint8_t> ContentDemoAmbienceSound();
 
 // The cut-scene files alone: the login scene's file
-// (SCN_LOGIN_SCENE_FILE) and its pictures; none without a login scene.
+// (SCN_LOGIN_SCENE_FILE), character select's (SCN_CHAR_SELECT_SCENE_FILE)
+// and their pictures; none for a scene not named.
 bool ContentDemoCutSceneFiles(const std::string& sourceDir, const ContentDemoSources& sources,
                               std::vector<ContentDemoFile>* files);
 

@@ -6,6 +6,7 @@
 
 #include "Core/Basics/Str.h"
 #include "Apps/ArtPack/ArtPack.h"
+#include "Apps/CinemaPack/CinemaPack.h"
 #include "Apps/MapPack/MapPack.h"
 #include "Apps/MatPack/MatPack.h"
 #include "Apps/ToolFiles.h"
@@ -393,6 +394,85 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
 
 namespace {
 
+// The set's art image of that file id, drawn; empty when there is none.
+std::vector<uint32_t> ContentDemoTestArt(uint32_t fileId, uint32_t* width, uint32_t* height) {
+    std::string text, error;
+    SArtPackDesc desc;
+    std::vector<uint32_t> pixels;
+    if (!ToolReadText((std::string(ContentDemoSourceDir()) + "/" + ContentDemoSources().art).c_str(), &text,
+                      &error) ||
+        !ArtPackParse(text, &desc, &error))
+        return pixels;
+    for (const SArtPackImage& image : desc.images) {
+        if (image.fileId == fileId) {
+            ArtPackDraw(image, &pixels);
+            *width = image.width;
+            *height = image.height;
+        }
+    }
+    return pixels;
+}
+
+// Rec. 601 luma of an AARRGGBB colour, 0..255.
+float ContentDemoTestLuma(uint32_t argb) {
+    return 0.299f * float((argb >> 16) & 0xFF) + 0.587f * float((argb >> 8) & 0xFF) + 0.114f * float(argb & 0xFF);
+}
+
+}  // namespace
+
+// The popups' mask is stretched over the whole box: the corners of a
+// message box's buttons, 5 in from its edges, stay inside it. Their base is
+// laid from a corner at four times its size: an edge of its own would be a
+// strip along two sides, under the buttons; each of its rows is one colour.
+TEST(ContentDemoArtTest, ThePopupArtKeepsAMessageBoxsButtonsClear) {
+    uint32_t width = 0, height = 0;
+    const std::vector<uint32_t> base =
+        ContentDemoTestArt(CTL_DIALOG_ART_FILE_ID_FIRST + CTL_DIALOG_ART_BACKGROUND_BASE + 29, &width, &height);
+    ASSERT_FALSE(base.empty());
+    for (const uint32_t y : {0u, 1u, height / 2, height - 1}) {
+        for (const uint32_t x : {0u, 1u, width - 1})
+            EXPECT_EQ(base[y * width + x], base[y * width + width / 2]) << x << ", " << y;
+    }
+    const std::vector<uint32_t> mask =
+        ContentDemoTestArt(CTL_DIALOG_ART_FILE_ID_FIRST + CTL_DIALOG_ART_BACKGROUND_MASK + 6, &width, &height);
+    ASSERT_FALSE(mask.empty());
+    const struct {
+        float width, height;
+    } boxes[] = {{360, 135}, {300, 110}, {480, 160}, {200, 80}};
+    constexpr float inset = 5;
+    for (const auto& box : boxes) {
+        for (const float fx : {inset, box.width - inset}) {
+            for (const float fy : {inset, box.height - inset}) {
+                const uint32_t x = std::min(width - 1, uint32_t(fx / box.width * float(width)));
+                const uint32_t y = std::min(height - 1, uint32_t(fy / box.height * float(height)));
+                EXPECT_GE(mask[y * width + x] >> 24, 0x80u)
+                    << box.width << " x " << box.height << " at " << fx << ", " << fy;
+            }
+        }
+    }
+}
+
+// The character select texts are dark (their colours are the widgets'):
+// the awards panel's header and the background picture (the info panel
+// stands on it at the lower left) are light under them.
+TEST(ContentDemoArtTest, CharacterSelectsDarkTextsStandOnLightGround) {
+    uint32_t width = 0, height = 0;
+    const std::vector<uint32_t> awards = ContentDemoTestArt(Ui::AWARDS_ART_BACKGROUND, &width, &height);
+    ASSERT_FALSE(awards.empty());
+    for (const uint32_t x : {width / 4, width / 2, 3 * width / 4})
+        EXPECT_GT(ContentDemoTestLuma(awards[20 * width + x]), 160.0f) << x;
+
+    std::string text, error;
+    SCinemaPackScene scene;
+    const std::string path = std::string(ContentDemoSourceDir()) + "/" + ContentDemoSources().selectScene;
+    ASSERT_TRUE(ToolReadText(path.c_str(), &text, &error) && CinemaPackParse(text, &scene, &error)) << error;
+    ASSERT_EQ(scene.images.size(), 1u);
+    for (const uint32_t corner : scene.images[0].corners)
+        EXPECT_GT(ContentDemoTestLuma(corner), 140.0f);
+}
+
+namespace {
+
 // The shader's pack of the set, read from its description.
 ::testing::AssertionResult ContentDemoTestParsePack(const MaterialShaderDesc& shader, SMatPack* pack) {
     const std::string folder = std::string(ContentDemoSourceDir()) + "/" + ContentDemoSources().materials + "/";
@@ -556,21 +636,39 @@ TEST(ContentDemoMaterialTest, TheGroundIsLaidUnderTheHaze) {
     }
 }
 
-// The login scene's file and its picture come under their archive ids;
-// without a scene named, no files come.
-TEST(ContentDemoCutSceneTest, TheLoginSceneAndItsPictureComeUnderTheirArchiveIds) {
+// Each background scene's file and its picture come under their archive
+// ids; without a scene named, no files come.
+TEST(ContentDemoCutSceneTest, EachBackgroundSceneAndItsPictureComeUnderTheirArchiveIds) {
     ContentDemoSources sources;
     EXPECT_FALSE(sources.loginScene.empty());
+    EXPECT_FALSE(sources.selectScene.empty());
     std::vector<ContentDemoFile> files;
+    const std::string loginScene = sources.loginScene, selectScene = sources.selectScene;
     sources.loginScene.clear();
+    sources.selectScene.clear();
     ASSERT_TRUE(ContentDemoCutSceneFiles(ContentDemoSourceDir(), sources, &files));
     EXPECT_TRUE(files.empty());
 
-    sources.loginScene = "Apps/CinemaPack/Scenes/Login.scene";
-    ASSERT_TRUE(ContentDemoCutSceneFiles(ContentDemoSourceDir(), sources, &files));
-    ASSERT_EQ(files.size(), 2u);
-    EXPECT_EQ(files[0].baseId, uint32_t(SCN_LOGIN_SCENE_FILE));
-    Cinema::CSceneFile scene;
-    EXPECT_EQ(scene.Read(files[0].bytes.data(), uint32_t(files[0].bytes.size())), Cinema::ESceneFileError::NONE);
-    EXPECT_EQ(files[1].baseId, 110896u);
+    const struct {
+        std::string ContentDemoSources::*scene;
+        std::string name;
+        uint32_t sceneId, pictureId;
+    } cases[] = {
+        {&ContentDemoSources::loginScene, loginScene, SCN_LOGIN_SCENE_FILE, 110896},
+        {&ContentDemoSources::selectScene, selectScene, SCN_CHAR_SELECT_SCENE_FILE, 155863},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ContentDemoSources one;
+        one.loginScene.clear();
+        one.selectScene.clear();
+        one.*c.scene = c.name;
+        files.clear();
+        ASSERT_TRUE(ContentDemoCutSceneFiles(ContentDemoSourceDir(), one, &files));
+        ASSERT_EQ(files.size(), 2u);
+        EXPECT_EQ(files[0].baseId, c.sceneId);
+        Cinema::CSceneFile scene;
+        EXPECT_EQ(scene.Read(files[0].bytes.data(), uint32_t(files[0].bytes.size())), Cinema::ESceneFileError::NONE);
+        EXPECT_EQ(files[1].baseId, c.pictureId);
+    }
 }

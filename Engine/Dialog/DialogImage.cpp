@@ -35,11 +35,19 @@ unsigned ImageRing(int64_t x, int64_t y) {
     return distance > edge ? 4 : unsigned(distance * 4 / (edge + 1));
 }
 
-// A gold ellipse shaded in rings; blocks reaching outside it use the
-// three-colour mode with transparent pixels.
+// The rows of blocks behind the splash's progress bar (232 to 251): a dark
+// trough, under the bar's orange percentage.
+bool ImageIsTrough(uint32_t by) {
+    return by >= 58 && by < 63;
+}
+
+// A pale gold ellipse shaded in rings, light enough inside that the
+// dialogs' dark red texts read on it, crossed by the trough; blocks
+// reaching outside it use the three-colour mode with transparent pixels.
 void ImageMakeBlock(uint32_t bx, uint32_t by, uint8_t block[8]) {
-    const uint16_t bright = ImageRgb565(160 + by, 110 + by / 2, 40);
-    const uint16_t dark = ImageRgb565(56, 28, 16);
+    const bool trough = ImageIsTrough(by);
+    const uint16_t bright = trough ? ImageRgb565(72, 40, 20) : ImageRgb565(220 + by / 3, 196 + by / 4, 140);
+    const uint16_t dark = trough ? ImageRgb565(56, 28, 16) : ImageRgb565(190, 150, 90);
     bool outside = false;
     unsigned rings[16];
     for (unsigned i = 0; i < 16; ++i) {

@@ -159,6 +159,33 @@ TEST(DialogImage, ControlDrawsWholeCellsAndTiles) {
     EXPECT_EQ(tiled.At(256, 180), tiled.At(256 + 512, 180 + 360));
 }
 
+// The splash's status lines (dark red, 0x601104) stand across the image's
+// lower half: the image is light wherever it is drawn under them; the
+// progress bar's percentage (orange, 0xFB8D04) above them stands on a dark
+// trough.
+TEST(DialogImage, TheSplashTextsStandOnGroundOfTheOtherShade) {
+    const DlgImage& image = DlgGetBackgroundImage();
+    CTestSurface surface(512, 360, 0x11);
+    CCtlImage control(0, {0, 0, 512, 360}, image);
+    control.Paint(surface.Get());
+    const auto luma = [](uint32_t rgb) {
+        return 0.299f * float((rgb >> 16) & 0xFF) + 0.587f * float((rgb >> 8) & 0xFF) + 0.114f * float(rgb & 0xFF);
+    };
+    const float text = luma(0x601104);
+    for (unsigned y = 254; y < 278; y += 4) {
+        for (unsigned x = 28; x < 484; x += 4) {
+            if (surface.At(x, y) != 0x111111u) {  // not outside the ellipse
+                EXPECT_GT(luma(surface.At(x, y)) - text, 100.0f) << x << ", " << y;
+            }
+        }
+    }
+    const float percentage = luma(0xFB8D04);
+    for (unsigned y = 236; y < 250; y += 4) {
+        for (unsigned x = 200; x < 312; x += 4)
+            EXPECT_GT(percentage - luma(surface.At(x, y)), 100.0f) << x << ", " << y;
+    }
+}
+
 TEST(DialogImage, CorruptImageDrawsNothing) {
     const uint8_t junk[16] = {0xFF, 0xFF, 0xFF, 0xFF, 1, 2, 3, 4};
     const DlgImage image{8, 8, sizeof(junk) - 1, junk, 32};

@@ -24,6 +24,7 @@
 #include "Game/Net/GcTrans.h"
 #include "Game/Param/Param.h"
 #include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Ui/Services/DialogManager/DialogManager.h"
 #include "Game/Ui/Controls/CtlMessageBox.h"
 #include "Game/Ui/Scenes/GameLoad/GlFrame.h"
 #include "Game/Ui/Scenes/Gameplay/Gameplay.h"
@@ -272,9 +273,12 @@ void RootToggleOptions(uint32_t root) {
         RootOpenOptions(root);
 }
 
+// One question at a time: an open prompt stays as it is, and the game
+// menu gives way to it (its own log-out question would stand beside it).
 void RootShowQuitPrompt(uint32_t root) {
-    if (!ViewCanLogout())
+    if (!ViewCanLogout() || FrameGetChild(root, UI_ROOT_CHILD_QUIT_PROMPT))
         return;
+    UiDialogMgr()->CloseDialog(Ui::DIALOG_ID_ACCOUNT);
     const uint32_t body = RootIsDemo() ? ROOT_TEXT_QUIT_DEMO : ROOT_TEXT_QUIT;
     CtlMessageBoxCreate2Btn(root, ROOT_QUIT_PROMPT_STYLE, UI_ROOT_CHILD_QUIT_PROMPT, TextGetCoded(body),
                             TextGetCoded(ROOT_TEXT_QUIT_LEAVE), TextGetCoded(ROOT_TEXT_QUIT_STAY));

@@ -6,11 +6,13 @@
 #include "Engine/Gr/Dev/GrDev.h"
 #include "Game/Net/GcTransInt.h"
 #include "Game/Ui/Controls/CtlDialog.h"
+#include "Game/Ui/Services/DialogManager/DialogManager.h"
 #include "Game/Ui/Scenes/GameLoad/GlFrame.h"
 #include "Game/Ui/Scenes/ScnBlank.h"
 #include "Game/Ui/Scenes/ScnCharCreate.h"
 #include "Game/Ui/Scenes/ScnCharSelect.h"
 #include "Game/Ui/Scenes/ScnCinema.h"
+#include "Game/Ui/Scenes/ScnDialogManager.h"
 #include "Game/Ui/Scenes/ScnLogin.h"
 #include "Game/Ui/Scenes/ScnPasswordChange.h"
 #include "Game/Ui/Scenes/ScnPersistent.h"
@@ -408,6 +410,29 @@ TEST_F(UiRootTest, TheQuitPromptAsksBeforeLoggingOut) {
     CtlBtnClick(QuitButton(CTL_MESSAGE_BOX_CHILD_ACCEPT));
     EXPECT_FALSE(Child(UI_ROOT_CHILD_QUIT_PROMPT));
     EXPECT_EQ(ViewGetSceneKind(), uint32_t(VIEW_LOGIN)) << "logged out";
+}
+
+// The quit prompt over the game menu: the menu gives way, and a second
+// press keeps the one prompt.
+TEST_F(UiRootTest, TheQuitPromptTakesTheGameMenusPlace) {
+    MakeRoot(VIEW_LOGIN);
+    SetScene(VIEW_CHAR_SELECT);
+    // A scene's dialogs: the game menu among them.
+    const uint32_t scene = FrameCreate(m_root, 0, UI_ROOT_CHILD_SCENE, FrameDefProc, nullptr);
+    Ui::CDialogManager dialogs;
+    dialogs.Init(scene, 0, Ui::DIALOGS, 0);
+    UiDialogMgr()->OpenAccountDialog();
+    ASSERT_TRUE(UiDialogMgr()->IsDialogOpen(Ui::DIALOG_ID_ACCOUNT));
+    PressCode(UI_ROOT_KEY_QUIT);
+    const uint32_t prompt = Child(UI_ROOT_CHILD_QUIT_PROMPT);
+    ASSERT_TRUE(prompt);
+    SettleDialogs();
+    EXPECT_FALSE(UiDialogMgr()->IsDialogOpen(Ui::DIALOG_ID_ACCOUNT)) << "the menu gave way";
+    PressCode(UI_ROOT_KEY_QUIT);
+    EXPECT_EQ(Child(UI_ROOT_CHILD_QUIT_PROMPT), prompt);
+    CtlBtnClick(QuitButton(CTL_MESSAGE_BOX_CHILD_CANCEL));
+    EXPECT_FALSE(Child(UI_ROOT_CHILD_QUIT_PROMPT)) << "no second prompt under the first";
+    FrameDestroy(scene);
 }
 
 // The options dialog: centred at its native size, toggled by its key and

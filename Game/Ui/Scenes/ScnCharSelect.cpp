@@ -256,15 +256,11 @@ public:
             ScnCharSelectPaintDoll(ThisFrame(), GetChildFrame(SCN_CHAR_SELECT_CHILD_DOLL), m_portrait.get());
     }
 
-    // Cinema::INotify: the background plays once it is ready and loops.
-    void OnSceneReady() override {
-        if (m_scene)
-            m_scene->Play(0.0f);
-    }
-    void OnSceneEnded() override {
-        StopBackground();
-        StartBackground();
-    }
+    // Cinema::INotify: the background plays once it is ready and loops:
+    // at its end it plays again from its start, without being read again
+    // (a new read would leave the view empty until it loaded).
+    void OnSceneReady() override { PlayBackground(); }
+    void OnSceneEnded() override { PlayBackground(); }
 
     // ICharSelectListNotify
     void OnCharacterSelected(const GcCharacter* character) override {
@@ -553,6 +549,11 @@ private:
         char16_t file[8];
         MakeArchiveFileIdPath(SCN_CHAR_SELECT_SCENE_FILE, file);
         m_scene = CinemaContextInUse()->CreateSceneFromFile(FileUtilResolvePath(file), this);
+    }
+
+    void PlayBackground() const {
+        if (m_scene)
+            m_scene->Play(0.0f);
     }
 
     void StopBackground() {

@@ -307,11 +307,12 @@ TEST_F(ScnCharSelectTest, TheBackgroundLoopsAndStopsWithTheScene) {
     m_cinema.host->OnSceneReady();
     EXPECT_EQ(m_cinema.scene.plays, 1u) << "played once ready";
     m_cinema.host->OnSceneEnded();
-    EXPECT_EQ(m_cinema.starts, 2u);
-    EXPECT_EQ(m_cinema.scene.stops, 1u);
+    EXPECT_EQ(m_cinema.scene.plays, 2u) << "played again from its start";
+    EXPECT_EQ(m_cinema.starts, 1u) << "not read again";
+    EXPECT_EQ(m_cinema.scene.stops, 0u);
     FrameDestroy(m_root);
-    EXPECT_EQ(m_cinema.scene.stops, 2u);
-    EXPECT_EQ(m_cinema.scene.releases, 2u);
+    EXPECT_EQ(m_cinema.scene.stops, 1u);
+    EXPECT_EQ(m_cinema.scene.releases, 1u);
 }
 
 // The licence prompt while the account's licence is not the current one:

@@ -78,6 +78,18 @@ void LoginFocus(uint32_t frameId) {
         FrameSetFocus(frameId);
 }
 
+// The name the field starts with: the command line's, else, while
+// "remember account name" is ticked, the name remembered at the last
+// sign-in (the record was filled at start-up, before the player signed in
+// and out again), else the record's.
+const char16_t* LoginStartName(const LoginRecord* record) {
+    const char16_t* remembered = PrefGetString(PREF_STRING_EMAIL);
+    if (StrIsNullOrEmpty(ParamGetString(PARAM_STRING_EMAIL)) && PrefGetFlag(PREF_FLAG_EMAIL_ADDRESS) &&
+        !StrIsNullOrEmpty(remembered))
+        return remembered;
+    return record ? record->email : u"";
+}
+
 }  // namespace
 
 uint32_t PortalStatusFromSelection(uint32_t entry) {
@@ -104,7 +116,7 @@ public:
         GiveParentTheLoginLook();
         View::IContext* view = ViewContextGet();
         const LoginRecord* record = view ? view->GetLoginRecord() : nullptr;
-        const char16_t* name = record ? record->email : u"";
+        const char16_t* name = LoginStartName(record);
         const bool recordPassword = record && record->password[0];
 
         LoginText(self, ACT_LOGIN_CHILD_NAME_LABEL, LOGIN_TEXT_NAME);

@@ -159,6 +159,27 @@ TEST_F(ActLoginTest, ARefusedNameLeavesNoPasswordBehind) {
     }
 }
 
+// After a sign-in and a log-out the panel is made again from the same
+// start-up record: the name signed in with shows while "remember account
+// name" is ticked, and only then.
+TEST_F(ActLoginTest, TheNameSignedInWithShowsAgainWhileItIsRemembered) {
+    for (const bool remembered : {true, false}) {
+        SCOPED_TRACE(remembered ? "remembered" : "not remembered");
+        PrefReinit();
+        PrefSetFlagInternal(PREF_FLAG_EMAIL_ADDRESS, remembered);
+        PrefSetStringInternal(PREF_STRING_EMAIL, u"");
+        MakePanel();
+        EXPECT_EQ(Text(ACT_LOGIN_CHILD_NAME), u"");
+        TypeInto(ACT_LOGIN_CHILD_NAME, u"player@example.com");
+        TypeInto(ACT_LOGIN_CHILD_PASSWORD, u"pw");
+        PressCode(CTL_BTN_KEY_ENTER);
+        FrameDestroy(m_dialog);
+        MakePanel();
+        EXPECT_EQ(Text(ACT_LOGIN_CHILD_NAME), remembered ? u"player@example.com" : u"");
+        FrameDestroy(m_dialog);
+    }
+}
+
 TEST_F(ActLoginTest, TheGamePadSignsInWhateverTheButtonSays) {
     MakePanel();
     TypeInto(ACT_LOGIN_CHILD_NAME, u"not an address");

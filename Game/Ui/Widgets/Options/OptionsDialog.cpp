@@ -4,3 +4,7 @@ void OptionsDialogProc(const FrameMsgHdr* hdr, void* param, void* out) {
     if (hdr)
         FrameDefProc(hdr, param, out);
 }
+
+bool OptionsDialogHasPages() {
+    return false;
+}

@@ -6,3 +6,7 @@
 #include "Engine/Frame/FrameCore.h"
 
 void OptionsDialogProc(const FrameMsgHdr* hdr, void* param, void* out);
+
+// Whether the dialog has pages to show: the menus that open it leave their
+// entry disabled while it has none (it would be an empty window).
+bool OptionsDialogHasPages();

@@ -10,6 +10,7 @@
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Controls/CtlMessageBox.h"
 #include "Game/Ui/Services/DialogManager/DialogManager.h"
+#include "Game/Ui/Widgets/Options/OptionsDialog.h"
 #include "Game/Ui/Widgets/System/DlgAccessButton.h"
 #include "Game/View/ViewContext.h"
 #include "Services/Url/Url.h"
@@ -132,6 +133,8 @@ public:
             if (Shows(button.childCode, full, inGame) && FrameIsValid(self))
                 MenuCreateButton(self, button);
         }
+        if (const uint32_t options = GetChildFrame(GAME_MENU_CHILD_OPTIONS))
+            FrameEnable(options, OptionsDialogHasPages());
     }
     void OnMsg(TCtlMsg<FRAME_MSG_KEY_DOWN>, const FrameMsgHdr&, void* param, void*) {
         if (static_cast<const FrameKeyMsg*>(param)->key == GAME_MENU_KEY_CLOSE)

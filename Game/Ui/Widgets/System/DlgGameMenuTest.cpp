@@ -165,6 +165,9 @@ TEST_F(SystemWidgetsTest, TheGameMenuShowsItsButtonsByScene) {
         SetScene(c.scene);
         const uint32_t page = Menu(GameMenuDialogProc);
         EXPECT_EQ(MenuChildren(page), c.children);
+        // The options entry waits for the options dialog's pages.
+        for (const uint32_t code : c.children)
+            EXPECT_EQ(FrameIsEnabled(FrameGetChild(page, code)), code != GAME_MENU_CHILD_OPTIONS) << code;
         EXPECT_TRUE(UiDialogMgr()->IsDialogOpen(GAME_MENU_DIALOG_ID));
         // Stacked from the top, each 175 wide.
         const uint32_t first = FrameGetChild(page, c.children[0]);
