@@ -206,7 +206,7 @@ void CGrLightBuffer::SetViewConstants(const CIGrFrustum* frustum, GrLightPassVie
     GrLightBufferSetRows(GR_LIGHT_BUFFER_WORLD_ROWS, inverse);
     GrLightBufferSetConstant(GR_LIGHT_BUFFER_PARAMS, m_param1, m_param2, 0.0078125f, 128.0f);
     const Vec3 eye = *GrFrustumGetEye(frustum);
-    GrLightBufferSetConstant(0x302EFDDD, eye.x, eye.y, eye.z, 0);
+    GrLightBufferSetConstant(GR_EYE_CONSTANT, eye.x, eye.y, eye.z, 0);
     GrProjectionParams params;
     GrFrustumGetProjectionParams(frustum, &params);
     const float n = params.nearDepth;

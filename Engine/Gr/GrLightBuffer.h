@@ -14,6 +14,10 @@
 class CIGrCamera;
 class CIGrTexture;
 
+// The shader constant of the view's eye, (x, y, z, 0), which the light
+// buffer's passes and the scene's camera-facing shaders read.
+constexpr uint32_t GR_EYE_CONSTANT = 0x302EFDDD;
+
 class IGrLightBuffer : public IRefCount {
 public:
     ~IGrLightBuffer() override = default;

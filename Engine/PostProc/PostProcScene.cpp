@@ -6,6 +6,7 @@
 #include "Engine/Gr/Dev/GrDev.h"
 #include "Engine/Gr/Dev/GrDevRender.h"
 #include "Engine/Gr/GrCamera.h"
+#include "Engine/Gr/GrFrustum.h"
 #include "Engine/Gr/GrLightBuffer.h"
 #include "Engine/Gr/GrPerf.h"
 #include "Engine/PostProc/PostProcManager.h"
@@ -201,9 +202,20 @@ uint32_t PostProcRenderSurface(CIGrCamera* camera, CIGrCamera* reflectionCamera,
     return result;
 }
 
+// The view's eye for the scene's shaders that face it (particle fields):
+// the light buffer sets it too, but only in a lit frame.
+void PostProcSetEye(CIGrCamera* camera) {
+    const CIGrFrustum* frustum = camera ? GrCameraGetFrustum(camera) : nullptr;
+    if (!frustum)
+        return;
+    const Vec3 eye = *GrFrustumGetEye(frustum);
+    PostProcSceneSetConstant(GR_EYE_CONSTANT, eye.x, eye.y, eye.z, 0.0f);
+}
+
 }  // namespace
 
 int64_t PostProcRenderScene(CIGrCamera* camera, CIGrCamera* reflectionCamera, uint32_t sceneSlot, uint32_t flags) {
+    PostProcSetEye(camera);
     const uint32_t on = PostProcGetEnabledMask() & PostProcGetActiveMask();
     const uint32_t slot = sceneSlot == POST_SURFACE_COUNT ? PostProcGetSceneSurface() : sceneSlot;
     const bool lit = (on & POST_FLAG_LIGHT_BUFFER) && (flags & POST_SCENE_LIGHTING);

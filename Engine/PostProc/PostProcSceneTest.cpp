@@ -14,6 +14,7 @@
 #include "Engine/Gr/GrCamera.h"
 #include "Engine/Gr/GrCompute.h"
 #include "Engine/Gr/GrLight.h"
+#include "Engine/Gr/GrLightBuffer.h"
 #include "Engine/Gr/GrMaterialInt.h"
 #include "Engine/Gr/GrModel.h"
 #include "Engine/Gr/GrModelAppearance.h"
@@ -459,6 +460,36 @@ TEST_F(PostProcSceneOrderTest, TheAmbientPassesSeeTheirConstants) {
     }
     for (int k = 0; k < 3; ++k)
         EXPECT_NEAR(back[k] / back[3], p[k], 1e-3f) << k;
+}
+
+// Each view's eye reaches the shaders that face it (the particle fields),
+// in a frame without the light buffer too, which sets it only when lit.
+TEST_F(PostProcSceneOrderTest, EachViewSetsItsEyeForTheSceneShaders) {
+    const struct {
+        const char* name;
+        uint32_t flags;
+        Vec3 eye;
+    } cases[] = {
+        {"the surface alone", POST_SCENE_SURFACE, {10, -20, 30}},
+        {"lit", POST_SCENE_LIGHTING | POST_SCENE_SURFACE, {-5, 7, 2}},
+        {"the pre-pass alone", POST_SCENE_LIGHTING, {40, 0, -8}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GrTransLoadIdentity(GR_TRANSFORM_VIEW);
+        GrTransLookAt(GR_TRANSFORM_VIEW, c.eye, {c.eye.x, c.eye.y, c.eye.z + 10}, {0, 1, 0});
+        GrCameraSetFrustum(m_camera, GrTransGetFrustum());
+        // What an earlier view left (the constants are the process's).
+        const float stale[4] = {999, 999, 999, 999};
+        GrDevSetShaderConstant(GR_EYE_CONSTANT, stale);
+        int64_t result = 0;
+        Run(POST_SURFACE_COUNT, false, c.flags, &result);
+        const std::vector<float> eye = Constants().at(GR_EYE_CONSTANT);
+        EXPECT_NEAR(eye[0], c.eye.x, 1e-3f);
+        EXPECT_NEAR(eye[1], c.eye.y, 1e-3f);
+        EXPECT_NEAR(eye[2], c.eye.z, 1e-3f);
+        EXPECT_EQ(eye[3], 0.0f);
+    }
 }
 
 // Counters the pre-pass adds are put back; a debug view is off for the

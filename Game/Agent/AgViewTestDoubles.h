@@ -1,7 +1,8 @@
 #pragma once
 // Test doubles of what the view asks of the world view and the agents:
 // every operation does nothing and the queries answer that there is no
-// camera and no controlled agent. Tests derive from them to watch calls.
+// camera and no controlled agent, and that the world has drawn a whole
+// frame. Tests derive from them to watch calls.
 
 #include "Game/Agent/Agent.h"
 
@@ -20,6 +21,8 @@ public:
     void PassB() override {}
     void OnDisconnected() override {}
     void OnCinemaEnd() override {}
+    void DrawUnderLoadScene() override {}
+    bool HasDrawnWholeFrame() override { return true; }
 };
 
 class CAgTestAgents : public Agent::IAgents {

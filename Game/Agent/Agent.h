@@ -34,6 +34,13 @@ public:
     virtual void OnDisconnected() = 0;
     // A closing cinematic ended.
     virtual void OnCinemaEnd() = 0;
+    // The loaded map's world draws under the loading scene from now on, so
+    // that what its first frames need (files, shaders) is ready before the
+    // scene ends; the loading scene stays until `HasDrawnWholeFrame`.
+    virtual void DrawUnderLoadScene() = 0;
+    // Whether the world has drawn a whole frame since it was placed: one in
+    // which nothing it drew still waited for its file.
+    virtual bool HasDrawnWholeFrame() = 0;
 
 protected:
     ~IWorldView() = default;

@@ -83,6 +83,7 @@ enum : uint32_t {
     VIEW_LOAD_FPS = 25,                    // frame-rate cap while a load view shows
     VIEW_SESSION_WINDOW_MS = 2400000,      // the session timer's 40 minutes
     VIEW_LOAD_HOLD_MS = 1000,
+    VIEW_WORLD_FRAME_WAIT_MS = 30000,      // the longest wait for the world's first whole frame
     VIEW_MAP_LOAD_STATE_CHARS = 1024,
 };
 
@@ -383,8 +384,10 @@ private:
     void AdvanceMapLoader();
     void AdvanceLoadView();
     // The map's load view ends in gameplay once its load is done, the
-    // server let the player in and the hold time has passed.
+    // server let the player in, the hold time has passed and the world has
+    // drawn a whole frame under it.
     void EnterGameplayWhenLoaded();
+    bool IsWorldFrameWhole();
     void ReportLoadMetrics();
 
     CRenderPart m_render;
@@ -393,6 +396,7 @@ private:
     uint32_t m_termsVersion = 0;
     uint32_t m_loadHoldTime = 0;
     uint32_t m_loadFinishTime = 0;
+    uint32_t m_worldFrameWaitStart = 0;
     ILogQueue* m_logQueue = nullptr;
     uint32_t m_preCinematicView = VIEWS;
     uint32_t m_view = VIEWS;

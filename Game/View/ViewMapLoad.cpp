@@ -293,6 +293,10 @@ void CContext::AdvanceLoadView() {
         m_modules.mission->OnMapEntered();
     m_session.metrics.Record(CLoadMetrics::LOADED, m_modules.clock());
     m_flags |= VIEW_FLAG_LOAD_DONE;
+    if (m_view == VIEW_GAME_LOAD) {
+        m_modules.worldView->DrawUnderLoadScene();
+        m_worldFrameWaitStart = m_modules.clock();
+    }
     EnterGameplayWhenLoaded();
 }
 
@@ -303,7 +307,22 @@ void CContext::EnterGameplayWhenLoaded() {
     // clock's wrap.
     if (m_loadHoldTime && int32_t(m_modules.clock() - m_loadHoldTime) < 0)
         return;
+    if (!IsWorldFrameWhole())
+        return;
     EnterGameplay();
+}
+
+// The loading scene stays until the world under it has drawn a whole frame,
+// so that the first frames of the game wait for no file or shader; a world
+// that draws none within the wait is reported and entered as it is.
+bool CContext::IsWorldFrameWhole() {
+    if (m_modules.worldView->HasDrawnWholeFrame())
+        return true;
+    if (m_modules.clock() - m_worldFrameWaitStart < VIEW_WORLD_FRAME_WAIT_MS)
+        return false;
+    LogMsg(LOG_SEVERITY_ERROR, "View: the world drew no whole frame within %u s; the game begins without one",
+           unsigned(VIEW_WORLD_FRAME_WAIT_MS / 1000));
+    return true;
 }
 
 void CContext::ReportLoadMetrics() {

@@ -375,3 +375,53 @@ TEST_F(ViewMapLoadTest, ARelocationDoesNotEnterGameplayOnItsOwn) {
     EXPECT_TRUE(m_view->GetFlags() & VIEW_FLAG_LOAD_DONE);
     EXPECT_EQ(m_view->GetView(), uint32_t(VIEW_GAME_RELOCATE));
 }
+
+// At the end of the load the world draws under the loading scene, which
+// stays until the world has drawn a whole frame, so that the game's first
+// frames wait for nothing; the server's entry and the frame both count.
+TEST_F(ViewMapLoadTest, TheLoadingSceneStaysUntilTheWorldDrewAWholeFrame) {
+    const struct {
+        const char* name;
+        bool inGame;
+        bool whole;
+        uint32_t view;
+    } steps[] = {
+        {"loaded, not let in, nothing whole", false, false, VIEW_GAME_LOAD},
+        {"let in, nothing whole", true, false, VIEW_GAME_LOAD},
+        {"a whole frame, not let in", false, true, VIEW_GAME_LOAD},
+        {"let in after a whole frame", true, true, VIEW_GAMEPLAY},
+    };
+    ASSERT_NO_FATAL_FAILURE(LoadToReady(u"Maps/Forty.map"));
+    EXPECT_TRUE(m_modules.Calls("worldView.underLoadScene").empty()) << "before the load is done";
+    m_modules.agents.loaded = 1;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        m_modules.mission.inGame = step.inGame;
+        m_modules.worldView.wholeFrame = step.whole;
+        for (int i = 0; i < 3; ++i)
+            Frame();
+        EXPECT_TRUE(m_view->GetFlags() & VIEW_FLAG_LOAD_DONE || step.view == VIEW_GAMEPLAY);
+        EXPECT_EQ(m_view->GetView(), step.view);
+    }
+    EXPECT_EQ(m_modules.Calls("worldView.underLoadScene").size(), 1u);
+}
+
+// A world that never draws a whole frame keeps the loading scene no longer
+// than the wait: the game then begins, and says why.
+TEST_F(ViewMapLoadTest, AWorldWithoutAWholeFrameIsEnteredAfterTheWait) {
+    ASSERT_NO_FATAL_FAILURE(LoadToReady(u"Maps/Forty.map"));
+    m_modules.agents.loaded = 1;
+    m_modules.mission.inGame = true;
+    m_modules.worldView.wholeFrame = false;
+    CLogCatcher log;
+    Frame();
+    ASSERT_TRUE(m_view->GetFlags() & VIEW_FLAG_LOAD_DONE);
+    s_viewTestNow += VIEW_WORLD_FRAME_WAIT_MS - 20;
+    Frame();
+    EXPECT_EQ(m_view->GetView(), uint32_t(VIEW_GAME_LOAD)) << "within the wait";
+    EXPECT_TRUE(log.Texts(LOG_SEVERITY_ERROR).empty());
+    Frame();
+    EXPECT_EQ(m_view->GetView(), uint32_t(VIEW_GAMEPLAY));
+    EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR),
+              std::vector<std::u16string>{u"View: the world drew no whole frame within 30 s; the game begins without one"});
+}

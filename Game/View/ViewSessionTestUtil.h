@@ -248,9 +248,13 @@ public:
         placed = position;
         facing = facingIn;
     }
+    void DrawUnderLoadScene() override { log->push_back("worldView.underLoadScene"); }
+    bool HasDrawnWholeFrame() override { return wholeFrame; }
     CViewTestLog* log = nullptr;
     Vec3 placed{};
     float facing = 0.0f;
+    // What HasDrawnWholeFrame answers.
+    bool wholeFrame = true;
 };
 
 // The clock the view reads.

@@ -1,5 +1,7 @@
 #include "Game/WorldView/WvAgentWorldView.h"
 
+#include "Core/Platform/Common/Log.h"
+#include "Core/Platform/Common/Time.h"
 #include "Game/WorldView/WvContext.h"
 
 Agent::IWorldView* WorldViewGet() {
@@ -13,7 +15,16 @@ WorldViewInt::CContext* WvAgentContext() {
     return WorldViewInt::s_context;
 }
 
+uint64_t WvAgentClockUs() {
+    return TimePerfTicksToUs(TimeGetPerfCounter());
+}
+
 }  // namespace
+
+CWvAgentWorldView::CWvAgentWorldView() : CWvAgentWorldView(WorldViewInt::WorldViewFilesPending, WvAgentClockUs) {}
+
+CWvAgentWorldView::CWvAgentWorldView(FFilesPending filesPending, FClockUs clockUs)
+    : m_filesPending(filesPending), m_clockUs(clockUs) {}
 
 void CWvAgentWorldView::Create() {
     if (!WorldViewExists())
@@ -30,11 +41,24 @@ void CWvAgentWorldView::Advance(float gameStep, float unscaledStep) {
         context->Advance(gameStep, unscaledStep);
 }
 
-// The view clears its own frame while no world renderer is current.
+// The view clears its own frame while no world renderer is current. A
+// game frame drawn while a file it draws is pending is not whole.
 void CWvAgentWorldView::Render(float frameTime, uint32_t pass) {
     WorldViewInt::CContext* context = WvAgentContext();
-    if (context && context->GetRenderer())
+    if (context && context->GetRenderer()) {
         context->Render(frameTime, WORLD_VIEW_EYE_SINGLE);
+        if (context->GetRenderState() == WORLD_VIEW_RENDER_GAME)
+            m_wholeFrames.OnFrameDrawn(m_filesPending());
+    }
+    WatchFrame();
+}
+
+void CWvAgentWorldView::WatchFrame() {
+    m_lastFrameUs = m_clockUs();
+    uint64_t longestUs = 0;
+    if (m_frameWatch.OnFrame(m_lastFrameUs, &longestUs))
+        LogMsg(LOG_SEVERITY_DEBUG, "World: longest frame of the first %u s after the load: %u ms",
+               unsigned(WorldViewInt::WORLD_VIEW_FRAME_WATCH_SECONDS), unsigned((longestUs + 999) / 1000));
 }
 
 void CWvAgentWorldView::SetProjectionWindow(float x0, float y0, float x1, float y1) {
@@ -53,7 +77,8 @@ void CWvAgentWorldView::PlaceCamera(const Vec3& position, float facing, uint32_t
     if (context->GetRenderState() == WORLD_VIEW_RENDER_GAME)
         context->EndRender();
     context->PrepareGameRenderer(&position, facing, static_cast<int>(flags), usingManifest ? 1.0f : 0.0f);
-    if (m_cameraMode == WORLD_VIEW_CAMERA_GAME)
+    m_wholeFrames.Reset();
+    if (m_cameraMode == WORLD_VIEW_CAMERA_GAME || m_underLoadScene)
         context->BeginGameRender();
 }
 
@@ -69,8 +94,18 @@ bool CWvAgentWorldView::GetCamera(Vec3* position, Vec3* target) {
 // The game camera begins with gameplay. The front end has no world: its
 // scenes (login, character select and creation) draw their backgrounds
 // through the cut-scene renderer.
+// The gameplay that ends a map's loading scene has its first frames
+// watched.
 void CWvAgentWorldView::SetCameraMode(uint32_t mode) {
     m_cameraMode = mode;
+    if (mode == WORLD_VIEW_CAMERA_GAME && m_underLoadScene) {
+        LogMsg(LOG_SEVERITY_DEBUG, "World: the loading scene ends, the world %s",
+               m_wholeFrames.IsWhole() ? "whole" : "not yet whole");
+        m_frameWatch.Begin(m_lastFrameUs ? m_lastFrameUs : m_clockUs());
+    } else if (mode == WORLD_VIEW_CAMERA_FRONTEND)
+        m_frameWatch.Stop();
+    if (mode != WORLD_VIEW_CAMERA_OTHER)
+        m_underLoadScene = false;
     WorldViewInt::CContext* context = WvAgentContext();
     if (!context)
         return;
@@ -83,6 +118,30 @@ void CWvAgentWorldView::SetCameraMode(uint32_t mode) {
 }
 
 void CWvAgentWorldView::OnDisconnected() {
+    m_underLoadScene = false;
+    m_frameWatch.Stop();
     if (WorldViewInt::CContext* context = WvAgentContext())
         context->EndRender();
+}
+
+// The prepared game renderer becomes current under the loading scene, which
+// the interface draws over it.
+void CWvAgentWorldView::DrawUnderLoadScene() {
+    WorldViewInt::CContext* context = WvAgentContext();
+    if (!context || !context->GetPreparedGameRenderer())
+        return;
+    m_underLoadScene = true;
+    m_wholeFrames.Reset();
+    context->BeginGameRender();
+}
+
+// Without a game renderer, current or prepared, there is no world to wait
+// for.
+bool CWvAgentWorldView::HasDrawnWholeFrame() {
+    WorldViewInt::CContext* context = WvAgentContext();
+    if (!context)
+        return true;
+    if (context->GetRenderState() != WORLD_VIEW_RENDER_GAME)
+        return !context->GetPreparedGameRenderer();
+    return m_wholeFrames.IsWhole();
 }

@@ -1,12 +1,22 @@
 #pragma once
 // The view context's world view over the world view context: created with
-// the view, the game renderer prepared when the camera is placed, begun
-// when gameplay begins, advanced and rendered each frame.
+// the view, the game renderer prepared when the camera is placed, drawn
+// under the loading scene at the end of a map's load, begun when gameplay
+// begins, advanced and rendered each frame.
 
 #include "Game/Agent/Agent.h"
+#include "Game/WorldView/WvFrameWatch.h"
 
 class CWvAgentWorldView final : public Agent::IWorldView {
 public:
+    // Whether a file the world draws is pending; tests give their own.
+    using FFilesPending = bool (*)();
+    // The clock of the frame watch, in microseconds; tests give their own.
+    using FClockUs = uint64_t (*)();
+
+    CWvAgentWorldView();
+    CWvAgentWorldView(FFilesPending filesPending, FClockUs clockUs);
+
     void Create() override;
     void Destroy() override;
     void Advance(float gameStep, float unscaledStep) override;
@@ -20,7 +30,21 @@ public:
     void PassB() override {}
     void OnDisconnected() override;
     void OnCinemaEnd() override {}
+    void DrawUnderLoadScene() override;
+    bool HasDrawnWholeFrame() override;
 
 private:
+    // Times the frame that just ended; once the watched span has passed,
+    // logs its longest frame.
+    void WatchFrame();
+
     uint32_t m_cameraMode = WORLD_VIEW_CAMERA_FRONTEND;
+    FFilesPending m_filesPending;
+    FClockUs m_clockUs;
+    WorldViewInt::CWholeFrames m_wholeFrames;
+    WorldViewInt::CFrameWatch m_frameWatch;
+    // Set while the world draws under a map's loading scene: the frames of
+    // the gameplay that follows are watched.
+    bool m_underLoadScene = false;
+    uint64_t m_lastFrameUs = 0;
 };

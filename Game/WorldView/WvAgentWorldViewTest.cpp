@@ -10,12 +10,26 @@
 #include "Game/WorldView/WvMapTestUtil.h"
 
 #include "Engine/Gr/GrSceneTestUtil.h"
+#include "Tests/LogCatcher.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
+
+// What the world view of the tests reads: whether a file is pending, and
+// the clock.
+bool s_wvAgentTestPending = false;
+uint64_t s_wvAgentTestNowUs = 0;
+bool WvAgentTestPending() {
+    return s_wvAgentTestPending;
+}
+uint64_t WvAgentTestClock() {
+    return s_wvAgentTestNowUs;
+}
 
 class WvAgentWorldViewTest : public GrSceneTestDevice {
 protected:
@@ -33,10 +47,20 @@ protected:
         GrSceneTestDevice::TearDown();
     }
     int State() const { return WorldViewInt::s_context->GetRenderState(); }
+    // A frame of the view that ends `ms` after the last, with or without
+    // a pending file.
+    void Frame(CWvAgentWorldView& view, uint64_t ms, bool pending = false) {
+        s_wvAgentTestNowUs += ms * 1000;
+        s_wvAgentTestPending = pending;
+        view.Advance(float(ms) / 1000.0f, float(ms) / 1000.0f);
+        view.Render(float(ms) / 1000.0f, 0);
+    }
 
     CPrefStoreTestRig m_prefs;
     std::unique_ptr<CWvTestMap> m_map;
     CWvAgentWorldView m_view;
+    // Over the same context, with the test's file state and clock.
+    CWvAgentWorldView m_watched{WvAgentTestPending, WvAgentTestClock};
 };
 
 TEST_F(WvAgentWorldViewTest, ThePlacedCameraLooksAtThePlaceFromBehind) {
@@ -103,6 +127,71 @@ TEST_F(WvAgentWorldViewTest, TheProjectionWindowIsTheViewport) {
     const WorldViewRect& rect = WorldViewInt::s_context->GetPreparedGameRenderer()->GetViewport();
     EXPECT_EQ(rect.x0, 0.0f);
     EXPECT_EQ(rect.y1, 0.0f);
+}
+
+// At the end of a load the world draws under the loading scene (the camera
+// still in its load mode): it is whole after enough frames in a row drawn
+// with no file pending; a pending file or a new placement starts again.
+TEST_F(WvAgentWorldViewTest, UnderTheLoadingSceneTheWorldDrawsUntilItsFramesAreWhole) {
+    EXPECT_TRUE(m_watched.HasDrawnWholeFrame()) << "no world to wait for";
+    m_watched.SetCameraMode(WORLD_VIEW_CAMERA_OTHER);
+    m_watched.PlaceCamera({0.0f, 0.0f, 0.0f}, 0.0f, 0, false);
+    EXPECT_FALSE(m_watched.HasDrawnWholeFrame()) << "a world not drawn yet";
+    m_watched.DrawUnderLoadScene();
+    EXPECT_EQ(State(), WORLD_VIEW_RENDER_GAME);
+    const struct {
+        const char* name;
+        bool pending;
+        bool place;
+        uint32_t frames;
+        bool whole;
+    } steps[] = {
+        {"files pending", true, false, 10, false},
+        {"one frame short", false, false, WorldViewInt::CWholeFrames::NEEDED - 1, false},
+        {"a file asked for", true, false, 1, false},
+        {"whole frames in a row", false, false, WorldViewInt::CWholeFrames::NEEDED, true},
+        {"placed again", false, true, 0, false},
+        {"the new place's whole frames", false, false, WorldViewInt::CWholeFrames::NEEDED, true},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.place) {
+            m_watched.PlaceCamera({500.0f, 0.0f, 0.0f}, 0.0f, 0, false);
+            EXPECT_EQ(State(), WORLD_VIEW_RENDER_GAME) << "still drawn under the loading scene";
+        }
+        for (uint32_t i = 0; i < step.frames; ++i)
+            Frame(m_watched, 40, step.pending);
+        EXPECT_EQ(m_watched.HasDrawnWholeFrame(), step.whole);
+    }
+}
+
+// The gameplay that ends the loading scene has the longest frame of its
+// first seconds logged once; gameplay that follows no load has none.
+TEST_F(WvAgentWorldViewTest, TheLongestFrameAfterTheLoadIsLoggedOnce) {
+    CLogCatcher log;
+    m_watched.SetCameraMode(WORLD_VIEW_CAMERA_OTHER);
+    m_watched.PlaceCamera({0.0f, 0.0f, 0.0f}, 0.0f, 0, false);
+    m_watched.DrawUnderLoadScene();
+    for (uint32_t i = 0; i < WorldViewInt::CWholeFrames::NEEDED; ++i)
+        Frame(m_watched, 40);
+    Frame(m_watched, 3000);  // shaders built under the loading scene
+    m_watched.SetCameraMode(WORLD_VIEW_CAMERA_GAME);
+    Frame(m_watched, 120);  // the first frame of the game
+    const uint64_t framesOfTheSpan = WorldViewInt::WORLD_VIEW_FRAME_WATCH_SECONDS * 1000 / 20;
+    for (uint64_t i = 0; i < 2 * framesOfTheSpan; ++i)
+        Frame(m_watched, 20);
+    const std::vector<std::u16string> expected = {
+        u"World: the loading scene ends, the world whole",
+        u"World: longest frame of the first 5 s after the load: 120 ms",
+    };
+    EXPECT_EQ(log.Texts(LOG_SEVERITY_DEBUG), expected);
+
+    // A cut-scene's end, say, returns to the game camera without a load.
+    m_watched.SetCameraMode(WORLD_VIEW_CAMERA_OTHER);
+    m_watched.SetCameraMode(WORLD_VIEW_CAMERA_GAME);
+    for (uint64_t i = 0; i < 2 * framesOfTheSpan; ++i)
+        Frame(m_watched, 20);
+    EXPECT_EQ(log.Texts(LOG_SEVERITY_DEBUG), expected);
 }
 
 }  // namespace

@@ -153,6 +153,17 @@ uint64_t WinMouseKeys(unsigned state) {
     return keys;
 }
 
+// X11 tells a wheel notch as a press and a release of button 4 (away from
+// the user) or 5 (towards); the press is the notch, of WHEEL_DELTA each.
+// The side wheel's buttons 6 and 7 have no message here.
+void WinQueueWheel(CWinThread& thread, HWND window, const XButtonEvent& event) {
+    if (event.type != ButtonPress || (event.button != Button4 && event.button != Button5))
+        return;
+    const int32_t delta = event.button == Button4 ? int32_t(WHEEL_DELTA) : -int32_t(WHEEL_DELTA);
+    const uint64_t wParam = uint64_t(uint16_t(int16_t(delta))) << 16 | WinMouseKeys(event.state);
+    thread.queue.push_back({window, WM_MOUSEWHEEL, wParam, WinPointParam(event.x, event.y), 0});
+}
+
 void WinQueueButton(CWinThread& thread, HWND window, const XButtonEvent& event) {
     const bool press = event.type == ButtonPress;
     uint32_t message = 0;
@@ -168,7 +179,7 @@ void WinQueueButton(CWinThread& thread, HWND window, const XButtonEvent& event) 
             button = event.button == 8 ? MK_XBUTTON1 : MK_XBUTTON2;
             wParam = uint64_t(event.button - 7) << 16;
             break;
-        default: return;  // the wheel
+        default: WinQueueWheel(thread, window, event); return;
     }
     // The state is the one before the event; the message tells the one after.
     const uint64_t keys = press ? WinMouseKeys(event.state) | button : WinMouseKeys(event.state) & ~button;

@@ -266,6 +266,45 @@ TEST_F(Win32Test, MouseMessagesCarryTheHeldButtonsAndKeys) {
     WinDestroyWindow(window);
 }
 
+// A notch of the wheel is a press and a release of button 4 or 5: the press
+// is one WM_MOUSEWHEEL of WHEEL_DELTA (positive away from the user) with the
+// held buttons and keys and the point; the release and the side wheel's
+// buttons send nothing (a move marks the end of what each case sent).
+TEST_F(Win32Test, WheelNotchesBecomeWheelMessages) {
+    HWND window = Create(WS_VISIBLE);
+    CWin32TestClient client;
+    const Window xid = Window(WinGetNativeWindow(window));
+    const struct {
+        const char* name;
+        bool press;
+        unsigned button;
+        unsigned state;
+        std::vector<uint64_t> wParams;
+    } cases[] = {
+        {"away", true, Button4, 0, {uint64_t(WHEEL_DELTA) << 16}},
+        {"towards, shift and right held", true, Button5, ShiftMask | Button3Mask,
+         {uint64_t(uint16_t(-int16_t(WHEEL_DELTA))) << 16 | MK_SHIFT | MK_RBUTTON}},
+        {"the notch's release", false, Button4, Button4Mask, {}},
+        {"the side wheel", true, 6, 0, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        s_seen.clear();
+        client.Button(xid, 12, 34, c.press, c.button, c.state);
+        client.Move(xid, 56, 78);
+        ASSERT_TRUE(PumpUntil(WM_MOUSEMOVE));
+        std::vector<uint64_t> wheel;
+        for (const Seen& seen : s_seen) {
+            if (seen.message == WM_MOUSEWHEEL) {
+                wheel.push_back(seen.wParam);
+                EXPECT_EQ(seen.lParam, 12 | 34 << 16);
+            }
+        }
+        EXPECT_EQ(wheel, c.wParams);
+    }
+    WinDestroyWindow(window);
+}
+
 TEST_F(Win32Test, PointerMovesFirstAskTheWindowForItsCursor) {
     HWND window = Create(WS_VISIBLE);
     CWin32TestClient client;

@@ -1,5 +1,8 @@
 #include "Game/Ui/Scenes/ScnPersistent.h"
 
+#include "Engine/Frame/FrameContent.h"
+#include "Game/Net/GcTransInt.h"
+#include "Game/Ui/Services/Watermark/Watermark.h"
 #include "Game/Ui/UiRootTestUtil.h"
 #include "Tests/AssertCatcher.h"
 
@@ -50,6 +53,49 @@ TEST_F(ScnPersistentTest, UnknownUserMessagesAreAsserted) {
     FrameSendMsg(Persistent(), 0x10000099, nullptr, nullptr);
     EXPECT_EQ(catcher.Texts(), std::vector<std::string>{"No valid case for switch variable 'hdr.msgId'"});
     EXPECT_TRUE(FrameIsValid(Persistent()));
+}
+
+}  // namespace
+
+namespace {
+
+class ScnPersistentPaintTest : public ScnPersistentTest {
+protected:
+    ScnPersistentPaintTest() { m_withDevice = true; }
+};
+
+// Above every scene, the persistent scene carries the watermark: the
+// identity text over the whole screen for an account the connection marks,
+// nothing for another (before a sign-in there is no account).
+TEST_F(ScnPersistentPaintTest, ItDrawsTheWatermarkOfAMarkedAccountOverTheScreen) {
+    const struct {
+        const char* name;
+        std::vector<GcAccountRecord> records;
+        bool drawn;
+    } cases[] = {
+        {"no account", {}, false},
+        {"an account the connection marks", {GcAccountRecord{12, 1, {}}}, true},
+        {"another account", {GcAccountRecord{1, 2, {}}}, false},
+    };
+    GcAccountMaskLoginName(u"someone@example.com");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GcAccountSetRecords(c.records.data(), uint32_t(c.records.size()));
+        MakeRoot();
+        Advance();
+        FrameContentPaint(1, 2);
+        const CFrame* frame = FrameIdGet(Persistent());
+        ASSERT_NE(frame, nullptr);
+        const bool drawn = frame->content.layers.size() > UI_WATERMARK_LAYER &&
+                           !frame->content.layers[UI_WATERMARK_LAYER].empty();
+        EXPECT_EQ(drawn, c.drawn);
+        const FrameRect rect = FrameGetRect(Persistent());
+        EXPECT_EQ(rect.x1 - rect.x0, FrameGetScreenSize().x);
+        EXPECT_EQ(rect.y1 - rect.y0, FrameGetScreenSize().y);
+        FrameDestroy(m_root);
+    }
+    GcAccountSetRecords(nullptr, 0);
+    GcAccountMaskLoginName(u"");
 }
 
 }  // namespace
