@@ -361,6 +361,10 @@ void FrameLayoutJoin(CFrame* frame) {
     TellParent(frame);
 }
 
+bool FrameLayoutIsQueued() {
+    return !s_queue.empty();
+}
+
 void FrameLayoutQueue(CFrame* frame) {
     Queue(frame);
 }
