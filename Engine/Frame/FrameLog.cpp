@@ -1,5 +1,6 @@
 // The frame log: the listing of the visible frames, compared after each
-// drawn frame and written once it has stood still.
+// drawn frame and written once it has stood still; the first listing that
+// differs from the one written says the screen changed.
 
 #include "Engine/Frame/FrameLog.h"
 
@@ -27,6 +28,8 @@ std::unordered_map<FFrameProc, FrameLogClass> s_classes;
 std::vector<std::u16string> s_listing;
 uint32_t s_stillRenders;
 std::vector<std::u16string> s_written;
+// "screen changed" was logged since the last listing.
+bool s_changeSaid;
 
 const char* ClassName(const CFrame* frame) {
     for (uint32_t i = frame->classes.Count(); i-- > 0;) {
@@ -116,6 +119,7 @@ void FrameLogEnable(bool on) {
     s_enabled = on;
     s_listing.clear();
     s_written.clear();
+    s_changeSaid = false;
     s_stillRenders = 0;
 }
 
@@ -148,15 +152,20 @@ void FrameLogRendered() {
     }
     std::vector<std::u16string> listing = List();
     if (listing != s_listing) {
+        if (!s_changeSaid && !s_written.empty() && listing != s_written) {
+            LogMsg(LOG_SEVERITY_DEBUG, u"Frame log: screen changed");
+            s_changeSaid = true;
+        }
         s_listing = std::move(listing);
         s_stillRenders = 1;
         return;
     }
     if (s_stillRenders < FRAME_LOG_SETTLED_RENDERS)
         ++s_stillRenders;
-    if (s_stillRenders < FRAME_LOG_SETTLED_RENDERS || s_listing == s_written)
+    if (s_stillRenders < FRAME_LOG_SETTLED_RENDERS || (s_listing == s_written && !s_changeSaid))
         return;
     s_written = s_listing;
+    s_changeSaid = false;
     Write(s_written);
 }
 

@@ -2,8 +2,11 @@
 // The frame log: a setting for tests that drive the real client. Once the
 // screen has settled it logs the line "Frame log: screen settled", then one
 // line per visible frame in draw order with its class, its rectangle in
-// window pixels and the text drawn in it, and a closing count; again each
-// time the screen changes and settles anew. Client context thread only.
+// window pixels and the text drawn in it, and a closing count "Frame log:
+// <n> frames"; again each time the screen changes and settles anew. The
+// first drawn frame whose listing differs from the one logged last logs
+// "Frame log: screen changed", and the next settled screen is logged even
+// when it is the same again. Client context thread only.
 //
 // The screen has settled when a frame is drawn with nothing left to do: no
 // frame queued for layout or paint, no fade running, no coded text still

@@ -148,10 +148,20 @@ TEST_F(FrameLogTest, TheScreenSettlesOnlyAfterItsLoadsAndIsLoggedOncePerChange) 
     EXPECT_EQ(Logged().size(), 4u);
     FrameInvalidate(label);
     Draw(FRAME_LOG_SETTLED_RENDERS, {{label, u"Changed"}});
-    const std::vector<std::u16string> lines = Logged();
-    ASSERT_EQ(lines.size(), 8u);
-    EXPECT_EQ(lines[4], u"screen settled");
-    EXPECT_TRUE(lines[6].ends_with(u"\"Changed\"")) << std::string(lines[6].begin(), lines[6].end());
+    std::vector<std::u16string> lines = Logged();
+    ASSERT_EQ(lines.size(), 9u);
+    EXPECT_EQ(lines[4], u"screen changed");
+    EXPECT_EQ(lines[5], u"screen settled");
+    EXPECT_TRUE(lines[7].ends_with(u"\"Changed\"")) << std::string(lines[7].begin(), lines[7].end());
+    // A change for one frame: said, and the same screen again logged anew.
+    FrameInvalidate(label);
+    Draw(1, {{label, u"Flash"}});
+    FrameInvalidate(label);
+    Draw(FRAME_LOG_SETTLED_RENDERS, {{label, u"Changed"}});
+    lines = Logged();
+    ASSERT_EQ(lines.size(), 14u);
+    EXPECT_EQ(lines[9], u"screen changed");
+    EXPECT_EQ(std::vector(lines.begin() + 10, lines.end()), std::vector(lines.begin() + 5, lines.begin() + 9));
 }
 
 TEST_F(FrameLogTest, AFadeHoldsTheScreenUnsettled) {
@@ -175,13 +185,21 @@ TEST_F(FrameLogTest, ASecretFrameShowsNoTextAndTextsAreEscapedAndCut) {
         std::u16string drawn;
         std::u16string logged;
     };
+    bool first = true;
     for (const Case& c : {Case{u"Two\nlines", u"\"Two\\nlines\""}, Case{u"a \"b\" c\\d", u"\"a \\\"b\\\" c\\\\d\""},
                           Case{longText, u"\"" + longText.substr(0, FRAME_LOG_TEXT_CHARS) + u"...\""}}) {
         m_log.Clear();
         FrameInvalidate(secret);
         FrameInvalidate(open);
         Draw(FRAME_LOG_SETTLED_RENDERS, {{secret, u"Stage-Pass-77"}, {open, c.drawn}});
-        const std::vector<std::u16string> lines = Logged();
+        std::vector<std::u16string> lines = Logged();
+        // Each case after the first changes the screen first.
+        if (!first) {
+            ASSERT_FALSE(lines.empty());
+            EXPECT_EQ(lines[0], u"screen changed");
+            lines.erase(lines.begin());
+        }
+        first = false;
         ASSERT_EQ(lines.size(), 5u);
         EXPECT_EQ(lines[2], u"Base 0 698 100 20 " + c.logged) << std::string(c.logged.begin(), c.logged.end());
         EXPECT_EQ(lines[3], u"Base 0 748 100 20 \"\"");
