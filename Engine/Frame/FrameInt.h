@@ -275,7 +275,6 @@ const std::vector<FrameCacheCommand>& FrameCacheGetCommands();
 const std::vector<CIGrModel*>& FrameCacheGetModels();
 
 // What is left to do before the screen stands still, for the frame log.
-bool FrameLayoutIsQueued();
 bool FrameContentIsDirty();
 bool FrameFadeIsRunning();
 bool FrameTextIsDecoding();

@@ -361,10 +361,6 @@ void FrameLayoutJoin(CFrame* frame) {
     TellParent(frame);
 }
 
-bool FrameLayoutIsQueued() {
-    return !s_queue.empty();
-}
-
 void FrameLayoutQueue(CFrame* frame) {
     Queue(frame);
 }

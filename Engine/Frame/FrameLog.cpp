@@ -8,6 +8,7 @@
 
 #include "Core/Platform/Common/Log.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -102,8 +103,10 @@ std::vector<std::u16string> List() {
     return listing;
 }
 
+// Placements show in the listing's rectangles: a frame queued for layout
+// again by its own handlers may move nothing.
 bool WorkLeft() {
-    return FrameLayoutIsQueued() || FrameContentIsDirty() || FrameFadeIsRunning() || FrameTextIsDecoding();
+    return FrameContentIsDirty() || FrameFadeIsRunning() || FrameTextIsDecoding();
 }
 
 void Write(const std::vector<std::u16string>& listing) {

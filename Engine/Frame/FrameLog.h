@@ -9,9 +9,9 @@
 // when it is the same again. Client context thread only.
 //
 // The screen has settled when a frame is drawn with nothing left to do: no
-// frame queued for layout or paint, no fade running, no coded text still
-// decoding for a frame or the text context; and the listing has stayed the
-// same over FRAME_LOG_SETTLED_RENDERS such frames in a row.
+// frame queued for paint, no fade running, no coded text still decoding for
+// a frame or the text context; and the listing (rectangles included) has
+// stayed the same over FRAME_LOG_SETTLED_RENDERS such frames in a row.
 //
 // A line reads "Frame log: <class> <x> <y> <width> <height> "<text>"", the
 // corner from the window's top left, the text as drawn (none for a secret

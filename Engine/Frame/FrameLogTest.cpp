@@ -129,7 +129,7 @@ TEST_F(FrameLogTest, TheScreenSettlesOnlyAfterItsLoadsAndIsLoggedOncePerChange) 
     if (!m_device)
         return;
     const uint32_t label = Make(m_screen, FrameLogTestTopProc, {0, 0, 100, 20});
-    // Queued for layout and paint: not settled.
+    // Not yet laid out or painted: not settled.
     FrameLogRendered();
     EXPECT_TRUE(Logged().empty());
     // A decode still waits for its string: no frame drawn meanwhile counts.
