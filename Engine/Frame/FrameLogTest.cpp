@@ -1,19 +1,12 @@
 // The frame log over a small frame tree on the recording device, in the
 // font manager's built-in font: what it lists, and when.
 
-#include "Engine/Frame/FrameLog.h"
+#include "Engine/Frame/FrameLogTestUtil.h"
 
-#include "Engine/Frame/FrameContent.h"
-#include "Engine/Frame/FrameInt.h"
 #include "Engine/Frame/FrameText.h"
-
-#include "Core/Common/Prop.h"
-#include "Engine/Font/FontMgr.h"
-#include "Engine/Gr/GrTextureTestUtil.h"
 #include "Engine/Text/Text.h"
 #include "Engine/Text/TextDecode.h"
 #include "Engine/Text/TextDecoderTestUtil.h"
-#include "Tests/LogCatcher.h"
 
 #include <string>
 #include <vector>
@@ -35,30 +28,21 @@ void FrameLogTestTopProc(const FrameMsgHdr* hdr, void* param, void* out) {
     FrameDefProc(hdr, param, out);
 }
 
-class FrameLogTest : public CGrTextureDeviceTest {
+class FrameLogTest : public CFrameLogTest {
 protected:
     void SetUp() override {
-        CGrTextureDeviceTest::SetUp();
+        CFrameLogTest::SetUp();
         if (!m_device)
             return;
-        m_context = PropContextCreate(PROP_CONTEXT_FLAG_CLIENT);
-        PropContextSet(m_context);
-        FrameSystemStart(3);
         TextSetDecoder(&m_decoder);
         FrameLogNameClass(FrameLogTestProc, "Base", FRAME_LOG_TEST_SECRET_STYLE);
         FrameLogNameClass(FrameLogTestTopProc, "Top");
         FrameLogEnable(true);
-        m_screen = FrameCreate(0, 0, 0, FrameDefProc, nullptr);
     }
     void TearDown() override {
-        if (m_device) {
+        if (m_device)
             TextSetDecoder(nullptr);
-            FrameSystemStop();
-            FontMgrGetContext()->Shutdown();
-            PropContextSet(nullptr);
-            PropContextDestroy(m_context);
-        }
-        CGrTextureDeviceTest::TearDown();
+        CFrameLogTest::TearDown();
     }
     // A frame of the rectangle given (from the screen's bottom left).
     static uint32_t Make(uint32_t parent, FFrameProc proc, FrameRect rect, uint32_t style = 0) {
@@ -70,31 +54,20 @@ protected:
         FrameSetText(id, text.c_str(), uint32_t(text.size()), {0, 0, 500, 100}, 0, FRAME_TEXT_STYLE_DEFAULT, 0, 0,
                      nullptr, 2);
     }
-    // The frame system's step and a drawn frame, as often as given; the
-    // texts are set after the paint pass, as a paint handler sets them.
-    void Draw(uint32_t times, const std::vector<std::pair<uint32_t, std::u16string>>& texts = {}) {
-        for (uint32_t i = 0; i < times; ++i) {
-            FrameSystemAdvance(0.01f, 0.01f, 0.01f);
-            FrameContentPaint(1, 2);
-            if (i == 0)
-                for (const auto& [id, text] : texts)
-                    Text(id, text);
-            FrameLogRendered();
-        }
-    }
-    std::vector<std::u16string> Logged() const {
-        std::vector<std::u16string> lines;
-        for (const std::u16string& text : m_log.Texts(LOG_SEVERITY_DEBUG))
-            if (text.starts_with(u"Frame log: "))
-                lines.push_back(text.substr(11));
-        return lines;
+    // Drawn frames, as often as given; the texts are set after the first
+    // paint pass, as a paint handler sets them.
+    static void Draw(uint32_t times, const std::vector<std::pair<uint32_t, std::u16string>>& texts = {}) {
+        if (!times)
+            return;
+        FrameSystemAdvance(0.01f, 0.01f, 0.01f);
+        FrameContentPaint(1, 2);
+        for (const auto& [id, text] : texts)
+            Text(id, text);
+        FrameLogRendered();
+        DrawFrames(times - 1);
     }
 
-    // The frames of the tests stand in one frame over the screen.
-    uint32_t m_screen = 0;
-    PropContext* m_context = nullptr;
     CTextTestDecoder m_decoder{u"decoded "};
-    CLogCatcher m_log;
 };
 
 }  // namespace
