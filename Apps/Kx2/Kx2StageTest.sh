@@ -811,6 +811,27 @@ check_create_step() {
     min_texts=${CREATE_STEP_MIN[$1]} wait_texts "creation step $1" "$1/$CREATE_STEPS" "Back" "Next" "${texts[@]}"
 }
 
+# Holding the forward key, then the turn key, walks and turns the player:
+# the servers log the walk (WALK_LINES) and the picture, before in
+# $work/before-walk.ppm, changes and settles.
+walk_and_turn() {
+    cp "$work/shot.ppm" "$work/before-walk.ppm"
+    hold_key "$WALK_FORWARD_KEY" "$WALK_FORWARD_SECONDS"
+    hold_key "$WALK_TURN_KEY" "$WALK_TURN_SECONDS"
+    for text in "${WALK_LINES[@]}"; do
+        wait_logged "$text"
+    done
+    wait_changed "$work/before-walk.ppm"
+}
+
+# The client logged no frame over its budget (DROPPED_FRAME_LINE) up to the
+# step named.
+no_frame_dropped() {
+    grep -qF "$DROPPED_FRAME_LINE" "$work/stderr" &&
+        fail "$1: a frame took too long: $(grep -m 3 -F "$DROPPED_FRAME_LINE" "$work/stderr")"
+    return 0
+}
+
 # Leaves creation from the step by the key or button given, checks
 # character select, and starts creation again: step 1 shows.
 leave_creation() {
@@ -1125,13 +1146,7 @@ WorldView)
     ;;
 Walk)
     enter_world_view
-    cp "$work/shot.ppm" "$work/before-walk.ppm"
-    hold_key "$WALK_FORWARD_KEY" "$WALK_FORWARD_SECONDS"
-    hold_key "$WALK_TURN_KEY" "$WALK_TURN_SECONDS"
-    for text in "${WALK_LINES[@]}"; do
-        wait_logged "$text"
-    done
-    wait_changed "$work/before-walk.ppm"
+    walk_and_turn
     max_percent=$WALK_MAX_PERCENT check_turned_picture WalkTurned
     check_changed_from "$work/before-walk.ppm" "$WALK_MIN_PERCENT" "the walk"
     close_client
@@ -1201,8 +1216,7 @@ Road)
     logged_in_order "${REQUEST_LINES[@]}"
     wait_for 'grep -qF "$CREATED_CONTROLLED_LINE" "$work/stderr"'
     wait_settled
-    grep -qF "$DROPPED_FRAME_LINE" "$work/stderr" &&
-        fail "world entry: a frame took too long: $(grep -m 3 -F "$DROPPED_FRAME_LINE" "$work/stderr")"
+    no_frame_dropped "world entry"
     # The wheel zooms the game camera, each way.
     for button in 4 5; do
         cp "$work/shot.ppm" "$work/before-zoom.ppm"
@@ -1212,16 +1226,9 @@ Road)
         check_changed_from "$work/before-zoom.ppm" "$ZOOM_MIN_PERCENT" "wheel button $button"
     done
     # Walking and turning.
-    cp "$work/shot.ppm" "$work/before-walk.ppm"
-    hold_key "$WALK_FORWARD_KEY" "$WALK_FORWARD_SECONDS"
-    hold_key "$WALK_TURN_KEY" "$WALK_TURN_SECONDS"
-    for text in "${WALK_LINES[@]}"; do
-        wait_logged "$text"
-    done
-    wait_changed "$work/before-walk.ppm"
+    walk_and_turn
     check_changed_from "$work/before-walk.ppm" "$WALK_MIN_PERCENT" "the walk"
-    grep -qF "$DROPPED_FRAME_LINE" "$work/stderr" &&
-        fail "walk: a frame took too long: $(grep -m 3 -F "$DROPPED_FRAME_LINE" "$work/stderr")"
+    no_frame_dropped "walk"
     # Log out through the game menu: the login panel shows again with the
     # account name remembered.
     mark_screen
