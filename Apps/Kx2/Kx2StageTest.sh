@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # A stage of the client as a user meets it: the real client on a virtual
 # display (Xvfb, 1280 x 800) patches from a local content service serving
-# the demonstration set, is driven by xdotool, and is checked by a
+# the demonstration set, is driven by xdotool, and is checked by the texts
+# of its screens (its frame log, KX_STAGE_FRAME_LOG: the visible frames
+# with class, rectangle and text once a screen has settled), by a
 # screenshot against an expected picture, by its log and by the service's.
+# Each screen's texts are asserted before its picture is compared (or
+# written): a blank screen never becomes the expected picture.
 # Usage: Kx2StageTest.sh <executable> <Kx2AssetContent> <asset-server>
 #        <Kx2WindowTool> <stage> <pictures folder> [<DemoServers>]
 #   UiRoot   the root frame shows after the patch over the login scene; the
@@ -127,12 +131,34 @@
 #            its pixels; KX_STAGE_WRITE_PICTURES writes the first, the
 #            second is a seen picture of such a run) and differs from the
 #            first in more than WALK_MIN_PERCENT
+#   Road     the whole road in one client run: the login panel; the
+#            account, the password, "Remember account name" ticked and Enter
+#            sign in; character select shows the slots' names and the first
+#            character's level line; Create shows creation's first step,
+#            which Back and then Esc leave for character select and Create
+#            enters again; on each step its texts (CREATE_STEP_TEXTS), and
+#            from each step after the first Back shows the one before and
+#            Next this one again; the race ROAD_RACE, a sex and the
+#            profession ROAD_PROFESSION are chosen by their names, and the
+#            name step's name and Enter create CREATED_NAME, whom character
+#            select then lists and selects (CREATED_LEVEL_LINE); Play
+#            selects it, the loading scene shows, the game is entered and
+#            the world settles with no frame over its budget (no
+#            DROPPED_FRAME_LINE); the wheel zooms each way (the picture
+#            changes); the forward key walks; the game menu's "Log out" asks
+#            its question (not QUIT_QUESTION), and OK shows the login panel
+#            with the account name remembered. Each failure names its step
 #   CharacterClientWithheld  the same road with the world description
 #            withholding the character's finalization (withhold-finalize =
 #            yes): the servers log the finalization withheld and the
 #            control sent, the client logs no controlled character and
 #            enters no game, and the loading scene stays as the GameLoad
 #            stage shows it
+# Each stage also asserts the texts of the screens it meets: the login
+# panel (LOGIN_TEXTS), the error box (ERROR_TEXTS), the text-style samples,
+# character select (SELECT_TEXTS, the slots' names SLOT_TEXTS where the
+# stage is about them, the chosen character's level line), creation's
+# steps, the licence prompt and the loading scene (LOADING_TEXTS).
 # The picture matches when at most PICTURE_MAX_PERCENT of its pixels differ
 # from the expected one by more than PICTURE_FUZZ of full scale in a channel;
 # the window has settled when each of three shots 0.5 s apart differs so
@@ -168,6 +194,20 @@ WRONG_PASSWORD=Wrong-Pass-77
 SAMPLE_KEY=F8
 SAMPLE_BINDING=39=140
 QUIT_KEY=F12
+# The texts each screen shows (the frame log's, Kx2ClientTestLib.sh): the
+# login panel, the error box of a refused sign-in, the text-style sample
+# list, character select (its buttons, the count and the awards; the slots'
+# names and the chosen character's level line), the licence prompt and the
+# loading scene of map 15.
+LOGIN_TEXTS=("Account name" "Password" "Remember account name" "Remember password" "Log In")
+ERROR_TEXTS=("Error" "OK" "The account name or password is not correct.")
+SAMPLE_TEXT="Style 13: The quick brown fox jumps over the lazy dog."
+SELECT_TEXTS=("Play" "Create" "Delete" "Log Out" "Worlds" "2 of 5 characters" "Account Awards")
+SLOT_TEXTS=("Alda" "Bren")
+FIRST_LEVEL_LINE="Level 12 Human Warrior"
+SECOND_LEVEL_LINE="Level 30 Jotvar Ranger"
+LICENCE_TEXTS=("End-User Licence Agreement" "I have read the agreement and accept it." "Accept" "Decline")
+LOADING_TEXTS=("Lowlands")
 # The client's line when the login panels begin to come (wait_login_shown).
 LOGIN_PANELS_LINE="Login: the panels wipe in."
 # The client's line once the common content is read (the Content stage).
@@ -198,6 +238,34 @@ CREATE_COLOUR_Y=596
 CREATE_NAME_X=470
 CREATE_NAME_Y=137
 CREATED_NAME=Ayla
+# Character creation's steps: beside its counter ("<step>/10") and the
+# Back and Next buttons' labels, each step shows the texts listed ("|"
+# between) and at least CREATE_STEP_MIN texts in all, its title among them:
+# the race step its five races, the sex step its two, the profession step
+# its eight professions and the chosen one's description, the appearance
+# step its buttons, each biography step its question and three answers, the
+# name step its heading, label, story and the three rules.
+CREATE_STEPS=10
+CREATE_STEP_TEXTS=("" "Tiblet|Krevv|Human|Jotvar|Fernling" "" \
+    "Vizudovo|Warrior|Engineer|Ranger|Thief|Virozuzorida|Vemmaro|Necromancer" "Hide outfit|Zoom" \
+    "" "" "" "" "" "Name your character|Name|Your story so far:")
+CREATE_STEP_MIN=(0 9 6 13 6 8 8 8 8 8 10)
+# The road's new character: its race and profession, and the level line
+# character select shows for it.
+ROAD_RACE=Human
+ROAD_PROFESSION=Warrior
+CREATED_LEVEL_LINE="Level 1 Human Warrior"
+CREATED_SLOT_TEXTS=("Alda" "Bren" "$CREATED_NAME" "3 of 5 characters")
+# The road's world: the client line of the new character controlled, the
+# line of a frame that took too long, the wheel's steps each way, how much
+# of the picture the zoom and the walk must change, and the game menu's
+# entry and the question it must not ask.
+CREATED_CONTROLLED_LINE="Character client: controlled character $CREATED_NAME finalized"
+DROPPED_FRAME_LINE="of frame time dropped"
+ZOOM_STEPS=12
+ZOOM_MIN_PERCENT=2
+LOG_OUT_TEXT="Log out"
+QUIT_QUESTION="Do you want to quit?"
 SECOND_SLOT_X=532
 SECOND_SLOT_Y=707
 PLAY_X=1066
@@ -305,6 +373,8 @@ export XDG_DATA_HOME="$work/data"
 export XDG_RUNTIME_DIR="$work/run"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset DISPLAY WAYLAND_DISPLAY KX_ASSET_ACCESS_TOKEN KX_KEY_BINDINGS
+# The client logs its visible frames once each screen has settled.
+export KX_STAGE_FRAME_LOG=1
 content="$work/content"
 requests="$work/requests"
 expected="$pictures/Stage-$stage.png"
@@ -404,13 +474,15 @@ pictures_close() {
     [ $((changed * 10000)) -le $((total * PICTURE_SETTLED_PERMYRIAD)) ]
 }
 
-# Waits up to 60 s until three pictures 0.5 s apart are each close to the
-# one before (pictures_close): loading has finished, though a world's
+# Waits up to 60 s until the client says its screen has settled
+# (wait_screen_settled), then until three pictures 0.5 s apart are each
+# close to the one before (pictures_close): loading has finished, though a world's
 # drifting particles or a blinking caret may still move. One close pair
 # was not enough: a client that drew no frame for half a second (a busy
 # machine, shaders compiled) looked settled on a scene still coming in.
 wait_settled() {
     local previous="$work/previous.ppm" close=0
+    wait_screen_settled
     for _ in $(seq 120); do
         kill -0 "$pid" 2>/dev/null || fail "client ended early"
         take_picture
@@ -469,6 +541,13 @@ click_at() {
     timeout 10 xdotool mousedown --window "$window" 1 || fail "no press at $1, $2"
     sleep 0.3
     timeout 10 xdotool mouseup --window "$window" 1 || fail "no release at $1, $2"
+}
+
+# A click on the middle of the frame whose text is the given one on the
+# settled screen (the frame log's rectangle); the step names a failure.
+click_text() {
+    text_place "$1" "$2"
+    click_at "${place% *}" "${place#* }"
 }
 
 press() {
@@ -599,6 +678,7 @@ start_at_login() {
     found=$("$window_tool" wait Corvanth_Dx_Window_Class) || fail "no game window"
     window=${found% *}
     wait_login_shown
+    wait_texts "login panel" "${LOGIN_TEXTS[@]}"
     cp "$work/shot.ppm" "$work/login.ppm"
 }
 
@@ -613,6 +693,7 @@ sign_in_reading_content() {
     type_text "$PASSWORD"
     wait_settled
     cp "$work/shot.ppm" "$work/typed.ppm"
+    mark_screen
     press Return
     wait_logged "login ok"
     wait_logged "content key handed out"
@@ -622,6 +703,7 @@ sign_in_reading_content() {
         wait_for 'grep -q "Character select: the portrait of $name is drawn" "$work/stderr"'
     done
     wait_for 'grep -q "Character select: the doll of Alda is drawn" "$work/stderr"'
+    wait_texts "character select" "${SELECT_TEXTS[@]}" "$FIRST_LEVEL_LINE"
     wait_changed "$work/typed.ppm"
 }
 
@@ -630,9 +712,12 @@ sign_in_reading_content() {
 play_second_character() {
     sign_in_reading_content
     cp "$work/shot.ppm" "$work/first.ppm"
+    mark_screen
     click_at "$SECOND_SLOT_X" "$SECOND_SLOT_Y"
     wait_for 'grep -q "Character select: the doll of Bren is drawn" "$work/stderr"'
+    wait_texts "second character chosen" "$SECOND_LEVEL_LINE"
     wait_changed "$work/first.ppm"
+    mark_screen
     click_at "$PLAY_X" "$PLAY_Y"
     wait_logged "auth recv SelectCharacter"
     grep -q "auth recv SelectCharacter .* ok account=$ACCOUNT character=Bren" "$work/demo.log" ||
@@ -718,6 +803,67 @@ check_changed_from() {
     [ $((changed * 100)) -gt $((total * $2)) ] || fail "$3 did not change the view ($changed pixels)"
 }
 
+# The creation step's texts (CREATE_STEP_TEXTS) on a screen settled after
+# the mark.
+check_create_step() {
+    local texts=()
+    IFS='|' read -r -a texts <<<"${CREATE_STEP_TEXTS[$1]}"
+    min_texts=${CREATE_STEP_MIN[$1]} wait_texts "creation step $1" "$1/$CREATE_STEPS" "Back" "Next" "${texts[@]}"
+}
+
+# Holding the forward key, then the turn key, walks and turns the player:
+# the servers log the walk (WALK_LINES) and the picture, before in
+# $work/before-walk.ppm, changes and settles.
+walk_and_turn() {
+    cp "$work/shot.ppm" "$work/before-walk.ppm"
+    hold_key "$WALK_FORWARD_KEY" "$WALK_FORWARD_SECONDS"
+    hold_key "$WALK_TURN_KEY" "$WALK_TURN_SECONDS"
+    for text in "${WALK_LINES[@]}"; do
+        wait_logged "$text"
+    done
+    wait_changed "$work/before-walk.ppm"
+}
+
+# The client logged no frame over its budget (DROPPED_FRAME_LINE) up to the
+# step named.
+no_frame_dropped() {
+    grep -qF "$DROPPED_FRAME_LINE" "$work/stderr" &&
+        fail "$1: a frame took too long: $(grep -m 3 -F "$DROPPED_FRAME_LINE" "$work/stderr")"
+    return 0
+}
+
+# Leaves creation from the step by the key or button given, checks
+# character select, and starts creation again: step 1 shows.
+leave_creation() {
+    mark_screen
+    case $2 in
+    Back) click_text "creation step $1" Back ;;
+    *) press "$2" ;;
+    esac
+    wait_texts "$2 from creation step $1" "${SELECT_TEXTS[@]:0:5}" "${SLOT_TEXTS[@]}"
+    mark_screen
+    click_text "character select after $2" Create
+    check_create_step 1
+}
+
+# From creation step n: Back shows step n - 1 and Next step n again.
+back_and_forth() {
+    mark_screen
+    click_text "creation step $1" Back
+    check_create_step $(($1 - 1))
+    mark_screen
+    click_text "creation step $(($1 - 1))" Next
+    check_create_step "$1"
+}
+
+# Next on creation step n shows step n + 1, which goes back and forth.
+next_step() {
+    mark_screen
+    click_text "creation step $1" Next
+    check_create_step $(($1 + 1))
+    back_and_forth $(($1 + 1))
+}
+
 case $stage in
 UiRoot)
     serve_demo
@@ -728,8 +874,11 @@ UiRoot)
     window=${found% *}
     [ "${found#* }" = "$SCREEN" ] || fail "game window of ${found#* }, not $SCREEN"
     wait_login_shown
+    wait_texts "login panel" "${LOGIN_TEXTS[@]}"
     cp "$work/shot.ppm" "$work/root.ppm"
+    mark_screen
     press "$SAMPLE_KEY"
+    wait_texts "text-style samples" "$SAMPLE_TEXT" "${LOGIN_TEXTS[@]}"
     wait_changed "$work/root.ppm"
     check_picture
     cp "$work/shot.ppm" "$work/sample.ppm"
@@ -750,14 +899,17 @@ Login)
     type_text "$ACCOUNT"
     press Tab
     type_text "$WRONG_PASSWORD"
+    mark_screen
     press Return
     wait_logged "refused sign-in"
+    wait_texts "error box" "${ERROR_TEXTS[@]}" "$ACCOUNT"
     wait_changed "$work/login.ppm"
     check_picture
     grep -qF -- "$WRONG_PASSWORD" "$work/stderr" "$work/demo.log" && fail "the password was logged"
     # The emptied password field keeps the focus beside the box.
     cp "$work/shot.ppm" "$work/refused.ppm"
     type_text "$PASSWORD"
+    mark_screen
     press Return
     for text in "portal recv Auth/StartTls" "portal send Auth/LoginFinish" "portal send Auth/RequestGameToken" \
         "login ok"; do
@@ -765,12 +917,14 @@ Login)
     done
     # The character selection takes the login scene's place.
     wait_logged "$CHARACTERS_SENT_LINE"
+    wait_texts "character select" "${SELECT_TEXTS[@]}"
     wait_changed "$work/refused.ppm"
     grep -qF -- "$PASSWORD" "$work/stderr" "$work/demo.log" && fail "the password was logged"
     close_client
     ;;
 Content)
     sign_in_reading_content
+    wait_texts "character select's slots" "${SLOT_TEXTS[@]}" "$FIRST_LEVEL_LINE"
     check_picture
     for local_file_id in 198302 198304 198305 198306 198307 198308 198309 198310 198311; do
         id=$(awk -v file="$local_file_id" '$1 == "file" && $2 == file {print $3; exit}' "$content/demo.txt")
@@ -801,21 +955,29 @@ CharacterCreation)
     # The expected picture is character select's list with the new entry.
     sign_in_reading_content
     cp "$work/shot.ppm" "$work/first.ppm"
+    mark_screen
     click_at "$CREATE_X" "$CREATE_Y"
     for text in "auth recv Redirect c1 ok account=$ACCOUNT character creation" \
         "game recv Join c1 ok account=$ACCOUNT character creation map 0" \
         "game send ServerStep(379) c1 ok character creation"; do
         wait_logged "$text"
     done
+    check_create_step 1
     wait_changed "$work/first.ppm"
     # A race and a sex by their stand-in spots, Next after each; the
     # profession and the five biography questions keep their defaults. Each Next is clicked a pixel apart from the last, so
     # that the pointer moves.
     click_at "$CREATE_RACE_X" "$CREATE_SPOT_Y"
+    mark_screen
     click_at "$CREATE_NEXT_X" "$CREATE_NEXT_Y"
+    check_create_step 2
     click_at "$CREATE_SEX_X" "$CREATE_SPOT_Y"
+    mark_screen
     click_at "$CREATE_NEXT_X" "$((CREATE_NEXT_Y + 1))"
+    check_create_step 3
+    mark_screen
     click_at $((CREATE_NEXT_X + 1)) "$CREATE_NEXT_Y"
+    check_create_step 4
     # The appearance step: the first group's rows, its slider's thumb
     # dragged down and a colour of its colour picker chosen.
     click_at "$CREATE_GROUP_X" "$CREATE_GROUP_Y"
@@ -825,8 +987,9 @@ CharacterCreation)
     click_at "$CREATE_COLOUR_X" "$CREATE_COLOUR_Y"
     wait_changed "$work/group.ppm"
     for step in $(seq 6); do
+        mark_screen
         click_at $((CREATE_NEXT_X + step % 2)) "$CREATE_NEXT_Y"
-        sleep 1
+        check_create_step $((4 + step))
     done
     wait_settled
     # The name step: the name typed into its line and Enter submit it; the
@@ -835,21 +998,27 @@ CharacterCreation)
     cp "$work/shot.ppm" "$work/named.ppm"
     click_at "$CREATE_NAME_X" "$CREATE_NAME_Y"
     type_text "$CREATED_NAME"
+    mark_screen
     press Return
     wait_logged "game recv CharacterCreate(110) c1 name '$CREATED_NAME' account=$ACCOUNT character creation accepted"
     wait_logged "game send CharacterData(377)"
     wait_for 'grep -qx "character = $CREATED_NAME" "$work/world.txt"'
     wait_for 'grep -q "Character select: the portrait of $CREATED_NAME is drawn" "$work/stderr"'
-    wait_for '[ "$(grep -c "Character select: the doll of Alda is drawn" "$work/stderr")" -ge 2 ]'
+    # The new character is the one selected.
+    wait_for 'grep -q "Character select: the doll of $CREATED_NAME is drawn" "$work/stderr"'
+    wait_texts "character select after creation" "${CREATED_SLOT_TEXTS[@]}" "${SELECT_TEXTS[@]:0:5}"
     wait_changed "$work/named.ppm"
     check_picture
     close_client
     ;;
 CharacterSelect)
     sign_in_reading_content
+    wait_texts "character select's slots" "${SLOT_TEXTS[@]}" "$FIRST_LEVEL_LINE"
     cp "$work/shot.ppm" "$work/first.ppm"
+    mark_screen
     click_at "$SECOND_SLOT_X" "$SECOND_SLOT_Y"
     wait_for 'grep -q "Character select: the doll of Bren is drawn" "$work/stderr"'
+    wait_texts "second character chosen" "${SLOT_TEXTS[@]}" "$SECOND_LEVEL_LINE" "${SELECT_TEXTS[@]}"
     wait_changed "$work/first.ppm"
     check_picture
     click_at "$PLAY_X" "$PLAY_Y"
@@ -860,14 +1029,18 @@ CharacterSelect)
     ;;
 Licence)
     sign_in_reading_content
+    wait_texts "licence prompt" "${LICENCE_TEXTS[@]}"
     check_picture
     cp "$work/shot.ppm" "$work/prompt.ppm"
     click_at "$LICENCE_CHECK_X" "$LICENCE_CHECK_Y"
     wait_changed "$work/prompt.ppm"
     cp "$work/shot.ppm" "$work/ticked.ppm"
+    mark_screen
     click_at "$LICENCE_ACCEPT_X" "$LICENCE_ACCEPT_Y"
     wait_logged "auth recv AcceptTerms"
     # The prompt closed: the scene as the Content stage shows it.
+    wait_texts "licence accepted" "${SELECT_TEXTS[@]}" "$FIRST_LEVEL_LINE"
+    screen_lacks "licence accepted" "${LICENCE_TEXTS[0]}"
     wait_changed "$work/ticked.ppm"
     expected="$pictures/Stage-Content.png"
     check_picture
@@ -884,6 +1057,7 @@ GameLoad)
     take_picture
     crop_region "$work/shot.ppm" "$PROGRESS_BAR" "$work/bar-early.ppm"
     wait_logged "game recv MapLoaded(112)"
+    wait_texts "loading scene" "${LOADING_TEXTS[@]}"
     sleep 1
     take_picture
     cp "$work/shot.ppm" "$work/loading.ppm"
@@ -911,6 +1085,7 @@ Agents)
     wait_for 'landed_at_ground'
     sleep 1
     landed_at_ground || fail "the player did not stay on the ground: $(grep -F "ReportPosition(14)" "$work/demo.log" | tail -n 3)"
+    wait_texts "loading scene" "${LOADING_TEXTS[@]}"
     # The load waits for the controlled character, whose finalization the
     # world withholds: the loading scene stays, as the GameLoad stage shows
     # it.
@@ -971,13 +1146,7 @@ WorldView)
     ;;
 Walk)
     enter_world_view
-    cp "$work/shot.ppm" "$work/before-walk.ppm"
-    hold_key "$WALK_FORWARD_KEY" "$WALK_FORWARD_SECONDS"
-    hold_key "$WALK_TURN_KEY" "$WALK_TURN_SECONDS"
-    for text in "${WALK_LINES[@]}"; do
-        wait_logged "$text"
-    done
-    wait_changed "$work/before-walk.ppm"
+    walk_and_turn
     max_percent=$WALK_MAX_PERCENT check_turned_picture WalkTurned
     check_changed_from "$work/before-walk.ppm" "$WALK_MIN_PERCENT" "the walk"
     close_client
@@ -993,10 +1162,83 @@ CharacterClientWithheld)
         fail "a character was controlled: $(grep -F "controlled character" "$work/stderr")"
     grep -qF -e "ClientReady(69)" -e "EnterGame(382)" "$work/demo.log" &&
         fail "the load ended: $(grep -F -e "ClientReady(69)" -e "EnterGame(382)" "$work/demo.log")"
+    wait_texts "loading scene" "${LOADING_TEXTS[@]}"
     take_picture
     cp "$work/shot.ppm" "$work/loading.ppm"
     expected="$pictures/Stage-GameLoad.png"
     check_loading_picture "$work/loading.ppm"
+    close_client
+    ;;
+Road)
+    # The whole road in one run, each step named in its failure.
+    start_at_login
+    type_text "$ACCOUNT"
+    press Tab
+    type_text "$PASSWORD"
+    click_text "sign-in" "Remember account name"
+    mark_screen
+    click_text "sign-in" "Log In"
+    wait_logged "login ok"
+    wait_texts "character select" "${SELECT_TEXTS[@]}" "${SLOT_TEXTS[@]}" "$FIRST_LEVEL_LINE"
+    mark_screen
+    click_text "character select" Create
+    wait_logged "game send ServerStep(379) c1 ok character creation"
+    check_create_step 1
+    # Back and Esc leave creation from its first step; from every later
+    # step Back shows the one before.
+    leave_creation 1 Back
+    leave_creation 1 Escape
+    click_text "creation step 1" "$ROAD_RACE"
+    next_step 1
+    click_at "$CREATE_SEX_X" "$CREATE_SPOT_Y"
+    next_step 2
+    click_text "creation step 3" "$ROAD_PROFESSION"
+    for step in $(seq 3 $((CREATE_STEPS - 1))); do
+        next_step "$step"
+    done
+    # The name step: the name typed into its line and Enter create the
+    # character, which character select then lists and selects.
+    click_at "$CREATE_NAME_X" "$CREATE_NAME_Y"
+    type_text "$CREATED_NAME"
+    mark_screen
+    press Return
+    wait_logged "game recv CharacterCreate(110) c1 name '$CREATED_NAME' account=$ACCOUNT character creation accepted"
+    wait_texts "character select after creation" "${CREATED_SLOT_TEXTS[@]}" "$CREATED_LEVEL_LINE"
+    wait_for 'grep -q "Character select: the doll of $CREATED_NAME is drawn" "$work/stderr"'
+    # Play: the loading scene, then the world's first whole frame with no
+    # frame over its budget.
+    mark_screen
+    click_text "character select after creation" Play
+    wait_logged "auth recv SelectCharacter"
+    grep -q "auth recv SelectCharacter .* ok account=$ACCOUNT character=$CREATED_NAME" "$work/demo.log" ||
+        fail "Play: the selection was not $CREATED_NAME's: $(grep SelectCharacter "$work/demo.log")"
+    wait_texts "loading scene" "${LOADING_TEXTS[@]}"
+    logged_in_order "${REQUEST_LINES[@]}"
+    wait_for 'grep -qF "$CREATED_CONTROLLED_LINE" "$work/stderr"'
+    wait_settled
+    no_frame_dropped "world entry"
+    # The wheel zooms the game camera, each way.
+    for button in 4 5; do
+        cp "$work/shot.ppm" "$work/before-zoom.ppm"
+        timeout 20 xdotool mousemove --window "$window" --sync "$DRAG_X" "$DRAG_Y" \
+            click --repeat "$ZOOM_STEPS" --delay 50 "$button" || fail "wheel: no steps sent"
+        wait_changed "$work/before-zoom.ppm"
+        check_changed_from "$work/before-zoom.ppm" "$ZOOM_MIN_PERCENT" "wheel button $button"
+    done
+    # Walking and turning.
+    walk_and_turn
+    check_changed_from "$work/before-walk.ppm" "$WALK_MIN_PERCENT" "the walk"
+    no_frame_dropped "walk"
+    # Log out through the game menu: the login panel shows again with the
+    # account name remembered.
+    mark_screen
+    press Escape
+    click_text "game menu" "$LOG_OUT_TEXT"
+    wait_texts "log-out question" OK Cancel
+    screen_lacks "log-out question" "$QUIT_QUESTION"
+    mark_screen
+    click_text "log-out question" OK
+    wait_texts "log out" "${LOGIN_TEXTS[@]}" "$ACCOUNT"
     close_client
     ;;
 *)

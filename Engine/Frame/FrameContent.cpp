@@ -85,6 +85,7 @@ void FrameLayerAdd(CFrame* frame, uint32_t count, CIGrModel* const* models, uint
 }
 
 void FrameLayerClearAll(CFrame* frame) {
+    frame->content.drawnText.clear();
     for (auto& layer : frame->content.layers) {
         if (layer.empty())
             continue;

@@ -58,6 +58,10 @@ void Repaint(CFrame* frame) {
 
 }  // namespace
 
+bool FrameContentIsDirty() {
+    return s_dirty.Head() != nullptr;
+}
+
 void FrameContentQueue(CFrame* frame) {
     s_dirty.InsertTail(&frame->content.dirty);
 }

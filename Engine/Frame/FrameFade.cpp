@@ -126,6 +126,10 @@ void FrameFade(uint32_t frameId, uint32_t flags, float sourceOpacity, float targ
     }
 }
 
+bool FrameFadeIsRunning() {
+    return s_fades.Head() != nullptr || s_destroyAfterFade.Head() != nullptr;
+}
+
 void FrameFadeAdvance(float seconds) {
     DestroyFaded();
     // Handlers may fade, destroy or end fades on the way: the walk goes by id.

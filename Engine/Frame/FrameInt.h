@@ -96,6 +96,9 @@ struct FrameContentPart {
     FrameContentNode fade;  // the fade list or the destroy-after-fade list
     bool destroyAfterFade = false;  // fade is in the second
     FrameContentNode dirty;
+    // The texts drawn since the content was last cleared, kept while the
+    // frame log is on.
+    std::u16string drawnText;
 };
 
 // The parts of a frame that later modules fill in (content and render
@@ -270,6 +273,17 @@ enum : uint32_t {
 // Builds the commands when they are empty.
 const std::vector<FrameCacheCommand>& FrameCacheGetCommands();
 const std::vector<CIGrModel*>& FrameCacheGetModels();
+
+// What is left to do before the screen stands still, for the frame log.
+bool FrameContentIsDirty();
+bool FrameFadeIsRunning();
+bool FrameTextIsDecoding();
+
+// The frame log (FrameLog.h): the text a frame drew, and the step after
+// each drawn frame.
+void FrameLogTextDrawn(CFrame* frame, const char16_t* text, uint32_t length);
+void FrameLogRendered();
+void FrameLogReset();
 
 // Tree.
 CFrame* FrameTreeRoot();

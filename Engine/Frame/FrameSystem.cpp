@@ -174,6 +174,7 @@ void FrameSystemStart(uint32_t defaultTextStyle) {
 }
 
 void FrameSystemStop() {
+    FrameLogReset();
     FrameTreeStop();
     FrameContentShutdown();
     FrameTextStop();
@@ -243,6 +244,7 @@ void FrameSystemRender() {
     // The software cursor follows here.
     FrameCaptureWrite();
     FrameBroadcast(FRAME_MSG_RENDER_DONE, nullptr, nullptr);
+    FrameLogRendered();
 }
 
 bool FrameSystemIsInitialized() {

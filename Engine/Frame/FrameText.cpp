@@ -110,6 +110,10 @@ void FrameTextStart(uint32_t defaultStyle) {
     FrameTextLayoutStart();
 }
 
+bool FrameTextIsDecoding() {
+    return !s_textRequests.empty() || TextDecodeActiveCount();
+}
+
 void FrameTextStop() {
     for (const auto& [ticket, request] : s_textRequests)
         TextDecodeCancel(RequestDecoded, ticket);
@@ -154,8 +158,10 @@ uint32_t FrameSetText(uint32_t frameId, const char16_t* text, uint32_t length, c
         return 0;
     TFArray<CIGrModel*> models;
     TextLay({text, length, rect, textFlags, params}, style, fontFlags, color, &models);
-    if (models.Count())
+    if (models.Count()) {
         FrameLayerAdd(frame, models.Count(), models.Ptr(), FRAME_LAYER_MODEL, 255, layer);
+        FrameLogTextDrawn(frame, text, length);
+    }
     return models.Count();
 }
 

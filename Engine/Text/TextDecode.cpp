@@ -34,6 +34,11 @@ void TextDecodeAsync(const char16_t* codedString, FTextDecodeResult resultFunc, 
     context->m_decoder->Start(codedString, resultFunc, userData, context->m_language, context->m_female);
 }
 
+unsigned TextDecodeActiveCount() {
+    const CTextContext* context = TextGetContext();
+    return context && context->m_decoder == &context->m_textDecoder ? context->m_textDecoder.ActiveCount() : 0;
+}
+
 void TextDecodeCancel(FTextDecodeResult resultFunc, uint32_t userData) {
     if (CTextContext* context = TextGetContext())
         context->m_decoder->Cancel(resultFunc, userData);

@@ -31,3 +31,7 @@ void TextSetDecoder(ITextDecoder* decoder);
 // every string it needs cached, the result comes before the call returns.
 void TextDecodeAsync(const char16_t* codedString, FTextDecodeResult resultFunc, uint32_t userData);
 void TextDecodeCancel(FTextDecodeResult resultFunc, uint32_t userData);
+// The decodes of the calling thread's text context still waiting for
+// their strings; 0 without a context, and while another decoder is
+// installed.
+unsigned TextDecodeActiveCount();

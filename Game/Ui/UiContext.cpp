@@ -23,6 +23,7 @@
 #include "Game/Ui/Services/DialogManager/DialogManager.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Game/Ui/UiArt.h"
+#include "Game/Ui/UiFrameLog.h"
 #include "Game/Ui/UiRoot.h"
 #include "Services/File3/File.h"
 
@@ -115,6 +116,7 @@ void UiSetCursors() {
 namespace Ui {
 
 uint32_t CContext::Init() {
+    UiFrameLogStart();
     UiDialogMgr()->AttachView();
     UiMaterialCache()->Startup();
     // The UI scale preference is the toolkit's text scale step.

@@ -1,0 +1,35 @@
+#pragma once
+// The frame log: a setting for tests that drive the real client. Once the
+// screen has settled it logs the line "Frame log: screen settled", then one
+// line per visible frame in draw order with its class, its rectangle in
+// window pixels and the text drawn in it, and a closing count "Frame log:
+// <n> frames"; again each time the screen changes and settles anew. The
+// first drawn frame whose listing differs from the one logged last logs
+// "Frame log: screen changed", and the next settled screen is logged even
+// when it is the same again. Client context thread only.
+//
+// The screen has settled when a frame is drawn with nothing left to do: no
+// frame queued for paint, no fade running, no coded text still decoding for
+// a frame or the text context; and the listing (rectangles included) has
+// stayed the same over FRAME_LOG_SETTLED_RENDERS such frames in a row.
+//
+// A line reads "Frame log: <class> <x> <y> <width> <height> "<text>"", the
+// corner from the window's top left, the text as drawn (none for a secret
+// frame, below), each drawing of one frame's text joined by " | ",
+// newlines written \n, cut after FRAME_LOG_TEXT_CHARS characters.
+
+#include "Engine/Frame/FrameCore.h"
+
+#include <cstdint>
+
+inline constexpr uint32_t FRAME_LOG_SETTLED_RENDERS = 3;
+inline constexpr uint32_t FRAME_LOG_TEXT_CHARS = 300;
+
+// Off at the frame system's start; turning it on starts a new listing.
+void FrameLogEnable(bool on);
+bool FrameLogIsEnabled();
+// The name the log gives a frame whose chain holds the class: the top-most
+// named class of the chain names it, "Frame" without one. A frame of the
+// class whose style holds any of secretStyles (a password edit's) is listed
+// without text. A null name forgets the class.
+void FrameLogNameClass(FFrameProc proc, const char* name, uint32_t secretStyles = 0);

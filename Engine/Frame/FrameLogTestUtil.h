@@ -1,0 +1,60 @@
+#pragma once
+// The frame log's tests: the frame system on the recording device with a
+// client context of its own, in the font manager's built-in font, one frame
+// over the screen for the test's frames, and the log's lines caught.
+
+#include "Engine/Frame/FrameContent.h"
+#include "Engine/Frame/FrameInt.h"
+#include "Engine/Frame/FrameLog.h"
+
+#include "Core/Common/Prop.h"
+#include "Engine/Font/FontMgr.h"
+#include "Engine/Gr/GrTextureTestUtil.h"
+#include "Tests/LogCatcher.h"
+
+#include <string>
+#include <vector>
+
+class CFrameLogTest : public CGrTextureDeviceTest {
+protected:
+    void SetUp() override {
+        CGrTextureDeviceTest::SetUp();
+        if (!m_device)
+            return;
+        m_context = PropContextCreate(PROP_CONTEXT_FLAG_CLIENT);
+        PropContextSet(m_context);
+        FrameSystemStart(3);
+        m_screen = FrameCreate(0, 0, 0, FrameDefProc, nullptr);
+    }
+    void TearDown() override {
+        if (m_device) {
+            FrameSystemStop();
+            FontMgrGetContext()->Shutdown();
+            PropContextSet(nullptr);
+            PropContextDestroy(m_context);
+        }
+        CGrTextureDeviceTest::TearDown();
+    }
+    // Drawn frames: the frame system's step, the paint pass and the log's
+    // look after each.
+    static void DrawFrames(uint32_t times) {
+        for (uint32_t i = 0; i < times; ++i) {
+            FrameSystemAdvance(0.01f, 0.01f, 0.01f);
+            FrameContentPaint(1, 2);
+            FrameLogRendered();
+        }
+    }
+    // The frame log's lines so far, without their "Frame log: ".
+    std::vector<std::u16string> Logged() const {
+        std::vector<std::u16string> lines;
+        for (const std::u16string& text : m_log.Texts(LOG_SEVERITY_DEBUG))
+            if (text.starts_with(u"Frame log: "))
+                lines.push_back(text.substr(11));
+        return lines;
+    }
+
+    PropContext* m_context = nullptr;
+    // The tests' frames stand in one frame over the screen.
+    uint32_t m_screen = 0;
+    CLogCatcher m_log;
+};
