@@ -1,6 +1,7 @@
 #pragma once
 // The event context record and the steps shared by the event module's files.
 
+#include "Engine/Event/EvtPacer.h"
 #include "Engine/Event/EvtQueue.h"
 
 #include "Core/Collections/Array.h"
@@ -38,7 +39,8 @@ public:
     CQueue replayQueue;
     TFArray<Timer> timers;  // by due clock, equal dues in order of adding
     EvtAdvanceRequest advance = {{0, 0}, EVT_ADVANCE_WAIT_MS};
-    uint32_t lastTick = 0;
+    uint32_t lastTick = 0;  // when the last step started (after its frame-rate wait)
+    CFramePacer pacer;      // the frame-rate cap's grid (interactive contexts)
     uint32_t startTick = 0;
     uint32_t clock = 0;
     uint32_t clockAtStart = 0;

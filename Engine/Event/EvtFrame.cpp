@@ -20,14 +20,21 @@ uint32_t EvtReadU32(const void* payload, uint32_t bytes) {
     return value;
 }
 
-// EVENT_ADVANCE_BEGIN: the clock moves by the elapsed time, or by the
-// minimum frame time after sleeping off the rest of it.
+// EVENT_ADVANCE_BEGIN: the clock moves by the elapsed time. An interactive
+// step that comes before its turn under the frame-rate cap sleeps until then
+// (the pacer's grid keeps the rate at the cap, not above it) and starts
+// there: the clock moves by the whole frame time, and the next step's
+// elapsed time counts from that start.
 void EvtAdvanceClock(Event::CContext* context, uint32_t elapsed) {
     uint32_t advance = elapsed;
-    const uint32_t minFrame = EvtGetMinFrameMs();
-    if ((context->flags & EVT_CONTEXT_INTERACTIVE) && minFrame && elapsed < minFrame) {
-        ThreadSleepMessages(static_cast<int32_t>(minFrame - elapsed));
-        advance = minFrame;
+    if (context->flags & EVT_CONTEXT_INTERACTIVE) {
+        const Event::CFramePacer::Step step =
+            context->pacer.Next(context->lastTick - elapsed, context->lastTick, EvtGetFrameRateLimit());
+        if (step.waitMs) {
+            ThreadSleepMessages(static_cast<int32_t>(step.waitMs));
+            advance = elapsed + step.waitMs;
+            context->lastTick = step.startMs;
+        }
     }
     context->clock = TimeEventAdvance(advance);
 }

@@ -297,6 +297,33 @@ TEST(EvtFrameRate, ACappedInteractiveStepAdvancesByTheMinimumFrame) {
     }).join();
 }
 
+// The step after a capped one counts its elapsed time from where the wait
+// ended, and the clock follows the cap's grid: at 30 the steps start 33,
+// 66 and 100 ms after the one before the cap (a period of 33,334 us).
+TEST(EvtFrameRate, TheStepAfterACappedOneCountsFromItsStart) {
+    std::thread([] {
+        s_evtTestSeen.clear();
+        EvtContextDesc desc;
+        desc.flags = EVT_CONTEXT_INTERACTIVE;
+        Event::CContext* context = EvtCreateContext(desc);
+        const uint32_t now = context->lastTick;
+        EvtFrame(now, context);
+        EvtAddHandler(EVENT_ADVANCE_BEGIN, EvtTestRecordHandler, 0);
+        EvtSetFrameRateLimit(30);
+        const uint32_t clock = EvtGetClock();
+        EvtFrame(now + 10, context);
+        EvtFrame(now + 40, context);
+        EvtFrame(now + 70, context);
+        EvtSetFrameRateLimit(0);
+        EXPECT_EQ(EvtGetClock() - clock, 100u);
+        ASSERT_EQ(s_evtTestSeen.size(), 3u);
+        EXPECT_EQ(s_evtTestSeen[0].value, 10u);
+        EXPECT_EQ(s_evtTestSeen[1].value, 7u);
+        EXPECT_EQ(s_evtTestSeen[2].value, 4u);
+        EvtDestroyContext(context);
+    }).join();
+}
+
 TEST(EvtClientThread, AQuitEndsTheThreadWithOneClosingEvent) {
     static CEvent s_started;
     static std::vector<std::string> s_log;
