@@ -1,6 +1,7 @@
 #include "Game/View/ViewInt.h"
 
 #include "Core/Common/Assert.h"
+#include "Core/Platform/Common/Env.h"
 #include "Engine/Audio/Audio.h"
 #include "Engine/Cinema/CinContext.h"
 #include "Engine/Event/Evt.h"
@@ -80,6 +81,10 @@ namespace View {
 
 CContext::CContext(const CNeighbours& neighbours) : m_modules(neighbours) {
     m_lastActivity = m_modules.clock();
+    char16_t frameLog[2] = {};
+    EnvGetVariable(u"KX_FRAME_LOG", 2, frameLog);
+    m_render.logFrames = frameLog[0] != 0;
+    m_render.frameLogDue = m_lastActivity + VIEW_FRAME_LOG_MS;
 }
 
 CContext::~CContext() {

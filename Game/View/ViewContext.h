@@ -81,6 +81,7 @@ enum : uint32_t {
 
 enum : uint32_t {
     VIEW_LOAD_FPS = 25,                    // frame-rate cap while a load view shows
+    VIEW_FRAME_LOG_MS = 1000,              // between the lines of the frame count
     VIEW_SESSION_WINDOW_MS = 2400000,      // the session timer's 40 minutes
     VIEW_LOAD_HOLD_MS = 1000,
     VIEW_MAP_LOAD_STATE_CHARS = 1024,
@@ -233,6 +234,9 @@ struct CRenderPart {
     uint32_t flags = VIEW_RENDER_ENABLED | VIEW_RENDER_CLEAR;
     uint32_t savedFps = 0;      // frame-rate cap saved while a load view shows
     FViewRendered callback = nullptr;
+    uint32_t presented = 0;     // frames presented since the view was made
+    bool logFrames = false;     // the setting KX_FRAME_LOG: a count line each second
+    uint32_t frameLogDue = 0;   // the clock of the next count line
 };
 
 class CContext final : public IContext, public MapLayoutClient::IContextNotify {
@@ -341,6 +345,7 @@ private:
     void ApplyLoginGraphics();
     void PrepareFrame(float gameStep);
     void RenderFrame();
+    void LogFrameCount();
     void RenderCapture();
     void RenderTiles(FViewRendered callback);
     void ClearTarget();

@@ -318,6 +318,20 @@ void CContext::RenderFrame() {
     m_modules.cinema->Render(Cinema::CIN_PASS_INTERFACE);
     GrDevFlush();
     GrDevPresent();
+    ++m_render.presented;
+}
+
+// With the setting KX_FRAME_LOG, a line each second with the count of the
+// frames presented so far and the clock, for measuring the frame rate from
+// outside (scripts/client-cost).
+void CContext::LogFrameCount() {
+    if (!m_render.logFrames)
+        return;
+    const uint32_t now = m_modules.clock();
+    if (static_cast<int32_t>(now - m_render.frameLogDue) < 0)
+        return;
+    m_render.frameLogDue = now + VIEW_FRAME_LOG_MS;
+    LogMsg(LOG_SEVERITY_PERF, "View: %u frames presented by %u ms", m_render.presented, now);
 }
 
 // Post-processing's work surface carries the last frame into the next (the
