@@ -177,6 +177,14 @@ void EvtSetMapId(uint32_t mapId);
 // 0: no limit.
 void EvtSetFrameRateLimit(uint32_t fps);
 uint32_t EvtGetFrameRateLimit();
+// A second, lower limit for a client that draws nothing (its window hidden
+// or minimised), kept apart from the one above so that neither forgets the
+// other; 0: none. The steps run at the lower of the two.
+void EvtSetIdleFrameRateLimit(uint32_t fps);
+uint32_t EvtGetIdleFrameRateLimit();
+// The rate the interactive context's steps keep: the lower of the limits
+// that are set, 0 when neither is.
+uint32_t EvtGetPacedFrameRate();
 
 // Set once by the game; run when the interactive context is freed.
 void EvtSetFreeCallback(FEvtFreeCallback callback);

@@ -29,7 +29,7 @@ void EvtAdvanceClock(Event::CContext* context, uint32_t elapsed) {
     uint32_t advance = elapsed;
     if (context->flags & EVT_CONTEXT_INTERACTIVE) {
         const Event::CFramePacer::Step step =
-            context->pacer.Next(context->lastTick - elapsed, context->lastTick, EvtGetFrameRateLimit());
+            context->pacer.Next(context->lastTick - elapsed, context->lastTick, EvtGetPacedFrameRate());
         if (step.waitMs) {
             ThreadSleepMessages(static_cast<int32_t>(step.waitMs));
             advance = elapsed + step.waitMs;

@@ -275,6 +275,23 @@ TEST(EvtFrameRate, TheMinimumFrameTimeIsWholeMilliseconds) {
     EvtSetFrameRateLimit(0);
 }
 
+TEST(EvtFrameRate, TheStepsKeepTheLowerOfTheLimitsSet) {
+    struct Case {
+        uint32_t limit;
+        uint32_t idle;
+        uint32_t paced;
+    };
+    const Case cases[] = {{0, 0, 0}, {60, 0, 60}, {0, 10, 10}, {60, 10, 10}, {5, 10, 5}};
+    for (const Case& c : cases) {
+        EvtSetFrameRateLimit(c.limit);
+        EvtSetIdleFrameRateLimit(c.idle);
+        EXPECT_EQ(EvtGetPacedFrameRate(), c.paced) << c.limit << " and " << c.idle;
+        EXPECT_EQ(EvtGetFrameRateLimit(), c.limit);
+    }
+    EvtSetFrameRateLimit(0);
+    EvtSetIdleFrameRateLimit(0);
+}
+
 TEST(EvtFrameRate, ACappedInteractiveStepAdvancesByTheMinimumFrame) {
     std::thread([] {
         s_evtTestSeen.clear();

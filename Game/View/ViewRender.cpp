@@ -413,6 +413,9 @@ void CContext::OnDisplayChanged(uint32_t word0, uint32_t word1) {
         m_render.flags &= ~VIEW_RENDER_ENABLED;
         m_render.accumulated = 0.0f;
     }
+    // A window that shows nothing draws nothing, and its steps (the game,
+    // the network) need no more than a few a second.
+    EvtSetIdleFrameRateLimit(enable ? 0u : uint32_t(VIEW_HIDDEN_FPS));
 }
 
 void CContext::OnWindowMoved() {

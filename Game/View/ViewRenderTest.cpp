@@ -93,6 +93,7 @@ protected:
         PropContextSet(nullptr);
         PrefReinit();
         EvtSetFrameRateLimit(m_savedFps);
+        EvtSetIdleFrameRateLimit(0);
         CDxWindowTestSession::End();
     }
     // Runs the context's step; true when it closed.
@@ -236,6 +237,22 @@ TEST_F(ViewRenderTest, AHiddenWindowAccumulatesAndClearsWhenShownAgain) {
     EXPECT_EQ(calls[1].rfind("Present(", 0), 0u);
     EXPECT_NEAR(m_modules.worldView.cameraSteps.back(), hidden + m_view->GetSmoother().smoothed,
                 1e-6f);
+}
+
+// A hidden or minimised window (a size of 0) steps at the idle rate under
+// whatever cap the client has, and at that cap again once it shows.
+TEST_F(ViewRenderTest, AHiddenWindowStepsAtTheIdleRate) {
+    ASSERT_EQ(m_view->CreateDevice(0), 1u);
+    EvtSetFrameRateLimit(60);
+    const struct {
+        uint32_t width, height, paced;
+    } steps[] = {{0, 0, VIEW_HIDDEN_FPS}, {0, 0, VIEW_HIDDEN_FPS}, {1280, 0, VIEW_HIDDEN_FPS},
+                 {1280, 800, 60}, {800, 600, 60}, {0, 600, VIEW_HIDDEN_FPS}, {1280, 800, 60}};
+    for (const auto& step : steps) {
+        m_view->OnDisplayChanged(step.width, step.height);
+        EXPECT_EQ(EvtGetPacedFrameRate(), step.paced) << step.width << " x " << step.height;
+        EXPECT_EQ(EvtGetFrameRateLimit(), 60u);
+    }
 }
 
 // With post-processing's surfaces the clear lands on its work surface, and
