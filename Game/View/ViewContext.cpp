@@ -81,8 +81,8 @@ namespace View {
 
 CContext::CContext(const CNeighbours& neighbours) : m_modules(neighbours) {
     m_lastActivity = m_modules.clock();
-    char16_t frameLog[2] = {};
-    EnvGetVariable(u"KX_FRAME_LOG", 2, frameLog);
+    char16_t frameLog[VIEW_FRAME_LOG_SETTING_CHARS] = {};
+    EnvGetVariable(u"KX_FRAME_LOG", VIEW_FRAME_LOG_SETTING_CHARS, frameLog);
     m_render.logFrames = frameLog[0] != 0;
     m_render.frameLogDue = m_lastActivity + VIEW_FRAME_LOG_MS;
 }

@@ -82,6 +82,7 @@ enum : uint32_t {
 enum : uint32_t {
     VIEW_LOAD_FPS = 25,                    // frame-rate cap while a load view shows
     VIEW_FRAME_LOG_MS = 1000,              // between the lines of the frame count
+    VIEW_FRAME_LOG_SETTING_CHARS = 64,     // of KX_FRAME_LOG's value, read to see it is set
     VIEW_HIDDEN_FPS = 10,                  // steps a second while the window shows nothing
     VIEW_SESSION_WINDOW_MS = 2400000,      // the session timer's 40 minutes
     VIEW_LOAD_HOLD_MS = 1000,
