@@ -170,6 +170,9 @@ bool EvtIsReplay();
 // The window's client size in pixels as the last dispatched
 // EVENT_WINDOW_SIZED gave it; 0 x 0 before the first.
 void EvtGetWindowSize(uint32_t* width, uint32_t* height);
+// How many of the user's keys (down and up), characters and mouse events
+// (buttons, moves, wheel) were dispatched so far; it only grows (wrapping).
+uint32_t EvtGetInputCount();
 // The calling thread's game clock in ms.
 uint32_t EvtGetClock();
 void EvtSetMapId(uint32_t mapId);

@@ -54,19 +54,19 @@ TEST(EvtPacer, AnUncappedFrameStartsAtOnce) {
     }
 }
 
-TEST(EvtPacer, TheFirstCappedFrameWaitsFromTheFrameBefore) {
+// Steps of one pacer: no cap, then 30 from the frame at 1000, then 10 from
+// the frame at 1033.
+TEST(EvtPacer, ANewCapCountsFromTheFrameBefore) {
+    struct Case {
+        uint32_t lastStartMs, nowMs, fps, waitMs, startMs;
+    };
+    const Case cases[] = {{900, 1000, 0, 0, 1000}, {1000, 1010, 30, 23, 1033}, {1033, 1040, 10, 93, 1133}};
     Event::CFramePacer pacer;
-    const Event::CFramePacer::Step step = pacer.Next(1000, 1010, 30);
-    EXPECT_EQ(step.waitMs, 23u);
-    EXPECT_EQ(step.startMs, 1033u);
-}
-
-TEST(EvtPacer, ANewCapCountsFromTheLastFrame) {
-    Event::CFramePacer pacer;
-    EXPECT_EQ(pacer.Next(1000, 1001, 60).startMs, 1016u);
-    const Event::CFramePacer::Step step = pacer.Next(1016, 1020, 10);
-    EXPECT_EQ(step.startMs, 1116u);
-    EXPECT_EQ(step.waitMs, 96u);
+    for (const Case& c : cases) {
+        const Event::CFramePacer::Step step = pacer.Next(c.lastStartMs, c.nowMs, c.fps);
+        EXPECT_EQ(step.waitMs, c.waitMs) << c.fps;
+        EXPECT_EQ(step.startMs, c.startMs) << c.fps;
+    }
 }
 
 TEST(EvtPacer, ALateFrameKeepsTheGridAndAStallMovesIt) {

@@ -292,53 +292,56 @@ TEST(EvtFrameRate, TheStepsKeepTheLowerOfTheLimitsSet) {
     EvtSetIdleFrameRateLimit(0);
 }
 
-TEST(EvtFrameRate, ACappedInteractiveStepAdvancesByTheMinimumFrame) {
-    std::thread([] {
-        s_evtTestSeen.clear();
-        EvtContextDesc desc;
-        desc.flags = EVT_CONTEXT_INTERACTIVE;
-        Event::CContext* context = EvtCreateContext(desc);
-        uint32_t now = context->lastTick;
-        EvtFrame(now, context);
-        EvtAddHandler(EVENT_ADVANCE_BEGIN, EvtTestRecordHandler, 0);
-        EvtAddHandler(EVENT_ADVANCE, EvtTestRecordHandler, 0);
-        EvtSetFrameRateLimit(30);
-        const uint32_t clock = EvtGetClock();
-        EvtFrame(now + 10, context);
-        EvtSetFrameRateLimit(0);
-        EXPECT_EQ(EvtGetClock() - clock, 33u);
-        ASSERT_EQ(s_evtTestSeen.size(), 2u);
-        EXPECT_EQ(s_evtTestSeen[0].value, 10u);
-        EXPECT_EQ(s_evtTestSeen[1].value, 10u);
-        EvtDestroyContext(context);
-    }).join();
-}
+namespace {
 
-// The step after a capped one counts its elapsed time from where the wait
-// ended, and the clock follows the cap's grid: at 30 the steps start 33,
-// 66 and 100 ms after the one before the cap (a period of 33,334 us).
-TEST(EvtFrameRate, TheStepAfterACappedOneCountsFromItsStart) {
-    std::thread([] {
+// Runs the body on a thread of its own with an interactive context started
+// by its first step at `now`, under a frame-rate cap of 30 set after that
+// step; the body's steps are recorded in s_evtTestSeen.
+void EvtTestCappedContext(void (*body)(Event::CContext* context, uint32_t now)) {
+    std::thread([body] {
         s_evtTestSeen.clear();
         EvtContextDesc desc;
         desc.flags = EVT_CONTEXT_INTERACTIVE;
         Event::CContext* context = EvtCreateContext(desc);
         const uint32_t now = context->lastTick;
         EvtFrame(now, context);
-        EvtAddHandler(EVENT_ADVANCE_BEGIN, EvtTestRecordHandler, 0);
         EvtSetFrameRateLimit(30);
+        body(context, now);
+        EvtSetFrameRateLimit(0);
+        EvtDestroyContext(context);
+    }).join();
+}
+
+}  // namespace
+
+TEST(EvtFrameRate, ACappedInteractiveStepAdvancesByTheMinimumFrame) {
+    EvtTestCappedContext([](Event::CContext* context, uint32_t now) {
+        EvtAddHandler(EVENT_ADVANCE_BEGIN, EvtTestRecordHandler, 0);
+        EvtAddHandler(EVENT_ADVANCE, EvtTestRecordHandler, 0);
         const uint32_t clock = EvtGetClock();
         EvtFrame(now + 10, context);
-        EvtFrame(now + 40, context);
-        EvtFrame(now + 70, context);
-        EvtSetFrameRateLimit(0);
+        EXPECT_EQ(EvtGetClock() - clock, 33u);
+        ASSERT_EQ(s_evtTestSeen.size(), 2u);
+        EXPECT_EQ(s_evtTestSeen[0].value, 10u);
+        EXPECT_EQ(s_evtTestSeen[1].value, 10u);
+    });
+}
+
+// The step after a capped one counts its elapsed time from where the wait
+// ended, and the clock follows the cap's grid: at 30 the steps start 33,
+// 66 and 100 ms after the one before the cap (a period of 33,334 us).
+TEST(EvtFrameRate, TheStepAfterACappedOneCountsFromItsStart) {
+    EvtTestCappedContext([](Event::CContext* context, uint32_t now) {
+        EvtAddHandler(EVENT_ADVANCE_BEGIN, EvtTestRecordHandler, 0);
+        const uint32_t clock = EvtGetClock();
+        for (const uint32_t step : {10u, 40u, 70u})
+            EvtFrame(now + step, context);
         EXPECT_EQ(EvtGetClock() - clock, 100u);
         ASSERT_EQ(s_evtTestSeen.size(), 3u);
         EXPECT_EQ(s_evtTestSeen[0].value, 10u);
         EXPECT_EQ(s_evtTestSeen[1].value, 7u);
         EXPECT_EQ(s_evtTestSeen[2].value, 4u);
-        EvtDestroyContext(context);
-    }).join();
+    });
 }
 
 TEST(EvtClientThread, AQuitEndsTheThreadWithOneClosingEvent) {

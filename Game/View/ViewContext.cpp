@@ -46,6 +46,8 @@ constexpr uint32_t kViewGameCamera = ViewBit(VIEW_SCENE_EDITOR) | ViewBit(VIEW_G
                                      ViewBit(VIEW_GAME_CINEMA_LOAD) |
                                      ViewBit(VIEW_MAP_CINEMATIC) | ViewBit(VIEW_GAMEPLAY);
 
+constexpr uint32_t kViewStillScreens = ViewBit(VIEW_LOGIN) | ViewBit(VIEW_CHAR_SELECT) | ViewBit(VIEW_CHAR_CREATE);
+
 bool ViewIn(uint32_t view, uint32_t mask) {
     return view < VIEWS && (mask & ViewBit(view));
 }
@@ -77,6 +79,10 @@ bool ViewIsLoadScreen(uint32_t view) {
     return ViewIn(view, kViewLoadScreens);
 }
 
+bool ViewIsStillScreen(uint32_t view) {
+    return ViewIn(view, kViewStillScreens);
+}
+
 namespace View {
 
 CContext::CContext(const CNeighbours& neighbours) : m_modules(neighbours) {
@@ -85,6 +91,8 @@ CContext::CContext(const CNeighbours& neighbours) : m_modules(neighbours) {
     EnvGetVariable(u"KX_FRAME_LOG", VIEW_FRAME_LOG_SETTING_CHARS, frameLog);
     m_render.logFrames = frameLog[0] != 0;
     m_render.frameLogDue = m_lastActivity + VIEW_FRAME_LOG_MS;
+    m_render.inputsSeen = EvtGetInputCount();
+    m_render.lastInput = m_lastActivity;
 }
 
 CContext::~CContext() {

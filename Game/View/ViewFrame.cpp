@@ -141,6 +141,7 @@ void CContext::OnFrame(uint32_t elapsedMs) {
     PrepareFrame(gameStep);
     RenderFrame();
     LogFrameCount();
+    UpdateIdleRate();
     ++m_frameCount;
 }
 

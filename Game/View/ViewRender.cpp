@@ -413,9 +413,28 @@ void CContext::OnDisplayChanged(uint32_t word0, uint32_t word1) {
         m_render.flags &= ~VIEW_RENDER_ENABLED;
         m_render.accumulated = 0.0f;
     }
-    // A window that shows nothing draws nothing, and its steps (the game,
-    // the network) need no more than a few a second.
-    EvtSetIdleFrameRateLimit(enable ? 0u : uint32_t(VIEW_HIDDEN_FPS));
+    UpdateIdleRate();
+}
+
+// The event loop's idle limit under the client's cap: a window that shows
+// nothing draws nothing, and its steps (the game, the network) need no more
+// than a few a second; a front-end screen without the user's input for a
+// while changes little (a caret's blink, a scene's slow idle), and half the
+// display's usual rate draws it. Any input brings the full rate back at the
+// next frame.
+void CContext::UpdateIdleRate() {
+    const uint32_t now = m_modules.clock();
+    const uint32_t inputs = EvtGetInputCount();
+    if (inputs != m_render.inputsSeen) {
+        m_render.inputsSeen = inputs;
+        m_render.lastInput = now;
+    }
+    uint32_t idle = 0;
+    if (!(m_render.flags & VIEW_RENDER_ENABLED))
+        idle = VIEW_HIDDEN_FPS;
+    else if (ViewIsStillScreen(m_view) && now - m_render.lastInput >= VIEW_STILL_AFTER_MS)
+        idle = VIEW_STILL_FPS;
+    EvtSetIdleFrameRateLimit(idle);
 }
 
 void CContext::OnWindowMoved() {
