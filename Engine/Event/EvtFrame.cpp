@@ -9,6 +9,7 @@
 #include "Core/Platform/Common/Time.h"
 #include "Services/TimeEvent/TimeEvent.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -22,19 +23,21 @@ uint32_t EvtReadU32(const void* payload, uint32_t bytes) {
 
 // EVENT_ADVANCE_BEGIN: the clock moves by the elapsed time. An interactive
 // step that comes before its turn under the frame-rate cap sleeps until then
-// (the pacer's grid keeps the rate at the cap, not above it) and starts
-// there: the clock moves by the whole frame time, and the next step's
-// elapsed time counts from that start.
+// (the pacer's grid keeps the rate at the cap, not above it); the clock then
+// moves from the start of the step before to this one's, each after its
+// wait. The elapsed time counts from one step's call to the next, so it
+// holds the wait of the step before and the payloads add up to real time.
 void EvtAdvanceClock(Event::CContext* context, uint32_t elapsed) {
     uint32_t advance = elapsed;
     if (context->flags & EVT_CONTEXT_INTERACTIVE) {
+        const uint32_t lastStart = context->lastTick - elapsed + context->lastWait;
         const Event::CFramePacer::Step step =
-            context->pacer.Next(context->lastTick - elapsed, context->lastTick, EvtGetPacedFrameRate());
-        if (step.waitMs) {
+            context->pacer.Next(lastStart, context->lastTick, EvtGetPacedFrameRate());
+        if (step.waitMs)
             ThreadSleepMessages(static_cast<int32_t>(step.waitMs));
-            advance = elapsed + step.waitMs;
-            context->lastTick = step.startMs;
-        }
+        const uint32_t sinceLastCall = elapsed + step.waitMs;
+        advance = sinceLastCall - std::min(context->lastWait, sinceLastCall);
+        context->lastWait = step.waitMs;
     }
     context->clock = TimeEventAdvance(advance);
 }

@@ -327,9 +327,9 @@ TEST(EvtFrameRate, ACappedInteractiveStepAdvancesByTheMinimumFrame) {
     });
 }
 
-// The step after a capped one counts its elapsed time from where the wait
-// ended, and the clock follows the cap's grid: at 30 the steps start 33,
-// 66 and 100 ms after the one before the cap (a period of 33,334 us).
+// The clock follows the cap's grid: at 30 the steps start 33, 66 and 100 ms
+// after the one before the cap (a period of 33,334 us), while each step's
+// elapsed time counts from the call of the one before, its wait included.
 TEST(EvtFrameRate, TheStepAfterACappedOneCountsFromItsStart) {
     EvtTestCappedContext([](Event::CContext* context, uint32_t now) {
         EvtAddHandler(EVENT_ADVANCE_BEGIN, EvtTestRecordHandler, 0);
@@ -339,8 +339,8 @@ TEST(EvtFrameRate, TheStepAfterACappedOneCountsFromItsStart) {
         EXPECT_EQ(EvtGetClock() - clock, 100u);
         ASSERT_EQ(s_evtTestSeen.size(), 3u);
         EXPECT_EQ(s_evtTestSeen[0].value, 10u);
-        EXPECT_EQ(s_evtTestSeen[1].value, 7u);
-        EXPECT_EQ(s_evtTestSeen[2].value, 4u);
+        EXPECT_EQ(s_evtTestSeen[1].value, 30u);
+        EXPECT_EQ(s_evtTestSeen[2].value, 30u);
     });
 }
 
