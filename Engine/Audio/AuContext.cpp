@@ -19,6 +19,7 @@
 #include "Engine/Audio/AuUtil.h"
 
 #include "Core/Common/Assert.h"
+#include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Thread.h"
 #include "Core/Platform/Common/Time.h"
 #include "Services/Script/Script.h"
@@ -32,6 +33,7 @@ namespace Audio {
 namespace {
 
 std::string s_procRoot = "/proc";
+constexpr const char16_t* kAudioDeviceFailedText = u"Audio initialization failed. Could not initialize audio device.";
 uint32_t s_startWaitMs = AUDIO_START_WAIT_MS;
 uint32_t s_stopWaitMs = AUDIO_STOP_WAIT_MS;
 // The settings hand their doppler scale to the device.
@@ -306,7 +308,11 @@ bool CContext::StartUp() {
     CheckVoiceChat();
     IDevice* device = AudioDevice();
     if (!device->Init((m_options & AUDIO_OPTION_FORCE_STEREO) != 0, (m_options & AUDIO_OPTION_LARGE_BUFFER) != 0)) {
-        LogPrint(AUDIO_LOG_ERROR, u"Audio initialization failed. Could not initialize audio device.");
+        LogPrint(AUDIO_LOG_ERROR, kAudioDeviceFailedText);
+        // Said in the client's log as well: the audio log is kept only in
+        // memory unless asked for, and without a sound card the client runs
+        // on without sound.
+        LogMsg(LOG_SEVERITY_ERROR, u"%s", kAudioDeviceFailedText);
         m_initFailed = true;
         AudioDeviceSetUpdateActive(false);
         return false;

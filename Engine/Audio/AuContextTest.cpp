@@ -12,6 +12,7 @@
 #include "Core/Platform/Common/Sync.h"
 #include "Core/Platform/Common/Thread.h"
 #include "Core/Platform/Common/Time.h"
+#include "Tests/LogCatcher.h"
 #include "Tests/TestFiles.h"
 #include "Tests/TestFolder.h"
 
@@ -140,6 +141,20 @@ TEST_F(AuContextTest, FailingDeviceLeavesTheEngineStoppedAndRestartable) {
     m_context->Init(nullptr, nullptr, nullptr);
     EXPECT_TRUE(m_context->IsInitialized());
     EXPECT_EQ(m_device.CallCount("Init"), 2u);
+}
+
+// A device that cannot open (no sound card) is said in the client's log as
+// an Error line of the engine's own; an open one says nothing there.
+TEST_F(AuContextTest, AFailingDeviceSaysSoInTheClientsLog) {
+    const std::u16string text = u"Audio initialization failed. Could not initialize audio device.";
+    for (const bool opens : {false, true}) {
+        CLogCatcher catcher;
+        m_device.SetInitResult(opens);
+        m_context->Init(nullptr, nullptr, nullptr);
+        EXPECT_EQ(m_context->IsInitialized(), opens);
+        EXPECT_EQ(catcher.Saw(LOG_SEVERITY_ERROR, text), !opens) << "device opens: " << opens;
+        m_context->Shutdown();
+    }
 }
 
 // Init and Shutdown never wait for ever on the update thread.

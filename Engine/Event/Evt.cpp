@@ -23,6 +23,7 @@ FEvtThreadCallback s_evtEnterCallback;
 FEvtThreadCallback s_evtLeaveCallback;
 IThread* s_evtClientThread;
 uint32_t s_evtFrameRateLimit;
+uint32_t s_evtIdleFrameRateLimit;
 FEvtFreeCallback s_evtFreeCallback;
 
 // Signal handlers post the semaphore; the watcher signals the quit event.
@@ -423,6 +424,22 @@ void EvtSetFrameRateLimit(uint32_t fps) {
 
 uint32_t EvtGetFrameRateLimit() {
     return __atomic_load_n(&s_evtFrameRateLimit, __ATOMIC_RELAXED);
+}
+
+void EvtSetIdleFrameRateLimit(uint32_t fps) {
+    __atomic_store_n(&s_evtIdleFrameRateLimit, fps, __ATOMIC_RELAXED);
+}
+
+uint32_t EvtGetIdleFrameRateLimit() {
+    return __atomic_load_n(&s_evtIdleFrameRateLimit, __ATOMIC_RELAXED);
+}
+
+uint32_t EvtGetPacedFrameRate() {
+    const uint32_t limit = EvtGetFrameRateLimit();
+    const uint32_t idle = EvtGetIdleFrameRateLimit();
+    if (!limit || !idle)
+        return limit ? limit : idle;
+    return limit < idle ? limit : idle;
 }
 
 uint32_t EvtGetMinFrameMs() {

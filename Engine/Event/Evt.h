@@ -170,6 +170,9 @@ bool EvtIsReplay();
 // The window's client size in pixels as the last dispatched
 // EVENT_WINDOW_SIZED gave it; 0 x 0 before the first.
 void EvtGetWindowSize(uint32_t* width, uint32_t* height);
+// How many of the user's keys (down and up), characters and mouse events
+// (buttons, moves, wheel) were dispatched so far; it only grows (wrapping).
+uint32_t EvtGetInputCount();
 // The calling thread's game clock in ms.
 uint32_t EvtGetClock();
 void EvtSetMapId(uint32_t mapId);
@@ -177,6 +180,14 @@ void EvtSetMapId(uint32_t mapId);
 // 0: no limit.
 void EvtSetFrameRateLimit(uint32_t fps);
 uint32_t EvtGetFrameRateLimit();
+// A second, lower limit for a client that draws nothing (its window hidden
+// or minimised), kept apart from the one above so that neither forgets the
+// other; 0: none. The steps run at the lower of the two.
+void EvtSetIdleFrameRateLimit(uint32_t fps);
+uint32_t EvtGetIdleFrameRateLimit();
+// The rate the interactive context's steps keep: the lower of the limits
+// that are set, 0 when neither is.
+uint32_t EvtGetPacedFrameRate();
 
 // Set once by the game; run when the interactive context is freed.
 void EvtSetFreeCallback(FEvtFreeCallback callback);

@@ -1,6 +1,7 @@
 #pragma once
 // The event context record and the steps shared by the event module's files.
 
+#include "Engine/Event/EvtPacer.h"
 #include "Engine/Event/EvtQueue.h"
 
 #include "Core/Collections/Array.h"
@@ -39,6 +40,8 @@ public:
     TFArray<Timer> timers;  // by due clock, equal dues in order of adding
     EvtAdvanceRequest advance = {{0, 0}, EVT_ADVANCE_WAIT_MS};
     uint32_t lastTick = 0;
+    CFramePacer pacer;      // the frame-rate cap's grid (interactive contexts)
+    uint32_t lastWait = 0;  // the frame-rate wait of the last step, ms
     uint32_t startTick = 0;
     uint32_t clock = 0;
     uint32_t clockAtStart = 0;

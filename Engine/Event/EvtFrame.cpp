@@ -9,6 +9,7 @@
 #include "Core/Platform/Common/Time.h"
 #include "Services/TimeEvent/TimeEvent.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -20,14 +21,23 @@ uint32_t EvtReadU32(const void* payload, uint32_t bytes) {
     return value;
 }
 
-// EVENT_ADVANCE_BEGIN: the clock moves by the elapsed time, or by the
-// minimum frame time after sleeping off the rest of it.
+// EVENT_ADVANCE_BEGIN: the clock moves by the elapsed time. An interactive
+// step that comes before its turn under the frame-rate cap sleeps until then
+// (the pacer's grid keeps the rate at the cap, not above it); the clock then
+// moves from the start of the step before to this one's, each after its
+// wait. The elapsed time counts from one step's call to the next, so it
+// holds the wait of the step before and the payloads add up to real time.
 void EvtAdvanceClock(Event::CContext* context, uint32_t elapsed) {
     uint32_t advance = elapsed;
-    const uint32_t minFrame = EvtGetMinFrameMs();
-    if ((context->flags & EVT_CONTEXT_INTERACTIVE) && minFrame && elapsed < minFrame) {
-        ThreadSleepMessages(static_cast<int32_t>(minFrame - elapsed));
-        advance = minFrame;
+    if (context->flags & EVT_CONTEXT_INTERACTIVE) {
+        const uint32_t lastStart = context->lastTick - elapsed + context->lastWait;
+        const Event::CFramePacer::Step step =
+            context->pacer.Next(lastStart, context->lastTick, EvtGetPacedFrameRate());
+        if (step.waitMs)
+            ThreadSleepMessages(static_cast<int32_t>(step.waitMs));
+        const uint32_t sinceLastCall = elapsed + step.waitMs;
+        advance = sinceLastCall - std::min(context->lastWait, sinceLastCall);
+        context->lastWait = step.waitMs;
     }
     context->clock = TimeEventAdvance(advance);
 }

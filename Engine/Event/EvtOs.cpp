@@ -34,6 +34,7 @@ struct EvtOsDispatchedState {
     uint32_t buttons;
     uint32_t width;
     uint32_t height;
+    uint32_t inputs;  // the user's keys, characters and mouse events so far
 };
 EvtOsDispatchedState s_evtOsDispatched;
 
@@ -348,8 +349,10 @@ void EvtOsTranslate(const InputEvent& record, Event::CQueue* queue) {
 
 void EvtOsUpdateDispatched(uint32_t id, const void* payload) {
     switch (id) {
+        case EVENT_CHAR: ++s_evtOsDispatched.inputs; break;
         case EVENT_KEY_DOWN:
         case EVENT_KEY_UP: {
+            ++s_evtOsDispatched.inputs;
             uint32_t key;
             memcpy(&key, payload, sizeof(key));
             if (key < KEYS)
@@ -360,6 +363,7 @@ void EvtOsUpdateDispatched(uint32_t id, const void* payload) {
         case EVENT_OS_MOUSE_MOVE:
         case EVENT_OS_MOUSE_UP:
         case EVENT_OS_MOUSE_WHEEL: {
+            ++s_evtOsDispatched.inputs;
             EvtOsMousePayload mouse;
             memcpy(&mouse, payload, sizeof(mouse));
             s_evtOsDispatched.x = mouse.x;
@@ -395,6 +399,10 @@ void EvtOsGetWindowSize(uint32_t* width, uint32_t* height) {
 
 void EvtGetWindowSize(uint32_t* width, uint32_t* height) {
     EvtOsGetWindowSize(width, height);
+}
+
+uint32_t EvtGetInputCount() {
+    return s_evtOsDispatched.inputs;
 }
 
 void EvtOsGetMouse(float* x, float* y, uint32_t* buttons) {

@@ -566,3 +566,22 @@ TEST_F(EvtOsTest, PadButtonsHatsAndUnknownInputs) {
                            Rec(INPUT_EVENT_PAD_DOWN, 1, 0, INPUT_PAD_INPUTS, EVT_OS_TEST_JOYSTICK)})
                     .empty());
 }
+
+// The user's keys, characters and mouse events count as input; window and
+// other events do not.
+TEST_F(EvtOsTest, TheInputCountCountsTheUsersEventsOnly) {
+    struct Case {
+        uint32_t id;
+        uint32_t counted;
+    };
+    const Case cases[] = {{EVENT_KEY_DOWN, 1},       {EVENT_KEY_UP, 1},        {EVENT_CHAR, 1},
+                          {EVENT_OS_MOUSE_DOWN, 1},  {EVENT_OS_MOUSE_MOVE, 1}, {EVENT_OS_MOUSE_UP, 1},
+                          {EVENT_OS_MOUSE_WHEEL, 1}, {EVENT_WINDOW_SIZED, 0},  {EVENT_APP_ACTIVE, 0},
+                          {EVENT_ADVANCE, 0}};
+    const uint8_t payload[32] = {};
+    for (const Case& c : cases) {
+        const uint32_t before = EvtGetInputCount();
+        EvtOsUpdateDispatched(c.id, payload);
+        EXPECT_EQ(EvtGetInputCount() - before, c.counted) << "event " << c.id;
+    }
+}

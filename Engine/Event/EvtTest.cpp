@@ -275,26 +275,73 @@ TEST(EvtFrameRate, TheMinimumFrameTimeIsWholeMilliseconds) {
     EvtSetFrameRateLimit(0);
 }
 
-TEST(EvtFrameRate, ACappedInteractiveStepAdvancesByTheMinimumFrame) {
-    std::thread([] {
+TEST(EvtFrameRate, TheStepsKeepTheLowerOfTheLimitsSet) {
+    struct Case {
+        uint32_t limit;
+        uint32_t idle;
+        uint32_t paced;
+    };
+    const Case cases[] = {{0, 0, 0}, {60, 0, 60}, {0, 10, 10}, {60, 10, 10}, {5, 10, 5}};
+    for (const Case& c : cases) {
+        EvtSetFrameRateLimit(c.limit);
+        EvtSetIdleFrameRateLimit(c.idle);
+        EXPECT_EQ(EvtGetPacedFrameRate(), c.paced) << c.limit << " and " << c.idle;
+        EXPECT_EQ(EvtGetFrameRateLimit(), c.limit);
+    }
+    EvtSetFrameRateLimit(0);
+    EvtSetIdleFrameRateLimit(0);
+}
+
+namespace {
+
+// Runs the body on a thread of its own with an interactive context started
+// by its first step at `now`, under a frame-rate cap of 30 set after that
+// step; the body's steps are recorded in s_evtTestSeen.
+void EvtTestCappedContext(void (*body)(Event::CContext* context, uint32_t now)) {
+    std::thread([body] {
         s_evtTestSeen.clear();
         EvtContextDesc desc;
         desc.flags = EVT_CONTEXT_INTERACTIVE;
         Event::CContext* context = EvtCreateContext(desc);
-        uint32_t now = context->lastTick;
+        const uint32_t now = context->lastTick;
         EvtFrame(now, context);
+        EvtSetFrameRateLimit(30);
+        body(context, now);
+        EvtSetFrameRateLimit(0);
+        EvtDestroyContext(context);
+    }).join();
+}
+
+}  // namespace
+
+TEST(EvtFrameRate, ACappedInteractiveStepAdvancesByTheMinimumFrame) {
+    EvtTestCappedContext([](Event::CContext* context, uint32_t now) {
         EvtAddHandler(EVENT_ADVANCE_BEGIN, EvtTestRecordHandler, 0);
         EvtAddHandler(EVENT_ADVANCE, EvtTestRecordHandler, 0);
-        EvtSetFrameRateLimit(30);
         const uint32_t clock = EvtGetClock();
         EvtFrame(now + 10, context);
-        EvtSetFrameRateLimit(0);
         EXPECT_EQ(EvtGetClock() - clock, 33u);
         ASSERT_EQ(s_evtTestSeen.size(), 2u);
         EXPECT_EQ(s_evtTestSeen[0].value, 10u);
         EXPECT_EQ(s_evtTestSeen[1].value, 10u);
-        EvtDestroyContext(context);
-    }).join();
+    });
+}
+
+// The clock follows the cap's grid: at 30 the steps start 33, 66 and 100 ms
+// after the one before the cap (a period of 33,334 us), while each step's
+// elapsed time counts from the call of the one before, its wait included.
+TEST(EvtFrameRate, TheStepAfterACappedOneCountsFromItsStart) {
+    EvtTestCappedContext([](Event::CContext* context, uint32_t now) {
+        EvtAddHandler(EVENT_ADVANCE_BEGIN, EvtTestRecordHandler, 0);
+        const uint32_t clock = EvtGetClock();
+        for (const uint32_t step : {10u, 40u, 70u})
+            EvtFrame(now + step, context);
+        EXPECT_EQ(EvtGetClock() - clock, 100u);
+        ASSERT_EQ(s_evtTestSeen.size(), 3u);
+        EXPECT_EQ(s_evtTestSeen[0].value, 10u);
+        EXPECT_EQ(s_evtTestSeen[1].value, 30u);
+        EXPECT_EQ(s_evtTestSeen[2].value, 30u);
+    });
 }
 
 TEST(EvtClientThread, AQuitEndsTheThreadWithOneClosingEvent) {

@@ -1,6 +1,7 @@
 #include "Game/View/ViewInt.h"
 
 #include "Core/Common/Assert.h"
+#include "Core/Platform/Common/Env.h"
 #include "Engine/Audio/Audio.h"
 #include "Engine/Cinema/CinContext.h"
 #include "Engine/Event/Evt.h"
@@ -45,6 +46,8 @@ constexpr uint32_t kViewGameCamera = ViewBit(VIEW_SCENE_EDITOR) | ViewBit(VIEW_G
                                      ViewBit(VIEW_GAME_CINEMA_LOAD) |
                                      ViewBit(VIEW_MAP_CINEMATIC) | ViewBit(VIEW_GAMEPLAY);
 
+constexpr uint32_t kViewStillScreens = ViewBit(VIEW_LOGIN) | ViewBit(VIEW_CHAR_SELECT) | ViewBit(VIEW_CHAR_CREATE);
+
 bool ViewIn(uint32_t view, uint32_t mask) {
     return view < VIEWS && (mask & ViewBit(view));
 }
@@ -76,10 +79,20 @@ bool ViewIsLoadScreen(uint32_t view) {
     return ViewIn(view, kViewLoadScreens);
 }
 
+bool ViewIsStillScreen(uint32_t view) {
+    return ViewIn(view, kViewStillScreens);
+}
+
 namespace View {
 
 CContext::CContext(const CNeighbours& neighbours) : m_modules(neighbours) {
     m_lastActivity = m_modules.clock();
+    char16_t frameLog[VIEW_FRAME_LOG_SETTING_CHARS] = {};
+    EnvGetVariable(u"KX_FRAME_LOG", VIEW_FRAME_LOG_SETTING_CHARS, frameLog);
+    m_render.logFrames = frameLog[0] != 0;
+    m_render.frameLogDue = m_lastActivity + VIEW_FRAME_LOG_MS;
+    m_render.inputsSeen = EvtGetInputCount();
+    m_render.lastInput = m_lastActivity;
 }
 
 CContext::~CContext() {

@@ -81,6 +81,11 @@ enum : uint32_t {
 
 enum : uint32_t {
     VIEW_LOAD_FPS = 25,                    // frame-rate cap while a load view shows
+    VIEW_FRAME_LOG_MS = 1000,              // between the lines of the frame count
+    VIEW_FRAME_LOG_SETTING_CHARS = 64,     // of KX_FRAME_LOG's value, read to see it is set
+    VIEW_HIDDEN_FPS = 10,                  // steps a second while the window shows nothing
+    VIEW_STILL_FPS = 30,                   // frames a second of a still screen without input
+    VIEW_STILL_AFTER_MS = 5000,            // without input before a still screen slows down
     VIEW_SESSION_WINDOW_MS = 2400000,      // the session timer's 40 minutes
     VIEW_LOAD_HOLD_MS = 1000,
     VIEW_WORLD_FRAME_WAIT_MS = 30000,      // the longest wait for the world's first whole frame
@@ -89,6 +94,9 @@ enum : uint32_t {
 
 // Whether the view is a loading view.
 bool ViewIsLoadScreen(uint32_t view);
+// Whether the view is a front-end screen that changes little but on the
+// user's input (login, character select and creation).
+bool ViewIsStillScreen(uint32_t view);
 
 // Called once per captured image: (pass, index, count).
 using FViewRendered = void (*)(uint32_t pass, uint32_t index, uint32_t count);
@@ -234,6 +242,11 @@ struct CRenderPart {
     uint32_t flags = VIEW_RENDER_ENABLED | VIEW_RENDER_CLEAR;
     uint32_t savedFps = 0;      // frame-rate cap saved while a load view shows
     FViewRendered callback = nullptr;
+    uint32_t presented = 0;     // frames presented since the view was made
+    bool logFrames = false;     // the setting KX_FRAME_LOG: a count line each second
+    uint32_t frameLogDue = 0;   // the clock of the next count line
+    uint32_t inputsSeen = 0;    // the event loop's input count at the last frame
+    uint32_t lastInput = 0;     // the clock when it last changed
 };
 
 class CContext final : public IContext, public MapLayoutClient::IContextNotify {
@@ -342,6 +355,8 @@ private:
     void ApplyLoginGraphics();
     void PrepareFrame(float gameStep);
     void RenderFrame();
+    void LogFrameCount();
+    void UpdateIdleRate();
     void RenderCapture();
     void RenderTiles(FViewRendered callback);
     void ClearTarget();

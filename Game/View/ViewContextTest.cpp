@@ -3,6 +3,7 @@
 #include "Engine/Cinema/CinContextTestUtil.h"
 #include "Engine/Cinema/CinCoreTestUtil.h"
 #include "Engine/Event/Evt.h"
+#include "Engine/Event/EvtOs.h"
 #include "Game/Net/GcTrans.h"
 #include "Game/View/ViewSession.h"
 #include "Tests/AssertCatcher.h"
@@ -30,7 +31,10 @@ protected:
         m_savedFps = EvtGetFrameRateLimit();
         m_view = std::make_unique<View::CContext>(m_modules.Get());
     }
-    void TearDown() override { EvtSetFrameRateLimit(m_savedFps); }
+    void TearDown() override {
+        EvtSetFrameRateLimit(m_savedFps);
+        EvtSetIdleFrameRateLimit(0);
+    }
 
     // Steady frames leave the average step at 0.03 s without error.
     void StepFrames(uint32_t count, uint32_t ms) {
@@ -55,6 +59,35 @@ TEST_F(ViewContextTest, SetViewRepeatsOnlyTheGameLoadView) {
     EXPECT_EQ(recorder.changes, expected);
     EXPECT_EQ(m_modules.frame.messages.size(), expected.size());
     m_view->RemoveNotify(&recorder);
+}
+
+// A front-end screen without the user's input for five seconds draws at
+// half the usual rate, until the next input; the game never slows down.
+TEST_F(ViewContextTest, AStillScreenWithoutInputSlowsDown) {
+    struct Step {
+        uint32_t view;
+        uint32_t ms;  // the clock moves by this before the frame
+        bool input;   // the user typed a character before the frame
+        uint32_t idle;
+    };
+    const Step steps[] = {
+        {VIEW_LOGIN, 0, false, 0},          {VIEW_LOGIN, 4999, false, 0},
+        {VIEW_LOGIN, 1, false, VIEW_STILL_FPS}, {VIEW_LOGIN, 100, true, 0},
+        {VIEW_LOGIN, 4000, false, 0},       {VIEW_LOGIN, 1000, false, VIEW_STILL_FPS},
+        {VIEW_GAMEPLAY, 0, false, 0},       {VIEW_GAMEPLAY, 60000, false, 0},
+        {VIEW_CHAR_SELECT, 0, false, VIEW_STILL_FPS}, {VIEW_CHAR_CREATE, 0, true, 0},
+        {VIEW_CHAR_CREATE, 5000, false, VIEW_STILL_FPS},
+    };
+    const uint8_t character[16] = {'a'};
+    for (const Step& step : steps) {
+        if (m_view->GetView() != step.view)
+            m_view->SetView(step.view);
+        s_viewFakeNow += step.ms;
+        if (step.input)
+            EvtOsUpdateDispatched(EVENT_CHAR, character);
+        m_view->OnFrame(30);
+        EXPECT_EQ(EvtGetIdleFrameRateLimit(), step.idle) << "view " << step.view << " at " << s_viewFakeNow;
+    }
 }
 
 TEST_F(ViewContextTest, AListenerMayRemoveItselfWhileTold) {

@@ -140,6 +140,8 @@ void CContext::OnFrame(uint32_t elapsedMs) {
     RefreshWorldState(VIEW_WORLD_STATE_COUNTERS);
     PrepareFrame(gameStep);
     RenderFrame();
+    LogFrameCount();
+    UpdateIdleRate();
     ++m_frameCount;
 }
 

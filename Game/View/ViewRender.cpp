@@ -318,6 +318,20 @@ void CContext::RenderFrame() {
     m_modules.cinema->Render(Cinema::CIN_PASS_INTERFACE);
     GrDevFlush();
     GrDevPresent();
+    ++m_render.presented;
+}
+
+// With the setting KX_FRAME_LOG, a line each second with the count of the
+// frames presented so far and the clock, for measuring the frame rate from
+// outside (scripts/client-cost).
+void CContext::LogFrameCount() {
+    if (!m_render.logFrames)
+        return;
+    const uint32_t now = m_modules.clock();
+    if (static_cast<int32_t>(now - m_render.frameLogDue) < 0)
+        return;
+    m_render.frameLogDue = now + VIEW_FRAME_LOG_MS;
+    LogMsg(LOG_SEVERITY_PERF, "View: %u frames presented by %u ms", m_render.presented, now);
 }
 
 // Post-processing's work surface carries the last frame into the next (the
@@ -399,6 +413,28 @@ void CContext::OnDisplayChanged(uint32_t word0, uint32_t word1) {
         m_render.flags &= ~VIEW_RENDER_ENABLED;
         m_render.accumulated = 0.0f;
     }
+    UpdateIdleRate();
+}
+
+// The event loop's idle limit under the client's cap: a window that shows
+// nothing draws nothing, and its steps (the game, the network) need no more
+// than a few a second; a front-end screen without the user's input for a
+// while changes little (a caret's blink, a scene's slow idle), and half the
+// display's usual rate draws it. Any input brings the full rate back at the
+// next frame.
+void CContext::UpdateIdleRate() {
+    const uint32_t now = m_modules.clock();
+    const uint32_t inputs = EvtGetInputCount();
+    if (inputs != m_render.inputsSeen) {
+        m_render.inputsSeen = inputs;
+        m_render.lastInput = now;
+    }
+    uint32_t idle = 0;
+    if (!(m_render.flags & VIEW_RENDER_ENABLED))
+        idle = VIEW_HIDDEN_FPS;
+    else if (ViewIsStillScreen(m_view) && now - m_render.lastInput >= VIEW_STILL_AFTER_MS)
+        idle = VIEW_STILL_FPS;
+    EvtSetIdleFrameRateLimit(idle);
 }
 
 void CContext::OnWindowMoved() {

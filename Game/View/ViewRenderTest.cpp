@@ -14,10 +14,12 @@
 #include "Game/Pref/Pref.h"
 #include "Game/Pref/PrefKeys.h"
 #include "Kits/D3d9/D3d9RecordTestUtil.h"
+#include "Tests/LogCatcher.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 #include <memory>
 #include <sstream>
@@ -93,6 +95,7 @@ protected:
         PropContextSet(nullptr);
         PrefReinit();
         EvtSetFrameRateLimit(m_savedFps);
+        EvtSetIdleFrameRateLimit(0);
         CDxWindowTestSession::End();
     }
     // Runs the context's step; true when it closed.
@@ -236,6 +239,50 @@ TEST_F(ViewRenderTest, AHiddenWindowAccumulatesAndClearsWhenShownAgain) {
     EXPECT_EQ(calls[1].rfind("Present(", 0), 0u);
     EXPECT_NEAR(m_modules.worldView.cameraSteps.back(), hidden + m_view->GetSmoother().smoothed,
                 1e-6f);
+}
+
+// With the setting KX_FRAME_LOG the view logs the count of the frames it
+// presented once a second of its clock; without it, nothing.
+TEST_F(ViewRenderTest, TheFrameLogCountsThePresentedFramesEachSecond) {
+    for (const bool set : {true, false}) {
+        m_view.reset();
+        if (set)
+            setenv("KX_FRAME_LOG", "yes", 1);
+        s_viewFakeNow = 5000;
+        m_view = std::make_unique<View::CContext>(m_modules.Get());
+        unsetenv("KX_FRAME_LOG");
+        ASSERT_EQ(m_view->CreateDevice(0), 1u);
+        CLogCatcher catcher;
+        for (int i = 0; i < 9; ++i) {
+            s_viewFakeNow += 250;
+            m_view->OnFrame(250);
+        }
+        std::vector<std::u16string> lines;
+        for (const std::u16string& text : catcher.Texts(LOG_SEVERITY_PERF))
+            if (text.rfind(u"View: ", 0) == 0)
+                lines.push_back(text);
+        const std::vector<std::u16string> expected =
+            set ? std::vector<std::u16string>{u"View: 4 frames presented by 6000 ms",
+                                              u"View: 8 frames presented by 7000 ms"}
+                : std::vector<std::u16string>{};
+        EXPECT_EQ(lines, expected) << "set: " << set;
+    }
+}
+
+// A hidden or minimised window (a size of 0) steps at the idle rate under
+// whatever cap the client has, and at that cap again once it shows.
+TEST_F(ViewRenderTest, AHiddenWindowStepsAtTheIdleRate) {
+    ASSERT_EQ(m_view->CreateDevice(0), 1u);
+    EvtSetFrameRateLimit(60);
+    const struct {
+        uint32_t width, height, paced;
+    } steps[] = {{0, 0, VIEW_HIDDEN_FPS}, {0, 0, VIEW_HIDDEN_FPS}, {1280, 0, VIEW_HIDDEN_FPS},
+                 {1280, 800, 60}, {800, 600, 60}, {0, 600, VIEW_HIDDEN_FPS}, {1280, 800, 60}};
+    for (const auto& step : steps) {
+        m_view->OnDisplayChanged(step.width, step.height);
+        EXPECT_EQ(EvtGetPacedFrameRate(), step.paced) << step.width << " x " << step.height;
+        EXPECT_EQ(EvtGetFrameRateLimit(), 60u);
+    }
 }
 
 // With post-processing's surfaces the clear lands on its work surface, and
