@@ -8,6 +8,7 @@
 #include "Apps/ArtPack/ArtPack.h"
 #include "Apps/MapPack/MapPack.h"
 #include "Apps/MatPack/MatPack.h"
+#include "Apps/ModelPack/ModelPack.h"
 #include "Apps/ToolFiles.h"
 #include "Engine/Gr/Dx9/DxShaderGen.h"
 #include "Engine/Gr/Dx9/DxShaderState.h"
@@ -265,6 +266,43 @@ TEST_F(ContentDemoTest, Map15PlacesModelsOfTheSet) {
         model->Release();
     }
     NModel::ModelFileGetManager()->Shutdown();
+}
+
+// Every texture of the models map 15 places or grows is art of the set, by
+// its file id: a model left on the default texture draws as a checker board.
+TEST_F(ContentDemoTest, Map15sModelsAreTexturedWithArtOfTheSet) {
+    const ContentDemoSources sources;
+    const std::map<uint32_t, std::string> descriptions = {
+        {CONTENT_DEMO_PROP_CRATE_FILE_ID, sources.propCrate},
+        {CONTENT_DEMO_PROP_PILLAR_FILE_ID, sources.propPillar},
+        {CONTENT_DEMO_GROUND_COVER_TUFT_FILE_ID, sources.groundCoverTuft},
+    };
+    std::string text, error;
+    SMapPackDesc map;
+    const std::string root = std::string(ContentDemoSourceDir()) + "/";
+    ASSERT_TRUE(ToolReadText((root + sources.map15).c_str(), &text, &error) && MapPackParse(text, &map, &error))
+        << error;
+    const std::vector<uint32_t> art = ArtIds();
+    const std::vector<std::pair<uint32_t, bool>> models = ContentDemoTestPlacedModels(map);
+    ASSERT_FALSE(models.empty());
+    for (const auto& [fileId, prop] : models) {
+        SCOPED_TRACE(fileId);
+        const auto found = descriptions.find(fileId);
+        ASSERT_NE(found, descriptions.end());
+        SModelPackDesc model;
+        ASSERT_TRUE(ToolReadText((root + found->second).c_str(), &text, &error) &&
+                    ModelPackParse(text, &model, &error))
+            << error;
+        unsigned textures = 0;
+        for (const SModelPackPermutation& permutation : model.permutations)
+            for (const SModelPackMaterial& material : permutation.materials)
+                for (const SModelPackTexture& texture : material.textures) {
+                    ++textures;
+                    EXPECT_TRUE(texture.file.empty() && std::count(art.begin(), art.end(), texture.fileId) == 1)
+                        << "a texture of " << found->second << " is not art of the set";
+                }
+        EXPECT_GT(textures, 0u);
+    }
 }
 
 // Every art file the interface reads is in the set's art, at the size its
