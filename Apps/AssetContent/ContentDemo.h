@@ -28,6 +28,7 @@ enum : uint32_t {
     // The models of map 15's props and of its ground cover.
     CONTENT_DEMO_PROP_CRATE_FILE_ID = 150200,
     CONTENT_DEMO_PROP_PILLAR_FILE_ID = 150201,
+    CONTENT_DEMO_PROP_MATERIAL_FILE_ID = 150202,  // the props' material pack (Prop.matpack)
     CONTENT_DEMO_GROUND_COVER_TUFT_FILE_ID = 150210,
     CONTENT_DEMO_GROUND_COVER_BLADES_FILE_ID = 150211,  // the tuft's texture (art of Ui.art)
     // The character's footstep: its waveform and the sound script the
@@ -64,6 +65,7 @@ struct ContentDemoSources {
     std::string spawnBird = "Apps/ModelPack/Models/Bird.txt";  // a model description
     std::string propCrate = "Apps/ModelPack/Models/Crate.txt";
     std::string propPillar = "Apps/ModelPack/Models/Pillar.txt";
+    std::string propMaterials = "Apps/MatPack/ModelPacks";  // the folder of Prop.matpack
     std::string groundCoverTuft = "Apps/ModelPack/Models/GrassTuft.txt";
     std::string terrainMaterials = "Apps/MatPack/TerrainPacks";  // the folder of Terrain.matpack
     std::string animation = "Apps/AnimPack/Anims/Demo.anim";  // the animation data

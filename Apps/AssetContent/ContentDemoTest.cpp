@@ -260,6 +260,7 @@ TEST_F(ContentDemoTest, Map15PlacesModelsOfTheSet) {
         auto* model = new (MEM_ARENA_DEFAULT) NModel::CModelFile(
             u"Models/Placed.modl", found->bytes.data(), uint32_t(found->bytes.size()), kModelAssets, MEM_ARENA_DEFAULT);
         model->AddRef();
+        model->Advance(true);  // a material pack of the set loads first
         EXPECT_TRUE(model->IsReady() && model->CheckLoadStage(NModel::LOAD_STAGE_LOADED));
         EXPECT_EQ(model->m_materials.Count(), 1u);
         EXPECT_EQ(model->m_collisionData != nullptr, prop);
@@ -269,7 +270,9 @@ TEST_F(ContentDemoTest, Map15PlacesModelsOfTheSet) {
 }
 
 // Every texture of the models map 15 places or grows is art of the set, by
-// its file id: a model left on the default texture draws as a checker board.
+// its file id, and every prop's material is a material pack of the set (a
+// model material without a file draws the default texture, a checker
+// board, whatever textures it names; ground cover has materials of its own).
 TEST_F(ContentDemoTest, Map15sModelsAreTexturedWithArtOfTheSet) {
     const ContentDemoSources sources;
     const std::map<uint32_t, std::string> descriptions = {
@@ -295,12 +298,18 @@ TEST_F(ContentDemoTest, Map15sModelsAreTexturedWithArtOfTheSet) {
             << error;
         unsigned textures = 0;
         for (const SModelPackPermutation& permutation : model.permutations)
-            for (const SModelPackMaterial& material : permutation.materials)
+            for (const SModelPackMaterial& material : permutation.materials) {
+                const bool packed = std::any_of(s_files.begin(), s_files.end(), [&material](const ContentDemoFile& file) {
+                    return file.baseId == material.fileId && file.name.ends_with(".amat");
+                });
+                EXPECT_TRUE(!prop || (material.file.empty() && packed))
+                    << "a material of " << found->second << " is no material pack of the set";
                 for (const SModelPackTexture& texture : material.textures) {
                     ++textures;
                     EXPECT_TRUE(texture.file.empty() && std::count(art.begin(), art.end(), texture.fileId) == 1)
                         << "a texture of " << found->second << " is not art of the set";
                 }
+            }
         EXPECT_GT(textures, 0u);
     }
 }
