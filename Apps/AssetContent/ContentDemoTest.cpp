@@ -314,6 +314,30 @@ TEST_F(ContentDemoTest, Map15sModelsAreTexturedWithArtOfTheSet) {
     }
 }
 
+// Map 15 lays a decal whose material is a material pack of the set and
+// whose textures are art of the set, by their file-id paths.
+TEST_F(ContentDemoTest, Map15sDecalsAreDrawnWithFilesOfTheSet) {
+    std::string text, error;
+    SMapPackDesc map;
+    const std::string path = std::string(ContentDemoSourceDir()) + "/" + ContentDemoSources().map15;
+    ASSERT_TRUE(ToolReadText(path.c_str(), &text, &error) && MapPackParse(text, &map, &error)) << error;
+    ASSERT_FALSE(map.decals.empty());
+    const auto fileOf = [](const std::string& name, const char* ending) {
+        char16_t wide[260];
+        StrUtf8ToUnicode(wide, name.c_str(), 260);
+        const uint32_t fileId = ExtractArchiveFileId(wide, nullptr);
+        return std::any_of(s_files.begin(), s_files.end(), [&](const ContentDemoFile& file) {
+            return fileId && file.baseId == fileId && file.name.ends_with(ending);
+        });
+    };
+    for (const SMapPackDecal& decal : map.decals) {
+        EXPECT_TRUE(fileOf(decal.material, ".amat")) << decal.material;
+        ASSERT_FALSE(decal.textures.empty());
+        for (const std::string& texture : decal.textures)
+            EXPECT_TRUE(fileOf(texture, ".dds")) << texture;
+    }
+}
+
 // Every art file the interface reads is in the set's art, at the size its
 // widget lays it out by.
 TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
@@ -426,8 +450,11 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
     for (const uint32_t overlay : {CTL_COLOR_SWATCH_ART_HOVER, CTL_COLOR_SWATCH_ART_SELECTION,
                                    CTL_COLOR_SWATCH_ART_HOVER_CENTRED, CTL_COLOR_SWATCH_ART_SELECTION_CENTRED})
         wanted[overlay] = wanted[overlay + 1] = {32, 32};  // the overlay and its wipe ramp
-    // The blades map 15's grass tufts are textured with.
-    wanted[CONTENT_DEMO_GROUND_COVER_BLADES_FILE_ID] = {64, 64};
+    // The blades map 15's grass tufts are textured with, its props' textures
+    // and its decal's picture.
+    for (const uint32_t map15 : {CONTENT_DEMO_GROUND_COVER_BLADES_FILE_ID, CONTENT_DEMO_PROP_CRATE_ART_FILE_ID,
+                                 CONTENT_DEMO_PROP_PILLAR_ART_FILE_ID, CONTENT_DEMO_DECAL_ART_FILE_ID})
+        wanted[map15] = {64, 64};
     for (const auto& [fileId, size] : wanted) {
         const auto found = sizes.find(fileId);
         ASSERT_NE(found, sizes.end()) << "no art at file id " << fileId;
