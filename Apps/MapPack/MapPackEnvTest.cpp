@@ -323,9 +323,7 @@ TEST(MapPackEnv, WritesTheOpenWaterByVariant) {
 // water module draws it only with flag 1 and a pattern colour that is not
 // fully transparent.
 TEST(MapPackEnv, Map15ShowsOpenWaterByDayAndNight) {
-    std::string text, error;
-    ASSERT_TRUE(ToolReadText((std::string(KX_MAP_PACK_MAPS) + "/Map15.map").c_str(), &text, &error)) << error;
-    MapPackTestFile file = MpkEnvTestBuild(text);
+    MapPackTestFile file = MapPackTestOpen(MapPackTestMap15());
     ASSERT_TRUE(file);
     const PackMapEnvironment* env = MpkEnvTestLock(file.get());
     ASSERT_TRUE(env);
@@ -343,9 +341,7 @@ TEST(MapPackEnv, Map15ShowsOpenWaterByDayAndNight) {
 // Map 15: a global environment with its sun, character light, haze and
 // tint, and one sphere zone 2,500 east of the start point.
 TEST(MapPackEnv, Map15HasAGlobalEnvironmentAndASphereZone) {
-    std::string text, error;
-    ASSERT_TRUE(ToolReadText((std::string(KX_MAP_PACK_MAPS) + "/Map15.map").c_str(), &text, &error)) << error;
-    MapPackTestFile file = MpkEnvTestBuild(text);
+    MapPackTestFile file = MapPackTestOpen(MapPackTestMap15());
     ASSERT_TRUE(file);
     const PackMapEnvironment* env = MpkEnvTestLock(file.get());
     ASSERT_TRUE(env);
