@@ -295,6 +295,10 @@ bool ContentDemoMap15Files(const std::string& sourceDir, const ContentDemoSource
            ContentDemoModel(sourceDir + "/" + sources.propCrate, CONTENT_DEMO_PROP_CRATE_FILE_ID, "Crate.modl", files) &&
            ContentDemoModel(sourceDir + "/" + sources.propPillar, CONTENT_DEMO_PROP_PILLAR_FILE_ID, "Pillar.modl",
                             files) &&
+           ContentDemoMaterialPack(sourceDir + "/" + sources.propMaterials, "Prop", CONTENT_DEMO_PROP_MATERIAL_FILE_ID,
+                                   files) &&
+           ContentDemoMaterialPack(sourceDir + "/" + sources.decalMaterials, "Decal",
+                                   CONTENT_DEMO_DECAL_MATERIAL_FILE_ID, files) &&
            ContentDemoModel(sourceDir + "/" + sources.groundCoverTuft, CONTENT_DEMO_GROUND_COVER_TUFT_FILE_ID,
                             "GrassTuft.modl", files);
 }

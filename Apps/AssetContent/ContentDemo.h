@@ -28,8 +28,13 @@ enum : uint32_t {
     // The models of map 15's props and of its ground cover.
     CONTENT_DEMO_PROP_CRATE_FILE_ID = 150200,
     CONTENT_DEMO_PROP_PILLAR_FILE_ID = 150201,
+    CONTENT_DEMO_PROP_MATERIAL_FILE_ID = 150202,  // the props' material pack (Prop.matpack)
+    CONTENT_DEMO_DECAL_MATERIAL_FILE_ID = 150203,  // map 15's decals' material pack (Decal.matpack)
     CONTENT_DEMO_GROUND_COVER_TUFT_FILE_ID = 150210,
     CONTENT_DEMO_GROUND_COVER_BLADES_FILE_ID = 150211,  // the tuft's texture (art of Ui.art)
+    CONTENT_DEMO_PROP_CRATE_ART_FILE_ID = 150212,       // the crate's and the pillar's textures
+    CONTENT_DEMO_PROP_PILLAR_ART_FILE_ID = 150213,
+    CONTENT_DEMO_DECAL_ART_FILE_ID = 150214,  // the picture of map 15's decal
     // The character's footstep: its waveform and the sound script the
     // composite skeleton names (Apps/SoundPack/Sounds/DemoFootstep.script).
     CONTENT_DEMO_FOOTSTEP_SOUND_FILE_ID = 150401,
@@ -64,6 +69,8 @@ struct ContentDemoSources {
     std::string spawnBird = "Apps/ModelPack/Models/Bird.txt";  // a model description
     std::string propCrate = "Apps/ModelPack/Models/Crate.txt";
     std::string propPillar = "Apps/ModelPack/Models/Pillar.txt";
+    std::string propMaterials = "Apps/MatPack/ModelPacks";  // the folder of Prop.matpack
+    std::string decalMaterials = "Apps/MatPack/DecalPacks";  // the folder of Decal.matpack
     std::string groundCoverTuft = "Apps/ModelPack/Models/GrassTuft.txt";
     std::string terrainMaterials = "Apps/MatPack/TerrainPacks";  // the folder of Terrain.matpack
     std::string animation = "Apps/AnimPack/Anims/Demo.anim";  // the animation data

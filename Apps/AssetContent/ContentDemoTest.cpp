@@ -9,6 +9,7 @@
 #include "Apps/CinemaPack/CinemaPack.h"
 #include "Apps/MapPack/MapPack.h"
 #include "Apps/MatPack/MatPack.h"
+#include "Apps/ModelPack/ModelPack.h"
 #include "Apps/ToolFiles.h"
 #include "Engine/Gr/Dx9/DxShaderGen.h"
 #include "Engine/Gr/Dx9/DxShaderState.h"
@@ -260,12 +261,82 @@ TEST_F(ContentDemoTest, Map15PlacesModelsOfTheSet) {
         auto* model = new (MEM_ARENA_DEFAULT) NModel::CModelFile(
             u"Models/Placed.modl", found->bytes.data(), uint32_t(found->bytes.size()), kModelAssets, MEM_ARENA_DEFAULT);
         model->AddRef();
+        model->Advance(true);  // a material pack of the set loads first
         EXPECT_TRUE(model->IsReady() && model->CheckLoadStage(NModel::LOAD_STAGE_LOADED));
         EXPECT_EQ(model->m_materials.Count(), 1u);
         EXPECT_EQ(model->m_collisionData != nullptr, prop);
         model->Release();
     }
     NModel::ModelFileGetManager()->Shutdown();
+}
+
+// Every texture of the models map 15 places or grows is art of the set, by
+// its file id, and every prop's material is a material pack of the set (a
+// model material without a file draws the default texture, a checker
+// board, whatever textures it names; ground cover has materials of its own).
+TEST_F(ContentDemoTest, Map15sModelsAreTexturedWithArtOfTheSet) {
+    const ContentDemoSources sources;
+    const std::map<uint32_t, std::string> descriptions = {
+        {CONTENT_DEMO_PROP_CRATE_FILE_ID, sources.propCrate},
+        {CONTENT_DEMO_PROP_PILLAR_FILE_ID, sources.propPillar},
+        {CONTENT_DEMO_GROUND_COVER_TUFT_FILE_ID, sources.groundCoverTuft},
+    };
+    std::string text, error;
+    SMapPackDesc map;
+    const std::string root = std::string(ContentDemoSourceDir()) + "/";
+    ASSERT_TRUE(ToolReadText((root + sources.map15).c_str(), &text, &error) && MapPackParse(text, &map, &error))
+        << error;
+    const std::vector<uint32_t> art = ArtIds();
+    const std::vector<std::pair<uint32_t, bool>> models = ContentDemoTestPlacedModels(map);
+    ASSERT_FALSE(models.empty());
+    for (const auto& [fileId, prop] : models) {
+        SCOPED_TRACE(fileId);
+        const auto found = descriptions.find(fileId);
+        ASSERT_NE(found, descriptions.end());
+        SModelPackDesc model;
+        ASSERT_TRUE(ToolReadText((root + found->second).c_str(), &text, &error) &&
+                    ModelPackParse(text, &model, &error))
+            << error;
+        unsigned textures = 0;
+        for (const SModelPackPermutation& permutation : model.permutations)
+            for (const SModelPackMaterial& material : permutation.materials) {
+                const bool packed = std::any_of(s_files.begin(), s_files.end(), [&material](const ContentDemoFile& file) {
+                    return file.baseId == material.fileId && file.name.ends_with(".amat");
+                });
+                EXPECT_TRUE(!prop || (material.file.empty() && packed))
+                    << "a material of " << found->second << " is no material pack of the set";
+                for (const SModelPackTexture& texture : material.textures) {
+                    ++textures;
+                    EXPECT_TRUE(texture.file.empty() && std::count(art.begin(), art.end(), texture.fileId) == 1)
+                        << "a texture of " << found->second << " is not art of the set";
+                }
+            }
+        EXPECT_GT(textures, 0u);
+    }
+}
+
+// Map 15 lays a decal whose material is a material pack of the set and
+// whose textures are art of the set, by their file-id paths.
+TEST_F(ContentDemoTest, Map15sDecalsAreDrawnWithFilesOfTheSet) {
+    std::string text, error;
+    SMapPackDesc map;
+    const std::string path = std::string(ContentDemoSourceDir()) + "/" + ContentDemoSources().map15;
+    ASSERT_TRUE(ToolReadText(path.c_str(), &text, &error) && MapPackParse(text, &map, &error)) << error;
+    ASSERT_FALSE(map.decals.empty());
+    const auto fileOf = [](const std::string& name, const char* ending) {
+        char16_t wide[260];
+        StrUtf8ToUnicode(wide, name.c_str(), 260);
+        const uint32_t fileId = ExtractArchiveFileId(wide, nullptr);
+        return std::any_of(s_files.begin(), s_files.end(), [&](const ContentDemoFile& file) {
+            return fileId && file.baseId == fileId && file.name.ends_with(ending);
+        });
+    };
+    for (const SMapPackDecal& decal : map.decals) {
+        EXPECT_TRUE(fileOf(decal.material, ".amat")) << decal.material;
+        ASSERT_FALSE(decal.textures.empty());
+        for (const std::string& texture : decal.textures)
+            EXPECT_TRUE(fileOf(texture, ".dds")) << texture;
+    }
 }
 
 // Every art file the interface reads is in the set's art, at the size its
@@ -380,8 +451,11 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
     for (const uint32_t overlay : {CTL_COLOR_SWATCH_ART_HOVER, CTL_COLOR_SWATCH_ART_SELECTION,
                                    CTL_COLOR_SWATCH_ART_HOVER_CENTRED, CTL_COLOR_SWATCH_ART_SELECTION_CENTRED})
         wanted[overlay] = wanted[overlay + 1] = {32, 32};  // the overlay and its wipe ramp
-    // The blades map 15's grass tufts are textured with.
-    wanted[CONTENT_DEMO_GROUND_COVER_BLADES_FILE_ID] = {64, 64};
+    // The blades map 15's grass tufts are textured with, its props' textures
+    // and its decal's picture.
+    for (const uint32_t map15 : {CONTENT_DEMO_GROUND_COVER_BLADES_FILE_ID, CONTENT_DEMO_PROP_CRATE_ART_FILE_ID,
+                                 CONTENT_DEMO_PROP_PILLAR_ART_FILE_ID, CONTENT_DEMO_DECAL_ART_FILE_ID})
+        wanted[map15] = {64, 64};
     for (const auto& [fileId, size] : wanted) {
         const auto found = sizes.find(fileId);
         ASSERT_NE(found, sizes.end()) << "no art at file id " << fileId;

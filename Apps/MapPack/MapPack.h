@@ -81,8 +81,19 @@ struct SMapPackManifest {
     std::vector<CollideManifestEntryDesc> entries;
 };
 
+// A basin pressed into the generated terrain: at its centre the ground lies
+// depth below the water plane (z down: at z = depth), blending smoothly back
+// into the land at its radius.
+struct SMapPackTerrainBasin {
+    float x = 0.0f;
+    float y = 0.0f;
+    float radius = 0.0f;
+    float depth = 0.0f;
+};
+
 // Generated terrain ("trn", and "btrn" in the block files written): hills
-// around a valley floor along the map's x axis, from a seed.
+// around a valley floor along the map's x axis, from a seed; the valley
+// floor stands lift above the water plane (z 0), and basins hold lakes.
 struct SMapPackTerrain {
     bool present = false;
     uint32_t chunks[2] = {};  // chunks a side (32 tiles each)
@@ -94,6 +105,8 @@ struct SMapPackTerrain {
     uint32_t materialFileId = 0;
     uint32_t artFileId = 0;
     float fades[4] = {450.0f, 1500.0f, 3500.0f, 6500.0f};
+    float lift = 0.0f;                         // terrainlift
+    std::vector<SMapPackTerrainBasin> basins = {};  // terrainbasin
 };
 
 // The occlusion tome (chunk "octm"): the queries' switch and the tome's bytes.

@@ -1,7 +1,8 @@
 // The decal statements of a map description and chunk "dcal":
 //
 //   decal <id> <flags> <x> <y> <z> <half x> <half y> <half z> [<rx> <ry> <rz>]
-//   decalset material <file> [<texture file> | -]...   (- stores no name)
+//   decalset material <file> [<texture file> | -]...   (- stores no name; a whole
+//          number names an archive file by its file-id path)
 //          | constant <token> <v0> <v1> <v2> <v3>
 //          | uv <set 0 or 1> <scale u> <scale v> <offset u> <offset v>
 //          | anim <tx> <ty> <x min> <x max> <y min> <y max> <speed x> <speed y> <rotation>
@@ -39,12 +40,17 @@ bool MpkDecal(CMpkWords& words, SMapPackDesc* desc, std::string* reason) {
     return true;
 }
 
+// Files are archive paths, or whole numbers for archive files by their
+// file-id paths.
 bool MpkDecalMaterial(CMpkWords& words, SMapPackDecal* decal) {
-    if (!words.Word(&decal->material))
+    if (!MapPackModelFileWord(words, &decal->material))
         return false;
     std::string texture;
-    while (words.Word(&texture))
+    while (words.More()) {
+        if (!MapPackModelFileWord(words, &texture))
+            return false;
         decal->textures.push_back(texture == "-" ? std::string() : texture);
+    }
     return true;
 }
 

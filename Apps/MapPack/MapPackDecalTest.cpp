@@ -123,6 +123,22 @@ TEST(MapPackDecalWrite, StoresEveryFieldOfEachDecal) {
     file->UnlockChunk(MAP_DECAL_FOURCC);
 }
 
+// A decal's material and textures given as whole numbers are archive files
+// by their file-id paths; "-" still stores no name.
+TEST(MapPackDecalWrite, NamesArchiveFilesByTheirFileIdPaths) {
+    MapPackTestFile file = MapPackTestOpen(
+        MapPackTestParse("type mapc\ndecal 0x8000000000000001 0 0 0 0 1 1 1\ndecalset material 150203 150214 -\n"));
+    const PackMapDecals* root = MapPackDecalTestLock(file.get());
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->decals.Count(), 1u);
+    const PackMapDecal& decal = root->decals.Data()[0];
+    EXPECT_EQ(MapPackTestText(decal.materialFilename), MapPackTestIdPath(150203));
+    ASSERT_EQ(decal.textureFilenames.Count(), 2u);
+    EXPECT_EQ(MapPackTestText(decal.textureFilenames.Data()[0]), MapPackTestIdPath(150214));
+    EXPECT_EQ(MapPackTestText(decal.textureFilenames.Data()[1]), u"(null)");
+    file->UnlockChunk(MAP_DECAL_FOURCC);
+}
+
 // The stored record keeps the file layout: 181 bytes a decal, the fields at
 // their offsets, whatever the in-memory structure is.
 TEST(MapPackDecalWrite, RecordsAreStoredAt181BytesWithTheirFieldsAtTheirOffsets) {

@@ -197,6 +197,28 @@ bool MpkTerrain(CMpkWords& words, SMapPackDesc* desc, std::string* reason) {
     return true;
 }
 
+bool MpkTerrainLift(CMpkWords& words, SMapPackDesc* desc, std::string* reason) {
+    float lift = 0.0f;
+    if (!desc->terrain.present)
+        return MpkFail(reason, "a terrain's lift follows its terrain");
+    if (!words.Float(&lift) || !(lift >= 0.0f && lift <= 4096.0f) || !words.AtEnd())
+        return MpkFail(reason, "a terrain's lift is a height from 0 to 4096");
+    desc->terrain.lift = lift;
+    return true;
+}
+
+bool MpkTerrainBasin(CMpkWords& words, SMapPackDesc* desc, std::string* reason) {
+    SMapPackTerrainBasin basin;
+    if (!desc->terrain.present)
+        return MpkFail(reason, "a basin follows its terrain");
+    if (!words.Float(&basin.x) || !words.Float(&basin.y) || !words.Float(&basin.radius) ||
+        !words.Float(&basin.depth) || !(basin.radius > 0.0f && basin.radius <= 65536.0f) ||
+        !(basin.depth >= 0.0f && basin.depth <= 4096.0f) || !words.AtEnd())
+        return MpkFail(reason, "a basin is a centre, a radius above 0 and a depth from 0 to 4096");
+    desc->terrain.basins.push_back(basin);
+    return true;
+}
+
 bool MpkTerrainMaterials(CMpkWords& words, SMapPackDesc* desc, std::string* reason) {
     SMapPackTerrain& terrain = desc->terrain;
     if (!terrain.present)
@@ -229,7 +251,8 @@ constexpr MpkKeyword kMpkKeywords[] = {
     {"areatype", MpkAreaType}, {"tool", MpkTool},       {"blocks", MpkBlocks}, {"block", MpkBlock},
     {"blockfile", MpkBlockFile}, {"shore", MpkShore},     {"shorematerial", MpkShoreMaterial},
     {"terrain", MpkTerrain},     {"river", MpkRiver},     {"rivermaterial", MpkRiverMaterial},
-    {"terrainmaterials", MpkTerrainMaterials},
+    {"terrainmaterials", MpkTerrainMaterials}, {"terrainlift", MpkTerrainLift},
+    {"terrainbasin", MpkTerrainBasin},
 };
 
 }  // namespace

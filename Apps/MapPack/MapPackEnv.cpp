@@ -17,6 +17,10 @@
 //   envhaze <variant> <near r g b a> <far r g b a> <distance near far> <height r g b a>
 //           <height low high> <depth cue> <sun direction near far>
 //   envwind <variant> <azimuth> <elevation> <noise> <speed> <gust> <gust frequency> <gust speed>
+//   envwater <variant> <flags> <amplitude> <choppiness> <wind x y> <bump amount> <bump angles 0 1>
+//            <bump scales 0 1> <bump speeds 0 1> <bump tiles 0 1> <pattern angle tile speed edge>
+//            <shallow r g b a> <deep r g b a> <pattern r g b a> <fresnel> <distortion> <depth attenuation>
+//            (the open water: flags bit 0 shows it; no material file, so the built-in packs)
 //   envaudio <day token> [<night token>]
 //   envnightmods <lighting> [<effect> [<haze>]]
 //   envskycard <flags> <day side> <night side>   (MapPackSkyCard.cpp)
@@ -232,6 +236,26 @@ bool MpkEnvWind(CMpkWords& words, SMapPackDesc* desc, std::string* reason) {
     return true;
 }
 
+bool MpkEnvWater(CMpkWords& words, SMapPackDesc* desc, std::string* reason) {
+    uint32_t variant = 0;
+    PackMapEnvDataWater w = {};
+    if (!MpkEnvVariant(words, &variant) || !words.Number(UINT32_MAX, &w.waterFlags) ||
+        !words.Float(&w.animAmplitude) || !words.Float(&w.animChoppiness) || !words.Floats(w.animWind, 2) ||
+        !words.Float(&w.bumpAmount) || !words.Float(&w.bumpAngle0) || !words.Float(&w.bumpAngle1) ||
+        !words.Float(&w.bumpScale0) || !words.Float(&w.bumpScale1) || !words.Float(&w.bumpSpeed0) ||
+        !words.Float(&w.bumpSpeed1) || !words.Float(&w.bumpTile0) || !words.Float(&w.bumpTile1) ||
+        !words.Float(&w.patternAngle) || !words.Float(&w.patternTile) || !words.Float(&w.patternSpeed) ||
+        !words.Float(&w.patternEdge) || !MpkEnvColor(words, w.surfaceShallowColor, 4) ||
+        !MpkEnvColor(words, w.surfaceDeepColor, 4) || !MpkEnvColor(words, w.patternColor, 4) ||
+        !words.Float(&w.surfaceFresnel) || !words.Float(&w.distortAmount) || !words.Float(&w.depthAttenuation) ||
+        !words.AtEnd())
+        return MpkEnvFail(reason, "envwater is a variant, flags and the water's numbers and colours");
+    SMapPackEnvRecord& current = MpkEnvCurrent(desc);
+    current.waterGiven[variant] = true;
+    current.water[variant] = w;
+    return true;
+}
+
 bool MpkEnvAudio(CMpkWords& words, SMapPackDesc* desc, std::string* reason) {
     std::vector<uint64_t> tokens;
     uint64_t token = 0;
@@ -270,6 +294,7 @@ constexpr MpkEnvKeyword kMpkEnvKeywords[] = {
     {"envsphere", MpkEnvSphere},     {"envcylinder", MpkEnvCylinder}, {"envpolygon", MpkEnvPolygon},
     {"envlight", MpkEnvLight},       {"envbacklight", MpkEnvBacklight}, {"envchar", MpkEnvChar},
     {"enveffect", MpkEnvEffect},     {"envhaze", MpkEnvHaze},         {"envwind", MpkEnvWind},
+    {"envwater", MpkEnvWater},
     {"envaudio", MpkEnvAudio},       {"envnightmods", MpkEnvNightMods}, {"envpfield", MapPackEnvParticleField},
     {"envsky", MapPackSkyParse},     {"envcloud", MapPackEnvCloud},
     {"envskycard", [](CMpkWords& w, SMapPackDesc* d, std::string* r) { return MapPackSkyCardParse(w, &MpkEnvCurrent(d), r); }},
@@ -362,6 +387,7 @@ void MpkEnvCommon(const SMapPackEnvRecord& record, CRecordHeap* heap, PackMapEnv
     MpkEnvGroup(heap, record.effectGiven, record.effect, &stored->effect);
     MpkEnvGroup(heap, record.hazeGiven, record.haze, &stored->haze);
     MpkEnvGroup(heap, record.windGiven, record.wind, &stored->wind);
+    MpkEnvGroup(heap, record.waterGiven, record.water, &stored->water);
     if (!record.audio.empty()) {
         const auto count = uint32_t(record.audio.size());
         auto* refs = MpkNew<TPackPtr<PackMapEnvDataAudio>>(heap, count);

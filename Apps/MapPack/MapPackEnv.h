@@ -77,6 +77,8 @@ struct SMapPackEnvRecord {
     PackMapEnvDataHaze haze[ENV_PACK_GROUP_TYPES] = {};
     bool windGiven[ENV_PACK_GROUP_TYPES] = {};
     PackMapEnvDataWind wind[ENV_PACK_GROUP_TYPES] = {};
+    bool waterGiven[ENV_PACK_GROUP_TYPES] = {};
+    PackMapEnvDataWater water[ENV_PACK_GROUP_TYPES] = {};  // without names or constants
     std::vector<uint64_t> audio;     // day, night
     std::vector<uint8_t> nightMods;  // lighting, effect, haze
     std::vector<SMapPackEnvSkyCard> skyCards;

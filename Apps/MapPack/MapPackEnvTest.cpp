@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,10 @@ TEST(MapPackEnv, NamesTheFaultOfABadStatement) {
         {"envaudio 1 x", "envaudio is one or two tokens"},
         {"envnightmods 1 1 1 1", "envnightmods is one to three bytes"},
         {"envwind day 1 2 3 4 5 6", "envwind is a variant and seven bytes"},
+        {"envwater day 1 0 0 0 0 0 0 0 1 1 0 0 1 1 0 1 0 0.5 1 2 3 4 5 6 7 8 9 10 11 12 0.5 0",
+         "envwater is a variant, flags and the water's numbers and colours"},
+        {"envwater day 1 0 0 0 0 0 0 0 1 1 0 0 1 1 0 1 0 0.5 1 2 3 4 5 6 7 8 9 10 11 256 0.5 0 1",
+         "envwater is a variant, flags and the water's numbers and colours"},
         {"envlocal 5 0\nenvglobal", "envglobal has no values and comes before the local records"},
         {"envlocal x 0", "envlocal is a guid and a type byte"},
         {"envspawn 3 Bird.model 1 0 1 1 2 3 4 1 1 0 0 16", "envspawn is a mode 0 to 2"},
@@ -281,12 +286,62 @@ TEST(MapPackEnv, NamesAFieldsGeneratedTexture) {
     }
 }
 
+// The water's statement fills its variant's record field by field, colours
+// blue first as the other groups'; the variants before it stay empty.
+TEST(MapPackEnv, WritesTheOpenWaterByVariant) {
+    MapPackTestFile file = MpkEnvTestBuild(
+        "type mapc\n"
+        "envwater night 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 20 21 22 23 30 31 32 33 40 41 42 43 19 24 25\n");
+    ASSERT_TRUE(file);
+    const PackMapEnvironment* env = MpkEnvTestLock(file.get());
+    ASSERT_TRUE(env);
+    const PackMapEnvDataCommon& common = env->dataGlobal.Get()->common;
+    ASSERT_EQ(common.water.Count(), 2u);
+    EXPECT_FALSE(common.water.Data()[0].Get());
+    const PackMapEnvDataWater* water = common.water.Data()[1].Get();
+    ASSERT_TRUE(water);
+    const float floats[] = {water->animAmplitude, water->animChoppiness, water->animWind[0], water->animWind[1],
+                            water->bumpAmount,    water->bumpAngle0,     water->bumpAngle1,   water->bumpScale0,
+                            water->bumpScale1,    water->bumpSpeed0,     water->bumpSpeed1,   water->bumpTile0,
+                            water->bumpTile1,     water->patternAngle,   water->patternTile,  water->patternSpeed,
+                            water->patternEdge};
+    for (size_t i = 0; i < std::size(floats); ++i)
+        EXPECT_FLOAT_EQ(floats[i], float(i + 2)) << i;
+    EXPECT_EQ(water->waterFlags, 1u);
+    EXPECT_EQ((std::vector<int>{water->surfaceShallowColor[0], water->surfaceShallowColor[3]}),
+              (std::vector<int>{22, 23}));
+    EXPECT_EQ((std::vector<int>{water->surfaceDeepColor[0], water->surfaceDeepColor[2]}), (std::vector<int>{32, 30}));
+    EXPECT_EQ((std::vector<int>{water->patternColor[1], water->patternColor[3]}), (std::vector<int>{41, 43}));
+    EXPECT_FLOAT_EQ(float(water->surfaceFresnel), 19.0f);
+    EXPECT_FLOAT_EQ(float(water->distortAmount), 24.0f);
+    EXPECT_FLOAT_EQ(float(water->depthAttenuation), 25.0f);
+    EXPECT_EQ(water->materialFilename.Get(), nullptr);  // the water module's built-in packs
+    file->UnlockChunk(ENV_FOURCC);
+}
+
+// Map 15's global environment shows open water by day and by night: the
+// water module draws it only with flag 1 and a pattern colour that is not
+// fully transparent.
+TEST(MapPackEnv, Map15ShowsOpenWaterByDayAndNight) {
+    MapPackTestFile file = MapPackTestOpen(MapPackTestMap15());
+    ASSERT_TRUE(file);
+    const PackMapEnvironment* env = MpkEnvTestLock(file.get());
+    ASSERT_TRUE(env);
+    const PackMapEnvDataCommon& global = env->dataGlobal.Get()->common;
+    ASSERT_GE(global.water.Count(), 2u);
+    for (uint32_t variant = 0; variant < 2; ++variant) {
+        const PackMapEnvDataWater* water = global.water.Data()[variant].Get();
+        ASSERT_TRUE(water) << variant;
+        EXPECT_EQ(water->waterFlags & 1u, 1u) << variant;
+        EXPECT_GT(water->patternColor[3], 0) << variant;
+    }
+    file->UnlockChunk(ENV_FOURCC);
+}
+
 // Map 15: a global environment with its sun, character light, haze and
 // tint, and one sphere zone 2,500 east of the start point.
 TEST(MapPackEnv, Map15HasAGlobalEnvironmentAndASphereZone) {
-    std::string text, error;
-    ASSERT_TRUE(ToolReadText((std::string(KX_MAP_PACK_MAPS) + "/Map15.map").c_str(), &text, &error)) << error;
-    MapPackTestFile file = MpkEnvTestBuild(text);
+    MapPackTestFile file = MapPackTestOpen(MapPackTestMap15());
     ASSERT_TRUE(file);
     const PackMapEnvironment* env = MpkEnvTestLock(file.get());
     ASSERT_TRUE(env);

@@ -349,12 +349,15 @@ TEST(MapPackPropWrite, Map15PlacesItsPropsRoundTheStartPoint) {
         Vec3 position;
         float scale;
     } props[] = {{1501, {-512, 256, 0}, 1}, {1502, {768, -384, 0}, 1.5f}, {1503, {1024, 512, 0}, 1}, {1510, {1280, 960, 0}, 1}};
+    // Each stands on the valley floor, which the map lifts above the water.
+    const float ground = -desc.terrain.lift;
+    ASSERT_LT(ground, 0.0f);
     for (const auto& expected : props) {
         MapPropNs::IProp* prop = context->FindProp(expected.guid);
         ASSERT_NE(prop, nullptr) << expected.guid;
         MapPropNs::PropToolInfo info;
         prop->GetInfo(&info);
-        EXPECT_EQ(info.position, expected.position) << expected.guid;
+        EXPECT_EQ(info.position, (Vec3{expected.position.x, expected.position.y, ground})) << expected.guid;
         EXPECT_EQ(info.scale, expected.scale) << expected.guid;
     }
     TFArray<MapPropNs::IProp*> nearStart;

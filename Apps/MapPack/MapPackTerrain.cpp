@@ -71,20 +71,42 @@ void MpkTileFlags(const SMapPackDesc& desc, uint32_t* words) {
 
 }  // namespace
 
-float MapPackTerrainHeight(const SMapPackDesc& desc, int32_t vx, int32_t vy) {
-    const float x = desc.rect[0] + kMpkTileSize * float(vx);
-    const float y = desc.rect[3] - kMpkTileSize * float(vy);
+namespace {
+
+float MpkSmoothStep(float t) {
+    return t * t * (3.0f - 2.0f * t);
+}
+
+// The hills and the valley floor at z 0, before the lift and the basins.
+float MpkLandShape(const SMapPackDesc& desc, float x, float y) {
     const uint32_t seed = desc.terrain.seed;
-    const float d = std::clamp((std::fabs(y) - kMpkValleyHalfWidth) / kMpkHillRise, 0.0f, 1.0f);
-    const float rise = d * d * (3.0f - 2.0f * d);
+    const float rise = MpkSmoothStep(std::clamp((std::fabs(y) - kMpkValleyHalfWidth) / kMpkHillRise, 0.0f, 1.0f));
     const float wave = 0.5f + 0.25f * std::sin(x / 1100.0f + MpkPhase(seed, 0)) +
                        0.25f * std::sin(y / 900.0f + MpkPhase(seed, 1)) *
                            std::cos(x / 1700.0f + MpkPhase(seed, 2));
     return -rise * (200.0f + 600.0f * wave);
 }
 
+}  // namespace
+
+float MapPackTerrainHeight(const SMapPackDesc& desc, int32_t vx, int32_t vy) {
+    const float x = desc.rect[0] + kMpkTileSize * float(vx);
+    const float y = desc.rect[3] - kMpkTileSize * float(vy);
+    float z = MpkLandShape(desc, x, y) - desc.terrain.lift;
+    for (const SMapPackTerrainBasin& basin : desc.terrain.basins) {
+        const float reach = 1.0f - std::hypot(x - basin.x, y - basin.y) / basin.radius;
+        const float share = MpkSmoothStep(std::clamp(reach, 0.0f, 1.0f));
+        z += (basin.depth - z) * share;
+    }
+    return z;
+}
+
+// The layers follow the land's shape, so that a lift or a basin leaves the
+// ground's look as it is.
 uint32_t MapPackTerrainLayer(const SMapPackDesc& desc, int32_t vx, int32_t vy) {
-    return MapPackTerrainHeight(desc, vx, vy) < kMpkHillLayerZ ? 1u : 0u;
+    const float x = desc.rect[0] + kMpkTileSize * float(vx);
+    const float y = desc.rect[3] - kMpkTileSize * float(vy);
+    return MpkLandShape(desc, x, y) < kMpkHillLayerZ ? 1u : 0u;
 }
 
 void* MapPackTerrainBuild(const SMapPackDesc& desc, CRecordHeap* heap) {

@@ -62,7 +62,8 @@ struct SMpaMix {
 };
 
 SMpaMix MpaMix(const SMapPackDesc& desc, int32_t vx, int32_t vy) {
-    const float z = MapPackTerrainHeight(desc, vx, vy);
+    // Rock by the height above the valley floor, whatever the floor's lift.
+    const float z = MapPackTerrainHeight(desc, vx, vy) + desc.terrain.lift;
     const float rock = std::clamp((z - kMpaRockStart) / (kMpaRockFull - kMpaRockStart), 0.0f, 1.0f);
     const float x = desc.rect[0] + kMpaTileSize * float(vx);
     const float y = desc.rect[3] - kMpaTileSize * float(vy);

@@ -30,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -76,6 +77,16 @@ TEST(MapPackParse, NamesTheLineAndFaultOfABadDescription) {
         {"type mapc\nriver 1 100 0 0 5\n", "line 2: a river's point is its x and y"},
         {"type mapc\nriver 1 100 0 0 5 5\nriver 1 9 0 0 5 5\n", "line 3: a river's guid is used once"},
         {"type mapc\nrivermaterial a.amat\n", "line 2: a river material is a material file after a river"},
+        {"type mapc\nterrainlift 8\n", "line 2: a terrain's lift follows its terrain"},
+        {"type mapc\nterrain 1 1 5\nterrainlift -1\n", "line 3: a terrain's lift is a height from 0 to 4096"},
+        {"type mapc\nterrain 1 1 5\nterrainlift 8 9\n", "line 3: a terrain's lift is a height from 0 to 4096"},
+        {"type mapc\nterrainbasin 0 0 10 10\n", "line 2: a basin follows its terrain"},
+        {"type mapc\nterrain 1 1 5\nterrainbasin 0 0 0 10\n",
+         "line 3: a basin is a centre, a radius above 0 and a depth from 0 to 4096"},
+        {"type mapc\nterrain 1 1 5\nterrainbasin 0 0 10 -1\n",
+         "line 3: a basin is a centre, a radius above 0 and a depth from 0 to 4096"},
+        {"type mapc\nterrain 1 1 5\nterrainbasin 0 0 10\n",
+         "line 3: a basin is a centre, a radius above 0 and a depth from 0 to 4096"},
     };
     for (const auto& c : cases) {
         SMapPackDesc desc;
@@ -112,6 +123,48 @@ TEST(MapPackParse, ReadsEveryStatement) {
     EXPECT_EQ(desc.terrain.materialFileId, 20u);
     EXPECT_EQ(desc.terrain.artFileId, 0x21u);
     EXPECT_EQ(std::vector<float>(desc.terrain.fades, desc.terrain.fades + 4), (std::vector<float>{1, 2, 3, 4}));
+}
+
+// The lift raises the whole land above the water plane; a basin presses the
+// ground to its depth below the water at its centre, blends back into the
+// land over its radius and leaves the land past it alone; the layers keep
+// the land's shape.
+TEST(MapPackBuild, TheLiftAndABasinShapeTheTerrainAroundTheWater) {
+    const char* const plain = "type mapc\nrect -1536 -1536 1536 1536\nterrain 1 1 5\n";
+    const SMapPackDesc land = MapPackTestParse(plain);
+    const SMapPackDesc lifted = MapPackTestParse(std::string(plain) + "terrainlift 8\nterrainbasin 0 0 480 48\n");
+    // Vertex (16, 16) is the centre (0, 0); a vertex is 96 units.
+    const struct {
+        int32_t vx, vy;
+        float want;  // NaN: the land lifted by 8
+    } cases[] = {
+        {16, 16, 48.0f},                  // the basin's centre, 48 below the water
+        {21, 16, NAN},                    // 480 off: the basin's rim, the land
+        {16, 25, NAN},                    // far past it
+        {0, 0, NAN},                      // the map's corner
+    };
+    for (const auto& c : cases) {
+        const float want = std::isnan(c.want) ? MapPackTerrainHeight(land, c.vx, c.vy) - 8.0f : c.want;
+        EXPECT_FLOAT_EQ(MapPackTerrainHeight(lifted, c.vx, c.vy), want) << c.vx << ", " << c.vy;
+    }
+    // Half way out the ground lies between the water's depth and the land.
+    const float halfWay = MapPackTerrainHeight(lifted, 18, 16);
+    EXPECT_GT(halfWay, MapPackTerrainHeight(land, 18, 16) - 8.0f);
+    EXPECT_LT(halfWay, 48.0f);
+    for (int32_t v = 0; v <= 32; ++v)
+        EXPECT_EQ(MapPackTerrainLayer(lifted, v, v), MapPackTerrainLayer(land, v, v)) << v;
+}
+
+// Map 15's land stands above the open water, with a lake (ground below the
+// water plane) on the valley floor ahead of the start point.
+TEST(MapPackBuild, DemoMapHasALakeAheadOfTheStartPoint) {
+    const SMapPackDesc desc = MapPackTestDemo();
+    EXPECT_LT(MapPackTerrainHeight(desc, 64, 64), 0.0f) << "the start point stands above the water";
+    unsigned underWater = 0;
+    for (int32_t vy = 0; vy <= 128; ++vy)
+        for (int32_t vx = 64; vx <= 96; ++vx)
+            underWater += MapPackTerrainHeight(desc, vx, vy) > 0.0f;
+    EXPECT_GT(underWater, 20u);
 }
 
 // The demonstration map read back by the parameters, mission and area

@@ -4,6 +4,7 @@
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Mem.h"
 #include "Core/Platform/Common/Path.h"
+#include "Engine/Gr/Dev/GrDev.h"
 #include "Engine/Gr/GrBuild.h"
 #include "Engine/Gr/GrMaterial.h"
 #include "Engine/Gr/GrModel.h"
@@ -43,7 +44,11 @@ bool DecalMaterialNameAllowed(const char16_t* name) {
            (ExtractArchiveFileId(name, nullptr) || PathIsConfined(name));
 }
 
+// Materials and textures need the device: decals a map loads before there
+// is one (map tools, tests) get their material at the first build with it.
 CIGrMaterial* DecalMaterialCreate(const DecalMaterialEntry& entry) {
+    if (!GrDeviceIsAvailable())
+        return nullptr;
     if (entry.materialFile.empty())
         return GrBuildColorMaterial(0, entry.flags, 0, GR_MODEL_MEM_CATEGORY, MEM_ARENA_DEFAULT);
     std::vector<CIGrTexture*> textures;
@@ -80,17 +85,15 @@ CIGrMaterial* DecalGridAcquireMaterial(uint32_t materialIndex) {
     DecalMaterialEntry* entry = DecalMaterialFind(materialIndex);
     if (!entry)
         return nullptr;
-    if (!entry->material) {
-        ASSERTMSG(entry->users == 0, "matInfo->materialRefCount == 0");
+    if (!entry->material)
         entry->material = DecalMaterialCreate(*entry);
-    }
     ++entry->users;
     return entry->material;
 }
 
 void DecalGridReleaseMaterial(uint32_t materialIndex) {
     DecalMaterialEntry* entry = DecalMaterialFind(materialIndex);
-    if (!entry || !entry->material)
+    if (!entry)
         return;
     ASSERTMSG(entry->users > 0, "matInfo->materialRefCount > 0");
     if (entry->users && !--entry->users) {

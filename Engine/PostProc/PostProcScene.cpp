@@ -186,6 +186,11 @@ uint32_t PostProcRenderSurface(CIGrCamera* camera, CIGrCamera* reflectionCamera,
     GrDevSetTexture(PostProcGetRenderTarget(POST_SURFACE_SHADOW_BACKLIGHT), POST_SCENE_STAGE_BACKLIGHT);
     const bool ownDepth = (on & POST_FLAG_DEPTH) != 0;
     uint32_t flags = lit ? POST_RENDER_LIT_SURFACE : POST_RENDER_UNLIT_SURFACE;
+    // Without a reflection view nothing is mirrored: the bit would clip the
+    // scene at the water plane (all below it, the sky's lower half too,
+    // left undrawn).
+    if (!reflectionCamera)
+        flags &= ~POST_RENDER_REFLECTED;
     PostProcRenderCameraInto(slot, camera, ownDepth, flags | POST_RENDER_FIRST_PASS);
     flags |= POST_RENDER_KEPT_GROUPS;
     if (reflectionCamera && !lit) {

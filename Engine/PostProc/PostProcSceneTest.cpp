@@ -331,7 +331,8 @@ struct PostSceneOrderCase {
 TEST_F(PostProcSceneOrderTest, EachCaseBindsClearsAndRendersInTheOrderOfItsPasses) {
     const Events unlitFirst = {"bind s1 s10", "render 0x1aa421"};
     const Events unlitSecond = {"stage 4 s2", "bind s1 s10", "render 0x34021", "stage 4 none"};
-    const Events unlitSurface = {"bind s1 s10", "render 0x1aa421", "stage 4 s2", "render 0x34421", "stage 4 none"};
+    // Without a reflection neither render is mirrored (0x400: clipped at the water plane).
+    const Events unlitSurface = {"bind s1 s10", "render 0x1aa021", "stage 4 s2", "render 0x34021", "stage 4 none"};
     const Events reflectedSpecDepth = {"bind s2 s10", "clear 3 0x0", "render 0x180c80"};
     const Events ambientSpecDepth = {"bind s3 s10", "clear 3 0x0", "render 0x180880"};
     const Events ambientPasses = {"bind s2 s10", "draw s3 s10 s19", "bind s4 none", "clear 1 0x0", "draw s3 s10",

@@ -343,9 +343,10 @@ TEST(ShoreRecordTest, TheModuleTableNamesTheShoreProcedures) {
 
 namespace {
 
-// The demonstration map's shore: one open chain along the valley's northern
-// edge, drawn in the cells it crosses around the start point.
-TEST_F(ShoreModuleTest, TheDemoMapHasOneShoreAlongItsValley) {
+// The demonstration map's shore: one chain round the lake ahead of the
+// start point, closed where it began, drawn in the cells (1,024 units a
+// side) it crosses.
+TEST_F(ShoreModuleTest, TheDemoMapHasOneShoreRoundItsLake) {
     std::string text, error;
     SMapPackDesc desc;
     ASSERT_TRUE(ToolReadText((std::string(KX_MAP_PACK_MAPS) + "/Map15.map").c_str(), &text, &error)) << error;
@@ -353,15 +354,15 @@ TEST_F(ShoreModuleTest, TheDemoMapHasOneShoreAlongItsValley) {
     ASSERT_NO_FATAL_FAILURE(Load(desc.shores));
     const std::vector<const CShoreChain*> chains = ChainList();
     ASSERT_EQ(chains.size(), 1u);
-    EXPECT_FALSE(chains[0]->IsLooped());
-    EXPECT_EQ(chains[0]->GetBounds(), (MathRect{-5632, 1408, 5632, 1408}));
+    EXPECT_EQ(chains[0]->GetBounds(), (MathRect{955, -1145, 1645, -455}));
     m_shores->Update({0.0f, 0.0f, 0.0f}, 0.1f);
-    // Cells -5 to 5 of row 1 hold the segments' starts; the last point, in
-    // cell -6, starts none.
-    EXPECT_EQ(m_shores->CellCount(), 11u);
-    EXPECT_NE(m_shores->FindCell(-5, 1), nullptr);
-    EXPECT_NE(m_shores->FindCell(5, 1), nullptr);
-    EXPECT_EQ(m_shores->FindCell(-6, 1), nullptr);
+    // Cells hold the segments' starts: x 955 to 1645 lies in cells 0 and 1,
+    // y -1145 to -455 in cells -2 and -1, and no point lies in cell (0, -2).
+    EXPECT_EQ(m_shores->CellCount(), 3u);
+    EXPECT_NE(m_shores->FindCell(0, -1), nullptr);
+    EXPECT_NE(m_shores->FindCell(1, -1), nullptr);
+    EXPECT_NE(m_shores->FindCell(1, -2), nullptr);
+    EXPECT_EQ(m_shores->FindCell(0, -2), nullptr);
 }
 
 }  // namespace

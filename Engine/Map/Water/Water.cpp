@@ -42,6 +42,7 @@ namespace {
 constexpr unsigned WATER_MEM_CATEGORY = 57;
 constexpr unsigned WATER_TEXTURE_MEM_CATEGORY = 80;
 constexpr uint32_t WATER_RENDER_TARGET = 4;
+constexpr uint32_t WATER_TARGET_STAND_IN = 0xFF000000;  // opaque black
 constexpr uint32_t WATER_FVF = GR_FVF_POSITION | GR_FVF_NORMAL | GR_FVF_DIFFUSE;
 constexpr uint32_t WATER_COMPUTE_FLAGS = 1;
 constexpr uint32_t WATER_TEXTURES_MAX = 8;
@@ -309,13 +310,22 @@ void CWater::Flatten() {
 void CWater::SetMaterial(const NMap::IEnv::MapEnvWaterMaterial& desc, bool aboveWater) {
     const uint32_t textureCount = desc.textures.Count();
     ASSERTMSG(desc.materialFile == nullptr || textureCount > 0, "materialFilename == NULL || textureCount > 0");
+    // Textures need the device. Texture 0 is the scene's render target; the
+    // client may draw the world without the post-process surfaces, and the
+    // built-in packs do not sample it, so a black texture stands in for it
+    // then.
+    if (!GrDeviceIsAvailable())
+        return;
     CIGrTexture* target = PostProcGetRenderTarget(WATER_RENDER_TARGET);
+    if (target)
+        GrTextureAddRef(target);
+    else
+        target = GrBuildColorTexture(WATER_TARGET_STAND_IN, 0, WATER_TEXTURE_MEM_CATEGORY, MEM_ARENA_ENVIRONMENT);
     if (!target)
         return;
     const uint32_t count =
         std::min(textureCount == 0 && !desc.materialFile ? WATER_BUILT_IN_TEXTURES : textureCount, WATER_TEXTURES_MAX);
     CIGrTexture* textures[WATER_TEXTURES_MAX] = {target};
-    GrTextureAddRef(target);
     const bool builtIn = !desc.materialFile && count == WATER_BUILT_IN_TEXTURES;
     for (uint32_t i = 1; i < count; ++i) {
         const char16_t* name = i < textureCount ? desc.textures[i] : nullptr;

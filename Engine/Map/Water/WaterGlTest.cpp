@@ -111,6 +111,19 @@ TEST_F(WaterGlTest, WavesShadeTheWater) {
     EXPECT_GT(WaterGlShaded(rgb), kWidth * kHeight / 4);
 }
 
+// The client may draw the world without the post-process surfaces: the
+// built-in material is made with a stand-in for the scene's render target
+// (its shaders do not sample it), and the water draws.
+TEST_F(WaterGlTest, WithoutThePostProcessSurfacesTheWaterStillDraws) {
+    PostProcShutdown();
+    ASSERT_EQ(PostProcGetRenderTarget(4), nullptr);
+    const std::string rgb = Draw(50.0f, {0.0f, 0.0f});
+    ASSERT_GE(rgb.size(), 3u);
+    EXPECT_EQ(WaterGlShaded(rgb), 0u);
+    const uint32_t first = uint32_t(uint8_t(rgb[0])) << 16 | uint32_t(uint8_t(rgb[1])) << 8 | uint8_t(rgb[2]);
+    EXPECT_NE(first, uint32_t(DX_GL_SCENE_BACKGROUND) & 0xFFFFFF);
+}
+
 // The eye going under the water needs the material for below: without one
 // the frame stops before anything of it changes; with one the side switches.
 TEST_F(WaterGlTest, GoingUnderTheWaterTakesTheMaterialForBelow) {
