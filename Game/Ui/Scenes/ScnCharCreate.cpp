@@ -7,6 +7,7 @@
 #include "Engine/Controls/CtlMessageBox.h"
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/FrameContent.h"
+#include "Engine/Frame/FrameKey.h"
 #include "Engine/Frame/FrameMouse.h"
 #include "Engine/Model/IModel.h"
 #include "Engine/Text/Text.h"
@@ -154,6 +155,20 @@ public:
         UpdateStep();
         FrameRegisterMsg(self, VIEW_MSG_CREATE_SENT);
         FrameRegisterMsg(self, VIEW_MSG_CREATE_FAILED);
+        FrameRegisterKey(self, SCN_CHAR_CREATE_KEY_LEAVE, FRAME_KEY_PRIORITY);
+    }
+
+    // Esc leaves creation unless one of the scene's message boxes asks
+    // something first.
+    void OnMsg(TCtlMsg<FRAME_MSG_KEY_DOWN>, const FrameMsgHdr&, void* param, void*) {
+        const auto* msg = static_cast<const FrameKeyMsg*>(param);
+        if (!msg || msg->key != SCN_CHAR_CREATE_KEY_LEAVE)
+            return;
+        for (const uint32_t box : {SCN_CHAR_CREATE_CHILD_ERROR, SCN_CHAR_CREATE_CHILD_DEMO_CONFIRM})
+            if (const uint32_t frame = GetChildFrame(box); frame && FrameIsShown(frame))
+                return;
+        AuPlayUiSound(SCN_CHAR_CREATE_SOUND_BACK);
+        Leave();
     }
 
     void OnControlMsg(const FrameMsgHdr& hdr, void* param, void*) {
@@ -229,11 +244,16 @@ public:
         AuPlayUiSound(SCN_CHAR_CREATE_SOUND_BACK);
         const int32_t back = ScnCharCreateBackStep(m_currentScene, ScnCcIsPvpDemo());
         if (back == SCN_CHAR_CREATE_LEAVE) {
-            FrameEnable(ThisFrame(), false);
-            ViewLeaveCharCreate();
+            Leave();
             return;
         }
         GoTo(uint32_t(back));
+    }
+
+    // Back to character select; the view's change ends this scene.
+    void Leave() {
+        FrameEnable(ThisFrame(), false);
+        ViewLeaveCharCreate();
     }
 
     void SkipToName() override {

@@ -264,6 +264,22 @@ TEST_F(ScnCharCreateTest, BackFromTheRaceStepLeavesCreation) {
     EXPECT_FALSE(FrameIsEnabled(Scene()));
 }
 
+// Esc leaves creation from every step, before a step's own key handling
+// (the name step's line has the focus): character select comes back.
+TEST_F(ScnCharCreateTest, EscLeavesCreationFromEveryStep) {
+    for (uint32_t step = 0; step < Ui::ICharCreate::SCENES; ++step) {
+        Show();
+        for (uint32_t walked = 0; walked < step; ++walked)
+            Creation()->Next();
+        ASSERT_EQ(Creation()->GetCurrentScene(), step);
+        FrameSetFocus(SceneChild(step));
+        PressCode(SCN_CHAR_CREATE_KEY_LEAVE);
+        EXPECT_EQ(ViewGetSceneKind(), uint32_t(VIEW_CHAR_SELECT)) << step;
+        EXPECT_FALSE(FrameIsEnabled(Scene())) << step;
+        FrameDestroy(m_root);
+    }
+}
+
 // The request goes out: the scene and its Next and skip buttons wait; the
 // server's refusal shows its error and gives them back. A record the
 // creation context refuses to send leaves the scene usable at once.
