@@ -2,6 +2,7 @@
 
 #include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Log.h"
+#include "Engine/Cinema/CinScene.h"
 #include "Engine/Controls/CtlBtn.h"
 #include "Engine/Controls/CtlInstance.h"
 #include "Engine/Controls/CtlMessageBox.h"
@@ -280,11 +281,15 @@ public:
     }
 
     // ICharCreateSceneNotify
+    // A cut-scene that has not loaded (its file missing or broken) is no
+    // stage: the steps then stand their choices in a row, with their names.
     Cinema::IScene* GetStage(uint32_t) override {
+        Cinema::IScene* stage = nullptr;
         if (m_currentScene < SCN_CHAR_CREATE_CHILD_PROFESSION)
-            return CharCreateGetRaceSexScene();
-        ICharCreateContext* cc = CcContextGet();
-        return cc ? CharCreateGetProfessionScene(cc->GetProfession()) : nullptr;
+            stage = CharCreateGetRaceSexScene();
+        else if (ICharCreateContext* cc = CcContextGet())
+            stage = CharCreateGetProfessionScene(cc->GetProfession());
+        return stage && stage->IsLoaded() ? stage : nullptr;
     }
     void Next(uint32_t childCode) override {
         if (childCode == m_currentScene)

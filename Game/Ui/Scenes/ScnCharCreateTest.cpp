@@ -336,6 +336,13 @@ TEST_F(ScnCharCreateTest, ADemonstrationHasItsOwnChildren) {
     }
 }
 
+// A scene that loads or does not.
+class CScnCcTestScene final : public CCinTestScene {
+public:
+    bool IsLoaded() override { return loaded; }
+    bool loaded = true;
+};
+
 // A context whose scenes the test holds, in the order they were made.
 class CScnCcTestCinema final : public CCinTestContext {
 public:
@@ -347,7 +354,7 @@ public:
             count += scenes[i].stops == 1 && scenes[i].releases == 1;
         return count;
     }
-    std::deque<CCinTestScene> scenes;
+    std::deque<CScnCcTestScene> scenes;
 };
 
 class ScnCharCreateCinemaTest : public ScnCharCreateTest {
@@ -384,6 +391,23 @@ TEST_F(ScnCharCreateCinemaTest, TheCutScenesAreLetGoOfByTheNextLoadAndByTheEndOf
     FrameDestroy(m_root);
     EXPECT_EQ(cinema.LetGo(9, 18), 9u) << "the end of creation";
     EXPECT_EQ(CharCreateGetRaceSexScene(), nullptr);
+}
+
+// The steps' stage is the step's cut-scene once it has loaded; one that
+// did not load leaves the steps without a stage, so that their choices
+// stand in a row.
+TEST_F(ScnCharCreateCinemaTest, OnlyALoadedCutSceneIsTheStepsStage) {
+    CScnCcTestCinema& cinema = m_cinema;
+    MakeRoot(VIEW_BLANK);
+    FrameSetPosAndSize(m_root, {0, 0}, {1280, 800});
+    ChangeScene(VIEW_CHAR_SELECT_LOAD);
+    ASSERT_EQ(cinema.scenes.size(), 9u);
+    ChangeScene(VIEW_CHAR_CREATE);
+    Ui::ICharCreateSceneNotify* notify = Step(0)->Scene();
+    for (const bool loaded : {true, false}) {
+        cinema.scenes[0].loaded = loaded;
+        EXPECT_EQ(notify->GetStage(0), loaded ? &cinema.scenes[0] : nullptr) << loaded;
+    }
 }
 
 // Create on character select shows creation's load view, which tells the
