@@ -569,7 +569,10 @@ private:
         const FrameRect r = ScnCharSelectSceneRect(width, height);
         FrameRect strip = r;
         ScnCharSelectPlace(GetChildFrame(SCN_CHAR_CREATE_CHILD_NAV_BACKGROUND), SCN_CC_PLACE_NAV_BACKGROUND, &strip);
+        // The skip button keeps the controls' gap from the screen's edges,
+        // so that its arrow shows whole.
         FrameRect skip = r;
+        FrameMarginsInset(SCN_CC_PLACE_BOTTOM_RIGHT, &skip, kScnCcControlsGap);
         ScnCharSelectPlace(GetChildFrame(SCN_CHAR_CREATE_CHILD_SKIP), SCN_CC_PLACE_BOTTOM_RIGHT, &skip);
         LayOutNav(r);
         const float lower = std::max(ScnCcHeight(GetChildFrame(SCN_CHAR_CREATE_CHILD_SKIP)),

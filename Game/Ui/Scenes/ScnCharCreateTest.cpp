@@ -5,6 +5,7 @@
 
 #include "Game/Ui/Scenes/ScnCharCreate.h"
 #include "Game/Ui/Scenes/ScnCharCreateCinema.h"
+#include "Game/Ui/Scenes/ScnCharSelect.h"
 
 #include "Engine/Cinema/CinContextOverride.h"
 #include "Engine/Cinema/CinContextTestUtil.h"
@@ -262,6 +263,21 @@ TEST_F(ScnCharCreateTest, BackFromTheRaceStepLeavesCreation) {
     Creation()->Back();
     EXPECT_EQ(ViewGetSceneKind(), uint32_t(VIEW_CHAR_SELECT));
     EXPECT_FALSE(FrameIsEnabled(Scene()));
+}
+
+// The step buttons lie wholly on the screen; the skip button, at the
+// bottom right, keeps a gap from both edges.
+TEST_F(ScnCharCreateTest, TheStepButtonsStayOnTheScreen) {
+    Show();
+    const Vec2 size = FrameGetSize(m_root);
+    const FrameRect screen = ScnCharSelectSceneRect(size.x, size.y);
+    for (const uint32_t code : {SCN_CHAR_CREATE_CHILD_BACK, SCN_CHAR_CREATE_CHILD_NEXT, SCN_CHAR_CREATE_CHILD_SKIP}) {
+        const FrameRect rect = FrameGetRect(SceneChild(code));
+        EXPECT_GT(rect.x0, screen.x0) << code;
+        EXPECT_GT(rect.y0, screen.y0) << code;
+        EXPECT_LT(rect.x1, screen.x1) << code;
+        EXPECT_LT(rect.y1, screen.y1) << code;
+    }
 }
 
 // Esc leaves creation from every step, before a step's own key handling
