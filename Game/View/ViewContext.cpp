@@ -382,6 +382,11 @@ void ViewLeaveCharCreate() {
     ViewSetSceneKind(VIEW_CHAR_SELECT);
 }
 
+bool ViewTakeCreatedCharacterName(std::u16string* name) {
+    View::CContext* view = ViewContextGetDefault();
+    return view && view->TakeCreatedCharacterName(name);
+}
+
 void ViewPlayCharacter(const char16_t* name) {
     if (View::CContext* view = ViewContextGetDefault())
         view->SelectCharacter(name);

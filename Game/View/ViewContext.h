@@ -19,6 +19,7 @@
 #include "Services/WorldState/WorldState.h"
 
 #include <cstdint>
+#include <string>
 
 class CIGrDevice;
 class ILogQueue;
@@ -271,6 +272,9 @@ public:
     void DemoLogin() override;
     void OnInitialized() override;
     void SelectCreatedCharacter() override;
+    // The name of the character just created, once: character select
+    // selects it when it shows; false when none waits.
+    bool TakeCreatedCharacterName(std::u16string* name);
     void RequestGameRedirect() override;
     void LeaveMap() override;
     void DeleteCharacter(const char16_t* name) override;
@@ -415,6 +419,7 @@ private:
     ILogQueue* m_logQueue = nullptr;
     uint32_t m_preCinematicView = VIEWS;
     uint32_t m_view = VIEWS;
+    std::u16string m_createdName;
     CStepSmoother m_smoother;
     uint32_t m_frameCount = 0;
     float m_timeScale = 1.0f;
@@ -461,5 +466,7 @@ void ViewStartCharCreate();
 void ViewOnCharCreateLoaded();
 void ViewOnCharCreateSent();
 void ViewLeaveCharCreate();
+// The default context's TakeCreatedCharacterName.
+bool ViewTakeCreatedCharacterName(std::u16string* name);
 void ViewAcceptEula();
 uint32_t ViewIsEulaAccepted();

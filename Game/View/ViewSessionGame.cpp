@@ -27,6 +27,7 @@
 #include "Services/File3/File.h"
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -192,10 +193,21 @@ void CContext::SelectCreatedCharacter() {
         return;
     m_flags &= ~VIEW_FLAG_CREATE_SENT;
     if (m_view == VIEW_CHAR_CREATE) {
+        // The record ends with creation: its name is kept for the list.
+        const char16_t* name = m_modules.gameplay->CharCreateGetName();
+        m_createdName = name ? name : u"";
         SetView(VIEW_CHAR_SELECT);
         return;
     }
     SelectCharacter(m_modules.gameplay->CharCreateGetName());
+}
+
+bool CContext::TakeCreatedCharacterName(std::u16string* name) {
+    if (m_createdName.empty())
+        return false;
+    *name = std::move(m_createdName);
+    m_createdName.clear();
+    return true;
 }
 
 void CContext::RequestGameRedirect() {

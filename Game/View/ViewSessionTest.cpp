@@ -370,10 +370,17 @@ TEST_F(ViewSessionTest, CreationJoinsItsGameAndARefusalKeepsCreationWhileDataRet
 
     m_view->OnCharCreateSent();
     m_modules.frame.msgs.clear();
+    std::u16string created;
+    EXPECT_FALSE(m_view->TakeCreatedCharacterName(&created));
+    m_modules.gameplay.createdName = u"Ayla";
     m_view->SelectCreatedCharacter();
     EXPECT_EQ(m_view->GetView(), uint32_t(VIEW_CHAR_SELECT));
     EXPECT_EQ(m_modules.frame.Last(VIEW_MSG_SELECT_REQUESTED), nullptr);
     EXPECT_FALSE(m_view->GetFlags() & VIEW_FLAG_CREATE_SENT);
+    // Character select takes the new character's name once, to select it.
+    ASSERT_TRUE(m_view->TakeCreatedCharacterName(&created));
+    EXPECT_EQ(created, u"Ayla");
+    EXPECT_FALSE(m_view->TakeCreatedCharacterName(&created));
 }
 
 TEST_F(ViewSessionTest, AGameLeaveForABadMessageIsLoggedAndReturnsToLogin) {

@@ -197,9 +197,11 @@ public:
     void EffectAdvance(float) override { m_log->push_back("Effect"); }
     void CharCreateEnter() override { m_log->push_back("CharCreateEnter"); }
     void CharCreateLeave() override { m_log->push_back("CharCreateLeave"); }
+    const char16_t* CharCreateGetName() override { return createdName; }
     uint32_t AccountTermsVersion(uint32_t) override { return termsVersion; }
 
     uint32_t termsVersion = 0;
+    const char16_t* createdName = nullptr;
 
 private:
     ViewCallLog* m_log;

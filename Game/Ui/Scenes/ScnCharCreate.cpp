@@ -2,11 +2,13 @@
 
 #include "Core/Basics/Str.h"
 #include "Core/Platform/Common/Log.h"
+#include "Engine/Cinema/CinScene.h"
 #include "Engine/Controls/CtlBtn.h"
 #include "Engine/Controls/CtlInstance.h"
 #include "Engine/Controls/CtlMessageBox.h"
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/FrameContent.h"
+#include "Engine/Frame/FrameKey.h"
 #include "Engine/Frame/FrameMouse.h"
 #include "Engine/Model/IModel.h"
 #include "Engine/Text/Text.h"
@@ -154,6 +156,20 @@ public:
         UpdateStep();
         FrameRegisterMsg(self, VIEW_MSG_CREATE_SENT);
         FrameRegisterMsg(self, VIEW_MSG_CREATE_FAILED);
+        FrameRegisterKey(self, SCN_CHAR_CREATE_KEY_LEAVE, FRAME_KEY_PRIORITY);
+    }
+
+    // Esc leaves creation unless one of the scene's message boxes asks
+    // something first.
+    void OnMsg(TCtlMsg<FRAME_MSG_KEY_DOWN>, const FrameMsgHdr&, void* param, void*) {
+        const auto* msg = static_cast<const FrameKeyMsg*>(param);
+        if (!msg || msg->key != SCN_CHAR_CREATE_KEY_LEAVE)
+            return;
+        for (const uint32_t box : {SCN_CHAR_CREATE_CHILD_ERROR, SCN_CHAR_CREATE_CHILD_DEMO_CONFIRM})
+            if (const uint32_t frame = GetChildFrame(box); frame && FrameIsShown(frame))
+                return;
+        AuPlayUiSound(SCN_CHAR_CREATE_SOUND_BACK);
+        Leave();
     }
 
     void OnControlMsg(const FrameMsgHdr& hdr, void* param, void*) {
@@ -229,11 +245,16 @@ public:
         AuPlayUiSound(SCN_CHAR_CREATE_SOUND_BACK);
         const int32_t back = ScnCharCreateBackStep(m_currentScene, ScnCcIsPvpDemo());
         if (back == SCN_CHAR_CREATE_LEAVE) {
-            FrameEnable(ThisFrame(), false);
-            ViewLeaveCharCreate();
+            Leave();
             return;
         }
         GoTo(uint32_t(back));
+    }
+
+    // Back to character select; the view's change ends this scene.
+    void Leave() {
+        FrameEnable(ThisFrame(), false);
+        ViewLeaveCharCreate();
     }
 
     void SkipToName() override {
@@ -260,11 +281,15 @@ public:
     }
 
     // ICharCreateSceneNotify
+    // A cut-scene that has not loaded (its file missing or broken) is no
+    // stage: the steps then stand their choices in a row, with their names.
     Cinema::IScene* GetStage(uint32_t) override {
+        Cinema::IScene* stage = nullptr;
         if (m_currentScene < SCN_CHAR_CREATE_CHILD_PROFESSION)
-            return CharCreateGetRaceSexScene();
-        ICharCreateContext* cc = CcContextGet();
-        return cc ? CharCreateGetProfessionScene(cc->GetProfession()) : nullptr;
+            stage = CharCreateGetRaceSexScene();
+        else if (ICharCreateContext* cc = CcContextGet())
+            stage = CharCreateGetProfessionScene(cc->GetProfession());
+        return stage && stage->IsLoaded() ? stage : nullptr;
     }
     void Next(uint32_t childCode) override {
         if (childCode == m_currentScene)
@@ -544,7 +569,10 @@ private:
         const FrameRect r = ScnCharSelectSceneRect(width, height);
         FrameRect strip = r;
         ScnCharSelectPlace(GetChildFrame(SCN_CHAR_CREATE_CHILD_NAV_BACKGROUND), SCN_CC_PLACE_NAV_BACKGROUND, &strip);
+        // The skip button keeps the controls' gap from the screen's edges,
+        // so that its arrow shows whole.
         FrameRect skip = r;
+        FrameMarginsInset(SCN_CC_PLACE_BOTTOM_RIGHT, &skip, kScnCcControlsGap);
         ScnCharSelectPlace(GetChildFrame(SCN_CHAR_CREATE_CHILD_SKIP), SCN_CC_PLACE_BOTTOM_RIGHT, &skip);
         LayOutNav(r);
         const float lower = std::max(ScnCcHeight(GetChildFrame(SCN_CHAR_CREATE_CHILD_SKIP)),

@@ -47,6 +47,8 @@ enum : uint32_t {
     SCN_CHAR_CREATE_SOUND_BACK = 18,
     SCN_CHAR_CREATE_SOUND_NEXT = 19,
     SCN_CHAR_CREATE_SOUND_STEP = 20,
+    // Esc leaves creation from every step, also from the name's line.
+    SCN_CHAR_CREATE_KEY_LEAVE = 9,
 };
 
 // The step indicator's message: the step to show [uint32_t].

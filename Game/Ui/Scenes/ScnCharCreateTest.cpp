@@ -5,6 +5,7 @@
 
 #include "Game/Ui/Scenes/ScnCharCreate.h"
 #include "Game/Ui/Scenes/ScnCharCreateCinema.h"
+#include "Game/Ui/Scenes/ScnCharSelect.h"
 
 #include "Engine/Cinema/CinContextOverride.h"
 #include "Engine/Cinema/CinContextTestUtil.h"
@@ -264,6 +265,37 @@ TEST_F(ScnCharCreateTest, BackFromTheRaceStepLeavesCreation) {
     EXPECT_FALSE(FrameIsEnabled(Scene()));
 }
 
+// The step buttons lie wholly on the screen; the skip button, at the
+// bottom right, keeps a gap from both edges.
+TEST_F(ScnCharCreateTest, TheStepButtonsStayOnTheScreen) {
+    Show();
+    const Vec2 size = FrameGetSize(m_root);
+    const FrameRect screen = ScnCharSelectSceneRect(size.x, size.y);
+    for (const uint32_t code : {SCN_CHAR_CREATE_CHILD_BACK, SCN_CHAR_CREATE_CHILD_NEXT, SCN_CHAR_CREATE_CHILD_SKIP}) {
+        const FrameRect rect = FrameGetRect(SceneChild(code));
+        EXPECT_GT(rect.x0, screen.x0) << code;
+        EXPECT_GT(rect.y0, screen.y0) << code;
+        EXPECT_LT(rect.x1, screen.x1) << code;
+        EXPECT_LT(rect.y1, screen.y1) << code;
+    }
+}
+
+// Esc leaves creation from every step, before a step's own key handling
+// (the name step's line has the focus): character select comes back.
+TEST_F(ScnCharCreateTest, EscLeavesCreationFromEveryStep) {
+    for (uint32_t step = 0; step < Ui::ICharCreate::SCENES; ++step) {
+        Show();
+        for (uint32_t walked = 0; walked < step; ++walked)
+            Creation()->Next();
+        ASSERT_EQ(Creation()->GetCurrentScene(), step);
+        FrameSetFocus(SceneChild(step));
+        PressCode(SCN_CHAR_CREATE_KEY_LEAVE);
+        EXPECT_EQ(ViewGetSceneKind(), uint32_t(VIEW_CHAR_SELECT)) << step;
+        EXPECT_FALSE(FrameIsEnabled(Scene())) << step;
+        FrameDestroy(m_root);
+    }
+}
+
 // The request goes out: the scene and its Next and skip buttons wait; the
 // server's refusal shows its error and gives them back. A record the
 // creation context refuses to send leaves the scene usable at once.
@@ -320,6 +352,13 @@ TEST_F(ScnCharCreateTest, ADemonstrationHasItsOwnChildren) {
     }
 }
 
+// A scene that loads or does not.
+class CScnCcTestScene final : public CCinTestScene {
+public:
+    bool IsLoaded() override { return loaded; }
+    bool loaded = true;
+};
+
 // A context whose scenes the test holds, in the order they were made.
 class CScnCcTestCinema final : public CCinTestContext {
 public:
@@ -331,7 +370,7 @@ public:
             count += scenes[i].stops == 1 && scenes[i].releases == 1;
         return count;
     }
-    std::deque<CCinTestScene> scenes;
+    std::deque<CScnCcTestScene> scenes;
 };
 
 class ScnCharCreateCinemaTest : public ScnCharCreateTest {
@@ -368,6 +407,23 @@ TEST_F(ScnCharCreateCinemaTest, TheCutScenesAreLetGoOfByTheNextLoadAndByTheEndOf
     FrameDestroy(m_root);
     EXPECT_EQ(cinema.LetGo(9, 18), 9u) << "the end of creation";
     EXPECT_EQ(CharCreateGetRaceSexScene(), nullptr);
+}
+
+// The steps' stage is the step's cut-scene once it has loaded; one that
+// did not load leaves the steps without a stage, so that their choices
+// stand in a row.
+TEST_F(ScnCharCreateCinemaTest, OnlyALoadedCutSceneIsTheStepsStage) {
+    CScnCcTestCinema& cinema = m_cinema;
+    MakeRoot(VIEW_BLANK);
+    FrameSetPosAndSize(m_root, {0, 0}, {1280, 800});
+    ChangeScene(VIEW_CHAR_SELECT_LOAD);
+    ASSERT_EQ(cinema.scenes.size(), 9u);
+    ChangeScene(VIEW_CHAR_CREATE);
+    Ui::ICharCreateSceneNotify* notify = Step(0)->Scene();
+    for (const bool loaded : {true, false}) {
+        cinema.scenes[0].loaded = loaded;
+        EXPECT_EQ(notify->GetStage(0), loaded ? &cinema.scenes[0] : nullptr) << loaded;
+    }
 }
 
 // Create on character select shows creation's load view, which tells the

@@ -159,8 +159,12 @@ public:
         CreateWidgets();
         if (!ViewIsEulaAccepted())
             ShowEula();
-        if (ICharSelectList* list = List())
+        if (ICharSelectList* list = List()) {
             list->Populate();
+            // A character just created is the one selected.
+            if (std::u16string created; ViewTakeCreatedCharacterName(&created))
+                list->SelectNamed(created.c_str());
+        }
         UpdateButtons();
         UpdateCount();
         FrameRegisterMsg(self, VIEW_MSG_DELETE_FAILED);

@@ -215,6 +215,18 @@ TEST_F(ScnCharSelectTest, PlayAsksTheViewForTheSelectedCharacter) {
     EXPECT_FALSE(Enabled(SCN_CHAR_SELECT_CHILD_PLAY)) << "one request at a time";
 }
 
+// Back from creation with a new character, the list selects it.
+TEST_F(ScnCharSelectTest, ACharacterJustCreatedIsSelected) {
+    SetAccount({{u"Alda", 0}, {u"Bren", 0}, {u"Ayla", 0}});
+    SetScene(VIEW_CHAR_CREATE);
+    m_viewModules.gameplay.createdName = u"Ayla";
+    ViewContextGetDefault()->SelectCreatedCharacter();
+    Show();
+    TFArray<char16_t> name;
+    ASSERT_TRUE(List()->GetSelectedName(&name));
+    EXPECT_EQ(std::u16string(name.Ptr()), u"Ayla");
+}
+
 // Without a character to play, play starts character creation.
 TEST_F(ScnCharSelectTest, WithoutASelectionPlayCreates) {
     SetAccount({});

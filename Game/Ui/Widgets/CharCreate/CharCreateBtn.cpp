@@ -81,8 +81,11 @@ void CCharCreateBtn::Redraw() {
 }
 
 void CCharCreateBtn::Pressed() {
+    const uint32_t self = ThisFrame();
     NotifyTarget(&ICharCreateBtnNotify::OnCharCreateBtn);
-    Redraw();
+    // Back on the first step leaves creation, which ends this button.
+    if (FrameIsValid(self))
+        Redraw();
 }
 
 void CCharCreateBtn::UpdateLabelColor() {

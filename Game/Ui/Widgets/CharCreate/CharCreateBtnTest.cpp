@@ -104,6 +104,40 @@ TEST_F(CharCreateBtnTest, ClickTellsTheSceneItsChildCode) {
     EXPECT_EQ(m_buttons.Take(), (std::vector<uint32_t>{CHAR_CREATE_BTN_TEST_NEXT}));
 }
 
+// Back on the first step leaves creation: the scene, and the button with
+// it, are gone when the press returns, by the mouse and by the hot key.
+TEST_F(CharCreateBtnTest, APressThatEndsTheButtonLeavesItAlone) {
+    class CEndingScene final : public Ui::ICharCreateBtnNotify {
+    public:
+        void OnCharCreateBtn(uint32_t childCode) override {
+            ++presses;
+            FrameDestroy(FrameGetChild(parent, childCode));
+        }
+        uint32_t parent = 0;
+        int presses = 0;
+    };
+    FrameDestroy(m_frame);
+    for (const bool byKey : {false, true}) {
+        CEndingScene scene;
+        scene.parent = m_parent;
+        m_frame = CharCreateBtnCreate(m_parent, CHAR_CREATE_BTN_TEST_NEXT, &scene);
+        FrameSetPosAndSize(m_frame, {200, 100}, {160, 40});
+        m_button = CtlInstanceFromFrame<Ui::ICharCreateBtn>(m_frame);
+        Advance();
+        CAssertCatcher catcher;
+        if (byKey) {
+            Decoded(u"_Back");
+            Press('B');
+        } else {
+            Click(Centre(m_frame));
+        }
+        EXPECT_EQ(catcher.Texts(), std::vector<std::string>{}) << byKey;
+        EXPECT_EQ(scene.presses, 1) << byKey;
+        EXPECT_FALSE(FrameIsValid(m_frame)) << byKey;
+        Advance();
+    }
+}
+
 TEST_F(CharCreateBtnTest, ImageAndLabelFollowEnabledAndHover) {
     struct Case {
         bool enabled, hovered;

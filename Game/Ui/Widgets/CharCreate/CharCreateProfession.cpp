@@ -304,12 +304,10 @@ void CProfSelectionFrame::OnMsg(TCtlMsg<FRAME_MSG_MOUSE_OVER>, const FrameMsgHdr
     FrameInvalidate(self);
     if (!m_hovered)
         return;
-    if (FrameIsEnabled(self)) {
-        CtlDialogCreateToolTipText(self, 0, CharProfessionGetName(m_profession));
-    } else {
-        CtlTextRecord tip{TextGetCoded(CHAR_CREATE_TEXT_PROFESSION_UNAVAILABLE)};
-        CtlDialogCreateToolTip(self, 0, {0, CtlTextFrameProc, &tip});
-    }
+    // The profession's name is a coded text, as the unavailable note is.
+    CtlTextRecord tip{FrameIsEnabled(self) ? CharProfessionGetName(m_profession)
+                                           : TextGetCoded(CHAR_CREATE_TEXT_PROFESSION_UNAVAILABLE)};
+    CtlDialogCreateToolTip(self, 0, {0, CtlTextFrameProc, &tip});
 }
 
 void CProfSelectionFrame::OnMsg(TCtlMsg<FRAME_MSG_ENABLE>, const FrameMsgHdr&, void*, void*) {
@@ -368,7 +366,7 @@ void CDescription::Refresh() {
     if (const uint32_t text = GetChildFrame(CHAR_CREATE_DESCRIPTION_CHILD_TEXT))
         CtlTextSetCodedText(text, TextGetCoded(textId));
     if (const uint32_t name = GetChildFrame(CHAR_CREATE_DESCRIPTION_CHILD_NAME))
-        CtlTextSetRawText(name, CharProfessionGetName(profession));
+        CtlTextSetCodedText(name, CharProfessionGetName(profession));
     FrameInvalidate(ThisFrame());
 }
 

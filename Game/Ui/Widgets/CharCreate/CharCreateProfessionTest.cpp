@@ -3,6 +3,8 @@
 // change of profession; the icon atlas cells and shades.
 #include "Game/Ui/Widgets/CharCreate/CharCreateProfession.h"
 
+#include "Engine/Controls/CtlText.h"
+#include "Engine/Text/Text.h"
 #include "Game/Ui/Widgets/CharCreate/CharCreateMadLibTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +78,22 @@ TEST_F(CharCreateProfessionTest, ClicksPickAndComplete) {
     PressOn(Icon(step, CHAR_PROFESSION_THIEF), true);
     EXPECT_EQ(CcContextGet()->GetProfession(), uint32_t(CHAR_PROFESSION_THIEF));
     EXPECT_EQ(m_scene.Take(), (std::vector<std::string>{"changed 45", "pet", "advance 2"}));
+}
+
+// The description names the chosen profession by its coded name text, on
+// the first showing and after each pick.
+TEST_F(CharCreateProfessionTest, TheDescriptionNamesTheProfession) {
+    const uint32_t step = MakeShown();
+    const uint32_t name = FrameGetChild(FrameGetChild(step, Ui::CharCreate::CHAR_CREATE_PROFESSION_CHILD_DESCRIPTION),
+                                        Ui::CharCreate::CHAR_CREATE_DESCRIPTION_CHILD_NAME);
+    ASSERT_TRUE(name);
+    for (const uint32_t profession : {uint32_t(CHAR_PROFESSION_WARRIOR), uint32_t(CHAR_PROFESSION_NECROMANCER)}) {
+        PressOn(Icon(step, profession));
+        TFArray<char16_t> coded;
+        CtlInstanceFromFrame<ICtlText>(name)->GetCodedText(&coded);
+        ASSERT_TRUE(coded.Count()) << profession;
+        EXPECT_EQ(std::u16string(coded.Ptr()), std::u16string(CharProfessionGetName(profession))) << profession;
+    }
 }
 
 // The selector stacks the professions in pairs, one pair a column, left to

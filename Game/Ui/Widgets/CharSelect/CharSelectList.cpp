@@ -121,6 +121,21 @@ bool CCharSelectList::SelectByName(const char16_t* name) {
     return matched;
 }
 
+bool CCharSelectList::SelectNamed(const char16_t* name) {
+    const std::vector<GcCharacter> listed = ListedCharacters();
+    for (uint32_t index = 0; name && index < listed.size(); ++index) {
+        char16_t recordName[GC_CHAR_NAME_CHARS];
+        CharSelectRecordName(listed[index], recordName);
+        if (StrCmpI(recordName, name) != 0)
+            continue;
+        if (const CCharSelectItem* entry = GetEntry(index)) {
+            Select(entry);
+            return true;
+        }
+    }
+    return false;
+}
+
 void CCharSelectList::Populate() {
     const std::vector<GcCharacter> listed = ListedCharacters();
     CCharSelectItem* toSelect = nullptr;

@@ -62,6 +62,9 @@ public:
     // selected and the others not; whether one matched. The selection the
     // scene knows does not change.
     virtual bool SelectByName(const char16_t* name) = 0;
+    // Selects the character of that name (ignoring case) as a click does,
+    // telling the scene; whether one matched (none: the selection stays).
+    virtual bool SelectNamed(const char16_t* name) = 0;
     // Fills the grid from the game connection's character list.
     virtual void Populate() = 0;
 
@@ -81,6 +84,7 @@ public:
     uint32_t GetCharacterCount() override;
     bool GetSelectedName(TFArray<char16_t>* name) override;
     bool SelectByName(const char16_t* name) override;
+    bool SelectNamed(const char16_t* name) override;
     void Populate() override;
 
     int32_t GetSelectedIndex() const { return m_selectedIndex; }

@@ -255,6 +255,21 @@ TEST_F(CharSelectListTest, SevenSlotsOnViewAndPaging) {
     EXPECT_EQ(m_sounds.Take(), (std::vector<uint32_t>{Ui::CHAR_SELECT_SOUND_PAGE}));
 }
 
+// Selecting by name (a character just created) ignores case and tells the
+// scene as a click does; an unknown name keeps the selection.
+TEST_F(CharSelectListTest, SelectingByNameTellsTheScene) {
+    SetAccount({{u"Ada", kListed}, {u"Bo", kListed}, {u"Cyd", kListed}});
+    MakeList();
+    m_scene.Take();
+    EXPECT_TRUE(m_object->SelectNamed(u"cyd"));
+    EXPECT_EQ(m_scene.Take(), (std::vector<std::string>{"select Cyd"}));
+    EXPECT_EQ(m_object->GetSelectedIndex(), 2);
+    EXPECT_EQ(Marked(), (std::vector<bool>{false, false, true, false, false}));
+    EXPECT_FALSE(m_object->SelectNamed(u"Dee"));
+    EXPECT_TRUE(m_scene.Take().empty());
+    EXPECT_EQ(m_object->GetSelectedIndex(), 2);
+}
+
 // The selected name comes with its terminator and leaves the text as it
 // was without a selection; the look-up by name ignores case, marks the
 // entries and tells neither the selection nor the scene.
