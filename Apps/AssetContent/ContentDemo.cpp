@@ -303,6 +303,11 @@ bool ContentDemoMap15Files(const std::string& sourceDir, const ContentDemoSource
                             "GrassTuft.modl", files);
 }
 
+bool ContentDemoArtFiles(const std::string& sourceDir, const ContentDemoSources& sources,
+                         std::vector<ContentDemoFile>* files) {
+    return ContentDemoArt(sourceDir + "/" + sources.art, files);
+}
+
 bool ContentDemoCharacterFiles(const std::string& sourceDir, const ContentDemoSources& sources,
                                std::vector<ContentDemoFile>* files) {
     return ContentDemoComposite(sourceDir + "/" + sources.composite, sourceDir + "/" + sources.characterClips,
@@ -347,7 +352,7 @@ bool ContentDemoCutSceneFiles(const std::string& sourceDir, const ContentDemoSou
 bool ContentDemoInterfaceFiles(const std::string& sourceDir, const ContentDemoSources& sources,
                                std::vector<ContentDemoFile>* files) {
     files->clear();
-    return ContentDemoArt(sourceDir + "/" + sources.art, files) &&
+    return ContentDemoArtFiles(sourceDir, sources, files) &&
            ContentDemoMaterials(sourceDir + "/" + sources.materials, files) &&
            ContentDemoFonts(sourceDir + "/" + sources.fonts, files) &&
            ContentDemoText(sourceDir + "/" + sources.text, files) &&

@@ -117,6 +117,11 @@ bool ContentDemoInterfaceFiles(const std::string& sourceDir, const ContentDemoSo
 bool ContentDemoCharacterFiles(const std::string& sourceDir, const ContentDemoSources& sources,
                                std::vector<ContentDemoFile>* files);
 
+// The interface art alone, as the interface files hold it (the art of
+// map 15's props and decals is among it).
+bool ContentDemoArtFiles(const std::string& sourceDir, const ContentDemoSources& sources,
+                         std::vector<ContentDemoFile>* files);
+
 // Map 15's files alone, as the interface files hold them: its map file, its
 // terrain's art and material pack, the model its environment spawns and
 // the models of its props and ground cover.

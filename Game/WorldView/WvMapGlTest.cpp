@@ -63,6 +63,7 @@ protected:
         GrMatTestUseArchiveAssets();
         std::vector<ContentDemoFile> files;
         ASSERT_TRUE(ContentDemoMap15Files(ContentDemoSourceDir(), ContentDemoSources{}, &files));
+        ASSERT_TRUE(ContentDemoArtFiles(ContentDemoSourceDir(), ContentDemoSources{}, &files));
         for (const ContentDemoFile& file : files)
             m_files.Store(file.baseId, file.bytes);
         ClientRegisterMapModules();
@@ -150,6 +151,16 @@ protected:
     bool m_opened = false;
 };
 
+// Pixels of the device's placeholder for a missing texture (magenta).
+size_t WvMapGlPlaceholderPixels(const std::string& rgb) {
+    size_t count = 0;
+    for (size_t i = 0; i + 2 < rgb.size(); i += 3) {
+        const auto r = uint8_t(rgb[i]), g = uint8_t(rgb[i + 1]), b = uint8_t(rgb[i + 2]);
+        count += r > 200 && g < 80 && b > 200;
+    }
+    return count;
+}
+
 TEST_F(WvMapGlTest, MapFifteenThroughTheGameCamera) {
     const struct {
         const char* picture;
@@ -166,6 +177,7 @@ TEST_F(WvMapGlTest, MapFifteenThroughTheGameCamera) {
         const std::string rgb = Draw(c.facing);
         const std::string path = std::string(KX_SOURCE_DIR) + "/Game/WorldView/Pictures/" + c.picture + ".ppm";
         EXPECT_TRUE(TestComparePicture(path, kWvMapGlWidth, kWvMapGlHeight, rgb, 8, 4));
+        EXPECT_EQ(WvMapGlPlaceholderPixels(rgb), 0u) << "a texture of the map is missing from the set";
     }
 }
 
