@@ -138,8 +138,9 @@
 #            which Back and then Esc leave for character select and Create
 #            enters again; on each step its texts (CREATE_STEP_TEXTS), and
 #            from each step after the first Back shows the one before and
-#            Next this one again; the race ROAD_RACE, a sex and the
-#            profession ROAD_PROFESSION are chosen by their names, and the
+#            Next this one again; the race ROAD_RACE is chosen by
+#            its name, a sex by its spot, the profession ROAD_PROFESSION by
+#            its icon, and the
 #            name step's name and Enter create CREATED_NAME, whom character
 #            select then lists and selects (CREATED_LEVEL_LINE); Play
 #            selects it, the loading scene shows, the game is entered and
@@ -177,11 +178,11 @@ demo=${7:-}
 PICTURE_FUZZ=8%
 PICTURE_MAX_PERCENT=1
 # A picture has settled when shots 0.5 s apart differ in at most this
-# many pixels per 10,000 (0.1 %, a tenth of PICTURE_MAX_PERCENT): map 15's
-# drifting motes change up to about 200 of 1,024,000 pixels, a blinking
-# caret about 300, a scene still coming in 3,000 or more (map 15's view
-# about 870,000).
-PICTURE_SETTLED_PERMYRIAD=10
+# many pixels per 10,000 (0.25 %, a quarter of PICTURE_MAX_PERCENT): map
+# 15's drifting motes, which face the camera, change up to about 2,050 of
+# 1,024,000 pixels, a blinking caret about 300, a scene still coming in
+# 3,000 or more (map 15's view about 870,000).
+PICTURE_SETTLED_PERMYRIAD=25
 SCREEN=1280x800
 # The keys of the UiRoot stage: game control 140 (the persistent scene's
 # text-style sample list), which no default binding gives a key, bound to
@@ -196,16 +197,17 @@ SAMPLE_BINDING=39=140
 QUIT_KEY=F12
 # The texts each screen shows (the frame log's, Kx2ClientTestLib.sh): the
 # login panel, the error box of a refused sign-in, the text-style sample
-# list, character select (its buttons, the count and the awards; the slots'
-# names and the chosen character's level line), the licence prompt and the
-# loading scene of map 15.
+# list, character select (its buttons, the count and the awards; each
+# slot's level, and the chosen character's name and level line in the info
+# panel: a slot shows its name only as its tool tip), the licence prompt
+# and the loading scene of map 15.
 LOGIN_TEXTS=("Account name" "Password" "Remember account name" "Remember password" "Log In")
 ERROR_TEXTS=("Error" "OK" "The account name or password is not correct.")
 SAMPLE_TEXT="Style 13: The quick brown fox jumps over the lazy dog."
 SELECT_TEXTS=("Play" "Create" "Delete" "Log Out" "Worlds" "2 of 5 characters" "Account Awards")
-SLOT_TEXTS=("Alda" "Bren")
-FIRST_LEVEL_LINE="Level 12 Human Warrior"
-SECOND_LEVEL_LINE="Level 30 Jotvar Ranger"
+SLOT_TEXTS=("12" "30")
+FIRST_CHOSEN_TEXTS=("Alda" "Level 12 Human Warrior")
+SECOND_CHOSEN_TEXTS=("Bren" "Level 30 Jotvar Ranger")
 LICENCE_TEXTS=("End-User Licence Agreement" "I have read the agreement and accept it." "Accept" "Decline")
 LOADING_TEXTS=("Lowlands")
 # The client's line when the login panels begin to come (wait_login_shown).
@@ -241,27 +243,35 @@ CREATED_NAME=Ayla
 # Character creation's steps: beside its counter ("<step>/10") and the
 # Back and Next buttons' labels, each step shows the texts listed ("|"
 # between) and at least CREATE_STEP_MIN texts in all, its title among them:
-# the race step its five races, the sex step its two, the profession step
-# its eight professions and the chosen one's description, the appearance
+# the race step the three races it offers, the sex step its two, the
+# profession step the chosen one's name and description (its eight icons
+# name theirs in tool tips), the appearance
 # step its buttons, each biography step its question and three answers, the
 # name step its heading, label, story and the three rules.
 CREATE_STEPS=10
-CREATE_STEP_TEXTS=("" "Tiblet|Krevv|Human|Jotvar|Fernling" "" \
-    "Vizudovo|Warrior|Engineer|Ranger|Thief|Virozuzorida|Vemmaro|Necromancer" "Hide outfit|Zoom" \
-    "" "" "" "" "" "Name your character|Name|Your story so far:")
-CREATE_STEP_MIN=(0 9 6 13 6 8 8 8 8 8 10)
-# The road's new character: its race and profession, and the level line
-# character select shows for it.
+CREATE_STEP_TEXTS=("" "Krevv|Human|Jotvar" "" \
+    "Choose Your Profession" "Hide outfit|Zoom" \
+    "" "" "" "" "" "Name your character|Name|Name rules")
+CREATE_STEP_MIN=(0 9 6 6 6 8 8 8 8 8 10)
+# The road's new character: its race, its profession and where the
+# profession step shows that one's icon, and the level line character
+# select shows for it.
 ROAD_RACE=Human
 ROAD_PROFESSION=Warrior
+ROAD_PROFESSION_X=772
+ROAD_PROFESSION_Y=212
 CREATED_LEVEL_LINE="Level 1 Human Warrior"
-CREATED_SLOT_TEXTS=("Alda" "Bren" "$CREATED_NAME" "3 of 5 characters")
+CREATED_SLOT_TEXTS=("${SLOT_TEXTS[@]}" "1" "$CREATED_NAME" "3 of 5 characters")
 # The road's world: the client line of the new character controlled, the
 # line of a frame that took too long, the wheel's steps each way, how much
 # of the picture the zoom and the walk must change, and the game menu's
 # entry and the question it must not ask.
 CREATED_CONTROLLED_LINE="Character client: controlled character $CREATED_NAME finalized"
 DROPPED_FRAME_LINE="of frame time dropped"
+# The client's line of its longest frame after the loading scene ends, and
+# the most it may take.
+LONGEST_FRAME_LINE="World: longest frame of the first 5 s after the load:"
+FRAME_BUDGET_MS=100
 ZOOM_STEPS=12
 ZOOM_MIN_PERCENT=2
 LOG_OUT_TEXT="Log out"
@@ -285,12 +295,13 @@ CHARACTERS_SENT_LINE="auth send Character"
 # the join road in their order.
 PROGRESS_BAR="300 689 820 52"
 # The Agents stage: the servers' lines of the agents placed on map 15, and
-# the height a character rests at over the start point: the ground's (z 0)
-# less the character collider's keep distance of 1.6 (0.05 kit units).
+# the height a character rests at over the start point: the ground's (z -8:
+# the map's land is lifted 8 above its water plane) less the character
+# collider's keep distance of 1.6 (0.05 kit units).
 AGENT_LINES=("game send ControlledAgent(38)" "game send CreateChar(12) c1 ok agent 1"
     "game send WorldEnterChar(18) c1 ok agent 1" "game send WorldReveal(21) c1 ok agent 1"
     "game send CreateChar(12) c1 ok agent 2" "game send CreateKeyframed(14)" "game send MoveOnRail(593)")
-REST_Z=-1.6
+REST_Z=-9.6
 # The CharacterClient stages: the servers' lines of the player's and its
 # character's messages in their order, Bren's record as the client logs it
 # (level 30, ranger 4, health 100 + 20 a level), and the client's requests.
@@ -356,7 +367,7 @@ WALK_MAX_PERCENT=10
 # move by held keys (WorldView, Walk) keep the display's rate, since the
 # distance moved depends on the frames a hold spans.
 CLIENT_FPS=10
-case $stage in WorldView | Walk) CLIENT_FPS=0 ;; esac
+case $stage in WorldView | Walk | Road) CLIENT_FPS=0 ;; esac
 REQUEST_LINES=("game recv ClientReady(69) c1 ok" "game recv Loaded(109)" "game send EnterGame(382)")
 JOIN_ROAD_LINES=("auth recv Redirect" "game recv Join" "game recv Hello(117)" "game send MapInfo(390)"
     "game recv ReadyLanguages(116)" "game send LoadMap(387)" "game recv MapLoaded(112)")
@@ -536,6 +547,10 @@ wait_changed() {
 # there first, and the button is held as a hand holds it (a button takes a
 # press released within the same frame makes no click).
 click_at() {
+    # The move's --sync waits for the pointer to move, which a pointer
+    # already at the point never does (a second click on one button): it
+    # comes from a pixel beside it.
+    timeout 10 xdotool mousemove --window "$window" "$(($1 + 1))" "$2" || fail "no pointer beside $1, $2"
     timeout 10 xdotool mousemove --window "$window" --sync "$1" "$2" || fail "no pointer at $1, $2"
     sleep 0.5
     timeout 10 xdotool mousedown --window "$window" 1 || fail "no press at $1, $2"
@@ -703,7 +718,7 @@ sign_in_reading_content() {
         wait_for 'grep -q "Character select: the portrait of $name is drawn" "$work/stderr"'
     done
     wait_for 'grep -q "Character select: the doll of Alda is drawn" "$work/stderr"'
-    wait_texts "character select" "${SELECT_TEXTS[@]}" "$FIRST_LEVEL_LINE"
+    wait_texts "character select" "${SELECT_TEXTS[@]}" "${FIRST_CHOSEN_TEXTS[@]}"
     wait_changed "$work/typed.ppm"
 }
 
@@ -715,7 +730,7 @@ play_second_character() {
     mark_screen
     click_at "$SECOND_SLOT_X" "$SECOND_SLOT_Y"
     wait_for 'grep -q "Character select: the doll of Bren is drawn" "$work/stderr"'
-    wait_texts "second character chosen" "$SECOND_LEVEL_LINE"
+    wait_texts "second character chosen" "${SECOND_CHOSEN_TEXTS[@]}"
     wait_changed "$work/first.ppm"
     mark_screen
     click_at "$PLAY_X" "$PLAY_Y"
@@ -812,14 +827,16 @@ check_create_step() {
 }
 
 # Holding the forward key, then the turn key, walks and turns the player:
-# the servers log the walk (WALK_LINES) and the picture, before in
+# the servers log the walk (WALK_LINES, on the game connection given, c1
+# unless named) and the picture, before in
 # $work/before-walk.ppm, changes and settles.
 walk_and_turn() {
+    local connection=${1:-c1} text
     cp "$work/shot.ppm" "$work/before-walk.ppm"
     hold_key "$WALK_FORWARD_KEY" "$WALK_FORWARD_SECONDS"
     hold_key "$WALK_TURN_KEY" "$WALK_TURN_SECONDS"
     for text in "${WALK_LINES[@]}"; do
-        wait_logged "$text"
+        wait_logged "${text/ c1 / $connection }"
     done
     wait_changed "$work/before-walk.ppm"
 }
@@ -924,7 +941,7 @@ Login)
     ;;
 Content)
     sign_in_reading_content
-    wait_texts "character select's slots" "${SLOT_TEXTS[@]}" "$FIRST_LEVEL_LINE"
+    wait_texts "character select's slots" "${SLOT_TEXTS[@]}" "${FIRST_CHOSEN_TEXTS[@]}"
     check_picture
     for local_file_id in 198302 198304 198305 198306 198307 198308 198309 198310 198311; do
         id=$(awk -v file="$local_file_id" '$1 == "file" && $2 == file {print $3; exit}' "$content/demo.txt")
@@ -1013,12 +1030,12 @@ CharacterCreation)
     ;;
 CharacterSelect)
     sign_in_reading_content
-    wait_texts "character select's slots" "${SLOT_TEXTS[@]}" "$FIRST_LEVEL_LINE"
+    wait_texts "character select's slots" "${SLOT_TEXTS[@]}" "${FIRST_CHOSEN_TEXTS[@]}"
     cp "$work/shot.ppm" "$work/first.ppm"
     mark_screen
     click_at "$SECOND_SLOT_X" "$SECOND_SLOT_Y"
     wait_for 'grep -q "Character select: the doll of Bren is drawn" "$work/stderr"'
-    wait_texts "second character chosen" "${SLOT_TEXTS[@]}" "$SECOND_LEVEL_LINE" "${SELECT_TEXTS[@]}"
+    wait_texts "second character chosen" "${SLOT_TEXTS[@]}" "${SECOND_CHOSEN_TEXTS[@]}" "${SELECT_TEXTS[@]}"
     wait_changed "$work/first.ppm"
     check_picture
     click_at "$PLAY_X" "$PLAY_Y"
@@ -1039,7 +1056,7 @@ Licence)
     click_at "$LICENCE_ACCEPT_X" "$LICENCE_ACCEPT_Y"
     wait_logged "auth recv AcceptTerms"
     # The prompt closed: the scene as the Content stage shows it.
-    wait_texts "licence accepted" "${SELECT_TEXTS[@]}" "$FIRST_LEVEL_LINE"
+    wait_texts "licence accepted" "${SELECT_TEXTS[@]}" "${FIRST_CHOSEN_TEXTS[@]}"
     screen_lacks "licence accepted" "${LICENCE_TEXTS[0]}"
     wait_changed "$work/ticked.ppm"
     expected="$pictures/Stage-Content.png"
@@ -1179,7 +1196,7 @@ Road)
     mark_screen
     click_text "sign-in" "Log In"
     wait_logged "login ok"
-    wait_texts "character select" "${SELECT_TEXTS[@]}" "${SLOT_TEXTS[@]}" "$FIRST_LEVEL_LINE"
+    wait_texts "character select" "${SELECT_TEXTS[@]}" "${SLOT_TEXTS[@]}" "${FIRST_CHOSEN_TEXTS[@]}"
     mark_screen
     click_text "character select" Create
     wait_logged "game send ServerStep(379) c1 ok character creation"
@@ -1192,7 +1209,9 @@ Road)
     next_step 1
     click_at "$CREATE_SEX_X" "$CREATE_SPOT_Y"
     next_step 2
-    click_text "creation step 3" "$ROAD_PROFESSION"
+    mark_screen
+    click_at "$ROAD_PROFESSION_X" "$ROAD_PROFESSION_Y"
+    wait_texts "profession chosen" "$ROAD_PROFESSION"
     for step in $(seq 3 $((CREATE_STEPS - 1))); do
         next_step "$step"
     done
@@ -1202,7 +1221,9 @@ Road)
     type_text "$CREATED_NAME"
     mark_screen
     press Return
-    wait_logged "game recv CharacterCreate(110) c1 name '$CREATED_NAME' account=$ACCOUNT character creation accepted"
+    # Each entry into creation is a game connection of its own: the road
+    # entered it three times.
+    wait_logged "game recv CharacterCreate(110) c3 name '$CREATED_NAME' account=$ACCOUNT character creation accepted"
     wait_texts "character select after creation" "${CREATED_SLOT_TEXTS[@]}" "$CREATED_LEVEL_LINE"
     wait_for 'grep -q "Character select: the doll of $CREATED_NAME is drawn" "$work/stderr"'
     # Play: the loading scene, then the world's first whole frame with no
@@ -1213,10 +1234,16 @@ Road)
     grep -q "auth recv SelectCharacter .* ok account=$ACCOUNT character=$CREATED_NAME" "$work/demo.log" ||
         fail "Play: the selection was not $CREATED_NAME's: $(grep SelectCharacter "$work/demo.log")"
     wait_texts "loading scene" "${LOADING_TEXTS[@]}"
-    logged_in_order "${REQUEST_LINES[@]}"
+    # The world's game connection follows creation's three.
+    logged_in_order "${REQUEST_LINES[@]/ c1 / c4 }"
     wait_for 'grep -qF "$CREATED_CONTROLLED_LINE" "$work/stderr"'
     wait_settled
     no_frame_dropped "world entry"
+    wait_for 'grep -qF "$LONGEST_FRAME_LINE" "$work/stderr"'
+    longest=$(grep -m 1 -F "$LONGEST_FRAME_LINE" "$work/stderr" | sed 's/.*: \([0-9]*\) ms$/\1/')
+    echo "$stage: the longest frame after the load took $longest ms"
+    [ "$longest" -le "$FRAME_BUDGET_MS" ] 2>/dev/null ||
+        fail "world entry: a frame after the load took $longest ms, over $FRAME_BUDGET_MS"
     # The wheel zooms the game camera, each way.
     for button in 4 5; do
         cp "$work/shot.ppm" "$work/before-zoom.ppm"
@@ -1225,8 +1252,8 @@ Road)
         wait_changed "$work/before-zoom.ppm"
         check_changed_from "$work/before-zoom.ppm" "$ZOOM_MIN_PERCENT" "wheel button $button"
     done
-    # Walking and turning.
-    walk_and_turn
+    # Walking and turning, on the world's game connection.
+    walk_and_turn c4
     check_changed_from "$work/before-walk.ppm" "$WALK_MIN_PERCENT" "the walk"
     no_frame_dropped "walk"
     # Log out through the game menu: the login panel shows again with the
