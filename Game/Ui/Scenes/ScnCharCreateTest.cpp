@@ -13,8 +13,8 @@
 #include "Engine/Controls/CtlMessageBox.h"
 #include "Engine/Model/AnimControl.h"
 #include "Engine/Model/ModelTestUtil.h"
-#include "Game/Char/Composite.h"
 #include "Game/Char/ConstChar.h"
+#include "Game/CharCreate/CcContextTestUtil.h"
 #include "Game/CharCreate/CcContext.h"
 #include "Game/Content/ContentLoadTestUtil.h"
 #include "Game/Mission/MsnMsg.h"
@@ -30,7 +30,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <deque>
 #include <string>
 #include <vector>
@@ -74,42 +73,10 @@ IComposite* ScnCcTestCompositeCreate(const CompositeParams&, uint32_t, IModel** 
 // A composite that builds nothing and is never ready (the portrait is not
 // drawn): the preview of a model that loads nothing, whose animation
 // requests the test reads.
-class CScnCcTestComposite final : public IComposite {
+class CScnCcTestComposite final : public CCcTestCompositeBase {
 public:
-    explicit CScnCcTestComposite(uint64_t raceSex) : m_raceSex(raceSex) {}
-    void AddRef() override { ++m_refs; }
-    void Release() override {
-        if (!--m_refs)
-            delete this;
-    }
-    uint32_t GetRefCount() const override { return m_refs; }
-    IModel* GetModel() override { return nullptr; }
-    uint64_t GetRaceToken() const override { return m_raceSex; }
+    explicit CScnCcTestComposite(uint64_t raceSex) : CCcTestCompositeBase(raceSex) {}
     bool IsReady() override { return false; }
-    bool HasVariant() const override { return false; }
-    void GetComponentTokens(uint64_t tokens[COMPOSITE_TYPE_COUNT]) const override {
-        std::fill(tokens, tokens + COMPOSITE_TYPE_COUNT, 0);
-    }
-    void SetItem(uint64_t, const CompositeColor[4]) override {}
-    void SetOverrideColor(uint64_t, unsigned, const CompositeColor&) override {}
-    void GetOverrideColor(CompositeColor*, uint64_t, unsigned) const override {}
-    void ClearOverrides() override {}
-    void RemoveItem(uint64_t) override {}
-    void RemoveComponent(unsigned) override {}
-    void SetItemColors(uint64_t, const CompositeColor[4]) override {}
-    void RemoveAllItems() override {}
-    void Rebuild() override {}
-    void SetAppearance(const CompositeAppearance&) override {}
-    void SetPriority(uint32_t) override {}
-    void SetModelToken(uint64_t) override {}
-    void SetVisibleComponents(uint32_t, uint32_t) override {}
-    uint32_t Update(bool) override { return COMPOSITE_UPDATE_DONE; }
-    void AddNotify(ICompositeNotify*) override {}
-    void RemoveNotify(ICompositeNotify*) override {}
-
-private:
-    uint64_t m_raceSex;
-    uint32_t m_refs = 1;
 };
 
 // The last preview model made, with a reference of the test's.
