@@ -7,6 +7,7 @@
 #include "Core/Common/Random.h"
 #include "Game/Char/Composite.h"
 #include "Game/Char/CompositeDataTestUtil.h"
+#include "Game/CharCreate/CcContextTestUtil.h"
 #include "Game/Content/ContentClasses.h"
 #include "Game/Content/ContentLoadTestUtil.h"
 #include "Game/Mission/MsnMsg.h"
@@ -141,50 +142,24 @@ ContentPackSource CcTestSource() {
 }
 
 // A composite that records what the preview asks of it.
-class CCcTestComposite final : public IComposite {
+class CCcTestComposite final : public CCcTestCompositeBase {
 public:
-    explicit CCcTestComposite(uint64_t raceSex) : m_raceSex(raceSex) {}
-    void AddRef() override { ++m_refs; }
-    void Release() override {
-        if (!--m_refs)
-            delete this;
-    }
-    uint32_t GetRefCount() const override { return m_refs; }
-    IModel* GetModel() override { return nullptr; }
-    uint64_t GetRaceToken() const override { return m_raceSex; }
-    bool IsReady() override { return true; }
-    bool HasVariant() const override { return false; }
-    void GetComponentTokens(uint64_t tokens[COMPOSITE_TYPE_COUNT]) const override {
-        std::memset(tokens, 0, sizeof(uint64_t) * COMPOSITE_TYPE_COUNT);
-    }
+    explicit CCcTestComposite(uint64_t raceSex) : CCcTestCompositeBase(raceSex) {}
     void SetItem(uint64_t token, const CompositeColor colors[4]) override {
         m_items.push_back(token);
         std::memcpy(m_lastColors, colors, sizeof(m_lastColors));
     }
-    void SetOverrideColor(uint64_t, unsigned, const CompositeColor&) override {}
-    void GetOverrideColor(CompositeColor*, uint64_t, unsigned) const override {}
-    void ClearOverrides() override {}
     void RemoveItem(uint64_t token) override { m_removed.push_back(token); }
-    void RemoveComponent(unsigned) override {}
     void SetItemColors(uint64_t token, const CompositeColor colors[4]) override {
         m_recoloured.push_back(token);
         std::memcpy(m_lastColors, colors, sizeof(m_lastColors));
     }
-    void RemoveAllItems() override {}
-    void Rebuild() override {}
     void SetAppearance(const CompositeAppearance&) override { ++m_appearanceUpdates; }
-    void SetPriority(uint32_t) override {}
-    void SetModelToken(uint64_t) override {}
-    void SetVisibleComponents(uint32_t, uint32_t) override {}
     uint32_t Update(bool keepAlive) override {
         m_builds += keepAlive ? 1 : 0;
         return COMPOSITE_UPDATE_DONE;
     }
-    void AddNotify(ICompositeNotify*) override {}
-    void RemoveNotify(ICompositeNotify*) override {}
 
-    uint64_t m_raceSex;
-    uint32_t m_refs = 1;
     std::vector<uint64_t> m_items, m_removed, m_recoloured;
     CompositeColor m_lastColors[4] = {};
     unsigned m_appearanceUpdates = 0;

@@ -34,6 +34,7 @@
 #include "Game/Ui/Widgets/CharCreate/CharCreateProfession.h"
 #include "Game/Ui/Widgets/CharCreate/CharCreateRace.h"
 #include "Game/Ui/Widgets/CharCreate/CharCreateSex.h"
+#include "Game/Ui/Widgets/CharSelect/CharSelectModel.h"
 #include "Game/Ui/Widgets/PerfOverlay/PerfOverlay.h"
 #include "Game/View/ViewContext.h"
 #include "Game/View/ViewSession.h"
@@ -527,15 +528,23 @@ private:
     }
 
     // Keeps the reference taken for the scene; the model stands in the
-    // portrait's scene while shown.
+    // portrait's scene while shown, playing character select's idle: a
+    // composite's model ignores its zero pose and stays disabled in the
+    // renderer until an animation has posed it.
     void SetDollModel(IModel* model) {
         if (m_dollModel) {
             m_dollModel->SetScene(nullptr);
             m_dollModel->Release();
         }
         m_dollModel = model;
-        if (m_dollModel && m_portrait)
+        if (!m_dollModel)
+            return;
+        if (m_portrait)
             m_dollModel->SetScene(m_portrait->GetScene());
+        ModelAnimRequest idle;
+        ModelAnimRequestInit(&idle);
+        idle.token = CharSelectIdleAnimation();
+        m_dollModel->PlayAnimations(0, 1, &idle);
     }
 
     void ReleaseDoll() {

@@ -11,7 +11,10 @@
 #include "Engine/Cinema/CinContextTestUtil.h"
 #include "Engine/Controls/CtlInstance.h"
 #include "Engine/Controls/CtlMessageBox.h"
+#include "Engine/Model/AnimControl.h"
+#include "Engine/Model/ModelTestUtil.h"
 #include "Game/Char/ConstChar.h"
+#include "Game/CharCreate/CcContextTestUtil.h"
 #include "Game/CharCreate/CcContext.h"
 #include "Game/Content/ContentLoadTestUtil.h"
 #include "Game/Mission/MsnMsg.h"
@@ -19,6 +22,7 @@
 #include "Game/Ui/Widgets/CharCreate/CharCreateAppearance.h"
 #include "Game/Ui/Widgets/CharCreate/CharCreateBtn.h"
 #include "Game/Ui/Widgets/CharCreate/CharCreateMadLib.h"
+#include "Game/Ui/Widgets/CharSelect/CharSelectModel.h"
 #include "Game/View/ViewContext.h"
 #include "Game/View/ViewSession.h"
 #include "Tests/AssertCatcher.h"
@@ -64,6 +68,27 @@ IComposite* ScnCcTestCompositeCreate(const CompositeParams&, uint32_t, IModel** 
     if (model)
         *model = nullptr;
     return nullptr;
+}
+
+// A composite that builds nothing and is never ready (the portrait is not
+// drawn): the preview of a model that loads nothing, whose animation
+// requests the test reads.
+class CScnCcTestComposite final : public CCcTestCompositeBase {
+public:
+    explicit CScnCcTestComposite(uint64_t raceSex) : CCcTestCompositeBase(raceSex) {}
+    bool IsReady() override { return false; }
+};
+
+// The last preview model made, with a reference of the test's.
+NModel::CModel* s_scnCcTestModel = nullptr;
+
+IComposite* ScnCcTestModelCompositeCreate(const CompositeParams& params, uint32_t, IModel** model, uint64_t) {
+    if (s_scnCcTestModel)
+        s_scnCcTestModel->Release();
+    s_scnCcTestModel = NModel::ModelTestNewEmpty();
+    s_scnCcTestModel->AddRef();
+    *model = s_scnCcTestModel;
+    return new CScnCcTestComposite(params.m_raceSexToken);
 }
 
 void ScnCcTestStepProc(const FrameMsgHdr* hdr, void* param, void* out) {
@@ -469,6 +494,33 @@ TEST_F(ScnCharCreateTest, EveryStepAndChangeAsksForTheDoll) {
     EXPECT_EQ(s_scnCcTestComposites, 14);
     CcContextGet()->End();
     CcSetCompositeCreate(previous);
+}
+
+// The doll plays character select's idle on every step from the first: a
+// composite's model that plays nothing is never posed, and its portrait
+// stays empty.
+TEST_F(ScnCharCreateTest, TheDollPlaysTheIdle) {
+    const FCcCompositeCreate previous = CcSetCompositeCreate(ScnCcTestModelCompositeCreate);
+    ASSERT_NO_FATAL_FAILURE(BeginHuman());
+    Show();
+    std::vector<std::vector<Token64>> played;
+    for (uint32_t step = 0; step <= SCN_CHAR_CREATE_CHILD_APPEARANCE && s_scnCcTestModel; ++step) {
+        TFArray<IAnimationControl*> controls;
+        s_scnCcTestModel->GetControls(&controls);
+        played.emplace_back();
+        for (const IAnimationControl* control : controls)
+            played.back().push_back(control->GetToken());
+        Creation()->Next();
+        AdvanceBy(0.05f);
+    }
+    CcContextGet()->End();
+    CcSetCompositeCreate(previous);
+    if (s_scnCcTestModel)
+        s_scnCcTestModel->Release();
+    s_scnCcTestModel = nullptr;
+    ASSERT_EQ(played.size(), SCN_CHAR_CREATE_CHILD_APPEARANCE + 1u);
+    for (uint32_t step = 0; step < played.size(); ++step)
+        EXPECT_EQ(played[step], std::vector<Token64>{CharSelectIdleAnimation()}) << step;
 }
 
 // A complete record goes out from the name step: the view knows a request
