@@ -109,13 +109,19 @@ void GrModelFlushDeferred() {
     state.deferred.SetCount(0);
 }
 
+// The slot of a destroyed model's memory in its chunk (no member of the
+// model may be called any more).
+uint32_t GrModelSlotOfMemory(const void* model, const GrModelChunk& chunk) {
+    const auto offset = size_t(static_cast<const uint8_t*>(model) - chunk.models[0]);
+    return uint32_t(offset / sizeof(CIGrModel));
+}
+
 void GrModelFreeSlot(void* model) {
     const uint32_t index = IGrModelGetChunkIndex(model);
     if (index == uint32_t(-1))
         return;
     GrModelChunk* chunk = GrModelGetState().chunks[index];
-    const auto offset = size_t(static_cast<uint8_t*>(model) - chunk->models[0]);
-    const auto slot = uint32_t(offset / sizeof(CIGrModel));
+    const uint32_t slot = GrModelSlotOfMemory(model, *chunk);
     GrModelBlobFree(chunk->blobs[slot]);
     chunk->blobs[slot] = {};
     GrModelBitSet(chunk->free, slot);
@@ -177,6 +183,15 @@ void GrModelClearDirty(CIGrModel* model) {
 
 uint32_t GrModelGetDirtyCount() {
     return GrModelGetState().dirtyCount;
+}
+
+void GrModelClearPendingFreeSlots(const GrModelChunk* chunk, uint32_t* words) {
+    GrModelState& state = GrModelGetState();
+    for (void* model : state.pendingFrees) {
+        const uint32_t index = IGrModelGetChunkIndex(model);
+        if (index < state.chunks.Count() && state.chunks[index] == chunk)
+            GrModelBitClear(words, GrModelSlotOfMemory(model, *chunk));
+    }
 }
 
 void GrModelQueueFree(void* model) {

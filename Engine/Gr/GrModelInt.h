@@ -134,6 +134,9 @@ GrModelChunk* GrModelGetFreeSlot(uint32_t* slot);
 // A destroyed model's memory; its slot and data are freed by the next
 // flush, at once while frees are not deferred.
 void GrModelQueueFree(void* model);
+// Clears in words (a bit a slot of chunk) the slots of models destroyed
+// while frees are deferred: their memory is no model any more.
+void GrModelClearPendingFreeSlots(const GrModelChunk* chunk, uint32_t* words);
 // Old data and palette of a slot that a bounds job may still read; freed
 // by the next flush.
 void GrModelDeferData(GrModelChunk* chunk, uint32_t slot, uint8_t* data, Transform* palette);

@@ -191,6 +191,9 @@ void GrModelTextureLodUpdate(const Vec3& eye) {
         uint32_t used[GR_MODEL_CHUNK_WORDS];
         for (uint32_t w = 0; w < GR_MODEL_CHUNK_WORDS; ++w)
             used[w] = ~chunk->free[w];
+        // A model released while the bounds jobs run keeps its slot until
+        // they end, but is gone.
+        GrModelClearPendingFreeSlots(chunk, used);
         GrModelForEachSlot(used, [&](uint32_t slot) { GrModelLodUpdateModel(chunk->Model(slot), eye); });
     });
     GrPerfEnd();

@@ -2,6 +2,7 @@
 
 #include "Engine/Gr/Dev/GrDevice.h"
 #include "Engine/Gr/GrMaterialInt.h"
+#include "Engine/Gr/GrModelQueue.h"
 #include "Engine/Gr/GrScene.h"
 #include "Engine/Gr/Model/Windows/GrSubmodelWin.h"
 
@@ -239,6 +240,19 @@ TEST_F(GrModelTest, ReplacedDataWaitsForTheBoundsJobs) {
     EXPECT_NE(chunk->snapshot[slot / 32] & (1u << (slot % 32)), 0u);
     GrModelFlushFrees();
     EXPECT_EQ(chunk->snapshot[slot / 32] & (1u << (slot % 32)), 0u);
+}
+
+// A model released while the bounds jobs run (frees deferred) is gone
+// though its slot is not yet free: the texture level-of-detail pass, which
+// visits every slot in use, leaves it alone.
+TEST_F(GrModelTest, TheTextureLodPassSkipsAModelReleasedWhileFreesAreDeferred) {
+    GrModelBoundsJobsStart();
+    GrModelTestPtr kept = MakeGeoset(1);
+    GrModelTestPtr released = MakeGeoset(1);
+    released.reset();
+    GrModelTextureLodUpdate(Vec3{0.0f, 0.0f, 0.0f});
+    GrModelBoundsJobsStop();
+    EXPECT_NE(kept.get(), nullptr);
 }
 
 TEST_F(GrModelTest, WithoutDeferralAFreeIsFlushedAtOnce) {

@@ -53,6 +53,8 @@ TEST_F(ActLoginTest, TheLogInButtonNeedsANameAndAPasswordACredentialOrADirectory
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         PrefReinit();
+        // No name remembered from an earlier sign-in: the panel would start with it.
+        PrefSetStringInternal(PREF_STRING_EMAIL, u"");
         if (c.remembered)
             Remember(kActTestCredential);
         MakePanel();
