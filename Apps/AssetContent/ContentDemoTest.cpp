@@ -11,6 +11,7 @@
 #include "Apps/MatPack/MatPack.h"
 #include "Apps/ModelPack/ModelPack.h"
 #include "Apps/ToolFiles.h"
+#include "Tests/TestWait.h"
 #include "Engine/Gr/Dx9/DxShaderGen.h"
 #include "Engine/Gr/Dx9/DxShaderState.h"
 #include "Engine/Gr/Dx9/DxVertexDecl.h"
@@ -261,8 +262,14 @@ TEST_F(ContentDemoTest, Map15PlacesModelsOfTheSet) {
         auto* model = new (MEM_ARENA_DEFAULT) NModel::CModelFile(
             u"Models/Placed.modl", found->bytes.data(), uint32_t(found->bytes.size()), kModelAssets, MEM_ARENA_DEFAULT);
         model->AddRef();
-        model->Advance(true);  // a material pack of the set loads first
-        EXPECT_TRUE(model->IsReady() && model->CheckLoadStage(NModel::LOAD_STAGE_LOADED));
+        // A material pack of the set loads first, in the background.
+        EXPECT_TRUE(TestPumpUntil(
+            "the model's load",
+            [model] {
+                model->Advance(true);
+                return model->IsReady() && model->CheckLoadStage(NModel::LOAD_STAGE_LOADED);
+            },
+            [](int) { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }));
         EXPECT_EQ(model->m_materials.Count(), 1u);
         EXPECT_EQ(model->m_collisionData != nullptr, prop);
         model->Release();
