@@ -125,12 +125,12 @@
 #            key (WALK_FORWARD_KEY) for WALK_FORWARD_SECONDS, then the turn
 #            key (WALK_TURN_KEY) for WALK_TURN_SECONDS walks and turns it:
 #            the servers log the move direction, the facing and position
-#            reports (WALK_LINES), the settled picture matches
-#            Stage-WalkTurned.png or, the release seen a movement step
-#            later, Stage-WalkTurnedLater.png (within WALK_MAX_PERCENT of
-#            its pixels; KX_STAGE_WRITE_PICTURES writes the first, the
-#            second is a seen picture of such a run) and differs from the
-#            first in more than WALK_MIN_PERCENT
+#            reports (WALK_LINES) of a walk of at least WALK_MIN_UNITS; the
+#            settled picture differs from the first in more than
+#            WALK_MIN_PERCENT, shows no placeholder texture, and its regions
+#            that the walk's length does not move (WALK_STEADY_REGIONS: the
+#            sky above the hills, the character the camera follows) match
+#            Stage-WalkTurned.png within WALK_REGION_MAX_PERCENT
 #   Road     the whole road in one client run: the login panel; the
 #            account, the password, "Remember account name" ticked and Enter
 #            sign in; character select shows the slots' names and the first
@@ -347,20 +347,27 @@ TURN_MIN_PERCENT=10
 TURNED_MAX_PERCENT=5
 # The Walk stage: the default bindings' forward key (W) and left-turn key
 # (A; the arrows left and right strafe), how long each is held, the
-# servers' lines of the walk, and how much of the picture the walk must
-# change and may differ from the expected one (the distance walked depends
-# on the frames the key's hold spans).
+# servers' lines of the walk and how far it must go (units between the
+# first and the last position report; the hold walks about 620).
 WALK_FORWARD_KEY=w
 WALK_FORWARD_SECONDS=2
 WALK_TURN_KEY=a
 WALK_TURN_SECONDS=0.5
 WALK_LINES=("game recv MoveDirection(8) c1 ok agent 1 move" "game recv SetFacing(15) c1 ok agent 1 facing"
     "game recv ReportPosition(14)")
-# The walk itself changes about 56 % of the picture; a busy machine's walk
-# that ends between the two expected pictures differs from the nearer one in
-# about 8 % (measured under the sanitizers with both suites running).
+WALK_MIN_UNITS=300
+# The walk changes about 40 % of the picture. How far the holds walk and
+# turn depends on when the client sees the keys' press and release, so the
+# walked picture is matched only where that does not move it: the sky band
+# above the hills and the character's body, which the camera keeps in the
+# middle ("x y width height"; the two ends of a quiet and a busy machine's
+# walk differ there in under 2 %, elsewhere in some 15 %).
 WALK_MIN_PERCENT=2
-WALK_MAX_PERCENT=10
+WALK_STEADY_REGIONS=("0 55 900 20" "620 525 40 215")
+WALK_REGION_MAX_PERCENT=5
+# A texture that failed to load shows the device's magenta and white
+# placeholder; pixels within PLACEHOLDER_FUZZ of magenta count as it.
+PLACEHOLDER_FUZZ=25%
 # The client's frame-rate limit (its -fps): a picture settles within half
 # a second at any rate above a few frames, and each frame drawn beyond
 # that cost the software renderer a processor's time. The stages that
@@ -818,6 +825,46 @@ check_changed_from() {
     [ $((changed * 100)) -gt $((total * $2)) ] || fail "$3 did not change the view ($changed pixels)"
 }
 
+# The servers' first and last position reports lie at least WALK_MIN_UNITS
+# apart on the ground.
+check_walked_far() {
+    local units
+    units=$(grep -F "game recv ReportPosition(14)" "$work/demo.log" | sed -n 's/.* at \([-0-9.]*\) [-0-9.]* \([-0-9.]*\) .*/\1 \2/p' |
+        awk 'NR == 1 { x = $1; z = $2 } END { if (NR) printf "%d", sqrt(($1 - x)^2 + ($2 - z)^2) }')
+    [ -n "$units" ] || fail "no position reports to measure the walk"
+    echo "$stage: the walk went $units units"
+    [ "$units" -ge "$WALK_MIN_UNITS" ] || fail "the walk went $units units, under $WALK_MIN_UNITS"
+}
+
+# The settled picture shows no pixel of the placeholder's magenta.
+check_no_placeholder() {
+    local magenta
+    magenta=$(convert "$work/shot.ppm" -fuzz "$PLACEHOLDER_FUZZ" -fill black +opaque magenta -fill white -opaque magenta \
+        -format "%[fx:round(mean*w*h)]" info:) || fail "no placeholder count"
+    [ "$magenta" -eq 0 ] || fail "$magenta pixels of the placeholder texture"
+}
+
+# Each region given ("x y width height") of the settled picture matches the
+# same region of the expected picture within WALK_REGION_MAX_PERCENT of its
+# pixels; KX_STAGE_WRITE_PICTURES writes the whole picture.
+check_steady_regions() {
+    local region differing width height
+    if [ "${KX_STAGE_WRITE_PICTURES:-}" = 1 ]; then
+        check_picture
+        return
+    fi
+    [ -f "$expected" ] || fail "no expected picture $expected"
+    for region in "$@"; do
+        crop_region "$expected" "$region" "$work/region-expected.ppm"
+        crop_region "$work/shot.ppm" "$region" "$work/region-seen.ppm"
+        differing=$(compare -metric AE -fuzz "$PICTURE_FUZZ" "$work/region-expected.ppm" "$work/region-seen.ppm" null: 2>&1) ||
+            [ -n "$differing" ] || fail "region $region not compared"
+        read -r _ _ width height <<<"$region"
+        [ $((differing * 100)) -le $((width * height * WALK_REGION_MAX_PERCENT)) ] ||
+            fail "$differing of the $((width * height)) pixels of region $region differ from $expected"
+    done
+}
+
 # The creation step's texts (CREATE_STEP_TEXTS) on a screen settled after
 # the mark.
 check_create_step() {
@@ -1164,8 +1211,10 @@ WorldView)
 Walk)
     enter_world_view
     walk_and_turn
-    max_percent=$WALK_MAX_PERCENT check_turned_picture WalkTurned
     check_changed_from "$work/before-walk.ppm" "$WALK_MIN_PERCENT" "the walk"
+    check_walked_far
+    check_no_placeholder
+    expected="$pictures/Stage-WalkTurned.png" check_steady_regions "${WALK_STEADY_REGIONS[@]}"
     close_client
     ;;
 CharacterClientWithheld)
