@@ -271,6 +271,9 @@ DROPPED_FRAME_LINE="of frame time dropped"
 # The client's line of its longest frame after the loading scene ends, and
 # the most it may take.
 LONGEST_FRAME_LINE="World: longest frame of the first 5 s after the load:"
+# The client's line for the first whole frame of the world after a load: no
+# texture, material or model file pending (docs/world-view.md).
+WORLD_WHOLE_LINE="World: the loading scene ends, the world whole"
 FRAME_BUDGET_MS=100
 ZOOM_STEPS=12
 ZOOM_MIN_PERCENT=2
@@ -517,6 +520,22 @@ wait_settled() {
         sleep 0.5
     done
     fail "the window did not settle on a picture"
+}
+
+# The world after a load, as the client says it is shown: its line for the
+# first whole frame (WORLD_WHOLE_LINE), then the frame log's listing of the
+# screen that follows it (the loading scene gone, the interface's fades
+# done); then its picture. Two shots alike do not tell this on a busy
+# machine, whose client may draw no frame between them.
+wait_world_shown() {
+    wait_for 'world_listing_shown'
+    take_picture
+}
+
+# Whether the client's log holds a frame-log listing after WORLD_WHOLE_LINE.
+world_listing_shown() {
+    awk -v whole="$WORLD_WHOLE_LINE" 'index($0, whole) { seen = 1; next }
+        seen && /Frame log: [0-9]+ frames$/ { found = 1; exit } END { exit !found }' "$work/stderr" 2>/dev/null
 }
 
 # The login scene whole: its background cut-scene's intro ends on a held
@@ -790,9 +809,7 @@ enter_game_view() {
     logged_in_order "${REQUEST_LINES[@]}"
     wait_for 'grep -qF "$CONTROLLED_LINE" "$work/stderr"'
     [ -n "${CLIENT_LINE:-}" ] && wait_for 'grep -qF "$CLIENT_LINE" "$work/stderr"'
-    # The ground is built over frames within their budget: the picture
-    # settles once every chunk in view is in.
-    wait_settled
+    wait_world_shown
     check_picture
     close_client
 }
@@ -808,7 +825,7 @@ enter_world_view() {
     done
     logged_in_order "${REQUEST_LINES[@]}"
     wait_for 'grep -qF "$CONTROLLED_LINE" "$work/stderr"'
-    wait_settled
+    wait_world_shown
     check_picture
 }
 
@@ -1286,7 +1303,7 @@ Road)
     # The world's game connection follows creation's three.
     logged_in_order "${REQUEST_LINES[@]/ c1 / c4 }"
     wait_for 'grep -qF "$CREATED_CONTROLLED_LINE" "$work/stderr"'
-    wait_settled
+    wait_world_shown
     no_frame_dropped "world entry"
     wait_for 'grep -qF "$LONGEST_FRAME_LINE" "$work/stderr"'
     longest=$(grep -m 1 -F "$LONGEST_FRAME_LINE" "$work/stderr" | sed 's/.*: \([0-9]*\) ms$/\1/')

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -31,6 +32,8 @@ uint32_t s_stillRenders;
 std::vector<std::u16string> s_written;
 // "screen changed" was logged since the last listing.
 bool s_changeSaid;
+// The world's view moved in the frame being drawn.
+bool s_viewMoving;
 
 const char* ClassName(const CFrame* frame) {
     for (uint32_t i = frame->classes.Count(); i-- > 0;) {
@@ -124,6 +127,7 @@ void FrameLogEnable(bool on) {
     s_written.clear();
     s_changeSaid = false;
     s_stillRenders = 0;
+    s_viewMoving = false;
 }
 
 bool FrameLogIsEnabled() {
@@ -135,6 +139,10 @@ void FrameLogNameClass(FFrameProc proc, const char* name, uint32_t secretStyles)
         s_classes[proc] = {name, secretStyles};
     else
         s_classes.erase(proc);
+}
+
+void FrameLogViewMoved() {
+    s_viewMoving = true;
 }
 
 void FrameLogTextDrawn(CFrame* frame, const char16_t* text, uint32_t length) {
@@ -149,7 +157,8 @@ void FrameLogTextDrawn(CFrame* frame, const char16_t* text, uint32_t length) {
 void FrameLogRendered() {
     if (!s_enabled)
         return;
-    if (WorkLeft()) {
+    const bool viewMoved = std::exchange(s_viewMoving, false);
+    if (viewMoved || WorkLeft()) {
         s_stillRenders = 0;
         return;
     }

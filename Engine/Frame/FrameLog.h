@@ -10,7 +10,7 @@
 //
 // The screen has settled when a frame is drawn with nothing left to do: no
 // frame queued for paint, no fade running, no coded text still decoding for
-// a frame or the text context; and the listing (rectangles included) has
+// a frame or the text context, the world's view not moving; and the listing (rectangles included) has
 // stayed the same over FRAME_LOG_SETTLED_RENDERS such frames in a row.
 //
 // A line reads "Frame log: <class> <x> <y> <width> <height> "<text>"", the
@@ -33,3 +33,6 @@ bool FrameLogIsEnabled();
 // class whose style holds any of secretStyles (a password edit's) is listed
 // without text. A null name forgets the class.
 void FrameLogNameClass(FFrameProc proc, const char* name, uint32_t secretStyles = 0);
+// The world's view moved in the frame being drawn (a camera easing into
+// place), which has therefore not settled; said again for each such frame.
+void FrameLogViewMoved();

@@ -148,6 +148,19 @@ TEST_F(FrameLogTest, AFadeHoldsTheScreenUnsettled) {
     EXPECT_FALSE(Logged().empty());
 }
 
+TEST_F(FrameLogTest, AMovingViewHoldsTheScreenUnsettled) {
+    if (!m_device)
+        return;
+    Make(m_screen, FrameLogTestProc, {0, 0, 100, 20});
+    for (uint32_t i = 0; i < 2 * FRAME_LOG_SETTLED_RENDERS; ++i) {
+        FrameLogViewMoved();
+        Draw(1);
+    }
+    EXPECT_TRUE(Logged().empty());
+    Draw(FRAME_LOG_SETTLED_RENDERS);
+    EXPECT_FALSE(Logged().empty());
+}
+
 TEST_F(FrameLogTest, ASecretFrameShowsNoTextAndTextsAreEscapedAndCut) {
     if (!m_device)
         return;

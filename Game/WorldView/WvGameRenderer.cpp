@@ -5,6 +5,7 @@
 #include "Engine/Cinema/CinContext.h"
 #include "Engine/Cinema/CinContextOverride.h"
 #include "Engine/Cinema/CinSequence.h"
+#include "Engine/Frame/FrameLog.h"
 #include "Engine/Gr/Dev/GrDev.h"
 #include "Engine/Gr/Dev/GrDevModes.h"
 #include "Engine/Gr/GrCamera.h"
@@ -22,6 +23,9 @@ namespace {
 
 // A frustum corner this far out on every axis means the view is unusable.
 constexpr float kWvFrustumLimit = 1e6f;
+// An eye or centre that moved less than this between two renders (world
+// units, a small part of a pixel at the game camera's distance) stands still.
+constexpr float kWvStillUnits = 0.01f;
 
 // The eight corners of the normalised cube (x, y = +-1; near and far).
 void WvUnprojectCorners(Vec3 corners[8]) {
@@ -183,9 +187,23 @@ int CGameRenderer::Prepare(const Vec3* startPoint, float yaw, int flag, float va
     return GrDevFlush() ? 1 : 0;
 }
 
+void CGameRenderer::NoteViewMotion(const CEyeView& view) {
+    const float still = kWvStillUnits * kWvStillUnits;
+    const bool moved = !m_hasRendered || MathLengthSq(view.eye - m_lastEye) > still ||
+                       MathLengthSq(view.center - m_lastCenter) > still;
+    m_lastEye = view.eye;
+    m_lastCenter = view.center;
+    m_hasRendered = true;
+    if (moved)
+        FrameLogViewMoved();
+}
+
 int CGameRenderer::Render(float value, int eye, int worldDisabled) {
     const bool drawWorld = !worldDisabled && !CinemaContextInUse()->IsScreenOverridden();
     GrDevApplySettings();
+    CEyeView base;
+    GetBaseView(&base);
+    NoteViewMotion(base);
     CEyeView view;
     GetEyeView(eye, &view);
     GrTransPush(GR_TRANSFORM_PROJECTION);

@@ -62,12 +62,18 @@ private:
     }
     void ComputeMatrices();
     void GetBaseView(CEyeView* out);
+    // Tells the frame log when the view moved since the last render.
+    void NoteViewMotion(const CEyeView& view);
 
     Matrix m_viewProj;
     WorldViewRect m_viewport = WORLD_VIEW_FULL_RECT;
     CIGrCamera* m_camera = nullptr;
     int m_matricesStale = 1;
     uint32_t m_refreshCount = 0;
+    // The eye and centre of the last render, once there was one.
+    Vec3 m_lastEye{};
+    Vec3 m_lastCenter{};
+    bool m_hasRendered = false;
 };
 
 }  // namespace WorldViewInt
