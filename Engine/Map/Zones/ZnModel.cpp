@@ -99,6 +99,11 @@ uint32_t ZoneLayerColour(CRandom& random, const float hslRanges[4][2], uint16_t 
     return ZoneHsvToColour(hsv[0], hsv[1], hsv[2], hsv[3]);
 }
 
+float ZoneFadeInSq(float fadeFar) {
+    const float margin = fadeFar - CHUNK_MODEL_FADE_IN_MARGIN;
+    return std::min(margin * margin, fadeFar * fadeFar);
+}
+
 Transform ZoneInstanceTransform(const PlacementInstance& instance) {
     Transform transform;
     MathTransformFromPosRotScale(&transform, instance.position, instance.scale, instance.rotation);
@@ -254,8 +259,7 @@ void CChunkModel::Build(const PlacementGroup& group, const ZoneLayer& layer, con
     m_state = setup.state;
     m_drawFlags = setup.drawFlags;
     m_fadeOutSq = group.fadeFar * group.fadeFar;
-    const float fadeIn = std::max(group.fadeFar - CHUNK_MODEL_FADE_IN_MARGIN, 0.0f);
-    m_fadeInSq = fadeIn * fadeIn;
+    m_fadeInSq = ZoneFadeInSq(group.fadeFar);
     m_materialFile = group.material ? m_manager->InternModelFile(group.material) : nullptr;
     std::copy(&layer.hslRanges[0][0], &layer.hslRanges[0][0] + 8, &m_hslRanges[0][0]);
     m_scaleJitter = layer.instanceScaleJitter;

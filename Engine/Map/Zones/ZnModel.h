@@ -127,6 +127,11 @@ uint32_t ZoneHsvToColour(float hue, float saturation, float value, float alpha);
 // the fixed grey without group flag 0x20.
 uint32_t ZoneLayerColour(CRandom& random, const float hslRanges[4][2], uint16_t groupFlags);
 
+// The squared fade-in distance of a group: (fadeFar - 500) squared, never
+// more than fadeFar squared (below a fadeFar of 250 the square would reach
+// past the fade-out distance, and the plants would never fade out).
+float ZoneFadeInSq(float fadeFar);
+
 // The 3 x 4 transform of a placed instance: rotation about x, y, z
 // (radians), its 3 x 3 part scaled, then the position.
 Transform ZoneInstanceTransform(const PlacementInstance& instance);

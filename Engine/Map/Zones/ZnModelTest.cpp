@@ -135,6 +135,30 @@ TEST_F(ZnModelTest, FadingMovesTheFadeConstantAndEnablesTheModels) {
     }
 }
 
+TEST_F(ZnModelTest, TheFadeInDistanceIsFiveHundredShortOfTheFadeOut) {
+    struct Case {
+        float fadeFar;
+        float fadeInSq;
+    };
+    const Case cases[] = {
+        {2000.0f, 1500.0f * 1500.0f},
+        {500.0f, 0.0f},            // fades in only at distance 0
+        {400.0f, 100.0f * 100.0f},  // (400 - 500) squared
+        {250.0f, 250.0f * 250.0f},
+        {100.0f, 100.0f * 100.0f},  // (-400) squared would reach past the fade-out
+    };
+    for (const Case& c : cases) {
+        for (uint16_t flags : {uint16_t(PLACE_GROUP_GROUND_COVER), uint16_t(PLACE_GROUP_COLLIDABLE)}) {
+            PlacementGroup group = Group(1, 1, flags);
+            group.fadeFar = c.fadeFar;
+            std::unique_ptr<IChunkModel> model = m_manager.CreateChunkModel(group, m_layer, ModelSetup(true));
+            const auto* built = static_cast<const CChunkModel*>(model.get());
+            EXPECT_FLOAT_EQ(built->GetFadeInSq(), c.fadeInSq) << c.fadeFar;
+            EXPECT_FLOAT_EQ(built->GetFadeOutSq(), c.fadeFar * c.fadeFar) << c.fadeFar;
+        }
+    }
+}
+
 TEST_F(ZnModelTest, ANinthModelFileOfOneGroupIsLeftOutWithAnErrorLine) {
     PlacementGroup group = Group(9, 1, PLACE_GROUP_GROUND_COVER);
     CLogCatcher log;
