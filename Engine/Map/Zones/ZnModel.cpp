@@ -568,23 +568,36 @@ bool CChunkInstanceModel::Trace(const Vec3& a, const Vec3& b, float maxDistance,
 
 // ---- Individual kind ----
 
+void CChunkIModels::Show(IModel* model) {
+    model->SetAlpha(std::clamp(m_alpha, 0.0f, 1.0f), 0);
+    if (m_materialFile)
+        model->SetMaterialOverride(m_materialFile, kZnAllMaterials, 0, nullptr, 0, 0, false);
+    model->SetVisible(m_alpha > 0 && !(m_state & CHUNK_MODEL_HIDDEN));
+}
+
+// A static model draws every instance of the slot from one renderer model;
+// one that moves gets a model of its own per instance.
 void CChunkIModels::TakeModel(const CLoadingAsset& asset, IModel* model) {
     const ChunkSlotInstances& instances = asset.Instances();
     if (instances.slot >= CHUNK_MODEL_SLOTS || instances.transforms.empty())
         return;
     std::vector<IModel*>& list = m_slots[instances.slot];
+    model->AddRef();
+    if (model->IsStatic()) {
+        model->SetInstanceTransforms(uint32_t(instances.transforms.size()), instances.transforms.data(),
+                                     instances.colours.data());
+        Show(model);
+        list.push_back(model);
+        return;
+    }
     auto place = [&](IModel* target, size_t i) {
         target->SetTransform(instances.transforms[i]);
         const uint32_t colour = instances.colours[i];
         const uint8_t rgba[4] = {uint8_t(colour >> 16), uint8_t(colour >> 8), uint8_t(colour), uint8_t(colour >> 24)};
         target->SetColor(rgba, false);
-        target->SetAlpha(std::clamp(m_alpha, 0.0f, 1.0f), 0);
-        if (m_materialFile)
-            target->SetMaterialOverride(m_materialFile, kZnAllMaterials, 0, nullptr, 0, 0, false);
-        target->SetVisible(m_alpha > 0 && !(m_state & CHUNK_MODEL_HIDDEN));
+        Show(target);
         list.push_back(target);
     };
-    model->AddRef();
     place(model, 0);
     for (size_t i = 1; i < instances.transforms.size(); ++i)
         if (IModel* more = m_manager->CreateModel(asset.Params()))
