@@ -168,7 +168,10 @@ IModel* CModelManager::CreateModel(const ChunkLoadParams& params) {
     if (!model)
         return nullptr;
     model->SetPassFlags(GetPassFlags());
+    if (params.kind == CHUNK_MODEL_KIND_LOAD_INDIVIDUAL)
+        model->SetGroupCategory(CHUNK_MODEL_KIND_LOAD_INDIVIDUAL);
     model->SetScene(params.scene);
+    model->SetRenderFlags(params.drawFlags, false);
     model->SetAlpha(0, 0);
     model->SetVisible(params.visible);
     return model;
@@ -303,7 +306,7 @@ void CChunkModel::Build(const PlacementGroup& group, const ZoneLayer& layer, con
             if (m_kind == CHUNK_MODEL_KIND_INSTANCE)
                 static_cast<CChunkInstanceModel*>(this)->NoteSlot(slot, sorted[first]->flags);
             else
-                params.drawFlags |= 0x20;
+                params.drawFlags |= CHUNK_MODEL_DRAW_ALTERNATIVE;
         }
         if (params.file)
             if (CLoadingAsset* asset = m_manager->LoadAsset(params, std::move(instances), this))

@@ -78,8 +78,13 @@ inline constexpr uint32_t CHUNK_MODEL_DRAW_GROUP = 5;
 inline constexpr uint32_t CHUNK_MODEL_SORT = 3;
 inline constexpr uint32_t CHUNK_MODEL_MEM_CATEGORY = 109;
 inline constexpr uint32_t CHUNK_MODEL_ARENA = 13;
+// The kinds of the loads, which are also the draw groups of their models:
+// a single placement's model is drawn in group 11.
 inline constexpr uint32_t CHUNK_MODEL_KIND_LOAD_INSTANCED = 5;
 inline constexpr uint32_t CHUNK_MODEL_KIND_LOAD_INDIVIDUAL = 11;
+// The draw flag (the model's render flags) of single placements whose
+// first instance asks for the alternative material.
+inline constexpr uint32_t CHUNK_MODEL_DRAW_ALTERNATIVE = 0x20;
 inline constexpr uint32_t CHUNK_MODEL_LOAD_SYNCHRONOUS = 0x1000;
 inline constexpr uint32_t CHUNK_MODEL_MATERIAL_NO_ALTERNATIVE = 0x100000;
 inline constexpr uint32_t CHUNK_MODEL_FADE_CONSTANT = 0x30463360;

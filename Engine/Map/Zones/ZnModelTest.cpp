@@ -289,6 +289,32 @@ TEST_F(ZnModelTest, SinglePlacementsOfAStaticModelDrawEveryInstanceFromOneModel)
     EXPECT_EQ(ZnPlacedPositions(*models, 2), ZnGroupPositions(group));
 }
 
+// A single placement's model is drawn in group 11 with the draw flags of its
+// run: 0x20 where the run's first instance asks for the alternative material.
+TEST_F(ZnModelTest, SinglePlacementsTakeTheirDrawGroupAndDrawFlags) {
+    for (bool moving : {false, true}) {
+        m_moving = moving;
+        PlacementGroup group = Group(2, 2, PLACE_GROUP_COLLIDABLE);
+        const char16_t* alternative = File(1);  // at x = 100
+        for (unsigned i = 0; i < group.instances.Count(); ++i)
+            if (group.instances[i].file == alternative)
+                group.instances[i].flags |= PLACE_FLAG_ALT_MATERIAL;
+        std::unique_ptr<IChunkModel> model = m_manager.CreateChunkModel(group, m_layer, ModelSetup(true));
+        auto* models = static_cast<CChunkIModels*>(model.get());
+        uint32_t seen = 0;
+        for (uint32_t slot = 0; slot < 2; ++slot) {
+            for (IModel* one : models->GetSlotModels(slot)) {
+                const auto* built = static_cast<const NModel::CModel*>(one);
+                const bool isAlternative = ZnPlacedPositions(*one)[0].first == 100.0f;  // the instances of file 1
+                EXPECT_EQ(built->m_groupCategoryBits, 1u << CHUNK_MODEL_KIND_LOAD_INDIVIDUAL) << moving;
+                EXPECT_EQ(built->m_renderFlags, isAlternative ? CHUNK_MODEL_DRAW_ALTERNATIVE : 0u) << moving;
+                ++seen;
+            }
+        }
+        EXPECT_EQ(seen, moving ? 4u : 2u);
+    }
+}
+
 TEST(ZnModelColourTest, HsvGivesTheSixSectorsAsBgraBytes) {
     struct Case {
         float h, s, v, a;
