@@ -299,9 +299,10 @@ void CTrnMaterialMgr::OpenPagedImage(const PackMapTerrainMaterials& pack, const 
     char16_t name[TRN_MATERIAL_NAME_CHARS + 1];
     NPackFile::PackReadString(pack.pagedImage, name, TRN_MATERIAL_NAME_CHARS + 1);
     if (table)
-        m_pagedImage = PagedImageTextureCreateFromTable(table, name, TRN_TEXTURE_MEM_CATEGORY, MEM_ARENA_ENVIRONMENT);
+        m_pagedImage = PagedImageTextureCreateFromTable(table, name, TRN_MATERIAL_IMAGE_MEM_CATEGORY,
+                                                        MEM_ARENA_ENVIRONMENT);
     else if (name[0])
-        m_pagedImage = PagedImageTextureCreate(name, TRN_TEXTURE_MEM_CATEGORY, MEM_ARENA_ENVIRONMENT);
+        m_pagedImage = PagedImageTextureCreate(name, TRN_MATERIAL_IMAGE_MEM_CATEGORY, MEM_ARENA_ENVIRONMENT);
     else
         m_pagedImage = nullptr;
     if (m_pagedImage)

@@ -88,6 +88,8 @@ public:
     };
 
     explicit CTrnChunkMaterial(TrnCoord coord) : m_coord(coord) {}
+    static void* operator new(size_t bytes) { return TrnMaterialAlloc(bytes); }
+    static void operator delete(void* block) { TrnMaterialFree(block); }
 
     CTrnMaterial& Slot(unsigned slot) { return m_slots[slot]; }
     const CTrnMaterial& Slot(unsigned slot) const { return m_slots[slot]; }

@@ -474,7 +474,32 @@ TEST_F(TrnMaterialMgrTest, LoadSendsTheFadesAndOpensThePagedImage) {
     EXPECT_TRUE(image->IsReady());
     EXPECT_TRUE(m_mgr->IsReady());
     EXPECT_EQ(PagedImageTestBase(image)->GetPageLimit(), 0x3400u);
+    EXPECT_EQ(PagedImageTestBase(image)->GetTextureCategory(), 86u);  // Terrain PgdImg
+    EXPECT_EQ(PagedImageTestBase(image)->GetPool(), unsigned(MEM_ARENA_ENVIRONMENT));
     EXPECT_EQ(PagedImageTestPages(image, 0).size(), 2u);
+}
+
+// The chunk materials (one per chunk) and the shared constants (one per
+// value) are blocks of the environment arena, freed with the manager.
+TEST_F(TrnMaterialMgrTest, ChunkMaterialsAndConstantsAreBlocksOfTheEnvironmentArena) {
+    auto live = [] {
+        unsigned count = 0, maxCount = 0, bytes = 0, maxBytes = 0;
+        MemArenaGetStats(MEM_ARENA_ENVIRONMENT, &count, &maxCount, &bytes, &maxBytes);
+        return count;
+    };
+    const unsigned before = live();
+    auto mgr = std::make_unique<NTerrain::CTrnMaterialMgr>();
+    mgr->Init({-4608.0f, -3072.0f, 4608.0f, 3072.0f}, {96, 64});  // 3 x 2 chunks
+    EXPECT_EQ(live() - before, 6u);
+    TrnMatTestRecord record;
+    record.consts = {{5, {1, 2, 3, 4}}, {6, {1, 2, 3, 4}}, {5, {1, 2, 3, 4}}};
+    record.chunks.resize(6);
+    record.chunks[0].full = {m_materialFile, NTerrain::TRN_VERTEX_FALLBACK_PACK_FVF, {0, 1, 2}, {}};
+    ASSERT_TRUE(mgr->Load(TrnMatTestBuild(&m_heap, record), nullptr));
+    EXPECT_EQ(mgr->GetConstCount(), 2u);
+    EXPECT_EQ(live() - before, 8u);
+    mgr.reset();
+    EXPECT_EQ(live(), before);
 }
 
 // Embedded textures ask for the page of their region when activated and

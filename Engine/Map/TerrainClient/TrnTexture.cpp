@@ -28,6 +28,15 @@ bool TrnTextureDropRef(uint32_t* count, const char* what) {
 
 }  // namespace
 
+void* TrnMaterialAlloc(size_t bytes) {
+    return MemAlloc(TRN_MATERIAL_MEM_ARENA, unsigned(bytes), 0, false, __FILE__, __LINE__, TRN_MATERIAL_MEM_CATEGORY,
+                    0);
+}
+
+void TrnMaterialFree(void* block) {
+    MemFree(block);
+}
+
 uint32_t TrnConstKey(uint32_t token, const float value[4]) {
     uint32_t key = token;
     for (unsigned i = 0; i < 4; ++i)

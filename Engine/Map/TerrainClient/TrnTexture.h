@@ -6,8 +6,10 @@
 // the whole value. Client context thread only.
 
 #include "Core/Collections/Hash.h"
+#include "Core/Platform/Common/Mem.h"
 #include "Core/Platform/Common/Thread.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class CIGrTexture;
@@ -28,6 +30,14 @@ enum : uint32_t {
 };
 
 inline constexpr unsigned TRN_TEXTURE_MEM_CATEGORY = 85;
+// The chunk materials and the shader constants: arena Environment,
+// category Terrain.
+inline constexpr unsigned TRN_MATERIAL_MEM_ARENA = MEM_ARENA_ENVIRONMENT;
+inline constexpr unsigned TRN_MATERIAL_MEM_CATEGORY = 63;
+
+// A block for a chunk material or a shader constant (never null).
+void* TrnMaterialAlloc(size_t bytes);
+void TrnMaterialFree(void* block);
 
 // Key of a constant: the token and the bits of the four floats.
 uint32_t TrnConstKey(uint32_t token, const float value[4]);
@@ -37,6 +47,8 @@ uint32_t TrnTexFileKey(uint32_t token, const char16_t* name);
 class CTrnConst : public IRefCount, public THashKeyVal<uint32_t> {
 public:
     CTrnConst(CTrnMaterialMgr* mgr, uint32_t token, const float value[4]);
+    static void* operator new(size_t bytes) { return TrnMaterialAlloc(bytes); }
+    static void operator delete(void* block) { TrnMaterialFree(block); }
 
     void Release() override;
     void AddRef() override { ++m_refCount; }

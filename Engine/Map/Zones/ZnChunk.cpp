@@ -118,7 +118,6 @@ void ZoneChunkRing::GrowRect(const ZoneChunkRect& rect) {
             ReleaseChunk(chunk);
             chunk.chunkX = x - m_mapChunks.x0;
             chunk.chunkY = y - m_mapChunks.y0;
-            chunk.lastDistanceSq = 0;
             if (m_grower)
                 m_grower->GrowChunk(chunk.chunkX, chunk.chunkY, chunk.m_models);
         }
@@ -189,7 +188,7 @@ void ZoneChunkRing::Update(float elapsed, const Vec3& camera, bool force) {
     for (ZoneChunk& chunk : m_chunks) {
         for (std::unique_ptr<IChunkModel>& model : chunk.m_models)
             model->StepFade(elapsed);
-        if (moved && !chunk.m_models.empty())
+        if (moved)
             UpdateDistance(chunk, camera);
     }
     m_lastPosition = camera;

@@ -184,6 +184,28 @@ TEST_F(ZnChunkRingTest, DistancesAreTheChunkCentresOrZeroWithoutDistanceUpdates)
     EXPECT_EQ(m_log.distances[1], 0.0f);
 }
 
+// A ring cell keeps the distance it last passed on when another chunk
+// grows in it, so the new chunk's models see the change from there.
+TEST_F(ZnChunkRingTest, ACellKeepsItsLastDistanceWhenAnotherChunkGrowsInIt) {
+    struct Case {
+        int32_t dx, dy;  // the next window, one chunk wide: moves without overlap reuse cell 0
+    };
+    const Case cases[] = {{1, 0}, {0, 3}, {30, 30}};
+    for (const Case& c : cases) {
+        m_ring.MoveWindow(ZnRingView(10, 10, 1, 1));
+        const Vec3 far = {10 * kZnRingChunk + 768.0f + 3000.0f, 10 * kZnRingChunk + 768.0f, 0};
+        m_ring.Update(0.1f, far, true);
+        ASSERT_FLOAT_EQ(m_ring.GetChunk(10, 10)->lastDistanceSq, 3000.0f * 3000.0f);
+        m_log.grown.clear();
+        m_ring.MoveWindow(ZnRingView(10 + c.dx, 10 + c.dy, 1, 1));
+        ASSERT_EQ(m_log.grown.size(), 1u);
+        const MapZone::ZoneChunk* grown = m_ring.GetChunk(10 + c.dx, 10 + c.dy);
+        ASSERT_NE(grown, nullptr);
+        EXPECT_FLOAT_EQ(grown->lastDistanceSq, 3000.0f * 3000.0f) << c.dx << "," << c.dy;
+        m_ring.MoveWindow(ZnRingView(60, 60, 0, 0));  // empty: the next case starts anew
+    }
+}
+
 TEST_F(ZnChunkRingTest, DebugDisplayCyclesThroughHiddenAndStateThree) {
     m_ring.MoveWindow(ZnRingView(0, 0, 1, 1));
     const uint32_t expectedFlags[] = {MapZone::ZONE_RING_HIDDEN, MapZone::ZONE_RING_DEBUG_3, 0,

@@ -15,6 +15,7 @@
 #include "Engine/Map/MapPrefs.h"
 #include "Engine/Map/Zones/ZnModelInt.h"
 #include "Engine/Model/ModelInt.h"
+#include "ZoneGroundCoverPacks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,18 +30,31 @@ uint8_t ZnModelByte(float component) {
     return uint8_t(std::clamp(std::floor(component * 255.0f), 0.0f, 255.0f));
 }
 
-// Group flag 0x10: no alpha; the 16 built-in materials by
-// NoAlpha x 8 + (near x 2 + animated) x 2 + normal. The animated
+// The built-in materials of instanced ground cover (the graphics layer's
+// packs), by NoAlpha (group flag 0x10) x 8 + (near x 2 + animated) x 2 +
+// normal: the renderer's plain, clamping and opaque packs. The animated
 // ground-cover shaders are not built in: those entries have no data.
-struct ZnBuiltinMaterial {
-    bool present;
-    uint32_t packFlags;
+constexpr int kZnNoPack = -1;
+constexpr int s_znBuiltinPacks[CHUNK_MODEL_MATERIALS] = {
+    GR_MATERIAL_BUILTIN_PLAIN,  GR_MATERIAL_BUILTIN_PLAIN,  kZnNoPack, kZnNoPack,
+    GR_MATERIAL_BUILTIN_CLAMP,  GR_MATERIAL_BUILTIN_CLAMP,  kZnNoPack, kZnNoPack,
+    GR_MATERIAL_BUILTIN_OPAQUE, GR_MATERIAL_BUILTIN_OPAQUE, kZnNoPack, kZnNoPack,
+    GR_MATERIAL_BUILTIN_OPAQUE, GR_MATERIAL_BUILTIN_OPAQUE, kZnNoPack, kZnNoPack,
 };
-constexpr ZnBuiltinMaterial s_znBuiltinMaterials[16] = {
-    {true, GR_MATERIAL_BUILTIN_PLAIN},  {true, GR_MATERIAL_BUILTIN_PLAIN},  {false, 0}, {false, 0},
-    {true, GR_MATERIAL_BUILTIN_CLAMP},  {true, GR_MATERIAL_BUILTIN_CLAMP},  {false, 0}, {false, 0},
-    {true, GR_MATERIAL_BUILTIN_OPAQUE}, {true, GR_MATERIAL_BUILTIN_OPAQUE}, {false, 0}, {false, 0},
-    {true, GR_MATERIAL_BUILTIN_OPAQUE}, {true, GR_MATERIAL_BUILTIN_OPAQUE}, {false, 0}, {false, 0},
+
+// The second set, which replaces four entries on the client's maps: static
+// ground cover away from the viewer draws with the ground cover's own packs
+// (cut out by the faded alpha; without alpha, blended by the fade).
+struct ZnClientMaterial {
+    uint32_t index;
+    const uint8_t* data;
+    uint32_t bytes;
+};
+constexpr ZnClientMaterial s_znClientMaterials[] = {
+    {0, ZONE_GROUND_COVER_PACK_GROUND_COVER, sizeof(ZONE_GROUND_COVER_PACK_GROUND_COVER)},
+    {1, ZONE_GROUND_COVER_PACK_GROUND_COVER, sizeof(ZONE_GROUND_COVER_PACK_GROUND_COVER)},
+    {8, ZONE_GROUND_COVER_PACK_GROUND_COVER_NO_ALPHA, sizeof(ZONE_GROUND_COVER_PACK_GROUND_COVER_NO_ALPHA)},
+    {9, ZONE_GROUND_COVER_PACK_GROUND_COVER_NO_ALPHA, sizeof(ZONE_GROUND_COVER_PACK_GROUND_COVER_NO_ALPHA)},
 };
 
 GrVec4A ZnModelVec(float x, float y, float z, float w) {
@@ -99,6 +113,11 @@ uint32_t ZoneLayerColour(CRandom& random, const float hslRanges[4][2], uint16_t 
     return ZoneHsvToColour(hsv[0], hsv[1], hsv[2], hsv[3]);
 }
 
+float ZoneFadeInSq(float fadeFar) {
+    const float margin = fadeFar - CHUNK_MODEL_FADE_IN_MARGIN;
+    return std::min(margin * margin, fadeFar * fadeFar);
+}
+
 Transform ZoneInstanceTransform(const PlacementInstance& instance) {
     Transform transform;
     MathTransformFromPosRotScale(&transform, instance.position, instance.scale, instance.rotation);
@@ -107,7 +126,24 @@ Transform ZoneInstanceTransform(const PlacementInstance& instance) {
 
 // ---- Model manager ----
 
-CModelManager::CModelManager(NMap::IMap* map) : m_map(map) {}
+CModelManager::CModelManager(NMap::IMap* map) : m_map(map) {
+    for (uint32_t i = 0; i < CHUNK_MODEL_MATERIALS; ++i)
+        m_materials[i].builtin = s_znBuiltinPacks[i];
+    if (!map || map->GetMapType() != int32_t(MAP_TYPE_CLIENT))
+        return;
+    m_flags |= ZONE_MODELS_CLIENT_MAP;
+    for (const ZnClientMaterial& entry : s_znClientMaterials)
+        m_materials[entry.index] = {kZnNoPack, entry.data, entry.bytes};
+}
+
+GrMaterialPackBytes CModelManager::GetBuiltinMaterial(uint32_t index) const {
+    if (index >= CHUNK_MODEL_MATERIALS)
+        return {};
+    const ZnMaterialEntry& entry = m_materials[index];
+    if (entry.builtin != kZnNoPack)
+        return GrMaterialGetBuiltinPack(unsigned(entry.builtin));
+    return {entry.data, entry.bytes};
+}
 
 CModelManager::~CModelManager() {
     while (!m_assets.empty())
@@ -163,7 +199,10 @@ IModel* CModelManager::CreateModel(const ChunkLoadParams& params) {
     if (!model)
         return nullptr;
     model->SetPassFlags(GetPassFlags());
+    if (params.kind == CHUNK_MODEL_KIND_LOAD_INDIVIDUAL)
+        model->SetGroupCategory(CHUNK_MODEL_KIND_LOAD_INDIVIDUAL);
     model->SetScene(params.scene);
+    model->SetRenderFlags(params.drawFlags, false);
     model->SetAlpha(0, 0);
     model->SetVisible(params.visible);
     return model;
@@ -254,8 +293,7 @@ void CChunkModel::Build(const PlacementGroup& group, const ZoneLayer& layer, con
     m_state = setup.state;
     m_drawFlags = setup.drawFlags;
     m_fadeOutSq = group.fadeFar * group.fadeFar;
-    const float fadeIn = std::max(group.fadeFar - CHUNK_MODEL_FADE_IN_MARGIN, 0.0f);
-    m_fadeInSq = fadeIn * fadeIn;
+    m_fadeInSq = ZoneFadeInSq(group.fadeFar);
     m_materialFile = group.material ? m_manager->InternModelFile(group.material) : nullptr;
     std::copy(&layer.hslRanges[0][0], &layer.hslRanges[0][0] + 8, &m_hslRanges[0][0]);
     m_scaleJitter = layer.instanceScaleJitter;
@@ -299,7 +337,7 @@ void CChunkModel::Build(const PlacementGroup& group, const ZoneLayer& layer, con
             if (m_kind == CHUNK_MODEL_KIND_INSTANCE)
                 static_cast<CChunkInstanceModel*>(this)->NoteSlot(slot, sorted[first]->flags);
             else
-                params.drawFlags |= 0x20;
+                params.drawFlags |= CHUNK_MODEL_DRAW_ALTERNATIVE;
         }
         if (params.file)
             if (CLoadingAsset* asset = m_manager->LoadAsset(params, std::move(instances), this))
@@ -429,13 +467,14 @@ CIGrMaterial* CChunkInstanceModel::MakeMaterial(uint32_t slot, uint32_t extraFla
     const bool noAlpha = m_groupFlags & PLACE_GROUP_FLAG_10;
     const bool nearMaterial = m_lodFlags & CHUNK_MODEL_LOD_NEAR;
     const bool animated = m_lodFlags & CHUNK_MODEL_LOD_ANIMATED;
-    uint32_t index = (noAlpha ? 8 : 0) + ((nearMaterial ? 2 : 0) + (animated ? 1 : 0)) * 2 + (normal ? 1 : 0);
-    if (!s_znBuiltinMaterials[index].present) {
+    const uint32_t index = (noAlpha ? 8 : 0) + ((nearMaterial ? 2 : 0) + (animated ? 1 : 0)) * 2 + (normal ? 1 : 0);
+    GrMaterialPackBytes pack = m_manager->GetBuiltinMaterial(index);
+    if (!pack.data) {
         LogMsg(LOG_SEVERITY_ERROR, "Ground cover: bad material usage %s%s%s%s", normal ? "Normal " : "",
                animated ? "Animation " : "", nearMaterial ? "Interaction " : "", noAlpha ? "NoAlpha " : "");
-        index = 0;
+        pack = m_manager->GetBuiltinMaterial(0);
     }
-    return GrMaterialCreateFromTexture(textures[0], s_znBuiltinMaterials[index].packFlags, flags, CHUNK_MODEL_SORT);
+    return GrMaterialCreateFromData(pack.bytes, pack.data, count, textures, flags, CHUNK_MODEL_SORT);
 }
 
 void CChunkInstanceModel::TakeModel(const CLoadingAsset& asset, IModel* model) {
@@ -564,23 +603,36 @@ bool CChunkInstanceModel::Trace(const Vec3& a, const Vec3& b, float maxDistance,
 
 // ---- Individual kind ----
 
+void CChunkIModels::Show(IModel* model) {
+    model->SetAlpha(std::clamp(m_alpha, 0.0f, 1.0f), 0);
+    if (m_materialFile)
+        model->SetMaterialOverride(m_materialFile, kZnAllMaterials, 0, nullptr, 0, 0, false);
+    model->SetVisible(m_alpha > 0 && !(m_state & CHUNK_MODEL_HIDDEN));
+}
+
+// A static model draws every instance of the slot from one renderer model;
+// one that moves gets a model of its own per instance.
 void CChunkIModels::TakeModel(const CLoadingAsset& asset, IModel* model) {
     const ChunkSlotInstances& instances = asset.Instances();
     if (instances.slot >= CHUNK_MODEL_SLOTS || instances.transforms.empty())
         return;
     std::vector<IModel*>& list = m_slots[instances.slot];
+    model->AddRef();
+    if (model->IsStatic()) {
+        model->SetInstanceTransforms(uint32_t(instances.transforms.size()), instances.transforms.data(),
+                                     instances.colours.data());
+        Show(model);
+        list.push_back(model);
+        return;
+    }
     auto place = [&](IModel* target, size_t i) {
         target->SetTransform(instances.transforms[i]);
         const uint32_t colour = instances.colours[i];
         const uint8_t rgba[4] = {uint8_t(colour >> 16), uint8_t(colour >> 8), uint8_t(colour), uint8_t(colour >> 24)};
         target->SetColor(rgba, false);
-        target->SetAlpha(std::clamp(m_alpha, 0.0f, 1.0f), 0);
-        if (m_materialFile)
-            target->SetMaterialOverride(m_materialFile, kZnAllMaterials, 0, nullptr, 0, 0, false);
-        target->SetVisible(m_alpha > 0 && !(m_state & CHUNK_MODEL_HIDDEN));
+        Show(target);
         list.push_back(target);
     };
-    model->AddRef();
     place(model, 0);
     for (size_t i = 1; i < instances.transforms.size(); ++i)
         if (IModel* more = m_manager->CreateModel(asset.Params()))

@@ -10,6 +10,7 @@
 #include "Core/Basics/MathTransform.h"
 #include "Core/Collections/Array.h"
 #include "Core/Common/Random.h"
+#include "Engine/Gr/GrMaterial.h"
 #include "Engine/Map/Zones/ZnZoneDefinition.h"
 #include "Engine/Model/IModel.h"
 
@@ -74,12 +75,18 @@ enum : uint32_t {
 
 inline constexpr uint32_t CHUNK_MODEL_SLOTS = 8;          // model files of one instanced group
 inline constexpr uint32_t CHUNK_MODEL_TEXTURES = 4;       // diffuse first
+inline constexpr uint32_t CHUNK_MODEL_MATERIALS = 16;     // the built-in material table
 inline constexpr uint32_t CHUNK_MODEL_DRAW_GROUP = 5;
 inline constexpr uint32_t CHUNK_MODEL_SORT = 3;
 inline constexpr uint32_t CHUNK_MODEL_MEM_CATEGORY = 109;
 inline constexpr uint32_t CHUNK_MODEL_ARENA = 13;
+// The kinds of the loads, which are also the draw groups of their models:
+// a single placement's model is drawn in group 11.
 inline constexpr uint32_t CHUNK_MODEL_KIND_LOAD_INSTANCED = 5;
 inline constexpr uint32_t CHUNK_MODEL_KIND_LOAD_INDIVIDUAL = 11;
+// The draw flag (the model's render flags) of single placements whose
+// first instance asks for the alternative material.
+inline constexpr uint32_t CHUNK_MODEL_DRAW_ALTERNATIVE = 0x20;
 inline constexpr uint32_t CHUNK_MODEL_LOAD_SYNCHRONOUS = 0x1000;
 inline constexpr uint32_t CHUNK_MODEL_MATERIAL_NO_ALTERNATIVE = 0x100000;
 inline constexpr uint32_t CHUNK_MODEL_FADE_CONSTANT = 0x30463360;
@@ -127,6 +134,11 @@ uint32_t ZoneHsvToColour(float hue, float saturation, float value, float alpha);
 // the fixed grey without group flag 0x20.
 uint32_t ZoneLayerColour(CRandom& random, const float hslRanges[4][2], uint16_t groupFlags);
 
+// The squared fade-in distance of a group: (fadeFar - 500) squared, never
+// more than fadeFar squared (below a fadeFar of 250 the square would reach
+// past the fade-out distance, and the plants would never fade out).
+float ZoneFadeInSq(float fadeFar);
+
 // The 3 x 4 transform of a placed instance: rotation about x, y, z
 // (radians), its 3 x 3 part scaled, then the position.
 Transform ZoneInstanceTransform(const PlacementInstance& instance);
@@ -143,6 +155,8 @@ struct ChunkModelSetup {
 
 class CModelManager final : public IZnModelNames {
 public:
+    // Over a client map (type 1), the flag ZONE_MODELS_CLIENT_MAP and the
+    // second set of built-in materials.
     explicit CModelManager(NMap::IMap* map);
     ~CModelManager();
     CModelManager(const CModelManager&) = delete;
@@ -160,6 +174,10 @@ public:
     CRandom& GetColourRandom() { return m_random; }
     // Pass flags of new models: 3 when map preference 1 is above 1, else 2.
     uint32_t GetPassFlags() const;
+    // The pack of a built-in material, by NoAlpha x 8 + (near x 2 +
+    // animated) x 2 + normal; no data for an entry without one. The client's
+    // maps replace four entries with the ground cover's own packs.
+    GrMaterialPackBytes GetBuiltinMaterial(uint32_t index) const;
 
     // A model of the file for an individual placement, or null.
     IModel* CreateModel(const ChunkLoadParams& params);
@@ -171,6 +189,14 @@ public:
     uint32_t GetPendingCount() const { return uint32_t(m_assets.size()); }
 
 private:
+    // A renderer's built-in pack (GR_MATERIAL_BUILTIN_...) or pack bytes of
+    // our own; neither for an entry without data.
+    struct ZnMaterialEntry {
+        int builtin = -1;
+        const uint8_t* data = nullptr;
+        uint32_t bytes = 0;
+    };
+
     CRandom m_random{CHUNK_MODEL_COLOUR_SEED};
     uint32_t m_flags = 0;
     NMap::IMap* m_map;
@@ -180,6 +206,7 @@ private:
     };
     std::unordered_map<std::u16string, ZnModelName> m_names;  // by the name folded to lower case
     std::unordered_set<CLoadingAsset*, ZnAssetHash> m_assets;
+    ZnMaterialEntry m_materials[CHUNK_MODEL_MATERIALS];
 };
 
 }  // namespace MapZone

@@ -174,6 +174,9 @@ protected:
     void SetModelPassFlags(uint32_t flags) override;
 
 private:
+    // The fade, the group's material and the visibility.
+    void Show(IModel* model);
+
     std::vector<IModel*> m_slots[CHUNK_MODEL_SLOTS];
 };
 

@@ -86,6 +86,9 @@ public:
     // Kilobytes of the loaded page textures.
     uint32_t GetAllocated() const { return m_allocatedKb; }
     uint32_t GetPageLimit() const { return m_pageLimit; }
+    // The memory category and pool the page textures are made in.
+    unsigned GetTextureCategory() const { return m_textureCategory; }
+    unsigned GetPool() const { return m_pool; }
     // Pages whose texture is loaded (solid pages count none).
     uint32_t GetResidentPages() const { return m_residentPages; }
 
