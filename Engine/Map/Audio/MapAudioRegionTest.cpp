@@ -72,6 +72,29 @@ TEST(MapAudioRegionShapes, ACylinderReachesHalfItsHeightEachWayFromItsCentre) {
     EXPECT_NEAR(override.OverrideWeight({5, 0, 140}, 20.0f), 0.5f, 1e-5f) << "10 units away";
 }
 
+// Away from the origin every offset is taken from the cylinder's own centre.
+TEST(MapAudioRegionShapes, ACylinderAwayFromTheOriginMeasuresFromItsCentre) {
+    CMapAudioCylinderSource source(nullptr, 1, 0);
+    source.SetPosition({300, -200, 50});
+    source.SetRadius(10);
+    source.SetHeight(20);
+    const struct {
+        Vec3 listener;
+        Vec3 sound;
+        const char* what;
+    } cases[] = {
+        {{304, -197, 55}, {304, -197, 55}, "inside"},
+        {{330, -200, 50}, {310, -200, 50}, "east"},
+        {{270, -200, 50}, {290, -200, 50}, "west"},
+        {{300, -170, 50}, {300, -190, 50}, "north"},
+        {{300, -230, 50}, {300, -210, 50}, "south"},
+        {{330, -160, 75}, {306, -192, 60}, "north-east and over the top"},
+        {{300, 200, 50}, {300, -190, 50}, "across the origin"},
+    };
+    for (const auto& c : cases)
+        MapAudioTestExpectVec(source.SourcePoint(c.listener), c.sound, c.what);
+}
+
 TEST(MapAudioRegionShapes, APolygonWeighsByTheDistanceToItsNearestEdge) {
     CMapAudioPolygonOverride square(nullptr, 1, 0);
     const Vec3 points[] = {{0, 0, 0}, {100, 0, 0}, {100, 100, 0}, {0, 100, 0}};
