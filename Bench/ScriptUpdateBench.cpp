@@ -24,6 +24,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -57,6 +58,21 @@ const char* const kScriptBenchScript = R"(metaSound {
     weight 1
   }
 })";
+
+// Runs step until done answers true or a generous time has passed: the kit
+// opens sounds on its loader thread, which a busy machine holds back for
+// any number of our passes. False when the time ran out.
+template <typename TDone, typename TStep>
+bool ScriptBenchAwait(TDone&& done, TStep&& step) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= giveUp)
+            return false;
+        step();
+        std::this_thread::yield();
+    }
+    return true;
+}
 
 std::vector<uint8_t> ScriptBenchFile(const char* description) {
     std::vector<uint8_t> file;
@@ -127,10 +143,9 @@ public:
             m_scripts.push_back(cue);
         }
         // Until every sound plays (the kit opens the shared sample once).
-        for (int pass = 0; pass < 2000 && m_device->GetChannelsPlaying() < SCRIPT_BENCH_COUNT; ++pass)
-            EnginePass();
-        m_ok = m_device->GetChannelsPlaying() >= SCRIPT_BENCH_COUNT;
-
+        const bool playing = ScriptBenchAwait(
+            [&] { return m_device->GetChannelsPlaying() >= SCRIPT_BENCH_COUNT; }, [&] { EnginePass(); });
+        m_error = playing ? nullptr : "not every script's sound started within a minute";
     }
     ~CScriptBench() {
         for (Audio::CScript* script : m_scripts)
@@ -149,7 +164,8 @@ public:
         AssetClearBackend();
         SoundKitSetDefaultOutput(FMOD_OUTPUTTYPE_AUTODETECT);
     }
-    bool IsOk() const { return m_ok; }
+    // Why the scripts' side cannot run, or null.
+    const char* Error() const { return m_error; }
 
     // The engine's pass: the clock, the emitters, the scripts with their
     // meta sounds and sounds, the kit's update.
@@ -161,16 +177,18 @@ public:
     }
 
     // The kit has 500 channels: the scripts let theirs go before the bench
-    // plays its own. False when not all of them started.
-    bool SwitchToDirectChannels() {
+    // plays its own, so that no play of the bench steals a channel. Why not
+    // every direct channel plays, or null.
+    const char* SwitchToDirectChannels() {
         for (Audio::CScript* script : m_scripts)
             script->Release();
         m_scripts.clear();
         Audio::AudioScriptsShutdown();
-        for (int pass = 0; pass < 100 && m_device->GetChannelsPlaying() > 0; ++pass)
-            EnginePass();
-        StartDirectChannels();
-        return m_channels.size() == size_t(SCRIPT_BENCH_COUNT);
+        if (!ScriptBenchAwait([&] { return m_device->GetChannelsPlaying() == 0; }, [&] { EnginePass(); }))
+            return "the scripts' channels did not end within a minute";
+        if (const char* error = StartDirectChannels())
+            return error;
+        return m_device->GetChannelsPlaying() == SCRIPT_BENCH_COUNT ? nullptr : "a direct channel ended or was stolen";
     }
 
     // The same device calls for channels the bench plays itself.
@@ -193,28 +211,31 @@ public:
     }
 
 private:
-    // The kit opens the sample in the background: plays wait for it.
-    void StartDirectChannels() {
+    // The kit opens the sample in the background: the plays wait until it
+    // is ready, then each must start.
+    const char* StartDirectChannels() {
         Audio::SoundHandle sound = 0;
         if (!m_device->CreateMemorySound(s_humWav.data(), uint32_t(s_humWav.size()), 0, &sound))
-            return;
-        for (int attempt = 0; attempt < 20000 && m_channels.size() < size_t(SCRIPT_BENCH_COUNT); ++attempt) {
+            return "the direct channels' sound was refused";
+        if (!ScriptBenchAwait([&] { return m_device->GetSoundState(sound) != Audio::SOUND_STATE_LOADING; },
+                              [&] { m_device->Update(); }))
+            return "the direct channels' sound did not open within a minute";
+        if (m_device->GetSoundState(sound) != Audio::SOUND_STATE_READY)
+            return "the direct channels' sound did not open";
+        while (m_channels.size() < size_t(SCRIPT_BENCH_COUNT)) {
             Audio::ChannelGroupHandle group = 0;
             Audio::ChannelHandle channel = 0;
             int32_t error = 0;
-            if (m_groups.size() == m_channels.size()) {
-                if (!m_device->CreateChannelGroup(&group))
-                    return;
-                m_groups.push_back(group);
-            }
-            if (!m_device->PlaySound(sound, m_groups.back(), &channel, &error)) {
-                m_device->Update();
-                continue;
-            }
+            if (!m_device->CreateChannelGroup(&group))
+                return "a direct channel group was refused";
+            m_groups.push_back(group);
+            if (!m_device->PlaySound(sound, group, &channel, &error))
+                return "a direct channel did not start";
             m_device->Set3D(channel, true);
             m_device->Start(channel);
             m_channels.push_back(channel);
         }
+        return nullptr;
     }
 
     Audio::IDevice* m_device = nullptr;
@@ -224,7 +245,7 @@ private:
     std::vector<Audio::ChannelGroupHandle> m_groups;
     std::vector<Audio::ChannelHandle> m_channels;
     float m_step = 0.0f;
-    bool m_ok = false;
+    const char* m_error = "the device or the settings did not start";
 };
 
 // The kit cannot hold both sides' channels at once: the engine's passes are
@@ -232,8 +253,8 @@ private:
 void BM_ScriptPassAgainstDirectKitCalls(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     CScriptBench bench;
-    if (!bench.IsOk()) {
-        state.SkipWithError("not every script's sound started");
+    if (const char* error = bench.Error()) {
+        state.SkipWithError(error);
         return;
     }
     Clock::duration ours{};
@@ -242,8 +263,8 @@ void BM_ScriptPassAgainstDirectKitCalls(benchmark::State& state) {
         bench.EnginePass();
         ours += Clock::now() - start;
     }
-    if (!bench.SwitchToDirectChannels()) {
-        state.SkipWithError("not every direct channel started");
+    if (const char* error = bench.SwitchToDirectChannels()) {
+        state.SkipWithError(error);
         return;
     }
     Clock::duration peer{};

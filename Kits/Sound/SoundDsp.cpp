@@ -196,8 +196,34 @@ FMOD_RESULT SoundUnitInsertAbove(uint32_t* top, uint32_t unit) {
     SoundUnitConnect(unit, *top);
     for (uint32_t output : outputs)
         SoundUnitConnect(output, unit);
+    inserted.below = *top;
     *top = unit;
     return FMOD_OK;
+}
+
+void SoundUnitRelease(uint32_t index) {
+    auto& units = SoundUnits();
+    const SoundUnit& unit = units.At(index);
+    for (uint32_t output : unit.outputs) {
+        TSoundVector<uint32_t>& fed = units.At(output).inputs;
+        auto place = std::find(fed.begin(), fed.end(), index);
+        for (uint32_t input : unit.inputs)
+            if (std::find(fed.begin(), fed.end(), input) == fed.end()) {
+                place = fed.insert(place, input) + 1;
+                units.At(input).outputs.push_back(output);
+            }
+    }
+    for (uint32_t slot : SoundSystems().At(unit.system).channels)
+        if (SoundChannels().At(slot).top == index)
+            SoundChannels().At(slot).top = unit.below;
+    auto& groups = SoundChannelGroups();
+    for (uint32_t group = 0; group < groups.Size(); ++group)
+        if (groups.IsUsed(group) && groups.At(group).top == index)
+            groups.At(group).top = unit.below;
+    for (uint32_t other = 0; other < units.Size(); ++other)
+        if (other != index && units.IsUsed(other) && units.At(other).below == index)
+            units.At(other).below = unit.below;
+    SoundUnitDestroy(index);
 }
 
 const float* SoundUnitPull(SoundSystem& system, uint32_t index, uint32_t frames) {
@@ -249,7 +275,7 @@ FMOD_RESULT DSP::release() {
     return SoundWithUnit(m_handle, [&](SoundUnit& unit) {
         if (unit.kitOwned)
             return FMOD_ERR_INVALID_PARAM;
-        SoundUnitDestroy(m_handle & SOUND_TABLE_MAX);
+        SoundUnitRelease(m_handle & SOUND_TABLE_MAX);
         return FMOD_OK;
     });
 }

@@ -273,6 +273,7 @@ struct SoundUnit {
     bool active = false;
     bool kitOwned = false;  // heads and the system reverb: never released by a caller
     uint32_t owner = 0;     // the channel or group index of a head
+    uint32_t below = 0;     // in a chain: the unit it was added above
     TSoundVector<uint32_t> inputs;
     TSoundVector<uint32_t> outputs;
     TSoundBlock buffer;  // one block of the output's channels
@@ -385,6 +386,10 @@ void SoundUnitDisconnect(uint32_t unit, uint32_t input);
 void SoundUnitDisconnectOutputs(uint32_t unit);
 // Puts unit between top and what top feeds; unit becomes the new top.
 FMOD_RESULT SoundUnitInsertAbove(uint32_t* top, uint32_t unit);
+// Destroys a caller's unit and mends the graph around it: what it fed is fed
+// by its inputs instead, in its place, and a chain whose top it was ends at
+// the unit below it.
+void SoundUnitRelease(uint32_t unit);
 // One block of the unit's output (frames x the system's output channels).
 const float* SoundUnitPull(SoundSystem& system, uint32_t unit, uint32_t frames);
 

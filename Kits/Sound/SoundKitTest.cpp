@@ -303,7 +303,7 @@ TEST(SoundKitTest, ChannelGroupsKnowTheirChannels) {
     ASSERT_EQ(system->createChannelGroup("c", &c), FMOD_OK);
     ASSERT_EQ(a.addGroup(b), FMOD_OK);
     const std::vector<FMOD::ChannelGroup> groups{master, a, b, c};
-    FMOD::Sound longer = system.MakeSamples(std::vector<float>(48000, 0.1f), 1, FMOD_3D);
+    FMOD::Sound longer = system.MakeSamples(std::vector<float>(48000, 0.001f), 1, FMOD_3D);
     FMOD::Sound shorter = system.MakeSamples(std::vector<float>(300, 0.1f), 1, FMOD_3D);
     FMOD::Channel first = system.Play(longer);
     EXPECT_EQ(SoundTestGroupCounts(groups), (std::vector<int32_t>{1, 0, 0, 0}));
@@ -409,6 +409,48 @@ TEST(SoundKitTest, UnitsOnAChannelGroupProcessItsPath) {
         EXPECT_EQ(system->createDSPByType(type, &unit), FMOD_OK) << type;
     for (FMOD_DSP_TYPE type : {FMOD_DSP_TYPE_CHORUS, FMOD_DSP_TYPE_ECHO, FMOD_DSP_TYPE_UNKNOWN})
         EXPECT_EQ(system->createDSPByType(type, &unit), FMOD_ERR_UNSUPPORTED) << type;
+}
+
+// A chain of three scaling units on a channel or a group; releasing one
+// leaves the other two connected, and a unit added afterwards joins the
+// chain's top.
+TEST(SoundKitTest, ReleasedUnitLeavesItsChainConnected) {
+    const struct {
+        bool onGroup;
+        size_t released;  // 0 the unit added first
+        float level;      // the source's 0.001 x the scales left
+    } cases[] = {{false, 0, 0.001f * 3.0f * 5.0f}, {false, 1, 0.001f * 2.0f * 5.0f}, {false, 2, 0.001f * 2.0f * 3.0f},
+                 {true, 0, 0.001f * 3.0f * 5.0f},  {true, 1, 0.001f * 2.0f * 5.0f},  {true, 2, 0.001f * 2.0f * 3.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "group " << c.onGroup << ", released " << c.released);
+        CSoundTestSystem system;
+        FMOD::ChannelGroup group;
+        ASSERT_EQ(system->createChannelGroup(nullptr, &group), FMOD_OK);
+        FMOD::Channel channel = system.Play(system.MakeSamples(std::vector<float>(48000, 0.001f)));
+        ASSERT_EQ(channel.setPan(-1.0f), FMOD_OK);
+        ASSERT_EQ(channel.setChannelGroup(group), FMOD_OK);
+        float scales[] = {2.0f, 3.0f, 5.0f, 7.0f};
+        FMOD::DSP units[4];
+        for (size_t i = 0; i < std::size(units); ++i) {
+            FMOD_DSP_DESCRIPTION description{};
+            std::strcpy(description.name, "scale");
+            description.read = SoundTestHalve;
+            description.userdata = &scales[i];
+            ASSERT_EQ(system->createDSP(&description, &units[i]), FMOD_OK);
+            ASSERT_EQ(units[i].setActive(true), FMOD_OK);
+        }
+        auto add = [&](FMOD::DSP unit) { return c.onGroup ? group.addDSP(unit, nullptr) : channel.addDSP(unit, nullptr); };
+        for (size_t i = 0; i < 3; ++i)
+            ASSERT_EQ(add(units[i]), FMOD_OK);
+        EXPECT_NEAR(system.RenderLeft(256)[5], 0.001f * 2.0f * 3.0f * 5.0f, 1e-6f);
+        ASSERT_EQ(units[c.released].release(), FMOD_OK);
+        EXPECT_NEAR(system.RenderLeft(256)[5], c.level, 1e-6f);
+        ASSERT_EQ(add(units[3]), FMOD_OK);
+        EXPECT_NEAR(system.RenderLeft(256)[5], c.level * 7.0f, 1e-6f);
+        int32_t count = 0;
+        ASSERT_EQ(units[3].getNumOutputs(&count), FMOD_OK);
+        EXPECT_EQ(count, 1);
+    }
 }
 
 TEST(SoundKitTest, UnitGraphRefusesLoops) {
@@ -616,7 +658,7 @@ TEST(SoundKitTest, DopplerShiftsTheRateOfMovingChannels) {
     for (const auto& test : cases) {
         CSoundTestSystem system;
         FMOD::Channel channel =
-            system.Play(system.MakeSamples(std::vector<float>(48000, 0.1f), 1, FMOD_3D), true);
+            system.Play(system.MakeSamples(std::vector<float>(48000, 0.001f), 1, FMOD_3D), true);
         const FMOD_VECTOR position{0, 0, 10}, velocity{0, 0, test.velocity};
         ASSERT_EQ(channel.set3DAttributes(&position, &velocity), FMOD_OK);
         ASSERT_EQ(channel.set3DDopplerLevel(test.level), FMOD_OK);

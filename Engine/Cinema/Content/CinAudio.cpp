@@ -1,6 +1,7 @@
 #include "Engine/Cinema/Content/CinAudio.h"
 
 #include "Engine/Audio/Audio.h"
+#include "Engine/Cinema/CinTrack.h"
 
 #include <string>
 
@@ -78,8 +79,36 @@ void CAudio::Refresh() {
         m_sound->SetVolume(IsHidden() ? 0.0f : 1.0f, 0.0f);
 }
 
+// A cue script cannot seek: when a seek brings keys already delivered due
+// again, the script starts afresh in the state it was in, so that their
+// cues play once more from their keys instead of a second copy beside the
+// first. Cues of keys before the seek time are not heard again.
+void CAudio::OnSeek(float time) {
+    const bool redelivers = RedeliversKeys(time);
+    m_time = time;
+    if (!m_sound || !redelivers)
+        return;
+    const bool active = m_sound->IsActive(), paused = m_paused;
+    ReleaseSound();
+    if (!CreateSound() || !active)
+        return;
+    m_sound->Play();
+    if (paused)
+        OnPause();
+}
+
+bool CAudio::RedeliversKeys(float time) const {
+    const TrackDataV33* track = GetTrack(TRACK_AUDIO_EVENTS);
+    return track && TrackFindTriggers(track->triggerKey, time, m_time).count > 0;
+}
+
 void CAudio::OnStop() {
     ReleaseSound();
+    m_time = 0.0f;
+}
+
+void CAudio::Update(float, float time) {
+    m_time = time;
 }
 
 void CAudio::OnTrigger(unsigned id, const TriggerKeyDataV33& key) {

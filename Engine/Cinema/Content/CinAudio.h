@@ -30,8 +30,10 @@ public:
     void OnPlay() override;
     void Refresh() override;
     void OnResume() override;
+    void OnSeek(float time) override;
     void OnStop() override;
     void OnTrigger(unsigned id, const TriggerKeyDataV33& key) override;
+    void Update(float previous, float time) override;
     uint32_t IsReady() override;
 
     Audio::IScript* GetSound() const { return m_sound; }
@@ -41,9 +43,13 @@ private:
     // gave none.
     bool CreateSound();
     void ReleaseSound();
+    // Whether audio event keys already delivered come due again from the
+    // time on.
+    bool RedeliversKeys(float time) const;
 
     Audio::IScript* m_sound = nullptr;
     bool m_paused = false;
+    float m_time = 0.0f;  // of the last advance: the keys before it were delivered
 };
 
 }  // namespace Cinema

@@ -355,6 +355,47 @@ TEST(CinAudioRender, TheCuePlaysFromItsKeyAtItsLevelThroughPauseStopAndReplay) {
     }
 }
 
+// A seek back before the start key stops the cue and plays it once more
+// from its key: silence until the key comes due again, then the tone at its
+// level, not a second copy over the first. A seek that brings no key due
+// again leaves the cue playing on.
+TEST(CinAudioRender, ASeekPlaysTheCueOnceFromItsKey) {
+    struct Case {
+        const char* what;
+        float to;    // sequence seconds
+        bool again;  // the start key comes due again
+    };
+    const Case cases[] = {
+        {"back before the key", 0.2f, true},
+        {"back to the key", CIN_RENDER_START_KEY, true},
+        {"back past no key", 0.7f, false},
+        {"forward", 1.5f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CCinRenderRun run;
+        ASSERT_TRUE(run.Make(0, {}, 0.0f));
+        ASSERT_TRUE(run.AwaitReady());
+        const float playing = CinRenderToneRms(CIN_RENDER_CUE_VOLUME);
+        const float tolerance = CinRenderTolerance(playing);
+        run.Sequence().Play(0.0f);
+        run.Run(1.0f);
+        run.Sequence().Seek(c.to);  // at 1 s of output
+        run.Run(1.0f);
+        EXPECT_NEAR(run.Rms(CIN_RENDER_START_KEY + 0.1f, 1.0f), playing, tolerance) << "before the seek";
+        if (c.again) {
+            const float sounds = 1.0f + CIN_RENDER_START_KEY - c.to;
+            const float faded = 1.0f + CIN_RENDER_FADE_SECONDS + 0.05f;
+            if (sounds > faded) {
+                EXPECT_LT(run.Rms(faded, sounds), CIN_RENDER_SILENT) << "stopped until the key";
+            }
+            EXPECT_NEAR(run.Rms(sounds + 0.1f, 2.0f), playing, tolerance) << "one copy from the key";
+        } else {
+            EXPECT_NEAR(run.Rms(1.0f, 2.0f), playing, tolerance) << "played on";
+        }
+    }
+}
+
 // A cue whose delay comes due while the sequence is paused waits for the
 // resume: silence through the pause, the tone from the resume on.
 TEST(CinAudioRender, ACueDueDuringAPauseSoundsFromTheResume) {

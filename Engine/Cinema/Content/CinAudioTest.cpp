@@ -57,6 +57,7 @@ public:
     void SetPaused(Audio::ChannelHandle channel, bool paused) override {
         CCritSectScope lock(m_lock);
         m_pauses += paused;
+        m_resumes += !paused;
         CAuTestDevice::SetPaused(channel, paused);
     }
     int Plays() {
@@ -67,11 +68,16 @@ public:
         CCritSectScope lock(m_lock);
         return m_pauses;
     }
+    int Resumes() {
+        CCritSectScope lock(m_lock);
+        return m_resumes;
+    }
 
 private:
     CCritSect m_lock;
     int m_plays = 0;
     int m_pauses = 0;
+    int m_resumes = 0;
 };
 
 constexpr char16_t CIN_AUDIO_TEST_CUE[] = u"Cinema/Harbour.amsp";
@@ -94,6 +100,19 @@ call 5
   }
 })";
 
+// The cue script "Cinema/Bell.amsp" starts its one meta sound, the tone
+// looping for ever, as the script starts: no cue needed.
+constexpr char16_t CIN_AUDIO_TEST_LOOP_CUE[] = u"Cinema/Bell.amsp";
+const char* const kCinAudioTestLoopCue = R"(metaSound {
+  name bell00
+  category effects00
+  flags 17
+  loopMode 1
+  fileName {
+    fileName Sounds/Tone.asnd
+  }
+})";
+
 // The sound engine running on the recording device, its files served by
 // the asset service.
 class CinAudioContent : public testing::Test {
@@ -105,6 +124,7 @@ protected:
         AssetSetBackend(SAuTestScriptFiles::GetInfo, SAuTestScriptFiles::Load, nullptr, nullptr);
         CAuScriptTestEngine::Serve(u"Sounds/Tone.asnd", AuTestToneSound());
         CAuScriptTestEngine::Serve(CIN_AUDIO_TEST_CUE, AuTestScriptBytes(kCinAudioTestCue));
+        CAuScriptTestEngine::Serve(CIN_AUDIO_TEST_LOOP_CUE, AuTestScriptBytes(kCinAudioTestLoopCue));
         const std::vector<uint8_t> settings = AuTestEffectsSettings();
         AudioDeviceSetOverride(&m_device);
         m_context->SetSettingsBuffer(settings.data(), uint32_t(settings.size()));
@@ -154,6 +174,30 @@ TEST_F(CinAudioContent, DrivesItsCueScriptThroughPlayEventsPauseAndStop) {
     EXPECT_EQ(audio.GetSound(), nullptr);
     audio.OnPlay();  // a stopped sound is made again to play
     EXPECT_NE(audio.GetSound(), nullptr);
+}
+
+// Without any audio event: the play alone starts the script (its looping
+// tone starts itself), a play of the playing sound starts nothing more,
+// and a play of the paused sound resumes it.
+TEST_F(CinAudioContent, APlayAloneStartsTheScriptLeavesAPlayingOneAndResumesAPausedOne) {
+    CAudio audio(nullptr,
+                 CinAudioTestGroup(m_heap, CONTENT_AUDIO, CIN_AUDIO_CUE_PROPERTY, 0, CIN_AUDIO_TEST_LOOP_CUE));
+    audio.Initialize(false, 0);
+    ASSERT_NE(audio.GetSound(), nullptr);
+    ASSERT_TRUE(AuTestEventually([&] { return audio.IsReady() == 1; }));
+    EXPECT_EQ(m_device.Plays(), 0) << "loaded, not started";
+
+    audio.OnPlay();
+    EXPECT_TRUE(AuTestEventually([&] { return m_device.Plays() == 1; })) << "the play alone started nothing";
+    EXPECT_TRUE(audio.GetSound()->IsActive());
+
+    audio.OnPlay();  // playing: left alone
+    audio.OnPause();
+    EXPECT_TRUE(AuTestEventually([&] { return m_device.Pauses() > 0; })) << "the tone was never paused";
+    const int resumes = m_device.Resumes();
+    audio.OnPlay();  // paused: resumed
+    EXPECT_TRUE(AuTestEventually([&] { return m_device.Resumes() > resumes; })) << "the tone was never resumed";
+    EXPECT_EQ(m_device.Plays(), 1) << "the tone was started again";
 }
 
 TEST_F(CinAudioContent, WithoutACueNameItStaysSilentAndReady) {

@@ -85,15 +85,6 @@ void CMapAudioCylinder::GetBounds(Vec3* min, Vec3* max) const {
     *max = m_position + half;
 }
 
-Vec3 CMapAudioCylinder::SourcePoint(const Vec3& listener) const {
-    const float dx = listener.x - m_position.x;
-    const float dy = listener.y - m_position.y;
-    const bool insideHeight = m_position.z - m_height <= listener.z && listener.z <= m_position.z;
-    if (insideHeight && std::sqrt(dx * dx + dy * dy) < m_radius)
-        return listener;
-    return ClampedPoint(listener);
-}
-
 Vec3 CMapAudioCylinder::ClampedPoint(const Vec3& listener) const {
     const float halfHeight = m_height * 0.5f;
     Vec3 point = listener;

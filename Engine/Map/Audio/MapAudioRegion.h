@@ -153,9 +153,10 @@ public:
     static constexpr const char* FADE_BAND_ASSERT = "fadeband > 0";
     using CMapAudioRegion::CMapAudioRegion;
     void GetBounds(Vec3* min, Vec3* max) const override;
-    // The listener when inside (from the centre's z up by the height), else
-    // the clamped point.
-    Vec3 SourcePoint(const Vec3& listener) const;
+    // The listener when inside (within the radius and the centre's z +- half
+    // the height), else the cylinder's point nearest to it: the clamped point
+    // in both cases, which is the listener itself inside.
+    Vec3 SourcePoint(const Vec3& listener) const { return ClampedPoint(listener); }
     // The listener's z clamped to the centre +- half the height, its x and y
     // clamped to the radius.
     Vec3 ClampedPoint(const Vec3& listener) const;

@@ -41,16 +41,58 @@ TEST(MapAudioRegionShapes, ASphereSoundsAtTheListenerInsideAndAtItsSurfaceOutsid
         MapAudioTestExpectVec(sphere.SourcePoint(c.listener), c.sound, "sphere");
 }
 
-TEST(MapAudioRegionShapes, ACylinderIsInsideUpFromItsCentreButWeighsByTheClampedPoint) {
-    CMapAudioCylinderOverride cylinder(nullptr, 1, 0);
-    cylinder.SetPosition({0, 0, 0});
-    cylinder.SetRadius(20);
-    cylinder.SetHeight(100);
-    const Vec3 listener = {5, 0, -60};
-    MapAudioTestExpectVec(cylinder.SourcePoint(listener), listener, "inside: the listener");
-    MapAudioTestExpectVec(cylinder.ClampedPoint(listener), {5, 0, -50}, "clamped to half the height");
-    EXPECT_NEAR(cylinder.OverrideWeight(listener, 20.0f), 0.5f, 1e-5f) << "10 units away";
-    MapAudioTestExpectVec(cylinder.SourcePoint({40, 0, -20}), {20, 0, -20}, "outside the radius");
+// A cylinder of height 100 reaches 50 below and 50 above its centre: a
+// listener 60 below it is outside, for a source as for an override.
+TEST(MapAudioRegionShapes, ACylinderReachesHalfItsHeightEachWayFromItsCentre) {
+    CMapAudioCylinderSource source(nullptr, 1, 0);
+    CMapAudioCylinderOverride override(nullptr, 2, 0);
+    for (CMapAudioCylinder* cylinder : {static_cast<CMapAudioCylinder*>(&source),
+                                        static_cast<CMapAudioCylinder*>(&override)}) {
+        cylinder->SetPosition({0, 0, 200});
+        cylinder->SetRadius(20);
+        cylinder->SetHeight(100);
+    }
+    const struct {
+        Vec3 listener;
+        Vec3 sound;
+        const char* what;
+    } cases[] = {
+        {{5, 0, 160}, {5, 0, 160}, "40 below the centre: inside"},
+        {{5, 0, 240}, {5, 0, 240}, "40 above the centre: inside"},
+        {{5, 0, 140}, {5, 0, 150}, "60 below the centre: under the bottom"},
+        {{5, 0, 90}, {5, 0, 150}, "more than the height below"},
+        {{5, 0, 260}, {5, 0, 250}, "over the top"},
+        {{40, 0, 180}, {20, 0, 180}, "outside the radius"},
+        {{40, 0, 130}, {20, 0, 150}, "outside the radius and under the bottom"},
+    };
+    for (const auto& c : cases) {
+        MapAudioTestExpectVec(source.SourcePoint(c.listener), c.sound, c.what);
+        MapAudioTestExpectVec(override.ClampedPoint(c.listener), c.sound, c.what);
+    }
+    EXPECT_NEAR(override.OverrideWeight({5, 0, 140}, 20.0f), 0.5f, 1e-5f) << "10 units away";
+}
+
+// Away from the origin every offset is taken from the cylinder's own centre.
+TEST(MapAudioRegionShapes, ACylinderAwayFromTheOriginMeasuresFromItsCentre) {
+    CMapAudioCylinderSource source(nullptr, 1, 0);
+    source.SetPosition({300, -200, 50});
+    source.SetRadius(10);
+    source.SetHeight(20);
+    const struct {
+        Vec3 listener;
+        Vec3 sound;
+        const char* what;
+    } cases[] = {
+        {{304, -197, 55}, {304, -197, 55}, "inside"},
+        {{330, -200, 50}, {310, -200, 50}, "east"},
+        {{270, -200, 50}, {290, -200, 50}, "west"},
+        {{300, -170, 50}, {300, -190, 50}, "north"},
+        {{300, -230, 50}, {300, -210, 50}, "south"},
+        {{330, -160, 75}, {306, -192, 60}, "north-east and over the top"},
+        {{300, 200, 50}, {300, -190, 50}, "across the origin"},
+    };
+    for (const auto& c : cases)
+        MapAudioTestExpectVec(source.SourcePoint(c.listener), c.sound, c.what);
 }
 
 TEST(MapAudioRegionShapes, APolygonWeighsByTheDistanceToItsNearestEdge) {
