@@ -6,6 +6,7 @@
 
 #include "Core/Basics/GuidText.h"
 #include "Game/Content/ContentShard.h"
+#include "Tests/AssertCatcher.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +54,6 @@ TEST_F(ContentLookupTest, FindsCommonDefinitionsThenTheMapPool) {
     EXPECT_EQ(context.FindTyped(30, CStrPtr::Make(u"Kx2.Common.Skill7")), skill);
     EXPECT_EQ(context.FindTyped(31, CStrPtr::Make(u"Kx2.Common.Skill7")), nullptr);
     EXPECT_EQ(context.FindByUid(30, skill->GetUid()), skill);
-    EXPECT_EQ(context.FindByDataId(CONTENT_TYPES_DATA, 7), nullptr);
 
     const IContentDef* local = context.Find(CStrPtr::Make(u"Kx2.World.Tyria.Map15.Local"));
     ASSERT_NE(local, nullptr);
@@ -101,7 +101,58 @@ TEST_F(ContentLookupTest, FirstDefinitionGettersAndUnknownTypesAnswerNothing) {
     uint32_t cursor = 0;
     EXPECT_EQ(context.GetNext(CONTENT_TYPES_BASIC, &cursor), nullptr);
     EXPECT_EQ(context.FindByUid(CONTENT_TYPES_BASIC, 1), nullptr);
-    EXPECT_EQ(context.Find(CStrPtr::Make(u"NoDot")), nullptr);
+}
+
+// The bad inputs of the lookups by name and data id: each finds nothing and
+// raises its assertion, before the content is loaded as after; the good
+// inputs beside them find their definition without one.
+TEST_F(ContentLookupTest, BadNamesAndDataTypesFindNothingAndAssert) {
+    using FLookup = const IContentDef* (*)(const CContext&);
+    static const struct {
+        const char* what;
+        FLookup lookup;
+        const char* assertion;  // null: none
+        bool findsWhenLoaded;
+    } s_cases[] = {
+        {"data id of the first type without a data-id table",
+         [](const CContext& c) { return c.FindByDataId(CONTENT_TYPES_DATA, 7); }, "type < CONTENT_TYPES_DATA", false},
+        {"data id of a type past every table", [](const CContext& c) { return c.FindByDataId(0xFFFFFFFFu, 7); },
+         "type < CONTENT_TYPES_DATA", false},
+        {"data id of the last type with a table", [](const CContext& c) { return c.FindByDataId(44, 7); }, nullptr,
+         false},
+        {"data id of a skill", [](const CContext& c) { return c.FindByDataId(30, 7); }, nullptr, true},
+        {"null name", [](const CContext& c) { return c.Find(CStrPtr{}); }, "name.GetStr()", false},
+        {"name without a dot", [](const CContext& c) { return c.Find(CStrPtr::Make(u"Skill7")); }, "localStr",
+         false},
+        {"empty name", [](const CContext& c) { return c.Find(CStrPtr::Make(u"")); }, "localStr", false},
+        {"name with an empty short name", [](const CContext& c) { return c.Find(CStrPtr::Make(u"Kx2.Common.")); },
+         nullptr, false},
+        {"name in another case", [](const CContext& c) { return c.Find(CStrPtr::Make(u"kx2.common.skill7")); },
+         nullptr, false},
+        {"full name", [](const CContext& c) { return c.Find(CStrPtr::Make(u"Kx2.Common.Skill7")); }, nullptr, true},
+        {"typed null name", [](const CContext& c) { return c.FindTyped(30, CStrPtr{}); }, "name.GetStr()", false},
+        {"typed name without a dot", [](const CContext& c) { return c.FindTyped(30, CStrPtr::Make(u"Skill7")); },
+         nullptr, false},
+        {"typed name of a type past every table",
+         [](const CContext& c) { return c.FindTyped(CONTENT_TYPES_BASIC, CStrPtr::Make(u"Kx2.Common.Skill7")); },
+         nullptr, false},
+    };
+    m_packs.Write(LookupTestSource());
+    for (const bool loaded : {false, true}) {
+        if (loaded) {
+            ASSERT_TRUE(ContentLoadContent(0, nullptr));
+        }
+        for (const auto& c : s_cases) {
+            SCOPED_TRACE(std::string(c.what) + (loaded ? ", loaded" : ", not loaded"));
+            CAssertCatcher asserts;
+            const IContentDef* def = c.lookup(Context());
+            EXPECT_EQ(def != nullptr, loaded && c.findsWhenLoaded);
+            if (c.assertion)
+                EXPECT_EQ(asserts.Texts(), std::vector<std::string>{c.assertion});
+            else
+                EXPECT_EQ(asserts.Count(), 0u);
+        }
+    }
 }
 
 TEST_F(ContentLookupTest, MangledPacksAreSearchedByTheMangledName) {
@@ -128,6 +179,10 @@ TEST_F(ContentLookupTest, MangledPacksAreSearchedByTheMangledName) {
     EXPECT_EQ(sprint->GetContentType(), 30u);
     EXPECT_EQ(context.FindTyped(30, CStrPtr::Make(u"Kx2.Common.Sprint")), sprint);
     EXPECT_EQ(context.Find(CStrPtr::Make(u"Kx2.Common.Walk")), nullptr);
+    // A name without a dot mangles to one token, which has no short name.
+    CAssertCatcher asserts;
+    EXPECT_EQ(context.Find(CStrPtr::Make(u"Sprint")), nullptr);
+    EXPECT_EQ(asserts.Texts(), std::vector<std::string>{"localStr"});
 }
 
 TEST_F(ContentLookupTest, ShardsAreFoundByIdCommonPoolFirst) {
