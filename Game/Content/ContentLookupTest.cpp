@@ -27,8 +27,8 @@ ContentPackSource LookupTestSource() {
     ContentTestSetDocument(&source, u"Kx2.System",
                            std::string("<SkillPaletteDef Name='Axe' Type='Standard' DataId='1' Guid='") + s_lookupGuid +
                                "'/><ShardDef Name='Home' ShardId='1007'/>");
-    ContentTestSetDocument(&source, u"Kx2.World.Tyria.Map15", "<SkillDef Name='Local' Type='Ability' DataId='77'/>");
-    ContentTestSetDocument(&source, u"Kx2.World.Tyria.Map16", "<SkillDef Name='Other' Type='Ability' DataId='78'/>");
+    ContentTestSetDocument(&source, u"Kx2.World.Mainland.Lowlands.Map15", "<SkillDef Name='Local' Type='Ability' DataId='77'/>");
+    ContentTestSetDocument(&source, u"Kx2.World.Mainland.Map16", "<SkillDef Name='Other' Type='Ability' DataId='78'/>");
     return source;
 }
 
@@ -45,7 +45,7 @@ protected:
 TEST_F(ContentLookupTest, FindsCommonDefinitionsThenTheMapPool) {
     m_packs.Write(LookupTestSource());
     ASSERT_TRUE(ContentLoadContent(0, nullptr));
-    ASSERT_TRUE(ContentLoadMap(u"Kx2.World.Tyria.Map15"));
+    ASSERT_TRUE(ContentLoadMap(u"Kx2.World.Mainland.Lowlands.Map15"));
     const CContext& context = Context();
 
     const IContentDef* skill = context.Find(CStrPtr::Make(u"Kx2.Common.Skill7"));
@@ -55,7 +55,7 @@ TEST_F(ContentLookupTest, FindsCommonDefinitionsThenTheMapPool) {
     EXPECT_EQ(context.FindTyped(31, CStrPtr::Make(u"Kx2.Common.Skill7")), nullptr);
     EXPECT_EQ(context.FindByUid(30, skill->GetUid()), skill);
 
-    const IContentDef* local = context.Find(CStrPtr::Make(u"Kx2.World.Tyria.Map15.Local"));
+    const IContentDef* local = context.Find(CStrPtr::Make(u"Kx2.World.Mainland.Lowlands.Map15.Local"));
     ASSERT_NE(local, nullptr);
     EXPECT_FALSE(context.IsCommon(local));
     EXPECT_TRUE(context.IsCommon(skill));
@@ -80,9 +80,9 @@ TEST_F(ContentLookupTest, FindsCommonDefinitionsThenTheMapPool) {
     EXPECT_EQ(context.FindByGuid(nullptr), nullptr);
 
     // The next map leaves only its own definitions besides the common ones.
-    ASSERT_TRUE(ContentLoadMap(u"Kx2.World.Tyria.Map16"));
-    EXPECT_EQ(context.Find(CStrPtr::Make(u"Kx2.World.Tyria.Map15.Local")), nullptr);
-    EXPECT_NE(context.Find(CStrPtr::Make(u"Kx2.World.Tyria.Map16.Other")), nullptr);
+    ASSERT_TRUE(ContentLoadMap(u"Kx2.World.Mainland.Map16"));
+    EXPECT_EQ(context.Find(CStrPtr::Make(u"Kx2.World.Mainland.Lowlands.Map15.Local")), nullptr);
+    EXPECT_NE(context.Find(CStrPtr::Make(u"Kx2.World.Mainland.Map16.Other")), nullptr);
     EXPECT_EQ(context.Find(CStrPtr::Make(u"Kx2.Common.Skill7")), skill);
     EXPECT_EQ(context.GetCount(30), 41u);
 }
@@ -188,15 +188,15 @@ TEST_F(ContentLookupTest, MangledPacksAreSearchedByTheMangledName) {
 TEST_F(ContentLookupTest, ShardsAreFoundByIdCommonPoolFirst) {
     ContentPackSource source = LookupTestSource();
     ContentTestSetDocument(&source, u"Kx2.Common.Sub", "<ShardDef Name='Far' ShardId='3'/>");
-    ContentTestSetDocument(&source, u"Kx2.World.Tyria.Map16", "<ShardDef Name='Local' ShardId='1007'/><ShardDef Name='Map' ShardId='5'/>");
+    ContentTestSetDocument(&source, u"Kx2.World.Mainland.Map16", "<ShardDef Name='Local' ShardId='1007'/><ShardDef Name='Map' ShardId='5'/>");
     m_packs.Write(source);
     ASSERT_TRUE(ContentLoadContent(0, nullptr));
-    ASSERT_TRUE(ContentLoadMap(u"Kx2.World.Tyria.Map16"));
+    ASSERT_TRUE(ContentLoadMap(u"Kx2.World.Mainland.Map16"));
     const IContentDef* home = Context().Find(CStrPtr::Make(u"Kx2.System.Home"));
     ASSERT_NE(home, nullptr);
     EXPECT_EQ(ContentShardFindById(1007), home);  // the common pool's before the map pool's
     EXPECT_EQ(ContentShardFindById(3), Context().Find(CStrPtr::Make(u"Kx2.Common.Sub.Far")));
-    EXPECT_EQ(ContentShardFindById(5), Context().Find(CStrPtr::Make(u"Kx2.World.Tyria.Map16.Map")));
+    EXPECT_EQ(ContentShardFindById(5), Context().Find(CStrPtr::Make(u"Kx2.World.Mainland.Map16.Map")));
     EXPECT_EQ(ContentShardFindById(4), nullptr);
     EXPECT_EQ(ContentShardFindById(0), nullptr);
 }
