@@ -94,6 +94,9 @@ protected:
             UiMaterialCache()->Shutdown();
         if (m_device)
             AssetClearBackend();
+        // The device fixture catches assertions: the set's files raise none
+        // (a read without its back end did, unseen).
+        EXPECT_EQ(m_asserts.Texts(), std::vector<std::string>{});
         CGrTexFileTest::TearDown();
     }
 
