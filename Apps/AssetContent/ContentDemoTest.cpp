@@ -15,6 +15,7 @@
 #include "Engine/Gr/Dx9/DxShaderState.h"
 #include "Engine/Gr/Dx9/DxVertexDecl.h"
 #include "Engine/Cinema/CinSceneFile.h"
+#include "Engine/Gr/GrMaterialTestUtil.h"
 #include "Engine/Gr/GrTextureFileTestUtil.h"
 #include "Engine/ModelFileFormat/ModelFileFormat.h"
 #include "Game/Ui/Controls/CtlDialogArt.h"
@@ -67,8 +68,10 @@ using namespace Ui;
 
 namespace {
 
-// The test archive holds the set's interface files at their base ids. The
-// files are written once for the suite: writing them is most of its time.
+// The test archive holds the set's interface files at their base ids, read
+// through the archive (textures) and through the asset service (material
+// packs) as the client reads them. The files are written once for the
+// suite: writing them is most of its time.
 class ContentDemoTest : public CGrTexFileTest {
 protected:
     static void SetUpTestSuite() {
@@ -83,11 +86,17 @@ protected:
         ASSERT_TRUE(s_written);
         for (const ContentDemoFile& file : s_files)
             Store(file.baseId, file.bytes);
+        GrMatTestUseArchiveAssets();
         UiMaterialCache()->Startup();
     }
     void TearDown() override {
         if (m_device && static_cast<CMaterialCache*>(UiMaterialCache())->IsInitialized())
             UiMaterialCache()->Shutdown();
+        if (m_device)
+            AssetClearBackend();
+        // The device fixture catches assertions: the set's files raise none
+        // (a read without its back end did, unseen).
+        EXPECT_EQ(m_asserts.Texts(), std::vector<std::string>{});
         CGrTexFileTest::TearDown();
     }
 
@@ -241,7 +250,8 @@ std::vector<std::pair<uint32_t, bool>> ContentDemoTestPlacedModels(const SMapPac
 }  // namespace
 
 // Every model map 15 places as a prop or grows as ground cover is a file of
-// the set and reads as a model.
+// the set and loads as a model with its material, whose pack and art arrive
+// whole; the props' models carry their collision shapes.
 TEST_F(ContentDemoTest, Map15PlacesModelsOfTheSet) {
     if (!m_device)
         return;
@@ -252,6 +262,7 @@ TEST_F(ContentDemoTest, Map15PlacesModelsOfTheSet) {
     const std::vector<std::pair<uint32_t, bool>> models = ContentDemoTestPlacedModels(desc);
     ASSERT_FALSE(models.empty());
     constexpr unsigned kModelAssets = 93;  // the memory category "Model Assets"
+    CLogCatcher log;
     for (const auto& [fileId, prop] : models) {
         SCOPED_TRACE(fileId);
         const auto found = std::find_if(s_files.begin(), s_files.end(),
@@ -260,15 +271,23 @@ TEST_F(ContentDemoTest, Map15PlacesModelsOfTheSet) {
         auto* model = new (MEM_ARENA_DEFAULT) NModel::CModelFile(
             u"Models/Placed.modl", found->bytes.data(), uint32_t(found->bytes.size()), kModelAssets, MEM_ARENA_DEFAULT);
         model->AddRef();
-        // Its pack is read at once; its materials and collision shapes then
-        // wait for the set's prop material pack, which loads in the
-        // background (left to Map15sModelsAreTexturedWithArtOfTheSet: the
-        // wait did not always end here).
-        const uint32_t stage = model->GetLoadStage();
-        EXPECT_TRUE(stage >= NModel::LOAD_STAGE_FILE_LOADED && stage <= NModel::LOAD_STAGE_LOADED) << stage;
+        // A file made from memory is ready after one waiting step, loaded
+        // or failed.
+        model->Advance(true);
+        ASSERT_TRUE(model->IsReady());
+        EXPECT_TRUE(model->CheckLoadStage(NModel::LOAD_STAGE_LOADED)) << model->GetLoadStage();
+        EXPECT_EQ(model->m_collisionData != nullptr, prop);
+        ASSERT_EQ(model->m_materials.Count(), 1u);
+        // Its material's pack (a material pack of the set, read through the
+        // asset service) and art arrive in the background.
+        CIGrMaterial* material = model->m_materials[0];
+        EXPECT_TRUE(Pump("the model's material",
+                         [material] { return !GrMaterialIsValid(material) || GrMaterialIsReady(material); }));
+        EXPECT_TRUE(GrMaterialIsValid(material));
         model->Release();
     }
     NModel::ModelFileGetManager()->Shutdown();
+    ContentDemoTestNoErrors(log);
 }
 
 // Every texture of the models map 15 places or grows is art of the set, by

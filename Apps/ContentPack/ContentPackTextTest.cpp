@@ -42,7 +42,7 @@ std::string ContentPackTestText(const std::string& options) {
            "namespace System Kx2.System\n"
            "namespace common Kx2.Common\n"
            "namespace Common Kx2.Common.Configuration under Kx2.Common\n"
-           "namespace Map Kx2.World.Map15\n"
+           "namespace Map Kx2.World.Mainland.Lowlands.Map15\n"
            "document Kx2.Common.Configuration\n"
            "<Content Name=\"Kx2.Common.Configuration\">\n"
            "  <ConfigurationDef Name=\"Endurance Cost For Dodge\" Type=\"Integer\" Value=\"50\"/>\n"
@@ -55,8 +55,8 @@ std::string ContentPackTestText(const std::string& options) {
            "document Kx2.System\n"
            "<Content Name=\"Kx2.System\"/>\n"
            "end\n"
-           "document Kx2.World.Map15\n"
-           "<Content><Name>Kx2.World.Map15</Name></Content>\n"
+           "document Kx2.World.Mainland.Lowlands.Map15\n"
+           "<Content><Name>Kx2.World.Mainland.Lowlands.Map15</Name></Content>\n"
            "end\n"
            "file 12345\n"
            "map 15 5\n"
@@ -308,7 +308,7 @@ TEST(ContentPackTextTest, MangledNamesAreTokensAndReferencesStayAsWritten) {
     ASSERT_EQ(configuration.size(), size_t(MANGLE_TOKEN_CHARS));
     ASSERT_EQ(source.namespaces.size(), 3u);
     EXPECT_EQ(source.namespaces[0].name, configuration);
-    EXPECT_EQ(source.namespaces[2].name, ContentPackTestToken(u"Kx2.World.Map15"));
+    EXPECT_EQ(source.namespaces[2].name, ContentPackTestToken(u"Kx2.World.Mainland.Lowlands.Map15"));
 
     // The document's root and every definition: the attribute form and the
     // child element form; an element that is no definition keeps its name,
@@ -324,7 +324,7 @@ TEST(ContentPackTextTest, MangledNamesAreTokensAndReferencesStayAsWritten) {
     EXPECT_EQ(ContentPackTestName(document->GetChild(2)), u"Not A Definition");
     const ContentPackTestXmlPtr map = ContentPackTestXml(source.namespaces[2].document);
     ASSERT_TRUE(map);
-    EXPECT_EQ(ContentPackTestName(map.get()), ContentPackTestToken(u"Kx2.World.Map15"));
+    EXPECT_EQ(ContentPackTestName(map.get()), ContentPackTestToken(u"Kx2.World.Mainland.Lowlands.Map15"));
 
     // A lookup mangles the full name it is given: namespace token, a dot,
     // short-name token — the names the document now holds.

@@ -28,17 +28,17 @@ ContentPackSource CfgTestSource(const std::string& pushback) {
         "<Namespace Domain='Common' Name='Kx2.Common.Configuration'/>"
         "<Namespace Domain='Common' Name='Kx2.Common.SkillPalette'/>"
         "<Namespace Domain='World' Name='Kx2.World'>"
-        "<Namespace Domain='Map' Name='Kx2.World.Map15'>"
+        "<Namespace Domain='Map' Name='Kx2.World.Mainland.Lowlands.Map15'>"
         "<Namespace Domain='Section' Name='Kx2.Common.MapPalette'/></Namespace>"
-        "<Namespace Domain='Map' Name='Kx2.World.Map16'/>"
+        "<Namespace Domain='Map' Name='Kx2.World.Mainland.Map16'/>"
         "</Namespace></Manifest>";
     source.namespaces = {
         {u"Kx2.Common.Configuration", CONTENT_DOMAIN_COMMON, ""},
         {u"Kx2.Common.SkillPalette", CONTENT_DOMAIN_COMMON, ""},
         {u"Kx2.Common.MapPalette", CONTENT_DOMAIN_SECTION, ""},
         {u"Kx2.World", CONTENT_DOMAIN_WORLD, "<Content Name='Kx2.World'/>"},
-        {u"Kx2.World.Map15", CONTENT_DOMAIN_MAP, "<Content Name='Kx2.World.Map15'/>"},
-        {u"Kx2.World.Map16", CONTENT_DOMAIN_MAP, "<Content Name='Kx2.World.Map16'/>"},
+        {u"Kx2.World.Mainland.Lowlands.Map15", CONTENT_DOMAIN_MAP, "<Content Name='Kx2.World.Mainland.Lowlands.Map15'/>"},
+        {u"Kx2.World.Mainland.Map16", CONTENT_DOMAIN_MAP, "<Content Name='Kx2.World.Mainland.Map16'/>"},
     };
     ContentTestSetDocument(&source, u"Kx2.Common.Configuration",
                            pushback + "<SkillDef Name='Combatant Damage Pushback Inches' Type='Ability' DataId='1'/>");
@@ -200,14 +200,14 @@ TEST_F(CfgTableTest, DefinitionsAreFoundAndCachedAMissIsNot) {
 
 TEST_F(CfgTableTest, AMapChangeDropsTheMapPoolsDefinitions) {
     Load("");
-    ASSERT_TRUE(ContentLoadMap(u"Kx2.World.Map15"));
+    ASSERT_TRUE(ContentLoadMap(u"Kx2.World.Mainland.Lowlands.Map15"));
     const CfgTableEntry longbow = {179, 31, u"Kx2.Common.MapPalette.Longbow", {}};
     const IContentDef* mapDef = CfgContextGetDef(CfgContextGet(), longbow);
     ASSERT_NE(mapDef, nullptr);
     EXPECT_FALSE(CnContextGet()->IsCommon(mapDef));
     const IContentDef* commonDef = CfgTableGetDef(178, 31, nullptr);
     ASSERT_NE(commonDef, nullptr);
-    ASSERT_TRUE(ContentLoadMap(u"Kx2.World.Map16"));
+    ASSERT_TRUE(ContentLoadMap(u"Kx2.World.Mainland.Map16"));
     EXPECT_EQ(CfgContextGet()->m_cachedConfigs[179], nullptr);
     EXPECT_EQ(CfgContextGet()->m_cachedConfigs[178], commonDef);
     EXPECT_EQ(CfgContextGetDef(CfgContextGet(), longbow), nullptr);

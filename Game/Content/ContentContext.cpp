@@ -525,8 +525,11 @@ const IContentDef* CContext::FindTyped(uint32_t type, CStrPtr name) const {
 const IContentDef* CContext::Find(CStrPtr name) const {
     ContentNameBuffers buffers;
     CStrPtr nameSpace, shortName;
-    if (!ContentSplitStoredName(m_namesMangled, name, &buffers, &nameSpace, &shortName))
+    if (!ContentSplitStoredName(m_namesMangled, name, &buffers, &nameSpace, &shortName)) {
+        // A name without a dot has no short name to look for.
+        ASSERTMSG(name.IsNull(), "localStr");
         return nullptr;
+    }
     return ContentFindInPools(m_commonPool, m_mapPool,
                               [&](const CPool& pool) { return pool.FindGlobal(nameSpace, shortName); });
 }
@@ -546,6 +549,7 @@ const IContentDef* CContext::FindByGuid(const Guid* guid) const {
 }
 
 const IContentDef* CContext::FindByDataId(uint32_t type, uint32_t dataId) const {
+    ASSERTMSG(type < CONTENT_TYPES_DATA, "type < CONTENT_TYPES_DATA");
     if (type >= CONTENT_TYPES_DATA)
         return nullptr;
     return ContentFindInPools(m_commonPool, m_mapPool,

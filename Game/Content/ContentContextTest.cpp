@@ -64,7 +64,7 @@ TEST_F(ContentLoadTest, RoundTripsThroughTheBuilderPlainEncipheredAndMangled) {
         EXPECT_TRUE(log.Texts(LOG_SEVERITY_ERROR).empty());
         EXPECT_TRUE(log.Saw(LOG_SEVERITY_DEBUG,
                             u"Content: common namespaces read (3): Kx2.System, Kx2.Common, Kx2.Common.Sub"));
-        ASSERT_TRUE(ContentLoadMap(u"Kx2.World.Tyria.Map16"));
+        ASSERT_TRUE(ContentLoadMap(u"Kx2.World.Mainland.Map16"));
     }
 }
 
@@ -147,7 +147,7 @@ TEST_F(ContentLoadTest, EachFailureNamesItsPackAndARetrySucceeds) {
             EXPECT_FALSE(Load({})) << c.what;
             EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR), std::vector<std::u16string>{c.message}) << c.what;
             EXPECT_EQ(CnContextGet()->GetCommonPool(), nullptr) << c.what;
-            EXPECT_FALSE(ContentLoadMap(u"Kx2.World.Tyria.Map15")) << c.what;
+            EXPECT_FALSE(ContentLoadMap(u"Kx2.World.Mainland.Lowlands.Map15")) << c.what;
             EXPECT_EQ(CnContextGet()->GetMapPool(), nullptr) << c.what;
         }
         m_packs.Write(good);
@@ -265,13 +265,14 @@ TEST_F(ContentLoadTest, FourThreadsLoadAtOnceAndShareOnePool) {
 TEST_F(ContentLoadTest, LoadMapParsesTheBranchFromTheWorldDown) {
     const ContentPackSource source = ContentTestSource();
     m_packs.Write(source);
-    EXPECT_FALSE(ContentLoadMap(u"Kx2.World.Tyria.Map15"));  // before the common load
+    EXPECT_FALSE(ContentLoadMap(u"Kx2.World.Mainland.Lowlands.Map15"));  // before the common load
     ASSERT_TRUE(Load({}));
     const CContext* context = CnContextGet();
-    ASSERT_TRUE(ContentLoadMap(u"Kx2.World.Tyria.Map15"));
-    const std::vector<std::u16string> branch = {u"Kx2.World", u"Kx2.World.Tyria", u"Kx2.World.Tyria.Map15",
-                                                u"Kx2.World.Tyria.Map15.North",
-                                                u"Kx2.World.Tyria.Map15.South"};
+    ASSERT_TRUE(ContentLoadMap(u"Kx2.World.Mainland.Lowlands.Map15"));
+    const std::vector<std::u16string> branch = {u"Kx2.World", u"Kx2.World.Mainland", u"Kx2.World.Mainland.Lowlands",
+ u"Kx2.World.Mainland.Lowlands.Map15",
+                                                u"Kx2.World.Mainland.Lowlands.Map15.North",
+                                                u"Kx2.World.Mainland.Lowlands.Map15.South"};
     EXPECT_EQ(ContentTestNamespaces(context->GetMapPool()), branch);
     // The world's namespaces land in the map pool, not the common one.
     EXPECT_EQ(ContentTestNamespaces(context->GetCommonPool()), s_contentCommonNames);
@@ -281,12 +282,12 @@ TEST_F(ContentLoadTest, LoadMapParsesTheBranchFromTheWorldDown) {
                            context->GetMapPool()->UidCounters()));
 
     // The next map replaces the pool.
-    ASSERT_TRUE(ContentLoadMap(u"Kx2.World.Tyria.Map16"));
-    const std::vector<std::u16string> second = {u"Kx2.World", u"Kx2.World.Tyria", u"Kx2.World.Tyria.Map16"};
+    ASSERT_TRUE(ContentLoadMap(u"Kx2.World.Mainland.Map16"));
+    const std::vector<std::u16string> second = {u"Kx2.World", u"Kx2.World.Mainland", u"Kx2.World.Mainland.Map16"};
     EXPECT_EQ(ContentTestNamespaces(context->GetMapPool()), second);
 
     // A name the manifest lacks, or that is no map: an empty pool.
-    for (const char16_t* name : {u"Kx2.World.Nowhere", u"Kx2.World.Tyria", u"kx2.world.tyria.map15"}) {
+    for (const char16_t* name : {u"Kx2.World.Nowhere", u"Kx2.World.Mainland", u"kx2.world.mainland.lowlands.map15"}) {
         ASSERT_TRUE(ContentLoadMap(name));
         ASSERT_NE(context->GetMapPool(), nullptr);
         EXPECT_EQ(context->GetMapPool()->GetNamespaceCount(), 0u);

@@ -1,6 +1,8 @@
 #pragma once
 // Test support of the content loader: a source of a small manifest tree
-// (System, Common, a world branch with maps and sections), its packs
+// (System, Common, and the demonstration set's world branch: map 15 with
+// two sections in region Lowlands of continent Mainland, map 16 straight
+// under the continent), its packs
 // written to a folder that the loader reads, and a context table for the
 // calling thread.
 
@@ -29,12 +31,14 @@ inline const char* const s_contentTestManifest =
     "<Namespace Domain='Game' Name='Kx2.Game'/>"
     "<Namespace Domain='Common' Name='Kx2.Common.Absent'/>"
     "<Namespace Domain='World' Name='Kx2.World'>"
-    "<Namespace Domain='Continent' Name='Kx2.World.Tyria'>"
-    "<Namespace Domain='Map' Name='Kx2.World.Tyria.Map15'>"
-    "<Namespace Domain='Section' Name='Kx2.World.Tyria.Map15.North'/>"
-    "<Namespace Domain='Section' Name='Kx2.World.Tyria.Map15.South'/>"
+    "<Namespace Domain='Continent' Name='Kx2.World.Mainland'>"
+    "<Namespace Domain='Region' Name='Kx2.World.Mainland.Lowlands'>"
+    "<Namespace Domain='Map' Name='Kx2.World.Mainland.Lowlands.Map15'>"
+    "<Namespace Domain='Section' Name='Kx2.World.Mainland.Lowlands.Map15.North'/>"
+    "<Namespace Domain='Section' Name='Kx2.World.Mainland.Lowlands.Map15.South'/>"
     "</Namespace>"
-    "<Namespace Domain='Map' Name='Kx2.World.Tyria.Map16'/>"
+    "</Namespace>"
+    "<Namespace Domain='Map' Name='Kx2.World.Mainland.Map16'/>"
     "</Namespace>"
     "</Namespace>"
     "</Manifest>";
@@ -62,11 +66,12 @@ inline ContentPackSource ContentTestSource(bool enciphered = false, bool mangled
         {u"Kx2.Common.Sub", Content::CONTENT_DOMAIN_COMMON},
         {u"Kx2.Game", Content::CONTENT_DOMAIN_GAME},
         {u"Kx2.World", Content::CONTENT_DOMAIN_WORLD},
-        {u"Kx2.World.Tyria", Content::CONTENT_DOMAIN_CONTINENT},
-        {u"Kx2.World.Tyria.Map15", Content::CONTENT_DOMAIN_MAP},
-        {u"Kx2.World.Tyria.Map15.North", Content::CONTENT_DOMAIN_SECTION},
-        {u"Kx2.World.Tyria.Map15.South", Content::CONTENT_DOMAIN_SECTION},
-        {u"Kx2.World.Tyria.Map16", Content::CONTENT_DOMAIN_MAP},
+        {u"Kx2.World.Mainland", Content::CONTENT_DOMAIN_CONTINENT},
+        {u"Kx2.World.Mainland.Lowlands", Content::CONTENT_DOMAIN_REGION},
+        {u"Kx2.World.Mainland.Lowlands.Map15", Content::CONTENT_DOMAIN_MAP},
+        {u"Kx2.World.Mainland.Lowlands.Map15.North", Content::CONTENT_DOMAIN_SECTION},
+        {u"Kx2.World.Mainland.Lowlands.Map15.South", Content::CONTENT_DOMAIN_SECTION},
+        {u"Kx2.World.Mainland.Map16", Content::CONTENT_DOMAIN_MAP},
     };
     for (const auto& ns : namespaces)
         source.namespaces.push_back({ns.name, ns.domain, "<Content Name='" + ContentTestNarrow(ns.name) + "'/>"});

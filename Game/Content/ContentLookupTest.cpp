@@ -6,6 +6,7 @@
 
 #include "Core/Basics/GuidText.h"
 #include "Game/Content/ContentShard.h"
+#include "Tests/AssertCatcher.h"
 
 #include <gtest/gtest.h>
 
@@ -26,8 +27,8 @@ ContentPackSource LookupTestSource() {
     ContentTestSetDocument(&source, u"Kx2.System",
                            std::string("<SkillPaletteDef Name='Axe' Type='Standard' DataId='1' Guid='") + s_lookupGuid +
                                "'/><ShardDef Name='Home' ShardId='1007'/>");
-    ContentTestSetDocument(&source, u"Kx2.World.Tyria.Map15", "<SkillDef Name='Local' Type='Ability' DataId='77'/>");
-    ContentTestSetDocument(&source, u"Kx2.World.Tyria.Map16", "<SkillDef Name='Other' Type='Ability' DataId='78'/>");
+    ContentTestSetDocument(&source, u"Kx2.World.Mainland.Lowlands.Map15", "<SkillDef Name='Local' Type='Ability' DataId='77'/>");
+    ContentTestSetDocument(&source, u"Kx2.World.Mainland.Map16", "<SkillDef Name='Other' Type='Ability' DataId='78'/>");
     return source;
 }
 
@@ -44,7 +45,7 @@ protected:
 TEST_F(ContentLookupTest, FindsCommonDefinitionsThenTheMapPool) {
     m_packs.Write(LookupTestSource());
     ASSERT_TRUE(ContentLoadContent(0, nullptr));
-    ASSERT_TRUE(ContentLoadMap(u"Kx2.World.Tyria.Map15"));
+    ASSERT_TRUE(ContentLoadMap(u"Kx2.World.Mainland.Lowlands.Map15"));
     const CContext& context = Context();
 
     const IContentDef* skill = context.Find(CStrPtr::Make(u"Kx2.Common.Skill7"));
@@ -53,9 +54,8 @@ TEST_F(ContentLookupTest, FindsCommonDefinitionsThenTheMapPool) {
     EXPECT_EQ(context.FindTyped(30, CStrPtr::Make(u"Kx2.Common.Skill7")), skill);
     EXPECT_EQ(context.FindTyped(31, CStrPtr::Make(u"Kx2.Common.Skill7")), nullptr);
     EXPECT_EQ(context.FindByUid(30, skill->GetUid()), skill);
-    EXPECT_EQ(context.FindByDataId(CONTENT_TYPES_DATA, 7), nullptr);
 
-    const IContentDef* local = context.Find(CStrPtr::Make(u"Kx2.World.Tyria.Map15.Local"));
+    const IContentDef* local = context.Find(CStrPtr::Make(u"Kx2.World.Mainland.Lowlands.Map15.Local"));
     ASSERT_NE(local, nullptr);
     EXPECT_FALSE(context.IsCommon(local));
     EXPECT_TRUE(context.IsCommon(skill));
@@ -80,9 +80,9 @@ TEST_F(ContentLookupTest, FindsCommonDefinitionsThenTheMapPool) {
     EXPECT_EQ(context.FindByGuid(nullptr), nullptr);
 
     // The next map leaves only its own definitions besides the common ones.
-    ASSERT_TRUE(ContentLoadMap(u"Kx2.World.Tyria.Map16"));
-    EXPECT_EQ(context.Find(CStrPtr::Make(u"Kx2.World.Tyria.Map15.Local")), nullptr);
-    EXPECT_NE(context.Find(CStrPtr::Make(u"Kx2.World.Tyria.Map16.Other")), nullptr);
+    ASSERT_TRUE(ContentLoadMap(u"Kx2.World.Mainland.Map16"));
+    EXPECT_EQ(context.Find(CStrPtr::Make(u"Kx2.World.Mainland.Lowlands.Map15.Local")), nullptr);
+    EXPECT_NE(context.Find(CStrPtr::Make(u"Kx2.World.Mainland.Map16.Other")), nullptr);
     EXPECT_EQ(context.Find(CStrPtr::Make(u"Kx2.Common.Skill7")), skill);
     EXPECT_EQ(context.GetCount(30), 41u);
 }
@@ -101,7 +101,58 @@ TEST_F(ContentLookupTest, FirstDefinitionGettersAndUnknownTypesAnswerNothing) {
     uint32_t cursor = 0;
     EXPECT_EQ(context.GetNext(CONTENT_TYPES_BASIC, &cursor), nullptr);
     EXPECT_EQ(context.FindByUid(CONTENT_TYPES_BASIC, 1), nullptr);
-    EXPECT_EQ(context.Find(CStrPtr::Make(u"NoDot")), nullptr);
+}
+
+// The bad inputs of the lookups by name and data id: each finds nothing and
+// raises its assertion, before the content is loaded as after; the good
+// inputs beside them find their definition without one.
+TEST_F(ContentLookupTest, BadNamesAndDataTypesFindNothingAndAssert) {
+    using FLookup = const IContentDef* (*)(const CContext&);
+    static const struct {
+        const char* what;
+        FLookup lookup;
+        const char* assertion;  // null: none
+        bool findsWhenLoaded;
+    } s_cases[] = {
+        {"data id of the first type without a data-id table",
+         [](const CContext& c) { return c.FindByDataId(CONTENT_TYPES_DATA, 7); }, "type < CONTENT_TYPES_DATA", false},
+        {"data id of a type past every table", [](const CContext& c) { return c.FindByDataId(0xFFFFFFFFu, 7); },
+         "type < CONTENT_TYPES_DATA", false},
+        {"data id of the last type with a table", [](const CContext& c) { return c.FindByDataId(44, 7); }, nullptr,
+         false},
+        {"data id of a skill", [](const CContext& c) { return c.FindByDataId(30, 7); }, nullptr, true},
+        {"null name", [](const CContext& c) { return c.Find(CStrPtr{}); }, "name.GetStr()", false},
+        {"name without a dot", [](const CContext& c) { return c.Find(CStrPtr::Make(u"Skill7")); }, "localStr",
+         false},
+        {"empty name", [](const CContext& c) { return c.Find(CStrPtr::Make(u"")); }, "localStr", false},
+        {"name with an empty short name", [](const CContext& c) { return c.Find(CStrPtr::Make(u"Kx2.Common.")); },
+         nullptr, false},
+        {"name in another case", [](const CContext& c) { return c.Find(CStrPtr::Make(u"kx2.common.skill7")); },
+         nullptr, false},
+        {"full name", [](const CContext& c) { return c.Find(CStrPtr::Make(u"Kx2.Common.Skill7")); }, nullptr, true},
+        {"typed null name", [](const CContext& c) { return c.FindTyped(30, CStrPtr{}); }, "name.GetStr()", false},
+        {"typed name without a dot", [](const CContext& c) { return c.FindTyped(30, CStrPtr::Make(u"Skill7")); },
+         nullptr, false},
+        {"typed name of a type past every table",
+         [](const CContext& c) { return c.FindTyped(CONTENT_TYPES_BASIC, CStrPtr::Make(u"Kx2.Common.Skill7")); },
+         nullptr, false},
+    };
+    m_packs.Write(LookupTestSource());
+    for (const bool loaded : {false, true}) {
+        if (loaded) {
+            ASSERT_TRUE(ContentLoadContent(0, nullptr));
+        }
+        for (const auto& c : s_cases) {
+            SCOPED_TRACE(std::string(c.what) + (loaded ? ", loaded" : ", not loaded"));
+            CAssertCatcher asserts;
+            const IContentDef* def = c.lookup(Context());
+            EXPECT_EQ(def != nullptr, loaded && c.findsWhenLoaded);
+            if (c.assertion)
+                EXPECT_EQ(asserts.Texts(), std::vector<std::string>{c.assertion});
+            else
+                EXPECT_EQ(asserts.Count(), 0u);
+        }
+    }
 }
 
 TEST_F(ContentLookupTest, MangledPacksAreSearchedByTheMangledName) {
@@ -128,20 +179,24 @@ TEST_F(ContentLookupTest, MangledPacksAreSearchedByTheMangledName) {
     EXPECT_EQ(sprint->GetContentType(), 30u);
     EXPECT_EQ(context.FindTyped(30, CStrPtr::Make(u"Kx2.Common.Sprint")), sprint);
     EXPECT_EQ(context.Find(CStrPtr::Make(u"Kx2.Common.Walk")), nullptr);
+    // A name without a dot mangles to one token, which has no short name.
+    CAssertCatcher asserts;
+    EXPECT_EQ(context.Find(CStrPtr::Make(u"Sprint")), nullptr);
+    EXPECT_EQ(asserts.Texts(), std::vector<std::string>{"localStr"});
 }
 
 TEST_F(ContentLookupTest, ShardsAreFoundByIdCommonPoolFirst) {
     ContentPackSource source = LookupTestSource();
     ContentTestSetDocument(&source, u"Kx2.Common.Sub", "<ShardDef Name='Far' ShardId='3'/>");
-    ContentTestSetDocument(&source, u"Kx2.World.Tyria.Map16", "<ShardDef Name='Local' ShardId='1007'/><ShardDef Name='Map' ShardId='5'/>");
+    ContentTestSetDocument(&source, u"Kx2.World.Mainland.Map16", "<ShardDef Name='Local' ShardId='1007'/><ShardDef Name='Map' ShardId='5'/>");
     m_packs.Write(source);
     ASSERT_TRUE(ContentLoadContent(0, nullptr));
-    ASSERT_TRUE(ContentLoadMap(u"Kx2.World.Tyria.Map16"));
+    ASSERT_TRUE(ContentLoadMap(u"Kx2.World.Mainland.Map16"));
     const IContentDef* home = Context().Find(CStrPtr::Make(u"Kx2.System.Home"));
     ASSERT_NE(home, nullptr);
     EXPECT_EQ(ContentShardFindById(1007), home);  // the common pool's before the map pool's
     EXPECT_EQ(ContentShardFindById(3), Context().Find(CStrPtr::Make(u"Kx2.Common.Sub.Far")));
-    EXPECT_EQ(ContentShardFindById(5), Context().Find(CStrPtr::Make(u"Kx2.World.Tyria.Map16.Map")));
+    EXPECT_EQ(ContentShardFindById(5), Context().Find(CStrPtr::Make(u"Kx2.World.Mainland.Map16.Map")));
     EXPECT_EQ(ContentShardFindById(4), nullptr);
     EXPECT_EQ(ContentShardFindById(0), nullptr);
 }

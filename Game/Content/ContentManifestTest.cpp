@@ -105,10 +105,11 @@ TEST(ContentManifest, CollectsAMapBranch) {
     CManifest manifest;
     ASSERT_TRUE(ManifestTestRead(&manifest, s_contentTestManifest));
     TFArray<const CManifestNode*> nodes;
-    manifest.CollectMap(u"Kx2.World.Tyria.Map15", &nodes);
-    const std::vector<std::u16string> branch = {u"Kx2.World", u"Kx2.World.Tyria", u"Kx2.World.Tyria.Map15",
-                                                u"Kx2.World.Tyria.Map15.North",
-                                                u"Kx2.World.Tyria.Map15.South"};
+    manifest.CollectMap(u"Kx2.World.Mainland.Lowlands.Map15", &nodes);
+    const std::vector<std::u16string> branch = {u"Kx2.World", u"Kx2.World.Mainland", u"Kx2.World.Mainland.Lowlands",
+ u"Kx2.World.Mainland.Lowlands.Map15",
+                                                u"Kx2.World.Mainland.Lowlands.Map15.North",
+                                                u"Kx2.World.Mainland.Lowlands.Map15.South"};
     EXPECT_EQ(ManifestTestNames(nodes), branch);
     // Without a World ancestor: at most 15 parents, never the root.
     for (unsigned depth : {3u, 15u, 20u}) {

@@ -393,9 +393,9 @@ protected:
         ContentPackSource source = ContentTestSource();
         ContentTestSetDocument(&source, u"Kx2.Common",
                                "<MapDef Name=\"Map15\" DataId=\"15\" Type=\"CompetitivePvp\""
-                               " Namespace=\"Kx2.World.Tyria.Map15\"/>"
+                               " Namespace=\"Kx2.World.Mainland.Lowlands.Map15\"/>"
                                "<MapDef Name=\"Map16\" DataId=\"16\" Type=\"Instance\""
-                               " Namespace=\"Kx2.World.Tyria.Map15\" UNamespace=\"Kx2.World.Tyria.Map16\"/>"
+                               " Namespace=\"Kx2.World.Mainland.Lowlands.Map15\" UNamespace=\"Kx2.World.Mainland.Map16\"/>"
                                "<MapDef Name=\"Nowhere\" DataId=\"17\" Type=\"Public\"/>"
                                "<MapDef Name=\"Gone\" DataId=\"18\" Type=\"Public\" Namespace=\"Kx2.World.Gone\"/>");
         m_packs.Write(source);
@@ -419,9 +419,10 @@ TEST_F(ContentMapServicesTest, MapsWithADefinitionLoadItsNamespace) {
         std::vector<std::u16string> mapPool;  // after the load
     } cases[] = {
         {15, true, true,
-         {u"Kx2.World", u"Kx2.World.Tyria", u"Kx2.World.Tyria.Map15", u"Kx2.World.Tyria.Map15.North",
-          u"Kx2.World.Tyria.Map15.South"}},
-        {16, true, true, {u"Kx2.World", u"Kx2.World.Tyria", u"Kx2.World.Tyria.Map16"}},
+         {u"Kx2.World", u"Kx2.World.Mainland", u"Kx2.World.Mainland.Lowlands",
+ u"Kx2.World.Mainland.Lowlands.Map15", u"Kx2.World.Mainland.Lowlands.Map15.North",
+          u"Kx2.World.Mainland.Lowlands.Map15.South"}},
+        {16, true, true, {u"Kx2.World", u"Kx2.World.Mainland", u"Kx2.World.Mainland.Map16"}},
         // A namespace the manifest lacks loads an empty map pool.
         {18, true, true, {}},
     };

@@ -33,17 +33,17 @@ using FileTablePtr = std::unique_ptr<IFileTable, FileTableDeleter>;
 
 TEST(FileTable, InternKeepsTheFirstSpellingForEveryCase) {
     FileTablePtr table(FileTableCreate());
-    char16_t name[] = u"Maps/Lion's Arch.map";
+    char16_t name[] = u"Maps/Miller's Ford.map";
     const char16_t* stored = table->Intern(name);
     ASSERT_NE(nullptr, stored);
     EXPECT_NE(name, stored);  // a copy, not the caller's text
     name[0] = u'X';
-    EXPECT_EQ(std::u16string(u"Maps/Lion's Arch.map"), stored);
-    EXPECT_EQ(stored, table->Intern(u"maps/lion's arch.MAP"));
-    EXPECT_EQ(stored, table->Intern(u"Maps/Lion's Arch.map"));
-    const char16_t* other = table->Intern(u"Maps/Lion's Arch.ma");
+    EXPECT_EQ(std::u16string(u"Maps/Miller's Ford.map"), stored);
+    EXPECT_EQ(stored, table->Intern(u"maps/miller's ford.MAP"));
+    EXPECT_EQ(stored, table->Intern(u"Maps/Miller's Ford.map"));
+    const char16_t* other = table->Intern(u"Maps/Miller's Ford.ma");
     EXPECT_NE(stored, other);
-    EXPECT_EQ(std::u16string(u"Maps/Lion's Arch.ma"), other);
+    EXPECT_EQ(std::u16string(u"Maps/Miller's Ford.ma"), other);
     EXPECT_EQ(nullptr, table->Intern(nullptr));
     EXPECT_EQ(std::u16string(), table->Intern(u""));
     EXPECT_EQ(table->Intern(u""), table->Intern(u""));
