@@ -18,6 +18,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -382,10 +383,16 @@ TEST(DemoWorldTest, AddAccountWritesTheVerifierAndNeverThePassword) {
     CTestFolder folder("kx-demo-world");
     ASSERT_TRUE(folder.Valid());
     const std::string path = folder.Path("world.txt");
+    // The temporary file of a deletion the servers write meanwhile.
+    const std::string otherWrite = path + ".new";
+    ASSERT_TRUE(std::ofstream(otherWrite) << "[account half]\n");
     std::string output;
     ASSERT_EQ(DemoWorldTestRun({"--world", path, "--add-account", "demo", "--character", "Alda"}, "demo-pass\n", &output),
               0)
         << output;
+    EXPECT_EQ(DemoWorldTestRead(otherWrite), "[account half]\n") << "another write's temporary file is left alone";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path("")), {}), 2)
+        << "no temporary file of its own is left behind";
     DemoWorld world;
     std::string error;
     ASSERT_TRUE(DemoWorldLoad(path, &world, &error)) << error;
