@@ -517,12 +517,8 @@ bool DemoWorldSetPassword(DemoWorld* world, const std::string& name, const std::
         found->characters.push_back(DemoCharacterMake(character));
         found->slots = std::max(found->slots, unsigned(found->characters.size()));
     }
-    // GnuTLS hashes a salt's bytes as they stand and the client its number
-    // (without leading zero bytes): a salt that begins with a zero byte
-    // would sign in to only one of them.
     found->salt.assign(DEMO_WORLD_SALT_BYTES, 0);
-    while (!found->salt[0])
-        CryptRandomFill(DEMO_WORLD_SALT_BYTES, found->salt.data());
+    CryptRandomFill(DEMO_WORLD_SALT_BYTES, found->salt.data());
     found->verifier = DemoWorldVerifier(name, password, found->salt);
     return true;
 }

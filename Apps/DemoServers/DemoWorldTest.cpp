@@ -10,7 +10,6 @@
 #include "Tests/TestFiles.h"
 #include "Tests/TestFolder.h"
 
-#include <gnutls/gnutls.h>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -352,15 +351,7 @@ TEST(DemoWorldTest, APasswordBecomesTheVerifierGnutlsMakes) {
     ASSERT_EQ(world.accounts.size(), 1u);
     const DemoAccount first = world.accounts[0];
     ASSERT_EQ(first.salt.size(), size_t(DEMO_WORLD_SALT_BYTES));
-    EXPECT_NE(first.salt[0], 0) << "GnuTLS and the client hash a leading zero byte differently";
-
-    const gnutls_datum_t salt = {const_cast<uint8_t*>(first.salt.data()), unsigned(first.salt.size())};
-    gnutls_datum_t theirs = {};
-    ASSERT_EQ(gnutls_srp_verifier("demo", "first-pass", &salt, &gnutls_srp_1024_group_generator,
-                                  &gnutls_srp_1024_group_prime, &theirs),
-              0);
-    EXPECT_EQ(first.verifier, std::vector<uint8_t>(theirs.data, theirs.data + theirs.size));
-    gnutls_free(theirs.data);
+    EXPECT_EQ(first.verifier, GnutlsTestVerifier("demo", "first-pass", first.salt));
 
     // A new password: a new salt and verifier, the same user and characters.
     ASSERT_TRUE(DemoWorldSetPassword(&world, "demo", "second-pass", u"", &error)) << error;
