@@ -306,6 +306,10 @@ void GcPortalLoginWithKey(const char16_t* name, unsigned srpVersion, const char1
         MemSecureZero(key.Ptr(), key.Count());
 }
 
+void GcPortalCancelLogin() {
+    PortalCliCancelLogin();
+}
+
 void GcPortalLoginWithToken(const char16_t* userId, const char16_t* token, const char16_t* tokenPassword,
                             unsigned kind) {
     PortalCliLoginUnsupported(userId, token, tokenPassword, kind, GcPortalNewSignIn());

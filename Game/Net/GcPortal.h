@@ -67,6 +67,10 @@ void GcPortalRelease();
 void GcPortalLogin(const char16_t* name, const char16_t* password, unsigned status);
 // keyText: the Base64 text of a credential that code 169 handed out.
 void GcPortalLoginWithKey(const char16_t* name, unsigned srpVersion, const char16_t* keyText, unsigned status);
+// Ends the sign-in under way at the portal (StartTls, the TLS handshake,
+// LoginFinish): its chain posts code 14 with the cancel's record, whose code
+// 1 the login screen shows nothing for, and the portal's connection closes.
+void GcPortalCancelLogin();
 // Not supported by the portal client: ends with code 14.
 void GcPortalLoginWithToken(const char16_t* userId, const char16_t* token, const char16_t* tokenPassword,
                             unsigned kind);

@@ -14,6 +14,7 @@
 #include "Engine/Event/EvtContext.h"
 #include "Game/Param/Param.h"
 #include "Services/PortalCli/PortalCliTestUtil.h"
+#include "Services/Tls/Tls.h"
 
 #include <functional>
 #include <thread>
@@ -220,6 +221,23 @@ TEST_F(GcPortalTest, AFailedStepPostsTheLoginResultWithItsErrorOnly) {
     for (int i = 0; i < 3; ++i)
         Step();
     EXPECT_FALSE(SawPost(GC_PORTAL_EVENT_GAME_TOKEN));
+}
+
+// The login screen's cancel in the portal's TLS phase ends the sign-in at
+// once: the chain posts the cancel's record, whose code the screen shows no
+// error for, and the portal's connection closes.
+TEST_F(GcPortalTest, ACancelInTheTlsPhaseEndsTheSignInQuietly) {
+    GcPortalLogin(u"alice", u"password123", PORTAL_CLI_LOGIN_NONE);
+    const StsTestMessage request = Received();
+    EXPECT_EQ(request.command, "StartTls");
+    ASSERT_TRUE(m_server.SendAndReadRaw(0, StsTestReply(request.txnId, true, 0, "")));
+    ASSERT_TRUE(m_server.WaitRaw(0, TLS_RECORD_HEADER_BYTES)) << "the client's hello";
+    GcPortalCancelLogin();
+    const GcLoginResult result = Posted<GcLoginResult>(GC_PORTAL_EVENT_LOGIN_FAILED);
+    EXPECT_EQ(GcPortalTestValue(result.error.code), GC_NET_CANCELLED);
+    EXPECT_EQ(GcPortalTestValue(result.error.module), PORTAL_CLI_AUTH_MODULE);
+    EXPECT_TRUE(m_server.WaitClosed(0));
+    ASSERT_TRUE(TestWaitUntil("the connection's end", [] { return PortalCliGetSocket() == nullptr; }));
 }
 
 TEST_F(GcPortalTest, ATokenForAnotherAccountStartsOverWithNoDataCentreTried) {
