@@ -17,6 +17,8 @@
 #include "Game/Net/GcTrans.h"
 #include "Game/View/ViewLoopbackTestUtil.h"
 #include "Services/PortalCli/PortalCliAuth.h"
+#include "Services/TlsSrp/TlsSrpTestLink.h"
+#include "Tests/Peers/GnutlsTestPeer.h"
 #include "Tests/TestFiles.h"
 #include "Tests/TestFolder.h"
 #include "Tests/TestText.h"
@@ -65,6 +67,10 @@ protected:
                                          DEMO_SIGN_IN_CHARACTER, &error))
             << error;
         DescribeCharacters(&world.accounts[0]);
+        if (!m_salt.empty()) {
+            world.accounts[0].salt = m_salt;
+            world.accounts[0].verifier = GnutlsTestVerifier(DEMO_SIGN_IN_ACCOUNT, DEMO_SIGN_IN_PASSWORD, m_salt);
+        }
         m_account = world.accounts[0];
         world.contentKey = m_contentKey;
         // Served from a file, as `make run` serves it.
@@ -106,6 +112,8 @@ protected:
         return false;
     }
 
+    // The account's salt, with GnuTLS's verifier, when not empty.
+    std::vector<uint8_t> m_salt;
     CTestFolder m_folder{"DemoServersSignIn"};
     CDemoServers m_servers;
     DemoAccount m_account;
@@ -175,6 +183,52 @@ TEST_F(DemoServersSignInTest, TheRightPasswordReachesCharacterSelectAndOthersAre
              {std::string(c.password), DemoSignInHex(m_account.verifier), DemoSignInHex(m_account.salt),
               DemoSignInHex(m_contentKey)})
             EXPECT_FALSE(LogHolds(secret)) << secret;
+    }
+}
+
+// RFC 5054 hashes a salt's bytes as they stand, leading zero bytes too: the
+// client signs in with every salt to gnutls-serv and through the demo
+// portal (both GnuTLS) with GnuTLS's verifier, which the demo servers'
+// --add-account makes alike.
+TEST_F(DemoServersSignInTest, EverySaltSignsInToGnutlsAndThroughTheDemoPortal) {
+    // 16 bytes A0 A1 .. AF, the first zeros of them zero.
+    const auto salt = [](unsigned zeros) {
+        std::vector<uint8_t> bytes;
+        for (uint8_t i = 0; i < 16; ++i)
+            bytes.push_back(i < zeros ? 0 : uint8_t(0xA0 + i));
+        return bytes;
+    };
+    const struct {
+        const char* name;
+        std::vector<uint8_t> salt;
+    } cases[] = {
+        {"no zero byte", salt(0)},
+        {"a leading zero byte", salt(1)},
+        {"two leading zero bytes", salt(2)},
+        {"four bytes, the first zero", {0x00, 0x01, 0x02, 0x03}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint8_t> verifier = GnutlsTestVerifier(DEMO_SIGN_IN_ACCOUNT, DEMO_SIGN_IN_PASSWORD, c.salt);
+        ASSERT_FALSE(verifier.empty());
+        EXPECT_EQ(DemoWorldVerifier(DEMO_SIGN_IN_ACCOUNT, DEMO_SIGN_IN_PASSWORD, c.salt), verifier);
+
+        CGnutlsTestServer gnutls(GNUTLS_TEST_SRP_AES256, DEMO_SIGN_IN_ACCOUNT, c.salt, verifier);
+        ASSERT_TRUE(gnutls.Ready()) << gnutls.Log();
+        CTlsSrpTestLink link;
+        link.SignIn(gnutls.Port(), DEMO_SIGN_IN_ACCOUNT, DEMO_SIGN_IN_PASSWORD);
+        EXPECT_EQ(link.completions, std::vector<unsigned>{0xC020});
+        EXPECT_TRUE(link.alertsReceived.empty());
+
+        TearDown();
+        m_salt = c.salt;
+        ASSERT_NO_FATAL_FAILURE(SetUp());
+        m_view->Login(TestWiden(DEMO_SIGN_IN_ACCOUNT).c_str(), TestWiden(DEMO_SIGN_IN_PASSWORD).c_str(), 0);
+        ASSERT_TRUE(StepUntil("the sign-in's end", [&] {
+            return m_modules->frame.Last(VIEW_MSG_LOGIN_DONE) || m_modules->frame.Last(VIEW_MSG_LOGIN_FAILED);
+        }));
+        EXPECT_NE(m_modules->frame.Last(VIEW_MSG_LOGIN_DONE), nullptr);
+        EXPECT_TRUE(m_servers.GetLog().WaitFor("signed in account=demo@example.com", std::chrono::seconds(10)));
     }
 }
 

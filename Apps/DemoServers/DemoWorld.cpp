@@ -452,8 +452,11 @@ bool DemoWorldLoad(const std::string& path, DemoWorld* world, std::string* error
 
 bool DemoWorldSave(const std::string& path, const DemoWorld& world, std::string* error) {
     const std::string text = DemoWorldFormat(world);
-    const std::string temporary = path + ".new";
-    const int file = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    // A temporary name of this write's own beside the file, made by the
+    // system and readable by the owner alone: the servers' writes and
+    // --add-account's may run at once, and none writes into another's.
+    std::string temporary = path + ".XXXXXX";
+    const int file = mkostemp(temporary.data(), O_CLOEXEC);
     bool written = file >= 0;
     for (size_t at = 0; written && at < text.size();) {
         const ssize_t n = write(file, text.data() + at, text.size() - at);
@@ -465,7 +468,8 @@ bool DemoWorldSave(const std::string& path, const DemoWorld& world, std::string*
         written = close(file) == 0 && written;
     if (!written || rename(temporary.c_str(), path.c_str()) != 0) {
         *error = path + ": cannot be written (" + std::strerror(errno) + ")";
-        unlink(temporary.c_str());
+        if (file >= 0)
+            unlink(temporary.c_str());
         return false;
     }
     return true;
@@ -513,12 +517,8 @@ bool DemoWorldSetPassword(DemoWorld* world, const std::string& name, const std::
         found->characters.push_back(DemoCharacterMake(character));
         found->slots = std::max(found->slots, unsigned(found->characters.size()));
     }
-    // GnuTLS hashes a salt's bytes as they stand and the client its number
-    // (without leading zero bytes): a salt that begins with a zero byte
-    // would sign in to only one of them.
     found->salt.assign(DEMO_WORLD_SALT_BYTES, 0);
-    while (!found->salt[0])
-        CryptRandomFill(DEMO_WORLD_SALT_BYTES, found->salt.data());
+    CryptRandomFill(DEMO_WORLD_SALT_BYTES, found->salt.data());
     found->verifier = DemoWorldVerifier(name, password, found->salt);
     return true;
 }

@@ -90,8 +90,9 @@ bool DemoWorldParse(const std::string& text, DemoWorld* world, std::string* erro
 std::string DemoWorldFormat(const DemoWorld& world);
 // A file of at most DEMO_WORLD_FILE_BYTES; errors name the path.
 bool DemoWorldLoad(const std::string& path, DemoWorld* world, std::string* error);
-// Writes a file of the owner's alone through a temporary file and a
-// rename, so that a failure leaves the old description as it was.
+// Writes a file of the owner's alone through a temporary file of a name of
+// its own beside it (path.XXXXXX) and a rename, so that a failure leaves
+// the old description as it was and writes at once never meet.
 bool DemoWorldSave(const std::string& path, const DemoWorld& world, std::string* error);
 
 // Gives the account a fresh salt and the verifier of password; adds it

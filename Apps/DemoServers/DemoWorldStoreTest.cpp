@@ -12,8 +12,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -24,6 +26,18 @@ DemoWorld DemoWorldStoreTestWorld() {
     EXPECT_TRUE(DemoWorldSetPassword(&world, "demo", "pass-word", u"Alda", &error)) << error;
     world.accounts[0].characters.push_back(DemoCharacterMake(u"Bren"));
     return world;
+}
+
+// Every file of the folder but the description, with its bytes.
+std::map<std::string, std::vector<uint8_t>> DemoWorldStoreTestOthers(const std::string& path) {
+    std::map<std::string, std::vector<uint8_t>> others;
+    const std::filesystem::path file(path);
+    for (const auto& entry : std::filesystem::directory_iterator(file.parent_path())) {
+        if (entry.path() != file)
+            others[entry.path().filename().string()] =
+                entry.is_regular_file() ? TestReadFile(entry.path().string()) : std::vector<uint8_t>();
+    }
+    return others;
 }
 
 std::vector<std::u16string> DemoWorldStoreTestNames(const DemoAccount& account) {
@@ -46,6 +60,7 @@ TEST(DemoWorldStoreTest, ADeletionReachesTheFileAsItStandsOrChangesNothing) {
         Names served;  // the account's characters afterwards
         bool fileChanges;
         size_t accounts;  // in the changed file
+        std::string file = "world.txt";
     } cases[] = {
         {"a character of the account", [](const std::string&) {}, u"Alda", EDemoDelete::DELETED, Names{u"Bren"}, true, 1},
         {"an account added beside the servers stays",
@@ -71,9 +86,18 @@ TEST(DemoWorldStoreTest, ADeletionReachesTheFileAsItStandsOrChangesNothing) {
         {"a file that no longer reads",
          [](const std::string& path) { std::ofstream(path, std::ios::app) << "password = pass-word\n"; }, u"Alda",
          EDemoDelete::NOT_STORED, Names{u"Alda", u"Bren"}, false, 1},
-        {"a file that cannot be written (its temporary name is taken by a folder)",
-         [](const std::string& path) { ASSERT_EQ(mkdir((path + ".new").c_str(), 0700), 0); }, u"Alda",
-         EDemoDelete::NOT_STORED, Names{u"Alda", u"Bren"}, false, 1},
+        // Another write under way beside this one (--add-account's) has a
+        // temporary file of its own, which this write leaves alone.
+        {"another writer's temporary file stays as it was",
+         [](const std::string& path) {
+             std::ofstream(path + ".new") << "[account half]\n";
+             std::ofstream(path + ".tmp") << "[account written]\n";
+             ASSERT_EQ(mkdir((path + ".XXXXXX").c_str(), 0700), 0);
+         },
+         u"Alda", EDemoDelete::DELETED, Names{u"Bren"}, true, 1},
+        // The name of the file fits, a longer temporary name beside it does not.
+        {"a file that cannot be written (its name leaves no room for a temporary one)", [](const std::string&) {},
+         u"Alda", EDemoDelete::NOT_STORED, Names{u"Alda", u"Bren"}, false, 1, std::string(250, 'w')},
         {"a file that is gone", [](const std::string& path) { ASSERT_EQ(unlink(path.c_str()), 0); }, u"Alda",
          EDemoDelete::NOT_STORED, Names{u"Alda", u"Bren"}, false, 1},
     };
@@ -81,12 +105,13 @@ TEST(DemoWorldStoreTest, ADeletionReachesTheFileAsItStandsOrChangesNothing) {
         SCOPED_TRACE(c.name);
         CTestFolder folder("kx-demo-store");
         ASSERT_TRUE(folder.Valid());
-        const std::string path = folder.Path("world.txt");
+        const std::string path = folder.Path(c.file);
         std::string error;
-        ASSERT_TRUE(DemoWorldSave(path, DemoWorldStoreTestWorld(), &error)) << error;
+        ASSERT_TRUE(std::ofstream(path) << DemoWorldFormat(DemoWorldStoreTestWorld()));
         CDemoWorldStore store(DemoWorldStoreTestWorld(), path);
         c.meanwhile(path);
         const std::vector<uint8_t> before = TestReadFile(path);
+        const auto others = DemoWorldStoreTestOthers(path);
 
         std::string reason;
         EXPECT_EQ(store.DeleteCharacter("demo", c.character, &reason), c.result);
@@ -94,6 +119,7 @@ TEST(DemoWorldStoreTest, ADeletionReachesTheFileAsItStandsOrChangesNothing) {
         ASSERT_TRUE(store.FindAccount("demo", &account));
         EXPECT_EQ(DemoWorldStoreTestNames(account), c.served);
         EXPECT_EQ(TestReadFile(path) != before, c.fileChanges);
+        EXPECT_EQ(DemoWorldStoreTestOthers(path), others) << "no temporary file is left behind or written over";
         if (c.result == EDemoDelete::NOT_STORED) {
             EXPECT_NE(reason.find(path), std::string::npos) << reason;
         }

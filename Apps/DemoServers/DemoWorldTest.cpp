@@ -10,7 +10,6 @@
 #include "Tests/TestFiles.h"
 #include "Tests/TestFolder.h"
 
-#include <gnutls/gnutls.h>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -18,6 +17,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -351,15 +351,7 @@ TEST(DemoWorldTest, APasswordBecomesTheVerifierGnutlsMakes) {
     ASSERT_EQ(world.accounts.size(), 1u);
     const DemoAccount first = world.accounts[0];
     ASSERT_EQ(first.salt.size(), size_t(DEMO_WORLD_SALT_BYTES));
-    EXPECT_NE(first.salt[0], 0) << "GnuTLS and the client hash a leading zero byte differently";
-
-    const gnutls_datum_t salt = {const_cast<uint8_t*>(first.salt.data()), unsigned(first.salt.size())};
-    gnutls_datum_t theirs = {};
-    ASSERT_EQ(gnutls_srp_verifier("demo", "first-pass", &salt, &gnutls_srp_1024_group_generator,
-                                  &gnutls_srp_1024_group_prime, &theirs),
-              0);
-    EXPECT_EQ(first.verifier, std::vector<uint8_t>(theirs.data, theirs.data + theirs.size));
-    gnutls_free(theirs.data);
+    EXPECT_EQ(first.verifier, GnutlsTestVerifier("demo", "first-pass", first.salt));
 
     // A new password: a new salt and verifier, the same user and characters.
     ASSERT_TRUE(DemoWorldSetPassword(&world, "demo", "second-pass", u"", &error)) << error;
@@ -382,10 +374,16 @@ TEST(DemoWorldTest, AddAccountWritesTheVerifierAndNeverThePassword) {
     CTestFolder folder("kx-demo-world");
     ASSERT_TRUE(folder.Valid());
     const std::string path = folder.Path("world.txt");
+    // The temporary file of a deletion the servers write meanwhile.
+    const std::string otherWrite = path + ".new";
+    ASSERT_TRUE(std::ofstream(otherWrite) << "[account half]\n");
     std::string output;
     ASSERT_EQ(DemoWorldTestRun({"--world", path, "--add-account", "demo", "--character", "Alda"}, "demo-pass\n", &output),
               0)
         << output;
+    EXPECT_EQ(DemoWorldTestRead(otherWrite), "[account half]\n") << "another write's temporary file is left alone";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path("")), {}), 2)
+        << "no temporary file of its own is left behind";
     DemoWorld world;
     std::string error;
     ASSERT_TRUE(DemoWorldLoad(path, &world, &error)) << error;

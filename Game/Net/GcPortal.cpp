@@ -45,6 +45,10 @@ struct GcPortalState {
 };
 
 GcPortalState s_portalSignIn;
+// GcPortalCancelLogin's calls: a chain made before the last one ends.
+std::atomic<uint32_t> s_portalCancels{0};
+// The line of a chain's cancelled record.
+constexpr int16_t GC_PORTAL_LINE_CANCELLED = 1490;
 std::atomic<Event::CContext*> s_portalContext{nullptr};
 
 class CGcPortalContextPost final : public IGcPortalPost {
@@ -183,7 +187,14 @@ void GcPortalPostCookie(uint32_t cookie, const StsErrorPacked& result) {
 namespace Gc {
 
 CPortalLoginTransNotify::CPortalLoginTransNotify(EState state, uint32_t datacenterBits)
-    : m_state(state), m_datacenterBits(datacenterBits) {}
+    : m_state(state), m_datacenterBits(datacenterBits), m_cancels(s_portalCancels.load()) {}
+
+bool CPortalLoginTransNotify::EndIfCancelled() {
+    if (s_portalCancels.load() == m_cancels)
+        return false;
+    Fail(GcError(GC_NET_CANCELLED, GC_MODULE_PORTAL, GC_PORTAL_LINE_CANCELLED));
+    return true;
+}
 
 void CPortalLoginTransNotify::OnTransFinished() {
     // A step's next request starts before the step's own request finishes,
@@ -205,7 +216,8 @@ void CPortalLoginTransNotify::Fail(const StsErrorPacked& error) {
 }
 
 void CPortalLoginTransNotify::OnLoginSucceeded(const Guid&) {
-    ListGameAccounts();
+    if (!EndIfCancelled())
+        ListGameAccounts();
 }
 
 void CPortalLoginTransNotify::OnLoginKey(unsigned srpVersion, const uint8_t* credential, unsigned credentialBytes) {
@@ -222,6 +234,8 @@ void CPortalLoginTransNotify::ListGameAccounts() {
 }
 
 void CPortalLoginTransNotify::OnGameAccounts(const char16_t* aliases) {
+    if (EndIfCancelled())
+        return;
     if (!aliases || !aliases[0]) {
         Fail(GcError(1038, GC_MODULE_PORTAL, 1419));
         return;
@@ -246,6 +260,8 @@ void CPortalLoginTransNotify::RequestGameToken(const char16_t* alias) {
 }
 
 void CPortalLoginTransNotify::OnGameToken(const Guid& token) {
+    if (EndIfCancelled())
+        return;
     GcPortalGameTokenRecord record{};
     record.error = GcError(GC_NET_SUCCESS, GC_MODULE_PORTAL, 1477);
     std::memcpy(record.gameToken, &token, sizeof(token));
@@ -304,6 +320,13 @@ void GcPortalLoginWithKey(const char16_t* name, unsigned srpVersion, const char1
     PortalCliLoginWithKey(name, srpVersion, key.Ptr(), key.Count(), status, chain);
     if (key.Count())
         MemSecureZero(key.Ptr(), key.Count());
+}
+
+void GcPortalCancelLogin() {
+    // The chains under way end at their next step (the game accounts or
+    // the token), so no account login follows the cancel.
+    s_portalCancels.fetch_add(1);
+    PortalCliCancelLogin();
 }
 
 void GcPortalLoginWithToken(const char16_t* userId, const char16_t* token, const char16_t* tokenPassword,

@@ -67,6 +67,12 @@ void GcPortalRelease();
 void GcPortalLogin(const char16_t* name, const char16_t* password, unsigned status);
 // keyText: the Base64 text of a credential that code 169 handed out.
 void GcPortalLoginWithKey(const char16_t* name, unsigned srpVersion, const char16_t* keyText, unsigned status);
+// Ends the sign-in under way: at the portal (StartTls, the TLS handshake,
+// LoginFinish) the portal's connection closes; a chain past the portal's
+// sign-in ends at its next step (the game accounts or the token). The
+// chain posts code 14 with a cancel's record (code 1, GC_NET_CANCELLED),
+// which the login screen shows nothing for.
+void GcPortalCancelLogin();
 // Not supported by the portal client: ends with code 14.
 void GcPortalLoginWithToken(const char16_t* userId, const char16_t* token, const char16_t* tokenPassword,
                             unsigned kind);

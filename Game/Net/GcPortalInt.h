@@ -46,6 +46,9 @@ public:
     // Asks for the accounts or a token as the chain's next request.
     void ListGameAccounts();
     void RequestGameToken(const char16_t* alias);
+    // A cancel came after the chain was made: it ends (a quiet failure)
+    // instead of going on. True when it ended.
+    bool EndIfCancelled();
 
     EState State() const { return m_state; }
 
@@ -56,6 +59,7 @@ private:
     std::atomic<EState> m_state;
     std::atomic<uint32_t> m_requests{1};
     uint32_t m_datacenterBits;
+    uint32_t m_cancels;  // GcPortalCancelLogin's count when made
 };
 
 }  // namespace Gc

@@ -14,6 +14,7 @@
 #include "Engine/Event/EvtContext.h"
 #include "Game/Param/Param.h"
 #include "Services/PortalCli/PortalCliTestUtil.h"
+#include "Services/Tls/Tls.h"
 
 #include <functional>
 #include <thread>
@@ -220,6 +221,62 @@ TEST_F(GcPortalTest, AFailedStepPostsTheLoginResultWithItsErrorOnly) {
     for (int i = 0; i < 3; ++i)
         Step();
     EXPECT_FALSE(SawPost(GC_PORTAL_EVENT_GAME_TOKEN));
+}
+
+// The login screen's cancel in the portal's TLS phase ends the sign-in at
+// once: the chain posts the cancel's record, whose code the screen shows no
+// error for, and the portal's connection closes.
+TEST_F(GcPortalTest, ACancelInTheTlsPhaseEndsTheSignInQuietly) {
+    GcPortalLogin(u"alice", u"password123", PORTAL_CLI_LOGIN_NONE);
+    const StsTestMessage request = Received();
+    EXPECT_EQ(request.command, "StartTls");
+    ASSERT_TRUE(m_server.SendAndReadRaw(0, StsTestReply(request.txnId, true, 0, "")));
+    ASSERT_TRUE(m_server.WaitRaw(0, TLS_RECORD_HEADER_BYTES)) << "the client's hello";
+    GcPortalCancelLogin();
+    const GcLoginResult result = Posted<GcLoginResult>(GC_PORTAL_EVENT_LOGIN_FAILED);
+    EXPECT_EQ(GcPortalTestValue(result.error.code), GC_NET_CANCELLED);
+    EXPECT_EQ(GcPortalTestValue(result.error.module), PORTAL_CLI_AUTH_MODULE);
+    EXPECT_TRUE(m_server.WaitClosed(0));
+    ASSERT_TRUE(TestWaitUntil("the connection's end", [] { return PortalCliGetSocket() == nullptr; }));
+}
+
+// A cancel once the portal signed in ends the chain at its next step: no
+// token follows it (so no account login), only the quiet cancel.
+TEST_F(GcPortalTest, ACancelAfterThePortalsSignInEndsTheChainAtItsNextStep) {
+    const std::string accounts = GcPortalTestReplyBody(GcPortalTestAccounts({"solo"}));
+    const std::string token =
+        GcPortalTestReplyBody(std::string("<Reply><Token>") + kGcPortalTestTokenText + "</Token></Reply>");
+    const struct {
+        const char* step;
+        std::vector<std::string> answeredBefore;  // the chain's replies before its step
+        std::string stepReply;                    // the reply of the step, after the cancel
+    } cases[] = {
+        {"the game accounts asked for", {}, accounts},
+        {"the token asked for", {accounts}, token},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        m_posts.clear();
+        SignedIn();
+        for (const std::string& reply : c.answeredBefore)
+            Answer(reply);
+        const StsTestMessage step = Received();
+        GcPortalCancelLogin();
+        ASSERT_TRUE(m_server.Send(0, StsTestReply(step.txnId, true, 0, c.stepReply)));
+        const GcLoginResult result = Posted<GcLoginResult>(GC_PORTAL_EVENT_LOGIN_FAILED);
+        EXPECT_EQ(GcPortalTestValue(result.error.code), GC_NET_CANCELLED);
+        EXPECT_EQ(GcPortalTestValue(result.error.module), GC_MODULE_PORTAL);
+        ASSERT_TRUE(TestWaitUntil("the chain's end",
+                                  [] { return PortalCliGetCounter(PORTAL_CLI_COUNTER_TRANSACTIONS) == 0; }));
+        for (int i = 0; i < 3; ++i)
+            Step();
+        EXPECT_FALSE(SawPost(GC_PORTAL_EVENT_GAME_TOKEN));
+        EXPECT_EQ(m_server.Pending(), 0u) << "no further request";
+    }
+    // A chain made after the cancel goes all the way.
+    SignedIn();
+    EXPECT_EQ(AccountsThenToken({"solo"}), "solo");
+    EXPECT_EQ(GcPortalTestValue(TokenRecord().error.code), 0);
 }
 
 TEST_F(GcPortalTest, ATokenForAnotherAccountStartsOverWithNoDataCentreTried) {

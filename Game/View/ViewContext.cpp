@@ -7,6 +7,7 @@
 #include "Engine/Event/Evt.h"
 #include "Engine/Frame/Frame.h"
 #include "Engine/Map/Map.h"
+#include "Game/Net/GcPortal.h"
 #include "Game/Net/GcTrans.h"
 #include "Game/Agent/Agent.h"
 #include "Game/Char/Cli/ChCliServices.h"
@@ -117,6 +118,8 @@ void CContext::SetLoginPending() {
 }
 
 void CContext::AbortLogin() {
+    // The portal's part first: a sign-in cancelled there goes no further.
+    GcPortalCancelLogin();
     GcCancelKind(GC_KIND_ACCOUNT_LOGIN);
 }
 

@@ -113,6 +113,9 @@ public:
     }
     // Under the lock: still signing in or signing out.
     bool IsBusy() const { return m_loginNotify || m_logoutNotify; }
+    // Under the lock: ends a sign-in under way as cancelled; the notify to
+    // tell (after the lock), or null when there is none.
+    IPortalCliLoginNotify* Cancel();
 
     void SendStartTls();
     void SendLogout(IPortalCliTransNotify* notify);
@@ -140,6 +143,11 @@ private:
     ~CPortalCliAuth();
 
     void Send(CInetMsgOut* msg, FPortalCliAuthReply handler);
+    // A step of the sign-in, sent only while it is under way (not after a
+    // cancel or failure, which would connect again to send it).
+    void SendSignInStep(CInetMsgOut* msg, FPortalCliAuthReply handler);
+    // Whether the sign-in is under way (it has its notify).
+    bool IsSigningIn() const;
     void OnStartTlsReply(const StsError& error, IInetMsg* msg);
     void OnLoginFinishReply(const StsError& error, IInetMsg* msg);
     void OnLogoutReply(const StsError& error, IInetMsg* msg);
@@ -252,6 +260,31 @@ void CPortalCliAuth::Send(CInetMsgOut* msg, FPortalCliAuthReply handler) {
     PortalCliSendAhead(msg, new CPortalCliAuthTxn(this, handler));
 }
 
+void CPortalCliAuth::SendSignInStep(CInetMsgOut* msg, FPortalCliAuthReply handler) {
+    CCritSectScope hold(PortalCliAuthGlobal().lock);
+    if (!m_loginNotify) {
+        delete msg;
+        return;
+    }
+    Send(msg, handler);
+}
+
+bool CPortalCliAuth::IsSigningIn() const {
+    CCritSectScope hold(PortalCliAuthGlobal().lock);
+    return m_loginNotify != nullptr;
+}
+
+IPortalCliLoginNotify* CPortalCliAuth::Cancel() {
+    IPortalCliLoginNotify* notify = std::exchange(m_loginNotify, nullptr);
+    if (!notify)
+        return nullptr;
+    PortalCliAuthGlobal().current = nullptr;
+    // Closes the connection: the TLS client goes with it (OnClosed), and
+    // a request still in flight ends without a notify to tell.
+    PortalCliDisconnect();
+    return notify;
+}
+
 void CPortalCliAuth::SendStartTls() {
     auto* msg = new CInetMsgOut;
     PhAuthStart(msg, PH_AUTH_START_TLS);
@@ -267,7 +300,7 @@ void CPortalCliAuth::SendLoginFinish() {
     if (m_status != PORTAL_CLI_LOGIN_NONE)
         PhWriteTextAlways(msg, "Status", PhStatusToStr(int(m_status)));
     PhEndRequest(msg);
-    Send(msg, &CPortalCliAuth::OnLoginFinishReply);
+    SendSignInStep(msg, &CPortalCliAuth::OnLoginFinishReply);
 }
 
 void CPortalCliAuth::SendWaitForAuthz(const char* requestId) {
@@ -276,7 +309,7 @@ void CPortalCliAuth::SendWaitForAuthz(const char* requestId) {
     PhBeginRequest(msg);
     PhWriteTextAlways(msg, "RequestId", requestId);
     PhEndRequest(msg);
-    Send(msg, &CPortalCliAuth::OnLoginFinishReply);
+    SendSignInStep(msg, &CPortalCliAuth::OnLoginFinishReply);
 }
 
 void CPortalCliAuth::SendLogout(IPortalCliTransNotify* notify) {
@@ -293,6 +326,9 @@ void CPortalCliAuth::SendLogout(IPortalCliTransNotify* notify) {
 void CPortalCliAuth::OnStartTlsReply(const StsError& error, IInetMsg*) {
     if (error.code)
         return Fail(error);
+    // Cancelled while the reply was on its way: no TLS starts.
+    if (!IsSigningIn())
+        return;
     // The session's reference, released when the client closes.
     AddRef();
     m_tls = TlsClientSocketCreate(this, CryptRandomFill);
@@ -578,6 +614,18 @@ void PortalCliLogout(IPortalCliTransNotify* notify) {
         return;
     }
     state.current->SendLogout(notify);
+}
+
+void PortalCliCancelLogin() {
+    IPortalCliLoginNotify* notify = nullptr;
+    {
+        PortalCliAuthState& state = PortalCliAuthGlobal();
+        CCritSectScope hold(state.lock);
+        if (state.current)
+            notify = state.current->Cancel();
+    }
+    if (notify)
+        PortalCliAuthReport(notify, PortalCliAuthRecord(PORTAL_CLI_AUTH_ERR_CANCELLED, PORTAL_CLI_AUTH_LINE_CANCELLED));
 }
 
 void PortalCliReauthenticate() {

@@ -21,6 +21,9 @@ enum : uint32_t {
 
 // Codes and lines of the sign-in's own result records.
 enum : int32_t {
+    // The caller cancelled the sign-in: the code the connection layer gives
+    // a cancel too, which the login screen shows no error for.
+    PORTAL_CLI_AUTH_ERR_CANCELLED = 1,
     PORTAL_CLI_AUTH_ERR_BAD_REPLY = 4,
     PORTAL_CLI_AUTH_ERR_CLOSED = 7,
     PORTAL_CLI_AUTH_ERR_UNSUPPORTED = 51,
@@ -47,6 +50,7 @@ enum : int32_t {
     PORTAL_CLI_AUTH_LINE_SESSION_KEY = 635,     // the package gave no session key
     PORTAL_CLI_AUTH_LINE_UNSUPPORTED = 748,     // the token sign-in
     PORTAL_CLI_AUTH_LINE_NOT_SIGNED_IN = 796,   // logout with nothing signed in
+    PORTAL_CLI_AUTH_LINE_CANCELLED = 802,       // PortalCliCancelLogin
 };
 
 // The presence status the sign-in announces.
@@ -85,5 +89,13 @@ void PortalCliLoginWithKey(const char16_t* userName, unsigned srpVersion, const 
 void PortalCliLoginUnsupported(const char16_t* userId, const char16_t* token, const char16_t* tokenPassword,
                                unsigned kind, IPortalCliLoginNotify* notify);
 void PortalCliLogout(IPortalCliTransNotify* notify);
+// Ends the sign-in under way, whichever step it is at (StartTls, the TLS
+// handshake, LoginFinish, a second factor): its notify hears
+// {PORTAL_CLI_AUTH_ERR_CANCELLED, PORTAL_CLI_SERVER, PORTAL_CLI_AUTH_MODULE,
+// PORTAL_CLI_AUTH_LINE_CANCELLED} and OnTransFinished before this returns,
+// and the connection closes, which ends the TLS client with it. Nothing
+// more of that sign-in is sent. A signed-in session, or none, is left as
+// it is.
+void PortalCliCancelLogin();
 // After a dropped connection: resumes with the stored session ticket.
 void PortalCliReauthenticate();

@@ -432,6 +432,88 @@ TEST_F(PortalCliAuthTest, LogoutWhileSigningIn) {
     EXPECT_NE(m_login->Result().code, 0);
 }
 
+// A cancel ends the sign-in at whichever step it is: the notify hears the
+// cancel at once (no request's time-out is waited for), the connection
+// closes, taking the TLS client and its socket with it, and nothing more
+// is sent, not even on a new connection. The next sign-in starts afresh.
+TEST_F(PortalCliAuthTest, CancelEndsTheSignInAtEveryStep) {
+    const struct {
+        const char* step;
+        std::function<void()> reach;
+    } cases[] = {
+        {"StartTls sent", [this] { Expect("Auth/StartTls"); }},
+        {"the TLS handshake",
+         [this] {
+             const StsTestMessage request = Expect("Auth/StartTls");
+             ASSERT_TRUE(m_server.SendAndReadRaw(m_connection, StsTestReply(request.txnId, true, 0, "")));
+             ASSERT_TRUE(m_server.WaitRaw(m_connection, TLS_RECORD_HEADER_BYTES)) << "the client's hello";
+         }},
+        {"LoginFinish sent",
+         [this] {
+             ASSERT_TRUE(StartTls());
+             Expect("Auth/LoginFinish");
+         }},
+        {"a second factor awaited",
+         [this] {
+             ASSERT_TRUE(StartTls());
+             Reply(Expect("Auth/LoginFinish"),
+                   PortalCliTestBody("<Reply><AuthType>Smartphone</AuthType><RequestId>r-1</RequestId></Reply>"));
+             Expect("Auth2f/WaitForAuthz");
+         }},
+    };
+    const std::string cancelled = PortalAuthTestResult(PORTAL_CLI_AUTH_ERR_CANCELLED);
+    ASSERT_NO_FATAL_FAILURE(Start());
+    Listen();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        if (&c != cases) {
+            ASSERT_NO_FATAL_FAILURE(Restart());
+        }
+        Login(TestWiden(kPortalAuthTestPassword).c_str());
+        ASSERT_NO_FATAL_FAILURE(c.reach());
+        const size_t heard = m_login->Events().size();
+
+        PortalCliCancelLogin();
+        const std::vector<std::string> events = m_login->Events();
+        ASSERT_EQ(events.size(), heard + 2);
+        EXPECT_EQ(std::vector<std::string>(events.end() - 2, events.end()),
+                  (std::vector<std::string>{cancelled, "finished"}));
+        EXPECT_EQ(Failure(), std::make_pair(int32_t(PORTAL_CLI_AUTH_ERR_CANCELLED),
+                                            int32_t(PORTAL_CLI_AUTH_LINE_CANCELLED)));
+        EXPECT_TRUE(m_server.WaitClosed(m_connection));
+        EXPECT_TRUE(IoSocketTestWaitNoSockets()) << "the connection's socket is gone";
+        // The requests in flight end on the library's clock; nothing more
+        // goes out, and no connection is made for it.
+        ASSERT_TRUE(m_clock.RunUntil(2 * STS_INET_DEFAULT_TIMEOUT));
+        EXPECT_EQ(m_login->Events().size(), heard + 2);
+        EXPECT_EQ(m_server.Connections(), m_connection + 1);
+        EXPECT_EQ(m_server.Pending(), 0u);
+        EXPECT_TRUE(m_events.Events().empty()) << "no listener heard of a sign-in";
+        PortalCliCancelLogin();
+        EXPECT_EQ(m_login->Events().size(), heard + 2) << "a second cancel has nothing to end";
+    }
+
+    // The next sign-in connects again and signs in.
+    m_login = std::make_unique<CPortalCliTestLog>();
+    ++m_connection;
+    ASSERT_NO_FATAL_FAILURE(SignIn());
+    EXPECT_TRUE(m_login->WaitFor(kPortalAuthTestSucceeded));
+}
+
+// A cancel once signed in has no sign-in to end: the session stays.
+TEST_F(PortalCliAuthTest, CancelAfterSignInLeavesTheSession) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    Listen();
+    ASSERT_NO_FATAL_FAILURE(SignIn());
+    ASSERT_TRUE(m_events.WaitFor(kPortalAuthTestLogin));
+    const std::vector<std::string> heard = m_login->Events();
+    PortalCliCancelLogin();
+    EXPECT_EQ(m_login->Events(), heard);
+    EXPECT_NE(PortalCliGetSocket(), nullptr);
+    EXPECT_EQ(PortalCliTestGuidText(PortalCliGetUserId()), PortalCliTestGuidText(kPortalAuthTestUserId));
+    EXPECT_EQ(m_events.Events(), std::vector<std::string>{kPortalAuthTestLogin});
+}
+
 TEST_F(PortalCliAuthTest, LogoutAfterSignIn) {
     ASSERT_NO_FATAL_FAILURE(Start());
     Listen();

@@ -96,11 +96,11 @@ const CSrp2Constants& Srp2Constants() {
 // Computed by a static initialiser, before any thread starts.
 [[maybe_unused]] const CSrp2Constants& s_srp2ConstantsInit = Srp2Constants();
 
-// The server's values of a ServerKeyExchange.
+// The server's values of a ServerKeyExchange; the salt as its bytes stand.
 struct Srp2ServerParams {
     CBigInt prime;
     CBigInt generator;
-    CBigInt salt;
+    TFArray<uint8_t> salt;
     CBigInt serverValue;  // B
 };
 
@@ -108,11 +108,13 @@ bool Srp2ReadServerParams(unsigned bodyBytes, const void* body, Srp2ServerParams
     ITlsReader* reader = CTlsReaderCreate(body, bodyBytes);
     const unsigned maxima[] = {SRP2_VECTOR_MAX, SRP2_VECTOR_MAX, SRP2_SALT_VECTOR_MAX,
                                SRP2_VECTOR_MAX};
-    CBigInt* values[] = {&params->prime, &params->generator, &params->salt,
-                         &params->serverValue};
+    CBigInt* values[] = {&params->prime, &params->generator, nullptr, &params->serverValue};
     for (unsigned i = 0; i < 4 && !reader->HasError(); ++i) {
         ITlsReader* vector = reader->ReadVector(maxima[i]);
-        Srp2ImportBe(values[i], vector->Remaining(), vector->Current());
+        if (values[i])
+            Srp2ImportBe(values[i], vector->Remaining(), vector->Current());
+        else
+            params->salt.Set(vector->Current(), vector->Remaining());
     }
     const bool read = !reader->HasError();
     delete reader;
@@ -168,10 +170,8 @@ public:
         ASSERTMSG(m_hash.Count(), "m_hash.Count()");
         if (!m_hash.Count())
             return;
-        CBigInt saltValue;
-        Srp2ImportBe(&saltValue, saltBytes, static_cast<const uint8_t*>(salt));
         CBigInt privateKey;
-        ComputePrivateKey(saltValue, &privateKey);
+        ComputePrivateKey(salt, saltBytes, &privateKey);
         CBigInt value;
         value.PowMod(SRP_GENERATOR, privateKey, SrpGroupPrime());
         privateKey.Wipe();
@@ -202,10 +202,11 @@ public:
     }
 
 private:
-    // x = SHA-1(BE(s) | inner hash).
-    void ComputePrivateKey(const CBigInt& salt, CBigInt* privateKey) {
+    // x = SHA-1(s | inner hash), the salt's bytes as they stand (leading
+    // zero bytes too), as RFC 5054 and its servers hash them.
+    void ComputePrivateKey(const void* salt, unsigned saltBytes, CBigInt* privateKey) {
         m_digest.Reset();
-        m_digest.UpdateNumber(salt, 0);
+        m_digest.Update(salt, saltBytes);
         m_digest.Update(m_hash.Ptr(), m_hash.Count());
         m_digest.FinalToNumber(privateKey);
     }
@@ -226,7 +227,7 @@ private:
         m_digest.UpdateNumber(params.serverValue, SRP_PRIME_BYTES);
         m_digest.FinalToNumber(&scramble);
         CBigInt privateKey;
-        ComputePrivateKey(params.salt, &privateKey);
+        ComputePrivateKey(params.salt.Ptr(), params.salt.Count(), &privateKey);
 
         const CSrp2Constants& constants = Srp2Constants();
         CBigInt base;

@@ -85,9 +85,11 @@ TEST(Srp2Client, KeyExchangeAgreesWithTheServer) {
     } cases[] = {
         {"bob", "hunter2", "0102030405060708", "0123456789ABCDEF",
          "1111111111111111111111111111111111111111111111111111111111111111"},
-        // A salt of 00 01 enters the hash as the single byte 01.
+        // A salt of 00 01 enters the hash as both its bytes.
         {"carol", "", "0001", "FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF",
          "0000000000000000000000000000000000000000000000000000000000000001"},
+        {"erin", "pw", "0000A2A3A4A5A6A7", "0F",
+         "2222222222222222222222222222222222222222222222222222222222222222"},
         {"Dave@Example.org", "\xE2\x82\xAC uro", "FF", "02",
          "FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF"},
     };
@@ -96,11 +98,9 @@ TEST(Srp2Client, KeyExchangeAgreesWithTheServer) {
         std::unique_ptr<ISrp2Client> client(CSrp2ClientCreate(SrpTestRandomFill));
         client->SetCredentials(c.user, c.password, -1);
         const SrpTestBytes salt = SrpTestHex(c.salt);
-        const SrpTestBytes saltValue = CSrpTestNumber::FromBe(salt).Be();
         SrpTestServer6a server{
             salt,
-            SrpTestPowMod(CSrpTestNumber(2),
-                          SrpTestServer6a::PrivateKey(saltValue, Srp2TestHash(*client)),
+            SrpTestPowMod(CSrpTestNumber(2), SrpTestServer6a::PrivateKey(salt, Srp2TestHash(*client)),
                           SrpTestPrime()),
             CSrpTestNumber::FromBe(SrpTestHex(c.serverPrivate))};
 
@@ -125,7 +125,9 @@ TEST(Srp2Client, KeyExchangeAgreesWithTheServer) {
     }
 }
 
-TEST(Srp2Client, SaltHashesAsItsValue) {
+// RFC 5054 hashes the salt's bytes as they stand: a leading zero byte is
+// hashed too (GnuTLS's servers hash it so).
+TEST(Srp2Client, SaltHashesAsItsBytesStand) {
     std::unique_ptr<ISrp2Client> client(CSrp2ClientCreate(SrpTestRandomFill));
     client->SetCredentials("carol", "pw", -1);
     const SrpTestBytes hash = Srp2TestHash(*client);
@@ -137,8 +139,8 @@ TEST(Srp2Client, SaltHashesAsItsValue) {
                              SrpTestPrime())
             .Be();
     };
-    EXPECT_EQ(Srp2TestCopy(verifier), verifierFor({0x01}));
-    EXPECT_NE(Srp2TestCopy(verifier), verifierFor(salt));
+    EXPECT_EQ(Srp2TestCopy(verifier), verifierFor(salt));
+    EXPECT_NE(Srp2TestCopy(verifier), verifierFor({0x01}));
 }
 
 TEST(Srp2Client, RefusesForbiddenServerValues) {

@@ -156,6 +156,18 @@ std::string GnutlsTestBase64(const std::vector<uint8_t>& bytes) {
 
 }  // namespace
 
+std::vector<uint8_t> GnutlsTestVerifier(const std::string& user, const std::string& password,
+                                        const std::vector<uint8_t>& salt) {
+    const gnutls_datum_t saltData = {const_cast<uint8_t*>(salt.data()), unsigned(salt.size())};
+    gnutls_datum_t verifier = {};
+    if (gnutls_srp_verifier(user.c_str(), password.c_str(), &saltData, &gnutls_srp_1024_group_generator,
+                            &gnutls_srp_1024_group_prime, &verifier))
+        return {};
+    const std::vector<uint8_t> copy(verifier.data, verifier.data + verifier.size);
+    gnutls_free(verifier.data);
+    return copy;
+}
+
 CGnutlsTestServer::CGnutlsTestServer(const std::string& priority, const std::string& user,
                                      const std::vector<uint8_t>& salt, const std::vector<uint8_t>& verifier) {
     if (!MakeFolder() || !WriteGroup())
@@ -196,41 +208,13 @@ bool CGnutlsTestServer::WriteGroup() {
 }
 
 bool CGnutlsTestServer::WriteVerifier() {
-    // GnuTLS hashes the salt's bytes as they are, the client the bytes of
-    // its numeric value: a salt whose first byte is zero (one in 256) signs
-    // in to GnuTLS with another private key, so such a verifier is made
-    // again.
-    enum { GNUTLS_TEST_VERIFIER_ATTEMPTS = 8 };
-    for (int attempt = 0; attempt < GNUTLS_TEST_VERIFIER_ATTEMPTS; ++attempt) {
-        unlink((m_folder + "/tpasswd").c_str());
-        CGnutlsTestProcess tool({"srptool", "--passwd", m_folder + "/tpasswd", "--passwd-conf",
-                                 m_folder + "/tpasswd.conf", "-u", GNUTLS_TEST_USER, "--index",
-                                 "1", "--salt", std::to_string(GNUTLS_TEST_SALT_BYTES)});
-        const bool written =
-            tool.Started() && tool.Write(std::string(GNUTLS_TEST_PASSWORD) + "\n");
-        tool.CloseInput();
-        const int status = tool.Wait();
-        m_log = tool.Seen();
-        if (!written || status != 0)
-            return false;
-        if (!SaltStartsWithZero())
-            return true;
-    }
-    m_log = "every salt began with a zero byte";
-    return false;
-}
-
-bool CGnutlsTestServer::SaltStartsWithZero() const {
-    // "user:verifier:salt:index", in GnuTLS's own base64: four digits per
-    // three bytes from the end, and the first byte of a 16-byte salt alone
-    // in front, written without leading zero digits.
-    std::ifstream file(m_folder + "/tpasswd");
-    std::string user, verifier, salt;
-    std::getline(file, user, ':');
-    std::getline(file, verifier, ':');
-    std::getline(file, salt, ':');
-    const size_t rest = (GNUTLS_TEST_SALT_BYTES - 1) / 3 * 4;
-    return salt.size() > rest && salt.substr(0, salt.size() - rest) == "0";
+    CGnutlsTestProcess tool({"srptool", "--passwd", m_folder + "/tpasswd", "--passwd-conf", m_folder + "/tpasswd.conf",
+                             "-u", GNUTLS_TEST_USER, "--index", "1", "--salt", std::to_string(GNUTLS_TEST_SALT_BYTES)});
+    const bool written = tool.Started() && tool.Write(std::string(GNUTLS_TEST_PASSWORD) + "\n");
+    tool.CloseInput();
+    const int status = tool.Wait();
+    m_log = tool.Seen();
+    return written && status == 0;
 }
 
 void CGnutlsTestServer::Listen(const std::string& priority) {

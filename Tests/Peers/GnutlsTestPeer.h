@@ -22,6 +22,12 @@ inline constexpr char GNUTLS_TEST_SRP_AES256[] =
 inline constexpr char GNUTLS_TEST_SRP_AES128[] =
     "NORMAL:-KX-ALL:+SRP:-VERS-TLS1.3:-CIPHER-ALL:+AES-128-CBC:-MAC-ALL:+SHA1";
 
+// GnuTLS's own SRP verifier (gnutls_srp_verifier, the 1024-bit group of
+// RFC 5054 with generator 2) of the user's password with the salt, which
+// it hashes as its bytes stand; empty when GnuTLS refuses.
+std::vector<uint8_t> GnutlsTestVerifier(const std::string& user, const std::string& password,
+                                        const std::vector<uint8_t>& salt);
+
 // A program run with its standard input on a pipe and its standard output
 // and errors on another.
 class CGnutlsTestProcess {
@@ -86,8 +92,6 @@ private:
     bool WriteGroup();
     // srptool's verifier for GNUTLS_TEST_USER.
     bool WriteVerifier();
-    // Whether the salt in the verifier file begins with a zero byte.
-    bool SaltStartsWithZero() const;
     void Listen(const std::string& priority);
     // Whether the server's IPv4 listener stands (the client connects over
     // IPv4; gnutls-serv goes on with IPv6 alone when the IPv4 bind fails).

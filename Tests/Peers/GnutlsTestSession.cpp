@@ -1,5 +1,7 @@
 #include "Tests/Peers/GnutlsTestSession.h"
 
+#include "Tests/Peers/GnutlsTestPeer.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/socket.h>
@@ -13,14 +15,8 @@ bool GnutlsTestUser(const std::string& user, const std::string& password, DemoTl
     entry->salt.resize(kGnutlsTestSaltBytes);
     for (unsigned i = 0; i < kGnutlsTestSaltBytes; ++i)
         entry->salt[i] = uint8_t(0xA0 + i);
-    const gnutls_datum_t salt = {entry->salt.data(), kGnutlsTestSaltBytes};
-    gnutls_datum_t verifier = {};
-    if (gnutls_srp_verifier(user.c_str(), password.c_str(), &salt, &gnutls_srp_1024_group_generator,
-                            &gnutls_srp_1024_group_prime, &verifier))
-        return false;
-    entry->verifier.assign(verifier.data, verifier.data + verifier.size);
-    gnutls_free(verifier.data);
-    return true;
+    entry->verifier = GnutlsTestVerifier(user, password, entry->salt);
+    return !entry->verifier.empty();
 }
 
 }  // namespace

@@ -57,8 +57,11 @@ uint32_t LoginText(uint32_t parent, uint32_t childCode, uint32_t textId) {
     return id;
 }
 
-uint32_t LoginEdit(uint32_t parent, uint32_t childCode, uint32_t style) {
-    return FrameCreate(parent, style, childCode, CtlEditBoxProc, nullptr);
+// An edit that takes at most maxChars - 1 characters.
+uint32_t LoginEdit(uint32_t parent, uint32_t childCode, uint32_t style, uint32_t maxChars) {
+    const uint32_t id = FrameCreate(parent, style, childCode, CtlEditBoxProc, nullptr);
+    FrameSendMsg(id, CTL_EDIT_MSG_SET_MAX_CHARS, &maxChars, nullptr);
+    return id;
 }
 
 bool LoginHasCredential() {
@@ -120,9 +123,10 @@ public:
         const bool recordPassword = record && record->password[0];
 
         LoginText(self, ACT_LOGIN_CHILD_NAME_LABEL, LOGIN_TEXT_NAME);
-        CtlEditSetText(LoginEdit(self, ACT_LOGIN_CHILD_NAME, LOGIN_EDIT_STYLE), name);
+        CtlEditSetText(LoginEdit(self, ACT_LOGIN_CHILD_NAME, LOGIN_EDIT_STYLE, ACT_LOGIN_NAME_CHARS), name);
         LoginText(self, ACT_LOGIN_CHILD_PASSWORD_LABEL, LOGIN_TEXT_PASSWORD);
-        const uint32_t password = LoginEdit(self, ACT_LOGIN_CHILD_PASSWORD, LOGIN_PASSWORD_STYLE);
+        const uint32_t password =
+            LoginEdit(self, ACT_LOGIN_CHILD_PASSWORD, LOGIN_PASSWORD_STYLE, ACT_LOGIN_PASSWORD_CHARS);
         if (recordPassword)
             CtlEditSetText(password, record->password);
         else if (LoginRemembersCredential())

@@ -8,6 +8,8 @@
 
 #include "Engine/Controls/CtlInstance.h"
 #include "Engine/Frame/FrameCore.h"
+#include "Services/PortalCli/PortalCli.h"
+#include "Services/PortalCli/PortalCliAuth.h"
 
 #include <cstdint>
 
@@ -45,7 +47,11 @@ enum : uint32_t {
     ACT_CHROMA_BARS = 3,
     ACT_CHROMA_PALETTE_COLORS = 9,
     ACT_CHROMA_TIMER_HOLD = 0,
-    ACT_PASSWORD_CHARS = 16,           // the change panel reads this much of each password
+    // The longest texts the fields take, terminator included: the portal's
+    // limits, over which it refuses a sign-in or a password change.
+    ACT_LOGIN_NAME_CHARS = PORTAL_CLI_AUTH_NAME_CHARS,
+    ACT_LOGIN_PASSWORD_CHARS = PORTAL_CLI_AUTH_PASSWORD_CHARS,
+    ACT_PASSWORD_CHARS = PORTAL_CLI_PASSWORD_CHARS,  // each field of the change panel
     ACT_PASSWORD_MIN_CHARS = 7,        // a new password must be at least this long
     ACT_PASSWORD_NOTIFY_SUBMIT = 3,
 };

@@ -34,8 +34,12 @@ void PasswordText(uint32_t parent, uint32_t childCode, uint32_t textId) {
     FrameCreate(parent, PASSWORD_TEXT_STYLE, childCode, CtlEditLabelProc, &record);
 }
 
+// A field that takes as much of a password as the portal's change does.
 uint32_t PasswordEdit(uint32_t parent, uint32_t childCode) {
-    return FrameCreate(parent, PASSWORD_EDIT_STYLE, childCode, CtlEditBoxProc, nullptr);
+    const uint32_t id = FrameCreate(parent, PASSWORD_EDIT_STYLE, childCode, CtlEditBoxProc, nullptr);
+    uint32_t maxChars = ACT_PASSWORD_CHARS;
+    FrameSendMsg(id, CTL_EDIT_MSG_SET_MAX_CHARS, &maxChars, nullptr);
+    return id;
 }
 
 }  // namespace

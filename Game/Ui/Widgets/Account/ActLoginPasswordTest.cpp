@@ -1,6 +1,7 @@
-// The change-password panel: its submit button's rule, Tab's order, and
-// the submit's notification with both whole passwords, after which every
-// field is empty.
+// The change-password panel: its submit button's rule, Tab's order, the
+// fields that take as much of a password as the portal's change, and the
+// submit's notification with both passwords, after which every field is
+// empty.
 
 #include "Game/Ui/Widgets/Account/ActLoginTestUtil.h"
 
@@ -37,8 +38,8 @@ TEST_F(ActLoginPasswordTest, SubmitNeedsAConfirmedNewPasswordOfSevenCharacters) 
         {u"six666", u"six666", false},
         {u"seven77", u"Seven77", false},  // case matters
         {u"seven77", u"seven7", false},
-        {u"a password well past sixteen characters", u"a password well past sixteen characters", true},
-        {u"a password well past sixteen characters", u"a password well past sixteen charactersX", false},
+        {u"fifteen-chars-1", u"fifteen-chars-1", true},
+        {u"fifteen-chars-1", u"fifteen-chars-", false},
     };
     EXPECT_FALSE(Enabled(ACT_PASSWORD_CHILD_SUBMIT)) << "at creation";
     EXPECT_TRUE(Focused(ACT_PASSWORD_CHILD_CURRENT));
@@ -63,11 +64,13 @@ TEST_F(ActLoginPasswordTest, TabGoesCurrentNewConfirmationAndShiftTabBack) {
     }
 }
 
-// Both passwords arrive whole, however long; then the fields are empty,
-// the button waits again and the current password has the focus.
+// Both passwords arrive whole, the longest the portal changes too; then the
+// fields are empty, the button waits again and the current password has
+// the focus.
 TEST_F(ActLoginPasswordTest, SubmitHandsOnBothWholePasswordsAndEmptiesTheFields) {
-    const std::u16string current = u"the current one of twenty-five";
-    const std::u16string next = u"a new password well past sixteen characters";
+    const std::u16string current = u"current-fifteen";
+    const std::u16string next = u"the new fifteen";
+    ASSERT_EQ(next.size(), ACT_PASSWORD_CHARS - 1u);
     std::u16string heardCurrent, heardNext;
     s_ctlTextTestActions[ACT_PASSWORD_NOTIFY_SUBMIT] = [&] {
         const auto* change = static_cast<const ActPasswordChange*>(s_ctlTextTestData);
@@ -85,6 +88,29 @@ TEST_F(ActLoginPasswordTest, SubmitHandsOnBothWholePasswordsAndEmptiesTheFields)
         EXPECT_EQ(CtlGetMsg76(Part(code)), 0u) << code;
     EXPECT_FALSE(Enabled(ACT_PASSWORD_CHILD_SUBMIT));
     EXPECT_TRUE(Focused(ACT_PASSWORD_CHILD_CURRENT));
+}
+
+// The portal refuses a password change over its limit: each field takes
+// no more, so what the panel hands on is never refused for its length.
+TEST_F(ActLoginPasswordTest, EachFieldTakesNoMoreThanThePortalChanges) {
+    ASSERT_EQ(ACT_PASSWORD_CHARS, uint32_t(PORTAL_CLI_PASSWORD_CHARS));
+    const std::u16string typed = u"a password well past the portal's fifteen characters";
+    const std::u16string taken = typed.substr(0, PORTAL_CLI_PASSWORD_CHARS - 1);
+    for (uint32_t code : {ACT_PASSWORD_CHILD_CURRENT, ACT_PASSWORD_CHILD_NEW, ACT_PASSWORD_CHILD_CONFIRM}) {
+        SCOPED_TRACE(code);
+        TypeInto(code, typed);
+        EXPECT_EQ(CtlGetMsg76(Part(code)), taken.size());
+    }
+    std::u16string heardCurrent, heardNext;
+    s_ctlTextTestActions[ACT_PASSWORD_NOTIFY_SUBMIT] = [&] {
+        const auto* change = static_cast<const ActPasswordChange*>(s_ctlTextTestData);
+        heardCurrent = change->current;
+        heardNext = change->next;
+    };
+    ASSERT_TRUE(Enabled(ACT_PASSWORD_CHILD_SUBMIT));
+    CtlBtnClick(Part(ACT_PASSWORD_CHILD_SUBMIT));
+    EXPECT_EQ(heardCurrent, taken);
+    EXPECT_EQ(heardNext, taken);
 }
 
 TEST_F(ActLoginPasswordTest, ThePanelIsAtLeastFourHundredWide) {

@@ -116,6 +116,24 @@ TEST_F(ActLoginTest, TheFirstKeystrokeInThePasswordForgetsARememberedCredential)
     EXPECT_TRUE(Enabled(ACT_LOGIN_CHILD_BUTTON));
 }
 
+// The portal refuses a sign-in whose name or password is over its limit:
+// the fields take no more.
+TEST_F(ActLoginTest, TheFieldsTakeNoMoreThanThePortalSignsInWith) {
+    const struct {
+        uint32_t child;
+        uint32_t chars;  // terminator included
+    } cases[] = {
+        {ACT_LOGIN_CHILD_NAME, PORTAL_CLI_AUTH_NAME_CHARS},
+        {ACT_LOGIN_CHILD_PASSWORD, PORTAL_CLI_AUTH_PASSWORD_CHARS},
+    };
+    MakePanel();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.child);
+        TypeInto(c.child, std::u16string(c.chars + 10, u'p'));
+        EXPECT_EQ(CtlGetMsg76(Part(c.child)), c.chars - 1);
+    }
+}
+
 TEST_F(ActLoginTest, TabMovesBetweenNameAndPassword) {
     MakePanel();
     ASSERT_TRUE(Focused(ACT_LOGIN_CHILD_NAME));

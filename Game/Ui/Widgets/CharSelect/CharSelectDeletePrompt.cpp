@@ -17,7 +17,11 @@ namespace Ui {
 namespace {
 
 constexpr uint32_t CHAR_SELECT_DELETE_PROMPT_STYLE = 0x30;
-constexpr uint32_t CHAR_SELECT_DELETE_ENTRY_STYLE = 0x49730;
+// The entry keeps the case the player types (CTL_EDIT_STYLE_UPPERCASE and
+// LOWERCASE would capitalise each word, and a name such as "abc" could
+// then never be typed).
+constexpr uint32_t CHAR_SELECT_DELETE_ENTRY_STYLE =
+    0x49730 & ~uint32_t(CTL_EDIT_STYLE_UPPERCASE | CTL_EDIT_STYLE_LOWERCASE);
 constexpr uint32_t CHAR_SELECT_DELETE_BUTTON_STYLE = 0x30;
 // The prompt and the entry, one under the other, across the whole width.
 constexpr uint32_t CHAR_SELECT_DELETE_PLACE_ROW =

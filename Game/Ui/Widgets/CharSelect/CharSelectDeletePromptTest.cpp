@@ -58,8 +58,8 @@ TEST_F(CharSelectDeletePromptTest, PromptNamesTheCharacterAndDeleteStartsDisable
 }
 
 // Delete enables exactly when the entry holds the name, case and all. The
-// entry capitalises each word it is given (character names are), so a
-// name spelt otherwise never matches what the player types.
+// entry keeps what the player types as typed, so every name can be typed,
+// one spelt in lower or upper case too.
 TEST_F(CharSelectDeletePromptTest, DeleteEnablesOnlyForTheExactName) {
     const struct {
         const char16_t* name;
@@ -70,12 +70,16 @@ TEST_F(CharSelectDeletePromptTest, DeleteEnablesOnlyForTheExactName) {
         {u"Abc", u"", u"", false},
         {u"Abc", u"Ab", u"Ab", false},
         {u"Abc", u"Abc", u"Abc", true},
-        {u"Abc", u"abc", u"Abc", true},
+        {u"Abc", u"abc", u"abc", false},
         {u"Abc", u"Abcd", u"Abcd", false},
-        {u"Abc", u"Abc d", u"Abc D", false},
-        {u"abc", u"abc", u"Abc", false},
-        {u"ABC", u"ABC", u"Abc", false},
-        {u"Abc Def", u"abc def", u"Abc Def", true},
+        {u"Abc", u"Abc d", u"Abc d", false},
+        {u"abc", u"abc", u"abc", true},
+        {u"abc", u"Abc", u"Abc", false},
+        {u"ABC", u"ABC", u"ABC", true},
+        {u"ABC", u"Abc", u"Abc", false},
+        {u"Abc Def", u"Abc Def", u"Abc Def", true},
+        {u"Abc Def", u"abc def", u"abc def", false},
+        {u"McAbc", u"McAbc", u"McAbc", true},
     };
     for (const auto& c : cases) {
         const std::u16string name = c.name;
