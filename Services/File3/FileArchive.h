@@ -165,10 +165,8 @@ IArchive* ArchiveOpen(const char16_t* path, uint32_t programId, unsigned flags, 
 // Whether baseId may become a link of fileId: a stored version belongs to
 // one base id, so fileId must not be linked to an id other than baseId
 // (the other one would lose its version once either base id moves on).
-// ArchiveOtherLink answers that other id (0 when there is none);
-// ArchiveMayLink logs a refusal: "Refused to link <base> to <file>, which
-// <other> is linked to."
-uint32_t ArchiveOtherLink(IArchive* archive, uint32_t baseId, uint32_t fileId);
+// A refusal is logged: "Refused to link <base> to <file>, which <other> is
+// linked to."
 bool ArchiveMayLink(IArchive* archive, uint32_t baseId, uint32_t fileId);
 
 // The one archive lock.

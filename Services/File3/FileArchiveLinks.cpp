@@ -5,6 +5,9 @@
 
 #include "Core/Platform/Common/Log.h"
 
+namespace {
+
+// The id other than baseId that fileId is linked to, or 0.
 uint32_t ArchiveOtherLink(IArchive* archive, uint32_t baseId, uint32_t fileId) {
     uint32_t lowest = 0;
     uint32_t highest = 0;
@@ -14,6 +17,8 @@ uint32_t ArchiveOtherLink(IArchive* archive, uint32_t baseId, uint32_t fileId) {
            : highest != baseId && highest != fileId ? highest
                                                     : 0;
 }
+
+}  // namespace
 
 bool ArchiveMayLink(IArchive* archive, uint32_t baseId, uint32_t fileId) {
     const uint32_t other = ArchiveOtherLink(archive, baseId, fileId);
