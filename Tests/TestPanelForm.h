@@ -127,7 +127,12 @@ public:
     }
     CTestPanelCanvas* Canvas() const { return m_canvases.empty() ? nullptr : m_canvases.front().get(); }
     // The user closes the window.
-    void Close() { m_callback(m_user, NPanelForm::PANEL_EVENT_CLOSING); }
+    void Close() { Send(NPanelForm::PANEL_EVENT_CLOSING); }
+    // An event of the form for its callback.
+    void Send(uint32_t event) {
+        if (m_callback)
+            m_callback(m_user, event);
+    }
 
     // Sets the slider's bound value and reports the change and its commit.
     bool MoveSlider(const std::u16string& label, float value) {
@@ -135,8 +140,8 @@ public:
             if (slider.label != label)
                 continue;
             *slider.value = value;
-            m_callback(m_user, NPanelForm::PANEL_EVENT_CHANGING);
-            m_callback(m_user, NPanelForm::PANEL_EVENT_COMMITTED);
+            Send(NPanelForm::PANEL_EVENT_CHANGING);
+            Send(NPanelForm::PANEL_EVENT_COMMITTED);
             return true;
         }
         return false;

@@ -92,7 +92,7 @@ void FcArchiveBaseLinks(uint32_t baseId, uint32_t* lowest, uint32_t* highest) {
 }
 
 // Names fileId's content by baseId, dropping the version the base named.
-void FcArchiveLink(IArchive* archive, uint32_t baseId, uint32_t fileId) {
+void FcArchiveRelink(IArchive* archive, uint32_t baseId, uint32_t fileId) {
     uint32_t lowest = 0;
     uint32_t highest = 0;
     archive->FindHardLinks(baseId, &lowest, &highest);
@@ -104,7 +104,12 @@ void FcArchiveLink(IArchive* archive, uint32_t baseId, uint32_t fileId) {
         archive->CreateHardLink(baseId, fileId);
 }
 
+// Stores the received data under the file id, then names it by the base id.
+// A file id that another base id is linked to is neither written nor linked
+// (the archive's link rule, which logs the refusal).
 void FcArchiveStore(IArchive* archive, const FcWorkRecord& work) {
+    if (!ArchiveMayLink(archive, work.baseId, work.fileId))
+        return;
     if (work.data) {
         const uint32_t bytes = FcEntryBytes(work.compressedBytes);
         auto* entry = static_cast<uint8_t*>(MEM_ALLOC(MEM_ARENA_DEFAULT, bytes, FILECLI_MEM_CATEGORY));
@@ -112,7 +117,7 @@ void FcArchiveStore(IArchive* archive, const FcWorkRecord& work) {
         archive->WriteFileCompressed(work.fileId, 0, bytes, entry, ARCHIVE_WRITE_STORE, nullptr);
         MemFree(entry);
     }
-    FcArchiveLink(archive, work.baseId, work.fileId);
+    FcArchiveRelink(archive, work.baseId, work.fileId);
 }
 
 // Under the lock: the pending record of the highest priority not being
@@ -245,6 +250,10 @@ bool FcArchiveQuery(unsigned priority, uint32_t fileId, uint32_t baseId, uint32_
         uint32_t highest;
         FcArchiveBaseLinks(baseId, &lowest, &highest);
         if (lowest == fileId || highest == fileId)
+            return true;
+        // Another base id's version: it is never named by this one, and
+        // there is nothing to fetch.
+        if (!ArchiveMayLink(state.archive, baseId, fileId))
             return true;
         record = FcArchiveCreate(priority, fileId, baseId);
     } else {

@@ -38,6 +38,9 @@ void FcArchiveSetDepTable(IFcDeps* table);
 // work record (raised to priority, with its dependencies), *deltaBase the
 // older version of the base stored, and *pending whether its data is
 // already here (received, or stored but not yet named by its base).
+// A file id that another base id is linked to is never linked to baseId nor
+// written (a stored version belongs to one base id): the refusal is logged
+// and the answer is true, as there is nothing to fetch.
 bool FcArchiveQuery(unsigned priority, uint32_t fileId, uint32_t baseId, uint32_t* deltaBase,
                     bool* pending);
 // Hands a received file to its work record for the writer; data (arena

@@ -9,6 +9,10 @@
 #include "Services/FileDeps/FileDeps.h"
 
 #include "Tests/ErrorReportPrinter.h"
+#include "Tests/LogCatcher.h"
+
+#include <cstdio>
+#include <cstring>
 
 using namespace FileCliTestUtil;
 
@@ -143,6 +147,58 @@ TEST_F(FileCli, AFileStoredButNotYetNamedByItsBaseIsNamedNotRequested) {
     ASSERT_TRUE(m_archive->FindHardLinks(0x500, &lowest, &highest));
     EXPECT_EQ(0x520u, highest);
     EXPECT_EQ(Contents(5), Read(0x500));
+}
+
+// A stored version belongs to one base id: a file id that another base id
+// names is neither linked to the asking base id nor overwritten, whether
+// the archive held it before the request or it came while the request was
+// out; the refusal has its line and the task still ends.
+TEST_F(FileCli, AVersionOfAnotherBaseIdIsNeitherLinkedNorWritten) {
+    struct Case {
+        const char* name;
+        uint32_t heldBy;
+        uint32_t fileId;
+        uint32_t asker;
+        bool storedWhileRequested;
+    };
+    const Case cases[] = {
+        {"held before the request", 0xC00, 0xC20, 0xC10, false},
+        {"stored while requested", 0xD00, 0xD20, 0xD10, true},
+    };
+    CFileTestServer server;
+    Choose(&server);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CLogCatcher log;
+        const std::vector<uint8_t> held = Contents(c.fileId);
+        if (!c.storedWhileRequested)
+            Store(c.fileId, c.heldBy, held);
+        Event::CContext* context = NewContext();
+        PropContextSet(context->propContext);
+        const uint32_t sequence = FileCliRequestFile(c.fileId, c.asker);
+        PropContextSet(nullptr);
+        if (c.storedWhileRequested) {
+            std::vector<FileTestRequest> requests;
+            ASSERT_TRUE(server.ReadRequests(&requests));
+            EXPECT_EQ((std::vector<FileTestRequest>{{c.fileId, 0}}), requests);
+            Store(c.fileId, c.heldBy, held);
+            const std::vector<uint8_t> sent = Contents(c.fileId ^ 1);
+            ASSERT_TRUE(server.SendFile(c.fileId, 1, uint32_t(sent.size()), Pack(sent)));
+        }
+        FileCliCheckTasks(0);
+        ASSERT_TRUE(WaitDone(context, sequence));
+        FileArchiveTestUtil::WaitIdle(m_archive);
+        uint32_t lowest = 0;
+        uint32_t highest = 0;
+        EXPECT_FALSE(m_archive->FindHardLinks(c.asker, &lowest, &highest));
+        ASSERT_TRUE(m_archive->FindHardLinks(c.heldBy, &lowest, &highest));
+        EXPECT_EQ(c.fileId, highest);
+        EXPECT_EQ(held, Read(c.heldBy));
+        char line[96];
+        snprintf(line, sizeof line, "Refused to link 0x%08x to 0x%08x, which 0x%08x is linked to.",
+                 c.asker, c.fileId, c.heldBy);
+        EXPECT_TRUE(log.Saw(LOG_SEVERITY_ERROR, std::u16string(line, line + strlen(line))));
+    }
 }
 
 TEST_F(FileCli, AnInterruptedTransferCommitsNothingAndTheNextServerSendsTheFile) {

@@ -43,41 +43,13 @@ bool GrFontDataFolder(char16_t* folder) {
     return true;
 }
 
-// Whether the full path names something below the folder (a full path
-// without a trailing separator).
-bool GrFontPathIsBelow(const char16_t* full, const char16_t* folder) {
-    const unsigned length = StrLen(folder);
-    const bool root = length == 1 && folder[0] == u'/';
-    return !memcmp(full, folder, length * sizeof(char16_t)) && (root || full[length] == u'/') &&
-           full[length + (root ? 0 : 1)];
-}
-
-// The path to open: a file-id path as it is, a relative plain path taken
-// inside the data folder; false for a path that would leave it, by its text
-// or through a symbolic link (the path opened is the resolved one).
-bool GrFontResolvePath(const char16_t* path, char16_t* full) {
-    if (ExtractArchiveFileId(path, nullptr)) {
-        StrCopy(full, path, ENV_MAX_PATH);
-        return true;
-    }
-    char16_t folder[ENV_MAX_PATH];
-    char16_t written[ENV_MAX_PATH];
-    char16_t resolvedFolder[ENV_MAX_PATH];
-    return path[0] && path[0] != u'/' && GrFontDataFolder(folder) &&
-           EnvGetFullPathIn(path, ENV_MAX_PATH, written, folder) &&
-           GrFontPathIsBelow(written, folder) &&
-           EnvGetResolvedPath(folder, ENV_MAX_PATH, resolvedFolder) &&
-           EnvGetResolvedPath(written, ENV_MAX_PATH, full) &&
-           GrFontPathIsBelow(full, resolvedFolder);
-}
-
-// The whole file, or false.
-bool GrFontReadFile(const char16_t* path, TFArray<uint8_t>* data) {
+// The whole archive file of a file-id path, or false.
+bool GrFontReadArchiveFile(const char16_t* path, TFArray<uint8_t>* data) {
     unsigned error = 0;
     File::CFileHandle* handle = FileOpen(path, FILE_OPEN_READ, &error);
     if (!handle)
         return false;
-    // A disk file answers its read state at once; taking the data waits.
+    // Taking the data waits for the read.
     uint32_t result = 0;
     FileIsReady(handle, true, &result);
     uint32_t bytes = 0;
@@ -89,6 +61,32 @@ bool GrFontReadFile(const char16_t* path, TFArray<uint8_t>* data) {
         FileReleaseData(handle, contents);
     HandleRelease(handle);
     return read;
+}
+
+// The part of the full path below the folder (a full path without a
+// trailing separator), or null when it names nothing below it.
+const char16_t* GrFontPathBelow(const char16_t* full, const char16_t* folder) {
+    const unsigned length = StrLen(folder);
+    const bool root = length == 1 && folder[0] == u'/';
+    if (memcmp(full, folder, length * sizeof(char16_t)) || (!root && full[length] != u'/'))
+        return nullptr;
+    const char16_t* below = full + length + (root ? 0 : 1);
+    return *below ? below : nullptr;
+}
+
+// A range file: a file-id path from the archive; a relative plain path,
+// with "." and ".." taken by its text, from inside the data folder, confined
+// there by the opened file (FILE_CONFINED_*).
+unsigned GrFontReadRangeFile(const char16_t* path, TFArray<uint8_t>* data) {
+    if (ExtractArchiveFileId(path, nullptr))
+        return GrFontReadArchiveFile(path, data) ? FILE_CONFINED_READ : FILE_CONFINED_NOT_READ;
+    char16_t folder[ENV_MAX_PATH];
+    char16_t full[ENV_MAX_PATH];
+    if (!path[0] || path[0] == u'/' || !GrFontDataFolder(folder) ||
+        !EnvGetFullPathIn(path, ENV_MAX_PATH, full, folder))
+        return FILE_CONFINED_OUTSIDE;
+    const char16_t* below = GrFontPathBelow(full, folder);
+    return below ? FileReadConfined(folder, below, data) : FILE_CONFINED_OUTSIDE;
 }
 
 }  // namespace
@@ -166,13 +164,13 @@ void CIGrFont::EnterGlyphs(GrFontRange* range, const TFArray<uint32_t>& offsets)
 void CIGrFont::LoadRange(GrFontRange* range) {
     if (range->state == FONT_RANGE_FAILED)
         return;
-    char16_t path[ENV_MAX_PATH];
-    if (!GrFontResolvePath(range->path.Str(), path)) {
+    const unsigned read = GrFontReadRangeFile(range->path.Str(), &range->data);
+    if (read == FILE_CONFINED_OUTSIDE) {
         LogMsg(LOG_SEVERITY_ERROR, u"Font range path outside the data folder: %s", range->path.Str());
         range->state = FONT_RANGE_FAILED;
         return;
     }
-    if (!GrFontReadFile(path, &range->data)) {
+    if (read != FILE_CONFINED_READ) {
         LogMsg(LOG_SEVERITY_ERROR, "Failed to load font range 0x%x - 0x%x", range->first, range->term);
         range->state = FONT_RANGE_FAILED;
         return;

@@ -3,6 +3,7 @@
 
 #include "Engine/Gr/GrFontTestUtil.h"
 
+#include "Core/Platform/Common/File.h"
 #include "Services/File3/File.h"
 #include "Services/File3/FileReadTestUtil.h"
 #include "Tests/AssertCatcher.h"
@@ -214,6 +215,30 @@ TEST_F(GrFontRangeTest, SymbolicLinksCountWhereTheyLead) {
                                                   c.path};
         EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR), expected);
     }
+}
+
+// A plain range file is read through the confined read, each load anew: a
+// file turned into a link that leads outside after a load is refused when
+// the purged range loads again.
+TEST_F(GrFontRangeTest, PlainRangeFilesAreReadConfinedByTheOpenedFile) {
+    CTestFolder outside("GrFontRangeOutside");
+    ASSERT_TRUE(outside.Valid());
+    ASSERT_TRUE(GrFontTestWrite(outside.Path("caps.rng"), GrFontTestBoxes(26, 0, 6, 16)));
+    GrFontAddRange(m_font.get(), u'A', u'Z' + 1, u"caps.rng");
+    const uint32_t reads = FileConfinedReads();
+    ASSERT_NE(Find(u'A'), nullptr);
+    EXPECT_EQ(FileConfinedReads(), reads + 1);
+    Tick(1000 + FONT_PURGE_AFTER_MS + 1);
+    GrFontPurgeUnused();
+    ASSERT_EQ(State(0), uint32_t(FONT_RANGE_PURGED));
+    std::filesystem::remove(m_folder.Path("caps.rng"));
+    std::filesystem::create_symlink(outside.Path("caps.rng"), m_folder.Path("caps.rng"));
+    CLogCatcher log;
+    EXPECT_EQ(Find(u'A'), nullptr);
+    EXPECT_EQ(State(0), uint32_t(FONT_RANGE_FAILED));
+    EXPECT_EQ(FileConfinedReads(), reads + 1);
+    EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR),
+              std::vector<std::u16string>{u"Font range path outside the data folder: caps.rng"});
 }
 
 TEST_F(GrFontRangeTest, LoadedRangesArePurgedAfterFiveMinutesAndReload) {

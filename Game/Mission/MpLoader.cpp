@@ -12,8 +12,11 @@ namespace MapPortalLoader {
 
 class CLoader final : public IMapPortalContext {
 public:
-    explicit CLoader(Agent::IAgents* agents) : m_agents(agents), m_manager(PortalLoaderCreate(&m_query)) {}
-    ~CLoader() { PortalLoaderDestroy(m_manager); }
+    CLoader(Agent::IAgents* agents, PortalLoader::IPortalLoader* manager)
+        : m_agents(agents),
+          m_owned(manager ? nullptr : PortalLoaderCreate(&m_query)),
+          m_manager(manager ? manager : m_owned) {}
+    ~CLoader() { PortalLoaderDestroy(m_owned); }
     CLoader(const CLoader&) = delete;
     CLoader& operator=(const CLoader&) = delete;
 
@@ -38,6 +41,7 @@ private:
 
     Agent::IAgents* m_agents;
     CQuery m_query;
+    PortalLoader::IPortalLoader* m_owned;  // null when the creator gave one
     PortalLoader::IPortalLoader* m_manager;
 };
 
@@ -49,13 +53,13 @@ MapPortalLoader::CLoader* s_loader = nullptr;
 
 }  // namespace
 
-void MpLoaderCreate(Agent::IAgents* agents) {
+void MpLoaderCreate(Agent::IAgents* agents, PortalLoader::IPortalLoader* manager) {
     ASSERTMSG(s_loader == nullptr, "s_loader == NULL");
     if (s_loader)
         return;
     void* memory = MemAlloc(MEM_ARENA_DEFAULT, sizeof(MapPortalLoader::CLoader), alignof(MapPortalLoader::CLoader),
                             false, __FILE__, __LINE__, MEM_CATEGORY_UNCATEGORIZED, 0);
-    s_loader = new (memory) MapPortalLoader::CLoader(agents);
+    s_loader = new (memory) MapPortalLoader::CLoader(agents, manager);
 }
 
 void MpLoaderDestroy() {

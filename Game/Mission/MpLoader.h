@@ -22,6 +22,9 @@
 namespace Agent {
 class IAgents;
 }
+namespace PortalLoader {
+class IPortalLoader;
+}
 
 class IMapPortalContext {
 public:
@@ -45,8 +48,10 @@ protected:
 };
 
 // Once per process while the view runs; a second create keeps the first
-// loader. agents is not owned and outlives the loader.
-void MpLoaderCreate(Agent::IAgents* agents);
+// loader. agents is not owned and outlives the loader. manager, when given,
+// is the portal loader driven instead of one of its own (the caller keeps
+// it, and it outlives the loader).
+void MpLoaderCreate(Agent::IAgents* agents, PortalLoader::IPortalLoader* manager = nullptr);
 void MpLoaderDestroy();
 // Null (after the assertion) while no loader exists.
 IMapPortalContext* MpLoaderGet();

@@ -6,6 +6,8 @@
 #include "Game/Mission/MpLoader.h"
 #include "Game/Mission/MpQuery.h"
 
+#include "Engine/Map/PortalLoader/PortalLoader.h"
+
 #include "Game/Content/ContentLoadTestUtil.h"
 #include "Game/Agent/AgViewTestDoubles.h"
 #include "Tests/AssertCatcher.h"
@@ -13,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -39,6 +42,37 @@ public:
         return true;
     }
     int m_asked = 0;
+};
+
+// An agent world without a controlled agent whose answer still leaves the
+// last position it had in the outputs.
+class CMpLoaderTestUncontrolled final : public CAgTestAgents {
+public:
+    bool GetControlled(Vec3* facing, Vec3* position, Vec3* velocity) override {
+        *facing = {1, 0, 0};
+        *position = {100, 200, 300};
+        *velocity = {5, 0, 0};
+        return false;
+    }
+};
+
+// A portal loader that keeps what each frame gave it.
+class CMpLoaderTestManager final : public PortalLoader::IPortalLoader {
+public:
+    void SetMap(uint32_t) override {}
+    void UpdatePortals(const Vec3& position, float dt) override {
+        m_positions.push_back(position);
+        m_times.push_back(dt);
+    }
+    void PreloadStart(const Vec3&) override {}
+    bool IsPreloadComplete() override { return true; }
+    void ReleasePreload() override {}
+    uint32_t ModelPreloadCount() override { return 0; }
+    bool IsReady() override { return true; }
+    void Reset() override {}
+
+    std::vector<Vec3> m_positions;
+    std::vector<float> m_times;
 };
 
 std::u16string MpLoaderTestText(const char16_t* text) {
@@ -144,4 +178,40 @@ TEST(MpLoader, UnknownMapStaysReady) {
     EXPECT_TRUE(loader->IsReady());
     EXPECT_EQ(loader->ModelPreloadCount(), 0u);
     MpLoaderDestroy();
+}
+
+// Each frame passes the controlled agent's position with the frame's time;
+// without an agent world, or while no agent is controlled, the position is
+// (0, 0, 0), whatever the agent world left in its outputs.
+TEST(MpLoader, AdvancePassesTheControlledPositionOrTheOrigin) {
+    CMpLoaderTestAgents controlled;
+    CMpLoaderTestUncontrolled uncontrolled;
+    const struct {
+        const char* name;
+        Agent::IAgents* agents;
+        Vec3 position;
+    } cases[] = {
+        {"controlled", &controlled, {100, 200, 300}},
+        {"none controlled", &uncontrolled, {0, 0, 0}},
+        {"no agent world", nullptr, {0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMpLoaderTestManager manager;
+        CAssertCatcher asserts;
+        MpLoaderCreate(c.agents, &manager);
+        IMapPortalContext* loader = MpLoaderGet();
+        ASSERT_NE(loader, nullptr);
+        loader->Advance(0.016f);
+        loader->Advance(0.5f);
+        MpLoaderDestroy();
+        ASSERT_EQ(manager.m_positions.size(), 2u);
+        for (const Vec3& position : manager.m_positions) {
+            EXPECT_EQ(position.x, c.position.x);
+            EXPECT_EQ(position.y, c.position.y);
+            EXPECT_EQ(position.z, c.position.z);
+        }
+        EXPECT_EQ(manager.m_times, (std::vector<float>{0.016f, 0.5f}));
+        EXPECT_EQ(asserts.Count(), 0u);
+    }
 }

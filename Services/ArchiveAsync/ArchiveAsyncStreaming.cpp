@@ -51,25 +51,6 @@ bool ArchiveAsyncRelink(IArchive* archive, uint32_t baseId, uint32_t fileId, uin
     return baseId == fileId || archive->CreateHardLink(baseId, fileId);
 }
 
-// Whether baseId may become a link of fileId: a stored version belongs to
-// one base id, so fileId must not be linked to an id other than baseId
-// (the other one would lose its version once either base id moves on).
-// Logs a refusal.
-bool ArchiveAsyncMayLink(IArchive* archive, uint32_t baseId, uint32_t fileId) {
-    uint32_t lowest = 0;
-    uint32_t highest = 0;
-    if (baseId == fileId || !archive->FindHardLinks(fileId, &lowest, &highest))
-        return true;
-    const uint32_t other = lowest != baseId && lowest != fileId     ? lowest
-                           : highest != baseId && highest != fileId ? highest
-                                                                    : 0;
-    if (!other)
-        return true;
-    LogMsg(LOG_SEVERITY_ERROR, "Refused to link 0x%08x to 0x%08x, which 0x%08x is linked to.",
-           baseId, fileId, other);
-    return false;
-}
-
 }  // namespace
 
 namespace ArchiveAsync::Streaming {
@@ -234,7 +215,7 @@ private:
     void Run() override {
         CTelemetryZone zone("ArchiveAsync::Streaming::COpUpdateLinks::Run");
         Finish(m_archive->HasFile(m_fileId, 0) &&
-               ArchiveAsyncMayLink(m_archive, m_baseId, m_fileId) &&
+               ArchiveMayLink(m_archive, m_baseId, m_fileId) &&
                ArchiveAsyncRelink(m_archive, m_baseId, m_fileId, m_baseId));
     }
 
@@ -328,7 +309,7 @@ public:
 private:
     void Run() override {
         CTelemetryZone zone("ArchiveAsync::Streaming::COpWriteFileRaw::Run");
-        if (!ArchiveAsyncMayLink(m_archive, m_baseId, m_fileId)) {
+        if (!ArchiveMayLink(m_archive, m_baseId, m_fileId)) {
             Finish(false);
             return;
         }

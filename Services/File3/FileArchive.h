@@ -162,6 +162,13 @@ public:
 IArchive* ArchiveOpen(const char16_t* path, uint32_t programId, unsigned flags, unsigned* error,
                       FArchiveOpenProgress progress, uint32_t* corrupt, uint32_t byteOrder);
 
+// Whether baseId may become a link of fileId: a stored version belongs to
+// one base id, so fileId must not be linked to an id other than baseId
+// (the other one would lose its version once either base id moves on).
+// A refusal is logged: "Refused to link <base> to <file>, which <other> is
+// linked to."
+bool ArchiveMayLink(IArchive* archive, uint32_t baseId, uint32_t fileId);
+
 // The one archive lock.
 CCritSect& FileArchiveLock();
 

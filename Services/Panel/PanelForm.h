@@ -8,11 +8,16 @@
 
 namespace NPanelForm {
 
-// What a form tells its callback: a slider's change under way, then its
-// commit.
-enum : uint32_t { PANEL_EVENT_CHANGING = 0, PANEL_EVENT_COMMITTED = 1 };
-// The user closes the form's window (a form without sliders).
+// What a form tells its callback. The events of its panel keep the panel's
+// numbers: 1, the user closes the window.
 enum : uint32_t { PANEL_EVENT_CLOSING = 1 };
+// A slider's change under way, then its commit: the slider's own events 0
+// and 1, above the panel's so that no slider event reads as one of them.
+enum : uint32_t {
+    PANEL_EVENT_SLIDER    = 0x100,
+    PANEL_EVENT_CHANGING  = PANEL_EVENT_SLIDER + 0,
+    PANEL_EVENT_COMMITTED = PANEL_EVENT_SLIDER + 1,
+};
 
 using FPanelFormCallback = void (*)(void* user, uint32_t event);
 // A control's change or click; id is the one its owner gave it.

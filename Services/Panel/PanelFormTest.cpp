@@ -53,4 +53,23 @@ TEST(PanelFormTest, AnInstalledCreatorMakesTheFormsUntilItIsTakenAway) {
     EXPECT_FALSE(later->IsPresent());
 }
 
+// A tool tells a close from a slider's events by the event alone: a close
+// is neither a change nor a commit, and keeps the panel's number 1.
+TEST(PanelFormTest, ACloseIsNoCommit) {
+    std::vector<uint32_t> events;
+    CTestPanelFormScope scope;
+    std::unique_ptr<NPanelForm::IPanelForm> form(
+        NPanelForm::PanelFormCreate(u"Tool", nullptr, PanelFormTestCallback, &events));
+    float value = 0;
+    form->AddSlider(u"A", &value, 0, 1);
+    CTestPanelForm::s_current->Close();
+    ASSERT_TRUE(CTestPanelForm::s_current->MoveSlider(u"A", 0.5f));
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0], 1u);
+    EXPECT_EQ(events[0], NPanelForm::PANEL_EVENT_CLOSING);
+    EXPECT_NE(events[0], NPanelForm::PANEL_EVENT_COMMITTED);
+    EXPECT_NE(events[0], NPanelForm::PANEL_EVENT_CHANGING);
+    EXPECT_NE(events[1], events[2]);
+}
+
 }  // namespace

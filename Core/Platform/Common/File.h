@@ -5,6 +5,7 @@
 // shared object per full path whose whole contents are read into one buffer
 // in the background and written back whole.
 
+#include "Core/Collections/Array.h"
 #include "Core/Platform/Common/Thread.h"
 
 #include <cstdint>
@@ -120,6 +121,25 @@ IFileAsync* FileOpenAsync(const char16_t* path, unsigned flags, unsigned mode, u
 // *fileDest holds one reference.
 bool FileOpenSync(const char16_t* path, unsigned flags, unsigned openMode, IFile** fileDest,
                   unsigned* error);
+
+// Results of FileReadConfined.
+enum : unsigned {
+    FILE_CONFINED_READ     = 0,
+    FILE_CONFINED_OUTSIDE  = 1,  // the path, or what it leads to, leaves the folder
+    FILE_CONFINED_NOT_READ = 2,  // missing, no regular file, or unreadable
+};
+
+// Reads the whole of the file that path (relative, PathIsConfined) names
+// inside folder into *data, confined by the opened file rather than by the
+// name: the folder is opened once, the path's folder part is opened from it,
+// and each opened folder and the opened file must lie at or below the
+// folder's real location as the system reports it for the open descriptor
+// (symbolic links are followed; one that leads outside is refused). The
+// bytes come from that same descriptor, so nothing can be swapped in between.
+// Named pipes and devices are never waited on.
+unsigned FileReadConfined(const char16_t* folder, const char16_t* path, TFArray<uint8_t>* data);
+// The reads FileReadConfined made in this process so far; tests count them.
+uint32_t FileConfinedReads();
 
 // The flushes that reached the disk in this process so far; tests count
 // them.

@@ -54,6 +54,8 @@ bool PathIsRelative(const char16_t* path);
 // True when path names something inside the folder it is resolved against:
 // not empty, relative, without a drive or any ":", and without a ".."
 // component. Paths that come with content are opened only when this holds.
+// It reads the text only: a disk file it names is read with
+// FileReadConfined (File.h), which also follows where symbolic links lead.
 bool PathIsConfined(const char16_t* path);
 
 // Resolves relative against the rooted path base, applying "." and "..",

@@ -60,6 +60,37 @@ TEST_F(MapPerfPanelTest, ThePanelHoldsTheToolsControlsInRows) {
     EXPECT_EQ(m_tool.VisibleMask(), 1u << 3);
 }
 
+// The four graphs' defaults, the metric each shows by its name in the
+// metric table: only Fps is visible.
+TEST_F(MapPerfPanelTest, TheGraphSlotsStartWithTheirDefaultMetrics) {
+    const struct {
+        const char16_t* metric;
+        uint32_t visible;
+        NPanelForm::PanelColor current;
+        NPanelForm::PanelColor control;
+    } expected[MAP_PERF_SLOTS] = {
+        {u"Fps", 1, {0, 0, 255, 255}, {0, 0, 127, 255}},
+        {u"Submodels", 0, {0, 255, 0, 255}, {0, 127, 0, 255}},
+        {u"BufferUsed", 0, {255, 0, 0, 255}, {127, 0, 0, 255}},
+        {u"TextureMemory", 0, {0, 255, 255, 255}, {0, 127, 127, 255}},
+    };
+    for (uint32_t i = 0; i < MAP_PERF_SLOTS; ++i) {
+        SCOPED_TRACE(i);
+        const MapPerfSlot& slot = m_tool.Slot(i);
+        ASSERT_LT(slot.metric, uint32_t(MAP_PERF_METRICS));
+        EXPECT_EQ(std::u16string(g_mapPerfMetricNames[slot.metric]), expected[i].metric);
+        EXPECT_EQ(slot.visible, expected[i].visible);
+        const NPanelForm::PanelColor colors[] = {slot.current, slot.control, expected[i].current,
+                                                 expected[i].control};
+        for (unsigned c = 0; c < 2; ++c) {
+            EXPECT_EQ(colors[c].r, colors[c + 2].r);
+            EXPECT_EQ(colors[c].g, colors[c + 2].g);
+            EXPECT_EQ(colors[c].b, colors[c + 2].b);
+            EXPECT_EQ(colors[c].a, colors[c + 2].a);
+        }
+    }
+}
+
 TEST_F(MapPerfPanelTest, TheButtonsRunTheToolsCommands) {
     ASSERT_TRUE(m_form->Click(u"(Rec)"));
     EXPECT_EQ(m_tool.GetMode(), uint32_t(PERF_MODE_RECORD));
@@ -125,6 +156,21 @@ TEST_F(MapPerfPanelTest, ThePanelsCloseEventClosesTheTool) {
     EXPECT_FALSE(m_tool.IsPanelOpen());
     EXPECT_EQ(m_tool.GetMode(), uint32_t(PERF_MODE_IDLE));
     EXPECT_EQ(m_tool.CurrentRun().Count(), 0u);
+}
+
+// Only the close event closes the tool: a slider's change or commit that a
+// form reports leaves the panel and a recording as they are.
+TEST_F(MapPerfPanelTest, ASlidersEventsAreNoClose) {
+    m_tool.Record();
+    for (const uint32_t event : {NPanelForm::PANEL_EVENT_CHANGING, NPanelForm::PANEL_EVENT_COMMITTED}) {
+        SCOPED_TRACE(event);
+        m_form->Send(event);
+        EXPECT_EQ(CTestPanelForm::s_current, m_form);
+        EXPECT_TRUE(m_tool.IsPanelOpen());
+        EXPECT_EQ(m_tool.GetMode(), uint32_t(PERF_MODE_RECORD));
+    }
+    m_form->Close();
+    EXPECT_FALSE(m_tool.IsPanelOpen());
 }
 
 // Background, grid, the control run then the current run per visible slot,

@@ -49,7 +49,8 @@ void PoReleaseLoaded(IPackFile* file) {
 
 }  // namespace
 
-CPortalManager::CPortalManager(IPortalQuery* query) : m_strings(StringTableCreate()), m_destinations(8), m_query(query) {
+CPortalManager::CPortalManager(IPortalQuery* query) : m_strings(StringTableCreate()), m_query(query) {
+    m_destinations.SetGrowSize(8);
     m_preloaded.SetGrowSize(64);
     m_portals.SetGrowSize(64);
     m_starts.SetGrowSize(64);
@@ -147,15 +148,12 @@ void CPortalManager::AddPortal(const ContentMapRedirectorV0& stored) {
     const char16_t* path = FindManifestPath(stored.mapId);
     if (!path)
         return;
-    const uint32_t hash = StrHashI(path);
-    IPackFile* destination = nullptr;
-    if (IPackFile** shared = m_destinations.Find(hash)) {
-        destination = *shared;
-    } else {
+    IPackFile* destination = FindDestination(path);
+    if (!destination) {
         destination = OpenManifest(stored.mapId, path);
         if (!destination)
             return;
-        m_destinations.Set(hash, destination);
+        m_destinations.Push({StrHashI(path), m_strings->Intern(path, __FILE__, __LINE__), destination});
     }
     m_portals.Add(new CPortal(this, m_strings, destination, path, stored));
 }
@@ -242,12 +240,21 @@ void CPortalManager::DestroyRecords() {
     m_starts.Trim(0);
 }
 
-void CPortalManager::ReleaseDestinations() {
-    for (unsigned i = 0; i < m_destinations.Capacity(); ++i) {
-        if (m_destinations.IsUsed(i))
-            PoReleaseLoaded(m_destinations.ValueAt(i));
+IPackFile* CPortalManager::FindDestination(const char16_t* path) const {
+    const uint32_t hash = StrHashI(path);
+    for (const Destination& destination : m_destinations) {
+        if (destination.hash == hash && !StrCmpI(destination.path, path))
+            return destination.file;
     }
-    m_destinations.Clear();
+    return nullptr;
+}
+
+void CPortalManager::ReleaseDestinations() {
+    for (const Destination& destination : m_destinations) {
+        PoReleaseLoaded(destination.file);
+        m_strings->ReleaseString(destination.path);
+    }
+    m_destinations.Trim(0);
 }
 
 void CPortalManager::Reset() {

@@ -4,7 +4,6 @@
 // the count of outstanding model requests. Client context thread only.
 
 #include "Core/Collections/Array.h"
-#include "Core/Collections/Dictionary.h"
 #include "Engine/Map/PortalLoader/PoPortal.h"
 #include "Engine/Map/PortalLoader/PortalLoader.h"
 
@@ -58,12 +57,23 @@ private:
     const CStart* FindStart(const Vec3& position) const;
     void PreloadModel(const StartModel& model);
     void DestroyRecords();
+    // The destination file already open for path (same path, letter case
+    // aside), or null.
+    IPackFile* FindDestination(const char16_t* path) const;
     void ReleaseDestinations();
+
+    // A destination file shared by the portals to one map: found by the
+    // path's hash first, and taken only when the path itself matches.
+    struct Destination {
+        uint32_t hash;
+        const char16_t* path;  // interned
+        IPackFile* file;
+    };
 
     IStringTable* m_strings;
     IPackFile* m_manifestCurrent = nullptr;
     const char16_t* m_manifestPath = nullptr;  // interned, while m_manifestCurrent
-    TDictionary<uint32_t, IPackFile*> m_destinations;
+    TFArray<Destination> m_destinations;
     uint32_t m_modelCache = 0;
     IPortalQuery* m_query;
     TFArray<const char16_t*> m_preloaded;

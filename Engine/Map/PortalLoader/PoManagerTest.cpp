@@ -7,6 +7,7 @@
 #include "Engine/Map/PortalLoader/PoManager.h"
 #include "Engine/Map/PortalLoader/PoTestUtil.h"
 
+#include "Core/Basics/Str.h"
 #include "Engine/Model/ModelFileManager.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
@@ -168,6 +169,25 @@ TEST_F(PoManagerTest, PortalsToOneMapShareItsFile) {
     EXPECT_EQ(manager.GetPortal(1).GetStart().ModelCount(), 3u);
     EXPECT_EQ(manager.GetPortal(2).GetStart().ModelCount(), 0u);
     EXPECT_FALSE(manager.GetPortal(2).HoldsDestination());
+}
+
+// Destination files are told apart by their paths, not their hashes: two
+// maps whose manifest paths hash alike each read their own file and find
+// their own starts there.
+TEST_F(PoManagerTest, DestinationPathsThatHashAlikeReadTheirOwnFiles) {
+    const std::u16string first = u"maps/ctuo.mfst";
+    const std::u16string second = u"maps/fmph.mfst";
+    ASSERT_EQ(StrHashI(first.c_str()), StrHashI(second.c_str()));
+    AddManifest(1, u"maps/one.mfst", "portalmap 1\nportalexit 2 7 0 0 0 100\nportalexit 3 8 9000 0 0 100\n");
+    AddManifest(2, first, "portalmap 2\n" + PoTestStart(7, "0 0 0 50", 1));
+    AddManifest(3, second, "portalmap 3\n" + PoTestStart(8, "0 0 0 50", 2));
+    CPortalManager manager(&m_query);
+    EnterMapOne(&manager);
+    ASSERT_EQ(manager.GetPortalCount(), 2u);
+    EXPECT_EQ(manager.GetDestinationFileCount(), 2u);
+    EXPECT_EQ(PoTestAssets::s_loaded, (std::vector<std::u16string>{u"maps/one.mfst", first, second}));
+    EXPECT_EQ(manager.GetPortal(0).GetStart().ModelCount(), 2u);
+    EXPECT_EQ(manager.GetPortal(1).GetStart().ModelCount(), 3u);
 }
 
 // Paths that leave the game data are refused, with an Error line, for the
