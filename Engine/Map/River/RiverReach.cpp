@@ -270,6 +270,10 @@ void RiReach::CreateJob(RiJobSlot slot, FJmJobProc proc, void* record) {
     m_jobs[slot] = RiverJobCreate(proc, record);
 }
 
+void RiReach::EndJobs() {
+    m_depth.Unlock();
+}
+
 void RiReach::ReleaseJobs() {
     for (JmJob*& job : m_jobs) {
         RiverJobFree(job);

@@ -20,8 +20,10 @@
 #include <chrono>
 #include <cmath>
 #include <optional>
+#include <string>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -478,6 +480,38 @@ TEST_F(RiverBuildTest, WithoutWorkersTheJobsRunAtOnceAndDestroyingEndsAtOnce) {
     EXPECT_NE(world.Reach(1, 0)->m_model, nullptr);
     EXPECT_EQ(RiverJobsPending(), 0);
     EXPECT_TRUE(RiverJobsStop(10));
+}
+
+void RiverTestJobHeldUntilShutDown(JmJob*) {
+    while (!JmIsStopping())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    RiverJobDone();
+}
+
+// The job manager shuts down while a reach's vertex job waits behind a
+// running one: the vertex job never runs, and destroying the map unlocks
+// and releases that reach's depth grid without an assertion.
+TEST_F(RiverBuildTest, AVertexJobQueuedAtShutDownLeavesNoDepthGridLocked) {
+    JmShutdown();
+    TestJobManagerStart(1);
+    World().Load({RiverTestStraight(1, 2, 480.0f, 96.0f)});
+    RiverJobsAcquire();
+    JmJob* held = RiverJobCreate(RiverTestJobHeldUntilShutDown, nullptr);
+    RiverJobPush(held);
+    RiReach* reach = World().Reach(1, 0);
+    ASSERT_NE(reach, nullptr);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!reach->m_depth.IsLocked() && std::chrono::steady_clock::now() < deadline)
+        World().Run({100, 0, 0}, 1);
+    ASSERT_TRUE(reach->m_depth.IsLocked());
+    ASSERT_TRUE(reach->m_depth.HasGrid());
+    JmShutdown();
+    CAssertCatcher asserts;
+    m_world.reset();
+    EXPECT_EQ(asserts.Texts(), std::vector<std::string>{});
+    EXPECT_EQ(RiverJobsPending(), 0);
+    RiverJobFree(held);
+    EXPECT_EQ(JobManagerGetHeapRecordCount(), 0u);
 }
 
 void RiverTestHeldJob(JmJob* job) {
