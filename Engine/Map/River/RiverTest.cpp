@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -177,11 +178,20 @@ TEST_F(RiverTest, AViewerFarOutsideTheMapLeavesEveryReachAsItIs) {
     EXPECT_EQ(context->GetFrame(), 1u);
 }
 
-TEST_F(RiverBuildTest, ReachesInRangeBuildOnTheJobGroupAndReleaseWhenLeft) {
+TEST_F(RiverBuildTest, ReachesInRangeBuildOnTheJobGroupIntoTheMapsSceneAndReleaseWhenLeft) {
     CRiverContext* context = World().Load({RiverTestStraight(1, 3, 600.0f, 180.0f)});
     RiReach* reach = World().Reach(1, 0);
+    RiReach* second = World().Reach(1, 1);
     ASSERT_TRUE(RunUntilIdleWithModel({300, 0, 0}, reach));
+    ASSERT_TRUE(RunUntilIdleWithModel({300, 0, 0}, second));
     EXPECT_EQ(context->GetReachesInRange().size(), 2u);
+    // Only models in the scene's list are drawn.
+    std::vector<CIGrModel*> drawn = SceneModels();
+    std::sort(drawn.begin(), drawn.end());
+    std::vector<CIGrModel*> built = {reach->m_model, second->m_model};
+    std::sort(built.begin(), built.end());
+    EXPECT_EQ(drawn, built);
+    EXPECT_EQ(reach->m_model->m_scene, m_scene);
     EXPECT_EQ(reach->m_vertexCount, 9u * (25 + 5 + 2) + 9u);
     EXPECT_EQ(RiverJobsPending(), 0);
     // Far away (still inside the map's area), both leave and let go.
@@ -191,6 +201,7 @@ TEST_F(RiverBuildTest, ReachesInRangeBuildOnTheJobGroupAndReleaseWhenLeft) {
     World().Run(far, 3, 500.0f);
     EXPECT_EQ(reach->m_model, nullptr);
     EXPECT_TRUE(context->GetReachesLeaving().empty());
+    EXPECT_TRUE(SceneModels().empty());
 }
 
 using RiverTestValues = std::array<float, 4>;
