@@ -299,6 +299,8 @@ bool ContentDemoMap15Files(const std::string& sourceDir, const ContentDemoSource
                                    files) &&
            ContentDemoMaterialPack(sourceDir + "/" + sources.decalMaterials, "Decal",
                                    CONTENT_DEMO_DECAL_MATERIAL_FILE_ID, files) &&
+           ContentDemoMaterialPack(sourceDir + "/" + sources.riverMaterials, "River",
+                                   CONTENT_DEMO_RIVER_MATERIAL_FILE_ID, files) &&
            ContentDemoModel(sourceDir + "/" + sources.groundCoverTuft, CONTENT_DEMO_GROUND_COVER_TUFT_FILE_ID,
                             "GrassTuft.modl", files);
 }

@@ -35,6 +35,10 @@ enum : uint32_t {
     CONTENT_DEMO_PROP_CRATE_ART_FILE_ID = 150212,       // the crate's and the pillar's textures
     CONTENT_DEMO_PROP_PILLAR_ART_FILE_ID = 150213,
     CONTENT_DEMO_DECAL_ART_FILE_ID = 150214,  // the picture of map 15's decal
+    // Map 15's river: its water colour (art of Ui.art) and the material
+    // pack that draws it (River.matpack), which the map's river names.
+    CONTENT_DEMO_RIVER_ART_FILE_ID = 150220,
+    CONTENT_DEMO_RIVER_MATERIAL_FILE_ID = 150221,
     // The character's footstep: its waveform and the sound script the
     // composite skeleton names (Apps/SoundPack/Sounds/DemoFootstep.script).
     CONTENT_DEMO_FOOTSTEP_SOUND_FILE_ID = 150401,
@@ -71,6 +75,7 @@ struct ContentDemoSources {
     std::string propPillar = "Apps/ModelPack/Models/Pillar.txt";
     std::string propMaterials = "Apps/MatPack/ModelPacks";  // the folder of Prop.matpack
     std::string decalMaterials = "Apps/MatPack/DecalPacks";  // the folder of Decal.matpack
+    std::string riverMaterials = "Apps/MatPack/RiverPacks";  // the folder of River.matpack
     std::string groundCoverTuft = "Apps/ModelPack/Models/GrassTuft.txt";
     std::string terrainMaterials = "Apps/MatPack/TerrainPacks";  // the folder of Terrain.matpack
     std::string animation = "Apps/AnimPack/Anims/Demo.anim";  // the animation data

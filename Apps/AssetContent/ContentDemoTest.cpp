@@ -471,10 +471,11 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
     for (const uint32_t overlay : {CTL_COLOR_SWATCH_ART_HOVER, CTL_COLOR_SWATCH_ART_SELECTION,
                                    CTL_COLOR_SWATCH_ART_HOVER_CENTRED, CTL_COLOR_SWATCH_ART_SELECTION_CENTRED})
         wanted[overlay] = wanted[overlay + 1] = {32, 32};  // the overlay and its wipe ramp
-    // The blades map 15's grass tufts are textured with, its props' textures
-    // and its decal's picture.
+    // The blades map 15's grass tufts are textured with, its props' textures,
+    // its decal's picture and its river's water.
     for (const uint32_t map15 : {CONTENT_DEMO_GROUND_COVER_BLADES_FILE_ID, CONTENT_DEMO_PROP_CRATE_ART_FILE_ID,
-                                 CONTENT_DEMO_PROP_PILLAR_ART_FILE_ID, CONTENT_DEMO_DECAL_ART_FILE_ID})
+                                 CONTENT_DEMO_PROP_PILLAR_ART_FILE_ID, CONTENT_DEMO_DECAL_ART_FILE_ID,
+                                 CONTENT_DEMO_RIVER_ART_FILE_ID})
         wanted[map15] = {64, 64};
     for (const auto& [fileId, size] : wanted) {
         const auto found = sizes.find(fileId);

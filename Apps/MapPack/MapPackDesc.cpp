@@ -237,7 +237,7 @@ bool MpkRiver(CMpkWords& words, SMapPackDesc* desc, std::string* reason) {
 }
 
 bool MpkRiverMaterial(CMpkWords& words, SMapPackDesc* desc, std::string* reason) {
-    return MapPackRiverMaterialParse(words.Rest(), desc, reason);
+    return MapPackRiverMaterialParse(words, desc, reason);
 }
 
 struct MpkKeyword {

@@ -69,7 +69,7 @@ bool MapPackOptionalArt(CMpkWords& words, const char* art, std::string* given, u
 // The "river" and "rivermaterial" statements of a description
 // (MapPackRiver.cpp): false with the fault in *reason.
 bool MapPackRiverParse(const std::string& words, SMapPackDesc* desc, std::string* reason);
-bool MapPackRiverMaterialParse(const std::string& words, SMapPackDesc* desc, std::string* reason);
+bool MapPackRiverMaterialParse(CMpkWords& words, SMapPackDesc* desc, std::string* reason);
 // Chunk "rive" of the description's rivers, their points on the terrain.
 bool MapPackRiverWrite(const SMapPackDesc& desc, IPackFile* file);
 // The depth files of every river's reaches beside the map.

@@ -1,8 +1,9 @@
-// The rivers of a map description: "river" and "rivermaterial" statements,
-// chunk "rive" with the static broadphase of the reaches, and the reaches'
-// depth files beside the map.
+// The rivers of a map description: "river" and "rivermaterial" statements
+// (files by name or by archive file id), chunk "rive" with the static
+// broadphase of the reaches, and the reaches' depth files beside the map.
 
 #include "Apps/MapPack/MapPackInt.h"
+#include "Apps/MapPack/MapPackWords.h"
 
 #include "Core/Basics/Str.h"
 #include "Engine/Map/River/RiverWrite.h"
@@ -81,17 +82,21 @@ bool MapPackRiverParse(const std::string& words, SMapPackDesc* desc, std::string
     return true;
 }
 
-bool MapPackRiverMaterialParse(const std::string& words, SMapPackDesc* desc, std::string* reason) {
-    std::istringstream in(words);
+bool MapPackRiverMaterialParse(CMpkWords& words, SMapPackDesc* desc, std::string* reason) {
     RiverWriteMaterial material;
     std::string file;
-    if (desc->rivers.empty() || !(in >> file)) {
+    if (desc->rivers.empty() || !MapPackModelFileWord(words, &file)) {
         *reason = "a river material is a material file after a river";
         return false;
     }
     material.materialFile = MpkRiverWide(file);
-    while (in >> file)
+    while (words.More()) {
+        if (!MapPackModelFileWord(words, &file)) {
+            *reason = "a river material's texture is a file name or an archive file id";
+            return false;
+        }
         material.textureFiles.push_back(MpkRiverWide(file));
+    }
     for (RiverWriteReach& reach : desc->rivers.back().reaches)
         reach.materials = {material};
     return true;

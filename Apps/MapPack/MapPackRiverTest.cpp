@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -42,6 +43,17 @@ TEST(MapPackRiver, TheDemonstrationRiverLiesOnItsTerrainAndIsFoundByItsBroadphas
     const Vec3 middle = river->GetPoint(1);
     EXPECT_EQ(middle.z, MapPackTerrainHeight(desc, 64, 64) - 4.0f);
     EXPECT_EQ(river->m_reaches[0]->m_width, 240.0f);
+    // Both reaches draw with the set's river material pack over its water
+    // colour, named by their archive file ids.
+    char16_t material[ARCHIVE_FILE_ID_PATH_CHARS];
+    char16_t colour[ARCHIVE_FILE_ID_PATH_CHARS];
+    MakeArchiveFileIdPath(150221, material);
+    MakeArchiveFileIdPath(150220, colour);
+    for (const auto& reach : river->m_reaches) {
+        EXPECT_TRUE(reach->m_hasMaterial);
+        EXPECT_EQ(reach->m_materialDesc.materialFile, std::u16string(material));
+        EXPECT_EQ(reach->m_materialDesc.textureFiles, std::vector<std::u16string>{colour});
+    }
     // Straight down onto the first reach's middle.
     const Vec3 start = river->GetPoint(0);
     const Vec3 above = (start + middle) * 0.5f + Vec3{0, 0, -500};
@@ -66,11 +78,16 @@ TEST(MapPackRiver, TheMapComesWithItsReachesDepthFiles) {
 // Map 15's river built on the job workers over the map's own terrain
 // (module 22): the vertex jobs read the terrain's chunks for the depth
 // grid, the model comes with its flow texture, and nothing is out of its
-// box.
+// box. Its material files are the content's, which the map's GL tests
+// serve; here the reaches go without them and draw plain.
 class MapPackRiverBuildTest : public CRiverBuildTest {};
 
 TEST_F(MapPackRiverBuildTest, TheDemonstrationRiverBuildsOverTheMapsTerrain) {
-    const SMapPackDesc desc = MapPackRiverTestDemo();
+    SMapPackDesc desc = MapPackRiverTestDemo();
+    for (RiverWriteRiver& river : desc.rivers) {
+        for (RiverWriteReach& reach : river.reaches)
+            reach.materials.clear();
+    }
     std::string error;
     IPackFile* file = MapPackOpen(desc, &error);
     ASSERT_NE(file, nullptr) << error;
@@ -85,7 +102,7 @@ TEST_F(MapPackRiverBuildTest, TheDemonstrationRiverBuildsOverTheMapsTerrain) {
     EXPECT_TRUE(RunUntilIdleWithModel({-1000, 0, -200}, reach));
     EXPECT_NE(reach->m_flowTexture, nullptr);
     EXPECT_FALSE(reach->m_depth.HasGrid());  // released with the model
-    EXPECT_TRUE(logs.Texts(LOG_SEVERITY_ERROR).empty());
+    EXPECT_EQ(logs.Texts(LOG_SEVERITY_ERROR), std::vector<std::u16string>{});
     world.m_context.reset();
     world.m_map.SetModule(MAP_MODULE_TERRAIN, nullptr);
     NTerrain::TrnDestroyModule(terrain, MAP_MODULE_TERRAIN);

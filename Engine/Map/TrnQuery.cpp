@@ -31,8 +31,13 @@ void TrnHeightReaderEmpty(TrnHeightReader* reader) {
     reader->runEnd = nullptr;
 }
 
-// The run starting at the block's row (in the reader's row).
+// The run starting at the block's row (in the reader's row); a chunk without
+// a block (not pinned) leaves the reader empty.
 void TrnHeightReaderStartRun(TrnHeightReader* reader, uint32_t chunkRow, uint32_t columnInChunk) {
+    if (!*reader->block) {
+        TrnHeightReaderEmpty(reader);
+        return;
+    }
     reader->sample = *reader->block + columnInChunk +
                      size_t(TRN_SAMPLE_PITCH) * (reader->row - TRN_CHUNK_CELLS * chunkRow);
     reader->runEnd = reader->sample + reader->runLength - 1;

@@ -124,6 +124,32 @@ TEST_F(TrnHeightReaderTest, AMissingChunkEntryLeavesTheReaderEmpty) {
     EXPECT_EQ(reader.runEnd, nullptr);
 }
 
+// A chunk without a block (not pinned) ends the reader, whether a run
+// starts in it or the reader steps into it from the chunk before.
+TEST_F(TrnHeightReaderTest, AChunkWithoutABlockLeavesTheReaderEmpty) {
+    m_table.blocks[1] = nullptr;
+    const struct {
+        uint32_t x0, x1, row;
+        uint32_t runsRead;  // runs read before the reader ended
+    } cases[] = {
+        {40, 50, 5, 0},  // begins in the chunk
+        {20, 50, 5, 1},  // steps into it after a run of chunk 0
+        {32, 33, 0, 0},  // its first column, which chunk 0 does not hold
+    };
+    for (const auto& c : cases) {
+        TrnHeightReader reader = Reader(c.x0, c.row, c.x1, c.row + 1);
+        uint32_t runs = 0;
+        while (reader.sample && runs < 4) {
+            ++runs;
+            TrnHeightReaderNext(&reader);
+        }
+        EXPECT_EQ(runs, c.runsRead) << c.x0 << "-" << c.x1;
+        EXPECT_EQ(reader.sample, nullptr);
+        EXPECT_EQ(reader.block, nullptr);
+        EXPECT_EQ(reader.runEnd, nullptr);
+    }
+}
+
 TEST(TrnSampleCursorTest, AdvancesRowByRowUntilUsedUp) {
     std::vector<float> block(34 * TRN_SAMPLE_PITCH);
     const float* b = block.data();

@@ -13,6 +13,7 @@
 #include <LinearMath/btAlignedAllocator.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 
 namespace {
@@ -20,22 +21,53 @@ namespace {
 // The kit memory category of the "Collision" arena.
 constexpr unsigned PHYS_MEM_CATEGORY = 138;
 
+// The source a kit error's fatal report names: the collision scene's kit
+// helpers, where the error handler lives.
+constexpr const char* PHYS_FATAL_SOURCE_FILE = "engine/map/collide/CoHelper";
+constexpr unsigned PHYS_FATAL_SOURCE_LINE = 43;
+
 // Bytes handed out, for statistics only.
 std::atomic<int64_t> s_physMemBytes{0};
 
+// Bullet's free hook is given the block alone, so each block is led by a
+// header of 16 bytes that holds the block's alignment and the bytes asked
+// for; the counter adds and subtracts those bytes.
+struct PhysMemHeader {
+    uint64_t alignment;
+    uint64_t bytes;
+};
+constexpr size_t PHYS_MEM_HEADER_BYTES = sizeof(PhysMemHeader);
+static_assert(PHYS_MEM_HEADER_BYTES == 16);
+
+PhysMemHeader* PhysMemHeaderOf(void* block) {
+    return static_cast<PhysMemHeader*>(block) - 1;
+}
+
 void* PhysMemAllocAligned(size_t bytes, int alignment) {
-    void* block = MemAlloc(MEM_ARENA_COLLISION, static_cast<unsigned>(bytes), static_cast<unsigned>(alignment),
-                           false, __FILE__, __LINE__, PHYS_MEM_CATEGORY, 0);
-    if (block)
-        s_physMemBytes.fetch_add(MemSize(block), std::memory_order_relaxed);
+    // A power of two no smaller than the header, so that the header fits
+    // in front of the aligned block.
+    size_t align = PHYS_MEM_HEADER_BYTES;
+    while (align < size_t(alignment > 0 ? alignment : 1))
+        align <<= 1;
+    if (bytes > UINT32_MAX - align)
+        return nullptr;
+    auto* base = static_cast<uint8_t*>(MemAlloc(MEM_ARENA_COLLISION, static_cast<unsigned>(bytes + align),
+                                                static_cast<unsigned>(align), false, __FILE__, __LINE__,
+                                                PHYS_MEM_CATEGORY, 0));
+    if (!base)
+        return nullptr;
+    void* block = base + align;
+    *PhysMemHeaderOf(block) = {align, bytes};
+    s_physMemBytes.fetch_add(int64_t(bytes), std::memory_order_relaxed);
     return block;
 }
 
 void PhysMemFreeAligned(void* block) {
     if (!block)
         return;
-    s_physMemBytes.fetch_sub(MemSize(block), std::memory_order_relaxed);
-    MemFree(block);
+    const PhysMemHeader header = *PhysMemHeaderOf(block);
+    s_physMemBytes.fetch_sub(int64_t(header.bytes), std::memory_order_relaxed);
+    MemFree(static_cast<uint8_t*>(block) - header.alignment);
 }
 
 void* PhysMemAllocPlain(size_t bytes) {
@@ -169,6 +201,6 @@ int PhysReportMessage(int kind, int id, const char* text, const char* file, int 
                   text ? text : "");
     LogMsg(LOG_SEVERITY_DEBUG, "%s", message);
     if (kind == PHYS_MESSAGE_ERROR)
-        ErrorFatal(ERROR_KIND_FATAL, text ? text : "", __FILE__, __LINE__, nullptr);
+        ErrorFatal(ERROR_KIND_FATAL, text ? text : "", PHYS_FATAL_SOURCE_FILE, PHYS_FATAL_SOURCE_LINE, nullptr);
     return kind == PHYS_MESSAGE_ASSERT ? 1 : 0;
 }

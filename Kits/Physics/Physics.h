@@ -623,7 +623,7 @@ private:
 
 // Sets Bullet's aligned-allocator hook to the "Collision" arena (category
 // 138). Once per process, before any Bullet object exists; later calls do
-// nothing. The bytes handed out are counted.
+// nothing. The bytes Bullet asked for and has not freed are counted.
 void PhysMemoryStart();
 int64_t PhysMemoryBytesInUse();
 
@@ -666,7 +666,8 @@ private:
 };
 
 // Kit messages: kind 0 silent, 1 warning, 2 assertion (answers 1), 3 error
-// (fatal), others unknown; logged as "HAVOK %s %s (%d): %s".
+// (fatal, its report naming engine/map/collide/CoHelper line 43), others
+// unknown; logged as "HAVOK %s %s (%d): %s".
 enum : int { PHYS_MESSAGE_NONE, PHYS_MESSAGE_WARNING, PHYS_MESSAGE_ASSERT, PHYS_MESSAGE_ERROR };
 int PhysReportMessage(int kind, int id, const char* text, const char* file, int line);
 

@@ -4,14 +4,18 @@
 
 #include "Kits/Physics/Physics.h"
 
+#include "Core/Platform/Common/Error.h"
 #include "Core/Platform/Common/Mem.h"
 #include "Core/Platform/Common/ThreadData.h"
 #include "Tests/AssertCatcher.h"
+#include "Tests/ErrorReportPrinter.h"
 #include "Tests/LogCatcher.h"
 
+#include <LinearMath/btAlignedAllocator.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <thread>
 
@@ -40,6 +44,24 @@ TEST(PhysMemoryTest, BulletAllocatesInTheCollisionArena) {
     // Starting again changes nothing: the hook is set once.
     PhysMemoryStart();
     EXPECT_EQ(PhysMemoryBytesInUse(), kitBefore);
+}
+
+// The counter follows the bytes asked for, whatever the block's size and
+// alignment, and every block comes aligned as asked.
+TEST(PhysMemoryTest, TheCounterAddsAndSubtractsTheBytesAskedFor) {
+    const struct {
+        size_t bytes;
+        int alignment;
+    } cases[] = {{1, 16}, {37, 16}, {100, 64}, {4099, 128}, {24, 4}};
+    for (const auto& c : cases) {
+        const int64_t before = PhysMemoryBytesInUse();
+        void* block = btAlignedAlloc(c.bytes, c.alignment);
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % uintptr_t(c.alignment), 0u) << c.bytes;
+        EXPECT_EQ(PhysMemoryBytesInUse() - before, int64_t(c.bytes)) << c.bytes;
+        btAlignedFree(block);
+        EXPECT_EQ(PhysMemoryBytesInUse(), before) << c.bytes;
+    }
 }
 
 class CPhysTestConverter : public Point3f::IConverter {
@@ -172,6 +194,18 @@ TEST(PhysMessageTest, MessagesAreLoggedByKind) {
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_NE(lines[0].find(c.line), std::u16string::npos);
     }
+}
+
+// A kit error ends the program with its text, the report naming the
+// collision scene's kit helpers rather than the caller's source.
+TEST(PhysMessageDeathTest, AnErrorIsFatalAndNamesTheHelpersSource) {
+    EXPECT_EXIT(
+        {
+            ErrorSetReportHandler(TestPrintErrorReport, nullptr, ERROR_ASSERT_BEHAVIOR_RAISE,
+                                  ERROR_EXCEPT_BEHAVIOR_TERMINATE);
+            PhysReportMessage(PHYS_MESSAGE_ERROR, 5, "broken", "a.cpp", 12);
+        },
+        ::testing::ExitedWithCode(1), "^Fatal report: broken\n  at engine/map/collide/CoHelper\\(43\\)\n$");
 }
 
 TEST(PhysMessageTest, LongMessagesAreCutAt256Characters) {

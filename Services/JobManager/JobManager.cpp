@@ -11,12 +11,12 @@
 
 #include <algorithm>
 #include <atomic>
-#include <atomic>
 #include <cstdio>
 #include <new>
 #include <pthread.h>
 #include <sched.h>
 #include <unistd.h>
+#include <vector>
 
 // A group's pending count holds one unit for each job added and not yet
 // finished, one for the group's own hold (released by a barrier after it or
@@ -89,6 +89,18 @@ constexpr unsigned JM_WAIT_FAILED = 0xFFFFFFFF;
 JmJob* s_jobPool;
 unsigned s_jobPoolSize;
 TJmRing<JmJob> s_jobFree;
+// Records of the pool handed out and not yet freed.
+std::atomic<unsigned> s_jobPoolOut{0};
+
+// A pool whose manager shut down while some of its records were still out:
+// their owners free them later, and the last one frees the pool.
+struct JmRetiredJobPool {
+    JmJob* jobs;
+    unsigned size;
+    unsigned out;
+};
+CCritSect s_retiredJobPoolsLock;
+std::vector<JmRetiredJobPool> s_retiredJobPools;
 JmGroup* s_groupPool;
 unsigned s_groupPoolSize;
 // Jobs and groups taken from the heap beyond the pools, still live.
@@ -150,6 +162,32 @@ unsigned JmCountCores(const cpu_set_t& set) {
 
 bool JmInJobPool(const JmJob* job) {
     return s_jobPool && job >= s_jobPool && job < s_jobPool + s_jobPoolSize;
+}
+
+// Keeps the pool while records are still out, else frees it.
+void JmRetireJobPool() {
+    const unsigned out = s_jobPoolOut.exchange(0);
+    if (!out) {
+        MemFree(s_jobPool);
+        return;
+    }
+    CCritSectScope scope(s_retiredJobPoolsLock);
+    s_retiredJobPools.push_back({s_jobPool, s_jobPoolSize, out});
+}
+
+// True when the job belongs to a retired pool; the last record out frees it.
+bool JmFreeRetiredJob(const JmJob* job) {
+    CCritSectScope scope(s_retiredJobPoolsLock);
+    for (auto pool = s_retiredJobPools.begin(); pool != s_retiredJobPools.end(); ++pool) {
+        if (job < pool->jobs || job >= pool->jobs + pool->size)
+            continue;
+        if (--pool->out == 0) {
+            MemFree(pool->jobs);
+            s_retiredJobPools.erase(pool);
+        }
+        return true;
+    }
+    return false;
 }
 
 // Queues a job once. With the run queue full, a worker runs the oldest
@@ -293,7 +331,7 @@ void JmFreePools() {
     s_workers = nullptr;
     s_runQueue.Free();
     s_jobFree.Free();
-    MemFree(s_jobPool);
+    JmRetireJobPool();
     s_jobPool = nullptr;
     s_jobPoolSize = 0;
     s_groupFree.Free();
@@ -430,8 +468,10 @@ unsigned JmGetWorkerCount() {
 // Jobs
 
 JmJob* JobManagerJobCreate() {
-    if (JmJob* job = s_jobFree.Pop())
+    if (JmJob* job = s_jobFree.Pop()) {
+        ++s_jobPoolOut;
         return job;
+    }
     ++s_heapRecords;
     return static_cast<JmJob*>(MemAlloc(MEM_ARENA_DEFAULT, JM_JOB_BYTES, alignof(JmJob), false,
                                         __FILE__, __LINE__, MEM_CATEGORY_JOBS, 0));
@@ -446,7 +486,11 @@ void JobManagerJobSetProc(JmJob* job, FJmJobProc proc) {
 }
 
 void JobManagerJobFree(JmJob* job) {
-    if (JmInJobPool(job) && s_jobFree.Push(job))
+    if (JmInJobPool(job) && s_jobFree.Push(job)) {
+        --s_jobPoolOut;
+        return;
+    }
+    if (JmFreeRetiredJob(job))
         return;
     --s_heapRecords;
     MemFree(job);

@@ -61,7 +61,8 @@ void JmGetProcessorCounts(unsigned* logical, unsigned* cores);
 void JmSetupDefaults(JmSetupData* setup);
 // Null: the defaults.
 void JmStartup(const JmSetupData* setup);
-// Ends every worker; jobs still queued are not run.
+// Ends every worker; jobs still queued are not run. Job records still held
+// stay valid until JobManagerJobFree (the pool goes with the last of them).
 void JmShutdown();
 // True from the start of JmShutdown until the next JmStartup; a long job
 // may end early.

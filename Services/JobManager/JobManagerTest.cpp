@@ -554,7 +554,49 @@ TEST(JobManagerShutdown, QueuedJobsAreNotRun) {
     releaser.join();
     EXPECT_EQ(hold.others, 0);
     EXPECT_TRUE(JmIsStopping());
-    // The pool records went with the pool.
+    for (JmJob* job : jobs)
+        JobManagerJobFree(job);
+    EXPECT_EQ(JobManagerGetHeapRecordCount(), 0u);
+}
+
+unsigned JmTestActiveBytes() {
+    unsigned count = 0;
+    unsigned maxCount = 0;
+    unsigned bytes = 0;
+    unsigned maxBytes = 0;
+    MemArenaGetStats(MEM_ARENA_DEFAULT, &count, &maxCount, &bytes, &maxBytes);
+    return bytes;
+}
+
+// Records their owners still hold when the manager shuts down stay theirs:
+// they keep their data, freeing them later is no heap free, and the pool
+// goes with the last of them (a second manager's pool is apart).
+TEST(JobManagerShutdown, RecordsHeldAcrossShutDownStayValidUntilFreed) {
+    // A first cycle leaves what the process keeps once (thread records).
+    JmTestStart(1, 8, 2);
+    JmShutdown();
+    const unsigned before = JmTestActiveBytes();
+    JmTestStart(1, 8, 2);
+    int marks[3] = {};
+    std::vector<JmJob*> jobs;
+    for (int& mark : marks)
+        jobs.push_back(JmTestJob([](JmJob*) {}, &mark));
+    JmShutdown();
+    JmTestStart(1, 8, 2);
+    JmJob* later = JobManagerJobCreate();
+    JmShutdown();
+    EXPECT_GE(JmTestActiveBytes(), before + 2 * 8 * JM_JOB_BYTES);
+    for (size_t i = 0; i < jobs.size(); ++i)
+        EXPECT_EQ(JmTestGetData<int>(jobs[i]), &marks[i]);
+    constexpr unsigned poolBytes = 8 * JM_JOB_BYTES;
+    for (JmJob* job : jobs)
+        JobManagerJobFree(job);
+    EXPECT_EQ(JobManagerGetHeapRecordCount(), 0u);
+    EXPECT_GE(JmTestActiveBytes(), before + poolBytes);
+    EXPECT_LT(JmTestActiveBytes(), before + 2 * poolBytes);
+    JobManagerJobFree(later);
+    EXPECT_EQ(JobManagerGetHeapRecordCount(), 0u);
+    EXPECT_LT(JmTestActiveBytes(), before + poolBytes);
 }
 
 TEST(JobManagerShutdown, EveryWorkerEndsAndStartUpWorksAgain) {

@@ -15,6 +15,11 @@ inline constexpr uint32_t COLLIDE_FOURCC = PackFourcc('h', 'a', 'v', 'k');
 inline constexpr uint32_t COLLIDE_VERSION = 14;
 inline constexpr uint32_t COLLIDE_MANIFEST_FOURCC = PackFourcc('m', 'a', 'i', 'n');
 inline constexpr uint32_t COLLIDE_MANIFEST_VERSION = 1;
+// The surface of collisions stored without one: the first entry of the
+// map's surface table.
+inline constexpr uint16_t COLLIDE_DEFAULT_SURFACE = 0;
+// An animation's collision or blocker index that names none.
+inline constexpr uint32_t COLLIDE_INDEX_NONE = 0xFFFFFFFF;
 
 #pragma pack(push, 1)
 struct PackCollideVec3 {

@@ -116,7 +116,8 @@ CBlocker* CollideBlockerCopy(const PackMapCollideBlockerV14& entry) {
 }
 
 // The records that an index array names among those just loaded; an index
-// past them is left out with an Error line, a skipped record silently.
+// past them is left out with an Error line, a skipped record and an index
+// of none silently.
 template <class T>
 uint32_t CollideResolve(const NPackFile::TPackArray<uint32_t>& indices, const TFArray<T*>& loaded, T** out,
                         const char* what, uint32_t owner) {
@@ -125,6 +126,8 @@ uint32_t CollideResolve(const NPackFile::TPackArray<uint32_t>& indices, const TF
     for (uint32_t i = 0; i < indices.Count(); ++i) {
         uint32_t index;
         std::memcpy(&index, data + i, sizeof(index));
+        if (index == COLLIDE_INDEX_NONE)
+            continue;
         if (index >= loaded.Count()) {
             LogMsg(LOG_SEVERITY_ERROR, "Collide: %s index %u of record %u is past the chunk's %u", what, index,
                    owner, loaded.Count());

@@ -1,5 +1,6 @@
 #include "Engine/Map/Format/MfOldCollide.h"
 
+#include "Core/Platform/Common/Log.h"
 #include "Engine/Map/Format/MfHeapCopy.h"
 
 #include <vector>
@@ -147,6 +148,23 @@ void MfCollideToV8(void*, const void* oldData, void* newData, CRecordHeap* heap)
     }
 }
 
+void MfCollideToV12(void*, const void*, void* newData, CRecordHeap* heap) {
+    auto* next = static_cast<PackMapCollideV12*>(newData);
+    const uint32_t meshCount = next->meshes.Count();
+    if (!meshCount)
+        return;
+    auto* surface = MfHeapNew<uint16_t>(heap, 1);
+    if (!surface)
+        return PackFilterRefuse("the record heap is full");
+    *surface = COLLIDE_DEFAULT_SURFACE;
+    for (uint32_t i = 0; i < meshCount; ++i)
+        next->meshes.Data()[i].surfaces.Set(surface, 1);
+    LogMsg(LOG_SEVERITY_DEBUG,
+           "Warning: Collide: %u collision meshes stored before version 12 have no surface; they take the "
+           "map's default surface %u",
+           meshCount, unsigned(COLLIDE_DEFAULT_SURFACE));
+}
+
 namespace {
 
 // The collision of one old mesh, its arrays copied into the heap.
@@ -158,8 +176,9 @@ bool MfCollideCollisionFromMesh(CRecordHeap* heap, const PackMapCollideMeshV12& 
            MfHeapCopyArray(heap, mesh.moppCodeData, &collision->moppCodeData);
 }
 
-// The animation of one mesh reference: its sequence and its mesh (none for
-// an index of all ones, whose value the array still holds).
+// The animation of one mesh reference: its sequence and its mesh index
+// (all ones, none, is kept as it is, so that writing the chunk again keeps
+// it).
 bool MfCollideAnimationFromRef(CRecordHeap* heap, const PackMapCollideMeshRefV12& ref,
                                PackMapCollideAnimationV14* animation) {
     const uint64_t sequence = ref.sequence;
@@ -169,7 +188,7 @@ bool MfCollideAnimationFromRef(CRecordHeap* heap, const PackMapCollideMeshRefV12
     if (!index)
         return false;
     *index = ref.meshIndex;
-    animation->collisionIndices.Set(index, ref.meshIndex == UINT32_MAX ? 0 : 1);
+    animation->collisionIndices.Set(index, 1);
     animation->blockerIndices.Set(nullptr, 0);
     return true;
 }
@@ -225,7 +244,7 @@ const PackFilterVersion g_mfCollideVersions[MF_COLLIDE_VERSION_COUNT] = {
     {g_packMapCollideV8Def, nullptr, 0},
     {g_packMapCollideV8Def, nullptr, 0},
     {g_packMapCollideV8Def, nullptr, 0},
-    {g_packMapCollideV12Def, nullptr, 0},
+    {g_packMapCollideV12Def, MfCollideToV12, 0},
     {g_packMapCollideV13Def, MfCollideToV13, 0},
     {g_packMapCollideV14Def, nullptr, 0},
 };

@@ -133,8 +133,12 @@ extern const NPackFile::PackTypeDef g_packMapCollideV13Def[];
 // size's scale. Refused when a mesh has no size or a size names a code past
 // the chunk's codes.
 void MfCollideToV8(void* context, const void* oldData, void* newData, NPackFile::CRecordHeap* heap);
+// Version 12: meshes stored before surfaces existed take the map's default
+// surface (one Warning line for the chunk).
+void MfCollideToV12(void* context, const void* oldData, void* newData, NPackFile::CRecordHeap* heap);
 // Version 13: meshes become collisions, every mesh reference of every
-// geometry one animation of its geometry.
+// geometry one animation of its geometry; a reference to no mesh (all ones)
+// keeps that index, which the collision scene reads as none.
 void MfCollideToV13(void* context, const void* oldData, void* newData, NPackFile::CRecordHeap* heap);
 
 // The chunk table's versions of "havk": layouts from version 6, steps at 8

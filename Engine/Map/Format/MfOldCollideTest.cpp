@@ -1,15 +1,21 @@
 // The collision chunk's conversion steps: search codes moved onto the
-// meshes (version 8), meshes turned into collisions and mesh references
+// meshes (version 8), the default surface for meshes stored without one
+// (version 12), meshes turned into collisions and mesh references
 // into animations (version 13), the old data they refuse, and the chains
 // from every readable version to the collision scene's geometries.
 
 #include "Engine/Map/Format/MfOldCollide.h"
 #include "Engine/Map/Format/MfOldMiscTestUtil.h"
 
+#include "Core/Platform/Common/Mem.h"
 #include "Engine/Map/Collide/CollideGeometry.h"
 #include "Tests/LogCatcher.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -57,12 +63,10 @@ TEST_F(MfOldCollideTest, TheOldestLayoutReachesTheNewestWithAnimationsInOrder) {
     const PackMapCollideAnimationV14* animations = chunk->animations.Data();
     EXPECT_EQ(animations[0].sequence[0], 1u);
     EXPECT_EQ(animations[0].sequence[1], 1u);
-    const uint32_t collisions[5][2] = {{1, 0}, {1, 1}, {1, 0}, {1, 1}, {0, 0}};  // count, index
+    // The last reference names no mesh: its index of all ones is kept.
+    const uint32_t collisions[5] = {0, 1, 0, 1, COLLIDE_INDEX_NONE};
     for (uint32_t i = 0; i < 5; ++i) {
-        EXPECT_EQ(animations[i].collisionIndices.Count(), collisions[i][0]) << i;
-        if (collisions[i][0]) {
-            EXPECT_EQ(animations[i].collisionIndices.Data()[0], collisions[i][1]) << i;
-        }
+        EXPECT_EQ(MfTestArray(animations[i].collisionIndices), std::vector<uint32_t>{collisions[i]}) << i;
         EXPECT_EQ(animations[i].blockerIndices.Count(), 0u);
     }
     ASSERT_EQ(chunk->geometries.Count(), 2u);
@@ -74,33 +78,89 @@ TEST_F(MfOldCollideTest, TheOldestLayoutReachesTheNewestWithAnimationsInOrder) {
     EXPECT_EQ(chunk->propModels.Data()[0].geometryIndex, 1u);
 }
 
+// Debug lines that are warnings.
+std::vector<std::u16string> MfTestWarnings(const CLogCatcher& log) {
+    std::vector<std::u16string> warnings;
+    for (const std::u16string& line : log.Texts(LOG_SEVERITY_DEBUG)) {
+        if (line.starts_with(u"Warning: "))
+            warnings.push_back(line);
+    }
+    return warnings;
+}
+
 // Every readable version reaches version 14, and the collision scene loads
-// its geometries: two, of two and three animations. Meshes before version
-// 12 have no surfaces, which the scene asks of a collision: it leaves them
-// out (an Error line each). Versions below 6 have no layout and are dropped.
+// its geometries: two, of two and three animations, and both collisions.
+// Meshes stored before version 12 have no surfaces: they take the map's
+// default surface, with one Warning line for the chunk. Versions below 6
+// have no layout and are dropped.
 TEST_F(MfOldCollideTest, EveryReadableVersionLoadsIntoTheCollisionScene) {
     for (uint32_t version = MF_COLLIDE_FIRST_LAYOUT; version < COLLIDE_VERSION; ++version) {
         SCOPED_TRACE(version);
+        CLogCatcher log;
         MapPackTestFile file = Convert(Sample<void>(COLLIDE_FOURCC, version));
         const PackMapCollideV14* chunk = Newest(file.get());
         ASSERT_NE(chunk, nullptr);
         MapCollide::CGeometrySet set;
-        CLogCatcher log;
         set.LoadGeometryChunk(chunk, nullptr);
-        EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR).size(), version >= 12 ? 0u : 2u);
+        EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR), std::vector<std::u16string>{});
+        const std::vector<std::u16string> warnings = MfTestWarnings(log);
+        if (version < 12) {
+            EXPECT_EQ(warnings, std::vector<std::u16string>{
+                                    u"Warning: Collide: 2 collision meshes stored before version 12 have no "
+                                    u"surface; they take the map's default surface 0"});
+        } else {
+            EXPECT_EQ(warnings, std::vector<std::u16string>{});
+        }
         const uint32_t animationCount = version == 13 ? 2 : 5;
         EXPECT_EQ(set.GetGeometryCount(), 2u);
-        EXPECT_EQ(set.GetCollisionCount(), version >= 12 ? 2u : 0u);
+        EXPECT_EQ(set.GetCollisionCount(), 2u);
         EXPECT_EQ(set.GetAnimationCount(), animationCount);
         EXPECT_EQ(set.GetGeometry(1)->GetAnimationCount(), version == 13 ? 1u : 3u);
-        const std::vector<uint16_t> surfaces = version >= 12 ? std::vector<uint16_t>{10} : std::vector<uint16_t>{};
-        EXPECT_EQ(MfTestArray(chunk->collisions.Data()[1].surfaces), surfaces);
+        const uint16_t surface = version >= 12 ? 10 : COLLIDE_DEFAULT_SURFACE;
+        EXPECT_EQ(MfTestArray(chunk->collisions.Data()[1].surfaces), std::vector<uint16_t>{surface});
+        const uint32_t pair[2] = {set.GetGeometry(1)->GetAnimation(0)->sequence[0],
+                                  set.GetGeometry(1)->GetAnimation(0)->sequence[1]};
+        // Geometry 1 begins with collision 1 at version 13, else with collision 0.
+        const uint16_t firstSurface = version == 13 ? 10 : version == 12 ? 9 : COLLIDE_DEFAULT_SURFACE;
+        EXPECT_EQ(MapCollide::CollideGetTriangleSurface(set.GetGeometry(1), pair, 0, 0), firstSurface);
     }
     const auto* sample = Sample<PackMapCollideV7>(COLLIDE_FOURCC, 7);
     m_version = MF_COLLIDE_FIRST_LAYOUT - 1;
     CLogCatcher log;
     MapPackTestFile file = Convert(sample);
     EXPECT_EQ(file->GetChunkVersion(COLLIDE_FOURCC), UINT32_MAX);
+}
+
+// A mesh reference to no mesh keeps its index of all ones through writing
+// the converted chunk again, and the scene loads it as an animation of no
+// collision, without an Error line.
+TEST_F(MfOldCollideTest, AReferenceToNoMeshSurvivesRepackingAndNamesNoCollision) {
+    for (const uint32_t version : {7u, 12u}) {
+        SCOPED_TRACE(version);
+        MapPackTestFile converted = Convert(Sample<void>(COLLIDE_FOURCC, version));
+        const PackMapCollideV14* chunk = Newest(converted.get());
+        ASSERT_NE(chunk, nullptr);
+        MapPackTestFile repacked(PackFileCreateEmpty(MapFileType(MAP_TYPE_FULL, 0)));
+        ASSERT_TRUE(repacked->WriteChunk(COLLIDE_FOURCC, COLLIDE_VERSION, g_packMapCollideV14Def, chunk));
+        TFArray<uint8_t> bytes;
+        repacked->Save(&bytes);
+        void* image = MEM_ALLOC(MEM_ARENA_DEFAULT, bytes.Count(), MEM_CATEGORY_PACKFILE);
+        std::memcpy(image, bytes.Ptr(), bytes.Count());
+        MapPackTestFile reread(PackFileCreateDefault(PACKFILE_CREATE_TRANSFER_OWNERSHIP, bytes.Count(), image));
+        ASSERT_NE(reread.get(), nullptr);
+        const PackMapCollideV14* again = Newest(reread.get());
+        ASSERT_NE(again, nullptr);
+        ASSERT_EQ(again->animations.Count(), 5u);
+        EXPECT_EQ(MfTestArray(again->animations.Data()[4].collisionIndices),
+                  std::vector<uint32_t>{COLLIDE_INDEX_NONE});
+        MapCollide::CGeometrySet set;
+        CLogCatcher log;
+        set.LoadGeometryChunk(again, nullptr);
+        EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR), std::vector<std::u16string>{});
+        ASSERT_EQ(set.GetGeometry(1)->GetAnimationCount(), 3u);
+        EXPECT_EQ(set.GetGeometry(1)->GetAnimation(2)->collisionCount, 0u);
+        EXPECT_EQ(set.GetGeometry(1)->GetAnimation(1)->collisionCount, 1u);
+    }
 }
 
 // Old meshes that contradict the codes: the chunk is dropped with an Error

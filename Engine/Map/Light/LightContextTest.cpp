@@ -8,6 +8,7 @@
 #include "Engine/Gr/GrScene.h"
 #include "Engine/Map/Light/LightPolygon.h"
 #include "Engine/Map/MapModuleRegistry.h"
+#include "Engine/Map/MapData.h"
 #include "Engine/Map/MapObjectInt.h"
 #include "Services/Packfile/PackRecordHeap.h"
 #include "Tests/LogCatcher.h"
@@ -415,8 +416,10 @@ public:
         record.curves.Set(curves, curveCount);
     }
     // A spot light: group 0 pointing along day, group 1 along night, cones
-    // of 0.2 / 0.4 by day and 0.4 / 0.8 by night.
-    void AddSpot(uint64_t guid, uint16_t broadId, const Vec3& day, const Vec3& night) {
+    // of 0.2 / 0.4 by day and 0.4 / 0.8 by night; both groups project the
+    // texture file, when one is given.
+    void AddSpot(uint64_t guid, uint16_t broadId, const Vec3& day, const Vec3& night,
+                 const char16_t* texture = nullptr) {
         PackMapSpotLightgroups& record = m_spots[m_spotCount++];
         record.guid = guid;
         record.broadId = broadId;
@@ -429,6 +432,8 @@ public:
             group.innerAngle = i ? 0.4f : 0.2f;
             group.outerAngle = i ? 0.8f : 0.4f;
             std::memcpy(&groups[i], &group, sizeof(group));
+            if (texture)
+                groups[i].textureName.Set(m_heap.StrDup(texture));
         }
         record.lights.Set(groups, 2);
         record.curves.Set(Alloc<PackMapCurve>(1), 1);
@@ -656,6 +661,32 @@ TEST_F(LightContextTest, VolumeImagesThatDoNotFitAreLeftOut) {
 
 // A day direction of length 0 is stored as (1, 0, 0); the renderer gets the
 // normalised blend of both directions and the blended cone.
+uint32_t LightTestResolve(const char16_t* name) {
+    return std::u16string(name) == u"Textures/Lights/Cookie.dds" ? 5151 : 1;
+}
+
+// A spot light's texture is a file name: packing the map for the archive
+// turns it into the file's archive id path, which the light then projects.
+TEST_F(LightContextTest, ASpotLightsTextureIsPackedAsAFileNameAndResolvedToItsArchivePath) {
+    CLightTestChunk chunk;
+    chunk.AddSpot(1, 0, {1, 0, 0}, {0, 1, 0}, u"Textures/Lights/Cookie.dds");
+    m_file.reset(PackFileCreateEmpty(MapFileType(MAP_TYPE_CLIENT, 0)));
+    ASSERT_TRUE(m_file->WriteChunk(MAP_LIGHT_FOURCC, MAP_LIGHT_VERSION, g_packMapLightsDef, &chunk.Root()));
+    const PackFilter* table = MapDataFindChunk(MAP_TYPE_CLIENT, MAP_LIGHT_FOURCC);
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(m_file->Strip(LightTestResolve, u"maps/lights.map", 1, table), 1u);
+    MapLightNs::CLightContext* context = Create(m_file.get());
+    ASSERT_TRUE(context);
+    ASSERT_TRUE(context->FindLight(1));
+    char16_t archived[ARCHIVE_FILE_ID_PATH_CHARS];
+    MakeArchiveFileIdPath(5151, archived);
+    for (uint32_t group = 0; group < MAP_LIGHT_GROUPS; ++group) {
+        MapLightNs::CSpotGroup spot;
+        context->FindLight(1)->GetSpotData(&spot, group);
+        EXPECT_EQ(spot.texture, std::u16string(archived)) << group;
+    }
+}
+
 TEST_F(LightContextTest, SpotLightsBlendTheirDirectionsAndCones) {
     CLightTestChunk chunk;
     chunk.AddSpot(1, 1, {0, 0, 0}, {0, 3, 0});

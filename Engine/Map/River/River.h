@@ -140,6 +140,9 @@ public:
     bool Advance(float time, bool jobsFinished, uint32_t frame);
     // Drops model, material, buffers, flow texture and depth maps.
     void ReleaseRender();
+    // Once the job group has stopped: a vertex job that never ran leaves
+    // the depth grid unlocked, so that it can be released.
+    void EndJobs();
     bool HitBySegment(const Vec3& start, const Vec3& direction, float* distance) const;
 
     const Vec3& StartPoint() const;

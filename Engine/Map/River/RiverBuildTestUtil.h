@@ -1,16 +1,18 @@
 #pragma once
 // River tests that build reaches: the recording device with two job
-// workers and a river test map, and a loop that advances frames until a
-// reach is built.
+// workers and a river test map with a scene, and a loop that advances
+// frames until a reach is built.
 
 #include "Engine/Gr/GrBuildTestUtil.h"
 #include "Engine/Gr/GrModel.h"
+#include "Engine/Gr/GrScene.h"
 #include "Engine/Map/River/RiverTestUtil.h"
 #include "Tests/TestJobManager.h"
 
 #include <chrono>
 #include <memory>
 #include <thread>
+#include <vector>
 
 class CRiverBuildTest : public CGrBuildTest {
 protected:
@@ -19,18 +21,30 @@ protected:
         if (IsSkipped() || !m_device)
             return;
         TestJobManagerStart(2);
+        m_scene = GrSceneCreate();
     }
     void TearDown() override {
         m_world.reset();
         JmShutdown();
+        if (m_scene)
+            m_scene->DecRef();
         if (m_device)
             GrModelFlushFrees();
         CGrBuildTest::TearDown();
     }
     CRiverTestMap& World() {
-        if (!m_world)
+        if (!m_world) {
             m_world = std::make_unique<CRiverTestMap>();
+            m_world->m_map.SetScene(m_scene);
+        }
         return *m_world;
+    }
+    // The models in the map's scene.
+    std::vector<CIGrModel*> SceneModels() const {
+        TFArray<CIGrModel*> models;
+        if (m_scene)
+            GrSceneGetModels(m_scene, &models);
+        return std::vector<CIGrModel*>(models.begin(), models.end());
     }
     // Advances until the reach is built and idle again (at most 2 s).
     bool RunUntilIdleWithModel(const Vec3& eye, NRiver::RiReach* reach) {
@@ -45,4 +59,5 @@ protected:
     }
 
     std::unique_ptr<CRiverTestMap> m_world;
+    CIGrScene* m_scene = nullptr;
 };

@@ -37,6 +37,11 @@ CRiverContext::~CRiverContext() {
             entry.second.release();
         m_rivers.clear();
     }
+    // Jobs queued when the job manager stopped never run.
+    for (auto& entry : m_rivers) {
+        for (auto& reach : entry.second->m_reaches)
+            reach->EndJobs();
+    }
     DestroyRivers();
     if (m_query)
         m_query->Destroy();

@@ -36,6 +36,14 @@ void RiMaterialJobProc(JmJob* job) {
     TelemetryZoneLeave();
 }
 
+// A model leaves its scene's list before it goes.
+void RiReleaseModel(CIGrModel* model) {
+    if (!model)
+        return;
+    GrModelSetScene(model, nullptr);
+    GrModelRelease(model);
+}
+
 void RiReachRenderCallback(void* userData) {
     static_cast<RiReach*>(userData)->m_stateFlags |= RIVER_REACH_RENDERED;
 }
@@ -270,6 +278,10 @@ void RiReach::CreateJob(RiJobSlot slot, FJmJobProc proc, void* record) {
     m_jobs[slot] = RiverJobCreate(proc, record);
 }
 
+void RiReach::EndJobs() {
+    m_depth.Unlock();
+}
+
 void RiReach::ReleaseJobs() {
     for (JmJob*& job : m_jobs) {
         RiverJobFree(job);
@@ -450,7 +462,7 @@ void RiReach::BuildModel() {
         return;
     CIGrGeometry* geometries[1] = {geoset};
     if (m_buildMask & RIVER_BUILD_VERTICES) {
-        GrModelRelease(m_model);
+        RiReleaseModel(m_model);
         m_model = nullptr;
         CIGrMaterial* materials[1] = {m_material};
         m_model = GrModelCreate(1, geometries, materials, 1, nullptr, nullptr);
@@ -460,11 +472,13 @@ void RiReach::BuildModel() {
             if (!m_compute)
                 m_compute = GrComputeCreate(RiReachRenderCallback, this, 0);
             NMap::IMap* map = m_river->m_context->GetMap();
+            CIGrScene* scene = map ? map->GetScene() : nullptr;
             if (m_compute) {
-                GrComputeSetScene(m_compute, map ? map->GetScene() : nullptr);
+                GrComputeSetScene(m_compute, scene);
                 GrComputeSetBoundsBox(m_compute, m_geometry.box.min, m_geometry.box.max);
             }
             GrModelSetGroup(m_model, RIVER_MODEL_GROUP);
+            GrModelSetScene(m_model, scene);
             GrTransLoadIdentity(GR_TRANSFORM_WORLD);
             GrTransTranslate(GR_TRANSFORM_WORLD, m_geometry.start);
             GrModelSetTransform(m_model, 0);
@@ -510,7 +524,7 @@ void RiReach::ReleaseRender() {
         m_compute->DecRef();
         m_compute = nullptr;
     }
-    GrModelRelease(m_model);
+    RiReleaseModel(m_model);
     m_model = nullptr;
     if (m_geoset)
         GrGeoRelease(m_geoset);

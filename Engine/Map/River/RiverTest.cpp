@@ -15,13 +15,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <optional>
+#include <string>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -175,11 +178,20 @@ TEST_F(RiverTest, AViewerFarOutsideTheMapLeavesEveryReachAsItIs) {
     EXPECT_EQ(context->GetFrame(), 1u);
 }
 
-TEST_F(RiverBuildTest, ReachesInRangeBuildOnTheJobGroupAndReleaseWhenLeft) {
+TEST_F(RiverBuildTest, ReachesInRangeBuildOnTheJobGroupIntoTheMapsSceneAndReleaseWhenLeft) {
     CRiverContext* context = World().Load({RiverTestStraight(1, 3, 600.0f, 180.0f)});
     RiReach* reach = World().Reach(1, 0);
+    RiReach* second = World().Reach(1, 1);
     ASSERT_TRUE(RunUntilIdleWithModel({300, 0, 0}, reach));
+    ASSERT_TRUE(RunUntilIdleWithModel({300, 0, 0}, second));
     EXPECT_EQ(context->GetReachesInRange().size(), 2u);
+    // Only models in the scene's list are drawn.
+    std::vector<CIGrModel*> drawn = SceneModels();
+    std::sort(drawn.begin(), drawn.end());
+    std::vector<CIGrModel*> built = {reach->m_model, second->m_model};
+    std::sort(built.begin(), built.end());
+    EXPECT_EQ(drawn, built);
+    EXPECT_EQ(reach->m_model->m_scene, m_scene);
     EXPECT_EQ(reach->m_vertexCount, 9u * (25 + 5 + 2) + 9u);
     EXPECT_EQ(RiverJobsPending(), 0);
     // Far away (still inside the map's area), both leave and let go.
@@ -189,6 +201,7 @@ TEST_F(RiverBuildTest, ReachesInRangeBuildOnTheJobGroupAndReleaseWhenLeft) {
     World().Run(far, 3, 500.0f);
     EXPECT_EQ(reach->m_model, nullptr);
     EXPECT_TRUE(context->GetReachesLeaving().empty());
+    EXPECT_TRUE(SceneModels().empty());
 }
 
 using RiverTestValues = std::array<float, 4>;
@@ -478,6 +491,38 @@ TEST_F(RiverBuildTest, WithoutWorkersTheJobsRunAtOnceAndDestroyingEndsAtOnce) {
     EXPECT_NE(world.Reach(1, 0)->m_model, nullptr);
     EXPECT_EQ(RiverJobsPending(), 0);
     EXPECT_TRUE(RiverJobsStop(10));
+}
+
+void RiverTestJobHeldUntilShutDown(JmJob*) {
+    while (!JmIsStopping())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    RiverJobDone();
+}
+
+// The job manager shuts down while a reach's vertex job waits behind a
+// running one: the vertex job never runs, and destroying the map unlocks
+// and releases that reach's depth grid without an assertion.
+TEST_F(RiverBuildTest, AVertexJobQueuedAtShutDownLeavesNoDepthGridLocked) {
+    JmShutdown();
+    TestJobManagerStart(1);
+    World().Load({RiverTestStraight(1, 2, 480.0f, 96.0f)});
+    RiverJobsAcquire();
+    JmJob* held = RiverJobCreate(RiverTestJobHeldUntilShutDown, nullptr);
+    RiverJobPush(held);
+    RiReach* reach = World().Reach(1, 0);
+    ASSERT_NE(reach, nullptr);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!reach->m_depth.IsLocked() && std::chrono::steady_clock::now() < deadline)
+        World().Run({100, 0, 0}, 1);
+    ASSERT_TRUE(reach->m_depth.IsLocked());
+    ASSERT_TRUE(reach->m_depth.HasGrid());
+    JmShutdown();
+    CAssertCatcher asserts;
+    m_world.reset();
+    EXPECT_EQ(asserts.Texts(), std::vector<std::string>{});
+    EXPECT_EQ(RiverJobsPending(), 0);
+    RiverJobFree(held);
+    EXPECT_EQ(JobManagerGetHeapRecordCount(), 0u);
 }
 
 void RiverTestHeldJob(JmJob* job) {
