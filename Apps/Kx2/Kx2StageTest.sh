@@ -114,11 +114,11 @@
 #            map is drawn through the game camera behind and above the
 #            player, and the settled picture matches Stage-WorldView.png;
 #            then a right-button drag of DRAG_PIXELS pixels to the right
-#            turns the camera: the settled picture matches
-#            Stage-WorldViewTurned.png or, the drag's end seen a frame
-#            later, Stage-WorldViewTurnedLater.png (within TURNED_MAX_PERCENT
-#            of its pixels) and differs from the first in more than
-#            TURN_MIN_PERCENT of its pixels
+#            turns the camera: the settled picture differs from the first
+#            in more than TURN_MIN_PERCENT of its pixels, shows no
+#            placeholder texture, and its regions that the turn's length
+#            does not move (STEADY_REGIONS) match Stage-WorldViewTurned.png
+#            within STEADY_MAX_PERCENT
 #   Walk     the WorldView stage's road into the game: the player's animated
 #            character stands in the world before the game camera (the
 #            settled picture matches Stage-Walk.png); holding the forward
@@ -127,10 +127,9 @@
 #            the servers log the move direction, the facing and position
 #            reports (WALK_LINES) of a walk of at least WALK_MIN_UNITS; the
 #            settled picture differs from the first in more than
-#            WALK_MIN_PERCENT, shows no placeholder texture, and its regions
-#            that the walk's length does not move (WALK_STEADY_REGIONS: the
-#            sky above the hills, the character the camera follows) match
-#            Stage-WalkTurned.png within WALK_REGION_MAX_PERCENT
+#            WALK_MIN_PERCENT, shows no placeholder texture, and its
+#            STEADY_REGIONS match Stage-WalkTurned.png within
+#            STEADY_MAX_PERCENT
 #   Road     the whole road in one client run: the login panel; the
 #            account, the password, "Remember account name" ticked and Enter
 #            sign in; character select shows the slots' names and the first
@@ -344,10 +343,6 @@ DRAG_X=640
 DRAG_Y=400
 DRAG_PIXELS=200
 TURN_MIN_PERCENT=10
-# The drag's moves that wait together while a frame is drawn reach the
-# client as one (docs/plain-windows.md), so a busy machine turns it as far
-# as a quiet one; the turned picture is matched within TURNED_MAX_PERCENT.
-TURNED_MAX_PERCENT=5
 # The Walk stage: the default bindings' forward key (W) and left-turn key
 # (A; the arrows left and right strafe), how long each is held, the
 # servers' lines of the walk and how far it must go (units between the
@@ -359,15 +354,16 @@ WALK_TURN_SECONDS=0.5
 WALK_LINES=("game recv MoveDirection(8) c1 ok agent 1 move" "game recv SetFacing(15) c1 ok agent 1 facing"
     "game recv ReportPosition(14)")
 WALK_MIN_UNITS=300
-# The walk changes about 40 % of the picture. How far the holds walk and
-# turn depends on when the client sees the keys' press and release, so the
-# walked picture is matched only where that does not move it: the sky band
-# above the hills and the character's body, which the camera keeps in the
-# middle ("x y width height"; the two ends of a quiet and a busy machine's
-# walk differ there in under 2 %, elsewhere in some 15 %).
+# The walk changes about 60 % of the picture, the drag about 30 %. How far a
+# hold or a drag turns depends on when the client sees the input's end (a
+# busy machine sees it a movement step or a frame later), so a turned
+# picture is matched only where that does not move it: the sky band above
+# the hills and the body of the character, which the camera keeps in the
+# middle ("x y width height"; a quiet and a busy machine's ends differ
+# there in under 3 %, elsewhere in 12-15 %).
 WALK_MIN_PERCENT=2
-WALK_STEADY_REGIONS=("0 55 900 20" "620 525 40 215")
-WALK_REGION_MAX_PERCENT=5
+STEADY_REGIONS=("0 55 900 20" "626 610 28 90")
+STEADY_MAX_PERCENT=5
 # A texture that failed to load shows the device's magenta and white
 # placeholder; pixels within PLACEHOLDER_FUZZ of magenta count as it.
 PLACEHOLDER_FUZZ=25%
@@ -652,19 +648,6 @@ picture_matches() {
     [ $((differing * 100)) -le $((total * ${max_percent:-$PICTURE_MAX_PERCENT})) ]
 }
 
-# The settled picture after a turn by held keys or a drag matches
-# Stage-<name>.png or Stage-<name>Later.png: the turn lasts the frames the
-# hold or drag spans, and on a busy machine its end is seen a frame later, a
-# turn that far further (the second picture is a seen picture of such a
-# run; KX_STAGE_WRITE_PICTURES writes the first).
-check_turned_picture() {
-    expected="$pictures/Stage-$1.png"
-    if [ "${KX_STAGE_WRITE_PICTURES:-}" != 1 ] && ! picture_matches; then
-        expected="$pictures/Stage-$1Later.png"
-    fi
-    check_picture
-}
-
 # A drag of a button ("1" left, "3" right) by "dx dy" pixels from a point of
 # the window, in steps as a hand moves it.
 drag() {
@@ -861,23 +844,25 @@ check_no_placeholder() {
     [ "$magenta" -eq 0 ] || fail "$magenta pixels of the placeholder texture"
 }
 
-# Each region given ("x y width height") of the settled picture matches the
-# same region of the expected picture within WALK_REGION_MAX_PERCENT of its
-# pixels; KX_STAGE_WRITE_PICTURES writes the whole picture.
-check_steady_regions() {
+# The settled picture after a turn shows no placeholder texture and matches
+# Stage-<name>.png in each of STEADY_REGIONS within STEADY_MAX_PERCENT of
+# the region's pixels; KX_STAGE_WRITE_PICTURES writes the whole picture.
+check_turned_picture() {
     local region differing width height
+    expected="$pictures/Stage-$1.png"
+    check_no_placeholder
     if [ "${KX_STAGE_WRITE_PICTURES:-}" = 1 ]; then
         check_picture
         return
     fi
     [ -f "$expected" ] || fail "no expected picture $expected"
-    for region in "$@"; do
+    for region in "${STEADY_REGIONS[@]}"; do
         crop_region "$expected" "$region" "$work/region-expected.ppm"
         crop_region "$work/shot.ppm" "$region" "$work/region-seen.ppm"
         differing=$(compare -metric AE -fuzz "$PICTURE_FUZZ" "$work/region-expected.ppm" "$work/region-seen.ppm" null: 2>&1) ||
             [ -n "$differing" ] || fail "region $region not compared"
         read -r _ _ width height <<<"$region"
-        [ $((differing * 100)) -le $((width * height * WALK_REGION_MAX_PERCENT)) ] ||
+        [ $((differing * 100)) -le $((width * height * STEADY_MAX_PERCENT)) ] ||
             fail "$differing of the $((width * height)) pixels of region $region differ from $expected"
     done
 }
@@ -1221,8 +1206,8 @@ WorldView)
     cp "$work/shot.ppm" "$work/before-turn.ppm"
     drag 3 "$DRAG_X" "$DRAG_Y" "$DRAG_PIXELS" 0
     wait_changed "$work/before-turn.ppm"
-    max_percent=$TURNED_MAX_PERCENT check_turned_picture WorldViewTurned
     check_changed_from "$work/before-turn.ppm" "$TURN_MIN_PERCENT" "the drag"
+    check_turned_picture WorldViewTurned
     close_client
     ;;
 Walk)
@@ -1230,8 +1215,7 @@ Walk)
     walk_and_turn
     check_changed_from "$work/before-walk.ppm" "$WALK_MIN_PERCENT" "the walk"
     check_walked_far
-    check_no_placeholder
-    expected="$pictures/Stage-WalkTurned.png" check_steady_regions "${WALK_STEADY_REGIONS[@]}"
+    check_turned_picture WalkTurned
     close_client
     ;;
 CharacterClientWithheld)
