@@ -63,7 +63,7 @@ TEST(MatPackGroundCover, ReadsBackWithBothEffectsAndTheirRenderStates) {
         ASSERT_EQ(pass.effects.Count(), 2u);
         const AmatDx9Effect& colour = *AmatRecords(pass.effects)[0].Get();
         EXPECT_EQ(uint64_t(colour.token), AMAT_TOKEN_DEFAULT);
-        EXPECT_EQ(MatPackTestWords(colour.texGen), (GroundCoverWords{0, 16}));
+        EXPECT_EQ(MatPackTestWords(colour.texGen), (GroundCoverWords{0, 0x110}));  // the instance colour, all four
         EXPECT_EQ(MatPackTestWords(colour.samplerIndex), GroundCoverWords{0});
         EXPECT_EQ(GroundCoverStates(MatPackTestWords(colour.renderStates)), p.colourStates);
         const AmatDx9Effect& depth = *AmatRecords(pass.effects)[1].Get();

@@ -19,14 +19,20 @@ inline std::vector<uint32_t> MatPackTestWords(const NPackFile::TPackArray<uint32
     return words;
 }
 
-// Write masks of the texcoord declarations of a program's inputs (pixel)
-// or outputs (vertex), by usage index.
+// By usage index, the components of the texcoords a pixel shader declares
+// as inputs, or that a vertex shader's instructions write to the outputs
+// it declares as texcoords (a declaration alone writes nothing).
 inline std::map<unsigned, uint32_t> MatPackTestTexcoords(const SD3dShaderProgram& program) {
+    const bool pixel = program.kind == D3D_SHADER_PIXEL;
     std::map<unsigned, uint32_t> masks;
     for (const SD3dShaderDecl& decl : program.decls) {
-        const bool io = decl.reg.type == (program.kind == D3D_SHADER_PIXEL ? D3DSPR_INPUT : D3DSPR_OUTPUT);
-        if (io && decl.usage == D3DDECLUSAGE_TEXCOORD)
-            masks[decl.usageIndex] = decl.reg.writeMask;
+        if (decl.reg.type != (pixel ? D3DSPR_INPUT : D3DSPR_OUTPUT) || decl.usage != D3DDECLUSAGE_TEXCOORD)
+            continue;
+        uint32_t written = 0;
+        for (const SD3dShaderInstr& instr : program.instrs)
+            if (instr.hasDst && instr.dst.type == decl.reg.type && instr.dst.number == decl.reg.number)
+                written |= instr.dst.writeMask;
+        masks[decl.usageIndex] = pixel ? decl.reg.writeMask : decl.reg.writeMask & written;
     }
     return masks;
 }

@@ -65,8 +65,6 @@ CIZoneContext::CIZoneContext(NMap::IMap* map, uint32_t createFlags)
     m_prefetch.SetGrowSize(64);
     m_queryIds.SetGrowSize(64);
     m_definitions.Init(this, &m_models);
-    if (map && map->GetMapType() == int32_t(MAP_TYPE_CLIENT))
-        m_models.SetFlags(m_models.GetFlags() | ZONE_MODELS_CLIENT_MAP);
 }
 
 CIZoneContext::~CIZoneContext() {

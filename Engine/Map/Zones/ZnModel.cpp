@@ -15,6 +15,7 @@
 #include "Engine/Map/MapPrefs.h"
 #include "Engine/Map/Zones/ZnModelInt.h"
 #include "Engine/Model/ModelInt.h"
+#include "ZoneGroundCoverPacks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,18 +30,31 @@ uint8_t ZnModelByte(float component) {
     return uint8_t(std::clamp(std::floor(component * 255.0f), 0.0f, 255.0f));
 }
 
-// Group flag 0x10: no alpha; the 16 built-in materials by
-// NoAlpha x 8 + (near x 2 + animated) x 2 + normal. The animated
+// The built-in materials of instanced ground cover (the graphics layer's
+// packs), by NoAlpha (group flag 0x10) x 8 + (near x 2 + animated) x 2 +
+// normal: the renderer's plain, clamping and opaque packs. The animated
 // ground-cover shaders are not built in: those entries have no data.
-struct ZnBuiltinMaterial {
-    bool present;
-    uint32_t packFlags;
+constexpr int kZnNoPack = -1;
+constexpr int s_znBuiltinPacks[CHUNK_MODEL_MATERIALS] = {
+    GR_MATERIAL_BUILTIN_PLAIN,  GR_MATERIAL_BUILTIN_PLAIN,  kZnNoPack, kZnNoPack,
+    GR_MATERIAL_BUILTIN_CLAMP,  GR_MATERIAL_BUILTIN_CLAMP,  kZnNoPack, kZnNoPack,
+    GR_MATERIAL_BUILTIN_OPAQUE, GR_MATERIAL_BUILTIN_OPAQUE, kZnNoPack, kZnNoPack,
+    GR_MATERIAL_BUILTIN_OPAQUE, GR_MATERIAL_BUILTIN_OPAQUE, kZnNoPack, kZnNoPack,
 };
-constexpr ZnBuiltinMaterial s_znBuiltinMaterials[16] = {
-    {true, GR_MATERIAL_BUILTIN_PLAIN},  {true, GR_MATERIAL_BUILTIN_PLAIN},  {false, 0}, {false, 0},
-    {true, GR_MATERIAL_BUILTIN_CLAMP},  {true, GR_MATERIAL_BUILTIN_CLAMP},  {false, 0}, {false, 0},
-    {true, GR_MATERIAL_BUILTIN_OPAQUE}, {true, GR_MATERIAL_BUILTIN_OPAQUE}, {false, 0}, {false, 0},
-    {true, GR_MATERIAL_BUILTIN_OPAQUE}, {true, GR_MATERIAL_BUILTIN_OPAQUE}, {false, 0}, {false, 0},
+
+// The second set, which replaces four entries on the client's maps: static
+// ground cover away from the viewer draws with the ground cover's own packs
+// (cut out by the faded alpha; without alpha, blended by the fade).
+struct ZnClientMaterial {
+    uint32_t index;
+    const uint8_t* data;
+    uint32_t bytes;
+};
+constexpr ZnClientMaterial s_znClientMaterials[] = {
+    {0, ZONE_GROUND_COVER_PACK_GROUND_COVER, sizeof(ZONE_GROUND_COVER_PACK_GROUND_COVER)},
+    {1, ZONE_GROUND_COVER_PACK_GROUND_COVER, sizeof(ZONE_GROUND_COVER_PACK_GROUND_COVER)},
+    {8, ZONE_GROUND_COVER_PACK_GROUND_COVER_NO_ALPHA, sizeof(ZONE_GROUND_COVER_PACK_GROUND_COVER_NO_ALPHA)},
+    {9, ZONE_GROUND_COVER_PACK_GROUND_COVER_NO_ALPHA, sizeof(ZONE_GROUND_COVER_PACK_GROUND_COVER_NO_ALPHA)},
 };
 
 GrVec4A ZnModelVec(float x, float y, float z, float w) {
@@ -112,7 +126,24 @@ Transform ZoneInstanceTransform(const PlacementInstance& instance) {
 
 // ---- Model manager ----
 
-CModelManager::CModelManager(NMap::IMap* map) : m_map(map) {}
+CModelManager::CModelManager(NMap::IMap* map) : m_map(map) {
+    for (uint32_t i = 0; i < CHUNK_MODEL_MATERIALS; ++i)
+        m_materials[i].builtin = s_znBuiltinPacks[i];
+    if (!map || map->GetMapType() != int32_t(MAP_TYPE_CLIENT))
+        return;
+    m_flags |= ZONE_MODELS_CLIENT_MAP;
+    for (const ZnClientMaterial& entry : s_znClientMaterials)
+        m_materials[entry.index] = {kZnNoPack, entry.data, entry.bytes};
+}
+
+GrMaterialPackBytes CModelManager::GetBuiltinMaterial(uint32_t index) const {
+    if (index >= CHUNK_MODEL_MATERIALS)
+        return {};
+    const ZnMaterialEntry& entry = m_materials[index];
+    if (entry.builtin != kZnNoPack)
+        return GrMaterialGetBuiltinPack(unsigned(entry.builtin));
+    return {entry.data, entry.bytes};
+}
 
 CModelManager::~CModelManager() {
     while (!m_assets.empty())
@@ -436,13 +467,14 @@ CIGrMaterial* CChunkInstanceModel::MakeMaterial(uint32_t slot, uint32_t extraFla
     const bool noAlpha = m_groupFlags & PLACE_GROUP_FLAG_10;
     const bool nearMaterial = m_lodFlags & CHUNK_MODEL_LOD_NEAR;
     const bool animated = m_lodFlags & CHUNK_MODEL_LOD_ANIMATED;
-    uint32_t index = (noAlpha ? 8 : 0) + ((nearMaterial ? 2 : 0) + (animated ? 1 : 0)) * 2 + (normal ? 1 : 0);
-    if (!s_znBuiltinMaterials[index].present) {
+    const uint32_t index = (noAlpha ? 8 : 0) + ((nearMaterial ? 2 : 0) + (animated ? 1 : 0)) * 2 + (normal ? 1 : 0);
+    GrMaterialPackBytes pack = m_manager->GetBuiltinMaterial(index);
+    if (!pack.data) {
         LogMsg(LOG_SEVERITY_ERROR, "Ground cover: bad material usage %s%s%s%s", normal ? "Normal " : "",
                animated ? "Animation " : "", nearMaterial ? "Interaction " : "", noAlpha ? "NoAlpha " : "");
-        index = 0;
+        pack = m_manager->GetBuiltinMaterial(0);
     }
-    return GrMaterialCreateFromTexture(textures[0], s_znBuiltinMaterials[index].packFlags, flags, CHUNK_MODEL_SORT);
+    return GrMaterialCreateFromData(pack.bytes, pack.data, count, textures, flags, CHUNK_MODEL_SORT);
 }
 
 void CChunkInstanceModel::TakeModel(const CLoadingAsset& asset, IModel* model) {

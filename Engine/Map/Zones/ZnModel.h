@@ -10,6 +10,7 @@
 #include "Core/Basics/MathTransform.h"
 #include "Core/Collections/Array.h"
 #include "Core/Common/Random.h"
+#include "Engine/Gr/GrMaterial.h"
 #include "Engine/Map/Zones/ZnZoneDefinition.h"
 #include "Engine/Model/IModel.h"
 
@@ -74,6 +75,7 @@ enum : uint32_t {
 
 inline constexpr uint32_t CHUNK_MODEL_SLOTS = 8;          // model files of one instanced group
 inline constexpr uint32_t CHUNK_MODEL_TEXTURES = 4;       // diffuse first
+inline constexpr uint32_t CHUNK_MODEL_MATERIALS = 16;     // the built-in material table
 inline constexpr uint32_t CHUNK_MODEL_DRAW_GROUP = 5;
 inline constexpr uint32_t CHUNK_MODEL_SORT = 3;
 inline constexpr uint32_t CHUNK_MODEL_MEM_CATEGORY = 109;
@@ -153,6 +155,8 @@ struct ChunkModelSetup {
 
 class CModelManager final : public IZnModelNames {
 public:
+    // Over a client map (type 1), the flag ZONE_MODELS_CLIENT_MAP and the
+    // second set of built-in materials.
     explicit CModelManager(NMap::IMap* map);
     ~CModelManager();
     CModelManager(const CModelManager&) = delete;
@@ -170,6 +174,10 @@ public:
     CRandom& GetColourRandom() { return m_random; }
     // Pass flags of new models: 3 when map preference 1 is above 1, else 2.
     uint32_t GetPassFlags() const;
+    // The pack of a built-in material, by NoAlpha x 8 + (near x 2 +
+    // animated) x 2 + normal; no data for an entry without one. The client's
+    // maps replace four entries with the ground cover's own packs.
+    GrMaterialPackBytes GetBuiltinMaterial(uint32_t index) const;
 
     // A model of the file for an individual placement, or null.
     IModel* CreateModel(const ChunkLoadParams& params);
@@ -181,6 +189,14 @@ public:
     uint32_t GetPendingCount() const { return uint32_t(m_assets.size()); }
 
 private:
+    // A renderer's built-in pack (GR_MATERIAL_BUILTIN_...) or pack bytes of
+    // our own; neither for an entry without data.
+    struct ZnMaterialEntry {
+        int builtin = -1;
+        const uint8_t* data = nullptr;
+        uint32_t bytes = 0;
+    };
+
     CRandom m_random{CHUNK_MODEL_COLOUR_SEED};
     uint32_t m_flags = 0;
     NMap::IMap* m_map;
@@ -190,6 +206,7 @@ private:
     };
     std::unordered_map<std::u16string, ZnModelName> m_names;  // by the name folded to lower case
     std::unordered_set<CLoadingAsset*, ZnAssetHash> m_assets;
+    ZnMaterialEntry m_materials[CHUNK_MODEL_MATERIALS];
 };
 
 }  // namespace MapZone

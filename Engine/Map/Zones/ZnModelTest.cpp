@@ -1,10 +1,13 @@
 #include "Engine/Map/Zones/ZnModel.h"
 
+#include "Engine/Gr/GrMaterialInt.h"
 #include "Engine/Gr/GrModel.h"
+#include "Engine/Map/Zones/ZnContextTestUtil.h"
 #include "Engine/Map/Zones/ZnModelInt.h"
 #include "Engine/Model/ModelTestUtil.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
+#include "ZoneGroundCoverPacks.h"
 
 #include <gtest/gtest.h>
 
@@ -102,6 +105,42 @@ TEST_F(ZnModelTest, InstancedGroundCoverMakesOneRendererModelPerFileWithEveryIns
     }
     EXPECT_NE(seen[0], seen[1]);
     EXPECT_EQ(instanced->GetSlotModel(3), nullptr);
+}
+
+// Static ground cover without a material file takes the built-in material
+// of its entry: the renderer's packs, and on the client's maps the ground
+// cover's own.
+TEST_F(ZnModelTest, TheBuiltInMaterialFollowsTheEntryAndTheMapType) {
+    struct Case {
+        bool clientMap;
+        uint16_t groupFlags;
+        GrMaterialPackBytes pack;
+    };
+    const Case cases[] = {
+        {false, 0, GrMaterialGetBuiltinPack(GR_MATERIAL_BUILTIN_PLAIN)},
+        {false, PLACE_GROUP_FLAG_10, GrMaterialGetBuiltinPack(GR_MATERIAL_BUILTIN_OPAQUE)},  // NoAlpha
+        {true, 0, {ZONE_GROUND_COVER_PACK_GROUND_COVER, sizeof(ZONE_GROUND_COVER_PACK_GROUND_COVER)}},
+        {true, PLACE_GROUP_FLAG_10,
+         {ZONE_GROUND_COVER_PACK_GROUND_COVER_NO_ALPHA, sizeof(ZONE_GROUND_COVER_PACK_GROUND_COVER_NO_ALPHA)}},
+    };
+    CZnTestMap clientMap;
+    for (const Case& c : cases) {
+        CModelManager manager(c.clientMap ? clientMap.Get() : nullptr);
+        EXPECT_EQ((manager.GetFlags() & ZONE_MODELS_CLIENT_MAP) != 0, c.clientMap);
+        PlacementGroup group = Group(1, 2, uint16_t(PLACE_GROUP_GROUND_COVER | c.groupFlags));
+        for (unsigned i = 0; i < group.instances.Count(); ++i)
+            group.instances[i].file = manager.InternModelFile(group.instances[i].file);
+        std::unique_ptr<IChunkModel> model = manager.CreateChunkModel(group, m_layer, ModelSetup(true));
+        const auto* instanced = static_cast<const CChunkInstanceModel*>(model.get());
+        ASSERT_EQ(instanced->GetSlotCount(), 1u);
+        const CIGrModel* grModel = instanced->GetSlotModel(0);
+        ASSERT_EQ(grModel->m_submodel.Count(), 1u);
+        const CIGrMaterial* material = grModel->m_submodel[0].material;
+        ASSERT_NE(material, nullptr);
+        ASSERT_NE(c.pack.data, nullptr);
+        EXPECT_EQ(material->Shader()->ShaderData(), GrShaderDataGetFromData(c.pack.bytes, c.pack.data))
+            << c.clientMap << " " << c.groupFlags;
+    }
 }
 
 TEST_F(ZnModelTest, FadingMovesTheFadeConstantAndEnablesTheModels) {
