@@ -119,23 +119,24 @@ TEST_F(D3d9GlShaderDrawTest, AVertexShaderWithoutPixelShaderFeedsTheFixedStages)
     EXPECT_EQ(Pixel(30, 10), 0xFF800000u);
 }
 
-// Colours below vs_3_0: what the vertex shader leaves unwritten reads 1, in
-// a pixel shader and in the fixed stages.
+// Colours below vs_3_0: what the vertex shader leaves unwritten reads 0,
+// component by component, in a pixel shader and in the fixed stages.
 struct SD3d9GlShaderColourCase {
     const char* writes;  // after oPos
     bool pixelShader;
     D3DCOLOR expected;
 };
 
-TEST_F(D3d9GlShaderDrawTest, ColourComponentsTheVertexShaderLeavesReadOne) {
+TEST_F(D3d9GlShaderDrawTest, ColourComponentsTheVertexShaderLeavesReadZero) {
     const SD3d9GlShaderColourCase cases[] = {
-        {"", true, 0xFFFFFFFF},
-        {"mov oD0.x, c0.x\n", true, 0xFF80FFFF},
-        {"mov oD0.xz, c0\n", true, 0xFF80FF00},
+        {"", true, 0x00000000},
+        {"mov oD0.x, c0.x\n", true, 0x00800000},
+        {"mov oD0.xz, c0\n", true, 0x00800000},
+        {"mov oD0.w, c0.x\n", true, 0x80000000},
         {"mov oD0, c0\n", true, 0x00800000},
-        {"mov oD1, c0\n", true, 0xFFFFFFFF},
-        {"", false, 0xFFFFFFFF},
-        {"mov oD0.y, c0.x\n", false, 0xFFFF80FF},
+        {"mov oD1, c0\n", true, 0x00000000},
+        {"", false, 0x00000000},
+        {"mov oD0.y, c0.x\n", false, 0x00008000},
     };
     const char ps[] = "ps_2_0\ndcl v0\nmov oC0, v0\n";
     auto pixelShader = PixelShader(ps);
@@ -146,7 +147,7 @@ TEST_F(D3d9GlShaderDrawTest, ColourComponentsTheVertexShaderLeavesReadOne) {
         auto vertexShader = VertexShader(vs.c_str());
         ASSERT_EQ(m_device->SetVertexShader(vertexShader.get()), D3D_OK);
         ASSERT_EQ(m_device->SetPixelShader(c.pixelShader ? pixelShader.get() : nullptr), D3D_OK);
-        ClearAll(0x00000000);
+        ClearAll(0x40302010);  // apart from every expected colour
         ASSERT_EQ(m_device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, strip, sizeof(strip[0])), D3D_OK);
         EXPECT_TRUE(ColourNear(Pixel(10, 10), c.expected))
             << c.writes << (c.pixelShader ? " with ps_2_0" : " with the fixed stages");
