@@ -146,6 +146,31 @@ protected:
             });
     }
 
+    // The cube of the name, loaded by the frames: it must show the
+    // placeholder after exactly the messages, one level of six 4 x 4 faces
+    // sharing a "DXT1" block of 0xFF bytes. Null (a failure) when the load
+    // does not end.
+    CIGrTexture* LoadPlaceholder(const std::u16string& name, const std::vector<std::u16string>& messages) {
+        m_logs.Clear();
+        CIGrTexture* texture = GrTextureCubeCreateFromFile(name.c_str(), 0, GR_TEXTURE_MEM_CATEGORY);
+        const ::testing::AssertionResult loaded = Load(texture);
+        if (!loaded) {
+            ADD_FAILURE() << loaded.message();
+            GrTextureRelease(texture);
+            return nullptr;
+        }
+        EXPECT_EQ(m_logs.Texts(LOG_SEVERITY_ERROR), messages);
+        EXPECT_EQ(GrTextureGetFormat(texture), unsigned(GR_FORMAT_DXT1));
+        ImgDims dims = {};
+        EXPECT_TRUE(GrTextureGetDims(texture, &dims));
+        EXPECT_EQ(dims, (ImgDims{4, 4}));
+        EXPECT_EQ(GrTexCubeTestDevice(texture)->m_levels, 1u);
+        const std::vector<uint8_t> block(8, 0xFF);
+        for (unsigned face = 0; face < IMG_CUBE_FACES; ++face)
+            EXPECT_EQ(GrTexCubeTestFace(texture, face, 0, 8), block) << face;
+        return texture;
+    }
+
     CGrTexCubeTestFolder m_folder;
     unsigned m_cubes = 0;
 };
@@ -288,20 +313,10 @@ TEST_F(GrTextureCubeTest, FilesThatCannotBeUsedShowThePlaceholder) {
         {u"sub/../good.dds", {u"Cube texture 'sub/../good.dds' file not found"}},
         {absolute, {u"Cube texture '" + absolute + u"' file not found"}},
     };
-    const std::vector<uint8_t> block(8, 0xFF);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name.begin(), c.name.end()));
-        m_logs.Clear();
-        CIGrTexture* texture = GrTextureCubeCreateFromFile(c.name.c_str(), 0, GR_TEXTURE_MEM_CATEGORY);
-        ASSERT_TRUE(Load(texture));
-        EXPECT_EQ(m_logs.Texts(LOG_SEVERITY_ERROR), c.messages);
-        EXPECT_EQ(GrTextureGetFormat(texture), unsigned(GR_FORMAT_DXT1));
-        ImgDims dims = {};
-        EXPECT_TRUE(GrTextureGetDims(texture, &dims));
-        EXPECT_EQ(dims, (ImgDims{4, 4}));
-        EXPECT_EQ(GrTexCubeTestDevice(texture)->m_levels, 1u);
-        for (unsigned face = 0; face < IMG_CUBE_FACES; ++face)
-            EXPECT_EQ(GrTexCubeTestFace(texture, face, 0, 8), block) << face;
+        CIGrTexture* texture = LoadPlaceholder(c.name, c.messages);
+        ASSERT_NE(texture, nullptr);
         GrTextureRelease(texture);
     }
 }
@@ -335,16 +350,10 @@ TEST_F(GrTextureCubeTest, ShortFilesAndMissingArchiveFilesEndInThePlaceholder) {
         {GrTexFileTestName(0x20003), {u"Cube texture '0x020003' format unrecognized"}},
         {GrTexFileTestName(0x20004), {u"Cube texture '0x020004' file not found"}},
     };
-    const std::vector<uint8_t> block(8, 0xFF);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name.begin(), c.name.end()));
-        m_logs.Clear();
-        CIGrTexture* texture = GrTextureCubeCreateFromFile(c.name.c_str(), 0, GR_TEXTURE_MEM_CATEGORY);
-        ASSERT_TRUE(Load(texture));
-        EXPECT_EQ(m_logs.Texts(LOG_SEVERITY_ERROR), c.messages);
-        EXPECT_EQ(GrTextureGetFormat(texture), unsigned(GR_FORMAT_DXT1));
-        for (unsigned face = 0; face < IMG_CUBE_FACES; ++face)
-            EXPECT_EQ(GrTexCubeTestFace(texture, face, 0, 8), block) << face;
+        CIGrTexture* texture = LoadPlaceholder(c.name, c.messages);
+        ASSERT_NE(texture, nullptr);
         // Nothing is left to read: later frames log nothing more.
         m_logs.Clear();
         for (int frame = 0; frame < 3; ++frame)
