@@ -6,6 +6,7 @@
 #include "Kits/D3d9/D3d9ShaderAsm.h"
 
 #include <cstring>
+#include <limits>
 #include <string>
 
 namespace {
@@ -151,6 +152,44 @@ TEST_F(D3d9GlShaderDrawTest, ColourComponentsTheVertexShaderLeavesReadZero) {
         ASSERT_EQ(m_device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, strip, sizeof(strip[0])), D3D_OK);
         EXPECT_TRUE(ColourNear(Pixel(10, 10), c.expected))
             << c.writes << (c.pixelShader ? " with ps_2_0" : " with the fixed stages");
+    }
+}
+
+// Infinity and NaN set as constants: a product with a factor of 0 is 0, so
+// adding to it gives the sum, in the vertex and the pixel shader alike.
+TEST_F(D3d9GlShaderDrawTest, ZeroTimesInfinityOrNanIsZeroInVersion2Shaders) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float zero[4] = {0, 0, 0, 0};
+    const float specials[4] = {inf, nan, -inf, nan};
+    const float added[4] = {0.5f, 0.25f, 1, 1};
+    const char* const vsPassing = "vs_2_0\ndcl_position v0\nmov oPos, v0\nmov oD0, c8\n";
+    const char* const vsComputing =
+        "vs_2_0\ndcl_position v0\nmov oPos, v0\nmul r0, c4, c5\nadd oD0, r0, c6\n";
+    const char* const psPassing = "ps_2_0\ndcl v0\nmov oC0, v0\n";
+    const char* const psComputing = "ps_2_0\nmul r0, c0, c1\nadd r0, r0, c2\nmov oC0, r0\n";
+    const struct {
+        const char* vs;
+        const char* ps;
+    } cases[] = {{vsComputing, psPassing}, {vsPassing, psComputing}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ps);
+        auto vertexShader = VertexShader(c.vs);
+        auto pixelShader = PixelShader(c.ps);
+        auto declaration = UseDeclaration({{0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0}, D3DDECL_END});
+        ASSERT_EQ(m_device->SetVertexShader(vertexShader.get()), D3D_OK);
+        ASSERT_EQ(m_device->SetPixelShader(pixelShader.get()), D3D_OK);
+        ASSERT_EQ(m_device->SetVertexShaderConstantF(4, zero, 1), D3D_OK);
+        ASSERT_EQ(m_device->SetVertexShaderConstantF(5, specials, 1), D3D_OK);
+        ASSERT_EQ(m_device->SetVertexShaderConstantF(6, added, 1), D3D_OK);
+        ASSERT_EQ(m_device->SetVertexShaderConstantF(8, added, 1), D3D_OK);
+        ASSERT_EQ(m_device->SetPixelShaderConstantF(0, zero, 1), D3D_OK);
+        ASSERT_EQ(m_device->SetPixelShaderConstantF(1, specials, 1), D3D_OK);
+        ASSERT_EQ(m_device->SetPixelShaderConstantF(2, added, 1), D3D_OK);
+        const float strip[4][3] = {{-1, 1, 0.5f}, {1, 1, 0.5f}, {-1, -1, 0.5f}, {1, -1, 0.5f}};
+        ClearAll(0x00000000);
+        ASSERT_EQ(m_device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, strip, sizeof(strip[0])), D3D_OK);
+        EXPECT_TRUE(ColourNear(Pixel(10, 10), 0xFF8040FF));
     }
 }
 
