@@ -516,8 +516,7 @@ bool TestShaderRunVertex(const SD3dShaderProgram& program, STestVertexRun* run) 
     if (program.kind != D3D_SHADER_VERTEX)
         return false;
     memset(run->rastOut, 0, sizeof(run->rastOut));
-    // Colours the program leaves unwritten are white.
-    std::fill(&run->colorOut[0][0], &run->colorOut[0][0] + 8, 1.0f);
+    memset(run->colorOut, 0, sizeof(run->colorOut));
     memset(run->texOut, 0, sizeof(run->texOut));
     memset(run->out, 0, sizeof(run->out));
     CTsiMachine machine(program, run->constants, run->sampler);

@@ -49,8 +49,7 @@ struct STestVertexRun {
     STestShaderConstants constants;
     FTestShaderSampler sampler;  // vs_3_0 texldl
     // Out: below 3.0 oPos, oFog, oPts (rasteriser outputs 0..2), oD0..1 and
-    // oT0..7; in 3.0 o0..o11. Unwritten components are 0, those of oD0..1
-    // are 1.
+    // oT0..7; in 3.0 o0..o11. Unwritten components are 0.
     float rastOut[3][4] = {};
     float colorOut[2][4] = {};
     float texOut[8][4] = {};

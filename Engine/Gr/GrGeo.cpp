@@ -313,9 +313,10 @@ uint32_t GrGeoGetTransformCount(const CIGrGeoset* geoset) {
 // ---- By id ----
 
 bool GrGeoIdGetVertices(int32_t id, uint32_t* vertexCount, const void** vertices, uint32_t* fvf) {
+    // Buffer 0 is the primary buffer whatever the number of buffers: it holds
+    // the positions, and the device layer draws one vertex stream.
     const CIGrGeoset* geoset = GrGeoLookup(id);
-    ASSERTMSG(!geoset || geoset->m_vertexBufferCount == 1, "1 == count");
-    if (!geoset || geoset->m_vertexBufferCount != 1)
+    if (!geoset)
         return false;
     *vertexCount = geoset->Primary().m_count;
     *vertices = geoset->Primary().m_data;

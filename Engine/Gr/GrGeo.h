@@ -185,6 +185,8 @@ void GrGeoGetTrianglesInBox(CIGrGeoset* geoset, const GrMatrix& boxMatrix, TFArr
 
 // ---- By id, for the device layer; false for an unknown id ----
 
+// The raw data, count and format of vertex buffer 0, for a geoset of any
+// number of buffers.
 bool GrGeoIdGetVertices(int32_t id, uint32_t* vertexCount, const void** vertices, uint32_t* fvf);
 // Writable: a depth sort may reorder the triangles in place.
 bool GrGeoIdGetIndices(int32_t id, uint32_t* indexCount, uint16_t** indices);

@@ -394,7 +394,8 @@ TEST(GrGeoTest, ConesNeverHitBehindTheirApex) {
 }
 
 // Buffers made per format from one source array; queries read buffer 0's
-// positions, full or as halves.
+// positions, full or as halves, and the device layer's look-up by id gives
+// buffer 0 whatever the number of buffers.
 TEST(GrGeoTest, MultiFormatGeosetsConvertEachBufferAndReadBufferZero) {
     const std::vector<Vec3> quad = GrGeoTestQuad(5);
     const std::vector<std::vector<uint32_t>> cases = {
@@ -418,5 +419,13 @@ TEST(GrGeoTest, MultiFormatGeosetsConvertEachBufferAndReadBufferZero) {
         GrGeoGetTrianglesInBox(geoset.get(), GrGeoTestTranslation({0, 0, -5}), &out);
         ASSERT_EQ(out.Count(), 6u);
         GrGeoTestExpectVec(out[5], quad[2]);
+        CAssertCatcher asserts;
+        uint32_t count = 0, fvf = 0;
+        const void* vertices = nullptr;
+        EXPECT_TRUE(GrGeoIdGetVertices(geoset->DdiId(), &count, &vertices, &fvf));
+        EXPECT_EQ(count, 4u);
+        EXPECT_EQ(fvf, fvfs[0]);
+        EXPECT_EQ(vertices, static_cast<const void*>(geoset->Primary().m_data));
+        EXPECT_EQ(asserts.Count(), 0u);
     }
 }

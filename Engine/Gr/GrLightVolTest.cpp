@@ -132,7 +132,7 @@ void LightVolCheckHeader(const AmatGr& gr, const SLightVolPack& p) {
     EXPECT_EQ(uint64_t(gr.flags), 0xB00u);
     const uint32_t masks[4] = {0, 0, p.mask, p.mask};
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(NPackFile::PackReadU32(&gr.textureMasks[i]), masks[i]) << i;
+        EXPECT_EQ(uint32_t(gr.textureMasks[i]), masks[i]) << i;
     EXPECT_EQ(GrLightVolGetTextureCount(p.kind), p.texCount);
 }
 

@@ -80,7 +80,9 @@ public:
     const AmatGr* Header() const { return m_hasHeader ? &m_header : nullptr; }
     IPackFile* PackFile() const { return m_packFile; }
     uint32_t TextureMask(unsigned index) const { return m_textureMasks[index]; }
-    void SetTextureMasks(const uint32_t masks[GR_MATERIAL_TEXTURE_MASKS]);
+    // The header's masks, read one by one: the header is a byte-packed
+    // record, whose mask array may lie unaligned.
+    void SetTextureMasks(const AmatGr& header);
     void* DdiShaderData() const { return m_ddiShaderData; }
 
     // The data dictionary's copy of the pack bytes, its CRC and whether the

@@ -2,6 +2,7 @@
 #include "Engine/Gr/GrModelInt.h"
 
 #include "Engine/Gr/Dev/GrDevOcclusion.h"
+#include "Engine/Gr/Dev/GrDevRender.h"
 #include "Engine/Gr/GrCompute.h"
 #include "Engine/Gr/GrDyn.h"
 #include "Engine/Gr/GrFrustum.h"
@@ -169,6 +170,7 @@ CIGrModel::CIGrModel(uint32_t slot, uint32_t minTransformCount)
 }
 
 CIGrModel::~CIGrModel() {
+    GrDevForgetSubmodels(m_submodel.Ptr(), m_submodel.Count());
     for (uint32_t s = m_submodel.Count(); s-- > 0;)
         GrModelDestroySubmodel(m_submodel[s], this);
     if (CIGrScene* scene = m_scene) {

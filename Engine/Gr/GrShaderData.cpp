@@ -110,8 +110,9 @@ void CIGrShaderData::SetFile(CIGrMaterialFile* file) {
     m_file = file;
 }
 
-void CIGrShaderData::SetTextureMasks(const uint32_t masks[GR_MATERIAL_TEXTURE_MASKS]) {
-    memcpy(m_textureMasks, masks, sizeof(m_textureMasks));
+void CIGrShaderData::SetTextureMasks(const AmatGr& header) {
+    for (unsigned i = 0; i < GR_MATERIAL_TEXTURE_MASKS; ++i)
+        m_textureMasks[i] = header.textureMasks[i];
 }
 
 void CIGrShaderData::SetDataKey(uint32_t crc, uint32_t bytes, const void* data) {
@@ -130,7 +131,7 @@ void CIGrShaderData::TakeHeader() {
         header = m_packFile->LockChunk(AMAT_CHUNK_GR, AMAT_GR_VERSION, &headerBytes);
     if (GrMaterialReadHeader(header, headerBytes, &m_header)) {
         m_hasHeader = true;
-        SetTextureMasks(m_header.textureMasks);
+        SetTextureMasks(m_header);
     }
     if (header)
         m_packFile->UnlockChunk(AMAT_CHUNK_GR);
@@ -246,7 +247,7 @@ bool CIGrShader::ReadHeader(const AmatGr* header, GrShaderHeaderInfo* info) {
     info->texCount = header->texCount;
     info->texTransformCount = header->texTransformRange;
     ASSERTMSG(info->texTransformCount <= 7, "*texTransformCount <= 7");
-    m_key.shaderData->SetTextureMasks(header->textureMasks);
+    m_key.shaderData->SetTextureMasks(*header);
     m_flags |= info->headerBits;
     m_texArrayRange = header->texArrayRange;
     return true;

@@ -4,6 +4,7 @@
 #include "Core/Common/Assert.h"
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Gr/Dev/GrDdi.h"
+#include "Engine/Gr/Dev/GrDev.h"
 #include "Engine/Gr/GrImage.h"
 #include "Engine/Gr/GrPerf.h"
 #include "Engine/Gr/GrTextureInt.h"
@@ -211,6 +212,7 @@ void CIGrTexture2dData::SetDeviceTexture(GrDdiTexture* texture) {
 void CIGrTexture2dData::ReleaseDeviceTexture() {
     if (!m_deviceTexture)
         return;
+    GrDevForgetTexture(m_deviceTexture, DdiId());
     DdiTextureFree(m_deviceTexture);
     m_deviceTexture = nullptr;
     GrIdClearDriverData(DDI_ID_TEXTURE_DATA, DdiId());

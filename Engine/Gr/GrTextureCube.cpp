@@ -4,6 +4,7 @@
 #include "Core/Common/Assert.h"
 #include "Core/Common/MathBits.h"
 #include "Core/Platform/Common/Mem.h"
+#include "Engine/Gr/Dev/GrDev.h"
 #include "Engine/Gr/GrTextureInt.h"
 #include "Engine/Gr/Img/ImgBlt.h"
 #include "Engine/Gr/Img/ImgMem.h"
@@ -160,6 +161,7 @@ void CIGrTextureCubeKindData::SetDeviceTexture(GrDdiTexture* texture) {
 void CIGrTextureCubeKindData::ReleaseDeviceTexture() {
     if (!m_deviceTexture)
         return;
+    GrDevForgetTexture(m_deviceTexture, DdiId());
     DdiTextureFree(m_deviceTexture);
     m_deviceTexture = nullptr;
     GrIdClearDriverData(DDI_ID_TEXTURE_DATA, DdiId());

@@ -15,10 +15,14 @@
 #include "Engine/Gr/GrTextureFileInt.h"
 #include "Engine/Gr/GrTextureInt.h"
 #include "Services/File3/File.h"
+#include "Services/File3/FileArchive.h"
 
 enum : uint32_t {
     GR_TEX_CUBE_FRAME_BYTES = 0x10000,  // file bytes read per kind and frame
     GR_TEX_CUBE_NAME_CHARS = 260,
+    // Frames an archive file that is not there yet (or is in use) is tried
+    // again before it is reported missing.
+    GR_TEX_CUBE_OPEN_FRAMES = 600,
 };
 
 enum EGrTexCubeFailure : unsigned {
@@ -26,6 +30,7 @@ enum EGrTexCubeFailure : unsigned {
     GR_TEX_CUBE_UNRECOGNIZED,
     GR_TEX_CUBE_TOO_SMALL,
     GR_TEX_CUBE_NOT_POW2,
+    GR_TEX_CUBE_UNOPENED,
     GR_TEX_CUBE_FAILURES,
     GR_TEX_CUBE_FILLED = GR_TEX_CUBE_FAILURES,
 };
@@ -60,6 +65,7 @@ public:
     CIGrTextureCubeFile& operator=(const CIGrTextureCubeFile&) = delete;
 
     uint32_t m_frame;
+    uint32_t m_openTries = 0;
     CIGrTextureCubeKindData* m_data;
     File::CFileHandle* m_handle = nullptr;
     TLink<CIGrTextureCubeFile> m_pendingLink;
@@ -136,14 +142,16 @@ void GrTexVolumePlaceholder(CIGrTextureCubeKindData& data) {
 
 const GrTexCubeKind kGrTexCubeKind = {
     {u"Cube texture '%s' file not found", u"Cube texture '%s' format unrecognized",
-     u"Cube texture '%s' dimensions too small", u"Cube texture '%s' dimensions not a power of two"},
+     u"Cube texture '%s' dimensions too small", u"Cube texture '%s' dimensions not a power of two",
+     u"Cube texture '%s' could not be opened"},
     GrTexCubeFill,
     GrTexCubePlaceholder,
 };
 
 const GrTexCubeKind kGrTexVolumeKind = {
     {u"3d texture '%s' file not found", u"3d texture '%s' format unrecognized",
-     u"3d texture '%s' dimensions too small", u"3d texture '%s' dimensions not a power of two"},
+     u"3d texture '%s' dimensions too small", u"3d texture '%s' dimensions not a power of two",
+     u"3d texture '%s' could not be opened"},
     GrTexVolumeFill,
     GrTexVolumePlaceholder,
 };
@@ -169,13 +177,21 @@ void GrTexCubeReportFailure(CIGrTextureCubeFile& file, EGrTexCubeFailure failure
     file.m_queue.kind.placeholder(*file.m_data);
 }
 
-// Opens the record's file; false when it cannot be opened now.
-bool GrTexCubeOpen(CIGrTextureCubeFile& file) {
+// Opens the record's file; the open's error (FILE_ERROR_NOT_FOUND for a
+// name outside the game's folder) when it cannot be opened now.
+unsigned GrTexCubeOpen(CIGrTextureCubeFile& file) {
     if (!GrTextureFileNameAllowed(file.Name()))
-        return false;
-    unsigned error = 0;
+        return FILE_ERROR_NOT_FOUND;
+    unsigned error = FILE_SUCCESS;
     file.m_handle = FileOpen(file.Name(), FILE_OPEN_READ, &error);
-    return file.m_handle != nullptr;
+    return file.m_handle || error != FILE_SUCCESS ? error : unsigned(FILE_ERROR_NOT_FOUND);
+}
+
+// An archive file that is not there yet, or is open in a way that cannot
+// be shared, is tried again on later frames, for GR_TEX_CUBE_OPEN_FRAMES.
+bool GrTexCubeRetriesOpen(CIGrTextureCubeFile& file, unsigned error) {
+    const bool mayCome = error == FILE_ERROR_NOT_FOUND || error == FILE_ERROR_IN_USE;
+    return mayCome && ExtractArchiveFileId(file.Name(), nullptr) && ++file.m_openTries < GR_TEX_CUBE_OPEN_FRAMES;
 }
 
 // Moves the record's load on without waiting. False only when a plain path
@@ -185,11 +201,14 @@ bool GrTexCubeAdvance(CIGrTextureCubeFile& file, uint32_t* bytesRead) {
     if (!file.m_pendingLink.IsLinked())
         return true;
     if (!file.m_handle) {
-        if (!GrTexCubeOpen(file)) {
-            if (ExtractArchiveFileId(file.Name(), nullptr))
-                return true;  // tried again on a later frame
-            GrTexCubeReportFailure(file, GR_TEX_CUBE_NOT_FOUND);
-            return false;
+        const unsigned error = GrTexCubeOpen(file);
+        if (!file.m_handle) {
+            if (GrTexCubeRetriesOpen(file, error))
+                return true;
+            GrTexCubeReportFailure(file, error == FILE_ERROR_NOT_FOUND ? GR_TEX_CUBE_NOT_FOUND : GR_TEX_CUBE_UNOPENED);
+            // Only a plain path is a failure of the advance; an archive
+            // file has had its frames.
+            return ExtractArchiveFileId(file.Name(), nullptr) != 0;
         }
         file.m_queue.pending.InsertTail(&file);
     }

@@ -4,6 +4,7 @@
 #include "Core/Platform/Common/ThreadPool.h"
 #include "Engine/Gr/Dx9/DxTexture.h"
 #include "Engine/Gr/GrTextureInt.h"
+#include "Engine/Gr/GrTextureFileTestUtil.h"
 #include "Engine/Gr/GrTextureTestUtil.h"
 #include "Engine/Gr/Img/ImgDecode.h"
 #include "Engine/Gr/Img/ImgMem.h"
@@ -143,6 +144,31 @@ protected:
                 GrTextureCheckPending();
                 std::this_thread::yield();
             });
+    }
+
+    // The cube of the name, loaded by the frames: it must show the
+    // placeholder after exactly the messages, one level of six 4 x 4 faces
+    // sharing a "DXT1" block of 0xFF bytes. Null (a failure) when the load
+    // does not end.
+    CIGrTexture* LoadPlaceholder(const std::u16string& name, const std::vector<std::u16string>& messages) {
+        m_logs.Clear();
+        CIGrTexture* texture = GrTextureCubeCreateFromFile(name.c_str(), 0, GR_TEXTURE_MEM_CATEGORY);
+        const ::testing::AssertionResult loaded = Load(texture);
+        if (!loaded) {
+            ADD_FAILURE() << loaded.message();
+            GrTextureRelease(texture);
+            return nullptr;
+        }
+        EXPECT_EQ(m_logs.Texts(LOG_SEVERITY_ERROR), messages);
+        EXPECT_EQ(GrTextureGetFormat(texture), unsigned(GR_FORMAT_DXT1));
+        ImgDims dims = {};
+        EXPECT_TRUE(GrTextureGetDims(texture, &dims));
+        EXPECT_EQ(dims, (ImgDims{4, 4}));
+        EXPECT_EQ(GrTexCubeTestDevice(texture)->m_levels, 1u);
+        const std::vector<uint8_t> block(8, 0xFF);
+        for (unsigned face = 0; face < IMG_CUBE_FACES; ++face)
+            EXPECT_EQ(GrTexCubeTestFace(texture, face, 0, 8), block) << face;
+        return texture;
     }
 
     CGrTexCubeTestFolder m_folder;
@@ -287,20 +313,52 @@ TEST_F(GrTextureCubeTest, FilesThatCannotBeUsedShowThePlaceholder) {
         {u"sub/../good.dds", {u"Cube texture 'sub/../good.dds' file not found"}},
         {absolute, {u"Cube texture '" + absolute + u"' file not found"}},
     };
-    const std::vector<uint8_t> block(8, 0xFF);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name.begin(), c.name.end()));
+        CIGrTexture* texture = LoadPlaceholder(c.name, c.messages);
+        ASSERT_NE(texture, nullptr);
+        GrTextureRelease(texture);
+    }
+}
+
+// Files cut short, on disk and in the archive, and an archive file that
+// never comes: each ends, after a bounded number of frames, in a clear error
+// and the placeholder, and is read no more.
+TEST_F(GrTextureCubeTest, ShortFilesAndMissingArchiveFilesEndInThePlaceholder) {
+    // Closed however the test ends: an archive left open stops the program.
+    struct CClosingArchive : CGrTexFileTestArchive {
+        ~CClosingArchive() { Close(); }
+    } archive;
+    ASSERT_TRUE(archive.Open());
+    const std::vector<uint8_t> whole = GrTexCubeTestFile({8, 8}, 0xFF000000);
+    const std::vector<uint8_t> half(whole.begin(), whole.begin() + whole.size() / 2);
+    const std::vector<uint8_t> header(whole.begin(), whole.begin() + 64);
+    GrTexCubeTestWrite("half.dds", half);
+    archive.Store(0x20001, half);
+    archive.Store(0x20002, header);
+    archive.Store(0x20003, {});
+    struct Case {
+        std::u16string name;
+        std::vector<std::u16string> messages;
+    };
+    const Case cases[] = {
+        {u"half.dds", {u"EOF while trying to read an image.", u"Cube texture 'half.dds' format unrecognized"}},
+        {GrTexFileTestName(0x20001),
+         {u"EOF while trying to read an image.", u"Cube texture '0x020001' format unrecognized"}},
+        {GrTexFileTestName(0x20002),
+         {u"EOF while trying to read an image.", u"Cube texture '0x020002' format unrecognized"}},
+        {GrTexFileTestName(0x20003), {u"Cube texture '0x020003' format unrecognized"}},
+        {GrTexFileTestName(0x20004), {u"Cube texture '0x020004' file not found"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name.begin(), c.name.end()));
+        CIGrTexture* texture = LoadPlaceholder(c.name, c.messages);
+        ASSERT_NE(texture, nullptr);
+        // Nothing is left to read: later frames log nothing more.
         m_logs.Clear();
-        CIGrTexture* texture = GrTextureCubeCreateFromFile(c.name.c_str(), 0, GR_TEXTURE_MEM_CATEGORY);
-        ASSERT_TRUE(Load(texture));
-        EXPECT_EQ(m_logs.Texts(LOG_SEVERITY_ERROR), c.messages);
-        EXPECT_EQ(GrTextureGetFormat(texture), unsigned(GR_FORMAT_DXT1));
-        ImgDims dims = {};
-        EXPECT_TRUE(GrTextureGetDims(texture, &dims));
-        EXPECT_EQ(dims, (ImgDims{4, 4}));
-        EXPECT_EQ(GrTexCubeTestDevice(texture)->m_levels, 1u);
-        for (unsigned face = 0; face < IMG_CUBE_FACES; ++face)
-            EXPECT_EQ(GrTexCubeTestFace(texture, face, 0, 8), block) << face;
+        for (int frame = 0; frame < 3; ++frame)
+            GrTextureCheckPending();
+        EXPECT_TRUE(m_logs.Texts(LOG_SEVERITY_ERROR).empty());
         GrTextureRelease(texture);
     }
 }

@@ -115,6 +115,41 @@ TEST_F(GrTextureDeviceTest, WhiteAndNoiseTexturesAreMadeOnceAndBoundToStageThree
     m_live += 2;
 }
 
+// A texture freed while its bind waits in the queue is never bound: the
+// record unbinds the sampler instead.
+TEST_F(GrTextureDeviceTest, ATextureFreedWhileItsBindIsQueuedIsNeverBound) {
+    struct Case {
+        void (*bind)(const CIGrTexture*, uint32_t);
+        uint32_t stage;
+        const char* sampler;  // the call's start as the recording backend logs it
+    };
+    const Case cases[] = {
+        {GrDevSetTexture, 2, "SetTexture(11, "},
+        {GrDevSetVertexTexture, 0, "SetTexture(260, "},
+        {GrDevSetGlobalTexture, 1, "SetTexture(9, "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sampler);
+        const std::string call = std::string(".") + c.sampler;
+        const auto onSampler = [&call](const std::string& line) { return line.find(call) != std::string::npos; };
+        CIGrTexture* bound = GrTexDevTestTexture({8, 8}, 0xFF102030);
+        c.bind(bound, c.stage);
+        GrDevFlush();
+        ASSERT_EQ(D3dRecordTestCallsIf(onSampler).size(), 1u);
+        D3dRecordClearLog();
+
+        CIGrTexture* queued = GrTexDevTestTexture({8, 8}, 0xFF405060);
+        c.bind(queued, c.stage);
+        GrTextureRelease(queued);
+        GrDevFlush();
+        EXPECT_EQ(D3dRecordTestCallsIf(onSampler), std::vector<std::string>{std::string(c.sampler) + "null) -> D3D_OK"});
+        GrTextureRelease(bound);
+        c.bind(nullptr, c.stage);
+        GrDevFlush();
+        D3dRecordClearLog();
+    }
+}
+
 TEST_F(GrTextureDeviceTest, NoiseTextureHoldsTheGeneratorsLowBytes) {
     GrDevSetNoiseTexture();
     m_live += 1;

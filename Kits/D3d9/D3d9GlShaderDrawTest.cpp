@@ -6,6 +6,7 @@
 #include "Kits/D3d9/D3d9ShaderAsm.h"
 
 #include <cstring>
+#include <limits>
 #include <string>
 
 namespace {
@@ -119,23 +120,24 @@ TEST_F(D3d9GlShaderDrawTest, AVertexShaderWithoutPixelShaderFeedsTheFixedStages)
     EXPECT_EQ(Pixel(30, 10), 0xFF800000u);
 }
 
-// Colours below vs_3_0: what the vertex shader leaves unwritten reads 1, in
-// a pixel shader and in the fixed stages.
+// Colours below vs_3_0: what the vertex shader leaves unwritten reads 0,
+// component by component, in a pixel shader and in the fixed stages.
 struct SD3d9GlShaderColourCase {
     const char* writes;  // after oPos
     bool pixelShader;
     D3DCOLOR expected;
 };
 
-TEST_F(D3d9GlShaderDrawTest, ColourComponentsTheVertexShaderLeavesReadOne) {
+TEST_F(D3d9GlShaderDrawTest, ColourComponentsTheVertexShaderLeavesReadZero) {
     const SD3d9GlShaderColourCase cases[] = {
-        {"", true, 0xFFFFFFFF},
-        {"mov oD0.x, c0.x\n", true, 0xFF80FFFF},
-        {"mov oD0.xz, c0\n", true, 0xFF80FF00},
+        {"", true, 0x00000000},
+        {"mov oD0.x, c0.x\n", true, 0x00800000},
+        {"mov oD0.xz, c0\n", true, 0x00800000},
+        {"mov oD0.w, c0.x\n", true, 0x80000000},
         {"mov oD0, c0\n", true, 0x00800000},
-        {"mov oD1, c0\n", true, 0xFFFFFFFF},
-        {"", false, 0xFFFFFFFF},
-        {"mov oD0.y, c0.x\n", false, 0xFFFF80FF},
+        {"mov oD1, c0\n", true, 0x00000000},
+        {"", false, 0x00000000},
+        {"mov oD0.y, c0.x\n", false, 0x00008000},
     };
     const char ps[] = "ps_2_0\ndcl v0\nmov oC0, v0\n";
     auto pixelShader = PixelShader(ps);
@@ -146,10 +148,48 @@ TEST_F(D3d9GlShaderDrawTest, ColourComponentsTheVertexShaderLeavesReadOne) {
         auto vertexShader = VertexShader(vs.c_str());
         ASSERT_EQ(m_device->SetVertexShader(vertexShader.get()), D3D_OK);
         ASSERT_EQ(m_device->SetPixelShader(c.pixelShader ? pixelShader.get() : nullptr), D3D_OK);
-        ClearAll(0x00000000);
+        ClearAll(0x40302010);  // apart from every expected colour
         ASSERT_EQ(m_device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, strip, sizeof(strip[0])), D3D_OK);
         EXPECT_TRUE(ColourNear(Pixel(10, 10), c.expected))
             << c.writes << (c.pixelShader ? " with ps_2_0" : " with the fixed stages");
+    }
+}
+
+// Infinity and NaN set as constants: a product with a factor of 0 is 0, so
+// adding to it gives the sum, in the vertex and the pixel shader alike.
+TEST_F(D3d9GlShaderDrawTest, ZeroTimesInfinityOrNanIsZeroInVersion2Shaders) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float zero[4] = {0, 0, 0, 0};
+    const float specials[4] = {inf, nan, -inf, nan};
+    const float added[4] = {0.5f, 0.25f, 1, 1};
+    const char* const vsPassing = "vs_2_0\ndcl_position v0\nmov oPos, v0\nmov oD0, c8\n";
+    const char* const vsComputing =
+        "vs_2_0\ndcl_position v0\nmov oPos, v0\nmul r0, c4, c5\nadd oD0, r0, c6\n";
+    const char* const psPassing = "ps_2_0\ndcl v0\nmov oC0, v0\n";
+    const char* const psComputing = "ps_2_0\nmul r0, c0, c1\nadd r0, r0, c2\nmov oC0, r0\n";
+    const struct {
+        const char* vs;
+        const char* ps;
+    } cases[] = {{vsComputing, psPassing}, {vsPassing, psComputing}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ps);
+        auto vertexShader = VertexShader(c.vs);
+        auto pixelShader = PixelShader(c.ps);
+        auto declaration = UseDeclaration({{0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0}, D3DDECL_END});
+        ASSERT_EQ(m_device->SetVertexShader(vertexShader.get()), D3D_OK);
+        ASSERT_EQ(m_device->SetPixelShader(pixelShader.get()), D3D_OK);
+        ASSERT_EQ(m_device->SetVertexShaderConstantF(4, zero, 1), D3D_OK);
+        ASSERT_EQ(m_device->SetVertexShaderConstantF(5, specials, 1), D3D_OK);
+        ASSERT_EQ(m_device->SetVertexShaderConstantF(6, added, 1), D3D_OK);
+        ASSERT_EQ(m_device->SetVertexShaderConstantF(8, added, 1), D3D_OK);
+        ASSERT_EQ(m_device->SetPixelShaderConstantF(0, zero, 1), D3D_OK);
+        ASSERT_EQ(m_device->SetPixelShaderConstantF(1, specials, 1), D3D_OK);
+        ASSERT_EQ(m_device->SetPixelShaderConstantF(2, added, 1), D3D_OK);
+        const float strip[4][3] = {{-1, 1, 0.5f}, {1, 1, 0.5f}, {-1, -1, 0.5f}, {1, -1, 0.5f}};
+        ClearAll(0x00000000);
+        ASSERT_EQ(m_device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, strip, sizeof(strip[0])), D3D_OK);
+        EXPECT_TRUE(ColourNear(Pixel(10, 10), 0xFF8040FF));
     }
 }
 

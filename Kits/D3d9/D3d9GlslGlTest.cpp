@@ -11,6 +11,7 @@
 namespace {
 
 const float kGlslTestInf = std::numeric_limits<float>::infinity();
+const float kGlslTestNan = std::numeric_limits<float>::quiet_NaN();
 const char kGlslTestRelative[] = "def c5, 1, 2, 3, 4\ndef c255, 9, 9, 9, 9\nmova a0.x, v0.x\nmov o0, c[a0.x + 5]\n";
 
 struct SGlslVertexCase {
@@ -22,7 +23,9 @@ struct SGlslVertexCase {
 void GlslTestExpectNear(const std::vector<float>& got, const std::vector<float>& expect, const char* what) {
     ASSERT_GE(got.size(), expect.size());
     for (size_t i = 0; i < expect.size(); ++i) {
-        if (std::isinf(expect[i]))
+        if (std::isnan(expect[i]))
+            EXPECT_TRUE(std::isnan(got[i])) << what << " [" << i << "]: " << got[i];
+        else if (std::isinf(expect[i]))
             EXPECT_EQ(got[i], expect[i]) << what << " [" << i << "]";
         else
             EXPECT_NEAR(got[i], expect[i], 1e-5f * std::max(1.0f, std::fabs(expect[i]))) << what << " [" << i << "]";
@@ -103,6 +106,39 @@ TEST_F(D3d9GlslVertexGl, InstructionsComputeWhatTheFormatDefines) {
     }
 }
 
+// Infinity and NaN through vs_2_0 arithmetic: a product with a factor of 0
+// is 0 whatever the other factor, min and max answer as their comparisons
+// (a NaN in the first source gives the second), comparisons with NaN fail.
+TEST_F(D3d9GlslVertexGl, SpecialValuesThroughVersion2Arithmetic) {
+    const float inf = kGlslTestInf;
+    const float nan = kGlslTestNan;
+    const SGlslVertexCase cases[] = {
+        {"mul oT0, v0, v1\n", {0, inf, nan, 2}, {inf, 0, 0, inf}, {0, 0, 0, inf}},
+        {"mul oT0, v0, v1\n", {nan, 2, -inf, 0}, {3, nan, 2, -inf}, {nan, nan, -inf, 0}},
+        {"mad oT0, v0, v1, c0\n", {0, inf, 2, 0}, {inf, 0, 3, nan}, {1, 1, 7, 1}},
+        {"dp3 oT0, v0, v1\n", {0, 1, 2, 9}, {inf, 3, 4, inf}, {11, 11, 11, 11}},
+        {"dp4 oT0, v0, v1\n", {0, 1, 2, 0}, {inf, 3, 4, nan}, {11, 11, 11, 11}},
+        {"lrp oT0, v0, v1, c0\n", {0, 0, 1, 0.5f}, {inf, nan, 5, 3}, {1, 1, 5, 2}},
+        {"nrm oT0, v0\n", {0, 0, 0, 0}, {}, {0, 0, 0, 0}},
+        {"crs r0.xyz, v0, v1\nmov oT0.xyz, r0\n", {0, 0, 1}, {inf, 0, 0}, {0, inf, 0}},
+        {"min r0, v0, v1\nmax r1, v0, v1\nmov oT0.xy, r0\nmov oT0.zw, r1\n", {nan, 1, nan, 1}, {1, nan, 1, nan},
+         {1, nan, 1, nan}},
+        {"slt r0, v0, v1\nsge r1, v0, v1\nmov oT0.xy, r0\nmov oT0.zw, r1\n", {nan, 1, nan, 1}, {1, nan, 1, nan},
+         {0, 0, 0, 0}},
+        {"rcp r0.x, v0.x\nrsq r0.y, v0.y\nlog r0.z, v0.z\nexp r0.w, v0.w\nmov oT0, r0\n", {inf, inf, inf, -inf}, {},
+         {0, 0, inf, 0}},
+        {"add oT0, v0, v1\n", {inf, inf, nan, 1}, {-inf, inf, 1, inf}, {nan, inf, nan, inf}},
+    };
+    for (const SGlslVertexCase& c : cases) {
+        const std::string assembly =
+            std::string("vs_2_0\ndef c0, 1, 1, 1, 1\ndcl_position v0\ndcl_texcoord0 v1\nmov oPos, v0\n") + c.body;
+        SD3dGlslStage stage = D3dGlslTestTranslate(assembly);
+        ASSERT_FALSE(stage.text.empty()) << c.body;
+        GLuint program = Link(stage.text, std::string(), {"d3d_texcoord0"});
+        GlslTestExpectNear(Feedback(program, {c.v0, c.v1}, 4), c.expect, c.body);
+    }
+}
+
 TEST_F(D3d9GlslVertexGl, PredicatedWritesThroughALoopRegister) {
     const char* assembly = "vs_3_0\ndcl_position v0\ndcl_texcoord0 o0\ndcl_texcoord1 o1\ndefi i0, 2, 0, 1, 0\n"
                            "def c0, 0, 0, 0, 0\ndef c1, 5, 6, 7, 8\nmov o0, c0\nmov o1, c0\nsetp_gt p0, v0, c0\n"
@@ -140,9 +176,9 @@ TEST_F(D3d9GlslVertexGl, Version2OutputsReachTheirVaryings) {
                                           D3dGlslVarying(D3DDECLUSAGE_TEXCOORD, 3)};
     EXPECT_EQ(stage.varyings, expect);
     GLuint program = Link(stage.text, std::string(), {"d3d_texcoord3", "d3d_color1", "d3d_fog0", "d3d_color0"});
-    // Colours are clamped; the unwritten oD0 is white.
+    // Colours are clamped; the unwritten oD0 reads 0.
     GlslTestExpectNear(Feedback(program, {{0, 0, 0, 1}, {2, -1, 0.5f, 0.25f}}, 16),
-                       {2, -1, 0.5f, 0.25f, 1, 0, 0.5f, 0.25f, 0.25f, 0.25f, 0.25f, 0.25f, 1, 1, 1, 1},
+                       {2, -1, 0.5f, 0.25f, 1, 0, 0.5f, 0.25f, 0.25f, 0.25f, 0.25f, 0.25f, 0, 0, 0, 0},
                        "outputs");
 }
 
@@ -273,6 +309,59 @@ TEST_F(D3d9GlslPixelGl, KillAlphaTestAndMissingInputs) {
     // No vertex text writes texture coordinate 5.
     const char* missing = "ps_3_0\ndcl_texcoord5 v0\nmov oC0, v0\n";
     GlslTestExpectNear(Pixel(Run(missing, SD3dGlslOptions(), {1, 1, 1, 1}), 2, 2), {0, 0, 0, 0}, "missing");
+}
+
+// ps_2_0 arithmetic on infinity and NaN: the rules of the vertex profiles.
+TEST_F(D3d9GlslPixelGl, SpecialValuesThroughVersion2Arithmetic) {
+    const float inf = kGlslTestInf;
+    const float nan = kGlslTestNan;
+    // r1: infinity (rcp of 0); t0.y NaN, from the vertex stage's input.
+    const std::string head = "ps_2_0\ndcl t0\ndef c0, 0, 1, 2, 0\ndef c1, 5, 6, 7, 8\nrcp r1, c0.x\n";
+    const struct {
+        const char* body;
+        std::vector<float> expect;
+    } cases[] = {
+        {"mul r0, c0, r1\n", {0, inf, inf, 0}},
+        {"mul r0, c0, t0.y\n", {0, nan, nan, 0}},
+        {"mad r0, c0.x, t0.y, c0.y\n", {1, 1, 1, 1}},
+        {"dp3 r0, c0.xwxw, r1\n", {0, 0, 0, 0}},
+        {"dp2add r0, c0.xwxw, t0.y, c0.z\n", {2, 2, 2, 2}},
+        {"cmp r0, t0.y, c0, c1\n", {5, 6, 7, 8}},
+        {"min r0, t0.y, c1\n", {5, 6, 7, 8}},
+        {"max r0, c1, t0.y\n", {nan, nan, nan, nan}},
+    };
+    for (const auto& c : cases) {
+        const std::string ps = head + c.body + "mov oC0, r0\n";
+        GlslTestExpectNear(Pixel(Run(ps.c_str(), SD3dGlslOptions(), {0, nan, 0, 1}), 1, 1), c.expect, c.body);
+    }
+}
+
+// What a vertex program does not write of an output reads 0 in the pixel
+// program, component by component, below version 3 (colours too) and in
+// version 3 alike.
+TEST_F(D3d9GlslPixelGl, OutputsTheVertexProgramDoesNotWriteReadZero) {
+    const struct {
+        const char* vs;
+        const char* ps;
+        std::vector<float> expect;
+    } cases[] = {
+        {"vs_2_0\ndcl_position v0\ndef c0, 0.5, 0.25, 0, 0\nmov oPos, v0\nmov oT0.x, c0.x\n",
+         "ps_2_0\ndcl t0\nmov oC0, t0\n", {0.5f, 0, 0, 0}},
+        {"vs_2_0\ndcl_position v0\nmov oPos, v0\n", "ps_2_0\ndcl v0\nmov oC0, v0\n", {0, 0, 0, 0}},
+        {"vs_2_0\ndcl_position v0\ndef c0, 0.5, 0.25, 0, 0\nmov oPos, v0\nmov oD0.y, c0.x\n",
+         "ps_2_0\ndcl v0\nmov oC0, v0\n", {0, 0.5f, 0, 0}},
+        {"vs_2_0\ndcl_position v0\ndef c0, 0.5, 0.25, 0, 0\nmov oPos, v0\nmov oD1.zw, c0.xxxy\n",
+         "ps_2_0\ndcl v1\nmov oC0, v1\n", {0, 0, 0.5f, 0.25f}},
+        {"vs_3_0\ndcl_position v0\ndcl_position o0\ndcl_texcoord0 o1\ndcl_color0 o2\ndef c0, 0.5, 0.25, 0, 0\n"
+         "mov o0, v0\nmov o1.x, c0.x\nmov o2.w, c0.y\n",
+         "ps_3_0\ndcl_texcoord0 v0\ndcl_color0 v1\nadd oC0, v0, v1\n", {0.5f, 0, 0, 0.25f}},
+        {"vs_3_0\ndcl_position v0\ndcl_position o0\nmov o0, v0\n",
+         "ps_3_0\ndcl_texcoord0 v0\ndcl_color0 v1\nadd oC0, v0, v1\n", {0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.vs);
+        GlslTestExpectNear(Pixel(Run(c.ps, SD3dGlslOptions(), {}, {}, c.vs), 2, 1), c.expect, c.ps);
+    }
 }
 
 TEST_F(D3d9GlslPixelGl, FogBlendsByTheVertexFogBelowVersion3) {

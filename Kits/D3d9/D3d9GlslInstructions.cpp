@@ -9,6 +9,11 @@ std::string D3dGlslSplat(const std::string& scalar) {
     return "vec4(" + scalar + ")";
 }
 
+// The product of two vectors, 0 where a factor is 0.
+std::string D3dGlslMul(const std::string& a, const std::string& b) {
+    return "d3d_mul(" + a + ", " + b + ")";
+}
+
 // "(s).w" for the scalar opcodes: the source's last lane.
 std::string D3dGlslLane(const std::string& source) {
     return "(" + source + ").w";
@@ -34,12 +39,12 @@ bool CD3dGlslWriter::Arithmetic(const SD3dShaderInstr& instr, const std::string*
     case D3DSIO_MOV: v = s[0]; break;
     case D3DSIO_ADD: v = "(" + s[0] + " + " + s[1] + ")"; break;
     case D3DSIO_SUB: v = "(" + s[0] + " - " + s[1] + ")"; break;
-    case D3DSIO_MUL: v = "(" + s[0] + " * " + s[1] + ")"; break;
-    case D3DSIO_MAD: v = "(" + s[0] + " * " + s[1] + " + " + s[2] + ")"; break;
-    case D3DSIO_DP3: v = D3dGlslSplat("dot((" + s[0] + ").xyz, (" + s[1] + ").xyz)"); break;
-    case D3DSIO_DP4: v = D3dGlslSplat("dot(" + s[0] + ", " + s[1] + ")"); break;
-    case D3DSIO_MIN: v = "min(" + s[0] + ", " + s[1] + ")"; break;
-    case D3DSIO_MAX: v = "max(" + s[0] + ", " + s[1] + ")"; break;
+    case D3DSIO_MUL: v = D3dGlslMul(s[0], s[1]); break;
+    case D3DSIO_MAD: v = "(" + D3dGlslMul(s[0], s[1]) + " + " + s[2] + ")"; break;
+    case D3DSIO_DP3: v = D3dGlslSplat("d3d_dot3(" + s[0] + ", " + s[1] + ")"); break;
+    case D3DSIO_DP4: v = D3dGlslSplat("d3d_dot4(" + s[0] + ", " + s[1] + ")"); break;
+    case D3DSIO_MIN: v = "d3d_min(" + s[0] + ", " + s[1] + ")"; break;
+    case D3DSIO_MAX: v = "d3d_max(" + s[0] + ", " + s[1] + ")"; break;
     case D3DSIO_SLT: v = "vec4(lessThan(" + s[0] + ", " + s[1] + "))"; break;
     case D3DSIO_SGE: v = "vec4(greaterThanEqual(" + s[0] + ", " + s[1] + "))"; break;
     case D3DSIO_RCP: v = D3dGlslSplat("d3d_rcp(" + D3dGlslLane(s[0]) + ")"); break;
@@ -52,7 +57,7 @@ bool CD3dGlslWriter::Arithmetic(const SD3dShaderInstr& instr, const std::string*
     case D3DSIO_FRC: v = "fract(" + s[0] + ")"; break;
     case D3DSIO_ABS: v = "abs(" + s[0] + ")"; break;
     case D3DSIO_SGN: v = "sign(" + s[0] + ")"; break;
-    case D3DSIO_LRP: v = "(" + s[0] + " * (" + s[1] + " - " + s[2] + ") + " + s[2] + ")"; break;
+    case D3DSIO_LRP: v = "(" + D3dGlslMul(s[0], "(" + s[1] + " - " + s[2] + ")") + " + " + s[2] + ")"; break;
     case D3DSIO_CMP: v = "mix(" + s[2] + ", " + s[1] + ", greaterThanEqual(" + s[0] + ", vec4(0.0)))"; break;
     case D3DSIO_CND: v = "mix(" + s[2] + ", " + s[1] + ", greaterThan(" + s[0] + ", vec4(0.5)))"; break;
     case D3DSIO_DSX: v = "dFdx(" + s[0] + ")"; break;
@@ -70,23 +75,24 @@ bool CD3dGlslWriter::Special(const SD3dShaderInstr& instr, const std::string* s,
     switch (instr.opcode) {
     case D3DSIO_LIT: return Assign(instr, "d3d_lit(" + s[0] + ")");
     case D3DSIO_DST:
-        return Assign(instr, "vec4(1.0, (" + s[0] + ").y * (" + s[1] + ").y, (" + s[0] + ").z, (" + s[1] +
-                                 ").w)");
+        return Assign(instr, "vec4(1.0, " + D3dGlslMul(s[0], s[1]) + ".y, (" + s[0] + ").z, (" + s[1] + ").w)");
     // From 2.0 on, expp and logp are exp and log (at partial precision).
     case D3DSIO_EXPP: return Assign(instr, D3dGlslSplat("exp2(" + D3dGlslLane(s[0]) + ")"));
     case D3DSIO_LOGP: return Assign(instr, D3dGlslSplat("d3d_log(" + D3dGlslLane(s[0]) + ")"));
     case D3DSIO_CRS:
-        return Assign(instr, "vec4(cross((" + s[0] + ").xyz, (" + s[1] + ").xyz), 0.0)", 0x7);
+        return Assign(instr,
+                      "vec4((" + D3dGlslMul("(" + s[0] + ").yzxw", "(" + s[1] + ").zxyw") + " - " +
+                          D3dGlslMul("(" + s[0] + ").zxyw", "(" + s[1] + ").yzxw") + ").xyz, 0.0)",
+                      0x7);
     case D3DSIO_NRM:
-        return Assign(instr, "(" + s[0] + " * d3d_rsq(dot((" + s[0] + ").xyz, (" + s[0] + ").xyz)))");
+        return Assign(instr, D3dGlslMul(s[0], D3dGlslSplat("d3d_rsq(d3d_dot3(" + s[0] + ", " + s[0] + "))")));
     case D3DSIO_SINCOS: {
         // Only the masked components change: x the cosine, y the sine.
         const std::string angle = D3dGlslLane(s[0]);
         return Assign(instr, "vec4(cos(" + angle + "), sin(" + angle + "), 0.0, 0.0)", 0x3);
     }
     case D3DSIO_DP2ADD:
-        return Assign(instr, D3dGlslSplat("dot((" + s[0] + ").xy, (" + s[1] + ").xy) + " +
-                                          D3dGlslLane(s[2])));
+        return Assign(instr, D3dGlslSplat("d3d_dot2(" + s[0] + ", " + s[1] + ") + " + D3dGlslLane(s[2])));
     case D3DSIO_MOVA:
         if (m_pixel || instr.dst.type != D3DSPR_ADDR)
             return false;
@@ -112,8 +118,7 @@ bool CD3dGlslWriter::Matrix(const SD3dShaderInstr& instr, uint32_t columns, uint
         std::string value;
         if (!Source(line, &value))
             return false;
-        values[row] = columns == 4 ? "dot(" + vector + ", " + value + ")"
-                                   : "dot((" + vector + ").xyz, (" + value + ").xyz)";
+        values[row] = (columns == 4 ? "d3d_dot4(" : "d3d_dot3(") + vector + ", " + value + ")";
     }
     std::string result = "vec4(";
     for (uint32_t i = 0; i < 4; ++i)

@@ -7,9 +7,21 @@ namespace {
 
 constexpr uint32_t D3D_GLSL_USE_LIMIT = 64;
 
-// Arithmetic that the format defines beyond GLSL's operators.
+// Arithmetic that the format defines beyond GLSL's operators. A product
+// with a factor of 0 is 0, whatever the other factor (infinity and NaN
+// too): every multiplication of the instructions goes through d3d_mul.
 const char s_d3dGlslLibrary[] =
     "float d3d_inf() { return uintBitsToFloat(0x7F800000u); }\n"
+    "vec4 d3d_mul(vec4 a, vec4 b) {\n"
+    "    return mix(a * b, vec4(0.0), bvec4(vec4(equal(a, vec4(0.0))) + vec4(equal(b, vec4(0.0)))));\n"
+    "}\n"
+    "float d3d_dot4(vec4 a, vec4 b) { vec4 p = d3d_mul(a, b); return p.x + p.y + p.z + p.w; }\n"
+    "float d3d_dot3(vec4 a, vec4 b) { return d3d_dot4(vec4(a.xyz, 0.0), vec4(b.xyz, 0.0)); }\n"
+    "float d3d_dot2(vec4 a, vec4 b) { return d3d_dot4(vec4(a.xy, 0.0, 0.0), vec4(b.xy, 0.0, 0.0)); }\n"
+    // min and max as their comparisons (a NaN on either side gives the
+    // second source); precise, so the compiler makes no min or max of them.
+    "vec4 d3d_min(vec4 a, vec4 b) { precise vec4 r = mix(b, a, lessThan(a, b)); return r; }\n"
+    "vec4 d3d_max(vec4 a, vec4 b) { precise vec4 r = mix(b, a, greaterThanEqual(a, b)); return r; }\n"
     "float d3d_rcp(float x) { return x == 0.0 ? d3d_inf() : 1.0 / x; }\n"
     "float d3d_rsq(float x) { return x == 0.0 ? d3d_inf() : inversesqrt(abs(x)); }\n"
     "float d3d_log(float x) { return x == 0.0 ? -d3d_inf() : log2(abs(x)); }\n"
@@ -205,8 +217,8 @@ bool CD3dGlslWriter::WriteVertexInterface(std::string* decls, std::string* epilo
             *epilogue += "    gl_PointSize = oPts.x;\n";
         for (uint32_t i = 0; i < 2; ++i) {
             // Both colours reach the pixel stage, clamped; what the shader
-            // leaves unwritten of them reads 1.
-            D3dGlslAppend(decls, "vec4 oD%u = vec4(1.0);\n", i);
+            // leaves unwritten of them reads 0, as of every output.
+            D3dGlslAppend(decls, "vec4 oD%u = vec4(0.0);\n", i);
             varying(D3dGlslVarying(D3DDECLUSAGE_COLOR, i), "clamp(oD" + std::to_string(i) + ", 0.0, 1.0)");
         }
         for (uint32_t i = 0; i < 8; ++i) {

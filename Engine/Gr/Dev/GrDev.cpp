@@ -22,6 +22,9 @@
 #include "Engine/Gr/GrTrans.h"
 #include "Services/QueuedFile/QueuedFile.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 enum : unsigned { GR_QUEUE_GROW_BYTES = 65536 };
@@ -66,6 +69,9 @@ bool GrDevExecuteQueuesOf(CIGrDevice& device) {
         records.Trim(0);
     }
     device.m_queueFlushing = GR_QUEUES;
+    if (std::all_of(std::begin(device.m_queues), std::end(device.m_queues),
+                    [](const TFArray<uint8_t>& records) { return !records.Count(); }))
+        device.m_queuedTextureBinds = 0;
     GrIdClearDrawn();
     return result;
 }

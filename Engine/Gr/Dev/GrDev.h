@@ -204,6 +204,12 @@ void GrDevSetVertexTexture(const CIGrTexture* texture, uint32_t stage);
 // texture queues nothing; unlike the stages, the slots keep their textures
 // over presents.
 void GrDevSetGlobalTexture(const CIGrTexture* texture, uint32_t slot);
+// A device texture about to be freed (texture, the id of its data) leaves
+// every binding: queued binding records that name it unbind their stage
+// instead, and the stage caches and global slots that hold the id forget
+// what they hold, so the next bind of that id is queued again. Nothing
+// without an active device.
+void GrDevForgetTexture(const GrDdiTexture* texture, int32_t ddiId);
 // Null vectors and ranges read as zeros.
 void GrDevDisableFog();
 void GrDevSetFogTwoRange(const float* a, const float* b, const float* range1, const float* c,

@@ -152,6 +152,22 @@ TEST_F(GrDevOcclusionTest, CulledObjectsAreNeverQueued) {
     EXPECT_NE(left->drawMark, again);
 }
 
+// A cached visible list is re-rendered later: a model freed in between
+// leaves it, and the re-render queues only the rest.
+TEST_F(GrDevOcclusionTest, AFreedModelLeavesTheCachedList) {
+    GrSubmodel* kept = Model({0, 0, 20});
+    const GrSubmodel* freed = Model({1, 0, 20});
+    Render(GR_UMBRA_FLAG_COLLECT_B);
+    ASSERT_EQ(IGrDeviceUmbraGetListCount(GR_UMBRA_LIST_B), 2u);
+    GrModelSetScene(m_models.back().get(), nullptr);
+    m_models.pop_back();
+    ASSERT_EQ(IGrDeviceUmbraGetListCount(GR_UMBRA_LIST_B), 1u);
+    EXPECT_EQ(IGrDeviceUmbraGetListRecord(GR_UMBRA_LIST_B, 0), kept);
+    EXPECT_NE(IGrDeviceUmbraGetListRecord(GR_UMBRA_LIST_B, 0), freed);
+    const uint32_t again = Render(GR_RENDER_CACHED_B);
+    EXPECT_EQ(kept->drawMark, again);
+}
+
 TEST_F(GrDevOcclusionTest, ARecordIsQueuedOncePerPassAndOnlyForTheCamerasPasses) {
     GrSubmodel* record = Model({0, 0, 20});
     Render(0);

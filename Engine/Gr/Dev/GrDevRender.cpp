@@ -6,6 +6,7 @@
 #include "Core/Common/Assert.h"
 #include "Engine/Gr/Cloud/GrCloud.h"
 #include "Engine/Gr/Dev/GrDdi.h"
+#include "Engine/Gr/Dev/GrDevOcclusionInt.h"
 #include "Engine/Gr/Dev/GrDevRenderInt.h"
 #include "Engine/Gr/Dev/GrDevice.h"
 #include "Engine/Gr/GrCamera.h"
@@ -15,6 +16,7 @@
 #include "Engine/Gr/GrWind.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -193,6 +195,22 @@ GrSortList* GrDevGetSortGroups() {
 void GrDevEmptySortGroups() {
     for (GrSortList& list : s_sort)
         list.SetCount(0);
+}
+
+void GrDevForgetSubmodels(const GrSubmodel* first, uint32_t count) {
+    const GrSubmodel* end = first + count;
+    const auto drop = [first, end](TFArray<GrSubmodel*>& list) {
+        const std::less<const GrSubmodel*> before;
+        uint32_t kept = 0;
+        for (GrSubmodel* submodel : list)
+            if (before(submodel, first) || !before(submodel, end))
+                list[kept++] = submodel;
+        list.SetCount(kept);
+    };
+    for (GrSortList& list : s_sort)
+        drop(list);
+    for (TFArray<GrSubmodel*>& list : GrDevUmbraState().lists)
+        drop(list);
 }
 
 bool GrDevSortGroupsEmpty() {

@@ -85,6 +85,11 @@ GrDevRenderState* GrDevGetRenderState();
 GrSortList* GrDevGetSortGroups();
 void GrDevEmptySortGroups();
 bool GrDevSortGroupsEmpty();
+// The count submodel records from first leave the sort groups and the
+// occlusion pipeline's cached visible lists, keeping the order of the rest:
+// a model calls it as it is destroyed, so a render that keeps its groups
+// or re-renders a cached list never reaches a freed model.
+void GrDevForgetSubmodels(const GrSubmodel* first, uint32_t count);
 
 // Sorts (unless GR_RENDER_NO_SORT) and emits groups 1..groups-1 in pass
 // order as draw batches.

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -101,6 +102,32 @@ TEST_F(GrDevRenderCameraTest, ACameraRenderDrawsTheScenesModelsAndLeavesTheGroup
 TEST_F(GrDevRenderCameraTest, KeepingTheGroupsLeavesThemFilled) {
     GrDevRenderScene(m_camera, GR_RENDER_KEEP_GROUPS);
     EXPECT_FALSE(GrDevSortGroupsEmpty());
+}
+
+// Kept groups hold the models' records until the next render: a model freed
+// in between leaves them, and drawing the kept groups draws only the rest.
+TEST_F(GrDevRenderCameraTest, AFreedModelLeavesTheKeptGroups) {
+    CIGrGeometry* geometry = m_geoset.get();
+    CIGrModel* other = GrModelCreate(1, &geometry, &m_ready, 1, nullptr, nullptr);
+    GrModelSetScene(other, m_scene);
+    GrDevRenderScene(m_camera, GR_RENDER_KEEP_GROUPS);
+    const GrSubmodel* freed = &other->m_submodel[0];
+    const auto holds = [](const GrSubmodel* record) {
+        const GrSortList* groups = GrDevGetSortGroups();
+        for (uint32_t group = 0; group < GR_SORTS; ++group)
+            if (std::find(groups[group].begin(), groups[group].end(), record) != groups[group].end())
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(holds(freed));
+    GrModelSetScene(other, nullptr);
+    GrModelRelease(other);
+    EXPECT_FALSE(holds(freed));
+    EXPECT_TRUE(holds(&m_model->m_submodel[0]));
+    m_driver.ClearRecords();
+    GrDevRenderSubmodels(GR_SORTS, GR_RENDER_NO_SORT);
+    GrDevFlush();
+    EXPECT_EQ(Drawn(), std::vector<const GrSubmodel*>{&m_model->m_submodel[0]});
 }
 
 TEST_F(GrDevRenderCameraTest, AModelListDrawsOnlyItsModels) {

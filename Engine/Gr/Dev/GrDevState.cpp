@@ -32,8 +32,8 @@ void GrDevRecordTargets(uint32_t count, const CIGrTexture* const* textures,
 
 // Binds through a stage cache: a texture already bound to the stage queues
 // nothing.
-void GrDevBindStage(int32_t* cache, uint32_t stages, uint32_t type, const CIGrTexture* texture,
-                    uint32_t stage) {
+void GrDevBindStage(CIGrDevice& device, int32_t* cache, uint32_t stages, uint32_t type,
+                    const CIGrTexture* texture, uint32_t stage) {
     ASSERT(stage < stages);
     if (stage >= stages)
         return;
@@ -41,9 +41,37 @@ void GrDevBindStage(int32_t* cache, uint32_t stages, uint32_t type, const CIGrTe
     if (cache[stage] == info.ddiId)
         return;
     cache[stage] = info.ddiId;
-    GrCmdSetTexture* cmd = GrDevQueueCommand<GrCmdSetTexture>(GR_QUEUE_MAIN, type);
+    GrCmdSetTexture* cmd = GrDevRecord<GrCmdSetTexture>(device, GR_QUEUE_MAIN, type);
     cmd->texture = info.deviceTexture;
     cmd->stage = stage;
+    if (info.deviceTexture)
+        ++device.m_queuedTextureBinds;
+}
+
+bool GrDevIsBindCommand(uint32_t type) {
+    return type == GR_CMD_SET_TEXTURE || type == GR_CMD_SET_VERTEX_TEXTURE || type == GR_CMD_SET_GLOBAL_TEXTURE;
+}
+
+// The binding records of records that name texture unbind their stage
+// instead.
+void GrDevUnbindQueued(TFArray<uint8_t>& records, const GrDdiTexture* texture) {
+    for (uint32_t at = 0; at + sizeof(GrCmd) <= records.Count();) {
+        auto* cmd = reinterpret_cast<GrCmd*>(records.Ptr() + at);
+        if (!cmd->bytes)
+            return;
+        if (GrDevIsBindCommand(cmd->type)) {
+            auto* bind = reinterpret_cast<GrCmdSetTexture*>(cmd);
+            if (bind->texture == texture)
+                bind->texture = nullptr;
+        }
+        at += cmd->bytes;
+    }
+}
+
+void GrDevForgetCached(int32_t* cache, uint32_t count, int32_t ddiId) {
+    for (uint32_t i = 0; i < count; ++i)
+        if (cache[i] == ddiId)
+            cache[i] = GR_STAGE_UNKNOWN;
 }
 
 void GrDevCopyVector(float* dest, const float* source, uint32_t count) {
@@ -152,18 +180,35 @@ void GrDevSetClipPlanes(uint32_t count, const float (*planes)[4]) {
 }
 
 void GrDevSetTexture(const CIGrTexture* texture, uint32_t stage) {
-    GrDevBindStage(GrDevActive()->m_pixelStages, GR_PIXEL_STAGES, GR_CMD_SET_TEXTURE, texture, stage);
+    if (CIGrDevice* device = GrDevActive())
+        GrDevBindStage(*device, device->m_pixelStages, GR_PIXEL_STAGES, GR_CMD_SET_TEXTURE, texture, stage);
 }
 
 void GrDevSetVertexTexture(const CIGrTexture* texture, uint32_t stage) {
-    GrDevBindStage(GrDevActive()->m_vertexStages, GR_VERTEX_STAGES, GR_CMD_SET_VERTEX_TEXTURE,
-                   texture, stage);
+    if (CIGrDevice* device = GrDevActive())
+        GrDevBindStage(*device, device->m_vertexStages, GR_VERTEX_STAGES, GR_CMD_SET_VERTEX_TEXTURE, texture,
+                       stage);
 }
 
 void GrDevSetGlobalTexture(const CIGrTexture* texture, uint32_t slot) {
-    CIGrDevice* device = GrDevActive();
-    if (device)
-        GrDevBindStage(device->m_globalTextures, GR_GLOBAL_TEXTURES, GR_CMD_SET_GLOBAL_TEXTURE, texture, slot);
+    if (CIGrDevice* device = GrDevActive())
+        GrDevBindStage(*device, device->m_globalTextures, GR_GLOBAL_TEXTURES, GR_CMD_SET_GLOBAL_TEXTURE, texture,
+                       slot);
+}
+
+void GrDevForgetTexture(const GrDdiTexture* texture, int32_t ddiId) {
+    CIGrDevice* device = CIGrDevice::s_activeDevice;
+    if (!device)
+        return;
+    if (ddiId != DDI_INVALID_ID) {
+        GrDevForgetCached(device->m_pixelStages, GR_PIXEL_STAGES, ddiId);
+        GrDevForgetCached(device->m_vertexStages, GR_VERTEX_STAGES, ddiId);
+        GrDevForgetCached(device->m_globalTextures, GR_GLOBAL_TEXTURES, ddiId);
+    }
+    if (!texture || !device->m_queuedTextureBinds)
+        return;
+    for (TFArray<uint8_t>& records : device->m_queues)
+        GrDevUnbindQueued(records, texture);
 }
 
 void GrDevDisableFog() {

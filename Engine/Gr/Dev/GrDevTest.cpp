@@ -371,6 +371,61 @@ TEST_F(GrDevTest, TheStageCachesDropRepeatedBindingsUntilPresent) {
     }
 }
 
+// A device texture that is freed leaves its bindings: the queued records
+// that name it unbind their stage, others stay, and the stage that held its
+// id binds that id again.
+TEST_F(GrDevTest, AForgottenTextureLeavesTheQueueAndTheStageCaches) {
+    const GrDevTestTexture freed = {{5, GrDevTestDeviceTexture(0x5000), 64, 64}};
+    const GrDevTestTexture kept = {{6, GrDevTestDeviceTexture(0x6000), 64, 64}};
+    struct Case {
+        void (*bind)(const CIGrTexture*, uint32_t);
+        uint32_t type;
+    };
+    const Case cases[] = {
+        {GrDevSetTexture, GR_CMD_SET_TEXTURE},
+        {GrDevSetVertexTexture, GR_CMD_SET_VERTEX_TEXTURE},
+        {GrDevSetGlobalTexture, GR_CMD_SET_GLOBAL_TEXTURE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        m_driver.ClearRecords();
+        c.bind(GrDevTestTex(freed), 0);
+        c.bind(GrDevTestTex(kept), 1);
+        GrDevForgetTexture(freed.info.deviceTexture, freed.info.ddiId);
+        GrDevFlush();
+        ASSERT_EQ(m_driver.Types(), (std::vector<uint32_t>{c.type, c.type}));
+        EXPECT_EQ(m_driver.Records()[0].As<GrCmdSetTexture>().texture, nullptr);
+        EXPECT_EQ(m_driver.Records()[0].As<GrCmdSetTexture>().stage, 0u);
+        EXPECT_EQ(m_driver.Records()[1].As<GrCmdSetTexture>().texture, kept.info.deviceTexture);
+
+        // Bound and run: the id is forgotten, the other stage keeps its own.
+        m_driver.ClearRecords();
+        c.bind(GrDevTestTex(freed), 0);
+        GrDevFlush();
+        GrDevForgetTexture(freed.info.deviceTexture, freed.info.ddiId);
+        c.bind(GrDevTestTex(freed), 0);
+        c.bind(GrDevTestTex(kept), 1);
+        GrDevFlush();
+        ASSERT_EQ(m_driver.Types(), (std::vector<uint32_t>{c.type, c.type}));
+        EXPECT_EQ(m_driver.Records()[1].As<GrCmdSetTexture>().texture, freed.info.deviceTexture);
+        c.bind(nullptr, 0);
+        c.bind(nullptr, 1);
+        GrDevFlush();
+    }
+}
+
+TEST(GrDevNoDeviceTest, BindingsWithoutADeviceAreAssertedAndQueueNothing) {
+    const GrDevTestTexture texture = {{5, GrDevTestDeviceTexture(0x5000), 64, 64}};
+    GrDevSetTextureInfoProc(GrDevTestTextureInfo);
+    for (void (*bind)(const CIGrTexture*, uint32_t) : {GrDevSetTexture, GrDevSetVertexTexture, GrDevSetGlobalTexture}) {
+        CAssertCatcher catcher;
+        bind(GrDevTestTex(texture), 0);
+        EXPECT_EQ(catcher.Texts(), std::vector<std::string>{"s_activeDevice"});
+    }
+    GrDevForgetTexture(texture.info.deviceTexture, texture.info.ddiId);
+    GrDevSetTextureInfoProc(nullptr);
+}
+
 TEST_F(GrDevTest, TheGlobalTextureSlotsKeepTheirTexturesOverPresentsUntilAReset) {
     const GrDevTestTexture texture = {{7, GrDevTestDeviceTexture(0x7000), 512, 512}};
     for (uint32_t slot = 0; slot < GR_GLOBAL_TEXTURES; ++slot) {

@@ -40,6 +40,9 @@ public:
     int32_t m_vertexStages[GR_VERTEX_STAGES];
     // What the global texture slots hold; kept over presents.
     int32_t m_globalTextures[GR_GLOBAL_TEXTURES];
+    // Binding records that name a device texture, queued since the queues
+    // last ran empty; a freed texture is looked for only when there are some.
+    uint32_t m_queuedTextureBinds = 0;
     uint32_t m_frameStamp = 0;
     GrDevSize m_targetSize = {0, 0};
     uint32_t m_resetCount = 0;

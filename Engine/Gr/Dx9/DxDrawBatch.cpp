@@ -87,17 +87,27 @@ struct DxDrawInstances {
     const uint32_t* colors = nullptr;
     uint32_t visibleCount = 0;
     const uint32_t* visibility = nullptr;
+
+    bool AllVisible() const { return visibleCount == count; }
+    bool Visible(uint32_t i) const {
+        return AllVisible() || (visibility && (visibility[i / 32] & (1u << (i % 32))));
+    }
 };
 
+// The model's instances; the visible count is at most the count.
+DxDrawInstances DxDrawInstancesOf(const GrModelDdiItemData& model) {
+    return {model.instanceCount, model.instanceTransforms, model.instanceColors,
+            std::min(model.visibleCount, model.instanceCount), model.visibilityBits};
+}
+
 void DxDrawWriteInstances(const DxDrawInstances& in, uint32_t stride, uint8_t* out) {
-    const bool allVisible = in.visibleCount == in.count;
-    if (allVisible && !in.colors) {
+    if (in.AllVisible() && !in.colors) {
         std::memcpy(out, in.transforms, size_t(in.count) * DX_INSTANCE_STRIDE);
         return;
     }
     uint8_t* cursor = out;
     for (uint32_t i = 0; i < in.count; ++i) {
-        if (!allVisible && !(in.visibility && (in.visibility[i / 32] & (1u << (i % 32)))))
+        if (!in.Visible(i))
             continue;
         if (uint32_t(cursor - out) + stride > in.visibleCount * stride)
             break;  // more bits set than the visible count
@@ -115,10 +125,7 @@ void DxDrawWriteInstances(const DxDrawInstances& in, uint32_t stride, uint8_t* o
 uint32_t DxDrawSetInstances(DxContext* context, const DxDrawEntry& entry) {
     if (!DxDrawCanInstance(context, entry))
         return 0;
-    const GrModelDdiItemData& model = s_dxDrawSelected.model;
-    DxDrawInstances in = {model.instanceCount, model.instanceTransforms, model.instanceColors, model.visibleCount,
-                          model.visibilityBits};
-    in.visibleCount = std::min(in.visibleCount, in.count);
+    const DxDrawInstances in = DxDrawInstancesOf(s_dxDrawSelected.model);
     if (!in.visibleCount || !in.transforms)
         return 0;
     const uint32_t stride = in.colors ? DX_INSTANCE_COLOR_STRIDE : DX_INSTANCE_STRIDE;
@@ -211,6 +218,28 @@ void DxDrawIssue(DxContext* context, const DxDrawEntry& entry) {
     s_dxDrawStats.stencilFlags |= entry.item->stencilFlags;
 }
 
+// Skinned geometry takes no hardware instancing (its vertex shader skins into
+// world space): an instance group of it draws once per visible instance,
+// the bones moved by the instance's transform. False, drawing nothing, for
+// an entry that is not such a group or whose shader reads no bones.
+bool DxDrawSkinnedInstances(DxContext* context, const DxDrawEntry& entry, const DxDrawSelected& s) {
+    const uint32_t decl = entry.vertexDecl;
+    const bool skinned = (decl & DX_FVF_POSITION_FIELD) == DX_FVF_POSITION_BONE || (decl & DX_FVF_WEIGHTS);
+    const DxDrawInstances in = DxDrawInstancesOf(s.model);
+    if (!skinned || !in.visibleCount || !in.transforms)
+        return false;
+    bool drawn = false;
+    for (uint32_t i = 0; i < in.count && !context->driverError; ++i) {
+        if (!in.Visible(i))
+            continue;
+        if (!DxDrawSendInstanceBones(context, s, in.transforms[i]))
+            return drawn;
+        DxDrawIssue(context, entry);
+        drawn = true;
+    }
+    return drawn;
+}
+
 // Draws one entry with the bound pass.
 void DxDrawOne(DxContext* context, const DxDrawEntry& entry, const DxDrawSequence& seq, bool rebind) {
     DxDrawSelected* s = &s_dxDrawSelected;
@@ -236,7 +265,8 @@ void DxDrawOne(DxContext* context, const DxDrawEntry& entry, const DxDrawSequenc
         return;
     DxDrawSetConstants(context, entry, s, seq.outputs.pixelBindings);
     DxDrawSetStates(context, entry, s);
-    DxDrawIssue(context, entry);
+    if (!DxDrawSkinnedInstances(context, entry, *s))
+        DxDrawIssue(context, entry);
 }
 
 // The models of the next two entries, and the next one's constant table,

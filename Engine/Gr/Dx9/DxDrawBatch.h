@@ -169,6 +169,10 @@ void DxDrawGatherWinds(DxContext* context, const GrCmdBatchItem& item, DxDrawSel
 // the pass's pixel constants; then the scene constants.
 void DxDrawSetConstants(DxContext* context, const DxDrawEntry& entry, DxDrawSelected* selected,
                         const TFArray<uint32_t>* pixelBindings);
+// The selected item's bones moved by an instance's transform (the bone
+// applied first); false, sending nothing, when the vertex shader reads no
+// bones.
+bool DxDrawSendInstanceBones(DxContext* context, const DxDrawSelected& selected, const Transform& instance);
 
 // Cached constant setters: registers below the shadows are sent only when
 // they change. regCount is register | count << 16.

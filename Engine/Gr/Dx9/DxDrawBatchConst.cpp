@@ -158,12 +158,18 @@ void DxWorldMatrix(const DxDrawEntry& entry, const GrModelDdiItemData& model, Ma
         MathMatrixFrom3x4(world, model.palette[model.paletteIndexes[0]]);
 }
 
-// The submodel's group matrices in palette order, as registers of three rows.
-void DxSendBones(DxContext* context, uint32_t boneRange, const GrModelDdiItemData& model) {
+// The submodel's group matrices in palette order, as registers of three
+// rows; with an instance, each moved by the instance's transform.
+void DxSendBones(DxContext* context, uint32_t boneRange, const GrModelDdiItemData& model,
+                 const Transform* instance = nullptr) {
     const uint32_t first = boneRange & 0xFFFF;
-    for (uint32_t group = 0; group < model.groupCount; ++group)
-        DxSetVertexConstants(context, (first + 3 * group) | 3u << 16,
-                             model.palette[model.paletteIndexes[group]].m);
+    for (uint32_t group = 0; group < model.groupCount; ++group) {
+        const Transform& bone = model.palette[model.paletteIndexes[group]];
+        Transform moved;
+        if (instance)
+            MathTransformMultiply(&moved, bone, *instance);
+        DxSetVertexConstants(context, (first + 3 * group) | 3u << 16, instance ? moved.m : bone.m);
+    }
 }
 
 void DxSetTransformConstants(DxContext* context, const DxDrawEntry& entry, DxDrawSelected* s) {
@@ -347,6 +353,14 @@ void DxSetSceneConstants(DxContext* context, const DxDrawSelected& s) {
 }
 
 }  // namespace
+
+bool DxDrawSendInstanceBones(DxContext* context, const DxDrawSelected& selected, const Transform& instance) {
+    const uint32_t boneRange = DxReg(selected, DX_CONST_BONES);
+    if (boneRange == DX_REGISTER_UNUSED || !selected.model.groupCount)
+        return false;
+    DxSendBones(context, boneRange, selected.model, &instance);
+    return true;
+}
 
 uint32_t DxDrawColorWrites(uint32_t passFlags, uint32_t itemFlags) {
     const bool colorMasked = (passFlags & DX_DRAW_PASS_ALPHA_ONLY) || (itemFlags & DX_ITEM_ALPHA_ONLY);

@@ -518,6 +518,55 @@ TEST_F(DxDrawInstanceTest, NoVisibleInstanceOrTheItemFlagDrawsWithoutInstancing)
     }
 }
 
+// A skinned model's instance group takes no hardware instancing: each
+// visible instance draws on its own with the bones moved by its transform.
+TEST_F(DxDrawInstanceTest, ASkinnedInstanceGroupDrawsEachVisibleInstanceWithItsBones) {
+    m_context.gpuBoneLimit = 32;  // the device skins
+    const int32_t shader = Shader(DxTestPasses({0}, {{DX_CONST_BONES, 8, 3}}));
+    const int32_t geoset = Geoset(GR_FVF_POSITION | GR_FVF_GROUP);
+    const int32_t model = Model(m_geosets.back().get());
+    Transform bone;
+    MathTransformTranslation(&bone, {0, 0, 5});
+    GrModelSetTransforms(m_models.back(), 1, &bone);
+    GrModelSetInstances(m_models.back(), 3, m_instances, nullptr);
+    GrModelInstanceData* record = GrModelBlobInstances(*GrModelGetBlob(m_models.back()));
+    const struct {
+        uint32_t visibleCount;
+        uint32_t bits;
+        std::vector<uint32_t> drawn;
+    } cases[] = {{3, 0, {0, 1, 2}}, {2, 0x5, {0, 2}}, {1, 0x2, {1}}, {0, 0, {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bits);
+        record->visibleCount = c.visibleCount;
+        record->visibilityBits[0] = c.bits;
+        CDxTestBatch batch;
+        batch.Shader(shader);
+        batch.Geoset(geoset, m_frustum, model);
+        ASSERT_EQ(Draw(batch), GR_RESULT_OK);
+        EXPECT_TRUE(DxTestCallsOf("SetStreamSourceFreq(0, 0x4").empty());
+        // No instance visible: the item draws once with its own bones.
+        const std::vector<uint32_t> drawn = c.drawn.empty() ? std::vector<uint32_t>{3} : c.drawn;
+        ASSERT_EQ(DrawOrder().size(), drawn.size());
+        Transform expected = bone;
+        if (drawn.back() < 3)
+            MathTransformMultiply(&expected, bone, m_instances[drawn.back()]);
+        EXPECT_EQ(std::memcmp(m_context.vertexShadow[8], expected.m, sizeof(Transform)), 0);
+        // Every draw but the first follows a change of the bones.
+        std::vector<std::string> sequence;
+        for (const std::string& line : D3dRecordTestCalls())
+            if (line.find("SetVertexShaderConstantF(8,") != std::string::npos ||
+                line.find("DrawIndexedPrimitive(") != std::string::npos)
+                sequence.push_back(line.substr(0, line.find('(')));
+        for (size_t i = 1; i < drawn.size(); ++i) {
+            const auto draw = std::find(sequence.begin(), sequence.end(), "DrawIndexedPrimitive");
+            ASSERT_NE(draw, sequence.end());
+            sequence.erase(sequence.begin(), draw + 1);
+            ASSERT_FALSE(sequence.empty());
+            EXPECT_EQ(sequence.front(), "SetVertexShaderConstantF") << i;
+        }
+    }
+}
+
 // ---- Tables ----
 
 TEST(DxDrawStateTest, ColourWritesFollowPassAndItemMasks) {
