@@ -160,27 +160,29 @@ void AgOrderMake(CAgCharTestWorld& test, AgOrderStart start) {
     test.Steps(4);
 }
 
+// A message that carries its header alone, for the test's agent.
+template <class T>
+void AgOrderReceive(CAgCharTestWorld& test, const Agent::AgMsgHeader& head) {
+    T msg;
+    msg.head = head;
+    test.Receive(msg);
+}
+
 void AgOrderSend(CAgCharTestWorld& test, AgOrderStep step) {
     const Agent::AgMsgHeader head{AG_COMMANDS_TEST_ID, test.world->GetTick(), 0};
     switch (step) {
-    case AgOrderStep::REVEAL: {
-        Agent::AgMsgWorldReveal reveal;
-        reveal.head = head;
-        test.Receive(reveal);
+    case AgOrderStep::REVEAL:
+        AgOrderReceive<Agent::AgMsgWorldReveal>(test, head);
         break;
-    }
-    case AgOrderStep::CONCEAL: {
-        Agent::AgMsgWorldConceal conceal;
-        conceal.head = head;
-        test.Receive(conceal);
+    case AgOrderStep::CONCEAL:
+        AgOrderReceive<Agent::AgMsgWorldConceal>(test, head);
         break;
-    }
-    case AgOrderStep::LEAVE: {
-        Agent::AgMsgWorldLeave leave;
-        leave.head = head;
-        test.Receive(leave);
+    case AgOrderStep::LEAVE:
+        AgOrderReceive<Agent::AgMsgWorldLeave>(test, head);
         break;
-    }
+    case AgOrderStep::SET_ROTATION:
+        AgOrderReceive<Agent::AgMsgSetRotation>(test, head);
+        break;
     case AgOrderStep::ENTER: {
         Agent::AgMsgWorldEnterChar enter;
         enter.head = head;
@@ -199,12 +201,6 @@ void AgOrderSend(CAgCharTestWorld& test, AgOrderStep step) {
         update.mask = 1;
         update.values = 1;
         test.Receive(update);
-        break;
-    }
-    case AgOrderStep::SET_ROTATION: {
-        Agent::AgMsgSetRotation rotation;
-        rotation.head = head;
-        test.Receive(rotation);
         break;
     }
     }
