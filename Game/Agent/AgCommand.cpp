@@ -2,13 +2,38 @@
 
 #include "Core/Common/Assert.h"
 #include "Core/Common/Prop.h"
+#include "Core/Platform/Common/Log.h"
 #include "Game/Agent/AgAgentBase.h"
 #include "Game/Agent/AgContext.h"
 #include "Game/Agent/AgWorld.h"
 #include "Services/Msg/MsgConn.h"
 #include "Services/Msg/MsgProp.h"
 
+#include <iterator>
+
 namespace Agent {
+
+namespace {
+
+constexpr const char* AG_COMMAND_KIND_NAMES[] = {
+    "Abort",         "Action",          "ActionChar",         "CreateChar",          "CreateDynamic",
+    "CreateKeyframed", "Destroy",       "Effect",             "InitiativeRemove",    "InitiativeRestore",
+    "Jump",          "JumpCustom",      "MoveDirection",      "MoveOnPath",          "MoveOnRail",
+    "MoveRailSegment", "MoveRotate",    "MoveRotateToFace",   "MoveSegment",         "MoveTeleport",
+    "MoveToPoint",   "MoveToPointTimed", "MoveToPointRotTimed", "Param",             "ReportPosition",
+    "SetFacing",     "SetRotation",     "SetSequence",        "Signal",              "SyncPos",
+    "UpdateFlagsChar", "WorldConceal",  "WorldEnterChar",     "WorldEnterDynamic",   "WorldLeave",
+    "WorldReveal",
+};
+static_assert(std::size(AG_COMMAND_KIND_NAMES) == COMMAND_KIND_COUNT, "one name per command kind");
+
+}  // namespace
+
+void AgentCommandReportDropped(const CCommand& command, const char* fault) {
+    const unsigned agentId = command.m_agent ? unsigned(command.m_agent->GetAgentIdValue()) : 0u;
+    LogMsg(LOG_SEVERITY_ERROR, "Agent command %s for agent %u dropped: %s", CCommand::KindName(command.m_kind),
+           agentId, fault);
+}
 
 void CMsgSendToServer::Send(uint32_t bytes, const void* record) {
     auto* prop = static_cast<MsgProp*>(GetContextSafe()->slots[PROP_SLOT_MSG]);
@@ -88,8 +113,8 @@ void CCommand::CheckTimeout() {
         ClearTimeoutAndComplete();
 }
 
-const char* CCommand::KindName(uint8_t) {
-    return "";
+const char* CCommand::KindName(uint8_t kind) {
+    return kind < COMMAND_KIND_COUNT ? AG_COMMAND_KIND_NAMES[kind] : "?";
 }
 
 }  // namespace Agent

@@ -96,6 +96,14 @@ enum : uint8_t {
     COMMAND_KIND_COUNT,
 };
 
+class CCommand;
+
+// One Error line for a command its agent cannot take as it stands (a
+// server's command out of order, or one for an agent of another kind); the
+// caller then leaves the agent as it is.
+void AgentCommandReportDropped(const CCommand& command, const char* fault);
+
+
 // Where commands write their records.
 class IMsgSender {
 public:
@@ -147,7 +155,8 @@ public:
 
     bool HasFlags(uint32_t flags) const { return (m_flags & flags) == flags; }
     bool IsBatched() const { return (m_flags & COMMAND_FLAG_BATCHED) != 0; }
-    // The label telemetry names a kind by (empty for every kind).
+    // The kind's name in telemetry and log lines ("WorldReveal"; "?" past
+    // the kinds).
     static const char* KindName(uint8_t kind);
 
     CAgentBase* m_agent = nullptr;

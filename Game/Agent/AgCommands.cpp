@@ -36,6 +36,8 @@ enum : uint32_t {
     AG_COMMANDS_AGENT_FLAGS_OWN = AGENT_FLAG_DELETING | AGENT_FLAG_DESTROYING | AGENT_FLAG_ENTERED_WORLD |
                                   AGENT_FLAG_REVEALED,
     AG_COMMANDS_VALUE_MAX = 0xFFFF,
+    // The character enters without being revealed.
+    AG_COMMANDS_ENTER_HIDDEN = 0x1,
 };
 
 constexpr float AG_COMMANDS_UNIT_TOLERANCE = 0.01f;
@@ -119,7 +121,8 @@ AgMsgHeader CCommandKind::Head() const {
 
 CAgentChar* CCommandKind::Char() const {
     CAgentChar* agent = AgentCharOf(m_agent);
-    ASSERTMSG(agent, "m_agent->GetCategory() == AGENT_CATEGORY_CHAR");
+    if (!agent)
+        AgentCommandReportDropped(*this, "the agent is no character");
     return agent;
 }
 
@@ -634,10 +637,48 @@ void CCommandUpdateFlagsChar::Apply() {
 // World presence
 //============================================================================
 
+namespace {
+
+// Why a presence command does not fit its character's state, or null. The
+// server may send them out of order (a second reveal, a leave before the
+// enter); the agent's own steps assert on such an order.
+const char* AgCommandsPresenceFault(const CAgentBase& agent, uint8_t kind, bool reveals) {
+    const bool entered = agent.TestFlags(AGENT_FLAG_ENTERED_WORLD);
+    const bool revealed = agent.TestFlags(AGENT_FLAG_REVEALED);
+    switch (kind) {
+    case COMMAND_KIND_WORLD_ENTER_CHAR:
+        if (entered)
+            return "the agent is in the world already";
+        return reveals && revealed ? "the agent is revealed already" : nullptr;
+    case COMMAND_KIND_WORLD_REVEAL:
+        return revealed ? "the agent is revealed already" : nullptr;
+    case COMMAND_KIND_WORLD_CONCEAL:
+        return revealed ? nullptr : "the agent is not revealed";
+    case COMMAND_KIND_WORLD_LEAVE:
+        return entered ? nullptr : "the agent is not in the world";
+    default:
+        return nullptr;
+    }
+}
+
+// Whether the command may run; one that does not fit is reported. Agents
+// of other kinds take presence commands as no-ops.
+bool AgCommandsPresenceFits(const CCommand& command, bool reveals) {
+    const CAgentChar* agent = AgentCharOf(command.m_agent);
+    const char* fault = agent ? AgCommandsPresenceFault(*agent, command.m_kind, reveals) : nullptr;
+    if (fault)
+        AgentCommandReportDropped(command, fault);
+    return !fault;
+}
+
+}  // namespace
+
 CCommandWorldPresence::CCommandWorldPresence(uint8_t kind, const AgMsgHeader& head)
     : CCommandKind(kind, kind == COMMAND_KIND_WORLD_REVEAL ? AG_COMMANDS_ENTER : AG_COMMANDS_PLAIN, head) {}
 
 void CCommandWorldPresence::Apply() {
+    if (!AgCommandsPresenceFits(*this, false))
+        return;
     if (m_kind == COMMAND_KIND_WORLD_CONCEAL)
         m_agent->WorldConceal(this);
     else if (m_kind == COMMAND_KIND_WORLD_LEAVE)
@@ -654,7 +695,8 @@ CCommandWorldEnterChar::CCommandWorldEnterChar(const AgMsgWorldEnterChar& msg)
       m_facing(AgentFacingFromYaw(msg.facing.yaw)) {}
 
 void CCommandWorldEnterChar::Apply() {
-    m_agent->WorldEnter(this);
+    if (AgCommandsPresenceFits(*this, !(m_enterMode & AG_COMMANDS_ENTER_HIDDEN)))
+        m_agent->WorldEnter(this);
 }
 
 //============================================================================

@@ -69,11 +69,12 @@ uint32_t KfCommandFlags(uint32_t baseFlags, const AgMsgHeader& head) {
     return baseFlags | head.flags;
 }
 
-// The keyframed agent the command runs against, or null (asserted).
+// The keyframed agent the command runs against, or null (reported).
 CAgentKeyframed* KfCommandKeyframed(CCommand* command) {
     CAgentBase* agent = command->m_agent;
     const bool keyframed = agent && agent->GetCategoryValue() == AGENT_CATEGORY_KEYFRAMED;
-    ASSERTMSG(keyframed, "m_agent->GetCategory() == AGENT_CATEGORY_KEYFRAMED");
+    if (!keyframed)
+        AgentCommandReportDropped(*command, "the agent is not keyframed");
     return keyframed ? static_cast<CAgentKeyframed*>(agent) : nullptr;
 }
 

@@ -2,12 +2,14 @@
 
 #include "Game/Agent/AgCharTestUtil.h"
 #include "Tests/AssertCatcher.h"
+#include "Tests/LogCatcher.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -125,6 +127,145 @@ TEST(AgCommandsTest, DestroyForAMissingAgentIsDroppedQuietly) {
     EXPECT_EQ(asserts.Count(), 0u);
     EXPECT_TRUE(test.log.empty());
     EXPECT_EQ(test.world->GetTimers()->Count(), timersBefore);
+}
+
+// What a server may send out of order: each step is one message for
+// agent AG_COMMANDS_TEST_ID (the unknown one for a never-made agent).
+enum class AgOrderStep { REVEAL, CONCEAL, LEAVE, ENTER, UPDATE_FLAGS, SET_ROTATION, UPDATE_UNKNOWN };
+enum class AgOrderStart { CREATED, PLACED, DYNAMIC };
+
+constexpr uint16_t AG_COMMANDS_TEST_ID = 5;
+
+void AgOrderMake(CAgCharTestWorld& test, AgOrderStart start) {
+    const Agent::AgMsgHeader head{AG_COMMANDS_TEST_ID, test.world->GetTick(), 0};
+    const Vec4 at = {0.0f, 0.0f, test.GroundZ(0.0f, 0.0f) - 10.0f, 0.0f};
+    if (start == AgOrderStart::PLACED) {
+        test.Place(AG_COMMANDS_TEST_ID, 0.0f, 0.0f, 10.0f, true, false);
+    } else if (start == AgOrderStart::DYNAMIC) {
+        Agent::AgMsgCreateDynamic create;
+        create.agent.head = head;
+        create.agent.type = AgCharTest::AG_CHAR_TEST_TYPE;
+        create.radius = 8.0f;
+        create.position = at;
+        test.Receive(create);
+    } else {
+        Agent::AgMsgCreateChar create;
+        create.agent.head = head;
+        create.agent.type = AgCharTest::AG_CHAR_TEST_TYPE;
+        create.position = at;
+        create.values[2] = 64.0f;
+        create.radius = 16.0f;
+        test.Receive(create);
+    }
+    test.Steps(4);
+}
+
+// A message that carries its header alone, for the test's agent.
+template <class T>
+void AgOrderReceive(CAgCharTestWorld& test, const Agent::AgMsgHeader& head) {
+    T msg;
+    msg.head = head;
+    test.Receive(msg);
+}
+
+void AgOrderSend(CAgCharTestWorld& test, AgOrderStep step) {
+    const Agent::AgMsgHeader head{AG_COMMANDS_TEST_ID, test.world->GetTick(), 0};
+    switch (step) {
+    case AgOrderStep::REVEAL:
+        AgOrderReceive<Agent::AgMsgWorldReveal>(test, head);
+        break;
+    case AgOrderStep::CONCEAL:
+        AgOrderReceive<Agent::AgMsgWorldConceal>(test, head);
+        break;
+    case AgOrderStep::LEAVE:
+        AgOrderReceive<Agent::AgMsgWorldLeave>(test, head);
+        break;
+    case AgOrderStep::SET_ROTATION:
+        AgOrderReceive<Agent::AgMsgSetRotation>(test, head);
+        break;
+    case AgOrderStep::ENTER: {
+        Agent::AgMsgWorldEnterChar enter;
+        enter.head = head;
+        enter.enterMode = 0x6;  // revealed as it enters
+        enter.position = {0.0f, 0.0f, test.GroundZ(0.0f, 0.0f) - 10.0f, 0.0f};
+        enter.facing = Agent::AgMsgPackDir({1.0f, 0.0f, 0.0f});
+        test.Receive(enter);
+        break;
+    }
+    case AgOrderStep::UPDATE_FLAGS:
+    case AgOrderStep::UPDATE_UNKNOWN: {
+        Agent::AgMsgUpdateFlagsChar update;
+        update.head = head;
+        if (step == AgOrderStep::UPDATE_UNKNOWN)
+            update.head.agentId = 300;
+        update.mask = 1;
+        update.values = 1;
+        test.Receive(update);
+        break;
+    }
+    }
+    test.Steps(4);
+}
+
+// A server's command that the agent cannot take as it stands (out of
+// order, for an agent of another kind, for an agent the client never had)
+// asserts nothing and changes nothing: one Error line each, and the
+// character is as it was.
+TEST(AgCommandsTest, CommandsOutOfOrderAreReportedOnceAndDropped) {
+    using Step = AgOrderStep;
+    using Start = AgOrderStart;
+    constexpr uint8_t ENTERED = AGENT_FLAG_ENTERED_WORLD;
+    constexpr uint8_t REVEALED = AGENT_FLAG_REVEALED;
+    struct Case {
+        const char* name;
+        Start start;
+        std::vector<Step> steps;
+        size_t errors;
+        uint8_t presence;  // the presence flags after the steps
+    };
+    const Case cases[] = {
+        {"in order", Start::CREATED, {Step::ENTER, Step::CONCEAL, Step::REVEAL}, 0, ENTERED | REVEALED},
+        {"in order, out again", Start::PLACED, {Step::CONCEAL, Step::LEAVE}, 0, 0},
+        {"a second reveal", Start::PLACED, {Step::REVEAL}, 1, ENTERED | REVEALED},
+        {"a second conceal", Start::PLACED, {Step::CONCEAL, Step::CONCEAL}, 1, ENTERED},
+        {"a second leave", Start::PLACED, {Step::CONCEAL, Step::LEAVE, Step::LEAVE}, 1, 0},
+        {"a second enter", Start::PLACED, {Step::ENTER}, 1, ENTERED | REVEALED},
+        {"a conceal before any reveal", Start::CREATED, {Step::CONCEAL}, 1, 0},
+        {"a leave before the enter", Start::CREATED, {Step::LEAVE}, 1, 0},
+        {"an enter that reveals a revealed one", Start::CREATED, {Step::REVEAL, Step::ENTER}, 1, REVEALED},
+        {"every step twice", Start::CREATED,
+         {Step::ENTER, Step::ENTER, Step::CONCEAL, Step::CONCEAL, Step::LEAVE, Step::LEAVE}, 3, 0},
+        {"a keyframed agent's command for a character", Start::PLACED, {Step::SET_ROTATION}, 1, ENTERED | REVEALED},
+        {"a command for an agent never made", Start::PLACED, {Step::UPDATE_UNKNOWN}, 1, ENTERED | REVEALED},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CAgCharTestWorld test;
+        AgOrderMake(test, c.start);
+        CAssertCatcher asserts;
+        CLogCatcher log;
+        for (const Step step : c.steps)
+            AgOrderSend(test, step);
+        EXPECT_EQ(asserts.Count(), 0u) << (asserts.Count() ? asserts.Texts()[0] : "");
+        EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR).size(), c.errors);
+        Agent::CAgentChar* agent = test.Char(AG_COMMANDS_TEST_ID);
+        ASSERT_NE(agent, nullptr);
+        EXPECT_EQ(agent->GetAgentFlags() & (ENTERED | REVEALED), c.presence);
+    }
+}
+
+// A character's command for a dynamic agent is one Error line naming the
+// command, the agent and why.
+TEST(AgCommandsTest, ACharactersCommandForADynamicAgentIsReportedOnce) {
+    CAgCharTestWorld test;
+    AgOrderMake(test, AgOrderStart::DYNAMIC);
+    ASSERT_NE(test.world->GetAgent(AG_COMMANDS_TEST_ID), nullptr);
+    CAssertCatcher asserts;
+    CLogCatcher log;
+    AgOrderSend(test, AgOrderStep::UPDATE_FLAGS);
+    EXPECT_EQ(asserts.Count(), 0u) << (asserts.Count() ? asserts.Texts()[0] : "");
+    EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR),
+              std::vector<std::u16string>{u"Agent command UpdateFlagsChar for agent 5 dropped: the agent is no character"});
 }
 
 // An action of d ms completes in the first step whose world time reaches

@@ -9,6 +9,7 @@
 #include "Game/Agent/AgKeyframedTestUtil.h"
 #include "Game/Agent/AgPath.h"
 #include "Tests/AssertCatcher.h"
+#include "Tests/LogCatcher.h"
 
 #include <gtest/gtest.h>
 
@@ -264,11 +265,14 @@ TEST_F(AgKeyframedTest, HandlerKindsOnAnotherAgentDoNothing) {
     AgentQueueMsg(m_world, Dynamic(8));
     ASSERT_NE(DynamicAgent(8), nullptr);
     CAssertCatcher asserts;
+    CLogCatcher log;
     AgMsgSetRotation rotation;
     rotation.head = Head(8);
     AgentQueueMsg(m_world, rotation);
     Steps(10);
-    EXPECT_TRUE(asserts.Saw("m_agent->GetCategory() == AGENT_CATEGORY_KEYFRAMED"));
+    EXPECT_EQ(asserts.Count(), 0u) << "a server's command ends nothing";
+    EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR),
+              std::vector<std::u16string>{u"Agent command SetRotation for agent 8 dropped: the agent is not keyframed"});
     EXPECT_TRUE(m_log.empty());
 }
 

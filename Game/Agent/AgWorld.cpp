@@ -1,6 +1,7 @@
 #include "Game/Agent/AgWorld.h"
 
 #include "Core/Common/Assert.h"
+#include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Perf.h"
 #include "Engine/Map/Collide/CollideScene.h"
 #include "Game/Agent/AgAgentBase.h"
@@ -290,9 +291,13 @@ void CWorld::QueueCommandAtTick(uint32_t agentId, uint32_t serverTick, CCommand*
     // A command that creates its agent replaces the one holding the id and
     // belongs to none.
     command->SetTarget(this, (flags & COMMAND_FLAG_CREATES_AGENT) ? nullptr : agent);
-    const bool dropped = !IsActive() || (agent && agent->TestFlags(AGENT_FLAG_DESTROYING)) ||
-                         (!agent && !(flags & COMMAND_FLAG_CREATES_AGENT));
-    if (dropped) {
+    // A command for an agent that is going is late, not wrong; one for an
+    // agent the client never had is the server's fault.
+    const bool unknown = IsActive() && !agent && !(flags & COMMAND_FLAG_CREATES_AGENT);
+    if (unknown)
+        LogMsg(LOG_SEVERITY_ERROR, "Agent command %s for agent %u dropped: no such agent",
+               CCommand::KindName(command->m_kind), agentId);
+    if (!IsActive() || unknown || (agent && agent->TestFlags(AGENT_FLAG_DESTROYING))) {
         delete command;
         return;
     }

@@ -14,12 +14,16 @@
 #include "Engine/Gr/GrTextureFileTestUtil.h"
 #include "Engine/Model/ModelFileManager.h"
 #include "Engine/Model/ModelInt.h"
+#include "Game/AgentView/AvCharModelTestUtil.h"
 #include "Game/Char/Composite.h"
 #include "Game/Char/CompositeData.h"
+#include "Game/Char/CompositeInt.h"
+#include "Game/Pref/Pref.h"
 #include "Services/QueuedFile/QueuedFile.h"
 #include "Tests/TestPicture.h"
 #include "Tests/TestWait.h"
 
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -76,7 +80,9 @@ protected:
                 ASSERT_TRUE(CpsDataLoadImage(uint32_t(file.bytes.size()), file.bytes.data()));
             }
         }
-        ASSERT_NO_FATAL_FAILURE(BuildTraveller());
+        if (m_withTraveller) {
+            ASSERT_NO_FATAL_FAILURE(BuildTraveller());
+        }
     }
     void ReleaseResources() override {
         GrDevEmptySortGroups();
@@ -144,6 +150,7 @@ protected:
     }
 
     CGrTexFileTestArchive m_files;
+    bool m_withTraveller = true;
     bool m_opened = false;
     IComposite* m_composite = nullptr;
     NModel::CModel* m_model = nullptr;
@@ -181,6 +188,52 @@ TEST_F(AvCharPictureGlTest, TheTravellerStandsWalksAndTurnsInItsPaintedColours) 
         for (size_t b = a + 1; b < pictures.size(); ++b)
             EXPECT_GT(TestCountDifferingPixels(pictures[a], pictures[b], 8), 2 * kAvCharPicEdgeNoise)
                 << poses[a].picture << " and " << poses[b].picture;
+}
+
+// The demo set served as above, but no traveller made: the first composite
+// of the variant loads and paints its own.
+class AvCharPictureLoadGlTest : public AvCharPictureGlTest {
+protected:
+    AvCharPictureLoadGlTest() { m_withTraveller = false; }
+    // The component reads the low-detail preference.
+    void SetUp() override {
+        AvCharPictureGlTest::SetUp();
+        PrefInit();
+    }
+};
+
+// Two visual characters' model components of one look: the second waits
+// on the first one's work. Either goes while the composite's files are
+// still read and painted: what the work delivers afterwards reaches only
+// the one that stays, and its look finishes.
+TEST_F(AvCharPictureLoadGlTest, AModelGoneWhileItsFilesLoadIsNotCalledBack) {
+    for (const bool firstGoes : {true, false}) {
+        SCOPED_TRACE(firstGoes ? "the first goes" : "the second goes");
+        CAvModelTestOwner owners[2];
+        for (CAvModelTestOwner& owner : owners) {
+            owner.def.compositeData = Token64FromStr("tibletmale");
+            owner.def.compositeId = Token64FromStr("traveller");
+        }
+        auto first = std::make_unique<AgentView::CAvCharModel>(&owners[0]);
+        ASSERT_TRUE(first->CreateModel());
+        Frame();
+        auto second = std::make_unique<AgentView::CAvCharModel>(&owners[1]);
+        ASSERT_TRUE(second->CreateModel());
+        EXPECT_FALSE(first->IsLoaded()) << "its files are still on their way";
+        std::unique_ptr<AgentView::CAvCharModel>& going = firstGoes ? first : second;
+        AgentView::CAvCharModel* staying = (firstGoes ? second : first).get();
+        const CAvModelTestOwner& gone = owners[firstGoes ? 0 : 1];
+        going.reset();
+        const int heard = gone.relays;
+        EXPECT_TRUE(TestPumpUntil(
+            "the files",
+            [&] { return staying->IsLoaded() && !GrMaterialFileGetPendingCount() && !CompositeGetQueue().Count(); },
+            [&](int) {
+                Frame();
+                staying->Advance(kAvCharPicEye);
+            }));
+        EXPECT_EQ(gone.relays, heard);
+    }
 }
 
 }  // namespace

@@ -64,7 +64,7 @@ bool SessionCheckAccountName(Frame::ISystem* frame, const char16_t* name) {
     if (answer == EMAIL_CHECK_VALID)
         return true;
     const StsErrorPacked rule{int16_t(answer[0]), answer[1], answer[2], int16_t(answer[3])};
-    ViewSessionSendLoginFailed(frame, rule, rule);
+    ViewSessionSendLoginFailed(frame, ViewLoginFailedMsg{rule, rule, {}, {}});
     return false;
 }
 
@@ -160,7 +160,7 @@ void SessionCharacterSelected(View::CContext* view, const TFArray<IViewContextNo
     const View::CNeighbours& modules = view->Modules();
     Frame::ISystem* frame = modules.frame;
     if (result.error.code) {
-        frame->BroadcastMsg(VIEW_MSG_SELECT_FAILED, &result.error, sizeof(result.error));
+        frame->BroadcastMsg(VIEW_MSG_SELECT_FAILED, &result, sizeof(result));
         return;
     }
     char16_t name[GC_CHAR_NAME_CHARS];
@@ -244,7 +244,9 @@ void CContext::OnPostedRecord(uint32_t code, const void* data, uint32_t bytes) {
             break;
         if (result.error.code) {
             SetView(VIEW_LOGIN);
-            ViewSessionSendLoginFailed(m_modules.frame, result.error, StsErrorPacked{});
+            ViewSessionSendLoginFailed(m_modules.frame,
+                                       ViewLoginFailedMsg{result.error, {}, result.serverAddress,
+                                                          {result.extraValues[0], result.extraValues[1]}});
             break;
         }
         m_termsVersion = result.termsVersion;
@@ -305,7 +307,7 @@ void CContext::OnPostedRecord(uint32_t code, const void* data, uint32_t bytes) {
             break;
         if (token.error.code) {
             SetView(VIEW_LOGIN);
-            ViewSessionSendLoginFailed(m_modules.frame, token.error, StsErrorPacked{});
+            ViewSessionSendLoginFailed(m_modules.frame, ViewLoginFailedMsg{token.error, {}, {}, {}});
             break;
         }
         token.loginName[GC_PORTAL_LOGIN_NAME_CHARS - 1] = 0;
@@ -337,8 +339,7 @@ bool ViewSessionIsDemoMode() {
     return ParamGetFlag(PARAM_FLAG_DEMO) && !ParamGetFlag(PARAM_FLAG_PRESSDEMO);
 }
 
-void ViewSessionSendLoginFailed(Frame::ISystem* frame, const StsErrorPacked& result, const StsErrorPacked& nameRule) {
-    const ViewLoginFailedMsg msg{result, nameRule};
+void ViewSessionSendLoginFailed(Frame::ISystem* frame, const ViewLoginFailedMsg& msg) {
     frame->BroadcastMsg(VIEW_MSG_LOGIN_FAILED, &msg, sizeof(msg));
 }
 

@@ -4,6 +4,7 @@
 // metrics.
 
 #include "Core/Basics/Math.h"
+#include "Core/Platform/Common/Address.h"
 #include "Services/StsLib/StsError.h"
 
 #include <cstdint>
@@ -19,7 +20,7 @@ enum : uint32_t {
     VIEW_MSG_DELETE_FAILED = 0x10000006,      // [GcCharacterDeleteResult]
     VIEW_MSG_DELETE_DONE = 0x10000007,
     VIEW_MSG_SELECT_REQUESTED = 0x10000008,
-    VIEW_MSG_SELECT_FAILED = 0x10000009,      // [StsErrorPacked]
+    VIEW_MSG_SELECT_FAILED = 0x10000009,      // [GcCharacterSelectResult]
     VIEW_MSG_SELECT_DONE = 0x1000000A,
     VIEW_MSG_JOIN_REQUESTED = 0x1000000D,
     VIEW_MSG_JOIN_FAILED = 0x1000000E,        // [ViewJoinFailedMsg]
@@ -45,10 +46,14 @@ enum : uint32_t {
 };
 
 // A sign-in that failed before or at the login: the result and, when the
-// account name broke the name rule, the rule's answer (else zero).
+// account name broke the name rule, the rule's answer (else zero); from
+// the login server's refusal also its address (all zero when none) and
+// the two values of its reply (a suspension's minutes and kind).
 struct ViewLoginFailedMsg {
     StsErrorPacked result;
     StsErrorPacked nameRule;
+    NetAddress address;
+    uint32_t values[2];
 };
 
 struct ViewJoinFailedMsg {

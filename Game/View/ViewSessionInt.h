@@ -12,7 +12,7 @@ class ISystem;
 // With demo and without pressdemo.
 bool ViewSessionIsDemoMode();
 // Frame messages 0x10000011 and 0x10000013 (the text is cut to fit).
-void ViewSessionSendLoginFailed(Frame::ISystem* frame, const StsErrorPacked& result, const StsErrorPacked& nameRule);
+void ViewSessionSendLoginFailed(Frame::ISystem* frame, const ViewLoginFailedMsg& msg);
 void ViewSessionSendError(Frame::ISystem* frame, const StsErrorPacked& result, uint32_t messageId,
                           const char16_t* text);
 // Asks the mission client to leave the map when the player is on one (the

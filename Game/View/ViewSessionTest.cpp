@@ -105,13 +105,23 @@ TEST_F(ViewSessionTest, TheAccountLoginResultKeepsTheTermsAndOpensTheContentUnde
     Post(GC_EVENT_LOGIN, login);
     EXPECT_EQ(m_view->GetView(), uint32_t(VIEW_CHAR_SELECT));
 
-    login.error = {58, 11, 2, 77};
+    // A refusal hands on what the server said with it: its address and the
+    // two values of its reply (a suspension's minutes and kind).
+    login.error = {45, 11, 2, 77};
+    AddressSetIPv4(&login.serverAddress, 0x0A010203, 6112);
+    login.extraValues[0] = 90;
+    login.extraValues[1] = 2;
     Post(GC_EVENT_LOGIN, login);
     EXPECT_EQ(m_view->GetView(), uint32_t(VIEW_LOGIN));
     const ViewTestMsg* failed = m_modules.frame.Last(VIEW_MSG_LOGIN_FAILED);
     ASSERT_NE(failed, nullptr);
-    EXPECT_EQ(failed->As<ViewLoginFailedMsg>().result.code, 58);
-    EXPECT_EQ(failed->As<ViewLoginFailedMsg>().nameRule.code, 0);
+    const auto refusal = failed->As<ViewLoginFailedMsg>();
+    EXPECT_EQ(refusal.result.code, 45);
+    EXPECT_EQ(refusal.nameRule.code, 0);
+    EXPECT_EQ(refusal.address.ipv4, login.serverAddress.ipv4);
+    EXPECT_EQ(refusal.address.port, login.serverAddress.port);
+    EXPECT_EQ(refusal.values[0], 90u);
+    EXPECT_EQ(refusal.values[1], 2u);
 }
 
 TEST_F(ViewSessionTest, AFailedPortalSignInReturnsToLogin) {
@@ -144,10 +154,15 @@ TEST_F(ViewSessionTest, ResultsOfRequestsBecomeTheirFrameMessages) {
         GcCharacterSelectResult record{};  // the largest of the three
         record.error.code = c.error;
         record.name[0] = u'B';
+        AddressSetIPv4(&record.address, 0x0A010203, 6112);
         m_view->OnPostedRecord(c.code, &record, sizeof(record));
         ASSERT_EQ(m_modules.frame.Ids(), std::vector<uint32_t>{c.msg});
         if (c.error) {
             EXPECT_EQ(m_modules.frame.msgs[0].As<StsErrorPacked>().code, c.error);
+        }
+        if (c.msg == VIEW_MSG_SELECT_FAILED) {
+            const auto failed = m_modules.frame.msgs[0].As<GcCharacterSelectResult>();
+            EXPECT_EQ(failed.address.ipv4, record.address.ipv4) << "the selection's server is handed on";
         }
     }
     EXPECT_EQ(m_modules.mission.joined, uint32_t(VIEW_MAP_NONE));

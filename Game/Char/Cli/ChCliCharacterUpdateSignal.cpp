@@ -183,8 +183,9 @@ void CCharacter::OnSignalLifeState(uint8_t code, const uint8_t* payload) {
     const CharacterLifeEvent event{previous, payload[1], value2, nullptr, ChCliCharAgentAt(payload, 7)};
     if (code == CHAR_EVENT_DOWNED)
         return Notify(&ICharacterNotify::OnDowned, event);
-    Notify(&ICharacterNotify::OnDeath, event);
+    // The context's listeners hear of the death before the character's own.
     m_context->NotifyCharacterDied(this);
+    Notify(&ICharacterNotify::OnDeath, event);
 }
 
 }  // namespace CharClient

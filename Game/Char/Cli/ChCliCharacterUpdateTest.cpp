@@ -522,7 +522,7 @@ TEST_F(ChCliCharacterUpdateTest, EachAgentEventRaisesItsSlots) {
              .Behavior(),
          {"Hit 25.000000 2 none 123 4 5"}, 0},
         {"hit without pairs", Payload(40).HitHead(7, 3).Put(0u).Put(4u).Behavior(), {"Hit 25.000000 3 none 123"}, 0},
-        {"death", Payload(42).Put(uint8_t{1}).Put(uint8_t{2}).Put(3u).Put(9u).Behavior(), {"Death 0 1 2", "Died 5"}, 0},
+        {"death", Payload(42).Put(uint8_t{1}).Put(uint8_t{2}).Put(3u).Put(9u).Behavior(), {"Died 5", "Death 0 1 2"}, 0},
         {"death when dead", Payload(42).Put(uint8_t{1}).Put(uint8_t{2}).Put(3u).Put(9u).Behavior(), {}, 0},
         {"downed", Payload(43).Put(uint8_t{1}).Put(uint8_t{3}).Put(3u).Put(9u).Behavior(), {"Downed 1 1 1"}, 0},
         {"rally", Payload(59).Put(uint8_t{4}).Behavior(), {"Rally 2 4"}, 0},

@@ -33,6 +33,7 @@ namespace {
 
 enum : uint32_t {
     CHAR_CONTEXT_ARRAY_GROWTH = 64,
+    CHAR_CONTEXT_PLAYER_GUIDS_AT_FIRST = 8,
     // The value of a progress entry's value set the summary reads.
     CHAR_CONTEXT_PROGRESS_VALUE = 6,
     CHAR_CONTEXT_PROGRESS_SAVE_MS = 1000,
@@ -147,7 +148,10 @@ IAgentNotify* CCharacterAgentFactory::Create(IAgent* agent, const AgentBehavior&
 }
 
 CContext::CContext()
-    : m_notifier(MEM_ARENA_DEFAULT), m_factory(this), m_msgHandlers(std::make_unique<CMsgHandlers>(this)) {
+    : m_playerByGuid(CHAR_CONTEXT_PLAYER_GUIDS_AT_FIRST, MEM_ARENA_DEFAULT),
+      m_notifier(MEM_ARENA_DEFAULT),
+      m_factory(this),
+      m_msgHandlers(std::make_unique<CMsgHandlers>(this)) {
     m_characterArray.SetGrowSize(CHAR_CONTEXT_ARRAY_GROWTH);
     m_playerArray.SetGrowSize(CHAR_CONTEXT_ARRAY_GROWTH);
     if (AgentContextGet())
@@ -164,6 +168,7 @@ CContext::~CContext() {
         AgentUnregisterFactory(AGENT_TYPE_CHAR, &m_factory);
     }
     DestroyAll();
+    ASSERTMSG(m_playerByGuid.Count() == 0, "m_count == 0");
     while (TTagList<IContextNotify>::CNode* node = m_notifier.Head())
         m_notifier.Remove(node);
 }
@@ -299,11 +304,12 @@ void CContext::DestroyAll() {
 }
 
 CPlayer* CContext::FindPlayerByGuid(const uint8_t* guid) {
-    for (CPlayer* player : m_playerArray) {
-        if (player && std::equal(guid, guid + PLAYER_GUID_BYTES, player->GetPlayerGuid().bytes))
-            return player;
-    }
-    return nullptr;
+    if (!guid)
+        return nullptr;
+    PlayerGuid key;
+    std::memcpy(key.bytes, guid, PLAYER_GUID_BYTES);
+    CPlayer** player = m_playerByGuid.Find(key);
+    return player ? *player : nullptr;
 }
 
 void CContext::RefreshHealth(uint32_t) {
@@ -358,6 +364,7 @@ CPlayer* CContext::CreatePlayer(uint32_t playerId, const char16_t* name, const u
         delete player;
         return nullptr;
     }
+    m_playerByGuid.Set(player->GetPlayerGuid(), player);
     Broadcast(&IContextNotify::OnPlayerAdded, player);
     return player;
 }
@@ -373,6 +380,9 @@ void CContext::DestroyPlayer(CPlayer* player) {
         Broadcast(&IContextNotify::OnControlledPlayerChanged, player);
     }
     m_playerArray[playerId] = nullptr;
+    CPlayer** byGuid = m_playerByGuid.Find(player->GetPlayerGuid());
+    if (byGuid && *byGuid == player)
+        m_playerByGuid.Remove(player->GetPlayerGuid());
     delete player;
 }
 

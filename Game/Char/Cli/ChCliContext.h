@@ -12,10 +12,12 @@
 // Client context thread only.
 
 #include "Core/Collections/Array.h"
+#include "Core/Collections/Dictionary.h"
 #include "Core/Collections/TagList.h"
 #include "Game/Agent/AgAgent.h"
 #include "Game/Char/Cli/ChCliBounds.h"
 #include "Game/Char/Cli/ChCliCombatLog.h"
+#include "Game/Char/Cli/ChCliGuildRecord.h"
 #include "Game/Char/Cli/ChCliPlayerMgrs.h"
 #include "Game/Pref/Pref.h"
 
@@ -231,6 +233,9 @@ private:
 
     TFArray<CCharacter*> m_characterArray;
     TFArray<CPlayer*> m_playerArray;
+    // Every stored player by its GUID (capacity 8 at first); a GUID two
+    // players share names the later one, and none once that one goes.
+    TDictionary<PlayerGuid, CPlayer*> m_playerByGuid;
     CCharacter* m_controlledCharacter = nullptr;
     CPlayer* m_controlledPlayer = nullptr;
     CCombatLog m_combatLog;

@@ -286,6 +286,50 @@ TEST_F(ChCliContextTest, PlayersComeAndGo) {
     EXPECT_EQ(character->GetPlayer(), nullptr);
 }
 
+// The GUID table: every player is found by its GUID, past the table's
+// first capacity too; a player that goes is no longer found; a GUID two
+// players share names the later one.
+TEST_F(ChCliContextTest, PlayersAreFoundByTheirGuid) {
+    const auto guidOf = [](uint8_t a, uint8_t b) {
+        CharClient::PlayerGuid guid = {};
+        guid.bytes[0] = a;
+        guid.bytes[15] = b;
+        return guid;
+    };
+    std::vector<CharClient::CPlayer*> players;
+    for (uint8_t id = 1; id <= 20; ++id)
+        players.push_back(m_context.CreatePlayer(id, u"Ann", guidOf(id, uint8_t(id * 3)).bytes));
+    const CharClient::PlayerGuid shared = guidOf(0xEE, 1);
+    CharClient::CPlayer* earlier = m_context.CreatePlayer(30, u"Bo", shared.bytes);
+    CharClient::CPlayer* later = m_context.CreatePlayer(31, u"Cy", shared.bytes);
+    m_context.DestroyPlayer(players[4]);
+    m_listener.Take();
+
+    struct Case {
+        const char* name;
+        CharClient::PlayerGuid guid;
+        CharClient::CPlayer* found;
+    };
+    const Case cases[] = {
+        {"the first", guidOf(1, 3), players[0]},
+        {"past the first capacity", guidOf(20, 60), players[19]},
+        {"one that went", guidOf(5, 15), nullptr},
+        {"the first byte alone", guidOf(1, 0), nullptr},
+        {"the last byte alone", guidOf(0, 3), nullptr},
+        {"a shared one", shared, later},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(m_context.FindPlayerByGuid(c.guid.bytes), c.found);
+    }
+    EXPECT_EQ(m_context.FindPlayerByGuid(nullptr), nullptr);
+    m_context.DestroyPlayer(later);
+    EXPECT_EQ(m_context.FindPlayerByGuid(shared.bytes), nullptr) << "the later one took the GUID";
+    EXPECT_EQ(m_context.PlayerFind(30), earlier);
+    m_context.DestroyAll();
+    EXPECT_EQ(m_context.FindPlayerByGuid(guidOf(1, 3).bytes), nullptr);
+}
+
 // The summary follows only the controlled player, once the controlled
 // character is ready; a switch straight to another player leaves the
 // first one's managers.

@@ -13,6 +13,7 @@
 #include "Game/Char/Cli/ChCliPlayer.h"
 #include "Game/Char/Cli/ChCliTestUtil.h"
 #include "Game/Net/GcConn.h"
+#include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
 #include "Tests/MsgTestDispatch.h"
 #include "Tests/TestPropContext.h"
@@ -376,6 +377,53 @@ TEST_F(ChCliMsgHandlersTest, HostileStreamsAreRefusedWhileTheStreamGoesOn) {
     EXPECT_EQ(m_monster->GetCoreStats(), nullptr);
     Send(ChMsgKarma{{CH_HND_TEST_PLAYER_AGENT, 5}});
     EXPECT_EQ(m_playerChar->GetCoreStats()->GetKarma(), 5u);
+}
+
+// A server's messages out of order (a second creation or finalization, a
+// removal of what is not there, a message for a character the client never
+// had) assert nothing: each sequence makes one Error line, for its faulty
+// message, and the stream goes on.
+TEST_F(ChCliMsgHandlersTest, MessagesOutOfOrderAreReportedOnceAndDropped) {
+    using namespace CharClient;  // NOLINT: function scope only
+    constexpr uint32_t monster = CH_HND_TEST_MONSTER_AGENT;
+    ChMsgPlayerCreate create;
+    create.playerId = CH_HND_TEST_PLAYER;
+    create.name = u"Anna";
+    const struct {
+        const char* name;
+        std::vector<std::vector<uint8_t>> wires;
+    } cases[] = {
+        {"a second finalization", {ChHndTestWire(ChMsgFinalize{{monster}}), ChHndTestWire(ChMsgFinalize{{monster}})}},
+        {"a finalization of a character never made", {ChHndTestWire(ChMsgFinalize{{99}})}},
+        {"a second player of an id", {ChHndTestWire(create), ChHndTestWire(create)}},
+        {"a removal of a player never made", {ChHndTestWire(ChMsgPlayerDestroy{{CH_HND_TEST_PLAYER + 1}})}},
+        {"a second removal of a player",
+         {ChHndTestWire(create), ChHndTestWire(ChMsgPlayerDestroy{{CH_HND_TEST_PLAYER}}),
+          ChHndTestWire(ChMsgPlayerDestroy{{CH_HND_TEST_PLAYER}})}},
+        {"a second control by one player",
+         {ChHndTestWire(create), ChHndTestWire(ChMsgPlayerControl{{CH_HND_TEST_PLAYER, CH_HND_TEST_PLAYER_AGENT}}),
+          ChHndTestWire(ChMsgPlayerControl{{CH_HND_TEST_PLAYER, CH_HND_TEST_PLAYER_AGENT}})}},
+        {"a control of a character never made",
+         {ChHndTestWire(create), ChHndTestWire(ChMsgPlayerControl{{CH_HND_TEST_PLAYER, 99}})}},
+        {"a health removed twice", {ChHndTestWire(ChMsgHealth{{monster, 0, 5.0f, 10.0f, 0.0f}}),
+                                    ChHndTestWire(ChMsgHealthDestroy{{monster}}),
+                                    ChHndTestWire(ChMsgHealthDestroy{{monster}})}},
+        {"a second health", {ChHndTestWire(ChMsgHealth{{monster, 0, 5.0f, 10.0f, 0.0f}}),
+                             ChHndTestWire(ChMsgHealth{{monster, 0, 5.0f, 10.0f, 0.0f}})}},
+        {"an update of a character never made", {ChHndTestWire(ChMsgFlag5{{99, 1}})}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CAssertCatcher asserts;
+        CLogCatcher log;
+        for (const std::vector<uint8_t>& wire : c.wires)
+            EXPECT_TRUE(MsgTestDispatchWire(GC_PROTOCOL_GAME, wire.data(), wire.size()));
+        EXPECT_EQ(asserts.Count(), 0u) << (asserts.Count() ? asserts.Texts()[0] : "");
+        EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR).size(), 1u);
+        if (CPlayer* player = m_context->PlayerFind(CH_HND_TEST_PLAYER))
+            m_context->DestroyPlayer(player);
+        m_context->SetControlledCharacter(nullptr);
+    }
 }
 
 }  // namespace

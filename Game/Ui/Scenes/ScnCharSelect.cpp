@@ -207,7 +207,7 @@ public:
             break;
         case VIEW_MSG_SELECT_FAILED:
             if (param)
-                OnSelectionFailed(*static_cast<const StsErrorPacked*>(param));
+                OnSelectionFailed(*static_cast<const GcCharacterSelectResult*>(param));
             break;
         default:
             break;
@@ -470,11 +470,13 @@ private:
         return list ? list->GetCharacterCount() : 0;
     }
 
-    void OnSelectionFailed(const StsErrorPacked& error) {
+    // The selection's text names the server it was sent to.
+    void OnSelectionFailed(const GcCharacterSelectResult& result) {
         const uint32_t self = ThisFrame();
         if (const uint32_t old = GetChildFrame(SCN_CHAR_SELECT_CHILD_ERROR))
             FrameDestroy(old);
-        ErrorShowWithText(self, SCN_CHAR_SELECT_CHILD_ERROR, ErrorRecord{error}, u"OnSelectionError");
+        const ErrorRecord record{.result = result.error, .address = result.address};
+        ErrorShowForKind(self, SCN_CHAR_SELECT_CHILD_ERROR, ERROR_KIND_CHARACTER_SELECT, record);
         FrameEnable(self, false);
     }
 

@@ -277,10 +277,18 @@ TEST_F(ScnCharSelectTest, AFinishedDeletionRefreshesTheListAndCount) {
 TEST_F(ScnCharSelectTest, AFailedSelectionShowsItsErrorAndDisablesTheScene) {
     SetAccount({{u"Alda", 0}});
     Show();
-    Broadcast(VIEW_MSG_SELECT_FAILED, StsErrorPacked{2, 0, 0, 0});
+    GcCharacterSelectResult failed{};
+    failed.error = {25, 0, 0, 0};
+    AddressSetIPv4(&failed.address, 0x0A010203, 6112);
+    Broadcast(VIEW_MSG_SELECT_FAILED, failed);
     AdvanceBy(0.05f);
-    EXPECT_TRUE(SceneChild(SCN_CHAR_SELECT_CHILD_ERROR));
+    const uint32_t box = SceneChild(SCN_CHAR_SELECT_CHILD_ERROR);
+    ASSERT_TRUE(box);
     EXPECT_FALSE(FrameIsEnabled(Scene()));
+    // The selection's server is named; no literal of the client's own.
+    const std::u16string shown = ErrorTestBoxMessage(box);
+    EXPECT_EQ(shown, u"49122(s1=[49388(s1=[48915],s2=[49787(l1='10.1.2.3:6112')])],l2='25:0:0:0:101')")
+        << std::string(shown.begin(), shown.end());
 }
 
 // The scene takes game-pad button 2 for play.

@@ -263,7 +263,12 @@ private:
         if (msg.result.code != LOGIN_RESULT_QUIET) {
             if (const uint32_t old = GetChildFrame(SCN_LOGIN_CHILD_ERROR))
                 FrameDestroy(old);
-            ErrorShow(self, SCN_LOGIN_CHILD_ERROR, ErrorRecord{msg.result});
+            // The login's own texts: the server's address, a suspension's length.
+            const ErrorRecord record{.result = msg.result,
+                                     .address = msg.address,
+                                     .minutes = msg.values[0],
+                                     .suspensionKind = msg.values[1]};
+            ErrorShowForKind(self, SCN_LOGIN_CHILD_ERROR, ERROR_KIND_LOGIN, record);
         }
         SetBusy(false);
         // Disabled, the panel lost the focus; the player types on in it.

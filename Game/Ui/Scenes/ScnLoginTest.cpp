@@ -12,6 +12,7 @@
 #include "Engine/Cinema/CinCoreTestUtil.h"
 #include "Game/Ui/Controls/CtlDialogInt.h"
 #include "Game/Ui/Services/Error/Error.h"
+#include "Game/Ui/Services/Error/ErrorTestUtil.h"
 #include "Game/Ui/Widgets/Account/ActLoginTestUtil.h"
 #include "Game/Ui/Widgets/System/DlgNetCancel.h"
 #include "Game/View/ViewSession.h"
@@ -170,6 +171,35 @@ TEST_F(ScnLoginTest, TheSignInBroadcastsMakeTheSceneBusyAndShowTheRefusal) {
         EXPECT_TRUE(FrameIsAncestor(password, FrameGetFocus())) << "the player types the password again";
         FrameDestroy(m_root);
     }
+}
+
+// The scene with the error service's structural decoder: a box's text
+// reads as the texts it was built of.
+class ScnLoginErrorTest : public ScnLoginTest {
+protected:
+    void SetUp() override {
+        ScnLoginTest::SetUp();
+        TextSetDecoder(&m_render);
+    }
+    CErrorTestDecoder m_render;
+};
+
+// A refused login's box says what the login server said: the length of a
+// suspension and the server's address.
+TEST_F(ScnLoginErrorTest, ARefusedLoginsBoxCarriesTheServersSuspensionAndAddress) {
+    Show(VIEW_LOGIN);
+    ViewLoginFailedMsg failed{};
+    failed.result = {45, 0, 0, 0};
+    AddressSetIPv4(&failed.address, 0x0A010203, 6112);
+    failed.values[0] = 90;  // minutes: two hours once rounded up
+    failed.values[1] = 2;
+    Broadcast(VIEW_MSG_LOGIN_FAILED, failed);
+    AdvanceBy(0.05f);
+    const uint32_t box = SceneChild(SCN_LOGIN_CHILD_ERROR);
+    ASSERT_TRUE(box);
+    const std::u16string shown = ErrorTestBoxMessage(box);
+    EXPECT_EQ(shown, u"49122(s1=[49388(s1=[46631(n1=2)],s2=[49787(l1='10.1.2.3:6112')])],l2='45:0:0:0:101')")
+        << std::string(shown.begin(), shown.end());
 }
 
 TEST_F(ScnLoginTest, TheWaitBoxsCancelAsksTheViewToStopAndDisablesTheBox) {

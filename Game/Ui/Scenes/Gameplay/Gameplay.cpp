@@ -19,6 +19,7 @@
 #include "Game/Ui/Scenes/ScnDialogManager.h"
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
 #include "Game/Ui/Services/AnimController/AcController.h"
+#include "Game/Ui/Services/DialogManager/DialogManager.h"
 #include "Game/WorldView/WvContext.h"
 
 #include <algorithm>
@@ -189,6 +190,12 @@ public:
         ASSERTMSG(!m_controlledCharacter || m_controlledCharacter == previous,
                   "m_controlledCharacter == oldControlledCharacter");
         SetControlledCharacter(CharClientContext()->GetControlledCharacter());
+    }
+    // The server asks for the guild panel: it opens unless it is open.
+    void OnDialogRequest() override {
+        Ui::CDialogMgr* dialogs = UiDialogMgr();
+        if (!dialogs->IsDialogOpen(Ui::DIALOG_ID_GUILD))
+            dialogs->OpenGuild();
     }
 
     // CharClient::ICharacterNotify

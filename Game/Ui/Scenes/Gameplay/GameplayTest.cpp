@@ -8,6 +8,7 @@
 #include "Game/Pref/PrefKeys.h"
 #include "Game/Ui/Scenes/Gameplay/GpInputChain.h"
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
+#include "Game/Ui/Services/DialogManager/DialogManagerTestUtil.h"
 #include "Game/Ui/UiRoot.h"
 #include "Game/Ui/UiRootTestUtil.h"
 #include "Game/View/ViewContext.h"
@@ -79,6 +80,26 @@ TEST_F(GameplaySceneTest, MissingControlledCharacterIsWaitedFor) {
         ChCliTest::CChCliTestControlled second(nullptr, 2);
     }
     ChCliTest::CChCliTestControlled third(nullptr, 3);
+    EXPECT_EQ(catcher.Count(), 0u) << (catcher.Count() ? catcher.Texts()[0] : "");
+}
+
+// The server's dialog request asks the dialog manager for the guild panel;
+// a second request while it is open asks nothing more.
+TEST_F(GameplaySceneTest, TheServersDialogRequestOpensTheGuildPanelOnce) {
+    CAssertCatcher catcher;
+    Ui::CDialogMgr* dialogs = UiDialogMgr();
+    CDialogMgrTestCommand command;
+    command.makeDialogs = dialogs;
+    Ui::IDialogMgrCommand* scene = dialogs->SetCommand(nullptr);
+    dialogs->SetCommand(&command);
+    CharClientContext()->NotifyDialogRequest();
+    EXPECT_EQ(command.Take(), std::vector<std::string>{"OpenGuild"});
+    EXPECT_TRUE(dialogs->IsDialogOpen(Ui::DIALOG_ID_GUILD));
+    CharClientContext()->NotifyDialogRequest();
+    EXPECT_TRUE(command.Take().empty());
+    command.EndDialogs();
+    dialogs->SetCommand(nullptr);
+    dialogs->SetCommand(scene);
     EXPECT_EQ(catcher.Count(), 0u) << (catcher.Count() ? catcher.Texts()[0] : "");
 }
 

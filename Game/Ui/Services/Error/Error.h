@@ -13,8 +13,9 @@
 
 // A failed transaction's error record. The four numbers of the result are
 // the code and its three further values; what else a transaction knows is
-// optional. Built from a bare result as ErrorRecord{result}, so the scenes
-// hand on what the view's broadcasts carry (ViewLoginFailedMsg::result).
+// optional. The callers fill in what the view's broadcasts carry from the
+// server: the login's address and suspension (ViewLoginFailedMsg), the
+// selection's address (GcCharacterSelectResult).
 struct ErrorRecord {
     StsErrorPacked result{};
     const char16_t* text = nullptr;  // a literal of the server's; null for none

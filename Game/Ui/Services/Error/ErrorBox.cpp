@@ -1,7 +1,8 @@
 // The error boxes: frames holding the game's message box with the error
 // title. The one-button box stays open until its button, the game pad's
 // button 2 or its owner ends it; its text's links open the support pages.
-// The two-button box asks a question: its first button accepts.
+// The two-button box asks a question without a title: its first button,
+// which carries the error title's text, accepts.
 
 #include "Game/Ui/Services/Error/Error.h"
 #include "Game/Ui/Services/Error/ErrorInt.h"
@@ -82,9 +83,9 @@ private:
 class CErrorBox2Btn final : public TCtlInstance<CErrorBox2Btn> {
 public:
     void OnCreate(const char16_t* text) {
-        CtlMessageBoxCreateTitled(ThisFrame(), CTL_MESSAGE_BOX_STYLE_ICON_IMAGE1, ERROR_BOX_CHILD_MESSAGE,
-                                  TextGetCoded(ERROR_TEXT_TITLE), text ? text : TextGetCoded(ERROR_TEXT_GENERIC),
-                                  TextGetCoded(ERROR_TEXT_OK), TextGetCoded(ERROR_TEXT_CANCEL));
+        CtlMessageBoxCreate2Btn(ThisFrame(), CTL_MESSAGE_BOX_STYLE_ICON_IMAGE1, ERROR_BOX_CHILD_MESSAGE,
+                                text ? text : TextGetCoded(ERROR_TEXT_GENERIC), TextGetCoded(ERROR_TEXT_TITLE),
+                                TextGetCoded(ERROR_TEXT_CANCEL));
     }
     void OnMsg(TCtlMsg<FRAME_MSG_CHILD_NOTIFY>, const FrameMsgHdr&, void* param, void*) {
         const auto* msg = static_cast<const FrameNotifyMsg*>(param);

@@ -27,10 +27,11 @@ protected:
     static uint32_t Dialog(uint32_t box) { return FrameGetChild(box, 0); }
     static uint32_t Page(uint32_t box) { return CtlDialogGetPage(Dialog(box)); }
     static uint32_t Button(uint32_t box, uint32_t code) { return FrameGetChild(Page(box), code); }
-    // The body, the title and the labels of the buttons shown.
+    // The body, the title ("" for none) and the labels of the buttons shown.
     static std::vector<std::string> Shown(uint32_t box) {
+        const uint32_t title = FrameGetChild(Dialog(box), CHILD_TITLE);
         std::vector<std::string> shown = {Decoded(FrameGetChild(Page(box), CTL_MESSAGE_BOX_CHILD_TEXT)),
-                                          Decoded(FrameGetChild(Dialog(box), CHILD_TITLE))};
+                                          title ? Decoded(title) : std::string()};
         for (const uint32_t code : {CTL_MESSAGE_BOX_CHILD_ACCEPT, CTL_MESSAGE_BOX_CHILD_CANCEL}) {
             if (const uint32_t button = Button(box, code)) {
                 TFArray<char16_t> label;
@@ -65,10 +66,10 @@ TEST_F(ErrorBoxTest, EachShowMakesItsBox) {
         {"unknown code", [](uint32_t p) { return ErrorShow(p, ERROR_TEST_CODE, ErrorRecord{{777, 0, 0, 0}}); },
          {"49122(s1=[48915],l2='777:0:0:0:101')", "48058", "47921"}},
         {"code 104", [](uint32_t p) { return ErrorShow(p, ERROR_TEST_CODE, ErrorRecord{{104, 1, 2, 3}}); },
-         {"46765", "48058", "47921", "49022"}},
+         {"46765", "", "48058", "49022"}},
         {"kind 14 code 104",
          [](uint32_t p) { return ErrorShowForKind(p, ERROR_TEST_CODE, 14, ErrorRecord{{104, 1, 2, 3}}); },
-         {"46765", "48058", "47921", "49022"}},
+         {"46765", "", "48058", "49022"}},
         {"kind 14 code 8 names the address once",
          [](uint32_t p) {
              return ErrorShowForKind(p, ERROR_TEST_CODE, 14,
@@ -95,7 +96,7 @@ TEST_F(ErrorBoxTest, EachShowMakesItsBox) {
          {"49122(s1=[47973(l1='Ours')],l2='25:0:0:0:101')", "48058", "47921"}},
         {"with text code 104 keeps its suffix",
          [](uint32_t p) { return ErrorShowWithText(p, ERROR_TEST_CODE, ErrorRecord{{104, 0, 0, 0}}, u"x"); },
-         {"49122(s1=[46765],l2='104:0:0:0:101')", "48058", "47921", "49022"}},
+         {"49122(s1=[46765],l2='104:0:0:0:101')", "", "48058", "49022"}},
         {"ready text", [](uint32_t p) { return ErrorShowText(p, ERROR_TEST_CODE, TextGetCoded(48101), false, false); },
          {"48101", "48058", "47921"}},
     };

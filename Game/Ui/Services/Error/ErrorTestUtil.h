@@ -4,9 +4,11 @@
 // between concatenated segments - so a test reads which texts a message
 // was built of and with what, and a fixture of the dialog tests with it.
 
+#include "Engine/Controls/CtlMessageBox.h"
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Text/TextDecode.h"
 #include "Engine/Text/TextWords.h"
+#include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Controls/CtlDialogTestUtil.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
 
@@ -61,6 +63,14 @@ inline std::string ErrorTestRender(const char16_t* coded) {
     if (!coded || !*coded)
         return "";
     return ErrorTestRenderAt(coded);
+}
+
+// The decoded message an error box shows (the body of its message box).
+inline std::u16string ErrorTestBoxMessage(uint32_t box) {
+    const uint32_t page = CtlDialogGetPage(FrameGetChild(box, 0));
+    TFArray<char16_t> text;
+    CtlTextGetDecodedText(FrameGetChild(page, CTL_MESSAGE_BOX_CHILD_TEXT), &text);
+    return text.Count() ? std::u16string(text.Ptr()) : std::u16string();
 }
 
 class CErrorTestDecoder final : public ITextDecoder {
