@@ -8,7 +8,7 @@
 #include "Engine/Frame/FrameInt.h"
 #include "Engine/Frame/FrameText.h"
 #include "Engine/Gr/GrModel.h"
-#include "Engine/Gr/GrTextureTestUtil.h"
+#include "Engine/Frame/FrameDeviceTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -98,26 +98,8 @@ TEST_F(CtlBtnLookTest, ANewLabelResizesAButtonOfNaturalSize) {
 namespace {
 
 // The frame system on the recording device, a parent under the root.
-class CtlBtnLookPaintTest : public CGrTextureDeviceTest {
+class CtlBtnLookPaintTest : public CFrameDeviceTest {
 protected:
-    void SetUp() override {
-        CGrTextureDeviceTest::SetUp();
-        if (!m_device)
-            return;
-        m_context = PropContextCreate(PROP_CONTEXT_FLAG_CLIENT);
-        PropContextSet(m_context);
-        FrameSystemStart(3);
-    }
-    void TearDown() override {
-        if (m_device) {
-            FrameSystemStop();
-            GrModelFlushFrees();
-            FontMgrGetContext()->Shutdown();
-            PropContextSet(nullptr);
-            PropContextDestroy(m_context);
-        }
-        CGrTextureDeviceTest::TearDown();
-    }
     // The model counts of the layers 0 to 2 after a paint of the size.
     static std::vector<size_t> Paint(uint32_t frameId, Vec2 size) {
         FrameLayerClearAll(FrameIdGet(frameId));
@@ -129,8 +111,6 @@ protected:
             counts.push_back(layer < layers.size() ? layers[layer].size() : 0);
         return counts;
     }
-
-    PropContext* m_context = nullptr;
 };
 
 }  // namespace

@@ -15,7 +15,7 @@
 #include "Engine/Gr/GrMaterialInt.h"
 #include "Engine/Gr/GrModelAppearance.h"
 #include "Engine/Gr/GrModelInt.h"
-#include "Engine/Gr/GrTextureTestUtil.h"
+#include "Engine/Frame/FrameDeviceTestUtil.h"
 #include "Engine/Gr/Model/Windows/GrSubmodelWin.h"
 #include "Tests/AssertCatcher.h"
 
@@ -27,29 +27,21 @@
 
 namespace {
 
-class CtlTextPaintTest : public CGrTextureDeviceTest {
+class CtlTextPaintTest : public CFrameDeviceTest {
 protected:
+    CtlTextPaintTest() : CFrameDeviceTest(0) {}
     void SetUp() override {
-        CGrTextureDeviceTest::SetUp();
+        CFrameDeviceTest::SetUp();
         if (!m_device)
             return;
-        m_context = PropContextCreate(PROP_CONTEXT_FLAG_CLIENT);
-        PropContextSet(m_context);
         TextSetDecoder(&m_decoder);
-        FrameSystemStart(0);
         m_id = FrameCreate(0, 0, 0, CtlTextFrameProc, nullptr);
         FrameSetPosAndSize(m_id, {100, 100}, {400, 200});
     }
     void TearDown() override {
-        if (m_device) {
-                FrameSystemStop();
+        if (m_device)
             TextSetDecoder(nullptr);
-            FontMgrGetContext()->Shutdown();
-            GrModelFlushFrees();
-            PropContextSet(nullptr);
-            PropContextDestroy(m_context);
-        }
-        CGrTextureDeviceTest::TearDown();
+        CFrameDeviceTest::TearDown();
     }
     ICtlText* Text() const { return CtlInstanceFromFrame<ICtlText>(m_id); }
     // The layout, then the paint pass.
@@ -82,7 +74,6 @@ protected:
         return std::nullopt;
     }
 
-    PropContext* m_context = nullptr;
     CCtlTextTestDecoder m_decoder;
     uint32_t m_id = 0;
 };

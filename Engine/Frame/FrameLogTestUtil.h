@@ -1,39 +1,24 @@
 #pragma once
-// The frame log's tests: the frame system on the recording device with a
-// client context of its own, in the font manager's built-in font, one frame
-// over the screen for the test's frames, and the log's lines caught.
+// The frame log's tests: the frame system on the recording device, in the
+// font manager's built-in font, one frame over the screen for the test's
+// frames, and the log's lines caught.
 
 #include "Engine/Frame/FrameContent.h"
 #include "Engine/Frame/FrameInt.h"
 #include "Engine/Frame/FrameLog.h"
 
-#include "Core/Common/Prop.h"
-#include "Engine/Font/FontMgr.h"
-#include "Engine/Gr/GrTextureTestUtil.h"
+#include "Engine/Frame/FrameDeviceTestUtil.h"
 #include "Tests/LogCatcher.h"
 
 #include <string>
 #include <vector>
 
-class CFrameLogTest : public CGrTextureDeviceTest {
+class CFrameLogTest : public CFrameDeviceTest {
 protected:
     void SetUp() override {
-        CGrTextureDeviceTest::SetUp();
-        if (!m_device)
-            return;
-        m_context = PropContextCreate(PROP_CONTEXT_FLAG_CLIENT);
-        PropContextSet(m_context);
-        FrameSystemStart(3);
-        m_screen = FrameCreate(0, 0, 0, FrameDefProc, nullptr);
-    }
-    void TearDown() override {
-        if (m_device) {
-            FrameSystemStop();
-            FontMgrGetContext()->Shutdown();
-            PropContextSet(nullptr);
-            PropContextDestroy(m_context);
-        }
-        CGrTextureDeviceTest::TearDown();
+        CFrameDeviceTest::SetUp();
+        if (m_device)
+            m_screen = FrameCreate(0, 0, 0, FrameDefProc, nullptr);
     }
     // Drawn frames: the frame system's step, the paint pass and the log's
     // look after each.
@@ -53,7 +38,6 @@ protected:
         return lines;
     }
 
-    PropContext* m_context = nullptr;
     // The tests' frames stand in one frame over the screen.
     uint32_t m_screen = 0;
     CLogCatcher m_log;
