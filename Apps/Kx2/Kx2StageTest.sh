@@ -360,9 +360,10 @@ WALK_MIN_UNITS=300
 # picture is matched only where that does not move it: the sky band above
 # the hills and the body of the character, which the camera keeps in the
 # middle ("x y width height"; a quiet and a busy machine's ends differ
-# there in under 3 %, elsewhere in 12-15 %).
+# there in under 3 %, elsewhere in 12-15 %; the band keeps below the clouds'
+# lowest edge, which a turn further brings down to row 56).
 WALK_MIN_PERCENT=2
-STEADY_REGIONS=("0 55 900 20" "626 610 28 90")
+STEADY_REGIONS=("0 60 900 12" "626 610 28 90")
 STEADY_MAX_PERCENT=5
 # A texture that failed to load shows the device's magenta and white
 # placeholder; pixels within PLACEHOLDER_FUZZ of magenta count as it.
@@ -1166,9 +1167,9 @@ CharacterClient)
     logged_in_order "${CHARACTER_LINES[@]}"
     logged_in_order "${REQUEST_LINES[@]}"
     wait_for 'grep -qF "$CONTROLLED_LINE" "$work/stderr"'
-    # In the game: the window settles on the gameplay view's picture (the
-    # progress bar of the scene it came from masked).
-    wait_settled
+    # In the game: the gameplay view's picture (the progress bar of the
+    # scene it came from masked).
+    wait_world_shown
     check_loading_picture "$work/shot.ppm"
     close_client
     ;;

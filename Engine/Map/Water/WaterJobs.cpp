@@ -135,12 +135,12 @@ void WaterJobPoolDestroy() {
     if (!pool.users || --pool.users)
         return;
     WaterJobSync();
-    if (!WaterJobManagerGone()) {
-        if (pool.group)
-            JobManagerGroupDestroy(pool.group);
-        for (unsigned i = 0; i < pool.m_count; ++i)
-            JobManagerJobFree(pool.jobs[i]);
-    }
+    // A job manager that shut down took the group with it; its records stay
+    // the holder's to free (the last one frees the retired pool).
+    if (pool.group && !WaterJobManagerGone())
+        JobManagerGroupDestroy(pool.group);
+    for (unsigned i = 0; i < pool.m_count; ++i)
+        JobManagerJobFree(pool.jobs[i]);
     pool = WaterJobPool{};
 }
 

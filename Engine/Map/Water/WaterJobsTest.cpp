@@ -86,9 +86,10 @@ TEST(WaterJobs, TakingMoreThanThePoolAssertsAndQueuesNothing) {
     WaterJobPoolDestroy();
 }
 
-// Workers that stop under the water take its records and group with them:
-// the jobs then run at once on the calling thread and nothing is freed
-// twice.
+// Workers that stop under the water take its group with them: the jobs
+// then run at once on the calling thread, nothing is freed twice, and the
+// records the water still holds are freed with it (the sanitizer build
+// reports the job manager's retired pool as leaked otherwise).
 TEST(WaterJobs, AJobManagerThatStoppedRunsTheJobsHere) {
     TestJobManagerStart(1);
     WaterJobPoolCreate();
