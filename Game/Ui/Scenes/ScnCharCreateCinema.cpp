@@ -10,10 +10,6 @@ namespace {
 
 enum : unsigned { CHAR_CREATE_PATH_CHARS = 8 };
 
-constexpr uint32_t kCharCreateProfessionFiles[CHAR_CREATE_PROFESSIONS] = {
-    155504, 155817, 155456, 155669, 155735, 155423, 155561, 155614,
-};
-
 }  // namespace
 
 namespace Ui {
@@ -47,7 +43,7 @@ void CharCreateLetGo(Cinema::IScene** scene) {
 }  // namespace
 
 uint32_t CharCreateGetProfessionSceneFile(uint32_t profession) {
-    return profession >= 1 && profession <= CHAR_CREATE_PROFESSIONS ? kCharCreateProfessionFiles[profession - 1]
+    return profession >= 1 && profession <= CHAR_CREATE_PROFESSIONS ? CHAR_CREATE_PROFESSION_SCENE_FILES[profession - 1]
                                                                      : 0;
 }
 

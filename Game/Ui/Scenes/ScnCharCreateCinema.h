@@ -17,6 +17,11 @@ enum : uint32_t {
     CHAR_CREATE_SCENE_FILE_RACE_SEX = 155346,
 };
 
+// The archive files of the profession scenes, profession 1 first.
+inline constexpr uint32_t CHAR_CREATE_PROFESSION_SCENE_FILES[CHAR_CREATE_PROFESSIONS] = {
+    155504, 155817, 155456, 155669, 155735, 155423, 155561, 155614,
+};
+
 // The cut-scene file of profession 1 to 8; 0 for another number.
 uint32_t CharCreateGetProfessionSceneFile(uint32_t profession);
 
