@@ -19,6 +19,7 @@
 #include "Game/Account/Cli/AcctCliApi.h"
 #include "Game/Animation/AnimRecords.h"
 #include "Game/Content/ContentPackFormat.h"
+#include "Game/Ui/Scenes/ScnCharCreateCinema.h"
 #include "Game/Ui/Services/MaterialCache/McShaders.h"
 #include "Services/Asset/AssetManifest.h"
 
@@ -333,21 +334,45 @@ bool ContentDemoContentPackFiles(const std::string& folder, std::vector<ContentD
     return true;
 }
 
+namespace {
+
+// A cut-scene description built into its scene file and pictures.
+bool ContentDemoBuildScene(const std::string& path, std::vector<SCinemaPackFile>* built) {
+    std::string text, error;
+    SCinemaPackScene scene;
+    if (!ToolReadText(path.c_str(), &text, &error) || !CinemaPackParse(text, &scene, &error) ||
+        !CinemaPackBuild(scene, built, &error))
+        return ContentDemoFail(path, error);
+    return true;
+}
+
+}  // namespace
+
 bool ContentDemoCutSceneFiles(const std::string& sourceDir, const ContentDemoSources& sources,
                               std::vector<ContentDemoFile>* files) {
-    for (const std::string* name : {&sources.loginScene, &sources.selectScene}) {
+    for (const std::string* name : {&sources.loginScene, &sources.selectScene, &sources.createRaceSexScene}) {
         if (name->empty())
             continue;
-        const std::string path = sourceDir + "/" + *name;
-        std::string text, error;
-        SCinemaPackScene scene;
         std::vector<SCinemaPackFile> built;
-        if (!ToolReadText(path.c_str(), &text, &error) || !CinemaPackParse(text, &scene, &error) ||
-            !CinemaPackBuild(scene, &built, &error))
-            return ContentDemoFail(path, error);
+        if (!ContentDemoBuildScene(sourceDir + "/" + *name, &built))
+            return false;
         for (SCinemaPackFile& file : built)
             ContentDemoAdd(file.fileId, file.name, std::move(file.bytes), files);
     }
+    if (sources.createProfessionScene.empty())
+        return true;
+    // One profession scene serves every profession: its file comes under
+    // each profession's id, its pictures once.
+    std::vector<SCinemaPackFile> built;
+    const std::string path = sourceDir + "/" + sources.createProfessionScene;
+    if (!ContentDemoBuildScene(path, &built))
+        return false;
+    if (built.empty())
+        return ContentDemoFail(path, "no scene file was built");
+    for (const uint32_t fileId : CHAR_CREATE_PROFESSION_SCENE_FILES)
+        ContentDemoAdd(fileId, built[0].name, built[0].bytes, files);
+    for (size_t i = 1; i < built.size(); ++i)
+        ContentDemoAdd(built[i].fileId, built[i].name, std::move(built[i].bytes), files);
     return true;
 }
 

@@ -89,14 +89,21 @@ struct ContentDemoSources {
     std::string loginScene = "Apps/CinemaPack/Scenes/Login.scene";
     // Character select's background cut-scene; empty for none.
     std::string selectScene = "Apps/CinemaPack/Scenes/CharSelect.scene";
+    // Character creation's race and sex cut-scene; empty for none.
+    std::string createRaceSexScene = "Apps/CinemaPack/Scenes/CharCreateRaceSex.scene";
+    // Character creation's profession cut-scene, written under every
+    // profession's scene file; empty for none.
+    std::string createProfessionScene = "Apps/CinemaPack/Scenes/CharCreateProfession.scene";
 };
 
 // Map 15's ambience tone as a waveform file (ContentDemoAmbience.cpp).
 std::vector<uint8_t> ContentDemoAmbienceSound();
 
 // The cut-scene files alone: the login scene's file
-// (SCN_LOGIN_SCENE_FILE), character select's (SCN_CHAR_SELECT_SCENE_FILE)
-// and their pictures; none for a scene not named.
+// (SCN_LOGIN_SCENE_FILE), character select's (SCN_CHAR_SELECT_SCENE_FILE),
+// character creation's race and sex scene (CHAR_CREATE_SCENE_FILE_RACE_SEX)
+// and its profession scene under each of CHAR_CREATE_PROFESSION_SCENE_FILES,
+// then their pictures (each once); none for a scene not named.
 bool ContentDemoCutSceneFiles(const std::string& sourceDir, const ContentDemoSources& sources,
                               std::vector<ContentDemoFile>* files);
 

@@ -31,6 +31,7 @@
 #include "Game/Ui/Controls/CtlSelectionGrid.h"
 #include "Game/Ui/Scenes/GameLoad/GlFrame.h"
 #include "Game/Ui/Scenes/GameLoad/GlProgressBar.h"
+#include "Game/Ui/Scenes/ScnCharCreateCinema.h"
 #include "Game/Ui/Scenes/ScnCharSelect.h"
 #include "Game/Ui/Scenes/ScnLogin.h"
 #include "Game/Ui/Services/Common/CommonLookup.h"
@@ -741,6 +742,8 @@ TEST(ContentDemoCutSceneTest, EachBackgroundSceneAndItsPictureComeUnderTheirArch
     const std::string loginScene = sources.loginScene, selectScene = sources.selectScene;
     sources.loginScene.clear();
     sources.selectScene.clear();
+    sources.createRaceSexScene.clear();
+    sources.createProfessionScene.clear();
     ASSERT_TRUE(ContentDemoCutSceneFiles(ContentDemoSourceDir(), sources, &files));
     EXPECT_TRUE(files.empty());
 
@@ -757,6 +760,8 @@ TEST(ContentDemoCutSceneTest, EachBackgroundSceneAndItsPictureComeUnderTheirArch
         ContentDemoSources one;
         one.loginScene.clear();
         one.selectScene.clear();
+        one.createRaceSexScene.clear();
+        one.createProfessionScene.clear();
         one.*c.scene = c.name;
         files.clear();
         ASSERT_TRUE(ContentDemoCutSceneFiles(ContentDemoSourceDir(), one, &files));
@@ -766,4 +771,38 @@ TEST(ContentDemoCutSceneTest, EachBackgroundSceneAndItsPictureComeUnderTheirArch
         EXPECT_EQ(scene.Read(files[0].bytes.data(), uint32_t(files[0].bytes.size())), Cinema::ESceneFileError::NONE);
         EXPECT_EQ(files[1].baseId, c.pictureId);
     }
+}
+
+// Character creation starts its race and sex scene and one scene per
+// profession: the demonstration set holds each of them, read as a scene
+// file, and each picture a scene shows.
+TEST(ContentDemoCutSceneTest, EveryCharacterCreationSceneIsInTheSet) {
+    std::vector<ContentDemoFile> files;
+    ASSERT_TRUE(ContentDemoCutSceneFiles(ContentDemoSourceDir(), ContentDemoSources(), &files));
+    const auto find = [&](uint32_t id) -> const ContentDemoFile* {
+        for (const ContentDemoFile& file : files)
+            if (file.baseId == id)
+                return &file;
+        return nullptr;
+    };
+    std::vector<uint32_t> asked = {CHAR_CREATE_SCENE_FILE_RACE_SEX};
+    for (uint32_t profession = 1; profession <= CHAR_CREATE_PROFESSIONS; ++profession)
+        asked.push_back(CharCreateGetProfessionSceneFile(profession));
+    for (const uint32_t id : asked) {
+        SCOPED_TRACE(id);
+        const ContentDemoFile* file = find(id);
+        ASSERT_NE(file, nullptr);
+        Cinema::CSceneFile scene;
+        ASSERT_EQ(scene.Read(file->bytes.data(), uint32_t(file->bytes.size())), Cinema::ESceneFileError::NONE);
+        ASSERT_NE(scene.Root(), nullptr);
+        EXPECT_GT(scene.Root()->sequence.Count(), 0u);
+    }
+    for (const uint32_t picture : {155347u, 155505u})
+        EXPECT_NE(find(picture), nullptr) << picture;
+    // No file id comes twice.
+    std::vector<uint32_t> ids;
+    for (const ContentDemoFile& file : files)
+        ids.push_back(file.baseId);
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end());
 }

@@ -138,9 +138,11 @@ namespace Ui {
 // rectangle.
 class CCharCreate final : public TFrame<CCharCreate, ICharCreate>,
                           public ICharCreateBtnNotify,
-                          public ICharCreateSceneNotify {
+                          public ICharCreateSceneNotify,
+                          public ICharCreateDollSource {
 public:
     ~CCharCreate() {
+        CharCreateSetDollSource(nullptr);
         ReleaseDoll();
         CharCreateReleaseScenes();
     }
@@ -153,6 +155,7 @@ public:
         CreateFrames();
         m_portrait = std::make_unique<CCharAppearancePortrait>(SCN_CC_DOLL_PORTRAIT_SIZE,
                                                                SCN_CC_DOLL_PORTRAIT_SIZE);
+        CharCreateSetDollSource(this);
         EnterStage();
         UpdateStep();
         FrameRegisterMsg(self, VIEW_MSG_CREATE_SENT);
@@ -215,7 +218,11 @@ public:
         const auto* paint = static_cast<const FramePaintMsg*>(param);
         if (!paint)
             return;
-        ScnCharSelectPaintGround(ThisFrame(), *paint);
+        // The step's cut-scene fills the 3D view while it plays; without it
+        // the scene clears the view to black under the doll.
+        Cinema::IScene* stage = ActiveScene();
+        if (!stage || !stage->IsPlaying())
+            ScnCharSelectPaintGround(ThisFrame(), *paint);
         if (m_dollModel)
             ScnCharSelectPaintDoll(ThisFrame(), GetChildFrame(SCN_CHAR_CREATE_CHILD_DOLL), m_portrait.get());
     }
@@ -285,11 +292,7 @@ public:
     // A cut-scene that has not loaded (its file missing or broken) is no
     // stage: the steps then stand their choices in a row, with their names.
     Cinema::IScene* GetStage(uint32_t) override {
-        Cinema::IScene* stage = nullptr;
-        if (m_currentScene < SCN_CHAR_CREATE_CHILD_PROFESSION)
-            stage = CharCreateGetRaceSexScene();
-        else if (ICharCreateContext* cc = CcContextGet())
-            stage = CharCreateGetProfessionScene(cc->GetProfession());
+        Cinema::IScene* stage = ActiveScene();
         return stage && stage->IsLoaded() ? stage : nullptr;
     }
     void Next(uint32_t childCode) override {
@@ -325,6 +328,7 @@ public:
     // the profession.
     void OnAppearanceChanged(uint32_t) override {
         BuildDoll();
+        PlayStage();
         ICharCreateAppearance* appearance = Appearance();
         ICharCreateContext* cc = CcContextGet();
         if (!appearance || !cc)
@@ -336,6 +340,16 @@ public:
     }
     // The pet is shown by the profession cut-scene.
     void RefreshPetPreview() override {}
+
+    // ICharCreateDollSource
+    IModel* TakeDollModel() override {
+        if (m_currentScene < SCN_CHAR_CREATE_CHILD_PROFESSION)
+            return nullptr;
+        BuildDoll();
+        if (m_dollModel)
+            m_dollModel->AddRef();
+        return m_dollModel;
+    }
 
 private:
     ICharCreateAppearance* Appearance() const {
@@ -439,8 +453,32 @@ private:
             FrameShow(GetChildFrame(SCN_CHAR_CREATE_CHILD_BACK), m_currentScene != SCN_CHAR_CREATE_CHILD_RACE);
         if (const uint32_t nav = GetChildFrame(SCN_CHAR_CREATE_CHILD_NAV))
             FrameSendMsg(nav, SCN_CHAR_CREATE_NAV_MSG_STEP, &m_currentScene, nullptr);
+        PlayStage();
         BuildDoll();
         AuPlayUiSound(SCN_CHAR_CREATE_SOUND_STEP);
+    }
+
+    // The cut-scene of the step: the race and sex scene on the first two
+    // steps, the chosen profession's scene from the profession step on.
+    Cinema::IScene* ActiveScene() const {
+        if (m_currentScene < SCN_CHAR_CREATE_CHILD_PROFESSION)
+            return CharCreateGetRaceSexScene();
+        ICharCreateContext* cc = CcContextGet();
+        return cc ? CharCreateGetProfessionScene(cc->GetProfession()) : nullptr;
+    }
+
+    // The step's cut-scene plays from its start unless it already plays;
+    // every other creation scene that plays stops.
+    void PlayStage() const {
+        Cinema::IScene* active = ActiveScene();
+        Cinema::IScene* others[CHAR_CREATE_PROFESSIONS + 1] = {CharCreateGetRaceSexScene()};
+        for (uint32_t profession = 1; profession <= CHAR_CREATE_PROFESSIONS; ++profession)
+            others[profession] = CharCreateGetProfessionScene(profession);
+        for (Cinema::IScene* scene : others)
+            if (scene && scene != active && scene->IsPlaying())
+                scene->Stop();
+        if (active && !active->IsPlaying())
+            active->Play(0.0f);
     }
 
     // The last step hands the record to the creation context, which sends

@@ -10,17 +10,30 @@ namespace {
 
 enum : unsigned { CHAR_CREATE_PATH_CHARS = 8 };
 
-constexpr uint32_t kCharCreateProfessionFiles[CHAR_CREATE_PROFESSIONS] = {
-    155504, 155817, 155456, 155669, 155735, 155423, 155561, 155614,
-};
-
 }  // namespace
 
 namespace Ui {
 
 // The host of the character-creation cut-scenes: character creation plays,
-// stops and releases them itself; the callbacks keep the cinema's defaults.
-class CCharCreateCinema final : public Cinema::INotify {};
+// stops and releases them itself; the host answers the doll actor, and the
+// other callbacks keep the cinema's defaults.
+class CCharCreateCinema final : public Cinema::INotify {
+public:
+    void CreateActorModel(Token64 actor, uint32_t, Token64, Token64, IModel** outModel, float* outScale,
+                          Token64*) override {
+        if (actor != CHAR_CREATE_ACTOR_DOLL || !m_dollSource || !outModel || !outScale)
+            return;
+        if (IModel* model = m_dollSource->TakeDollModel()) {
+            *outModel = model;
+            *outScale = 1.0f;
+        }
+    }
+
+    void SetDollSource(ICharCreateDollSource* source) { m_dollSource = source; }
+
+private:
+    ICharCreateDollSource* m_dollSource = nullptr;
+};
 
 }  // namespace Ui
 
@@ -46,8 +59,16 @@ void CharCreateLetGo(Cinema::IScene** scene) {
 
 }  // namespace
 
+void CharCreateSetDollSource(Ui::ICharCreateDollSource* source) {
+    s_charCreateCinema.SetDollSource(source);
+}
+
+Cinema::INotify* CharCreateGetCinemaHost() {
+    return &s_charCreateCinema;
+}
+
 uint32_t CharCreateGetProfessionSceneFile(uint32_t profession) {
-    return profession >= 1 && profession <= CHAR_CREATE_PROFESSIONS ? kCharCreateProfessionFiles[profession - 1]
+    return profession >= 1 && profession <= CHAR_CREATE_PROFESSIONS ? CHAR_CREATE_PROFESSION_SCENE_FILES[profession - 1]
                                                                      : 0;
 }
 

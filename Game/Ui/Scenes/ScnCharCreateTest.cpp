@@ -377,11 +377,21 @@ TEST_F(ScnCharCreateTest, ADemonstrationHasItsOwnChildren) {
     }
 }
 
-// A scene that loads or does not.
+// A scene that loads or does not, and plays from Play to Stop.
 class CScnCcTestScene final : public CCinTestScene {
 public:
     bool IsLoaded() override { return loaded; }
+    bool IsPlaying() override { return playing; }
+    void Play(float from) override {
+        CCinTestScene::Play(from);
+        playing = true;
+    }
+    void Stop() override {
+        CCinTestScene::Stop();
+        playing = false;
+    }
     bool loaded = true;
+    bool playing = false;
 };
 
 // A context whose scenes the test holds, in the order they were made.
@@ -449,6 +459,67 @@ TEST_F(ScnCharCreateCinemaTest, OnlyALoadedCutSceneIsTheStepsStage) {
         cinema.scenes[0].loaded = loaded;
         EXPECT_EQ(notify->GetStage(0), loaded ? &cinema.scenes[0] : nullptr) << loaded;
     }
+}
+
+// The step's cut-scene plays: the race and sex scene on the first two
+// steps, the chosen profession's from the profession step on, and the one
+// left stops. The scenes' host answers a profession scene's doll actor with
+// the doll at scale 1; nothing on the race steps, for another actor, or
+// once creation has gone.
+TEST_F(ScnCharCreateCinemaTest, TheStepsCutScenePlaysAndItsDollActorIsTheDoll) {
+    CScnCcTestCinema& cinema = m_cinema;
+    const FCcCompositeCreate previous = CcSetCompositeCreate(ScnCcTestModelCompositeCreate);
+    ASSERT_NO_FATAL_FAILURE(BeginHuman());
+    MakeRoot(VIEW_BLANK);
+    FrameSetPosAndSize(m_root, {0, 0}, {1280, 800});
+    ChangeScene(VIEW_CHAR_SELECT_LOAD);
+    ASSERT_EQ(cinema.scenes.size(), 9u);
+    ChangeScene(VIEW_CHAR_CREATE);
+    AdvanceBy(0.05f);
+    Cinema::INotify* host = CharCreateGetCinemaHost();
+    const auto ask = [host](Token64 actor, float* scale) {
+        IModel* model = nullptr;
+        Token64 token = actor;
+        host->CreateActorModel(actor, 0, 0, 0, &model, scale, &token);
+        return model;
+    };
+    const uint32_t profession = CcContextGet()->GetProfession();
+    ASSERT_TRUE(profession >= 1 && profession <= CHAR_CREATE_PROFESSIONS);
+    CScnCcTestScene& raceSex = cinema.scenes[0];
+    EXPECT_TRUE(raceSex.playing);
+    EXPECT_FALSE(cinema.scenes[profession].playing);
+    float scale = 0.5f;
+    EXPECT_EQ(ask(CHAR_CREATE_ACTOR_DOLL, &scale), nullptr) << "the race step";
+
+    Creation()->Next();
+    Creation()->Next();
+    ASSERT_EQ(Creation()->GetCurrentScene(), uint32_t(SCN_CHAR_CREATE_CHILD_PROFESSION));
+    EXPECT_FALSE(raceSex.playing);
+    EXPECT_EQ(raceSex.stops, 1u);
+    EXPECT_TRUE(cinema.scenes[profession].playing);
+    IModel* doll = ask(CHAR_CREATE_ACTOR_DOLL, &scale);
+    ASSERT_NE(doll, nullptr);
+    EXPECT_EQ(doll, s_scnCcTestModel);
+    EXPECT_FLOAT_EQ(scale, 1.0f);
+    doll->Release();
+    scale = 0.5f;
+    EXPECT_EQ(ask(CHAR_CREATE_ACTOR_DOLL + 1, &scale), nullptr) << "another actor";
+    EXPECT_FLOAT_EQ(scale, 0.5f);
+
+    // Another profession: its scene plays instead.
+    const uint32_t other = profession == 2 ? 6 : 2;
+    CcContextGet()->SetProfession(other);
+    Step(SCN_CHAR_CREATE_CHILD_PROFESSION)->Scene()->OnAppearanceChanged(CHAR_APPEARANCES);
+    EXPECT_FALSE(cinema.scenes[profession].playing);
+    EXPECT_TRUE(cinema.scenes[other].playing);
+
+    FrameDestroy(m_root);
+    EXPECT_EQ(ask(CHAR_CREATE_ACTOR_DOLL, &scale), nullptr) << "after creation";
+    CcContextGet()->End();
+    CcSetCompositeCreate(previous);
+    if (s_scnCcTestModel)
+        s_scnCcTestModel->Release();
+    s_scnCcTestModel = nullptr;
 }
 
 // Create on character select shows creation's load view, which tells the

@@ -150,20 +150,21 @@ Token64 CharCreateRaceDefaultHoverLook(uint32_t race) {
     return CharCreateRaceLook(race, "H");
 }
 
-void CharCreateProjectStageRect(FrameRect* out, const FrameRect& rect, Cinema::IScene* stage, Token64 look) {
+bool CharCreateProjectStageRect(FrameRect* out, const FrameRect& rect, Cinema::IScene* stage, Token64 look) {
     *out = rect;
     if (!stage)
-        return;
+        return false;
     stage->SetVariableToken(CharCreateStageVarTrack(), look);
     if (!stage->RunScript(CharCreateStageEventPosition(), look))
-        return;
+        return false;
     float x = 0.0f;
     float y = 0.0f;
     stage->GetVariableFloat(CharCreateStageVarPositionX(), &x);
     stage->GetVariableFloat(CharCreateStageVarPositionY(), &y);
     if (x == 0 && y == 0)
-        return;
+        return false;
     *out = CharCreateCentreRectOn(rect, x, y);
+    return true;
 }
 
 FrameRect CharCreateCentreRectOn(const FrameRect& rect, float x, float y) {

@@ -81,8 +81,9 @@ Token64 CharCreateRaceDefaultHoverLook(uint32_t race);
 FrameRect CharCreateCentreRectOn(const FrameRect& rect, float x, float y);
 // The rectangle moved so its centre is the figure's screen position plus
 // its own first corner; unchanged without a stage, when the stage does not
-// run the position event, or when it reports (0, 0).
-void CharCreateProjectStageRect(FrameRect* out, const FrameRect& rect, Cinema::IScene* stage, Token64 look);
+// run the position event, or when it reports (0, 0). True when the stage
+// placed the figure.
+bool CharCreateProjectStageRect(FrameRect* out, const FrameRect& rect, Cinema::IScene* stage, Token64 look);
 
 // Hue turns (radians) of the emblem textures; values out of range give the
 // first profession's hue, or 0 for a race above 4.

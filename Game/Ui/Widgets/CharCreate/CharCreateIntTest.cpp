@@ -52,19 +52,20 @@ TEST(CharCreateInt, ProjectionCentresTheSpotOnTheReportedFigure) {
         bool hasStage, runs;
         float x, y;
         FrameRect expected;
+        bool projected;
     };
     const Case cases[] = {
-        {"no stage", false, false, 0, 0, rect},
-        {"event not run", true, false, 100, 200, rect},
-        {"position unset", true, true, 0, 0, rect},
-        {"figure at (100, 200)", true, true, 100, 200, {70, 200, 110, 240}},
+        {"no stage", false, false, 0, 0, rect, false},
+        {"event not run", true, false, 100, 200, rect, false},
+        {"position unset", true, true, 0, 0, rect, false},
+        {"figure at (100, 200)", true, true, 100, 200, {70, 200, 110, 240}, true},
     };
     for (const Case& c : cases) {
         CCharCreateIntTestStage stage;
         stage.StandAt(c.x, c.y);
         stage.m_runsEvents = c.runs;
         FrameRect out = {};
-        CharCreateProjectStageRect(&out, rect, c.hasStage ? &stage : nullptr, look);
+        EXPECT_EQ(CharCreateProjectStageRect(&out, rect, c.hasStage ? &stage : nullptr, look), c.projected) << c.what;
         EXPECT_EQ(std::memcmp(&out, &c.expected, sizeof out), 0) << c.what << ": " << out.x0 << ", " << out.y0
                                                                   << ", " << out.x1 << ", " << out.y1;
         if (c.hasStage) {

@@ -45,6 +45,8 @@ constexpr float NAME_STEP_PANEL_TOP_MARGIN = 96;
 constexpr float NAME_STEP_EDIT_ART_WIDTH = 24;
 constexpr float NAME_STEP_STORY_ART_SCALE = 1.5f;
 constexpr float NAME_STEP_STORY_ART_DROP = 128;
+// What the story's backdrop shows at least above the story.
+constexpr float NAME_STEP_STORY_ART_MARGIN = 16;
 constexpr float NAME_STEP_ART_SIZE = CHAR_CREATE_NAME_ART_SIZE;
 // The fixed rectangle of the background panel (from the bottom left).
 constexpr FrameRect NAME_STEP_PANEL_RECT = {0, 0, NAME_STEP_PANEL_WIDTH, 768};
@@ -68,6 +70,15 @@ Vec2 NameStepNativeSize(uint32_t child) {
 }
 
 }  // namespace
+
+FrameRect CharCreateStoryBackdropRect(const FrameRect& story) {
+    const float halfWidth = (story.x1 - story.x0) * NAME_STEP_STORY_ART_SCALE / 2;
+    const float halfHeight = (story.y1 - story.y0) * NAME_STEP_STORY_ART_SCALE / 2;
+    const float cx = (story.x0 + story.x1) / 2;
+    const float cy = (story.y0 + story.y1) / 2 - NAME_STEP_STORY_ART_DROP;
+    return {cx - halfWidth, cy - halfHeight, cx + halfWidth,
+            std::max(cy + halfHeight, story.y1 + NAME_STEP_STORY_ART_MARGIN)};
+}
 
 const char16_t* CharCreateBuildStory(const Content::IMadLibDef* madLibDef) {
     const char16_t* story = TextGetCoded(CHAR_CREATE_TEXT_STORY_OPENING);
@@ -343,14 +354,10 @@ void CStoryFrame::Refresh() {
 
 void CStoryFrame::OnMsg(TCtlMsg<FRAME_MSG_PAINT>, const FrameMsgHdr&, void* param, void*) {
     const auto* paint = static_cast<const FramePaintMsg*>(param);
-    const float cx = (paint->x0 + paint->x1) / 2;
-    const float cy = (paint->y0 + paint->y1) / 2 - NAME_STEP_STORY_ART_DROP;
-    const float hw = (paint->x1 - paint->x0) * NAME_STEP_STORY_ART_SCALE / 2;
-    const float hh = (paint->y1 - paint->y0) * NAME_STEP_STORY_ART_SCALE / 2;
     FrameContentParams params;
     params.Init();
     UiArtDrawQuad(ThisFrame(), NAME_STEP_ART_STORY, NAME_STEP_ART_SHADER, {NAME_STEP_ART_SIZE, NAME_STEP_ART_SIZE},
-                  params, {cx - hw, cy - hh, cx + hw, cy + hh}, 0);
+                  params, CharCreateStoryBackdropRect({paint->x0, paint->y0, paint->x1, paint->y1}), 0);
 }
 
 void CStoryFrame::OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, void* param, void*) {

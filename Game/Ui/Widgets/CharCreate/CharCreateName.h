@@ -111,6 +111,10 @@ protected:
 // An admitted question without an answer gets a random one, stored. A
 // coded text of the calling thread's text pool.
 const char16_t* CharCreateBuildStory(const Content::IMadLibDef* madLibDef);
+// The story's backdrop for the story's rectangle: the rectangle scaled by
+// 1.5 about its centre and moved 128 down, its top kept at least 16 above
+// the story's, so that the story lies within it.
+FrameRect CharCreateStoryBackdropRect(const FrameRect& story);
 
 class CCharCreateName final : public TFrame<CCharCreateName, ICharCreateName>,
                               public ICharCreateNameEditNotify,

@@ -143,3 +143,44 @@ TEST_F(CharCreateNameTest, EnteringTellsTheStoryAndStoresMissingAnswers) {
     FrameShow(step, true);
     EXPECT_EQ(CcContextGet()->GetAnswer(calling), drawn);
 }
+
+// The story lies within its backdrop: the story's rectangle scaled by 1.5
+// about its centre and moved 128 down, its top at least 16 above the
+// story's.
+TEST(CharCreateNameStory, TheBackdropHoldsTheStory) {
+    const struct {
+        const char* what;
+        FrameRect story, backdrop;
+    } cases[] = {
+        {"a short line", {100, 500, 300, 520}, {50, 367, 350, 536}},
+        {"a full-width line", {0, 0, 400, 20}, {-100, -133, 500, 36}},
+        {"a tall story", {0, 0, 400, 500}, {-100, -253, 500, 516}},
+        {"a story taller than the drop", {0, 0, 400, 800}, {-100, -328, 500, 872}},
+    };
+    for (const auto& c : cases) {
+        const FrameRect b = Ui::CharCreate::CharCreateStoryBackdropRect(c.story);
+        EXPECT_FLOAT_EQ(b.x0, c.backdrop.x0) << c.what;
+        EXPECT_FLOAT_EQ(b.y0, c.backdrop.y0) << c.what;
+        EXPECT_FLOAT_EQ(b.x1, c.backdrop.x1) << c.what;
+        EXPECT_FLOAT_EQ(b.y1, c.backdrop.y1) << c.what;
+        EXPECT_TRUE(b.x0 <= c.story.x0 && b.y0 <= c.story.y0 && c.story.x1 <= b.x1 && c.story.y1 <= b.y1) << c.what;
+    }
+}
+
+// On the shown step the story's text lies within the backdrop its frame
+// draws.
+TEST_F(CharCreateNameTest, TheStorysTextLiesWithinItsBackdrop) {
+    const uint32_t step = MakeShown();
+    FrameSetPosAndSize(step, {0, 0}, {1024, 768});
+    Advance();
+    const uint32_t story = FrameGetChild(step, Ui::CharCreate::CHAR_CREATE_NAME_CHILD_STORY);
+    const uint32_t text = FrameGetChild(story, Ui::CharCreate::CHAR_CREATE_STORY_CHILD_TEXT);
+    ASSERT_TRUE(story && text);
+    const FrameRect frame = FrameGetRect(story);
+    ASSERT_GT(frame.y1, frame.y0);
+    const FrameRect backdrop = Ui::CharCreate::CharCreateStoryBackdropRect(frame);
+    const FrameRect t = FrameGetRect(text);
+    EXPECT_TRUE(backdrop.x0 <= t.x0 && backdrop.y0 <= t.y0 && t.x1 <= backdrop.x1 && t.y1 <= backdrop.y1)
+        << t.x0 << ", " << t.y0 << ", " << t.x1 << ", " << t.y1 << " in " << backdrop.x0 << ", " << backdrop.y0 << ", "
+        << backdrop.x1 << ", " << backdrop.y1;
+}

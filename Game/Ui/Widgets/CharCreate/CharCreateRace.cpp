@@ -75,15 +75,16 @@ uint32_t CharCreateRaceDescText(uint32_t race) {
 }
 
 bool CharCreatePlaceSpot(FrameRect* out, const FrameRect& stageRect, Vec2 frameSize, Cinema::IScene* stage,
-                         Token64 look, uint32_t column, uint32_t columns) {
+                         Token64 look, uint32_t column, uint32_t columns, bool* staged) {
     const float scale = frameSize.x / CHAR_CREATE_STAGE_UNITS;
     const FrameRect scaled = {stageRect.x0 * scale, stageRect.y0 * scale, stageRect.x1 * scale, stageRect.y1 * scale};
     FrameRect placed;
-    if (stage)
-        CharCreateProjectStageRect(&placed, scaled, stage, look);
-    else
+    const bool onStage = CharCreateProjectStageRect(&placed, scaled, stage, look);
+    if (!onStage)
         placed = CharCreateCentreRectOn(scaled, frameSize.x * (float(column) + 0.5f) / float(std::max(columns, 1u)),
                                         frameSize.y * 0.5f);
+    if (staged)
+        *staged = onStage;
     if (placed.x1 < placed.x0 || placed.y1 < placed.y0)
         return false;
     *out = placed;
@@ -150,11 +151,12 @@ void CCharCreateRace::PlaceSpots() {
     for (uint32_t race = 0; race < CHAR_RACES; ++race) {
         const uint32_t spot = GetChildFrame(race);
         FrameRect placed;
+        bool staged = false;
         if (spot && CharCreatePlaceSpot(&placed, CharCreateRaceSpotRect(race), size, stage,
-                                        CharCreateRaceDefaultLook(race), race, CHAR_RACES))
+                                        CharCreateRaceDefaultLook(race), race, CHAR_RACES, &staged))
             FrameSetRect(spot, placed);
         const FrameRect rect = spot ? FrameGetRect(spot) : FrameRect{};
-        const bool named = !stage && spot && FrameIsShown(spot);
+        const bool named = !staged && spot && FrameIsShown(spot);
         CharCreatePlaceStandInName(ThisFrame(), race, CharCreateRaceNameText(race), named ? &rect : nullptr);
     }
 }

@@ -41,11 +41,13 @@ uint32_t CharCreateRaceSpotLayer(uint32_t race);
 uint32_t CharCreateRaceNameText(uint32_t race);
 uint32_t CharCreateRaceDescText(uint32_t race);
 // Places a spot: the rectangle scaled by frame width / 1024 and projected
-// onto the look's figure on the stage; without a stage the figure stands at
-// the middle of its column of a row across the frame. False when the result
-// is inverted (the spot then stays where it was).
+// onto the look's figure on the stage; without a stage, or on a stage that
+// does not place the figure (a backdrop without figures), the figure stands
+// at the middle of its column of a row across the frame. *staged (when
+// given) tells whether the stage placed it. False when the result is
+// inverted (the spot then stays where it was).
 bool CharCreatePlaceSpot(FrameRect* out, const FrameRect& stageRect, Vec2 frameSize, Cinema::IScene* stage,
-                         Token64 look, uint32_t column, uint32_t columns);
+                         Token64 look, uint32_t column, uint32_t columns, bool* staged = nullptr);
 
 namespace Ui {
 

@@ -90,7 +90,8 @@ TEST_F(CharCreateRaceTest, HoverAndSelectionWriteTheStageLooks) {
 TEST_F(CharCreateRaceTest, SpotsStandOnTheirFigures) {
     m_stage.StandAt(500, 300);
     Advance();
-    EXPECT_FALSE(FrameGetChild(m_step, CHAR_CREATE_STAND_IN_CHILD_FIRST + 2)) << "the stage shows the figures";
+    const uint32_t name = FrameGetChild(m_step, CHAR_CREATE_STAND_IN_CHILD_FIRST + 2);
+    EXPECT_FALSE(name && FrameIsShown(name)) << "the stage shows the figures";
     // Race 2's spot (13, 0)-(126, 392) at scale 1 centred on the figure.
     const FrameRect human = FrameGetRect(Spot(2));
     EXPECT_FLOAT_EQ(human.x0, 456.5f);
@@ -108,6 +109,40 @@ TEST(CharCreateRace, InvertedPlacementKeepsThePreviousSpot) {
     ASSERT_TRUE(CharCreatePlaceSpot(&out, {0, 0, 100, 200}, {512, 768}, nullptr, TOKEN64_INVALID, 0, 1));
     EXPECT_FLOAT_EQ(out.x1 - out.x0, 50);
     EXPECT_FLOAT_EQ(out.y1 - out.y0, 100);
+}
+
+// A stage that places no figure (a backdrop alone) leaves the spot in its
+// column of the row, as without a stage; one that places it puts the spot
+// on it.
+TEST(CharCreateRace, AStageWithoutFiguresKeepsTheRow) {
+    struct Case {
+        const char* what;
+        bool hasStage, runs;
+        FrameRect expected;
+        bool staged;
+    };
+    // A 100 x 200 rectangle in a 1024-wide frame, the middle of column 1 of
+    // 4 at (384, 384).
+    const Case cases[] = {
+        {"no stage", false, false, {334, 284, 434, 484}, false},
+        {"a stage that does not run the event", true, false, {334, 284, 434, 484}, false},
+        {"a figure at (600, 300)", true, true, {550, 200, 650, 400}, true},
+    };
+    for (const Case& c : cases) {
+        CCharCreateIntTestStage stage;
+        if (c.runs)
+            stage.StandAt(600, 300);
+        FrameRect out = {};
+        bool staged = !c.staged;
+        ASSERT_TRUE(CharCreatePlaceSpot(&out, {0, 0, 100, 200}, {1024, 768}, c.hasStage ? &stage : nullptr,
+                                        TOKEN64_INVALID, 1, 4, &staged))
+            << c.what;
+        EXPECT_EQ(staged, c.staged) << c.what;
+        EXPECT_FLOAT_EQ(out.x0, c.expected.x0) << c.what;
+        EXPECT_FLOAT_EQ(out.y0, c.expected.y0) << c.what;
+        EXPECT_FLOAT_EQ(out.x1, c.expected.x1) << c.what;
+        EXPECT_FLOAT_EQ(out.y1, c.expected.y1) << c.what;
+    }
 }
 
 TEST_F(CharCreateRaceTest, DescriptionFadesInWhenShown) {

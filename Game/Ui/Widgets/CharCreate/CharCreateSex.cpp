@@ -150,11 +150,13 @@ void CCharCreateSex::PlaceSpots() {
     for (uint32_t sex = 0; sex < CHAR_CREATE_SEX_SPOTS; ++sex) {
         const uint32_t spot = GetChildFrame(sex);
         FrameRect placed;
+        bool staged = false;
         if (spot && CharCreatePlaceSpot(&placed, CharCreateSexSpotRect(race, sex), size, stage,
-                                        CharCreateGetStageToken(race, sex, false, false), sex, CHAR_CREATE_SEX_SPOTS))
+                                        CharCreateGetStageToken(race, sex, false, false), sex, CHAR_CREATE_SEX_SPOTS,
+                                        &staged))
             FrameSetRect(spot, placed);
         const FrameRect rect = spot ? FrameGetRect(spot) : FrameRect{};
-        CharCreatePlaceStandInName(ThisFrame(), sex, CharCreateSexNameText(sex), !stage && spot ? &rect : nullptr);
+        CharCreatePlaceStandInName(ThisFrame(), sex, CharCreateSexNameText(sex), !staged && spot ? &rect : nullptr);
     }
 }
 
