@@ -77,7 +77,7 @@ struct SoundTapWeights {
 };
 
 template <FMOD_DSP_RESAMPLER RESAMPLER>
-SoundTapWeights SoundInterpolationWeights(float t) {
+[[gnu::always_inline]] inline SoundTapWeights SoundInterpolationWeights(float t) {
     if constexpr (RESAMPLER == FMOD_DSP_RESAMPLER_NOINTERP) {
         return {{0.0f, 1.0f, 0.0f, 0.0f}};
     } else if constexpr (RESAMPLER == FMOD_DSP_RESAMPLER_LINEAR) {
@@ -89,7 +89,7 @@ SoundTapWeights SoundInterpolationWeights(float t) {
     }
 }
 
-float SoundInterpolate(const SoundTapWeights& weights, const float p[4]) {
+[[gnu::always_inline]] inline float SoundInterpolate(const SoundTapWeights& weights, const float p[4]) {
     return p[0] * weights.w[0] + p[1] * weights.w[1] + p[2] * weights.w[2] + p[3] * weights.w[3];
 }
 
@@ -99,6 +99,50 @@ void SoundVoiceDirectTaps(const SoundChannel& channel, uint64_t frames, int64_t*
     const bool loops = SoundChannelLoops(channel);
     *low = loops && (channel.mode & FMOD_LOOP_BIDI) ? int64_t(channel.loopStart) : 0;
     *high = (loops ? int64_t(channel.loopEnd) : int64_t(frames) - 1) - 3;
+}
+
+// The frames of a forward run whose taps read the sound directly and whose
+// steps cross no loop point or end, from frame on: the hot loop, with the
+// channel count fixed where it is mono or stereo (CHANNELS 0: channels).
+// Answers the frame it stopped at; the position is the channel's.
+template <FMOD_DSP_RESAMPLER RESAMPLER, uint32_t CHANNELS>
+uint32_t SoundVoiceResampleRun(SoundChannel& channel, const float* samples, uint32_t channels, int64_t low,
+                               int64_t high, double safeEnd, double step, float* out, uint32_t frame,
+                               uint32_t count) {
+    const uint32_t stride = CHANNELS ? CHANNELS : channels;
+    double position = channel.position;
+    for (; frame < count; ++frame) {
+        const int64_t whole = int64_t(position);  // never negative
+        const int64_t first = whole - 1;
+        const double next = position + step;
+        if (first < low || first > high || !(next < safeEnd))
+            break;
+        const SoundTapWeights weights = SoundInterpolationWeights<RESAMPLER>(float(position - double(whole)));
+        const float* from = samples + size_t(first) * stride;
+        float* to = out + size_t(frame) * stride;
+        for (uint32_t c = 0; c < stride; ++c) {
+            const float p[4] = {from[c], from[c + stride], from[c + 2 * stride], from[c + 3 * stride]};
+            to[c] = SoundInterpolate(weights, p);
+        }
+        position = next;
+    }
+    channel.position = position;
+    return frame;
+}
+
+template <FMOD_DSP_RESAMPLER RESAMPLER>
+uint32_t SoundVoiceResampleRunOf(SoundChannel& channel, const float* samples, uint32_t channels, int64_t low,
+                                 int64_t high, double safeEnd, double step, float* out, uint32_t frame,
+                                 uint32_t count) {
+    switch (channels) {
+    case 1:
+        return SoundVoiceResampleRun<RESAMPLER, 1>(channel, samples, 1, low, high, safeEnd, step, out, frame, count);
+    case 2:
+        return SoundVoiceResampleRun<RESAMPLER, 2>(channel, samples, 2, low, high, safeEnd, step, out, frame, count);
+    default:
+        return SoundVoiceResampleRun<RESAMPLER, 0>(channel, samples, channels, low, high, safeEnd, step, out, frame,
+                                                   count);
+    }
 }
 
 template <FMOD_DSP_RESAMPLER RESAMPLER>
@@ -115,6 +159,13 @@ uint32_t SoundVoiceResampleWith(SoundChannel& channel, const SoundSound& sound, 
     for (uint32_t frame = 0; frame < count; ++frame) {
         if (channel.sourceEnded)
             return frame;
+        if (channel.direction > 0) {
+            frame = SoundVoiceResampleRunOf<RESAMPLER>(channel, samples, channels, low, high, safeEnd, step, out,
+                                                       frame, count);
+            if (frame == count)
+                return count;
+        }
+        // A frame at a loop point, an end or a bidi loop's way back.
         const int64_t whole = int64_t(channel.position);  // never negative
         const SoundTapWeights weights =
             SoundInterpolationWeights<RESAMPLER>(float(channel.position - double(whole)));
