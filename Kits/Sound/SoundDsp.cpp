@@ -1,6 +1,7 @@
 // The effect-unit graph: units with inputs and outputs, pulled once a block
 // from the output head; the built-in units and the caller's own.
 #include "Kits/Sound/SoundKitInt.h"
+#include "Kits/Sound/SoundMixLoops.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,11 +24,12 @@ void SoundVectorErase(TSoundVector<uint32_t>& list, uint32_t value) {
 
 void SoundUnitAddInputs(SoundSystem& system, SoundUnit& unit, float* sum, uint32_t frames) {
     const size_t count = size_t(frames) * system.outputChannels;
-    std::memset(sum, 0, count * sizeof(float));
+    if (unit.inputs.empty())
+        std::memset(sum, 0, count * sizeof(float));
+    bool first = true;
     for (uint32_t input : unit.inputs) {
-        const float* in = SoundUnitPull(system, input, frames);
-        for (size_t i = 0; i < count; ++i)
-            sum[i] += in[i];
+        SoundMixAccumulate(sum, SoundUnitPull(system, input, frames), count, first);
+        first = false;
     }
 }
 
@@ -57,17 +59,14 @@ void SoundUnitProcess(SoundSystem& system, SoundUnit& unit, uint32_t frames) {
     }
     SoundUnitAddInputs(system, unit, out, frames);
     if (unit.kind == SOUND_UNIT_GROUP_HEAD) {
-        const float volume = SoundChannelGroups().At(unit.owner).volume;
-        for (size_t i = 0; i < count; ++i)
-            out[i] *= volume;
+        SoundMixScale(out, SoundChannelGroups().At(unit.owner).volume, count);
     } else if (unit.filter) {
         unit.filter->Process(out, frames, channels);
     } else if (unit.reverb) {
         const float dry = std::pow(10.0f, unit.reverb->GetProperties().dryLevel / 2000.0f);
         float* in = system.mix.custom.get();
         std::memcpy(in, out, count * sizeof(float));
-        for (size_t i = 0; i < count; ++i)
-            out[i] *= dry;
+        SoundMixScale(out, dry, count);
         unit.reverb->Process(in, channels, out, channels, frames);
     }
 }

@@ -4,6 +4,7 @@
 // the graph is pulled from the output head. Runs on the output's thread
 // under the kit's lock; allocates nothing.
 #include "Kits/Sound/SoundKitInt.h"
+#include "Kits/Sound/SoundMixLoops.h"
 
 #include <algorithm>
 #include <chrono>
@@ -334,16 +335,6 @@ SoundVoiceGains SoundVoiceGainsOf(const SoundSystem& system, const SoundChannel&
     return gains;
 }
 
-// out (speakers a frame) += voice (sources a frame) through the gains.
-template <uint32_t SOURCES, uint32_t SPEAKERS>
-void SoundVoiceAddFixed(const float (&gains)[SOUND_MAX_SOURCE_CHANNELS][SOUND_SPEAKER_COUNT], const float* voice,
-                        float* out, uint32_t frames) {
-    for (uint32_t frame = 0; frame < frames; ++frame, voice += SOURCES, out += SPEAKERS)
-        for (uint32_t s = 0; s < SPEAKERS; ++s)
-            for (uint32_t c = 0; c < SOURCES; ++c)
-                out[s] += voice[c] * gains[c][s];
-}
-
 void SoundVoiceAdd(const float (&gains)[SOUND_MAX_SOURCE_CHANNELS][SOUND_SPEAKER_COUNT], float level,
                    const float* voice, uint32_t sources, uint32_t speakers, float* out, uint32_t frames) {
     float scaled[SOUND_MAX_SOURCE_CHANNELS][SOUND_SPEAKER_COUNT];
@@ -351,9 +342,9 @@ void SoundVoiceAdd(const float (&gains)[SOUND_MAX_SOURCE_CHANNELS][SOUND_SPEAKER
         for (uint32_t s = 0; s < SOUND_SPEAKER_COUNT; ++s)
             scaled[c][s] = gains[c][s] * level;
     if (sources == 1 && speakers == 2)
-        return SoundVoiceAddFixed<1, 2>(scaled, voice, out, frames);
+        return SoundMixMonoToStereo(scaled[0], voice, out, frames);
     if (sources == 2 && speakers == 2)
-        return SoundVoiceAddFixed<2, 2>(scaled, voice, out, frames);
+        return SoundMixStereoToStereo(scaled[0], scaled[1], voice, out, frames);
     for (uint32_t frame = 0; frame < frames; ++frame, voice += sources, out += speakers)
         for (uint32_t s = 0; s < speakers; ++s)
             for (uint32_t c = 0; c < sources; ++c)

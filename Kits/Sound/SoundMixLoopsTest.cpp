@@ -1,0 +1,77 @@
+#include "Kits/Sound/SoundMixLoops.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// Samples that round differently in every order of the sums: values of
+// mixed magnitudes and signs, a negative zero among them.
+std::vector<float> MixLoopsSamples(size_t count, uint32_t seed) {
+    std::vector<float> samples(count);
+    uint32_t state = seed;
+    for (float& sample : samples) {
+        state = state * 1664525u + 1013904223u;
+        sample = (float(state >> 8) / 16777216.0f - 0.5f) * std::ldexp(1.0f, int32_t(state % 7) - 3);
+    }
+    if (count > 2)
+        samples[2] = -0.0f;
+    return samples;
+}
+
+void MixLoopsExpectSame(const std::vector<float>& got, const std::vector<float>& want) {
+    ASSERT_EQ(got.size(), want.size());
+    EXPECT_EQ(std::memcmp(got.data(), want.data(), got.size() * sizeof(float)), 0);
+}
+
+// Lengths around the four-sample step, and starts off its alignment.
+constexpr uint32_t MIX_LOOPS_LENGTHS[] = {0, 1, 2, 3, 4, 5, 7, 8, 9, 31, 1024, 1027};
+
+TEST(SoundMixLoops, AccumulateAndScaleEqualThePlainLoops) {
+    for (uint32_t length : MIX_LOOPS_LENGTHS) {
+        for (bool first : {true, false}) {
+            const std::vector<float> in = MixLoopsSamples(length + 1, 1 + length);
+            std::vector<float> got = MixLoopsSamples(length + 1, 100 + length), want = got;
+            SoundMixAccumulate(got.data() + 1, in.data() + 1, length, first);
+            for (uint32_t i = 1; i <= length; ++i)
+                want[i] = (first ? 0.0f : want[i]) + in[i];
+            SCOPED_TRACE(testing::Message() << "length " << length << " first " << first);
+            MixLoopsExpectSame(got, want);
+        }
+        std::vector<float> got = MixLoopsSamples(length + 1, 7 + length), want = got;
+        SoundMixScale(got.data() + 1, 0.3f, length);
+        for (uint32_t i = 1; i <= length; ++i)
+            want[i] *= 0.3f;
+        MixLoopsExpectSame(got, want);
+    }
+}
+
+TEST(SoundMixLoops, PansEqualThePlainLoops) {
+    const float left[2] = {0.7f, 0.1f}, right[2] = {0.2f, 0.9f};
+    for (uint32_t frames : MIX_LOOPS_LENGTHS) {
+        SCOPED_TRACE(testing::Message() << "frames " << frames);
+        const std::vector<float> mono = MixLoopsSamples(frames + 1, 3 + frames);
+        std::vector<float> got = MixLoopsSamples(2 * frames + 2, 50 + frames), want = got;
+        SoundMixMonoToStereo(left, mono.data() + 1, got.data() + 2, frames);
+        for (uint32_t f = 0; f < frames; ++f)
+            for (uint32_t s = 0; s < 2; ++s)
+                want[2 + 2 * f + s] += mono[1 + f] * left[s];
+        MixLoopsExpectSame(got, want);
+
+        const std::vector<float> stereo = MixLoopsSamples(2 * frames + 2, 5 + frames);
+        got = MixLoopsSamples(2 * frames + 2, 60 + frames);
+        want = got;
+        SoundMixStereoToStereo(left, right, stereo.data() + 2, got.data() + 2, frames);
+        for (uint32_t f = 0; f < frames; ++f)
+            for (uint32_t s = 0; s < 2; ++s) {
+                want[2 + 2 * f + s] += stereo[2 + 2 * f] * left[s];
+                want[2 + 2 * f + s] += stereo[3 + 2 * f] * right[s];
+            }
+        MixLoopsExpectSame(got, want);
+    }
+}
+
+}  // namespace
