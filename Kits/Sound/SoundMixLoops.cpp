@@ -4,6 +4,179 @@
 #include <emmintrin.h>
 #endif
 
+#include <limits>
+
+namespace {
+
+// The frames one at a time; CHANNELS 0 takes the span's count.
+template <FMOD_DSP_RESAMPLER RESAMPLER, uint32_t CHANNELS>
+uint32_t SoundResampleFrames(const SoundResampleSpan& span, double* at, float* out, uint32_t frame,
+                             uint32_t count) {
+    const uint32_t stride = CHANNELS ? CHANNELS : span.channels;
+    const float* samples = span.samples;
+    const int64_t low = span.low, high = span.high;
+    const double safeEnd = span.safeEnd, step = span.step;
+    double position = *at;
+    for (; frame < count; ++frame) {
+        const int64_t whole = int64_t(position);
+        const int64_t first = whole - 1;
+        const double next = position + step;
+        if (first < low || first > high || !(next < safeEnd))
+            break;
+        const SoundTapWeights weights = SoundInterpolationWeights<RESAMPLER>(float(position - double(whole)));
+        const float* from = samples + size_t(first) * stride;
+        float* to = out + size_t(frame) * stride;
+        for (uint32_t c = 0; c < stride; ++c) {
+            const float p[4] = {from[c], from[c + stride], from[c + 2 * stride], from[c + 3 * stride]};
+            to[c] = SoundInterpolate(weights, p);
+        }
+        position = next;
+    }
+    *at = position;
+    return frame;
+}
+
+#if defined(__SSE2__)
+struct SoundTapWeights4 {
+    __m128 w[4];  // each tap's weight for four frames
+};
+
+// SoundInterpolationWeights for four frames, the same operations lane by lane.
+template <FMOD_DSP_RESAMPLER RESAMPLER>
+SoundTapWeights4 SoundInterpolationWeights4(__m128 t) {
+    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
+    if constexpr (RESAMPLER == FMOD_DSP_RESAMPLER_NOINTERP) {
+        return {{zero, one, zero, zero}};
+    } else if constexpr (RESAMPLER == FMOD_DSP_RESAMPLER_LINEAR) {
+        return {{zero, _mm_sub_ps(one, t), t, zero}};
+    } else {
+        const __m128 half = _mm_set1_ps(0.5f), sign = _mm_set1_ps(-0.0f);
+        const __m128 t2 = _mm_mul_ps(t, t), t3 = _mm_mul_ps(t2, t);
+        const __m128 w0 = _mm_mul_ps(
+            half, _mm_sub_ps(_mm_add_ps(_mm_xor_ps(t3, sign), _mm_mul_ps(_mm_set1_ps(2.0f), t2)), t));
+        const __m128 w1 = _mm_add_ps(
+            _mm_mul_ps(half, _mm_sub_ps(_mm_mul_ps(_mm_set1_ps(3.0f), t3), _mm_mul_ps(_mm_set1_ps(5.0f), t2))), one);
+        const __m128 w2 = _mm_mul_ps(
+            half, _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(-3.0f), t3), _mm_mul_ps(_mm_set1_ps(4.0f), t2)), t));
+        const __m128 w3 = _mm_mul_ps(half, _mm_sub_ps(t3, t2));
+        return {{w0, w1, w2, w3}};
+    }
+}
+
+// The span in locals: the output's stores may alias memory, never these.
+struct SoundResampleCursor {
+    int64_t low, high;
+    double safeEnd, step, position;
+};
+
+// Four frames' first taps and fractions, when all four read directly and
+// step safely; false leaves the position as it was.
+[[gnu::always_inline]] inline bool SoundResampleFour(SoundResampleCursor& cursor, int64_t first[4],
+                                                     __m128* fraction) {
+    const double step = cursor.step;
+    const double at0 = cursor.position, at1 = at0 + step, at2 = at1 + step, at3 = at2 + step, at4 = at3 + step;
+    first[0] = int64_t(at0) - 1;
+    first[1] = int64_t(at1) - 1;
+    first[2] = int64_t(at2) - 1;
+    first[3] = int64_t(at3) - 1;
+    // The positions only grow, so the first frame's first tap and the last
+    // frame's are the span's bounds, and the last step its end.
+    if (!(step >= 0.0) || first[0] < cursor.low || first[3] > cursor.high || !(at4 < cursor.safeEnd))
+        return false;
+    // Whole parts below 2^31 (the span's high): the 32-bit truncation is the same.
+    const __m128d low = _mm_setr_pd(at0, at1), high = _mm_setr_pd(at2, at3);
+    const __m128d lowWhole = _mm_cvtepi32_pd(_mm_cvttpd_epi32(low));
+    const __m128d highWhole = _mm_cvtepi32_pd(_mm_cvttpd_epi32(high));
+    *fraction = _mm_movelh_ps(_mm_cvtpd_ps(_mm_sub_pd(low, lowWhole)), _mm_cvtpd_ps(_mm_sub_pd(high, highWhole)));
+    cursor.position = at4;
+    return true;
+}
+
+[[gnu::always_inline]] inline __m128 SoundInterpolate4(const SoundTapWeights4& weights, __m128 p0, __m128 p1, __m128 p2, __m128 p3) {
+    const __m128 sum = _mm_add_ps(_mm_mul_ps(p0, weights.w[0]), _mm_mul_ps(p1, weights.w[1]));
+    return _mm_add_ps(_mm_add_ps(sum, _mm_mul_ps(p2, weights.w[2])), _mm_mul_ps(p3, weights.w[3]));
+}
+
+template <FMOD_DSP_RESAMPLER RESAMPLER>
+uint32_t SoundResampleMono4(const SoundResampleSpan& span, double* position, float* out, uint32_t count) {
+    const float* samples = span.samples;
+    SoundResampleCursor cursor{span.low, span.high, span.safeEnd, span.step, *position};
+    uint32_t frame = 0;
+    int64_t first[4];
+    __m128 fraction;
+    for (; frame + 4 <= count && SoundResampleFour(cursor, first, &fraction); frame += 4) {
+        const SoundTapWeights4 weights = SoundInterpolationWeights4<RESAMPLER>(fraction);
+        // Row i: frame i's four taps; transposed, row k: tap k of each frame.
+        __m128 r0 = _mm_loadu_ps(samples + first[0]), r1 = _mm_loadu_ps(samples + first[1]);
+        __m128 r2 = _mm_loadu_ps(samples + first[2]), r3 = _mm_loadu_ps(samples + first[3]);
+        _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+        _mm_storeu_ps(out + frame, SoundInterpolate4(weights, r0, r1, r2, r3));
+    }
+    *position = cursor.position;
+    return frame;
+}
+
+template <FMOD_DSP_RESAMPLER RESAMPLER>
+uint32_t SoundResampleStereo4(const SoundResampleSpan& span, double* position, float* out, uint32_t count) {
+    const float* samples = span.samples;
+    SoundResampleCursor cursor{span.low, span.high, span.safeEnd, span.step, *position};
+    uint32_t frame = 0;
+    int64_t first[4];
+    __m128 fraction;
+    for (; frame + 4 <= count && SoundResampleFour(cursor, first, &fraction); frame += 4) {
+        SoundTapWeights4 weights = SoundInterpolationWeights4<RESAMPLER>(fraction);
+        // Row i: the four tap weights of frame i.
+        _MM_TRANSPOSE4_PS(weights.w[0], weights.w[1], weights.w[2], weights.w[3]);
+        for (uint32_t i = 0; i < 4; ++i) {
+            const float* from = samples + size_t(first[i]) * 2;
+            // Taps 0 and 1 (left, right each), then taps 2 and 3.
+            const __m128 taps01 = _mm_mul_ps(_mm_loadu_ps(from), _mm_unpacklo_ps(weights.w[i], weights.w[i]));
+            const __m128 taps23 = _mm_mul_ps(_mm_loadu_ps(from + 4), _mm_unpackhi_ps(weights.w[i], weights.w[i]));
+            __m128 sum = _mm_add_ps(taps01, _mm_movehl_ps(taps01, taps01));
+            sum = _mm_add_ps(_mm_add_ps(sum, taps23), _mm_movehl_ps(taps23, taps23));
+            _mm_storel_pi(reinterpret_cast<__m64*>(out + size_t(frame + i) * 2), sum);
+        }
+    }
+    *position = cursor.position;
+    return frame;
+}
+#endif
+
+template <FMOD_DSP_RESAMPLER RESAMPLER>
+uint32_t SoundResampleRunWith(const SoundResampleSpan& span, double* position, float* out, uint32_t count) {
+    uint32_t frame = 0;
+#if defined(__SSE2__)
+    if (span.high < int64_t(std::numeric_limits<int32_t>::max())) {
+        if (span.channels == 1)
+            frame = SoundResampleMono4<RESAMPLER>(span, position, out, count);
+        else if (span.channels == 2)
+            frame = SoundResampleStereo4<RESAMPLER>(span, position, out, count);
+    }
+#endif
+    switch (span.channels) {
+    case 1:
+        return SoundResampleFrames<RESAMPLER, 1>(span, position, out, frame, count);
+    case 2:
+        return SoundResampleFrames<RESAMPLER, 2>(span, position, out, frame, count);
+    default:
+        return SoundResampleFrames<RESAMPLER, 0>(span, position, out, frame, count);
+    }
+}
+
+}  // namespace
+
+uint32_t SoundMixResampleRun(FMOD_DSP_RESAMPLER resampler, const SoundResampleSpan& span, double* position,
+                             float* out, uint32_t count) {
+    switch (resampler) {
+    case FMOD_DSP_RESAMPLER_NOINTERP:
+        return SoundResampleRunWith<FMOD_DSP_RESAMPLER_NOINTERP>(span, position, out, count);
+    case FMOD_DSP_RESAMPLER_LINEAR:
+        return SoundResampleRunWith<FMOD_DSP_RESAMPLER_LINEAR>(span, position, out, count);
+    default:
+        return SoundResampleRunWith<FMOD_DSP_RESAMPLER_CUBIC>(span, position, out, count);
+    }
+}
+
 void SoundMixAccumulate(float* sum, const float* in, size_t count, bool first) {
     size_t i = 0;
 #if defined(__SSE2__)

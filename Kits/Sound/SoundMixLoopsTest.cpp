@@ -75,3 +75,41 @@ TEST(SoundMixLoops, PansEqualThePlainLoops) {
 }
 
 }  // namespace
+
+// A run of many frames (four at a time where it can) against the same
+// frames made one call each (the one-frame path), and where each stops.
+TEST(SoundMixLoops, ResampleRunEqualsFrameByFrame) {
+    struct Case {
+        FMOD_DSP_RESAMPLER resampler;
+        uint32_t channels;
+        double start, step;
+        int64_t low, high;
+        double safeEnd;
+        uint32_t count, made;  // asked, and made before the span's end
+    } cases[] = {
+        {FMOD_DSP_RESAMPLER_CUBIC, 1, 1.25, 0.9187, 0, 996, 1000.0, 1024, 1024},
+        {FMOD_DSP_RESAMPLER_CUBIC, 2, 3.5, 1.0371, 0, 996, 1000.0, 1024, 959},
+        {FMOD_DSP_RESAMPLER_CUBIC, 3, 1.0, 0.75, 0, 996, 1000.0, 1023, 1023},
+        {FMOD_DSP_RESAMPLER_LINEAR, 1, 1.0, 1.0, 0, 500, 1000.0, 1024, 501},
+        {FMOD_DSP_RESAMPLER_LINEAR, 2, 7.75, 0.5, 0, 996, 300.0, 1024, 584},
+        {FMOD_DSP_RESAMPLER_NOINTERP, 1, 2.0, 1.3, 0, 996, 1000.0, 9, 9},
+        {FMOD_DSP_RESAMPLER_CUBIC, 1, 0.5, 1.0, 1, 996, 1000.0, 7, 0},  // the first tap is before the span
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(testing::Message() << "resampler " << test.resampler << " channels " << test.channels
+                                        << " step " << test.step);
+        const std::vector<float> samples = MixLoopsSamples(1000 * test.channels, test.channels);
+        const SoundResampleSpan span{samples.data(), test.channels, test.low, test.high, test.safeEnd, test.step};
+        std::vector<float> run(test.count * test.channels), frames = run;
+        double runAt = test.start, framesAt = test.start;
+        const uint32_t made = SoundMixResampleRun(test.resampler, span, &runAt, run.data(), test.count);
+        uint32_t madeOne = 0;
+        while (madeOne < test.count &&
+               SoundMixResampleRun(test.resampler, span, &framesAt, frames.data() + madeOne * test.channels, 1) == 1)
+            ++madeOne;
+        EXPECT_EQ(made, test.made);
+        EXPECT_EQ(madeOne, test.made);
+        EXPECT_EQ(runAt, framesAt);
+        MixLoopsExpectSame(run, frames);
+    }
+}

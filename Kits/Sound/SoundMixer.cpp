@@ -71,79 +71,12 @@ void SoundVoiceAdvance(SoundChannel& channel, uint64_t frames, double step) {
         channel.sourceEnded = true;
 }
 
-// The weights of the four taps around a position t past the second:
-// nearest, linear, or Catmull-Rom (the cubic through the four).
-struct SoundTapWeights {
-    float w[4];
-};
-
-template <FMOD_DSP_RESAMPLER RESAMPLER>
-[[gnu::always_inline]] inline SoundTapWeights SoundInterpolationWeights(float t) {
-    if constexpr (RESAMPLER == FMOD_DSP_RESAMPLER_NOINTERP) {
-        return {{0.0f, 1.0f, 0.0f, 0.0f}};
-    } else if constexpr (RESAMPLER == FMOD_DSP_RESAMPLER_LINEAR) {
-        return {{0.0f, 1.0f - t, t, 0.0f}};
-    } else {
-        const float t2 = t * t, t3 = t2 * t;
-        return {{0.5f * (-t3 + 2.0f * t2 - t), 0.5f * (3.0f * t3 - 5.0f * t2) + 1.0f,
-                 0.5f * (-3.0f * t3 + 4.0f * t2 + t), 0.5f * (t3 - t2)}};
-    }
-}
-
-[[gnu::always_inline]] inline float SoundInterpolate(const SoundTapWeights& weights, const float p[4]) {
-    return p[0] * weights.w[0] + p[1] * weights.w[1] + p[2] * weights.w[2] + p[3] * weights.w[3];
-}
-
 // The frames whose four taps read the sound directly, without a loop's
 // wrap or the silence outside: [low, high] of the first tap.
 void SoundVoiceDirectTaps(const SoundChannel& channel, uint64_t frames, int64_t* low, int64_t* high) {
     const bool loops = SoundChannelLoops(channel);
     *low = loops && (channel.mode & FMOD_LOOP_BIDI) ? int64_t(channel.loopStart) : 0;
     *high = (loops ? int64_t(channel.loopEnd) : int64_t(frames) - 1) - 3;
-}
-
-// The frames of a forward run whose taps read the sound directly and whose
-// steps cross no loop point or end, from frame on: the hot loop, with the
-// channel count fixed where it is mono or stereo (CHANNELS 0: channels).
-// Answers the frame it stopped at; the position is the channel's.
-template <FMOD_DSP_RESAMPLER RESAMPLER, uint32_t CHANNELS>
-uint32_t SoundVoiceResampleRun(SoundChannel& channel, const float* samples, uint32_t channels, int64_t low,
-                               int64_t high, double safeEnd, double step, float* out, uint32_t frame,
-                               uint32_t count) {
-    const uint32_t stride = CHANNELS ? CHANNELS : channels;
-    double position = channel.position;
-    for (; frame < count; ++frame) {
-        const int64_t whole = int64_t(position);  // never negative
-        const int64_t first = whole - 1;
-        const double next = position + step;
-        if (first < low || first > high || !(next < safeEnd))
-            break;
-        const SoundTapWeights weights = SoundInterpolationWeights<RESAMPLER>(float(position - double(whole)));
-        const float* from = samples + size_t(first) * stride;
-        float* to = out + size_t(frame) * stride;
-        for (uint32_t c = 0; c < stride; ++c) {
-            const float p[4] = {from[c], from[c + stride], from[c + 2 * stride], from[c + 3 * stride]};
-            to[c] = SoundInterpolate(weights, p);
-        }
-        position = next;
-    }
-    channel.position = position;
-    return frame;
-}
-
-template <FMOD_DSP_RESAMPLER RESAMPLER>
-uint32_t SoundVoiceResampleRunOf(SoundChannel& channel, const float* samples, uint32_t channels, int64_t low,
-                                 int64_t high, double safeEnd, double step, float* out, uint32_t frame,
-                                 uint32_t count) {
-    switch (channels) {
-    case 1:
-        return SoundVoiceResampleRun<RESAMPLER, 1>(channel, samples, 1, low, high, safeEnd, step, out, frame, count);
-    case 2:
-        return SoundVoiceResampleRun<RESAMPLER, 2>(channel, samples, 2, low, high, safeEnd, step, out, frame, count);
-    default:
-        return SoundVoiceResampleRun<RESAMPLER, 0>(channel, samples, channels, low, high, safeEnd, step, out, frame,
-                                                   count);
-    }
 }
 
 template <FMOD_DSP_RESAMPLER RESAMPLER>
@@ -161,8 +94,9 @@ uint32_t SoundVoiceResampleWith(SoundChannel& channel, const SoundSound& sound, 
         if (channel.sourceEnded)
             return frame;
         if (channel.direction > 0) {
-            frame = SoundVoiceResampleRunOf<RESAMPLER>(channel, samples, channels, low, high, safeEnd, step, out,
-                                                       frame, count);
+            const SoundResampleSpan span{samples, channels, low, high, safeEnd, step};
+            frame += SoundMixResampleRun(RESAMPLER, span, &channel.position, out + size_t(frame) * channels,
+                                         count - frame);
             if (frame == count)
                 return count;
         }
