@@ -59,7 +59,9 @@ void SoundUnitProcess(SoundSystem& system, SoundUnit& unit, uint32_t frames) {
     }
     SoundUnitAddInputs(system, unit, out, frames);
     if (unit.kind == SOUND_UNIT_GROUP_HEAD) {
-        SoundMixScale(out, SoundChannelGroups().At(unit.owner).volume, count);
+        const float volume = SoundChannelGroups().At(unit.owner).volume;
+        if (volume != 1.0f)  // x 1 changes no sum
+            SoundMixScale(out, volume, count);
     } else if (unit.filter) {
         unit.filter->Process(out, frames, channels);
     } else if (unit.reverb) {
