@@ -200,25 +200,28 @@ void SoundMixScale(float* samples, float gain, size_t count) {
         samples[i] *= gain;
 }
 
-void SoundMixMonoToStereo(const float gains[2], const float* voice, float* out, uint32_t frames) {
+void SoundMixMonoToStereo(const float gains[2], const float* voice, float* out, uint32_t frames, bool first) {
     uint32_t frame = 0;
 #if defined(__SSE2__)
     const __m128 pair = _mm_setr_ps(gains[0], gains[1], gains[0], gains[1]);
     for (; frame + 4 <= frames; frame += 4) {
         const __m128 four = _mm_loadu_ps(voice + frame);
         float* to = out + size_t(frame) * 2;
-        _mm_storeu_ps(to, _mm_add_ps(_mm_loadu_ps(to), _mm_mul_ps(_mm_unpacklo_ps(four, four), pair)));
-        _mm_storeu_ps(to + 4, _mm_add_ps(_mm_loadu_ps(to + 4), _mm_mul_ps(_mm_unpackhi_ps(four, four), pair)));
+        const __m128 low = first ? _mm_setzero_ps() : _mm_loadu_ps(to);
+        const __m128 high = first ? _mm_setzero_ps() : _mm_loadu_ps(to + 4);
+        _mm_storeu_ps(to, _mm_add_ps(low, _mm_mul_ps(_mm_unpacklo_ps(four, four), pair)));
+        _mm_storeu_ps(to + 4, _mm_add_ps(high, _mm_mul_ps(_mm_unpackhi_ps(four, four), pair)));
     }
 #endif
     for (; frame < frames; ++frame) {
-        out[size_t(frame) * 2] += voice[frame] * gains[0];
-        out[size_t(frame) * 2 + 1] += voice[frame] * gains[1];
+        float* to = out + size_t(frame) * 2;
+        to[0] = (first ? 0.0f : to[0]) + voice[frame] * gains[0];
+        to[1] = (first ? 0.0f : to[1]) + voice[frame] * gains[1];
     }
 }
 
 void SoundMixStereoToStereo(const float left[2], const float right[2], const float* voice, float* out,
-                            uint32_t frames) {
+                            uint32_t frames, bool first) {
     uint32_t frame = 0;
 #if defined(__SSE2__)
     const __m128 fromLeft = _mm_setr_ps(left[0], left[1], left[0], left[1]);
@@ -228,14 +231,15 @@ void SoundMixStereoToStereo(const float left[2], const float right[2], const flo
         const __m128 lefts = _mm_shuffle_ps(two, two, _MM_SHUFFLE(2, 2, 0, 0));
         const __m128 rights = _mm_shuffle_ps(two, two, _MM_SHUFFLE(3, 3, 1, 1));
         float* to = out + size_t(frame) * 2;
-        const __m128 withLeft = _mm_add_ps(_mm_loadu_ps(to), _mm_mul_ps(lefts, fromLeft));
+        const __m128 base = first ? _mm_setzero_ps() : _mm_loadu_ps(to);
+        const __m128 withLeft = _mm_add_ps(base, _mm_mul_ps(lefts, fromLeft));
         _mm_storeu_ps(to, _mm_add_ps(withLeft, _mm_mul_ps(rights, fromRight)));
     }
 #endif
     for (; frame < frames; ++frame) {
         const float* from = voice + size_t(frame) * 2;
         float* to = out + size_t(frame) * 2;
-        to[0] = (to[0] + from[0] * left[0]) + from[1] * right[0];
-        to[1] = (to[1] + from[0] * left[1]) + from[1] * right[1];
+        to[0] = ((first ? 0.0f : to[0]) + from[0] * left[0]) + from[1] * right[0];
+        to[1] = ((first ? 0.0f : to[1]) + from[0] * left[1]) + from[1] * right[1];
     }
 }

@@ -53,10 +53,11 @@ void SoundMixAccumulate(float* sum, const float* in, size_t count, bool first);
 // samples[i] *= gain
 void SoundMixScale(float* samples, float gain, size_t count);
 
-// Stereo out[2f + s] += voice[f] * gains[s]: a mono voice panned.
-void SoundMixMonoToStereo(const float gains[2], const float* voice, float* out, uint32_t frames);
+// Stereo out[2f + s] = (first ? 0 : out[2f + s]) + voice[f] * gains[s]: a
+// mono voice panned.
+void SoundMixMonoToStereo(const float gains[2], const float* voice, float* out, uint32_t frames, bool first);
 
-// Stereo out[2f + s] = (out[2f + s] + voice[2f] * left[s]) + voice[2f + 1] * right[s]:
+// Stereo out[2f + s] = ((first ? 0 : out[2f + s]) + voice[2f] * left[s]) + voice[2f + 1] * right[s]:
 // a stereo voice through the gains of its left and right channels.
 void SoundMixStereoToStereo(const float left[2], const float right[2], const float* voice, float* out,
-                            uint32_t frames);
+                            uint32_t frames, bool first);

@@ -52,29 +52,31 @@ TEST(SoundMixLoops, AccumulateAndScaleEqualThePlainLoops) {
 TEST(SoundMixLoops, PansEqualThePlainLoops) {
     const float left[2] = {0.7f, 0.1f}, right[2] = {0.2f, 0.9f};
     for (uint32_t frames : MIX_LOOPS_LENGTHS) {
-        SCOPED_TRACE(testing::Message() << "frames " << frames);
-        const std::vector<float> mono = MixLoopsSamples(frames + 1, 3 + frames);
-        std::vector<float> got = MixLoopsSamples(2 * frames + 2, 50 + frames), want = got;
-        SoundMixMonoToStereo(left, mono.data() + 1, got.data() + 2, frames);
-        for (uint32_t f = 0; f < frames; ++f)
-            for (uint32_t s = 0; s < 2; ++s)
-                want[2 + 2 * f + s] += mono[1 + f] * left[s];
-        MixLoopsExpectSame(got, want);
+        for (bool first : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "frames " << frames << " first " << first);
+            const std::vector<float> mono = MixLoopsSamples(frames + 1, 3 + frames);
+            std::vector<float> got = MixLoopsSamples(2 * frames + 2, 50 + frames), want = got;
+            SoundMixMonoToStereo(left, mono.data() + 1, got.data() + 2, frames, first);
+            for (uint32_t f = 0; f < frames; ++f)
+                for (uint32_t s = 0; s < 2; ++s) {
+                    float& to = want[2 + 2 * f + s];
+                    to = (first ? 0.0f : to) + mono[1 + f] * left[s];
+                }
+            MixLoopsExpectSame(got, want);
 
-        const std::vector<float> stereo = MixLoopsSamples(2 * frames + 2, 5 + frames);
-        got = MixLoopsSamples(2 * frames + 2, 60 + frames);
-        want = got;
-        SoundMixStereoToStereo(left, right, stereo.data() + 2, got.data() + 2, frames);
-        for (uint32_t f = 0; f < frames; ++f)
-            for (uint32_t s = 0; s < 2; ++s) {
-                want[2 + 2 * f + s] += stereo[2 + 2 * f] * left[s];
-                want[2 + 2 * f + s] += stereo[3 + 2 * f] * right[s];
-            }
-        MixLoopsExpectSame(got, want);
+            const std::vector<float> stereo = MixLoopsSamples(2 * frames + 2, 5 + frames);
+            got = MixLoopsSamples(2 * frames + 2, 60 + frames);
+            want = got;
+            SoundMixStereoToStereo(left, right, stereo.data() + 2, got.data() + 2, frames, first);
+            for (uint32_t f = 0; f < frames; ++f)
+                for (uint32_t s = 0; s < 2; ++s) {
+                    float& to = want[2 + 2 * f + s];
+                    to = ((first ? 0.0f : to) + stereo[2 + 2 * f] * left[s]) + stereo[3 + 2 * f] * right[s];
+                }
+            MixLoopsExpectSame(got, want);
+        }
     }
 }
-
-}  // namespace
 
 // A run of many frames (four at a time where it can) against the same
 // frames made one call each (the one-frame path), and where each stops.
@@ -113,3 +115,5 @@ TEST(SoundMixLoops, ResampleRunEqualsFrameByFrame) {
         MixLoopsExpectSame(run, frames);
     }
 }
+
+}  // namespace

@@ -269,16 +269,21 @@ SoundVoiceGains SoundVoiceGainsOf(const SoundSystem& system, const SoundChannel&
     return gains;
 }
 
+// out (speakers a frame) += voice (sources a frame) through the gains;
+// first: out holds nothing yet, as if cleared.
 void SoundVoiceAdd(const float (&gains)[SOUND_MAX_SOURCE_CHANNELS][SOUND_SPEAKER_COUNT], float level,
-                   const float* voice, uint32_t sources, uint32_t speakers, float* out, uint32_t frames) {
+                   const float* voice, uint32_t sources, uint32_t speakers, float* out, uint32_t frames,
+                   bool first) {
     float scaled[SOUND_MAX_SOURCE_CHANNELS][SOUND_SPEAKER_COUNT];
     for (uint32_t c = 0; c < SOUND_MAX_SOURCE_CHANNELS; ++c)
         for (uint32_t s = 0; s < SOUND_SPEAKER_COUNT; ++s)
             scaled[c][s] = gains[c][s] * level;
     if (sources == 1 && speakers == 2)
-        return SoundMixMonoToStereo(scaled[0], voice, out, frames);
+        return SoundMixMonoToStereo(scaled[0], voice, out, frames, first);
     if (sources == 2 && speakers == 2)
-        return SoundMixStereoToStereo(scaled[0], scaled[1], voice, out, frames);
+        return SoundMixStereoToStereo(scaled[0], scaled[1], voice, out, frames, first);
+    if (first)
+        std::memset(out, 0, size_t(frames) * speakers * sizeof(float));
     for (uint32_t frame = 0; frame < frames; ++frame, voice += sources, out += speakers)
         for (uint32_t s = 0; s < speakers; ++s)
             for (uint32_t c = 0; c < sources; ++c)
@@ -286,14 +291,16 @@ void SoundVoiceAdd(const float (&gains)[SOUND_MAX_SOURCE_CHANNELS][SOUND_SPEAKER
 }
 
 // The voice into the channel's head at its direct level and into the
-// reverb send at its send level, from frame offset of the block.
+// reverb send at its send level, from frame offset of the block; headFirst:
+// the voice fills the whole head, which holds nothing yet.
 void SoundVoicePan(const SoundSystem& system, const SoundVoiceGains& gains, const float* voice,
-                   uint32_t sourceChannels, float* head, uint64_t offset, uint32_t frames) {
+                   uint32_t sourceChannels, float* head, uint64_t offset, uint32_t frames, bool headFirst) {
     const uint32_t speakers = system.outputChannels;
-    SoundVoiceAdd(gains.dry, gains.direct, voice, sourceChannels, speakers, head + offset * speakers, frames);
+    SoundVoiceAdd(gains.dry, gains.direct, voice, sourceChannels, speakers, head + offset * speakers, frames,
+                  headFirst);
     if (gains.send > 0.0f)
         SoundVoiceAdd(gains.dry, gains.send, voice, sourceChannels, speakers,
-                      system.mix.send.get() + offset * speakers, frames);
+                      system.mix.send.get() + offset * speakers, frames, false);
 }
 
 // After the sound ends, its end delay keeps the channel for frames of
@@ -305,16 +312,15 @@ bool SoundVoiceEndDelay(SoundChannel& channel, uint32_t frames) {
     return false;
 }
 
-void SoundVoiceRun(SoundSystem& system, uint32_t slot, uint32_t frames, bool audible) {
-    SoundChannel& channel = SoundChannels().At(slot);
-    float* head = SoundUnits().At(channel.head).buffer.get();
-    std::memset(head, 0, size_t(frames) * system.outputChannels * sizeof(float));
+// The channel's block into its head; false when nothing was written to
+// the head (it is to be cleared).
+bool SoundVoiceMix(SoundSystem& system, SoundChannel& channel, float* head, uint32_t frames, bool audible) {
     if (channel.paused)
-        return;
+        return false;
     uint64_t offset = 0, limit = frames;
     if (channel.startClock > system.clock) {
         if (channel.startClock >= system.clock + frames)
-            return;
+            return false;
         offset = channel.startClock - system.clock;
     }
     if (channel.endClock != 0 && channel.endClock < system.clock + frames) {
@@ -324,10 +330,11 @@ void SoundVoiceRun(SoundSystem& system, uint32_t slot, uint32_t frames, bool aud
     SoundSound* sound = SoundSounds().Find(channel.sound, &result);
     if (!sound || limit <= offset) {
         channel.finished = true;
-        return;
+        return false;
     }
     const uint32_t count = uint32_t(limit - offset);
     uint32_t made = 0;
+    bool written = false;
     if (!channel.sourceEnded) {
         const SoundVoiceGains gains = SoundVoiceGainsOf(system, channel, *sound);
         float* voice = system.mix.voice.get();
@@ -336,13 +343,26 @@ void SoundVoiceRun(SoundSystem& system, uint32_t slot, uint32_t frames, bool aud
             channel.occlusionFilter->SetCutoff(gains.lowPassCutoff);
             channel.occlusionFilter->Process(voice, made, sound->channels);
         }
-        if (audible)
-            SoundVoicePan(system, gains, voice, sound->channels, head, offset, made);
+        if (audible) {
+            const bool whole = offset == 0 && made == frames;
+            if (!whole)
+                std::memset(head, 0, size_t(frames) * system.outputChannels * sizeof(float));
+            SoundVoicePan(system, gains, voice, sound->channels, head, offset, made, whole);
+            written = true;
+        }
         if (channel.sourceEnded)
             channel.endDelayFrames = uint64_t(channel.endDelayMs) * uint64_t(system.rate) / 1000;
     }
     if ((channel.sourceEnded && SoundVoiceEndDelay(channel, count - made)) || limit < frames)
         channel.finished = true;
+    return written;
+}
+
+void SoundVoiceRun(SoundSystem& system, uint32_t slot, uint32_t frames, bool audible) {
+    SoundChannel& channel = SoundChannels().At(slot);
+    float* head = SoundUnits().At(channel.head).buffer.get();
+    if (!SoundVoiceMix(system, channel, head, frames, audible))
+        std::memset(head, 0, size_t(frames) * system.outputChannels * sizeof(float));
 }
 
 SoundSoundGroup* SoundChannelSoundGroup(const SoundChannel& channel) {
