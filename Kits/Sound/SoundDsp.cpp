@@ -33,6 +33,13 @@ void SoundUnitAddInputs(SoundSystem& system, SoundUnit& unit, float* sum, uint32
     }
 }
 
+// A group head of one input at full volume, whose sum would be that input:
+// its readers sum from zero, to which the input adds the same.
+bool SoundUnitPassesOn(const SoundUnit& unit) {
+    return unit.kind == SOUND_UNIT_GROUP_HEAD && unit.inputs.size() == 1 &&
+           SoundChannelGroups().At(unit.owner).volume == 1.0f;
+}
+
 void SoundUnitProcess(SoundSystem& system, SoundUnit& unit, uint32_t frames) {
     float* out = unit.buffer.get();
     const uint32_t channels = system.outputChannels;
@@ -230,13 +237,16 @@ void SoundUnitRelease(uint32_t index) {
 const float* SoundUnitPull(SoundSystem& system, uint32_t index, uint32_t frames) {
     SoundUnit& unit = SoundUnits().At(index);
     if (unit.block == system.block)
-        return unit.buffer.get();
+        return unit.output;
     unit.block = system.block;
-    if (unit.active)
-        SoundUnitProcess(system, unit, frames);
-    else
+    unit.output = unit.buffer.get();
+    if (!unit.active)
         std::memset(unit.buffer.get(), 0, size_t(frames) * system.outputChannels * sizeof(float));
-    return unit.buffer.get();
+    else if (SoundUnitPassesOn(unit))
+        unit.output = SoundUnitPull(system, unit.inputs[0], frames);
+    else
+        SoundUnitProcess(system, unit, frames);
+    return unit.output;
 }
 
 namespace FMOD {
