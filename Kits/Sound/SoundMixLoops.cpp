@@ -124,18 +124,24 @@ uint32_t SoundResampleStereo4(const SoundResampleSpan& span, double* position, f
     int64_t first[4];
     __m128 fraction;
     for (; frame + 4 <= count && SoundResampleFour(cursor, first, &fraction); frame += 4) {
-        SoundTapWeights4 weights = SoundInterpolationWeights4<RESAMPLER>(fraction);
-        // Row i: the four tap weights of frame i.
-        _MM_TRANSPOSE4_PS(weights.w[0], weights.w[1], weights.w[2], weights.w[3]);
-        for (uint32_t i = 0; i < 4; ++i) {
-            const float* from = samples + size_t(first[i]) * 2;
-            // Taps 0 and 1 (left, right each), then taps 2 and 3.
-            const __m128 taps01 = _mm_mul_ps(_mm_loadu_ps(from), _mm_unpacklo_ps(weights.w[i], weights.w[i]));
-            const __m128 taps23 = _mm_mul_ps(_mm_loadu_ps(from + 4), _mm_unpackhi_ps(weights.w[i], weights.w[i]));
-            __m128 sum = _mm_add_ps(taps01, _mm_movehl_ps(taps01, taps01));
-            sum = _mm_add_ps(_mm_add_ps(sum, taps23), _mm_movehl_ps(taps23, taps23));
-            _mm_storel_pi(reinterpret_cast<__m64*>(out + size_t(frame + i) * 2), sum);
-        }
+        const SoundTapWeights4 weights = SoundInterpolationWeights4<RESAMPLER>(fraction);
+        // Row i: frame i's taps 0 and 1 (left, right each), then taps 2 and
+        // 3; transposed, the rows are one tap of one side for the four frames.
+        const float* from0 = samples + size_t(first[0]) * 2;
+        const float* from1 = samples + size_t(first[1]) * 2;
+        const float* from2 = samples + size_t(first[2]) * 2;
+        const float* from3 = samples + size_t(first[3]) * 2;
+        __m128 left0 = _mm_loadu_ps(from0), right0 = _mm_loadu_ps(from1);
+        __m128 left1 = _mm_loadu_ps(from2), right1 = _mm_loadu_ps(from3);
+        _MM_TRANSPOSE4_PS(left0, right0, left1, right1);
+        __m128 left2 = _mm_loadu_ps(from0 + 4), right2 = _mm_loadu_ps(from1 + 4);
+        __m128 left3 = _mm_loadu_ps(from2 + 4), right3 = _mm_loadu_ps(from3 + 4);
+        _MM_TRANSPOSE4_PS(left2, right2, left3, right3);
+        const __m128 left = SoundInterpolate4(weights, left0, left1, left2, left3);
+        const __m128 right = SoundInterpolate4(weights, right0, right1, right2, right3);
+        float* to = out + size_t(frame) * 2;
+        _mm_storeu_ps(to, _mm_unpacklo_ps(left, right));
+        _mm_storeu_ps(to + 4, _mm_unpackhi_ps(left, right));
     }
     *position = cursor.position;
     return frame;
