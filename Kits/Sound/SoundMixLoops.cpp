@@ -92,32 +92,46 @@ struct SoundResampleCursor {
     return true;
 }
 
-[[gnu::always_inline]] inline __m128 SoundInterpolate4(const SoundTapWeights4& weights, __m128 p0, __m128 p1, __m128 p2, __m128 p3) {
+[[gnu::always_inline]] inline __m128 SoundInterpolate4(const SoundTapWeights4& weights, __m128 p0, __m128 p1,
+                                                       __m128 p2, __m128 p3) {
     const __m128 sum = _mm_add_ps(_mm_mul_ps(p0, weights.w[0]), _mm_mul_ps(p1, weights.w[1]));
     return _mm_add_ps(_mm_add_ps(sum, _mm_mul_ps(p2, weights.w[2])), _mm_mul_ps(p3, weights.w[3]));
 }
 
-template <FMOD_DSP_RESAMPLER RESAMPLER>
-uint32_t SoundResampleMono4(const SoundResampleSpan& span, double* position, float* out, uint32_t count) {
-    const float* samples = span.samples;
-    SoundResampleCursor cursor{span.low, span.high, span.safeEnd, span.step, *position};
-    uint32_t frame = 0;
-    int64_t first[4];
-    __m128 fraction;
-    for (; frame + 4 <= count && SoundResampleFour(cursor, first, &fraction); frame += 4) {
-        const SoundTapWeights4 weights = SoundInterpolationWeights4<RESAMPLER>(fraction);
-        // Row i: frame i's four taps; transposed, row k: tap k of each frame.
-        __m128 r0 = _mm_loadu_ps(samples + first[0]), r1 = _mm_loadu_ps(samples + first[1]);
-        __m128 r2 = _mm_loadu_ps(samples + first[2]), r3 = _mm_loadu_ps(samples + first[3]);
-        _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
-        _mm_storeu_ps(out + frame, SoundInterpolate4(weights, r0, r1, r2, r3));
-    }
-    *position = cursor.position;
-    return frame;
+// Four mono frames: row i holds frame i's four taps; transposed, row k
+// holds tap k of each frame.
+[[gnu::always_inline]] inline void SoundResampleFourMono(const SoundTapWeights4& weights, const float* samples,
+                                                         const int64_t first[4], float* out) {
+    __m128 r0 = _mm_loadu_ps(samples + first[0]), r1 = _mm_loadu_ps(samples + first[1]);
+    __m128 r2 = _mm_loadu_ps(samples + first[2]), r3 = _mm_loadu_ps(samples + first[3]);
+    _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+    _mm_storeu_ps(out, SoundInterpolate4(weights, r0, r1, r2, r3));
 }
 
-template <FMOD_DSP_RESAMPLER RESAMPLER>
-uint32_t SoundResampleStereo4(const SoundResampleSpan& span, double* position, float* out, uint32_t count) {
+// Four stereo frames: row i holds frame i's taps 0 and 1 (left, right
+// each), then taps 2 and 3; transposed, each row is one tap of one side
+// for the four frames.
+[[gnu::always_inline]] inline void SoundResampleFourStereo(const SoundTapWeights4& weights, const float* samples,
+                                                           const int64_t first[4], float* out) {
+    const float* from0 = samples + size_t(first[0]) * 2;
+    const float* from1 = samples + size_t(first[1]) * 2;
+    const float* from2 = samples + size_t(first[2]) * 2;
+    const float* from3 = samples + size_t(first[3]) * 2;
+    __m128 left0 = _mm_loadu_ps(from0), right0 = _mm_loadu_ps(from1);
+    __m128 left1 = _mm_loadu_ps(from2), right1 = _mm_loadu_ps(from3);
+    _MM_TRANSPOSE4_PS(left0, right0, left1, right1);
+    __m128 left2 = _mm_loadu_ps(from0 + 4), right2 = _mm_loadu_ps(from1 + 4);
+    __m128 left3 = _mm_loadu_ps(from2 + 4), right3 = _mm_loadu_ps(from3 + 4);
+    _MM_TRANSPOSE4_PS(left2, right2, left3, right3);
+    const __m128 left = SoundInterpolate4(weights, left0, left1, left2, left3);
+    const __m128 right = SoundInterpolate4(weights, right0, right1, right2, right3);
+    _mm_storeu_ps(out, _mm_unpacklo_ps(left, right));
+    _mm_storeu_ps(out + 4, _mm_unpackhi_ps(left, right));
+}
+
+// Four frames at a time of a mono (CHANNELS 1) or stereo (2) run.
+template <FMOD_DSP_RESAMPLER RESAMPLER, uint32_t CHANNELS>
+uint32_t SoundResampleWide(const SoundResampleSpan& span, double* position, float* out, uint32_t count) {
     const float* samples = span.samples;
     SoundResampleCursor cursor{span.low, span.high, span.safeEnd, span.step, *position};
     uint32_t frame = 0;
@@ -125,23 +139,10 @@ uint32_t SoundResampleStereo4(const SoundResampleSpan& span, double* position, f
     __m128 fraction;
     for (; frame + 4 <= count && SoundResampleFour(cursor, first, &fraction); frame += 4) {
         const SoundTapWeights4 weights = SoundInterpolationWeights4<RESAMPLER>(fraction);
-        // Row i: frame i's taps 0 and 1 (left, right each), then taps 2 and
-        // 3; transposed, the rows are one tap of one side for the four frames.
-        const float* from0 = samples + size_t(first[0]) * 2;
-        const float* from1 = samples + size_t(first[1]) * 2;
-        const float* from2 = samples + size_t(first[2]) * 2;
-        const float* from3 = samples + size_t(first[3]) * 2;
-        __m128 left0 = _mm_loadu_ps(from0), right0 = _mm_loadu_ps(from1);
-        __m128 left1 = _mm_loadu_ps(from2), right1 = _mm_loadu_ps(from3);
-        _MM_TRANSPOSE4_PS(left0, right0, left1, right1);
-        __m128 left2 = _mm_loadu_ps(from0 + 4), right2 = _mm_loadu_ps(from1 + 4);
-        __m128 left3 = _mm_loadu_ps(from2 + 4), right3 = _mm_loadu_ps(from3 + 4);
-        _MM_TRANSPOSE4_PS(left2, right2, left3, right3);
-        const __m128 left = SoundInterpolate4(weights, left0, left1, left2, left3);
-        const __m128 right = SoundInterpolate4(weights, right0, right1, right2, right3);
-        float* to = out + size_t(frame) * 2;
-        _mm_storeu_ps(to, _mm_unpacklo_ps(left, right));
-        _mm_storeu_ps(to + 4, _mm_unpackhi_ps(left, right));
+        if constexpr (CHANNELS == 1)
+            SoundResampleFourMono(weights, samples, first, out + frame);
+        else
+            SoundResampleFourStereo(weights, samples, first, out + size_t(frame) * 2);
     }
     *position = cursor.position;
     return frame;
@@ -154,9 +155,9 @@ uint32_t SoundResampleRunWith(const SoundResampleSpan& span, double* position, f
 #if defined(__SSE2__)
     if (span.high < int64_t(std::numeric_limits<int32_t>::max())) {
         if (span.channels == 1)
-            frame = SoundResampleMono4<RESAMPLER>(span, position, out, count);
+            frame = SoundResampleWide<RESAMPLER, 1>(span, position, out, count);
         else if (span.channels == 2)
-            frame = SoundResampleStereo4<RESAMPLER>(span, position, out, count);
+            frame = SoundResampleWide<RESAMPLER, 2>(span, position, out, count);
     }
 #endif
     switch (span.channels) {
