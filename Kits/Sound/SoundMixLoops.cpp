@@ -69,10 +69,10 @@ struct SoundResampleCursor {
     double safeEnd, step, position;
 };
 
-// Four frames' first taps and fractions, when all four read directly and
-// step safely; false leaves the position as it was.
-[[gnu::always_inline]] inline bool SoundResampleFour(SoundResampleCursor& cursor, int64_t first[4],
-                                                     __m128* fraction) {
+// Four frames' first taps and fractions and the position after them, when
+// all four read directly and step safely.
+[[gnu::always_inline]] inline bool SoundResampleFour(const SoundResampleCursor& cursor, int64_t first[4],
+                                                     __m128* fraction, double* next) {
     const double step = cursor.step;
     const double at0 = cursor.position, at1 = at0 + step, at2 = at1 + step, at3 = at2 + step, at4 = at3 + step;
     first[0] = int64_t(at0) - 1;
@@ -88,7 +88,7 @@ struct SoundResampleCursor {
     const __m128d lowWhole = _mm_cvtepi32_pd(_mm_cvttpd_epi32(low));
     const __m128d highWhole = _mm_cvtepi32_pd(_mm_cvttpd_epi32(high));
     *fraction = _mm_movelh_ps(_mm_cvtpd_ps(_mm_sub_pd(low, lowWhole)), _mm_cvtpd_ps(_mm_sub_pd(high, highWhole)));
-    cursor.position = at4;
+    *next = at4;
     return true;
 }
 
@@ -129,6 +129,15 @@ struct SoundResampleCursor {
     _mm_storeu_ps(out + 4, _mm_unpackhi_ps(left, right));
 }
 
+template <uint32_t CHANNELS>
+[[gnu::always_inline]] inline void SoundResampleFourOf(const SoundTapWeights4& weights, const float* samples,
+                                                       const int64_t first[4], float* out) {
+    if constexpr (CHANNELS == 1)
+        SoundResampleFourMono(weights, samples, first, out);
+    else
+        SoundResampleFourStereo(weights, samples, first, out);
+}
+
 // Four frames at a time of a mono (CHANNELS 1) or stereo (2) run.
 template <FMOD_DSP_RESAMPLER RESAMPLER, uint32_t CHANNELS>
 uint32_t SoundResampleWide(const SoundResampleSpan& span, double* position, float* out, uint32_t count) {
@@ -137,15 +146,60 @@ uint32_t SoundResampleWide(const SoundResampleSpan& span, double* position, floa
     uint32_t frame = 0;
     int64_t first[4];
     __m128 fraction;
-    for (; frame + 4 <= count && SoundResampleFour(cursor, first, &fraction); frame += 4) {
-        const SoundTapWeights4 weights = SoundInterpolationWeights4<RESAMPLER>(fraction);
-        if constexpr (CHANNELS == 1)
-            SoundResampleFourMono(weights, samples, first, out + frame);
-        else
-            SoundResampleFourStereo(weights, samples, first, out + size_t(frame) * 2);
+    for (double next = 0.0; frame + 4 <= count && SoundResampleFour(cursor, first, &fraction, &next); frame += 4) {
+        cursor.position = next;
+        SoundResampleFourOf<CHANNELS>(SoundInterpolationWeights4<RESAMPLER>(fraction), samples, first,
+                                      out + size_t(frame) * CHANNELS);
     }
     *position = cursor.position;
     return frame;
+}
+
+// Two runs four frames at a time side by side, while both can: their
+// positions step in separate chains that the processor overlaps.
+template <FMOD_DSP_RESAMPLER RESAMPLER, uint32_t CHANNELS_A, uint32_t CHANNELS_B>
+uint32_t SoundResampleWidePair(const SoundResampleSpan (&spans)[2], double* const (&positions)[2],
+                               float* const (&outs)[2], uint32_t count) {
+    const float* samplesA = spans[0].samples;
+    const float* samplesB = spans[1].samples;
+    SoundResampleCursor a{spans[0].low, spans[0].high, spans[0].safeEnd, spans[0].step, *positions[0]};
+    SoundResampleCursor b{spans[1].low, spans[1].high, spans[1].safeEnd, spans[1].step, *positions[1]};
+    uint32_t frame = 0;
+    int64_t firstA[4], firstB[4];
+    __m128 fractionA, fractionB;
+    for (double nextA = 0.0, nextB = 0.0; frame + 4 <= count; frame += 4) {
+        const bool readsA = SoundResampleFour(a, firstA, &fractionA, &nextA);
+        const bool readsB = SoundResampleFour(b, firstB, &fractionB, &nextB);
+        if (!readsA || !readsB)
+            break;
+        a.position = nextA;
+        b.position = nextB;
+        SoundResampleFourOf<CHANNELS_A>(SoundInterpolationWeights4<RESAMPLER>(fractionA), samplesA, firstA,
+                                        outs[0] + size_t(frame) * CHANNELS_A);
+        SoundResampleFourOf<CHANNELS_B>(SoundInterpolationWeights4<RESAMPLER>(fractionB), samplesB, firstB,
+                                        outs[1] + size_t(frame) * CHANNELS_B);
+    }
+    *positions[0] = a.position;
+    *positions[1] = b.position;
+    return frame;
+}
+
+template <FMOD_DSP_RESAMPLER RESAMPLER>
+uint32_t SoundResamplePairWith(const SoundResampleSpan (&spans)[2], double* const (&positions)[2],
+                               float* const (&outs)[2], uint32_t count) {
+    for (const SoundResampleSpan& span : spans)
+        if (span.high >= int64_t(std::numeric_limits<int32_t>::max()) || span.channels == 0 || span.channels > 2)
+            return 0;
+    switch (spans[0].channels * 2 + spans[1].channels) {
+    case 3:
+        return SoundResampleWidePair<RESAMPLER, 1, 1>(spans, positions, outs, count);
+    case 4:
+        return SoundResampleWidePair<RESAMPLER, 1, 2>(spans, positions, outs, count);
+    case 5:
+        return SoundResampleWidePair<RESAMPLER, 2, 1>(spans, positions, outs, count);
+    default:
+        return SoundResampleWidePair<RESAMPLER, 2, 2>(spans, positions, outs, count);
+    }
 }
 #endif
 
@@ -249,4 +303,20 @@ void SoundMixStereoToStereo(const float left[2], const float right[2], const flo
         to[0] = ((first ? 0.0f : to[0]) + from[0] * left[0]) + from[1] * right[0];
         to[1] = ((first ? 0.0f : to[1]) + from[0] * left[1]) + from[1] * right[1];
     }
+}
+
+uint32_t SoundMixResampleRunPair(FMOD_DSP_RESAMPLER resampler, const SoundResampleSpan (&spans)[2],
+                                 double* const (&positions)[2], float* const (&outs)[2], uint32_t count) {
+#if defined(__SSE2__)
+    switch (resampler) {
+    case FMOD_DSP_RESAMPLER_NOINTERP:
+        return SoundResamplePairWith<FMOD_DSP_RESAMPLER_NOINTERP>(spans, positions, outs, count);
+    case FMOD_DSP_RESAMPLER_LINEAR:
+        return SoundResamplePairWith<FMOD_DSP_RESAMPLER_LINEAR>(spans, positions, outs, count);
+    default:
+        return SoundResamplePairWith<FMOD_DSP_RESAMPLER_CUBIC>(spans, positions, outs, count);
+    }
+#else
+    return 0;
+#endif
 }

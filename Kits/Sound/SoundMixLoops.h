@@ -47,6 +47,13 @@ struct SoundResampleSpan {
 uint32_t SoundMixResampleRun(FMOD_DSP_RESAMPLER resampler, const SoundResampleSpan& span, double* position,
                              float* out, uint32_t count);
 
+// Two voices' forward runs (mono or stereo) side by side, four frames at a
+// time while both read directly and step safely: the frames made of each
+// (a multiple of four, 0 where the processor or the voices allow no pair),
+// the same floats and positions as SoundMixResampleRun gives each alone.
+uint32_t SoundMixResampleRunPair(FMOD_DSP_RESAMPLER resampler, const SoundResampleSpan (&spans)[2],
+                                 double* const (&positions)[2], float* const (&outs)[2], uint32_t count);
+
 // sum[i] = (first ? 0 : sum[i]) + in[i]
 void SoundMixAccumulate(float* sum, const float* in, size_t count, bool first);
 

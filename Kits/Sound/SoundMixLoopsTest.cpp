@@ -116,4 +116,45 @@ TEST(SoundMixLoops, ResampleRunEqualsFrameByFrame) {
     }
 }
 
+// Two runs side by side against each run alone: the same frames and
+// positions, as far as the shorter goes in whole fours.
+TEST(SoundMixLoops, ResamplePairEqualsEachRunAlone) {
+    struct Case {
+        FMOD_DSP_RESAMPLER resampler;
+        uint32_t channels[2];
+        double start[2], step[2];
+        int64_t high[2];
+        uint32_t count, made;
+    } cases[] = {
+        {FMOD_DSP_RESAMPLER_CUBIC, {1, 1}, {1.25, 3.5}, {0.9187, 1.0371}, {996, 996}, 1024, 956},
+        {FMOD_DSP_RESAMPLER_LINEAR, {1, 2}, {1.0, 2.75}, {1.01, 0.5}, {996, 996}, 1022, 988},
+        {FMOD_DSP_RESAMPLER_CUBIC, {2, 1}, {1.5, 1.0}, {1.0371, 0.75}, {996, 100}, 1024, 132},
+        {FMOD_DSP_RESAMPLER_NOINTERP, {2, 2}, {1.0, 1.0}, {1.3, 0.7}, {96, 996}, 1024, 72},
+        {FMOD_DSP_RESAMPLER_CUBIC, {3, 1}, {1.0, 1.0}, {1.0, 1.0}, {996, 996}, 1024, 0},  // three channels: no pair
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(testing::Message() << "resampler " << test.resampler << " channels " << test.channels[0]
+                                        << ", " << test.channels[1]);
+        std::vector<float> samples[2], pair[2], alone[2];
+        SoundResampleSpan spans[2];
+        double pairAt[2], aloneAt[2];
+        for (uint32_t i = 0; i < 2; ++i) {
+            samples[i] = MixLoopsSamples(1000 * test.channels[i], 9 + i);
+            spans[i] = {samples[i].data(), test.channels[i], 0, test.high[i], 1000.0, test.step[i]};
+            pair[i].assign(test.count * test.channels[i], 0.0f);
+            alone[i] = pair[i];
+            pairAt[i] = aloneAt[i] = test.start[i];
+        }
+        double* const positions[2] = {&pairAt[0], &pairAt[1]};
+        float* const outs[2] = {pair[0].data(), pair[1].data()};
+        const uint32_t made = SoundMixResampleRunPair(test.resampler, spans, positions, outs, test.count);
+        EXPECT_EQ(made, test.made);
+        for (uint32_t i = 0; i < 2; ++i) {
+            EXPECT_EQ(SoundMixResampleRun(test.resampler, spans[i], &aloneAt[i], alone[i].data(), made), made);
+            EXPECT_EQ(pairAt[i], aloneAt[i]);
+            MixLoopsExpectSame(pair[i], alone[i]);
+        }
+    }
+}
+
 }  // namespace
