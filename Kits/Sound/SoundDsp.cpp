@@ -1,6 +1,7 @@
 // The effect-unit graph: units with inputs and outputs, pulled once a block
 // from the output head; the built-in units and the caller's own.
 #include "Kits/Sound/SoundKitInt.h"
+#include "Kits/Sound/SoundMixLoops.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,12 +24,20 @@ void SoundVectorErase(TSoundVector<uint32_t>& list, uint32_t value) {
 
 void SoundUnitAddInputs(SoundSystem& system, SoundUnit& unit, float* sum, uint32_t frames) {
     const size_t count = size_t(frames) * system.outputChannels;
-    std::memset(sum, 0, count * sizeof(float));
+    if (unit.inputs.empty())
+        std::memset(sum, 0, count * sizeof(float));
+    bool first = true;
     for (uint32_t input : unit.inputs) {
-        const float* in = SoundUnitPull(system, input, frames);
-        for (size_t i = 0; i < count; ++i)
-            sum[i] += in[i];
+        SoundMixAccumulate(sum, SoundUnitPull(system, input, frames), count, first);
+        first = false;
     }
+}
+
+// A group head of one input at full volume, whose sum would be that input:
+// its readers sum from zero, to which the input adds the same.
+bool SoundUnitPassesOn(const SoundUnit& unit) {
+    return unit.kind == SOUND_UNIT_GROUP_HEAD && unit.inputs.size() == 1 &&
+           SoundChannelGroups().At(unit.owner).volume == 1.0f;
 }
 
 void SoundUnitProcess(SoundSystem& system, SoundUnit& unit, uint32_t frames) {
@@ -58,16 +67,15 @@ void SoundUnitProcess(SoundSystem& system, SoundUnit& unit, uint32_t frames) {
     SoundUnitAddInputs(system, unit, out, frames);
     if (unit.kind == SOUND_UNIT_GROUP_HEAD) {
         const float volume = SoundChannelGroups().At(unit.owner).volume;
-        for (size_t i = 0; i < count; ++i)
-            out[i] *= volume;
+        if (volume != 1.0f)  // x 1 changes no sum
+            SoundMixScale(out, volume, count);
     } else if (unit.filter) {
         unit.filter->Process(out, frames, channels);
     } else if (unit.reverb) {
         const float dry = std::pow(10.0f, unit.reverb->GetProperties().dryLevel / 2000.0f);
         float* in = system.mix.custom.get();
         std::memcpy(in, out, count * sizeof(float));
-        for (size_t i = 0; i < count; ++i)
-            out[i] *= dry;
+        SoundMixScale(out, dry, count);
         unit.reverb->Process(in, channels, out, channels, frames);
     }
 }
@@ -229,13 +237,16 @@ void SoundUnitRelease(uint32_t index) {
 const float* SoundUnitPull(SoundSystem& system, uint32_t index, uint32_t frames) {
     SoundUnit& unit = SoundUnits().At(index);
     if (unit.block == system.block)
-        return unit.buffer.get();
+        return unit.output;
     unit.block = system.block;
-    if (unit.active)
-        SoundUnitProcess(system, unit, frames);
-    else
+    unit.output = unit.buffer.get();
+    if (!unit.active)
         std::memset(unit.buffer.get(), 0, size_t(frames) * system.outputChannels * sizeof(float));
-    return unit.buffer.get();
+    else if (SoundUnitPassesOn(unit))
+        unit.output = SoundUnitPull(system, unit.inputs[0], frames);
+    else
+        SoundUnitProcess(system, unit, frames);
+    return unit.output;
 }
 
 namespace FMOD {

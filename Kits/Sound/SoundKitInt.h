@@ -278,6 +278,9 @@ struct SoundUnit {
     TSoundVector<uint32_t> outputs;
     TSoundBlock buffer;  // one block of the output's channels
     uint64_t block = 0;  // the block whose output buffer holds
+    // The block's output: buffer, or the buffer of the one input a group
+    // head at full volume passes on unchanged.
+    const float* output = nullptr;
     std::optional<CSoundOnePole> filter;
     std::unique_ptr<CSoundReverb> reverb;
     FMOD_DSP_READCALLBACK read = nullptr;

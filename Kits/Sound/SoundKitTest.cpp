@@ -262,6 +262,30 @@ TEST(SoundKitTest, ChannelGroupsNestAndScale) {
     EXPECT_FLOAT_EQ(system.RenderLeft(256)[10], 0.8f * 0.5f);
 }
 
+// A group head of one channel at full volume hands its channel's block on
+// as it is; any other volume or count sums and scales.
+TEST(SoundKitTest, GroupHeadsSumTheirChannelsAtTheirVolume) {
+    struct Case {
+        float volume;
+        int32_t channels;
+    } cases[] = {{1.0f, 1}, {0.25f, 1}, {1.0f, 2}, {0.5f, 3}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(testing::Message() << "volume " << test.volume << " channels " << test.channels);
+        CSoundTestSystem system;
+        FMOD::ChannelGroup group;
+        ASSERT_EQ(system->createChannelGroup("group", &group), FMOD_OK);
+        ASSERT_EQ(group.setVolume(test.volume), FMOD_OK);
+        const FMOD::Sound sound = system.MakeSamples(std::vector<float>(4800, 0.2f));
+        for (int32_t i = 0; i < test.channels; ++i) {
+            FMOD::Channel channel = system.Play(sound);
+            ASSERT_EQ(channel.setPan(-1.0f), FMOD_OK);
+            ASSERT_EQ(channel.setChannelGroup(group), FMOD_OK);
+        }
+        for (int32_t block = 0; block < 2; ++block)
+            EXPECT_FLOAT_EQ(system.RenderLeft(256)[10], 0.2f * float(test.channels) * test.volume);
+    }
+}
+
 namespace {
 
 // The groups' channel counts, in order.

@@ -4,6 +4,7 @@
 // the graph is pulled from the output head. Runs on the output's thread
 // under the kit's lock; allocates nothing.
 #include "Kits/Sound/SoundKitInt.h"
+#include "Kits/Sound/SoundMixLoops.h"
 
 #include <algorithm>
 #include <chrono>
@@ -70,29 +71,6 @@ void SoundVoiceAdvance(SoundChannel& channel, uint64_t frames, double step) {
         channel.sourceEnded = true;
 }
 
-// The weights of the four taps around a position t past the second:
-// nearest, linear, or Catmull-Rom (the cubic through the four).
-struct SoundTapWeights {
-    float w[4];
-};
-
-template <FMOD_DSP_RESAMPLER RESAMPLER>
-SoundTapWeights SoundInterpolationWeights(float t) {
-    if constexpr (RESAMPLER == FMOD_DSP_RESAMPLER_NOINTERP) {
-        return {{0.0f, 1.0f, 0.0f, 0.0f}};
-    } else if constexpr (RESAMPLER == FMOD_DSP_RESAMPLER_LINEAR) {
-        return {{0.0f, 1.0f - t, t, 0.0f}};
-    } else {
-        const float t2 = t * t, t3 = t2 * t;
-        return {{0.5f * (-t3 + 2.0f * t2 - t), 0.5f * (3.0f * t3 - 5.0f * t2) + 1.0f,
-                 0.5f * (-3.0f * t3 + 4.0f * t2 + t), 0.5f * (t3 - t2)}};
-    }
-}
-
-float SoundInterpolate(const SoundTapWeights& weights, const float p[4]) {
-    return p[0] * weights.w[0] + p[1] * weights.w[1] + p[2] * weights.w[2] + p[3] * weights.w[3];
-}
-
 // The frames whose four taps read the sound directly, without a loop's
 // wrap or the silence outside: [low, high] of the first tap.
 void SoundVoiceDirectTaps(const SoundChannel& channel, uint64_t frames, int64_t* low, int64_t* high) {
@@ -101,20 +79,36 @@ void SoundVoiceDirectTaps(const SoundChannel& channel, uint64_t frames, int64_t*
     *high = (loops ? int64_t(channel.loopEnd) : int64_t(frames) - 1) - 3;
 }
 
+// The direct reads and safe steps of a voice over its decoded samples.
+SoundResampleSpan SoundVoiceSpan(const SoundChannel& channel, const SoundSound& sound, double step) {
+    SoundResampleSpan span{sound.samples.get(), sound.channels, 0, 0, 0.0, step};
+    SoundVoiceDirectTaps(channel, sound.frames, &span.low, &span.high);
+    // Below this position a forward step crosses no loop point or end.
+    span.safeEnd = SoundChannelLoops(channel)
+                       ? double(channel.loopEnd) + ((channel.mode & FMOD_LOOP_BIDI) ? 0.0 : 1.0)
+                       : double(sound.frames);
+    return span;
+}
+
+// Frames from..count of the voice (from: frames already made).
 template <FMOD_DSP_RESAMPLER RESAMPLER>
 uint32_t SoundVoiceResampleWith(SoundChannel& channel, const SoundSound& sound, double step, float* out,
-                                uint32_t count) {
+                                uint32_t from, uint32_t count) {
     const uint32_t channels = sound.channels;
     const float* samples = sound.samples.get();
-    int64_t low, high;
-    SoundVoiceDirectTaps(channel, sound.frames, &low, &high);
-    // Below this position a forward step crosses no loop point or end.
-    const double safeEnd = SoundChannelLoops(channel)
-                               ? double(channel.loopEnd) + ((channel.mode & FMOD_LOOP_BIDI) ? 0.0 : 1.0)
-                               : double(sound.frames);
-    for (uint32_t frame = 0; frame < count; ++frame) {
+    const SoundResampleSpan span = SoundVoiceSpan(channel, sound, step);
+    const int64_t low = span.low, high = span.high;
+    const double safeEnd = span.safeEnd;
+    for (uint32_t frame = from; frame < count; ++frame) {
         if (channel.sourceEnded)
             return frame;
+        if (channel.direction > 0) {
+            frame += SoundMixResampleRun(RESAMPLER, span, &channel.position, out + size_t(frame) * channels,
+                                         count - frame);
+            if (frame == count)
+                return count;
+        }
+        // A frame at a loop point, an end or a bidi loop's way back.
         const int64_t whole = int64_t(channel.position);  // never negative
         const SoundTapWeights weights =
             SoundInterpolationWeights<RESAMPLER>(float(channel.position - double(whole)));
@@ -192,27 +186,32 @@ uint32_t SoundVoiceResampleRing(SoundChannel& channel, const SoundSound& sound, 
 
 template <FMOD_DSP_RESAMPLER RESAMPLER>
 uint32_t SoundVoiceResampleFrom(SoundChannel& channel, const SoundSound& sound, double step, float* out,
-                                uint32_t count) {
+                                uint32_t from, uint32_t count) {
     return channel.voice ? SoundVoiceResampleRing<RESAMPLER>(channel, sound, step, out, count)
-                         : SoundVoiceResampleWith<RESAMPLER>(channel, sound, step, out, count);
+                         : SoundVoiceResampleWith<RESAMPLER>(channel, sound, step, out, from, count);
+}
+
+double SoundVoiceStep(const SoundSystem& system, const SoundChannel& channel, float pitch) {
+    return double(channel.frequency) * pitch / double(system.rate);
 }
 
 // Up to count frames of the sound at the channel's position and rate into
-// out; fewer when the sound ends.
+// out, the first from already made (only for a voice over decoded
+// samples); fewer when the sound ends.
 uint32_t SoundVoiceResample(const SoundSystem& system, SoundChannel& channel, const SoundSound& sound, float pitch,
-                            float* out, uint32_t count) {
+                            float* out, uint32_t from, uint32_t count) {
     if (sound.ring) {
         SoundStreamDrain(const_cast<SoundSound&>(sound), out, count);
         return count;
     }
-    const double step = double(channel.frequency) * pitch / double(system.rate);
+    const double step = SoundVoiceStep(system, channel, pitch);
     switch (system.resampler) {
     case FMOD_DSP_RESAMPLER_NOINTERP:
-        return SoundVoiceResampleFrom<FMOD_DSP_RESAMPLER_NOINTERP>(channel, sound, step, out, count);
+        return SoundVoiceResampleFrom<FMOD_DSP_RESAMPLER_NOINTERP>(channel, sound, step, out, from, count);
     case FMOD_DSP_RESAMPLER_LINEAR:
-        return SoundVoiceResampleFrom<FMOD_DSP_RESAMPLER_LINEAR>(channel, sound, step, out, count);
+        return SoundVoiceResampleFrom<FMOD_DSP_RESAMPLER_LINEAR>(channel, sound, step, out, from, count);
     default:
-        return SoundVoiceResampleFrom<FMOD_DSP_RESAMPLER_CUBIC>(channel, sound, step, out, count);
+        return SoundVoiceResampleFrom<FMOD_DSP_RESAMPLER_CUBIC>(channel, sound, step, out, from, count);
     }
 }
 
@@ -283,26 +282,21 @@ SoundVoiceGains SoundVoiceGainsOf(const SoundSystem& system, const SoundChannel&
     return gains;
 }
 
-// out (speakers a frame) += voice (sources a frame) through the gains.
-template <uint32_t SOURCES, uint32_t SPEAKERS>
-void SoundVoiceAddFixed(const float (&gains)[SOUND_MAX_SOURCE_CHANNELS][SOUND_SPEAKER_COUNT], const float* voice,
-                        float* out, uint32_t frames) {
-    for (uint32_t frame = 0; frame < frames; ++frame, voice += SOURCES, out += SPEAKERS)
-        for (uint32_t s = 0; s < SPEAKERS; ++s)
-            for (uint32_t c = 0; c < SOURCES; ++c)
-                out[s] += voice[c] * gains[c][s];
-}
-
+// out (speakers a frame) += voice (sources a frame) through the gains;
+// first: out holds nothing yet, as if cleared.
 void SoundVoiceAdd(const float (&gains)[SOUND_MAX_SOURCE_CHANNELS][SOUND_SPEAKER_COUNT], float level,
-                   const float* voice, uint32_t sources, uint32_t speakers, float* out, uint32_t frames) {
+                   const float* voice, uint32_t sources, uint32_t speakers, float* out, uint32_t frames,
+                   bool first) {
     float scaled[SOUND_MAX_SOURCE_CHANNELS][SOUND_SPEAKER_COUNT];
     for (uint32_t c = 0; c < SOUND_MAX_SOURCE_CHANNELS; ++c)
         for (uint32_t s = 0; s < SOUND_SPEAKER_COUNT; ++s)
             scaled[c][s] = gains[c][s] * level;
     if (sources == 1 && speakers == 2)
-        return SoundVoiceAddFixed<1, 2>(scaled, voice, out, frames);
+        return SoundMixMonoToStereo(scaled[0], voice, out, frames, first);
     if (sources == 2 && speakers == 2)
-        return SoundVoiceAddFixed<2, 2>(scaled, voice, out, frames);
+        return SoundMixStereoToStereo(scaled[0], scaled[1], voice, out, frames, first);
+    if (first)
+        std::memset(out, 0, size_t(frames) * speakers * sizeof(float));
     for (uint32_t frame = 0; frame < frames; ++frame, voice += sources, out += speakers)
         for (uint32_t s = 0; s < speakers; ++s)
             for (uint32_t c = 0; c < sources; ++c)
@@ -310,14 +304,16 @@ void SoundVoiceAdd(const float (&gains)[SOUND_MAX_SOURCE_CHANNELS][SOUND_SPEAKER
 }
 
 // The voice into the channel's head at its direct level and into the
-// reverb send at its send level, from frame offset of the block.
+// reverb send at its send level, from frame offset of the block; headFirst:
+// the voice fills the whole head, which holds nothing yet.
 void SoundVoicePan(const SoundSystem& system, const SoundVoiceGains& gains, const float* voice,
-                   uint32_t sourceChannels, float* head, uint64_t offset, uint32_t frames) {
+                   uint32_t sourceChannels, float* head, uint64_t offset, uint32_t frames, bool headFirst) {
     const uint32_t speakers = system.outputChannels;
-    SoundVoiceAdd(gains.dry, gains.direct, voice, sourceChannels, speakers, head + offset * speakers, frames);
+    SoundVoiceAdd(gains.dry, gains.direct, voice, sourceChannels, speakers, head + offset * speakers, frames,
+                  headFirst);
     if (gains.send > 0.0f)
         SoundVoiceAdd(gains.dry, gains.send, voice, sourceChannels, speakers,
-                      system.mix.send.get() + offset * speakers, frames);
+                      system.mix.send.get() + offset * speakers, frames, false);
 }
 
 // After the sound ends, its end delay keeps the channel for frames of
@@ -329,44 +325,143 @@ bool SoundVoiceEndDelay(SoundChannel& channel, uint32_t frames) {
     return false;
 }
 
-void SoundVoiceRun(SoundSystem& system, uint32_t slot, uint32_t frames, bool audible) {
+// One channel's block in the making: where it plays in the block, its
+// gains and the voice buffer its frames go to.
+struct SoundVoiceBlock {
+    SoundChannel* channel = nullptr;
+    float* head = nullptr;
+    SoundSound* sound = nullptr;
+    uint64_t offset = 0;
+    uint32_t count = 0;     // frames it may play
+    uint32_t made = 0;      // frames resampled
+    bool cut = false;       // its stop clock falls in the block
+    bool resamples = false;  // its source has frames to give
+    bool sounds = false;    // false: the head is silent this block
+    SoundVoiceGains gains{};
+    float* voice = nullptr;
+};
+
+SoundVoiceBlock SoundVoiceBegin(const SoundSystem& system, uint32_t slot, uint32_t frames, float* voice) {
+    SoundVoiceBlock block;
     SoundChannel& channel = SoundChannels().At(slot);
-    float* head = SoundUnits().At(channel.head).buffer.get();
-    std::memset(head, 0, size_t(frames) * system.outputChannels * sizeof(float));
+    block.channel = &channel;
+    block.head = SoundUnits().At(channel.head).buffer.get();
     if (channel.paused)
-        return;
-    uint64_t offset = 0, limit = frames;
+        return block;
+    uint64_t limit = frames;
     if (channel.startClock > system.clock) {
         if (channel.startClock >= system.clock + frames)
-            return;
-        offset = channel.startClock - system.clock;
+            return block;
+        block.offset = channel.startClock - system.clock;
     }
     if (channel.endClock != 0 && channel.endClock < system.clock + frames) {
         limit = channel.endClock > system.clock ? channel.endClock - system.clock : 0;
     }
     FMOD_RESULT result;
-    SoundSound* sound = SoundSounds().Find(channel.sound, &result);
-    if (!sound || limit <= offset) {
+    block.sound = SoundSounds().Find(channel.sound, &result);
+    if (!block.sound || limit <= block.offset) {
         channel.finished = true;
-        return;
+        return block;
     }
-    const uint32_t count = uint32_t(limit - offset);
-    uint32_t made = 0;
-    if (!channel.sourceEnded) {
-        const SoundVoiceGains gains = SoundVoiceGainsOf(system, channel, *sound);
-        float* voice = system.mix.voice.get();
-        made = SoundVoiceResample(system, channel, *sound, gains.pitch, voice, count);
+    block.sounds = true;
+    block.count = uint32_t(limit - block.offset);
+    block.cut = limit < frames;
+    block.resamples = !channel.sourceEnded;
+    if (block.resamples) {
+        block.gains = SoundVoiceGainsOf(system, channel, *block.sound);
+        block.voice = voice;
+    }
+    return block;
+}
+
+// The voice's frames filtered and panned into the head (and the send),
+// and the channel's end kept; the head is cleared where nothing sounds.
+void SoundVoiceEnd(SoundSystem& system, SoundVoiceBlock& block, uint32_t frames, bool audible) {
+    SoundChannel& channel = *block.channel;
+    bool written = false;
+    if (block.sounds && block.resamples) {
+        const SoundVoiceGains& gains = block.gains;
         if (gains.lowPassCutoff > 0.0f && channel.occlusionFilter) {
             channel.occlusionFilter->SetCutoff(gains.lowPassCutoff);
-            channel.occlusionFilter->Process(voice, made, sound->channels);
+            channel.occlusionFilter->Process(block.voice, block.made, block.sound->channels);
         }
-        if (audible)
-            SoundVoicePan(system, gains, voice, sound->channels, head, offset, made);
+        if (audible) {
+            const bool whole = block.offset == 0 && block.made == frames;
+            if (!whole)
+                std::memset(block.head, 0, size_t(frames) * system.outputChannels * sizeof(float));
+            SoundVoicePan(system, gains, block.voice, block.sound->channels, block.head, block.offset, block.made,
+                          whole);
+            written = true;
+        }
         if (channel.sourceEnded)
             channel.endDelayFrames = uint64_t(channel.endDelayMs) * uint64_t(system.rate) / 1000;
     }
-    if ((channel.sourceEnded && SoundVoiceEndDelay(channel, count - made)) || limit < frames)
+    if (block.sounds &&
+        ((channel.sourceEnded && SoundVoiceEndDelay(channel, block.count - block.made)) || block.cut))
         channel.finished = true;
+    if (!written)
+        std::memset(block.head, 0, size_t(frames) * system.outputChannels * sizeof(float));
+}
+
+// Whether the block's voice reads decoded samples forward from where it
+// is, so that it can run beside another.
+bool SoundVoicePairs(const SoundVoiceBlock& block) {
+    const SoundChannel& channel = *block.channel;
+    return block.sounds && block.resamples && !block.sound->ring && !channel.voice && channel.direction > 0 &&
+           block.sound->channels <= 2;
+}
+
+// The block's voice from frame from on, then filtered and panned.
+void SoundVoiceFinish(SoundSystem& system, SoundVoiceBlock& block, uint32_t from, uint32_t frames, bool audible) {
+    if (block.sounds && block.resamples)
+        block.made = SoundVoiceResample(system, *block.channel, *block.sound, block.gains.pitch, block.voice, from,
+                                        block.count);
+    SoundVoiceEnd(system, block, frames, audible);
+}
+
+// Two channels' blocks, the second's voice after the first's in the voice
+// buffer; their forward runs resample side by side as far as both go.
+// Voices of more than eight source channels between them run one after
+// the other.
+void SoundVoiceRunPair(SoundSystem& system, const uint32_t (&slots)[2], uint32_t frames, const bool (&audible)[2]) {
+    float* voice = system.mix.voice.get();
+    SoundVoiceBlock blocks[2];
+    blocks[0] = SoundVoiceBegin(system, slots[0], frames, voice);
+    const uint32_t firstChannels = blocks[0].resamples ? blocks[0].sound->channels : 0;
+    blocks[1] = SoundVoiceBegin(system, slots[1], frames, voice + size_t(frames) * firstChannels);
+    if (blocks[1].resamples && firstChannels + blocks[1].sound->channels > SOUND_MAX_SOURCE_CHANNELS) {
+        SoundVoiceFinish(system, blocks[0], 0, frames, audible[0]);
+        blocks[1].voice = voice;
+        SoundVoiceFinish(system, blocks[1], 0, frames, audible[1]);
+        return;
+    }
+    uint32_t paired = 0;
+    if (SoundVoicePairs(blocks[0]) && SoundVoicePairs(blocks[1])) {
+        SoundResampleSpan spans[2];
+        double* positions[2];
+        float* outs[2];
+        for (uint32_t i = 0; i < 2; ++i) {
+            const double step = SoundVoiceStep(system, *blocks[i].channel, blocks[i].gains.pitch);
+            spans[i] = SoundVoiceSpan(*blocks[i].channel, *blocks[i].sound, step);
+            positions[i] = &blocks[i].channel->position;
+            outs[i] = blocks[i].voice;
+        }
+        paired = SoundMixResampleRunPair(system.resampler, spans, positions, outs,
+                                         std::min(blocks[0].count, blocks[1].count));
+    }
+    // Each voice's rest on its own (the pair's frames are made), in order:
+    // a user stream's ring drains first for the first.
+    for (SoundVoiceBlock& block : blocks)
+        if (block.sounds && block.resamples)
+            block.made = SoundVoiceResample(system, *block.channel, *block.sound, block.gains.pitch, block.voice,
+                                            paired, block.count);
+    for (uint32_t i = 0; i < 2; ++i)
+        SoundVoiceEnd(system, blocks[i], frames, audible[i]);
+}
+
+void SoundVoiceRun(SoundSystem& system, uint32_t slot, uint32_t frames, bool audible) {
+    SoundVoiceBlock block = SoundVoiceBegin(system, slot, frames, system.mix.voice.get());
+    SoundVoiceFinish(system, block, 0, frames, audible);
 }
 
 SoundSoundGroup* SoundChannelSoundGroup(const SoundChannel& channel) {
@@ -456,8 +551,14 @@ void SoundMixBlock(uint32_t index, float* out, uint32_t frames) {
     std::memset(system.mix.send.get(), 0, size_t(frames) * system.outputChannels * sizeof(float));
     SoundMixFades(system, frames);
     const uint32_t playing = SoundMixOrder(system);
-    for (uint32_t i = 0; i < playing; ++i)
-        SoundVoiceRun(system, system.mix.order[i], frames, i < uint32_t(system.softwareChannels));
+    const uint32_t real = uint32_t(system.softwareChannels);
+    // Channels two by two where both voices fit the voice buffer side by
+    // side (up to eight source channels between them).
+    uint32_t i = 0;
+    for (; i + 1 < playing; i += 2)
+        SoundVoiceRunPair(system, {system.mix.order[i], system.mix.order[i + 1]}, frames, {i < real, i + 1 < real});
+    if (i < playing)
+        SoundVoiceRun(system, system.mix.order[i], frames, i < real);
     const float* mixed = SoundUnitPull(system, system.outputHead, frames);
     // Channels that ended in the block are freed once their last frames
     // are mixed.

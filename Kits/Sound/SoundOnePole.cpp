@@ -40,21 +40,52 @@ void CSoundOnePole::SetCutoff(float hz) {
     m_coefficient = SoundOnePolePole(m_kind, m_cutoff, m_rate);
 }
 
+namespace {
+
+// The filter over interleaved frames with its state in locals (the samples'
+// stores could otherwise alias it); CHANNELS 0 takes channels.
+template <bool LOW_PASS, uint32_t CHANNELS>
+void SoundOnePoleRun(float* samples, uint32_t frames, uint32_t channels, float pole, float* state) {
+    const uint32_t count = CHANNELS ? CHANNELS : channels;
+    const float gain = 1.0f - pole;
+    float last[8];
+    for (uint32_t channel = 0; channel < count; ++channel)
+        last[channel] = state[channel];
+    for (uint32_t frame = 0; frame < frames; ++frame) {
+        float* sample = samples + size_t(frame) * count;
+        for (uint32_t channel = 0; channel < count; ++channel) {
+            const float low = gain * sample[channel] + pole * last[channel];
+            last[channel] = low;
+            sample[channel] = LOW_PASS ? low : sample[channel] - low;
+        }
+    }
+    for (uint32_t channel = 0; channel < count; ++channel)
+        state[channel] = last[channel];
+}
+
+template <bool LOW_PASS>
+void SoundOnePoleRunOf(float* samples, uint32_t frames, uint32_t channels, float pole, float* state) {
+    switch (channels) {
+    case 1:
+        return SoundOnePoleRun<LOW_PASS, 1>(samples, frames, 1, pole, state);
+    case 2:
+        return SoundOnePoleRun<LOW_PASS, 2>(samples, frames, 2, pole, state);
+    default:
+        return SoundOnePoleRun<LOW_PASS, 0>(samples, frames, channels, pole, state);
+    }
+}
+
+}  // namespace
+
 // Both kinds run the one-pole low-pass of their pole; the high-pass answers
 // what the low-pass takes away, p (1 - z^-1) / (1 - p z^-1).
 void CSoundOnePole::Process(float* samples, uint32_t frames, uint32_t channels) {
     if (channels == 0 || channels > 8)
         return;
-    const float pole = m_coefficient;
-    const float gain = 1.0f - pole;
-    for (uint32_t frame = 0; frame < frames; ++frame) {
-        float* sample = samples + size_t(frame) * channels;
-        for (uint32_t channel = 0; channel < channels; ++channel) {
-            const float low = gain * sample[channel] + pole * m_state[channel];
-            m_state[channel] = low;
-            sample[channel] = m_kind == LOW_PASS ? low : sample[channel] - low;
-        }
-    }
+    if (m_kind == LOW_PASS)
+        SoundOnePoleRunOf<true>(samples, frames, channels, m_coefficient, m_state);
+    else
+        SoundOnePoleRunOf<false>(samples, frames, channels, m_coefficient, m_state);
 }
 
 void CSoundOnePole::Reset() {
