@@ -21,10 +21,10 @@ std::vector<uint32_t> GrGlyphConvTestRamp(uint32_t base) {
 
 const std::vector<uint8_t> GR_GLYPH_CONV_BAND = {0, 16, 0, 32, 255, 0, 0, 0, 48};
 
-// Two rows of 19: runs of eight clear pixels, ink inside a run of eight
-// and at the row's end.
+// Two rows of 19: runs of eight clear pixels, ink in the last half of a
+// run of eight and after the last whole run.
 const std::vector<uint8_t> GR_GLYPH_CONV_WIDE_BAND = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 9,
-                                                      0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 200, 0, 0};
+                                                      0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 200, 0, 0};
 
 struct GrGlyphConvCase {
     const char* name;
