@@ -6,6 +6,10 @@
 
 #include <algorithm>
 
+// The decoder's steps, inlined into the loops that draw and skip pixels:
+// anti-aliased glyphs end a run at nearly every pixel.
+#define FNT_RLE_INLINE [[gnu::always_inline]] inline
+
 const uint8_t FNT_RLE_LEVELS[16] = {0,   102, 121, 141, 151, 165, 175, 189,
                                     198, 206, 214, 222, 231, 239, 247, 255};
 
@@ -15,7 +19,7 @@ void FntRle::Fail() {
     m_spanCount = 0;
 }
 
-uint32_t FntRle::ReadNibble() {
+FNT_RLE_INLINE uint32_t FntRle::ReadNibble() {
     if (m_pos >= m_term) {
         Fail();
         return 0;
@@ -33,7 +37,7 @@ uint32_t FntRle::ReadSmall() {
     return n < 8 ? n : (n - 8) + 8 * ReadNibble();
 }
 
-uint32_t FntRle::ReadRunLength() {
+FNT_RLE_INLINE uint32_t FntRle::ReadRunLength() {
     uint32_t n = ReadNibble();
     uint32_t length = n + 1;
     while (n == 15 && !m_failed) {
@@ -43,7 +47,7 @@ uint32_t FntRle::ReadRunLength() {
     return length;
 }
 
-void FntRle::ReadRun() {
+FNT_RLE_INLINE void FntRle::ReadRun() {
     uint32_t count = 1;
     if (m_rleType == FNT_RLE_ANTI_ALIASED) {
         const uint32_t level = ReadNibble();
@@ -79,7 +83,7 @@ bool FntRle::Init(const uint8_t* record, const uint8_t* term) {
     return !m_failed;
 }
 
-bool FntRle::ReadPixel(uint8_t* value) {
+FNT_RLE_INLINE bool FntRle::NextPixel(uint8_t* value) {
     if (!m_remaining)
         return false;
     *value = m_value;
@@ -87,6 +91,20 @@ bool FntRle::ReadPixel(uint8_t* value) {
     --m_remaining;
     if (!m_spanCount && m_remaining)
         ReadRun();
+    return true;
+}
+
+bool FntRle::ReadPixel(uint8_t* value) {
+    return NextPixel(value);
+}
+
+bool FntRle::DrawLarger(uint8_t* dest, uint32_t count) {
+    uint8_t value;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (!NextPixel(&value))
+            return false;
+        dest[i] = std::max(dest[i], value);
+    }
     return true;
 }
 
@@ -198,11 +216,9 @@ bool FntGlyphDraw(const FntGlyph& entry, const FntRangeData& range, uint8_t* des
     if (rowStart >= rowEnd || colStart >= colEnd)
         return true;
     rle.Skip(uint32_t((rowStart - top) * width + colStart));
-    uint8_t value = 0;
     for (int32_t r = rowStart; r < rowEnd; ++r) {
         uint8_t* row = dest + ptrdiff_t(r - clip.top) * destStride - clip.left;
-        for (int32_t c = colStart; c < colEnd && rle.ReadPixel(&value); ++c)
-            row[c] = std::max(row[c], value);
+        rle.DrawLarger(row + colStart, uint32_t(colEnd - colStart));
         rle.Skip(uint32_t(width - colEnd + colStart));
     }
     return !rle.Failed();

@@ -64,6 +64,9 @@ public:
     bool Init(const uint8_t* record, const uint8_t* term);
     // False when no pixel is left.
     bool ReadPixel(uint8_t* value);
+    // The next count pixels drawn as max(dest, pixel); false when the
+    // glyph ends or fails first (the pixels read so far are drawn).
+    bool DrawLarger(uint8_t* dest, uint32_t count);
     // The rest of the current run at once; false when no pixel is left.
     bool ReadSpan(uint8_t* value, uint32_t* count);
     // False when the glyph ends first (then every pixel is skipped).
@@ -77,6 +80,7 @@ public:
     uint32_t Height() const { return m_height; }
 
 private:
+    bool NextPixel(uint8_t* value);
     uint32_t ReadNibble();
     uint32_t ReadSmall();
     uint32_t ReadRunLength();

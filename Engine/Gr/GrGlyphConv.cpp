@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <type_traits>
 
 static_assert(std::endian::native == std::endian::little, "pixels are the low bytes of ramp entries");
 
@@ -55,6 +56,36 @@ uint32_t FntConvShadowEntry(uint32_t block, uint32_t c) {
     return 256 * (block + 1) + c;
 }
 
+// The coverage itself is the entry (FntConvPlainRow).
+struct FntPickBasic {};
+
+template <class TPixel>
+TPixel FntConvPixel(const uint32_t* ramp, uint32_t entry) {
+    TPixel pixel;
+    memcpy(&pixel, &ramp[entry], sizeof(TPixel));
+    return pixel;
+}
+
+// A row whose entries are the coverages themselves. Bands are mostly clear:
+// eight clear pixels at a time take entry 0 without a lookup each.
+template <class TPixel>
+void FntConvPlainRow(TPixel* row, const uint8_t* coverage, uint32_t width, const uint32_t* ramp) {
+    const TPixel clear = FntConvPixel<TPixel>(ramp, 0);
+    uint32_t x = 0;
+    for (; x + 8 <= width; x += 8) {
+        uint64_t eight;
+        memcpy(&eight, coverage + x, sizeof(eight));
+        if (!eight) {
+            std::fill_n(row + x, 8, clear);
+            continue;
+        }
+        for (uint32_t k = x; k < x + 8; ++k)
+            row[k] = FntConvPixel<TPixel>(ramp, coverage[k]);
+    }
+    for (; x < width; ++x)
+        row[x] = FntConvPixel<TPixel>(ramp, coverage[x]);
+}
+
 // One converter: Pick chooses the ramp entry of each pixel, the entry's low
 // bytes become the pixel.
 template <class TPixel, uint32_t TEffects, class TPick>
@@ -68,17 +99,14 @@ public:
         const FntConvSource band = {source, int32_t(size.width), int32_t(size.height)};
         auto* row = static_cast<TPixel*>(dest);
         for (int32_t y = 0; y < band.height; ++y, row += destStride) {
-            for (int32_t x = 0; x < band.width; ++x) {
-                TPixel pixel;
-                memcpy(&pixel, &ramp[TPick::Entry(band, x, y)], sizeof(TPixel));
-                row[x] = pixel;
+            if constexpr (std::is_same_v<TPick, FntPickBasic>) {
+                FntConvPlainRow(row, source + size_t(y) * size.width, size.width, ramp);
+            } else {
+                for (int32_t x = 0; x < band.width; ++x)
+                    row[x] = FntConvPixel<TPixel>(ramp, TPick::Entry(band, x, y));
             }
         }
     }
-};
-
-struct FntPickBasic {
-    static uint32_t Entry(const FntConvSource& band, int32_t x, int32_t y) { return band.At(x, y); }
 };
 
 struct FntPickInverse {

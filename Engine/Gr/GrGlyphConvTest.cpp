@@ -21,6 +21,11 @@ std::vector<uint32_t> GrGlyphConvTestRamp(uint32_t base) {
 
 const std::vector<uint8_t> GR_GLYPH_CONV_BAND = {0, 16, 0, 32, 255, 0, 0, 0, 48};
 
+// Two rows of 19: runs of eight clear pixels, ink in the last half of a
+// run of eight and after the last whole run.
+const std::vector<uint8_t> GR_GLYPH_CONV_WIDE_BAND = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 9,
+                                                      0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 200, 0, 0};
+
 struct GrGlyphConvCase {
     const char* name;
     uint32_t effects;
@@ -31,6 +36,8 @@ struct GrGlyphConvCase {
 
 const GrGlyphConvCase GR_GLYPH_CONV_CASES[] = {
     {"basic", 0, GR_GLYPH_CONV_BAND, {3, 3}, {0, 16, 0, 32, 255, 0, 0, 0, 48}},
+    {"basic, wide", 0, GR_GLYPH_CONV_WIDE_BAND, {19, 2},
+     std::vector<uint16_t>(GR_GLYPH_CONV_WIDE_BAND.begin(), GR_GLYPH_CONV_WIDE_BAND.end())},
     {"inverse", FONT_EFFECT_INVERSE, GR_GLYPH_CONV_BAND, {3, 3}, {255, 239, 255, 223, 0, 255, 255, 255, 207}},
     {"bold", FONT_EFFECT_BOLD, GR_GLYPH_CONV_BAND, {3, 3}, {0, 16, 16, 32, 255, 255, 0, 0, 48}},
     {"shadow", FONT_EFFECT_SHADOW, GR_GLYPH_CONV_BAND, {3, 3}, {0, 16, 0, 32, 255, 512, 0, 768, 4144}},

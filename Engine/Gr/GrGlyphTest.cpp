@@ -73,6 +73,21 @@ TEST(GrGlyphTest, SpansAndSkipsFollowTheRuns) {
     EXPECT_FALSE(rle.Failed());
 }
 
+// Drawing takes the larger of pixel and destination, goes on across runs
+// and stops at the glyph's end with what it drew so far.
+TEST(GrGlyphTest, DrawLargerGoesAcrossRunsUntilTheEnd) {
+    // 3 clear, 2 opaque, 1 clear.
+    const std::vector<uint8_t> bytes = GrGlyphTestPack({0, 5, 0, 0x0, 2, 1, 0});
+    FntRle rle;
+    ASSERT_TRUE(rle.Init(bytes.data(), bytes.data() + bytes.size()));
+    std::vector<uint8_t> dest = {9, 9, 9, 9, 9, 9, 9, 9};
+    EXPECT_TRUE(rle.DrawLarger(dest.data(), 4));
+    EXPECT_EQ(dest, (std::vector<uint8_t>{9, 9, 9, 255, 9, 9, 9, 9}));
+    EXPECT_FALSE(rle.DrawLarger(dest.data() + 4, 4));
+    EXPECT_EQ(dest, (std::vector<uint8_t>{9, 9, 9, 255, 255, 9, 9, 9}));
+    EXPECT_FALSE(rle.Failed());
+}
+
 struct GrGlyphBadCase {
     const char* name;
     std::vector<uint8_t> nibbles;

@@ -42,6 +42,15 @@ struct ImgCompositeBlockPlan {
     bool mergeAlpha;
 };
 
+// The last endpoint pair a pass recoloured and what it became: blocks of
+// one colour area share their endpoints, and each pair is transformed once
+// while it repeats.
+struct ImgCompositeRecolorMemo {
+    uint32_t endpoints[IMG_COMPOSITE_MAX_PASS_COUNT];
+    uint32_t packed[IMG_COMPOSITE_MAX_PASS_COUNT][2];
+    bool valid[IMG_COMPOSITE_MAX_PASS_COUNT];
+};
+
 enum ImgCompositeCoverage { COMPOSITE_EMPTY, COMPOSITE_PARTIAL, COMPOSITE_FULL };
 
 const ImgCompositeMatrix s_compositeIdentity = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}}};
@@ -71,6 +80,14 @@ void ImgCompositeApply(CompositeColor out, const ImgCompositeMatrix& matrix, con
         out[row] = matrix.m[row][0] * in[0] + matrix.m[row][1] * in[1] + matrix.m[row][2] * in[2] + matrix.m[row][3];
 }
 
+// The nearest whole number, ties to even, of a value in 0..2^22: adding
+// 1.5 x 2^23 leaves no fraction bits, so the sum is rounded as nearbyint
+// rounds, without a library call.
+uint32_t ImgCompositeRound(float value) {
+    constexpr float shifter = 12582912.0f;
+    return uint32_t((value + shifter) - shifter);
+}
+
 float ImgCompositeClamp01(float value) {
     return value < 0.0f ? 0.0f : value > 1.0f ? 1.0f : value;
 }
@@ -91,6 +108,44 @@ void ImgCompositePassEndpoint(CompositeColor out, uint32_t color, const ImgCompo
     ImgCompositeApply(transformed, matrix, out);
     for (unsigned lane = 0; lane < COMPOSITE_LANES; ++lane)
         out[lane] = ImgCompositeClamp01(transformed[lane]);
+}
+
+// Both endpoints of a colour half through the matrix, clamped and rounded
+// to 565.
+void ImgCompositeRecolorEndpoints(uint32_t packed[2], const uint8_t source[8], const ImgCompositeMatrix& matrix) {
+    for (unsigned endpoint = 0; endpoint < 2; ++endpoint) {
+        CompositeColor color;
+        ImgCompositePassEndpoint(color, ImgDxtReadU16(source + 2 * endpoint), matrix,
+                                 IMG_COMPOSITE_PASS_TRANSFORM);
+        const uint32_t blue = ImgCompositeRound(color[0] * 31.0f);
+        const uint32_t green = ImgCompositeRound(color[1] * 63.0f);
+        const uint32_t red = ImgCompositeRound(color[2] * 31.0f);
+        packed[endpoint] = blue + 32 * green + 2048 * red;
+    }
+}
+
+// The recoloured endpoints with the source's indices, in the order that
+// keeps the block's four-colour mode.
+void ImgCompositeWriteRecolored(uint8_t dest[8], const uint8_t source[8], const uint32_t packed[2]) {
+    const uint32_t indices = ImgDxtReadU32(source + 4);
+    if (packed[0] == packed[1])
+        ImgCompositeWriteColorHalf(dest, packed[0], packed[0], 0);
+    else if (packed[0] > packed[1])
+        ImgCompositeWriteColorHalf(dest, packed[0], packed[1], indices);
+    else
+        ImgCompositeWriteColorHalf(dest, packed[1], packed[0], indices ^ 0x55555555u);
+}
+
+// ImgCompositeRecolorBlock through the pass's memo.
+void ImgCompositeRecolorRemembered(uint8_t dest[8], const uint8_t source[8], const ImgCompositeMatrix& matrix,
+                                   unsigned pass, ImgCompositeRecolorMemo* memo) {
+    const uint32_t endpoints = ImgDxtReadU32(source);
+    if (!memo->valid[pass] || memo->endpoints[pass] != endpoints) {
+        ImgCompositeRecolorEndpoints(memo->packed[pass], source, matrix);
+        memo->endpoints[pass] = endpoints;
+        memo->valid[pass] = true;
+    }
+    ImgCompositeWriteRecolored(dest, source, memo->packed[pass]);
 }
 
 // The four-colour palette of two endpoints.
@@ -117,21 +172,29 @@ uint32_t ImgCompositeColorIndex(const uint8_t* colorHalf, unsigned pixel) {
     return (ImgDxtReadU32(colorHalf + 4) >> (2 * pixel)) & 3;
 }
 
+// The 16 three-bit codes of an alpha block as bit planes: bit 3i of the
+// plane of bit b is bit b of pixel i's code.
+constexpr uint64_t COMPOSITE_CODE_LOW_BITS = 0x249249249249ull;
+
+// Every pixel's code is code.
+constexpr uint64_t ImgCompositeAllCodes(uint64_t code) {
+    return code * COMPOSITE_CODE_LOW_BITS;
+}
+
 ImgCompositeCoverage ImgCompositeClassify(const uint8_t* mask) {
     const uint32_t a0 = mask[0];
     const uint32_t a1 = mask[1];
     const uint64_t codes = ImgDxtReadAlphaCodes(mask);
-    bool all[8] = {true, true, true, true, true, true, true, true};
-    bool any[8] = {};
-    for (unsigned i = 0; i < DXT_BLOCK_PIXELS; ++i) {
-        const unsigned code = unsigned(codes >> (3 * i)) & 7;
-        any[code] = true;
-        for (unsigned value = 0; value < 8; ++value)
-            all[value] &= code == value;
-    }
-    if ((a0 == 255 && all[0]) || (a0 <= a1 && all[7]) || (a0 == 255 && a1 == 255 && !any[6]))
+    const uint64_t bit0 = codes & COMPOSITE_CODE_LOW_BITS;
+    const uint64_t bit1 = (codes >> 1) & COMPOSITE_CODE_LOW_BITS;
+    const uint64_t bit2 = (codes >> 2) & COMPOSITE_CODE_LOW_BITS;
+    const bool any6 = (bit2 & bit1 & ~bit0) != 0;
+    const bool any7 = (bit2 & bit1 & bit0) != 0;
+    if ((a0 == 255 && codes == 0) || (a0 <= a1 && codes == ImgCompositeAllCodes(7)) ||
+        (a0 == 255 && a1 == 255 && !any6))
         return COMPOSITE_FULL;
-    if ((a0 == 0 && all[0]) || (a1 == 0 && all[1]) || (a0 <= a1 && all[6]) || (a0 == 0 && a1 == 0 && !any[7]))
+    if ((a0 == 0 && codes == 0) || (a1 == 0 && codes == ImgCompositeAllCodes(1)) ||
+        (a0 <= a1 && codes == ImgCompositeAllCodes(6)) || (a0 == 0 && a1 == 0 && !any7))
         return COMPOSITE_EMPTY;
     return COMPOSITE_PARTIAL;
 }
@@ -230,7 +293,7 @@ void ImgCompositeBlendBlock(const ImgCompositeSetupData& setup, const ImgComposi
 }
 
 void ImgCompositeBlock(const ImgCompositeSetupData& setup, uint8_t* dest, const uint8_t* source,
-                       const uint8_t* const masks[]) {
+                       const uint8_t* const masks[], ImgCompositeRecolorMemo* memo) {
     const ImgCompositeBlockPlan plan = ImgCompositePlanBlock(setup, dest, source, masks);
     if (plan.mergeAlpha)
         ImgCompositeMergeAlpha(source, dest);
@@ -239,7 +302,8 @@ void ImgCompositeBlock(const ImgCompositeSetupData& setup, uint8_t* dest, const 
     if (plan.count == 1 && plan.coveringBase) {
         const unsigned base = plan.list[0];
         if (setup.codes[base] & IMG_COMPOSITE_PASS_TRANSFORM)
-            ImgCompositeRecolorBlock(dest + DXT_HALF_BLOCK_BYTES, source + DXT_HALF_BLOCK_BYTES, setup.matrices[base]);
+            ImgCompositeRecolorRemembered(dest + DXT_HALF_BLOCK_BYTES, source + DXT_HALF_BLOCK_BYTES,
+                                          setup.matrices[base], base, memo);
         else
             memcpy(dest + DXT_HALF_BLOCK_BYTES, source + DXT_HALF_BLOCK_BYTES, DXT_HALF_BLOCK_BYTES);
         return;
@@ -247,14 +311,14 @@ void ImgCompositeBlock(const ImgCompositeSetupData& setup, uint8_t* dest, const 
     ImgCompositeBlendBlock(setup, plan, dest, source, masks);
 }
 
-void ImgCompositeBlockRow(const ImgCompositeSetupData& setup, uint32_t row) {
+void ImgCompositeBlockRow(const ImgCompositeSetupData& setup, uint32_t row, ImgCompositeRecolorMemo* memo) {
     uint8_t* dest = setup.dest + size_t(row) * setup.destPitch;
     const uint8_t* source = setup.source + size_t(row) * setup.sourcePitch;
     const uint8_t* masks[IMG_COMPOSITE_MAX_PASS_COUNT] = {};
     for (unsigned pass = 0; pass < setup.passCount; ++pass)
         masks[pass] = setup.masks[pass] ? setup.masks[pass] + size_t(row) * setup.maskPitch : nullptr;
     for (uint32_t x = 0; x < setup.blocksX; ++x) {
-        ImgCompositeBlock(setup, dest, source, masks);
+        ImgCompositeBlock(setup, dest, source, masks, memo);
         dest += COMPOSITE_DXT5_BLOCK_BYTES;
         source += COMPOSITE_DXT5_BLOCK_BYTES;
         for (unsigned pass = 0; pass < setup.passCount; ++pass)
@@ -361,22 +425,8 @@ void ImgCompositeColorTransform(ImgCompositeMatrix* matrix, const ImgCompositePa
 
 void ImgCompositeRecolorBlock(uint8_t dest[8], const uint8_t source[8], const ImgCompositeMatrix& matrix) {
     uint32_t packed[2];
-    for (unsigned endpoint = 0; endpoint < 2; ++endpoint) {
-        CompositeColor color;
-        ImgCompositePassEndpoint(color, ImgDxtReadU16(source + 2 * endpoint), matrix,
-                                 IMG_COMPOSITE_PASS_TRANSFORM);
-        const auto blue = uint32_t(std::nearbyint(color[0] * 31.0f));
-        const auto green = uint32_t(std::nearbyint(color[1] * 63.0f));
-        const auto red = uint32_t(std::nearbyint(color[2] * 31.0f));
-        packed[endpoint] = blue + 32 * green + 2048 * red;
-    }
-    const uint32_t indices = ImgDxtReadU32(source + 4);
-    if (packed[0] == packed[1])
-        ImgCompositeWriteColorHalf(dest, packed[0], packed[0], 0);
-    else if (packed[0] > packed[1])
-        ImgCompositeWriteColorHalf(dest, packed[0], packed[1], indices);
-    else
-        ImgCompositeWriteColorHalf(dest, packed[1], packed[0], indices ^ 0x55555555u);
+    ImgCompositeRecolorEndpoints(packed, source, matrix);
+    ImgCompositeWriteRecolored(dest, source, packed);
 }
 
 void ImgCompositeMergeAlpha(const uint8_t source[8], uint8_t dest[8]) {
@@ -406,7 +456,8 @@ bool ImgProcessComposite(const ImgCompositeParams& params) {
         else
             setup.matrices[pass] = s_compositeIdentity;
     }
+    ImgCompositeRecolorMemo memo{};
     for (uint32_t row = 0; row < setup.blocksY; ++row)
-        ImgCompositeBlockRow(setup, row);
+        ImgCompositeBlockRow(setup, row, &memo);
     return true;
 }

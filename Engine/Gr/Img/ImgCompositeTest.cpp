@@ -110,21 +110,32 @@ TEST(ImgComposite, IdentityBaseCopiesAlphaAndOrdersEndpoints) {
 // Pass 0 is the untouched source, pass 1 turns everything black through
 // its mask. The mask's block decides: full, empty or mixed.
 TEST(ImgComposite, MaskBlocksClassify) {
-    enum Expect { BLACK, SOURCE, MIXED };
+    // The mean green after the pass: 0 where the block is covered, 255
+    // where the source stays, between for a mixed block.
+    constexpr double BLACK = 0;
+    constexpr double SOURCE = 255;
+    constexpr double ONE_SOURCE = 255.0 / 16;
+    constexpr double ONE_BLACK = 255.0 * 15 / 16;
     struct Row {
         const char* name;
         uint8_t mask[8];
-        Expect expect;
+        double green;
+        double tolerance;
     };
     const Row rows[] = {
-        {"alpha0 255, indices 0", {255, 0, 0, 0, 0, 0, 0, 0}, BLACK},
-        {"a0 <= a1, every index 7", {3, 9, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, BLACK},
-        {"a0 = a1 = 255, no index 6", {255, 255, 0x88, 0xC6, 0x1E, 0xD1, 0xD8, 0x23}, BLACK},
-        {"alpha0 0, indices 0", {0, 77, 0, 0, 0, 0, 0, 0}, SOURCE},
-        {"alpha1 0, every index 1", {77, 0, 0x49, 0x92, 0x24, 0x49, 0x92, 0x24}, SOURCE},
-        {"a0 <= a1, every index 6", {3, 9, 0xB6, 0x6D, 0xDB, 0xB6, 0x6D, 0xDB}, SOURCE},
-        {"a0 = a1 = 0, indices 0..6", {0, 0, 0x88, 0xC6, 0x1A, 0xD1, 0x58, 0x23}, SOURCE},
-        {"half everywhere", {128, 128, 0, 0, 0, 0, 0, 0}, MIXED},
+        {"alpha0 255, indices 0", {255, 0, 0, 0, 0, 0, 0, 0}, BLACK, 0},
+        {"a0 <= a1, every index 7", {3, 9, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, BLACK, 0},
+        {"a0 = a1 = 255, no index 6", {255, 255, 0x88, 0xC6, 0x1E, 0xD1, 0xD8, 0x23}, BLACK, 0},
+        {"alpha0 0, indices 0", {0, 77, 0, 0, 0, 0, 0, 0}, SOURCE, 0},
+        {"alpha1 0, every index 1", {77, 0, 0x49, 0x92, 0x24, 0x49, 0x92, 0x24}, SOURCE, 0},
+        {"a0 <= a1, every index 6", {3, 9, 0xB6, 0x6D, 0xDB, 0xB6, 0x6D, 0xDB}, SOURCE, 0},
+        {"a0 = a1 = 0, indices 0..6", {0, 0, 0x88, 0xC6, 0x1A, 0xD1, 0x58, 0x23}, SOURCE, 0},
+        {"half everywhere", {128, 128, 0, 0, 0, 0, 0, 0}, 255.0 * 127.0 / 255.0, 4},
+        {"a0 = a1 = 255, one index 6", {255, 255, 0x06, 0, 0, 0, 0, 0}, ONE_SOURCE, 1},
+        {"a0 = a1 = 0, one index 7", {0, 0, 0x07, 0, 0, 0, 0, 0}, ONE_BLACK, 1},
+        {"a0 <= a1, index 7 but one 6", {3, 9, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, ONE_SOURCE, 1},
+        {"a0 <= a1, index 6 but one 7", {3, 9, 0xB7, 0x6D, 0xDB, 0xB6, 0x6D, 0xDB}, ONE_BLACK, 1},
+        {"alpha1 0, index 1 but one 0", {77, 0, 0x48, 0x92, 0x24, 0x49, 0x92, 0x24}, 255.0 - 77.0 / 16, 2},
     };
     const std::vector<uint8_t> source = CompositeTestSolid(0xFFFF, 255);
     const ImgCompositePass black = {-1, 1, 0, 1, 1};
@@ -135,13 +146,7 @@ TEST(ImgComposite, MaskBlocksClassify) {
         CompositeTestAddPass(&params, nullptr, s_compositeTestIdentity, IMG_COMPOSITE_PASS_BASE);
         CompositeTestAddPass(&params, mask.data(), black, 129);
         ASSERT_TRUE(ImgProcessComposite(params));
-        const double green = CompositeTestMeanChannel(dest.data(), 8);
-        if (row.expect == BLACK)
-            EXPECT_EQ(green, 0.0) << row.name;
-        else if (row.expect == SOURCE)
-            EXPECT_EQ(green, 255.0) << row.name;
-        else
-            EXPECT_NEAR(green, 255.0 * 127.0 / 255.0, 4.0) << row.name;
+        EXPECT_NEAR(CompositeTestMeanChannel(dest.data(), 8), row.green, row.tolerance) << row.name;
     }
 }
 
@@ -232,6 +237,49 @@ TEST(ImgComposite, RecolorSwapsIndicesWithEndpoints) {
     ImgCompositeRecolorBlock(out, colorHalf, identity);
     const uint8_t expected[8] = {0x00, 0x80, 0x00, 0x10, 0xB1, 0x4E, 0x55, 0xAA};
     EXPECT_EQ(0, memcmp(out, expected, 8));
+}
+
+// Every 565 colour moved down by 0.4 of a level comes back as itself: the
+// endpoints are rounded to the nearest level, not cut.
+TEST(ImgComposite, RecolorRoundsEndpointsToNearest) {
+    const ImgCompositeMatrix identity = {
+        {{1, 0, 0, -0.4f / 31}, {0, 1, 0, -0.4f / 63}, {0, 0, 1, -0.4f / 31}}};
+    for (uint32_t color = 1; color < 0x10000; ++color) {
+        const uint8_t colorHalf[8] = {uint8_t(color), uint8_t(color >> 8), 0, 0, 0x1B, 0xE4, 0x1B, 0xE4};
+        uint8_t out[8];
+        ImgCompositeRecolorBlock(out, colorHalf, identity);
+        ASSERT_EQ(ImgDxtReadU16(out), color);
+        ASSERT_EQ(ImgDxtReadU16(out + 2), 0u);
+    }
+}
+
+// Fully covered blocks are recoloured one by one as the single-block
+// recolour does, also where neighbours repeat or change their endpoints.
+TEST(ImgComposite, CoveredBlocksRecolorEachTheirOwnEndpoints) {
+    const uint16_t endpoints[COMPOSITE_TEST_BLOCKS][2] = {
+        {0xF800, 0x001F}, {0xF800, 0x001F}, {0x07E0, 0x8410}, {0xF800, 0x001F}};
+    std::vector<uint8_t> source(COMPOSITE_TEST_BLOCKS * 16);
+    for (size_t b = 0; b < COMPOSITE_TEST_BLOCKS; ++b) {
+        ImgDxtMakeSolidAlphaBlock(&source[b * 16], 255);
+        const DxtColorBlock colors{endpoints[b][0], endpoints[b][1], 0x1B1BE4E4u + uint32_t(b)};
+        memcpy(&source[b * 16 + 8], &colors, 8);
+    }
+    const uint8_t fullBlock[8] = {255, 0, 0, 0, 0, 0, 0, 0};
+    const std::vector<uint8_t> full = CompositeTestMask(fullBlock);
+    const ImgCompositePass shift = {0.1f, 0.9f, 2.2f, 0.8f, 1.0f};
+    std::vector<uint8_t> dest(source.size(), 0);
+    ImgCompositeParams params = CompositeTestParams(dest.data(), source.data());
+    CompositeTestAddPass(&params, nullptr, s_compositeTestIdentity, IMG_COMPOSITE_PASS_BASE);
+    CompositeTestAddPass(&params, full.data(), shift, 129);
+    ASSERT_TRUE(ImgProcessComposite(params));
+    ImgCompositeMatrix matrix;
+    ImgCompositeColorTransform(&matrix, shift);
+    for (size_t b = 0; b < COMPOSITE_TEST_BLOCKS; ++b) {
+        uint8_t expected[8];
+        ImgCompositeRecolorBlock(expected, &source[b * 16 + 8], matrix);
+        EXPECT_EQ(0, memcmp(&dest[b * 16 + 8], expected, 8)) << "block " << b;
+    }
+    EXPECT_NE(0, memcmp(&dest[8], &dest[2 * 16 + 8], 4));
 }
 
 TEST(ImgComposite, InvalidGeometryWritesNothing) {
