@@ -2,8 +2,11 @@
 
 #include "Apps/MapPack/MapPack.h"
 #include "Apps/MapPack/MapPackWords.h"
+#include "Engine/Map/Shadow/ShadowView.h"
 #include "Services/Packfile/PackFile.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -63,24 +66,139 @@ bool MpkShadowTile(CMpkWords& words, SMapPackDesc* desc, std::string* reason) {
     return false;
 }
 
-}  // namespace
-
-bool MapPackShadowKnows(const std::string& keyword) {
-    return keyword == "shadow" || keyword == "shadowtile";
-}
-
-bool MapPackShadowParse(const std::string& keyword, CMpkWords& words, SMapPackDesc* desc, std::string* reason) {
-    return keyword == "shadow" ? MpkShadow(words, desc, reason) : MpkShadowTile(words, desc, reason);
-}
-
-ShadowChunkData MapPackShadowChunk(const SMapPackDesc& desc) {
-    const SMapPackShadow& shadow = desc.shadow;
-    ShadowChunkData data = {};
-    PackMapShadow& h = data.header;
-    for (unsigned axis = 0; axis < 2; ++axis) {
-        h.shadowDims[axis] = int32_t(shadow.tiles[axis] * SHADOW_TILE_DIM);
-        h.tileDims[axis] = int32_t(SHADOW_TILE_DIM);
+bool MpkShadowSun(CMpkWords& words, SMapPackDesc* desc, std::string* reason) {
+    SMapPackShadow& shadow = desc->shadow;
+    Vec3 sun = {};
+    if (!shadow.present || shadow.baked || !words.Vec(&sun) || !words.AtEnd() || !(sun.z > 0.0f)) {
+        *reason = "a shadow has one sun, after it, whose light goes down (z above 0)";
+        return false;
     }
+    shadow.baked = true;
+    shadow.sun = MathNormalizeCopy(sun, 0.0f);
+    return true;
+}
+
+bool MpkShadowCaster(CMpkWords& words, SMapPackDesc* desc, std::string* reason) {
+    SMapPackShadow& shadow = desc->shadow;
+    SMapPackShadowCaster caster = {};
+    if (!shadow.present || !words.Vec(&caster.base) || !words.Floats(caster.half, 2) || !words.Float(&caster.height) ||
+        !words.AtEnd() || !(caster.half[0] > 0.0f) || !(caster.half[1] > 0.0f) || !(caster.height > 0.0f)) {
+        *reason = "a shadow caster follows its shadow: x, y, z, then half x, half y and height above 0";
+        return false;
+    }
+    shadow.casters.push_back(caster);
+    return true;
+}
+
+// The light's view of the baked map: it looks at the map's middle along the
+// sun from twice the radius that holds the map and its heights, over a
+// square of that radius and twice its depth.
+constexpr float kMpkShadowHeightReach = 2048.0f;
+
+struct SMpkShadowView {
+    Vec3 eye;
+    Vec3 up;
+    float radius;
+};
+
+SMpkShadowView MpkShadowViewOf(const SMapPackDesc& desc) {
+    const Vec3& dir = desc.shadow.sun;
+    const Vec3 middle = {(desc.rect[0] + desc.rect[2]) * 0.5f, (desc.rect[1] + desc.rect[3]) * 0.5f, 0.0f};
+    const float radius =
+        0.5f * std::hypot(desc.rect[2] - desc.rect[0], desc.rect[3] - desc.rect[1], 2.0f * kMpkShadowHeightReach);
+    // Up is the map's y (or x for a sun along y) with its share along the sun
+    // taken out.
+    const Vec3 towards = std::fabs(dir.y) < 0.9f ? Vec3{0.0f, 1.0f, 0.0f} : Vec3{1.0f, 0.0f, 0.0f};
+    const Vec3 up = MathNormalizeCopy(towards - dir * MathDot(towards, dir), 0.0f);
+    return {middle - dir * (2.0f * radius), up, radius};
+}
+
+// The shadow map's depths: 1 (nothing met) where neither the terrain nor a
+// caster lies in front of the light. Each surface is stepped at half a
+// sample so that it leaves no sample out.
+class CMpkShadowDepths {
+public:
+    CMpkShadowDepths(const PackMapShadow& header)
+        : m_header(header), m_depths(size_t(header.shadowDims[0]) * size_t(header.shadowDims[1]), 1.0f) {}
+
+    float Step() const { return (m_header.s[1] - m_header.s[0]) / float(m_header.shadowDims[0]) * 0.5f; }
+
+    void Add(const Vec3& point) {
+        const ShadowSample s = ShadowToSample(m_header.worldToShadow, m_header.shadowDims, point);
+        if (s.x >= m_header.shadowDims[0] || s.y >= m_header.shadowDims[1])
+            return;
+        float& depth = m_depths[size_t(s.y) * size_t(m_header.shadowDims[0]) + size_t(s.x)];
+        depth = std::min(depth, ShadowToDepth(m_header.worldToShadow, point));
+    }
+
+    // Tile (x, y), quantised over its own range, or constant when flat.
+    ShadowTileData Tile(uint32_t x, uint32_t y) const {
+        std::vector<float> samples(SHADOW_TILE_SAMPLES);
+        for (uint32_t row = 0; row < SHADOW_TILE_DIM; ++row) {
+            const float* from = &m_depths[(size_t(y) * SHADOW_TILE_DIM + row) * size_t(m_header.shadowDims[0]) +
+                                          size_t(x) * SHADOW_TILE_DIM];
+            std::copy(from, from + SHADOW_TILE_DIM, samples.begin() + row * SHADOW_TILE_DIM);
+        }
+        const auto [low, high] = std::minmax_element(samples.begin(), samples.end());
+        const float min = *low;
+        const float max = *high;
+        if (!(max > min))
+            return MpkShadowConstant(min);
+        std::vector<uint16_t> q(SHADOW_TILE_SAMPLES);
+        for (uint32_t k = 0; k < SHADOW_TILE_SAMPLES; ++k)
+            q[k] = uint16_t(std::lround((samples[k] - min) / (max - min) * float(kMpkShadowQuantMax)));
+        return ShadowEncodeTile(SHADOW_TILE_DELTA, min, max, q.data());
+    }
+
+private:
+    const PackMapShadow& m_header;
+    std::vector<float> m_depths;
+};
+
+void MpkShadowAddTerrain(const SMapPackDesc& desc, CMpkShadowDepths* depths) {
+    const float step = depths->Step();
+    for (float y = desc.rect[1]; y <= desc.rect[3]; y += step)
+        for (float x = desc.rect[0]; x <= desc.rect[2]; x += step)
+            depths->Add({x, y, MapPackTerrainHeightAt(desc, x, y)});
+}
+
+void MpkShadowAddCaster(const SMapPackShadowCaster& caster, float step, CMpkShadowDepths* depths) {
+    const Vec3& b = caster.base;
+    for (float up = 0.0f; up <= caster.height; up += step)
+        for (float y = -caster.half[1]; y <= caster.half[1]; y += step)
+            for (float x = -caster.half[0]; x <= caster.half[0]; x += step)
+                depths->Add({b.x + x, b.y + y, b.z - up});
+}
+
+void MpkShadowBake(const SMapPackDesc& desc, ShadowChunkData* data) {
+    PackMapShadow& h = data->header;
+    const SMpkShadowView view = MpkShadowViewOf(desc);
+    const float r = view.radius;
+    h.s[0] = -r;
+    h.s[1] = r;
+    h.t[0] = -r;
+    h.t[1] = r;
+    h.u[0] = 0.0f;
+    h.u[1] = 4.0f * r;
+    std::memcpy(h.shadowEye, &view.eye, sizeof(h.shadowEye));
+    std::memcpy(h.shadowDir, &desc.shadow.sun, sizeof(h.shadowDir));
+    std::memcpy(h.shadowUp, &view.up, sizeof(h.shadowUp));
+    const Matrix m = ShadowProjection(view.eye, desc.shadow.sun, view.up, {-r, -r, r, r}, h.u[1]);
+    static_assert(sizeof(m.m) == sizeof(h.worldToShadow));
+    std::memcpy(h.worldToShadow, m.m, sizeof(h.worldToShadow));
+    CMpkShadowDepths depths(h);
+    MpkShadowAddTerrain(desc, &depths);
+    for (const SMapPackShadowCaster& caster : desc.shadow.casters)
+        MpkShadowAddCaster(caster, depths.Step(), &depths);
+    data->tiles.clear();
+    for (uint32_t y = 0; y < desc.shadow.tiles[1]; ++y)
+        for (uint32_t x = 0; x < desc.shadow.tiles[0]; ++x)
+            data->tiles.push_back(depths.Tile(x, y));
+}
+
+// The test shadow straight down over the map rectangle, of the named tiles.
+void MpkShadowStraightDown(const SMapPackDesc& desc, ShadowChunkData* data) {
+    PackMapShadow& h = data->header;
     // x' = 2 (x - x0) / width - 1, y' the same along y (sample rows run
     // from the rectangle's maximum y), z' = z / depth.
     const float width = desc.rect[2] - desc.rect[0];
@@ -102,7 +220,35 @@ ShadowChunkData MapPackShadowChunk(const SMapPackDesc& desc) {
     h.shadowEye[1] = (desc.rect[1] + desc.rect[3]) * 0.5f;
     h.shadowDir[2] = 1.0f;
     h.shadowUp[1] = 1.0f;
-    data.tiles = shadow.tileData;
+    data->tiles = desc.shadow.tileData;
+}
+
+}  // namespace
+
+bool MapPackShadowKnows(const std::string& keyword) {
+    return keyword == "shadow" || keyword == "shadowtile" || keyword == "shadowsun" || keyword == "shadowcaster";
+}
+
+bool MapPackShadowParse(const std::string& keyword, CMpkWords& words, SMapPackDesc* desc, std::string* reason) {
+    if (keyword == "shadowsun")
+        return MpkShadowSun(words, desc, reason);
+    if (keyword == "shadowcaster")
+        return MpkShadowCaster(words, desc, reason);
+    return keyword == "shadow" ? MpkShadow(words, desc, reason) : MpkShadowTile(words, desc, reason);
+}
+
+ShadowChunkData MapPackShadowChunk(const SMapPackDesc& desc) {
+    const SMapPackShadow& shadow = desc.shadow;
+    ShadowChunkData data = {};
+    PackMapShadow& h = data.header;
+    for (unsigned axis = 0; axis < 2; ++axis) {
+        h.shadowDims[axis] = int32_t(shadow.tiles[axis] * SHADOW_TILE_DIM);
+        h.tileDims[axis] = int32_t(SHADOW_TILE_DIM);
+    }
+    if (shadow.baked)
+        MpkShadowBake(desc, &data);
+    else
+        MpkShadowStraightDown(desc, &data);
     return data;
 }
 
