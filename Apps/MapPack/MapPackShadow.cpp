@@ -13,6 +13,8 @@ namespace {
 
 // Tiles a side at most: 2,048 x 2,048 tiles are 128 K samples a side.
 constexpr uint32_t kMpkShadowTilesMax = 2048;
+// A baked one holds all its samples while it is baked: 4,096 a side.
+constexpr uint32_t kMpkShadowBakedTilesMax = 64;
 constexpr float kMpkShadowDepth = 1000.0f;
 constexpr uint32_t kMpkShadowQuantMax = 65534;
 
@@ -69,8 +71,9 @@ bool MpkShadowTile(CMpkWords& words, SMapPackDesc* desc, std::string* reason) {
 bool MpkShadowSun(CMpkWords& words, SMapPackDesc* desc, std::string* reason) {
     SMapPackShadow& shadow = desc->shadow;
     Vec3 sun = {};
-    if (!shadow.present || shadow.baked || !words.Vec(&sun) || !words.AtEnd() || !(sun.z > 0.0f)) {
-        *reason = "a shadow has one sun, after it, whose light goes down (z above 0)";
+    if (!shadow.present || shadow.baked || shadow.tiles[0] > kMpkShadowBakedTilesMax ||
+        shadow.tiles[1] > kMpkShadowBakedTilesMax || !words.Vec(&sun) || !words.AtEnd() || !(sun.z > 0.0f)) {
+        *reason = "a shadow of at most 64 tiles a side has one sun, after it, whose light goes down (z above 0)";
         return false;
     }
     shadow.baked = true;
@@ -92,7 +95,7 @@ bool MpkShadowCaster(CMpkWords& words, SMapPackDesc* desc, std::string* reason) 
 
 // The light's view of the baked map: it looks at the map's middle along the
 // sun from twice the radius that holds the map and its heights, over a
-// square of that radius and twice its depth.
+// square of twice that radius and to a depth of four radii.
 constexpr float kMpkShadowHeightReach = 2048.0f;
 
 struct SMpkShadowView {
@@ -122,6 +125,9 @@ public:
         : m_header(header), m_depths(size_t(header.shadowDims[0]) * size_t(header.shadowDims[1]), 1.0f) {}
 
     float Step() const { return (m_header.s[1] - m_header.s[0]) / float(m_header.shadowDims[0]) * 0.5f; }
+    // Steps along any edge: twice the samples across, so that nothing
+    // larger than the map steps more finely than it.
+    uint32_t MostSteps() const { return 2u * uint32_t(m_header.shadowDims[0]); }
 
     void Add(const Vec3& point) {
         const ShadowSample s = ShadowToSample(m_header.worldToShadow, m_header.shadowDims, point);
@@ -155,19 +161,49 @@ private:
     std::vector<float> m_depths;
 };
 
-void MpkShadowAddTerrain(const SMapPackDesc& desc, CMpkShadowDepths* depths) {
-    const float step = depths->Step();
-    for (float y = desc.rect[1]; y <= desc.rect[3]; y += step)
-        for (float x = desc.rect[0]; x <= desc.rect[2]; x += step)
-            depths->Add({x, y, MapPackTerrainHeightAt(desc, x, y)});
+// The steps of at most step each across extent, never more than the
+// shadow map has room for.
+uint32_t MpkShadowSteps(float extent, float step, uint32_t most) {
+    const float steps = std::ceil(extent / step);
+    return steps < float(most) ? std::max(1u, uint32_t(steps)) : most;
 }
 
-void MpkShadowAddCaster(const SMapPackShadowCaster& caster, float step, CMpkShadowDepths* depths) {
-    const Vec3& b = caster.base;
-    for (float up = 0.0f; up <= caster.height; up += step)
-        for (float y = -caster.half[1]; y <= caster.half[1]; y += step)
-            for (float x = -caster.half[0]; x <= caster.half[0]; x += step)
-                depths->Add({b.x + x, b.y + y, b.z - up});
+// The points of a grid over a rectangle of the plane through corner along
+// the edges a and b (steps of at most step).
+void MpkShadowAddGrid(const Vec3& corner, const Vec3& a, const Vec3& b, CMpkShadowDepths* depths) {
+    const uint32_t na = MpkShadowSteps(MathLength(a), depths->Step(), depths->MostSteps());
+    const uint32_t nb = MpkShadowSteps(MathLength(b), depths->Step(), depths->MostSteps());
+    for (uint32_t j = 0; j <= nb; ++j)
+        for (uint32_t i = 0; i <= na; ++i)
+            depths->Add(corner + a * (float(i) / float(na)) + b * (float(j) / float(nb)));
+}
+
+void MpkShadowAddTerrain(const SMapPackDesc& desc, CMpkShadowDepths* depths) {
+    const float width = desc.rect[2] - desc.rect[0];
+    const float height = desc.rect[3] - desc.rect[1];
+    const uint32_t nx = MpkShadowSteps(width, depths->Step(), depths->MostSteps());
+    const uint32_t ny = MpkShadowSteps(height, depths->Step(), depths->MostSteps());
+    for (uint32_t j = 0; j <= ny; ++j) {
+        const float y = desc.rect[1] + height * float(j) / float(ny);
+        for (uint32_t i = 0; i <= nx; ++i) {
+            const float x = desc.rect[0] + width * float(i) / float(nx);
+            depths->Add({x, y, MapPackTerrainHeightAt(desc, x, y)});
+        }
+    }
+}
+
+// A caster's top and its four sides (z down: the top is height above its
+// foot).
+void MpkShadowAddCaster(const SMapPackShadowCaster& caster, CMpkShadowDepths* depths) {
+    const Vec3 across = {2.0f * caster.half[0], 0.0f, 0.0f};
+    const Vec3 along = {0.0f, 2.0f * caster.half[1], 0.0f};
+    const Vec3 rise = {0.0f, 0.0f, -caster.height};
+    const Vec3 foot = caster.base - Vec3{caster.half[0], caster.half[1], 0.0f};
+    MpkShadowAddGrid(foot + rise, across, along, depths);
+    MpkShadowAddGrid(foot, across, rise, depths);
+    MpkShadowAddGrid(foot + along, across, rise, depths);
+    MpkShadowAddGrid(foot, along, rise, depths);
+    MpkShadowAddGrid(foot + across, along, rise, depths);
 }
 
 void MpkShadowBake(const SMapPackDesc& desc, ShadowChunkData* data) {
@@ -189,7 +225,7 @@ void MpkShadowBake(const SMapPackDesc& desc, ShadowChunkData* data) {
     CMpkShadowDepths depths(h);
     MpkShadowAddTerrain(desc, &depths);
     for (const SMapPackShadowCaster& caster : desc.shadow.casters)
-        MpkShadowAddCaster(caster, depths.Step(), &depths);
+        MpkShadowAddCaster(caster, &depths);
     data->tiles.clear();
     for (uint32_t y = 0; y < desc.shadow.tiles[1]; ++y)
         for (uint32_t x = 0; x < desc.shadow.tiles[0]; ++x)
