@@ -298,6 +298,9 @@ bool MapPackWriteFiles(const std::vector<SMapPackFile>& files, std::string* erro
 // grid (x from the rectangle's minimum x, rows from its maximum y; the
 // chunks' borders reach -1 and dims + 1).
 float MapPackTerrainHeight(const SMapPackDesc& desc, int32_t vx, int32_t vy);
+// Its height between the vertices at world (x, y), bilinear over the
+// vertices round the point; 0 without a terrain.
+float MapPackTerrainHeightAt(const SMapPackDesc& desc, float x, float y);
 // Its tile layer at a vertex: 1 on the hills, 0 on the valley floor.
 uint32_t MapPackTerrainLayer(const SMapPackDesc& desc, int32_t vx, int32_t vy);
 

@@ -41,6 +41,7 @@ TEST(MapPackOldTerrain, WritesEachChunkAtEachVersionInItsLayout) {
     for (const auto& kind : kinds) {
         for (uint32_t version = kind.first; version < kind.count; ++version) {
             SMapPackDesc desc = MapPackTestMap15();
+            desc.shadow = {};  // a small shadow of one tile in place of the map's
             std::string error;
             CMpkWords shadow("1 1");
             ASSERT_TRUE(MapPackShadowParse("shadow", shadow, &desc, &error)) << error;

@@ -101,6 +101,23 @@ float MapPackTerrainHeight(const SMapPackDesc& desc, int32_t vx, int32_t vy) {
     return z;
 }
 
+float MapPackTerrainHeightAt(const SMapPackDesc& desc, float x, float y) {
+    if (!desc.terrain.present)
+        return 0.0f;
+    const float fx = (x - desc.rect[0]) / kMpkTileSize;
+    const float fy = (desc.rect[3] - y) / kMpkTileSize;
+    const float x0 = std::floor(fx);
+    const float y0 = std::floor(fy);
+    const float ax = fx - x0;
+    const float ay = fy - y0;
+    const auto vx = int32_t(x0);
+    const auto vy = int32_t(y0);
+    const float top = MapPackTerrainHeight(desc, vx, vy) * (1.0f - ax) + MapPackTerrainHeight(desc, vx + 1, vy) * ax;
+    const float bottom =
+        MapPackTerrainHeight(desc, vx, vy + 1) * (1.0f - ax) + MapPackTerrainHeight(desc, vx + 1, vy + 1) * ax;
+    return top * (1.0f - ay) + bottom * ay;
+}
+
 // The layers follow the land's shape, so that a lift or a basin leaves the
 // ground's look as it is.
 uint32_t MapPackTerrainLayer(const SMapPackDesc& desc, int32_t vx, int32_t vy) {

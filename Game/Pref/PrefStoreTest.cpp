@@ -237,6 +237,25 @@ TEST_F(PrefStoreTest, InitialisationSetsTheBagsAndHidesTheCollisionOverlay) {
     EXPECT_TRUE(Heard().saves.empty());  // defaults are not written back
 }
 
+// A new user's graphics are those of the default preset (2): baked and near
+// shadows (shadow quality 2), middle reflections and terrain.
+TEST_F(PrefStoreTest, ANewUserStartsWithTheDefaultPresetsGraphics) {
+    for (uint32_t pref : {PREF_ENUM_SHADOW_QUALITY, PREF_ENUM_REFLECTIONS, PREF_ENUM_TERRAIN_QUALITY})
+        PrefSetEnumInternal(pref, 0);
+    PrefReinit();
+    const struct {
+        uint32_t pref;
+        int32_t value;
+    } cases[] = {
+        {PREF_ENUM_SHADOW_QUALITY, 2},
+        {PREF_ENUM_REFLECTIONS, 1},
+        {PREF_ENUM_TERRAIN_QUALITY, 1},
+        {PREF_ENUM_SHADER_QUALITY, 3},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PrefGetEnum(c.pref), c.value) << c.pref;
+}
+
 TEST_F(PrefStoreTest, TheAccountResetLeavesLocalPreferences) {
     PrefSetValueInternal(PREF_VALUE_VOL_UI, 7);
     PrefSetFlagInternal(PREF_FLAG_AUTO_LOOT_CONTAINERS, 1);

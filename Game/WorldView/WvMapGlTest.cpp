@@ -17,6 +17,7 @@
 #include "Engine/Map/MapModule.h"
 #include "Engine/Map/MapObject.h"
 #include "Engine/Map/MapObjectInt.h"
+#include "Engine/Map/MapPrefs.h"
 #include "Engine/PostProc/PostProc.h"
 #include "Services/QueuedFile/QueuedFile.h"
 #include "Game/Main/Main.h"
@@ -179,6 +180,40 @@ TEST_F(WvMapGlTest, MapFifteenThroughTheGameCamera) {
         EXPECT_TRUE(TestComparePicture(path, kWvMapGlWidth, kWvMapGlHeight, rgb, 8, 4));
         EXPECT_EQ(WvMapGlPlaceholderPixels(rgb), 0u) << "a texture of the map is missing from the set";
     }
+}
+
+// Ground under the map's baked shadows draws darker than with baked
+// shadows off, and nothing draws lighter (beyond the drift of the dust
+// motes between the two pictures): the east view by day at shadow quality 1
+// (baked shadows alone) against quality 0, where the crates ahead of the
+// start point cast theirs on the valley floor.
+TEST_F(WvMapGlTest, GroundUnderABakedShadowDrawsDarkerThanInTheSun) {
+    SetDaylight(1.0f);
+    Map::IService* map = MapServiceGet();
+    const uint32_t quality = MapPrefGet(MAP_PREF_SHADOWS);
+    std::string pictures[2];
+    for (int32_t baked = 0; baked < 2; ++baked) {
+        map->SetPref(MAP_PREF_SHADOWS, baked);
+        map->ApplyPrefs();
+        pictures[baked] = Draw(0.0f);
+    }
+    map->SetPref(MAP_PREF_SHADOWS, int32_t(quality));
+    map->ApplyPrefs();
+    ASSERT_EQ(pictures[0].size(), pictures[1].size());
+    size_t darker = 0;
+    size_t lighter = 0;
+    for (size_t i = 0; i + 2 < pictures[0].size(); i += 3) {
+        int sun = 0;
+        int shade = 0;
+        for (size_t c = 0; c < 3; ++c) {
+            sun += uint8_t(pictures[0][i + c]);
+            shade += uint8_t(pictures[1][i + c]);
+        }
+        darker += shade < sun * 4 / 5;
+        lighter += shade > sun * 9 / 8;
+    }
+    EXPECT_GE(darker, 10u) << "no ground lies in a baked shadow";
+    EXPECT_EQ(lighter, 0u);
 }
 
 }  // namespace

@@ -39,6 +39,35 @@ float ShadowToDepth(const float worldToShadow[16], const Vec3& point) {
     return ShadowRowTimes(worldToShadow, point, 2);
 }
 
+Matrix ShadowProjection(const Vec3& eye, const Vec3& dir, const Vec3& up, const GrRect& rect, float depth) {
+    // The look-at's axes (across, up, along the view), each row taken to the
+    // orthographic range: x and y to -1..1 over the rect, z' = z / depth.
+    const Vec3 along = MathNormalizeCopy(dir, 0.0f);
+    const Vec3 across = MathNormalizeCopy(MathCross(up, along), 0.0f);
+    const Vec3 above = MathNormalizeCopy(MathCross(along, across), 0.0f);
+    const float width = rect.x1 - rect.x0;
+    const float height = rect.y1 - rect.y0;
+    const struct {
+        Vec3 axis;
+        float scale;
+        float offset;
+    } columns[3] = {
+        {across, 2.0f / width, -(rect.x0 + rect.x1) / width},
+        {above, 2.0f / height, -(rect.y0 + rect.y1) / height},
+        {along, 1.0f / depth, 0.0f},
+    };
+    Matrix m = {};
+    for (unsigned j = 0; j < 3; ++j) {
+        const Vec3 a = columns[j].axis * columns[j].scale;
+        m.m[0][j] = a.x;
+        m.m[1][j] = a.y;
+        m.m[2][j] = a.z;
+        m.m[3][j] = columns[j].offset - MathDot(a, eye);
+    }
+    m.m[3][3] = 1.0f;
+    return m;
+}
+
 ShadowRect ShadowFitFootprint(const float worldToShadow[16], const int32_t shadowDims[2], const Vec3 points[5],
                               uint32_t windowSize, float* fraction) {
     const ShadowSample apex = ShadowToSample(worldToShadow, shadowDims, points[0]);

@@ -4,6 +4,8 @@
 // preference tables that size the window and the near shadows.
 
 #include "Core/Basics/Math.h"
+#include "Core/Basics/MathTransform.h"
+#include "Engine/Gr/GrTrans.h"
 
 #include <cstdint>
 
@@ -28,6 +30,15 @@ struct ShadowSample {
 ShadowSample ShadowToSample(const float worldToShadow[16], const int32_t shadowDims[2], const Vec3& point);
 // The depth coordinate z' of the point.
 float ShadowToDepth(const float worldToShadow[16], const Vec3& point);
+
+// The baked shadows' projection of a part of the shadow plane, as the
+// transform stacks make it (GrTransLookAt, GrTransOrtho, the device's
+// matrices) without a device: the view from eye along dir with up,
+// orthographic over rect (the view's x and y) with z' = the view's depth /
+// depth; view times projection, a point taken as a row vector. Over the
+// whole map it is the chunk's worldToShadow, and its depth column gives the
+// samples' depths.
+Matrix ShadowProjection(const Vec3& eye, const Vec3& dir, const Vec3& up, const GrRect& rect, float depth);
 
 // The footprint of the part of the frustum (apex points[0], far corners
 // points[1..4]) that fits the window, by bisection of the depth fraction

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 // The test chunk's matrix: world (x, y) in 0..dims is sample (x, y).
@@ -99,3 +101,56 @@ TEST(ShadowViewTest, QualityAndDetailTables) {
 }
 
 }  // namespace
+
+namespace {
+
+// The projection as the transform stacks make it: look-at, orthographic,
+// the device's view and projection multiplied.
+Matrix ShadowViewTestStacks(const Vec3& eye, const Vec3& dir, const Vec3& up, const GrRect& rect, float depth) {
+    GrTransInit();
+    GrTransPush(GR_TRANSFORM_PROJECTION);
+    GrTransPush(GR_TRANSFORM_VIEW);
+    GrTransLoadIdentity(GR_TRANSFORM_VIEW);
+    GrTransLookAt(GR_TRANSFORM_VIEW, eye, eye + dir, up);
+    GrTransLoadIdentity(GR_TRANSFORM_PROJECTION);
+    GrTransOrtho(GR_TRANSFORM_PROJECTION, rect, depth / 1024, depth);
+    Matrix view;
+    Matrix projection;
+    GrTransGetDeviceMatrices(&view, &projection);
+    GrTransPop(GR_TRANSFORM_VIEW, 1);
+    GrTransPop(GR_TRANSFORM_PROJECTION, 1);
+    GrTransShutdown();
+    Matrix m;
+    MathMatrixMultiply(&m, view, projection);
+    return m;
+}
+
+}  // namespace
+
+// The baked shadows' projection, made without a device for the map tools,
+// is the one the transform stacks make: straight down, and along a slanted
+// sun over an off-centre rectangle (the stacks lose a little to the
+// look-at's target less its eye, far from the origin).
+TEST(ShadowViewTest, TheProjectionIsTheTransformStacksLookAtAndOrtho) {
+    const struct {
+        Vec3 eye;
+        Vec3 dir;
+        Vec3 up;
+        GrRect rect;
+        float depth;
+    } cases[] = {
+        {{512, 512, -1000}, {0, 0, 1}, {0, 1, 0}, {-512, -512, 512, 512}, 2000},
+        {{-300, 200, -5000}, {0.6f, 0, 0.8f}, {0, 1, 0}, {-900, -100, 1500, 700}, 12000},
+        {{10, 20, 30}, {0.5f, 0.3f, 0.8f}, {0.8f, -0.6f, 0}, {0, 0, 64, 32}, 100},
+    };
+    for (const auto& c : cases) {
+        const Vec3 dir = MathNormalizeCopy(c.dir, 0.0f);
+        const Vec3 up = MathNormalizeCopy(c.up - dir * MathDot(c.up, dir), 0.0f);
+        const Matrix want = ShadowViewTestStacks(c.eye, dir, up, c.rect, c.depth);
+        const Matrix got = ShadowProjection(c.eye, dir, up, c.rect, c.depth);
+        for (unsigned i = 0; i < 4; ++i)
+            for (unsigned j = 0; j < 4; ++j)
+                EXPECT_NEAR(got.m[i][j], want.m[i][j], 1e-3f * (1.0f + std::fabs(want.m[i][j])))
+                    << c.depth << ": " << i << ", " << j;
+    }
+}

@@ -103,7 +103,11 @@ void CShadow::ReleaseWindow() {
     m_windowTexture = nullptr;
 }
 
+// The window's texture lives on the device: a map loaded without one (map
+// tools, tests) makes it at the first update with a device.
 void CShadow::CreateWindow() {
+    if (!GrDeviceIsAvailable())
+        return;
     m_window = GrTexture2dWindowCreate(GR_FORMAT_RG_3232F, {m_windowSize, m_windowSize},
                                        {SHADOW_TILE_DIM, SHADOW_TILE_DIM}, &m_tiles);
     m_windowTexture = m_window ? m_window->GetTexture() : nullptr;

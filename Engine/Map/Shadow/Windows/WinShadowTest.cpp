@@ -5,6 +5,7 @@
 #include "Engine/Gr/GrCamera.h"
 #include "Engine/Gr/GrTextureTestUtil.h"
 #include "Engine/Gr/GrTrans.h"
+#include "Engine/Gr/Dx9/DxShaderConst.h"
 #include "Engine/Map/MapData.h"
 #include "Engine/Map/MapPrefs.h"
 #include "Engine/Map/Shadow/ShadowTestUtil.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -282,6 +284,45 @@ TEST_F(WinShadowTest, TheDetailPreferenceResizesTheWindowAndQualityFourForcesThe
     MapPrefSet(MAP_PREF_SHADOWS, 3);
     m_shadow->ApplyPrefs();
     EXPECT_EQ(m_shadow->WindowSize(), 512u);
+}
+
+// Without baked shadows to draw (a map without them, or shadow quality 0)
+// the lookups' four constants are set to zeros, which read the white
+// texture's one texel: the ground's shaders never find them unset nor left
+// from another map.
+TEST_F(WinShadowTest, WithoutBakedShadowsTheLookupsReadTheWhiteTexel) {
+    const uint32_t tokens[] = {0x35A12FD5, 0x3E740906, 0x4746E237, 0x5019BB68};
+    struct Case {
+        const char* name;
+        bool shadowMap;
+        uint32_t quality;
+    };
+    for (const Case& c : {Case{"no shadow map", false, 2}, Case{"quality 0", true, 0}}) {
+        SCOPED_TRACE(c.name);
+        MapPrefSet(MAP_PREF_SHADOWS, c.quality);
+        if (c.shadowMap) {
+            m_shadow = Load(WinShadowTestChunk());
+        } else {
+            IPackFile* file = PackFileCreateEmpty(MapFileType(MAP_TYPE_CLIENT, 0));
+            m_shadow.reset(static_cast<CShadow*>(ShadowCreate(nullptr, nullptr, file)));
+            file->Release();
+        }
+        const float stale[4] = {1, 2, 3, 4};
+        for (uint32_t token : tokens)
+            GrDevSetShaderConstant(token, stale);
+        View(300, 300);
+        m_shadow->Advance(m_camera);
+        GrDevFlush();
+        for (uint32_t token : tokens) {
+            uint32_t count = 0;
+            const DxConstEntry* entries = DxGetGlobalConstants(&count);
+            const DxConstEntry* entry = std::find_if(entries, entries + count,
+                                                     [token](const DxConstEntry& e) { return e.token == token; });
+            ASSERT_NE(entry, entries + count) << std::hex << token;
+            EXPECT_EQ(std::vector<float>(entry->values, entry->values + 4), std::vector<float>(4, 0.0f))
+                << std::hex << token;
+        }
+    }
 }
 
 // At quality 2 the near pass fits the shadow camera round the view.

@@ -18,7 +18,6 @@
 namespace {
 
 constexpr int32_t SHADOW_PAGE = int32_t(SHADOW_TILE_DIM);
-constexpr float SHADOW_NEAR_DEPTH_SCALE = 1.0f / 1024;
 constexpr float SHADOW_FADE_SCALE = 0.01f;
 constexpr float SHADOW_FADE_OFFSET = -99.0f;
 constexpr float SHADOW_NEAR_EXTENT_MIN = 6000.0f;
@@ -61,12 +60,18 @@ float ShadowLerp(const float range[2], float fraction) {
 void CShadow::Advance(CIGrCamera* camera) {
     if (!GrDeviceIsAvailable())
         return;
+    if (m_shadowDims[0] && !m_window)
+        CreateWindow();
     const Vec3* points = nullptr;
     if (m_shadowDims[0] && ShadowQualityFor(m_quality).baked && camera && GrCameraGetFrustum(camera)) {
         const Plane* planes = nullptr;
         GrCameraGetPlanesAndCorners(camera, &planes, &points);
     }
     if (!points || !m_window) {
+        // The lookups read the white texture's one texel: nothing shadowed.
+        for (uint32_t token : {SHADOW_CONST_BAKED_U, SHADOW_CONST_BAKED_V, SHADOW_CONST_BAKED_DEPTH,
+                               SHADOW_CONST_BAKED_FADE})
+            ShadowSetConstant(token, 0.0f, 0.0f, 0.0f, 0.0f);
         GrDevSetTexture(WhiteTexture(), SHADOW_TEXTURE_STAGE);
         return;
     }
@@ -114,20 +119,7 @@ void CShadow::SetBakedConstants(float fraction) {
     const float dimsY = float(m_shadowDims[1]);
     const GrRect rect = {ShadowLerp(m_s, float(r.x0) / dimsX), ShadowLerp(m_t, (dimsY - float(r.y1)) / dimsY),
                          ShadowLerp(m_s, float(r.x1) / dimsX), ShadowLerp(m_t, (dimsY - float(r.y0)) / dimsY)};
-    const float depth = m_u[1] - m_u[0];
-    GrTransPush(GR_TRANSFORM_PROJECTION);
-    GrTransPush(GR_TRANSFORM_VIEW);
-    GrTransLoadIdentity(GR_TRANSFORM_VIEW);
-    GrTransLookAt(GR_TRANSFORM_VIEW, m_shadowEye, m_shadowEye + m_shadowDir, m_shadowUp);
-    GrTransLoadIdentity(GR_TRANSFORM_PROJECTION);
-    GrTransOrtho(GR_TRANSFORM_PROJECTION, rect, depth * SHADOW_NEAR_DEPTH_SCALE, depth);
-    Matrix view;
-    Matrix projection;
-    GrTransGetDeviceMatrices(&view, &projection);
-    GrTransPop(GR_TRANSFORM_VIEW, 1);
-    GrTransPop(GR_TRANSFORM_PROJECTION, 1);
-    Matrix m;
-    MathMatrixMultiply(&m, view, projection);
+    Matrix m = ShadowProjection(m_shadowEye, m_shadowDir, m_shadowUp, rect, m_u[1] - m_u[0]);
     MathMatrixTranspose(&m);
     const GrTexWindowShift shift = m_window->GetRingOffset();
     ShadowSetRow(SHADOW_CONST_BAKED_U, m, 0, 0.5f, shift.u + 0.5f);
