@@ -328,11 +328,15 @@ void GrDevDrawModels(uint32_t count, CIGrModel* const* models, CIGrTexture* stag
     GrDevRenderSortGroups(GR_SORTS);
     GrDevChain chain = {};
     GrDevRenderChainGroups(&chain, GR_SORT_GROUP_FIRST_OPAQUE, GR_SORT_GROUP_DISTORTION);
-    if (!chain.count)
-        return;
-    GrDevRenderSetStageTexture(stageTexture);
-    GrDevEmitChain(chain, flags);
-    GrDevSetTexture(nullptr, GR_DEV_RENDER_STAGE);
+    if (chain.count) {
+        GrDevRenderSetStageTexture(stageTexture);
+        GrDevEmitChain(chain, flags);
+        GrDevSetTexture(nullptr, GR_DEV_RENDER_STAGE);
+    }
+    // The records are written: the groups keep none of the submodels, which
+    // every model's release would otherwise walk (each of n released models
+    // past the n submodels of the last draw).
+    GrDevEmptySortGroups();
 }
 
 void GrDevSyncJobs() {

@@ -144,6 +144,8 @@ TEST_F(GrDevRenderCameraTest, DrawingModelsEmitsAllGroupsAsOneBatchInAnOpenSubFr
     GrModelSetFrustum(m_model);
     GrDevDrawModels(1, &m_model, nullptr, 0);
     EXPECT_TRUE(m_device->InSubFrame());
+    // The batch is written; the sort groups keep nothing for releases to walk.
+    EXPECT_TRUE(GrDevSortGroupsEmpty());
     GrDevCloseSubFrame();
     EXPECT_EQ(Drawn(), std::vector<const GrSubmodel*>{&m_model->m_submodel[0]});
 }

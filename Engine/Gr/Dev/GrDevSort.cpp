@@ -84,14 +84,16 @@ int GrSortCompareBackToFront(const T& a, const T& b) {
     return GrSortOrder(a.userFlags, b.userFlags);
 }
 
-// Sorts the items through their key records with the comparison given.
-template <class Compare>
-void GrSortByKeys(GrSubmodel** items, uint32_t count, Compare compare) {
+// Sorts the items through their key records with the comparison given as
+// a template argument, so that the sort's loops inline it rather than call
+// through a pointer for every comparison.
+template <int (*Compare)(const GrSortKey&, const GrSortKey&)>
+void GrSortByKeys(GrSubmodel** items, uint32_t count) {
     static std::vector<GrSortKey> s_keys;
     s_keys.resize(count);
     for (uint32_t i = 0; i < count; ++i)
         s_keys[i] = GrSortKeyOf(items[i]);
-    GrSortQuick(s_keys.data(), count, [compare](const GrSortKey& a, const GrSortKey& b) { return compare(a, b) > 0; });
+    GrSortQuick(s_keys.data(), count, [](const GrSortKey& a, const GrSortKey& b) { return Compare(a, b) > 0; });
     for (uint32_t i = 0; i < count; ++i)
         items[i] = s_keys[i].submodel;
 }
@@ -113,10 +115,10 @@ bool GrDevSortsAfter(uint32_t sortType, const GrSubmodel& a, const GrSubmodel& b
 void GrDevSortSubmodels(GrSubmodel** items, uint32_t count, uint32_t sortType) {
     switch (sortType) {
     case GR_SORT_TYPE_STATE:
-        GrSortByKeys(items, count, GrSortCompareState<GrSortKey>);
+        GrSortByKeys<GrSortCompareState<GrSortKey>>(items, count);
         return;
     case GR_SORT_TYPE_BACK_TO_FRONT:
-        GrSortByKeys(items, count, GrSortCompareBackToFront<GrSortKey>);
+        GrSortByKeys<GrSortCompareBackToFront<GrSortKey>>(items, count);
         return;
     default:
         ASSERT_SWITCH_DEFAULT(s_sortType[sortGroup]);

@@ -107,6 +107,11 @@ struct DxDrawSelected {
     Matrix projection;
     Matrix view;
     Matrix viewProjection;
+    // The view, projection and view-projection transposed, as their
+    // registers take them; made once per frustum.
+    Matrix viewRows;
+    Matrix projectionRows;
+    Matrix viewProjectionRows;
     Matrix worldViewProjection;  // of the current item
     float depthPair[2];
     uint32_t multisampleFlags;  // item flag DX_ITEM_NO_MULTISAMPLE last used

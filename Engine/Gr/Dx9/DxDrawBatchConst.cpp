@@ -135,6 +135,9 @@ void DxSelectFrustum(DxContext* context, int32_t frustumId, DxDrawSelected* s) {
         s->projection = oblique;
     }
     DxMatrix4Multiply(&s->viewProjection, s->view, s->projection);
+    DxMatrix4Transpose(&s->viewRows, s->view);
+    DxMatrix4Transpose(&s->projectionRows, s->projection);
+    DxMatrix4Transpose(&s->viewProjectionRows, s->viewProjection);
     if (context->clipPlanes && !(context->desc.compatFlags & COMPAT_NO_CLIP_PLANES) &&
         DxDevGetClipFrustum(context) != frustumId) {
         Matrix inverse;
@@ -180,9 +183,9 @@ void DxSetTransformConstants(DxContext* context, const DxDrawEntry& entry, DxDra
     Matrix worldView;
     DxMatrix4Multiply(&worldView, world, s->view);
     DxMatrix4Multiply(&s->worldViewProjection, world, s->viewProjection);
-    DxSendMatrix(context, DxReg(*s, DX_CONST_VIEW), s->view);
-    DxSendMatrix(context, DxReg(*s, 0), s->projection);
-    DxSendMatrix(context, DxReg(*s, DX_CONST_VIEW_PROJ), s->viewProjection);
+    DxSendRows(context, DxReg(*s, DX_CONST_VIEW), s->viewRows.m, 4);
+    DxSendRows(context, DxReg(*s, 0), s->projectionRows.m, 4);
+    DxSendRows(context, DxReg(*s, DX_CONST_VIEW_PROJ), s->viewProjectionRows.m, 4);
     DxSendMatrix(context, DxReg(*s, DX_CONST_WORLD), world);
     DxSendMatrix(context, DxReg(*s, DX_CONST_WORLD_VIEW), worldView);
     DxSendMatrix(context, DxReg(*s, DX_CONST_WORLD_VIEW_PROJ), s->worldViewProjection);
@@ -309,7 +312,7 @@ bool DxPixelBuiltinRow(DxContext* context, const DxDrawSelected& s, uint32_t id,
 // A built-in pixel constant's rows; 0 for one not set here.
 uint32_t DxPixelBuiltin(DxContext* context, const DxDrawSelected& s, uint32_t id, float (*rows)[4]) {
     if (id == DX_CONST_VIEW) {
-        DxMatrix4Transpose(reinterpret_cast<Matrix*>(rows), s.view);
+        std::memcpy(rows, s.viewRows.m, sizeof(s.viewRows.m));
         return 4;
     }
     if (id == DX_CONST_INVERSE_WVP) {

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <memory>
 #include <regex>
 #include <string>
 
@@ -425,6 +426,46 @@ TEST_F(DxDrawBatchTest, PixelConstantsOfThePassGetTheirBuiltInValues) {
     EXPECT_FLOAT_EQ(m_context.pixelShadow[3][3], 0.2f);
     EXPECT_FLOAT_EQ(m_context.pixelShadow[4][0], 1.0f / 640);
     EXPECT_EQ(DxDrawGetStats().stencilFlags, 51u);
+}
+
+// Whether four registers hold the matrix's columns, as the shaders read it.
+void DxExpectColumns(const float (*registers)[4], const Matrix& matrix, const char* what) {
+    SCOPED_TRACE(what);
+    for (uint32_t row = 0; row < 4; ++row)
+        for (uint32_t column = 0; column < 4; ++column)
+            EXPECT_EQ(registers[row][column], matrix.m[column][row]) << row << ", " << column;
+}
+
+// The frustum's view, projection and view-projection reach their vertex
+// registers, and the view a pixel binding, as columns; an item of another
+// frustum sends that frustum's, whichever of the two comes last.
+TEST_F(DxDrawBatchTest, TheFrustumsMatricesGoOutTransposedAndFollowTheItemsFrustum) {
+    const int32_t shader = Shader(DxTestPasses({0}, {{0, 0, 4}, {DX_CONST_VIEW, 4, 4}, {DX_CONST_VIEW_PROJ, 8, 4}},
+                                               {{DX_CONST_VIEW, 0, 4}}));
+    // The fixture's frustum, held so that the next one is another.
+    const std::unique_ptr<CIGrFrustum, void (*)(CIGrFrustum*)> kept(GrTransGetFrustum(), GrFrustumRelease);
+    kept->IncRef();
+    GrTransLookAt(GR_TRANSFORM_VIEW, {3, 2, -5}, {0, 0, 0}, {0, 1, 0});
+    GrTransFrustum(GR_TRANSFORM_PROJECTION, {-2, -1, 2, 1}, 1, 50);
+    const int32_t second = GrTransGetFrustum()->DdiId();
+    ASSERT_NE(second, m_frustum);
+    for (const int32_t last : {second, m_frustum}) {
+        SCOPED_TRACE(last == second ? "second frustum last" : "first frustum last");
+        CDxTestBatch batch;
+        batch.Shader(shader);
+        batch.Geoset(Geoset(), last == second ? m_frustum : second, m_model);
+        batch.Geoset(Geoset(), last, m_model);
+        ASSERT_EQ(Draw(batch), GR_RESULT_OK);
+        Matrix view, projection, viewProjection;
+        Vec3 eye{};
+        GrDepthPair depth{};
+        GrFrustumDdiGetParams(last, &view, &projection, &eye, &depth, nullptr);
+        DxMatrix4Multiply(&viewProjection, view, projection);
+        DxExpectColumns(&m_context.vertexShadow[0], projection, "projection");
+        DxExpectColumns(&m_context.vertexShadow[4], view, "view");
+        DxExpectColumns(&m_context.vertexShadow[8], viewProjection, "view-projection");
+        DxExpectColumns(&m_context.pixelShadow[0], view, "the pixel stage's view");
+    }
 }
 
 // The stencil flags of a batch's items reach the device's frame flags.
