@@ -6,6 +6,7 @@
 #include "Core/Platform/Common/Perf.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <xmmintrin.h>
 
@@ -52,17 +53,71 @@ void WaterGaussianPair(CWaterRandom* random, float* g1, float* g2) {
     *g2 = f * u2;
 }
 
-unsigned WaterBitReverse6(unsigned i) {
-    unsigned r = 0;
-    for (unsigned bit = 0; bit < 6; ++bit)
-        r |= ((i >> bit) & 1u) << (5 - bit);
-    return r;
+// Index i with its six bits in reverse order, for every i below WATER_N.
+constexpr std::array<uint8_t, WATER_N> WATER_BIT_REVERSE = [] {
+    std::array<uint8_t, WATER_N> table{};
+    for (unsigned i = 0; i < WATER_N; ++i) {
+        unsigned r = 0;
+        for (unsigned bit = 0; bit < 6; ++bit)
+            r |= ((i >> bit) & 1u) << (5 - bit);
+        table[i] = uint8_t(r);
+    }
+    return table;
+}();
+
+// Butterflies on four floats: two complex values side by side.
+// The twiddles of two butterflies as the two factors of the product:
+// (w.re, w.re) and (-w.im, w.im) per complex value.
+struct WaterTwiddlePair {
+    __m128 re;
+    __m128 im;
+};
+
+WaterTwiddlePair WaterTwiddlePairOf(WaterComplex w0, WaterComplex w1) {
+    return {_mm_setr_ps(w0.re, w0.re, w1.re, w1.re), _mm_setr_ps(-w0.im, w0.im, -w1.im, w1.im)};
 }
 
-void WaterTranspose(WaterComplex* array) {
-    for (unsigned r = 0; r < WATER_N; ++r)
-        for (unsigned c = r + 1; c < WATER_N; ++c)
-            std::swap(array[r * WATER_N + c], array[c * WATER_N + r]);
+// (w b) for the two complex values in b, the same operations as WaterMul.
+__m128 WaterMulPair(const WaterTwiddlePair& w, __m128 b) {
+    const __m128 swapped = _mm_shuffle_ps(b, b, _MM_SHUFFLE(2, 3, 0, 1));
+    return _mm_add_ps(_mm_mul_ps(w.re, b), _mm_mul_ps(w.im, swapped));
+}
+
+void WaterButterflyPair(const WaterTwiddlePair& w, float* top, float* bottom) {
+    const __m128 a = _mm_loadu_ps(top);
+    const __m128 t = WaterMulPair(w, _mm_loadu_ps(bottom));
+    _mm_storeu_ps(bottom, _mm_sub_ps(a, t));
+    _mm_storeu_ps(top, _mm_add_ps(a, t));
+}
+
+// The twiddle of butterfly j in a span of m values.
+WaterComplex WaterStageTwiddle(const WaterComplex* twiddles, unsigned m, unsigned j) {
+    return j == 0 ? WaterComplex{1.0f, 0.0f} : twiddles[j * WATER_N / m - 1];
+}
+
+// One contiguous length-64 transform, two butterflies at a time.
+void WaterFftRow(WaterComplex* row, const WaterTwiddlePair* stagePairs) {
+    for (unsigned i = 0; i < WATER_N; ++i) {
+        const unsigned j = WATER_BIT_REVERSE[i];
+        if (j > i)
+            std::swap(row[i], row[j]);
+    }
+    // Spans of two: the twiddle is 1, so the product is the bottom value.
+    float* values = &row[0].re;
+    const __m128 signs = _mm_setr_ps(1.0f, 1.0f, -1.0f, -1.0f);
+    for (unsigned pair = 0; pair < WATER_N / 2; ++pair) {
+        const __m128 x = _mm_loadu_ps(values + 4 * pair);
+        const __m128 top = _mm_movelh_ps(x, x);
+        const __m128 bottom = _mm_movehl_ps(x, x);
+        _mm_storeu_ps(values + 4 * pair, _mm_add_ps(top, _mm_mul_ps(signs, bottom)));
+    }
+    for (unsigned m = 4; m <= WATER_N; m *= 2) {
+        const unsigned half = m / 2;
+        for (unsigned start = 0; start < WATER_N; start += m)
+            for (unsigned j = 0; j < half; j += 2)
+                WaterButterflyPair(stagePairs[half / 2 - 1 + j / 2], values + 2 * (start + j),
+                                   values + 2 * (start + j + half));
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -224,18 +279,22 @@ void WaterWorksDisplacement(const WaterJobParams& params, unsigned firstRow, uns
 
 void WaterWorksFftLines(WaterComplex* values, unsigned stride, unsigned count, const WaterComplex* twiddles) {
     for (unsigned i = 0; i < WATER_N; ++i) {
-        const unsigned j = WaterBitReverse6(i);
+        const unsigned j = WATER_BIT_REVERSE[i];
         if (j > i)
             std::swap_ranges(values + i * stride, values + i * stride + count, values + j * stride);
     }
+    const unsigned pairedCount = count & ~1u;
     for (unsigned m = 2; m <= WATER_N; m *= 2) {
         const unsigned half = m / 2;
         for (unsigned start = 0; start < WATER_N; start += m) {
             for (unsigned j = 0; j < half; ++j) {
-                const WaterComplex w = j == 0 ? WaterComplex{1.0f, 0.0f} : twiddles[j * WATER_N / m - 1];
+                const WaterComplex w = WaterStageTwiddle(twiddles, m, j);
+                const WaterTwiddlePair wPair = WaterTwiddlePairOf(w, w);
                 WaterComplex* top = values + (start + j) * stride;
                 WaterComplex* bottom = values + (start + j + half) * stride;
-                for (unsigned line = 0; line < count; ++line) {
+                for (unsigned line = 0; line < pairedCount; line += 2)
+                    WaterButterflyPair(wPair, &top[line].re, &bottom[line].re);
+                for (unsigned line = pairedCount; line < count; ++line) {
                     const WaterComplex t = WaterMul(w, bottom[line]);
                     bottom[line] = {top[line].re - t.re, top[line].im - t.im};
                     top[line] = {top[line].re + t.re, top[line].im + t.im};
@@ -245,13 +304,21 @@ void WaterWorksFftLines(WaterComplex* values, unsigned stride, unsigned count, c
     }
 }
 
-// The rows are transformed as the columns of the transposed tile, so that
-// every butterfly runs along whole rows.
+void WaterWorksFftRows(WaterComplex* rows, unsigned count, const WaterComplex* twiddles) {
+    // The twiddles of spans of 4, 8, .. 64, two butterflies to an entry.
+    WaterTwiddlePair stagePairs[WATER_N / 2 - 1];
+    for (unsigned half = 2; half < WATER_N; half *= 2)
+        for (unsigned j = 0; j < half; j += 2)
+            stagePairs[half / 2 - 1 + j / 2] = WaterTwiddlePairOf(WaterStageTwiddle(twiddles, 2 * half, j),
+                                                                  WaterStageTwiddle(twiddles, 2 * half, j + 1));
+    for (unsigned r = 0; r < count; ++r)
+        WaterFftRow(rows + r * WATER_N, stagePairs);
+}
+
+// The rows in place, then the columns with every butterfly along whole rows.
 void WaterWorksFft(WaterComplex* array, const WaterComplex* twiddles) {
     CTelemetryZone zone("WaterWorksFFT");
-    WaterTranspose(array);
-    WaterWorksFftLines(array, WATER_N, WATER_N, twiddles);
-    WaterTranspose(array);
+    WaterWorksFftRows(array, WATER_N, twiddles);
     WaterWorksFftLines(array, WATER_N, WATER_N, twiddles);
 }
 

@@ -106,6 +106,10 @@ void WaterWorksFft(WaterComplex* array, const WaterComplex* twiddles);
 // count side-by-side in-place length-64 transforms: element i of line l
 // at values[i stride + l].
 void WaterWorksFftLines(WaterComplex* values, unsigned stride, unsigned count, const WaterComplex* twiddles);
+// count contiguous length-64 in-place transforms (rows of WATER_N values),
+// the same operations in the same order as WaterWorksFftLines on the
+// transposed rows.
+void WaterWorksFftRows(WaterComplex* rows, unsigned count, const WaterComplex* twiddles);
 // Rows 16 quarter .. 16 quarter + 15 times scale (-1)^(r + c).
 void WaterWorksScale(WaterComplex* array, unsigned quarter, float scale);
 // The 252 outer-ring vertices around the camera.

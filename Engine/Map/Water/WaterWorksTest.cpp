@@ -98,6 +98,43 @@ TEST(WaterWorksFft, OneLineMatchesFftwAtAStride) {
     }
 }
 
+// The paired butterflies give exactly what one line at a time gives (an
+// odd count or a single line takes the one-value-at-a-time butterflies).
+TEST(WaterWorksFft, PairedLinesMatchOneLineAtATime) {
+    const WaterTile twiddles = WaterTestTwiddles();
+    std::mt19937 generator(11);
+    std::uniform_real_distribution<float> value(-100.0f, 100.0f);
+    WaterTile input(WATER_TILE_VALUES);
+    for (WaterComplex& v : input)
+        v = {value(generator), value(generator)};
+    struct {
+        const char* name;
+        void (*paired)(WaterComplex* tile, const WaterComplex* twiddles);
+        unsigned lines;
+        unsigned lineStart, valueStride;  // line l starts at l lineStart; its values' stride
+    } const cases[] = {
+        {"rows", [](WaterComplex* tile, const WaterComplex* w) { WaterWorksFftRows(tile, WATER_N, w); }, WATER_N,
+         WATER_N, 1},
+        {"columns", [](WaterComplex* tile, const WaterComplex* w) { WaterWorksFftLines(tile, WATER_N, WATER_N, w); },
+         WATER_N, 1, WATER_N},
+        {"odd count of columns",
+         [](WaterComplex* tile, const WaterComplex* w) { WaterWorksFftLines(tile, WATER_N, WATER_N - 1, w); },
+         WATER_N - 1, 1, WATER_N},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WaterTile paired = input;
+        c.paired(paired.data(), twiddles.data());
+        WaterTile single = input;
+        for (unsigned line = 0; line < c.lines; ++line)
+            WaterWorksFftLines(single.data() + line * c.lineStart, c.valueStride, 1, twiddles.data());
+        for (unsigned i = 0; i < WATER_TILE_VALUES; ++i) {
+            ASSERT_EQ(paired[i].re, single[i].re) << "at " << i;
+            ASSERT_EQ(paired[i].im, single[i].im) << "at " << i;
+        }
+    }
+}
+
 TEST(WaterWorksTile, IndicesAreNonNegativeRemainders) {
     const struct {
         int64_t value;
