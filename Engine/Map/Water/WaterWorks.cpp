@@ -90,6 +90,24 @@ void WaterButterflyPair(const WaterTwiddlePair& w, float* top, float* bottom) {
     _mm_storeu_ps(top, _mm_add_ps(a, t));
 }
 
+// Two stages on four pairs of values in registers: spans of m pair (a, b)
+// and (c, d) with inner; the following spans of 2m pair (a, c) with outerAc
+// and (b, d) with outerBd. The same operations as the stages one by one.
+void WaterButterflyTwoStages(const WaterTwiddlePair& inner, const WaterTwiddlePair& outerAc,
+                             const WaterTwiddlePair& outerBd, float* a, float* b, float* c, float* d) {
+    const __m128 va = _mm_loadu_ps(a), vc = _mm_loadu_ps(c);
+    const __m128 tb = WaterMulPair(inner, _mm_loadu_ps(b));
+    const __m128 td = WaterMulPair(inner, _mm_loadu_ps(d));
+    const __m128 a1 = _mm_add_ps(va, tb), b1 = _mm_sub_ps(va, tb);
+    const __m128 c1 = _mm_add_ps(vc, td), d1 = _mm_sub_ps(vc, td);
+    const __m128 tc = WaterMulPair(outerAc, c1);
+    const __m128 td1 = WaterMulPair(outerBd, d1);
+    _mm_storeu_ps(a, _mm_add_ps(a1, tc));
+    _mm_storeu_ps(c, _mm_sub_ps(a1, tc));
+    _mm_storeu_ps(b, _mm_add_ps(b1, td1));
+    _mm_storeu_ps(d, _mm_sub_ps(b1, td1));
+}
+
 // The twiddle of butterfly j in a span of m values.
 WaterComplex WaterStageTwiddle(const WaterComplex* twiddles, unsigned m, unsigned j) {
     return j == 0 ? WaterComplex{1.0f, 0.0f} : twiddles[j * WATER_N / m - 1];
@@ -111,13 +129,17 @@ void WaterFftRow(WaterComplex* row, const WaterTwiddlePair* stagePairs) {
         const __m128 bottom = _mm_movehl_ps(x, x);
         _mm_storeu_ps(values + 4 * pair, _mm_add_ps(top, _mm_mul_ps(signs, bottom)));
     }
-    for (unsigned m = 4; m <= WATER_N; m *= 2) {
-        const unsigned half = m / 2;
-        for (unsigned start = 0; start < WATER_N; start += m)
-            for (unsigned j = 0; j < half; j += 2)
-                WaterButterflyPair(stagePairs[half / 2 - 1 + j / 2], values + 2 * (start + j),
-                                   values + 2 * (start + j + half));
-    }
+    // Spans of 4 and 8, then 16 and 32, then 64.
+    for (unsigned half = 2; half <= WATER_N / 8; half *= 4)
+        for (unsigned start = 0; start < WATER_N; start += 4 * half)
+            for (unsigned j = 0; j < half; j += 2) {
+                float* a = values + 2 * (start + j);
+                WaterButterflyTwoStages(stagePairs[half / 2 - 1 + j / 2], stagePairs[half - 1 + j / 2],
+                                        stagePairs[half - 1 + (j + half) / 2], a, a + 2 * half, a + 4 * half,
+                                        a + 6 * half);
+            }
+    for (unsigned j = 0; j < WATER_N / 2; j += 2)
+        WaterButterflyPair(stagePairs[WATER_N / 4 - 1 + j / 2], values + 2 * j, values + 2 * (j + WATER_N / 2));
 }
 
 // ---------------------------------------------------------------------------
@@ -284,21 +306,38 @@ void WaterWorksFftLines(WaterComplex* values, unsigned stride, unsigned count, c
             std::swap_ranges(values + i * stride, values + i * stride + count, values + j * stride);
     }
     const unsigned pairedCount = count & ~1u;
-    for (unsigned m = 2; m <= WATER_N; m *= 2) {
+    // Two lines at a time, two stages at a time: spans of 2 and 4, 8 and
+    // 16, 32 and 64.
+    for (unsigned half = 1; half <= WATER_N / 4; half *= 4) {
+        for (unsigned start = 0; start < WATER_N; start += 4 * half) {
+            for (unsigned j = 0; j < half; ++j) {
+                const WaterComplex inner = WaterStageTwiddle(twiddles, 2 * half, j);
+                const WaterComplex outerAc = WaterStageTwiddle(twiddles, 4 * half, j);
+                const WaterComplex outerBd = WaterStageTwiddle(twiddles, 4 * half, j + half);
+                const WaterTwiddlePair innerPair = WaterTwiddlePairOf(inner, inner);
+                const WaterTwiddlePair outerAcPair = WaterTwiddlePairOf(outerAc, outerAc);
+                const WaterTwiddlePair outerBdPair = WaterTwiddlePairOf(outerBd, outerBd);
+                WaterComplex* a = values + (start + j) * stride;
+                WaterComplex* b = a + half * stride;
+                WaterComplex* c = b + half * stride;
+                WaterComplex* d = c + half * stride;
+                for (unsigned line = 0; line < pairedCount; line += 2)
+                    WaterButterflyTwoStages(innerPair, outerAcPair, outerBdPair, &a[line].re, &b[line].re,
+                                            &c[line].re, &d[line].re);
+            }
+        }
+    }
+    // An odd last line one value at a time.
+    for (unsigned m = 2; m <= WATER_N && pairedCount < count; m *= 2) {
         const unsigned half = m / 2;
         for (unsigned start = 0; start < WATER_N; start += m) {
             for (unsigned j = 0; j < half; ++j) {
                 const WaterComplex w = WaterStageTwiddle(twiddles, m, j);
-                const WaterTwiddlePair wPair = WaterTwiddlePairOf(w, w);
-                WaterComplex* top = values + (start + j) * stride;
-                WaterComplex* bottom = values + (start + j + half) * stride;
-                for (unsigned line = 0; line < pairedCount; line += 2)
-                    WaterButterflyPair(wPair, &top[line].re, &bottom[line].re);
-                for (unsigned line = pairedCount; line < count; ++line) {
-                    const WaterComplex t = WaterMul(w, bottom[line]);
-                    bottom[line] = {top[line].re - t.re, top[line].im - t.im};
-                    top[line] = {top[line].re + t.re, top[line].im + t.im};
-                }
+                WaterComplex& top = values[(start + j) * stride + pairedCount];
+                WaterComplex& bottom = values[(start + j + half) * stride + pairedCount];
+                const WaterComplex t = WaterMul(w, bottom);
+                bottom = {top.re - t.re, top.im - t.im};
+                top = {top.re + t.re, top.im + t.im};
             }
         }
     }
