@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <xmmintrin.h>
 
 namespace NWater {
@@ -113,21 +114,18 @@ WaterComplex WaterStageTwiddle(const WaterComplex* twiddles, unsigned m, unsigne
     return j == 0 ? WaterComplex{1.0f, 0.0f} : twiddles[j * WATER_N / m - 1];
 }
 
-// One contiguous length-64 transform, two butterflies at a time.
+// One contiguous length-64 transform, two butterflies at a time, through
+// a scratch row that receives the values in bit-reversed order.
 void WaterFftRow(WaterComplex* row, const WaterTwiddlePair* stagePairs) {
-    for (unsigned i = 0; i < WATER_N; ++i) {
-        const unsigned j = WATER_BIT_REVERSE[i];
-        if (j > i)
-            std::swap(row[i], row[j]);
-    }
+    alignas(16) float values[2 * WATER_N];
     // Spans of two: the twiddle is 1, so the product is the bottom value.
-    float* values = &row[0].re;
+    // Bit-reversed, value 2k + 1 is the one WATER_N / 2 past value 2k.
     const __m128 signs = _mm_setr_ps(1.0f, 1.0f, -1.0f, -1.0f);
     for (unsigned pair = 0; pair < WATER_N / 2; ++pair) {
-        const __m128 x = _mm_loadu_ps(values + 4 * pair);
-        const __m128 top = _mm_movelh_ps(x, x);
-        const __m128 bottom = _mm_movehl_ps(x, x);
-        _mm_storeu_ps(values + 4 * pair, _mm_add_ps(top, _mm_mul_ps(signs, bottom)));
+        const WaterComplex* top = row + WATER_BIT_REVERSE[2 * pair];
+        const __m128 x = _mm_loadh_pi(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(top)),
+                                      reinterpret_cast<const __m64*>(top + WATER_N / 2));
+        _mm_store_ps(values + 4 * pair, _mm_add_ps(_mm_movelh_ps(x, x), _mm_mul_ps(signs, _mm_movehl_ps(x, x))));
     }
     // Spans of 4 and 8, then 16 and 32, then 64.
     for (unsigned half = 2; half <= WATER_N / 8; half *= 4)
@@ -140,6 +138,7 @@ void WaterFftRow(WaterComplex* row, const WaterTwiddlePair* stagePairs) {
             }
     for (unsigned j = 0; j < WATER_N / 2; j += 2)
         WaterButterflyPair(stagePairs[WATER_N / 4 - 1 + j / 2], values + 2 * j, values + 2 * (j + WATER_N / 2));
+    std::memcpy(row, values, sizeof(values));
 }
 
 // ---------------------------------------------------------------------------
