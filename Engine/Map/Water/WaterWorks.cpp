@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <xmmintrin.h>
 
 namespace NWater {
@@ -84,11 +83,12 @@ __m128 WaterMulPair(const WaterTwiddlePair& w, __m128 b) {
     return _mm_add_ps(_mm_mul_ps(w.re, b), _mm_mul_ps(w.im, swapped));
 }
 
-void WaterButterflyPair(const WaterTwiddlePair& w, float* top, float* bottom) {
+void WaterButterflyPair(const WaterTwiddlePair& w, const float* top, const float* bottom, float* outTop,
+                        float* outBottom) {
     const __m128 a = _mm_loadu_ps(top);
     const __m128 t = WaterMulPair(w, _mm_loadu_ps(bottom));
-    _mm_storeu_ps(bottom, _mm_sub_ps(a, t));
-    _mm_storeu_ps(top, _mm_add_ps(a, t));
+    _mm_storeu_ps(outBottom, _mm_sub_ps(a, t));
+    _mm_storeu_ps(outTop, _mm_add_ps(a, t));
 }
 
 // Two stages on four pairs of values in registers: spans of m pair (a, b)
@@ -115,7 +115,8 @@ WaterComplex WaterStageTwiddle(const WaterComplex* twiddles, unsigned m, unsigne
 }
 
 // One contiguous length-64 transform, two butterflies at a time, through
-// a scratch row that receives the values in bit-reversed order.
+// a scratch row that receives the values in bit-reversed order; the last
+// stage writes back into the row.
 void WaterFftRow(WaterComplex* row, const WaterTwiddlePair* stagePairs) {
     alignas(16) float values[2 * WATER_N];
     // Spans of two: the twiddle is 1, so the product is the bottom value.
@@ -136,9 +137,10 @@ void WaterFftRow(WaterComplex* row, const WaterTwiddlePair* stagePairs) {
                                         stagePairs[half - 1 + (j + half) / 2], a, a + 2 * half, a + 4 * half,
                                         a + 6 * half);
             }
+    float* out = &row[0].re;
     for (unsigned j = 0; j < WATER_N / 2; j += 2)
-        WaterButterflyPair(stagePairs[WATER_N / 4 - 1 + j / 2], values + 2 * j, values + 2 * (j + WATER_N / 2));
-    std::memcpy(row, values, sizeof(values));
+        WaterButterflyPair(stagePairs[WATER_N / 4 - 1 + j / 2], values + 2 * j, values + 2 * (j + WATER_N / 2),
+                           out + 2 * j, out + 2 * (j + WATER_N / 2));
 }
 
 // ---------------------------------------------------------------------------
