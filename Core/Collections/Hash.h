@@ -41,32 +41,68 @@ constexpr std::array<uint32_t, 256> HashMakeByteTable() {
 
 inline constexpr std::array<uint32_t, 256> HASH_BYTE_TABLE = HashMakeByteTable();
 
+// One byte's step of the value hash.
+inline uint32_t HashByteStep(uint32_t hash, uint8_t byte) {
+    return hash + (HASH_BYTE_TABLE[byte] ^ HASH_BYTE_TABLE[hash >> 24] ^ (hash >> 6));
+}
+
+// The hash after its first byte: from the seed, only the byte's own table
+// value varies, so the whole step is one lookup.
+constexpr std::array<uint32_t, 256> HashMakeFirstStepTable() {
+    std::array<uint32_t, 256> table{};
+    for (uint32_t i = 0; i < 256; ++i)
+        table[i] = HASH_VALUE_SEED +
+                   (HASH_BYTE_TABLE[i] ^ HASH_BYTE_TABLE[HASH_VALUE_SEED >> 24] ^ (HASH_VALUE_SEED >> 6));
+    return table;
+}
+
+inline constexpr std::array<uint32_t, 256> HASH_FIRST_STEP_TABLE = HashMakeFirstStepTable();
+
 // Continues a hash over further bytes, so that pieces hash as their
 // concatenation.
 inline uint32_t HashBytesContinue(uint32_t hash, const void* data, unsigned bytes) {
     const auto* byte = static_cast<const uint8_t*>(data);
     for (unsigned i = 0; i < bytes; ++i)
-        hash += HASH_BYTE_TABLE[byte[i]] ^ HASH_BYTE_TABLE[hash >> 24] ^ (hash >> 6);
+        hash = HashByteStep(hash, byte[i]);
     return hash;
 }
 
+// Continues a hash over the four bytes of word, lowest first, in a straight line.
+inline uint32_t HashWordContinue(uint32_t hash, uint32_t word) {
+    hash = HashByteStep(hash, uint8_t(word));
+    hash = HashByteStep(hash, uint8_t(word >> 8));
+    hash = HashByteStep(hash, uint8_t(word >> 16));
+    return HashByteStep(hash, uint8_t(word >> 24));
+}
+
 inline uint32_t HashBytes(const void* data, unsigned bytes) {
-    return HashBytesContinue(HASH_VALUE_SEED, data, bytes);
+    if (!bytes)
+        return HASH_VALUE_SEED;
+    const auto* byte = static_cast<const uint8_t*>(data);
+    return HashBytesContinue(HASH_FIRST_STEP_TABLE[byte[0]], byte + 1, bytes - 1);
 }
 
 // The byte hash over a 4-byte and an 8-byte key.
 inline uint32_t HashBytes4(uint32_t key) {
-    return HashBytes(&key, 4);
+    uint32_t hash = HASH_FIRST_STEP_TABLE[uint8_t(key)];
+    hash = HashByteStep(hash, uint8_t(key >> 8));
+    hash = HashByteStep(hash, uint8_t(key >> 16));
+    return HashByteStep(hash, uint8_t(key >> 24));
 }
 inline uint32_t HashKey64(uint64_t key) {
-    return HashBytes(&key, 8);
+    return HashWordContinue(HashBytes4(uint32_t(key)), uint32_t(key >> 32));
 }
 
 // Hash of a value key (32 or 64 bits, a pointer or a procedure pointer).
 template <class V>
 inline uint32_t HashValue(const V& value) {
     static_assert(std::has_unique_object_representations_v<V>, "value keys hash their bytes");
-    return HashBytes(&value, sizeof(V));
+    if constexpr (sizeof(V) == 4)
+        return HashBytes4(std::bit_cast<uint32_t>(value));
+    else if constexpr (sizeof(V) == 8)
+        return HashKey64(std::bit_cast<uint64_t>(value));
+    else
+        return HashBytes(&value, sizeof(V));
 }
 
 // ---------------------------------------------------------------------------

@@ -313,6 +313,22 @@ TEST(HashTest, FourAndEightByteHashesAreTheValueHash) {
     EXPECT_NE(HashKey64(1), HashBytes4(1));
 }
 
+// The one-lookup first step and the straight-line word paths give what the
+// byte loop gives from the seed.
+TEST(HashTest, WordPathsMatchTheByteLoop) {
+    std::mt19937_64 random(31);
+    std::vector<uint64_t> keys = {0, 1, 0xFF, 0x100, 0xFFFFFFFF, 0x100000000, ~uint64_t(0)};
+    for (int i = 0; i < 200; ++i)
+        keys.push_back(random());
+    for (uint64_t key : keys) {
+        const auto narrow = uint32_t(key);
+        EXPECT_EQ(HashBytes4(narrow), HashBytesContinue(HASH_VALUE_SEED, &narrow, 4)) << std::hex << key;
+        EXPECT_EQ(HashKey64(key), HashBytesContinue(HASH_VALUE_SEED, &key, 8)) << std::hex << key;
+        for (unsigned bytes = 1; bytes <= 8; ++bytes)
+            EXPECT_EQ(HashBytes(&key, bytes), HashBytesContinue(HASH_VALUE_SEED, &key, bytes)) << bytes;
+    }
+}
+
 using Proc = void (*)();
 void ProcA() {}
 void ProcB() {}

@@ -7,24 +7,31 @@
 #include <bit>
 
 unsigned CIdCache::Home(uint32_t id) const {
-    return HashValue(id) & (m_slots.Count() - 1);
+    return HashBytes4(id) & (m_slots.Count() - 1);
 }
 
-// Slot indexes are masked with the slot count - 1, so the loops read the
-// block directly.
-unsigned CIdCache::Insert(uint32_t id) {
-    uint32_t* slots = m_slots.Ptr();
+// The slot holding id, or else the empty slot that ends its probe; -1 when
+// the probe wraps round a full block. Slot indexes are masked with the slot
+// count - 1, so the loop reads the block directly.
+int CIdCache::Probe(uint32_t id) const {
+    const uint32_t* slots = m_slots.Ptr();
     const unsigned mask = m_slots.Count() - 1;
     const unsigned start = Home(id);
     unsigned index = start;
-    while (slots[index]) {
-        if (slots[index] == id)
-            return 0;
+    while (slots[index] && slots[index] != id) {
         index = (index + 1) & mask;
-        ASSERT(index != start);
         if (index == start)
-            return 0;
+            return -1;
     }
+    return int(index);
+}
+
+unsigned CIdCache::Insert(uint32_t id) {
+    const int index = Probe(id);
+    ASSERT(index >= 0);
+    uint32_t* slots = m_slots.Ptr();
+    if (index < 0 || slots[index])
+        return 0;
     slots[index] = id;
     return 1;
 }
@@ -33,30 +40,22 @@ unsigned CIdCache::Add(uint32_t id) {
     ASSERT(id);
     if (!id)
         return 0;
-    Reserve(m_size + 1);
+    if (NeedsGrowth(m_size + 1))
+        Reserve(m_size + 1);
     const unsigned added = Insert(id);
     m_size += added;
     return added;
 }
 
 int CIdCache::Find(uint32_t id) const {
-    const unsigned count = m_slots.Count();
     if (!m_size || !id)
         return -1;
-    const uint32_t* slots = m_slots.Ptr();
-    const unsigned mask = count - 1;
-    const unsigned start = Home(id);
-    unsigned index = start;
-    while (slots[index]) {
-        if (slots[index] == id)
-            return int(index);
-        index = (index + 1) & mask;
-        if (index == start)
-            break;
-    }
-    return -1;
+    const int index = Probe(id);
+    return index >= 0 && m_slots.Ptr()[index] ? index : -1;
 }
 
+// Backward-shift deletion: each later member of the cluster moves into the
+// hole when the hole lies no farther from it than its home does.
 void CIdCache::Remove(uint32_t id) {
     const int found = Find(id);
     ASSERTMSG(found >= 0, "index < m_count");
@@ -64,16 +63,15 @@ void CIdCache::Remove(uint32_t id) {
         return;
     uint32_t* slots = m_slots.Ptr();
     const unsigned mask = m_slots.Count() - 1;
-    unsigned i = unsigned(found);
-    for (unsigned j = (i + 1) & mask; slots[j] && j != unsigned(found); j = (j + 1) & mask) {
-        const unsigned h = Home(slots[j]);
-        const bool move = i < j ? (h <= i || h > j) : (h <= i && h > j);
-        if (move) {
-            slots[i] = slots[j];
-            i = j;
+    unsigned hole = unsigned(found);
+    for (unsigned j = (hole + 1) & mask; slots[j] && j != unsigned(found); j = (j + 1) & mask) {
+        const unsigned fromHome = (j - Home(slots[j])) & mask;
+        if (fromHome >= ((j - hole) & mask)) {
+            slots[hole] = slots[j];
+            hole = j;
         }
     }
-    slots[i] = 0;
+    slots[hole] = 0;
     --m_size;
 }
 
@@ -96,8 +94,12 @@ void CIdCache::CopyTo(TFArray<uint32_t>& out) const {
     }
 }
 
+bool CIdCache::NeedsGrowth(unsigned n) const {
+    return n && uint64_t(n) * 5 >= uint64_t(m_slots.Count()) * 3;
+}
+
 void CIdCache::Reserve(unsigned n) {
-    if (!n || uint64_t(n) * 5 < uint64_t(m_slots.Count()) * 3)
+    if (!NeedsGrowth(n))
         return;
     const uint64_t wanted = std::bit_ceil(uint64_t(n) * 2);
     ASSERT(wanted <= 0x80000000u);

@@ -33,7 +33,10 @@ public:
 
 private:
     unsigned Home(uint32_t id) const;
+    int Probe(uint32_t id) const;
     unsigned Insert(uint32_t id);
+    // Whether n identifiers would reach 60 % load.
+    bool NeedsGrowth(unsigned n) const;
 
     unsigned m_size = 0;
     TFArray<uint32_t> m_slots;
