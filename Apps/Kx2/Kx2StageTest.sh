@@ -639,14 +639,20 @@ check_picture() {
 # pixels in $differing, of $total.
 picture_matches() {
     [ -f "$expected" ] || fail "no expected picture $expected"
-    differing=$(compare -metric AE -fuzz "$PICTURE_FUZZ" "$expected" "$work/shot.ppm" null: 2>&1) ||
-        [ -n "$differing" ] || fail "pictures not compared"
+    pixels_differing "$expected" "$work/shot.ppm"
     total=$(identify -format "%w*%h" "$expected") || fail "no size of $expected"
     total=$((total))
-    case $differing in
-    *[!0-9]*) fail "pictures of another size: $differing" ;;
-    esac
     [ $((differing * 100)) -le $((total * ${max_percent:-$PICTURE_MAX_PERCENT})) ]
+}
+
+# The count of pixels in which two pictures differ by more than
+# PICTURE_FUZZ, in $differing; fails when they cannot be compared (another
+# size, a picture missing).
+pixels_differing() {
+    differing=$(compare -metric AE -fuzz "$PICTURE_FUZZ" "$1" "$2" null: 2>&1)
+    case $differing in
+    '' | *[!0-9]*) fail "$1 and $2 not compared: $differing" ;;
+    esac
 }
 
 # A drag of a button ("1" left, "3" right) by "dx dy" pixels from a point of
@@ -816,14 +822,11 @@ enter_world_view() {
 # The settled picture differs from the given one in more than the given
 # share of its pixels (per cent), or fails naming what did not change it.
 check_changed_from() {
-    local changed total
-    changed=$(compare -metric AE -fuzz "$PICTURE_FUZZ" "$1" "$work/shot.ppm" null: 2>&1)
+    local total
+    pixels_differing "$1" "$work/shot.ppm"
     total=$(identify -format "%w*%h" "$work/shot.ppm")
-    case $changed in
-    *[!0-9]* | '') fail "the pictures not compared: $changed" ;;
-    esac
-    echo "$stage: $3 changed $changed of $((total)) pixels"
-    [ $((changed * 100)) -gt $((total * $2)) ] || fail "$3 did not change the view ($changed pixels)"
+    echo "$stage: $3 changed $differing of $((total)) pixels"
+    [ $((differing * 100)) -gt $((total * $2)) ] || fail "$3 did not change the view ($differing pixels)"
 }
 
 # The servers' first and last position reports lie at least WALK_MIN_UNITS
@@ -849,7 +852,7 @@ check_no_placeholder() {
 # Stage-<name>.png in each of STEADY_REGIONS within STEADY_MAX_PERCENT of
 # the region's pixels; KX_STAGE_WRITE_PICTURES writes the whole picture.
 check_turned_picture() {
-    local region differing width height
+    local region width height
     expected="$pictures/Stage-$1.png"
     check_no_placeholder
     if [ "${KX_STAGE_WRITE_PICTURES:-}" = 1 ]; then
@@ -860,8 +863,7 @@ check_turned_picture() {
     for region in "${STEADY_REGIONS[@]}"; do
         crop_region "$expected" "$region" "$work/region-expected.ppm"
         crop_region "$work/shot.ppm" "$region" "$work/region-seen.ppm"
-        differing=$(compare -metric AE -fuzz "$PICTURE_FUZZ" "$work/region-expected.ppm" "$work/region-seen.ppm" null: 2>&1) ||
-            [ -n "$differing" ] || fail "region $region not compared"
+        pixels_differing "$work/region-expected.ppm" "$work/region-seen.ppm"
         read -r _ _ width height <<<"$region"
         [ $((differing * 100)) -le $((width * height * STEADY_MAX_PERCENT)) ] ||
             fail "$differing of the $((width * height)) pixels of region $region differ from $expected"
