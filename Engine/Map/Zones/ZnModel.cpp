@@ -26,8 +26,10 @@ namespace {
 
 constexpr Token64 kZnAllMaterials = 0;
 
+// A damaged component (not a number) reads as zero.
 uint8_t ZnModelByte(float component) {
-    return uint8_t(std::clamp(std::floor(component * 255.0f), 0.0f, 255.0f));
+    const float scaled = std::floor(component * 255.0f);
+    return scaled > 0.0f ? uint8_t(std::min(scaled, 255.0f)) : 0;
 }
 
 // The built-in materials of instanced ground cover (the graphics layer's
@@ -76,8 +78,10 @@ size_t ZnAssetHash::operator()(const CLoadingAsset* asset) const {
 uint32_t ZoneHsvToColour(float hue, float saturation, float value, float alpha) {
     float r = value, g = value, b = value;
     if (saturation >= 1e-6f) {
+        // Hue 1 wraps to 0; a damaged hue (not a number, or beyond a turn
+        // either way) reads as 0 too rather than pick no sector.
         float h6 = hue * 6.0f;
-        if (h6 >= 6.0f)
+        if (!(h6 > -6.0f && h6 < 6.0f))
             h6 = 0;
         const float i = std::floor(h6);
         const float f = h6 - i;

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -366,6 +367,14 @@ TEST(ZnModelColourTest, HsvGivesTheSixSectorsAsBgraBytes) {
         {2.0f / 3, 1.0f, 1.0f, 1.0f, 0xFF0000FF},
         {1.0f, 1.0f, 1.0f, 0.0f, 0x00FF0000},  // hue 1 wraps to 0
         {0.5f, 0.5f, 1.0f, 1.0f, 0xFF7FFFFF},
+        // Damaged values from a map file: a NaN component is zero, a hue
+        // that is not a number or far outside a turn is red.
+        {0.0f, 1.0f, 1.0f, std::nanf(""), 0x00FF0000},
+        {std::nanf(""), 1.0f, 1.0f, 1.0f, 0xFFFF0000},
+        {1e30f, 1.0f, 1.0f, 1.0f, 0xFFFF0000},
+        {-1e30f, 1.0f, 1.0f, 1.0f, 0xFFFF0000},
+        {0.0f, 1.0f, std::nanf(""), 1.0f, 0xFF000000},
+        {0.0f, 1.0f, 1e30f, 1.0f, 0xFFFF0000},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ZoneHsvToColour(c.h, c.s, c.v, c.a), c.colour) << c.h << " " << c.s;
