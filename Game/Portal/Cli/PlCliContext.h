@@ -35,6 +35,8 @@ public:
     virtual uint32_t GetStatus() = 0;
     // The user's first group; null when it has none.
     virtual IGroup* GetFirstGroup() { return nullptr; }
+    // The id of the map the user is on; 0 when it reports none.
+    virtual uint32_t GetMapId() { return 0; }
 
 protected:
     ~IUser() = default;

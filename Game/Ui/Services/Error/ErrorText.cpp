@@ -230,6 +230,6 @@ void ErrorCodeSuffix(const ErrorRecord& record, char16_t* text, unsigned chars) 
 const char16_t* ErrorWithSuffix(const ErrorRecord& record, const char16_t* message) {
     char16_t suffix[ERROR_SUFFIX_CHARS];
     ErrorCodeSuffix(record, suffix, ERROR_SUFFIX_CHARS);
-    return TextFormat(ERROR_TEXT_WITH_SUFFIX, TEXT_PARAM_SEGMENT1, message, TEXT_PARAM_LITERAL1 + 1, suffix,
+    return TextFormat(ERROR_TEXT_WITH_SUFFIX, TEXT_PARAM_SEGMENT1, message, TEXT_PARAM_LITERAL2, suffix,
                       TEXT_PARAM_END);
 }

@@ -43,7 +43,7 @@ void CharSelectInfoShow(uint32_t child, bool show) {
 const char16_t* CharSelectInfoLevelText(const CharSelectSummary& summary) {
     return TextFormat(CHAR_SELECT_TEXT_LEVEL_LINE, TEXT_PARAM_NUMERIC1, CharSelectSummaryLevel(summary),
                       TEXT_PARAM_LITERAL1, CharSelectRaceWord(CharSelectSummaryRace(summary)),
-                      TEXT_PARAM_LITERAL1 + 1, CharSelectProfessionWord(CharSelectSummaryProfession(summary)),
+                      TEXT_PARAM_LITERAL2, CharSelectProfessionWord(CharSelectSummaryProfession(summary)),
                       TEXT_PARAM_END);
 }
 
