@@ -201,7 +201,7 @@ QUIT_KEY=F12
 # panel: a slot shows its name only as its tool tip), the licence prompt
 # and the loading scene of map 15.
 LOGIN_TEXTS=("Account name" "Password" "Remember account name" "Remember password" "Log In")
-ERROR_TEXTS=("Error" "OK" "The account name or password is not correct.")
+ERROR_TEXTS=("OK" "The account name or password is not correct.")
 SAMPLE_TEXT="Style 13: The quick brown fox jumps over the lazy dog."
 SELECT_TEXTS=("Play" "Create" "Delete" "Log Out" "Worlds" "2 of 5 characters" "Account Awards")
 SLOT_TEXTS=("12" "30")

@@ -19,8 +19,7 @@ namespace {
 enum : uint32_t {
     ERROR_BOX_CHILD_MESSAGE = 0,
     ERROR_BOX_GAMEPAD_CLOSE = 2,
-    ERROR_TEXT_TITLE = 48058,
-    ERROR_TEXT_OK = 47921,
+    ERROR_TEXT_OK = 48058,  // the game's confirming text
     ERROR_TEXT_CANCEL = 49022,
     // The links an error text may hold.
     ERROR_LINK_SUPPORT = 1,
@@ -53,8 +52,8 @@ class CErrorBox final : public TCtlInstance<CErrorBox> {
 public:
     void OnCreate(const char16_t* text) {
         const uint32_t self = ThisFrame();
-        CtlMessageBoxCreateTitled(self, ErrorBoxKind(self), ERROR_BOX_CHILD_MESSAGE, TextGetCoded(ERROR_TEXT_TITLE),
-                                  text ? text : TextGetCoded(ERROR_TEXT_GENERIC), TextGetCoded(ERROR_TEXT_OK), nullptr);
+        CtlMessageBoxCreate(self, ErrorBoxKind(self), ERROR_BOX_CHILD_MESSAGE,
+                            text ? text : TextGetCoded(ERROR_TEXT_GENERIC), TextGetCoded(ERROR_TEXT_OK));
         if (FrameIsValid(self))
             FrameRegisterGamepadButton(self, ERROR_BOX_GAMEPAD_CLOSE, 0);
     }
@@ -84,7 +83,7 @@ class CErrorBox2Btn final : public TCtlInstance<CErrorBox2Btn> {
 public:
     void OnCreate(const char16_t* text) {
         CtlMessageBoxCreate2Btn(ThisFrame(), CTL_MESSAGE_BOX_STYLE_ICON_IMAGE1, ERROR_BOX_CHILD_MESSAGE,
-                                text ? text : TextGetCoded(ERROR_TEXT_GENERIC), TextGetCoded(ERROR_TEXT_TITLE),
+                                text ? text : TextGetCoded(ERROR_TEXT_GENERIC), TextGetCoded(ERROR_TEXT_OK),
                                 TextGetCoded(ERROR_TEXT_CANCEL));
     }
     void OnMsg(TCtlMsg<FRAME_MSG_CHILD_NOTIFY>, const FrameMsgHdr&, void* param, void*) {

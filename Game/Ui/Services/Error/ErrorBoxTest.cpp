@@ -62,9 +62,9 @@ TEST_F(ErrorBoxTest, EachShowMakesItsBox) {
     };
     const Case cases[] = {
         {"code 3", [](uint32_t p) { return ErrorShow(p, ERROR_TEST_CODE, ErrorRecord{{3, 11, 2, 42}}); },
-         {"49122(s1=[48070],l2='3:11:2:42:101')", "48058", "47921"}},
+         {"49122(s1=[48070],l2='3:11:2:42:101')", "", "48058"}},
         {"unknown code", [](uint32_t p) { return ErrorShow(p, ERROR_TEST_CODE, ErrorRecord{{777, 0, 0, 0}}); },
-         {"49122(s1=[48915],l2='777:0:0:0:101')", "48058", "47921"}},
+         {"49122(s1=[48915],l2='777:0:0:0:101')", "", "48058"}},
         {"code 104", [](uint32_t p) { return ErrorShow(p, ERROR_TEST_CODE, ErrorRecord{{104, 1, 2, 3}}); },
          {"46765", "", "48058", "49022"}},
         {"kind 14 code 104",
@@ -75,30 +75,30 @@ TEST_F(ErrorBoxTest, EachShowMakesItsBox) {
              return ErrorShowForKind(p, ERROR_TEST_CODE, 14,
                                      ErrorRecord{{8, 0, 0, 0}, nullptr, 0, ERROR_BOX_TEST_SERVER});
          },
-         {"49122(s1=[49412(s1=[49787(l1='10.1.2.3:6112')])],l2='8:0:0:0:101')", "48058", "47921"}},
+         {"49122(s1=[49412(s1=[49787(l1='10.1.2.3:6112')])],l2='8:0:0:0:101')", "", "48058"}},
         {"kind 14 code 8 without an address",
          [](uint32_t p) { return ErrorShowForKind(p, ERROR_TEST_CODE, 14, ErrorRecord{{8, 0, 0, 0}}); },
-         {"49122(s1=[49174],l2='8:0:0:0:101')", "48058", "47921"}},
+         {"49122(s1=[49174],l2='8:0:0:0:101')", "", "48058"}},
         {"kind 30 appends its address",
          [](uint32_t p) {
              return ErrorShowForKind(p, ERROR_TEST_CODE, 30,
                                      ErrorRecord{{5, 0, 0, 0}, nullptr, 0, ERROR_BOX_TEST_SERVER});
          },
-         {"49122(s1=[49388(s1=[47151],s2=[49787(l1='10.1.2.3:6112')])],l2='5:0:0:0:101')", "48058", "47921"}},
+         {"49122(s1=[49388(s1=[47151],s2=[49787(l1='10.1.2.3:6112')])],l2='5:0:0:0:101')", "", "48058"}},
         {"kind 31 has no address",
          [](uint32_t p) {
              return ErrorShowForKind(p, ERROR_TEST_CODE, ERROR_KIND_ACCOUNT,
                                      ErrorRecord{{5, 0, 0, 0}, nullptr, 0, ERROR_BOX_TEST_SERVER});
          },
-         {"49122(s1=[47151],l2='5:0:0:0:101')", "48058", "47921"}},
+         {"49122(s1=[47151],l2='5:0:0:0:101')", "", "48058"}},
         {"with text",
          [](uint32_t p) { return ErrorShowWithText(p, ERROR_TEST_CODE, ErrorRecord{{25, 0, 0, 0}}, u"Ours"); },
-         {"49122(s1=[47973(l1='Ours')],l2='25:0:0:0:101')", "48058", "47921"}},
+         {"49122(s1=[47973(l1='Ours')],l2='25:0:0:0:101')", "", "48058"}},
         {"with text code 104 keeps its suffix",
          [](uint32_t p) { return ErrorShowWithText(p, ERROR_TEST_CODE, ErrorRecord{{104, 0, 0, 0}}, u"x"); },
          {"49122(s1=[46765],l2='104:0:0:0:101')", "", "48058", "49022"}},
         {"ready text", [](uint32_t p) { return ErrorShowText(p, ERROR_TEST_CODE, TextGetCoded(48101), false, false); },
-         {"48101", "48058", "47921"}},
+         {"48101", "", "48058"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
