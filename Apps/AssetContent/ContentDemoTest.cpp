@@ -20,6 +20,7 @@
 #include "Engine/ModelFileFormat/ModelFileFormat.h"
 #include "Game/Ui/Controls/CtlDialogArt.h"
 #include "Game/Ui/Controls/CtlEditBoxInt.h"
+#include "Game/Ui/Controls/CtlProgress.h"
 #include "Game/Ui/Controls/CtlScrollBarInt.h"
 #include "Game/Ui/Services/Art/UiArt.h"
 #include "Game/Ui/Controls/CtlIconButton.h"
@@ -416,8 +417,17 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
     wanted[Ui::AWARDS_ART_BACKGROUND] = {Ui::AWARDS_WIDTH, 1024};
     wanted[Ui::AWARDS_ART_POINTS_ICON] = {
         Ui::AWARDS_POINTS_ICON_SIZE, Ui::AWARDS_POINTS_ICON_SIZE};
-    for (uint32_t type = 0; type < Ui::MEDAL_TYPES; ++type)
+    // Each medal and the glow its hover fades in.
+    for (uint32_t type = 0; type < Ui::MEDAL_TYPES; ++type) {
         wanted[Ui::MEDAL_ART_FIRST + 10 * type] = {Ui::MEDAL_ART_SIZE, Ui::MEDAL_ART_SIZE};
+        wanted[Ui::MEDAL_ART_GLOW_FIRST + type] = {Ui::MEDAL_ART_SIZE, Ui::MEDAL_ART_SIZE};
+    }
+    // The progress bar and the busy spinner.
+    wanted[CTL_PROGRESS_ART_BACKGROUND] = wanted[CTL_PROGRESS_ART_FILL] = {1024, 32};
+    for (const uint32_t column : {CTL_PROGRESS_ART_FILL_EDGE, CTL_PROGRESS_ART_CAP, CTL_PROGRESS_ART_TICK})
+        wanted[column] = {16, 32};
+    wanted[CTL_PROGRESS_ART_SPINNER_BACK] = {64, 64};
+    wanted[CTL_PROGRESS_ART_SPINNER] = {512, 64};
     for (uint32_t profession = 1; profession <= 8; ++profession)  // the eight player professions
         wanted[UiProfessionIcon(profession, false)] = {Ui::CHAR_SELECT_ICON_SIZE, Ui::CHAR_SELECT_ICON_SIZE};
     // The game load scene's border and progress bar, and map 15's loading
