@@ -164,6 +164,18 @@ bool ScriptIsZero(const SValue& value) {
     return ScriptNumber((opcode == OP_AND ? aSet && bSet : aSet || bSet) ? 1.0f : 0.0f);
 }
 
+// The value a two-operand instruction leaves.
+[[gnu::always_inline]] inline SValue ScriptBinary(uint8_t opcode, const SValue& a, const SValue& b) {
+    switch (opcode) {
+        case OP_LESS: return ScriptLess(opcode, a, b);
+        case OP_EQUAL:
+        case OP_NOT_EQUAL: return ScriptCompare(opcode, a, b);
+        case OP_AND:
+        case OP_OR: return ScriptLogic(opcode, a, b);
+        default: return ScriptArithmetic(opcode, a, b);
+    }
+}
+
 }  // namespace
 
 const char16_t* ScriptErrorText(uint32_t error) {
@@ -278,10 +290,10 @@ void CContext::PushConstant(uint8_t type, uint64_t payload) {
 }
 
 // A missing operand is a none value (with the underflow error).
-inline void CContext::Binary(uint8_t opcode, FBinary operation) {
+void CContext::Binary(uint8_t opcode) {
     const SValue b = Pop();
     const SValue a = Pop();
-    Push(operation(opcode, a, b));
+    Push(ScriptBinary(opcode, a, b));
 }
 
 [[gnu::noinline]] uint32_t CContext::Step(const uint8_t* code, uint32_t offset, void* user) {
@@ -302,12 +314,12 @@ inline void CContext::Binary(uint8_t opcode, FBinary operation) {
         case OP_ADD:
         case OP_SUB:
         case OP_MUL:
-        case OP_DIV: Binary(opcode, ScriptArithmetic); break;
-        case OP_LESS: Binary(opcode, ScriptLess); break;
+        case OP_DIV:
+        case OP_LESS:
         case OP_EQUAL:
-        case OP_NOT_EQUAL: Binary(opcode, ScriptCompare); break;
+        case OP_NOT_EQUAL:
         case OP_AND:
-        case OP_OR: Binary(opcode, ScriptLogic); break;
+        case OP_OR: Binary(opcode); break;
         case OP_JUMP_ZERO:
         case OP_JUMP_SET: {
             const bool zero = ScriptIsZero(Pop());
@@ -389,12 +401,12 @@ void CContext::Run(const uint8_t* code, uint32_t length, void* user) {
             goto invalidArguments;              \
     } while (0)
 // Two operands on the stack: the result takes a's place.
-#define KX_SCRIPT_BINARY(label, opcode, operation)          \
+#define KX_SCRIPT_BINARY(label, opcode)                     \
     label : {                                              \
         if (top < stack + 2)                               \
             goto general;                                  \
         --top;                                             \
-        ScriptCopyValue(&top[-1], operation(opcode, top[-1], top[0]));\
+        ScriptCopyValue(&top[-1], ScriptBinary(opcode, top[-1], top[0]));\
         KX_SCRIPT_NEXT(1);                                 \
     }
 
@@ -440,15 +452,15 @@ pop: {
     --top;
     KX_SCRIPT_NEXT(1);
 }
-    KX_SCRIPT_BINARY(add, OP_ADD, ScriptArithmetic)
-    KX_SCRIPT_BINARY(sub, OP_SUB, ScriptArithmetic)
-    KX_SCRIPT_BINARY(mul, OP_MUL, ScriptArithmetic)
-    KX_SCRIPT_BINARY(div, OP_DIV, ScriptArithmetic)
-    KX_SCRIPT_BINARY(less, OP_LESS, ScriptLess)
-    KX_SCRIPT_BINARY(equal, OP_EQUAL, ScriptCompare)
-    KX_SCRIPT_BINARY(notEqual, OP_NOT_EQUAL, ScriptCompare)
-    KX_SCRIPT_BINARY(logicAnd, OP_AND, ScriptLogic)
-    KX_SCRIPT_BINARY(logicOr, OP_OR, ScriptLogic)
+    KX_SCRIPT_BINARY(add, OP_ADD)
+    KX_SCRIPT_BINARY(sub, OP_SUB)
+    KX_SCRIPT_BINARY(mul, OP_MUL)
+    KX_SCRIPT_BINARY(div, OP_DIV)
+    KX_SCRIPT_BINARY(less, OP_LESS)
+    KX_SCRIPT_BINARY(equal, OP_EQUAL)
+    KX_SCRIPT_BINARY(notEqual, OP_NOT_EQUAL)
+    KX_SCRIPT_BINARY(logicAnd, OP_AND)
+    KX_SCRIPT_BINARY(logicOr, OP_OR)
 jumpZero:
     KX_SCRIPT_OPERANDS(3);
     if (top == stack)

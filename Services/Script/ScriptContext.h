@@ -58,8 +58,7 @@ private:
     // Carries out the instruction at offset; answers the next offset.
     uint32_t Step(const uint8_t* code, uint32_t offset, void* user);
     // Pops b, then a, and pushes what the operation makes of them.
-    using FBinary = SValue (*)(uint8_t opcode, const SValue& a, const SValue& b);
-    void Binary(uint8_t opcode, FBinary operation);
+    void Binary(uint8_t opcode);
     void PushConstant(uint8_t type, uint64_t payload);
 
     // The smallest value that takes room (a number or an object) counts five
