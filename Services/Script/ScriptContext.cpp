@@ -379,26 +379,34 @@ void CContext::Run(const uint8_t* code, uint32_t length, void* user) {
     const uint32_t variableCount = SCRIPT_VARIABLES - m_base;
     SValue* top = stack + m_stackCount;  // the first free slot
     uint32_t highWater = m_highWater;
-    uint32_t offset = 0;
-    uint32_t stepsLeft = SCRIPT_MAX_STEPS - 1;
+    // The instruction's bytes; jumps beyond the code land on its end.
+    const uint8_t* pc = code;
+    const uint8_t* const codeEnd = code + length;
+    uint32_t stepsLeft = SCRIPT_MAX_STEPS;
 
 #define KX_SCRIPT_DISPATCH()                \
     do {                                    \
-        if (!stepsLeft--)                   \
+        if (!--stepsLeft)                   \
             goto tooManySteps;              \
-        if (offset >= length)               \
+        if (pc >= codeEnd)                  \
             goto end;                       \
-        goto* s_handlers[code[offset]];     \
+        goto* s_handlers[*pc];              \
     } while (0)
 #define KX_SCRIPT_NEXT(instructionBytes) \
     do {                                 \
-        offset += instructionBytes;      \
+        pc += instructionBytes;          \
         KX_SCRIPT_DISPATCH();            \
     } while (0)
 #define KX_SCRIPT_OPERANDS(instructionBytes)    \
     do {                                        \
-        if (length - offset < instructionBytes) \
+        if (codeEnd - pc < instructionBytes)    \
             goto invalidArguments;              \
+    } while (0)
+#define KX_SCRIPT_JUMP()                                   \
+    do {                                                   \
+        const uint32_t target = ScriptRead16(pc + 1);      \
+        pc = target < length ? code + target : codeEnd;    \
+        KX_SCRIPT_DISPATCH();                              \
     } while (0)
 // Two operands on the stack: the result takes a's place.
 #define KX_SCRIPT_BINARY(label, opcode)                     \
@@ -413,7 +421,7 @@ void CContext::Run(const uint8_t* code, uint32_t length, void* user) {
     KX_SCRIPT_DISPATCH();
 load: {
     KX_SCRIPT_OPERANDS(2);
-    const uint32_t index = code[offset + 1];
+    const uint32_t index = pc[1];
     if (index >= variableCount || top >= roomy || variables[index].type == VALUE_TYPE_NONE)
         goto general;
     if (highWater <= index)
@@ -423,7 +431,7 @@ load: {
 }
 store: {
     KX_SCRIPT_OPERANDS(2);
-    const uint32_t index = code[offset + 1];
+    const uint32_t index = pc[1];
     if (top == stack || index >= variableCount)
         goto general;
     ScriptCopyValue(&variables[index], top[-1]);
@@ -433,17 +441,17 @@ store: {
 }
 push: {
     KX_SCRIPT_OPERANDS(6);
-    const uint32_t type = code[offset + 1];
+    const uint32_t type = pc[1];
     if ((type != VALUE_TYPE_NUMBER && type != VALUE_TYPE_TOKEN) || top >= roomy)
         goto general;
-    ScriptCopyValue(top++, {type, ScriptRead32(code + offset + 2)});
+    ScriptCopyValue(top++, {type, ScriptRead32(pc + 2)});
     KX_SCRIPT_NEXT(6);
 }
 pushWide: {
     KX_SCRIPT_OPERANDS(10);
-    if (code[offset + 1] != VALUE_TYPE_TOKEN || top >= roomy)
+    if (pc[1] != VALUE_TYPE_TOKEN || top >= roomy)
         goto general;
-    ScriptCopyValue(top++, {VALUE_TYPE_TOKEN, ScriptRead64(code + offset + 2)});
+    ScriptCopyValue(top++, {VALUE_TYPE_TOKEN, ScriptRead64(pc + 2)});
     KX_SCRIPT_NEXT(10);
 }
 pop: {
@@ -468,8 +476,7 @@ jumpZero:
     --top;
     if (!ScriptIsZero(*top))
         KX_SCRIPT_NEXT(3);
-    offset = ScriptRead16(code + offset + 1);
-    KX_SCRIPT_DISPATCH();
+    KX_SCRIPT_JUMP();
 jumpSet:
     KX_SCRIPT_OPERANDS(3);
     if (top == stack)
@@ -477,21 +484,22 @@ jumpSet:
     --top;
     if (ScriptIsZero(*top))
         KX_SCRIPT_NEXT(3);
-    offset = ScriptRead16(code + offset + 1);
-    KX_SCRIPT_DISPATCH();
+    KX_SCRIPT_JUMP();
 jump:
     KX_SCRIPT_OPERANDS(3);
-    offset = ScriptRead16(code + offset + 1);
-    KX_SCRIPT_DISPATCH();
+    KX_SCRIPT_JUMP();
 call:
     KX_SCRIPT_OPERANDS(3);
 general:
     m_stackCount = uint32_t(top - stack);
     m_stackBytes = SumStackBytes();
     m_highWater = highWater;
-    offset = Step(code, offset, user);
-    if (m_error)
-        return;
+    {
+        const uint32_t next = Step(code, uint32_t(pc - code), user);
+        if (m_error)
+            return;
+        pc = next < length ? code + next : codeEnd;
+    }
     top = stack + m_stackCount;
     highWater = m_highWater;
     KX_SCRIPT_DISPATCH();
@@ -508,6 +516,7 @@ end:
     m_stackBytes = SumStackBytes();
     m_highWater = highWater;
 #undef KX_SCRIPT_BINARY
+#undef KX_SCRIPT_JUMP
 #undef KX_SCRIPT_OPERANDS
 #undef KX_SCRIPT_NEXT
 #undef KX_SCRIPT_DISPATCH
