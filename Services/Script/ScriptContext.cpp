@@ -104,9 +104,9 @@ bool ScriptIsZero(const SValue& value) {
 // the top): numbers compute, token + token concatenates, a token's number
 // part moves by a number, and every other pair leaves a.
 [[gnu::always_inline]] inline SValue ScriptArithmetic(uint8_t opcode, const SValue& a, const SValue& b) {
-    const float bNumber = ScriptPayloadFloat(b.payload);
     if (a.type == VALUE_TYPE_NUMBER) {
         const float aNumber = ScriptPayloadFloat(a.payload);
+        const float bNumber = ScriptPayloadFloat(b.payload);
         switch (opcode) {
             case OP_ADD: return ScriptNumber(aNumber + bNumber);
             case OP_SUB: return ScriptNumber(aNumber - bNumber);
@@ -116,8 +116,10 @@ bool ScriptIsZero(const SValue& value) {
     }
     if (a.type == VALUE_TYPE_TOKEN && opcode == OP_ADD && b.type == VALUE_TYPE_TOKEN)
         return {VALUE_TYPE_TOKEN, Token64Concat(a.payload, b.payload)};
-    if (a.type == VALUE_TYPE_TOKEN && b.type == VALUE_TYPE_NUMBER && (opcode == OP_ADD || opcode == OP_SUB))
+    if (a.type == VALUE_TYPE_TOKEN && b.type == VALUE_TYPE_NUMBER && (opcode == OP_ADD || opcode == OP_SUB)) {
+        const float bNumber = ScriptPayloadFloat(b.payload);
         return ScriptTokenShift(a.payload, opcode == OP_ADD ? bNumber : -bNumber);
+    }
     return a;
 }
 
