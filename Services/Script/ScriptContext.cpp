@@ -36,10 +36,9 @@ uint32_t ScriptPayloadBytes(uint32_t type) {
 
 // The stack bytes a value takes: its payload and its type byte; a none
 // value takes none.
-const uint8_t s_stackBytes[VALUE_TYPE_COUNT] = {0, 5, 9, 5};
-
 uint32_t ScriptStackBytes(uint32_t type) {
-    return s_stackBytes[type & (VALUE_TYPE_COUNT - 1)];
+    const uint32_t payloadBytes = ScriptPayloadBytes(type);
+    return payloadBytes ? payloadBytes + 1 : 0;
 }
 
 float ScriptPayloadFloat(uint64_t payload) {
@@ -298,6 +297,7 @@ void CContext::Binary(uint8_t opcode) {
     Push(ScriptBinary(opcode, a, b));
 }
 
+// Kept out of Run, whose handlers stay small.
 [[gnu::noinline]] uint32_t CContext::Step(const uint8_t* code, uint32_t offset, void* user) {
     const uint8_t opcode = code[offset];
     const uint8_t* operand = code + offset + 1;
@@ -351,8 +351,8 @@ uint32_t CContext::SumStackBytes() const {
 }
 
 // Each instruction's handler first takes the case it can finish on the
-// registers' copies of the stack's state (its top, the variables' high
-// water); any other case, with every error an instruction can meet once its
+// registers' copies of the state (the stack's top, the variables' high
+// water, the instruction pointer); any other case, with every error an instruction can meet once its
 // bytes are there, goes to Step with that state written back. The checks
 // before a handler (step limit, end of the code, opcode) and each handler's
 // check that its operand bytes lie within the code are those of every
@@ -378,7 +378,7 @@ void CContext::Run(const uint8_t* code, uint32_t length, void* user) {
     SValue* const stack = m_stack;
     SValue* const roomy = stack + ROOMY_COUNT;
     SValue* const variables = m_variables + m_base;
-    const uint32_t variableCount = SCRIPT_VARIABLES - m_base;
+    const uint32_t variableCount = m_base < SCRIPT_VARIABLES ? SCRIPT_VARIABLES - m_base : 0;
     SValue* top = stack + m_stackCount;  // the first free slot
     uint32_t highWater = m_highWater;
     // The instruction's bytes; jumps beyond the code land on its end.
@@ -386,6 +386,12 @@ void CContext::Run(const uint8_t* code, uint32_t length, void* user) {
     const uint8_t* const codeEnd = code + length;
     uint32_t stepsLeft = SCRIPT_MAX_STEPS;
 
+#define KX_SCRIPT_WRITE_BACK()                      \
+    do {                                            \
+        m_stackCount = uint32_t(top - stack);       \
+        m_stackBytes = SumStackBytes();             \
+        m_highWater = highWater;                    \
+    } while (0)
 #define KX_SCRIPT_DISPATCH()                \
     do {                                    \
         if (!--stepsLeft)                   \
@@ -418,6 +424,18 @@ void CContext::Run(const uint8_t* code, uint32_t length, void* user) {
         --top;                                             \
         ScriptCopyValue(&top[-1], ScriptBinary(opcode, top[-1], top[0]));\
         KX_SCRIPT_NEXT(1);                                 \
+    }
+
+// Pops the top and jumps when its zero test gives jumpWhenZero.
+#define KX_SCRIPT_CONDITIONAL_JUMP(label, jumpWhenZero) \
+    label : {                                          \
+        KX_SCRIPT_OPERANDS(3);                         \
+        if (top == stack)                              \
+            goto general;                              \
+        --top;                                         \
+        if (ScriptIsZero(*top) != jumpWhenZero)        \
+            KX_SCRIPT_NEXT(3);                         \
+        KX_SCRIPT_JUMP();                              \
     }
 
     KX_SCRIPT_DISPATCH();
@@ -471,31 +489,15 @@ pop: {
     KX_SCRIPT_BINARY(notEqual, OP_NOT_EQUAL)
     KX_SCRIPT_BINARY(logicAnd, OP_AND)
     KX_SCRIPT_BINARY(logicOr, OP_OR)
-jumpZero:
-    KX_SCRIPT_OPERANDS(3);
-    if (top == stack)
-        goto general;
-    --top;
-    if (!ScriptIsZero(*top))
-        KX_SCRIPT_NEXT(3);
-    KX_SCRIPT_JUMP();
-jumpSet:
-    KX_SCRIPT_OPERANDS(3);
-    if (top == stack)
-        goto general;
-    --top;
-    if (ScriptIsZero(*top))
-        KX_SCRIPT_NEXT(3);
-    KX_SCRIPT_JUMP();
+    KX_SCRIPT_CONDITIONAL_JUMP(jumpZero, true)
+    KX_SCRIPT_CONDITIONAL_JUMP(jumpSet, false)
 jump:
     KX_SCRIPT_OPERANDS(3);
     KX_SCRIPT_JUMP();
 call:
     KX_SCRIPT_OPERANDS(3);
 general:
-    m_stackCount = uint32_t(top - stack);
-    m_stackBytes = SumStackBytes();
-    m_highWater = highWater;
+    KX_SCRIPT_WRITE_BACK();
     {
         const uint32_t next = Step(code, uint32_t(pc - code), user);
         if (m_error)
@@ -514,14 +516,14 @@ invalidInstruction:
 invalidArguments:
     m_error = ERROR_INVALID_ARGUMENTS;
 end:
-    m_stackCount = uint32_t(top - stack);
-    m_stackBytes = SumStackBytes();
-    m_highWater = highWater;
+    KX_SCRIPT_WRITE_BACK();
+#undef KX_SCRIPT_CONDITIONAL_JUMP
 #undef KX_SCRIPT_BINARY
 #undef KX_SCRIPT_JUMP
 #undef KX_SCRIPT_OPERANDS
 #undef KX_SCRIPT_NEXT
 #undef KX_SCRIPT_DISPATCH
+#undef KX_SCRIPT_WRITE_BACK
 }
 
 uint32_t CContext::Execute(const uint8_t* code, uint32_t length, void* user) {
