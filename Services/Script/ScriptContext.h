@@ -3,6 +3,13 @@
 // 128 variable slots seen through the window of the running execution, the
 // error code, the objects the host pushed and the native function table.
 // Used by one thread; nothing is allocated while byte code runs.
+//
+// The stack counts its bytes as a value's payload and type byte, but holds
+// the values as whole slots, so that a pop needs no type to find the value
+// below. Execute runs the common cases of each instruction on copies of the
+// stack's state kept in registers and hands every other case (missing
+// operands, other types, a full stack, native calls) to Step, the one
+// description of each instruction.
 
 #include "Core/Collections/Array.h"
 #include "Services/Script/Script.h"
@@ -43,14 +50,23 @@ private:
     SValue Pop();
     SValue Peek();
     SValue& Variable(uint32_t index);
+    // Runs instructions from offset 0 until the end, an error or the step
+    // limit; m_error tells which.
+    void Run(const uint8_t* code, uint32_t length, void* user);
+    // The bytes the stack's values count.
+    uint32_t SumStackBytes() const;
     // Carries out the instruction at offset; answers the next offset.
     uint32_t Step(const uint8_t* code, uint32_t offset, void* user);
-    void Arithmetic(uint8_t opcode);
-    void Compare(uint8_t opcode);
-    void Logic(uint8_t opcode);
+    // Pops b, then a, and pushes what the operation makes of them.
+    void Binary(uint8_t opcode);
     void PushConstant(uint8_t type, uint64_t payload);
 
-    uint8_t m_stack[SCRIPT_STACK_BYTES] = {};
+    // The smallest value that takes room (a number or an object) counts five
+    // bytes.
+    static constexpr uint32_t STACK_SLOTS = SCRIPT_STACK_BYTES / 5;
+
+    SValue m_stack[STACK_SLOTS];
+    uint32_t m_stackCount = 0;
     uint32_t m_stackBytes = 0;
     SValue m_variables[SCRIPT_VARIABLES];
     SValue m_dummy;

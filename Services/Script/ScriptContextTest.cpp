@@ -297,6 +297,42 @@ TEST(ScriptContext, AtMostNineThousandNineHundredNinetyNineSteps) {
     }
 }
 
+// The limit counts instructions of every kind alike: those carried out on
+// the registers, those that go through the general step (a native call) and
+// a jump taken.
+TEST(ScriptContext, StepLimitCountsEveryKindOfInstruction) {
+    enum Kind { JUMP_TO_NEXT, CALL_NATIVE, PUSH_THEN_POP };
+    for (const Kind kind : {JUMP_TO_NEXT, CALL_NATIVE, PUSH_THEN_POP}) {
+        for (const uint32_t instructions : {9998u, 9999u}) {
+            CScriptTestContext context;
+            context->AddFunction([](IContext*, void*) {});
+            CScriptTestCode code;
+            for (uint32_t i = 0; i < instructions; ++i) {
+                if (kind == JUMP_TO_NEXT)
+                    code.Op16(OP_JUMP, uint16_t(code.Here() + 3));
+                else if (kind == CALL_NATIVE)
+                    code.Op16(OP_CALL, 0);
+                else if (i % 2 == 0)
+                    code.Number(1.0f);
+                else
+                    code.Op(OP_POP);
+            }
+            code.Op(OP_END);
+            EXPECT_EQ(context.Run(code), instructions == 9998u ? 1u : 0u) << kind << " " << instructions;
+        }
+    }
+}
+
+TEST(ScriptContext, ConditionalJumpsBeyondTheCodeEndIt) {
+    for (const uint8_t opcode : {OP_JUMP_ZERO, OP_JUMP_SET}) {
+        CScriptTestContext context;
+        CScriptTestCode code;
+        code.Number(opcode == OP_JUMP_ZERO ? 0.0f : 1.0f).Op16(opcode, 0xFFFF).Op(OP_POP);
+        EXPECT_EQ(context.Run(code), 1u) << int(opcode);
+        EXPECT_EQ(context->GetStackSize(), 0u) << int(opcode);
+    }
+}
+
 TEST(ScriptContext, StackLimits) {
     CScriptTestContext tokens;
     for (int i = 0; i < 14; ++i)
@@ -420,4 +456,108 @@ TEST(ScriptContext, VariableWindowBeyondTheSlotsUsesTheDummy) {
     // The window closed again: the caller's variable 99 kept its value.
     EXPECT_EQ(context.Run(CScriptTestCode().Op8(OP_LOAD, 99)), 1u);
     EXPECT_EQ(context->PopNumber(), 2.0f);
+}
+
+// A wide number constant keeps the four bytes a number has: compared with a
+// token, its payload is the low half alone.
+TEST(ScriptContext, WideNumberConstantKeepsItsLowHalf) {
+    const float one = 1.0f;
+    uint32_t bits;
+    std::memcpy(&bits, &one, sizeof(bits));
+    const uint64_t wide = uint64_t(0xDEADBEEF) << 32 | bits;
+    CScriptTestContext context;
+    CScriptTestCode code;
+    code.Op(OP_PUSH_WIDE).Byte(VALUE_TYPE_NUMBER).Le(wide, 8);
+    code.Op(OP_PUSH_WIDE).Byte(VALUE_TYPE_NUMBER).Le(wide, 8).Token(bits).Op(OP_EQUAL);
+    ASSERT_EQ(context.Run(code), 1u);
+    EXPECT_EQ(context->GetStackSize(), 10u);
+    EXPECT_EQ(context->PopNumber(), 1.0f);
+    EXPECT_EQ(context->PeekType(), VALUE_TYPE_NUMBER);
+    EXPECT_EQ(context->PopToken(), uint64_t(bits));
+}
+
+// Pushes by byte code onto a stack the host filled: each kind of push stops
+// at the byte where the next value would not fit, however many values lie
+// below.
+TEST(ScriptContext, ByteCodePushesStopAtTheLastFittingByte) {
+    enum Kind { NUMBER, TOKEN, NARROW_TOKEN, LOADED_NUMBER };
+    const struct {
+        uint32_t hostNumbers;
+        uint32_t hostTokens;
+        Kind kind;
+        uint32_t fitting;  // pushes that fit; one more overflows
+        uint32_t fullBytes;
+    } cases[] = {
+        {0, 0, NUMBER, 25, 125},        {13, 0, TOKEN, 7, 128},        {10, 0, TOKEN, 8, 122},
+        {0, 10, NUMBER, 7, 125},        {0, 0, NARROW_TOKEN, 14, 126}, {12, 0, LOADED_NUMBER, 13, 125},
+        {0, 13, TOKEN, 1, 126},
+    };
+    for (const auto& c : cases) {
+        for (const uint32_t pushes : {c.fitting, c.fitting + 1}) {
+            CScriptTestContext context;
+            for (uint32_t i = 0; i < c.hostNumbers; ++i)
+                context->PushNumber(float(i));
+            for (uint32_t i = 0; i < c.hostTokens; ++i)
+                context->PushToken(i + 1);
+            CScriptTestCode code;
+            if (c.kind == LOADED_NUMBER)
+                code.Number(2.0f).Op8(OP_STORE, 0).Op(OP_POP);
+            for (uint32_t i = 0; i < pushes; ++i) {
+                if (c.kind == NUMBER)
+                    code.Number(float(i));
+                else if (c.kind == TOKEN)
+                    code.Token(i + 100);
+                else if (c.kind == NARROW_TOKEN)
+                    code.Op(OP_PUSH).Byte(VALUE_TYPE_TOKEN).Le(i + 100, 4);
+                else
+                    code.Op8(OP_LOAD, 0);
+            }
+            const bool fits = pushes == c.fitting;
+            EXPECT_EQ(context.Run(code), fits ? 1u : 0u) << c.kind << " " << pushes;
+            EXPECT_EQ(std::u16string(context->GetErrorText()), fits ? u"No script error" : u"Stack overflow");
+            EXPECT_EQ(context->GetStackSize(), c.fullBytes) << c.kind << " " << pushes;
+        }
+    }
+}
+
+// However an execution ends, the stack it leaves holds what its
+// instructions made: here a token moved by a number and a number, below the
+// failing instruction.
+TEST(ScriptContext, EveryEndLeavesTheValuesMade) {
+    const Token64 token = Token64FromStr("walk03");
+    const struct {
+        std::vector<uint8_t> last;
+        uint32_t error;
+    } cases[] = {
+        {{OP_END}, ERROR_NONE},
+        {{0xFF}, ERROR_INVALID_INSTRUCTION},
+        {{OP_PUSH, VALUE_TYPE_NUMBER, 0}, ERROR_INVALID_ARGUMENTS},
+        {{OP_PUSH, VALUE_TYPE_OBJECT, 1, 0, 0, 0}, ERROR_INVALID_ARGUMENTS},
+        {{OP_LOAD, 200}, ERROR_HEAP_ACCESS},
+        {{OP_CALL, 5, 0}, ERROR_UNKNOWN_FUNCTION},
+    };
+    for (const auto& c : cases) {
+        CScriptTestContext context;
+        CScriptTestCode code;
+        code.Token(token).Number(2.0f).Op(OP_ADD).Number(1.0f);
+        for (const uint8_t byte : c.last)
+            code.Byte(byte);
+        EXPECT_EQ(context.Run(code), c.error == ERROR_NONE ? 1u : 0u) << int(c.last[0]);
+        EXPECT_EQ(std::u16string(context->GetErrorText()), ScriptErrorText(c.error)) << int(c.last[0]);
+        ASSERT_EQ(context->GetStackSize(), 14u) << int(c.last[0]);
+        EXPECT_EQ(context->PopNumber(), 1.0f);
+        EXPECT_EQ(context->PopToken() >> 60, 5u);
+    }
+
+    // The step limit, met in a loop that keeps one number on the stack: the
+    // 9,998 steps after the first make 3,332 turns and a push and its pop.
+    CScriptTestContext looping;
+    CScriptTestCode loop;
+    loop.Number(1.0f);
+    const uint16_t top = loop.Here();
+    loop.Number(2.0f).Op(OP_POP).Op16(OP_JUMP, top);
+    EXPECT_EQ(looping.Run(loop), 0u);
+    EXPECT_EQ(std::u16string(looping->GetErrorText()), u"Inifinite loop");
+    EXPECT_EQ(looping->GetStackSize(), 5u);
+    EXPECT_EQ(looping->PopNumber(), 1.0f);
 }
