@@ -269,9 +269,8 @@ void CD3d9GlProgramCache::Forget(const void* shader) {
 static_assert(sizeof(SD3d9GlDrawUniforms) == sizeof(float) * (2 + 1 + 4 + 6 * 4 + 1 + 4 + 4 + 4 + 16),
               "the draw uniforms hold floats alone, compared as bytes");
 
-void CD3d9GlProgramCache::Upload(SD3d9GlProgram& program,
-                                 const SD3d9GlConstantFile (&files)[D3D9GL_CONSTANT_FILES],
-                                 const SD3d9GlDrawUniforms& uniforms) {
+void CD3d9GlProgramCache::UploadConstants(SD3d9GlProgram& program,
+                                          const SD3d9GlConstantFile (&files)[D3D9GL_CONSTANT_FILES]) {
     const GLuint name = program.name;
     for (uint32_t file = 0; file < D3D9GL_CONSTANT_FILES; ++file) {
         const SD3d9GlConstantFile& constants = files[file];
@@ -285,6 +284,10 @@ void CD3d9GlProgramCache::Upload(SD3d9GlProgram& program,
             D3d9GlUploadFile(m_gl, name, program.constants[file], file, constants, low, high - low);
         program.uploaded[file] = constants.serial;
     }
+}
+
+void CD3d9GlProgramCache::UploadDrawUniforms(SD3d9GlProgram& program, const SD3d9GlDrawUniforms& uniforms) {
+    const GLuint name = program.name;
     const bool set = program.uniformsSet;
     SD3d9GlDrawUniforms& held = program.uniforms;
     // Every field is a float: equal bytes are the common case of a run of
