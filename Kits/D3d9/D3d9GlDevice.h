@@ -352,6 +352,8 @@ private:
     SD3d9GlProgram* ChooseProgram();
     SD3d9GlProgramKey ProgramKey() const;
     void UploadUniforms(SD3d9GlProgram& program);
+    // A constant file's values and changes, for the program cache.
+    SD3d9GlConstantFile ConstantFile(uint32_t file) const;
     // The draw uniforms of the states, viewport and orientation; a change of
     // any of them calls DrawUniformsChanged.
     SD3d9GlDrawUniforms DrawUniforms(const SD3d9GlProgram& program) const;

@@ -112,9 +112,10 @@ public:
     void Forget(const void* shader);
     size_t Size() const { return m_programs.size(); }
 
-    // Upload what changed since the program last saw it: the constant
-    // files' registers, and the draw uniforms that differ from the held ones.
-    void UploadConstants(SD3d9GlProgram& program, const SD3d9GlConstantFile (&files)[D3D9GL_CONSTANT_FILES]);
+    // Upload what changed since the program last saw it: the registers of a
+    // constant file the program reads and last saw before constants.serial,
+    // and the draw uniforms that differ from the held ones.
+    void UploadConstants(SD3d9GlProgram& program, uint32_t file, const SD3d9GlConstantFile& constants);
     void UploadDrawUniforms(SD3d9GlProgram& program, const SD3d9GlDrawUniforms& uniforms);
 
 private:
