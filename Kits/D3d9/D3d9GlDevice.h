@@ -124,6 +124,7 @@ enum : uint32_t {
     D3D9GL_GROUP_DEPTH_STENCIL = 0x4,
     D3D9GL_GROUP_RASTER = 0x8,  // cull mode, fill mode, depth bias, point size
     D3D9GL_GROUP_PROGRAM = 0x10,  // what the program cache's key reads
+    D3D9GL_GROUP_UNIFORMS = 0x20,  // what the draw uniforms read (no GL state of their own)
 };
 uint32_t D3d9GlRenderStateGroups(D3DRENDERSTATETYPE state);
 // A float state's value, and an ARGB colour as (R, G, B, A) in 0..1.
@@ -351,6 +352,12 @@ private:
     SD3d9GlProgram* ChooseProgram();
     SD3d9GlProgramKey ProgramKey() const;
     void UploadUniforms(SD3d9GlProgram& program);
+    // A constant file's values and changes, for the program cache.
+    SD3d9GlConstantFile ConstantFile(uint32_t file) const;
+    // The draw uniforms of the states, viewport and orientation; a change of
+    // any of them calls DrawUniformsChanged.
+    SD3d9GlDrawUniforms DrawUniforms(const SD3d9GlProgram& program) const;
+    void DrawUniformsChanged() { ++m_drawUniformsSerial; }
     const std::vector<D3DVERTEXELEMENT9>& DrawElements() const;
     HRESULT ApplyVertexInput(const SD3d9GlProgram& program, const SD3d9GlDraw& draw,
                              GLintptr userOffset, uint32_t* instances);
@@ -414,6 +421,7 @@ private:
         uint32_t low = 0, high = 0;
     };
     SConstantChanges m_constantChanges[D3D9GL_CONSTANT_FILES];
+    uint64_t m_drawUniformsSerial = 1;  // programs start at 0: their first draw takes them
     uint32_t m_changedGroups = ~0u;
     uint32_t m_changedSamplers = ~0u;
     uint32_t m_changedTextures = ~0u;

@@ -245,7 +245,19 @@ SD3d9GlProgram* CD3d9GlDevice::ChooseProgram() {
     return m_program;
 }
 
-void CD3d9GlDevice::UploadUniforms(SD3d9GlProgram& program) {
+SD3d9GlConstantFile CD3d9GlDevice::ConstantFile(uint32_t file) const {
+    const SD3d9GlConstants& vc = m_states.vertexConstants;
+    const SD3d9GlConstants& pc = m_states.pixelConstants;
+    const void* const values[D3D9GL_CONSTANT_FILES] = {vc.floats.data(), vc.ints, vc.bools,
+                                                       pc.floats.data(), pc.ints, pc.bools};
+    const uint32_t counts[D3D9GL_CONSTANT_FILES] = {D3D9GL_VS_FLOAT_CONSTANTS, D3D9GL_INT_CONSTANTS,
+                                                    D3D9GL_BOOL_CONSTANTS, D3D9GL_PS_FLOAT_CONSTANTS,
+                                                    D3D9GL_INT_CONSTANTS, D3D9GL_BOOL_CONSTANTS};
+    const SConstantChanges& changes = m_constantChanges[file];
+    return {values[file], counts[file], changes.serial, changes.rangeSerial, changes.low, changes.high};
+}
+
+SD3d9GlDrawUniforms CD3d9GlDevice::DrawUniforms(const SD3d9GlProgram& program) const {
     const uint32_t* render = m_states.render;
     SD3d9GlDrawUniforms uniforms;
     uniforms.halfPixel[0] = 1.0f / float(m_viewport.Width);
@@ -265,22 +277,23 @@ void CD3d9GlDevice::UploadUniforms(SD3d9GlProgram& program) {
     D3d9GlColourOf(render[D3DRS_TEXTUREFACTOR], uniforms.textureFactor);
     const D3DMATRIX transform = program.transform >= 0 ? D3d9GlWorldViewProjection(m_states.transforms) : D3DMATRIX{};
     memcpy(uniforms.transform, transform.m, sizeof(uniforms.transform));
-    const SD3d9GlConstants& vc = m_states.vertexConstants;
-    const SD3d9GlConstants& pc = m_states.pixelConstants;
-    const void* const values[D3D9GL_CONSTANT_FILES] = {vc.floats.data(), vc.ints, vc.bools,
-                                                       pc.floats.data(), pc.ints, pc.bools};
-    const uint32_t counts[D3D9GL_CONSTANT_FILES] = {D3D9GL_VS_FLOAT_CONSTANTS, D3D9GL_INT_CONSTANTS,
-                                                    D3D9GL_BOOL_CONSTANTS, D3D9GL_PS_FLOAT_CONSTANTS,
-                                                    D3D9GL_INT_CONSTANTS, D3D9GL_BOOL_CONSTANTS};
-    SD3d9GlConstantFile files[D3D9GL_CONSTANT_FILES];
+    return uniforms;
+}
+
+void CD3d9GlDevice::UploadUniforms(SD3d9GlProgram& program) {
     for (uint32_t file = 0; file < D3D9GL_CONSTANT_FILES; ++file) {
-        const SConstantChanges& changes = m_constantChanges[file];
-        files[file] = {values[file], counts[file], changes.serial, changes.rangeSerial, changes.low, changes.high};
-    }
-    m_programs->Upload(program, files, uniforms);
-    // Programs that did not see this upload take whole files next time.
-    for (SConstantChanges& changes : m_constantChanges)
+        SConstantChanges& changes = m_constantChanges[file];
+        if (program.constants[file] >= 0 && program.uploaded[file] != changes.serial)
+            m_programs->UploadConstants(program, file, ConstantFile(file));
+        // Programs that did not see this upload take whole files next time.
         changes = {changes.serial, changes.serial, 0, 0};
+    }
+    // The draw uniforms are made again only after one of their sources
+    // changed since this program took them.
+    if (program.uniformsSerial == m_drawUniformsSerial)
+        return;
+    m_programs->UploadDrawUniforms(program, DrawUniforms(program));
+    program.uniformsSerial = m_drawUniformsSerial;
 }
 
 void CD3d9GlDevice::SetAttribute(uint32_t location, const SD3d9GlAttribute& attribute) {

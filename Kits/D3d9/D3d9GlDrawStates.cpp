@@ -146,6 +146,9 @@ uint32_t D3d9GlRenderStateGroups(D3DRENDERSTATETYPE state) {
     case D3DRS_ALPHATESTENABLE: case D3DRS_ALPHAFUNC: case D3DRS_FOGENABLE: case D3DRS_FOGTABLEMODE:
     case D3DRS_FOGVERTEXMODE: case D3DRS_CLIPPLANEENABLE: case D3DRS_LIGHTING:
         return D3D9GL_GROUP_PROGRAM;
+    case D3DRS_ALPHAREF: case D3DRS_FOGCOLOR: case D3DRS_FOGSTART: case D3DRS_FOGEND: case D3DRS_FOGDENSITY:
+    case D3DRS_TEXTUREFACTOR:
+        return D3D9GL_GROUP_UNIFORMS;
     default:
         return 0;
     }
@@ -192,6 +195,7 @@ void CD3d9GlDevice::MarkAllStates() {
     m_changedTextures = ~0u;
     m_programChanged = true;
     m_inputKey = {};
+    DrawUniformsChanged();
     // Every program takes the whole files.
     for (uint32_t file = 0; file < D3D9GL_CONSTANT_FILES; ++file) {
         m_constantChanges[file].serial = ++m_serial;
@@ -304,6 +308,7 @@ void CD3d9GlDevice::ApplyOrientation(D3DPRIMITIVETYPE type) {
     if (flipped == m_flipped)
         return;
     m_flipped = flipped;
+    DrawUniformsChanged();
     const SD3d9GlApi& gl = Gl();
     gl.ClipControl(flipped ? GL_LOWER_LEFT : GL_UPPER_LEFT, GL_ZERO_TO_ONE);
     // Turning y over turns the winding GL sees.

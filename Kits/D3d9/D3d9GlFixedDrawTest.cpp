@@ -5,7 +5,11 @@
 
 #include "Kits/D3d9/D3d9GlDrawTestUtil.h"
 
+#include <bit>
 #include <cstring>
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -206,6 +210,99 @@ TEST_F(D3d9GlFixedDrawTest, StagesWithoutTheirTexturePassTheCurrentValueOn) {
         ClearAll(0xFF000000);
         Cover(0x80FF4000);
         EXPECT_EQ(Pixel(10, 10), c.expected) << c.what;
+    }
+}
+
+// A change between two draws of the same program, and what each draw of
+// 0xFF336699 covers: the second must see the change, whatever the program
+// held from the first. The quad covers the target as untransformed
+// vertices, or pixels 40..47 x 20..27 pre-transformed.
+struct SD3d9GlFixedUniformCase {
+    const char* what;
+    bool transformed;
+    std::function<void(IDirect3DDevice9*)> first, change;
+    WinRect before, after;
+    D3DCOLOR colourBefore, colourAfter;
+};
+
+TEST_F(D3d9GlFixedDrawTest, EachDrawUniformReachesTheNextDrawOfTheSameProgram) {
+    using FState = std::function<void(IDirect3DDevice9*)>;
+    const auto states = [](std::vector<std::pair<D3DRENDERSTATETYPE, uint32_t>> values) -> FState {
+        return [values](IDirect3DDevice9* device) {
+            for (const auto& [state, value] : values)
+                ASSERT_EQ(device->SetRenderState(state, value), D3D_OK);
+        };
+    };
+    const auto clipPlane = [](float x) -> FState {
+        return [x](IDirect3DDevice9* device) {
+            const float plane[4] = {x, 0, 0, 0};
+            ASSERT_EQ(device->SetClipPlane(0, plane), D3D_OK);
+        };
+    };
+    const auto viewport = [](uint32_t x, uint32_t y) -> FState {
+        return [x, y](IDirect3DDevice9* device) {
+            const D3DVIEWPORT9 rect = {x, y, kWidth - x, kHeight - y, 0, 1};
+            ASSERT_EQ(device->SetViewport(&rect), D3D_OK);
+        };
+    };
+    const auto world = [](float x) -> FState {
+        return [x](IDirect3DDevice9* device) {
+            const D3DMATRIX moved = FixedScaleMove(1, x, 0);
+            ASSERT_EQ(device->SetTransform(D3DTS_WORLD, &moved), D3D_OK);
+        };
+    };
+    const auto then = [](FState a, FState b) -> FState {
+        return [a, b](IDirect3DDevice9* device) {
+            a(device);
+            b(device);
+        };
+    };
+    const auto factorStage = [](IDirect3DDevice9* device) {
+        for (D3DTEXTURESTAGESTATETYPE arg : {D3DTSS_COLORARG1, D3DTSS_ALPHAARG1})
+            ASSERT_EQ(device->SetTextureStageState(0, arg, D3DTA_TFACTOR), D3D_OK);
+    };
+    const auto bits = [](float value) { return std::bit_cast<uint32_t>(value); };
+    // White fog from depth 0 to 0.25 covers the quad at depth 0.5; from 0.75
+    // to 1 it leaves it clear.
+    const FState fog = states({{D3DRS_FOGENABLE, 1}, {D3DRS_FOGTABLEMODE, D3DFOG_LINEAR},
+                               {D3DRS_FOGCOLOR, 0xFFFFFFFF}, {D3DRS_FOGSTART, 0}, {D3DRS_FOGEND, bits(0.25f)}});
+    const WinRect whole = {0, 0, kWidth, kHeight};
+    const WinRect pixels = {40, 20, 48, 28};
+    const SD3d9GlFixedUniformCase cases[] = {
+        {"the clip plane turns round", false, then(clipPlane(1), states({{D3DRS_CLIPPLANEENABLE, 1}})),
+         clipPlane(-1), {32, 0, 64, 32}, {0, 0, 32, 32}, 0xFF336699, 0xFF336699},
+        {"the viewport moves", true, viewport(0, 0), viewport(32, 16), pixels, pixels, 0xFF336699, 0xFF336699},
+        {"the world moves", false, world(0), world(1), whole, {32, 0, 64, 32}, 0xFF336699, 0xFF336699},
+        {"the fog range moves past the quad", false, fog,
+         states({{D3DRS_FOGSTART, bits(0.75f)}, {D3DRS_FOGEND, bits(1.0f)}}), whole, whole, 0xFFFFFFFF,
+         0xFF336699},
+        {"the texture factor changes", false, then(states({{D3DRS_TEXTUREFACTOR, 0xFF996633}}), factorStage),
+         states({{D3DRS_TEXTUREFACTOR, 0xFF112233}}), whole, whole, 0xFF996633, 0xFF112233},
+        {"the alpha reference lets the quad through", false,
+         states({{D3DRS_ALPHATESTENABLE, 1}, {D3DRS_ALPHAFUNC, D3DCMP_GREATER}, {D3DRS_ALPHAREF, 0xFF}}),
+         states({{D3DRS_ALPHAREF, 0xFE}}), {0, 0, 0, 0}, whole, 0xFF336699, 0xFF336699},
+    };
+    const D3DMATRIX identity = FixedIdentity();
+    const D3DVIEWPORT9 wholeViewport = {0, 0, kWidth, kHeight, 0, 1};
+    for (const SD3d9GlFixedUniformCase& c : cases) {
+        const auto draw = [&](const WinRect& rect, D3DCOLOR colour) {
+            ClearAll(0xFF000000);
+            if (c.transformed)
+                Rect(39.5f, 19.5f, 47.5f, 27.5f, 0xFF336699);
+            else
+                ASSERT_EQ(XyzQuad(-1, 1, 1, -1, 0.5f, 0xFF336699), D3D_OK) << c.what;
+            ExpectRect(rect, colour, 0xFF000000, c.what);
+        };
+        c.first(m_device.get());
+        draw(c.before, c.colourBefore);
+        c.change(m_device.get());
+        draw(c.after, c.colourAfter);
+        // Back to the fixture's states for the next case.
+        states({{D3DRS_CLIPPLANEENABLE, 0}, {D3DRS_FOGENABLE, 0}, {D3DRS_ALPHATESTENABLE, 0}})(m_device.get());
+        ASSERT_EQ(m_device->SetViewport(&wholeViewport), D3D_OK);
+        ASSERT_EQ(m_device->SetTransform(D3DTS_WORLD, &identity), D3D_OK);
+        for (D3DTEXTURESTAGESTATETYPE arg : {D3DTSS_COLORARG1, D3DTSS_ALPHAARG1})
+            ASSERT_EQ(m_device->SetTextureStageState(0, arg, D3DTA_DIFFUSE), D3D_OK);
     }
 }
 

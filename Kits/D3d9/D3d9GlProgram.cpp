@@ -269,22 +269,19 @@ void CD3d9GlProgramCache::Forget(const void* shader) {
 static_assert(sizeof(SD3d9GlDrawUniforms) == sizeof(float) * (2 + 1 + 4 + 6 * 4 + 1 + 4 + 4 + 4 + 16),
               "the draw uniforms hold floats alone, compared as bytes");
 
-void CD3d9GlProgramCache::Upload(SD3d9GlProgram& program,
-                                 const SD3d9GlConstantFile (&files)[D3D9GL_CONSTANT_FILES],
-                                 const SD3d9GlDrawUniforms& uniforms) {
+void CD3d9GlProgramCache::UploadConstants(SD3d9GlProgram& program, uint32_t file,
+                                          const SD3d9GlConstantFile& constants) {
+    // A program that saw every change up to the range needs the range only.
+    const bool ranged = program.uploaded[file] >= constants.rangeSerial;
+    const uint32_t low = ranged ? constants.low : 0;
+    const uint32_t high = std::min(ranged ? constants.high : constants.count, program.constantCounts[file]);
+    if (low < high)
+        D3d9GlUploadFile(m_gl, program.name, program.constants[file], file, constants, low, high - low);
+    program.uploaded[file] = constants.serial;
+}
+
+void CD3d9GlProgramCache::UploadDrawUniforms(SD3d9GlProgram& program, const SD3d9GlDrawUniforms& uniforms) {
     const GLuint name = program.name;
-    for (uint32_t file = 0; file < D3D9GL_CONSTANT_FILES; ++file) {
-        const SD3d9GlConstantFile& constants = files[file];
-        if (program.constants[file] < 0 || program.uploaded[file] == constants.serial)
-            continue;
-        // A program that saw every change up to the range needs the range only.
-        const bool ranged = program.uploaded[file] >= constants.rangeSerial;
-        const uint32_t low = ranged ? constants.low : 0;
-        const uint32_t high = std::min(ranged ? constants.high : constants.count, program.constantCounts[file]);
-        if (low < high)
-            D3d9GlUploadFile(m_gl, name, program.constants[file], file, constants, low, high - low);
-        program.uploaded[file] = constants.serial;
-    }
     const bool set = program.uniformsSet;
     SD3d9GlDrawUniforms& held = program.uniforms;
     // Every field is a float: equal bytes are the common case of a run of

@@ -93,6 +93,9 @@ struct SD3d9GlProgram {
           fogParams = -1, textureFactor = -1, transform = -1;
     bool uniformsSet = false;
     SD3d9GlDrawUniforms uniforms = {};
+    // The device's serial of the draw uniforms' sources when the program
+    // last took them (0: never); the same serial skips making them again.
+    uint64_t uniformsSerial = 0;
 };
 
 class CD3d9GlProgramCache {
@@ -109,9 +112,11 @@ public:
     void Forget(const void* shader);
     size_t Size() const { return m_programs.size(); }
 
-    // Uploads what changed since the program last saw it.
-    void Upload(SD3d9GlProgram& program, const SD3d9GlConstantFile (&files)[D3D9GL_CONSTANT_FILES],
-                const SD3d9GlDrawUniforms& uniforms);
+    // Upload what changed since the program last saw it: the registers of a
+    // constant file the program reads and last saw before constants.serial,
+    // and the draw uniforms that differ from the held ones.
+    void UploadConstants(SD3d9GlProgram& program, uint32_t file, const SD3d9GlConstantFile& constants);
+    void UploadDrawUniforms(SD3d9GlProgram& program, const SD3d9GlDrawUniforms& uniforms);
 
 private:
     using TKeyWords = std::array<uint32_t, 27>;

@@ -117,6 +117,7 @@ HRESULT CD3d9GlDevice::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX
     if (!matrix || !D3d9GlTransformSlot(state, &slot))
         return D3DERR_INVALIDCALL;
     m_states.transforms[slot] = *matrix;
+    DrawUniformsChanged();
     return D3D_OK;
 }
 
@@ -146,6 +147,7 @@ HRESULT CD3d9GlDevice::SetClipPlane(uint32_t index, const float* plane) {
     if (!plane || index >= D3D9GL_CLIP_PLANES)
         return D3DERR_INVALIDCALL;
     memcpy(m_states.clipPlanes[index], plane, sizeof(m_states.clipPlanes[index]));
+    DrawUniformsChanged();
     return D3D_OK;
 }
 
@@ -163,6 +165,8 @@ HRESULT CD3d9GlDevice::SetRenderState(D3DRENDERSTATETYPE state, uint32_t value) 
     const uint32_t groups = D3d9GlRenderStateGroups(state);
     m_changedGroups |= groups;
     m_programChanged |= (groups & D3D9GL_GROUP_PROGRAM) != 0;
+    if (groups & D3D9GL_GROUP_UNIFORMS)
+        DrawUniformsChanged();
     Use();
     const SD3d9GlApi& gl = Gl();
     if (state == D3DRS_SCISSORTESTENABLE) {

@@ -207,6 +207,7 @@ HRESULT CD3d9GlDevice::SetRenderTarget(uint32_t index, IDirect3DSurface9* surfac
     m_targets[index] = target;
     if (!index) {
         m_viewport = {0, 0, TargetWidth(), TargetHeight(), 0.0f, 1.0f};
+        DrawUniformsChanged();
         m_scissor = D3d9GlWhole(*target);
         ApplyViewport();
         ApplyScissor();
@@ -307,6 +308,7 @@ HRESULT CD3d9GlDevice::SetViewport(const D3DVIEWPORT9* viewport) {
         return D3DERR_INVALIDCALL;
     Use();
     m_viewport = *viewport;
+    DrawUniformsChanged();
     ApplyViewport();
     return D3D_OK;
 }

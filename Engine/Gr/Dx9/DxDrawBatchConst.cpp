@@ -81,6 +81,8 @@ void DxSendRows(DxContext* context, uint32_t range, const float (*rows)[4], uint
 }
 
 void DxSendMatrix(DxContext* context, uint32_t range, const Matrix& m) {
+    if (range == DX_REGISTER_UNUSED)
+        return;
     Matrix t;
     DxMatrix4Transpose(&t, m);
     DxSendRows(context, range, t.m, 4);
@@ -180,14 +182,18 @@ void DxSetTransformConstants(DxContext* context, const DxDrawEntry& entry, DxDra
     DxSelectFrustum(context, item.frustumId, s);
     Matrix world;
     DxWorldMatrix(entry, s->model, &world);
-    Matrix worldView;
-    DxMatrix4Multiply(&worldView, world, s->view);
     DxMatrix4Multiply(&s->worldViewProjection, world, s->viewProjection);
     DxSendRows(context, DxReg(*s, DX_CONST_VIEW), s->viewRows.m, 4);
     DxSendRows(context, DxReg(*s, 0), s->projectionRows.m, 4);
     DxSendRows(context, DxReg(*s, DX_CONST_VIEW_PROJ), s->viewProjectionRows.m, 4);
     DxSendMatrix(context, DxReg(*s, DX_CONST_WORLD), world);
-    DxSendMatrix(context, DxReg(*s, DX_CONST_WORLD_VIEW), worldView);
+    // World x view only where the shader reads it.
+    const uint32_t worldViewRange = DxReg(*s, DX_CONST_WORLD_VIEW);
+    if (worldViewRange != DX_REGISTER_UNUSED) {
+        Matrix worldView;
+        DxMatrix4Multiply(&worldView, world, s->view);
+        DxSendMatrix(context, worldViewRange, worldView);
+    }
     DxSendMatrix(context, DxReg(*s, DX_CONST_WORLD_VIEW_PROJ), s->worldViewProjection);
     const uint32_t boneRange = DxReg(*s, DX_CONST_BONES);
     if (boneRange != DX_REGISTER_UNUSED) {
