@@ -112,9 +112,8 @@ struct BigMontColumn {
 // top limb of r (r < 2m).
 template <unsigned kLimbs>
 struct TBigMontArith {
-    // The unrolled spans of the columns and of the limbs (0: loops).
-    static constexpr unsigned kSpan = kLimbs <= BIGMONT_UNROLLED_LIMBS ? 2 * kLimbs : 0;
-    static constexpr unsigned kRowSpan = kSpan / 2;
+    // The span of the unrolled loops, each over limb indices (0: loops).
+    static constexpr unsigned kSpan = kLimbs <= BIGMONT_UNROLLED_LIMBS ? kLimbs : 0;
 
     // The cross products a[i] * b[k - i] of column k for i in [from, to),
     // from <= to.
@@ -171,9 +170,9 @@ struct TBigMontArith {
             column.Add(q[k], m[0]);
             column.Take();  // zero
         });
-        BigMontRange<kSpan>(n, 2 * n - 1, [&](unsigned k) __attribute__((always_inline)) {
-            products(k, k - n + 1, n);
-            r[k - n] = column.Take();
+        BigMontRange<kSpan>(0, n - 1, [&](unsigned j) __attribute__((always_inline)) {
+            products(n + j, j + 1, n);  // column n + j
+            r[j] = column.Take();
         });
         r[n - 1] = column.Take();
         return column.limbs[0];
@@ -187,11 +186,11 @@ struct TBigMontArith {
                                                       unsigned limbs) {
         const unsigned n = kLimbs ? kLimbs : limbs;
         uint8_t borrow = 0;
-        BigMontRange<kRowSpan>(0, n, [&](unsigned j) __attribute__((always_inline)) {
+        BigMontRange<kSpan>(0, n, [&](unsigned j) __attribute__((always_inline)) {
             borrow = BigMontSubBorrow(borrow, t[j], m[j], &scratch[j]);
         });
         const uint64_t keep = 0 - (uint64_t(borrow) & ~top & 1);  // top is 0 or 1; t < m
-        BigMontRange<kRowSpan>(0, n, [&](unsigned j) __attribute__((always_inline)) {
+        BigMontRange<kSpan>(0, n, [&](unsigned j) __attribute__((always_inline)) {
             r[j] = scratch[j] ^ ((scratch[j] ^ t[j]) & keep);
         });
     }
@@ -214,7 +213,7 @@ struct TBigMontArith {
                              uint64_t* work, unsigned limbs) {
         const unsigned n = kLimbs ? kLimbs : limbs;
         uint8_t carry = 0;
-        BigMontRange<kRowSpan>(0, n, [&](unsigned j) __attribute__((always_inline)) {
+        BigMontRange<kSpan>(0, n, [&](unsigned j) __attribute__((always_inline)) {
             carry = BigMontAddCarry(carry, a[j], a[j] & mask, &work[j]);
         });
         Finish(r, work, carry, m, work + n, n);
