@@ -297,25 +297,31 @@ struct CBigIntLimbs {
 };
 
 // out = base ^ exponent mod modulus in Montgomery form when the modulus is
-// odd and fits; false, with out untouched, otherwise.
+// odd and fits; false, with out untouched, otherwise. The base 2 (the key
+// exchanges' generator) doubles instead of multiplying.
 bool BigPowModMontgomery(CBigInt& out, const CBigInt& base, const CBigInt& exponent,
                          const CBigInt& modulus) {
     if (!(modulus.Word(0) & 1) || !BigIntMontgomeryFits(modulus.Count()))
         return false;
     const unsigned limbs = (modulus.Count() + 1) / 2;
-    CBigIntTemp reduced;
-    reduced.Mod(base, modulus);
-    CBigIntTemp rSquared;
-    rSquared.SetMask(1, 128 * limbs);
-    rSquared.Mod(rSquared, modulus);
     const CBigIntLimbs modulusLimbs(modulus, limbs);
-    const CBigIntLimbs baseLimbs(reduced, limbs);
-    const CBigIntLimbs rSquaredLimbs(rSquared, limbs);
     CBigIntLimbs result(CBigInt(), limbs);
     unsigned exponentBytes;
     const auto* exponentWords = reinterpret_cast<const uint32_t*>(exponent.GetData(&exponentBytes));
-    BigIntMontgomeryPow(result.limbs, baseLimbs.limbs, rSquaredLimbs.limbs, exponentWords,
-                        exponentBytes / 4, modulusLimbs.limbs, limbs);
+    if (!base.Compare(2u)) {
+        BigIntMontgomeryPowOfTwo(result.limbs, exponentWords, exponentBytes / 4,
+                                 modulusLimbs.limbs, limbs);
+    } else {
+        CBigIntTemp reduced;
+        reduced.Mod(base, modulus);
+        CBigIntTemp rSquared;
+        rSquared.SetMask(1, 128 * limbs);
+        rSquared.Mod(rSquared, modulus);
+        const CBigIntLimbs baseLimbs(reduced, limbs);
+        const CBigIntLimbs rSquaredLimbs(rSquared, limbs);
+        BigIntMontgomeryPow(result.limbs, baseLimbs.limbs, rSquaredLimbs.limbs, exponentWords,
+                            exponentBytes / 4, modulusLimbs.limbs, limbs);
+    }
     // Every operand is read: out may be one of them.
     out = CBigInt(limbs * 8, result.limbs);
     return true;

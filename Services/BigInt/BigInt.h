@@ -73,7 +73,8 @@ public:
     void Mod(const CBigInt& a, const CBigInt& modulus);
     void MulMod(const CBigInt& a, const CBigInt& b, const CBigInt& modulus);
     // base ^ exponent mod modulus. Odd moduli of 2 to 64 words run in
-    // Montgomery form (BigIntMontgomery.h); others reduce by division, two
+    // Montgomery form (BigIntMontgomery.h), where the base 2 (in either
+    // form) doubles instead of multiplying; others reduce by division, two
     // exponent bits at a time.
     void PowMod(const CBigInt& base, const CBigInt& exponent, const CBigInt& modulus);
     // The same with a 32-bit base; by division, small bases take two bits

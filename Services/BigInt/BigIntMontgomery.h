@@ -16,3 +16,16 @@ bool BigIntMontgomeryFits(unsigned modulusWords);
 void BigIntMontgomeryPow(uint64_t* result, const uint64_t* base, const uint64_t* rSquared,
                          const uint32_t* exponent, unsigned exponentWords,
                          const uint64_t* modulus, unsigned limbs);
+
+// result = 2 ^ exponent mod modulus, as BigIntMontgomeryPow with the base 2
+// but without a table or rSquared: every exponent bit below the top one
+// squares and then doubles by a mask of the bit, the same steps for a zero
+// bit as for a one.
+void BigIntMontgomeryPowOfTwo(uint64_t* result, const uint32_t* exponent, unsigned exponentWords,
+                              const uint64_t* modulus, unsigned limbs);
+
+// result = a * b / 2^(64 limbs) mod modulus, one product of the
+// exponentiations (the square when a and b are the same limbs), for a and b
+// below the odd modulus.
+void BigIntMontgomeryProduct(uint64_t* result, const uint64_t* a, const uint64_t* b,
+                             const uint64_t* modulus, unsigned limbs);

@@ -1,4 +1,5 @@
 #include "Services/BigInt/BigInt.h"
+#include "Services/BigInt/BigIntMontgomery.h"
 
 #include "Tests/AssertCatcher.h"
 #include "Tests/ArenaStats.h"
@@ -362,6 +363,110 @@ TEST(BigInt, PowModEdgeCases) {
     r.PowMod(2u, CBigInt(3u), CBigInt());
     EXPECT_TRUE(catcher.Saw("modulus.Count()"));
     EXPECT_EQ(r.Count(), 0u);
+}
+
+// Odd moduli of 64-bit limbs in the shapes that stress the reductions: a
+// random top bit set, a small top limb (2^(64 n) mod m takes many doublings
+// and the products' multiples reach past the top), all ones (sums that
+// carry out of the top limb) and the lone top bit plus one.
+std::vector<std::vector<uint64_t>> MontgomeryModuli(std::mt19937_64& random) {
+    std::vector<std::vector<uint64_t>> moduli;
+    for (unsigned limbs : {2u, 3u, 8u, 11u, 16u, 24u, 32u}) {
+        std::vector<uint64_t> m(limbs);
+        for (uint64_t& limb : m)
+            limb = random();
+        m[0] |= 1;
+        m.back() |= uint64_t(1) << 63;
+        moduli.push_back(m);
+        m.back() = 1 + random() % 3;
+        moduli.push_back(m);
+        std::fill(m.begin(), m.end(), ~uint64_t(0));
+        moduli.push_back(m);
+        std::fill(m.begin(), m.end(), 0);
+        m[0] = 1;
+        m.back() = uint64_t(1) << 63;
+        moduli.push_back(m);
+    }
+    return moduli;
+}
+
+CBigInt FromLimbs(const std::vector<uint64_t>& limbs) {
+    return CBigInt(unsigned(limbs.size() * 8), limbs.data());
+}
+
+// Each product and square is checked against GMP: below m, and times
+// 2^(64 n) the same as a * b mod m.
+TEST(BigInt, MontgomeryProductAgreesWithGmp) {
+    std::mt19937_64 random(24);
+    for (const std::vector<uint64_t>& m : MontgomeryModuli(random)) {
+        const unsigned limbs = unsigned(m.size());
+        const CBigInt modulus = FromLimbs(m);
+        CGmp gm(modulus);
+        std::vector<uint64_t> below(limbs);
+        for (uint64_t& limb : below)
+            limb = random();
+        CBigInt belowValue;
+        belowValue.Mod(FromLimbs(below), modulus);
+        CBigInt less1, less2;
+        less1.Sub(modulus, CBigInt(1u));
+        less2.Sub(modulus, CBigInt(2u));
+        const CBigInt operands[] = {CBigInt(0u), CBigInt(1u), less1, less2, belowValue};
+        for (const CBigInt& a : operands) {
+            for (const CBigInt& b : operands) {
+                std::vector<uint64_t> al(limbs), bl(limbs), r(limbs);
+                unsigned bytes;
+                const uint8_t* data = a.GetData(&bytes);
+                std::copy(data, data + bytes, reinterpret_cast<uint8_t*>(al.data()));
+                data = b.GetData(&bytes);
+                std::copy(data, data + bytes, reinterpret_cast<uint8_t*>(bl.data()));
+                const bool square = &a == &b;
+                BigIntMontgomeryProduct(r.data(), al.data(), square ? al.data() : bl.data(),
+                                        m.data(), limbs);
+                CGmp gr(FromLimbs(r)), ga(a), gb(b), left, right;
+                EXPECT_LT(mpz_cmp(gr.Get(), gm.Get()), 0) << Hex(a) << " * " << Hex(b);
+                mpz_mul_2exp(left.Get(), gr.Get(), 64 * limbs);
+                mpz_mod(left.Get(), left.Get(), gm.Get());
+                mpz_mul(right.Get(), ga.Get(), gb.Get());
+                mpz_mod(right.Get(), right.Get(), gm.Get());
+                EXPECT_EQ(left.Hex(), right.Hex()) << (square ? "square " : "product ") << Hex(a)
+                                                   << " * " << Hex(b) << " mod " << Hex(modulus);
+            }
+        }
+    }
+}
+
+// The base 2 doubles instead of multiplying: exponents of all ones (a
+// doubling at every bit), of alternate bits, of one top bit and random
+// ones, on the moduli above, through both forms of the base.
+TEST(BigInt, PowOfTwoAgreesWithGmp) {
+    std::mt19937_64 random(25);
+    std::vector<CBigInt> exponents = {CBigInt(0u), CBigInt(1u), CBigInt(2u), CBigInt(3u)};
+    exponents.emplace_back();
+    exponents.back().SetMask(160, 0);
+    exponents.emplace_back();
+    exponents.back().SetMask(1, 159);
+    const uint32_t alternate[5] = {0xAAAAAAAA, 0x55555555, 0xAAAAAAAA, 0x55555555, 0xAAAAAAAA};
+    exponents.emplace_back(unsigned(sizeof(alternate)), alternate);
+    const uint64_t randomLimbs[3] = {random(), random(), random()};
+    exponents.emplace_back(unsigned(sizeof(randomLimbs)), randomLimbs);
+    for (const std::vector<uint64_t>& m : MontgomeryModuli(random)) {
+        const CBigInt modulus = FromLimbs(m);
+        CGmp gm(modulus), two;
+        mpz_set_ui(two.Get(), 2);
+        CBigInt less1;
+        less1.Sub(modulus, CBigInt(1u));
+        exponents.push_back(less1);
+        for (const CBigInt& exponent : exponents) {
+            CGmp ge(exponent), expected;
+            mpz_powm(expected.Get(), two.Get(), ge.Get(), gm.Get());
+            CBigInt word, value;
+            word.PowMod(2u, exponent, modulus);
+            value.PowMod(CBigInt(2u), exponent, modulus);
+            EXPECT_EQ(Hex(word), expected.Hex()) << "2 ^ " << Hex(exponent) << " mod " << Hex(modulus);
+            EXPECT_EQ(Hex(value), expected.Hex()) << "2 ^ " << Hex(exponent) << " mod " << Hex(modulus);
+        }
+        exponents.pop_back();
+    }
 }
 
 TEST(BigInt, StorageWipesTheWordsABlockNoLongerKeeps) {
