@@ -116,6 +116,8 @@ public:
     IPhysPhantomListener* m_listener = nullptr;
     IPhysPhantomFilter* m_filter = nullptr;
     std::vector<CPhysCollidable*> m_overlaps;
+    // The refresh's candidates, kept for their storage.
+    std::vector<CPhysCollidable*> m_scratch;
 };
 
 // The collidable that a Bullet object stands for.
@@ -137,6 +139,17 @@ void PhysQueryPenetration(btCollisionWorld* world, CPhysCollidable* target,
 // The Bullet object of a collidable.
 btCollisionObject* PhysObjectOf(CPhysCollidable* collidable);
 
+class CPhysWorldImpl;
+
+// Bullet's dispatcher, knowing the world whose pairs it serves.
+class CPhysDispatcher final : public btCollisionDispatcher {
+public:
+    CPhysDispatcher(btCollisionConfiguration* config, const CPhysWorldImpl* world)
+        : btCollisionDispatcher(config), m_world(world) {}
+
+    const CPhysWorldImpl* m_world;
+};
+
 class CPhysWorldImpl : public btOverlapFilterCallback {
 public:
     explicit CPhysWorldImpl(const PhysWorldInfo& info);
@@ -148,6 +161,9 @@ public:
     // The world's collidables whose boxes overlap the box, in the mask.
     void Candidates(const btVector3& min, const btVector3& max, uint32_t layerMask,
                     std::vector<CPhysCollidable*>& out) const;
+    // CPhysWorld::LinearCast with the candidates gathered into the scratch.
+    void LinearCast(const CPhysShape* shape, const PhysTransform& from, const Vec3& to, uint32_t layerMask,
+                    IPhysRayCollector* collector, std::vector<CPhysCollidable*>& candidates) const;
     void Unlink(CPhysBody* body);
     void DeliverContacts();
     // Callback shapes: the overlaps of every carrier measured again (leaving
@@ -159,9 +175,12 @@ public:
     // bodies' contact filters.
     static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                              const btDispatcherInfo& info);
+    // Whether anything reads the points of a pair: the solver those of a
+    // pair with a dynamic body, else only contact listeners and filters.
+    bool NeedsContacts(const btCollisionObject* a, const btCollisionObject* b) const;
 
     btDefaultCollisionConfiguration m_config;
-    btCollisionDispatcher m_dispatcher;
+    CPhysDispatcher m_dispatcher;
     bt32BitAxisSweep3 m_broadphase;
     btSequentialImpulseConstraintSolver m_solver;
     btDiscreteDynamicsWorld m_world;

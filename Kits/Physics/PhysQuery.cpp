@@ -220,14 +220,21 @@ void CPhysWorld::CastRay(const PhysRayInput& input, IPhysRayCollector* collector
 
 void CPhysWorld::LinearCast(const CPhysShape* shape, const PhysTransform& from, const Vec3& to,
                             uint32_t layerMask, IPhysRayCollector* collector) const {
+    std::vector<CPhysCollidable*> candidates;
+    m_impl->LinearCast(shape, from, to, layerMask, collector, candidates);
+}
+
+void CPhysWorldImpl::LinearCast(const CPhysShape* shape, const PhysTransform& from, const Vec3& to,
+                                uint32_t layerMask, IPhysRayCollector* collector,
+                                std::vector<CPhysCollidable*>& candidates) const {
     if (!shape)
         return;
     PhysTransform end = from;
     end.translation = to;
     const Aabb a = shape->GetAabb(from), b = shape->GetAabb(end);
-    std::vector<CPhysCollidable*> candidates;
-    m_impl->Candidates(PhysQueryMin(PhysToBt(a.min), PhysToBt(b.min)), PhysQueryMax(PhysToBt(a.max), PhysToBt(b.max)),
-                       layerMask, candidates);
+    candidates.clear();
+    Candidates(PhysQueryMin(PhysToBt(a.min), PhysToBt(b.min)), PhysQueryMax(PhysToBt(a.max), PhysToBt(b.max)),
+               layerMask, candidates);
     for (CPhysCollidable* candidate : candidates)
         PhysQueryLinearCast(candidate, PhysObjectOf(candidate), shape, from, to, collector);
 }
