@@ -172,7 +172,6 @@ public:
     std::vector<PhysCharacterManifoldEntry> m_manifold;
     std::vector<PhysCharacterPlane> m_userPlanes;
     // Scratch of the queries and the solver, kept for its storage.
-    std::vector<CPhysCollidable*> m_candidates;
     std::vector<PhysContact> m_found;
     std::vector<PhysCharacterManifoldEntry> m_nextManifold;
     std::vector<PhysCharProxySurface> m_surfaces;
@@ -206,12 +205,12 @@ void CPhysCharacterProxyImpl::QueryClosest(const Vec3& position, IPhysPointColle
         CPhysWorldImpl* worldImpl = world->GetImpl();
         const float reach = m_info.keepContactTolerance;
         const Aabb box = phantom->GetShape()->GetAabb(placement);
-        m_candidates.clear();
+        CPhysCandidateList candidates;
         worldImpl->Candidates(PhysToBt(box.min - Vec3{reach, reach, reach}),
                               PhysToBt(box.max + Vec3{reach, reach, reach}),
-                              worldImpl->m_layers.GetRow(phantom->GetLayer()), m_candidates);
+                              worldImpl->m_layers.GetRow(phantom->GetLayer()), candidates.Get());
         CPhysCharProxyNamer namer(phantom, reach, &m_keptPoints);
-        for (CPhysCollidable* candidate : m_candidates)
+        for (CPhysCollidable* candidate : candidates.Get())
             PhysQueryPenetration(&worldImpl->m_world, candidate, PhysObjectOf(candidate), phantom->GetShape(),
                                  placement, &namer, reach);
         m_keptPlacement = placement;
@@ -412,9 +411,8 @@ bool CPhysCharacterProxyImpl::Sweep(CPhysCharacterProxy* proxy, const Vec3& disp
     std::vector<PhysRayHit>& hits = m_sweepHits;
     hits.clear();
     CPhysCharProxyHitList hitList(&hits);
-    world->GetImpl()->LinearCast(phantom->GetShape(), from, from.translation + displacement,
-                                 world->GetLayerTable().GetRow(phantom->GetLayer()),
-                                 &hitList, m_candidates);
+    world->LinearCast(phantom->GetShape(), from, from.translation + displacement,
+                      world->GetLayerTable().GetRow(phantom->GetLayer()), &hitList);
     for (const PhysRayHit& h : hits)
         castCollector->AddPoint({phantom, h.collidable, h.position, h.normal, h.fraction, -1, -1, h.childIndex,
                                  h.triangleIndex});

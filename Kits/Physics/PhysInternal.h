@@ -5,6 +5,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <utility>
 #include <vector>
 
 inline btVector3 PhysToBt(const Vec3& v) {
@@ -116,8 +117,22 @@ public:
     IPhysPhantomListener* m_listener = nullptr;
     IPhysPhantomFilter* m_filter = nullptr;
     std::vector<CPhysCollidable*> m_overlaps;
-    // The refresh's candidates, kept for their storage.
-    std::vector<CPhysCollidable*> m_scratch;
+};
+
+// A list for one query's candidates, over storage kept per thread: a query
+// made from within another's collector finds none kept and makes its own.
+class CPhysCandidateList {
+public:
+    CPhysCandidateList() : m_list(std::move(s_kept)) { m_list.clear(); }
+    ~CPhysCandidateList() { s_kept = std::move(m_list); }
+    CPhysCandidateList(const CPhysCandidateList&) = delete;
+    CPhysCandidateList& operator=(const CPhysCandidateList&) = delete;
+
+    std::vector<CPhysCollidable*>& Get() { return m_list; }
+
+private:
+    static inline thread_local std::vector<CPhysCollidable*> s_kept;
+    std::vector<CPhysCollidable*> m_list;
 };
 
 // The collidable that a Bullet object stands for.
@@ -161,9 +176,6 @@ public:
     // The world's collidables whose boxes overlap the box, in the mask.
     void Candidates(const btVector3& min, const btVector3& max, uint32_t layerMask,
                     std::vector<CPhysCollidable*>& out) const;
-    // CPhysWorld::LinearCast with the candidates gathered into the scratch.
-    void LinearCast(const CPhysShape* shape, const PhysTransform& from, const Vec3& to, uint32_t layerMask,
-                    IPhysRayCollector* collector, std::vector<CPhysCollidable*>& candidates) const;
     void Unlink(CPhysBody* body);
     void DeliverContacts();
     // Callback shapes: the overlaps of every carrier measured again (leaving

@@ -4,7 +4,6 @@
 #include "Kits/Physics/PhysInternal.h"
 
 #include <algorithm>
-#include <utility>
 
 CPhysPhantom* CPhysPhantom::CreateShape(CPhysShape* shape, const PhysTransform& transform,
                                         unsigned layer) {
@@ -89,10 +88,8 @@ void CPhysPhantom::RefreshBroadphase() {
         return;
     CPhysWorldImpl* worldImpl = world->GetImpl();
     const Aabb box = GetAabb();
-    // The scratch's storage is taken for the call: a listener that refreshes
-    // again meanwhile finds none and makes its own.
-    std::vector<CPhysCollidable*> now = std::move(m_impl->m_scratch);
-    now.clear();
+    CPhysCandidateList list;
+    std::vector<CPhysCollidable*>& now = list.Get();
     worldImpl->Candidates(PhysToBt(box.min), PhysToBt(box.max), worldImpl->m_layers.GetRow(GetLayer()), now);
     if (IPhysPhantomFilter* filter = m_impl->m_filter)
         std::erase_if(now, [this, filter](const CPhysCollidable* other) { return !filter->AcceptOverlap(this, other); });
@@ -114,7 +111,6 @@ void CPhysPhantom::RefreshBroadphase() {
         if (m_impl->m_listener)
             m_impl->m_listener->OnOverlapAdded(this, other);
     }
-    m_impl->m_scratch = std::move(now);
 }
 
 unsigned CPhysPhantom::GetOverlapCount() const {

@@ -212,7 +212,8 @@ void PhysQueryPenetration(btCollisionWorld* world, CPhysCollidable* target, btCo
 
 void CPhysWorld::CastRay(const PhysRayInput& input, IPhysRayCollector* collector) const {
     const btVector3 from = PhysToBt(input.from), to = PhysToBt(input.to);
-    std::vector<CPhysCollidable*> candidates;
+    CPhysCandidateList list;
+    std::vector<CPhysCollidable*>& candidates = list.Get();
     m_impl->Candidates(PhysQueryMin(from, to), PhysQueryMax(from, to), input.layerMask, candidates);
     for (CPhysCollidable* candidate : candidates)
         PhysQueryRay(candidate, PhysObjectOf(candidate), input, collector);
@@ -220,21 +221,15 @@ void CPhysWorld::CastRay(const PhysRayInput& input, IPhysRayCollector* collector
 
 void CPhysWorld::LinearCast(const CPhysShape* shape, const PhysTransform& from, const Vec3& to,
                             uint32_t layerMask, IPhysRayCollector* collector) const {
-    std::vector<CPhysCollidable*> candidates;
-    m_impl->LinearCast(shape, from, to, layerMask, collector, candidates);
-}
-
-void CPhysWorldImpl::LinearCast(const CPhysShape* shape, const PhysTransform& from, const Vec3& to,
-                                uint32_t layerMask, IPhysRayCollector* collector,
-                                std::vector<CPhysCollidable*>& candidates) const {
     if (!shape)
         return;
     PhysTransform end = from;
     end.translation = to;
     const Aabb a = shape->GetAabb(from), b = shape->GetAabb(end);
-    candidates.clear();
-    Candidates(PhysQueryMin(PhysToBt(a.min), PhysToBt(b.min)), PhysQueryMax(PhysToBt(a.max), PhysToBt(b.max)),
-               layerMask, candidates);
+    CPhysCandidateList list;
+    std::vector<CPhysCollidable*>& candidates = list.Get();
+    m_impl->Candidates(PhysQueryMin(PhysToBt(a.min), PhysToBt(b.min)), PhysQueryMax(PhysToBt(a.max), PhysToBt(b.max)),
+                       layerMask, candidates);
     for (CPhysCollidable* candidate : candidates)
         PhysQueryLinearCast(candidate, PhysObjectOf(candidate), shape, from, to, collector);
 }
@@ -244,14 +239,16 @@ void CPhysWorld::GetPenetrations(const CPhysShape* shape, const PhysTransform& t
     if (!shape)
         return;
     const Aabb box = shape->GetAabb(transform);
-    std::vector<CPhysCollidable*> candidates;
+    CPhysCandidateList list;
+    std::vector<CPhysCollidable*>& candidates = list.Get();
     m_impl->Candidates(PhysToBt(box.min), PhysToBt(box.max), layerMask, candidates);
     for (CPhysCollidable* candidate : candidates)
         PhysQueryPenetration(&m_impl->m_world, candidate, PhysObjectOf(candidate), shape, transform, collector);
 }
 
 void CPhysWorld::QueryAabb(const Aabb& box, uint32_t layerMask, IPhysPairCollector* collector) const {
-    std::vector<CPhysCollidable*> candidates;
+    CPhysCandidateList list;
+    std::vector<CPhysCollidable*>& candidates = list.Get();
     m_impl->Candidates(PhysToBt(box.min), PhysToBt(box.max), layerMask, candidates);
     for (CPhysCollidable* candidate : candidates)
         collector->AddCollidable(candidate);
