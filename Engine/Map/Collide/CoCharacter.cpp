@@ -504,8 +504,7 @@ void CColliderCharacter::FillInput(CharacterInput& input, const Vec3& position, 
 }
 
 void CColliderCharacter::Integrate(CharacterInput& input, uint32_t step) {
-    CStepPhantomPenetrationCollector overlaps;
-    m_stepPhantom->GetPenetrations(&overlaps, CoCharLayerRow(GetScene(), m_stepPhantom));
+    CStepPhantomOverlaps overlaps(m_stepPhantom, CoCharLayerRow(GetScene(), m_stepPhantom));
     const float cosine = m_proxy->GetMaxSlopeCosine();
     CProxyCollector a(&overlaps, m_moveDirection, cosine);
     CProxyCollector b(&overlaps, m_moveDirection, cosine);
