@@ -1,7 +1,10 @@
 // 200 characters walking 1,000 steps each over hills with props: the
 // character collider over the kit's proxy against Bullet's
 // btKinematicCharacterController doing the same walks in a plain Bullet
-// world of the same triangles.
+// world of the same triangles. On the open tile Bullet's characters walk
+// off its edges and fall, while the scene holds its own inside its bounds;
+// on the fenced tile both walk, slide along the fence and stay on the
+// ground, which the run checks.
 
 #include "Bench/BenchRatioReporter.h"
 #include "Engine/Map/Collide/CoCharacter.h"
@@ -24,12 +27,22 @@ enum : uint32_t { CHAR_BENCH_CHARACTERS = 200, CHAR_BENCH_STEPS = 1000, CHAR_BEN
 constexpr float kCharBenchRadius = 0.5f;
 constexpr float kCharBenchHeight = 2.0f;
 
-std::vector<CTestMesh> CharBenchMeshes() {
+constexpr float kCharBenchFenceInner = 2.0f;
+
+std::vector<CTestMesh> CharBenchMeshes(bool fenced) {
     std::vector<CTestMesh> meshes = {TestGroundTile(0, 0, CHAR_BENCH_CELLS, 1.0f)};
     for (int i = 0; i < 8; ++i) {
         const float x = 6.0f + 6.0f * float(i);
         meshes.push_back(TestBlock(COLLIDE_LAYER_PROP, {x, 10, -1}, {x + 2, 14, 3.5f}));
         meshes.push_back(TestBlock(COLLIDE_LAYER_PROP, {x, 30, -1}, {x + 3, 33, 3.0f}));
+    }
+    if (fenced) {
+        // Walls higher than a step, their inner faces 2 units inside the tile.
+        const float lo = kCharBenchFenceInner, hi = float(CHAR_BENCH_CELLS) - kCharBenchFenceInner;
+        meshes.push_back(TestBlock(COLLIDE_LAYER_PROP, {lo - 1, lo - 1, -2}, {lo, hi + 1, 8}));
+        meshes.push_back(TestBlock(COLLIDE_LAYER_PROP, {hi, lo - 1, -2}, {hi + 1, hi + 1, 8}));
+        meshes.push_back(TestBlock(COLLIDE_LAYER_PROP, {lo, lo - 1, -2}, {hi, lo, 8}));
+        meshes.push_back(TestBlock(COLLIDE_LAYER_PROP, {lo, hi, -2}, {hi, hi + 1, 8}));
     }
     return meshes;
 }
@@ -73,6 +86,7 @@ public:
             character.radius = kCharBenchRadius * 32.0f;
             character.height = kCharBenchHeight * 32.0f;
             auto* collider = new CColliderCharacter(m_scene.get(), nullptr, character);
+            m_characters.push_back(collider);
             collider->EnterScene();
             collider->SetMoveDirection({walker.direction.x, walker.direction.y, 0}, 0);
         }
@@ -83,8 +97,16 @@ public:
             body->Release();
     }
     void Step() { m_scene->Advance(COLLIDE_STEP_SECONDS); }
+    std::vector<Vec3> Feet() const {
+        std::vector<Vec3> feet;
+        for (const CColliderCharacter* character : m_characters)
+            feet.push_back(character->GetKitWorldPosition());
+        return feet;
+    }
 
 private:
+    // The scene owns them.
+    std::vector<CColliderCharacter*> m_characters;
     std::vector<std::unique_ptr<CTestEntity>> m_entities;
     std::vector<CPhysBody*> m_bodies;
     std::unique_ptr<CCollideScene> m_scene;
@@ -111,6 +133,14 @@ public:
         world->performDiscreteCollisionDetection();
         for (auto& controller : m_controllers)
             controller->updateAction(world, COLLIDE_STEP_SECONDS);
+    }
+    std::vector<Vec3> Feet() const {
+        std::vector<Vec3> feet;
+        for (const auto& ghost : m_ghosts) {
+            const btVector3& centre = ghost->getWorldTransform().getOrigin();
+            feet.push_back({centre.x(), centre.y(), centre.z() - kCharBenchHeight * 0.5f});
+        }
+        return feet;
     }
 
 private:
@@ -141,8 +171,21 @@ private:
     std::vector<std::unique_ptr<btKinematicCharacterController>> m_controllers;
 };
 
-void BM_CollideCharacterWalk(benchmark::State& state) {
-    const std::vector<CTestMesh> meshes = CharBenchMeshes();
+// Fails the run when a side's character left the fenced tile or ended
+// under its ground.
+void CharBenchCheck(benchmark::State& state, const std::vector<Vec3>& feet, const char* side) {
+    const float lo = kCharBenchFenceInner, hi = float(CHAR_BENCH_CELLS) - kCharBenchFenceInner;
+    for (const Vec3& foot : feet) {
+        if (!(foot.x > lo && foot.x < hi && foot.y > lo && foot.y < hi &&
+              foot.z > CharBenchGround(foot.x, foot.y) - 0.25f)) {
+            state.SkipWithError(side);
+            return;
+        }
+    }
+}
+
+void CharBenchWalk(benchmark::State& state, bool fenced) {
+    const std::vector<CTestMesh> meshes = CharBenchMeshes(fenced);
     const std::vector<CharBenchWalker> walkers = CharBenchWalkers();
     CCharBenchScene ours(meshes, walkers);
     CCharBenchBullet peer(meshes, walkers);
@@ -157,14 +200,28 @@ void BM_CollideCharacterWalk(benchmark::State& state) {
                 peer.Step();
         });
     state.counters["characters"] = double(CHAR_BENCH_CHARACTERS);
+    if (!fenced)
+        return;
+    CharBenchCheck(state, ours.Feet(), "a character collider left the fenced ground");
+    CharBenchCheck(state, peer.Feet(), "a Bullet character left the fenced ground");
+}
+
+void BM_CollideCharacterWalk(benchmark::State& state) {
+    CharBenchWalk(state, false);
+}
+
+void BM_CollideCharacterFencedWalk(benchmark::State& state) {
+    CharBenchWalk(state, true);
 }
 
 BENCHMARK(BM_CollideCharacterWalk)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CollideCharacterFencedWalk)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     return BenchMainWithRatios(argc, argv,
                                "200 characters walking 1,000 steps over hills with props, the character "
-                               "collider against Bullet's btKinematicCharacterController (CollideCharacterWalk):");
+                               "collider against Bullet's btKinematicCharacterController, on the open tile "
+                               "(CollideCharacterWalk) and inside a fence (CollideCharacterFencedWalk):");
 }

@@ -86,13 +86,23 @@ public:
             const btTransform from(btQuaternion::getIdentity(), at + btVector3(0, 0, 2.5f));
             const btTransform down(btQuaternion::getIdentity(), at - btVector3(0, 0, 2.5f));
             btCollisionWorld::ClosestConvexResultCallback hit(from.getOrigin(), down.getOrigin());
+            // The sweep meets what the ghost meets: the ground (the
+            // callback's own filter, of group 1, would pass it by).
+            const btBroadphaseProxy* proxy = m_ghosts[i]->getBroadphaseHandle();
+            hit.m_collisionFilterGroup = proxy->m_collisionFilterGroup;
+            hit.m_collisionFilterMask = proxy->m_collisionFilterMask;
             m_ghosts[i]->convexSweepTest(&m_box, from, down, hit);
-            if (hit.hasHit())
+            ++m_sweeps;
+            if (hit.hasHit()) {
+                ++m_hits;
                 at.setZ(hit.m_hitPointWorld.z() + kSimpleBenchHalfHeight);
+            }
             m_ghosts[i]->setWorldTransform(btTransform(btQuaternion::getIdentity(), at));
         }
         m_world.performDiscreteCollisionDetection();
     }
+    // Whether every sweep met the ground.
+    bool EverySweepHit() const { return m_sweeps > 0 && m_hits == m_sweeps; }
     std::vector<float> Feet() const {
         std::vector<float> feet;
         for (const auto& ghost : m_ghosts)
@@ -111,6 +121,8 @@ private:
     btCollisionObject m_groundObject;
     std::vector<std::unique_ptr<btPairCachingGhostObject>> m_ghosts;
     std::vector<uint32_t> m_next;
+    uint64_t m_sweeps = 0;
+    uint64_t m_hits = 0;
 };
 
 void BM_CollideSimpleClientWalk(benchmark::State& state) {
@@ -158,6 +170,8 @@ void BM_CollideSimpleClientWalk(benchmark::State& state) {
         feet.push_back(PhysVecFromGame(c->GetWorldPosition()).z);
     SimpleBenchCheck(state, feet, "a simple client character is off the ground");
     SimpleBenchCheck(state, bullet.Feet(), "a Bullet ghost is off the ground");
+    if (!bullet.EverySweepHit())
+        state.SkipWithError("a Bullet ghost's sweep missed the ground");
     for (CColliderCharacterSimpleClient* c : characters)
         c->Destroy();
     scene->RemoveEntityUnbatched(ground);

@@ -94,10 +94,10 @@ std::vector<CPhysCollidable*> PhysCallbackTouching(CPhysWorldImpl* world, CPhysB
     probe.setWorldTransform(carrier->GetImpl()->m_body->getWorldTransform());
     btVector3 min, max;
     slot.region->getAabb(probe.getWorldTransform(), min, max);
-    std::vector<CPhysCollidable*> candidates;
-    world->Candidates(min, max, world->m_layers.GetRow(carrier->GetLayer()), candidates);
+    CPhysCandidateList candidates;
+    world->Candidates(min, max, world->m_layers.GetRow(carrier->GetLayer()), candidates.Get());
     std::vector<CPhysCollidable*> touching;
-    for (CPhysCollidable* candidate : candidates) {
+    for (CPhysCollidable* candidate : candidates.Get()) {
         if (candidate == carrier || candidate->GetKind() != PHYS_COLLIDABLE_BODY)
             continue;
         CPhysCallbackTouch touch;

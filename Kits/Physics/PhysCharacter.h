@@ -154,6 +154,13 @@ public:
     void CheckSupport(const Vec3& direction, CPhysAllPointCollector* collector,
                       PhysCharacterSurfaceInfo* out);
 
+    // While the world is held the caller changes nothing in it (no body
+    // moves, comes, goes or changes layer, the layer table stays) but
+    // through this proxy: the closest points at a placement already asked
+    // about are answered from that query. Releasing forgets it.
+    void HoldWorld();
+    void ReleaseWorld();
+
     // User planes, up to the info's count; false when full.
     bool AddUserPlane(const PhysCharacterPlane& plane);
     void ClearUserPlanes();

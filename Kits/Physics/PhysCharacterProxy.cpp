@@ -29,8 +29,6 @@ struct PhysCharacterManifoldEntry {
     bool enabled;
 };
 
-namespace {
-
 // A surface the solver holds the proxy back from, at the current position.
 // A guard stands for a surface whose normal the collector changed: along
 // its true normal the proxy may sink no deeper than the keep distance.
@@ -50,26 +48,29 @@ struct PhysCharProxyHit {
     Vec3 stopPosition;
 };
 
+namespace {
+
 bool PhysCharProxySameFeature(const PhysContact& a, const PhysContact& b) {
     return a.b == b.b && a.childB == b.childB && a.triangleB == b.triangleB;
 }
 
-// Every hit of a sweep.
+// Every hit of a sweep, into the list given.
 class CPhysCharProxyHitList : public IPhysRayCollector {
 public:
-    void AddHit(const PhysRayHit& hit) override { m_hits.push_back(hit); }
+    explicit CPhysCharProxyHitList(std::vector<PhysRayHit>* hits) : m_hits(hits) {}
+    void AddHit(const PhysRayHit& hit) override { m_hits->push_back(hit); }
     float GetEarlyOutFraction() const override { return 1.0f; }
 
-    std::vector<PhysRayHit> m_hits;
+private:
+    std::vector<PhysRayHit>* m_hits;
 };
 
-// Points of the proxy's queries, named after the phantom, to the
-// caller's collector; the points as found are kept beside.
+// The points of the proxy's queries within the tolerance, named after the
+// phantom.
 class CPhysCharProxyNamer : public IPhysPointCollector {
 public:
-    CPhysCharProxyNamer(CPhysCollidable* phantom, float tolerance, IPhysPointCollector* out,
-                        std::vector<PhysContact>* found)
-        : m_phantom(phantom), m_tolerance(tolerance), m_out(out), m_found(found) {}
+    CPhysCharProxyNamer(CPhysCollidable* phantom, float tolerance, std::vector<PhysContact>* found)
+        : m_phantom(phantom), m_tolerance(tolerance), m_found(found) {}
 
     void AddPoint(const PhysContact& point) override {
         if (point.distance > m_tolerance)
@@ -77,13 +78,11 @@ public:
         PhysContact named = point;
         named.a = m_phantom;
         m_found->push_back(named);
-        m_out->AddPoint(named);
     }
 
 private:
     CPhysCollidable* m_phantom;
     float m_tolerance;
-    IPhysPointCollector* m_out;
     std::vector<PhysContact>* m_found;
 };
 
@@ -142,7 +141,7 @@ public:
 
     Vec3 GetPosition() const { return m_info.shapePhantom->GetTransform().translation; }
     // Into the collector; found gets the points as the query found them.
-    void QueryClosest(const Vec3& position, IPhysPointCollector* collector, std::vector<PhysContact>* found) const;
+    void QueryClosest(const Vec3& position, IPhysPointCollector* collector, std::vector<PhysContact>* found);
     void UpdateManifold(CPhysCharacterProxy* proxy, const CPhysAllPointCollector& collector,
                         const std::vector<PhysContact>& found);
     bool IsFeatureEnabled(const PhysContact& point) const;
@@ -152,7 +151,7 @@ public:
     void BuildPlanes(const std::vector<PhysCharProxySurface>& surfaces, float seconds,
                      std::vector<PhysSolverPlane>& planes, std::vector<int>& sources) const;
     Vec3 Solve(const std::vector<PhysCharProxySurface>& surfaces, float seconds, const Vec3& wanted,
-               bool push) const;
+               bool push);
     Vec3 ApplyFriction(const std::vector<PhysCharProxySurface>& surfaces, const std::vector<PhysSolverPlane>& planes,
                        const std::vector<int>& sources, const Vec3& wanted, const Vec3& solved) const;
     void Push(const std::vector<PhysCharProxySurface>& surfaces, const std::vector<PhysSolverPlane>& planes,
@@ -161,38 +160,74 @@ public:
                PhysContact* hit, float* stop);
 
     PhysCharacterProxyInfo m_info;
+    // The points of the last closest-point query and where it was asked,
+    // kept while the world is held.
+    bool m_worldHeld = false;
+    bool m_queryKept = false;
+    PhysTransform m_keptPlacement = {};
+    std::vector<PhysContact> m_keptPoints;
     Vec3 m_velocity = {0, 0, 0};
     float m_maxSlopeCosine = 0.0f;
     IPhysCharacterListener* m_listener = nullptr;
     std::vector<PhysCharacterManifoldEntry> m_manifold;
     std::vector<PhysCharacterPlane> m_userPlanes;
+    // Scratch of the queries and the solver, kept for its storage.
+    std::vector<PhysContact> m_found;
+    std::vector<PhysCharacterManifoldEntry> m_nextManifold;
+    std::vector<PhysCharProxySurface> m_surfaces;
+    std::vector<PhysCharProxyHit> m_stepHits;
+    std::vector<PhysSolverPlane> m_planes;
+    std::vector<int> m_sources;
+    std::vector<PhysRayHit> m_sweepHits;
+    std::vector<std::pair<float, PhysContact>> m_stops;
 };
 
+namespace {
+
+bool PhysCharProxySamePlacement(const PhysTransform& a, const PhysTransform& b) {
+    return a.translation.x == b.translation.x && a.translation.y == b.translation.y &&
+           a.translation.z == b.translation.z && a.rotation.x == b.rotation.x && a.rotation.y == b.rotation.y &&
+           a.rotation.z == b.rotation.z && a.rotation.w == b.rotation.w;
+}
+
+}  // namespace
+
 void CPhysCharacterProxyImpl::QueryClosest(const Vec3& position, IPhysPointCollector* collector,
-                                           std::vector<PhysContact>* found) const {
+                                           std::vector<PhysContact>* found) {
     CPhysPhantom* phantom = m_info.shapePhantom;
     CPhysWorld* world = phantom->GetWorld();
     if (!world)
         return;
-    CPhysWorldImpl* worldImpl = world->GetImpl();
     PhysTransform placement = phantom->GetTransform();
     placement.translation = position;
-    const float reach = m_info.keepContactTolerance;
-    const Aabb box = phantom->GetShape()->GetAabb(placement);
-    std::vector<CPhysCollidable*> candidates;
-    worldImpl->Candidates(PhysToBt(box.min - Vec3{reach, reach, reach}), PhysToBt(box.max + Vec3{reach, reach, reach}),
-                          worldImpl->m_layers.GetRow(phantom->GetLayer()), candidates);
-    CPhysCharProxyNamer namer(phantom, reach, collector, found);
-    for (CPhysCollidable* candidate : candidates)
-        PhysQueryPenetration(&worldImpl->m_world, candidate, PhysObjectOf(candidate), phantom->GetShape(),
-                             placement, &namer, reach);
+    if (!m_queryKept || !PhysCharProxySamePlacement(placement, m_keptPlacement)) {
+        m_keptPoints.clear();
+        CPhysWorldImpl* worldImpl = world->GetImpl();
+        const float reach = m_info.keepContactTolerance;
+        const Aabb box = phantom->GetShape()->GetAabb(placement);
+        CPhysCandidateList candidates;
+        worldImpl->Candidates(PhysToBt(box.min - Vec3{reach, reach, reach}),
+                              PhysToBt(box.max + Vec3{reach, reach, reach}),
+                              worldImpl->m_layers.GetRow(phantom->GetLayer()), candidates.Get());
+        CPhysCharProxyNamer namer(phantom, reach, &m_keptPoints);
+        for (CPhysCollidable* candidate : candidates.Get())
+            PhysQueryPenetration(&worldImpl->m_world, candidate, PhysObjectOf(candidate), phantom->GetShape(),
+                                 placement, &namer, reach);
+        m_keptPlacement = placement;
+        m_queryKept = m_worldHeld;
+    }
+    for (const PhysContact& point : m_keptPoints) {
+        found->push_back(point);
+        collector->AddPoint(point);
+    }
 }
 
 // The collector's points become the manifold; the listener hears of the
 // features that join and leave it.
 void CPhysCharacterProxyImpl::UpdateManifold(CPhysCharacterProxy* proxy, const CPhysAllPointCollector& collector,
                                              const std::vector<PhysContact>& found) {
-    std::vector<PhysCharacterManifoldEntry> next;
+    std::vector<PhysCharacterManifoldEntry>& next = m_nextManifold;
+    next.clear();
     for (unsigned i = 0; i < collector.GetPointCount(); ++i) {
         const PhysContact& point = collector.GetPoint(i);
         auto known = std::find_if(m_manifold.begin(), m_manifold.end(), [&](const PhysCharacterManifoldEntry& e) {
@@ -345,9 +380,9 @@ void CPhysCharacterProxyImpl::Push(const std::vector<PhysCharProxySurface>& surf
 }
 
 Vec3 CPhysCharacterProxyImpl::Solve(const std::vector<PhysCharProxySurface>& surfaces, float seconds,
-                                    const Vec3& wanted, bool push) const {
-    std::vector<PhysSolverPlane> planes;
-    std::vector<int> sources;
+                                    const Vec3& wanted, bool push) {
+    std::vector<PhysSolverPlane>& planes = m_planes;
+    std::vector<int>& sources = m_sources;
     BuildPlanes(surfaces, seconds, planes, sources);
     Vec3 solved;
     PhysCharacterSolve(planes.data(), static_cast<unsigned>(planes.size()), wanted, &solved);
@@ -373,18 +408,21 @@ bool CPhysCharacterProxyImpl::Sweep(CPhysCharacterProxy* proxy, const Vec3& disp
     if (!world)
         return false;
     const PhysTransform from = phantom->GetTransform();
-    CPhysCharProxyHitList hits;
+    std::vector<PhysRayHit>& hits = m_sweepHits;
+    hits.clear();
+    CPhysCharProxyHitList hitList(&hits);
     world->LinearCast(phantom->GetShape(), from, from.translation + displacement,
-                      world->GetLayerTable().GetRow(phantom->GetLayer()), &hits);
-    for (const PhysRayHit& h : hits.m_hits)
+                      world->GetLayerTable().GetRow(phantom->GetLayer()), &hitList);
+    for (const PhysRayHit& h : hits)
         castCollector->AddPoint({phantom, h.collidable, h.position, h.normal, h.fraction, -1, -1, h.childIndex,
                                  h.triangleIndex});
-    std::vector<std::pair<float, PhysContact>> stops;
+    std::vector<std::pair<float, PhysContact>>& stops = m_stops;
+    stops.clear();
     const float keep = m_info.keepDistance;
     for (unsigned i = 0; i < castCollector->GetPointCount(); ++i) {
         const PhysContact& p = castCollector->GetPoint(i);
         const float closing = -MathDot(MathNormalizeCopy(p.normal, 1e-6f), displacement);
-        const float sinking = -MathDot(PhysCharProxyTrueHitNormal(p, hits.m_hits), displacement);
+        const float sinking = -MathDot(PhysCharProxyTrueHitNormal(p, hits), displacement);
         if (closing > 1e-6f)
             stops.push_back({std::max(0.0f, p.distance - keep / closing), p});
         else if (sinking > 1e-6f && p.distance + keep / sinking < 1.0f)
@@ -459,9 +497,19 @@ void CPhysCharacterProxy::SetListener(IPhysCharacterListener* listener) {
 
 void CPhysCharacterProxy::RefreshManifold(CPhysAllPointCollector* collector) {
     collector->Reset();
-    std::vector<PhysContact> found;
+    std::vector<PhysContact>& found = m_impl->m_found;
+    found.clear();
     m_impl->QueryClosest(GetPosition(), collector, &found);
     m_impl->UpdateManifold(this, *collector, found);
+}
+
+void CPhysCharacterProxy::HoldWorld() {
+    m_impl->m_worldHeld = true;
+}
+
+void CPhysCharacterProxy::ReleaseWorld() {
+    m_impl->m_worldHeld = false;
+    m_impl->m_queryKept = false;
 }
 
 unsigned CPhysCharacterProxy::GetManifoldPointCount() const {
@@ -509,16 +557,19 @@ void CPhysCharacterProxy::CheckSupport(const Vec3& direction, CPhysAllPointColle
     out->surfaceNormal = m_impl->m_info.up;
     const Vec3 down = MathNormalizeCopy(direction, 1e-6f);
     collector->Reset();
-    std::vector<PhysContact> found;
+    std::vector<PhysContact>& found = m_impl->m_found;
+    found.clear();
     m_impl->QueryClosest(GetPosition(), collector, &found);
-    std::vector<PhysCharProxySurface> surfaces;
+    std::vector<PhysCharProxySurface>& surfaces = m_impl->m_surfaces;
+    surfaces.clear();
     for (unsigned i = 0; i < collector->GetPointCount(); ++i) {
         const PhysContact& p = collector->GetPoint(i);
         const Vec3 normal = MathNormalizeCopy(p.normal, 1e-6f);
         if (m_impl->IsFeatureEnabled(p) && MathDot(normal, down) < -0.01f)
             surfaces.push_back({normal, PhysCharProxyBodyVelocity(p.b, p.position), p.distance, p.b, p.position, false});
     }
-    std::vector<PhysSolverPlane> planes;
+    std::vector<PhysSolverPlane>& planes = m_impl->m_planes;
+    planes.clear();
     PhysCharProxySupportPlanes(surfaces, m_impl->m_info.up, m_impl->m_maxSlopeCosine, planes);
     Vec3 moved;
     PhysCharacterSolve(planes.data(), static_cast<unsigned>(planes.size()), down, &moved);
@@ -549,8 +600,9 @@ void CPhysCharacterProxy::Integrate(const PhysStepInfo& step, const Vec3& gravit
         return;
     Vec3 velocity = m_impl->m_velocity + gravity * step.deltaTime;
     float remaining = step.deltaTime;
-    std::vector<PhysCharProxyHit> hits;
-    std::vector<PhysCharProxySurface> surfaces;
+    std::vector<PhysCharProxyHit>& hits = m_impl->m_stepHits;
+    hits.clear();
+    std::vector<PhysCharProxySurface>& surfaces = m_impl->m_surfaces;
     for (unsigned sweep = 0; sweep < m_impl->m_info.maxCastIterations && remaining > 1e-6f; ++sweep) {
         RefreshManifold(startCollector);
         const Vec3 position = GetPosition();

@@ -5,6 +5,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <utility>
 #include <vector>
 
 inline btVector3 PhysToBt(const Vec3& v) {
@@ -118,6 +119,22 @@ public:
     std::vector<CPhysCollidable*> m_overlaps;
 };
 
+// A list for one query's candidates, over storage kept per thread: a query
+// made from within another's collector finds none kept and makes its own.
+class CPhysCandidateList {
+public:
+    CPhysCandidateList() : m_list(std::move(s_kept)) { m_list.clear(); }
+    ~CPhysCandidateList() { s_kept = std::move(m_list); }
+    CPhysCandidateList(const CPhysCandidateList&) = delete;
+    CPhysCandidateList& operator=(const CPhysCandidateList&) = delete;
+
+    std::vector<CPhysCollidable*>& Get() { return m_list; }
+
+private:
+    static inline thread_local std::vector<CPhysCollidable*> s_kept;
+    std::vector<CPhysCollidable*> m_list;
+};
+
 // The collidable that a Bullet object stands for.
 inline CPhysCollidable* PhysCollidableOf(const btCollisionObject* object) {
     return static_cast<CPhysCollidable*>(object->getUserPointer());
@@ -136,6 +153,17 @@ void PhysQueryPenetration(btCollisionWorld* world, CPhysCollidable* target,
                           float distance = 0.0f);
 // The Bullet object of a collidable.
 btCollisionObject* PhysObjectOf(CPhysCollidable* collidable);
+
+class CPhysWorldImpl;
+
+// Bullet's dispatcher, knowing the world whose pairs it serves.
+class CPhysDispatcher final : public btCollisionDispatcher {
+public:
+    CPhysDispatcher(btCollisionConfiguration* config, const CPhysWorldImpl* world)
+        : btCollisionDispatcher(config), m_world(world) {}
+
+    const CPhysWorldImpl* m_world;
+};
 
 class CPhysWorldImpl : public btOverlapFilterCallback {
 public:
@@ -159,9 +187,12 @@ public:
     // bodies' contact filters.
     static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                              const btDispatcherInfo& info);
+    // Whether anything reads the points of a pair: the solver those of a
+    // pair with a dynamic body, else only contact listeners and filters.
+    bool NeedsContacts(const btCollisionObject* a, const btCollisionObject* b) const;
 
     btDefaultCollisionConfiguration m_config;
-    btCollisionDispatcher m_dispatcher;
+    CPhysDispatcher m_dispatcher;
     bt32BitAxisSweep3 m_broadphase;
     btSequentialImpulseConstraintSolver m_solver;
     btDiscreteDynamicsWorld m_world;

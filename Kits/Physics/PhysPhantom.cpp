@@ -88,15 +88,21 @@ void CPhysPhantom::RefreshBroadphase() {
         return;
     CPhysWorldImpl* worldImpl = world->GetImpl();
     const Aabb box = GetAabb();
-    std::vector<CPhysCollidable*> now;
+    CPhysCandidateList list;
+    std::vector<CPhysCollidable*>& now = list.Get();
     worldImpl->Candidates(PhysToBt(box.min), PhysToBt(box.max), worldImpl->m_layers.GetRow(GetLayer()), now);
     if (IPhysPhantomFilter* filter = m_impl->m_filter)
         std::erase_if(now, [this, filter](const CPhysCollidable* other) { return !filter->AcceptOverlap(this, other); });
+    const auto isNow = [&now](const CPhysCollidable* other) {
+        return std::find(now.begin(), now.end(), other) != now.end();
+    };
     // Leaving first, then entering, each in a stable order.
-    std::vector<CPhysCollidable*> before = m_impl->m_overlaps;
-    for (CPhysCollidable* other : before) {
-        if (std::find(now.begin(), now.end(), other) == now.end())
-            m_impl->Forget(this, other);
+    if (!std::all_of(m_impl->m_overlaps.begin(), m_impl->m_overlaps.end(), isNow)) {
+        const std::vector<CPhysCollidable*> before = m_impl->m_overlaps;
+        for (CPhysCollidable* other : before) {
+            if (!isNow(other))
+                m_impl->Forget(this, other);
+        }
     }
     for (CPhysCollidable* other : now) {
         if (std::find(m_impl->m_overlaps.begin(), m_impl->m_overlaps.end(), other) != m_impl->m_overlaps.end())

@@ -212,7 +212,8 @@ void PhysQueryPenetration(btCollisionWorld* world, CPhysCollidable* target, btCo
 
 void CPhysWorld::CastRay(const PhysRayInput& input, IPhysRayCollector* collector) const {
     const btVector3 from = PhysToBt(input.from), to = PhysToBt(input.to);
-    std::vector<CPhysCollidable*> candidates;
+    CPhysCandidateList list;
+    std::vector<CPhysCollidable*>& candidates = list.Get();
     m_impl->Candidates(PhysQueryMin(from, to), PhysQueryMax(from, to), input.layerMask, candidates);
     for (CPhysCollidable* candidate : candidates)
         PhysQueryRay(candidate, PhysObjectOf(candidate), input, collector);
@@ -225,7 +226,8 @@ void CPhysWorld::LinearCast(const CPhysShape* shape, const PhysTransform& from, 
     PhysTransform end = from;
     end.translation = to;
     const Aabb a = shape->GetAabb(from), b = shape->GetAabb(end);
-    std::vector<CPhysCollidable*> candidates;
+    CPhysCandidateList list;
+    std::vector<CPhysCollidable*>& candidates = list.Get();
     m_impl->Candidates(PhysQueryMin(PhysToBt(a.min), PhysToBt(b.min)), PhysQueryMax(PhysToBt(a.max), PhysToBt(b.max)),
                        layerMask, candidates);
     for (CPhysCollidable* candidate : candidates)
@@ -237,14 +239,16 @@ void CPhysWorld::GetPenetrations(const CPhysShape* shape, const PhysTransform& t
     if (!shape)
         return;
     const Aabb box = shape->GetAabb(transform);
-    std::vector<CPhysCollidable*> candidates;
+    CPhysCandidateList list;
+    std::vector<CPhysCollidable*>& candidates = list.Get();
     m_impl->Candidates(PhysToBt(box.min), PhysToBt(box.max), layerMask, candidates);
     for (CPhysCollidable* candidate : candidates)
         PhysQueryPenetration(&m_impl->m_world, candidate, PhysObjectOf(candidate), shape, transform, collector);
 }
 
 void CPhysWorld::QueryAabb(const Aabb& box, uint32_t layerMask, IPhysPairCollector* collector) const {
-    std::vector<CPhysCollidable*> candidates;
+    CPhysCandidateList list;
+    std::vector<CPhysCollidable*>& candidates = list.Get();
     m_impl->Candidates(PhysToBt(box.min), PhysToBt(box.max), layerMask, candidates);
     for (CPhysCollidable* candidate : candidates)
         collector->AddCollidable(candidate);

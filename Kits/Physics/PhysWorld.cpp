@@ -17,7 +17,7 @@ constexpr unsigned PHYS_WORLD_MAX_HANDLES = 65536;
 }  // namespace
 
 CPhysWorldImpl::CPhysWorldImpl(const PhysWorldInfo& info)
-    : m_dispatcher(&m_config),
+    : m_dispatcher(&m_config, this),
       m_broadphase(PhysToBt(info.broadphase.min), PhysToBt(info.broadphase.max), PHYS_WORLD_MAX_HANDLES),
       m_world(&m_dispatcher, &m_broadphase, &m_solver, &m_config),
       m_box(info.broadphase) {
@@ -302,8 +302,42 @@ void PhysWorldFilterManifold(btPersistentManifold* manifold) {
 
 }  // namespace
 
+namespace {
+
+bool PhysWorldIsHeard(const btCollisionObject* object) {
+    const CPhysCollidable* collidable = PhysCollidableOf(object);
+    if (!collidable || collidable->GetKind() != PHYS_COLLIDABLE_BODY)
+        return false;
+    const CPhysBodyImpl* body = static_cast<const CPhysBody*>(collidable)->GetImpl();
+    return body->m_contactFilter || !body->m_contactListeners.empty();
+}
+
+// An unread pair keeps no points: should it come to be read, its manifold
+// starts afresh, as for a pair that has just met.
+void PhysWorldDropAlgorithm(btBroadphasePair& pair, btCollisionDispatcher& dispatcher) {
+    if (!pair.m_algorithm)
+        return;
+    pair.m_algorithm->~btCollisionAlgorithm();
+    dispatcher.freeCollisionAlgorithm(pair.m_algorithm);
+    pair.m_algorithm = nullptr;
+}
+
+}  // namespace
+
+bool CPhysWorldImpl::NeedsContacts(const btCollisionObject* a, const btCollisionObject* b) const {
+    if (!a->isStaticOrKinematicObject() || !b->isStaticOrKinematicObject())
+        return true;
+    return !m_contactListeners.empty() || PhysWorldIsHeard(a) || PhysWorldIsHeard(b);
+}
+
 void CPhysWorldImpl::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                                   const btDispatcherInfo& info) {
+    const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    if (!static_cast<CPhysDispatcher&>(dispatcher).m_world->NeedsContacts(a, b)) {
+        PhysWorldDropAlgorithm(pair, dispatcher);
+        return;
+    }
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
     if (!pair.m_algorithm)
         return;

@@ -772,6 +772,72 @@ TEST_F(PhysCharacterTest, RandomWalksNeitherSinkNorPassThroughTheWorld) {
     }
 }
 
+// A held world answers the queries at a placement already asked about
+// from that query: the walk a collider steps with the world held (the
+// manifold refreshed, the support checked, then the step) is the walk
+// without, position for position.
+TEST_F(PhysCharacterTest, AHeldWorldWalksAsAFreshOne) {
+    CRandom random(41);
+    auto range = [&](float a, float b) { return a + random.GetFloat() * (b - a); };
+    m_mesh.AddFloor(12);
+    for (int i = 0; i < 10; ++i) {
+        const float x = range(-8, 8), y = range(-8, 8);
+        if (std::fabs(x) < 2.0f && std::fabs(y) < 2.0f)
+            continue;
+        m_mesh.AddBox({x - 0.6f, y - 0.6f, 0}, {x + 0.6f, y + 0.6f, range(0.2f, 2.0f)});
+    }
+    m_mesh.AddQuad({3, -2, 0}, {5, -2, 1.2f}, {5, 2, 1.2f}, {3, 2, 0});
+    Build();
+    std::vector<Vec3> walks[2];
+    for (int held = 0; held < 2; ++held) {
+        MakeProxy({0, 0, PHYS_CHAR_TEST_KEEP});
+        CRandom wishes(7);
+        Vec3 wish = {0, 0, 0};
+        for (int step = 0; step < 150; ++step) {
+            if (step % 15 == 0) {
+                const float heading = wishes.GetFloat() * 6.2831853f;
+                wish = {std::cos(heading) * 6.0f, std::sin(heading) * 6.0f, 0};
+            }
+            CPhysCharTestStepCollector cast(m_proxy, wish), start(m_proxy, wish);
+            PhysCharacterSurfaceInfo support;
+            if (held)
+                m_proxy->HoldWorld();
+            m_proxy->RefreshManifold(&start);
+            m_proxy->CheckSupport({0, 0, -1}, &start, &support);
+            Step({wish.x, wish.y, m_proxy->GetLinearVelocity().z}, PHYS_CHAR_TEST_GRAVITY, &cast, &start);
+            if (held)
+                m_proxy->ReleaseWorld();
+            walks[held].push_back(m_proxy->GetPosition());
+        }
+    }
+    ASSERT_EQ(walks[0].size(), walks[1].size());
+    for (size_t i = 0; i < walks[0].size(); ++i) {
+        SCOPED_TRACE(i);
+        PhysCharTestExpectNear(walks[1][i], walks[0][i], 0.0f);
+    }
+    // The walk went somewhere.
+    EXPECT_GT(MathLength(walks[0].back() - walks[0].front()), 1.0f);
+}
+
+// Released, the proxy asks the world again: a body that came meanwhile is
+// in the manifold.
+TEST_F(PhysCharacterTest, ReleasingTheWorldForgetsTheQueries) {
+    m_mesh.AddFloor(10);
+    Build();
+    MakeProxy({0, 0, 0});
+    CPhysAllPointCollector collector;
+    m_proxy->HoldWorld();
+    m_proxy->RefreshManifold(&collector);
+    EXPECT_EQ(m_proxy->GetManifoldPointCount(), 2u);
+    m_proxy->ReleaseWorld();
+    CPhysBody* wall = AddBoxBody({PHYS_CHAR_TEST_RADIUS + 0.5f + 0.02f, 0, 1}, {0.5f, 2, 1});
+    m_proxy->RefreshManifold(&collector);
+    unsigned onWall = 0;
+    for (unsigned i = 0; i < m_proxy->GetManifoldPointCount(); ++i)
+        onWall += m_proxy->GetManifoldPoint(i).b == wall;
+    EXPECT_GE(onWall, 1u);
+}
+
 // ---------------------------------------------------------------------------
 // The plane solver
 

@@ -367,3 +367,99 @@ TEST_F(PhysWorldTest, ContactFilterDecidesWhetherPointsGetAResponse) {
         m_world->RemoveBody(floor);
     }
 }
+
+// A keyframed body meets a fixed one: the solver has no use for their
+// points, yet every listener and filter, also one that comes later, hears
+// of them.
+TEST_F(PhysWorldTest, PairsWithoutADynamicBodyAreHeardByTheirListeners) {
+    enum EHearer { WORLD, KEYFRAMED, FIXED, FILTER };
+    struct Case {
+        const char* name;
+        EHearer hearer;
+        int lateStep;  // the step the hearer comes at
+    };
+    const Case cases[] = {{"world listener", WORLD, 0},    {"keyframed body's listener", KEYFRAMED, 0},
+                          {"fixed body's listener", FIXED, 0}, {"keyframed body's filter", FILTER, 0},
+                          {"late world listener", WORLD, 3},   {"late body listener", FIXED, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPhysBody* platform = AddBox({0, 0, 0.9f}, PHYS_MOTION_KEYFRAMED, 6);
+        CPhysBody* floor = AddBox({0, 0, 0}, PHYS_MOTION_FIXED, 12);
+        CPhysTestContacts heard;
+        CPhysTestFilter filter(true);
+        for (int step = 0; step < 5; ++step) {
+            if (step == c.lateStep) {
+                if (c.hearer == WORLD)
+                    m_world->AddContactListener(&heard);
+                else if (c.hearer == FILTER)
+                    platform->SetContactFilter(&filter);
+                else
+                    (c.hearer == KEYFRAMED ? platform : floor)->AddContactListener(&heard);
+            }
+            m_world->Integrate(PHYS_STEP_SECONDS);
+            m_world->Collide();
+            if (step == c.lateStep && c.hearer != FILTER) {
+                EXPECT_FALSE(heard.m_contacts.empty());
+            }
+        }
+        if (c.hearer == FILTER) {
+            EXPECT_FALSE(filter.m_events.empty());
+        } else {
+            ASSERT_FALSE(heard.m_contacts.empty());
+            for (const PhysContact& contact : heard.m_contacts) {
+                EXPECT_TRUE((contact.a == platform && contact.b == floor) ||
+                            (contact.a == floor && contact.b == platform));
+            }
+        }
+        m_world->RemoveContactListener(&heard);
+        platform->SetContactFilter(nullptr);
+        m_world->RemoveBody(platform);
+        m_world->RemoveBody(floor);
+    }
+}
+
+namespace {
+
+// Collects every hit; at the first one it casts another ray through the
+// world, as a collector that asks the world about a hit may.
+class CPhysTestAskingCollector final : public IPhysRayCollector {
+public:
+    CPhysTestAskingCollector(const CPhysWorld* world, const PhysRayInput& inner) : m_world(world), m_inner(inner) {}
+    void AddHit(const PhysRayHit& hit) override {
+        m_hits.push_back(hit.collidable);
+        if (m_asked)
+            return;
+        m_asked = true;
+        CPhysTestAskingCollector inner(m_world, m_inner);
+        inner.m_asked = true;
+        m_world->CastRay(m_inner, &inner);
+        m_innerHits = inner.m_hits.size();
+    }
+    float GetEarlyOutFraction() const override { return 1.0f; }
+
+    const CPhysWorld* m_world;
+    PhysRayInput m_inner;
+    bool m_asked = false;
+    std::vector<CPhysCollidable*> m_hits;
+    size_t m_innerHits = 0;
+};
+
+}  // namespace
+
+// A query made from within another's collector leaves the outer query's
+// candidates whole.
+TEST_F(PhysWorldTest, AQueryInsideACollectorLeavesTheOuterOneWhole) {
+    std::vector<CPhysBody*> row;
+    for (int i = 0; i < 4; ++i) {
+        row.push_back(AddBox({float(i) * 3.0f, 0, 0}, PHYS_MOTION_FIXED, 1));
+        AddBox({float(i) * 3.0f, 10, 0}, PHYS_MOTION_FIXED, 1);
+    }
+    CPhysTestAskingCollector collector(m_world, {{-2, 10, 0}, {12, 10, 0}, ~0u});
+    m_world->CastRay({{-2, 0, 0}, {12, 0, 0}, ~0u}, &collector);
+    EXPECT_EQ(collector.m_innerHits, 4u);
+    std::vector<CPhysCollidable*> hit = collector.m_hits;
+    std::sort(hit.begin(), hit.end());
+    std::vector<CPhysCollidable*> expected(row.begin(), row.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(hit, expected);
+}

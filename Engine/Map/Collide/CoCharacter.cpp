@@ -504,11 +504,13 @@ void CColliderCharacter::FillInput(CharacterInput& input, const Vec3& position, 
 }
 
 void CColliderCharacter::Integrate(CharacterInput& input, uint32_t step) {
-    CStepPhantomPenetrationCollector overlaps;
-    m_stepPhantom->GetPenetrations(&overlaps, CoCharLayerRow(GetScene(), m_stepPhantom));
+    CStepPhantomOverlaps overlaps(m_stepPhantom, CoCharLayerRow(GetScene(), m_stepPhantom));
     const float cosine = m_proxy->GetMaxSlopeCosine();
     CProxyCollector a(&overlaps, m_moveDirection, cosine);
     CProxyCollector b(&overlaps, m_moveDirection, cosine);
+    // No body moves until the step finishes: the proxy asks the closest
+    // points at a position once.
+    m_proxy->HoldWorld();
     if (GetParentPlatform() || (step != m_lastTick && step != m_lastTick + 1))
         m_proxy->RefreshManifold(&a);
     m_proxy->CheckSupport({0, 0, -1}, &a, &input.surfaceInfo);
@@ -516,6 +518,7 @@ void CColliderCharacter::Integrate(CharacterInput& input, uint32_t step) {
     m_context->Update(input, output);
     m_proxy->SetLinearVelocity(output.velocity);
     m_proxy->Integrate(input.stepInfo, {0, 0, 0}, &b, &a);
+    m_proxy->ReleaseWorld();
     FinishStep(output, a.GetPlatformSection());
 }
 

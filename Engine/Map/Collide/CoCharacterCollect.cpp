@@ -18,7 +18,15 @@ bool CStepPhantomPenetrationCollector::Contains(const CPhysCollidable* root) con
     return std::find(m_roots.begin(), m_roots.end(), root) != m_roots.end();
 }
 
-CProxyCollector::CProxyCollector(const CStepPhantomPenetrationCollector* stepList, const Vec3& moveDirection,
+bool CStepPhantomOverlaps::Contains(const CPhysCollidable* root) {
+    if (!m_gathered) {
+        m_phantom->GetPenetrations(&m_roots, m_layerMask);
+        m_gathered = true;
+    }
+    return m_roots.Contains(root);
+}
+
+CProxyCollector::CProxyCollector(CStepPhantomOverlaps* stepList, const Vec3& moveDirection,
                                  float maxSlopeCosine)
     : m_stepList(stepList), m_maxSlopeCosine(maxSlopeCosine) {
     Vec3 back = {-moveDirection.x, -moveDirection.y, 0.0f};

@@ -23,9 +23,24 @@ private:
     std::vector<const CPhysCollidable*> m_roots;
 };
 
+// The step phantom's penetrations in the layers, gathered when first asked
+// about: the world must stay as it is meanwhile (the proxy's held step).
+class CStepPhantomOverlaps {
+public:
+    CStepPhantomOverlaps(const CPhysPhantom* phantom, uint32_t layerMask)
+        : m_phantom(phantom), m_layerMask(layerMask) {}
+    bool Contains(const CPhysCollidable* root);
+
+private:
+    const CPhysPhantom* m_phantom;
+    uint32_t m_layerMask;
+    bool m_gathered = false;
+    CStepPhantomPenetrationCollector m_roots;
+};
+
 class CProxyCollector final : public CPhysAllPointCollector {
 public:
-    CProxyCollector(const CStepPhantomPenetrationCollector* stepList, const Vec3& moveDirection, float maxSlopeCosine);
+    CProxyCollector(CStepPhantomOverlaps* stepList, const Vec3& moveDirection, float maxSlopeCosine);
 
     // A surface too steep to stand on that does not reach above the step
     // height gets the step normal (it is climbed); moving keyframed
@@ -38,7 +53,7 @@ public:
 private:
     void NotePlatform(const PhysContact& point);
 
-    const CStepPhantomPenetrationCollector* m_stepList;
+    CStepPhantomOverlaps* m_stepList;
     float m_maxSlopeCosine;
     Vec3 m_stepNormal = {0, 0, 1};
     int32_t m_platformSection = -1;
