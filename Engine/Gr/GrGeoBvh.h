@@ -15,6 +15,7 @@
 #include "Core/Collections/Array.h"
 
 #include <cstdint>
+#include <utility>
 
 #include <xmmintrin.h>
 
@@ -92,31 +93,41 @@ void CGrGeoBvh::Walk(V& visitor) const {
     if (!m_nodeCount)
         return;
     const GrGeoBvhNode* nodes = m_nodes;
-    stack[top++] = {0, 0, -INFINITY};
-    while (top) {
-        const Entry entry = stack[--top];
-        if (!visitor.Wanted(entry.near))
-            continue;
-        if (entry.count) {
-            visitor.Leaf(m_indices.Ptr() + size_t(entry.first) * 3, m_positions.Ptr() + size_t(entry.first) * 9,
-                         entry.count);
-            continue;
+    // The nearest passing slot of a node is visited next without a trip
+    // through the stack; the others wait there, the farthest deepest.
+    Entry current = {0, 0, -INFINITY};
+    for (;;) {
+        if (visitor.Wanted(current.near)) {
+            if (current.count) {
+                visitor.Leaf(m_indices.Ptr() + size_t(current.first) * 3,
+                             m_positions.Ptr() + size_t(current.first) * 9, current.count);
+            } else {
+                const GrGeoBvhNode& node = nodes[current.first];
+                float near[GR_GEO_BVH_WIDTH];
+                uint32_t pass = visitor.Enter(node, near);
+                if (pass) {
+                    uint32_t best = uint32_t(__builtin_ctz(pass));
+                    const uint32_t base = top;
+                    for (pass &= pass - 1; pass; pass &= pass - 1) {
+                        uint32_t other = uint32_t(__builtin_ctz(pass));
+                        if (near[other] < near[best])
+                            std::swap(best, other);
+                        const Entry slot = {node.first[other], node.count[other], near[other]};
+                        GrGeoBvhPrefetch(slot.count ? static_cast<const void*>(m_positions.Ptr() + size_t(slot.first) * 9)
+                                                    : static_cast<const void*>(nodes + slot.first),
+                                         slot.count ? 3 : 2);
+                        uint32_t at = top++;
+                        for (; at > base && stack[at - 1].near < slot.near; --at)
+                            stack[at] = stack[at - 1];
+                        stack[at] = slot;
+                    }
+                    current = {node.first[best], node.count[best], near[best]};
+                    continue;
+                }
+            }
         }
-        const GrGeoBvhNode& node = nodes[entry.first];
-        float near[GR_GEO_BVH_WIDTH];
-        const uint32_t pass = visitor.Enter(node, near);
-        // Push the passing slots farthest first, so the nearest comes next.
-        const uint32_t base = top;
-        for (uint32_t rest = pass; rest; rest &= rest - 1) {
-            const uint32_t i = uint32_t(__builtin_ctz(rest));
-            const Entry slot = {node.first[i], node.count[i], near[i]};
-            GrGeoBvhPrefetch(slot.count ? static_cast<const void*>(m_positions.Ptr() + size_t(slot.first) * 9)
-                                        : static_cast<const void*>(nodes + slot.first),
-                             slot.count ? 3 : 2);
-            uint32_t at = top++;
-            for (; at > base && stack[at - 1].near < slot.near; --at)
-                stack[at] = stack[at - 1];
-            stack[at] = slot;
-        }
+        if (!top)
+            return;
+        current = stack[--top];
     }
 }

@@ -55,14 +55,13 @@ GrGeoScratch& GrGeoGetScratch() {
     return s_scratch;
 }
 
+// Whether p lies on the inner side of the edge from a to b, across x and y.
+bool GrGeoInsideEdge(const Vec3& p, const Vec3& a, const Vec3& b) {
+    return !((p.x - a.x) * (b.y - a.y) - (p.y - a.y) * (b.x - a.x) < 0);
+}
+
 bool GrGeoInsideEdges(const Vec3& p, const Vec3* v) {
-    for (uint32_t i = 0; i < 3; ++i) {
-        const Vec3& a = v[i];
-        const Vec3& b = v[(i + 1) % 3];
-        if ((p.x - a.x) * (b.y - a.y) - (p.y - a.y) * (b.x - a.x) < 0)
-            return false;
-    }
-    return true;
+    return GrGeoInsideEdge(p, v[0], v[1]) && GrGeoInsideEdge(p, v[1], v[2]) && GrGeoInsideEdge(p, v[2], v[0]);
 }
 
 // A point behind the apex is outside the cone, not in its mirror image.
@@ -249,32 +248,54 @@ void GrGeoCastFit(const CIGrGeoset* geoset, CGrGeoCastCache* cache, const GrMatr
     cache->m_tree.Refit(p);
 }
 
+// a x b in lanes x, y and z, from those lanes.
+__m128 GrGeoCastCross(__m128 a, __m128 b) {
+    const __m128 a1 = _mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 0, 2, 1));
+    const __m128 a2 = _mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 1, 0, 2));
+    const __m128 b1 = _mm_shuffle_ps(b, b, _MM_SHUFFLE(3, 0, 2, 1));
+    const __m128 b2 = _mm_shuffle_ps(b, b, _MM_SHUFFLE(3, 1, 0, 2));
+    return _mm_sub_ps(_mm_mul_ps(a1, b2), _mm_mul_ps(a2, b1));
+}
+
+// Lane i of v in all lanes.
+template <int I>
+__m128 GrGeoCastLane(__m128 v) {
+    return _mm_shuffle_ps(v, v, _MM_SHUFFLE(I, I, I, I));
+}
+
+// x + y + z of lanes x, y and z, in that order.
+float GrGeoCastSum(__m128 v) {
+    alignas(16) float lanes[4];
+    _mm_store_ps(lanes, v);
+    return lanes[0] + lanes[1] + lanes[2];
+}
+
 // The ray of shape space (the origin along +z) in the space that b maps
-// into shape space: origin + z along lies at depth z. stretch bounds how far
-// a shape-space step moves there. False when b has no finite inverse.
-bool GrGeoCastRayInBoxSpace(const GrMatrix& b, Vec3* origin, Vec3* along, float* stretch) {
-    const float(*m)[4] = b.m;
-    const float inv[3][3] = {{m[1][1] * m[2][2] - m[1][2] * m[2][1], m[0][2] * m[2][1] - m[0][1] * m[2][2],
-                              m[0][1] * m[1][2] - m[0][2] * m[1][1]},
-                             {m[1][2] * m[2][0] - m[1][0] * m[2][2], m[0][0] * m[2][2] - m[0][2] * m[2][0],
-                              m[0][2] * m[1][0] - m[0][0] * m[1][2]},
-                             {m[1][0] * m[2][1] - m[1][1] * m[2][0], m[0][1] * m[2][0] - m[0][0] * m[2][1],
-                              m[0][0] * m[1][1] - m[0][1] * m[1][0]}};
-    const float det = m[0][0] * inv[0][0] + m[0][1] * inv[1][0] + m[0][2] * inv[2][0];
+// into shape space: origin + z along lies at depth z (lanes x, y and z).
+// stretch bounds how far a shape-space step moves there. False when b has
+// no finite inverse. The inverse is the adjugate over the determinant: its
+// columns are the cross products of b's rows.
+bool GrGeoCastRayInBoxSpace(const GrMatrix& b, __m128* origin, __m128* along, float* stretch) {
+    const __m128 row0 = _mm_loadu_ps(b.m[0]);
+    const __m128 row1 = _mm_loadu_ps(b.m[1]);
+    const __m128 row2 = _mm_loadu_ps(b.m[2]);
+    const __m128 c0 = GrGeoCastCross(row1, row2);
+    const __m128 c1 = GrGeoCastCross(row2, row0);
+    const __m128 c2 = GrGeoCastCross(row0, row1);
+    const float det = GrGeoCastSum(_mm_mul_ps(row0, c0));
     if (!(std::fabs(det) > 0) || !std::isfinite(det))
         return false;
     const float f = 1 / det;
-    float o[3], u[3];
-    *stretch = 0;
-    for (uint32_t r = 0; r < 3; ++r) {
-        o[r] = -f * (inv[r][0] * m[0][3] + inv[r][1] * m[1][3] + inv[r][2] * m[2][3]);
-        u[r] = f * inv[r][2];
-        const float row = std::fabs(inv[r][0]) + std::fabs(inv[r][1]) + std::fabs(inv[r][2]);
-        *stretch = std::max(*stretch, std::fabs(f) * row);
-    }
-    *origin = {o[0], o[1], o[2]};
-    *along = {u[0], u[1], u[2]};
-    return std::isfinite(*stretch) && std::isfinite(o[0] + o[1] + o[2]) && std::isfinite(u[0] + u[1] + u[2]);
+    const __m128 sum = _mm_add_ps(_mm_add_ps(_mm_mul_ps(c0, GrGeoCastLane<3>(row0)), _mm_mul_ps(c1, GrGeoCastLane<3>(row1))),
+                                  _mm_mul_ps(c2, GrGeoCastLane<3>(row2)));
+    *origin = _mm_mul_ps(_mm_set1_ps(-f), sum);
+    *along = _mm_mul_ps(_mm_set1_ps(f), c2);
+    const __m128 sign = _mm_set1_ps(-0.0f);
+    const __m128 rows = _mm_add_ps(_mm_add_ps(_mm_andnot_ps(sign, c0), _mm_andnot_ps(sign, c1)), _mm_andnot_ps(sign, c2));
+    alignas(16) float spread[4];
+    _mm_store_ps(spread, _mm_mul_ps(_mm_set1_ps(std::fabs(f)), rows));
+    *stretch = std::max({0.0f, spread[0], spread[1], spread[2]});
+    return std::isfinite(*stretch) && std::isfinite(GrGeoCastSum(*origin)) && std::isfinite(GrGeoCastSum(*along));
 }
 
 // One cast's walk of the tree: the boxes' space to shape space (boxMatrix),
@@ -326,7 +347,7 @@ public:
         }
         __m128 centre[3], extent[3];
         for (uint32_t r = 0; r < 3; ++r) {
-            centre[r] = _mm_add_ps(GrGeoCastRow(m_row[r], c), m_row[r][3]);
+            centre[r] = Move(r, c);
             extent[r] = GrGeoCastRow(m_absRow[r], e);
         }
         const __m128 nearZ = _mm_sub_ps(centre[2], extent[2]);
@@ -337,13 +358,12 @@ public:
     // A ray's slots: the boxes (a margin wider) it passes through between
     // the origin and the best hit, in the boxes' own space.
     uint32_t EnterRay(const GrGeoBvhNode& node, float* near) const {
-        __m128 from = _mm_set1_ps(-m_margin);
+        __m128 from = m_slabFrom;
         __m128 to = _mm_set1_ps(m_d + m_slack);
+#pragma GCC unroll 3
         for (uint32_t axis = 0; axis < 3; ++axis) {
-            const __m128 lo = _mm_sub_ps(_mm_loadu_ps(node.min[axis]), m_slabMargin);
-            const __m128 hi = _mm_add_ps(_mm_loadu_ps(node.max[axis]), m_slabMargin);
-            const __m128 t1 = _mm_mul_ps(_mm_sub_ps(lo, m_slabOrigin[axis]), m_slabInverse[axis]);
-            const __m128 t2 = _mm_mul_ps(_mm_sub_ps(hi, m_slabOrigin[axis]), m_slabInverse[axis]);
+            const __m128 t1 = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(node.min[axis]), m_slabLow[axis]), m_slabInverse[axis]);
+            const __m128 t2 = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(node.max[axis]), m_slabHigh[axis]), m_slabInverse[axis]);
             from = _mm_max_ps(from, _mm_min_ps(t1, t2));
             to = _mm_min_ps(to, _mm_max_ps(t1, t2));
         }
@@ -361,36 +381,45 @@ public:
     // rest tested one by one. Depth is moved only for lanes that still face
     // the shape (and hold a ray's origin within their edges) across.
     void Leaf(const uint16_t* indices, const float* positions, uint32_t count) {
-        __m128 stored[3][3];    // [vertex][axis], a triangle a lane
-        __m128 v[3][3];         // the same in shape space
+        const uint32_t lanes = (1u << count) - 1;
+        __m128 stored[3][3];  // [vertex][axis], a triangle a lane
+        __m128 v[3][3];       // the same in shape space
+#pragma GCC unroll 3
         for (uint32_t k = 0; k < 3; ++k)
+#pragma GCC unroll 3
             for (uint32_t axis = 0; axis < 3; ++axis)
                 stored[k][axis] = _mm_loadu_ps(positions + (3 * k + axis) * count);
-        for (uint32_t k = 0; k < 3; ++k) {
-            if (m_runGroup) {
+        if (m_runGroup) {
+            for (uint32_t k = 0; k < 3; ++k)
                 PosePerRun(indices, count, k, stored[k], v[k]);
-                continue;
-            }
-            // One matrix moves both the boxes and the vertices; depth
-            // comes later.
-            for (uint32_t r = 0; r < 2; ++r)
-                v[k][r] = _mm_add_ps(GrGeoCastRow(m_row[r], stored[k]), m_row[r][3]);
-            v[k][2] = stored[k][2];
+            const uint32_t facing = uint32_t(~_mm_movemask_ps(Turned(v))) & lanes;
+            if (facing)
+                Test(v, facing);
+            return;
         }
-        const uint32_t facing = uint32_t(~_mm_movemask_ps(Turned(v))) & ((1u << count) - 1);
+        // One matrix moves both the boxes and the vertices; depth comes
+        // later.
+#pragma GCC unroll 3
+        for (uint32_t k = 0; k < 3; ++k)
+#pragma GCC unroll 2
+            for (uint32_t r = 0; r < 2; ++r)
+                v[k][r] = Move(r, stored[k]);
+        const uint32_t facing = uint32_t(~_mm_movemask_ps(Turned(v))) & lanes;
         if (!facing)
             return;
-        for (uint32_t k = 0; !m_runGroup && k < 3; ++k)
-            v[k][2] = _mm_add_ps(GrGeoCastRow(m_row[2], stored[k]), m_row[2][3]);
-        Test(v, count, facing);
+#pragma GCC unroll 3
+        for (uint32_t k = 0; k < 3; ++k)
+            v[k][2] = Move(2, stored[k]);
+        Test(v, facing);
     }
 
 private:
     // The lanes of a leaf in shape space, of those still facing, judged as
     // boxes are, and the rest tested one by one.
-    void Test(const __m128 (*v)[3], uint32_t count, uint32_t facing) {
+    void Test(const __m128 (*v)[3], uint32_t facing) {
         const __m128 half = _mm_set1_ps(0.5f);
         __m128 centre[3], extent[3];
+#pragma GCC unroll 3
         for (uint32_t axis = 0; axis < 3; ++axis) {
             const __m128 lo = _mm_min_ps(v[0][axis], _mm_min_ps(v[1][axis], v[2][axis]));
             const __m128 hi = _mm_max_ps(v[0][axis], _mm_max_ps(v[1][axis], v[2][axis]));
@@ -401,18 +430,23 @@ private:
         if (!pass)
             return;
         alignas(16) float shape[3][3][GR_GEO_BVH_WIDTH];
+#pragma GCC unroll 3
         for (uint32_t k = 0; k < 3; ++k)
+#pragma GCC unroll 3
             for (uint32_t axis = 0; axis < 3; ++axis)
                 _mm_store_ps(shape[k][axis], v[k][axis]);
-        for (uint32_t t = 0; t < count; ++t) {
-            if (!(pass >> t & 1))
-                continue;
+        for (uint32_t rest = pass; rest; rest &= rest - 1) {
+            const uint32_t t = uint32_t(__builtin_ctz(rest));
             const Vec3 triangle[3] = {{shape[0][0][t], shape[0][1][t], shape[0][2][t]},
                                       {shape[1][0][t], shape[1][1][t], shape[1][2][t]},
                                       {shape[2][0][t], shape[2][1][t], shape[2][2][t]}};
             GrGeoCastTriangle(m_sweep, triangle, m_entry, &m_d);
         }
     }
+
+    // Row r of the one matrix applied to four points by axis: shape-space
+    // axis r.
+    __m128 Move(uint32_t r, const __m128* v) const { return _mm_add_ps(GrGeoCastRow(m_row[r], v), m_row[r][3]); }
 
     // One row of a 3x4 matrix (each entry in all lanes) applied to four
     // points by axis.
@@ -423,18 +457,34 @@ private:
     // The ray in the boxes' space, for slab tests; false when the boxes'
     // space has no finite inverse.
     bool SetRay(const GrMatrix& boxMatrix, float magnitude) {
-        Vec3 origin, along;
+        __m128 origin, along;
         float stretch = 0;
         if (!GrGeoCastRayInBoxSpace(boxMatrix, &origin, &along, &stretch))
             return false;
-        const float o[3] = {origin.x, origin.y, origin.z}, u[3] = {along.x, along.y, along.z};
-        const float far = std::max({std::fabs(o[0]), std::fabs(o[1]), std::fabs(o[2])});
-        m_slabMargin = _mm_set1_ps(GR_GEO_CAST_MARGIN * (magnitude + far) + m_margin * stretch);
-        for (uint32_t axis = 0; axis < 3; ++axis) {
-            m_slabOrigin[axis] = _mm_set1_ps(o[axis]);
-            // Along a slab the ray meets it everywhere or nowhere.
-            m_slabInverse[axis] = _mm_set1_ps(std::fabs(u[axis]) > 1e-30f ? 1 / u[axis] : 1e30f);
-        }
+        const __m128 sign = _mm_set1_ps(-0.0f);
+        alignas(16) float o[4];
+        _mm_store_ps(o, _mm_andnot_ps(sign, origin));
+        const float far = std::max({o[0], o[1], o[2]});
+        // A box a margin wider: its low sides meet the ray where they
+        // would from an origin the margin higher, its high sides from one
+        // the margin lower.
+        const __m128 margin = _mm_set1_ps(GR_GEO_CAST_MARGIN * (magnitude + far) + m_margin * stretch);
+        const __m128 low = _mm_add_ps(origin, margin);
+        const __m128 high = _mm_sub_ps(origin, margin);
+        // Along a slab the ray meets it everywhere or nowhere.
+        const __m128 steep = _mm_cmpgt_ps(_mm_andnot_ps(sign, along), _mm_set1_ps(1e-30f));
+        const __m128 inverse = _mm_or_ps(_mm_and_ps(steep, _mm_div_ps(_mm_set1_ps(1), along)),
+                                         _mm_andnot_ps(steep, _mm_set1_ps(1e30f)));
+        m_slabFrom = _mm_set1_ps(-m_margin);
+        m_slabLow[0] = GrGeoCastLane<0>(low);
+        m_slabLow[1] = GrGeoCastLane<1>(low);
+        m_slabLow[2] = GrGeoCastLane<2>(low);
+        m_slabHigh[0] = GrGeoCastLane<0>(high);
+        m_slabHigh[1] = GrGeoCastLane<1>(high);
+        m_slabHigh[2] = GrGeoCastLane<2>(high);
+        m_slabInverse[0] = GrGeoCastLane<0>(inverse);
+        m_slabInverse[1] = GrGeoCastLane<1>(inverse);
+        m_slabInverse[2] = GrGeoCastLane<2>(inverse);
         return true;
     }
 
@@ -469,12 +519,13 @@ private:
     __m128 Turned(const __m128 (*v)[3]) const {
         // Facing away is the first vertex outside the edge from the second
         // to the third, the same difference with its sign turned.
-        __m128 out = _mm_cmplt_ps(GrGeoCastEdge(v[1], v[2], v[0]), _mm_setzero_ps());
-        for (uint32_t i = 0; m_sweep.shape == EGrGeoShape::Ray && i < 3; ++i) {
-            const __m128 zero[2] = {_mm_setzero_ps(), _mm_setzero_ps()};
-            out = _mm_or_ps(out, _mm_cmplt_ps(GrGeoCastEdge(v[i], v[(i + 1) % 3], zero), _mm_setzero_ps()));
-        }
-        return out;
+        const __m128 zero[2] = {_mm_setzero_ps(), _mm_setzero_ps()};
+        __m128 out = _mm_cmplt_ps(GrGeoCastEdge(v[1], v[2], v[0]), zero[0]);
+        if (m_sweep.shape != EGrGeoShape::Ray)
+            return out;
+        const __m128 outside = _mm_or_ps(_mm_cmplt_ps(GrGeoCastEdge(v[0], v[1], zero), zero[0]),
+                                         _mm_cmplt_ps(GrGeoCastEdge(v[1], v[2], zero), zero[0]));
+        return _mm_or_ps(_mm_or_ps(out, outside), _mm_cmplt_ps(GrGeoCastEdge(v[2], v[0], zero), zero[0]));
     }
 
     // (p - a) across (b - a) in x and y, four lanes at once.
@@ -493,6 +544,7 @@ private:
         const __m128 cone = _mm_mul_ps(m_slope, centre[2]);
         const __m128 coneExtent = _mm_mul_ps(m_slope, extent[2]);
         const __m128 negBound = _mm_sub_ps(_mm_setzero_ps(), m_bound);
+#pragma GCC unroll 2
         for (uint32_t r = 0; r < 2; ++r) {
             const __m128 spread = _mm_add_ps(extent[r], coneExtent);
             const __m128 above = _mm_and_ps(_mm_cmpgt_ps(_mm_sub_ps(centre[r], extent[r]), m_bound),
@@ -507,9 +559,10 @@ private:
     __m128 m_row[3][4];
     __m128 m_absRow[3][3];
     __m128 m_marginV;
-    __m128 m_slabOrigin[3];
+    __m128 m_slabLow[3];
+    __m128 m_slabHigh[3];
     __m128 m_slabInverse[3];
-    __m128 m_slabMargin;
+    __m128 m_slabFrom;
     bool m_slab = false;
     __m128 m_slope;
     __m128 m_bound;
