@@ -20,7 +20,7 @@
 #include <xmmintrin.h>
 
 enum : uint32_t {
-    GR_GEO_BVH_LEAF_TRIANGLES = 3,
+    GR_GEO_BVH_LEAF_TRIANGLES = 4,
     GR_GEO_BVH_WIDTH = 4,
     GR_GEO_BVH_LINE = 64,  // cache line bytes
 };

@@ -298,29 +298,66 @@ bool GrGeoCastRayInBoxSpace(const GrMatrix& b, __m128* origin, __m128* along, fl
     return std::isfinite(*stretch) && std::isfinite(GrGeoCastSum(*origin)) && std::isfinite(GrGeoCastSum(*along));
 }
 
+// A cast's ray as the caller gave it.
+struct GrGeoCastWorldRay {
+    const Vec3* origin;
+    const Vec3* direction;
+};
+
+// Whether the ray's view is built well enough for the walk to take the ray
+// as given: a direction neither tiny nor huge (its cross products then stay
+// far from underflow) and a finite origin.
+bool GrGeoCastWorldRayFits(const GrGeoCastWorldRay& world) {
+    const Vec3& o = *world.origin;
+    const float length = MathDot(*world.direction, *world.direction);
+    return length >= 1e-12f && length <= 1e12f && std::isfinite(o.x) && std::isfinite(o.y) && std::isfinite(o.z);
+}
+
+// The largest of b's rows applied to a point of the tree's magnitude: how
+// large its shape-space coordinates can be, for rounding margins.
+float GrGeoCastMagnitude(const float (*b)[4], float tree) {
+    float magnitude = 0;
+    for (uint32_t r = 0; r < 3; ++r)
+        magnitude = std::max(magnitude, (std::fabs(b[r][0]) + std::fabs(b[r][1]) + std::fabs(b[r][2])) * tree +
+                                            std::fabs(b[r][3]));
+    return magnitude;
+}
+
+// At least GrGeoCastMagnitude of the ray's view, from the ray alone: two
+// unit rows (at most the square root of three across their entries, their
+// translations at most the origin's size) and the direction's row.
+float GrGeoCastViewMagnitude(const GrGeoCastWorldRay& world, float tree) {
+    const Vec3& o = *world.origin;
+    const Vec3& d = *world.direction;
+    const float far = std::fabs(o.x) + std::fabs(o.y) + std::fabs(o.z);
+    const float along = std::fabs(d.x) + std::fabs(d.y) + std::fabs(d.z);
+    return 1.001f * std::max(1.7321f * tree + far, along * (tree + far));
+}
+
 // One cast's walk of the tree: the boxes' space to shape space (boxMatrix),
 // and the triangles' vertices to shape space by one matrix or by their run's.
 // A box is judged four lanes at once (x, y, z of shape space).
 class CGrGeoCastWalker {
 public:
-    CGrGeoCastWalker(const CGrGeoCastCache& cache, const GrGeoSweep& sweep,
-                     const GrMatrix& boxMatrix, const GrMatrix* matrices, bool perRun, float entry)
+    // world, when given, is the ray itself: the boxes lie in the space the
+    // view (boxMatrix) moves into shape space.
+    CGrGeoCastWalker(const CGrGeoCastCache& cache, const GrGeoSweep& sweep, const GrMatrix& boxMatrix,
+                     const GrMatrix* matrices, bool perRun, float entry, const GrGeoCastWorldRay* world)
         : m_runGroup(perRun ? cache.m_runGroup.Ptr() : nullptr),
           m_matrices(matrices), m_sweep(sweep), m_entry(entry), m_d(entry) {
         const float(*b)[4] = boxMatrix.m;
-        float magnitude = 0;
-        for (uint32_t r = 0; r < 3; ++r) {
-            magnitude = std::max(magnitude, (std::fabs(b[r][0]) + std::fabs(b[r][1]) + std::fabs(b[r][2])) *
-                                                    cache.m_tree.Magnitude() + std::fabs(b[r][3]));
+        const float tree = cache.m_tree.Magnitude();
+        for (uint32_t r = 0; r < 3; ++r)
             for (uint32_t c = 0; c < 4; ++c)
                 m_row[r][c] = _mm_set1_ps(b[r][c]);
-        }
-        m_margin = GR_GEO_CAST_MARGIN * magnitude;
+        const bool ray = sweep.shape == EGrGeoShape::Ray;
+        const bool straight = ray && world && GrGeoCastWorldRayFits(*world);
+        m_margin = GR_GEO_CAST_MARGIN * (straight ? GrGeoCastViewMagnitude(*world, tree) : GrGeoCastMagnitude(b, tree));
         m_marginV = _mm_set1_ps(m_margin);
-        m_slack = (sweep.shape == EGrGeoShape::Ray ? 0 : GR_GEO_CAST_TOLERANCE) + m_margin;
+        m_slack = (ray ? 0 : GR_GEO_CAST_TOLERANCE) + m_margin;
         m_slope = _mm_set1_ps(sweep.shape == EGrGeoShape::Cone ? std::fabs(sweep.k) : 0);
         m_bound = _mm_set1_ps((sweep.shape == EGrGeoShape::Cylinder ? std::fabs(sweep.k) : 0) + m_margin);
-        m_slab = sweep.shape == EGrGeoShape::Ray && SetRay(boxMatrix, cache.m_tree.Magnitude());
+        m_slab = straight ? SetWorldRay(*world, tree) : ray && SetRay(boxMatrix, tree);
         for (uint32_t r = 0; !m_slab && r < 3; ++r)
             for (uint32_t c = 0; c < 3; ++c)
                 m_absRow[r][c] = _mm_set1_ps(std::fabs(b[r][c]));
@@ -461,6 +498,29 @@ private:
         float stretch = 0;
         if (!GrGeoCastRayInBoxSpace(boxMatrix, &origin, &along, &stretch))
             return false;
+        SetSlabs(origin, along, stretch, magnitude);
+        return true;
+    }
+
+    // The ray in the world, where the boxes lie when the view alone moves
+    // them: the view's rows are orthonormal but for rounding, far below the
+    // margins, so the ray is the origin and the direction over its squared
+    // length, and a shape-space step moves at most two (the unit rows
+    // across) plus the largest step along. The walk need not wait for the
+    // view to be built.
+    bool SetWorldRay(const GrGeoCastWorldRay& world, float magnitude) {
+        const Vec3& d = *world.direction;
+        const __m128 along = _mm_mul_ps(_mm_setr_ps(d.x, d.y, d.z, 0), _mm_set1_ps(1 / MathDot(d, d)));
+        alignas(16) float u[4];
+        _mm_store_ps(u, _mm_andnot_ps(_mm_set1_ps(-0.0f), along));
+        const float stretch = 2.001f + std::max({u[0], u[1], u[2]});
+        const Vec3& o = *world.origin;
+        SetSlabs(_mm_setr_ps(o.x, o.y, o.z, 0), along, stretch, magnitude);
+        return true;
+    }
+
+    // The slab constants of the ray origin + z along (lanes x, y and z).
+    void SetSlabs(__m128 origin, __m128 along, float stretch, float magnitude) {
         const __m128 sign = _mm_set1_ps(-0.0f);
         alignas(16) float o[4];
         _mm_store_ps(o, _mm_andnot_ps(sign, origin));
@@ -485,7 +545,6 @@ private:
         m_slabInverse[0] = GrGeoCastLane<0>(inverse);
         m_slabInverse[1] = GrGeoCastLane<1>(inverse);
         m_slabInverse[2] = GrGeoCastLane<2>(inverse);
-        return true;
     }
 
     // The slots of pass that hold a leaf or a node, as bits.
@@ -593,7 +652,9 @@ bool GrGeoCast(CIGrGeoset* geoset, const GrMatrix* matrices, const uint32_t* gro
     for (uint32_t g = 0; perRun && g < cache->m_reachedGroups; ++g)
         GrMatrixMultiply(&moves[g], view, matrices[groupMatrixIndices[g]]);
     const float entry = *distance;
-    CGrGeoCastWalker walker(*cache, sweep, perRun ? view : moves[0], moves.Ptr(), perRun, entry);
+    const GrGeoCastWorldRay world = {&origin, &direction};
+    CGrGeoCastWalker walker(*cache, sweep, perRun ? view : moves[0], moves.Ptr(), perRun, entry,
+                            transform ? nullptr : &world);
     cache->m_tree.Walk(walker);
     *distance = walker.Distance();
     return walker.Distance() != entry;
