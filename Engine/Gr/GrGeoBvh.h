@@ -1,8 +1,8 @@
 #pragma once
 // A bounding-volume hierarchy over a triangle list: a tree whose nodes hold
-// up to four child boxes side by side (so that one pass of four-lane
-// arithmetic judges them all), and whose leaves hold up to
-// GR_GEO_BVH_LEAF_TRIANGLES triangles. It is built once by splitting the
+// up to eight child boxes side by side (so that two passes of four-lane
+// arithmetic judge them all, and a walk goes down few levels), and whose
+// leaves hold up to GR_GEO_BVH_LEAF_TRIANGLES triangles, one a lane. It is built once by splitting the
 // triangles at their centres' order along the longest axis, into pieces
 // sized so that every node but those at the edges is full, and refit to new positions of the same vertices (a
 // pose) without changing its shape. The leaves keep their own copy of the
@@ -20,12 +20,13 @@
 #include <xmmintrin.h>
 
 enum : uint32_t {
-    GR_GEO_BVH_LEAF_TRIANGLES = 4,
-    GR_GEO_BVH_WIDTH = 4,
+    GR_GEO_BVH_LANES = 4,  // floats of a four-lane register
+    GR_GEO_BVH_LEAF_TRIANGLES = GR_GEO_BVH_LANES,
+    GR_GEO_BVH_WIDTH = 2 * GR_GEO_BVH_LANES,
     GR_GEO_BVH_LINE = 64,  // cache line bytes
 };
 
-// Four child slots (two cache lines): boxes by axis then slot. A slot is a leaf (count
+// Eight child slots (four cache lines): boxes by axis then slot. A slot is a leaf (count
 // triangles from first), an inner node (count 0, first its node index, never
 // 0) or unused (both 0).
 struct GrGeoBvhNode {
@@ -34,7 +35,7 @@ struct GrGeoBvhNode {
     uint32_t first[GR_GEO_BVH_WIDTH];
     uint32_t count[GR_GEO_BVH_WIDTH];
 };
-static_assert(sizeof(GrGeoBvhNode) == 2 * GR_GEO_BVH_LINE);
+static_assert(sizeof(GrGeoBvhNode) == 4 * GR_GEO_BVH_LINE);
 
 class CGrGeoBvh {
 public:
@@ -50,7 +51,7 @@ public:
     // visitor.Leaf(indices, positions, count) sees a leaf's triangles: 3
     // indices each, and their coordinates by vertex, then axis, then
     // triangle (coordinate axis of vertex k of triangle t at
-    // positions[(3 * k + axis) * count + t]); GR_GEO_BVH_WIDTH - 1 more
+    // positions[(3 * k + axis) * count + t]); GR_GEO_BVH_LANES - 1 more
     // floats may be read past them.
     template <class V>
     void Walk(V& visitor) const;
@@ -86,9 +87,9 @@ void CGrGeoBvh::Walk(V& visitor) const {
         uint32_t count;
         float near;
     };
-    // Full nodes keep the depth at most 17 for 32-bit triangle counts;
-    // each node visited leaves at most three more entries behind.
-    Entry stack[3 * 17 + 4];
+    // Full nodes keep the depth at most 11 for 32-bit triangle counts;
+    // each node visited leaves at most seven more entries behind.
+    Entry stack[(GR_GEO_BVH_WIDTH - 1) * 11 + GR_GEO_BVH_WIDTH];
     uint32_t top = 0;
     if (!m_nodeCount)
         return;
@@ -115,7 +116,7 @@ void CGrGeoBvh::Walk(V& visitor) const {
                         const Entry slot = {node.first[other], node.count[other], near[other]};
                         GrGeoBvhPrefetch(slot.count ? static_cast<const void*>(m_positions.Ptr() + size_t(slot.first) * 9)
                                                     : static_cast<const void*>(nodes + slot.first),
-                                         slot.count ? 3 : 2);
+                                         slot.count ? 3 : 4);
                         uint32_t at = top++;
                         for (; at > base && stack[at - 1].near < slot.near; --at)
                             stack[at] = stack[at - 1];

@@ -365,20 +365,23 @@ public:
 
     float Distance() const { return m_d; }
 
+    // The node's slots, four lanes at a time.
     uint32_t Enter(const GrGeoBvhNode& node, float* near) const {
-        return m_slab ? EnterRay(node, near) : EnterShape(node, near);
+        if (m_slab)
+            return EnterRay(node, 0, near) | EnterRay(node, GR_GEO_BVH_LANES, near) << GR_GEO_BVH_LANES;
+        return EnterShape(node, 0, near) | EnterShape(node, GR_GEO_BVH_LANES, near) << GR_GEO_BVH_LANES;
     }
 
-    // The slots whose boxes may hold a hit: boxes wholly behind the
-    // origin, deeper than the best hit, or wholly beyond one side of the
-    // shape across x or y (every point then shares that side's outcode)
-    // are left out.
-    uint32_t EnterShape(const GrGeoBvhNode& node, float* near) const {
+    // The slots from first on whose boxes may hold a hit: boxes wholly
+    // behind the origin, deeper than the best hit, or wholly beyond one
+    // side of the shape across x or y (every point then shares that side's
+    // outcode) are left out.
+    uint32_t EnterShape(const GrGeoBvhNode& node, uint32_t first, float* near) const {
         const __m128 half = _mm_set1_ps(0.5f);
         __m128 c[3], e[3];
         for (uint32_t axis = 0; axis < 3; ++axis) {
-            const __m128 lo = _mm_loadu_ps(node.min[axis]);
-            const __m128 hi = _mm_loadu_ps(node.max[axis]);
+            const __m128 lo = _mm_loadu_ps(node.min[axis] + first);
+            const __m128 hi = _mm_loadu_ps(node.max[axis] + first);
             c[axis] = _mm_mul_ps(_mm_add_ps(lo, hi), half);
             e[axis] = _mm_mul_ps(_mm_sub_ps(hi, lo), half);
         }
@@ -388,24 +391,27 @@ public:
             extent[r] = GrGeoCastRow(m_absRow[r], e);
         }
         const __m128 nearZ = _mm_sub_ps(centre[2], extent[2]);
-        _mm_storeu_ps(near, nearZ);
-        return GrGeoCastUsed(node, _mm_xor_ps(Outside(centre, extent), _mm_castsi128_ps(_mm_set1_epi32(-1))));
+        _mm_storeu_ps(near + first, nearZ);
+        return GrGeoCastUsed(node, first,
+                             _mm_xor_ps(Outside(centre, extent), _mm_castsi128_ps(_mm_set1_epi32(-1))));
     }
 
-    // A ray's slots: the boxes (a margin wider) it passes through between
-    // the origin and the best hit, in the boxes' own space.
-    uint32_t EnterRay(const GrGeoBvhNode& node, float* near) const {
+    // A ray's slots from first on: the boxes (a margin wider) it passes
+    // through between the origin and the best hit, in the boxes' own space.
+    uint32_t EnterRay(const GrGeoBvhNode& node, uint32_t first, float* near) const {
         __m128 from = m_slabFrom;
         __m128 to = _mm_set1_ps(m_d + m_slack);
 #pragma GCC unroll 3
         for (uint32_t axis = 0; axis < 3; ++axis) {
-            const __m128 t1 = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(node.min[axis]), m_slabLow[axis]), m_slabInverse[axis]);
-            const __m128 t2 = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(node.max[axis]), m_slabHigh[axis]), m_slabInverse[axis]);
+            const __m128 t1 = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(node.min[axis] + first), m_slabLow[axis]),
+                                         m_slabInverse[axis]);
+            const __m128 t2 = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(node.max[axis] + first), m_slabHigh[axis]),
+                                         m_slabInverse[axis]);
             from = _mm_max_ps(from, _mm_min_ps(t1, t2));
             to = _mm_min_ps(to, _mm_max_ps(t1, t2));
         }
-        _mm_storeu_ps(near, from);
-        return GrGeoCastUsed(node, _mm_cmple_ps(from, to));
+        _mm_storeu_ps(near + first, from);
+        return GrGeoCastUsed(node, first, _mm_cmple_ps(from, to));
     }
 
     // A triangle deeper than the best hit by more than the slack cannot
@@ -466,7 +472,7 @@ private:
         const uint32_t pass = uint32_t(~_mm_movemask_ps(Outside(centre, extent))) & facing;
         if (!pass)
             return;
-        alignas(16) float shape[3][3][GR_GEO_BVH_WIDTH];
+        alignas(16) float shape[3][3][GR_GEO_BVH_LANES];
 #pragma GCC unroll 3
         for (uint32_t k = 0; k < 3; ++k)
 #pragma GCC unroll 3
@@ -547,10 +553,11 @@ private:
         m_slabInverse[2] = GrGeoCastLane<2>(inverse);
     }
 
-    // The slots of pass that hold a leaf or a node, as bits.
-    static uint32_t GrGeoCastUsed(const GrGeoBvhNode& node, __m128 pass) {
-        const __m128i used = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(node.first)),
-                                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(node.count)));
+    // The slots of pass (four from first on) that hold a leaf or a node, as
+    // bits from bit 0.
+    static uint32_t GrGeoCastUsed(const GrGeoBvhNode& node, uint32_t first, __m128 pass) {
+        const __m128i used = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(node.first + first)),
+                                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(node.count + first)));
         const __m128 unused = _mm_castsi128_ps(_mm_cmpeq_epi32(used, _mm_setzero_si128()));
         return uint32_t(_mm_movemask_ps(_mm_andnot_ps(unused, pass)));
     }
@@ -558,11 +565,11 @@ private:
     // Vertex k of each triangle (stored) moved by its run's matrix into v,
     // lanes past count copying the last.
     void PosePerRun(const uint16_t* indices, uint32_t count, uint32_t k, const __m128* stored, __m128* v) const {
-        alignas(16) float lanes[3][GR_GEO_BVH_WIDTH];
+        alignas(16) float lanes[3][GR_GEO_BVH_LANES];
         for (uint32_t axis = 0; axis < 3; ++axis)
             _mm_store_ps(lanes[axis], stored[axis]);
-        Vec3 p[GR_GEO_BVH_WIDTH];
-        for (uint32_t t = 0; t < GR_GEO_BVH_WIDTH; ++t) {
+        Vec3 p[GR_GEO_BVH_LANES];
+        for (uint32_t t = 0; t < GR_GEO_BVH_LANES; ++t) {
             const uint32_t at = std::min(t, count - 1);
             p[t] = GrMatrixTransformPoint(m_matrices[m_runGroup[indices[3 * at + k]]],
                                           {lanes[0][at], lanes[1][at], lanes[2][at]});
