@@ -70,15 +70,20 @@ bool GrGeoInsideShape(const GrGeoSweep& s, const Vec3& p) {
     return p.x * p.x + p.y * p.y <= r * r && (s.shape != EGrGeoShape::Cone || p.z >= 0);
 }
 
-void GrGeoRayTriangle(const Vec3* v, float* d) {
-    if (!GrGeoInsideEdges({0, 0, 0}, v))
-        return;
+// Where the ray (the origin along +z) meets the plane of v, when not behind
+// the origin, lowers *d.
+void GrGeoRayDepth(const Vec3* v, float* d) {
     const Vec3 n = MathNormalizeSafe(MathCross(v[2] - v[1], v[0] - v[1]), 1e-6f);
     const float lo = std::min(v[0].z, std::min(v[1].z, v[2].z));
     const float z = n.z != 0 ? MathDot(n, v[1]) / n.z : lo;
     const float hit = std::min(*d, z);
     if (hit >= 0)
         *d = hit;
+}
+
+void GrGeoRayTriangle(const Vec3* v, float* d) {
+    if (GrGeoInsideEdges({0, 0, 0}, v))
+        GrGeoRayDepth(v, d);
 }
 
 // The lowest depth at which the segment a + t e, t in [0, 1], touches the
@@ -175,6 +180,14 @@ uint8_t GrGeoOutcodes(const GrGeoSweep& s, uint32_t count, const Vec3* p, uint8_
         break;
     }
     return GrBuildOutcodesRay(count, p, codes, d);
+}
+
+// The rest of GrGeoCastTriangle for a ray's triangle known to face it and
+// to hold its origin within its edges (by the same sums).
+void GrGeoCastRayFacing(const Vec3* v, float entry, float* d) {
+    uint8_t codes[3];
+    if (!(GrBuildOutcodesRay(3, v, codes, entry) & GR_GEO_OUTCODES))
+        GrGeoRayDepth(v, d);
 }
 
 // Calls visit(v, triangle) with the three positions of every full triangle
@@ -457,19 +470,13 @@ public:
     }
 
 private:
-    // The lanes of a leaf in shape space, of those still facing, judged as
-    // boxes are, and the rest tested one by one.
+    // The lanes of a leaf in shape space still facing the shape, tested one
+    // by one: a ray's at once (they passed the triangle test's own facing
+    // and edge sums), a cone's or a cylinder's after those outside as boxes
+    // are are dropped.
     void Test(const __m128 (*v)[3], uint32_t facing) {
-        const __m128 half = _mm_set1_ps(0.5f);
-        __m128 centre[3], extent[3];
-#pragma GCC unroll 3
-        for (uint32_t axis = 0; axis < 3; ++axis) {
-            const __m128 lo = _mm_min_ps(v[0][axis], _mm_min_ps(v[1][axis], v[2][axis]));
-            const __m128 hi = _mm_max_ps(v[0][axis], _mm_max_ps(v[1][axis], v[2][axis]));
-            centre[axis] = _mm_mul_ps(_mm_add_ps(lo, hi), half);
-            extent[axis] = _mm_mul_ps(_mm_sub_ps(hi, lo), half);
-        }
-        const uint32_t pass = uint32_t(~_mm_movemask_ps(Outside(centre, extent))) & facing;
+        const bool ray = m_sweep.shape == EGrGeoShape::Ray;
+        const uint32_t pass = ray ? facing : facing & ~uint32_t(_mm_movemask_ps(OutsideLanes(v)));
         if (!pass)
             return;
         alignas(16) float shape[3][3][GR_GEO_BVH_LANES];
@@ -483,8 +490,24 @@ private:
             const Vec3 triangle[3] = {{shape[0][0][t], shape[0][1][t], shape[0][2][t]},
                                       {shape[1][0][t], shape[1][1][t], shape[1][2][t]},
                                       {shape[2][0][t], shape[2][1][t], shape[2][2][t]}};
-            GrGeoCastTriangle(m_sweep, triangle, m_entry, &m_d);
+            if (ray)
+                GrGeoCastRayFacing(triangle, m_entry, &m_d);
+            else
+                GrGeoCastTriangle(m_sweep, triangle, m_entry, &m_d);
         }
+    }
+
+    // Lanes of a leaf in shape space that lie outside as boxes do.
+    __m128 OutsideLanes(const __m128 (*v)[3]) const {
+        const __m128 half = _mm_set1_ps(0.5f);
+        __m128 centre[3], extent[3];
+        for (uint32_t axis = 0; axis < 3; ++axis) {
+            const __m128 lo = _mm_min_ps(v[0][axis], _mm_min_ps(v[1][axis], v[2][axis]));
+            const __m128 hi = _mm_max_ps(v[0][axis], _mm_max_ps(v[1][axis], v[2][axis]));
+            centre[axis] = _mm_mul_ps(_mm_add_ps(lo, hi), half);
+            extent[axis] = _mm_mul_ps(_mm_sub_ps(hi, lo), half);
+        }
+        return Outside(centre, extent);
     }
 
     // Row r of the one matrix applied to four points by axis: shape-space
@@ -651,17 +674,24 @@ bool GrGeoCast(CIGrGeoset* geoset, const GrMatrix* matrices, const uint32_t* gro
     GrGeoCastFit(geoset, cache, perRun ? matrices : nullptr, groupMatrixIndices);
     GrMatrix view;
     GrGeoCastView(origin, direction, &view);
-    TFArray<GrMatrix>& moves = GrGeoGetScratch().matrices;
-    moves.SetCount(perRun ? cache->m_reachedGroups + 1 : 1);
-    moves[moves.Count() - 1] = view;
-    if (transform)
-        GrMatrixMultiply(&moves[0], view, *transform);
-    for (uint32_t g = 0; perRun && g < cache->m_reachedGroups; ++g)
-        GrMatrixMultiply(&moves[g], view, matrices[groupMatrixIndices[g]]);
+    // The boxes' space into shape space, and the triangles' (the scratch
+    // holds them only when a transform or a pose moves them).
+    const GrMatrix* boxMatrix = &view;
+    const GrMatrix* moved = nullptr;
+    if (perRun || transform) {
+        TFArray<GrMatrix>& moves = GrGeoGetScratch().matrices;
+        moves.SetCount(perRun ? cache->m_reachedGroups + 1 : 1);
+        moves[moves.Count() - 1] = view;
+        if (transform)
+            GrMatrixMultiply(&moves[0], view, *transform);
+        for (uint32_t g = 0; perRun && g < cache->m_reachedGroups; ++g)
+            GrMatrixMultiply(&moves[g], view, matrices[groupMatrixIndices[g]]);
+        boxMatrix = perRun ? &view : &moves[0];
+        moved = moves.Ptr();
+    }
     const float entry = *distance;
     const GrGeoCastWorldRay world = {&origin, &direction};
-    CGrGeoCastWalker walker(*cache, sweep, perRun ? view : moves[0], moves.Ptr(), perRun, entry,
-                            transform ? nullptr : &world);
+    CGrGeoCastWalker walker(*cache, sweep, *boxMatrix, moved, perRun, entry, transform ? nullptr : &world);
     cache->m_tree.Walk(walker);
     *distance = walker.Distance();
     return walker.Distance() != entry;
