@@ -196,6 +196,8 @@ void CGrGeoBvh::Refit(const Vec3* positions) {
                         box.Grow({child.max[0][c], child.max[1][c], child.max[2][c]});
                     }
                 }
+            } else {
+                box.min = box.max = {NAN, NAN, NAN};
             }
             box.Store(&n, slot);
         }

@@ -28,7 +28,7 @@ enum : uint32_t {
 
 // Eight child slots (four cache lines): boxes by axis then slot. A slot is a leaf (count
 // triangles from first), an inner node (count 0, first its node index, never
-// 0) or unused (both 0).
+// 0) or unused (both 0, its box not a number, so that no slab test passes it).
 struct GrGeoBvhNode {
     float min[3][GR_GEO_BVH_WIDTH];
     float max[3][GR_GEO_BVH_WIDTH];

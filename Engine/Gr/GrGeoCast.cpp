@@ -423,8 +423,11 @@ public:
             from = _mm_max_ps(from, _mm_min_ps(t1, t2));
             to = _mm_min_ps(to, _mm_max_ps(t1, t2));
         }
+        // An unused slot's box is not a number: from and to become not a
+        // number too, since each minimum and maximum answers its second
+        // operand when either is not a number, and the comparison fails.
         _mm_storeu_ps(near + first, from);
-        return GrGeoCastUsed(node, first, _mm_cmple_ps(from, to));
+        return uint32_t(_mm_movemask_ps(_mm_cmple_ps(from, to)));
     }
 
     // A triangle deeper than the best hit by more than the slack cannot
