@@ -220,6 +220,44 @@ TEST(GrGeoCastTest, TreeCastsMatchTheLinearCastAcrossPoses) {
     });
 }
 
+// A ray's direction need not be a unit: short and long ones are walked as
+// given, the shortest and longest through the view's inverse; either way
+// the answers are the linear cast's, at rest and posed.
+TEST(GrGeoCastTest, RaysOfAnyDirectionLengthMatchTheLinearCast) {
+    std::mt19937 random(84);
+    std::vector<Vec3> positions;
+    std::vector<uint16_t> indices;
+    GrCastTestSoup(random, 400, 10, 2.5f, &positions, &indices);
+    std::vector<GrGeoTestGroupVertex> vertices;
+    GrGeoTestPtr geoset = GrGeoCastTestGrouped(positions, indices, 3, &vertices);
+    ASSERT_TRUE(geoset);
+    std::vector<GrMatrix> pose;
+    for (uint32_t m = 0; m < 3; ++m)
+        pose.push_back(GrGeoCastTestAffine(random));
+    const uint32_t palette[3] = {2, 0, 1};
+    std::uniform_real_distribution<float> coord(-14, 14);
+    const float lengths[] = {1e-7f, 1e-3f, 0.5f, 7.5f, 2e5f, 1e7f};
+    for (const float length : lengths) {
+        uint32_t hits = 0;
+        for (uint32_t ray = 0; ray < 300; ++ray) {
+            GrGeoCastTestQuery q;
+            q.matrices = ray % 2 ? pose.data() : nullptr;
+            q.groupMatrixIndices = ray % 2 ? palette : nullptr;
+            q.origin = {coord(random), coord(random), coord(random)};
+            const Vec3 aim = Vec3{coord(random), coord(random), coord(random)} * 0.3f - q.origin;
+            q.direction = aim * (length / MathLength(aim));
+            const float entry = GR_CAST_TEST_LENGTH * std::max(1.0f, length);
+            bool hit = false;
+            const float tree = GrGeoCastTestTree(geoset.get(), q, entry, &hit);
+            const float linear = GrGeoCastTestLinear(*geoset, positions, q, entry);
+            ASSERT_EQ(hit, linear != entry) << "length " << length << " ray " << ray;
+            ASSERT_EQ(tree, linear) << "length " << length << " ray " << ray;
+            hits += hit;
+        }
+        EXPECT_GT(hits, 60u) << "length " << length;  // enough hits to compare distances
+    }
+}
+
 // The tree keeps its own triangles: a depth sort that reorders the index
 // list in place changes no answer.
 TEST(GrGeoCastTest, ReorderedIndicesLeaveCastsAsTheyWere) {
