@@ -80,8 +80,10 @@ inline void GrGeoBvhPrefetch(const void* address, uint32_t lines) {
         _mm_prefetch(static_cast<const char*>(address) + 64 * i, _MM_HINT_T0);
 }
 
+// Inlined into every caller, so that a caller compiled for more lanes
+// walks with them.
 template <class V>
-void CGrGeoBvh::Walk(V& visitor) const {
+[[gnu::always_inline]] inline void CGrGeoBvh::Walk(V& visitor) const {
     struct Entry {
         uint32_t first;
         uint32_t count;

@@ -11,10 +11,12 @@
 #include "Engine/Gr/GrGeoInt.h"
 
 #include "Core/Common/Assert.h"
+#include "Core/Platform/Common/Perf.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include <immintrin.h>
 
@@ -30,6 +32,8 @@ public:
     // The reached groups' matrices the boxes fit; none at rest.
     bool m_posed = false;
     TFArray<GrMatrix> m_pose;
+    // Nodes are tested eight lanes at once (the processor has AVX2).
+    bool m_wide = false;
 };
 
 void GrGeoCastCacheFree::operator()(CGrGeoCastCache* cache) const {
@@ -214,6 +218,7 @@ CGrGeoCastCache* GrGeoCastCacheFor(CIGrGeoset* geoset) {
         return nullptr;
     geoset->m_castCache.reset(new CGrGeoCastCache);
     CGrGeoCastCache& cache = *geoset->m_castCache;
+    cache.m_wide = CpuGetFeatures() & CPU_FEATURE_AVX2;
     const CGrGeosetIndexBuffer& ib = *geoset->m_indexBuffer;
     cache.m_tree.Build(positions.Ptr(), ib.Indices(), ib.m_count);
     const uint32_t count = positions.Count();
@@ -356,8 +361,8 @@ public:
     // view (boxMatrix) moves into shape space.
     CGrGeoCastWalker(const CGrGeoCastCache& cache, const GrGeoSweep& sweep, const GrMatrix& boxMatrix,
                      const GrMatrix* matrices, bool perRun, float entry, const GrGeoCastWorldRay* world)
-        : m_runGroup(perRun ? cache.m_runGroup.Ptr() : nullptr),
-          m_matrices(matrices), m_sweep(sweep), m_entry(entry), m_d(entry) {
+        : m_d(entry), m_runGroup(perRun ? cache.m_runGroup.Ptr() : nullptr), m_matrices(matrices), m_sweep(sweep),
+          m_entry(entry) {
         const float(*b)[4] = boxMatrix.m;
         const float tree = cache.m_tree.Magnitude();
         for (uint32_t r = 0; r < 3; ++r)
@@ -439,7 +444,7 @@ public:
     // the same arithmetic as one at a time), judged as boxes are, and the
     // rest tested one by one. Depth is moved only for lanes that still face
     // the shape (and hold a ray's origin within their edges) across.
-    void Leaf(const uint16_t* indices, const float* positions, uint32_t count) {
+    [[gnu::always_inline]] void Leaf(const uint16_t* indices, const float* positions, uint32_t count) {
         const uint32_t lanes = (1u << count) - 1;
         __m128 stored[3][3];  // [vertex][axis], a triangle a lane
         __m128 v[3][3];       // the same in shape space
@@ -651,21 +656,89 @@ private:
     __m128 m_row[3][4];
     __m128 m_absRow[3][3];
     __m128 m_marginV;
+
+protected:
     __m128 m_slabLow[3];
     __m128 m_slabHigh[3];
     __m128 m_slabInverse[3];
     __m128 m_slabFrom;
     bool m_slab = false;
+    float m_d;
+    float m_slack = 0;
+
+private:
     __m128 m_slope;
     __m128 m_bound;
     const uint32_t* m_runGroup;
     const GrMatrix* m_matrices;
     GrGeoSweep m_sweep;
     float m_entry;
-    float m_d;
     float m_margin = 0;
-    float m_slack = 0;
 };
+
+#define GR_GEO_CAST_AVX2 __attribute__((target("avx2")))
+
+// The walk with a ray's node tests eight lanes at once, where the processor
+// has AVX2: the same slabs and answers in one pass instead of two.
+class alignas(32) CGrGeoCastWideWalker : public CGrGeoCastWalker {
+public:
+    using CGrGeoCastWalker::CGrGeoCastWalker;
+
+    // The slab constants in eight lanes, before the walk.
+    GR_GEO_CAST_AVX2 void Widen() {
+        for (uint32_t axis = 0; axis < 3; ++axis) {
+            m_wideLow[axis] = _mm256_broadcast_ps(&m_slabLow[axis]);
+            m_wideHigh[axis] = _mm256_broadcast_ps(&m_slabHigh[axis]);
+            m_wideInverse[axis] = _mm256_broadcast_ps(&m_slabInverse[axis]);
+        }
+        m_wideFrom = _mm256_broadcast_ps(&m_slabFrom);
+    }
+
+    // As CGrGeoCastWalker::EnterRay, over all the slots.
+    GR_GEO_CAST_AVX2 uint32_t Enter(const GrGeoBvhNode& node, float* near) const {
+        if (!m_slab)
+            return CGrGeoCastWalker::Enter(node, near);
+        __m256 from = m_wideFrom;
+        __m256 to = _mm256_set1_ps(m_d + m_slack);
+#pragma GCC unroll 3
+        for (uint32_t axis = 0; axis < 3; ++axis) {
+            const __m256 t1 = _mm256_mul_ps(_mm256_sub_ps(_mm256_loadu_ps(node.min[axis]), m_wideLow[axis]),
+                                            m_wideInverse[axis]);
+            const __m256 t2 = _mm256_mul_ps(_mm256_sub_ps(_mm256_loadu_ps(node.max[axis]), m_wideHigh[axis]),
+                                            m_wideInverse[axis]);
+            from = _mm256_max_ps(from, _mm256_min_ps(t1, t2));
+            to = _mm256_min_ps(to, _mm256_max_ps(t1, t2));
+        }
+        _mm256_storeu_ps(near, from);
+        return uint32_t(_mm256_movemask_ps(_mm256_cmp_ps(from, to, _CMP_LE_OQ)));
+    }
+
+private:
+    __m256 m_wideLow[3];
+    __m256 m_wideHigh[3];
+    __m256 m_wideInverse[3];
+    __m256 m_wideFrom;
+};
+static_assert(GR_GEO_BVH_WIDTH == 8);
+
+// The walk of a wide walker, compiled for AVX2 with the walk inside it.
+GR_GEO_CAST_AVX2 void GrGeoCastWalkWide(const CGrGeoBvh& tree, CGrGeoCastWideWalker* walker) {
+    walker->Widen();
+    tree.Walk(*walker);
+}
+
+// The walk the processor takes.
+template <class... TArgs>
+float GrGeoCastWalk(const CGrGeoCastCache& cache, TArgs&&... args) {
+    if (cache.m_wide) {
+        CGrGeoCastWideWalker walker(cache, std::forward<TArgs>(args)...);
+        GrGeoCastWalkWide(cache.m_tree, &walker);
+        return walker.Distance();
+    }
+    CGrGeoCastWalker walker(cache, std::forward<TArgs>(args)...);
+    cache.m_tree.Walk(walker);
+    return walker.Distance();
+}
 
 bool GrGeoCast(CIGrGeoset* geoset, const GrMatrix* matrices, const uint32_t* groupMatrixIndices,
                const GrMatrix* transform, const Vec3& origin, const Vec3& direction, GrGeoSweep sweep,
@@ -694,10 +767,8 @@ bool GrGeoCast(CIGrGeoset* geoset, const GrMatrix* matrices, const uint32_t* gro
     }
     const float entry = *distance;
     const GrGeoCastWorldRay world = {&origin, &direction};
-    CGrGeoCastWalker walker(*cache, sweep, *boxMatrix, moved, perRun, entry, transform ? nullptr : &world);
-    cache->m_tree.Walk(walker);
-    *distance = walker.Distance();
-    return walker.Distance() != entry;
+    *distance = GrGeoCastWalk(*cache, sweep, *boxMatrix, moved, perRun, entry, transform ? nullptr : &world);
+    return *distance != entry;
 }
 
 // ---- Triangle against the cube [-1, 1]^3 (separating axes) ----
@@ -724,6 +795,11 @@ bool GrGeoTriangleMeetsCube(const Vec3* v) {
 }
 
 }  // namespace
+
+void GrGeoCastSetWide(CIGrGeoset* geoset, bool wide) {
+    if (CGrGeoCastCache* cache = GrGeoCastCacheFor(geoset))
+        cache->m_wide = wide && (CpuGetFeatures() & CPU_FEATURE_AVX2);
+}
 
 void GrGeoCastView(const Vec3& origin, const Vec3& direction, GrMatrix* view) {
     const Vec3 up = std::fabs(direction.y) > std::fabs(direction.x) ? Vec3{1, 0, 0} : Vec3{0, 1, 0};

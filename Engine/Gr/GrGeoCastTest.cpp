@@ -66,7 +66,10 @@ float GrGeoCastTestLinear(const CIGrGeoset& geoset, const std::vector<Vec3>& res
     return d;
 }
 
-float GrGeoCastTestTree(CIGrGeoset* geoset, const GrGeoCastTestQuery& q, float entry, bool* hit) {
+// The cast through the tree, its nodes tested eight lanes at once where the
+// processor can (wide) or four at a time.
+float GrGeoCastTestTree(CIGrGeoset* geoset, const GrGeoCastTestQuery& q, float entry, bool wide, bool* hit) {
+    GrGeoCastSetWide(geoset, wide);
     float d = entry;
     *hit = q.sweep.shape == EGrGeoShape::Cylinder
                ? GrGeoCastCylinder(geoset, q.matrices, q.groupMatrixIndices, q.transform, q.origin, q.direction,
@@ -97,12 +100,16 @@ void GrGeoCastTestCompare(CIGrGeoset* geoset, const std::vector<Vec3>& rest, std
                                      : GrCastTestUnit(random);
             q.direction = aim / MathLength(aim);
             const float entry = ray % 5 ? GR_CAST_TEST_LENGTH : 12;
-            bool hit = false;
-            const float tree = GrGeoCastTestTree(geoset, q, entry, &hit);
             const float linear = GrGeoCastTestLinear(*geoset, rest, q, entry);
-            ASSERT_EQ(hit, linear != entry) << "shape " << int(sweep.shape) << " k " << sweep.k << " ray " << ray;
-            ASSERT_EQ(tree, linear) << "shape " << int(sweep.shape) << " k " << sweep.k << " ray " << ray;
-            hits += hit;
+            for (const bool wide : {false, true}) {
+                bool hit = false;
+                const float tree = GrGeoCastTestTree(geoset, q, entry, wide, &hit);
+                ASSERT_EQ(hit, linear != entry)
+                    << "shape " << int(sweep.shape) << " k " << sweep.k << " ray " << ray << " wide " << wide;
+                ASSERT_EQ(tree, linear) << "shape " << int(sweep.shape) << " k " << sweep.k << " ray " << ray
+                                        << " wide " << wide;
+            }
+            hits += linear != entry;
             ++casts;
         }
     }
@@ -247,12 +254,14 @@ TEST(GrGeoCastTest, RaysOfAnyDirectionLengthMatchTheLinearCast) {
             const Vec3 aim = Vec3{coord(random), coord(random), coord(random)} * 0.3f - q.origin;
             q.direction = aim * (length / MathLength(aim));
             const float entry = GR_CAST_TEST_LENGTH * std::max(1.0f, length);
-            bool hit = false;
-            const float tree = GrGeoCastTestTree(geoset.get(), q, entry, &hit);
             const float linear = GrGeoCastTestLinear(*geoset, positions, q, entry);
-            ASSERT_EQ(hit, linear != entry) << "length " << length << " ray " << ray;
-            ASSERT_EQ(tree, linear) << "length " << length << " ray " << ray;
-            hits += hit;
+            for (const bool wide : {false, true}) {
+                bool hit = false;
+                const float tree = GrGeoCastTestTree(geoset.get(), q, entry, wide, &hit);
+                ASSERT_EQ(hit, linear != entry) << "length " << length << " ray " << ray << " wide " << wide;
+                ASSERT_EQ(tree, linear) << "length " << length << " ray " << ray << " wide " << wide;
+            }
+            hits += linear != entry;
         }
         EXPECT_GT(hits, 60u) << "length " << length;  // enough hits to compare distances
     }
