@@ -1,23 +1,23 @@
 #pragma once
 // A bounding-volume hierarchy over a triangle list: a tree whose nodes hold
 // up to eight child boxes side by side (so that two passes of four-lane
-// arithmetic judge them all, and a walk goes down few levels), and whose
-// leaves hold up to GR_GEO_BVH_LEAF_TRIANGLES triangles, one a lane. It is built once by splitting the
-// triangles at their centres' order along the longest axis, into pieces
-// sized so that every node but those at the edges is full, and refit to new positions of the same vertices (a
-// pose) without changing its shape. The leaves keep their own copy of the
-// triangles' vertex indices and of their positions at the build, so
-// reordering the source index list (a depth sort) leaves the tree valid and
-// a leaf's triangles lie together in memory. A box that holds a position that is not a
-// number is infinite, so that no query passes over it.
+// arithmetic, or one of eight, judge them all, and a walk goes down few
+// levels), and whose leaves hold up to GR_GEO_BVH_LEAF_TRIANGLES triangles,
+// one a lane. It is built once by splitting the triangles at their centres'
+// order along the longest axis, into pieces sized so that every node but
+// those at the edges is full, and refit to new positions of the same
+// vertices (a pose) without changing its shape. The leaves keep their own
+// copy of the triangles' vertex indices and of their positions at the
+// build, so reordering the source index list (a depth sort) leaves the tree
+// valid and a leaf's triangles lie together in memory. A box that holds a
+// position that is not a number is infinite, so that no query passes over
+// it.
 
 #include "Core/Basics/Math.h"
 #include "Core/Collections/Array.h"
 
 #include <cstdint>
 #include <utility>
-
-#include <xmmintrin.h>
 
 enum : uint32_t {
     GR_GEO_BVH_LANES = 4,  // floats of a four-lane register
@@ -74,12 +74,6 @@ private:
     float m_magnitude = 0;
 };
 
-// Asks for lines cache lines from address on ahead of their use.
-inline void GrGeoBvhPrefetch(const void* address, uint32_t lines) {
-    for (uint32_t i = 0; i < lines; ++i)
-        _mm_prefetch(static_cast<const char*>(address) + 64 * i, _MM_HINT_T0);
-}
-
 // Inlined into every caller, so that a caller compiled for more lanes
 // walks with them.
 template <class V>
@@ -116,9 +110,6 @@ template <class V>
                         if (near[other] < near[best])
                             std::swap(best, other);
                         const Entry slot = {node.first[other], node.count[other], near[other]};
-                        GrGeoBvhPrefetch(slot.count ? static_cast<const void*>(m_positions.Ptr() + size_t(slot.first) * 9)
-                                                    : static_cast<const void*>(nodes + slot.first),
-                                         slot.count ? 3 : 4);
                         uint32_t at = top++;
                         for (; at > base && stack[at - 1].near < slot.near; --at)
                             stack[at] = stack[at - 1];

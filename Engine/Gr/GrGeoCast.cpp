@@ -304,12 +304,14 @@ bool GrGeoCastRayInBoxSpace(const GrMatrix& b, __m128* origin, __m128* along, fl
     if (!(std::fabs(det) > 0) || !std::isfinite(det))
         return false;
     const float f = 1 / det;
-    const __m128 sum = _mm_add_ps(_mm_add_ps(_mm_mul_ps(c0, GrGeoCastLane<3>(row0)), _mm_mul_ps(c1, GrGeoCastLane<3>(row1))),
-                                  _mm_mul_ps(c2, GrGeoCastLane<3>(row2)));
+    const __m128 moved0 = _mm_mul_ps(c0, GrGeoCastLane<3>(row0));
+    const __m128 moved1 = _mm_mul_ps(c1, GrGeoCastLane<3>(row1));
+    const __m128 sum = _mm_add_ps(_mm_add_ps(moved0, moved1), _mm_mul_ps(c2, GrGeoCastLane<3>(row2)));
     *origin = _mm_mul_ps(_mm_set1_ps(-f), sum);
     *along = _mm_mul_ps(_mm_set1_ps(f), c2);
     const __m128 sign = _mm_set1_ps(-0.0f);
-    const __m128 rows = _mm_add_ps(_mm_add_ps(_mm_andnot_ps(sign, c0), _mm_andnot_ps(sign, c1)), _mm_andnot_ps(sign, c2));
+    const __m128 rows =
+        _mm_add_ps(_mm_add_ps(_mm_andnot_ps(sign, c0), _mm_andnot_ps(sign, c1)), _mm_andnot_ps(sign, c2));
     alignas(16) float spread[4];
     _mm_store_ps(spread, _mm_mul_ps(_mm_set1_ps(std::fabs(f)), rows));
     *stretch = std::max({0.0f, spread[0], spread[1], spread[2]});
@@ -441,9 +443,9 @@ public:
     bool Wanted(float near) const { return !(near > m_d + m_slack); }
 
     // The leaf's triangles moved into shape space four lanes at once (by
-    // the same arithmetic as one at a time), judged as boxes are, and the
-    // rest tested one by one. Depth is moved only for lanes that still face
-    // the shape (and hold a ray's origin within their edges) across.
+    // the same arithmetic as one at a time), then tested as Test says.
+    // Depth is moved only for lanes that still face the shape (and hold a
+    // ray's origin within their edges) across.
     [[gnu::always_inline]] void Leaf(const uint16_t* indices, const float* positions, uint32_t count) {
         const uint32_t lanes = (1u << count) - 1;
         __m128 stored[3][3];  // [vertex][axis], a triangle a lane
@@ -480,8 +482,8 @@ public:
 private:
     // The lanes of a leaf in shape space still facing the shape, tested one
     // by one: a ray's at once (they passed the triangle test's own facing
-    // and edge sums), a cone's or a cylinder's after those outside as boxes
-    // are are dropped.
+    // and edge sums), a cone's or a cylinder's once those lying outside as
+    // boxes do are dropped.
     void Test(const __m128 (*v)[3], uint32_t facing) {
         const bool ray = m_sweep.shape == EGrGeoShape::Ray;
         const uint32_t pass = ray ? facing : facing & ~uint32_t(_mm_movemask_ps(OutsideLanes(v)));
