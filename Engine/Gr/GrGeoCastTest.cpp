@@ -135,6 +135,26 @@ GrGeoTestPtr GrGeoCastTestGrouped(const std::vector<Vec3>& positions, const std:
                                             uint32_t(indices.size()), indices.data(), groups, nullptr));
 }
 
+// A soup of triangles whose vertices fall in groups vertex runs, and poses
+// of random affine matrices.
+struct GrGeoCastTestPosedSoup {
+    std::vector<Vec3> positions;
+    std::vector<uint16_t> indices;
+    std::vector<GrGeoTestGroupVertex> vertices;  // read by the geoset
+    GrGeoTestPtr geoset;
+    std::vector<std::vector<GrMatrix>> poses;
+
+    GrGeoCastTestPosedSoup(std::mt19937& random, uint32_t triangles, uint32_t groups, uint32_t poseCount,
+                           uint32_t matrices)
+        : poses(poseCount) {
+        GrCastTestSoup(random, triangles, 10, 2.5f, &positions, &indices);
+        geoset = GrGeoCastTestGrouped(positions, indices, groups, &vertices);
+        for (std::vector<GrMatrix>& pose : poses)
+            for (uint32_t m = 0; m < matrices; ++m)
+                pose.push_back(GrGeoCastTestAffine(random));
+    }
+};
+
 // Six jittered sheets of 12 x 12 quads, 0.2 apart in z, every other one
 // wound the other way.
 void GrGeoCastTestSheets(std::mt19937& random, std::vector<Vec3>* positions, std::vector<uint16_t>* indices) {
@@ -209,20 +229,12 @@ TEST(GrGeoCastTest, TreeCastsMatchTheLinearCastAtRestAndUnderATransform) {
 // way to casts at rest; each cast agrees with the linear one.
 TEST(GrGeoCastTest, TreeCastsMatchTheLinearCastAcrossPoses) {
     std::mt19937 random(82);
-    std::vector<Vec3> positions;
-    std::vector<uint16_t> indices;
-    GrCastTestSoup(random, 500, 10, 2.5f, &positions, &indices);
-    std::vector<GrGeoTestGroupVertex> vertices;
-    GrGeoTestPtr geoset = GrGeoCastTestGrouped(positions, indices, 5, &vertices);
-    ASSERT_TRUE(geoset);
-    std::vector<GrMatrix> poses[3];
-    for (std::vector<GrMatrix>& pose : poses)
-        for (uint32_t m = 0; m < 6; ++m)
-            pose.push_back(GrGeoCastTestAffine(random));
+    const GrGeoCastTestPosedSoup soup(random, 500, 5, 3, 6);
+    ASSERT_TRUE(soup.geoset);
     const uint32_t palette[5] = {5, 1, 3, 0, 2};
-    GrGeoCastTestCompare(geoset.get(), positions, random, [&](uint32_t ray, GrGeoCastTestQuery* q) {
+    GrGeoCastTestCompare(soup.geoset.get(), soup.positions, random, [&](uint32_t ray, GrGeoCastTestQuery* q) {
         const uint32_t step = ray / 7 % 4;  // runs of casts per pose, then at rest
-        q->matrices = step < 3 ? poses[step].data() : nullptr;
+        q->matrices = step < 3 ? soup.poses[step].data() : nullptr;
         q->groupMatrixIndices = step < 3 ? palette : nullptr;
     });
 }
@@ -232,15 +244,8 @@ TEST(GrGeoCastTest, TreeCastsMatchTheLinearCastAcrossPoses) {
 // the answers are the linear cast's, at rest and posed.
 TEST(GrGeoCastTest, RaysOfAnyDirectionLengthMatchTheLinearCast) {
     std::mt19937 random(84);
-    std::vector<Vec3> positions;
-    std::vector<uint16_t> indices;
-    GrCastTestSoup(random, 400, 10, 2.5f, &positions, &indices);
-    std::vector<GrGeoTestGroupVertex> vertices;
-    GrGeoTestPtr geoset = GrGeoCastTestGrouped(positions, indices, 3, &vertices);
-    ASSERT_TRUE(geoset);
-    std::vector<GrMatrix> pose;
-    for (uint32_t m = 0; m < 3; ++m)
-        pose.push_back(GrGeoCastTestAffine(random));
+    const GrGeoCastTestPosedSoup soup(random, 400, 3, 1, 3);
+    ASSERT_TRUE(soup.geoset);
     const uint32_t palette[3] = {2, 0, 1};
     std::uniform_real_distribution<float> coord(-14, 14);
     const float lengths[] = {1e-7f, 1e-3f, 0.5f, 7.5f, 2e5f, 1e7f};
@@ -248,16 +253,16 @@ TEST(GrGeoCastTest, RaysOfAnyDirectionLengthMatchTheLinearCast) {
         uint32_t hits = 0;
         for (uint32_t ray = 0; ray < 300; ++ray) {
             GrGeoCastTestQuery q;
-            q.matrices = ray % 2 ? pose.data() : nullptr;
+            q.matrices = ray % 2 ? soup.poses[0].data() : nullptr;
             q.groupMatrixIndices = ray % 2 ? palette : nullptr;
             q.origin = {coord(random), coord(random), coord(random)};
             const Vec3 aim = Vec3{coord(random), coord(random), coord(random)} * 0.3f - q.origin;
             q.direction = aim * (length / MathLength(aim));
             const float entry = GR_CAST_TEST_LENGTH * std::max(1.0f, length);
-            const float linear = GrGeoCastTestLinear(*geoset, positions, q, entry);
+            const float linear = GrGeoCastTestLinear(*soup.geoset, soup.positions, q, entry);
             for (const bool wide : {false, true}) {
                 bool hit = false;
-                const float tree = GrGeoCastTestTree(geoset.get(), q, entry, wide, &hit);
+                const float tree = GrGeoCastTestTree(soup.geoset.get(), q, entry, wide, &hit);
                 ASSERT_EQ(hit, linear != entry) << "length " << length << " ray " << ray << " wide " << wide;
                 ASSERT_EQ(tree, linear) << "length " << length << " ray " << ray << " wide " << wide;
             }
