@@ -117,11 +117,11 @@ void CGrGeoBvh::Build(const Vec3* positions, const uint16_t* indices, uint32_t i
     }
     m_nodeCount = 0;
     m_indices.SetCount(triangles * 3);
-    m_positions.SetCount(triangles * 9 + GR_GEO_BVH_WIDTH - 1);
+    m_positions.SetCount(triangles * 9 + GR_GEO_BVH_LANES - 1);
     MemZero(m_positions.Ptr(), m_positions.Count() * sizeof(float));
     if (!triangles)
         return;
-    // Nodes start on a cache line, so that each takes two.
+    // Nodes start on a cache line, so that each takes four.
     const uint32_t nodes = GrGeoBvhNodeCount(triangles);
     m_nodeBytes.SetCount(nodes * uint32_t(sizeof(GrGeoBvhNode)) + GR_GEO_BVH_LINE);
     m_nodes = reinterpret_cast<GrGeoBvhNode*>((uintptr_t(m_nodeBytes.Ptr()) + GR_GEO_BVH_LINE - 1) &
@@ -196,6 +196,8 @@ void CGrGeoBvh::Refit(const Vec3* positions) {
                         box.Grow({child.max[0][c], child.max[1][c], child.max[2][c]});
                     }
                 }
+            } else {
+                box.min = box.max = {NAN, NAN, NAN};
             }
             box.Store(&n, slot);
         }

@@ -1,6 +1,7 @@
 // The tree of triangle boxes: every triangle in exactly one leaf, every box
-// holding what lies below it, at the build and after a refit, and boxes over
-// a position that is not a number left infinite.
+// holding what lies below it, at the build and after a refit, boxes over
+// a position that is not a number left infinite, and unused slots' boxes
+// not a number.
 #include "Engine/Gr/GrGeoBvh.h"
 
 #include "Engine/Gr/GrCastTestBullet.h"
@@ -39,8 +40,12 @@ public:
     uint32_t Enter(const GrGeoBvhNode& node, float* near) {
         uint32_t pass = 0;
         for (uint32_t i = 0; i < GR_GEO_BVH_WIDTH; ++i) {
-            if (!node.count[i] && !node.first[i])
+            if (!node.count[i] && !node.first[i]) {
+                // No slab test passes an unused slot.
+                for (uint32_t axis = 0; axis < 3; ++axis)
+                    EXPECT_TRUE(std::isnan(node.min[axis][i]) && std::isnan(node.max[axis][i]));
                 continue;
+            }
             const GrGeoBvhTestBox box = {{node.min[0][i], node.min[1][i], node.min[2][i]},
                                          {node.max[0][i], node.max[1][i], node.max[2][i]}};
             if (m_current < m_boxes.size()) {

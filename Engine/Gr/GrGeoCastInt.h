@@ -16,6 +16,12 @@ struct GrGeoSweep {
     float k;  // slope or radius
 };
 
+class CIGrGeoset;
+
+// The geoset's casts from now on test a ray's nodes eight lanes at once
+// (where the processor has AVX2, as by default) or four; for tests of both.
+void GrGeoCastSetWide(CIGrGeoset* geoset, bool wide);
+
 // The matrix that moves world space into the sweep's shape space.
 void GrGeoCastView(const Vec3& origin, const Vec3& direction, GrMatrix* view);
 

@@ -66,7 +66,10 @@ float GrGeoCastTestLinear(const CIGrGeoset& geoset, const std::vector<Vec3>& res
     return d;
 }
 
-float GrGeoCastTestTree(CIGrGeoset* geoset, const GrGeoCastTestQuery& q, float entry, bool* hit) {
+// The cast through the tree, its nodes tested eight lanes at once where the
+// processor can (wide) or four at a time.
+float GrGeoCastTestTree(CIGrGeoset* geoset, const GrGeoCastTestQuery& q, float entry, bool wide, bool* hit) {
+    GrGeoCastSetWide(geoset, wide);
     float d = entry;
     *hit = q.sweep.shape == EGrGeoShape::Cylinder
                ? GrGeoCastCylinder(geoset, q.matrices, q.groupMatrixIndices, q.transform, q.origin, q.direction,
@@ -97,12 +100,16 @@ void GrGeoCastTestCompare(CIGrGeoset* geoset, const std::vector<Vec3>& rest, std
                                      : GrCastTestUnit(random);
             q.direction = aim / MathLength(aim);
             const float entry = ray % 5 ? GR_CAST_TEST_LENGTH : 12;
-            bool hit = false;
-            const float tree = GrGeoCastTestTree(geoset, q, entry, &hit);
             const float linear = GrGeoCastTestLinear(*geoset, rest, q, entry);
-            ASSERT_EQ(hit, linear != entry) << "shape " << int(sweep.shape) << " k " << sweep.k << " ray " << ray;
-            ASSERT_EQ(tree, linear) << "shape " << int(sweep.shape) << " k " << sweep.k << " ray " << ray;
-            hits += hit;
+            for (const bool wide : {false, true}) {
+                bool hit = false;
+                const float tree = GrGeoCastTestTree(geoset, q, entry, wide, &hit);
+                ASSERT_EQ(hit, linear != entry)
+                    << "shape " << int(sweep.shape) << " k " << sweep.k << " ray " << ray << " wide " << wide;
+                ASSERT_EQ(tree, linear) << "shape " << int(sweep.shape) << " k " << sweep.k << " ray " << ray
+                                        << " wide " << wide;
+            }
+            hits += linear != entry;
             ++casts;
         }
     }
@@ -127,6 +134,26 @@ GrGeoTestPtr GrGeoCastTestGrouped(const std::vector<Vec3>& positions, const std:
     return GrGeoTestPtr(GrGeoCreateExternal(uint32_t(vertices->size()), GR_GEO_TEST_GROUP_FVF, vertices->data(),
                                             uint32_t(indices.size()), indices.data(), groups, nullptr));
 }
+
+// A soup of triangles whose vertices fall in groups vertex runs, and poses
+// of random affine matrices.
+struct GrGeoCastTestPosedSoup {
+    std::vector<Vec3> positions;
+    std::vector<uint16_t> indices;
+    std::vector<GrGeoTestGroupVertex> vertices;  // read by the geoset
+    GrGeoTestPtr geoset;
+    std::vector<std::vector<GrMatrix>> poses;
+
+    GrGeoCastTestPosedSoup(std::mt19937& random, uint32_t triangles, uint32_t groups, uint32_t poseCount,
+                           uint32_t matrices)
+        : poses(poseCount) {
+        GrCastTestSoup(random, triangles, 10, 2.5f, &positions, &indices);
+        geoset = GrGeoCastTestGrouped(positions, indices, groups, &vertices);
+        for (std::vector<GrMatrix>& pose : poses)
+            for (uint32_t m = 0; m < matrices; ++m)
+                pose.push_back(GrGeoCastTestAffine(random));
+    }
+};
 
 // Six jittered sheets of 12 x 12 quads, 0.2 apart in z, every other one
 // wound the other way.
@@ -202,22 +229,47 @@ TEST(GrGeoCastTest, TreeCastsMatchTheLinearCastAtRestAndUnderATransform) {
 // way to casts at rest; each cast agrees with the linear one.
 TEST(GrGeoCastTest, TreeCastsMatchTheLinearCastAcrossPoses) {
     std::mt19937 random(82);
-    std::vector<Vec3> positions;
-    std::vector<uint16_t> indices;
-    GrCastTestSoup(random, 500, 10, 2.5f, &positions, &indices);
-    std::vector<GrGeoTestGroupVertex> vertices;
-    GrGeoTestPtr geoset = GrGeoCastTestGrouped(positions, indices, 5, &vertices);
-    ASSERT_TRUE(geoset);
-    std::vector<GrMatrix> poses[3];
-    for (std::vector<GrMatrix>& pose : poses)
-        for (uint32_t m = 0; m < 6; ++m)
-            pose.push_back(GrGeoCastTestAffine(random));
+    const GrGeoCastTestPosedSoup soup(random, 500, 5, 3, 6);
+    ASSERT_TRUE(soup.geoset);
     const uint32_t palette[5] = {5, 1, 3, 0, 2};
-    GrGeoCastTestCompare(geoset.get(), positions, random, [&](uint32_t ray, GrGeoCastTestQuery* q) {
+    GrGeoCastTestCompare(soup.geoset.get(), soup.positions, random, [&](uint32_t ray, GrGeoCastTestQuery* q) {
         const uint32_t step = ray / 7 % 4;  // runs of casts per pose, then at rest
-        q->matrices = step < 3 ? poses[step].data() : nullptr;
+        q->matrices = step < 3 ? soup.poses[step].data() : nullptr;
         q->groupMatrixIndices = step < 3 ? palette : nullptr;
     });
+}
+
+// A ray's direction need not be a unit: short and long ones are walked as
+// given, the shortest and longest through the view's inverse; either way
+// the answers are the linear cast's, at rest and posed.
+TEST(GrGeoCastTest, RaysOfAnyDirectionLengthMatchTheLinearCast) {
+    std::mt19937 random(84);
+    const GrGeoCastTestPosedSoup soup(random, 400, 3, 1, 3);
+    ASSERT_TRUE(soup.geoset);
+    const uint32_t palette[3] = {2, 0, 1};
+    std::uniform_real_distribution<float> coord(-14, 14);
+    const float lengths[] = {1e-7f, 1e-3f, 0.5f, 7.5f, 2e5f, 1e7f};
+    for (const float length : lengths) {
+        uint32_t hits = 0;
+        for (uint32_t ray = 0; ray < 300; ++ray) {
+            GrGeoCastTestQuery q;
+            q.matrices = ray % 2 ? soup.poses[0].data() : nullptr;
+            q.groupMatrixIndices = ray % 2 ? palette : nullptr;
+            q.origin = {coord(random), coord(random), coord(random)};
+            const Vec3 aim = Vec3{coord(random), coord(random), coord(random)} * 0.3f - q.origin;
+            q.direction = aim * (length / MathLength(aim));
+            const float entry = GR_CAST_TEST_LENGTH * std::max(1.0f, length);
+            const float linear = GrGeoCastTestLinear(*soup.geoset, soup.positions, q, entry);
+            for (const bool wide : {false, true}) {
+                bool hit = false;
+                const float tree = GrGeoCastTestTree(soup.geoset.get(), q, entry, wide, &hit);
+                ASSERT_EQ(hit, linear != entry) << "length " << length << " ray " << ray << " wide " << wide;
+                ASSERT_EQ(tree, linear) << "length " << length << " ray " << ray << " wide " << wide;
+            }
+            hits += linear != entry;
+        }
+        EXPECT_GT(hits, 60u) << "length " << length;  // enough hits to compare distances
+    }
 }
 
 // The tree keeps its own triangles: a depth sort that reorders the index
