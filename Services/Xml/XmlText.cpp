@@ -124,6 +124,7 @@ private:
     bool SkipProlog();
     bool ParseElement(CXmlNode* node, unsigned depth);
     bool ParseAttributes(CXmlNode* node);
+    bool LendAttributes(CXmlNode* node);
     bool ParseChildren(CXmlNode* node, unsigned depth);
     bool ParseEndTag(const char16_t* name);
 
@@ -133,6 +134,7 @@ private:
     char16_t m_held = 0;       // the character that ended a name
     bool m_lastHeld = false;   // the last Get answered the held character
     unsigned m_line = 1;
+    TFArray<XmlAttribute> m_attributes;  // those of the element being read
 };
 
 char16_t CXmlTextParser::Get() {
@@ -328,7 +330,7 @@ bool CXmlTextParser::ParseAttributes(CXmlNode* node) {
     for (;;) {
         const char16_t ch = PeekPastSpace();
         if (!ch || ch == '/' || ch == '>')
-            return true;
+            return LendAttributes(node);
         char16_t* name = ReadName();
         char16_t* value;
         if (PeekPastSpace() != '=')
@@ -337,8 +339,24 @@ bool CXmlTextParser::ParseAttributes(CXmlNode* node) {
         PeekPastSpace();
         if (!ReadValue(&value))
             return false;
-        node->AddAttribute(Ref(name), Ref(value));
+        m_attributes.Add({Ref(name), Ref(value)});
     }
+}
+
+// The element's attributes, gathered first, in one piece of the scratch
+// heap: no block of the node's own that grows attribute by attribute.
+bool CXmlTextParser::LendAttributes(CXmlNode* node) {
+    const unsigned count = m_attributes.Count();
+    if (!count)
+        return true;
+    auto* attributes = static_cast<XmlAttribute*>(
+        m_doc->TempHeap().AllocAligned(ArrayBytes(count, sizeof(XmlAttribute)), alignof(XmlAttribute)));
+    if (!attributes)
+        return false;
+    MemCopy(attributes, m_attributes.Ptr(), size_t(count) * sizeof(XmlAttribute));
+    m_attributes.SetCount(0);
+    node->LendArrays(attributes, count, nullptr, 0);
+    return true;
 }
 
 // After the '<' of the element.
