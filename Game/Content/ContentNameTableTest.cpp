@@ -31,20 +31,31 @@ uint32_t HashValue(const NameTableTestKey& key) {
     return key.nameSpace.m_hash ^ key.shortName.m_hash;
 }
 
-const IContentDef* NameTableTestDef(size_t index) {
-    return reinterpret_cast<const IContentDef*>(uintptr_t(index + 1) * 16);
-}
-
-// Texts that live as long as the test.
-class CNameTableTestTexts {
+// Texts and definitions (their headers only) that live as long as the test.
+class CNameTableTestSet {
 public:
     CStrPtr Make(const std::u16string& text) {
         m_texts.push_back(std::make_unique<std::u16string>(text));
         return CStrPtr::Make(m_texts.back()->c_str());
     }
+    // A definition of the names.
+    const IContentDef* Def(const char16_t* nameSpace, const char16_t* shortName) {
+        return Def(Make(nameSpace), Make(shortName));
+    }
+    const IContentDef* Def(CStrPtr nameSpace, CStrPtr shortName) {
+        m_objects.push_back(std::make_unique<Object>());
+        m_objects.back()->header.m_name = {{}, nameSpace, shortName};
+        return reinterpret_cast<const IContentDef*>(m_objects.back().get());
+    }
+    static const ContentName& Name(const IContentDef* def) { return ContentDefHeaderOf(def)->m_name; }
 
 private:
+    struct Object {
+        void* interface = nullptr;
+        ContentDefHeader header{};
+    };
     std::vector<std::unique_ptr<std::u16string>> m_texts;
+    std::vector<std::unique_ptr<Object>> m_objects;
 };
 
 std::u16string NameTableTestNumber(unsigned value) {
@@ -52,25 +63,18 @@ std::u16string NameTableTestNumber(unsigned value) {
     return std::u16string(digits.begin(), digits.end());
 }
 
-TEST(ContentNameTable, SlotsFollowADictionaryOfTheNames) {
-    CNameTableTestTexts texts;
-    const CStrPtr namespaces[] = {texts.Make(u"Kx2.Common"), texts.Make(u"Kx2.Map.Bench"), texts.Make(u"Same")};
-    CContentNameTable table;
+// Both kinds of table over the same definitions, slot by slot against the
+// dictionary.
+template <bool TKeepsNames>
+void NameTableTestSlots(const std::vector<const IContentDef*>& defs) {
+    TContentNameTable<TKeepsNames> table;
     TDictionary<NameTableTestKey, const IContentDef*> dictionary;
-    std::vector<ContentName> names;
-    for (unsigned i = 0; i < 5000; ++i) {
-        const CStrPtr nameSpace = namespaces[i % 3];
-        names.push_back({{}, nameSpace, texts.Make(u"Def " + NameTableTestNumber(i * 7919 % 3001))});
-    }
-    // A short name equal to its namespace combines to the hash 0.
-    names.push_back({{}, namespaces[2], texts.Make(u"Same")});
-    // A name differing in case only hashes apart.
-    names.push_back({{}, namespaces[0], texts.Make(u"DEF 1")});
-    for (size_t i = 0; i < names.size(); ++i) {
-        const NameTableTestKey key{names[i].m_namespace, names[i].m_short};
+    for (size_t i = 0; i < defs.size(); ++i) {
+        const ContentName& name = CNameTableTestSet::Name(defs[i]);
+        const NameTableTestKey key{name.m_namespace, name.m_short};
         const bool known = dictionary.Contains(key);
-        dictionary.Set(key, NameTableTestDef(i));
-        EXPECT_EQ(table.Add(names[i], NameTableTestDef(i)), known) << i;
+        dictionary.Set(key, defs[i]);
+        EXPECT_EQ(table.Add(name, defs[i]), known) << i;
     }
     ASSERT_EQ(table.Count(), dictionary.Count());
     ASSERT_EQ(table.Capacity(), dictionary.Capacity());
@@ -83,30 +87,53 @@ TEST(ContentNameTable, SlotsFollowADictionaryOfTheNames) {
     EXPECT_EQ(table.At(table.Capacity()), nullptr);
 }
 
-TEST(ContentNameTable, LookupRules) {
-    CNameTableTestTexts texts;
-    CContentNameTable table;
-    EXPECT_EQ(table.Find(texts.Make(u"Kx2"), texts.Make(u"Sword")), nullptr);
-    const CStrPtr nameSpace = texts.Make(u"Kx2.Items");
-    EXPECT_FALSE(table.Add({{}, nameSpace, texts.Make(u"Sword")}, NameTableTestDef(1)));
+TEST(ContentNameTable, SlotsFollowADictionaryOfTheNames) {
+    CNameTableTestSet set;
+    const CStrPtr namespaces[] = {set.Make(u"Kx2.Common"), set.Make(u"Kx2.Map.Bench"), set.Make(u"Same")};
+    std::vector<const IContentDef*> defs;
+    for (unsigned i = 0; i < 5000; ++i)
+        defs.push_back(set.Def(namespaces[i % 3], set.Make(u"Def " + NameTableTestNumber(i * 7919 % 3001))));
+    // A short name equal to its namespace combines to the hash 0.
+    defs.push_back(set.Def(namespaces[2], set.Make(u"Same")));
+    // A name differing in case only hashes apart.
+    defs.push_back(set.Def(namespaces[0], set.Make(u"DEF 1")));
+    NameTableTestSlots<true>(defs);
+    NameTableTestSlots<false>(defs);
+}
+
+template <bool TKeepsNames>
+void NameTableTestLookups() {
+    CNameTableTestSet set;
+    TContentNameTable<TKeepsNames> table;
+    EXPECT_EQ(table.Find(set.Make(u"Kx2"), set.Make(u"Sword")), nullptr);
+    const IContentDef* sword = set.Def(u"Kx2.Items", u"Sword");
+    EXPECT_FALSE(table.Add(CNameTableTestSet::Name(sword), sword));
     const struct {
         const char16_t* nameSpace;
         const char16_t* shortName;
-        const IContentDef* expected;
+        bool found;
     } cases[] = {
-        {u"Kx2.Items", u"Sword", NameTableTestDef(1)},  // other copies of the texts
-        {u"Kx2Items", u"Sword", nullptr},                // the same hash without the dot
-        {u"Kx2.Items", u"sword", nullptr},               // case: another hash
-        {u"Kx2.Items", u"Shield", nullptr},
-        {u"Kx2", u"Items.Sword", nullptr},
+        {u"Kx2.Items", u"Sword", true},    // other copies of the texts
+        {u"Kx2Items", u"Sword", false},    // the same hash without the dot
+        {u"Kx2.Items", u"sword", false},   // case: another hash
+        {u"Kx2.Items", u"Shield", false},
+        {u"Kx2", u"Items.Sword", false},
     };
-    for (size_t i = 0; i < std::size(cases); ++i)
-        EXPECT_EQ(table.Find(texts.Make(cases[i].nameSpace), texts.Make(cases[i].shortName)), cases[i].expected)
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(table.Find(set.Make(cases[i].nameSpace), set.Make(cases[i].shortName)),
+                  cases[i].found ? sword : nullptr)
             << i;
+    }
     // A second definition of the names replaces the first.
-    EXPECT_TRUE(table.Add({{}, texts.Make(u"Kx2.Items"), texts.Make(u"Sword")}, NameTableTestDef(2)));
+    const IContentDef* second = set.Def(u"Kx2.Items", u"Sword");
+    EXPECT_TRUE(table.Add(CNameTableTestSet::Name(second), second));
     EXPECT_EQ(table.Count(), 1u);
-    EXPECT_EQ(table.Find(nameSpace, texts.Make(u"Sword")), NameTableTestDef(2));
+    EXPECT_EQ(table.Find(set.Make(u"Kx2.Items"), set.Make(u"Sword")), second);
+}
+
+TEST(ContentNameTable, LookupRules) {
+    NameTableTestLookups<true>();
+    NameTableTestLookups<false>();
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ struct RefSourcePair {
 
 // A type's tables of the definitions with a short name.
 struct TypeTables {
-    CContentNameTable names;
+    CContentTypeNameTable names;
     TContentKeyTable<uint32_t> uids;
 };
 
@@ -68,7 +68,7 @@ public:
 
     TypeTables m_types[CONTENT_TYPES_BASIC];
     TContentKeyTable<uint32_t> m_dataIds[CONTENT_TYPES_DATA];
-    CContentNameTable m_global;
+    CContentGlobalNameTable m_global;
     TContentKeyTable<Guid> m_guids;
     TContentKeyTable<Guid> m_owners;
     TDictionary<CompositeKey, CStrPtr> m_composites;
@@ -207,7 +207,7 @@ uint32_t CPool::GetCount(uint32_t type) const {
 const IContentDef* CPool::GetNext(uint32_t type, uint32_t* slot) const {
     if (type >= CONTENT_TYPES_BASIC)
         return nullptr;
-    const CContentNameTable& names = m_tables->m_types[type].names;
+    const CContentTypeNameTable& names = m_tables->m_types[type].names;
     if (!names.Count())
         return nullptr;
     for (unsigned index = *slot; index < names.Capacity(); ++index) {
