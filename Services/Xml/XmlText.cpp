@@ -339,7 +339,9 @@ bool CXmlTextParser::ParseAttributes(CXmlNode* node) {
         PeekPastSpace();
         if (!ReadValue(&value))
             return false;
-        m_attributes.Add({Ref(name), Ref(value)});
+        const unsigned count = m_attributes.Count();
+        m_attributes.SetCount(count + 1);
+        m_attributes[count] = {Ref(name), Ref(value)};
     }
 }
 
