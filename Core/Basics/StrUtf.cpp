@@ -45,13 +45,39 @@ StrUtf8Lead StrUtf8ReadLead(uint8_t lead) {
     return {0, 0, 0, 0};
 }
 
+enum : unsigned { kStrAsciiBlock = 16 };
+
+// One block of bytes below 0x80 widened; false, writing nothing, when one
+// is from 0x80. Whole blocks, so that the compiler makes vector steps of it.
+bool StrAsciiWidenBlock(char16_t* dst, const char* src) {
+    uint8_t bytes[kStrAsciiBlock];
+    memcpy(bytes, src, sizeof(bytes));
+    uint8_t seen = 0;
+    for (const uint8_t byte : bytes)
+        seen |= byte;
+    if (seen >= 0x80)
+        return false;
+    char16_t wide[kStrAsciiBlock];
+    for (unsigned i = 0; i < kStrAsciiBlock; ++i)
+        wide[i] = bytes[i];
+    memcpy(dst, wide, sizeof(wide));
+    return true;
+}
+
 // Widens bytes below 0x80 of at most srcBytes bytes (stopping at NUL) and
-// drops the others; terminates.
+// drops the others; terminates. The stretch that fits before the first NUL
+// goes block by block while the blocks hold no byte from 0x80 (the usual
+// text), the rest byte by byte.
 unsigned StrAsciiWiden(char16_t* dst, const char* src, unsigned dstChars, unsigned srcBytes) {
     if (!dstChars)
         return 0;
+    const unsigned room = srcBytes < dstChars - 1 ? srcBytes : dstChars - 1;
+    const void* nul = memchr(src, 0, room);
+    const unsigned length = nul ? unsigned(static_cast<const char*>(nul) - src) : room;
     unsigned written = 0;
-    for (unsigned i = 0; i < srcBytes && src[i] && written + 1 < dstChars; ++i) {
+    while (written + kStrAsciiBlock <= length && StrAsciiWidenBlock(dst + written, src + written))
+        written += kStrAsciiBlock;
+    for (unsigned i = written; i < srcBytes && src[i] && written + 1 < dstChars; ++i) {
         auto byte = static_cast<uint8_t>(src[i]);
         if (byte < 0x80)
             dst[written++] = byte;

@@ -243,6 +243,29 @@ TEST(StrUtf, AsciiConversions) {
     wide[0] = u'#';
     EXPECT_EQ(StrAsciiToUnicode(wide, "abc", 0), 0u);
     EXPECT_EQ(wide[0], u'#');
+    // Texts longer than a vector's worth, with a byte from 0x80 early, late
+    // or not at all, ended by their terminator or by the room.
+    const std::string letters = "The quick brown fox jumps over the lazy dog, twice: the quick brown fox";
+    const struct {
+        int highAt;  // -1: none
+        unsigned room;
+        unsigned expected;
+    } cases[] = {
+        {-1, 100, 71}, {-1, 40, 39}, {0, 100, 70}, {69, 100, 70}, {20, 40, 39}, {50, 40, 39},
+    };
+    for (const auto& c : cases) {
+        std::string text = letters;
+        if (c.highAt >= 0)
+            text[size_t(c.highAt)] = '\xC4';
+        std::u16string expected;
+        for (const char ch : text) {
+            if (static_cast<uint8_t>(ch) < 0x80 && expected.size() + 1 < c.room)
+                expected += char16_t(ch);
+        }
+        char16_t out[128];
+        EXPECT_EQ(StrAsciiToUnicode(out, text.c_str(), c.room), c.expected) << c.highAt << " " << c.room;
+        EXPECT_EQ(std::u16string(out), expected) << c.highAt << " " << c.room;
+    }
 }
 
 std::u16string FileText(const std::string& bytes) {

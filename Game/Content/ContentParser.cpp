@@ -97,7 +97,7 @@ void CParser::ParseDocument(IXmlNode* root) {
     for (unsigned index = 0; index < root->GetChildCount(); ++index) {
         IXmlNode* element = root->GetChild(index);
         m_nameStack.Trim(0);
-        const uint32_t type = ContentTypeFromElementName(element->GetName());
+        const uint32_t type = m_elementTypes.Get(element->GetName());
         if (type >= CONTENT_TYPES_BASIC || !m_specs[type])
             continue;
         const FieldSpec* spec = m_specs[type];

@@ -116,6 +116,7 @@ private:
     TFArray<ContentPendingValue> m_pendingValues;
     CTempHeap m_scratch;
     TFArray<const char16_t*> m_nameStack;
+    CContentElementTypes m_elementTypes;
     unsigned m_depth = 0;
     CPool* m_poolCurr;
     const CPool* m_poolCommon;

@@ -7,6 +7,8 @@
 #include "Core/Common/Assert.h"
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Mem.h"
+#include "Game/Content/ContentKeyTable.h"
+#include "Game/Content/ContentNameTable.h"
 #include "Services/Base64/Base64.h"
 #include "Services/Crypt/Crypt.h"
 #include "Services/TempHeap/TempHeap.h"
@@ -22,33 +24,6 @@ namespace PoolDetail {
 enum : unsigned {
     POOL_BLOCK_BYTES = 32768,
     NAME_SPLIT_CHARS = 512,  // a name's namespace part counts up to 511 characters
-};
-
-// A name table's key: namespace and short name. The hashes are of the exact
-// characters, so names that differ in case never meet although the texts
-// are compared without regard to ASCII case.
-struct NameKey {
-    CStrPtr nameSpace;
-    CStrPtr shortName;
-
-    bool operator==(const NameKey& other) const {
-        return nameSpace.m_hash == other.nameSpace.m_hash &&
-               !StrCmpI(nameSpace.m_str, other.nameSpace.m_str) &&
-               shortName.m_hash == other.shortName.m_hash &&
-               !StrCmpI(shortName.m_str, other.shortName.m_str);
-    }
-};
-
-inline uint32_t HashValue(const NameKey& key) {
-    return key.nameSpace.m_hash ^ key.shortName.m_hash;  // 0 is stored as ZERO_HASH
-}
-
-struct GuidKey {
-    Guid guid;
-
-    bool operator==(const GuidKey& other) const {
-        return !memcmp(&guid, &other.guid, sizeof(Guid));
-    }
 };
 
 struct CompositeKey {
@@ -75,28 +50,10 @@ struct RefSourcePair {
     uint32_t targetUid;
 };
 
-class CTable {
-public:
-    // Names and Uid of a definition with a short name; a later one of the
-    // same name replaces the earlier (true when it did).
-    bool Add(const ContentName& name, uint32_t uid, const IContentDef* def) {
-        const NameKey key{name.m_namespace, name.m_short};
-        const bool replaced = m_nameTable.Contains(key);
-        m_nameTable.Set(key, def);
-        m_uidTable.Set(uid, def);
-        return replaced;
-    }
-    const IContentDef* FindByName(CStrPtr nameSpace, CStrPtr shortName) {
-        const IContentDef* const* def = DictFind(m_nameTable, NameKey{nameSpace, shortName});
-        return def ? *def : nullptr;
-    }
-    const IContentDef* FindByUid(uint32_t uid) {
-        const IContentDef* const* def = DictFind(m_uidTable, uid);
-        return def ? *def : nullptr;
-    }
-
-    TDictionary<uint32_t, const IContentDef*> m_uidTable;
-    TDictionary<NameKey, const IContentDef*> m_nameTable;
+// A type's tables of the definitions with a short name.
+struct TypeTables {
+    CContentTypeNameTable names;
+    TContentKeyTable<uint32_t> uids;
 };
 
 }  // namespace PoolDetail
@@ -109,11 +66,11 @@ public:
         : m_objectHeap(POOL_BLOCK_BYTES, MEM_ARENA_DEFAULT, MEM_CATEGORY_PROGRAMMER_DATA),
           m_stringHeap(POOL_BLOCK_BYTES, MEM_ARENA_DEFAULT, MEM_CATEGORY_STRING) {}
 
-    CTable m_types[CONTENT_TYPES_BASIC];
-    TDictionary<uint32_t, const IContentDef*> m_dataIds[CONTENT_TYPES_DATA];
-    CTable m_global;
-    TDictionary<GuidKey, const IContentDef*> m_guids;
-    TDictionary<GuidKey, const IContentDef*> m_owners;
+    TypeTables m_types[CONTENT_TYPES_BASIC];
+    TContentKeyTable<uint32_t> m_dataIds[CONTENT_TYPES_DATA];
+    CContentGlobalNameTable m_global;
+    TContentKeyTable<Guid> m_guids;
+    TContentKeyTable<Guid> m_owners;
     TDictionary<CompositeKey, CStrPtr> m_composites;
     CTempHeap m_objectHeap;
     CTempHeap m_stringHeap;
@@ -179,17 +136,20 @@ void CPool::Register(uint32_t type, const IContentDef* def, uint32_t dataId) {
     if (!StrIsNullOrEmpty(name.m_short.m_str)) {
         // Names come from outside data: a second definition of a name is
         // reported and replaces the first, and the load goes on.
-        m_tables->m_types[type].Add(name, header->m_uid, def);
-        if (m_tables->m_global.Add(name, header->m_uid, def))
+        TypeTables& tables = m_tables->m_types[type];
+        tables.names.Add(name, def);
+        tables.uids.Set(header->m_uid, def);
+        if (m_tables->m_global.Add(name, def))
             LogMsg(LOG_SEVERITY_ERROR, u"Content: Duplicate definition name '%s'", name.m_full.m_str);
     }
-    m_tables->m_guids.Set({header->m_guid}, def);
+    m_tables->m_guids.Set(header->m_guid, def);
     if (type < CONTENT_TYPES_DATA)
         m_tables->m_dataIds[type].Set(dataId, def);
 }
 
 void CPool::AddOwner(const Guid& guid, const IContentDef* owner) {
-    m_tables->m_owners.Set({guid}, owner);
+    if (owner)
+        m_tables->m_owners.Set(guid, owner);
 }
 
 void CPool::SetComposite(CStrPtr name, CStrPtr value) {
@@ -241,19 +201,19 @@ CStrPtr CPool::GetNamespace(unsigned index) const {
 }
 
 uint32_t CPool::GetCount(uint32_t type) const {
-    return type < CONTENT_TYPES_BASIC ? m_tables->m_types[type].m_uidTable.Count() : 0;
+    return type < CONTENT_TYPES_BASIC ? m_tables->m_types[type].uids.Count() : 0;
 }
 
 const IContentDef* CPool::GetNext(uint32_t type, uint32_t* slot) const {
     if (type >= CONTENT_TYPES_BASIC)
         return nullptr;
-    auto& names = m_tables->m_types[type].m_nameTable;
+    const CContentTypeNameTable& names = m_tables->m_types[type].names;
     if (!names.Count())
         return nullptr;
     for (unsigned index = *slot; index < names.Capacity(); ++index) {
-        if (names.IsUsed(index)) {
+        if (const IContentDef* def = names.At(index)) {
             *slot = index + 1;
-            return names.ValueAt(index);
+            return def;
         }
     }
     *slot = names.Capacity();
@@ -263,35 +223,32 @@ const IContentDef* CPool::GetNext(uint32_t type, uint32_t* slot) const {
 const IContentDef* CPool::FindTyped(uint32_t type, CStrPtr nameSpace, CStrPtr shortName) const {
     if (type >= CONTENT_TYPES_BASIC)
         return nullptr;
-    return m_tables->m_types[type].FindByName(nameSpace, shortName);
+    return m_tables->m_types[type].names.Find(nameSpace, shortName);
 }
 
 const IContentDef* CPool::FindGlobal(CStrPtr nameSpace, CStrPtr shortName) const {
-    return m_tables->m_global.FindByName(nameSpace, shortName);
+    return m_tables->m_global.Find(nameSpace, shortName);
 }
 
 const IContentDef* CPool::FindByUid(uint32_t type, uint32_t uid) const {
     if (type >= CONTENT_TYPES_BASIC)
         return nullptr;
-    return m_tables->m_types[type].FindByUid(uid);
+    return m_tables->m_types[type].uids.Find(uid);
 }
 
 const IContentDef* CPool::FindByDataId(uint32_t type, uint32_t dataId) const {
     ASSERTMSG(type < CONTENT_TYPES_DATA, "type < CONTENT_TYPES_DATA");
     if (type >= CONTENT_TYPES_DATA)
         return nullptr;
-    const IContentDef* const* def = DictFind(m_tables->m_dataIds[type], dataId);
-    return def ? *def : nullptr;
+    return m_tables->m_dataIds[type].Find(dataId);
 }
 
 const IContentDef* CPool::FindByGuid(const Guid& guid) const {
-    const IContentDef* const* def = DictFind(m_tables->m_guids, GuidKey{guid});
-    return def ? *def : nullptr;
+    return m_tables->m_guids.Find(guid);
 }
 
 const IContentDef* CPool::FindOwnerByGuid(const Guid& guid) const {
-    const IContentDef* const* def = DictFind(m_tables->m_owners, GuidKey{guid});
-    return def ? *def : nullptr;
+    return m_tables->m_owners.Find(guid);
 }
 
 bool CPool::NextRefSource(uint32_t sourceType, uint32_t targetUid, uint32_t* position,

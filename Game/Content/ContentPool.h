@@ -35,7 +35,8 @@ public:
     // (its header filled): name tables when it has a short name, the GUID
     // table, and for t < CONTENT_TYPES_DATA the data-id table under dataId.
     void Register(uint32_t type, const IContentDef* def, uint32_t dataId);
-    // The owner table: a sub-record's GUID to its top-level definition.
+    // The owner table: a sub-record's GUID to its top-level definition (a
+    // null owner is not stored).
     void AddOwner(const Guid& guid, const IContentDef* owner);
     // The composite-name table (a later entry replaces an earlier one).
     void SetComposite(CStrPtr name, CStrPtr value);

@@ -201,4 +201,22 @@ uint32_t ContentTypeFromElementName(const char16_t* elementName) {
     return uint32_t(type);
 }
 
+uint32_t CContentElementTypes::Get(const char16_t* elementName) {
+    if (!elementName)
+        return ContentTypeFromElementName(elementName);
+    for (unsigned index = 0; index < m_count; ++index) {
+        if (!StrCmp(m_entries[index].name, elementName))
+            return m_entries[index].type;
+    }
+    // A longer name is kept cut to its first 39 characters, which give it
+    // its type: the cut name has the same one.
+    const uint32_t type = ContentTypeFromElementName(elementName);
+    Entry& entry = m_entries[m_next];
+    StrCopy(entry.name, elementName, CONTENT_ELEMENT_NAME_CHARS);
+    entry.type = type;
+    m_next = (m_next + 1) % KEPT;
+    m_count = m_count < KEPT ? m_count + 1 : m_count;
+    return type;
+}
+
 }  // namespace Content

@@ -55,4 +55,23 @@ const CTokenTable& ContentTypeNameTableGet();
 // under three characters. Only the first 39 characters count.
 uint32_t ContentTypeFromElementName(const char16_t* elementName);
 
+// ContentTypeFromElementName with a memory of the last eight names met
+// (compared exactly, case and all): a document's definitions are of few
+// types. One per parser.
+class CContentElementTypes {
+public:
+    uint32_t Get(const char16_t* elementName);
+
+private:
+    enum : unsigned { KEPT = 8 };
+    struct Entry {
+        char16_t name[CONTENT_ELEMENT_NAME_CHARS];
+        uint32_t type;
+    };
+
+    Entry m_entries[KEPT];
+    unsigned m_count = 0;
+    unsigned m_next = 0;  // the entry the next new name replaces
+};
+
 }  // namespace Content

@@ -43,6 +43,31 @@ TEST(ContentTypes, ElementNamesGiveTheirType) {
         EXPECT_EQ(ContentTypeFromElementName(c.name), c.type) << (c.name ? StrLen(c.name) : 0);
 }
 
+// The memory answers as the lookup does, over more names than it keeps, in
+// turn and again, names that differ in case only, and names too long to keep.
+TEST(ContentTypes, RememberedElementNamesGiveTheirType) {
+    const std::u16string at39 = std::u16string(32, u'x') + u"ItemDef";
+    const std::u16string at40 = std::u16string(33, u'x') + u"ItemDef";
+    const std::u16string cut = u"AchievementCategoryDef" + std::u16string(17, u'y') + u"Def";
+    const char16_t* names[] = {
+        u"ItemDef", u"ITEMDef", u"itemdef", u"BooleanDef", u"AchievementDef", u"VendorDef",
+        u"TaskSubRegionDef", u"Point3dDef", u"EnumDef", u"Def", u"De", u"", nullptr,
+        at39.c_str(), at40.c_str(), cut.c_str(), u"WvwSerializationWrapperDef", u"SkillDef",
+    };
+    CContentElementTypes types;
+    unsigned differing = 0;
+    for (unsigned round = 0; round < 3; ++round) {
+        for (size_t i = 0; i < std::size(names); ++i)
+            differing += types.Get(names[i]) != ContentTypeFromElementName(names[i]);
+        // The same few names over and over, as a document gives them.
+        for (unsigned i = 0; i < 20; ++i) {
+            const char16_t* name = names[i % 3 + round];
+            differing += types.Get(name) != ContentTypeFromElementName(name);
+        }
+    }
+    EXPECT_EQ(differing, 0u);
+}
+
 TEST(ContentTypes, TheTypeNameTableHoldsEveryNumberedName) {
     const CTokenTable& names = ContentTypeNameTableGet();
     std::set<int> numbers;

@@ -105,8 +105,10 @@ void CXmlNode::LendArrays(XmlAttribute* attributes, unsigned attributeCount,
 }
 
 int32_t CXmlNode::FindAttribute(const char16_t* name) const {
+    // The first units first: most names that differ differ there.
     for (unsigned i = 0; i < m_attributes.Count(); ++i) {
-        if (!StrCmp(m_attributes.Ptr()[i].name.Get(), name))
+        const char16_t* attribute = m_attributes.Ptr()[i].name.Get();
+        if (attribute[0] == name[0] && !StrCmp(attribute, name))
             return int32_t(i);
     }
     return -1;

@@ -15,7 +15,7 @@
 namespace Xml {
 
 enum : uint32_t {
-    NODE_FLAG_USING_TEMP_HEAP = 0x80000000,  // the arrays lie in the document's scratch heap
+    NODE_FLAG_USING_TEMP_HEAP = 0x80000000,  // arrays lent by the document's scratch heap
     NODE_LINE_MASK = 0x00FFFFFF,
     XML_ATTRIBUTE_GROW = 16,
     XML_CHILD_GROW = 64,

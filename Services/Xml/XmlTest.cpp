@@ -337,6 +337,40 @@ TEST(XmlText, NestingIsLimited) {
     }
 }
 
+// Each element keeps its own attributes, however many (more than a block of
+// the scratch heap holds), and they change like those of a built tree.
+TEST(XmlText, AttributesOfEachElementReadAndChange) {
+    std::string many = "<m";
+    for (unsigned i = 0; i < 300; ++i)
+        many += " a" + std::to_string(i) + "='" + std::to_string(i * 7) + "'";
+    many += "/>";
+    XmlTestTree root(XmlTestParse("<r k='root'><e x='1' y='2'/><e/><e z='3'>t</e>" + many + "</r>"));
+    ASSERT_TRUE(root);
+    ASSERT_EQ(root->GetChildCount(), 4u);
+    EXPECT_EQ(XmlTestValue(root.get(), u"k"), u"root");
+    const struct {
+        unsigned child;
+        unsigned count;
+        const char16_t* name;
+        const char16_t* value;
+    } cases[] = {
+        {0, 2, u"x", u"1"}, {0, 2, u"y", u"2"}, {1, 0, u"x", u"(none)"},
+        {2, 1, u"z", u"3"}, {3, 300, u"a0", u"0"}, {3, 300, u"a299", u"2093"},
+    };
+    for (const auto& c : cases) {
+        const IXmlNode* child = root->GetChild(c.child);
+        EXPECT_EQ(child->GetAttributeCount(), c.count) << c.child;
+        EXPECT_EQ(XmlTestValue(child, c.name), c.value) << c.child;
+    }
+    IXmlNode* first = root->GetChild(0);
+    first->SetAttribute(u"w", u"4");
+    first->RemoveAttribute(u"x");
+    first->SetAttribute(u"y", u"5");
+    root->GetChild(1)->SetAttribute(u"v", u"6");
+    root->RemoveChildAt(3);
+    EXPECT_EQ(XmlTestWrite(root.get(), 0), "<r k=\"root\">\n<e y=\"5\" w=\"4\"/>\n<e v=\"6\"/>\n<e z=\"3\">t</e>\n</r>\n");
+}
+
 // A document is parsed once.
 TEST(XmlText, ParsingTwiceIsAnAssertion) {
     Xml::CXmlDoc* doc = Xml::CXmlDoc::Create();

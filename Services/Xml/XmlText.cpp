@@ -124,6 +124,7 @@ private:
     bool SkipProlog();
     bool ParseElement(CXmlNode* node, unsigned depth);
     bool ParseAttributes(CXmlNode* node);
+    bool LendAttributes(CXmlNode* node);
     bool ParseChildren(CXmlNode* node, unsigned depth);
     bool ParseEndTag(const char16_t* name);
 
@@ -133,6 +134,7 @@ private:
     char16_t m_held = 0;       // the character that ended a name
     bool m_lastHeld = false;   // the last Get answered the held character
     unsigned m_line = 1;
+    TFArray<XmlAttribute> m_attributes;  // those of the element being read
 };
 
 char16_t CXmlTextParser::Get() {
@@ -164,12 +166,25 @@ void CXmlTextParser::Unget(char16_t ch) {
         --m_pos;
 }
 
+// After a held character, the text with a pointer of the loop's own (what
+// Get and Unget would leave: lines counted, m_pos on the character).
 char16_t CXmlTextParser::PeekPastSpace() {
-    char16_t ch;
-    do
-        ch = Get();
-    while (XmlTextIsSpace(ch));
-    Unget(ch);
+    if (m_held) {
+        const char16_t held = Get();
+        if (!XmlTextIsSpace(held)) {
+            Unget(held);
+            return held;
+        }
+    }
+    char16_t* in = m_pos;
+    for (; XmlTextIsSpace(*in); ++in) {
+        if (*in == '\r')
+            ++m_line;
+    }
+    const char16_t ch = *in;
+    if (in != m_pos || ch)
+        m_lastHeld = false;
+    m_pos = in;
     return ch;
 }
 
@@ -193,18 +208,34 @@ bool CXmlTextParser::SkipPast(const char16_t* text) {
 
 // Cut in place: the character that ends the name becomes its terminator and
 // is held for the next Get.
+// The held character goes through Get; the text after it is read with a
+// pointer of the loop's own. A name holds no '\r' (it ends names), so the
+// text's characters count no lines.
 char16_t* CXmlTextParser::ReadName() {
     char16_t* start = m_held ? m_pos - 1 : m_pos;
-    for (;;) {
-        const bool fromText = !m_held;
+    if (m_held) {
         const char16_t ch = Get();
-        if (!ch)
-            return start;
         if (XmlTextEndsName(ch)) {
-            if (fromText)
-                m_pos[-1] = 0;
             if (ch == '\r')
                 --m_line;
+            m_held = ch;
+            return start;
+        }
+    }
+    char16_t* in = m_pos;
+    for (;;) {
+        const char16_t ch = *in;
+        if (!ch) {
+            if (in != m_pos)
+                m_lastHeld = false;
+            m_pos = in;
+            return start;
+        }
+        ++in;
+        if (XmlTextEndsName(ch)) {
+            in[-1] = 0;
+            m_pos = in;
+            m_lastHeld = false;
             m_held = ch;
             return start;
         }
@@ -243,16 +274,31 @@ bool CXmlTextParser::ReadValue(char16_t** value) {
         return false;
     char16_t* out = m_pos;
     *value = out;
+    // Nothing is held after the quote: the text is read as Get reads it,
+    // with a pointer of the loop's own.
+    char16_t* in = m_pos;
     for (;;) {
-        char16_t ch = Get();
-        if (!ch)
+        char16_t ch = *in;
+        if (!ch) {
+            m_pos = in;
             return false;
+        }
+        ++in;
+        if (ch == '\r')
+            ++m_line;
         if (ch == quote)
             break;
-        if (ch == '&' && !ReadEntity(quote, &ch))
-            return false;
+        if (ch == '&') {
+            m_pos = in;
+            m_lastHeld = false;
+            if (!ReadEntity(quote, &ch))
+                return false;
+            in = m_pos;
+        }
         *out++ = ch;
     }
+    m_pos = in;
+    m_lastHeld = false;
     *out = 0;
     return true;
 }
@@ -328,7 +374,7 @@ bool CXmlTextParser::ParseAttributes(CXmlNode* node) {
     for (;;) {
         const char16_t ch = PeekPastSpace();
         if (!ch || ch == '/' || ch == '>')
-            return true;
+            return LendAttributes(node);
         char16_t* name = ReadName();
         char16_t* value;
         if (PeekPastSpace() != '=')
@@ -337,8 +383,26 @@ bool CXmlTextParser::ParseAttributes(CXmlNode* node) {
         PeekPastSpace();
         if (!ReadValue(&value))
             return false;
-        node->AddAttribute(Ref(name), Ref(value));
+        const unsigned count = m_attributes.Count();
+        m_attributes.SetCount(count + 1);
+        m_attributes[count] = {Ref(name), Ref(value)};
     }
+}
+
+// The element's attributes, gathered first, in one piece of the scratch
+// heap: no block of the node's own that grows attribute by attribute.
+bool CXmlTextParser::LendAttributes(CXmlNode* node) {
+    const unsigned count = m_attributes.Count();
+    if (!count)
+        return true;
+    auto* attributes = static_cast<XmlAttribute*>(
+        m_doc->TempHeap().AllocAligned(ArrayBytes(count, sizeof(XmlAttribute)), alignof(XmlAttribute)));
+    if (!attributes)
+        return false;
+    MemCopy(attributes, m_attributes.Ptr(), size_t(count) * sizeof(XmlAttribute));
+    m_attributes.SetCount(0);
+    node->LendArrays(attributes, count, nullptr, 0);
+    return true;
 }
 
 // After the '<' of the element.
