@@ -14,6 +14,9 @@ namespace AgentSelectionInt {
 namespace {
 
 constexpr float kAvSelectInfinity = std::numeric_limits<float>::infinity();
+// At or below this cosine the angle is 1.0588 or more, far beyond the auto
+// cone's 1.0472 for any rounding of the arc cosine: no facing term.
+constexpr float kAvSelectOutsideConeCos = 0.49f;
 
 float AvSelectSquare(float value) { return value * value; }
 
@@ -76,10 +79,10 @@ constexpr void (IAgentSelectionNotify::*kAvSelectEvents[SELECT_NOTIFY_COUNT])(IA
 
 CContext::CContext(ISelectWorld* world)
     : m_world(world), m_notifyList(MEM_ARENA_DEFAULT), m_scratchAgentArray(MEM_ARENA_DEFAULT),
-      m_hoverAgentArray(MEM_ARENA_DEFAULT), m_scratchSelectable(MEM_ARENA_DEFAULT) {
+      m_hoverAgentArray(MEM_ARENA_DEFAULT), m_scratchFacts(MEM_ARENA_DEFAULT) {
     m_scratchAgentArray.SetGrowSize(64);
     m_hoverAgentArray.SetGrowSize(64);
-    m_scratchSelectable.SetGrowSize(64);
+    m_scratchFacts.SetGrowSize(64);
 }
 
 CContext::~CContext() {
@@ -196,7 +199,11 @@ void CContext::ReportMissing(IAgent* agent, const char* what) {
 }
 
 Vec3 CContext::SelectionPosition(IAgent* agent) {
-    if (agent->GetType() == AGENT_TYPE_GADGET_ATTACK_TARGET) {
+    return SelectionPosition(agent, agent->GetType());
+}
+
+Vec3 CContext::SelectionPosition(IAgent* agent, uint32_t type) {
+    if (type == AGENT_TYPE_GADGET_ATTACK_TARGET) {
         SelectAttackTarget target = {};
         if (m_world->GetAttackTarget(agent, &target))
             return target.position;
@@ -252,15 +259,17 @@ bool CContext::AgentCanBeSelection(IAgent* agent) {
     ASSERTMSG(agent, "agent");
     if (!agent)
         return false;
-    return EffectiveMode() == CONTEXT_MODE_GAMEPLAY && CanSelectInGameplay(agent);
+    if (EffectiveMode() != CONTEXT_MODE_GAMEPLAY)
+        return false;
+    const uint32_t type = agent->GetType();
+    return CanSelectInGameplay(agent, type, SelectionPosition(agent, type));
 }
 
-bool CContext::CanSelectInGameplay(IAgent* agent) {
-    if (AvSelectHorizontalDistSq(SelectionPosition(agent), ControlledPosition()) >
-        AvSelectSquare(SELECT_GATHER_RADIUS))
+bool CContext::CanSelectInGameplay(IAgent* agent, uint32_t type, const Vec3& position) {
+    if (AvSelectHorizontalDistSq(position, ControlledPosition()) > AvSelectSquare(SELECT_GATHER_RADIUS))
         return false;
     const uint32_t attitude = m_world->GetAttitudeTowardAgent(agent);
-    switch (agent->GetType()) {
+    switch (type) {
     case AGENT_TYPE_CHAR:
         return CanSelectCharacter(agent, attitude);
     case AGENT_TYPE_GADGET: {
@@ -376,29 +385,34 @@ bool CContext::CanInteractCharacter(IAgent* agent, const SelectControlled& contr
 // interaction test.
 float CContext::InteractionScore(IAgent* agent) {
     ASSERTMSG(agent, "agent");
-    const SelectControlled* controlled = agent ? Controlled() : nullptr;
+    // A character's or an item's selection position is its position.
+    return agent ? InteractionScore(agent, agent->GetType(), agent->GetPosition()) : 0.0f;
+}
+
+float CContext::InteractionScore(IAgent* agent, uint32_t type, const Vec3& position) {
+    const SelectControlled* controlled = Controlled();
     if (!controlled)
         return 0.0f;
     if (controlled->petAgent)
         return agent == controlled->petAgent && CanInteract(agent) ? 1.0f : 0.0f;
-    const Vec3 position = ControlledPosition();
+    const Vec3 controlledPosition = ControlledPosition();
     float score = 0.0f;
-    switch (agent->GetType()) {
+    switch (type) {
     case AGENT_TYPE_CHAR:
-        score = AvSelectFalloff(std::sqrt(AvSelectDistSq(SelectionPosition(agent), position)),
+        score = AvSelectFalloff(std::sqrt(AvSelectDistSq(position, controlledPosition)),
                                 SELECT_CHAR_INTERACTION_RANGE);
         break;
     case AGENT_TYPE_GADGET: {
         SelectGadget gadget = {};
         if (m_world->GetGadget(agent, &gadget))
-            score = AvSelectFalloff(std::sqrt(AvSelectDistSq(gadget.position, position)),
+            score = AvSelectFalloff(std::sqrt(AvSelectDistSq(gadget.position, controlledPosition)),
                                     gadget.interactionRadius);
         else
             score = 1.0f;  // the interaction test reports it
         break;
     }
     case AGENT_TYPE_ITEM:
-        score = AvSelectFalloff(std::sqrt(AvSelectDistSq(SelectionPosition(agent), position)),
+        score = AvSelectFalloff(std::sqrt(AvSelectDistSq(position, controlledPosition)),
                                 SELECT_ITEM_INTERACTION_RANGE);
         break;
     default:
@@ -443,43 +457,59 @@ float CContext::GetAutoSelectionScore(IAgent* agent) {
     ASSERTMSG(agent, "agent");
     if (!agent)
         return 0.0f;
-    return AutoScore(agent, CameraForward(), ControlledPosition(), AgentCanBeSelection(agent));
+    const bool selectable = AgentCanBeSelection(agent);
+    const uint32_t type = agent->GetType();
+    const Vec3 position = selectable ? SelectionPosition(agent, type) : Vec3{0.0f, 0.0f, 0.0f};
+    return AutoScore(agent, type, position, CameraForward(), ControlledPosition(), AutoRange(),
+                     selectable);
 }
 
-float CContext::AutoScore(IAgent* agent, const Vec3& forward, const Vec3& controlledPosition,
-                          bool selectable) {
-    if (!selectable || agent->GetType() == AGENT_TYPE_ITEM)
-        return 0.0f;
-    const Vec3 position = SelectionPosition(agent);
-    const float dx = position.x - controlledPosition.x;
-    const float dy = position.y - controlledPosition.y;
-    const float distSq = dx * dx + dy * dy;
+float CContext::AutoRange() {
     const SelectControlled* controlled = Controlled();
     float range = SELECT_AUTO_RANGE;
     if (controlled && controlled->hasSkillbar)
         range = std::min(range, controlled->longestSkillRange);
-    if (distSq > range * range || HasLoot(agent))
+    return range;
+}
+
+float CContext::AutoScore(IAgent* agent, uint32_t type, const Vec3& position, const Vec3& forward,
+                          const Vec3& controlledPosition, float range, bool selectable) {
+    if (!selectable || type == AGENT_TYPE_ITEM)
+        return 0.0f;
+    const float dx = position.x - controlledPosition.x;
+    const float dy = position.y - controlledPosition.y;
+    const float distSq = dx * dx + dy * dy;
+    if (distSq > range * range)
+        return 0.0f;
+    return AutoScoreInRange(agent, dx, dy, distSq, forward, range);
+}
+
+float CContext::AutoScoreInRange(IAgent* agent, float dx, float dy, float distSq, const Vec3& forward,
+                                 float range) {
+    if (HasLoot(agent))
         return 0.0f;
     const float dist = std::sqrt(distSq);
     // An agent at the controlled position has no direction: it faces away.
     const float dot = dist > 0.0f ? (forward.x * dx + forward.y * dy) / dist : 0.0f;
-    const float angle = std::acos(std::clamp(dot, -1.0f, 1.0f));
     const float nearTerm = std::max(0.0f, (SELECT_CLOSE_RANGE - dist) / SELECT_CLOSE_RANGE);
     const float farTerm = AvSelectFalloff(dist, range / 0.1f);
-    const float facing =
-        angle < SELECT_AUTO_CONE ? AvSelectSquare((SELECT_AUTO_CONE - angle) / SELECT_AUTO_CONE) : 0.0f;
+    float facing = 0.0f;
+    if (dot > kAvSelectOutsideConeCos) {
+        const float angle = std::acos(std::clamp(dot, -1.0f, 1.0f));
+        if (angle < SELECT_AUTO_CONE)
+            facing = AvSelectSquare((SELECT_AUTO_CONE - angle) / SELECT_AUTO_CONE);
+    }
     const bool skillTarget = agent == m_skillTargetSelection;
     float g = nearTerm + facing * (farTerm - nearTerm);
     if (skillTarget)
         g = g * 0.6f + 0.4f;
-    const float weight =
-        controlled && m_world->GetVisibleAttitudeToward(agent) == SELECT_VISIBLE_HOSTILE ? 1.0f
-                                                                                            : 0.5f;
     float h = (1.0f - AvSelectSquare(1.0f - nearTerm)) * 0.2f + 0.8f;
     if (skillTarget)
         h = h * 0.6f + 0.4f;
     if (!(g > 0.0f) || !IsOnScreen(agent))
         return 0.0f;
+    const float weight =
+        Controlled() && m_world->GetVisibleAttitudeToward(agent) == SELECT_VISIBLE_HOSTILE ? 1.0f : 0.5f;
     const float score = h * weight * g;
     return score < SELECT_AUTO_SCORE_FLOOR ? 0.0f : score;
 }
@@ -490,14 +520,32 @@ void CContext::Query(TFArray<IAgent*>* out) {
     m_world->FindInSphere(ControlledPosition(), SELECT_GATHER_RADIUS, SELECT_QUERY_CATEGORY_MASK, out);
 }
 
+const CContext::AgentFacts* CContext::FrameAgentFacts() {
+    if (m_scratchPositionsStale) {
+        // Only a selectable agent's selection position counts where it
+        // differs from its position.
+        for (unsigned i = 0; i < m_scratchAgentArray.Count(); ++i) {
+            IAgent* agent = m_scratchAgentArray[i];
+            AgentFacts& fact = m_scratchFacts[i];
+            fact.position = fact.selectable ? SelectionPosition(agent, fact.type) : agent->GetPosition();
+        }
+        m_scratchPositionsStale = false;
+    }
+    return m_scratchFacts.Ptr();
+}
+
 void CContext::UpdateAutoSelection() {
     const Vec3 forward = CameraForward();
     const Vec3 position = ControlledPosition();
+    const float range = AutoRange();
+    const AgentFacts* facts = FrameAgentFacts();
     IAgent* best = nullptr;
     float bestScore = 0.0f;
     for (unsigned i = 0; i < m_scratchAgentArray.Count(); ++i) {
         IAgent* agent = m_scratchAgentArray[i];
-        const float score = AutoScore(agent, forward, position, m_scratchSelectable[i]);
+        const AgentFacts& fact = facts[i];
+        const float score =
+            AutoScore(agent, fact.type, fact.position, forward, position, range, fact.selectable);
         if (!best) {
             if (score > 0.0f) {
                 best = agent;
@@ -533,8 +581,10 @@ void CContext::UpdateInteractionSelection() {
         }
     }
     if (!best) {
-        for (IAgent* agent : m_scratchAgentArray) {
-            const float score = InteractionScore(agent);
+        const AgentFacts* facts = FrameAgentFacts();
+        for (unsigned i = 0; i < m_scratchAgentArray.Count(); ++i) {
+            IAgent* agent = m_scratchAgentArray[i];
+            const float score = InteractionScore(agent, facts[i].type, facts[i].position);
             if (score > bestScore) {
                 best = agent;
                 bestScore = score;
@@ -552,10 +602,10 @@ bool CContext::HoverActive() {
     return m_hoverEnabled && !m_hoverSuppressed && EffectiveMode() != CONTEXT_MODE_NULL;
 }
 
-bool CContext::HoverScore(IAgent* agent, const CursorRay& ray, float rayLength, float* score) {
+bool CContext::HoverScore(IAgent* agent, uint32_t type, Vec3 base, const CursorRay& ray,
+                          float rayLength, float* score) {
     const float height = std::max(agent->GetHeight(), 0.001f);
-    Vec3 base = SelectionPosition(agent);
-    if (agent->GetType() == AGENT_TYPE_CHAR) {
+    if (type == AGENT_TYPE_CHAR) {
         // Without a visual character there is nothing on screen to point at.
         Vec3 attach = {};
         if (!m_world->GetCharacterAttachPoint(agent, SELECT_HOVER_ATTACH_TOKEN, &attach))
@@ -564,13 +614,15 @@ bool CContext::HoverScore(IAgent* agent, const CursorRay& ray, float rayLength, 
             base.x = attach.x;
             base.y = attach.y;
         }
-    } else if (agent->GetType() == AGENT_TYPE_GADGET_ATTACK_TARGET) {
+    } else if (type == AGENT_TYPE_GADGET_ATTACK_TARGET) {
         if (!m_world->GetAttackTargetVisualPosition(agent, &base))
             return false;
     }
-    const float radius = agent->GetRadius() + SELECT_HOVER_EXTRA_RADIUS;
     const bool hit = ray.hit && agent == ray.agent;
-    if (!hit && AvSelectDistSq(base, ray.start) > AvSelectSquare(radius + rayLength))
+    // Without a hit the ray is endless and reaches every agent.
+    if (!hit && ray.hit &&
+        AvSelectDistSq(base, ray.start) >
+            AvSelectSquare(agent->GetRadius() + SELECT_HOVER_EXTRA_RADIUS + rayLength))
         return false;
     const Vec3 top = {base.x, base.y, base.z - height};
     float baseX = 0.0f, baseY = 0.0f, baseDepth = 0.0f;
@@ -593,7 +645,7 @@ bool CContext::HoverScore(IAgent* agent, const CursorRay& ray, float rayLength, 
     return true;
 }
 
-void CContext::UpdateHoverSelection(TFArray<IAgent*>* agents, const uint8_t* selectable) {
+void CContext::UpdateHoverSelection(TFArray<IAgent*>* agents, const AgentFacts* facts) {
     IAgent* best = nullptr;
     if (HoverActive()) {
         GetCursorRay(nullptr, nullptr, nullptr, nullptr, nullptr);
@@ -604,8 +656,11 @@ void CContext::UpdateHoverSelection(TFArray<IAgent*>* agents, const uint8_t* sel
         for (unsigned i = 0; i < agents->Count(); ++i) {
             IAgent* agent = (*agents)[i];
             float score = 0.0f;
-            const bool canSelect = selectable ? selectable[i] != 0 : AgentCanBeSelection(agent);
-            if (!canSelect || !HoverScore(agent, ray, rayLength, &score))
+            if (!(facts ? facts[i].selectable : AgentCanBeSelection(agent)))
+                continue;
+            const uint32_t type = facts ? facts[i].type : agent->GetType();
+            const Vec3 base = facts ? facts[i].position : SelectionPosition(agent, type);
+            if (!HoverScore(agent, type, base, ray, rayLength, &score))
                 continue;
             if (!best || bestScore < score) {
                 best = agent;
@@ -813,10 +868,18 @@ void CContext::Advance(float elapsed) {
         SetLockedSelection(nullptr);
     Revalidate();
     Query(&m_scratchAgentArray);
-    // Each agent's selectability once for the frame's picks.
-    m_scratchSelectable.SetCount(m_scratchAgentArray.Count());
-    for (unsigned i = 0; i < m_scratchAgentArray.Count(); ++i)
-        m_scratchSelectable[i] = AgentCanBeSelection(m_scratchAgentArray[i]) ? 1 : 0;
+    // Each agent's facts once for the frame's picks (the mode is gameplay
+    // or a mini-pet battle throughout).
+    const bool gameplay = mode == CONTEXT_MODE_GAMEPLAY;
+    m_scratchFacts.SetCount(m_scratchAgentArray.Count());
+    for (unsigned i = 0; i < m_scratchAgentArray.Count(); ++i) {
+        IAgent* agent = m_scratchAgentArray[i];
+        AgentFacts& fact = m_scratchFacts[i];
+        fact.type = agent->GetType();
+        fact.position = gameplay ? SelectionPosition(agent, fact.type) : agent->GetPosition();
+        fact.selectable = gameplay && CanSelectInGameplay(agent, fact.type, fact.position);
+    }
+    m_scratchPositionsStale = false;
     if (!m_lockedSelection)
         UpdateAutoSelection();
     UpdateInteractionSelection();
@@ -824,8 +887,7 @@ void CContext::Advance(float elapsed) {
         SetSkillTargetSelection(nullptr);
     // A listener may have changed the mode meanwhile: then the hover pick
     // asks again.
-    UpdateHoverSelection(&m_scratchAgentArray,
-                         m_contextMode == mode ? m_scratchSelectable.Ptr() : nullptr);
+    UpdateHoverSelection(&m_scratchAgentArray, m_contextMode == mode ? FrameAgentFacts() : nullptr);
     EndFrameFacts();
     UpdateAttackTarget();
     Fire(SELECT_NOTIFY_ATTACK_TARGET);
@@ -880,6 +942,7 @@ void CContext::Fire(uint32_t slot) {
         return;
     IAgent* previous = m_notified[slot];
     m_notified[slot] = current;
+    m_scratchPositionsStale = true;
     m_notifyList.Notify1Value(kAvSelectEvents[slot], previous);
 }
 

@@ -106,18 +106,28 @@ private:
     void EndFrameFacts();
     Vec3 CameraForward();
     Vec3 SelectionPosition(IAgent* agent);
+    Vec3 SelectionPosition(IAgent* agent, uint32_t type);
     Vec3 AimPoint(IAgent* agent);
     bool IsOnScreen(IAgent* agent);
     bool HasLoot(IAgent* agent);
     bool ItemCanPickUp(IAgent* agent);
-    bool CanSelectInGameplay(IAgent* agent);
+    // The agent's type and selection position as read for it.
+    bool CanSelectInGameplay(IAgent* agent, uint32_t type, const Vec3& position);
     bool CanSelectCharacter(IAgent* agent, uint32_t attitude);
     bool CanSelectGadget(const SelectGadget& gadget, uint32_t attitude);
     bool CanInteract(IAgent* agent);
     bool CanInteractCharacter(IAgent* agent, const SelectControlled& controlled, uint32_t attitude);
     float InteractionScore(IAgent* agent);
-    float AutoScore(IAgent* agent, const Vec3& forward, const Vec3& controlledPosition,
-                    bool selectable);
+    // The position counts for characters and items only.
+    float InteractionScore(IAgent* agent, uint32_t type, const Vec3& position);
+    // The horizontal reach of the auto pick.
+    float AutoRange();
+    // The position is read only when the agent is selectable.
+    float AutoScore(IAgent* agent, uint32_t type, const Vec3& position, const Vec3& forward,
+                    const Vec3& controlledPosition, float range, bool selectable);
+    // The score of a selectable agent within range, dx and dy away.
+    float AutoScoreInRange(IAgent* agent, float dx, float dy, float distSq, const Vec3& forward,
+                           float range);
     bool TransformationAllowsInteraction(const SelectControlled& controlled, IAgent* agent);
     // A missing client object skips the agent; reported once per agent type.
     void ReportMissing(IAgent* agent, const char* what);
@@ -135,11 +145,23 @@ private:
         Vec3 normal;
     };
     bool HoverActive();
-    // Picks from the agents (their selectability when known, else null) and
+    // What a frame's picks read of each of its agents, once: the type, the
+    // selection position and the selectability.
+    struct AgentFacts {
+        uint32_t type;
+        bool selectable;
+        Vec3 position;
+    };
+    // The frame's agent facts; the positions read again when listeners
+    // have been heard since they were read.
+    const AgentFacts* FrameAgentFacts();
+    // Picks from the agents (their facts when known, else null) and
     // empties the array.
-    void UpdateHoverSelection(TFArray<IAgent*>* agents, const uint8_t* selectable);
-    // Whether a selectable agent is a hover candidate; its score when it is.
-    bool HoverScore(IAgent* agent, const CursorRay& ray, float rayLength, float* score);
+    void UpdateHoverSelection(TFArray<IAgent*>* agents, const AgentFacts* facts);
+    // Whether a selectable agent of the type, based at its selection
+    // position, is a hover candidate; its score when it is.
+    bool HoverScore(IAgent* agent, uint32_t type, Vec3 base, const CursorRay& ray, float rayLength,
+                    float* score);
     void UpdateAttackTarget();
     void ExposeInteraction();
     void ClearAuto();
@@ -177,7 +199,8 @@ private:
     uint32_t m_missingReported = 0;  // bit per selectable agent type
     TFArray<IAgent*> m_scratchAgentArray;  // the frame's query
     TFArray<IAgent*> m_hoverAgentArray;     // a cursor move's query
-    TFArray<uint8_t> m_scratchSelectable;   // of the frame's agents
+    TFArray<AgentFacts> m_scratchFacts;     // of the frame's agents
+    bool m_scratchPositionsStale = false;   // listeners heard since they were read
     struct FrameFacts {
         Vec3 position;
         bool hasControlled;

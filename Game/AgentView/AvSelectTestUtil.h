@@ -100,14 +100,21 @@ public:
     void FindInSphere(const Vec3& centre, float radius, uint32_t categoryMask,
                       TFArray<IAgent*>* out) override {
         ++m_queries;
+        // Room for every agent first, then the count of those found.
+        const unsigned start = out->Count();
+        out->SetCount(start + unsigned(m_agents.size()));
+        IAgent** found = out->Ptr() + start;
+        unsigned count = 0;
+        const Vec3 c = centre;
+        const float radiusSq = radius * radius;
         for (CAvSelectFakeAgent* agent : m_agents) {
-            const float dx = agent->m_position.x - centre.x;
-            const float dy = agent->m_position.y - centre.y;
-            const float dz = agent->m_position.z - centre.z;
-            if ((categoryMask & (1u << agent->GetCategory())) &&
-                dx * dx + dy * dy + dz * dz <= radius * radius)
-                out->Add(agent);
+            const float dx = agent->m_position.x - c.x;
+            const float dy = agent->m_position.y - c.y;
+            const float dz = agent->m_position.z - c.z;
+            if ((categoryMask & (1u << agent->GetCategory())) && dx * dx + dy * dy + dz * dz <= radiusSq)
+                found[count++] = agent;
         }
+        out->Trim(start + count);
     }
 
     IAgent* GetControlledVisualAgent() override { return m_controlledVisual; }
