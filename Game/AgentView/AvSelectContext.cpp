@@ -79,9 +79,14 @@ constexpr void (IAgentSelectionNotify::*kAvSelectEvents[SELECT_NOTIFY_COUNT])(IA
 
 CContext::CContext(ISelectWorld* world)
     : m_world(world), m_notifyList(MEM_ARENA_DEFAULT), m_scratchAgentArray(MEM_ARENA_DEFAULT),
-      m_hoverAgentArray(MEM_ARENA_DEFAULT), m_scratchFacts(MEM_ARENA_DEFAULT) {
+      m_hoverAgentArray(MEM_ARENA_DEFAULT), m_hoverSegments(MEM_ARENA_DEFAULT),
+      m_hoverPoints(MEM_ARENA_DEFAULT), m_hoverScreenPoints(MEM_ARENA_DEFAULT),
+      m_scratchFacts(MEM_ARENA_DEFAULT) {
     m_scratchAgentArray.SetGrowSize(64);
     m_hoverAgentArray.SetGrowSize(64);
+    m_hoverSegments.SetGrowSize(64);
+    m_hoverPoints.SetGrowSize(128);
+    m_hoverScreenPoints.SetGrowSize(128);
     m_scratchFacts.SetGrowSize(64);
 }
 
@@ -150,15 +155,21 @@ void CContext::DropSelections() {
 
 // ---- positions and facts ----
 
-const SelectControlled* CContext::Controlled() {
+inline const SelectControlled* CContext::Controlled() {
     if (!m_frameDepth)
-        m_frame.hasControlled = m_controlledRegistered && m_world->GetControlled(&m_frame.controlled);
+        ReadControlled();
     return m_frame.hasControlled ? &m_frame.controlled : nullptr;
 }
 
-Vec3 CContext::ControlledPosition() {
-    if (m_frameDepth)
-        return m_frame.position;
+void CContext::ReadControlled() {
+    m_frame.hasControlled = m_controlledRegistered && m_world->GetControlled(&m_frame.controlled);
+}
+
+inline Vec3 CContext::ControlledPosition() {
+    return m_frameDepth ? m_frame.position : ReadControlledPosition();
+}
+
+Vec3 CContext::ReadControlledPosition() {
     IAgent* agent = m_world->GetControlledVisualAgent();
     return agent ? agent->GetPrevPosition() : Vec3{0.0f, 0.0f, 0.0f};
 }
@@ -166,9 +177,8 @@ Vec3 CContext::ControlledPosition() {
 void CContext::BeginFrameFacts() {
     if (m_frameDepth++)
         return;
-    IAgent* agent = m_world->GetControlledVisualAgent();
-    m_frame.position = agent ? agent->GetPrevPosition() : Vec3{0.0f, 0.0f, 0.0f};
-    m_frame.hasControlled = m_controlledRegistered && m_world->GetControlled(&m_frame.controlled);
+    m_frame.position = ReadControlledPosition();
+    ReadControlled();
 }
 
 void CContext::EndFrameFacts() {
@@ -202,25 +212,31 @@ Vec3 CContext::SelectionPosition(IAgent* agent) {
     return SelectionPosition(agent, agent->GetType());
 }
 
-Vec3 CContext::SelectionPosition(IAgent* agent, uint32_t type) {
-    if (type == AGENT_TYPE_GADGET_ATTACK_TARGET) {
-        SelectAttackTarget target = {};
-        if (m_world->GetAttackTarget(agent, &target))
-            return target.position;
-        ReportMissing(agent, "attack target");
-    }
+inline Vec3 CContext::SelectionPosition(IAgent* agent, uint32_t type) {
+    return type == AGENT_TYPE_GADGET_ATTACK_TARGET ? AttackTargetPosition(agent) : agent->GetPosition();
+}
+
+Vec3 CContext::AttackTargetPosition(IAgent* agent) {
+    SelectAttackTarget target = {};
+    if (m_world->GetAttackTarget(agent, &target))
+        return target.position;
+    ReportMissing(agent, "attack target");
     return agent->GetPosition();
 }
 
-Vec3 CContext::AimPoint(IAgent* agent) {
-    if (agent->GetType() == AGENT_TYPE_GADGET_ATTACK_TARGET)
-        return SelectionPosition(agent);
+Vec3 CContext::AimPoint(IAgent* agent, uint32_t type) {
+    if (type == AGENT_TYPE_GADGET_ATTACK_TARGET)
+        return AttackTargetPosition(agent);
     return agent->GetPrevCenterPosition();
 }
 
 bool CContext::IsOnScreen(IAgent* agent) {
+    return IsOnScreen(agent, agent->GetType());
+}
+
+bool CContext::IsOnScreen(IAgent* agent, uint32_t type) {
     Vec3 point = {};
-    if (agent->GetType() == AGENT_TYPE_GADGET) {
+    if (type == AGENT_TYPE_GADGET) {
         SelectGadget gadget = {};
         if (!m_world->GetGadget(agent, &gadget)) {
             ReportMissing(agent, "gadget");
@@ -228,7 +244,7 @@ bool CContext::IsOnScreen(IAgent* agent) {
         }
         point = gadget.position;
     } else {
-        point = AimPoint(agent);
+        point = AimPoint(agent, type);
     }
     float x = 0.0f;
     float y = 0.0f;
@@ -389,7 +405,7 @@ float CContext::InteractionScore(IAgent* agent) {
     return agent ? InteractionScore(agent, agent->GetType(), agent->GetPosition()) : 0.0f;
 }
 
-float CContext::InteractionScore(IAgent* agent, uint32_t type, const Vec3& position) {
+inline float CContext::InteractionScore(IAgent* agent, uint32_t type, const Vec3& position) {
     const SelectControlled* controlled = Controlled();
     if (!controlled)
         return 0.0f;
@@ -402,15 +418,9 @@ float CContext::InteractionScore(IAgent* agent, uint32_t type, const Vec3& posit
         score = AvSelectFalloff(std::sqrt(AvSelectDistSq(position, controlledPosition)),
                                 SELECT_CHAR_INTERACTION_RANGE);
         break;
-    case AGENT_TYPE_GADGET: {
-        SelectGadget gadget = {};
-        if (m_world->GetGadget(agent, &gadget))
-            score = AvSelectFalloff(std::sqrt(AvSelectDistSq(gadget.position, controlledPosition)),
-                                    gadget.interactionRadius);
-        else
-            score = 1.0f;  // the interaction test reports it
+    case AGENT_TYPE_GADGET:
+        score = GadgetInteractionReach(agent, controlledPosition);
         break;
-    }
     case AGENT_TYPE_ITEM:
         score = AvSelectFalloff(std::sqrt(AvSelectDistSq(position, controlledPosition)),
                                 SELECT_ITEM_INTERACTION_RANGE);
@@ -419,6 +429,14 @@ float CContext::InteractionScore(IAgent* agent, uint32_t type, const Vec3& posit
         break;
     }
     return score > 0.0f && CanInteract(agent) ? score : 0.0f;
+}
+
+float CContext::GadgetInteractionReach(IAgent* agent, const Vec3& controlledPosition) {
+    SelectGadget gadget = {};
+    if (!m_world->GetGadget(agent, &gadget))
+        return 1.0f;  // the interaction test reports it
+    return AvSelectFalloff(std::sqrt(AvSelectDistSq(gadget.position, controlledPosition)),
+                           gadget.interactionRadius);
 }
 
 bool CContext::TransformationAllowsInteraction(const SelectControlled& controlled, IAgent* agent) {
@@ -472,7 +490,7 @@ float CContext::AutoRange() {
     return range;
 }
 
-float CContext::AutoScore(IAgent* agent, uint32_t type, const Vec3& position, const Vec3& forward,
+inline float CContext::AutoScore(IAgent* agent, uint32_t type, const Vec3& position, const Vec3& forward,
                           const Vec3& controlledPosition, float range, bool selectable) {
     if (!selectable || type == AGENT_TYPE_ITEM)
         return 0.0f;
@@ -481,11 +499,11 @@ float CContext::AutoScore(IAgent* agent, uint32_t type, const Vec3& position, co
     const float distSq = dx * dx + dy * dy;
     if (distSq > range * range)
         return 0.0f;
-    return AutoScoreInRange(agent, dx, dy, distSq, forward, range);
+    return AutoScoreInRange(agent, type, dx, dy, distSq, forward, range);
 }
 
-float CContext::AutoScoreInRange(IAgent* agent, float dx, float dy, float distSq, const Vec3& forward,
-                                 float range) {
+float CContext::AutoScoreInRange(IAgent* agent, uint32_t type, float dx, float dy, float distSq,
+                                 const Vec3& forward, float range) {
     if (HasLoot(agent))
         return 0.0f;
     const float dist = std::sqrt(distSq);
@@ -506,7 +524,7 @@ float CContext::AutoScoreInRange(IAgent* agent, float dx, float dy, float distSq
     float h = (1.0f - AvSelectSquare(1.0f - nearTerm)) * 0.2f + 0.8f;
     if (skillTarget)
         h = h * 0.6f + 0.4f;
-    if (!(g > 0.0f) || !IsOnScreen(agent))
+    if (!(g > 0.0f) || !IsOnScreen(agent, type))
         return 0.0f;
     const float weight =
         Controlled() && m_world->GetVisibleAttitudeToward(agent) == SELECT_VISIBLE_HOSTILE ? 1.0f : 0.5f;
@@ -602,8 +620,8 @@ bool CContext::HoverActive() {
     return m_hoverEnabled && !m_hoverSuppressed && EffectiveMode() != CONTEXT_MODE_NULL;
 }
 
-bool CContext::HoverScore(IAgent* agent, uint32_t type, Vec3 base, const CursorRay& ray,
-                          float rayLength, float* score) {
+bool CContext::GetHoverSegment(IAgent* agent, uint32_t type, Vec3 base, const CursorRay& ray,
+                               float rayLength, HoverSegment* segment, Vec3* points) {
     const float height = std::max(agent->GetHeight(), 0.001f);
     if (type == AGENT_TYPE_CHAR) {
         // Without a visual character there is nothing on screen to point at.
@@ -624,19 +642,23 @@ bool CContext::HoverScore(IAgent* agent, uint32_t type, Vec3 base, const CursorR
         AvSelectDistSq(base, ray.start) >
             AvSelectSquare(agent->GetRadius() + SELECT_HOVER_EXTRA_RADIUS + rayLength))
         return false;
-    const Vec3 top = {base.x, base.y, base.z - height};
-    float baseX = 0.0f, baseY = 0.0f, baseDepth = 0.0f;
-    float topX = 0.0f, topY = 0.0f, topDepth = 0.0f;
-    m_world->WorldToScreen(base, &baseX, &baseY, &baseDepth);
-    m_world->WorldToScreen(top, &topX, &topY, &topDepth);
-    if (!(baseDepth > 0.0f) && !(topDepth > 0.0f))
+    *segment = {agent, hit};
+    points[0] = base;
+    points[1] = {base.x, base.y, base.z - height};
+    return true;
+}
+
+bool CContext::HoverScore(const HoverSegment& segment, const SelectScreenPoint& base,
+                          const SelectScreenPoint& top, float* score) {
+    if (!(base.depth > 0.0f) && !(top.depth > 0.0f))
         return false;
-    const float c = AvSelectSegmentDistSq(m_cursorX, m_cursorY, baseX, baseY, topX, topY);
-    const float depth = std::min((baseDepth + topDepth) * 0.5f, SELECT_HOVER_DEPTH_LIMIT);
+    const float c = AvSelectSegmentDistSq(m_cursorX, m_cursorY, base.x, base.y, top.x, top.y);
+    const float depth = std::min((base.depth + top.depth) * 0.5f, SELECT_HOVER_DEPTH_LIMIT);
     const float tolerance =
         ((SELECT_HOVER_DEPTH_LIMIT - depth) / SELECT_HOVER_DEPTH_LIMIT) * 0.19f + 0.01f;
-    if (!hit && !(c < tolerance * tolerance))
+    if (!segment.hit && !(c < tolerance * tolerance))
         return false;
+    IAgent* agent = segment.agent;
     const float s = (0.04f - c) / 0.04f;
     const uint32_t visible = Controlled() ? m_world->GetVisibleAttitudeToward(agent) : 0;
     const bool linear = visible == SELECT_VISIBLE_HOSTILE || visible == SELECT_VISIBLE_INDIFFERENT ||
@@ -652,18 +674,32 @@ void CContext::UpdateHoverSelection(TFArray<IAgent*>* agents, const AgentFacts* 
         const CursorRay& ray = m_cursorRay;
         const float rayLength =
             ray.hit ? std::sqrt(AvSelectDistSq(ray.start, ray.point)) : kAvSelectInfinity;
-        float bestScore = 0.0f;
+        // Room for every agent's segment first, then the count of those
+        // within reach.
+        m_hoverSegments.SetCount(agents->Count());
+        m_hoverPoints.SetCount(2 * agents->Count());
+        HoverSegment* segments = m_hoverSegments.Ptr();
+        Vec3* points = m_hoverPoints.Ptr();
+        unsigned count = 0;
         for (unsigned i = 0; i < agents->Count(); ++i) {
             IAgent* agent = (*agents)[i];
-            float score = 0.0f;
             if (!(facts ? facts[i].selectable : AgentCanBeSelection(agent)))
                 continue;
             const uint32_t type = facts ? facts[i].type : agent->GetType();
             const Vec3 base = facts ? facts[i].position : SelectionPosition(agent, type);
-            if (!HoverScore(agent, type, base, ray, rayLength, &score))
+            if (GetHoverSegment(agent, type, base, ray, rayLength, &segments[count], &points[2 * count]))
+                ++count;
+        }
+        m_hoverScreenPoints.SetCount(2 * count);
+        SelectScreenPoint* screen = m_hoverScreenPoints.Ptr();
+        m_world->WorldToScreenPoints(points, 2 * count, screen);
+        float bestScore = 0.0f;
+        for (unsigned i = 0; i < count; ++i) {
+            float score = 0.0f;
+            if (!HoverScore(segments[i], screen[2 * i], screen[2 * i + 1], &score))
                 continue;
             if (!best || bestScore < score) {
-                best = agent;
+                best = segments[i].agent;
                 bestScore = score;
             }
         }

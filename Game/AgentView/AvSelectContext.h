@@ -101,14 +101,18 @@ private:
     // The controlled character, or null. Within a frame's picks it and the
     // controlled position are read once (BeginFrameFacts .. EndFrameFacts).
     const SelectControlled* Controlled();
+    void ReadControlled();
     Vec3 ControlledPosition();
+    Vec3 ReadControlledPosition();
     void BeginFrameFacts();
     void EndFrameFacts();
     Vec3 CameraForward();
     Vec3 SelectionPosition(IAgent* agent);
     Vec3 SelectionPosition(IAgent* agent, uint32_t type);
-    Vec3 AimPoint(IAgent* agent);
+    Vec3 AttackTargetPosition(IAgent* agent);
+    Vec3 AimPoint(IAgent* agent, uint32_t type);
     bool IsOnScreen(IAgent* agent);
+    bool IsOnScreen(IAgent* agent, uint32_t type);
     bool HasLoot(IAgent* agent);
     bool ItemCanPickUp(IAgent* agent);
     // The agent's type and selection position as read for it.
@@ -120,14 +124,16 @@ private:
     float InteractionScore(IAgent* agent);
     // The position counts for characters and items only.
     float InteractionScore(IAgent* agent, uint32_t type, const Vec3& position);
+    // A gadget's interaction score from its distance alone.
+    float GadgetInteractionReach(IAgent* agent, const Vec3& controlledPosition);
     // The horizontal reach of the auto pick.
     float AutoRange();
     // The position is read only when the agent is selectable.
     float AutoScore(IAgent* agent, uint32_t type, const Vec3& position, const Vec3& forward,
                     const Vec3& controlledPosition, float range, bool selectable);
     // The score of a selectable agent within range, dx and dy away.
-    float AutoScoreInRange(IAgent* agent, float dx, float dy, float distSq, const Vec3& forward,
-                           float range);
+    float AutoScoreInRange(IAgent* agent, uint32_t type, float dx, float dy, float distSq,
+                           const Vec3& forward, float range);
     bool TransformationAllowsInteraction(const SelectControlled& controlled, IAgent* agent);
     // A missing client object skips the agent; reported once per agent type.
     void ReportMissing(IAgent* agent, const char* what);
@@ -158,10 +164,20 @@ private:
     // Picks from the agents (their facts when known, else null) and
     // empties the array.
     void UpdateHoverSelection(TFArray<IAgent*>* agents, const AgentFacts* facts);
-    // Whether a selectable agent of the type, based at its selection
-    // position, is a hover candidate; its score when it is.
-    bool HoverScore(IAgent* agent, uint32_t type, Vec3 base, const CursorRay& ray, float rayLength,
-                    float* score);
+    // A selectable agent within the ray's reach and the upright segment it
+    // shows on screen; its screen points are projected for all at once.
+    struct HoverSegment {
+        IAgent* agent;
+        bool hit;  // the agent the ray hits
+    };
+    // Whether the agent (the type, based at its selection position) has a
+    // segment within reach; then the segment and its base and top.
+    bool GetHoverSegment(IAgent* agent, uint32_t type, Vec3 base, const CursorRay& ray, float rayLength,
+                         HoverSegment* segment, Vec3* points);
+    // Whether the segment, projected, is a hover candidate; its score when
+    // it is.
+    bool HoverScore(const HoverSegment& segment, const SelectScreenPoint& base,
+                    const SelectScreenPoint& top, float* score);
     void UpdateAttackTarget();
     void ExposeInteraction();
     void ClearAuto();
@@ -199,6 +215,9 @@ private:
     uint32_t m_missingReported = 0;  // bit per selectable agent type
     TFArray<IAgent*> m_scratchAgentArray;  // the frame's query
     TFArray<IAgent*> m_hoverAgentArray;     // a cursor move's query
+    TFArray<HoverSegment> m_hoverSegments;  // of a hover pick
+    TFArray<Vec3> m_hoverPoints;            // each segment's base and top
+    TFArray<SelectScreenPoint> m_hoverScreenPoints;
     TFArray<AgentFacts> m_scratchFacts;     // of the frame's agents
     bool m_scratchPositionsStale = false;   // listeners heard since they were read
     struct FrameFacts {

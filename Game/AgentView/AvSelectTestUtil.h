@@ -89,6 +89,11 @@ public:
         *x = (point.y - m_eye.y) * scale;
         *y = (m_eye.z - point.z) * scale;
     }
+    void WorldToScreenPoints(const Vec3* points, unsigned count,
+                             AgentSelectionInt::SelectScreenPoint* out) override {
+        for (unsigned i = 0; i < count; ++i)
+            CAvSelectFakeWorld::WorldToScreen(points[i], &out[i].x, &out[i].y, &out[i].depth);
+    }
     bool CastRay(const Vec3& from, const Vec3& to, uint32_t mask,
                  AgentSelectionInt::SelectRayHit* hit) override {
         ++m_rayCasts;
@@ -100,7 +105,8 @@ public:
     void FindInSphere(const Vec3& centre, float radius, uint32_t categoryMask,
                       TFArray<IAgent*>* out) override {
         ++m_queries;
-        // Room for every agent first, then the count of those found.
+        // Room for every agent first, then the count of those found (each
+        // agent written, kept by counting it: no branch on where it is).
         const unsigned start = out->Count();
         out->SetCount(start + unsigned(m_agents.size()));
         IAgent** found = out->Ptr() + start;
@@ -111,8 +117,9 @@ public:
             const float dx = agent->m_position.x - c.x;
             const float dy = agent->m_position.y - c.y;
             const float dz = agent->m_position.z - c.z;
-            if ((categoryMask & (1u << agent->GetCategory())) && dx * dx + dy * dy + dz * dz <= radiusSq)
-                found[count++] = agent;
+            const bool inside = (categoryMask & (1u << agent->GetCategory())) != 0;
+            found[count] = agent;
+            count += inside & (dx * dx + dy * dy + dz * dz <= radiusSq);
         }
         out->Trim(start + count);
     }
