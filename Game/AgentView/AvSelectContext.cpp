@@ -52,6 +52,22 @@ float AvSelectFalloff(float distance, float range) {
     return (range - distance) / range;
 }
 
+// Whether the range is a whole number below 4096, whose square is exact.
+constexpr bool AvSelectSquareIsExact(float range) {
+    return range > 0.0f && range < 4096.0f && range == float(int(range));
+}
+
+// AvSelectFalloff of the square root of distSq, for a range whose square
+// is exact: a square beyond it has a root of at least the range, which
+// scores 0 without taking the root.
+float AvSelectFalloffWhole(float distSq, float range) {
+    if (distSq > range * range)
+        return 0.0f;
+    return AvSelectFalloff(std::sqrt(distSq), range);
+}
+static_assert(AvSelectSquareIsExact(SELECT_CHAR_INTERACTION_RANGE) &&
+              AvSelectSquareIsExact(SELECT_ITEM_INTERACTION_RANGE));
+
 // Squared distance from a point to a segment, the closest point clamped to
 // the segment's ends.
 float AvSelectSegmentDistSq(float px, float py, float ax, float ay, float bx, float by) {
@@ -81,13 +97,14 @@ CContext::CContext(ISelectWorld* world)
     : m_world(world), m_notifyList(MEM_ARENA_DEFAULT), m_scratchAgentArray(MEM_ARENA_DEFAULT),
       m_hoverAgentArray(MEM_ARENA_DEFAULT), m_hoverSegments(MEM_ARENA_DEFAULT),
       m_hoverPoints(MEM_ARENA_DEFAULT), m_hoverScreenPoints(MEM_ARENA_DEFAULT),
-      m_scratchFacts(MEM_ARENA_DEFAULT) {
+      m_scratchFacts(MEM_ARENA_DEFAULT), m_autoCandidates(MEM_ARENA_DEFAULT) {
     m_scratchAgentArray.SetGrowSize(64);
     m_hoverAgentArray.SetGrowSize(64);
     m_hoverSegments.SetGrowSize(64);
     m_hoverPoints.SetGrowSize(128);
     m_hoverScreenPoints.SetGrowSize(128);
     m_scratchFacts.SetGrowSize(64);
+    m_autoCandidates.SetGrowSize(64);
 }
 
 CContext::~CContext() {
@@ -415,15 +432,15 @@ inline float CContext::InteractionScore(IAgent* agent, uint32_t type, const Vec3
     float score = 0.0f;
     switch (type) {
     case AGENT_TYPE_CHAR:
-        score = AvSelectFalloff(std::sqrt(AvSelectDistSq(position, controlledPosition)),
-                                SELECT_CHAR_INTERACTION_RANGE);
+        score = AvSelectFalloffWhole(AvSelectDistSq(position, controlledPosition),
+                                     SELECT_CHAR_INTERACTION_RANGE);
         break;
     case AGENT_TYPE_GADGET:
         score = GadgetInteractionReach(agent, controlledPosition);
         break;
     case AGENT_TYPE_ITEM:
-        score = AvSelectFalloff(std::sqrt(AvSelectDistSq(position, controlledPosition)),
-                                SELECT_ITEM_INTERACTION_RANGE);
+        score = AvSelectFalloffWhole(AvSelectDistSq(position, controlledPosition),
+                                     SELECT_ITEM_INTERACTION_RANGE);
         break;
     default:
         break;
@@ -538,6 +555,28 @@ void CContext::Query(TFArray<IAgent*>* out) {
     m_world->FindInSphere(ControlledPosition(), SELECT_GATHER_RADIUS, SELECT_QUERY_CATEGORY_MASK, out);
 }
 
+void CContext::ReadFrameAgentFacts(bool gameplay) {
+    const unsigned count = m_scratchAgentArray.Count();
+    m_scratchFacts.SetCount(count);
+    m_autoCandidates.SetCount(count);
+    const Vec3 controlledPosition = ControlledPosition();
+    const float range = AutoRange();
+    unsigned candidates = 0;
+    for (unsigned i = 0; i < count; ++i) {
+        IAgent* agent = m_scratchAgentArray[i];
+        AgentFacts& fact = m_scratchFacts[i];
+        fact.type = agent->GetType();
+        fact.position = gameplay ? SelectionPosition(agent, fact.type) : agent->GetPosition();
+        fact.selectable = gameplay && CanSelectInGameplay(agent, fact.type, fact.position);
+        // Kept by counting it: no branch on where the agent is.
+        const float distSq = AvSelectHorizontalDistSq(fact.position, controlledPosition);
+        m_autoCandidates[candidates] = i;
+        candidates += fact.selectable & (fact.type != AGENT_TYPE_ITEM) & !(distSq > range * range);
+    }
+    m_autoCandidates.Trim(candidates);
+    m_scratchPositionsStale = false;
+}
+
 const CContext::AgentFacts* CContext::FrameAgentFacts() {
     if (m_scratchPositionsStale) {
         // Only a selectable agent's selection position counts where it
@@ -556,10 +595,13 @@ void CContext::UpdateAutoSelection() {
     const Vec3 forward = CameraForward();
     const Vec3 position = ControlledPosition();
     const float range = AutoRange();
-    const AgentFacts* facts = FrameAgentFacts();
+    // Straight after the facts were read: the candidates are the agents
+    // that can score.
+    ASSERT(!m_scratchPositionsStale);
+    const AgentFacts* facts = m_scratchFacts.Ptr();
     IAgent* best = nullptr;
     float bestScore = 0.0f;
-    for (unsigned i = 0; i < m_scratchAgentArray.Count(); ++i) {
+    for (const unsigned i : m_autoCandidates) {
         IAgent* agent = m_scratchAgentArray[i];
         const AgentFacts& fact = facts[i];
         const float score =
@@ -620,7 +662,7 @@ bool CContext::HoverActive() {
     return m_hoverEnabled && !m_hoverSuppressed && EffectiveMode() != CONTEXT_MODE_NULL;
 }
 
-bool CContext::GetHoverSegment(IAgent* agent, uint32_t type, Vec3 base, const CursorRay& ray,
+inline bool CContext::GetHoverSegment(IAgent* agent, uint32_t type, Vec3 base, const CursorRay& ray,
                                float rayLength, HoverSegment* segment, Vec3* points) {
     const float height = std::max(agent->GetHeight(), 0.001f);
     if (type == AGENT_TYPE_CHAR) {
@@ -648,8 +690,8 @@ bool CContext::GetHoverSegment(IAgent* agent, uint32_t type, Vec3 base, const Cu
     return true;
 }
 
-bool CContext::HoverScore(const HoverSegment& segment, const SelectScreenPoint& base,
-                          const SelectScreenPoint& top, float* score) {
+inline bool CContext::HoverCandidate(const HoverSegment& segment, const SelectScreenPoint& base,
+                                     const SelectScreenPoint& top, float* cursorDistSq) {
     if (!(base.depth > 0.0f) && !(top.depth > 0.0f))
         return false;
     const float c = AvSelectSegmentDistSq(m_cursorX, m_cursorY, base.x, base.y, top.x, top.y);
@@ -658,13 +700,16 @@ bool CContext::HoverScore(const HoverSegment& segment, const SelectScreenPoint& 
         ((SELECT_HOVER_DEPTH_LIMIT - depth) / SELECT_HOVER_DEPTH_LIMIT) * 0.19f + 0.01f;
     if (!segment.hit && !(c < tolerance * tolerance))
         return false;
-    IAgent* agent = segment.agent;
-    const float s = (0.04f - c) / 0.04f;
+    *cursorDistSq = c;
+    return true;
+}
+
+float CContext::HoverScore(IAgent* agent, float cursorDistSq) {
+    const float s = (0.04f - cursorDistSq) / 0.04f;
     const uint32_t visible = Controlled() ? m_world->GetVisibleAttitudeToward(agent) : 0;
     const bool linear = visible == SELECT_VISIBLE_HOSTILE || visible == SELECT_VISIBLE_INDIFFERENT ||
                         agent == m_lockedSelection;
-    *score = linear ? s : AvSelectSquare(AvSelectSquare(s));
-    return true;
+    return linear ? s : AvSelectSquare(AvSelectSquare(s));
 }
 
 void CContext::UpdateHoverSelection(TFArray<IAgent*>* agents, const AgentFacts* facts) {
@@ -695,9 +740,10 @@ void CContext::UpdateHoverSelection(TFArray<IAgent*>* agents, const AgentFacts* 
         m_world->WorldToScreenPoints(points, 2 * count, screen);
         float bestScore = 0.0f;
         for (unsigned i = 0; i < count; ++i) {
-            float score = 0.0f;
-            if (!HoverScore(segments[i], screen[2 * i], screen[2 * i + 1], &score))
+            float cursorDistSq = 0.0f;
+            if (!HoverCandidate(segments[i], screen[2 * i], screen[2 * i + 1], &cursorDistSq))
                 continue;
+            const float score = HoverScore(segments[i].agent, cursorDistSq);
             if (!best || bestScore < score) {
                 best = segments[i].agent;
                 bestScore = score;
@@ -904,18 +950,7 @@ void CContext::Advance(float elapsed) {
         SetLockedSelection(nullptr);
     Revalidate();
     Query(&m_scratchAgentArray);
-    // Each agent's facts once for the frame's picks (the mode is gameplay
-    // or a mini-pet battle throughout).
-    const bool gameplay = mode == CONTEXT_MODE_GAMEPLAY;
-    m_scratchFacts.SetCount(m_scratchAgentArray.Count());
-    for (unsigned i = 0; i < m_scratchAgentArray.Count(); ++i) {
-        IAgent* agent = m_scratchAgentArray[i];
-        AgentFacts& fact = m_scratchFacts[i];
-        fact.type = agent->GetType();
-        fact.position = gameplay ? SelectionPosition(agent, fact.type) : agent->GetPosition();
-        fact.selectable = gameplay && CanSelectInGameplay(agent, fact.type, fact.position);
-    }
-    m_scratchPositionsStale = false;
+    ReadFrameAgentFacts(mode == CONTEXT_MODE_GAMEPLAY);
     if (!m_lockedSelection)
         UpdateAutoSelection();
     UpdateInteractionSelection();

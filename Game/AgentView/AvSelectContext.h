@@ -158,6 +158,10 @@ private:
         bool selectable;
         Vec3 position;
     };
+    // Reads the facts of the frame's agents, and which of them the auto
+    // pick weighs: the selectable agents other than items within its range,
+    // in their order (all others score 0 there).
+    void ReadFrameAgentFacts(bool gameplay);
     // The frame's agent facts; the positions read again when listeners
     // have been heard since they were read.
     const AgentFacts* FrameAgentFacts();
@@ -174,10 +178,11 @@ private:
     // segment within reach; then the segment and its base and top.
     bool GetHoverSegment(IAgent* agent, uint32_t type, Vec3 base, const CursorRay& ray, float rayLength,
                          HoverSegment* segment, Vec3* points);
-    // Whether the segment, projected, is a hover candidate; its score when
-    // it is.
-    bool HoverScore(const HoverSegment& segment, const SelectScreenPoint& base,
-                    const SelectScreenPoint& top, float* score);
+    // Whether the segment, projected, is a hover candidate; its squared
+    // screen distance from the cursor when it is.
+    bool HoverCandidate(const HoverSegment& segment, const SelectScreenPoint& base,
+                        const SelectScreenPoint& top, float* cursorDistSq);
+    float HoverScore(IAgent* agent, float cursorDistSq);
     void UpdateAttackTarget();
     void ExposeInteraction();
     void ClearAuto();
@@ -220,6 +225,7 @@ private:
     TFArray<SelectScreenPoint> m_hoverScreenPoints;
     TFArray<AgentFacts> m_scratchFacts;     // of the frame's agents
     bool m_scratchPositionsStale = false;   // listeners heard since they were read
+    TFArray<unsigned> m_autoCandidates;     // indices into the frame's agents
     struct FrameFacts {
         Vec3 position;
         bool hasControlled;
