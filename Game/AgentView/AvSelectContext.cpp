@@ -301,10 +301,10 @@ bool CContext::AgentCanBeSelection(IAgent* agent) {
 bool CContext::CanSelectInGameplay(IAgent* agent, uint32_t type, const Vec3& position) {
     if (AvSelectHorizontalDistSq(position, ControlledPosition()) > AvSelectSquare(SELECT_GATHER_RADIUS))
         return false;
-    const uint32_t attitude = m_world->GetAttitudeTowardAgent(agent);
+    // The attitude is asked only where it counts.
     switch (type) {
     case AGENT_TYPE_CHAR:
-        return CanSelectCharacter(agent, attitude);
+        return CanSelectCharacter(agent);
     case AGENT_TYPE_GADGET: {
         SelectGadget gadget = {};
         if (!m_world->GetGadget(agent, &gadget)) {
@@ -313,7 +313,7 @@ bool CContext::CanSelectInGameplay(IAgent* agent, uint32_t type, const Vec3& pos
         }
         if (gadget.gadgetType == SELECT_GADGET_TYPE_UNSELECTABLE)
             return false;
-        return HasLoot(agent) || CanSelectGadget(gadget, attitude);
+        return HasLoot(agent) || CanSelectGadget(gadget, m_world->GetAttitudeTowardAgent(agent));
     }
     case AGENT_TYPE_GADGET_ATTACK_TARGET: {
         SelectAttackTarget target = {};
@@ -321,7 +321,8 @@ bool CContext::CanSelectInGameplay(IAgent* agent, uint32_t type, const Vec3& pos
             ReportMissing(agent, "attack target");
             return false;
         }
-        return target.active && target.hasGadget && CanSelectGadget(target.gadget, attitude);
+        return target.active && target.hasGadget &&
+               CanSelectGadget(target.gadget, m_world->GetAttitudeTowardAgent(agent));
     }
     case AGENT_TYPE_ITEM:
         return ItemCanPickUp(agent);
@@ -330,7 +331,7 @@ bool CContext::CanSelectInGameplay(IAgent* agent, uint32_t type, const Vec3& pos
     }
 }
 
-bool CContext::CanSelectCharacter(IAgent* agent, uint32_t attitude) {
+bool CContext::CanSelectCharacter(IAgent* agent) {
     SelectCharacter character = {};
     if (!m_world->GetCharacter(agent, &character)) {
         ReportMissing(agent, "character");
@@ -339,10 +340,12 @@ bool CContext::CanSelectCharacter(IAgent* agent, uint32_t attitude) {
     const SelectControlled* controlled = Controlled();
     if (controlled && controlled->agent == agent)
         return false;
-    if (character.speciesFlag28 && character.isDowned && attitude == SELECT_ATTITUDE_HOSTILE)
+    if (character.speciesFlag28 && character.isDowned &&
+        m_world->GetAttitudeTowardAgent(agent) == SELECT_ATTITUDE_HOSTILE)
         return false;
     if (!character.isDead || !controlled)
         return true;
+    const uint32_t attitude = m_world->GetAttitudeTowardAgent(agent);
     if (AvSelectFriendlySide(attitude))
         return true;
     if (AvSelectHostileSide(attitude))
@@ -561,6 +564,7 @@ void CContext::ReadFrameAgentFacts(bool gameplay) {
     m_autoCandidates.SetCount(count);
     const Vec3 controlledPosition = ControlledPosition();
     const float range = AutoRange();
+    const bool hover = HoverActive();
     unsigned candidates = 0;
     for (unsigned i = 0; i < count; ++i) {
         IAgent* agent = m_scratchAgentArray[i];
@@ -568,6 +572,8 @@ void CContext::ReadFrameAgentFacts(bool gameplay) {
         fact.type = agent->GetType();
         fact.position = gameplay ? SelectionPosition(agent, fact.type) : agent->GetPosition();
         fact.selectable = gameplay && CanSelectInGameplay(agent, fact.type, fact.position);
+        if (hover)
+            ReadHoverShape(agent, &fact);
         // Kept by counting it: no branch on where the agent is.
         const float distSq = AvSelectHorizontalDistSq(fact.position, controlledPosition);
         m_autoCandidates[candidates] = i;
@@ -575,9 +581,10 @@ void CContext::ReadFrameAgentFacts(bool gameplay) {
     }
     m_autoCandidates.Trim(candidates);
     m_scratchPositionsStale = false;
+    m_scratchHoverShapesStale = !hover;
 }
 
-const CContext::AgentFacts* CContext::FrameAgentFacts() {
+const CContext::AgentFacts* CContext::FrameAgentFacts(bool hoverShapes) {
     if (m_scratchPositionsStale) {
         // Only a selectable agent's selection position counts where it
         // differs from its position.
@@ -587,6 +594,11 @@ const CContext::AgentFacts* CContext::FrameAgentFacts() {
             fact.position = fact.selectable ? SelectionPosition(agent, fact.type) : agent->GetPosition();
         }
         m_scratchPositionsStale = false;
+    }
+    if (hoverShapes && m_scratchHoverShapesStale) {
+        for (unsigned i = 0; i < m_scratchAgentArray.Count(); ++i)
+            ReadHoverShape(m_scratchAgentArray[i], &m_scratchFacts[i]);
+        m_scratchHoverShapesStale = false;
     }
     return m_scratchFacts.Ptr();
 }
@@ -641,7 +653,7 @@ void CContext::UpdateInteractionSelection() {
         }
     }
     if (!best) {
-        const AgentFacts* facts = FrameAgentFacts();
+        const AgentFacts* facts = FrameAgentFacts(false);
         for (unsigned i = 0; i < m_scratchAgentArray.Count(); ++i) {
             IAgent* agent = m_scratchAgentArray[i];
             const float score = InteractionScore(agent, facts[i].type, facts[i].position);
@@ -662,9 +674,8 @@ bool CContext::HoverActive() {
     return m_hoverEnabled && !m_hoverSuppressed && EffectiveMode() != CONTEXT_MODE_NULL;
 }
 
-inline bool CContext::GetHoverSegment(IAgent* agent, uint32_t type, Vec3 base, const CursorRay& ray,
-                               float rayLength, HoverSegment* segment, Vec3* points) {
-    const float height = std::max(agent->GetHeight(), 0.001f);
+inline bool CContext::ReadHoverShape(IAgent* agent, uint32_t type, Vec3 base, Vec3* shapeBase, float* height) {
+    *height = std::max(agent->GetHeight(), 0.001f);
     if (type == AGENT_TYPE_CHAR) {
         // Without a visual character there is nothing on screen to point at.
         Vec3 attach = {};
@@ -678,6 +689,17 @@ inline bool CContext::GetHoverSegment(IAgent* agent, uint32_t type, Vec3 base, c
         if (!m_world->GetAttackTargetVisualPosition(agent, &base))
             return false;
     }
+    *shapeBase = base;
+    return true;
+}
+
+inline void CContext::ReadHoverShape(IAgent* agent, AgentFacts* fact) {
+    fact->hoverShape = fact->selectable &&
+                       ReadHoverShape(agent, fact->type, fact->position, &fact->hoverBase, &fact->hoverHeight);
+}
+
+inline bool CContext::GetHoverSegment(IAgent* agent, const Vec3& base, float height, const CursorRay& ray,
+                                      float rayLength, HoverSegment* segment, Vec3* points) {
     const bool hit = ray.hit && agent == ray.agent;
     // Without a hit the ray is endless and reaches every agent.
     if (!hit && ray.hit &&
@@ -728,11 +750,21 @@ void CContext::UpdateHoverSelection(TFArray<IAgent*>* agents, const AgentFacts* 
         unsigned count = 0;
         for (unsigned i = 0; i < agents->Count(); ++i) {
             IAgent* agent = (*agents)[i];
-            if (!(facts ? facts[i].selectable : AgentCanBeSelection(agent)))
-                continue;
-            const uint32_t type = facts ? facts[i].type : agent->GetType();
-            const Vec3 base = facts ? facts[i].position : SelectionPosition(agent, type);
-            if (GetHoverSegment(agent, type, base, ray, rayLength, &segments[count], &points[2 * count]))
+            Vec3 base = {};
+            float height = 0.0f;
+            if (facts) {
+                if (!facts[i].hoverShape)
+                    continue;
+                base = facts[i].hoverBase;
+                height = facts[i].hoverHeight;
+            } else {
+                if (!AgentCanBeSelection(agent))
+                    continue;
+                const uint32_t type = agent->GetType();
+                if (!ReadHoverShape(agent, type, SelectionPosition(agent, type), &base, &height))
+                    continue;
+            }
+            if (GetHoverSegment(agent, base, height, ray, rayLength, &segments[count], &points[2 * count]))
                 ++count;
         }
         m_hoverScreenPoints.SetCount(2 * count);
@@ -958,7 +990,7 @@ void CContext::Advance(float elapsed) {
         SetSkillTargetSelection(nullptr);
     // A listener may have changed the mode meanwhile: then the hover pick
     // asks again.
-    UpdateHoverSelection(&m_scratchAgentArray, m_contextMode == mode ? FrameAgentFacts() : nullptr);
+    UpdateHoverSelection(&m_scratchAgentArray, m_contextMode == mode ? FrameAgentFacts(true) : nullptr);
     EndFrameFacts();
     UpdateAttackTarget();
     Fire(SELECT_NOTIFY_ATTACK_TARGET);
@@ -1014,6 +1046,7 @@ void CContext::Fire(uint32_t slot) {
     IAgent* previous = m_notified[slot];
     m_notified[slot] = current;
     m_scratchPositionsStale = true;
+    m_scratchHoverShapesStale = true;
     m_notifyList.Notify1Value(kAvSelectEvents[slot], previous);
 }
 

@@ -117,7 +117,7 @@ private:
     bool ItemCanPickUp(IAgent* agent);
     // The agent's type and selection position as read for it.
     bool CanSelectInGameplay(IAgent* agent, uint32_t type, const Vec3& position);
-    bool CanSelectCharacter(IAgent* agent, uint32_t attitude);
+    bool CanSelectCharacter(IAgent* agent);
     bool CanSelectGadget(const SelectGadget& gadget, uint32_t attitude);
     bool CanInteract(IAgent* agent);
     bool CanInteractCharacter(IAgent* agent, const SelectControlled& controlled, uint32_t attitude);
@@ -152,19 +152,25 @@ private:
     };
     bool HoverActive();
     // What a frame's picks read of each of its agents, once: the type, the
-    // selection position and the selectability.
+    // selection position, the selectability and, while hovering is on, the
+    // shape a selectable agent shows to the cursor.
     struct AgentFacts {
         uint32_t type;
         bool selectable;
+        bool hoverShape;  // the shape is there (hoverBase, hoverHeight)
         Vec3 position;
+        Vec3 hoverBase;
+        float hoverHeight;
     };
     // Reads the facts of the frame's agents, and which of them the auto
     // pick weighs: the selectable agents other than items within its range,
     // in their order (all others score 0 there).
     void ReadFrameAgentFacts(bool gameplay);
-    // The frame's agent facts; the positions read again when listeners
-    // have been heard since they were read.
-    const AgentFacts* FrameAgentFacts();
+    // The frame's agent facts, with their hover shapes when asked; what
+    // listeners heard since may have changed, or the shapes not read while
+    // hovering was off, is read again.
+    const AgentFacts* FrameAgentFacts(bool hoverShapes);
+    void ReadHoverShape(IAgent* agent, AgentFacts* fact);
     // Picks from the agents (their facts when known, else null) and
     // empties the array.
     void UpdateHoverSelection(TFArray<IAgent*>* agents, const AgentFacts* facts);
@@ -174,10 +180,14 @@ private:
         IAgent* agent;
         bool hit;  // the agent the ray hits
     };
-    // Whether the agent (the type, based at its selection position) has a
-    // segment within reach; then the segment and its base and top.
-    bool GetHoverSegment(IAgent* agent, uint32_t type, Vec3 base, const CursorRay& ray, float rayLength,
-                         HoverSegment* segment, Vec3* points);
+    // Whether a selectable agent (the type, based at its selection
+    // position) shows an upright segment to point at; then its base and
+    // height.
+    bool ReadHoverShape(IAgent* agent, uint32_t type, Vec3 position, Vec3* base, float* height);
+    // Whether the shape is within the ray's reach; then its segment and
+    // its base and top.
+    bool GetHoverSegment(IAgent* agent, const Vec3& base, float height, const CursorRay& ray,
+                         float rayLength, HoverSegment* segment, Vec3* points);
     // Whether the segment, projected, is a hover candidate; its squared
     // screen distance from the cursor when it is.
     bool HoverCandidate(const HoverSegment& segment, const SelectScreenPoint& base,
@@ -225,6 +235,7 @@ private:
     TFArray<SelectScreenPoint> m_hoverScreenPoints;
     TFArray<AgentFacts> m_scratchFacts;     // of the frame's agents
     bool m_scratchPositionsStale = false;   // listeners heard since they were read
+    bool m_scratchHoverShapesStale = true;  // the same, or not read
     TFArray<unsigned> m_autoCandidates;     // indices into the frame's agents
     struct FrameFacts {
         Vec3 position;
