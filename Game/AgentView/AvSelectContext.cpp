@@ -68,6 +68,13 @@ float AvSelectFalloffWhole(float distSq, float range) {
 static_assert(AvSelectSquareIsExact(SELECT_CHAR_INTERACTION_RANGE) &&
               AvSelectSquareIsExact(SELECT_ITEM_INTERACTION_RANGE));
 
+// The interaction reach of characters and items; 0 for other types.
+float AvSelectInteractionRange(uint32_t type) {
+    if (type == AGENT_TYPE_CHAR)
+        return SELECT_CHAR_INTERACTION_RANGE;
+    return type == AGENT_TYPE_ITEM ? SELECT_ITEM_INTERACTION_RANGE : 0.0f;
+}
+
 // Squared distance from a point to a segment, the closest point clamped to
 // the segment's ends.
 float AvSelectSegmentDistSq(float px, float py, float ax, float ay, float bx, float by) {
@@ -97,7 +104,8 @@ CContext::CContext(ISelectWorld* world)
     : m_world(world), m_notifyList(MEM_ARENA_DEFAULT), m_scratchAgentArray(MEM_ARENA_DEFAULT),
       m_hoverAgentArray(MEM_ARENA_DEFAULT), m_hoverSegments(MEM_ARENA_DEFAULT),
       m_hoverPoints(MEM_ARENA_DEFAULT), m_hoverScreenPoints(MEM_ARENA_DEFAULT),
-      m_scratchFacts(MEM_ARENA_DEFAULT), m_autoCandidates(MEM_ARENA_DEFAULT) {
+      m_scratchFacts(MEM_ARENA_DEFAULT), m_autoCandidates(MEM_ARENA_DEFAULT),
+      m_interactionCandidates(MEM_ARENA_DEFAULT) {
     m_scratchAgentArray.SetGrowSize(64);
     m_hoverAgentArray.SetGrowSize(64);
     m_hoverSegments.SetGrowSize(64);
@@ -105,6 +113,7 @@ CContext::CContext(ISelectWorld* world)
     m_hoverScreenPoints.SetGrowSize(128);
     m_scratchFacts.SetGrowSize(64);
     m_autoCandidates.SetGrowSize(64);
+    m_interactionCandidates.SetGrowSize(64);
 }
 
 CContext::~CContext() {
@@ -298,7 +307,7 @@ bool CContext::AgentCanBeSelection(IAgent* agent) {
     return CanSelectInGameplay(agent, type, SelectionPosition(agent, type));
 }
 
-bool CContext::CanSelectInGameplay(IAgent* agent, uint32_t type, const Vec3& position) {
+bool CContext::CanSelectInGameplay(IAgent* agent, uint32_t type, Vec3 position) {
     if (AvSelectHorizontalDistSq(position, ControlledPosition()) > AvSelectSquare(SELECT_GATHER_RADIUS))
         return false;
     // The attitude is asked only where it counts.
@@ -435,20 +444,28 @@ inline float CContext::InteractionScore(IAgent* agent, uint32_t type, const Vec3
     float score = 0.0f;
     switch (type) {
     case AGENT_TYPE_CHAR:
+    case AGENT_TYPE_ITEM:
         score = AvSelectFalloffWhole(AvSelectDistSq(position, controlledPosition),
-                                     SELECT_CHAR_INTERACTION_RANGE);
+                                     AvSelectInteractionRange(type));
         break;
     case AGENT_TYPE_GADGET:
         score = GadgetInteractionReach(agent, controlledPosition);
-        break;
-    case AGENT_TYPE_ITEM:
-        score = AvSelectFalloffWhole(AvSelectDistSq(position, controlledPosition),
-                                     SELECT_ITEM_INTERACTION_RANGE);
         break;
     default:
         break;
     }
     return score > 0.0f && CanInteract(agent) ? score : 0.0f;
+}
+
+inline bool CContext::MayInteract(IAgent* agent, const AgentFacts& fact, const SelectControlled* controlled,
+                                  const Vec3& controlledPosition) {
+    if (!controlled)
+        return false;
+    if (controlled->petAgent)
+        return agent == controlled->petAgent;
+    const float range = AvSelectInteractionRange(fact.type);
+    return fact.type == AGENT_TYPE_GADGET ||
+           !(AvSelectDistSq(fact.position, controlledPosition) > range * range);
 }
 
 float CContext::GadgetInteractionReach(IAgent* agent, const Vec3& controlledPosition) {
@@ -562,24 +579,37 @@ void CContext::ReadFrameAgentFacts(bool gameplay) {
     const unsigned count = m_scratchAgentArray.Count();
     m_scratchFacts.SetCount(count);
     m_autoCandidates.SetCount(count);
+    m_interactionCandidates.SetCount(count);
+    IAgent* const* agents = m_scratchAgentArray.Ptr();
+    AgentFacts* facts = m_scratchFacts.Ptr();
+    unsigned* autoCandidates = m_autoCandidates.Ptr();
+    unsigned* interactionCandidates = m_interactionCandidates.Ptr();
+    const SelectControlled* controlled = Controlled();
     const Vec3 controlledPosition = ControlledPosition();
     const float range = AutoRange();
     const bool hover = HoverActive();
-    unsigned candidates = 0;
+    unsigned autoCount = 0;
+    unsigned interactionCount = 0;
     for (unsigned i = 0; i < count; ++i) {
-        IAgent* agent = m_scratchAgentArray[i];
-        AgentFacts& fact = m_scratchFacts[i];
-        fact.type = agent->GetType();
-        fact.position = gameplay ? SelectionPosition(agent, fact.type) : agent->GetPosition();
-        fact.selectable = gameplay && CanSelectInGameplay(agent, fact.type, fact.position);
+        IAgent* agent = agents[i];
+        const uint32_t type = agent->GetType();
+        const Vec3 position = gameplay ? SelectionPosition(agent, type) : agent->GetPosition();
+        const bool selectable = gameplay && CanSelectInGameplay(agent, type, position);
+        AgentFacts& fact = facts[i];
+        fact.type = type;
+        fact.position = position;
+        fact.selectable = selectable;
         if (hover)
             ReadHoverShape(agent, &fact);
-        // Kept by counting it: no branch on where the agent is.
-        const float distSq = AvSelectHorizontalDistSq(fact.position, controlledPosition);
-        m_autoCandidates[candidates] = i;
-        candidates += fact.selectable & (fact.type != AGENT_TYPE_ITEM) & !(distSq > range * range);
+        // Kept by counting them: no branch on where the agent is.
+        const float distSq = AvSelectHorizontalDistSq(position, controlledPosition);
+        autoCandidates[autoCount] = i;
+        autoCount += selectable & (type != AGENT_TYPE_ITEM) & !(distSq > range * range);
+        interactionCandidates[interactionCount] = i;
+        interactionCount += MayInteract(agent, fact, controlled, controlledPosition);
     }
-    m_autoCandidates.Trim(candidates);
+    m_autoCandidates.Trim(autoCount);
+    m_interactionCandidates.Trim(interactionCount);
     m_scratchPositionsStale = false;
     m_scratchHoverShapesStale = !hover;
 }
@@ -588,11 +618,18 @@ const CContext::AgentFacts* CContext::FrameAgentFacts(bool hoverShapes) {
     if (m_scratchPositionsStale) {
         // Only a selectable agent's selection position counts where it
         // differs from its position.
+        const SelectControlled* controlled = Controlled();
+        const Vec3 controlledPosition = ControlledPosition();
+        m_interactionCandidates.SetCount(m_scratchAgentArray.Count());
+        unsigned interactionCount = 0;
         for (unsigned i = 0; i < m_scratchAgentArray.Count(); ++i) {
             IAgent* agent = m_scratchAgentArray[i];
             AgentFacts& fact = m_scratchFacts[i];
             fact.position = fact.selectable ? SelectionPosition(agent, fact.type) : agent->GetPosition();
+            m_interactionCandidates[interactionCount] = i;
+            interactionCount += MayInteract(agent, fact, controlled, controlledPosition);
         }
+        m_interactionCandidates.Trim(interactionCount);
         m_scratchPositionsStale = false;
     }
     if (hoverShapes && m_scratchHoverShapesStale) {
@@ -654,7 +691,7 @@ void CContext::UpdateInteractionSelection() {
     }
     if (!best) {
         const AgentFacts* facts = FrameAgentFacts(false);
-        for (unsigned i = 0; i < m_scratchAgentArray.Count(); ++i) {
+        for (const unsigned i : m_interactionCandidates) {
             IAgent* agent = m_scratchAgentArray[i];
             const float score = InteractionScore(agent, facts[i].type, facts[i].position);
             if (score > bestScore) {
@@ -1045,8 +1082,11 @@ void CContext::Fire(uint32_t slot) {
         return;
     IAgent* previous = m_notified[slot];
     m_notified[slot] = current;
-    m_scratchPositionsStale = true;
-    m_scratchHoverShapesStale = true;
+    // Listeners may change the world: the frame's facts are read again.
+    if (m_notifyList.Head()) {
+        m_scratchPositionsStale = true;
+        m_scratchHoverShapesStale = true;
+    }
     m_notifyList.Notify1Value(kAvSelectEvents[slot], previous);
 }
 

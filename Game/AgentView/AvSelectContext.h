@@ -116,7 +116,7 @@ private:
     bool HasLoot(IAgent* agent);
     bool ItemCanPickUp(IAgent* agent);
     // The agent's type and selection position as read for it.
-    bool CanSelectInGameplay(IAgent* agent, uint32_t type, const Vec3& position);
+    bool CanSelectInGameplay(IAgent* agent, uint32_t type, Vec3 position);
     bool CanSelectCharacter(IAgent* agent);
     bool CanSelectGadget(const SelectGadget& gadget, uint32_t attitude);
     bool CanInteract(IAgent* agent);
@@ -163,9 +163,15 @@ private:
         float hoverHeight;
     };
     // Reads the facts of the frame's agents, and which of them the auto
-    // pick weighs: the selectable agents other than items within its range,
-    // in their order (all others score 0 there).
+    // and interaction picks weigh, in their order (all others score 0
+    // there): for the auto pick the selectable agents other than items
+    // within its range, for the interaction pick those MayInteract keeps.
     void ReadFrameAgentFacts(bool gameplay);
+    // Whether an agent may score in the interaction pick: the pet when
+    // there is one, else gadgets and the characters and items within
+    // their reach.
+    bool MayInteract(IAgent* agent, const AgentFacts& fact, const SelectControlled* controlled,
+                     const Vec3& controlledPosition);
     // The frame's agent facts, with their hover shapes when asked; what
     // listeners heard since may have changed, or the shapes not read while
     // hovering was off, is read again.
@@ -237,6 +243,7 @@ private:
     bool m_scratchPositionsStale = false;   // listeners heard since they were read
     bool m_scratchHoverShapesStale = true;  // the same, or not read
     TFArray<unsigned> m_autoCandidates;     // indices into the frame's agents
+    TFArray<unsigned> m_interactionCandidates;
     struct FrameFacts {
         Vec3 position;
         bool hasControlled;
