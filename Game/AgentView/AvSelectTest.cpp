@@ -398,6 +398,27 @@ TEST_F(AvSelectContextTest, InteractionRulesOfGadgetsAndThePet) {
     EXPECT_EQ(m_context->GetInteractionSelection(), pet);
 }
 
+// The frame's pick reaches as far as the scores do: a gadget by its own
+// radius, the pet wherever it is.
+TEST_F(AvSelectContextTest, TheFramesInteractionPickReachesAGadgetsRadiusAndThePetAnywhere) {
+    struct {
+        const char* name;
+        bool pet;
+    } const cases[] = {{"a gadget 400 away with a radius of 500", false}, {"the pet 1000 away", true}};
+    m_context->EnterGameplayMode();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CAvSelectFakeAgent* agent = Add(c.pet ? AGENT_TYPE_CHAR : AGENT_TYPE_GADGET, {c.pet ? 1000.0f : 400.0f, 0, 0});
+        agent->m_gadget = {AgentSelectionInt::SELECT_GADGET_TYPE_RESOURCE_NODE, false, 0, false, true,
+                           {400, 0, 0}, 500.0f};
+        m_world.m_controlled.petAgent = c.pet ? agent : nullptr;
+        m_context->Advance(0.0f);
+        EXPECT_EQ(m_context->GetInteractionSelection(), agent);
+        m_world.m_agents.pop_back();
+        m_context->ForgetAgent(agent);
+    }
+}
+
 // ---- hover ----
 
 TEST_F(AvSelectContextTest, HoverPicksTheAgentUnderTheCursor) {
