@@ -84,15 +84,16 @@ public:
         *direction = {1.0f / length, x / length, -y / length};
     }
     void WorldToScreen(const Vec3& point, float* x, float* y, float* depth) override {
-        *depth = point.x - m_eye.x;
-        const float scale = *depth != 0.0f ? 1.0f / *depth : 0.0f;
-        *x = (point.y - m_eye.y) * scale;
-        *y = (m_eye.z - point.z) * scale;
+        const AgentSelectionInt::SelectScreenPoint screen = Project(m_eye, point);
+        *x = screen.x;
+        *y = screen.y;
+        *depth = screen.depth;
     }
     void WorldToScreenPoints(const Vec3* points, unsigned count,
                              AgentSelectionInt::SelectScreenPoint* out) override {
+        const Vec3 eye = m_eye;
         for (unsigned i = 0; i < count; ++i)
-            CAvSelectFakeWorld::WorldToScreen(points[i], &out[i].x, &out[i].y, &out[i].depth);
+            out[i] = Project(eye, points[i]);
     }
     bool CastRay(const Vec3& from, const Vec3& to, uint32_t mask,
                  AgentSelectionInt::SelectRayHit* hit) override {
@@ -164,6 +165,11 @@ public:
     bool IsLootSessionOpen() override { return m_lootSession; }
 
     static CAvSelectFakeAgent* Fake(IAgent* agent) { return static_cast<CAvSelectFakeAgent*>(agent); }
+    static AgentSelectionInt::SelectScreenPoint Project(const Vec3& eye, const Vec3& point) {
+        const float depth = point.x - eye.x;
+        const float scale = depth != 0.0f ? 1.0f / depth : 0.0f;
+        return {(point.y - eye.y) * scale, (eye.z - point.z) * scale, depth};
+    }
 
     std::vector<CAvSelectFakeAgent*> m_agents;
     AgentSelectionInt::ISelectEvents* m_events = nullptr;
