@@ -102,13 +102,13 @@ constexpr void (IAgentSelectionNotify::*kAvSelectEvents[SELECT_NOTIFY_COUNT])(IA
 
 CContext::CContext(ISelectWorld* world)
     : m_world(world), m_notifyList(MEM_ARENA_DEFAULT), m_scratchAgentArray(MEM_ARENA_DEFAULT),
-      m_hoverAgentArray(MEM_ARENA_DEFAULT), m_hoverSegments(MEM_ARENA_DEFAULT),
+      m_hoverAgentArray(MEM_ARENA_DEFAULT), m_hoverShapes(MEM_ARENA_DEFAULT),
       m_hoverPoints(MEM_ARENA_DEFAULT), m_hoverScreenPoints(MEM_ARENA_DEFAULT),
       m_scratchFacts(MEM_ARENA_DEFAULT), m_autoCandidates(MEM_ARENA_DEFAULT),
       m_interactionCandidates(MEM_ARENA_DEFAULT) {
     m_scratchAgentArray.SetGrowSize(64);
     m_hoverAgentArray.SetGrowSize(64);
-    m_hoverSegments.SetGrowSize(64);
+    m_hoverShapes.SetGrowSize(64);
     m_hoverPoints.SetGrowSize(128);
     m_hoverScreenPoints.SetGrowSize(128);
     m_scratchFacts.SetGrowSize(64);
@@ -580,6 +580,12 @@ void CContext::ReadFrameAgentFacts(bool gameplay) {
     m_scratchFacts.SetCount(count);
     m_autoCandidates.SetCount(count);
     m_interactionCandidates.SetCount(count);
+    const bool hover = HoverActive();
+    m_hoverShapes.SetCount(hover ? count : 0);
+    m_hoverPoints.SetCount(hover ? 2 * count : 0);
+    IAgent** shapes = m_hoverShapes.Ptr();
+    Vec3* points = m_hoverPoints.Ptr();
+    unsigned shapeCount = 0;
     IAgent* const* agents = m_scratchAgentArray.Ptr();
     AgentFacts* facts = m_scratchFacts.Ptr();
     unsigned* autoCandidates = m_autoCandidates.Ptr();
@@ -587,7 +593,6 @@ void CContext::ReadFrameAgentFacts(bool gameplay) {
     const SelectControlled* controlled = Controlled();
     const Vec3 controlledPosition = ControlledPosition();
     const float range = AutoRange();
-    const bool hover = HoverActive();
     unsigned autoCount = 0;
     unsigned interactionCount = 0;
     for (unsigned i = 0; i < count; ++i) {
@@ -599,8 +604,10 @@ void CContext::ReadFrameAgentFacts(bool gameplay) {
         fact.type = type;
         fact.position = position;
         fact.selectable = selectable;
-        if (hover)
-            ReadHoverShape(agent, &fact);
+        if (hover && selectable) {
+            shapes[shapeCount] = agent;
+            shapeCount += ReadHoverShape(agent, type, position, &points[2 * shapeCount]);
+        }
         // Kept by counting them: no branch on where the agent is.
         const float distSq = AvSelectHorizontalDistSq(position, controlledPosition);
         autoCandidates[autoCount] = i;
@@ -610,6 +617,8 @@ void CContext::ReadFrameAgentFacts(bool gameplay) {
     }
     m_autoCandidates.Trim(autoCount);
     m_interactionCandidates.Trim(interactionCount);
+    m_hoverShapes.Trim(shapeCount);
+    m_hoverPoints.Trim(2 * shapeCount);
     m_scratchPositionsStale = false;
     m_scratchHoverShapesStale = !hover;
 }
@@ -633,8 +642,7 @@ const CContext::AgentFacts* CContext::FrameAgentFacts(bool hoverShapes) {
         m_scratchPositionsStale = false;
     }
     if (hoverShapes && m_scratchHoverShapesStale) {
-        for (unsigned i = 0; i < m_scratchAgentArray.Count(); ++i)
-            ReadHoverShape(m_scratchAgentArray[i], &m_scratchFacts[i]);
+        ReadHoverShapes(m_scratchAgentArray, m_scratchFacts.Ptr());
         m_scratchHoverShapesStale = false;
     }
     return m_scratchFacts.Ptr();
@@ -711,8 +719,8 @@ bool CContext::HoverActive() {
     return m_hoverEnabled && !m_hoverSuppressed && EffectiveMode() != CONTEXT_MODE_NULL;
 }
 
-inline bool CContext::ReadHoverShape(IAgent* agent, uint32_t type, Vec3 base, Vec3* shapeBase, float* height) {
-    *height = std::max(agent->GetHeight(), 0.001f);
+inline bool CContext::ReadHoverShape(IAgent* agent, uint32_t type, Vec3 base, Vec3* points) {
+    const float height = std::max(agent->GetHeight(), 0.001f);
     if (type == AGENT_TYPE_CHAR) {
         // Without a visual character there is nothing on screen to point at.
         Vec3 attach = {};
@@ -726,38 +734,47 @@ inline bool CContext::ReadHoverShape(IAgent* agent, uint32_t type, Vec3 base, Ve
         if (!m_world->GetAttackTargetVisualPosition(agent, &base))
             return false;
     }
-    *shapeBase = base;
+    points[0] = base;
+    points[1] = {base.x, base.y, base.z - height};
     return true;
 }
 
-inline void CContext::ReadHoverShape(IAgent* agent, AgentFacts* fact) {
-    fact->hoverShape = fact->selectable &&
-                       ReadHoverShape(agent, fact->type, fact->position, &fact->hoverBase, &fact->hoverHeight);
+void CContext::ReadHoverShapes(const TFArray<IAgent*>& agents, const AgentFacts* facts) {
+    m_hoverShapes.SetCount(agents.Count());
+    m_hoverPoints.SetCount(2 * agents.Count());
+    IAgent** shapes = m_hoverShapes.Ptr();
+    Vec3* points = m_hoverPoints.Ptr();
+    unsigned count = 0;
+    for (unsigned i = 0; i < agents.Count(); ++i) {
+        IAgent* agent = agents[i];
+        if (!(facts ? facts[i].selectable : AgentCanBeSelection(agent)))
+            continue;
+        const uint32_t type = facts ? facts[i].type : agent->GetType();
+        const Vec3 position = facts ? facts[i].position : SelectionPosition(agent, type);
+        shapes[count] = agent;
+        count += ReadHoverShape(agent, type, position, &points[2 * count]);
+    }
+    m_hoverShapes.Trim(count);
+    m_hoverPoints.Trim(2 * count);
 }
 
-inline bool CContext::GetHoverSegment(IAgent* agent, const Vec3& base, float height, const CursorRay& ray,
-                                      float rayLength, HoverSegment* segment, Vec3* points) {
+inline bool CContext::HoverCandidate(IAgent* agent, const Vec3& base, const SelectScreenPoint& screenBase,
+                                     const SelectScreenPoint& screenTop, const CursorRay& ray,
+                                     float rayLength, float* cursorDistSq) {
     const bool hit = ray.hit && agent == ray.agent;
     // Without a hit the ray is endless and reaches every agent.
     if (!hit && ray.hit &&
         AvSelectDistSq(base, ray.start) >
             AvSelectSquare(agent->GetRadius() + SELECT_HOVER_EXTRA_RADIUS + rayLength))
         return false;
-    *segment = {agent, hit};
-    points[0] = base;
-    points[1] = {base.x, base.y, base.z - height};
-    return true;
-}
-
-inline bool CContext::HoverCandidate(const HoverSegment& segment, const SelectScreenPoint& base,
-                                     const SelectScreenPoint& top, float* cursorDistSq) {
-    if (!(base.depth > 0.0f) && !(top.depth > 0.0f))
+    if (!(screenBase.depth > 0.0f) && !(screenTop.depth > 0.0f))
         return false;
-    const float c = AvSelectSegmentDistSq(m_cursorX, m_cursorY, base.x, base.y, top.x, top.y);
-    const float depth = std::min((base.depth + top.depth) * 0.5f, SELECT_HOVER_DEPTH_LIMIT);
+    const float c =
+        AvSelectSegmentDistSq(m_cursorX, m_cursorY, screenBase.x, screenBase.y, screenTop.x, screenTop.y);
+    const float depth = std::min((screenBase.depth + screenTop.depth) * 0.5f, SELECT_HOVER_DEPTH_LIMIT);
     const float tolerance =
         ((SELECT_HOVER_DEPTH_LIMIT - depth) / SELECT_HOVER_DEPTH_LIMIT) * 0.19f + 0.01f;
-    if (!segment.hit && !(c < tolerance * tolerance))
+    if (!hit && !(c < tolerance * tolerance))
         return false;
     *cursorDistSq = c;
     return true;
@@ -771,50 +788,32 @@ float CContext::HoverScore(IAgent* agent, float cursorDistSq) {
     return linear ? s : AvSelectSquare(AvSelectSquare(s));
 }
 
-void CContext::UpdateHoverSelection(TFArray<IAgent*>* agents, const AgentFacts* facts) {
+void CContext::UpdateHoverSelection(TFArray<IAgent*>* agents, bool frameAgents) {
     IAgent* best = nullptr;
     if (HoverActive()) {
         GetCursorRay(nullptr, nullptr, nullptr, nullptr, nullptr);
         const CursorRay& ray = m_cursorRay;
         const float rayLength =
             ray.hit ? std::sqrt(AvSelectDistSq(ray.start, ray.point)) : kAvSelectInfinity;
-        // Room for every agent's segment first, then the count of those
-        // within reach.
-        m_hoverSegments.SetCount(agents->Count());
-        m_hoverPoints.SetCount(2 * agents->Count());
-        HoverSegment* segments = m_hoverSegments.Ptr();
-        Vec3* points = m_hoverPoints.Ptr();
-        unsigned count = 0;
-        for (unsigned i = 0; i < agents->Count(); ++i) {
-            IAgent* agent = (*agents)[i];
-            Vec3 base = {};
-            float height = 0.0f;
-            if (facts) {
-                if (!facts[i].hoverShape)
-                    continue;
-                base = facts[i].hoverBase;
-                height = facts[i].hoverHeight;
-            } else {
-                if (!AgentCanBeSelection(agent))
-                    continue;
-                const uint32_t type = agent->GetType();
-                if (!ReadHoverShape(agent, type, SelectionPosition(agent, type), &base, &height))
-                    continue;
-            }
-            if (GetHoverSegment(agent, base, height, ray, rayLength, &segments[count], &points[2 * count]))
-                ++count;
-        }
+        if (frameAgents)
+            FrameAgentFacts(true);
+        else
+            ReadHoverShapes(*agents, nullptr);
+        const unsigned count = m_hoverShapes.Count();
+        IAgent* const* shapes = m_hoverShapes.Ptr();
+        const Vec3* points = m_hoverPoints.Ptr();
         m_hoverScreenPoints.SetCount(2 * count);
         SelectScreenPoint* screen = m_hoverScreenPoints.Ptr();
         m_world->WorldToScreenPoints(points, 2 * count, screen);
         float bestScore = 0.0f;
         for (unsigned i = 0; i < count; ++i) {
             float cursorDistSq = 0.0f;
-            if (!HoverCandidate(segments[i], screen[2 * i], screen[2 * i + 1], &cursorDistSq))
+            if (!HoverCandidate(shapes[i], points[2 * i], screen[2 * i], screen[2 * i + 1], ray, rayLength,
+                                &cursorDistSq))
                 continue;
-            const float score = HoverScore(segments[i].agent, cursorDistSq);
+            const float score = HoverScore(shapes[i], cursorDistSq);
             if (!best || bestScore < score) {
-                best = segments[i].agent;
+                best = shapes[i];
                 bestScore = score;
             }
         }
@@ -863,7 +862,7 @@ void CContext::SetCursorPosition(float x, float y) {
     BeginFrameFacts();
     if (HoverActive())
         Query(&m_hoverAgentArray);
-    UpdateHoverSelection(&m_hoverAgentArray, nullptr);
+    UpdateHoverSelection(&m_hoverAgentArray, false);
     EndFrameFacts();
 }
 
@@ -1027,7 +1026,7 @@ void CContext::Advance(float elapsed) {
         SetSkillTargetSelection(nullptr);
     // A listener may have changed the mode meanwhile: then the hover pick
     // asks again.
-    UpdateHoverSelection(&m_scratchAgentArray, m_contextMode == mode ? FrameAgentFacts(true) : nullptr);
+    UpdateHoverSelection(&m_scratchAgentArray, m_contextMode == mode);
     EndFrameFacts();
     UpdateAttackTarget();
     Fire(SELECT_NOTIFY_ATTACK_TARGET);

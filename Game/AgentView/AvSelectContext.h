@@ -152,15 +152,12 @@ private:
     };
     bool HoverActive();
     // What a frame's picks read of each of its agents, once: the type, the
-    // selection position, the selectability and, while hovering is on, the
-    // shape a selectable agent shows to the cursor.
+    // selection position and the selectability (and, while hovering is on,
+    // the hover shapes).
     struct AgentFacts {
         uint32_t type;
         bool selectable;
-        bool hoverShape;  // the shape is there (hoverBase, hoverHeight)
         Vec3 position;
-        Vec3 hoverBase;
-        float hoverHeight;
     };
     // Reads the facts of the frame's agents, and which of them the auto
     // and interaction picks weigh, in their order (all others score 0
@@ -172,32 +169,27 @@ private:
     // their reach.
     bool MayInteract(IAgent* agent, const AgentFacts& fact, const SelectControlled* controlled,
                      const Vec3& controlledPosition);
-    // The frame's agent facts, with their hover shapes when asked; what
-    // listeners heard since may have changed, or the shapes not read while
-    // hovering was off, is read again.
+    // The frame's agent facts, with the hover shapes of its agents when
+    // asked; what listeners heard since may have changed, or the shapes not
+    // read while hovering was off, is read again.
     const AgentFacts* FrameAgentFacts(bool hoverShapes);
-    void ReadHoverShape(IAgent* agent, AgentFacts* fact);
-    // Picks from the agents (their facts when known, else null) and
-    // empties the array.
-    void UpdateHoverSelection(TFArray<IAgent*>* agents, const AgentFacts* facts);
-    // A selectable agent within the ray's reach and the upright segment it
-    // shows on screen; its screen points are projected for all at once.
-    struct HoverSegment {
-        IAgent* agent;
-        bool hit;  // the agent the ray hits
-    };
+    // Picks from the agents (the frame's, whose facts are known, or a
+    // cursor move's) and empties the array.
+    void UpdateHoverSelection(TFArray<IAgent*>* agents, bool frameAgents);
+    // The hover shapes: each selectable agent that shows an upright segment
+    // to point at, with the segment's base and top (m_hoverShapes,
+    // m_hoverPoints), in the agents' order; their screen points are
+    // projected for all at once. Of the agents with their facts when
+    // known, else null.
+    void ReadHoverShapes(const TFArray<IAgent*>& agents, const AgentFacts* facts);
     // Whether a selectable agent (the type, based at its selection
-    // position) shows an upright segment to point at; then its base and
-    // height.
-    bool ReadHoverShape(IAgent* agent, uint32_t type, Vec3 position, Vec3* base, float* height);
-    // Whether the shape is within the ray's reach; then its segment and
-    // its base and top.
-    bool GetHoverSegment(IAgent* agent, const Vec3& base, float height, const CursorRay& ray,
-                         float rayLength, HoverSegment* segment, Vec3* points);
-    // Whether the segment, projected, is a hover candidate; its squared
-    // screen distance from the cursor when it is.
-    bool HoverCandidate(const HoverSegment& segment, const SelectScreenPoint& base,
-                        const SelectScreenPoint& top, float* cursorDistSq);
+    // position) shows a segment; then its base and top.
+    bool ReadHoverShape(IAgent* agent, uint32_t type, Vec3 position, Vec3* points);
+    // Whether a shape (based at base, projected) is a hover candidate under
+    // the ray; its squared screen distance from the cursor when it is.
+    bool HoverCandidate(IAgent* agent, const Vec3& base, const SelectScreenPoint& screenBase,
+                        const SelectScreenPoint& screenTop, const CursorRay& ray, float rayLength,
+                        float* cursorDistSq);
     float HoverScore(IAgent* agent, float cursorDistSq);
     void UpdateAttackTarget();
     void ExposeInteraction();
@@ -236,8 +228,8 @@ private:
     uint32_t m_missingReported = 0;  // bit per selectable agent type
     TFArray<IAgent*> m_scratchAgentArray;  // the frame's query
     TFArray<IAgent*> m_hoverAgentArray;     // a cursor move's query
-    TFArray<HoverSegment> m_hoverSegments;  // of a hover pick
-    TFArray<Vec3> m_hoverPoints;            // each segment's base and top
+    TFArray<IAgent*> m_hoverShapes;         // of a hover pick
+    TFArray<Vec3> m_hoverPoints;            // each shape's base and top
     TFArray<SelectScreenPoint> m_hoverScreenPoints;
     TFArray<AgentFacts> m_scratchFacts;     // of the frame's agents
     bool m_scratchPositionsStale = false;   // listeners heard since they were read
