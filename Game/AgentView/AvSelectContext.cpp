@@ -578,8 +578,6 @@ void CContext::Query(TFArray<IAgent*>* out) {
 void CContext::ReadFrameAgentFacts(bool gameplay) {
     const unsigned count = m_scratchAgentArray.Count();
     m_scratchFacts.SetCount(count);
-    m_autoCandidates.SetCount(count);
-    m_interactionCandidates.SetCount(count);
     const bool hover = HoverActive();
     m_hoverShapes.SetCount(hover ? count : 0);
     m_hoverPoints.SetCount(hover ? 2 * count : 0);
@@ -588,13 +586,6 @@ void CContext::ReadFrameAgentFacts(bool gameplay) {
     unsigned shapeCount = 0;
     IAgent* const* agents = m_scratchAgentArray.Ptr();
     AgentFacts* facts = m_scratchFacts.Ptr();
-    unsigned* autoCandidates = m_autoCandidates.Ptr();
-    unsigned* interactionCandidates = m_interactionCandidates.Ptr();
-    const SelectControlled* controlled = Controlled();
-    const Vec3 controlledPosition = ControlledPosition();
-    const float range = AutoRange();
-    unsigned autoCount = 0;
-    unsigned interactionCount = 0;
     for (unsigned i = 0; i < count; ++i) {
         IAgent* agent = agents[i];
         const uint32_t type = agent->GetType();
@@ -608,38 +599,51 @@ void CContext::ReadFrameAgentFacts(bool gameplay) {
             shapes[shapeCount] = agent;
             shapeCount += ReadHoverShape(agent, type, position, &points[2 * shapeCount]);
         }
-        // Kept by counting them: no branch on where the agent is.
-        const float distSq = AvSelectHorizontalDistSq(position, controlledPosition);
-        autoCandidates[autoCount] = i;
-        autoCount += selectable & (type != AGENT_TYPE_ITEM) & !(distSq > range * range);
-        interactionCandidates[interactionCount] = i;
-        interactionCount += MayInteract(agent, fact, controlled, controlledPosition);
     }
-    m_autoCandidates.Trim(autoCount);
-    m_interactionCandidates.Trim(interactionCount);
     m_hoverShapes.Trim(shapeCount);
     m_hoverPoints.Trim(2 * shapeCount);
     m_scratchPositionsStale = false;
     m_scratchHoverShapesStale = !hover;
+    ListPickCandidates();
+}
+
+void CContext::ListPickCandidates() {
+    const unsigned count = m_scratchAgentArray.Count();
+    m_autoCandidates.SetCount(count);
+    m_interactionCandidates.SetCount(count);
+    IAgent* const* agents = m_scratchAgentArray.Ptr();
+    const AgentFacts* facts = m_scratchFacts.Ptr();
+    unsigned* autoCandidates = m_autoCandidates.Ptr();
+    unsigned* interactionCandidates = m_interactionCandidates.Ptr();
+    const SelectControlled* controlled = Controlled();
+    const Vec3 controlledPosition = ControlledPosition();
+    const float range = AutoRange();
+    unsigned autoCount = 0;
+    unsigned interactionCount = 0;
+    for (unsigned i = 0; i < count; ++i) {
+        const AgentFacts& fact = facts[i];
+        // Kept by counting them: no branch on where the agent is.
+        const float distSq = AvSelectHorizontalDistSq(fact.position, controlledPosition);
+        autoCandidates[autoCount] = i;
+        autoCount += fact.selectable & (fact.type != AGENT_TYPE_ITEM) & !(distSq > range * range);
+        interactionCandidates[interactionCount] = i;
+        interactionCount += MayInteract(agents[i], fact, controlled, controlledPosition);
+    }
+    m_autoCandidates.Trim(autoCount);
+    m_interactionCandidates.Trim(interactionCount);
 }
 
 const CContext::AgentFacts* CContext::FrameAgentFacts(bool hoverShapes) {
     if (m_scratchPositionsStale) {
         // Only a selectable agent's selection position counts where it
         // differs from its position.
-        const SelectControlled* controlled = Controlled();
-        const Vec3 controlledPosition = ControlledPosition();
-        m_interactionCandidates.SetCount(m_scratchAgentArray.Count());
-        unsigned interactionCount = 0;
         for (unsigned i = 0; i < m_scratchAgentArray.Count(); ++i) {
             IAgent* agent = m_scratchAgentArray[i];
             AgentFacts& fact = m_scratchFacts[i];
             fact.position = fact.selectable ? SelectionPosition(agent, fact.type) : agent->GetPosition();
-            m_interactionCandidates[interactionCount] = i;
-            interactionCount += MayInteract(agent, fact, controlled, controlledPosition);
         }
-        m_interactionCandidates.Trim(interactionCount);
         m_scratchPositionsStale = false;
+        ListPickCandidates();
     }
     if (hoverShapes && m_scratchHoverShapesStale) {
         ReadHoverShapes(m_scratchAgentArray, m_scratchFacts.Ptr());

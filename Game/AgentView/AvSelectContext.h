@@ -159,11 +159,13 @@ private:
         bool selectable;
         Vec3 position;
     };
-    // Reads the facts of the frame's agents, and which of them the auto
-    // and interaction picks weigh, in their order (all others score 0
-    // there): for the auto pick the selectable agents other than items
-    // within its range, for the interaction pick those MayInteract keeps.
+    // Reads the facts of the frame's agents and lists the candidates.
     void ReadFrameAgentFacts(bool gameplay);
+    // Lists which of the frame's agents the auto and interaction picks
+    // weigh, in their order (all others score 0 there): for the auto pick
+    // the selectable agents other than items within its range, for the
+    // interaction pick those MayInteract keeps.
+    void ListPickCandidates();
     // Whether an agent may score in the interaction pick: the pet when
     // there is one, else gadgets and the characters and items within
     // their reach.
