@@ -70,9 +70,8 @@ static_assert(AvSelectSquareIsExact(SELECT_CHAR_INTERACTION_RANGE) &&
 
 // The interaction reach of characters and items; 0 for other types.
 float AvSelectInteractionRange(uint32_t type) {
-    if (type == AGENT_TYPE_CHAR)
-        return SELECT_CHAR_INTERACTION_RANGE;
-    return type == AGENT_TYPE_ITEM ? SELECT_ITEM_INTERACTION_RANGE : 0.0f;
+    return float(type == AGENT_TYPE_CHAR) * SELECT_CHAR_INTERACTION_RANGE +
+           float(type == AGENT_TYPE_ITEM) * SELECT_ITEM_INTERACTION_RANGE;
 }
 
 // Squared distance from a point to a segment, the closest point clamped to
@@ -463,9 +462,10 @@ inline bool CContext::MayInteract(IAgent* agent, const AgentFacts& fact, const S
         return false;
     if (controlled->petAgent)
         return agent == controlled->petAgent;
+    // Without a branch on the type (the frame's types come in any order).
     const float range = AvSelectInteractionRange(fact.type);
-    return fact.type == AGENT_TYPE_GADGET ||
-           !(AvSelectDistSq(fact.position, controlledPosition) > range * range);
+    const bool within = !(AvSelectDistSq(fact.position, controlledPosition) > range * range);
+    return (fact.type == AGENT_TYPE_GADGET) | within;
 }
 
 float CContext::GadgetInteractionReach(IAgent* agent, const Vec3& controlledPosition) {
