@@ -306,7 +306,7 @@ bool CContext::AgentCanBeSelection(IAgent* agent) {
     return CanSelectInGameplay(agent, type, SelectionPosition(agent, type));
 }
 
-bool CContext::CanSelectInGameplay(IAgent* agent, uint32_t type, Vec3 position) {
+inline bool CContext::CanSelectInGameplay(IAgent* agent, uint32_t type, Vec3 position) {
     if (AvSelectHorizontalDistSq(position, ControlledPosition()) > AvSelectSquare(SELECT_GATHER_RADIUS))
         return false;
     // The attitude is asked only where it counts.
@@ -339,7 +339,7 @@ bool CContext::CanSelectInGameplay(IAgent* agent, uint32_t type, Vec3 position) 
     }
 }
 
-bool CContext::CanSelectCharacter(IAgent* agent) {
+inline bool CContext::CanSelectCharacter(IAgent* agent) {
     SelectCharacter character = {};
     if (!m_world->GetCharacter(agent, &character)) {
         ReportMissing(agent, "character");
