@@ -6,6 +6,7 @@
 #include "Core/Platform/Common/Log.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -70,8 +71,29 @@ static_assert(AvSelectSquareIsExact(SELECT_CHAR_INTERACTION_RANGE) &&
 
 // The interaction reach of characters and items; 0 for other types.
 float AvSelectInteractionRange(uint32_t type) {
-    return float(type == AGENT_TYPE_CHAR) * SELECT_CHAR_INTERACTION_RANGE +
-           float(type == AGENT_TYPE_ITEM) * SELECT_ITEM_INTERACTION_RANGE;
+    if (type == AGENT_TYPE_CHAR)
+        return SELECT_CHAR_INTERACTION_RANGE;
+    return type == AGENT_TYPE_ITEM ? SELECT_ITEM_INTERACTION_RANGE : 0.0f;
+}
+
+// The square of the distance within which an agent of the type may score
+// in the interaction pick: characters and items by their range, gadgets at
+// any distance (their own radius decides), other types at none. Looked up,
+// not branched on: the frame's types come in any order.
+constexpr uint32_t kAvSelectReachTypes = 16;
+static_assert(AGENT_TYPE_CHAR < kAvSelectReachTypes && AGENT_TYPE_ITEM < kAvSelectReachTypes &&
+              AGENT_TYPE_GADGET < kAvSelectReachTypes);
+constexpr std::array<float, kAvSelectReachTypes> kAvSelectInteractionReachSq = [] {
+    std::array<float, kAvSelectReachTypes> reach = {};
+    reach.fill(-1.0f);
+    reach[AGENT_TYPE_CHAR] = SELECT_CHAR_INTERACTION_RANGE * SELECT_CHAR_INTERACTION_RANGE;
+    reach[AGENT_TYPE_ITEM] = SELECT_ITEM_INTERACTION_RANGE * SELECT_ITEM_INTERACTION_RANGE;
+    reach[AGENT_TYPE_GADGET] = kAvSelectInfinity;
+    return reach;
+}();
+
+float AvSelectInteractionReachSq(uint32_t type) {
+    return type < kAvSelectReachTypes ? kAvSelectInteractionReachSq[type] : -1.0f;
 }
 
 // Squared distance from a point to a segment, the closest point clamped to
@@ -462,10 +484,7 @@ inline bool CContext::MayInteract(IAgent* agent, const AgentFacts& fact, const S
         return false;
     if (controlled->petAgent)
         return agent == controlled->petAgent;
-    // Without a branch on the type (the frame's types come in any order).
-    const float range = AvSelectInteractionRange(fact.type);
-    const bool within = !(AvSelectDistSq(fact.position, controlledPosition) > range * range);
-    return (fact.type == AGENT_TYPE_GADGET) | within;
+    return !(AvSelectDistSq(fact.position, controlledPosition) > AvSelectInteractionReachSq(fact.type));
 }
 
 float CContext::GadgetInteractionReach(IAgent* agent, const Vec3& controlledPosition) {
