@@ -478,12 +478,12 @@ inline float CContext::InteractionScore(IAgent* agent, uint32_t type, const Vec3
     return score > 0.0f && CanInteract(agent) ? score : 0.0f;
 }
 
-inline bool CContext::MayInteract(IAgent* agent, const AgentFacts& fact, const SelectControlled* controlled,
+inline bool CContext::MayInteract(IAgent* agent, const AgentFacts& fact, bool hasControlled, IAgent* pet,
                                   const Vec3& controlledPosition) {
-    if (!controlled)
+    if (!hasControlled)
         return false;
-    if (controlled->petAgent)
-        return agent == controlled->petAgent;
+    if (pet)
+        return agent == pet;
     return !(AvSelectDistSq(fact.position, controlledPosition) > AvSelectInteractionReachSq(fact.type));
 }
 
@@ -635,6 +635,7 @@ void CContext::ListPickCandidates() {
     unsigned* autoCandidates = m_autoCandidates.Ptr();
     unsigned* interactionCandidates = m_interactionCandidates.Ptr();
     const SelectControlled* controlled = Controlled();
+    IAgent* pet = controlled ? controlled->petAgent : nullptr;
     const Vec3 controlledPosition = ControlledPosition();
     const float range = AutoRange();
     unsigned autoCount = 0;
@@ -646,7 +647,7 @@ void CContext::ListPickCandidates() {
         autoCandidates[autoCount] = i;
         autoCount += fact.selectable & (fact.type != AGENT_TYPE_ITEM) & !(distSq > range * range);
         interactionCandidates[interactionCount] = i;
-        interactionCount += MayInteract(agents[i], fact, controlled, controlledPosition);
+        interactionCount += MayInteract(agents[i], fact, controlled != nullptr, pet, controlledPosition);
     }
     m_autoCandidates.Trim(autoCount);
     m_interactionCandidates.Trim(interactionCount);

@@ -166,10 +166,10 @@ private:
     // the selectable agents other than items within its range, for the
     // interaction pick those MayInteract keeps.
     void ListPickCandidates();
-    // Whether an agent may score in the interaction pick: the pet when
-    // there is one, else gadgets and the characters and items within
-    // their reach.
-    bool MayInteract(IAgent* agent, const AgentFacts& fact, const SelectControlled* controlled,
+    // Whether an agent may score in the interaction pick of a controlled
+    // character: the pet when there is one, else gadgets and the
+    // characters and items within their reach.
+    bool MayInteract(IAgent* agent, const AgentFacts& fact, bool hasControlled, IAgent* pet,
                      const Vec3& controlledPosition);
     // The frame's agent facts, with the hover shapes of its agents when
     // asked; what listeners heard since may have changed, or the shapes not
