@@ -560,8 +560,6 @@ inline float CContext::AutoScore(IAgent* agent, uint32_t type, const Vec3& posit
 
 float CContext::AutoScoreInRange(IAgent* agent, uint32_t type, float dx, float dy, float distSq,
                                  const Vec3& forward, float range) {
-    if (HasLoot(agent))
-        return 0.0f;
     const float dist = std::sqrt(distSq);
     // An agent at the controlled position has no direction: it faces away.
     const float dot = dist > 0.0f ? (forward.x * dx + forward.y * dy) / dist : 0.0f;
@@ -580,7 +578,9 @@ float CContext::AutoScoreInRange(IAgent* agent, uint32_t type, float dx, float d
     float h = (1.0f - AvSelectSquare(1.0f - nearTerm)) * 0.2f + 0.8f;
     if (skillTarget)
         h = h * 0.6f + 0.4f;
-    if (!(g > 0.0f) || !IsOnScreen(agent, type))
+    // The world is asked only when the score can reach the floor: below it
+    // at the full weight of 1, it is below it at 0.5 too.
+    if (!(g > 0.0f) || h * g < SELECT_AUTO_SCORE_FLOOR || HasLoot(agent) || !IsOnScreen(agent, type))
         return 0.0f;
     const float weight =
         Controlled() && m_world->GetVisibleAttitudeToward(agent) == SELECT_VISIBLE_HOSTILE ? 1.0f : 0.5f;
