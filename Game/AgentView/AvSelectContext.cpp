@@ -547,7 +547,7 @@ float CContext::AutoRange() {
 }
 
 inline float CContext::AutoScore(IAgent* agent, uint32_t type, const Vec3& position, const Vec3& forward,
-                          const Vec3& controlledPosition, float range, bool selectable) {
+                                 const Vec3& controlledPosition, float range, bool selectable) {
     if (!selectable || type == AGENT_TYPE_ITEM)
         return 0.0f;
     const float dx = position.x - controlledPosition.x;

@@ -115,7 +115,8 @@ private:
     bool IsOnScreen(IAgent* agent, uint32_t type);
     bool HasLoot(IAgent* agent);
     bool ItemCanPickUp(IAgent* agent);
-    // The agent's type and selection position as read for it.
+    // Whether the agent, of the type, at its selection position, can be
+    // selected in gameplay.
     bool CanSelectInGameplay(IAgent* agent, uint32_t type, Vec3 position);
     bool CanSelectCharacter(IAgent* agent);
     bool CanSelectGadget(const SelectGadget& gadget, uint32_t attitude);
@@ -128,7 +129,8 @@ private:
     float GadgetInteractionReach(IAgent* agent, const Vec3& controlledPosition);
     // The horizontal reach of the auto pick.
     float AutoRange();
-    // The position is read only when the agent is selectable.
+    // The auto score of an agent of the type at its selection position (of
+    // any value when it is not selectable: it scores 0).
     float AutoScore(IAgent* agent, uint32_t type, const Vec3& position, const Vec3& forward,
                     const Vec3& controlledPosition, float range, bool selectable);
     // The score of a selectable agent within range, dx and dy away.
@@ -152,8 +154,8 @@ private:
     };
     bool HoverActive();
     // What a frame's picks read of each of its agents, once: the type, the
-    // selection position and the selectability (and, while hovering is on,
-    // the hover shapes).
+    // selection position and the selectability. While hovering is on the
+    // same pass reads the hover shapes (m_hoverShapes).
     struct AgentFacts {
         uint32_t type;
         bool selectable;

@@ -166,7 +166,8 @@ TEST_F(AvSelectContextTest, TheFacingTermCountsUpToTheConesEdge) {
     for (const AvSelectConeCase& c : cases) {
         SCOPED_TRACE(c.degrees);
         const float angle = c.degrees * 3.14159265f / 180.0f;
-        CAvSelectFakeAgent agent(50, AGENT_TYPE_CHAR, {84.0f * std::cos(angle), 84.0f * std::sin(angle), 0});
+        CAvSelectFakeAgent agent(50, AGENT_TYPE_CHAR,
+                                 {84.0f * std::cos(angle), 84.0f * std::sin(angle), 0});
         agent.m_visibleAttitude = AgentSelectionInt::SELECT_VISIBLE_HOSTILE;
         EXPECT_NEAR(m_context->GetAutoSelectionScore(&agent), c.expected, 2e-5f);
     }
@@ -408,7 +409,8 @@ TEST_F(AvSelectContextTest, TheFramesInteractionPickReachesAGadgetsRadiusAndTheP
     m_context->EnterGameplayMode();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        CAvSelectFakeAgent* agent = Add(c.pet ? AGENT_TYPE_CHAR : AGENT_TYPE_GADGET, {c.pet ? 1000.0f : 400.0f, 0, 0});
+        CAvSelectFakeAgent* agent =
+            Add(c.pet ? AGENT_TYPE_CHAR : AGENT_TYPE_GADGET, {c.pet ? 1000.0f : 400.0f, 0, 0});
         agent->m_gadget = {AgentSelectionInt::SELECT_GADGET_TYPE_RESOURCE_NODE, false, 0, false, true,
                            {400, 0, 0}, 500.0f};
         m_world.m_controlled.petAgent = c.pet ? agent : nullptr;
