@@ -91,4 +91,26 @@ TEST_F(AvSelectCameraTest, ThePreparedGameCameraAnswersRaysAndScreenPoints) {
     EXPECT_NEAR(y, -0.25f, 1e-3f);
 }
 
+TEST_F(AvSelectCameraTest, PointsAtOnceAreTheSinglePoints) {
+    const Vec3 points[] = {{100.0f, 200.0f, 0.0f}, {400.0f, 250.0f, -30.0f}, {-300.0f, 100.0f, 20.0f}};
+    for (const bool camera : {false, true}) {
+        SCOPED_TRACE(camera ? "with the game camera" : "without a world view");
+        if (camera) {
+            WorldViewCreate();
+            const Vec3 start = {100.0f, 200.0f, 0.0f};
+            WorldView()->PrepareGameRenderer(&start, 0.0f, 0, 0.0f);
+            WorldView()->BeginGameRender();
+        }
+        AgentSelectionInt::SelectScreenPoint screen[3] = {};
+        m_world.WorldToScreenPoints(points, 3, screen);
+        for (unsigned i = 0; i < 3; ++i) {
+            float x = 1.0f, y = 1.0f, depth = 1.0f;
+            m_world.WorldToScreen(points[i], &x, &y, &depth);
+            EXPECT_EQ(screen[i].x, x);
+            EXPECT_EQ(screen[i].y, y);
+            EXPECT_EQ(screen[i].depth, depth);
+        }
+    }
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include "Core/Platform/Common/Log.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -14,6 +15,9 @@ namespace AgentSelectionInt {
 namespace {
 
 constexpr float kAvSelectInfinity = std::numeric_limits<float>::infinity();
+// At or below this cosine the angle is 1.0588 or more, far beyond the auto
+// cone's 1.0472 for any rounding of the arc cosine: no facing term.
+constexpr float kAvSelectOutsideConeCos = 0.49f;
 
 float AvSelectSquare(float value) { return value * value; }
 
@@ -49,6 +53,49 @@ float AvSelectFalloff(float distance, float range) {
     return (range - distance) / range;
 }
 
+// Whether the range is a whole number below 4096, whose square is exact.
+constexpr bool AvSelectSquareIsExact(float range) {
+    return range > 0.0f && range < 4096.0f && range == float(int(range));
+}
+
+// AvSelectFalloff of the square root of distSq, for a range whose square
+// is exact: a square beyond it has a root of at least the range, which
+// scores 0 without taking the root.
+float AvSelectFalloffWhole(float distSq, float range) {
+    if (distSq > range * range)
+        return 0.0f;
+    return AvSelectFalloff(std::sqrt(distSq), range);
+}
+static_assert(AvSelectSquareIsExact(SELECT_CHAR_INTERACTION_RANGE) &&
+              AvSelectSquareIsExact(SELECT_ITEM_INTERACTION_RANGE));
+
+// The interaction reach of characters and items; 0 for other types.
+float AvSelectInteractionRange(uint32_t type) {
+    if (type == AGENT_TYPE_CHAR)
+        return SELECT_CHAR_INTERACTION_RANGE;
+    return type == AGENT_TYPE_ITEM ? SELECT_ITEM_INTERACTION_RANGE : 0.0f;
+}
+
+// The square of the distance within which an agent of the type may score
+// in the interaction pick: characters and items by their range, gadgets at
+// any distance (their own radius decides), other types at none. Looked up,
+// not branched on: the frame's types come in any order.
+constexpr uint32_t kAvSelectReachTypes = 16;
+static_assert(AGENT_TYPE_CHAR < kAvSelectReachTypes && AGENT_TYPE_ITEM < kAvSelectReachTypes &&
+              AGENT_TYPE_GADGET < kAvSelectReachTypes);
+constexpr std::array<float, kAvSelectReachTypes> kAvSelectInteractionReachSq = [] {
+    std::array<float, kAvSelectReachTypes> reach = {};
+    reach.fill(-1.0f);
+    reach[AGENT_TYPE_CHAR] = SELECT_CHAR_INTERACTION_RANGE * SELECT_CHAR_INTERACTION_RANGE;
+    reach[AGENT_TYPE_ITEM] = SELECT_ITEM_INTERACTION_RANGE * SELECT_ITEM_INTERACTION_RANGE;
+    reach[AGENT_TYPE_GADGET] = kAvSelectInfinity;
+    return reach;
+}();
+
+float AvSelectInteractionReachSq(uint32_t type) {
+    return type < kAvSelectReachTypes ? kAvSelectInteractionReachSq[type] : -1.0f;
+}
+
 // Squared distance from a point to a segment, the closest point clamped to
 // the segment's ends.
 float AvSelectSegmentDistSq(float px, float py, float ax, float ay, float bx, float by) {
@@ -76,10 +123,18 @@ constexpr void (IAgentSelectionNotify::*kAvSelectEvents[SELECT_NOTIFY_COUNT])(IA
 
 CContext::CContext(ISelectWorld* world)
     : m_world(world), m_notifyList(MEM_ARENA_DEFAULT), m_scratchAgentArray(MEM_ARENA_DEFAULT),
-      m_hoverAgentArray(MEM_ARENA_DEFAULT), m_scratchSelectable(MEM_ARENA_DEFAULT) {
+      m_hoverAgentArray(MEM_ARENA_DEFAULT), m_hoverShapes(MEM_ARENA_DEFAULT),
+      m_hoverPoints(MEM_ARENA_DEFAULT), m_hoverScreenPoints(MEM_ARENA_DEFAULT),
+      m_scratchFacts(MEM_ARENA_DEFAULT), m_autoCandidates(MEM_ARENA_DEFAULT),
+      m_interactionCandidates(MEM_ARENA_DEFAULT) {
     m_scratchAgentArray.SetGrowSize(64);
     m_hoverAgentArray.SetGrowSize(64);
-    m_scratchSelectable.SetGrowSize(64);
+    m_hoverShapes.SetGrowSize(64);
+    m_hoverPoints.SetGrowSize(128);
+    m_hoverScreenPoints.SetGrowSize(128);
+    m_scratchFacts.SetGrowSize(64);
+    m_autoCandidates.SetGrowSize(64);
+    m_interactionCandidates.SetGrowSize(64);
 }
 
 CContext::~CContext() {
@@ -147,15 +202,21 @@ void CContext::DropSelections() {
 
 // ---- positions and facts ----
 
-const SelectControlled* CContext::Controlled() {
+inline const SelectControlled* CContext::Controlled() {
     if (!m_frameDepth)
-        m_frame.hasControlled = m_controlledRegistered && m_world->GetControlled(&m_frame.controlled);
+        ReadControlled();
     return m_frame.hasControlled ? &m_frame.controlled : nullptr;
 }
 
-Vec3 CContext::ControlledPosition() {
-    if (m_frameDepth)
-        return m_frame.position;
+void CContext::ReadControlled() {
+    m_frame.hasControlled = m_controlledRegistered && m_world->GetControlled(&m_frame.controlled);
+}
+
+inline Vec3 CContext::ControlledPosition() {
+    return m_frameDepth ? m_frame.position : ReadControlledPosition();
+}
+
+Vec3 CContext::ReadControlledPosition() {
     IAgent* agent = m_world->GetControlledVisualAgent();
     return agent ? agent->GetPrevPosition() : Vec3{0.0f, 0.0f, 0.0f};
 }
@@ -163,9 +224,8 @@ Vec3 CContext::ControlledPosition() {
 void CContext::BeginFrameFacts() {
     if (m_frameDepth++)
         return;
-    IAgent* agent = m_world->GetControlledVisualAgent();
-    m_frame.position = agent ? agent->GetPrevPosition() : Vec3{0.0f, 0.0f, 0.0f};
-    m_frame.hasControlled = m_controlledRegistered && m_world->GetControlled(&m_frame.controlled);
+    m_frame.position = ReadControlledPosition();
+    ReadControlled();
 }
 
 void CContext::EndFrameFacts() {
@@ -196,24 +256,34 @@ void CContext::ReportMissing(IAgent* agent, const char* what) {
 }
 
 Vec3 CContext::SelectionPosition(IAgent* agent) {
-    if (agent->GetType() == AGENT_TYPE_GADGET_ATTACK_TARGET) {
-        SelectAttackTarget target = {};
-        if (m_world->GetAttackTarget(agent, &target))
-            return target.position;
-        ReportMissing(agent, "attack target");
-    }
+    return SelectionPosition(agent, agent->GetType());
+}
+
+inline Vec3 CContext::SelectionPosition(IAgent* agent, uint32_t type) {
+    return type == AGENT_TYPE_GADGET_ATTACK_TARGET ? AttackTargetPosition(agent) : agent->GetPosition();
+}
+
+Vec3 CContext::AttackTargetPosition(IAgent* agent) {
+    SelectAttackTarget target = {};
+    if (m_world->GetAttackTarget(agent, &target))
+        return target.position;
+    ReportMissing(agent, "attack target");
     return agent->GetPosition();
 }
 
-Vec3 CContext::AimPoint(IAgent* agent) {
-    if (agent->GetType() == AGENT_TYPE_GADGET_ATTACK_TARGET)
-        return SelectionPosition(agent);
+Vec3 CContext::AimPoint(IAgent* agent, uint32_t type) {
+    if (type == AGENT_TYPE_GADGET_ATTACK_TARGET)
+        return AttackTargetPosition(agent);
     return agent->GetPrevCenterPosition();
 }
 
 bool CContext::IsOnScreen(IAgent* agent) {
+    return IsOnScreen(agent, agent->GetType());
+}
+
+bool CContext::IsOnScreen(IAgent* agent, uint32_t type) {
     Vec3 point = {};
-    if (agent->GetType() == AGENT_TYPE_GADGET) {
+    if (type == AGENT_TYPE_GADGET) {
         SelectGadget gadget = {};
         if (!m_world->GetGadget(agent, &gadget)) {
             ReportMissing(agent, "gadget");
@@ -221,7 +291,7 @@ bool CContext::IsOnScreen(IAgent* agent) {
         }
         point = gadget.position;
     } else {
-        point = AimPoint(agent);
+        point = AimPoint(agent, type);
     }
     float x = 0.0f;
     float y = 0.0f;
@@ -252,17 +322,19 @@ bool CContext::AgentCanBeSelection(IAgent* agent) {
     ASSERTMSG(agent, "agent");
     if (!agent)
         return false;
-    return EffectiveMode() == CONTEXT_MODE_GAMEPLAY && CanSelectInGameplay(agent);
+    if (EffectiveMode() != CONTEXT_MODE_GAMEPLAY)
+        return false;
+    const uint32_t type = agent->GetType();
+    return CanSelectInGameplay(agent, type, SelectionPosition(agent, type));
 }
 
-bool CContext::CanSelectInGameplay(IAgent* agent) {
-    if (AvSelectHorizontalDistSq(SelectionPosition(agent), ControlledPosition()) >
-        AvSelectSquare(SELECT_GATHER_RADIUS))
+inline bool CContext::CanSelectInGameplay(IAgent* agent, uint32_t type, Vec3 position) {
+    if (AvSelectHorizontalDistSq(position, ControlledPosition()) > AvSelectSquare(SELECT_GATHER_RADIUS))
         return false;
-    const uint32_t attitude = m_world->GetAttitudeTowardAgent(agent);
-    switch (agent->GetType()) {
+    // The attitude is asked only where it counts.
+    switch (type) {
     case AGENT_TYPE_CHAR:
-        return CanSelectCharacter(agent, attitude);
+        return CanSelectCharacter(agent);
     case AGENT_TYPE_GADGET: {
         SelectGadget gadget = {};
         if (!m_world->GetGadget(agent, &gadget)) {
@@ -271,7 +343,7 @@ bool CContext::CanSelectInGameplay(IAgent* agent) {
         }
         if (gadget.gadgetType == SELECT_GADGET_TYPE_UNSELECTABLE)
             return false;
-        return HasLoot(agent) || CanSelectGadget(gadget, attitude);
+        return HasLoot(agent) || CanSelectGadget(gadget, m_world->GetAttitudeTowardAgent(agent));
     }
     case AGENT_TYPE_GADGET_ATTACK_TARGET: {
         SelectAttackTarget target = {};
@@ -279,7 +351,8 @@ bool CContext::CanSelectInGameplay(IAgent* agent) {
             ReportMissing(agent, "attack target");
             return false;
         }
-        return target.active && target.hasGadget && CanSelectGadget(target.gadget, attitude);
+        return target.active && target.hasGadget &&
+               CanSelectGadget(target.gadget, m_world->GetAttitudeTowardAgent(agent));
     }
     case AGENT_TYPE_ITEM:
         return ItemCanPickUp(agent);
@@ -288,7 +361,7 @@ bool CContext::CanSelectInGameplay(IAgent* agent) {
     }
 }
 
-bool CContext::CanSelectCharacter(IAgent* agent, uint32_t attitude) {
+inline bool CContext::CanSelectCharacter(IAgent* agent) {
     SelectCharacter character = {};
     if (!m_world->GetCharacter(agent, &character)) {
         ReportMissing(agent, "character");
@@ -297,10 +370,12 @@ bool CContext::CanSelectCharacter(IAgent* agent, uint32_t attitude) {
     const SelectControlled* controlled = Controlled();
     if (controlled && controlled->agent == agent)
         return false;
-    if (character.speciesFlag28 && character.isDowned && attitude == SELECT_ATTITUDE_HOSTILE)
+    if (character.speciesFlag28 && character.isDowned &&
+        m_world->GetAttitudeTowardAgent(agent) == SELECT_ATTITUDE_HOSTILE)
         return false;
     if (!character.isDead || !controlled)
         return true;
+    const uint32_t attitude = m_world->GetAttitudeTowardAgent(agent);
     if (AvSelectFriendlySide(attitude))
         return true;
     if (AvSelectHostileSide(attitude))
@@ -376,35 +451,48 @@ bool CContext::CanInteractCharacter(IAgent* agent, const SelectControlled& contr
 // interaction test.
 float CContext::InteractionScore(IAgent* agent) {
     ASSERTMSG(agent, "agent");
-    const SelectControlled* controlled = agent ? Controlled() : nullptr;
+    // A character's or an item's selection position is its position.
+    return agent ? InteractionScore(agent, agent->GetType(), agent->GetPosition()) : 0.0f;
+}
+
+inline float CContext::InteractionScore(IAgent* agent, uint32_t type, const Vec3& position) {
+    const SelectControlled* controlled = Controlled();
     if (!controlled)
         return 0.0f;
     if (controlled->petAgent)
         return agent == controlled->petAgent && CanInteract(agent) ? 1.0f : 0.0f;
-    const Vec3 position = ControlledPosition();
+    const Vec3 controlledPosition = ControlledPosition();
     float score = 0.0f;
-    switch (agent->GetType()) {
+    switch (type) {
     case AGENT_TYPE_CHAR:
-        score = AvSelectFalloff(std::sqrt(AvSelectDistSq(SelectionPosition(agent), position)),
-                                SELECT_CHAR_INTERACTION_RANGE);
-        break;
-    case AGENT_TYPE_GADGET: {
-        SelectGadget gadget = {};
-        if (m_world->GetGadget(agent, &gadget))
-            score = AvSelectFalloff(std::sqrt(AvSelectDistSq(gadget.position, position)),
-                                    gadget.interactionRadius);
-        else
-            score = 1.0f;  // the interaction test reports it
-        break;
-    }
     case AGENT_TYPE_ITEM:
-        score = AvSelectFalloff(std::sqrt(AvSelectDistSq(SelectionPosition(agent), position)),
-                                SELECT_ITEM_INTERACTION_RANGE);
+        score = AvSelectFalloffWhole(AvSelectDistSq(position, controlledPosition),
+                                     AvSelectInteractionRange(type));
+        break;
+    case AGENT_TYPE_GADGET:
+        score = GadgetInteractionReach(agent, controlledPosition);
         break;
     default:
         break;
     }
     return score > 0.0f && CanInteract(agent) ? score : 0.0f;
+}
+
+inline bool CContext::MayInteract(IAgent* agent, const AgentFacts& fact, bool hasControlled, IAgent* pet,
+                                  const Vec3& controlledPosition) {
+    if (!hasControlled)
+        return false;
+    if (pet)
+        return agent == pet;
+    return !(AvSelectDistSq(fact.position, controlledPosition) > AvSelectInteractionReachSq(fact.type));
+}
+
+float CContext::GadgetInteractionReach(IAgent* agent, const Vec3& controlledPosition) {
+    SelectGadget gadget = {};
+    if (!m_world->GetGadget(agent, &gadget))
+        return 1.0f;  // the interaction test reports it
+    return AvSelectFalloff(std::sqrt(AvSelectDistSq(gadget.position, controlledPosition)),
+                           gadget.interactionRadius);
 }
 
 bool CContext::TransformationAllowsInteraction(const SelectControlled& controlled, IAgent* agent) {
@@ -443,43 +531,59 @@ float CContext::GetAutoSelectionScore(IAgent* agent) {
     ASSERTMSG(agent, "agent");
     if (!agent)
         return 0.0f;
-    return AutoScore(agent, CameraForward(), ControlledPosition(), AgentCanBeSelection(agent));
+    const bool selectable = AgentCanBeSelection(agent);
+    const uint32_t type = agent->GetType();
+    const Vec3 position = selectable ? SelectionPosition(agent, type) : Vec3{0.0f, 0.0f, 0.0f};
+    return AutoScore(agent, type, position, CameraForward(), ControlledPosition(), AutoRange(),
+                     selectable);
 }
 
-float CContext::AutoScore(IAgent* agent, const Vec3& forward, const Vec3& controlledPosition,
-                          bool selectable) {
-    if (!selectable || agent->GetType() == AGENT_TYPE_ITEM)
-        return 0.0f;
-    const Vec3 position = SelectionPosition(agent);
-    const float dx = position.x - controlledPosition.x;
-    const float dy = position.y - controlledPosition.y;
-    const float distSq = dx * dx + dy * dy;
+float CContext::AutoRange() {
     const SelectControlled* controlled = Controlled();
     float range = SELECT_AUTO_RANGE;
     if (controlled && controlled->hasSkillbar)
         range = std::min(range, controlled->longestSkillRange);
-    if (distSq > range * range || HasLoot(agent))
+    return range;
+}
+
+inline float CContext::AutoScore(IAgent* agent, uint32_t type, const Vec3& position, const Vec3& forward,
+                                 const Vec3& controlledPosition, float range, bool selectable) {
+    if (!selectable || type == AGENT_TYPE_ITEM)
         return 0.0f;
+    const float dx = position.x - controlledPosition.x;
+    const float dy = position.y - controlledPosition.y;
+    const float distSq = dx * dx + dy * dy;
+    if (distSq > range * range)
+        return 0.0f;
+    return AutoScoreInRange(agent, type, dx, dy, distSq, forward, range);
+}
+
+float CContext::AutoScoreInRange(IAgent* agent, uint32_t type, float dx, float dy, float distSq,
+                                 const Vec3& forward, float range) {
     const float dist = std::sqrt(distSq);
     // An agent at the controlled position has no direction: it faces away.
     const float dot = dist > 0.0f ? (forward.x * dx + forward.y * dy) / dist : 0.0f;
-    const float angle = std::acos(std::clamp(dot, -1.0f, 1.0f));
     const float nearTerm = std::max(0.0f, (SELECT_CLOSE_RANGE - dist) / SELECT_CLOSE_RANGE);
     const float farTerm = AvSelectFalloff(dist, range / 0.1f);
-    const float facing =
-        angle < SELECT_AUTO_CONE ? AvSelectSquare((SELECT_AUTO_CONE - angle) / SELECT_AUTO_CONE) : 0.0f;
+    float facing = 0.0f;
+    if (dot > kAvSelectOutsideConeCos) {
+        const float angle = std::acos(std::clamp(dot, -1.0f, 1.0f));
+        if (angle < SELECT_AUTO_CONE)
+            facing = AvSelectSquare((SELECT_AUTO_CONE - angle) / SELECT_AUTO_CONE);
+    }
     const bool skillTarget = agent == m_skillTargetSelection;
     float g = nearTerm + facing * (farTerm - nearTerm);
     if (skillTarget)
         g = g * 0.6f + 0.4f;
-    const float weight =
-        controlled && m_world->GetVisibleAttitudeToward(agent) == SELECT_VISIBLE_HOSTILE ? 1.0f
-                                                                                            : 0.5f;
     float h = (1.0f - AvSelectSquare(1.0f - nearTerm)) * 0.2f + 0.8f;
     if (skillTarget)
         h = h * 0.6f + 0.4f;
-    if (!(g > 0.0f) || !IsOnScreen(agent))
+    // The world is asked only when the score can reach the floor: below it
+    // at the full weight of 1, it is below it at 0.5 too.
+    if (!(g > 0.0f) || h * g < SELECT_AUTO_SCORE_FLOOR || HasLoot(agent) || !IsOnScreen(agent, type))
         return 0.0f;
+    const float weight =
+        Controlled() && m_world->GetVisibleAttitudeToward(agent) == SELECT_VISIBLE_HOSTILE ? 1.0f : 0.5f;
     const float score = h * weight * g;
     return score < SELECT_AUTO_SCORE_FLOOR ? 0.0f : score;
 }
@@ -490,14 +594,99 @@ void CContext::Query(TFArray<IAgent*>* out) {
     m_world->FindInSphere(ControlledPosition(), SELECT_GATHER_RADIUS, SELECT_QUERY_CATEGORY_MASK, out);
 }
 
+void CContext::ReadFrameAgentFacts(bool gameplay) {
+    const unsigned count = m_scratchAgentArray.Count();
+    m_scratchFacts.SetCount(count);
+    const bool hover = HoverActive();
+    m_hoverShapes.SetCount(hover ? count : 0);
+    m_hoverPoints.SetCount(hover ? 2 * count : 0);
+    IAgent** shapes = m_hoverShapes.Ptr();
+    Vec3* points = m_hoverPoints.Ptr();
+    unsigned shapeCount = 0;
+    IAgent* const* agents = m_scratchAgentArray.Ptr();
+    AgentFacts* facts = m_scratchFacts.Ptr();
+    for (unsigned i = 0; i < count; ++i) {
+        IAgent* agent = agents[i];
+        const uint32_t type = agent->GetType();
+        const Vec3 position = gameplay ? SelectionPosition(agent, type) : agent->GetPosition();
+        const bool selectable = gameplay && CanSelectInGameplay(agent, type, position);
+        AgentFacts& fact = facts[i];
+        fact.type = type;
+        fact.position = position;
+        fact.selectable = selectable;
+        if (hover && selectable) {
+            shapes[shapeCount] = agent;
+            shapeCount += ReadHoverShape(agent, type, position, &points[2 * shapeCount]);
+        }
+    }
+    m_hoverShapes.Trim(shapeCount);
+    m_hoverPoints.Trim(2 * shapeCount);
+    m_scratchPositionsStale = false;
+    m_scratchHoverShapesStale = !hover;
+    ListPickCandidates();
+}
+
+void CContext::ListPickCandidates() {
+    const unsigned count = m_scratchAgentArray.Count();
+    m_autoCandidates.SetCount(count);
+    m_interactionCandidates.SetCount(count);
+    IAgent* const* agents = m_scratchAgentArray.Ptr();
+    const AgentFacts* facts = m_scratchFacts.Ptr();
+    unsigned* autoCandidates = m_autoCandidates.Ptr();
+    unsigned* interactionCandidates = m_interactionCandidates.Ptr();
+    const SelectControlled* controlled = Controlled();
+    IAgent* pet = controlled ? controlled->petAgent : nullptr;
+    const Vec3 controlledPosition = ControlledPosition();
+    const float range = AutoRange();
+    unsigned autoCount = 0;
+    unsigned interactionCount = 0;
+    for (unsigned i = 0; i < count; ++i) {
+        const AgentFacts& fact = facts[i];
+        // Kept by counting them: no branch on where the agent is.
+        const float distSq = AvSelectHorizontalDistSq(fact.position, controlledPosition);
+        autoCandidates[autoCount] = i;
+        autoCount += fact.selectable & (fact.type != AGENT_TYPE_ITEM) & !(distSq > range * range);
+        interactionCandidates[interactionCount] = i;
+        interactionCount += MayInteract(agents[i], fact, controlled != nullptr, pet, controlledPosition);
+    }
+    m_autoCandidates.Trim(autoCount);
+    m_interactionCandidates.Trim(interactionCount);
+}
+
+const CContext::AgentFacts* CContext::FrameAgentFacts(bool hoverShapes) {
+    if (m_scratchPositionsStale) {
+        // Only a selectable agent's selection position counts where it
+        // differs from its position.
+        for (unsigned i = 0; i < m_scratchAgentArray.Count(); ++i) {
+            IAgent* agent = m_scratchAgentArray[i];
+            AgentFacts& fact = m_scratchFacts[i];
+            fact.position = fact.selectable ? SelectionPosition(agent, fact.type) : agent->GetPosition();
+        }
+        m_scratchPositionsStale = false;
+        ListPickCandidates();
+    }
+    if (hoverShapes && m_scratchHoverShapesStale) {
+        ReadHoverShapes(m_scratchAgentArray, m_scratchFacts.Ptr());
+        m_scratchHoverShapesStale = false;
+    }
+    return m_scratchFacts.Ptr();
+}
+
 void CContext::UpdateAutoSelection() {
     const Vec3 forward = CameraForward();
     const Vec3 position = ControlledPosition();
+    const float range = AutoRange();
+    // Straight after the facts were read: the candidates are the agents
+    // that can score.
+    ASSERT(!m_scratchPositionsStale);
+    const AgentFacts* facts = m_scratchFacts.Ptr();
     IAgent* best = nullptr;
     float bestScore = 0.0f;
-    for (unsigned i = 0; i < m_scratchAgentArray.Count(); ++i) {
+    for (const unsigned i : m_autoCandidates) {
         IAgent* agent = m_scratchAgentArray[i];
-        const float score = AutoScore(agent, forward, position, m_scratchSelectable[i]);
+        const AgentFacts& fact = facts[i];
+        const float score =
+            AutoScore(agent, fact.type, fact.position, forward, position, range, fact.selectable);
         if (!best) {
             if (score > 0.0f) {
                 best = agent;
@@ -533,8 +722,10 @@ void CContext::UpdateInteractionSelection() {
         }
     }
     if (!best) {
-        for (IAgent* agent : m_scratchAgentArray) {
-            const float score = InteractionScore(agent);
+        const AgentFacts* facts = FrameAgentFacts(false);
+        for (const unsigned i : m_interactionCandidates) {
+            IAgent* agent = m_scratchAgentArray[i];
+            const float score = InteractionScore(agent, facts[i].type, facts[i].position);
             if (score > bestScore) {
                 best = agent;
                 bestScore = score;
@@ -552,10 +743,9 @@ bool CContext::HoverActive() {
     return m_hoverEnabled && !m_hoverSuppressed && EffectiveMode() != CONTEXT_MODE_NULL;
 }
 
-bool CContext::HoverScore(IAgent* agent, const CursorRay& ray, float rayLength, float* score) {
+inline bool CContext::ReadHoverShape(IAgent* agent, uint32_t type, Vec3 base, Vec3* points) {
     const float height = std::max(agent->GetHeight(), 0.001f);
-    Vec3 base = SelectionPosition(agent);
-    if (agent->GetType() == AGENT_TYPE_CHAR) {
+    if (type == AGENT_TYPE_CHAR) {
         // Without a visual character there is nothing on screen to point at.
         Vec3 attach = {};
         if (!m_world->GetCharacterAttachPoint(agent, SELECT_HOVER_ATTACH_TOKEN, &attach))
@@ -564,51 +754,90 @@ bool CContext::HoverScore(IAgent* agent, const CursorRay& ray, float rayLength, 
             base.x = attach.x;
             base.y = attach.y;
         }
-    } else if (agent->GetType() == AGENT_TYPE_GADGET_ATTACK_TARGET) {
+    } else if (type == AGENT_TYPE_GADGET_ATTACK_TARGET) {
         if (!m_world->GetAttackTargetVisualPosition(agent, &base))
             return false;
     }
-    const float radius = agent->GetRadius() + SELECT_HOVER_EXTRA_RADIUS;
+    points[0] = base;
+    points[1] = {base.x, base.y, base.z - height};
+    return true;
+}
+
+void CContext::ReadHoverShapes(const TFArray<IAgent*>& agents, const AgentFacts* facts) {
+    m_hoverShapes.SetCount(agents.Count());
+    m_hoverPoints.SetCount(2 * agents.Count());
+    IAgent** shapes = m_hoverShapes.Ptr();
+    Vec3* points = m_hoverPoints.Ptr();
+    unsigned count = 0;
+    for (unsigned i = 0; i < agents.Count(); ++i) {
+        IAgent* agent = agents[i];
+        if (!(facts ? facts[i].selectable : AgentCanBeSelection(agent)))
+            continue;
+        const uint32_t type = facts ? facts[i].type : agent->GetType();
+        const Vec3 position = facts ? facts[i].position : SelectionPosition(agent, type);
+        shapes[count] = agent;
+        count += ReadHoverShape(agent, type, position, &points[2 * count]);
+    }
+    m_hoverShapes.Trim(count);
+    m_hoverPoints.Trim(2 * count);
+}
+
+inline bool CContext::HoverCandidate(IAgent* agent, const Vec3& base, const SelectScreenPoint& screenBase,
+                                     const SelectScreenPoint& screenTop, const CursorRay& ray,
+                                     float rayLength, float* cursorDistSq) {
     const bool hit = ray.hit && agent == ray.agent;
-    if (!hit && AvSelectDistSq(base, ray.start) > AvSelectSquare(radius + rayLength))
+    // Without a hit the ray is endless and reaches every agent.
+    if (!hit && ray.hit &&
+        AvSelectDistSq(base, ray.start) >
+            AvSelectSquare(agent->GetRadius() + SELECT_HOVER_EXTRA_RADIUS + rayLength))
         return false;
-    const Vec3 top = {base.x, base.y, base.z - height};
-    float baseX = 0.0f, baseY = 0.0f, baseDepth = 0.0f;
-    float topX = 0.0f, topY = 0.0f, topDepth = 0.0f;
-    m_world->WorldToScreen(base, &baseX, &baseY, &baseDepth);
-    m_world->WorldToScreen(top, &topX, &topY, &topDepth);
-    if (!(baseDepth > 0.0f) && !(topDepth > 0.0f))
+    if (!(screenBase.depth > 0.0f) && !(screenTop.depth > 0.0f))
         return false;
-    const float c = AvSelectSegmentDistSq(m_cursorX, m_cursorY, baseX, baseY, topX, topY);
-    const float depth = std::min((baseDepth + topDepth) * 0.5f, SELECT_HOVER_DEPTH_LIMIT);
+    const float c =
+        AvSelectSegmentDistSq(m_cursorX, m_cursorY, screenBase.x, screenBase.y, screenTop.x, screenTop.y);
+    const float depth = std::min((screenBase.depth + screenTop.depth) * 0.5f, SELECT_HOVER_DEPTH_LIMIT);
     const float tolerance =
         ((SELECT_HOVER_DEPTH_LIMIT - depth) / SELECT_HOVER_DEPTH_LIMIT) * 0.19f + 0.01f;
     if (!hit && !(c < tolerance * tolerance))
         return false;
-    const float s = (0.04f - c) / 0.04f;
-    const uint32_t visible = Controlled() ? m_world->GetVisibleAttitudeToward(agent) : 0;
-    const bool linear = visible == SELECT_VISIBLE_HOSTILE || visible == SELECT_VISIBLE_INDIFFERENT ||
-                        agent == m_lockedSelection;
-    *score = linear ? s : AvSelectSquare(AvSelectSquare(s));
+    *cursorDistSq = c;
     return true;
 }
 
-void CContext::UpdateHoverSelection(TFArray<IAgent*>* agents, const uint8_t* selectable) {
+float CContext::HoverScore(IAgent* agent, float cursorDistSq) {
+    const float s = (0.04f - cursorDistSq) / 0.04f;
+    const uint32_t visible = Controlled() ? m_world->GetVisibleAttitudeToward(agent) : 0;
+    const bool linear = visible == SELECT_VISIBLE_HOSTILE || visible == SELECT_VISIBLE_INDIFFERENT ||
+                        agent == m_lockedSelection;
+    return linear ? s : AvSelectSquare(AvSelectSquare(s));
+}
+
+void CContext::UpdateHoverSelection(TFArray<IAgent*>* agents, bool frameAgents) {
     IAgent* best = nullptr;
     if (HoverActive()) {
         GetCursorRay(nullptr, nullptr, nullptr, nullptr, nullptr);
         const CursorRay& ray = m_cursorRay;
         const float rayLength =
             ray.hit ? std::sqrt(AvSelectDistSq(ray.start, ray.point)) : kAvSelectInfinity;
+        if (frameAgents)
+            FrameAgentFacts(true);
+        else
+            ReadHoverShapes(*agents, nullptr);
+        const unsigned count = m_hoverShapes.Count();
+        IAgent* const* shapes = m_hoverShapes.Ptr();
+        const Vec3* points = m_hoverPoints.Ptr();
+        m_hoverScreenPoints.SetCount(2 * count);
+        SelectScreenPoint* screen = m_hoverScreenPoints.Ptr();
+        m_world->WorldToScreenPoints(points, 2 * count, screen);
         float bestScore = 0.0f;
-        for (unsigned i = 0; i < agents->Count(); ++i) {
-            IAgent* agent = (*agents)[i];
-            float score = 0.0f;
-            const bool canSelect = selectable ? selectable[i] != 0 : AgentCanBeSelection(agent);
-            if (!canSelect || !HoverScore(agent, ray, rayLength, &score))
+        for (unsigned i = 0; i < count; ++i) {
+            float cursorDistSq = 0.0f;
+            if (!HoverCandidate(shapes[i], points[2 * i], screen[2 * i], screen[2 * i + 1], ray, rayLength,
+                                &cursorDistSq))
                 continue;
+            const float score = HoverScore(shapes[i], cursorDistSq);
             if (!best || bestScore < score) {
-                best = agent;
+                best = shapes[i];
                 bestScore = score;
             }
         }
@@ -657,7 +886,7 @@ void CContext::SetCursorPosition(float x, float y) {
     BeginFrameFacts();
     if (HoverActive())
         Query(&m_hoverAgentArray);
-    UpdateHoverSelection(&m_hoverAgentArray, nullptr);
+    UpdateHoverSelection(&m_hoverAgentArray, false);
     EndFrameFacts();
 }
 
@@ -813,10 +1042,7 @@ void CContext::Advance(float elapsed) {
         SetLockedSelection(nullptr);
     Revalidate();
     Query(&m_scratchAgentArray);
-    // Each agent's selectability once for the frame's picks.
-    m_scratchSelectable.SetCount(m_scratchAgentArray.Count());
-    for (unsigned i = 0; i < m_scratchAgentArray.Count(); ++i)
-        m_scratchSelectable[i] = AgentCanBeSelection(m_scratchAgentArray[i]) ? 1 : 0;
+    ReadFrameAgentFacts(mode == CONTEXT_MODE_GAMEPLAY);
     if (!m_lockedSelection)
         UpdateAutoSelection();
     UpdateInteractionSelection();
@@ -824,8 +1050,7 @@ void CContext::Advance(float elapsed) {
         SetSkillTargetSelection(nullptr);
     // A listener may have changed the mode meanwhile: then the hover pick
     // asks again.
-    UpdateHoverSelection(&m_scratchAgentArray,
-                         m_contextMode == mode ? m_scratchSelectable.Ptr() : nullptr);
+    UpdateHoverSelection(&m_scratchAgentArray, m_contextMode == mode);
     EndFrameFacts();
     UpdateAttackTarget();
     Fire(SELECT_NOTIFY_ATTACK_TARGET);
@@ -880,6 +1105,11 @@ void CContext::Fire(uint32_t slot) {
         return;
     IAgent* previous = m_notified[slot];
     m_notified[slot] = current;
+    // Listeners may change the world: the frame's facts are read again.
+    if (m_notifyList.Head()) {
+        m_scratchPositionsStale = true;
+        m_scratchHoverShapesStale = true;
+    }
     m_notifyList.Notify1Value(kAvSelectEvents[slot], previous);
 }
 

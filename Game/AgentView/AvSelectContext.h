@@ -101,23 +101,41 @@ private:
     // The controlled character, or null. Within a frame's picks it and the
     // controlled position are read once (BeginFrameFacts .. EndFrameFacts).
     const SelectControlled* Controlled();
+    void ReadControlled();
     Vec3 ControlledPosition();
+    Vec3 ReadControlledPosition();
     void BeginFrameFacts();
     void EndFrameFacts();
     Vec3 CameraForward();
     Vec3 SelectionPosition(IAgent* agent);
-    Vec3 AimPoint(IAgent* agent);
+    Vec3 SelectionPosition(IAgent* agent, uint32_t type);
+    Vec3 AttackTargetPosition(IAgent* agent);
+    Vec3 AimPoint(IAgent* agent, uint32_t type);
     bool IsOnScreen(IAgent* agent);
+    bool IsOnScreen(IAgent* agent, uint32_t type);
     bool HasLoot(IAgent* agent);
     bool ItemCanPickUp(IAgent* agent);
-    bool CanSelectInGameplay(IAgent* agent);
-    bool CanSelectCharacter(IAgent* agent, uint32_t attitude);
+    // Whether the agent, of the type, at its selection position, can be
+    // selected in gameplay.
+    bool CanSelectInGameplay(IAgent* agent, uint32_t type, Vec3 position);
+    bool CanSelectCharacter(IAgent* agent);
     bool CanSelectGadget(const SelectGadget& gadget, uint32_t attitude);
     bool CanInteract(IAgent* agent);
     bool CanInteractCharacter(IAgent* agent, const SelectControlled& controlled, uint32_t attitude);
     float InteractionScore(IAgent* agent);
-    float AutoScore(IAgent* agent, const Vec3& forward, const Vec3& controlledPosition,
-                    bool selectable);
+    // The position counts for characters and items only.
+    float InteractionScore(IAgent* agent, uint32_t type, const Vec3& position);
+    // A gadget's interaction score from its distance alone.
+    float GadgetInteractionReach(IAgent* agent, const Vec3& controlledPosition);
+    // The horizontal reach of the auto pick.
+    float AutoRange();
+    // The auto score of an agent of the type at its selection position (of
+    // any value when it is not selectable: it scores 0).
+    float AutoScore(IAgent* agent, uint32_t type, const Vec3& position, const Vec3& forward,
+                    const Vec3& controlledPosition, float range, bool selectable);
+    // The score of a selectable agent within range, dx and dy away.
+    float AutoScoreInRange(IAgent* agent, uint32_t type, float dx, float dy, float distSq,
+                           const Vec3& forward, float range);
     bool TransformationAllowsInteraction(const SelectControlled& controlled, IAgent* agent);
     // A missing client object skips the agent; reported once per agent type.
     void ReportMissing(IAgent* agent, const char* what);
@@ -135,11 +153,48 @@ private:
         Vec3 normal;
     };
     bool HoverActive();
-    // Picks from the agents (their selectability when known, else null) and
-    // empties the array.
-    void UpdateHoverSelection(TFArray<IAgent*>* agents, const uint8_t* selectable);
-    // Whether a selectable agent is a hover candidate; its score when it is.
-    bool HoverScore(IAgent* agent, const CursorRay& ray, float rayLength, float* score);
+    // What a frame's picks read of each of its agents, once: the type, the
+    // selection position and the selectability. While hovering is on the
+    // same pass reads the hover shapes (m_hoverShapes).
+    struct AgentFacts {
+        uint32_t type;
+        bool selectable;
+        Vec3 position;
+    };
+    // Reads the facts of the frame's agents and lists the candidates.
+    void ReadFrameAgentFacts(bool gameplay);
+    // Lists which of the frame's agents the auto and interaction picks
+    // weigh, in their order (all others score 0 there): for the auto pick
+    // the selectable agents other than items within its range, for the
+    // interaction pick those MayInteract keeps.
+    void ListPickCandidates();
+    // Whether an agent may score in the interaction pick of a controlled
+    // character: the pet when there is one, else gadgets and the
+    // characters and items within their reach.
+    bool MayInteract(IAgent* agent, const AgentFacts& fact, bool hasControlled, IAgent* pet,
+                     const Vec3& controlledPosition);
+    // The frame's agent facts, with the hover shapes of its agents when
+    // asked; what listeners heard since may have changed, or the shapes not
+    // read while hovering was off, is read again.
+    const AgentFacts* FrameAgentFacts(bool hoverShapes);
+    // Picks from the agents (the frame's, whose facts are known, or a
+    // cursor move's) and empties the array.
+    void UpdateHoverSelection(TFArray<IAgent*>* agents, bool frameAgents);
+    // The hover shapes: each selectable agent that shows an upright segment
+    // to point at, with the segment's base and top (m_hoverShapes,
+    // m_hoverPoints), in the agents' order; their screen points are
+    // projected for all at once. Of the agents with their facts when
+    // known, else null.
+    void ReadHoverShapes(const TFArray<IAgent*>& agents, const AgentFacts* facts);
+    // Whether a selectable agent (the type, based at its selection
+    // position) shows a segment; then its base and top.
+    bool ReadHoverShape(IAgent* agent, uint32_t type, Vec3 position, Vec3* points);
+    // Whether a shape (based at base, projected) is a hover candidate under
+    // the ray; its squared screen distance from the cursor when it is.
+    bool HoverCandidate(IAgent* agent, const Vec3& base, const SelectScreenPoint& screenBase,
+                        const SelectScreenPoint& screenTop, const CursorRay& ray, float rayLength,
+                        float* cursorDistSq);
+    float HoverScore(IAgent* agent, float cursorDistSq);
     void UpdateAttackTarget();
     void ExposeInteraction();
     void ClearAuto();
@@ -177,7 +232,14 @@ private:
     uint32_t m_missingReported = 0;  // bit per selectable agent type
     TFArray<IAgent*> m_scratchAgentArray;  // the frame's query
     TFArray<IAgent*> m_hoverAgentArray;     // a cursor move's query
-    TFArray<uint8_t> m_scratchSelectable;   // of the frame's agents
+    TFArray<IAgent*> m_hoverShapes;         // of a hover pick
+    TFArray<Vec3> m_hoverPoints;            // each shape's base and top
+    TFArray<SelectScreenPoint> m_hoverScreenPoints;
+    TFArray<AgentFacts> m_scratchFacts;     // of the frame's agents
+    bool m_scratchPositionsStale = false;   // listeners heard since they were read
+    bool m_scratchHoverShapesStale = true;  // the same, or not read
+    TFArray<unsigned> m_autoCandidates;     // indices into the frame's agents
+    TFArray<unsigned> m_interactionCandidates;
     struct FrameFacts {
         Vec3 position;
         bool hasControlled;

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -143,6 +144,63 @@ TEST_F(AvSelectContextTest, AutoScoreOfAnAgentOnTheControlledPositionIsFinite) {
     EXPECT_FLOAT_EQ(m_context->GetAutoSelectionScore(&agent), 1.0f);
     m_world.m_hasCamera = false;
     EXPECT_FLOAT_EQ(m_context->GetAutoSelectionScore(&agent), 1.0f);
+}
+
+struct AvSelectConeCase {
+    float degrees;
+    float expected;
+};
+
+// A hostile close by (84: close-range term 0.5, h 0.95) at angles near the
+// cone's edge of 60 degrees: the facing term counts up to the edge.
+TEST_F(AvSelectContextTest, TheFacingTermCountsUpToTheConesEdge) {
+    const AvSelectConeCase cases[] = {
+        {0.0f, 0.95f * (0.5f + (1.0f - 84.0f / 18000.0f - 0.5f))},
+        {50.0f, 0.4880713f},
+        {58.0f, 0.4755229f},
+        {59.5f, 0.95f * (0.5f + (0.5f / 60.0f) * (0.5f / 60.0f) * (0.5f - 84.0f / 18000.0f))},
+        {61.0f, 0.475f},
+        {90.0f, 0.475f},
+    };
+    m_context->EnterGameplayMode();
+    for (const AvSelectConeCase& c : cases) {
+        SCOPED_TRACE(c.degrees);
+        const float angle = c.degrees * 3.14159265f / 180.0f;
+        CAvSelectFakeAgent agent(50, AGENT_TYPE_CHAR,
+                                 {84.0f * std::cos(angle), 84.0f * std::sin(angle), 0});
+        agent.m_visibleAttitude = AgentSelectionInt::SELECT_VISIBLE_HOSTILE;
+        EXPECT_NEAR(m_context->GetAutoSelectionScore(&agent), c.expected, 2e-5f);
+    }
+}
+
+struct AvSelectReachCase {
+    const char* name;
+    uint32_t type;
+    float distance;   // ahead along +x
+    float skillRange; // 0: no skill bar
+    bool picked;
+};
+
+TEST_F(AvSelectContextTest, TheFramesAutoPickReachesToTheRangesEdge) {
+    const AvSelectReachCase cases[] = {
+        {"at the range's edge", AGENT_TYPE_CHAR, 1800, 0, true},
+        {"just past the range", AGENT_TYPE_CHAR, 1801, 0, false},
+        {"at a skill bar's shorter range", AGENT_TYPE_CHAR, 900, 900, true},
+        {"past a skill bar's shorter range", AGENT_TYPE_CHAR, 901, 900, false},
+        {"an item ahead", AGENT_TYPE_ITEM, 500, 0, false},
+    };
+    m_context->EnterGameplayMode();
+    for (const AvSelectReachCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CAvSelectFakeAgent* agent = Add(c.type, {c.distance, 0, 0});
+        agent->m_visibleAttitude = AgentSelectionInt::SELECT_VISIBLE_HOSTILE;
+        m_world.m_controlled.hasSkillbar = c.skillRange > 0.0f;
+        m_world.m_controlled.longestSkillRange = c.skillRange;
+        m_context->Advance(0.0f);
+        EXPECT_EQ(m_context->GetAutoSelection(), c.picked ? agent : nullptr);
+        m_world.m_agents.pop_back();
+        m_context->ForgetAgent(agent);
+    }
 }
 
 TEST_F(AvSelectContextTest, AutoPickTakesTheBestAndKeepsItByHysteresis) {
@@ -341,6 +399,28 @@ TEST_F(AvSelectContextTest, InteractionRulesOfGadgetsAndThePet) {
     EXPECT_EQ(m_context->GetInteractionSelection(), pet);
 }
 
+// The frame's pick reaches as far as the scores do: a gadget by its own
+// radius, the pet wherever it is.
+TEST_F(AvSelectContextTest, TheFramesInteractionPickReachesAGadgetsRadiusAndThePetAnywhere) {
+    struct {
+        const char* name;
+        bool pet;
+    } const cases[] = {{"a gadget 400 away with a radius of 500", false}, {"the pet 1000 away", true}};
+    m_context->EnterGameplayMode();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CAvSelectFakeAgent* agent =
+            Add(c.pet ? AGENT_TYPE_CHAR : AGENT_TYPE_GADGET, {c.pet ? 1000.0f : 400.0f, 0, 0});
+        agent->m_gadget = {AgentSelectionInt::SELECT_GADGET_TYPE_RESOURCE_NODE, false, 0, false, true,
+                           {400, 0, 0}, 500.0f};
+        m_world.m_controlled.petAgent = c.pet ? agent : nullptr;
+        m_context->Advance(0.0f);
+        EXPECT_EQ(m_context->GetInteractionSelection(), agent);
+        m_world.m_agents.pop_back();
+        m_context->ForgetAgent(agent);
+    }
+}
+
 // ---- hover ----
 
 TEST_F(AvSelectContextTest, HoverPicksTheAgentUnderTheCursor) {
@@ -520,6 +600,35 @@ TEST_F(AvSelectContextTest, AListenerThatEndsGameplayInAFrameLeavesNothingSelect
     for (IAgent* left : {m_context->GetSelection(), m_context->GetHoverSelection(),
                          m_context->GetInteractionSelection(), m_context->GetAttackTarget()})
         EXPECT_EQ(left, nullptr);
+}
+
+// A listener that moves agents when it hears of the auto pick: the frame's
+// later picks see them where they are then.
+TEST_F(AvSelectContextTest, PicksAfterAListenerSeeTheAgentsItMoved) {
+    class CAvSelectMovingListener final : public IAgentSelectionNotify {
+    public:
+        void OnAutoSelectionChanged(IAgent* previous) override {
+            for (const auto& [agent, position] : m_moves)
+                agent->m_position = position;
+            m_moves.clear();
+        }
+        std::vector<std::pair<CAvSelectFakeAgent*, Vec3>> m_moves;
+    } moving;
+    CAvSelectFakeAgent* hostile = AddHostile({1000, 0, 0});
+    CAvSelectFakeAgent* item = Add(AGENT_TYPE_ITEM, {3000, 0, 0});
+    CAvSelectFakeAgent* pointed = Add(AGENT_TYPE_CHAR, {1500, 500, 0});
+    moving.m_moves = {{item, {50, 0, 0}}, {pointed, {1500, -500, 0}}};
+    m_context->EnterGameplayMode();
+    float x = 0.0f, y = 0.0f;
+    ScreenOf({1500, -500, -50}, &x, &y);
+    m_context->SetCursorPosition(x, y);
+    EXPECT_EQ(m_context->GetHoverSelection(), nullptr);
+    m_context->AddNotify(&moving);
+    m_context->Advance(0.0f);
+    m_context->RemoveNotify(&moving);
+    EXPECT_EQ(m_context->GetAutoSelection(), hostile);
+    EXPECT_EQ(m_context->GetInteractionSelection(), item);
+    EXPECT_EQ(m_context->GetHoverSelection(), pointed);
 }
 
 // ---- missing client objects ----

@@ -84,10 +84,16 @@ public:
         *direction = {1.0f / length, x / length, -y / length};
     }
     void WorldToScreen(const Vec3& point, float* x, float* y, float* depth) override {
-        *depth = point.x - m_eye.x;
-        const float scale = *depth != 0.0f ? 1.0f / *depth : 0.0f;
-        *x = (point.y - m_eye.y) * scale;
-        *y = (m_eye.z - point.z) * scale;
+        const AgentSelectionInt::SelectScreenPoint screen = Project(m_eye, point);
+        *x = screen.x;
+        *y = screen.y;
+        *depth = screen.depth;
+    }
+    void WorldToScreenPoints(const Vec3* points, unsigned count,
+                             AgentSelectionInt::SelectScreenPoint* out) override {
+        const Vec3 eye = m_eye;
+        for (unsigned i = 0; i < count; ++i)
+            out[i] = Project(eye, points[i]);
     }
     bool CastRay(const Vec3& from, const Vec3& to, uint32_t mask,
                  AgentSelectionInt::SelectRayHit* hit) override {
@@ -100,14 +106,23 @@ public:
     void FindInSphere(const Vec3& centre, float radius, uint32_t categoryMask,
                       TFArray<IAgent*>* out) override {
         ++m_queries;
+        // Room for every agent first, then the count of those found (each
+        // agent written, kept by counting it: no branch on where it is).
+        const unsigned start = out->Count();
+        out->SetCount(start + unsigned(m_agents.size()));
+        IAgent** found = out->Ptr() + start;
+        unsigned count = 0;
+        const Vec3 c = centre;
+        const float radiusSq = radius * radius;
         for (CAvSelectFakeAgent* agent : m_agents) {
-            const float dx = agent->m_position.x - centre.x;
-            const float dy = agent->m_position.y - centre.y;
-            const float dz = agent->m_position.z - centre.z;
-            if ((categoryMask & (1u << agent->GetCategory())) &&
-                dx * dx + dy * dy + dz * dz <= radius * radius)
-                out->Add(agent);
+            const float dx = agent->m_position.x - c.x;
+            const float dy = agent->m_position.y - c.y;
+            const float dz = agent->m_position.z - c.z;
+            const bool inside = (categoryMask & (1u << agent->GetCategory())) != 0;
+            found[count] = agent;
+            count += inside & (dx * dx + dy * dy + dz * dz <= radiusSq);
         }
+        out->Trim(start + count);
     }
 
     IAgent* GetControlledVisualAgent() override { return m_controlledVisual; }
@@ -150,6 +165,11 @@ public:
     bool IsLootSessionOpen() override { return m_lootSession; }
 
     static CAvSelectFakeAgent* Fake(IAgent* agent) { return static_cast<CAvSelectFakeAgent*>(agent); }
+    static AgentSelectionInt::SelectScreenPoint Project(const Vec3& eye, const Vec3& point) {
+        const float depth = point.x - eye.x;
+        const float scale = depth != 0.0f ? 1.0f / depth : 0.0f;
+        return {(point.y - eye.y) * scale, (eye.z - point.z) * scale, depth};
+    }
 
     std::vector<CAvSelectFakeAgent*> m_agents;
     AgentSelectionInt::ISelectEvents* m_events = nullptr;

@@ -82,6 +82,13 @@ struct SelectControlled {
     uint32_t transformInteractionFlags;  // bit 0 items, bit 1 characters
 };
 
+// A point on the screen as WorldToScreen gives it.
+struct SelectScreenPoint {
+    float x;
+    float y;
+    float depth;
+};
+
 struct SelectRayHit {
     Vec3 point;
     Vec3 normal;
@@ -119,6 +126,8 @@ public:
     // Normalised screen point and the distance from the view plane
     // (positive in front of the camera).
     virtual void WorldToScreen(const Vec3& point, float* x, float* y, float* depth) = 0;
+    // WorldToScreen of each of count points, in one call.
+    virtual void WorldToScreenPoints(const Vec3* points, unsigned count, SelectScreenPoint* out) = 0;
     virtual bool CastRay(const Vec3& from, const Vec3& to, uint32_t mask, SelectRayHit* hit) = 0;
     // Appends the agents of the categories within radius of the centre.
     virtual void FindInSphere(const Vec3& centre, float radius, uint32_t categoryMask,

@@ -74,6 +74,11 @@ void CWorldGame::WorldToScreen(const Vec3& point, float* x, float* y, float* dep
     *y = screen.y;
 }
 
+void CWorldGame::WorldToScreenPoints(const Vec3* points, unsigned count, SelectScreenPoint* out) {
+    for (unsigned i = 0; i < count; ++i)
+        WorldToScreen(points[i], &out[i].x, &out[i].y, &out[i].depth);
+}
+
 // A ray of no length (no world view to give one) hits nothing.
 bool CWorldGame::CastRay(const Vec3& from, const Vec3& to, uint32_t mask, SelectRayHit* hit) {
     if (from == to)

@@ -24,6 +24,7 @@ public:
     bool GetCameraView(Vec3* eye, Vec3* lookAt) override;
     void GetWorldRay(float x, float y, Vec3* start, Vec3* direction) override;
     void WorldToScreen(const Vec3& point, float* x, float* y, float* depth) override;
+    void WorldToScreenPoints(const Vec3* points, unsigned count, SelectScreenPoint* out) override;
     bool CastRay(const Vec3& from, const Vec3& to, uint32_t mask, SelectRayHit* hit) override;
     void FindInSphere(const Vec3& centre, float radius, uint32_t categoryMask,
                       TFArray<IAgent*>* out) override;
