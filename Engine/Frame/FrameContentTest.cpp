@@ -487,10 +487,11 @@ TEST_F(FrameContentTest, TheBackdropCoversTheScreenBeneathAModalFrameWithoutLaye
     ASSERT_EQ(GrModelGetTransforms(backdrop, const_cast<Transform**>(&palette)), 1u);
 }
 
-// The backdrop covers the whole screen: its art is plain texels, which a
-// software rasteriser reads much faster than compressed blocks, of exactly
-// the opaque black a compressed block would give.
-TEST_F(FrameContentTest, TheBackdropsArtIsPlainOpaqueBlack) {
+// The backdrop covers the whole screen: its art is plain texels of one
+// level, which a software rasteriser reads much faster than compressed
+// blocks or a chain of levels, of exactly the opaque black a compressed
+// block would give.
+TEST_F(FrameContentTest, TheBackdropsArtIsOneLevelOfPlainOpaqueBlack) {
     const uint32_t modal = Make(0, FRAME_STYLE_MODAL | FRAME_STYLE_POPUP);
     Advance(0);
     CIGrModel* backdrop = Rec(modal)->content.backdrop->model;
@@ -503,6 +504,7 @@ TEST_F(FrameContentTest, TheBackdropsArtIsPlainOpaqueBlack) {
     ASSERT_EQ(collage->Count(), 1u);
     CIGrTexture* art = collage->Texture(0);
     EXPECT_EQ(GrTextureGetFormat(art), unsigned{GR_FORMAT_ARGB_8888});
+    EXPECT_TRUE(GrTextureGetFlags(art) & GR_TEXTURE_DISABLE_MIP_MAPPING);
     uint32_t pitch = 0;
     const auto* texels = static_cast<const uint8_t*>(GrTextureLock(art, &pitch, nullptr, nullptr));
     ASSERT_NE(texels, nullptr);

@@ -17,7 +17,6 @@ namespace {
 constexpr float BACKDROP_SECONDS = 0.25f;
 constexpr uint32_t BACKDROP_COLOR = 0xFF000000u;  // opaque black
 constexpr unsigned BACKDROP_ART_DIM = 4;
-constexpr unsigned BACKDROP_ART_LEVELS = 3;
 
 TList<FrameContentNode> s_fades{0};
 TList<FrameContentNode> s_destroyAfterFade{0};
@@ -91,18 +90,16 @@ void AdvanceBackdrops(float dt) {
     }
 }
 
-// The backdrop's art: 4 x 4 plain texels of its colour in three levels, as
-// the built solid-colour textures are shaped. Opaque black reads the same
-// from a compressed block, but the backdrop covers the whole screen and a
-// software rasteriser fetches plain texels much faster than it decodes
-// blocks.
+// The backdrop's art: 4 x 4 plain texels of its colour in one level. Opaque
+// black reads the same from a compressed block, but the backdrop covers the
+// whole screen, and a software rasteriser fetches plain texels of a single
+// level much faster than it decodes blocks or chooses between levels.
 CIGrTexture* MakeBackdropTexture() {
     uint32_t texels[BACKDROP_ART_DIM * BACKDROP_ART_DIM];
     std::fill(std::begin(texels), std::end(texels), BACKDROP_COLOR);
-    uint8_t* const level = reinterpret_cast<uint8_t*>(texels);
-    uint8_t* levels[BACKDROP_ART_LEVELS] = {level, level, level};
-    return GrTextureCreate(levels, GR_FORMAT_ARGB_8888, {BACKDROP_ART_DIM, BACKDROP_ART_DIM}, BACKDROP_ART_LEVELS, 0,
-                           FRAME_CONTENT_MEM_CATEGORY, MEM_ARENA_DEFAULT);
+    uint8_t* levels[1] = {reinterpret_cast<uint8_t*>(texels)};
+    return GrTextureCreate(levels, GR_FORMAT_ARGB_8888, {BACKDROP_ART_DIM, BACKDROP_ART_DIM}, 1,
+                           GR_TEXTURE_DISABLE_MIP_MAPPING, FRAME_CONTENT_MEM_CATEGORY, MEM_ARENA_DEFAULT);
 }
 
 CIGrMaterial* MakeBackdropMaterial() {
