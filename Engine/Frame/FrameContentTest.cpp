@@ -498,6 +498,19 @@ TEST_F(FrameContentTest, TheBackdropsArtIsOneLevelOfPlainOpaqueBlack) {
     ASSERT_NE(backdrop, nullptr);
     CIGrMaterial* material = GrModelGetSubmodelMaterial(backdrop, 0);
     ASSERT_NE(material, nullptr);
+    // It draws as a material of the built black texture would: the same
+    // shader, flags and sort order.
+    CIGrTexture* built = GrBuildColorTexture(0xFF000000u, 0, GR_TEXTURE_MEM_CATEGORY, MEM_ARENA_DEFAULT);
+    CIGrMaterial* builtMaterial = GrMaterialCreateFromTexture(built, 0, FRAME_UI_MATERIAL_FLAGS, 0);
+    GrMaterialDrawInfo ours{}, theBuilt{};
+    GrMaterialGetDrawInfo(material, &ours);
+    GrMaterialGetDrawInfo(builtMaterial, &theBuilt);
+    EXPECT_EQ(ours.shaderId, theBuilt.shaderId);
+    EXPECT_EQ(ours.shaderFlags, theBuilt.shaderFlags);
+    EXPECT_EQ(ours.materialFlags, theBuilt.materialFlags);
+    EXPECT_EQ(ours.sortOrder, theBuilt.sortOrder);
+    GrMaterialRelease(builtMaterial);
+    GrTextureRelease(built);
     const CIGrCollage* collage = material->Collage();
     GrMaterialRelease(material);  // the backdrop keeps its own
     ASSERT_NE(collage, nullptr);
