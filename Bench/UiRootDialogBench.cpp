@@ -6,9 +6,12 @@
 // every record going to the driver layer. Against it Dear ImGui draws the
 // same window (its title bar with the same title, a nine-patch frame of one
 // texture, a line of text, two buttons) through its OpenGL 3 back end on an
-// EGL context of its own, at the same size. Either side that cannot draw
-// fails the program. "speed" is ImGui's time over ours (above 1: ours is
-// faster).
+// EGL context of its own, at the same size. The modal row has ImGui open
+// the window as its modal popup, which dims the whole screen beneath it as
+// our modal dialog's backdrop does (black at 51 / 255 on both sides); the
+// first row's plain window draws no such full-screen quad. Either side that
+// cannot draw fails the program. "speed" is ImGui's time over ours (above
+// 1: ours is faster).
 
 #include "Bench/BenchDxPeer.h"
 #include "Bench/BenchRatioReporter.h"
@@ -65,6 +68,7 @@ constexpr uint32_t kBenchUiTitleText = 12;
 constexpr const char* kBenchUiTitle = "En 12";  // the title text through the test decoder
 constexpr Vec2 kBenchUiDialogPos = {312, 284};
 constexpr Vec2 kBenchUiDialogSize = {400, 200};
+constexpr float kBenchUiBackdropAlpha = 51.0f / 255.0f;  // our backdrop's, once faded in
 
 bool s_benchUiFailed;
 
@@ -147,10 +151,14 @@ private:
     bool m_ready = false;
 };
 
+// How the peer opens its window.
+enum class EBenchUiPeerWindow { PLAIN, MODAL };
+
 // The peer: Dear ImGui's window on its OpenGL 3 back end.
 class CBenchUiImGui {
 public:
-    CBenchUiImGui() : m_context(D3d9GlCreateEglContext()) {
+    explicit CBenchUiImGui(EBenchUiPeerWindow window)
+        : m_context(D3d9GlCreateEglContext()), m_modal(window == EBenchUiPeerWindow::MODAL) {
         if (!m_context || !m_context->MakeCurrent())
             return;
         const SD3d9GlApi& gl = m_context->Gl();
@@ -170,6 +178,7 @@ public:
         ImGuiIO& io = ImGui::GetIO();
         io.IniFilename = nullptr;
         io.DisplaySize = ImVec2(float(BENCH_UI_WIDTH), float(BENCH_UI_HEIGHT));
+        ImGui::GetStyle().Colors[ImGuiCol_ModalWindowDimBg] = ImVec4(0, 0, 0, kBenchUiBackdropAlpha);
         m_ready = ImGui_ImplOpenGL3_Init("#version 450");
         m_backend = m_ready;
     }
@@ -195,13 +204,14 @@ public:
         ImGui::NewFrame();
         ImGui::SetNextWindowPos(ImVec2(kBenchUiDialogPos.x, kBenchUiDialogPos.y));
         ImGui::SetNextWindowSize(ImVec2(kBenchUiDialogSize.x, kBenchUiDialogSize.y));
-        ImGui::Begin(kBenchUiTitle, nullptr, ImGuiWindowFlags_NoCollapse);
-        NinePatch(ImGui::GetWindowDrawList(), ImGui::GetWindowPos(), ImGui::GetWindowSize());
-        ImGui::TextUnformatted("En 20");
-        ImGui::Button("En 21", ImVec2(120, 32));
-        ImGui::SameLine();
-        ImGui::Button("En 22", ImVec2(120, 32));
-        ImGui::End();
+        if (BeginWindow()) {
+            NinePatch(ImGui::GetWindowDrawList(), ImGui::GetWindowPos(), ImGui::GetWindowSize());
+            ImGui::TextUnformatted("En 20");
+            ImGui::Button("En 21", ImVec2(120, 32));
+            ImGui::SameLine();
+            ImGui::Button("En 22", ImVec2(120, 32));
+            EndWindow();
+        }
         ImGui::Render();
         const GLfloat clear[4] = {0, 0, 0.25f, 1};
         gl.ClearNamedFramebufferfv(m_target.framebuffer, GL_COLOR, 0, clear);
@@ -209,7 +219,34 @@ public:
         gl.Finish();
     }
 
+    // Whether the screen's bottom left pixel, far from the window, shows
+    // the background darkened.
+    bool DimsTheScreen() {
+        m_context->MakeCurrent();
+        uint8_t pixel[4] = {};
+        m_context->Gl().ReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        return pixel[2] < 64;  // the background's blue is 64
+    }
+
 private:
+    // Opens the window: a modal popup stays open from frame to frame. False
+    // when there is nothing to draw into.
+    bool BeginWindow() {
+        if (!m_modal) {
+            ImGui::Begin(kBenchUiTitle, nullptr, ImGuiWindowFlags_NoCollapse);
+            return true;
+        }
+        if (!ImGui::IsPopupOpen(kBenchUiTitle))
+            ImGui::OpenPopup(kBenchUiTitle);
+        return ImGui::BeginPopupModal(kBenchUiTitle, nullptr, ImGuiWindowFlags_NoCollapse);
+    }
+    void EndWindow() {
+        if (m_modal)
+            ImGui::EndPopup();
+        else
+            ImGui::End();
+    }
+
     // Nine quads of the art: corners at their size, edges and middle
     // stretched.
     void NinePatch(ImDrawList* list, ImVec2 at, ImVec2 size) const {
@@ -228,21 +265,39 @@ private:
     SBenchGlTarget m_target;
     GLuint m_art = 0;
     ImGuiContext* m_imgui = nullptr;
+    bool m_modal;
     bool m_backend = false;
     bool m_ready = false;
 };
 
-void BM_UiRootDialogRatio(benchmark::State& state) {
+// One row: our frame against the peer's with its window opened so.
+void BenchUiRun(benchmark::State& state, EBenchUiPeerWindow window) {
     CBenchUiKit kit;
     if (!kit.Ready())
         return BenchUiFail(state, "the root with its titled dialog could not be drawn on the GL device");
-    CBenchUiImGui imgui;
+    CBenchUiImGui imgui(window);
     if (!imgui.Ready())
         return BenchUiFail(state, "Dear ImGui's OpenGL 3 back end did not start on EGL");
+    if (window == EBenchUiPeerWindow::MODAL) {
+        // ImGui's dimming fades in as our backdrop did while the kit settled.
+        for (uint32_t i = 0; i < BENCH_UI_SETTLE_FRAMES; ++i)
+            imgui.Frame();
+        if (!imgui.DimsTheScreen())
+            return BenchUiFail(state, "Dear ImGui's modal popup did not dim the screen");
+    }
     BenchRatioLoop(state, [&kit] { kit.Frame(); }, [&imgui] { imgui.Frame(); });
 }
 
+void BM_UiRootDialogRatio(benchmark::State& state) {
+    BenchUiRun(state, EBenchUiPeerWindow::PLAIN);
+}
+
+void BM_UiRootDialogModalRatio(benchmark::State& state) {
+    BenchUiRun(state, EBenchUiPeerWindow::MODAL);
+}
+
 BENCHMARK(BM_UiRootDialogRatio)->MinTime(BENCH_UI_MIN_SECONDS)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UiRootDialogModalRatio)->MinTime(BENCH_UI_MIN_SECONDS)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -3,6 +3,8 @@
 #include "Engine/Gr/GrBuild.h"
 #include "Engine/Gr/GrModelAppearance.h"
 #include "Engine/Gr/GrMaterial.h"
+#include "Engine/Gr/GrMaterialInt.h"
+#include "Engine/Gr/Img/ImgFmt.h"
 #include "Engine/Gr/GrModelInt.h"
 #include "Engine/Gr/GrTextureTestUtil.h"
 #include "Engine/Gr/Model/Windows/GrSubmodelWin.h"
@@ -13,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <vector>
@@ -482,6 +485,49 @@ TEST_F(FrameContentTest, TheBackdropCoversTheScreenBeneathAModalFrameWithoutLaye
     // The screen-sized quad stands where the root is.
     const Transform* palette = nullptr;
     ASSERT_EQ(GrModelGetTransforms(backdrop, const_cast<Transform**>(&palette)), 1u);
+}
+
+// The backdrop covers the whole screen: its art is plain texels of one
+// level, which a software rasteriser reads much faster than compressed
+// blocks or a chain of levels, of exactly the opaque black a compressed
+// block would give.
+TEST_F(FrameContentTest, TheBackdropsArtIsOneLevelOfPlainOpaqueBlack) {
+    const uint32_t modal = Make(0, FRAME_STYLE_MODAL | FRAME_STYLE_POPUP);
+    Advance(0);
+    CIGrModel* backdrop = Rec(modal)->content.backdrop->model;
+    ASSERT_NE(backdrop, nullptr);
+    CIGrMaterial* material = GrModelGetSubmodelMaterial(backdrop, 0);
+    ASSERT_NE(material, nullptr);
+    // It draws as a material of the built black texture would: the same
+    // shader, flags and sort order.
+    CIGrTexture* built = GrBuildColorTexture(0xFF000000u, 0, GR_TEXTURE_MEM_CATEGORY, MEM_ARENA_DEFAULT);
+    CIGrMaterial* builtMaterial = GrMaterialCreateFromTexture(built, 0, FRAME_UI_MATERIAL_FLAGS, 0);
+    GrMaterialDrawInfo ours{}, theBuilt{};
+    GrMaterialGetDrawInfo(material, &ours);
+    GrMaterialGetDrawInfo(builtMaterial, &theBuilt);
+    EXPECT_EQ(ours.shaderId, theBuilt.shaderId);
+    EXPECT_EQ(ours.shaderFlags, theBuilt.shaderFlags);
+    EXPECT_EQ(ours.materialFlags, theBuilt.materialFlags);
+    EXPECT_EQ(ours.sortOrder, theBuilt.sortOrder);
+    GrMaterialRelease(builtMaterial);
+    GrTextureRelease(built);
+    const CIGrCollage* collage = material->Collage();
+    GrMaterialRelease(material);  // the backdrop keeps its own
+    ASSERT_NE(collage, nullptr);
+    ASSERT_EQ(collage->Count(), 1u);
+    CIGrTexture* art = collage->Texture(0);
+    EXPECT_EQ(GrTextureGetFormat(art), unsigned{GR_FORMAT_ARGB_8888});
+    EXPECT_TRUE(GrTextureGetFlags(art) & GR_TEXTURE_DISABLE_MIP_MAPPING);
+    uint32_t pitch = 0;
+    const auto* texels = static_cast<const uint8_t*>(GrTextureLock(art, &pitch, nullptr, nullptr));
+    ASSERT_NE(texels, nullptr);
+    for (uint32_t y = 0; y < 4; ++y)
+        for (uint32_t x = 0; x < 4; ++x) {
+            uint32_t texel = 0;
+            memcpy(&texel, texels + size_t(y) * pitch + x * 4, 4);
+            EXPECT_EQ(texel, 0xFF000000u) << x << ", " << y;
+        }
+    GrTextureUnlock(art, 0, nullptr);
 }
 
 // ---- Commands ----

@@ -3,17 +3,20 @@
 
 #include "Engine/Frame/FrameContent.h"
 #include "Engine/Frame/FrameInt.h"
-#include "Engine/Gr/GrBuild.h"
 #include "Engine/Gr/GrMaterial.h"
 #include "Engine/Gr/GrModelAppearance.h"
 #include "Engine/Gr/GrTexture.h"
+#include "Engine/Gr/Img/ImgFmt.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
 constexpr float BACKDROP_SECONDS = 0.25f;
 constexpr uint32_t BACKDROP_COLOR = 0xFF000000u;  // opaque black
+constexpr unsigned BACKDROP_ART_DIM = 4;
 
 TList<FrameContentNode> s_fades{0};
 TList<FrameContentNode> s_destroyAfterFade{0};
@@ -87,8 +90,20 @@ void AdvanceBackdrops(float dt) {
     }
 }
 
+// The backdrop's art: 4 x 4 plain texels of its colour in one level. Opaque
+// black reads the same from a compressed block, but the backdrop covers the
+// whole screen, and a software rasteriser fetches plain texels of a single
+// level much faster than it decodes blocks or chooses between levels.
+CIGrTexture* MakeBackdropTexture() {
+    uint32_t texels[BACKDROP_ART_DIM * BACKDROP_ART_DIM];
+    std::fill(std::begin(texels), std::end(texels), BACKDROP_COLOR);
+    uint8_t* levels[1] = {reinterpret_cast<uint8_t*>(texels)};
+    return GrTextureCreate(levels, GR_FORMAT_ARGB_8888, {BACKDROP_ART_DIM, BACKDROP_ART_DIM}, 1,
+                           GR_TEXTURE_DISABLE_MIP_MAPPING, FRAME_CONTENT_MEM_CATEGORY, MEM_ARENA_DEFAULT);
+}
+
 CIGrMaterial* MakeBackdropMaterial() {
-    CIGrTexture* texture = GrBuildColorTexture(BACKDROP_COLOR, 0, FRAME_CONTENT_MEM_CATEGORY, MEM_ARENA_DEFAULT);
+    CIGrTexture* texture = MakeBackdropTexture();
     CIGrMaterial* material = GrMaterialCreateFromTexture(texture, 0, FRAME_UI_MATERIAL_FLAGS, 0);
     GrTextureRelease(texture);
     return material;
