@@ -21,6 +21,7 @@
 #include "Game/Ui/Controls/CtlDialogArt.h"
 #include "Game/Ui/Controls/CtlEditBoxInt.h"
 #include "Game/Ui/Controls/CtlProgress.h"
+#include "Game/Ui/Widgets/Common/CountMeter.h"
 #include "Game/Ui/Controls/CtlScrollBarInt.h"
 #include "Game/Ui/Services/Art/UiArt.h"
 #include "Game/Ui/Controls/CtlIconButton.h"
@@ -428,6 +429,10 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
         wanted[column] = {16, 32};
     wanted[CTL_PROGRESS_ART_SPINNER_BACK] = {64, 64};
     wanted[CTL_PROGRESS_ART_SPINNER] = {512, 64};
+    // The count meters' icons.
+    for (const uint32_t icon : {COUNT_METER_ART_KARMA, COUNT_METER_ART_REWARD, COUNT_METER_ART_TOKEN,
+                                COUNT_METER_ART_SUPPLY})
+        wanted[icon] = {64, 64};
     for (uint32_t profession = 1; profession <= 8; ++profession)  // the eight player professions
         wanted[UiProfessionIcon(profession, false)] = {Ui::CHAR_SELECT_ICON_SIZE, Ui::CHAR_SELECT_ICON_SIZE};
     // The game load scene's border and progress bar, and map 15's loading

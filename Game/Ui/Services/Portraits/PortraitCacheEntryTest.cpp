@@ -33,7 +33,7 @@ protected:
     }
     // A texture with one reference for the caller.
     static CIGrTexture* Texture() {
-        return GrTextureCreateEmptyCpu(GR_FORMAT_ARGB_8888, {4, 4}, 1, 0, GR_TEXTURE_MEM_CATEGORY,
+        return GrTextureCreateEmptyCpu(GR_FORMAT_ARGB_8888, {4, 4}, 0, GR_TEXTURE_CPU_ONLY, GR_TEXTURE_MEM_CATEGORY,
                                        MEM_ARENA_DEFAULT);
     }
 
