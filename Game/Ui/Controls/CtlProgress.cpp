@@ -120,8 +120,9 @@ public:
         if (!FrameTestStyles(ThisFrame(), CTL_PROGRESS_STYLE_ANIMATE))
             return;
         const float dt = static_cast<const FrameAdvanceMsg*>(param)->elapsed;
-        const bool moved = Glide(&m_barFill, dt) | Glide(&m_extraFill, dt);
-        if (moved)
+        const bool barMoved = Glide(&m_barFill, dt);
+        const bool extraMoved = Glide(&m_extraFill, dt);
+        if (barMoved || extraMoved)
             FrameInvalidate(ThisFrame());
     }
 
