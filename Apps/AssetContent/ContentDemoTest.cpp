@@ -22,6 +22,7 @@
 #include "Game/Ui/Controls/CtlEditBoxInt.h"
 #include "Game/Ui/Controls/CtlProgress.h"
 #include "Game/Ui/Widgets/Common/CountMeter.h"
+#include "Game/Ui/Widgets/Common/Highlights.h"
 #include "Game/Ui/Controls/CtlScrollBarInt.h"
 #include "Game/Ui/Services/Art/UiArt.h"
 #include "Game/Ui/Controls/CtlIconButton.h"
@@ -433,6 +434,10 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
     for (const uint32_t icon : {COUNT_METER_ART_KARMA, COUNT_METER_ART_REWARD, COUNT_METER_ART_TOKEN,
                                 COUNT_METER_ART_SUPPLY})
         wanted[icon] = {64, 64};
+    // The entry and slot highlights.
+    wanted[ENTRY_HIGHLIGHT_ART_BAR] = wanted[ENTRY_HIGHLIGHT_ART_RAMP] = {256, 32};
+    wanted[SLOT_HIGHLIGHT_ART_CORNER] = wanted[SLOT_HIGHLIGHT_ART_CORNER_OUTSIDE] = {8, 8};
+    wanted[SLOT_HIGHLIGHT_ART_EDGE] = {64, 8};
     for (uint32_t profession = 1; profession <= 8; ++profession)  // the eight player professions
         wanted[UiProfessionIcon(profession, false)] = {Ui::CHAR_SELECT_ICON_SIZE, Ui::CHAR_SELECT_ICON_SIZE};
     // The game load scene's border and progress bar, and map 15's loading
