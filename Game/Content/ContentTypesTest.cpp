@@ -10,6 +10,7 @@
 
 #include <set>
 #include <string>
+#include <iterator>
 
 using namespace Content;
 

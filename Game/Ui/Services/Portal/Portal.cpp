@@ -7,6 +7,7 @@
 #include "Game/Portal/Cli/PlCliContext.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
