@@ -72,7 +72,8 @@ unsigned StrAsciiWiden(char16_t* dst, const char* src, unsigned dstChars, unsign
     if (!dstChars)
         return 0;
     const unsigned room = srcBytes < dstChars - 1 ? srcBytes : dstChars - 1;
-    const void* nul = memchr(src, 0, room);
+    // An empty source may be null: memchr takes none.
+    const void* nul = room ? memchr(src, 0, room) : nullptr;
     const unsigned length = nul ? unsigned(static_cast<const char*>(nul) - src) : room;
     unsigned written = 0;
     while (written + kStrAsciiBlock <= length && StrAsciiWidenBlock(dst + written, src + written))
