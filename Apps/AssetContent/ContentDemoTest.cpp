@@ -22,6 +22,7 @@
 #include "Game/Ui/Controls/CtlEditBoxInt.h"
 #include "Game/Ui/Controls/CtlProgress.h"
 #include "Game/Ui/Widgets/Common/CountMeter.h"
+#include "Game/Ui/Widgets/Common/GridSelect.h"
 #include "Game/Ui/Widgets/Common/Highlights.h"
 #include "Game/Ui/Controls/CtlScrollBarInt.h"
 #include "Game/Ui/Services/Art/UiArt.h"
@@ -438,6 +439,10 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
     wanted[ENTRY_HIGHLIGHT_ART_BAR] = wanted[ENTRY_HIGHLIGHT_ART_RAMP] = {256, 32};
     wanted[SLOT_HIGHLIGHT_ART_CORNER] = wanted[SLOT_HIGHLIGHT_ART_CORNER_OUTSIDE] = {8, 8};
     wanted[SLOT_HIGHLIGHT_ART_EDGE] = {64, 8};
+    // The grid select's slices of every look.
+    for (uint32_t style = 0; style < Ui::GRID_SELECT_STYLES; ++style)
+        for (uint32_t slice = 0; slice < 3; ++slice)
+            wanted[Ui::GridSelectGetStyle(style).sliceArt[slice]] = Ui::GridSelectGetStyle(style).sliceSize[slice];
     for (uint32_t profession = 1; profession <= 8; ++profession)  // the eight player professions
         wanted[UiProfessionIcon(profession, false)] = {Ui::CHAR_SELECT_ICON_SIZE, Ui::CHAR_SELECT_ICON_SIZE};
     // The game load scene's border and progress bar, and map 15's loading

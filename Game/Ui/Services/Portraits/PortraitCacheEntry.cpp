@@ -1,6 +1,7 @@
 #include "Game/Ui/Services/Portraits/PortraitCacheEntry.h"
 
 #include "Core/Common/Assert.h"
+#include "Core/Platform/Common/Log.h"
 #include "Engine/Gr/GrTexture.h"
 #include "Engine/Model/IModel.h"
 
@@ -125,7 +126,12 @@ PortraitCacheData* PortraitCacheEntryStore(PortraitCacheEntry* entry, uint32_t k
 
 void PortraitCacheEntryRemoveAt(PortraitCacheEntry* entry, unsigned index) {
     ASSERTMSG(index < entry->pictures.Count(), "index < m_count");
-    if (index >= entry->pictures.Count() || !entry->pictures[index])
+    if (index >= entry->pictures.Count()) {
+        LogMsg(LOG_SEVERITY_ERROR, "Portrait cache: no picture %u of %u to remove.", index,
+               entry->pictures.Count());
+        return;
+    }
+    if (!entry->pictures[index])
         return;
     entry->pictures[index]->DecRef();
     entry->pictures.DeleteUnordered(index);

@@ -82,7 +82,8 @@ Ui::Portraits::PortraitCacheData* PortraitCacheEntryStore(PortraitCacheEntry* en
                                                           CIGrTexture* texture,
                                                           const Ui::Portraits::PortraitRect& rect);
 // Releases the picture at index and moves the last element into its place;
-// an empty element stays. An index past the count asserts and does nothing.
+// an empty element stays. An index past the count asserts, logs an Error
+// line and does nothing.
 void PortraitCacheEntryRemoveAt(PortraitCacheEntry* entry, unsigned index);
 // Removes the first picture of that key, as PortraitCacheEntryRemoveAt.
 void PortraitCacheEntryRemove(PortraitCacheEntry* entry, uint32_t kind, uint32_t width, uint32_t height);

@@ -6,6 +6,7 @@
 #include "Engine/Gr/GrTexture.h"
 #include "Engine/Model/ModelTestUtil.h"
 #include "Tests/AssertCatcher.h"
+#include "Tests/LogCatcher.h"
 
 #include <gtest/gtest.h>
 
@@ -130,8 +131,10 @@ TEST_F(PortraitCacheEntryTest, RemovalMovesTheLastPictureAndEmptySlotsAreRefille
     EXPECT_EQ(m_entry.pictures.Count(), 2u);
     EXPECT_EQ(m_entry.pictures[0]->kind, 4u);
     CAssertCatcher asserts;
+    CLogCatcher logs;
     PortraitCacheEntryRemoveAt(&m_entry, 2);
     EXPECT_TRUE(asserts.Saw("index < m_count"));
+    EXPECT_TRUE(logs.Saw(LOG_SEVERITY_ERROR, u"Portrait cache: no picture 2 of 2 to remove."));
     EXPECT_EQ(m_entry.pictures.Count(), 2u);
 }
 
