@@ -142,9 +142,11 @@ TEST(SoundMixTest, OfflineRenderMatchesTheNumpyReference) {
     EXPECT_NEAR(statValue("RMS     amplitude"), std::sqrt(squares / reference.size()), 1e-4);
 }
 
-// The same scene through SDL's disk driver: the file holds the output from
-// init on, so the scene starts at the clock read when it is set up plus a
-// margin, and the two renders are compared from their starts.
+// The same scene through SDL's disk driver: the scene starts at the clock
+// read when it is set up plus a margin, and the two renders are compared
+// from their first sound on. (The file also holds what SDL writes while
+// the device is still paused after its opening, before the first mix: a
+// buffer of silence when its thread runs first, as under load.)
 TEST(SoundMixTest, SdlDiskOutputEqualsTheOfflineRender) {
     constexpr uint32_t kMargin = 24000;
     CSoundTestSystem offline;
@@ -170,9 +172,17 @@ TEST(SoundMixTest, SdlDiskOutputEqualsTheOfflineRender) {
     unsetenv("SDL_AUDIODRIVER");
     unsetenv("SDL_DISKAUDIOFILE");
     const std::vector<float> disk = SoundTestReadFloats(folder.Path("out.raw"));
-    ASSERT_GE(disk.size(), size_t(base + SOUND_TEST_SCENE_FRAMES) * 2);
-    const std::vector<float> got(disk.begin() + long(base - kMargin) * 2,
-                                 disk.begin() + long(base + SOUND_TEST_SCENE_FRAMES) * 2);
+    const auto sounding = [](float value) { return value != 0.0f; };
+    const auto expectedStart = std::find_if(expected.begin(), expected.end(), sounding);
+    ASSERT_NE(expectedStart, expected.end()) << "the scene is silent";
+    // The first sound lies at the scene's start or after it (silence the
+    // paused device wrote only delays it).
+    const auto diskStart = std::find_if(disk.begin() + long(base) * 2, disk.end(), sounding);
+    ASSERT_NE(diskStart, disk.end()) << "nothing sounded in the file";
+    const long offset = long(diskStart - disk.begin()) - long(expectedStart - expected.begin());
+    ASSERT_GE(offset, 0);
+    ASSERT_GE(long(disk.size()) - offset, long(expected.size())) << "the file ends before the scene";
+    const std::vector<float> got(disk.begin() + offset, disk.begin() + offset + long(expected.size()));
     EXPECT_EQ(SoundTestMaxError(got, expected), 0.0f);
 }
 
