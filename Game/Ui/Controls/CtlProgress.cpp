@@ -12,7 +12,6 @@
 #include "Game/Ui/Services/Common/Common.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -120,8 +119,8 @@ public:
         if (!FrameTestStyles(ThisFrame(), CTL_PROGRESS_STYLE_ANIMATE))
             return;
         const float dt = static_cast<const FrameAdvanceMsg*>(param)->elapsed;
-        const bool barMoved = Glide(&m_barFill, dt);
-        const bool extraMoved = Glide(&m_extraFill, dt);
+        const bool barMoved = UiSmoothDampStep(&m_barFill, dt, CTL_PROGRESS_SNAP);
+        const bool extraMoved = UiSmoothDampStep(&m_extraFill, dt, CTL_PROGRESS_SNAP);
         if (barMoved || extraMoved)
             FrameInvalidate(ThisFrame());
     }
@@ -220,18 +219,6 @@ private:
             fill->value = target;
             fill->velocity = 0;
         }
-    }
-
-    static bool Glide(MathSmoothDampState* fill, float dt) {
-        if (fill->value == fill->target)
-            return false;
-        if (std::fabs(fill->target - fill->value) < CTL_PROGRESS_SNAP) {
-            fill->value = fill->target;
-            fill->velocity = 0;
-        } else {
-            MathSmoothDamp(fill, dt);
-        }
-        return true;
     }
 
     void SetColors(const CtlProgressColors& colors) {

@@ -302,6 +302,18 @@ uint32_t UiColorAdjust(uint32_t color, const float* saturation, const uint32_t* 
     return adjusted;
 }
 
+bool UiSmoothDampStep(MathSmoothDampState* state, float seconds, float snapDistance) {
+    if (state->value == state->target)
+        return false;
+    if (std::fabs(state->target - state->value) < snapDistance) {
+        state->value = state->target;
+        state->velocity = 0;
+    } else {
+        MathSmoothDamp(state, seconds);
+    }
+    return true;
+}
+
 void UiSmoothValueAdvance(UiSmoothFraction* state, float seconds) {
     MathSmoothDampState& damp = state->damp;
     const float before = damp.value;

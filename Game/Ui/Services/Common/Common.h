@@ -127,3 +127,7 @@ struct UiSmoothFraction {
     float snapDistance;
 };
 void UiSmoothValueAdvance(UiSmoothFraction* state, float seconds);
+// One step of a value toward its target: onto it when nearer than
+// snapDistance, else a MathSmoothDamp step of seconds; false when it was
+// on its target already.
+bool UiSmoothDampStep(MathSmoothDampState* state, float seconds, float snapDistance);

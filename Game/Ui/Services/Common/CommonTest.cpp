@@ -4,6 +4,7 @@
 #include "Tests/AssertCatcher.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 #include <array>
 #include <cmath>
@@ -264,4 +265,28 @@ TEST(UiCommonSmooth, TheValueSettlesOnItsTargetInsideZeroToOne) {
     UiSmoothValueAdvance(&crossing, 0.1f);
     EXPECT_EQ(crossing.damp.value, 0.5f);
     EXPECT_EQ(crossing.damp.velocity, 0);
+}
+
+// A step: nothing on the target, onto it within the snap distance (the
+// velocity dropped), else a damped step that moves but does not land.
+TEST(UiCommonSmooth, AStepSnapsWithinItsDistanceAndDampsBeyondIt) {
+    struct Case {
+        float value, target, velocity;
+        bool moved;
+        float after;  // NaN: strictly between value and target
+    };
+    const float between = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {3, 3, 4, false, 3}, {2.995f, 3, 4, true, 3}, {0, 3, 0, true, between}, {3, 0, 0, true, between}};
+    for (const Case& c : cases) {
+        MathSmoothDampState state{0.25f, c.value, c.target, c.velocity};
+        EXPECT_EQ(UiSmoothDampStep(&state, 0.016f, 0.01f), c.moved) << c.value << " to " << c.target;
+        if (std::isnan(c.after)) {
+            EXPECT_GT(std::fabs(state.value - c.value), 0) << c.value << " to " << c.target;
+            EXPECT_LT(std::fabs(state.value - c.target), std::fabs(c.value - c.target));
+        } else {
+            EXPECT_EQ(state.value, c.after);
+            EXPECT_EQ(state.velocity, c.moved ? 0.0f : 4.0f);
+        }
+    }
 }

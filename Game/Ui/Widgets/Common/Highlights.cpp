@@ -6,7 +6,6 @@
 #include "Game/Ui/Services/Common/Common.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
 
-#include <cmath>
 
 namespace {
 
@@ -18,20 +17,6 @@ constexpr float SLOT_HIGHLIGHT_NATURAL = 64;
 constexpr uint32_t SLOT_HIGHLIGHT_SHADER = 1;
 constexpr Vec2 SLOT_HIGHLIGHT_CORNER_ART = {8, 8};
 constexpr Vec2 SLOT_HIGHLIGHT_EDGE_ART = {64, 8};
-
-// One step toward the target, or onto it within the snap distance; true
-// when the value moved.
-bool EntryHighlightGlide(MathSmoothDampState* state, float dt) {
-    if (state->value == state->target)
-        return false;
-    if (std::fabs(state->target - state->value) < ENTRY_HIGHLIGHT_SNAP) {
-        state->value = state->target;
-        state->velocity = 0;
-    } else {
-        MathSmoothDamp(state, dt);
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -71,8 +56,8 @@ void CEntryHighlight::SetHighlighted(bool on) {
 
 void CEntryHighlight::OnMsg(TCtlMsg<FRAME_MSG_ADVANCE>, const FrameMsgHdr&, void* param, void*) {
     const float dt = static_cast<const FrameAdvanceMsg*>(param)->elapsed;
-    const bool revealMoved = EntryHighlightGlide(&m_reveal, dt);
-    const bool hideMoved = EntryHighlightGlide(&m_hide, dt);
+    const bool revealMoved = UiSmoothDampStep(&m_reveal, dt, ENTRY_HIGHLIGHT_SNAP);
+    const bool hideMoved = UiSmoothDampStep(&m_hide, dt, ENTRY_HIGHLIGHT_SNAP);
     if (revealMoved || hideMoved)
         FrameInvalidate(ThisFrame());
 }

@@ -5,9 +5,9 @@
 #include "Engine/Controls/CtlInstance.h"
 #include "Engine/Frame/FrameContent.h"
 #include "Game/Ui/Services/Art/UiArt.h"
+#include "Game/Ui/Services/Common/Common.h"
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 
 namespace {
@@ -16,18 +16,6 @@ constexpr float LIST_BACKGROUND_SMOOTH_TIME = 0.05f;
 constexpr float LIST_BACKGROUND_SNAP = 0.01f;
 constexpr float LIST_BACKGROUND_JUMP_BELOW = 0.01f;
 constexpr uint32_t LIST_BACKGROUND_SHADER = 32;
-
-bool ListBackgroundGlide(MathSmoothDampState* state, float dt) {
-    if (state->value == state->target)
-        return false;
-    if (std::fabs(state->target - state->value) < LIST_BACKGROUND_SNAP) {
-        state->value = state->target;
-        state->velocity = 0;
-    } else {
-        MathSmoothDamp(state, dt);
-    }
-    return true;
-}
 
 class CListBackground final : public TCtlInstance<CListBackground> {
 public:
@@ -51,8 +39,8 @@ public:
 
     void OnMsg(TCtlMsg<FRAME_MSG_ADVANCE>, const FrameMsgHdr&, void* param, void*) {
         const float dt = static_cast<const FrameAdvanceMsg*>(param)->elapsed;
-        const bool acrossMoved = ListBackgroundGlide(&m_across, dt);
-        const bool upMoved = ListBackgroundGlide(&m_up, dt);
+        const bool acrossMoved = UiSmoothDampStep(&m_across, dt, LIST_BACKGROUND_SNAP);
+        const bool upMoved = UiSmoothDampStep(&m_up, dt, LIST_BACKGROUND_SNAP);
         if (acrossMoved || upMoved)
             FrameInvalidate(ThisFrame());
     }
