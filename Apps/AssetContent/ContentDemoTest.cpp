@@ -21,6 +21,7 @@
 #include "Game/Ui/Controls/CtlDialogArt.h"
 #include "Game/Ui/Controls/CtlEditBoxInt.h"
 #include "Game/Ui/Controls/CtlProgress.h"
+#include "Game/Ui/Widgets/Common/AttentionAnimation.h"
 #include "Game/Ui/Widgets/Common/CountMeter.h"
 #include "Game/Ui/Widgets/Common/GridSelect.h"
 #include "Game/Ui/Widgets/Common/Highlights.h"
@@ -439,6 +440,10 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
     wanted[ENTRY_HIGHLIGHT_ART_BAR] = wanted[ENTRY_HIGHLIGHT_ART_RAMP] = {256, 32};
     wanted[SLOT_HIGHLIGHT_ART_CORNER] = wanted[SLOT_HIGHLIGHT_ART_CORNER_OUTSIDE] = {8, 8};
     wanted[SLOT_HIGHLIGHT_ART_EDGE] = {64, 8};
+    // The attention animation.
+    for (const uint32_t art : {ATTENTION_ART_BURST, ATTENTION_ART_BURST_COUNTER, ATTENTION_ART_GLOW,
+                               ATTENTION_ART_GLOW_OVERLAY, ATTENTION_ART_PLAIN})
+        wanted[art] = {256, 256};
     // The grid select's slices of every look.
     for (uint32_t style = 0; style < Ui::GRID_SELECT_STYLES; ++style)
         for (uint32_t slice = 0; slice < 3; ++slice)
