@@ -253,6 +253,10 @@ float UiVec2Angle(Vec2 v) {
 
 // ---- Colours and values ----
 
+uint32_t UiColorWhiteFaded(float fade) {
+    return uint32_t(std::clamp(fade, 0.0f, 1.0f) * 255) << 24 | 0xFFFFFFu;
+}
+
 uint32_t UiColorLerp(uint32_t a, uint32_t b, float t) {
     const float share = UiCommonSaturate(t);
     uint32_t color = 0;

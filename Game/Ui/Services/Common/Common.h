@@ -109,6 +109,8 @@ void UiCommonDrawSolid(uint32_t frameId, const FrameRect& rect, uint32_t layer, 
 
 // Each byte of a and b mixed by t (clamped to 0..1), rounded.
 uint32_t UiColorLerp(uint32_t a, uint32_t b, float t);
+// White with the alpha of fade (clamped to 0..1, rounded down).
+uint32_t UiColorWhiteFaded(float fade);
 // color with its saturation changed (0 grey, 1 as it is) and/or moved
 // toward a tint: with both a tint colour and tint parameters (four bytes,
 // lowest first), the closer the colour's hue is to the tint's, the more it

@@ -267,6 +267,17 @@ TEST(UiCommonSmooth, TheValueSettlesOnItsTargetInsideZeroToOne) {
     EXPECT_EQ(crossing.damp.velocity, 0);
 }
 
+// White faded by a share: the alpha byte rounded down, the share clamped.
+TEST(UiCommonColor, WhiteFadedTakesTheClampedShareAsItsAlpha) {
+    struct Case {
+        float fade;
+        uint32_t color;
+    };
+    const Case cases[] = {{0, 0x00FFFFFF}, {0.5f, 0x7FFFFFFF}, {1, 0xFFFFFFFF}, {-1, 0x00FFFFFF}, {2, 0xFFFFFFFF}};
+    for (const Case& c : cases)
+        EXPECT_EQ(UiColorWhiteFaded(c.fade), c.color) << c.fade;
+}
+
 // A step: nothing on the target, onto it within the snap distance (the
 // velocity dropped), else a damped step that moves but does not land.
 TEST(UiCommonSmooth, AStepSnapsWithinItsDistanceAndDampsBeyondIt) {

@@ -14,7 +14,6 @@
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Game/Ui/Services/MaterialCache/McTexture.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <iterator>
 
@@ -254,10 +253,6 @@ uint32_t CharCreateTextCreate(uint32_t parent, uint32_t frameStyle, uint32_t chi
     if (text)
         CtlTextSetStyle(text, textStyle);
     return text;
-}
-
-uint32_t CharCreateFadeColor(float fade) {
-    return uint32_t(std::clamp(fade, 0.0f, 1.0f) * 255) << 24 | 0xFFFFFFu;
 }
 
 Cinema::IScene* CharCreateStepStage(Ui::ICharCreateSceneNotify* scene, uint32_t stepFrame) {

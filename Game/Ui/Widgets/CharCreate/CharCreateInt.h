@@ -200,7 +200,6 @@ public:
 // clamped to 0..1); the stage the scene shows a step on (null without a
 // scene or a stage); a step's natural size, all the scene offers.
 uint32_t CharCreateTextCreate(uint32_t parent, uint32_t frameStyle, uint32_t childCode, int32_t textStyle);
-uint32_t CharCreateFadeColor(float fade);
 Cinema::IScene* CharCreateStepStage(Ui::ICharCreateSceneNotify* scene, uint32_t stepFrame);
 void CharCreateStepNativeSize(void* nativeSizeParam);
 

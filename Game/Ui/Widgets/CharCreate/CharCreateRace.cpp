@@ -10,6 +10,7 @@
 #include "Game/CharCreate/CcContext.h"
 #include "Game/Char/CharAppearance.h"
 #include "Game/Ui/Services/Art/UiArt.h"
+#include "Game/Ui/Services/Common/Common.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,7 +48,7 @@ void CharCreateRaceDrawEmblem(uint32_t frameId, CIGrMaterial* material, const Fr
     params.SetLayer(layer);
     params.SetMaterial(material, CHAR_CREATE_RACE_EMBLEM_ART);
     params.SetModelRect(rect);
-    params.SetColor(CharCreateFadeColor(fade));
+    params.SetColor(UiColorWhiteFaded(fade));
     FrameSetContent(frameId, params);
 }
 

@@ -10,6 +10,7 @@
 #include "Game/Char/CharAppearance.h"
 #include "Game/Ui/Widgets/CharCreate/CharCreateRace.h"
 #include "Game/Ui/Services/Art/UiArt.h"
+#include "Game/Ui/Services/Common/Common.h"
 
 #include <cmath>
 
@@ -176,7 +177,7 @@ void CCharCreateSex::OnMsg(TCtlMsg<FRAME_MSG_PAINT>, const FrameMsgHdr&, void*, 
     params.SetLayer(1);
     params.SetMaterial(m_emblems[race], CHAR_CREATE_SEX_EMBLEM_ART);
     params.SetModelRect({left, bottom, left + side, bottom + side});
-    params.SetColor(CharCreateFadeColor(m_fade.value));
+    params.SetColor(UiColorWhiteFaded(m_fade.value));
     FrameSetContent(ThisFrame(), params);
 }
 

@@ -6,8 +6,9 @@
 #include "Engine/Controls/CtlInstance.h"
 #include "Engine/Frame/FrameContent.h"
 #include "Game/Ui/Services/Art/UiArt.h"
+#include "Game/Ui/Services/Common/Common.h"
 
-#include <algorithm>
+#include <cmath>
 #include <bit>
 
 namespace {
@@ -38,11 +39,6 @@ float AttentionGlowSeconds(uint32_t style) {
     case ATTENTION_STYLE_GLOW_KEPT: return 10000;
     default: return 0;
     }
-}
-
-uint32_t AttentionAlphaColor(float alpha) {
-    const uint32_t a = uint32_t(std::clamp(alpha, 0.0f, 1.0f) * 255.0f);
-    return a << 24 | 0xFFFFFF;
 }
 
 class CAttentionAnimation final : public TCtlInstance<CAttentionAnimation> {
@@ -117,7 +113,7 @@ private:
     void Draw(uint32_t art, const FrameRect& rect, float angle, float alpha, uint32_t layer) const {
         FrameContentParams params;
         params.Init();
-        params.SetColor(AttentionAlphaColor(alpha));
+        params.SetColor(UiColorWhiteFaded(alpha));
         params.SetRotation(angle);
         UiArtDrawQuad(ThisFrame(), art, ATTENTION_SHADER, ATTENTION_ART_SIZE, params, rect, layer);
     }

@@ -59,11 +59,8 @@ void CGridSelect::OnCreate(const void*) {
 }
 
 unsigned CGridSelect::IndexOf(uint32_t entryCode) const {
-    for (unsigned i = 0; i < m_entryCodes.Count(); ++i) {
-        if (m_entryCodes[i] == entryCode)
-            return i;
-    }
-    return NONE;
+    const uint32_t* found = std::find(m_entryCodes.begin(), m_entryCodes.end(), entryCode);
+    return found == m_entryCodes.end() ? NONE : unsigned(found - m_entryCodes.begin());
 }
 
 uint32_t CGridSelect::GetEntryFrame(uint32_t entryCode) const {
