@@ -21,6 +21,7 @@
 #include "Game/Ui/Controls/CtlDialogArt.h"
 #include "Game/Ui/Controls/CtlEditBoxInt.h"
 #include "Game/Ui/Controls/CtlProgress.h"
+#include "Game/Ui/Controls/UiDropList.h"
 #include "Game/Ui/Widgets/Common/AttentionAnimation.h"
 #include "Game/Ui/Widgets/Common/CountMeter.h"
 #include "Game/Ui/Widgets/Common/GridSelect.h"
@@ -444,6 +445,13 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
     for (const uint32_t art : {ATTENTION_ART_BURST, ATTENTION_ART_BURST_COUNTER, ATTENTION_ART_GLOW,
                                ATTENTION_ART_GLOW_OVERLAY, ATTENTION_ART_PLAIN})
         wanted[art] = {256, 256};
+    // The drop list's boxes, arrows, popup and selected entry.
+    for (const uint32_t dot : {UI_DROP_LIST_ART_BOX, UI_DROP_LIST_ART_BOX_HOVERED, UI_DROP_LIST_ART_ENTRY_SELECTED,
+                               UI_DROP_LIST_ART_POPUP})
+        wanted[dot] = UI_DROP_LIST_ART_DOT;
+    for (const uint32_t icon : {UI_DROP_LIST_ART_ARROW, UI_DROP_LIST_ART_ARROW_LIT, UI_DROP_LIST_ART_FADING_BOX,
+                                UI_DROP_LIST_ART_FADING_HOVERED})
+        wanted[icon] = UI_DROP_LIST_ART_ICON;
     // The grid select's slices of every look.
     for (uint32_t style = 0; style < Ui::GRID_SELECT_STYLES; ++style)
         for (uint32_t slice = 0; slice < 3; ++slice)
