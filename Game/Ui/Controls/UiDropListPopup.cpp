@@ -4,6 +4,8 @@
 #include "Game/Ui/Controls/UiDropListInt.h"
 
 #include "Core/Common/Assert.h"
+#include "Engine/Controls/CtlDropList.h"
+#include "Engine/Controls/CtlFrameList.h"
 #include "Engine/Controls/CtlInstance.h"
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/FrameMouse.h"
@@ -78,22 +80,40 @@ public:
         UiDropListDrawEdges(self, rect, 1, UI_DROP_LIST_EDGES_COLOR);
     }
 
+    // The view's notifications go on to the drop list, but for an entry's
+    // wish to be placed again in a list that keeps its order.
     void OnMsg(TCtlMsg<FRAME_MSG_CHILD_NOTIFY>, const FrameMsgHdr&, void* param, void*) {
         const auto* msg = static_cast<const FrameNotifyMsg*>(param);
-        if (msg && msg->notifyId >= FRAME_NOTIFY_EX)
+        if (msg && msg->notifyId >= FRAME_NOTIFY_EX && (m_sorted || !IsResortRequest(*msg)))
             NotifyParent(msg->notifyId, msg->param, msg->data);
     }
 
-    // The drop list talks to the view and its list through the popup.
+    // The drop list talks to the view and its list through the popup. Its
+    // decoration is the list's sort handler (a pointer to an
+    // FCtlFrameListSortHandler); without one the list keeps its order, so
+    // there is nothing to hand on.
     void OnControlMsg(const FrameMsgHdr& hdr, void* param, void* out) {
         if (hdr.msgId < FRAME_MSG_EX)
             return;
+        if (hdr.msgId == CTL_DROP_LIST_POPUP_MSG_DECORATION) {
+            m_sorted = param && *static_cast<const FCtlFrameListSortHandler*>(param);
+            if (!m_sorted)
+                return;
+        }
         if (const uint32_t view = View())
             FrameSendMsg(view, hdr.msgId, param, out);
     }
 
 private:
     uint32_t View() const { return GetChildFrame(UI_DROP_LIST_POPUP_CHILD_VIEW); }
+
+    static bool IsResortRequest(const FrameNotifyMsg& msg) {
+        const auto* item = static_cast<const FrameNotifyMsg*>(msg.data);
+        return msg.notifyId == CTL_FRAME_LIST_NOTIFY_ITEM && item &&
+               item->notifyId == CTL_DROP_LIST_ITEM_NOTIFY_RESORT;
+    }
+
+    bool m_sorted = false;
 };
 
 }  // namespace

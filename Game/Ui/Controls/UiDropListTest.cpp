@@ -58,6 +58,15 @@ protected:
     }
     static uint32_t Popup(uint32_t id) { return FrameGetChild(id, CTL_DROP_LIST_CHILD_POPUP); }
     static uint32_t Item(uint32_t id, uint32_t code) { return CtlFrameListGetItemFrameId(Popup(id), code); }
+    // The popup's entry codes from the top.
+    static std::vector<uint32_t> PopupCodes(uint32_t id) {
+        const uint32_t content = CtlViewGetContentFrameId(Popup(id));
+        std::vector<uint32_t> codes;
+        for (uint32_t item = FrameGetRelated(content, FRAME_REL_FIRST_CHILD, 0); item;
+             item = FrameGetRelated(content, FRAME_REL_NEXT_CHILD, item))
+            codes.push_back(FrameGetChildCode(item));
+        return codes;
+    }
     static Vec2 Centre(const FrameRect& r) { return {(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2}; }
     static std::u16string TextOf(uint32_t entry) {
         TFArray<char16_t> text;
@@ -253,6 +262,38 @@ TEST_F(UiDropListTest, AnEntryLaysOutItsTextAndTellsItsParent) {
     EXPECT_EQ(squeezed.x1 - squeezed.x0, 1);
     EXPECT_EQ(squeezed.y1 - squeezed.y0, 1);
     EXPECT_EQ(squeezed.x0, 12.5f);
+}
+
+// The decoration is the popup list's sort handler: with the entries'
+// comparison the popup lists "En 2", "En 9", "En 10"; without one, the
+// order they came in, and no assertion on the way (a list without a
+// handler asserts when asked to place an entry again).
+TEST_F(UiDropListTest, TheDecorationSortsThePopupInNumericOrder) {
+    static const FCtlFrameListSortHandler s_byText = CtlDropListCompareEntries;
+    struct Case {
+        const void* decoration;
+        std::vector<uint32_t> codes;
+        std::vector<uint32_t> resorted;  // after entry 3's text becomes "En 11"
+    };
+    for (const Case& c : {Case{nullptr, {1, 2, 3}, {1, 2, 3}}, Case{&s_byText, {3, 2, 1}, {2, 1, 3}}}) {
+        CAssertCatcher asserts;
+        const uint32_t id = FrameCreate(m_parent, 0, m_nextCode++, UiDropListProc, nullptr);
+        CtlDropListAddEntry(id, 1, u"\x010A");
+        CtlDropListAddEntry(id, 2, u"\x0109");
+        CtlDropListAddEntry(id, 3, u"\x0102");
+        FrameSetPosAndSize(id, {100, 400}, {200, 30});
+        CtlDropListSetDecoration(id, const_cast<void*>(c.decoration));
+        Advance();
+        Open(id);
+        EXPECT_EQ(PopupCodes(id), c.codes);
+        // A text decoded anew places its entry again in a sorted popup and
+        // leaves an unsorted one as it is.
+        CtlTextSetCodedText(FrameGetChild(Item(id, 3), 0), u"\x010B");
+        Advance();
+        EXPECT_EQ(PopupCodes(id), c.resorted);
+        EXPECT_EQ(asserts.Count(), 0u) << (asserts.Count() ? asserts.Texts()[0] : "");
+        FrameDestroy(id);
+    }
 }
 
 // ---- Picking by mouse, keys, opening and closing ----
