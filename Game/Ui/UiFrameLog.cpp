@@ -70,6 +70,10 @@ constexpr UiFrameLogClass UI_FRAME_LOG_CLASSES[] = {
     {CtlColorSwatchProc, "ColorSwatch"},
     {UiTextButtonProc, "TextButton"},
     {UiDropListProc, "DropList"},
+    {UiDropListFadingProc, "DropList"},
+    {UiDropListPopupProc, "DropListPopup"},
+    {UiDropListBasicEntryProc, "DropListEntry"},
+    {UiDropListFilterEntryProc, "DropListEntry"},
     {CtlTooltipHostProc, "Tooltip"},
     {CtlTooltipTitledProc, "Tooltip"},
 };
