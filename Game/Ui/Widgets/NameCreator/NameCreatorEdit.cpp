@@ -40,26 +40,6 @@ uint32_t NameEditModeText(uint32_t nameMode) {
     return nameMode < NAME_MODES ? s_nameEditModeTexts[nameMode] : NAME_EDIT_TEXT_UNKNOWN_MODE;
 }
 
-// One entry of the mode list: the mode's name.
-struct NameEditModeEntryRecord {
-    uint32_t nameMode;
-};
-
-class CNameEditModeEntry final : public TCtlInstance<CNameEditModeEntry> {
-public:
-    void OnCreate(const NameEditModeEntryRecord* record) {
-        const CtlTextRecord text{TextGetCoded(NameEditModeText(record ? record->nameMode : NAME_MODE_NONE))};
-        FrameCreate(ThisFrame(), NAME_CREATOR_CONTROL_STYLE, 0, CtlTextFrameProc, const_cast<CtlTextRecord*>(&text));
-    }
-    void OnMsg(TCtlMsg<FRAME_MSG_GET_NATIVE_SIZE>, const FrameMsgHdr& hdr, void* param, void*) {
-        TCtlInstanceMeasureFromContent(hdr, param);
-    }
-};
-
-void NameEditModeEntryProc(const FrameMsgHdr* hdr, void* param, void* out) {
-    CNameEditModeEntry::FrameProc(hdr, param, out);
-}
-
 }  // namespace
 
 class CNameEdit final : public TFrame<CNameEdit, INameEdit> {
@@ -208,10 +188,8 @@ private:
         ASSERTMSG(modes, "nameModes");
         ASSERTMSG(count, "nameModeCount");
         if (list && modes) {
-            for (uint32_t i = 0; i < count; ++i) {
-                const NameEditModeEntryRecord record{modes[i]};
-                CtlDropListAddEntryEx(list, {0, modes[i], NameEditModeEntryProc, &record, sizeof(record)});
-            }
+            for (uint32_t i = 0; i < count; ++i)
+                CtlDropListAddEntry(list, modes[i], TextGetCoded(NameEditModeText(modes[i])));
             if (count)
                 CtlDropListSelect(list, modes[0]);
         }
