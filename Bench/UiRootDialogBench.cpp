@@ -13,52 +13,19 @@
 // cannot draw fails the program. "speed" is ImGui's time over ours (above
 // 1: ours is faster).
 
-#include "Bench/BenchDxPeer.h"
 #include "Bench/BenchRatioReporter.h"
-#include "Core/Common/Prop.h"
-#include "Engine/Controls/CtlTextBtnTestUtil.h"
-#include "Engine/Event/EvtContext.h"
-#include "Engine/Font/FontMgr.h"
-#include "Engine/Frame/FrameContent.h"
-#include "Engine/Frame/FrameInt.h"
-#include "Engine/Gr/Dev/GrDdiTestUtil.h"
-#include "Engine/Gr/Dev/GrDevice.h"
-#include "Engine/Gr/Dx9/DxBuffer.h"
-#include "Engine/Gr/Dx9/DxDevice.h"
-#include "Engine/Gr/Dx9/DxShaderConst.h"
-#include "Engine/Gr/Dx9/DxState.h"
-#include "Engine/Gr/GrBuild.h"
-#include "Engine/Gr/GrModel.h"
-#include "Engine/Gr/GrTexture.h"
-#include "Engine/Text/Text.h"
-#include "Game/Pref/Pref.h"
+#include "Bench/BenchUiFrames.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Controls/CtlMessageBox.h"
-#include "Game/Ui/Services/MaterialCache/McMaterial.h"
-#include "Kits/D3d9/D3d9GlContext.h"
 
 #include <benchmark/benchmark.h>
-#include <imgui.h>
-#include <backends/imgui_impl_opengl3.h>
 
 #include <cstdio>
-#include <memory>
-#include <utility>
 
 namespace {
 
-enum : uint32_t {
-    BENCH_UI_WIDTH = 1024,
-    BENCH_UI_HEIGHT = 768,
-    BENCH_UI_SETTLE_FRAMES = 40,  // the dialog's wipe in at 16 ms a frame
-};
-
+constexpr uint32_t BENCH_UI_SETTLE_FRAMES = 40;  // the dialog's wipe in at 16 ms a frame
 constexpr double BENCH_UI_MIN_SECONDS = 1.0;
-constexpr float BENCH_UI_STEP = 0.016f;
-constexpr uint32_t kBenchUiBackground = 0xFF000040;
-// The global constants the built-in packs read.
-constexpr uint32_t kBenchUiTint = 0x30463360;
-constexpr uint32_t kBenchUiDepthPush = 0x32FBB62A;
 
 // The dialog: titled and modal, its page the message-box body with both
 // dialog buttons, at the same place and size on both sides.
@@ -78,31 +45,14 @@ void BenchUiFail(benchmark::State& state, const char* why) {
     state.SkipWithError(why);
 }
 
-// Ours: the frame system over the front end, whose every record the
-// driver layer's GL device executes.
+// Ours: the dialog on the frame system over the GL device.
 class CBenchUiKit {
 public:
-    CBenchUiKit() : m_dx(BENCH_UI_WIDTH, BENCH_UI_HEIGHT) {
-        if (!m_dx.Live())
+    CBenchUiKit() {
+        if (!m_frames.Screen())
             return;
-        // The text and frame modules keep their state in the context's properties.
-        m_events = EvtCreateContext(EvtContextDesc{});
-        PropContextSet(m_events->propContext);
-        GrDevFlush();  // what the front end made at its creation stays with the test driver
-        m_savedDriver = DdiGetDriver();
-        DdiSetDriver(DxDevDriver());
-        const float white[4] = {1, 1, 1, 1};
-        const float zero[4] = {};
-        DxSetGlobalConstant(kBenchUiTint, white);
-        DxSetGlobalConstant(kBenchUiDepthPush, zero);
-        PrefInit();  // dialogs follow the close-key preference
-        FontMgrGetContext()->Shutdown();  // no glyph cache of the device the front end was made on
-        m_decoder.m_atOnce = true;
-        TextSetDecoder(&m_decoder);
-        FrameSystemStart(0);
-        UiMaterialCache()->Startup();
-        const uint32_t screen = FrameCreate(0, 0, 0, FrameDefProc, nullptr);
-        m_dialog = CtlDialogCreate(screen, kBenchUiDialogStyle, 2, kBenchUiPageStyle, CtlMessageBoxPageProc, nullptr);
+        m_dialog = CtlDialogCreate(m_frames.Screen(), kBenchUiDialogStyle, 2, kBenchUiPageStyle,
+                                   CtlMessageBoxPageProc, nullptr);
         if (!FrameIsValid(m_dialog))
             return;
         CtlDialogSetTitle(m_dialog, TextGetCoded(kBenchUiTitleText), CTL_DIALOG_KEY_NONE);
@@ -111,42 +61,14 @@ public:
         FrameSetPosAndSize(m_dialog, kBenchUiDialogPos, kBenchUiDialogSize);
         for (uint32_t i = 0; i < BENCH_UI_SETTLE_FRAMES; ++i)
             Frame();
-        m_ready = FrameIsValid(m_dialog) && FrameGetChild(m_dialog, CHILD_TITLE) &&
-                  !FrameCacheGetCommands().empty();
+        m_ready = FrameIsValid(m_dialog) && FrameGetChild(m_dialog, CHILD_TITLE) && CBenchUiFrames::Drew();
     }
-    ~CBenchUiKit() {
-        if (!m_dx.Live())
-            return;
-        DxDevEndScene(&m_dx.Context());
-        FrameSystemStop();
-        FontMgrGetContext()->Shutdown();
-        UiMaterialCache()->Shutdown();
-        TextSetDecoder(nullptr);
-        GrModelFlushFrees();
-        DxStateRelease(&m_dx.Context());
-        m_dx.ReleaseFrontEnd(m_savedDriver);
-        EvtDestroyContext(m_events);
-        PropContextSet(nullptr);
-    }
-    CBenchUiKit(const CBenchUiKit&) = delete;
-    CBenchUiKit& operator=(const CBenchUiKit&) = delete;
 
     bool Ready() const { return m_ready; }
-    void Frame() {
-        FrameSystemAdvance(BENCH_UI_STEP, BENCH_UI_STEP, BENCH_UI_STEP);
-        FrameSystemPreRender(nullptr, 1, 2, 1);
-        GrDevClear(GR_CLEAR_COLOR | GR_CLEAR_DEPTH, &kBenchUiBackground);
-        FrameSystemRender();
-        GrDevCloseSubFrame();
-        m_dx.Finish();
-    }
+    void Frame() { m_frames.Frame(); }
 
 private:
-    CGrTestDriver m_driver;  // the front end's driver while it is made
-    CBenchDxGl m_dx;
-    IGrDdiDriver* m_savedDriver = nullptr;
-    Event::CContext* m_events = nullptr;
-    CCtlTextTestDecoder m_decoder;
+    CBenchUiFrames m_frames;
     uint32_t m_dialog = 0;
     bool m_ready = false;
 };
@@ -154,54 +76,28 @@ private:
 // How the peer opens its window.
 enum class EBenchUiPeerWindow { PLAIN, MODAL };
 
+// The nine-patch's art: a 16 x 16 frame of 4-pixel edges.
+struct BenchUiArt {
+    BenchUiArt() {
+        for (uint32_t y = 0; y < 16; ++y)
+            for (uint32_t x = 0; x < 16; ++x)
+                pixels[y * 16 + x] = (x < 4 || x >= 12 || y < 4 || y >= 12) ? 0xFF4080C0 : 0xC0202020;
+    }
+    uint32_t pixels[16 * 16];
+};
+
 // The peer: Dear ImGui's window on its OpenGL 3 back end.
 class CBenchUiImGui {
 public:
     explicit CBenchUiImGui(EBenchUiPeerWindow window)
-        : m_context(D3d9GlCreateEglContext()), m_modal(window == EBenchUiPeerWindow::MODAL) {
-        if (!m_context || !m_context->MakeCurrent())
-            return;
-        const SD3d9GlApi& gl = m_context->Gl();
-        m_target = BenchCreateGlTarget(gl, BENCH_UI_WIDTH);
-        gl.ClipControl(GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
-        gl.Viewport(0, 0, BENCH_UI_WIDTH, BENCH_UI_HEIGHT);
-        // The nine-patch's art: a 16 x 16 frame of 4-pixel edges.
-        uint32_t art[16 * 16];
-        for (uint32_t y = 0; y < 16; ++y)
-            for (uint32_t x = 0; x < 16; ++x)
-                art[y * 16 + x] = (x < 4 || x >= 12 || y < 4 || y >= 12) ? 0xFF4080C0 : 0xC0202020;
-        gl.CreateTextures(GL_TEXTURE_2D, 1, &m_art);
-        gl.TextureStorage2D(m_art, 1, GL_RGBA8, 16, 16);
-        gl.TextureSubImage2D(m_art, 0, 0, 0, 16, 16, GL_RGBA, GL_UNSIGNED_BYTE, art);
-        IMGUI_CHECKVERSION();
-        m_imgui = ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        io.DisplaySize = ImVec2(float(BENCH_UI_WIDTH), float(BENCH_UI_HEIGHT));
-        ImGui::GetStyle().Colors[ImGuiCol_ModalWindowDimBg] = ImVec4(0, 0, 0, kBenchUiBackdropAlpha);
-        m_ready = ImGui_ImplOpenGL3_Init("#version 450");
-        m_backend = m_ready;
+        : m_gl(BenchUiArt().pixels), m_modal(window == EBenchUiPeerWindow::MODAL) {
+        if (m_gl.Ready())
+            ImGui::GetStyle().Colors[ImGuiCol_ModalWindowDimBg] = ImVec4(0, 0, 0, kBenchUiBackdropAlpha);
     }
-    ~CBenchUiImGui() {
-        if (!m_imgui)
-            return;
-        m_context->MakeCurrent();
-        if (m_backend)
-            ImGui_ImplOpenGL3_Shutdown();
-        ImGui::DestroyContext(m_imgui);
-        m_context->Gl().DeleteTextures(1, &m_art);
-        BenchDeleteGlTarget(m_context->Gl(), &m_target);
-    }
-    CBenchUiImGui(const CBenchUiImGui&) = delete;
-    CBenchUiImGui& operator=(const CBenchUiImGui&) = delete;
 
-    bool Ready() const { return m_ready; }
+    bool Ready() const { return m_gl.Ready(); }
     void Frame() {
-        m_context->MakeCurrent();
-        const SD3d9GlApi& gl = m_context->Gl();
-        ImGui::GetIO().DeltaTime = BENCH_UI_STEP;
-        ImGui_ImplOpenGL3_NewFrame();
-        ImGui::NewFrame();
+        m_gl.Begin();
         ImGui::SetNextWindowPos(ImVec2(kBenchUiDialogPos.x, kBenchUiDialogPos.y));
         ImGui::SetNextWindowSize(ImVec2(kBenchUiDialogSize.x, kBenchUiDialogSize.y));
         if (BeginWindow()) {
@@ -212,19 +108,15 @@ public:
             ImGui::Button("En 22", ImVec2(120, 32));
             EndWindow();
         }
-        ImGui::Render();
-        const GLfloat clear[4] = {0, 0, 0.25f, 1};
-        gl.ClearNamedFramebufferfv(m_target.framebuffer, GL_COLOR, 0, clear);
-        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-        gl.Finish();
+        m_gl.End();
     }
 
     // Whether the screen's bottom left pixel, far from the window, shows
     // the background darkened.
     bool DimsTheScreen() {
-        m_context->MakeCurrent();
+        m_gl.Context().MakeCurrent();
         uint8_t pixel[4] = {};
-        m_context->Gl().ReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        m_gl.Context().Gl().ReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
         return pixel[2] < 64;  // the background's blue is 64
     }
 
@@ -254,20 +146,14 @@ private:
         const float xs[4] = {at.x, at.x + edge, at.x + size.x - edge, at.x + size.x};
         const float ys[4] = {at.y, at.y + edge, at.y + size.y - edge, at.y + size.y};
         const float us[4] = {0, uvEdge, 1 - uvEdge, 1};
-        const ImTextureID art = reinterpret_cast<ImTextureID>(uintptr_t(m_art));
         for (int row = 0; row < 3; ++row)
             for (int column = 0; column < 3; ++column)
-                list->AddImage(art, ImVec2(xs[column], ys[row]), ImVec2(xs[column + 1], ys[row + 1]),
+                list->AddImage(m_gl.Art(), ImVec2(xs[column], ys[row]), ImVec2(xs[column + 1], ys[row + 1]),
                                ImVec2(us[column], us[row]), ImVec2(us[column + 1], us[row + 1]));
     }
 
-    std::unique_ptr<ID3d9GlContext> m_context;
-    SBenchGlTarget m_target;
-    GLuint m_art = 0;
-    ImGuiContext* m_imgui = nullptr;
+    CBenchImGuiGl m_gl;
     bool m_modal;
-    bool m_backend = false;
-    bool m_ready = false;
 };
 
 // One row: our frame against the peer's with its window opened so.

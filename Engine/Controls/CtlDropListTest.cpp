@@ -60,14 +60,6 @@ protected:
         return rect;
     }
     // The popup's entry codes from the top.
-    static std::vector<uint32_t> PopupCodes(uint32_t id) {
-        const uint32_t content = CtlViewGetContentFrameId(Popup(id));
-        std::vector<uint32_t> codes;
-        for (uint32_t item = FrameGetRelated(content, FRAME_REL_FIRST_CHILD, 0); item;
-             item = FrameGetRelated(content, FRAME_REL_NEXT_CHILD, item))
-            codes.push_back(FrameGetChildCode(item));
-        return codes;
-    }
     static std::u16string LabelText(uint32_t id) {
         const uint32_t label = FrameGetChild(id, CTL_DROP_LIST_CHILD_LABEL);
         std::u16string text = u"<none>";
@@ -135,7 +127,7 @@ TEST_F(CtlDropListTest, EntriesKeepACopyOfTheirData) {
     CtlDropListSelect(id, 8);
     EXPECT_EQ(LabelText(id), u"Kept");
     Open(id);
-    EXPECT_EQ(PopupCodes(id), (std::vector<uint32_t>{1, 2, 3, 7, 8}));
+    EXPECT_EQ(CtlDropListTestPopupCodes(id), (std::vector<uint32_t>{1, 2, 3, 7, 8}));
 }
 
 // Refused: a second entry of a code, data missing for its bytes, a
@@ -167,7 +159,7 @@ TEST_F(CtlDropListTest, BadInputsAreRefused) {
     EXPECT_EQ(Selection(id), CTL_DROP_LIST_NO_ENTRY);
     EXPECT_TRUE(Notices().empty());
     Open(id);
-    EXPECT_EQ(PopupCodes(id), (std::vector<uint32_t>{1, 2, 3}));
+    EXPECT_EQ(CtlDropListTestPopupCodes(id), (std::vector<uint32_t>{1, 2, 3}));
 }
 
 // Without classes that answer its questions the drop list can add no
@@ -199,7 +191,7 @@ TEST_F(CtlDropListTest, APressOpensAndASecondPressCloses) {
     CtlDropListSelect(id, 2);
     Notices();
     Open(id);
-    EXPECT_EQ(PopupCodes(id), (std::vector<uint32_t>{1, 2, 3}));
+    EXPECT_EQ(CtlDropListTestPopupCodes(id), (std::vector<uint32_t>{1, 2, 3}));
     EXPECT_EQ(Highlights(), (std::vector<CtlDropListTestHighlight>{{2, true}}));
     EXPECT_EQ(PopupChanged(), (std::vector<uintptr_t>{1}));
     const Vec2 at = Centre(FrameGetRect(id));
@@ -351,7 +343,7 @@ TEST_F(CtlDropListTest, EntriesAddedOrReorderedWhileOpenShowAtOnce) {
     const uint32_t id = Make();
     Open(id);
     CtlDropListAddEntry(id, 9, u"Nine");
-    EXPECT_EQ(PopupCodes(id), (std::vector<uint32_t>{1, 2, 3, 9}));
+    EXPECT_EQ(CtlDropListTestPopupCodes(id), (std::vector<uint32_t>{1, 2, 3, 9}));
     Advance();
     EXPECT_EQ(FrameGetRect(Popup(id)).y1 - FrameGetRect(Popup(id)).y0, 80);
 
@@ -359,11 +351,11 @@ TEST_F(CtlDropListTest, EntriesAddedOrReorderedWhileOpenShowAtOnce) {
     // Straight to the content: the popup's class takes its message 86.
     FCtlFrameListSortHandler sort = CtlDropListTestAfter;
     FrameSendMsg(CtlViewGetContentFrameId(Popup(id)), CTL_FRAME_LIST_MSG_SET_SORT_HANDLER, &sort, nullptr);
-    EXPECT_EQ(PopupCodes(id), (std::vector<uint32_t>{1, 2, 3, 9}));
+    EXPECT_EQ(CtlDropListTestPopupCodes(id), (std::vector<uint32_t>{1, 2, 3, 9}));
     s_ctlDropListTestRanks[9] = 5;
     const uint32_t item = CtlFrameListGetItemFrameId(Popup(id), 9);
     FrameSendMsg(item, CTL_DROP_LIST_TEST_ENTRY_MSG_RESORT, nullptr, nullptr);
-    EXPECT_EQ(PopupCodes(id), (std::vector<uint32_t>{9, 1, 2, 3}));
+    EXPECT_EQ(CtlDropListTestPopupCodes(id), (std::vector<uint32_t>{9, 1, 2, 3}));
 }
 
 // ---- Layout and natural size ----

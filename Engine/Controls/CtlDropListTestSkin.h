@@ -132,6 +132,16 @@ inline FrameRect CtlDropListTestPlace(uint32_t dropListId, const CtlDropListPopu
             below ? box.y0 : box.y1 + size.y};
 }
 
+// The open popup's entry codes from the top.
+inline std::vector<uint32_t> CtlDropListTestPopupCodes(uint32_t dropListId) {
+    const uint32_t content = CtlViewGetContentFrameId(FrameGetChild(dropListId, CTL_DROP_LIST_CHILD_POPUP));
+    std::vector<uint32_t> codes;
+    for (uint32_t item = FrameGetRelated(content, FRAME_REL_FIRST_CHILD, 0); item;
+         item = FrameGetRelated(content, FRAME_REL_NEXT_CHILD, item))
+        codes.push_back(FrameGetChildCode(item));
+    return codes;
+}
+
 inline void CtlDropListTestSkinProc(const FrameMsgHdr* hdr, void* param, void* out) {
     if (hdr->msgId == FRAME_MSG_GET_BASE_CLASS) {
         *static_cast<const FrameClassQuery*>(param)->baseProcOut = CtlDropListBaseProc;

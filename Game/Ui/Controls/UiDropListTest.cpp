@@ -58,15 +58,6 @@ protected:
     }
     static uint32_t Popup(uint32_t id) { return FrameGetChild(id, CTL_DROP_LIST_CHILD_POPUP); }
     static uint32_t Item(uint32_t id, uint32_t code) { return CtlFrameListGetItemFrameId(Popup(id), code); }
-    // The popup's entry codes from the top.
-    static std::vector<uint32_t> PopupCodes(uint32_t id) {
-        const uint32_t content = CtlViewGetContentFrameId(Popup(id));
-        std::vector<uint32_t> codes;
-        for (uint32_t item = FrameGetRelated(content, FRAME_REL_FIRST_CHILD, 0); item;
-             item = FrameGetRelated(content, FRAME_REL_NEXT_CHILD, item))
-            codes.push_back(FrameGetChildCode(item));
-        return codes;
-    }
     static Vec2 Centre(const FrameRect& r) { return {(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2}; }
     static std::u16string TextOf(uint32_t entry) {
         TFArray<char16_t> text;
@@ -285,12 +276,12 @@ TEST_F(UiDropListTest, TheDecorationSortsThePopupInNumericOrder) {
         CtlDropListSetDecoration(id, const_cast<void*>(c.decoration));
         Advance();
         Open(id);
-        EXPECT_EQ(PopupCodes(id), c.codes);
+        EXPECT_EQ(CtlDropListTestPopupCodes(id), c.codes);
         // A text decoded anew places its entry again in a sorted popup and
         // leaves an unsorted one as it is.
         CtlTextSetCodedText(FrameGetChild(Item(id, 3), 0), u"\x010B");
         Advance();
-        EXPECT_EQ(PopupCodes(id), c.resorted);
+        EXPECT_EQ(CtlDropListTestPopupCodes(id), c.resorted);
         EXPECT_EQ(asserts.Count(), 0u) << (asserts.Count() ? asserts.Texts()[0] : "");
         FrameDestroy(id);
     }
