@@ -26,6 +26,19 @@ namespace {
 
 constexpr CtlTextTestNotify UI_DROP_LIST_TEST_PICKED = {CTL_DROP_LIST_NOTIFY_SELECTION, 1};
 
+// An entry whose text is asked for compares two other entries meanwhile.
+uint32_t s_uiDropListTestNestedA;
+uint32_t s_uiDropListTestNestedB;
+bool s_uiDropListTestNestedAfter;
+
+void UiDropListTestNestingEntryProc(const FrameMsgHdr* hdr, void* param, void* out) {
+    if (hdr && hdr->msgId == UI_DROP_LIST_ENTRY_MSG_GET_TEXT) {
+        s_uiDropListTestNestedAfter = CtlDropListCompareEntries(s_uiDropListTestNestedA, s_uiDropListTestNestedB);
+        return;
+    }
+    FrameDefProc(hdr, param, out);
+}
+
 std::string RectText(const FrameRect& r) {
     return std::to_string(r.x0) + "," + std::to_string(r.y0) + " " + std::to_string(r.x1) + "," +
            std::to_string(r.y1);
@@ -401,8 +414,8 @@ TEST_F(UiDropListTest, TheFadingHighlightSettlesAndStopsAdvancing) {
 
 // ---- Contract breaks ----
 
-// An entry without text, an unknown entry message and a code the list
-// lacks assert and change nothing.
+// An entry without text, an unknown entry message, a code the list lacks
+// and a comparison inside a comparison assert and change nothing.
 TEST_F(UiDropListTest, BrokenCallsAssertAndReturnWithoutEffect) {
     CAssertCatcher asserts;
     const uint32_t bare = FrameCreate(m_parent, 0, 90, UiDropListBasicEntryProc, nullptr);
@@ -423,4 +436,16 @@ TEST_F(UiDropListTest, BrokenCallsAssertAndReturnWithoutEffect) {
     EXPECT_EQ(Selection(id), 2u);
     EXPECT_EQ(LabelText(id), u"En 2");
     EXPECT_TRUE(Notices().empty());
+    // A comparison inside a comparison: the scratch arrays are in use.
+    asserts.Clear();
+    s_uiDropListTestNestedA = Entry(u"\x010A");  // "En 10", after "En 9"
+    s_uiDropListTestNestedB = Entry(u"\x0109");
+    s_uiDropListTestNestedAfter = true;
+    const uint32_t nesting = FrameCreate(m_parent, 0, 91, UiDropListTestNestingEntryProc, nullptr);
+    CtlDropListCompareEntries(nesting, s_uiDropListTestNestedB);
+    EXPECT_TRUE(asserts.Saw("!s_scratchInUse"));
+    EXPECT_FALSE(s_uiDropListTestNestedAfter);
+    asserts.Clear();
+    EXPECT_TRUE(CtlDropListCompareEntries(s_uiDropListTestNestedA, s_uiDropListTestNestedB));
+    EXPECT_EQ(asserts.Count(), 0u);
 }
