@@ -102,6 +102,17 @@ private:
     uint32_t m_screen = 0;
 };
 
+// The peer's art: a 16 x 16 square of the inside colour framed by edge
+// pixels of the rim colour (RGBA words as GL reads them).
+struct BenchUiFramedArt {
+    BenchUiFramedArt(uint32_t edge, uint32_t rim, uint32_t inside) {
+        for (uint32_t y = 0; y < 16; ++y)
+            for (uint32_t x = 0; x < 16; ++x)
+                pixels[y * 16 + x] = (x < edge || x >= 16 - edge || y < edge || y >= 16 - edge) ? rim : inside;
+    }
+    uint32_t pixels[16 * 16];
+};
+
 class CBenchImGuiGl {
 public:
     // art: 16 x 16 RGBA pixels, row by row.

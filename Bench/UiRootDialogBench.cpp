@@ -76,21 +76,12 @@ private:
 // How the peer opens its window.
 enum class EBenchUiPeerWindow { PLAIN, MODAL };
 
-// The nine-patch's art: a 16 x 16 frame of 4-pixel edges.
-struct BenchUiArt {
-    BenchUiArt() {
-        for (uint32_t y = 0; y < 16; ++y)
-            for (uint32_t x = 0; x < 16; ++x)
-                pixels[y * 16 + x] = (x < 4 || x >= 12 || y < 4 || y >= 12) ? 0xFF4080C0 : 0xC0202020;
-    }
-    uint32_t pixels[16 * 16];
-};
-
-// The peer: Dear ImGui's window on its OpenGL 3 back end.
+// The peer: Dear ImGui's window on its OpenGL 3 back end; the nine-patch's
+// art a 16 x 16 frame of 4-pixel edges.
 class CBenchUiImGui {
 public:
     explicit CBenchUiImGui(EBenchUiPeerWindow window)
-        : m_gl(BenchUiArt().pixels), m_modal(window == EBenchUiPeerWindow::MODAL) {
+        : m_gl(BenchUiFramedArt(4, 0xFF4080C0, 0xC0202020).pixels), m_modal(window == EBenchUiPeerWindow::MODAL) {
         if (m_gl.Ready())
             ImGui::GetStyle().Colors[ImGuiCol_ModalWindowDimBg] = ImVec4(0, 0, 0, kBenchUiBackdropAlpha);
     }

@@ -151,19 +151,10 @@ private:
     bool m_ready = false;
 };
 
-// The peer's art: a 16 x 16 button face with a light rim.
-struct BenchWidgetArt {
-    BenchWidgetArt() {
-        for (uint32_t y = 0; y < 16; ++y)
-            for (uint32_t x = 0; x < 16; ++x)
-                pixels[y * 16 + x] = (x < 2 || x >= 14 || y < 2 || y >= 14) ? 0xFFC0C0C0 : 0xFF604020;
-    }
-    uint32_t pixels[16 * 16];
-};
-
 class CBenchWidgetsImGui {
 public:
-    CBenchWidgetsImGui() : m_gl(BenchWidgetArt().pixels) {
+    // The buttons' art: a face with a light rim.
+    CBenchWidgetsImGui() : m_gl(BenchUiFramedArt(2, 0xFFC0C0C0, 0xFF604020).pixels) {
         if (!m_gl.Ready())
             return;
         for (int& selected : m_selected)
