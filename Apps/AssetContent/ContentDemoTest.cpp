@@ -421,9 +421,15 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
     wanted[Ui::AWARDS_ART_BACKGROUND] = {Ui::AWARDS_WIDTH, 1024};
     wanted[Ui::AWARDS_ART_POINTS_ICON] = {
         Ui::AWARDS_POINTS_ICON_SIZE, Ui::AWARDS_POINTS_ICON_SIZE};
-    // Each medal and the glow its hover fades in.
+    // Each medal at every tier the account's progress reaches, and the glow
+    // its hover fades in.
+    const CharClient::ProgressSummary reached[] = {
+        {0, 0, 0, 0, 0, 0},           {0, 1, 0.5f, 100, 7, 100},    {0, 1, 1, 500, 7, 500},
+        {0, 1, 1, 1000, 7, 1000},     {0, 1, 1, 5000, 7, 5000},     {0, 1, 1, 10000, 7, 10000},
+    };
     for (uint32_t type = 0; type < Ui::MEDAL_TYPES; ++type) {
-        wanted[Ui::MEDAL_ART_FIRST + 10 * type] = {Ui::MEDAL_ART_SIZE, Ui::MEDAL_ART_SIZE};
+        for (const CharClient::ProgressSummary& stats : reached)
+            wanted[Ui::MedalArt(type, Ui::MedalTier(type, stats))] = {Ui::MEDAL_ART_SIZE, Ui::MEDAL_ART_SIZE};
         wanted[Ui::MEDAL_ART_GLOW_FIRST + type] = {Ui::MEDAL_ART_SIZE, Ui::MEDAL_ART_SIZE};
     }
     // The progress bar and the busy spinner.
