@@ -8,8 +8,8 @@
 namespace {
 
 enum : uint32_t {
-    // The definition image fills the image, tells it and takes no mouse
-    // input of its own.
+    // The definition image fills the image, has it as its notify target and
+    // takes no mouse input of its own.
     ITEM_IMAGE_DEF_IMAGE_STYLE = FRAME_STYLE_NOTIFY | FRAME_STYLE_NATIVE_TO_PARENT | FRAME_STYLE_ROOT_CHILD,
     ITEM_IMAGE_MOUSE_OVER = FRAME_MOUSE_ENABLE_HOVER,
 };

@@ -62,7 +62,8 @@ void ItemImageTestToolTipProc(const FrameMsgHdr* hdr, void* param, void* out) {
 }
 
 // An item whose stack count, uses and icon override the test sets, and
-// that tells its listeners what the server's messages would.
+// that tells its listeners what the test asks (as the server's messages
+// would).
 class CItemImageTestItem final : public ItemClient::CItem, public ItemClient::IItemUses {
 public:
     CItemImageTestItem(uint32_t id, const Content::IItemDef* def) : CItem(id) { SetDef(def); }
@@ -72,27 +73,16 @@ public:
     uint32_t GetUsesLeft() const override { return m_usesLeft; }
     const Content::IItemDef* GetIconOverride() const override { return m_iconOverride; }
 
-    void SetQuantityTold(uint32_t quantity) {
-        const uint32_t old = m_quantity;
-        m_quantity = quantity;
-        Broadcast([&](ItemClient::IItemNotify* notify) { notify->OnItemQuantityChanged(this, old); });
-    }
-    void SetUsesTold(uint32_t usesLeft) {
-        const uint32_t old = m_usesLeft;
-        m_hasUses = true;
-        m_usesLeft = usesLeft;
-        Broadcast([&](ItemClient::IItemNotify* notify) { notify->OnItemUsesChanged(this, old); });
-    }
-    void SetIconOverrideTold(const Content::IItemDef* iconOverride) {
-        m_iconOverride = iconOverride;
-        Broadcast([this](ItemClient::IItemNotify* notify) { notify->OnItemSkinChanged(this); });
-    }
-    void SetUsesQuietly(uint32_t usesLeft) {
+    void SetQuantity(uint32_t quantity) { m_quantity = quantity; }
+    void SetUsesLeft(uint32_t usesLeft) {
         m_hasUses = true;
         m_usesLeft = usesLeft;
     }
-    void SetQuantityQuietly(uint32_t quantity) { m_quantity = quantity; }
-    void SetIconOverrideQuietly(const Content::IItemDef* iconOverride) { m_iconOverride = iconOverride; }
+    void SetIconOverride(const Content::IItemDef* iconOverride) { m_iconOverride = iconOverride; }
+    template <class F>
+    void Tell(F event) {
+        Broadcast(event);
+    }
 
 private:
     uint32_t m_quantity = 1;
@@ -100,6 +90,9 @@ private:
     uint32_t m_usesLeft = 0;
     const Content::IItemDef* m_iconOverride = nullptr;
 };
+
+using ItemImageTestChange = void (*)(CItemImageTestItem& item, CItemImageTestItem& other,
+                                     const Content::IItemDef* otherDef);
 
 // What a definition image shows, in one line.
 std::string ItemImageTestShown(uint32_t defImageFrame, const Content::IItemDef* a, const Content::IItemDef* b) {
@@ -366,7 +359,8 @@ TEST_F(ItemImageTest, AnImageShowsItsItemAsItIs) {
         {"a stack", 0x00, 20, -1, false, "enabled 1 overlay 0 def a icon - count 20 text '49780(n1=20)'"},
         {"bound", 0x04, 1, -1, false, "enabled 1 overlay 1 def a icon - count 1 text ''"},
         {"bound to its owner", 0x06, 2, -1, false, "enabled 0 overlay 2 def a icon - count 2 text '49780(n1=2)'"},
-        {"uses left win over the stack", 0x00, 1, 5, false, "enabled 1 overlay 0 def a icon - count 5 text '49780(n1=5)'"},
+        {"uses left win over the stack", 0x00, 1, 5, false,
+         "enabled 1 overlay 0 def a icon - count 5 text '49780(n1=5)'"},
         {"no uses left", 0x00, 1, 0, false, "enabled 1 overlay 0 def a icon - count 0 text ''"},
         {"an icon override", 0x00, 1, -1, true, "enabled 1 overlay 0 def a icon b count 1 text ''"},
     };
@@ -374,11 +368,11 @@ TEST_F(ItemImageTest, AnImageShowsItsItemAsItIs) {
     for (const Case& c : cases) {
         CItemImageTestItem item(7, &m_defA);
         item.SetFlags({7, c.flags});
-        item.SetQuantityQuietly(c.quantity);
+        item.SetQuantity(c.quantity);
         if (c.usesLeft >= 0)
-            item.SetUsesQuietly(uint32_t(c.usesLeft));
+            item.SetUsesLeft(uint32_t(c.usesLeft));
         if (c.iconOverride)
-            item.SetIconOverrideQuietly(&m_defB);
+            item.SetIconOverride(&m_defB);
         ItemImage(frame)->SetItem(&item);
         EXPECT_EQ(ItemImage(frame)->GetItem(), &item) << c.name;
         EXPECT_EQ(Shown(frame), c.shown) << c.name;
@@ -388,31 +382,67 @@ TEST_F(ItemImageTest, AnImageShowsItsItemAsItIs) {
 }
 
 TEST_F(ItemImageTest, TheImageFollowsEachChangeOfItsItem) {
+    using ItemClient::IItemNotify;
     struct Case {
         const char* name;
-        void (*change)(CItemImageTestItem& item, const Content::IItemDef* other);
+        ItemImageTestChange change;
         const char* shown;
+        size_t asserts;
     };
     const Case cases[] = {
-        {"bound", [](CItemImageTestItem& item, const Content::IItemDef*) { item.SetFlags({7, 0x04}); },
-         "enabled 1 overlay 1 def a icon - count 1 text ''"},
+        {"bound", [](CItemImageTestItem& item, CItemImageTestItem&, const Content::IItemDef*) {
+             item.SetFlags({7, 0x04});
+         },
+         "enabled 1 overlay 1 def a icon - count 1 text ''", 0},
         // The second overlay and, no longer usable, the dimmed icon.
-        {"bound to its owner", [](CItemImageTestItem& item, const Content::IItemDef*) { item.SetFlags({7, 0x06}); },
-         "enabled 0 overlay 2 def a icon - count 1 text ''"},
-        {"stacked", [](CItemImageTestItem& item, const Content::IItemDef*) { item.SetQuantityTold(12); },
-         "enabled 1 overlay 0 def a icon - count 12 text '49780(n1=12)'"},
-        {"uses changed", [](CItemImageTestItem& item, const Content::IItemDef*) { item.SetUsesTold(3); },
-         "enabled 1 overlay 0 def a icon - count 3 text '49780(n1=3)'"},
-        {"transmuted", [](CItemImageTestItem& item, const Content::IItemDef* other) { item.SetIconOverrideTold(other); },
-         "enabled 1 overlay 0 def a icon b count 1 text ''"},
+        {"bound to its owner", [](CItemImageTestItem& item, CItemImageTestItem&, const Content::IItemDef*) {
+             item.SetFlags({7, 0x06});
+         },
+         "enabled 0 overlay 2 def a icon - count 1 text ''", 0},
+        {"stacked", [](CItemImageTestItem& item, CItemImageTestItem&, const Content::IItemDef*) {
+             item.SetQuantity(12);
+             item.Tell([&](IItemNotify* notify) { notify->OnItemQuantityChanged(&item, 1); });
+         },
+         "enabled 1 overlay 0 def a icon - count 12 text '49780(n1=12)'", 0},
+        {"uses changed", [](CItemImageTestItem& item, CItemImageTestItem&, const Content::IItemDef*) {
+             item.SetUsesLeft(3);
+             item.Tell([&](IItemNotify* notify) { notify->OnItemUsesChanged(&item, 4); });
+         },
+         "enabled 1 overlay 0 def a icon - count 3 text '49780(n1=3)'", 0},
+        // Told of uses it has no part for, the image shows the stack.
+        {"uses told without uses", [](CItemImageTestItem& item, CItemImageTestItem&, const Content::IItemDef*) {
+             item.SetQuantity(6);
+             item.Tell([&](IItemNotify* notify) { notify->OnItemUsesChanged(&item, 4); });
+         },
+         "enabled 1 overlay 0 def a icon - count 6 text '49780(n1=6)'", 0},
+        {"transmuted", [](CItemImageTestItem& item, CItemImageTestItem&, const Content::IItemDef* otherDef) {
+             item.SetIconOverride(otherDef);
+             item.Tell([&](IItemNotify* notify) { notify->OnItemSkinChanged(&item); });
+         },
+         "enabled 1 overlay 0 def a icon b count 1 text ''", 0},
+        // An event naming another item is reported and changes nothing.
+        {"another item's event", [](CItemImageTestItem& item, CItemImageTestItem& other, const Content::IItemDef*) {
+             other.SetQuantity(30);
+             item.Tell([&](IItemNotify* notify) { notify->OnItemQuantityChanged(&other, 1); });
+             item.Tell([&](IItemNotify* notify) { notify->OnItemBindStateChanged(&other, 0, 2); });
+         },
+         "enabled 1 overlay 0 def a icon - count 1 text ''", 2},
+        {"another item's end", [](CItemImageTestItem& item, CItemImageTestItem& other, const Content::IItemDef*) {
+             item.Tell([&](IItemNotify* notify) { notify->OnItemDestroyed(&other); });
+         },
+         "enabled 1 overlay 0 def a icon - count 1 text ''", 0},
     };
     const uint32_t frame = MakeItemImage();
     for (const Case& c : cases) {
         CItemImageTestItem item(7, &m_defA);
+        CItemImageTestItem other(8, &m_defB);
         ItemImage(frame)->SetItem(&item);
         ASSERT_EQ(Shown(frame), "enabled 1 overlay 0 def a icon - count 1 text ''") << c.name;
-        c.change(item, &m_defB);
+        CAssertCatcher asserts;
+        c.change(item, other, &m_defB);
         EXPECT_EQ(Shown(frame), c.shown) << c.name;
+        EXPECT_EQ(asserts.Count(), c.asserts) << c.name;
+        EXPECT_EQ(asserts.Saw("item == m_item"), c.asserts != 0) << c.name;
         ItemImage(frame)->SetItem(nullptr);
     }
 }
@@ -426,12 +456,14 @@ TEST_F(ItemImageTest, ANewItemIsFollowedInsteadOfTheOldAndTheSameItemChangesNoth
     ItemImage(frame)->SetItem(&first);
     ItemImage(frame)->SetItem(&second);
     EXPECT_EQ(Shown(frame), "enabled 1 overlay 0 def b icon - count 1 text ''");
-    first.SetQuantityTold(40);
+    first.SetQuantity(40);
+    first.Tell([&](ItemClient::IItemNotify* notify) { notify->OnItemQuantityChanged(&first, 1); });
     EXPECT_EQ(Shown(frame), "enabled 1 overlay 0 def b icon - count 1 text ''") << "the old item is not heard";
     DefImage(DefImageOf(frame))->SetCount(99);
     ItemImage(frame)->SetItem(&second);
     EXPECT_EQ(DefImage(DefImageOf(frame))->GetCount(), 99u) << "setting the same item does not refresh";
-    second.SetQuantityTold(4);
+    second.SetQuantity(4);
+    second.Tell([&](ItemClient::IItemNotify* notify) { notify->OnItemQuantityChanged(&second, 1); });
     EXPECT_EQ(Shown(frame), "enabled 1 overlay 0 def b icon - count 4 text '49780(n1=4)'");
     ItemImage(frame)->SetItem(nullptr);
 }
@@ -443,19 +475,22 @@ TEST_F(ItemImageTest, TheListenerLeavesWhenTheItemOrTheImageGoes) {
     CAssertCatcher asserts;
     const uint32_t frame = MakeItemImage();
     auto* item = new CItemImageTestItem(7, &m_defA);
-    item->SetQuantityQuietly(3);
+    item->SetQuantity(3);
     ItemImage(frame)->SetItem(item);
     delete item;
     EXPECT_EQ(ItemImage(frame)->GetItem(), nullptr);
     EXPECT_EQ(Shown(frame), "enabled 1 overlay 0 def - icon - count 0 text ''");
 
-    CItemImageTestItem kept(8, &m_defB);
-    CItCliTestItemNotify other;
-    kept.AddNotify(&other);
-    ItemImage(frame)->SetItem(&kept);
-    FrameDestroy(frame);
-    kept.SetQuantityTold(5);  // heard by the other listener only
-    kept.RemoveNotify(&other);
+    {
+        CItemImageTestItem kept(8, &m_defB);
+        CItCliTestItemNotify other;
+        kept.AddNotify(&other);
+        ItemImage(frame)->SetItem(&kept);
+        FrameDestroy(frame);
+        kept.SetFlags({8, 0x04});
+        EXPECT_EQ(other.Take(), (std::vector<std::string>{"Bind 0 1 #8", "Flags #8"}));
+        kept.RemoveNotify(&other);
+    }
     EXPECT_EQ(asserts.Count(), 0u) << (asserts.Count() ? asserts.Texts()[0] : "");
 }
 
@@ -473,7 +508,7 @@ TEST_F(ItemImageTest, HoveringAnItemImageOpensItsItemsToolTip) {
     Hover(frame);
     EXPECT_TRUE(s_seenToolTips.empty()) << "no item, no tool tip";
     CItemImageTestItem item(7, &m_defA);
-    item.SetQuantityQuietly(30);
+    item.SetQuantity(30);
     ItemImage(frame)->SetItem(&item);
     Hover(frame);
     ASSERT_EQ(s_seenToolTips.size(), 1u);
