@@ -25,6 +25,7 @@
 #include "Game/Ui/Widgets/Common/CountMeter.h"
 #include "Game/Ui/Widgets/Common/GridSelect.h"
 #include "Game/Ui/Widgets/Common/Highlights.h"
+#include "Game/Ui/Widgets/Common/ItemImage/ItemDefImage.h"
 #include "Game/Ui/Controls/CtlScrollBarInt.h"
 #include "Game/Ui/Services/Art/UiArt.h"
 #include "Game/Ui/Controls/CtlIconButton.h"
@@ -450,6 +451,8 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
     for (const uint32_t art : {ATTENTION_ART_BURST, ATTENTION_ART_BURST_COUNTER, ATTENTION_ART_GLOW,
                                ATTENTION_ART_GLOW_OVERLAY, ATTENTION_ART_PLAIN})
         wanted[art] = {256, 256};
+    // The item images' overlays.
+    wanted[ITEM_IMAGE_ART_OVERLAY_A] = wanted[ITEM_IMAGE_ART_OVERLAY_B] = {64, 64};
     // The grid select's slices of every look.
     for (uint32_t style = 0; style < Ui::GRID_SELECT_STYLES; ++style)
         for (uint32_t slice = 0; slice < 3; ++slice)
