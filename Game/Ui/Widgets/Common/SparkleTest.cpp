@@ -299,6 +299,9 @@ TEST_F(SparkleTest, ABurstingSparkleOrAnotherFrameHoldsItsCode) {
         for (size_t i = 0; i < c.ids.size(); ++i)
             ids.push_back(Spawn({100, 200}, {900, 600}));
         EXPECT_EQ(ids, c.ids) << c.name;
+        EXPECT_EQ(logs.Texts(LOG_SEVERITY_ERROR).size(),
+                  size_t(std::count(c.ids.begin(), c.ids.end(), SPARKLY_NO_SPARKLE)))
+            << c.name << ": one Error line a refusal";
     }
     // Once the burst is over, its code is free again.
     Fly(1.6f);
