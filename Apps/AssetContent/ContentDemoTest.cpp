@@ -26,6 +26,7 @@
 #include "Game/Ui/Widgets/Common/GridSelect.h"
 #include "Game/Ui/Widgets/Common/Highlights.h"
 #include "Game/Ui/Widgets/Common/ItemImage/ItemDefImage.h"
+#include "Game/Ui/Widgets/Common/Sparkle.h"
 #include "Game/Ui/Controls/CtlScrollBarInt.h"
 #include "Game/Ui/Services/Art/UiArt.h"
 #include "Game/Ui/Controls/CtlIconButton.h"
@@ -457,6 +458,9 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
     for (uint32_t style = 0; style < Ui::GRID_SELECT_STYLES; ++style)
         for (uint32_t slice = 0; slice < 3; ++slice)
             wanted[Ui::GridSelectGetStyle(style).sliceArt[slice]] = Ui::GridSelectGetStyle(style).sliceSize[slice];
+    // The sparkle's particle, head sprite and glow.
+    for (const uint32_t art : {SPARKLE_ART_PARTICLE, SPARKLE_ART_POINTED, SPARKLE_ART_GLOW})
+        wanted[art] = {256, 256};
     for (uint32_t profession = 1; profession <= 8; ++profession)  // the eight player professions
         wanted[UiProfessionIcon(profession, false)] = {Ui::CHAR_SELECT_ICON_SIZE, Ui::CHAR_SELECT_ICON_SIZE};
     // The game load scene's border and progress bar, and map 15's loading
