@@ -514,7 +514,12 @@ int32_t CGridRow::Compare(IGridRow* otherRow) {
     ASSERTMSG(handler, "sortHandler");
     if (col == ICtlGridView::INVALID_COL || !handler)
         return 0;
-    return handler(GetCellFrame(col), otherRow->GetCellFrame(col));
+    // A row without a cell in the column (one still being filled) goes
+    // first; the sort function only ever sees cells.
+    const uint32_t own = GetCellFrame(col), other = otherRow->GetCellFrame(col);
+    if (!own || !other)
+        return int32_t(own != 0) - int32_t(other != 0);
+    return handler(own, other);
 }
 
 void CGridRow::OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, void* param, void*) {

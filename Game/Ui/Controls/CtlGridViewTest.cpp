@@ -58,6 +58,8 @@ void GridTestHeaderContentProc(const FrameMsgHdr* hdr, void* param, void* out) {
 
 const std::string& GridTestValue(uint32_t cell) {
     static const std::string none;
+    if (!cell)
+        ADD_FAILURE() << "a sort function was given no cell";
     const auto found = s_gridTestCells.find(cell);
     return found != s_gridTestCells.end() ? found->second.value : none;
 }
@@ -257,6 +259,13 @@ TEST_F(CtlGridViewTest, SortingAgainTheSameWayTakesNewValues) {
     s_gridTestCells[Grid()->GetCellFrame(2, 1)].value = "-5";
     Grid()->GetRow(2)->ResortSelf();
     EXPECT_EQ(Order(), (std::vector<int32_t>{2, 0, 1}));
+    // A row without a cell in the sort column goes first, added while the
+    // sort is set as well as sorted again.
+    Cell(3, 0, "z");
+    Grid()->GetRow(3)->ResortSelf();
+    EXPECT_EQ(Order(), (std::vector<int32_t>{3, 2, 0, 1}));
+    Grid()->SetSortColumn(1, true);
+    EXPECT_EQ(Order(), (std::vector<int32_t>{1, 0, 2, 3}));
 }
 
 // The header's look: faded while it can sort but does not, whole when
