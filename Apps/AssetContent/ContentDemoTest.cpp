@@ -20,6 +20,7 @@
 #include "Engine/ModelFileFormat/ModelFileFormat.h"
 #include "Game/Ui/Controls/CtlDialogArt.h"
 #include "Game/Ui/Controls/CtlEditBoxInt.h"
+#include "Game/Ui/Controls/CtlGridView.h"
 #include "Game/Ui/Controls/CtlProgress.h"
 #include "Game/Ui/Widgets/Common/AttentionAnimation.h"
 #include "Game/Ui/Widgets/Common/CountMeter.h"
@@ -461,6 +462,10 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
     // The sparkle's particle, head sprite and glow.
     for (const uint32_t art : {SPARKLE_ART_PARTICLE, SPARKLE_ART_POINTED, SPARKLE_ART_GLOW})
         wanted[art] = {256, 256};
+    // The grid view's sort arrows, the striped list's band and the divider.
+    wanted[CTL_GRID_VIEW_ART_ARROW_SORTED] = wanted[CTL_GRID_VIEW_ART_ARROW] = CTL_GRID_VIEW_ARROW_ART;
+    wanted[CTL_STRIPED_LIST_ART_BAND] = CTL_STRIPED_LIST_BAND_ART;
+    wanted[CTL_DIVIDER_ART] = CTL_DIVIDER_ART_SIZE;
     for (uint32_t profession = 1; profession <= 8; ++profession)  // the eight player professions
         wanted[UiProfessionIcon(profession, false)] = {Ui::CHAR_SELECT_ICON_SIZE, Ui::CHAR_SELECT_ICON_SIZE};
     // The game load scene's border and progress bar, and map 15's loading
