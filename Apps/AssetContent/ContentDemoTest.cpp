@@ -26,7 +26,9 @@
 #include "Game/Ui/Widgets/Common/CountMeter.h"
 #include "Game/Ui/Widgets/Common/GridSelect.h"
 #include "Game/Ui/Widgets/Common/Highlights.h"
+#include "Game/Ui/Widgets/Common/InsetView.h"
 #include "Game/Ui/Widgets/Common/ItemImage/ItemDefImage.h"
+#include "Game/Ui/Widgets/Common/MoneyMeter.h"
 #include "Game/Ui/Widgets/Common/Sparkle.h"
 #include "Game/Ui/Controls/CtlScrollBarInt.h"
 #include "Game/Ui/Services/Art/UiArt.h"
@@ -455,6 +457,16 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
         wanted[art] = {256, 256};
     // The item images' overlays.
     wanted[ITEM_IMAGE_ART_OVERLAY_A] = wanted[ITEM_IMAGE_ART_OVERLAY_B] = {64, 64};
+    // The money meter's coins, the currency labels' icons and the inset view.
+    for (uint32_t coin = 0; coin < MONEY_METER_COINS; ++coin) {
+        wanted[MONEY_METER_ART_SMALL[coin]] = {MONEY_METER_ART_SMALL_SIZE, MONEY_METER_ART_SMALL_SIZE};
+        wanted[MONEY_METER_ART_LARGE[coin]] = {MONEY_METER_ART_LARGE_SIZE, MONEY_METER_ART_LARGE_SIZE};
+    }
+    wanted[CURRENCY_LABEL_A_ART] = {32, 32};
+    wanted[CURRENCY_LABEL_B_ART] = {64, 64};
+    wanted[Ui::INSET_VIEW_ART_TITLE_BAR] = {Ui::INSET_VIEW_TITLE_BAR_ART_WIDTH, Ui::INSET_VIEW_TITLE_BAR_HEIGHT};
+    wanted[Ui::INSET_VIEW_ART_BACKGROUND] = wanted[Ui::INSET_VIEW_ART_BORDER] = {Ui::INSET_VIEW_ART_SIZE,
+                                                                                 Ui::INSET_VIEW_ART_SIZE};
     // The grid select's slices of every look.
     for (uint32_t style = 0; style < Ui::GRID_SELECT_STYLES; ++style)
         for (uint32_t slice = 0; slice < 3; ++slice)
