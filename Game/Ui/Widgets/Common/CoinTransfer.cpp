@@ -16,25 +16,13 @@ constexpr uint32_t COIN_TRANSFER_METER_STYLE = MONEY_METER_STYLE_FIT | 0x30;
 constexpr uint32_t COIN_TRANSFER_ENTRY_STYLE = ICON_EDIT_METER_STYLE_AUTO_ADVANCE | 0x30;
 constexpr uint32_t COIN_TRANSFER_BUTTON_STYLE = 0x30;
 // The button row, in this order.
-constexpr uint32_t COIN_TRANSFER_ROW[] = {Ui::COIN_TRANSFER_CHILD_DEPOSIT, Ui::COIN_TRANSFER_CHILD_WITHDRAW,
-                                          Ui::COIN_TRANSFER_CHILD_CANCEL};
+constexpr uint32_t COIN_TRANSFER_ROW[] = {COIN_TRANSFER_CHILD_DEPOSIT, COIN_TRANSFER_CHILD_WITHDRAW,
+                                          COIN_TRANSFER_CHILD_CANCEL};
 constexpr uint32_t COIN_TRANSFER_ROW_COUNT = sizeof(COIN_TRANSFER_ROW) / sizeof(COIN_TRANSFER_ROW[0]);
 
 }  // namespace
 
 namespace Ui {
-
-uint32_t CoinTransferHiddenChildren(uint32_t state, uint8_t flags) {
-    switch (state) {
-    case COIN_TRANSFER_STATE_IDLE:
-        return 1u << COIN_TRANSFER_CHILD_ENTRY | 1u << COIN_TRANSFER_CHILD_CANCEL |
-               ((flags & COIN_TRANSFER_FLAG_DEPOSIT) ? 0 : 1u << COIN_TRANSFER_CHILD_DEPOSIT) |
-               ((flags & COIN_TRANSFER_FLAG_WITHDRAW) ? 0 : 1u << COIN_TRANSFER_CHILD_WITHDRAW);
-    case COIN_TRANSFER_STATE_DEPOSIT: return 1u << COIN_TRANSFER_CHILD_WITHDRAW;
-    case COIN_TRANSFER_STATE_WITHDRAW: return 1u << COIN_TRANSFER_CHILD_DEPOSIT;
-    default: return 0;
-    }
-}
 
 class CCurrency final : public TFrame<CCurrency, ICurrency> {
 public:
@@ -156,6 +144,18 @@ private:
 };
 
 }  // namespace Ui
+
+uint32_t CoinTransferHiddenChildren(uint32_t state, uint8_t flags) {
+    switch (state) {
+    case COIN_TRANSFER_STATE_IDLE:
+        return 1u << COIN_TRANSFER_CHILD_ENTRY | 1u << COIN_TRANSFER_CHILD_CANCEL |
+               ((flags & COIN_TRANSFER_FLAG_DEPOSIT) ? 0 : 1u << COIN_TRANSFER_CHILD_DEPOSIT) |
+               ((flags & COIN_TRANSFER_FLAG_WITHDRAW) ? 0 : 1u << COIN_TRANSFER_CHILD_WITHDRAW);
+    case COIN_TRANSFER_STATE_DEPOSIT: return 1u << COIN_TRANSFER_CHILD_WITHDRAW;
+    case COIN_TRANSFER_STATE_WITHDRAW: return 1u << COIN_TRANSFER_CHILD_DEPOSIT;
+    default: return 0;
+    }
+}
 
 void CoinTransferProc(const FrameMsgHdr* hdr, void* param, void* out) {
     Ui::CCurrency::FrameProc(hdr, param, out);

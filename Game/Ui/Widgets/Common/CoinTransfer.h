@@ -11,8 +11,6 @@
 
 #include <cstdint>
 
-namespace Ui {
-
 enum : uint32_t {
     COIN_TRANSFER_CHILD_METER = 0,
     COIN_TRANSFER_CHILD_ENTRY = 1,
@@ -45,6 +43,8 @@ enum : uint32_t {
 
 // The children a state hides, one bit per child code.
 uint32_t CoinTransferHiddenChildren(uint32_t state, uint8_t flags);
+
+namespace Ui {
 
 class ICurrencyNotify {
 public:
