@@ -21,8 +21,51 @@ constexpr uint32_t ICON_EDIT_METER_ICON_STYLE = 0x30;
 constexpr uint32_t MONEY_EDIT_METER_FIELD_STYLE = ICON_EDIT_METER_STYLE_AUTO_ADVANCE | 0x30;
 constexpr unsigned ICON_EDIT_METER_BUFFER_GROWTH = 128;
 
-class CIconEditMeter final : public TCtlInstance<CIconEditMeter> {
+// What both meters share: the value, the control messages and the
+// tool-tip (child C::TOOL_TIP_CHILD). C focuses its field (Focus), sets its
+// value (SetValue) and may take a new maximum (SetMaximum).
+template <class C>
+class TEditMeter : public TCtlInstance<C> {
 public:
+    void OnMsg(TCtlMsg<FRAME_MSG_MOUSE_OVER>, const FrameMsgHdr&, void* param, void*) {
+        m_toolTip.OnMouseOver(this->ThisFrame(), C::TOOL_TIP_CHILD, param);
+    }
+
+    void OnControlMsg(const FrameMsgHdr& hdr, void* param, void* out) {
+        C* self = static_cast<C*>(this);
+        const auto* word = static_cast<const uint32_t*>(param);
+        switch (hdr.msgId) {
+        case EDIT_METER_MSG_FOCUS: self->Focus(); break;
+        case EDIT_METER_MSG_GET_VALUE:
+            if (out)
+                *static_cast<uint32_t*>(out) = m_value;
+            break;
+        case EDIT_METER_MSG_SET_VALUE:
+            if (word)
+                self->SetValue(*word);
+            break;
+        case EDIT_METER_MSG_SET_MAXIMUM:
+            if constexpr (requires { self->SetMaximum(0u); }) {
+                if (word)
+                    self->SetMaximum(*word);
+            }
+            break;
+        case EDIT_METER_MSG_SET_TOOL_TIP: m_toolTip.Set(this->ThisFrame(), static_cast<const char16_t*>(param)); break;
+        default: break;
+        }
+    }
+
+protected:
+    uint32_t m_value = 0;
+
+private:
+    Ui::CMoneyToolTip m_toolTip;
+};
+
+class CIconEditMeter final : public TEditMeter<CIconEditMeter> {
+public:
+    static constexpr uint32_t TOOL_TIP_CHILD = ICON_EDIT_METER_CHILD_TOOL_TIP;
+    using TEditMeter::OnMsg;
     void OnCreate(const IconEditMeterRecord* record) {
         ASSERTMSG(record, "msg.createParam");
         if (!record)
@@ -56,10 +99,6 @@ public:
         }
     }
 
-    void OnMsg(TCtlMsg<FRAME_MSG_MOUSE_OVER>, const FrameMsgHdr&, void* param, void*) {
-        m_toolTip.OnMouseOver(Self(), ICON_EDIT_METER_CHILD_TOOL_TIP, param);
-    }
-
     // The icon at the right edge, the field in the rest, both centred on
     // the height.
     void OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, void* param, void*) {
@@ -80,29 +119,19 @@ public:
         msg->answer[1] = std::max(Edit() ? FrameGetNativeSize(Edit()).y : 0.0f, ICON_EDIT_METER_ICON);
     }
 
-    void OnControlMsg(const FrameMsgHdr& hdr, void* param, void* out) {
-        switch (hdr.msgId) {
-        case EDIT_METER_MSG_FOCUS:
-            if (Edit())
-                FrameSetFocus(Edit());
-            break;
-        case EDIT_METER_MSG_GET_VALUE:
-            if (out)
-                *static_cast<uint32_t*>(out) = m_value;
-            break;
-        case EDIT_METER_MSG_SET_VALUE:
-            if (param)
-                SetValue(*static_cast<const uint32_t*>(param));
-            break;
-        case EDIT_METER_MSG_SET_MAXIMUM:
-            if (param) {
-                m_maximum = *static_cast<const uint32_t*>(param);
-                m_value = ReadValue(false);
-            }
-            break;
-        case EDIT_METER_MSG_SET_TOOL_TIP: m_toolTip.Set(Self(), static_cast<const char16_t*>(param)); break;
-        default: break;
-        }
+    void Focus() const {
+        if (Edit())
+            FrameSetFocus(Edit());
+    }
+
+    void SetValue(uint32_t value) {
+        m_value = std::min(value, m_maximum);
+        ShowNumber(m_value);
+    }
+
+    void SetMaximum(uint32_t maximum) {
+        m_maximum = maximum;
+        m_value = ReadValue(false);
     }
 
 private:
@@ -123,11 +152,6 @@ private:
         CtlEditSetText(Edit(), m_text.Ptr());
     }
 
-    void SetValue(uint32_t value) {
-        m_value = std::min(value, m_maximum);
-        ShowNumber(m_value);
-    }
-
     // The field's number, the field rewritten to the maximum when above it;
     // after an edit a full field passes the focus on.
     uint32_t ReadValue(bool edited) {
@@ -143,21 +167,21 @@ private:
         return uint32_t(std::min<uint64_t>(number, m_maximum));
     }
 
-    Ui::CMoneyToolTip m_toolTip;
-    uint32_t m_value = 0;
     uint32_t m_maximum = 0;
     TFArray<char16_t> m_text{MEM_ARENA_DEFAULT};
 };
 
-class CMoneyEditMeter final : public TCtlInstance<CMoneyEditMeter> {
+class CMoneyEditMeter final : public TEditMeter<CMoneyEditMeter> {
 public:
+    static constexpr uint32_t TOOL_TIP_CHILD = MONEY_EDIT_METER_CHILD_TOOL_TIP;
+    using TEditMeter::OnMsg;
     void OnCreate(const uint32_t* amount) {
         for (uint32_t field = 0; field < MONEY_EDIT_METER_FIELDS; ++field) {
             const CUiArtName art(MONEY_METER_ART_SMALL[CoinOfField(field)]);
             IconEditMeterRecord record{art.Get(), MONEY_METER_ART_SMALL_SIZE, 0, MONEY_EDIT_METER_MAXIMA[field]};
             FrameCreate(Self(), MONEY_EDIT_METER_FIELD_STYLE, field, IconEditMeterProc, &record);
         }
-        SetAmount(amount ? *amount : 0);
+        SetValue(amount ? *amount : 0);
     }
 
     void OnMsg(TCtlMsg<FRAME_MSG_CHILD_NOTIFY>, const FrameMsgHdr&, void* param, void*) {
@@ -165,8 +189,8 @@ public:
         if (msg->childCode >= MONEY_EDIT_METER_FIELDS)
             return;
         if (msg->notifyId == EDIT_METER_NOTIFY_CHANGED) {
-            m_amount = FieldsAmount();
-            NotifyParent(EDIT_METER_NOTIFY_CHANGED, 0, &m_amount);
+            m_value = FieldsAmount();
+            NotifyParent(EDIT_METER_NOTIFY_CHANGED, 0, &m_value);
         } else if (msg->notifyId == EDIT_METER_NOTIFY_NEXT_FIELD) {
             const int32_t next = int32_t(msg->childCode) + (msg->param ? -1 : 1);
             if (next >= 0 && next < int32_t(MONEY_EDIT_METER_FIELDS))
@@ -174,10 +198,6 @@ public:
             else
                 NotifyParent(EDIT_METER_NOTIFY_NEXT_FIELD, msg->param, nullptr);
         }
-    }
-
-    void OnMsg(TCtlMsg<FRAME_MSG_MOUSE_OVER>, const FrameMsgHdr&, void* param, void*) {
-        m_toolTip.OnMouseOver(Self(), MONEY_EDIT_METER_CHILD_TOOL_TIP, param);
     }
 
     // The fields left to right at their natural widths, centred on the height.
@@ -206,22 +226,18 @@ public:
         }
     }
 
-    void OnControlMsg(const FrameMsgHdr& hdr, void* param, void* out) {
-        switch (hdr.msgId) {
-        case EDIT_METER_MSG_FOCUS:
-            FrameSendMsg(GetChildFrame(MONEY_EDIT_METER_GOLD), EDIT_METER_MSG_FOCUS, nullptr, nullptr);
-            break;
-        case EDIT_METER_MSG_GET_VALUE:
-            if (out)
-                *static_cast<uint32_t*>(out) = m_amount;
-            break;
-        case EDIT_METER_MSG_SET_VALUE:
-            if (param)
-                SetAmount(*static_cast<const uint32_t*>(param));
-            break;
-        case EDIT_METER_MSG_SET_TOOL_TIP: m_toolTip.Set(Self(), static_cast<const char16_t*>(param)); break;
-        default: break;
-        }
+    void Focus() const {
+        FrameSendMsg(GetChildFrame(MONEY_EDIT_METER_GOLD), EDIT_METER_MSG_FOCUS, nullptr, nullptr);
+    }
+
+    // Each field its part; the meter keeps what the fields hold, so an
+    // amount past 100000 gold reads back as the fields show it.
+    void SetValue(uint32_t amount) {
+        const uint32_t parts[MONEY_EDIT_METER_FIELDS] = {amount / 10000, amount / 100 % 100, amount % 100};
+        for (uint32_t field = 0; field < MONEY_EDIT_METER_FIELDS; ++field)
+            FrameSendMsg(GetChildFrame(field), EDIT_METER_MSG_SET_VALUE, const_cast<uint32_t*>(&parts[field]),
+                         nullptr);
+        m_value = FieldsAmount();
     }
 
 private:
@@ -245,18 +261,6 @@ private:
                Field(MONEY_EDIT_METER_COPPER);
     }
 
-    // Each field its part; the meter keeps what the fields hold, so an
-    // amount past 100000 gold reads back as the fields show it.
-    void SetAmount(uint32_t amount) {
-        const uint32_t parts[MONEY_EDIT_METER_FIELDS] = {amount / 10000, amount / 100 % 100, amount % 100};
-        for (uint32_t field = 0; field < MONEY_EDIT_METER_FIELDS; ++field)
-            FrameSendMsg(GetChildFrame(field), EDIT_METER_MSG_SET_VALUE, const_cast<uint32_t*>(&parts[field]),
-                         nullptr);
-        m_amount = FieldsAmount();
-    }
-
-    Ui::CMoneyToolTip m_toolTip;
-    uint32_t m_amount = 0;
 };
 
 }  // namespace

@@ -205,3 +205,15 @@ TEST_F(EditMeterTest, TheFocusMovesAcrossTheFieldsAndLeavesPastEitherEnd) {
         }
     }
 }
+
+TEST_F(EditMeterTest, AToolTipTextMakesEitherMeterTakeTheMouse) {
+    const uint32_t amount = 5;
+    for (const uint32_t meter : {MakeField(1, 9), MakeMoney(&amount)}) {
+        const auto takesTheMouse = [meter] { return (FrameIdGet(meter)->mouseFlags & 16u) != 0; };
+        EXPECT_FALSE(takesTheMouse());
+        FrameSendMsg(meter, EDIT_METER_MSG_SET_TOOL_TIP, const_cast<char16_t*>(TextGetCoded(49780)), nullptr);
+        EXPECT_TRUE(takesTheMouse());
+        FrameSendMsg(meter, EDIT_METER_MSG_SET_TOOL_TIP, const_cast<char16_t*>(u""), nullptr);
+        EXPECT_FALSE(takesTheMouse());
+    }
+}
