@@ -7,6 +7,7 @@
 #include "Engine/Frame/FrameMsg.h"
 #include "Game/Ui/Controls/CtlEditBox.h"
 #include "Game/Ui/Services/Art/UiArt.h"
+#include "Game/Ui/Services/Common/CommonLookup.h"
 #include "Game/Ui/Widgets/Common/MoneyMeter.h"
 #include "Game/Ui/Widgets/SimpleImage/SimpleImage.h"
 
@@ -233,7 +234,8 @@ public:
     // Each field its part; the meter keeps what the fields hold, so an
     // amount past 100000 gold reads back as the fields show it.
     void SetValue(uint32_t amount) {
-        const uint32_t parts[MONEY_EDIT_METER_FIELDS] = {amount / 10000, amount / 100 % 100, amount % 100};
+        const UiCoins coins = UiCoinsSplit(amount);
+        const uint32_t parts[MONEY_EDIT_METER_FIELDS] = {coins.gold, coins.silver, coins.copper};
         for (uint32_t field = 0; field < MONEY_EDIT_METER_FIELDS; ++field)
             FrameSendMsg(GetChildFrame(field), EDIT_METER_MSG_SET_VALUE, const_cast<uint32_t*>(&parts[field]),
                          nullptr);
@@ -257,8 +259,8 @@ private:
 
     // At most 10000 x 100000 + 9999, which fits.
     uint32_t FieldsAmount() const {
-        return 10000 * Field(MONEY_EDIT_METER_GOLD) + 100 * Field(MONEY_EDIT_METER_SILVER) +
-               Field(MONEY_EDIT_METER_COPPER);
+        return UiCoinsPack(Field(MONEY_EDIT_METER_COPPER), Field(MONEY_EDIT_METER_SILVER),
+                           Field(MONEY_EDIT_METER_GOLD));
     }
 
 };

@@ -27,7 +27,8 @@ protected:
         return frame;
     }
     uint32_t MakeMoney(const uint32_t* amount) {
-        const uint32_t frame = FrameCreate(m_parent, 0x30, m_nextCode++, MoneyEditMeterProc, const_cast<uint32_t*>(amount));
+        const uint32_t frame =
+            FrameCreate(m_parent, 0x30, m_nextCode++, MoneyEditMeterProc, const_cast<uint32_t*>(amount));
         FrameSetPosAndSize(frame, {10, 100}, {300, 30});
         return frame;
     }

@@ -50,7 +50,8 @@ public:
     uint32_t SetHeader(FFrameProc proc, void* createParam) override {
         if (const uint32_t old = GetHeaderFrame())
             FrameDestroy(old);
-        const uint32_t header = FrameCreate(Self(), INSET_VIEW_HEADER_STYLE, INSET_VIEW_CHILD_HEADER, proc, createParam);
+        const uint32_t header =
+            FrameCreate(Self(), INSET_VIEW_HEADER_STYLE, INSET_VIEW_CHILD_HEADER, proc, createParam);
         if (header)
             FrameShow(header, m_titleBarShown);
         Relayout();

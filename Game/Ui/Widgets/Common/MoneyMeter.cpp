@@ -8,6 +8,7 @@
 #include "Engine/Text/Text.h"
 #include "Game/Ui/Controls/CtlTooltip.h"
 #include "Game/Ui/Services/Art/UiArt.h"
+#include "Game/Ui/Services/Common/CommonLookup.h"
 #include "Game/Ui/Widgets/Common/CountMeterBase.h"
 
 #include <algorithm>
@@ -25,8 +26,8 @@ class CMoneyMeter final : public TCtlInstance<CMoneyMeter> {
 public:
     void OnCreate(const uint32_t* amount) {
         FrameEnableMouse(Self(), 0);
-        const uint32_t iconStyle = MONEY_METER_CHILD_STYLE |
-                                   (FrameTestStyles(Self(), MONEY_METER_STYLE_LARGE) ? uint32_t(MONEY_METER_ICON_STYLE_LARGE) : 0u);
+        const bool large = FrameTestStyles(Self(), MONEY_METER_STYLE_LARGE);
+        const uint32_t iconStyle = MONEY_METER_CHILD_STYLE | (large ? uint32_t(MONEY_METER_ICON_STYLE_LARGE) : 0u);
         for (uint32_t coin = 0; coin < MONEY_METER_COINS; ++coin) {
             const uint32_t number = FrameCreate(Self(), MONEY_METER_CHILD_STYLE, MoneyMeterNumberChild(coin),
                                                 CtlTextFrameProc, nullptr);
@@ -223,9 +224,10 @@ MoneyMeterCoins MoneyMeterSplit(uint32_t amount, uint32_t style) {
     uint32_t& gold = coins.value[MONEY_METER_COIN_GOLD];
     uint32_t& silver = coins.value[MONEY_METER_COIN_SILVER];
     uint32_t& copper = coins.value[MONEY_METER_COIN_COPPER];
-    gold = amount / 10000;
-    silver = amount / 100 % 100;
-    copper = amount % 100;
+    const UiCoins split = UiCoinsSplit(amount);
+    gold = split.gold;
+    silver = split.silver;
+    copper = split.copper;
     const bool single = style & MONEY_METER_STYLE_SINGLE;
     if (single) {
         // Never past the amount itself, so nothing wraps.
