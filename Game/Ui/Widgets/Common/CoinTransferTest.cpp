@@ -40,7 +40,7 @@ public:
 
 // One letter a shown child, in child-code order: meter, entry, cancel,
 // deposit, withdraw.
-std::string ShownOf(uint32_t hidden) {
+std::string CoinTransferShownOf(uint32_t hidden) {
     static const char letters[] = "mecdw";
     std::string out;
     for (uint32_t code = 0; code < COIN_TRANSFER_CHILDREN; ++code)
@@ -100,7 +100,8 @@ TEST(CoinTransferStateTest, EachStateHidesItsChildren) {
         {COIN_TRANSFER_STATE_CREATING, 0, "mecdw"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ShownOf(CoinTransferHiddenChildren(c.state, c.flags)), c.shown) << c.state << " " << int(c.flags);
+        EXPECT_EQ(CoinTransferShownOf(CoinTransferHiddenChildren(c.state, c.flags)), c.shown)
+            << c.state << " " << int(c.flags);
 }
 
 TEST_F(CoinTransferTest, TheButtonsOpenTheEntriesAndTellTheOwner) {

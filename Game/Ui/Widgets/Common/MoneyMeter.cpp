@@ -195,7 +195,7 @@ private:
     uint32_t m_art = 0;
 };
 
-using namespace Ui::CountMeter;
+using Ui::CountMeter::TCountMeter;
 
 class CCurrencyLabelA final : public TCountMeter<CCurrencyLabelA, TCtlInstance<CCurrencyLabelA>> {
 public:

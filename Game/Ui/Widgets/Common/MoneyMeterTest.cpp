@@ -28,7 +28,7 @@ constexpr uint32_t SINGLE = MONEY_METER_STYLE_SINGLE;
 constexpr uint32_t LARGE = MONEY_METER_STYLE_LARGE;
 
 // The shown coins as "g1 s0 c5", gold first.
-std::string Describe(const MoneyMeterCoins& coins) {
+std::string MoneyMeterDescribe(const MoneyMeterCoins& coins) {
     static const char names[] = {'g', 's', 'c'};
     std::string out;
     for (uint32_t coin = 0; coin < MONEY_METER_COINS; ++coin) {
@@ -104,7 +104,8 @@ TEST(MoneyMeterSplitTest, EachStyleShowsItsCoins) {
         {4294967200u, SINGLE, "s42949672"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Describe(MoneyMeterSplit(c.amount, c.style)), c.shown) << c.amount << " style " << c.style;
+        EXPECT_EQ(MoneyMeterDescribe(MoneyMeterSplit(c.amount, c.style)), c.shown)
+            << c.amount << " style " << c.style;
 }
 
 TEST(MoneyMeterSplitTest, WideAmountsAreClampedNotWrapped) {
