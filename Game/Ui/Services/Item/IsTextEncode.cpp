@@ -7,6 +7,7 @@
 #include "Game/Const/ConstProficiency.h"
 #include "Game/Content/ContentItem.h"
 #include "Game/Content/ContentValue.h"
+#include "Game/Item/Cli/ItCliItem.h"
 #include "Game/Item/ConstItem.h"
 #include "Game/Ui/Services/Item/IsMaterials.h"
 
@@ -396,6 +397,15 @@ const char16_t* IsTextUseBody(const IItemDef* itemDef, const IIsTextCharacter& c
     return TextConcatCoded(IsTextBreak(text), IsTextLevelLine(required, level < required));
 }
 
+// The definition of an item instance; null, asserted, for no item or one
+// without its definition.
+const IItemDef* IsTextInstanceDef(const ItemClient::IItem* item) {
+    ASSERTMSG(item, "item != NULL");
+    const IItemDef* itemDef = item ? item->GetDef() : nullptr;
+    ASSERTMSG(!item || itemDef, "itemDef != NULL");
+    return itemDef;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -434,6 +444,16 @@ const char16_t* IsTextEncodeItemNameAlt(const IItemDef* itemDef, const IItemDef*
     return IsTextEncodeItemNameFull(itemDef, skinDef, options);
 }
 
+const char16_t* IsTextEncodeItemInstanceName(const ItemClient::IItem* item, uint32_t colorSet, bool ignoreCount) {
+    const IItemDef* itemDef = IsTextInstanceDef(item);
+    if (!itemDef)
+        return IsTextEmpty();
+    IsTextNameOptions options;
+    options.count = ignoreCount ? 1 : item->GetQuantity();
+    options.colorSet = colorSet;
+    return IsTextEncodeItemNameFull(itemDef, nullptr, options);
+}
+
 // ---------------------------------------------------------------------------
 // Bodies.
 
@@ -457,6 +477,15 @@ const char16_t* IsTextEncodeItemTooltip(const IItemDef* itemDef, const IItemDef*
     default:
         return IsTextOrEmpty(IsTextDescription(itemDef, overrideLiteral));
     }
+}
+
+const char16_t* IsTextEncodeItemInstanceTooltip(const ItemClient::IItem* item, const IItemDef* upgradeDef,
+                                                const IIsTextCharacter& character, bool compareFlag,
+                                                const IItemDef* compareDef, const char16_t* overrideLiteral) {
+    const IItemDef* itemDef = IsTextInstanceDef(item);
+    if (!itemDef)
+        return IsTextEmpty();
+    return IsTextEncodeItemTooltip(itemDef, nullptr, upgradeDef, character, compareFlag, compareDef, overrideLiteral);
 }
 
 const char16_t* IsTextEncodeTypeLine(const IItemDef* itemDef, const IItemDef* skinDef, bool unusable,

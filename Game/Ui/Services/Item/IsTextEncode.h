@@ -18,6 +18,10 @@
 
 #include <cstdint>
 
+namespace ItemClient {
+class IItem;
+}
+
 // What the item texts ask of the character they are built for.
 class IIsTextCharacter {
 public:
@@ -59,6 +63,10 @@ const char16_t* IsTextEncodeItemNameAlt(const Content::IItemDef* itemDef, const 
 const char16_t* IsTextEncodeItemNameFull(const Content::IItemDef* itemDef, const Content::IItemDef* skinDef,
                                          const IsTextNameOptions& options);
 
+// The name of an item instance: its definition's with its stack count (1
+// when ignoreCount is set).
+const char16_t* IsTextEncodeItemInstanceName(const ItemClient::IItem* item, uint32_t colorSet, bool ignoreCount);
+
 // The tool-tip body of an item by its type. upgradeDef is the upgrade
 // component applied to it (null for none); compareDef the item it is
 // compared with (used when compareFlag is set; null for none).
@@ -66,6 +74,11 @@ const char16_t* IsTextEncodeItemTooltip(const Content::IItemDef* itemDef, const 
                                         const Content::IItemDef* upgradeDef, const IIsTextCharacter& character,
                                         bool compareFlag, const Content::IItemDef* compareDef,
                                         const char16_t* overrideLiteral);
+
+// The same for an item instance, by its definition.
+const char16_t* IsTextEncodeItemInstanceTooltip(const ItemClient::IItem* item, const Content::IItemDef* upgradeDef,
+                                                const IIsTextCharacter& character, bool compareFlag,
+                                                const Content::IItemDef* compareDef, const char16_t* overrideLiteral);
 
 // The pieces of the bodies.
 const char16_t* IsTextEncodeTypeLine(const Content::IItemDef* itemDef, const Content::IItemDef* skinDef,

@@ -9,6 +9,7 @@
 #include "Game/Content/ContentClasses.h"
 #include "Game/Content/ContentItem.h"
 #include "Game/Content/ContentParserFixture.h"
+#include "Game/Item/Cli/ItCliItem.h"
 #include "Game/Ui/Services/Error/ErrorTestUtil.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
@@ -133,13 +134,30 @@ TEST_F(IsTextEncodeTest, NamesCarryTheRarityColourAndAStackCountOfTwoOrMore) {
         options.overrideLiteral = c.overrideLiteral;
         options.prefixDef = c.prefix ? Item(c.prefix) : nullptr;
         options.colorSet = c.colorSet;
+        CAssertCatcher asserts;
         EXPECT_EQ(IsTextTestRender(IsTextEncodeItemNameFull(Item(c.item), nullptr, options)), c.expected)
             << IsTextTestNarrow(c.item) << " " << c.count;
+        EXPECT_EQ(asserts.Count(), 0u) << c.count;
     }
     EXPECT_EQ(IsTextTestRender(IsTextEncodeItemName(Item(u"Coat"), Item(u"Shirt"), 1)),
               "49467(l1='#A02EF7',s2=[5002])");
     EXPECT_EQ(IsTextTestRender(IsTextEncodeItemNameAlt(Item(u"Coat"), nullptr, 0)),
               "49467(l1='#DDD27F',s2=[5001])");
+}
+
+TEST_F(IsTextEncodeTest, ItemInstancesUseTheirDefinition) {
+    ItemClient::CItem item(7);
+    item.SetDef(Item(u"Coat"));
+    EXPECT_EQ(IsTextTestRender(IsTextEncodeItemInstanceName(&item, 1, false)), "49467(l1='#DDD27F',s2=[5001])");
+    EXPECT_EQ(IsTextTestRender(IsTextEncodeItemInstanceTooltip(&item, nullptr, m_character, false, nullptr, nullptr)),
+              IsTextTestRender(IsTextEncodeItemTooltip(Item(u"Coat"), nullptr, nullptr, m_character, false, nullptr,
+                                                       nullptr)));
+    CAssertCatcher asserts;
+    EXPECT_EQ(IsTextTestRender(IsTextEncodeItemInstanceName(nullptr, 0, false)), "49789");
+    item.SetDef(nullptr);
+    EXPECT_EQ(IsTextTestRender(IsTextEncodeItemInstanceTooltip(&item, nullptr, m_character, false, nullptr, nullptr)),
+              "49789");
+    EXPECT_EQ(asserts.Texts(), (std::vector<std::string>{"item != NULL", "m_itemDef", "itemDef != NULL"}));
 }
 
 TEST_F(IsTextEncodeTest, TypeLinesNameTheRarityWeightAndKind) {
