@@ -12,7 +12,6 @@
 #include "Game/Ui/Services/Item/IsMaterials.h"
 
 #include <algorithm>
-#include <cinttypes>
 #include <cstdio>
 #include <initializer_list>
 #include <iterator>
