@@ -1,0 +1,132 @@
+// Arbitrary decoded text through the data-link text's building, with a
+// decoder that takes every token whose first character is a letter for a
+// link: its type, colour and the user's locality come from the token, its
+// name is a coded literal of the token, no coded text at all, or empty.
+// The shown text is always one valid coded string, every link decoded is
+// either kept (once, at its id) or released, and a name that is no coded
+// text never becomes a link.
+#include "Game/Ui/Controls/CtlDataLinkText.h"
+
+#include "Core/Common/Prop.h"
+#include "Core/Platform/Common/Error.h"
+#include "Engine/Text/Text.h"
+#include "Game/DataLink/DlApi.h"
+#include "Game/Portal/Cli/PlCliContext.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr size_t DATA_LINK_FUZZ_MAX_UNITS = 4096;
+
+int s_dataLinkFuzzAlive = 0;
+
+void DataLinkFuzzCheck(bool condition) {
+    if (!condition)
+        abort();
+}
+
+void DataLinkFuzzIgnoreAssert(const char*, const char*, unsigned) {}
+
+class CDataLinkFuzzUser final : public PortalClient::IUser {
+public:
+    explicit CDataLinkFuzzUser(bool local) : m_local(local) {}
+    bool IsLocalUser() override { return m_local; }
+    const char16_t* GetName() override { return u""; }
+    uint32_t GetStatus() override { return 0; }
+
+private:
+    bool m_local;
+};
+
+class CDataLinkFuzzLink final : public IDataLink {
+public:
+    explicit CDataLinkFuzzLink(const std::u16string& token)
+        : m_type(EDataLinkType(token.size() % DATA_LINK_TYPES)), m_color(uint32_t(token[0]) * 0x01030507u),
+          m_user(token.size() % 2 == 0) {
+        switch (token[0] % 3) {
+        case 0: m_name = TextFormat(49787, TEXT_PARAM_LITERAL1, token.c_str(), TEXT_PARAM_END); break;
+        case 1: m_name = token; break;
+        default: break;
+        }
+        m_badName = m_name.empty() || !TextValidateCoded(m_name.c_str());
+        ++s_dataLinkFuzzAlive;
+    }
+    void Release() override {
+        --s_dataLinkFuzzAlive;
+        delete this;
+    }
+    EDataLinkType GetType() const override { return m_type; }
+    const char16_t* GetName() const override { return m_name.c_str(); }
+    uint32_t GetColor() const override { return m_color; }
+    const ItemClient::CItem* GetItem() const override { return nullptr; }
+    const Content::IPointOfInterestDef* GetPointOfInterest() const override { return nullptr; }
+    const Content::ISkillDef* GetSkill() const override { return nullptr; }
+    const Content::ITraitDef* GetTrait() const override { return nullptr; }
+    bool GetTemplate(uint32_t values[2]) const override {
+        values[0] = values[1] = 0;
+        return false;
+    }
+    PortalClient::IUser* GetUser() const override {
+        return m_type == DATA_LINK_TYPE_USER ? const_cast<CDataLinkFuzzUser*>(&m_user) : nullptr;
+    }
+    bool HasBadName() const { return m_badName; }
+
+private:
+    ~CDataLinkFuzzLink() = default;
+
+    EDataLinkType m_type;
+    uint32_t m_color;
+    std::u16string m_name;
+    CDataLinkFuzzUser m_user;
+    bool m_badName = false;
+};
+
+IDataLink* DataLinkFuzzDecode(const char16_t* linkString) {
+    const std::u16string token(linkString);
+    DataLinkFuzzCheck(!token.empty());
+    const char16_t first = token[0];
+    if (!((first >= u'A' && first <= u'Z') || (first >= u'a' && first <= u'z')))
+        return nullptr;
+    return new CDataLinkFuzzLink(token);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    ErrorSetAssertRecorder(DataLinkFuzzIgnoreAssert);
+    PropContextSet(PropContextCreate(PROP_CONTEXT_FLAG_CLIENT));
+    DataLinkSetDecoder(DataLinkFuzzDecode);
+    return 0;
+}
+
+// Input: the first four bytes are the text's colour, the rest little-endian
+// characters; a 0 among them ends the text early.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 4 || size > 4 + 2 * DATA_LINK_FUZZ_MAX_UNITS)
+        return 0;
+    uint32_t textColor = 0;
+    memcpy(&textColor, data, 4);
+    std::u16string text((size - 4) / 2, u'\0');
+    if (!text.empty())
+        memcpy(text.data(), data + 4, text.size() * 2);
+
+    Ui::CtlDataLinks links;
+    TextBuffer shown;
+    Ui::CtlDataLinkTextBuild(text.c_str(), textColor, &links, &shown);
+    DataLinkFuzzCheck(shown.Count() > 0 && TextValidateCoded(shown.Ptr()));
+    DataLinkFuzzCheck(s_dataLinkFuzzAlive == int(links.Count()));
+    for (IDataLink* link : links)
+        DataLinkFuzzCheck(!static_cast<CDataLinkFuzzLink*>(link)->HasBadName());
+    for (unsigned i = 0; i < links.Count(); ++i) {
+        for (unsigned j = i + 1; j < links.Count(); ++j)
+            DataLinkFuzzCheck(links[i] != links[j]);
+    }
+    Ui::CtlDataLinkRelease(&links);
+    DataLinkFuzzCheck(s_dataLinkFuzzAlive == 0 && links.Count() == 0);
+    TextRecycleBuffers();
+    return 0;
+}
