@@ -7,6 +7,7 @@
 
 #include "Engine/Text/Text.h"
 #include "Engine/Text/TextDecode.h"
+#include "Engine/Text/TextWalk.h"
 #include "Engine/Text/TextWords.h"
 #include "Game/DataLink/DlApi.h"
 #include "Game/Portal/Cli/PlCliContext.h"
@@ -105,61 +106,62 @@ inline const std::map<uint32_t, std::u16string>& DlTestClientTexts() {
     return s_texts;
 }
 
+// The number at pos; pos moves past it.
+inline uint64_t DlTestNumber(const char16_t*& pos) {
+    CTextRead walk(pos, pos + std::char_traits<char16_t>::length(pos));
+    uint64_t value = 0;
+    walk.Number(&value);
+    pos = walk.Pos();
+    return value;
+}
+
+// The literal value at pos without its escapes, as the decoder writes
+// player text; pos moves past its end word.
+inline std::u16string DlTestLiteral(const char16_t*& pos) {
+    std::u16string value;
+    for (; *pos != TERM_INTERMEDIATE; ++pos) {
+        if (*pos == u'\\')
+            ++pos;
+        value += *pos;
+    }
+    ++pos;
+    if (value.find(u'<') == std::u16string::npos)
+        return value;
+    const std::string count = std::to_string(value.size());
+    return u"<quote=" + std::u16string(count.begin(), count.end()) + u">" + value;
+}
+
 // The display text of the coded string at pos through its end word; pos
 // moves past it. ASCII texts only.
 inline std::u16string DlTestDecodeAt(const char16_t*& pos) {
-    const auto number = [&pos] {
-        uint64_t value = 0;
-        for (;;) {
-            const char16_t word = *pos++;
-            value = value * WORD_VALUE_RANGE + ((word & ~WORD_BIT_MORE) - WORD_VALUE_BASE);
-            if (!(word & WORD_BIT_MORE))
-                return value;
-        }
-    };
     std::u16string out;
     for (;;) {
-        const uint32_t textId = uint32_t(number());
-        std::map<std::u16string, std::u16string> params;
+        const uint32_t textId = uint32_t(DlTestNumber(pos));
+        std::map<std::u16string, std::u16string> values;
         while (IsParam(*pos)) {
             const unsigned tag = *pos++ - WORD_VALUE_BASE;
-            if (tag <= TEXT_PARAM_NUMERIC6) {
-                const std::string digits = std::to_string(number());
-                params[u"%num" + std::u16string(1, char16_t(u'0' + tag)) + u"%"] =
-                    std::u16string(digits.begin(), digits.end());
-                continue;
-            }
-            const unsigned slot = tag <= TEXT_PARAM_LITERAL6 ? tag - TEXT_PARAM_LITERAL1 + 1 : tag - TEXT_PARAM_SEGMENT1 + 1;
-            std::u16string value;
-            if (tag <= TEXT_PARAM_LITERAL6) {
-                for (; *pos != TERM_INTERMEDIATE; ++pos) {
-                    if (*pos == u'\\')
-                        ++pos;
-                    value += *pos;
-                }
-                ++pos;
-                if (value.find(u'<') != std::u16string::npos) {
-                    const std::string count = std::to_string(value.size());
-                    value = u"<quote=" + std::u16string(count.begin(), count.end()) + u">" + value;
-                }
+            const bool numeric = tag <= TEXT_PARAM_NUMERIC6;
+            const unsigned slot = numeric                        ? tag
+                                  : tag >= TEXT_PARAM_SEGMENT1 ? tag - TEXT_PARAM_SEGMENT1 + 1
+                                                               : tag - TEXT_PARAM_LITERAL1 + 1;
+            const std::u16string name = (numeric ? u"%num" : u"%str") + std::u16string(1, char16_t(u'0' + slot)) + u"%";
+            if (numeric) {
+                const std::string digits = std::to_string(DlTestNumber(pos));
+                values[name] = std::u16string(digits.begin(), digits.end());
             } else {
-                value = DlTestDecodeAt(pos);
+                values[name] = tag <= TEXT_PARAM_LITERAL6 ? DlTestLiteral(pos) : DlTestDecodeAt(pos);
             }
-            params[u"%str" + std::u16string(1, char16_t(u'0' + slot)) + u"%"] = value;
         }
         const auto known = DlTestClientTexts().find(textId);
         std::u16string text = known == DlTestClientTexts().end() ? u"#" : known->second;
-        for (const auto& [placeholder, value] : params) {
-            for (size_t at = text.find(placeholder); at != std::u16string::npos;
-                 at = text.find(placeholder, at + value.size()))
-                text.replace(at, placeholder.size(), value);
+        for (const auto& [name, value] : values) {
+            for (size_t at = text.find(name); at != std::u16string::npos; at = text.find(name, at + value.size()))
+                text.replace(at, name.size(), value);
         }
         out += text;
-        if (*pos != CONCAT_CODED) {
-            ++pos;
+        const char16_t end = *pos++;
+        if (end != CONCAT_CODED)
             return out;
-        }
-        ++pos;
     }
 }
 
