@@ -23,6 +23,7 @@ namespace {
 constexpr size_t DATA_LINK_FUZZ_MAX_UNITS = 4096;
 
 int s_dataLinkFuzzAlive = 0;
+PropContext* s_dataLinkFuzzContext = nullptr;
 
 void DataLinkFuzzCheck(bool condition) {
     if (!condition)
@@ -94,12 +95,30 @@ IDataLink* DataLinkFuzzDecode(const char16_t* linkString) {
     return new CDataLinkFuzzLink(token);
 }
 
+// The text pool keeps its free buffers with their storage: filled once to
+// the largest input here, a run's texts take no memory that it keeps.
+void DataLinkFuzzWarmPool() {
+    const std::u16string longest(2 * DATA_LINK_FUZZ_MAX_UNITS, u'x');
+    for (unsigned i = 0; i < TEXT_POOL_FREE_MAX; ++i)
+        TextFormat(49787, TEXT_PARAM_LITERAL1, longest.c_str(), TEXT_PARAM_END);
+    TextRecycleBuffers();
+}
+
+void DataLinkFuzzTearDown() {
+    DataLinkSetDecoder(nullptr);
+    PropContextSet(nullptr);
+    PropContextDestroy(s_dataLinkFuzzContext);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     ErrorSetAssertRecorder(DataLinkFuzzIgnoreAssert);
-    PropContextSet(PropContextCreate(PROP_CONTEXT_FLAG_CLIENT));
+    s_dataLinkFuzzContext = PropContextCreate(PROP_CONTEXT_FLAG_CLIENT);
+    PropContextSet(s_dataLinkFuzzContext);
+    atexit(DataLinkFuzzTearDown);
     DataLinkSetDecoder(DataLinkFuzzDecode);
+    DataLinkFuzzWarmPool();
     return 0;
 }
 
