@@ -218,6 +218,12 @@ public:
             CtlTextSetCodedText(text, shown.Ptr());
     }
 
+    // Another language: the text is decoded and built again.
+    void OnMsg(TCtlMsg<FRAME_MSG_LANGUAGE>, const FrameMsgHdr&, void*, void*) {
+        if (!m_raw.empty())
+            FrameTextRequestDecode(ThisFrame(), m_raw.c_str(), CTL_DATA_LINK_TEXT_SLOT);
+    }
+
     void OnMsg(TCtlMsg<FRAME_MSG_CHILD_NOTIFY>, const FrameMsgHdr&, void* param, void*) {
         const auto* msg = static_cast<const FrameNotifyMsg*>(param);
         if (msg->childCode != CTL_DATA_LINK_CHILD_TEXT || msg->notifyId < FRAME_NOTIFY_EX)

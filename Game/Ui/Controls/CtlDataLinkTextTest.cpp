@@ -270,6 +270,19 @@ TEST_F(CtlDataLinkTextTest, TheDecodedTextIsShownWithItsLinks) {
     EXPECT_EQ(s_dlTestLinksAlive, 0) << "the control's end releases its links";
 }
 
+// Another language decodes the text again and builds its links anew.
+TEST_F(CtlDataLinkTextTest, ALanguageChangeBuildsTheTextAgain) {
+    MakeText();
+    SetRaw(u"[Skill3]");
+    EXPECT_EQ(Shown(), u"<a=0 color=#0000FF>Leap</a>");
+    s_dlTestLinks[u"Skill3"].name = DlTestName(u"Saut");
+    FrameSetLanguage(2, FRAME_LANG_KEEP_LAYOUT);
+    Advance();
+    EXPECT_EQ(Shown(), u"<a=0 color=#0000FF>Saut</a>");
+    EXPECT_EQ(s_dlTestLinksAlive, 1);
+    FrameSetLanguage(0, FRAME_LANG_KEEP_LAYOUT);
+}
+
 // Hovering opens the link's tool tip under its button: a point of
 // interest's name in a text tool tip; items, skills and traits ask their
 // tool tips, which open none yet; other links have none.
