@@ -13,33 +13,14 @@
 // cannot draw fails the program. "speed" is ImGui's time over ours (above
 // 1: ours is faster).
 
-#include "Bench/BenchDxPeer.h"
 #include "Bench/BenchRatioReporter.h"
-#include "Core/Common/Prop.h"
-#include "Engine/Controls/CtlTextBtnTestUtil.h"
-#include "Engine/Event/EvtContext.h"
-#include "Engine/Font/FontMgr.h"
-#include "Engine/Frame/FrameContent.h"
+#include "Bench/BenchUiFrameKit.h"
 #include "Engine/Frame/FrameInt.h"
-#include "Engine/Gr/Dev/GrDdiTestUtil.h"
-#include "Engine/Gr/Dev/GrDevice.h"
-#include "Engine/Gr/Dx9/DxBuffer.h"
-#include "Engine/Gr/Dx9/DxDevice.h"
-#include "Engine/Gr/Dx9/DxShaderConst.h"
-#include "Engine/Gr/Dx9/DxState.h"
-#include "Engine/Gr/GrBuild.h"
-#include "Engine/Gr/GrModel.h"
-#include "Engine/Gr/GrTexture.h"
 #include "Engine/Text/Text.h"
-#include "Game/Pref/Pref.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Controls/CtlMessageBox.h"
-#include "Game/Ui/Services/MaterialCache/McMaterial.h"
-#include "Kits/D3d9/D3d9GlContext.h"
 
 #include <benchmark/benchmark.h>
-#include <imgui.h>
-#include <backends/imgui_impl_opengl3.h>
 
 #include <cstdio>
 #include <memory>
@@ -48,17 +29,10 @@
 namespace {
 
 enum : uint32_t {
-    BENCH_UI_WIDTH = 1024,
-    BENCH_UI_HEIGHT = 768,
     BENCH_UI_SETTLE_FRAMES = 40,  // the dialog's wipe in at 16 ms a frame
 };
 
 constexpr double BENCH_UI_MIN_SECONDS = 1.0;
-constexpr float BENCH_UI_STEP = 0.016f;
-constexpr uint32_t kBenchUiBackground = 0xFF000040;
-// The global constants the built-in packs read.
-constexpr uint32_t kBenchUiTint = 0x30463360;
-constexpr uint32_t kBenchUiDepthPush = 0x32FBB62A;
 
 // The dialog: titled and modal, its page the message-box body with both
 // dialog buttons, at the same place and size on both sides.
@@ -78,31 +52,14 @@ void BenchUiFail(benchmark::State& state, const char* why) {
     state.SkipWithError(why);
 }
 
-// Ours: the frame system over the front end, whose every record the
-// driver layer's GL device executes.
+// Ours: the dialog on the UI frame kit.
 class CBenchUiKit {
 public:
-    CBenchUiKit() : m_dx(BENCH_UI_WIDTH, BENCH_UI_HEIGHT) {
-        if (!m_dx.Live())
+    CBenchUiKit() {
+        if (!m_ui.Screen())
             return;
-        // The text and frame modules keep their state in the context's properties.
-        m_events = EvtCreateContext(EvtContextDesc{});
-        PropContextSet(m_events->propContext);
-        GrDevFlush();  // what the front end made at its creation stays with the test driver
-        m_savedDriver = DdiGetDriver();
-        DdiSetDriver(DxDevDriver());
-        const float white[4] = {1, 1, 1, 1};
-        const float zero[4] = {};
-        DxSetGlobalConstant(kBenchUiTint, white);
-        DxSetGlobalConstant(kBenchUiDepthPush, zero);
-        PrefInit();  // dialogs follow the close-key preference
-        FontMgrGetContext()->Shutdown();  // no glyph cache of the device the front end was made on
-        m_decoder.m_atOnce = true;
-        TextSetDecoder(&m_decoder);
-        FrameSystemStart(0);
-        UiMaterialCache()->Startup();
-        const uint32_t screen = FrameCreate(0, 0, 0, FrameDefProc, nullptr);
-        m_dialog = CtlDialogCreate(screen, kBenchUiDialogStyle, 2, kBenchUiPageStyle, CtlMessageBoxPageProc, nullptr);
+        m_dialog =
+            CtlDialogCreate(m_ui.Screen(), kBenchUiDialogStyle, 2, kBenchUiPageStyle, CtlMessageBoxPageProc, nullptr);
         if (!FrameIsValid(m_dialog))
             return;
         CtlDialogSetTitle(m_dialog, TextGetCoded(kBenchUiTitleText), CTL_DIALOG_KEY_NONE);
@@ -114,39 +71,12 @@ public:
         m_ready = FrameIsValid(m_dialog) && FrameGetChild(m_dialog, CHILD_TITLE) &&
                   !FrameCacheGetCommands().empty();
     }
-    ~CBenchUiKit() {
-        if (!m_dx.Live())
-            return;
-        DxDevEndScene(&m_dx.Context());
-        FrameSystemStop();
-        FontMgrGetContext()->Shutdown();
-        UiMaterialCache()->Shutdown();
-        TextSetDecoder(nullptr);
-        GrModelFlushFrees();
-        DxStateRelease(&m_dx.Context());
-        m_dx.ReleaseFrontEnd(m_savedDriver);
-        EvtDestroyContext(m_events);
-        PropContextSet(nullptr);
-    }
-    CBenchUiKit(const CBenchUiKit&) = delete;
-    CBenchUiKit& operator=(const CBenchUiKit&) = delete;
 
     bool Ready() const { return m_ready; }
-    void Frame() {
-        FrameSystemAdvance(BENCH_UI_STEP, BENCH_UI_STEP, BENCH_UI_STEP);
-        FrameSystemPreRender(nullptr, 1, 2, 1);
-        GrDevClear(GR_CLEAR_COLOR | GR_CLEAR_DEPTH, &kBenchUiBackground);
-        FrameSystemRender();
-        GrDevCloseSubFrame();
-        m_dx.Finish();
-    }
+    void Frame() { m_ui.Frame(); }
 
 private:
-    CGrTestDriver m_driver;  // the front end's driver while it is made
-    CBenchDxGl m_dx;
-    IGrDdiDriver* m_savedDriver = nullptr;
-    Event::CContext* m_events = nullptr;
-    CCtlTextTestDecoder m_decoder;
+    CBenchUiFrameKit m_ui;
     uint32_t m_dialog = 0;
     bool m_ready = false;
 };
@@ -154,17 +84,13 @@ private:
 // How the peer opens its window.
 enum class EBenchUiPeerWindow { PLAIN, MODAL };
 
-// The peer: Dear ImGui's window on its OpenGL 3 back end.
+// The peer: Dear ImGui's window.
 class CBenchUiImGui {
 public:
-    explicit CBenchUiImGui(EBenchUiPeerWindow window)
-        : m_context(D3d9GlCreateEglContext()), m_modal(window == EBenchUiPeerWindow::MODAL) {
-        if (!m_context || !m_context->MakeCurrent())
+    explicit CBenchUiImGui(EBenchUiPeerWindow window) : m_modal(window == EBenchUiPeerWindow::MODAL) {
+        if (!m_gl.Ready())
             return;
-        const SD3d9GlApi& gl = m_context->Gl();
-        m_target = BenchCreateGlTarget(gl, BENCH_UI_WIDTH);
-        gl.ClipControl(GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
-        gl.Viewport(0, 0, BENCH_UI_WIDTH, BENCH_UI_HEIGHT);
+        const SD3d9GlApi& gl = m_gl.Gl();
         // The nine-patch's art: a 16 x 16 frame of 4-pixel edges.
         uint32_t art[16 * 16];
         for (uint32_t y = 0; y < 16; ++y)
@@ -173,35 +99,18 @@ public:
         gl.CreateTextures(GL_TEXTURE_2D, 1, &m_art);
         gl.TextureStorage2D(m_art, 1, GL_RGBA8, 16, 16);
         gl.TextureSubImage2D(m_art, 0, 0, 0, 16, 16, GL_RGBA, GL_UNSIGNED_BYTE, art);
-        IMGUI_CHECKVERSION();
-        m_imgui = ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        io.DisplaySize = ImVec2(float(BENCH_UI_WIDTH), float(BENCH_UI_HEIGHT));
         ImGui::GetStyle().Colors[ImGuiCol_ModalWindowDimBg] = ImVec4(0, 0, 0, kBenchUiBackdropAlpha);
-        m_ready = ImGui_ImplOpenGL3_Init("#version 450");
-        m_backend = m_ready;
     }
     ~CBenchUiImGui() {
-        if (!m_imgui)
-            return;
-        m_context->MakeCurrent();
-        if (m_backend)
-            ImGui_ImplOpenGL3_Shutdown();
-        ImGui::DestroyContext(m_imgui);
-        m_context->Gl().DeleteTextures(1, &m_art);
-        BenchDeleteGlTarget(m_context->Gl(), &m_target);
+        if (m_art)
+            m_gl.Gl().DeleteTextures(1, &m_art);
     }
     CBenchUiImGui(const CBenchUiImGui&) = delete;
     CBenchUiImGui& operator=(const CBenchUiImGui&) = delete;
 
-    bool Ready() const { return m_ready; }
+    bool Ready() const { return m_gl.Ready(); }
     void Frame() {
-        m_context->MakeCurrent();
-        const SD3d9GlApi& gl = m_context->Gl();
-        ImGui::GetIO().DeltaTime = BENCH_UI_STEP;
-        ImGui_ImplOpenGL3_NewFrame();
-        ImGui::NewFrame();
+        m_gl.BeginFrame();
         ImGui::SetNextWindowPos(ImVec2(kBenchUiDialogPos.x, kBenchUiDialogPos.y));
         ImGui::SetNextWindowSize(ImVec2(kBenchUiDialogSize.x, kBenchUiDialogSize.y));
         if (BeginWindow()) {
@@ -212,19 +121,14 @@ public:
             ImGui::Button("En 22", ImVec2(120, 32));
             EndWindow();
         }
-        ImGui::Render();
-        const GLfloat clear[4] = {0, 0, 0.25f, 1};
-        gl.ClearNamedFramebufferfv(m_target.framebuffer, GL_COLOR, 0, clear);
-        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-        gl.Finish();
+        m_gl.EndFrame();
     }
 
     // Whether the screen's bottom left pixel, far from the window, shows
     // the background darkened.
     bool DimsTheScreen() {
-        m_context->MakeCurrent();
         uint8_t pixel[4] = {};
-        m_context->Gl().ReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        m_gl.Gl().ReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
         return pixel[2] < 64;  // the background's blue is 64
     }
 
@@ -261,13 +165,9 @@ private:
                                ImVec2(us[column], us[row]), ImVec2(us[column + 1], us[row + 1]));
     }
 
-    std::unique_ptr<ID3d9GlContext> m_context;
-    SBenchGlTarget m_target;
+    CBenchUiImGuiGl m_gl;
     GLuint m_art = 0;
-    ImGuiContext* m_imgui = nullptr;
     bool m_modal;
-    bool m_backend = false;
-    bool m_ready = false;
 };
 
 // One row: our frame against the peer's with its window opened so.

@@ -20,11 +20,14 @@
 #include "Engine/ModelFileFormat/ModelFileFormat.h"
 #include "Game/Ui/Controls/CtlDialogArt.h"
 #include "Game/Ui/Controls/CtlEditBoxInt.h"
+#include "Game/Ui/Controls/CtlGridView.h"
 #include "Game/Ui/Controls/CtlProgress.h"
 #include "Game/Ui/Widgets/Common/AttentionAnimation.h"
 #include "Game/Ui/Widgets/Common/CountMeter.h"
 #include "Game/Ui/Widgets/Common/GridSelect.h"
 #include "Game/Ui/Widgets/Common/Highlights.h"
+#include "Game/Ui/Widgets/Common/ItemImage/ItemDefImage.h"
+#include "Game/Ui/Widgets/Common/Sparkle.h"
 #include "Game/Ui/Controls/CtlScrollBarInt.h"
 #include "Game/Ui/Services/Art/UiArt.h"
 #include "Game/Ui/Controls/CtlIconButton.h"
@@ -421,9 +424,15 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
     wanted[Ui::AWARDS_ART_BACKGROUND] = {Ui::AWARDS_WIDTH, 1024};
     wanted[Ui::AWARDS_ART_POINTS_ICON] = {
         Ui::AWARDS_POINTS_ICON_SIZE, Ui::AWARDS_POINTS_ICON_SIZE};
-    // Each medal and the glow its hover fades in.
+    // Each medal at every tier the account's progress reaches, and the glow
+    // its hover fades in.
+    const CharClient::ProgressSummary reached[] = {
+        {0, 0, 0, 0, 0, 0},           {0, 1, 0.5f, 100, 7, 100},    {0, 1, 1, 500, 7, 500},
+        {0, 1, 1, 1000, 7, 1000},     {0, 1, 1, 5000, 7, 5000},     {0, 1, 1, 10000, 7, 10000},
+    };
     for (uint32_t type = 0; type < Ui::MEDAL_TYPES; ++type) {
-        wanted[Ui::MEDAL_ART_FIRST + 10 * type] = {Ui::MEDAL_ART_SIZE, Ui::MEDAL_ART_SIZE};
+        for (const CharClient::ProgressSummary& stats : reached)
+            wanted[Ui::MedalArt(type, Ui::MedalTier(type, stats))] = {Ui::MEDAL_ART_SIZE, Ui::MEDAL_ART_SIZE};
         wanted[Ui::MEDAL_ART_GLOW_FIRST + type] = {Ui::MEDAL_ART_SIZE, Ui::MEDAL_ART_SIZE};
     }
     // The progress bar and the busy spinner.
@@ -444,10 +453,19 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
     for (const uint32_t art : {ATTENTION_ART_BURST, ATTENTION_ART_BURST_COUNTER, ATTENTION_ART_GLOW,
                                ATTENTION_ART_GLOW_OVERLAY, ATTENTION_ART_PLAIN})
         wanted[art] = {256, 256};
+    // The item images' overlays.
+    wanted[ITEM_IMAGE_ART_OVERLAY_A] = wanted[ITEM_IMAGE_ART_OVERLAY_B] = {64, 64};
     // The grid select's slices of every look.
     for (uint32_t style = 0; style < Ui::GRID_SELECT_STYLES; ++style)
         for (uint32_t slice = 0; slice < 3; ++slice)
             wanted[Ui::GridSelectGetStyle(style).sliceArt[slice]] = Ui::GridSelectGetStyle(style).sliceSize[slice];
+    // The sparkle's particle, head sprite and glow.
+    for (const uint32_t art : {SPARKLE_ART_PARTICLE, SPARKLE_ART_POINTED, SPARKLE_ART_GLOW})
+        wanted[art] = {256, 256};
+    // The grid view's sort arrows, the striped list's band and the divider.
+    wanted[CTL_GRID_VIEW_ART_ARROW_SORTED] = wanted[CTL_GRID_VIEW_ART_ARROW] = CTL_GRID_VIEW_ARROW_ART;
+    wanted[CTL_STRIPED_LIST_ART_BAND] = CTL_STRIPED_LIST_BAND_ART;
+    wanted[CTL_DIVIDER_ART] = CTL_DIVIDER_ART_SIZE;
     for (uint32_t profession = 1; profession <= 8; ++profession)  // the eight player professions
         wanted[UiProfessionIcon(profession, false)] = {Ui::CHAR_SELECT_ICON_SIZE, Ui::CHAR_SELECT_ICON_SIZE};
     // The game load scene's border and progress bar, and map 15's loading
