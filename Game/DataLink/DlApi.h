@@ -15,7 +15,7 @@ class ITraitDef;
 }  // namespace Content
 
 namespace ItemClient {
-class CItem;
+class IItem;
 }
 
 namespace PortalClient {
@@ -45,7 +45,7 @@ public:
     // The name to show, a coded text (from outside: the caller validates it).
     virtual const char16_t* GetName() const = 0;
     virtual uint32_t GetColor() const = 0;  // ARGB
-    virtual const ItemClient::CItem* GetItem() const = 0;
+    virtual ItemClient::IItem* GetItem() const = 0;
     virtual const Content::IPointOfInterestDef* GetPointOfInterest() const = 0;
     virtual const Content::ISkillDef* GetSkill() const = 0;
     virtual const Content::ITraitDef* GetTrait() const = 0;

@@ -63,7 +63,7 @@ public:
     EDataLinkType GetType() const override { return m_type; }
     const char16_t* GetName() const override { return m_name.c_str(); }
     uint32_t GetColor() const override { return m_color; }
-    const ItemClient::CItem* GetItem() const override { return nullptr; }
+    ItemClient::IItem* GetItem() const override { return nullptr; }
     const Content::IPointOfInterestDef* GetPointOfInterest() const override { return nullptr; }
     const Content::ISkillDef* GetSkill() const override { return nullptr; }
     const Content::ITraitDef* GetTrait() const override { return nullptr; }

@@ -9,10 +9,12 @@
 #include "Engine/Controls/CtlTextBtn.h"
 #include "Game/Chat/Cli/CtCliContext.h"
 #include "Game/Content/ContentInterfaces.h"
+#include "Game/Item/Cli/ItCliItem.h"
 #include "Game/Ui/Controls/CtlDataLinkTextTestUtil.h"
 #include "Game/Ui/Controls/CtlDialogTestUtil.h"
 #include "Game/Ui/Controls/CtlTooltip.h"
 #include "Game/Ui/Services/Error/ErrorTestUtil.h"
+#include "Game/Ui/Widgets/ToolTip/ItemToolTip.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/TestPropContext.h"
 
@@ -46,6 +48,19 @@ public:
     uint32_t GetTextName() const override { return 179817; }
     uint32_t GetType() const override { return 0; }
 };
+
+// The item tool tip's page: the item and flags it was opened with.
+ItemClient::IItem* s_dlTestToolTipItem = nullptr;
+uint32_t s_dlTestToolTipFlags = ~0u;
+
+void DlTestItemToolTipProc(const FrameMsgHdr* hdr, void* param, void* out) {
+    if (hdr && hdr->msgId == FRAME_MSG_CREATE && param) {
+        const auto* data = *static_cast<Ui::ToolTip::ItemToolTipData* const*>(param);
+        s_dlTestToolTipItem = data->item;
+        s_dlTestToolTipFlags = data->flags;
+    }
+    FrameDefProc(hdr, param, out);
+}
 
 // The links every test knows.
 void DlTestInstallLinks() {
@@ -191,8 +206,11 @@ protected:
         DlTestInstallLinks();
         DataLinkSetDecoder(DlTestDecode);
         CDlTestLink::s_point = &m_point;
+        CDlTestLink::s_item = &m_item;
     }
     void TearDown() override {
+        Ui::ToolTip::ItemToolTipRegisterProcs({});
+        CDlTestLink::s_item = nullptr;
         CDlTestLink::s_point = nullptr;
         DataLinkSetDecoder(nullptr);
         s_dlTestLinks.clear();
@@ -234,6 +252,7 @@ protected:
 
     CDlTestDecoder m_links;
     CDlTestPoint m_point;
+    ItemClient::CItem m_item{7};
     uint32_t m_frame = 0;
     uint32_t m_text = 0;
 };
@@ -284,18 +303,24 @@ TEST_F(CtlDataLinkTextTest, ALanguageChangeBuildsTheTextAgain) {
 }
 
 // Hovering opens the link's tool tip under its button: a point of
-// interest's name in a text tool tip; items, skills and traits ask their
-// tool tips, which open none yet; other links have none.
+// interest's name in a text tool tip, an item its registered item tool tip
+// (the item, flags off); skills and traits ask their tool tips, which open
+// none yet; other links have none.
 TEST_F(CtlDataLinkTextTest, HoveringALinkOpensItsToolTip) {
     struct {
         const char16_t* token;
+        bool registered;
         bool opens;
     } const cases[] = {
-        {u"[Poi5]", true}, {u"[Item+1/=]", false}, {u"[Skill3]", false},
-        {u"[Trait4]", false}, {u"[Npc-2]", false}, {u"[Me6]", false},
+        {u"[Poi5]", false, true},     {u"[Item+1/=]", true, true}, {u"[Item+1/=]", false, false},
+        {u"[Skill3]", true, false},   {u"[Trait4]", true, false},  {u"[Npc-2]", true, false},
+        {u"[Me6]", true, false},
     };
     MakeText();
     for (const auto& c : cases) {
+        const std::string name(c.token, c.token + std::char_traits<char16_t>::length(c.token));
+        Ui::ToolTip::ItemToolTipRegisterProcs({c.registered ? DlTestItemToolTipProc : nullptr, nullptr});
+        s_dlTestToolTipItem = nullptr;
         SetRaw(c.token);
         Notices();
         const uint32_t button = Button(0);
@@ -304,13 +329,16 @@ TEST_F(CtlDataLinkTextTest, HoveringALinkOpensItsToolTip) {
         EXPECT_EQ(FrameGetChild(button, 0), 0u) << "leaving opens nothing";
         FrameNotify(button, CTL_TEXT_BTN_NOTIFY_MOUSE_OVER, 1, nullptr);
         const uint32_t tip = FrameGetChild(button, 0);
-        EXPECT_EQ(tip != 0, c.opens) << std::string(c.token, c.token + 8);
-        if (tip) {
+        EXPECT_EQ(tip != 0, c.opens) << name;
+        if (tip && c.token == std::u16string_view(u"[Poi5]")) {
             uint32_t content = 0;
             FrameSendMsg(CtlDialogGetPage(tip), CTL_TOOLTIP_MSG_GET_CONTENT, nullptr, &content);
             TFArray<char16_t> coded;
             CtlInstanceFromFrame<ICtlText>(content)->GetCodedText(&coded);
             EXPECT_EQ(ErrorTestRender(coded.Ptr()), "179817");
+        } else if (tip) {
+            EXPECT_EQ(s_dlTestToolTipItem, &m_item) << name;
+            EXPECT_EQ(s_dlTestToolTipFlags, 0u) << name;
         }
         EXPECT_TRUE(Heard().empty()) << "hovering is not passed on";
     }

@@ -51,7 +51,7 @@ public:
     EDataLinkType GetType() const override { return m_spec.type; }
     const char16_t* GetName() const override { return m_spec.name.c_str(); }
     uint32_t GetColor() const override { return m_spec.color; }
-    const ItemClient::CItem* GetItem() const override { return nullptr; }
+    ItemClient::IItem* GetItem() const override { return s_item; }
     const Content::IPointOfInterestDef* GetPointOfInterest() const override { return s_point; }
     const Content::ISkillDef* GetSkill() const override { return nullptr; }
     const Content::ITraitDef* GetTrait() const override { return nullptr; }
@@ -63,7 +63,8 @@ public:
         return m_spec.type == DATA_LINK_TYPE_USER ? const_cast<CDlTestUser*>(&m_user) : nullptr;
     }
 
-    // What point-of-interest links answer.
+    // What item and point-of-interest links answer.
+    static inline ItemClient::IItem* s_item = nullptr;
     static inline const Content::IPointOfInterestDef* s_point = nullptr;
 
 private:
