@@ -11,7 +11,7 @@
 #include "Core/Platform/Common/Error.h"
 #include "Engine/Text/Text.h"
 #include "Game/DataLink/DlApi.h"
-#include "Game/Portal/Cli/PlCliContext.h"
+#include "Game/Ui/Controls/CtlDataLinkTestLinks.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -22,7 +22,6 @@ namespace {
 
 constexpr size_t DATA_LINK_FUZZ_MAX_UNITS = 4096;
 
-int s_dataLinkFuzzAlive = 0;
 PropContext* s_dataLinkFuzzContext = nullptr;
 
 void DataLinkFuzzCheck(bool condition) {
@@ -32,67 +31,25 @@ void DataLinkFuzzCheck(bool condition) {
 
 void DataLinkFuzzIgnoreAssert(const char*, const char*, unsigned) {}
 
-class CDataLinkFuzzUser final : public PortalClient::IUser {
-public:
-    explicit CDataLinkFuzzUser(bool local) : m_local(local) {}
-    bool IsLocalUser() override { return m_local; }
-    const char16_t* GetName() override { return u""; }
-    uint32_t GetStatus() override { return 0; }
-
-private:
-    bool m_local;
-};
-
-class CDataLinkFuzzLink final : public IDataLink {
-public:
-    explicit CDataLinkFuzzLink(const std::u16string& token)
-        : m_type(EDataLinkType(token.size() % DATA_LINK_TYPES)), m_color(uint32_t(token[0]) * 0x01030507u),
-          m_user(token.size() % 2 == 0) {
-        switch (token[0] % 3) {
-        case 0: m_name = TextFormat(49787, TEXT_PARAM_LITERAL1, token.c_str(), TEXT_PARAM_END); break;
-        case 1: m_name = token; break;
-        default: break;
-        }
-        m_badName = m_name.empty() || !TextValidateCoded(m_name.c_str());
-        ++s_dataLinkFuzzAlive;
-    }
-    void Release() override {
-        --s_dataLinkFuzzAlive;
-        delete this;
-    }
-    EDataLinkType GetType() const override { return m_type; }
-    const char16_t* GetName() const override { return m_name.c_str(); }
-    uint32_t GetColor() const override { return m_color; }
-    ItemClient::IItem* GetItem() const override { return nullptr; }
-    const Content::IPointOfInterestDef* GetPointOfInterest() const override { return nullptr; }
-    const Content::ISkillDef* GetSkill() const override { return nullptr; }
-    const Content::ITraitDef* GetTrait() const override { return nullptr; }
-    bool GetTemplate(uint32_t values[2]) const override {
-        values[0] = values[1] = 0;
-        return false;
-    }
-    PortalClient::IUser* GetUser() const override {
-        return m_type == DATA_LINK_TYPE_USER ? const_cast<CDataLinkFuzzUser*>(&m_user) : nullptr;
-    }
-    bool HasBadName() const { return m_badName; }
-
-private:
-    ~CDataLinkFuzzLink() = default;
-
-    EDataLinkType m_type;
-    uint32_t m_color;
-    std::u16string m_name;
-    CDataLinkFuzzUser m_user;
-    bool m_badName = false;
-};
-
+// A link of the token's type, colour and locality; its name a coded
+// literal of the token, the token itself (no coded text) or empty.
 IDataLink* DataLinkFuzzDecode(const char16_t* linkString) {
     const std::u16string token(linkString);
     DataLinkFuzzCheck(!token.empty());
     const char16_t first = token[0];
     if (!((first >= u'A' && first <= u'Z') || (first >= u'a' && first <= u'z')))
         return nullptr;
-    return new CDataLinkFuzzLink(token);
+    DlTestLinkSpec spec = {EDataLinkType(token.size() % DATA_LINK_TYPES), u"", uint32_t(first) * 0x01030507u,
+                           token.size() % 2 == 0};
+    if (first % 3 == 0)
+        spec.name = DlTestName(token.c_str());
+    else if (first % 3 == 1)
+        spec.name = token;
+    return new CDlTestLink(spec);
+}
+
+bool DataLinkFuzzHasGoodName(const IDataLink* link) {
+    return *link->GetName() && TextValidateCoded(link->GetName());
 }
 
 // The text pool keeps its free buffers with their storage: filled once to
@@ -137,15 +94,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TextBuffer shown;
     Ui::CtlDataLinkTextBuild(text.c_str(), textColor, &links, &shown);
     DataLinkFuzzCheck(shown.Count() > 0 && TextValidateCoded(shown.Ptr()));
-    DataLinkFuzzCheck(s_dataLinkFuzzAlive == int(links.Count()));
+    DataLinkFuzzCheck(s_dlTestLinksAlive == int(links.Count()));
     for (IDataLink* link : links)
-        DataLinkFuzzCheck(!static_cast<CDataLinkFuzzLink*>(link)->HasBadName());
+        DataLinkFuzzCheck(DataLinkFuzzHasGoodName(link));
     for (unsigned i = 0; i < links.Count(); ++i) {
         for (unsigned j = i + 1; j < links.Count(); ++j)
             DataLinkFuzzCheck(links[i] != links[j]);
     }
     Ui::CtlDataLinkRelease(&links);
-    DataLinkFuzzCheck(s_dataLinkFuzzAlive == 0 && links.Count() == 0);
+    DataLinkFuzzCheck(s_dlTestLinksAlive == 0 && links.Count() == 0);
     TextRecycleBuffers();
     return 0;
 }

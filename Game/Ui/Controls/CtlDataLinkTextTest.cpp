@@ -340,6 +340,8 @@ TEST_F(CtlDataLinkTextTest, HoveringALinkOpensItsToolTip) {
             EXPECT_EQ(s_dlTestToolTipItem, &m_item) << name;
             EXPECT_EQ(s_dlTestToolTipFlags, 0u) << name;
         }
+        if (tip)
+            FrameDestroy(tip);
         EXPECT_TRUE(Heard().empty()) << "hovering is not passed on";
     }
     // A link id the text does not know opens nothing.
