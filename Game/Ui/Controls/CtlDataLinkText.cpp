@@ -12,6 +12,7 @@
 #include "Game/Ui/Controls/CtlTooltip.h"
 #include "Game/Ui/Widgets/ToolTip/TtDataLink.h"
 
+#include <algorithm>
 #include <iterator>
 #include <string>
 
