@@ -27,7 +27,6 @@
 #include "Game/Ui/Widgets/Common/Highlights.h"
 #include "Game/Ui/Controls/CtlScrollBarInt.h"
 #include "Game/Ui/Services/Art/UiArt.h"
-#include "Game/Ui/Controls/CtlIconButton.h"
 #include "Game/Ui/Services/Common/Common.h"
 #include "Game/Ui/UiArt.h"
 #include "Game/Ui/Widgets/Contacts/CntContacts.h"
@@ -390,7 +389,7 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
             wanted[fileId] = {UI_GLOW_TEXTURE_SIZE, UI_GLOW_TEXTURE_SIZE};
     }
     wanted[Ui::User::USER_STATUS_ICON_FILE_ID] = {4 * Ui::User::USER_STATUS_ICON_CELL, Ui::User::USER_STATUS_ICON_CELL};
-    for (uint32_t art = 0; art < CTL_ICON_BUTTON_ARTS; ++art)
+    for (uint32_t art = 0; art < Ui::Contacts::OMNI_ADD_ARTS; ++art)
         wanted[Ui::Contacts::OMNI_ADD_ART_FIRST + art] = {32, 32};
     for (uint32_t art = 0; art < 2 * Ui::Contacts::IList::FILTERS; ++art)
         wanted[Ui::Contacts::CONTACTS_TAB_ART_FIRST + art] = {32, 32};
