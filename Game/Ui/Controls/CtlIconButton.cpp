@@ -134,25 +134,36 @@ const std::u16string& CBtnIcon::StateIcon() const {
     return s_none;
 }
 
+CtlBtnIconLook CBtnIcon::Look(const FrameRect& frameRect) const {
+    CtlBtnIconLook look{nullptr, CTL_BTN_ICON_STATE_SHADER, {0, 0, 0, 0}, frameRect, m_rotation};
+    if (m_normalIcon.empty())
+        return look;
+    look.quad = UiImageRectForSubRect(frameRect, m_artSize, m_imageRect);
+    const std::u16string& state = StateIcon();
+    if (!state.empty()) {
+        look.icon = &state;
+        return look;
+    }
+    look.icon = &m_normalIcon;
+    look.shader = CTL_BTN_ICON_NORMAL_SHADER;
+    look.insets =
+        UiMaterialCache()->MakeStateParams(m_hover.damp.value, m_pressed.damp.value, m_disabled.damp.value, 1);
+    return look;
+}
+
+// The material's reference goes once the quad holds it.
 void CBtnIcon::OnMsg(TCtlMsg<FRAME_MSG_PAINT>, const FrameMsgHdr&, void* param, void*) {
     const auto* msg = static_cast<const FramePaintMsg*>(param);
-    if (!msg || m_normalIcon.empty() || !(msg->x0 < msg->x1) || !(msg->y0 < msg->y1))
+    if (!msg || !(msg->x0 < msg->x1) || !(msg->y0 < msg->y1))
         return;
-    const std::u16string& state = StateIcon();
-    const bool useState = !state.empty();
+    const CtlBtnIconLook look = Look({msg->x0, msg->y0, msg->x1, msg->y1});
+    if (!look.icon)
+        return;
     FrameContentParams params;
     params.Init();
-    if (useState) {
-        params.SetInsets(0, 0, 0, 0);
-    } else {
-        const Vec4 effect = UiMaterialCache()->MakeStateParams(m_hover.damp.value, m_pressed.damp.value,
-                                                               m_disabled.damp.value, 1);
-        params.SetInsets(effect.x, effect.y, effect.z, effect.w);
-    }
-    params.SetRotation(m_rotation);
-    const FrameRect quad = UiImageRectForSubRect({msg->x0, msg->y0, msg->x1, msg->y1}, m_artSize, m_imageRect);
-    UiArtDrawNamedQuad(ThisFrame(), useState ? state.c_str() : m_normalIcon.c_str(),
-                       useState ? CTL_BTN_ICON_STATE_SHADER : CTL_BTN_ICON_NORMAL_SHADER, m_artSize, params, quad, 0);
+    params.SetInsets(look.insets.x, look.insets.y, look.insets.z, look.insets.w);
+    params.SetRotation(look.rotation);
+    UiArtDrawNamedQuad(ThisFrame(), look.icon->c_str(), look.shader, m_artSize, params, look.quad, 0);
 }
 
 void CBtnIcon::OnMsg(TCtlMsg<FRAME_MSG_ENABLE>, const FrameMsgHdr&, void* param, void*) {

@@ -10,6 +10,16 @@
 
 namespace Ui {
 
+// What a paint draws: the icon (a texture name) with its shader and
+// insets, over the quad that places the image rectangle on the frame.
+struct CtlBtnIconLook {
+    const std::u16string* icon;
+    uint32_t shader;
+    Vec4 insets;
+    FrameRect quad;
+    float rotation;
+};
+
 class CBtnIcon final : public TCtlInstance<CBtnIcon> {
 public:
     void OnCreate(const CtlBtnIconSet* icons);
@@ -23,6 +33,10 @@ public:
     // The bound key's down: the procedure keeps it from the base button,
     // which would click on the down as well as on the up.
     void OnKeyDown();
+
+    // The look over the frame's rectangle; a null icon before the first
+    // icon set.
+    CtlBtnIconLook Look(const FrameRect& frameRect) const;
 
     const UiSmoothFraction& GetHover() const { return m_hover; }
     const UiSmoothFraction& GetPressed() const { return m_pressed; }
