@@ -10,6 +10,7 @@
 #include "Engine/Controls/CtlView.h"
 #include "Game/Ui/Controls/CtlCollapsibleInt.h"
 #include "Game/Ui/Controls/CtlDialogTestUtil.h"
+#include "Game/Ui/Controls/CtlSkinTestUtil.h"
 #include "Tests/AssertCatcher.h"
 
 #include <gtest/gtest.h>
@@ -265,4 +266,41 @@ TEST_F(CtlCollapsibleTest, ATitleWithHeaderContentIsRefused) {
     FrameSendMsg(withContent, CTL_COLLAPSIBLE_MSG_GET_HEADER_CONTENT, nullptr, &headerContent);
     EXPECT_NE(headerContent, 0u);
     EXPECT_EQ(catcher.Count(), 1u);
+}
+
+namespace {
+
+class CtlCollapsiblePaintTest : public CCtlSkinTestBase {};
+
+}  // namespace
+
+// The header draws its bar on layer 0, the flash over it on layer 1 only
+// while it shows, and the arrow on layer 2, with the icon beside it when
+// there is one.
+TEST_F(CtlCollapsiblePaintTest, TheHeaderDrawsItsLayers) {
+    struct Case {
+        const char* what;
+        const char16_t* icon;
+        bool flash;
+        size_t layers[3];
+    };
+    const Case cases[] = {
+        {"plain", nullptr, false, {1, 0, 1}},
+        {"flashing", nullptr, true, {1, 1, 1}},
+        {"with an icon", u"collapsible-icon", false, {1, 0, 2}},
+    };
+    uint32_t code = COLLAPSIBLE_TEST_CODE;
+    for (const Case& c : cases) {
+        CtlCollapsibleParam param{0, CollapsibleTestContentProc, nullptr, nullptr, 20, 20, c.icon, nullptr};
+        const uint32_t id = FrameCreate(m_parent, 0, code++, CtlCollapsibleProc, &param);
+        FrameSetRect(id, COLLAPSIBLE_TEST_RECT);
+        Advance();
+        if (c.flash)
+            CtlCollapsibleSetState(id, true, true);
+        Paint();
+        const uint32_t header = FrameGetChild(id, CTL_COLLAPSIBLE_CHILD_HEADER);
+        for (uint32_t layer = 0; layer < 3; ++layer)
+            EXPECT_EQ(Drawn(header, layer), c.layers[layer]) << c.what << " layer " << layer;
+        FrameDestroy(id);
+    }
 }

@@ -10,6 +10,7 @@
 #include "Engine/Controls/CtlBtn.h"
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Event/EvtOs.h"
+#include "Engine/Frame/FrameInt.h"
 #include "Engine/Frame/FrameKey.h"
 #include "Engine/Text/Text.h"
 #include "Game/Const/ConstKey.h"
@@ -188,10 +189,16 @@ TEST_F(CtlIconButtonTest, EachStatePicksItsIconOrFadesTheNormalOne) {
     }
 }
 
-// The whole artwork is drawn so that its image rectangle fills the frame;
-// the natural size is the image rectangle's, the rotation turns the quad.
+// The whole artwork is drawn so that its image rectangle fills the frame,
+// one quad on layer 0; the natural size is the image rectangle's, the
+// rotation turns the quad.
 TEST_F(CtlIconButtonTest, TheImageRectangleFillsTheFrame) {
     const uint32_t id = Make(0);
+    FrameContentPaint(1, 2);
+    const CFrame* frame = FrameIdGet(id);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_FALSE(frame->content.layers.empty());
+    EXPECT_EQ(frame->content.layers[0].size(), 1u);
     EXPECT_EQ(FrameGetNativeSize(id), (Vec2{26, 26}));
     CtlBtnIconSetRotation(id, 0.5f);
     const Ui::CtlBtnIconLook look = Object(id)->Look({100, 100, 152, 152});
