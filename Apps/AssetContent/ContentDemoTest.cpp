@@ -18,6 +18,7 @@
 #include "Engine/Gr/GrMaterialTestUtil.h"
 #include "Engine/Gr/GrTextureFileTestUtil.h"
 #include "Engine/ModelFileFormat/ModelFileFormat.h"
+#include "Game/Ui/Controls/CtlCollapsible.h"
 #include "Game/Ui/Controls/CtlDialogArt.h"
 #include "Game/Ui/Controls/CtlEditBoxInt.h"
 #include "Game/Ui/Controls/CtlGridView.h"
@@ -32,7 +33,6 @@
 #include "Game/Ui/Widgets/Common/Sparkle.h"
 #include "Game/Ui/Controls/CtlScrollBarInt.h"
 #include "Game/Ui/Services/Art/UiArt.h"
-#include "Game/Ui/Controls/CtlIconButton.h"
 #include "Game/Ui/Services/Common/Common.h"
 #include "Game/Ui/UiArt.h"
 #include "Game/Ui/Widgets/Contacts/CntContacts.h"
@@ -395,7 +395,7 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
             wanted[fileId] = {UI_GLOW_TEXTURE_SIZE, UI_GLOW_TEXTURE_SIZE};
     }
     wanted[Ui::User::USER_STATUS_ICON_FILE_ID] = {4 * Ui::User::USER_STATUS_ICON_CELL, Ui::User::USER_STATUS_ICON_CELL};
-    for (uint32_t art = 0; art < CTL_ICON_BUTTON_ARTS; ++art)
+    for (uint32_t art = 0; art < Ui::Contacts::OMNI_ADD_ARTS; ++art)
         wanted[Ui::Contacts::OMNI_ADD_ART_FIRST + art] = {32, 32};
     for (uint32_t art = 0; art < 2 * Ui::Contacts::IList::FILTERS; ++art)
         wanted[Ui::Contacts::CONTACTS_TAB_ART_FIRST + art] = {32, 32};
@@ -538,6 +538,9 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
                                  CONTENT_DEMO_PROP_PILLAR_ART_FILE_ID, CONTENT_DEMO_DECAL_ART_FILE_ID,
                                  CONTENT_DEMO_RIVER_ART_FILE_ID})
         wanted[map15] = {64, 64};
+    for (const uint32_t header : {CTL_COLLAPSIBLE_ART_NORMAL, CTL_COLLAPSIBLE_ART_HOVERED, CTL_COLLAPSIBLE_ART_FLASH})
+        wanted[header] = {CTL_COLLAPSIBLE_BACKGROUND_ART_WIDTH, CTL_COLLAPSIBLE_BACKGROUND_ART_HEIGHT};
+    wanted[CTL_COLLAPSIBLE_ART_ARROW] = {CTL_COLLAPSIBLE_ARROW_SIZE, CTL_COLLAPSIBLE_ARROW_SIZE};
     for (const auto& [fileId, size] : wanted) {
         const auto found = sizes.find(fileId);
         ASSERT_NE(found, sizes.end()) << "no art at file id " << fileId;

@@ -47,5 +47,9 @@ struct ItemToolTipProcs {
 // The procedures the openers create; null ones open nothing.
 void ItemToolTipRegisterProcs(const ItemToolTipProcs& procs);
 const ItemToolTipProcs& ItemToolTipGetProcs();
+// Opens the item tool tip (in a dialog frame) or the comparison tool tip
+// (without one) of the record as the frame's child; 0 while that kind's
+// procedure is not registered.
+uint32_t ItemToolTipOpen(uint32_t frameId, uint32_t childCode, ItemToolTipData& data, bool comparison);
 
 }  // namespace Ui::ToolTip

@@ -1,17 +1,15 @@
 #include "Game/Ui/Widgets/ToolTip/TtDataLink.h"
 
-#include "Game/Ui/Controls/CtlTooltip.h"
 #include "Game/Ui/Widgets/ToolTip/ItemToolTip.h"
 
 namespace Ui::ToolTip {
 
 uint32_t TtDataLinkOpenItem(uint32_t parentId, uint32_t childCode, ItemClient::IItem* item) {
-    const FFrameProc proc = ItemToolTipGetProcs().item;
-    if (!proc || !item)
+    if (!item)
         return 0;
     ItemToolTipData data;
     data.item = item;
-    return CtlDialogCreateToolTip(parentId, childCode, {0, proc, &data});
+    return ItemToolTipOpen(parentId, childCode, data, false);
 }
 
 uint32_t TtDataLinkOpenSkill(uint32_t, uint32_t, const Content::ISkillDef*) {

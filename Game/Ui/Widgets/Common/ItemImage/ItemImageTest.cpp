@@ -73,7 +73,7 @@ public:
     uint32_t GetUsesLeft() const override { return m_usesLeft; }
     const Content::IItemDef* GetIconOverride() const override { return m_iconOverride; }
 
-    void SetQuantity(uint32_t quantity) { m_quantity = quantity; }
+    void SetStackCount(uint32_t quantity) { m_quantity = quantity; }
     void SetUsesLeft(uint32_t usesLeft) {
         m_hasUses = true;
         m_usesLeft = usesLeft;
@@ -368,7 +368,7 @@ TEST_F(ItemImageTest, AnImageShowsItsItemAsItIs) {
     for (const Case& c : cases) {
         CItemImageTestItem item(7, &m_defA);
         item.SetFlags({7, c.flags});
-        item.SetQuantity(c.quantity);
+        item.SetStackCount(c.quantity);
         if (c.usesLeft >= 0)
             item.SetUsesLeft(uint32_t(c.usesLeft));
         if (c.iconOverride)
@@ -400,7 +400,7 @@ TEST_F(ItemImageTest, TheImageFollowsEachChangeOfItsItem) {
          },
          "enabled 0 overlay 2 def a icon - count 1 text ''", 0},
         {"stacked", [](CItemImageTestItem& item, CItemImageTestItem&, const Content::IItemDef*) {
-             item.SetQuantity(12);
+             item.SetStackCount(12);
              item.Tell([&](IItemNotify* notify) { notify->OnItemQuantityChanged(&item, 1); });
          },
          "enabled 1 overlay 0 def a icon - count 12 text '49780(n1=12)'", 0},
@@ -411,7 +411,7 @@ TEST_F(ItemImageTest, TheImageFollowsEachChangeOfItsItem) {
          "enabled 1 overlay 0 def a icon - count 3 text '49780(n1=3)'", 0},
         // Told of uses it has no part for, the image shows the stack.
         {"uses told without uses", [](CItemImageTestItem& item, CItemImageTestItem&, const Content::IItemDef*) {
-             item.SetQuantity(6);
+             item.SetStackCount(6);
              item.Tell([&](IItemNotify* notify) { notify->OnItemUsesChanged(&item, 4); });
          },
          "enabled 1 overlay 0 def a icon - count 6 text '49780(n1=6)'", 0},
@@ -422,7 +422,7 @@ TEST_F(ItemImageTest, TheImageFollowsEachChangeOfItsItem) {
          "enabled 1 overlay 0 def a icon b count 1 text ''", 0},
         // An event naming another item is reported and changes nothing.
         {"another item's event", [](CItemImageTestItem& item, CItemImageTestItem& other, const Content::IItemDef*) {
-             other.SetQuantity(30);
+             other.SetStackCount(30);
              item.Tell([&](IItemNotify* notify) { notify->OnItemQuantityChanged(&other, 1); });
              item.Tell([&](IItemNotify* notify) { notify->OnItemBindStateChanged(&other, 0, 2); });
          },
@@ -456,13 +456,13 @@ TEST_F(ItemImageTest, ANewItemIsFollowedInsteadOfTheOldAndTheSameItemChangesNoth
     ItemImage(frame)->SetItem(&first);
     ItemImage(frame)->SetItem(&second);
     EXPECT_EQ(Shown(frame), "enabled 1 overlay 0 def b icon - count 1 text ''");
-    first.SetQuantity(40);
+    first.SetStackCount(40);
     first.Tell([&](ItemClient::IItemNotify* notify) { notify->OnItemQuantityChanged(&first, 1); });
     EXPECT_EQ(Shown(frame), "enabled 1 overlay 0 def b icon - count 1 text ''") << "the old item is not heard";
     DefImage(DefImageOf(frame))->SetCount(99);
     ItemImage(frame)->SetItem(&second);
     EXPECT_EQ(DefImage(DefImageOf(frame))->GetCount(), 99u) << "setting the same item does not refresh";
-    second.SetQuantity(4);
+    second.SetStackCount(4);
     second.Tell([&](ItemClient::IItemNotify* notify) { notify->OnItemQuantityChanged(&second, 1); });
     EXPECT_EQ(Shown(frame), "enabled 1 overlay 0 def b icon - count 4 text '49780(n1=4)'");
     ItemImage(frame)->SetItem(nullptr);
@@ -475,7 +475,7 @@ TEST_F(ItemImageTest, TheListenerLeavesWhenTheItemOrTheImageGoes) {
     CAssertCatcher asserts;
     const uint32_t frame = MakeItemImage();
     auto* item = new CItemImageTestItem(7, &m_defA);
-    item->SetQuantity(3);
+    item->SetStackCount(3);
     ItemImage(frame)->SetItem(item);
     delete item;
     EXPECT_EQ(ItemImage(frame)->GetItem(), nullptr);
@@ -508,7 +508,7 @@ TEST_F(ItemImageTest, HoveringAnItemImageOpensItsItemsToolTip) {
     Hover(frame);
     EXPECT_TRUE(s_seenToolTips.empty()) << "no item, no tool tip";
     CItemImageTestItem item(7, &m_defA);
-    item.SetQuantity(30);
+    item.SetStackCount(30);
     ItemImage(frame)->SetItem(&item);
     Hover(frame);
     ASSERT_EQ(s_seenToolTips.size(), 1u);

@@ -2,7 +2,6 @@
 
 #include "Core/Common/Assert.h"
 #include "Engine/Controls/CtlText.h"
-#include "Game/Ui/Controls/CtlTooltip.h"
 #include "Game/Ui/Widgets/Common/ItemImage/ItemDefImage.h"
 #include "Game/Ui/Widgets/Common/ItemImage/ItemImage.h"
 #include "Game/Ui/Widgets/ToolTip/ItemToolTip.h"
@@ -11,16 +10,6 @@ namespace {
 
 constexpr Vec2 ITEM_ICON_ARTWORK_SIZE = {64, 64};
 constexpr FrameRect ITEM_ICON_SUB_RECT = {5, 5, 59, 59};
-
-uint32_t ItemToolTipOpen(uint32_t frameId, uint32_t childCode, Ui::ToolTip::ItemToolTipData& data, bool comparison) {
-    const Ui::ToolTip::ItemToolTipProcs& procs = Ui::ToolTip::ItemToolTipGetProcs();
-    const FFrameProc proc = comparison ? procs.comparison : procs.item;
-    if (!proc)
-        return 0;
-    const CtlTooltipContent content = {0, proc, &data};
-    return comparison ? CtlDialogCreateToolTipNoFrame(frameId, childCode, content)
-                      : CtlDialogCreateToolTip(frameId, childCode, content);
-}
 
 }  // namespace
 
@@ -49,7 +38,7 @@ uint32_t ItemDefImageShowToolTip(uint32_t frameId, uint32_t childCode, Ui::IItem
     data.count = image->GetCount();
     data.itemDef = image->GetItemDef();
     data.overrideDef = image->GetOverrideDef();
-    return ItemToolTipOpen(frameId, childCode, data, comparison);
+    return Ui::ToolTip::ItemToolTipOpen(frameId, childCode, data, comparison);
 }
 
 uint32_t ItemImageShowToolTip(uint32_t frameId, uint32_t childCode, Ui::IItemImage* image, bool comparison) {
@@ -59,7 +48,7 @@ uint32_t ItemImageShowToolTip(uint32_t frameId, uint32_t childCode, Ui::IItemIma
         return 0;
     Ui::ToolTip::ItemToolTipData data;
     ItemToolTipDataInitWithText(&data, item, 0, nullptr);
-    return ItemToolTipOpen(frameId, childCode, data, comparison);
+    return Ui::ToolTip::ItemToolTipOpen(frameId, childCode, data, comparison);
 }
 
 void ItemToolTipDataInitWithText(Ui::ToolTip::ItemToolTipData* data, ItemClient::IItem* item, uint32_t flags,
