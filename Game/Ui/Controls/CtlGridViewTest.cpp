@@ -75,14 +75,14 @@ int32_t GridTestCompareNumber(uint32_t a, uint32_t b) {
     return x < y ? -1 : (x > y ? 1 : 0);
 }
 
-class CGridTestOwner final : public Ui::ICtlGridViewNotify {
+class CGridViewTestOwner final : public Ui::ICtlGridViewNotify {
 public:
     void OnGridViewChanged(int32_t col, bool descending) override { m_changes.emplace_back(col, descending); }
     std::vector<std::pair<int32_t, bool>> m_changes;
 };
 
 constexpr Vec2 GRID_TEST_AT = {100, 100};
-constexpr Vec2 GRID_TEST_SIZE = {400, 300};
+constexpr Vec2 GRID_VIEW_TEST_SIZE = {400, 300};
 
 class CtlGridViewTest : public CCtlSkinTestBase {
 protected:
@@ -90,7 +90,7 @@ protected:
         s_gridTestCells.clear();
         CCtlSkinTestBase::TearDown();
     }
-    uint32_t Make(Vec2 size = GRID_TEST_SIZE) {
+    uint32_t Make(Vec2 size = GRID_VIEW_TEST_SIZE) {
         m_grid = FrameCreate(m_parent, FRAME_STYLE_NOTIFY, 9, CtlGridViewProc,
                              static_cast<Ui::ICtlGridViewNotify*>(&m_owner));
         FrameSetPosAndSize(m_grid, GRID_TEST_AT, size);
@@ -140,7 +140,7 @@ protected:
     // A frame's place in the grid's coordinates.
     FrameRect InGrid(uint32_t frame) const { return FrameScreenToLocalRect(m_grid, FrameGetRect(frame)); }
 
-    CGridTestOwner m_owner;
+    CGridViewTestOwner m_owner;
     uint32_t m_grid = 0;
 };
 
@@ -341,7 +341,7 @@ TEST_F(CtlGridViewTest, ColumnsWidenToTheirCellsAndPlaceThemByTheirFlags) {
     // The headers sit over their columns, centred in the top band.
     const FrameRect header1 = InGrid(FrameGetChild(m_grid, 2));
     EXPECT_FLOAT_EQ(header1.x0, 98);
-    EXPECT_FLOAT_EQ((header1.y0 + header1.y1) / 2, GRID_TEST_SIZE.y - CTL_GRID_VIEW_HEADER_HEIGHT / 2);
+    EXPECT_FLOAT_EQ((header1.y0 + header1.y1) / 2, GRID_VIEW_TEST_SIZE.y - CTL_GRID_VIEW_HEADER_HEIGHT / 2);
 }
 
 // Hiding a column hides its header and its cells and closes the gap.
