@@ -14,17 +14,24 @@
 // 1: ours is faster).
 
 #include "Bench/BenchRatioReporter.h"
-#include "Bench/BenchUiFrames.h"
+#include "Bench/BenchUiFrameKit.h"
+#include "Engine/Frame/FrameInt.h"
+#include "Engine/Text/Text.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Controls/CtlMessageBox.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <memory>
+#include <utility>
 
 namespace {
 
-constexpr uint32_t BENCH_UI_SETTLE_FRAMES = 40;  // the dialog's wipe in at 16 ms a frame
+enum : uint32_t {
+    BENCH_UI_SETTLE_FRAMES = 40,  // the dialog's wipe in at 16 ms a frame
+};
+
 constexpr double BENCH_UI_MIN_SECONDS = 1.0;
 
 // The dialog: titled and modal, its page the message-box body with both
@@ -45,14 +52,14 @@ void BenchUiFail(benchmark::State& state, const char* why) {
     state.SkipWithError(why);
 }
 
-// Ours: the dialog on the frame system over the GL device.
+// Ours: the dialog on the UI frame kit.
 class CBenchUiKit {
 public:
     CBenchUiKit() {
-        if (!m_frames.Screen())
+        if (!m_ui.Screen())
             return;
-        m_dialog = CtlDialogCreate(m_frames.Screen(), kBenchUiDialogStyle, 2, kBenchUiPageStyle,
-                                   CtlMessageBoxPageProc, nullptr);
+        m_dialog =
+            CtlDialogCreate(m_ui.Screen(), kBenchUiDialogStyle, 2, kBenchUiPageStyle, CtlMessageBoxPageProc, nullptr);
         if (!FrameIsValid(m_dialog))
             return;
         CtlDialogSetTitle(m_dialog, TextGetCoded(kBenchUiTitleText), CTL_DIALOG_KEY_NONE);
@@ -61,14 +68,15 @@ public:
         FrameSetPosAndSize(m_dialog, kBenchUiDialogPos, kBenchUiDialogSize);
         for (uint32_t i = 0; i < BENCH_UI_SETTLE_FRAMES; ++i)
             Frame();
-        m_ready = FrameIsValid(m_dialog) && FrameGetChild(m_dialog, CHILD_TITLE) && CBenchUiFrames::Drew();
+        m_ready = FrameIsValid(m_dialog) && FrameGetChild(m_dialog, CHILD_TITLE) &&
+                  !FrameCacheGetCommands().empty();
     }
 
     bool Ready() const { return m_ready; }
-    void Frame() { m_frames.Frame(); }
+    void Frame() { m_ui.Frame(); }
 
 private:
-    CBenchUiFrames m_frames;
+    CBenchUiFrameKit m_ui;
     uint32_t m_dialog = 0;
     bool m_ready = false;
 };
@@ -76,19 +84,26 @@ private:
 // How the peer opens its window.
 enum class EBenchUiPeerWindow { PLAIN, MODAL };
 
-// The peer: Dear ImGui's window on its OpenGL 3 back end; the nine-patch's
-// art a 16 x 16 frame of 4-pixel edges.
+// The peer: Dear ImGui's window.
 class CBenchUiImGui {
 public:
-    explicit CBenchUiImGui(EBenchUiPeerWindow window)
-        : m_gl(BenchUiFramedArt(4, 0xFF4080C0, 0xC0202020).pixels), m_modal(window == EBenchUiPeerWindow::MODAL) {
-        if (m_gl.Ready())
-            ImGui::GetStyle().Colors[ImGuiCol_ModalWindowDimBg] = ImVec4(0, 0, 0, kBenchUiBackdropAlpha);
+    explicit CBenchUiImGui(EBenchUiPeerWindow window) : m_modal(window == EBenchUiPeerWindow::MODAL) {
+        if (!m_gl.Ready())
+            return;
+        // The nine-patch's art: a 16 x 16 frame of 4-pixel edges.
+        m_art = BenchUiFramedArt(m_gl.Gl(), 4, 0xFF4080C0, 0xC0202020);
+        ImGui::GetStyle().Colors[ImGuiCol_ModalWindowDimBg] = ImVec4(0, 0, 0, kBenchUiBackdropAlpha);
     }
+    ~CBenchUiImGui() {
+        if (m_art)
+            m_gl.Gl().DeleteTextures(1, &m_art);
+    }
+    CBenchUiImGui(const CBenchUiImGui&) = delete;
+    CBenchUiImGui& operator=(const CBenchUiImGui&) = delete;
 
     bool Ready() const { return m_gl.Ready(); }
     void Frame() {
-        m_gl.Begin();
+        m_gl.BeginFrame();
         ImGui::SetNextWindowPos(ImVec2(kBenchUiDialogPos.x, kBenchUiDialogPos.y));
         ImGui::SetNextWindowSize(ImVec2(kBenchUiDialogSize.x, kBenchUiDialogSize.y));
         if (BeginWindow()) {
@@ -99,15 +114,14 @@ public:
             ImGui::Button("En 22", ImVec2(120, 32));
             EndWindow();
         }
-        m_gl.End();
+        m_gl.EndFrame();
     }
 
     // Whether the screen's bottom left pixel, far from the window, shows
     // the background darkened.
     bool DimsTheScreen() {
-        m_gl.Context().MakeCurrent();
         uint8_t pixel[4] = {};
-        m_gl.Context().Gl().ReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        m_gl.Gl().ReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
         return pixel[2] < 64;  // the background's blue is 64
     }
 
@@ -137,13 +151,15 @@ private:
         const float xs[4] = {at.x, at.x + edge, at.x + size.x - edge, at.x + size.x};
         const float ys[4] = {at.y, at.y + edge, at.y + size.y - edge, at.y + size.y};
         const float us[4] = {0, uvEdge, 1 - uvEdge, 1};
+        const ImTextureID art = reinterpret_cast<ImTextureID>(uintptr_t(m_art));
         for (int row = 0; row < 3; ++row)
             for (int column = 0; column < 3; ++column)
-                list->AddImage(m_gl.Art(), ImVec2(xs[column], ys[row]), ImVec2(xs[column + 1], ys[row + 1]),
+                list->AddImage(art, ImVec2(xs[column], ys[row]), ImVec2(xs[column + 1], ys[row + 1]),
                                ImVec2(us[column], us[row]), ImVec2(us[column + 1], us[row + 1]));
     }
 
-    CBenchImGuiGl m_gl;
+    CBenchUiImGuiGl m_gl;
+    GLuint m_art = 0;
     bool m_modal;
 };
 

@@ -11,11 +11,13 @@
 // "speed" is ImGui's time over ours (above 1: ours is faster).
 
 #include "Bench/BenchRatioReporter.h"
-#include "Bench/BenchUiFrames.h"
+#include "Bench/BenchUiFrameKit.h"
+#include "Engine/Frame/FrameInt.h"
 #include "Engine/Controls/CtlDropList.h"
 #include "Game/Ui/Controls/CtlIconButton.h"
 #include "Game/Ui/Controls/CtlProgress.h"
 #include "Game/Ui/Controls/UiDropList.h"
+#include "Game/Ui/Services/Art/UiArt.h"
 
 #include <benchmark/benchmark.h>
 
@@ -98,7 +100,7 @@ public:
             Make(index);
         Frame();
         Frame();
-        m_ready = CBenchUiFrames::Drew() && ShowsAll();
+        m_ready = !FrameCacheGetCommands().empty() && ShowsAll();
     }
     bool Ready() const { return m_ready; }
     // A unit narrower or wider than the last frame: every widget is placed
@@ -106,7 +108,7 @@ public:
     void Frame() {
         m_narrow = !m_narrow;
         FrameSetPosAndSize(m_grid, {0, 0},
-                           {float(BENCH_UI_FRAMES_WIDTH) - (m_narrow ? 1.0f : 0.0f), float(BENCH_UI_FRAMES_HEIGHT)});
+                           {float(BENCH_UI_FRAME_WIDTH) - (m_narrow ? 1.0f : 0.0f), float(BENCH_UI_FRAME_HEIGHT)});
         m_frames.Frame();
     }
 
@@ -114,9 +116,8 @@ private:
     void Make(uint32_t index) const {
         switch (BenchWidgetKind(index)) {
         case BENCH_WIDGET_ICON: {
-            CtlIconButtonRecord record{kBenchWidgetIcon, kBenchWidgetIcon, {0, 0, 32, 32},
-                                       {0x7301, 0x7302, 0x7303, 0x7304}, {32, 32}};
-            FrameCreate(m_grid, 0, index, CtlIconButtonProc, &record);
+            const CtlBtnIconSet icons{{32, 32}, {0, 0, 32, 32}, m_icon.Get(), nullptr, nullptr, nullptr};
+            FrameCreate(m_grid, 0, index, CtlIconButtonProc, const_cast<CtlBtnIconSet*>(&icons));
             break;
         }
         case BENCH_WIDGET_BAR: {
@@ -145,7 +146,8 @@ private:
         return shown == kBenchWidgets;
     }
 
-    CBenchUiFrames m_frames;
+    CBenchUiFrameKit m_frames;
+    const CUiArtName m_icon{0x7301};  // the contacts window's add button
     uint32_t m_grid = 0;
     bool m_narrow = false;
     bool m_ready = false;
@@ -153,28 +155,35 @@ private:
 
 class CBenchWidgetsImGui {
 public:
-    // The buttons' art: a face with a light rim.
-    CBenchWidgetsImGui() : m_gl(BenchUiFramedArt(2, 0xFFC0C0C0, 0xFF604020).pixels) {
+    CBenchWidgetsImGui() {
         if (!m_gl.Ready())
             return;
+        m_art = BenchUiFramedArt(m_gl.Gl(), 2, 0xFFC0C0C0, 0xFF604020);  // a face with a light rim
         for (int& selected : m_selected)
             selected = 1;
         Frame();
         m_ready = m_visible == kBenchWidgets;
     }
+    ~CBenchWidgetsImGui() {
+        if (m_art)
+            m_gl.Gl().DeleteTextures(1, &m_art);
+    }
+    CBenchWidgetsImGui(const CBenchWidgetsImGui&) = delete;
+    CBenchWidgetsImGui& operator=(const CBenchWidgetsImGui&) = delete;
+
     bool Ready() const { return m_ready; }
     void Frame() {
         m_narrow = !m_narrow;
-        const float width = float(BENCH_UI_FRAMES_WIDTH) - (m_narrow ? 1.0f : 0.0f);
-        m_gl.Begin();
+        const float width = float(BENCH_UI_FRAME_WIDTH) - (m_narrow ? 1.0f : 0.0f);
+        m_gl.BeginFrame();
         ImGui::SetNextWindowPos(ImVec2(0, 0));
-        ImGui::SetNextWindowSize(ImVec2(width, float(BENCH_UI_FRAMES_HEIGHT)));
+        ImGui::SetNextWindowSize(ImVec2(width, float(BENCH_UI_FRAME_HEIGHT)));
         ImGui::Begin("Widgets", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground);
         m_visible = 0;
         for (uint32_t index = 0; index < kBenchWidgets; ++index)
             Widget(index, width);
         ImGui::End();
-        m_gl.End();
+        m_gl.EndFrame();
     }
 
 private:
@@ -185,7 +194,9 @@ private:
         ImGui::SetCursorPos(ImVec2(cell.x, cell.top));
         ImGui::PushID(int(index));
         switch (BenchWidgetKind(index)) {
-        case BENCH_WIDGET_ICON: ImGui::ImageButton(m_gl.Art(), ImVec2(size.x, size.y), ImVec2(0, 0), ImVec2(1, 1), 0);
+        case BENCH_WIDGET_ICON:
+            ImGui::ImageButton(reinterpret_cast<ImTextureID>(uintptr_t(m_art)), ImVec2(size.x, size.y), ImVec2(0, 0),
+                               ImVec2(1, 1), 0);
             break;
         case BENCH_WIDGET_BAR: ImGui::ProgressBar(BenchWidgetFraction(index), ImVec2(size.x, size.y), ""); break;
         default:
@@ -198,7 +209,8 @@ private:
         ImGui::PopID();
     }
 
-    CBenchImGuiGl m_gl;
+    CBenchUiImGuiGl m_gl;
+    GLuint m_art = 0;
     int m_selected[kBenchWidgets];
     uint32_t m_visible = 0;
     bool m_narrow = false;

@@ -18,17 +18,22 @@
 #include "Engine/Gr/GrMaterialTestUtil.h"
 #include "Engine/Gr/GrTextureFileTestUtil.h"
 #include "Engine/ModelFileFormat/ModelFileFormat.h"
+#include "Game/Ui/Controls/CtlCollapsible.h"
 #include "Game/Ui/Controls/CtlDialogArt.h"
 #include "Game/Ui/Controls/CtlEditBoxInt.h"
+#include "Game/Ui/Controls/CtlGridView.h"
 #include "Game/Ui/Controls/CtlProgress.h"
 #include "Game/Ui/Controls/UiDropList.h"
 #include "Game/Ui/Widgets/Common/AttentionAnimation.h"
 #include "Game/Ui/Widgets/Common/CountMeter.h"
 #include "Game/Ui/Widgets/Common/GridSelect.h"
 #include "Game/Ui/Widgets/Common/Highlights.h"
+#include "Game/Ui/Widgets/Common/InsetView.h"
+#include "Game/Ui/Widgets/Common/ItemImage/ItemDefImage.h"
+#include "Game/Ui/Widgets/Common/MoneyMeter.h"
+#include "Game/Ui/Widgets/Common/Sparkle.h"
 #include "Game/Ui/Controls/CtlScrollBarInt.h"
 #include "Game/Ui/Services/Art/UiArt.h"
-#include "Game/Ui/Controls/CtlIconButton.h"
 #include "Game/Ui/Services/Common/Common.h"
 #include "Game/Ui/UiArt.h"
 #include "Game/Ui/Widgets/Contacts/CntContacts.h"
@@ -391,7 +396,7 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
             wanted[fileId] = {UI_GLOW_TEXTURE_SIZE, UI_GLOW_TEXTURE_SIZE};
     }
     wanted[Ui::User::USER_STATUS_ICON_FILE_ID] = {4 * Ui::User::USER_STATUS_ICON_CELL, Ui::User::USER_STATUS_ICON_CELL};
-    for (uint32_t art = 0; art < CTL_ICON_BUTTON_ARTS; ++art)
+    for (uint32_t art = 0; art < Ui::Contacts::OMNI_ADD_ARTS; ++art)
         wanted[Ui::Contacts::OMNI_ADD_ART_FIRST + art] = {32, 32};
     for (uint32_t art = 0; art < 2 * Ui::Contacts::IList::FILTERS; ++art)
         wanted[Ui::Contacts::CONTACTS_TAB_ART_FIRST + art] = {32, 32};
@@ -422,9 +427,15 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
     wanted[Ui::AWARDS_ART_BACKGROUND] = {Ui::AWARDS_WIDTH, 1024};
     wanted[Ui::AWARDS_ART_POINTS_ICON] = {
         Ui::AWARDS_POINTS_ICON_SIZE, Ui::AWARDS_POINTS_ICON_SIZE};
-    // Each medal and the glow its hover fades in.
+    // Each medal at every tier the account's progress reaches, and the glow
+    // its hover fades in.
+    const CharClient::ProgressSummary reached[] = {
+        {0, 0, 0, 0, 0, 0},           {0, 1, 0.5f, 100, 7, 100},    {0, 1, 1, 500, 7, 500},
+        {0, 1, 1, 1000, 7, 1000},     {0, 1, 1, 5000, 7, 5000},     {0, 1, 1, 10000, 7, 10000},
+    };
     for (uint32_t type = 0; type < Ui::MEDAL_TYPES; ++type) {
-        wanted[Ui::MEDAL_ART_FIRST + 10 * type] = {Ui::MEDAL_ART_SIZE, Ui::MEDAL_ART_SIZE};
+        for (const CharClient::ProgressSummary& stats : reached)
+            wanted[Ui::MedalArt(type, Ui::MedalTier(type, stats))] = {Ui::MEDAL_ART_SIZE, Ui::MEDAL_ART_SIZE};
         wanted[Ui::MEDAL_ART_GLOW_FIRST + type] = {Ui::MEDAL_ART_SIZE, Ui::MEDAL_ART_SIZE};
     }
     // The progress bar and the busy spinner.
@@ -445,6 +456,18 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
     for (const uint32_t art : {ATTENTION_ART_BURST, ATTENTION_ART_BURST_COUNTER, ATTENTION_ART_GLOW,
                                ATTENTION_ART_GLOW_OVERLAY, ATTENTION_ART_PLAIN})
         wanted[art] = {256, 256};
+    // The item images' overlays.
+    wanted[ITEM_IMAGE_ART_OVERLAY_A] = wanted[ITEM_IMAGE_ART_OVERLAY_B] = {64, 64};
+    // The money meter's coins, the currency labels' icons and the inset view.
+    for (uint32_t coin = 0; coin < MONEY_METER_COINS; ++coin) {
+        wanted[MONEY_METER_ART_SMALL[coin]] = {MONEY_METER_ART_SMALL_SIZE, MONEY_METER_ART_SMALL_SIZE};
+        wanted[MONEY_METER_ART_LARGE[coin]] = {MONEY_METER_ART_LARGE_SIZE, MONEY_METER_ART_LARGE_SIZE};
+    }
+    wanted[CURRENCY_LABEL_A_ART] = {32, 32};
+    wanted[CURRENCY_LABEL_B_ART] = {64, 64};
+    wanted[Ui::INSET_VIEW_ART_TITLE_BAR] = {Ui::INSET_VIEW_TITLE_BAR_ART_WIDTH, Ui::INSET_VIEW_TITLE_BAR_HEIGHT};
+    wanted[Ui::INSET_VIEW_ART_BACKGROUND] = wanted[Ui::INSET_VIEW_ART_BORDER] = {Ui::INSET_VIEW_ART_SIZE,
+                                                                                 Ui::INSET_VIEW_ART_SIZE};
     // The drop list's boxes, arrows, popup and selected entry.
     for (const uint32_t dot : {UI_DROP_LIST_ART_BOX, UI_DROP_LIST_ART_BOX_HOVERED, UI_DROP_LIST_ART_ENTRY_SELECTED,
                                UI_DROP_LIST_ART_POPUP})
@@ -456,6 +479,13 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
     for (uint32_t style = 0; style < Ui::GRID_SELECT_STYLES; ++style)
         for (uint32_t slice = 0; slice < 3; ++slice)
             wanted[Ui::GridSelectGetStyle(style).sliceArt[slice]] = Ui::GridSelectGetStyle(style).sliceSize[slice];
+    // The sparkle's particle, head sprite and glow.
+    for (const uint32_t art : {SPARKLE_ART_PARTICLE, SPARKLE_ART_POINTED, SPARKLE_ART_GLOW})
+        wanted[art] = {256, 256};
+    // The grid view's sort arrows, the striped list's band and the divider.
+    wanted[CTL_GRID_VIEW_ART_ARROW_SORTED] = wanted[CTL_GRID_VIEW_ART_ARROW] = CTL_GRID_VIEW_ARROW_ART;
+    wanted[CTL_STRIPED_LIST_ART_BAND] = CTL_STRIPED_LIST_BAND_ART;
+    wanted[CTL_DIVIDER_ART] = CTL_DIVIDER_ART_SIZE;
     for (uint32_t profession = 1; profession <= 8; ++profession)  // the eight player professions
         wanted[UiProfessionIcon(profession, false)] = {Ui::CHAR_SELECT_ICON_SIZE, Ui::CHAR_SELECT_ICON_SIZE};
     // The game load scene's border and progress bar, and map 15's loading
@@ -516,6 +546,9 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
                                  CONTENT_DEMO_PROP_PILLAR_ART_FILE_ID, CONTENT_DEMO_DECAL_ART_FILE_ID,
                                  CONTENT_DEMO_RIVER_ART_FILE_ID})
         wanted[map15] = {64, 64};
+    for (const uint32_t header : {CTL_COLLAPSIBLE_ART_NORMAL, CTL_COLLAPSIBLE_ART_HOVERED, CTL_COLLAPSIBLE_ART_FLASH})
+        wanted[header] = {CTL_COLLAPSIBLE_BACKGROUND_ART_WIDTH, CTL_COLLAPSIBLE_BACKGROUND_ART_HEIGHT};
+    wanted[CTL_COLLAPSIBLE_ART_ARROW] = {CTL_COLLAPSIBLE_ARROW_SIZE, CTL_COLLAPSIBLE_ARROW_SIZE};
     for (const auto& [fileId, size] : wanted) {
         const auto found = sizes.find(fileId);
         ASSERT_NE(found, sizes.end()) << "no art at file id " << fileId;

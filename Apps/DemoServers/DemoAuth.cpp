@@ -185,8 +185,11 @@ bool CDemoAuthConnection::HandleLogin(const uint8_t* record) {
     }
     m_accountName = account.name;
     Log(DEMO_LOG_RECV, "Login", "ok account=" + DemoLogField(account.name));
-    if (!Send("AccountData", CDemoMsgWriter(DEMO_AUTH_ACCOUNT_DATA).Varint(login.transId).BufferLarge(nullptr, 0),
-              "empty"))
+    const std::vector<uint8_t>& config = account.config;
+    if (!Send("AccountData",
+              CDemoMsgWriter(DEMO_AUTH_ACCOUNT_DATA).Varint(login.transId).BufferLarge(config.data(),
+                                                                                      uint16_t(config.size())),
+              config.empty() ? "empty" : std::to_string(config.size()) + " bytes"))
         return false;
     uint8_t firstCharacter[16] = {};
     const std::string count = std::to_string(account.characters.size());
@@ -262,15 +265,18 @@ bool CDemoAuthConnection::HandleDelete(const uint8_t* record) {
     return SendResult(request.transId, 0, 0, "character deleted " + field);
 }
 
-// The account's configuration data: the demo keeps none, but answers the
-// transaction once its announced bytes have arrived, as the client waits
-// for that answer before its next request.
+// The account's configuration data: once its announced bytes have arrived
+// the signed-in account keeps them and the transaction is answered, as the
+// client waits for that answer before its next request. Data longer than
+// the login's account data message could hand back is taken, not kept.
 bool CDemoAuthConnection::HandleConfigBegin(const uint8_t* record) {
     const GcAuthMsgTransU32 begin = DemoAuthField<GcAuthMsgTransU32>(record, 0);
     m_configTransId = begin.transId;
     m_configLeft = begin.value;
+    m_configAnnounced = begin.value;
+    m_config.clear();
     Log(DEMO_LOG_RECV, "ConfigBegin", "ok " + std::to_string(begin.value) + " bytes");
-    return m_configLeft ? true : SendResult(begin.transId, 0, 0, "configuration data taken");
+    return m_configLeft ? true : FinishConfig();
 }
 
 bool CDemoAuthConnection::HandleConfigChunk(const uint8_t* record) {
@@ -279,9 +285,22 @@ bool CDemoAuthConnection::HandleConfigChunk(const uint8_t* record) {
         Log(DEMO_LOG_RECV, "ConfigChunk", "refused: no configuration data announced");
         return true;
     }
-    m_configLeft -= std::min<uint32_t>(m_configLeft, chunk.bytes);
+    const uint32_t taken = std::min<uint32_t>(m_configLeft, chunk.bytes);
+    m_configLeft -= taken;
+    if (m_config.size() + taken <= DEMO_WORLD_CONFIG_MAX_BYTES)
+        m_config.insert(m_config.end(), chunk.data, chunk.data + taken);
     Log(DEMO_LOG_RECV, "ConfigChunk", "ok " + std::to_string(chunk.bytes) + " bytes");
-    return m_configLeft ? true : SendResult(chunk.transId, 0, 0, "configuration data taken");
+    return m_configLeft ? true : FinishConfig();
+}
+
+bool CDemoAuthConnection::FinishConfig() {
+    std::string reason = "no account is signed in";
+    const bool whole = m_config.size() == m_configAnnounced;
+    const bool kept = whole && !m_accountName.empty() && m_context.world->KeepConfig(m_accountName, m_config, &reason);
+    if (!whole)
+        reason = "over " + std::to_string(DEMO_WORLD_CONFIG_MAX_BYTES) + " bytes";
+    return SendResult(m_configTransId, 0, 0,
+                      kept ? "configuration data kept" : "configuration data taken, not kept: " + reason);
 }
 
 // The agreement the player accepted: recorded on the signed-in account.

@@ -67,6 +67,9 @@ private:
     bool HandleConfigChunk(const uint8_t* record);
     // The signed-in account, fetched afresh; false before the sign-in.
     bool SignedInAccount(DemoAccount* account) const;
+    // Keeps the configuration data that came on the signed-in account and
+    // answers its transaction.
+    bool FinishConfig();
     bool SendResult(uint32_t transId, int16_t code, int16_t line, const std::string& result);
     bool Send(const char* name, const CDemoMsgWriter& message, const std::string& result);
     void Log(const char* direction, const std::string& message, const std::string& result);
@@ -82,4 +85,6 @@ private:
     uint8_t m_handedId[16] = {};
     uint32_t m_configTransId = 0;
     uint32_t m_configLeft = 0;  // bytes of configuration data still to come
+    uint32_t m_configAnnounced = 0;
+    std::vector<uint8_t> m_config;  // what came of it, while it fits the account's room
 };

@@ -265,6 +265,56 @@ TEST(DemoProtocolTest, ConfigurationDataAreAnsweredOnceAllHaveCome) {
     EXPECT_EQ(received[2], 5) << "the transaction";
     EXPECT_EQ(received[3], 0) << "success";
     EXPECT_TRUE(rig.log.WaitFor("auth recv ConfigChunk c1 ok 2 bytes", std::chrono::milliseconds(0)));
+    EXPECT_TRUE(rig.log.WaitFor("auth send Result c1 configuration data taken, not kept: no account is signed in",
+                                std::chrono::milliseconds(0)))
+        << ::testing::PrintToString(rig.log.Lines());
+}
+
+// The signed-in account keeps the data it sent, and its next login hands
+// them back in the account data message; data beyond that message's room
+// are taken and not kept.
+TEST(DemoProtocolTest, TheSignedInAccountKeepsItsConfigurationDataForItsNextLogin) {
+    CDemoProtocolRig rig;
+    const DemoAccount& account = rig.world.accounts[0];
+    const uint8_t data[5] = {0xC1, 0xC2, 0xC3, 0xC4, 0xC5};
+    // One store serves both connections.
+    const DemoServiceContext context = rig.Context();
+    const auto login = [&](CDemoProtocolClient* client) {
+        return client->Key() && client->Send(DemoProtocolLogin(9, account.userId,
+                                                               rig.tokens.Issue(account.name, account.userId)));
+    };
+    {
+        CDemoAuthConnection server(1, context, rig.Sink());
+        CDemoProtocolClient client(&server, &rig.sent);
+        ASSERT_TRUE(login(&client));
+        ASSERT_TRUE(client.Send(CDemoMsgWriter(GC_AUTH_SEND_CONFIG_BEGIN).Varint(5).Varint(5)));
+        ASSERT_TRUE(client.Send(CDemoMsgWriter(GC_AUTH_SEND_CONFIG_CHUNK).Varint(5).BufferLarge(data, 5)));
+        EXPECT_TRUE(rig.log.WaitFor("auth send Result c1 configuration data kept", std::chrono::milliseconds(0)))
+            << ::testing::PrintToString(rig.log.Lines());
+        // Too long for the login to hand back: what was kept stays.
+        const std::vector<uint8_t> large(DEMO_WORLD_CONFIG_MAX_BYTES + 1, 7);
+        ASSERT_TRUE(client.Send(CDemoMsgWriter(GC_AUTH_SEND_CONFIG_BEGIN).Varint(6).Varint(uint32_t(large.size()))));
+        // In the client's chunks of at most 512 bytes.
+        for (const uint16_t bytes : {512, 512, 1})
+            ASSERT_TRUE(client.Send(CDemoMsgWriter(GC_AUTH_SEND_CONFIG_CHUNK).Varint(6).BufferLarge(large.data(), bytes)));
+        EXPECT_TRUE(rig.log.WaitFor("auth send Result c1 configuration data taken, not kept: over 1024 bytes",
+                                    std::chrono::milliseconds(0)))
+            << ::testing::PrintToString(rig.log.Lines());
+    }
+    rig.sent.clear();  // the first connection's replies
+    DemoAccount stored;
+    ASSERT_TRUE(rig.store->FindAccount(account.name, &stored));
+    EXPECT_EQ(stored.config, std::vector<uint8_t>(data, data + 5));
+    CDemoAuthConnection server(2, context, rig.Sink());
+    CDemoProtocolClient client(&server, &rig.sent);
+    ASSERT_TRUE(login(&client));
+    // The account data message: id 22, the transaction, a u16 byte count
+    // and the bytes.
+    const std::vector<uint8_t> received = client.Received();
+    const uint8_t message[] = {22, 0, 9, 5, 0, 0xC1, 0xC2, 0xC3, 0xC4, 0xC5};
+    EXPECT_NE(std::search(received.begin(), received.end(), message, message + sizeof(message)), received.end());
+    EXPECT_TRUE(rig.log.WaitFor("auth send AccountData c2 5 bytes", std::chrono::milliseconds(0)))
+        << ::testing::PrintToString(rig.log.Lines());
 }
 
 // An accepted agreement needs a signed-in account.

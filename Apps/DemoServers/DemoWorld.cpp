@@ -184,6 +184,13 @@ bool DemoWorldTakeField(DemoAccount* account, const std::string& key, const std:
         }
         return true;
     }
+    if (key == "config") {
+        if (!DemoWorldFromHex(value, &account->config) || account->config.size() > DEMO_WORLD_CONFIG_MAX_BYTES) {
+            *reason = "config is no hex text of 1 to 1024 bytes";
+            return false;
+        }
+        return true;
+    }
     if (key == "character" || DemoCharacterIsField(key))
         return DemoWorldTakeCharacterField(account, key, value, reason);
     *reason = "unknown key " + key.substr(0, 32);
@@ -423,6 +430,8 @@ std::string DemoWorldFormat(const DemoWorld& world) {
             text += "slots = " + std::to_string(account.slots) + "\n";
         if (account.terms != DEMO_WORLD_TERMS_CURRENT)
             text += "terms = " + std::to_string(account.terms) + "\n";
+        if (!account.config.empty())
+            text += "config = " + DemoWorldHex(account.config) + "\n";
         for (const DemoCharacter& character : account.characters)
             text += DemoCharacterFormat(character);
     }
@@ -527,6 +536,18 @@ bool DemoWorldAcceptTerms(DemoWorld* world, const std::string& account, unsigned
     for (DemoAccount& entry : world->accounts) {
         if (entry.name == account) {
             entry.terms = version;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool DemoWorldKeepConfig(DemoWorld* world, const std::string& account, const std::vector<uint8_t>& config) {
+    if (config.size() > DEMO_WORLD_CONFIG_MAX_BYTES)
+        return false;
+    for (DemoAccount& entry : world->accounts) {
+        if (entry.name == account) {
+            entry.config = config;
             return true;
         }
     }

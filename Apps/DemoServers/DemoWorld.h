@@ -30,6 +30,7 @@ enum : unsigned {
     DEMO_WORLD_FILE_BYTES = 1u << 20,
     DEMO_WORLD_PASSWORD_BYTES = 63,   // the sign-in's password room
     DEMO_WORLD_CONTENT_KEY_BYTES = 32,  // the login answer's server data
+    DEMO_WORLD_CONFIG_MAX_BYTES = 1024,  // the account data message's room
     // The version of the end-user agreement the demonstration set carries:
     // an account without a terms line has accepted it.
     DEMO_WORLD_TERMS_CURRENT = 1,
@@ -48,6 +49,10 @@ struct DemoAccount {
     unsigned slots = DEMO_WORLD_SLOTS_MIN;
     // The version of the end-user agreement the account accepted, 0 to 255.
     unsigned terms = DEMO_WORLD_TERMS_CURRENT;
+    // The account's configuration data as the client last sent it (its
+    // preferences and progress summary), handed back at each login; none
+    // until it sends some.
+    std::vector<uint8_t> config;
 
     // The character of that name (names compare exactly), or null.
     const DemoCharacter* FindCharacter(const std::u16string& character) const;
@@ -105,6 +110,9 @@ bool DemoWorldSetPassword(DemoWorld* world, const std::string& name, const std::
 // Records the agreement version the account accepted; false when the
 // world has no such account.
 bool DemoWorldAcceptTerms(DemoWorld* world, const std::string& account, unsigned version);
+// Keeps the account's configuration data (at most 1024 bytes); false when
+// the world has no such account or the data is too long.
+bool DemoWorldKeepConfig(DemoWorld* world, const std::string& account, const std::vector<uint8_t>& config);
 // Adds the character to the account; false when it has none of that name
 // or holds a character of the same name already.
 bool DemoWorldAddCharacter(DemoWorld* world, const std::string& account, const DemoCharacter& character);

@@ -85,3 +85,12 @@ bool CDemoWorldStore::AcceptTerms(const std::string& account, unsigned version, 
     }
     return Store([&](DemoWorld* world) { return DemoWorldAcceptTerms(world, account, version); }, reason);
 }
+
+bool CDemoWorldStore::KeepConfig(const std::string& account, const std::vector<uint8_t>& config, std::string* reason) {
+    const std::lock_guard<std::mutex> hold(m_lock);
+    if (!m_world.Find(account)) {
+        *reason = "no such account";
+        return false;
+    }
+    return Store([&](DemoWorld* world) { return DemoWorldKeepConfig(world, account, config); }, reason);
+}

@@ -48,6 +48,9 @@ public:
     int AddCharacter(const std::string& account, const DemoCharacter& character, const FDemoCreateCheck& check,
                      int notStored, std::string* reason);
     bool AcceptTerms(const std::string& account, unsigned version, std::string* reason);
+    // The account's configuration data, here and in the file; false with
+    // the reason as AcceptTerms.
+    bool KeepConfig(const std::string& account, const std::vector<uint8_t>& config, std::string* reason);
 
 private:
     // Applies change to the file as it stands now (when the world has one)

@@ -2,7 +2,10 @@
 // content key and game hold, and the program's --add-account and
 // --set-content-key.
 
+#include "Apps/DemoServers/DemoProgress.h"
 #include "Apps/DemoServers/DemoWorld.h"
+#include "Game/Char/Cli/ChCliContext.h"
+#include "Game/Pref/PrefBlob.h"
 
 #include "Game/Char/ConstChar.h"
 
@@ -89,6 +92,7 @@ TEST(DemoWorldTest, ReadsCharactersWithTheFieldsOfTheirSummaries) {
     const std::string appearance = std::string(54, '0') + "04" + "0f" + std::string(32, '0');  // bytes 27, 28
     const std::string text = DemoWorldTestAccount("a", "slots = 7\n"
                                                        "terms = 0\n"
+                                                       "config = 00ff\n"
                                                        "character = Bren\n"
                                                        "  race = Krevv\n"
                                                        "  sex = male\n"
@@ -106,6 +110,7 @@ TEST(DemoWorldTest, ReadsCharactersWithTheFieldsOfTheirSummaries) {
     const DemoAccount& account = world.accounts.at(0);
     EXPECT_EQ(account.slots, 7u);
     EXPECT_EQ(account.terms, 0u);
+    EXPECT_EQ(account.config, (std::vector<uint8_t>{0, 255}));
     ASSERT_EQ(account.characters.size(), 2u);
     const CharSelectSummaryFields& bren = account.characters[0].fields;
     EXPECT_EQ(account.characters[0].name, u"Bren");
@@ -141,6 +146,7 @@ TEST(DemoWorldTest, ReadsCharactersWithTheFieldsOfTheirSummaries) {
     DemoWorld again;
     ASSERT_TRUE(DemoWorldParse(written, &again, &error)) << error;
     EXPECT_EQ(DemoWorldFormat(again), written);
+    EXPECT_EQ(again.accounts[0].config, account.config);
     EXPECT_EQ(memcmp(&again.accounts[0].characters[0].fields.m_equipment, &bren.m_equipment, sizeof(bren.m_equipment)), 0);
 
     // Without a slots line: five, or as many as the account's characters.
@@ -331,6 +337,8 @@ TEST(DemoWorldTest, RefusesABadDescriptionWithItsLineAndReason) {
         {DemoWorldTestAccount("a", "slots = many\n"), "line 5: slots is a number"},
         {DemoWorldTestAccount("a", "terms = 256\n"), "line 5: terms is a number from 0 to 255"},
         {DemoWorldTestAccount("a", "terms = -1\n"), "line 5: terms is a number"},
+        {DemoWorldTestAccount("a", "config = 0g\n"), "line 5: config is no hex text of 1 to 1024 bytes"},
+        {DemoWorldTestAccount("a", "config = " + std::string(2050, 'a') + "\n"), "line 5: config is no hex text"},
         {DemoWorldTestAccount("a", "slots = 5\n" + DemoWorldTestCharacters(6)), "line 11: account a has 6 characters in 5 slots"},
     };
     for (const auto& c : cases) {
@@ -468,4 +476,73 @@ TEST(DemoWorldTest, TheProgramServesUntilASignalAndLogsToItsFile) {
         EXPECT_NE(lines.rfind("servers note Stop every connection closed\n"), std::string::npos) << lines;
         EXPECT_EQ(lines.find("demo-pass"), std::string::npos);
     }
+}
+
+// The progress the demonstration account is given reads back, through the
+// client's account preferences, as the summary its character select shows.
+TEST(DemoWorldTest, SetProgressGivesTheAccountTheSummaryTheClientReads) {
+    CTestFolder folder("kx-demo-progress");
+    ASSERT_TRUE(folder.Valid());
+    const std::string path = folder.Path("world.txt");
+    std::string output;
+    ASSERT_EQ(DemoWorldTestRun({"--world", path, "--add-account", "demo"}, "demo-pass\n", &output), 0) << output;
+    ASSERT_EQ(DemoWorldTestRun({"--world", path, "--set-progress", "demo", "--progress",
+                                "achievement=1250 legendary=1, map=42 glory=750 story=5 kills=120"},
+                               "", &output),
+              0)
+        << output;
+    DemoWorld world;
+    std::string error;
+    ASSERT_TRUE(DemoWorldLoad(path, &world, &error)) << error;
+    const std::vector<uint8_t>& config = world.Find("demo")->config;
+    ASSERT_FALSE(config.empty());
+    IPackFile* packFile = PackFileCreateDefault(0, uint32_t(config.size()), config.data());
+    ASSERT_NE(packFile, nullptr);
+    unsigned count = 0;
+    const PackFilter* table = PrefBlobGetChunkTable(PREF_LOCATION_ACCOUNT, &count);
+    packFile->Filter(count, table, nullptr);
+    CharClient::CContext context;
+    context.OnPrefLoad(PREF_LOCATION_ACCOUNT, packFile);
+    packFile->Release();
+    const CharClient::ProgressSummary* summary = context.GetProgressSummary();
+    EXPECT_EQ(summary->achievementValue, 1250u);
+    EXPECT_EQ(summary->legendaryFlag, 1u);
+    EXPECT_EQ(summary->mapCompletion, 107.0f / 255.0f);
+    EXPECT_EQ(summary->competitiveGlory, 750u);
+    EXPECT_EQ(summary->storyFlags, 5u);
+    EXPECT_EQ(summary->wvwKills, 120u);
+}
+
+TEST(DemoWorldTest, ProgressFieldsThatDoNotReadChangeNothing) {
+    const struct {
+        const char* fields;
+        const char* error;
+    } cases[] = {
+        {"glory", "progress field glory is given twice or is no number from 0 to 4294967295"},
+        {"map=101", "progress field map is given twice or is no number from 0 to 100"},
+        {"legendary=2", "progress field legendary is given twice or is no number from 0 to 1"},
+        {"story=8", "progress field story is given twice or is no number from 0 to 7"},
+        {"kills=-1", "progress field kills is given twice"},
+        {"kills=4294967296", "progress field kills is given twice"},
+        {"kills=1 kills=2", "progress field kills is given twice"},
+        {"wins=3", "unknown progress field wins"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fields);
+        std::vector<uint8_t> config = {1};
+        std::string error;
+        EXPECT_FALSE(DemoProgressConfig(c.fields, &config, &error));
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        EXPECT_EQ(config, std::vector<uint8_t>{1});
+    }
+    CTestFolder folder("kx-demo-progress-none");
+    ASSERT_TRUE(folder.Valid());
+    const std::string path = folder.Path("world.txt");
+    std::string output;
+    ASSERT_EQ(DemoWorldTestRun({"--world", path, "--add-account", "demo"}, "demo-pass\n", &output), 0) << output;
+    const std::string before = DemoWorldTestRead(path);
+    EXPECT_EQ(DemoWorldTestRun({"--world", path, "--set-progress", "other", "--progress", "glory=1"}, "", &output),
+              2 << 8);
+    EXPECT_NE(output.find("holds no account other"), std::string::npos) << output;
+    EXPECT_EQ(DemoWorldTestRead(path), before);
 }

@@ -12,7 +12,11 @@
 //   DemoServers --world <file> --set-content-key <key file>
 // writes the content key of the key file (64 hex digits) into the
 // description, which it makes when missing: the login answer hands it out.
+//   DemoServers --world <file> --set-progress <account> --progress <fields>
+// gives the account configuration data holding that progress summary
+// (fields as DemoProgress.h reads them), which its login hands out.
 
+#include "Apps/DemoServers/DemoProgress.h"
 #include "Apps/DemoServers/DemoServers.h"
 
 #include "Core/Basics/Str.h"
@@ -36,13 +40,16 @@ constexpr char kDemoUsage[] =
     "usage: DemoServers --world <file> [--portal-port <n>] [--auth-port <n>] [--game-port <n>] [--log <file>]\n"
     "                   [--quiet]\n"
     "       DemoServers --world <file> --add-account <name> [--character <name>]  (password on standard input)\n"
-    "       DemoServers --world <file> --set-content-key <key file>\n";
+    "       DemoServers --world <file> --set-content-key <key file>\n"
+    "       DemoServers --world <file> --set-progress <account> --progress <fields>\n";
 
 struct DemoArguments {
     std::string world;
     std::string addAccount;
     std::string character;
     std::string contentKeyFile;
+    std::string progressAccount;
+    std::string progress;
     DemoServersOptions options;
 };
 
@@ -81,6 +88,10 @@ bool DemoParse(int argc, char** argv, DemoArguments* arguments, std::string* err
             arguments->character = value;
         else if (option == "--set-content-key")
             arguments->contentKeyFile = value;
+        else if (option == "--set-progress")
+            arguments->progressAccount = value;
+        else if (option == "--progress")
+            arguments->progress = value;
         else if (option == "--log")
             arguments->options.logFile = value;
         else if (option == "--portal-port" && DemoPort(value, &arguments->options.portalPort))
@@ -174,6 +185,21 @@ int DemoSetContentKey(const DemoArguments& arguments) {
     return 0;
 }
 
+int DemoSetProgress(const DemoArguments& arguments) {
+    DemoWorld world;
+    std::string error;
+    std::vector<uint8_t> config;
+    if (!DemoProgressConfig(arguments.progress, &config, &error) || !DemoWorldLoad(arguments.world, &world, &error))
+        return DemoFail(error);
+    if (!DemoWorldKeepConfig(&world, arguments.progressAccount, config))
+        return DemoFail(arguments.world + " holds no account " + arguments.progressAccount);
+    if (!DemoWorldSave(arguments.world, world, &error))
+        return DemoFail(error);
+    std::fprintf(stderr, "DemoServers: progress of %s written to %s\n", arguments.progressAccount.c_str(),
+                 arguments.world.c_str());
+    return 0;
+}
+
 int DemoServe(const DemoArguments& arguments) {
     // The servers' threads inherit the mask: the signals reach sigwait
     // alone.
@@ -206,5 +232,7 @@ int main(int argc, char** argv) {
     }
     if (!arguments.contentKeyFile.empty())
         return DemoSetContentKey(arguments);
+    if (!arguments.progressAccount.empty())
+        return DemoSetProgress(arguments);
     return arguments.addAccount.empty() ? DemoServe(arguments) : DemoAddAccount(arguments);
 }

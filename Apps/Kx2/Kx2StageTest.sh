@@ -154,6 +154,16 @@
 #            control sent, the client logs no controlled character and
 #            enters no game, and the loading scene stays as the GameLoad
 #            stage shows it
+#   Widgets  the shared widgets in the client: on the login panel a click
+#            on the status drop list opens its popup of the status names
+#            (STATUS_TEXTS; the popup's region matches
+#            Stage-Widgets-StatusPopup.png) and a click on one chooses it;
+#            the sign-in of an account that the world description gives
+#            progress (WIDGETS_PROGRESS, handed out at login as its
+#            configuration data) shows its points on character select, and
+#            the pointer on the map completion medal shows its tool tip with
+#            its text and progress bar (the tip's region matches
+#            Stage-Widgets-MedalTip.png)
 # Each stage also asserts the texts of the screens it meets: the login
 # panel (LOGIN_TEXTS), the error box (ERROR_TEXTS), the text-style samples,
 # character select (SELECT_TEXTS, the slots' names SLOT_TEXTS where the
@@ -278,6 +288,24 @@ ZOOM_STEPS=12
 ZOOM_MIN_PERCENT=2
 LOG_OUT_TEXT="Log out"
 QUIT_QUESTION="Do you want to quit?"
+# The Widgets stage: the account's progress (DemoServers --progress) and
+# the points it shows; the login panel's status drop list, its popup's
+# status names (the region of the popup under it) and the one chosen, and
+# the account field; the map completion medal, its tool tip's text and the
+# tip's region, which holds the tip's progress bar.
+WIDGETS_PROGRESS="achievement=1250 legendary=1 map=42 glory=750 story=5 kills=120"
+STATUS_LIST_X=268
+STATUS_LIST_Y=538
+STATUS_TEXTS=("Offline" "Busy" "Online")
+STATUS_POPUP_REGION="250 526 80 72"
+STATUS_CHOSEN=Busy
+ACCOUNT_FIELD_X=328
+ACCOUNT_FIELD_Y=486
+WIDGETS_POINTS_TEXT="1,250"
+MEDAL_X=991
+MEDAL_Y=163
+MEDAL_TIP_TEXT="World completion: 42%"
+MEDAL_TIP_REGION="676 188 322 100"
 SECOND_SLOT_X=532
 SECOND_SLOT_Y=707
 PLAY_X=1066
@@ -443,6 +471,11 @@ serve_accounts() {
     [ "$stage" = EnvironmentZone ] && echo "  position = $ZONE_POSITION" >>"$work/world.txt"
     # The Licence stage's account accepted no agreement yet.
     [ "$stage" = Licence ] && echo "terms = 0" >>"$work/world.txt"
+    # The Widgets stage's account has progress on its way to the medals.
+    if [ "$stage" = Widgets ]; then
+        "$demo" --world "$work/world.txt" --set-progress "$ACCOUNT" --progress "$WIDGETS_PROGRESS" \
+            >/dev/null 2>"$work/demo.err" || fail "no progress: $(cat "$work/demo.err")"
+    fi
     # The key the demo content packs are enciphered under, handed out at login.
     "$demo" --world "$work/world.txt" --set-content-key "$(dirname "$0")/../ContentPack/Demo/ContentKey.txt" \
         >/dev/null 2>"$work/demo.err" || fail "no content key: $(cat "$work/demo.err")"
@@ -624,6 +657,32 @@ check_stars() {
     [ "$bright" -ge "$STARS_MIN_PIXELS" ] || fail "no stars in the night sky ($bright bright pixels)"
 }
 
+# The region "x y width height" of the settled picture against its own
+# expected picture, Stage-<stage>-<name>.png.
+check_region_picture() {
+    cp "$work/shot.ppm" "$work/whole.ppm"
+    crop_region "$work/whole.ppm" "$2" "$work/shot.ppm"
+    expected="$pictures/Stage-$stage-$1.png"
+    check_picture
+    cp "$work/whole.ppm" "$work/shot.ppm"
+}
+
+# The last screen settled after the mark lists a frame of the class whose
+# rectangle lies inside the region "x y width height"; else fails naming
+# the step.
+screen_has_frame() {
+    local x y width height
+    read -r x y width height <<<"$3"
+    awk -v mark="$screen_mark" -v class="$2" -v x="$x" -v y="$y" -v w="$width" -v h="$height" '
+        /Frame log: screen settled$/ { block++; inside = 0; next }
+        /Frame log: [0-9]+ frames$/ { if (block > mark) found = inside; next }
+        block > mark && index($0, "Frame log: " class " ") {
+            split(substr($0, index($0, "Frame log: ") + 11), f, " ")
+            if (f[2] >= x && f[3] >= y && f[2] + f[4] <= x + w && f[3] + f[5] <= y + h) inside = 1
+        }
+        END { exit !found }' "$work/stderr" || fail "$1: no $2 frame inside $3"
+}
+
 # The settled picture against the expected one.
 check_picture() {
     if [ "${KX_STAGE_WRITE_PICTURES:-}" = 1 ]; then
@@ -719,6 +778,11 @@ start_at_login() {
 # character select scene settles in place of the login scene.
 sign_in_reading_content() {
     start_at_login
+    sign_in_from_login
+}
+
+# The sign-in of sign_in_reading_content from the login scene shown.
+sign_in_from_login() {
     type_text "$ACCOUNT"
     press Tab
     type_text "$PASSWORD"
@@ -1237,6 +1301,32 @@ CharacterClientWithheld)
     cp "$work/shot.ppm" "$work/loading.ppm"
     expected="$pictures/Stage-GameLoad.png"
     check_loading_picture "$work/loading.ppm"
+    close_client
+    ;;
+Widgets)
+    # The login panel's status drop list: a click opens its popup of the
+    # status names, a click on one chooses it.
+    start_at_login
+    mark_screen
+    click_at "$STATUS_LIST_X" "$STATUS_LIST_Y"
+    wait_texts "status popup" "${STATUS_TEXTS[@]}"
+    wait_settled
+    check_region_picture StatusPopup "$STATUS_POPUP_REGION"
+    mark_screen
+    click_text "status popup" "$STATUS_CHOSEN"
+    wait_texts "status chosen" "$STATUS_CHOSEN" "${LOGIN_TEXTS[@]}"
+    screen_lacks "status chosen" "${STATUS_TEXTS[0]}"
+    # The account's progress reaches character select: its points, and
+    # the map completion medal's tool tip with its bar.
+    click_at "$ACCOUNT_FIELD_X" "$ACCOUNT_FIELD_Y"
+    sign_in_from_login
+    wait_texts "awards" "$WIDGETS_POINTS_TEXT"
+    mark_screen
+    timeout 10 xdotool mousemove --window "$window" --sync "$MEDAL_X" "$MEDAL_Y" || fail "no pointer on the medal"
+    wait_texts "medal tool tip" "$MEDAL_TIP_TEXT"
+    screen_has_frame "medal tool tip" Progress "$MEDAL_TIP_REGION"
+    wait_settled
+    check_region_picture MedalTip "$MEDAL_TIP_REGION"
     close_client
     ;;
 Road)

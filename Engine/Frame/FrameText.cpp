@@ -147,6 +147,10 @@ float FrameGetTextLineHeight(uint32_t style) {
     return height;
 }
 
+uint32_t FrameGetTextStyleColor(uint32_t style) {
+    return StyleLookUp(style).color;
+}
+
 uint32_t FrameSetText(uint32_t frameId, const char16_t* text, uint32_t length, const FrameRect& rect,
                       uint32_t textFlags, uint32_t style, uint32_t fontFlags, uint32_t color,
                       const FrameTextParams* params, uint32_t layer) {

@@ -75,6 +75,8 @@ bool FrameTextMayNotEndLine(char16_t c);
 // are filled with opaque white of font key 0.
 void FrameSetTextStyle(uint32_t index, uint32_t fontFlags, uint32_t fontKey, uint32_t sizeKey, uint32_t color);
 float FrameGetTextLineHeight(uint32_t style);
+// The colour (ARGB) that text of the style takes when it names none.
+uint32_t FrameGetTextStyleColor(uint32_t style);
 // Lays the text out in rect (local units) and adds the line models to the
 // frame's content layer; a colour of alpha 0 takes the style's. Params may
 // be null. 0 when no line was built.

@@ -43,6 +43,10 @@ uint32_t PrefBlobGetFileType(uint32_t location);
 // The chunk table a location's pack file is given when it is read and
 // written (its entry count in *count).
 const PackFilter* PrefBlobGetChunkTable(uint32_t location, unsigned* count);
+// The stored form of a location's pack file, its chunks converted by the
+// location's chunk table; false (and *bytes untouched) when a chunk does
+// not convert.
+bool PrefBlobPackToBytes(uint32_t location, IPackFile* packFile, TFArray<uint8_t>* bytes);
 
 // Reads a blob of `location` into the store. Entries of other locations
 // and unknown keys are ignored. On failure (false) the entries read so far

@@ -2,6 +2,7 @@
 
 #include "Core/Common/Assert.h"
 #include "Core/Common/CoreTypes.h"
+#include "Game/Char/Cli/ChCliContext.h"
 
 using namespace NPackFile;
 
@@ -13,14 +14,20 @@ static_assert(sizeof(PrefChunk) == 8);
 
 namespace {
 
+// The stored form's growth step: a location's file is a few hundred bytes.
+constexpr unsigned PREF_BLOB_SAVE_GROW_BYTES = 256;
+
 const PackFilterVersion s_prefBlobPrefVersions[] = {{s_prefChunkDef, nullptr, 0}};
-// The character client's and the chat client's chunks: their records are
-// theirs to describe, so the table only keeps them at their single version.
+// The character client's progress summary, at its single version: a stored
+// file keeps only the chunks whose records the table describes.
+const PackFilterVersion s_prefBlobPlayersVersions[] = {{CharClient::s_chCliPlayersChunkDef, nullptr, 0}};
+// The chat client's chunk: nothing writes it yet, so its record is not
+// described and a stored file keeps it without data.
 const PackFilterVersion s_prefBlobForeignVersions[] = {{nullptr, nullptr, 0}};
 
 const PackFilter s_prefBlobAccountTable[] = {
     {PREF_CHUNK_PREF, 1, s_prefBlobPrefVersions},
-    {PREF_CHUNK_PLAYERS, 1, s_prefBlobForeignVersions},
+    {PREF_CHUNK_PLAYERS, 1, s_prefBlobPlayersVersions},
     {PREF_CHUNK_CHAT, 1, s_prefBlobForeignVersions},
 };
 const PackFilter s_prefBlobPrefOnlyTable[] = {
@@ -61,4 +68,14 @@ const PackFilter* PrefBlobGetChunkTable(uint32_t location, unsigned* count) {
         *count = 0;
         return nullptr;
     }
+}
+
+bool PrefBlobPackToBytes(uint32_t location, IPackFile* packFile, TFArray<uint8_t>* bytes) {
+    unsigned count = 0;
+    const PackFilter* table = PrefBlobGetChunkTable(location, &count);
+    if (!packFile->Strip(nullptr, u"Pref", count, table))
+        return false;
+    bytes->SetGrowSize(PREF_BLOB_SAVE_GROW_BYTES);
+    packFile->Save(bytes);
+    return true;
 }

@@ -257,13 +257,8 @@ void CContext::Save(uint32_t location) {
     m_locations[location].due = 0;
     IPackFile* packFile = PackFileCreateEmpty(PrefBlobGetFileType(location));
     Broadcast([location, packFile](IPrefNotify* notify) { notify->OnPrefSave(location, packFile); });
-    unsigned count = 0;
-    const PackFilter* table = PrefBlobGetChunkTable(location, &count);
     TFArray<uint8_t> bytes;
-    bytes.SetGrowSize(PREF_SAVE_GROW_BYTES);
-    const bool converted = packFile->Strip(nullptr, u"Pref", count, table) != 0;
-    if (converted)
-        packFile->Save(&bytes);
+    const bool converted = PrefBlobPackToBytes(location, packFile, &bytes);
     packFile->Release();
     if (converted)
         Deliver(location, bytes);

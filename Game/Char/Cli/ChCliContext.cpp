@@ -115,6 +115,15 @@ struct ChCliPlayersChunk {
 #pragma pack(pop)
 static_assert(sizeof(ChCliPlayersChunk) == 15);
 
+
+// Value 6 of the entry's value set of the accessor; 0 without the entry.
+uint32_t ChCliContextProgressValue(const CProgressMgr* mgr, const char16_t* fullName, uint32_t accessor) {
+    const CProgress* progress = mgr->FindByName(fullName);
+    return progress ? progress->GetAccessor(accessor).values[CHAR_CONTEXT_PROGRESS_VALUE] : 0;
+}
+
+}  // namespace
+
 const NPackFile::PackTypeDef s_chCliPlayersChunkDef[] = {
     {NPackFile::PACK_TYPE_DWORD, "achievementValue", nullptr, 0},
     {NPackFile::PACK_TYPE_BYTE, "legendaryFlag", nullptr, 0},
@@ -124,14 +133,6 @@ const NPackFile::PackTypeDef s_chCliPlayersChunkDef[] = {
     {NPackFile::PACK_TYPE_DWORD, "wvwKills", nullptr, 0},
     {NPackFile::PACK_TYPE_TERMINATOR, "PlayersChunk", nullptr, 0},
 };
-
-// Value 6 of the entry's value set of the accessor; 0 without the entry.
-uint32_t ChCliContextProgressValue(const CProgressMgr* mgr, const char16_t* fullName, uint32_t accessor) {
-    const CProgress* progress = mgr->FindByName(fullName);
-    return progress ? progress->GetAccessor(accessor).values[CHAR_CONTEXT_PROGRESS_VALUE] : 0;
-}
-
-}  // namespace
 
 IAgentNotify* CCharacterAgentFactory::Create(IAgent* agent, const AgentBehavior&) {
     ASSERTMSG(agent, "agent");
@@ -341,13 +342,8 @@ void CContext::OnPrefLoad(uint32_t location, IPackFile* packFile) {
 }
 
 void CContext::OnPrefSave(uint32_t location, IPackFile* packFile) {
-    if (location != PREF_LOCATION_ACCOUNT)
-        return;
-    const float completion = std::clamp(m_progress.mapCompletion, 0.0f, 1.0f);
-    const ChCliPlayersChunk chunk = {m_progress.achievementValue, uint8_t(m_progress.legendaryFlag),
-                                     uint8_t(std::lround(completion * 255.0f)), m_progress.competitiveGlory,
-                                     uint8_t(m_progress.storyFlags), m_progress.wvwKills};
-    packFile->WriteChunk(PREF_CHUNK_PLAYERS, 0, s_chCliPlayersChunkDef, &chunk);
+    if (location == PREF_LOCATION_ACCOUNT)
+        CharClientWriteProgressSummary(packFile, m_progress);
 }
 
 void CContext::SendClientReady() {
@@ -489,4 +485,12 @@ CharClient::CContext* CharClientContext() {
     if (!props->slots[PROP_SLOT_CHAR_CLIENT])
         PropSetSlot(PROP_SLOT_CHAR_CLIENT, CharClient::ChCliContextCreate());
     return static_cast<CharClient::CContext*>(props->slots[PROP_SLOT_CHAR_CLIENT]);
+}
+
+void CharClientWriteProgressSummary(IPackFile* packFile, const CharClient::ProgressSummary& summary) {
+    const float completion = std::clamp(summary.mapCompletion, 0.0f, 1.0f);
+    const CharClient::ChCliPlayersChunk chunk = {summary.achievementValue, uint8_t(summary.legendaryFlag),
+                                                 uint8_t(std::lround(completion * 255.0f)), summary.competitiveGlory,
+                                                 uint8_t(summary.storyFlags), summary.wvwKills};
+    packFile->WriteChunk(PREF_CHUNK_PLAYERS, 0, CharClient::s_chCliPlayersChunkDef, &chunk);
 }

@@ -20,6 +20,7 @@
 #include "Game/Char/Cli/ChCliGuildRecord.h"
 #include "Game/Char/Cli/ChCliPlayerMgrs.h"
 #include "Game/Pref/Pref.h"
+#include "Services/Packfile/PackDef.h"
 
 #include <cstdint>
 #include <memory>
@@ -53,6 +54,10 @@ struct ProgressSummary {
     uint32_t storyFlags;     // bits 0, 1, 2: three story achievements
     uint32_t wvwKills;
 };
+
+// The record of the summary's account preference chunk 'plrs', whose data
+// the preference files keep when they are stored.
+extern const NPackFile::PackTypeDef s_chCliPlayersChunkDef[];
 
 // A point of a map ping or stroke.
 struct MapPoint {
@@ -253,3 +258,7 @@ private:
 // The calling thread's character client context (slot 13); made on first
 // use in a thread context whose slots were not created.
 CharClient::CContext* CharClientContext();
+
+// Writes the summary into an account preference file as its chunk 'plrs',
+// the form in which the account's configuration keeps it.
+void CharClientWriteProgressSummary(IPackFile* packFile, const CharClient::ProgressSummary& summary);

@@ -370,6 +370,16 @@ TEST_F(ChCliContextTest, TheSummaryRoundTripsThroughTheAccountPreferences) {
     EXPECT_EQ(packFile->LockChunk(PREF_CHUNK_PLAYERS, 0, &bytes), nullptr);
     m_context.OnPrefSave(PREF_LOCATION_ACCOUNT, packFile);
     m_context.SetProgressSummary({});
+    // Through the stored form the account's configuration travels in, read
+    // back as the preferences read it.
+    TFArray<uint8_t> stored;
+    ASSERT_TRUE(PrefBlobPackToBytes(PREF_LOCATION_ACCOUNT, packFile, &stored));
+    packFile->Release();
+    packFile = PackFileCreateDefault(0, stored.Count(), stored.Ptr());
+    ASSERT_NE(packFile, nullptr);
+    unsigned count = 0;
+    const PackFilter* table = PrefBlobGetChunkTable(PREF_LOCATION_ACCOUNT, &count);
+    packFile->Filter(count, table, nullptr);
     m_context.OnPrefLoad(PREF_LOCATION_ACCOUNT, packFile);
     const CharClient::ProgressSummary* loaded = m_context.GetProgressSummary();
     EXPECT_EQ(loaded->achievementValue, 1234u);

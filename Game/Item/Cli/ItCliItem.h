@@ -59,7 +59,6 @@ class CItemGizmo;
 class CItemMiniDeck;
 class CItemStackable;
 class CItemUpgradeable;
-class CItemUses;
 class CItemWeapon;
 class IItem;
 class IItemAgent;
@@ -96,6 +95,15 @@ struct ItemInventoryLocation {
     uint32_t locationType;
     CharClient::CInventory* inventory;
     uint32_t slot;
+};
+
+// The remaining uses of a tool or a gathering tool.
+class IItemUses {
+public:
+    virtual uint32_t GetUsesLeft() const = 0;
+
+protected:
+    ~IItemUses() = default;
 };
 
 // Listeners of one item. Every event has an empty default.
@@ -185,7 +193,10 @@ public:
     virtual const CItemWeapon* GetItemWeapon() const = 0;
     virtual CItemStackable* GetItemStackable() = 0;
     virtual CItemUpgradeable* GetItemUpgradeable() = 0;
-    virtual CItemUses* GetItemUses() = 0;
+    virtual IItemUses* GetItemUses() = 0;
+    // A definition whose icon the item shows instead of its own (weapons);
+    // null for the other kinds.
+    virtual const Content::IItemDef* GetIconOverride() const = 0;
     // The server's item messages.
     virtual void SetAnimationIndex(const ItemMsgItem& msg) = 0;
     virtual void SetBagColor(const ItemMsgItem& msg) = 0;
@@ -274,7 +285,8 @@ public:
     const CItemWeapon* GetItemWeapon() const override;
     CItemStackable* GetItemStackable() override { return nullptr; }
     CItemUpgradeable* GetItemUpgradeable() override { return nullptr; }
-    CItemUses* GetItemUses() override { return nullptr; }
+    IItemUses* GetItemUses() override { return nullptr; }
+    const Content::IItemDef* GetIconOverride() const override { return nullptr; }
     void SetAnimationIndex(const ItemMsgItem& msg) override;
     void SetBagColor(const ItemMsgItem& msg) override;
     void SetColors(const ItemMsgItem& msg) override;

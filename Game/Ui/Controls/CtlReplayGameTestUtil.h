@@ -8,6 +8,7 @@
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
 
 #include <string>
+#include <vector>
 
 class CCtlReplayGameTest : public CCtlReplayTest {
 protected:
@@ -19,9 +20,10 @@ protected:
             UiMaterialCache()->Shutdown();
         CCtlReplayTest::ReleaseResources();
     }
-    // Replays two advances once the test has built its frames on m_screen.
-    void StartGame() {
-        StartReplay(FrameReplayTestRecord({{}, {}}));
+    // Replays the script's advances (two without input unless given) once
+    // the test has built its frames on m_screen.
+    void StartGame(const std::vector<FrameReplayTestStep>& script = {{}, {}}) {
+        StartReplay(FrameReplayTestRecord(script));
         m_decoder.m_atOnce = true;
         TextSetDecoder(&m_decoder);
         UiMaterialCache()->Startup();

@@ -20,6 +20,7 @@
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
 #include "Game/Ui/Services/AnimController/AcController.h"
 #include "Game/Ui/Services/DialogManager/DialogManager.h"
+#include "Game/Ui/Widgets/Common/Sparkle.h"
 #include "Game/WorldView/WvContext.h"
 
 #include <algorithm>
@@ -80,6 +81,7 @@ public:
         const uint32_t self = ThisFrame();
         for (uint32_t msgId : kGameplayBroadcasts)
             FrameUnregisterMsg(self, msgId);
+        SparklyContextGet()->Shutdown();
     }
 
     void OnCreate(const void*) {
@@ -87,6 +89,8 @@ public:
         for (uint32_t msgId : kGameplayBroadcasts)
             FrameRegisterMsg(self, msgId);
         m_dialogManager.Init(self, GAMEPLAY_DIALOG_CHILD_FIRST, GAMEPLAY_DIALOG_CHILD_TERM, GAMEPLAY_DIALOG_LAYER);
+        SparklyContextGet()->Init(self, GAMEPLAY_SPARKLE_CHILD_FIRST, GAMEPLAY_SPARKLE_CHILD_TERM,
+                                  GAMEPLAY_SPARKLE_LAYER);
         m_groundTargeting.Init();
         m_cursor.SetSceneFrame(self);
         m_mouse.OnCreate(self, GAMEPLAY_MOUSE_TIMER_FIRST, GAMEPLAY_MOUSE_TIMER_TERM, GAMEPLAY_MOUSE_CHILD_FIRST,
@@ -164,8 +168,10 @@ public:
             ASSERT_ALWAYS("CGameplaySceneFrame::OnFrameTimer(msg) not handled.");
     }
     void OnMsg(TCtlMsg<FRAME_MSG_ADVANCE>, const FrameMsgHdr&, void* param, void*) {
-        if (const auto* advance = GameplayRecord<FrameAdvanceMsg>(param))
+        if (const auto* advance = GameplayRecord<FrameAdvanceMsg>(param)) {
             m_mouse.Advance(advance->elapsed);
+            SparklyContextGet()->Advance(advance->elapsed);
+        }
         m_cursor.Update(m_groundTargeting.IsActive(), m_groundTargeting.IsTargetInRange());
         m_groundTargeting.Advance();
         FrameInvalidate(ThisFrame());

@@ -11,10 +11,13 @@
 #include "Game/Ui/Services/DialogManager/DialogManagerTestUtil.h"
 #include "Game/Ui/UiRoot.h"
 #include "Game/Ui/UiRootTestUtil.h"
+#include "Game/Ui/Widgets/Common/Sparkle.h"
 #include "Game/View/ViewContext.h"
 #include "Tests/AssertCatcher.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -137,6 +140,37 @@ TEST(GameplayAnchorsTest, ScenePublishesItsPoints) {
         EXPECT_EQ(AnchorPointGetFlags(c.id), ANCHOR_POINT_FLAG_USABLE) << c.id;
     }
     AnchorPointAdvance();
+}
+
+
+// The scene binds the sparkle host while it lives: a sparkle flies as its
+// child on the sparkles' layer with the scene's advance; once the scene is
+// gone the host is unbound.
+TEST_F(GameplaySceneTest, TheSceneFliesTheSparkles) {
+    struct CListener final : Ui::ISparklyContextNotify {
+        void OnSparkleArrived(uint32_t id) override { arrived.push_back(id); }
+        std::vector<uint32_t> arrived;
+    } listener;
+    const auto spawn = [] {
+        const float at[2] = {300, 200};
+        const float still[2] = {0, 0};
+        return SparklyContextGet()->Spawn(at, at, still);
+    };
+    SparklyContextGet()->AddNotify(&listener);
+    const uint32_t id = spawn();
+    EXPECT_EQ(id, uint32_t(GAMEPLAY_SPARKLE_CHILD_FIRST));
+    const uint32_t sparkle = FrameGetChild(Scene(), id);
+    ASSERT_NE(sparkle, 0u);
+    EXPECT_EQ(FrameGetLayer(sparkle), int32_t(GAMEPLAY_SPARKLE_LAYER));
+    AdvanceBy(0.05f);
+    EXPECT_EQ(listener.arrived, std::vector<uint32_t>{id});
+    ChangeScene(VIEW_CHAR_SELECT);
+    {
+        CAssertCatcher asserts;
+        EXPECT_EQ(spawn(), Ui::SPARKLY_NO_SPARKLE);
+        EXPECT_TRUE(asserts.Saw("m_parentFrameId"));
+    }
+    SparklyContextGet()->RemoveNotify(&listener);
 }
 
 }  // namespace

@@ -43,14 +43,13 @@ float MedalCountProgress(uint32_t count) {
     return std::min(float(count) / MEDAL_COUNT_FULL, 1.0f);
 }
 
-// The art of a type's tier: kills share glory's fifth-tier icon.
+}  // namespace
+
 uint32_t MedalArt(uint32_t type, uint32_t tier) {
     if (type == MEDAL_TYPE_WVW_KILLS && tier == MEDAL_COUNT_FIFTH_TIER)
         type = MEDAL_TYPE_PVP_GLORY;
     return MEDAL_ART_FIRST + 10 * type + tier;
 }
-
-}  // namespace
 
 uint32_t MedalTier(uint32_t type, const CharClient::ProgressSummary& stats) {
     switch (type) {

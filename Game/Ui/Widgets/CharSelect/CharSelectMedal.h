@@ -61,6 +61,8 @@ struct MedalShown {
 // 5000 and 10000; a story medal 0 clear, 1 set. MEDAL_TYPE_NONE and past:
 // asserted, tier 0.
 uint32_t MedalTier(uint32_t type, const CharClient::ProgressSummary& stats);
+// The art of a type's tier: kills share glory's fifth-tier icon.
+uint32_t MedalArt(uint32_t type, uint32_t tier);
 MedalShown MedalShow(uint32_t type, const CharClient::ProgressSummary& stats);
 
 // The tool tip's content: a text and, for a progress above 0, a bar.

@@ -6,6 +6,7 @@
 #include "Game/Portal/Cli/PlCliContext.h"
 #include "Game/Ui/Controls/CtlEditBox.h"
 #include "Game/Ui/Controls/CtlIconButton.h"
+#include "Game/Ui/Services/Art/UiArt.h"
 
 #include <algorithm>
 
@@ -19,12 +20,17 @@ constexpr uint32_t OMNI_ADD_STYLE = 0x30;
 constexpr uint32_t OMNI_EDIT_CHANGED = 3;
 constexpr uint32_t OMNI_EDIT_ENTER = 8;
 
-const CtlIconButtonRecord s_omniAddRecord = {
-    26,
-    26,
-    {3, 3, 29, 29},
-    {OMNI_ADD_ART_FIRST, OMNI_ADD_ART_FIRST + 1, OMNI_ADD_ART_FIRST + 2, OMNI_ADD_ART_FIRST + 3},
-    {32, 32},
+// The add button's icons by their file ids; the names live as long as
+// the object.
+struct OmniAddIcons {
+    CUiArtName normal{OMNI_ADD_ART_FIRST};
+    CUiArtName hovered{OMNI_ADD_ART_FIRST + 1};
+    CUiArtName pushed{OMNI_ADD_ART_FIRST + 2};
+    CUiArtName disabled{OMNI_ADD_ART_FIRST + 3};
+
+    CtlBtnIconSet Set() const {
+        return {{32, 32}, {3, 3, 29, 29}, normal.Get(), hovered.Get(), pushed.Get(), disabled.Get()};
+    }
 };
 
 struct OmniText {
@@ -45,8 +51,10 @@ void COmni::OnCreate(const void*) {
     const uint32_t maxChars = OMNI_NAME_MAX_CHARS + 1;
     FrameSendMsg(edit, CTL_EDIT_MSG_SET_MAX_CHARS, const_cast<uint32_t*>(&maxChars), nullptr);
     FrameSendMsg(edit, CTL_EDIT_MSG_SET_HINT, const_cast<char16_t*>(TextGetCoded(OMNI_TEXT_HINT)), nullptr);
-    const uint32_t add = FrameCreate(self, OMNI_ADD_STYLE, OMNI_CHILD_ADD, CtlIconButtonProc,
-                                     const_cast<CtlIconButtonRecord*>(&s_omniAddRecord));
+    const OmniAddIcons icons;
+    CtlBtnIconSet iconSet = icons.Set();
+    const uint32_t add = FrameCreate(self, OMNI_ADD_STYLE, OMNI_CHILD_ADD, CtlIconButtonProc, &iconSet);
+    CtlBtnIconSetText(add, TextGetCoded(OMNI_TEXT_ADD));
     FrameEnable(add, false);
 }
 

@@ -22,8 +22,10 @@ inline constexpr uint32_t OMNI_TEXT_READ_CHARS = 72;
 // The add button's art: normal, hovered, pushed and disabled, 32 x 32
 // with the picture at (3, 3) - (29, 29).
 inline constexpr uint32_t OMNI_ADD_ART_FIRST = 0x7301;
-// The hint's text id.
+inline constexpr uint32_t OMNI_ADD_ARTS = 4;
+// The hint's text id, and the add button's label (its tool tip).
 inline constexpr uint32_t OMNI_TEXT_HINT = 97111;
+inline constexpr uint32_t OMNI_TEXT_ADD = 97116;
 
 class IOmniNotify {
 public:

@@ -2,6 +2,7 @@
 
 #include "Core/Common/Assert.h"
 #include "Engine/Frame/FrameContent.h"
+#include "Engine/Gr/GrMaterial.h"
 #include "Game/Ui/Services/Common/Common.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Game/Ui/Services/MaterialCache/McShaders.h"
@@ -241,13 +242,16 @@ void CSimpleImageFrame::OnMsg(TCtlMsg<FRAME_MSG_PAINT>, const FrameMsgHdr&, void
     FrameContentParams params;
     params.Init();
     params.SetLayer(SIMPLE_IMAGE_CONTENT_LAYER);
-    params.SetMaterial(UiMaterialCache()->GetFileMaterial(m_imageName.c_str(), m_shader), artwork);
+    // The cache's reference is the caller's; the content takes its own.
+    CIGrMaterial* material = UiMaterialCache()->GetFileMaterial(m_imageName.c_str(), m_shader);
+    params.SetMaterial(material, artwork);
     params.SetColor(m_color);
     params.SetModelRect(UiImageRectForSubRect(frameRect, artwork, content));
     params.SetRotationPivot(m_rotation, {(frameRect.x0 + frameRect.x1) * 0.5f, (frameRect.y0 + frameRect.y1) * 0.5f});
     params.SetTextureMatrixAll(transform.data());
     params.SetInsets(m_insets[0], m_insets[1], m_insets[2], m_insets[3]);
     FrameSetContent(ThisFrame(), params);
+    GrMaterialRelease(material);
 }
 
 void CSimpleImageFrame::OnMsg(TCtlMsg<FRAME_MSG_GET_NATIVE_SIZE>, const FrameMsgHdr&, void* param, void*) {

@@ -1,0 +1,23 @@
+#include "Game/Ui/Widgets/ToolTip/TtDataLink.h"
+
+#include "Game/Ui/Widgets/ToolTip/ItemToolTip.h"
+
+namespace Ui::ToolTip {
+
+uint32_t TtDataLinkOpenItem(uint32_t parentId, uint32_t childCode, ItemClient::IItem* item) {
+    if (!item)
+        return 0;
+    ItemToolTipData data;
+    data.item = item;
+    return ItemToolTipOpen(parentId, childCode, data, false);
+}
+
+uint32_t TtDataLinkOpenSkill(uint32_t, uint32_t, const Content::ISkillDef*) {
+    return 0;
+}
+
+uint32_t TtDataLinkOpenTrait(uint32_t, uint32_t, const Content::ITraitDef*) {
+    return 0;
+}
+
+}  // namespace Ui::ToolTip
