@@ -471,7 +471,7 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
     // The drop list's boxes, arrows, popup and selected entry.
     for (const uint32_t dot : {UI_DROP_LIST_ART_BOX, UI_DROP_LIST_ART_BOX_HOVERED, UI_DROP_LIST_ART_ENTRY_SELECTED,
                                UI_DROP_LIST_ART_POPUP})
-        wanted[dot] = UI_DROP_LIST_ART_DOT;
+        wanted[dot] = {4, 4};  // one colour drawn as 1 x 1 artwork; the texture layer takes no smaller file
     for (const uint32_t icon : {UI_DROP_LIST_ART_ARROW, UI_DROP_LIST_ART_ARROW_LIT, UI_DROP_LIST_ART_FADING_BOX,
                                 UI_DROP_LIST_ART_FADING_HOVERED})
         wanted[icon] = UI_DROP_LIST_ART_ICON;
