@@ -1,5 +1,7 @@
 #include "Game/Ui/Widgets/Contacts/CntStatusSelect.h"
 
+#include "Engine/Controls/CtlText.h"
+
 #include "Game/Ui/Widgets/Contacts/CntSelectEntry.h"
 #include "Game/Ui/Widgets/Contacts/CntTestUtil.h"
 #include "Game/Ui/Widgets/User/UsrStatus.h"
@@ -215,3 +217,15 @@ TEST_F(CntStatusSelectTest, PopupHangsWhereTheScreenHasRoom) {
 }
 
 }  // namespace
+
+// A status's name tells the frames that size to it when its text changes:
+// the drop list's label, made with the login panel, takes its name's width
+// even when the name's text comes after the first layout (its decode
+// waits for the text data on a busy machine).
+TEST_F(CntStatusSelectTest, AStatusNameThatChangesResizesWhatHoldsIt) {
+    const uint32_t status = Make(UserStatusProc, uint32_t(Ui::User::USER_STATUS_STYLE_NAME) |
+                                                     FRAME_STYLE_NATIVE_TO_PARENT | FRAME_STYLE_SIZE_TO_PARENT);
+    const float first = FrameGetNativeSizeFit(status, {1000, 1000}).x;
+    CtlTextSetRawText(FrameGetChild(status, 0), u"A name that came late and is long");
+    EXPECT_GT(FrameGetNativeSizeFit(status, {1000, 1000}).x, first + 50);
+}

@@ -12,9 +12,11 @@ namespace Ui::User {
 
 namespace {
 
-// The name's text control.
+// The name's text control: a new name, or a decode that comes after the
+// first layout, resizes the frames that size to the status (a drop list's
+// label).
 constexpr uint32_t USER_STATUS_CHILD_NAME = 0;
-constexpr uint32_t USER_STATUS_NAME_STYLE = CTL_TEXT_STYLE_SINGLE_LINE;
+constexpr uint32_t USER_STATUS_NAME_STYLE = uint32_t(CTL_TEXT_STYLE_SINGLE_LINE) | FRAME_STYLE_NATIVE_TO_PARENT;
 // The plain texture shader.
 constexpr uint32_t USER_STATUS_ICON_SHADER = 1;
 // The parameter tag of the coded name in the flag notes (%str1%).
