@@ -166,8 +166,7 @@ bool CParser::ReadField(IXmlNode* element, const FieldSpec* spec, const FieldSpe
         ReadNumberGroup(preset, entry.fieldType, field);
         return true;
     case FIELD_TYPE_NAME:
-        ReadName(text, field);
-        return true;
+        return ReadName(text, field);
     case FIELD_TYPE_REF: {
         const auto* data = static_cast<const FieldRefData*>(entry.typeData);
         return data && ReadRef(element, entry.name, data->target, data->flags,
@@ -385,15 +384,20 @@ void CParser::ReadGuid(const char16_t* text, void* object, void* field, const vo
         m_poolCurr->AddOwner(guid, ContentDefOf(referrer));
 }
 
-void CParser::ReadName(const char16_t* text, void* field) {
+// A full name joins its namespace and name at a dot, and a lookup splits
+// it at the last one: a name holding a dot could never be found by it.
+bool CParser::ReadName(const char16_t* text, void* field) {
     ContentName* name = FieldAt<ContentName>(field);
     *name = {};
     if (!text)
-        return;
+        return true;
+    if (StrChr(text, u'.'))
+        return false;
     *name = m_poolCurr->MakeName(m_namespace, text);
     m_nameStack.Add(name->m_short.m_str);
     if (!m_defName)
         m_defName = name;
+    return true;
 }
 
 template <class T>

@@ -76,7 +76,7 @@ private:
     bool ReadFlags(const char16_t* text, const FieldSpecEntry& entry, void* field);
     bool ReadFile(const char16_t* text, void* field);
     void ReadGuid(const char16_t* text, void* object, void* field, const void* referrer);
-    void ReadName(const char16_t* text, void* field);
+    bool ReadName(const char16_t* text, void* field);
     template <class T>
     void ReadValueArray(IXmlNode* element, const char16_t* name, void* field);
     template <unsigned N>

@@ -276,6 +276,22 @@ TEST(ContentParser, NameHeaderAndGuidOwners) {
     EXPECT_EQ(pool->FindOwnerByGuid(guid), reinterpret_cast<const IContentDef*>(def));
 }
 
+// A definition's name may not hold the dot that joins a full name: its
+// full name would split elsewhere and never be found.
+TEST(ContentParser, ANameWithADotIsRefused) {
+    CDocuments documents;
+    documents.Add(u"Test.Dot", FixtureDoc("Test.Dot", "<SkillDef Name=\"H.me\"/><SkillDef Name=\"Home\"/>"));
+    CLogCatcher log;
+    std::unique_ptr<CPool> pool = FixtureParse(documents);
+    EXPECT_EQ(FixtureFind<SkillDef>(*pool, FIXTURE_SKILL, u"Test.Dot.H.me"), nullptr);
+    EXPECT_NE(FixtureFind<SkillDef>(*pool, FIXTURE_SKILL, u"Test.Dot.Home"), nullptr);
+    uint32_t cursor = 0, count = 0;
+    while (pool->GetNext(FIXTURE_SKILL, &cursor))
+        ++count;
+    EXPECT_EQ(count, 1u) << "the dotted name is not registered";
+    EXPECT_TRUE(log.Saw(LOG_SEVERITY_ERROR, u"Content: Failure parsing SkillDef: 'Test.Dot' field: Name"));
+}
+
 TEST(ContentParser, UidsCountPerTypeFromTheGivenCounters) {
     CDocuments documents;
     documents.Add(u"Test.Uid", FixtureDoc("Test.Uid",
