@@ -496,11 +496,8 @@ TEST(DemoWorldTest, SetProgressGivesTheAccountTheSummaryTheClientReads) {
     ASSERT_TRUE(DemoWorldLoad(path, &world, &error)) << error;
     const std::vector<uint8_t>& config = world.Find("demo")->config;
     ASSERT_FALSE(config.empty());
-    IPackFile* packFile = PackFileCreateDefault(0, uint32_t(config.size()), config.data());
+    IPackFile* packFile = PrefBlobPackFromBytes(PREF_LOCATION_ACCOUNT, config.data(), uint32_t(config.size()));
     ASSERT_NE(packFile, nullptr);
-    unsigned count = 0;
-    const PackFilter* table = PrefBlobGetChunkTable(PREF_LOCATION_ACCOUNT, &count);
-    packFile->Filter(count, table, nullptr);
     CharClient::CContext context;
     context.OnPrefLoad(PREF_LOCATION_ACCOUNT, packFile);
     packFile->Release();

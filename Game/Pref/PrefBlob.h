@@ -47,6 +47,10 @@ const PackFilter* PrefBlobGetChunkTable(uint32_t location, unsigned* count);
 // location's chunk table; false (and *bytes untouched) when a chunk does
 // not convert.
 bool PrefBlobPackToBytes(uint32_t location, IPackFile* packFile, TFArray<uint8_t>* bytes);
+// A location's pack file from its stored form, its chunks brought to the
+// versions of the location's chunk table; null when the bytes are no pack
+// file.
+IPackFile* PrefBlobPackFromBytes(uint32_t location, const uint8_t* bytes, uint32_t byteCount);
 
 // Reads a blob of `location` into the store. Entries of other locations
 // and unknown keys are ignored. On failure (false) the entries read so far

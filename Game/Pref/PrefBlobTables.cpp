@@ -70,6 +70,16 @@ const PackFilter* PrefBlobGetChunkTable(uint32_t location, unsigned* count) {
     }
 }
 
+IPackFile* PrefBlobPackFromBytes(uint32_t location, const uint8_t* bytes, uint32_t byteCount) {
+    IPackFile* packFile = PackFileCreateDefault(0, byteCount, bytes);
+    if (!packFile)
+        return nullptr;
+    unsigned count = 0;
+    const PackFilter* table = PrefBlobGetChunkTable(location, &count);
+    packFile->Filter(count, table, nullptr);
+    return packFile;
+}
+
 bool PrefBlobPackToBytes(uint32_t location, IPackFile* packFile, TFArray<uint8_t>* bytes) {
     unsigned count = 0;
     const PackFilter* table = PrefBlobGetChunkTable(location, &count);

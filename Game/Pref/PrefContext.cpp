@@ -123,12 +123,7 @@ void CContext::Read(uint32_t location, const uint8_t* bytes, uint32_t byteCount)
         PrefBlobRead(location, bytes, byteCount);
         return;
     }
-    loc.packFile = PackFileCreateDefault(0, byteCount, bytes);
-    if (!loc.packFile)
-        return;
-    unsigned count = 0;
-    const PackFilter* table = PrefBlobGetChunkTable(location, &count);
-    loc.packFile->Filter(count, table, nullptr);
+    loc.packFile = PrefBlobPackFromBytes(location, bytes, byteCount);
 }
 
 void CContext::FinishLoad(uint32_t location) {

@@ -375,11 +375,8 @@ TEST_F(ChCliContextTest, TheSummaryRoundTripsThroughTheAccountPreferences) {
     TFArray<uint8_t> stored;
     ASSERT_TRUE(PrefBlobPackToBytes(PREF_LOCATION_ACCOUNT, packFile, &stored));
     packFile->Release();
-    packFile = PackFileCreateDefault(0, stored.Count(), stored.Ptr());
+    packFile = PrefBlobPackFromBytes(PREF_LOCATION_ACCOUNT, stored.Ptr(), stored.Count());
     ASSERT_NE(packFile, nullptr);
-    unsigned count = 0;
-    const PackFilter* table = PrefBlobGetChunkTable(PREF_LOCATION_ACCOUNT, &count);
-    packFile->Filter(count, table, nullptr);
     m_context.OnPrefLoad(PREF_LOCATION_ACCOUNT, packFile);
     const CharClient::ProgressSummary* loaded = m_context.GetProgressSummary();
     EXPECT_EQ(loaded->achievementValue, 1234u);
