@@ -16,6 +16,7 @@
 #include "Game/Ui/Scenes/Gameplay/GpInputChain.h"
 #include "Game/Ui/Scenes/Gameplay/GpMouse.h"
 #include "Game/Ui/Scenes/Gameplay/GpSceneInput.h"
+#include "Game/Ui/Scenes/Gameplay/GpSceneParts.h"
 #include "Game/Ui/Scenes/ScnDialogManager.h"
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
 #include "Game/Ui/Services/AnimController/AcController.h"
@@ -67,12 +68,13 @@ class CGameplaySceneFrame final : public TCtlInstance<CGameplaySceneFrame>,
                                   public IPrefNotify {
 public:
     // In the game-pad mode the mouse cursor hides while the scene lasts.
-    CGameplaySceneFrame() : m_input(&m_dialogManager, &m_groundTargeting), m_chain(&m_input) {
+    CGameplaySceneFrame() : m_input(&m_dialogManager, &m_groundTargeting, &m_parts.skillbarKeys), m_chain(&m_input) {
         ShowCursor(!PrefGetFlag(PREF_FLAG_GAMEPAD_UI_SHOWN));
         PrefContextGet()->Subscribe(this);
     }
 
     ~CGameplaySceneFrame() {
+        m_parts.OnDestroy();
         PrefContextGet()->Unsubscribe(this);
         ShowCursor(true);
         SetControlledCharacter(nullptr);
@@ -92,6 +94,7 @@ public:
         SparklyContextGet()->Init(self, GAMEPLAY_SPARKLE_CHILD_FIRST, GAMEPLAY_SPARKLE_CHILD_TERM,
                                   GAMEPLAY_SPARKLE_LAYER);
         m_groundTargeting.Init();
+        m_parts.OnCreate(self);
         m_cursor.SetSceneFrame(self);
         m_mouse.OnCreate(self, GAMEPLAY_MOUSE_TIMER_FIRST, GAMEPLAY_MOUSE_TIMER_TERM, GAMEPLAY_MOUSE_CHILD_FIRST,
                          GAMEPLAY_MOUSE_CHILD_TERM);
@@ -158,9 +161,11 @@ public:
             m_mouse.OnDragQuery(*drag);
     }
     void OnMsg(TCtlMsg<FRAME_MSG_CHILD_NOTIFY>, const FrameMsgHdr&, void* param, void*) {
-        if (const auto* notify = GameplayRecord<FrameNotifyMsg>(param))
+        const auto* notify = GameplayRecord<FrameNotifyMsg>(param);
+        if (notify && !m_parts.OnChildNotify(*notify))
             m_mouse.OnChildNotify(*notify);
     }
+    void OnControlMsg(const FrameMsgHdr& hdr, void* param, void* out) { m_parts.OnControlMsg(hdr, param, out); }
     // Only the mouse part sets timers on the scene.
     void OnMsg(TCtlMsg<FRAME_MSG_TIMER>, const FrameMsgHdr&, void* param, void*) {
         const auto* timer = GameplayRecord<FrameTimerMsg>(param);
@@ -318,6 +323,7 @@ private:
     void Layout() {
         const uint32_t self = ThisFrame();
         const FrameRect rect = FrameGetRect(self);
+        m_parts.Layout(rect);
         m_dialogManager.Layout(rect);
         const uint32_t hud = FrameGetChild(self, GAMEPLAY_CHILD_HUD);
         const float hudLine = hud ? FrameGetPosition(hud).y + FrameGetSize(hud).y : rect.y0;
@@ -328,6 +334,7 @@ private:
     CDialogManager m_dialogManager;
     CGroundTargeting m_groundTargeting;
     CMouse m_mouse;
+    CGpSceneParts m_parts;
     CGpSceneInput m_input;
     CGpInputChain m_chain;
     CharClient::CCharacter* m_controlledCharacter = nullptr;

@@ -9,6 +9,7 @@
 #include "Game/Pref/Pref.h"
 #include "Game/Pref/PrefKeys.h"
 #include "Game/Ui/Scenes/Gameplay/GpGroundTargeting.h"
+#include "Game/Ui/Scenes/Gameplay/GpSkillbar.h"
 #include "Game/Ui/Scenes/ScnDialogManager.h"
 #include "Game/Ui/Services/DialogManager/DialogManager.h"
 #include "Game/WorldView/WvContext.h"
@@ -119,7 +120,19 @@ void CGpSceneInput::SelectionKeyUp(uint32_t control) {
 }
 
 bool CGpSceneInput::PartsKeyDown(uint32_t key, uint32_t modifiers) {
-    return m_dialogs->OnKey(key, modifiers) != 0;
+    return m_dialogs->OnKey(key, modifiers) != 0 || m_skillKeys->OnKeyDown(key);
+}
+
+void CGpSceneInput::PartsKeyUp(uint32_t key) {
+    m_skillKeys->OnKeyUp(key);
+}
+
+bool CGpSceneInput::PartsButtonDown(uint32_t button) {
+    return m_skillKeys->OnButtonDown(button);
+}
+
+void CGpSceneInput::PartsButtonUp(uint32_t button) {
+    m_skillKeys->OnButtonUp(button);
 }
 
 void CGpSceneInput::SetGamepadMode(bool on) {

@@ -13,6 +13,7 @@ class CDialogManager;
 namespace Ui::Gameplay {
 
 class CGroundTargeting;
+class CSkillbarKeys;
 
 enum : uint32_t {
     // The world view's camera mode of the mouse look.
@@ -21,7 +22,8 @@ enum : uint32_t {
 
 class CGpSceneInput final : public IGpInputTargets {
 public:
-    CGpSceneInput(CDialogManager* dialogs, CGroundTargeting* targeting) : m_dialogs(dialogs), m_targeting(targeting) {}
+    CGpSceneInput(CDialogManager* dialogs, CGroundTargeting* targeting, CSkillbarKeys* skillKeys)
+        : m_dialogs(dialogs), m_targeting(targeting), m_skillKeys(skillKeys) {}
 
     bool CameraKeyDown(uint32_t control) override;
     void CameraKeyUp(uint32_t control) override;
@@ -37,9 +39,9 @@ public:
     bool SelectionKeyDown(uint32_t control, uint32_t modifiers) override;
     void SelectionKeyUp(uint32_t control) override;
     bool PartsKeyDown(uint32_t key, uint32_t modifiers) override;
-    void PartsKeyUp(uint32_t key) override {}
-    bool PartsButtonDown(uint32_t button) override { return false; }
-    void PartsButtonUp(uint32_t button) override {}
+    void PartsKeyUp(uint32_t key) override;
+    bool PartsButtonDown(uint32_t button) override;
+    void PartsButtonUp(uint32_t button) override;
     void DebugPropControl(uint32_t control) override {}
     void SetGamepadMode(bool on) override;
     void ToggleWorldMap() override {}
@@ -54,6 +56,7 @@ public:
 private:
     CDialogManager* m_dialogs;
     CGroundTargeting* m_targeting;
+    CSkillbarKeys* m_skillKeys;
 };
 
 // Registers the scene frame for the keys and controls its chain handles:
