@@ -57,6 +57,8 @@
 #include "Game/Ui/Widgets/CharSelect/CharSelectAwards.h"
 #include "Game/Ui/Widgets/CharSelect/CharSelectItem.h"
 #include "Game/Ui/Widgets/CharSelect/CharSelectMedal.h"
+#include "Game/Ui/Widgets/GamePanel/GpnDamageTrimming.h"
+#include "Game/Ui/Widgets/GamePanel/GpnWorldTrimming.h"
 #include "Game/Ui/Widgets/System/DlgAccessButton.h"
 #include "Game/Ui/Widgets/System/WindowButtons.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
@@ -549,6 +551,11 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
     for (const uint32_t header : {CTL_COLLAPSIBLE_ART_NORMAL, CTL_COLLAPSIBLE_ART_HOVERED, CTL_COLLAPSIBLE_ART_FLASH})
         wanted[header] = {CTL_COLLAPSIBLE_BACKGROUND_ART_WIDTH, CTL_COLLAPSIBLE_BACKGROUND_ART_HEIGHT};
     wanted[CTL_COLLAPSIBLE_ART_ARROW] = {CTL_COLLAPSIBLE_ARROW_SIZE, CTL_COLLAPSIBLE_ARROW_SIZE};
+    for (const uint32_t trim : {GAME_PANEL_DAMAGE_TRIMMING_ART_GLOW_A, GAME_PANEL_DAMAGE_TRIMMING_ART_GLOW_B,
+                                GAME_PANEL_DAMAGE_TRIMMING_ART_GLOW_C, GAME_PANEL_DAMAGE_TRIMMING_ART_MASK_A,
+                                GAME_PANEL_DAMAGE_TRIMMING_ART_MASK_B})
+        wanted[trim] = GAME_PANEL_DAMAGE_TRIMMING_ART_SIZE;
+    wanted[GAME_PANEL_WORLD_TRIMMING_ART] = GAME_PANEL_WORLD_TRIMMING_ART_SIZE;
     for (const auto& [fileId, size] : wanted) {
         const auto found = sizes.find(fileId);
         ASSERT_NE(found, sizes.end()) << "no art at file id " << fileId;

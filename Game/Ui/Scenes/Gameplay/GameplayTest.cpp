@@ -7,6 +7,8 @@
 #include "Game/Pref/Pref.h"
 #include "Game/Pref/PrefKeys.h"
 #include "Game/Ui/Scenes/Gameplay/GpInputChain.h"
+#include "Game/Ui/Scenes/Gameplay/GpSceneParts.h"
+#include "Game/Ui/Widgets/ToolTip/TtFixedFrame.h"
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
 #include "Game/Ui/Services/DialogManager/DialogManagerTestUtil.h"
 #include "Game/Ui/UiRoot.h"
@@ -171,6 +173,30 @@ TEST_F(GameplaySceneTest, TheSceneFliesTheSparkles) {
         EXPECT_TRUE(asserts.Saw("m_parentFrameId"));
     }
     SparklyContextGet()->RemoveNotify(&listener);
+}
+
+// The scene makes its small parts in their blocks: the world trimming's
+// five children, the seven tool-tip docks (dock 3 raised), and it routes
+// the docks' and the announcements' broadcasts to them.
+TEST_F(GameplaySceneTest, TheSceneMakesItsTrimsDocksAndAnnouncements) {
+    for (uint32_t child = 0; child < GP_WORLD_TRIMMING_CHILDREN; ++child)
+        EXPECT_NE(FrameGetChild(Scene(), GAMEPLAY_WORLD_TRIMMING_CHILD_FIRST + child), 0u) << child;
+    for (uint32_t dock = 0; dock < Ui::ToolTip::TOOL_TIP_DOCK_COUNT; ++dock) {
+        const uint32_t frame = FrameGetChild(Scene(), GAMEPLAY_TOOL_TIP_CHILD_FIRST + dock);
+        ASSERT_NE(frame, 0u) << dock;
+        EXPECT_EQ(FrameGetLayer(frame), dock == GAMEPLAY_TOOL_TIP_RAISED_DOCK ? int32_t(GAMEPLAY_TOOL_TIP_RAISED_LAYER)
+                                                                            : int32_t(GAMEPLAY_TOOL_TIP_LAYER_FIRST + dock));
+    }
+    Ui::ToolTip::ToolTipDockShow show = {nullptr, FrameDefProc, 4};
+    FrameBroadcast(Ui::ToolTip::TOOL_TIP_DOCK_MSG_SHOW, &show, nullptr);
+    Ui::ToolTip::ToolTipDockQuery query = {0, 4};
+    FrameBroadcast(Ui::ToolTip::TOOL_TIP_DOCK_MSG_QUERY, &query, nullptr);
+    EXPECT_EQ(query.generation, 1u);
+    GpAnnouncementMsg announcement = {FrameDefProc, nullptr, 0, ANCHOR_POINT_GAMEPLAY_ABOVE_HUD};
+    uint32_t frame = 0;
+    FrameBroadcast(GP_ANNOUNCEMENT_MSG_CUSTOM, &announcement, &frame);
+    EXPECT_EQ(FrameGetChildCode(frame), uint32_t(GAMEPLAY_ANNOUNCEMENT_CHILD_FIRST + 1));
+    EXPECT_TRUE(FrameIsShown(frame));
 }
 
 }  // namespace
