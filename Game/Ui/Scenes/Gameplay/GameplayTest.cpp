@@ -184,8 +184,9 @@ TEST_F(GameplaySceneTest, TheSceneMakesItsTrimsDocksAndAnnouncements) {
     for (uint32_t dock = 0; dock < Ui::ToolTip::TOOL_TIP_DOCK_COUNT; ++dock) {
         const uint32_t frame = FrameGetChild(Scene(), GAMEPLAY_TOOL_TIP_CHILD_FIRST + dock);
         ASSERT_NE(frame, 0u) << dock;
-        EXPECT_EQ(FrameGetLayer(frame), dock == GAMEPLAY_TOOL_TIP_RAISED_DOCK ? int32_t(GAMEPLAY_TOOL_TIP_RAISED_LAYER)
-                                                                            : int32_t(GAMEPLAY_TOOL_TIP_LAYER_FIRST + dock));
+        const uint32_t layer =
+            dock == GAMEPLAY_TOOL_TIP_RAISED_DOCK ? GAMEPLAY_TOOL_TIP_RAISED_LAYER : GAMEPLAY_TOOL_TIP_LAYER_FIRST + dock;
+        EXPECT_EQ(FrameGetLayer(frame), int32_t(layer));
     }
     Ui::ToolTip::ToolTipDockShow show = {nullptr, FrameDefProc, 4};
     FrameBroadcast(Ui::ToolTip::TOOL_TIP_DOCK_MSG_SHOW, &show, nullptr);

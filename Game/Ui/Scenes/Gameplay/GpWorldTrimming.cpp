@@ -49,8 +49,9 @@ void CWorldTrimmingPart::OnCreate(uint32_t sceneFrameId, uint32_t childCodeFirst
 }
 
 uint32_t CWorldTrimmingPart::GetChild(uint32_t index) const {
-    return m_sceneFrameId && index < GP_WORLD_TRIMMING_CHILDREN ? FrameGetChild(m_sceneFrameId, m_childCodeFirst + index)
-                                                                : 0;
+    if (!m_sceneFrameId || index >= GP_WORLD_TRIMMING_CHILDREN)
+        return 0;
+    return FrameGetChild(m_sceneFrameId, m_childCodeFirst + index);
 }
 
 void CWorldTrimmingPart::Layout(const FrameRect& rect, FrameRect* inner) const {
@@ -78,8 +79,10 @@ void CWorldTrimmingPart::Layout(const FrameRect& rect, FrameRect* inner) const {
     }
     if (inner) {
         const float cx = (rect.x0 + rect.x1) / 2, cy = (rect.y0 + rect.y1) / 2;
-        *inner = {std::min(cx, rect.x0 + GP_WORLD_TRIMMING_INSET_SIDE), std::min(cy, rect.y0 + GP_WORLD_TRIMMING_INSET_BOTTOM),
-                  std::max(cx, rect.x1 - GP_WORLD_TRIMMING_INSET_SIDE), std::max(cy, rect.y1 - GP_WORLD_TRIMMING_INSET_SIDE)};
+        *inner = {std::min(cx, rect.x0 + GP_WORLD_TRIMMING_INSET_SIDE),
+                  std::min(cy, rect.y0 + GP_WORLD_TRIMMING_INSET_BOTTOM),
+                  std::max(cx, rect.x1 - GP_WORLD_TRIMMING_INSET_SIDE),
+                  std::max(cy, rect.y1 - GP_WORLD_TRIMMING_INSET_SIDE)};
     }
 }
 

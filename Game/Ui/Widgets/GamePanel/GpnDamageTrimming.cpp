@@ -45,10 +45,7 @@ void DamageTrimmingDrawLayer(uint32_t frameId, uint32_t layer, const GpnDamageTr
         params.SetColor(glow.color);
         const Vec4 insets = UiMaterialCache()->MakeClampedPairParams(glow.fractions[edge], 0);
         params.SetInsets(insets.x, insets.y, insets.z, insets.w);
-        GpnTrimmingQuad quad = GpnDamageTrimmingQuad(edge, size, glow.thickness);
-        quad.rect = {quad.rect.x0 + paint.x0, quad.rect.y0 + paint.y0, quad.rect.x1 + paint.x0,
-                     quad.rect.y1 + paint.y0};
-        GpnTrimmingAddQuad(frameId, params, quad);
+        GpnTrimmingAddQuad(frameId, params, GpnDamageTrimmingQuad(edge, size, glow.thickness), {paint.x0, paint.y0});
     }
     GrMaterialRelease(material);
 }

@@ -35,7 +35,7 @@ TEST_F(GpnTrimmingGlTest, DamageTrimmingWithLowHealth) {
     EXPECT_NE(CtlReplayTestColourAt(picture, {w / 2, h - 20}), ground) << "top strip";
     EXPECT_EQ(CtlReplayTestColourAt(picture, {w / 2, h / 2}), ground) << "the view stays free";
     EXPECT_EQ(CtlReplayTestColourAt(picture, {w / 2, 140}), ground) << "128 thick";
-    EXPECT_TRUE(TestComparePicture(std::string(KX_SOURCE_DIR) + "/Game/Ui/Widgets/GamePanel/Pictures/DamageLowHealth.ppm",
-                                   FRAME_REPLAY_TEST_WIDTH, FRAME_REPLAY_TEST_HEIGHT, picture, 64, 40));
+    const std::string expected = std::string(KX_SOURCE_DIR) + "/Game/Ui/Widgets/GamePanel/Pictures/DamageLowHealth.ppm";
+    EXPECT_TRUE(TestComparePicture(expected, FRAME_REPLAY_TEST_WIDTH, FRAME_REPLAY_TEST_HEIGHT, picture, 64, 40));
     FrameDestroy(frame);
 }

@@ -16,8 +16,9 @@ float GpnTrimmingRotation(uint32_t edge) {
     }
 }
 
-void GpnTrimmingAddQuad(uint32_t frameId, FrameContentParams params, const GpnTrimmingQuad& quad) {
-    params.SetModelRect(quad.rect);
+void GpnTrimmingAddQuad(uint32_t frameId, FrameContentParams params, const GpnTrimmingQuad& quad, Vec2 origin) {
+    params.SetModelRect({quad.rect.x0 + origin.x, quad.rect.y0 + origin.y, quad.rect.x1 + origin.x,
+                         quad.rect.y1 + origin.y});
     params.SetRotation(quad.rotation);
     params.SetTextureRectAll(quad.texture);
     FrameSetContent(frameId, params);

@@ -30,6 +30,7 @@ struct GpnTrimmingQuad {
 // anything else.
 float GpnTrimmingRotation(uint32_t edge);
 
-// Adds the quad to the frame's content through the caller's params
-// (layer, material, colour and insets already set).
-void GpnTrimmingAddQuad(uint32_t frameId, FrameContentParams params, const GpnTrimmingQuad& quad);
+// Adds the quad, moved by the paint rectangle's origin, to the frame's
+// content through the caller's params (layer, material, colour and insets
+// already set).
+void GpnTrimmingAddQuad(uint32_t frameId, FrameContentParams params, const GpnTrimmingQuad& quad, Vec2 origin);

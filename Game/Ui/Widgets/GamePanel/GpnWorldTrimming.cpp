@@ -74,10 +74,8 @@ void CWorldTrimming::OnMsg(TCtlMsg<FRAME_MSG_PAINT>, const FrameMsgHdr&, void* p
     params.Init();
     params.SetLayer(WORLD_TRIMMING_LAYER);
     params.SetMaterial(material, GAME_PANEL_WORLD_TRIMMING_ART_SIZE);
-    GpnTrimmingQuad quad = GpnWorldTrimmingQuad(m_anchorEdge, {paint->x1 - paint->x0, paint->y1 - paint->y0}, m_phase);
-    quad.rect = {quad.rect.x0 + paint->x0, quad.rect.y0 + paint->y0, quad.rect.x1 + paint->x0,
-                 quad.rect.y1 + paint->y0};
-    GpnTrimmingAddQuad(ThisFrame(), params, quad);
+    const Vec2 size = {paint->x1 - paint->x0, paint->y1 - paint->y0};
+    GpnTrimmingAddQuad(ThisFrame(), params, GpnWorldTrimmingQuad(m_anchorEdge, size, m_phase), {paint->x0, paint->y0});
     GrMaterialRelease(material);
 }
 
