@@ -5,6 +5,7 @@
 // (children, layers, layout) and the reward manager (held by the open
 // dialog, shown at its closing, centred).
 
+#include "Game/Main/MainTestParams.h"
 #include "Game/Ui/Controls/CtlSkinTestUtil.h"
 #include "Game/Ui/Scenes/Gameplay/GpAnnouncement.h"
 #include "Game/Ui/Scenes/Gameplay/GpReward.h"
@@ -174,6 +175,27 @@ TEST_F(GpScenePartsTest, AnnouncementsRefuseBadAnchorsAndStrangeFinishes) {
     EXPECT_TRUE(asserts.Saw("getInfo")) << "only a queue's head finishes";
     EXPECT_TRUE(FrameIsValid(shown));
     EXPECT_TRUE(FrameIsValid(waiting));
+    queue.OnDestroy();
+}
+
+// In the demo the ended notice (dialog 8) silences the announcements.
+TEST_F(GpScenePartsTest, TheDemosEndedNoticeDropsAnnouncements) {
+    Gp::CAnnouncementQueue queue;
+    s_gpTestQueue = &queue;
+    queue.OnCreate(m_scene, 1000, 2000, 500, 600);
+    struct Case {
+        bool demo, noticeOpen, shown;
+    };
+    for (const Case c : {Case{true, true, false}, Case{true, false, true}, Case{false, true, true}}) {
+        const CMainTestParams params = c.demo ? CMainTestParams{"-demo"} : CMainTestParams{};
+        std::unique_ptr<Ui::CDialogBase> notice;
+        if (c.noticeOpen)
+            notice = std::make_unique<Ui::CDialogBase>(Ui::DIALOG_ID_8);
+        const uint32_t frame = Announce(7);
+        EXPECT_EQ(frame != 0, c.shown) << c.demo << c.noticeOpen;
+        if (frame)
+            FrameNotify(frame, GP_ANNOUNCEMENT_NOTIFY_FINISHED, 0, nullptr);
+    }
     queue.OnDestroy();
 }
 
