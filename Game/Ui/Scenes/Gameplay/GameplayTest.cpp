@@ -198,6 +198,11 @@ TEST_F(GameplaySceneTest, TheSceneMakesItsTrimsDocksAndAnnouncements) {
     FrameBroadcast(GP_ANNOUNCEMENT_MSG_CUSTOM, &announcement, &frame);
     EXPECT_EQ(FrameGetChildCode(frame), uint32_t(GAMEPLAY_ANNOUNCEMENT_CHILD_FIRST + 1));
     EXPECT_TRUE(FrameIsShown(frame));
+    // The scene's next layout puts it at its anchor point.
+    AdvanceBy(0.05f);
+    const Vec2 point = AnchorPointGet(ANCHOR_POINT_GAMEPLAY_ABOVE_HUD);
+    EXPECT_EQ(FrameGetPosition(frame).x, point.x) << "centred on the point (no size)";
+    EXPECT_EQ(FrameGetPosition(frame).y, point.y);
 }
 
 }  // namespace

@@ -87,6 +87,7 @@ uint32_t CAnnouncementQueue::Announce(FFrameProc proc, void* param, uint32_t anc
         FrameSendMsg(frame, GP_ANNOUNCEMENT_MSG_SHOW, nullptr, nullptr);
         FrameShow(frame, true);
     }
+    FrameInvalidateLayout(m_sceneFrameId);  // the scene's layout places it
     return frame;
 }
 
@@ -155,6 +156,7 @@ void CAnnouncementQueue::ShowHead(const AnchorInfo& info) {
     if (const uint32_t head = FrameGetChild(m_sceneFrameId, info.queue.front().childCode)) {
         FrameSendMsg(head, GP_ANNOUNCEMENT_MSG_SHOW, nullptr, nullptr);
         FrameShow(head, true);
+        FrameInvalidateLayout(m_sceneFrameId);
     }
 }
 
