@@ -1,6 +1,9 @@
 #include "Game/Gameplay/Alert.h"
 
 #include "Core/Common/Assert.h"
+#include "Engine/Frame/FrameKey.h"
+#include "Engine/Text/Text.h"
+#include "Game/Const/ConstKey.h"
 
 namespace {
 
@@ -9,6 +12,14 @@ namespace {
 constexpr uint32_t s_alertTypeGroups[ALERT_TYPES] = {0, 5, 2, 1, 5, 3, 4, 1, 3, 5, 1, 0, 5, 0, 0, 5, 5, 0, 1};
 
 uint32_t s_alertNextId;
+
+// The display name of the first key bound to the game key; null for none.
+const char16_t* AlertKeyName(uint32_t gameKey) {
+    uint32_t index = 0, osKey = 0;
+    if (gameKey == Alert::ALERT_KEY_NONE || !FrameEnumOsKeys(gameKey, &index, &osKey))
+        return nullptr;
+    return ConstKeyGetName(osKey);
+}
 
 }  // namespace
 
@@ -39,6 +50,18 @@ CAlertLevelUpUnlock::CAlertLevelUpUnlock(uint32_t titleTextId, uint32_t bodyText
 uint32_t CAlertLevelUpUnlock::GetKey(uint32_t index) const {
     ASSERTMSG(index < 2, "index < arrsize(m_keys)");
     return index < 2 ? m_keys[index] : ALERT_KEY_NONE;
+}
+
+const char16_t* CAlertLevelUpUnlock::GetBodyText() const {
+    // The player's key map may leave the first game key unbound: the body
+    // then names no key rather than the second in the first one's place.
+    const char16_t* key0 = AlertKeyName(m_keys[0]);
+    const char16_t* key1 = key0 ? AlertKeyName(m_keys[1]) : nullptr;
+    if (key0 && key1)
+        return TextFormat(m_bodyTextId, TEXT_PARAM_SEGMENT1, key0, TEXT_PARAM_SEGMENT1 + 1, key1, TEXT_PARAM_END);
+    if (key0)
+        return TextFormat(m_bodyTextId, TEXT_PARAM_SEGMENT1, key0, TEXT_PARAM_END);
+    return TextGetCoded(m_bodyTextId);
 }
 
 CAlertSkillUnlock::CAlertSkillUnlock(const char16_t* skillName)

@@ -98,6 +98,11 @@ public:
     virtual uint32_t GetBodyTextId() const = 0;
     // index 0 or 1; ALERT_KEY_NONE for none.
     virtual uint32_t GetKey(uint32_t index) const = 0;
+    // The body with the names of the first keys the key map binds to the
+    // two game keys (parameters 13 and 14); a game key without a bound key
+    // gives no name, and without the first no key is named. A coded text
+    // of the calling thread's pool.
+    virtual const char16_t* GetBodyText() const = 0;
 
 protected:
     ~IAlertLevelUpUnlock() = default;
@@ -185,6 +190,7 @@ public:
     uint32_t GetTitleTextId() const override { return m_titleTextId; }
     uint32_t GetBodyTextId() const override { return m_bodyTextId; }
     uint32_t GetKey(uint32_t index) const override;
+    const char16_t* GetBodyText() const override;
     IAlert* Clone() const override { return new CAlertLevelUpUnlock(*this); }
     // Every unlock is shown.
     bool IsSameAs(const IAlert&) const override { return false; }

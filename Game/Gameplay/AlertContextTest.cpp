@@ -2,7 +2,11 @@
 
 #include "Game/Char/Cli/ChCliCharacter.h"
 #include "Game/Char/Cli/ChCliTestUtil.h"
+#include "Engine/Frame/FrameKey.h"
+#include "Game/Const/ConstKey.h"
+#include "Game/Ui/Services/Error/ErrorTestUtil.h"
 #include "Tests/AssertCatcher.h"
+#include "Tests/TestPropContext.h"
 
 #include <gtest/gtest.h>
 
@@ -293,3 +297,36 @@ TEST_F(AlertLevelTest, ANewControlledCharacterIsListenedToAndTheOldOneNoMore) {
 }
 
 }  // namespace
+
+// The unlock's body names the keys the player's key map binds to its two
+// game keys; without the first no key is named (the second alone never
+// stands in the first one's place).
+class AlertLevelUpUnlockTest : public CTestPropContext {};
+
+TEST_F(AlertLevelUpUnlockTest, TheBodyNamesTheKeysBoundToItsGameKeys) {
+    uint32_t saved[FRAME_KEYS];
+    FrameGetKeyRemap(FRAME_KEYS, saved);
+    const auto name = [](uint32_t key) { return "[" + ErrorTestRender(ConstKeyGetName(key)) + "]"; };
+    struct Case {
+        const char* name;
+        uint32_t bound0;  // the key bound to game key 157, FRAME_KEYS for none
+        uint32_t bound1;  // the key bound to game key 145
+        uint32_t key1;
+        std::string expected;
+    } cases[] = {
+        {"both bound", 20, 30, 145, "194437(s1=" + name(20) + ",s2=" + name(30) + ")"},
+        {"only the first bound", 20, FRAME_KEYS, 145, "194437(s1=" + name(20) + ")"},
+        {"one game key", 20, 30, Alert::ALERT_KEY_NONE, "194437(s1=" + name(20) + ")"},
+        {"only the second bound", FRAME_KEYS, 30, 145, "194437"},
+        {"none bound", FRAME_KEYS, FRAME_KEYS, 145, "194437"},
+    };
+    for (const Case& c : cases) {
+        uint32_t table[FRAME_KEYS];
+        for (uint32_t key = 0; key < FRAME_KEYS; ++key)
+            table[key] = key == c.bound0 ? 157u : key == c.bound1 ? 145u : key;
+        FrameSetKeyRemap(FRAME_KEYS, table);
+        const Alert::CAlertLevelUpUnlock unlock(194432, 194437, 157, c.key1);
+        EXPECT_EQ(ErrorTestRender(unlock.GetBodyText()), c.expected) << c.name;
+    }
+    FrameSetKeyRemap(FRAME_KEYS, saved);
+}
