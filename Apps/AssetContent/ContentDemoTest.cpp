@@ -24,6 +24,7 @@
 #include "Game/Ui/Controls/CtlGridView.h"
 #include "Game/Ui/Controls/CtlProgress.h"
 #include "Game/Ui/Controls/UiDropList.h"
+#include "Game/Ui/Widgets/Common/AlertIcon.h"
 #include "Game/Ui/Widgets/Common/AttentionAnimation.h"
 #include "Game/Ui/Widgets/Common/CountMeter.h"
 #include "Game/Ui/Widgets/Common/GridSelect.h"
@@ -556,6 +557,10 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
                                 GAME_PANEL_DAMAGE_TRIMMING_ART_MASK_B})
         wanted[trim] = GAME_PANEL_DAMAGE_TRIMMING_ART_SIZE;
     wanted[GAME_PANEL_WORLD_TRIMMING_ART] = GAME_PANEL_WORLD_TRIMMING_ART_SIZE;
+    // The alert icon's disc and the error response's two icons.
+    wanted[ALERT_ICON_ART_DISC] = {ALERT_ICON_ART_SIZE, ALERT_ICON_ART_SIZE};
+    for (const uint32_t icon : {ERROR_RESPONSE_ART_ERROR, ERROR_RESPONSE_ART_WARNING})
+        wanted[icon] = {ERROR_RESPONSE_ICON_SIZE, ERROR_RESPONSE_ICON_SIZE};
     for (const auto& [fileId, size] : wanted) {
         const auto found = sizes.find(fileId);
         ASSERT_NE(found, sizes.end()) << "no art at file id " << fileId;

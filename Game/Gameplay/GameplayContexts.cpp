@@ -1,7 +1,7 @@
-// The process's gameplay contexts: character creation's record, the
-// composite builder's start, step and end, the animation data's load and
-// the account's agreement version and the map's sounds are built; the other contexts do nothing yet
-// (Game/Seams/Gameplay.h).
+// The process's gameplay contexts: the alert context, character creation's
+// record, the composite builder's start, step and end, the animation data's
+// load and the account's agreement version and the map's sounds are built;
+// the other contexts do nothing yet (Game/Seams/Gameplay.h).
 
 #include "Game/Gameplay/Gameplay.h"
 
@@ -10,6 +10,7 @@
 #include "Game/Audio/AuMapSounds.h"
 #include "Game/Char/Composite.h"
 #include "Game/Char/CompositeData.h"
+#include "Game/Gameplay/AlertContext.h"
 #include "Game/CharCreate/CcContext.h"
 #include "Game/Seams/Gameplay.h"
 #include "Services/File3/File.h"
@@ -18,6 +19,21 @@ namespace {
 
 class CGameplayContexts final : public CSeamGameplay {
 public:
+    // The view's start-up and shut-down, entering the game, every frame,
+    // and a change of map or character; leaving the game server ends the
+    // alerts' listening.
+    void AlertInit() override { AlertContextGet()->Initialize(); }
+    void AlertStop() override {
+        AlertContextGet()->Deactivate();
+        AlertContextGet()->Shutdown();
+    }
+    void AlertOnGameplay() override { AlertContextGet()->Activate(); }
+    void AlertAdvance(float scaledStep) override { AlertContextGet()->Advance(scaledStep); }
+    void AlertReset() override { AlertContextGet()->Reset(); }
+    void OnGameDisconnected(uint32_t client) override {
+        if (client == GAMEPLAY_ALERT)
+            AlertContextGet()->Deactivate();
+    }
     // The view enters and leaves its character-creation states.
     void CharCreateEnter() override { CcContextGet()->Begin(); }
     void CharCreateLeave() override { CcContextGet()->End(); }

@@ -9,11 +9,6 @@ class CSeamGameplay : public Gameplay::IContexts {
 public:
     void OnGameConnected(uint32_t client) override {}
     void OnGameDisconnected(uint32_t client) override {}
-    void AlertInit() override {}
-    void AlertAdvance(float scaledStep) override {}
-    void AlertReset() override {}
-    void AlertOnGameplay() override {}
-    void AlertStop() override {}
     void LootReset() override {}
     void AudioInit() override {}
     void AudioSetDemo() override {}

@@ -142,7 +142,11 @@ class CViewTestGameplay : public CSeamGameplay {
 public:
     void OnGameConnected(uint32_t client) override { log->push_back("gameplay.connect " + std::to_string(client)); }
     void OnGameDisconnected(uint32_t client) override { log->push_back("gameplay.disconnect " + std::to_string(client)); }
+    void AlertInit() override {}
+    void AlertAdvance(float) override {}
     void AlertReset() override { log->push_back("alert.reset"); }
+    void AlertOnGameplay() override {}
+    void AlertStop() override {}
     void LootReset() override { log->push_back("loot.reset"); }
     void AudioSetLoadingState(uint32_t state) override { log->push_back("audio.loading " + std::to_string(state)); }
     const char16_t* CharCreateGetName() override { return createdName; }

@@ -191,7 +191,11 @@ class CViewLogGameplay : public CSeamGameplay {
 public:
     explicit CViewLogGameplay(ViewCallLog* log) : m_log(log) {}
     void CompositeAdvance(float) override { m_log->push_back("Composite"); }
+    void AlertInit() override {}
     void AlertAdvance(float) override { m_log->push_back("Alert"); }
+    void AlertReset() override {}
+    void AlertOnGameplay() override {}
+    void AlertStop() override {}
     void AudioAdvance(float) override { m_log->push_back("GameAudio"); }
     void MissileAdvance(float) override { m_log->push_back("Missile"); }
     void EffectAdvance(float) override { m_log->push_back("Effect"); }

@@ -3,12 +3,17 @@
 // such map, so its listeners are never told anything. Client context
 // thread only.
 
+#include <cstdint>
+
 namespace WvwClient {
 
 // Listeners of the world-versus-world client; every operation has an
 // empty default.
 class IWvwContextNotify {
 public:
+    // An announcement of the match: its category, its rank (lower is
+    // stronger), its text and a value of its own.
+    virtual void OnWvwAnnouncement(uint32_t category, uint32_t rank, const char16_t* text, uint32_t value) {}
     // An objective's upgrade started and ended.
     virtual void OnObjectiveUpgradeStart() {}
     virtual void OnObjectiveUpgradeEnd() {}

@@ -21,6 +21,7 @@
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
 #include "Game/Ui/Services/AnimController/AcController.h"
 #include "Game/Ui/Services/DialogManager/DialogManager.h"
+#include "Game/Ui/Widgets/Alert/AlertTray.h"
 #include "Game/Ui/Widgets/Common/Sparkle.h"
 #include "Game/WorldView/WvContext.h"
 
@@ -93,6 +94,7 @@ public:
         m_dialogManager.Init(self, GAMEPLAY_DIALOG_CHILD_FIRST, GAMEPLAY_DIALOG_CHILD_TERM, GAMEPLAY_DIALOG_LAYER);
         SparklyContextGet()->Init(self, GAMEPLAY_SPARKLE_CHILD_FIRST, GAMEPLAY_SPARKLE_CHILD_TERM,
                                   GAMEPLAY_SPARKLE_LAYER);
+        AlertTraysCreate(self);
         m_groundTargeting.Init();
         m_parts.OnCreate(self);
         m_cursor.SetSceneFrame(self);
