@@ -58,6 +58,7 @@
 #include "Game/Ui/Widgets/CharSelect/CharSelectItem.h"
 #include "Game/Ui/Widgets/CharSelect/CharSelectMedal.h"
 #include "Game/Ui/Widgets/System/DlgAccessButton.h"
+#include "Game/Ui/Widgets/AgentStatus/AsExperienceBar.h"
 #include "Game/Ui/Widgets/System/WindowButtons.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Game/Ui/Services/MaterialCache/McTexture.h"
@@ -549,6 +550,8 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
     for (const uint32_t header : {CTL_COLLAPSIBLE_ART_NORMAL, CTL_COLLAPSIBLE_ART_HOVERED, CTL_COLLAPSIBLE_ART_FLASH})
         wanted[header] = {CTL_COLLAPSIBLE_BACKGROUND_ART_WIDTH, CTL_COLLAPSIBLE_BACKGROUND_ART_HEIGHT};
     wanted[CTL_COLLAPSIBLE_ART_ARROW] = {CTL_COLLAPSIBLE_ARROW_SIZE, CTL_COLLAPSIBLE_ARROW_SIZE};
+    wanted[EXPERIENCE_BAR_ART_LEFT] = EXPERIENCE_BAR_ART_LEFT_SIZE;
+    wanted[EXPERIENCE_BAR_ART_END] = EXPERIENCE_BAR_ART_END_SIZE;
     for (const auto& [fileId, size] : wanted) {
         const auto found = sizes.find(fileId);
         ASSERT_NE(found, sizes.end()) << "no art at file id " << fileId;
