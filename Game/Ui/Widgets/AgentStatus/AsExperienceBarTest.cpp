@@ -11,7 +11,9 @@
 #include "Game/Char/Cli/ChCliContext.h"
 #include "Game/Char/Cli/ChCliTestUtil.h"
 #include "Game/Const/ConstLevel.h"
+#include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Controls/CtlProgress.h"
+#include "Game/Ui/Controls/CtlTooltip.h"
 #include "Game/Ui/Controls/CtlSkinTestUtil.h"
 #include "Game/Ui/Services/Error/ErrorTestUtil.h"
 #include "Tests/AssertCatcher.h"
@@ -59,6 +61,9 @@ protected:
             PropContextDestroy(m_props);
         }
         CCtlSkinTestBase::TearDown();
+    }
+    void Hover(bool entered) const {
+        FrameDeliver(FrameIdGet(m_bar), FRAME_MSG_MOUSE_OVER, entered ? reinterpret_cast<void*>(1) : nullptr, nullptr);
     }
     CExperienceBarFrame* Bar() const {
         return static_cast<CExperienceBarFrame*>(FrameIdGet(m_bar)->classes[0].instance);
@@ -235,4 +240,24 @@ TEST_F(AsExperienceBarTest, AnotherControlMessageIsAsserted) {
     FrameSendMsg(m_bar, AGENT_STATUS_MSG_SET_CHARACTER + 1, m_character, nullptr);
     EXPECT_EQ(catcher.Texts(), std::vector<std::string>{"No valid case for switch variable 'hdr.msgId'"});
     EXPECT_EQ(ExperienceContextGet()->GetLevel(), 0u);
+}
+
+// The tool tip: the experience within the character's level and the
+// level's span; a bar without a character opens none.
+TEST_F(AsExperienceBarTest, TheToolTipShowsTheExperienceWithinTheLevel) {
+    Hover(true);
+    EXPECT_EQ(FrameGetChild(m_bar, EXPERIENCE_BAR_CHILD_TOOL_TIP), 0u);
+    Bind();
+    Hover(false);
+    EXPECT_EQ(FrameGetChild(m_bar, EXPERIENCE_BAR_CHILD_TOOL_TIP), 0u) << "leaving opens nothing";
+    Hover(true);
+    const uint32_t tip = FrameGetChild(m_bar, EXPERIENCE_BAR_CHILD_TOOL_TIP);
+    ASSERT_NE(tip, 0u);
+    uint32_t content = 0;
+    FrameSendMsg(CtlDialogGetPage(tip), CTL_TOOLTIP_MSG_GET_CONTENT, nullptr, &content);
+    TFArray<char16_t> coded;
+    CtlInstanceFromFrame<ICtlText>(content)->GetCodedText(&coded);
+    const uint32_t span = ConstExperienceForLevel(13) - ConstExperienceForLevel(12);
+    EXPECT_EQ(ErrorTestRender(coded.Ptr()), "48886(n1=100,n2=" + std::to_string(span) + ")");
+    FrameDestroy(tip);
 }
