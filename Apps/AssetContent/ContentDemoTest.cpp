@@ -61,6 +61,7 @@
 #include "Game/Ui/Widgets/GamePanel/GpnDamageTrimming.h"
 #include "Game/Ui/Widgets/GamePanel/GpnWorldTrimming.h"
 #include "Game/Ui/Widgets/System/DlgAccessButton.h"
+#include "Game/Ui/Widgets/AgentStatus/AsExperienceBar.h"
 #include "Game/Ui/Widgets/System/WindowButtons.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Game/Ui/Services/MaterialCache/McTexture.h"
@@ -561,6 +562,8 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
     wanted[ALERT_ICON_ART_DISC] = {ALERT_ICON_ART_SIZE, ALERT_ICON_ART_SIZE};
     for (const uint32_t icon : {ERROR_RESPONSE_ART_ERROR, ERROR_RESPONSE_ART_WARNING})
         wanted[icon] = {ERROR_RESPONSE_ICON_SIZE, ERROR_RESPONSE_ICON_SIZE};
+    wanted[EXPERIENCE_BAR_ART_LEFT] = EXPERIENCE_BAR_ART_LEFT_SIZE;
+    wanted[EXPERIENCE_BAR_ART_END] = EXPERIENCE_BAR_ART_END_SIZE;
     for (const auto& [fileId, size] : wanted) {
         const auto found = sizes.find(fileId);
         ASSERT_NE(found, sizes.end()) << "no art at file id " << fileId;

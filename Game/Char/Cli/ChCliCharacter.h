@@ -25,6 +25,13 @@
 #include <utility>
 #include <vector>
 
+namespace Content {
+class IColorDef;
+class IItemDef;
+class ISkillDef;
+class ITaskSubRegionCommonDef;
+}  // namespace Content
+
 namespace CharClient {
 
 class CContext;
@@ -168,22 +175,29 @@ public:
     // finalization and only once, its composite data (null: none).
     bool UpdateMonsterName(const char16_t* codedName, uint8_t flag, const uint64_t (*composite)[3]);
     bool UpdateCodedName(const char16_t* codedName);
-    void UpdateNameOverride(const char16_t* name);
+    // A monster's long text (an empty text clears it).
+    bool UpdateNameOverride(const char16_t* name);
     void UpdatePlayerClone();
     void UpdateServerByte71(uint8_t value);
     // Told only while there is a controlled character.
     void UpdateServerByte137(uint8_t value);
-    void UpdateServerValues204(uint32_t value1, uint8_t value2, uint32_t value3);
-    void UpdateServerValues(uint32_t valueA, uint32_t valueB);
+    // The listeners hear of an item event: the item, a count and the agent
+    // it came from (null: none).
+    void UpdateItemEvent(const Content::IItemDef* item, uint8_t count, IAgent* source);
+    // The colour (null: none) is told when it changed, then the value always.
+    void UpdateColor(const Content::IColorDef* color, uint32_t value);
     void UpdateLongValueA(uint64_t value);
     void UpdateLongValueB(uint64_t value);
+    // Told, not kept.
+    void UpdateLongValueEvent(uint64_t value);
     void UpdateRealValue(float value);
     bool UpdateIndifferentMode(uint32_t mode);
     bool UpdateSkillChallengeBitIndex(uint32_t index);
-    void UpdateRenownSubRegion(uint32_t contentId) { m_renownSubRegionId = contentId; }
-    uint32_t GetRenownSubRegionId() const { return m_renownSubRegionId; }
-    void UpdateDisplayOverride(uint32_t contentId) { m_displayOverrideId = contentId; }
-    uint32_t GetDisplayOverrideId() const { return m_displayOverrideId; }
+    void UpdateRenownSubRegion(const Content::ITaskSubRegionCommonDef* subRegion) { m_renownSubRegion = subRegion; }
+    const Content::ITaskSubRegionCommonDef* GetRenownSubRegion() const { return m_renownSubRegion; }
+    // Null: none.
+    void UpdateSkillDef(const Content::ISkillDef* skill) { m_skillDef = skill; }
+    const Content::ISkillDef* GetSkillDef() const { return m_skillDef; }
     bool HasCompositeData() const { return m_hasCompositeData; }
     const uint32_t (&GetCompositeData() const)[6] { return m_compositeData; }
     // The components the server creates here; ready tells the listeners.
@@ -257,10 +271,8 @@ public:
     uint64_t GetLongValueB() const { return m_longValues[1]; }
     void SetLongValueA(uint64_t value) { m_longValues[0] = value; }
     void SetLongValueB(uint64_t value) { m_longValues[1] = value; }
-    uint32_t GetServerValueA() const { return m_serverValues[0]; }
-    uint32_t GetServerValueB() const { return m_serverValues[1]; }
-    void SetServerValueA(uint32_t value) { m_serverValues[0] = value; }
-    void SetServerValueB(uint32_t value) { m_serverValues[1] = value; }
+    const Content::IColorDef* GetColorDef() const { return m_colorDef; }
+    uint32_t GetColorValue() const { return m_colorValue; }
     uint32_t GetIndifferentMode() const { return m_indifferentMode; }
     void SetIndifferentMode(uint32_t mode) { m_indifferentMode = mode; }
     uint32_t GetLinkedAgentId() const { return m_linkedAgentId; }
@@ -359,7 +371,8 @@ private:
     TTagList<ICharacterNotify> m_notifyList;
     uint32_t m_skillChallengeBitIndex = CHAR_SKILL_CHALLENGE_NONE;
     float m_realValue = 1.0f;
-    uint32_t m_serverValues[2] = {};
+    const Content::IColorDef* m_colorDef = nullptr;
+    uint32_t m_colorValue = 0;
     uint32_t m_markerKind = CHAR_MARKER_NONE;
     CChatterMgr m_chatterMgr;
     CCoreStats* m_coreStats = nullptr;
@@ -373,8 +386,8 @@ private:
     CSkillbar* m_skillbar = nullptr;
     CTransformationMgr m_transformationMgr;
     // Server updates.
-    uint32_t m_renownSubRegionId = 0;
-    uint32_t m_displayOverrideId = 0;
+    const Content::ITaskSubRegionCommonDef* m_renownSubRegion = nullptr;
+    const Content::ISkillDef* m_skillDef = nullptr;
     bool m_hasCompositeData = false;
     uint32_t m_compositeData[6] = {};
     bool m_highlighted = false;

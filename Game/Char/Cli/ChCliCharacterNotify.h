@@ -15,7 +15,8 @@ class IAgent;
 
 namespace Content {
 class IContentDef;
-}
+class IItemDef;
+}  // namespace Content
 
 namespace CharClient {
 
@@ -115,7 +116,8 @@ public:
     virtual void OnEvent67(CCharacter* character, uint32_t value1, uint32_t value2) {}               // 67
     virtual void OnPlayerCloneSet(CCharacter* character) {}                                          // 68
     virtual void OnProfessionChanged(CCharacter* character, uint32_t value) {}                       // 69
-    virtual void OnServerValues204(CCharacter* character, uint32_t value1, uint8_t value2, uint32_t value3) {}  // 70
+    virtual void OnItemEvent(CCharacter* character, const Content::IItemDef* item, uint32_t count,
+                             IAgent* source) {}                                                      // 70
     virtual void OnResist(CCharacter* character, IAgent* agent, uint8_t resistance) {}               // 71
     virtual void OnRally(CCharacter* character, uint32_t previousLifeState, uint8_t value) {}        // 72
     virtual void OnEvent73(CCharacter* character, uint32_t value1, uint32_t value2) {}               // 73
@@ -151,12 +153,13 @@ public:
     virtual void OnSkillAnimTriple(CCharacter* character, Def skill, uint32_t index) {}              // 98
     virtual void OnStun(CCharacter* character, uint32_t value1, uint32_t value2) {}                  // 99
     virtual void OnStunStartOrEnd(CCharacter* character, uint32_t value) {}                          // 100
-    virtual void OnServerValueAChanged(CCharacter* character) {}                                     // 101
-    virtual void OnServerValueBChanged(CCharacter* character) {}                                     // 102
+    virtual void OnColorChanged(CCharacter* character) {}                                            // 101
+    virtual void OnColorValueChanged(CCharacter* character) {}                                       // 102
     virtual void OnTeleport(CCharacter* character, const Vec2& facing) {}                            // 103
     virtual void OnUnlurk(CCharacter* character, Def def) {}                                         // 104
     virtual void OnSkillAnim12(CCharacter* character) {}                                             // 105
     virtual void OnSkillAnim13(CCharacter* character) {}                                             // 106
+    virtual void OnLongValueEvent(CCharacter* character, uint64_t value) {}                          // 107
 
 protected:
     ~ICharacterNotify() = default;

@@ -130,9 +130,12 @@ bool CCharacter::UpdateCodedName(const char16_t* codedName) {
     return true;
 }
 
-void CCharacter::UpdateNameOverride(const char16_t* name) {
+bool CCharacter::UpdateNameOverride(const char16_t* name) {
+    if (!IsMonster())
+        return ChCliCharUpdateRefuse(this, "IsMonster()");
     SetNameOverride(name);
     Notify(&ICharacterNotify::OnNameChanged);
+    return true;
 }
 
 void CCharacter::UpdatePlayerClone() {
@@ -150,17 +153,17 @@ void CCharacter::UpdateServerByte137(uint8_t value) {
         Notify(&ICharacterNotify::OnServerByte137, controlled->GetAgent(), value);
 }
 
-void CCharacter::UpdateServerValues204(uint32_t value1, uint8_t value2, uint32_t value3) {
-    Notify(&ICharacterNotify::OnServerValues204, value1, value2, value3);
+void CCharacter::UpdateItemEvent(const Content::IItemDef* item, uint8_t count, IAgent* source) {
+    Notify(&ICharacterNotify::OnItemEvent, item, uint32_t{count}, source);
 }
 
-void CCharacter::UpdateServerValues(uint32_t valueA, uint32_t valueB) {
-    const bool changedA = valueA != GetServerValueA();
-    SetServerValueA(valueA);
-    SetServerValueB(valueB);
-    if (changedA)
-        Notify(&ICharacterNotify::OnServerValueAChanged);
-    Notify(&ICharacterNotify::OnServerValueBChanged);
+void CCharacter::UpdateColor(const Content::IColorDef* color, uint32_t value) {
+    if (color != m_colorDef) {
+        m_colorDef = color;
+        Notify(&ICharacterNotify::OnColorChanged);
+    }
+    m_colorValue = value;
+    Notify(&ICharacterNotify::OnColorValueChanged);
 }
 
 void CCharacter::UpdateLongValueA(uint64_t value) {
@@ -171,6 +174,10 @@ void CCharacter::UpdateLongValueA(uint64_t value) {
 void CCharacter::UpdateLongValueB(uint64_t value) {
     SetLongValueB(value);
     Notify(&ICharacterNotify::OnLongValueBChanged, value);
+}
+
+void CCharacter::UpdateLongValueEvent(uint64_t value) {
+    Notify(&ICharacterNotify::OnLongValueEvent, value);
 }
 
 void CCharacter::UpdateRealValue(float value) {

@@ -57,17 +57,12 @@ public:
     void OnNameChanged(CharClient::CCharacter*) override { Note("Name"); }
     void OnPlayerCloneSet(CharClient::CCharacter*) override { Note("PlayerClone"); }
     void OnProfessionChanged(CharClient::CCharacter*, uint32_t value) override { Note("Profession", value); }
-    void OnServerValues204(CharClient::CCharacter*, uint32_t value1, uint8_t value2, uint32_t value3) override {
-        Note("Values204", value1, value2, value3);
-    }
     void OnKennelChanged(CharClient::CCharacter*, uint32_t value) override { Note("KennelChanged", value); }
     void OnServerByte137(CharClient::CCharacter*, IAgent* controlledAgent, uint8_t value) override {
         Note("Byte137", controlledAgent->GetAgentId(), value);
     }
     void OnRealValueChanged(CharClient::CCharacter*, float value) override { Note("Real", value); }
     void OnSkillbarReady(CharClient::CCharacter*) override { Note("SkillbarReady"); }
-    void OnServerValueAChanged(CharClient::CCharacter*) override { Note("ValueA"); }
-    void OnServerValueBChanged(CharClient::CCharacter*) override { Note("ValueB"); }
     void OnBlock(CharClient::CCharacter*, Def, IAgent* source) override { Note("Block", Id(source)); }
     void OnHit(CharClient::CCharacter*, float amount, Def, int32_t index, IAgent* source, const uint8_t (&bytes)[3],
                const CharClient::CharacterHitPair* pairs, uint32_t pairCount) override {
@@ -251,7 +246,7 @@ TEST_F(ChCliCharacterUpdateTest, EachMessageRaisesItsSlots) {
          [](const CCharacter& c) { return c.GetCodedName().empty(); }, true},
         {"coded name", M, ChCliUpdTestMsg(ChMsgCodedName{{M, u"Ab"}}), {"Name"},
          [](const CCharacter& c) { return c.GetCodedName() == u"Ab"; }},
-        {"name override", P, ChCliUpdTestMsg(ChMsgNameOverride{{P, u"Other"}}), {"Name"},
+        {"name override", M, ChCliUpdTestMsg(ChMsgNameOverride{{M, u"Other"}}), {"Name"},
          [](const CCharacter& c) { return c.GetNameOverride() == u"Other"; }},
         {"title", P, ChCliUpdTestMsg(ChMsgTitle{{P, u"Sir"}}), {},
          [](const CCharacter& c) { return c.GetTitleText() == u"Sir"; }},
@@ -259,11 +254,6 @@ TEST_F(ChCliCharacterUpdateTest, EachMessageRaisesItsSlots) {
         {"server byte 71 of 9", P, ChCliUpdTestMsg(ChMsgServerByte71{{P, 9}}), {}, nullptr},
         {"server byte 137 without a controlled character", P, ChCliUpdTestMsg(ChMsgServerByte137{{P, 4}}), {},
          nullptr},
-        {"values 204", P, ChCliUpdTestMsg(ChMsgServerValues204{{P, 1, 2, 3}}), {"Values204 1 2 3"}, nullptr},
-        {"values with an unchanged first", P, ChCliUpdTestMsg(ChMsgServerValuesAB{{P, 0, 5}}), {"ValueB"},
-         [](const CCharacter& c) { return c.GetServerValueB() == 5; }},
-        {"values with a new first", P, ChCliUpdTestMsg(ChMsgServerValuesAB{{P, 3, 5}}), {"ValueA", "ValueB"},
-         [](const CCharacter& c) { return c.GetServerValueA() == 3; }},
         {"long value A", P, ChCliUpdTestMsg(ChMsgLongValueA{{P, 1ull << 40}}), {"LongA 1099511627776"},
          [](const CCharacter& c) { return c.GetLongValueA() == 1ull << 40; }},
         {"long value B", P, ChCliUpdTestMsg(ChMsgLongValueB{{P, 9}}), {"LongB 9"},
@@ -272,10 +262,6 @@ TEST_F(ChCliCharacterUpdateTest, EachMessageRaisesItsSlots) {
          [](const CCharacter& c) { return c.GetRealValue() == 0.5f; }},
         {"linked agent", P, ChCliUpdTestMsg(ChMsgLinkedAgent{{P, 12}}), {},
          [](const CCharacter& c) { return c.GetLinkedAgentId() == 12; }},
-        {"display override", P, ChCliUpdTestMsg(ChMsgDisplayOverride{{P, 77}}), {},
-         [](const CCharacter& c) { return c.GetDisplayOverrideId() == 77; }},
-        {"renown sub-region", P, ChCliUpdTestMsg(ChMsgRenownSubRegion{{P, 35}}), {},
-         [](const CCharacter& c) { return c.GetRenownSubRegionId() == 35; }},
         {"skill challenge", P, ChCliUpdTestMsg(ChMsgSkillChallenge{{P, 4}}), {},
          [](const CCharacter& c) { return c.GetSkillChallengeBitIndex() == 4; }},
         {"skill challenge of no bit", P, ChCliUpdTestMsg(ChMsgSkillChallenge{{P, CHAR_SKILL_CHALLENGE_NONE}}), {},
@@ -410,6 +396,7 @@ TEST_F(ChCliCharacterUpdateTest, MessagesForAMissingCharacter) {
         {"attitude", ChCliUpdTestMsg(ChMsgAttitude{{40, 1}}), 0},
         {"flag 11", ChCliUpdTestMsg(ChMsgFlag11{{40, 1}}), 0},
         {"server byte 137", ChCliUpdTestMsg(ChMsgServerByte137{{40, 1}}), 0},
+        {"slow destroy", ChCliUpdTestMsg(ChMsgSlowDestroy{{40, 1}}), 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -128,20 +128,24 @@ enum : uint16_t {
     CH_MSG_RECV_THIEF_DESTROY     = 188,
     CH_MSG_RECV_WARRIOR           = 190,
     CH_MSG_RECV_WARRIOR_DESTROY   = 191,
-    CH_MSG_RECV_SERVER_VALUES_204 = 204,
+    CH_MSG_RECV_ITEM_EVENT        = 204,
     CH_MSG_RECV_LINKED_AGENT      = 207,
-    CH_MSG_RECV_DISPLAY_OVERRIDE  = 208,
+    CH_MSG_RECV_SKILL_DEF         = 208,
     CH_MSG_RECV_REAL_VALUE        = 209,
     CH_MSG_RECV_SKILLBAR_CREATE   = 215,
     CH_MSG_RECV_SKILLBAR_READY    = 216,
     CH_MSG_RECV_SKILLBAR_DESTROY  = 217,
-    CH_MSG_RECV_SERVER_VALUES_AB  = 235,
+    CH_MSG_RECV_COLOR             = 235,
     CH_MSG_RECV_LONG_VALUE_B      = 248,
     CH_MSG_RECV_SLOW_DESTROY      = 392,
     CH_MSG_RECV_LONG_VALUE_A      = 518,
     CH_MSG_RECV_INDIFFERENT       = 521,
     CH_MSG_RECV_RENOWN_SUB_REGION = 585,
     CH_MSG_RECV_SKILL_CHALLENGE   = 598,
+    CH_MSG_RECV_CHATTER_VALUE     = 246,
+    CH_MSG_RECV_TRANSFORMATION    = 247,
+    CH_MSG_RECV_SPECIES           = 547,
+    CH_MSG_RECV_LONG_VALUE_EVENT  = 602,
 };
 
 // Requests to the server (a number space of their own).
@@ -644,13 +648,21 @@ struct ChMsgKennelCreateFields {
     template <class V> void Visit(V& v) { v.Agent(agentId), v.Byte(a), v.Byte(b), v.List(ids, CH_MSG_KENNEL_IDS_MAX); }
     bool operator==(const ChMsgKennelCreateFields&) const = default;
 };
-struct ChMsgValues204Fields {
+// The source is any id: one without an agent counts as none.
+struct ChMsgItemEventFields {
     uint32_t agentId = 0;
-    uint32_t a = 0;
-    uint8_t b = 0;
-    uint32_t c = 0;
-    template <class V> void Visit(V& v) { v.Agent(agentId), v.Varint(a), v.Byte(b), v.Varint(c); }
-    bool operator==(const ChMsgValues204Fields&) const = default;
+    uint32_t itemId = 0;
+    uint8_t count = 0;
+    uint32_t sourceAgentId = 0;
+    template <class V> void Visit(V& v) { v.Agent(agentId), v.Varint(itemId), v.Byte(count), v.Varint(sourceAgentId); }
+    bool operator==(const ChMsgItemEventFields&) const = default;
+};
+struct ChMsgTransformationFields {
+    uint32_t agentId = 0;
+    uint32_t transformationId = 0;  // 0: none
+    uint8_t value = 0;
+    template <class V> void Visit(V& v) { v.Agent(agentId), v.Varint(transformationId), v.Byte(value); }
+    bool operator==(const ChMsgTransformationFields&) const = default;
 };
 using ChMsgServerByte71 = TChMsgChar<ChMsgAgentByte, CH_MSG_RECV_SERVER_BYTE_71>;
 using ChMsgInventoryCreate = TChMsgChar<ChMsgAgent, CH_MSG_RECV_INVENTORY_CREATE>;
@@ -683,20 +695,24 @@ using ChMsgThief = TChMsgChar<ChMsgAgentFloats3, CH_MSG_RECV_THIEF>;
 using ChMsgThiefDestroy = TChMsgChar<ChMsgAgent, CH_MSG_RECV_THIEF_DESTROY>;
 using ChMsgWarrior = TChMsgChar<ChMsgAgentVarints2, CH_MSG_RECV_WARRIOR>;
 using ChMsgWarriorDestroy = TChMsgChar<ChMsgAgent, CH_MSG_RECV_WARRIOR_DESTROY>;
-using ChMsgServerValues204 = TChMsgChar<ChMsgValues204Fields, CH_MSG_RECV_SERVER_VALUES_204>;
+using ChMsgItemEvent = TChMsgChar<ChMsgItemEventFields, CH_MSG_RECV_ITEM_EVENT>;
 using ChMsgLinkedAgent = TChMsgChar<ChMsgAgentVarint, CH_MSG_RECV_LINKED_AGENT>;
-using ChMsgDisplayOverride = TChMsgChar<ChMsgAgentVarint, CH_MSG_RECV_DISPLAY_OVERRIDE>;
+using ChMsgSkillDef = TChMsgChar<ChMsgAgentVarint, CH_MSG_RECV_SKILL_DEF>;  // 0: none
 using ChMsgRealValue = TChMsgChar<ChMsgAgentFloat, CH_MSG_RECV_REAL_VALUE>;
 using ChMsgSkillbarCreate = TChMsgChar<ChMsgAgent, CH_MSG_RECV_SKILLBAR_CREATE>;
 using ChMsgSkillbarReady = TChMsgChar<ChMsgAgent, CH_MSG_RECV_SKILLBAR_READY>;
 using ChMsgSkillbarDestroy = TChMsgChar<ChMsgAgent, CH_MSG_RECV_SKILLBAR_DESTROY>;
-using ChMsgServerValuesAB = TChMsgChar<ChMsgAgentVarints2, CH_MSG_RECV_SERVER_VALUES_AB>;
+using ChMsgColor = TChMsgChar<ChMsgAgentVarints2, CH_MSG_RECV_COLOR>;  // a: the colour (0: none), b: the value
 using ChMsgLongValueB = TChMsgChar<ChMsgAgentQword, CH_MSG_RECV_LONG_VALUE_B>;
-using ChMsgSlowDestroy = TChMsgChar<ChMsgAgentByte, CH_MSG_RECV_SLOW_DESTROY>;
+using ChMsgSlowDestroy = TChMsgChar<ChMsgAgentByte, CH_MSG_RECV_SLOW_DESTROY, EMsgTarget::CHARACTER_IF_ANY>;
 using ChMsgLongValueA = TChMsgChar<ChMsgAgentQword, CH_MSG_RECV_LONG_VALUE_A>;
 using ChMsgIndifferent = TChMsgChar<ChMsgAgentVarint, CH_MSG_RECV_INDIFFERENT>;
 using ChMsgRenownSubRegion = TChMsgChar<ChMsgAgentVarint, CH_MSG_RECV_RENOWN_SUB_REGION>;
 using ChMsgSkillChallenge = TChMsgChar<ChMsgAgentVarint, CH_MSG_RECV_SKILL_CHALLENGE>;
+using ChMsgChatterValue = TChMsgChar<ChMsgAgentByte, CH_MSG_RECV_CHATTER_VALUE>;
+using ChMsgTransformation = TChMsgChar<ChMsgTransformationFields, CH_MSG_RECV_TRANSFORMATION>;
+using ChMsgSpecies = TChMsgChar<ChMsgAgentVarint, CH_MSG_RECV_SPECIES>;
+using ChMsgLongValueEvent = TChMsgChar<ChMsgAgentQword, CH_MSG_RECV_LONG_VALUE_EVENT>;
 using ChMsgCharacter =
     std::variant<ChMsgServerByte71, ChMsgInventoryCreate, ChMsgInventoryReady, ChMsgInventoryDestroy,
                  ChMsgKennelCreate, ChMsgKennelReady, ChMsgKennelDestroy, ChMsgKennelChanged, ChMsgServerByte137,
@@ -704,9 +720,10 @@ using ChMsgCharacter =
                  ChMsgElemental, ChMsgElementalDestroy, ChMsgVizudovo, ChMsgVizudovoDestroy, ChMsgVemmaro,
                  ChMsgVemmaroDestroy, ChMsgNecro, ChMsgNecroDestroy, ChMsgRanger, ChMsgRangerDestroy,
                  ChMsgProfessionValue, ChMsgThief, ChMsgThiefDestroy, ChMsgWarrior, ChMsgWarriorDestroy,
-                 ChMsgServerValues204, ChMsgLinkedAgent, ChMsgDisplayOverride, ChMsgRealValue, ChMsgSkillbarCreate,
-                 ChMsgSkillbarReady, ChMsgSkillbarDestroy, ChMsgServerValuesAB, ChMsgLongValueB, ChMsgSlowDestroy,
-                 ChMsgLongValueA, ChMsgIndifferent, ChMsgRenownSubRegion, ChMsgSkillChallenge>;
+                 ChMsgItemEvent, ChMsgLinkedAgent, ChMsgSkillDef, ChMsgRealValue, ChMsgSkillbarCreate,
+                 ChMsgSkillbarReady, ChMsgSkillbarDestroy, ChMsgColor, ChMsgLongValueB, ChMsgSlowDestroy,
+                 ChMsgLongValueA, ChMsgIndifferent, ChMsgRenownSubRegion, ChMsgSkillChallenge, ChMsgChatterValue,
+                 ChMsgTransformation, ChMsgSpecies, ChMsgLongValueEvent>;
 
 // Requests.
 struct ChMsgVarintFields {

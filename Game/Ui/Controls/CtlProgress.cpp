@@ -225,8 +225,11 @@ private:
         m_background = colors.background;
         m_barColor = colors.bar;
         m_extraColor = colors.extra;
-        if (ICtlText* label = CtlInstanceFromFrame<ICtlText>(GetChildFrame(CTL_PROGRESS_CHILD_LABEL)))
-            label->SetTextColor(colors.label);
+        // A bar without a label style has no label to colour.
+        if (const uint32_t labelFrame = GetChildFrame(CTL_PROGRESS_CHILD_LABEL)) {
+            if (ICtlText* label = CtlInstanceFromFrame<ICtlText>(labelFrame))
+                label->SetTextColor(colors.label);
+        }
         FrameInvalidate(ThisFrame());
     }
 

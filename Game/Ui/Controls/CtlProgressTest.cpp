@@ -161,3 +161,16 @@ TEST_F(CtlProgressTest, NativeSizeAndColours) {
     EXPECT_EQ(colors.extra, 0xFFFFFF00u);
     EXPECT_EQ(colors.label, 0xFFFFFFFFu);
 }
+
+// A bar without a label style takes its colours without reaching for the
+// label it does not have.
+TEST_F(CtlProgressTest, ColoursOfABarWithoutALabel) {
+    CtlProgressColors colors;
+    CtlProgressColorsInit(&colors);
+    colors.bar = 0xFFD19600;
+    for (const uint32_t style : {0u, uint32_t(CTL_PROGRESS_STYLE_EXTRA), uint32_t(CTL_PROGRESS_STYLE_LABEL_VALUE)}) {
+        CAssertCatcher catcher;
+        CtlProgressSetColors(Make(style), colors);
+        EXPECT_EQ(catcher.Count(), 0u) << style << " " << ::testing::PrintToString(catcher.Texts());
+    }
+}

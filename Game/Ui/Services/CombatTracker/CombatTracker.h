@@ -1,0 +1,134 @@
+#pragma once
+// The damage log: the hits the controlled character took recently, who
+// dealt them and with what, oldest first, so that a death breakdown can
+// show them. One static object (UiDamageLog). This is its least form: the
+// entries, their ageing and expiry after 45 s, the attacker table with its
+// reused indices, and the listeners; the combat tracker's feed, the
+// watching of the controlled character and the death event come with the
+// combat tracker, which appends through AppendEntry. Client context thread
+// only.
+
+#include "Core/Collections/TagList.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Content {
+class ISkillDef;
+}
+
+// Entries older than this are dropped by the advance.
+inline constexpr float DAMAGE_LOG_ENTRY_LIFETIME = 45.0f;
+
+namespace Ui {
+
+class IDamageLogEntry {
+public:
+    virtual float GetAge() const = 0;
+    // The size of the health loss, positive.
+    virtual float GetAmount() const = 0;
+    // The skill that did it, or null.
+    virtual const Content::ISkillDef* GetCause() const = 0;
+    virtual uint32_t GetAttackerIndex() const = 0;
+
+protected:
+    ~IDamageLogEntry() = default;
+};
+
+class IDamageLogNotify {
+public:
+    // The controlled character died while the log holds entries.
+    virtual void OnDamageLogDeath() = 0;
+
+protected:
+    ~IDamageLogNotify() = default;
+};
+
+class IDamageLog {
+public:
+    // Oldest first; the neighbours of an entry, null at the ends (a null
+    // entry asserts "node" and answers null).
+    virtual const IDamageLogEntry* GetFirstEntry() const = 0;
+    virtual const IDamageLogEntry* GetPrevEntry(const IDamageLogEntry* entry) const = 0;
+    virtual const IDamageLogEntry* GetNextEntry(const IDamageLogEntry* entry) const = 0;
+    virtual const IDamageLogEntry* GetLastEntry() const = 0;
+    // Null past the table, for a free index or an attacker without a name.
+    virtual const char16_t* GetAttackerName(uint32_t attackerIndex) const = 0;
+    virtual void Advance(float seconds) = 0;
+    virtual void Clear() = 0;
+    virtual void Initialize() = 0;
+    virtual void Shutdown() = 0;
+    virtual void AddNotify(IDamageLogNotify* notify) = 0;
+    virtual void RemoveNotify(IDamageLogNotify* notify) = 0;
+
+protected:
+    ~IDamageLog() = default;
+};
+
+class CDamageLogEntry final : public IDamageLogEntry {
+public:
+    CDamageLogEntry(float amount, const Content::ISkillDef* cause, uint32_t attackerIndex)
+        : m_amount(amount), m_cause(cause), m_attackerIndex(attackerIndex) {}
+    float GetAge() const override { return m_age; }
+    float GetAmount() const override { return m_amount; }
+    const Content::ISkillDef* GetCause() const override { return m_cause; }
+    uint32_t GetAttackerIndex() const override { return m_attackerIndex; }
+    void AddAge(float seconds) { m_age += seconds; }
+
+private:
+    float m_age = 0;
+    float m_amount;
+    const Content::ISkillDef* m_cause;
+    uint32_t m_attackerIndex;
+};
+
+class CDamageLog final : public IDamageLog {
+public:
+    CDamageLog() = default;
+    ~CDamageLog();
+    CDamageLog(const CDamageLog&) = delete;
+    CDamageLog& operator=(const CDamageLog&) = delete;
+
+    const IDamageLogEntry* GetFirstEntry() const override;
+    const IDamageLogEntry* GetPrevEntry(const IDamageLogEntry* entry) const override;
+    const IDamageLogEntry* GetNextEntry(const IDamageLogEntry* entry) const override;
+    const IDamageLogEntry* GetLastEntry() const override;
+    const char16_t* GetAttackerName(uint32_t attackerIndex) const override;
+    // Ages every entry and drops those past DAMAGE_LOG_ENTRY_LIFETIME.
+    void Advance(float seconds) override;
+    // Frees every entry and attacker; their indices go back for reuse.
+    void Clear() override;
+    void Initialize() override { m_initialized = true; }
+    void Shutdown() override;
+    void AddNotify(IDamageLogNotify* notify) override { m_notifyList.AddUnique(notify); }
+    void RemoveNotify(IDamageLogNotify* notify) override { m_notifyList.RemoveTag(notify); }
+
+    // A hit of the agent (named, or null for none): the agent's attacker
+    // index (the one it has, else the most recently freed, else the next
+    // fresh one; never 0), then a new newest entry of age 0. A negative
+    // amount counts as its size.
+    void AppendEntry(float amount, const Content::ISkillDef* cause, uint32_t agentId, const char16_t* name);
+    bool IsInitialized() const { return m_initialized; }
+
+private:
+    struct Attacker {
+        uint32_t agentId;
+        bool named;
+        std::u16string name;
+    };
+    std::vector<std::unique_ptr<CDamageLogEntry>> m_entries;  // oldest first
+    std::vector<std::unique_ptr<Attacker>> m_attackers;      // by index; null: free
+    uint32_t m_nextFreshIndex = 1;
+    std::vector<uint32_t> m_freedIndices;
+    bool m_initialized = false;
+    TTagList<IDamageLogNotify> m_notifyList;
+
+    size_t IndexOf(const IDamageLogEntry* entry) const;
+    uint32_t AttackerIndexOf(uint32_t agentId, const char16_t* name);
+};
+
+}  // namespace Ui
+
+Ui::CDamageLog* UiDamageLog();
