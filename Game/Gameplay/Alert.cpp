@@ -11,7 +11,16 @@ namespace {
 // group of their neighbours.
 constexpr uint32_t s_alertTypeGroups[ALERT_TYPES] = {0, 5, 2, 1, 5, 3, 4, 1, 3, 5, 1, 0, 5, 0, 0, 5, 5, 0, 1};
 
-uint32_t s_alertNextId;
+uint32_t s_alertLastId;
+
+// Ids grow by one for every alert made, temporary ones too; 0 is never
+// given, since the look-ups read it as no alert (the run's first alert
+// could otherwise never be found or removed).
+uint32_t AlertNextId() {
+    if (++s_alertLastId == 0)
+        ++s_alertLastId;
+    return s_alertLastId;
+}
 
 // The display name of the first key bound to the game key; null for none.
 const char16_t* AlertKeyName(uint32_t gameKey) {
@@ -30,7 +39,7 @@ uint32_t AlertTypeGroup(uint32_t type) {
 
 namespace Alert {
 
-CAlert::CAlert(uint32_t type) : m_group(AlertTypeGroup(type)), m_type(type), m_id(s_alertNextId++) {}
+CAlert::CAlert(uint32_t type) : m_group(AlertTypeGroup(type)), m_type(type), m_id(AlertNextId()) {}
 
 CAlertError::CAlertError(const char16_t* text) : CAlert(ALERT_TYPE_ERROR), m_text(text ? text : u"") {}
 

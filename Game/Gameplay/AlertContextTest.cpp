@@ -6,6 +6,7 @@
 #include "Game/Const/ConstKey.h"
 #include "Game/Ui/Services/Error/ErrorTestUtil.h"
 #include "Tests/AssertCatcher.h"
+#include "Tests/TestProgram.h"
 #include "Tests/TestPropContext.h"
 
 #include <gtest/gtest.h>
@@ -329,4 +330,24 @@ TEST_F(AlertLevelUpUnlockTest, TheBodyNamesTheKeysBoundToItsGameKeys) {
         EXPECT_EQ(ErrorTestRender(unlock.GetBodyText()), c.expected) << c.name;
     }
     FrameSetKeyRemap(FRAME_KEYS, saved);
+}
+
+// The run's first alert is found and removed like any other: no alert
+// carries the id 0 that the look-ups read as none. Run in a fresh
+// process, where no alert was made before.
+TEST(AlertFirstOfTheRunChild, DISABLED_IsFoundAndRemoved) {
+    Alert::CContext context;
+    context.Initialize();
+    context.AddAlert(Alert::CAlertError(u"first"));
+    const uint32_t id = context.GetAlert(ALERT_GROUP_FEEDBACK, 0)->GetId();
+    EXPECT_NE(id, 0u);
+    EXPECT_NE(context.FindAlert(id), nullptr);
+    context.RemoveAlert(id);
+    context.Advance(0);
+    EXPECT_EQ(context.GetAlertCount(ALERT_GROUP_FEEDBACK), 0u);
+    context.Shutdown();
+}
+
+TEST(AlertFirstOfTheRunTest, IsFoundAndRemoved) {
+    EXPECT_EQ(TestRunChildTest("AlertFirstOfTheRunChild.DISABLED_IsFoundAndRemoved"), 0);
 }
