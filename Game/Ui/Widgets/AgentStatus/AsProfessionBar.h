@@ -33,6 +33,9 @@ inline constexpr uint32_t PROFESSION_BAR_SLOT_STYLE = 16;
 inline constexpr uint32_t PROFESSION_BAR_MOUSE_OVER = 16;
 inline constexpr uint32_t PROFESSION_BAR_CHILD_TOOL_TIP = 1;
 inline constexpr float PROFESSION_BAR_SLOT_SIDE = 40;
+// Where the warrior's and necromancer's art lies: 5 past the bar's left
+// and top edges.
+inline constexpr ProfessionArea PROFESSION_BAR_ART_RECT = {-5, -5, 251, 59};
 
 struct ProfessionBarSpec {
     ProfessionSlot slots[PROFESSION_BAR_MAX_SLOTS];

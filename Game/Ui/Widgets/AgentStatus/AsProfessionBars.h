@@ -19,6 +19,25 @@ void AgentStatusProfessionVizudovoProc(const FrameMsgHdr* hdr, void* param, void
 void AgentStatusProfessionEngineerProc(const FrameMsgHdr* hdr, void* param, void* out);
 void AgentStatusProfessionElementalProc(const FrameMsgHdr* hdr, void* param, void* out);
 
+// The bars' art: the warrior's and necromancer's of 256 x 64, the thief's
+// and vemmaro's pips of 64 x 64.
+enum : uint32_t {
+    AGENT_STATUS_ART_VEMMARO_EMPTY = 156429,
+    AGENT_STATUS_ART_VEMMARO_FILLED = 156430,
+    AGENT_STATUS_ART_NECRO_BACKGROUND = 156435,
+    AGENT_STATUS_ART_NECRO_FILL = 156436,
+    AGENT_STATUS_ART_NECRO_RAMP = 156437,
+    AGENT_STATUS_ART_THIEF_EMPTY = 156439,
+    AGENT_STATUS_ART_THIEF_FILLED = 156440,
+    AGENT_STATUS_ART_WARRIOR_BACKGROUND = 156441,
+    // Three each, one a stage.
+    AGENT_STATUS_ART_WARRIOR_FILL = 156442,
+    AGENT_STATUS_ART_WARRIOR_GLOW = 156445,
+    AGENT_STATUS_ART_WARRIOR_RAMP = 156448,
+};
+inline constexpr Vec2 AGENT_STATUS_PROFESSION_BAR_ART = {256, 64};
+inline constexpr Vec2 AGENT_STATUS_PROFESSION_PIP_ART = {64, 64};
+
 enum : uint32_t {
     AGENT_STATUS_TEXT_WARRIOR_TIP = 49254,
     AGENT_STATUS_TEXT_THIEF_TIP = 47513,

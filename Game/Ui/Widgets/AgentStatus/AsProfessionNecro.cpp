@@ -9,14 +9,9 @@ namespace Ui::AgentStatus {
 
 namespace {
 
-constexpr uint32_t NECRO_ART_BACKGROUND = 156435;
-constexpr uint32_t NECRO_ART_FILL = 156436;
-constexpr uint32_t NECRO_ART_FILL_RAMP = 156437;
 constexpr uint32_t NECRO_SHADER_BACKGROUND = 1;
 constexpr uint32_t NECRO_SHADER_FILL = 9;
 constexpr uint32_t NECRO_FILL_COLOR = 0x80FFFFFF;
-constexpr Vec2 NECRO_ART = {256, 64};
-constexpr ProfessionArea NECRO_ART_RECT = {-5, -5, 251, 59};
 constexpr float NECRO_SMOOTH = 0.1f;
 
 }  // namespace
@@ -40,14 +35,14 @@ public:
         if (!LifeForce())
             return;
         const auto* paint = static_cast<const FramePaintMsg*>(param);
-        const FrameRect art = AgentStatusRectFromTop(NECRO_ART_RECT, paint->height);
+        const FrameRect art = AgentStatusRectFromTop(PROFESSION_BAR_ART_RECT, paint->height);
         FrameContentParams params;
         params.Init();
-        UiArtDrawQuad(ThisFrame(), NECRO_ART_BACKGROUND, NECRO_SHADER_BACKGROUND, NECRO_ART, params, art, 0);
+        UiArtDrawQuad(ThisFrame(), AGENT_STATUS_ART_NECRO_BACKGROUND, NECRO_SHADER_BACKGROUND, AGENT_STATUS_PROFESSION_BAR_ART, params, art, 0);
         const Vec4 wipe = UiMaterialCache()->MakeClampedPairParams(1, 1 - m_shown.value);
         params.SetInsets(wipe.x, wipe.y, wipe.z, wipe.w);
         params.SetColor(NECRO_FILL_COLOR);
-        UiArtDrawQuad2(ThisFrame(), NECRO_ART_FILL, NECRO_ART_FILL_RAMP, NECRO_SHADER_FILL, NECRO_ART, params, art, 1);
+        UiArtDrawQuad2(ThisFrame(), AGENT_STATUS_ART_NECRO_FILL, AGENT_STATUS_ART_NECRO_RAMP, NECRO_SHADER_FILL, AGENT_STATUS_PROFESSION_BAR_ART, params, art, 1);
     }
 
     // The real values, not the smoothed share.

@@ -11,10 +11,7 @@ namespace Ui::AgentStatus {
 
 namespace {
 
-constexpr uint32_t THIEF_ART_FILLED = 156440;
-constexpr uint32_t THIEF_ART_EMPTY = 156439;
 constexpr uint32_t THIEF_SHADER = 1;
-constexpr Vec2 THIEF_PIP_ART = {64, 64};
 constexpr ProfessionArea THIEF_PIP_AREA = {45, 5, 259, 26};
 constexpr float THIEF_PIP_SIDE = THIEF_PIP_AREA.bottom - THIEF_PIP_AREA.top;
 constexpr float THIEF_SMOOTH = 0.05f;
@@ -54,8 +51,8 @@ public:
                 {left, THIEF_PIP_AREA.top, left + THIEF_PIP_SIDE, THIEF_PIP_AREA.bottom}, paint->height);
             FrameContentParams params;
             params.Init();
-            UiArtDrawQuad(ThisFrame(), pip < filled ? THIEF_ART_FILLED : THIEF_ART_EMPTY, THIEF_SHADER,
-                          THIEF_PIP_ART, params, rect, 0);
+            UiArtDrawQuad(ThisFrame(), pip < filled ? AGENT_STATUS_ART_THIEF_FILLED : AGENT_STATUS_ART_THIEF_EMPTY, THIEF_SHADER,
+                          AGENT_STATUS_PROFESSION_PIP_ART, params, rect, 0);
         }
     }
 

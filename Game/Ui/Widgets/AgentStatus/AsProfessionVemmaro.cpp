@@ -9,10 +9,7 @@ namespace Ui::AgentStatus {
 
 namespace {
 
-constexpr uint32_t VEMMARO_ART_FILLED = 156430;
-constexpr uint32_t VEMMARO_ART_EMPTY = 156429;
 constexpr uint32_t VEMMARO_SHADER = 1;
-constexpr Vec2 VEMMARO_PIP_ART = {64, 64};
 constexpr FrameRect VEMMARO_PIP_IN_ART = {4, 4, 60, 60};
 constexpr float VEMMARO_PIPS_WIDTH = 100;
 constexpr uint32_t VEMMARO_CHILD_TOOL_TIP = 4;
@@ -42,9 +39,9 @@ public:
             const float left = static_cast<float>(pip) * side;
             FrameContentParams params;
             params.Init();
-            params.SetTextureRectAll(UiRectToUv(VEMMARO_PIP_ART, VEMMARO_PIP_IN_ART));
-            UiArtDrawQuad(ThisFrame(), pip < vemmaro->GetCount() ? VEMMARO_ART_FILLED : VEMMARO_ART_EMPTY,
-                          VEMMARO_SHADER, VEMMARO_PIP_ART, params,
+            params.SetTextureRectAll(UiRectToUv(AGENT_STATUS_PROFESSION_PIP_ART, VEMMARO_PIP_IN_ART));
+            UiArtDrawQuad(ThisFrame(), pip < vemmaro->GetCount() ? AGENT_STATUS_ART_VEMMARO_FILLED : AGENT_STATUS_ART_VEMMARO_EMPTY,
+                          VEMMARO_SHADER, AGENT_STATUS_PROFESSION_PIP_ART, params,
                           AgentStatusRectFromTop({left, 0, left + side, side}, paint->height), 0);
         }
     }

@@ -13,16 +13,9 @@ namespace Ui::AgentStatus {
 
 namespace {
 
-constexpr uint32_t WARRIOR_ART_BACKGROUND = 156441;
-constexpr uint32_t WARRIOR_ART_FILL = 156442;
-constexpr uint32_t WARRIOR_ART_FILL_RAMP = 156448;
-constexpr uint32_t WARRIOR_ART_GLOW = 156445;
 constexpr uint32_t WARRIOR_SHADER_BACKGROUND = 12;
 constexpr uint32_t WARRIOR_SHADER_FILL = 9;
 constexpr uint32_t WARRIOR_SHADER_GLOW = 1;
-constexpr Vec2 WARRIOR_ART = {256, 64};
-// The art reaches 5 past the bar's left and top edges.
-constexpr ProfessionArea WARRIOR_ART_RECT = {-5, -5, 251, 59};
 constexpr float WARRIOR_FILL_SMOOTH = 0.1f;
 constexpr float WARRIOR_EMPTY_SMOOTH = 0.05f;
 constexpr float WARRIOR_SLOT_DIM = 0.6f;
@@ -71,21 +64,21 @@ public:
         if (!warrior)
             return;
         const auto* paint = static_cast<const FramePaintMsg*>(param);
-        const FrameRect art = AgentStatusRectFromTop(WARRIOR_ART_RECT, paint->height);
+        const FrameRect art = AgentStatusRectFromTop(PROFESSION_BAR_ART_RECT, paint->height);
         const CharClient::CCoreStats* stats = Character()->GetCoreStats();
         const uint32_t unlocked = AgentStatusWarriorUnlocked(stats ? stats->GetEffectiveLevel() : 0, warrior->GetRules());
-        DrawWiped(WARRIOR_ART_BACKGROUND, 0, WARRIOR_SHADER_BACKGROUND, 0, AgentStatusWarriorCut(unlocked), art, 1);
+        DrawWiped(AGENT_STATUS_ART_WARRIOR_BACKGROUND, 0, WARRIOR_SHADER_BACKGROUND, 0, AgentStatusWarriorCut(unlocked), art, 1);
         const WarriorStages stages = Stages(*warrior);
         const uint32_t glow = AgentStatusWarriorGlowAlpha(TimeGetMs());
         for (uint32_t i = 0; i < CharClient::CHAR_PROFESSION_ADRENALINE_STAGES; ++i) {
-            DrawWiped(WARRIOR_ART_FILL + i, WARRIOR_ART_FILL_RAMP + i, WARRIOR_SHADER_FILL, m_fill[i].value,
+            DrawWiped(AGENT_STATUS_ART_WARRIOR_FILL + i, AGENT_STATUS_ART_WARRIOR_RAMP + i, WARRIOR_SHADER_FILL, m_fill[i].value,
                       m_empty[i].value, art, 2 + 2 * i);
             if (i >= stages.full)
                 continue;
             FrameContentParams params;
             params.Init();
             params.SetColor(glow << 24 | 0x00FFFFFF);
-            UiArtDrawQuad(ThisFrame(), WARRIOR_ART_GLOW + i, WARRIOR_SHADER_GLOW, WARRIOR_ART, params, art, 3 + 2 * i);
+            UiArtDrawQuad(ThisFrame(), AGENT_STATUS_ART_WARRIOR_GLOW + i, WARRIOR_SHADER_GLOW, AGENT_STATUS_PROFESSION_BAR_ART, params, art, 3 + 2 * i);
         }
     }
 
@@ -112,9 +105,9 @@ private:
         const Vec4 wipe = UiMaterialCache()->MakeClampedPairParams(a, b);
         params.SetInsets(wipe.x, wipe.y, wipe.z, wipe.w);
         if (rampId)
-            UiArtDrawQuad2(ThisFrame(), fileId, rampId, shader, WARRIOR_ART, params, rect, layer);
+            UiArtDrawQuad2(ThisFrame(), fileId, rampId, shader, AGENT_STATUS_PROFESSION_BAR_ART, params, rect, layer);
         else
-            UiArtDrawQuad(ThisFrame(), fileId, shader, WARRIOR_ART, params, rect, layer);
+            UiArtDrawQuad(ThisFrame(), fileId, shader, AGENT_STATUS_PROFESSION_BAR_ART, params, rect, layer);
     }
 
     MathSmoothDampState m_fill[CharClient::CHAR_PROFESSION_ADRENALINE_STAGES] = {};
