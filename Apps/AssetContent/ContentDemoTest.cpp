@@ -553,7 +553,8 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
         wanted[header] = {CTL_COLLAPSIBLE_BACKGROUND_ART_WIDTH, CTL_COLLAPSIBLE_BACKGROUND_ART_HEIGHT};
     wanted[CTL_COLLAPSIBLE_ART_ARROW] = {CTL_COLLAPSIBLE_ARROW_SIZE, CTL_COLLAPSIBLE_ARROW_SIZE};
     // The HUD's own meters, profession bars and death penalty.
-    for (const Ui::AgentStatus::MeterArt& meter : {Ui::AgentStatus::SELF_HEALTH_ART, Ui::AgentStatus::SELF_ENDURANCE_ART}) {
+    for (const Ui::AgentStatus::MeterArt& meter :
+         {Ui::AgentStatus::SELF_HEALTH_ART, Ui::AgentStatus::SELF_ENDURANCE_ART}) {
         for (const uint32_t art :
              {meter.background, meter.fill, meter.edge, meter.overlay, meter.shared0, meter.shared1})
             wanted[art] = meter.artSize;
@@ -562,11 +563,12 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
                                AGENT_STATUS_ART_NECRO_FILL, AGENT_STATUS_ART_NECRO_RAMP})
         wanted[art] = AGENT_STATUS_PROFESSION_BAR_ART;
     for (uint32_t stage = 0; stage < CharClient::CHAR_PROFESSION_ADRENALINE_STAGES; ++stage) {
-        for (const uint32_t art : {AGENT_STATUS_ART_WARRIOR_FILL, AGENT_STATUS_ART_WARRIOR_GLOW, AGENT_STATUS_ART_WARRIOR_RAMP})
+        for (const uint32_t art :
+             {AGENT_STATUS_ART_WARRIOR_FILL, AGENT_STATUS_ART_WARRIOR_GLOW, AGENT_STATUS_ART_WARRIOR_RAMP})
             wanted[art + stage] = AGENT_STATUS_PROFESSION_BAR_ART;
     }
-    for (const uint32_t pip : {AGENT_STATUS_ART_THIEF_EMPTY, AGENT_STATUS_ART_THIEF_FILLED, AGENT_STATUS_ART_VEMMARO_EMPTY,
-                               AGENT_STATUS_ART_VEMMARO_FILLED})
+    for (const uint32_t pip : {AGENT_STATUS_ART_THIEF_EMPTY, AGENT_STATUS_ART_THIEF_FILLED,
+                               AGENT_STATUS_ART_VEMMARO_EMPTY, AGENT_STATUS_ART_VEMMARO_FILLED})
         wanted[pip] = AGENT_STATUS_PROFESSION_PIP_ART;
     wanted[AGENT_STATUS_DEATH_PENALTY_ART] = AGENT_STATUS_DEATH_PENALTY_ATLAS;
     for (const auto& [fileId, size] : wanted) {

@@ -13,6 +13,7 @@
 #include "Game/Ui/Widgets/AgentStatus/AsSelfMeter.h"
 #include "Game/Ui/Widgets/AgentStatus/AsSelfMeterFrame.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Ui::AgentStatus {
@@ -40,8 +41,8 @@ public:
     }
 
     void OnCreate(const void*) {
-        const uint32_t text = FrameCreate(ThisFrame(), AGENT_STATUS_HEALTH_TEXT_STYLE, AGENT_STATUS_HEALTH_CHILD_TEXT,
-                                          CtlTextFrameProc, nullptr);
+        const uint32_t text = FrameCreate(ThisFrame(), uint32_t{AGENT_STATUS_HEALTH_TEXT_STYLE} | CTL_TEXT_STYLE_CENTER,
+                                          AGENT_STATUS_HEALTH_CHILD_TEXT, CtlTextFrameProc, nullptr);
         CtlTextSetStyle(text, 0);
         if (ICtlText* control = CtlInstanceFromFrame<ICtlText>(text))
             control->SetTextColor(SELF_HEALTH_TEXT_COLOR);
@@ -66,6 +67,7 @@ public:
                             TextFormat(AGENT_STATUS_TEXT_HEALTH_VALUE, TEXT_PARAM_NUMERIC1,
                                        static_cast<uint32_t>(std::ceil(std::max(0.0f, health->GetHealth()))),
                                        TEXT_PARAM_END));
+        PlaceText();
         const float f = AgentStatusDisplayedHealth(character);
         m_pulsePhase = AgentStatusPulseStep(m_pulsePhase, f, dt, SELF_HEALTH_PULSE);
         FrameInvalidate(ThisFrame());
@@ -88,14 +90,20 @@ public:
                                    {0, AgentStatusHealthTooltipProc, nullptr});
     }
 
-    // The value text covers the orb.
-    void OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, void* param, void*) {
-        const auto* sized = static_cast<const FrameSizedMsg*>(param);
-        if (const uint32_t text = GetChildFrame(AGENT_STATUS_HEALTH_CHILD_TEXT))
-            FrameSetPosAndSize(text, {0, 0}, {sized->width, sized->height});
-    }
+    void OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, void*, void*) { PlaceText(); }
 
     using TSelfMeterFrame::OnMsg;
+
+private:
+    // The value text across the orb, in the middle of its height.
+    void PlaceText() const {
+        const uint32_t text = GetChildFrame(AGENT_STATUS_HEALTH_CHILD_TEXT);
+        if (!text)
+            return;
+        const Vec2 size = FrameGetSize(ThisFrame());
+        const float height = std::min(FrameGetNativeSize(text).y, size.y);
+        FrameSetPosAndSize(text, {0, (size.y - height) / 2}, {size.x, height});
+    }
 };
 
 class CHealthTooltip final : public TFrame<CHealthTooltip, IHealthTooltip>,

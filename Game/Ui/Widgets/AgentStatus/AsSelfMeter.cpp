@@ -128,6 +128,9 @@ void AgentStatusDrawMeter(uint32_t frameId, const FramePaintMsg& paint, const Me
             UiArtDrawQuad(frameId, art.background, METER_BACKGROUND_SHADER, art.artSize, params, quad, band.layer);
             continue;
         }
+        // A band between equal or crossed fractions shows nothing.
+        if (!(std::min(band.upper, 1.0f) > std::max(band.lower, 0.0f)))
+            continue;
         const Vec4 wipe = UiMaterialCache()->MakeClampedPairParams(band.upper, band.lower);
         params.SetInsets(wipe.x, wipe.y, wipe.z, wipe.w);
         const uint32_t own = band.art == BandArt::FILL ? art.fill : band.art == BandArt::EDGE ? art.edge : art.overlay;

@@ -88,7 +88,9 @@ inline constexpr MeterArt SELF_ENDURANCE_ART = {{256, 32}, {0, 7, 227, 27}, {227
 inline constexpr float SELF_HEALTH_DEMO_SCALE = 1.25f;
 
 // Adds the quads to the frame over the paint message's rectangle, the
-// whole artwork placed so that its visible part covers the rectangle.
+// whole artwork placed so that its visible part covers the rectangle; a
+// band whose upper fraction does not lie above its lower one is left out
+// (the shaders' soft edges would show a line of it).
 void AgentStatusDrawMeter(uint32_t frameId, const FramePaintMsg& paint, const MeterArt& art,
                           const std::vector<BandQuad>& quads);
 
