@@ -5,11 +5,11 @@
 #include "Game/Ui/Widgets/AgentStatus/AsDeathPenalty.h"
 
 #include "Engine/Controls/CtlInstance.h"
-#include "Engine/Frame/FrameInt.h"
 #include "Game/Char/Cli/ChCliDeathPenalty.h"
 #include "Game/Char/Cli/ChCliTestUtil.h"
 #include "Game/Param/Param.h"
 #include "Game/Ui/Controls/CtlSkinTestUtil.h"
+#include "Game/Ui/Widgets/AgentStatus/AsTestUtil.h"
 #include "Tests/AssertCatcher.h"
 
 #include <gtest/gtest.h>
@@ -92,7 +92,7 @@ TEST_F(AsDeathPenaltyTest, TheDemoFlagKeepsTheSizeAndTheToolTipHasTwoParts) {
     m_controlled.Get()->GetDeathPenalty()->SetLevel(1);
     Indicator()->SetCharacter(m_controlled.Get());
     EXPECT_EQ(Size().x, 24);
-    FrameDeliver(FrameIdGet(m_frame), FRAME_MSG_MOUSE_OVER, reinterpret_cast<void*>(1), nullptr);
+    AgentStatusTestEnter(m_frame);
     EXPECT_NE(FrameGetChild(m_frame, AGENT_STATUS_DEATH_PENALTY_CHILD_TOOL_TIP), 0u);
 }
 

@@ -8,16 +8,13 @@
 #include "Game/Ui/Widgets/AgentStatus/AsProfessionBar.h"
 #include "Game/Ui/Widgets/AgentStatus/AsProfessionBars.h"
 
-#include "Engine/Controls/CtlText.h"
 #include "Engine/Frame/FrameInt.h"
 #include "Game/Char/Cli/ChCliCoreStats.h"
 #include "Game/Char/Cli/ChCliProfession.h"
 #include "Game/Char/Cli/ChCliTestUtil.h"
 #include "Game/Char/Cli/ChCliTransformationMgr.h"
-#include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Controls/CtlSkinTestUtil.h"
-#include "Game/Ui/Controls/CtlTooltip.h"
-#include "Game/Ui/Services/Error/ErrorTestUtil.h"
+#include "Game/Ui/Widgets/AgentStatus/AsTestUtil.h"
 #include "Tests/AssertCatcher.h"
 
 #include <gtest/gtest.h>
@@ -171,30 +168,17 @@ protected:
     }
     void SetAgent(IAgent* agent) const { FrameSendMsg(m_frame, AGENT_STATUS_PROFESSION_MSG_SET_AGENT, agent, nullptr); }
     uint32_t Bar() const { return FrameGetChild(m_frame, AGENT_STATUS_PROFESSION_CHILD_BAR); }
-    static void Deliver(uint32_t frame, uint32_t msg, void* param, void* out = nullptr) {
-        FrameDeliver(FrameIdGet(frame), msg, param, out);
-    }
     static uint32_t Children(uint32_t frame) {
         uint32_t count = 0;
         for (uint32_t code = 0; code < 8; ++code)
             count += FrameGetChild(frame, code) != 0;
         return count;
     }
-    static std::string ToolTipText(uint32_t owner, uint32_t childCode) {
-        const uint32_t dialog = FrameGetChild(owner, childCode);
-        if (!dialog)
-            return {};
-        uint32_t content = 0;
-        FrameSendMsg(CtlDialogGetPage(dialog), CTL_TOOLTIP_MSG_GET_CONTENT, nullptr, &content);
-        TFArray<char16_t> coded;
-        CtlInstanceFromFrame<ICtlText>(content)->GetCodedText(&coded);
-        return coded.Count() > 1 ? ErrorTestRender(coded.Ptr()) : std::string();
-    }
     static bool Hit(uint32_t bar, float x, float yDown) {
         const Vec2 size = FrameGetSize(bar);
         uint32_t answer = 1;
         FrameHitTestMsg hit = {x, size.y - yDown, size.x, size.y, &answer};
-        Deliver(bar, FRAME_MSG_HIT_TEST, &hit);
+        AgentStatusTestDeliver(bar, FRAME_MSG_HIT_TEST, &hit);
         return answer != 0;
     }
 
@@ -256,8 +240,8 @@ TEST_F(AsProfessionFrameTest, TheToolTipsShowTheirProfessionsValues) {
     warrior->SetState(CharClient::CHAR_PROFESSION_STATE_ADRENALINE_3);
     warrior->SetAdrenaline(300);
     Become(AGENT_STATUS_PROFESSION_WARRIOR, warrior);
-    Deliver(Bar(), FRAME_MSG_MOUSE_OVER, reinterpret_cast<void*>(1));
-    EXPECT_EQ(ToolTipText(Bar(), PROFESSION_BAR_CHILD_TOOL_TIP), "49254(l1='100%')");
+    AgentStatusTestEnter(Bar());
+    EXPECT_EQ(AgentStatusTestToolTipText(Bar(), PROFESSION_BAR_CHILD_TOOL_TIP), "49254(l1='100%')");
 }
 
 TEST_F(AsProfessionFrameTest, TheNecromancersToolTipOfAMaximumOfZeroIsZero) {
@@ -266,8 +250,8 @@ TEST_F(AsProfessionFrameTest, TheNecromancersToolTipOfAMaximumOfZeroIsZero) {
     Become(AGENT_STATUS_PROFESSION_NECROMANCER, necro);
     CAssertCatcher asserts;
     FrameSystemAdvance(0.02f, 0.02f, 0.02f);
-    Deliver(Bar(), FRAME_MSG_MOUSE_OVER, reinterpret_cast<void*>(1));
-    EXPECT_EQ(ToolTipText(Bar(), PROFESSION_BAR_CHILD_TOOL_TIP), "47703(l1='0%')");
+    AgentStatusTestEnter(Bar());
+    EXPECT_EQ(AgentStatusTestToolTipText(Bar(), PROFESSION_BAR_CHILD_TOOL_TIP), "47703(l1='0%')");
     EXPECT_EQ(asserts.Count(), 0u);
 }
 
@@ -279,8 +263,8 @@ TEST_F(AsProfessionFrameTest, TheVemmarosToolTipIsItsCountAndItsAreaOnePipHigh) 
     EXPECT_TRUE(Hit(Bar(), 99, 33));
     EXPECT_FALSE(Hit(Bar(), 99, 33.5f));
     EXPECT_FALSE(Hit(Bar(), 100, 10));
-    Deliver(Bar(), FRAME_MSG_MOUSE_OVER, reinterpret_cast<void*>(1));
-    EXPECT_EQ(ToolTipText(Bar(), 4), "205345(n1=2)");
+    AgentStatusTestEnter(Bar());
+    EXPECT_EQ(AgentStatusTestToolTipText(Bar(), 4), "205345(n1=2)");
 }
 
 TEST_F(AsProfessionFrameTest, AProfessionWithoutABarAndAnAgentThatIsNoCharacterShowNone) {

@@ -7,18 +7,14 @@
 #include "Game/Ui/Widgets/AgentStatus/AsSelfHealth.h"
 #include "Game/Ui/Widgets/AgentStatus/AsSelfMeter.h"
 
-#include "Engine/Controls/CtlText.h"
-#include "Engine/Frame/FrameInt.h"
 #include "Game/Char/Cli/ChCliEndurance.h"
 #include "Game/Char/Cli/ChCliHealth.h"
 #include "Game/Char/Cli/ChCliTestUtil.h"
 #include "Game/Param/Param.h"
-#include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Controls/CtlSkinTestUtil.h"
-#include "Game/Ui/Controls/CtlTooltip.h"
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
 #include "Game/Ui/Services/CombatTracker/CombatTracker.h"
-#include "Game/Ui/Services/Error/ErrorTestUtil.h"
+#include "Game/Ui/Widgets/AgentStatus/AsTestUtil.h"
 #include "Tests/AssertCatcher.h"
 
 #include <gtest/gtest.h>
@@ -169,28 +165,9 @@ protected:
         FrameSetPosAndSize(frame, {100, 100}, {101, 101});
         return frame;
     }
-    static std::string Shown(uint32_t text) {
-        TFArray<char16_t> coded;
-        CtlInstanceFromFrame<ICtlText>(text)->GetCodedText(&coded);
-        return coded.Count() > 1 ? ErrorTestRender(coded.Ptr()) : std::string();
-    }
-    static void Deliver(uint32_t frame, uint32_t msg, void* param) { FrameDeliver(FrameIdGet(frame), msg, param, nullptr); }
     static void Advance(uint32_t frame, float seconds) {
         FrameAdvanceMsg advance = {seconds, seconds, seconds};
-        Deliver(frame, FRAME_MSG_ADVANCE, &advance);
-    }
-    static void Enter(uint32_t frame) { Deliver(frame, FRAME_MSG_MOUSE_OVER, reinterpret_cast<void*>(1)); }
-    // The text of a tool tip's content, or of its text child.
-    static std::string ToolTipText(uint32_t owner, uint32_t childCode) {
-        const uint32_t dialog = FrameGetChild(owner, childCode);
-        if (!dialog)
-            return {};
-        uint32_t content = 0;
-        FrameSendMsg(CtlDialogGetPage(dialog), CTL_TOOLTIP_MSG_GET_CONTENT, nullptr, &content);
-        if (!content)
-            return {};
-        const uint32_t text = FrameGetChild(content, 0);
-        return Shown(text ? text : content);
+        AgentStatusTestDeliver(frame, FRAME_MSG_ADVANCE, &advance);
     }
 
     std::unique_ptr<ChCliTest::CChCliTestControlled> m_controlled;
@@ -201,19 +178,19 @@ TEST_F(AsSelfMeterFrameTest, TheOrbShowsItsHealthRoundedUpAndItsToolTipKeepsCurr
     CharClient::CCharacter* character = Control(749.2f, 1000);
     const uint32_t orb = Make(AgentStatusSelfHealthProc);
     Advance(orb, 0.1f);
-    EXPECT_EQ(Shown(FrameGetChild(orb, AGENT_STATUS_HEALTH_CHILD_TEXT)), "49780(n1=750)");
-    Enter(orb);
-    EXPECT_EQ(ToolTipText(orb, AGENT_STATUS_HEALTH_CHILD_TOOL_TIP), "48122(n1=749,n2=1000)");
+    EXPECT_EQ(AgentStatusTestShown(FrameGetChild(orb, AGENT_STATUS_HEALTH_CHILD_TEXT)), "49780(n1=750)");
+    AgentStatusTestEnter(orb);
+    EXPECT_EQ(AgentStatusTestToolTipText(orb, AGENT_STATUS_HEALTH_CHILD_TOOL_TIP), "48122(n1=749,n2=1000)");
     character->GetHealth()->SetHealth(500.6f);
-    EXPECT_EQ(ToolTipText(orb, AGENT_STATUS_HEALTH_CHILD_TOOL_TIP), "48122(n1=501,n2=1000)");
+    EXPECT_EQ(AgentStatusTestToolTipText(orb, AGENT_STATUS_HEALTH_CHILD_TOOL_TIP), "48122(n1=501,n2=1000)");
     FrameDestroy(orb);
 }
 
 TEST_F(AsSelfMeterFrameTest, TheBarsToolTipShowsTheSmoothedEnduranceOfItsMaximum) {
     Control(1000, 1000);
     const uint32_t bar = Make(AgentStatusSelfEnduranceProc);
-    Enter(bar);
-    EXPECT_EQ(ToolTipText(bar, 0), "47730(n1=40,n2=100)");
+    AgentStatusTestEnter(bar);
+    EXPECT_EQ(AgentStatusTestToolTipText(bar, 0), "47730(n1=40,n2=100)");
     FrameDestroy(bar);
 }
 
@@ -226,10 +203,10 @@ TEST_F(AsSelfMeterFrameTest, WithoutAControlledCharacterTheMetersWait) {
     for (const uint32_t meter : {orb, bar}) {
         Advance(meter, 0.1f);
         FrameInvalidate(meter);
-        Enter(meter);
+        AgentStatusTestEnter(meter);
     }
     FrameSystemAdvance(0.1f, 0.1f, 0.1f);
-    EXPECT_EQ(Shown(FrameGetChild(orb, AGENT_STATUS_HEALTH_CHILD_TEXT)), "");
+    EXPECT_EQ(AgentStatusTestShown(FrameGetChild(orb, AGENT_STATUS_HEALTH_CHILD_TEXT)), "");
     EXPECT_EQ(FrameGetChild(orb, AGENT_STATUS_HEALTH_CHILD_TOOL_TIP), 0u);
     EXPECT_EQ(FrameGetChild(bar, 0), 0u);
     EXPECT_EQ(asserts.Count(), 0u) << ::testing::PrintToString(asserts.Texts());
@@ -263,11 +240,11 @@ TEST_F(AsSelfMeterFrameTest, TheAnchorPointsFollowTheMeters) {
     EXPECT_EQ(AnchorPointGetFlags(AGENT_STATUS_ANCHOR_HEALTH), ANCHOR_POINT_FLAG_USABLE);
     EXPECT_EQ(AnchorPointGetFlags(AGENT_STATUS_ANCHOR_ENDURANCE), ANCHOR_POINT_FLAG_USABLE);
     FrameMovedMsg moved = {0, 0, 101, 101, 1024, 768};
-    Deliver(orb, FRAME_MSG_MOVED, &moved);
+    AgentStatusTestDeliver(orb, FRAME_MSG_MOVED, &moved);
     const Vec2 centre = FrameLocalToScreen(orb, {50.5f, 50.5f});
     EXPECT_FLOAT_EQ(AnchorPointGet(AGENT_STATUS_ANCHOR_HEALTH).x, centre.x);
     EXPECT_FLOAT_EQ(AnchorPointGet(AGENT_STATUS_ANCHOR_HEALTH).y, centre.y);
-    Deliver(bar, FRAME_MSG_VISIBLE, nullptr);
+    AgentStatusTestDeliver(bar, FRAME_MSG_VISIBLE, nullptr);
     EXPECT_EQ(AnchorPointGetFlags(AGENT_STATUS_ANCHOR_ENDURANCE), 0u);
     FrameDestroy(orb);
     EXPECT_EQ(AnchorPointGetFlags(AGENT_STATUS_ANCHOR_HEALTH), 0u);
@@ -288,7 +265,7 @@ TEST_F(AsSelfMeterFrameTest, TheMetersLeaveTheTrackerAtItsShutdown) {
     tracker->Shutdown();
     EXPECT_EQ(asserts.Count(), 0u) << ::testing::PrintToString(asserts.Texts());
     Advance(orb, 0.1f);
-    EXPECT_EQ(Shown(FrameGetChild(orb, AGENT_STATUS_HEALTH_CHILD_TEXT)), "49780(n1=300)");
+    EXPECT_EQ(AgentStatusTestShown(FrameGetChild(orb, AGENT_STATUS_HEALTH_CHILD_TEXT)), "49780(n1=300)");
     FrameDestroy(orb);
     FrameDestroy(bar);
 }
