@@ -319,6 +319,18 @@ TEST_F(AsProfessionFrameTest, OnlyTheControlledCharactersBarShowsAndOtherMessage
     EXPECT_TRUE(asserts.Saw("No valid case for switch variable 'hdr.msgId'"));
 }
 
+// The core stats going away take the bar and the agent with them.
+TEST_F(AsProfessionFrameTest, TheCoreStatsGoingAwayClearTheFrame) {
+    Become(AGENT_STATUS_PROFESSION_THIEF, new CharClient::CProfessionThief);
+    ASSERT_NE(Bar(), 0u);
+    CAssertCatcher asserts;
+    m_character->DestroyCoreStats();
+    EXPECT_EQ(Bar(), 0u);
+    m_character->GetTransformationMgr()->SetTransformation(nullptr);
+    EXPECT_EQ(Bar(), 0u);
+    EXPECT_EQ(asserts.Count(), 0u);
+}
+
 TEST_F(AsProfessionFrameTest, TheElementalsSlotsComeWithTheirAttunementsAndTheActiveOneGrows) {
     auto* elemental = new CharClient::CProfessionElemental;
     elemental->SetAttunementAvailable(1);
