@@ -65,6 +65,9 @@ float AgentStatusWarriorPercent(const WarriorStages& stages);
 uint32_t AgentStatusWarriorGlowAlpha(uint32_t timeMs);
 
 // ---- Thief ----
+// The shown initiative after seconds at the current value: spending eases
+// it down (0.05 s), a gain shows at once.
+void AgentStatusThiefShownStep(MathSmoothDampState* shown, float current, float seconds);
 // The left edge of pip i of pips within the pip area; a single pip sits at
 // the area's left edge.
 float AgentStatusThiefPipLeft(uint32_t pip, uint32_t pips);

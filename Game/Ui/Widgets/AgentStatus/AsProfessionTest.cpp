@@ -93,6 +93,19 @@ TEST(AsProfessionThiefTest, ThePipsSpreadOverTheAreaAndASinglePipSitsAtTheLeft) 
         EXPECT_FLOAT_EQ(AgentStatusThiefPipLeft(c.pip, c.pips), c.left) << c.pip << " of " << c.pips;
 }
 
+TEST(AsProfessionThiefTest, SpendingDrainsThePipsSmoothlyAndAGainFillsThemAtOnce) {
+    MathSmoothDampState shown = {0.05f, 5, 5, 0};
+    AgentStatusThiefShownStep(&shown, 2, 0.02f);
+    EXPECT_GT(shown.value, 2.5f);
+    EXPECT_LT(shown.value, 5.0f);
+    for (int i = 0; i < 20; ++i)
+        AgentStatusThiefShownStep(&shown, 2, 0.02f);
+    EXPECT_NEAR(shown.value, 2, 0.01f);
+    AgentStatusThiefShownStep(&shown, 4, 0.02f);
+    EXPECT_FLOAT_EQ(shown.value, 4);
+    EXPECT_FLOAT_EQ(shown.velocity, 0);
+}
+
 // A maximum of 0 draws an empty bar and a tool tip of 0%.
 TEST(AsProfessionNecroTest, TheShareIsEmptyForAMaximumOfZero) {
     const struct {

@@ -24,17 +24,12 @@ public:
     static constexpr ProfessionBarSpec SPEC = {{{12, {18, 18}}}, 1, 38, true, THIEF_PIP_AREA,
                                                PROFESSION_BAR_CHILD_TOOL_TIP};
 
-    // Spending eases the pips down; a gain shows at once.
     void OnMsg(TCtlMsg<FRAME_MSG_ADVANCE>, const FrameMsgHdr&, void* param, void*) {
         const CharClient::CProfessionThief* thief = Profession<CharClient::CProfessionThief>();
         if (!thief)
             return;
-        const float current = thief->GetInitiative(TimeGetMs());
-        if (current < m_shown.value)
-            m_shown.target = current;
-        else
-            m_shown = {THIEF_SMOOTH, current, current, current};
-        MathSmoothDamp(&m_shown, static_cast<const FrameAdvanceMsg*>(param)->elapsed);
+        AgentStatusThiefShownStep(&m_shown, thief->GetInitiative(TimeGetMs()),
+                                  static_cast<const FrameAdvanceMsg*>(param)->elapsed);
         FrameInvalidate(ThisFrame());
     }
 
@@ -63,6 +58,14 @@ public:
 private:
     MathSmoothDampState m_shown = {THIEF_SMOOTH, 0, 0, 0};
 };
+
+void AgentStatusThiefShownStep(MathSmoothDampState* shown, float current, float seconds) {
+    if (current < shown->value)
+        shown->target = current;
+    else
+        *shown = {THIEF_SMOOTH, current, current, 0};
+    MathSmoothDamp(shown, seconds);
+}
 
 float AgentStatusThiefPipLeft(uint32_t pip, uint32_t pips) {
     if (pips < 2)
