@@ -25,6 +25,9 @@
 #include "Game/Ui/Controls/CtlProgress.h"
 #include "Game/Ui/Controls/UiDropList.h"
 #include "Game/Ui/Widgets/Common/AlertIcon.h"
+#include "Game/Ui/Widgets/AgentStatus/AsDeathPenalty.h"
+#include "Game/Ui/Widgets/AgentStatus/AsProfessionBars.h"
+#include "Game/Ui/Widgets/AgentStatus/AsSelfMeter.h"
 #include "Game/Ui/Widgets/Common/AttentionAnimation.h"
 #include "Game/Ui/Widgets/Common/CountMeter.h"
 #include "Game/Ui/Widgets/Common/GridSelect.h"
@@ -564,6 +567,25 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
         wanted[icon] = {ERROR_RESPONSE_ICON_SIZE, ERROR_RESPONSE_ICON_SIZE};
     wanted[EXPERIENCE_BAR_ART_LEFT] = EXPERIENCE_BAR_ART_LEFT_SIZE;
     wanted[EXPERIENCE_BAR_ART_END] = EXPERIENCE_BAR_ART_END_SIZE;
+    // The HUD's own meters, profession bars and death penalty.
+    for (const Ui::AgentStatus::MeterArt& meter :
+         {Ui::AgentStatus::SELF_HEALTH_ART, Ui::AgentStatus::SELF_ENDURANCE_ART}) {
+        for (const uint32_t art :
+             {meter.background, meter.fill, meter.edge, meter.overlay, meter.shared0, meter.shared1})
+            wanted[art] = meter.artSize;
+    }
+    for (const uint32_t art : {AGENT_STATUS_ART_WARRIOR_BACKGROUND, AGENT_STATUS_ART_NECRO_BACKGROUND,
+                               AGENT_STATUS_ART_NECRO_FILL, AGENT_STATUS_ART_NECRO_RAMP})
+        wanted[art] = AGENT_STATUS_PROFESSION_BAR_ART;
+    for (uint32_t stage = 0; stage < CharClient::CHAR_PROFESSION_ADRENALINE_STAGES; ++stage) {
+        for (const uint32_t art :
+             {AGENT_STATUS_ART_WARRIOR_FILL, AGENT_STATUS_ART_WARRIOR_GLOW, AGENT_STATUS_ART_WARRIOR_RAMP})
+            wanted[art + stage] = AGENT_STATUS_PROFESSION_BAR_ART;
+    }
+    for (const uint32_t pip : {AGENT_STATUS_ART_THIEF_EMPTY, AGENT_STATUS_ART_THIEF_FILLED,
+                               AGENT_STATUS_ART_VEMMARO_EMPTY, AGENT_STATUS_ART_VEMMARO_FILLED})
+        wanted[pip] = AGENT_STATUS_PROFESSION_PIP_ART;
+    wanted[AGENT_STATUS_DEATH_PENALTY_ART] = AGENT_STATUS_DEATH_PENALTY_ATLAS;
     for (const auto& [fileId, size] : wanted) {
         const auto found = sizes.find(fileId);
         ASSERT_NE(found, sizes.end()) << "no art at file id " << fileId;

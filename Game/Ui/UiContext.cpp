@@ -20,6 +20,7 @@
 #include "Game/Pref/PrefKeys.h"
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
 #include "Game/Ui/Services/AnimController/AcController.h"
+#include "Game/Ui/Services/CombatTracker/CombatTracker.h"
 #include "Game/Ui/Services/DialogManager/DialogManager.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Game/Ui/UiArt.h"
@@ -143,6 +144,8 @@ void CContext::EnterGame() {
         return;
     UiDialogMgr()->Attach();
     UiAnimController()->EnterGame();
+    UiCombatTracker()->Initialize();
+    UiDamageLog()->Initialize();
     m_hasEnteredGame = true;
 }
 
@@ -153,16 +156,21 @@ void CContext::LeaveGame() {
         FrameSendMsg(root, UI_ROOT_MSG_LEAVE_GAME, nullptr, nullptr);
     UiDialogMgr()->Detach();
     UiAnimController()->LeaveGame();
+    UiCombatTracker()->Shutdown();
+    UiDamageLog()->Shutdown();
     m_hasEnteredGame = false;
 }
 
-// The animation controller moves its blends while in the game; the anchor
-// points tell their listeners of the points changed this frame. The other
-// services that advance with the game (combat tracker, damage log,
-// portraits) are not part of this client yet.
+// The animation controller moves its blends, the combat tracker its
+// smoothed values and the damage log the age of its entries while in the
+// game; the anchor points tell their listeners of the points changed this
+// frame. The portraits do not advance with the game yet.
 void CContext::Advance(float scaledSeconds, float unscaledFrameTime) {
-    if (m_hasEnteredGame)
+    if (m_hasEnteredGame) {
         UiAnimController()->Advance(scaledSeconds, unscaledFrameTime);
+        UiCombatTracker()->Advance(scaledSeconds);
+        UiDamageLog()->Advance(scaledSeconds);
+    }
     AnchorPointAdvance();
 }
 

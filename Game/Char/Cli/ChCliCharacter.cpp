@@ -50,8 +50,10 @@ uint32_t ChCliCharMovementState(IAgent* agent) {
 CCharacter::CCharacter(CContext* context, IAgent* agent)
     : m_context(context), m_agent(agent), m_kind(agent->GetCreationValue()),
       m_movementState(ChCliCharMovementState(agent)), m_orderMgr(this) {
-    if (IsMonster())
+    if (IsMonster()) {
         m_profession = new CProfessionMonster;
+        m_profession->SetCharacter(this);
+    }
 }
 
 CCharacter::~CCharacter() {
@@ -93,7 +95,10 @@ bool CCharacter::AdoptKennel(CKennel* kennel) {
 }
 
 bool CCharacter::AdoptProfession(CProfession* profession) {
-    return ChCliCharAdopt(m_profession, profession, GetAgentId(), "profession");
+    if (!ChCliCharAdopt(m_profession, profession, GetAgentId(), "profession"))
+        return false;
+    m_profession->SetCharacter(this);
+    return true;
 }
 
 bool CCharacter::DestroyCoreStats() {

@@ -159,11 +159,11 @@ TEST_F(ChCliCharacterStateMsgTest, EachMessageStoresOrTellsItsValue) {
         {"no transformation", P, ChStateTestMsg(ChMsgTransformation{{P, 0, 3}}), {},
          [](CCharacter& c) {
              const CTransformationMgr* t = c.GetTransformationMgr();
-             return !t->GetTransformation() && t->GetTransformationValue() == 3;
+             return !t->GetServerTransformation() && t->GetServerTransformationValue() == 3;
          }},
         {"unknown transformation", P, ChStateTestMsg(ChMsgTransformation{{P, 12, 4}}), {},
          [](CCharacter& c) {
-             return c.GetTransformationMgr()->GetTransformationValue() == 3;
+             return c.GetTransformationMgr()->GetServerTransformationValue() == 3;
          },
          u"Character message Transformation(247) not applied: transformationDef"},
         {"monster long text", M, ChStateTestMsg(ChMsgNameOverride{{M, u"Big"}}), {"Name"},

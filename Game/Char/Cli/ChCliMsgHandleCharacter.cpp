@@ -103,7 +103,7 @@ void ChCliCharMsgApply(CCharacter* c, const ChMsgTransformation& m) {
                                 return cn->FindByUid(CH_CHAR_MSG_CONTENT_TYPE_TRANSFORMATION, id);
                             },
                             &transformation))
-        c->GetTransformationMgr()->SetTransformation(transformation, m.value);
+        c->GetTransformationMgr()->SetServerTransformation(transformation, m.value);
 }
 void ChCliCharMsgApply(CCharacter* c, const ChMsgSpecies& m) {
     const Content::ISpeciesDef* species;

@@ -1,0 +1,23 @@
+#pragma once
+// What the agent status widgets share: the controlled character they wait
+// for, the character of an agent, and a tool tip of one coded text.
+// Client context thread only.
+
+#include <cstdint>
+
+class IAgent;
+
+namespace CharClient {
+class CCharacter;
+}
+
+// The controlled character; null while there is none (the widgets then
+// draw nothing).
+CharClient::CCharacter* AgentStatusControlledCharacter();
+// The character of the agent in the character context, or null.
+CharClient::CCharacter* AgentStatusCharacterOf(const IAgent* agent);
+// Whether the program runs with the demo flag.
+bool AgentStatusIsDemo();
+// A tool tip of one coded text beside the frame, as its child of the code;
+// the tool tip's frame.
+uint32_t AgentStatusCodedToolTip(uint32_t frameId, uint32_t childCode, const char16_t* codedText);

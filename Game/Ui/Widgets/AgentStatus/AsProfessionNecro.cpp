@@ -1,0 +1,79 @@
+#include "Engine/Frame/FrameContent.h"
+#include "Engine/Text/Text.h"
+#include "Game/Ui/Services/Art/UiArt.h"
+#include "Game/Ui/Services/MaterialCache/McMaterial.h"
+#include "Game/Ui/Widgets/AgentStatus/AsProfessionBar.h"
+#include "Game/Ui/Widgets/AgentStatus/AsProfessionBars.h"
+
+namespace Ui::AgentStatus {
+
+namespace {
+
+constexpr uint32_t NECRO_SHADER_BACKGROUND = 1;
+constexpr uint32_t NECRO_SHADER_FILL = 9;
+constexpr uint32_t NECRO_FILL_COLOR = 0x80FFFFFF;
+constexpr float NECRO_SMOOTH = 0.1f;
+
+}  // namespace
+
+class CProfessionNecroFrame final : public TProfessionBar<CProfessionNecroFrame> {
+public:
+    static constexpr bool ADVANCES = true;
+    static constexpr ProfessionBarSpec SPEC = {
+        {{12, {230, 18}}}, 1, PROFESSION_BAR_SLOT_SIDE, true, {-5, 1, 222, 20}, PROFESSION_BAR_CHILD_TOOL_TIP};
+
+    void OnMsg(TCtlMsg<FRAME_MSG_ADVANCE>, const FrameMsgHdr&, void* param, void*) {
+        const CharClient::ProfessionResourceMeter* lifeForce = LifeForce();
+        if (!lifeForce)
+            return;
+        m_shown.target = AgentStatusNecroFraction(lifeForce->current, lifeForce->maximum);
+        MathSmoothDamp(&m_shown, static_cast<const FrameAdvanceMsg*>(param)->elapsed);
+        FrameInvalidate(ThisFrame());
+    }
+
+    void OnMsg(TCtlMsg<FRAME_MSG_PAINT>, const FrameMsgHdr&, void* param, void*) {
+        if (!LifeForce())
+            return;
+        const auto* paint = static_cast<const FramePaintMsg*>(param);
+        const FrameRect art = AgentStatusRectFromTop(PROFESSION_BAR_ART_RECT, paint->height);
+        FrameContentParams params;
+        params.Init();
+        UiArtDrawQuad(ThisFrame(), AGENT_STATUS_ART_NECRO_BACKGROUND, NECRO_SHADER_BACKGROUND, AGENT_STATUS_PROFESSION_BAR_ART, params, art, 0);
+        const Vec4 wipe = UiMaterialCache()->MakeClampedPairParams(1, 1 - m_shown.value);
+        params.SetInsets(wipe.x, wipe.y, wipe.z, wipe.w);
+        params.SetColor(NECRO_FILL_COLOR);
+        UiArtDrawQuad2(ThisFrame(), AGENT_STATUS_ART_NECRO_FILL, AGENT_STATUS_ART_NECRO_RAMP, NECRO_SHADER_FILL, AGENT_STATUS_PROFESSION_BAR_ART, params, art, 1);
+    }
+
+    // The real values, not the smoothed share.
+    std::u16string ToolTipText() const {
+        const CharClient::ProfessionResourceMeter* lifeForce = LifeForce();
+        if (!lifeForce)
+            return {};
+        const std::u16string percent =
+            AgentStatusPercentText(AgentStatusNecroFraction(lifeForce->current, lifeForce->maximum) * 100);
+        return TextFormat(AGENT_STATUS_TEXT_NECRO_TIP, TEXT_PARAM_LITERAL1, percent.c_str(), TEXT_PARAM_END);
+    }
+
+    using TProfessionBar::OnMsg;
+
+private:
+    const CharClient::ProfessionResourceMeter* LifeForce() const {
+        const CharClient::CProfessionNecro* necro = Profession<CharClient::CProfessionNecro>();
+        return necro ? necro->GetResourceMeter() : nullptr;
+    }
+
+    MathSmoothDampState m_shown = {NECRO_SMOOTH, 0, 0, 0};
+};
+
+float AgentStatusNecroFraction(float current, float maximum) {
+    if (!(maximum > 0))
+        return 0;
+    return std::clamp(current / maximum, 0.0f, 1.0f);
+}
+
+}  // namespace Ui::AgentStatus
+
+void AgentStatusProfessionNecroProc(const FrameMsgHdr* hdr, void* param, void* out) {
+    Ui::AgentStatus::CProfessionNecroFrame::FrameProc(hdr, param, out);
+}
