@@ -12,6 +12,7 @@
 #include "Game/Pref/Pref.h"
 #include "Game/Pref/PrefKeys.h"
 #include "Game/Ui/Scenes/Gameplay/GpCursor.h"
+#include "Game/Ui/Scenes/Gameplay/GpDownedManager.h"
 #include "Game/Ui/Scenes/Gameplay/GpGroundTargeting.h"
 #include "Game/Ui/Scenes/Gameplay/GpInputChain.h"
 #include "Game/Ui/Scenes/Gameplay/GpMouse.h"
@@ -92,6 +93,8 @@ public:
         SparklyContextGet()->Init(self, GAMEPLAY_SPARKLE_CHILD_FIRST, GAMEPLAY_SPARKLE_CHILD_TERM,
                                   GAMEPLAY_SPARKLE_LAYER);
         m_groundTargeting.Init();
+        m_downed.OnCreate(self, GAMEPLAY_DOWNED_CHILD_FIRST, GAMEPLAY_DOWNED_CHILD_TERM, GAMEPLAY_DOWNED_LAYER_FIRST,
+                          GAMEPLAY_DOWNED_LAYER_TERM, GAMEPLAY_DOWNED_TIMER_FIRST, GAMEPLAY_DOWNED_TIMER_TERM);
         m_cursor.SetSceneFrame(self);
         m_mouse.OnCreate(self, GAMEPLAY_MOUSE_TIMER_FIRST, GAMEPLAY_MOUSE_TIMER_TERM, GAMEPLAY_MOUSE_CHILD_FIRST,
                          GAMEPLAY_MOUSE_CHILD_TERM);
@@ -161,10 +164,10 @@ public:
         if (const auto* notify = GameplayRecord<FrameNotifyMsg>(param))
             m_mouse.OnChildNotify(*notify);
     }
-    // Only the mouse part sets timers on the scene.
+    // Only the downed manager and the mouse part set timers on the scene.
     void OnMsg(TCtlMsg<FRAME_MSG_TIMER>, const FrameMsgHdr&, void* param, void*) {
         const auto* timer = GameplayRecord<FrameTimerMsg>(param);
-        if (!timer || !m_mouse.OnTimer(timer->timerId))
+        if (!timer || (!m_downed.OnTimer(timer->timerId) && !m_mouse.OnTimer(timer->timerId)))
             ASSERT_ALWAYS("CGameplaySceneFrame::OnFrameTimer(msg) not handled.");
     }
     void OnMsg(TCtlMsg<FRAME_MSG_ADVANCE>, const FrameMsgHdr&, void* param, void*) {
@@ -319,6 +322,7 @@ private:
         const uint32_t self = ThisFrame();
         const FrameRect rect = FrameGetRect(self);
         m_dialogManager.Layout(rect);
+        m_downed.Layout(rect);
         const uint32_t hud = FrameGetChild(self, GAMEPLAY_CHILD_HUD);
         const float hudLine = hud ? FrameGetPosition(hud).y + FrameGetSize(hud).y : rect.y0;
         GameplayPublishAnchors(rect, hudLine);
@@ -327,6 +331,7 @@ private:
     CCursor m_cursor;
     CDialogManager m_dialogManager;
     CGroundTargeting m_groundTargeting;
+    CDownedManager m_downed;
     CMouse m_mouse;
     CGpSceneInput m_input;
     CGpInputChain m_chain;
