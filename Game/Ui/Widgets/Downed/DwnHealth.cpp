@@ -123,7 +123,7 @@ public:
         ASSERTMSG(record && record->character, "msg.createParam");
         const uint32_t self = ThisFrame();
         FrameRegisterMsg(self, FRAME_MSG_ADVANCE);
-        DownedBarStartWipe(&m_wipe, this);
+        DownedBarStartWipe(self, &m_wipe, this);
         if (!record || !record->character)
             return;
         m_character = record->character;
@@ -225,7 +225,7 @@ float DownedFillFraction(float current, float maximum) {
 }
 
 Vec4 DownedFillShaderParams(float fraction) {
-    return UiMaterialCache()->MakeClampedPairParams(fraction * DOWNED_FILL_RAMP_END, 0.0f);
+    return UiMaterialCache()->MakeClampedPairParams(std::clamp(fraction, 0.0f, 1.0f) * DOWNED_FILL_RAMP_END, 0.0f);
 }
 
 void DownedBarPaint(uint32_t frameId, const FrameRect& paint, uint32_t fillArt, uint32_t iconArt, float fraction) {
@@ -249,10 +249,11 @@ void DownedBarPaint(uint32_t frameId, const FrameRect& paint, uint32_t fillArt, 
                   {x0, y0, x0 + icon.x, y0 + icon.y}, 3);
 }
 
-void DownedBarStartWipe(WipeTransition* wipe, IWipeTransitionNotify* notify) {
+void DownedBarStartWipe(uint32_t frameId, WipeTransition* wipe, IWipeTransitionNotify* notify) {
     WipeTransitionInit(wipe);
     WipeTransitionSetup(wipe, DOWNED_BAR_WIPE_IN_SECONDS, DOWNED_BAR_WIPE_OUT_SECONDS, notify);
     WipeTransitionSetState(wipe, WIPE_STATE_WIPING_IN);
+    FrameSetOpacity(frameId, DownedBarOpacity(*wipe));
 }
 
 bool DownedBarAdvance(uint32_t frameId, WipeTransition* wipe, const void* advanceMsg) {

@@ -98,11 +98,11 @@ Vec4 DownedFillShaderParams(float fraction);
 // the fill art under the fill mask at the fraction (2), the icon (3).
 void DownedBarPaint(uint32_t frameId, const FrameRect& paint, uint32_t fillArt, uint32_t iconArt, float fraction);
 // What both bars do with their wipe: set it up wiping in (1 s in, 0.25 s
-// out); advance it and, once hidden, destroy the frame (true: destroyed);
+// out) from nothing; advance it and, once hidden, destroy the frame (true: destroyed);
 // answer the control messages: 72 wipes in again, 73 writes the character
 // into the CCharacter* the data points at (asserts "character" without
 // one); another asserts.
-void DownedBarStartWipe(WipeTransition* wipe, IWipeTransitionNotify* notify);
+void DownedBarStartWipe(uint32_t frameId, WipeTransition* wipe, IWipeTransitionNotify* notify);
 bool DownedBarAdvance(uint32_t frameId, WipeTransition* wipe, const void* advanceMsg);
 void DownedBarControl(const FrameMsgHdr& hdr, void* param, WipeTransition* wipe, CharClient::CCharacter* character);
 // A bar's opacity for its wipe's tweens: min(in, 1 - out).

@@ -23,7 +23,7 @@ public:
     void OnCreate(const DownedCreateRecord* record) {
         ASSERTMSG(record && record->character, "msg.createParam");
         FrameRegisterMsg(ThisFrame(), FRAME_MSG_ADVANCE);
-        DownedBarStartWipe(&m_wipe, this);
+        DownedBarStartWipe(ThisFrame(), &m_wipe, this);
         if (!record || !record->character)
             return;
         m_character = record->character;

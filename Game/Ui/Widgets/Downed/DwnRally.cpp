@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace Ui::Downed {
 
@@ -115,16 +116,16 @@ public:
         m_pressed = false;
         FrameInvalidate(ThisFrame());
     }
-    // A release on the pressed button (not a cancelled one, whose inside
-    // word is 0) asks for the respawn.
+    // A release lets go of the press; on the pressed button (not a
+    // cancelled release, whose inside word is 0) it asks for the respawn.
     void OnMsg(TCtlMsg<FRAME_MSG_MOUSE_UP>, const FrameMsgHdr&, void* param, void*) {
         const auto* mouse = static_cast<const FrameMouseMsg*>(param);
-        if (!m_pressed || !mouse->inside || m_wipe.m_state == WIPE_STATE_WIPING_OUT)
+        const bool pressed = std::exchange(m_pressed, false);
+        FrameInvalidate(ThisFrame());
+        if (!pressed || mouse->button != 0 || !mouse->inside || m_wipe.m_state == WIPE_STATE_WIPING_OUT)
             return;
         if (CharClient::CCharacter* character = CharClientContext()->GetControlledCharacter())
             character->RequestRespawn();
-        m_pressed = false;
-        FrameInvalidate(ThisFrame());
     }
     void OnMsg(TCtlMsg<FRAME_MSG_ADVANCE>, const FrameMsgHdr&, void* param, void*) {
         WipeTransitionAdvance(&m_wipe, static_cast<const FrameAdvanceMsg*>(param)->elapsed);

@@ -53,5 +53,5 @@ void CSkillbarSlotFrame::OnControlMsg(const FrameMsgHdr& hdr, void* param, void*
 }  // namespace Ui::Skillbar
 
 void SkillbarSlotProc(const FrameMsgHdr* hdr, void* param, void* out) {
-    TCtlInstance<Ui::Skillbar::CSkillbarSlotFrame>::FrameProc(hdr, param, out);
+    Ui::Skillbar::CSkillbarSlotFrame::FrameProc(hdr, param, out);
 }
