@@ -75,9 +75,7 @@ public:
         DownedCenterCaption(ThisFrame(), {sized->width, sized->height});
     }
     void OnMsg(TCtlMsg<FRAME_MSG_GET_NATIVE_SIZE>, const FrameMsgHdr&, void* param, void*) {
-        auto* msg = static_cast<FrameNativeSizeMsg*>(param);
-        msg->answer[0] = DOWNED_BANNER_ART.x;
-        msg->answer[1] = DOWNED_BANNER_ART.y;
+        DownedAnswerNativeSize(param, DOWNED_BANNER_ART);
     }
     // Once hidden again the banner goes.
     void OnMsg(TCtlMsg<FRAME_MSG_ADVANCE>, const FrameMsgHdr&, void* param, void*) {
@@ -146,9 +144,7 @@ public:
         DownedCenterCaption(ThisFrame(), {sized->width, sized->height});
     }
     void OnMsg(TCtlMsg<FRAME_MSG_GET_NATIVE_SIZE>, const FrameMsgHdr&, void* param, void*) {
-        auto* msg = static_cast<FrameNativeSizeMsg*>(param);
-        msg->answer[0] = DOWNED_BAR_SIZE.x;
-        msg->answer[1] = DOWNED_BAR_SIZE.y;
+        DownedAnswerNativeSize(param, DOWNED_BAR_SIZE);
     }
     void OnMsg(TCtlMsg<FRAME_MSG_ADVANCE>, const FrameMsgHdr&, void* param, void*) {
         DownedBarAdvance(ThisFrame(), &m_wipe, param);
@@ -282,6 +278,12 @@ void DownedBarControl(const FrameMsgHdr& hdr, void* param, WipeTransition* wipe,
 
 float DownedBarOpacity(const WipeTransition& wipe) {
     return std::min(wipe.m_wipeInTween, 1.0f - wipe.m_wipeOutTween);
+}
+
+void DownedAnswerNativeSize(void* nativeSizeMsg, Vec2 size) {
+    auto* msg = static_cast<FrameNativeSizeMsg*>(nativeSizeMsg);
+    msg->answer[0] = size.x;
+    msg->answer[1] = size.y;
 }
 
 void DownedCenterCaption(uint32_t frameId, Vec2 size) {

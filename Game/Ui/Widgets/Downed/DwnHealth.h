@@ -107,6 +107,8 @@ bool DownedBarAdvance(uint32_t frameId, WipeTransition* wipe, const void* advanc
 void DownedBarControl(const FrameMsgHdr& hdr, void* param, WipeTransition* wipe, CharClient::CCharacter* character);
 // A bar's opacity for its wipe's tweens: min(in, 1 - out).
 float DownedBarOpacity(const WipeTransition& wipe);
+// Answers a FRAME_MSG_GET_NATIVE_SIZE with the size.
+void DownedAnswerNativeSize(void* nativeSizeMsg, Vec2 size);
 // Centres the caption child, if any, in a frame of that size.
 void DownedCenterCaption(uint32_t frameId, Vec2 size);
 // Makes the caption child with its text style and colour.

@@ -42,9 +42,7 @@ public:
         DownedCenterCaption(ThisFrame(), {sized->width, sized->height});
     }
     void OnMsg(TCtlMsg<FRAME_MSG_GET_NATIVE_SIZE>, const FrameMsgHdr&, void* param, void*) {
-        auto* msg = static_cast<FrameNativeSizeMsg*>(param);
-        msg->answer[0] = DOWNED_BAR_SIZE.x;
-        msg->answer[1] = DOWNED_BAR_SIZE.y;
+        DownedAnswerNativeSize(param, DOWNED_BAR_SIZE);
     }
     // The resource moves without telling: the bar redraws every frame.
     void OnMsg(TCtlMsg<FRAME_MSG_ADVANCE>, const FrameMsgHdr&, void* param, void*) {

@@ -43,6 +43,12 @@ void DownedDrawWiped(uint32_t frameId, uint32_t art, Vec2 artSize, const WipeTra
                    {paint.x0, paint.y0, paint.x1, paint.y1}, 0);
 }
 
+// The caption's opacity for the wipe.
+void DownedRallyApplyCaptionOpacity(uint32_t frameId, const WipeTransition& wipe) {
+    if (const uint32_t caption = FrameGetChild(frameId, DOWNED_CHILD_CAPTION))
+        FrameSetOpacity(caption, DownedRallyCaptionOpacity(wipe.m_wipeInTween, wipe.m_wipeOutTween));
+}
+
 class CDownedRallyFrame final : public TCtlInstance<CDownedRallyFrame>, public IWipeTransitionNotify {
 public:
     ~CDownedRallyFrame() { WipeTransitionClearNotify(&m_wipe); }
@@ -100,9 +106,7 @@ public:
         FrameSetPosAndSize(caption, {left, (sized->height - text.y) / 2}, text);
     }
     void OnMsg(TCtlMsg<FRAME_MSG_GET_NATIVE_SIZE>, const FrameMsgHdr&, void* param, void*) {
-        auto* msg = static_cast<FrameNativeSizeMsg*>(param);
-        msg->answer[0] = DOWNED_RALLY_SIZE.x;
-        msg->answer[1] = DOWNED_RALLY_SIZE.y;
+        DownedAnswerNativeSize(param, DOWNED_RALLY_SIZE);
     }
     void OnMsg(TCtlMsg<FRAME_MSG_MOUSE_DOWN>, const FrameMsgHdr&, void* param, void*) {
         if (static_cast<const FrameMouseMsg*>(param)->button != 0)
@@ -146,10 +150,7 @@ public:
     }
 
 private:
-    void ApplyCaptionOpacity() const {
-        if (const uint32_t caption = GetChildFrame(DOWNED_CHILD_CAPTION))
-            FrameSetOpacity(caption, DownedRallyCaptionOpacity(m_wipe.m_wipeInTween, m_wipe.m_wipeOutTween));
-    }
+    void ApplyCaptionOpacity() const { DownedRallyApplyCaptionOpacity(ThisFrame(), m_wipe); }
 
     WipeTransition m_wipe{};
     bool m_pressed = false;
@@ -179,9 +180,7 @@ public:
         DownedCenterCaption(ThisFrame(), {sized->width, sized->height});
     }
     void OnMsg(TCtlMsg<FRAME_MSG_GET_NATIVE_SIZE>, const FrameMsgHdr&, void* param, void*) {
-        auto* msg = static_cast<FrameNativeSizeMsg*>(param);
-        msg->answer[0] = DOWNED_RALLY_BANNER_ART.x;
-        msg->answer[1] = DOWNED_RALLY_BANNER_ART.y;
+        DownedAnswerNativeSize(param, DOWNED_RALLY_BANNER_ART);
     }
     void OnMsg(TCtlMsg<FRAME_MSG_ADVANCE>, const FrameMsgHdr&, void* param, void*) {
         WipeTransitionAdvance(&m_wipe, static_cast<const FrameAdvanceMsg*>(param)->elapsed);
@@ -209,10 +208,7 @@ public:
     }
 
 private:
-    void ApplyCaptionOpacity() const {
-        if (const uint32_t caption = GetChildFrame(DOWNED_CHILD_CAPTION))
-            FrameSetOpacity(caption, DownedRallyCaptionOpacity(m_wipe.m_wipeInTween, m_wipe.m_wipeOutTween));
-    }
+    void ApplyCaptionOpacity() const { DownedRallyApplyCaptionOpacity(ThisFrame(), m_wipe); }
 
     WipeTransition m_wipe{};
 };

@@ -60,9 +60,7 @@ public:
         }
     }
     void OnMsg(TCtlMsg<FRAME_MSG_GET_NATIVE_SIZE>, const FrameMsgHdr&, void* param, void*) {
-        auto* msg = static_cast<FrameNativeSizeMsg*>(param);
-        msg->answer[0] = DOWNED_SKILLBAR_SIZE.x;
-        msg->answer[1] = DOWNED_SKILLBAR_SIZE.y;
+        DownedAnswerNativeSize(param, DOWNED_SKILLBAR_SIZE);
     }
     void OnControlMsg(const FrameMsgHdr& hdr, void* param, void*) {
         if (hdr.msgId != DOWNED_MSG_CHARACTER)
