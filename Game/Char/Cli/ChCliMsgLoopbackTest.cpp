@@ -218,7 +218,19 @@ TEST(ChCliMsgLoopbackTest, TheDemoServersHurtsDownAndDefeatTheCharacterUntilItRe
     EXPECT_EQ(character->GetHealth()->GetValue(), maximum);
     EXPECT_TRUE(ChLoopTestDispatch(server.Exchange(CDemoMsgWriter(CH_MSG_SEND_RESPAWN)), &world).empty())
         << "a living character's request is not answered";
-    EXPECT_TRUE(server.Log().WaitFor("game recv Respawn(62) c1 ignored: the character is alive", std::chrono::milliseconds(0)));
+    // The lines the stage tests look for.
+    const std::string health = std::to_string(unsigned(maximum));
+    for (const std::string& line :
+         {"game send HealthChange(81) c1 ok agent 1 change -" + std::to_string(amount) + " health " +
+              std::to_string(unsigned(maximum) - amount) + "/" + health,
+          std::string("game send Signal(39) c1 ok agent 1 event 43 downed"),
+          std::string("game send Signal(39) c1 ok agent 1 event 42 defeated"),
+          std::string("game recv Respawn(62) c1 ok agent 1 respawns at the start"),
+          std::string("game send Signal(39) c1 ok agent 1 event 59 rallied"),
+          "game send HealthCurrent(83) c1 ok agent 1 health " + health,
+          std::string("game send MoveTeleport(30) c1 ok agent 1 to the start at 0.00 0.00 -100.00"),
+          std::string("game recv Respawn(62) c1 ignored: the character is alive")})
+        EXPECT_TRUE(server.Log().WaitFor(line, std::chrono::milliseconds(0))) << line;
 }
 
 }  // namespace
