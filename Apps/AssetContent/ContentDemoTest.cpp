@@ -65,6 +65,10 @@
 #include "Game/Ui/Widgets/GamePanel/GpnWorldTrimming.h"
 #include "Game/Ui/Widgets/System/DlgAccessButton.h"
 #include "Game/Ui/Widgets/AgentStatus/AsExperienceBar.h"
+#include "Game/Ui/Widgets/Downed/DwnHealth.h"
+#include "Game/Ui/Widgets/Downed/DwnRally.h"
+#include "Game/Ui/Widgets/Downed/DwnSkillbar.h"
+#include "Game/Ui/Widgets/Skillbar/SkillbarSlot.h"
 #include "Game/Ui/Widgets/System/WindowButtons.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Game/Ui/Services/MaterialCache/McTexture.h"
@@ -586,6 +590,24 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
                                AGENT_STATUS_ART_VEMMARO_EMPTY, AGENT_STATUS_ART_VEMMARO_FILLED})
         wanted[pip] = AGENT_STATUS_PROFESSION_PIP_ART;
     wanted[AGENT_STATUS_DEATH_PENALTY_ART] = AGENT_STATUS_DEATH_PENALTY_ATLAS;
+    // The downed frames: the bars, the banner, the respawn button, the
+    // rally banner, the downed skill bar and its empty slots.
+    {
+        using namespace Ui::Downed;
+        for (const uint32_t bar : {DOWNED_ART_BAR_BACKGROUND, DOWNED_ART_BAR_FRAME, DOWNED_ART_HEALTH_FILL,
+                                   DOWNED_ART_BAR_FILL_MASK, DOWNED_ART_LIFE_FORCE_FILL})
+            wanted[bar] = DOWNED_BAR_ART;
+        wanted[DOWNED_ART_HEALTH_ICON] = wanted[DOWNED_ART_LIFE_FORCE_ICON] = DOWNED_ICON_ART;
+        for (const uint32_t banner : {DOWNED_ART_BANNER, DOWNED_ART_BANNER_SPIRIT_WALK, DOWNED_ART_BANNER_MASK})
+            wanted[banner] = DOWNED_BANNER_ART;
+        wanted[DOWNED_ART_RALLY_BACKGROUND] = wanted[DOWNED_ART_RALLY_MASK] = DOWNED_RALLY_BACKGROUND_ART;
+        for (const uint32_t button : {DOWNED_ART_RALLY_BUTTON, DOWNED_ART_RALLY_BUTTON_HOVERED,
+                                      DOWNED_ART_RALLY_BUTTON_PRESSED})
+            wanted[button] = DOWNED_RALLY_BUTTON_ART;
+        wanted[DOWNED_ART_RALLY_BANNER] = DOWNED_RALLY_BANNER_ART;
+        wanted[DOWNED_ART_SKILLBAR_BACKGROUND] = DOWNED_SKILLBAR_ART;
+        wanted[SKILLBAR_SLOT_ART_EMPTY] = {SKILLBAR_SLOT_ART_SIZE, SKILLBAR_SLOT_ART_SIZE};
+    }
     for (const auto& [fileId, size] : wanted) {
         const auto found = sizes.find(fileId);
         ASSERT_NE(found, sizes.end()) << "no art at file id " << fileId;

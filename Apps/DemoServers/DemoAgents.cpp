@@ -28,6 +28,8 @@ constexpr uint8_t DEMO_AGENT_BOX_MOVABLE = 0x01;
 // command layers.
 constexpr uint8_t DEMO_AGENT_ENTER_HIDDEN = 0x01;
 constexpr uint8_t DEMO_AGENT_ENTER_CLIENT_CONTROL = 0x06;
+// The header flag of a server command the controlled character takes.
+constexpr uint8_t DEMO_AGENT_FORCED = 0x40;
 // Character flag of a character the client only follows.
 constexpr uint8_t DEMO_AGENT_CHAR_REMOTE = 0x02;
 
@@ -76,7 +78,7 @@ struct DemoAgentsChar {
 // mode bit 0x01 keeps a character hidden until its reveal.
 bool DemoAgentsPlaceChar(CDemoMsgStream& stream, const DemoAgentsChar& character, uint32_t tick) {
     const bool player = character.agentId == DEMO_AGENT_PLAYER;
-    const AgMsgHeader head{character.agentId, tick, uint8_t(player ? 0x40 : 0)};
+    const AgMsgHeader head{character.agentId, tick, uint8_t(player ? DEMO_AGENT_FORCED : 0)};
     AgMsgCreateChar create;
     create.agent.head = head;
     // The client finalizes a player's character only when it knows it as one.
@@ -133,6 +135,17 @@ Vec4 DemoAgentsBoxAt(const DemoGameStart& start) {
                 0.0f};
 }
 
+// Where the player enters: above the ground of the start point.
+Vec4 DemoAgentsPlayerAt(const DemoGameStart& start) {
+    return Vec4{start.x, start.y, start.ground - DEMO_AGENT_DROP, 0.0f};
+}
+
+// The start's facing, or (sign -1) the opposite direction.
+AgMsgDir DemoAgentsFacing(const DemoGameStart& start, float sign) {
+    const float turn = 2.0f * std::numbers::pi_v<float> * float(start.facing) / 255.0f;
+    return AgMsgPackDir(Vec3{sign * std::cos(turn), sign * std::sin(turn), 0.0f});
+}
+
 }  // namespace
 
 bool DemoAgentsSendRailEnd(CDemoMsgStream& stream, const DemoGameStart& start, uint32_t placedTick, uint32_t tick) {
@@ -148,12 +161,33 @@ bool DemoAgentsSendRailEnd(CDemoMsgStream& stream, const DemoGameStart& start, u
                               " in " + std::to_string(segment.ticksToEnd) + " ticks");
 }
 
+bool DemoAgentsSendPlayerEvent(CDemoMsgStream& stream, uint8_t event, uint32_t tick) {
+    // The payloads with their code: death and downed carry two bytes, four
+    // unused and the source agent (0: none); the rally its kind.
+    AgMsgSignal signal;
+    signal.head = AgMsgHeader{DEMO_AGENT_PLAYER, tick, DEMO_AGENT_FORCED};
+    signal.behavior.bytes = event == DEMO_AGENT_EVENT_RALLIED ? 2 : 11;
+    signal.behavior.data[0] = event;
+    const char* what = event == DEMO_AGENT_EVENT_DOWNED     ? "downed"
+                       : event == DEMO_AGENT_EVENT_DEFEATED ? "defeated"
+                                                            : "rallied";
+    return DemoAgentsSend(stream, signal,
+                          DemoAgentsOf(DEMO_AGENT_PLAYER) + " event " + std::to_string(event) + " " + what);
+}
+
+bool DemoAgentsSendPlayerToStart(CDemoMsgStream& stream, const DemoGameStart& start, uint32_t tick) {
+    AgMsgMoveTeleport teleport;
+    teleport.head = AgMsgHeader{DEMO_AGENT_PLAYER, tick, DEMO_AGENT_FORCED};
+    teleport.target = DemoAgentsPlayerAt(start);
+    teleport.facing = DemoAgentsFacing(start, 1.0f);
+    return DemoAgentsSend(stream, teleport,
+                          DemoAgentsOf(DEMO_AGENT_PLAYER) + " to the start at " + DemoAgentsAt(teleport.target));
+}
+
 bool DemoAgentsPlace(CDemoMsgStream& stream, const DemoGameStart& start, uint32_t tick) {
-    const float turn = 2.0f * std::numbers::pi_v<float> * float(start.facing) / 255.0f;
-    const AgMsgDir facing = AgMsgPackDir(Vec3{std::cos(turn), std::sin(turn), 0.0f});
-    const AgMsgDir facingBack = AgMsgPackDir(Vec3{-std::cos(turn), -std::sin(turn), 0.0f});
-    const DemoAgentsChar player{DEMO_AGENT_PLAYER, 0, Vec4{start.x, start.y, start.ground - DEMO_AGENT_DROP, 0.0f},
-                                facing, "player"};
+    const AgMsgDir facing = DemoAgentsFacing(start, 1.0f);
+    const AgMsgDir facingBack = DemoAgentsFacing(start, -1.0f);
+    const DemoAgentsChar player{DEMO_AGENT_PLAYER, 0, DemoAgentsPlayerAt(start), facing, "player"};
     const DemoAgentsChar remote{DEMO_AGENT_REMOTE, DEMO_AGENT_CHAR_REMOTE,
                                 Vec4{start.x + DEMO_AGENT_REMOTE_OFFSET, start.y, start.ground, 0.0f}, facingBack,
                                 "remote"};

@@ -52,6 +52,20 @@ bool DemoAgentsPlace(CDemoMsgStream& stream, const DemoGameStart& start, uint32_
 // failed.
 bool DemoAgentsSendRailEnd(CDemoMsgStream& stream, const DemoGameStart& start, uint32_t placedTick, uint32_t tick);
 
+// The character events of the player's agent (a signal, 39, forced as
+// every server command of the controlled character): downed (43), defeated
+// (42), rallied (59, kind 0: a respawn, no rally). False when the send
+// failed.
+enum : uint8_t {
+    DEMO_AGENT_EVENT_DEFEATED = 42,
+    DEMO_AGENT_EVENT_DOWNED = 43,
+    DEMO_AGENT_EVENT_RALLIED = 59,
+};
+bool DemoAgentsSendPlayerEvent(CDemoMsgStream& stream, uint8_t event, uint32_t tick);
+// The player's agent back at the start point, where it entered the map
+// (30). False when the send failed.
+bool DemoAgentsSendPlayerToStart(CDemoMsgStream& stream, const DemoGameStart& start, uint32_t tick);
+
 // The client's agent messages: the definition of one (null for another
 // id), its log name, and its log line once received.
 MsgFieldDef* DemoAgentsClientDef(uint16_t msgId);

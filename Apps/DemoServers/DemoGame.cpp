@@ -5,6 +5,7 @@
 #include "Apps/DemoServers/DemoCharacter.h"
 #include "Apps/DemoServers/DemoCreate.h"
 #include "Apps/DemoServers/DemoPlayer.h"
+#include "Game/Char/Cli/ChCliMsg.h"
 #include "Game/Mission/MsnMsg.h"
 #include "Game/Mission/MsnState.h"
 #include "Game/TimeOfDay/TimeOfDayConst.h"
@@ -207,6 +208,8 @@ bool CDemoGameConnection::Handle(uint16_t msgId, const uint8_t* record) {
             return HandleLoaded();
         case MSN_MSG_SEND_CHARACTER_CREATE:
             return HandleCreate(record);
+        case CH_MSG_SEND_RESPAWN:
+            return HandleRespawn();
         case DEMO_GAME_SEND_FRAME_TIME:
             Log(DEMO_LOG_RECV, DemoGameMsgName(msgId),
                 "ok " + std::to_string(DemoGameField<uint32_t>(record + sizeof(uint16_t))) + " ms");
@@ -304,6 +307,7 @@ bool CDemoGameConnection::HandleMapLoaded() {
     m_railEndPending = true;
     const DemoPlayerStart player = PlayerStart();
     const DemoGameStart start = DemoGameStartFor(m_mapId, player.character);
+    m_hurt = CDemoHurt(m_context.world->GetHurt(), DemoPlayerHealth(player.character.fields.m_level));
     return DemoPlayerSendPlayer(m_stream, player) && DemoAgentsPlace(m_stream, start, m_agentsTick) &&
            DemoPlayerSendCharacter(m_stream, player);
 }
@@ -348,6 +352,7 @@ bool CDemoGameConnection::HandleLoaded() {
 
 bool CDemoGameConnection::EnterGame() {
     m_step = EStep::IN_GAME;
+    m_hurt.Start(std::chrono::steady_clock::now());
     return m_stream.Send("EnterGame(382)", CDemoMsgWriter(MSN_MSG_RECV_ENTER_GAME), "ok " + m_player);
 }
 
@@ -365,6 +370,9 @@ int CDemoGameConnection::GetWaitMilliseconds() const {
         const int rail = DemoGameMsUntil(m_railEndAt);
         wait = wait < 0 ? rail : std::min(wait, rail);
     }
+    const int hurt = m_hurt.GetWaitMilliseconds(std::chrono::steady_clock::now());
+    if (hurt >= 0)
+        wait = wait < 0 ? hurt : std::min(wait, hurt);
     return wait;
 }
 
@@ -374,7 +382,42 @@ bool CDemoGameConnection::OnTime() {
         if (!DemoAgentsSendRailEnd(m_stream, Start(), m_agentsTick, Tick()))
             return false;
     }
+    if (!SendHurtsDue())
+        return false;
     return m_step != EStep::HOLDING || DemoGameMsUntil(m_enterAt) > 0 || EnterGame();
+}
+
+// Every hurt, downing and defeat due by now, in their order.
+bool CDemoGameConnection::SendHurtsDue() {
+    const auto now = std::chrono::steady_clock::now();
+    for (EDemoHurtEvent event = m_hurt.TakeDue(now); event != EDemoHurtEvent::NONE; event = m_hurt.TakeDue(now)) {
+        const bool sent =
+            event == EDemoHurtEvent::HURT
+                ? DemoPlayerSendHealthChange(m_stream, DEMO_AGENT_PLAYER, m_hurt.GetLastChange(), m_hurt.GetHealth(),
+                                             m_hurt.GetMaximum())
+                : DemoAgentsSendPlayerEvent(m_stream,
+                                            event == EDemoHurtEvent::DOWNED ? DEMO_AGENT_EVENT_DOWNED
+                                                                            : DEMO_AGENT_EVENT_DEFEATED,
+                                            Tick());
+        if (!sent)
+            return false;
+    }
+    return true;
+}
+
+// The respawn request of a character that is not alive: it rallies with
+// full health at the start point; a living one's request changes nothing.
+bool CDemoGameConnection::HandleRespawn() {
+    const std::string name = DemoGameMsgName(CH_MSG_SEND_RESPAWN);
+    if (!m_hurt.Respawn()) {
+        Log(DEMO_LOG_RECV, name, "ignored: the character is alive");
+        return true;
+    }
+    Log(DEMO_LOG_RECV, name, "ok agent " + std::to_string(DEMO_AGENT_PLAYER) + " respawns at the start");
+    const uint32_t tick = Tick();
+    return DemoAgentsSendPlayerEvent(m_stream, DEMO_AGENT_EVENT_RALLIED, tick) &&
+           DemoPlayerSendHealthCurrent(m_stream, DEMO_AGENT_PLAYER, m_hurt.GetHealth()) &&
+           DemoAgentsSendPlayerToStart(m_stream, Start(), tick);
 }
 
 // A creation request: on a creation's join, once the client shows its

@@ -8,12 +8,14 @@
 // (387), and the finished load (109) with the entry into the game (382),
 // held back for the world description's game hold, and on map 15 the
 // player, the agents of the start point and the player's character
-// (DemoAgents.h, DemoPlayer.h). A join for character creation loads no
+// (DemoAgents.h, DemoPlayer.h), whom the world description's hurts then
+// down and defeat until the client asks to respawn (DemoHurt.h). A join for character creation loads no
 // map: its ready is answered with the server's step (379), and its
 // creation request (110) with the new character's data (377) or a refusal
 // (DemoCreate.h). Every message
 // received and sent is a log line; the keys of the join never are.
 
+#include "Apps/DemoServers/DemoHurt.h"
 #include "Apps/DemoServers/DemoJoins.h"
 #include "Apps/DemoServers/DemoMsgStream.h"
 #include "Apps/DemoServers/DemoPlayer.h"
@@ -84,6 +86,9 @@ private:
     bool HandleMapLoaded();
     bool HandleLoaded();
     bool HandleCreate(const uint8_t* record);
+    // The hurts of the player's character and the answer to its respawn.
+    bool SendHurtsDue();
+    bool HandleRespawn();
     DemoPlayerStart PlayerStart() const;
     DemoGameStart Start() const;
     bool EnterGame();
@@ -105,4 +110,5 @@ private:
     bool m_railEndPending = false;
     std::chrono::steady_clock::time_point m_railEndAt;
     uint32_t m_agentsTick = 0;
+    CDemoHurt m_hurt;
 };

@@ -111,6 +111,22 @@ bool DemoPlayerSendCharacter(CDemoMsgStream& stream, const DemoPlayerStart& star
            DemoPlayerSend(stream, ChMsgCharacterPrefs{}, "0 bytes");
 }
 
+bool DemoPlayerSendHealthChange(CDemoMsgStream& stream, uint16_t agentId, float change, float health, float maximum) {
+    ChMsgHealthChange hurt;
+    hurt.agentId = agentId;
+    hurt.change = change;
+    return DemoPlayerSend(stream, hurt,
+                          DemoPlayerAgentOf(agentId) + " change " + std::to_string(int(change)) + " health " +
+                              std::to_string(unsigned(health)) + "/" + std::to_string(unsigned(maximum)));
+}
+
+bool DemoPlayerSendHealthCurrent(CDemoMsgStream& stream, uint16_t agentId, float health) {
+    ChMsgHealthCurrent current;
+    current.agentId = agentId;
+    current.value = health;
+    return DemoPlayerSend(stream, current, DemoPlayerAgentOf(agentId) + " health " + std::to_string(unsigned(health)));
+}
+
 MsgFieldDef* DemoPlayerClientDef(uint16_t msgId) {
     MsgFieldDef* def = nullptr;
     DemoPlayerEachRequest([&]<class T>() {

@@ -42,6 +42,12 @@ bool DemoPlayerSendPlayer(CDemoMsgStream& stream, const DemoPlayerStart& start);
 // when a send failed.
 bool DemoPlayerSendCharacter(CDemoMsgStream& stream, const DemoPlayerStart& start);
 
+// The hurt of the player's character (81): the change and the health it
+// leaves of the maximum; and its health set (83). False when the send
+// failed.
+bool DemoPlayerSendHealthChange(CDemoMsgStream& stream, uint16_t agentId, float change, float health, float maximum);
+bool DemoPlayerSendHealthCurrent(CDemoMsgStream& stream, uint16_t agentId, float health);
+
 // The client's character requests: the definition of one (null for
 // another id), its log name, and its log line once received.
 MsgFieldDef* DemoPlayerClientDef(uint16_t msgId);

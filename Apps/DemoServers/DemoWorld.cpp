@@ -238,6 +238,10 @@ private:
             return WithholdFinalize(value, reason);
         if (key == "time-of-day")
             return TimeOfDayField(value, reason);
+        if (key == "hurt-player")
+            return HurtPlayer(value, reason);
+        if (key == "downed-time")
+            return DownedTime(value, reason);
         if (key != "content-key") {
             *reason = "a field before the first [account <name>]";
             return false;
@@ -293,6 +297,39 @@ private:
         return true;
     }
 
+    // "<amount> <period ms>".
+    bool HurtPlayer(const std::string& value, std::string* reason) {
+        if (m_hurtGiven) {
+            *reason = "hurt-player stands twice";
+            return false;
+        }
+        const size_t space = value.find(' ');
+        const std::string amount = value.substr(0, space);
+        const std::string period = space == std::string::npos ? "" : DemoWorldTrim(value.substr(space + 1));
+        if (!DemoWorldNumber(amount, 1, DEMO_WORLD_HURT_AMOUNT_MAX, &m_world->hurt.amount) ||
+            !DemoWorldNumber(period, DEMO_WORLD_HURT_PERIOD_MIN_MS, DEMO_WORLD_HURT_PERIOD_MAX_MS,
+                             &m_world->hurt.periodMs)) {
+            m_world->hurt.amount = 0;
+            *reason = "hurt-player is an amount from 1 to 10000 and a period of 100 to 60000 milliseconds";
+            return false;
+        }
+        m_hurtGiven = true;
+        return true;
+    }
+
+    bool DownedTime(const std::string& value, std::string* reason) {
+        if (m_downedTimeGiven) {
+            *reason = "downed-time stands twice";
+            return false;
+        }
+        if (!DemoWorldNumber(value, 0, DEMO_WORLD_DOWNED_TIME_MAX_MS, &m_world->hurt.downedMs)) {
+            *reason = "downed-time is a number of milliseconds from 0 to 60000";
+            return false;
+        }
+        m_downedTimeGiven = true;
+        return true;
+    }
+
     bool Section(const std::string& line, std::string* reason) {
         if (!Finish(reason))
             return false;
@@ -327,6 +364,8 @@ private:
     bool m_gameHoldGiven = false;
     bool m_withholdGiven = false;
     bool m_timeOfDayGiven = false;
+    bool m_hurtGiven = false;
+    bool m_downedTimeGiven = false;
 };
 
 }  // namespace
@@ -421,6 +460,12 @@ std::string DemoWorldFormat(const DemoWorld& world) {
     if (world.timeOfDayMinutes != DEMO_WORLD_TIME_OF_DAY_DEFAULT)
         text += "\n# The game clock the game server gives the player on the map.\ntime-of-day = " +
                 DemoWorldTimeOfDayText(world.timeOfDayMinutes) + "\n";
+    if (world.hurt.amount)
+        text += "\n# The game server hurts the player's character: amount, period in milliseconds.\nhurt-player = " +
+                std::to_string(world.hurt.amount) + " " + std::to_string(world.hurt.periodMs) + "\n";
+    if (world.hurt.downedMs != DEMO_WORLD_DOWNED_TIME_DEFAULT_MS)
+        text += "\n# Milliseconds the player's character stays downed before its defeat.\ndowned-time = " +
+                std::to_string(world.hurt.downedMs) + "\n";
     for (const DemoAccount& account : world.accounts) {
         char id[40];
         GuidFormat(id, sizeof(id), account.userId);

@@ -38,6 +38,23 @@ enum : unsigned {
     DEMO_WORLD_GAME_HOLD_MAX_MS = 60000,
     // The game clock without a time-of-day line: noon.
     DEMO_WORLD_TIME_OF_DAY_DEFAULT = 12 * 60,
+    // The player's hurts: an amount of health every period, and how long
+    // a character at 0 stays downed before its defeat.
+    DEMO_WORLD_HURT_AMOUNT_MAX = 10000,
+    DEMO_WORLD_HURT_PERIOD_MIN_MS = 100,
+    DEMO_WORLD_HURT_PERIOD_MAX_MS = 60000,
+    DEMO_WORLD_DOWNED_TIME_MAX_MS = 60000,
+    DEMO_WORLD_DOWNED_TIME_DEFAULT_MS = 5000,
+};
+
+// What the game server does to the player's character in the game: every
+// period it takes the amount of health, until the character is at 0 and
+// downed; after the downed time it is defeated. An amount of 0: no hurts.
+struct DemoWorldHurt {
+    unsigned amount = 0;
+    unsigned periodMs = 0;
+    unsigned downedMs = DEMO_WORLD_DOWNED_TIME_DEFAULT_MS;
+    bool operator==(const DemoWorldHurt&) const = default;
 };
 
 struct DemoAccount {
@@ -72,6 +89,8 @@ struct DemoWorld {
     // The game clock the game server gives the player on the map, in
     // minutes after midnight of the game day.
     unsigned timeOfDayMinutes = DEMO_WORLD_TIME_OF_DAY_DEFAULT;
+    // The hurts of the player's character (hurt-player, downed-time).
+    DemoWorldHurt hurt;
 
     // The account of that name (names compare exactly), or null.
     const DemoAccount* Find(const std::string& name) const;

@@ -33,6 +33,11 @@ unsigned CDemoWorldStore::GetTimeOfDayMinutes() const {
     return m_world.timeOfDayMinutes;
 }
 
+DemoWorldHurt CDemoWorldStore::GetHurt() const {
+    const std::lock_guard<std::mutex> hold(m_lock);
+    return m_world.hurt;
+}
+
 size_t CDemoWorldStore::GetAccountCount() const {
     const std::lock_guard<std::mutex> hold(m_lock);
     return m_world.accounts.size();

@@ -34,6 +34,7 @@ public:
     unsigned GetGameHoldMs() const;
     bool GetWithholdFinalize() const;
     unsigned GetTimeOfDayMinutes() const;
+    DemoWorldHurt GetHurt() const;
     size_t GetAccountCount() const;
 
     // On NOT_STORED the reason names the file.

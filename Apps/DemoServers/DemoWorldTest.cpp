@@ -246,6 +246,28 @@ TEST(DemoWorldTest, TheTimeOfDayIsASettingOfTheWholeWorld) {
     }
 }
 
+// The player's hurts: none without hurt-player, the downed time 5000 ms
+// without its line; both written back when set.
+TEST(DemoWorldTest, TheHurtsOfThePlayerAreSettingsOfTheWholeWorld) {
+    const struct {
+        std::string text;
+        DemoWorldHurt hurt;
+    } cases[] = {{DemoWorldTestAccount("a"), {0, 0, 5000}},
+                 {"hurt-player = 40 1000\n" + DemoWorldTestAccount("a"), {40, 1000, 5000}},
+                 {"hurt-player = 10000  60000\ndowned-time = 0\n", {10000, 60000, 0}},
+                 {"downed-time = 60000\nhurt-player = 1 100\n", {1, 100, 60000}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        DemoWorld world;
+        std::string error;
+        ASSERT_TRUE(DemoWorldParse(c.text, &world, &error)) << error;
+        EXPECT_EQ(world.hurt, c.hurt);
+        DemoWorld again;
+        ASSERT_TRUE(DemoWorldParse(DemoWorldFormat(world), &again, &error)) << error;
+        EXPECT_EQ(again.hurt, c.hurt);
+    }
+}
+
 TEST(DemoWorldTest, RefusesABadDescriptionWithItsLineAndReason) {
     const std::string nineCharacters = DemoWorldTestCharacters(9);
     const auto character = [](const std::string& fields) { return DemoWorldTestAccount("a", "character = Alda\n" + fields); };
@@ -279,6 +301,14 @@ TEST(DemoWorldTest, RefusesABadDescriptionWithItsLineAndReason) {
         {"time-of-day = 6:00\ntime-of-day = 7:00\n", "line 2: time-of-day stands twice"},
         {DemoWorldTestAccount("a", "time-of-day = 6:00\n"), "line 5: unknown key time-of-day"},
         {DemoWorldTestAccount("a", "game-hold = 1\n"), "line 5: unknown key game-hold"},
+        {"hurt-player = 0 1000\n", "line 1: hurt-player is an amount from 1 to 10000 and a period of 100 to 60000"},
+        {"hurt-player = 40\n", "line 1: hurt-player is an amount from 1 to 10000 and a period of 100 to 60000"},
+        {"hurt-player = 40 99\n", "line 1: hurt-player is an amount from 1 to 10000 and a period of 100 to 60000"},
+        {"hurt-player = 40 1000 5\n", "line 1: hurt-player is an amount from 1 to 10000 and a period of 100 to"},
+        {"hurt-player = 1 100\nhurt-player = 2 100\n", "line 2: hurt-player stands twice"},
+        {"downed-time = 60001\n", "line 1: downed-time is a number of milliseconds from 0 to 60000"},
+        {"downed-time = 1\ndowned-time = 2\n", "line 2: downed-time stands twice"},
+        {DemoWorldTestAccount("a", "hurt-player = 1 100\n"), "line 5: unknown key hurt-player"},
         {"[player a]\n", "line 1: a section is \"[account <name>]\""},
         {"[account two words]\n", "line 1: an account name is"},
         {DemoWorldTestAccount("a") + DemoWorldTestAccount("a"), "line 5: account a stands twice"},

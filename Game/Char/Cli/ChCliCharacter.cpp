@@ -8,6 +8,7 @@
 #include "Game/Char/Cli/ChCliHealth.h"
 #include "Game/Char/Cli/ChCliInventory.h"
 #include "Game/Char/Cli/ChCliKennel.h"
+#include "Game/Char/Cli/ChCliMsgSend.h"
 #include "Game/Char/Cli/ChCliProfession.h"
 #include "Game/Char/Cli/ChCliSkillbar.h"
 
@@ -174,6 +175,10 @@ bool CCharacter::SetLifeState(uint32_t lifeState) {
     }
     m_lifeState = lifeState;
     return true;
+}
+
+bool CCharacter::RequestRespawn() const {
+    return CanRespawn() && !IsAlive() && ChCliMsgSend(ChMsgSendRespawn{});
 }
 
 CCharacter* CCharacter::GetLinkedCharacter() const {

@@ -260,6 +260,13 @@ public:
     // the agent's character (a non-character counts as neutral). The
     // players' and pets' relations come with the party and pet managers.
     uint32_t GetVisibleAttitudeToward(const IAgent* agent) const;
+    // --- Respawn ---
+    // The server lets only the controlled character respawn.
+    bool CanRespawn() const { return HasFlag(CHAR_FLAG_CONTROLLED); }
+    // Asks the game server to respawn the character (request 62) when it
+    // may and is not alive; answers whether the request was queued.
+    bool RequestRespawn() const;
+    // --- end of respawn ---
     uint32_t GetLifeState() const { return m_lifeState; }
     bool IsAlive() const { return m_lifeState == CHAR_LIFE_ALIVE; }
     bool IsDead() const { return m_lifeState == CHAR_LIFE_DEAD; }

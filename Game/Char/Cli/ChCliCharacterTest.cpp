@@ -285,3 +285,42 @@ TEST_F(ChCliCharacterTest, VisibleAttitudesFollowTheOthersAttitudes) {
 }
 
 }  // namespace
+
+namespace {
+
+struct ChCliRespawnCase {
+    bool controlled;
+    uint32_t lifeState;
+    bool asks;
+};
+
+}  // namespace
+
+// Only the controlled character that is not alive asks for its respawn;
+// without an encrypted game connection the asked request is dropped with
+// its Error line, which shows that it was asked for.
+TEST_F(ChCliCharacterTest, OnlyTheControlledCharacterNotAliveAsksToRespawn) {
+    const ChCliRespawnCase cases[] = {
+        {true, CharClient::CHAR_LIFE_DEAD, true},
+        {true, CharClient::CHAR_LIFE_DOWNED, true},
+        {true, CharClient::CHAR_LIFE_ALIVE, false},
+        {false, CharClient::CHAR_LIFE_DEAD, false},
+        {false, CharClient::CHAR_LIFE_DOWNED, false},
+    };
+    for (const ChCliRespawnCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "controlled " << c.controlled << " life " << c.lifeState);
+        ChCliTest::CChCliTestAgent agent(5, CharClient::CHAR_KIND_MONSTER);
+        CharClient::CCharacter character(&m_context, &agent);
+        if (c.controlled)
+            character.SetControlled(true);
+        ASSERT_TRUE(character.SetLifeState(c.lifeState));
+        EXPECT_EQ(character.CanRespawn(), c.controlled);
+        CLogCatcher log;
+        EXPECT_FALSE(character.RequestRespawn()) << "no game connection";
+        const std::vector<std::u16string> errors = log.Texts(LOG_SEVERITY_ERROR);
+        ASSERT_EQ(errors.size(), c.asks ? 1u : 0u);
+        if (c.asks) {
+            EXPECT_NE(errors[0].find(u"Character request Respawn(62) dropped"), std::u16string::npos);
+        }
+    }
+}

@@ -161,7 +161,7 @@ enum : uint16_t {
     CH_MSG_SEND_PLAYER_VALUE      = 57,
     CH_MSG_SEND_LOCATION          = 59,
     CH_MSG_SEND_POINT_OF_INTEREST = 61,
-    CH_MSG_SEND_REQUEST_62        = 62,
+    CH_MSG_SEND_RESPAWN           = 62,
     CH_MSG_SEND_CLIENT_READY      = 69,
     CH_MSG_SEND_WAYPOINT_CLEAR    = 143,
     CH_MSG_SEND_WAYPOINT_SET      = 144,
@@ -803,7 +803,8 @@ using ChMsgSendMiniMove = TChMsgSend<ChMsgMiniMoveFields, CH_MSG_SEND_MINI_MOVE>
 using ChMsgSendPlayerValue = TChMsgSend<ChMsgVarintFields, CH_MSG_SEND_PLAYER_VALUE>;
 using ChMsgSendLocation = TChMsgSend<ChMsgLocationFields, CH_MSG_SEND_LOCATION>;
 using ChMsgSendPointOfInterest = TChMsgSend<ChMsgVarintFields, CH_MSG_SEND_POINT_OF_INTEREST>;
-using ChMsgSendRequest62 = TChMsgSend<ChMsgNoFields, CH_MSG_SEND_REQUEST_62>;
+// The controlled character leaves its defeat at its respawn point.
+using ChMsgSendRespawn = TChMsgSend<ChMsgNoFields, CH_MSG_SEND_RESPAWN>;
 using ChMsgSendClientReady = TChMsgSend<ChMsgNoFields, CH_MSG_SEND_CLIENT_READY>;
 using ChMsgSendWaypointClear = TChMsgSend<ChMsgByte, CH_MSG_SEND_WAYPOINT_CLEAR>;
 using ChMsgSendWaypointSet = TChMsgSend<ChMsgWaypointSetFields, CH_MSG_SEND_WAYPOINT_SET>;
@@ -812,7 +813,7 @@ using ChMsgSendCharacterPrefs = TChMsgSend<ChMsgPrefsFields, CH_MSG_SEND_CHARACT
 using ChMsgRequest =
     std::variant<ChMsgSendRequest25, ChMsgSendTitle, ChMsgSendMapPings, ChMsgSendMapStroke, ChMsgSendMiniSlot,
                  ChMsgSendMiniAdd, ChMsgSendMiniSwap, ChMsgSendMiniMove, ChMsgSendPlayerValue, ChMsgSendLocation,
-                 ChMsgSendPointOfInterest, ChMsgSendRequest62, ChMsgSendClientReady, ChMsgSendWaypointClear,
+                 ChMsgSendPointOfInterest, ChMsgSendRespawn, ChMsgSendClientReady, ChMsgSendWaypointClear,
                  ChMsgSendWaypointSet, ChMsgSendCurrencySpend, ChMsgSendCharacterPrefs>;
 
 // Who takes the decoded, checked messages of the calling thread's context

@@ -16,6 +16,7 @@
 #include "Game/Char/Cli/ChCliCoreStats.h"
 #include "Game/Char/Cli/ChCliEndurance.h"
 #include "Game/Char/Cli/ChCliHealth.h"
+#include "Game/Char/Cli/ChCliMsg.h"
 #include "Game/Char/Cli/ChCliMsgTables.h"
 #include "Game/Char/Cli/ChCliPlayer.h"
 #include "Game/Mission/MsnMsg.h"
@@ -30,6 +31,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -38,9 +40,10 @@ namespace {
 // keyed, with the client's ciphers.
 class CChLoopTestServer {
 public:
-    CChLoopTestServer() {
+    explicit CChLoopTestServer(const DemoWorldHurt& hurt = {}) {
         std::string error;
         EXPECT_TRUE(DemoWorldSetPassword(&m_world, "demo", "pass-word", u"Alda", &error)) << error;
+        m_world.hurt = hurt;
         DemoGamePrepareTables();
         m_store = std::make_unique<CDemoWorldStore>(m_world, std::string());
         DemoJoin join;
@@ -66,6 +69,21 @@ public:
         m_sent.clear();
         return plain;
     }
+
+    // Waits until the server's next timed message falls due (at most the
+    // time-out), lets it send, and answers what it sent, deciphered; empty
+    // when nothing is timed any more.
+    std::vector<uint8_t> NextTimed(int timeoutMs) {
+        const int wait = m_server->GetWaitMilliseconds();
+        if (wait < 0 || wait > timeoutMs)
+            return {};
+        std::this_thread::sleep_for(std::chrono::milliseconds(wait));
+        EXPECT_TRUE(m_server->OnTime());
+        std::vector<uint8_t> plain = DemoMsgRun(m_ciphers.recv.get(), m_sent.data(), unsigned(m_sent.size()));
+        m_sent.clear();
+        return plain;
+    }
+    const CDemoLog& Log() const { return m_log; }
 
 private:
     DemoWorld m_world;
@@ -148,6 +166,71 @@ TEST(ChCliMsgLoopbackTest, TheDemoServersStreamBuildsTheCharacterAndThePlayer) {
     EXPECT_EQ(character->GetCoreStats()->GetProfession(), alda.fields.m_profession);
     EXPECT_EQ(character->GetHealth()->GetValueMax(), DemoPlayerHealth(alda.fields.m_level));
     EXPECT_NE(character->GetInventory(), nullptr);
+}
+
+// The world's hurts come through the client's own message handling: the
+// character's health falls in the amount's steps to 0, it is downed, then
+// defeated; its respawn request brings it back alive with full health.
+TEST(ChCliMsgLoopbackTest, TheDemoServersHurtsDownAndDefeatTheCharacterUntilItRespawns) {
+    AgCharTest::CAgCharTestWorld world;
+    MsnMsgRegisterTables();
+    Agent::AgMsgRegisterTables();
+    CharClient::ChCliMsgRegisterTables();
+    const DemoCharacter alda = DemoCharacterMake(u"Alda");
+    const float maximum = DemoPlayerHealth(alda.fields.m_level);
+    // Three hurts: two of the amount and the rest.
+    const unsigned amount = unsigned(maximum) * 2 / 5;
+    CChLoopTestServer server(DemoWorldHurt{amount, 100, 0});
+    server.Exchange(CDemoMsgWriter(MSN_MSG_SEND_HELLO).String(u"hello").Byte(0).Byte(1));
+    server.Exchange(CDemoMsgWriter(MSN_MSG_SEND_READY));
+    std::vector<uint8_t> stream = server.Exchange(CDemoMsgWriter(MSN_MSG_SEND_MAP_LOADED));
+    const std::vector<uint8_t> entry = server.Exchange(CDemoMsgWriter(MSN_MSG_SEND_LOADED));
+    stream.insert(stream.end(), entry.begin(), entry.end());
+    CLogCatcher log;
+    ChLoopTestDispatch(stream, &world);
+    CharClient::CCharacter* character = CharClientContext()->GetControlledCharacter();
+    ASSERT_TRUE(character && character->GetHealth());
+
+    std::vector<uint16_t> timed;
+    std::vector<float> healths;
+    // Until the defeat (the rail's end, timed as well, may come between).
+    while (!character->IsDead()) {
+        const std::vector<uint8_t> sent = server.NextTimed(5000);
+        ASSERT_FALSE(sent.empty()) << "the server's hurts stopped before the defeat";
+        for (const uint16_t id : ChLoopTestDispatch(sent, &world)) {
+            timed.push_back(id);
+            if (id == CH_MSG_RECV_HEALTH_CHANGE)
+                healths.push_back(character->GetHealth()->GetValue());
+        }
+    }
+    const std::vector<uint16_t> expected = {CH_MSG_RECV_HEALTH_CHANGE, CH_MSG_RECV_HEALTH_CHANGE, CH_MSG_RECV_HEALTH_CHANGE,
+                                            AG_MSG_RECV_SIGNAL, AG_MSG_RECV_SIGNAL};
+    std::erase(timed, uint16_t(AG_MSG_RECV_MOVE_RAIL_SEGMENT));
+    EXPECT_EQ(timed, expected);
+    EXPECT_EQ(healths, (std::vector<float>{maximum - float(amount), maximum - 2.0f * float(amount), 0.0f}));
+    EXPECT_TRUE(character->IsDead());
+
+    const std::vector<uint16_t> answer =
+        ChLoopTestDispatch(server.Exchange(CDemoMsgWriter(CH_MSG_SEND_RESPAWN)), &world);
+    EXPECT_EQ(answer, (std::vector<uint16_t>{AG_MSG_RECV_SIGNAL, CH_MSG_RECV_HEALTH_CURRENT,
+                                             AG_MSG_RECV_MOVE_TELEPORT}));
+    EXPECT_TRUE(character->IsAlive());
+    EXPECT_EQ(character->GetHealth()->GetValue(), maximum);
+    EXPECT_TRUE(ChLoopTestDispatch(server.Exchange(CDemoMsgWriter(CH_MSG_SEND_RESPAWN)), &world).empty())
+        << "a living character's request is not answered";
+    // The lines the stage tests look for.
+    const std::string health = std::to_string(unsigned(maximum));
+    for (const std::string& line :
+         {"game send HealthChange(81) c1 ok agent 1 change -" + std::to_string(amount) + " health " +
+              std::to_string(unsigned(maximum) - amount) + "/" + health,
+          std::string("game send Signal(39) c1 ok agent 1 event 43 downed"),
+          std::string("game send Signal(39) c1 ok agent 1 event 42 defeated"),
+          std::string("game recv Respawn(62) c1 ok agent 1 respawns at the start"),
+          std::string("game send Signal(39) c1 ok agent 1 event 59 rallied"),
+          "game send HealthCurrent(83) c1 ok agent 1 health " + health,
+          std::string("game send MoveTeleport(30) c1 ok agent 1 to the start at 0.00 0.00 -100.00"),
+          std::string("game recv Respawn(62) c1 ignored: the character is alive")})
+        EXPECT_TRUE(server.Log().WaitFor(line, std::chrono::milliseconds(0))) << line;
 }
 
 }  // namespace

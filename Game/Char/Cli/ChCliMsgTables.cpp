@@ -194,7 +194,7 @@ const MsgSendRow s_chMsgSendRows[] = {
     ChMsgSend<ChMsgSendPlayerValue>("PlayerValue(57)"),
     ChMsgSend<ChMsgSendLocation>("Location(59)"),
     ChMsgSend<ChMsgSendPointOfInterest>("PointOfInterest(61)"),
-    ChMsgSend<ChMsgSendRequest62>("Request62(62)"),
+    ChMsgSend<ChMsgSendRespawn>("Respawn(62)"),
     ChMsgSend<ChMsgSendClientReady>("ClientReady(69)"),
     ChMsgSend<ChMsgSendWaypointClear>("WaypointClear(143)"),
     ChMsgSend<ChMsgSendWaypointSet>("WaypointSet(144)"),

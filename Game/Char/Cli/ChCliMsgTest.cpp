@@ -292,6 +292,7 @@ TEST_F(ChCliMsgTest, MessagesAreTheBytesTheServerWrites) {
         {ChMsgTestWire(name), ChMsgTestBytes({0x8B, 0, 1, 0, 0, 0, 0})},  // empty name, no composite
         {ChMsgTestWire(prefs), ChMsgTestBytes({0x93, 0, 3, 0, 1, 2, 3})},
         {ChMsgTestWire(ChMsgSendClientReady{}), ChMsgTestBytes({0x45, 0})},
+        {ChMsgTestWire(ChMsgSendRespawn{}), ChMsgTestBytes({0x3E, 0})},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.wire, c.expected);

@@ -12,6 +12,7 @@
 #include "Game/Pref/Pref.h"
 #include "Game/Pref/PrefKeys.h"
 #include "Game/Ui/Scenes/Gameplay/GpCursor.h"
+#include "Game/Ui/Scenes/Gameplay/GpDownedManager.h"
 #include "Game/Ui/Scenes/Gameplay/GpGroundTargeting.h"
 #include "Game/Ui/Scenes/Gameplay/GpInputChain.h"
 #include "Game/Ui/Scenes/Gameplay/GpMouse.h"
@@ -97,6 +98,8 @@ public:
         AlertTraysCreate(self);
         m_groundTargeting.Init();
         m_parts.OnCreate(self);
+        m_downed.OnCreate(self, GAMEPLAY_DOWNED_CHILD_FIRST, GAMEPLAY_DOWNED_CHILD_TERM, GAMEPLAY_DOWNED_LAYER_FIRST,
+                          GAMEPLAY_DOWNED_LAYER_TERM, GAMEPLAY_DOWNED_TIMER_FIRST, GAMEPLAY_DOWNED_TIMER_TERM);
         m_cursor.SetSceneFrame(self);
         m_mouse.OnCreate(self, GAMEPLAY_MOUSE_TIMER_FIRST, GAMEPLAY_MOUSE_TIMER_TERM, GAMEPLAY_MOUSE_CHILD_FIRST,
                          GAMEPLAY_MOUSE_CHILD_TERM);
@@ -168,10 +171,10 @@ public:
             m_mouse.OnChildNotify(*notify);
     }
     void OnControlMsg(const FrameMsgHdr& hdr, void* param, void* out) { m_parts.OnControlMsg(hdr, param, out); }
-    // Only the mouse part sets timers on the scene.
+    // Only the downed manager and the mouse part set timers on the scene.
     void OnMsg(TCtlMsg<FRAME_MSG_TIMER>, const FrameMsgHdr&, void* param, void*) {
         const auto* timer = GameplayRecord<FrameTimerMsg>(param);
-        if (!timer || !m_mouse.OnTimer(timer->timerId))
+        if (!timer || (!m_downed.OnTimer(timer->timerId) && !m_mouse.OnTimer(timer->timerId)))
             ASSERT_ALWAYS("CGameplaySceneFrame::OnFrameTimer(msg) not handled.");
     }
     void OnMsg(TCtlMsg<FRAME_MSG_ADVANCE>, const FrameMsgHdr&, void* param, void*) {
@@ -327,6 +330,7 @@ private:
         const FrameRect rect = FrameGetRect(self);
         m_parts.Layout(rect);
         m_dialogManager.Layout(rect);
+        m_downed.Layout(rect);
         const uint32_t hud = FrameGetChild(self, GAMEPLAY_CHILD_HUD);
         const float hudLine = hud ? FrameGetPosition(hud).y + FrameGetSize(hud).y : rect.y0;
         GameplayPublishAnchors(rect, hudLine);
@@ -335,6 +339,7 @@ private:
     CCursor m_cursor;
     CDialogManager m_dialogManager;
     CGroundTargeting m_groundTargeting;
+    CDownedManager m_downed;
     CMouse m_mouse;
     CGpSceneParts m_parts;
     CGpSceneInput m_input;

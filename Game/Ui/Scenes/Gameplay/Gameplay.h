@@ -30,6 +30,13 @@ enum : uint32_t {
     GAMEPLAY_SPARKLE_CHILD_FIRST = 27,
     GAMEPLAY_SPARKLE_CHILD_TERM = 100027,
     GAMEPLAY_SPARKLE_LAYER = 900039,
+    // The downed-state manager's children, layers and timers.
+    GAMEPLAY_DOWNED_CHILD_FIRST = 200040,
+    GAMEPLAY_DOWNED_CHILD_TERM = 200050,
+    GAMEPLAY_DOWNED_LAYER_FIRST = 200040,
+    GAMEPLAY_DOWNED_LAYER_TERM = 200050,
+    GAMEPLAY_DOWNED_TIMER_FIRST = 100000,
+    GAMEPLAY_DOWNED_TIMER_TERM = 100010,
 };
 
 // The opacities of the objective list and the HUD for the fades of a

@@ -6,6 +6,7 @@
 #include "Game/Movement/MvContext.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Pref/PrefKeys.h"
+#include "Game/Ui/Scenes/Gameplay/GpDownedManager.h"
 #include "Game/Ui/Scenes/Gameplay/GpInputChain.h"
 #include "Game/Ui/Scenes/Gameplay/GpSceneParts.h"
 #include "Game/Ui/Widgets/ToolTip/TtFixedFrame.h"
@@ -206,3 +207,30 @@ TEST_F(GameplaySceneTest, TheSceneMakesItsTrimsDocksAndAnnouncements) {
 }
 
 }  // namespace
+
+// The scene's downed manager hears the controlled character and gets its
+// timers: downed, the banner; two seconds on, the health bar and the
+// downed skill bar; defeated, the respawn button.
+TEST_F(GameplaySceneTest, TheDownedManagerFollowsTheControlledCharacter) {
+    CAssertCatcher catcher;
+    ChCliTest::CChCliTestControlled controlled;
+    CharClient::CCharacter* character = controlled.Get();
+    character->CreateHealth(100.0f, 100.0f, 0.0f, CharClient::CHAR_LIFE_ALIVE);
+    const auto child = [this](uint32_t index) {
+        return FrameGetChild(Scene(), uint32_t(GAMEPLAY_DOWNED_CHILD_FIRST) + index) != 0;
+    };
+    character->SetLifeState(CharClient::CHAR_LIFE_DOWNED);
+    character->Notify(&CharClient::ICharacterNotify::OnDowned, CharClient::CharacterLifeEvent{});
+    EXPECT_TRUE(child(Ui::Gameplay::DOWNED_CHILD_BANNER));
+    EXPECT_FALSE(child(Ui::Gameplay::DOWNED_CHILD_HEALTH_BAR));
+    AdvanceBy(2.2f);
+    EXPECT_TRUE(child(Ui::Gameplay::DOWNED_CHILD_HEALTH_BAR));
+    EXPECT_TRUE(child(Ui::Gameplay::DOWNED_CHILD_SKILLBAR));
+    character->SetLifeState(CharClient::CHAR_LIFE_DEAD);
+    character->Notify(&CharClient::ICharacterNotify::OnDeath, CharClient::CharacterLifeEvent{});
+    EXPECT_TRUE(child(Ui::Gameplay::DOWNED_CHILD_RALLY));
+    AdvanceBy(1.0f);
+    const uint32_t rally = FrameGetChild(Scene(), uint32_t(GAMEPLAY_DOWNED_CHILD_FIRST) + Ui::Gameplay::DOWNED_CHILD_RALLY);
+    EXPECT_GT(FrameGetSize(rally).x, 0.0f) << "laid out";
+    EXPECT_EQ(catcher.Count(), 0u) << (catcher.Count() ? catcher.Texts()[0] : "");
+}
