@@ -13,6 +13,7 @@
 #include "Engine/Gr/GrTexture.h"
 #include "Game/Ui/Services/Art/UiArt.h"
 #include "Game/Ui/Services/MaterialCache/McShaders.h"
+#include "Services/QueuedFile/QueuedFile.h"
 #include "Tests/TestPicture.h"
 #include "Tests/TestWait.h"
 
