@@ -5,6 +5,7 @@
 #include "Apps/DemoServers/DemoCharacter.h"
 #include "Apps/DemoServers/DemoCreate.h"
 #include "Apps/DemoServers/DemoPlayer.h"
+#include "Game/Agent/AgMsg.h"
 #include "Game/Char/Cli/ChCliMsg.h"
 #include "Game/Mission/MsnMsg.h"
 #include "Game/Mission/MsnState.h"
@@ -219,6 +220,10 @@ bool CDemoGameConnection::Handle(uint16_t msgId, const uint8_t* record) {
             Log(DEMO_LOG_RECV, DemoGameMsgName(msgId), "ok " + std::to_string(record[sizeof(uint16_t)]));
             return true;
         default:
+            // The world's hurts begin with the player's first move in the
+            // game, so the client shows its character whole until then.
+            if (msgId == AG_MSG_SEND_MOVE_DIRECTION && m_step == EStep::IN_GAME)
+                m_hurt.Start(std::chrono::steady_clock::now());
             if (DemoAgentsClientDef(msgId))
                 DemoAgentsReceive(m_stream, msgId, record);
             else if (DemoPlayerClientDef(msgId))
@@ -352,7 +357,6 @@ bool CDemoGameConnection::HandleLoaded() {
 
 bool CDemoGameConnection::EnterGame() {
     m_step = EStep::IN_GAME;
-    m_hurt.Start(std::chrono::steady_clock::now());
     return m_stream.Send("EnterGame(382)", CDemoMsgWriter(MSN_MSG_RECV_ENTER_GAME), "ok " + m_player);
 }
 

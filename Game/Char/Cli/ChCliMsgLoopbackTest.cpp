@@ -99,6 +99,20 @@ private:
 // Unpacks and dispatches each message of the stream on the game channel,
 // the entry into the game left to the mission module's map load; the world
 // steps after each. The ids handled, in order.
+// The player's character steps forward, as the client writes it.
+CDemoMsgWriter ChLoopTestMove() {
+    Agent::AgMsgSendMoveDirection move;
+    move.head.agentId = DEMO_AGENT_PLAYER;
+    move.movement = {0.0f, 1.0f, 0.0f};
+    move.direction = Agent::AgMsgPackDir(Vec3{0.0f, 1.0f, 0.0f});
+    std::vector<uint8_t> wire;
+    EXPECT_TRUE(Agent::AgMsgToWire(move, &wire));
+    CDemoMsgWriter writer(Agent::AgMsgSendMoveDirection::ID);
+    if (wire.size() > 2)
+        writer.Raw(wire.data() + 2, wire.size() - 2);
+    return writer;
+}
+
 std::vector<uint16_t> ChLoopTestDispatch(const std::vector<uint8_t>& stream, AgCharTest::CAgCharTestWorld* world) {
     std::vector<uint16_t> ids;
     uint32_t largest = 0;
@@ -190,6 +204,8 @@ TEST(ChCliMsgLoopbackTest, TheDemoServersHurtsDownAndDefeatTheCharacterUntilItRe
     ChLoopTestDispatch(stream, &world);
     CharClient::CCharacter* character = CharClientContext()->GetControlledCharacter();
     ASSERT_TRUE(character && character->GetHealth());
+    // The hurts begin with the player's first move.
+    server.Exchange(ChLoopTestMove());
 
     std::vector<uint16_t> timed;
     std::vector<float> healths;
