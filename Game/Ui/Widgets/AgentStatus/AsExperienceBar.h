@@ -92,7 +92,9 @@ public:
     void OnLevelChanged(uint32_t oldLevel) override;
     // ISparklyContextNotify.
     void OnSparkleArrived(uint32_t id) override;
-    // CharClient::ICoreStatsNotify.
+    // CharClient::ICoreStatsNotify; its experience event stays empty (the
+    // service hands the bar its experience).
+    using CharClient::ICoreStatsNotify::OnExperienceChanged;
     void OnLevelChanged(CharClient::CCharacter* character, uint32_t previousLevel) override;
     void OnEffectiveLevelChanged(CharClient::CCharacter* character, uint32_t previousLevel) override;
     void OnCoreStatsDestroyed(CharClient::CCharacter* character) override;
