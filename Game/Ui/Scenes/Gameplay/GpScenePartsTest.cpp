@@ -81,11 +81,13 @@ protected:
         FrameSetPosAndSize(m_scene, {0, 0}, {1024, 768});
         s_gpTestMessages.clear();
     }
+    // The parts a test made are gone by now: the scene's children leave
+    // without them.
     void TearDown() override {
-        if (m_scene)
-            FrameDestroy(m_scene);
         s_gpTestQueue = nullptr;
         s_gpTestDocks = nullptr;
+        if (m_scene)
+            FrameDestroy(m_scene);
         CCtlSkinTestBase::TearDown();
     }
     // Through the scene's broadcast, as widgets announce.
