@@ -21,6 +21,7 @@
 #include "Game/Ui/Services/AnimController/AcController.h"
 #include "Game/Ui/Services/DialogManager/DialogManager.h"
 #include "Game/Ui/Widgets/Common/Sparkle.h"
+#include "Game/Ui/Widgets/Hud/Hud.h"
 #include "Game/WorldView/WvContext.h"
 
 #include <algorithm>
@@ -55,6 +56,16 @@ void GameplayPublishAnchors(const FrameRect& rect, float hudLine) {
     AnchorPointSet(ANCHOR_POINT_GAMEPLAY_LOW_LEFT_2, lowLeft, ANCHOR_POINT_FLAG_USABLE);
     AnchorPointSet(ANCHOR_POINT_GAMEPLAY_ABOVE_HUD, {rect.x0 + 0.5f * w, hudLine + 100}, ANCHOR_POINT_FLAG_USABLE);
     AnchorPointSet(ANCHOR_POINT_GAMEPLAY_RIGHT, {rect.x1 - 15, hudLine + 30}, ANCHOR_POINT_FLAG_USABLE);
+}
+
+// The HUD across the whole width at the bottom at its natural height, the
+// remote at the top-left corner at its natural size.
+void GameplayPlaceHud(uint32_t scene, const FrameRect& rect) {
+    FrameRect margins = rect;
+    if (const uint32_t hud = FrameGetChild(scene, GAMEPLAY_CHILD_HUD))
+        FrameSetMargins(hud, FRAME_MARGINS_FILL_X | FRAME_MARGINS_PLACE_BOTTOM, &margins, nullptr);
+    if (const uint32_t remote = FrameGetChild(scene, GAMEPLAY_CHILD_HUD_REMOTE))
+        FrameSetMargins(remote, FRAME_MARGINS_PLACE_LEFT | FRAME_MARGINS_PLACE_TOP, &margins, nullptr);
 }
 
 namespace Ui::Gameplay {
@@ -99,6 +110,9 @@ public:
         UiAnimController()->AddNotify(this);
         CharClientContext()->AddNotify(this);
         SetControlledCharacter(CharClientContext()->GetControlledCharacter());
+        FrameSetLayer(FrameCreate(self, 0x10, GAMEPLAY_CHILD_HUD, HudProc, nullptr), HUD_SCENE_LAYER);
+        FrameSetLayer(FrameCreate(self, 0x10, GAMEPLAY_CHILD_HUD_REMOTE, HudRemoteProc, nullptr),
+                      HUD_REMOTE_SCENE_LAYER);
         ApplyFades();
     }
 
@@ -319,6 +333,7 @@ private:
         const uint32_t self = ThisFrame();
         const FrameRect rect = FrameGetRect(self);
         m_dialogManager.Layout(rect);
+        GameplayPlaceHud(self, rect);
         const uint32_t hud = FrameGetChild(self, GAMEPLAY_CHILD_HUD);
         const float hudLine = hud ? FrameGetPosition(hud).y + FrameGetSize(hud).y : rect.y0;
         GameplayPublishAnchors(rect, hudLine);
