@@ -65,6 +65,9 @@
 #include "Engine/Model/ModelFileManager.h"
 #include "Kits/D3d9/D3d9ShaderProgram.h"
 #include "Services/File3/File.h"
+#include "Game/Ui/Widgets/Hud/Hud.h"
+#include "Game/Ui/Widgets/Hud/HudAnimOverlay.h"
+#include "Game/Ui/Widgets/Hud/HudLeft.h"
 #include "Tests/LogCatcher.h"
 #include "Tests/TestShaderInterp.h"
 
@@ -549,6 +552,16 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
     for (const uint32_t header : {CTL_COLLAPSIBLE_ART_NORMAL, CTL_COLLAPSIBLE_ART_HOVERED, CTL_COLLAPSIBLE_ART_FLASH})
         wanted[header] = {CTL_COLLAPSIBLE_BACKGROUND_ART_WIDTH, CTL_COLLAPSIBLE_BACKGROUND_ART_HEIGHT};
     wanted[CTL_COLLAPSIBLE_ART_ARROW] = {CTL_COLLAPSIBLE_ARROW_SIZE, CTL_COLLAPSIBLE_ARROW_SIZE};
+    // The HUD's background quads, the remote's strip, the right panel's
+    // backdrop and the overlay's patterns with their sweep ramps.
+    wanted[HUD_ART_CORNER] = {512, 256};
+    wanted[HUD_ART_STRIP_LEFT] = wanted[HUD_ART_STRIP_RIGHT] = wanted[HUD_ART_MOVEMENT] = {1024, 128};
+    wanted[HUD_ART_STATE] = {1024, 256};
+    wanted[HUD_ART_REMOTE_STRIP] = {512, 64};
+    wanted[HUD_ART_RIGHT_BACKDROP] = {256, 256};
+    for (const uint32_t overlay : {HUD_ART_OVERLAY_PATTERN_FIRST, HUD_ART_OVERLAY_RAMP_FIRST,
+                                   HUD_ART_OVERLAY_PATTERN_SECOND, HUD_ART_OVERLAY_RAMP_SECOND})
+        wanted[overlay] = {HUD_OVERLAY_WIDTH, HUD_OVERLAY_HEIGHT};
     for (const auto& [fileId, size] : wanted) {
         const auto found = sizes.find(fileId);
         ASSERT_NE(found, sizes.end()) << "no art at file id " << fileId;

@@ -12,6 +12,7 @@
 #include "Game/Ui/UiRoot.h"
 #include "Game/Ui/UiRootTestUtil.h"
 #include "Game/Ui/Widgets/Common/Sparkle.h"
+#include "Game/Ui/Widgets/Hud/Hud.h"
 #include "Game/View/ViewContext.h"
 #include "Tests/AssertCatcher.h"
 
@@ -171,6 +172,26 @@ TEST_F(GameplaySceneTest, TheSceneFliesTheSparkles) {
         EXPECT_TRUE(asserts.Saw("m_parentFrameId"));
     }
     SparklyContextGet()->RemoveNotify(&listener);
+}
+
+// The HUD is child 15 on its layer across the whole width at the bottom
+// at its natural height; its remote is child 16 at the top-left corner.
+TEST_F(GameplaySceneTest, TheSceneMakesAndPlacesTheHudAndItsRemote) {
+    const uint32_t hud = FrameGetChild(Scene(), GAMEPLAY_CHILD_HUD);
+    const uint32_t remote = FrameGetChild(Scene(), GAMEPLAY_CHILD_HUD_REMOTE);
+    ASSERT_TRUE(hud && remote);
+    EXPECT_TRUE(FrameHasClass(hud, HudProc));
+    EXPECT_TRUE(FrameHasClass(remote, HudRemoteProc));
+    EXPECT_EQ(FrameGetLayer(hud), int32_t(HUD_SCENE_LAYER));
+    EXPECT_EQ(FrameGetLayer(remote), int32_t(HUD_REMOTE_SCENE_LAYER));
+    const FrameRect scene = FrameGetRect(Scene());
+    const FrameRect rect = FrameGetRect(hud);
+    EXPECT_EQ(rect.x0, scene.x0);
+    EXPECT_EQ(rect.x1, scene.x1);
+    EXPECT_EQ(rect.y0, scene.y0);
+    EXPECT_EQ(rect.y1 - rect.y0, FrameGetNativeSizeFit(hud, {scene.x1 - scene.x0, 100000}).y);
+    EXPECT_EQ(FrameGetRect(remote).x0, scene.x0);
+    EXPECT_EQ(FrameGetRect(remote).y1, scene.y1);
 }
 
 }  // namespace
