@@ -68,6 +68,7 @@
 #include "Game/Ui/Widgets/Hud/Hud.h"
 #include "Game/Ui/Widgets/Hud/HudAnimOverlay.h"
 #include "Game/Ui/Widgets/Hud/HudLeft.h"
+#include "Game/Ui/Widgets/InteractButton/InteractButton.h"
 #include "Tests/LogCatcher.h"
 #include "Tests/TestShaderInterp.h"
 
@@ -562,6 +563,10 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
     for (const uint32_t overlay : {HUD_ART_OVERLAY_PATTERN_FIRST, HUD_ART_OVERLAY_RAMP_FIRST,
                                    HUD_ART_OVERLAY_PATTERN_SECOND, HUD_ART_OVERLAY_RAMP_SECOND})
         wanted[overlay] = {HUD_OVERLAY_WIDTH, HUD_OVERLAY_HEIGHT};
+    // The interact button's icons (plain and lit), masks and reaction art.
+    for (uint32_t art = INTERACT_ART_ICON_FIRST; art <= INTERACT_ART_REACTION_MASK; ++art)
+        wanted[art] = INTERACT_ART_SIZE;
+    wanted[INTERACT_ART_ICON_MASK] = INTERACT_ICON_ART_SIZE;
     for (const auto& [fileId, size] : wanted) {
         const auto found = sizes.find(fileId);
         ASSERT_NE(found, sizes.end()) << "no art at file id " << fileId;

@@ -17,6 +17,7 @@ enum : uint32_t {
     GAMEPLAY_CAMERA_MODE_DEAD = 1,
     GAMEPLAY_CAMERA_MODE_DOWNED = 3,
     // The scene's children whose opacity follows the fades.
+    GAMEPLAY_CHILD_INTERACT_BUTTON = 7,
     GAMEPLAY_CHILD_HUD = 15,
     GAMEPLAY_CHILD_HUD_REMOTE = 16,
     GAMEPLAY_CHILD_OBJECTIVE_LIST = 18,
@@ -45,7 +46,8 @@ GameplayFades GameplayComputeFades(float minipetBattle, float notAlive, float de
 // edge) and the HUD's upper line.
 void GameplayPublishAnchors(const FrameRect& rect, float hudLine);
 
-// Places the HUD and its remote in the scene's rectangle.
-void GameplayPlaceHud(uint32_t scene, const FrameRect& rect);
+// Places the HUD, its remote and the interact button in the scene's
+// rectangle (y0 the bottom edge).
+void GameplayPlaceHud(uint32_t scene, const FrameRect& sceneRect);
 
 void UiScnGameplayProc(const FrameMsgHdr* hdr, void* param, void* out);

@@ -22,6 +22,8 @@ enum : uint32_t {
 class CGpSceneInput final : public IGpInputTargets {
 public:
     CGpSceneInput(CDialogManager* dialogs, CGroundTargeting* targeting) : m_dialogs(dialogs), m_targeting(targeting) {}
+    // The scene frame whose interact button the interact control presses.
+    void SetSceneFrame(uint32_t scene) { m_scene = scene; }
 
     bool CameraKeyDown(uint32_t control) override;
     void CameraKeyUp(uint32_t control) override;
@@ -54,6 +56,7 @@ public:
 private:
     CDialogManager* m_dialogs;
     CGroundTargeting* m_targeting;
+    uint32_t m_scene = 0;
 };
 
 // Registers the scene frame for the keys and controls its chain handles:
