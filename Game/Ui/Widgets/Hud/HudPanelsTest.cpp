@@ -10,7 +10,7 @@
 #include "Game/Char/Cli/ChCliCharacter.h"
 #include "Game/Char/Cli/ChCliTestUtil.h"
 #include "Game/Param/Param.h"
-#include "Game/Ui/Controls/CtlDialogTestUtil.h"
+#include "Game/Ui/UiRootTestUtil.h"
 #include "Game/Ui/Services/AnimController/AcController.h"
 #include "Game/Ui/Services/DialogManager/DialogManager.h"
 #include "Game/Ui/Widgets/Hud/HudAnimOverlay.h"
@@ -24,15 +24,14 @@
 
 namespace {
 
-class HudPanelsTest : public CCtlDialogTestBase {
+class HudPanelsTest : public CUiRootTestBase {
 protected:
     void TearDown() override {
         for (uint32_t frame : m_frames) {
             if (FrameIsValid(frame))
                 FrameDestroy(frame);
         }
-        ParamReset();
-        CCtlDialogTestBase::TearDown();
+        CUiRootTestBase::TearDown();
     }
     uint32_t Make(FFrameProc proc, Vec2 pos = {0, 0}, Vec2 size = {0, 0}) {
         const uint32_t frame = FrameCreate(m_parent, 0x10, m_nextCode++, proc, nullptr);
@@ -41,21 +40,8 @@ protected:
         AdvanceBy(0.01f);
         return frame;
     }
-    void SetArgs(std::vector<const char*> args) {
-        m_args.assign(args.begin(), args.end());
-        m_argv.clear();
-        for (std::string& arg : m_args)
-            m_argv.push_back(arg.data());
-        m_argv.push_back(nullptr);
-        ParamReset();
-        ParamSetProcessArgs(int(m_args.size()), m_argv.data());
-        ParamInit();
-    }
-
     std::vector<uint32_t> m_frames;
     uint32_t m_nextCode = 1;
-    std::vector<std::string> m_args;
-    std::vector<char*> m_argv;
 };
 
 }  // namespace
