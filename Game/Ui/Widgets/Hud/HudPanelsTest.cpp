@@ -7,6 +7,7 @@
 
 #include "Engine/Controls/CtlInstance.h"
 #include "Engine/Frame/FrameContent.h"
+#include "Engine/Frame/FrameInt.h"
 #include "Game/Char/Cli/ChCliCharacter.h"
 #include "Game/Char/Cli/ChCliTestUtil.h"
 #include "Game/Param/Param.h"
@@ -93,6 +94,15 @@ TEST_F(HudPanelsTest, TheRemoteDimsTheTrayByDialogsAndTheCharacter) {
         AdvanceBy(step.seconds);
         EXPECT_NEAR(FrameGetOpacity(tray), step.opacity, 0.02f) << step.name;
     }
+    // The cursor over the tray brightens it; leaving dims it again.
+    FramePairMsg over = {tray, 0};
+    FrameBroadcast(FRAME_MSG_MOUSE_OVER_CHANGED, &over, nullptr);
+    AdvanceBy(0.35f);
+    EXPECT_NEAR(FrameGetOpacity(tray), 1, 0.02f) << "hovered";
+    FramePairMsg away = {m_parent, tray};
+    FrameBroadcast(FRAME_MSG_MOUSE_OVER_CHANGED, &away, nullptr);
+    AdvanceBy(1);
+    EXPECT_NEAR(FrameGetOpacity(tray), 0.3f, 0.02f) << "left";
     dialogs->MarkDialogClosed(Ui::DIALOG_ID_GUILD);
     controlled.Get()->SetLifeState(CharClient::CHAR_LIFE_DOWNED);
     dialogs->MarkDialogOpen(Ui::DIALOG_ID_INVENTORY);

@@ -410,7 +410,8 @@ private:
                 TextBufferSetId(&text, caption, TEXT_PARAM_END);
             icon = INTERACT_ART_ICON_FIRST + 2 * (m_kind - 1) + (FrameIsMouseOver(ThisFrame()) ? 1 : 0);
         }
-        AppendKeyHint(&text);
+        if (text.Count())
+            AppendKeyHint(&text);
         text.Add(0);
         SetCaption(text.Ptr());
         if (icon != m_icon) {
