@@ -76,6 +76,10 @@
 #include "Engine/Model/ModelFileManager.h"
 #include "Kits/D3d9/D3d9ShaderProgram.h"
 #include "Services/File3/File.h"
+#include "Game/Ui/Widgets/Hud/Hud.h"
+#include "Game/Ui/Widgets/Hud/HudAnimOverlay.h"
+#include "Game/Ui/Widgets/Hud/HudLeft.h"
+#include "Game/Ui/Widgets/InteractButton/InteractButton.h"
 #include "Tests/LogCatcher.h"
 #include "Tests/TestShaderInterp.h"
 
@@ -608,6 +612,20 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
         wanted[DOWNED_ART_SKILLBAR_BACKGROUND] = DOWNED_SKILLBAR_ART;
         wanted[SKILLBAR_SLOT_ART_EMPTY] = {SKILLBAR_SLOT_ART_SIZE, SKILLBAR_SLOT_ART_SIZE};
     }
+    // The HUD's background quads, the remote's strip, the right panel's
+    // backdrop and the overlay's patterns with their sweep ramps.
+    wanted[HUD_ART_CORNER] = {512, 256};
+    wanted[HUD_ART_STRIP_LEFT] = wanted[HUD_ART_STRIP_RIGHT] = wanted[HUD_ART_MOVEMENT] = {1024, 128};
+    wanted[HUD_ART_STATE] = {1024, 256};
+    wanted[HUD_ART_REMOTE_STRIP] = {512, 64};
+    wanted[HUD_ART_RIGHT_BACKDROP] = {256, 256};
+    for (const uint32_t overlay : {HUD_ART_OVERLAY_PATTERN_FIRST, HUD_ART_OVERLAY_RAMP_FIRST,
+                                   HUD_ART_OVERLAY_PATTERN_SECOND, HUD_ART_OVERLAY_RAMP_SECOND})
+        wanted[overlay] = {HUD_OVERLAY_WIDTH, HUD_OVERLAY_HEIGHT};
+    // The interact button's icons (plain and lit), masks and reaction art.
+    for (uint32_t art = INTERACT_ART_ICON_FIRST; art <= INTERACT_ART_REACTION_MASK; ++art)
+        wanted[art] = INTERACT_ART_SIZE;
+    wanted[INTERACT_ART_ICON_MASK] = INTERACT_ICON_ART_SIZE;
     for (const auto& [fileId, size] : wanted) {
         const auto found = sizes.find(fileId);
         ASSERT_NE(found, sizes.end()) << "no art at file id " << fileId;

@@ -24,6 +24,8 @@
 #include "Game/Ui/Services/DialogManager/DialogManager.h"
 #include "Game/Ui/Widgets/Alert/AlertTray.h"
 #include "Game/Ui/Widgets/Common/Sparkle.h"
+#include "Game/Ui/Widgets/Hud/Hud.h"
+#include "Game/Ui/Widgets/InteractButton/InteractButton.h"
 #include "Game/WorldView/WvContext.h"
 
 #include <algorithm>
@@ -58,6 +60,23 @@ void GameplayPublishAnchors(const FrameRect& rect, float hudLine) {
     AnchorPointSet(ANCHOR_POINT_GAMEPLAY_LOW_LEFT_2, lowLeft, ANCHOR_POINT_FLAG_USABLE);
     AnchorPointSet(ANCHOR_POINT_GAMEPLAY_ABOVE_HUD, {rect.x0 + 0.5f * w, hudLine + 100}, ANCHOR_POINT_FLAG_USABLE);
     AnchorPointSet(ANCHOR_POINT_GAMEPLAY_RIGHT, {rect.x1 - 15, hudLine + 30}, ANCHOR_POINT_FLAG_USABLE);
+}
+
+// The HUD across the whole width at the bottom at its natural height, the
+// remote at the top-left corner at its natural size.
+void GameplayPlaceHud(uint32_t scene, const FrameRect& sceneRect) {
+    const FrameRect rect = {0, 0, sceneRect.x1 - sceneRect.x0, sceneRect.y1 - sceneRect.y0};
+    FrameRect margins = rect;
+    if (const uint32_t hud = FrameGetChild(scene, GAMEPLAY_CHILD_HUD))
+        FrameSetMargins(hud, FRAME_MARGINS_FILL_X | FRAME_MARGINS_PLACE_BOTTOM, &margins, nullptr);
+    if (const uint32_t remote = FrameGetChild(scene, GAMEPLAY_CHILD_HUD_REMOTE))
+        FrameSetMargins(remote, FRAME_MARGINS_PLACE_LEFT | FRAME_MARGINS_PLACE_TOP, &margins, nullptr);
+    if (const uint32_t button = FrameGetChild(scene, GAMEPLAY_CHILD_INTERACT_BUTTON)) {
+        const Vec2 size = FrameGetNativeSize(button);
+        const Vec2 centre = {rect.x0 + INTERACT_SCENE_X * (rect.x1 - rect.x0),
+                             rect.y0 + INTERACT_SCENE_Y * (rect.y1 - rect.y0)};
+        FrameSetPosAndSize(button, {centre.x - size.x / 2, centre.y - size.y / 2}, size);
+    }
 }
 
 namespace Ui::Gameplay {
@@ -107,6 +126,12 @@ public:
         UiAnimController()->AddNotify(this);
         CharClientContext()->AddNotify(this);
         SetControlledCharacter(CharClientContext()->GetControlledCharacter());
+        FrameSetLayer(FrameCreate(self, 0x10, GAMEPLAY_CHILD_HUD, HudProc, nullptr), HUD_SCENE_LAYER);
+        FrameSetLayer(FrameCreate(self, 0x10, GAMEPLAY_CHILD_HUD_REMOTE, HudRemoteProc, nullptr),
+                      HUD_REMOTE_SCENE_LAYER);
+        FrameSetLayer(FrameCreate(self, 0x10, GAMEPLAY_CHILD_INTERACT_BUTTON, InteractButtonProc, nullptr),
+                      INTERACT_SCENE_LAYER);
+        m_input.SetSceneFrame(self);
         ApplyFades();
     }
 
@@ -331,6 +356,7 @@ private:
         m_parts.Layout(rect);
         m_dialogManager.Layout(rect);
         m_downed.Layout(rect);
+        GameplayPlaceHud(self, rect);
         const uint32_t hud = FrameGetChild(self, GAMEPLAY_CHILD_HUD);
         const float hudLine = hud ? FrameGetPosition(hud).y + FrameGetSize(hud).y : rect.y0;
         GameplayPublishAnchors(rect, hudLine);

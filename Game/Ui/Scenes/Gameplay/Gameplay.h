@@ -17,7 +17,9 @@ enum : uint32_t {
     GAMEPLAY_CAMERA_MODE_DEAD = 1,
     GAMEPLAY_CAMERA_MODE_DOWNED = 3,
     // The scene's children whose opacity follows the fades.
+    GAMEPLAY_CHILD_INTERACT_BUTTON = 7,
     GAMEPLAY_CHILD_HUD = 15,
+    GAMEPLAY_CHILD_HUD_REMOTE = 16,
     GAMEPLAY_CHILD_OBJECTIVE_LIST = 18,
     // The blocks of child codes, timer codes and layers of the parts.
     GAMEPLAY_DIALOG_CHILD_FIRST = 300030,
@@ -50,5 +52,9 @@ GameplayFades GameplayComputeFades(float minipetBattle, float notAlive, float de
 // Publishes the scene's anchor points for its rectangle (y0 the bottom
 // edge) and the HUD's upper line.
 void GameplayPublishAnchors(const FrameRect& rect, float hudLine);
+
+// Places the HUD, its remote and the interact button in the scene's
+// rectangle (y0 the bottom edge).
+void GameplayPlaceHud(uint32_t scene, const FrameRect& sceneRect);
 
 void UiScnGameplayProc(const FrameMsgHdr* hdr, void* param, void* out);

@@ -15,6 +15,8 @@
 #include "Game/Ui/UiRoot.h"
 #include "Game/Ui/UiRootTestUtil.h"
 #include "Game/Ui/Widgets/Common/Sparkle.h"
+#include "Game/Ui/Widgets/Hud/Hud.h"
+#include "Game/Ui/Widgets/InteractButton/InteractButton.h"
 #include "Game/View/ViewContext.h"
 #include "Tests/AssertCatcher.h"
 
@@ -204,6 +206,46 @@ TEST_F(GameplaySceneTest, TheSceneMakesItsTrimsDocksAndAnnouncements) {
     const Vec2 point = AnchorPointGet(ANCHOR_POINT_GAMEPLAY_ABOVE_HUD);
     EXPECT_EQ(FrameGetPosition(frame).x, point.x) << "centred on the point (no size)";
     EXPECT_EQ(FrameGetPosition(frame).y, point.y);
+}
+
+// The HUD is child 15 on its layer across the whole width at the bottom
+// at its natural height; its remote is child 16 at the top-left corner.
+TEST_F(GameplaySceneTest, TheSceneMakesAndPlacesTheHudAndItsRemote) {
+    const uint32_t hud = FrameGetChild(Scene(), GAMEPLAY_CHILD_HUD);
+    const uint32_t remote = FrameGetChild(Scene(), GAMEPLAY_CHILD_HUD_REMOTE);
+    ASSERT_TRUE(hud && remote);
+    EXPECT_TRUE(FrameHasClass(hud, HudProc));
+    EXPECT_TRUE(FrameHasClass(remote, HudRemoteProc));
+    EXPECT_EQ(FrameGetLayer(hud), int32_t(HUD_SCENE_LAYER));
+    EXPECT_EQ(FrameGetLayer(remote), int32_t(HUD_REMOTE_SCENE_LAYER));
+    const FrameRect scene = FrameGetRect(Scene());
+    const FrameRect rect = FrameGetRect(hud);
+    EXPECT_EQ(rect.x0, scene.x0);
+    EXPECT_EQ(rect.x1, scene.x1);
+    EXPECT_EQ(rect.y0, scene.y0);
+    EXPECT_EQ(rect.y1 - rect.y0, FrameGetNativeSizeFit(hud, {scene.x1 - scene.x0, 100000}).y);
+    EXPECT_EQ(FrameGetRect(remote).x0, scene.x0);
+    EXPECT_EQ(FrameGetRect(remote).y1, scene.y1);
+    // The interact button centred at 70 % of the width, 30 % of the height.
+    const uint32_t button = FrameGetChild(Scene(), GAMEPLAY_CHILD_INTERACT_BUTTON);
+    ASSERT_TRUE(button);
+    EXPECT_EQ(FrameGetLayer(button), int32_t(INTERACT_SCENE_LAYER));
+    const FrameRect placed = FrameGetRect(button);
+    EXPECT_NEAR((placed.x0 + placed.x1) / 2, scene.x0 + 0.7f * (scene.x1 - scene.x0), 0.5f);  // snapped
+    EXPECT_NEAR((placed.y0 + placed.y1) / 2, scene.y0 + 0.3f * (scene.y1 - scene.y0), 0.5f);
+    // The interact control reaches the button as its activation.
+    static uint32_t s_activations = 0;
+    s_activations = 0;
+    FrameAddClass(button, [](const FrameMsgHdr* hdr, void* param, void* out) {
+        if (hdr && hdr->msgId == INTERACT_MSG_ACTIVATE)
+            ++s_activations;
+        if (hdr)
+            FrameDefProc(hdr, param, out);
+    }, 0);
+    CAssertCatcher catcher;
+    PressCode(Ui::Gameplay::GP_CONTROL_INTERACT);
+    EXPECT_EQ(s_activations, 1u);
+    EXPECT_EQ(catcher.Count(), 0u) << (catcher.Count() ? catcher.Texts()[0] : "");
 }
 
 }  // namespace

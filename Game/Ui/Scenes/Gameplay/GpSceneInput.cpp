@@ -8,10 +8,12 @@
 #include "Game/Movement/MvContext.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Pref/PrefKeys.h"
+#include "Game/Ui/Scenes/Gameplay/Gameplay.h"
 #include "Game/Ui/Scenes/Gameplay/GpGroundTargeting.h"
 #include "Game/Ui/Scenes/Gameplay/GpSkillbar.h"
 #include "Game/Ui/Scenes/ScnDialogManager.h"
 #include "Game/Ui/Services/DialogManager/DialogManager.h"
+#include "Game/Ui/Widgets/InteractButton/InteractButton.h"
 #include "Game/WorldView/WvContext.h"
 
 namespace {
@@ -88,9 +90,15 @@ void CGpSceneInput::CameraZoom(int32_t steps) {
         camera->OnMouseWheel(steps);
 }
 
-// The interact button is one of the HUD's widgets, not built yet.
-bool CGpSceneInput::Interact(bool) {
-    return false;
+// A press goes to the scene's interact button; the control is taken when
+// the button acted.
+bool CGpSceneInput::Interact(bool press) {
+    const uint32_t button = press ? FrameGetChild(m_scene, GAMEPLAY_CHILD_INTERACT_BUTTON) : 0;
+    if (!button)
+        return false;
+    uint32_t acted = 0;
+    FrameSendMsg(button, INTERACT_MSG_ACTIVATE, &acted, nullptr);
+    return acted != 0;
 }
 
 bool CGpSceneInput::MovementKeyDown(uint32_t control) {

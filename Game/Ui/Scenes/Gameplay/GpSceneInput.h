@@ -24,6 +24,8 @@ class CGpSceneInput final : public IGpInputTargets {
 public:
     CGpSceneInput(CDialogManager* dialogs, CGroundTargeting* targeting, CSkillbarKeys* skillKeys)
         : m_dialogs(dialogs), m_targeting(targeting), m_skillKeys(skillKeys) {}
+    // The scene frame whose interact button the interact control presses.
+    void SetSceneFrame(uint32_t scene) { m_scene = scene; }
 
     bool CameraKeyDown(uint32_t control) override;
     void CameraKeyUp(uint32_t control) override;
@@ -57,6 +59,7 @@ private:
     CDialogManager* m_dialogs;
     CGroundTargeting* m_targeting;
     CSkillbarKeys* m_skillKeys;
+    uint32_t m_scene = 0;
 };
 
 // Registers the scene frame for the keys and controls its chain handles:

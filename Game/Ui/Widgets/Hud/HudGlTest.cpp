@@ -1,0 +1,148 @@
+// The HUD root on EGL, through the capture-mode harness: the HUD across a
+// 1024 x 768 screen at its natural height, with its background art drawn
+// from the demonstration set's art and its least children laid out; each
+// least child is tinted by a test class over it, so the picture shows where
+// each one lies (the experience bar along the bottom, the orb and buff bar
+// in the middle, the skill-bar halves either side with the swap button, the
+// profession bar, the evade button and the endurance bar, the right
+// panel's compass over its backdrop). The test data has no material packs,
+// so every shader is the plain one: the overlay's patterns show unwiped.
+
+#include "Apps/AssetContent/ContentDemo.h"
+#include "Engine/Gr/Dev/GrDevice.h"
+#include "Engine/Gr/GrMaterial.h"
+#include "Engine/Gr/GrTexture.h"
+#include "Engine/Gr/GrTextureFileTestUtil.h"
+#include "Game/Char/Cli/ChCliTestUtil.h"
+#include "Game/Ui/Controls/CtlReplayGameTestUtil.h"
+#include "Game/Ui/Widgets/Hud/Hud.h"
+#include "Game/Ui/Widgets/Hud/HudAnimOverlay.h"
+#include "Game/Ui/Widgets/Hud/HudChildren.h"
+#include "Game/Ui/Services/Art/UiArt.h"
+#include "Game/Ui/Widgets/Hud/HudLeft.h"
+#include "Services/QueuedFile/QueuedFile.h"
+#include "Services/SerialLoader/SerialLoader.h"
+#include "Tests/TestPicture.h"
+
+#include <chrono>
+#include <thread>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct HudGlTint {
+    uint32_t code;
+    uint32_t color;
+};
+
+// The least children's tints, by code.
+constexpr HudGlTint HUD_GL_TINTS[] = {
+    {HUD_CHILD_EXPERIENCE_BAR, 0xFF8040C0},   {HUD_CHILD_SKILLBAR_FIRST_HALF, 0xFFC03030},
+    {HUD_CHILD_PROFESSION_BAR, 0xFFC0A020},   {HUD_CHILD_WEAPON_SWAP, 0xFF30A0C0},
+    {HUD_CHILD_HEALTH_ORB, 0xFFE02020},       {HUD_CHILD_BUFF_BAR, 0xFF20C060},
+    {HUD_CHILD_EVADE, 0xFF2060E0},            {HUD_CHILD_ENDURANCE_BAR, 0xFFE0C040},
+    {HUD_CHILD_SKILLBAR_SECOND_HALF, 0xFF30C0A0},
+};
+constexpr uint32_t HUD_GL_COMPASS_TINT = 0xFF808080;
+
+uint32_t HudGlTintOf(uint32_t frameId) {
+    const uint32_t code = FrameGetChildCode(frameId);
+    if (FrameGetChildCode(FrameGetParent(frameId)) == HUD_CHILD_RIGHT_PANEL && code == HUD_RIGHT_CHILD_COMPASS)
+        return HUD_GL_COMPASS_TINT;
+    for (const HudGlTint& tint : HUD_GL_TINTS) {
+        if (tint.code == code)
+            return tint.color;
+    }
+    return 0;
+}
+
+// Paints its frame in the tint of its code.
+void HudGlTintProc(const FrameMsgHdr* hdr, void* param, void* out) {
+    if (!hdr)
+        return;
+    if (hdr->msgId == FRAME_MSG_PAINT) {
+        const auto* paint = static_cast<const FramePaintMsg*>(param);
+        CIGrMaterial* material = UiMaterialCache()->GetSolidMaterial(HudGlTintOf(hdr->frameId), 1);
+        FrameContentParams params;
+        params.Init();
+        params.SetLayer(0);
+        params.SetMaterialDefault(material);
+        params.SetModelRect({paint->x0, paint->y0, paint->x1, paint->y1});
+        FrameSetContent(hdr->frameId, params);
+        GrMaterialRelease(material);
+        return;
+    }
+    FrameDefProc(hdr, param, out);
+}
+
+class HudGlTest : public CCtlReplayGameTest {
+protected:
+    void ReleaseResources() override {
+        CCtlReplayGameTest::ReleaseResources();
+        if (m_opened)
+            m_files.Close();
+    }
+    // The demonstration set's HUD art in the default archive.
+    void StoreArt() {
+        ASSERT_TRUE(m_files.Open());
+        m_opened = true;
+        std::vector<ContentDemoFile> files;
+        ASSERT_TRUE(ContentDemoArtFiles(ContentDemoSourceDir(), ContentDemoSources{}, &files));
+        for (const ContentDemoFile& file : files) {
+            if (file.baseId >= HUD_ART_CORNER && file.baseId <= HUD_ART_OVERLAY_RAMP_SECOND)
+                m_files.Store(file.baseId, file.bytes);
+        }
+        std::vector<CIGrMaterial*> materials;
+        for (uint32_t art = HUD_ART_CORNER; art <= HUD_ART_OVERLAY_RAMP_SECOND; ++art)
+            materials.push_back(UiArtMaterial(art, 1));
+        // The textures load as between the client's frames, before the
+        // first paint asks for them.
+        bool pending = true;
+        for (int poll = 0; poll < 500 && pending; ++poll) {
+            SerialLoaderPumpNotifications(0);
+            GrDevActive()->m_fileQueue->Poll();
+            GrMaterialAdvanceFileLoads();
+            GrTextureCheckPending();
+            pending = GrTextureGetPendingCount() || GrMaterialFileGetPendingCount();
+            if (pending)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_FALSE(pending) << "the HUD's art did not load";
+        for (CIGrMaterial* material : materials)
+            GrMaterialRelease(material);
+    }
+
+    CGrTexFileTestArchive m_files;
+    bool m_opened = false;
+};
+
+}  // namespace
+
+TEST_F(HudGlTest, TheHudWithItsLeastChildrenAt1024x768) {
+    StartGame();
+    ASSERT_NO_FATAL_FAILURE(StoreArt());
+    ChCliTest::CChCliTestControlled controlled;
+    FrameSetPosAndSize(m_screen, {0, 0}, {1024, 768});
+    const uint32_t hud = FrameCreate(m_screen, 0x10, 15, HudProc, nullptr);
+    const Vec2 natural = FrameGetNativeSizeFit(hud, {1024, 768});
+    FrameSetPosAndSize(hud, {0, 0}, {1024, natural.y});
+    for (const HudGlTint& tint : HUD_GL_TINTS)
+        FrameAddClass(FrameGetChild(hud, tint.code), HudGlTintProc, 0);
+    FrameAddClass(FrameGetChild(FrameGetChild(hud, HUD_CHILD_RIGHT_PANEL), HUD_RIGHT_CHILD_COMPASS), HudGlTintProc, 0);
+
+    ASSERT_EQ(CtlInstanceFromFrame<Ui::Hud::IHudFrame>(hud)->GetCharacter(), controlled.Get());
+    RunReplay();
+    const std::string picture = Capture(1);
+    ASSERT_FALSE(picture.empty());
+    // The orb in the middle, the halves of the skill bar either side, the
+    // experience bar along the bottom; nothing above the HUD.
+    EXPECT_TRUE(CtlReplayTestNear(CtlReplayTestColourAt(picture, {512, 64}), 0xE02020, 8));
+    EXPECT_TRUE(CtlReplayTestNear(CtlReplayTestColourAt(picture, {300, 40}), 0xC03030, 8));
+    EXPECT_TRUE(CtlReplayTestNear(CtlReplayTestColourAt(picture, {700, 40}), 0x30C0A0, 8));
+    EXPECT_TRUE(CtlReplayTestNear(CtlReplayTestColourAt(picture, {100, 4}), 0x8040C0, 8));
+    EXPECT_EQ(CtlReplayTestColourAt(picture, {512, 600}), FRAME_REPLAY_TEST_BACKGROUND & 0xFFFFFF);
+    EXPECT_TRUE(TestComparePicture(std::string(KX_SOURCE_DIR) + "/Game/Ui/Widgets/Hud/Pictures/Hud.ppm",
+                                   FRAME_REPLAY_TEST_WIDTH, FRAME_REPLAY_TEST_HEIGHT, picture, 64, 40));
+}
