@@ -208,13 +208,14 @@ void CExperienceBarFrame::OnControlMsg(const FrameMsgHdr& hdr, void* param, void
 }
 
 // The bar is the experience service's bar while it has a character, so
-// that the service follows a character only while there is one.
+// that the service follows a character only while there is one. A
+// character whose core stats have not come is waited for like none: the
+// HUD hands it again when they come.
 void CExperienceBarFrame::SetCharacter(CharClient::CCharacter* character) {
     if (character == m_character)
         return;
     LeaveCharacter();
     CharClient::CCoreStats* coreStats = character ? character->GetCoreStats() : nullptr;
-    ASSERTMSG(!character || coreStats, "corestats != NULL");
     if (coreStats) {
         m_character = character;
         coreStats->AddNotify(this);

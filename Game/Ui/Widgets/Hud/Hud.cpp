@@ -123,11 +123,14 @@ public:
         if (IsBound(character))
             SetCharacter(nullptr);
     }
-    // Core stats that come after the character are taken when they do.
+    // Core stats that come after the character are taken when they do; the
+    // experience bar, which waits for them, is handed the character again.
     void OnCoreStatsUpdated(CharClient::CCharacter* character) override {
         if (!IsBound(character) || m_coreStats)
             return;
         SubscribeCoreStats();
+        if (const uint32_t bar = Child(HUD_CHILD_EXPERIENCE_BAR))
+            FrameSendMsg(bar, HUD_MSG_SET_CHARACTER, m_character, nullptr);
         UpdateExperienceBar();
     }
     // CharClient::ICoreStatsNotify
