@@ -164,6 +164,19 @@
 #            the pointer on the map completion medal shows its tool tip with
 #            its text and progress bar (the tip's region matches
 #            Stage-Widgets-MedalTip.png)
+#   Hud      Alda (warrior, level 12) enters map 15 in a world that hurts
+#            the player (HUD_HURT, HUD_DOWNED_MS): the HUD over the world
+#            shows her full health, her levels and the next (HUD_TEXTS; the
+#            orb's, the endurance bar's and the experience bar's regions,
+#            HUD_REGIONS, match Stage-Hud-<region>Full.png); her first
+#            step brings the hurts (the
+#            servers log each health change): the orb shows the health left
+#            and its region's picture changes; at 0 the downed bar
+#            shows (HUD_DOWNED_TEXTS; the downed event logged), then the
+#            defeat's caption and the respawn button (HUD_DEFEATED_TEXTS);
+#            a click on it sends the respawn request, which the servers log
+#            and answer with the alive state and full health: the HUD's
+#            regions come to match their full pictures again
 # Each stage also asserts the texts of the screens it meets: the login
 # panel (LOGIN_TEXTS), the error box (ERROR_TEXTS), the text-style samples,
 # character select (SELECT_TEXTS, the slots' names SLOT_TEXTS where the
@@ -310,6 +323,20 @@ SECOND_SLOT_X=532
 SECOND_SLOT_Y=707
 PLAY_X=1066
 PLAY_Y=784
+# The Hud stage: the world's hurts of Alda's 340 health, the health she
+# shows, her level and the next; the regions "name x y width height" of
+# the HUD's meters; the downed and defeated screens' texts.
+HUD_HURT="120 1500"
+HUD_DOWNED_MS=8000
+HUD_HEALTH=340
+HUD_HURT_LINE="game send HealthChange(81) c1 ok agent 1 change -120 health 220/340"
+HUD_TEXTS=("$HUD_HEALTH" "12" "13")
+HUD_REGIONS=("Orb 610 705 60 60" "Endurance 752 699 216 14" "Experience 52 793 1204 7")
+HUD_DOWNED_TEXTS=("Downed: fight back to rally")
+HUD_DEFEATED_TEXTS=("Defeated" "Respawn")
+# The respawn button's middle, left of the middle of its caption.
+HUD_RESPAWN_BUTTON_LEFT=51
+HUD_CONTROLLED_LINE="Character client: controlled character Alda finalized"
 # Where the licence prompt shows its check box and Accept, and the
 # agreement version the demonstration set carries (the Licence stage).
 LICENCE_CHECK_X=348
@@ -466,6 +493,7 @@ serve_accounts() {
     GameLoad | Agents | CharacterClientWithheld) sed -i '1i withhold-finalize = yes' "$work/world.txt" ;;
     SkyDay) sed -i "1i time-of-day = $DAY_TIME" "$work/world.txt" ;;
     SkyNight) sed -i "1i time-of-day = $NIGHT_TIME" "$work/world.txt" ;;
+    Hud) sed -i "1i hurt-player = $HUD_HURT\ndowned-time = $HUD_DOWNED_MS" "$work/world.txt" ;;
     esac
     # The second character, the description's last, enters the sphere zone.
     [ "$stage" = EnvironmentZone ] && echo "  position = $ZONE_POSITION" >>"$work/world.txt"
@@ -936,6 +964,52 @@ check_turned_picture() {
 
 # The creation step's texts (CREATE_STEP_TEXTS) on a screen settled after
 # the mark.
+# Each of the HUD's regions (HUD_REGIONS) of the settled picture against
+# Stage-Hud-<region><state>.png.
+check_hud_regions() {
+    local region name rest
+    for region in "${HUD_REGIONS[@]}"; do
+        read -r name rest <<<"$region"
+        check_region_picture "$name$1" "$rest"
+    done
+}
+
+# Whether each of the HUD's regions of a new picture matches its
+# Stage-Hud-<region><state>.png.
+hud_regions_match() {
+    local region name rest
+    take_picture
+    cp "$work/shot.ppm" "$work/whole.ppm"
+    for region in "${HUD_REGIONS[@]}"; do
+        read -r name rest <<<"$region"
+        crop_region "$work/whole.ppm" "$rest" "$work/shot.ppm"
+        expected="$pictures/Stage-$stage-$name$1.png"
+        picture_matches || return 1
+    done
+}
+
+# The HUD's regions come to match their pictures of the state within 10 s
+# (the meters glide to their values), the world behind moving or not.
+wait_hud_regions() {
+    for _ in $(seq 20); do
+        hud_regions_match "$1" && return 0
+        sleep 0.5
+    done
+    fail "$2: the HUD's regions do not show $1 ($differing of $total pixels differ in $expected)"
+}
+
+# The HUD's orb region (HUD_REGIONS' first) of the last picture differs
+# from that of the given one, else fails naming the step.
+check_orb_changed() {
+    local name rest
+    read -r name rest <<<"${HUD_REGIONS[0]}"
+    crop_region "$1" "$rest" "$work/region-before.ppm"
+    crop_region "$work/shot.ppm" "$rest" "$work/region-now.ppm"
+    pixels_differing "$work/region-before.ppm" "$work/region-now.ppm"
+    [ "$differing" -gt 0 ] || fail "$2: the HUD's $name region did not change"
+    echo "$stage: $2 changed $differing pixels of the HUD's $name region"
+}
+
 check_create_step() {
     local texts=()
     IFS='|' read -r -a texts <<<"${CREATE_STEP_TEXTS[$1]}"
@@ -1327,6 +1401,48 @@ Widgets)
     screen_has_frame "medal tool tip" Progress "$MEDAL_TIP_REGION"
     wait_settled
     check_region_picture MedalTip "$MEDAL_TIP_REGION"
+    close_client
+    ;;
+Hud)
+    # Alda, the first character, plays: the HUD over the world.
+    sign_in_reading_content
+    mark_screen
+    click_at "$PLAY_X" "$PLAY_Y"
+    wait_logged "auth recv SelectCharacter"
+    grep -q "auth recv SelectCharacter .* ok account=$ACCOUNT character=Alda" "$work/demo.log" ||
+        fail "the selection was not Alda's: $(grep SelectCharacter "$work/demo.log")"
+    logged_in_order "${REQUEST_LINES[@]}"
+    wait_for 'grep -qF "$HUD_CONTROLLED_LINE" "$work/stderr"'
+    wait_world_shown
+    wait_texts "HUD" "${HUD_TEXTS[@]}"
+    grep -qF "HealthChange(81)" "$work/demo.log" && fail "HUD: a hurt came before the first step"
+    wait_settled
+    cp "$work/shot.ppm" "$work/full.ppm"
+    check_hud_regions Full
+    # The first step brings the hurts: the orb shows what is left.
+    mark_screen
+    hold_key "$WALK_FORWARD_KEY" 1
+    wait_logged "$HUD_HURT_LINE"
+    wait_texts "hurt" "$((HUD_HEALTH - ${HUD_HURT%% *}))"
+    take_picture
+    check_orb_changed "$work/full.ppm" "the first hurt"
+    # At 0 downed, then defeated with the respawn button.
+    mark_screen
+    wait_logged "game send Signal(39) c1 ok agent 1 event 43 downed"
+    wait_texts "downed" "${HUD_DOWNED_TEXTS[@]}"
+    mark_screen
+    wait_logged "game send Signal(39) c1 ok agent 1 event 42 defeated"
+    wait_texts "defeated" "${HUD_DEFEATED_TEXTS[@]}"
+    # The round button left of its caption takes the click.
+    mark_screen
+    text_place "defeated" Respawn
+    click_at "$((${place% *} - HUD_RESPAWN_BUTTON_LEFT))" "${place#* }"
+    wait_logged "game recv Respawn(62) c1 ok agent 1 respawns at the start"
+    logged_in_order "game send Signal(39) c1 ok agent 1 event 59 rallied" \
+        "game send HealthCurrent(83) c1 ok agent 1 health $HUD_HEALTH"
+    wait_texts "respawned" "${HUD_TEXTS[@]}"
+    screen_lacks "respawned" "${HUD_DEFEATED_TEXTS[@]}"
+    wait_hud_regions Full "respawned"
     close_client
     ;;
 Road)

@@ -108,8 +108,8 @@ std::vector<std::u16string> List() {
 
 // Placements show in the listing's rectangles: a frame queued for layout
 // again by its own handlers may move nothing.
-bool WorkLeft() {
-    return FrameContentIsDirty() || FrameFadeIsRunning() || FrameTextIsDecoding();
+bool IsRepainting() {
+    return FrameContentIsDirty() || FrameFadeIsRunning();
 }
 
 void Write(const std::vector<std::u16string>& listing) {
@@ -158,7 +158,7 @@ void FrameLogRendered() {
     if (!s_enabled)
         return;
     const bool viewMoved = std::exchange(s_viewMoving, false);
-    if (viewMoved || WorkLeft()) {
+    if (FrameTextIsDecoding()) {
         s_stillRenders = 0;
         return;
     }
@@ -172,9 +172,16 @@ void FrameLogRendered() {
         s_stillRenders = 1;
         return;
     }
-    if (s_stillRenders < FRAME_LOG_SETTLED_RENDERS)
+    // A frame that repaints as long as its state lasts (a pulse) holds the
+    // listing still over the longer run, a view that keeps moving (the
+    // defeated character's orbit) over the longest, which a camera easing
+    // into place never lasts.
+    const uint32_t needed = viewMoved       ? FRAME_LOG_MOVING_VIEW_SETTLED_RENDERS
+                            : IsRepainting() ? FRAME_LOG_REPAINTING_SETTLED_RENDERS
+                                             : FRAME_LOG_SETTLED_RENDERS;
+    if (s_stillRenders < needed)
         ++s_stillRenders;
-    if (s_stillRenders < FRAME_LOG_SETTLED_RENDERS || (s_listing == s_written && !s_changeSaid))
+    if (s_stillRenders < needed || (s_listing == s_written && !s_changeSaid))
         return;
     s_written = s_listing;
     s_changeSaid = false;

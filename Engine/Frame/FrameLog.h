@@ -8,10 +8,15 @@
 // "Frame log: screen changed", and the next settled screen is logged even
 // when it is the same again. Client context thread only.
 //
-// The screen has settled when a frame is drawn with nothing left to do: no
-// frame queued for paint, no fade running, no coded text still decoding for
-// a frame or the text context, the world's view not moving; and the listing (rectangles included) has
-// stayed the same over FRAME_LOG_SETTLED_RENDERS such frames in a row.
+// The screen has settled when the listing (rectangles included) has stayed
+// the same over FRAME_LOG_SETTLED_RENDERS drawn frames in a row with
+// nothing left to do: no frame queued for paint, no fade running. A screen
+// whose frames keep repainting (a pulse that lasts as long as its state, a
+// fade) settles once the listing has stayed the same over
+// FRAME_LOG_REPAINTING_SETTLED_RENDERS frames, and one whose world view
+// keeps moving (an orbit) over FRAME_LOG_MOVING_VIEW_SETTLED_RENDERS, a
+// run that a camera easing into place never lasts. No frame counts while a
+// coded text is still decoding for a frame or the text context.
 //
 // A line reads "Frame log: <class> <x> <y> <width> <height> "<text>"", the
 // corner from the window's top left, the text as drawn (none for a secret
@@ -23,6 +28,8 @@
 #include <cstdint>
 
 inline constexpr uint32_t FRAME_LOG_SETTLED_RENDERS = 3;
+inline constexpr uint32_t FRAME_LOG_REPAINTING_SETTLED_RENDERS = 30;
+inline constexpr uint32_t FRAME_LOG_MOVING_VIEW_SETTLED_RENDERS = 300;
 inline constexpr uint32_t FRAME_LOG_TEXT_CHARS = 300;
 
 // Off at the frame system's start; turning it on starts a new listing.
@@ -34,5 +41,6 @@ bool FrameLogIsEnabled();
 // without text. A null name forgets the class.
 void FrameLogNameClass(FFrameProc proc, const char* name, uint32_t secretStyles = 0);
 // The world's view moved in the frame being drawn (a camera easing into
-// place), which has therefore not settled; said again for each such frame.
+// place, an orbit), which settles only over the longest run; said again
+// for each such frame.
 void FrameLogViewMoved();

@@ -137,28 +137,43 @@ TEST_F(FrameLogTest, TheScreenSettlesOnlyAfterItsLoadsAndIsLoggedOncePerChange) 
     EXPECT_EQ(std::vector(lines.begin() + 10, lines.end()), std::vector(lines.begin() + 5, lines.begin() + 9));
 }
 
-TEST_F(FrameLogTest, AFadeHoldsTheScreenUnsettled) {
+// A fade that lasts (a pulse, a slow wipe) holds the screen unsettled for
+// the longer run of still listings, not for ever.
+TEST_F(FrameLogTest, AFadeHoldsTheScreenUnsettledForTheLongerRun) {
     if (!m_device)
         return;
     const uint32_t panel = Make(m_screen, FrameLogTestProc, {0, 0, 100, 20});
-    FrameFade(panel, FRAME_FADE_FROM_SOURCE, 0, 1, 1.0f);
-    Draw(2 * FRAME_LOG_SETTLED_RENDERS);
+    FrameFade(panel, FRAME_FADE_FROM_SOURCE, 0, 1, 10.0f);
+    Draw(FRAME_LOG_REPAINTING_SETTLED_RENDERS - 1);
     EXPECT_TRUE(Logged().empty());
-    Draw(110 + FRAME_LOG_SETTLED_RENDERS);
+    Draw(FRAME_LOG_SETTLED_RENDERS + 1);
     EXPECT_FALSE(Logged().empty());
 }
 
-TEST_F(FrameLogTest, AMovingViewHoldsTheScreenUnsettled) {
+// A view that moves holds the screen unsettled for the longest run of still
+// listings: a camera easing into place settles once it stops, an orbit
+// that never stops after that run.
+TEST_F(FrameLogTest, AMovingViewHoldsTheScreenUnsettledForTheLongestRun) {
     if (!m_device)
         return;
     Make(m_screen, FrameLogTestProc, {0, 0, 100, 20});
-    for (uint32_t i = 0; i < 2 * FRAME_LOG_SETTLED_RENDERS; ++i) {
-        FrameLogViewMoved();
-        Draw(1);
-    }
+    const auto moving = [](uint32_t times) {
+        for (uint32_t i = 0; i < times; ++i) {
+            FrameLogViewMoved();
+            Draw(1);
+        }
+    };
+    moving(FRAME_LOG_MOVING_VIEW_SETTLED_RENDERS - 1);
     EXPECT_TRUE(Logged().empty());
     Draw(FRAME_LOG_SETTLED_RENDERS);
-    EXPECT_FALSE(Logged().empty());
+    EXPECT_FALSE(Logged().empty()) << "the eased camera rests";
+    // Logged anew from here: an orbit that does not stop.
+    FrameLogEnable(true);
+    const size_t before = Logged().size();
+    moving(FRAME_LOG_MOVING_VIEW_SETTLED_RENDERS - 1);
+    EXPECT_EQ(Logged().size(), before);
+    moving(FRAME_LOG_SETTLED_RENDERS);
+    EXPECT_GT(Logged().size(), before) << "the orbit settles after the longest run";
 }
 
 TEST_F(FrameLogTest, ASecretFrameShowsNoTextAndTextsAreEscapedAndCut) {
