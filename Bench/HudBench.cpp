@@ -1,21 +1,22 @@
 // One frame of the HUD over a 1024 x 768 screen on the GL device: the HUD
-// root bound to a controlled warrior at level 12 (health, endurance, core
-// stats with experience, adrenaline, a death penalty) with its fifteen
-// children laid out, its meters drawn (the health orb's bands and text, the
-// endurance bar, the warrior's bar in the profession frame, the death
-// penalty's icon, the experience bar with its level texts), its background
-// quads, the animated overlay and the right panel with its sector name,
-// drawn through the frame system, the device front end and the Direct3D 9
-// layer on the surfaceless GL backend. Against it Dear ImGui draws the
-// same list: the bench reads back every model our frame drew, in draw
-// order, and has ImGui draw each quad's triangles (the same corners,
-// texture coordinates, colour and frame clip, one texture of the same size
-// for each of ours) and each text as its own text at the same place,
-// through its OpenGL 3 back end on an EGL context of its own. Before the
-// runs the bench checks that ImGui's frame holds as many quads over as many
-// textures as ours and every glyph of the same texts, and after them that
-// ours still draws as many; either failing fails the program. "speed" is
-// ImGui's time over ours (above 1: ours is faster).
+// root bound to a controlled player's warrior at level 12 (health,
+// endurance, core stats with experience, adrenaline, a death penalty) with
+// its fifteen children laid out, its meters drawn (the health orb's bands
+// and text, the endurance bar, the warrior's bar in the profession frame,
+// the death penalty's icon, the experience bar with its level texts), its
+// background quads, the animated overlay and the right panel with its
+// sector name, drawn through the frame system, the device front end and
+// the Direct3D 9 layer on the surfaceless GL backend. Against it Dear
+// ImGui draws the same list: the bench reads back every model our frame
+// drew, in draw order, and has ImGui draw each quad's triangles (the same
+// corners, texture coordinates, colour and frame clip, one texture of the
+// same size for each of ours) and each text as its own text at the place
+// and width of our line, through its OpenGL 3 back end on an EGL context
+// of its own. Before the runs the bench checks that each meter drew, that
+// ImGui's frame holds as many quads over as many textures as ours and
+// every glyph of the same texts, and after them that ours still draws as
+// many models; any of these failing fails the program. "speed" is ImGui's
+// time over ours (above 1: ours is faster).
 
 #include "Bench/BenchRatioReporter.h"
 #include "Bench/BenchUiFrameKit.h"
@@ -331,7 +332,7 @@ private:
     std::unordered_map<const CFrame*, std::vector<std::u16string>> m_drawings;
 };
 
-// Ours: the HUD on the UI frame kit, bound to a controlled warrior.
+// Ours: the HUD on the UI frame kit, bound to a controlled player's warrior.
 class CBenchHudKit {
 public:
     CBenchHudKit() : m_agent(1, uint32_t{CharClient::CHAR_KIND_PLAYER} + BENCH_HUD_PLAYER_ID) {
