@@ -4,7 +4,7 @@
 // the hit test and the tool tip it opens. Points and areas are given from
 // the bar's top-left corner, y down, as the bars' art is laid out; the
 // frame's own coordinates run from its bottom-left, y up. C names its
-// table (SPEC), whether it advances (ADVANCES) and, for a tool tip, its
+// table (LAYOUT), whether it advances (ADVANCES) and, for a tool tip, its
 // coded text (ToolTipText). Client context thread only.
 
 #include "Core/Basics/Math.h"
@@ -37,7 +37,7 @@ inline constexpr float PROFESSION_BAR_SLOT_SIDE = 40;
 // and top edges.
 inline constexpr ProfessionArea PROFESSION_BAR_ART_RECT = {-5, -5, 251, 59};
 
-struct ProfessionBarSpec {
+struct ProfessionBarLayout {
     ProfessionSlot slots[PROFESSION_BAR_MAX_SLOTS];
     uint32_t slotCount;
     float slotSide;
@@ -69,37 +69,37 @@ public:
             FrameRegisterMsg(this->ThisFrame(), FRAME_MSG_ADVANCE);
         ASSERTMSG(agent, "m_agent");
         m_agent.Set(const_cast<IAgent*>(agent));
-        for (uint32_t slot = 0; slot < C::SPEC.slotCount; ++slot)
-            AgentStatusCreateSkillSlot(this->ThisFrame(), slot, PROFESSION_BAR_SLOT_STYLE, C::SPEC.slotSide);
-        if (C::SPEC.hasMouseArea)
+        for (uint32_t slot = 0; slot < C::LAYOUT.slotCount; ++slot)
+            AgentStatusCreateSkillSlot(this->ThisFrame(), slot, PROFESSION_BAR_SLOT_STYLE, C::LAYOUT.slotSide);
+        if (C::LAYOUT.hasMouseArea)
             FrameEnableMouse(this->ThisFrame(), PROFESSION_BAR_MOUSE_OVER);
     }
 
     void OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, void* param, void*) {
         const auto* sized = static_cast<const FrameSizedMsg*>(param);
-        for (uint32_t slot = 0; slot < C::SPEC.slotCount; ++slot) {
+        for (uint32_t slot = 0; slot < C::LAYOUT.slotCount; ++slot) {
             if (const uint32_t child = this->GetChildFrame(slot))
                 FrameSetPosAndSize(child,
-                                   AgentStatusSlotPosition(C::SPEC.slots[slot].centre, C::SPEC.slotSide, sized->height),
-                                   {C::SPEC.slotSide, C::SPEC.slotSide});
+                                   AgentStatusSlotPosition(C::LAYOUT.slots[slot].centre, C::LAYOUT.slotSide, sized->height),
+                                   {C::LAYOUT.slotSide, C::LAYOUT.slotSide});
         }
     }
 
     void OnMsg(TCtlMsg<FRAME_MSG_HIT_TEST>, const FrameMsgHdr&, void* param, void*) {
         const auto* hit = static_cast<const FrameHitTestMsg*>(param);
-        if (C::SPEC.hasMouseArea && hit->answer)
+        if (C::LAYOUT.hasMouseArea && hit->answer)
             *hit->answer = AgentStatusInArea(static_cast<const C*>(this)->MouseArea(), hit->x, hit->height - hit->y);
     }
 
     void OnMsg(TCtlMsg<FRAME_MSG_MOUSE_OVER>, const FrameMsgHdr&, void* param, void*) {
-        if (!param || !C::SPEC.hasMouseArea || !Character())
+        if (!param || !C::LAYOUT.hasMouseArea || !Character())
             return;
         const std::u16string text = static_cast<const C*>(this)->ToolTipText();
         if (!text.empty())
-            AgentStatusCodedToolTip(this->ThisFrame(), C::SPEC.toolTipChild, text.c_str());
+            AgentStatusCodedToolTip(this->ThisFrame(), C::LAYOUT.toolTipChild, text.c_str());
     }
 
-    ProfessionArea MouseArea() const { return C::SPEC.mouseArea; }
+    ProfessionArea MouseArea() const { return C::LAYOUT.mouseArea; }
 
 protected:
     IAgent* Agent() const { return m_agent.Get(); }

@@ -31,7 +31,7 @@ class CProfessionElementalFrame final : public TProfessionBar<CProfessionElement
                                         public CharClient::IProfessionNotify {
 public:
     static constexpr bool ADVANCES = true;
-    static constexpr ProfessionBarSpec SPEC = {{}, 0, 0, false, {}, 0};
+    static constexpr ProfessionBarLayout LAYOUT = {{}, 0, 0, false, {}, 0};
 
     ~CProfessionElementalFrame() {
         if (m_profession)

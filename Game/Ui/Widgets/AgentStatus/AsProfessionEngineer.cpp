@@ -7,7 +7,7 @@ namespace Ui::AgentStatus {
 class CProfessionEngineerFrame final : public TProfessionBar<CProfessionEngineerFrame> {
 public:
     static constexpr bool ADVANCES = false;
-    static constexpr ProfessionBarSpec SPEC = {{{12, {50, 18}}, {13, {95, 18}}, {14, {140, 18}}, {15, {185, 18}}}, 4, PROFESSION_BAR_SLOT_SIDE, false, {}, 0};
+    static constexpr ProfessionBarLayout LAYOUT = {{{12, {50, 18}}, {13, {95, 18}}, {14, {140, 18}}, {15, {185, 18}}}, 4, PROFESSION_BAR_SLOT_SIDE, false, {}, 0};
 
     std::u16string ToolTipText() const { return {}; }
 };

@@ -19,7 +19,7 @@ constexpr float NECRO_SMOOTH = 0.1f;
 class CProfessionNecroFrame final : public TProfessionBar<CProfessionNecroFrame> {
 public:
     static constexpr bool ADVANCES = true;
-    static constexpr ProfessionBarSpec SPEC = {
+    static constexpr ProfessionBarLayout LAYOUT = {
         {{12, {230, 18}}}, 1, PROFESSION_BAR_SLOT_SIDE, true, {-5, 1, 222, 20}, PROFESSION_BAR_CHILD_TOOL_TIP};
 
     void OnMsg(TCtlMsg<FRAME_MSG_ADVANCE>, const FrameMsgHdr&, void* param, void*) {

@@ -31,7 +31,7 @@ constexpr Vec2 RANGER_SKILLBAR_SHOWN = {9, -3};
 class CProfessionRangerFrame final : public TProfessionBar<CProfessionRangerFrame> {
 public:
     static constexpr bool ADVANCES = true;
-    static constexpr ProfessionBarSpec SPEC = {{}, 0, 0, false, {}, 0};
+    static constexpr ProfessionBarLayout LAYOUT = {{}, 0, 0, false, {}, 0};
 
     void OnCreate(const IAgent* agent) {
         TProfessionBar::OnCreate(agent);

@@ -21,7 +21,7 @@ constexpr float THIEF_SMOOTH = 0.05f;
 class CProfessionThiefFrame final : public TProfessionBar<CProfessionThiefFrame> {
 public:
     static constexpr bool ADVANCES = true;
-    static constexpr ProfessionBarSpec SPEC = {{{12, {18, 18}}}, 1, 38, true, THIEF_PIP_AREA,
+    static constexpr ProfessionBarLayout LAYOUT = {{{12, {18, 18}}}, 1, 38, true, THIEF_PIP_AREA,
                                                PROFESSION_BAR_CHILD_TOOL_TIP};
 
     void OnMsg(TCtlMsg<FRAME_MSG_ADVANCE>, const FrameMsgHdr&, void* param, void*) {

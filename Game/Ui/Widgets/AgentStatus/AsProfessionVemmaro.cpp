@@ -19,7 +19,7 @@ constexpr uint32_t VEMMARO_CHILD_TOOL_TIP = 4;
 class CProfessionVemmaroFrame final : public TProfessionBar<CProfessionVemmaroFrame> {
 public:
     static constexpr bool ADVANCES = true;
-    static constexpr ProfessionBarSpec SPEC = {
+    static constexpr ProfessionBarLayout LAYOUT = {
         {{12, {120, 18}}, {13, {160, 18}}, {14, {200, 18}}, {15, {240, 18}}},
         4,
         PROFESSION_BAR_SLOT_SIDE,

@@ -7,7 +7,7 @@ namespace Ui::AgentStatus {
 class CProfessionVizudovoFrame final : public TProfessionBar<CProfessionVizudovoFrame> {
 public:
     static constexpr bool ADVANCES = false;
-    static constexpr ProfessionBarSpec SPEC = {{{12, {120, 18}}, {13, {160, 18}}, {14, {200, 18}}}, 3, PROFESSION_BAR_SLOT_SIDE, false, {}, 0};
+    static constexpr ProfessionBarLayout LAYOUT = {{{12, {120, 18}}, {13, {160, 18}}, {14, {200, 18}}}, 3, PROFESSION_BAR_SLOT_SIDE, false, {}, 0};
 
     std::u16string ToolTipText() const { return {}; }
 };

@@ -29,7 +29,7 @@ constexpr float WARRIOR_CUT_TWO_STAGES = 0.58f;
 class CProfessionWarriorFrame final : public TProfessionBar<CProfessionWarriorFrame> {
 public:
     static constexpr bool ADVANCES = true;
-    static constexpr ProfessionBarSpec SPEC = {
+    static constexpr ProfessionBarLayout LAYOUT = {
         {{12, {230, 18}}}, 1, PROFESSION_BAR_SLOT_SIDE, true, {-5, 1, 222, 20}, PROFESSION_BAR_CHILD_TOOL_TIP};
 
     void OnCreate(const IAgent* agent) {

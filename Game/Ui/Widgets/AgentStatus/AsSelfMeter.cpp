@@ -23,10 +23,10 @@ constexpr float METER_FLASH_GAIN = 8.0f;
 constexpr uint32_t METER_FLASH_RED = 0x00FF0000;
 constexpr uint32_t METER_LAG_YELLOW = 0xFFFFFF00;
 
-float AsPulseRate(float v, const PulseSpec& spec) {
-    if (v <= spec.low)
-        return spec.fast;
-    return spec.slow + (spec.fast - spec.slow) * (v - spec.high) / (spec.low - spec.high);
+float AsPulseRate(float v, const PulseShape& pulse) {
+    if (v <= pulse.low)
+        return pulse.fast;
+    return pulse.slow + (pulse.fast - pulse.slow) * (v - pulse.high) / (pulse.low - pulse.high);
 }
 
 uint32_t AsWithAlpha(uint32_t color, uint32_t alpha) {
@@ -39,14 +39,14 @@ uint32_t AsByteOf(float share) {
 
 }  // namespace
 
-float AgentStatusPulseStep(float phase, float v, float dt, const PulseSpec& spec) {
-    if (v <= spec.high) {
-        phase += AsPulseRate(v, spec) * dt;
+float AgentStatusPulseStep(float phase, float v, float dt, const PulseShape& pulse) {
+    if (v <= pulse.high) {
+        phase += AsPulseRate(v, pulse) * dt;
         return phase > 1 ? phase - 1 : phase;
     }
     if (phase == 0)
         return 0;
-    phase += spec.slow * dt;
+    phase += pulse.slow * dt;
     return phase > 1 ? 0 : phase;
 }
 
@@ -58,12 +58,12 @@ uint32_t AgentStatusPulseAlpha(float phase) {
     return AsByteOf(1 - std::fabs(1 - 2 * u));
 }
 
-uint32_t AgentStatusPulseColor(float v, float phase, const PulseSpec& spec) {
-    uint32_t color = spec.colorBelow;
-    if (v > spec.high)
-        color = spec.colorAbove;
-    else if (v > spec.low)
-        color = UiColorLerp(spec.colorAbove, spec.colorBelow, (v - spec.high) / (spec.low - spec.high));
+uint32_t AgentStatusPulseColor(float v, float phase, const PulseShape& pulse) {
+    uint32_t color = pulse.colorBelow;
+    if (v > pulse.high)
+        color = pulse.colorAbove;
+    else if (v > pulse.low)
+        color = UiColorLerp(pulse.colorAbove, pulse.colorBelow, (v - pulse.high) / (pulse.low - pulse.high));
     return AsWithAlpha(color, AgentStatusPulseAlpha(phase));
 }
 

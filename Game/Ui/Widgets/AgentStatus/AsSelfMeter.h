@@ -19,26 +19,26 @@ namespace Ui::AgentStatus {
 
 // One meter's pulse: below the high threshold its rate rises linearly
 // from slow to fast at the low one.
-struct PulseSpec {
+struct PulseShape {
     float high, low;
     float slow, fast;  // cycles per second
     uint32_t colorAbove, colorBelow;
 };
-inline constexpr PulseSpec SELF_HEALTH_PULSE = {0.68f, 0.33f, 0.5f, 1.0f, 0xFFA6A4A3, 0xFFFFFFFF};
-inline constexpr PulseSpec SELF_ENDURANCE_PULSE = {0.2f, 0.2f, 1.0f, 1.0f, 0xFFFBF9F9, 0xFFFBF9F9};
+inline constexpr PulseShape SELF_HEALTH_PULSE = {0.68f, 0.33f, 0.5f, 1.0f, 0xFFA6A4A3, 0xFFFFFFFF};
+inline constexpr PulseShape SELF_ENDURANCE_PULSE = {0.2f, 0.2f, 1.0f, 1.0f, 0xFFFBF9F9, 0xFFFBF9F9};
 
 // The next phase after dt seconds at value v: at or below the high
 // threshold the pulse runs (a phase past 1 wraps, exactly 1 stays); above
 // it an idle pulse stays idle and a running one finishes at the slow rate
 // and stops at 0.
-float AgentStatusPulseStep(float phase, float v, float dt, const PulseSpec& spec);
+float AgentStatusPulseStep(float phase, float v, float dt, const PulseShape& pulse);
 // The opacity of a phase, 0..255: a triangle over the phase's fractional
 // part, 0 at its ends and 255 at the half. A negative phase is asserted
 // and answers 0.
 uint32_t AgentStatusPulseAlpha(float phase);
 // The pulse's colour at value v (blended between the thresholds) with the
 // phase's opacity as its alpha.
-uint32_t AgentStatusPulseColor(float v, float phase, const PulseSpec& spec);
+uint32_t AgentStatusPulseColor(float v, float phase, const PulseShape& pulse);
 
 // The art of a meter's band quad: its own texture, drawn with the two
 // shared ones.

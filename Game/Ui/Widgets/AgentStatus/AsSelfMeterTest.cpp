@@ -28,7 +28,7 @@ namespace {
 
 TEST(AsSelfMeterPulseTest, ThePhaseRunsBelowTheThresholdAndFinishesAboveIt) {
     struct Case {
-        const PulseSpec* spec;
+        const PulseShape* pulse;
         float phase, v, dt;
         float expected;
     };
@@ -45,7 +45,7 @@ TEST(AsSelfMeterPulseTest, ThePhaseRunsBelowTheThresholdAndFinishesAboveIt) {
         {&SELF_ENDURANCE_PULSE, 0, 0.21f, 0.25f, 0},
     };
     for (const Case& c : cases)
-        EXPECT_FLOAT_EQ(AgentStatusPulseStep(c.phase, c.v, c.dt, *c.spec), c.expected)
+        EXPECT_FLOAT_EQ(AgentStatusPulseStep(c.phase, c.v, c.dt, *c.pulse), c.expected)
             << c.phase << " at " << c.v << " for " << c.dt;
     // Between the thresholds the rate rises linearly: half way, 0.75.
     EXPECT_NEAR(AgentStatusPulseStep(0, 0.505f, 1, SELF_HEALTH_PULSE), 0.75f, 1e-5f);
@@ -62,7 +62,7 @@ TEST(AsSelfMeterPulseTest, TheOpacityIsATriangleOverThePhase) {
 
 TEST(AsSelfMeterPulseTest, TheColourBlendsBetweenTheThresholdsAndTakesThePulsesAlpha) {
     struct Case {
-        const PulseSpec* spec;
+        const PulseShape* pulse;
         float v, phase;
         uint32_t expected;
     };
@@ -76,7 +76,7 @@ TEST(AsSelfMeterPulseTest, TheColourBlendsBetweenTheThresholdsAndTakesThePulsesA
         {&SELF_ENDURANCE_PULSE, 0.1f, 0.25f, 0x80FBF9F9},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(AgentStatusPulseColor(c.v, c.phase, *c.spec), c.expected) << c.v;
+        EXPECT_EQ(AgentStatusPulseColor(c.v, c.phase, *c.pulse), c.expected) << c.v;
     // Half way each byte lies half way, rounded.
     const uint32_t middle = AgentStatusPulseColor(0.505f, 0.5f, SELF_HEALTH_PULSE);
     EXPECT_NEAR(static_cast<int>((middle >> 16) & 0xFF), 0xD3, 1);
