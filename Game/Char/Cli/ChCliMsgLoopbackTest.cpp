@@ -70,6 +70,17 @@ public:
         return plain;
     }
 
+    // The client's road from its hello into the game; what the map's load
+    // and the entry brought, deciphered.
+    std::vector<uint8_t> EnterGame() {
+        Exchange(CDemoMsgWriter(MSN_MSG_SEND_HELLO).String(u"hello").Byte(0).Byte(1));
+        Exchange(CDemoMsgWriter(MSN_MSG_SEND_READY));
+        std::vector<uint8_t> stream = Exchange(CDemoMsgWriter(MSN_MSG_SEND_MAP_LOADED));
+        const std::vector<uint8_t> entry = Exchange(CDemoMsgWriter(MSN_MSG_SEND_LOADED));
+        stream.insert(stream.end(), entry.begin(), entry.end());
+        return stream;
+    }
+
     // Waits until the server's next timed message falls due (at most the
     // time-out), lets it send, and answers what it sent, deciphered; empty
     // when nothing is timed any more.
@@ -148,11 +159,7 @@ TEST(ChCliMsgLoopbackTest, TheDemoServersStreamBuildsTheCharacterAndThePlayer) {
     Agent::AgMsgRegisterTables();
     CharClient::ChCliMsgRegisterTables();
     CChLoopTestServer server;
-    server.Exchange(CDemoMsgWriter(MSN_MSG_SEND_HELLO).String(u"hello").Byte(0).Byte(1));
-    server.Exchange(CDemoMsgWriter(MSN_MSG_SEND_READY));
-    std::vector<uint8_t> stream = server.Exchange(CDemoMsgWriter(MSN_MSG_SEND_MAP_LOADED));
-    const std::vector<uint8_t> entry = server.Exchange(CDemoMsgWriter(MSN_MSG_SEND_LOADED));
-    stream.insert(stream.end(), entry.begin(), entry.end());
+    const std::vector<uint8_t> stream = server.EnterGame();
 
     CLogCatcher log;
     const std::vector<uint16_t> ids = ChLoopTestDispatch(stream, &world);
@@ -195,11 +202,7 @@ TEST(ChCliMsgLoopbackTest, TheDemoServersHurtsDownAndDefeatTheCharacterUntilItRe
     // Three hurts: two of the amount and the rest.
     const unsigned amount = unsigned(maximum) * 2 / 5;
     CChLoopTestServer server(DemoWorldHurt{amount, 100, 0});
-    server.Exchange(CDemoMsgWriter(MSN_MSG_SEND_HELLO).String(u"hello").Byte(0).Byte(1));
-    server.Exchange(CDemoMsgWriter(MSN_MSG_SEND_READY));
-    std::vector<uint8_t> stream = server.Exchange(CDemoMsgWriter(MSN_MSG_SEND_MAP_LOADED));
-    const std::vector<uint8_t> entry = server.Exchange(CDemoMsgWriter(MSN_MSG_SEND_LOADED));
-    stream.insert(stream.end(), entry.begin(), entry.end());
+    const std::vector<uint8_t> stream = server.EnterGame();
     CLogCatcher log;
     ChLoopTestDispatch(stream, &world);
     CharClient::CCharacter* character = CharClientContext()->GetControlledCharacter();
