@@ -195,11 +195,14 @@ void CColliderCharacterSimpleClient::OnPlatformRemoved(IMovingPlatform* platform
         CColliderBase::OnPlatformRemoved(platform);
         return;
     }
+    // Only points held in the platform's own frame move to the world; a
+    // collider put on the platform by its section alone keeps a world point.
     const CPhysSectionFrame frame = platform->GetSectionFrame();
-    frame.TransformToWorld(&m_point);
+    if (m_point.GetSectionId() == frame.GetSectionId())
+        frame.TransformToWorld(&m_point);
     m_point.tag = 0;
     for (PhysPoint& point : m_path) {
-        if (point.tag & Point3f::TAG_SECTION) {
+        if (point.GetSectionId() == frame.GetSectionId()) {
             const uint32_t jump = point.tag & SIMPLE_CLIENT_TAG_JUMP;
             frame.TransformToWorld(&point);
             point.tag = jump;

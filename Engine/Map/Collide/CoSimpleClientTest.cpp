@@ -207,6 +207,25 @@ TEST_F(CoSimpleClientTest, StaysAwakeOnAnAwakePlatform) {
     platform->Destroy();
 }
 
+// A character put on a platform by its section alone still holds a world
+// point; the platform's removal leaves that point where it is.
+TEST_F(CoSimpleClientTest, APlatformsRemovalKeepsAWorldPointInPlace) {
+    CollideTest::CTestCollider* platform = m_world.Platform(&m_log, 7);
+    CColliderCharacterSimpleClient* character = Make(Game(30, 30, 0));
+    character->SetParentPlatform(7);
+    ASSERT_EQ(character->GetParentPlatform(), platform);
+    const Vec3 before = KitFoot(character);
+    CAssertCatcher asserts;
+    character->OnPlatformRemoved(platform);
+    EXPECT_TRUE(asserts.Texts().empty());
+    EXPECT_EQ(character->GetParentPlatform(), nullptr);
+    EXPECT_NEAR(KitFoot(character).x, before.x, 1e-4f);
+    EXPECT_NEAR(KitFoot(character).z, before.z, 1e-4f);
+    character->Destroy();
+    m_scene->Platforms().Unregister(platform);
+    platform->Destroy();
+}
+
 TEST_F(CoSimpleClientTest, MoveSpeedZeroNeitherWakesNorShrinksThePhantom) {
     CColliderCharacterSimpleClient* character = Make(Game(30, 30, 0));
     Steps(5);
