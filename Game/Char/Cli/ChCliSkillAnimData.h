@@ -12,6 +12,7 @@
 
 #include "Core/Collections/Array.h"
 #include "Game/Animation/AnimRecords.h"
+#include "Game/Char/Common/CharSkillbarCommon.h"
 
 #include <cstdint>
 
@@ -164,8 +165,8 @@ bool SkillAllowsMovement(const Content::ISkillDef* skillDef, const ISkillAnimati
 // The name of an order kind; an empty text (reported) past the last kind.
 const char16_t* COrderNameGet(uint32_t order);
 
-// What the skill-use check asks of the character, its profession and its
-// skill bar.
+// What the skill-use check asks of the character and its profession (and of
+// its skill bar, CharCommon::ISkillbarCommon).
 class ICharacterCommon {
 public:
     virtual bool IsJumpHeld() const = 0;
@@ -182,20 +183,6 @@ public:
 
 protected:
     ~IProfessionCommon() = default;
-};
-
-class ISkillbarCommon {
-public:
-    // The character's endurance covers the ability's endurance cost.
-    virtual bool HasEnduranceFor(const Content::ISkillDef* skillDef) const = 0;
-    // The profession can pay the ability's resource cost.
-    virtual bool CanPayCost(const Content::ISkillDef* skillDef) const = 0;
-    // The bar holds a skill the server queued.
-    virtual bool HasQueuedSkill() const = 0;
-    virtual bool IsRecharging(const Content::ISkillDef* skillDef) const = 0;
-
-protected:
-    ~ISkillbarCommon() = default;
 };
 
 // Whether the character may start the skill from the bar slot now. Null

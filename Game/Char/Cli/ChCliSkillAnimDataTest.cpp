@@ -5,6 +5,8 @@
 
 #include "Game/Char/Cli/ChCliSkillAnimData.h"
 
+#include "Game/Char/Common/CharSkillbarTestUtil.h"
+
 #include "Game/Content/ContentClasses.h"
 #include "Game/Content/ContentParserFixture.h"
 #include "Game/Content/ContentPool.h"
@@ -274,7 +276,7 @@ namespace {
 
 class CChCliSkillUseTestSources final : public CharCommon::ICharacterCommon,
                                         public CharCommon::IProfessionCommon,
-                                        public CharCommon::ISkillbarCommon {
+                                        public CharCommonTest::CTestSkillbar {
 public:
     bool IsJumpHeld() const override { return jumpHeld; }
     uint32_t GetAgentMovementState() const override { return movementState; }

@@ -4,9 +4,12 @@
 #include "Game/Char/Cli/ChCliCharacter.h"
 #include "Game/Char/Cli/ChCliContext.h"
 #include "Game/Char/Cli/ChCliSkillbarWorld.h"
+#include "Game/Char/Common/CharSkillPalette.h"
 
 #include "Core/Common/Assert.h"
 #include "Core/Platform/Common/Log.h"
+
+#include <cmath>
 
 namespace CharClient {
 
@@ -17,6 +20,7 @@ constexpr float SKILLBAR_APPROACH_SLACK = 32.0f;
 constexpr uint32_t SKILLBAR_POLL_MS = 40;
 constexpr uint32_t SKILLBAR_PENDING_RETRY_MS = 200;
 constexpr uint32_t SKILLBAR_PROFESSION_STATE_PALETTE = 5;
+constexpr uint32_t SKILLBAR_WEAPON_KIND_NONE = 23;
 
 // The refusals' texts by reason; the profession's reason names its resource.
 const char16_t* const s_skillbarRefusalTexts[] = {
@@ -104,11 +108,18 @@ float CSkillbar::GetOutOfRangeActivationTargetRadius() const {
     return target ? target->GetRadius() : 0.0f;
 }
 
-bool CSkillbar::GetSlotRecharge(CharCommon::SkillRecharge* out, uint32_t skillbarSlot) const {
+bool CSkillbar::GetSlotRecharge(SkillRecharge* out, uint32_t skillbarSlot) const {
     const Content::ISkillDef* skillDef = GetSlotSkill(skillbarSlot);
     ASSERTMSG(skillDef, "skillDef");
-    const bool recharging = skillDef && m_rechargeQueue.GetRecharge(skillDef, out);
+    CharCommon::SkillRechargeReport report;
+    const bool recharging = skillDef && m_rechargeQueue.Get(skillDef, &report);
     ASSERTMSG(!skillDef || recharging, "skillIsRecharging");
+    if (recharging && out) {
+        const double scale = m_rechargeQueue.GetRechargeRateScale();
+        out->remainingMs = report.remainingMs;
+        out->totalMs = static_cast<uint32_t>(std::lround(report.totalUnscaledMs / scale));
+        out->progress = 1.0f - CharCommon::SkillRechargeRemainingFraction(report);
+    }
     return recharging;
 }
 
@@ -118,7 +129,7 @@ const Content::ISkillDef* CSkillbar::GetSlotSkill(uint32_t skillbarSlot) const {
 }
 
 float CSkillbar::GetTimedLockProgress() {
-    const uint32_t elapsed = ChCliAgentTimeMs() - m_timedLockStartMs;
+    const uint32_t elapsed = CharAgentTimeMs() - m_timedLockStartMs;
     if (elapsed < m_timedLockDurationMs)
         return static_cast<float>(elapsed) / static_cast<float>(m_timedLockDurationMs);
     m_timedLockStartMs = 0;
@@ -133,12 +144,12 @@ bool CSkillbar::IsActivationInputPressed(uint32_t skillbarSlot) const {
 
 bool CSkillbar::IsSlotRecharging(uint32_t skillbarSlot) const {
     const Content::ISkillDef* skillDef = GetSlotSkill(skillbarSlot);
-    return skillDef && m_rechargeQueue.GetRecharge(skillDef, nullptr);
+    return skillDef && m_rechargeQueue.IsRecharging(skillDef);
 }
 
 bool CSkillbar::IsSkillReady(const Content::ISkillDef* skillDef) const {
     ASSERTMSG(skillDef, "skillDef");
-    return skillDef && !m_rechargeQueue.GetRecharge(skillDef, nullptr);
+    return skillDef && !m_rechargeQueue.IsRecharging(skillDef);
 }
 
 uint32_t CSkillbar::TakeHeldSlot() {
@@ -187,7 +198,7 @@ int32_t CSkillbar::CheckActivation(const Content::ISkillDef* skillDef, IAgent* t
         if (!pvpMap && m_world->ControlledIsInCombat())
             return SKILLBAR_REFUSED_IN_COMBAT;
     }
-    if (m_rechargeQueue.GetRecharge(skillDef, nullptr))
+    if (m_rechargeQueue.IsRecharging(skillDef))
         return SKILLBAR_REFUSED_RECHARGING;
     if (!m_world->OwnerHasProfessionResource(skillDef))
         return SKILLBAR_REFUSED_PROFESSION;
@@ -371,24 +382,29 @@ void CSkillbar::RemoveNotify(ISkillbarNotify* notify) {
     ASSERTMSG(removed, "iterator.IsValid()");
 }
 
+const Content::ISkillDef* CSkillbar::PaletteSkill(const Content::ISkillPaletteDef* skillPaletteDef,
+                                                uint32_t skillbarSlot) const {
+    return skillPaletteDef ? CharCommon::SkillPaletteGetSlotSkill(skillPaletteDef, skillbarSlot, *this) : nullptr;
+}
+
 const Content::ISkillDef* CSkillbar::ChooseSlotSkill(uint32_t skillbarSlot) const {
     SkillbarSlotSources sources;
     m_world->OwnerGetSlotSources(skillbarSlot, &sources);
     if (m_world->OwnerIsPlayer() && m_world->OwnerIsDowned())
-        return sources.downed;
+        return PaletteSkill(sources.downedPalette, skillbarSlot);
     if (sources.transformed && skillbarSlot <= CHAR_SKILLBAR_SLOT_ELITE)
-        return sources.transformation;
+        return PaletteSkill(sources.transformationPalette, skillbarSlot);
     if (skillbarSlot == CHAR_SKILLBAR_SLOT_PET && sources.hasPetSkills)
-        return sources.pet;
-    if (!sources.transformationFlagBit3 && sources.hasProfessionPalette &&
+        return PaletteSkill(sources.petPalette, skillbarSlot);
+    if (!sources.transformationFlagBit3 && sources.professionPalette &&
         (SkillbarSlotIsProfession(skillbarSlot) ||
          m_world->OwnerGetProfessionState() == SKILLBAR_PROFESSION_STATE_PALETTE))
-        return sources.professionPalette;
+        return PaletteSkill(sources.professionPalette, skillbarSlot);
     if (skillbarSlot == CHAR_SKILLBAR_SLOT_REACTION)
         return m_serverSlot10Skill;
     if (SkillbarSlotIsProfession(skillbarSlot) && !sources.transformationFlagBit3)
         return sources.profession;
-    return sources.equipment;
+    return CharCommon::SkillbarGetSlotSkill(skillbarSlot, *this);
 }
 
 void CSkillbar::ChangeSlotSkill(uint32_t skillbarSlot, const Content::ISkillDef* skillDef) {
@@ -435,9 +451,12 @@ void CSkillbar::SetMessagePair(const Content::ISkillDef* skillDef, uint32_t valu
 void CSkillbar::UpdateRecharge(const Content::ISkillDef* skillDef, uint32_t remainingMs, uint32_t totalMs) {
     if (!skillDef)
         return;
-    if (!m_rechargeQueue.Update(skillDef, remainingMs, totalMs))
+    if (remainingMs > totalMs) {
         LogMsg(LOG_SEVERITY_ERROR, "Skill bar: recharge of %u of %u ms not applied: remainingUnscaledMs <= totalUnscaledMs",
                remainingMs, totalMs);
+        return;
+    }
+    m_rechargeQueue.Set(skillDef, remainingMs, totalMs);
 }
 
 void CSkillbar::SetSlotPending(uint32_t skillbarSlot, bool on) {
@@ -469,22 +488,116 @@ void CSkillbar::SetSlotOrdered(uint32_t skillbarSlot, bool on) {
 }
 
 void CSkillbar::SetRechargeRateScale(float rateScale) {
-    const float previous = m_rechargeQueue.GetRateScale();
+    const float previous = m_rechargeQueue.GetRechargeRateScale();
     if (rateScale == previous)
         return;
-    if (!m_rechargeQueue.SetRateScale(rateScale)) {
+    // A scale of 0 or one that is not finite would never end a recharge or
+    // end all at once: the old scale stays.
+    if (!(rateScale > 0.0f) || !std::isfinite(rateScale)) {
         LogMsg(LOG_SEVERITY_ERROR, "Skill bar: recharge rate scale %g not applied: rechargeRateScale > 0.0f",
                static_cast<double>(rateScale));
         return;
     }
+    m_rechargeQueue.SetRechargeRateScale(rateScale);
     m_notifyList.NotifyAll(&ISkillbarNotify::OnRechargeRateScaleChanged, m_ownerCharacter, previous);
 }
 
 void CSkillbar::StartTimedLock(uint32_t durationMs) {
-    m_timedLockStartMs = ChCliAgentTimeMs();
+    m_timedLockStartMs = CharAgentTimeMs();
     m_timedLockDurationMs = durationMs;
     if (durationMs)
         m_notifyList.NotifyAll(&ISkillbarNotify::OnTimedLockStarted, m_ownerCharacter);
+}
+
+const Content::ISkillPaletteDef* CSkillbar::ItemPalette(uint32_t item) const {
+    const Content::IItemDef* itemDef = m_world->OwnerGetItem(item);
+    return itemDef ? CharCommon::ItemGetSkillPalette(itemDef) : nullptr;
+}
+
+uint32_t CSkillbar::ItemWeaponKind(uint32_t item) const {
+    const Content::IItemDef* itemDef = m_world->OwnerGetItem(item);
+    return itemDef ? CharCommon::ItemGetWeaponKind(itemDef) : SKILLBAR_WEAPON_KIND_NONE;
+}
+
+bool CSkillbar::HasEnduranceFor(const Content::ISkillDef* skillDef) const {
+    return m_world->OwnerHasEnduranceForSkill(skillDef);
+}
+
+bool CSkillbar::CanPayCost(const Content::ISkillDef* skillDef) const {
+    return m_world->OwnerHasProfessionResource(skillDef);
+}
+
+uint32_t CSkillbar::GetSkillMode() const {
+    return m_world->OwnerGetSkillMode();
+}
+
+uint32_t CSkillbar::GetLevel() const {
+    return m_world->OwnerGetLevel();
+}
+
+uint32_t CSkillbar::GetDisplayLevel() const {
+    return m_world->OwnerGetDisplayLevel();
+}
+
+uint32_t CSkillbar::IsCompetitive() const {
+    return m_world->CompetitiveGetState();
+}
+
+const Content::ISkillPaletteDef* CSkillbar::GetItemPalette() const {
+    return ItemPalette(SKILLBAR_ITEM_EXTRA);
+}
+
+const Content::ISkillPaletteDef* CSkillbar::GetHand1Palette() const {
+    return ItemPalette(SKILLBAR_ITEM_HAND_1);
+}
+
+uint32_t CSkillbar::GetHand1WeaponKind() const {
+    return ItemWeaponKind(SKILLBAR_ITEM_HAND_1);
+}
+
+const Content::ISkillPaletteDef* CSkillbar::GetHand2Palette() const {
+    return ItemPalette(SKILLBAR_ITEM_HAND_2);
+}
+
+uint32_t CSkillbar::GetHand2WeaponKind() const {
+    return ItemWeaponKind(SKILLBAR_ITEM_HAND_2);
+}
+
+uint32_t CSkillbar::GetCoreStatsKind() const {
+    return m_world->OwnerGetCoreStatsKind();
+}
+
+uint32_t CSkillbar::GetProfessionState() const {
+    return m_world->OwnerGetProfessionState();
+}
+
+uint32_t CSkillbar::GetStateCount() const {
+    return m_world->OwnerGetSkillChainCount();
+}
+
+const Content::ISkillDef* CSkillbar::GetStateKind() const {
+    return m_world->OwnerGetSkillChainSkill();
+}
+
+const Content::ISkillPaletteDef* CSkillbar::GetSlotPalette(uint32_t skillbarSlot) const {
+    ASSERTMSG(skillbarSlot <= CHAR_SKILLBAR_SLOT_ELITE, "skillbarSlot <= CHAR_SKILLBAR_SLOT_ELITE");
+    return skillbarSlot <= CHAR_SKILLBAR_SLOT_ELITE ? m_world->OwnerGetSlotPalette(skillbarSlot) : nullptr;
+}
+
+bool CSkillbar::HasBuff(const Content::ISkillDef* buffSkillDef) const {
+    return m_world->OwnerHasBuff(buffSkillDef);
+}
+
+bool CSkillbar::IsDemoSkillbar() const {
+    return m_world->OwnerIsDemoSkillbar();
+}
+
+bool CSkillbar::IsSkillKnown(const Content::ISkillDef* skillDef) const {
+    return m_world->OwnerIsSkillKnown(skillDef);
+}
+
+bool CSkillbar::MeetsRequirement(const Content::ITraitDef* traitDef) const {
+    return m_world->OwnerMeetsRequirement(traitDef);
 }
 
 }  // namespace CharClient

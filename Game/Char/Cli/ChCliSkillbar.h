@@ -12,7 +12,8 @@
 #include "Game/Agent/AgAgent.h"
 #include "Game/Agent/AgTimer.h"
 #include "Game/Char/ConstChar.h"
-#include "Game/Char/Cli/ChCliSkillRecharge.h"
+#include "Game/Char/Common/CharSkillRecharge.h"
+#include "Game/Char/Common/CharSkillbarCommon.h"
 
 #include <cfloat>
 #include <cstdint>
@@ -22,6 +23,14 @@ class ISkillDef;
 }
 
 namespace CharClient {
+
+// One skill's recharge as the bar's slots show it, in scaled milliseconds.
+struct SkillRecharge {
+    uint32_t remainingMs;
+    uint32_t totalMs;
+    // 0 at the start of the recharge, 1 at its end (1 for a total of 0).
+    float progress;
+};
 
 class CCharacter;
 class ISkillbarWorld;
@@ -85,7 +94,9 @@ protected:
     ~ISkillbarNotify() = default;
 };
 
-class CSkillbar final : public Agent::CAgentTimer {
+// The bar answers the palette rules' queries (CharCommon::ISkillbarCommon)
+// from its own state and its world.
+class CSkillbar final : public Agent::CAgentTimer, public CharCommon::ISkillbarCommon {
 public:
     // The world answers for the modules around the bar; both outlive it.
     CSkillbar(CCharacter* owner, ISkillbarWorld* world);
@@ -104,9 +115,9 @@ public:
     float GetOutOfRangeActivationTargetRadius() const;
     CCharacter* GetOwnerCharacter() const { return m_ownerCharacter; }
     // False, with out untouched, when the slot's skill is not recharging.
-    bool GetSlotRecharge(CharCommon::SkillRecharge* out, uint32_t skillbarSlot) const;
-    float GetRechargeRateScale() const { return m_rechargeQueue.GetRateScale(); }
-    const Content::ISkillDef* GetSlotSkill(uint32_t skillbarSlot) const;
+    bool GetSlotRecharge(SkillRecharge* out, uint32_t skillbarSlot) const;
+    float GetRechargeRateScale() const { return m_rechargeQueue.GetRechargeRateScale(); }
+    const Content::ISkillDef* GetSlotSkill(uint32_t skillbarSlot) const override;
     // 1 without a lock; the lock ends (and is forgotten) once its time passed.
     float GetTimedLockProgress();
     bool IsActivationInputPressed(uint32_t skillbarSlot) const;
@@ -163,11 +174,43 @@ public:
     // The out-of-range activation's poll.
     void OnTimer() override;
 
+    // The palette rules' queries.
+    bool HasEnduranceFor(const Content::ISkillDef* skillDef) const override;
+    bool CanPayCost(const Content::ISkillDef* skillDef) const override;
+    bool HasQueuedSkill() const override { return HasServerSlot10Skill(); }
+    bool IsRecharging(const Content::ISkillDef* skillDef) const override { return m_rechargeQueue.IsRecharging(skillDef); }
+    uint32_t GetSkillMode() const override;
+    uint32_t GetLevel() const override;
+    uint32_t GetDisplayLevel() const override;
+    uint32_t IsCompetitive() const override;
+    const Content::ISkillPaletteDef* GetItemPalette() const override;
+    const Content::ISkillPaletteDef* GetHand1Palette() const override;
+    uint32_t GetHand1WeaponKind() const override;
+    const Content::ISkillPaletteDef* GetHand2Palette() const override;
+    uint32_t GetHand2WeaponKind() const override;
+    uint32_t GetCoreStatsKind() const override;
+    uint32_t GetProfessionState() const override;
+    uint32_t GetStateCount() const override;
+    const Content::ISkillDef* GetStateKind() const override;
+    // Slots 0..4: the skill manager's choice; others assert, null.
+    const Content::ISkillPaletteDef* GetSlotPalette(uint32_t skillbarSlot) const override;
+    bool HasBuff(const Content::ISkillDef* buffSkillDef) const override;
+    // The character's own bar never reads flagged palettes.
+    bool AllowsFlaggedPalettes() const override { return false; }
+    bool IsDemoSkillbar() const override;
+    bool IsSkillKnown(const Content::ISkillDef* skillDef) const override;
+    bool MeetsRequirement(const Content::ITraitDef* traitDef) const override;
+
 private:
     static bool SlotBit(uint32_t mask, uint32_t skillbarSlot);
     uint32_t SkillFlags(const Content::ISkillDef* skillDef) const;
     bool HasSkillFlag(uint32_t skillbarSlot, uint32_t flag) const;
     const Content::ISkillDef* ChooseSlotSkill(uint32_t skillbarSlot) const;
+    // The skill a palette gives a slot (null for no palette).
+    const Content::ISkillDef* PaletteSkill(const Content::ISkillPaletteDef* skillPaletteDef,
+                                           uint32_t skillbarSlot) const;
+    const Content::ISkillPaletteDef* ItemPalette(uint32_t item) const;
+    uint32_t ItemWeaponKind(uint32_t item) const;
     void ChangeSlotSkill(uint32_t skillbarSlot, const Content::ISkillDef* skillDef);
     // The refusal's reason, or -1 when the skill may be activated.
     int32_t CheckActivation(const Content::ISkillDef* skillDef, IAgent* target) const;

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 // Inside the module's namespace, with no using-directive: the tests share
@@ -22,7 +23,8 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-constexpr uint32_t SKILLBAR_TEST_MAIN = CHAR_SKILLBAR_SLOT_MAIN_1;
+// A slot the skill manager's palette fills.
+constexpr uint32_t SKILLBAR_TEST_MAIN = CHAR_SKILLBAR_SLOT_UTILITY_1;
 
 class ChCliSkillbarTest : public ::testing::Test {
 protected:
@@ -39,9 +41,9 @@ protected:
         static char s_owner;
         return reinterpret_cast<CCharacter*>(&s_owner);
     }
-    // Puts a skill with flags and range in a slot through the equipment.
+    // Puts a skill with flags and range in a slot through its palette.
     void Equip(uint32_t slot, const Content::ISkillDef* skill, uint32_t flags = 0, float range = 0.0f) {
-        m_world.sources[slot].equipment = skill;
+        m_world.Choose(slot, skill);
         m_world.flags[skill] = flags;
         m_world.ranges[skill] = range;
         m_bar->RefreshSlots();
@@ -80,43 +82,92 @@ TEST_F(ChCliSkillbarTest, MaxRangeIsTheLargestSlotRange) {
     EXPECT_EQ(m_bar->GetMaxSkillRange(), 900.0f);
 }
 
-// Which source fills a slot, the first rule that applies.
+// Which source fills a slot, the first rule that applies; each palette
+// gives the slot the skill its entries name.
 TEST_F(ChCliSkillbarTest, SlotSkillFollowsTheFirstRuleThatApplies) {
+    struct Palettes {
+        CTestPalette downed, transformation{10}, pet, profession;
+    };
     struct Case {
         const char* name;
         uint32_t slot;
-        void (*setUp)(SkillbarSlotSources&, CTestWorld&);
+        void (*setUp)(SkillbarSlotSources&, CTestWorld&, Palettes&, uint32_t slot);
         uint32_t expected;  // skill index; 0 for none
     };
     const Case cases[] = {
-        {"downed player takes the downed palette", 5,
-         [](SkillbarSlotSources& s, CTestWorld& w) { w.isDowned = true; s.downed = Skill(9); s.equipment = Skill(1); }, 9},
-        {"downed creature keeps its equipment", 5,
-         [](SkillbarSlotSources& s, CTestWorld& w) { w.isDowned = true; w.isPlayer = false; s.downed = Skill(9); s.equipment = Skill(1); }, 1},
-        {"transformation fills slots 0..4", 4,
-         [](SkillbarSlotSources& s, CTestWorld&) { s.transformed = true; s.transformation = Skill(2); s.equipment = Skill(1); }, 2},
-        {"transformation leaves weapon slots", 5,
-         [](SkillbarSlotSources& s, CTestWorld&) { s.transformed = true; s.transformation = Skill(2); s.equipment = Skill(1); }, 1},
+        {"downed player takes the downed palette", 2,
+         [](SkillbarSlotSources& s, CTestWorld& w, Palettes& p, uint32_t slot) {
+             w.isDowned = true; p.downed.Give(slot, Skill(9)); s.downedPalette = &p.downed; w.Choose(slot, Skill(1)); }, 9},
+        {"downed creature keeps its own palette", 2,
+         [](SkillbarSlotSources& s, CTestWorld& w, Palettes& p, uint32_t slot) {
+             w.isDowned = true; w.isPlayer = false; p.downed.Give(slot, Skill(9)); s.downedPalette = &p.downed;
+             w.Choose(slot, Skill(1)); }, 1},
+        {"downed palette without the slot leaves it empty", 2,
+         [](SkillbarSlotSources& s, CTestWorld& w, Palettes& p, uint32_t) {
+             w.isDowned = true; p.downed.Give(0, Skill(9)); s.downedPalette = &p.downed; w.Choose(2, Skill(1)); }, 0},
+        {"transformation fills slots 0..4 by the transformed slots", 4,
+         [](SkillbarSlotSources& s, CTestWorld& w, Palettes& p, uint32_t slot) {
+             s.transformed = true; p.transformation.Give(slot, Skill(2)); s.transformationPalette = &p.transformation;
+             w.Choose(slot, Skill(1)); }, 2},
+        {"transformation leaves the other slots", 12,
+         [](SkillbarSlotSources& s, CTestWorld&, Palettes& p, uint32_t slot) {
+             s.transformed = true; p.transformation.Give(0, Skill(2)); s.transformationPalette = &p.transformation;
+             s.profession = Skill(5); (void)slot; }, 5},
         {"pet skills fill slot 11", 11,
-         [](SkillbarSlotSources& s, CTestWorld&) { s.hasPetSkills = true; s.pet = Skill(3); s.equipment = Skill(1); }, 3},
+         [](SkillbarSlotSources& s, CTestWorld&, Palettes& p, uint32_t slot) {
+             s.hasPetSkills = true; p.pet.Give(slot, Skill(3)); s.petPalette = &p.pet; }, 3},
         {"profession palette fills 12..15", 13,
-         [](SkillbarSlotSources& s, CTestWorld&) { s.hasProfessionPalette = true; s.professionPalette = Skill(4); s.profession = Skill(5); }, 4},
-        {"profession palette in state 5 fills any slot", 6,
-         [](SkillbarSlotSources& s, CTestWorld& w) { w.professionState = 5; s.hasProfessionPalette = true; s.professionPalette = Skill(4); s.equipment = Skill(1); }, 4},
+         [](SkillbarSlotSources& s, CTestWorld&, Palettes& p, uint32_t slot) {
+             p.profession.Give(slot, Skill(4)); s.professionPalette = &p.profession; s.profession = Skill(5); }, 4},
+        {"profession palette in state 5 fills any slot", 3,
+         [](SkillbarSlotSources& s, CTestWorld& w, Palettes& p, uint32_t slot) {
+             w.professionState = 5; p.profession.Give(slot, Skill(4)); s.professionPalette = &p.profession;
+             w.Choose(slot, Skill(1)); }, 4},
         {"transformation bit 3 passes over the palette", 13,
-         [](SkillbarSlotSources& s, CTestWorld&) { s.transformationFlagBit3 = true; s.hasProfessionPalette = true; s.professionPalette = Skill(4); s.profession = Skill(5); s.equipment = Skill(1); }, 1},
+         [](SkillbarSlotSources& s, CTestWorld&, Palettes& p, uint32_t slot) {
+             s.transformationFlagBit3 = true; p.profession.Give(slot, Skill(4)); s.professionPalette = &p.profession;
+             s.profession = Skill(5); }, 0},
         {"profession skill without palette", 12,
-         [](SkillbarSlotSources& s, CTestWorld&) { s.profession = Skill(5); s.equipment = Skill(1); }, 5},
-        {"reaction slot ignores the equipment", 10,
-         [](SkillbarSlotSources& s, CTestWorld&) { s.equipment = Skill(1); }, 0},
+         [](SkillbarSlotSources& s, CTestWorld&, Palettes&, uint32_t) { s.profession = Skill(5); }, 5},
+        {"reaction slot has no palette", 10,
+         [](SkillbarSlotSources&, CTestWorld& w, Palettes&, uint32_t) { w.Choose(0, Skill(1)); }, 0},
+        {"the skill manager's palette fills slots 0..4", 0,
+         [](SkillbarSlotSources&, CTestWorld& w, Palettes&, uint32_t slot) { w.Choose(slot, Skill(1)); }, 1},
+        {"a skill the owner does not know stays off", 0,
+         [](SkillbarSlotSources&, CTestWorld& w, Palettes&, uint32_t slot) {
+             w.Choose(slot, Skill(1)); w.unknown[Skill(1)] = true; }, 0},
+        {"no weapon in hand: no weapon skills", 5,
+         [](SkillbarSlotSources&, CTestWorld& w, Palettes&, uint32_t) { w.Choose(0, Skill(1)); }, 0},
     };
     for (const Case& c : cases) {
         CTestWorld world;
-        c.setUp(world.sources[c.slot], world);
+        Palettes palettes;
+        c.setUp(world.sources[c.slot], world, palettes, c.slot);
         CSkillbar bar(Owner(), &world);
         bar.RefreshSlots();
         EXPECT_EQ(bar.GetSlotSkill(c.slot), c.expected ? Skill(c.expected) : nullptr) << c.name;
     }
+}
+
+// The bar answers the palette rules from its own state and its world.
+TEST_F(ChCliSkillbarTest, TheBarAnswersThePaletteRules) {
+    Equip(SKILLBAR_TEST_MAIN, Skill(1));
+    const CharCommon::ISkillbarCommon& common = *m_bar;
+    EXPECT_EQ(common.GetSlotSkill(SKILLBAR_TEST_MAIN), Skill(1));
+    EXPECT_EQ(common.GetSlotPalette(SKILLBAR_TEST_MAIN), &m_world.slotPalettes[SKILLBAR_TEST_MAIN]);
+    EXPECT_EQ(common.GetHand1Palette(), nullptr);
+    EXPECT_EQ(common.GetHand1WeaponKind(), 23u);
+    EXPECT_EQ(common.GetHand2WeaponKind(), 23u);
+    EXPECT_FALSE(common.AllowsFlaggedPalettes());
+    EXPECT_FALSE(common.HasQueuedSkill());
+    EXPECT_FALSE(common.IsRecharging(Skill(1)));
+    m_bar->UpdateRecharge(Skill(1), 10, 20);
+    EXPECT_TRUE(common.IsRecharging(Skill(1)));
+    m_bar->SetServerSlot10Skill(Skill(2), nullptr);
+    EXPECT_TRUE(common.HasQueuedSkill());
+    CAssertCatcher asserts;
+    EXPECT_EQ(common.GetSlotPalette(5), nullptr);
+    EXPECT_TRUE(asserts.Saw("skillbarSlot <= CHAR_SKILLBAR_SLOT_ELITE"));
 }
 
 // The ready call is for the controlled player's bar only; on another it
@@ -131,7 +182,7 @@ TEST_F(ChCliSkillbarTest, ReadyFillsOnlyTheControlledPlayersBar) {
     CCharacter* playerCharacter = context->CreateCharacter(&playerAgent);
     CCharacter* monster = context->CreateCharacter(&monsterAgent);
     ASSERT_TRUE(playerCharacter && monster);
-    m_world.sources[SKILLBAR_TEST_MAIN].equipment = Skill(1);
+    m_world.Choose(SKILLBAR_TEST_MAIN, Skill(1));
     {
         CSkillbar playerBar(playerCharacter, &m_world);
         CSkillbar monsterBar(monster, &m_world);
@@ -145,7 +196,7 @@ TEST_F(ChCliSkillbarTest, ReadyFillsOnlyTheControlledPlayersBar) {
         playerBar.OnControlledCharacterReady();
         EXPECT_EQ(playerBar.GetSlotSkill(SKILLBAR_TEST_MAIN), Skill(1));
         context->SetControlledPlayer(nullptr);
-        m_world.sources[SKILLBAR_TEST_MAIN].equipment = Skill(2);
+        m_world.Choose(SKILLBAR_TEST_MAIN, Skill(2));
         {
             CAssertCatcher asserts;
             playerBar.OnControlledCharacterReady();
@@ -171,9 +222,9 @@ TEST_F(ChCliSkillbarTest, RefreshRaisesEventsOnlyForChangedSlots) {
     Equip(SKILLBAR_TEST_MAIN, Skill(1));
     m_bar->RefreshSlots();
     EXPECT_TRUE(m_listener.events.empty());
-    m_world.sources[SKILLBAR_TEST_MAIN].equipment = Skill(2);
+    m_world.Choose(SKILLBAR_TEST_MAIN, Skill(2));
     m_bar->RefreshSlots();
-    EXPECT_EQ(m_listener.events, (Strings{"replaced 5 s1", "changed 5 s1"}));
+    EXPECT_EQ(m_listener.events, (Strings{"replaced 1 s1", "changed 1 s1"}));
 }
 
 TEST_F(ChCliSkillbarTest, HeldSlotLosesItsHoldBeforeTheChangeEvents) {
@@ -181,10 +232,10 @@ TEST_F(ChCliSkillbarTest, HeldSlotLosesItsHoldBeforeTheChangeEvents) {
     m_bar->ActivateSlot(SKILLBAR_TEST_MAIN, nullptr);
     ASSERT_TRUE(m_bar->IsActivationInputPressed(SKILLBAR_TEST_MAIN));
     Clear();
-    m_world.sources[SKILLBAR_TEST_MAIN].equipment = Skill(2);
+    m_world.Choose(SKILLBAR_TEST_MAIN, Skill(2));
     m_bar->RefreshSlots();
     EXPECT_FALSE(m_bar->IsActivationInputPressed(SKILLBAR_TEST_MAIN));
-    EXPECT_EQ(m_listener.events, (Strings{"cancelled 5", "replaced 5 s1", "changed 5 s1"}));
+    EXPECT_EQ(m_listener.events, (Strings{"cancelled 1", "replaced 1 s1", "changed 1 s1"}));
 }
 
 // A refused click posts its text on channel 1 as kind 6, reports its reason
@@ -219,7 +270,7 @@ TEST_F(ChCliSkillbarTest, RefusedActivationReportsItsReason) {
     };
     for (const Case& c : cases) {
         CTestWorld world;
-        world.sources[SKILLBAR_TEST_MAIN].equipment = Skill(1);
+        world.Choose(SKILLBAR_TEST_MAIN, Skill(1));
         world.flags[Skill(1)] = c.flags;
         CTestListener listener;
         listener.owner = Owner();
@@ -241,14 +292,14 @@ TEST_F(ChCliSkillbarTest, OutOfCombatSkillsAreFreeOnCompetitiveMaps) {
     // Competitive play, guild battle, world and the three home maps.
     for (uint32_t mapType : {2u, 3u, 9u, 10u, 11u, 12u}) {
         CTestWorld world;
-        world.sources[SKILLBAR_TEST_MAIN].equipment = Skill(1);
+        world.Choose(SKILLBAR_TEST_MAIN, Skill(1));
         world.flags[Skill(1)] = SKILLBAR_SKILL_FLAG_PVE_OUT_OF_COMBAT | SKILLBAR_SKILL_FLAG_INSTANT;
         world.inCombat = true;
         world.mapType = mapType;
         CSkillbar bar(Owner(), &world);
         bar.RefreshSlots();
         bar.ActivateSlot(SKILLBAR_TEST_MAIN, nullptr);
-        EXPECT_EQ(world.calls, Strings{"order s1 at none slot 5"}) << mapType;
+        EXPECT_EQ(world.calls, Strings{"order s1 at none slot 1"}) << mapType;
     }
 }
 
@@ -263,15 +314,15 @@ TEST_F(ChCliSkillbarTest, ActivationOutcomesBySkillKind) {
         bool pending;
     };
     const Case cases[] = {
-        {"ordinary skill is ordered and pending", Skill(1), 0, false, {"pending 5", "requested 5 none"},
-         {"order s1 at none slot 5"}, true},
-        {"instant skill is not pending", Skill(1), SKILLBAR_SKILL_FLAG_INSTANT, false, {"requested 5 none"},
-         {"order s1 at none slot 5"}, false},
+        {"ordinary skill is ordered and pending", Skill(1), 0, false, {"pending 1", "requested 1 none"},
+         {"order s1 at none slot 1"}, true},
+        {"instant skill is not pending", Skill(1), SKILLBAR_SKILL_FLAG_INSTANT, false, {"requested 1 none"},
+         {"order s1 at none slot 1"}, false},
         {"ground-targeted skill starts targeting", Skill(1), SKILLBAR_SKILL_FLAG_GROUND_TARGETED, false,
-         {"ground 5 s1", "requested 5 none"}, {}, false},
+         {"ground 1 s1", "requested 1 none"}, {}, false},
         {"dead owner does not target the ground", Skill(1), SKILLBAR_SKILL_FLAG_GROUND_TARGETED, true,
-         {"requested 5 none"}, {}, false},
-        {"empty slot is held, nothing ordered", nullptr, 0, false, {"requested 5 none"}, {}, false},
+         {"requested 1 none"}, {}, false},
+        {"empty slot is held, nothing ordered", nullptr, 0, false, {"requested 1 none"}, {}, false},
     };
     for (const Case& c : cases) {
         Equip(SKILLBAR_TEST_MAIN, c.skill, c.flags);
@@ -302,8 +353,8 @@ TEST_F(ChCliSkillbarTest, ActivatingAnotherSlotAbortsTheHeldOne) {
     m_bar->ActivateSlot(SKILLBAR_TEST_MAIN, nullptr);
     Clear();
     m_bar->ActivateSlot(SKILLBAR_TEST_MAIN + 1, nullptr);
-    EXPECT_EQ(m_listener.events, (Strings{"released 5", "requested 6 none"}));
-    EXPECT_EQ(m_world.calls, (Strings{"end input", "order s2 at none slot 6"}));
+    EXPECT_EQ(m_listener.events, (Strings{"released 1", "requested 2 none"}));
+    EXPECT_EQ(m_world.calls, (Strings{"end input", "order s2 at none slot 2"}));
     EXPECT_TRUE(m_bar->IsActivationInputPressed(SKILLBAR_TEST_MAIN + 1));
 }
 
@@ -313,8 +364,8 @@ TEST_F(ChCliSkillbarTest, ReleaseHandsTheHeldSlotToTheOrders) {
     m_bar->ActivateSlot(SKILLBAR_TEST_MAIN, nullptr);
     Clear();
     m_bar->ReleaseActivationInput(&target);
-    EXPECT_EQ(m_world.calls, (Strings{"release at 21 slot 5", "end input"}));
-    EXPECT_EQ(m_listener.events, (Strings{"pending 5", "released 5"}));
+    EXPECT_EQ(m_world.calls, (Strings{"release at 21 slot 1", "end input"}));
+    EXPECT_EQ(m_listener.events, (Strings{"pending 1", "released 1"}));
     EXPECT_FALSE(m_bar->IsActivationInputPressed(SKILLBAR_TEST_MAIN));
     // Aborting a held ground-targeted slot does nothing.
     m_bar->ActivateSlot(SKILLBAR_TEST_MAIN, nullptr);
@@ -337,7 +388,7 @@ protected:
 TEST_F(ChCliSkillbarApproachTest, WithoutThePreferenceTheSkillIsOrderedAtOnce) {
     m_target.m_position = {5000.0f, 0.0f, 0.0f};
     m_bar->ActivateSlot(SKILLBAR_TEST_MAIN, &m_target);
-    EXPECT_EQ(m_world.calls, Strings{"order s1 at 33 slot 5"});
+    EXPECT_EQ(m_world.calls, Strings{"order s1 at 33 slot 1"});
     EXPECT_EQ(m_bar->GetOutOfRangeActivationSlot(), CHAR_SKILLBAR_SLOTS);
 }
 
@@ -366,7 +417,7 @@ TEST_F(ChCliSkillbarApproachTest, ThePollWaitsFor32UnitsOfSlack) {
     EXPECT_EQ(m_bar->GetDueTime(), 80u);
     m_target.m_position = {618.0f, 0.0f, 0.0f};
     m_clock.AdvanceTo(80);
-    EXPECT_EQ(m_world.calls, Strings{"order s1 at 33 slot 5"});
+    EXPECT_EQ(m_world.calls, Strings{"order s1 at 33 slot 1"});
     EXPECT_TRUE(m_bar->IsSlotPending(SKILLBAR_TEST_MAIN));
     // Pending again while pending: the poll comes back in 200 ms.
     m_bar->SetSlotPending(SKILLBAR_TEST_MAIN, true);
@@ -374,7 +425,7 @@ TEST_F(ChCliSkillbarApproachTest, ThePollWaitsFor32UnitsOfSlack) {
     // The order starts: the approach ends and the slot is no longer pending.
     Clear();
     m_bar->SetSlotOrdered(SKILLBAR_TEST_MAIN, true);
-    EXPECT_EQ(m_listener.events, (Strings{"out of range was 5 33 huge", "ordered 5", "pending 5"}));
+    EXPECT_EQ(m_listener.events, (Strings{"out of range was 1 33 huge", "ordered 1", "pending 1"}));
     EXPECT_EQ(m_world.calls, (Strings{"unwatch 33", "chase none"}));
     EXPECT_TRUE(m_bar->IsSlotOrdered(SKILLBAR_TEST_MAIN));
     EXPECT_FALSE(m_bar->IsSlotPending(SKILLBAR_TEST_MAIN));
@@ -390,13 +441,13 @@ TEST_F(ChCliSkillbarApproachTest, TheApproachEndsWithTheSlotOrAnotherClick) {
     const Case cases[] = {
         {"another slot is activated", [](CTestWorld&, CSkillbar& b) { b.ActivateSlot(SKILLBAR_TEST_MAIN + 1, nullptr); }},
         {"the slot's skill changes",
-         [](CTestWorld& w, CSkillbar& b) { w.sources[SKILLBAR_TEST_MAIN].equipment = Skill(2); b.RefreshSlots(); }},
+         [](CTestWorld& w, CSkillbar& b) { w.Choose(SKILLBAR_TEST_MAIN, Skill(2)); b.RefreshSlots(); }},
         {"the player cancels it", [](CTestWorld&, CSkillbar& b) { b.CancelOutOfRangeActivation(); }},
     };
     m_world.prefFlags = 1u << SKILLBAR_PREF_FLAG_APPROACH;
     m_world.canStart = false;
     for (const Case& c : cases) {
-        m_world.sources[SKILLBAR_TEST_MAIN].equipment = Skill(1);
+        m_world.Choose(SKILLBAR_TEST_MAIN, Skill(1));
         m_bar->RefreshSlots();
         m_bar->ActivateSlot(SKILLBAR_TEST_MAIN, &m_target);
         ASSERT_EQ(m_bar->GetOutOfRangeActivationSlot(), SKILLBAR_TEST_MAIN) << c.name;
@@ -405,10 +456,10 @@ TEST_F(ChCliSkillbarApproachTest, TheApproachEndsWithTheSlotOrAnotherClick) {
         EXPECT_EQ(m_bar->GetOutOfRangeActivationSlot(), CHAR_SKILLBAR_SLOTS) << c.name;
         EXPECT_FALSE(m_bar->IsScheduled()) << c.name;
         ASSERT_FALSE(m_listener.events.empty()) << c.name;
-        EXPECT_EQ(m_listener.events[0], "out of range was 5 33 huge") << c.name;
+        EXPECT_EQ(m_listener.events[0], "out of range was 1 33 huge") << c.name;
         EXPECT_EQ(m_world.calls[0], "unwatch 33") << c.name;
         m_clock.AdvanceTo(m_clock.Now() + 100);
-        EXPECT_EQ(std::count(m_world.calls.begin(), m_world.calls.end(), "order s1 at 33 slot 5"), 0) << c.name;
+        EXPECT_EQ(std::count(m_world.calls.begin(), m_world.calls.end(), "order s1 at 33 slot 1"), 0) << c.name;
         m_bar->CancelActivationInput();
     }
 }
@@ -424,7 +475,7 @@ TEST_F(ChCliSkillbarApproachTest, ALostTargetEndsTheApproach) {
     m_bar->OnTargetAgentLost(&m_target);
     EXPECT_EQ(m_bar->GetOutOfRangeActivationSlot(), CHAR_SKILLBAR_SLOTS);
     EXPECT_EQ(m_world.calls, (Strings{"unwatch 33", "chase none"}));
-    EXPECT_EQ(m_listener.events, Strings{"out of range was 5 none huge"});
+    EXPECT_EQ(m_listener.events, Strings{"out of range was 1 none huge"});
     EXPECT_FALSE(m_bar->IsScheduled());
 }
 
@@ -438,7 +489,7 @@ TEST_F(ChCliSkillbarTest, AnApproachedAgentThatGoesUnannouncedEndsThePoll) {
     Clear();
     m_clock.AdvanceTo(40);
     EXPECT_EQ(m_bar->GetOutOfRangeActivationSlot(), CHAR_SKILLBAR_SLOTS);
-    EXPECT_EQ(m_listener.events, Strings{"out of range was 5 none huge"});
+    EXPECT_EQ(m_listener.events, Strings{"out of range was 1 none huge"});
     EXPECT_FALSE(m_bar->IsScheduled());
 }
 
@@ -515,22 +566,26 @@ TEST_F(ChCliSkillbarTest, RechargesFromTheServer) {
     EXPECT_TRUE(m_bar->IsSlotRecharging(SKILLBAR_TEST_MAIN));
     EXPECT_FALSE(m_bar->IsSkillReady(Skill(1)));
     m_clock.AdvanceTo(100);
-    CharCommon::SkillRecharge recharge = {};
+    SkillRecharge recharge = {};
     ASSERT_TRUE(m_bar->GetSlotRecharge(&recharge, SKILLBAR_TEST_MAIN));
     EXPECT_EQ(recharge.remainingMs, 500u);
     EXPECT_EQ(recharge.totalMs, 1000u);
     EXPECT_NEAR(recharge.progress, 0.5f, 1e-6f);
-    // A faster rate halves what is left; a rate of 0 is refused.
+    // A faster rate halves what is left; a rate of 0 or one that is not
+    // finite is refused and the old rate stays.
     m_bar->SetRechargeRateScale(2.0f);
     EXPECT_EQ(m_listener.events, Strings{"rate was 1.0"});
     ASSERT_TRUE(m_bar->GetSlotRecharge(&recharge, SKILLBAR_TEST_MAIN));
     EXPECT_EQ(recharge.remainingMs, 250u);
     {
         CLogCatcher log;
-        m_bar->SetRechargeRateScale(0.0f);
+        for (float refused : {0.0f, -1.0f, std::numeric_limits<float>::infinity(),
+                              std::numeric_limits<float>::quiet_NaN()})
+            m_bar->SetRechargeRateScale(refused);
         m_bar->UpdateRecharge(Skill(1), 900, 800);
-        EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR).size(), 2u);
+        EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR).size(), 5u);
     }
+    EXPECT_EQ(m_listener.events, Strings{"rate was 1.0"});
     EXPECT_EQ(m_bar->GetRechargeRateScale(), 2.0f);
     ASSERT_TRUE(m_bar->GetSlotRecharge(&recharge, SKILLBAR_TEST_MAIN));
     EXPECT_EQ(recharge.remainingMs, 250u);
@@ -552,37 +607,6 @@ TEST_F(ChCliSkillbarTest, DestructionTellsAndDropsEveryListener) {
     m_bar.reset();
     EXPECT_EQ(m_listener.events, Strings{"destroyed"});
     EXPECT_EQ(second.events, Strings{"destroyed"});
-}
-
-// The queue keeps the soonest end first and never divides by a total of 0.
-TEST(ChCliSkillRechargeTest, QueueOrderAndEnds) {
-    CTestClock clock;
-    CharCommon::CSkillRechargeQueue queue;
-    struct Case {
-        uint32_t skill, remaining, total;
-    };
-    const Case updates[] = {{1, 300, 300}, {2, 100, 500}, {3, 200, 200}, {4, 0, 0}, {2, 400, 500}};
-    for (const Case& u : updates)
-        EXPECT_TRUE(queue.Update(Skill(u.skill), u.remaining, u.total));
-    ASSERT_EQ(queue.GetCount(), 3u);
-    EXPECT_EQ(queue.GetSkill(0), Skill(3));
-    EXPECT_EQ(queue.GetSkill(1), Skill(1));
-    EXPECT_EQ(queue.GetSkill(2), Skill(2));
-    EXPECT_FALSE(queue.GetRecharge(Skill(4), nullptr));
-    EXPECT_FALSE(queue.Update(Skill(5), 2, 1));
-    clock.AdvanceTo(250);
-    ASSERT_EQ(queue.GetCount(), 2u);
-    EXPECT_EQ(queue.GetSkill(0), Skill(1));
-    clock.AdvanceTo(400);
-    EXPECT_EQ(queue.GetCount(), 0u);
-    EXPECT_FALSE(queue.IsScheduled());
-    // A recharge scaled down to no length reads as over, not as 0 / 0.
-    ASSERT_TRUE(queue.Update(Skill(6), 1, 1));
-    ASSERT_TRUE(queue.SetRateScale(4.0f));
-    CharCommon::SkillRecharge recharge = {};
-    ASSERT_TRUE(queue.GetRecharge(Skill(6), &recharge));
-    EXPECT_EQ(recharge.totalMs, 0u);
-    EXPECT_EQ(recharge.progress, 1.0f);
 }
 
 }  // namespace

@@ -1,12 +1,15 @@
 #pragma once
-// A scripted world around a skill bar, a recording listener and a test
-// clock, for the skill bar's tests.
+// A scripted world around a skill bar, a palette that gives one skill per
+// slot, a recording listener and a test clock, for the skill bar's tests.
 
 #include "Game/Agent/AgAgent.h"
 #include "Game/Agent/AgTimer.h"
 #include "Game/Char/Cli/ChCliSkillbar.h"
 #include "Game/Char/Cli/ChCliSkillbarWorld.h"
+#include "Game/Char/ConstChar.h"
+#include "Game/Content/ContentInterfaces.h"
 
+#include <deque>
 #include <map>
 #include <string>
 #include <vector>
@@ -18,6 +21,77 @@ inline const Content::ISkillDef* Skill(uint32_t index) {
     static const char s_skills[32] = {};
     return reinterpret_cast<const Content::ISkillDef*>(&s_skills[index]);
 }
+
+// A palette that gives each slot one skill, without requirements: its
+// groups name the slots as the palette rules map them for its type.
+class CTestPalette final : public Content::ISkillPaletteDef {
+public:
+    explicit CTestPalette(uint32_t type = 9) : m_type(type) {}
+    CTestPalette(const CTestPalette&) = delete;
+    CTestPalette& operator=(const CTestPalette&) = delete;
+
+    void Give(uint32_t skillbarSlot, const Content::ISkillDef* skillDef) {
+        const uint32_t slotType = m_type == 10 ? ConstCharSkillbarSlotToSkillSlotTransformed(skillbarSlot)
+                                               : ConstCharSkillbarSlotToSkillSlot(skillbarSlot);
+        for (CGroup& group : m_groups)
+            if (group.m_slotType == slotType) {
+                group.m_entry.m_skillDef = skillDef;
+                return;
+            }
+        m_groups.emplace_back(slotType, skillDef);
+    }
+
+    uint32_t GetContentType() const override { return 31; }
+    CStrPtr GetFullName() const override { return {}; }
+    const Guid* GetGuid() const override { return nullptr; }
+    CStrPtr GetName() const override { return {}; }
+    CStrPtr GetNamespace() const override { return {}; }
+    CStrPtr GetFullNameStr() const override { return {}; }
+    CStrPtr GetNameStr() const override { return {}; }
+    CStrPtr GetNamespaceStr() const override { return {}; }
+    uint32_t GetUid() const override { return 0; }
+    uint32_t GetDataId() const override { return 0; }
+    uint32_t GetFlags() const override { return 0; }
+    uint32_t GetSkillGroupCount() const override { return static_cast<uint32_t>(m_groups.size()); }
+    const Content::ISkillPaletteSkillGroup* GetSkillGroup(uint32_t index) const override {
+        return index < m_groups.size() ? &m_groups[index] : nullptr;
+    }
+    uint32_t GetType() const override { return m_type; }
+    uint32_t GetWeaponType() const override { return 23; }
+
+private:
+    class CEntry final : public Content::ISkillPaletteSkill {
+    public:
+        explicit CEntry(const Content::ISkillDef* skillDef) : m_skillDef(skillDef) {}
+        const Content::ISkillDef* GetName() const override { return m_skillDef; }
+        float GetProbability() const override { return 0.0f; }
+        const Content::ISkillDef* GetBuffSkill() const override { return nullptr; }
+        uint32_t GetProfessionState() const override { return 9; }
+        uint32_t GetGameType() const override { return 2; }
+        int32_t GetLevel() const override { return 0; }
+        const Content::ISkillDef* GetSkillChainSkill() const override { return nullptr; }
+        int32_t GetSkillChainCount() const override { return 0; }
+        const Content::ITraitDef* GetTrait() const override { return nullptr; }
+        uint32_t GetWeaponMainhand() const override { return 23; }
+        uint32_t GetWeaponOffhand() const override { return 23; }
+        const Content::ISkillDef* m_skillDef;
+    };
+    class CGroup final : public Content::ISkillPaletteSkillGroup {
+    public:
+        CGroup(uint32_t slotType, const Content::ISkillDef* skillDef) : m_slotType(slotType), m_entry(skillDef) {}
+        uint32_t GetProfession() const override { return 0; }
+        uint32_t GetSlotType() const override { return m_slotType; }
+        uint32_t GetSkillCount() const override { return 1; }
+        const Content::ISkillPaletteSkill* GetSkill(uint32_t index) const override {
+            return index == 0 ? &m_entry : nullptr;
+        }
+        uint32_t m_slotType;
+        CEntry m_entry;
+    };
+
+    uint32_t m_type;
+    std::deque<CGroup> m_groups;
+};
 
 class CTestAgent final : public IAgent {
 public:
@@ -83,6 +157,28 @@ public:
     void SendAutomaticSlot(int32_t value) override { Log("send 64 " + std::to_string(value)); }
     void SendAgentSelection(uint32_t agentId) override { Log("send 65 " + std::to_string(agentId)); }
     void SendTargetRequest() override { Log("send 156"); }
+    bool OwnerHasEnduranceForSkill(const Content::ISkillDef*) override { return true; }
+    uint32_t OwnerGetSkillMode() override { return 0; }
+    uint32_t OwnerGetLevel() override { return level; }
+    uint32_t OwnerGetDisplayLevel() override { return level; }
+    uint32_t CompetitiveGetState() override { return 0; }
+    const Content::IItemDef* OwnerGetItem(uint32_t) override { return nullptr; }
+    uint32_t OwnerGetCoreStatsKind() override { return 0; }
+    uint32_t OwnerGetSkillChainCount() override { return 0; }
+    const Content::ISkillDef* OwnerGetSkillChainSkill() override { return nullptr; }
+    const Content::ISkillPaletteDef* OwnerGetSlotPalette(uint32_t skillbarSlot) override {
+        return skillbarSlot < 5 ? &slotPalettes[skillbarSlot] : nullptr;
+    }
+    bool OwnerHasBuff(const Content::ISkillDef*) override { return false; }
+    bool OwnerIsSkillKnown(const Content::ISkillDef* skillDef) override { return !unknown.count(skillDef); }
+    bool OwnerMeetsRequirement(const Content::ITraitDef*) override { return false; }
+    bool OwnerIsDemoSkillbar() override { return false; }
+
+    // Puts a skill in one of the slots 0..4 through the skill manager's
+    // palettes.
+    void Choose(uint32_t skillbarSlot, const Content::ISkillDef* skillDef) {
+        slotPalettes[skillbarSlot].Give(skillbarSlot, skillDef);
+    }
 
     static std::string Name(const Content::ISkillDef* skillDef) {
         return skillDef ? "s" + std::to_string(reinterpret_cast<const char*>(skillDef) -
@@ -95,6 +191,9 @@ public:
     std::map<const Content::ISkillDef*, uint32_t> flags;
     std::map<const Content::ISkillDef*, float> ranges;
     CharClient::SkillbarSlotSources sources[CHAR_SKILLBAR_SLOTS];
+    CTestPalette slotPalettes[5];
+    std::map<const Content::ISkillDef*, bool> unknown;
+    uint32_t level = 1;
     bool isPlayer = true;
     bool isDead = false;
     bool isDowned = false;

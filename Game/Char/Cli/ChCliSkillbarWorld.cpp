@@ -38,6 +38,20 @@ public:
     void SendAutomaticSlot(int32_t) override {}
     void SendAgentSelection(uint32_t) override {}
     void SendTargetRequest() override {}
+    bool OwnerHasEnduranceForSkill(const Content::ISkillDef*) override { return true; }
+    uint32_t OwnerGetSkillMode() override { return 0; }
+    uint32_t OwnerGetLevel() override { return 1; }
+    uint32_t OwnerGetDisplayLevel() override { return 1; }
+    uint32_t CompetitiveGetState() override { return 0; }
+    const Content::IItemDef* OwnerGetItem(uint32_t) override { return nullptr; }
+    uint32_t OwnerGetCoreStatsKind() override { return 0; }
+    uint32_t OwnerGetSkillChainCount() override { return 0; }
+    const Content::ISkillDef* OwnerGetSkillChainSkill() override { return nullptr; }
+    const Content::ISkillPaletteDef* OwnerGetSlotPalette(uint32_t) override { return nullptr; }
+    bool OwnerHasBuff(const Content::ISkillDef*) override { return false; }
+    bool OwnerIsSkillKnown(const Content::ISkillDef*) override { return true; }
+    bool OwnerMeetsRequirement(const Content::ITraitDef*) override { return false; }
+    bool OwnerIsDemoSkillbar() override { return false; }
 };
 
 CChCliSkillbarWorldLeast s_chCliSkillbarWorldLeast;

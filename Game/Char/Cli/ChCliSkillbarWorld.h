@@ -14,8 +14,11 @@
 class IAgent;
 
 namespace Content {
+class IItemDef;
 class ISkillDef;
-}
+class ISkillPaletteDef;
+class ITraitDef;
+}  // namespace Content
 
 namespace CharClient {
 
@@ -33,25 +36,30 @@ enum : uint32_t {
 // world-versus-world, as bits of the map type.
 inline constexpr uint32_t SKILLBAR_PVP_MAP_TYPE_BITS = 0x1E0C;
 
-// The candidates for one bar slot, one per rule of the slot's choice.
+// The palettes and skills that may fill one bar slot, one per rule of the
+// slot's choice; the bar takes the skill each palette gives the slot.
 struct SkillbarSlotSources {
-    // The downed player's palette.
-    const Content::ISkillDef* downed = nullptr;
-    // The transformation: whether one is active, its palette's skill, and
-    // whether bit 3 of its flag word is set.
+    // The downed player's palette (the common palette 0).
+    const Content::ISkillPaletteDef* downedPalette = nullptr;
+    // The transformation: whether one is active, its palette, and whether
+    // bit 3 of its flag word is set.
     bool transformed = false;
-    const Content::ISkillDef* transformation = nullptr;
+    const Content::ISkillPaletteDef* transformationPalette = nullptr;
     bool transformationFlagBit3 = false;
     // The owner's pet with an active skill set of the owner's.
     bool hasPetSkills = false;
-    const Content::ISkillDef* pet = nullptr;
+    const Content::ISkillPaletteDef* petPalette = nullptr;
     // The profession's palette, when it has one.
-    bool hasProfessionPalette = false;
-    const Content::ISkillDef* professionPalette = nullptr;
+    const Content::ISkillPaletteDef* professionPalette = nullptr;
     // The profession's own skill of slots 12..15.
     const Content::ISkillDef* profession = nullptr;
-    // The equipment's and the chosen skills.
-    const Content::ISkillDef* equipment = nullptr;
+};
+
+// The owner's items whose palettes feed the weapon slots and slot 16.
+enum : uint32_t {
+    SKILLBAR_ITEM_HAND_1 = 0,
+    SKILLBAR_ITEM_HAND_2 = 1,
+    SKILLBAR_ITEM_EXTRA = 2,
 };
 
 class ISkillbarWorld {
@@ -109,6 +117,29 @@ public:
     virtual void SendAgentSelection(uint32_t agentId) = 0;
     virtual void SendTargetRequest() = 0;
 
+    // What the palette rules read of the owner (the bar's
+    // CharCommon::ISkillbarCommon answers): its endurance against a skill's
+    // cost, its mode (0 land, 1 underwater, 2 water surface), level and
+    // level shown, the competitive state, the item in a hand or the extra
+    // item (SKILLBAR_ITEM_...; null: none), its profession, its running
+    // skill chain, the skill manager's palette of slots 0..4, its buffs,
+    // the skills it knows, the traits it meets, and whether its bar is the
+    // controlled character's in a demo run.
+    virtual bool OwnerHasEnduranceForSkill(const Content::ISkillDef* skillDef) = 0;
+    virtual uint32_t OwnerGetSkillMode() = 0;
+    virtual uint32_t OwnerGetLevel() = 0;
+    virtual uint32_t OwnerGetDisplayLevel() = 0;
+    virtual uint32_t CompetitiveGetState() = 0;
+    virtual const Content::IItemDef* OwnerGetItem(uint32_t item) = 0;
+    virtual uint32_t OwnerGetCoreStatsKind() = 0;
+    virtual uint32_t OwnerGetSkillChainCount() = 0;
+    virtual const Content::ISkillDef* OwnerGetSkillChainSkill() = 0;
+    virtual const Content::ISkillPaletteDef* OwnerGetSlotPalette(uint32_t skillbarSlot) = 0;
+    virtual bool OwnerHasBuff(const Content::ISkillDef* buffSkillDef) = 0;
+    virtual bool OwnerIsSkillKnown(const Content::ISkillDef* skillDef) = 0;
+    virtual bool OwnerMeetsRequirement(const Content::ITraitDef* traitDef) = 0;
+    virtual bool OwnerIsDemoSkillbar() = 0;
+
 protected:
     ~ISkillbarWorld() = default;
 };
@@ -116,5 +147,6 @@ protected:
 }  // namespace CharClient
 
 // A world without the modules: the definitions' own flag words, no ranges,
-// no orders, no selection, no chat; every request is dropped.
+// no orders, no selection, no chat, no palettes and no items (a level-1
+// character on land who knows every skill); every request is dropped.
 CharClient::ISkillbarWorld* ChCliSkillbarWorldLeast();
