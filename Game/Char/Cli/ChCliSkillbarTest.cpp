@@ -6,6 +6,7 @@
 #include "Game/Char/Cli/ChCliSkillbar.h"
 #include "Game/Char/Cli/ChCliSkillbarTestUtil.h"
 #include "Game/Char/Cli/ChCliTestUtil.h"
+#include "Game/Char/Common/CharSkillbarTestUtil.h"
 
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
@@ -168,6 +169,53 @@ TEST_F(ChCliSkillbarTest, TheBarAnswersThePaletteRules) {
     CAssertCatcher asserts;
     EXPECT_EQ(common.GetSlotPalette(5), nullptr);
     EXPECT_TRUE(asserts.Saw("skillbarSlot <= CHAR_SKILLBAR_SLOT_ELITE"));
+}
+
+// The weapon slots take the palettes of the weapons in the owner's hands,
+// whose kinds the entries' weapon requirements read; slot 16 the extra
+// item's.
+TEST_F(ChCliSkillbarTest, WeaponSlotsTakeTheHandsPalettes) {
+    CharCommonTest::CTestContent content(
+        std::string(CharCommonTest::s_charCommonTestSkills) +
+        "<SkillPaletteDef Name='Sword Skills' DataId='500' Type='Standard'>"
+        "<SkillGroup Profession='None' SlotType='Main1'><Skill Name='Strike' WeaponOffhand='Shield'/>"
+        "<Skill Name='Plain'/></SkillGroup>"
+        "<SkillGroup Profession='None' SlotType='Main2'><Skill Name='Swim Strike'/></SkillGroup>"
+        "<SkillGroup Profession='None' SlotType='Gathering'><Skill Name='Belt'/></SkillGroup></SkillPaletteDef>"
+        "<ItemDef Name='Sword' DataId='1' Rarity='Basic' Type='Weapon'>"
+        "<Weapon Type='Sword' DamageType='Physical' SkillPalette='Sword Skills'/></ItemDef>"
+        "<ItemDef Name='Shield' DataId='2' Rarity='Basic' Type='Weapon'><Weapon Type='Shield' DamageType='Physical'/>"
+        "</ItemDef>"
+        "<ItemDef Name='Pick' DataId='3' Rarity='Basic' Type='Gathering'>"
+        "<Gathering Type='Mining' SkillPalette='Sword Skills'/></ItemDef>");
+    const auto skill = [](const char* name) { return CharCommonTest::CTestContent::Skill(name); };
+    const struct {
+        const char* name;
+        const char* hand1;
+        const char* hand2;
+        const char* extra;
+        const char* slot5;
+        const char* slot6;
+        const char* slot16;
+    } cases[] = {
+        {"sword and shield", "Sword", "Shield", "", "Strike", "Swim Strike", ""},
+        {"sword alone", "Sword", "", "", "Plain", "Swim Strike", ""},
+        {"shield alone", "", "Shield", "", "", "", ""},
+        {"a gathering tool", "", "", "Pick", "", "", "Belt"},
+    };
+    for (const auto& c : cases) {
+        CTestWorld world;
+        const char* const items[] = {c.hand1, c.hand2, c.extra};
+        for (uint32_t item = 0; item < 3; ++item)
+            world.items[item] = *items[item] ? CharCommonTest::CTestContent::Item(items[item]) : nullptr;
+        CSkillbar bar(Owner(), &world);
+        bar.RefreshSlots();
+        EXPECT_EQ(bar.GetSlotSkill(5), *c.slot5 ? skill(c.slot5) : nullptr) << c.name;
+        EXPECT_EQ(bar.GetSlotSkill(6), *c.slot6 ? skill(c.slot6) : nullptr) << c.name;
+        EXPECT_EQ(bar.GetSlotSkill(8), nullptr) << c.name;
+        EXPECT_EQ(bar.GetSlotSkill(16), *c.slot16 ? skill(c.slot16) : nullptr) << c.name;
+        EXPECT_EQ(bar.GetHand2WeaponKind(), *c.hand2 ? 16u : 23u) << c.name;
+    }
 }
 
 // The ready call is for the controlled player's bar only; on another it

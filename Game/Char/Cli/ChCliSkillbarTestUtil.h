@@ -162,7 +162,7 @@ public:
     uint32_t OwnerGetLevel() override { return level; }
     uint32_t OwnerGetDisplayLevel() override { return level; }
     uint32_t CompetitiveGetState() override { return 0; }
-    const Content::IItemDef* OwnerGetItem(uint32_t) override { return nullptr; }
+    const Content::IItemDef* OwnerGetItem(uint32_t item) override { return item < 3 ? items[item] : nullptr; }
     uint32_t OwnerGetCoreStatsKind() override { return 0; }
     uint32_t OwnerGetSkillChainCount() override { return 0; }
     const Content::ISkillDef* OwnerGetSkillChainSkill() override { return nullptr; }
@@ -192,6 +192,8 @@ public:
     std::map<const Content::ISkillDef*, float> ranges;
     CharClient::SkillbarSlotSources sources[CHAR_SKILLBAR_SLOTS];
     CTestPalette slotPalettes[5];
+    // The hands' and the extra item (SKILLBAR_ITEM_...).
+    const Content::IItemDef* items[3] = {};
     std::map<const Content::ISkillDef*, bool> unknown;
     uint32_t level = 1;
     bool isPlayer = true;
