@@ -108,7 +108,7 @@ float CSkillbar::GetOutOfRangeActivationTargetRadius() const {
     return target ? target->GetRadius() : 0.0f;
 }
 
-bool CSkillbar::GetSlotRecharge(SkillRecharge* out, uint32_t skillbarSlot) const {
+bool CSkillbar::GetSlotRecharge(CharCommon::SkillRecharge* out, uint32_t skillbarSlot) const {
     const Content::ISkillDef* skillDef = GetSlotSkill(skillbarSlot);
     ASSERTMSG(skillDef, "skillDef");
     CharCommon::SkillRechargeReport report;

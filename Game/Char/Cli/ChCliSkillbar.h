@@ -24,14 +24,6 @@ class ISkillDef;
 
 namespace CharClient {
 
-// One skill's recharge as the bar's slots show it, in scaled milliseconds.
-struct SkillRecharge {
-    uint32_t remainingMs;
-    uint32_t totalMs;
-    // 0 at the start of the recharge, 1 at its end (1 for a total of 0).
-    float progress;
-};
-
 class CCharacter;
 class ISkillbarWorld;
 
@@ -115,7 +107,7 @@ public:
     float GetOutOfRangeActivationTargetRadius() const;
     CCharacter* GetOwnerCharacter() const { return m_ownerCharacter; }
     // False, with out untouched, when the slot's skill is not recharging.
-    bool GetSlotRecharge(SkillRecharge* out, uint32_t skillbarSlot) const;
+    bool GetSlotRecharge(CharCommon::SkillRecharge* out, uint32_t skillbarSlot) const;
     float GetRechargeRateScale() const { return m_rechargeQueue.GetRechargeRateScale(); }
     const Content::ISkillDef* GetSlotSkill(uint32_t skillbarSlot) const override;
     // 1 without a lock; the lock ends (and is forgotten) once its time passed.

@@ -614,7 +614,7 @@ TEST_F(ChCliSkillbarTest, RechargesFromTheServer) {
     EXPECT_TRUE(m_bar->IsSlotRecharging(SKILLBAR_TEST_MAIN));
     EXPECT_FALSE(m_bar->IsSkillReady(Skill(1)));
     m_clock.AdvanceTo(100);
-    SkillRecharge recharge = {};
+    CharCommon::SkillRecharge recharge = {};
     ASSERT_TRUE(m_bar->GetSlotRecharge(&recharge, SKILLBAR_TEST_MAIN));
     EXPECT_EQ(recharge.remainingMs, 500u);
     EXPECT_EQ(recharge.totalMs, 1000u);

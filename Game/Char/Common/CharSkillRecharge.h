@@ -27,6 +27,15 @@ struct SkillRechargeReport {
     uint32_t totalUnscaledMs;
 };
 
+// One skill's recharge as a skill bar's slots show it, in scaled
+// milliseconds.
+struct SkillRecharge {
+    uint32_t remainingMs;
+    uint32_t totalMs;
+    // 0 at the start of the recharge, 1 at its end (1 for a total of 0).
+    float progress;
+};
+
 // The share of the recharge still to run, 0..1; 0 for a total of 0.
 float SkillRechargeRemainingFraction(const SkillRechargeReport& report);
 
