@@ -45,24 +45,6 @@ public:
     std::vector<uint32_t> titles;
 };
 
-// The trait requests, as text: "refund", "points <line> <points>",
-// "major <trait> <slot>".
-class CChCliTemplateTestTraitRequests final : public ITraitMgrRequests {
-public:
-    bool SendRefundTraits() override { return Add("refund"); }
-    bool SendSelectMajorTrait(uint32_t traitId, uint8_t index) override {
-        return Add("major " + std::to_string(traitId) + " " + std::to_string(index));
-    }
-    bool SendSetLinePoints(uint8_t lineType, uint8_t points) override {
-        return Add("points " + std::to_string(lineType) + " " + std::to_string(points));
-    }
-    bool Add(const std::string& request) {
-        sent.push_back(request);
-        return true;
-    }
-    std::vector<std::string> sent;
-};
-
 // An equipped item the test owns.
 class CChCliTemplateTestItem final : public ItemClient::CItem {
 public:
@@ -73,15 +55,7 @@ public:
 class ChCliPlayerTemplateTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ContentPackSource source = ContentTestSource();
-        std::string manifest = "<Manifest>";
-        source.namespaces.clear();
-        for (const char16_t* name : s_chCliTemplateTestNamespaces) {
-            manifest += "<Namespace Domain='Common' Name='" + ContentTestNarrow(name) + "'/>";
-            source.namespaces.push_back({name, Content::CONTENT_DOMAIN_COMMON, ""});
-            ContentTestSetDocument(&source, name, "");
-        }
-        source.manifest = manifest + "</Manifest>";
+        ContentPackSource source = ContentTestNamespacesSource(s_chCliTemplateTestNamespaces);
         ContentTestSetDocument(&source, u"Kx2.Common.Skill",
                                "<SkillDef Name='Strike' Type='Ability' DataId='1'/>"
                                "<SkillDef Name='Guard' Type='Ability' DataId='2'/>");
@@ -138,7 +112,7 @@ protected:
     CContentTestThreadContext m_thread;
     CContentTestPacks m_packs;
     CChCliTemplateTestRequests m_requests;
-    CChCliTemplateTestTraitRequests m_traitRequests;
+    ChCliTest::CChCliTestTraitRequests m_traitRequests;
     ChCliTest::CChCliTestAgent m_agent{21, CHAR_KIND_MONSTER};
     CCharacter* m_character = nullptr;
     CPlayer m_player{5, u"Alda", PlayerGuid{}.bytes};

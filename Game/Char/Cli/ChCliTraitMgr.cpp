@@ -168,33 +168,23 @@ void CTraitMgr::SetLinePoints(uint32_t lineType, uint32_t points) {
 //============================================================================
 
 bool CTraitMgr::ActivateTrait(const Content::ITraitDef* traitDef) {
-    if (!traitDef || TraitFind(m_activeTraits, traitDef) >= 0) {
-        TraitReport(traitDef ? "!IsTraitActive(traitDef)" : "traitDef");
+    if (!AddTrait(&m_activeTraits, traitDef, "!IsTraitActive(traitDef)"))
         return false;
-    }
-    m_activeTraits.Add(traitDef);
     RefreshSkillbar();
     Broadcast(&ITraitMgrNotify::OnTraitActivated, traitDef);
     return true;
 }
 
 bool CTraitMgr::DeactivateTrait(const Content::ITraitDef* traitDef) {
-    const int32_t index = traitDef ? TraitFind(m_activeTraits, traitDef) : -1;
-    if (index < 0) {
-        TraitReport(traitDef ? "Unable to find active trait" : "traitDef");
+    if (!RemoveTrait(&m_activeTraits, traitDef, "Unable to find active trait", false))
         return false;
-    }
-    m_activeTraits.DeleteUnordered(uint32_t(index));
     Broadcast(&ITraitMgrNotify::OnTraitDeactivated, traitDef);
     return true;
 }
 
 bool CTraitMgr::EquipTrait(const Content::ITraitDef* traitDef) {
-    if (!traitDef || TraitFind(m_equippedTraits, traitDef) >= 0) {
-        TraitReport(traitDef ? "!IsTraitEquipped(traitDef)" : "traitDef");
+    if (!AddTrait(&m_equippedTraits, traitDef, "!IsTraitEquipped(traitDef)"))
         return false;
-    }
-    m_equippedTraits.Add(traitDef);
     if (IsDevAllGear(traitDef))
         m_flags |= TRAIT_MGR_FLAG_DEV_ALL_GEAR;
     Broadcast(&ITraitMgrNotify::OnTraitEquipped, traitDef);
@@ -202,12 +192,8 @@ bool CTraitMgr::EquipTrait(const Content::ITraitDef* traitDef) {
 }
 
 bool CTraitMgr::UnequipTrait(const Content::ITraitDef* traitDef) {
-    const int32_t index = traitDef ? TraitFind(m_equippedTraits, traitDef) : -1;
-    if (index < 0) {
-        TraitReport(traitDef ? "IsTraitEquipped(traitDef)" : "traitDef");
+    if (!RemoveTrait(&m_equippedTraits, traitDef, "IsTraitEquipped(traitDef)", true))
         return false;
-    }
-    m_equippedTraits.Delete(uint32_t(index));
     Broadcast(&ITraitMgrNotify::OnTraitUnequipped, traitDef);
     return true;
 }
@@ -350,6 +336,30 @@ uint32_t CTraitMgr::UnspentPointsAtLevel(uint32_t level) const {
     for (const CTraitLine* line : m_lines)
         spent += line->points;
     return spent >= total ? 0 : total - spent;
+}
+
+bool CTraitMgr::AddTrait(TFArray<const Content::ITraitDef*>* traits, const Content::ITraitDef* traitDef,
+                         const char* listedCheck) {
+    if (!traitDef || TraitFind(*traits, traitDef) >= 0) {
+        TraitReport(traitDef ? listedCheck : "traitDef");
+        return false;
+    }
+    traits->Add(traitDef);
+    return true;
+}
+
+bool CTraitMgr::RemoveTrait(TFArray<const Content::ITraitDef*>* traits, const Content::ITraitDef* traitDef,
+                            const char* missingCheck, bool keepOrder) {
+    const int32_t index = traitDef ? TraitFind(*traits, traitDef) : -1;
+    if (index < 0) {
+        TraitReport(traitDef ? missingCheck : "traitDef");
+        return false;
+    }
+    if (keepOrder)
+        traits->Delete(uint32_t(index));
+    else
+        traits->DeleteUnordered(uint32_t(index));
+    return true;
 }
 
 void CTraitMgr::FillTraits(TFArray<const Content::ITraitDef*>* traits, const uint32_t* ids, uint32_t count) {

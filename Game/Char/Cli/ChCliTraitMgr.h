@@ -173,6 +173,15 @@ private:
     uint32_t UnspentPointsAtLevel(uint32_t level) const;
     // Null (reported) for an id the content does not hold.
     const Content::ITraitDef* LookUpTrait(uint32_t traitId, const char* check) const;
+    // A trait the list holds already, or none, is reported (listedCheck,
+    // "traitDef") and not added.
+    static bool AddTrait(TFArray<const Content::ITraitDef*>* traits, const Content::ITraitDef* traitDef,
+                         const char* listedCheck);
+    // A trait the list does not hold is reported and nothing changes; else
+    // the last trait takes its place, or with keepOrder the later ones move
+    // down.
+    static bool RemoveTrait(TFArray<const Content::ITraitDef*>* traits, const Content::ITraitDef* traitDef,
+                            const char* missingCheck, bool keepOrder);
     // The traits of the ids, without unknown and repeated ones (reported).
     void FillTraits(TFArray<const Content::ITraitDef*>* traits, const uint32_t* ids, uint32_t count);
     bool IsDevAllGear(const Content::ITraitDef* traitDef) const;

@@ -67,36 +67,12 @@ public:
     std::vector<std::string> events;
 };
 
-class CTraitTestRequests final : public ITraitMgrRequests {
-public:
-    bool SendRefundTraits() override { return Add("refund"); }
-    bool SendSelectMajorTrait(uint32_t traitId, uint8_t index) override {
-        return Add("major " + std::to_string(traitId) + " " + std::to_string(index));
-    }
-    bool SendSetLinePoints(uint8_t lineType, uint8_t points) override {
-        return Add("points " + std::to_string(lineType) + " " + std::to_string(points));
-    }
-    bool Add(const std::string& request) {
-        sent.push_back(request);
-        return true;
-    }
-    std::vector<std::string> sent;
-};
-
 using CTraitTestIds = std::vector<uint32_t>;
 
 class ChCliTraitMgrTest : public ::testing::Test {
 public:
     void SetUp() override {
-        ContentPackSource source = ContentTestSource();
-        std::string manifest = "<Manifest>";
-        source.namespaces.clear();
-        for (const char16_t* name : s_traitTestNamespaces) {
-            manifest += "<Namespace Domain='Common' Name='" + ContentTestNarrow(name) + "'/>";
-            source.namespaces.push_back({name, Content::CONTENT_DOMAIN_COMMON, ""});
-            ContentTestSetDocument(&source, name, "");
-        }
-        source.manifest = manifest + "</Manifest>";
+        ContentPackSource source = ContentTestNamespacesSource(s_traitTestNamespaces);
         ContentTestSetDocument(&source, u"Kx2.Common.Skill",
                                "<SkillDef Name='Boost' DataId='1' Type='Buff'><Buff Type='Trait'/></SkillDef>");
         ContentTestSetDocument(
@@ -163,7 +139,7 @@ public:
 
     CContentTestThreadContext m_thread;
     CContentTestPacks m_packs;
-    CTraitTestRequests m_requests;
+    ChCliTest::CChCliTestTraitRequests m_requests;
     CTraitTestListener m_listener;
     ChCliTest::CChCliTestAgent m_agent{TRAIT_TEST_AGENT, uint32_t(CHAR_KIND_PLAYER) + TRAIT_TEST_PLAYER};
     CPlayer* m_player = nullptr;

@@ -25,10 +25,8 @@ const char16_t s_traitTierTestProgress[] = u"Kx2.Common.Configuration.Trait.Tier
 class TraitTierTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ContentPackSource source = ContentTestSource();
-        source.namespaces = {{s_traitTierTestNamespace, Content::CONTENT_DOMAIN_COMMON, ""}};
-        source.manifest = "<Manifest><Namespace Domain='Common' Name='" + ContentTestNarrow(s_traitTierTestNamespace) +
-                          "'/></Manifest>";
+        const char16_t* const namespaces[] = {s_traitTierTestNamespace};
+        ContentPackSource source = ContentTestNamespacesSource(namespaces);
         ContentTestSetDocument(&source, s_traitTierTestNamespace,
                                "<ProgressDef Name='Tier Unlock Progress' DataId='1' DataType='Counter' "
                                "DisplayType='Combat'/>");
