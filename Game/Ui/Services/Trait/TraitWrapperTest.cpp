@@ -166,4 +166,18 @@ TEST_F(TraitWrapperTest, ABuffSkillWithoutItsBuffAssertsAndKeepsTheDefaults) {
     EXPECT_EQ(wrapper.GetAreaType(), 10u);
 }
 
+// A trait whose skill is an ability: the definition forwards to the skill,
+// the buff and its description keep their defaults.
+TEST_F(TraitWrapperTest, AnAbilitySkillLendsOnlyTheDefinitionsValues) {
+    m_skill.m_Type = Content::SKILL_TYPE_ABILITY;
+    Ui::CTraitToSkillDefWrapper wrapper;
+    CAssertCatcher asserts;
+    wrapper.SetTrait(&m_withSkill);
+    EXPECT_EQ(wrapper.GetType(), uint32_t(Content::SKILL_TYPE_ABILITY));
+    EXPECT_EQ(wrapper.GetAreaType(), 2u);
+    EXPECT_EQ(wrapper.GetBuff()->GetStatus(), 26u);
+    EXPECT_EQ(wrapper.GetBuff()->GetDescriptionFull()->GetFlags(), 0u);
+    EXPECT_EQ(asserts.Count(), 0u);
+}
+
 }  // namespace
