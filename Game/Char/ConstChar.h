@@ -355,6 +355,10 @@ const Content::ISkillDef* ConstCharGetReviveSkill();
 // "Kx2.Common.Progress.Progress Skill Points"; missing, it reports
 // "progressDef" and answers null.
 const Content::IProgressDef* ConstCharGetSkillPointsProgress();
+// "Kx2.Common.Trait.Dev All Gear" (entry 204) and the progress of "Kx2.Common.
+// Configuration.Trait.Tier Unlock Progress" (entry 213); null when absent.
+const Content::ITraitDef* ConstCharGetDevAllGearTrait();
+const Content::IProgressDef* ConstCharGetTraitTierUnlockProgress();
 
 // Traits. Tier 0 is no tier; a tier above 3 reports "tierIndex <
 // arrsize(tierIndexToConfigLut)" (or "...ToNameLut") and answers 0.

@@ -161,6 +161,17 @@ const Content::ISkillDef* ConstCharGetReviveSkill() {
     return static_cast<const Content::ISkillDef*>(ConstCharCfgDef(CFG_SKILL_REVIVE, CONTENT_TYPE_SKILL));
 }
 
+// The trait that lets armour skip its requirement check, and the progress
+// whose record counts the unlocked trait tiers (configuration entries 204
+// and 213); null when the content lacks them.
+const Content::ITraitDef* ConstCharGetDevAllGearTrait() {
+    return static_cast<const Content::ITraitDef*>(ConstCharCfgDef(204, 37));
+}
+
+const Content::IProgressDef* ConstCharGetTraitTierUnlockProgress() {
+    return static_cast<const Content::IProgressDef*>(ConstCharCfgDef(213, CONTENT_TYPE_PROGRESS));
+}
+
 const Content::IProgressDef* ConstCharGetSkillPointsProgress() {
     const Content::IContentDef* def = ConstCharFindDef(s_skillPointsProgressName);
     if (!def || def->GetContentType() != CONTENT_TYPE_PROGRESS) {

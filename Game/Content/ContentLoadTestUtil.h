@@ -89,6 +89,22 @@ inline void ContentTestSetDocument(ContentPackSource* source, const std::u16stri
     }
 }
 
+// A source of only the named Common namespaces, each with an empty document
+// (ContentTestSetDocument fills them).
+template <class TNames>
+ContentPackSource ContentTestNamespacesSource(const TNames& names) {
+    ContentPackSource source = ContentTestSource();
+    std::string manifest = "<Manifest>";
+    source.namespaces.clear();
+    for (const char16_t* name : names) {
+        manifest += "<Namespace Domain='Common' Name='" + ContentTestNarrow(name) + "'/>";
+        source.namespaces.push_back({name, Content::CONTENT_DOMAIN_COMMON, ""});
+        ContentTestSetDocument(&source, name, "");
+    }
+    source.manifest = manifest + "</Manifest>";
+    return source;
+}
+
 // The test source whose Kx2.Common document holds the definitions of body.
 inline ContentPackSource ContentTestCommonSource(const std::string& body) {
     ContentPackSource source = ContentTestSource();

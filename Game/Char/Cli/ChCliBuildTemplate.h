@@ -19,6 +19,9 @@ enum : uint32_t {
     BUILD_TEMPLATE_NO_WEAPON = 23,
     // Every byte field is below this.
     BUILD_TEMPLATE_MAX_BYTE = 255,
+    // The trait lines and major slots per line a template holds.
+    PLAYER_TRAIT_LINES = 8,
+    PLAYER_TRAIT_MAJOR_SLOTS = 3,
 };
 
 struct BuildTemplateLine {

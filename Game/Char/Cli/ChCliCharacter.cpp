@@ -9,6 +9,7 @@
 #include "Game/Char/Cli/ChCliInventory.h"
 #include "Game/Char/Cli/ChCliKennel.h"
 #include "Game/Char/Cli/ChCliMsgSend.h"
+#include "Game/Char/Cli/ChCliPlayer.h"
 #include "Game/Char/Cli/ChCliProfession.h"
 #include "Game/Char/Cli/ChCliSkillbar.h"
 
@@ -242,6 +243,8 @@ bool CCharacter::Finalize() {
     SetFlags(FLAG_CREATE_FINALIZED, true);
     if (m_coreStats)
         m_coreStats->CreationFinalized();
+    if (CPlayer* player = IsPlayer() ? GetPlayer() : nullptr)
+        player->OnCharacterFinalized(this);
     m_context->NotifyCharacterAdded(this);
     return true;
 }

@@ -146,6 +146,13 @@ enum : uint16_t {
     CH_MSG_RECV_TRANSFORMATION    = 247,
     CH_MSG_RECV_SPECIES           = 547,
     CH_MSG_RECV_LONG_VALUE_EVENT  = 602,
+    // The controlled player's traits.
+    CH_MSG_RECV_TRAIT_ACTIVATE    = 239,
+    CH_MSG_RECV_TRAIT_STATE       = 240,
+    CH_MSG_RECV_TRAIT_DEACTIVATE  = 241,
+    CH_MSG_RECV_TRAIT_EQUIP       = 243,
+    CH_MSG_RECV_TRAIT_MAJORS      = 244,
+    CH_MSG_RECV_TRAIT_UNEQUIP     = 245,
 };
 
 // Requests to the server (a number space of their own).
@@ -167,6 +174,10 @@ enum : uint16_t {
     CH_MSG_SEND_WAYPOINT_SET      = 144,
     CH_MSG_SEND_CURRENCY_SPEND    = 146,
     CH_MSG_SEND_CHARACTER_PREFS   = 147,
+    // The trait manager's requests.
+    CH_MSG_SEND_TRAIT_REFUND      = 44,
+    CH_MSG_SEND_TRAIT_MAJOR       = 70,
+    CH_MSG_SEND_TRAIT_LINE_POINTS = 154,
 };
 
 enum : uint32_t {
@@ -193,12 +204,18 @@ enum : uint32_t {
     CH_MSG_WAYPOINT_TYPES = 4,
     CH_MSG_MINI_DECK_SLOTS = 15,
     CH_MSG_MINI_BATTLE_TYPE = 2,
+    // The lists of the trait messages (the active list is bounded by its
+    // byte count).
+    CH_MSG_TRAIT_ACTIVE_MAX = 255,
+    CH_MSG_TRAIT_EQUIPPED_MAX = 100,
+    CH_MSG_TRAIT_LINES_MAX = 5,
+    CH_MSG_TRAIT_MAJORS_MAX = 8,
 };
 
 namespace CharClient {
 
 // Families of the server messages: one table and one receiver method each.
-enum class EMsgFamily { BUILD_UP, STATS, PLAYER, CHARACTER };
+enum class EMsgFamily { BUILD_UP, STATS, PLAYER, CHARACTER, TRAIT };
 
 // How a handler finds what a message updates (ChCliMsgTarget.h). A strict
 // rule reports a missing target ("character", "player") and does not apply
@@ -725,6 +742,51 @@ using ChMsgCharacter =
                  ChMsgLongValueA, ChMsgIndifferent, ChMsgRenownSubRegion, ChMsgSkillChallenge, ChMsgChatterValue,
                  ChMsgTransformation, ChMsgSpecies, ChMsgLongValueEvent>;
 
+// The controlled player's traits, by content id, and the trait requests.
+template <class Fields, uint16_t Id, EMsgTarget Target = EMsgTarget::CONTROLLED_PLAYER>
+using TChMsgTrait = TChMsgRecv<Fields, Id, EMsgFamily::TRAIT, Target>;
+struct ChMsgTraitMajorsFields {
+    std::vector<ChMsgVarintItem> traitIds;  // by major slot, at most CH_MSG_TRAIT_MAJORS_MAX
+    uint8_t lineType = 0;
+    template <class V> void Visit(V& v) { v.List(traitIds, CH_MSG_TRAIT_MAJORS_MAX), v.Byte(lineType); }
+    bool operator==(const ChMsgTraitMajorsFields&) const = default;
+};
+struct ChMsgTraitStateFields {
+    std::vector<ChMsgVarintItem> activeIds;    // at most CH_MSG_TRAIT_ACTIVE_MAX
+    std::vector<ChMsgVarintItem> equippedIds;  // at most CH_MSG_TRAIT_EQUIPPED_MAX
+    std::vector<ChMsgByte> linePoints;         // per trait line of the profession
+    template <class V> void Visit(V& v) {
+        v.List(activeIds, CH_MSG_TRAIT_ACTIVE_MAX), v.List(equippedIds, CH_MSG_TRAIT_EQUIPPED_MAX),
+            v.List(linePoints, CH_MSG_TRAIT_LINES_MAX);
+    }
+    bool operator==(const ChMsgTraitStateFields&) const = default;
+};
+struct ChMsgTraitMajorRequestFields {
+    uint32_t traitId = 0;
+    uint8_t majorTraitIndex = 0;
+    template <class V> void Visit(V& v) { v.Varint(traitId), v.Byte(majorTraitIndex); }
+    bool operator==(const ChMsgTraitMajorRequestFields&) const = default;
+};
+struct ChMsgTraitLinePointsFields {
+    uint8_t lineType = 0;
+    uint8_t points = 0;
+    template <class V> void Visit(V& v) { v.Byte(lineType), v.Byte(points); }
+    bool operator==(const ChMsgTraitLinePointsFields&) const = default;
+};
+// Skipped quietly without a controlled player.
+using ChMsgTraitActivate =
+    TChMsgTrait<ChMsgVarintItem, CH_MSG_RECV_TRAIT_ACTIVATE, EMsgTarget::CONTROLLED_PLAYER_IF_ANY>;
+using ChMsgTraitState = TChMsgTrait<ChMsgTraitStateFields, CH_MSG_RECV_TRAIT_STATE>;
+using ChMsgTraitDeactivate = TChMsgTrait<ChMsgVarintItem, CH_MSG_RECV_TRAIT_DEACTIVATE>;
+using ChMsgTraitEquip = TChMsgTrait<ChMsgVarintItem, CH_MSG_RECV_TRAIT_EQUIP>;
+using ChMsgTraitMajors = TChMsgTrait<ChMsgTraitMajorsFields, CH_MSG_RECV_TRAIT_MAJORS>;
+using ChMsgTraitUnequip = TChMsgTrait<ChMsgVarintItem, CH_MSG_RECV_TRAIT_UNEQUIP>;
+using ChMsgTrait = std::variant<ChMsgTraitActivate, ChMsgTraitState, ChMsgTraitDeactivate, ChMsgTraitEquip,
+                                ChMsgTraitMajors, ChMsgTraitUnequip>;
+using ChMsgSendTraitRefund = TChMsgSend<ChMsgNoFields, CH_MSG_SEND_TRAIT_REFUND>;
+using ChMsgSendTraitMajor = TChMsgSend<ChMsgTraitMajorRequestFields, CH_MSG_SEND_TRAIT_MAJOR>;
+using ChMsgSendTraitLinePoints = TChMsgSend<ChMsgTraitLinePointsFields, CH_MSG_SEND_TRAIT_LINE_POINTS>;
+
 // Requests.
 struct ChMsgVarintFields {
     uint32_t value = 0;
@@ -825,6 +887,7 @@ public:
     virtual void OnStatsMsg(const ChMsgStats& msg) = 0;
     virtual void OnPlayerMsg(const ChMsgPlayerFamily& msg) = 0;
     virtual void OnCharacterMsg(const ChMsgCharacter& msg) = 0;
+    virtual void OnTraitMsg(const ChMsgTrait& msg) = 0;
 
 protected:
     ~IMsgReceiver() = default;

@@ -45,6 +45,7 @@ std::vector<uint16_t> ChFuzzIds() {
     ChFuzzAddIds<ChMsgStats>(&ids);
     ChFuzzAddIds<ChMsgPlayerFamily>(&ids);
     ChFuzzAddIds<ChMsgCharacter>(&ids);
+    ChFuzzAddIds<ChMsgTrait>(&ids);
     return ids;
 }
 
@@ -56,6 +57,7 @@ public:
     void OnStatsMsg(const ChMsgStats& msg) override { Visit(msg), m_handlers->OnStatsMsg(msg); }
     void OnPlayerMsg(const ChMsgPlayerFamily& msg) override { Visit(msg), m_handlers->OnPlayerMsg(msg); }
     void OnCharacterMsg(const ChMsgCharacter& msg) override { Visit(msg), m_handlers->OnCharacterMsg(msg); }
+    void OnTraitMsg(const ChMsgTrait& msg) override { Visit(msg), m_handlers->OnTraitMsg(msg); }
 
 private:
     IMsgReceiver* m_handlers;

@@ -22,6 +22,8 @@ void MsgHandleCharacter(CContext* context, const ChMsgCharacter& msg);
 void MsgHandleStats(CContext* context, const ChMsgStats& msg);
 // Players, map marks and the context's broadcasts.
 void MsgHandlePlayer(CContext* context, const ChMsgPlayerFamily& msg);
+// The controlled player's traits.
+void MsgHandleTrait(CContext* context, const ChMsgTrait& msg);
 
 // The look-ups of the target rules (ChCliMsgTarget.h) over a context.
 class CMsgLookups {
@@ -49,6 +51,7 @@ public:
     void OnStatsMsg(const ChMsgStats& msg) override { MsgHandleStats(m_context, msg); }
     void OnPlayerMsg(const ChMsgPlayerFamily& msg) override { MsgHandlePlayer(m_context, msg); }
     void OnCharacterMsg(const ChMsgCharacter& msg) override { MsgHandleCharacter(m_context, msg); }
+    void OnTraitMsg(const ChMsgTrait& msg) override { MsgHandleTrait(m_context, msg); }
 
 private:
     CContext* m_context;

@@ -30,6 +30,8 @@ void ChMsgDeliver(IMsgReceiver* receiver, const T& msg) {
         receiver->OnStatsMsg(ChMsgStats(msg));
     else if constexpr (T::FAMILY == EMsgFamily::PLAYER)
         receiver->OnPlayerMsg(ChMsgPlayerFamily(msg));
+    else if constexpr (T::FAMILY == EMsgFamily::TRAIT)
+        receiver->OnTraitMsg(ChMsgTrait(msg));
     else
         receiver->OnCharacterMsg(ChMsgCharacter(msg));
 }
@@ -203,11 +205,28 @@ const MsgSendRow s_chMsgSendRows[] = {
 };
 static_assert(std::size(s_chMsgSendRows) == std::variant_size_v<ChMsgRequest>);
 
+const MsgRecvRow s_chMsgTraitRows[] = {
+    ChMsgRecv<ChMsgTraitActivate>("TraitActivate(239)"),
+    ChMsgRecv<ChMsgTraitState>("TraitState(240)"),
+    ChMsgRecv<ChMsgTraitDeactivate>("TraitDeactivate(241)"),
+    ChMsgRecv<ChMsgTraitEquip>("TraitEquip(243)"),
+    ChMsgRecv<ChMsgTraitMajors>("TraitMajors(244)"),
+    ChMsgRecv<ChMsgTraitUnequip>("TraitUnequip(245)"),
+};
+static_assert(std::size(s_chMsgTraitRows) == std::variant_size_v<ChMsgTrait>);
+
+const MsgSendRow s_chMsgTraitSendRows[] = {
+    ChMsgSend<ChMsgSendTraitRefund>("TraitRefund(44)"),
+    ChMsgSend<ChMsgSendTraitMajor>("TraitMajor(70)"),
+    ChMsgSend<ChMsgSendTraitLinePoints>("TraitLinePoints(154)"),
+};
+
 const MsgFamilyTable s_chMsgFamilies[] = {
     {"build-up", s_chMsgBuildUpRows, unsigned(std::size(s_chMsgBuildUpRows))},
     {"stats", s_chMsgStatsRows, unsigned(std::size(s_chMsgStatsRows))},
     {"player", s_chMsgPlayerRows, unsigned(std::size(s_chMsgPlayerRows))},
     {"character", s_chMsgCharacterRows, unsigned(std::size(s_chMsgCharacterRows))},
+    {"trait", s_chMsgTraitRows, unsigned(std::size(s_chMsgTraitRows))},
 };
 
 // What the module registered, for the log names.
@@ -277,6 +296,7 @@ void ChCliMsgRegisterTables() {
     for (const MsgFamilyTable& family : s_chMsgFamilies)
         ChCliMsgRegisterFamily(family);
     ChCliMsgRegisterRequests(s_chMsgSendRows, unsigned(std::size(s_chMsgSendRows)));
+    ChCliMsgRegisterRequests(s_chMsgTraitSendRows, unsigned(std::size(s_chMsgTraitSendRows)));
 }
 
 const char* ChCliMsgRecvName(uint16_t msgId) {

@@ -107,9 +107,12 @@ public:
     void OnStatsMsg(const ChMsgStats& msg) override { m_stats.push_back(msg); }
     void OnPlayerMsg(const ChMsgPlayerFamily& msg) override { m_player.push_back(msg); }
     void OnCharacterMsg(const ChMsgCharacter& msg) override { m_character.push_back(msg); }
+    void OnTraitMsg(const ChMsgTrait& msg) override { m_trait.push_back(msg); }
 
-    size_t Count() const { return m_buildUp.size() + m_stats.size() + m_player.size() + m_character.size(); }
-    void Clear() { m_buildUp.clear(), m_stats.clear(), m_player.clear(), m_character.clear(); }
+    size_t Count() const {
+        return m_buildUp.size() + m_stats.size() + m_player.size() + m_character.size() + m_trait.size();
+    }
+    void Clear() { m_buildUp.clear(), m_stats.clear(), m_player.clear(), m_character.clear(), m_trait.clear(); }
     // The one message received, when it is the only one and of that type.
     template <class T> const T* Only() const {
         if (Count() != 1)
@@ -120,6 +123,8 @@ public:
             return std::get_if<T>(&m_stats[0]);
         else if constexpr (T::FAMILY == EMsgFamily::PLAYER)
             return std::get_if<T>(&m_player[0]);
+        else if constexpr (T::FAMILY == EMsgFamily::TRAIT)
+            return std::get_if<T>(&m_trait[0]);
         else
             return std::get_if<T>(&m_character[0]);
     }
@@ -128,6 +133,7 @@ public:
     std::vector<ChMsgStats> m_stats;
     std::vector<ChMsgPlayerFamily> m_player;
     std::vector<ChMsgCharacter> m_character;
+    std::vector<ChMsgTrait> m_trait;
 };
 
 template <class V, class F>
@@ -199,11 +205,16 @@ TEST_F(ChCliMsgTest, EveryServerMessageReachesTheReceiverAsItWasSent) {
         ChMsgTestEach<ChMsgStats>(each);
         ChMsgTestEach<ChMsgPlayerFamily>(each);
         ChMsgTestEach<ChMsgCharacter>(each);
+        ChMsgTestEach<ChMsgTrait>(each);
     }
 }
 
 TEST_F(ChCliMsgTest, EveryRequestComesBackFromItsWireBytes) {
-    ChMsgTestEach<ChMsgRequest>([&]<class T>() { ExpectSendRoundTrip(ChMsgTestFilled<T>(false)); });
+    const auto each = [&]<class T>() { ExpectSendRoundTrip(ChMsgTestFilled<T>(false)); };
+    ChMsgTestEach<ChMsgRequest>(each);
+    each.operator()<ChMsgSendTraitRefund>();
+    each.operator()<ChMsgSendTraitMajor>();
+    each.operator()<ChMsgSendTraitLinePoints>();
 }
 
 // Requests and server messages are two number spaces: 48 and 49 are map
@@ -516,6 +527,7 @@ TEST_F(ChCliMsgTest, AMissingTargetIsReportedUnderAStrictRuleOnly) {
     ChMsgTestEach<ChMsgStats>(each);
     ChMsgTestEach<ChMsgPlayerFamily>(each);
     ChMsgTestEach<ChMsgCharacter>(each);
+    ChMsgTestEach<ChMsgTrait>(each);
 }
 
 TEST_F(ChCliMsgTest, EachMessageFindsItsTargetByItsRule) {

@@ -169,6 +169,8 @@ bool CPlayer::SetOwnedCharacter(uint32_t agentId) {
         PlayerReport(m_playerId, "m_charOwned");
         return false;
     }
+    if (m_charOwned->IsFinalized())
+        OnCharacterFinalized(m_charOwned);
     return true;
 }
 
@@ -283,6 +285,11 @@ void CPlayer::ReportQuestMgr() {
 
 void CPlayer::NotifyDestroyed() {
     m_notifyList.Notify1Value(&IPlayerNotify::OnPlayerDestroyed, static_cast<IPlayer*>(this));
+}
+
+void CPlayer::OnCharacterFinalized(CCharacter* character) {
+    if (character && character == m_charOwned)
+        m_traitMgr.RegisterCoreStats();
 }
 
 CCharacter* CPlayer::GetControlledCharacter() {
@@ -430,9 +437,10 @@ bool CPlayer::GatherBuildTemplate(BuildTemplate* buildTemplate) {
             PlayerReport(m_playerId, "profTraitLine");
             return false;
         }
-        buildTemplate->lines[line].points = m_traitMgr.GetLinePoints(line);
+        const uint32_t lineType = professionDef->GetTraitLine(line)->GetLineType();
+        buildTemplate->lines[line].points = m_traitMgr.GetLinePoints(lineType);
         for (uint32_t slot = 0; slot < PLAYER_TRAIT_MAJOR_SLOTS; ++slot) {
-            const Content::ITraitDef* traitDef = m_traitMgr.GetMajorTrait(line, slot);
+            const Content::ITraitDef* traitDef = m_traitMgr.GetMajorTrait(lineType, slot);
             buildTemplate->lines[line].traitIds[slot] = traitDef ? traitDef->GetDataId() : 0;
         }
     }
@@ -459,17 +467,21 @@ void CPlayer::ApplyBuildTemplate(const uint8_t* bytes, uint32_t byteCount) {
     }
     if (fields.weaponCount < BUILD_TEMPLATE_WEAPON_SLOTS)
         return;
-    m_traitMgr.Reset();
+    // The server keeps the traits: the template's choices go to it as the
+    // trait manager's requests.
+    m_traitMgr.RefundTraits();
     for (uint32_t line = 0; line < fields.lineCount; ++line) {
-        if (!professionDef->GetTraitLine(line)) {
+        const Content::IProfessionTraitLine* professionLine = professionDef->GetTraitLine(line);
+        if (!professionLine) {
             PlayerReport(m_playerId, "profTraitLine");
             return;
         }
-        m_traitMgr.SetLinePoints(line, buildTemplate.lines[line].points);
+        const uint32_t lineType = professionLine->GetLineType();
+        m_traitMgr.SetLinePoints(lineType, buildTemplate.lines[line].points);
         for (uint32_t slot = 0; slot < fields.majorCounts[line]; ++slot) {
             const uint32_t traitId = buildTemplate.lines[line].traitIds[slot];
             if (const Content::ITraitDef* traitDef = content ? content->GetTrait(traitId) : nullptr)
-                m_traitMgr.SetMajorTrait(line, slot, traitDef);
+                m_traitMgr.SelectMajorTrait(lineType, slot, traitDef);
         }
     }
 }

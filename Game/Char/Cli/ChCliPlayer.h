@@ -13,6 +13,7 @@
 #include "Game/Char/Cli/ChCliGuildRecord.h"
 #include "Game/Char/Cli/ChCliPlayerMgrs.h"
 #include "Game/Char/Cli/ChCliQuest.h"
+#include "Game/Char/Cli/ChCliTraitMgr.h"
 #include "Game/Pref/Pref.h"
 
 #include <cstdint>
@@ -211,6 +212,11 @@ public:
     void ReportQuestMgr();
     // Tells the listeners the player is about to be deleted.
     void NotifyDestroyed();
+    // A character's creation was finalized: the own character's core stats
+    // gain the trait manager as a listener.
+    void OnCharacterFinalized(CCharacter* character);
+    // The player that embeds the trait manager.
+    static CPlayer& FromTraitMgr(const CTraitMgr& traitMgr) { return *traitMgr.GetPlayer(); }
 
     // IPlayer
     bool HasPlayerFlag2() override { return HasFlag(PLAYER_FLAG_2); }
@@ -307,7 +313,7 @@ private:
     CSkillMgr m_skillMgr;
     CSurveyMgr m_surveyMgr;
     CTaskMgr m_taskMgr;
-    CTraitMgr m_traitMgr;
+    CTraitMgr m_traitMgr{this};
 };
 
 }  // namespace CharClient

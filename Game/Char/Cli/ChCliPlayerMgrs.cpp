@@ -3,6 +3,7 @@
 #include "Game/Char/Cli/ChCliPlayerMgrs.h"
 
 #include "Core/Common/Assert.h"
+#include "Game/Mission/MsCli.h"
 
 #include <algorithm>
 
@@ -96,30 +97,9 @@ bool CSkillMgr::SetSlotSkill(uint32_t slot, const Content::ISkillDef* skillDef) 
     return true;
 }
 
-uint32_t CTraitMgr::GetLinePoints(uint32_t line) const {
-    return line < PLAYER_TRAIT_LINES ? m_points[line] : 0;
-}
-
-bool CTraitMgr::SetLinePoints(uint32_t line, uint32_t points) {
-    if (line >= PLAYER_TRAIT_LINES)
-        return false;
-    m_points[line] = points;
-    return true;
-}
-
-const Content::ITraitDef* CTraitMgr::GetMajorTrait(uint32_t line, uint32_t slot) const {
-    return line < PLAYER_TRAIT_LINES && slot < PLAYER_TRAIT_MAJOR_SLOTS ? m_majors[line][slot] : nullptr;
-}
-
-bool CTraitMgr::SetMajorTrait(uint32_t line, uint32_t slot, const Content::ITraitDef* traitDef) {
-    if (line >= PLAYER_TRAIT_LINES || slot >= PLAYER_TRAIT_MAJOR_SLOTS)
-        return false;
-    m_majors[line][slot] = traitDef;
-    return true;
-}
-
-void CTraitMgr::Reset() {
-    *this = CTraitMgr();
+bool CSkillMgr::IsSkillUnlocked(const Content::ISkillDef* skillDef) const {
+    // The skill manager keeps no unlock bits yet.
+    return skillDef && MsnIsPvpMap();
 }
 
 }  // namespace CharClient

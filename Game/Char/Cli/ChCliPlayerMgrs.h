@@ -1,7 +1,7 @@
 #pragma once
 // The account-wide managers a player owns. Most of them only exist here:
 // the player constructs, exposes and destroys them. The account, quest,
-// service-session, skill and trait managers keep the values the player's
+// service-session and skill managers keep the values the player's
 // messages and build templates store in them; the achievement and progress
 // managers answer what the context's progress summary reads.
 // Client context thread only.
@@ -16,7 +16,6 @@
 namespace Content {
 class IProgressDef;
 class ISkillDef;
-class ITraitDef;
 }  // namespace Content
 
 namespace CharClient {
@@ -177,6 +176,9 @@ public:
     const Content::ISkillDef* GetSlotSkill(uint32_t slot) const;
     // A slot past the build slots is refused.
     bool SetSlotSkill(uint32_t slot, const Content::ISkillDef* skillDef);
+    // Whether the skill's unlock bit is set; every skill is unlocked on a
+    // competitive map.
+    bool IsSkillUnlocked(const Content::ISkillDef* skillDef) const;
 
 private:
     const Content::ISkillDef* m_slots[PLAYER_BUILD_SKILL_SLOTS] = {};
@@ -184,22 +186,5 @@ private:
 
 class CSurveyMgr {};
 class CTaskMgr {};
-
-enum : uint32_t { PLAYER_TRAIT_LINES = 8, PLAYER_TRAIT_MAJOR_SLOTS = 3 };
-
-// Points spent per trait line and the major trait chosen per line and slot.
-class CTraitMgr {
-public:
-    // Lines and slots out of range answer 0 / null and are refused.
-    uint32_t GetLinePoints(uint32_t line) const;
-    bool SetLinePoints(uint32_t line, uint32_t points);
-    const Content::ITraitDef* GetMajorTrait(uint32_t line, uint32_t slot) const;
-    bool SetMajorTrait(uint32_t line, uint32_t slot, const Content::ITraitDef* traitDef);
-    void Reset();
-
-private:
-    uint32_t m_points[PLAYER_TRAIT_LINES] = {};
-    const Content::ITraitDef* m_majors[PLAYER_TRAIT_LINES][PLAYER_TRAIT_MAJOR_SLOTS] = {};
-};
 
 }  // namespace CharClient

@@ -88,23 +88,11 @@ TEST(ChCliPlayerMgrsTest, AccountValuesKeepTheirBounds) {
 
 TEST(ChCliPlayerMgrsTest, BuildSlotsPastTheirBoundsAreRefused) {
     const auto* skill = reinterpret_cast<const Content::ISkillDef*>(uintptr_t(0x10));
-    const auto* trait = reinterpret_cast<const Content::ITraitDef*>(uintptr_t(0x20));
     CSkillMgr skills;
     EXPECT_TRUE(skills.SetSlotSkill(PLAYER_BUILD_SKILL_SLOTS - 1, skill));
     EXPECT_FALSE(skills.SetSlotSkill(PLAYER_BUILD_SKILL_SLOTS, skill));
     EXPECT_EQ(skills.GetSlotSkill(PLAYER_BUILD_SKILL_SLOTS - 1), skill);
     EXPECT_EQ(skills.GetSlotSkill(PLAYER_BUILD_SKILL_SLOTS), nullptr);
-    CTraitMgr traits;
-    EXPECT_TRUE(traits.SetLinePoints(PLAYER_TRAIT_LINES - 1, 30));
-    EXPECT_FALSE(traits.SetLinePoints(PLAYER_TRAIT_LINES, 30));
-    EXPECT_TRUE(traits.SetMajorTrait(1, PLAYER_TRAIT_MAJOR_SLOTS - 1, trait));
-    EXPECT_FALSE(traits.SetMajorTrait(1, PLAYER_TRAIT_MAJOR_SLOTS, trait));
-    EXPECT_FALSE(traits.SetMajorTrait(PLAYER_TRAIT_LINES, 0, trait));
-    EXPECT_EQ(traits.GetLinePoints(PLAYER_TRAIT_LINES - 1), 30u);
-    EXPECT_EQ(traits.GetMajorTrait(1, PLAYER_TRAIT_MAJOR_SLOTS - 1), trait);
-    traits.Reset();
-    EXPECT_EQ(traits.GetLinePoints(PLAYER_TRAIT_LINES - 1), 0u);
-    EXPECT_EQ(traits.GetMajorTrait(1, PLAYER_TRAIT_MAJOR_SLOTS - 1), nullptr);
 }
 
 }  // namespace

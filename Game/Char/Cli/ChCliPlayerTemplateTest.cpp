@@ -55,15 +55,7 @@ public:
 class ChCliPlayerTemplateTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ContentPackSource source = ContentTestSource();
-        std::string manifest = "<Manifest>";
-        source.namespaces.clear();
-        for (const char16_t* name : s_chCliTemplateTestNamespaces) {
-            manifest += "<Namespace Domain='Common' Name='" + ContentTestNarrow(name) + "'/>";
-            source.namespaces.push_back({name, Content::CONTENT_DOMAIN_COMMON, ""});
-            ContentTestSetDocument(&source, name, "");
-        }
-        source.manifest = manifest + "</Manifest>";
+        ContentPackSource source = ContentTestNamespacesSource(s_chCliTemplateTestNamespaces);
         ContentTestSetDocument(&source, u"Kx2.Common.Skill",
                                "<SkillDef Name='Strike' Type='Ability' DataId='1'/>"
                                "<SkillDef Name='Guard' Type='Ability' DataId='2'/>");
@@ -74,7 +66,7 @@ protected:
         ContentTestSetDocument(&source, u"Kx2.Common.Profession",
                                "<ProfessionDef Name='Warrior' Type='Warrior'>"
                                "<TraitLine BuffSkill='Kx2.Common.Skill.Strike' LineType='AxeMastery'/>"
-                               "<TraitLine BuffSkill='Kx2.Common.Skill.Guard' LineType='AxeMastery'/>"
+                               "<TraitLine BuffSkill='Kx2.Common.Skill.Guard' LineType='DaggerMastery'/>"
                                "</ProfessionDef>");
         m_packs.Write(source);
         CLogCatcher log;
@@ -82,6 +74,7 @@ protected:
         ASSERT_EQ(log.Texts(LOG_SEVERITY_ERROR), std::vector<std::u16string>{});
         ASSERT_NE(ConstCharProfessionGetDef(CHAR_PROFESSION_WARRIOR), nullptr);
         ChCliPlayerSetRequests(&m_requests);
+        ChCliTraitMgrSetRequests(&m_traitRequests);
 
         m_character = CharClientContext()->CreateCharacter(&m_agent);
         ASSERT_NE(m_character, nullptr);
@@ -93,20 +86,22 @@ protected:
     }
     void TearDown() override {
         ChCliPlayerSetRequests(nullptr);
+        ChCliTraitMgrSetRequests(nullptr);
         m_player.ForgetCharacter(m_character);
         if (m_character)
             CharClientContext()->RemoveCharacter(m_character);
     }
     const Content::CContext* Content() const { return CnContextGet(); }
-    // Strike in slot 0, Guard in slot 3; line 0 with 20 points and both
-    // traits, line 1 without points.
+    // Strike in slot 0, Guard in slot 3; the server's traits: line 0
+    // (AxeMastery) with 20 points and both traits, line 1 without points.
     void Choose() {
         m_player.GetSkillMgr()->SetSlotSkill(0, Content()->GetSkill(1));
         m_player.GetSkillMgr()->SetSlotSkill(3, Content()->GetSkill(2));
         CTraitMgr* traits = m_player.GetTraitMgr();
-        traits->SetLinePoints(0, 20);
-        traits->SetMajorTrait(0, 0, Content()->GetTrait(12));
-        traits->SetMajorTrait(0, 1, Content()->GetTrait(11));
+        const uint8_t points[] = {20, 0};
+        ASSERT_TRUE(traits->SetTraitState(nullptr, 0, nullptr, 0, points, 2));
+        const uint32_t majors[] = {12, 11};
+        ASSERT_TRUE(traits->SetMajorTraits(0, majors, 2));
     }
     std::vector<uint8_t> Write() {
         TFArray<uint8_t> bytes;
@@ -117,6 +112,7 @@ protected:
     CContentTestThreadContext m_thread;
     CContentTestPacks m_packs;
     CChCliTemplateTestRequests m_requests;
+    ChCliTest::CChCliTestTraitRequests m_traitRequests;
     ChCliTest::CChCliTestAgent m_agent{21, CHAR_KIND_MONSTER};
     CCharacter* m_character = nullptr;
     CPlayer m_player{5, u"Alda", PlayerGuid{}.bytes};
@@ -191,16 +187,17 @@ TEST_F(ChCliPlayerTemplateTest, ATemplateIsNotAppliedOutsideTheLobby) {
     CAssertCatcher asserts;
     m_player.ApplyBuildTemplate(s_chCliTemplateTestBytes.data(), uint32_t(s_chCliTemplateTestBytes.size()));
     EXPECT_EQ(m_player.GetSkillMgr()->GetSlotSkill(0), nullptr);
-    EXPECT_EQ(m_player.GetTraitMgr()->GetLinePoints(0), 0u);
+    EXPECT_TRUE(m_traitRequests.sent.empty());
     m_player.ApplyBuildTemplate(nullptr, 4);
     EXPECT_TRUE(asserts.Saw("bytes"));
     m_player.ApplyBuildTemplate(s_chCliTemplateTestBytes.data(), 0);
     EXPECT_TRUE(asserts.Saw("byteCount"));
 }
 
-// In the lobby: known skills and traits are taken, unknown ids skipped; a
-// template of another profession changes nothing; a shorter one applies up
-// to where it ends.
+// In the lobby: known skills are taken, unknown ids skipped; the trait
+// choices go to the server as requests (refund, each line's points, each
+// known major trait); a template of another profession changes nothing; a
+// shorter one applies up to where it ends.
 TEST_F(ChCliPlayerTemplateTest, ATemplateAppliesInTheLobbyAsFarAsItMatches) {
     CMsnStateTestMaps maps;
     MsnSetMapSource(&maps);
@@ -210,11 +207,11 @@ TEST_F(ChCliPlayerTemplateTest, ATemplateAppliesInTheLobbyAsFarAsItMatches) {
     bytes[5] = 99;   // skill slot 1: no such skill
     bytes[30] = 77;  // line 0, second trait: no such trait
     CSkillMgr* skills = m_player.GetSkillMgr();
-    CTraitMgr* traits = m_player.GetTraitMgr();
+    const std::vector<std::string> traitRequests = {"refund", "points 0 20", "major 12 0", "points 1 0"};
     const struct {
         uint8_t profession;
         uint32_t byteCount;
-        bool skillsTaken, traitsTaken;
+        bool skillsTaken, traitsRequested;
     } cases[] = {
         {CHAR_PROFESSION_WARRIOR + 1, uint32_t(bytes.size()), false, false},
         {CHAR_PROFESSION_WARRIOR, 21, true, false},
@@ -222,18 +219,15 @@ TEST_F(ChCliPlayerTemplateTest, ATemplateAppliesInTheLobbyAsFarAsItMatches) {
     };
     for (const auto& c : cases) {
         *skills = CSkillMgr();
-        traits->Reset();
-        traits->SetLinePoints(1, 30);
+        m_traitRequests.sent.clear();
         bytes[0] = c.profession;
         m_player.ApplyBuildTemplate(bytes.data(), c.byteCount);
         const size_t at = &c - cases;
         EXPECT_EQ(skills->GetSlotSkill(0), c.skillsTaken ? Content()->GetSkill(1) : nullptr) << at;
         EXPECT_EQ(skills->GetSlotSkill(1), nullptr) << at;
         EXPECT_EQ(skills->GetSlotSkill(3), c.skillsTaken ? Content()->GetSkill(2) : nullptr) << at;
-        EXPECT_EQ(traits->GetLinePoints(0), c.traitsTaken ? 20u : 0u) << at;
-        EXPECT_EQ(traits->GetLinePoints(1), c.traitsTaken ? 0u : 30u) << at;
-        EXPECT_EQ(traits->GetMajorTrait(0, 0), c.traitsTaken ? Content()->GetTrait(12) : nullptr) << at;
-        EXPECT_EQ(traits->GetMajorTrait(0, 1), nullptr) << at;
+        EXPECT_EQ(m_traitRequests.sent, c.traitsRequested ? traitRequests : std::vector<std::string>{}) << at;
+        EXPECT_EQ(m_player.GetTraitMgr()->GetLinePoints(0), 0u) << at << ": the copy waits for the server";
     }
     MsCliSetMapId(MSN_STATE_TEST_MAP_NONE);
     MsnSetMapSource(nullptr);

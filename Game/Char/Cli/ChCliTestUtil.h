@@ -7,8 +7,11 @@
 #include "Game/Char/Cli/ChCliContext.h"
 #include "Game/Char/Cli/ChCliInventory.h"
 #include "Game/Char/Cli/ChCliKennel.h"
+#include "Game/Char/Cli/ChCliTraitMgr.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace ChCliTest {
 
@@ -67,6 +70,24 @@ private:
     CChCliTestAgent m_agent;
     CharClient::CPlayer* m_player;
     CharClient::CCharacter* m_character = nullptr;
+};
+
+// The trait managers' requests, as text: "refund", "points <line type>
+// <points>", "major <trait id> <slot>".
+class CChCliTestTraitRequests final : public CharClient::ITraitMgrRequests {
+public:
+    bool SendRefundTraits() override { return Add("refund"); }
+    bool SendSelectMajorTrait(uint32_t traitId, uint8_t index) override {
+        return Add("major " + std::to_string(traitId) + " " + std::to_string(index));
+    }
+    bool SendSetLinePoints(uint8_t lineType, uint8_t points) override {
+        return Add("points " + std::to_string(lineType) + " " + std::to_string(points));
+    }
+    bool Add(const std::string& request) {
+        sent.push_back(request);
+        return true;
+    }
+    std::vector<std::string> sent;
 };
 
 }  // namespace ChCliTest

@@ -1,0 +1,31 @@
+#include "Game/Ui/Services/Trait/TraitTier.h"
+
+#include "Core/Common/Assert.h"
+#include "Game/Char/Cli/ChCliCharacter.h"
+#include "Game/Char/Cli/ChCliPlayer.h"
+#include "Game/Char/ConstChar.h"
+#include "Game/Content/ContentInterfaces.h"
+#include "Game/Mission/MsCli.h"
+
+#include <algorithm>
+
+namespace {
+
+// The record's first value of its first accessor counts the stages reached.
+enum : uint32_t { TRAIT_TIER_PROGRESS_ACCESSOR = 1 };
+
+}  // namespace
+
+uint32_t TraitGetUnlockedTier(CharClient::CCharacter* character) {
+    if (MsnIsPvpMap())
+        return TRAIT_TIERS_UNLOCKABLE;
+    ASSERTMSG(character && character->IsPlayer(), "character->IsPlayer()");
+    CharClient::CPlayer* player = character && character->IsPlayer() ? character->GetPlayer() : nullptr;
+    const Content::IProgressDef* progressDef = ConstCharGetTraitTierUnlockProgress();
+    if (!player || !progressDef)
+        return 0;
+    const CharClient::CProgress* record = player->GetProgressMgr()->FindByName(progressDef->GetFullName().GetStr());
+    if (!record)
+        return 0;
+    return std::min<uint32_t>(record->GetAccessor(TRAIT_TIER_PROGRESS_ACCESSOR).values[0], TRAIT_TIERS_UNLOCKABLE);
+}
