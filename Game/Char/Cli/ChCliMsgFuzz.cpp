@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the character protocol's receive handlers as a
 // game server would: the first byte picks one server message (in the order
-// of the families, build-up, stats, player, character), the rest are the
+// of the families, build-up, stats, player, character, skill, skill bar), the rest are the
 // message's bytes after its id. The program runs in a client context made
 // as the client makes it (the agent world and the character context with
 // its handlers), so a message that unpacks is applied to the real model.
@@ -45,6 +45,8 @@ std::vector<uint16_t> ChFuzzIds() {
     ChFuzzAddIds<ChMsgStats>(&ids);
     ChFuzzAddIds<ChMsgPlayerFamily>(&ids);
     ChFuzzAddIds<ChMsgCharacter>(&ids);
+    ChFuzzAddIds<ChMsgSkill>(&ids);
+    ChFuzzAddIds<ChMsgSkillbar>(&ids);
     return ids;
 }
 
@@ -56,6 +58,8 @@ public:
     void OnStatsMsg(const ChMsgStats& msg) override { Visit(msg), m_handlers->OnStatsMsg(msg); }
     void OnPlayerMsg(const ChMsgPlayerFamily& msg) override { Visit(msg), m_handlers->OnPlayerMsg(msg); }
     void OnCharacterMsg(const ChMsgCharacter& msg) override { Visit(msg), m_handlers->OnCharacterMsg(msg); }
+    void OnSkillMsg(const ChMsgSkill& msg) override { Visit(msg), m_handlers->OnSkillMsg(msg); }
+    void OnSkillbarMsg(const ChMsgSkillbar& msg) override { Visit(msg), m_handlers->OnSkillbarMsg(msg); }
 
 private:
     IMsgReceiver* m_handlers;

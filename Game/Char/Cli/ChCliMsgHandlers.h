@@ -22,6 +22,10 @@ void MsgHandleCharacter(CContext* context, const ChMsgCharacter& msg);
 void MsgHandleStats(CContext* context, const ChMsgStats& msg);
 // Players, map marks and the context's broadcasts.
 void MsgHandlePlayer(CContext* context, const ChMsgPlayerFamily& msg);
+// The controlled player's skills.
+void MsgHandleSkill(CContext* context, const ChMsgSkill& msg);
+// A character's skill bar.
+void MsgHandleSkillbar(CContext* context, const ChMsgSkillbar& msg);
 
 // The look-ups of the target rules (ChCliMsgTarget.h) over a context.
 class CMsgLookups {
@@ -49,6 +53,8 @@ public:
     void OnStatsMsg(const ChMsgStats& msg) override { MsgHandleStats(m_context, msg); }
     void OnPlayerMsg(const ChMsgPlayerFamily& msg) override { MsgHandlePlayer(m_context, msg); }
     void OnCharacterMsg(const ChMsgCharacter& msg) override { MsgHandleCharacter(m_context, msg); }
+    void OnSkillMsg(const ChMsgSkill& msg) override { MsgHandleSkill(m_context, msg); }
+    void OnSkillbarMsg(const ChMsgSkillbar& msg) override { MsgHandleSkillbar(m_context, msg); }
 
 private:
     CContext* m_context;

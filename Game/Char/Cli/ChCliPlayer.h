@@ -13,6 +13,7 @@
 #include "Game/Char/Cli/ChCliGuildRecord.h"
 #include "Game/Char/Cli/ChCliPlayerMgrs.h"
 #include "Game/Char/Cli/ChCliQuest.h"
+#include "Game/Char/Cli/ChCliSkillMgr.h"
 #include "Game/Pref/Pref.h"
 
 #include <cstdint>
@@ -304,7 +305,7 @@ private:
     CRewardMgr m_rewardMgr;
     CServiceSessionMgr m_serviceSessionMgr;
     CSidekickMgr m_sidekickMgr;
-    CSkillMgr m_skillMgr;
+    CSkillMgr m_skillMgr{this};
     CSurveyMgr m_surveyMgr;
     CTaskMgr m_taskMgr;
     CTraitMgr m_traitMgr;

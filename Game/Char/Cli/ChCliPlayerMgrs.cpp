@@ -85,17 +85,6 @@ uint32_t CServiceSessionMgr::GetAgentId(uint8_t value) const {
     return found == m_sessions.end() ? 0 : found->second;
 }
 
-const Content::ISkillDef* CSkillMgr::GetSlotSkill(uint32_t slot) const {
-    return slot < PLAYER_BUILD_SKILL_SLOTS ? m_slots[slot] : nullptr;
-}
-
-bool CSkillMgr::SetSlotSkill(uint32_t slot, const Content::ISkillDef* skillDef) {
-    if (slot >= PLAYER_BUILD_SKILL_SLOTS)
-        return false;
-    m_slots[slot] = skillDef;
-    return true;
-}
-
 uint32_t CTraitMgr::GetLinePoints(uint32_t line) const {
     return line < PLAYER_TRAIT_LINES ? m_points[line] : 0;
 }

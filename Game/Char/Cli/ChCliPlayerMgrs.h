@@ -1,7 +1,8 @@
 #pragma once
-// The account-wide managers a player owns. Most of them only exist here:
-// the player constructs, exposes and destroys them. The account, quest,
-// service-session, skill and trait managers keep the values the player's
+// The account-wide managers a player owns (the skill manager has a file
+// of its own). Most of them only exist here: the player constructs,
+// exposes and destroys them. The account, quest, service-session and
+// trait managers keep the values the player's
 // messages and build templates store in them; the achievement and progress
 // managers answer what the context's progress summary reads.
 // Client context thread only.
@@ -15,7 +16,6 @@
 
 namespace Content {
 class IProgressDef;
-class ISkillDef;
 class ITraitDef;
 }  // namespace Content
 
@@ -167,20 +167,6 @@ private:
 };
 
 class CSidekickMgr {};
-
-enum : uint32_t { PLAYER_BUILD_SKILL_SLOTS = 5 };
-
-// The skills slotted in the player's build slots.
-class CSkillMgr {
-public:
-    // Null for an empty slot or a slot past the build slots.
-    const Content::ISkillDef* GetSlotSkill(uint32_t slot) const;
-    // A slot past the build slots is refused.
-    bool SetSlotSkill(uint32_t slot, const Content::ISkillDef* skillDef);
-
-private:
-    const Content::ISkillDef* m_slots[PLAYER_BUILD_SKILL_SLOTS] = {};
-};
 
 class CSurveyMgr {};
 class CTaskMgr {};

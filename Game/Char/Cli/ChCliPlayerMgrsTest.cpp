@@ -87,13 +87,7 @@ TEST(ChCliPlayerMgrsTest, AccountValuesKeepTheirBounds) {
 }
 
 TEST(ChCliPlayerMgrsTest, BuildSlotsPastTheirBoundsAreRefused) {
-    const auto* skill = reinterpret_cast<const Content::ISkillDef*>(uintptr_t(0x10));
     const auto* trait = reinterpret_cast<const Content::ITraitDef*>(uintptr_t(0x20));
-    CSkillMgr skills;
-    EXPECT_TRUE(skills.SetSlotSkill(PLAYER_BUILD_SKILL_SLOTS - 1, skill));
-    EXPECT_FALSE(skills.SetSlotSkill(PLAYER_BUILD_SKILL_SLOTS, skill));
-    EXPECT_EQ(skills.GetSlotSkill(PLAYER_BUILD_SKILL_SLOTS - 1), skill);
-    EXPECT_EQ(skills.GetSlotSkill(PLAYER_BUILD_SKILL_SLOTS), nullptr);
     CTraitMgr traits;
     EXPECT_TRUE(traits.SetLinePoints(PLAYER_TRAIT_LINES - 1, 30));
     EXPECT_FALSE(traits.SetLinePoints(PLAYER_TRAIT_LINES, 30));

@@ -221,7 +221,8 @@ TEST_F(ChCliPlayerTemplateTest, ATemplateAppliesInTheLobbyAsFarAsItMatches) {
         {CHAR_PROFESSION_WARRIOR, uint32_t(bytes.size()), true, true},
     };
     for (const auto& c : cases) {
-        *skills = CSkillMgr();
+        for (uint32_t slot = 0; slot < PLAYER_BUILD_SKILL_SLOTS; ++slot)
+            skills->SetSlotSkill(slot, nullptr);
         traits->Reset();
         traits->SetLinePoints(1, 30);
         bytes[0] = c.profession;

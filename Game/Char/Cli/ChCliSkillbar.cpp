@@ -3,6 +3,7 @@
 #include "Game/Agent/AgAgent.h"
 #include "Game/Char/Cli/ChCliCharacter.h"
 #include "Game/Char/Cli/ChCliContext.h"
+#include "Game/Char/Cli/ChCliPlayer.h"
 #include "Game/Char/Cli/ChCliSkillbarWorld.h"
 
 #include "Core/Common/Assert.h"
@@ -62,7 +63,21 @@ CSkillbar::~CSkillbar() {
 void CSkillbar::Register() {
     ASSERTMSG(!m_registered, "!m_registeredCoreStats");
     m_registered = true;
+    if (CPlayer* player = m_ownerCharacter->GetPlayer())
+        m_skillMgrLink.Link(player->GetSkillMgr());
     RefreshSlots();
+}
+
+bool CSkillbar::IsSkillKnown(const Content::ISkillDef* skillDef) const {
+    if (!m_ownerCharacter->IsPlayer())
+        return true;
+    CPlayer* player = m_ownerCharacter->GetPlayer();
+    return player && player->GetSkillMgr()->CanUseSkill(skillDef);
+}
+
+const Content::ISkillPaletteDef* CSkillbar::GetSlotPalette(uint32_t slot) const {
+    CPlayer* player = m_ownerCharacter->IsPlayer() ? m_ownerCharacter->GetPlayer() : nullptr;
+    return player ? player->GetSkillMgr()->GetSlotPalette(slot) : nullptr;
 }
 
 bool CSkillbar::SlotBit(uint32_t mask, uint32_t skillbarSlot) {

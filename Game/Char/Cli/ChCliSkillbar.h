@@ -12,6 +12,7 @@
 #include "Game/Agent/AgAgent.h"
 #include "Game/Agent/AgTimer.h"
 #include "Game/Char/ConstChar.h"
+#include "Game/Char/Cli/ChCliSkillMgr.h"
 #include "Game/Char/Cli/ChCliSkillRecharge.h"
 
 #include <cfloat>
@@ -19,7 +20,8 @@
 
 namespace Content {
 class ISkillDef;
-}
+class ISkillPaletteDef;
+}  // namespace Content
 
 namespace CharClient {
 
@@ -136,6 +138,12 @@ public:
 
     // Re-derives every slot's skill from the owner's sources.
     void RefreshSlots();
+    // The owner player's skill manager answers: whether the owner may use
+    // the skill (a non-player character: always), and a standard slot's
+    // palette (a non-player character: none).
+    bool IsSkillKnown(const Content::ISkillDef* skillDef) const;
+    const Content::ISkillPaletteDef* GetSlotPalette(uint32_t slot) const;
+
     // The controlled character became ready: the controlled player's bar
     // takes its slots. Only for that bar.
     void OnControlledCharacterReady();
@@ -201,6 +209,8 @@ private:
     const Content::ISkillDef* m_slotSkillDefs[CHAR_SKILLBAR_SLOTS] = {};
     uint32_t m_timedLockStartMs = 0;
     uint32_t m_timedLockDurationMs = 0;
+    // Registered with the owner player's skill manager from Register on.
+    CSkillMgrSkillbarLink m_skillMgrLink{this};
 };
 
 }  // namespace CharClient
