@@ -8,6 +8,8 @@
 #include "Game/Char/Cli/ChCliContext.h"
 #include "Game/Char/Cli/ChCliCoreStats.h"
 #include "Game/Char/Cli/ChCliInventory.h"
+#include "Game/Char/Cli/ChCliMsg.h"
+#include "Game/Char/Cli/ChCliMsgTables.h"
 #include "Game/Char/Cli/ChCliOrderMgr.h"
 #include "Game/Char/Cli/ChCliPlayer.h"
 #include "Game/Char/Cli/ChCliSkillbar.h"
@@ -21,9 +23,14 @@
 #include "Game/Mission/MsnStateTestUtil.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
+#include "Tests/MsgTestDispatch.h"
+#include "Game/Net/GcConn.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -472,6 +479,159 @@ TEST_F(ChCliSkillMgrTest, ANullSkillIsReportedAndChangesNothing) {
     EXPECT_EQ(asserts.Texts(), std::vector<std::string>(5, "skillDef"));
     EXPECT_TRUE(m_listener.events.empty());
     EXPECT_TRUE(m_world.slotRequests.empty());
+}
+
+}  // namespace
+}  // namespace CharClient
+
+namespace CharClient {
+namespace {
+
+template <class T>
+std::vector<uint8_t> SkillMsgTestWire(const T& msg) {
+    std::vector<uint8_t> wire;
+    EXPECT_TRUE(ChCliMsgToWire(msg, &wire)) << T::ID;
+    return wire;
+}
+
+// The skill and skill-bar messages through the message layer to the
+// context's handlers, which apply them to the controlled player's skill
+// manager and the character's skill bar.
+class ChCliSkillMsgTest : public ChCliSkillMgrTest {
+protected:
+    void SetUp() override {
+        ChCliSkillMgrTest::SetUp();
+        ChCliMsgRegisterTables();
+        LogCatcherUnthrottle();
+        m_player->GetSkillMgr()->AddNotify(&m_playerListener);
+        m_bar = new CSkillbar(m_character, &m_barWorld);
+        ASSERT_TRUE(m_character->AdoptSkillbar(m_bar));
+        m_bar->Register();
+    }
+    void TearDown() override {
+        LogSetThrottleClock(nullptr);
+        ChCliSkillMgrTest::TearDown();
+    }
+    // The Error lines a message's wire bytes wrote; the stream goes on.
+    template <class T>
+    std::vector<std::u16string> Receive(const T& msg) {
+        const std::vector<uint8_t> wire = SkillMsgTestWire(msg);
+        CLogCatcher log;
+        EXPECT_TRUE(MsgTestDispatchWire(GC_PROTOCOL_GAME, wire.data(), wire.size())) << T::ID;
+        return log.Texts(LOG_SEVERITY_ERROR);
+    }
+    CSkillMgr* PlayerMgr() { return m_player->GetSkillMgr(); }
+
+    ChCliSkillbarTestUtil::CTestWorld m_barWorld;
+    CSkillbar* m_bar = nullptr;
+    CSkillMgrTestListener m_playerListener;
+};
+
+TEST_F(ChCliSkillMsgTest, TheSkillMessagesReachTheControlledPlayersManager) {
+    EXPECT_TRUE(Receive(ChMsgSkillAddUnlocked{{2}}).empty());
+    EXPECT_FALSE(PlayerMgr()->IsSkillLocked(Skill(2)));
+    EXPECT_TRUE(Receive(ChMsgSkillProgress{{4, 6}}).empty());
+    EXPECT_FLOAT_EQ(PlayerMgr()->GetSkillUnlockProgress(Skill(4), CHAR_SKILLBAR_SLOT_MAIN_3), 0.3f);
+    EXPECT_TRUE(Receive(ChMsgSkillUnlock{{4, 9}}).empty());
+    EXPECT_TRUE(Receive(ChMsgSkillLock{{2}}).empty());
+    EXPECT_TRUE(Receive(ChMsgSkillPoints{{65535}}).empty());
+    EXPECT_TRUE(Receive(ChMsgSkillChallengeDone{{1}}).empty());  // the client knows no map layout yet
+    EXPECT_TRUE(Receive(ChMsgSkillStandardPalette{{10, CHAR_SKILLBAR_SLOT_STANDARD_LAST}}).empty());
+    EXPECT_EQ(PlayerMgr()->GetStandardSlotPalette(CHAR_SKILLBAR_SLOT_STANDARD_LAST), Palette(10));
+    EXPECT_TRUE(Receive(ChMsgSkillStandardPalette{{0, CHAR_SKILLBAR_SLOT_STANDARD_LAST}}).empty());
+    EXPECT_EQ(PlayerMgr()->GetStandardSlotPalette(CHAR_SKILLBAR_SLOT_STANDARD_LAST), nullptr);
+    EXPECT_EQ(m_playerListener.events, (std::vector<std::string>{"progress 4 0", "unlocked 4 had 9", "locked 2",
+                                                                 "points 65535"}));
+    EXPECT_EQ(PlayerMgr()->GetSkillPoints(), 65535u);
+}
+
+// Values the server may not send are reported and change nothing.
+TEST_F(ChCliSkillMsgTest, ClampedValuesAreReportedAndNotApplied) {
+    m_bar->SetAutomaticSlotFromServer(2);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        std::function<std::vector<std::u16string>()> receive;
+        const char* line;
+    } cases[] = {
+        {[&] { return Receive(ChMsgSkillAddUnlocked{{99}}); },
+         "Character message SkillAddUnlocked(210) not applied: skillDef"},
+        {[&] { return Receive(ChMsgSkillUnlock{{0, 1}}); }, "Character message SkillUnlock(212) not applied: skillDef"},
+        {[&] { return Receive(ChMsgSkillStandardPalette{{99, 0}}); },
+         "Character message SkillStandardPalette(211) not applied: skillPaletteDef"},
+        {[&] { return Receive(ChMsgSkillStandardPalette{{10, CHAR_SKILLBAR_SLOT_STANDARD_LAST + 1}}); },
+         "Character message SkillStandardPalette(211) dropped: MathInRangeFirstLast(slot, "
+         "CHAR_SKILLBAR_SLOT_STANDARD_FIRST, CHAR_SKILLBAR_SLOT_STANDARD_LAST)"},
+        {[&] { return Receive(ChMsgSkillbarPendingClear{{21, CHAR_SKILLBAR_SLOTS}}); },
+         "Character message SkillbarPendingClear(218) dropped: skillbarSlot < CHAR_SKILLBAR_SLOTS"},
+        {[&] { return Receive(ChMsgSkillbarSelect{{21, CHAR_SKILLBAR_SLOTS}}); },
+         "Character message SkillbarSelect(219) dropped: skillbarSlot < CHAR_SKILLBAR_SLOTS"},
+        {[&] { return Receive(ChMsgSkillbarSelect{{21, 254}}); },
+         "Character message SkillbarSelect(219) dropped: skillbarSlot < CHAR_SKILLBAR_SLOTS"},
+        {[&] { return Receive(ChMsgSkillbarRateScale{{21, 0.0f}}); },
+         "Character message SkillbarRateScale(221) dropped: rechargeRateScale > 0.0f"},
+        {[&] { return Receive(ChMsgSkillbarRateScale{{21, -1.0f}}); },
+         "Character message SkillbarRateScale(221) dropped: rechargeRateScale > 0.0f"},
+        {[&] { return Receive(ChMsgSkillbarRateScale{{21, nan}}); },
+         "Character message SkillbarRateScale(221) dropped: rechargeRateScale > 0.0f"},
+        {[&] { return Receive(ChMsgSkillbarRateScale{{21, inf}}); },
+         "Character message SkillbarRateScale(221) dropped: rechargeRateScale > 0.0f"},
+        {[&] { return Receive(ChMsgSkillbarRecharge{{21, 99, 1, 2}}); },
+         "Character message SkillbarRecharge(223) not applied: skillDef"},
+        {[&] { return Receive(ChMsgSkillbarSelect{{22, 1}}); },
+         "Character message SkillbarSelect(219) not applied: character"},
+    };
+    for (const auto& c : cases) {
+        const std::u16string line(c.line, c.line + strlen(c.line));
+        EXPECT_EQ(c.receive(), std::vector<std::u16string>{line}) << c.line;
+    }
+    EXPECT_TRUE(m_playerListener.events.empty());
+    EXPECT_TRUE(m_bar->IsAutomaticSlot(2));
+    EXPECT_EQ(m_bar->GetRechargeRateScale(), 1.0f);
+    EXPECT_EQ(PlayerMgr()->GetStandardSlotPalette(0), nullptr);
+}
+
+TEST_F(ChCliSkillMsgTest, TheSkillbarMessagesDriveTheCharactersBar) {
+    m_barWorld.sources[CHAR_SKILLBAR_SLOT_MAIN_1].equipment = Skill(1);
+    m_bar->RefreshSlots();
+    const struct {
+        std::function<std::vector<std::u16string>()> receive;
+        std::function<bool()> holds;
+        const char* what;
+    } cases[] = {
+        {[&] { return Receive(ChMsgSkillbarSelect{{21, 3}}); }, [&] { return m_bar->IsAutomaticSlot(3); }, "219"},
+        {[&] { return Receive(ChMsgSkillbarSelect{{21, CH_MSG_SKILLBAR_SLOT_NONE}}); },
+         [&] { return m_bar->IsAutomaticSlot(-1); }, "219 none"},
+        {[&] { return Receive(ChMsgSkillbarSelect{{21, 16}}); }, [&] { return m_bar->IsAutomaticSlot(16); }, "219 last"},
+        {[&] { return Receive(ChMsgSkillbarSelectClear{{21}}); }, [&] { return m_bar->IsAutomaticSlot(-1); }, "526"},
+        {[&] { return Receive(ChMsgSkillbarRecharge{{21, 1, 500, 1000}}); },
+         [&] { return m_bar->IsSlotRecharging(CHAR_SKILLBAR_SLOT_MAIN_1); }, "223"},
+        {[&] { return Receive(ChMsgSkillbarRechargeEnd{{21, 1}}); },
+         [&] { return !m_bar->IsSlotRecharging(CHAR_SKILLBAR_SLOT_MAIN_1); }, "214"},
+        {[&] { return Receive(ChMsgSkillbarRateScale{{21, 2.0f}}); },
+         [&] { return m_bar->GetRechargeRateScale() == 2.0f; }, "221"},
+        {[&] { return Receive(ChMsgSkillbarMessagePair{{21, 2, 7}}); },
+         [&] { return m_bar->GetMessageSkill() == Skill(2) && m_bar->GetMessageValue() == 7; }, "222"},
+        {[&] { return Receive(ChMsgSkillbarQueue{{21, 2, 21}}); }, [&] { return m_bar->HasServerSlot10Skill(); },
+         "220"},
+        {[&] { return Receive(ChMsgSkillbarQueueClear{{21}}); }, [&] { return !m_bar->HasServerSlot10Skill(); },
+         "213"},
+        {[&] { return Receive(ChMsgSkillbarTimedLock{{21, 300}}); },
+         [&] { return m_bar->GetTimedLockProgress() == 0.0f; }, "224"},
+        {[&] { return Receive(ChMsgSkillbarTarget{{21}}); }, [] { return true; }, "550"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(c.receive().empty()) << c.what;
+        EXPECT_TRUE(c.holds()) << c.what;
+    }
+}
+
+TEST_F(ChCliSkillMsgTest, ACharacterWithoutABarIsReported) {
+    ASSERT_TRUE(m_character->DestroySkillbar());
+    m_bar = nullptr;
+    EXPECT_EQ(Receive(ChMsgSkillbarSelect{{21, 1}}),
+              std::vector<std::u16string>{u"Character message SkillbarSelect(219) not applied: skillbar"});
+    EXPECT_TRUE(Receive(ChMsgSkillbarTarget{{21}}).empty()) << "no controlled bar: nothing to do";
 }
 
 }  // namespace
