@@ -190,6 +190,10 @@ enum : uint16_t {
     // The skill manager's requests.
     CH_MSG_SEND_SKILLBAR_SLOT_SKILL = 63,
     CH_MSG_SEND_PURCHASE_SKILL    = 155,
+    // The skill bar's requests.
+    CH_MSG_SEND_SKILLBAR_SELECT   = 64,
+    CH_MSG_SEND_SKILLBAR_TARGET   = 65,
+    CH_MSG_SEND_SKILLBAR_TARGET_REQUEST = 156,
 };
 
 enum : uint32_t {
@@ -959,12 +963,17 @@ struct ChMsgSkillbarSlotSkillFields {
 };
 using ChMsgSendSkillbarSlotSkill = TChMsgSend<ChMsgSkillbarSlotSkillFields, CH_MSG_SEND_SKILLBAR_SLOT_SKILL>;
 using ChMsgSendPurchaseSkill = TChMsgSend<ChMsgVarintFields, CH_MSG_SEND_PURCHASE_SKILL>;
+// The selected slot (none travels as 0xFFFFFFFF), the chosen agent (0: none).
+using ChMsgSendSkillbarSelect = TChMsgSend<ChMsgVarintFields, CH_MSG_SEND_SKILLBAR_SELECT>;
+using ChMsgSendSkillbarTarget = TChMsgSend<ChMsgVarintFields, CH_MSG_SEND_SKILLBAR_TARGET>;
+using ChMsgSendSkillbarTargetRequest = TChMsgSend<ChMsgNoFields, CH_MSG_SEND_SKILLBAR_TARGET_REQUEST>;
 using ChMsgRequest =
     std::variant<ChMsgSendRequest25, ChMsgSendTitle, ChMsgSendMapPings, ChMsgSendMapStroke, ChMsgSendMiniSlot,
                  ChMsgSendMiniAdd, ChMsgSendMiniSwap, ChMsgSendMiniMove, ChMsgSendPlayerValue, ChMsgSendLocation,
                  ChMsgSendPointOfInterest, ChMsgSendRespawn, ChMsgSendClientReady, ChMsgSendWaypointClear,
                  ChMsgSendWaypointSet, ChMsgSendCurrencySpend, ChMsgSendCharacterPrefs,
-                 ChMsgSendSkillbarSlotSkill, ChMsgSendPurchaseSkill>;
+                 ChMsgSendSkillbarSlotSkill, ChMsgSendPurchaseSkill, ChMsgSendSkillbarSelect,
+                 ChMsgSendSkillbarTarget, ChMsgSendSkillbarTargetRequest>;
 
 // Who takes the decoded, checked messages of the calling thread's context
 // table: one method per family, each message copied out of the receive

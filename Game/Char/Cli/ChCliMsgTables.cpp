@@ -232,6 +232,9 @@ const MsgSendRow s_chMsgSendRows[] = {
     ChMsgSend<ChMsgSendCharacterPrefs>("CharacterPrefs(147)"),
     ChMsgSend<ChMsgSendSkillbarSlotSkill>("SkillbarSlotSkill(63)"),
     ChMsgSend<ChMsgSendPurchaseSkill>("PurchaseSkill(155)"),
+    ChMsgSend<ChMsgSendSkillbarSelect>("SkillbarSelect(64)"),
+    ChMsgSend<ChMsgSendSkillbarTarget>("SkillbarTarget(65)"),
+    ChMsgSend<ChMsgSendSkillbarTargetRequest>("SkillbarTargetRequest(156)"),
 };
 static_assert(std::size(s_chMsgSendRows) == std::variant_size_v<ChMsgRequest>);
 

@@ -14,6 +14,7 @@
 #include "Game/Char/Cli/ChCliPlayer.h"
 #include "Game/Char/Cli/ChCliSkillbar.h"
 #include "Game/Char/Cli/ChCliSkillbarTestUtil.h"
+#include "Game/Char/Cli/ChCliSkillbarWorld.h"
 #include "Game/Char/Cli/ChCliTestUtil.h"
 #include "Game/Char/ConstChar.h"
 #include "Game/Content/ContentContext.h"
@@ -632,6 +633,34 @@ TEST_F(ChCliSkillMsgTest, ACharacterWithoutABarIsReported) {
     EXPECT_EQ(Receive(ChMsgSkillbarSelect{{21, 1}}),
               std::vector<std::u16string>{u"Character message SkillbarSelect(219) not applied: skillbar"});
     EXPECT_TRUE(Receive(ChMsgSkillbarTarget{{21}}).empty()) << "no controlled bar: nothing to do";
+}
+
+}  // namespace
+}  // namespace CharClient
+
+namespace CharClient {
+namespace {
+
+// Without an encrypted game connection the protocol drops each request
+// with a line that names it: the client's worlds hand theirs to it.
+TEST(ChCliSkillRequestsTest, TheClientsWorldsSendThroughTheProtocol) {
+    ChCliMsgRegisterTables();
+    LogCatcherUnthrottle();
+    CLogCatcher log;
+    ChCliSkillMgrWorldClient()->SendPurchaseSkill(5);
+    ChCliSkillMgrWorldClient()->SendSkillbarSlotSkill(5, 2);
+    ChCliSkillbarWorldLeast()->SendAutomaticSlot(-1);
+    ChCliSkillbarWorldLeast()->SendAgentSelection(0);
+    ChCliSkillbarWorldLeast()->SendTargetRequest();
+    const char* const suffix = " dropped: the game connection is not in its encrypted mode";
+    std::vector<std::u16string> expected;
+    for (const char* name : {"PurchaseSkill(155)", "SkillbarSlotSkill(63)", "SkillbarSelect(64)",
+                             "SkillbarTarget(65)", "SkillbarTargetRequest(156)"}) {
+        const std::string line = std::string("Character request ") + name + suffix;
+        expected.push_back(std::u16string(line.begin(), line.end()));
+    }
+    EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR), expected);
+    LogSetThrottleClock(nullptr);
 }
 
 }  // namespace

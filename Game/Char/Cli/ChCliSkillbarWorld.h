@@ -116,5 +116,6 @@ protected:
 }  // namespace CharClient
 
 // A world without the modules: the definitions' own flag words, no ranges,
-// no orders, no selection, no chat; every request is dropped.
+// no orders, no selection, no chat; the requests go out through the
+// character protocol.
 CharClient::ISkillbarWorld* ChCliSkillbarWorldLeast();
