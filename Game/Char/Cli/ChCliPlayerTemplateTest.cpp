@@ -55,15 +55,7 @@ public:
 class ChCliPlayerTemplateTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ContentPackSource source = ContentTestSource();
-        std::string manifest = "<Manifest>";
-        source.namespaces.clear();
-        for (const char16_t* name : s_chCliTemplateTestNamespaces) {
-            manifest += "<Namespace Domain='Common' Name='" + ContentTestNarrow(name) + "'/>";
-            source.namespaces.push_back({name, Content::CONTENT_DOMAIN_COMMON, ""});
-            ContentTestSetDocument(&source, name, "");
-        }
-        source.manifest = manifest + "</Manifest>";
+        ContentPackSource source = ContentTestNamespacesSource(s_chCliTemplateTestNamespaces);
         ContentTestSetDocument(&source, u"Kx2.Common.Skill",
                                "<SkillDef Name='Strike' Type='Ability' DataId='1'/>"
                                "<SkillDef Name='Guard' Type='Ability' DataId='2'/>");

@@ -126,14 +126,7 @@ public:
 class ChCliSkillMgrTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ContentPackSource source = ContentTestSource();
-        std::string manifest = "<Manifest>";
-        source.namespaces.clear();
-        for (const char16_t* name : s_skillMgrTestNamespaces) {
-            manifest += "<Namespace Domain='Common' Name='" + ContentTestNarrow(name) + "'/>";
-            source.namespaces.push_back({name, Content::CONTENT_DOMAIN_COMMON, ""});
-        }
-        source.manifest = manifest + "</Manifest>";
+        ContentPackSource source = ContentTestNamespacesSource(s_skillMgrTestNamespaces);
         ContentTestSetDocument(&source, u"Kx2.Common", s_skillMgrTestContent);
         ContentTestSetDocument(&source, u"Kx2.Common.Progress", s_skillMgrTestProgress);
         m_packs.Write(source);
