@@ -43,7 +43,7 @@ void ChCliCharMsgApply(CCharacter* c, const ChMsgProfessionValue& m) { c->Profes
 void ChCliCharMsgApply(CCharacter* c, const ChMsgItemEvent& m) {
     const Content::IItemDef* item;
     if (!ChCliMsgFindDef(m.ID, m.itemId, EMsgDefZero::MISSING, "itemDef",
-                             [](const Content::CContext* cn, uint32_t id) { return cn->GetItem(id); }, &item))
+                         [](const Content::CContext* cn, uint32_t id) { return cn->GetItem(id); }, &item))
         return;
     c->UpdateItemEvent(item, m.count, m.sourceAgentId ? AgentGetById(m.sourceAgentId) : nullptr);
 }
@@ -51,7 +51,7 @@ void ChCliCharMsgApply(CCharacter* c, const ChMsgLinkedAgent& m) { c->SetLinkedA
 void ChCliCharMsgApply(CCharacter* c, const ChMsgSkillDef& m) {
     const Content::ISkillDef* skill;
     if (ChCliMsgFindDef(m.ID, m.value, EMsgDefZero::NONE, "skillDef",
-                            [](const Content::CContext* cn, uint32_t id) { return cn->GetSkill(id); }, &skill))
+                        [](const Content::CContext* cn, uint32_t id) { return cn->GetSkill(id); }, &skill))
         c->UpdateSkillDef(skill);
 }
 void ChCliCharMsgApply(CCharacter* c, const ChMsgRealValue& m) { c->UpdateRealValue(m.value); }
@@ -61,7 +61,7 @@ void ChCliCharMsgApply(CCharacter* c, const ChMsgSkillbarDestroy&) { c->DestroyS
 void ChCliCharMsgApply(CCharacter* c, const ChMsgColor& m) {
     const Content::IColorDef* color;
     if (ChCliMsgFindDef(m.ID, m.a, EMsgDefZero::NONE, "colorDef",
-                            [](const Content::CContext* cn, uint32_t id) { return cn->GetColor(id); }, &color))
+                        [](const Content::CContext* cn, uint32_t id) { return cn->GetColor(id); }, &color))
         c->UpdateColor(color, m.b);
 }
 void ChCliCharMsgApply(CCharacter* c, const ChMsgLongValueB& m) { c->UpdateLongValueB(m.value); }
@@ -81,16 +81,16 @@ void ChCliCharMsgApply(CCharacter* c, const ChMsgChatterValue& m) { c->GetChatte
 void ChCliCharMsgApply(CCharacter* c, const ChMsgTransformation& m) {
     const Content::IContentDef* transformation;
     if (ChCliMsgFindDef(m.ID, m.transformationId, EMsgDefZero::NONE, "transformationDef",
-                            [](const Content::CContext* cn, uint32_t id) {
-                                return cn->FindByUid(CH_CHAR_MSG_CONTENT_TYPE_TRANSFORMATION, id);
-                            },
-                            &transformation))
+                        [](const Content::CContext* cn, uint32_t id) {
+                            return cn->FindByUid(CH_CHAR_MSG_CONTENT_TYPE_TRANSFORMATION, id);
+                        },
+                        &transformation))
         c->GetTransformationMgr()->SetServerTransformation(transformation, m.value);
 }
 void ChCliCharMsgApply(CCharacter* c, const ChMsgSpecies& m) {
     const Content::ISpeciesDef* species;
     if (ChCliMsgFindDef(m.ID, m.value, EMsgDefZero::NONE, "speciesDef",
-                            [](const Content::CContext* cn, uint32_t id) { return cn->GetSpecies(id); }, &species))
+                        [](const Content::CContext* cn, uint32_t id) { return cn->GetSpecies(id); }, &species))
         c->GetTransformationMgr()->SetSpecies(species);
 }
 
