@@ -444,6 +444,36 @@ TEST_F(ChCliSkillMgrTest, ThePlayersSkillbarFollowsItsSkillManager) {
     EXPECT_TRUE(bar->IsSkillKnown(Skill(1)));
 }
 
+// Either may go first: a player that goes takes the bar's registration
+// with it, a bar that goes leaves its player's manager.
+TEST_F(ChCliSkillMgrTest, ABarAndItsPlayerMayGoInEitherOrder) {
+    ChCliSkillbarTestUtil::CTestWorld barWorld;
+    for (const bool playerFirst : {true, false}) {
+        CPlayer* player = CharClientContext()->PlayerFind(PLAYER_ID);
+        if (!player) {
+            player = CharClientContext()->CreatePlayer(PLAYER_ID, u"Alda", PlayerGuid{}.bytes);
+            ASSERT_NE(player, nullptr);
+        }
+        auto* bar = new CSkillbar(m_character, &barWorld);
+        ASSERT_TRUE(m_character->AdoptSkillbar(bar));
+        bar->Register();
+        CAssertCatcher asserts;
+        if (playerFirst) {
+            m_mgr.reset();
+            CharClientContext()->DestroyPlayer(player);
+            barWorld.sources[2].equipment = Skill(1);
+            bar->RefreshSlots();
+            EXPECT_EQ(bar->GetSlotSkill(2), Skill(1));
+            EXPECT_TRUE(m_character->DestroySkillbar());
+        } else {
+            EXPECT_TRUE(m_character->DestroySkillbar());
+            player->GetSkillMgr()->UnlockSkill(Skill(1), 0);
+            CharClientContext()->DestroyPlayer(player);
+        }
+        EXPECT_TRUE(asserts.Texts().empty()) << playerFirst;
+    }
+}
+
 TEST_F(ChCliSkillMgrTest, ListenersComeOnceAndLeaveWhenTold) {
     CSkillMgrTestListener other;
     {
