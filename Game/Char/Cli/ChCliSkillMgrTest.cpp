@@ -116,13 +116,6 @@ public:
     std::vector<std::string> events;
 };
 
-// An equipped item the test owns.
-class CSkillMgrTestItem final : public ItemClient::CItem {
-public:
-    CSkillMgrTestItem(uint32_t id, const Content::IItemDef* def) : CItem(id) { SetDef(def); }
-    void Destroy() override {}
-};
-
 class ChCliSkillMgrTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -270,7 +263,7 @@ TEST_F(ChCliSkillMgrTest, AWeaponsPaletteSkillIsUsableWhileLocked) {
     EXPECT_FALSE(m_mgr->CanUseSkill(Skill(3)));
     auto* inventory = new CInventory(m_character);
     ASSERT_TRUE(m_character->AdoptInventory(inventory));
-    CSkillMgrTestItem axe(1, CnContextGet()->GetItem(30));
+    ChCliTest::CChCliTestItem axe(1, CnContextGet()->GetItem(30));
     ASSERT_TRUE(inventory->EquipItem(&axe, CHAR_EQUIP_SLOT_WEAPON_BUNDLE));
     EXPECT_TRUE(m_mgr->CanUseSkill(Skill(3)));
     EXPECT_TRUE(m_mgr->IsSkillLocked(Skill(3)));
