@@ -35,6 +35,13 @@ public:
         return mask;
     }
 
+    // Clears bit n; a bit beyond the stored words stays clear.
+    void Clear(unsigned n) {
+        const unsigned word = n / 32;
+        if (word < m_words.Count())
+            m_words[word] &= ~(1u << (n % 32));
+    }
+
     bool Test(unsigned n) const {
         const unsigned word = n / 32;
         return word < m_words.Count() && (m_words[word] & (1u << (n % 32)));

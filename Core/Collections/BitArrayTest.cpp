@@ -62,3 +62,14 @@ TEST(BitArray, FindNextHonoursTheFirstWordMask) {
     EXPECT_EQ(unsigned(TBitArray<>::NONE), bits.FindNextAfter(0xFFFFFFFE));
     EXPECT_EQ(unsigned(TBitArray<>::NONE), bits.FindNextAfter(0xFFFFFFFF));
 }
+
+TEST(BitArray, ClearTakesOneBitAndNeverGrows) {
+    TBitArray<> bits;
+    bits.Set(3);
+    bits.Set(4);
+    bits.Clear(3);
+    EXPECT_EQ(std::vector<unsigned>{4}, BitArraySetBits(bits));
+    bits.Clear(64 * 32);
+    EXPECT_EQ(1u, bits.WordCount());
+    EXPECT_FALSE(bits.Test(64 * 32));
+}

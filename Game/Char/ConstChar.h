@@ -182,6 +182,9 @@ enum : uint32_t {
     CHAR_SKILLBAR_SLOT_PROFESSION_4 = 15,
     CHAR_SKILLBAR_SLOT_GATHERING    = 16,
     CHAR_SKILLBAR_SLOTS             = 17,
+    // The slots whose palettes the skill manager keeps.
+    CHAR_SKILLBAR_SLOT_STANDARD_FIRST = 0,
+    CHAR_SKILLBAR_SLOT_STANDARD_LAST  = 4,
 
     CHAR_SKILL_SLOT_ELITE            = 0,
     CHAR_SKILL_SLOT_GATHERING        = 1,

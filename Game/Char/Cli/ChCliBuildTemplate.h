@@ -6,6 +6,7 @@
 
 #include "Core/Collections/Array.h"
 #include "Game/Char/Cli/ChCliPlayerMgrs.h"
+#include "Game/Char/Cli/ChCliSkillMgr.h"
 
 #include <cstdint>
 

@@ -153,6 +153,26 @@ enum : uint16_t {
     CH_MSG_RECV_TRAIT_EQUIP       = 243,
     CH_MSG_RECV_TRAIT_MAJORS      = 244,
     CH_MSG_RECV_TRAIT_UNEQUIP     = 245,
+    // The controlled player's skills.
+    CH_MSG_RECV_SKILL_ADD_UNLOCKED = 210,
+    CH_MSG_RECV_SKILL_STANDARD_PALETTE = 211,
+    CH_MSG_RECV_SKILL_UNLOCK      = 212,
+    CH_MSG_RECV_SKILL_CHALLENGE_DONE = 227,
+    CH_MSG_RECV_SKILL_PROGRESS    = 522,
+    CH_MSG_RECV_SKILL_POINTS      = 535,
+    CH_MSG_RECV_SKILL_LOCK        = 555,
+    // A character's skill bar.
+    CH_MSG_RECV_SKILLBAR_QUEUE_CLEAR = 213,
+    CH_MSG_RECV_SKILLBAR_RECHARGE_END = 214,
+    CH_MSG_RECV_SKILLBAR_PENDING_CLEAR = 218,
+    CH_MSG_RECV_SKILLBAR_SELECT   = 219,
+    CH_MSG_RECV_SKILLBAR_QUEUE    = 220,
+    CH_MSG_RECV_SKILLBAR_RATE_SCALE = 221,
+    CH_MSG_RECV_SKILLBAR_MESSAGE_PAIR = 222,
+    CH_MSG_RECV_SKILLBAR_RECHARGE = 223,
+    CH_MSG_RECV_SKILLBAR_TIMED_LOCK = 224,
+    CH_MSG_RECV_SKILLBAR_SELECT_CLEAR = 526,
+    CH_MSG_RECV_SKILLBAR_TARGET   = 550,
 };
 
 // Requests to the server (a number space of their own).
@@ -178,6 +198,13 @@ enum : uint16_t {
     CH_MSG_SEND_TRAIT_REFUND      = 44,
     CH_MSG_SEND_TRAIT_MAJOR       = 70,
     CH_MSG_SEND_TRAIT_LINE_POINTS = 154,
+    // The skill manager's requests.
+    CH_MSG_SEND_SKILLBAR_SLOT_SKILL = 63,
+    CH_MSG_SEND_PURCHASE_SKILL    = 155,
+    // The skill bar's requests.
+    CH_MSG_SEND_SKILLBAR_SELECT   = 64,
+    CH_MSG_SEND_SKILLBAR_TARGET   = 65,
+    CH_MSG_SEND_SKILLBAR_TARGET_REQUEST = 156,
 };
 
 enum : uint32_t {
@@ -210,12 +237,17 @@ enum : uint32_t {
     CH_MSG_TRAIT_EQUIPPED_MAX = 100,
     CH_MSG_TRAIT_LINES_MAX = 5,
     CH_MSG_TRAIT_MAJORS_MAX = 8,
+    // The skill bar's slots: below CH_MSG_SKILLBAR_SLOTS; the selected
+    // slot may also be none. The standard slots are 0 to the last.
+    CH_MSG_SKILLBAR_SLOTS = 17,
+    CH_MSG_SKILLBAR_SLOT_NONE = 255,
+    CH_MSG_SKILLBAR_STANDARD_SLOT_LAST = 4,
 };
 
 namespace CharClient {
 
 // Families of the server messages: one table and one receiver method each.
-enum class EMsgFamily { BUILD_UP, STATS, PLAYER, CHARACTER, TRAIT };
+enum class EMsgFamily { BUILD_UP, STATS, PLAYER, CHARACTER, TRAIT, SKILL, SKILLBAR };
 
 // How a handler finds what a message updates (ChCliMsgTarget.h). A strict
 // rule reports a missing target ("character", "player") and does not apply
@@ -786,6 +818,118 @@ using ChMsgTrait = std::variant<ChMsgTraitActivate, ChMsgTraitState, ChMsgTraitD
 using ChMsgSendTraitRefund = TChMsgSend<ChMsgNoFields, CH_MSG_SEND_TRAIT_REFUND>;
 using ChMsgSendTraitMajor = TChMsgSend<ChMsgTraitMajorRequestFields, CH_MSG_SEND_TRAIT_MAJOR>;
 using ChMsgSendTraitLinePoints = TChMsgSend<ChMsgTraitLinePointsFields, CH_MSG_SEND_TRAIT_LINE_POINTS>;
+// The controlled player's skills (content type 30, palettes 31; 0: none).
+template <class Fields, uint16_t Id>
+using TChMsgSkill = TChMsgRecv<Fields, Id, EMsgFamily::SKILL, EMsgTarget::CONTROLLED_PLAYER>;
+struct ChMsgSkillFields {
+    uint32_t skillId = 0;
+    template <class V> void Visit(V& v) { v.Varint(skillId); }
+    bool operator==(const ChMsgSkillFields&) const = default;
+};
+struct ChMsgSkillByteFields {
+    uint32_t skillId = 0;
+    uint8_t value = 0;
+    template <class V> void Visit(V& v) { v.Varint(skillId), v.Byte(value); }
+    bool operator==(const ChMsgSkillByteFields&) const = default;
+};
+struct ChMsgSkillWordFields {
+    uint32_t skillId = 0;
+    uint16_t value = 0;
+    template <class V> void Visit(V& v) { v.Varint(skillId), v.Word(value); }
+    bool operator==(const ChMsgSkillWordFields&) const = default;
+};
+struct ChMsgStandardPaletteFields {
+    uint32_t paletteId = 0;  // 0: none
+    uint8_t slot = 0;        // at most CH_MSG_SKILLBAR_STANDARD_SLOT_LAST
+    template <class V> void Visit(V& v) { v.Varint(paletteId), v.StandardSlot(slot); }
+    bool operator==(const ChMsgStandardPaletteFields&) const = default;
+};
+struct ChMsgSkillChallengeFields {
+    uint32_t bitIndex = 0;
+    template <class V> void Visit(V& v) { v.Varint(bitIndex); }
+    bool operator==(const ChMsgSkillChallengeFields&) const = default;
+};
+struct ChMsgWordFields {
+    uint16_t value = 0;
+    template <class V> void Visit(V& v) { v.Word(value); }
+    bool operator==(const ChMsgWordFields&) const = default;
+};
+using ChMsgSkillAddUnlocked = TChMsgSkill<ChMsgSkillFields, CH_MSG_RECV_SKILL_ADD_UNLOCKED>;
+using ChMsgSkillStandardPalette = TChMsgSkill<ChMsgStandardPaletteFields, CH_MSG_RECV_SKILL_STANDARD_PALETTE>;
+using ChMsgSkillUnlock = TChMsgSkill<ChMsgSkillByteFields, CH_MSG_RECV_SKILL_UNLOCK>;
+using ChMsgSkillChallengeDone = TChMsgSkill<ChMsgSkillChallengeFields, CH_MSG_RECV_SKILL_CHALLENGE_DONE>;
+using ChMsgSkillProgress = TChMsgSkill<ChMsgSkillWordFields, CH_MSG_RECV_SKILL_PROGRESS>;
+using ChMsgSkillPoints = TChMsgSkill<ChMsgWordFields, CH_MSG_RECV_SKILL_POINTS>;
+using ChMsgSkillLock = TChMsgSkill<ChMsgSkillFields, CH_MSG_RECV_SKILL_LOCK>;
+using ChMsgSkill = std::variant<ChMsgSkillAddUnlocked, ChMsgSkillStandardPalette, ChMsgSkillUnlock,
+                                ChMsgSkillChallengeDone, ChMsgSkillProgress, ChMsgSkillPoints, ChMsgSkillLock>;
+
+// A character's skill bar: the character named first, then its bar.
+template <class Fields, uint16_t Id, EMsgTarget Target = EMsgTarget::CHARACTER>
+using TChMsgSkillbar = TChMsgRecv<Fields, Id, EMsgFamily::SKILLBAR, Target>;
+struct ChMsgSkillbarSlotFields {
+    uint32_t agentId = 0;
+    uint8_t slot = 0;  // below CH_MSG_SKILLBAR_SLOTS
+    template <class V> void Visit(V& v) { v.Agent(agentId), v.SkillbarSlot(slot); }
+    bool operator==(const ChMsgSkillbarSlotFields&) const = default;
+};
+struct ChMsgSkillbarSelectFields {
+    uint32_t agentId = 0;
+    uint8_t slot = 0;  // below CH_MSG_SKILLBAR_SLOTS, or CH_MSG_SKILLBAR_SLOT_NONE
+    template <class V> void Visit(V& v) { v.Agent(agentId), v.SelectedSlot(slot); }
+    bool operator==(const ChMsgSkillbarSelectFields&) const = default;
+};
+// A target of 0, or of an id without an agent, is none.
+struct ChMsgSkillbarQueueFields {
+    uint32_t agentId = 0;
+    uint32_t skillId = 0;  // 0: none
+    uint32_t targetAgentId = 0;
+    template <class V> void Visit(V& v) { v.Agent(agentId), v.Varint(skillId), v.Varint(targetAgentId); }
+    bool operator==(const ChMsgSkillbarQueueFields&) const = default;
+};
+struct ChMsgSkillbarRateScaleFields {
+    uint32_t agentId = 0;
+    float scale = 1.0f;  // finite and above 0
+    template <class V> void Visit(V& v) { v.Agent(agentId), v.RateScale(scale); }
+    bool operator==(const ChMsgSkillbarRateScaleFields&) const = default;
+};
+struct ChMsgSkillbarMessagePairFields {
+    uint32_t agentId = 0;
+    uint32_t skillId = 0;  // 0: none
+    uint8_t value = 0;
+    template <class V> void Visit(V& v) { v.Agent(agentId), v.Varint(skillId), v.Byte(value); }
+    bool operator==(const ChMsgSkillbarMessagePairFields&) const = default;
+};
+struct ChMsgSkillbarRechargeFields {
+    uint32_t agentId = 0;
+    uint32_t skillId = 0;
+    uint32_t remainingMs = 0;
+    uint32_t totalMs = 0;
+    template <class V> void Visit(V& v) { v.Agent(agentId), v.Varint(skillId), v.Varint(remainingMs), v.Varint(totalMs); }
+    bool operator==(const ChMsgSkillbarRechargeFields&) const = default;
+};
+// The agent the controlled player's bar targets (any id: unchecked).
+struct ChMsgSkillbarTargetFields {
+    uint32_t targetAgentId = 0;
+    template <class V> void Visit(V& v) { v.Varint(targetAgentId); }
+    bool operator==(const ChMsgSkillbarTargetFields&) const = default;
+};
+using ChMsgSkillbarQueueClear = TChMsgSkillbar<ChMsgAgent, CH_MSG_RECV_SKILLBAR_QUEUE_CLEAR>;
+using ChMsgSkillbarRechargeEnd = TChMsgSkillbar<ChMsgAgentVarint, CH_MSG_RECV_SKILLBAR_RECHARGE_END>;
+using ChMsgSkillbarPendingClear = TChMsgSkillbar<ChMsgSkillbarSlotFields, CH_MSG_RECV_SKILLBAR_PENDING_CLEAR>;
+using ChMsgSkillbarSelect = TChMsgSkillbar<ChMsgSkillbarSelectFields, CH_MSG_RECV_SKILLBAR_SELECT>;
+using ChMsgSkillbarQueue = TChMsgSkillbar<ChMsgSkillbarQueueFields, CH_MSG_RECV_SKILLBAR_QUEUE>;
+using ChMsgSkillbarRateScale = TChMsgSkillbar<ChMsgSkillbarRateScaleFields, CH_MSG_RECV_SKILLBAR_RATE_SCALE>;
+using ChMsgSkillbarMessagePair = TChMsgSkillbar<ChMsgSkillbarMessagePairFields, CH_MSG_RECV_SKILLBAR_MESSAGE_PAIR>;
+using ChMsgSkillbarRecharge = TChMsgSkillbar<ChMsgSkillbarRechargeFields, CH_MSG_RECV_SKILLBAR_RECHARGE>;
+using ChMsgSkillbarTimedLock = TChMsgSkillbar<ChMsgAgentVarint, CH_MSG_RECV_SKILLBAR_TIMED_LOCK>;
+using ChMsgSkillbarSelectClear = TChMsgSkillbar<ChMsgAgent, CH_MSG_RECV_SKILLBAR_SELECT_CLEAR>;
+using ChMsgSkillbarTarget =
+    TChMsgSkillbar<ChMsgSkillbarTargetFields, CH_MSG_RECV_SKILLBAR_TARGET, EMsgTarget::CONTEXT>;
+using ChMsgSkillbar =
+    std::variant<ChMsgSkillbarQueueClear, ChMsgSkillbarRechargeEnd, ChMsgSkillbarPendingClear, ChMsgSkillbarSelect,
+                 ChMsgSkillbarQueue, ChMsgSkillbarRateScale, ChMsgSkillbarMessagePair, ChMsgSkillbarRecharge,
+                 ChMsgSkillbarTimedLock, ChMsgSkillbarSelectClear, ChMsgSkillbarTarget>;
 
 // Requests.
 struct ChMsgVarintFields {
@@ -872,11 +1016,25 @@ using ChMsgSendWaypointClear = TChMsgSend<ChMsgByte, CH_MSG_SEND_WAYPOINT_CLEAR>
 using ChMsgSendWaypointSet = TChMsgSend<ChMsgWaypointSetFields, CH_MSG_SEND_WAYPOINT_SET>;
 using ChMsgSendCurrencySpend = TChMsgSend<ChMsgCurrencySpendFields, CH_MSG_SEND_CURRENCY_SPEND>;
 using ChMsgSendCharacterPrefs = TChMsgSend<ChMsgPrefsFields, CH_MSG_SEND_CHARACTER_PREFS>;
+struct ChMsgSkillbarSlotSkillFields {
+    uint32_t skillId = 0;
+    uint8_t skillbarSlot = 0;
+    template <class V> void Visit(V& v) { v.Varint(skillId), v.Byte(skillbarSlot); }
+    bool operator==(const ChMsgSkillbarSlotSkillFields&) const = default;
+};
+using ChMsgSendSkillbarSlotSkill = TChMsgSend<ChMsgSkillbarSlotSkillFields, CH_MSG_SEND_SKILLBAR_SLOT_SKILL>;
+using ChMsgSendPurchaseSkill = TChMsgSend<ChMsgVarintFields, CH_MSG_SEND_PURCHASE_SKILL>;
+// The selected slot (none travels as 0xFFFFFFFF), the chosen agent (0: none).
+using ChMsgSendSkillbarSelect = TChMsgSend<ChMsgVarintFields, CH_MSG_SEND_SKILLBAR_SELECT>;
+using ChMsgSendSkillbarTarget = TChMsgSend<ChMsgVarintFields, CH_MSG_SEND_SKILLBAR_TARGET>;
+using ChMsgSendSkillbarTargetRequest = TChMsgSend<ChMsgNoFields, CH_MSG_SEND_SKILLBAR_TARGET_REQUEST>;
 using ChMsgRequest =
     std::variant<ChMsgSendRequest25, ChMsgSendTitle, ChMsgSendMapPings, ChMsgSendMapStroke, ChMsgSendMiniSlot,
                  ChMsgSendMiniAdd, ChMsgSendMiniSwap, ChMsgSendMiniMove, ChMsgSendPlayerValue, ChMsgSendLocation,
                  ChMsgSendPointOfInterest, ChMsgSendRespawn, ChMsgSendClientReady, ChMsgSendWaypointClear,
-                 ChMsgSendWaypointSet, ChMsgSendCurrencySpend, ChMsgSendCharacterPrefs>;
+                 ChMsgSendWaypointSet, ChMsgSendCurrencySpend, ChMsgSendCharacterPrefs,
+                 ChMsgSendSkillbarSlotSkill, ChMsgSendPurchaseSkill, ChMsgSendSkillbarSelect,
+                 ChMsgSendSkillbarTarget, ChMsgSendSkillbarTargetRequest>;
 
 // Who takes the decoded, checked messages of the calling thread's context
 // table: one method per family, each message copied out of the receive
@@ -888,6 +1046,8 @@ public:
     virtual void OnPlayerMsg(const ChMsgPlayerFamily& msg) = 0;
     virtual void OnCharacterMsg(const ChMsgCharacter& msg) = 0;
     virtual void OnTraitMsg(const ChMsgTrait& msg) = 0;
+    virtual void OnSkillMsg(const ChMsgSkill& msg) = 0;
+    virtual void OnSkillbarMsg(const ChMsgSkillbar& msg) = 0;
 
 protected:
     ~IMsgReceiver() = default;
@@ -931,7 +1091,11 @@ public:
     void Agent(uint32_t& value) { Varint(value); }
     void Player(uint32_t& value) { Varint(value); }
     void Karma(uint32_t& value) { Varint(value); }
+    void SkillbarSlot(uint8_t& value) { Byte(value); }
+    void SelectedSlot(uint8_t& value) { Byte(value); }
+    void StandardSlot(uint8_t& value) { Byte(value); }
     void Float(float& value) { Self().Field(MP_DWORD, &value, sizeof(value)); }
+    void RateScale(float& value) { Float(value); }
     void Qword(uint64_t& value) { Self().Field(MP_QWORD, &value, sizeof(value)); }
     void Point(ChMsgPoint& value) { Self().Field(MP_DWORD_X2, &value, sizeof(value)); }
     void Dwords2(std::array<uint32_t, 2>& value) { Self().Field(MP_DWORD_X2, value.data(), sizeof(value)); }
@@ -1086,7 +1250,11 @@ public:
     void Agent(uint32_t&) { Add(MP_VARINT); }
     void Player(uint32_t&) { Add(MP_VARINT); }
     void Karma(uint32_t&) { Add(MP_VARINT); }
+    void SkillbarSlot(uint8_t&) { Add(MP_BYTE); }
+    void SelectedSlot(uint8_t&) { Add(MP_BYTE); }
+    void StandardSlot(uint8_t&) { Add(MP_BYTE); }
     void Float(float&) { Add(MP_DWORD); }
+    void RateScale(float&) { Add(MP_DWORD); }
     void Qword(uint64_t&) { Add(MP_QWORD); }
     void Point(ChMsgPoint&) { Add(MP_DWORD_X2); }
     void Dwords2(std::array<uint32_t, 2>&) { Add(MP_DWORD_X2); }

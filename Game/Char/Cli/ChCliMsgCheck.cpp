@@ -4,6 +4,8 @@
 #include "Core/Common/Assert.h"
 #include "Core/Platform/Common/Log.h"
 
+#include <cmath>
+
 namespace CharClient {
 
 void CChMsgCheck::Refuse(bool refused, const char* fault) {
@@ -39,6 +41,24 @@ void CChMsgCheck::Attitude(uint8_t& value) {
 
 void CChMsgCheck::Karma(uint32_t& value) {
     Refuse(value > CH_MSG_KARMA_MAX, "karma <= CHAR_KARMA_MAX");
+}
+
+void CChMsgCheck::SkillbarSlot(uint8_t& value) {
+    Refuse(value >= CH_MSG_SKILLBAR_SLOTS, "skillbarSlot < CHAR_SKILLBAR_SLOTS");
+}
+
+void CChMsgCheck::SelectedSlot(uint8_t& value) {
+    Refuse(value >= CH_MSG_SKILLBAR_SLOTS && value != CH_MSG_SKILLBAR_SLOT_NONE,
+           "skillbarSlot < CHAR_SKILLBAR_SLOTS");
+}
+
+void CChMsgCheck::StandardSlot(uint8_t& value) {
+    Refuse(value > CH_MSG_SKILLBAR_STANDARD_SLOT_LAST,
+           "MathInRangeFirstLast(slot, CHAR_SKILLBAR_SLOT_STANDARD_FIRST, CHAR_SKILLBAR_SLOT_STANDARD_LAST)");
+}
+
+void CChMsgCheck::RateScale(float& value) {
+    Refuse(!std::isfinite(value) || !(value > 0.0f), "rechargeRateScale > 0.0f");
 }
 
 void ChCliMsgCheckReport(uint16_t msgId, const char* fault) {

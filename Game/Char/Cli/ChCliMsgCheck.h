@@ -2,7 +2,8 @@
 // The checks of a decoded character message from the server before it
 // reaches the receiver: agent ids below the agent world's bound, player ids
 // below CH_MSG_PLAYER_ID_LIMIT, and the bytes whose range the protocol
-// fixes (attitude, life state, attribute index, level, karma). A message
+// fixes (attitude, life state, attribute index, level, karma, skill-bar
+// slots, the recharge rate scale). A message
 // that fails is dropped with one Error line naming it and the fault; the
 // stream goes on. Requests are checked against their bounds before they are
 // sent; a failure is the caller's error (an assertion with its text), and
@@ -34,6 +35,10 @@ public:
     void LifeState(uint8_t& value);
     void Attitude(uint8_t& value);
     void Karma(uint32_t& value);
+    void SkillbarSlot(uint8_t& value);
+    void SelectedSlot(uint8_t& value);
+    void StandardSlot(uint8_t& value);
+    void RateScale(float& value);
     template <class E, size_t N> void Fixed(std::array<E, N>& items) {
         for (E& item : items)
             item.Visit(*this);

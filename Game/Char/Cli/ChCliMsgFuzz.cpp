@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the character protocol's receive handlers as a
 // game server would: the first byte picks one server message (in the order
-// of the families, build-up, stats, player, character), the rest are the
+// of the families, build-up, stats, player, character, skill, skill bar), the rest are the
 // message's bytes after its id. The program runs in a client context made
 // as the client makes it (the agent world and the character context with
 // its handlers), so a message that unpacks is applied to the real model.
@@ -46,6 +46,8 @@ std::vector<uint16_t> ChFuzzIds() {
     ChFuzzAddIds<ChMsgPlayerFamily>(&ids);
     ChFuzzAddIds<ChMsgCharacter>(&ids);
     ChFuzzAddIds<ChMsgTrait>(&ids);
+    ChFuzzAddIds<ChMsgSkill>(&ids);
+    ChFuzzAddIds<ChMsgSkillbar>(&ids);
     return ids;
 }
 
@@ -58,6 +60,8 @@ public:
     void OnPlayerMsg(const ChMsgPlayerFamily& msg) override { Visit(msg), m_handlers->OnPlayerMsg(msg); }
     void OnCharacterMsg(const ChMsgCharacter& msg) override { Visit(msg), m_handlers->OnCharacterMsg(msg); }
     void OnTraitMsg(const ChMsgTrait& msg) override { Visit(msg), m_handlers->OnTraitMsg(msg); }
+    void OnSkillMsg(const ChMsgSkill& msg) override { Visit(msg), m_handlers->OnSkillMsg(msg); }
+    void OnSkillbarMsg(const ChMsgSkillbar& msg) override { Visit(msg), m_handlers->OnSkillbarMsg(msg); }
 
 private:
     IMsgReceiver* m_handlers;

@@ -11,24 +11,6 @@ namespace {
 
 enum : uint32_t { CH_CHAR_MSG_CONTENT_TYPE_TRANSFORMATION = 113 };
 
-// The definition a message names by its id. An id that names none is
-// reported (the message is not applied) and answers false; 0 is none
-// where the message allows it.
-enum class ECharMsgDefZero { NONE, MISSING };
-template <class TDef, class TGet>
-bool ChCliCharMsgFindDef(uint16_t msgId, uint32_t id, ECharMsgDefZero zero, const char* check, TGet get,
-                         const TDef** def) {
-    *def = nullptr;
-    if (!id && zero == ECharMsgDefZero::NONE)
-        return true;
-    const Content::CContext* content = CnContextGet();
-    if (id && content)
-        *def = get(content, id);
-    if (!*def)
-        ChCliMsgTargetReport(msgId, check);
-    return *def != nullptr;
-}
-
 // Each profession message makes its class; each destroyer takes whatever
 // the character has.
 template <class TProfession>
@@ -60,16 +42,16 @@ void ChCliCharMsgApply(CCharacter* c, const ChMsgWarrior&) { ChCliCharMsgProfess
 void ChCliCharMsgApply(CCharacter* c, const ChMsgProfessionValue& m) { c->ProfessionChanged(m.value); }
 void ChCliCharMsgApply(CCharacter* c, const ChMsgItemEvent& m) {
     const Content::IItemDef* item;
-    if (!ChCliCharMsgFindDef(m.ID, m.itemId, ECharMsgDefZero::MISSING, "itemDef",
-                             [](const Content::CContext* cn, uint32_t id) { return cn->GetItem(id); }, &item))
+    if (!ChCliMsgFindDef(m.ID, m.itemId, EMsgDefZero::MISSING, "itemDef",
+                         [](const Content::CContext* cn, uint32_t id) { return cn->GetItem(id); }, &item))
         return;
     c->UpdateItemEvent(item, m.count, m.sourceAgentId ? AgentGetById(m.sourceAgentId) : nullptr);
 }
 void ChCliCharMsgApply(CCharacter* c, const ChMsgLinkedAgent& m) { c->SetLinkedAgentId(m.value); }
 void ChCliCharMsgApply(CCharacter* c, const ChMsgSkillDef& m) {
     const Content::ISkillDef* skill;
-    if (ChCliCharMsgFindDef(m.ID, m.value, ECharMsgDefZero::NONE, "skillDef",
-                            [](const Content::CContext* cn, uint32_t id) { return cn->GetSkill(id); }, &skill))
+    if (ChCliMsgFindDef(m.ID, m.value, EMsgDefZero::NONE, "skillDef",
+                        [](const Content::CContext* cn, uint32_t id) { return cn->GetSkill(id); }, &skill))
         c->UpdateSkillDef(skill);
 }
 void ChCliCharMsgApply(CCharacter* c, const ChMsgRealValue& m) { c->UpdateRealValue(m.value); }
@@ -78,8 +60,8 @@ void ChCliCharMsgApply(CCharacter* c, const ChMsgSkillbarReady&) { c->SkillbarRe
 void ChCliCharMsgApply(CCharacter* c, const ChMsgSkillbarDestroy&) { c->DestroySkillbar(); }
 void ChCliCharMsgApply(CCharacter* c, const ChMsgColor& m) {
     const Content::IColorDef* color;
-    if (ChCliCharMsgFindDef(m.ID, m.a, ECharMsgDefZero::NONE, "colorDef",
-                            [](const Content::CContext* cn, uint32_t id) { return cn->GetColor(id); }, &color))
+    if (ChCliMsgFindDef(m.ID, m.a, EMsgDefZero::NONE, "colorDef",
+                        [](const Content::CContext* cn, uint32_t id) { return cn->GetColor(id); }, &color))
         c->UpdateColor(color, m.b);
 }
 void ChCliCharMsgApply(CCharacter* c, const ChMsgLongValueB& m) { c->UpdateLongValueB(m.value); }
@@ -88,8 +70,8 @@ void ChCliCharMsgApply(CCharacter* c, const ChMsgLongValueA& m) { c->UpdateLongV
 void ChCliCharMsgApply(CCharacter* c, const ChMsgIndifferent& m) { c->UpdateIndifferentMode(m.value); }
 void ChCliCharMsgApply(CCharacter* c, const ChMsgRenownSubRegion& m) {
     const Content::ITaskSubRegionCommonDef* subRegion;
-    if (ChCliCharMsgFindDef(
-            m.ID, m.value, ECharMsgDefZero::MISSING, "m_renownSubRegion",
+    if (ChCliMsgFindDef(
+            m.ID, m.value, EMsgDefZero::MISSING, "m_renownSubRegion",
             [](const Content::CContext* cn, uint32_t id) { return cn->GetTaskSubRegionCommon(id); }, &subRegion))
         c->UpdateRenownSubRegion(subRegion);
 }
@@ -98,17 +80,17 @@ void ChCliCharMsgApply(CCharacter* c, const ChMsgLongValueEvent& m) { c->UpdateL
 void ChCliCharMsgApply(CCharacter* c, const ChMsgChatterValue& m) { c->GetChatterMgr()->SetServerValue(m.value); }
 void ChCliCharMsgApply(CCharacter* c, const ChMsgTransformation& m) {
     const Content::IContentDef* transformation;
-    if (ChCliCharMsgFindDef(m.ID, m.transformationId, ECharMsgDefZero::NONE, "transformationDef",
-                            [](const Content::CContext* cn, uint32_t id) {
-                                return cn->FindByUid(CH_CHAR_MSG_CONTENT_TYPE_TRANSFORMATION, id);
-                            },
-                            &transformation))
+    if (ChCliMsgFindDef(m.ID, m.transformationId, EMsgDefZero::NONE, "transformationDef",
+                        [](const Content::CContext* cn, uint32_t id) {
+                            return cn->FindByUid(CH_CHAR_MSG_CONTENT_TYPE_TRANSFORMATION, id);
+                        },
+                        &transformation))
         c->GetTransformationMgr()->SetServerTransformation(transformation, m.value);
 }
 void ChCliCharMsgApply(CCharacter* c, const ChMsgSpecies& m) {
     const Content::ISpeciesDef* species;
-    if (ChCliCharMsgFindDef(m.ID, m.value, ECharMsgDefZero::NONE, "speciesDef",
-                            [](const Content::CContext* cn, uint32_t id) { return cn->GetSpecies(id); }, &species))
+    if (ChCliMsgFindDef(m.ID, m.value, EMsgDefZero::NONE, "speciesDef",
+                        [](const Content::CContext* cn, uint32_t id) { return cn->GetSpecies(id); }, &species))
         c->GetTransformationMgr()->SetSpecies(species);
 }
 

@@ -24,6 +24,10 @@ void MsgHandleStats(CContext* context, const ChMsgStats& msg);
 void MsgHandlePlayer(CContext* context, const ChMsgPlayerFamily& msg);
 // The controlled player's traits.
 void MsgHandleTrait(CContext* context, const ChMsgTrait& msg);
+// The controlled player's skills.
+void MsgHandleSkill(CContext* context, const ChMsgSkill& msg);
+// A character's skill bar.
+void MsgHandleSkillbar(CContext* context, const ChMsgSkillbar& msg);
 
 // The look-ups of the target rules (ChCliMsgTarget.h) over a context.
 class CMsgLookups {
@@ -52,6 +56,8 @@ public:
     void OnPlayerMsg(const ChMsgPlayerFamily& msg) override { MsgHandlePlayer(m_context, msg); }
     void OnCharacterMsg(const ChMsgCharacter& msg) override { MsgHandleCharacter(m_context, msg); }
     void OnTraitMsg(const ChMsgTrait& msg) override { MsgHandleTrait(m_context, msg); }
+    void OnSkillMsg(const ChMsgSkill& msg) override { MsgHandleSkill(m_context, msg); }
+    void OnSkillbarMsg(const ChMsgSkillbar& msg) override { MsgHandleSkillbar(m_context, msg); }
 
 private:
     CContext* m_context;

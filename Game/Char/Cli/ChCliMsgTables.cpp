@@ -32,6 +32,10 @@ void ChMsgDeliver(IMsgReceiver* receiver, const T& msg) {
         receiver->OnPlayerMsg(ChMsgPlayerFamily(msg));
     else if constexpr (T::FAMILY == EMsgFamily::TRAIT)
         receiver->OnTraitMsg(ChMsgTrait(msg));
+    else if constexpr (T::FAMILY == EMsgFamily::SKILL)
+        receiver->OnSkillMsg(ChMsgSkill(msg));
+    else if constexpr (T::FAMILY == EMsgFamily::SKILLBAR)
+        receiver->OnSkillbarMsg(ChMsgSkillbar(msg));
     else
         receiver->OnCharacterMsg(ChMsgCharacter(msg));
 }
@@ -184,6 +188,32 @@ const MsgRecvRow s_chMsgCharacterRows[] = {
 };
 static_assert(std::size(s_chMsgCharacterRows) == std::variant_size_v<ChMsgCharacter>);
 
+const MsgRecvRow s_chMsgSkillRows[] = {
+    ChMsgRecv<ChMsgSkillAddUnlocked>("SkillAddUnlocked(210)"),
+    ChMsgRecv<ChMsgSkillStandardPalette>("SkillStandardPalette(211)"),
+    ChMsgRecv<ChMsgSkillUnlock>("SkillUnlock(212)"),
+    ChMsgRecv<ChMsgSkillChallengeDone>("SkillChallengeDone(227)"),
+    ChMsgRecv<ChMsgSkillProgress>("SkillProgress(522)"),
+    ChMsgRecv<ChMsgSkillPoints>("SkillPoints(535)"),
+    ChMsgRecv<ChMsgSkillLock>("SkillLock(555)"),
+};
+static_assert(std::size(s_chMsgSkillRows) == std::variant_size_v<ChMsgSkill>);
+
+const MsgRecvRow s_chMsgSkillbarRows[] = {
+    ChMsgRecv<ChMsgSkillbarQueueClear>("SkillbarQueueClear(213)"),
+    ChMsgRecv<ChMsgSkillbarRechargeEnd>("SkillbarRechargeEnd(214)"),
+    ChMsgRecv<ChMsgSkillbarPendingClear>("SkillbarPendingClear(218)"),
+    ChMsgRecv<ChMsgSkillbarSelect>("SkillbarSelect(219)"),
+    ChMsgRecv<ChMsgSkillbarQueue>("SkillbarQueue(220)"),
+    ChMsgRecv<ChMsgSkillbarRateScale>("SkillbarRateScale(221)"),
+    ChMsgRecv<ChMsgSkillbarMessagePair>("SkillbarMessagePair(222)"),
+    ChMsgRecv<ChMsgSkillbarRecharge>("SkillbarRecharge(223)"),
+    ChMsgRecv<ChMsgSkillbarTimedLock>("SkillbarTimedLock(224)"),
+    ChMsgRecv<ChMsgSkillbarSelectClear>("SkillbarSelectClear(526)"),
+    ChMsgRecv<ChMsgSkillbarTarget>("SkillbarTarget(550)"),
+};
+static_assert(std::size(s_chMsgSkillbarRows) == std::variant_size_v<ChMsgSkillbar>);
+
 const MsgSendRow s_chMsgSendRows[] = {
     ChMsgSend<ChMsgSendRequest25>("Request25(25)"),
     ChMsgSend<ChMsgSendTitle>("Title(45)"),
@@ -202,6 +232,11 @@ const MsgSendRow s_chMsgSendRows[] = {
     ChMsgSend<ChMsgSendWaypointSet>("WaypointSet(144)"),
     ChMsgSend<ChMsgSendCurrencySpend>("CurrencySpend(146)"),
     ChMsgSend<ChMsgSendCharacterPrefs>("CharacterPrefs(147)"),
+    ChMsgSend<ChMsgSendSkillbarSlotSkill>("SkillbarSlotSkill(63)"),
+    ChMsgSend<ChMsgSendPurchaseSkill>("PurchaseSkill(155)"),
+    ChMsgSend<ChMsgSendSkillbarSelect>("SkillbarSelect(64)"),
+    ChMsgSend<ChMsgSendSkillbarTarget>("SkillbarTarget(65)"),
+    ChMsgSend<ChMsgSendSkillbarTargetRequest>("SkillbarTargetRequest(156)"),
 };
 static_assert(std::size(s_chMsgSendRows) == std::variant_size_v<ChMsgRequest>);
 
@@ -227,6 +262,8 @@ const MsgFamilyTable s_chMsgFamilies[] = {
     {"player", s_chMsgPlayerRows, unsigned(std::size(s_chMsgPlayerRows))},
     {"character", s_chMsgCharacterRows, unsigned(std::size(s_chMsgCharacterRows))},
     {"trait", s_chMsgTraitRows, unsigned(std::size(s_chMsgTraitRows))},
+    {"skill", s_chMsgSkillRows, unsigned(std::size(s_chMsgSkillRows))},
+    {"skill bar", s_chMsgSkillbarRows, unsigned(std::size(s_chMsgSkillbarRows))},
 };
 
 // What the module registered, for the log names.

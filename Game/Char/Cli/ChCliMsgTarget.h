@@ -10,11 +10,29 @@
 // look-ups themselves.
 
 #include "Game/Char/Cli/ChCliMsg.h"
+#include "Game/Content/ContentContext.h"
 
 namespace CharClient {
 
 // One Error line: the message is not applied, and why.
 void ChCliMsgTargetReport(uint16_t msgId, const char* check);
+
+// The definition a message names by its id. An id that names none is
+// reported (the message is not applied) and answers false; 0 is none
+// where the message allows it.
+enum class EMsgDefZero { NONE, MISSING };
+template <class TDef, class TGet>
+bool ChCliMsgFindDef(uint16_t msgId, uint32_t id, EMsgDefZero zero, const char* check, TGet get, const TDef** def) {
+    *def = nullptr;
+    if (!id && zero == EMsgDefZero::NONE)
+        return true;
+    const Content::CContext* content = CnContextGet();
+    if (id && content)
+        *def = get(content, id);
+    if (!*def)
+        ChCliMsgTargetReport(msgId, check);
+    return *def != nullptr;
+}
 
 template <EMsgTarget Target>
 inline constexpr bool CH_MSG_TARGET_STRICT =

@@ -44,6 +44,10 @@ public:
     void Agent(uint32_t& value) { value = CH_MSG_AGENT_ID_LIMIT - 1 - Next(); }
     void Player(uint32_t& value) { value = CH_MSG_PLAYER_ID_LIMIT - 1 - Next(); }
     void Karma(uint32_t& value) { value = CH_MSG_KARMA_MAX - Next(); }
+    void SkillbarSlot(uint8_t& value) { value = uint8_t(Next() % CH_MSG_SKILLBAR_SLOTS); }
+    void SelectedSlot(uint8_t& value) { SkillbarSlot(value); }
+    void StandardSlot(uint8_t& value) { value = uint8_t(Next() % (CH_MSG_SKILLBAR_STANDARD_SLOT_LAST + 1)); }
+    void RateScale(float& value) { value = 0.5f + float(Next()) * 0.25f; }
     void Float(float& value) { value = float(Next()) * 0.25f; }
     void Qword(uint64_t& value) { value = uint64_t(Next()) << 40 | 0xABCDu; }
     void Point(ChMsgPoint& value) { Float(value.x), Float(value.y); }
@@ -108,11 +112,17 @@ public:
     void OnPlayerMsg(const ChMsgPlayerFamily& msg) override { m_player.push_back(msg); }
     void OnCharacterMsg(const ChMsgCharacter& msg) override { m_character.push_back(msg); }
     void OnTraitMsg(const ChMsgTrait& msg) override { m_trait.push_back(msg); }
+    void OnSkillMsg(const ChMsgSkill& msg) override { m_skill.push_back(msg); }
+    void OnSkillbarMsg(const ChMsgSkillbar& msg) override { m_skillbar.push_back(msg); }
 
     size_t Count() const {
-        return m_buildUp.size() + m_stats.size() + m_player.size() + m_character.size() + m_trait.size();
+        return m_buildUp.size() + m_stats.size() + m_player.size() + m_character.size() + m_trait.size() +
+               m_skill.size() + m_skillbar.size();
     }
-    void Clear() { m_buildUp.clear(), m_stats.clear(), m_player.clear(), m_character.clear(), m_trait.clear(); }
+    void Clear() {
+        m_buildUp.clear(), m_stats.clear(), m_player.clear(), m_character.clear(), m_trait.clear(), m_skill.clear(),
+            m_skillbar.clear();
+    }
     // The one message received, when it is the only one and of that type.
     template <class T> const T* Only() const {
         if (Count() != 1)
@@ -125,6 +135,10 @@ public:
             return std::get_if<T>(&m_player[0]);
         else if constexpr (T::FAMILY == EMsgFamily::TRAIT)
             return std::get_if<T>(&m_trait[0]);
+        else if constexpr (T::FAMILY == EMsgFamily::SKILL)
+            return std::get_if<T>(&m_skill[0]);
+        else if constexpr (T::FAMILY == EMsgFamily::SKILLBAR)
+            return std::get_if<T>(&m_skillbar[0]);
         else
             return std::get_if<T>(&m_character[0]);
     }
@@ -134,6 +148,8 @@ public:
     std::vector<ChMsgPlayerFamily> m_player;
     std::vector<ChMsgCharacter> m_character;
     std::vector<ChMsgTrait> m_trait;
+    std::vector<ChMsgSkill> m_skill;
+    std::vector<ChMsgSkillbar> m_skillbar;
 };
 
 template <class V, class F>
@@ -206,6 +222,8 @@ TEST_F(ChCliMsgTest, EveryServerMessageReachesTheReceiverAsItWasSent) {
         ChMsgTestEach<ChMsgPlayerFamily>(each);
         ChMsgTestEach<ChMsgCharacter>(each);
         ChMsgTestEach<ChMsgTrait>(each);
+        ChMsgTestEach<ChMsgSkill>(each);
+        ChMsgTestEach<ChMsgSkillbar>(each);
     }
 }
 
@@ -528,6 +546,8 @@ TEST_F(ChCliMsgTest, AMissingTargetIsReportedUnderAStrictRuleOnly) {
     ChMsgTestEach<ChMsgPlayerFamily>(each);
     ChMsgTestEach<ChMsgCharacter>(each);
     ChMsgTestEach<ChMsgTrait>(each);
+    ChMsgTestEach<ChMsgSkill>(each);
+    ChMsgTestEach<ChMsgSkillbar>(each);
 }
 
 TEST_F(ChCliMsgTest, EachMessageFindsItsTargetByItsRule) {

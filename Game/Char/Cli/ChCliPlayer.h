@@ -14,6 +14,7 @@
 #include "Game/Char/Cli/ChCliPlayerMgrs.h"
 #include "Game/Char/Cli/ChCliQuest.h"
 #include "Game/Char/Cli/ChCliTraitMgr.h"
+#include "Game/Char/Cli/ChCliSkillMgr.h"
 #include "Game/Pref/Pref.h"
 
 #include <cstdint>
@@ -310,7 +311,7 @@ private:
     CRewardMgr m_rewardMgr;
     CServiceSessionMgr m_serviceSessionMgr;
     CSidekickMgr m_sidekickMgr;
-    CSkillMgr m_skillMgr;
+    CSkillMgr m_skillMgr{this};
     CSurveyMgr m_surveyMgr;
     CTaskMgr m_taskMgr;
     CTraitMgr m_traitMgr{this};

@@ -86,20 +86,6 @@ uint32_t CServiceSessionMgr::GetAgentId(uint8_t value) const {
     return found == m_sessions.end() ? 0 : found->second;
 }
 
-const Content::ISkillDef* CSkillMgr::GetSlotSkill(uint32_t slot) const {
-    return slot < PLAYER_BUILD_SKILL_SLOTS ? m_slots[slot] : nullptr;
-}
-
-bool CSkillMgr::SetSlotSkill(uint32_t slot, const Content::ISkillDef* skillDef) {
-    if (slot >= PLAYER_BUILD_SKILL_SLOTS)
-        return false;
-    m_slots[slot] = skillDef;
-    return true;
-}
-
-bool CSkillMgr::IsSkillUnlocked(const Content::ISkillDef* skillDef) const {
-    // The skill manager keeps no unlock bits yet.
-    return skillDef && MsnIsPvpMap();
 }
 
 }  // namespace CharClient

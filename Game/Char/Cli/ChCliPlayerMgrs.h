@@ -1,7 +1,8 @@
 #pragma once
-// The account-wide managers a player owns. Most of them only exist here:
-// the player constructs, exposes and destroys them. The account, quest,
-// service-session and skill managers keep the values the player's
+// The account-wide managers a player owns (the skill and trait managers
+// have files of their own). Most of them only exist here: the player
+// constructs, exposes and destroys them. The account, quest and
+// service-session managers keep the values the player's
 // messages and build templates store in them; the achievement and progress
 // managers answer what the context's progress summary reads.
 // Client context thread only.
@@ -15,7 +16,6 @@
 
 namespace Content {
 class IProgressDef;
-class ISkillDef;
 }  // namespace Content
 
 namespace CharClient {
@@ -166,23 +166,6 @@ private:
 };
 
 class CSidekickMgr {};
-
-enum : uint32_t { PLAYER_BUILD_SKILL_SLOTS = 5 };
-
-// The skills slotted in the player's build slots.
-class CSkillMgr {
-public:
-    // Null for an empty slot or a slot past the build slots.
-    const Content::ISkillDef* GetSlotSkill(uint32_t slot) const;
-    // A slot past the build slots is refused.
-    bool SetSlotSkill(uint32_t slot, const Content::ISkillDef* skillDef);
-    // Whether the skill's unlock bit is set; every skill is unlocked on a
-    // competitive map.
-    bool IsSkillUnlocked(const Content::ISkillDef* skillDef) const;
-
-private:
-    const Content::ISkillDef* m_slots[PLAYER_BUILD_SKILL_SLOTS] = {};
-};
 
 class CSurveyMgr {};
 class CTaskMgr {};

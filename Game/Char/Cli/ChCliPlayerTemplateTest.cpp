@@ -45,13 +45,6 @@ public:
     std::vector<uint32_t> titles;
 };
 
-// An equipped item the test owns.
-class CChCliTemplateTestItem final : public ItemClient::CItem {
-public:
-    CChCliTemplateTestItem(uint32_t id, const Content::IItemDef* def) : CItem(id) { SetDef(def); }
-    void Destroy() override {}
-};
-
 class ChCliPlayerTemplateTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -139,7 +132,7 @@ TEST_F(ChCliPlayerTemplateTest, AnEmptyWeaponSlotWritesNoWeapon) {
     Content::CItemDef sword{};
     sword.m_Type = Content::ITEM_TYPE_WEAPON;
     sword.m_Variant = &swordRecord;
-    CChCliTemplateTestItem first(1, &sword), second(2, &sword);
+    ChCliTest::CChCliTestItem first(1, &sword), second(2, &sword);
     auto* inventory = new CInventory(m_character);
     ASSERT_TRUE(m_character->AdoptInventory(inventory));
     EXPECT_TRUE(inventory->EquipItem(&first, 50));
@@ -218,7 +211,8 @@ TEST_F(ChCliPlayerTemplateTest, ATemplateAppliesInTheLobbyAsFarAsItMatches) {
         {CHAR_PROFESSION_WARRIOR, uint32_t(bytes.size()), true, true},
     };
     for (const auto& c : cases) {
-        *skills = CSkillMgr();
+        for (uint32_t slot = 0; slot < PLAYER_BUILD_SKILL_SLOTS; ++slot)
+            skills->SetSlotSkill(slot, nullptr);
         m_traitRequests.sent.clear();
         bytes[0] = c.profession;
         m_player.ApplyBuildTemplate(bytes.data(), c.byteCount);

@@ -11,6 +11,10 @@
 
 #include <cstdint>
 
+namespace Content {
+class ISkillDef;
+}
+
 namespace CharClient {
 
 class CCharacter;
@@ -70,6 +74,8 @@ public:
     // Null when the profession has no resource meter.
     const ProfessionResourceMeter* GetResourceMeter() const { return m_hasMeter ? &m_meter : nullptr; }
     void SetResourceMeter(float current, float maximum);
+    // Whether the skill is one of the profession's palette skills.
+    virtual bool IsPaletteSkill(const Content::ISkillDef*) const { return false; }
 
     void AddNotify(IProfessionNotify* notify) { m_notify.Add(notify); }
     void RemoveNotify(IProfessionNotify* notify) { m_notify.Remove(notify); }

@@ -3,6 +3,7 @@
 #include "Game/Agent/AgAgent.h"
 #include "Game/Char/Cli/ChCliCharacter.h"
 #include "Game/Char/Cli/ChCliContext.h"
+#include "Game/Char/Cli/ChCliPlayer.h"
 #include "Game/Char/Cli/ChCliSkillbarWorld.h"
 #include "Game/Char/Common/CharSkillPalette.h"
 
@@ -66,6 +67,8 @@ CSkillbar::~CSkillbar() {
 void CSkillbar::Register() {
     ASSERTMSG(!m_registered, "!m_registeredCoreStats");
     m_registered = true;
+    if (CPlayer* player = m_ownerCharacter->GetPlayer())
+        m_skillMgrLink.Link(player->GetSkillMgr());
     RefreshSlots();
 }
 

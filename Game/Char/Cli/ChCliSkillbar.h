@@ -12,6 +12,7 @@
 #include "Game/Agent/AgAgent.h"
 #include "Game/Agent/AgTimer.h"
 #include "Game/Char/ConstChar.h"
+#include "Game/Char/Cli/ChCliSkillMgr.h"
 #include "Game/Char/Common/CharSkillRecharge.h"
 #include "Game/Char/Common/CharSkillbarCommon.h"
 
@@ -20,7 +21,8 @@
 
 namespace Content {
 class ISkillDef;
-}
+class ISkillPaletteDef;
+}  // namespace Content
 
 namespace CharClient {
 
@@ -236,6 +238,8 @@ private:
     const Content::ISkillDef* m_slotSkillDefs[CHAR_SKILLBAR_SLOTS] = {};
     uint32_t m_timedLockStartMs = 0;
     uint32_t m_timedLockDurationMs = 0;
+    // Registered with the owner player's skill manager from Register on.
+    CSkillMgrSkillbarLink m_skillMgrLink{this};
 };
 
 }  // namespace CharClient

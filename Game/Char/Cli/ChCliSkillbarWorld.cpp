@@ -1,5 +1,6 @@
 #include "Game/Char/Cli/ChCliSkillbarWorld.h"
 
+#include "Game/Char/Cli/ChCliMsgSend.h"
 #include "Game/Content/ContentInterfaces.h"
 
 namespace {
@@ -35,9 +36,13 @@ public:
     void WatchTarget(IAgent*, bool) override {}
     void ChatAddLine(uint32_t, uint32_t, const char16_t*) override {}
     bool PrefIsFlagSet(uint32_t) override { return false; }
-    void SendAutomaticSlot(int32_t) override {}
-    void SendAgentSelection(uint32_t) override {}
-    void SendTargetRequest() override {}
+    void SendAutomaticSlot(int32_t value) override {
+        CharClient::ChCliMsgSend(CharClient::ChMsgSendSkillbarSelect{{uint32_t(value)}});
+    }
+    void SendAgentSelection(uint32_t agentId) override {
+        CharClient::ChCliMsgSend(CharClient::ChMsgSendSkillbarTarget{{agentId}});
+    }
+    void SendTargetRequest() override { CharClient::ChCliMsgSend(CharClient::ChMsgSendSkillbarTargetRequest{}); }
     bool OwnerHasEnduranceForSkill(const Content::ISkillDef*) override { return true; }
     uint32_t OwnerGetSkillMode() override { return 0; }
     uint32_t OwnerGetLevel() override { return 1; }

@@ -148,5 +148,6 @@ protected:
 
 // A world without the modules: the definitions' own flag words, no ranges,
 // no orders, no selection, no chat, no palettes and no items (a level-1
-// character on land who knows every skill); every request is dropped.
+// character on land who knows every skill); the requests go out through
+// the character protocol.
 CharClient::ISkillbarWorld* ChCliSkillbarWorldLeast();

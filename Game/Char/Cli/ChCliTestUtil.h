@@ -1,6 +1,7 @@
 #pragma once
 // Test pieces for the character client: a character agent that is only an
-// id and a creation value, and the managers a test character adopts.
+// id and a creation value, an item the test owns, and the managers a test
+// character adopts.
 
 #include "Game/Agent/AgAgent.h"
 #include "Game/Char/Cli/ChCliCharacter.h"
@@ -8,12 +9,21 @@
 #include "Game/Char/Cli/ChCliInventory.h"
 #include "Game/Char/Cli/ChCliKennel.h"
 #include "Game/Char/Cli/ChCliTraitMgr.h"
+#include "Game/Item/Cli/ItCliItem.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace ChCliTest {
+
+// An item of a definition that the test owns (it is never destroyed by the
+// client), to equip in a test character's inventory.
+class CChCliTestItem final : public ItemClient::CItem {
+public:
+    CChCliTestItem(uint32_t id, const Content::IItemDef* def) : CItem(id) { SetDef(def); }
+    void Destroy() override {}
+};
 
 class CChCliTestAgent final : public IAgent {
 public:
