@@ -208,7 +208,6 @@ public:
     bool KennelChanged(uint32_t value);
     bool CreateSkillbar();
     bool SkillbarReady();
-    bool ProfessionChanged(uint32_t value);
     // The temporary highlight: on for 3,000 ms after the last message.
     void Highlight();
     bool IsHighlighted() const { return m_highlighted; }

@@ -229,8 +229,4 @@ bool CCharacter::SkillbarReady() {
     return ChCliCharTellOf(this, m_skillbar, "m_skillbar", &ICharacterNotify::OnSkillbarReady);
 }
 
-bool CCharacter::ProfessionChanged(uint32_t value) {
-    return ChCliCharTellOf(this, m_profession, "m_profession", &ICharacterNotify::OnProfessionChanged, value);
-}
-
 }  // namespace CharClient
