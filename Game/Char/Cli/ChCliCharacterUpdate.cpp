@@ -222,7 +222,7 @@ bool CCharacter::KennelChanged(uint32_t value) {
 }
 
 bool CCharacter::CreateSkillbar() {
-    return AdoptSkillbar(new CSkillbar(this, ChCliSkillbarWorldLeast()));
+    return AdoptSkillbar(new CSkillbar(this, &m_skillbarWorld));
 }
 
 bool CCharacter::SkillbarReady() {

@@ -10,6 +10,8 @@
 #include "Game/Char/Cli/ChCliPlayer.h"
 #include "Game/Char/Cli/ChCliProfessionTestUtil.h"
 #include "Game/Char/Cli/ChCliSkillbar.h"
+#include "Game/Char/Cli/ChCliSkillbarWorld.h"
+#include "Game/Char/ConstChar.h"
 #include "Game/Char/Cli/ChCliTestUtil.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentInterfaces.h"
@@ -394,6 +396,35 @@ TEST_F(ChCliProfessionTest, TheControlledCharactersStateReachesItsSkillbar) {
     m_context->SetControlledCharacter(nullptr);
     m_context->SetControlledPlayer(nullptr);
     m_context->DestroyPlayer(player);
+}
+
+// The bar's world asks the owner's profession: its state, the resource
+// cost of a skill's ability and the resource's name.
+TEST_F(ChCliProfessionTest, TheSkillbarsWorldAsksTheOwnersProfession) {
+    ChCliTest::CChCliProfessionTestContent content;
+    ASSERT_TRUE(content.Loaded());
+    const Content::ISkillDef* rush = CnContextGet()->GetSkill(4);
+    const Content::ISkillDef* steal = CnContextGet()->GetSkill(1);
+    ASSERT_TRUE(rush && steal);
+    CSkillbarWorldOwner world(m_character);
+    EXPECT_TRUE(world.OwnerHasProfessionResource(rush)) << "no profession yet";
+    EXPECT_EQ(world.OwnerGetProfessionResourceName(), std::u16string());
+    auto* warrior = new CProfessionWarrior(m_character);
+    ASSERT_TRUE(m_character->AdoptProfession(warrior));
+    m_character->CreateCoreStats()->SetProfession(CHAR_PROFESSION_WARRIOR);
+    const struct {
+        int32_t adrenaline;
+        const Content::ISkillDef* skill;
+        bool pays;
+    } cases[] = {{14, rush, false}, {15, rush, true}, {0, steal, true}};
+    for (const auto& c : cases) {
+        warrior->SetValues(100, c.adrenaline);
+        EXPECT_EQ(world.OwnerHasProfessionResource(c.skill), c.pays) << c.adrenaline;
+    }
+    warrior->SetState(CHAR_PROFESSION_STATE_ADRENALINE_2);
+    EXPECT_EQ(world.OwnerGetProfessionState(), CHAR_PROFESSION_STATE_ADRENALINE_2);
+    EXPECT_EQ(std::u16string(world.OwnerGetProfessionResourceName()),
+              std::u16string(ConstCharProfessionGetResourceName(CHAR_PROFESSION_WARRIOR)));
 }
 
 }  // namespace CharClient

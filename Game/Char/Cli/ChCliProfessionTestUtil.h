@@ -3,7 +3,8 @@
 // configuration values (stages full at 100, 200 and 300 adrenaline, the
 // second and third unlocked at levels 15 and 35, damage multipliers 1,
 // 1.1, 1.2 and 1.35) and the thief's profession bar (skills Steal and
-// Dash, data ids 1 and 2; palette data ids 10 and, stolen, 11 with Bite),
+// Dash, data ids 1 and 2; palette data ids 10 and, stolen, 11 with Bite 3;
+// Rush, 4, costs 15 of the resource),
 // loaded into the calling thread's content context while it lives.
 
 #include "Game/Content/ContentLoadTestUtil.h"
@@ -39,7 +40,8 @@ inline ContentPackSource ChCliProfessionTestSource() {
     ContentTestSetDocument(&source, u"Kx2.Common.Skill",
                            "<SkillDef Name='Steal' Type='Ability' DataId='1'/>"
                            "<SkillDef Name='Dash' Type='Ability' DataId='2'/>"
-                           "<SkillDef Name='Bite' Type='Ability' DataId='3'/>");
+                           "<SkillDef Name='Bite' Type='Ability' DataId='3'/>"
+                           "<SkillDef Name='Rush' Type='Ability' DataId='4'><Ability CostResourceMeter='15'/></SkillDef>");
     ContentTestSetDocument(&source, u"Kx2.Common.SkillPalette",
                            "<SkillPaletteDef Name='Thief Profession Bar' DataId='10' Type='Profession'>"
                            "<SkillGroup Profession='Thief' SlotType='Main1'>"
