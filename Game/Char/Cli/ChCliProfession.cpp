@@ -184,7 +184,7 @@ float ProfessionRegenBar::ValueAt(uint32_t now) const {
     if (!now)
         return m_value;
     const float elapsed = static_cast<float>(now - m_stamp) * 0.001f;
-    float value = m_value + m_rate * elapsed;
+    float value = elapsed > 0.0f ? m_value + m_rate * elapsed : m_value;
     if (value > m_maximum)
         value = m_maximum;
     return value < 0.0f || std::isnan(value) ? 0.0f : value;

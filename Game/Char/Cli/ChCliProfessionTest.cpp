@@ -87,6 +87,8 @@ TEST(ChCliProfessionBarTest, TheRegeneratingBarReadsAtATick) {
         {{10, 12, 2, 0xFFFFFE0Cu}, 500, 12},  // the tick wrapped: 1 s later
         {{10, CH_PROF_TEST_NAN, 2, 1000}, 1500, 11},
         {{CH_PROF_TEST_NAN, 12, 2, 1000}, 1500, 0},
+        {{10, 12, CH_PROF_TEST_INF, 1000}, 1000, 10},  // no time passed: no gain
+        {{10, 12, CH_PROF_TEST_INF, 1000}, 1001, 12},
     };
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(c.bar.ValueAt(c.now), c.value) << c.bar.m_value << " at " << c.now;
