@@ -244,12 +244,27 @@ TEST_F(AsProfessionFrameTest, TheWarriorsSlotIsCentredOnItsPointAndItsAreaAnswer
 }
 
 TEST_F(AsProfessionFrameTest, TheToolTipsShowTheirProfessionsValues) {
-    auto* warrior = new CharClient::CProfessionWarrior(m_character);
-    warrior->SetState(CharClient::CHAR_PROFESSION_STATE_ADRENALINE_1);
-    warrior->SetValues(300, 150);  // half of the second stage
-    Become(AGENT_STATUS_PROFESSION_WARRIOR, warrior);
-    AgentStatusTestEnter(Bar());
-    EXPECT_EQ(AgentStatusTestToolTipText(Bar(), PROFESSION_BAR_CHILD_TOOL_TIP), "49254(l1='50%')");
+    // Stages full at 100, 200 and 300 adrenaline.
+    const struct {
+        uint32_t state;
+        int32_t adrenaline;
+        const char* text;
+    } cases[] = {
+        {CharClient::CHAR_PROFESSION_STATE_NONE, 50, "49254(l1='17%')"},
+        {CharClient::CHAR_PROFESSION_STATE_ADRENALINE_1, 150, "49254(l1='50%')"},
+        {CharClient::CHAR_PROFESSION_STATE_ADRENALINE_3, 300, "49254(l1='100%')"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        TearDown();
+        SetUp();
+        auto* warrior = new CharClient::CProfessionWarrior(m_character);
+        warrior->SetState(c.state);
+        warrior->SetValues(300, c.adrenaline);
+        Become(AGENT_STATUS_PROFESSION_WARRIOR, warrior);
+        AgentStatusTestEnter(Bar());
+        EXPECT_EQ(AgentStatusTestToolTipText(Bar(), PROFESSION_BAR_CHILD_TOOL_TIP), c.text);
+    }
 }
 
 TEST_F(AsProfessionFrameTest, TheNecromancersToolTipOfAMaximumOfZeroIsZero) {
