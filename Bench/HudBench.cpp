@@ -390,8 +390,8 @@ private:
             CharClient::CoreStatsBasics{{}, BENCH_HUD_LEVEL, BENCH_HUD_LEVEL, AGENT_STATUS_PROFESSION_WARRIOR});
         stats->SetExperience(ConstExperienceForLevel(BENCH_HUD_LEVEL) + 1000, 0, 0);
         m_character->NotifyCoreStatsCreated();
-        auto* warrior = new CharClient::CProfessionWarrior;
-        warrior->SetAdrenaline(50);
+        auto* warrior = new CharClient::CProfessionWarrior(m_character);
+        warrior->SetValues(300, 50);
         m_character->AdoptProfession(warrior);
         m_character->CreateHealth(600, 1000, 0, CharClient::CHAR_LIFE_ALIVE);
         m_character->CreateEndurance(60, 100, 100);

@@ -52,10 +52,8 @@ uint32_t ChCliCharMovementState(IAgent* agent) {
 CCharacter::CCharacter(CContext* context, IAgent* agent)
     : m_context(context), m_agent(agent), m_kind(agent->GetCreationValue()),
       m_movementState(ChCliCharMovementState(agent)), m_orderMgr(this) {
-    if (IsMonster()) {
-        m_profession = new CProfessionMonster;
-        m_profession->SetCharacter(this);
-    }
+    if (IsMonster())
+        m_profession = new CProfessionMonster(this);
 }
 
 CCharacter::~CCharacter() {
@@ -97,10 +95,7 @@ bool CCharacter::AdoptKennel(CKennel* kennel) {
 }
 
 bool CCharacter::AdoptProfession(CProfession* profession) {
-    if (!ChCliCharAdopt(m_profession, profession, GetAgentId(), "profession"))
-        return false;
-    m_profession->SetCharacter(this);
-    return true;
+    return ChCliCharAdopt(m_profession, profession, GetAgentId(), "profession");
 }
 
 bool CCharacter::DestroyCoreStats() {

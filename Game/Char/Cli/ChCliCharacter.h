@@ -18,6 +18,7 @@
 #include "Game/Char/Cli/ChCliChatterMgr.h"
 #include "Game/Char/Cli/ChCliDeathPenalty.h"
 #include "Game/Char/Cli/ChCliOrderMgr.h"
+#include "Game/Char/Cli/ChCliSkillbarWorld.h"
 #include "Game/Char/Cli/ChCliTransformationMgr.h"
 
 #include <cstdint>
@@ -208,7 +209,6 @@ public:
     bool KennelChanged(uint32_t value);
     bool CreateSkillbar();
     bool SkillbarReady();
-    bool ProfessionChanged(uint32_t value);
     // The temporary highlight: on for 3,000 ms after the last message.
     void Highlight();
     bool IsHighlighted() const { return m_highlighted; }
@@ -391,6 +391,8 @@ private:
     COrderMgr m_orderMgr;
     CProfession* m_profession = nullptr;
     CSkillbar* m_skillbar = nullptr;
+    // What the bar asks of this character and the client; it outlives the bar.
+    CSkillbarWorldOwner m_skillbarWorld{this};
     CTransformationMgr m_transformationMgr;
     // Server updates.
     const Content::ITaskSubRegionCommonDef* m_renownSubRegion = nullptr;

@@ -185,7 +185,7 @@ TEST_F(ChCliCharacterTest, BadServerValuesAreReportedAndNotApplied) {
     EXPECT_TRUE(character.SetLifeState(CharClient::CHAR_LIFE_DOWNED));
     EXPECT_FALSE(character.SetLifeState(3));
     EXPECT_TRUE(character.IsDowned());
-    EXPECT_FALSE(character.AdoptProfession(new CharClient::CProfession)) << "a monster has one";
+    EXPECT_FALSE(character.AdoptProfession(new CharClient::CProfessionRanger(&character))) << "a monster has one";
     CharClient::CKennel& kennel = ChCliTest::ChCliTestAdoptKennel(&character);
     EXPECT_FALSE(character.AdoptKennel(new CharClient::CKennel(&character)));
     EXPECT_EQ(character.GetKennel(), &kennel);

@@ -222,15 +222,11 @@ bool CCharacter::KennelChanged(uint32_t value) {
 }
 
 bool CCharacter::CreateSkillbar() {
-    return AdoptSkillbar(new CSkillbar(this, ChCliSkillbarWorldLeast()));
+    return AdoptSkillbar(new CSkillbar(this, &m_skillbarWorld));
 }
 
 bool CCharacter::SkillbarReady() {
     return ChCliCharTellOf(this, m_skillbar, "m_skillbar", &ICharacterNotify::OnSkillbarReady);
-}
-
-bool CCharacter::ProfessionChanged(uint32_t value) {
-    return ChCliCharTellOf(this, m_profession, "m_profession", &ICharacterNotify::OnProfessionChanged, value);
 }
 
 }  // namespace CharClient

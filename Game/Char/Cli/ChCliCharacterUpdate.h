@@ -16,6 +16,7 @@ namespace CharClient {
 struct CharUpdateLookups {
     CContext* context;
     CCharacter* CharacterFind(uint32_t agentId) const { return context->GetCharacterAny(agentId); }
+    CCharacter* GetControlledCharacter() const { return context->GetControlledCharacter(); }
 };
 
 // Visits the family's message and applies it to its character, if any.

@@ -319,7 +319,7 @@ TEST_F(ChCliCharacterUpdateTest, ComponentsComeAndGo) {
          {"SkillbarReady"}, 1},
         {"profession", ChCliUpdTestMsg(ChMsgRanger{{P, {1.0f, 2.0f, 3.0f}}}),
          ChCliUpdTestMsg(ChMsgProfessionValue{{P, 4}}), ChCliUpdTestMsg(ChMsgThiefDestroy{{P}}),
-         [](const CCharacter& c) -> const void* { return c.GetProfession(); }, {"Profession 4"}, 1},
+         [](const CCharacter& c) -> const void* { return c.GetProfession(); }, {"Profession 0"}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

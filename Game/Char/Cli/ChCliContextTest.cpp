@@ -422,6 +422,7 @@ TEST_F(ChCliContextTest, TakingControlLogsTheCharacter) {
         const std::vector<std::u16string> lines = log.Texts(LOG_SEVERITY_DEBUG);
         EXPECT_EQ(lines, c.line ? std::vector<std::u16string>{c.line} : std::vector<std::u16string>{});
     }
+    m_context.RemoveCharacter(player);  // before its agent goes
 }
 
 // The view's calls reach the thread's context: a controlled character is

@@ -173,6 +173,16 @@ enum : uint16_t {
     CH_MSG_RECV_SKILLBAR_TIMED_LOCK = 224,
     CH_MSG_RECV_SKILLBAR_SELECT_CLEAR = 526,
     CH_MSG_RECV_SKILLBAR_TARGET   = 550,
+    // The professions' resources and the thief's stolen palette.
+    CH_MSG_RECV_ENGINEER_UPDATE   = 164,
+    CH_MSG_RECV_ELEMENTAL_UPDATE  = 167,
+    CH_MSG_RECV_VIZUDOVO_UPDATE   = 170,
+    CH_MSG_RECV_VEMMARO_UPDATE    = 173,
+    CH_MSG_RECV_NECRO_UPDATE      = 182,
+    CH_MSG_RECV_RANGER_UPDATE     = 185,
+    CH_MSG_RECV_THIEF_UPDATE      = 189,
+    CH_MSG_RECV_WARRIOR_UPDATE    = 192,
+    CH_MSG_RECV_STOLEN_PALETTE    = 401,
 };
 
 // Requests to the server (a number space of their own).
@@ -259,6 +269,7 @@ enum class EMsgTarget {
     PLAYER_IF_ANY,
     CONTROLLED_PLAYER,         // GetControlledPlayer
     CONTROLLED_PLAYER_IF_ANY,
+    CONTROLLED_CHARACTER,      // GetControlledCharacter
     CONTEXT,                   // the context itself
 };
 
@@ -762,6 +773,24 @@ using ChMsgChatterValue = TChMsgChar<ChMsgAgentByte, CH_MSG_RECV_CHATTER_VALUE>;
 using ChMsgTransformation = TChMsgChar<ChMsgTransformationFields, CH_MSG_RECV_TRANSFORMATION>;
 using ChMsgSpecies = TChMsgChar<ChMsgAgentVarint, CH_MSG_RECV_SPECIES>;
 using ChMsgLongValueEvent = TChMsgChar<ChMsgAgentQword, CH_MSG_RECV_LONG_VALUE_EVENT>;
+// The palette the controlled thief stole: a skill palette's data id.
+struct ChMsgPaletteFields {
+    uint32_t paletteId = 0;  // 0: none
+    template <class V> void Visit(V& v) { v.Varint(paletteId); }
+    bool operator==(const ChMsgPaletteFields&) const = default;
+};
+// Each profession's resource, in the form of its create message: the
+// counters' maximum and current, the timed meters' maximum, rate and
+// current, the necromancer's current and maximum, the vemmaro's two bytes.
+using ChMsgEngineerUpdate = TChMsgChar<ChMsgAgentVarints2, CH_MSG_RECV_ENGINEER_UPDATE>;
+using ChMsgElementalUpdate = TChMsgChar<ChMsgAgentVarints2, CH_MSG_RECV_ELEMENTAL_UPDATE>;
+using ChMsgVizudovoUpdate = TChMsgChar<ChMsgAgentFloats3, CH_MSG_RECV_VIZUDOVO_UPDATE>;
+using ChMsgVemmaroUpdate = TChMsgChar<ChMsgAgentBytes2, CH_MSG_RECV_VEMMARO_UPDATE>;
+using ChMsgNecroUpdate = TChMsgChar<ChMsgAgentFloats2, CH_MSG_RECV_NECRO_UPDATE>;
+using ChMsgRangerUpdate = TChMsgChar<ChMsgAgentFloats3, CH_MSG_RECV_RANGER_UPDATE>;
+using ChMsgThiefUpdate = TChMsgChar<ChMsgAgentFloats3, CH_MSG_RECV_THIEF_UPDATE>;
+using ChMsgWarriorUpdate = TChMsgChar<ChMsgAgentVarints2, CH_MSG_RECV_WARRIOR_UPDATE>;
+using ChMsgStolenPalette = TChMsgChar<ChMsgPaletteFields, CH_MSG_RECV_STOLEN_PALETTE, EMsgTarget::CONTROLLED_CHARACTER>;
 using ChMsgCharacter =
     std::variant<ChMsgServerByte71, ChMsgInventoryCreate, ChMsgInventoryReady, ChMsgInventoryDestroy,
                  ChMsgKennelCreate, ChMsgKennelReady, ChMsgKennelDestroy, ChMsgKennelChanged, ChMsgServerByte137,
@@ -772,7 +801,9 @@ using ChMsgCharacter =
                  ChMsgItemEvent, ChMsgLinkedAgent, ChMsgSkillDef, ChMsgRealValue, ChMsgSkillbarCreate,
                  ChMsgSkillbarReady, ChMsgSkillbarDestroy, ChMsgColor, ChMsgLongValueB, ChMsgSlowDestroy,
                  ChMsgLongValueA, ChMsgIndifferent, ChMsgRenownSubRegion, ChMsgSkillChallenge, ChMsgChatterValue,
-                 ChMsgTransformation, ChMsgSpecies, ChMsgLongValueEvent>;
+                 ChMsgTransformation, ChMsgSpecies, ChMsgLongValueEvent, ChMsgEngineerUpdate,
+                 ChMsgElementalUpdate, ChMsgVizudovoUpdate, ChMsgVemmaroUpdate, ChMsgNecroUpdate, ChMsgRangerUpdate,
+                 ChMsgThiefUpdate, ChMsgWarriorUpdate, ChMsgStolenPalette>;
 
 // The controlled player's traits, by content id, and the trait requests.
 template <class Fields, uint16_t Id, EMsgTarget Target = EMsgTarget::CONTROLLED_PLAYER>

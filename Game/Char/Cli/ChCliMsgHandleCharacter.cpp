@@ -1,22 +1,16 @@
 #include "Game/Char/Cli/ChCliCharacterUpdate.h"
 #include "Game/Char/Cli/ChCliMsgHandlers.h"
-#include "Game/Char/Cli/ChCliProfession.h"
 
 #include "Game/Agent/AgWorld.h"
 #include "Game/Content/ContentContext.h"
+
+#include <type_traits>
 
 namespace CharClient {
 
 namespace {
 
 enum : uint32_t { CH_CHAR_MSG_CONTENT_TYPE_TRANSFORMATION = 113 };
-
-// Each profession message makes its class; each destroyer takes whatever
-// the character has.
-template <class TProfession>
-void ChCliCharMsgProfession(CCharacter* c) {
-    c->AdoptProfession(new TProfession);
-}
 
 void ChCliCharMsgApply(CCharacter* c, const ChMsgServerByte71& m) { c->UpdateServerByte71(m.value); }
 void ChCliCharMsgApply(CCharacter* c, const ChMsgInventoryCreate&) { c->CreateInventory(); }
@@ -31,15 +25,6 @@ void ChCliCharMsgApply(CCharacter* c, const ChMsgHighlight&) { c->Highlight(); }
 void ChCliCharMsgApply(CCharacter* c, const ChMsgTitle& m) { c->SetTitleText(m.text.c_str()); }
 void ChCliCharMsgApply(CCharacter* c, const ChMsgCodedName& m) { c->UpdateCodedName(m.text.c_str()); }
 void ChCliCharMsgApply(CCharacter* c, const ChMsgNameOverride& m) { c->UpdateNameOverride(m.text.c_str()); }
-void ChCliCharMsgApply(CCharacter* c, const ChMsgEngineer&) { ChCliCharMsgProfession<CProfessionEngineer>(c); }
-void ChCliCharMsgApply(CCharacter* c, const ChMsgElemental&) { ChCliCharMsgProfession<CProfessionElemental>(c); }
-void ChCliCharMsgApply(CCharacter* c, const ChMsgVizudovo&) { ChCliCharMsgProfession<CProfessionVizudovo>(c); }
-void ChCliCharMsgApply(CCharacter* c, const ChMsgVemmaro&) { ChCliCharMsgProfession<CProfessionVemmaro>(c); }
-void ChCliCharMsgApply(CCharacter* c, const ChMsgNecro&) { ChCliCharMsgProfession<CProfessionNecro>(c); }
-void ChCliCharMsgApply(CCharacter* c, const ChMsgRanger&) { ChCliCharMsgProfession<CProfessionRanger>(c); }
-void ChCliCharMsgApply(CCharacter* c, const ChMsgThief&) { ChCliCharMsgProfession<CProfessionThief>(c); }
-void ChCliCharMsgApply(CCharacter* c, const ChMsgWarrior&) { ChCliCharMsgProfession<CProfessionWarrior>(c); }
-void ChCliCharMsgApply(CCharacter* c, const ChMsgProfessionValue& m) { c->ProfessionChanged(m.value); }
 void ChCliCharMsgApply(CCharacter* c, const ChMsgItemEvent& m) {
     const Content::IItemDef* item;
     if (!ChCliMsgFindDef(m.ID, m.itemId, EMsgDefZero::MISSING, "itemDef",
@@ -94,20 +79,15 @@ void ChCliCharMsgApply(CCharacter* c, const ChMsgSpecies& m) {
         c->GetTransformationMgr()->SetSpecies(species);
 }
 
-// The profession destroyers do not look at the class.
-template <class T>
-    requires(T::ID == CH_MSG_RECV_ENGINEER_DESTROY || T::ID == CH_MSG_RECV_ELEMENTAL_DESTROY ||
-             T::ID == CH_MSG_RECV_VIZUDOVO_DESTROY || T::ID == CH_MSG_RECV_VEMMARO_DESTROY ||
-             T::ID == CH_MSG_RECV_NECRO_DESTROY || T::ID == CH_MSG_RECV_RANGER_DESTROY ||
-             T::ID == CH_MSG_RECV_THIEF_DESTROY || T::ID == CH_MSG_RECV_WARRIOR_DESTROY)
-void ChCliCharMsgApply(CCharacter* c, const T&) {
-    c->DestroyProfession();
-}
-
 }  // namespace
 
 void MsgHandleCharacter(CContext* context, const ChMsgCharacter& msg) {
-    CharUpdateDispatch(context, msg, [](CCharacter* c, const auto& m) { ChCliCharMsgApply(c, m); });
+    CharUpdateDispatch(context, msg, [](CCharacter* c, const auto& m) {
+        if constexpr (CH_MSG_IS_PROFESSION<std::decay_t<decltype(m)>>)
+            MsgApplyProfession(c, ChMsgCharacter(m));
+        else
+            ChCliCharMsgApply(c, m);
+    });
 }
 
 }  // namespace CharClient

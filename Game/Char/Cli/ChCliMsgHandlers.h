@@ -18,6 +18,31 @@ class CPlayer;
 void MsgHandleBuildUp(CContext* context, const ChMsgBuildUp& msg);
 // The character's other messages.
 void MsgHandleCharacter(CContext* context, const ChMsgCharacter& msg);
+
+// The profession messages of the character family: each kind's create,
+// update and remove, the state and the thief's stolen palette
+// (ChCliMsgHandleProfession.cpp). MsgApplyProfession applies one to the
+// character its target rule found.
+inline constexpr uint16_t CH_MSG_PROFESSION_IDS[] = {
+    CH_MSG_RECV_ENGINEER,  CH_MSG_RECV_ENGINEER_DESTROY,  CH_MSG_RECV_ENGINEER_UPDATE,
+    CH_MSG_RECV_ELEMENTAL, CH_MSG_RECV_ELEMENTAL_DESTROY, CH_MSG_RECV_ELEMENTAL_UPDATE,
+    CH_MSG_RECV_VIZUDOVO,  CH_MSG_RECV_VIZUDOVO_DESTROY,  CH_MSG_RECV_VIZUDOVO_UPDATE,
+    CH_MSG_RECV_VEMMARO,   CH_MSG_RECV_VEMMARO_DESTROY,   CH_MSG_RECV_VEMMARO_UPDATE,
+    CH_MSG_RECV_NECRO,     CH_MSG_RECV_NECRO_DESTROY,     CH_MSG_RECV_NECRO_UPDATE,
+    CH_MSG_RECV_RANGER,    CH_MSG_RECV_RANGER_DESTROY,    CH_MSG_RECV_RANGER_UPDATE,
+    CH_MSG_RECV_THIEF,     CH_MSG_RECV_THIEF_DESTROY,     CH_MSG_RECV_THIEF_UPDATE,
+    CH_MSG_RECV_WARRIOR,   CH_MSG_RECV_WARRIOR_DESTROY,   CH_MSG_RECV_WARRIOR_UPDATE,
+    CH_MSG_RECV_PROFESSION_VALUE, CH_MSG_RECV_STOLEN_PALETTE,
+};
+template <class T>
+inline constexpr bool CH_MSG_IS_PROFESSION = [] {
+    for (uint16_t id : CH_MSG_PROFESSION_IDS) {
+        if (id == T::ID)
+            return true;
+    }
+    return false;
+}();
+void MsgApplyProfession(CCharacter* character, const ChMsgCharacter& msg);
 // Core stats, health and endurance.
 void MsgHandleStats(CContext* context, const ChMsgStats& msg);
 // Players, map marks and the context's broadcasts.

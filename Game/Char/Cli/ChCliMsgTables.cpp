@@ -185,6 +185,15 @@ const MsgRecvRow s_chMsgCharacterRows[] = {
     ChMsgRecv<ChMsgTransformation>("Transformation(247)"),
     ChMsgRecv<ChMsgSpecies>("Species(547)"),
     ChMsgRecv<ChMsgLongValueEvent>("LongValueEvent(602)"),
+    ChMsgRecv<ChMsgEngineerUpdate>("EngineerUpdate(164)"),
+    ChMsgRecv<ChMsgElementalUpdate>("ElementalUpdate(167)"),
+    ChMsgRecv<ChMsgVizudovoUpdate>("VizudovoUpdate(170)"),
+    ChMsgRecv<ChMsgVemmaroUpdate>("VemmaroUpdate(173)"),
+    ChMsgRecv<ChMsgNecroUpdate>("NecroUpdate(182)"),
+    ChMsgRecv<ChMsgRangerUpdate>("RangerUpdate(185)"),
+    ChMsgRecv<ChMsgThiefUpdate>("ThiefUpdate(189)"),
+    ChMsgRecv<ChMsgWarriorUpdate>("WarriorUpdate(192)"),
+    ChMsgRecv<ChMsgStolenPalette>("StolenPalette(401)"),
 };
 static_assert(std::size(s_chMsgCharacterRows) == std::variant_size_v<ChMsgCharacter>);
 

@@ -36,7 +36,8 @@ bool ChCliMsgFindDef(uint16_t msgId, uint32_t id, EMsgDefZero zero, const char* 
 
 template <EMsgTarget Target>
 inline constexpr bool CH_MSG_TARGET_STRICT =
-    Target == EMsgTarget::CHARACTER || Target == EMsgTarget::PLAYER || Target == EMsgTarget::CONTROLLED_PLAYER;
+    Target == EMsgTarget::CHARACTER || Target == EMsgTarget::PLAYER || Target == EMsgTarget::CONTROLLED_PLAYER ||
+    Target == EMsgTarget::CONTROLLED_CHARACTER;
 
 // The agent id a message names (the stats message keeps it in its head).
 template <class T>
@@ -56,12 +57,15 @@ auto* ChCliMsgFindTarget(const T& msg, TLookups& lookups) {
             return lookups.CharacterFind(ChCliMsgAgentOf(msg));
         else if constexpr (target == EMsgTarget::PLAYER || target == EMsgTarget::PLAYER_IF_ANY)
             return lookups.PlayerFind(msg.playerId);
+        else if constexpr (target == EMsgTarget::CONTROLLED_CHARACTER)
+            return lookups.GetControlledCharacter();
         else
             return lookups.GetControlledPlayer();
     }();
     if constexpr (CH_MSG_TARGET_STRICT<target>) {
         if (!found) {
-            constexpr bool character = target == EMsgTarget::CHARACTER;
+            constexpr bool character =
+                target == EMsgTarget::CHARACTER || target == EMsgTarget::CONTROLLED_CHARACTER;
             ChCliMsgTargetReport(T::ID, character ? "character" : "player");
         }
     }

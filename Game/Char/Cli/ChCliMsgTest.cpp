@@ -519,6 +519,7 @@ struct ChMsgTestLookups {
     int* CharacterFind(uint32_t agentId) { return agentId == 7 ? &character : nullptr; }
     int* PlayerFind(uint32_t playerId) { return playerId == 3 ? &player : nullptr; }
     int* GetControlledPlayer() { return controlled ? &player : nullptr; }
+    int* GetControlledCharacter() { return controlled ? &character : nullptr; }
 };
 
 // Every message's rule against a context that lacks its target: strict

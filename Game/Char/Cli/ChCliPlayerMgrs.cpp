@@ -86,6 +86,4 @@ uint32_t CServiceSessionMgr::GetAgentId(uint8_t value) const {
     return found == m_sessions.end() ? 0 : found->second;
 }
 
-}
-
 }  // namespace CharClient

@@ -86,13 +86,4 @@ TEST(ChCliPlayerMgrsTest, AccountValuesKeepTheirBounds) {
     EXPECT_EQ(mgr.GetValuePair(2), 0u);
 }
 
-TEST(ChCliPlayerMgrsTest, BuildSlotsPastTheirBoundsAreRefused) {
-    const auto* skill = reinterpret_cast<const Content::ISkillDef*>(uintptr_t(0x10));
-    CSkillMgr skills;
-    EXPECT_TRUE(skills.SetSlotSkill(PLAYER_BUILD_SKILL_SLOTS - 1, skill));
-    EXPECT_FALSE(skills.SetSlotSkill(PLAYER_BUILD_SKILL_SLOTS, skill));
-    EXPECT_EQ(skills.GetSlotSkill(PLAYER_BUILD_SKILL_SLOTS - 1), skill);
-    EXPECT_EQ(skills.GetSlotSkill(PLAYER_BUILD_SKILL_SLOTS), nullptr);
-}
-
 }  // namespace

@@ -387,7 +387,7 @@ TEST_F(ChCliSkillMgrTest, StandardPalettesKeepTheirSlots) {
 // running skill order and a slot past the bar are refused.
 TEST_F(ChCliSkillMgrTest, ASkillGoesIntoABarSlotUnlessTheSlotIsBusy) {
     ChCliSkillbarTestUtil::CTestWorld barWorld;
-    barWorld.sources[1].equipment = Skill(1);
+    barWorld.Choose(1, Skill(1));
     auto* bar = new CSkillbar(m_character, &barWorld);
     ASSERT_TRUE(m_character->AdoptSkillbar(bar));
     bar->Register();
@@ -414,27 +414,35 @@ TEST_F(ChCliSkillMgrTest, ASkillGoesIntoABarSlotUnlessTheSlotIsBusy) {
     }
 }
 
-// The bar follows its owner player's unlocks and locks; the manager's
-// palettes and usable skills are the bar's answers.
+// The bar follows its owner player's unlocks, locks and palettes; the
+// manager answers the bar's world of a player's character.
 TEST_F(ChCliSkillMgrTest, ThePlayersSkillbarFollowsItsSkillManager) {
     ChCliSkillbarTestUtil::CTestWorld barWorld;
     auto* bar = new CSkillbar(m_character, &barWorld);
     ASSERT_TRUE(m_character->AdoptSkillbar(bar));
     bar->Register();
     CSkillMgr* playerMgr = m_player->GetSkillMgr();
-    barWorld.sources[3].equipment = Skill(1);
+    barWorld.Choose(3, Skill(1));
     playerMgr->UnlockSkill(Skill(1), 0);
     EXPECT_EQ(bar->GetSlotSkill(3), Skill(1));
-    barWorld.sources[3].equipment = Skill(2);
+    barWorld.Choose(3, Skill(2));
     playerMgr->LockSkill(Skill(1));
     EXPECT_EQ(bar->GetSlotSkill(3), Skill(2));
-    barWorld.sources[3].equipment = nullptr;
+    barWorld.Choose(3, nullptr);
     playerMgr->SetStandardSlotPalette(Palette(10), 0);
     EXPECT_EQ(bar->GetSlotSkill(3), nullptr);
-    EXPECT_EQ(bar->GetSlotPalette(0), Palette(10));
-    EXPECT_FALSE(bar->IsSkillKnown(Skill(1)));
+    CSkillbarWorldOwner ownerWorld(m_character);
+    EXPECT_EQ(ownerWorld.OwnerGetSlotPalette(0), Palette(10));
+    EXPECT_FALSE(ownerWorld.OwnerIsSkillKnown(Skill(1)));
     playerMgr->AddUnlockedSkill(Skill(1));
-    EXPECT_TRUE(bar->IsSkillKnown(Skill(1)));
+    EXPECT_TRUE(ownerWorld.OwnerIsSkillKnown(Skill(1)));
+}
+
+TEST_F(ChCliSkillMgrTest, BuildSlotsPastTheirBoundsAreRefused) {
+    EXPECT_TRUE(m_mgr->SetSlotSkill(PLAYER_BUILD_SKILL_SLOTS - 1, Skill(1)));
+    EXPECT_FALSE(m_mgr->SetSlotSkill(PLAYER_BUILD_SKILL_SLOTS, Skill(1)));
+    EXPECT_EQ(m_mgr->GetSlotSkill(PLAYER_BUILD_SKILL_SLOTS - 1), Skill(1));
+    EXPECT_EQ(m_mgr->GetSlotSkill(PLAYER_BUILD_SKILL_SLOTS), nullptr);
 }
 
 // Either may go first: a player that goes takes the bar's registration
@@ -454,7 +462,7 @@ TEST_F(ChCliSkillMgrTest, ABarAndItsPlayerMayGoInEitherOrder) {
         if (playerFirst) {
             m_mgr.reset();
             CharClientContext()->DestroyPlayer(player);
-            barWorld.sources[2].equipment = Skill(1);
+            barWorld.Choose(2, Skill(1));
             bar->RefreshSlots();
             EXPECT_EQ(bar->GetSlotSkill(2), Skill(1));
             EXPECT_TRUE(m_character->DestroySkillbar());
@@ -609,7 +617,7 @@ TEST_F(ChCliSkillMsgTest, ClampedValuesAreReportedAndNotApplied) {
 }
 
 TEST_F(ChCliSkillMsgTest, TheSkillbarMessagesDriveTheCharactersBar) {
-    m_barWorld.sources[CHAR_SKILLBAR_SLOT_MAIN_1].equipment = Skill(1);
+    m_barWorld.Choose(CHAR_SKILLBAR_SLOT_STANDARD_FIRST, Skill(1));
     m_bar->RefreshSlots();
     const struct {
         std::function<std::vector<std::u16string>()> receive;
@@ -622,9 +630,9 @@ TEST_F(ChCliSkillMsgTest, TheSkillbarMessagesDriveTheCharactersBar) {
         {[&] { return Receive(ChMsgSkillbarSelect{{21, 16}}); }, [&] { return m_bar->IsAutomaticSlot(16); }, "219 last"},
         {[&] { return Receive(ChMsgSkillbarSelectClear{{21}}); }, [&] { return m_bar->IsAutomaticSlot(-1); }, "526"},
         {[&] { return Receive(ChMsgSkillbarRecharge{{21, 1, 500, 1000}}); },
-         [&] { return m_bar->IsSlotRecharging(CHAR_SKILLBAR_SLOT_MAIN_1); }, "223"},
+         [&] { return m_bar->IsSlotRecharging(CHAR_SKILLBAR_SLOT_STANDARD_FIRST); }, "223"},
         {[&] { return Receive(ChMsgSkillbarRechargeEnd{{21, 1}}); },
-         [&] { return !m_bar->IsSlotRecharging(CHAR_SKILLBAR_SLOT_MAIN_1); }, "214"},
+         [&] { return !m_bar->IsSlotRecharging(CHAR_SKILLBAR_SLOT_STANDARD_FIRST); }, "214"},
         {[&] { return Receive(ChMsgSkillbarRateScale{{21, 2.0f}}); },
          [&] { return m_bar->GetRechargeRateScale() == 2.0f; }, "221"},
         {[&] { return Receive(ChMsgSkillbarMessagePair{{21, 2, 7}}); },
@@ -665,9 +673,10 @@ TEST(ChCliSkillRequestsTest, TheClientsWorldsSendThroughTheProtocol) {
     CLogCatcher log;
     ChCliSkillMgrWorldClient()->SendPurchaseSkill(5);
     ChCliSkillMgrWorldClient()->SendSkillbarSlotSkill(5, 2);
-    ChCliSkillbarWorldLeast()->SendAutomaticSlot(-1);
-    ChCliSkillbarWorldLeast()->SendAgentSelection(0);
-    ChCliSkillbarWorldLeast()->SendTargetRequest();
+    CSkillbarWorldOwner skillbarWorld(nullptr);
+    skillbarWorld.SendAutomaticSlot(-1);
+    skillbarWorld.SendAgentSelection(0);
+    skillbarWorld.SendTargetRequest();
     const char* const suffix = " dropped: the game connection is not in its encrypted mode";
     std::vector<std::u16string> expected;
     for (const char* name : {"PurchaseSkill(155)", "SkillbarSlotSkill(63)", "SkillbarSelect(64)",

@@ -1,68 +1,73 @@
 #include "Game/Char/Cli/ChCliSkillbarWorld.h"
 
+#include "Game/Char/Cli/ChCliCharacter.h"
+#include "Game/Char/Cli/ChCliCoreStats.h"
+#include "Game/Char/Cli/ChCliInventory.h"
 #include "Game/Char/Cli/ChCliMsgSend.h"
+#include "Game/Char/Cli/ChCliPlayer.h"
+#include "Game/Char/Cli/ChCliProfession.h"
+#include "Game/Char/ConstChar.h"
 #include "Game/Content/ContentInterfaces.h"
 
-namespace {
+namespace CharClient {
 
-class CChCliSkillbarWorldLeast final : public CharClient::ISkillbarWorld {
-public:
-    uint32_t SkillGetFlags(const Content::ISkillDef* skillDef) override { return skillDef->GetFlags(); }
-    float SkillGetMaxRange(const Content::ISkillDef*) override { return 0.0f; }
-    bool OwnerIsPlayer() override { return false; }
-    bool OwnerIsDead() override { return false; }
-    bool OwnerIsDowned() override { return false; }
-    uint32_t OwnerGetProfessionState() override { return 0; }
-    Vec3 OwnerGetPosition() override { return {0.0f, 0.0f, 0.0f}; }
-    void OwnerGetSlotSources(uint32_t, CharClient::SkillbarSlotSources* out) override {
-        *out = CharClient::SkillbarSlotSources();
-    }
-    bool OwnerCanAffordSkill(const Content::ISkillDef*) override { return true; }
-    bool OwnerHasProfessionResource(const Content::ISkillDef*) override { return true; }
-    const char16_t* OwnerGetProfessionResourceName() override { return u""; }
-    bool OwnerPassesPairCheck(const Content::ISkillDef*) override { return true; }
-    void OwnerReportSkillRefused(const Content::ISkillDef*, uint32_t) override {}
-    void OrderSkill(const Content::ISkillDef*, IAgent*, uint32_t) override {}
-    void OrderReleaseInput(IAgent*, uint32_t) override {}
-    void OrderEndInput() override {}
-    bool OrderCanStartSkill(const Content::ISkillDef*) override { return true; }
-    bool OrderBlocksSkills() override { return false; }
-    uint32_t ControlledGetRelation(IAgent*) override { return 0; }
-    bool ControlledIsInCombat() override { return false; }
-    uint32_t MapGetType() override { return 0; }
-    bool SelectionCanBeActionChase(IAgent*) override { return false; }
-    void SelectionSetActionChase(IAgent*) override {}
-    IAgent* SelectionGetLocked() override { return nullptr; }
-    void WatchTarget(IAgent*, bool) override {}
-    void ChatAddLine(uint32_t, uint32_t, const char16_t*) override {}
-    bool PrefIsFlagSet(uint32_t) override { return false; }
-    void SendAutomaticSlot(int32_t value) override {
-        CharClient::ChCliMsgSend(CharClient::ChMsgSendSkillbarSelect{{uint32_t(value)}});
-    }
-    void SendAgentSelection(uint32_t agentId) override {
-        CharClient::ChCliMsgSend(CharClient::ChMsgSendSkillbarTarget{{agentId}});
-    }
-    void SendTargetRequest() override { CharClient::ChCliMsgSend(CharClient::ChMsgSendSkillbarTargetRequest{}); }
-    bool OwnerHasEnduranceForSkill(const Content::ISkillDef*) override { return true; }
-    uint32_t OwnerGetSkillMode() override { return 0; }
-    uint32_t OwnerGetLevel() override { return 1; }
-    uint32_t OwnerGetDisplayLevel() override { return 1; }
-    uint32_t CompetitiveGetState() override { return 0; }
-    const Content::IItemDef* OwnerGetItem(uint32_t) override { return nullptr; }
-    uint32_t OwnerGetCoreStatsKind() override { return 0; }
-    uint32_t OwnerGetSkillChainCount() override { return 0; }
-    const Content::ISkillDef* OwnerGetSkillChainSkill() override { return nullptr; }
-    const Content::ISkillPaletteDef* OwnerGetSlotPalette(uint32_t) override { return nullptr; }
-    bool OwnerHasBuff(const Content::ISkillDef*) override { return false; }
-    bool OwnerIsSkillKnown(const Content::ISkillDef*) override { return true; }
-    bool OwnerMeetsRequirement(const Content::ITraitDef*) override { return false; }
-    bool OwnerIsDemoSkillbar() override { return false; }
-};
-
-CChCliSkillbarWorldLeast s_chCliSkillbarWorldLeast;
-
-}  // namespace
-
-CharClient::ISkillbarWorld* ChCliSkillbarWorldLeast() {
-    return &s_chCliSkillbarWorldLeast;
+uint32_t CSkillbarWorldLeast::SkillGetFlags(const Content::ISkillDef* skillDef) {
+    return skillDef->GetFlags();
 }
+
+void CSkillbarWorldLeast::SendAutomaticSlot(int32_t value) {
+    ChCliMsgSend(ChMsgSendSkillbarSelect{{uint32_t(value)}});
+}
+
+void CSkillbarWorldLeast::SendAgentSelection(uint32_t agentId) {
+    ChCliMsgSend(ChMsgSendSkillbarTarget{{agentId}});
+}
+
+void CSkillbarWorldLeast::SendTargetRequest() {
+    ChCliMsgSend(ChMsgSendSkillbarTargetRequest{});
+}
+
+uint32_t CSkillbarWorldOwner::OwnerGetProfessionState() {
+    const CProfession* profession = m_owner->GetProfession();
+    return profession ? profession->GetState() : CHAR_PROFESSION_STATE_NONE;
+}
+
+bool CSkillbarWorldOwner::OwnerHasProfessionResource(const Content::ISkillDef* skillDef) {
+    CProfession* profession = m_owner->GetProfession();
+    const Content::ISkillAbility* ability = skillDef ? skillDef->GetAbility() : nullptr;
+    if (!profession || profession->GetMonster() || !ability)
+        return true;
+    return profession->CanPayCost(ability->GetCostResourceMeter());
+}
+
+const char16_t* CSkillbarWorldOwner::OwnerGetProfessionResourceName() {
+    const CCoreStats* stats = m_owner->GetCoreStats();
+    const uint32_t profession = stats ? stats->GetProfession() : CHAR_PROFESSION_NONE;
+    const char16_t* name = profession != CHAR_PROFESSION_NONE && profession < CHAR_PROFESSIONS
+                               ? ConstCharProfessionGetResourceName(profession)
+                               : nullptr;
+    return name ? name : u"";
+}
+
+bool CSkillbarWorldOwner::OwnerIsSkillKnown(const Content::ISkillDef* skillDef) {
+    if (!m_owner->IsPlayer())
+        return true;
+    CPlayer* player = m_owner->GetPlayer();
+    return player && player->GetSkillMgr()->CanUseSkill(skillDef);
+}
+
+const Content::ISkillPaletteDef* CSkillbarWorldOwner::OwnerGetSlotPalette(uint32_t skillbarSlot) {
+    CPlayer* player = m_owner->IsPlayer() ? m_owner->GetPlayer() : nullptr;
+    return player ? player->GetSkillMgr()->GetSlotPalette(skillbarSlot) : nullptr;
+}
+
+const Content::IItemDef* CSkillbarWorldOwner::OwnerGetItem(uint32_t item) {
+    const IInventory* inventory = m_owner->GetInventory();
+    if (!inventory || item == SKILLBAR_ITEM_EXTRA)
+        return nullptr;
+    const ItemClient::CItem* hand =
+        item == SKILLBAR_ITEM_HAND_1 ? inventory->GetActiveMainHandItem() : inventory->GetActiveOffHandItem();
+    return hand ? hand->GetDef() : nullptr;
+}
+
+}  // namespace CharClient

@@ -2,9 +2,10 @@
 // What a skill bar asks of the rest of the client: the skill definitions'
 // facts, its owner character's state and managers, the agent selection, the
 // chat log, the preferences and the character protocol's requests. The
-// modules that answer these are not all in the client yet; until they are,
-// each character's bar is given this one face of them, and the least
-// answers (ChCliSkillbarWorldLeast) are those of a world without them.
+// modules that answer these are not all in the client yet: each character
+// has its bar's world (CSkillbarWorldOwner), whose owner's components answer
+// what they hold, and the least answers (CSkillbarWorldLeast) are those of
+// a world without the rest.
 // Client context thread only.
 
 #include "Core/Basics/Math.h"
@@ -144,10 +145,87 @@ protected:
     ~ISkillbarWorld() = default;
 };
 
-}  // namespace CharClient
-
 // A world without the modules: the definitions' own flag words, no ranges,
 // no orders, no selection, no chat, no palettes and no items (a level-1
 // character on land who knows every skill); the requests go out through
 // the character protocol.
-CharClient::ISkillbarWorld* ChCliSkillbarWorldLeast();
+class CSkillbarWorldLeast : public ISkillbarWorld {
+public:
+    uint32_t SkillGetFlags(const Content::ISkillDef* skillDef) override;
+    float SkillGetMaxRange(const Content::ISkillDef*) override { return 0.0f; }
+    bool OwnerIsPlayer() override { return false; }
+    bool OwnerIsDead() override { return false; }
+    bool OwnerIsDowned() override { return false; }
+    uint32_t OwnerGetProfessionState() override { return 0; }
+    Vec3 OwnerGetPosition() override { return {0.0f, 0.0f, 0.0f}; }
+    void OwnerGetSlotSources(uint32_t, SkillbarSlotSources* out) override { *out = SkillbarSlotSources(); }
+    bool OwnerCanAffordSkill(const Content::ISkillDef*) override { return true; }
+    bool OwnerHasProfessionResource(const Content::ISkillDef*) override { return true; }
+    const char16_t* OwnerGetProfessionResourceName() override { return u""; }
+    bool OwnerPassesPairCheck(const Content::ISkillDef*) override { return true; }
+    void OwnerReportSkillRefused(const Content::ISkillDef*, uint32_t) override {}
+    void OrderSkill(const Content::ISkillDef*, IAgent*, uint32_t) override {}
+    void OrderReleaseInput(IAgent*, uint32_t) override {}
+    void OrderEndInput() override {}
+    bool OrderCanStartSkill(const Content::ISkillDef*) override { return true; }
+    bool OrderBlocksSkills() override { return false; }
+    uint32_t ControlledGetRelation(IAgent*) override { return 0; }
+    bool ControlledIsInCombat() override { return false; }
+    uint32_t MapGetType() override { return 0; }
+    bool SelectionCanBeActionChase(IAgent*) override { return false; }
+    void SelectionSetActionChase(IAgent*) override {}
+    IAgent* SelectionGetLocked() override { return nullptr; }
+    void WatchTarget(IAgent*, bool) override {}
+    void ChatAddLine(uint32_t, uint32_t, const char16_t*) override {}
+    bool PrefIsFlagSet(uint32_t) override { return false; }
+    void SendAutomaticSlot(int32_t value) override;
+    void SendAgentSelection(uint32_t agentId) override;
+    void SendTargetRequest() override;
+    bool OwnerHasEnduranceForSkill(const Content::ISkillDef*) override { return true; }
+    uint32_t OwnerGetSkillMode() override { return 0; }
+    uint32_t OwnerGetLevel() override { return 1; }
+    uint32_t OwnerGetDisplayLevel() override { return 1; }
+    uint32_t CompetitiveGetState() override { return 0; }
+    const Content::IItemDef* OwnerGetItem(uint32_t) override { return nullptr; }
+    uint32_t OwnerGetCoreStatsKind() override { return 0; }
+    uint32_t OwnerGetSkillChainCount() override { return 0; }
+    const Content::ISkillDef* OwnerGetSkillChainSkill() override { return nullptr; }
+    const Content::ISkillPaletteDef* OwnerGetSlotPalette(uint32_t) override { return nullptr; }
+    bool OwnerHasBuff(const Content::ISkillDef*) override { return false; }
+    bool OwnerIsSkillKnown(const Content::ISkillDef*) override { return true; }
+    bool OwnerMeetsRequirement(const Content::ITraitDef*) override { return false; }
+    bool OwnerIsDemoSkillbar() override { return false; }
+
+protected:
+    ~CSkillbarWorldLeast() = default;
+};
+
+class CCharacter;
+
+// The world of one character's bar: what the character's own components
+// hold they answer (its profession: the state, the resource cost and the
+// resource's name; its player's skill manager: the skills it may use and
+// the standard slots' palettes; its inventory: the active set's hands);
+// the rest as the least world.
+class CSkillbarWorldOwner final : public CSkillbarWorldLeast {
+public:
+    explicit CSkillbarWorldOwner(CCharacter* owner) : m_owner(owner) {}
+    uint32_t OwnerGetProfessionState() override;
+    // A skill without an ability, or an owner without a profession or of
+    // the monsters' profession, costs nothing to check.
+    bool OwnerHasProfessionResource(const Content::ISkillDef* skillDef) override;
+    // The text of the resource of the core stats' profession; empty
+    // without one.
+    const char16_t* OwnerGetProfessionResourceName() override;
+    // A character that is no player's knows every skill and has no
+    // standard-slot palettes.
+    bool OwnerIsSkillKnown(const Content::ISkillDef* skillDef) override;
+    const Content::ISkillPaletteDef* OwnerGetSlotPalette(uint32_t skillbarSlot) override;
+    // The active weapon set's main and off hand; no extra item yet.
+    const Content::IItemDef* OwnerGetItem(uint32_t item) override;
+
+private:
+    CCharacter* m_owner;
+};
+
+}  // namespace CharClient

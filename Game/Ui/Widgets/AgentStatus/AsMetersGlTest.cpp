@@ -17,6 +17,7 @@
 #include "Game/Char/Cli/ChCliEndurance.h"
 #include "Game/Char/Cli/ChCliHealth.h"
 #include "Game/Char/Cli/ChCliProfession.h"
+#include "Game/Char/Cli/ChCliProfessionTestUtil.h"
 #include "Game/Char/Cli/ChCliTestUtil.h"
 #include "Game/Ui/Controls/CtlReplayGameTestUtil.h"
 #include "Game/Ui/Widgets/AgentStatus/AsProfession.h"
@@ -27,6 +28,7 @@
 #include "Tests/TestPicture.h"
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -86,6 +88,7 @@ protected:
             context->RemoveCharacter(std::exchange(m_character, nullptr));
             context->DestroyPlayer(std::exchange(m_player, nullptr));
         }
+        m_content.reset();
         CCtlReplayGameTest::ReleaseResources();
         if (m_opened) {
             AssetClearBackend();
@@ -96,6 +99,8 @@ protected:
     // A controlled warrior at level 12 with the health and endurance, its
     // first adrenaline stage half full.
     void Control(float health, uint32_t endurance) {
+        m_content.emplace();
+        ASSERT_TRUE(m_content->Loaded());
         CharClient::CContext* context = CharClientContext();
         const uint8_t guid[16] = {7};
         m_player = context->CreatePlayer(3, u"Alda", guid);
@@ -105,8 +110,8 @@ protected:
         stats->SetProfession(AGENT_STATUS_PROFESSION_WARRIOR);
         stats->SetEffectiveLevel(12);
         m_character->NotifyCoreStatsCreated();
-        auto* warrior = new CharClient::CProfessionWarrior;
-        warrior->SetAdrenaline(50);
+        auto* warrior = new CharClient::CProfessionWarrior(m_character);
+        warrior->SetValues(300, 50);
         m_character->AdoptProfession(warrior);
         m_character->CreateHealth(health, 1000, 0, CharClient::CHAR_LIFE_ALIVE);
         m_character->CreateEndurance(endurance, 100, 100);
@@ -155,6 +160,7 @@ protected:
     ChCliTest::CChCliTestAgent m_agent{5, CharClient::CHAR_KIND_PLAYER + 3};
     CharClient::CPlayer* m_player = nullptr;
     CharClient::CCharacter* m_character = nullptr;
+    std::optional<ChCliTest::CChCliProfessionTestContent> m_content;
     std::vector<uint32_t> m_meters;
 };
 

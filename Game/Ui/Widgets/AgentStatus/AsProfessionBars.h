@@ -48,15 +48,13 @@ enum : uint32_t {
 namespace Ui::AgentStatus {
 
 // ---- Warrior ----
+// The full stages and the share of the one being filled, as the warrior's
+// profession tells them.
 struct WarriorStages {
     uint32_t full;  // n, 0 to 3
     float filling;  // q, the share of the stage being filled
 };
-WarriorStages AgentStatusWarriorStages(uint32_t professionState, float adrenaline,
-                                       const CharClient::WarriorAdrenalineRules& rules);
-// The stages unlocked at the effective level: 1, 2 or 3.
-uint32_t AgentStatusWarriorUnlocked(uint32_t effectiveLevel, const CharClient::WarriorAdrenalineRules& rules);
-// Where the background is cut for the stages unlocked.
+// Where the background is cut for the stages unlocked (1, 2 or 3).
 float AgentStatusWarriorCut(uint32_t unlocked);
 // How empty stage i is: 0 full, 1 empty.
 float AgentStatusWarriorEmptiness(uint32_t stage, const WarriorStages& stages);
@@ -71,10 +69,6 @@ void AgentStatusThiefShownStep(MathSmoothDampState* shown, float current, float 
 // The left edge of pip i of pips within the pip area; a single pip sits at
 // the area's left edge.
 float AgentStatusThiefPipLeft(uint32_t pip, uint32_t pips);
-
-// ---- Necromancer ----
-// The life force's share: 0 for a maximum of 0 or less.
-float AgentStatusNecroFraction(float current, float maximum);
 
 // ---- Vemmaro ----
 // A pip's side: 100 / K, 0 for K = 0.

@@ -1,4 +1,5 @@
 #include "Engine/Frame/FrameCore.h"
+#include "Game/Char/ConstChar.h"
 #include "Game/Ui/Widgets/AgentStatus/AsProfessionBar.h"
 #include "Game/Ui/Widgets/AgentStatus/AsProfessionBars.h"
 
@@ -26,7 +27,7 @@ float ElementalSideFor(uint32_t attunement, uint32_t current) {
 }  // namespace
 
 // The four attunements' skill slots in a row from the left, bottom-aligned,
-// the current one larger; a slot appears once its attunement is available.
+// the current one larger; a slot stands for each attunement available.
 class CProfessionElementalFrame final : public TProfessionBar<CProfessionElementalFrame>,
                                         public CharClient::IProfessionNotify {
 public:
@@ -53,15 +54,14 @@ public:
             m_profession->AddNotify(this);
     }
 
-    void OnProfessionStateChanged(CharClient::CCharacter*, uint32_t state) override {
-        ASSERTMSG(CharClient::ConstCharProfessionStateIsAttunement(state),
-                  "ConstCharProfessionStateIsAttunement(state)");
-        if (!CharClient::ConstCharProfessionStateIsAttunement(state))
+    // The new attunement grows; a state that is none leaves the sizes.
+    void OnProfessionStateChanged(CharClient::CCharacter*, uint32_t) override {
+        const uint32_t state = m_profession->GetAttunement();
+        if (!ConstCharProfessionStateIsAttunement(state))
             return;
         for (uint32_t k = 0; k < CharClient::CHAR_PROFESSION_ATTUNEMENTS; ++k)
             m_sides[k].target = ElementalSideFor(k + 1, state);
     }
-    void OnAttunementAvailable(CharClient::CCharacter*, uint32_t state) override { CreateSlot(state); }
     void OnProfessionDestroyed(CharClient::CCharacter*) override {
         m_profession->RemoveNotify(this);
         m_profession = nullptr;
@@ -115,7 +115,7 @@ public:
 
 private:
     void CreateSlot(uint32_t attunement) {
-        if (!CharClient::ConstCharProfessionStateIsAttunement(attunement) || GetChildFrame(attunement - 1))
+        if (!ConstCharProfessionStateIsAttunement(attunement) || GetChildFrame(attunement - 1))
             return;
         AgentStatusCreateSkillSlot(ThisFrame(), attunement - 1, ELEMENTAL_SLOT_STYLE,
                                    m_sides[attunement - 1].value);

@@ -23,16 +23,16 @@ public:
         {{12, {230, 18}}}, 1, PROFESSION_BAR_SLOT_SIDE, true, {-5, 1, 222, 20}, PROFESSION_BAR_CHILD_TOOL_TIP};
 
     void OnMsg(TCtlMsg<FRAME_MSG_ADVANCE>, const FrameMsgHdr&, void* param, void*) {
-        const CharClient::ProfessionResourceMeter* lifeForce = LifeForce();
-        if (!lifeForce)
+        const CharClient::CProfessionNecro* necro = Necro();
+        if (!necro)
             return;
-        m_shown.target = AgentStatusNecroFraction(lifeForce->current, lifeForce->maximum);
+        m_shown.target = necro->GetBarFraction();
         MathSmoothDamp(&m_shown, static_cast<const FrameAdvanceMsg*>(param)->elapsed);
         FrameInvalidate(ThisFrame());
     }
 
     void OnMsg(TCtlMsg<FRAME_MSG_PAINT>, const FrameMsgHdr&, void* param, void*) {
-        if (!LifeForce())
+        if (!Necro())
             return;
         const auto* paint = static_cast<const FramePaintMsg*>(param);
         const FrameRect art = AgentStatusRectFromTop(PROFESSION_BAR_ART_RECT, paint->height);
@@ -47,30 +47,20 @@ public:
 
     // The real values, not the smoothed share.
     std::u16string ToolTipText() const {
-        const CharClient::ProfessionResourceMeter* lifeForce = LifeForce();
-        if (!lifeForce)
+        const CharClient::CProfessionNecro* necro = Necro();
+        if (!necro)
             return {};
-        const std::u16string percent =
-            AgentStatusPercentText(AgentStatusNecroFraction(lifeForce->current, lifeForce->maximum) * 100);
+        const std::u16string percent = AgentStatusPercentText(necro->GetBarFraction() * 100);
         return TextFormat(AGENT_STATUS_TEXT_NECRO_TIP, TEXT_PARAM_LITERAL1, percent.c_str(), TEXT_PARAM_END);
     }
 
     using TProfessionBar::OnMsg;
 
 private:
-    const CharClient::ProfessionResourceMeter* LifeForce() const {
-        const CharClient::CProfessionNecro* necro = Profession<CharClient::CProfessionNecro>();
-        return necro ? necro->GetResourceMeter() : nullptr;
-    }
+    const CharClient::CProfessionNecro* Necro() const { return Profession<CharClient::CProfessionNecro>(); }
 
     MathSmoothDampState m_shown = {NECRO_SMOOTH, 0, 0, 0};
 };
-
-float AgentStatusNecroFraction(float current, float maximum) {
-    if (!(maximum > 0))
-        return 0;
-    return std::clamp(current / maximum, 0.0f, 1.0f);
-}
 
 }  // namespace Ui::AgentStatus
 

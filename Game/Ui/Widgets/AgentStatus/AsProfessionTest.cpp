@@ -11,6 +11,7 @@
 #include "Engine/Frame/FrameInt.h"
 #include "Game/Char/Cli/ChCliCoreStats.h"
 #include "Game/Char/Cli/ChCliProfession.h"
+#include "Game/Char/Cli/ChCliProfessionTestUtil.h"
 #include "Game/Char/Cli/ChCliTestUtil.h"
 #include "Game/Char/Cli/ChCliTransformationMgr.h"
 #include "Game/Ui/Controls/CtlSkinTestUtil.h"
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 using namespace Ui::AgentStatus;
@@ -38,39 +40,27 @@ TEST(AsProfessionChoiceTest, EachProfessionIdPicksItsBar) {
         EXPECT_EQ(AgentStatusProfessionBarProc(profession), proc) << profession;
 }
 
-TEST(AsProfessionWarriorTest, TheStagesFollowTheStateAndTheAdrenaline) {
-    const CharClient::WarriorAdrenalineRules rules;  // 100, 200, 300
+// The stages and their share come from the warrior's profession
+// (ChCliProfessionTest); the bar shows a third per stage.
+TEST(AsProfessionWarriorTest, ThePercentCountsAThirdPerStage) {
     struct Case {
-        uint32_t state;
-        float adrenaline;
         uint32_t full;
         float filling;
         float percent;
     };
     const Case cases[] = {
-        {0, 0, 0, 0, 0},
-        {0, 50, 0, 0.5f, 50.0f / 3},
-        {6, 150, 1, 0.5f, 50},
-        {7, 275, 2, 0.75f, 275.0f / 3},
-        {8, 300, 3, 0, 100},  // at the third threshold all three are full
-        {8, 999, 3, 0, 100},
-        {5, 150, 0, 0.5f, 50.0f / 3},  // another state counts no full stage
+        {0, 0, 0}, {0, 0.5f, 50.0f / 3}, {1, 0.5f, 50}, {2, 0.75f, 275.0f / 3}, {3, 0, 100},
     };
-    for (const Case& c : cases) {
-        const WarriorStages stages = AgentStatusWarriorStages(c.state, c.adrenaline, rules);
-        EXPECT_EQ(stages.full, c.full) << c.state << " " << c.adrenaline;
-        EXPECT_FLOAT_EQ(stages.filling, c.filling) << c.state << " " << c.adrenaline;
-        EXPECT_FLOAT_EQ(AgentStatusWarriorPercent(stages), c.percent) << c.state << " " << c.adrenaline;
-    }
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(AgentStatusWarriorPercent({c.full, c.filling}), c.percent) << c.full << " " << c.filling;
     EXPECT_EQ(AgentStatusPercentText(AgentStatusWarriorPercent({3, 0})), u"100%");
     EXPECT_EQ(AgentStatusPercentText(AgentStatusWarriorPercent({0, 0.5f})), u"17%");
 }
 
 TEST(AsProfessionWarriorTest, TheUnlockedStagesCutTheBackground) {
-    const CharClient::WarriorAdrenalineRules rules;  // stage 2 at 15, stage 3 at 35
-    const std::pair<uint32_t, float> cases[] = {{1, 0.29f}, {14, 0.29f}, {15, 0.58f}, {34, 0.58f}, {35, 1}, {80, 1}};
-    for (const auto& [level, cut] : cases)
-        EXPECT_FLOAT_EQ(AgentStatusWarriorCut(AgentStatusWarriorUnlocked(level, rules)), cut) << level;
+    const std::pair<uint32_t, float> cases[] = {{1, 0.29f}, {2, 0.58f}, {3, 1}};
+    for (const auto& [unlocked, cut] : cases)
+        EXPECT_FLOAT_EQ(AgentStatusWarriorCut(unlocked), cut) << unlocked;
 }
 
 TEST(AsProfessionWarriorTest, EachStageIsFullFillingOrEmpty) {
@@ -112,8 +102,9 @@ TEST(AsProfessionNecroTest, TheShareIsEmptyForAMaximumOfZero) {
         float current, maximum, share;
     } cases[] = {{50, 100, 0.5f}, {100, 100, 1}, {150, 100, 1}, {5, 0, 0}, {0, 0, 0}, {5, -1, 0}};
     for (const auto& c : cases)
-        EXPECT_FLOAT_EQ(AgentStatusNecroFraction(c.current, c.maximum), c.share) << c.current << "/" << c.maximum;
-    EXPECT_EQ(AgentStatusPercentText(AgentStatusNecroFraction(5, 0) * 100), u"0%");
+        EXPECT_FLOAT_EQ(CharClient::CharProfessionFraction(c.current, c.maximum), c.share)
+            << c.current << "/" << c.maximum;
+    EXPECT_EQ(AgentStatusPercentText(CharClient::CharProfessionFraction(5, 0) * 100), u"0%");
 }
 
 TEST(AsProfessionVemmaroTest, ThePipsShareAHundredUnits) {
@@ -150,6 +141,8 @@ class AsProfessionFrameTest : public CCtlSkinTestBase {
 protected:
     void SetUp() override {
         CCtlSkinTestBase::SetUp();
+        m_content.emplace();
+        ASSERT_TRUE(m_content->Loaded());
         CharClient::CContext* context = CharClientContext();
         const uint8_t guid[16] = {7};
         m_player = context->CreatePlayer(3, u"Alda", guid);
@@ -164,6 +157,7 @@ protected:
         context->SetControlledPlayer(nullptr);
         context->RemoveCharacter(m_character);
         context->DestroyPlayer(m_player);
+        m_content.reset();
         CCtlSkinTestBase::TearDown();
     }
     void Become(uint32_t profession, CharClient::CProfession* own = nullptr) {
@@ -195,6 +189,7 @@ protected:
         return answer != 0;
     }
 
+    std::optional<ChCliTest::CChCliProfessionTestContent> m_content;
     ChCliTest::CChCliTestAgent m_agent{5, CharClient::CHAR_KIND_PLAYER + 3};
     CharClient::CPlayer* m_player = nullptr;
     CharClient::CCharacter* m_character = nullptr;
@@ -237,7 +232,7 @@ TEST_F(AsProfessionFrameTest, EachBarHostsItsSlotsAndAnswersItsMouseArea) {
 }
 
 TEST_F(AsProfessionFrameTest, TheWarriorsSlotIsCentredOnItsPointAndItsAreaAnswersTheHitTest) {
-    Become(AGENT_STATUS_PROFESSION_WARRIOR, new CharClient::CProfessionWarrior);
+    Become(AGENT_STATUS_PROFESSION_WARRIOR, new CharClient::CProfessionWarrior(m_character));
     FrameSystemAdvance(0.02f, 0.02f, 0.02f);
     const FrameRect slot = FrameGetRect(FrameGetChild(Bar(), 0));
     const FrameRect bar = FrameGetRect(Bar());
@@ -249,17 +244,32 @@ TEST_F(AsProfessionFrameTest, TheWarriorsSlotIsCentredOnItsPointAndItsAreaAnswer
 }
 
 TEST_F(AsProfessionFrameTest, TheToolTipsShowTheirProfessionsValues) {
-    auto* warrior = new CharClient::CProfessionWarrior;
-    warrior->SetState(CharClient::CHAR_PROFESSION_STATE_ADRENALINE_3);
-    warrior->SetAdrenaline(300);
-    Become(AGENT_STATUS_PROFESSION_WARRIOR, warrior);
-    AgentStatusTestEnter(Bar());
-    EXPECT_EQ(AgentStatusTestToolTipText(Bar(), PROFESSION_BAR_CHILD_TOOL_TIP), "49254(l1='100%')");
+    // Stages full at 100, 200 and 300 adrenaline.
+    const struct {
+        uint32_t state;
+        int32_t adrenaline;
+        const char* text;
+    } cases[] = {
+        {CharClient::CHAR_PROFESSION_STATE_NONE, 50, "49254(l1='17%')"},
+        {CharClient::CHAR_PROFESSION_STATE_ADRENALINE_1, 150, "49254(l1='50%')"},
+        {CharClient::CHAR_PROFESSION_STATE_ADRENALINE_3, 300, "49254(l1='100%')"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        TearDown();
+        SetUp();
+        auto* warrior = new CharClient::CProfessionWarrior(m_character);
+        warrior->SetState(c.state);
+        warrior->SetValues(300, c.adrenaline);
+        Become(AGENT_STATUS_PROFESSION_WARRIOR, warrior);
+        AgentStatusTestEnter(Bar());
+        EXPECT_EQ(AgentStatusTestToolTipText(Bar(), PROFESSION_BAR_CHILD_TOOL_TIP), c.text);
+    }
 }
 
 TEST_F(AsProfessionFrameTest, TheNecromancersToolTipOfAMaximumOfZeroIsZero) {
-    auto* necro = new CharClient::CProfessionNecro;
-    necro->SetResourceMeter(5, 0);
+    auto* necro = new CharClient::CProfessionNecro(m_character);
+    necro->SetValues(5, 0);
     Become(AGENT_STATUS_PROFESSION_NECROMANCER, necro);
     CAssertCatcher asserts;
     FrameSystemAdvance(0.02f, 0.02f, 0.02f);
@@ -269,8 +279,8 @@ TEST_F(AsProfessionFrameTest, TheNecromancersToolTipOfAMaximumOfZeroIsZero) {
 }
 
 TEST_F(AsProfessionFrameTest, TheVemmarosToolTipIsItsCountAndItsAreaOnePipHigh) {
-    auto* vemmaro = new CharClient::CProfessionVemmaro;
-    vemmaro->SetCount(2, 3);
+    auto* vemmaro = new CharClient::CProfessionVemmaro(m_character);
+    vemmaro->SetCounts(3, 2);
     Become(AGENT_STATUS_PROFESSION_VEMMARO, vemmaro);
     FrameSystemAdvance(0.02f, 0.02f, 0.02f);
     EXPECT_TRUE(Hit(Bar(), 99, 33));
@@ -301,7 +311,7 @@ TEST_F(AsProfessionFrameTest, AProfessionWithoutABarAndAnAgentThatIsNoCharacterS
 // A form that hides the bar removes it and leaving the form brings a fresh
 // one; changing between two forms alike leaves the bar alone.
 TEST_F(AsProfessionFrameTest, FormsThatHideTheBarRemoveItAndBringItBack) {
-    Become(AGENT_STATUS_PROFESSION_WARRIOR, new CharClient::CProfessionWarrior);
+    Become(AGENT_STATUS_PROFESSION_WARRIOR, new CharClient::CProfessionWarrior(m_character));
     CharClient::CTransformationMgr* forms = m_character->GetTransformationMgr();
     const CharClient::Transformation plain = {1, 0};
     const CharClient::Transformation hiding = {2, CharClient::CHAR_TRANSFORMATION_FLAG_HIDE_PROFESSION_BAR};
@@ -334,7 +344,7 @@ TEST_F(AsProfessionFrameTest, OnlyTheControlledCharactersBarShowsAndOtherMessage
 
 // The core stats going away take the bar and the agent with them.
 TEST_F(AsProfessionFrameTest, TheCoreStatsGoingAwayClearTheFrame) {
-    Become(AGENT_STATUS_PROFESSION_THIEF, new CharClient::CProfessionThief);
+    Become(AGENT_STATUS_PROFESSION_THIEF, new CharClient::CProfessionThief(m_character));
     ASSERT_NE(Bar(), 0u);
     CAssertCatcher asserts;
     m_character->DestroyCoreStats();
@@ -344,21 +354,17 @@ TEST_F(AsProfessionFrameTest, TheCoreStatsGoingAwayClearTheFrame) {
     EXPECT_EQ(asserts.Count(), 0u);
 }
 
-TEST_F(AsProfessionFrameTest, TheElementalsSlotsComeWithTheirAttunementsAndTheActiveOneGrows) {
-    auto* elemental = new CharClient::CProfessionElemental;
-    elemental->SetAttunementAvailable(1);
-    elemental->SetState(1);
+TEST_F(AsProfessionFrameTest, TheElementalsSlotsStandForEachAttunementAndTheActiveOneGrows) {
+    auto* elemental = new CharClient::CProfessionElemental(m_character);
+    elemental->SetAttunement(1);
     Become(AGENT_STATUS_PROFESSION_VIROZUZORIDA, elemental);
-    EXPECT_EQ(Children(Bar()), 1u);
-    EXPECT_FLOAT_EQ(FrameGetNativeSize(Bar()).x, 0);  // not all four yet
-    for (uint32_t attunement = 2; attunement <= 4; ++attunement)
-        elemental->SetAttunementAvailable(attunement);
     EXPECT_EQ(Children(Bar()), 4u);
     FrameSystemAdvance(0.02f, 0.02f, 0.02f);
     EXPECT_FLOAT_EQ(FrameGetNativeSize(Bar()).x, 48 + 3 * 32);
     // The layout follows the sizes until each lies within half a unit of
-    // its target.
-    elemental->SetState(2);
+    // its target. The controlled character's bar follows the attunement.
+    m_character->CreateSkillbar();
+    elemental->SetAttunement(2);
     for (int i = 0; i < 60; ++i)
         FrameSystemAdvance(0.05f, 0.05f, 0.05f);
     EXPECT_NEAR(FrameGetSize(FrameGetChild(Bar(), 1)).x, 48, 1);

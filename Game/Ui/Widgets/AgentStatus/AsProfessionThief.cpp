@@ -28,7 +28,7 @@ public:
         const CharClient::CProfessionThief* thief = Profession<CharClient::CProfessionThief>();
         if (!thief)
             return;
-        AgentStatusThiefShownStep(&m_shown, thief->GetInitiative(TimeGetMs()),
+        AgentStatusThiefShownStep(&m_shown, thief->GetValue(),
                                   static_cast<const FrameAdvanceMsg*>(param)->elapsed);
         FrameInvalidate(ThisFrame());
     }
@@ -38,7 +38,7 @@ public:
         if (!thief)
             return;
         const auto* paint = static_cast<const FramePaintMsg*>(param);
-        const auto pips = static_cast<uint32_t>(std::max(0.0f, std::floor(thief->GetInitiativeMax())));
+        const auto pips = static_cast<uint32_t>(std::max(0.0f, std::floor(thief->GetMaximum())));
         const auto filled = static_cast<uint32_t>(std::max(0.0f, std::floor(m_shown.value)));
         for (uint32_t pip = 0; pip < pips; ++pip) {
             const float left = AgentStatusThiefPipLeft(pip, pips);

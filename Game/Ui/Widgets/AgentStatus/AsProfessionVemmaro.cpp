@@ -34,13 +34,13 @@ public:
         if (!vemmaro)
             return;
         const auto* paint = static_cast<const FramePaintMsg*>(param);
-        const float side = AgentStatusVemmaroPipSide(vemmaro->GetCountMax());
-        for (uint32_t pip = 0; pip < vemmaro->GetCountMax(); ++pip) {
+        const float side = AgentStatusVemmaroPipSide(vemmaro->GetMaximum());
+        for (uint32_t pip = 0; pip < vemmaro->GetMaximum(); ++pip) {
             const float left = static_cast<float>(pip) * side;
             FrameContentParams params;
             params.Init();
             params.SetTextureRectAll(UiRectToUv(AGENT_STATUS_PROFESSION_PIP_ART, VEMMARO_PIP_IN_ART));
-            UiArtDrawQuad(ThisFrame(), pip < vemmaro->GetCount() ? AGENT_STATUS_ART_VEMMARO_FILLED : AGENT_STATUS_ART_VEMMARO_EMPTY,
+            UiArtDrawQuad(ThisFrame(), pip < vemmaro->GetInUse() ? AGENT_STATUS_ART_VEMMARO_FILLED : AGENT_STATUS_ART_VEMMARO_EMPTY,
                           VEMMARO_SHADER, AGENT_STATUS_PROFESSION_PIP_ART, params,
                           AgentStatusRectFromTop({left, 0, left + side, side}, paint->height), 0);
         }
@@ -49,14 +49,14 @@ public:
     // One pip high.
     ProfessionArea MouseArea() const {
         const CharClient::CProfessionVemmaro* vemmaro = Profession<CharClient::CProfessionVemmaro>();
-        return {0, 0, VEMMARO_PIPS_WIDTH, vemmaro ? AgentStatusVemmaroPipSide(vemmaro->GetCountMax()) : 0.0f};
+        return {0, 0, VEMMARO_PIPS_WIDTH, vemmaro ? AgentStatusVemmaroPipSide(vemmaro->GetMaximum()) : 0.0f};
     }
 
     std::u16string ToolTipText() const {
         const CharClient::CProfessionVemmaro* vemmaro = Profession<CharClient::CProfessionVemmaro>();
         if (!vemmaro)
             return {};
-        return TextFormat(AGENT_STATUS_TEXT_VEMMARO_TIP, TEXT_PARAM_NUMERIC1, vemmaro->GetCount(), TEXT_PARAM_END);
+        return TextFormat(AGENT_STATUS_TEXT_VEMMARO_TIP, TEXT_PARAM_NUMERIC1, vemmaro->GetInUse(), TEXT_PARAM_END);
     }
 
     using TProfessionBar::OnMsg;

@@ -1,7 +1,6 @@
 #include "Core/Platform/Common/Time.h"
 #include "Engine/Frame/FrameContent.h"
 #include "Engine/Text/Text.h"
-#include "Game/Char/Cli/ChCliCoreStats.h"
 #include "Game/Ui/Services/Art/UiArt.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Game/Ui/Widgets/AgentStatus/AsProfessionBar.h"
@@ -65,9 +64,8 @@ public:
             return;
         const auto* paint = static_cast<const FramePaintMsg*>(param);
         const FrameRect art = AgentStatusRectFromTop(PROFESSION_BAR_ART_RECT, paint->height);
-        const CharClient::CCoreStats* stats = Character()->GetCoreStats();
-        const uint32_t unlocked = AgentStatusWarriorUnlocked(stats ? stats->GetEffectiveLevel() : 0, warrior->GetRules());
-        DrawWiped(AGENT_STATUS_ART_WARRIOR_BACKGROUND, 0, WARRIOR_SHADER_BACKGROUND, 0, AgentStatusWarriorCut(unlocked), art, 1);
+        DrawWiped(AGENT_STATUS_ART_WARRIOR_BACKGROUND, 0, WARRIOR_SHADER_BACKGROUND, 0,
+                  AgentStatusWarriorCut(warrior->GetUnlockedStageCount()), art, 1);
         const WarriorStages stages = Stages(*warrior);
         const uint32_t glow = AgentStatusWarriorGlowAlpha(TimeGetMs());
         for (uint32_t i = 0; i < CharClient::CHAR_PROFESSION_ADRENALINE_STAGES; ++i) {
@@ -94,7 +92,7 @@ public:
 
 private:
     static WarriorStages Stages(const CharClient::CProfessionWarrior& warrior) {
-        return AgentStatusWarriorStages(warrior.GetState(), warrior.GetAdrenaline(), warrior.GetRules());
+        return {warrior.GetAdrenalineStage(), warrior.GetStageFraction()};
     }
     // A quad of the art (with its ramp when one is given) with the two
     // constants.
@@ -113,30 +111,6 @@ private:
     MathSmoothDampState m_fill[CharClient::CHAR_PROFESSION_ADRENALINE_STAGES] = {};
     MathSmoothDampState m_empty[CharClient::CHAR_PROFESSION_ADRENALINE_STAGES] = {};
 };
-
-WarriorStages AgentStatusWarriorStages(uint32_t professionState, float adrenaline,
-                                       const CharClient::WarriorAdrenalineRules& rules) {
-    WarriorStages stages = {0, 0};
-    if (professionState >= CharClient::CHAR_PROFESSION_STATE_ADRENALINE_1 &&
-        professionState <= CharClient::CHAR_PROFESSION_STATE_ADRENALINE_3)
-        stages.full = professionState - CharClient::CHAR_PROFESSION_STATE_ADRENALINE_1 + 1;
-    float below = 0;
-    for (const float threshold : rules.stageThreshold) {
-        if (adrenaline < threshold) {
-            const float span = threshold - below;
-            stages.filling = span > 0 ? std::clamp((adrenaline - below) / span, 0.0f, 1.0f) : 0.0f;
-            return stages;
-        }
-        below = threshold;
-    }
-    return stages;
-}
-
-uint32_t AgentStatusWarriorUnlocked(uint32_t effectiveLevel, const CharClient::WarriorAdrenalineRules& rules) {
-    if (effectiveLevel >= rules.stage3RequiredLevel)
-        return 3;
-    return effectiveLevel < rules.stage2RequiredLevel ? 1 : 2;
-}
 
 float AgentStatusWarriorCut(uint32_t unlocked) {
     return unlocked == 1 ? WARRIOR_CUT_ONE_STAGE : unlocked == 2 ? WARRIOR_CUT_TWO_STAGES : 1.0f;

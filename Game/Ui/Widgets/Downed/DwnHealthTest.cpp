@@ -109,7 +109,7 @@ TEST_F(DwnHealthTest, TheBarsWipeInAndAnswerTheirMessages) {
     ChCliTest::CChCliTestControlled controlled;
     CharClient::CCharacter* character = controlled.Get();
     GiveHealth(character);
-    character->AdoptProfession(new CharClient::CProfessionMonster);
+    character->AdoptProfession(new CharClient::CProfessionMonster(character));
     for (FFrameProc proc : {DownedHealthBarProc, DownedNecroLifeForceBarProc}) {
         const uint32_t bar = Make(proc, DOWNED_STYLE, character);
         EXPECT_EQ(FrameGetNativeSize(bar).x, DOWNED_BAR_SIZE.x);
