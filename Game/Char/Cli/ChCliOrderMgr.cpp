@@ -413,6 +413,10 @@ void COrderMgr::StartAftercast(uint32_t durationMs) {
     m_startingAftercast = false;
 }
 
+bool COrderMgr::HoldsSkills() const {
+    return OrderSkillHoldsSkills(m_active[0]) || OrderSkillHoldsSkills(m_active[1]);
+}
+
 const COrderSkill* COrderMgr::FirstSkillOrder() const {
     for (const COrder* order : m_active)
         if (order && order->GetKind() == ORDER_SKILL)

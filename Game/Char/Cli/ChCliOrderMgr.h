@@ -135,6 +135,9 @@ public:
     // The running order of a track (0 or 1), the queued local order.
     COrder* GetActive(uint32_t track) const { return track < 2 ? m_active[track] : nullptr; }
     COrder* GetQueued() const { return m_queued; }
+    // A running aftercast, or a server skill not yet activated, keeps new
+    // skills back.
+    bool HoldsSkills() const;
 
     // IOrderMgr.
     uint32_t GetActiveSkillbarSlot() const override;

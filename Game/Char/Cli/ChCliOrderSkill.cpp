@@ -307,15 +307,6 @@ private:
     const CSkillbar* m_skillbar;
 };
 
-// A running order that keeps a new skill back: an aftercast or a server
-// skill not yet activated.
-bool OrderSkillHoldsSkills(const COrder* order) {
-    if (!order)
-        return false;
-    return order->GetKind() == ORDER_SKILL_AFTERCAST ||
-           (order->GetKind() == ORDER_SKILL && !order->HasFlag(ORDER_SKILL_FLAG_ACTIVATED));
-}
-
 class COrderSkillClient final : public COrder {
 public:
     COrderSkillClient(const Content::ISkillDef* skillDef, uint32_t skillbarSlot, IAgent* target,
@@ -330,8 +321,7 @@ public:
     }
 
     bool CanExecute() override {
-        COrderMgr* orders = GetOwner()->GetOrderMgr();
-        if (OrderSkillHoldsSkills(orders->GetActive(0)) || OrderSkillHoldsSkills(orders->GetActive(1)))
+        if (GetOwner()->GetOrderMgr()->HoldsSkills())
             return false;
         const CSkillbar* skillbar = OrderSkillSkillbar(GetOwner());
         const COrderSkillUseSources sources(GetOwner(), skillbar);
@@ -411,6 +401,13 @@ COrder* OrderCreateSkillClient(const Content::ISkillDef* skillDef, uint32_t skil
 
 COrder* OrderCreateSkillAftercast(uint32_t durationMs, CCharacter* owner) {
     return new COrderSkillAftercast(durationMs, owner);
+}
+
+bool OrderSkillHoldsSkills(const COrder* order) {
+    if (!order)
+        return false;
+    return order->GetKind() == ORDER_SKILL_AFTERCAST ||
+           (order->GetKind() == ORDER_SKILL && !order->HasFlag(ORDER_SKILL_FLAG_ACTIVATED));
 }
 
 const CharCommon::ISkillAnimationData* OrderSkillAnimationOf(const COrder* order) {

@@ -136,6 +136,10 @@ COrder* OrderCreateSkillClient(const Content::ISkillDef* skillDef, uint32_t skil
                                CCharacter* owner);
 COrder* OrderCreateSkillAftercast(uint32_t durationMs, CCharacter* owner);
 
+// Whether the running order keeps a new skill back: an aftercast, or a
+// server skill not yet activated.
+bool OrderSkillHoldsSkills(const COrder* order);
+
 // The skill order's or the predicted skill's animation data; null for
 // another order or none.
 const CharCommon::ISkillAnimationData* OrderSkillAnimationOf(const COrder* order);

@@ -1,5 +1,8 @@
 #include "Game/Char/Cli/ChCliSkillbarWorld.h"
 
+#include "Game/Char/Cli/ChCliCharacter.h"
+#include "Game/Char/Cli/ChCliContext.h"
+#include "Game/Char/Cli/ChCliOrderMgr.h"
 #include "Game/Content/ContentInterfaces.h"
 
 namespace {
@@ -21,11 +24,19 @@ public:
     const char16_t* OwnerGetProfessionResourceName() override { return u""; }
     bool OwnerPassesPairCheck(const Content::ISkillDef*) override { return true; }
     void OwnerReportSkillRefused(const Content::ISkillDef*, uint32_t) override {}
-    void OrderSkill(const Content::ISkillDef*, IAgent*, uint32_t) override {}
+    // Only the controlled player's bar orders skills: the request goes to
+    // that character's order manager.
+    void OrderSkill(const Content::ISkillDef*, IAgent* target, uint32_t skillbarSlot) override {
+        if (CharClient::COrderMgr* orders = ControlledOrders())
+            orders->RequestUseSkill(target, skillbarSlot);
+    }
     void OrderReleaseInput(IAgent*, uint32_t) override {}
     void OrderEndInput() override {}
     bool OrderCanStartSkill(const Content::ISkillDef*) override { return true; }
-    bool OrderBlocksSkills() override { return false; }
+    bool OrderBlocksSkills() override {
+        const CharClient::COrderMgr* orders = ControlledOrders();
+        return orders && orders->HoldsSkills();
+    }
     uint32_t ControlledGetRelation(IAgent*) override { return 0; }
     bool ControlledIsInCombat() override { return false; }
     uint32_t MapGetType() override { return 0; }
@@ -38,6 +49,13 @@ public:
     void SendAutomaticSlot(int32_t) override {}
     void SendAgentSelection(uint32_t) override {}
     void SendTargetRequest() override {}
+
+private:
+    static CharClient::COrderMgr* ControlledOrders() {
+        CharClient::CContext* context = CharClientContext();
+        CharClient::CCharacter* character = context ? context->GetControlledCharacter() : nullptr;
+        return character ? character->GetOrderMgr() : nullptr;
+    }
 };
 
 CChCliSkillbarWorldLeast s_chCliSkillbarWorldLeast;
