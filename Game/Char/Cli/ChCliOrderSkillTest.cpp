@@ -423,3 +423,30 @@ TEST_F(ChCliOrderSkillTest, ThePredictedSkillActsOnTheAgent) {
 }
 
 }  // namespace CharClient
+
+namespace CharClient {
+
+// The character hands the skill signals 54, 55 and 57 of its agent to its
+// orders; a stage signal of another size is reported and changes nothing.
+TEST_F(ChCliOrderSkillTest, TheCharacterHandsItsSkillSignalsOn) {
+    const CChCliSkillAnimTestSequence sequence({{0, 0, 1000}}, {{1, 300}});
+    Use(sequence);
+    CSkillTestRig rig;
+    rig.Orders()->OnBehaviorBegin(0, SkillBehavior(SKILL_TEST_STRIKE));
+    rig.Heard();
+    {
+        CLogCatcher log;
+        rig.character.character.OnSignal(0, SkillSignal({57, 1}));
+        EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR).size(), 1u);
+        EXPECT_EQ(rig.Skill()->GetStage(), 0u);
+    }
+    rig.character.character.OnSignal(0, SkillSignal({57, 2, ORDER_SKILL_STAGE_FLAG_TIMELINE}));
+    EXPECT_EQ(rig.Skill()->GetStage(), 2u);
+    rig.character.character.OnSignal(0, SkillSignal({54, 4}));
+    rig.Orders()->OnBehaviorComplete(0, SkillBehavior(SKILL_TEST_STRIKE));
+    rig.character.character.OnSignal(0, SkillSignal({55}));
+    EXPECT_EQ(rig.Heard(), (Lines{"ResultByte 0 4", "Result 4", "Active 34"}));
+    EXPECT_EQ(rig.character.Tracks(), std::make_pair(99u, 99u));
+}
+
+}  // namespace CharClient
