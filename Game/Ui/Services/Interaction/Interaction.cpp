@@ -110,10 +110,6 @@ private:
 CInteractionGameWorld s_interactionGameWorld;
 Ui::IInteractionWorld* s_interactionWorld = &s_interactionGameWorld;
 
-bool InteractionIsOpposed(uint32_t attitude) {
-    return attitude == 1 || attitude == 2;
-}
-
 // The order once: nothing more when the character already carries it out.
 bool InteractionOrderOnce(Ui::InteractionOrder order, IAgent* target) {
     Ui::IInteractionWorld* world = s_interactionWorld;
@@ -126,7 +122,7 @@ bool InteractionOrderOnce(Ui::InteractionOrder order, IAgent* target) {
 
 bool InteractionWithCharacter(IAgent* target, uint32_t attitude) {
     Ui::IInteractionWorld* world = s_interactionWorld;
-    const bool opposed = InteractionIsOpposed(attitude);
+    const bool opposed = Ui::SkillbarAttitudeIsOpposed(attitude);
     if (opposed && world->IsFinishable(target))
         return InteractionOrderOnce(Ui::INTERACTION_ORDER_AGAINST, target);
     if (!opposed && world->IsRevivable(target))

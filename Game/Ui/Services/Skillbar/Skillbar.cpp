@@ -108,10 +108,6 @@ private:
 CSkillbarServiceGameWorld s_skillbarServiceGameWorld;
 Ui::ISkillbarServiceWorld* s_skillbarServiceWorld = &s_skillbarServiceGameWorld;
 
-bool SkillbarIsOpposed(uint32_t attitude) {
-    return attitude == SKILLBAR_ATTITUDE_HOSTILE || attitude == SKILLBAR_ATTITUDE_INDIFFERENT;
-}
-
 float SkillbarSkillRange(const Content::ISkillDef* skillDef) {
     const Content::ISkillAbility* ability = skillDef->GetAbility();
     return ability ? ability->GetRange().v[1] : 0.0f;
@@ -180,6 +176,10 @@ void SkillbarServiceSetWorld(ISkillbarServiceWorld* world) {
     s_skillbarServiceWorld = world ? world : &s_skillbarServiceGameWorld;
 }
 
+bool SkillbarAttitudeIsOpposed(uint32_t attitude) {
+    return attitude == SKILLBAR_ATTITUDE_HOSTILE || attitude == SKILLBAR_ATTITUDE_INDIFFERENT;
+}
+
 bool SkillbarSkillHasRange(const Content::ISkillDef* skillDef) {
     ASSERTMSG(skillDef, "skillDef");
     if (!skillDef)
@@ -196,7 +196,7 @@ bool SkillbarIsTargetValid(IAgent* target, const Content::ISkillDef* skillDef, u
         return false;
     if (!SkillbarSkillHasRange(skillDef))
         return true;
-    if (!target || !SkillbarIsOpposed(world->GetAttitudeToward(target)))
+    if (!target || !SkillbarAttitudeIsOpposed(world->GetAttitudeToward(target)))
         return false;
     const uint32_t type = target->GetType();
     if (type == SKILLBAR_AGENT_CHARACTER && world->IsCharacterRefused(target))

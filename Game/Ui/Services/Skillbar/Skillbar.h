@@ -91,6 +91,8 @@ uint32_t SkillbarReleaseSlot(uint32_t slot);
 bool SkillbarIsTargetValid(IAgent* target, const Content::ISkillDef* skillDef, uint32_t screenTest,
                            uint32_t rangeTest);
 bool SkillbarSkillHasRange(const Content::ISkillDef* skillDef);
+// Attitudes 1 (hostile) and 2 (indifferent) are opposed, 0 and 3 not.
+bool SkillbarAttitudeIsOpposed(uint32_t attitude);
 // Swaps the bar's halves: key 0 reaches slot 5, key 5 slot 0. Another
 // index asserts and answers no slot (17, which the bar ignores).
 uint32_t SkillbarKeyIndexToSlot(uint32_t skillbarKeyIndex);
