@@ -9,6 +9,8 @@
 #include "Game/Char/Cli/ChCliOrderMgr.h"
 #include "Game/Char/Cli/ChCliOrderTestUtil.h"
 #include "Game/Char/Cli/ChCliSkillAnimTestUtil.h"
+#include "Game/Char/Cli/ChCliSkillbar.h"
+#include "Game/Char/Cli/ChCliSkillbarTestUtil.h"
 #include "Game/Content/ContentClasses.h"
 #include "Game/Content/ContentParserFixture.h"
 #include "Game/Content/ContentPool.h"
@@ -447,6 +449,72 @@ TEST_F(ChCliOrderSkillTest, TheCharacterHandsItsSkillSignalsOn) {
     rig.character.character.OnSignal(0, SkillSignal({55}));
     EXPECT_EQ(rig.Heard(), (Lines{"ResultByte 0 4", "Result 4", "Active 34"}));
     EXPECT_EQ(rig.character.Tracks(), std::make_pair(99u, 99u));
+}
+
+}  // namespace CharClient
+
+namespace CharClient {
+
+// A skill use predicts the bar slot's skill before its signal; a slot
+// without a skill, or with one that is no ability, sends the signal alone.
+// The server's skill order marks its slot ordered on the bar while it runs.
+TEST_F(ChCliOrderSkillTest, AUseFromTheBarIsPredicted) {
+    const CChCliSkillAnimTestSequence sequence({{0, 0, 1000}}, {{0, 300}});
+    Use(sequence);
+    CSkillTestRig rig;
+    ChCliSkillbarTestUtil::CTestWorld world;
+    world.sources[5].equipment = Skill(u"Strike");
+    world.sources[6].equipment = Skill(u"Boon");
+    CSkillbar* skillbar = new CSkillbar(&rig.character.character, &world);
+    ASSERT_TRUE(rig.character.character.AdoptSkillbar(skillbar));
+    skillbar->Register();
+    ASSERT_EQ(skillbar->GetSlotSkill(5), Skill(u"Strike"));
+    struct Case {
+        uint32_t slot;
+        Lines agent;
+        uint32_t track0;
+    };
+    const Case cases[] = {
+        {5, {"Action 6 1000 [3 3 2]", "Signal 3 [54 0 0 0 0 5]"}, ORDER_CLIENT_ONLY_SKILL},
+        {6, {"Signal 3 [54 0 0 0 0 6]"}, 99},
+        {4, {"Signal 3 [54 0 0 0 0 4]"}, 99},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.slot);
+        rig.Orders()->AbortAll();
+        rig.character.agent.Take();
+        rig.Orders()->RequestUseSkill(nullptr, c.slot);
+        EXPECT_EQ(rig.character.agent.Take(), c.agent);
+        EXPECT_EQ(rig.character.Tracks().first, c.track0);
+    }
+    rig.Orders()->AbortAll();
+    rig.Orders()->OnBehaviorBegin(0, SkillBehavior(SKILL_TEST_STRIKE, 0, 0, 5));
+    EXPECT_TRUE(skillbar->IsSlotOrdered(5));
+    EXPECT_TRUE(rig.Orders()->HoldsSkills()) << "not activated yet";
+    rig.At(SKILL_TEST_START_MS + 300);
+    EXPECT_FALSE(rig.Orders()->HoldsSkills());
+    rig.Orders()->OnSkillResult(0, SkillSignal({55}));
+    rig.Orders()->OnBehaviorComplete(0, SkillBehavior(SKILL_TEST_STRIKE));
+    EXPECT_EQ(rig.character.Tracks().first, 99u);
+    EXPECT_FALSE(skillbar->IsSlotOrdered(5));
+}
+
+}  // namespace CharClient
+
+namespace CharClient {
+
+// A character that goes with a skill order running on a bar slot deletes
+// its bar first; the order, deleted after it, finds no bar to tell.
+TEST_F(ChCliOrderSkillTest, ACharacterGoesWithItsSkillOrderRunning) {
+    const CChCliSkillAnimTestSequence sequence({{0, 0, 1000}}, {{0, 300}});
+    Use(sequence);
+    ChCliSkillbarTestUtil::CTestWorld world;
+    auto rig = std::make_unique<CSkillTestRig>();
+    ASSERT_TRUE(rig->character.character.AdoptSkillbar(new CSkillbar(&rig->character.character, &world)));
+    rig->Orders()->OnBehaviorBegin(0, SkillBehavior(SKILL_TEST_STRIKE, 0, 0, 5));
+    ASSERT_TRUE(rig->character.character.GetSkillbar()->IsSlotOrdered(5));
+    rig.reset();
+    EXPECT_EQ(world.calls, std::vector<std::string>{});
 }
 
 }  // namespace CharClient
