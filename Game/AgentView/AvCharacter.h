@@ -162,12 +162,11 @@ public:
     void OnSkillAnim0(CharClient::CCharacter* character, Def skill) override;
     void OnSkillFinish(CharClient::CCharacter* character, IAgent* target, Def skill, uint32_t skillbarSlot,
                        uint32_t stage) override;
-    void OnSkillAnimHit(CharClient::CCharacter* character, Def skill, uint32_t index,
-                        const CharClient::SkillHitData* hit) override;
+    void OnSkillAnimHit(CharClient::CCharacter* character, Def skill, uint32_t index, bool final) override;
     void OnSkillClient(CharClient::CCharacter* character, uint32_t value) override;
     void OnSkillClientStartOrEnd(CharClient::CCharacter* character) override;
     void OnSkillStep(CharClient::CCharacter* character, IAgent* target, Def skill, uint32_t skillbarSlot,
-                     uint32_t stage, const CharClient::SkillAnimData* anim) override;
+                     uint32_t stage, const CharCommon::ISkillAnimationData* anim) override;
     void OnStun(CharClient::CCharacter* character, uint32_t value1, uint32_t value2) override;
     void OnStunStartOrEnd(CharClient::CCharacter* character, uint32_t value) override;
 

@@ -232,9 +232,8 @@ void CAvCharacter::OnSkillFinish(CharClient::CCharacter* character, IAgent* targ
     m_animPlayer.EndLoopingAction();
 }
 
-void CAvCharacter::OnSkillAnimHit(CharClient::CCharacter* character, Def skill, uint32_t index,
-                                  const CharClient::SkillHitData* hit) {
-    if (IsOwnCharacter(character) && hit)
+void CAvCharacter::OnSkillAnimHit(CharClient::CCharacter* character, Def skill, uint32_t index, bool final) {
+    if (IsOwnCharacter(character) && final)
         m_flags |= AVCHARACTER_FLAG_SKILL_HIT;
 }
 
@@ -249,7 +248,7 @@ void CAvCharacter::OnSkillClientStartOrEnd(CharClient::CCharacter* character) {
 }
 
 void CAvCharacter::OnSkillStep(CharClient::CCharacter* character, IAgent* target, Def skill, uint32_t skillbarSlot,
-                               uint32_t stage, const CharClient::SkillAnimData* anim) {
+                               uint32_t stage, const CharCommon::ISkillAnimationData* anim) {
     if (!IsOwnCharacter(character))
         return;
     m_skillId = skill ? skill->GetUid() : 0;

@@ -191,10 +191,9 @@ TEST_F(AvCharacterTest, SkillStateFollowsTheSkillEvents) {
     EXPECT_EQ(visual.GetSkillTarget(), &m_other);
     EXPECT_EQ(visual.GetLookTarget(), &m_other);
 
-    CharClient::SkillHitData* noHit = nullptr;
-    visual.OnSkillAnimHit(character, nullptr, 0, noHit);
-    EXPECT_EQ(visual.GetFlags() & AgentView::AVCHARACTER_FLAG_SKILL_HIT, 0u) << "no hit data";
-    visual.OnSkillAnimHit(character, nullptr, 0, reinterpret_cast<const CharClient::SkillHitData*>(&m_agent));
+    visual.OnSkillAnimHit(character, nullptr, 0, false);
+    EXPECT_EQ(visual.GetFlags() & AgentView::AVCHARACTER_FLAG_SKILL_HIT, 0u) << "not the final hit";
+    visual.OnSkillAnimHit(character, nullptr, 0, true);
     EXPECT_NE(visual.GetFlags() & AgentView::AVCHARACTER_FLAG_SKILL_HIT, 0u);
 
     visual.OnSkillClient(character, 31);

@@ -63,7 +63,10 @@ CCharacter::~CCharacter() {
     delete m_health;
     delete m_inventory;
     delete m_kennel;
+    // The running skill orders free their slots on the bar as the order
+    // manager goes, after this: they find no bar.
     delete m_skillbar;
+    m_skillbar = nullptr;
     if (IsFinalized())
         Notify(&ICharacterNotify::OnCharacterDestroyed);
     ASSERTMSG(!m_notifyList.Head(), "!m_notifyList.Head().IsValid()");

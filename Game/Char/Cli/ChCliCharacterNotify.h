@@ -18,12 +18,14 @@ class IContentDef;
 class IItemDef;
 }  // namespace Content
 
+namespace CharCommon {
+class ISkillAnimationData;
+}
+
 namespace CharClient {
 
 class CCharacter;
 class COrder;
-struct SkillAnimData;
-struct SkillHitData;
 
 // What a death or a downing carries (agent events 42 and 43).
 struct CharacterLifeEvent {
@@ -128,22 +130,22 @@ public:
     virtual void OnSkillBegin(CCharacter* character, IAgent* target, Def skill) {}                   // 78
     virtual void OnSkillAnim0(CCharacter* character, Def skill) {}                                   // 79
     virtual void OnSkillStart(CCharacter* character, IAgent* target, Def skill, uint32_t skillbarSlot,
-                              const SkillAnimData* anim) {}                                          // 80
+                              const CharCommon::ISkillAnimationData* anim) {}                                          // 80
     virtual void OnSkillbarEvent(CCharacter* character, uint32_t value1, uint32_t value2) {}         // 81
     virtual void OnSkillAnim1(CCharacter* character, Def skill) {}                                   // 82
     virtual void OnSkillOrderEvent(CCharacter* character, uint32_t value1, uint32_t value2, uint32_t value3) {}  // 83
     virtual void OnSkillFinish(CCharacter* character, IAgent* target, Def skill, uint32_t skillbarSlot,
                                uint32_t stage) {}                                                    // 84
     virtual void OnSkillAnim2(CCharacter* character, Def skill) {}                                   // 85
-    virtual void OnSkillAnimHit(CCharacter* character, Def skill, uint32_t index, const SkillHitData* hit) {}  // 86
+    virtual void OnSkillAnimHit(CCharacter* character, Def skill, uint32_t index, bool final) {}  // 86
     virtual void OnSkillClient(CCharacter* character, uint32_t value) {}                             // 87
     virtual void OnSkillClientStartOrEnd(CCharacter* character) {}                                   // 88
     virtual void OnAgentEvent56(CCharacter* character) {}                                            // 89
     virtual void OnServerByte137(CCharacter* character, IAgent* controlledAgent, uint8_t value) {}   // 90
     virtual void OnSkillStep(CCharacter* character, IAgent* target, Def skill, uint32_t skillbarSlot,
-                             uint32_t stage, const SkillAnimData* anim) {}                           // 91
+                             uint32_t stage, const CharCommon::ISkillAnimationData* anim) {}                           // 91
     virtual void OnSkillEnd(CCharacter* character, IAgent* target, Def skill, uint32_t value,
-                            const SkillAnimData* anim) {}                                            // 92
+                            const CharCommon::ISkillAnimationData* anim) {}                                            // 92
     virtual void OnRealValueChanged(CCharacter* character, float value) {}                           // 93
     virtual void OnSkillbarReady(CCharacter* character) {}                                           // 94
     virtual void OnEvent95(CCharacter* character, uint32_t value1, uint32_t value2, float value3,

@@ -66,11 +66,18 @@ IAgent* ChCliCharAgentAt(const uint8_t* payload, uint32_t at) {
 
 }  // namespace
 
-void CCharacter::OnSignal(uint32_t, const AgentBehavior& behavior) {
+void CCharacter::OnSignal(uint32_t commandFlags, const AgentBehavior& behavior) {
     if ((behavior.id & CHAR_SIGNAL_NOT_FOR_CHARACTER) || !behavior.bytes)
         return;
     const uint8_t* payload = behavior.Data();
     const uint8_t code = payload[0];
+    // The skill order's signals belong to the order manager.
+    if (code == ORDER_SIGNAL_SKILL_RESULT_BYTE)
+        return m_orderMgr.OnSkillResultByte(commandFlags, behavior);
+    if (code == ORDER_SIGNAL_SKILL_RESULT)
+        return m_orderMgr.OnSkillResult(commandFlags, behavior);
+    if (code == ORDER_SIGNAL_SKILL_STAGE)
+        return m_orderMgr.OnSkillStage(commandFlags, behavior);
     if (code < CHAR_EVENT_FIRST || code > CHAR_EVENT_LAST || !s_chCliCharEventBytes[code - CHAR_EVENT_FIRST])
         return;
     if (behavior.bytes != s_chCliCharEventBytes[code - CHAR_EVENT_FIRST]) {

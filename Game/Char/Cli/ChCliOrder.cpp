@@ -6,6 +6,7 @@
 #include "Game/Agent/AgChar.h"
 #include "Game/Char/Cli/ChCliCharacter.h"
 #include "Game/Char/Cli/ChCliOrderKinds.h"
+#include "Game/Char/Cli/ChCliOrderSkill.h"
 #include "Game/Char/Cli/ChCliSkillAnimData.h"
 
 #include <cstring>
@@ -23,7 +24,7 @@ constexpr uint32_t s_chCliOrderDataBytes[ORDER_KINDS] = {
     12, 9, 2, 2, ORDER_SIZE_NONE,                                              // 15..19
     2, 6, 0, 3, 0,                                                             // 20..24
     0, 0, 0, ORDER_SIZE_NONE, 0,                                               // 25..29
-    0, 0, 6, 8, ORDER_SIZE_NONE,                                               // 30..34
+    0, 0, 6, 8, 13,                                                            // 30..34
     ORDER_SIZE_NONE, 9, 6,                                                     // 35..37
 };
 
@@ -61,6 +62,11 @@ uint32_t OrderDataBytes(uint32_t kind) {
     return kind < ORDER_KINDS ? s_chCliOrderDataBytes[kind] : ORDER_SIZE_NONE;
 }
 
+// Only the skill's update is shorter than its behaviour.
+uint32_t OrderUpdateBytes(uint32_t kind) {
+    return kind == ORDER_SKILL ? uint32_t{ORDER_SKILL_UPDATE_BYTES} : OrderDataBytes(kind);
+}
+
 bool OrderCheckBehavior(const AgentBehavior& behavior) {
     if (behavior.bytes < ORDER_HEADER_BYTES) {
         LogMsg(LOG_SEVERITY_ERROR, "Orders: behaviour %u dropped: sizeof(T) <= m_dataBytes (%u bytes)", behavior.id,
@@ -68,7 +74,8 @@ bool OrderCheckBehavior(const AgentBehavior& behavior) {
         return false;
     }
     const uint32_t kind = behavior.Data()[0];
-    const uint32_t expected = OrderDataBytes(kind);
+    const bool update = (behavior.Data()[1] & ORDER_BASE_FLAG_UPDATE) != 0;
+    const uint32_t expected = update ? OrderUpdateBytes(kind) : OrderDataBytes(kind);
     if (expected == ORDER_SIZE_NONE) {
         LogMsg(LOG_SEVERITY_ERROR, "Orders: behaviour %u dropped: order kind %u has no class", behavior.id, kind);
         return false;

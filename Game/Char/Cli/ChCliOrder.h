@@ -169,6 +169,8 @@ private:
 // the server never sends.
 enum : uint32_t { ORDER_SIZE_NONE = 0xFFFFFFFF };
 uint32_t OrderDataBytes(uint32_t kind);
+// The data size of a kind's update behaviour (header flag 0x04).
+uint32_t OrderUpdateBytes(uint32_t kind);
 
 // Whether a server behaviour can be read as an order: false (reported) for
 // one shorter than its header, a kind without a class, or a size that is

@@ -8,6 +8,7 @@
 #include "Core/Platform/Common/Time.h"
 #include "Game/Agent/AgWorld.h"
 #include "Game/Char/Cli/ChCliCharacter.h"
+#include "Game/Char/Cli/ChCliOrderSkill.h"
 #include "Game/Content/ContentContext.h"
 
 namespace CharClient {
@@ -313,6 +314,8 @@ COrder* OrderKindCreate(uint32_t kind, uint32_t commandFlags, const AgentBehavio
         case ORDER_PICKUP:
         case ORDER_INTERRUPT:
             return new COrderAgent(commandFlags, behavior, owner);
+        case ORDER_SKILL:
+            return OrderCreateSkill(commandFlags, behavior, owner);
         case ORDER_ENTER_WALK_MODE:
         case ORDER_LEAVE_WALK_MODE:
         case ORDER_MOVE_ON_PATH:

@@ -7,6 +7,9 @@
 #include "Game/Agent/AgChar.h"
 #include "Game/Char/Cli/ChCliCharacter.h"
 #include "Game/Char/Cli/ChCliOrder.h"
+#include "Game/Char/Cli/ChCliOrderSkill.h"
+#include "Game/Char/Cli/ChCliSkillbar.h"
+#include "Game/Char/ConstChar.h"
 
 #include <cstring>
 
@@ -334,11 +337,20 @@ void COrderMgr::RequestPickup(IAgent* itemAgent) {
         SendAgentSignal(ORDER_SIGNAL_PICKUP, itemAgent);
 }
 
-// The skill orders' prediction comes with the skill order timeline; until
-// then the request goes to the server alone.
+// The skill of the bar slot is predicted as a local order first; a slot
+// without a skill or a skill without a sequence goes to the server alone.
+void COrderMgr::PredictSkill(uint32_t skillbarSlot, IAgent* targetAgent) {
+    const CSkillbar* skillbar = m_owner->GetSkillbar();
+    const Content::ISkillDef* skillDef =
+        skillbar && skillbarSlot < CHAR_SKILLBAR_SLOTS ? skillbar->GetSlotSkill(skillbarSlot) : nullptr;
+    if (COrder* predicted = OrderCreateSkillClient(skillDef, skillbarSlot, targetAgent, m_owner))
+        RequestLocal(predicted);
+}
+
 void COrderMgr::RequestUseSkill(IAgent* targetAgent, uint32_t skillbarSlot) {
     if (!CheckControlled("RequestUseSkill"))
         return;
+    PredictSkill(skillbarSlot, targetAgent);
     const uint32_t agentId = targetAgent ? targetAgent->GetAgentId() : 0;
     uint8_t bytes[6] = {ORDER_SIGNAL_USE_SKILL};
     std::memcpy(bytes + 1, &agentId, sizeof(agentId));
@@ -349,6 +361,7 @@ void COrderMgr::RequestUseSkill(IAgent* targetAgent, uint32_t skillbarSlot) {
 void COrderMgr::RequestUseSkillAt(const Point3f& position, uint32_t skillbarSlot) {
     if (!CheckControlled("RequestUseSkillAt"))
         return;
+    PredictSkill(skillbarSlot, nullptr);
     const float xyz[3] = {position.x, position.y, position.z};
     uint8_t bytes[14] = {ORDER_SIGNAL_USE_SKILL_AT};
     std::memcpy(bytes + 1, xyz, sizeof(xyz));
@@ -356,11 +369,70 @@ void COrderMgr::RequestUseSkillAt(const Point3f& position, uint32_t skillbarSlot
     SendSignal(bytes, sizeof(bytes), ORDER_SIGNAL_MODE_QUEUED);
 }
 
+COrderSkill* COrderMgr::FindSkillOrder(uint32_t commandFlags, const AgentBehavior& signal) const {
+    COrder* order = FindMatching(commandFlags, signal);
+    return order && order->GetKind() == ORDER_SKILL ? static_cast<COrderSkill*>(order) : nullptr;
+}
+
+void COrderMgr::OnSkillResultByte(uint32_t commandFlags, const AgentBehavior& signal) {
+    if (signal.bytes != ORDER_SKILL_RESULT_BYTE_SIGNAL_BYTES) {
+        LogMsg(LOG_SEVERITY_ERROR, "Orders: skill result byte %u ignored: m_dataBytes == sizeof(T) (%u bytes)",
+               signal.id, signal.bytes);
+        return;
+    }
+    if (COrderSkill* order = FindSkillOrder(commandFlags, signal))
+        order->SetResultByte(signal.Data()[1]);
+}
+
+void COrderMgr::OnSkillResult(uint32_t commandFlags, const AgentBehavior& signal) {
+    COrderSkill* order = FindSkillOrder(commandFlags, signal);
+    if (order && order->TakeResult())
+        RemoveActive(OrderTrackOf(commandFlags));
+}
+
+void COrderMgr::OnSkillStage(uint32_t commandFlags, const AgentBehavior& signal) {
+    if (signal.bytes != ORDER_SKILL_STAGE_SIGNAL_BYTES) {
+        LogMsg(LOG_SEVERITY_ERROR, "Orders: skill stage %u ignored: behaviorData, m_dataBytes == sizeof(T) (%u bytes)",
+               signal.id, signal.bytes);
+        return;
+    }
+    if (COrderSkill* order = FindSkillOrder(commandFlags, signal))
+        order->SetStage(signal.Data()[1], signal.Data()[2]);
+}
+
+// An aftercast that aborts a skill order on track 1 starts no second one.
+void COrderMgr::StartAftercast(uint32_t durationMs) {
+    if (!m_isControlled || m_startingAftercast)
+        return;
+    m_startingAftercast = true;
+    COrder* aside = m_queued;
+    m_queued = OrderCreateSkillAftercast(durationMs, m_owner);
+    if (!TryExecuteQueued())
+        CancelQueued();
+    m_queued = aside;
+    m_startingAftercast = false;
+}
+
+bool COrderMgr::HoldsSkills() const {
+    return OrderSkillHoldsSkills(m_active[0]) || OrderSkillHoldsSkills(m_active[1]);
+}
+
+const COrderSkill* COrderMgr::FirstSkillOrder() const {
+    for (const COrder* order : m_active)
+        if (order && order->GetKind() == ORDER_SKILL)
+            return static_cast<const COrderSkill*>(order);
+    return nullptr;
+}
+
 uint32_t COrderMgr::GetActiveSkillbarSlot() const {
-    return SKILLBAR_SLOT_NONE;
+    const COrderSkill* order = FirstSkillOrder();
+    return order ? order->GetSkillbarSlot() : uint32_t{SKILLBAR_SLOT_NONE};
 }
 
 const CharCommon::ISkillAnimationData* COrderMgr::GetActiveSkillAnimation() const {
+    for (const COrder* order : m_active)
+        if (const CharCommon::ISkillAnimationData* animation = OrderSkillAnimationOf(order))
+            return animation;
     return nullptr;
 }
 
@@ -373,12 +445,25 @@ bool COrderMgr::GetControlTiming(uint32_t* startMs, uint32_t* durationMs) const 
     return false;
 }
 
-bool COrderMgr::IsFinishingTarget(const IAgent*) const {
+bool COrderMgr::IsSkillOrderedAt(const IAgent* agent, const Content::ISkillDef* skillDef) const {
+    if (!agent || !skillDef)
+        return false;
+    for (const COrder* order : m_active) {
+        if (!order || order->GetKind() != ORDER_SKILL)
+            continue;
+        const auto* skillOrder = static_cast<const COrderSkill*>(order);
+        if (skillOrder->GetTarget() == agent && skillOrder->GetSkillDef() == skillDef)
+            return true;
+    }
     return false;
 }
 
-bool COrderMgr::IsRevivingTarget(const IAgent*) const {
-    return false;
+bool COrderMgr::IsFinishingTarget(const IAgent* agent) const {
+    return IsSkillOrderedAt(agent, ConstCharGetFinisherSkill());
+}
+
+bool COrderMgr::IsRevivingTarget(const IAgent* agent) const {
+    return IsSkillOrderedAt(agent, ConstCharGetResurrectSkill()) || IsSkillOrderedAt(agent, ConstCharGetReviveSkill());
 }
 
 bool COrderMgr::IsTrackMovable(uint32_t track) const {

@@ -21,10 +21,15 @@ namespace CharCommon {
 class ISkillAnimationData;
 }
 
+namespace Content {
+class ISkillDef;
+}
+
 namespace CharClient {
 
 class CCharacter;
 class COrder;
+class COrderSkill;
 
 enum : uint32_t {
     // No skill order runs.
@@ -43,6 +48,11 @@ enum : uint32_t {
     ORDER_SIGNAL_REVIVE_TARGET = 53,
     ORDER_SIGNAL_USE_SKILL = 54,
     ORDER_SIGNAL_USE_SKILL_AT = 55,
+    // The server's skill signals.
+    ORDER_SIGNAL_SKILL_RESULT_BYTE = 54,
+    ORDER_SIGNAL_SKILL_RESULT = 55,
+    ORDER_SIGNAL_SKILL_STAGE = 57,
+    ORDER_SKILL_RESULT_BYTE_SIGNAL_BYTES = 2,
     // The manager's timer's command flags for the delayed jump.
     ORDER_TIMER_JUMP_COMMAND_FLAGS = 3,
 };
@@ -108,12 +118,26 @@ public:
 
     void AbortAll();
     void RequestLandSplat();
+
+    // The server's signals to the skill order of the command's track whose
+    // behaviour id is the signal's: 54 {54, result byte}, 55 the result,
+    // 57 {57, stage, stage flags}. Another order, or none, ignores them.
+    void OnSkillResultByte(uint32_t commandFlags, const AgentBehavior& signal);
+    void OnSkillResult(uint32_t commandFlags, const AgentBehavior& signal);
+    void OnSkillStage(uint32_t commandFlags, const AgentBehavior& signal);
+    // A skill aborted before its activation keeps track 1 busy for the
+    // rest of its time (the controlled character only); a queued order
+    // waits aside.
+    void StartAftercast(uint32_t durationMs);
     // Unlinks the manager's timer; reported when it is not scheduled.
     void StopTimer();
 
     // The running order of a track (0 or 1), the queued local order.
     COrder* GetActive(uint32_t track) const { return track < 2 ? m_active[track] : nullptr; }
     COrder* GetQueued() const { return m_queued; }
+    // A running aftercast, or a server skill not yet activated, keeps new
+    // skills back.
+    bool HoldsSkills() const;
 
     // IOrderMgr.
     uint32_t GetActiveSkillbarSlot() const override;
@@ -150,6 +174,7 @@ public:
 
 private:
     bool CheckControlled(const char* request) const;
+    void PredictSkill(uint32_t skillbarSlot, IAgent* targetAgent);
     void SendSignal(const uint8_t* bytes, uint32_t byteCount, uint32_t mode);
     void SendAgentSignal(uint8_t code, IAgent* targetAgent);
     void SetActive(uint32_t track, COrder* order);
@@ -164,11 +189,18 @@ private:
     void RemoveActive(uint32_t track);
     // The running order of the command's track whose id is the record's.
     COrder* FindMatching(uint32_t commandFlags, const AgentBehavior& behavior) const;
+    // The same, only a server skill order.
+    COrderSkill* FindSkillOrder(uint32_t commandFlags, const AgentBehavior& signal) const;
+    // The first running server skill order, track 0 first.
+    const COrderSkill* FirstSkillOrder() const;
+    // A running skill order targets the agent with the skill.
+    bool IsSkillOrderedAt(const IAgent* agent, const Content::ISkillDef* skillDef) const;
 
     CCharacter* m_owner;
     COrder* m_active[2] = {};
     COrder* m_queued = nullptr;
     uint32_t m_isControlled = 0;
+    bool m_startingAftercast = false;
 };
 
 // The track a command's flags select.

@@ -9,6 +9,7 @@
 #include "Game/Char/Cli/ChCliCharacter.h"
 #include "Game/Char/Cli/ChCliContext.h"
 #include "Game/Char/Cli/ChCliOrder.h"
+#include "Game/Char/Cli/ChCliSkillAnimData.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -136,11 +137,36 @@ public:
     void OnSinkStartOrEnd(C*) override { Note("SinkEnd"); }
     void OnStun(C*, uint32_t value1, uint32_t value2) override { Note("Stun " + N(value1) + " " + N(value2)); }
     void OnStunStartOrEnd(C*, uint32_t value) override { Note("StunEnd " + N(value)); }
+    // The skill orders' events under their described names.
+    using Anim = const CharCommon::ISkillAnimationData*;
+    void OnSkillBegin(C*, IAgent*, Def) override { Note("SkillAbort"); }
+    void OnSkillStart(C*, IAgent* target, Def, uint32_t slot, Anim anim) override {
+        Note("SkillBegin " + Id(target) + " " + N(slot) + (anim ? "" : " noanim"));
+    }
+    void OnSkillStep(C*, IAgent*, Def, uint32_t, uint32_t stage, Anim) override { Note("StageBegin " + N(stage)); }
+    void OnSkillFinish(C*, IAgent*, Def, uint32_t, uint32_t stage) override { Note("StageEnd " + N(stage)); }
+    void OnSkillEnd(C*, IAgent*, Def, uint32_t result, Anim) override { Note("Result " + N(result)); }
+    void OnSkillOrderEvent(C*, uint32_t target, uint32_t, uint32_t result) override {
+        Note("ResultByte " + N(target) + " " + N(result));
+    }
+    void OnSkillAnim0(C*, Def) override { Note("Activate"); }
+    void OnSkillAnim1(C*, Def) override { Note("Event1"); }
+    void OnSkillAnim2(C*, Def) override { Note("Event2"); }
+    void OnSkillAnimHit(C*, Def, uint32_t subKind, bool final) override {
+        Note("Event3 " + N(subKind) + (final ? " final" : ""));
+    }
+    void OnSkillAnimPair(C*, Def, uint32_t subKind) override { Note("Event7 " + N(subKind)); }
+    void OnSkillAnimTriple(C*, Def, uint32_t subKind) override { Note("Event9 " + N(subKind)); }
+    void OnSkillAnim12(C*) override { Note("Event12"); }
+    void OnSkillAnim13(C*) override { Note("Event13"); }
+    void OnSkillClient(C*, uint32_t) override { Note("ClientBegin"); }
+    void OnSkillClientStartOrEnd(C*) override { Note("ClientEnd"); }
 
     Lines Take() { return std::exchange(m_lines, {}); }
 
 private:
     static std::string N(uint32_t value) { return std::to_string(value); }
+    static std::string Id(const IAgent* agent) { return agent ? std::to_string(agent->GetAgentId()) : "none"; }
     static std::string F(float value) { return std::to_string(int(value * 100.0f)); }
     void Note(std::string line) { m_lines.push_back(std::move(line)); }
 

@@ -324,7 +324,8 @@ const char16_t* COrderNameGet(uint32_t order) {
 bool CharOrderCanUseSkill(const Content::ISkillDef* skillDef, uint32_t slotIndex,
                           const ICharacterCommon* sourceCharacter, const IProfessionCommon* sourceProfession,
                           const ISkillbarCommon* sourceSkillbar, bool checkSkillbar) {
-    if (!skillDef || !sourceCharacter || !sourceProfession || !sourceSkillbar) {
+    // A check that skips the skill bar needs none.
+    if (!skillDef || !sourceCharacter || !sourceProfession || (checkSkillbar && !sourceSkillbar)) {
         LogMsg(LOG_SEVERITY_ERROR,
                "Orders: skill-use check without skillDef, sourceCharacter, sourceProfession "
                "or sourceSkillbar");

@@ -1,9 +1,11 @@
 #include "Game/Char/Cli/ChCliSkillbarWorld.h"
 
 #include "Game/Char/Cli/ChCliCharacter.h"
+#include "Game/Char/Cli/ChCliContext.h"
 #include "Game/Char/Cli/ChCliCoreStats.h"
 #include "Game/Char/Cli/ChCliInventory.h"
 #include "Game/Char/Cli/ChCliMsgSend.h"
+#include "Game/Char/Cli/ChCliOrderMgr.h"
 #include "Game/Char/Cli/ChCliPlayer.h"
 #include "Game/Char/Cli/ChCliProfession.h"
 #include "Game/Char/ConstChar.h"
@@ -11,8 +13,30 @@
 
 namespace CharClient {
 
+namespace {
+
+COrderMgr* ChCliSkillbarControlledOrders() {
+    CContext* context = CharClientContext();
+    CCharacter* character = context ? context->GetControlledCharacter() : nullptr;
+    return character ? character->GetOrderMgr() : nullptr;
+}
+
+}  // namespace
+
 uint32_t CSkillbarWorldLeast::SkillGetFlags(const Content::ISkillDef* skillDef) {
     return skillDef->GetFlags();
+}
+
+// Only the controlled player's bar orders skills: the request goes to that
+// character's order manager.
+void CSkillbarWorldLeast::OrderSkill(const Content::ISkillDef*, IAgent* target, uint32_t skillbarSlot) {
+    if (COrderMgr* orders = ChCliSkillbarControlledOrders())
+        orders->RequestUseSkill(target, skillbarSlot);
+}
+
+bool CSkillbarWorldLeast::OrderBlocksSkills() {
+    const COrderMgr* orders = ChCliSkillbarControlledOrders();
+    return orders && orders->HoldsSkills();
 }
 
 void CSkillbarWorldLeast::SendAutomaticSlot(int32_t value) {

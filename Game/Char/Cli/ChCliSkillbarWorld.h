@@ -164,11 +164,11 @@ public:
     const char16_t* OwnerGetProfessionResourceName() override { return u""; }
     bool OwnerPassesPairCheck(const Content::ISkillDef*) override { return true; }
     void OwnerReportSkillRefused(const Content::ISkillDef*, uint32_t) override {}
-    void OrderSkill(const Content::ISkillDef*, IAgent*, uint32_t) override {}
+    void OrderSkill(const Content::ISkillDef* skillDef, IAgent* target, uint32_t skillbarSlot) override;
     void OrderReleaseInput(IAgent*, uint32_t) override {}
     void OrderEndInput() override {}
     bool OrderCanStartSkill(const Content::ISkillDef*) override { return true; }
-    bool OrderBlocksSkills() override { return false; }
+    bool OrderBlocksSkills() override;
     uint32_t ControlledGetRelation(IAgent*) override { return 0; }
     bool ControlledIsInCombat() override { return false; }
     uint32_t MapGetType() override { return 0; }

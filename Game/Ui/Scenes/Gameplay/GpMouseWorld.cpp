@@ -9,6 +9,7 @@
 #include "Game/Pref/Pref.h"
 #include "Game/Ui/Controls/CtlMessageBox.h"
 #include "Game/Ui/Scenes/Gameplay/GpCursor.h"
+#include "Game/Ui/Services/Interaction/Interaction.h"
 #include "Game/WorldView/WvContext.h"
 
 #include "Engine/Event/Evt.h"
@@ -105,8 +106,8 @@ public:
     void MovementMouseDown(uint32_t, uint32_t flags, Vec2) override { GpMouseMovementButtons(flags); }
     void MovementMouseUp(uint32_t, uint32_t flags) override { GpMouseMovementButtons(flags); }
 
-    // No interaction service takes agents yet.
-    bool InteractWithAgent(IAgent*) override { return false; }
+    // The interaction service carries the interaction out.
+    bool InteractWithAgent(IAgent* agent) override { return Ui::InteractionInteractWithAgent(agent); }
 
     bool IsAttackable(IAgent* agent) override {
         CharClient::CContext* context = CharClientContext();

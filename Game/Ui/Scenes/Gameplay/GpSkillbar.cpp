@@ -3,35 +3,20 @@
 #include "Core/Common/Assert.h"
 #include "Engine/Frame/FrameCore.h"
 #include "Engine/Frame/FrameKey.h"
-#include "Game/Char/Cli/ChCliCharacter.h"
 #include "Game/Char/Cli/ChCliContext.h"
-#include "Game/Char/Cli/ChCliSkillbar.h"
+#include "Game/Ui/Services/Skillbar/Skillbar.h"
 
 namespace {
 
 class CGpSkillbarGameActions final : public Ui::Gameplay::IGpSkillbarActions {
 public:
     bool HasControlledCharacter() override { return CharClientContext()->GetControlledCharacter() != nullptr; }
-    // The targeting step is the skill bar's (the skills issue's slot
-    // press); here both presses activate the slot.
-    void PressSlot(uint32_t slot, bool) override {
-        if (CharClient::CSkillbar* skillbar = Skillbar())
-            skillbar->ActivateSlot(slot, nullptr);
-    }
-    void ReleaseSlot(uint32_t slot) override {
-        CharClient::CSkillbar* skillbar = Skillbar();
-        if (skillbar && skillbar->IsActivationInputPressed(slot))
-            skillbar->ReleaseActivationInput(nullptr);
-    }
+    // The key's press chooses the target first; the game pad's is plain.
+    void PressSlot(uint32_t slot, bool targeting) override { Ui::SkillbarActivateSlot(slot, targeting ? 0 : 1); }
+    void ReleaseSlot(uint32_t slot) override { Ui::SkillbarReleaseSlot(slot); }
     // The character's order object takes no modifier yet.
     void ModifierPress() override {}
     void Broadcast(uint32_t msgId) override { FrameBroadcastMsg(msgId, nullptr, nullptr); }
-
-private:
-    static CharClient::CSkillbar* Skillbar() {
-        CharClient::CCharacter* character = CharClientContext()->GetControlledCharacter();
-        return character ? character->GetSkillbar() : nullptr;
-    }
 };
 
 }  // namespace

@@ -65,8 +65,8 @@ protected:
 };
 
 TEST_F(AlertTrayTest, TheFeedbackTrayShowsTheFirstWaitingErrorAndLetsBothGo) {
-    AlertContextGet()->AddAlert(Alert::CAlertError(TextGetCoded(1001)));
-    AlertContextGet()->AddAlert(Alert::CAlertError(TextGetCoded(1002)));
+    AlertContextGet()->AddAlert(::Alert::CAlertError(TextGetCoded(1001)));
+    AlertContextGet()->AddAlert(::Alert::CAlertError(TextGetCoded(1002)));
     MakeTray(TrayFeedbackProc);
     EXPECT_EQ(Texts(0, 0), std::vector<std::string>{"1001"});
     EXPECT_EQ(Count(ALERT_GROUP_FEEDBACK), 0u);
@@ -76,7 +76,7 @@ TEST_F(AlertTrayTest, TheFeedbackTrayShowsTheFirstWaitingErrorAndLetsBothGo) {
     EXPECT_FLOAT_EQ(rect.y0, tray.y0);
     EXPECT_FLOAT_EQ(rect.x0 - tray.x0, tray.x1 - rect.x1);
     // A new error replaces the shown one; each fades out and dies.
-    AlertContextGet()->AddAlert(Alert::CAlertError(TextGetCoded(1003)));
+    AlertContextGet()->AddAlert(::Alert::CAlertError(TextGetCoded(1003)));
     EXPECT_EQ(Texts(0, 0), std::vector<std::string>{"1003"});
     AdvanceFor(3.0f);
     EXPECT_NE(FrameGetChild(m_tray, 0), 0u);
@@ -86,8 +86,8 @@ TEST_F(AlertTrayTest, TheFeedbackTrayShowsTheFirstWaitingErrorAndLetsBothGo) {
 
 TEST_F(AlertTrayTest, TheFeedbackTrayLeavesOtherGroupsAlone) {
     MakeTray(TrayFeedbackProc);
-    AlertContextGet()->AddAlert(Alert::CAlertGenericUpdate(TextGetCoded(1001)));
-    AlertContextGet()->AddAlert(Alert::CAlertLevel(3));
+    AlertContextGet()->AddAlert(::Alert::CAlertGenericUpdate(TextGetCoded(1001)));
+    AlertContextGet()->AddAlert(::Alert::CAlertLevel(3));
     Advance();
     EXPECT_EQ(FrameGetChild(m_tray, 0), 0u);
     EXPECT_EQ(Count(ALERT_GROUP_UPDATE), 1u);
@@ -99,7 +99,7 @@ TEST_F(AlertTrayTest, TheFeedbackTrayLeavesOtherGroupsAlone) {
 TEST_F(AlertTrayTest, TheUpdateTrayShowsTenAndKeepsThreeUntilTheirTime) {
     MakeTray(TrayUpdateProc);
     for (uint32_t i = 0; i < 11; ++i)
-        AlertContextGet()->AddAlert(Alert::CAlertGenericUpdate(TextGetCoded(2000 + i)));
+        AlertContextGet()->AddAlert(::Alert::CAlertGenericUpdate(TextGetCoded(2000 + i)));
     EXPECT_EQ(Texts(1, 11).size(), 10u);
     EXPECT_EQ(FrameGetChild(m_tray, 11), 0u);
     Advance();
@@ -112,9 +112,9 @@ TEST_F(AlertTrayTest, TheUpdateTrayShowsTenAndKeepsThreeUntilTheirTime) {
 
 TEST_F(AlertTrayTest, UpdatesStackFromTheTopNewestFirstAndASkillUnlockNamesTheSkill) {
     MakeTray(TrayUpdateProc);
-    AlertContextGet()->AddAlert(Alert::CAlertGenericUpdate(TextGetCoded(2000)));
-    AlertContextGet()->AddAlert(Alert::CAlertSkillUnlock(TextGetCoded(3000)));
-    AlertContextGet()->AddAlert(Alert::CAlertGenericUpdate(TextGetCoded(2001)));
+    AlertContextGet()->AddAlert(::Alert::CAlertGenericUpdate(TextGetCoded(2000)));
+    AlertContextGet()->AddAlert(::Alert::CAlertSkillUnlock(TextGetCoded(3000)));
+    AlertContextGet()->AddAlert(::Alert::CAlertGenericUpdate(TextGetCoded(2001)));
     AdvanceFor(2.0f);
     EXPECT_EQ(Texts(1, 3), (std::vector<std::string>{"2000", "49127(s1=[3000])", "2001"}));
     const FrameRect tray = FrameGetRect(m_tray);
@@ -134,9 +134,9 @@ TEST_F(AlertTrayTest, InTheDemonstrationWithDialog8OpenNothingShowsAndAlertsStil
     {
         CDialogMgrTestDialog dialog(UiDialogMgr(), Ui::DIALOG_ID_8);
         MakeTray(TrayUpdateProc);
-        AlertContextGet()->AddAlert(Alert::CAlertGenericUpdate(TextGetCoded(2000)));
+        AlertContextGet()->AddAlert(::Alert::CAlertGenericUpdate(TextGetCoded(2000)));
         const uint32_t feedback = FrameCreate(m_parent, ALERT_TRAY_STYLE, ALERT_TRAY_CHILD_FEEDBACK, TrayFeedbackProc, nullptr);
-        AlertContextGet()->AddAlert(Alert::CAlertError(TextGetCoded(1001)));
+        AlertContextGet()->AddAlert(::Alert::CAlertError(TextGetCoded(1001)));
         Advance();
         EXPECT_TRUE(Texts(1, 1).empty());
         EXPECT_EQ(FrameGetChild(feedback, 0), 0u);
@@ -168,7 +168,7 @@ TEST_F(AlertTrayTest, TheSceneGetsFiveTraysOnTheirLayersAndEachLeavesTheContextW
     }
     FrameDestroy(scene);
     CAssertCatcher catcher;
-    AlertContextGet()->AddAlert(Alert::CAlertError(TextGetCoded(1001)));
+    AlertContextGet()->AddAlert(::Alert::CAlertError(TextGetCoded(1001)));
     EXPECT_EQ(catcher.Count(), 0u);
     EXPECT_EQ(Count(ALERT_GROUP_FEEDBACK), 1u);
 }

@@ -19,6 +19,7 @@
 #include "Game/Pref/Pref.h"
 #include "Game/Pref/PrefKeys.h"
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
+#include "Game/Ui/Services/Interaction/Interaction.h"
 #include "Game/Ui/Services/Art/UiArt.h"
 #include "Game/Ui/Services/Common/Common.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
@@ -358,8 +359,8 @@ private:
         UpdateMouse();
     }
 
-    // A reaction skill still in its slot is used; otherwise the target's
-    // interaction, which comes with the skill bar's interactions.
+    // A reaction skill still in its slot is used; otherwise the
+    // interaction service interacts with the target.
     bool Activate() {
         if (m_reactionMode) {
             if (!m_skillbar || !m_reactionSkill || m_skillbar->GetSlotSkill(INTERACT_REACTION_SLOT) != m_reactionSkill)
@@ -368,7 +369,8 @@ private:
             m_skillbar->ReleaseActivationInput(nullptr);
             return true;
         }
-        return false;
+        IAgent* target = m_target.Get();
+        return target && Ui::InteractionInteractWithAgent(target);
     }
 
     void SetCaption(const char16_t* coded) {
