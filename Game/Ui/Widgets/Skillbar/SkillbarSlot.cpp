@@ -259,6 +259,7 @@ public:
                                                              button ? FrameGetNativeSize(button) : Vec2{0, 0});
         if (button)
             FrameSetRect(button, layout.selectButton);
+        m_iconSquare = layout.icon;
         FrameSetRect(GetChildFrame(SKILLBAR_SLOT_CHILD_ICON), layout.icon);
         if (const uint32_t flyout = GetChildFrame(SKILLBAR_SLOT_CHILD_FLYOUT))
             FrameSetRect(flyout, layout.icon);
@@ -416,12 +417,10 @@ private:
     void UpdateCountdown(uint32_t remainingMs);
     void PlaceCountdown() const {
         const uint32_t text = GetChildFrame(SKILLBAR_SLOT_CHILD_COUNTDOWN);
-        const uint32_t icon = GetChildFrame(SKILLBAR_SLOT_CHILD_ICON);
-        if (!text || !icon)
+        if (!text)
             return;
-        const FrameRect square = FrameGetRect(icon);
         const Vec2 size = FrameGetNativeSize(text);
-        const float cx = (square.x0 + square.x1) / 2, cy = (square.y0 + square.y1) / 2;
+        const float cx = (m_iconSquare.x0 + m_iconSquare.x1) / 2, cy = (m_iconSquare.y0 + m_iconSquare.y1) / 2;
         FrameSetRect(text, {cx - size.x / 2, cy - size.y / 2, cx + size.x / 2, cy + size.y / 2});
     }
 
@@ -474,6 +473,7 @@ private:
     bool m_selectDirty = false;
     bool m_flipPending = false;
     std::u16string m_shownCountdown;
+    FrameRect m_iconSquare = {0, 0, 0, 0};
 };
 
 void CSkillbarSlotFrame::UpdateIcon() {
