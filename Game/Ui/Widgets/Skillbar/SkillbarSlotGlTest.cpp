@@ -4,11 +4,7 @@
 // data: the skill's icon under the recharge sweep, its border, the key
 // glyph and the count-down.
 
-#include "Apps/AssetContent/ContentDemo.h"
 #include "Engine/Frame/FrameKey.h"
-#include "Engine/Gr/GrMaterial.h"
-#include "Engine/Gr/GrTexture.h"
-#include "Engine/Gr/GrTextureFileTestUtil.h"
 #include "Game/Char/Cli/ChCliCharacter.h"
 #include "Game/Char/Cli/ChCliSkillbarTestUtil.h"
 #include "Game/Char/Cli/ChCliTestUtil.h"
@@ -16,19 +12,16 @@
 #include "Game/Content/ContentParserFixture.h"
 #include "Game/Content/ContentPool.h"
 #include "Game/Pref/Pref.h"
-#include "Game/Ui/Controls/CtlReplayGameTestUtil.h"
 #include "Game/Ui/Services/Art/UiArt.h"
+#include "Game/Ui/Services/Art/UiArtGlTestUtil.h"
 #include "Game/Ui/Services/MaterialCache/McShaders.h"
 #include "Game/Ui/Widgets/Skillbar/SkillIcon.h"
 #include "Game/Ui/Widgets/Skillbar/SkillbarSlot.h"
-#include "Services/QueuedFile/QueuedFile.h"
 #include "Tests/TestPicture.h"
-#include "Tests/TestWait.h"
 
 #include <memory>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -38,35 +31,21 @@ constexpr FrameRect SLOT_GL_TEST_RECT = {464, 336, 560, 432};
 // The shaders the icon's layers use.
 constexpr uint32_t SLOT_GL_TEST_SHADERS[] = {0, 1, 9, 13, 25, 29, 35};
 
-class SkillbarSlotGlTest : public CCtlReplayGameTest {
+class SkillbarSlotGlTest : public CUiArtGlTest {
 protected:
     void SetUp() override {
-        CCtlReplayGameTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        ASSERT_TRUE(m_files.Open());
-        m_opened = true;
-        std::vector<ContentDemoFile> files;
-        ASSERT_TRUE(ContentDemoInterfaceFiles(ContentDemoSourceDir(), ContentDemoSources{}, &files));
         std::set<uint32_t> shaderFiles;
         for (const uint32_t shader : SLOT_GL_TEST_SHADERS)
             shaderFiles.insert(Ui::MATERIAL_SHADER_TABLE[shader].fileId);
-        for (const ContentDemoFile& file : files) {
-            const bool art = (file.baseId >= SKILL_IMAGE_ART_GROUND_MARKER && file.baseId <= SKILL_IMAGE_ART_LOCKED) ||
-                             file.baseId == SKILL_IMAGE_ART_SLOT_LOCKED;
-            if (art || shaderFiles.count(file.baseId))
-                m_files.Store(file.baseId, file.bytes);
-        }
-    }
-    void ReleaseResources() override {
-        CCtlReplayGameTest::ReleaseResources();
-        if (m_opened)
-            m_files.Close();
+        SetUpArt([&](uint32_t baseId) {
+            const bool art = (baseId >= SKILL_IMAGE_ART_GROUND_MARKER && baseId <= SKILL_IMAGE_ART_LOCKED) ||
+                             baseId == SKILL_IMAGE_ART_SLOT_LOCKED;
+            return art || shaderFiles.count(baseId) != 0;
+        });
     }
 
-    // Makes the materials the icon's picture paints with and waits for
-    // their textures, so the first paint shows the art.
-    ::testing::AssertionResult LoadArt(uint32_t icon) {
+    // The materials the icon's picture paints with, loaded.
+    static ::testing::AssertionResult LoadArt(uint32_t icon) {
         SkillImagePicture picture;
         SkillImageBuildPicture(icon, SLOT_GL_TEST_RECT, 0, &picture);
         std::vector<CIGrMaterial*> materials;
@@ -79,26 +58,8 @@ protected:
             const CUiArtName first(quad.file[0]), second(quad.file[1]);
             materials.push_back(UiMaterialCache()->GetFileMaterial2(first.Get(), second.Get(), quad.shader));
         }
-        const auto ready = [&] {
-            for (CIGrMaterial* material : materials)
-                if (material && !GrMaterialIsReady(material))
-                    return false;
-            return !GrMaterialFileGetPendingCount();
-        };
-        const ::testing::AssertionResult loaded = TestPumpUntil("the art", ready, [](int) {
-            GrDevActive()->m_fileQueue->Poll();
-            GrMaterialAdvanceFileLoads();
-            GrTextureCheckPending();
-            std::this_thread::yield();
-        });
-        for (CIGrMaterial* material : materials)
-            if (material)
-                GrMaterialRelease(material);
-        return loaded;
+        return LoadMaterials(materials);
     }
-
-    CGrTexFileTestArchive m_files;
-    bool m_opened = false;
 };
 
 }  // namespace
