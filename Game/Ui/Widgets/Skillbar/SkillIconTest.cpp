@@ -45,9 +45,9 @@ protected:
         FrameAdvanceMsg msg = {seconds, seconds, seconds};
         FrameDeliver(FrameIdGet(m_frame), FRAME_MSG_ADVANCE, &msg, nullptr);
     }
-    SkillImagePicture Picture() const {
+    SkillImagePicture Picture(uint32_t timeMs = 0) const {
         SkillImagePicture picture;
-        SkillImageBuildPicture(m_frame, ICON_TEST_RECT, 0, &picture);
+        SkillImageBuildPicture(m_frame, ICON_TEST_RECT, timeMs, &picture);
         return picture;
     }
     // The quads of the layer, in drawing order.
@@ -260,6 +260,53 @@ TEST_F(SkillIconTest, ClearingTheSlotLockDrawsAttention) {
     m_icon->SetSlotLocked(true);
     m_icon->SetSlotLocked(false);
     EXPECT_NE(FrameGetChild(m_frame, SKILL_IMAGE_CHILD_ATTENTION), 0u);
+}
+
+// The adrenaline stage replaces the border: its fill on layer 2, its glow
+// on layer 3 pulsing with the clock (period about 987 ms); a stage past 3
+// is asserted and draws neither.
+TEST_F(SkillIconTest, TheAdrenalineStageFillsAndPulses) {
+    const struct {
+        uint32_t stage, timeMs, alpha;
+    } cases[] = {{1, 0, 128}, {2, 247, 255}, {3, 740, 0}, {3, 987, 128}};
+    for (const auto& c : cases) {
+        m_icon->SetWarriorStage(c.stage);
+        const SkillImagePicture picture = Picture(c.timeMs);
+        const std::vector<SkillImageQuad> fill = Layer(picture, 2), glow = Layer(picture, 3);
+        ASSERT_EQ(fill.size(), 1u);
+        ASSERT_EQ(glow.size(), 1u);
+        EXPECT_EQ(fill[0].file[0], SKILL_IMAGE_ART_ADRENALINE_FILL_1 + c.stage - 1);
+        EXPECT_EQ(glow[0].file[0], SKILL_IMAGE_ART_ADRENALINE_GLOW_1 + c.stage - 1);
+        EXPECT_EQ(glow[0].color >> 24, c.alpha) << c.timeMs;
+        EXPECT_EQ(glow[0].color & 0xFFFFFF, 0xFFFFFFu);
+        ExpectRect(fill[0].rect, UiImageRectForSubRect(ICON_TEST_RECT, {128, 128}, {39, 14, 91, 66}), "fill");
+    }
+    m_icon->SetWarriorStage(4);
+    CAssertCatcher asserts;
+    const SkillImagePicture picture = Picture();
+    EXPECT_TRUE(asserts.Saw("(m_warriorStage - 1) < arrsize(FILL_STR)"));
+    EXPECT_TRUE(Layer(picture, 2).empty());
+}
+
+// The activation animation: eight cells at ten a second, repeating, from
+// where it stopped.
+TEST_F(SkillIconTest, TheActivationAnimationStepsTenCellsASecond) {
+    m_icon->SetActivating(true);
+    const struct {
+        float seconds;
+        uint32_t cell;
+    } steps[] = {{0.05f, 0}, {0.3f, 3}, {0.5f, 0}, {0.15f, 2}};
+    for (const auto& step : steps) {
+        Advance(step.seconds);
+        const std::vector<SkillImageQuad> quads = Layer(Picture(), 6);
+        ASSERT_EQ(quads.size(), 1u);
+        EXPECT_EQ(quads[0].file[0], uint32_t(SKILL_IMAGE_ART_ACTIVATION_ATLAS));
+        ExpectRect(quads[0].uv[0], UiAtlasCellUv(step.cell, {256, 128}, {64, 64}), "cell");
+    }
+    m_icon->SetActivating(false);
+    Advance(1.0f);
+    m_icon->SetActivating(true);
+    ExpectRect(Layer(Picture(), 6)[0].uv[0], UiAtlasCellUv(2, {256, 128}, {64, 64}), "the same cell again");
 }
 
 // Every input icon's atlas cell; 0 and past 26 are asserted.

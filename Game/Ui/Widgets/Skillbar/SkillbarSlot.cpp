@@ -199,6 +199,7 @@ public:
         if (PrefContextGet())
             PrefContextGet()->Unsubscribe(this);
         Unbind();
+        SetAnchorUsable(false);
     }
 
     uint32_t GetSkillbarSlot() const override { return m_slot; }
@@ -213,9 +214,11 @@ public:
                   "SKILLBAR_SLOT_STYLE_SKILL_SELECTION_ONLY))");
         if (PrefContextGet())
             PrefContextGet()->Subscribe(this);
+        m_usesAnchors =
+            !HasAnyStyle(SKILLBAR_SLOT_STYLE_DOWNED_SKILLBAR | SKILLBAR_SLOT_STYLE_SPIRIT_WALK_SKILLBAR);
         FrameEnableMouse(self, SLOT_MOUSE_BUTTONS);
         FrameRegisterMsg(self, FRAME_MSG_ADVANCE);
-        if (!HasAnyStyle(SKILLBAR_SLOT_STYLE_DOWNED_SKILLBAR | SKILLBAR_SLOT_STYLE_SPIRIT_WALK_SKILLBAR))
+        if (m_usesAnchors)
             CreateSelectButton();
         FrameCreate(self, SKILL_IMAGE_STYLE, SKILLBAR_SLOT_CHILD_ICON, SkillImageProc,
                     static_cast<Ui::ISkillImageNotify*>(this));
@@ -229,7 +232,6 @@ public:
         FrameShow(text, false);
     }
 
-    void OnMsg(TCtlMsg<FRAME_MSG_DESTROY>, const FrameMsgHdr&, void*, void*) { SetAnchorUsable(false); }
     void OnMsg(TCtlMsg<FRAME_MSG_MOUSE_DOWN>, const FrameMsgHdr&, void* param, void*) {
         const auto* mouse = static_cast<const FrameMouseMsg*>(param);
         if (mouse && m_character && m_slot != SKILLBAR_SLOT_NONE)
@@ -320,9 +322,7 @@ public:
 
 private:
     bool HasAnyStyle(uint32_t styles) const { return FrameTestStyles(ThisFrame(), styles) != 0; }
-    bool UsesAnchors() const {
-        return !HasAnyStyle(SKILLBAR_SLOT_STYLE_DOWNED_SKILLBAR | SKILLBAR_SLOT_STYLE_SPIRIT_WALK_SKILLBAR);
-    }
+    bool UsesAnchors() const { return m_usesAnchors; }
     Ui::ISkillImage* Icon() const {
         const uint32_t icon = GetChildFrame(SKILLBAR_SLOT_CHILD_ICON);
         return icon ? CtlInstanceFromFrame<Ui::ISkillImage>(icon) : nullptr;
@@ -472,6 +472,7 @@ private:
     uint32_t m_slot = SKILLBAR_SLOT_NONE;
     bool m_selectDirty = false;
     bool m_flipPending = false;
+    bool m_usesAnchors = false;  // neither the downed nor the spirit walk's bar
     std::u16string m_shownCountdown;
     FrameRect m_iconSquare = {0, 0, 0, 0};
 };

@@ -16,6 +16,7 @@
 #include "Game/Content/ContentParserFixture.h"
 #include "Game/Content/ContentPool.h"
 #include "Game/Pref/Pref.h"
+#include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
 #include "Game/Ui/Widgets/Skillbar/SkillIcon.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/TestPropContext.h"
@@ -347,4 +348,57 @@ TEST_F(SkillbarSlotFrameTest, WithoutASkillBarTheSlotWaits) {
     EXPECT_EQ(CtlInstanceFromFrame<Ui::ISkillImage>(FrameGetChild(other, SKILLBAR_SLOT_CHILD_ICON))->GetSkill(),
               nullptr);
     FrameDestroy(other);
+}
+
+// A pending activation plays the activation animation; an ordered skill
+// does until its recharge starts.
+TEST_F(SkillbarSlotFrameTest, APendingOrOrderedSkillActivates) {
+    Advance();
+    EXPECT_FALSE(Icon()->GetFlags() & SKILL_IMAGE_FLAG_SKILL_IS_ACTIVATING);
+    m_bar->SetSlotPending(5, true);
+    Advance();
+    EXPECT_TRUE(Icon()->GetFlags() & SKILL_IMAGE_FLAG_SKILL_IS_ACTIVATING);
+    m_bar->SetSlotOrdered(5, true);
+    Advance();
+    EXPECT_TRUE(Icon()->GetFlags() & SKILL_IMAGE_FLAG_SKILL_IS_ACTIVATING);
+    m_bar->UpdateRecharge(m_skill, 2000, 4000);
+    Advance();
+    EXPECT_FALSE(Icon()->GetFlags() & SKILL_IMAGE_FLAG_SKILL_IS_ACTIVATING);
+}
+
+// The slot's anchor point is usable while the slot is bound; the
+// downed bar's slots publish none; a destroyed slot takes its point back.
+TEST_F(SkillbarSlotFrameTest, TheAnchorPointFollowsTheBoundSlot) {
+    constexpr uint32_t SLOT_5_ANCHOR = 32;
+    EXPECT_TRUE(AnchorPointGetFlags(SLOT_5_ANCHOR) & ANCHOR_POINT_FLAG_USABLE);
+    FrameDestroy(m_slot);
+    m_slot = 0;
+    EXPECT_FALSE(AnchorPointGetFlags(SLOT_5_ANCHOR) & ANCHOR_POINT_FLAG_USABLE);
+    const uint32_t downed = FrameCreate(0, SKILLBAR_SLOT_STYLE_DOWNED_SKILLBAR | 0x10, 3, SkillbarSlotProc, nullptr);
+    uint32_t slot = 5;
+    FrameSendMsg(downed, SKILLBAR_SLOT_MSG_SET_SLOT, &slot, nullptr);
+    EXPECT_FALSE(AnchorPointGetFlags(SLOT_5_ANCHOR) & ANCHOR_POINT_FLAG_USABLE);
+    EXPECT_EQ(FrameGetChild(downed, SKILLBAR_SLOT_CHILD_SELECT_BUTTON), 0u);
+    FrameDestroy(downed);
+}
+
+// The standard slots carry the select button, disabled and hidden while
+// no other skill is offered; the weapon slots too, as the frame is the
+// same, but it never enables there.
+TEST_F(SkillbarSlotFrameTest, TheSelectButtonWaitsForOfferedSkills) {
+    const uint32_t button = FrameGetChild(m_slot, SKILLBAR_SLOT_CHILD_SELECT_BUTTON);
+    ASSERT_NE(button, 0u);
+    Advance();
+    EXPECT_FALSE(FrameIsEnabled(button));
+    EXPECT_FALSE(FrameIsShown(button));
+}
+
+// The character going away (with its skill bar) leaves the slot waiting.
+TEST_F(SkillbarSlotFrameTest, TheCharactersEndLeavesTheSlotWaiting) {
+    Advance();
+    m_controlled.reset();
+    Advance();
+    EXPECT_EQ(CtlInstanceFromFrame<Ui::Skillbar::ISkillbarSlotFrame>(m_slot)->GetCharacter(), nullptr);
+    Press(SKILLBAR_SLOT_BUTTON_LEFT, 0);
+    EXPECT_TRUE(m_world.calls.empty());
 }
