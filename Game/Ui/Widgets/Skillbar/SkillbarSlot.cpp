@@ -70,28 +70,6 @@ uint32_t WarriorStage(CharClient::CCharacter* character) {
     return stage;
 }
 
-// Whether the skill reaches the target from the source: ground-targeted
-// skills always; a range of 0 always; otherwise a target within the
-// activation's range band, allowing for its radius.
-bool InRange(const Content::ISkillDef* skillDef, IAgent* source, IAgent* target) {
-    ASSERTMSG(skillDef, "skillDef");
-    ASSERTMSG(source, "sourceAgent");
-    if (!skillDef || !source)
-        return true;
-    if (skillDef->GetFlags() & SKILL_FLAG_GROUND_TARGETED)
-        return true;
-    const Content::ISkillAbility* ability = skillDef->GetAbility();
-    const Content::ContentFloat2 range = ability ? ability->GetRange() : Content::ContentFloat2{{0, 0}};
-    if (range.v[1] == 0)
-        return true;
-    if (!target)
-        return false;
-    const Vec3 a = source->GetPosition(), b = target->GetPosition();
-    const float d = std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
-    const float r = target->GetRadius();
-    return d - r <= range.v[1] && d + r >= range.v[0];
-}
-
 }  // namespace
 
 SkillbarSlotRecharge SkillbarSlotComputeRecharge(const SkillbarSlotRechargeInput& in) {
@@ -119,6 +97,25 @@ std::u16string SkillbarSlotCountdownText(uint32_t remainingMs) {
         return TextFormat(SKILLBAR_SLOT_TEXT_COUNTDOWN_TENTHS, TEXT_PARAM_NUMERIC1, remainingMs / 1000,
                           TEXT_PARAM_NUMERIC1 + 1, remainingMs % 1000 / 100, TEXT_PARAM_END);
     return TextFormat(SKILLBAR_SLOT_TEXT_COUNTDOWN_SECONDS, TEXT_PARAM_NUMERIC1, remainingMs / 1000, TEXT_PARAM_END);
+}
+
+bool SkillbarSlotInRange(const Content::ISkillDef* skillDef, IAgent* source, IAgent* target) {
+    ASSERTMSG(skillDef, "skillDef");
+    ASSERTMSG(source, "sourceAgent");
+    if (!skillDef || !source)
+        return true;
+    if (skillDef->GetFlags() & SKILL_FLAG_GROUND_TARGETED)
+        return true;
+    const Content::ISkillAbility* ability = skillDef->GetAbility();
+    const Content::ContentFloat2 range = ability ? ability->GetRange() : Content::ContentFloat2{{0, 0}};
+    if (range.v[1] == 0)
+        return true;
+    if (!target)
+        return false;
+    const Vec3 a = source->GetPosition(), b = target->GetPosition();
+    const float d = std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
+    const float r = target->GetRadius();
+    return d - r <= range.v[1] && d + r >= range.v[0];
 }
 
 bool SkillbarSlotIsLocked(uint32_t skillbarSlot, bool hasSkill, uint32_t level) {
@@ -500,8 +497,9 @@ void CSkillbarSlotFrame::UpdateIcon() {
     icon->SetSelectable(!skill && selectEnabled);
     if (!selectionOnly) {
         IAgentSelection* selection = AgentSelectionContextGet();
-        icon->SetOutOfRange(skill && !InRange(skill, m_character->GetAgent(),
-                                               selection ? selection->GetSelection() : nullptr));
+        IAgent* agent = m_character->GetAgent();
+        icon->SetOutOfRange(skill && agent &&
+                            !SkillbarSlotInRange(skill, agent, selection ? selection->GetSelection() : nullptr));
         CharCommon::SkillRecharge recharge = {0, 0, 0};
         SkillbarSlotRechargeInput in = {};
         in.recharging = skillbar->IsSlotRecharging(m_slot) && skillbar->GetSlotRecharge(&recharge, m_slot);

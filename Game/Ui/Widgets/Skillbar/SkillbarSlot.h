@@ -22,8 +22,14 @@
 #include <cstdint>
 #include <string>
 
+class IAgent;
+
 namespace CharClient {
 class CCharacter;
+}
+
+namespace Content {
+class ISkillDef;
 }
 
 enum : uint32_t {
@@ -151,6 +157,13 @@ struct SkillbarSlotLayout {
     FrameRect selectButton;
 };
 SkillbarSlotLayout SkillbarSlotLayOut(const FrameRect& rect, Vec2 buttonNativeSize);
+
+// Whether the skill reaches the target from the source: a ground-targeted
+// skill or one of no maximum range always; otherwise a target whose edge
+// lies within the activation's range band (distance less its radius at
+// most the maximum, plus its radius at least the minimum). Asserts a null
+// skill or source, which answer true.
+bool SkillbarSlotInRange(const Content::ISkillDef* skillDef, IAgent* source, IAgent* target);
 
 // The activation of a slot of the character: the click's way into the
 // skill bar.

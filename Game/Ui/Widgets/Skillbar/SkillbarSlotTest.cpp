@@ -10,6 +10,7 @@
 #include "Engine/Frame/FrameInt.h"
 #include "Engine/Text/Text.h"
 #include "Game/Char/Cli/ChCliCharacter.h"
+#include "Game/Char/Cli/ChCliCoreStats.h"
 #include "Game/Char/Cli/ChCliSkillbarTestUtil.h"
 #include "Game/Char/Cli/ChCliTestUtil.h"
 #include "Game/Content/ContentClasses.h"
@@ -202,6 +203,28 @@ TEST(SkillbarSlotLayoutTest, TheIconTopsTheSlotAndTheButtonStandsOnIt) {
 namespace {
 
 using namespace CharClient::ChCliSkillbarTestUtil;
+
+class SkillbarSlotRangeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_documents.Add(u"Test.Range",
+                        ContentFixture::FixtureDoc(
+                            "Test.Range", "<SkillDef Name='Near' DataId='1' Type='Ability'><Ability Range='0,130'/>"
+                                          "</SkillDef><SkillDef Name='Far' DataId='2' Type='Ability'>"
+                                          "<Ability Range='300,900'/></SkillDef><SkillDef Name='Ground' DataId='3' "
+                                          "Type='Ability' Flags='GroundTargeted'><Ability Range='0,100'/></SkillDef>"
+                                          "<SkillDef Name='Self' DataId='4' Type='Ability'><Ability/></SkillDef>"));
+        m_pool = ContentFixture::FixtureParseSchema(m_documents);
+        ASSERT_NE(m_pool, nullptr);
+    }
+    const Content::ISkillDef* Skill(const char16_t* name) const {
+        return ContentFixture::FixtureFind<Content::ISkillDef>(*m_pool, 30,
+                                                              (std::u16string(u"Test.Range.") + name).c_str());
+    }
+
+    ContentFixture::CDocuments m_documents;
+    std::unique_ptr<Content::CPool> m_pool;
+};
 
 // A slot frame bound to slot 5 of a character whose skill bar has a real
 // skill there.
@@ -401,4 +424,57 @@ TEST_F(SkillbarSlotFrameTest, TheCharactersEndLeavesTheSlotWaiting) {
     EXPECT_EQ(CtlInstanceFromFrame<Ui::Skillbar::ISkillbarSlotFrame>(m_slot)->GetCharacter(), nullptr);
     Press(SKILLBAR_SLOT_BUTTON_LEFT, 0);
     EXPECT_TRUE(m_world.calls.empty());
+}
+
+// The target's edge counts: its radius brings a far one in and keeps a
+// near one out of a minimum range; no target is out of a skill's range.
+TEST_F(SkillbarSlotRangeTest, TheTargetsEdgeMustLieInTheRangeBand) {
+    CTestAgent source(1, 0, {0, 0, 0}, 10);
+    const struct {
+        const char16_t* skill;
+        float distance, radius;
+        bool target, inRange;
+    } cases[] = {
+        {u"Near", 100, 0, true, true},  {u"Near", 140, 0, true, false}, {u"Near", 140, 20, true, true},
+        {u"Near", 0, 0, false, false},  {u"Far", 200, 0, true, false},  {u"Far", 200, 100, true, true},
+        {u"Far", 950, 60, true, true},  {u"Far", 950, 40, true, false}, {u"Ground", 5000, 0, true, true},
+        {u"Ground", 0, 0, false, true}, {u"Self", 5000, 0, true, true}, {u"Self", 0, 0, false, true},
+    };
+    for (const auto& c : cases) {
+        const Content::ISkillDef* skill = Skill(c.skill);
+        ASSERT_NE(skill, nullptr);
+        CTestAgent target(2, 0, {0, c.distance, 0}, c.radius);
+        EXPECT_EQ(SkillbarSlotInRange(skill, &source, c.target ? &target : nullptr), c.inRange)
+            << std::string(c.skill, c.skill + std::char_traits<char16_t>::length(c.skill)) << " " << c.distance;
+    }
+    CAssertCatcher asserts;
+    EXPECT_TRUE(SkillbarSlotInRange(nullptr, &source, nullptr));
+    EXPECT_TRUE(SkillbarSlotInRange(Skill(u"Near"), nullptr, nullptr));
+    EXPECT_TRUE(asserts.Saw("skillDef"));
+    EXPECT_TRUE(asserts.Saw("sourceAgent"));
+}
+
+// Entering an empty standard slot below its level opens the text of the
+// level it opens at; at that level, or on a slot with a skill, none opens.
+TEST_F(SkillbarSlotFrameTest, ALockedStandardSlotTellsItsLevel) {
+    CharClient::CCoreStats* stats = Character()->CreateCoreStats();
+    const uint32_t required = ConstCharSkillbarSlotGetMinLevel(1);
+    stats->SetBasics(CharClient::CoreStatsBasics{{}, required - 1, required - 1, 2});
+    const uint32_t utility = FrameCreate(0, 0x10, 4, SkillbarSlotProc, nullptr);
+    uint32_t slot = 1;
+    FrameSendMsg(utility, SKILLBAR_SLOT_MSG_SET_SLOT, &slot, nullptr);
+    FrameSendMsg(utility, SKILLBAR_SLOT_MSG_SET_CHARACTER, Character(), nullptr);
+    Advance();
+    EXPECT_TRUE(CtlInstanceFromFrame<Ui::ISkillImage>(FrameGetChild(utility, SKILLBAR_SLOT_CHILD_ICON))->GetFlags() &
+                SKILL_IMAGE_FLAG_SLOT_IS_LOCKED);
+    FrameDeliver(FrameIdGet(utility), FRAME_MSG_MOUSE_OVER, reinterpret_cast<void*>(1), nullptr);
+    EXPECT_NE(FrameGetChild(utility, SKILLBAR_SLOT_CHILD_TOOL_TIP), 0u);
+    FrameDestroy(FrameGetChild(utility, SKILLBAR_SLOT_CHILD_TOOL_TIP));
+    stats->SetBasics(CharClient::CoreStatsBasics{{}, required, required, 2});
+    FrameDeliver(FrameIdGet(utility), FRAME_MSG_MOUSE_OVER, reinterpret_cast<void*>(1), nullptr);
+    EXPECT_EQ(FrameGetChild(utility, SKILLBAR_SLOT_CHILD_TOOL_TIP), 0u);
+    Advance();
+    EXPECT_FALSE(CtlInstanceFromFrame<Ui::ISkillImage>(FrameGetChild(utility, SKILLBAR_SLOT_CHILD_ICON))->GetFlags() &
+                 SKILL_IMAGE_FLAG_SLOT_IS_LOCKED);
+    FrameDestroy(utility);
 }
