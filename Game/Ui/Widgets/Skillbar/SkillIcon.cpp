@@ -518,6 +518,8 @@ FrameRect SkillImageArtRect(const FrameRect& frameRect) {
 
 void SkillImageBuildPicture(uint32_t frameId, const FrameRect& frameRect, uint32_t timeMs, SkillImagePicture* picture) {
     picture->count = 0;
+    if (!FrameIsValid(frameId) || !FrameHasClass(frameId, SkillImageProc))
+        return;
     const auto* icon = static_cast<const Ui::SkillImage::CSkillImage*>(CtlInstanceFromFrame<Ui::ISkillImage>(frameId));
     if (icon)
         icon->BuildPicture(frameRect, timeMs, picture);

@@ -253,6 +253,18 @@ TEST_F(SkillIconTest, ASkillChangeRemovesTheSkillsAttentionAnimation) {
     EXPECT_EQ(m_icon->GetSkill(), nullptr);
 }
 
+// Only an icon has a picture.
+TEST_F(SkillIconTest, AFrameThatIsNoIconHasNoPicture) {
+    EXPECT_GT(Picture().count, 0u);
+    const uint32_t plain = FrameCreate(0, 0, 2, FrameDefProc, nullptr);
+    SkillImagePicture picture;
+    picture.count = 5;
+    SkillImageBuildPicture(plain, ICON_TEST_RECT, 0, &picture);
+    EXPECT_EQ(picture.count, 0u);
+    SkillImageBuildPicture(0, ICON_TEST_RECT, 0, &picture);
+    EXPECT_EQ(picture.count, 0u);
+}
+
 // Clearing a slot lock that was set starts the attention animation.
 TEST_F(SkillIconTest, ClearingTheSlotLockDrawsAttention) {
     m_icon->SetSlotLocked(false);
