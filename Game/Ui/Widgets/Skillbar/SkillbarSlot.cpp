@@ -242,11 +242,14 @@ public:
         const auto* mouse = static_cast<const FrameMouseMsg*>(param);
         if (!mouse || mouse->button != SKILLBAR_SLOT_BUTTON_LEFT || HasAnyStyle(SKILLBAR_SLOT_STYLE_SKILL_SELECTION_ONLY))
             return;
-        if (CharClient::CSkillbar* skillbar = Skillbar())
+        // Only this slot's held activation is released: a refused click
+        // or a release over another slot holds none.
+        CharClient::CSkillbar* skillbar = Skillbar();
+        if (skillbar && m_slot < CHAR_SKILLBAR_SLOTS && skillbar->IsActivationInputPressed(m_slot))
             skillbar->ReleaseActivationInput(nullptr);
     }
     void OnMsg(TCtlMsg<FRAME_MSG_MOVED>, const FrameMsgHdr&, void*, void*) {
-        if (!UsesAnchors() || m_slot == SKILLBAR_SLOT_NONE)
+        if (!UsesAnchors() || m_slot == SKILLBAR_SLOT_NONE || SLOT_ANCHORS[m_slot] == SLOT_ANCHOR_NONE)
             return;
         const Vec2 size = FrameGetSize(ThisFrame());
         AnchorPointSetFromFrame(ThisFrame(), SLOT_ANCHORS[m_slot], {size.x / 2, size.y - size.x / 2});
@@ -406,7 +409,7 @@ private:
         const bool enabled = SkillbarSlotSelectEnabled({m_slot, 0, false, false, false});
         FrameEnable(button, enabled);
         FrameShow(button, enabled);
-        if (SLOT_ANCHORS[m_slot < CHAR_SKILLBAR_SLOTS ? m_slot : 0] == SLOT_ANCHOR_SELECT_OWNER && UsesAnchors())
+        if (UsesAnchors() && m_slot < CHAR_SKILLBAR_SLOTS && SLOT_ANCHORS[m_slot] == SLOT_ANCHOR_SELECT_OWNER)
             AnchorPointSetFlags(SLOT_ANCHOR_SELECT, enabled ? uint32_t(ANCHOR_POINT_FLAG_USABLE) : 0u);
     }
 

@@ -270,13 +270,14 @@ protected:
     }
     // One frame of the system: the slot and its icon advance.
     static void Advance() { FrameSystemAdvance(0.016f, 0.016f, 0.016f); }
-    void Press(uint32_t button, uint32_t modifiers) const {
+    void Press(uint32_t button, uint32_t modifiers, uint32_t msgId = FRAME_MSG_MOUSE_DOWN) const {
         FrameMouseMsg msg = {};
         msg.button = button;
         msg.modifiers = modifiers;
         msg.inside = 1;
-        FrameDeliver(FrameIdGet(m_slot), FRAME_MSG_MOUSE_DOWN, &msg, nullptr);
+        FrameDeliver(FrameIdGet(m_slot), msgId, &msg, nullptr);
     }
+    void Release() const { Press(SKILLBAR_SLOT_BUTTON_LEFT, 0, FRAME_MSG_MOUSE_UP); }
 
     ContentFixture::CDocuments m_documents;
     std::unique_ptr<Content::CPool> m_pool;
@@ -477,4 +478,26 @@ TEST_F(SkillbarSlotFrameTest, ALockedStandardSlotTellsItsLevel) {
     EXPECT_FALSE(CtlInstanceFromFrame<Ui::ISkillImage>(FrameGetChild(utility, SKILLBAR_SLOT_CHILD_ICON))->GetFlags() &
                  SKILL_IMAGE_FLAG_SLOT_IS_LOCKED);
     FrameDestroy(utility);
+}
+
+// Releasing the button over the slot releases its held activation; a
+// release after a refused click (a recharging skill holds nothing) asks
+// nothing of the skill bar, which would assert.
+TEST_F(SkillbarSlotFrameTest, ReleasingTheButtonReleasesOnlyAHeldActivation) {
+    Advance();
+    Press(SKILLBAR_SLOT_BUTTON_LEFT, 0);
+    ASSERT_TRUE(m_bar->IsActivationInputPressed(5));
+    m_world.calls.clear();
+    Release();
+    EXPECT_FALSE(m_bar->IsActivationInputPressed(5));
+    ASSERT_FALSE(m_world.calls.empty());
+    EXPECT_EQ(m_world.calls.front(), "release at none slot 5");
+    m_bar->UpdateRecharge(m_skill, 3000, 4000);
+    CAssertCatcher asserts;
+    Press(SKILLBAR_SLOT_BUTTON_LEFT, 0);
+    EXPECT_FALSE(m_bar->IsActivationInputPressed(5));
+    m_world.calls.clear();
+    Release();
+    EXPECT_EQ(asserts.Count(), 0u);
+    EXPECT_TRUE(m_world.calls.empty());
 }
