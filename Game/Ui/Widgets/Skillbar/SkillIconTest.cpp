@@ -6,6 +6,9 @@
 
 #include "Engine/Frame/FrameInt.h"
 #include "Engine/Frame/FrameKey.h"
+#include "Game/Content/ContentClasses.h"
+#include "Game/Content/ContentParserFixture.h"
+#include "Game/Content/ContentPool.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Ui/Services/Common/Common.h"
 #include "Tests/AssertCatcher.h"
@@ -13,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -372,4 +376,43 @@ TEST(SkillIconGlyphTest, TheSlotsGlyphComesFromTheGamePadOrTheKeyBindings) {
     }
     FrameSetKeyRemap(FRAME_KEYS, saved.data());
     FrameSystemStop();
+}
+
+// A ground-targeted skill: the ready overlay while nothing holds it back,
+// its type icon by energy and recharge, the marker while pressed.
+TEST_F(SkillIconTest, AGroundTargetedSkillShowsItsTypeIconAndMarker) {
+    ContentFixture::CDocuments documents;
+    documents.Add(u"Test.Icon", ContentFixture::FixtureDoc("Test.Icon", "<SkillDef Name='Rain' DataId='1' "
+                                                                       "Type='Ability' Flags='GroundTargeted'>"
+                                                                       "<Ability/></SkillDef>"));
+    const std::unique_ptr<Content::CPool> pool = ContentFixture::FixtureParseSchema(documents);
+    ASSERT_NE(pool, nullptr);
+    const auto* rain = ContentFixture::FixtureFind<Content::ISkillDef>(*pool, 30, u"Test.Icon.Rain");
+    ASSERT_NE(rain, nullptr);
+    m_icon->SetSkill(rain, false);
+    m_icon->SetInputIcon(SKILL_IMAGE_INPUT_ICON_DIGIT_0);
+    const struct {
+        bool energy, recharge, pressed;
+        uint32_t typeCell, layer4File;
+        bool marker;
+    } cases[] = {
+        {false, false, false, 22, SKILL_IMAGE_ART_READY, false},
+        {true, false, false, 23, SKILL_IMAGE_ART_ENERGY, false},
+        {false, true, false, 8, 0, false},
+        {true, true, true, 23, SKILL_IMAGE_ART_ENERGY, true},
+        {false, false, true, 22, SKILL_IMAGE_ART_READY, true},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        m_icon->SetEnergyNeeded(c.energy);
+        m_icon->SetRecharge(c.recharge, 0.5f, 1.0f);
+        m_icon->SetPressed(c.pressed);
+        const SkillImagePicture picture = Picture();
+        const std::vector<SkillImageQuad> type = Layer(picture, 8), overlay = Layer(picture, 4);
+        ASSERT_EQ(type.size(), 1u) << i;
+        ExpectRect(type[0].uv[0], UiAtlasCellUv(c.typeCell, {256, 128}, {32, 32}), "type icon");
+        EXPECT_EQ(overlay.empty() ? 0u : overlay[0].file[0], c.layer4File) << i;
+        EXPECT_EQ(Layer(picture, 9).size(), c.marker ? 1u : 0u) << i;
+        EXPECT_FLOAT_EQ(Layer(picture, 0)[0].params.x, c.energy ? 0.75f : c.recharge ? 0.5f : 0.0f) << i;
+    }
 }
