@@ -6,8 +6,10 @@
 // and a right click toggle it as the auto-attack skill, Ctrl or Shift and
 // a click are the chat link of the skill (nothing until chat takes links),
 // and hovering opens the skill's tool tip (declared: the skill tool tip
-// fills it later). The heal, utility and elite slots carry a select button
-// on their top edge that opens the list of skills offered for the slot.
+// fills it later). Slots carry a select button on their top edge, enabled
+// only on the heal, utility and elite slots when the skill manager offers
+// another skill for them (it offers none yet, so the button stays hidden
+// and the list of skills to choose from is not opened).
 //
 // Owners create it as a child with SkillbarSlotProc and one of the styles
 // below (no create parameter), then bind it with control messages: 72 with
