@@ -494,9 +494,10 @@ void SkillImageDrawInputIcon(uint32_t color, const FrameRect& artRect, uint32_t 
     FrameContentParams params;
     params.Init();
     params.SetColor(color);
-    params.SetTextureRect(0, UiAtlasCellUv(SkillImageInputIconCell(inputIcon), {256, 128}, {32, 32}));
-    UiArtDrawQuad(frameId, SKILL_IMAGE_ART_INPUT_ATLAS, 1, {256, 128}, params,
-                  Ui::SkillImage::GlyphRect(artRect), layer);
+    using namespace Ui::SkillImage;
+    params.SetTextureRect(0, UiAtlasCellUv(SkillImageInputIconCell(inputIcon), INPUT_ATLAS_ART, INPUT_CELL));
+    UiArtDrawQuad(frameId, SKILL_IMAGE_ART_INPUT_ATLAS, SHADER_PLAIN, INPUT_ATLAS_ART, params, GlyphRect(artRect),
+                  layer);
 }
 
 bool SkillImageNeedsTypeIcon(const Content::ISkillDef* skillDef, bool variant) {
