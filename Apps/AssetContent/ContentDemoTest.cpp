@@ -68,6 +68,7 @@
 #include "Game/Ui/Widgets/Downed/DwnHealth.h"
 #include "Game/Ui/Widgets/Downed/DwnRally.h"
 #include "Game/Ui/Widgets/Downed/DwnSkillbar.h"
+#include "Game/Ui/Widgets/Skillbar/SkillIcon.h"
 #include "Game/Ui/Widgets/Skillbar/SkillbarSlot.h"
 #include "Game/Ui/Widgets/System/WindowButtons.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
@@ -610,7 +611,6 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
             wanted[button] = DOWNED_RALLY_BUTTON_ART;
         wanted[DOWNED_ART_RALLY_BANNER] = DOWNED_RALLY_BANNER_ART;
         wanted[DOWNED_ART_SKILLBAR_BACKGROUND] = DOWNED_SKILLBAR_ART;
-        wanted[SKILLBAR_SLOT_ART_EMPTY] = {SKILLBAR_SLOT_ART_SIZE, SKILLBAR_SLOT_ART_SIZE};
     }
     // The HUD's background quads, the remote's strip, the right panel's
     // backdrop and the overlay's patterns with their sweep ramps.
@@ -626,6 +626,22 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
     for (uint32_t art = INTERACT_ART_ICON_FIRST; art <= INTERACT_ART_REACTION_MASK; ++art)
         wanted[art] = INTERACT_ART_SIZE;
     wanted[INTERACT_ART_ICON_MASK] = INTERACT_ICON_ART_SIZE;
+    // The skill icon's layers and atlases, the adrenaline fills and glows,
+    // and the skill-bar slot's select button.
+    for (const uint32_t art :
+         {SKILL_IMAGE_ART_GROUND_MARKER, SKILL_IMAGE_ART_EQUIPPED, SKILL_IMAGE_ART_UNLOCKED, SKILL_IMAGE_ART_HIGHLIGHT,
+          SKILL_IMAGE_ART_LOCK, SKILL_IMAGE_ART_BORDER_AUTO, SKILL_IMAGE_ART_BORDER_AUTO_GROUND, SKILL_IMAGE_ART_BORDER,
+          SKILL_IMAGE_ART_DEFAULT_ICON, SKILL_IMAGE_ART_HOVER, SKILL_IMAGE_ART_ICON_MASK, SKILL_IMAGE_ART_ENERGY,
+          SKILL_IMAGE_ART_SWEEP, SKILL_IMAGE_ART_SWEEP_RAMP, SKILL_IMAGE_ART_PRESSED, SKILL_IMAGE_ART_READY,
+          SKILL_IMAGE_ART_LOCKED, SKILL_IMAGE_ART_SLOT_LOCKED})
+        wanted[art] = SKILL_IMAGE_ART;
+    for (uint32_t stage = 0; stage < SKILL_IMAGE_WARRIOR_STAGES; ++stage)
+        wanted[SKILL_IMAGE_ART_ADRENALINE_FILL_1 + stage] = wanted[SKILL_IMAGE_ART_ADRENALINE_GLOW_1 + stage] =
+            SKILL_IMAGE_ART;
+    wanted[SKILL_IMAGE_ART_INPUT_ATLAS] = wanted[SKILL_IMAGE_ART_ACTIVATION_ATLAS] = {256, 128};
+    for (const uint32_t art : {SKILLBAR_SLOT_ART_SELECT, SKILLBAR_SLOT_ART_SELECT_ACTIVE,
+                               SKILLBAR_SLOT_ART_SELECT_DISABLED})
+        wanted[art] = SKILLBAR_SLOT_SELECT_ART;
     for (const auto& [fileId, size] : wanted) {
         const auto found = sizes.find(fileId);
         ASSERT_NE(found, sizes.end()) << "no art at file id " << fileId;

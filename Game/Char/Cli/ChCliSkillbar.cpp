@@ -20,7 +20,6 @@ constexpr float SKILLBAR_DEFAULT_MAX_RANGE = 144.0f;
 constexpr float SKILLBAR_APPROACH_SLACK = 32.0f;
 constexpr uint32_t SKILLBAR_POLL_MS = 40;
 constexpr uint32_t SKILLBAR_PENDING_RETRY_MS = 200;
-constexpr uint32_t SKILLBAR_PROFESSION_STATE_PALETTE = 5;
 constexpr uint32_t SKILLBAR_WEAPON_KIND_NONE = 23;
 
 // The refusals' texts by reason; the profession's reason names its resource.

@@ -179,6 +179,13 @@ public:
     void Choose(uint32_t skillbarSlot, const Content::ISkillDef* skillDef) {
         slotPalettes[skillbarSlot].Give(skillbarSlot, skillDef);
     }
+    // Puts a skill in any slot through the profession's palette, as a
+    // profession in its palette state feeds every slot.
+    void Feed(uint32_t skillbarSlot, const Content::ISkillDef* skillDef) {
+        professionState = SKILLBAR_PROFESSION_STATE_PALETTE;
+        anySlotPalette.Give(skillbarSlot, skillDef);
+        sources[skillbarSlot].professionPalette = &anySlotPalette;
+    }
 
     static std::string Name(const Content::ISkillDef* skillDef) {
         return skillDef ? "s" + std::to_string(reinterpret_cast<const char*>(skillDef) -
@@ -192,6 +199,7 @@ public:
     std::map<const Content::ISkillDef*, float> ranges;
     CharClient::SkillbarSlotSources sources[CHAR_SKILLBAR_SLOTS];
     CTestPalette slotPalettes[5];
+    CTestPalette anySlotPalette;
     // The hands' and the extra item (SKILLBAR_ITEM_...).
     const Content::IItemDef* items[3] = {};
     std::map<const Content::ISkillDef*, bool> unknown;

@@ -56,6 +56,9 @@ struct SkillbarSlotSources {
     const Content::ISkillDef* profession = nullptr;
 };
 
+// The profession state in which the profession's palette feeds every slot.
+inline constexpr uint32_t SKILLBAR_PROFESSION_STATE_PALETTE = 5;
+
 // The owner's items whose palettes feed the weapon slots and slot 16.
 enum : uint32_t {
     SKILLBAR_ITEM_HAND_1 = 0,

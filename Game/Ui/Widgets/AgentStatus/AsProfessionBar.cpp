@@ -1,6 +1,7 @@
 #include "Game/Ui/Widgets/AgentStatus/AsProfessionBar.h"
 
 #include "Engine/Frame/FrameCore.h"
+#include "Game/Ui/Widgets/Skillbar/SkillbarSlot.h"
 
 #include <cmath>
 #include <cstdio>
@@ -19,9 +20,12 @@ FrameRect AgentStatusRectFromTop(const ProfessionArea& area, float barHeight) {
     return {area.left, barHeight - area.bottom, area.right, barHeight - area.top};
 }
 
-uint32_t AgentStatusCreateSkillSlot(uint32_t barFrame, uint32_t childCode, uint32_t style, float side) {
-    const uint32_t slot = FrameCreate(barFrame, style, childCode, FrameDefProc, nullptr);
+uint32_t AgentStatusCreateSkillSlot(uint32_t barFrame, uint32_t childCode, uint32_t style, float side,
+                                    uint32_t skillbarSlot, CharClient::CCharacter* character) {
+    const uint32_t slot = FrameCreate(barFrame, style, childCode, SkillbarSlotProc, nullptr);
     FrameSetPosAndSize(slot, {0, 0}, {side, side});
+    FrameSendMsg(slot, SKILLBAR_SLOT_MSG_SET_SLOT, &skillbarSlot, nullptr);
+    FrameSendMsg(slot, SKILLBAR_SLOT_MSG_SET_CHARACTER, character, nullptr);
     return slot;
 }
 

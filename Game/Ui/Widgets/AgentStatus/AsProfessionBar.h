@@ -54,10 +54,11 @@ bool AgentStatusInArea(const ProfessionArea& area, float x, float yDown);
 Vec2 AgentStatusSlotPosition(Vec2 centre, float side, float barHeight);
 // A rectangle given from the top (y down) in the frame's coordinates.
 FrameRect AgentStatusRectFromTop(const ProfessionArea& area, float barHeight);
-// A skill-bar slot's place: a child of the slot's size, the style and the
-// code. The skill bar's slot frame comes with the skills and is told its
-// slot index and the character then.
-uint32_t AgentStatusCreateSkillSlot(uint32_t barFrame, uint32_t childCode, uint32_t style, float side);
+// A skill-bar slot frame (SkillbarSlotProc) of the slot's size, the style
+// and the code, bound to the skill-bar slot and the character (null: none
+// yet).
+uint32_t AgentStatusCreateSkillSlot(uint32_t barFrame, uint32_t childCode, uint32_t style, float side,
+                                    uint32_t skillbarSlot, CharClient::CCharacter* character);
 // The percentage of a tool tip, "%d%%" of the value rounded to nearest.
 std::u16string AgentStatusPercentText(float percent);
 
@@ -70,7 +71,8 @@ public:
         ASSERTMSG(agent, "m_agent");
         m_agent.Set(const_cast<IAgent*>(agent));
         for (uint32_t slot = 0; slot < C::LAYOUT.slotCount; ++slot)
-            AgentStatusCreateSkillSlot(this->ThisFrame(), slot, PROFESSION_BAR_SLOT_STYLE, C::LAYOUT.slotSide);
+            AgentStatusCreateSkillSlot(this->ThisFrame(), slot, PROFESSION_BAR_SLOT_STYLE, C::LAYOUT.slotSide,
+                                       C::LAYOUT.slots[slot].index, Character());
         if (C::LAYOUT.hasMouseArea)
             FrameEnableMouse(this->ThisFrame(), PROFESSION_BAR_MOUSE_OVER);
     }

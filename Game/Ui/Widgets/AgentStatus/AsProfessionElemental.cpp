@@ -117,8 +117,9 @@ private:
     void CreateSlot(uint32_t attunement) {
         if (!ConstCharProfessionStateIsAttunement(attunement) || GetChildFrame(attunement - 1))
             return;
-        AgentStatusCreateSkillSlot(ThisFrame(), attunement - 1, ELEMENTAL_SLOT_STYLE,
-                                   m_sides[attunement - 1].value);
+        // Each attunement shows its profession slot, 12 for the first.
+        AgentStatusCreateSkillSlot(ThisFrame(), attunement - 1, ELEMENTAL_SLOT_STYLE, m_sides[attunement - 1].value,
+                                   CHAR_SKILLBAR_SLOT_PROFESSION_1 + attunement - 1, Character());
         FrameInvalidateLayout(ThisFrame());
     }
 

@@ -4,21 +4,14 @@
 // caption, drawn with the demonstration set's art (Apps/ArtPack/Art/Ui.art)
 // in the test's game data.
 
-#include "Apps/AssetContent/ContentDemo.h"
-#include "Engine/Gr/GrTextureFileTestUtil.h"
 #include "Game/Char/Cli/ChCliTestUtil.h"
-#include "Game/Ui/Controls/CtlReplayGameTestUtil.h"
 #include "Game/Ui/Widgets/Downed/DwnHealth.h"
-#include "Engine/Gr/GrMaterial.h"
-#include "Engine/Gr/GrTexture.h"
 #include "Game/Ui/Services/Art/UiArt.h"
+#include "Game/Ui/Services/Art/UiArtGlTestUtil.h"
 #include "Game/Ui/Services/MaterialCache/McShaders.h"
-#include "Services/QueuedFile/QueuedFile.h"
 #include "Tests/TestPicture.h"
-#include "Tests/TestWait.h"
 
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -34,33 +27,19 @@ constexpr uint32_t DOWNED_GL_TEST_FILL_SHADER = 39;
 
 // The downed frames' art files of the demonstration set in an archive of
 // the test's own.
-class DwnHealthGlTest : public CCtlReplayGameTest {
+class DwnHealthGlTest : public CUiArtGlTest {
 protected:
     void SetUp() override {
-        CCtlReplayGameTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        ASSERT_TRUE(m_files.Open());
-        m_opened = true;
-        std::vector<ContentDemoFile> files;
-        ASSERT_TRUE(ContentDemoInterfaceFiles(ContentDemoSourceDir(), ContentDemoSources{}, &files));
-        for (const ContentDemoFile& file : files) {
-            const bool art = file.baseId >= DOWNED_ART_BAR_BACKGROUND && file.baseId <= DOWNED_ART_BANNER_MASK;
-            const bool wipeShader = file.baseId == Ui::MATERIAL_SHADER_TABLE[DOWNED_GL_TEST_BANNER_SHADER].fileId ||
-                                    file.baseId == Ui::MATERIAL_SHADER_TABLE[DOWNED_GL_TEST_FILL_SHADER].fileId;
-            if (art || wipeShader)
-                m_files.Store(file.baseId, file.bytes);
-        }
-    }
-    void ReleaseResources() override {
-        CCtlReplayGameTest::ReleaseResources();
-        if (m_opened)
-            m_files.Close();
+        SetUpArt([](uint32_t baseId) {
+            const bool art = baseId >= DOWNED_ART_BAR_BACKGROUND && baseId <= DOWNED_ART_BANNER_MASK;
+            const bool wipeShader = baseId == Ui::MATERIAL_SHADER_TABLE[DOWNED_GL_TEST_BANNER_SHADER].fileId ||
+                                    baseId == Ui::MATERIAL_SHADER_TABLE[DOWNED_GL_TEST_FILL_SHADER].fileId;
+            return art || wipeShader;
+        });
     }
 
-    // Makes the materials the frames paint with and waits for their
-    // textures, so the first paint shows the art.
-    ::testing::AssertionResult LoadArt() {
+    // The materials the frames paint with, loaded.
+    static ::testing::AssertionResult LoadArt() {
         const struct {
             uint32_t art, shader;
         } used[] = {{DOWNED_ART_BAR_BACKGROUND, 1}, {DOWNED_ART_BAR_FRAME, 1}, {DOWNED_ART_HEALTH_ICON, 1}};
@@ -73,26 +52,8 @@ protected:
             UiMaterialCache()->GetFileMaterial2(banner.Get(), bannerMask.Get(), DOWNED_GL_TEST_BANNER_SHADER));
         materials.push_back(
             UiMaterialCache()->GetFileMaterial2(fill.Get(), fillMask.Get(), DOWNED_GL_TEST_FILL_SHADER));
-        const auto ready = [&] {
-            for (CIGrMaterial* material : materials)
-                if (material && !GrMaterialIsReady(material))
-                    return false;
-            return !GrMaterialFileGetPendingCount();
-        };
-        const ::testing::AssertionResult loaded = TestPumpUntil("the art", ready, [](int) {
-            GrDevActive()->m_fileQueue->Poll();
-            GrMaterialAdvanceFileLoads();
-            GrTextureCheckPending();
-            std::this_thread::yield();
-        });
-        for (CIGrMaterial* material : materials)
-            if (material)
-                GrMaterialRelease(material);
-        return loaded;
+        return LoadMaterials(materials);
     }
-
-    CGrTexFileTestArchive m_files;
-    bool m_opened = false;
 };
 
 }  // namespace
