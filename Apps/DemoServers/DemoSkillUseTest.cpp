@@ -179,3 +179,36 @@ TEST(DemoSkillUseTest, SkillLinesAreReadStrictlyAndWrittenBack) {
                                 &world, &error));
     EXPECT_NE(error.find("line 7: skill-bar slot 6 holds a skill already"), std::string::npos) << error;
 }
+
+// The demo characters' description (what `make run` and the stage tests
+// serve): Alda, the warrior, has the ten skills in their groups, the
+// weapon's five in slots 5 to 9, the heal, three utilities and the elite in
+// slots 0 to 4.
+TEST(DemoSkillUseTest, AldaOfTheDemoCharactersHasTenSkillsInTheirGroups) {
+    const std::string path = std::string(KX_SOURCE_DIR) + "/Apps/DemoServers/DemoCharacters.txt";
+    FILE* file = std::fopen(path.c_str(), "rb");
+    ASSERT_TRUE(file) << path;
+    std::string characters;
+    char chunk[4096];
+    for (size_t read; (read = std::fread(chunk, 1, sizeof(chunk), file)) > 0;)
+        characters.append(chunk, read);
+    std::fclose(file);
+    DemoWorld world;
+    std::string error;
+    ASSERT_TRUE(DemoWorldParse("[account a]\nuser-id = 70D93BE1-6575-93A0-FB5E-0FFAF302CC5D\nsalt = 00\n"
+                               "verifier = 02\n" + characters,
+                               &world, &error))
+        << error;
+    const DemoCharacter* alda = world.accounts.at(0).FindCharacter(u"Alda");
+    ASSERT_TRUE(alda);
+    EXPECT_EQ(alda->fields.m_profession, CHAR_PROFESSION_WARRIOR);
+    const char* const expected[CHAR_SKILLBAR_SLOTS] = {
+        "Mending Roar",   "Grit Banner",  "Stonefoot Stance", "Valley Shout", "Heartfire Surge", "Ironbite Swing",
+        "Cleaving Arc",   "Ridge Breaker", "Shield Hook",     "Rampart Bash",
+    };
+    for (uint32_t slot = 0; slot < CHAR_SKILLBAR_SLOTS; ++slot) {
+        SCOPED_TRACE(slot);
+        const DemoSkillDef* skill = DemoSkillFindId(alda->skills[slot]);
+        EXPECT_EQ(skill ? std::string(skill->name) : std::string(), expected[slot] ? expected[slot] : "");
+    }
+}
