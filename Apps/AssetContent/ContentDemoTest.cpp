@@ -626,6 +626,10 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
     for (uint32_t art = INTERACT_ART_ICON_FIRST; art <= INTERACT_ART_REACTION_MASK; ++art)
         wanted[art] = INTERACT_ART_SIZE;
     wanted[INTERACT_ART_ICON_MASK] = INTERACT_ICON_ART_SIZE;
+    // The warrior's skill icons, which the content's skills name
+    // (ContentDemoSkillsTest checks each skill's).
+    for (uint32_t icon = 0; icon < 10; ++icon)
+        wanted[0x7A00 + icon] = {64, 64};
     for (const auto& [fileId, size] : wanted) {
         const auto found = sizes.find(fileId);
         ASSERT_NE(found, sizes.end()) << "no art at file id " << fileId;
