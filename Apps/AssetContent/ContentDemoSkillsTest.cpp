@@ -8,14 +8,11 @@
 #include "Apps/AnimPack/AnimPack.h"
 #include "Apps/ArtPack/ArtPack.h"
 #include "Apps/AssetContent/ContentDemo.h"
-#include "Apps/ContentPack/ContentPackText.h"
 #include "Apps/DemoServers/DemoSkills.h"
 #include "Apps/ToolFiles.h"
 #include "Game/Content/Content.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentLoadTestUtil.h"
-#include "Game/Content/ContentMapMetadata.h"
-#include "Game/Content/ContentPackFormat.h"
 #include "Game/Content/ContentValue.h"
 #include "Services/File3/File.h"
 
@@ -38,32 +35,6 @@ std::string ContentDemoSkillsRead(const std::string& path) {
     return text;
 }
 
-// The set's common content loaded under the demo key, released again.
-class CContentDemoSkillsContent {
-public:
-    CContentDemoSkillsContent() {
-        std::vector<uint8_t> key;
-        EXPECT_TRUE(ContentPackTextKey(ContentDemoSkillsRead("Apps/ContentPack/Demo/ContentKey.txt"), &key));
-        const std::string folder = KX_CONTENT_PACK_DEMO_DIR;
-        m_folder.assign(folder.begin(), folder.end());
-        ContentDataRelease();
-        ContentMapMetadataReset();
-        Content::ContentPackSetFolder(m_folder.c_str());
-        m_loaded = ContentLoadContent(uint32_t(key.size()), key.data());
-    }
-    ~CContentDemoSkillsContent() {
-        ContentDataRelease();
-        ContentMapMetadataReset();
-        Content::ContentPackSetFolder(nullptr);
-    }
-    bool IsLoaded() const { return m_loaded; }
-
-private:
-    CContentTestThreadContext m_thread;
-    std::u16string m_folder;
-    bool m_loaded = false;
-};
-
 // Whether the palette lists the skill in a group of the warrior's.
 bool ContentDemoSkillsPaletteHolds(const Content::ISkillPaletteDef* palette, const Content::ISkillDef* skill) {
     for (uint32_t group = 0; palette && group < palette->GetSkillGroupCount(); ++group) {
@@ -79,8 +50,10 @@ bool ContentDemoSkillsPaletteHolds(const Content::ISkillPaletteDef* palette, con
 }  // namespace
 
 TEST(ContentDemoSkillsTest, TheWarriorsSkillsAreInTheSetAsTheDemoServersServeThem) {
-    CContentDemoSkillsContent content;
-    ASSERT_TRUE(content.IsLoaded());
+    CContentTestThreadContext thread;
+    const CContentTestBuiltPacks packs(KX_CONTENT_PACK_DEMO_DIR,
+                                       std::string(ContentDemoSourceDir()) + "/Apps/ContentPack/Demo/ContentKey.txt");
+    ASSERT_TRUE(packs.Loaded());
     const Content::CContext* context = CnContextGet();
     SAnimPackDesc animation;
     SArtPackDesc art;

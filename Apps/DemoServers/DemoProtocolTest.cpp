@@ -970,6 +970,16 @@ bool DemoProtocolLogEnds(const CDemoLog& log, const std::string& text) {
     return false;
 }
 
+// A keyed connection's both sides for the rig's character with skills.
+struct CDemoProtocolSkilled {
+    CDemoProtocolSkilled()
+        : join((DemoProtocolGiveSkills(&rig), &rig)), server(1, rig.Context(), rig.Sink()), client(&server, &rig.sent) {}
+    CDemoProtocolRig rig;
+    const DemoProtocolJoin join;
+    CDemoGameConnection server;
+    CDemoProtocolClient client;
+};
+
 bool DemoProtocolStartsWith(const std::vector<uint8_t>& bytes, const std::vector<uint8_t>& prefix) {
     return bytes.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), bytes.begin());
 }
@@ -981,12 +991,10 @@ bool DemoProtocolStartsWith(const std::vector<uint8_t>& bytes, const std::vector
 // its skill lines unlocked and each standard slot's palette, and the bar's
 // ready, before its preferences.
 TEST(DemoProtocolTest, TheCharacterGetsItsProfessionAndSkillBarFromItsSkillLines) {
-    CDemoProtocolRig rig;
-    DemoProtocolGiveSkills(&rig);
-    const DemoProtocolJoin join(&rig);
-    CDemoGameConnection server(1, rig.Context(), rig.Sink());
-    CDemoProtocolClient client(&server, &rig.sent);
-    ASSERT_TRUE(client.Key(join.Header()));
+    CDemoProtocolSkilled skilled;
+    CDemoProtocolRig& rig = skilled.rig;
+    CDemoProtocolClient& client = skilled.client;
+    ASSERT_TRUE(client.Key(skilled.join.Header()));
     const std::vector<std::vector<uint8_t>> messages = DemoProtocolMessages(DemoProtocolEnter(client));
     ASSERT_GE(messages.size(), 23u);
     // The player, nine of the agents, ten of the character's build-up.
@@ -1019,12 +1027,11 @@ TEST(DemoProtocolTest, TheCharacterGetsItsProfessionAndSkillBarFromItsSkillLines
 // result follow as signals of its behaviour. A use during the recharge,
 // of an empty slot or of another agent sends nothing and is logged.
 TEST(DemoProtocolTest, ASkillUseIsAnsweredWithItsOrderAndRechargeAndARechargingOneIsRefused) {
-    CDemoProtocolRig rig;
-    DemoProtocolGiveSkills(&rig);
-    const DemoProtocolJoin join(&rig);
-    CDemoGameConnection server(1, rig.Context(), rig.Sink());
-    CDemoProtocolClient client(&server, &rig.sent);
-    ASSERT_TRUE(client.Key(join.Header()));
+    CDemoProtocolSkilled skilled;
+    CDemoProtocolRig& rig = skilled.rig;
+    CDemoGameConnection& server = skilled.server;
+    CDemoProtocolClient& client = skilled.client;
+    ASSERT_TRUE(client.Key(skilled.join.Header()));
     DemoProtocolEnter(client);
 
     ASSERT_TRUE(client.Send(DemoProtocolUse(DEMO_AGENT_PLAYER, DEMO_AGENT_REMOTE, 5)));
