@@ -18,6 +18,18 @@ constexpr DemoSkillDef kDemoSkills[] = {
     {"Valley Shout", 28, 22, 35000, 500},     {"Heartfire Surge", 29, 23, 60000, 1250},
 };
 
+// The order's run goes out as an action's 16-bit duration, and each skill
+// recharges for longer than its order runs.
+constexpr bool DemoSkillsTimesFit() {
+    for (const DemoSkillDef& skill : kDemoSkills) {
+        if (!skill.dataId || skill.activationMs == 0 || skill.activationMs > UINT16_MAX ||
+            skill.rechargeMs <= skill.activationMs)
+            return false;
+    }
+    return true;
+}
+static_assert(DemoSkillsTimesFit());
+
 }  // namespace
 
 const DemoSkillDef* DemoSkillsAll(unsigned* count) {
