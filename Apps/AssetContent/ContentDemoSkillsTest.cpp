@@ -26,6 +26,8 @@ namespace {
 enum : uint32_t {
     CONTENT_DEMO_SKILLS_TYPE_SKILL = 30,
     CONTENT_DEMO_SKILLS_TYPE_PALETTE = 31,
+    CONTENT_DEMO_SKILLS_TYPE_ITEM = 16,
+    CONTENT_DEMO_SKILLS_WEAPON_GREATSWORD = 6,  // of the WeaponType tokens
     CONTENT_DEMO_SKILLS_ICON_SIDE = 64,
 };
 
@@ -115,4 +117,13 @@ TEST(ContentDemoSkillsTest, TheWarriorsSkillsAreInTheSetAsTheDemoServersServeThe
             context->FindByDataId(CONTENT_DEMO_SKILLS_TYPE_PALETTE, served.paletteId));
         EXPECT_TRUE(ContentDemoSkillsPaletteHolds(palette, skill)) << "palette " << served.paletteId;
     }
+    // The weapon skills' palette is the greatblade's, which the client
+    // reaches through the wielded weapon's record.
+    const auto* greatblade = static_cast<const Content::IItemDef*>(
+        context->FindTyped(CONTENT_DEMO_SKILLS_TYPE_ITEM, CStrPtr::Make(u"Kx2.Common.Item.Recruit Greatblade")));
+    ASSERT_NE(greatblade, nullptr);
+    ASSERT_NE(greatblade->GetItemWeapon(), nullptr);
+    EXPECT_EQ(greatblade->GetItemWeapon()->GetSkillPalette(),
+              context->FindByDataId(CONTENT_DEMO_SKILLS_TYPE_PALETTE, skills[0].paletteId));
+    EXPECT_EQ(greatblade->GetItemWeapon()->GetType(), uint32_t(CONTENT_DEMO_SKILLS_WEAPON_GREATSWORD));
 }
