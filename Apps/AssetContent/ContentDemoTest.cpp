@@ -642,6 +642,10 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
     for (const uint32_t art : {SKILLBAR_SLOT_ART_SELECT, SKILLBAR_SLOT_ART_SELECT_ACTIVE,
                                SKILLBAR_SLOT_ART_SELECT_DISABLED})
         wanted[art] = SKILLBAR_SLOT_SELECT_ART;
+    // The warrior's skill icons, which the content's skills name
+    // (ContentDemoSkillsTest checks each skill's).
+    for (uint32_t icon = 0; icon < 10; ++icon)
+        wanted[0x7A00 + icon] = {64, 64};
     for (const auto& [fileId, size] : wanted) {
         const auto found = sizes.find(fileId);
         ASSERT_NE(found, sizes.end()) << "no art at file id " << fileId;

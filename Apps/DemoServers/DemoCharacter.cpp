@@ -38,17 +38,6 @@ std::string DemoCharacterName(uint32_t value, uint32_t first, const char* const 
     return names[value >= first && value < N ? value : first];
 }
 
-// A decimal number of at most max, digits alone.
-bool DemoCharacterNumber(const std::string& text, uint32_t max, uint32_t* value) {
-    if (text.empty() || text.size() > 10 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return false;
-    const unsigned long long number = std::strtoull(text.c_str(), nullptr, 10);
-    if (number > max)
-        return false;
-    *value = uint32_t(number);
-    return true;
-}
-
 bool DemoCharacterAppearance(const std::string& text, uint8_t appearance[CHAR_SELECT_SUMMARY_APPEARANCE_BYTES]) {
     uint8_t bytes[CHAR_SELECT_SUMMARY_APPEARANCE_BYTES];
     const char* at = text.c_str();
@@ -128,6 +117,16 @@ std::string DemoCharacterHex(const uint8_t* bytes, size_t count) {
 
 }  // namespace
 
+bool DemoCharacterNumber(const std::string& text, uint32_t max, uint32_t* value) {
+    if (text.empty() || text.size() > 10 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    const unsigned long long number = std::strtoull(text.c_str(), nullptr, 10);
+    if (number > max)
+        return false;
+    *value = uint32_t(number);
+    return true;
+}
+
 DemoCharacter DemoCharacterMake(const std::u16string& name) {
     DemoCharacter character;
     character.name = name;
@@ -163,7 +162,7 @@ bool DemoCharacterNameFromText(const std::string& text, std::u16string* name) {
 }
 
 bool DemoCharacterIsField(const std::string& key) {
-    for (const char* field : {"race", "sex", "profession", "level", "map", "appearance", "equipment", "position"}) {
+    for (const char* field : {"race", "sex", "profession", "level", "map", "appearance", "equipment", "position", "skill"}) {
         if (key == field)
             return true;
     }
@@ -206,6 +205,8 @@ bool DemoCharacterTakeField(DemoCharacter* character, const std::string& key, co
     } else if (key == "position") {
         read = DemoCharacterPlace(value, &character->position);
         *reason = "position is two numbers x y from -6144 to 6144";
+    } else if (key == "skill") {
+        return DemoSkillsTakeLine(&character->skills, value, reason);
     } else {
         *reason = "unknown key " + key.substr(0, 32);
     }
@@ -238,5 +239,5 @@ std::string DemoCharacterFormat(const DemoCharacter& character) {
     if (character.position.placed)
         text += "  position = " + DemoCharacterCoordinate(character.position.x) + " " +
                 DemoCharacterCoordinate(character.position.y) + "\n";
-    return text;
+    return text + DemoSkillsFormat(character.skills);
 }

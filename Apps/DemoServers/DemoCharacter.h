@@ -2,9 +2,11 @@
 // A character of a demo account as the world description gives it: its
 // name and the readable fields its 153-byte summary is written from (race,
 // sex, profession, level, map, the packed appearance and six equipment
-// entries with their dyes), and where it enters its map, read and written
-// one "key = value" line at a time (docs/demo-servers.md).
+// entries with their dyes), where it enters its map and the skills of its
+// skill bar, read and written one "key = value" line at a time
+// (docs/demo-servers.md).
 
+#include "Apps/DemoServers/DemoSkills.h"
 #include "Game/Ui/Widgets/CharSelect/CharSelectSummaryWrite.h"
 
 #include <cstdint>
@@ -37,6 +39,7 @@ struct DemoCharacter {
     std::u16string name;
     CharSelectSummaryFields fields{};
     DemoCharacterPosition position;
+    DemoSkillSlots skills{};
 };
 
 // A character of that name with the default fields (a female human
@@ -48,8 +51,11 @@ DemoCharacter DemoCharacterMake(const std::u16string& name);
 std::string DemoCharacterNameText(const std::u16string& name);
 bool DemoCharacterNameFromText(const std::string& text, std::u16string* name);
 
+// A decimal number of at most max, digits alone (at most ten).
+bool DemoCharacterNumber(const std::string& text, uint32_t max, uint32_t* value);
+
 // Whether key is one of a character's fields (race, sex, profession,
-// level, map, appearance, equipment, position).
+// level, map, appearance, equipment, position, skill).
 bool DemoCharacterIsField(const std::string& key);
 // Reads one field line into the character; false with the reason.
 // Equipment lines fill the six entries in order.

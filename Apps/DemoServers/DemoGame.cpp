@@ -5,6 +5,7 @@
 #include "Apps/DemoServers/DemoCharacter.h"
 #include "Apps/DemoServers/DemoCreate.h"
 #include "Apps/DemoServers/DemoPlayer.h"
+#include "Apps/DemoServers/DemoSkillbar.h"
 #include "Game/Agent/AgMsg.h"
 #include "Game/Char/Cli/ChCliMsg.h"
 #include "Game/Mission/MsnMsg.h"
@@ -211,6 +212,8 @@ bool CDemoGameConnection::Handle(uint16_t msgId, const uint8_t* record) {
             return HandleCreate(record);
         case CH_MSG_SEND_RESPAWN:
             return HandleRespawn();
+        case AG_MSG_SEND_SIGNAL:
+            return HandleSignal(record);
         case DEMO_GAME_SEND_FRAME_TIME:
             Log(DEMO_LOG_RECV, DemoGameMsgName(msgId),
                 "ok " + std::to_string(DemoGameField<uint32_t>(record + sizeof(uint16_t))) + " ms");
@@ -313,6 +316,7 @@ bool CDemoGameConnection::HandleMapLoaded() {
     const DemoPlayerStart player = PlayerStart();
     const DemoGameStart start = DemoGameStartFor(m_mapId, player.character);
     m_hurt = CDemoHurt(m_context.world->GetHurt(), DemoPlayerHealth(player.character.fields.m_level));
+    m_skills = CDemoSkillUse(player.character.skills);
     return DemoPlayerSendPlayer(m_stream, player) && DemoAgentsPlace(m_stream, start, m_agentsTick) &&
            DemoPlayerSendCharacter(m_stream, player);
 }
@@ -374,9 +378,11 @@ int CDemoGameConnection::GetWaitMilliseconds() const {
         const int rail = DemoGameMsUntil(m_railEndAt);
         wait = wait < 0 ? rail : std::min(wait, rail);
     }
-    const int hurt = m_hurt.GetWaitMilliseconds(std::chrono::steady_clock::now());
-    if (hurt >= 0)
-        wait = wait < 0 ? hurt : std::min(wait, hurt);
+    const auto now = std::chrono::steady_clock::now();
+    for (const int timeline : {m_hurt.GetWaitMilliseconds(now), m_skills.GetWaitMilliseconds(now)}) {
+        if (timeline >= 0)
+            wait = wait < 0 ? timeline : std::min(wait, timeline);
+    }
     return wait;
 }
 
@@ -386,7 +392,7 @@ bool CDemoGameConnection::OnTime() {
         if (!DemoAgentsSendRailEnd(m_stream, Start(), m_agentsTick, Tick()))
             return false;
     }
-    if (!SendHurtsDue())
+    if (!SendHurtsDue() || !SendSkillResultDue())
         return false;
     return m_step != EStep::HOLDING || DemoGameMsUntil(m_enterAt) > 0 || EnterGame();
 }
@@ -422,6 +428,39 @@ bool CDemoGameConnection::HandleRespawn() {
     return DemoAgentsSendPlayerEvent(m_stream, DEMO_AGENT_EVENT_RALLIED, tick) &&
            DemoPlayerSendHealthCurrent(m_stream, DEMO_AGENT_PLAYER, m_hurt.GetHealth()) &&
            DemoAgentsSendPlayerToStart(m_stream, Start(), tick);
+}
+
+// A signal of the client's agent. A skill use of the player's agent is
+// answered with the skill's order and recharge, or refused with nothing
+// sent; the other signals are logged.
+bool CDemoGameConnection::HandleSignal(const uint8_t* record) {
+    const std::string name = DemoGameMsgName(AG_MSG_SEND_SIGNAL);
+    Agent::AgMsgSendSignal signal;
+    DemoSkillUseRequest use;
+    if (!Agent::AgMsgDecode(record, DemoAgentsClientDef(AG_MSG_SEND_SIGNAL)->defSize, &signal) ||
+        !DemoSkillbarReadUse(signal.behavior, &use)) {
+        DemoAgentsReceive(m_stream, AG_MSG_SEND_SIGNAL, record);
+        return true;
+    }
+    const DemoSkillDef* skill = m_skills.GetSlotSkill(use.slot);
+    const std::string slot = "agent " + std::to_string(signal.head.agentId) + " slot " + std::to_string(use.slot) +
+                             (skill ? std::string(" ") + skill->name : "");
+    const EDemoSkillUse result = signal.head.agentId != DEMO_AGENT_PLAYER
+                                     ? EDemoSkillUse::NOT_THE_PLAYERS
+                                     : m_skills.Use(use.slot, use.targetId, std::chrono::steady_clock::now());
+    if (result != EDemoSkillUse::STARTED) {
+        Log(DEMO_LOG_RECV, name, "refused: " + slot + ": " + DemoSkillbarRefusal(result) + "; nothing sent");
+        return true;
+    }
+    Log(DEMO_LOG_RECV, name,
+        "ok " + slot + (use.atPoint ? " at a point" : " target " + std::to_string(use.targetId)));
+    return DemoSkillbarSendOrder(m_stream, DEMO_AGENT_PLAYER, m_skills.GetOrder(), Tick());
+}
+
+// The running skill order's end, once its time has passed.
+bool CDemoGameConnection::SendSkillResultDue() {
+    return !m_skills.TakeResult(std::chrono::steady_clock::now()) ||
+           DemoSkillbarSendResult(m_stream, DEMO_AGENT_PLAYER, m_skills.GetOrder(), Tick());
 }
 
 // A creation request: on a creation's join, once the client shows its

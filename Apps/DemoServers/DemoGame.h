@@ -9,7 +9,9 @@
 // held back for the world description's game hold, and on map 15 the
 // player, the agents of the start point and the player's character
 // (DemoAgents.h, DemoPlayer.h), whom the world description's hurts then
-// down and defeat until the client asks to respawn (DemoHurt.h). A join for character creation loads no
+// down and defeat until the client asks to respawn (DemoHurt.h), and the
+// character's skill bar, whose uses are answered with skill orders and
+// recharges (DemoSkillbar.h). A join for character creation loads no
 // map: its ready is answered with the server's step (379), and its
 // creation request (110) with the new character's data (377) or a refusal
 // (DemoCreate.h). Every message
@@ -19,6 +21,7 @@
 #include "Apps/DemoServers/DemoJoins.h"
 #include "Apps/DemoServers/DemoMsgStream.h"
 #include "Apps/DemoServers/DemoPlayer.h"
+#include "Apps/DemoServers/DemoSkillUse.h"
 
 #include <chrono>
 #include <string>
@@ -89,6 +92,10 @@ private:
     // The hurts of the player's character and the answer to its respawn.
     bool SendHurtsDue();
     bool HandleRespawn();
+    // A signal of the client's agent: a skill use is answered, the others
+    // logged.
+    bool HandleSignal(const uint8_t* record);
+    bool SendSkillResultDue();
     DemoPlayerStart PlayerStart() const;
     DemoGameStart Start() const;
     bool EnterGame();
@@ -111,4 +118,5 @@ private:
     std::chrono::steady_clock::time_point m_railEndAt;
     uint32_t m_agentsTick = 0;
     CDemoHurt m_hurt;
+    CDemoSkillUse m_skills;
 };

@@ -8,6 +8,7 @@
 #include "Apps/DemoServers/DemoAuth.h"
 #include "Apps/DemoServers/DemoGame.h"
 #include "Apps/DemoServers/DemoMsgClient.h"
+#include "Apps/DemoServers/DemoSkills.h"
 
 #include <cstdint>
 #include <memory>
@@ -21,6 +22,9 @@ struct DemoMsgFuzzWorld : DemoMsgClientWorld {
         DemoGamePrepareTables();
         join.character = u"Alda";
         join.mapId = 15;
+        // Skills on the bar, so that uses reach the skill orders.
+        world.accounts[0].characters.at(0).skills[5] = DemoSkillFind("Ironbite Swing")->dataId;
+        world.accounts[0].characters.at(0).skills[0] = DemoSkillFind("Mending Roar")->dataId;
     }
 };
 

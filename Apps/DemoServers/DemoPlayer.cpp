@@ -1,6 +1,7 @@
 #include "Apps/DemoServers/DemoPlayer.h"
 
 #include "Apps/DemoServers/DemoLog.h"
+#include "Apps/DemoServers/DemoSkillbar.h"
 #include "Game/Char/Cli/ChCliMsg.h"
 
 #include <algorithm>
@@ -108,6 +109,7 @@ bool DemoPlayerSendCharacter(CDemoMsgStream& stream, const DemoPlayerStart& star
     return DemoPlayerSend(stream, DemoPlayerBinding<ChMsgPlayerControl>(start), bound) &&
            DemoPlayerSend(stream, age, DemoPlayerOf(DEMO_PLAYER_ID) + " " + std::to_string(age.value) + " minutes") &&
            DemoPlayerSend(stream, ChMsgWorldEntered{}, "") &&
+           DemoSkillbarSendBar(stream, start.agentId, start.character) &&
            DemoPlayerSend(stream, ChMsgCharacterPrefs{}, "0 bytes");
 }
 

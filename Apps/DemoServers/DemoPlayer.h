@@ -5,7 +5,8 @@
 // character's core stats (54), health (82), endurance (75), inventory (94,
 // 95), the player's owned character (153), the finalization (49, unless the
 // world description withholds it), the control (154), the player's age
-// (155), the world entry (152) and the character preferences (525). The
+// (155), the world entry (152), the profession and skill bar
+// (DemoSkillbar.h) and the character preferences (525). The
 // client's character requests are read with the protocol's definitions.
 // Every message is a log line of the service.
 

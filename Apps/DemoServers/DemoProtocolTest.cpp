@@ -8,6 +8,7 @@
 #include "Apps/DemoServers/DemoGame.h"
 #include "Apps/DemoServers/DemoMsgClient.h"
 #include "Apps/DemoServers/DemoPortal.h"
+#include "Apps/DemoServers/DemoSkillUse.h"
 #include "Apps/DemoServers/DemoSts.h"
 #include "Game/Agent/AgMsg.h"
 #include "Game/Char/Cli/ChCliMsg.h"
@@ -593,8 +594,9 @@ std::vector<uint8_t> DemoProtocolEnter(CDemoProtocolClient& client) {
 }
 
 // The character's build-up after the agents: 54, 82, 75, 94, 95, 153, 49,
-// 154, 155, 152, 525.
-constexpr size_t DEMO_PROTOCOL_CHARACTER_MESSAGES = 11;
+// 154, 155, 152, the warrior's profession 190, the skill bar's 215 and 216
+// (a character without skills), 525.
+constexpr size_t DEMO_PROTOCOL_CHARACTER_MESSAGES = 14;
 
 // The message at index of the server's messages, read by its protocol's
 // decoder.
@@ -897,7 +899,8 @@ TEST(DemoProtocolTest, TheLoadedMap15GetsThePlayerAndItsCharacterInOrder) {
         EXPECT_EQ(player.name, u"Alda");
         EXPECT_EQ(memcmp(player.key.data(), join.join.characterId, 16), 0);
 
-        std::vector<uint16_t> expected = {54, 82, 75, 94, 95, 153, 49, 154, 155, 152, 525, MSN_MSG_RECV_ENTER_GAME};
+        std::vector<uint16_t> expected = {54,  82,  75,  94,  95,  153, 49, 154,
+                                          155, 152, 190, 215, 216, 525, MSN_MSG_RECV_ENTER_GAME};
         if (withhold)
             expected.erase(expected.begin() + 6);
         std::vector<uint16_t> ids;
@@ -933,4 +936,187 @@ TEST(DemoProtocolTest, TheLoadedMap15GetsThePlayerAndItsCharacterInOrder) {
             EXPECT_TRUE(rig.log.WaitFor(line, std::chrono::milliseconds(0))) << line << "\n"
                                                                              << ::testing::PrintToString(rig.log.Lines());
     }
+}
+
+namespace {
+
+// The rig's character with the first weapon skill in slot 5 and the heal
+// in slot 0.
+void DemoProtocolGiveSkills(CDemoProtocolRig* rig) {
+    DemoSkillSlots& skills = rig->world.accounts[0].characters.at(0).skills;
+    skills[5] = DemoSkillFind("Ironbite Swing")->dataId;
+    skills[0] = DemoSkillFind("Mending Roar")->dataId;
+}
+
+// The client's use of a skill-bar slot: agent signal 54 {54, u32 target,
+// byte slot} of the agent, as the client's order manager sends it.
+CDemoMsgWriter DemoProtocolUse(uint16_t agentId, uint32_t targetId, uint8_t slot) {
+    Agent::AgMsgSendSignal signal;
+    signal.head.agentId = agentId;
+    signal.head.flags = 3;
+    signal.behavior.bytes = 6;
+    signal.behavior.data[0] = 54;
+    memcpy(signal.behavior.data + 1, &targetId, sizeof(targetId));
+    signal.behavior.data[5] = slot;
+    return DemoProtocolClientMsg(signal);
+}
+
+// Whether a line of the log ends with the text.
+bool DemoProtocolLogEnds(const CDemoLog& log, const std::string& text) {
+    for (const std::string& line : log.Lines()) {
+        if (line.size() >= text.size() && line.compare(line.size() - text.size(), text.size(), text) == 0)
+            return true;
+    }
+    return false;
+}
+
+// A keyed connection's both sides for the rig's character with skills.
+struct CDemoProtocolSkilled {
+    CDemoProtocolSkilled()
+        : join((DemoProtocolGiveSkills(&rig), &rig)), server(1, rig.Context(), rig.Sink()), client(&server, &rig.sent) {}
+    CDemoProtocolRig rig;
+    const DemoProtocolJoin join;
+    CDemoGameConnection server;
+    CDemoProtocolClient client;
+};
+
+bool DemoProtocolStartsWith(const std::vector<uint8_t>& bytes, const std::vector<uint8_t>& prefix) {
+    return bytes.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), bytes.begin());
+}
+
+}  // namespace
+
+// After the world entry the character gets its profession with its
+// resource (the warrior's counter, 0 of 30), its skill bar, each skill of
+// its skill lines unlocked and each standard slot's palette, and the bar's
+// ready, before its preferences.
+TEST(DemoProtocolTest, TheCharacterGetsItsProfessionAndSkillBarFromItsSkillLines) {
+    CDemoProtocolSkilled skilled;
+    CDemoProtocolRig& rig = skilled.rig;
+    CDemoProtocolClient& client = skilled.client;
+    ASSERT_TRUE(client.Key(skilled.join.Header()));
+    const std::vector<std::vector<uint8_t>> messages = DemoProtocolMessages(DemoProtocolEnter(client));
+    ASSERT_GE(messages.size(), 23u);
+    // The player, nine of the agents, ten of the character's build-up.
+    EXPECT_EQ(messages[20], DemoProtocolBytes(CDemoMsgWriter(190).Varint(1).Varint(30).Varint(0)));
+    EXPECT_EQ(messages[21], DemoProtocolBytes(CDemoMsgWriter(215).Varint(1)));
+    // The skill messages, written as the protocol reads them, in slot order.
+    std::vector<uint8_t> skills;
+    for (const CDemoMsgWriter& message : {CDemoMsgWriter(210).Varint(25), CDemoMsgWriter(211).Varint(21).Byte(0),
+                                          CDemoMsgWriter(210).Varint(20), CDemoMsgWriter(216).Varint(1)})
+        skills.insert(skills.end(), message.Bytes().begin(), message.Bytes().end());
+    std::vector<uint8_t> rest;
+    for (size_t i = 22; i < messages.size(); ++i)
+        rest.insert(rest.end(), messages[i].begin(), messages[i].end());
+    EXPECT_TRUE(DemoProtocolStartsWith(rest, skills)) << ::testing::PrintToString(rest);
+    for (const char* line : {"game send ProfessionCreate(190) c1 ok agent 1 profession 2 resource 0 of 30",
+                             "game send SkillbarCreate(215) c1 ok agent 1",
+                             "game send SkillUnlock(210) c1 ok skill 25 Mending Roar",
+                             "game send SkillStandardPalette(211) c1 ok palette 21 slot 0 skill 25 Mending Roar",
+                             "game send SkillUnlock(210) c1 ok skill 20 Ironbite Swing",
+                             "game send SkillbarReady(216) c1 ok agent 1"})
+        EXPECT_TRUE(rig.log.WaitFor(line, std::chrono::milliseconds(0))) << line << "\n"
+                                                                         << ::testing::PrintToString(rig.log.Lines());
+    EXPECT_FALSE(rig.log.WaitFor("SkillStandardPalette(211) c1 ok palette 20", std::chrono::milliseconds(0)))
+        << "a weapon slot has no standard palette";
+}
+
+// A use of a ready skill is answered with the skill order (an action of
+// kind 34 for the activation time, forced) and the skill's recharge; once
+// the activation time has passed, the order's last stage, result byte and
+// result follow as signals of its behaviour. A use during the recharge,
+// of an empty slot or of another agent sends nothing and is logged.
+TEST(DemoProtocolTest, ASkillUseIsAnsweredWithItsOrderAndRechargeAndARechargingOneIsRefused) {
+    CDemoProtocolSkilled skilled;
+    CDemoProtocolRig& rig = skilled.rig;
+    CDemoGameConnection& server = skilled.server;
+    CDemoProtocolClient& client = skilled.client;
+    ASSERT_TRUE(client.Key(skilled.join.Header()));
+    DemoProtocolEnter(client);
+
+    ASSERT_TRUE(client.Send(DemoProtocolUse(DEMO_AGENT_PLAYER, DEMO_AGENT_REMOTE, 5)));
+    const std::vector<std::vector<uint8_t>> answer = DemoProtocolMessages(client.Received());
+    ASSERT_EQ(answer.size(), 2u);
+    const Agent::AgMsgAction order = DemoProtocolAgentMsg<Agent::AgMsgAction>(answer, 0);
+    EXPECT_EQ(order.head.agentId, DEMO_AGENT_PLAYER);
+    EXPECT_EQ(order.head.flags, 0x40) << "forced, track 0";
+    EXPECT_EQ(order.behavior.id, uint32_t(DEMO_SKILL_BEHAVIOR_FIRST));
+    // Kind 34, flags, the skill, the slot, the first stage, the target, the bits.
+    const uint8_t behavior[13] = {34, 0, 20, 0, 0, 0, 5, 0, DEMO_AGENT_REMOTE, 0, 0, 0, 0};
+    ASSERT_EQ(order.behavior.bytes, sizeof(behavior));
+    EXPECT_EQ(memcmp(order.behavior.data, behavior, sizeof(behavior)), 0);
+    EXPECT_EQ(order.durationMs, 500);
+    EXPECT_EQ(answer[1], DemoProtocolBytes(CDemoMsgWriter(223).Varint(1).Varint(20).Varint(5000).Varint(5000)));
+
+    const struct {
+        CDemoMsgWriter use;
+        const char* logged;
+    } refused[] = {
+        {DemoProtocolUse(DEMO_AGENT_PLAYER, 0, 5),
+         "game recv Signal(16) c1 refused: agent 1 slot 5 Ironbite Swing: recharging; nothing sent"},
+        {DemoProtocolUse(DEMO_AGENT_PLAYER, 0, 3),
+         "game recv Signal(16) c1 refused: agent 1 slot 3: no skill in the slot; nothing sent"},
+        {DemoProtocolUse(DEMO_AGENT_PLAYER, 0, 200),
+         "game recv Signal(16) c1 refused: agent 1 slot 200: no skill in the slot; nothing sent"},
+        {DemoProtocolUse(DEMO_AGENT_PLAYER, 0, 0),
+         "game recv Signal(16) c1 refused: agent 1 slot 0 Mending Roar: a skill order runs; nothing sent"},
+        {DemoProtocolUse(DEMO_AGENT_REMOTE, 0, 0),
+         "game recv Signal(16) c1 refused: agent 2 slot 0 Mending Roar: not the player's agent; nothing sent"},
+    };
+    for (const auto& c : refused) {
+        ASSERT_TRUE(client.Send(c.use)) << c.logged;
+        EXPECT_TRUE(client.Received().empty()) << c.logged;
+        EXPECT_TRUE(rig.log.WaitFor(c.logged, std::chrono::milliseconds(0)))
+            << c.logged << "\n"
+            << rig.log.Lines().back();
+    }
+
+    // The order's end, once its time has passed (the box's rail end may
+    // fall due first).
+    const std::string result = "game send Signal(39) c1 ok agent 1 skill order 256 Ironbite Swing result";
+    std::vector<uint8_t> timed;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!DemoProtocolLogEnds(rig.log, result) && std::chrono::steady_clock::now() < limit) {
+        const int wait = server.GetWaitMilliseconds();
+        ASSERT_GE(wait, 0) << "nothing is due";
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(wait, 50)));
+        ASSERT_TRUE(server.OnTime());
+        const std::vector<uint8_t> sent = client.Received();
+        timed.insert(timed.end(), sent.begin(), sent.end());
+    }
+    std::vector<std::vector<uint8_t>> ends = DemoProtocolMessages(timed);
+    std::erase_if(ends, [](const std::vector<uint8_t>& message) {
+        return DemoProtocolMsgId(message) == AG_MSG_RECV_MOVE_RAIL_SEGMENT;
+    });
+    ASSERT_EQ(ends.size(), 3u);
+    const std::vector<uint8_t> signals[] = {{57, 1, 1}, {54, 0}, {55}};
+    for (size_t i = 0; i < ends.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Agent::AgMsgSignal signal = DemoProtocolAgentMsg<Agent::AgMsgSignal>(ends, i);
+        EXPECT_EQ(signal.head.agentId, DEMO_AGENT_PLAYER);
+        EXPECT_EQ(signal.head.flags, 0x40);
+        EXPECT_EQ(signal.behavior.id, order.behavior.id) << "the order's behaviour";
+        EXPECT_EQ(std::vector<uint8_t>(signal.behavior.data, signal.behavior.data + signal.behavior.bytes), signals[i]);
+    }
+    for (const char* line : {
+             "game recv Signal(16) c1 ok agent 1 slot 5 Ironbite Swing target 2",
+             "game send Action(10) c1 ok agent 1 skill order 256 Ironbite Swing slot 5 target 2 stage 0 for 500 ms",
+             "game send SkillRecharge(223) c1 ok agent 1 skill 20 Ironbite Swing recharges 5000 of 5000 ms",
+             "game send Signal(39) c1 ok agent 1 skill order 256 Ironbite Swing stage 1",
+             "game send Signal(39) c1 ok agent 1 skill order 256 Ironbite Swing result byte 0",
+         })
+        EXPECT_TRUE(rig.log.WaitFor(line, std::chrono::milliseconds(0))) << line << "\n"
+                                                                         << ::testing::PrintToString(rig.log.Lines());
+    // With the order's end another ready skill is answered.
+    ASSERT_TRUE(client.Send(DemoProtocolUse(DEMO_AGENT_PLAYER, 0, 0)));
+    EXPECT_EQ(DemoProtocolMessages(client.Received()).size(), 2u);
+
+    // Other signals are logged as before.
+    Agent::AgMsgSendSignal interact;
+    interact.head.agentId = DEMO_AGENT_PLAYER;
+    interact.behavior.bytes = 5;
+    interact.behavior.data[0] = 45;
+    ASSERT_TRUE(client.Send(DemoProtocolClientMsg(interact)));
+    EXPECT_TRUE(client.Received().empty());
+    EXPECT_TRUE(rig.log.WaitFor("game recv Signal(16) c1 ok agent 1", std::chrono::milliseconds(0)));
 }

@@ -1,0 +1,91 @@
+#include "Apps/DemoServers/DemoSkills.h"
+
+#include "Apps/DemoServers/DemoCharacter.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// The warrior's skills of the demo content: the weapon skills of the
+// greatblade's palette (slots 5 to 9), the heal (0), three utilities (1 to
+// 3) and the elite (4), each palette a group of its own.
+constexpr DemoSkillDef kDemoSkills[] = {
+    {"Ironbite Swing", 20, 20, 5000, 500},    {"Cleaving Arc", 21, 20, 8000, 750},
+    {"Ridge Breaker", 22, 20, 12000, 1000},   {"Shield Hook", 23, 20, 15000, 500},
+    {"Rampart Bash", 24, 20, 20000, 750},     {"Mending Roar", 25, 21, 25000, 1000},
+    {"Grit Banner", 26, 22, 30000, 500},      {"Stonefoot Stance", 27, 22, 40000, 250},
+    {"Valley Shout", 28, 22, 35000, 500},     {"Heartfire Surge", 29, 23, 60000, 1250},
+};
+
+// The order's run goes out as an action's 16-bit duration, and each skill
+// recharges for longer than its order runs.
+constexpr bool DemoSkillsTimesFit() {
+    for (const DemoSkillDef& skill : kDemoSkills) {
+        if (!skill.dataId || skill.activationMs == 0 || skill.activationMs > UINT16_MAX ||
+            skill.rechargeMs <= skill.activationMs)
+            return false;
+    }
+    return true;
+}
+static_assert(DemoSkillsTimesFit());
+
+}  // namespace
+
+const DemoSkillDef* DemoSkillsAll(unsigned* count) {
+    *count = unsigned(std::size(kDemoSkills));
+    return kDemoSkills;
+}
+
+const DemoSkillDef* DemoSkillFind(const std::string& name) {
+    for (const DemoSkillDef& skill : kDemoSkills) {
+        if (name == skill.name)
+            return &skill;
+    }
+    return nullptr;
+}
+
+const DemoSkillDef* DemoSkillFindId(uint32_t dataId) {
+    for (const DemoSkillDef& skill : kDemoSkills) {
+        if (dataId && skill.dataId == dataId)
+            return &skill;
+    }
+    return nullptr;
+}
+
+bool DemoSkillsTakeLine(DemoSkillSlots* slots, const std::string& value, std::string* reason) {
+    const size_t space = value.find(' ');
+    const size_t nameAt = space == std::string::npos ? space : value.find_first_not_of(' ', space);
+    uint32_t slot = 0;
+    if (nameAt == std::string::npos ||
+        !DemoCharacterNumber(value.substr(0, space), CHAR_SKILLBAR_SLOTS - 1, &slot)) {
+        *reason = "skill is a skill-bar slot from 0 to 16 and a skill's name";
+        return false;
+    }
+    const std::string name = value.substr(nameAt);
+    const DemoSkillDef* skill = DemoSkillFind(name);
+    if (!skill) {
+        *reason = "skill " + name.substr(0, 32) + " is none of the demo content's skills";
+        return false;
+    }
+    if ((*slots)[slot]) {
+        *reason = "skill-bar slot " + std::to_string(slot) + " holds a skill already";
+        return false;
+    }
+    if (std::find(slots->begin(), slots->end(), skill->dataId) != slots->end()) {
+        *reason = "skill " + name + " is on the skill bar already";
+        return false;
+    }
+    (*slots)[slot] = skill->dataId;
+    reason->clear();
+    return true;
+}
+
+std::string DemoSkillsFormat(const DemoSkillSlots& slots) {
+    std::string text;
+    for (uint32_t slot = 0; slot < slots.size(); ++slot) {
+        if (const DemoSkillDef* skill = DemoSkillFindId(slots[slot]))
+            text += "  skill = " + std::to_string(slot) + " " + skill->name + "\n";
+    }
+    return text;
+}
