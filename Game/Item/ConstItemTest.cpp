@@ -816,7 +816,13 @@ TEST(ConstItemDemo, TheStartingOutfitFollowsTheRules) {
     ASSERT_EQ(documents.names.size(), 1u);
     CLogCatcher log;
     std::unique_ptr<CPool> pool = ContentFixture::FixtureParseSchema(documents);
-    EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR), std::vector<std::u16string>{});
+    // The items' document alone: the weapons' skill palettes live in the
+    // skills' (the full set's test reads them).
+    std::vector<std::u16string> errors = log.Texts(LOG_SEVERITY_ERROR);
+    std::erase_if(errors, [](const std::u16string& line) {
+        return line.starts_with(u"Content: Can't find referenced object 'Kx2.Common.Skill.");
+    });
+    EXPECT_EQ(errors, std::vector<std::u16string>{});
     auto item = [&](const char16_t* name) {
         return static_cast<const IItemDef*>(
             pool->FindTyped(16, CStrPtr::Make(u"Kx2.Common.Item"), CStrPtr::Make(name)));
