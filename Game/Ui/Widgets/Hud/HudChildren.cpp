@@ -9,6 +9,7 @@
 #include "Game/Ui/Widgets/Hud/HudAnimOverlay.h"
 #include "Game/Ui/Widgets/Hud/HudLeft.h"
 #include "Game/Ui/Widgets/Skillbar/SkillbarRoot.h"
+#include "Game/Ui/Widgets/Skillbar/WeaponSwap.h"
 
 // The least frames (the widgets of later work) have the natural sizes of
 // the widgets they stand for.
@@ -17,7 +18,7 @@ const HudChildDesc HUD_CHILD_TABLE[HUD_CHILDREN] = {
     {HUD_CHILD_LEFT_PANEL, 0x10, HUD_LAYER_DEFAULT, HUD_BIND_NONE, HudLeftProc},
     {HUD_CHILD_SKILLBAR_FIRST_HALF, 0x130, 1, HUD_BIND_CHARACTER, SkillbarRootProc},
     {HUD_CHILD_PROFESSION_BAR, 0x10, 7, HUD_BIND_AGENT, AgentStatusProfessionProc},
-    {HUD_CHILD_WEAPON_SWAP, 0x10, 5, HUD_BIND_CHARACTER, HudLeastProc<44, 44>},
+    {HUD_CHILD_WEAPON_SWAP, 0x10, 5, HUD_BIND_CHARACTER, SkillbarWeaponSwapProc},
     {HUD_CHILD_COMBAT_STANCE, 0x10, 6, HUD_BIND_CHARACTER, HudLeastProc<32, 41>},
     {HUD_CHILD_HEALTH_ORB, 0x30, 3, HUD_BIND_NONE, AgentStatusSelfHealthProc},
     {HUD_CHILD_BUFF_BAR, 0x10, 4, HUD_BIND_AGENT, HudLeastProc<32, 32>},

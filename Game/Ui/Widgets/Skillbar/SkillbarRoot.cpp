@@ -115,7 +115,8 @@ public:
     void OnItemEquipped(CharClient::CCharacter*, uint32_t) override { Invalidate(); }
     void OnItemUnequipped(CharClient::CCharacter*, ItemClient::CItem*, uint32_t) override { Invalidate(); }
     void OnActiveWeaponSetChanged(CharClient::CCharacter*, uint32_t, uint32_t) override { Invalidate(); }
-    void OnInventoryDestroyed(CharClient::CCharacter*) override { Unsubscribe(); }
+    // The inventory is going away: forgotten, not told.
+    void OnInventoryDestroyed(CharClient::CCharacter*) override { m_inventory = nullptr; }
 
 private:
     void SetCharacter(CharClient::CCharacter* character) {
