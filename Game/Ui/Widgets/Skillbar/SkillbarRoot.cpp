@@ -115,8 +115,8 @@ public:
     void OnItemEquipped(CharClient::CCharacter*, uint32_t) override { Invalidate(); }
     void OnItemUnequipped(CharClient::CCharacter*, ItemClient::CItem*, uint32_t) override { Invalidate(); }
     void OnActiveWeaponSetChanged(CharClient::CCharacter*, uint32_t, uint32_t) override { Invalidate(); }
-    // The inventory is going away: forgotten, not told.
-    void OnInventoryDestroyed(CharClient::CCharacter*) override { m_inventory = nullptr; }
+    // Listeners leave a dying inventory while it tells them.
+    void OnInventoryDestroyed(CharClient::CCharacter*) override { Unsubscribe(); }
 
 private:
     void SetCharacter(CharClient::CCharacter* character) {

@@ -171,15 +171,20 @@ public:
         RefreshFor(character);
         AuPlayUiSound(WEAPON_SWAP_SOUND_SET_CHANGED);
     }
-    void OnInventoryDestroyed(CharClient::CCharacter* character) override { Forget(character, &m_inventory); }
+    // Listeners leave a dying manager while it tells them (the skill bar
+    // drops them itself).
+    void OnInventoryDestroyed(CharClient::CCharacter* character) override {
+        if (IsBoundTo(character))
+            FollowInventory(nullptr);
+        Refresh();
+    }
     // Character: its managers come after it, each told as it is ready.
     void OnInventoryReady(CharClient::CCharacter* character) override { RebindFor(character); }
     void OnSkillbarReady(CharClient::CCharacter* character) override { RebindFor(character); }
     void OnCoreStatsUpdated(CharClient::CCharacter* character) override { RebindFor(character); }
     void OnCharacterDestroyed(CharClient::CCharacter* character) override {
-        ASSERTMSG(m_character == character, "m_character == character");
-        m_character = nullptr;
-        Bind(nullptr);
+        if (IsBoundTo(character))
+            Bind(nullptr);
     }
     // Core stats.
     void OnLevelChanged(CharClient::CCharacter* character, uint32_t previousLevel) override {
@@ -192,10 +197,17 @@ public:
         Refresh();
     }
     void OnProfessionChanged(CharClient::CCharacter* character, uint32_t) override { RebindFor(character); }
-    void OnCoreStatsDestroyed(CharClient::CCharacter* character) override { Forget(character, &m_coreStats); }
+    void OnCoreStatsDestroyed(CharClient::CCharacter* character) override {
+        if (IsBoundTo(character))
+            Follow<CharClient::CCoreStats, CharClient::ICoreStatsNotify>(&m_coreStats, nullptr, this);
+        Refresh();
+    }
     // Profession.
     void OnProfessionStateChanged(CharClient::CCharacter* character, uint32_t) override { RefreshFor(character); }
-    void OnProfessionDestroyed(CharClient::CCharacter* character) override { Forget(character, &m_profession); }
+    void OnProfessionDestroyed(CharClient::CCharacter* character) override {
+        if (IsBoundTo(character))
+            Follow<CharClient::CProfession, CharClient::IProfessionNotify>(&m_profession, nullptr, this);
+    }
     // Skill bar: the swap's cooldown started.
     void OnTimedLockStarted(CharClient::CCharacter* character) override {
         if (!IsBoundTo(character))
@@ -203,7 +215,11 @@ public:
         FrameRegisterMsg(ThisFrame(), FRAME_MSG_ADVANCE);
         Refresh();
     }
-    void OnSkillbarDestroyed(CharClient::CCharacter* character) override { Forget(character, &m_skillbar); }
+    void OnSkillbarDestroyed(CharClient::CCharacter* character) override {
+        if (IsBoundTo(character))
+            m_skillbar = nullptr;
+        Refresh();
+    }
 
 private:
     // Every listener is told by the bound character only.
@@ -218,14 +234,6 @@ private:
     void RebindFor(CharClient::CCharacter* character) {
         if (IsBoundTo(character))
             Bind(character);
-    }
-    // A manager going away: forgotten (it drops its listeners itself).
-    template <class M>
-    void Forget(const CharClient::CCharacter* character, M** manager) {
-        if (!IsBoundTo(character))
-            return;
-        *manager = nullptr;
-        Refresh();
     }
     template <class M, class N>
     static void Follow(M** held, M* wanted, N* listener) {
