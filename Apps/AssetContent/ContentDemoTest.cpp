@@ -80,6 +80,11 @@
 #include "Game/Ui/Widgets/Hud/HudAnimOverlay.h"
 #include "Game/Ui/Widgets/Hud/HudLeft.h"
 #include "Game/Ui/Widgets/InteractButton/InteractButton.h"
+#include "Game/Ui/Widgets/Skillbar/SkillbarEvade.h"
+#include "Game/Ui/Widgets/Skillbar/SkillbarRoot.h"
+#include "Game/Ui/Widgets/Skillbar/SkillbarStance.h"
+#include "Game/Ui/Widgets/Skillbar/SkillbarVirtue.h"
+#include "Game/Ui/Widgets/Skillbar/WeaponSwap.h"
 #include "Tests/LogCatcher.h"
 #include "Tests/TestShaderInterp.h"
 
@@ -626,6 +631,22 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
     for (uint32_t art = INTERACT_ART_ICON_FIRST; art <= INTERACT_ART_REACTION_MASK; ++art)
         wanted[art] = INTERACT_ART_SIZE;
     wanted[INTERACT_ART_ICON_MASK] = INTERACT_ICON_ART_SIZE;
+    // The skill bar's root and buttons: group frames, the swap button's
+    // looks and sweep, the evade and stance looks, the vizudovo band.
+    wanted[SKILLBAR_ROOT_ART_GROUP_1] = wanted[SKILLBAR_ROOT_ART_GROUP_2] = {128, 64};
+    wanted[SKILLBAR_ROOT_ART_GROUP_3] = {256, 64};
+    wanted[SKILLBAR_ROOT_ART_GROUP_5] = {512, 64};
+    for (uint32_t art = WEAPON_SWAP_ART_IDLE; art <= WEAPON_SWAP_ART_READY_PRESSED; ++art)
+        wanted[art] = {64, 64};
+    wanted[WEAPON_SWAP_ART_BUNDLE] = {64, 64};
+    wanted[SKILLBAR_SWAP_ART_SWEEP] = wanted[SKILLBAR_SWAP_ART_SWEEP_MASK] = {128, 128};
+    for (uint32_t art = SKILLBAR_EVADE_ART_NORMAL; art <= SKILLBAR_EVADE_ART_DISABLED; ++art)
+        wanted[art] = {64, 64};
+    for (uint32_t art = SKILLBAR_STANCE_ART_OUT_HOVER; art <= SKILLBAR_STANCE_ART_IN_PRESSED; ++art)
+        wanted[art] = {64, 64};
+    wanted[SKILLBAR_VIRTUE_ART_MASK] = {SKILLBAR_VIRTUE_NATIVE_SIZE, SKILLBAR_VIRTUE_NATIVE_SIZE};
+    wanted[SKILLBAR_VIRTUE_ART_LEVEL] = {128, 128};
+    wanted[SKILLBAR_VIRTUE_ART_PATTERN] = {256, 256};
     for (const auto& [fileId, size] : wanted) {
         const auto found = sizes.find(fileId);
         ASSERT_NE(found, sizes.end()) << "no art at file id " << fileId;

@@ -1,0 +1,130 @@
+// The skill bar's whole row on EGL, through the capture-mode harness: ten
+// empty slots on their group frames (the weapon skills merged, since the
+// character's hands are empty; heal, utilities and elite apart, 11 pixels
+// between groups) and the weapon swap button beside them in its locked
+// look, drawn with the demonstration set's art (Apps/ArtPack/Art/Ui.art).
+
+#include "Apps/AssetContent/ContentDemo.h"
+#include "Engine/Gr/GrMaterial.h"
+#include "Engine/Gr/GrTexture.h"
+#include "Engine/Gr/GrTextureFileTestUtil.h"
+#include "Game/Char/Cli/ChCliCharacter.h"
+#include "Game/Char/Cli/ChCliCoreStats.h"
+#include "Game/Char/Cli/ChCliInventory.h"
+#include "Game/Char/Cli/ChCliTestUtil.h"
+#include "Game/Ui/Controls/CtlIconButton.h"
+#include "Game/Ui/Controls/CtlReplayGameTestUtil.h"
+#include "Game/Ui/Services/Art/UiArt.h"
+#include "Game/Ui/Widgets/Skillbar/SkillbarRoot.h"
+#include "Game/Ui/Widgets/Skillbar/SkillbarSlot.h"
+#include "Game/Ui/Widgets/Skillbar/WeaponSwap.h"
+#include "Services/QueuedFile/QueuedFile.h"
+#include "Tests/TestPicture.h"
+#include "Tests/TestWait.h"
+
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace Ui::Skillbar;
+
+constexpr uint32_t SKILLBAR_GL_TEST_ART[] = {
+    SKILLBAR_ROOT_ART_GROUP_1, SKILLBAR_ROOT_ART_GROUP_3, SKILLBAR_ROOT_ART_GROUP_5, SKILLBAR_SLOT_ART_EMPTY,
+    WEAPON_SWAP_ART_LOCKED,
+};
+
+class SkillbarRootGlTest : public CCtlReplayGameTest {
+protected:
+    void SetUp() override {
+        CCtlReplayGameTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_TRUE(m_files.Open());
+        m_opened = true;
+        std::vector<ContentDemoFile> files;
+        ASSERT_TRUE(ContentDemoArtFiles(ContentDemoSourceDir(), ContentDemoSources{}, &files));
+        for (const ContentDemoFile& file : files) {
+            for (uint32_t art : SKILLBAR_GL_TEST_ART)
+                if (file.baseId == art)
+                    m_files.Store(file.baseId, file.bytes);
+        }
+    }
+    void ReleaseResources() override {
+        CCtlReplayGameTest::ReleaseResources();
+        if (m_opened)
+            m_files.Close();
+    }
+    // The materials the frames paint with, their textures loaded.
+    ::testing::AssertionResult LoadArt() {
+        std::vector<CIGrMaterial*> materials;
+        for (uint32_t art : SKILLBAR_GL_TEST_ART) {
+            materials.push_back(UiArtMaterial(art, CTL_BTN_ICON_STATE_SHADER));
+            materials.push_back(UiArtMaterial(art, CTL_BTN_ICON_NORMAL_SHADER));
+        }
+        const auto ready = [&] {
+            for (CIGrMaterial* material : materials)
+                if (material && !GrMaterialIsReady(material))
+                    return false;
+            return !GrMaterialFileGetPendingCount();
+        };
+        const ::testing::AssertionResult loaded = TestPumpUntil("the art", ready, [](int) {
+            GrDevActive()->m_fileQueue->Poll();
+            GrMaterialAdvanceFileLoads();
+            GrTextureCheckPending();
+            std::this_thread::yield();
+        });
+        for (CIGrMaterial* material : materials)
+            if (material)
+                GrMaterialRelease(material);
+        return loaded;
+    }
+
+    CGrTexFileTestArchive m_files;
+    bool m_opened = false;
+};
+
+}  // namespace
+
+TEST_F(SkillbarRootGlTest, TenEmptySlotsInTheirGroupsAndTheSwapButton) {
+    StartGame();
+    ASSERT_TRUE(LoadArt());
+    ChCliTest::CChCliTestControlled controlled;
+    CharClient::CCharacter* character = controlled.Get();
+    CharClient::CInventory& inventory = ChCliTest::ChCliTestAdoptInventory(character);
+    ASSERT_TRUE(inventory.SetActiveWeaponSet(4));
+    CharClient::CCoreStats* stats = character->CreateCoreStats();
+    stats->SetBasics(CharClient::CoreStatsBasics{{}, 2, 2, 1});
+    character->NotifyCoreStatsCreated();
+    ASSERT_TRUE(character->CreateSkillbar());
+
+    const uint32_t root = FrameCreate(m_screen, 0, 1, SkillbarRootProc, nullptr);
+    const Vec2 rootSize = FrameGetNativeSize(root);
+    const Vec2 rootPos = {260, 300};
+    FrameSetPosAndSize(root, rootPos, rootSize);
+    FrameSendMsg(root, SKILLBAR_ROOT_MSG_SET_CHARACTER, character, nullptr);
+    const uint32_t swap = FrameCreate(m_screen, 0, 2, SkillbarWeaponSwapProc, nullptr);
+    const Vec2 swapPos = {200, 300 + 22 + 4};
+    FrameSetPosAndSize(swap, swapPos, FrameGetNativeSize(swap));
+    FrameSendMsg(swap, WEAPON_SWAP_MSG_SET_CHARACTER, character, nullptr);
+    EXPECT_EQ(rootSize.x, 564);
+    EXPECT_TRUE(FrameIsShown(swap));
+
+    RunReplay();
+    const std::string picture = Capture(1);
+    ASSERT_FALSE(picture.empty());
+    const uint32_t ground = FRAME_REPLAY_TEST_BACKGROUND & 0xFFFFFF;
+    // A slot's middle, the gap after the merged weapon group, the elite
+    // slot, the swap button, and nothing above the row.
+    const float middle = rootPos.y + 22 + 26;
+    EXPECT_NE(CtlReplayTestColourAt(picture, {rootPos.x + 26, middle}), ground) << "the first slot";
+    EXPECT_EQ(CtlReplayTestColourAt(picture, {rootPos.x + 260 + 5, middle}), ground) << "the gap";
+    EXPECT_NE(CtlReplayTestColourAt(picture, {rootPos.x + 553 - 26, middle}), ground) << "the elite slot";
+    EXPECT_NE(CtlReplayTestColourAt(picture, {swapPos.x + 22, swapPos.y + 22}), ground) << "the swap button";
+    EXPECT_EQ(CtlReplayTestColourAt(picture, {rootPos.x + 100, rootPos.y + 120}), ground);
+    EXPECT_TRUE(TestComparePicture(std::string(KX_SOURCE_DIR) + "/Game/Ui/Widgets/Skillbar/Pictures/Root.ppm",
+                                   FRAME_REPLAY_TEST_WIDTH, FRAME_REPLAY_TEST_HEIGHT, picture, 64, 40));
+    FrameDestroy(swap);
+    FrameDestroy(root);
+}
