@@ -81,6 +81,7 @@
 #include "Game/Ui/Widgets/Hud/HudLeft.h"
 #include "Game/Ui/Widgets/InteractButton/InteractButton.h"
 #include "Game/Ui/Widgets/Skillbar/SkillbarEvade.h"
+#include "Game/Ui/Widgets/Skillbar/SkillbarPet.h"
 #include "Game/Ui/Widgets/Skillbar/SkillbarRoot.h"
 #include "Game/Ui/Widgets/Skillbar/SkillbarStance.h"
 #include "Game/Ui/Widgets/Skillbar/SkillbarVirtue.h"
@@ -647,6 +648,14 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
     wanted[SKILLBAR_VIRTUE_ART_MASK] = {SKILLBAR_VIRTUE_NATIVE_SIZE, SKILLBAR_VIRTUE_NATIVE_SIZE};
     wanted[SKILLBAR_VIRTUE_ART_LEVEL] = {128, 128};
     wanted[SKILLBAR_VIRTUE_ART_PATTERN] = {256, 256};
+    for (uint32_t art : {SKILLBAR_PET_ART_WINDOW, SKILLBAR_PET_ART_WINDOW_PRESSED, SKILLBAR_PET_ART_WINDOW_HOVER,
+                         SKILLBAR_PET_ART_REPLACEMENT_DISABLED, SKILLBAR_PET_ART_REPLACEMENT_HOVER,
+                         SKILLBAR_PET_ART_REPLACEMENT, SKILLBAR_PET_ART_REPLACEMENT_PRESSED,
+                         SKILLBAR_PET_ART_COMMAND_DISABLED, SKILLBAR_PET_ART_COMMAND_HOVER, SKILLBAR_PET_ART_COMMAND,
+                         SKILLBAR_PET_ART_COMMAND_PRESSED, SKILLBAR_PET_ART_MODE0_HOVER, SKILLBAR_PET_ART_MODE0,
+                         SKILLBAR_PET_ART_MODE0_PRESSED, SKILLBAR_PET_ART_MODE1_HOVER, SKILLBAR_PET_ART_MODE1,
+                         SKILLBAR_PET_ART_MODE1_PRESSED})
+        wanted[art] = {32, 32};
     for (const auto& [fileId, size] : wanted) {
         const auto found = sizes.find(fileId);
         ASSERT_NE(found, sizes.end()) << "no art at file id " << fileId;

@@ -42,7 +42,10 @@ protected:
 class CKennel {
 public:
     explicit CKennel(CCharacter* owner) : m_owner(owner) {}
-    virtual ~CKennel() = default;
+    // Its listeners hear that it goes away (and leave while they hear it).
+    virtual ~CKennel() {
+        m_notify.Walk([this](IKennelNotify* notify) { notify->OnKennelRemoved(this); });
+    }
     CKennel(const CKennel&) = delete;
     CKennel& operator=(const CKennel&) = delete;
 
