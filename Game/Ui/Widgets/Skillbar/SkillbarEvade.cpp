@@ -11,6 +11,7 @@
 #include "Game/Pref/PrefKeys.h"
 #include "Game/Ui/Controls/CtlIconButton.h"
 #include "Game/Ui/Services/Art/UiArt.h"
+#include "Game/Ui/Widgets/Skillbar/SkillbarFollow.h"
 
 namespace Ui::Skillbar {
 
@@ -76,20 +77,8 @@ private:
     // Listens to the character's endurance, or waits for it.
     void Follow(CharClient::CCharacter* character) {
         CharClient::CEndurance* endurance = character ? character->GetEndurance() : nullptr;
-        if (m_endurance != endurance) {
-            if (m_endurance)
-                m_endurance->RemoveNotify(this);
-            m_endurance = endurance;
-            if (endurance)
-                endurance->AddNotify(this);
-        }
-        if (m_character != character) {
-            if (m_character)
-                m_character->RemoveNotify(static_cast<CharClient::ICharacterNotify*>(this));
-            m_character = character;
-            if (character)
-                character->AddNotify(static_cast<CharClient::ICharacterNotify*>(this));
-        }
+        SkillbarFollowManager(&m_endurance, endurance, static_cast<CharClient::IEnduranceNotify*>(this));
+        SkillbarFollowManager(&m_character, character, static_cast<CharClient::ICharacterNotify*>(this));
         if (character && !endurance)
             FrameRegisterMsg(ThisFrame(), FRAME_MSG_ADVANCE);
         else

@@ -14,6 +14,7 @@
 #include "Game/Ui/Controls/CtlIconButton.h"
 #include "Game/Ui/Services/Art/UiArt.h"
 #include "Game/Ui/Services/DialogManager/DialogManager.h"
+#include "Game/Ui/Widgets/Skillbar/SkillbarFollow.h"
 #include "Game/Ui/Widgets/Skillbar/SkillbarIconLeast.h"
 #include "Game/Ui/Widgets/Skillbar/WeaponSwap.h"
 
@@ -98,16 +99,9 @@ void SkillbarPetShow(uint32_t frameId, bool on) {
 }
 
 // Moves one kennel subscription from the held kennel to the character's.
-template <class N>
-void SkillbarPetFollowKennel(CharClient::CKennel** held, CharClient::CCharacter* character, N* listener) {
-    CharClient::CKennel* wanted = character ? character->GetKennel() : nullptr;
-    if (*held == wanted)
-        return;
-    if (*held)
-        (*held)->RemoveNotify(listener);
-    *held = wanted;
-    if (wanted)
-        wanted->AddNotify(listener);
+void SkillbarPetFollowKennel(CharClient::CKennel** held, CharClient::CCharacter* character,
+                             CharClient::IKennelNotify* listener) {
+    SkillbarFollowManager(held, character ? character->GetKennel() : nullptr, listener);
 }
 
 class CSkillbarPetFrame final : public TCtlInstance<CSkillbarPetFrame>, public CharClient::IKennelNotify {

@@ -6,6 +6,7 @@
 #include "Game/Char/Cli/ChCliCharacter.h"
 #include "Game/Ui/Controls/CtlIconButton.h"
 #include "Game/Ui/Services/Art/UiArt.h"
+#include "Game/Ui/Widgets/Skillbar/SkillbarFollow.h"
 
 namespace Ui::Skillbar {
 
@@ -77,12 +78,8 @@ private:
     void Follow(CharClient::CCharacter* character) {
         if (m_character == character)
             return;
-        if (m_character)
-            m_character->RemoveNotify(static_cast<CharClient::ICharacterNotify*>(this));
-        m_character = character;
+        SkillbarFollowManager(&m_character, character, static_cast<CharClient::ICharacterNotify*>(this));
         m_inCombatStance = false;
-        if (character)
-            character->AddNotify(static_cast<CharClient::ICharacterNotify*>(this));
         if (!FrameIsDestroying(ThisFrame()))
             Refresh();
     }

@@ -22,6 +22,7 @@
 #include "Game/Ui/Services/Art/UiArt.h"
 #include "Game/Ui/Services/Common/Common.h"
 #include "Game/Ui/Widgets/Common/AttentionAnimation.h"
+#include "Game/Ui/Widgets/Skillbar/SkillbarFollow.h"
 
 #include <algorithm>
 
@@ -199,14 +200,14 @@ public:
     void OnProfessionChanged(CharClient::CCharacter* character, uint32_t) override { RebindFor(character); }
     void OnCoreStatsDestroyed(CharClient::CCharacter* character) override {
         if (IsBoundTo(character))
-            Follow<CharClient::CCoreStats, CharClient::ICoreStatsNotify>(&m_coreStats, nullptr, this);
+            SkillbarFollowManager<CharClient::CCoreStats, CharClient::ICoreStatsNotify>(&m_coreStats, nullptr, this);
         Refresh();
     }
     // Profession.
     void OnProfessionStateChanged(CharClient::CCharacter* character, uint32_t) override { RefreshFor(character); }
     void OnProfessionDestroyed(CharClient::CCharacter* character) override {
         if (IsBoundTo(character))
-            Follow<CharClient::CProfession, CharClient::IProfessionNotify>(&m_profession, nullptr, this);
+            SkillbarFollowManager<CharClient::CProfession, CharClient::IProfessionNotify>(&m_profession, nullptr, this);
     }
     // Skill bar: the swap's cooldown started.
     void OnTimedLockStarted(CharClient::CCharacter* character) override {
@@ -235,16 +236,6 @@ private:
         if (IsBoundTo(character))
             Bind(character);
     }
-    template <class M, class N>
-    static void Follow(M** held, M* wanted, N* listener) {
-        if (*held == wanted)
-            return;
-        if (*held)
-            (*held)->RemoveNotify(listener);
-        *held = wanted;
-        if (wanted)
-            wanted->AddNotify(listener);
-    }
     void FollowInventory(CharClient::CInventory* wanted) {
         if (m_inventory == wanted)
             return;
@@ -256,19 +247,14 @@ private:
     }
     // Listens to the character and to each manager it has now.
     void Bind(CharClient::CCharacter* character) {
-        CharClient::CCharacter* const previous = m_character;
-        if (previous && previous != character)
-            previous->RemoveNotify(static_cast<CharClient::ICharacterNotify*>(this));
+        SkillbarFollowManager(&m_character, character, static_cast<CharClient::ICharacterNotify*>(this));
         FollowInventory(character ? character->GetInventory() : nullptr);
-        Follow<CharClient::CCoreStats, CharClient::ICoreStatsNotify>(
+        SkillbarFollowManager<CharClient::CCoreStats, CharClient::ICoreStatsNotify>(
             &m_coreStats, character ? character->GetCoreStats() : nullptr, this);
-        Follow<CharClient::CSkillbar, CharClient::ISkillbarNotify>(
+        SkillbarFollowManager<CharClient::CSkillbar, CharClient::ISkillbarNotify>(
             &m_skillbar, character ? character->GetSkillbar() : nullptr, this);
-        Follow<CharClient::CProfession, CharClient::IProfessionNotify>(
+        SkillbarFollowManager<CharClient::CProfession, CharClient::IProfessionNotify>(
             &m_profession, character ? character->GetProfession() : nullptr, this);
-        m_character = character;
-        if (character && previous != character)
-            character->AddNotify(static_cast<CharClient::ICharacterNotify*>(this));
         if (FrameIsValid(ThisFrame()) && !FrameIsDestroying(ThisFrame()))
             Refresh();
     }
