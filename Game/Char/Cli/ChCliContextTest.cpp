@@ -422,6 +422,8 @@ TEST_F(ChCliContextTest, TakingControlLogsTheCharacter) {
         const std::vector<std::u16string> lines = log.Texts(LOG_SEVERITY_DEBUG);
         EXPECT_EQ(lines, c.line ? std::vector<std::u16string>{c.line} : std::vector<std::u16string>{});
     }
+    // The player's agent lives on the stack: its character goes first.
+    m_context.RemoveCharacter(player);
 }
 
 // The view's calls reach the thread's context: a controlled character is
