@@ -115,6 +115,7 @@ public:
     void OnItemEquipped(CharClient::CCharacter*, uint32_t) override { Invalidate(); }
     void OnItemUnequipped(CharClient::CCharacter*, ItemClient::CItem*, uint32_t) override { Invalidate(); }
     void OnActiveWeaponSetChanged(CharClient::CCharacter*, uint32_t, uint32_t) override { Invalidate(); }
+    void OnSelectedWeaponSetChanged(CharClient::CCharacter*, uint32_t, uint32_t) override { Invalidate(); }
     // Listeners leave a dying inventory while it tells them.
     void OnInventoryDestroyed(CharClient::CCharacter*) override { Unsubscribe(); }
 

@@ -5,6 +5,7 @@
 #include "Game/Char/Cli/ChCliTestUtil.h"
 #include "Game/Ui/Controls/CtlDialogTestUtil.h"
 #include "Game/Ui/Widgets/Skillbar/SkillbarSlot.h"
+#include "Game/Ui/Widgets/Skillbar/SkillbarTestItem.h"
 #include "Tests/AssertCatcher.h"
 
 #include <gtest/gtest.h>
@@ -211,6 +212,37 @@ TEST_F(SkillbarRootFrameTest, TheCharacterReachesEverySlot) {
     FrameSendMsg(root, SKILLBAR_ROOT_MSG_SET_CHARACTER, character, nullptr);
     FrameDestroy(root);
     EXPECT_TRUE(character->DestroyInventory());
+    EXPECT_EQ(asserts.Count(), 0u) << (asserts.Count() ? asserts.Texts()[0] : "");
+}
+
+// A main hand that holds another item than the off hand splits the weapon
+// group again: the weapon half's row starts at its left edge and the whole
+// row gains the gap; emptying the hands merges the group again.
+TEST_F(SkillbarRootFrameTest, DifferentHandsSplitTheWeaponGroup) {
+    CAssertCatcher asserts;
+    SkillbarTest::CSkillbarTestItem mainHand(1);
+    ChCliTest::CChCliTestControlled controlled;
+    CharClient::CCharacter* character = controlled.Get();
+    CharClient::CInventory& inventory = ChCliTest::ChCliTestAdoptInventory(character);
+    ASSERT_TRUE(inventory.SelectWeaponSet(CharClient::CHAR_LOCALE_LAND, 4));
+    const uint32_t weapons = MakeRoot(0x130);
+    const uint32_t whole = MakeRoot(0x30);
+    FrameSendMsg(weapons, SKILLBAR_ROOT_MSG_SET_CHARACTER, character, nullptr);
+    FrameSendMsg(whole, SKILLBAR_ROOT_MSG_SET_CHARACTER, character, nullptr);
+    Advance();
+    EXPECT_TRUE(SkillbarRootIsTwoHanded(character));
+    EXPECT_FLOAT_EQ(SlotLeft(weapons, 0), 11);
+    ASSERT_TRUE(inventory.EquipItem(&mainHand, 29));
+    Advance();
+    EXPECT_FALSE(SkillbarRootIsTwoHanded(character));
+    const float split[5] = {0, 52, 104, 167, 219};
+    for (uint32_t i = 0; i < 5; ++i)
+        EXPECT_FLOAT_EQ(SlotLeft(weapons, i), split[i]) << i;
+    EXPECT_FLOAT_EQ(SlotLeft(whole, 5), 282);
+    ASSERT_TRUE(inventory.UnequipItem(&mainHand));
+    Advance();
+    EXPECT_FLOAT_EQ(SlotLeft(weapons, 0), 11);
+    EXPECT_FLOAT_EQ(SlotLeft(whole, 5), 271);
     EXPECT_EQ(asserts.Count(), 0u) << (asserts.Count() ? asserts.Texts()[0] : "");
 }
 

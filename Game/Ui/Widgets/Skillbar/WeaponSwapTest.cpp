@@ -4,9 +4,12 @@
 #include "Game/Char/Cli/ChCliCharacter.h"
 #include "Game/Char/Cli/ChCliCoreStats.h"
 #include "Game/Char/Cli/ChCliInventory.h"
+#include "Game/Char/Cli/ChCliSkillbar.h"
+#include "Game/Char/Cli/ChCliSkillbarTestUtil.h"
 #include "Game/Char/Cli/ChCliTestUtil.h"
 #include "Game/Char/ConstChar.h"
 #include "Game/Ui/Controls/CtlDialogTestUtil.h"
+#include "Game/Ui/Widgets/Skillbar/SkillbarTestItem.h"
 #include "Tests/AssertCatcher.h"
 
 #include <gtest/gtest.h>
@@ -162,6 +165,42 @@ TEST_F(WeaponSwapFrameTest, TheRequiredLevelGivesWayAtTheLevel) {
     ASSERT_TRUE(inventory.SetActiveWeaponSet(2));
     EXPECT_EQ(Look(button).art, WEAPON_SWAP_LOOK_BUNDLE);
     EXPECT_TRUE(FrameIsShown(button));
+    FrameDestroy(button);
+    EXPECT_EQ(asserts.Count(), 0u) << (asserts.Count() ? asserts.Texts()[0] : "");
+}
+
+// With a weapon in the other set the button is ready; a swap's cooldown
+// shows the idle look, and the frame in which the cooldown is over the
+// button is ready again without any other event.
+TEST_F(WeaponSwapFrameTest, TheCooldownEndsByItself) {
+    CAssertCatcher asserts;
+    CharClient::ChCliSkillbarTestUtil::CTestClock clock;
+    SkillbarTest::CSkillbarTestItem weapon(1);
+    ChCliTest::CChCliTestControlled controlled;
+    CharClient::CCharacter* character = controlled.Get();
+    CharClient::CInventory& inventory = ChCliTest::ChCliTestAdoptInventory(character);
+    ASSERT_TRUE(inventory.SetActiveWeaponSet(4));
+    CharClient::CCoreStats* stats = character->CreateCoreStats();
+    stats->SetBasics(CharClient::CoreStatsBasics{{}, 80, 80, 1});
+    character->NotifyCoreStatsCreated();
+    ASSERT_TRUE(character->CreateSkillbar());
+    const uint32_t button = MakeButton();
+    FrameSendMsg(button, WEAPON_SWAP_MSG_SET_CHARACTER, character, nullptr);
+    EXPECT_FALSE(FrameIsShown(button));
+    ASSERT_TRUE(inventory.EquipItem(&weapon, 31));
+    EXPECT_EQ(Look(button).textId, uint32_t(WEAPON_SWAP_TEXT_READY));
+    EXPECT_TRUE(Look(button).enabled);
+    character->GetSkillbar()->StartTimedLock(1000);
+    EXPECT_EQ(Look(button).textId, 0u);
+    EXPECT_FALSE(Look(button).enabled);
+    EXPECT_TRUE(FrameIsShown(button));
+    clock.AdvanceTo(clock.Now() + 999);
+    Advance();
+    EXPECT_FALSE(Look(button).enabled);
+    clock.AdvanceTo(clock.Now() + 1);
+    Advance();
+    EXPECT_EQ(Look(button).textId, uint32_t(WEAPON_SWAP_TEXT_READY));
+    EXPECT_TRUE(Look(button).enabled);
     FrameDestroy(button);
     EXPECT_EQ(asserts.Count(), 0u) << (asserts.Count() ? asserts.Texts()[0] : "");
 }
