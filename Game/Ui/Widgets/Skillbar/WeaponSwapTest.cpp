@@ -1,9 +1,11 @@
 #include "Game/Ui/Widgets/Skillbar/WeaponSwap.h"
 
+#include "Engine/Controls/CtlBtn.h"
 #include "Engine/Controls/CtlInstance.h"
 #include "Game/Char/Cli/ChCliCharacter.h"
 #include "Game/Char/Cli/ChCliCoreStats.h"
 #include "Game/Char/Cli/ChCliInventory.h"
+#include "Game/Char/Cli/ChCliOrderTestUtil.h"
 #include "Game/Char/Cli/ChCliSkillbar.h"
 #include "Game/Char/Cli/ChCliSkillbarTestUtil.h"
 #include "Game/Char/Cli/ChCliTestUtil.h"
@@ -202,5 +204,42 @@ TEST_F(WeaponSwapFrameTest, TheCooldownEndsByItself) {
     EXPECT_EQ(Look(button).textId, uint32_t(WEAPON_SWAP_TEXT_READY));
     EXPECT_TRUE(Look(button).enabled);
     FrameDestroy(button);
+    EXPECT_EQ(asserts.Count(), 0u) << (asserts.Count() ? asserts.Texts()[0] : "");
+}
+
+// A click sends the swap order (one byte, 40) on the character's agent: at
+// once for the bundle and toy sets, after the weapon check for the
+// terrestrial sets; the shapeshift set's button is disabled and sends
+// nothing.
+TEST_F(WeaponSwapFrameTest, AClickSendsTheSwapOrder) {
+    CAssertCatcher asserts;
+    SkillbarTest::CSkillbarTestItem weapon(1);
+    ChCliOrderTest::CChCliOrderTestCharacter test(true);
+    CharClient::CCharacter* character = &test.character;
+    CharClient::CInventory& inventory = ChCliTest::ChCliTestAdoptInventory(character);
+    CharClient::CCoreStats* stats = character->CreateCoreStats();
+    stats->SetBasics(CharClient::CoreStatsBasics{{}, 80, 80, 1});
+    character->NotifyCoreStatsCreated();
+    ASSERT_TRUE(character->CreateSkillbar());
+    ASSERT_TRUE(inventory.EquipItem(&weapon, 31));
+    const uint32_t button = MakeButton();
+    FrameSendMsg(button, WEAPON_SWAP_MSG_SET_CHARACTER, character, nullptr);
+    const struct {
+        uint32_t set;
+        bool sent;
+    } cases[] = {{2, true}, {6, true}, {3, false}, {4, true}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(inventory.SetActiveWeaponSet(c.set));
+        test.agent.Take();
+        FrameSendMsg(FrameGetChild(button, WEAPON_SWAP_CHILD_BUTTON), CTL_BTN_MSG_CLICK, nullptr, nullptr);
+        const ChCliOrderTest::Lines lines = test.agent.Take();
+        ASSERT_EQ(lines.size(), c.sent ? 1u : 0u) << c.set;
+        if (c.sent) {
+            EXPECT_NE(lines[0].find("[40]"), std::string::npos) << lines[0];
+        }
+    }
+    FrameSendMsg(button, WEAPON_SWAP_MSG_SET_CHARACTER, nullptr, nullptr);
+    FrameDestroy(button);
+    ASSERT_TRUE(character->DestroyInventory());
     EXPECT_EQ(asserts.Count(), 0u) << (asserts.Count() ? asserts.Texts()[0] : "");
 }
