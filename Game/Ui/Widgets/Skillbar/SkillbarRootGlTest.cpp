@@ -19,6 +19,7 @@
 #include "Game/Ui/Widgets/Skillbar/SkillbarSlot.h"
 #include "Game/Ui/Widgets/Skillbar/WeaponSwap.h"
 #include "Services/QueuedFile/QueuedFile.h"
+#include "Game/Ui/Widgets/Skillbar/SkillbarTestUtil.h"
 #include "Tests/TestPicture.h"
 #include "Tests/TestWait.h"
 
@@ -92,12 +93,7 @@ TEST_F(SkillbarRootGlTest, TenEmptySlotsInTheirGroupsAndTheSwapButton) {
     ASSERT_TRUE(LoadArt());
     ChCliTest::CChCliTestControlled controlled;
     CharClient::CCharacter* character = controlled.Get();
-    CharClient::CInventory& inventory = ChCliTest::ChCliTestAdoptInventory(character);
-    ASSERT_TRUE(inventory.SetActiveWeaponSet(4));
-    CharClient::CCoreStats* stats = character->CreateCoreStats();
-    stats->SetBasics(CharClient::CoreStatsBasics{{}, 2, 2, 1});
-    character->NotifyCoreStatsCreated();
-    ASSERT_TRUE(character->CreateSkillbar());
+    SkillbarTest::SkillbarTestGiveManagers(character, 4, 2);
 
     const uint32_t root = FrameCreate(m_screen, 0, 1, SkillbarRootProc, nullptr);
     const Vec2 rootSize = FrameGetNativeSize(root);

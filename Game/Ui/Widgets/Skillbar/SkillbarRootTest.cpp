@@ -5,7 +5,7 @@
 #include "Game/Char/Cli/ChCliTestUtil.h"
 #include "Game/Ui/Controls/CtlDialogTestUtil.h"
 #include "Game/Ui/Widgets/Skillbar/SkillbarSlot.h"
-#include "Game/Ui/Widgets/Skillbar/SkillbarTestItem.h"
+#include "Game/Ui/Widgets/Skillbar/SkillbarTestUtil.h"
 #include "Tests/AssertCatcher.h"
 
 #include <gtest/gtest.h>

@@ -11,7 +11,7 @@
 #include "Game/Char/Cli/ChCliTestUtil.h"
 #include "Game/Char/ConstChar.h"
 #include "Game/Ui/Controls/CtlDialogTestUtil.h"
-#include "Game/Ui/Widgets/Skillbar/SkillbarTestItem.h"
+#include "Game/Ui/Widgets/Skillbar/SkillbarTestUtil.h"
 #include "Tests/AssertCatcher.h"
 
 #include <gtest/gtest.h>
@@ -143,12 +143,9 @@ TEST_F(WeaponSwapFrameTest, TheRequiredLevelGivesWayAtTheLevel) {
     CAssertCatcher asserts;
     ChCliTest::CChCliTestControlled controlled;
     CharClient::CCharacter* character = controlled.Get();
-    CharClient::CInventory& inventory = ChCliTest::ChCliTestAdoptInventory(character);
-    ASSERT_TRUE(inventory.SetActiveWeaponSet(4));
-    CharClient::CCoreStats* stats = character->CreateCoreStats();
-    stats->SetBasics(CharClient::CoreStatsBasics{{}, WEAPON_SWAP_TEST_REQUIRED - 1, WEAPON_SWAP_TEST_REQUIRED - 1, 1});
-    character->NotifyCoreStatsCreated();
-    ASSERT_TRUE(character->CreateSkillbar());
+    CharClient::CInventory& inventory =
+        SkillbarTest::SkillbarTestGiveManagers(character, 4, WEAPON_SWAP_TEST_REQUIRED - 1);
+    CharClient::CCoreStats* stats = character->GetCoreStats();
     const uint32_t button = MakeButton();
     FrameSendMsg(button, WEAPON_SWAP_MSG_SET_CHARACTER, character, nullptr);
     EXPECT_EQ(Look(button).textId, uint32_t(WEAPON_SWAP_TEXT_REQUIRED_LEVEL));
@@ -180,12 +177,7 @@ TEST_F(WeaponSwapFrameTest, TheCooldownEndsByItself) {
     SkillbarTest::CSkillbarTestItem weapon(1);
     ChCliTest::CChCliTestControlled controlled;
     CharClient::CCharacter* character = controlled.Get();
-    CharClient::CInventory& inventory = ChCliTest::ChCliTestAdoptInventory(character);
-    ASSERT_TRUE(inventory.SetActiveWeaponSet(4));
-    CharClient::CCoreStats* stats = character->CreateCoreStats();
-    stats->SetBasics(CharClient::CoreStatsBasics{{}, 80, 80, 1});
-    character->NotifyCoreStatsCreated();
-    ASSERT_TRUE(character->CreateSkillbar());
+    CharClient::CInventory& inventory = SkillbarTest::SkillbarTestGiveManagers(character, 4, 80);
     const uint32_t button = MakeButton();
     FrameSendMsg(button, WEAPON_SWAP_MSG_SET_CHARACTER, character, nullptr);
     EXPECT_FALSE(FrameIsShown(button));
@@ -216,11 +208,7 @@ TEST_F(WeaponSwapFrameTest, AClickSendsTheSwapOrder) {
     SkillbarTest::CSkillbarTestItem weapon(1);
     ChCliOrderTest::CChCliOrderTestCharacter test(true);
     CharClient::CCharacter* character = &test.character;
-    CharClient::CInventory& inventory = ChCliTest::ChCliTestAdoptInventory(character);
-    CharClient::CCoreStats* stats = character->CreateCoreStats();
-    stats->SetBasics(CharClient::CoreStatsBasics{{}, 80, 80, 1});
-    character->NotifyCoreStatsCreated();
-    ASSERT_TRUE(character->CreateSkillbar());
+    CharClient::CInventory& inventory = SkillbarTest::SkillbarTestGiveManagers(character, 4, 80);
     ASSERT_TRUE(inventory.EquipItem(&weapon, 31));
     const uint32_t button = MakeButton();
     FrameSendMsg(button, WEAPON_SWAP_MSG_SET_CHARACTER, character, nullptr);
