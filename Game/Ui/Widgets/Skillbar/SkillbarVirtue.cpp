@@ -6,6 +6,7 @@
 #include "Engine/Frame/FrameContent.h"
 #include "Game/Char/Cli/ChCliCharacter.h"
 #include "Game/Char/Cli/ChCliCoreStats.h"
+#include "Game/Char/ConstChar.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Ui/Services/Art/UiArt.h"
 
@@ -71,7 +72,7 @@ const SkillbarVirtueDefs& SkillbarVirtueFindDefs() {
 SkillbarVirtueState SkillbarVirtueReadState(const CharClient::CCharacter* character) {
     SkillbarVirtueState state = {character != nullptr, false, false, 0};
     const CharClient::CCoreStats* stats = character ? character->GetCoreStats() : nullptr;
-    if (stats && stats->GetProfession() == SKILLBAR_VIRTUE_PROFESSION)
+    if (stats && stats->GetProfession() == CHAR_PROFESSION_VIZUDOVO)
         SkillbarVirtueFindDefs();
     return state;
 }

@@ -29,8 +29,6 @@ enum : uint32_t {
     SKILLBAR_VIRTUE_ART_LEVEL = 157135,
     SKILLBAR_VIRTUE_ART_PATTERN = 157136,
     SKILLBAR_VIRTUE_SHADER = 30,
-    // The profession the self-smiting buff counts for.
-    SKILLBAR_VIRTUE_PROFESSION = 1,
 };
 inline constexpr float SKILLBAR_VIRTUE_NATIVE_SIZE = 512;
 // The level at rest (nothing shown) and the share of the way to full the

@@ -37,8 +37,6 @@ constexpr int32_t WEAPON_SWAP_ATTENTION_LAYER = 0x7FFFFFFF;
 constexpr const char* WEAPON_SWAP_INVENTORY_LISTENER = "SbWeaponSwap";
 constexpr uint32_t WEAPON_SWAP_SOUND_INVENTORY_COMMAND = 71;
 constexpr uint32_t WEAPON_SWAP_SOUND_SET_CHANGED = 72;
-constexpr uint32_t WEAPON_SWAP_PROFESSION_ENGINEER = 3;
-constexpr uint32_t WEAPON_SWAP_PROFESSION_VIROZUZORIDA = 6;
 constexpr uint32_t WEAPON_SWAP_SET_BUNDLE = 2;
 constexpr uint32_t WEAPON_SWAP_SET_SHAPESHIFT = 3;
 constexpr uint32_t WEAPON_SWAP_SET_TOY = 6;
@@ -399,7 +397,7 @@ private:
 }  // namespace
 
 bool WeaponSwapProfessionMaySwap(uint32_t profession) {
-    return profession != WEAPON_SWAP_PROFESSION_ENGINEER && profession != WEAPON_SWAP_PROFESSION_VIROZUZORIDA;
+    return profession != CHAR_PROFESSION_ENGINEER && profession != CHAR_PROFESSION_VIROZUZORIDA;
 }
 
 WeaponSwapLook WeaponSwapChooseLook(const WeaponSwapFacts& facts) {
@@ -439,7 +437,7 @@ WeaponSwapAction WeaponSwapChooseAction(uint32_t weaponSet, uint32_t profession,
         return WEAPON_SWAP_ACTION_SWAP_AT_ONCE;
     if (weaponSet == WEAPON_SWAP_SET_SHAPESHIFT)
         return WEAPON_SWAP_ACTION_NONE;
-    if (profession == WEAPON_SWAP_PROFESSION_VIROZUZORIDA)
+    if (profession == CHAR_PROFESSION_VIROZUZORIDA)
         return hasProfessionSwap ? WEAPON_SWAP_ACTION_PROFESSION_SWAP : WEAPON_SWAP_ACTION_NONE;
     return WEAPON_SWAP_ACTION_CANCEL_AND_SWAP;
 }
