@@ -1,9 +1,11 @@
 #include "Game/Ui/Widgets/Skillbar/SkillbarEvade.h"
 #include "Game/Ui/Widgets/Skillbar/SkillbarStance.h"
 
+#include "Engine/Controls/CtlBtn.h"
 #include "Engine/Controls/CtlInstance.h"
 #include "Game/Char/Cli/ChCliCharacter.h"
 #include "Game/Char/Cli/ChCliEndurance.h"
+#include "Game/Char/Cli/ChCliOrderTestUtil.h"
 #include "Game/Char/Cli/ChCliTestUtil.h"
 #include "Game/Ui/Controls/CtlDialogTestUtil.h"
 #include "Tests/AssertCatcher.h"
@@ -97,6 +99,30 @@ TEST_F(SkillbarButtonsTest, TheStanceButtonShowsTheStance) {
     }
     // The character went away: hidden again.
     EXPECT_FALSE(FrameIsShown(Button(stance)));
+    FrameDestroy(stance);
+    EXPECT_EQ(asserts.Count(), 0u) << (asserts.Count() ? asserts.Texts()[0] : "");
+}
+
+// A click enters the combat stance (order 42) out of it and leaves it
+// (order 49) in it, on the character's agent.
+TEST_F(SkillbarButtonsTest, TheStanceButtonTogglesTheStance) {
+    CAssertCatcher asserts;
+    ChCliOrderTest::CChCliOrderTestCharacter test(true);
+    const uint32_t stance = Make(SkillbarStanceProc);
+    FrameSendMsg(stance, SKILLBAR_STANCE_MSG_SET_CHARACTER, &test.character, nullptr);
+    const struct {
+        bool inStance;
+        const char* order;
+    } cases[] = {{false, "[42]"}, {true, "[49]"}, {false, "[42]"}};
+    for (const auto& c : cases) {
+        test.character.Notify(c.inStance ? &CharClient::ICharacterNotify::OnEnterCombatStance
+                                         : &CharClient::ICharacterNotify::OnLeaveCombatStance);
+        test.agent.Take();
+        FrameSendMsg(Button(stance), CTL_BTN_MSG_CLICK, nullptr, nullptr);
+        const ChCliOrderTest::Lines lines = test.agent.Take();
+        ASSERT_EQ(lines.size(), 1u) << c.order;
+        EXPECT_NE(lines[0].find(c.order), std::string::npos) << lines[0];
+    }
     FrameDestroy(stance);
     EXPECT_EQ(asserts.Count(), 0u) << (asserts.Count() ? asserts.Texts()[0] : "");
 }
