@@ -81,6 +81,12 @@
 #include "Game/Ui/Widgets/Hud/HudAnimOverlay.h"
 #include "Game/Ui/Widgets/Hud/HudLeft.h"
 #include "Game/Ui/Widgets/InteractButton/InteractButton.h"
+#include "Game/Ui/Widgets/Skillbar/SkillbarEvade.h"
+#include "Game/Ui/Widgets/Skillbar/SkillbarPet.h"
+#include "Game/Ui/Widgets/Skillbar/SkillbarRoot.h"
+#include "Game/Ui/Widgets/Skillbar/SkillbarStance.h"
+#include "Game/Ui/Widgets/Skillbar/SkillbarVirtue.h"
+#include "Game/Ui/Widgets/Skillbar/WeaponSwap.h"
 #include "Tests/LogCatcher.h"
 #include "Tests/TestShaderInterp.h"
 
@@ -646,6 +652,29 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
     // (ContentDemoSkillsTest checks each skill's).
     for (uint32_t icon = 0; icon < 10; ++icon)
         wanted[0x7A00 + icon] = {64, 64};
+    // The skill bar's root and buttons: group frames, the swap button's
+    // looks and sweep, the evade and stance looks, the vizudovo band.
+    wanted[SKILLBAR_ROOT_ART_GROUP_1] = wanted[SKILLBAR_ROOT_ART_GROUP_2] = {128, 64};
+    wanted[SKILLBAR_ROOT_ART_GROUP_3] = {256, 64};
+    wanted[SKILLBAR_ROOT_ART_GROUP_5] = {512, 64};
+    for (uint32_t art = WEAPON_SWAP_ART_IDLE; art <= WEAPON_SWAP_ART_READY_PRESSED; ++art)
+        wanted[art] = {64, 64};
+    wanted[WEAPON_SWAP_ART_BUNDLE] = {64, 64};
+    for (uint32_t art = SKILLBAR_EVADE_ART_NORMAL; art <= SKILLBAR_EVADE_ART_DISABLED; ++art)
+        wanted[art] = {64, 64};
+    for (uint32_t art = SKILLBAR_STANCE_ART_OUT_HOVER; art <= SKILLBAR_STANCE_ART_IN_PRESSED; ++art)
+        wanted[art] = {64, 64};
+    wanted[SKILLBAR_VIRTUE_ART_MASK] = {SKILLBAR_VIRTUE_NATIVE_SIZE, SKILLBAR_VIRTUE_NATIVE_SIZE};
+    wanted[SKILLBAR_VIRTUE_ART_LEVEL] = {128, 128};
+    wanted[SKILLBAR_VIRTUE_ART_PATTERN] = {256, 256};
+    for (uint32_t art : {SKILLBAR_PET_ART_WINDOW, SKILLBAR_PET_ART_WINDOW_PRESSED, SKILLBAR_PET_ART_WINDOW_HOVER,
+                         SKILLBAR_PET_ART_REPLACEMENT_DISABLED, SKILLBAR_PET_ART_REPLACEMENT_HOVER,
+                         SKILLBAR_PET_ART_REPLACEMENT, SKILLBAR_PET_ART_REPLACEMENT_PRESSED,
+                         SKILLBAR_PET_ART_COMMAND_DISABLED, SKILLBAR_PET_ART_COMMAND_HOVER, SKILLBAR_PET_ART_COMMAND,
+                         SKILLBAR_PET_ART_COMMAND_PRESSED, SKILLBAR_PET_ART_MODE0_HOVER, SKILLBAR_PET_ART_MODE0,
+                         SKILLBAR_PET_ART_MODE0_PRESSED, SKILLBAR_PET_ART_MODE1_HOVER, SKILLBAR_PET_ART_MODE1,
+                         SKILLBAR_PET_ART_MODE1_PRESSED})
+        wanted[art] = {32, 32};
     for (const auto& [fileId, size] : wanted) {
         const auto found = sizes.find(fileId);
         ASSERT_NE(found, sizes.end()) << "no art at file id " << fileId;

@@ -1,12 +1,14 @@
 // The HUD root on EGL, through the capture-mode harness: the HUD across a
 // 1024 x 768 screen at its natural height, with its background art drawn
-// from the demonstration set's art and its least children laid out; each
-// least child is tinted by a test class over it, so the picture shows where
-// each one lies (the experience bar along the bottom, the orb and buff bar
-// in the middle, the skill-bar halves either side with the swap button, the
-// profession bar, the evade button and the endurance bar, the right
-// panel's compass over its backdrop). The test data has no material packs,
-// so every shader is the plain one: the overlay's patterns show unwiped.
+// from the demonstration set's art and its children laid out. The skill
+// bar's halves show their empty slots on their group frames; every other
+// child is tinted by a test class over it, so the picture shows where each
+// one lies (the experience bar along the bottom, the orb and buff bar in
+// the middle, the profession bar and the endurance bar, the right panel's
+// compass over its backdrop; the swap button waits hidden for the
+// character's managers, and the evade button shows disabled). The test
+// data has no material packs, so every shader is the plain one: the
+// overlay's patterns show unwiped.
 
 #include "Apps/AssetContent/ContentDemo.h"
 #include "Engine/Gr/Dev/GrDevice.h"
@@ -20,6 +22,11 @@
 #include "Game/Ui/Widgets/Hud/HudChildren.h"
 #include "Game/Ui/Services/Art/UiArt.h"
 #include "Game/Ui/Widgets/Hud/HudLeft.h"
+#include "Game/Ui/Widgets/Skillbar/SkillIcon.h"
+#include "Game/Ui/Widgets/Skillbar/SkillbarEvade.h"
+#include "Game/Ui/Widgets/Skillbar/SkillbarRoot.h"
+#include "Game/Ui/Widgets/Skillbar/SkillbarSlot.h"
+#include "Game/Pref/Pref.h"
 #include "Services/QueuedFile/QueuedFile.h"
 #include "Services/SerialLoader/SerialLoader.h"
 #include "Tests/TestPicture.h"
@@ -39,12 +46,22 @@ struct HudGlTint {
 
 // The least children's tints, by code.
 constexpr HudGlTint HUD_GL_TINTS[] = {
-    {HUD_CHILD_EXPERIENCE_BAR, 0xFF8040C0},   {HUD_CHILD_SKILLBAR_FIRST_HALF, 0xFFC03030},
-    {HUD_CHILD_PROFESSION_BAR, 0xFFC0A020},   {HUD_CHILD_WEAPON_SWAP, 0xFF30A0C0},
-    {HUD_CHILD_HEALTH_ORB, 0xFFE02020},       {HUD_CHILD_BUFF_BAR, 0xFF20C060},
-    {HUD_CHILD_EVADE, 0xFF2060E0},            {HUD_CHILD_ENDURANCE_BAR, 0xFFE0C040},
-    {HUD_CHILD_SKILLBAR_SECOND_HALF, 0xFF30C0A0},
+    {HUD_CHILD_EXPERIENCE_BAR, 0xFF8040C0}, {HUD_CHILD_PROFESSION_BAR, 0xFFC0A020},
+    {HUD_CHILD_HEALTH_ORB, 0xFFE02020},     {HUD_CHILD_BUFF_BAR, 0xFF20C060},
+    {HUD_CHILD_ENDURANCE_BAR, 0xFFE0C040},
 };
+// The skill bar's art: its group frames, empty slots and evade button.
+constexpr uint32_t HUD_GL_SKILLBAR_ART[] = {
+    SKILLBAR_ROOT_ART_GROUP_1, SKILLBAR_ROOT_ART_GROUP_2, SKILLBAR_ROOT_ART_GROUP_3,  SKILLBAR_ROOT_ART_GROUP_5,
+    SKILL_IMAGE_ART_DEFAULT_ICON, SKILL_IMAGE_ART_BORDER, SKILL_IMAGE_ART_INPUT_ATLAS, SKILL_IMAGE_ART_ICON_MASK,   SKILLBAR_EVADE_ART_NORMAL, SKILLBAR_EVADE_ART_HOVER,   SKILLBAR_EVADE_ART_PRESSED,
+    SKILLBAR_EVADE_ART_DISABLED};
+
+bool HudGlIsSkillbarArt(uint32_t fileId) {
+    for (uint32_t art : HUD_GL_SKILLBAR_ART)
+        if (art == fileId)
+            return true;
+    return false;
+}
 constexpr uint32_t HUD_GL_COMPASS_TINT = 0xFF808080;
 
 uint32_t HudGlTintOf(uint32_t frameId) {
@@ -91,12 +108,17 @@ protected:
         std::vector<ContentDemoFile> files;
         ASSERT_TRUE(ContentDemoArtFiles(ContentDemoSourceDir(), ContentDemoSources{}, &files));
         for (const ContentDemoFile& file : files) {
-            if (file.baseId >= HUD_ART_CORNER && file.baseId <= HUD_ART_OVERLAY_RAMP_SECOND)
+            if ((file.baseId >= HUD_ART_CORNER && file.baseId <= HUD_ART_OVERLAY_RAMP_SECOND) ||
+                HudGlIsSkillbarArt(file.baseId))
                 m_files.Store(file.baseId, file.bytes);
         }
         std::vector<CIGrMaterial*> materials;
         for (uint32_t art = HUD_ART_CORNER; art <= HUD_ART_OVERLAY_RAMP_SECOND; ++art)
             materials.push_back(UiArtMaterial(art, 1));
+        for (uint32_t art : HUD_GL_SKILLBAR_ART) {
+            materials.push_back(UiArtMaterial(art, 1));
+            materials.push_back(UiArtMaterial(art, 2));
+        }
         // The textures load as between the client's frames, before the
         // first paint asks for them.
         bool pending = true;
@@ -120,8 +142,9 @@ protected:
 
 }  // namespace
 
-TEST_F(HudGlTest, TheHudWithItsLeastChildrenAt1024x768) {
+TEST_F(HudGlTest, TheHudWithItsChildrenAt1024x768) {
     StartGame();
+    PrefReinit();
     ASSERT_NO_FATAL_FAILURE(StoreArt());
     ChCliTest::CChCliTestControlled controlled;
     FrameSetPosAndSize(m_screen, {0, 0}, {1024, 768});
@@ -136,11 +159,11 @@ TEST_F(HudGlTest, TheHudWithItsLeastChildrenAt1024x768) {
     RunReplay();
     const std::string picture = Capture(1);
     ASSERT_FALSE(picture.empty());
-    // The orb in the middle, the halves of the skill bar either side, the
-    // experience bar along the bottom; nothing above the HUD.
+    // The orb in the middle, the slots of the skill bar's halves either
+    // side, the experience bar along the bottom; nothing above the HUD.
     EXPECT_TRUE(CtlReplayTestNear(CtlReplayTestColourAt(picture, {512, 64}), 0xE02020, 8));
-    EXPECT_TRUE(CtlReplayTestNear(CtlReplayTestColourAt(picture, {300, 40}), 0xC03030, 8));
-    EXPECT_TRUE(CtlReplayTestNear(CtlReplayTestColourAt(picture, {700, 40}), 0x30C0A0, 8));
+    EXPECT_NE(CtlReplayTestColourAt(picture, {300, 40}), FRAME_REPLAY_TEST_BACKGROUND & 0xFFFFFF);
+    EXPECT_NE(CtlReplayTestColourAt(picture, {700, 40}), FRAME_REPLAY_TEST_BACKGROUND & 0xFFFFFF);
     EXPECT_TRUE(CtlReplayTestNear(CtlReplayTestColourAt(picture, {100, 4}), 0x8040C0, 8));
     EXPECT_EQ(CtlReplayTestColourAt(picture, {512, 600}), FRAME_REPLAY_TEST_BACKGROUND & 0xFFFFFF);
     EXPECT_TRUE(TestComparePicture(std::string(KX_SOURCE_DIR) + "/Game/Ui/Widgets/Hud/Pictures/Hud.ppm",

@@ -95,7 +95,8 @@ void HudTestExpectPlaced(uint32_t hud, const std::vector<HudTestPlaced>& cases,
 }  // namespace
 
 // Fifteen children at their codes, with the table's styles and layers;
-// the stance button starts hidden.
+// the stance button starts hidden, and so does the weapon-swap button
+// while the character has no inventory, core stats and skill bar.
 TEST_F(HudTest, TheFifteenChildrenComeWithTheirStylesAndLayers) {
     ChCliTest::CChCliTestControlled controlled;
     MakeHud(1024);
@@ -110,7 +111,7 @@ TEST_F(HudTest, TheFifteenChildrenComeWithTheirStylesAndLayers) {
     }
     EXPECT_FALSE(Child(HUD_CHILDREN));
     EXPECT_FALSE(FrameIsShown(Child(HUD_CHILD_COMBAT_STANCE)));
-    EXPECT_TRUE(FrameIsShown(Child(HUD_CHILD_WEAPON_SWAP)));
+    EXPECT_FALSE(FrameIsShown(Child(HUD_CHILD_WEAPON_SWAP)));
 }
 
 // At 1024 the left region starts at the screen's edge; narrower, it starts

@@ -13,9 +13,7 @@
 #include "Game/Content/ContentPool.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Ui/Services/Art/UiArt.h"
-#include "Game/Ui/Services/Art/UiArtGlTestUtil.h"
-#include "Game/Ui/Services/MaterialCache/McShaders.h"
-#include "Game/Ui/Widgets/Skillbar/SkillIcon.h"
+#include "Game/Ui/Widgets/Skillbar/SkillIconGlTestUtil.h"
 #include "Game/Ui/Widgets/Skillbar/SkillbarSlot.h"
 #include "Tests/TestPicture.h"
 
@@ -28,37 +26,10 @@ namespace {
 
 constexpr uint32_t SLOT_GL_TEST_STEPS = 20;
 constexpr FrameRect SLOT_GL_TEST_RECT = {464, 336, 560, 432};
-// The shaders the icon's layers use.
-constexpr uint32_t SLOT_GL_TEST_SHADERS[] = {0, 1, 9, 13, 25, 29, 35};
-
-class SkillbarSlotGlTest : public CUiArtGlTest {
+class SkillbarSlotGlTest : public CSkillIconGlTest {
 protected:
     void SetUp() override {
-        std::set<uint32_t> shaderFiles;
-        for (const uint32_t shader : SLOT_GL_TEST_SHADERS)
-            shaderFiles.insert(Ui::MATERIAL_SHADER_TABLE[shader].fileId);
-        SetUpArt([&](uint32_t baseId) {
-            const bool art = (baseId >= SKILL_IMAGE_ART_GROUND_MARKER && baseId <= SKILL_IMAGE_ART_LOCKED) ||
-                             baseId == SKILL_IMAGE_ART_SLOT_LOCKED;
-            return art || shaderFiles.count(baseId) != 0;
-        });
-    }
-
-    // The materials the icon's picture paints with, loaded.
-    static ::testing::AssertionResult LoadArt(uint32_t icon) {
-        SkillImagePicture picture;
-        SkillImageBuildPicture(icon, SLOT_GL_TEST_RECT, 0, &picture);
-        std::vector<CIGrMaterial*> materials;
-        for (uint32_t i = 0; i < picture.count; ++i) {
-            const SkillImageQuad& quad = picture.quads[i];
-            if (!quad.file[1]) {
-                materials.push_back(UiArtMaterial(quad.file[0], quad.shader));
-                continue;
-            }
-            const CUiArtName first(quad.file[0]), second(quad.file[1]);
-            materials.push_back(UiMaterialCache()->GetFileMaterial2(first.Get(), second.Get(), quad.shader));
-        }
-        return LoadMaterials(materials);
+        SetUpSkillArt([](uint32_t) { return false; });
     }
 };
 
@@ -100,7 +71,7 @@ TEST_F(SkillbarSlotGlTest, ARechargingSlotShowsItsSweepAndCountdown) {
     FrameSendMsg(slot, SKILLBAR_SLOT_MSG_SET_CHARACTER, character, nullptr);
     FrameSystemAdvance(0.016f, 0.016f, 0.016f);
     const uint32_t icon = FrameGetChild(slot, SKILLBAR_SLOT_CHILD_ICON);
-    ASSERT_TRUE(LoadArt(icon));
+    ASSERT_TRUE(LoadMaterials(SkillIconMaterials({icon}, SLOT_GL_TEST_RECT)));
 
     RunReplay(SLOT_GL_TEST_STEPS + 10);
     const std::string picture = Capture(SLOT_GL_TEST_STEPS - 1);
