@@ -4,15 +4,37 @@
 // art a test names, and the wait for the materials an icon's picture paints
 // with.
 
+#include "Engine/Frame/FrameKey.h"
 #include "Game/Ui/Services/Art/UiArt.h"
 #include "Game/Ui/Services/Art/UiArtGlTestUtil.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Game/Ui/Services/MaterialCache/McShaders.h"
 #include "Game/Ui/Widgets/Skillbar/SkillIcon.h"
 
+#include <array>
 #include <functional>
 #include <set>
 #include <vector>
+
+// The digit keys 1 to 9 and 0 on the skill-bar slots given, in that order,
+// for as long as the object lives: the icons' key glyphs show the digits
+// whatever an earlier test left bound.
+class CSkillDigitKeys {
+public:
+    explicit CSkillDigitKeys(const std::vector<uint32_t>& slots) {
+        FrameGetKeyRemap(FRAME_KEYS, m_saved.data());
+        std::array<uint32_t, FRAME_KEYS> remap = m_saved;
+        for (size_t i = 0; i < slots.size() && i < 10; ++i)
+            remap[i < 9 ? '1' + i : '0'] = SkillImageSlotControlCode(slots[i]);
+        FrameSetKeyRemap(FRAME_KEYS, remap.data());
+    }
+    ~CSkillDigitKeys() { FrameSetKeyRemap(FRAME_KEYS, m_saved.data()); }
+    CSkillDigitKeys(const CSkillDigitKeys&) = delete;
+    CSkillDigitKeys& operator=(const CSkillDigitKeys&) = delete;
+
+private:
+    std::array<uint32_t, FRAME_KEYS> m_saved;
+};
 
 class CSkillIconGlTest : public CUiArtGlTest {
 protected:

@@ -56,6 +56,10 @@ TEST_F(SkillbarRootGlTest, TenEmptySlotsInTheirGroupsAndTheSwapButton) {
     StartGame();
     PrefInit();
     PrefSetFlagInternal(PREF_FLAG_GAMEPAD_UI_SHOWN, 0);
+    std::vector<uint32_t> slots;
+    for (uint32_t i = 0; i < Ui::SKILLBAR_KEY_INDICES; ++i)
+        slots.push_back(Ui::SkillbarKeyIndexToSlot(i));
+    const CSkillDigitKeys keys(slots);
     ChCliTest::CChCliTestControlled controlled;
     CharClient::CCharacter* character = controlled.Get();
     SkillbarTest::SkillbarTestGiveManagers(character, 4, 2);

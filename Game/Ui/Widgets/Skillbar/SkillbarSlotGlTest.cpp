@@ -47,12 +47,7 @@ TEST_F(SkillbarSlotGlTest, ARechargingSlotShowsItsSweepAndCountdown) {
     PrefInit();
     PrefSetFlagInternal(PREF_FLAG_SHOW_RECHARGE, 1);
     PrefSetFlagInternal(PREF_FLAG_GAMEPAD_UI_SHOWN, 0);
-    // Slot 5 on the digit 1.
-    uint32_t remap[FRAME_KEYS];
-    FrameGetKeyRemap(FRAME_KEYS, remap);
-    const std::vector<uint32_t> saved(remap, remap + FRAME_KEYS);
-    remap[49] = SkillImageSlotControlCode(5);
-    FrameSetKeyRemap(FRAME_KEYS, remap);
+    const CSkillDigitKeys keys({5});
 
     CharClient::ChCliSkillbarTestUtil::CTestClock clock;
     CharClient::ChCliSkillbarTestUtil::CTestWorld world;
@@ -88,5 +83,4 @@ TEST_F(SkillbarSlotGlTest, ARechargingSlotShowsItsSweepAndCountdown) {
     EXPECT_TRUE(TestComparePicture(std::string(KX_SOURCE_DIR) + "/Game/Ui/Widgets/Skillbar/Pictures/RechargingSlot.ppm",
                                    FRAME_REPLAY_TEST_WIDTH, FRAME_REPLAY_TEST_HEIGHT, picture, 64, 40));
     FrameDestroy(slot);
-    FrameSetKeyRemap(FRAME_KEYS, saved.data());
 }
