@@ -485,6 +485,7 @@ TEST(ContentPackTextTest, TheDemonstrationPacksHoldTheCommonContentAndMap15Under
         {u"Kx2.Common.CharLoadout", CONTENT_DOMAIN_COMMON},
         {u"Kx2.Common.Color", CONTENT_DOMAIN_COMMON},
         {u"Kx2.Common.Configuration", CONTENT_DOMAIN_COMMON},
+        {u"Kx2.Common.Configuration.Profession", CONTENT_DOMAIN_COMMON},
         {u"Kx2.Common.Creature", CONTENT_DOMAIN_COMMON},
         {u"Kx2.Common.Effect", CONTENT_DOMAIN_COMMON},
         {u"Kx2.Common.Event", CONTENT_DOMAIN_COMMON},
@@ -569,7 +570,7 @@ TEST(ContentPackTextTest, TheDemonstrationPacksLoadUnderTheDemoKey) {
     EXPECT_TRUE(context->IsCommon(dodge));
     EXPECT_EQ(ContentTestNamespaces(context->GetCommonPool()),
               (std::vector<std::u16string>{u"Kx2.System", u"Kx2.Common", u"Kx2.Common.Configuration",
-                                           u"Kx2.Common.Shard", u"Kx2.Common.Skill", u"Kx2.Common.Trait",
+                                           u"Kx2.Common.Configuration.Profession", u"Kx2.Common.Shard", u"Kx2.Common.Skill", u"Kx2.Common.Trait",
                                            u"Kx2.Common.Profession", u"Kx2.Common.Map",
                                            u"Kx2.Common.Color", u"Kx2.Common.Race",
                                            u"Kx2.Common.CharCreateConfig", u"Kx2.Common.Item",
