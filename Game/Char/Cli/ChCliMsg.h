@@ -198,7 +198,7 @@ enum : uint32_t {
 namespace CharClient {
 
 // Families of the server messages: one table and one receiver method each.
-enum class EMsgFamily { BUILD_UP, STATS, PLAYER, CHARACTER };
+enum class EMsgFamily { BUILD_UP, STATS, PLAYER, CHARACTER, INVENTORY };
 
 // How a handler finds what a message updates (ChCliMsgTarget.h). A strict
 // rule reports a missing target ("character", "player") and does not apply
@@ -816,6 +816,9 @@ using ChMsgRequest =
                  ChMsgSendPointOfInterest, ChMsgSendRespawn, ChMsgSendClientReady, ChMsgSendWaypointClear,
                  ChMsgSendWaypointSet, ChMsgSendCurrencySpend, ChMsgSendCharacterPrefs>;
 
+// The inventory family (ChCliMsgInventory.h).
+struct ChMsgInventoryFamily;
+
 // Who takes the decoded, checked messages of the calling thread's context
 // table: one method per family, each message copied out of the receive
 // storage.
@@ -825,6 +828,7 @@ public:
     virtual void OnStatsMsg(const ChMsgStats& msg) = 0;
     virtual void OnPlayerMsg(const ChMsgPlayerFamily& msg) = 0;
     virtual void OnCharacterMsg(const ChMsgCharacter& msg) = 0;
+    virtual void OnInventoryMsg(const ChMsgInventoryFamily& msg) = 0;
 
 protected:
     ~IMsgReceiver() = default;

@@ -10,6 +10,7 @@
 
 #include "Game/Char/Cli/ChCliMsg.h"
 #include "Game/Char/Cli/ChCliMsgCheck.h"
+#include "Game/Char/Cli/ChCliMsgInventory.h"
 #include "Game/Char/Cli/ChCliContext.h"
 #include "Game/Char/Cli/ChCliMsgTables.h"
 #include "Game/Char/Cli/ChCliPlayer.h"
@@ -45,6 +46,7 @@ std::vector<uint16_t> ChFuzzIds() {
     ChFuzzAddIds<ChMsgStats>(&ids);
     ChFuzzAddIds<ChMsgPlayerFamily>(&ids);
     ChFuzzAddIds<ChMsgCharacter>(&ids);
+    ChFuzzAddIds<ChMsgInventoryVariant>(&ids);
     return ids;
 }
 
@@ -56,6 +58,9 @@ public:
     void OnStatsMsg(const ChMsgStats& msg) override { Visit(msg), m_handlers->OnStatsMsg(msg); }
     void OnPlayerMsg(const ChMsgPlayerFamily& msg) override { Visit(msg), m_handlers->OnPlayerMsg(msg); }
     void OnCharacterMsg(const ChMsgCharacter& msg) override { Visit(msg), m_handlers->OnCharacterMsg(msg); }
+    void OnInventoryMsg(const ChMsgInventoryFamily& msg) override {
+        Visit(static_cast<const ChMsgInventoryVariant&>(msg)), m_handlers->OnInventoryMsg(msg);
+    }
 
 private:
     IMsgReceiver* m_handlers;

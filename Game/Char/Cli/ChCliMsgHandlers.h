@@ -49,6 +49,7 @@ public:
     void OnStatsMsg(const ChMsgStats& msg) override { MsgHandleStats(m_context, msg); }
     void OnPlayerMsg(const ChMsgPlayerFamily& msg) override { MsgHandlePlayer(m_context, msg); }
     void OnCharacterMsg(const ChMsgCharacter& msg) override { MsgHandleCharacter(m_context, msg); }
+    void OnInventoryMsg(const ChMsgInventoryFamily& msg) override;
 
 private:
     CContext* m_context;

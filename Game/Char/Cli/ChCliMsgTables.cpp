@@ -10,6 +10,7 @@
 #include "Core/Common/Assert.h"
 #include "Core/Platform/Common/Log.h"
 #include "Game/Char/Cli/ChCliMsgCheck.h"
+#include "Game/Char/Cli/ChCliMsgInventory.h"
 #include "Game/Char/Cli/ChCliMsgSend.h"
 #include "Game/Net/GcConn.h"
 #include "Game/Net/GcGame.h"
@@ -30,6 +31,8 @@ void ChMsgDeliver(IMsgReceiver* receiver, const T& msg) {
         receiver->OnStatsMsg(ChMsgStats(msg));
     else if constexpr (T::FAMILY == EMsgFamily::PLAYER)
         receiver->OnPlayerMsg(ChMsgPlayerFamily(msg));
+    else if constexpr (T::FAMILY == EMsgFamily::INVENTORY)
+        receiver->OnInventoryMsg(ChMsgInventoryFamily(msg));
     else
         receiver->OnCharacterMsg(ChMsgCharacter(msg));
 }
@@ -182,6 +185,38 @@ const MsgRecvRow s_chMsgCharacterRows[] = {
 };
 static_assert(std::size(s_chMsgCharacterRows) == std::variant_size_v<ChMsgCharacter>);
 
+const MsgRecvRow s_chMsgInventoryRows[] = {
+    ChMsgRecv<ChMsgInventoryAdd>("InventoryAdd(91)"),
+    ChMsgRecv<ChMsgInventoryItemSignal>("InventoryItemSignal(92)"),
+    ChMsgRecv<ChMsgInventoryOverflowAdd>("InventoryOverflowAdd(93)"),
+    ChMsgRecv<ChMsgInventoryBagRemove>("InventoryBagRemove(97)"),
+    ChMsgRecv<ChMsgInventoryEquip>("InventoryEquip(98)"),
+    ChMsgRecv<ChMsgInventoryMove>("InventoryMove(99)"),
+    ChMsgRecv<ChMsgInventoryRemove>("InventoryRemove(100)"),
+    ChMsgRecv<ChMsgInventoryAccountSize>("InventoryAccountSize(101)"),
+    ChMsgRecv<ChMsgInventoryOutfit>("InventoryOutfit(102)"),
+    ChMsgRecv<ChMsgInventoryGatherSlot>("InventoryGatherSlot(103)"),
+    ChMsgRecv<ChMsgInventoryWeaponSet>("InventoryWeaponSet(104)"),
+    ChMsgRecv<ChMsgInventoryBagSet>("InventoryBagSet(105)"),
+    ChMsgRecv<ChMsgInventoryBagSlots>("InventoryBagSlots(106)"),
+    ChMsgRecv<ChMsgInventoryCoins>("InventoryCoins(107)"),
+    ChMsgRecv<ChMsgInventorySelectSet>("InventorySelectSet(108)"),
+    ChMsgRecv<ChMsgInventorySize>("InventorySize(109)"),
+    ChMsgRecv<ChMsgInventorySupply>("InventorySupply(110)"),
+    ChMsgRecv<ChMsgInventoryBagSwap>("InventoryBagSwap(111)"),
+    ChMsgRecv<ChMsgInventorySwap>("InventorySwap(112)"),
+    ChMsgRecv<ChMsgInventoryUnequip>("InventoryUnequip(113)"),
+    ChMsgRecv<ChMsgInventoryBagToSlot>("InventoryBagToSlot(114)"),
+    ChMsgRecv<ChMsgInventoryItemDef>("InventoryItemDef(115)"),
+    ChMsgRecv<ChMsgInventoryQuery>("InventoryQuery(123)"),
+    ChMsgRecv<ChMsgInventoryReceived>("InventoryReceived(127)"),
+    ChMsgRecv<ChMsgInventoryHiddenSlots>("InventoryHiddenSlots(581)"),
+};
+static_assert(std::size(s_chMsgInventoryRows) == std::variant_size_v<ChMsgInventoryVariant>);
+const MsgSendRow s_chMsgInventorySendRows[] = {
+    ChMsgSend<ChMsgSendInventoryQueryAnswer>("InventoryQueryAnswer(54)"),
+};
+
 const MsgSendRow s_chMsgSendRows[] = {
     ChMsgSend<ChMsgSendRequest25>("Request25(25)"),
     ChMsgSend<ChMsgSendTitle>("Title(45)"),
@@ -208,6 +243,7 @@ const MsgFamilyTable s_chMsgFamilies[] = {
     {"stats", s_chMsgStatsRows, unsigned(std::size(s_chMsgStatsRows))},
     {"player", s_chMsgPlayerRows, unsigned(std::size(s_chMsgPlayerRows))},
     {"character", s_chMsgCharacterRows, unsigned(std::size(s_chMsgCharacterRows))},
+    {"inventory", s_chMsgInventoryRows, unsigned(std::size(s_chMsgInventoryRows))},
 };
 
 // What the module registered, for the log names.
@@ -277,6 +313,7 @@ void ChCliMsgRegisterTables() {
     for (const MsgFamilyTable& family : s_chMsgFamilies)
         ChCliMsgRegisterFamily(family);
     ChCliMsgRegisterRequests(s_chMsgSendRows, unsigned(std::size(s_chMsgSendRows)));
+    ChCliMsgRegisterRequests(s_chMsgInventorySendRows, unsigned(std::size(s_chMsgInventorySendRows)));
 }
 
 const char* ChCliMsgRecvName(uint16_t msgId) {

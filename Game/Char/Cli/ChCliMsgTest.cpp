@@ -1,5 +1,6 @@
 #include "Game/Char/Cli/ChCliMsg.h"
 #include "Game/Char/Cli/ChCliMsgCheck.h"
+#include "Game/Char/Cli/ChCliMsgInventory.h"
 #include "Game/Char/Cli/ChCliMsgSend.h"
 #include "Game/Char/Cli/ChCliMsgTables.h"
 #include "Game/Char/Cli/ChCliMsgTarget.h"
@@ -107,9 +108,12 @@ public:
     void OnStatsMsg(const ChMsgStats& msg) override { m_stats.push_back(msg); }
     void OnPlayerMsg(const ChMsgPlayerFamily& msg) override { m_player.push_back(msg); }
     void OnCharacterMsg(const ChMsgCharacter& msg) override { m_character.push_back(msg); }
+    void OnInventoryMsg(const ChMsgInventoryFamily& msg) override { m_inventory.push_back(msg); }
 
-    size_t Count() const { return m_buildUp.size() + m_stats.size() + m_player.size() + m_character.size(); }
-    void Clear() { m_buildUp.clear(), m_stats.clear(), m_player.clear(), m_character.clear(); }
+    size_t Count() const {
+        return m_buildUp.size() + m_stats.size() + m_player.size() + m_character.size() + m_inventory.size();
+    }
+    void Clear() { m_buildUp.clear(), m_stats.clear(), m_player.clear(), m_character.clear(), m_inventory.clear(); }
     // The one message received, when it is the only one and of that type.
     template <class T> const T* Only() const {
         if (Count() != 1)
@@ -120,6 +124,8 @@ public:
             return std::get_if<T>(&m_stats[0]);
         else if constexpr (T::FAMILY == EMsgFamily::PLAYER)
             return std::get_if<T>(&m_player[0]);
+        else if constexpr (T::FAMILY == EMsgFamily::INVENTORY)
+            return std::get_if<T>(static_cast<const ChMsgInventoryVariant*>(&m_inventory[0]));
         else
             return std::get_if<T>(&m_character[0]);
     }
@@ -128,6 +134,7 @@ public:
     std::vector<ChMsgStats> m_stats;
     std::vector<ChMsgPlayerFamily> m_player;
     std::vector<ChMsgCharacter> m_character;
+    std::vector<ChMsgInventoryFamily> m_inventory;
 };
 
 template <class V, class F>
@@ -199,11 +206,13 @@ TEST_F(ChCliMsgTest, EveryServerMessageReachesTheReceiverAsItWasSent) {
         ChMsgTestEach<ChMsgStats>(each);
         ChMsgTestEach<ChMsgPlayerFamily>(each);
         ChMsgTestEach<ChMsgCharacter>(each);
+        ChMsgTestEach<ChMsgInventoryVariant>(each);
     }
 }
 
 TEST_F(ChCliMsgTest, EveryRequestComesBackFromItsWireBytes) {
     ChMsgTestEach<ChMsgRequest>([&]<class T>() { ExpectSendRoundTrip(ChMsgTestFilled<T>(false)); });
+    ExpectSendRoundTrip(ChMsgSendInventoryQueryAnswer{});
 }
 
 // Requests and server messages are two number spaces: 48 and 49 are map
