@@ -9,8 +9,6 @@
 
 #include "Game/Char/Cli/ChCliMsg.h"
 
-namespace CharClient {
-
 enum : uint16_t {
     CH_MSG_RECV_INVENTORY_ADD            = 91,
     CH_MSG_RECV_INVENTORY_ITEM_SIGNAL    = 92,
@@ -45,6 +43,8 @@ enum : uint32_t {
     // The hidden equipment slots' words of message 581.
     CH_MSG_INVENTORY_HIDDEN_WORDS = 4,
 };
+
+namespace CharClient {
 
 template <class Fields, uint16_t Id, EMsgTarget Target = EMsgTarget::CHARACTER>
 using TChMsgInventory = TChMsgRecv<Fields, Id, EMsgFamily::INVENTORY, Target>;
