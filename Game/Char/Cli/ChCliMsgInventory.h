@@ -36,12 +36,33 @@ enum : uint16_t {
     CH_MSG_RECV_INVENTORY_RECEIVED       = 127,
     CH_MSG_RECV_INVENTORY_HIDDEN_SLOTS   = 581,
 
+};
+
+// The inventory's requests (the requests' number space).
+enum : uint16_t {
+    CH_MSG_SEND_INVENTORY_DYE            = 29,
+    CH_MSG_SEND_INVENTORY_DESTROY        = 30,
+    CH_MSG_SEND_INVENTORY_MOVE           = 31,
+    CH_MSG_SEND_INVENTORY_SWAP_BAGS      = 32,
+    CH_MSG_SEND_INVENTORY_OPTION         = 33,
+    CH_MSG_SEND_INVENTORY_EQUIP_BAG      = 34,
+    CH_MSG_SEND_INVENTORY_SOULBIND       = 35,
+    CH_MSG_SEND_INVENTORY_TRANSMUTE      = 36,
+    CH_MSG_SEND_INVENTORY_UNEQUIP_BAG    = 37,
+    CH_MSG_SEND_INVENTORY_UPGRADE        = 38,
+    CH_MSG_SEND_INVENTORY_USE            = 39,
+    CH_MSG_SEND_INVENTORY_SALVAGE        = 40,
     CH_MSG_SEND_INVENTORY_QUERY_ANSWER   = 54,
+    CH_MSG_SEND_INVENTORY_ITEM_VALUE     = 55,
+    CH_MSG_SEND_INVENTORY_UNEQUIP_TO_SLOT = 56,
+    CH_MSG_SEND_INVENTORY_HIDE_SLOT      = 167,
 };
 
 enum : uint32_t {
     // The hidden equipment slots' words of message 581.
     CH_MSG_INVENTORY_HIDDEN_WORDS = 4,
+    // The colour slots of a dye request.
+    CH_MSG_INVENTORY_COLOR_SLOTS = 4,
 };
 
 namespace CharClient {
@@ -144,7 +165,88 @@ struct ChMsgInventoryFamily : ChMsgInventoryVariant {
     using ChMsgInventoryVariant::ChMsgInventoryVariant;
 };
 
+struct ChMsgInventoryDyeFields {
+    std::array<ChMsgVarintItem, CH_MSG_INVENTORY_COLOR_SLOTS> colors{};
+    uint32_t itemId = 0;
+    template <class V> void Visit(V& v) { v.Fixed(colors), v.Varint(itemId); }
+    bool operator==(const ChMsgInventoryDyeFields&) const = default;
+};
+struct ChMsgInventoryMoveFields {
+    uint32_t itemId = 0;
+    uint8_t quantity = 0;
+    uint8_t destLocationType = 0;
+    uint8_t destSlotIndex = 0;
+    template <class V> void Visit(V& v) { v.Varint(itemId), v.Byte(quantity), v.Byte(destLocationType), v.Byte(destSlotIndex); }
+    bool operator==(const ChMsgInventoryMoveFields&) const = default;
+};
+struct ChMsgInventoryVarints2Fields {
+    uint32_t a = 0;
+    uint32_t b = 0;
+    template <class V> void Visit(V& v) { v.Varint(a), v.Varint(b); }
+    bool operator==(const ChMsgInventoryVarints2Fields&) const = default;
+};
+struct ChMsgInventoryTransmuteFields {
+    uint32_t transmuteItemId = 0;
+    uint32_t artItemId = 0;
+    uint32_t statItemId = 0;
+    uint32_t upgradeItemId = 0;  // 0: none
+    template <class V> void Visit(V& v) {
+        v.Varint(transmuteItemId), v.Varint(artItemId), v.Varint(statItemId), v.Varint(upgradeItemId);
+    }
+    bool operator==(const ChMsgInventoryTransmuteFields&) const = default;
+};
+struct ChMsgInventoryHideSlotFields {
+    uint8_t equipSlot = 0;
+    uint8_t hidden = 0;
+    template <class V> void Visit(V& v) { v.Byte(equipSlot), v.Byte(hidden); }
+    bool operator==(const ChMsgInventoryHideSlotFields&) const = default;
+};
+struct ChMsgInventoryItemIdFields {
+    uint32_t itemId = 0;
+    template <class V> void Visit(V& v) { v.Varint(itemId); }
+    bool operator==(const ChMsgInventoryItemIdFields&) const = default;
+};
+
+// colours of the four slots, then the armour item.
+using ChMsgSendInventoryDye = TChMsgSend<ChMsgInventoryDyeFields, CH_MSG_SEND_INVENTORY_DYE>;
+// a: the item, b: the quantity handed over.
+using ChMsgSendInventoryDestroy = TChMsgSend<ChMsgInventoryVarints2Fields, CH_MSG_SEND_INVENTORY_DESTROY>;
+using ChMsgSendInventoryMove = TChMsgSend<ChMsgInventoryMoveFields, CH_MSG_SEND_INVENTORY_MOVE>;
+// a: the source bag slot, b: the destination bag slot.
+using ChMsgSendInventorySwapBags = TChMsgSend<ChMsgInventoryVarints2Fields, CH_MSG_SEND_INVENTORY_SWAP_BAGS>;
+using ChMsgSendInventoryOption = TChMsgSend<ChMsgByte, CH_MSG_SEND_INVENTORY_OPTION>;
+// a: the bag item, b: the destination bag slot.
+using ChMsgSendInventoryEquipBag = TChMsgSend<ChMsgInventoryVarints2Fields, CH_MSG_SEND_INVENTORY_EQUIP_BAG>;
+using ChMsgSendInventorySoulbind = TChMsgSend<ChMsgInventoryItemIdFields, CH_MSG_SEND_INVENTORY_SOULBIND>;
+using ChMsgSendInventoryTransmute = TChMsgSend<ChMsgInventoryTransmuteFields, CH_MSG_SEND_INVENTORY_TRANSMUTE>;
+// a: the source bag slot, b: the inventory slot.
+using ChMsgSendInventoryUnequipBag = TChMsgSend<ChMsgInventoryVarints2Fields, CH_MSG_SEND_INVENTORY_UNEQUIP_BAG>;
+// a: the target item, b: the upgrade component.
+using ChMsgSendInventoryUpgrade = TChMsgSend<ChMsgInventoryVarints2Fields, CH_MSG_SEND_INVENTORY_UPGRADE>;
+using ChMsgSendInventoryUse = TChMsgSend<ChMsgInventoryItemIdFields, CH_MSG_SEND_INVENTORY_USE>;
+// a: the salvage kit, b: the target item.
+using ChMsgSendInventorySalvage = TChMsgSend<ChMsgInventoryVarints2Fields, CH_MSG_SEND_INVENTORY_SALVAGE>;
 using ChMsgSendInventoryQueryAnswer = TChMsgSend<ChMsgNoFields, CH_MSG_SEND_INVENTORY_QUERY_ANSWER>;
+// a: the item, b: the value, sent unchanged.
+using ChMsgSendInventoryItemValue = TChMsgSend<ChMsgInventoryVarints2Fields, CH_MSG_SEND_INVENTORY_ITEM_VALUE>;
+// a: the equipped item, b: the inventory slot.
+using ChMsgSendInventoryUnequipToSlot =
+    TChMsgSend<ChMsgInventoryVarints2Fields, CH_MSG_SEND_INVENTORY_UNEQUIP_TO_SLOT>;
+using ChMsgSendInventoryHideSlot = TChMsgSend<ChMsgInventoryHideSlotFields, CH_MSG_SEND_INVENTORY_HIDE_SLOT>;
+using ChMsgInventoryRequest =
+    std::variant<ChMsgSendInventoryDye, ChMsgSendInventoryDestroy, ChMsgSendInventoryMove, ChMsgSendInventorySwapBags,
+                 ChMsgSendInventoryOption, ChMsgSendInventoryEquipBag, ChMsgSendInventorySoulbind,
+                 ChMsgSendInventoryTransmute, ChMsgSendInventoryUnequipBag, ChMsgSendInventoryUpgrade,
+                 ChMsgSendInventoryUse, ChMsgSendInventorySalvage, ChMsgSendInventoryQueryAnswer,
+                 ChMsgSendInventoryItemValue, ChMsgSendInventoryUnequipToSlot, ChMsgSendInventoryHideSlot>;
+
+// The senders whose fields are narrower than their arguments: a value that
+// does not fit is the caller's error, asserted with its text, and the
+// request is not sent. The colour count of a dye must be the four slots.
+bool ChCliMsgSendInventoryDye(const uint32_t* colors, uint32_t dyeCount, uint32_t itemId);
+bool ChCliMsgSendInventoryMove(uint32_t itemId, uint32_t movementQuantity, uint32_t destLocationType,
+                               uint32_t destSlotIndex);
+bool ChCliMsgSendInventoryHideSlot(uint32_t equipSlot, uint32_t hidden);
 
 // Applies a decoded, checked message (ChCliMsgHandleInventory.cpp).
 class CContext;

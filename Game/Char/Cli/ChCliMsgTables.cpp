@@ -214,8 +214,24 @@ const MsgRecvRow s_chMsgInventoryRows[] = {
 };
 static_assert(std::size(s_chMsgInventoryRows) == std::variant_size_v<ChMsgInventoryVariant>);
 const MsgSendRow s_chMsgInventorySendRows[] = {
+    ChMsgSend<ChMsgSendInventoryDye>("InventoryDye(29)"),
+    ChMsgSend<ChMsgSendInventoryDestroy>("InventoryDestroy(30)"),
+    ChMsgSend<ChMsgSendInventoryMove>("InventoryMove(31)"),
+    ChMsgSend<ChMsgSendInventorySwapBags>("InventorySwapBags(32)"),
+    ChMsgSend<ChMsgSendInventoryOption>("InventoryOption(33)"),
+    ChMsgSend<ChMsgSendInventoryEquipBag>("InventoryEquipBag(34)"),
+    ChMsgSend<ChMsgSendInventorySoulbind>("InventorySoulbind(35)"),
+    ChMsgSend<ChMsgSendInventoryTransmute>("InventoryTransmute(36)"),
+    ChMsgSend<ChMsgSendInventoryUnequipBag>("InventoryUnequipBag(37)"),
+    ChMsgSend<ChMsgSendInventoryUpgrade>("InventoryUpgrade(38)"),
+    ChMsgSend<ChMsgSendInventoryUse>("InventoryUse(39)"),
+    ChMsgSend<ChMsgSendInventorySalvage>("InventorySalvage(40)"),
     ChMsgSend<ChMsgSendInventoryQueryAnswer>("InventoryQueryAnswer(54)"),
+    ChMsgSend<ChMsgSendInventoryItemValue>("InventoryItemValue(55)"),
+    ChMsgSend<ChMsgSendInventoryUnequipToSlot>("InventoryUnequipToSlot(56)"),
+    ChMsgSend<ChMsgSendInventoryHideSlot>("InventoryHideSlot(167)"),
 };
+static_assert(std::size(s_chMsgInventorySendRows) == std::variant_size_v<ChMsgInventoryRequest>);
 
 const MsgSendRow s_chMsgSendRows[] = {
     ChMsgSend<ChMsgSendRequest25>("Request25(25)"),

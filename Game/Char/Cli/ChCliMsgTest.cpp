@@ -212,7 +212,7 @@ TEST_F(ChCliMsgTest, EveryServerMessageReachesTheReceiverAsItWasSent) {
 
 TEST_F(ChCliMsgTest, EveryRequestComesBackFromItsWireBytes) {
     ChMsgTestEach<ChMsgRequest>([&]<class T>() { ExpectSendRoundTrip(ChMsgTestFilled<T>(false)); });
-    ExpectSendRoundTrip(ChMsgSendInventoryQueryAnswer{});
+    ChMsgTestEach<ChMsgInventoryRequest>([&]<class T>() { ExpectSendRoundTrip(ChMsgTestFilled<T>(false)); });
 }
 
 // Requests and server messages are two number spaces: 48 and 49 are map
@@ -464,6 +464,7 @@ TEST_F(ChCliMsgTest, RequestsPastTheirBoundsAreNotSent) {
     set.type = CH_MSG_WAYPOINT_TYPES;
     ChMsgSendCharacterPrefs prefs;
     prefs.data.resize(CH_MSG_PREF_DATA_MAX_BYTES + 1);
+    static constexpr uint32_t kColors[CH_MSG_INVENTORY_COLOR_SLOTS] = {1, 2, 3, 4};
     const struct {
         std::function<bool()> send;
         const char* text;
@@ -480,6 +481,12 @@ TEST_F(ChCliMsgTest, RequestsPastTheirBoundsAreNotSent) {
         {[&] { return ChCliMsgSendOn(nullptr, set); }, "type < PLAYER_WAYPOINT_TYPES"},
         {[&] { return ChCliMsgSendOn(nullptr, prefs); }, "bytes <= PREF_DATA_MAX_BYTES"},
         {[&] { return ChCliMsgSendCharacterPrefs(nullptr, 4); }, "data"},
+        {[&] { return ChCliMsgSendInventoryDye(kColors, 3, 1); }, "dyeCount == ConstItem::COLOR_SLOTS"},
+        {[&] { return ChCliMsgSendInventoryMove(1, 256, 3, 0); }, "message.movementQuantity == movementQuantity"},
+        {[&] { return ChCliMsgSendInventoryMove(1, 1, 259, 0); }, "message.destLocationType == destLocationType"},
+        {[&] { return ChCliMsgSendInventoryMove(1, 1, 3, 300); }, "message.destSlotIndex == destSlotIndex"},
+        {[&] { return ChCliMsgSendInventoryHideSlot(256 + 5, 1); }, "message.equipSlot == equipSlot"},
+        {[&] { return ChCliMsgSendInventoryHideSlot(5, 2 + 255); }, "message.hidden == hidden"},
     };
     for (const auto& c : cases) {
         CAssertCatcher asserts;
