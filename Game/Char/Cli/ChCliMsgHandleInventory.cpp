@@ -102,7 +102,7 @@ void ChInvMsgApply(CInventory* inv, const ChMsgInventoryItemDef& m) {
     inv->SignalItemDef(itemDef);
 }
 void ChInvMsgApply(CInventory*, const ChMsgInventoryQuery&) {
-    ChCliMsgSend(ChMsgSendInventoryQueryAnswer{});
+    ChCliInventorySendRequest(ChMsgSendInventoryQueryAnswer{});
 }
 void ChInvMsgApply(CInventory* inv, const ChMsgInventoryReceived& m) {
     CItem* item = ChInvMsgItem(m.ID, m.itemId, "item");

@@ -240,6 +240,18 @@ using ChMsgInventoryRequest =
                  ChMsgSendInventoryUse, ChMsgSendInventorySalvage, ChMsgSendInventoryQueryAnswer,
                  ChMsgSendInventoryItemValue, ChMsgSendInventoryUnequipToSlot, ChMsgSendInventoryHideSlot>;
 
+// Where the inventory's requests go: the game connection, or a test's
+// sink (null restores the connection).
+class IInventoryRequests {
+public:
+    virtual bool SendInventoryRequest(const ChMsgInventoryRequest& request) = 0;
+
+protected:
+    ~IInventoryRequests() = default;
+};
+void ChCliInventorySetRequests(IInventoryRequests* requests);
+bool ChCliInventorySendRequest(const ChMsgInventoryRequest& request);
+
 // The senders whose fields are narrower than their arguments: a value that
 // does not fit is the caller's error, asserted with its text, and the
 // request is not sent. The colour count of a dye must be the four slots.

@@ -5,7 +5,30 @@
 #include "Game/Char/Cli/ChCliMsgInventory.h"
 #include "Game/Char/Cli/ChCliMsgSend.h"
 
+#include <variant>
+
 namespace CharClient {
+
+namespace {
+
+class CInventoryProtocolRequests final : public IInventoryRequests {
+public:
+    bool SendInventoryRequest(const ChMsgInventoryRequest& request) override {
+        return std::visit([](const auto& msg) { return ChCliMsgSend(msg); }, request);
+    }
+};
+CInventoryProtocolRequests s_inventoryProtocolRequests;
+IInventoryRequests* s_inventoryRequests = &s_inventoryProtocolRequests;
+
+}  // namespace
+
+void ChCliInventorySetRequests(IInventoryRequests* requests) {
+    s_inventoryRequests = requests ? requests : &s_inventoryProtocolRequests;
+}
+
+bool ChCliInventorySendRequest(const ChMsgInventoryRequest& request) {
+    return s_inventoryRequests->SendInventoryRequest(request);
+}
 
 bool ChCliMsgSendInventoryDye(const uint32_t* colors, uint32_t dyeCount, uint32_t itemId) {
     ASSERTMSG(dyeCount == CH_MSG_INVENTORY_COLOR_SLOTS, "dyeCount == ConstItem::COLOR_SLOTS");
@@ -16,7 +39,7 @@ bool ChCliMsgSendInventoryDye(const uint32_t* colors, uint32_t dyeCount, uint32_
     for (uint32_t i = 0; i < CH_MSG_INVENTORY_COLOR_SLOTS; ++i)
         msg.colors[i].value = colors[i];
     msg.itemId = itemId;
-    return ChCliMsgSend(msg);
+    return ChCliInventorySendRequest(msg);
 }
 
 bool ChCliMsgSendInventoryMove(uint32_t itemId, uint32_t movementQuantity, uint32_t destLocationType,
@@ -32,7 +55,7 @@ bool ChCliMsgSendInventoryMove(uint32_t itemId, uint32_t movementQuantity, uint3
     if (msg.destSlotIndex != destSlotIndex || msg.destLocationType != destLocationType ||
         msg.quantity != movementQuantity)
         return false;
-    return ChCliMsgSend(msg);
+    return ChCliInventorySendRequest(msg);
 }
 
 bool ChCliMsgSendInventoryHideSlot(uint32_t equipSlot, uint32_t hidden) {
@@ -43,7 +66,7 @@ bool ChCliMsgSendInventoryHideSlot(uint32_t equipSlot, uint32_t hidden) {
     ASSERTMSG(msg.hidden == hidden, "message.hidden == hidden");
     if (msg.equipSlot != equipSlot || msg.hidden != hidden)
         return false;
-    return ChCliMsgSend(msg);
+    return ChCliInventorySendRequest(msg);
 }
 
 }  // namespace CharClient
