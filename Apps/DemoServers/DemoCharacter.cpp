@@ -161,6 +161,15 @@ bool DemoCharacterNameFromText(const std::string& text, std::u16string* name) {
     return true;
 }
 
+bool DemoCharacterSlotAndName(const std::string& value, uint32_t maxSlot, uint32_t* slot, std::string* name) {
+    const size_t space = value.find(' ');
+    const size_t nameAt = space == std::string::npos ? space : value.find_first_not_of(' ', space);
+    if (nameAt == std::string::npos || !DemoCharacterNumber(value.substr(0, space), maxSlot, slot))
+        return false;
+    *name = value.substr(nameAt);
+    return true;
+}
+
 bool DemoCharacterIsField(const std::string& key) {
     for (const char* field : {"race", "sex", "profession", "level", "map", "appearance", "equipment", "position", "skill", "item"}) {
         if (key == field)

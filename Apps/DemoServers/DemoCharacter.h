@@ -55,6 +55,8 @@ bool DemoCharacterNameFromText(const std::string& text, std::u16string* name);
 
 // A decimal number of at most max, digits alone (at most ten).
 bool DemoCharacterNumber(const std::string& text, uint32_t max, uint32_t* value);
+// A `<slot> <name>` value: a number of at most maxSlot, spaces, and a name.
+bool DemoCharacterSlotAndName(const std::string& value, uint32_t maxSlot, uint32_t* slot, std::string* name);
 
 // Whether key is one of a character's fields (race, sex, profession,
 // level, map, appearance, equipment, position, skill, item).

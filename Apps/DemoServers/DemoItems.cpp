@@ -45,14 +45,12 @@ bool DemoItemFitsSlot(EDemoItemKind kind, uint32_t equipSlot) {
 }
 
 bool DemoItemsTakeLine(DemoItemSlots* slots, const std::string& value, std::string* reason) {
-    const size_t space = value.find(' ');
-    const size_t nameAt = space == std::string::npos ? space : value.find_first_not_of(' ', space);
     uint32_t slot = 0;
-    if (nameAt == std::string::npos || !DemoCharacterNumber(value.substr(0, space), CHAR_EQUIP_SLOTS - 1, &slot)) {
+    std::string name;
+    if (!DemoCharacterSlotAndName(value, CHAR_EQUIP_SLOTS - 1, &slot, &name)) {
         *reason = "item is an equipment slot from 0 to 58 and an item's name";
         return false;
     }
-    const std::string name = value.substr(nameAt);
     const DemoItemDef* item = DemoItemFind(name);
     if (!item) {
         *reason = "item " + name.substr(0, 32) + " is none of the demo content's items";
