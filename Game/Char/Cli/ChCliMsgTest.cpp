@@ -532,6 +532,7 @@ TEST_F(ChCliMsgTest, AMissingTargetIsReportedUnderAStrictRuleOnly) {
     ChMsgTestEach<ChMsgStats>(each);
     ChMsgTestEach<ChMsgPlayerFamily>(each);
     ChMsgTestEach<ChMsgCharacter>(each);
+    ChMsgTestEach<ChMsgInventoryVariant>(each);
 }
 
 TEST_F(ChCliMsgTest, EachMessageFindsItsTargetByItsRule) {
