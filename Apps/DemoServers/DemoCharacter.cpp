@@ -161,8 +161,17 @@ bool DemoCharacterNameFromText(const std::string& text, std::u16string* name) {
     return true;
 }
 
+bool DemoCharacterSlotAndName(const std::string& value, uint32_t maxSlot, uint32_t* slot, std::string* name) {
+    const size_t space = value.find(' ');
+    const size_t nameAt = space == std::string::npos ? space : value.find_first_not_of(' ', space);
+    if (nameAt == std::string::npos || !DemoCharacterNumber(value.substr(0, space), maxSlot, slot))
+        return false;
+    *name = value.substr(nameAt);
+    return true;
+}
+
 bool DemoCharacterIsField(const std::string& key) {
-    for (const char* field : {"race", "sex", "profession", "level", "map", "appearance", "equipment", "position", "skill"}) {
+    for (const char* field : {"race", "sex", "profession", "level", "map", "appearance", "equipment", "position", "skill", "item"}) {
         if (key == field)
             return true;
     }
@@ -207,6 +216,8 @@ bool DemoCharacterTakeField(DemoCharacter* character, const std::string& key, co
         *reason = "position is two numbers x y from -6144 to 6144";
     } else if (key == "skill") {
         return DemoSkillsTakeLine(&character->skills, value, reason);
+    } else if (key == "item") {
+        return DemoItemsTakeLine(&character->items, value, reason);
     } else {
         *reason = "unknown key " + key.substr(0, 32);
     }
@@ -239,5 +250,5 @@ std::string DemoCharacterFormat(const DemoCharacter& character) {
     if (character.position.placed)
         text += "  position = " + DemoCharacterCoordinate(character.position.x) + " " +
                 DemoCharacterCoordinate(character.position.y) + "\n";
-    return text + DemoSkillsFormat(character.skills);
+    return text + DemoSkillsFormat(character.skills) + DemoItemsFormat(character.items);
 }

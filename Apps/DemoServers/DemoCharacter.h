@@ -2,10 +2,11 @@
 // A character of a demo account as the world description gives it: its
 // name and the readable fields its 153-byte summary is written from (race,
 // sex, profession, level, map, the packed appearance and six equipment
-// entries with their dyes), where it enters its map and the skills of its
-// skill bar, read and written one "key = value" line at a time
+// entries with their dyes), where it enters its map, the skills of its
+// skill bar and the items it wears, read and written one "key = value" line at a time
 // (docs/demo-servers.md).
 
+#include "Apps/DemoServers/DemoItems.h"
 #include "Apps/DemoServers/DemoSkills.h"
 #include "Game/Ui/Widgets/CharSelect/CharSelectSummaryWrite.h"
 
@@ -40,6 +41,7 @@ struct DemoCharacter {
     CharSelectSummaryFields fields{};
     DemoCharacterPosition position;
     DemoSkillSlots skills{};
+    DemoItemSlots items{};
 };
 
 // A character of that name with the default fields (a female human
@@ -53,9 +55,11 @@ bool DemoCharacterNameFromText(const std::string& text, std::u16string* name);
 
 // A decimal number of at most max, digits alone (at most ten).
 bool DemoCharacterNumber(const std::string& text, uint32_t max, uint32_t* value);
+// A `<slot> <name>` value: a number of at most maxSlot, spaces, and a name.
+bool DemoCharacterSlotAndName(const std::string& value, uint32_t maxSlot, uint32_t* slot, std::string* name);
 
 // Whether key is one of a character's fields (race, sex, profession,
-// level, map, appearance, equipment, position, skill).
+// level, map, appearance, equipment, position, skill, item).
 bool DemoCharacterIsField(const std::string& key);
 // Reads one field line into the character; false with the reason.
 // Equipment lines fill the six entries in order.

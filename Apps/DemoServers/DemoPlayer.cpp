@@ -1,5 +1,6 @@
 #include "Apps/DemoServers/DemoPlayer.h"
 
+#include "Apps/DemoServers/DemoInventory.h"
 #include "Apps/DemoServers/DemoLog.h"
 #include "Apps/DemoServers/DemoSkillbar.h"
 #include "Game/Char/Cli/ChCliMsg.h"
@@ -95,8 +96,7 @@ bool DemoPlayerSendCharacter(CDemoMsgStream& stream, const DemoPlayerStart& star
     const std::string agent = DemoPlayerAgentOf(start.agentId);
     const std::string bound = DemoPlayerOf(DEMO_PLAYER_ID) + " " + agent;
     if (!DemoPlayerSendStats(stream, start) ||
-        !DemoPlayerSend(stream, DemoPlayerOfAgent<ChMsgInventoryCreate>(start.agentId), agent) ||
-        !DemoPlayerSend(stream, DemoPlayerOfAgent<ChMsgInventoryReady>(start.agentId), agent) ||
+        !DemoInventorySendBuildUp(stream, start.agentId, start.character) ||
         !DemoPlayerSend(stream, DemoPlayerBinding<ChMsgPlayerOwned>(start), bound))
         return false;
     if (start.withholdFinalize)

@@ -1120,3 +1120,42 @@ TEST(DemoProtocolTest, ASkillUseIsAnsweredWithItsOrderAndRechargeAndARechargingO
     EXPECT_TRUE(client.Received().empty());
     EXPECT_TRUE(rig.log.WaitFor("game recv Signal(16) c1 ok agent 1", std::chrono::milliseconds(0)));
 }
+
+// A character with items gets each item created by its kind's message, then
+// its inventory, each item equipped in its slot in slot order, the land set
+// that holds a weapon made active and the inventory's ready, in place of
+// the bare inventory; the server's item ids count from 1.
+TEST(DemoProtocolTest, TheCharacterGetsItsItemsAndInventoryFromItsItemLines) {
+    CDemoProtocolRig rig;
+    DemoItemSlots& items = rig.world.accounts[0].characters.at(0).items;
+    items[CHAR_EQUIP_SLOT_WEAPON_TERRESTRIAL_B_PRIMARY] = 104;
+    items[CHAR_EQUIP_SLOT_WEAPON_TERRESTRIAL_A_PRIMARY] = 104;
+    const DemoProtocolJoin join(&rig);
+    CDemoGameConnection server(1, rig.Context(), rig.Sink());
+    CDemoProtocolClient client(&server, &rig.sent);
+    ASSERT_TRUE(client.Key(join.Header()));
+    const std::vector<std::vector<uint8_t>> messages = DemoProtocolMessages(DemoProtocolEnter(client));
+    std::vector<uint8_t> expected;
+    for (const CDemoMsgWriter& message :
+         {CDemoMsgWriter(332).Varint(1).Varint(104).Byte(0).Varint(0).Varint(0).Byte(0).Varint(0),
+          CDemoMsgWriter(332).Varint(2).Varint(104).Byte(0).Varint(0).Varint(0).Byte(0).Varint(0),
+          CDemoMsgWriter(94).Varint(1), CDemoMsgWriter(98).Varint(1).Varint(1).Byte(29),
+          CDemoMsgWriter(98).Varint(1).Varint(2).Byte(31), CDemoMsgWriter(104).Varint(1).Byte(4),
+          CDemoMsgWriter(95).Varint(1)})
+        expected.insert(expected.end(), message.Bytes().begin(), message.Bytes().end());
+    // After the player, nine agents and the stats, health and endurance.
+    ASSERT_GT(messages.size(), 20u);
+    std::vector<uint8_t> rest;
+    for (size_t i = 13; i < messages.size(); ++i)
+        rest.insert(rest.end(), messages[i].begin(), messages[i].end());
+    EXPECT_TRUE(DemoProtocolStartsWith(rest, expected)) << ::testing::PrintToString(rest);
+    for (const char* line : {"game send ItemCreateWeapon(332) c1 ok item 1 Recruit Greatblade definition 104",
+                             "game send ItemCreateWeapon(332) c1 ok item 2 Recruit Greatblade definition 104",
+                             "game send InventoryCreate(94) c1 ok agent 1",
+                             "game send InventoryEquip(98) c1 ok agent 1 item 1 Recruit Greatblade equipment slot 29",
+                             "game send InventoryEquip(98) c1 ok agent 1 item 2 Recruit Greatblade equipment slot 31",
+                             "game send InventoryWeaponSet(104) c1 ok agent 1 weapon set 4",
+                             "game send InventoryReady(95) c1 ok agent 1"})
+        EXPECT_TRUE(rig.log.WaitFor(line, std::chrono::milliseconds(0))) << line << "\n"
+                                                                         << ::testing::PrintToString(rig.log.Lines());
+}

@@ -211,4 +211,9 @@ TEST(DemoSkillUseTest, AldaOfTheDemoCharactersHasTenSkillsInTheirGroups) {
         const DemoSkillDef* skill = DemoSkillFindId(alda->skills[slot]);
         EXPECT_EQ(skill ? std::string(skill->name) : std::string(), expected[slot] ? expected[slot] : "");
     }
+    // She wields the greatblade, whose palette the weapon slots take, in
+    // the first land set's main hand.
+    DemoItemSlots items{};
+    items[CHAR_EQUIP_SLOT_WEAPON_TERRESTRIAL_A_PRIMARY] = DemoItemFind("Recruit Greatblade")->dataId;
+    EXPECT_EQ(alda->items, items);
 }

@@ -54,15 +54,12 @@ const DemoSkillDef* DemoSkillFindId(uint32_t dataId) {
 }
 
 bool DemoSkillsTakeLine(DemoSkillSlots* slots, const std::string& value, std::string* reason) {
-    const size_t space = value.find(' ');
-    const size_t nameAt = space == std::string::npos ? space : value.find_first_not_of(' ', space);
     uint32_t slot = 0;
-    if (nameAt == std::string::npos ||
-        !DemoCharacterNumber(value.substr(0, space), CHAR_SKILLBAR_SLOTS - 1, &slot)) {
+    std::string name;
+    if (!DemoCharacterSlotAndName(value, CHAR_SKILLBAR_SLOTS - 1, &slot, &name)) {
         *reason = "skill is a skill-bar slot from 0 to 16 and a skill's name";
         return false;
     }
-    const std::string name = value.substr(nameAt);
     const DemoSkillDef* skill = DemoSkillFind(name);
     if (!skill) {
         *reason = "skill " + name.substr(0, 32) + " is none of the demo content's skills";

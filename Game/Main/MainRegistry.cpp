@@ -15,7 +15,9 @@ constexpr uint16_t s_mainAgentRecv[] = {8,  9,  10, 11, 12, 13,  14,  15,  16,  
                                         25, 27, 28, 29, 30, 31,  32,  33,  34,  35,  36,  37,  38,  39,  40,  41, 519,
                                         524, 563, 584, 593, 594};
 constexpr uint16_t s_mainCharSend[] = {25,  45,  48,  49,  50,  51,  52,  53,  57,  59,  61,  62,  69, 143,
-                                       144, 146, 147, 44,  63,  64,  65,  70,  154, 155, 156};
+                                       144, 146, 147, 44,  63,  64,  65,  70,  154, 155, 156,
+                                       29,  30,  31,  32,  33,  34,  35,  36,  37,  38,  39,  40,  54,
+                                       55,  56,  167};
 constexpr uint16_t s_mainCharRecv[] = {
     47,  48,  49,  52,  53,  54,  55,  56,  57,  59,  60,  61,  62,  63,  64,  65,  71,  75,  76,  77,  79,
     80,  81,  82,  83,  84,  85,  86,  94,  95,  96,  118, 119, 121, 124, 125, 128, 131, 132, 133, 134, 136,
@@ -27,7 +29,11 @@ constexpr uint16_t s_mainCharRecv[] = {
     164, 167, 170, 173, 182, 185, 189, 192, 401,
     210, 211, 212, 227, 522, 535, 555,
     213, 214, 218, 219, 220, 221, 222, 223, 224, 526, 550,
-    239, 240, 241, 243, 244, 245};
+    239, 240, 241, 243, 244, 245,
+    91,  92,  93,  97,  98,  99,  100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 114,
+    115, 123, 127, 581};
+constexpr uint16_t s_mainItemRecv[] = {314, 315, 316, 317, 318, 319, 320, 321, 322, 323, 324, 325, 326,
+                                       327, 329, 330, 331, 332, 333, 334, 335, 336, 567, 589, 596};
 constexpr uint16_t s_mainMissionSend[] = {106, 107, 108, 109, 110, 111, 112, 170, 113, 114, 115,
                                           161, 159, 160, 116, 117, 118, 119};
 constexpr uint16_t s_mainMissionRecv[] = {371, 373, 374, 375, 377, 378, 379, 380, 382, 384, 385, 391, 386,
@@ -48,7 +54,7 @@ const MainRegistryRow s_mainRows[] = {
     {"CharClient", PROP_SLOT_CHAR_CLIENT, s_mainCharSend, s_mainCharRecv},
     {"Config", PROP_SLOT_CFG, {}, {}},
     {"Content", PROP_SLOT_CONTENT, {}, {}},
-    {"Item", PROP_SLOT_ITEM_CLIENT, {}, {}},
+    {"Item", PROP_SLOT_ITEM_CLIENT, {}, s_mainItemRecv},
     {"Mission", PROP_SLOT_MISSION_CLIENT, s_mainMissionSend, s_mainMissionRecv},
     {"Movement", MAIN_REGISTRY_NO_SLOT, {}, {}},
     {"TimeOfDay", PROP_SLOT_TIME_OF_DAY_CLIENT, {}, s_mainTimeOfDayRecv},

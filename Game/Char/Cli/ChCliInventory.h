@@ -288,6 +288,24 @@ public:
     // Only once the owner is finalized; the caller tells.
     void AnnounceItemReceived(ItemClient::CItem* item, uint32_t quantity);
 
+    // The player's requests (ChCliInventoryRequests.cpp): each tests its
+    // preconditions, asserting the text of the first that fails, and only
+    // then sends; true when sent. A quantity of 0 moves the whole stack.
+    bool RequestDye(ItemClient::CItem* armorItem, const uint32_t* colors, uint32_t dyeCount);
+    bool RequestDestroyItem(ItemClient::CItem* item, uint32_t quantity);
+    bool RequestMoveItem(ItemClient::CItem* sourceItem, uint32_t movementQuantity, uint32_t destLocationType,
+                         uint32_t destSlotIndex);
+    bool RequestHideEquipSlot(uint32_t equipSlot, bool hidden);
+    bool RequestSetOption(uint8_t value);
+    bool RequestSwapBags(uint32_t sourceBagSlot, uint32_t destBagSlot);
+    bool RequestEquipBag(ItemClient::CItem* bagItem, uint32_t destBagSlot);
+    bool RequestUnequipBag(uint32_t sourceBagSlot, uint32_t destInventorySlot);
+    bool RequestApplyUpgrade(ItemClient::CItem* targetItem, ItemClient::CItem* upgradeItem);
+    bool RequestUseItem(ItemClient::CItem* item);
+    bool RequestSalvage(ItemClient::CItem* salvageItem, ItemClient::CItem* targetItem);
+    bool RequestUnequipToSlot(ItemClient::CItem* sourceItem, uint32_t destInventorySlotIndex);
+    bool RequestItemValue(ItemClient::CItem* item, uint32_t value);
+
     // ItemClient::IItemNotify: the events of the held items.
     void OnItemStateChanged(ItemClient::IItem* item) override;
     void OnItemBindStateChanged(ItemClient::IItem* item, uint32_t oldState, uint32_t newState) override;

@@ -1,4 +1,5 @@
 #include "Game/Char/Cli/ChCliInventory.h"
+#include "Game/Char/Cli/ChCliMsgInventory.h"
 
 #include "Game/Content/ContentClasses.h"
 #include "Game/Content/ContentItem.h"
@@ -786,4 +787,113 @@ TEST(ChCliInventoryReleaseTest, ItemsLeavingGoBackToTheItemContext) {
     EXPECT_EQ(context->GetItem(11), nullptr);
     EXPECT_EQ(context->GetItem(12), nullptr);
     context->RemoveNotify(&removed);
+}
+
+namespace {
+
+// The inventory's requests as they would leave, kept instead of sent.
+class CInvTestRequests final : public CharClient::IInventoryRequests {
+public:
+    CInvTestRequests() { CharClient::ChCliInventorySetRequests(this); }
+    ~CInvTestRequests() { CharClient::ChCliInventorySetRequests(nullptr); }
+    bool SendInventoryRequest(const CharClient::ChMsgInventoryRequest& request) override {
+        sent.push_back(request);
+        return true;
+    }
+    std::vector<CharClient::ChMsgInventoryRequest> sent;
+};
+
+template <class T>
+CharClient::ChMsgInventoryRequest InvTestRequest(T msg) {
+    return msg;
+}
+CharClient::ChMsgInventoryRequest InvTestMove(uint32_t item, uint8_t quantity, uint8_t type, uint8_t slot) {
+    CharClient::ChMsgSendInventoryMove msg;
+    msg.itemId = item, msg.quantity = quantity, msg.destLocationType = type, msg.destSlotIndex = slot;
+    return msg;
+}
+template <class T>
+CharClient::ChMsgInventoryRequest InvTestPair(uint32_t a, uint32_t b) {
+    T msg;
+    msg.a = a, msg.b = b;
+    return msg;
+}
+
+}  // namespace
+
+// Each request tests its preconditions before it leaves: a stack moves
+// whole for a quantity of 0 and never more than it holds; a failed test
+// asserts its text and sends nothing.
+TEST_F(ChCliInventoryTest, RequestsLeaveOnlyWhenTheirTestsHold) {
+    GiveBags({&m_defs.bag20, &m_defs.bag10});
+    CItem* stack = MakeItem(&m_defs.stack, 7);   // id 3
+    CItem* sword = MakeItem(&m_defs.sword);      // id 4
+    CItem* loose = MakeItem(&m_defs.other);      // id 5, held nowhere
+    CItem* equipped = MakeItem(&m_defs.greatsword);  // id 6
+    ASSERT_TRUE(m_inventory.AddInventoryItem(stack, 0, ConstItem::LOCATION_NONE));
+    ASSERT_TRUE(m_inventory.AddInventoryItem(sword, 1, ConstItem::LOCATION_NONE));
+    ASSERT_TRUE(m_inventory.EquipItem(equipped, CHAR_EQUIP_SLOT_WEAPON_TERRESTRIAL_A_PRIMARY));
+    const uint32_t inventory = ConstItem::LOCATION_INVENTORY;
+    const uint32_t overflow = ConstItem::LOCATION_INVENTORY_OVERFLOW;
+    const uint32_t colors[4] = {1, 2, 3, 4};
+    using namespace CharClient;
+    const struct {
+        const char* name;
+        std::function<bool()> request;
+        std::vector<ChMsgInventoryRequest> sent;
+        const char* assertion;  // empty when none
+    } cases[] = {
+        {"the whole stack", [&] { return m_inventory.RequestMoveItem(stack, 0, inventory, 5); },
+         {InvTestMove(3, 7, 3, 5)}, ""},
+        {"part of the stack", [&] { return m_inventory.RequestMoveItem(stack, 7, inventory, 5); },
+         {InvTestMove(3, 7, 3, 5)}, ""},
+        {"more than the stack", [&] { return m_inventory.RequestMoveItem(stack, 8, inventory, 5); }, {},
+         "(!stackableSrc && movementQuantity == 1) || (stackableSrc && 0 < movementQuantity && movementQuantity <= "
+         "stackableSrc->GetQuantity())"},
+        {"an item that is no stack moves alone", [&] { return m_inventory.RequestMoveItem(sword, 0, inventory, 6); },
+         {InvTestMove(4, 1, 3, 6)}, ""},
+        {"onto an empty overflow slot", [&] { return m_inventory.RequestMoveItem(sword, 1, overflow, 0); }, {},
+         "destLocationType != ConstItem::LOCATION_INVENTORY_OVERFLOW || destItem"},
+        {"into the equipment", [&] { return m_inventory.RequestMoveItem(sword, 1, ConstItem::LOCATION_EQUIPMENT, 29); },
+         {}, "destLocationType == ConstItem::LOCATION_INVENTORY || destLocationType == "
+             "ConstItem::LOCATION_INVENTORY_ACCOUNT || destLocationType == ConstItem::LOCATION_INVENTORY_OVERFLOW"},
+        {"an item the inventory lacks", [&] { return m_inventory.RequestMoveItem(loose, 1, inventory, 6); }, {},
+         "ContainsItem(sourceItem)"},
+        {"a slot past a byte", [&] { return m_inventory.RequestMoveItem(sword, 1, inventory, 300); }, {},
+         "message.destSlotIndex == destSlotIndex"},
+        {"hand over part of a stack", [&] { return m_inventory.RequestDestroyItem(stack, 3); },
+         {InvTestPair<ChMsgSendInventoryDestroy>(3, 3)}, ""},
+        {"hand over two of one item", [&] { return m_inventory.RequestDestroyItem(sword, 2); }, {},
+         "(!stackable && quantity == 1) || (stackable && 0 < quantity && quantity <= stackable->GetQuantity())"},
+        {"dye a sword", [&] { return m_inventory.RequestDye(sword, colors, 4); }, {},
+         "armorItem->GetDef()->GetItemType() == Content::ITEM_TYPE_ARMOR"},
+        {"use an item held", [&] { return m_inventory.RequestUseItem(sword); },
+         {InvTestRequest(ChMsgSendInventoryUse{{4}})}, ""},
+        {"use an item held nowhere", [&] { return m_inventory.RequestUseItem(loose); }, {}, "ContainsItem(item)"},
+        {"unequip into a slot", [&] { return m_inventory.RequestUnequipToSlot(equipped, 7); },
+         {InvTestPair<ChMsgSendInventoryUnequipToSlot>(6, 7)}, ""},
+        {"unequip what is not worn", [&] { return m_inventory.RequestUnequipToSlot(sword, 7); }, {},
+         "sourceItem->GetLocationType() == ConstItem::LOCATION_EQUIPMENT"},
+        {"swap a bag", [&] { return m_inventory.RequestSwapBags(0, 3); },
+         {InvTestPair<ChMsgSendInventorySwapBags>(0, 3)}, ""},
+        {"swap an empty bag slot", [&] { return m_inventory.RequestSwapBags(2, 0); }, {},
+         "m_bags[sourceBagSlot] != NULL"},
+        {"swap past the bag slots", [&] { return m_inventory.RequestSwapBags(0, 5); }, {},
+         "destBagSlot < GetBagSlotCount()"},
+        {"hide an equipment slot", [&] { return m_inventory.RequestHideEquipSlot(5, true); },
+         {InvTestRequest(ChMsgSendInventoryHideSlot{{5, 1}})}, ""},
+        {"an upgrade onto itself", [&] { return m_inventory.RequestApplyUpgrade(sword, sword); }, {},
+         "targetItem != upgradeItem"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CInvTestRequests requests;
+        CAssertCatcher asserts;
+        EXPECT_EQ(c.request(), !c.sent.empty());
+        EXPECT_TRUE(requests.sent == c.sent);
+        if (*c.assertion)
+            EXPECT_EQ(asserts.Texts(), std::vector<std::string>{c.assertion});
+        else
+            EXPECT_EQ(asserts.Count(), 0u);
+    }
 }

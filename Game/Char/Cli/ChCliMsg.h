@@ -257,7 +257,7 @@ enum : uint32_t {
 namespace CharClient {
 
 // Families of the server messages: one table and one receiver method each.
-enum class EMsgFamily { BUILD_UP, STATS, PLAYER, CHARACTER, TRAIT, SKILL, SKILLBAR };
+enum class EMsgFamily { BUILD_UP, STATS, PLAYER, CHARACTER, TRAIT, SKILL, SKILLBAR, INVENTORY };
 
 // How a handler finds what a message updates (ChCliMsgTarget.h). A strict
 // rule reports a missing target ("character", "player") and does not apply
@@ -1067,6 +1067,9 @@ using ChMsgRequest =
                  ChMsgSendSkillbarSlotSkill, ChMsgSendPurchaseSkill, ChMsgSendSkillbarSelect,
                  ChMsgSendSkillbarTarget, ChMsgSendSkillbarTargetRequest>;
 
+// The inventory family (ChCliMsgInventory.h).
+struct ChMsgInventoryFamily;
+
 // Who takes the decoded, checked messages of the calling thread's context
 // table: one method per family, each message copied out of the receive
 // storage.
@@ -1079,6 +1082,7 @@ public:
     virtual void OnTraitMsg(const ChMsgTrait& msg) = 0;
     virtual void OnSkillMsg(const ChMsgSkill& msg) = 0;
     virtual void OnSkillbarMsg(const ChMsgSkillbar& msg) = 0;
+    virtual void OnInventoryMsg(const ChMsgInventoryFamily& msg) = 0;
 
 protected:
     ~IMsgReceiver() = default;

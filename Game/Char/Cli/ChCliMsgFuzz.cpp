@@ -10,6 +10,7 @@
 
 #include "Game/Char/Cli/ChCliMsg.h"
 #include "Game/Char/Cli/ChCliMsgCheck.h"
+#include "Game/Char/Cli/ChCliMsgInventory.h"
 #include "Game/Char/Cli/ChCliContext.h"
 #include "Game/Char/Cli/ChCliMsgTables.h"
 #include "Game/Char/Cli/ChCliPlayer.h"
@@ -48,6 +49,7 @@ std::vector<uint16_t> ChFuzzIds() {
     ChFuzzAddIds<ChMsgTrait>(&ids);
     ChFuzzAddIds<ChMsgSkill>(&ids);
     ChFuzzAddIds<ChMsgSkillbar>(&ids);
+    ChFuzzAddIds<ChMsgInventoryVariant>(&ids);
     return ids;
 }
 
@@ -62,6 +64,9 @@ public:
     void OnTraitMsg(const ChMsgTrait& msg) override { Visit(msg), m_handlers->OnTraitMsg(msg); }
     void OnSkillMsg(const ChMsgSkill& msg) override { Visit(msg), m_handlers->OnSkillMsg(msg); }
     void OnSkillbarMsg(const ChMsgSkillbar& msg) override { Visit(msg), m_handlers->OnSkillbarMsg(msg); }
+    void OnInventoryMsg(const ChMsgInventoryFamily& msg) override {
+        Visit(static_cast<const ChMsgInventoryVariant&>(msg)), m_handlers->OnInventoryMsg(msg);
+    }
 
 private:
     IMsgReceiver* m_handlers;

@@ -1,6 +1,7 @@
 #include "Game/Char/Cli/ChCliMsgHandlers.h"
 
 #include "Game/Char/Cli/ChCliContext.h"
+#include "Game/Char/Cli/ChCliMsgInventory.h"
 
 namespace CharClient {
 
@@ -18,6 +19,10 @@ CPlayer* CMsgLookups::GetControlledPlayer() {
 
 CMsgHandlers::CMsgHandlers(CContext* context) : m_context(context), m_previous(ChCliMsgGetReceiver()) {
     ChCliMsgSetReceiver(this);
+}
+
+void CMsgHandlers::OnInventoryMsg(const ChMsgInventoryFamily& msg) {
+    MsgHandleInventory(m_context, msg);
 }
 
 CMsgHandlers::~CMsgHandlers() {

@@ -83,6 +83,7 @@ public:
     void OnTraitMsg(const ChMsgTrait& msg) override { MsgHandleTrait(m_context, msg); }
     void OnSkillMsg(const ChMsgSkill& msg) override { MsgHandleSkill(m_context, msg); }
     void OnSkillbarMsg(const ChMsgSkillbar& msg) override { MsgHandleSkillbar(m_context, msg); }
+    void OnInventoryMsg(const ChMsgInventoryFamily& msg) override;
 
 private:
     CContext* m_context;

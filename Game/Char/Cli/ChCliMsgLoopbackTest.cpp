@@ -16,18 +16,24 @@
 #include "Game/Char/Cli/ChCliCoreStats.h"
 #include "Game/Char/Cli/ChCliEndurance.h"
 #include "Game/Char/Cli/ChCliHealth.h"
+#include "Game/Char/Cli/ChCliInventory.h"
 #include "Game/Char/Cli/ChCliMsg.h"
 #include "Game/Char/Cli/ChCliMsgTables.h"
 #include "Game/Char/Cli/ChCliPlayer.h"
+#include "Game/Content/ContentContext.h"
+#include "Game/Content/ContentLoadTestUtil.h"
+#include "Game/Item/Cli/ItCliItem.h"
 #include "Game/Mission/MsnMsg.h"
 #include "Game/Mission/MsnMsgInt.h"
 #include "Game/Net/GcConn.h"
 #include "Services/Msg/MsgChannel.h"
 #include "Services/Msg/MsgPack.h"
 #include "Tests/LogCatcher.h"
+#include "Tests/TestBuildPath.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -44,6 +50,9 @@ public:
         std::string error;
         EXPECT_TRUE(DemoWorldSetPassword(&m_world, "demo", "pass-word", u"Alda", &error)) << error;
         m_world.hurt = hurt;
+        // Her weapon, as the demo's world description gives it.
+        for (DemoCharacter& character : m_world.accounts[0].characters)
+            EXPECT_TRUE(DemoCharacterTakeField(&character, "item", "29 Recruit Greatblade", &error)) << error;
         DemoGamePrepareTables();
         m_store = std::make_unique<CDemoWorldStore>(m_world, std::string());
         DemoJoin join;
@@ -124,6 +133,13 @@ CDemoMsgWriter ChLoopTestMove() {
     return writer;
 }
 
+// The demo content, whose greatblade the server's item names, in the
+// world's context.
+CContentTestBuiltPacks ChLoopTestContent() {
+    return CContentTestBuiltPacks(KX_CONTENT_PACK_DEMO_DIR,
+                                  std::string(KX_SOURCE_DIR) + "/Apps/ContentPack/Demo/ContentKey.txt");
+}
+
 std::vector<uint16_t> ChLoopTestDispatch(const std::vector<uint8_t>& stream, AgCharTest::CAgCharTestWorld* world) {
     std::vector<uint16_t> ids;
     uint32_t largest = 0;
@@ -155,6 +171,8 @@ std::vector<uint16_t> ChLoopTestDispatch(const std::vector<uint8_t>& stream, AgC
 
 TEST(ChCliMsgLoopbackTest, TheDemoServersStreamBuildsTheCharacterAndThePlayer) {
     AgCharTest::CAgCharTestWorld world;
+    const CContentTestBuiltPacks packs = ChLoopTestContent();
+    ASSERT_TRUE(packs.Loaded());
     MsnMsgRegisterTables();
     Agent::AgMsgRegisterTables();
     CharClient::ChCliMsgRegisterTables();
@@ -186,7 +204,30 @@ TEST(ChCliMsgLoopbackTest, TheDemoServersStreamBuildsTheCharacterAndThePlayer) {
     EXPECT_EQ(character->GetCoreStats()->GetLevel(), alda.fields.m_level);
     EXPECT_EQ(character->GetCoreStats()->GetProfession(), alda.fields.m_profession);
     EXPECT_EQ(character->GetHealth()->GetValueMax(), DemoPlayerHealth(alda.fields.m_level));
-    EXPECT_NE(character->GetInventory(), nullptr);
+    // The greatblade of her world section in the first land set's main
+    // hand, which that set's choice makes the active hand.
+    CharClient::CInventory* inventory = character->GetInventory();
+    ASSERT_TRUE(inventory);
+    ItemClient::CItem* blade = inventory->GetEquippedItem(CHAR_EQUIP_SLOT_WEAPON_TERRESTRIAL_A_PRIMARY);
+    ASSERT_TRUE(blade && blade->GetDef());
+    EXPECT_EQ(blade->GetDef(), CnContextGet()->GetItem(104));
+    EXPECT_EQ(inventory->GetActiveWeaponSet(), uint32_t{CHAR_WEAPON_SET_TERRESTRIAL_A});
+    EXPECT_EQ(inventory->GetActiveMainHandItem(), blade);
+    // The item first, then the inventory around its equipment, all before
+    // the skill bar, whose weapon slots read the wielded weapon.
+    const auto at = [&](uint16_t id) { return std::find(ids.begin(), ids.end(), id) - ids.begin(); };
+    const std::vector<uint16_t> order = {332, CH_MSG_RECV_INVENTORY_CREATE, 98, 104, CH_MSG_RECV_INVENTORY_READY,
+                                         CH_MSG_RECV_SKILLBAR_CREATE};
+    for (size_t i = 1; i < order.size(); ++i)
+        EXPECT_LT(at(order[i - 1]), at(order[i])) << order[i - 1] << " before " << order[i];
+    EXPECT_LT(at(CH_MSG_RECV_SKILLBAR_CREATE), std::ptrdiff_t(ids.size()));
+    // The lines the stage tests look for.
+    for (const char* line : {"game send ItemCreateWeapon(332) c1 ok item 1 Recruit Greatblade definition 104",
+                             "game send InventoryCreate(94) c1 ok agent 1",
+                             "game send InventoryEquip(98) c1 ok agent 1 item 1 Recruit Greatblade equipment slot 29",
+                             "game send InventoryWeaponSet(104) c1 ok agent 1 weapon set 4",
+                             "game send InventoryReady(95) c1 ok agent 1"})
+        EXPECT_TRUE(server.Log().WaitFor(line, std::chrono::milliseconds(0))) << line;
 }
 
 // The world's hurts come through the client's own message handling: the
@@ -194,6 +235,8 @@ TEST(ChCliMsgLoopbackTest, TheDemoServersStreamBuildsTheCharacterAndThePlayer) {
 // defeated; its respawn request brings it back alive with full health.
 TEST(ChCliMsgLoopbackTest, TheDemoServersHurtsDownAndDefeatTheCharacterUntilItRespawns) {
     AgCharTest::CAgCharTestWorld world;
+    const CContentTestBuiltPacks packs = ChLoopTestContent();
+    ASSERT_TRUE(packs.Loaded());
     MsnMsgRegisterTables();
     Agent::AgMsgRegisterTables();
     CharClient::ChCliMsgRegisterTables();

@@ -10,6 +10,7 @@
 #include "Core/Common/Assert.h"
 #include "Core/Platform/Common/Log.h"
 #include "Game/Char/Cli/ChCliMsgCheck.h"
+#include "Game/Char/Cli/ChCliMsgInventory.h"
 #include "Game/Char/Cli/ChCliMsgSend.h"
 #include "Game/Net/GcConn.h"
 #include "Game/Net/GcGame.h"
@@ -36,6 +37,8 @@ void ChMsgDeliver(IMsgReceiver* receiver, const T& msg) {
         receiver->OnSkillMsg(ChMsgSkill(msg));
     else if constexpr (T::FAMILY == EMsgFamily::SKILLBAR)
         receiver->OnSkillbarMsg(ChMsgSkillbar(msg));
+    else if constexpr (T::FAMILY == EMsgFamily::INVENTORY)
+        receiver->OnInventoryMsg(ChMsgInventoryFamily(msg));
     else
         receiver->OnCharacterMsg(ChMsgCharacter(msg));
 }
@@ -222,6 +225,53 @@ const MsgRecvRow s_chMsgSkillbarRows[] = {
     ChMsgRecv<ChMsgSkillbarTarget>("SkillbarTarget(550)"),
 };
 static_assert(std::size(s_chMsgSkillbarRows) == std::variant_size_v<ChMsgSkillbar>);
+const MsgRecvRow s_chMsgInventoryRows[] = {
+    ChMsgRecv<ChMsgInventoryAdd>("InventoryAdd(91)"),
+    ChMsgRecv<ChMsgInventoryItemSignal>("InventoryItemSignal(92)"),
+    ChMsgRecv<ChMsgInventoryOverflowAdd>("InventoryOverflowAdd(93)"),
+    ChMsgRecv<ChMsgInventoryBagRemove>("InventoryBagRemove(97)"),
+    ChMsgRecv<ChMsgInventoryEquip>("InventoryEquip(98)"),
+    ChMsgRecv<ChMsgInventoryMove>("InventoryMove(99)"),
+    ChMsgRecv<ChMsgInventoryRemove>("InventoryRemove(100)"),
+    ChMsgRecv<ChMsgInventoryAccountSize>("InventoryAccountSize(101)"),
+    ChMsgRecv<ChMsgInventoryOutfit>("InventoryOutfit(102)"),
+    ChMsgRecv<ChMsgInventoryGatherSlot>("InventoryGatherSlot(103)"),
+    ChMsgRecv<ChMsgInventoryWeaponSet>("InventoryWeaponSet(104)"),
+    ChMsgRecv<ChMsgInventoryBagSet>("InventoryBagSet(105)"),
+    ChMsgRecv<ChMsgInventoryBagSlots>("InventoryBagSlots(106)"),
+    ChMsgRecv<ChMsgInventoryCoins>("InventoryCoins(107)"),
+    ChMsgRecv<ChMsgInventorySelectSet>("InventorySelectSet(108)"),
+    ChMsgRecv<ChMsgInventorySize>("InventorySize(109)"),
+    ChMsgRecv<ChMsgInventorySupply>("InventorySupply(110)"),
+    ChMsgRecv<ChMsgInventoryBagSwap>("InventoryBagSwap(111)"),
+    ChMsgRecv<ChMsgInventorySwap>("InventorySwap(112)"),
+    ChMsgRecv<ChMsgInventoryUnequip>("InventoryUnequip(113)"),
+    ChMsgRecv<ChMsgInventoryBagToSlot>("InventoryBagToSlot(114)"),
+    ChMsgRecv<ChMsgInventoryItemDef>("InventoryItemDef(115)"),
+    ChMsgRecv<ChMsgInventoryQuery>("InventoryQuery(123)"),
+    ChMsgRecv<ChMsgInventoryReceived>("InventoryReceived(127)"),
+    ChMsgRecv<ChMsgInventoryHiddenSlots>("InventoryHiddenSlots(581)"),
+};
+static_assert(std::size(s_chMsgInventoryRows) == std::variant_size_v<ChMsgInventoryVariant>);
+const MsgSendRow s_chMsgInventorySendRows[] = {
+    ChMsgSend<ChMsgSendInventoryDye>("InventoryDye(29)"),
+    ChMsgSend<ChMsgSendInventoryDestroy>("InventoryDestroy(30)"),
+    ChMsgSend<ChMsgSendInventoryMove>("InventoryMove(31)"),
+    ChMsgSend<ChMsgSendInventorySwapBags>("InventorySwapBags(32)"),
+    ChMsgSend<ChMsgSendInventoryOption>("InventoryOption(33)"),
+    ChMsgSend<ChMsgSendInventoryEquipBag>("InventoryEquipBag(34)"),
+    ChMsgSend<ChMsgSendInventorySoulbind>("InventorySoulbind(35)"),
+    ChMsgSend<ChMsgSendInventoryTransmute>("InventoryTransmute(36)"),
+    ChMsgSend<ChMsgSendInventoryUnequipBag>("InventoryUnequipBag(37)"),
+    ChMsgSend<ChMsgSendInventoryUpgrade>("InventoryUpgrade(38)"),
+    ChMsgSend<ChMsgSendInventoryUse>("InventoryUse(39)"),
+    ChMsgSend<ChMsgSendInventorySalvage>("InventorySalvage(40)"),
+    ChMsgSend<ChMsgSendInventoryQueryAnswer>("InventoryQueryAnswer(54)"),
+    ChMsgSend<ChMsgSendInventoryItemValue>("InventoryItemValue(55)"),
+    ChMsgSend<ChMsgSendInventoryUnequipToSlot>("InventoryUnequipToSlot(56)"),
+    ChMsgSend<ChMsgSendInventoryHideSlot>("InventoryHideSlot(167)"),
+};
+static_assert(std::size(s_chMsgInventorySendRows) == std::variant_size_v<ChMsgInventoryRequest>);
 
 const MsgSendRow s_chMsgSendRows[] = {
     ChMsgSend<ChMsgSendRequest25>("Request25(25)"),
@@ -273,6 +323,7 @@ const MsgFamilyTable s_chMsgFamilies[] = {
     {"trait", s_chMsgTraitRows, unsigned(std::size(s_chMsgTraitRows))},
     {"skill", s_chMsgSkillRows, unsigned(std::size(s_chMsgSkillRows))},
     {"skill bar", s_chMsgSkillbarRows, unsigned(std::size(s_chMsgSkillbarRows))},
+    {"inventory", s_chMsgInventoryRows, unsigned(std::size(s_chMsgInventoryRows))},
 };
 
 // What the module registered, for the log names.
@@ -343,6 +394,7 @@ void ChCliMsgRegisterTables() {
         ChCliMsgRegisterFamily(family);
     ChCliMsgRegisterRequests(s_chMsgSendRows, unsigned(std::size(s_chMsgSendRows)));
     ChCliMsgRegisterRequests(s_chMsgTraitSendRows, unsigned(std::size(s_chMsgTraitSendRows)));
+    ChCliMsgRegisterRequests(s_chMsgInventorySendRows, unsigned(std::size(s_chMsgInventorySendRows)));
 }
 
 const char* ChCliMsgRecvName(uint16_t msgId) {

@@ -1,5 +1,6 @@
 #include "Game/Char/Cli/ChCliMsg.h"
 #include "Game/Char/Cli/ChCliMsgCheck.h"
+#include "Game/Char/Cli/ChCliMsgInventory.h"
 #include "Game/Char/Cli/ChCliMsgSend.h"
 #include "Game/Char/Cli/ChCliMsgTables.h"
 #include "Game/Char/Cli/ChCliMsgTarget.h"
@@ -114,14 +115,15 @@ public:
     void OnTraitMsg(const ChMsgTrait& msg) override { m_trait.push_back(msg); }
     void OnSkillMsg(const ChMsgSkill& msg) override { m_skill.push_back(msg); }
     void OnSkillbarMsg(const ChMsgSkillbar& msg) override { m_skillbar.push_back(msg); }
+    void OnInventoryMsg(const ChMsgInventoryFamily& msg) override { m_inventory.push_back(msg); }
 
     size_t Count() const {
         return m_buildUp.size() + m_stats.size() + m_player.size() + m_character.size() + m_trait.size() +
-               m_skill.size() + m_skillbar.size();
+               m_skill.size() + m_skillbar.size() + m_inventory.size();
     }
     void Clear() {
         m_buildUp.clear(), m_stats.clear(), m_player.clear(), m_character.clear(), m_trait.clear(), m_skill.clear(),
-            m_skillbar.clear();
+            m_skillbar.clear(), m_inventory.clear();
     }
     // The one message received, when it is the only one and of that type.
     template <class T> const T* Only() const {
@@ -139,6 +141,8 @@ public:
             return std::get_if<T>(&m_skill[0]);
         else if constexpr (T::FAMILY == EMsgFamily::SKILLBAR)
             return std::get_if<T>(&m_skillbar[0]);
+        else if constexpr (T::FAMILY == EMsgFamily::INVENTORY)
+            return std::get_if<T>(static_cast<const ChMsgInventoryVariant*>(&m_inventory[0]));
         else
             return std::get_if<T>(&m_character[0]);
     }
@@ -150,6 +154,7 @@ public:
     std::vector<ChMsgTrait> m_trait;
     std::vector<ChMsgSkill> m_skill;
     std::vector<ChMsgSkillbar> m_skillbar;
+    std::vector<ChMsgInventoryFamily> m_inventory;
 };
 
 template <class V, class F>
@@ -224,12 +229,14 @@ TEST_F(ChCliMsgTest, EveryServerMessageReachesTheReceiverAsItWasSent) {
         ChMsgTestEach<ChMsgTrait>(each);
         ChMsgTestEach<ChMsgSkill>(each);
         ChMsgTestEach<ChMsgSkillbar>(each);
+        ChMsgTestEach<ChMsgInventoryVariant>(each);
     }
 }
 
 TEST_F(ChCliMsgTest, EveryRequestComesBackFromItsWireBytes) {
     const auto each = [&]<class T>() { ExpectSendRoundTrip(ChMsgTestFilled<T>(false)); };
     ChMsgTestEach<ChMsgRequest>(each);
+    ChMsgTestEach<ChMsgInventoryRequest>(each);
     each.operator()<ChMsgSendTraitRefund>();
     each.operator()<ChMsgSendTraitMajor>();
     each.operator()<ChMsgSendTraitLinePoints>();
@@ -484,6 +491,7 @@ TEST_F(ChCliMsgTest, RequestsPastTheirBoundsAreNotSent) {
     set.type = CH_MSG_WAYPOINT_TYPES;
     ChMsgSendCharacterPrefs prefs;
     prefs.data.resize(CH_MSG_PREF_DATA_MAX_BYTES + 1);
+    static constexpr uint32_t kColors[CH_MSG_INVENTORY_COLOR_SLOTS] = {1, 2, 3, 4};
     const struct {
         std::function<bool()> send;
         const char* text;
@@ -500,6 +508,12 @@ TEST_F(ChCliMsgTest, RequestsPastTheirBoundsAreNotSent) {
         {[&] { return ChCliMsgSendOn(nullptr, set); }, "type < PLAYER_WAYPOINT_TYPES"},
         {[&] { return ChCliMsgSendOn(nullptr, prefs); }, "bytes <= PREF_DATA_MAX_BYTES"},
         {[&] { return ChCliMsgSendCharacterPrefs(nullptr, 4); }, "data"},
+        {[&] { return ChCliMsgSendInventoryDye(kColors, 3, 1); }, "dyeCount == ConstItem::COLOR_SLOTS"},
+        {[&] { return ChCliMsgSendInventoryMove(1, 256, 3, 0); }, "message.movementQuantity == movementQuantity"},
+        {[&] { return ChCliMsgSendInventoryMove(1, 1, 259, 0); }, "message.destLocationType == destLocationType"},
+        {[&] { return ChCliMsgSendInventoryMove(1, 1, 3, 300); }, "message.destSlotIndex == destSlotIndex"},
+        {[&] { return ChCliMsgSendInventoryHideSlot(256 + 5, 1); }, "message.equipSlot == equipSlot"},
+        {[&] { return ChCliMsgSendInventoryHideSlot(5, 2 + 255); }, "message.hidden == hidden"},
     };
     for (const auto& c : cases) {
         CAssertCatcher asserts;
@@ -549,6 +563,7 @@ TEST_F(ChCliMsgTest, AMissingTargetIsReportedUnderAStrictRuleOnly) {
     ChMsgTestEach<ChMsgTrait>(each);
     ChMsgTestEach<ChMsgSkill>(each);
     ChMsgTestEach<ChMsgSkillbar>(each);
+    ChMsgTestEach<ChMsgInventoryVariant>(each);
 }
 
 TEST_F(ChCliMsgTest, EachMessageFindsItsTargetByItsRule) {

@@ -84,7 +84,10 @@ void CItemAgent::OnSignal(uint32_t, const AgentBehavior& behavior) {
     ASSERTMSG(behavior.bytes == ITEM_AGENT_SIGNAL_BYTES, "m_dataBytes == sizeof(T)");
     if (behavior.bytes != ITEM_AGENT_SIGNAL_BYTES)
         return;
-    const uint8_t* tag = behavior.Data() + 1;
+    AnnounceTag(behavior.Data() + 1);
+}
+
+void CItemAgent::AnnounceTag(const uint8_t* tag) {
     m_notifyList.Walk([tag](IItemAgentNotify* notify) { notify->OnItemAgentTagChanged(tag); });
 }
 

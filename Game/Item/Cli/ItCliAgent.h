@@ -33,6 +33,8 @@ public:
     virtual CItem* GetItem() const = 0;
     virtual void AddNotify(IItemAgentNotify* listener) = 0;
     virtual void RemoveNotify(IItemAgentNotify* listener) = 0;
+    // Tells the listeners the 16 bytes of a new tag.
+    virtual void AnnounceTag(const uint8_t* tag) = 0;
     virtual ~IItemAgent() = default;
 };
 
@@ -54,6 +56,7 @@ public:
     CItem* GetItem() const override { return m_iItem; }
     void AddNotify(IItemAgentNotify* listener) override;
     void RemoveNotify(IItemAgentNotify* listener) override;
+    void AnnounceTag(const uint8_t* tag) override;
 
     // The agent is ready: the item lies in the world.
     void OnCreated() override;

@@ -7,6 +7,7 @@
 #include "Core/Platform/Common/Time.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentInterfaces.h"
+#include "Game/Item/Cli/ItCliMsg.h"
 
 #include <algorithm>
 
@@ -38,6 +39,7 @@ struct ItemContextSlotSetup {
     ItemContextSlotSetup() {
         PropRegisterCreateProc(PROP_SLOT_ITEM_CLIENT, ItemContextCreate);
         PropRegisterDestroyProc(PROP_SLOT_ITEM_CLIENT, ItemContextDestroy);
+        ItemClient::ItCliMsgRegisterTables();
     }
 } s_itemContextSlotSetup;
 

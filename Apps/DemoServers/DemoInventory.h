@@ -1,0 +1,31 @@
+#pragma once
+// The items and the inventory of the player's character that the demo game
+// server writes in its build-up, field by field as the item and character
+// clients read them: each item of the character's equipment created by
+// its kind's message (a weapon: 332, varint item, definition, byte flags 0,
+// varint skin 0, upgrade 0, byte animation index 0, varint team 0), the
+// inventory (94), each item equipped in its slot (98: varint agent, item,
+// byte slot), the land set whose hand holds a weapon made active (104:
+// varint agent, byte set) and the inventory's ready (95). The server's item
+// ids count from 1 in equipment-slot order. Every message is a log line of
+// the service.
+
+#include "Apps/DemoServers/DemoCharacter.h"
+#include "Apps/DemoServers/DemoMsgStream.h"
+
+#include <cstdint>
+
+enum : uint16_t {
+    DEMO_ITEM_MSG_CREATE_WEAPON = 332,
+    DEMO_INVENTORY_MSG_CREATE = 94,
+    DEMO_INVENTORY_MSG_READY = 95,
+    DEMO_INVENTORY_MSG_EQUIP = 98,
+    DEMO_INVENTORY_MSG_WEAPON_SET = 104,
+};
+
+// The land set whose main hand holds an item (the first set first);
+// CHAR_WEAPON_SETS when neither does.
+uint32_t DemoInventoryActiveWeaponSet(const DemoItemSlots& slots);
+// The items, the inventory, its equipment, its weapon set and its ready.
+// False when a send failed.
+bool DemoInventorySendBuildUp(CDemoMsgStream& stream, uint16_t agentId, const DemoCharacter& character);
