@@ -987,9 +987,9 @@ bool DemoProtocolStartsWith(const std::vector<uint8_t>& bytes, const std::vector
 }  // namespace
 
 // After the world entry the character gets its profession with its
-// resource (the warrior's counter, 0 of 30), its skill bar, each skill of
-// its skill lines unlocked and each standard slot's palette, and the bar's
-// ready, before its preferences.
+// resource (the warrior's counter, 0 of 30), each skill of its skill lines
+// unlocked and each standard slot's palette, then its skill bar and the
+// bar's ready, before its preferences.
 TEST(DemoProtocolTest, TheCharacterGetsItsProfessionAndSkillBarFromItsSkillLines) {
     CDemoProtocolSkilled skilled;
     CDemoProtocolRig& rig = skilled.rig;
@@ -999,14 +999,15 @@ TEST(DemoProtocolTest, TheCharacterGetsItsProfessionAndSkillBarFromItsSkillLines
     ASSERT_GE(messages.size(), 23u);
     // The player, nine of the agents, ten of the character's build-up.
     EXPECT_EQ(messages[20], DemoProtocolBytes(CDemoMsgWriter(190).Varint(1).Varint(30).Varint(0)));
-    EXPECT_EQ(messages[21], DemoProtocolBytes(CDemoMsgWriter(215).Varint(1)));
-    // The skill messages, written as the protocol reads them, in slot order.
+    // The skill messages, written as the protocol reads them, in slot order,
+    // then the bar, which chooses its slots' skills as it comes.
     std::vector<uint8_t> skills;
     for (const CDemoMsgWriter& message : {CDemoMsgWriter(210).Varint(25), CDemoMsgWriter(211).Varint(21).Byte(0),
-                                          CDemoMsgWriter(210).Varint(20), CDemoMsgWriter(216).Varint(1)})
+                                          CDemoMsgWriter(210).Varint(20), CDemoMsgWriter(215).Varint(1),
+                                          CDemoMsgWriter(216).Varint(1)})
         skills.insert(skills.end(), message.Bytes().begin(), message.Bytes().end());
     std::vector<uint8_t> rest;
-    for (size_t i = 22; i < messages.size(); ++i)
+    for (size_t i = 21; i < messages.size(); ++i)
         rest.insert(rest.end(), messages[i].begin(), messages[i].end());
     EXPECT_TRUE(DemoProtocolStartsWith(rest, skills)) << ::testing::PrintToString(rest);
     for (const char* line : {"game send ProfessionCreate(190) c1 ok agent 1 profession 2 resource 0 of 30",

@@ -127,9 +127,10 @@ bool DemoSkillbarSendProfession(CDemoMsgStream& stream, uint16_t agentId, uint8_
 
 bool DemoSkillbarSendBar(CDemoMsgStream& stream, uint16_t agentId, const DemoCharacter& character) {
     const std::string agent = DemoSkillbarAgent(agentId);
-    if (!DemoSkillbarSendProfession(stream, agentId, character.fields.m_profession) ||
-        !stream.Send("SkillbarCreate(215)", CDemoMsgWriter(DEMO_SKILLBAR_MSG_CREATE).Varint(agentId), "ok " + agent))
+    if (!DemoSkillbarSendProfession(stream, agentId, character.fields.m_profession))
         return false;
+    // The player's skills and palettes first: the bar, made on a character
+    // finalized already, chooses its slots' skills as it comes.
     for (uint32_t slot = 0; slot < character.skills.size(); ++slot) {
         const DemoSkillDef* skill = DemoSkillFindId(character.skills[slot]);
         if (!skill)
@@ -144,7 +145,8 @@ bool DemoSkillbarSendBar(CDemoMsgStream& stream, uint16_t agentId, const DemoCha
                              named))
             return false;
     }
-    return stream.Send("SkillbarReady(216)", CDemoMsgWriter(DEMO_SKILLBAR_MSG_READY).Varint(agentId), "ok " + agent);
+    return stream.Send("SkillbarCreate(215)", CDemoMsgWriter(DEMO_SKILLBAR_MSG_CREATE).Varint(agentId), "ok " + agent) &&
+           stream.Send("SkillbarReady(216)", CDemoMsgWriter(DEMO_SKILLBAR_MSG_READY).Varint(agentId), "ok " + agent);
 }
 
 bool DemoSkillbarSendOrder(CDemoMsgStream& stream, uint16_t agentId, const DemoSkillOrder& order, uint32_t tick) {

@@ -14,8 +14,8 @@ constexpr DemoSkillDef kDemoSkills[] = {
     {"Ironbite Swing", 20, 20, 5000, 500},    {"Cleaving Arc", 21, 20, 8000, 750},
     {"Ridge Breaker", 22, 20, 12000, 1000},   {"Shield Hook", 23, 20, 15000, 500},
     {"Rampart Bash", 24, 20, 20000, 750},     {"Mending Roar", 25, 21, 25000, 1000},
-    {"Grit Banner", 26, 22, 30000, 500},      {"Stonefoot Stance", 27, 22, 40000, 250},
-    {"Valley Shout", 28, 22, 35000, 500},     {"Heartfire Surge", 29, 23, 60000, 1250},
+    {"Grit Banner", 26, 22, 30000, 500},      {"Stonefoot Stance", 27, 24, 40000, 250},
+    {"Valley Shout", 28, 25, 35000, 500},     {"Heartfire Surge", 29, 23, 60000, 1250},
 };
 
 // The order's run goes out as an action's 16-bit duration, and each skill

@@ -177,6 +177,13 @@
 #            a click on it sends the respawn request, which the servers log
 #            and answer with the alive state and full health: the HUD's
 #            regions come to match their full pictures again
+#   Skills   Alda enters map 15: the skill bar shows her ten skills in
+#            their groups (SKILLS_REGIONS' region matches
+#            Stage-Skills-BarFull.png); the first weapon skill's key sends
+#            its use, which the servers log and answer with its skill order
+#            and recharge (SKILLS_*_LINE); the bar's region shows the
+#            recharge, a second press during it sends nothing, and once
+#            recharged the region matches its full picture again
 # Each stage also asserts the texts of the screens it meets: the login
 # panel (LOGIN_TEXTS), the error box (ERROR_TEXTS), the text-style samples,
 # character select (SELECT_TEXTS, the slots' names SLOT_TEXTS where the
@@ -337,6 +344,14 @@ HUD_DEFEATED_TEXTS=("Defeated" "Respawn")
 # The respawn button's middle, left of the middle of its caption.
 HUD_RESPAWN_BUTTON_LEFT=51
 HUD_CONTROLLED_LINE="Character client: controlled character Alda finalized"
+# The Skills stage: the skill bar's region "name x y width height", the key
+# of the first weapon skill (Ironbite Swing, slot 5, a 5 s recharge) and
+# the servers' lines of its use, its order and its recharge.
+SKILLS_REGIONS=("Bar 330 724 644 70")
+SKILLS_KEY=1
+SKILLS_USE_LINE="game recv Signal(16) c1 ok agent 1 slot 5 Ironbite Swing"
+SKILLS_ORDER_LINE="game send Action(10) c1 ok agent 1 skill order 256 Ironbite Swing slot 5"
+SKILLS_RECHARGE_LINE="game send SkillRecharge(223) c1 ok agent 1 skill 20 Ironbite Swing recharges 5000 of 5000 ms"
 # Where the licence prompt shows its check box and Accept, and the
 # agreement version the demonstration set carries (the Licence stage).
 LICENCE_CHECK_X=348
@@ -998,9 +1013,10 @@ wait_hud_regions() {
     fail "$2: the HUD's regions do not show $1 ($differing of $total pixels differ in $expected)"
 }
 
-# The HUD's orb region (HUD_REGIONS' first) of the last picture differs
-# from that of the given one, else fails naming the step.
-check_orb_changed() {
+# The HUD's first region (HUD_REGIONS' first: the orb, the skill bar) of
+# the last picture differs from that of the given one, else fails naming
+# the step.
+check_hud_region_changed() {
     local name rest
     read -r name rest <<<"${HUD_REGIONS[0]}"
     crop_region "$1" "$rest" "$work/region-before.ppm"
@@ -1425,7 +1441,7 @@ Hud)
     wait_logged "$HUD_HURT_LINE"
     wait_texts "hurt" "$((HUD_HEALTH - ${HUD_HURT%% *}))"
     take_picture
-    check_orb_changed "$work/full.ppm" "the first hurt"
+    check_hud_region_changed "$work/full.ppm" "the first hurt"
     # At 0 downed, then defeated with the respawn button.
     mark_screen
     wait_logged "game send Signal(39) c1 ok agent 1 event 43 downed"
@@ -1443,6 +1459,36 @@ Hud)
     wait_texts "respawned" "${HUD_TEXTS[@]}"
     screen_lacks "respawned" "${HUD_DEFEATED_TEXTS[@]}"
     wait_hud_regions Full "respawned"
+    close_client
+    ;;
+Skills)
+    # Alda's ten skills on the HUD; the first weapon skill's use, its
+    # recharge and a press during it that sends nothing.
+    HUD_REGIONS=("${SKILLS_REGIONS[@]}")
+    sign_in_reading_content
+    mark_screen
+    click_at "$PLAY_X" "$PLAY_Y"
+    wait_logged "auth recv SelectCharacter"
+    grep -q "auth recv SelectCharacter .* ok account=$ACCOUNT character=Alda" "$work/demo.log" ||
+        fail "the selection was not Alda's: $(grep SelectCharacter "$work/demo.log")"
+    logged_in_order "${REQUEST_LINES[@]}"
+    wait_for 'grep -qF "$HUD_CONTROLLED_LINE" "$work/stderr"'
+    wait_world_shown
+    wait_texts "HUD" "${HUD_TEXTS[@]}"
+    wait_settled
+    cp "$work/shot.ppm" "$work/full.ppm"
+    check_hud_regions Full
+    press "$SKILLS_KEY"
+    wait_logged "$SKILLS_USE_LINE"
+    logged_in_order "$SKILLS_USE_LINE" "$SKILLS_ORDER_LINE" "$SKILLS_RECHARGE_LINE"
+    take_picture
+    check_hud_region_changed "$work/full.ppm" "the recharge"
+    # A press while the skill recharges leaves the client.
+    press "$SKILLS_KEY"
+    sleep 1
+    [ "$(grep -cF "$SKILLS_USE_LINE" "$work/demo.log")" -eq 1 ] ||
+        fail "a press during the recharge reached the servers: $(grep -F "Signal(16)" "$work/demo.log")"
+    wait_hud_regions Full "recharged"
     close_client
     ;;
 Road)

@@ -113,8 +113,14 @@ bool CCharacter::DestroyHealth() {
     return ChCliCharDestroy(m_health, GetAgentId(), "health");
 }
 
+// A bar registers with the character's modules at its finalization, or at
+// once on a character finalized already.
 bool CCharacter::AdoptSkillbar(CSkillbar* skillbar) {
-    return ChCliCharAdopt(m_skillbar, skillbar, GetAgentId(), "skill bar");
+    if (!ChCliCharAdopt(m_skillbar, skillbar, GetAgentId(), "skill bar"))
+        return false;
+    if (IsFinalized())
+        m_skillbar->Register();
+    return true;
 }
 
 bool CCharacter::DestroySkillbar() {
@@ -241,6 +247,8 @@ bool CCharacter::Finalize() {
     SetFlags(FLAG_CREATE_FINALIZED, true);
     if (m_coreStats)
         m_coreStats->CreationFinalized();
+    if (m_skillbar)
+        m_skillbar->Register();
     if (CPlayer* player = IsPlayer() ? GetPlayer() : nullptr)
         player->OnCharacterFinalized(this);
     m_context->NotifyCharacterAdded(this);

@@ -9,6 +9,7 @@
 #include "Apps/DemoServers/DemoGame.h"
 #include "Apps/DemoServers/DemoMsgClient.h"
 #include "Apps/DemoServers/DemoPlayer.h"
+#include "Apps/DemoServers/DemoSkills.h"
 #include "Game/Agent/AgCharTestUtil.h"
 #include "Game/Agent/AgMsg.h"
 #include "Game/Char/Cli/ChCliCharacter.h"
@@ -20,6 +21,8 @@
 #include "Game/Char/Cli/ChCliMsg.h"
 #include "Game/Char/Cli/ChCliMsgTables.h"
 #include "Game/Char/Cli/ChCliPlayer.h"
+#include "Game/Char/Cli/ChCliSkillbar.h"
+#include "Game/Char/Cli/ChCliProfession.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentLoadTestUtil.h"
 #include "Game/Item/Cli/ItCliItem.h"
@@ -50,9 +53,14 @@ public:
         std::string error;
         EXPECT_TRUE(DemoWorldSetPassword(&m_world, "demo", "pass-word", u"Alda", &error)) << error;
         m_world.hurt = hurt;
-        // Her weapon, as the demo's world description gives it.
-        for (DemoCharacter& character : m_world.accounts[0].characters)
+        // Her weapon and skills, as the demo's world description gives them.
+        for (DemoCharacter& character : m_world.accounts[0].characters) {
             EXPECT_TRUE(DemoCharacterTakeField(&character, "item", "29 Recruit Greatblade", &error)) << error;
+            for (const char* skill : {"5 Ironbite Swing", "6 Cleaving Arc", "7 Ridge Breaker", "8 Shield Hook",
+                                      "9 Rampart Bash", "0 Mending Roar", "1 Grit Banner", "2 Stonefoot Stance",
+                                      "3 Valley Shout", "4 Heartfire Surge"})
+                EXPECT_TRUE(DemoCharacterTakeField(&character, "skill", skill, &error)) << error;
+        }
         DemoGamePrepareTables();
         m_store = std::make_unique<CDemoWorldStore>(m_world, std::string());
         DemoJoin join;
@@ -104,6 +112,7 @@ public:
         return plain;
     }
     const CDemoLog& Log() const { return m_log; }
+    const DemoSkillSlots& Skills() const { return m_world.accounts[0].characters[0].skills; }
 
 private:
     DemoWorld m_world;
@@ -228,6 +237,28 @@ TEST(ChCliMsgLoopbackTest, TheDemoServersStreamBuildsTheCharacterAndThePlayer) {
                              "game send InventoryWeaponSet(104) c1 ok agent 1 weapon set 4",
                              "game send InventoryReady(95) c1 ok agent 1"})
         EXPECT_TRUE(server.Log().WaitFor(line, std::chrono::milliseconds(0))) << line;
+}
+
+// The skill build-up fills the controlled character's bar from the
+// server's palettes and the wielded greatblade's: each slot holds the
+// skill of its `skill` line.
+TEST(ChCliMsgLoopbackTest, TheDemoServersSkillsFillTheBarInTheirSlots) {
+    AgCharTest::CAgCharTestWorld world;
+    const CContentTestBuiltPacks packs = ChLoopTestContent();
+    ASSERT_TRUE(packs.Loaded());
+    MsnMsgRegisterTables();
+    Agent::AgMsgRegisterTables();
+    CharClient::ChCliMsgRegisterTables();
+    CChLoopTestServer server;
+    CLogCatcher log;
+    ChLoopTestDispatch(server.EnterGame(), &world);
+    CharClient::CCharacter* character = CharClientContext()->GetControlledCharacter();
+    ASSERT_TRUE(character && character->GetSkillbar());
+    ASSERT_TRUE(character->GetProfession());
+    for (uint32_t slot = 0; slot < CHAR_SKILLBAR_SLOTS; ++slot) {
+        const Content::ISkillDef* skill = character->GetSkillbar()->GetSlotSkill(slot);
+        EXPECT_EQ(skill ? skill->GetDataId() : 0u, server.Skills()[slot]) << "slot " << slot;
+    }
 }
 
 // The world's hurts come through the client's own message handling: the

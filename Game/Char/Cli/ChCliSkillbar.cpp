@@ -68,6 +68,7 @@ void CSkillbar::Register() {
     m_registered = true;
     if (CPlayer* player = m_ownerCharacter->GetPlayer())
         m_skillMgrLink.Link(player->GetSkillMgr());
+    m_ownerLink.Link(m_ownerCharacter);
     RefreshSlots();
 }
 

@@ -13,6 +13,7 @@
 #include "Game/Agent/AgTimer.h"
 #include "Game/Char/ConstChar.h"
 #include "Game/Char/Cli/ChCliSkillMgr.h"
+#include "Game/Char/Cli/ChCliSkillbarOwnerLink.h"
 #include "Game/Char/Common/CharSkillRecharge.h"
 #include "Game/Char/Common/CharSkillbarCommon.h"
 
@@ -240,6 +241,7 @@ private:
     uint32_t m_timedLockDurationMs = 0;
     // Registered with the owner player's skill manager from Register on.
     CSkillMgrSkillbarLink m_skillMgrLink{this};
+    CSkillbarOwnerLink m_ownerLink{this};
 };
 
 }  // namespace CharClient

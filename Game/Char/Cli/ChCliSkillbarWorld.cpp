@@ -94,4 +94,30 @@ const Content::IItemDef* CSkillbarWorldOwner::OwnerGetItem(uint32_t item) {
     return hand ? hand->GetDef() : nullptr;
 }
 
+bool CSkillbarWorldOwner::OwnerIsPlayer() {
+    return m_owner->IsPlayer();
+}
+
+bool CSkillbarWorldOwner::OwnerIsDead() {
+    return m_owner->IsDead();
+}
+
+bool CSkillbarWorldOwner::OwnerIsDowned() {
+    return m_owner->IsDowned();
+}
+
+uint32_t CSkillbarWorldOwner::OwnerGetLevel() {
+    const CCoreStats* stats = m_owner->GetCoreStats();
+    return stats ? stats->GetLevel() : CSkillbarWorldLeast::OwnerGetLevel();
+}
+
+uint32_t CSkillbarWorldOwner::OwnerGetDisplayLevel() {
+    return OwnerGetLevel();
+}
+
+uint32_t CSkillbarWorldOwner::OwnerGetCoreStatsKind() {
+    const CCoreStats* stats = m_owner->GetCoreStats();
+    return stats ? stats->GetProfession() : CSkillbarWorldLeast::OwnerGetCoreStatsKind();
+}
+
 }  // namespace CharClient

@@ -208,8 +208,8 @@ class CCharacter;
 // The world of one character's bar: what the character's own components
 // hold they answer (its profession: the state, the resource cost and the
 // resource's name; its player's skill manager: the skills it may use and
-// the standard slots' palettes; its inventory: the active set's hands);
-// the rest as the least world.
+// the standard slots' palettes; its inventory: the active set's hands; its
+// own kind, life, level and profession); the rest as the least world.
 class CSkillbarWorldOwner final : public CSkillbarWorldLeast {
 public:
     explicit CSkillbarWorldOwner(CCharacter* owner) : m_owner(owner) {}
@@ -226,6 +226,14 @@ public:
     const Content::ISkillPaletteDef* OwnerGetSlotPalette(uint32_t skillbarSlot) override;
     // The active weapon set's main and off hand; no extra item yet.
     const Content::IItemDef* OwnerGetItem(uint32_t item) override;
+    // Its kind and life; its core stats' level (also the level shown) and
+    // profession; level 1 and no profession without them.
+    bool OwnerIsPlayer() override;
+    bool OwnerIsDead() override;
+    bool OwnerIsDowned() override;
+    uint32_t OwnerGetLevel() override;
+    uint32_t OwnerGetDisplayLevel() override;
+    uint32_t OwnerGetCoreStatsKind() override;
 
 private:
     CCharacter* m_owner;

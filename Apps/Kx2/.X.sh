@@ -1,0 +1,1580 @@
+#!/usr/bin/env bash
+# A stage of the client as a user meets it: the real client on a virtual
+# display (Xvfb, 1280 x 800) patches from a local content service serving
+# the demonstration set, is driven by xdotool, and is checked by the texts
+# of its screens (its frame log, KX_STAGE_FRAME_LOG: the visible frames
+# with class, rectangle and text once a screen has settled), by a
+# screenshot against an expected picture, by its log and by the service's.
+# Each screen's texts are asserted before its picture is compared (or
+# written): a blank screen never becomes the expected picture.
+# Usage: Kx2StageTest.sh <executable> <Kx2AssetContent> <asset-server>
+#        <Kx2WindowTool> <stage> <pictures folder> [<DemoServers>]
+#   UiRoot   the root frame shows after the patch over the login scene; the
+#            text-style sample key opens the sample list, and the picture
+#            then matches Stage-UiRoot.png; the quit key changes nothing
+#            there (no quit prompt before the player may leave); the close
+#            request ends the client cleanly; the client logs no "failed to
+#            load" line; the service served every file of the interface
+#            data (art, fonts, strings)
+#   Login    against the demo servers (the last argument): the account, Tab,
+#            a wrong password and Enter show the error box (the picture
+#            matches Stage-Login.png) and the servers log the refused
+#            sign-in; then the right password and Enter sign in:
+#            the servers log StartTls, LoginFinish, the game token and the
+#            authentication server's login reply, and the client leaves the
+#            login scene for the character selection
+#   Content  against the demo servers: the account, Tab, the password and
+#            Enter sign in; the servers log the login with its content key
+#            handed out (never the key), the service served the content
+#            packs (archive files 198302 and 198304 to 198311), the client
+#            logs the manifest and the namespaces it read, and after the
+#            sign-in the picture (the character select scene with the
+#            account's two characters) matches Stage-Content.png
+#   Definitions  the Content stage's sign-in; the client logs a count above
+#            0 of each definition type the road reads (items, skills,
+#            professions, races, creation configurations, maps), and the
+#            picture after the sign-in matches Stage-Content.png
+#   CharacterSelect  the Content stage's sign-in; a click on the second
+#            character's slot chooses it (the picture then matches
+#            Stage-CharacterSelect.png) and Play sends its selection: the
+#            servers log the selection of that character by name
+#   Licence  the Content stage's sign-in of an account that accepted no
+#            agreement yet: the licence prompt shows over the character
+#            select scene (the picture matches Stage-Licence.png); a click
+#            on the check box (the short text fits its box, so it counts as
+#            read) and one on Accept send the accepted version, which the
+#            servers log and keep, and the prompt closes (the picture then
+#            matches Stage-Content.png)
+#   GameLoad  the CharacterSelect stage's sign-in and choice of the second
+#            character; Play sends the selection, the client redirects,
+#            joins the demo game server and loads map 15 as the server
+#            leads it: the loading scene of map 15 shows, its progress bar
+#            advances while the map loads, its picture (the progress bar
+#            masked) matches Stage-GameLoad.png, and the servers log the
+#            redirect, the join, 117, 390, 116, 387 and 112 in that order.
+#            The world withholds the character's finalization, so the load
+#            waits for the controlled character, the scene stays and the
+#            client closes from it
+#   Agents   the GameLoad stage's road into map 15; the servers log the
+#            agents they place (the controlled agent, the player's and a
+#            remote character's creation, world entry and reveal, a box and
+#            its rail), the client's command delay report (142) and its
+#            position reports (14), which come to rest on the ground (z 0
+#            at the start point, less the character collider's keep
+#            distance, within 0.5) once the player, placed 100 units above
+#            it, has landed; the window then still shows the loading
+#            scene, whose picture (the progress bar masked) matches
+#            Stage-GameLoad.png: the world withholds the character's
+#            finalization, and the load ends only with the controlled
+#            character
+#   CharacterClient  the GameLoad stage's road into map 15; the servers
+#            log the player and character messages they sent (150, the
+#            controlled agent, then 54, 82, 75, 94, 95, 153, 49, 154, 155,
+#            152 and 525, in that order) and the client's requests (the
+#            client ready 69 among them, then the load done and the entry
+#            into the game, 382); the client logs the controlled character
+#            finalized with the name, level, profession and health of the
+#            character's record; the window then settles in the game, and
+#            its picture (the progress bar masked) matches
+#            Stage-CharacterClient.png
+#   Terrain  the CharacterClient stage's road into map 15, into the game:
+#            the servers log the client's requests and the entry into the
+#            game (69, 109, then 382), the client logs the controlled
+#            character finalized, and the window settles on the game
+#            camera's view of the world (behind and above the player at the
+#            start point: the demo map's valley and hills under its sky),
+#            whose picture matches Stage-Terrain.png;
+#            the client logs no model error (the birds map 15's environment
+#            spawns load)
+#   Environment  map 15 entered twice, each time on the Terrain stage's
+#            road into the game, the second character (Bren) entering
+#            (EnvironmentEntry) at the map's start point, whose global
+#            environment the game camera shows (its picture matches
+#            Stage-EnvironmentEntry.png), then (EnvironmentZone) at its own
+#            point of the world description, ZONE_POSITION, inside the
+#            map's sphere zone (its picture matches
+#            Stage-EnvironmentZone.png); each time the servers log the
+#            map's load at that point and the player's character created
+#            100 above it. Either entry runs alone as its own stage
+#   Sky      map 15 entered twice at its start point, each time on the
+#            Terrain stage's road into the game, once by day (SkyDay: the
+#            world description's time of day DAY_TIME) and once by night
+#            (SkyNight: NIGHT_TIME); each time the servers log the game
+#            clock sent after the map's load, the client logs the daylight it
+#            handed to the map's environment (1.00 by day, 0.00 by night),
+#            and the game camera's picture matches Stage-SkyDay.png or
+#            Stage-SkyNight.png; by night, stars show in the sky left of
+#            the moon (STARS_REGION has at least STARS_MIN_PIXELS pixels
+#            brighter than STARS_GRAY: the picture's own tolerance would
+#            pass a sky without them). Either entry runs alone as its own
+#            stage
+#   WorldView  the Terrain stage's road into map 15, into the game: the
+#            servers log the map's load at the start point, the agents they
+#            place (as in the Agents stage) and the entry into the game; the
+#            map is drawn through the game camera behind and above the
+#            player, and the settled picture matches Stage-WorldView.png;
+#            then a right-button drag of DRAG_PIXELS pixels to the right
+#            turns the camera: the settled picture differs from the first
+#            in more than TURN_MIN_PERCENT of its pixels, shows no
+#            placeholder texture, and its regions that the turn's length
+#            does not move (STEADY_REGIONS) match Stage-WorldViewTurned.png
+#            within STEADY_MAX_PERCENT
+#   Walk     the WorldView stage's road into the game: the player's animated
+#            character stands in the world before the game camera (the
+#            settled picture matches Stage-Walk.png); holding the forward
+#            key (WALK_FORWARD_KEY) for WALK_FORWARD_SECONDS, then the turn
+#            key (WALK_TURN_KEY) for WALK_TURN_SECONDS walks and turns it:
+#            the servers log the move direction, the facing and position
+#            reports (WALK_LINES) of a walk of at least WALK_MIN_UNITS; the
+#            settled picture differs from the first in more than
+#            WALK_MIN_PERCENT, shows no placeholder texture, and its
+#            STEADY_REGIONS match Stage-WalkTurned.png within
+#            STEADY_MAX_PERCENT
+#   Road     the whole road in one client run: the login panel; the
+#            account, the password, "Remember account name" ticked and Enter
+#            sign in; character select shows the slots' names and the first
+#            character's level line; Create shows creation's first step,
+#            which Back and then Esc leave for character select and Create
+#            enters again; on each step its texts (CREATE_STEP_TEXTS), and
+#            from each step after the first Back shows the one before and
+#            Next this one again; the race ROAD_RACE is chosen by
+#            its name, a sex by its spot, the profession ROAD_PROFESSION by
+#            its icon, and the
+#            name step's name and Enter create CREATED_NAME, whom character
+#            select then lists and selects (CREATED_LEVEL_LINE); Play
+#            selects it, the loading scene shows, the game is entered and
+#            the world settles with no frame over its budget (no
+#            DROPPED_FRAME_LINE); the wheel zooms each way (the picture
+#            changes); the forward key walks; the game menu's "Log out" asks
+#            its question (not QUIT_QUESTION), and OK shows the login panel
+#            with the account name remembered. Each failure names its step
+#   CharacterClientWithheld  the same road with the world description
+#            withholding the character's finalization (withhold-finalize =
+#            yes): the servers log the finalization withheld and the
+#            control sent, the client logs no controlled character and
+#            enters no game, and the loading scene stays as the GameLoad
+#            stage shows it
+#   Widgets  the shared widgets in the client: on the login panel a click
+#            on the status drop list opens its popup of the status names
+#            (STATUS_TEXTS; the popup's region matches
+#            Stage-Widgets-StatusPopup.png) and a click on one chooses it;
+#            the sign-in of an account that the world description gives
+#            progress (WIDGETS_PROGRESS, handed out at login as its
+#            configuration data) shows its points on character select, and
+#            the pointer on the map completion medal shows its tool tip with
+#            its text and progress bar (the tip's region matches
+#            Stage-Widgets-MedalTip.png)
+#   Hud      Alda (warrior, level 12) enters map 15 in a world that hurts
+#            the player (HUD_HURT, HUD_DOWNED_MS): the HUD over the world
+#            shows her full health, her levels and the next (HUD_TEXTS; the
+#            orb's, the endurance bar's and the experience bar's regions,
+#            HUD_REGIONS, match Stage-Hud-<region>Full.png); her first
+#            step brings the hurts (the
+#            servers log each health change): the orb shows the health left
+#            and its region's picture changes; at 0 the downed bar
+#            shows (HUD_DOWNED_TEXTS; the downed event logged), then the
+#            defeat's caption and the respawn button (HUD_DEFEATED_TEXTS);
+#            a click on it sends the respawn request, which the servers log
+#            and answer with the alive state and full health: the HUD's
+#            regions come to match their full pictures again
+#   Skills   Alda enters map 15: the skill bar shows her ten skills in
+#            their groups (SKILLS_REGIONS' region matches
+#            Stage-Skills-BarFull.png); the first weapon skill's key sends
+#            its use, which the servers log and answer with its skill order
+#            and recharge (SKILLS_*_LINE); the bar's region shows the
+#            recharge, a second press during it sends nothing, and once
+#            recharged the region matches its full picture again
+# Each stage also asserts the texts of the screens it meets: the login
+# panel (LOGIN_TEXTS), the error box (ERROR_TEXTS), the text-style samples,
+# character select (SELECT_TEXTS, the slots' names SLOT_TEXTS where the
+# stage is about them, the chosen character's level line), creation's
+# steps, the licence prompt and the loading scene (LOADING_TEXTS).
+# The picture matches when at most PICTURE_MAX_PERCENT of its pixels differ
+# from the expected one by more than PICTURE_FUZZ of full scale in a channel;
+# the window has settled when each of three shots 0.5 s apart differs so
+# from the one before in at most PICTURE_SETTLED_PERMYRIAD pixels per
+# 10,000.
+# With KX_STAGE_WRITE_PICTURES=1 the picture is written as the expected one
+# instead (after a look at it, commit it).
+set -u
+exe=$1
+tool=$2
+asset_server=$3
+window_tool=$4
+stage=$5
+pictures=$6
+demo=${7:-}
+PICTURE_FUZZ=8%
+PICTURE_MAX_PERCENT=1
+# A picture has settled when shots 0.5 s apart differ in at most this
+# many pixels per 10,000 (0.25 %, a quarter of PICTURE_MAX_PERCENT): map
+# 15's drifting motes, which face the camera, change up to about 2,050 of
+# 1,024,000 pixels, a blinking caret about 300, a scene still coming in
+# 3,000 or more (map 15's view about 870,000).
+PICTURE_SETTLED_PERMYRIAD=25
+SCREEN=1280x800
+# The keys of the UiRoot stage: game control 140 (the persistent scene's
+# text-style sample list), which no default binding gives a key, bound to
+# F8 (key code 39) as a user without an account binds it (the setting
+# KX_KEY_BINDINGS), and the quit prompt's 149 (F12 by default).
+# The Login stage's account.
+ACCOUNT=stage@example.com
+PASSWORD=Stage-Pass-77
+WRONG_PASSWORD=Wrong-Pass-77
+SAMPLE_KEY=F8
+SAMPLE_BINDING=39=140
+QUIT_KEY=F12
+# The texts each screen shows (the frame log's, Kx2ClientTestLib.sh): the
+# login panel, the error box of a refused sign-in, the text-style sample
+# list, character select (its buttons, the count and the awards; each
+# slot's level, and the chosen character's name and level line in the info
+# panel: a slot shows its name only as its tool tip), the licence prompt
+# and the loading scene of map 15.
+LOGIN_TEXTS=("Account name" "Password" "Remember account name" "Remember password" "Log In")
+ERROR_TEXTS=("OK" "The account name or password is not correct.")
+SAMPLE_TEXT="Style 13: The quick brown fox jumps over the lazy dog."
+SELECT_TEXTS=("Play" "Create" "Delete" "Log Out" "Worlds" "2 of 5 characters" "Account Awards")
+SLOT_TEXTS=("12" "30")
+FIRST_CHOSEN_TEXTS=("Alda" "Level 12 Human Warrior")
+SECOND_CHOSEN_TEXTS=("Bren" "Level 30 Jotvar Ranger")
+LICENCE_TEXTS=("End-User Licence Agreement" "I have read the agreement and accept it." "Accept" "Decline")
+LOADING_TEXTS=("Lowlands")
+# The client's line when the login panels begin to come (wait_login_shown).
+LOGIN_PANELS_LINE="Login: the panels wipe in."
+# The client's line once the common content is read (the Content stage).
+CONTENT_READ_LINE="Content: common namespaces read"
+# The client's counts of the definitions sign-in reads (the Definitions stage).
+DEFINITIONS_READ_LINE="Content: definitions read:"
+# Where the character select scene shows the second character's slot and
+# Play on the 1280 x 800 screen.
+# Character creation: Create on character select, the race step's spot of
+# the third race and the sex step's of the first, and Next.
+CREATE_X=1148
+CREATE_Y=784
+CREATE_RACE_X=640
+CREATE_SEX_X=320
+CREATE_SPOT_Y=400
+CREATE_NEXT_X=707
+CREATE_NEXT_Y=768
+# The appearance step's first group button, its slider's thumb and how far
+# it is dragged, and a swatch of its colour picker.
+CREATE_GROUP_X=494
+CREATE_GROUP_Y=170
+CREATE_THUMB_X=998
+CREATE_THUMB_Y=349
+CREATE_THUMB_DRAG=80
+CREATE_COLOUR_X=906
+CREATE_COLOUR_Y=596
+# The name step's line, and the name given.
+CREATE_NAME_X=470
+CREATE_NAME_Y=137
+CREATED_NAME=Ayla
+# Character creation's steps: beside its counter ("<step>/10") and the
+# Back and Next buttons' labels, each step shows the texts listed ("|"
+# between) and at least CREATE_STEP_MIN texts in all, its title among them:
+# the race step the three races it offers, the sex step its two, the
+# profession step the chosen one's name and description (its eight icons
+# name theirs in tool tips), the appearance
+# step its buttons, each biography step its question and three answers, the
+# name step its heading, label, story and the three rules.
+CREATE_STEPS=10
+CREATE_STEP_TEXTS=("" "Krevv|Human|Jotvar" "" \
+    "Choose Your Profession" "Hide outfit|Zoom" \
+    "" "" "" "" "" "Name your character|Name|Name rules")
+CREATE_STEP_MIN=(0 9 6 6 6 8 8 8 8 8 10)
+# The road's new character: its race, its profession and where the
+# profession step shows that one's icon, and the level line character
+# select shows for it.
+ROAD_RACE=Human
+ROAD_PROFESSION=Warrior
+ROAD_PROFESSION_X=772
+ROAD_PROFESSION_Y=212
+CREATED_LEVEL_LINE="Level 1 Human Warrior"
+CREATED_SLOT_TEXTS=("${SLOT_TEXTS[@]}" "1" "$CREATED_NAME" "3 of 5 characters")
+# The road's world: the client line of the new character controlled, the
+# line of a frame that took too long, the wheel's steps each way, how much
+# of the picture the zoom and the walk must change, and the game menu's
+# entry and the question it must not ask.
+CREATED_CONTROLLED_LINE="Character client: controlled character $CREATED_NAME finalized"
+DROPPED_FRAME_LINE="of frame time dropped"
+# The client's line of its longest frame after the loading scene ends, and
+# the most it may take.
+LONGEST_FRAME_LINE="World: longest frame of the first 5 s after the load:"
+# The client's line for the first whole frame of the world after a load: no
+# texture, material or model file pending (docs/world-view.md).
+WORLD_WHOLE_LINE="World: the loading scene ends, the world whole"
+FRAME_BUDGET_MS=100
+ZOOM_STEPS=12
+ZOOM_MIN_PERCENT=2
+LOG_OUT_TEXT="Log out"
+QUIT_QUESTION="Do you want to quit?"
+# The Widgets stage: the account's progress (DemoServers --progress) and
+# the points it shows; the login panel's status drop list, its popup's
+# status names (the region of the popup under it) and the one chosen, and
+# the account field; the map completion medal, its tool tip's text and the
+# tip's region, which holds the tip's progress bar.
+WIDGETS_PROGRESS="achievement=1250 legendary=1 map=42 glory=750 story=5 kills=120"
+STATUS_LIST_X=268
+STATUS_LIST_Y=538
+STATUS_TEXTS=("Offline" "Busy" "Online")
+STATUS_POPUP_REGION="250 526 80 72"
+STATUS_CHOSEN=Busy
+ACCOUNT_FIELD_X=328
+ACCOUNT_FIELD_Y=486
+WIDGETS_POINTS_TEXT="1,250"
+MEDAL_X=991
+MEDAL_Y=163
+MEDAL_TIP_TEXT="World completion: 42%"
+MEDAL_TIP_REGION="676 188 322 100"
+SECOND_SLOT_X=532
+SECOND_SLOT_Y=707
+PLAY_X=1066
+PLAY_Y=784
+# The Hud stage: the world's hurts of Alda's 340 health, the health she
+# shows, her level and the next; the regions "name x y width height" of
+# the HUD's meters; the downed and defeated screens' texts.
+HUD_HURT="120 1500"
+HUD_DOWNED_MS=8000
+HUD_HEALTH=340
+HUD_HURT_LINE="game send HealthChange(81) c1 ok agent 1 change -120 health 220/340"
+HUD_TEXTS=("$HUD_HEALTH" "12" "13")
+HUD_REGIONS=("Orb 610 705 60 60" "Endurance 752 699 216 14" "Experience 52 793 1204 7")
+HUD_DOWNED_TEXTS=("Downed: fight back to rally")
+HUD_DEFEATED_TEXTS=("Defeated" "Respawn")
+# The respawn button's middle, left of the middle of its caption.
+HUD_RESPAWN_BUTTON_LEFT=51
+HUD_CONTROLLED_LINE="Character client: controlled character Alda finalized"
+# The Skills stage: the skill bar's region "name x y width height", the key
+# of the first weapon skill (Ironbite Swing, slot 5, a 5 s recharge) and
+# the servers' lines of its use, its order and its recharge.
+SKILLS_REGIONS=("Bar 330 724 644 70")
+SKILLS_KEY=1
+SKILLS_USE_LINE="game recv Signal(16) c1 ok agent 1 slot 5 Ironbite Swing"
+SKILLS_ORDER_LINE="game send Action(10) c1 ok agent 1 skill order 256 Ironbite Swing slot 5"
+SKILLS_RECHARGE_LINE="game send SkillRecharge(223) c1 ok agent 1 skill 20 Ironbite Swing recharges 5000 of 5000 ms"
+# Where the licence prompt shows its check box and Accept, and the
+# agreement version the demonstration set carries (the Licence stage).
+LICENCE_CHECK_X=348
+LICENCE_CHECK_Y=658
+LICENCE_ACCEPT_X=900
+LICENCE_ACCEPT_Y=685
+AGREEMENT_VERSION=1
+# The servers' line for the account's characters of a login.
+CHARACTERS_SENT_LINE="auth send Character"
+# The GameLoad stage: the loading scene's progress bar with its
+# percentage on the 1280 x 800 screen (x y width height; masked in the
+# picture's comparison, watched for its advance) and the servers' lines of
+# the join road in their order.
+PROGRESS_BAR="300 689 820 52"
+# The Agents stage: the servers' lines of the agents placed on map 15, and
+# the height a character rests at over the start point: the ground's (z -8:
+# the map's land is lifted 8 above its water plane) less the character
+# collider's keep distance of 1.6 (0.05 kit units).
+AGENT_LINES=("game send ControlledAgent(38)" "game send CreateChar(12) c1 ok agent 1"
+    "game send WorldEnterChar(18) c1 ok agent 1" "game send WorldReveal(21) c1 ok agent 1"
+    "game send CreateChar(12) c1 ok agent 2" "game send CreateKeyframed(14)" "game send MoveOnRail(593)")
+REST_Z=-9.6
+# The CharacterClient stages: the servers' lines of the player's and its
+# character's messages in their order, Bren's record as the client logs it
+# (level 30, ranger 4, health 100 + 20 a level), and the client's requests.
+CHARACTER_LINES=("game send PlayerCreate(150) c1 ok player 1 Bren" "game send ControlledAgent(38)"
+    "game send CoreStats(54) c1 ok agent 1 level 30 profession 4" "game send Health(82) c1 ok agent 1 health 700"
+    "game send Endurance(75) c1 ok agent 1" "game send InventoryCreate(94) c1 ok agent 1"
+    "game send InventoryReady(95) c1 ok agent 1" "game send PlayerOwned(153) c1 ok player 1 agent 1"
+    "game send Finalize(49) c1 ok agent 1" "game send PlayerControl(154) c1 ok player 1 agent 1"
+    "game send PlayerAge(155) c1 ok player 1" "game send WorldEntered(152) c1 ok"
+    "game send CharacterPrefs(525) c1 ok")
+CONTROLLED_LINE="Character client: controlled character Bren finalized: level 30, profession 4, health 700/700"
+# The Environment stage: where the world description places the second
+# character for its entry into map 15's sphere zone (x y from the map's
+# start point: the zone's centre, 2,500 east of it, within its inner radius
+# of 1,000), and the servers' lines of each entry's point.
+ZONE_POSITION="2500 0"
+ENTRY_LINES=("game send LoadMap(387) c1 ok map 15 at 0 0 facing 0"
+    "game send CreateChar(12) c1 ok agent 1 player at 0.00 0.00 -100.00")
+ZONE_LINES=("game send LoadMap(387) c1 ok map 15 at 2500 0 facing 0"
+    "game send CreateChar(12) c1 ok agent 1 player at 2500.00 0.00 -100.00")
+# The Sky stage: the world's time of day of each entry, the servers' line
+# of the game clock sent and the client's line of the daylight it handed
+# to the map's environment (the clock it names has run on a little since
+# the server set it).
+DAY_TIME="12:00"
+NIGHT_TIME="00:00"
+STARS_REGION="0 0 680 55"
+STARS_GRAY="15%"
+STARS_MIN_PIXELS=20
+DAY_LINES=("game send LoadMap(387) c1 ok map 15 at 0 0 facing 0" "game send TimeOfDay(484) c1 ok $DAY_TIME rate 1")
+NIGHT_LINES=("game send LoadMap(387) c1 ok map 15 at 0 0 facing 0" "game send TimeOfDay(484) c1 ok $NIGHT_TIME rate 1")
+DAY_DAYLIGHT_LINE="daylight 1.00 to the map's environment"
+NIGHT_DAYLIGHT_LINE="daylight 0.00 to the map's environment"
+# The WorldView stage: the drag that turns the camera (from the window's
+# middle), and how much of the picture the turn must change.
+DRAG_X=640
+DRAG_Y=400
+DRAG_PIXELS=200
+TURN_MIN_PERCENT=10
+# The Walk stage: the default bindings' forward key (W) and left-turn key
+# (A; the arrows left and right strafe), how long each is held, the
+# servers' lines of the walk and how far it must go (units between the
+# first and the last position report; the hold walks about 620).
+WALK_FORWARD_KEY=w
+WALK_FORWARD_SECONDS=2
+WALK_TURN_KEY=a
+WALK_TURN_SECONDS=0.5
+WALK_LINES=("game recv MoveDirection(8) c1 ok agent 1 move" "game recv SetFacing(15) c1 ok agent 1 facing"
+    "game recv ReportPosition(14)")
+WALK_MIN_UNITS=300
+# The walk changes about 60 % of the picture, the drag about 30 %. How far a
+# hold or a drag turns depends on when the client sees the input's end (a
+# busy machine sees it a movement step or a frame later), so a turned
+# picture is matched only where that does not move it: the sky band above
+# the hills and the body of the character, which the camera keeps in the
+# middle ("x y width height"; a quiet and a busy machine's ends differ
+# there in under 3 %, elsewhere in 12-15 %; the band keeps below the clouds'
+# lowest edge, which a turn further brings down to row 56).
+WALK_MIN_PERCENT=2
+STEADY_REGIONS=("0 60 900 12" "626 610 28 90")
+STEADY_MAX_PERCENT=5
+# A texture that failed to load shows the device's magenta and white
+# placeholder; pixels within PLACEHOLDER_FUZZ of magenta count as it.
+PLACEHOLDER_FUZZ=25%
+# The client's frame-rate limit (its -fps): a picture settles within half
+# a second at any rate above a few frames, and each frame drawn beyond
+# that cost the software renderer a processor's time. The stages that
+# move by held keys (WorldView, Walk) keep the display's rate, since the
+# distance moved depends on the frames a hold spans.
+CLIENT_FPS=10
+case $stage in WorldView | Walk | Road) CLIENT_FPS=0 ;; esac
+REQUEST_LINES=("game recv ClientReady(69) c1 ok" "game recv Loaded(109)" "game send EnterGame(382)")
+JOIN_ROAD_LINES=("auth recv Redirect" "game recv Join" "game recv Hello(117)" "game send MapInfo(390)"
+    "game recv ReadyLanguages(116)" "game send LoadMap(387)" "game recv MapLoaded(112)")
+work=$(mktemp -d)
+pid=
+changed_pixels=
+server=
+xvfb=
+demo_pid=
+trap '[ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null; [ -n "$server" ] && kill "$server" 2>/dev/null;
+      [ -n "$demo_pid" ] && kill "$demo_pid" 2>/dev/null;
+      [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null; cp "$work/stderr" /tmp/dbg-stderr.txt; cp "$work/demo.log" /tmp/dbg-demo.txt; rm -rf "$work"' EXIT
+export XDG_DATA_HOME="$work/data"
+export XDG_RUNTIME_DIR="$work/run"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+unset DISPLAY WAYLAND_DISPLAY KX_ASSET_ACCESS_TOKEN KX_KEY_BINDINGS
+# The client logs its visible frames once each screen has settled.
+export KX_STAGE_FRAME_LOG=1
+content="$work/content"
+requests="$work/requests"
+expected="$pictures/Stage-$stage.png"
+
+fail() {
+    echo "$stage: $1"
+    [ -s "$work/stderr" ] && tail -n 40 "$work/stderr"
+    [ -s "$work/demo.log" ] && echo "$stage: the demo servers' log:" && tail -n 20 "$work/demo.log"
+    [ -s "$work/shot.ppm" ] && convert "$work/shot.ppm" "${TMPDIR:-/tmp}/Stage-$stage-seen.png" &&
+        echo "$stage: the picture seen is ${TMPDIR:-/tmp}/Stage-$stage-seen.png"
+    exit 1
+}
+
+for program in Xvfb xdotool import compare identify convert; do
+    command -v "$program" >/dev/null || fail "$program is missing (scripts/install-deps installs it)"
+done
+
+
+. "$(dirname "$0")/Kx2ClientTestLib.sh"
+
+serve_demo() {
+    demo_content
+    "$asset_server" "$content" --port 0 --verbose >"$work/port" 2>"$requests" &
+    server=$!
+    for _ in $(seq 100); do
+        [ -s "$work/port" ] && break
+        sleep 0.05
+    done
+    assetsrv="127.0.0.1:$(head -n 1 "$work/port")"
+}
+
+# The demo servers with one account, on free loopback ports: $portal and
+# $authsrv, their log in $work/demo.log.
+serve_accounts() {
+    [ -x "$demo" ] || fail "no demo servers program"
+    printf '%s\n' "$PASSWORD" | "$demo" --world "$work/world.txt" --add-account "$ACCOUNT" \
+        >/dev/null 2>"$work/demo.err" || fail "no account: $(cat "$work/demo.err")"
+    cat "$(dirname "$0")/../DemoServers/DemoCharacters.txt" >>"$work/world.txt"
+    # The world withholds the character's finalization (a setting of the
+    # whole world, before the first account) where the loading scene is
+    # to stay.
+    case $stage in
+    GameLoad | Agents | CharacterClientWithheld) sed -i '1i withhold-finalize = yes' "$work/world.txt" ;;
+    SkyDay) sed -i "1i time-of-day = $DAY_TIME" "$work/world.txt" ;;
+    SkyNight) sed -i "1i time-of-day = $NIGHT_TIME" "$work/world.txt" ;;
+    Hud) sed -i "1i hurt-player = $HUD_HURT\ndowned-time = $HUD_DOWNED_MS" "$work/world.txt" ;;
+    esac
+    # The second character, the description's last, enters the sphere zone.
+    [ "$stage" = EnvironmentZone ] && echo "  position = $ZONE_POSITION" >>"$work/world.txt"
+    # The Licence stage's account accepted no agreement yet.
+    [ "$stage" = Licence ] && echo "terms = 0" >>"$work/world.txt"
+    # The Widgets stage's account has progress on its way to the medals.
+    if [ "$stage" = Widgets ]; then
+        "$demo" --world "$work/world.txt" --set-progress "$ACCOUNT" --progress "$WIDGETS_PROGRESS" \
+            >/dev/null 2>"$work/demo.err" || fail "no progress: $(cat "$work/demo.err")"
+    fi
+    # The key the demo content packs are enciphered under, handed out at login.
+    "$demo" --world "$work/world.txt" --set-content-key "$(dirname "$0")/../ContentPack/Demo/ContentKey.txt" \
+        >/dev/null 2>"$work/demo.err" || fail "no content key: $(cat "$work/demo.err")"
+    "$demo" --world "$work/world.txt" --log "$work/demo.log" --quiet >"$work/demo.ports" 2>"$work/demo.err" &
+    demo_pid=$!
+    for _ in $(seq 100); do
+        [ "$(wc -l <"$work/demo.ports")" -ge 3 ] && break
+        sleep 0.05
+    done
+    portal=$(sed -n 's/^portal //p' "$work/demo.ports")
+    authsrv=$(sed -n 's/^auth //p' "$work/demo.ports")
+    [ -n "$portal" ] && [ -n "$authsrv" ] || fail "the demo servers did not start: $(cat "$work/demo.err")"
+}
+
+# Waits up to 30 s for a line of the demo servers' log that holds the text.
+wait_logged() {
+    for _ in $(seq 300); do
+        grep -qF -- "$1" "$work/demo.log" 2>/dev/null && return 0
+        sleep 0.1
+    done
+    fail "the demo servers logged no \"$1\""
+}
+
+type_text() {
+    timeout 20 xdotool windowfocus --sync "$window" type --delay 20 "$1" || fail "text not typed"
+}
+
+# The game window's picture, into $work/shot.ppm: the shots of a stage
+# are kept unpacked (a PNG's packing took more time than the comparisons),
+# the expected and the seen pictures are PNG files. A shot of a window that
+# went away (the client stopped) waits for ever: it is given 20 s, and the
+# next check of the client then names the stop.
+take_picture() {
+    timeout 20 import -window "$window" "$work/shot.ppm" 2>/dev/null
+}
+
+# Whether two pictures differ (by more than PICTURE_FUZZ) in at most
+# PICTURE_SETTLED_PERMYRIAD of their pixels; the count in $changed_pixels.
+pictures_close() {
+    local changed total
+    changed=$(compare -metric AE -fuzz "$PICTURE_FUZZ" "$1" "$2" null: 2>&1)
+    total=$(identify -format "%w*%h" "$2" 2>/dev/null)
+    case $changed$total in
+    *[!0-9*]* | '') return 1 ;;
+    esac
+    changed_pixels="$changed of $((total))"
+    [ $((changed * 10000)) -le $((total * PICTURE_SETTLED_PERMYRIAD)) ]
+}
+
+# Waits up to 60 s until the client says its screen has settled
+# (wait_screen_settled), then until three pictures 0.5 s apart are each
+# close to the one before (pictures_close): loading has finished, though a world's
+# drifting particles or a blinking caret may still move. One close pair
+# was not enough: a client that drew no frame for half a second (a busy
+# machine, shaders compiled) looked settled on a scene still coming in.
+wait_settled() {
+    local previous="$work/previous.ppm" close=0
+    wait_screen_settled
+    for _ in $(seq 120); do
+        kill -0 "$pid" 2>/dev/null || fail "client ended early"
+        take_picture
+        if [ -s "$previous" ] && pictures_close "$previous" "$work/shot.ppm"; then
+            close=$((close + 1))
+            if [ "$close" -ge 2 ]; then
+                echo "$stage: settled, $changed_pixels pixels changing"
+                return 0
+            fi
+        else
+            close=0
+        fi
+        cp "$work/shot.ppm" "$previous" 2>/dev/null
+        sleep 0.5
+    done
+    fail "the window did not settle on a picture"
+}
+
+# The world after a load, as the client says it is shown: its line for the
+# first whole frame (WORLD_WHOLE_LINE), then the frame log's listing of the
+# screen that follows it (the loading scene gone, the interface's fades
+# done); then its picture. Two shots alike do not tell this on a busy
+# machine, whose client may draw no frame between them.
+wait_world_shown() {
+    wait_for 'world_listing_shown'
+    take_picture
+}
+
+# Whether the client's log holds a frame-log listing after WORLD_WHOLE_LINE.
+world_listing_shown() {
+    awk -v whole="$WORLD_WHOLE_LINE" 'index($0, whole) { seen = 1; next }
+        seen && /Frame log: [0-9]+ frames$/ { found = 1; exit } END { exit !found }' "$work/stderr" 2>/dev/null
+}
+
+# The login scene whole: its background cut-scene's intro ends on a held
+# picture while the panels stand at their minimum opacity; at the scene's
+# first end the client logs LOGIN_PANELS_LINE, and 4 s later the panels
+# begin their 2 s wipe-in (docs/cinema-pack.md), the only change until
+# then beyond a caret's blink. Waits for the line, then for that change
+# (30 s at most), then until the window settles.
+wait_login_shown() {
+    wait_for 'grep -q "$LOGIN_PANELS_LINE" "$work/stderr"'
+    take_picture
+    cp "$work/shot.ppm" "$work/held.ppm"
+    for _ in $(seq 60); do
+        kill -0 "$pid" 2>/dev/null || fail "client ended early"
+        sleep 0.5
+        take_picture
+        pictures_close "$work/held.ppm" "$work/shot.ppm" || break
+    done
+    wait_settled
+}
+
+# Waits up to 60 s until the picture differs from the given one, then until
+# it settles.
+wait_changed() {
+    for _ in $(seq 120); do
+        kill -0 "$pid" 2>/dev/null || fail "client ended early"
+        take_picture
+        [ "$(compare -metric AE "$1" "$work/shot.ppm" null: 2>&1)" != 0 ] && break
+        sleep 0.5
+    done
+    wait_settled
+}
+
+# A click of the first button at a point of the window: the pointer rests
+# there first, and the button is held as a hand holds it (a button takes a
+# press released within the same frame makes no click).
+click_at() {
+    # The move's --sync waits for the pointer to move, which a pointer
+    # already at the point never does (a second click on one button): it
+    # comes from a pixel beside it.
+    timeout 10 xdotool mousemove --window "$window" "$(($1 + 1))" "$2" || fail "no pointer beside $1, $2"
+    timeout 10 xdotool mousemove --window "$window" --sync "$1" "$2" || fail "no pointer at $1, $2"
+    sleep 0.5
+    timeout 10 xdotool mousedown --window "$window" 1 || fail "no press at $1, $2"
+    sleep 0.3
+    timeout 10 xdotool mouseup --window "$window" 1 || fail "no release at $1, $2"
+}
+
+# A click on the middle of the frame whose text is the given one on the
+# settled screen (the frame log's rectangle); the step names a failure.
+click_text() {
+    text_place "$1" "$2"
+    click_at "${place% *}" "${place#* }"
+}
+
+press() {
+    timeout 10 xdotool windowfocus --sync "$window" key --clearmodifiers "$1" || fail "key $1 not sent"
+}
+
+# A key held down for the given seconds, as a hand holds it.
+hold_key() {
+    timeout 10 xdotool windowfocus --sync "$window" keydown --clearmodifiers "$1" || fail "key $1 not pressed"
+    sleep "$2"
+    timeout 10 xdotool keyup --clearmodifiers "$1" || fail "key $1 not released"
+}
+
+# The picture with the region "x y width height" painted black.
+mask_region() {
+    local x y width height
+    read -r x y width height <<<"$2"
+    convert "$1" -fill black -draw "rectangle $x,$y $((x + width - 1)),$((y + height - 1))" "$3" ||
+        fail "no masked picture of $1"
+}
+
+# The region "x y width height" of the picture alone.
+crop_region() {
+    local x y width height
+    read -r x y width height <<<"$2"
+    convert "$1" -crop "${width}x${height}+$x+$y" +repage "$3" || fail "no region of $1"
+}
+
+# The stars of the night sky in the settled picture.
+check_stars() {
+    local bright
+    crop_region "$work/shot.ppm" "$STARS_REGION" "$work/stars.ppm"
+    bright=$(convert "$work/stars.ppm" -colorspace Gray -threshold "$STARS_GRAY" -format "%[fx:round(mean*w*h)]" info:) ||
+        fail "no star count of the sky"
+    echo "$stage: $bright pixels of stars in the sky"
+    [ "$bright" -ge "$STARS_MIN_PIXELS" ] || fail "no stars in the night sky ($bright bright pixels)"
+}
+
+# The region "x y width height" of the settled picture against its own
+# expected picture, Stage-<stage>-<name>.png.
+check_region_picture() {
+    cp "$work/shot.ppm" "$work/whole.ppm"
+    crop_region "$work/whole.ppm" "$2" "$work/shot.ppm"
+    expected="$pictures/Stage-$stage-$1.png"
+    check_picture
+    cp "$work/whole.ppm" "$work/shot.ppm"
+}
+
+# The last screen settled after the mark lists a frame of the class whose
+# rectangle lies inside the region "x y width height"; else fails naming
+# the step.
+screen_has_frame() {
+    local x y width height
+    read -r x y width height <<<"$3"
+    awk -v mark="$screen_mark" -v class="$2" -v x="$x" -v y="$y" -v w="$width" -v h="$height" '
+        /Frame log: screen settled$/ { block++; inside = 0; next }
+        /Frame log: [0-9]+ frames$/ { if (block > mark) found = inside; next }
+        block > mark && index($0, "Frame log: " class " ") {
+            split(substr($0, index($0, "Frame log: ") + 11), f, " ")
+            if (f[2] >= x && f[3] >= y && f[2] + f[4] <= x + w && f[3] + f[5] <= y + h) inside = 1
+        }
+        END { exit !found }' "$work/stderr" || fail "$1: no $2 frame inside $3"
+}
+
+# The settled picture against the expected one.
+check_picture() {
+    if [ "${KX_STAGE_WRITE_PICTURES:-}" = 1 ]; then
+        convert "$work/shot.ppm" "$expected" || fail "cannot write $expected"
+        echo "$stage: wrote $expected"
+        return
+    fi
+    picture_matches || fail "$differing of $total pixels differ by more than $PICTURE_FUZZ"
+}
+
+# Whether the settled picture matches the expected one (within max_percent,
+# by default PICTURE_MAX_PERCENT, of its pixels); the count of differing
+# pixels in $differing, of $total.
+picture_matches() {
+    [ -f "$expected" ] || fail "no expected picture $expected"
+    pixels_differing "$expected" "$work/shot.ppm"
+    total=$(identify -format "%w*%h" "$expected") || fail "no size of $expected"
+    total=$((total))
+    [ $((differing * 100)) -le $((total * ${max_percent:-$PICTURE_MAX_PERCENT})) ]
+}
+
+# The count of pixels in which two pictures differ by more than
+# PICTURE_FUZZ, in $differing; fails when they cannot be compared (another
+# size, a picture missing).
+pixels_differing() {
+    differing=$(compare -metric AE -fuzz "$PICTURE_FUZZ" "$1" "$2" null: 2>&1)
+    case $differing in
+    '' | *[!0-9]*) fail "$1 and $2 not compared: $differing" ;;
+    esac
+}
+
+# A drag of a button ("1" left, "3" right) by "dx dy" pixels from a point of
+# the window, in steps as a hand moves it.
+drag() {
+    local step
+    timeout 10 xdotool mousemove --window "$window" --sync "$2" "$3" || fail "no pointer at $2, $3"
+    sleep 0.5
+    timeout 10 xdotool mousedown --window "$window" "$1" || fail "no press of button $1 at $2, $3"
+    sleep 0.3
+    for step in $(seq 10); do
+        timeout 10 xdotool mousemove_relative -- "$(($4 / 10))" "$(($5 / 10))" || fail "no pointer move"
+        sleep 0.05
+    done
+    sleep 0.3
+    timeout 10 xdotool mouseup --window "$window" "$1" || fail "no release of button $1"
+}
+
+# The close box ends the client within a minute, with exit code 0.
+close_client() {
+    "$window_tool" close "$window" || fail "close box not reached"
+    for _ in $(seq 600); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$pid" 2>/dev/null && fail "the client did not end"
+    local rc=0
+    wait "$pid" || rc=$?
+    pid=
+    [ "$rc" -eq 0 ] || fail "exit code $rc"
+}
+
+# Every file of the interface data (the demonstration set's third
+# sub-manifest) was fetched from the service.
+check_served() {
+    local missing=0 id
+    for id in $(awk '/^manifest /{interface = $4 == "Interface"} interface && /^file /{print $3}' \
+        "$content/demo.txt" | sort -u); do
+        grep -q "\"GET /program/101/1/[0-9]*/$id[/\"]" "$requests" || missing=$((missing + 1))
+    done
+    [ "$(grep -c '^file ' <(awk '/^manifest /{i = $4 == "Interface"} i' "$content/demo.txt"))" -gt 0 ] ||
+        fail "the demonstration set holds no interface data"
+    [ "$missing" -eq 0 ] || fail "$missing files of the interface data were not served"
+}
+
+# The client against the demo set and the demo servers, settled on the
+# login scene, whose picture is $work/login.ppm.
+start_at_login() {
+    serve_demo
+    serve_accounts
+    start_display "$SCREEN"
+    "$exe" -fps "$CLIENT_FPS" -localdat -nopatchui -assetsrv "$assetsrv" -portal "$portal" -authsrv "$authsrv" 2>"$work/stderr" &
+    pid=$!
+    found=$("$window_tool" wait Corvanth_Dx_Window_Class) || fail "no game window"
+    window=${found% *}
+    wait_login_shown
+    wait_texts "login panel" "${LOGIN_TEXTS[@]}"
+    cp "$work/shot.ppm" "$work/login.ppm"
+}
+
+# From the login scene: the account, Tab, the password and Enter sign in;
+# the servers log the login with its content key handed out and the
+# account's characters sent, the client the common content read, and the
+# character select scene settles in place of the login scene.
+sign_in_reading_content() {
+    start_at_login
+    sign_in_from_login
+}
+
+# The sign-in of sign_in_reading_content from the login scene shown.
+sign_in_from_login() {
+    type_text "$ACCOUNT"
+    press Tab
+    type_text "$PASSWORD"
+    wait_settled
+    cp "$work/shot.ppm" "$work/typed.ppm"
+    mark_screen
+    press Return
+    wait_logged "login ok"
+    wait_logged "content key handed out"
+    wait_for 'grep -q "$CONTENT_READ_LINE" "$work/stderr"'
+    wait_logged "$CHARACTERS_SENT_LINE"
+    for name in Alda Bren; do
+        wait_for 'grep -q "Character select: the portrait of $name is drawn" "$work/stderr"'
+    done
+    wait_for 'grep -q "Character select: the doll of Alda is drawn" "$work/stderr"'
+    wait_texts "character select" "${SELECT_TEXTS[@]}" "${FIRST_CHOSEN_TEXTS[@]}"
+    wait_changed "$work/typed.ppm"
+}
+
+# The CharacterSelect stage's sign-in and choice of the second character,
+# and Play: the servers log the selection of that character by name.
+play_second_character() {
+    sign_in_reading_content
+    cp "$work/shot.ppm" "$work/first.ppm"
+    mark_screen
+    click_at "$SECOND_SLOT_X" "$SECOND_SLOT_Y"
+    wait_for 'grep -q "Character select: the doll of Bren is drawn" "$work/stderr"'
+    wait_texts "second character chosen" "${SECOND_CHOSEN_TEXTS[@]}"
+    wait_changed "$work/first.ppm"
+    mark_screen
+    click_at "$PLAY_X" "$PLAY_Y"
+    wait_logged "auth recv SelectCharacter"
+    grep -q "auth recv SelectCharacter .* ok account=$ACCOUNT character=Bren" "$work/demo.log" ||
+        fail "the selection was not Bren's: $(grep SelectCharacter "$work/demo.log")"
+}
+
+# The loading scene's picture, its progress bar masked, against the
+# expected one (the GameLoad stage's), masked alike.
+check_loading_picture() {
+    mask_region "$1" "$PROGRESS_BAR" "$work/shot.ppm"
+    if [ "${KX_STAGE_WRITE_PICTURES:-}" != 1 ]; then
+        [ -f "$expected" ] || fail "no expected picture $expected"
+        mask_region "$expected" "$PROGRESS_BAR" "$work/expected-masked.ppm"
+        expected="$work/expected-masked.ppm"
+    fi
+    check_picture
+}
+
+# The servers logged each line of the list, the first of each in the
+# list's order.
+logged_in_order() {
+    local text order
+    for text in "$@"; do
+        wait_logged "$text"
+    done
+    order=$(for text in "$@"; do
+        grep -n -m 1 -F -- "$text" "$work/demo.log" | cut -d: -f1
+    done)
+    [ "$order" = "$(sort -n <<<"$order")" ] ||
+        fail "the servers' lines out of order: $(grep -E "game (recv|send)" "$work/demo.log")"
+}
+
+# The last position report lies within 0.5 of the rest height.
+landed_at_ground() {
+    grep -F "game recv ReportPosition(14)" "$work/demo.log" | tail -n 1 |
+        awk -v rest="$REST_Z" '{
+            for (i = 1; i < NF; i++) if ($i == "at") z = $(i + 3)
+            d = z - rest; if (d < 0) d = -d; found = 1
+        } END { exit !(found && d <= 0.5) }'
+}
+
+# The Terrain stage's road into the game, after the servers' lines given;
+# the window settles on the game camera's view, whose picture is checked. With
+# CLIENT_LINE set, the client logs that line too before the picture.
+enter_game_view() {
+    play_second_character
+    logged_in_order "$@"
+    logged_in_order "${REQUEST_LINES[@]}"
+    wait_for 'grep -qF "$CONTROLLED_LINE" "$work/stderr"'
+    [ -n "${CLIENT_LINE:-}" ] && wait_for 'grep -qF "$CLIENT_LINE" "$work/stderr"'
+    wait_world_shown
+    check_picture
+    close_client
+}
+
+# The road into the game of the WorldView and Walk stages: the servers log
+# the map's entry, the agents they place and the entry into the game; the
+# window settles on the game camera's view, whose picture is checked.
+enter_world_view() {
+    play_second_character
+    logged_in_order "${ENTRY_LINES[@]}"
+    for text in "${AGENT_LINES[@]}"; do
+        wait_logged "$text"
+    done
+    logged_in_order "${REQUEST_LINES[@]}"
+    wait_for 'grep -qF "$CONTROLLED_LINE" "$work/stderr"'
+    wait_world_shown
+    check_picture
+}
+
+# The settled picture differs from the given one in more than the given
+# share of its pixels (per cent), or fails naming what did not change it.
+check_changed_from() {
+    local total
+    pixels_differing "$1" "$work/shot.ppm"
+    total=$(identify -format "%w*%h" "$work/shot.ppm")
+    echo "$stage: $3 changed $differing of $((total)) pixels"
+    [ $((differing * 100)) -gt $((total * $2)) ] || fail "$3 did not change the view ($differing pixels)"
+}
+
+# The servers' first and last position reports lie at least WALK_MIN_UNITS
+# apart on the ground.
+check_walked_far() {
+    local units
+    units=$(grep -F "game recv ReportPosition(14)" "$work/demo.log" | sed -n 's/.* at \([-0-9.]*\) [-0-9.]* \([-0-9.]*\) .*/\1 \2/p' |
+        awk 'NR == 1 { x = $1; z = $2 } END { if (NR) printf "%d", sqrt(($1 - x)^2 + ($2 - z)^2) }')
+    [ -n "$units" ] || fail "no position reports to measure the walk"
+    echo "$stage: the walk went $units units"
+    [ "$units" -ge "$WALK_MIN_UNITS" ] || fail "the walk went $units units, under $WALK_MIN_UNITS"
+}
+
+# The settled picture shows no pixel of the placeholder's magenta.
+check_no_placeholder() {
+    local magenta
+    magenta=$(convert "$work/shot.ppm" -fuzz "$PLACEHOLDER_FUZZ" -fill black +opaque magenta -fill white -opaque magenta \
+        -format "%[fx:round(mean*w*h)]" info:) || fail "no placeholder count"
+    [ "$magenta" -eq 0 ] || fail "$magenta pixels of the placeholder texture"
+}
+
+# The settled picture after a turn shows no placeholder texture and matches
+# Stage-<name>.png in each of STEADY_REGIONS within STEADY_MAX_PERCENT of
+# the region's pixels; KX_STAGE_WRITE_PICTURES writes the whole picture.
+check_turned_picture() {
+    local region width height
+    expected="$pictures/Stage-$1.png"
+    check_no_placeholder
+    if [ "${KX_STAGE_WRITE_PICTURES:-}" = 1 ]; then
+        check_picture
+        return
+    fi
+    [ -f "$expected" ] || fail "no expected picture $expected"
+    for region in "${STEADY_REGIONS[@]}"; do
+        crop_region "$expected" "$region" "$work/region-expected.ppm"
+        crop_region "$work/shot.ppm" "$region" "$work/region-seen.ppm"
+        pixels_differing "$work/region-expected.ppm" "$work/region-seen.ppm"
+        read -r _ _ width height <<<"$region"
+        [ $((differing * 100)) -le $((width * height * STEADY_MAX_PERCENT)) ] ||
+            fail "$differing of the $((width * height)) pixels of region $region differ from $expected"
+    done
+}
+
+# The creation step's texts (CREATE_STEP_TEXTS) on a screen settled after
+# the mark.
+# Each of the HUD's regions (HUD_REGIONS) of the settled picture against
+# Stage-Hud-<region><state>.png.
+check_hud_regions() {
+    local region name rest
+    for region in "${HUD_REGIONS[@]}"; do
+        read -r name rest <<<"$region"
+        check_region_picture "$name$1" "$rest"
+    done
+}
+
+# Whether each of the HUD's regions of a new picture matches its
+# Stage-Hud-<region><state>.png.
+hud_regions_match() {
+    local region name rest
+    take_picture
+    cp "$work/shot.ppm" "$work/whole.ppm"
+    for region in "${HUD_REGIONS[@]}"; do
+        read -r name rest <<<"$region"
+        crop_region "$work/whole.ppm" "$rest" "$work/shot.ppm"
+        expected="$pictures/Stage-$stage-$name$1.png"
+        picture_matches || return 1
+    done
+}
+
+# The HUD's regions come to match their pictures of the state within 10 s
+# (the meters glide to their values), the world behind moving or not.
+wait_hud_regions() {
+    for _ in $(seq 20); do
+        hud_regions_match "$1" && return 0
+        sleep 0.5
+    done
+    fail "$2: the HUD's regions do not show $1 ($differing of $total pixels differ in $expected)"
+}
+
+# The HUD's first region (HUD_REGIONS' first: the orb, the skill bar) of
+# the last picture differs from that of the given one, else fails naming
+# the step.
+check_hud_region_changed() {
+    local name rest
+    read -r name rest <<<"${HUD_REGIONS[0]}"
+    crop_region "$1" "$rest" "$work/region-before.ppm"
+    crop_region "$work/shot.ppm" "$rest" "$work/region-now.ppm"
+    pixels_differing "$work/region-before.ppm" "$work/region-now.ppm"
+    [ "$differing" -gt 0 ] || fail "$2: the HUD's $name region did not change"
+    echo "$stage: $2 changed $differing pixels of the HUD's $name region"
+}
+
+check_create_step() {
+    local texts=()
+    IFS='|' read -r -a texts <<<"${CREATE_STEP_TEXTS[$1]}"
+    min_texts=${CREATE_STEP_MIN[$1]} wait_texts "creation step $1" "$1/$CREATE_STEPS" "Back" "Next" "${texts[@]}"
+}
+
+# Holding the forward key, then the turn key, walks and turns the player:
+# the servers log the walk (WALK_LINES, on the game connection given, c1
+# unless named) and the picture, before in
+# $work/before-walk.ppm, changes and settles.
+walk_and_turn() {
+    local connection=${1:-c1} text
+    cp "$work/shot.ppm" "$work/before-walk.ppm"
+    hold_key "$WALK_FORWARD_KEY" "$WALK_FORWARD_SECONDS"
+    hold_key "$WALK_TURN_KEY" "$WALK_TURN_SECONDS"
+    for text in "${WALK_LINES[@]}"; do
+        wait_logged "${text/ c1 / $connection }"
+    done
+    wait_changed "$work/before-walk.ppm"
+}
+
+# The client logged no frame over its budget (DROPPED_FRAME_LINE) up to the
+# step named.
+no_frame_dropped() {
+    grep -qF "$DROPPED_FRAME_LINE" "$work/stderr" &&
+        fail "$1: a frame took too long: $(grep -m 3 -F "$DROPPED_FRAME_LINE" "$work/stderr")"
+    return 0
+}
+
+# Leaves creation from the step by the key or button given, checks
+# character select, and starts creation again: step 1 shows.
+leave_creation() {
+    mark_screen
+    case $2 in
+    Back) click_text "creation step $1" Back ;;
+    *) press "$2" ;;
+    esac
+    wait_texts "$2 from creation step $1" "${SELECT_TEXTS[@]:0:5}" "${SLOT_TEXTS[@]}"
+    mark_screen
+    click_text "character select after $2" Create
+    check_create_step 1
+}
+
+# From creation step n: Back shows step n - 1 and Next step n again.
+back_and_forth() {
+    mark_screen
+    click_text "creation step $1" Back
+    check_create_step $(($1 - 1))
+    mark_screen
+    click_text "creation step $(($1 - 1))" Next
+    check_create_step "$1"
+}
+
+# Next on creation step n shows step n + 1, which goes back and forth.
+next_step() {
+    mark_screen
+    click_text "creation step $1" Next
+    check_create_step $(($1 + 1))
+    back_and_forth $(($1 + 1))
+}
+
+case $stage in
+UiRoot)
+    serve_demo
+    start_display "$SCREEN"
+    KX_KEY_BINDINGS=$SAMPLE_BINDING "$exe" -fps "$CLIENT_FPS" -localdat -nopatchui -assetsrv "$assetsrv" 2>"$work/stderr" &
+    pid=$!
+    found=$("$window_tool" wait Corvanth_Dx_Window_Class) || fail "no game window"
+    window=${found% *}
+    [ "${found#* }" = "$SCREEN" ] || fail "game window of ${found#* }, not $SCREEN"
+    wait_login_shown
+    wait_texts "login panel" "${LOGIN_TEXTS[@]}"
+    cp "$work/shot.ppm" "$work/root.ppm"
+    mark_screen
+    press "$SAMPLE_KEY"
+    wait_texts "text-style samples" "$SAMPLE_TEXT" "${LOGIN_TEXTS[@]}"
+    wait_changed "$work/root.ppm"
+    check_picture
+    cp "$work/shot.ppm" "$work/sample.ppm"
+    # The quit prompt would show within a frame or two; nothing may change
+    # beyond what moves while the scene stands (the caret).
+    press "$QUIT_KEY"
+    sleep 2
+    wait_settled
+    pictures_close "$work/sample.ppm" "$work/shot.ppm" ||
+        fail "the quit key changed the login scene's picture"
+    check_served
+    close_client
+    grep -qi "failed to load" "$work/stderr" && fail "a file failed to load: $(grep -i -m 3 "failed to load" "$work/stderr")"
+    ;;
+Login)
+    start_at_login
+    # The account name has the focus.
+    type_text "$ACCOUNT"
+    press Tab
+    type_text "$WRONG_PASSWORD"
+    mark_screen
+    press Return
+    wait_logged "refused sign-in"
+    wait_texts "error box" "${ERROR_TEXTS[@]}" "$ACCOUNT"
+    wait_changed "$work/login.ppm"
+    check_picture
+    grep -qF -- "$WRONG_PASSWORD" "$work/stderr" "$work/demo.log" && fail "the password was logged"
+    # The emptied password field keeps the focus beside the box.
+    cp "$work/shot.ppm" "$work/refused.ppm"
+    type_text "$PASSWORD"
+    mark_screen
+    press Return
+    for text in "portal recv Auth/StartTls" "portal send Auth/LoginFinish" "portal send Auth/RequestGameToken" \
+        "login ok"; do
+        wait_logged "$text"
+    done
+    # The character selection takes the login scene's place.
+    wait_logged "$CHARACTERS_SENT_LINE"
+    wait_texts "character select" "${SELECT_TEXTS[@]}"
+    wait_changed "$work/refused.ppm"
+    grep -qF -- "$PASSWORD" "$work/stderr" "$work/demo.log" && fail "the password was logged"
+    close_client
+    ;;
+Content)
+    sign_in_reading_content
+    wait_texts "character select's slots" "${SLOT_TEXTS[@]}" "${FIRST_CHOSEN_TEXTS[@]}"
+    check_picture
+    for local_file_id in 198302 198304 198305 198306 198307 198308 198309 198310 198311; do
+        id=$(awk -v file="$local_file_id" '$1 == "file" && $2 == file {print $3; exit}' "$content/demo.txt")
+        [ -n "$id" ] || fail "the demonstration set holds no content pack $local_file_id"
+        grep -q "\"GET /program/101/1/[0-9]*/$id[/\"]" "$requests" || fail "content pack $local_file_id was not served"
+    done
+    grep -qi "failed to load content\|failed to open content\|failure to read content" "$work/stderr" &&
+        fail "the content did not load: $(grep -i -m 3 "content" "$work/stderr")"
+    close_client
+    ;;
+Definitions)
+    sign_in_reading_content
+    wait_for 'grep -q "$DEFINITIONS_READ_LINE" "$work/stderr"'
+    counts=$(grep -m 1 -o "$DEFINITIONS_READ_LINE.*" "$work/stderr")
+    for road in items skills professions races "creation configurations" maps; do
+        case $counts in
+        *"$road "[1-9]*) ;;
+        *) fail "no $road read: $counts" ;;
+        esac
+    done
+    expected="$pictures/Stage-Content.png"
+    check_picture
+    close_client
+    ;;
+CharacterCreation)
+    # Create on character select asks the auth server for a creation game;
+    # the game server's step 379 shows the creation scene at its race step.
+    # The expected picture is character select's list with the new entry.
+    sign_in_reading_content
+    cp "$work/shot.ppm" "$work/first.ppm"
+    mark_screen
+    click_at "$CREATE_X" "$CREATE_Y"
+    for text in "auth recv Redirect c1 ok account=$ACCOUNT character creation" \
+        "game recv Join c1 ok account=$ACCOUNT character creation map 0" \
+        "game send ServerStep(379) c1 ok character creation"; do
+        wait_logged "$text"
+    done
+    check_create_step 1
+    wait_changed "$work/first.ppm"
+    # A race and a sex by their stand-in spots, Next after each; the
+    # profession and the five biography questions keep their defaults. Each Next is clicked a pixel apart from the last, so
+    # that the pointer moves.
+    click_at "$CREATE_RACE_X" "$CREATE_SPOT_Y"
+    mark_screen
+    click_at "$CREATE_NEXT_X" "$CREATE_NEXT_Y"
+    check_create_step 2
+    click_at "$CREATE_SEX_X" "$CREATE_SPOT_Y"
+    mark_screen
+    click_at "$CREATE_NEXT_X" "$((CREATE_NEXT_Y + 1))"
+    check_create_step 3
+    mark_screen
+    click_at $((CREATE_NEXT_X + 1)) "$CREATE_NEXT_Y"
+    check_create_step 4
+    # The appearance step: the first group's rows, its slider's thumb
+    # dragged down and a colour of its colour picker chosen.
+    click_at "$CREATE_GROUP_X" "$CREATE_GROUP_Y"
+    wait_settled
+    cp "$work/shot.ppm" "$work/group.ppm"
+    drag 1 "$CREATE_THUMB_X" "$CREATE_THUMB_Y" 0 "$CREATE_THUMB_DRAG"
+    click_at "$CREATE_COLOUR_X" "$CREATE_COLOUR_Y"
+    wait_changed "$work/group.ppm"
+    for step in $(seq 6); do
+        mark_screen
+        click_at $((CREATE_NEXT_X + step % 2)) "$CREATE_NEXT_Y"
+        check_create_step $((4 + step))
+    done
+    wait_settled
+    # The name step: the name typed into its line and Enter submit it; the
+    # game server accepts it and stores the character in the world
+    # description, and character select lists it.
+    cp "$work/shot.ppm" "$work/named.ppm"
+    click_at "$CREATE_NAME_X" "$CREATE_NAME_Y"
+    type_text "$CREATED_NAME"
+    mark_screen
+    press Return
+    wait_logged "game recv CharacterCreate(110) c1 name '$CREATED_NAME' account=$ACCOUNT character creation accepted"
+    wait_logged "game send CharacterData(377)"
+    wait_for 'grep -qx "character = $CREATED_NAME" "$work/world.txt"'
+    wait_for 'grep -q "Character select: the portrait of $CREATED_NAME is drawn" "$work/stderr"'
+    # The new character is the one selected.
+    wait_for 'grep -q "Character select: the doll of $CREATED_NAME is drawn" "$work/stderr"'
+    wait_texts "character select after creation" "${CREATED_SLOT_TEXTS[@]}" "${SELECT_TEXTS[@]:0:5}"
+    wait_changed "$work/named.ppm"
+    check_picture
+    close_client
+    ;;
+CharacterSelect)
+    sign_in_reading_content
+    wait_texts "character select's slots" "${SLOT_TEXTS[@]}" "${FIRST_CHOSEN_TEXTS[@]}"
+    cp "$work/shot.ppm" "$work/first.ppm"
+    mark_screen
+    click_at "$SECOND_SLOT_X" "$SECOND_SLOT_Y"
+    wait_for 'grep -q "Character select: the doll of Bren is drawn" "$work/stderr"'
+    wait_texts "second character chosen" "${SLOT_TEXTS[@]}" "${SECOND_CHOSEN_TEXTS[@]}" "${SELECT_TEXTS[@]}"
+    wait_changed "$work/first.ppm"
+    check_picture
+    click_at "$PLAY_X" "$PLAY_Y"
+    wait_logged "auth recv SelectCharacter"
+    grep -q "auth recv SelectCharacter .* ok account=$ACCOUNT character=Bren" "$work/demo.log" ||
+        fail "the selection was not Bren's: $(grep SelectCharacter "$work/demo.log")"
+    close_client
+    ;;
+Licence)
+    sign_in_reading_content
+    wait_texts "licence prompt" "${LICENCE_TEXTS[@]}"
+    check_picture
+    cp "$work/shot.ppm" "$work/prompt.ppm"
+    click_at "$LICENCE_CHECK_X" "$LICENCE_CHECK_Y"
+    wait_changed "$work/prompt.ppm"
+    cp "$work/shot.ppm" "$work/ticked.ppm"
+    mark_screen
+    click_at "$LICENCE_ACCEPT_X" "$LICENCE_ACCEPT_Y"
+    wait_logged "auth recv AcceptTerms"
+    # The prompt closed: the scene as the Content stage shows it.
+    wait_texts "licence accepted" "${SELECT_TEXTS[@]}" "${FIRST_CHOSEN_TEXTS[@]}"
+    screen_lacks "licence accepted" "${LICENCE_TEXTS[0]}"
+    wait_changed "$work/ticked.ppm"
+    expected="$pictures/Stage-Content.png"
+    check_picture
+    grep -q "auth recv AcceptTerms .* ok account=$ACCOUNT version=$AGREEMENT_VERSION" "$work/demo.log" ||
+        fail "the agreement was not accepted: $(grep AcceptTerms "$work/demo.log")"
+    grep -q "^terms = " "$work/world.txt" && fail "the accepted agreement was not kept: $(grep terms "$work/world.txt")"
+    close_client
+    ;;
+GameLoad)
+    play_second_character
+    # The loading scene shows once the server leads the client to the
+    # map's load, and its progress bar creeps on while the map loads.
+    wait_logged "game send LoadMap(387)"
+    take_picture
+    crop_region "$work/shot.ppm" "$PROGRESS_BAR" "$work/bar-early.ppm"
+    wait_logged "game recv MapLoaded(112)"
+    wait_texts "loading scene" "${LOADING_TEXTS[@]}"
+    sleep 1
+    take_picture
+    cp "$work/shot.ppm" "$work/loading.ppm"
+    crop_region "$work/loading.ppm" "$PROGRESS_BAR" "$work/bar-late.ppm"
+    [ "$(compare -metric AE "$work/bar-early.ppm" "$work/bar-late.ppm" null: 2>&1)" != 0 ] ||
+        fail "the progress bar did not advance"
+    check_loading_picture "$work/loading.ppm"
+    order=$(for text in "${JOIN_ROAD_LINES[@]}"; do
+        grep -n -m 1 -F -- "$text" "$work/demo.log" | cut -d: -f1
+    done)
+    [ "$(wc -l <<<"$order")" -eq "${#JOIN_ROAD_LINES[@]}" ] || fail "the servers logged not every step of the join road"
+    [ "$order" = "$(sort -n <<<"$order")" ] ||
+        fail "the join road's steps out of order: $(grep -E "Redirect|game (recv|send)" "$work/demo.log")"
+    close_client
+    ;;
+Agents)
+    play_second_character
+    wait_logged "game recv MapLoaded(112)"
+    for text in "${AGENT_LINES[@]}"; do
+        wait_logged "$text"
+    done
+    wait_logged "game recv CommandDelay(142)"
+    # The player falls from 100 above the ground and comes to rest on it;
+    # the box's final rail segment, sent later, brings the delay report.
+    wait_for 'landed_at_ground'
+    sleep 1
+    landed_at_ground || fail "the player did not stay on the ground: $(grep -F "ReportPosition(14)" "$work/demo.log" | tail -n 3)"
+    wait_texts "loading scene" "${LOADING_TEXTS[@]}"
+    # The load waits for the controlled character, whose finalization the
+    # world withholds: the loading scene stays, as the GameLoad stage shows
+    # it.
+    take_picture
+    cp "$work/shot.ppm" "$work/loading.ppm"
+    expected="$pictures/Stage-GameLoad.png"
+    check_loading_picture "$work/loading.ppm"
+    close_client
+    ;;
+CharacterClient)
+    play_second_character
+    logged_in_order "${CHARACTER_LINES[@]}"
+    logged_in_order "${REQUEST_LINES[@]}"
+    wait_for 'grep -qF "$CONTROLLED_LINE" "$work/stderr"'
+    # In the game: the gameplay view's picture (the progress bar of the
+    # scene it came from masked).
+    wait_world_shown
+    check_loading_picture "$work/shot.ppm"
+    close_client
+    ;;
+Terrain)
+    enter_game_view
+    grep -qF "Error: Model '" "$work/stderr" && fail "a model did not load: $(grep -m 3 -F "Error: Model '" "$work/stderr")"
+    ;;
+EnvironmentEntry)
+    enter_game_view "${ENTRY_LINES[@]}"
+    ;;
+EnvironmentZone)
+    enter_game_view "${ZONE_LINES[@]}"
+    ;;
+Environment)
+    # Each entry in a run of its own: its own servers, display and client.
+    for entry in EnvironmentEntry EnvironmentZone; do
+        "$0" "$exe" "$tool" "$asset_server" "$window_tool" "$entry" "$pictures" "$demo" || fail "$entry failed"
+    done
+    ;;
+SkyDay)
+    CLIENT_LINE=$DAY_DAYLIGHT_LINE enter_game_view "${DAY_LINES[@]}"
+    ;;
+SkyNight)
+    CLIENT_LINE=$NIGHT_DAYLIGHT_LINE enter_game_view "${NIGHT_LINES[@]}"
+    check_stars
+    ;;
+Sky)
+    # Each entry in a run of its own: its own servers, display and client.
+    for entry in SkyDay SkyNight; do
+        "$0" "$exe" "$tool" "$asset_server" "$window_tool" "$entry" "$pictures" "$demo" || fail "$entry failed"
+    done
+    ;;
+WorldView)
+    enter_world_view
+    cp "$work/shot.ppm" "$work/before-turn.ppm"
+    drag 3 "$DRAG_X" "$DRAG_Y" "$DRAG_PIXELS" 0
+    wait_changed "$work/before-turn.ppm"
+    check_changed_from "$work/before-turn.ppm" "$TURN_MIN_PERCENT" "the drag"
+    check_turned_picture WorldViewTurned
+    close_client
+    ;;
+Walk)
+    enter_world_view
+    walk_and_turn
+    check_changed_from "$work/before-walk.ppm" "$WALK_MIN_PERCENT" "the walk"
+    check_walked_far
+    check_turned_picture WalkTurned
+    close_client
+    ;;
+CharacterClientWithheld)
+    play_second_character
+    logged_in_order "game send Finalize(49) c1 withheld by the world description" \
+        "game send PlayerControl(154) c1 ok player 1 agent 1" "game send CharacterPrefs(525) c1 ok"
+    wait_logged "game recv MapLoaded(112)"
+    # The load waits for the controlled character, which never comes.
+    sleep 3
+    grep -qF "Character client: controlled character" "$work/stderr" &&
+        fail "a character was controlled: $(grep -F "controlled character" "$work/stderr")"
+    grep -qF -e "ClientReady(69)" -e "EnterGame(382)" "$work/demo.log" &&
+        fail "the load ended: $(grep -F -e "ClientReady(69)" -e "EnterGame(382)" "$work/demo.log")"
+    wait_texts "loading scene" "${LOADING_TEXTS[@]}"
+    take_picture
+    cp "$work/shot.ppm" "$work/loading.ppm"
+    expected="$pictures/Stage-GameLoad.png"
+    check_loading_picture "$work/loading.ppm"
+    close_client
+    ;;
+Widgets)
+    # The login panel's status drop list: a click opens its popup of the
+    # status names, a click on one chooses it.
+    start_at_login
+    mark_screen
+    click_at "$STATUS_LIST_X" "$STATUS_LIST_Y"
+    wait_texts "status popup" "${STATUS_TEXTS[@]}"
+    wait_settled
+    check_region_picture StatusPopup "$STATUS_POPUP_REGION"
+    mark_screen
+    click_text "status popup" "$STATUS_CHOSEN"
+    wait_texts "status chosen" "$STATUS_CHOSEN" "${LOGIN_TEXTS[@]}"
+    screen_lacks "status chosen" "${STATUS_TEXTS[0]}"
+    # The account's progress reaches character select: its points, and
+    # the map completion medal's tool tip with its bar.
+    click_at "$ACCOUNT_FIELD_X" "$ACCOUNT_FIELD_Y"
+    sign_in_from_login
+    wait_texts "awards" "$WIDGETS_POINTS_TEXT"
+    mark_screen
+    timeout 10 xdotool mousemove --window "$window" --sync "$MEDAL_X" "$MEDAL_Y" || fail "no pointer on the medal"
+    wait_texts "medal tool tip" "$MEDAL_TIP_TEXT"
+    screen_has_frame "medal tool tip" Progress "$MEDAL_TIP_REGION"
+    wait_settled
+    check_region_picture MedalTip "$MEDAL_TIP_REGION"
+    close_client
+    ;;
+Hud)
+    # Alda, the first character, plays: the HUD over the world.
+    sign_in_reading_content
+    mark_screen
+    click_at "$PLAY_X" "$PLAY_Y"
+    wait_logged "auth recv SelectCharacter"
+    grep -q "auth recv SelectCharacter .* ok account=$ACCOUNT character=Alda" "$work/demo.log" ||
+        fail "the selection was not Alda's: $(grep SelectCharacter "$work/demo.log")"
+    logged_in_order "${REQUEST_LINES[@]}"
+    wait_for 'grep -qF "$HUD_CONTROLLED_LINE" "$work/stderr"'
+    wait_world_shown
+    wait_texts "HUD" "${HUD_TEXTS[@]}"
+    grep -qF "HealthChange(81)" "$work/demo.log" && fail "HUD: a hurt came before the first step"
+    wait_settled
+    cp "$work/shot.ppm" "$work/full.ppm"
+    check_hud_regions Full
+    # The first step brings the hurts: the orb shows what is left.
+    mark_screen
+    hold_key "$WALK_FORWARD_KEY" 1
+    wait_logged "$HUD_HURT_LINE"
+    wait_texts "hurt" "$((HUD_HEALTH - ${HUD_HURT%% *}))"
+    take_picture
+    check_hud_region_changed "$work/full.ppm" "the first hurt"
+    # At 0 downed, then defeated with the respawn button.
+    mark_screen
+    wait_logged "game send Signal(39) c1 ok agent 1 event 43 downed"
+    wait_texts "downed" "${HUD_DOWNED_TEXTS[@]}"
+    mark_screen
+    wait_logged "game send Signal(39) c1 ok agent 1 event 42 defeated"
+    wait_texts "defeated" "${HUD_DEFEATED_TEXTS[@]}"
+    # The round button left of its caption takes the click.
+    mark_screen
+    text_place "defeated" Respawn
+    click_at "$((${place% *} - HUD_RESPAWN_BUTTON_LEFT))" "${place#* }"
+    wait_logged "game recv Respawn(62) c1 ok agent 1 respawns at the start"
+    logged_in_order "game send Signal(39) c1 ok agent 1 event 59 rallied" \
+        "game send HealthCurrent(83) c1 ok agent 1 health $HUD_HEALTH"
+    wait_texts "respawned" "${HUD_TEXTS[@]}"
+    screen_lacks "respawned" "${HUD_DEFEATED_TEXTS[@]}"
+    wait_hud_regions Full "respawned"
+    close_client
+    ;;
+Skills)
+    # Alda's ten skills on the HUD; the first weapon skill's use, its
+    # recharge and a press during it that sends nothing.
+    HUD_REGIONS=("${SKILLS_REGIONS[@]}")
+    sign_in_reading_content
+    mark_screen
+    click_at "$PLAY_X" "$PLAY_Y"
+    wait_logged "auth recv SelectCharacter"
+    grep -q "auth recv SelectCharacter .* ok account=$ACCOUNT character=Alda" "$work/demo.log" ||
+        fail "the selection was not Alda's: $(grep SelectCharacter "$work/demo.log")"
+    logged_in_order "${REQUEST_LINES[@]}"
+    wait_for 'grep -qF "$HUD_CONTROLLED_LINE" "$work/stderr"'
+    wait_world_shown
+    wait_texts "HUD" "${HUD_TEXTS[@]}"
+    wait_settled
+    cp "$work/shot.ppm" "$work/full.ppm"
+    check_hud_regions Full
+    press "$SKILLS_KEY"
+    wait_logged "$SKILLS_USE_LINE"
+    logged_in_order "$SKILLS_USE_LINE" "$SKILLS_ORDER_LINE" "$SKILLS_RECHARGE_LINE"
+    take_picture
+    check_hud_region_changed "$work/full.ppm" "the recharge"
+    # A press while the skill recharges leaves the client.
+    press "$SKILLS_KEY"
+    sleep 1
+    [ "$(grep -cF "$SKILLS_USE_LINE" "$work/demo.log")" -eq 1 ] ||
+        fail "a press during the recharge reached the servers: $(grep -F "Signal(16)" "$work/demo.log")"
+    wait_hud_regions Full "recharged"
+    close_client
+    ;;
+Road)
+    # The whole road in one run, each step named in its failure.
+    start_at_login
+    type_text "$ACCOUNT"
+    press Tab
+    type_text "$PASSWORD"
+    click_text "sign-in" "Remember account name"
+    mark_screen
+    click_text "sign-in" "Log In"
+    wait_logged "login ok"
+    wait_texts "character select" "${SELECT_TEXTS[@]}" "${SLOT_TEXTS[@]}" "${FIRST_CHOSEN_TEXTS[@]}"
+    mark_screen
+    click_text "character select" Create
+    wait_logged "game send ServerStep(379) c1 ok character creation"
+    check_create_step 1
+    # Back and Esc leave creation from its first step; from every later
+    # step Back shows the one before.
+    leave_creation 1 Back
+    leave_creation 1 Escape
+    click_text "creation step 1" "$ROAD_RACE"
+    next_step 1
+    click_at "$CREATE_SEX_X" "$CREATE_SPOT_Y"
+    next_step 2
+    mark_screen
+    click_at "$ROAD_PROFESSION_X" "$ROAD_PROFESSION_Y"
+    wait_texts "profession chosen" "$ROAD_PROFESSION"
+    for step in $(seq 3 $((CREATE_STEPS - 1))); do
+        next_step "$step"
+    done
+    # The name step: the name typed into its line and Enter create the
+    # character, which character select then lists and selects.
+    click_at "$CREATE_NAME_X" "$CREATE_NAME_Y"
+    type_text "$CREATED_NAME"
+    mark_screen
+    press Return
+    # Each entry into creation is a game connection of its own: the road
+    # entered it three times.
+    wait_logged "game recv CharacterCreate(110) c3 name '$CREATED_NAME' account=$ACCOUNT character creation accepted"
+    wait_texts "character select after creation" "${CREATED_SLOT_TEXTS[@]}" "$CREATED_LEVEL_LINE"
+    wait_for 'grep -q "Character select: the doll of $CREATED_NAME is drawn" "$work/stderr"'
+    # Play: the loading scene, then the world's first whole frame with no
+    # frame over its budget.
+    mark_screen
+    click_text "character select after creation" Play
+    wait_logged "auth recv SelectCharacter"
+    grep -q "auth recv SelectCharacter .* ok account=$ACCOUNT character=$CREATED_NAME" "$work/demo.log" ||
+        fail "Play: the selection was not $CREATED_NAME's: $(grep SelectCharacter "$work/demo.log")"
+    wait_texts "loading scene" "${LOADING_TEXTS[@]}"
+    # The world's game connection follows creation's three.
+    logged_in_order "${REQUEST_LINES[@]/ c1 / c4 }"
+    wait_for 'grep -qF "$CREATED_CONTROLLED_LINE" "$work/stderr"'
+    wait_world_shown
+    no_frame_dropped "world entry"
+    wait_for 'grep -qF "$LONGEST_FRAME_LINE" "$work/stderr"'
+    longest=$(grep -m 1 -F "$LONGEST_FRAME_LINE" "$work/stderr" | sed 's/.*: \([0-9]*\) ms$/\1/')
+    echo "$stage: the longest frame after the load took $longest ms"
+    [ "$longest" -le "$FRAME_BUDGET_MS" ] 2>/dev/null ||
+        fail "world entry: a frame after the load took $longest ms, over $FRAME_BUDGET_MS"
+    # The wheel zooms the game camera, each way.
+    for button in 4 5; do
+        cp "$work/shot.ppm" "$work/before-zoom.ppm"
+        timeout 20 xdotool mousemove --window "$window" --sync "$DRAG_X" "$DRAG_Y" \
+            click --repeat "$ZOOM_STEPS" --delay 50 "$button" || fail "wheel: no steps sent"
+        wait_changed "$work/before-zoom.ppm"
+        check_changed_from "$work/before-zoom.ppm" "$ZOOM_MIN_PERCENT" "wheel button $button"
+    done
+    # Walking and turning, on the world's game connection.
+    walk_and_turn c4
+    check_changed_from "$work/before-walk.ppm" "$WALK_MIN_PERCENT" "the walk"
+    no_frame_dropped "walk"
+    # Log out through the game menu: the login panel shows again with the
+    # account name remembered.
+    mark_screen
+    press Escape
+    click_text "game menu" "$LOG_OUT_TEXT"
+    wait_texts "log-out question" OK Cancel
+    screen_lacks "log-out question" "$QUIT_QUESTION"
+    mark_screen
+    click_text "log-out question" OK
+    wait_texts "log out" "${LOGIN_TEXTS[@]}" "$ACCOUNT"
+    close_client
+    ;;
+*)
+    fail "unknown stage"
+    ;;
+esac
+echo "$stage: passed"
