@@ -62,6 +62,18 @@ void COrderMgr::OnBehaviorBegin(uint32_t commandFlags, const AgentBehavior& beha
         return;
     if (behavior.bytes >= ORDER_HEADER_BYTES && (behavior.Data()[1] & ORDER_BASE_FLAG_INSTANT))
         return;
+    // The client's own behaviour (the client bit in the id the agent gave
+    // it) of the local order running on its track comes back to that order,
+    // which begins with it.
+    COrder* raiser = m_active[OrderTrackOf(commandFlags)];
+    if ((behavior.id & 0x80000000u) && raiser && raiser->HasFlag(ORDER_BASE_FLAG_LOCAL) &&
+        behavior.bytes >= ORDER_HEADER_BYTES && behavior.Data()[0] == raiser->GetKind()) {
+        if (!raiser->HasFlag(ORDER_BASE_FLAG_BEGUN)) {
+            raiser->SetFlags(ORDER_BASE_FLAG_BEGUN, true);
+            raiser->Begin();
+        }
+        return;
+    }
     if (!OrderCheckBehavior(behavior))
         return;
     const uint32_t kind = behavior.Data()[0];

@@ -467,6 +467,7 @@ TEST_F(ChCliOrderSkillTest, AUseFromTheBarIsPredicted) {
     world.Choose(2, Skill(u"Boon"));
     CSkillbar* skillbar = new CSkillbar(&rig.character.character, &world);
     ASSERT_TRUE(rig.character.character.AdoptSkillbar(skillbar));
+    // The rig's character is not finalized: its bar registers by hand.
     skillbar->Register();
     ASSERT_EQ(skillbar->GetSlotSkill(1), Skill(u"Strike"));
     struct Case {
@@ -487,6 +488,24 @@ TEST_F(ChCliOrderSkillTest, AUseFromTheBarIsPredicted) {
         EXPECT_EQ(rig.character.agent.Take(), c.agent);
         EXPECT_EQ(rig.character.Tracks().first, c.track0);
     }
+    // The predicted skill's own action comes back from the agent, under the
+    // id the agent gave it, to the order that raised it, which begins once
+    // and without a word.
+    rig.Orders()->AbortAll();
+    rig.Heard();
+    rig.Orders()->RequestUseSkill(nullptr, 1);
+    const COrder* predicted = rig.Orders()->GetActive(0);
+    ASSERT_NE(predicted, nullptr);
+    AgentBehavior echoed = predicted->GetBehavior();
+    echoed.id = 0x80000041u;
+    {
+        CLogCatcher log;
+        rig.Orders()->OnBehaviorBegin(0, echoed);
+        rig.Orders()->OnBehaviorBegin(0, echoed);
+        EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR), std::vector<std::u16string>{});
+    }
+    EXPECT_EQ(rig.Orders()->GetActive(0), predicted);
+    EXPECT_EQ(rig.Heard(), (Lines{"Active 3", "ClientBegin"}));
     rig.Orders()->AbortAll();
     rig.Orders()->OnBehaviorBegin(0, SkillBehavior(SKILL_TEST_STRIKE, 0, 0, 1));
     EXPECT_TRUE(skillbar->IsSlotOrdered(1));

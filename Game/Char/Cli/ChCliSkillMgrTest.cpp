@@ -390,7 +390,6 @@ TEST_F(ChCliSkillMgrTest, ASkillGoesIntoABarSlotUnlessTheSlotIsBusy) {
     barWorld.Choose(1, Skill(1));
     auto* bar = new CSkillbar(m_character, &barWorld);
     ASSERT_TRUE(m_character->AdoptSkillbar(bar));
-    bar->Register();
     bar->UpdateRecharge(Skill(1), 5000, 10000);
     const struct {
         uint32_t slot;
@@ -420,7 +419,6 @@ TEST_F(ChCliSkillMgrTest, ThePlayersSkillbarFollowsItsSkillManager) {
     ChCliSkillbarTestUtil::CTestWorld barWorld;
     auto* bar = new CSkillbar(m_character, &barWorld);
     ASSERT_TRUE(m_character->AdoptSkillbar(bar));
-    bar->Register();
     CSkillMgr* playerMgr = m_player->GetSkillMgr();
     barWorld.Choose(3, Skill(1));
     playerMgr->UnlockSkill(Skill(1), 0);
@@ -457,7 +455,6 @@ TEST_F(ChCliSkillMgrTest, ABarAndItsPlayerMayGoInEitherOrder) {
         }
         auto* bar = new CSkillbar(m_character, &barWorld);
         ASSERT_TRUE(m_character->AdoptSkillbar(bar));
-        bar->Register();
         CAssertCatcher asserts;
         if (playerFirst) {
             m_mgr.reset();
@@ -531,7 +528,6 @@ protected:
         m_player->GetSkillMgr()->AddNotify(&m_playerListener);
         m_bar = new CSkillbar(m_character, &m_barWorld);
         ASSERT_TRUE(m_character->AdoptSkillbar(m_bar));
-        m_bar->Register();
     }
     void TearDown() override {
         LogSetThrottleClock(nullptr);
