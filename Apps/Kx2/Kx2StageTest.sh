@@ -181,7 +181,9 @@
 #            their groups (SKILLS_REGIONS' regions match
 #            Stage-Skills-<half>Full.png); the first weapon skill's key sends
 #            its use, which the servers log and answer with its skill order
-#            and recharge (SKILLS_*_LINE)
+#            and recharge (SKILLS_*_LINE); the bar's region shows the
+#            recharge, a second press during it sends nothing, and once
+#            recharged the regions match their full pictures again
 # Each stage also asserts the texts of the screens it meets: the login
 # panel (LOGIN_TEXTS), the error box (ERROR_TEXTS), the text-style samples,
 # character select (SELECT_TEXTS, the slots' names SLOT_TEXTS where the
@@ -1031,6 +1033,17 @@ check_hud_region_changed() {
     echo "$stage: $2 changed $differing pixels of the HUD's $name region"
 }
 
+# The HUD's first region comes to differ from that of the given picture
+# within 5 s, else fails naming the step.
+wait_hud_region_changed() {
+    for _ in $(seq 10); do
+        take_picture
+        hud_region_differs "$1" && break
+        sleep 0.5
+    done
+    check_hud_region_changed "$1" "$2"
+}
+
 check_create_step() {
     local texts=()
     IFS='|' read -r -a texts <<<"${CREATE_STEP_TEXTS[$1]}"
@@ -1468,7 +1481,7 @@ Hud)
     ;;
 Skills)
     # Alda's ten skills on the HUD; the first weapon skill's use, its
-    # order and its recharge.
+    # recharge and a press during it that sends nothing.
     HUD_REGIONS=("${SKILLS_REGIONS[@]}")
     sign_in_reading_content
     mark_screen
@@ -1486,6 +1499,13 @@ Skills)
     press "$SKILLS_KEY"
     wait_logged "$SKILLS_USE_LINE"
     logged_in_order "$SKILLS_USE_LINE" "$SKILLS_ORDER_LINE" "$SKILLS_RECHARGE_LINE"
+    wait_hud_region_changed "$work/full.ppm" "the recharge"
+    # A press while the skill recharges leaves the client.
+    press "$SKILLS_KEY"
+    sleep 1
+    [ "$(grep -cF "$SKILLS_USE_LINE" "$work/demo.log")" -eq 1 ] ||
+        fail "a press during the recharge reached the servers: $(grep -F "Signal(16)" "$work/demo.log")"
+    wait_hud_regions Full "recharged"
     close_client
     ;;
 Road)

@@ -268,8 +268,11 @@ void CAvCharMachine::PlayTimedAnimation(uint64_t token, const AvCharAnimTimingMs
 
 void CAvCharMachine::PlaySkillAnimation(uint32_t skillId, uint32_t stage) {
     AvCharSkillAnim data = {};
+    // The skill comes from the server: one whose animation the character
+    // lacks is reported and plays none.
     if (!m_owner->GetSkillAnim(skillId, stage, &data)) {
-        ASSERTMSG(false, "animData");
+        LogMsg(LOG_SEVERITY_ERROR, "Character view: skill %u stage %u has no animation (animData); none plays",
+               skillId, stage);
         return;
     }
     const uint64_t token = FillLetter0(data.token, m_owner->GetCodeLetter(1));

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -599,9 +600,13 @@ TEST_F(AvCharMachineTest, BadArgumentsRequestNothing) {
     m_owner.hasEmote = false;
     m_machine.PlayEmote(3, 0);
     EXPECT_TRUE(asserts.Saw("emoteDef"));
+    // A skill of the server's whose animation the character lacks is
+    // reported, never asserted on: it plays nothing.
     m_owner.hasSkillAnim = false;
     m_machine.PlaySkillAnimation(9, 0);
-    EXPECT_TRUE(asserts.Saw("animData"));
+    EXPECT_FALSE(asserts.Saw("animData"));
+    EXPECT_TRUE(std::ranges::count(log.Texts(LOG_SEVERITY_ERROR),
+                                   u"Character view: skill 9 stage 0 has no animation (animData); none plays"));
     EXPECT_TRUE(m_owner.actions.empty());
     // A non-player without a definition walks.
     m_owner.player = false;

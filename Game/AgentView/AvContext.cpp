@@ -7,13 +7,18 @@
 #include "Game/AgentView/AvRegistry.h"
 #include "Game/AgentView/AvSelectionEffect.h"
 #include "Game/Char/Cli/ChCliCharacter.h"
+#include "Game/Item/ConstItem.h"
 
 namespace AgentView {
 
 namespace {
 
+// Only an item lying in the world has an agent: an equipped or carried one
+// that goes has none to ask for.
 IAgent* AvContextItemAgent(ItemClient::IItem* item) {
-    ItemClient::IItemAgent* itemAgent = item ? item->GetItemAgent() : nullptr;
+    if (!item || item->GetLocationType() != ConstItem::LOCATION_AGENT)
+        return nullptr;
+    ItemClient::IItemAgent* itemAgent = item->GetItemAgent();
     return itemAgent ? itemAgent->GetAgent() : nullptr;
 }
 

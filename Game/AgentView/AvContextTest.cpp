@@ -2,6 +2,7 @@
 
 #include "Game/Char/Cli/ChCliCharacter.h"
 #include "Game/Char/Cli/ChCliTestUtil.h"
+#include "Game/Item/ConstItem.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
 
@@ -324,6 +325,21 @@ TEST_F(AvContextTest, ASecondVisualForOneAgentIsDeleted) {
     m_context.OnItemRemoved(nullptr);
     EXPECT_EQ(asserts.Texts(), (std::vector<std::string>{"character", "character", "item", "item"}));
     EXPECT_TRUE(Take().empty());
+}
+
+// An item that goes from a character's equipment or bags has no agent to
+// ask for and no visual: nothing is asserted, nothing destroyed.
+TEST_F(AvContextTest, AnItemCarriedByACharacterGoesWithoutAVisual) {
+    Add(2);
+    Take();
+    // An inventory's item loses its place before it goes.
+    ChCliTest::CChCliTestItem carried(7, nullptr);
+    ASSERT_EQ(carried.GetLocationType(), uint32_t{ConstItem::LOCATION_NONE});
+    CAssertCatcher asserts;
+    m_context.OnItemRemoved(&carried);
+    EXPECT_TRUE(asserts.Texts().empty());
+    EXPECT_TRUE(Take().empty());
+    EXPECT_NE(m_context.Find(&m_agents[2]), nullptr);
 }
 
 // Each kind's face is told its own pair of events, and only the kind's list
