@@ -978,6 +978,22 @@ check_turned_picture() {
     done
 }
 
+# Alda, the first character, plays from the sign-in on: the servers log her
+# selection and the requests of the road in, the client her controlled
+# character, and the HUD over the world shows her texts (HUD_TEXTS).
+play_alda_to_hud() {
+    sign_in_reading_content
+    mark_screen
+    click_at "$PLAY_X" "$PLAY_Y"
+    wait_logged "auth recv SelectCharacter"
+    grep -q "auth recv SelectCharacter .* ok account=$ACCOUNT character=Alda" "$work/demo.log" ||
+        fail "the selection was not Alda's: $(grep SelectCharacter "$work/demo.log")"
+    logged_in_order "${REQUEST_LINES[@]}"
+    wait_for 'grep -qF "$HUD_CONTROLLED_LINE" "$work/stderr"'
+    wait_world_shown
+    wait_texts "HUD" "${HUD_TEXTS[@]}"
+}
+
 # The creation step's texts (CREATE_STEP_TEXTS) on a screen settled after
 # the mark.
 # Each of the HUD's regions (HUD_REGIONS) of the settled picture against
@@ -1439,16 +1455,7 @@ Widgets)
     ;;
 Hud)
     # Alda, the first character, plays: the HUD over the world.
-    sign_in_reading_content
-    mark_screen
-    click_at "$PLAY_X" "$PLAY_Y"
-    wait_logged "auth recv SelectCharacter"
-    grep -q "auth recv SelectCharacter .* ok account=$ACCOUNT character=Alda" "$work/demo.log" ||
-        fail "the selection was not Alda's: $(grep SelectCharacter "$work/demo.log")"
-    logged_in_order "${REQUEST_LINES[@]}"
-    wait_for 'grep -qF "$HUD_CONTROLLED_LINE" "$work/stderr"'
-    wait_world_shown
-    wait_texts "HUD" "${HUD_TEXTS[@]}"
+    play_alda_to_hud
     grep -qF "HealthChange(81)" "$work/demo.log" && fail "HUD: a hurt came before the first step"
     wait_settled
     cp "$work/shot.ppm" "$work/full.ppm"
@@ -1483,16 +1490,7 @@ Skills)
     # Alda's ten skills on the HUD; the first weapon skill's use, its
     # recharge and a press during it that sends nothing.
     HUD_REGIONS=("${SKILLS_REGIONS[@]}")
-    sign_in_reading_content
-    mark_screen
-    click_at "$PLAY_X" "$PLAY_Y"
-    wait_logged "auth recv SelectCharacter"
-    grep -q "auth recv SelectCharacter .* ok account=$ACCOUNT character=Alda" "$work/demo.log" ||
-        fail "the selection was not Alda's: $(grep SelectCharacter "$work/demo.log")"
-    logged_in_order "${REQUEST_LINES[@]}"
-    wait_for 'grep -qF "$HUD_CONTROLLED_LINE" "$work/stderr"'
-    wait_world_shown
-    wait_texts "HUD" "${HUD_TEXTS[@]}"
+    play_alda_to_hud
     wait_settled
     cp "$work/shot.ppm" "$work/full.ppm"
     check_hud_regions Full

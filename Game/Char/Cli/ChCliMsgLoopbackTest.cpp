@@ -178,18 +178,27 @@ std::vector<uint16_t> ChLoopTestDispatch(const std::vector<uint8_t>& stream, AgC
     return ids;
 }
 
-TEST(ChCliMsgLoopbackTest, TheDemoServersStreamBuildsTheCharacterAndThePlayer) {
-    AgCharTest::CAgCharTestWorld world;
-    const CContentTestBuiltPacks packs = ChLoopTestContent();
-    ASSERT_TRUE(packs.Loaded());
-    MsnMsgRegisterTables();
-    Agent::AgMsgRegisterTables();
-    CharClient::ChCliMsgRegisterTables();
+// The agent world and the demo content the client reads, with the message
+// tables of the game channel registered.
+class ChCliMsgLoopbackTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_packs.Loaded());
+        MsnMsgRegisterTables();
+        Agent::AgMsgRegisterTables();
+        CharClient::ChCliMsgRegisterTables();
+    }
+
+    AgCharTest::CAgCharTestWorld m_world;
+    const CContentTestBuiltPacks m_packs = ChLoopTestContent();
+};
+
+TEST_F(ChCliMsgLoopbackTest, TheDemoServersStreamBuildsTheCharacterAndThePlayer) {
     CChLoopTestServer server;
     const std::vector<uint8_t> stream = server.EnterGame();
 
     CLogCatcher log;
-    const std::vector<uint16_t> ids = ChLoopTestDispatch(stream, &world);
+    const std::vector<uint16_t> ids = ChLoopTestDispatch(stream, &m_world);
     // The box is a gadget, which no module of this test client makes.
     EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR), std::vector<std::u16string>{u"Agent 3: no client object for agent type 8"});
     ASSERT_FALSE(ids.empty());
@@ -202,7 +211,7 @@ TEST(ChCliMsgLoopbackTest, TheDemoServersStreamBuildsTheCharacterAndThePlayer) {
     EXPECT_EQ(std::u16string(player->GetName()), u"Alda");
     CharClient::CCharacter* character = context->GetCharacter(DEMO_AGENT_PLAYER);
     ASSERT_TRUE(character);
-    EXPECT_EQ(character->GetAgent(), static_cast<IAgent*>(world.Char(DEMO_AGENT_PLAYER)));
+    EXPECT_EQ(character->GetAgent(), static_cast<IAgent*>(m_world.Char(DEMO_AGENT_PLAYER)));
     EXPECT_EQ(character->GetPlayer(), player);
     EXPECT_EQ(player->GetOwnedCharacter(), character);
     EXPECT_EQ(context->GetControlledPlayer(), player);
@@ -242,16 +251,10 @@ TEST(ChCliMsgLoopbackTest, TheDemoServersStreamBuildsTheCharacterAndThePlayer) {
 // The skill build-up fills the controlled character's bar from the
 // server's palettes and the wielded greatblade's: each slot holds the
 // skill of its `skill` line.
-TEST(ChCliMsgLoopbackTest, TheDemoServersSkillsFillTheBarInTheirSlots) {
-    AgCharTest::CAgCharTestWorld world;
-    const CContentTestBuiltPacks packs = ChLoopTestContent();
-    ASSERT_TRUE(packs.Loaded());
-    MsnMsgRegisterTables();
-    Agent::AgMsgRegisterTables();
-    CharClient::ChCliMsgRegisterTables();
+TEST_F(ChCliMsgLoopbackTest, TheDemoServersSkillsFillTheBarInTheirSlots) {
     CChLoopTestServer server;
     CLogCatcher log;
-    ChLoopTestDispatch(server.EnterGame(), &world);
+    ChLoopTestDispatch(server.EnterGame(), &m_world);
     CharClient::CCharacter* character = CharClientContext()->GetControlledCharacter();
     ASSERT_TRUE(character && character->GetSkillbar());
     ASSERT_TRUE(character->GetProfession());
@@ -264,13 +267,7 @@ TEST(ChCliMsgLoopbackTest, TheDemoServersSkillsFillTheBarInTheirSlots) {
 // The world's hurts come through the client's own message handling: the
 // character's health falls in the amount's steps to 0, it is downed, then
 // defeated; its respawn request brings it back alive with full health.
-TEST(ChCliMsgLoopbackTest, TheDemoServersHurtsDownAndDefeatTheCharacterUntilItRespawns) {
-    AgCharTest::CAgCharTestWorld world;
-    const CContentTestBuiltPacks packs = ChLoopTestContent();
-    ASSERT_TRUE(packs.Loaded());
-    MsnMsgRegisterTables();
-    Agent::AgMsgRegisterTables();
-    CharClient::ChCliMsgRegisterTables();
+TEST_F(ChCliMsgLoopbackTest, TheDemoServersHurtsDownAndDefeatTheCharacterUntilItRespawns) {
     const DemoCharacter alda = DemoCharacterMake(u"Alda");
     const float maximum = DemoPlayerHealth(alda.fields.m_level);
     // Three hurts: two of the amount and the rest.
@@ -278,7 +275,7 @@ TEST(ChCliMsgLoopbackTest, TheDemoServersHurtsDownAndDefeatTheCharacterUntilItRe
     CChLoopTestServer server(DemoWorldHurt{amount, 100, 0});
     const std::vector<uint8_t> stream = server.EnterGame();
     CLogCatcher log;
-    ChLoopTestDispatch(stream, &world);
+    ChLoopTestDispatch(stream, &m_world);
     CharClient::CCharacter* character = CharClientContext()->GetControlledCharacter();
     ASSERT_TRUE(character && character->GetHealth());
     // The hurts begin with the player's first move.
@@ -290,7 +287,7 @@ TEST(ChCliMsgLoopbackTest, TheDemoServersHurtsDownAndDefeatTheCharacterUntilItRe
     while (!character->IsDead()) {
         const std::vector<uint8_t> sent = server.NextTimed(5000);
         ASSERT_FALSE(sent.empty()) << "the server's hurts stopped before the defeat";
-        for (const uint16_t id : ChLoopTestDispatch(sent, &world)) {
+        for (const uint16_t id : ChLoopTestDispatch(sent, &m_world)) {
             timed.push_back(id);
             if (id == CH_MSG_RECV_HEALTH_CHANGE)
                 healths.push_back(character->GetHealth()->GetValue());
@@ -304,12 +301,12 @@ TEST(ChCliMsgLoopbackTest, TheDemoServersHurtsDownAndDefeatTheCharacterUntilItRe
     EXPECT_TRUE(character->IsDead());
 
     const std::vector<uint16_t> answer =
-        ChLoopTestDispatch(server.Exchange(CDemoMsgWriter(CH_MSG_SEND_RESPAWN)), &world);
+        ChLoopTestDispatch(server.Exchange(CDemoMsgWriter(CH_MSG_SEND_RESPAWN)), &m_world);
     EXPECT_EQ(answer, (std::vector<uint16_t>{AG_MSG_RECV_SIGNAL, CH_MSG_RECV_HEALTH_CURRENT,
                                              AG_MSG_RECV_MOVE_TELEPORT}));
     EXPECT_TRUE(character->IsAlive());
     EXPECT_EQ(character->GetHealth()->GetValue(), maximum);
-    EXPECT_TRUE(ChLoopTestDispatch(server.Exchange(CDemoMsgWriter(CH_MSG_SEND_RESPAWN)), &world).empty())
+    EXPECT_TRUE(ChLoopTestDispatch(server.Exchange(CDemoMsgWriter(CH_MSG_SEND_RESPAWN)), &m_world).empty())
         << "a living character's request is not answered";
     // The lines the stage tests look for.
     const std::string health = std::to_string(unsigned(maximum));
