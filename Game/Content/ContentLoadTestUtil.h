@@ -112,21 +112,6 @@ inline ContentPackSource ContentTestCommonSource(const std::string& body) {
     return source;
 }
 
-// The test source of these common namespaces, each with an empty document.
-template <size_t N>
-inline ContentPackSource ContentTestNamespacesSource(const char16_t* const (&names)[N]) {
-    ContentPackSource source = ContentTestSource();
-    std::string manifest = "<Manifest>";
-    source.namespaces.clear();
-    for (const char16_t* name : names) {
-        manifest += "<Namespace Domain='Common' Name='" + ContentTestNarrow(name) + "'/>";
-        source.namespaces.push_back({name, Content::CONTENT_DOMAIN_COMMON, ""});
-        ContentTestSetDocument(&source, name, "");
-    }
-    source.manifest = manifest + "</Manifest>";
-    return source;
-}
-
 // The calling thread's own context table while it lives.
 class CContentTestThreadContext {
 public:
