@@ -20,6 +20,8 @@ void CSkillbarOwnerLink::Link(CCharacter* owner) {
     m_inventory = owner->GetInventory();
     if (m_inventory)
         m_inventory->AddNotify(this, CH_CLI_SKILLBAR_INVENTORY_MODULE);
+    m_combatant = owner->GetCombatant();
+    m_combatant->AddNotify(this);
 }
 
 void CSkillbarOwnerLink::Unlink() {
@@ -29,6 +31,9 @@ void CSkillbarOwnerLink::Unlink() {
     if (m_inventory)
         m_inventory->RemoveNotify(this, CH_CLI_SKILLBAR_INVENTORY_MODULE);
     m_inventory = nullptr;
+    if (m_combatant)
+        m_combatant->RemoveNotify(this);
+    m_combatant = nullptr;
 }
 
 void CSkillbarOwnerLink::OnCoreStatsDestroyed(CCharacter*) {
@@ -39,6 +44,11 @@ void CSkillbarOwnerLink::OnCoreStatsDestroyed(CCharacter*) {
 void CSkillbarOwnerLink::OnInventoryDestroyed(CCharacter*) {
     m_inventory->RemoveNotify(this, CH_CLI_SKILLBAR_INVENTORY_MODULE);
     m_inventory = nullptr;
+}
+
+void CSkillbarOwnerLink::OnCombatantDestroyed(CombatClient::ICombatant*) {
+    m_combatant->RemoveNotify(this);
+    m_combatant = nullptr;
 }
 
 void CSkillbarOwnerLink::Refresh() {

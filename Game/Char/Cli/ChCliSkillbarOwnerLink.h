@@ -1,26 +1,29 @@
 #pragma once
-// What a skill bar hears of its owner's core stats and inventory: a change
-// of level or profession, of the equipped weapons or the active weapon set
-// makes the bar choose its slots' skills again. The bar links it when it
+// What a skill bar hears of its owner's core stats, inventory and combatant:
+// a change of level or profession, of the equipped weapons or the active
+// weapon set, or a buff that comes or goes makes the bar choose its slots'
+// skills again. The bar links it when it
 // registers; the link leaves a module that goes away and the modules when
 // the bar goes. Client context thread only.
 
 #include "Game/Char/Cli/ChCliCoreStats.h"
 #include "Game/Char/Cli/ChCliInventory.h"
+#include "Game/Combat/Cli/CombatCliCombatant.h"
 
 namespace CharClient {
 
 class CCharacter;
 class CSkillbar;
 
-class CSkillbarOwnerLink final : public ICoreStatsNotify, public IInventoryNotify {
+class CSkillbarOwnerLink final : public ICoreStatsNotify, public IInventoryNotify, public CombatClient::ICombatantNotify {
 public:
     explicit CSkillbarOwnerLink(CSkillbar* skillbar) : m_skillbar(skillbar) {}
     ~CSkillbarOwnerLink() { Unlink(); }
     CSkillbarOwnerLink(const CSkillbarOwnerLink&) = delete;
     CSkillbarOwnerLink& operator=(const CSkillbarOwnerLink&) = delete;
 
-    // Listens to the owner's core stats and inventory, those it has.
+    // Listens to the owner's core stats and inventory, those it has, and to
+    // its combatant.
     void Link(CCharacter* owner);
     void Unlink();
 
@@ -36,12 +39,17 @@ public:
     void OnActiveWeaponSetChanged(CCharacter*, uint32_t, uint32_t) override { Refresh(); }
     void OnInventoryDestroyed(CCharacter*) override;
 
+    void OnBuffAdded(CombatClient::ICombatant*, IAgent*, const CombatClient::BuffData*) override { Refresh(); }
+    void OnBuffRemoved(CombatClient::ICombatant*, IAgent*, const CombatClient::BuffData*) override { Refresh(); }
+    void OnCombatantDestroyed(CombatClient::ICombatant*) override;
+
 private:
     void Refresh();
 
     CSkillbar* m_skillbar;
     CCoreStats* m_coreStats = nullptr;
     CInventory* m_inventory = nullptr;
+    CombatClient::ICombatant* m_combatant = nullptr;
 };
 
 }  // namespace CharClient

@@ -8,6 +8,7 @@
 #include "Game/Char/Cli/ChCliOrderMgr.h"
 #include "Game/Char/Cli/ChCliPlayer.h"
 #include "Game/Char/Cli/ChCliProfession.h"
+#include "Game/Combat/Cli/CombatCliBuff.h"
 #include "Game/Char/ConstChar.h"
 #include "Game/Content/ContentInterfaces.h"
 
@@ -49,6 +50,11 @@ void CSkillbarWorldLeast::SendAgentSelection(uint32_t agentId) {
 
 void CSkillbarWorldLeast::SendTargetRequest() {
     ChCliMsgSend(ChMsgSendSkillbarTargetRequest{});
+}
+
+bool CSkillbarWorldOwner::OwnerHasBuff(const Content::ISkillDef* buffSkillDef) {
+    const CombatClient::IBuffMgr* buffMgr = m_owner->GetCombatant()->GetBuffMgr();
+    return buffMgr && buffMgr->HasBuff(buffSkillDef);
 }
 
 uint32_t CSkillbarWorldOwner::OwnerGetProfessionState() {

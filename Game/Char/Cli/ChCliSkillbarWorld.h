@@ -234,6 +234,8 @@ public:
     uint32_t OwnerGetLevel() override;
     uint32_t OwnerGetDisplayLevel() override;
     uint32_t OwnerGetCoreStatsKind() override;
+    // A buff of that skill is on the owner's combatant.
+    bool OwnerHasBuff(const Content::ISkillDef* buffSkillDef) override;
 
 private:
     CCharacter* m_owner;

@@ -217,4 +217,25 @@ TEST(CombatCliBuffMgrTest, AListenerTwiceOrAbsentIsAsserted) {
     EXPECT_EQ(other.Take(), std::vector<std::string>{});
 }
 
+// The skill bar of a character registers with its combatant: it answers
+// from the combatant's buffs whether a buff skill is on its owner, hears
+// the buffs come and go, and leaves the combatant when it goes.
+TEST(CombatCliBuffMgrTest, TheSkillBarAsksItsOwnersCombatantForBuffs) {
+    CCombatTestWorld world;
+    ChCliTest::CChCliTestAgent agent(9, CharClient::CHAR_KIND_MONSTER);
+    CharClient::CCharacter* character = CharClientContext()->CreateCharacter(&agent);
+    ASSERT_TRUE(character->CreateSkillbar());
+    ASSERT_TRUE(character->Finalize());
+    const Content::ISkillDef* might = world.Skill(COMBAT_TEST_SKILL_MIGHT);
+    EXPECT_FALSE(character->GetSkillbar()->HasBuff(might));
+    ASSERT_TRUE(CombatTestReceive(CombatTestBuffAdded(9, 0, COMBAT_TEST_SKILL_MIGHT, 3)));
+    EXPECT_TRUE(character->GetSkillbar()->HasBuff(might));
+    EXPECT_FALSE(character->GetSkillbar()->HasBuff(world.Skill(COMBAT_TEST_SKILL_FURY)));
+    ASSERT_TRUE(CombatTestReceive(CombatTestBuffRemoved(9, 0, 3)));
+    EXPECT_FALSE(character->GetSkillbar()->HasBuff(might));
+    CAssertCatcher asserts;
+    CharClientContext()->RemoveCharacter(character);
+    EXPECT_EQ(asserts.Count(), 0u) << "the bar left the combatant";
+}
+
 }  // namespace
