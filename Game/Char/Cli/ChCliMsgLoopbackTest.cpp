@@ -6,6 +6,7 @@
 
 #include "Apps/DemoServers/DemoAgents.h"
 #include "Apps/DemoServers/DemoCharacter.h"
+#include "Apps/DemoServers/DemoCombat.h"
 #include "Apps/DemoServers/DemoGame.h"
 #include "Apps/DemoServers/DemoMsgClient.h"
 #include "Apps/DemoServers/DemoPlayer.h"
@@ -22,6 +23,8 @@
 #include "Game/Char/Cli/ChCliMsgTables.h"
 #include "Game/Char/Cli/ChCliPlayer.h"
 #include "Game/Char/Cli/ChCliSkillbar.h"
+#include "Game/Combat/Cli/CombatCliBuff.h"
+#include "Game/Combat/Cli/CombatCliMsg.h"
 #include "Game/Char/Cli/ChCliProfession.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentLoadTestUtil.h"
@@ -49,10 +52,11 @@ namespace {
 // keyed, with the client's ciphers.
 class CChLoopTestServer {
 public:
-    explicit CChLoopTestServer(const DemoWorldHurt& hurt = {}) {
+    explicit CChLoopTestServer(const DemoWorldHurt& hurt = {}, const DemoWorldCreature& creature = {}) {
         std::string error;
         EXPECT_TRUE(DemoWorldSetPassword(&m_world, "demo", "pass-word", u"Alda", &error)) << error;
         m_world.hurt = hurt;
+        m_world.creature = creature;
         // Her weapon and skills, as the demo's world description gives them.
         for (DemoCharacter& character : m_world.accounts[0].characters) {
             EXPECT_TRUE(DemoCharacterTakeField(&character, "item", "29 Recruit Greatblade", &error)) << error;
@@ -187,6 +191,7 @@ protected:
         MsnMsgRegisterTables();
         Agent::AgMsgRegisterTables();
         CharClient::ChCliMsgRegisterTables();
+        CombatCliMsgRegisterTables();
     }
 
     AgCharTest::CAgCharTestWorld m_world;
@@ -321,6 +326,58 @@ TEST_F(ChCliMsgLoopbackTest, TheDemoServersHurtsDownAndDefeatTheCharacterUntilIt
           std::string("game send MoveTeleport(30) c1 ok agent 1 to the start at 0.00 0.00 -100.00"),
           std::string("game recv Respawn(62) c1 ignored: the character is alive")})
         EXPECT_TRUE(server.Log().WaitFor(line, std::chrono::milliseconds(0))) << line;
+}
+
+// The world's creature through the client's own message handling: a
+// finalized hostile monster with its health; Alda's first weapon skill on
+// it takes its health, puts its condition on her (her combatant's buff,
+// active, with its stacks), and its strikes take hers.
+TEST_F(ChCliMsgLoopbackTest, TheDemoServersCreatureTakesTheHitAndPutsItsConditionOnThePlayer) {
+    CChLoopTestServer server({}, DemoWorldCreature{"Thornback", 96.0f, 0.0f, 1000, 81, 100});
+    const std::vector<uint8_t> stream = server.EnterGame();
+    CLogCatcher log;
+    ChLoopTestDispatch(stream, &m_world);
+    CharClient::CContext* context = CharClientContext();
+    CharClient::CCharacter* creature = context->GetCharacter(DEMO_AGENT_CREATURE);
+    ASSERT_TRUE(creature && creature->GetHealth());
+    EXPECT_TRUE(creature->IsMonster());
+    EXPECT_EQ(creature->GetAttitudeTowardControlled(), uint32_t{DEMO_COMBAT_ATTITUDE_HOSTILE});
+    EXPECT_EQ(creature->GetNameOverride(), u"Thornback");
+    EXPECT_EQ(creature->GetHealth()->GetValue(), 1000.0f);
+    CharClient::CCharacter* alda = context->GetControlledCharacter();
+    ASSERT_TRUE(alda && alda->GetHealth());
+    const float maximum = alda->GetHealth()->GetValueMax();
+
+    Agent::AgMsgSendSignal use;
+    use.head.agentId = DEMO_AGENT_PLAYER;
+    use.behavior.bytes = 6;
+    use.behavior.data[0] = 54;
+    const uint32_t target = DEMO_AGENT_CREATURE;
+    std::memcpy(use.behavior.data + 1, &target, sizeof(target));
+    use.behavior.data[5] = 5;
+    std::vector<uint8_t> wire;
+    ASSERT_TRUE(Agent::AgMsgToWire(use, &wire));
+    ChLoopTestDispatch(server.Exchange(CDemoMsgWriter(Agent::AgMsgSendSignal::ID).Raw(wire.data() + 2, wire.size() - 2)),
+                       &m_world);
+    while (alda->GetHealth()->GetValue() == maximum) {
+        const std::vector<uint8_t> sent = server.NextTimed(5000);
+        ASSERT_FALSE(sent.empty()) << "the creature never struck";
+        ChLoopTestDispatch(sent, &m_world);
+    }
+    EXPECT_EQ(creature->GetHealth()->GetValue(), 1000.0f - float(DEMO_COMBAT_SKILL_DAMAGE));
+    EXPECT_EQ(alda->GetHealth()->GetValue(), maximum - 81.0f);
+    uint32_t cursor = 0;
+    const CombatClient::BuffData* buff = alda->GetCombatant()->GetBuffMgr()->NextBuff(&cursor);
+    ASSERT_NE(buff, nullptr);
+    EXPECT_EQ(buff->skillDef, CnContextGet()->GetSkill(DEMO_COMBAT_SKILL_CONDITION));
+    EXPECT_EQ(buff->isActive, 1u);
+    EXPECT_EQ(buff->stackCount, uint32_t{DEMO_COMBAT_CONDITION_STACKS});
+    EXPECT_EQ(buff->source.Get(), creature->GetAgent());
+    EXPECT_TRUE(alda->GetCombatant()->GetBuffMgr()->HasBuffType(15)) << "a poison";
+    // The box is a gadget; this client has no animation data for the order.
+    EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR),
+              (std::vector<std::u16string>{u"Agent 3: no client object for agent type 8",
+                                           u"Orders: skill order 256 of skill 20 dropped: animationData"}));
 }
 
 }  // namespace
