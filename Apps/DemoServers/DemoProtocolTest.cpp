@@ -974,6 +974,25 @@ bool DemoProtocolLogEnds(const CDemoLog& log, const std::string& text) {
 }
 
 // A keyed connection's both sides for the rig's character with skills.
+// Lets the server's timed messages fall due until done (at most 30 s) and
+// answers what it sent meanwhile.
+std::vector<uint8_t> DemoProtocolTimedUntil(CDemoGameConnection& server, CDemoProtocolClient& client,
+                                            const std::function<bool()>& done) {
+    std::vector<uint8_t> timed;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done() && std::chrono::steady_clock::now() < limit) {
+        const int wait = server.GetWaitMilliseconds();
+        EXPECT_GE(wait, 0) << "nothing is due";
+        if (wait < 0)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(wait, 50)));
+        EXPECT_TRUE(server.OnTime());
+        const std::vector<uint8_t> sent = client.Received();
+        timed.insert(timed.end(), sent.begin(), sent.end());
+    }
+    return timed;
+}
+
 struct CDemoProtocolSkilled {
     CDemoProtocolSkilled()
         : join((DemoProtocolGiveSkills(&rig), &rig)), server(1, rig.Context(), rig.Sink()), client(&server, &rig.sent) {}
@@ -1078,16 +1097,8 @@ TEST(DemoProtocolTest, ASkillUseIsAnsweredWithItsOrderAndRechargeAndARechargingO
     // The order's end, once its time has passed (the box's rail end may
     // fall due first).
     const std::string result = "game send Signal(39) c1 ok agent 1 skill order 256 Ironbite Swing result";
-    std::vector<uint8_t> timed;
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!DemoProtocolLogEnds(rig.log, result) && std::chrono::steady_clock::now() < limit) {
-        const int wait = server.GetWaitMilliseconds();
-        ASSERT_GE(wait, 0) << "nothing is due";
-        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(wait, 50)));
-        ASSERT_TRUE(server.OnTime());
-        const std::vector<uint8_t> sent = client.Received();
-        timed.insert(timed.end(), sent.begin(), sent.end());
-    }
+    const std::vector<uint8_t> timed =
+        DemoProtocolTimedUntil(server, client, [&] { return DemoProtocolLogEnds(rig.log, result); });
     std::vector<std::vector<uint8_t>> ends = DemoProtocolMessages(timed);
     std::erase_if(ends, [](const std::vector<uint8_t>& message) {
         return DemoProtocolMsgId(message) == AG_MSG_RECV_MOVE_RAIL_SEGMENT;
@@ -1191,17 +1202,8 @@ TEST(DemoProtocolTest, TheCreatureTakesTheSkillsHitAndStrikesBack) {
     ASSERT_TRUE(client.Send(DemoProtocolUse(DEMO_AGENT_PLAYER, DEMO_AGENT_CREATURE, 5)));
     client.Received();
     const std::string strike = "game send HealthChange(81) c1 ok agent 1 change -81 health";
-    std::vector<uint8_t> timed;
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!rig.log.WaitFor(strike, std::chrono::milliseconds(0)) && std::chrono::steady_clock::now() < limit) {
-        const int wait = server.GetWaitMilliseconds();
-        ASSERT_GE(wait, 0) << "nothing is due";
-        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(wait, 50)));
-        ASSERT_TRUE(server.OnTime());
-        const std::vector<uint8_t> sent = client.Received();
-        timed.insert(timed.end(), sent.begin(), sent.end());
-    }
-    const std::vector<std::vector<uint8_t>> messages = DemoProtocolMessages(timed);
+    const std::vector<std::vector<uint8_t>> messages = DemoProtocolMessages(DemoProtocolTimedUntil(
+        server, client, [&] { return rig.log.WaitFor(strike, std::chrono::milliseconds(0)); }));
     const auto sent = [&](const CDemoMsgWriter& message) {
         return std::find(messages.begin(), messages.end(), DemoProtocolBytes(message)) != messages.end();
     };

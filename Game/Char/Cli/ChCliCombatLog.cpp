@@ -261,28 +261,39 @@ void CCombatLog::WriteAlways(bool fileOnly, F build) {
     WriteLine(line.Words(), fileOnly);
 }
 
-void CCombatLog::LogBlock(const CCharacter* target, IAgent* source, const Content::ISkillDef* skill) {
+// "<source><verb><target>".
+void CCombatLog::WriteSourceOnTarget(const CCharacter* target, IAgent* source, const char16_t* verb) {
+    ASSERTMSG(target, "targetChar");
+    if (!target)
+        return;
+    WriteFiltered(target->GetAgent(), source, [&](CCombatLogLine& line) {
+        CombatLogAppendAgent(&line, source);
+        line.Text(verb);
+        CombatLogAppendCharacter(&line, target);
+    });
+}
+
+// "<target><verb><source>'s <skill>".
+void CCombatLog::WriteTargetAgainstSkill(const CCharacter* target, IAgent* source, const Content::ISkillDef* skill,
+                                         const char16_t* verb) {
     ASSERTMSG(target, "targetChar");
     if (!target)
         return;
     WriteFiltered(target->GetAgent(), source, [&](CCombatLogLine& line) {
         CombatLogAppendCharacter(&line, target);
-        line.Text(u" blocks ");
+        line.Text(verb);
         CombatLogAppendAgent(&line, source);
         line.Text(u"'s ");
         CombatLogAppendSkill(&line, skill);
     });
 }
 
+void CCombatLog::LogBlock(const CCharacter* target, IAgent* source, const Content::ISkillDef* skill) {
+    WriteTargetAgainstSkill(target, source, skill, u" blocks ");
+}
+
 void CCombatLog::LogBlowout(const CCharacter* target, IAgent* source) {
-    ASSERTMSG(target, "targetChar");
-    if (!target)
-        return;
-    WriteFiltered(target->GetAgent(), source, [&](CCombatLogLine& line) {
-        CombatLogAppendAgent(&line, source);
-        line.Text(u" blows out ");
-        CombatLogAppendCharacter(&line, target);
-    });
+    WriteSourceOnTarget(target, source, u" blows out ");
 }
 
 void CCombatLog::LogBuffApplied(const CCharacter* target, IAgent* source, const Content::ISkillDef* buff) {
@@ -317,27 +328,11 @@ void CCombatLog::LogBuffRemoved(const CCharacter* target, IAgent* source, const 
 }
 
 void CCombatLog::LogEvade(const CCharacter* target, IAgent* source, const Content::ISkillDef* skill) {
-    ASSERTMSG(target, "targetChar");
-    if (!target)
-        return;
-    WriteFiltered(target->GetAgent(), source, [&](CCombatLogLine& line) {
-        CombatLogAppendCharacter(&line, target);
-        line.Text(u" evades ");
-        CombatLogAppendAgent(&line, source);
-        line.Text(u"'s ");
-        CombatLogAppendSkill(&line, skill);
-    });
+    WriteTargetAgainstSkill(target, source, skill, u" evades ");
 }
 
 void CCombatLog::LogFloat(const CCharacter* target, IAgent* source) {
-    ASSERTMSG(target, "targetChar");
-    if (!target)
-        return;
-    WriteFiltered(target->GetAgent(), source, [&](CCombatLogLine& line) {
-        CombatLogAppendAgent(&line, source);
-        line.Text(u" floats ");
-        CombatLogAppendCharacter(&line, target);
-    });
+    WriteSourceOnTarget(target, source, u" floats ");
 }
 
 void CCombatLog::LogHit(IAgent* target, IAgent* source, uint32_t damage, uint32_t flags,
@@ -359,38 +354,15 @@ void CCombatLog::LogHit(IAgent* target, IAgent* source, uint32_t damage, uint32_
 }
 
 void CCombatLog::LogInvulnerable(const CCharacter* target, IAgent* source, const Content::ISkillDef* skill) {
-    ASSERTMSG(target, "targetChar");
-    if (!target)
-        return;
-    WriteFiltered(target->GetAgent(), source, [&](CCombatLogLine& line) {
-        CombatLogAppendCharacter(&line, target);
-        line.Text(u"'s invulnerability absorbs ");
-        CombatLogAppendAgent(&line, source);
-        line.Text(u"'s ");
-        CombatLogAppendSkill(&line, skill);
-    });
+    WriteTargetAgainstSkill(target, source, skill, u"'s invulnerability absorbs ");
 }
 
 void CCombatLog::LogKnockback(const CCharacter* target, IAgent* source) {
-    ASSERTMSG(target, "targetChar");
-    if (!target)
-        return;
-    WriteFiltered(target->GetAgent(), source, [&](CCombatLogLine& line) {
-        CombatLogAppendAgent(&line, source);
-        line.Text(u" knocksback ");
-        CombatLogAppendCharacter(&line, target);
-    });
+    WriteSourceOnTarget(target, source, u" knocksback ");
 }
 
 void CCombatLog::LogKnockdown(const CCharacter* target, IAgent* source) {
-    ASSERTMSG(target, "targetChar");
-    if (!target)
-        return;
-    WriteFiltered(target->GetAgent(), source, [&](CCombatLogLine& line) {
-        CombatLogAppendAgent(&line, source);
-        line.Text(u" knocksdown ");
-        CombatLogAppendCharacter(&line, target);
-    });
+    WriteSourceOnTarget(target, source, u" knocksdown ");
 }
 
 void CCombatLog::LogMiss(const CCharacter* target, IAgent* source, const Content::ISkillDef* skill) {
@@ -419,25 +391,11 @@ void CCombatLog::LogResist(const CCharacter* target, IAgent* source, uint32_t re
 }
 
 void CCombatLog::LogSink(const CCharacter* target, IAgent* source) {
-    ASSERTMSG(target, "targetChar");
-    if (!target)
-        return;
-    WriteFiltered(target->GetAgent(), source, [&](CCombatLogLine& line) {
-        CombatLogAppendAgent(&line, source);
-        line.Text(u" sinks ");
-        CombatLogAppendCharacter(&line, target);
-    });
+    WriteSourceOnTarget(target, source, u" sinks ");
 }
 
 void CCombatLog::LogStun(const CCharacter* target, IAgent* source, uint32_t kind) {
-    ASSERTMSG(target, "targetChar");
-    if (!target)
-        return;
-    WriteFiltered(target->GetAgent(), source, [&](CCombatLogLine& line) {
-        CombatLogAppendAgent(&line, source);
-        line.Text(kind == COMBAT_LOG_STUN_FREEZE ? u" freezes " : u" stuns ");
-        CombatLogAppendCharacter(&line, target);
-    });
+    WriteSourceOnTarget(target, source, kind == COMBAT_LOG_STUN_FREEZE ? u" freezes " : u" stuns ");
 }
 
 void CCombatLog::LogDeath(const CCharacter* character) {

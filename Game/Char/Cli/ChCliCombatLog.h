@@ -93,6 +93,10 @@ private:
     void WriteFiltered(const IAgent* target, const IAgent* source, F build);
     template <class F>
     void WriteAlways(bool fileOnly, F build);
+    // The shapes several lines share.
+    void WriteSourceOnTarget(const CCharacter* target, IAgent* source, const char16_t* verb);
+    void WriteTargetAgainstSkill(const CCharacter* target, IAgent* source, const Content::ISkillDef* skill,
+                                 const char16_t* verb);
 
     FILE* m_file = nullptr;
     ChatClient::IContext* m_chat;

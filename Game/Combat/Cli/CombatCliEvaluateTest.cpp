@@ -84,15 +84,20 @@ const EvalCase s_evalCases[] = {
     {"target level: base + scale x target level", 5, 1.0f, 1.5f, 9, 61.0f},
 };
 
-TEST(CombatCliEvaluateTest, EachFormulaOfABuffNotOnAnybody) {
-    CContentTestThreadContext thread;
+// A buff manager of a combatant of fixed numbers, for buffs not on anybody.
+class CombatCliFakeEvaluateTest : public ::testing::Test {
+protected:
+    CContentTestThreadContext m_thread;
+    CEvalTestCombatant m_owner{1, 1, 1};
+    CombatClient::CBuffMgr m_buffMgr{&m_owner};
+};
+
+TEST_F(CombatCliFakeEvaluateTest, EachFormulaOfABuffNotOnAnybody) {
     const CEvalTestCombatant source(20, 300, 150);
     const CEvalTestCombatant target(40, 0, 0);
-    CEvalTestCombatant owner(1, 1, 1);
-    CombatClient::CBuffMgr buffMgr(&owner);
     for (const EvalCase& c : s_evalCases) {
         const CEvalTestModifier modifier(c.formula, c.base, c.scale);
-        EXPECT_FLOAT_EQ(buffMgr.EvaluateFakeModifier(&modifier, const_cast<CEvalTestCombatant*>(&source),
+        EXPECT_FLOAT_EQ(m_buffMgr.EvaluateFakeModifier(&modifier, const_cast<CEvalTestCombatant*>(&source),
                                                      const_cast<CEvalTestCombatant*>(&target), c.stacks),
                         c.value)
             << c.name;
@@ -100,26 +105,20 @@ TEST(CombatCliEvaluateTest, EachFormulaOfABuffNotOnAnybody) {
 }
 
 // Without combatants every level and attribute reads 0.
-TEST(CombatCliEvaluateTest, MissingCombatantsReadAsZero) {
-    CContentTestThreadContext thread;
-    CEvalTestCombatant owner(1, 1, 1);
-    CombatClient::CBuffMgr buffMgr(&owner);
+TEST_F(CombatCliFakeEvaluateTest, MissingCombatantsReadAsZero) {
     const struct {
         uint32_t formula;
         float value;
     } cases[] = {{0, 16.0f}, {1, 30.0f}, {3, 0.0f}, {5, 10.0f}};
     for (const auto& c : cases) {
         const CEvalTestModifier modifier(c.formula, 10.0f, 2.0f);
-        EXPECT_FLOAT_EQ(buffMgr.EvaluateFakeModifier(&modifier, nullptr, nullptr, 3), c.value) << c.formula;
+        EXPECT_FLOAT_EQ(m_buffMgr.EvaluateFakeModifier(&modifier, nullptr, nullptr, 3), c.value) << c.formula;
     }
 }
 
 // The client knows no spawn scaling and no formula past 5: the first
 // answers the base with one line, the second 0 with one Error line.
-TEST(CombatCliEvaluateTest, SpawnScalingAndUnknownFormulasAreReported) {
-    CContentTestThreadContext thread;
-    CEvalTestCombatant owner(1, 1, 1);
-    CombatClient::CBuffMgr buffMgr(&owner);
+TEST_F(CombatCliFakeEvaluateTest, SpawnScalingAndUnknownFormulasAreReported) {
     const struct {
         uint32_t formula;
         float value;
@@ -133,7 +132,7 @@ TEST(CombatCliEvaluateTest, SpawnScalingAndUnknownFormulasAreReported) {
         CAssertCatcher asserts;
         CLogCatcher log;
         const CEvalTestModifier modifier(c.formula, 10.0f, 2.0f);
-        EXPECT_FLOAT_EQ(buffMgr.EvaluateFakeModifier(&modifier, &owner, &owner, 3), c.value) << c.formula;
+        EXPECT_FLOAT_EQ(m_buffMgr.EvaluateFakeModifier(&modifier, &m_owner, &m_owner, 3), c.value) << c.formula;
         EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR), std::vector<std::u16string>{c.line});
         EXPECT_EQ(asserts.Count(), 0u);
     }
