@@ -406,6 +406,16 @@ bool CDemoGameConnection::OnTime() {
     return m_step != EStep::HOLDING || DemoGameMsUntil(m_enterAt) > 0 || EnterGame();
 }
 
+// A creature's strikes carry its attack and its agent; the world's hurts
+// come from nobody.
+uint32_t CDemoGameConnection::StrikeSkill() const {
+    return m_combat.IsPresent() ? uint32_t(DEMO_COMBAT_SKILL_ATTACK) : 0u;
+}
+
+uint32_t CDemoGameConnection::StrikeSource() const {
+    return m_combat.IsPresent() ? uint32_t(DEMO_AGENT_CREATURE) : 0u;
+}
+
 // Every hurt, downing and defeat due by now, in their order.
 bool CDemoGameConnection::SendHurtsDue() {
     const auto now = std::chrono::steady_clock::now();
@@ -413,7 +423,7 @@ bool CDemoGameConnection::SendHurtsDue() {
         const bool sent =
             event == EDemoHurtEvent::HURT
                 ? DemoPlayerSendHealthChange(m_stream, DEMO_AGENT_PLAYER, m_hurt.GetLastChange(), m_hurt.GetHealth(),
-                                             m_hurt.GetMaximum())
+                                             m_hurt.GetMaximum(), StrikeSkill(), StrikeSource())
                 : DemoAgentsSendPlayerEvent(m_stream,
                                             event == EDemoHurtEvent::DOWNED ? DEMO_AGENT_EVENT_DOWNED
                                                                             : DEMO_AGENT_EVENT_DEFEATED,

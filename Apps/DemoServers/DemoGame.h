@@ -100,6 +100,8 @@ private:
     // The hit of the order's skill when it landed on the creature.
     bool SendCreatureHit(const DemoSkillOrder& order);
     bool SendConditionEndDue();
+    uint32_t StrikeSkill() const;
+    uint32_t StrikeSource() const;
     DemoPlayerStart PlayerStart() const;
     DemoGameStart Start() const;
     bool EnterGame();

@@ -2,7 +2,10 @@
 
 #include "Core/Platform/Common/Log.h"
 #include "Game/Agent/AgTimer.h"
+#include "Game/Char/Cli/ChCliCharacter.h"
+#include "Game/Char/Cli/ChCliContext.h"
 
+#include <cmath>
 #include <iterator>
 
 namespace {
@@ -41,6 +44,9 @@ void CHealth::ApplyHealthChange(float change, uint32_t wireKind, const Content::
                                 IAgent* sourceAgent, uint32_t flags) {
     if (!m_meter.AddValue(change))
         return;
+    if (change < 0.0f)
+        m_ownerCharacter->GetContext()->GetCombatLog()->LogHit(m_ownerCharacter->GetAgent(), sourceAgent,
+                                                               uint32_t(std::lround(-change)), flags, skillDef);
     const uint32_t kind = ChCliHealthClientKind(wireKind);
     m_notifyList.Broadcast(&IHealthNotify::OnHealthChanged, m_ownerCharacter, change, kind, skillDef, sourceAgent,
                            flags);
