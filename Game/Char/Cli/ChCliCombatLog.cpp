@@ -43,9 +43,10 @@ const char16_t* const s_resistanceNames[] = {
 };
 static_assert(std::size(s_resistanceNames) == CHAR_RESISTANCES);
 
-// The logs with a file, so that the decoder's answers find theirs.
-std::vector<CCombatLog*> s_combatLogsWithFile;
-uint32_t s_combatLogNextDecodeId = 1;
+// The logs with a file on this thread, so that the decoder's answers find
+// theirs.
+thread_local std::vector<CCombatLog*> s_combatLogsWithFile;
+thread_local uint32_t s_combatLogNextDecodeId = 1;
 
 std::u16string CombatLogWide(const std::string& text) {
     return std::u16string(text.begin(), text.end());
