@@ -5,11 +5,19 @@
 
 #include "Apps/DemoServers/DemoCombat.h"
 #include "Apps/DemoServers/DemoWorld.h"
+#include "Game/Content/ContentContext.h"
+#include "Game/Content/ContentInterfaces.h"
+#include "Game/Content/ContentLoadTestUtil.h"
+#include "Services/File3/File.h"
+#include "Tests/TestBuildPath.h"
+#include "Tests/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -89,6 +97,32 @@ TEST(DemoCombatTest, HitsTakeHealthBringTheConditionAndEndInTheDefeat) {
     EXPECT_EQ(hit.buffId, 0u);
     EXPECT_FALSE(combat.Hit(at(9500), &hit));
     EXPECT_EQ(combat.GetHealth(), 0.0f);
+}
+
+// The demo content holds what the servers name: the creature's species, its
+// attack, and its condition, a buff of status Poison (15) with an icon of
+// its own (archive file 0x7A0A), their names in the client's strings.
+TEST(DemoCombatTest, TheDemoContentHoldsTheCreaturesSpeciesAndSkills) {
+    CContentTestThreadContext thread;
+    const CContentTestBuiltPacks packs(KX_CONTENT_PACK_DEMO_DIR,
+                                       std::string(KX_SOURCE_DIR) + "/Apps/ContentPack/Demo/ContentKey.txt");
+    ASSERT_TRUE(packs.Loaded());
+    const Content::CContext* content = CnContextGet();
+    EXPECT_NE(content->GetSpecies(DEMO_COMBAT_SPECIES), nullptr);
+    const Content::ISkillDef* attack = content->GetSkill(DEMO_COMBAT_SKILL_ATTACK);
+    ASSERT_NE(attack, nullptr);
+    EXPECT_NE(attack->GetAbility(), nullptr);
+    const Content::ISkillDef* condition = content->GetSkill(DEMO_COMBAT_SKILL_CONDITION);
+    ASSERT_NE(condition, nullptr);
+    ASSERT_NE(condition->GetBuff(), nullptr);
+    EXPECT_EQ(condition->GetBuff()->GetStatus(), 15u);
+    EXPECT_EQ(ExtractArchiveFileId(condition->GetFileIcon().GetStr(), nullptr), 0x7A0Au);
+    const std::vector<uint8_t> strings = TestReadFile(std::string(KX_SOURCE_DIR) + "/Apps/TextPack/Tables/Client.txt");
+    const std::string text(strings.begin(), strings.end());
+    for (const auto& [skill, name] : {std::pair{attack, "Thornback Gore"}, std::pair{condition, "Festering Wound"}})
+        EXPECT_NE(text.find("string\t" + std::to_string(skill->GetTextName()) + "\ten\tplain\t" + name + "\n"),
+                  std::string::npos)
+            << name;
 }
 
 }  // namespace
