@@ -7,6 +7,8 @@
 #include "Game/Combat/Cli/CombatCliTestUtil.h"
 
 #include "Core/Platform/Common/Time.h"
+#include "Game/Char/Cli/ChCliCoreStats.h"
+#include "Game/Const/ConstLevel.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
 
@@ -236,6 +238,59 @@ TEST(CombatCliBuffMgrTest, TheSkillBarAsksItsOwnersCombatantForBuffs) {
     CAssertCatcher asserts;
     CharClientContext()->RemoveCharacter(character);
     EXPECT_EQ(asserts.Count(), 0u) << "the bar left the combatant";
+}
+
+// The context of a thread's slot 16: each thread context its own; a
+// character agent's combatant is its character's; our own calls without a
+// combatant or an agent are asserted and answer null.
+TEST(CombatCliBuffMgrTest, TheContextFindsCombatantsAndRefusesMissingArguments) {
+    CCombatTestWorld world;
+    CombatClient::IContext* context = CombatCliContextGet();
+    EXPECT_EQ(CombatCliContextGet(), context);
+    {
+        CContentTestThreadContext other;
+        EXPECT_NE(CombatCliContextGet(), context) << "another thread context, another combat context";
+    }
+    CharClient::CCharacter* character = world.Character(s_combatA);
+    EXPECT_EQ(context->GetCombatantById(s_combatA), character->GetCombatant());
+    EXPECT_EQ(context->GetCombatant(character->GetAgent()), character->GetCombatant());
+    EXPECT_EQ(character->GetCombatant()->GetCharacter(), character);
+    EXPECT_EQ(character->GetCombatant()->GetCombatantType(), CombatClient::COMBATANT_TYPE_CHARACTER);
+    CAssertCatcher asserts;
+    EXPECT_EQ(context->CreateBuffMgr(nullptr), nullptr);
+    EXPECT_EQ(context->GetCombatant(nullptr), nullptr);
+    EXPECT_EQ(asserts.Texts(), (std::vector<std::string>{"combatant", "agent"}));
+}
+
+// The character's numbers come from its core stats (0 without them);
+// precision is limited to the level tables' maximum, the monsters' table
+// for a monster, the players' for a player's character.
+TEST(CombatCliBuffMgrTest, TheCharactersCombatantReadsItsCoreStats) {
+    CCombatTestWorld world;
+    const CombatClient::ICombatant* monster = world.Combatant(s_combatA);
+    EXPECT_EQ(monster->GetLevel(), 0u);
+    EXPECT_EQ(monster->GetConditionDamage(), 0u);
+    EXPECT_FALSE(monster->HasSpawnScaling());
+    for (uint32_t agentId : {s_combatA, uint32_t(COMBAT_TEST_AGENT_PLAYER)}) {
+        CharClient::CCoreStats* stats = world.Character(agentId)->CreateCoreStats();
+        stats->SetLevel(10);
+        const uint32_t values[] = {0, 11, 100000, 33, 44, 55, 66, 77};
+        for (uint32_t attribute = 1; attribute < std::size(values); ++attribute)
+            stats->SetEffectiveAttribute(attribute, values[attribute]);
+    }
+    const bool players[] = {false, true};
+    for (bool player : players) {
+        SCOPED_TRACE(player ? "player" : "monster");
+        const CombatClient::ICombatant* combatant = world.Combatant(player ? COMBAT_TEST_AGENT_PLAYER : s_combatA);
+        EXPECT_EQ(combatant->GetLevel(), 10u);
+        EXPECT_EQ(combatant->GetPower(), 11u);
+        EXPECT_EQ(combatant->GetPrecision(), 100000u);
+        EXPECT_EQ(combatant->GetPrecisionLimited(),
+                  player ? ConstPlayerAttributeMaxForLevel(10) : ConstMonsterAttributeForLevel(10));
+        EXPECT_EQ(combatant->GetHealing(), 66u);
+        EXPECT_EQ(combatant->GetConditionDamage(), 77u);
+        EXPECT_EQ(combatant->GetLevelPower(), player ? ConstPlayerItemPowerForLevel(10) : ConstMonsterPowerForLevel(10));
+    }
 }
 
 }  // namespace
