@@ -5,6 +5,7 @@
 #include "Game/Agent/AgAgent.h"
 #include "Game/Char/Cli/ChCliCharacter.h"
 #include "Game/Char/Cli/ChCliContext.h"
+#include "Game/Char/Cli/ChCliProfession.h"
 #include "Game/Content/ContentInterfaces.h"
 
 #include <algorithm>
@@ -19,6 +20,8 @@ enum : uint32_t {
     // The hit flags of a character's hit: critical, and the second switch.
     COMBAT_TRACKER_HIT_FLAG_CRITICAL = 1u << 0,
     COMBAT_TRACKER_HIT_FLAG_SWITCH = 1u << 4,
+    // The profession state that carries a life-force pool.
+    COMBAT_TRACKER_PROFESSION_STATE_LIFE_FORCE = 5,
 };
 
 constexpr float COMBAT_TRACKER_LOW_RATIO = 0.5f;
@@ -59,6 +62,21 @@ bool CombatTrackerHealthRatio(const CharClient::CCharacter* character, float* he
         return false;
     *healthRatio = std::clamp(health->GetHealth() / health->GetHealthMax(), 0.0f, 1.0f);
     return true;
+}
+
+// The health the meters glide to: a character in its life-force state
+// shows that pool instead of its health.
+float CombatTrackerHealthTarget(const CharClient::CCharacter* character) {
+    CharClient::CProfession* profession = character->GetProfession();
+    if (profession && profession->GetState() == COMBAT_TRACKER_PROFESSION_STATE_LIFE_FORCE) {
+        const CharClient::IProfessionNecro* necro = profession->GetNecro();
+        ASSERTMSG(necro, "necro");
+        if (!necro || !(necro->GetMaximum() > 0))
+            return 0;
+        return std::clamp(necro->GetValue() / necro->GetMaximum(), 0.0f, 1.0f);
+    }
+    float ratio = 0;
+    return CombatTrackerHealthRatio(character, &ratio) ? ratio : 0.0f;
 }
 
 void CombatTrackerZero(MathSmoothDampState* state) {
@@ -172,12 +190,10 @@ void CCombatantHistory::UpdateState() {
 // Gadgets have no health meter in the client yet: their ratios stay 0.
 void CCombatantHistory::UpdateTargets() {
     const CharClient::CCharacter* character = m_character;
-    if (character) {
-        float ratio = 0;
-        m_health.target = CombatTrackerHealthRatio(character, &ratio) ? ratio : 0.0f;
-    } else {
+    if (character)
+        m_health.target = CombatTrackerHealthTarget(character);
+    else
         CombatTrackerZero(&m_health);
-    }
     if (character && !character->IsMonster()) {
         const CharClient::CEndurance* endurance = character->GetEndurance();
         m_endurance.target = endurance ? std::clamp(endurance->GetEffectiveFraction(), 0.0f, 1.0f) : 0.0f;

@@ -8,6 +8,7 @@
 
 #include "Game/Char/Cli/ChCliEndurance.h"
 #include "Game/Char/Cli/ChCliHealth.h"
+#include "Game/Char/Cli/ChCliProfession.h"
 #include "Game/Char/Cli/ChCliTestUtil.h"
 #include "Game/Content/ContentClasses.h"
 #include "Tests/AssertCatcher.h"
@@ -376,7 +377,8 @@ TEST_F(CombatTrackerTest, AgentIdsPastTheWorldsBoundAreRefused) {
 }
 
 // The ratios start at the character's and glide toward a change; a
-// monster has no endurance to show.
+// monster has no endurance to show; in the life-force state the pool is
+// the health shown.
 TEST_F(CombatTrackerTest, TheRatiosStartAtTheCharactersAndGlideTowardAChange) {
     IAgent* agent = &m_playerAgent;
     EXPECT_FLOAT_EQ(m_tracker.GetHealthRatio(agent), 1.0f);
@@ -391,6 +393,13 @@ TEST_F(CombatTrackerTest, TheRatiosStartAtTheCharactersAndGlideTowardAChange) {
     EXPECT_FLOAT_EQ(m_tracker.GetEnduranceRatio(agent), 1.0f);
     EXPECT_FLOAT_EQ(m_tracker.GetHealthRatio(&m_monsterAgent), 1.0f);
     EXPECT_FLOAT_EQ(m_tracker.GetEnduranceRatio(&m_monsterAgent), 0.0f);
+
+    auto* necro = new CharClient::CProfessionNecro(m_player);
+    ASSERT_TRUE(m_player->AdoptProfession(necro));
+    necro->SetValues(250, 1000);
+    necro->SetState(5);
+    Run(2000);
+    EXPECT_NEAR(m_tracker.GetHealthRatio(agent), 0.25f, 1e-3f) << "the life-force pool stands for the health";
 }
 
 // Before the tracker runs (and after), every read asserts and answers its
