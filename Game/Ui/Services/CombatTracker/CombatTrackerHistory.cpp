@@ -126,16 +126,21 @@ void CCombatantHistory::RegisterHealth(CharClient::CCharacter* character) {
     m_flags |= BIT_FLAG_HEALTH_IS_REGISTERED;
 }
 
+// Leaves one registration when its bit is set.
+template <class T>
+void CCombatantHistory::Leave(T** object, uint32_t flag) {
+    if (!(m_flags & flag))
+        return;
+    (*object)->RemoveNotify(this);
+    *object = nullptr;
+    m_flags &= ~flag;
+}
+
 void CCombatantHistory::UnregisterAll() {
-    if (m_flags & COMBATANT_HISTORY_FLAG_CORE_STATS)
-        m_coreStats->RemoveNotify(this);
-    if (m_flags & COMBATANT_HISTORY_FLAG_ENDURANCE)
-        m_enduranceObject->RemoveNotify(this);
-    if (m_flags & BIT_FLAG_HEALTH_IS_REGISTERED)
-        m_healthObject->RemoveNotify(this);
-    if (m_flags & COMBATANT_HISTORY_FLAG_CHARACTER)
-        m_character->RemoveNotify(this);
-    m_flags = 0;
+    Leave(&m_coreStats, COMBATANT_HISTORY_FLAG_CORE_STATS);
+    Leave(&m_enduranceObject, COMBATANT_HISTORY_FLAG_ENDURANCE);
+    Leave(&m_healthObject, BIT_FLAG_HEALTH_IS_REGISTERED);
+    Leave(&m_character, COMBATANT_HISTORY_FLAG_CHARACTER);
 }
 
 bool CCombatantHistory::IsOwn(const CharClient::CCharacter* character) const {
@@ -381,10 +386,8 @@ void CCombatantHistory::OnHealthCreated(CharClient::CCharacter* character) {
 // The character goes before its visual: nothing of it is heard or read
 // after.
 void CCombatantHistory::OnCharacterDestroyed(CharClient::CCharacter* character) {
-    if (!IsOwn(character))
-        return;
-    UnregisterAll();
-    m_character = nullptr;
+    if (IsOwn(character))
+        UnregisterAll();
 }
 
 void CCombatantHistory::OnExperienceChanged(CharClient::CCharacter* character, uint32_t previousExperience,
@@ -411,28 +414,19 @@ void CCombatantHistory::OnEnduranceChanged(CharClient::CCharacter* character, ui
 }
 
 void CCombatantHistory::OnCoreStatsDestroyed(CharClient::CCharacter* character) {
-    if (!IsOwn(character) || !(m_flags & COMBATANT_HISTORY_FLAG_CORE_STATS))
-        return;
-    m_coreStats->RemoveNotify(this);
-    m_coreStats = nullptr;
-    m_flags &= ~COMBATANT_HISTORY_FLAG_CORE_STATS;
+    if (IsOwn(character))
+        Leave(&m_coreStats, COMBATANT_HISTORY_FLAG_CORE_STATS);
 }
 
 void CCombatantHistory::OnEnduranceDestroyed(CharClient::CCharacter* character) {
-    if (!IsOwn(character) || !(m_flags & COMBATANT_HISTORY_FLAG_ENDURANCE))
-        return;
-    m_enduranceObject->RemoveNotify(this);
-    m_enduranceObject = nullptr;
-    m_flags &= ~COMBATANT_HISTORY_FLAG_ENDURANCE;
+    if (IsOwn(character))
+        Leave(&m_enduranceObject, COMBATANT_HISTORY_FLAG_ENDURANCE);
 }
 
 void CCombatantHistory::OnHealthDestroyed(CharClient::CCharacter* character) {
     ASSERTMSG(m_flags & BIT_FLAG_HEALTH_IS_REGISTERED, "m_flags.TestBit(BIT_FLAG_HEALTH_IS_REGISTERED)");
-    if (!IsOwn(character) || !(m_flags & BIT_FLAG_HEALTH_IS_REGISTERED))
-        return;
-    m_healthObject->RemoveNotify(this);
-    m_healthObject = nullptr;
-    m_flags &= ~BIT_FLAG_HEALTH_IS_REGISTERED;
+    if (IsOwn(character))
+        Leave(&m_healthObject, BIT_FLAG_HEALTH_IS_REGISTERED);
 }
 
 }  // namespace Ui

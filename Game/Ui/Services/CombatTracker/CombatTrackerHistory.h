@@ -79,6 +79,8 @@ public:
 private:
     bool IsOwn(const CharClient::CCharacter* character) const;
     void RegisterHealth(CharClient::CCharacter* character);
+    template <class T>
+    void Leave(T** object, uint32_t flag);
     void UnregisterAll();
     std::unique_ptr<CCombatTrackerEvent> MakeEvent(uint32_t type, IAgent* source, IAgent* target,
                                                    const Content::IContentDef* cause) const;

@@ -101,7 +101,8 @@ protected:
         if (m_tracker.IsInitialized())
             m_tracker.Shutdown();
         CharClientContext()->SetControlledCharacter(nullptr);
-        CharClientContext()->RemoveCharacter(m_monster);
+        if (m_monster)
+            CharClientContext()->RemoveCharacter(m_monster);
         CharClientContext()->RemoveCharacter(m_player);
         CharClientContext()->DestroyPlayer(m_playerRecord);
         CTestPropContext::TearDown();
@@ -350,6 +351,21 @@ TEST_F(CombatTrackerTest, AnAgentTakesItsEventsAlong) {
     EXPECT_FALSE(m_tracker.HasCombatant(&m_monsterAgent));
     Run(1000);
     EXPECT_EQ(m_listener->delivered.size(), 2u) << "the held hit of the monster went too";
+}
+
+// A character that goes before its visual is no longer heard or read:
+// its history shows nothing until the visual goes.
+TEST_F(CombatTrackerTest, ACharacterGoingBeforeItsVisualIsForgotten) {
+    m_monster->GetHealth()->SetHealth(40);
+    Run(100);
+    CharClientContext()->RemoveCharacter(m_monster);
+    m_monster = nullptr;
+    Run(2000);
+    EXPECT_FLOAT_EQ(m_tracker.GetHealthRatio(&m_monsterAgent), 0.0f);
+    EXPECT_EQ(m_tracker.GetState(&m_monsterAgent), Ui::COMBAT_TRACKER_STATE_NORMAL);
+    CAssertCatcher asserts;
+    m_tracker.OnAvCharacterDestroyed(&m_monsterVisual);
+    EXPECT_EQ(asserts.Count(), 0u) << ::testing::PrintToString(asserts.Texts());
 }
 
 // The history table is indexed by agent id: an id past the agent world's
