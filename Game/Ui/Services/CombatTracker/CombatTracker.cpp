@@ -9,15 +9,50 @@
 
 namespace Ui {
 
-CCombatTracker::CCombatTracker() : m_clock(TimeGetMs) {}
+namespace {
+
+uint32_t (*s_combatTrackerClock)() = TimeGetMs;
+
+}  // namespace
+
+uint32_t CombatTrackerNowMs() {
+    return s_combatTrackerClock();
+}
+
+void CombatTrackerSetClock(uint32_t (*clock)()) {
+    s_combatTrackerClock = clock ? clock : TimeGetMs;
+}
+
+CCombatTrackerEvent::CCombatTrackerEvent(uint32_t eventType, IAgent* source, IAgent* target,
+                                         const Content::ISkillDef* cause, const Vec3& position)
+    : m_creationTime(CombatTrackerNowMs()),
+      m_eventType(eventType),
+      m_source(source),
+      m_cause(cause),
+      m_target(target),
+      m_position(position) {}
+
+float CCombatTrackerEvent::GetAge() const {
+    return float(CombatTrackerNowMs() - m_creationTime) / 1000.0f;
+}
+
+float CCombatTrackerEvent::AmountOf(uint32_t type) const {
+    ASSERTMSG(m_eventType == type, "m_eventType == COMBAT_TRACKER_EVENT_TYPE_...");
+    return m_eventType == type ? m_amount : 0.0f;
+}
+
+float CCombatTrackerEvent::GetExperienceBonus() const {
+    ASSERTMSG(m_eventType == COMBAT_TRACKER_EVENT_TYPE_EXPERIENCE_ADJUSTMENT,
+              "m_eventType == COMBAT_TRACKER_EVENT_TYPE_EXPERIENCE_ADJUSTMENT");
+    return m_eventType == COMBAT_TRACKER_EVENT_TYPE_EXPERIENCE_ADJUSTMENT ? m_secondAmount : 0.0f;
+}
+
+CCombatTracker::CCombatTracker() = default;
 
 CCombatTracker::~CCombatTracker() {
     ASSERTMSG(!m_isInitialized, "!m_isInitialized");
 }
 
-void CCombatTracker::SetClock(uint32_t (*clock)()) {
-    m_clock = clock ? clock : TimeGetMs;
-}
 
 bool CCombatTracker::HasCombatant(const IAgent* agent) const {
     if (!m_isInitialized || !agent)
@@ -87,8 +122,7 @@ void CCombatTracker::Advance(float seconds) {
         if (CCombatantHistory* history = m_combatantHistories[agentId].get())
             history->Advance(seconds);
     }
-    const uint32_t now = m_clock();
-    while (!m_events.empty() && now - m_events.front()->GetCreationTime() >= COMBAT_TRACKER_EVENT_LIFETIME_MS)
+    while (!m_events.empty() && m_events.front()->GetAge() >= COMBAT_TRACKER_EVENT_LIFETIME)
         RemoveEvent(m_events.begin());
 }
 
@@ -128,10 +162,6 @@ void CCombatTracker::Shutdown() {
     m_combatantHistories.clear();
     m_events.clear();
     m_isInitialized = false;
-}
-
-void CCombatTracker::NotifyCombatantState(IAgent* agent, uint32_t state) {
-    m_notifier.Walk([&](ICombatTrackerNotify* notify) { notify->OnCombatantState(agent, state); });
 }
 
 void CCombatTracker::AddEvent(std::unique_ptr<CCombatTrackerEvent> event) {

@@ -37,7 +37,7 @@ namespace Ui {
 
 inline constexpr float COMBAT_TRACKER_SMOOTH_TIME = 0.1f;
 // Delivered events older than this (from their creation) are removed.
-inline constexpr uint32_t COMBAT_TRACKER_EVENT_LIFETIME_MS = 30000;
+inline constexpr float COMBAT_TRACKER_EVENT_LIFETIME = 30.0f;
 
 // The combatant states: below half health, normal, critical.
 enum : uint32_t {
@@ -65,7 +65,8 @@ enum : uint32_t {
     COMBAT_TRACKER_EVENT_TYPE_TARGET_STATUS_0 = 14,
     COMBAT_TRACKER_EVENT_TYPE_TARGET_STATUS_1 = 17,
     COMBAT_TRACKER_EVENT_TYPE_TARGET_STATUS_2 = 18,
-    COMBAT_TRACKER_EVENT_TYPE_UNSET = 19,
+    // Also the type of an event not yet given one.
+    COMBAT_TRACKER_EVENT_TYPES = 19,
 };
 
 // The flag bits of an event: a health event's three flags (bit 1 also
@@ -76,22 +77,35 @@ enum : uint8_t {
     COMBAT_TRACKER_EVENT_FLAG_2 = 1u << 2,
 };
 
+// The milliseconds the events' ages count in: TimeGetMs unless a test
+// sets its own (null puts TimeGetMs back).
+uint32_t CombatTrackerNowMs();
+void CombatTrackerSetClock(uint32_t (*clock)());
+
 class ICombatTrackerEvent {
 public:
-    // The tracker clock's milliseconds at the event's making.
-    virtual uint32_t GetCreationTime() const = 0;
-    virtual uint8_t GetFlags() const = 0;
-    virtual uint32_t GetEventType() const = 0;
+    // Seconds since the event was made.
+    virtual float GetAge() const = 0;
+    virtual uint32_t GetType() const = 0;
     virtual uint32_t GetValue() const = 0;
     virtual uint32_t GetFirstNumber() const = 0;
     virtual uint32_t GetSecondNumber() const = 0;
-    virtual IAgent* GetSourceAgent() const = 0;
+    virtual IAgent* GetSource() const = 0;
     // The skill that caused it, or null.
     virtual const Content::ISkillDef* GetCause() const = 0;
-    virtual IAgent* GetTargetAgent() const = 0;
-    virtual float GetAmount() const = 0;
-    virtual float GetSecondAmount() const = 0;
+    virtual IAgent* GetTarget() const = 0;
+    // Each asserts the event's type and answers its amount (0 for an
+    // event of another type).
+    virtual float GetEnergyAdjustment() const = 0;
+    virtual float GetExperienceAdjustment() const = 0;
+    virtual float GetExperienceBonus() const = 0;
+    virtual float GetHealthAdjustment() const = 0;
+    virtual float GetKarmaAdjustment() const = 0;
     virtual Vec3 GetPosition() const = 0;
+    // Flag bits 0, 1 and 2, as 0 or 1.
+    virtual uint32_t GetFlag0() const = 0;
+    virtual uint32_t GetFlag1() const = 0;
+    virtual uint32_t GetFlag2() const = 0;
 
 protected:
     ~ICombatTrackerEvent() = default;
@@ -99,28 +113,33 @@ protected:
 
 class CCombatTrackerEvent final : public ICombatTrackerEvent {
 public:
-    CCombatTrackerEvent(uint32_t creationTime, uint32_t eventType, IAgent* source, IAgent* target,
-                        const Content::ISkillDef* cause, const Vec3& position)
-        : m_creationTime(creationTime),
-          m_eventType(eventType),
-          m_source(source),
-          m_cause(cause),
-          m_target(target),
-          m_position(position) {}
+    // Made now (CombatTrackerNowMs).
+    CCombatTrackerEvent(uint32_t eventType, IAgent* source, IAgent* target, const Content::ISkillDef* cause,
+                        const Vec3& position);
 
-    uint32_t GetCreationTime() const override { return m_creationTime; }
-    uint8_t GetFlags() const override { return m_flags; }
-    uint32_t GetEventType() const override { return m_eventType; }
+    float GetAge() const override;
+    uint32_t GetType() const override { return m_eventType; }
     uint32_t GetValue() const override { return m_value; }
     uint32_t GetFirstNumber() const override { return m_firstNumber; }
     uint32_t GetSecondNumber() const override { return m_secondNumber; }
-    IAgent* GetSourceAgent() const override { return m_source; }
+    IAgent* GetSource() const override { return m_source; }
     const Content::ISkillDef* GetCause() const override { return m_cause; }
-    IAgent* GetTargetAgent() const override { return m_target; }
-    float GetAmount() const override { return m_amount; }
-    float GetSecondAmount() const override { return m_secondAmount; }
+    IAgent* GetTarget() const override { return m_target; }
+    float GetEnergyAdjustment() const override { return AmountOf(COMBAT_TRACKER_EVENT_TYPE_ENERGY_ADJUSTMENT); }
+    float GetExperienceAdjustment() const override {
+        return AmountOf(COMBAT_TRACKER_EVENT_TYPE_EXPERIENCE_ADJUSTMENT);
+    }
+    float GetExperienceBonus() const override;
+    float GetHealthAdjustment() const override { return AmountOf(COMBAT_TRACKER_EVENT_TYPE_HEALTH_ADJUSTMENT); }
+    float GetKarmaAdjustment() const override { return AmountOf(COMBAT_TRACKER_EVENT_TYPE_KARMA_ADJUSTMENT); }
     Vec3 GetPosition() const override { return m_position; }
+    uint32_t GetFlag0() const override { return (m_flags & COMBAT_TRACKER_EVENT_FLAG_0) ? 1 : 0; }
+    uint32_t GetFlag1() const override { return (m_flags & COMBAT_TRACKER_EVENT_FLAG_1) ? 1 : 0; }
+    uint32_t GetFlag2() const override { return (m_flags & COMBAT_TRACKER_EVENT_FLAG_2) ? 1 : 0; }
 
+    uint32_t GetCreationTime() const { return m_creationTime; }
+    // The amount, whatever the type.
+    float GetAmount() const { return m_amount; }
     void SetFlags(uint8_t flags) { m_flags = flags; }
     void SetValue(uint32_t value) { m_value = value; }
     void SetAmounts(float amount, float secondAmount) {
@@ -130,6 +149,8 @@ public:
     bool Names(const IAgent* agent) const { return m_source == agent || m_target == agent; }
 
 private:
+    float AmountOf(uint32_t type) const;
+
     uint32_t m_creationTime;
     uint8_t m_flags = 0;
     uint32_t m_eventType;
@@ -189,11 +210,10 @@ protected:
 // What a history asks of its tracker.
 class ICombatantHistoryParent {
 public:
+    // The tracker's listeners.
+    virtual TNotifyList<ICombatTrackerNotify>* GetNotifier() = 0;
     // Delivers the event; the tracker takes it.
     virtual void AddEvent(std::unique_ptr<CCombatTrackerEvent> event) = 0;
-    virtual uint32_t GetTimeMs() const = 0;
-    // Tells the listeners that the agent's pulse restarted.
-    virtual void NotifyCombatantState(IAgent* agent, uint32_t state) = 0;
 
 protected:
     ~ICombatantHistoryParent() = default;
@@ -226,12 +246,8 @@ public:
     bool HasCombatant(const IAgent* agent) const override;
     bool IsInitialized() const { return m_isInitialized; }
 
+    TNotifyList<ICombatTrackerNotify>* GetNotifier() override { return &m_notifier; }
     void AddEvent(std::unique_ptr<CCombatTrackerEvent> event) override;
-    uint32_t GetTimeMs() const override { return m_clock(); }
-    void NotifyCombatantState(IAgent* agent, uint32_t state) override;
-    // The milliseconds the events' ages are measured with (TimeGetMs
-    // unless a test gives its own).
-    void SetClock(uint32_t (*clock)());
 
     // The agent view's visuals come and go with their histories.
     void OnAvCharacterCreated(IAvCharacter* character) override;
@@ -255,7 +271,6 @@ private:
     EventList m_events;  // delivered, oldest first
     bool m_isInitialized = false;
     TNotifyList<ICombatTrackerNotify> m_notifier;
-    uint32_t (*m_clock)();
 };
 
 }  // namespace Ui

@@ -161,7 +161,11 @@ void CCombatantHistory::Advance(float dt) {
         m_currentState = m_targetState;
         m_pulseTimer =
             m_currentState == COMBAT_TRACKER_STATE_LOW ? COMBAT_TRACKER_LOW_PERIOD : COMBAT_TRACKER_CRITICAL_PERIOD;
-        m_parent->NotifyCombatantState(m_agent, m_currentState);
+        IAgent* agent = m_agent;
+        const uint32_t state = m_currentState;
+        m_parent->GetNotifier()->Walk([agent, state](ICombatTrackerNotify* notify) {
+            notify->OnCombatantState(agent, state);
+        });
     }
     UpdateTargets();
     MathSmoothDamp(&m_health, dt);
@@ -233,7 +237,7 @@ uint32_t CCombatantHistory::GetState() const {
 
 std::unique_ptr<CCombatTrackerEvent> CCombatantHistory::MakeEvent(uint32_t type, IAgent* source, IAgent* target,
                                                                   const Content::IContentDef* cause) const {
-    return std::make_unique<CCombatTrackerEvent>(m_parent->GetTimeMs(), type, source, target,
+    return std::make_unique<CCombatTrackerEvent>(type, source, target,
                                                  CombatTrackerSkillOf(cause), CombatTrackerPositionOf(m_agent));
 }
 
@@ -282,9 +286,8 @@ void CCombatantHistory::OnAgentEvent53(CharClient::CCharacter* character, Def sk
 void CCombatantHistory::OnAgentDefEvent(CharClient::CCharacter* character, Def def, IAgent* agent) {
     if (!IsOwn(character))
         return;
-    m_parent->AddEvent(std::make_unique<CCombatTrackerEvent>(m_parent->GetTimeMs(), COMBAT_TRACKER_EVENT_TYPE_DEF_EVENT,
-                                                             m_agent, agent, CombatTrackerSkillOf(def),
-                                                             CombatTrackerPositionOf(agent)));
+    m_parent->AddEvent(std::make_unique<CCombatTrackerEvent>(COMBAT_TRACKER_EVENT_TYPE_DEF_EVENT, m_agent, agent,
+                                                             CombatTrackerSkillOf(def), CombatTrackerPositionOf(agent)));
 }
 
 void CCombatantHistory::OnResist(CharClient::CCharacter* character, IAgent* agent, uint8_t resistance) {

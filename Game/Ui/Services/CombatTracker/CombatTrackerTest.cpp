@@ -91,7 +91,7 @@ protected:
         m_condition.m_Type = Content::SKILL_TYPE_BUFF;
         m_attack.m_header.m_contentType = 30;
         m_attack.m_Type = Content::SKILL_TYPE_ABILITY;
-        m_tracker.SetClock(TrackerTestClock);
+        Ui::CombatTrackerSetClock(TrackerTestClock);
         m_tracker.Initialize();
         m_tracker.OnAvCharacterCreated(&m_playerVisual);
         m_tracker.OnAvCharacterCreated(&m_monsterVisual);
@@ -105,6 +105,7 @@ protected:
             CharClientContext()->RemoveCharacter(m_monster);
         CharClientContext()->RemoveCharacter(m_player);
         CharClientContext()->DestroyPlayer(m_playerRecord);
+        Ui::CombatTrackerSetClock(nullptr);
         CTestPropContext::TearDown();
     }
     static CharClient::CCharacter* Make(IAgent* agent, float health, float maximum, bool endurance = false) {
@@ -164,10 +165,10 @@ TEST_F(CombatTrackerTest, OnlyConditionLossesOnThePlayersSideWait) {
         Run(10);
         ASSERT_EQ(m_listener->delivered.size(), 1u) << c.what;
         const Ui::ICombatTrackerEvent* event = m_listener->delivered[0];
-        EXPECT_EQ(event->GetEventType(), uint32_t{Ui::COMBAT_TRACKER_EVENT_TYPE_HEALTH_ADJUSTMENT}) << c.what;
-        EXPECT_EQ(event->GetAmount(), c.change) << c.what;
-        EXPECT_EQ(event->GetSourceAgent(), source) << c.what;
-        EXPECT_EQ(event->GetTargetAgent(), target->GetAgent()) << c.what;
+        EXPECT_EQ(event->GetType(), uint32_t{Ui::COMBAT_TRACKER_EVENT_TYPE_HEALTH_ADJUSTMENT}) << c.what;
+        EXPECT_EQ(event->GetHealthAdjustment(), c.change) << c.what;
+        EXPECT_EQ(event->GetSource(), source) << c.what;
+        EXPECT_EQ(event->GetTarget(), target->GetAgent()) << c.what;
     }
 }
 
@@ -226,7 +227,7 @@ TEST_F(CombatTrackerTest, AHealthChangeMakesOneEventPerCount) {
         Hit(m_monster, c.change, c.condition ? &m_condition : nullptr, &m_playerAgent, c.kind, c.count);
         std::vector<float> amounts;
         for (const Ui::ICombatTrackerEvent* event : m_listener->delivered)
-            amounts.push_back(event->GetAmount());
+            amounts.push_back(event->GetHealthAdjustment());
         EXPECT_EQ(amounts, c.amounts) << c.change << " kind " << c.kind << " count " << c.count;
     }
 }
@@ -266,13 +267,15 @@ TEST_F(CombatTrackerTest, TheCharactersNotificationsBecomeEvents) {
     for (size_t i = 0; i < std::size(expected); ++i) {
         const Ui::ICombatTrackerEvent* event = m_listener->delivered[i];
         const auto& e = expected[i];
-        EXPECT_EQ(event->GetEventType(), e.type) << i;
-        EXPECT_EQ(event->GetSourceAgent(), e.source) << i;
-        EXPECT_EQ(event->GetTargetAgent(), e.target) << i;
+        EXPECT_EQ(event->GetType(), e.type) << i;
+        EXPECT_EQ(event->GetSource(), e.source) << i;
+        EXPECT_EQ(event->GetTarget(), e.target) << i;
         EXPECT_EQ(event->GetCause(), e.caused ? &m_attack : nullptr) << i;
-        EXPECT_EQ(event->GetFlags(), e.flags) << i;
+        EXPECT_EQ(event->GetFlag0() | event->GetFlag1() << 1 | event->GetFlag2() << 2, e.flags) << i;
         EXPECT_EQ(event->GetValue(), e.value) << i;
-        EXPECT_EQ(event->GetAmount(), e.amount) << i;
+        if (e.type == Ui::COMBAT_TRACKER_EVENT_TYPE_HEALTH_ADJUSTMENT) {
+            EXPECT_EQ(event->GetHealthAdjustment(), e.amount) << i;
+        }
     }
     CAssertCatcher asserts;
     m_monster->Notify(&CharClient::ICharacterNotify::OnServerByte137, other, uint8_t{3});
@@ -462,3 +465,38 @@ TEST_F(CombatTrackerTest, TheDamageLogRecordsWhatTheTrackerDelivers) {
 }
 
 }  // namespace
+
+// Each adjustment read answers only for its own type: another asserts and
+// answers 0. The age counts from the making in seconds.
+TEST(CombatTrackerEventTest, EachAdjustmentReadsItsOwnType) {
+    using Read = float (Ui::ICombatTrackerEvent::*)() const;
+    const struct {
+        uint32_t type;
+        Read read;
+        float answer;
+    } reads[] = {
+        {Ui::COMBAT_TRACKER_EVENT_TYPE_ENERGY_ADJUSTMENT, &Ui::ICombatTrackerEvent::GetEnergyAdjustment, 5},
+        {Ui::COMBAT_TRACKER_EVENT_TYPE_EXPERIENCE_ADJUSTMENT, &Ui::ICombatTrackerEvent::GetExperienceAdjustment, 5},
+        {Ui::COMBAT_TRACKER_EVENT_TYPE_EXPERIENCE_ADJUSTMENT, &Ui::ICombatTrackerEvent::GetExperienceBonus, 2},
+        {Ui::COMBAT_TRACKER_EVENT_TYPE_HEALTH_ADJUSTMENT, &Ui::ICombatTrackerEvent::GetHealthAdjustment, 5},
+        {Ui::COMBAT_TRACKER_EVENT_TYPE_KARMA_ADJUSTMENT, &Ui::ICombatTrackerEvent::GetKarmaAdjustment, 5},
+    };
+    s_trackerTestNowMs = 1000;
+    Ui::CombatTrackerSetClock(TrackerTestClock);
+    for (const auto& own : reads) {
+        Ui::CCombatTrackerEvent event(own.type, nullptr, nullptr, nullptr, {1, 2, 3});
+        event.SetAmounts(5, 2);
+        for (const auto& other : reads) {
+            CAssertCatcher asserts;
+            const float answer = (event.*other.read)();
+            const bool same = other.type == own.type;
+            EXPECT_EQ(answer, same ? other.answer : 0.0f) << own.type << " read as " << other.type;
+            EXPECT_EQ(asserts.Count(), same ? 0u : 1u) << own.type << " read as " << other.type;
+        }
+    }
+    Ui::CCombatTrackerEvent event(Ui::COMBAT_TRACKER_EVENT_TYPE_BLOCK, nullptr, nullptr, nullptr, {0, 0, 0});
+    s_trackerTestNowMs = 3500;
+    EXPECT_FLOAT_EQ(event.GetAge(), 2.5f);
+    EXPECT_EQ(event.GetValue(), 16u);
+    Ui::CombatTrackerSetClock(nullptr);
+}

@@ -141,19 +141,20 @@ void CDamageLog::HookControlledCharacter() {
 void CDamageLog::OnCombatEvent(const ICombatTrackerEvent* event) {
     if (!m_hookedCharacter || !m_hookedCharacter->IsAlive() || !event)
         return;
-    const IAgent* target = event->GetTargetAgent();
-    if (event->GetEventType() != COMBAT_TRACKER_EVENT_TYPE_HEALTH_ADJUSTMENT || !target ||
+    const IAgent* target = event->GetTarget();
+    if (event->GetType() != COMBAT_TRACKER_EVENT_TYPE_HEALTH_ADJUSTMENT || !target ||
         target->GetAgentId() != m_hookedCharacter->GetAgentId())
         return;
-    if (event->GetAmount() > 0) {
+    const float adjustment = event->GetHealthAdjustment();
+    if (adjustment > 0) {
         if (HookedIsAtFullHealth())
             Clear();
         return;
     }
-    const IAgent* source = event->GetSourceAgent();
+    const IAgent* source = event->GetSource();
     if (!source || (source->GetType() != AGENT_TYPE_CHAR && source->GetType() != AGENT_TYPE_GADGET))
         return;
-    AppendEntry(event->GetAmount(), event->GetCause(), source->GetAgentId(), DamageLogAttackerName(source));
+    AppendEntry(adjustment, event->GetCause(), source->GetAgentId(), DamageLogAttackerName(source));
 }
 
 void CDamageLog::OnDeath(CharClient::CCharacter* character, const CharClient::CharacterLifeEvent&) {

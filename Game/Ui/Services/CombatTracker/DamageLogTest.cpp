@@ -125,7 +125,7 @@ protected:
         return character;
     }
     void Event(uint32_t type, IAgent* source, IAgent* target, float amount) {
-        Ui::CCombatTrackerEvent event(0, type, source, target, nullptr, {0, 0, 0});
+        Ui::CCombatTrackerEvent event(type, source, target, nullptr, {0, 0, 0});
         event.SetAmounts(amount, 0);
         m_log.OnCombatEvent(&event);
     }
