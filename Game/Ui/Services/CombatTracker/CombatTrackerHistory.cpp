@@ -118,7 +118,6 @@ CCombatantHistory::~CCombatantHistory() {
     UnregisterAll();
 }
 
-
 void CCombatantHistory::RegisterHealth(CharClient::CCharacter* character) {
     if ((m_flags & BIT_FLAG_HEALTH_IS_REGISTERED) || !(m_healthObject = character->GetHealth()))
         return;

@@ -44,8 +44,6 @@ public:
     float GetHealthRatio() const { return m_health.value; }
     float GetEnduranceRatio() const { return m_endurance.value; }
     IAgent* GetAgent() const { return m_agent; }
-    uint32_t GetFlags() const { return m_flags; }
-    size_t GetPendingCount() const { return m_pending.size(); }
     // Frees the held-back events naming the agent, without notification
     // (the tracker calls it for every visual that goes).
     void PurgePending(const IAgent* agent);
