@@ -8,13 +8,10 @@
 #include "Engine/Model/IModel.h"
 #include "Game/Content/ContentClasses.h"
 #include "Game/Content/ContentInterfaces.h"
-#include "Game/Content/ContentValue.h"
 #include "Game/Effect/Cli/EfCliContext.h"
 #include "Game/Effect/Cli/EfCliKinds.h"
 #include "Services/FileUtil/FileNameTable.h"
 
-#include <algorithm>
-#include <limits>
 
 namespace EffectClient {
 
@@ -55,7 +52,7 @@ IEffectDecalMap* EfCliDecalSetMap(IEffectDecalMap* map) {
 
 void EfCliDecalDescribe(const Content::IEffectDecal& record, const Transform& placement, MapDecalDef* out) {
     out->position = {placement.m[0][3], placement.m[1][3], placement.m[2][3]};
-    const ContentFloat3 extents = record.GetExtents();
+    const Content::ContentFloat3 extents = record.GetExtents();
     out->extents = {extents.v[0], extents.v[1], extents.v[2]};
     // Only the turn about the vertical axis.
     Vec3 angles = {0.0f, 0.0f, 0.0f};
@@ -67,12 +64,12 @@ void EfCliDecalDescribe(const Content::IEffectDecal& record, const Transform& pl
         const char16_t* name = texture ? texture->m_FileName.GetStr() : nullptr;
         out->material.textureFiles.push_back(EfCliDecalText(name ? FileUtilResolvePath(name) : nullptr));
     }
-    const ContentFloat3 constant = record.GetShaderConstant();
+    const Content::ContentFloat3 constant = record.GetShaderConstant();
     out->material.constantTokens = {EFFECT_DECAL_CONSTANT_NAME};
     out->material.constantValues = {Vec4{constant.v[0], constant.v[1], constant.v[2], 0.0f}};
     out->uv0 = MapDecalUvSet{};
     out->uv1 = MapDecalUvSet{};
-    out->lifeTime = float(Time64Get(record.GetTimeDuration())) / 1000.0f;
+    out->lifeTime = float(EfCliTimeMs(record.GetTimeDuration())) / 1000.0f;
     out->flags = MAP_DECAL_FLAG_ALWAYS_SHOWN;
     // A placed effect's decal is transient: it goes when its life ends.
     out->type = DECAL_TYPE_DYNAMIC;
@@ -80,8 +77,7 @@ void EfCliDecalDescribe(const Content::IEffectDecal& record, const Transform& pl
 
 CEffectDecal::CEffectDecal(const CEffectArgs& args) : CEffect(args.effectDef, args.durationMs, args.agent) {
     const Content::IEffectDecal* record = args.effectDef ? args.effectDef->GetEffectDecal() : nullptr;
-    const int64_t delay = record ? Time64Get(record->GetTimeDelay()) : 0;
-    m_delayMs = uint32_t(std::clamp<int64_t>(delay, 0, std::numeric_limits<uint32_t>::max()));
+    m_delayMs = record ? EfCliTimeMs(record->GetTimeDelay()) : 0;
 }
 
 CEffectDecal::~CEffectDecal() {

@@ -59,13 +59,4 @@ void EfCliAtlasDestroy(CEffectRenderTargetAtlas*) {}
 void EfCliAtlasBeginPass(CEffectRenderTargetAtlas*) {}
 void EfCliAtlasEndPass(CEffectRenderTargetAtlas*) {}
 
-// The material and decal kinds.
-CEffect* EfCliCreateMaterialEffect(const CEffectArgs& args) {
-    return new CEffectLeast(args);
-}
-
-CEffect* EfCliCreateDecalEffect(const CEffectArgs& args) {
-    return new CEffectLeast(args);
-}
-
 }  // namespace EffectClient

@@ -4,29 +4,20 @@
 #include "Engine/Gr/GrTexture.h"
 #include "Engine/Model/IModel.h"
 #include "Game/Content/ContentInterfaces.h"
-#include "Game/Content/ContentValue.h"
 #include "Game/Effect/Cli/EfCliContext.h"
 #include "Game/Effect/Cli/EfCliHost.h"
 #include "Game/Effect/Cli/EfCliKinds.h"
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 
 namespace EffectClient {
 
 namespace {
 
-// A definition's time as milliseconds, negative ones as 0 and the rest
-// held to 32 bits.
-uint32_t EfCliMaterialMs(Time64 time) {
-    const int64_t ms = Time64Get(time);
-    return uint32_t(std::clamp<int64_t>(ms, 0, std::numeric_limits<uint32_t>::max()));
-}
-
 // The colour as floats R, G, B, A (the bytes are held blue, green, red,
 // alpha).
-void EfCliMaterialColor(const ContentColorRgba& color, float out[4]) {
+void EfCliMaterialColor(const Content::ContentColorRgba& color, float out[4]) {
     out[0] = color.blue / 255.0f;
     out[1] = color.green / 255.0f;
     out[2] = color.red / 255.0f;
@@ -35,7 +26,7 @@ void EfCliMaterialColor(const ContentColorRgba& color, float out[4]) {
 
 }  // namespace
 
-bool EfCliMaterialConstant(uint32_t operation, const ContentColorRgba& color, float fade, float intensity,
+bool EfCliMaterialConstant(uint32_t operation, const Content::ContentColorRgba& color, float fade, float intensity,
                            Token64* token, float value[4]) {
     float c[4];
     EfCliMaterialColor(color, c);
@@ -81,7 +72,7 @@ bool EfCliMaterialConstant(uint32_t operation, const ContentColorRgba& color, fl
 
 CEffectMaterial::CEffectMaterial(const CEffectArgs& args) : CEffect(args.effectDef, args.durationMs, args.agent) {
     const Content::IEffectMaterial* record = Record();
-    StartBlend(record ? EfCliMaterialMs(record->GetBlendIn()) : 0, 1.0f, 0.0f);
+    StartBlend(record ? EfCliTimeMs(record->GetBlendIn()) : 0, 1.0f, 0.0f);
 }
 
 CEffectMaterial::~CEffectMaterial() {
@@ -125,10 +116,10 @@ void CEffectMaterial::Advance(float seconds, const Vec3&) {
     if (m_reapplyPending)
         Reapply();
     m_elapsed += EfCliElapsedMs(seconds);
-    if (m_elapsed < EfCliMaterialMs(record->GetDelay()))
+    if (m_elapsed < EfCliTimeMs(record->GetDelay()))
         return;
     // The time counts from creation, so the delay is part of it.
-    const uint64_t runMs = uint64_t(EfCliMaterialMs(record->GetBlendIn())) + EfCliMaterialMs(record->GetDuration());
+    const uint64_t runMs = uint64_t(EfCliTimeMs(record->GetBlendIn())) + EfCliTimeMs(record->GetDuration());
     if (!IsUnlimited() && m_elapsed >= runMs)
         Stop();
     ApplyBlend(seconds);
@@ -136,7 +127,7 @@ void CEffectMaterial::Advance(float seconds, const Vec3&) {
 
 void CEffectMaterial::OnStop() {
     const Content::IEffectMaterial* record = Record();
-    StartBlend(record ? EfCliMaterialMs(record->GetBlendOut()) : 0, 0.0f, 1.0f);
+    StartBlend(record ? EfCliTimeMs(record->GetBlendOut()) : 0, 0.0f, 1.0f);
     m_elapsed = 0;
 }
 
@@ -148,7 +139,7 @@ bool CEffectMaterial::AdvanceStopped(float seconds, const Vec3&) {
         Reapply();
     ApplyBlend(seconds);
     m_elapsed += EfCliElapsedMs(seconds);
-    return m_elapsed >= EfCliMaterialMs(record->GetBlendOut());
+    return m_elapsed >= EfCliTimeMs(record->GetBlendOut());
 }
 
 void CEffectMaterial::ApplyBlend(float seconds) {
@@ -177,7 +168,7 @@ void CEffectMaterial::OnReapply() {
     CIGrTexture* textures[2] = {m_hostModel->FindBlitTexture(EFFECT_MATERIAL_SLOT_DIFFUSE),
                                 m_hostModel->FindBlitTexture(EFFECT_MATERIAL_SLOT_SECOND)};
     const bool linked = ToLinked();
-    const auto swap = [&](const CStrPtr& file, Token64 token, const ContentColorRgba& color) {
+    const auto swap = [&](const CStrPtr& file, Token64 token, const Content::ContentColorRgba& color) {
         m_hostModel->SetMaterialOverride(file.GetStr(), token, 2, textures, 0, 0, linked);
         uint8_t bytes[4];
         std::memcpy(bytes, &color, sizeof(bytes));

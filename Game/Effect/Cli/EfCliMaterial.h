@@ -46,7 +46,7 @@ inline constexpr float EFFECT_MATERIAL_MIN_BLEND_SECONDS = 0.01f;
 // alpha in memory), the fade (1 no effect, 0 full effect) and the
 // context's material intensity. False for the operations that write no
 // constant (File, Outline) and for unknown ones.
-bool EfCliMaterialConstant(uint32_t operation, const ContentColorRgba& color, float fade, float intensity,
+bool EfCliMaterialConstant(uint32_t operation, const Content::ContentColorRgba& color, float fade, float intensity,
                            Token64* token, float value[4]);
 
 class CEffectMaterial final : public CEffect {
