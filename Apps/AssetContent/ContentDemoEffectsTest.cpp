@@ -62,6 +62,16 @@ TEST(ContentDemoEffectsTest, TheWarriorsFirstSkillHitsWithTheBurstModelOfTheSet)
     EXPECT_EQ(ExtractArchiveFileId(model->GetFileModel().GetStr(), nullptr),
               uint32_t(CONTENT_DEMO_EFFECT_HIT_BURST_FILE_ID));
     EXPECT_GT(model->GetScale(), 0.0f);
+    // The physical hits of skills without a hit effect of their own show the
+    // same burst.
+    for (const char16_t* name :
+         {u"Kx2.Common.Effect.Common Physical HitT", u"Kx2.Common.Effect.Common Physical CritT"}) {
+        const Content::IEffectDef* physical = ContentDemoEffectsFind(context, name);
+        ASSERT_NE(physical, nullptr);
+        ASSERT_NE(physical->GetEffectModel(), nullptr);
+        EXPECT_EQ(ExtractArchiveFileId(physical->GetEffectModel()->GetFileModel().GetStr(), nullptr),
+                  uint32_t(CONTENT_DEMO_EFFECT_HIT_BURST_FILE_ID));
+    }
 
     // The effects the character plays by name: the flash of every hit, and
     // the standing effects of a buff and of a condition (unlimited while

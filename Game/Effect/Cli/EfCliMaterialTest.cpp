@@ -9,6 +9,7 @@
 
 #include "Engine/Gr/GrTrans.h"
 #include "Engine/Map/Decal/DecalManager.h"
+#include "Engine/Map/MapObject.h"
 #include "Game/Content/ContentInterfaces.h"
 #include "Game/Content/ContentParserFixture.h"
 #include "Game/Effect/Cli/EfCliContext.h"
@@ -528,6 +529,18 @@ TEST_F(EfCliDecalTest, AnAttachKeepsAnEarlierPlacement) {
     ASSERT_EQ(m_map.m_decals.size(), 1u);
     EXPECT_EQ(m_map.m_decals[0].position.x, 7.0f);
     EXPECT_EQ(m_map.m_decals[0].position.z, 9.0f);
+}
+
+// Without a decal map of its own the decal goes to the current map's decal
+// module; without a map it is dropped and the effect still ends.
+TEST_F(EfCliDecalTest, WithoutAMapTheDecalIsDroppedAndTheEffectEnds) {
+    EfCliDecalSetMap(nullptr);
+    ASSERT_FALSE(MapThunkIsMapCreated());
+    std::unique_ptr<CEffect> decal = Make(u"Scorch");
+    decal->Attach(&m_host, &m_model, nullptr, 0, false, false);
+    Frame(decal.get(), 0.2f);
+    EXPECT_TRUE(decal->IsStopped());
+    EXPECT_TRUE(m_map.m_decals.empty());
 }
 
 // A decal deleted before it was placed breaks the hosts' contract.
