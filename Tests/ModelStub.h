@@ -73,7 +73,8 @@ public:
     uint32_t SetMaterialOverride(const char16_t* fileName, Token64 material, uint32_t textureCount,
                                  CIGrTexture* const* textures, uint32_t materialFlags, uint32_t sortOrder,
                                  bool propagate) override { return {}; }
-    uint32_t SetMaterialOverrideMaterial(CIGrMaterial* replacement, Token64 material, bool propagate) override { return {}; }
+    uint32_t SetMaterialOverrideMaterial(CIGrMaterial* replacement, Token64 material,
+                                         bool propagate) override { return {}; }
     void SetShaderConstant(uint32_t id, const float value[4], uint32_t onlyDeclared) override {}
     void SetSubmodelShaderConstant(uint32_t id, const float value[4], uint32_t submodel,
                                    uint32_t onlyDeclared) override {}
@@ -115,7 +116,8 @@ public:
                                    float backFollow) override {}
     void FootIKSetQuadruped(float kneePush, uint32_t count, const int32_t* quadLegs, const Vec3& front,
                             const Vec3& back, const char* bodyA, const char* bodyB, uint32_t clavicleCount,
-                            const char* const* clavicles, float ignored, float frontFollow, float backFollow) override {}
+                            const char* const* clavicles, float ignored, float frontFollow,
+                            float backFollow) override {}
     void FootIKDisable() override {}
     bool IsFootIKOn() const override { return {}; }
     void FootIKSetActive(bool active) override {}
@@ -137,7 +139,8 @@ public:
                                 float probeBelow, float smoothTime, void* userData, float fadeTime) override {}
     void TerrainOrientSetSpineBones(uint32_t count, const Token64* bones) override {}
     void TerrainOrientSetProbes(uint32_t count, const Vec3* offsets, const float* weights) override {}
-    void TerrainOrientSetClamps(uint32_t count, const Vec3* axes, const float* limitsA, const float* limitsB) override {}
+    void TerrainOrientSetClamps(uint32_t count, const Vec3* axes, const float* limitsA,
+                                const float* limitsB) override {}
     uint32_t TerrainOrientGetClampCount() const override { return {}; }
     void TerrainOrientGetClamps(uint32_t count, Vec3* axes, float* limitsA, float* limitsB) const override {}
     uint32_t LinkModel(Token64 parentBone, IModel* child, Token64 childBone, uint32_t linkFlags,
@@ -158,7 +161,8 @@ public:
     void DebugVisCall2(IGrDebugRender2d* render2d, bool showIndex, const char* filter) override {}
     void DebugVisSet(uint32_t mode) override {}
     uint32_t GetClusterData(CIGrGeoset** outGeoset, CIGrTexture** outTextures, uint32_t* inOutTextureCount,
-                            const uint32_t* constantIds, float (*outConstants)[4], uint32_t constantCount) override { return {}; }
+                            const uint32_t* constantIds, float (*outConstants)[4],
+                            uint32_t constantCount) override { return {}; }
     const char16_t* GetName() const override { return {}; }
     uint32_t GetSubmodelCount() const override { return {}; }
     uint32_t IsReady(uint32_t flags) override { return {}; }
@@ -166,7 +170,8 @@ public:
     void GetBounds(Vec3* outMin, Vec3* outMax) const override {}
     void GetBoundingCylinder(float outCentre[2], float* outRadius, float outZRange[2]) const override {}
     void GetBoundingSphere(Vec3* outCentre, float* outRadius) const override {}
-    void CollectTriangles(const Transform& transform, ITriangleCollector* collector, bool applyInstance) const override {}
+    void CollectTriangles(const Transform& transform, ITriangleCollector* collector,
+                          bool applyInstance) const override {}
     int IntersectRay(const Vec3& start, const Vec3& end, float radius, float* outDistance,
                      uint32_t* outSubmodel, uint32_t* outValue) const override { return {}; }
     int IntersectRay2(const Vec3& start, const Vec3& end, float radius, float* outDistance,
@@ -210,7 +215,8 @@ public:
     void SetEffectWindEnabled(bool enable) override {}
     int LightningSetActionPoints(Token64 lightning, IModel* target, uint32_t count,
                                  const Token64* sourcePoints, const Token64* destinationBones) override { return {}; }
-    int SetStreakTarget(Token64 streak, IModel* target, uint32_t count, const Token64* anchorBones) override { return {}; }
+    int SetStreakTarget(Token64 streak, IModel* target, uint32_t count,
+                        const Token64* anchorBones) override { return {}; }
     void GetTint(Token64* outTechnique, float outValue[4]) const override {}
     uint32_t GetLod(bool* outReduced) const override { return {}; }
     void GetLodDistances(float* outNear, float* outFar) const override {}
@@ -259,7 +265,8 @@ public:
     void SetSoundEventCallback(ModelSoundEventCallback callback) override {}
     const uint8_t* GetGameData(uint32_t* outSize) const override { return {}; }
     void RebuildMaterials() override {}
-    void AimIKGetParams2(float* yawLimit, float* pitchDownLimit, float* pitchUpLimit, float* minForward) const override {}
+    void AimIKGetParams2(float* yawLimit, float* pitchDownLimit, float* pitchUpLimit,
+                         float* minForward) const override {}
     void IKMarkNewPose() override {}
     uint32_t GetMemCategory() const override { return {}; }
     bool HasBoneScales() const override { return {}; }

@@ -13,6 +13,7 @@
 #include "Game/Content/ContentLoadTestUtil.h"
 #include "Game/Content/ContentValue.h"
 #include "Services/File3/File.h"
+#include "Services/Token/Token.h"
 
 #include <gtest/gtest.h>
 
@@ -62,6 +63,8 @@ TEST(ContentDemoEffectsTest, TheWarriorsFirstSkillHitsWithTheBurstModelOfTheSet)
     EXPECT_EQ(ExtractArchiveFileId(model->GetFileModel().GetStr(), nullptr),
               uint32_t(CONTENT_DEMO_EFFECT_HIT_BURST_FILE_ID));
     EXPECT_GT(model->GetScale(), 0.0f);
+    // Played once, a model effect lasts as long as its clip.
+    EXPECT_EQ(model->GetSequence(), Token64FromStr(u"Burst"));
     // The physical hits of skills without a hit effect of their own show the
     // same burst.
     for (const char16_t* name :
@@ -71,6 +74,7 @@ TEST(ContentDemoEffectsTest, TheWarriorsFirstSkillHitsWithTheBurstModelOfTheSet)
         ASSERT_NE(physical->GetEffectModel(), nullptr);
         EXPECT_EQ(ExtractArchiveFileId(physical->GetEffectModel()->GetFileModel().GetStr(), nullptr),
                   uint32_t(CONTENT_DEMO_EFFECT_HIT_BURST_FILE_ID));
+        EXPECT_EQ(physical->GetEffectModel()->GetSequence(), model->GetSequence());
     }
 
     // The effects the character plays by name: the flash of every hit, and
@@ -121,6 +125,12 @@ TEST(ContentDemoEffectsTest, TheBurstModelIsDrawnByTheEffectMaterialOverArtOfThe
     EXPECT_EQ(material.fileId, uint32_t(CONTENT_DEMO_EFFECT_MATERIAL_FILE_ID));
     ASSERT_EQ(material.textures.size(), 1u);
     EXPECT_EQ(material.textures[0].fileId, uint32_t(CONTENT_DEMO_EFFECT_HIT_BURST_ART_FILE_ID));
+
+    // The clip the hit effects play, long enough to be seen.
+    ASSERT_EQ(model.animations.size(), 1u);
+    EXPECT_EQ(model.animations[0].name, "Burst");
+    EXPECT_GE(model.animations[0].duration, 0.5f);
+    EXPECT_FALSE(model.animations[0].tracks.empty());
 
     SArtPackDesc art;
     ASSERT_TRUE(ArtPackParse(ContentDemoEffectsRead(sources.art), &art, &error)) << error;
