@@ -6,6 +6,7 @@
 #include "Game/Agent/AgContext.h"
 #include "Game/Content/ContentClasses.h"
 #include "Game/Effect/Cli/EfCliAgentFactory.h"
+#include "Game/Gameplay/Gameplay.h"
 #include "Game/Effect/Cli/EfCliAudio.h"
 #include "Game/Effect/Cli/EfCliCompound.h"
 #include "Game/Effect/Cli/EfCliEmitter.h"
@@ -438,6 +439,20 @@ TEST(EfCliContextSlotTest, TheContextServesEffectAgentsOfItsThread) {
     EXPECT_NE(dynamic_cast<CEffectAgentFactory*>(AgentGetFactory(AGENT_TYPE_EFFECT)), nullptr);
     PropContextSet(previous);
     PropContextDestroy(context);
+}
+
+// The process's gameplay contexts drive the thread's effect context: its
+// frame, and every effect gone at a change of map.
+TEST_F(EfCliContextTest, TheGameplayContextsDriveTheEffects) {
+    Create(u"Quake", EFFECT_DURATION_UNLIMITED);
+    GameplayContextsGet()->EffectInit();
+    GameplayContextsGet()->EffectAdvance(0.016f);
+    EXPECT_EQ(m_world.postProcBits, (std::vector<uint32_t>{0x4000}));
+    EXPECT_EQ(Effects().size(), 1u);
+    GameplayContextsGet()->EffectResetMap();
+    EXPECT_TRUE(Effects().empty());
+    GameplayContextsGet()->EffectStop();
+    EXPECT_EQ(m_context->GetRenderTargetAtlas(), nullptr);
 }
 
 }  // namespace
