@@ -14,6 +14,7 @@
 #include "Game/Effect/Cli/EfCliTestUtil.h"
 #include "Services/Token/Token.h"
 #include "Tests/AssertCatcher.h"
+#include "Tests/LogCatcher.h"
 
 #include <gtest/gtest.h>
 
@@ -390,6 +391,7 @@ TEST_F(EfCliContextTest, AnEffectDeletedBeforeItsAgentLeavesTheAgentSafe) {
     EXPECT_EQ(asserts.Count(), 0u);
 }
 
+// The server's bad agent or block is reported and dropped.
 TEST_F(EfCliContextTest, ABadAgentOrBlockMakesNoEffect) {
     m_world.defs = {{9, Def(u"Quake")}};
     IAgentFactoryNotify* factory = m_world.factories[AGENT_TYPE_EFFECT];
@@ -398,17 +400,20 @@ TEST_F(EfCliContextTest, ABadAgentOrBlockMakesNoEffect) {
     const struct {
         IAgent* agent;
         AgentBehavior block;
-        const char* assertion;
+        const char16_t* error;
     } cases[] = {
-        {&character, EffectTestCreationBlock(9, 0, 0), "agent->GetCategory() == AGENT_CATEGORY_KEYFRAMED"},
-        {&keyframed, EffectTestCreationBlock(9, 0, 0, 12), "m_dataBytes == sizeof(T)"},
-        {&keyframed, EffectTestCreationBlock(9, 0, 0, 14), "m_dataBytes == sizeof(T)"},
-        {&keyframed, EffectTestCreationBlock(8, 0, 0), "effect"},
+        {&character, EffectTestCreationBlock(9, 0, 0),
+         u"Effect agent 1: dropped: agent->GetCategory() == AGENT_CATEGORY_KEYFRAMED"},
+        {&keyframed, EffectTestCreationBlock(9, 0, 0, 12), u"Effect agent 2: dropped: m_dataBytes == sizeof(T) (12 bytes)"},
+        {&keyframed, EffectTestCreationBlock(9, 0, 0, 14), u"Effect agent 2: dropped: m_dataBytes == sizeof(T) (14 bytes)"},
+        {&keyframed, EffectTestCreationBlock(8, 0, 0), u"Effect agent 2: dropped: no effect definition 8"},
     };
     for (const auto& c : cases) {
         CAssertCatcher asserts;
-        EXPECT_EQ(factory->Create(c.agent, c.block), nullptr) << c.assertion;
-        EXPECT_TRUE(asserts.Saw(c.assertion)) << c.assertion;
+        CLogCatcher log;
+        EXPECT_EQ(factory->Create(c.agent, c.block), nullptr);
+        EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR), std::vector<std::u16string>{c.error});
+        EXPECT_EQ(asserts.Count(), 0u);
         EXPECT_TRUE(Effects().empty());
     }
 }
