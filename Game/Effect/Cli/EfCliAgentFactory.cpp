@@ -1,6 +1,7 @@
 #include "Game/Effect/Cli/EfCliAgentFactory.h"
 
 #include "Core/Common/Assert.h"
+#include "Core/Platform/Common/Log.h"
 #include "Game/Effect/Cli/EfCliContext.h"
 #include "Game/Effect/Cli/EfCliEffect.h"
 
@@ -16,6 +17,7 @@ public:
     explicit CEffectAgentLink(CEffect* effect) : m_effect(effect) {}
 
     void OnCreated() override { Moved(); }
+    void OnEnteredWorld() override { Moved(); }
     void OnMoveOnRailBegin(IAgentPath*, uint32_t, const AgentBehavior&) override { Moved(); }
     void OnMoveOnRailEnd(IAgentPath*, uint32_t, const AgentBehavior&) override { Moved(); }
     void OnMoveToPointRotTimed(const Point3f&, const Vec3&, uint32_t, uint32_t, const AgentBehavior&) override {
@@ -44,20 +46,31 @@ private:
 }  // namespace
 
 IAgentNotify* CEffectAgentFactory::Create(IAgent* agent, const AgentBehavior& behavior) {
-    ASSERTMSG(agent && agent->GetCategory() == AGENT_CATEGORY_KEYFRAMED,
-              "agent->GetCategory() == AGENT_CATEGORY_KEYFRAMED");
     IContext* context = EfCliContextGet();
-    EffectAgentCreationData data = {};
-    const bool sized = EfCliReadCreationData(behavior.Data(), behavior.bytes, &data);
-    ASSERTMSG(sized, "m_dataBytes == sizeof(T)");
-    if (!agent || agent->GetCategory() != AGENT_CATEGORY_KEYFRAMED || !context || !sized)
+    ASSERTMSG(agent && context, "agent && context");
+    if (!agent || !context)
         return nullptr;
+    // What the server sent: a bad agent or block is reported and dropped.
+    const uint32_t agentId = agent->GetAgentId();
+    if (agent->GetCategory() != AGENT_CATEGORY_KEYFRAMED) {
+        LogMsg(LOG_SEVERITY_ERROR, "Effect agent %u: dropped: agent->GetCategory() == AGENT_CATEGORY_KEYFRAMED",
+               agentId);
+        return nullptr;
+    }
+    EffectAgentCreationData data = {};
+    if (!EfCliReadCreationData(behavior.Data(), behavior.bytes, &data)) {
+        LogMsg(LOG_SEVERITY_ERROR, "Effect agent %u: dropped: m_dataBytes == sizeof(T) (%u bytes)", agentId,
+               behavior.bytes);
+        return nullptr;
+    }
     IEffectWorld* world = context->GetWorld();
     const Content::IEffectDef* effectDef = world->GetEffectDef(data.effectDefId);
+    if (!effectDef) {
+        LogMsg(LOG_SEVERITY_ERROR, "Effect agent %u: dropped: no effect definition %u", agentId, data.effectDefId);
+        return nullptr;
+    }
     IAgent* hostAgent = world->GetAgentById(data.hostAgentId);
-    IEffect* effect = effectDef ? context->CreateEffectFrom({effectDef, data.durationMs, false, agent, false, hostAgent})
-                                : nullptr;
-    ASSERTMSG(effect, "effect");
+    IEffect* effect = context->CreateEffectFrom({effectDef, data.durationMs, false, agent, false, hostAgent});
     if (!effect)
         return nullptr;
     if (hostAgent)

@@ -12,8 +12,9 @@ namespace EffectClient {
 
 class CEffectAgentFactory final : public IAgentFactoryNotify {
 public:
-    // Null (asserted) for an agent that is not keyframed, a block of the
-    // wrong size, an unknown definition or no effect context.
+    // Null for an agent that is not keyframed, a block of the wrong size or
+    // an unknown definition (each an Error line: the server sent it), and
+    // without an effect context (asserted).
     IAgentNotify* Create(IAgent* agent, const AgentBehavior& behavior) override;
 };
 

@@ -112,12 +112,21 @@ public:
     CEffectPostProcAccum* GetPostProcAccum() override { return m_postProcAccum; }
     CEffectLod* GetLod() override { return m_lod; }
     CEffectRenderTargetAtlas* GetRenderTargetAtlas() override { return m_atlas; }
+    IEffect* GetNextEffect(const IEffect* effect) override {
+        return effect ? m_effects.Next(static_cast<const CEffect*>(effect)) : m_effects.Head();
+    }
     IEffectWorld* GetWorld() override { return m_world; }
     void SetWorld(IEffectWorld* world) override;
 
 private:
     // Leaves the level-of-detail sums and the list, then goes.
     void DeleteEffect(CEffect* effect);
+    // Calls call(effect) on every effect in list order. The successor is
+    // held by a weak reference: a call may delete other effects (a host
+    // that drops its effects), and effects created meanwhile join at the
+    // tail and are called too.
+    template <class F>
+    void ForEachEffect(F call);
     // Deletes every effect the test picks.
     template <class F>
     void DeleteEffectsWhere(F picks);
@@ -166,17 +175,12 @@ void CContext::Advance(float seconds) {
     const bool cameraAvailable = m_world->IsCameraAvailable();
     const Vec3 cameraPosition = cameraAvailable ? m_world->GetCameraPosition() : Vec3{0.0f, 0.0f, 0.0f};
     EfCliAtlasBeginPass(m_atlas);
-    // The successor is held by a weak reference: an effect's step may
-    // delete other effects (a host that drops its effects), and new ones
-    // join at the tail and take their first step in this frame.
-    TEffectRef next(m_effects.Head());
-    while (CEffect* effect = static_cast<CEffect*>(next.Get())) {
-        next.Set(m_effects.Next(effect));
+    ForEachEffect([&](CEffect* effect) {
         if (!effect->IsStopped())
             effect->Advance(seconds, cameraPosition);
         else if (effect->AdvanceStopped(seconds, cameraPosition) && !effect->GetAgent())
             DeleteEffect(effect);
-    }
+    });
     EfCliAtlasEndPass(m_atlas);
     EfCliPostProcAccumApply(m_postProcAccum);
     if (cameraAvailable)
@@ -231,13 +235,20 @@ void CContext::DeleteEffect(CEffect* effect) {
 }
 
 template <class F>
-void CContext::DeleteEffectsWhere(F picks) {
+void CContext::ForEachEffect(F call) {
     TEffectRef next(m_effects.Head());
     while (CEffect* effect = static_cast<CEffect*>(next.Get())) {
         next.Set(m_effects.Next(effect));
+        call(effect);
+    }
+}
+
+template <class F>
+void CContext::DeleteEffectsWhere(F picks) {
+    ForEachEffect([&](CEffect* effect) {
         if (picks(effect))
             DeleteEffect(effect);
-    }
+    });
 }
 
 void CContext::DestroyAllEffects() {
@@ -258,12 +269,10 @@ void CContext::DestroyHostEffects(IEffectHost* host) {
 }
 
 void CContext::NotifyHostEffects(IEffectHost* host, IModel* model) {
-    TEffectRef next(m_effects.Head());
-    while (CEffect* effect = static_cast<CEffect*>(next.Get())) {
-        next.Set(m_effects.Next(effect));
+    ForEachEffect([&](CEffect* effect) {
         if (effect->GetHost() == host)
             effect->OnHostModelChanged(model);
-    }
+    });
 }
 
 void CContext::CreateRenderTargets() {
