@@ -80,10 +80,6 @@ CEffectDecal::CEffectDecal(const CEffectArgs& args) : CEffect(args.effectDef, ar
     m_delayMs = record ? EfCliTimeMs(record->GetTimeDelay()) : 0;
 }
 
-CEffectDecal::~CEffectDecal() {
-    ASSERTMSG(IsPlaced(), "m_flags & EFFECT_DECAL_FLAG_TRANSFORM_SET");
-}
-
 void CEffectDecal::OnTransform() {
     m_flags |= EFFECT_DECAL_FLAG_TRANSFORM_SET;
     Vec4 rows[3];

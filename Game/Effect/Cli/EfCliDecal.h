@@ -47,8 +47,9 @@ void EfCliDecalDescribe(const Content::IEffectDecal& record, const Transform& pl
 class CEffectDecal final : public CEffect {
 public:
     explicit CEffectDecal(const CEffectArgs& args);
-    // A decal is always placed before it is deleted (asserted).
-    ~CEffectDecal() override;
+    // A decal deleted before it was placed (a ground placement that found
+    // no ground, a map change first) adds nothing.
+    ~CEffectDecal() override = default;
 
     // Waits for the delay and for the placement, then adds the decal and
     // stops.

@@ -543,11 +543,17 @@ TEST_F(EfCliDecalTest, WithoutAMapTheDecalIsDroppedAndTheEffectEnds) {
     EXPECT_TRUE(m_map.m_decals.empty());
 }
 
-// A decal deleted before it was placed breaks the hosts' contract.
-TEST_F(EfCliDecalTest, DeletingAnUnplacedDecalAsserts) {
+// A decal that was never placed (its host's ground placement found no
+// ground) is deleted with its context's other effects at a map change: it
+// adds nothing and asserts nothing.
+TEST_F(EfCliDecalTest, AnUnplacedDecalIsDeletedQuietly) {
     CAssertCatcher asserts;
-    Make(u"Scorch").reset();
-    EXPECT_EQ(asserts.Texts(), (std::vector<std::string>{"m_flags & EFFECT_DECAL_FLAG_TRANSFORM_SET"}));
+    std::unique_ptr<CEffect> decal = Make(u"Scorch");
+    for (int frame = 0; frame < 10; ++frame)
+        Frame(decal.get(), 0.1f);
+    EXPECT_FALSE(decal->IsStopped()) << "it waits for its placement";
+    decal.reset();
+    EXPECT_EQ(asserts.Count(), 0u);
     EXPECT_TRUE(m_map.m_decals.empty());
 }
 
