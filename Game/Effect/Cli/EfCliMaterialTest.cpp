@@ -15,6 +15,7 @@
 #include "Game/Effect/Cli/EfCliContext.h"
 #include "Game/Effect/Cli/EfCliHost.h"
 #include "Game/Effect/Cli/EfCliKinds.h"
+#include "Game/Effect/Cli/EfCliTestUtil.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
 #include "Tests/ModelStub.h"
@@ -555,6 +556,76 @@ TEST_F(EfCliDecalTest, AnUnplacedDecalIsDeletedQuietly) {
     decal.reset();
     EXPECT_EQ(asserts.Count(), 0u);
     EXPECT_TRUE(m_map.m_decals.empty());
+}
+
+// Through the thread's effect context: the material writes with the
+// context's intensity (clamped to 0..1), and the context deletes the kinds
+// once they have finished, the decal one frame after it was added.
+const char* const s_materialContextTestDocs =
+    "<EffectDef Name=\"Quick\" Type=\"Material\"><Material Operation=\"Add\" Color=\"255,0,0,255\""
+    " Duration=\"0.5\"/></EffectDef>"
+    "<EffectDef Name=\"Scorch\" Type=\"Decal\"><Decal Extents=\"40,50,60\" FileMaterial=\"1\""
+    " TimeDuration=\"2.5\" TimeDelay=\"0.1\"><EffectTexture FileName=\"2\"/></Decal></EffectDef>";
+
+class EfCliMaterialContextTest : public CEffectTest {
+protected:
+    EfCliMaterialContextTest() : CEffectTest(s_materialContextTestDocs) {}
+    void SetUp() override {
+        CEffectTest::SetUp();
+        GrTransInit();
+        m_previous = EfCliDecalSetMap(&m_map);
+        m_model.AddRef();
+    }
+    void TearDown() override {
+        EfCliDecalSetMap(m_previous);
+        CEffectTest::TearDown();
+        GrTransShutdown();
+    }
+
+    CMaterialTestModel m_model;
+    CMaterialTestHost m_host;
+    CMaterialTestDecalMap m_map;
+    IEffectDecalMap* m_previous = nullptr;
+};
+
+TEST_F(EfCliMaterialContextTest, TheContextsIntensityScalesTheConstant) {
+    const struct {
+        float intensity;
+        float red;  // of the Add colour (1, 0, 0, 1) at full effect
+    } cases[] = {{1.0f, 1.0f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {2.0f, 1.0f}, {-1.0f, 0.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.intensity);
+        m_context->SetMaterialIntensity(c.intensity);
+        IEffect* effect = Create(u"Quick", EFFECT_DURATION_UNLIMITED);
+        effect->Attach(&m_host, &m_model, nullptr, 0, false, false);
+        for (int frame = 0; frame < 20; ++frame)
+            Advance(0.05f);  // the fade settles at 0
+        ASSERT_FALSE(m_model.m_tints.empty());
+        EXPECT_EQ(m_model.m_tints.back().technique, EFFECT_MATERIAL_TOKEN_ADD);
+        EXPECT_NEAR(m_model.m_tints.back().value[0], c.red, 1e-3f);
+        m_context->DestroyEffect(effect, true);
+        EXPECT_FALSE(Holds(effect));
+    }
+}
+
+TEST_F(EfCliMaterialContextTest, FinishedMaterialsAndAddedDecalsLeaveTheContext) {
+    IEffect* material = Create(u"Quick");  // 500 ms, no blend-out
+    material->Attach(&m_host, &m_model, nullptr, 0, false, false);
+    for (int frame = 0; frame < 5; ++frame)
+        Advance(0.1f);
+    EXPECT_TRUE(Holds(material)) << "stopped in the fifth frame";
+    Advance(0.1f);
+    EXPECT_FALSE(Holds(material));
+    EXPECT_TRUE(m_host.m_list.empty()) << "it left the host";
+
+    IEffect* decal = Create(u"Scorch");
+    decal->Attach(&m_host, &m_model, nullptr, 0, false, false);
+    Advance(0.2f);
+    EXPECT_EQ(m_map.m_decals.size(), 1u);
+    EXPECT_TRUE(Holds(decal));
+    Advance(0.1f);
+    EXPECT_FALSE(Holds(decal));
+    EXPECT_EQ(m_map.m_decals.size(), 1u);
 }
 
 }  // namespace
