@@ -111,6 +111,47 @@ namespace Content {
 class ISkillDef;
 }
 
+// --- The tracker's events (declared here; the tracker's full form makes them) ---
+namespace Ui {
+
+// The event types by number; the four below carry names.
+enum : uint32_t {
+    COMBAT_TRACKER_EVENT_TYPE_ENERGY_ADJUSTMENT = 4,
+    COMBAT_TRACKER_EVENT_TYPE_EXPERIENCE_ADJUSTMENT = 6,
+    COMBAT_TRACKER_EVENT_TYPE_HEALTH_ADJUSTMENT = 7,
+    COMBAT_TRACKER_EVENT_TYPE_KARMA_ADJUSTMENT = 9,
+    COMBAT_TRACKER_EVENT_TYPES = 19,
+};
+
+class ICombatTrackerEvent {
+public:
+    virtual float GetAge() const = 0;
+    virtual uint32_t GetType() const = 0;
+    virtual uint32_t GetValue() const = 0;
+    virtual uint32_t GetFirstNumber() const = 0;
+    virtual uint32_t GetSecondNumber() const = 0;
+    virtual IAgent* GetSource() const = 0;
+    virtual const Content::ISkillDef* GetCause() const = 0;
+    virtual IAgent* GetTarget() const = 0;
+    // Each asserts the event's type and answers its amount.
+    virtual float GetEnergyAdjustment() const = 0;
+    virtual float GetExperienceAdjustment() const = 0;
+    virtual float GetExperienceBonus() const = 0;
+    virtual float GetHealthAdjustment() const = 0;
+    virtual float GetKarmaAdjustment() const = 0;
+    virtual Vec3 GetPosition() const = 0;
+    // Flag bits 0, 1 and 2, as 0 or 1.
+    virtual uint32_t GetFlag0() const = 0;
+    virtual uint32_t GetFlag1() const = 0;
+    virtual uint32_t GetFlag2() const = 0;
+
+protected:
+    ~ICombatTrackerEvent() = default;
+};
+
+}  // namespace Ui
+// --- end of the tracker's events ---
+
 // Entries older than this are dropped by the advance.
 inline constexpr float DAMAGE_LOG_ENTRY_LIFETIME = 45.0f;
 
