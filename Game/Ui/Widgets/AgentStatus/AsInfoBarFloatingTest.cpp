@@ -1,0 +1,190 @@
+// Floating info bars: the distance fade, the targets of a character's and
+// an item's faders, the bar frame's faders and showing, and the manager's
+// refusals.
+
+#include "Game/Ui/Widgets/AgentStatus/AsInfoBarFloating.h"
+
+#include "Game/Char/Cli/ChCliHealth.h"
+#include "Game/Char/Cli/ChCliTestUtil.h"
+#include "Game/Ui/Controls/CtlSkinTestUtil.h"
+#include "Game/Ui/Widgets/AgentStatus/AsTestUtil.h"
+#include "Tests/AssertCatcher.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace Ui::AgentStatus;
+
+namespace {
+
+TEST(AsInfoBarFadeTest, OneAtNearZeroAtFarLinearBetween) {
+    struct Case {
+        float distance, farDistance, nearDistance, expected;
+    };
+    const Case cases[] = {
+        {3000, 3500, 3200, 1}, {3200, 3500, 3200, 1}, {3350, 3500, 3200, 0.5f},
+        {3500, 3500, 3200, 0}, {6000, 3500, 3200, 0}, {537.5f, 575, 500, 0.5f},
+        {500, 500, 500, 1},    {499, 500, 500, 0},  // far = near: a step at near
+    };
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(AgentStatusInfoBarDistanceFade(c.distance, c.farDistance, c.nearDistance), c.expected)
+            << c.distance << " in " << c.nearDistance << ".." << c.farDistance;
+}
+
+TEST(AsInfoBarTargetsTest, ACharactersBarAndPlateFollowDistanceFocusAndAttitude) {
+    // attitude 0 friendly, 1 hostile, 2 indifferent, 3 neutral.
+    auto facts = [](uint32_t attitude, bool damaged, float distance, bool ours, bool player, bool focus) {
+        InfoBarCharacterFacts f = {};
+        f.attitude = attitude;
+        f.healthBelowMax = damaged;
+        f.hasDistance = true;
+        f.distance = distance;
+        f.ours = ours;
+        f.playerCharacter = player;
+        f.focus = focus;
+        return f;
+    };
+    struct Case {
+        const char* what;
+        InfoBarCharacterFacts facts;
+        float bar, plate;
+    };
+    InfoBarCharacterFacts downed = facts(1, true, 100, false, false, true);
+    downed.downedBar = true;
+    InfoBarCharacterFacts opposedShown = facts(1, false, 3350, false, false, false);
+    opposedShown.showOpposed = true;
+    const Case cases[] = {
+        {"an opposed NPC at full health", facts(1, false, 1000, false, false, false), 0, 0},
+        {"damaged and close", facts(1, true, 1800, false, false, false), 0.63f, 0},
+        {"damaged but far", facts(2, true, 1801, false, false, false), 0, 0},
+        {"selected", facts(1, false, 1000, false, false, true), 1, 1},
+        {"an owned player near", facts(0, false, 1000, true, true, false), 0.7f, 0.7f},
+        {"an owned player fading", facts(0, false, 3350, true, true, false), 0.35f, 0.35f},
+        {"an owned player gone", facts(0, false, 3500, true, true, false), 0, 0},
+        {"the preference shows opposed plates", opposedShown, 0, 0.35f},
+        {"a downed bar hides both", downed, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const InfoBarTargets targets = AgentStatusInfoBarCharacterTargets(c.facts);
+        EXPECT_NEAR(targets.bar, c.bar, 1e-5f) << c.what;
+        EXPECT_NEAR(targets.plate, c.plate, 1e-5f) << c.what;
+        EXPECT_FLOAT_EQ(targets.barSmooth, 0.05f) << c.what;
+        EXPECT_FLOAT_EQ(targets.plateSmooth, 0.025f) << c.what;
+    }
+    InfoBarCharacterFacts self = facts(0, false, 0, true, true, false);
+    self.controlledCharacterAgent = true;
+    EXPECT_TRUE(AgentStatusInfoBarCharacterTargets(self).stopBar);
+    self.controlledPlayerAgent = true;
+    EXPECT_FLOAT_EQ(AgentStatusInfoBarCharacterTargets(self).bar, 1);
+}
+
+TEST(AsInfoBarTargetsTest, AnItemsPlateShowsInFocusOrNear) {
+    EXPECT_FLOAT_EQ(AgentStatusInfoBarItemPlateTarget(true, false, 0), 1);
+    EXPECT_FLOAT_EQ(AgentStatusInfoBarItemPlateTarget(false, true, 400), 0.7f);
+    EXPECT_FLOAT_EQ(AgentStatusInfoBarItemPlateTarget(false, true, 537.5f), 0.35f);
+    EXPECT_FLOAT_EQ(AgentStatusInfoBarItemPlateTarget(false, true, 600), 0);
+    EXPECT_FLOAT_EQ(AgentStatusInfoBarItemPlateTarget(false, false, 0), 0);
+}
+
+// An agent of a character at a position.
+class CInfoBarTestAgent final : public IAgent {
+public:
+    CInfoBarTestAgent(uint32_t agentId, Vec3 position) : m_id(agentId), m_position(position) {}
+    ~CInfoBarTestAgent() { ClearRefs(); }
+    uint32_t GetCategory() const override { return AGENT_CATEGORY_CHAR; }
+    IAgentKeyframed* AsKeyframed() override { return nullptr; }
+    uint32_t GetAgentId() const override { return m_id; }
+    uint32_t GetCreationValue() const override { return CharClient::CHAR_KIND_MONSTER; }
+    uint32_t GetType() const override { return AGENT_TYPE_CHAR; }
+    Vec3 GetPosition() override { return m_position; }
+
+private:
+    uint32_t m_id;
+    Vec3 m_position;
+};
+
+class AsInfoBarFrameTest : public CCtlSkinTestBase {
+protected:
+    void SetUp() override {
+        CCtlSkinTestBase::SetUp();
+        if (IsSkipped())
+            return;
+        m_controlled = std::make_unique<ChCliTest::CChCliTestControlled>();
+    }
+    void TearDown() override {
+        if (m_creature)
+            CharClientContext()->RemoveCharacter(m_creature);
+        m_controlled.reset();
+        CCtlSkinTestBase::TearDown();
+    }
+    // A hostile creature of the health at the distance, and its bar.
+    uint32_t Bar(CInfoBarTestAgent* agent, float health) {
+        m_creature = CharClientContext()->CreateCharacter(agent);
+        m_creature->CreateHealth(health, 1000, 0, CharClient::CHAR_LIFE_ALIVE);
+        m_creature->Finalize();
+        m_creature->SetAttitudeTowardControlled(1);
+        const uint32_t bar = FrameCreate(m_parent, 0, 60009, AgentStatusInfoBarFloatingProc, nullptr);
+        FrameSendMsg(bar, INFO_BAR_MSG_SET_AGENT, agent, nullptr);
+        return bar;
+    }
+    static bool Shown(uint32_t bar) {
+        bool shown = false;
+        FrameSendMsg(bar, INFO_BAR_MSG_SHOULD_BE_SHOWN, nullptr, &shown);
+        return shown;
+    }
+    static void Advance(uint32_t frame, float seconds) {
+        FrameAdvanceMsg advance = {seconds, seconds, seconds};
+        AgentStatusTestDeliver(frame, FRAME_MSG_ADVANCE, &advance);
+    }
+
+    std::unique_ptr<ChCliTest::CChCliTestControlled> m_controlled;
+    CharClient::CCharacter* m_creature = nullptr;
+};
+
+// A damaged hostile creature close by fades its bar in; one at full health
+// stays hidden.
+TEST_F(AsInfoBarFrameTest, ADamagedOpposedCreatureCloseByShowsItsBar) {
+    struct Case {
+        float health, distance;
+        bool shown;
+    };
+    const Case cases[] = {{1000, 500, false}, {700, 500, true}, {700, 2500, false}};
+    for (const Case& c : cases) {
+        CInfoBarTestAgent agent(9, {c.distance, 0, 0});
+        const uint32_t bar = Bar(&agent, c.health);
+        IAgent* told = nullptr;
+        FrameSendMsg(bar, INFO_BAR_MSG_GET_AGENT, nullptr, &told);
+        EXPECT_EQ(told, &agent);
+        EXPECT_FALSE(Shown(bar)) << "nothing before the first advance";
+        for (int i = 0; i < 20; ++i)
+            Advance(bar, 0.05f);
+        EXPECT_EQ(Shown(bar), c.shown) << c.health << " at " << c.distance;
+        FrameDestroy(bar);
+        CharClientContext()->RemoveCharacter(std::exchange(m_creature, nullptr));
+    }
+}
+
+TEST_F(AsInfoBarFrameTest, TheManagerReportsAnAgentPastItsRangeAndAStrangeMessage) {
+    CInfoBarTestAgent agent(40000, {0, 0, 0});
+    CInfoBarFloatingManager manager(nullptr);
+    const uint32_t floater = FrameCreate(m_parent, 0, 1, FrameDefProc, nullptr);
+    manager.Init(floater, 60002, 90002, 0);
+    CAssertCatcher asserts;
+    uint32_t code = 0;
+    EXPECT_FALSE(manager.GetChildCode(&agent, &code));
+    EXPECT_TRUE(asserts.Saw("agentId < (m_allocatedChildCodesTerm - m_allocatedChildCodesFirst)"));
+    EXPECT_FALSE(manager.AddInfoBar(&agent));
+    manager.Init(floater, 60002, 90002, 0);
+    EXPECT_TRUE(asserts.Saw("!m_floaterManagerFrameId"));
+    CInfoBarTestAgent near(9, {0, 0, 0});
+    m_creature = CharClientContext()->CreateCharacter(&near);
+    const uint32_t bar = FrameCreate(floater, 0, 60011, AgentStatusInfoBarFloatingProc, nullptr);
+    asserts.Clear();
+    FrameSendMsg(bar, INFO_BAR_MSG_SET_AGENT + 1, nullptr, nullptr);
+    EXPECT_TRUE(asserts.Saw("No valid case for switch variable 'hdr.msgId'"));
+    EXPECT_TRUE(manager.OwnsChild(bar));
+    FrameDestroy(floater);
+}
+
+}  // namespace
