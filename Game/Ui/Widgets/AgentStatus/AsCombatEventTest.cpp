@@ -8,6 +8,7 @@
 #include "Game/Char/Cli/ChCliTestUtil.h"
 #include "Game/Ui/Controls/CtlSkinTestUtil.h"
 #include "Game/Ui/Widgets/AgentStatus/AsFloater.h"
+#include "Game/Ui/Widgets/AgentStatus/AsFloaterTestUtil.h"
 #include "Game/Ui/Widgets/AgentStatus/AsTestUtil.h"
 #include "Tests/AssertCatcher.h"
 
@@ -271,29 +272,6 @@ TEST(AsCombatEventCodesTest, FreedCodesComeBackMostRecentFirstAndAFullRangeGives
 
 // --- The manager and its frames ---
 
-class CCombatTextTestAgent final : public IAgent {
-public:
-    CCombatTextTestAgent(uint32_t agentId, uint32_t type, Vec3 position)
-        : m_id(agentId), m_type(type), m_position(position) {}
-    // The texts that follow it let go, as of a real agent.
-    ~CCombatTextTestAgent() { ClearRefs(); }
-    uint32_t GetCategory() const override { return AGENT_CATEGORY_CHAR; }
-    IAgentKeyframed* AsKeyframed() override { return nullptr; }
-    uint32_t GetAgentId() const override { return m_id; }
-    uint32_t GetCreationValue() const override { return 0; }
-    uint32_t GetType() const override { return m_type; }
-    Vec3 GetPosition() override { return m_position; }
-    float GetHeight() const override { return 200; }
-    float GetRadius() const override { return 40; }
-
-private:
-    uint32_t m_id;
-    uint32_t m_type;
-
-public:
-    Vec3 m_position;
-};
-
 // A camera looking along y: x right, -z up, 1000 units to the screen's
 // edge.
 class CCombatTextTestWorld final : public IFloaterWorld {
@@ -387,8 +365,8 @@ TEST_F(AsCombatEventManagerTest, TheManagerListensFromInitToTheTrackersShutdown)
 
 TEST_F(AsCombatEventManagerTest, EventsOfMineMakeTextsOverTheirAgentAndOthersNone) {
     m_manager.Init(m_floater, 30001, 60001);
-    CCombatTextTestAgent creature(7, AGENT_TYPE_CHAR, {300, 500, 0});
-    CCombatTextTestAgent stranger(8, AGENT_TYPE_CHAR, {0, 500, 0});
+    CAsFloaterTestAgent creature(7, AGENT_TYPE_CHAR, {300, 500, 0});
+    CAsFloaterTestAgent stranger(8, AGENT_TYPE_CHAR, {0, 500, 0});
     CCombatTextTestEvent hit;
     hit.source = &stranger;
     hit.target = &creature;
@@ -420,7 +398,7 @@ TEST_F(AsCombatEventManagerTest, EventsOfMineMakeTextsOverTheirAgentAndOthersNon
 
 TEST_F(AsCombatEventManagerTest, ALabelledTextShowsItsWordAndLivesItsTime) {
     m_manager.Init(m_floater, 30001, 60001);
-    CCombatTextTestAgent creature(7, AGENT_TYPE_CHAR, {0, 500, 0});
+    CAsFloaterTestAgent creature(7, AGENT_TYPE_CHAR, {0, 500, 0});
     struct Case {
         uint32_t type;
         const char* label;
@@ -452,7 +430,7 @@ TEST_F(AsCombatEventManagerTest, TheExperienceLabelShowsOnlyWithABonus) {
 // A value type follows its agent: the agent's move moves the text.
 TEST_F(AsCombatEventManagerTest, AValueTextFollowsItsAgent) {
     m_manager.Init(m_floater, 30001, 60001);
-    CCombatTextTestAgent creature(7, AGENT_TYPE_CHAR, {0, 500, 0});
+    CAsFloaterTestAgent creature(7, AGENT_TYPE_CHAR, {0, 500, 0});
     const uint32_t karma = m_manager.AddEvent(23, 3, 0, nullptr, 0, &creature);
     const uint32_t heal = m_manager.AddEvent(12, 3, 0, nullptr, 0, &creature);
     const Vec3 karmaBefore = m_manager.GetChildAnchor(karma);
@@ -466,7 +444,7 @@ TEST_F(AsCombatEventManagerTest, AValueTextFollowsItsAgent) {
 // of the range in use a new text is dropped, without an assertion.
 TEST_F(AsCombatEventManagerTest, CodesAreReusedAndAFullRangeDropsTheNewText) {
     m_manager.Init(m_floater, 30001, 30004);
-    CCombatTextTestAgent creature(7, AGENT_TYPE_CHAR, {0, 500, 0});
+    CAsFloaterTestAgent creature(7, AGENT_TYPE_CHAR, {0, 500, 0});
     std::vector<uint32_t> texts;
     for (int i = 0; i < 3; ++i)
         texts.push_back(m_manager.AddEvent(12, 1, 0, nullptr, 0, &creature));
@@ -482,7 +460,7 @@ TEST_F(AsCombatEventManagerTest, CodesAreReusedAndAFullRangeDropsTheNewText) {
 
 TEST_F(AsCombatEventManagerTest, ContractBreakingCallsAreReportedAndDoNothing) {
     m_manager.Init(m_floater, 30001, 60001);
-    CCombatTextTestAgent creature(7, AGENT_TYPE_CHAR, {0, 500, 0});
+    CAsFloaterTestAgent creature(7, AGENT_TYPE_CHAR, {0, 500, 0});
     CAssertCatcher asserts;
     EXPECT_EQ(m_manager.AddEvent(43, 1, 0, nullptr, 0, &creature), 0u);
     EXPECT_TRUE(asserts.Saw("type < AGENT_STATUS_COMBAT_EVENT_TYPES"));

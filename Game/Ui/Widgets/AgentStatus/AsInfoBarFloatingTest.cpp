@@ -7,6 +7,7 @@
 #include "Game/Char/Cli/ChCliHealth.h"
 #include "Game/Char/Cli/ChCliTestUtil.h"
 #include "Game/Ui/Controls/CtlSkinTestUtil.h"
+#include "Game/Ui/Widgets/AgentStatus/AsFloaterTestUtil.h"
 #include "Game/Ui/Widgets/AgentStatus/AsTestUtil.h"
 #include "Tests/AssertCatcher.h"
 
@@ -87,23 +88,6 @@ TEST(AsInfoBarTargetsTest, AnItemsPlateShowsInFocusOrNear) {
     EXPECT_FLOAT_EQ(AgentStatusInfoBarItemPlateTarget(false, false, 0), 0);
 }
 
-// An agent of a character at a position.
-class CInfoBarTestAgent final : public IAgent {
-public:
-    CInfoBarTestAgent(uint32_t agentId, Vec3 position) : m_id(agentId), m_position(position) {}
-    ~CInfoBarTestAgent() { ClearRefs(); }
-    uint32_t GetCategory() const override { return AGENT_CATEGORY_CHAR; }
-    IAgentKeyframed* AsKeyframed() override { return nullptr; }
-    uint32_t GetAgentId() const override { return m_id; }
-    uint32_t GetCreationValue() const override { return CharClient::CHAR_KIND_MONSTER; }
-    uint32_t GetType() const override { return AGENT_TYPE_CHAR; }
-    Vec3 GetPosition() override { return m_position; }
-
-private:
-    uint32_t m_id;
-    Vec3 m_position;
-};
-
 class AsInfoBarFrameTest : public CCtlSkinTestBase {
 protected:
     void SetUp() override {
@@ -119,7 +103,7 @@ protected:
         CCtlSkinTestBase::TearDown();
     }
     // A hostile creature of the health at the distance, and its bar.
-    uint32_t Bar(CInfoBarTestAgent* agent, float health) {
+    uint32_t Bar(CAsFloaterTestAgent* agent, float health) {
         m_creature = CharClientContext()->CreateCharacter(agent);
         m_creature->CreateHealth(health, 1000, 0, CharClient::CHAR_LIFE_ALIVE);
         m_creature->Finalize();
@@ -151,7 +135,7 @@ TEST_F(AsInfoBarFrameTest, ADamagedOpposedCreatureCloseByShowsItsBar) {
     };
     const Case cases[] = {{1000, 500, false}, {700, 500, true}, {700, 2500, false}};
     for (const Case& c : cases) {
-        CInfoBarTestAgent agent(9, {c.distance, 0, 0});
+        CAsFloaterTestAgent agent(9, AGENT_TYPE_CHAR, {c.distance, 0, 0});
         const uint32_t bar = Bar(&agent, c.health);
         IAgent* told = nullptr;
         FrameSendMsg(bar, INFO_BAR_MSG_GET_AGENT, nullptr, &told);
@@ -166,7 +150,7 @@ TEST_F(AsInfoBarFrameTest, ADamagedOpposedCreatureCloseByShowsItsBar) {
 }
 
 TEST_F(AsInfoBarFrameTest, TheManagerReportsAnAgentPastItsRangeAndAStrangeMessage) {
-    CInfoBarTestAgent agent(40000, {0, 0, 0});
+    CAsFloaterTestAgent agent(40000, AGENT_TYPE_CHAR, {0, 0, 0});
     CInfoBarFloatingManager manager(nullptr);
     const uint32_t floater = FrameCreate(m_parent, 0, 1, FrameDefProc, nullptr);
     manager.Init(floater, 60002, 90002, 0);
@@ -177,7 +161,7 @@ TEST_F(AsInfoBarFrameTest, TheManagerReportsAnAgentPastItsRangeAndAStrangeMessag
     EXPECT_FALSE(manager.AddInfoBar(&agent));
     manager.Init(floater, 60002, 90002, 0);
     EXPECT_TRUE(asserts.Saw("!m_floaterManagerFrameId"));
-    CInfoBarTestAgent near(9, {0, 0, 0});
+    CAsFloaterTestAgent near(9, AGENT_TYPE_CHAR, {0, 0, 0});
     m_creature = CharClientContext()->CreateCharacter(&near);
     const uint32_t bar = FrameCreate(floater, 0, 60011, AgentStatusInfoBarFloatingProc, nullptr);
     asserts.Clear();

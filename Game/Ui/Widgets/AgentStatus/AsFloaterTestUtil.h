@@ -1,0 +1,29 @@
+#pragma once
+// Test pieces for the floating widgets: an agent of a type at a position,
+// of a character's height and radius, that lets go of the texts and bars
+// following it when it goes, as a real agent does.
+
+#include "Game/Agent/AgAgent.h"
+#include "Game/Char/Cli/ChCliCharacter.h"
+
+class CAsFloaterTestAgent final : public IAgent {
+public:
+    CAsFloaterTestAgent(uint32_t agentId, uint32_t type, Vec3 position)
+        : m_id(agentId), m_type(type), m_position(position) {}
+    ~CAsFloaterTestAgent() { ClearRefs(); }
+    uint32_t GetCategory() const override { return AGENT_CATEGORY_CHAR; }
+    IAgentKeyframed* AsKeyframed() override { return nullptr; }
+    uint32_t GetAgentId() const override { return m_id; }
+    uint32_t GetCreationValue() const override { return CharClient::CHAR_KIND_MONSTER; }
+    uint32_t GetType() const override { return m_type; }
+    Vec3 GetPosition() override { return m_position; }
+    float GetHeight() const override { return 200; }
+    float GetRadius() const override { return 40; }
+
+private:
+    uint32_t m_id;
+    uint32_t m_type;
+
+public:
+    Vec3 m_position;
+};
