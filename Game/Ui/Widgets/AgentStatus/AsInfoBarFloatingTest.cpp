@@ -4,6 +4,7 @@
 
 #include "Game/Ui/Widgets/AgentStatus/AsInfoBarFloating.h"
 
+#include "Game/AgentView/AvVisual.h"
 #include "Game/Char/Cli/ChCliHealth.h"
 #include "Game/Char/Cli/ChCliTestUtil.h"
 #include "Game/Ui/Controls/CtlSkinTestUtil.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 using namespace Ui::AgentStatus;
 
@@ -169,6 +171,87 @@ TEST_F(AsInfoBarFrameTest, TheManagerReportsAnAgentPastItsRangeAndAStrangeMessag
     EXPECT_TRUE(asserts.Saw("No valid case for switch variable 'hdr.msgId'"));
     EXPECT_TRUE(manager.OwnsChild(bar));
     FrameDestroy(floater);
+}
+
+// A character's visual where its agent stands.
+class CInfoBarTestVisual final : public AgentView::IAvBase, public IAvCharacter {
+public:
+    explicit CInfoBarTestVisual(IAgent* agent) : m_agent(agent) {}
+    IAvCharacter* AsCharacter() override { return this; }
+    IAgent* GetAgent() override { return m_agent; }
+    const char16_t* GetDisplayName() override { return nullptr; }
+    Vec3 GetCenter() override { return m_agent->GetPosition(); }
+    Vec3 GetTargetPoint() override { return m_agent->GetPosition(); }
+    Vec3 GetForward() override { return {1, 0, 0}; }
+    float GetYaw() override { return 0; }
+    Vec3 GetVelocity() override { return {}; }
+    Vec3 GetPosition() override { return m_agent->GetPosition(); }
+    void Advance(float, const Vec3&) override {}
+    Transform GetTransform() override {
+        Transform m;
+        MathTransformIdentity(&m);
+        return m;
+    }
+    uint32_t GetType() override { return AGENT_TYPE_CHAR; }
+    CIGrModel* GetModel() override { return nullptr; }
+
+private:
+    IAgent* m_agent;
+};
+
+class CInfoBarTestFactory final : public IAvFactory {
+public:
+    AgentView::IAvBase* Create(IAgent* agent) override { return new CInfoBarTestVisual(agent); }
+};
+
+// The agent view of the thread, started with visuals of characters.
+class AsInfoBarManagerTest : public AsInfoBarFrameTest {
+protected:
+    void SetUp() override {
+        AsInfoBarFrameTest::SetUp();
+        if (IsSkipped())
+            return;
+        AgentViewContextGet()->SetFactory(AGENT_TYPE_CHAR, &m_factory);
+        AgentViewContextGet()->Start();
+        m_floater = FrameCreate(m_parent, 0, 1, FrameDefProc, nullptr);
+    }
+    void TearDown() override {
+        if (m_floater)
+            FrameDestroy(m_floater);
+        m_manager.reset();
+        if (m_creature)
+            CharClientContext()->RemoveCharacter(std::exchange(m_creature, nullptr));
+        AgentViewContextGet()->Stop();
+        AgentViewContextGet()->SetFactory(AGENT_TYPE_CHAR, nullptr);
+        AsInfoBarFrameTest::TearDown();
+    }
+
+    CInfoBarTestFactory m_factory;
+    std::unique_ptr<CInfoBarFloatingManager> m_manager = std::make_unique<CInfoBarFloatingManager>(nullptr);
+    uint32_t m_floater = 0;
+};
+
+// An agent created 6,000 units away gets no bar until a re-scan finds it
+// within 5,000; its visual's end takes the bar.
+TEST_F(AsInfoBarManagerTest, AFarAgentGetsItsBarAtTheRescanThatFindsItNear) {
+    m_manager->Init(m_floater, 60002, 90002, 0);
+    CAsFloaterTestAgent agent(9, AGENT_TYPE_CHAR, {6000, 0, 0});
+    m_creature = CharClientContext()->CreateCharacter(&agent);
+    m_creature->Finalize();
+    ASSERT_NE(AgentViewFindAvAgent(&agent), nullptr);
+    EXPECT_EQ(FrameGetChild(m_floater, 60011), 0u) << "too far";
+    EXPECT_TRUE(m_manager->OnTimer(0));
+    EXPECT_EQ(FrameGetChild(m_floater, 60011), 0u) << "still too far";
+    agent.m_position.x = 4000;
+    EXPECT_FALSE(m_manager->OnTimer(1)) << "not the manager's timer";
+    EXPECT_EQ(FrameGetChild(m_floater, 60011), 0u);
+    EXPECT_TRUE(m_manager->OnTimer(0));
+    const uint32_t bar = FrameGetChild(m_floater, 60011);
+    ASSERT_NE(bar, 0u);
+    EXPECT_TRUE(m_manager->OwnsChild(bar));
+    EXPECT_FALSE(m_manager->AddInfoBar(&agent)) << "one bar an agent";
+    CharClientContext()->RemoveCharacter(std::exchange(m_creature, nullptr));
+    EXPECT_FALSE(FrameIsValid(bar));
 }
 
 }  // namespace
