@@ -23,7 +23,7 @@ public:
     }
     void OnMsg(TCtlMsg<FRAME_MSG_CHILD_NOTIFY>, const FrameMsgHdr&, void* param, void*) {
         const auto* notify = static_cast<const FrameNotifyMsg*>(param);
-        if (notify && m_combatText.OwnsChild(notify->childId))
+        if (notify && m_combatText.OwnsChildCode(notify->childCode))
             m_combatText.OnChildNotify(*notify);
     }
 

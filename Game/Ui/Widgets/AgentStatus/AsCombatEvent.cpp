@@ -719,9 +719,12 @@ void CCombatEventManager::PositionChild(uint32_t childFrameId, const FrameRect& 
     const Vec2 low = FrameLocalToScreen(m_floaterManagerFrameId, {visibleRect.x0, visibleRect.y0});
     const Vec2 high = FrameLocalToScreen(m_floaterManagerFrameId, {visibleRect.x1, visibleRect.y1});
     m_band = {low.x, low.y, high.x, high.y};
+    // Without a camera to project with a text waits hidden.
     Vec2 anchor;
     float depth = 0;
-    if (!m_world->Project(GetChildAnchor(childFrameId), &anchor, &depth))
+    const bool projected = m_world->Project(GetChildAnchor(childFrameId), &anchor, &depth);
+    FrameShow(childFrameId, projected);
+    if (!projected)
         return;
     const bool valid = anchor.x == anchor.x && anchor.y == anchor.y;
     ASSERTMSG(valid, "childAnchorOnUnitScreen.x == childAnchorOnUnitScreen.x && "

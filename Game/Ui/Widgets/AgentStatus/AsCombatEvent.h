@@ -200,9 +200,13 @@ public:
     uint32_t AddEvent(uint32_t type, uint32_t first, uint32_t second, const Content::ISkillDef* cause,
                       uint32_t countedName, IAgent* positionAgent);
     bool OwnsChild(uint32_t childFrameId) const;
+    // Whether the child code lies in the manager's range (also while its
+    // frame is being destroyed).
+    bool OwnsChildCode(uint32_t childCode) const { return m_codes.Owns(childCode); }
     Vec3 GetChildAnchor(uint32_t childFrameId) const;
     // Places the child over its world position in the parent rectangle;
     // the visible rectangle (the floater frame's) is the band texts rise in.
+    // Without a camera the child is hidden.
     void PositionChild(uint32_t childFrameId, const FrameRect& parentRect, const FrameRect& visibleRect);
     // The floater frame's child notifications of the range's children.
     void OnChildNotify(const FrameNotifyMsg& msg);

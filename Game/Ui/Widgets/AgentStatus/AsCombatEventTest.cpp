@@ -277,10 +277,13 @@ TEST(AsCombatEventCodesTest, FreedCodesComeBackMostRecentFirstAndAFullRangeGives
 class CCombatTextTestWorld final : public IFloaterWorld {
 public:
     bool Project(const Vec3& world, Vec2* unitScreen, float* depth) override {
+        if (!hasCamera)
+            return false;
         *unitScreen = {world.x / 1000, -world.z / 1000};
         *depth = world.y;
         return true;
     }
+    bool hasCamera = true;
 };
 
 class CCombatTextTestEvent final : public Ui::ICombatTrackerEvent {
@@ -394,6 +397,10 @@ TEST_F(AsCombatEventManagerTest, EventsOfMineMakeTextsOverTheirAgentAndOthersNon
     const Vec2 expected = AgentStatusFloaterToRect({at.x / 1000, -at.z / 1000}, {0, 0, 800, 600});
     EXPECT_NEAR(FrameGetPosition(text).x, expected.x - 36, 1e-2f);
     EXPECT_NEAR(FrameGetPosition(text).y, expected.y - 32, 1e-2f);
+    EXPECT_TRUE(FrameIsShown(text));
+    m_world.hasCamera = false;
+    m_manager.PositionChild(text, {0, 0, 800, 600}, {0, 0, 800, 600});
+    EXPECT_FALSE(FrameIsShown(text)) << "no camera to place it with";
 }
 
 TEST_F(AsCombatEventManagerTest, ALabelledTextShowsItsWordAndLivesItsTime) {
