@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr uint32_t NO_TEXT = AGENT_STATUS_COMBAT_EVENT_TYPES;
-constexpr float PHASE_SLACK = 0.00001f;
+constexpr uint32_t COMBAT_EVENT_NO_TEXT = AGENT_STATUS_COMBAT_EVENT_TYPES;
+constexpr float COMBAT_EVENT_PHASE_SLACK = 0.00001f;
 
 // The text type of a health loss by the flag order: bit 0, bit 1, bit 2,
 // none.
@@ -36,7 +36,7 @@ uint32_t CombatEventAmount(float amount) {
 
 // Target mine gives the first type, else source mine the second.
 uint32_t CombatEventByMine(const CombatEventFacts& f, uint32_t targetType, uint32_t sourceType) {
-    return f.targetMine ? targetType : f.sourceMine ? sourceType : NO_TEXT;
+    return f.targetMine ? targetType : f.sourceMine ? sourceType : COMBAT_EVENT_NO_TEXT;
 }
 
 uint32_t CombatEventTypeOf(const CombatEventFacts& f, CombatEventChoice* c) {
@@ -46,7 +46,7 @@ uint32_t CombatEventTypeOf(const CombatEventFacts& f, CombatEventChoice* c) {
         case 5: return CombatEventByMine(f, 10, 9);
         case Ui::COMBAT_TRACKER_EVENT_TYPE_EXPERIENCE_ADJUSTMENT:
             if (!f.targetMine || !(f.amount > 0))
-                return NO_TEXT;
+                return COMBAT_EVENT_NO_TEXT;
             c->first = CombatEventAmount(f.amount);
             c->second = CombatEventAmount(f.secondAmount);
             return AGENT_STATUS_COMBAT_EVENT_TYPE_EXPERIENCE;
@@ -60,20 +60,20 @@ uint32_t CombatEventTypeOf(const CombatEventFacts& f, CombatEventChoice* c) {
         case 8: return CombatEventByMine(f, 22, 21);
         case Ui::COMBAT_TRACKER_EVENT_TYPE_KARMA_ADJUSTMENT:
             if (!f.targetMine || !(f.amount > 0))
-                return NO_TEXT;
+                return COMBAT_EVENT_NO_TEXT;
             c->first = CombatEventAmount(f.amount);
             return AGENT_STATUS_COMBAT_EVENT_TYPE_KARMA;
-        case 10: return f.targetControlled ? 29 : NO_TEXT;
-        case 11: return f.sourceControlled ? 28 : NO_TEXT;
+        case 10: return f.targetControlled ? 29 : COMBAT_EVENT_NO_TEXT;
+        case 11: return f.sourceControlled ? 28 : COMBAT_EVENT_NO_TEXT;
         case 12:
             c->atSource = true;
             c->first = f.count;
             return AGENT_STATUS_COMBAT_EVENT_TYPE_COUNT;
-        case 13: return f.targetControlled ? 32 : f.sourceControlled ? 31 : NO_TEXT;
-        case 14: return f.targetControlled ? 34 : f.sourceMine ? 33 : NO_TEXT;
-        case 17: return f.targetControlled ? 36 : f.sourceMine ? 35 : NO_TEXT;
-        case 18: return f.targetControlled ? 38 : f.sourceControlled ? 37 : NO_TEXT;
-        default: return NO_TEXT;
+        case 13: return f.targetControlled ? 32 : f.sourceControlled ? 31 : COMBAT_EVENT_NO_TEXT;
+        case 14: return f.targetControlled ? 34 : f.sourceMine ? 33 : COMBAT_EVENT_NO_TEXT;
+        case 17: return f.targetControlled ? 36 : f.sourceMine ? 35 : COMBAT_EVENT_NO_TEXT;
+        case 18: return f.targetControlled ? 38 : f.sourceControlled ? 37 : COMBAT_EVENT_NO_TEXT;
+        default: return COMBAT_EVENT_NO_TEXT;
     }
 }
 
@@ -82,8 +82,8 @@ struct CombatEventLookRow {
     CombatEventLook look;
 };
 // Animation type 3 stands for "0 when the cause is a buff, else 1".
-constexpr uint32_t BY_CAUSE = 3;
-constexpr CombatEventLookRow kLooks[] = {
+constexpr uint32_t COMBAT_EVENT_BY_CAUSE = 3;
+constexpr CombatEventLookRow kCombatEventLooks[] = {
     {0, {48051, COMBAT_EVENT_RED, 0, 1}},
     {1, {47497, COMBAT_EVENT_GREY, 0, 1}},
     {5, {191255, COMBAT_EVENT_GREY, 0, 1}},
@@ -91,14 +91,14 @@ constexpr CombatEventLookRow kLooks[] = {
     {10, {46866, COMBAT_EVENT_GREY, 0, 1}},
     {11, {225285, COMBAT_EVENT_YELLOW, COMBAT_EVENT_ATLAS_EXPERIENCE, 2}},
     {12, {0, 0, COMBAT_EVENT_ATLAS_HEAL, 1}},
-    {13, {0, 0, COMBAT_EVENT_ATLAS_DAMAGE_TAKEN, BY_CAUSE}},
-    {14, {47059, COMBAT_EVENT_RED, COMBAT_EVENT_ATLAS_DAMAGE_TAKEN, BY_CAUSE}},
-    {15, {47091, COMBAT_EVENT_RED, COMBAT_EVENT_ATLAS_DAMAGE_TAKEN, BY_CAUSE}},
-    {16, {0, 0, COMBAT_EVENT_ATLAS_DAMAGE_TAKEN, BY_CAUSE}},
-    {17, {0, 0, COMBAT_EVENT_ATLAS_DAMAGE_DEALT, BY_CAUSE}},
-    {18, {46742, COMBAT_EVENT_GREY, COMBAT_EVENT_ATLAS_DAMAGE_DEALT, BY_CAUSE}},
-    {19, {47166, COMBAT_EVENT_GREY, COMBAT_EVENT_ATLAS_DAMAGE_DEALT, BY_CAUSE}},
-    {20, {0, 0, COMBAT_EVENT_ATLAS_DAMAGE_DEALT, BY_CAUSE}},
+    {13, {0, 0, COMBAT_EVENT_ATLAS_DAMAGE_TAKEN, COMBAT_EVENT_BY_CAUSE}},
+    {14, {47059, COMBAT_EVENT_RED, COMBAT_EVENT_ATLAS_DAMAGE_TAKEN, COMBAT_EVENT_BY_CAUSE}},
+    {15, {47091, COMBAT_EVENT_RED, COMBAT_EVENT_ATLAS_DAMAGE_TAKEN, COMBAT_EVENT_BY_CAUSE}},
+    {16, {0, 0, COMBAT_EVENT_ATLAS_DAMAGE_TAKEN, COMBAT_EVENT_BY_CAUSE}},
+    {17, {0, 0, COMBAT_EVENT_ATLAS_DAMAGE_DEALT, COMBAT_EVENT_BY_CAUSE}},
+    {18, {46742, COMBAT_EVENT_GREY, COMBAT_EVENT_ATLAS_DAMAGE_DEALT, COMBAT_EVENT_BY_CAUSE}},
+    {19, {47166, COMBAT_EVENT_GREY, COMBAT_EVENT_ATLAS_DAMAGE_DEALT, COMBAT_EVENT_BY_CAUSE}},
+    {20, {0, 0, COMBAT_EVENT_ATLAS_DAMAGE_DEALT, COMBAT_EVENT_BY_CAUSE}},
     {21, {48718, COMBAT_EVENT_RED, 0, 1}},
     {22, {47154, COMBAT_EVENT_GREY, 0, 1}},
     {23, {0, 0, COMBAT_EVENT_ATLAS_KARMA, 2}},
@@ -134,19 +134,19 @@ bool CombatEventCauseIsBuff(const Content::ISkillDef* cause) {
 }  // namespace
 
 bool AgentStatusCombatEventChoose(const CombatEventFacts& facts, CombatEventChoice* choice) {
-    *choice = {NO_TEXT, 0, 0, false};
+    *choice = {COMBAT_EVENT_NO_TEXT, 0, 0, false};
     if (!facts.sourceMine && !facts.targetMine)
         return false;
     choice->type = CombatEventTypeOf(facts, choice);
-    return choice->type != NO_TEXT;
+    return choice->type != COMBAT_EVENT_NO_TEXT;
 }
 
 CombatEventLook AgentStatusCombatEventLook(uint32_t type, bool causeIsBuff) {
-    for (const CombatEventLookRow& row : kLooks) {
+    for (const CombatEventLookRow& row : kCombatEventLooks) {
         if (row.type != type)
             continue;
         CombatEventLook look = row.look;
-        if (look.animation == BY_CAUSE)
+        if (look.animation == COMBAT_EVENT_BY_CAUSE)
             look.animation = causeIsBuff ? 0 : 1;
         return look;
     }
@@ -204,11 +204,11 @@ CombatEventPhases AgentStatusCombatEventPhases(uint32_t animation, bool hasLabel
 CombatEventMoment AgentStatusCombatEventMomentAt(const CombatEventPhases& p, float elapsed) {
     if (p.Total() <= elapsed)
         return {true, 0, p.scaleEnd};
-    if (elapsed + PHASE_SLACK >= p.fadeIn + p.hold) {
+    if (elapsed + COMBAT_EVENT_PHASE_SLACK >= p.fadeIn + p.hold) {
         const float alpha = 1 - (elapsed - p.fadeIn - p.hold) / p.fadeOut;
         return {false, alpha, p.scaleEnd + alpha * (p.scaleFull - p.scaleEnd)};
     }
-    if (p.fadeIn <= elapsed + PHASE_SLACK)
+    if (p.fadeIn <= elapsed + COMBAT_EVENT_PHASE_SLACK)
         return {false, 1, p.scaleFull};
     const float alpha = elapsed / p.fadeIn;
     return {false, alpha, p.scaleStart + alpha * (p.scaleFull - p.scaleStart)};
@@ -315,7 +315,7 @@ class CCombatEventFrame final : public TCtlInstance<CCombatEventFrame> {
 public:
     void OnMsg(TCtlMsg<FRAME_MSG_ADVANCE>, const FrameMsgHdr&, void* param, void*) {
         const auto* advance = static_cast<const FrameAdvanceMsg*>(param);
-        if (!advance || m_type == NO_TEXT)
+        if (!advance || m_type == COMBAT_EVENT_NO_TEXT)
             return;
         m_elapsed += advance->elapsed;
         const CombatEventMoment moment = AgentStatusCombatEventMomentAt(Phases(), m_elapsed);
@@ -350,7 +350,7 @@ public:
 
     void OnMsg(TCtlMsg<FRAME_MSG_PAINT>, const FrameMsgHdr&, void* param, void*) {
         const auto* paint = static_cast<const FramePaintMsg*>(param);
-        if (!paint || m_type == NO_TEXT)
+        if (!paint || m_type == COMBAT_EVENT_NO_TEXT)
             return;
         const CombatEventLook look = Look();
         if (look.atlas)
@@ -405,14 +405,14 @@ private:
         if (textId == m_countedName)
             return;
         m_countedName = textId;
-        if (m_type != NO_TEXT)
+        if (m_type != COMBAT_EVENT_NO_TEXT)
             RebuildLabel();
     }
     void SetCause(const Content::ISkillDef* cause) {
         if (cause == m_cause)
             return;
         m_cause = cause;
-        if (m_type == NO_TEXT)
+        if (m_type == COMBAT_EVENT_NO_TEXT)
             return;
         m_animationType = Look().animation;
         RebuildLabel();
@@ -431,7 +431,7 @@ private:
         if (values.first == m_values.first && values.second == m_values.second)
             return;
         m_values = values;
-        if (m_type == NO_TEXT)
+        if (m_type == COMBAT_EVENT_NO_TEXT)
             return;
         RebuildGlyphs();
         if (m_values.second)
@@ -545,7 +545,7 @@ private:
             }
             m_lastAgentPosition = now;
         }
-        if (m_type == NO_TEXT)
+        if (m_type == COMBAT_EVENT_NO_TEXT)
             return m_start;
         return AgentStatusCombatEventPathAt(m_animationType, Phases(), m_start, m_end, m_elapsed);
     }
@@ -570,7 +570,7 @@ private:
     uint32_t m_countedName = 0;
     const Content::ISkillDef* m_cause = nullptr;
     CombatEventValues m_values = {0, 0};
-    uint32_t m_type = NO_TEXT;
+    uint32_t m_type = COMBAT_EVENT_NO_TEXT;
     Vec3 m_start = {0, 0, 0};
     Vec3 m_end = {0, 0, 0};
 };

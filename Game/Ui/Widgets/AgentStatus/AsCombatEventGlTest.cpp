@@ -24,7 +24,8 @@ protected:
     }
     // A text of the type and value centred on the point.
     void Text(uint32_t type, uint32_t value, Vec2 centre) {
-        const uint32_t text = FrameCreate(m_screen, 0, uint32_t(m_texts.size()) + 1, AgentStatusCombatEventProc, nullptr);
+        const uint32_t code = uint32_t(m_texts.size()) + 1;
+        const uint32_t text = FrameCreate(m_screen, 0, code, AgentStatusCombatEventProc, nullptr);
         FrameSendMsg(text, COMBAT_EVENT_MSG_TYPE, reinterpret_cast<void*>(uintptr_t(type)), nullptr);
         CombatEventValues values = {value, 0};
         FrameSendMsg(text, COMBAT_EVENT_MSG_VALUES, &values, nullptr);

@@ -21,7 +21,7 @@ using namespace Ui::AgentStatus;
 
 namespace {
 
-constexpr uint32_t NONE = AGENT_STATUS_COMBAT_EVENT_TYPES;
+constexpr uint32_t COMBAT_TEXT_NONE = AGENT_STATUS_COMBAT_EVENT_TYPES;
 
 TEST(AsCombatEventChooseTest, TrackerEventsBecomeTheirTexts) {
     struct Case {
@@ -32,7 +32,7 @@ TEST(AsCombatEventChooseTest, TrackerEventsBecomeTheirTexts) {
     };
     // sourceMine, targetMine, sourceControlled, targetControlled.
     const Case cases[] = {
-        {"neither mine", {7, false, false, false, false, -50, 0, 0, 0}, NONE, 0, 0, false},
+        {"neither mine", {7, false, false, false, false, -50, 0, 0, 0}, COMBAT_TEXT_NONE, 0, 0, false},
         {"blocked, target mine", {0, true, true, false, true, 0, 0, 0, 0}, 1, 0, 0, false},
         {"blocked, source mine", {0, true, false, true, false, 0, 0, 0, 0}, 0, 0, 0, false},
         {"type 1 over the source", {1, false, true, false, true, 0, 0, 0, 0}, 5, 0, 0, true},
@@ -46,20 +46,20 @@ TEST(AsCombatEventChooseTest, TrackerEventsBecomeTheirTexts) {
         {"damage dealt, flags 1 and 2", {7, true, false, true, false, -5, 0, 6, 0}, 18, 5, 0, false},
         {"damage dealt, no flag", {7, true, false, true, false, -1234, 0, 0, 0}, 20, 1234, 0, false},
         {"experience with a bonus", {6, true, true, true, true, 250, 30, 0, 0}, 11, 250, 30, false},
-        {"experience of 0", {6, true, true, true, true, 0, 30, 0, 0}, NONE, 0, 0, false},
-        {"karma of 0", {9, true, true, true, true, 0, 0, 0, 0}, NONE, 0, 0, false},
+        {"experience of 0", {6, true, true, true, true, 0, 30, 0, 0}, COMBAT_TEXT_NONE, 0, 0, false},
+        {"karma of 0", {9, true, true, true, true, 0, 0, 0, 0}, COMBAT_TEXT_NONE, 0, 0, false},
         {"karma", {9, true, true, true, true, 3, 0, 0, 0}, 23, 3, 0, false},
-        {"type 10 not controlled", {10, true, false, true, false, 0, 0, 0, 0}, NONE, 0, 0, false},
+        {"type 10 not controlled", {10, true, false, true, false, 0, 0, 0, 0}, COMBAT_TEXT_NONE, 0, 0, false},
         {"type 11, source controlled", {11, true, false, true, false, 0, 0, 0, 0}, 28, 0, 0, false},
         {"a count over the source", {12, true, false, true, false, 0, 0, 0, 4}, 30, 4, 0, true},
         {"type 14, owned source", {14, true, false, false, false, 0, 0, 0, 0}, 33, 0, 0, false},
-        {"type 18, owned source", {18, true, false, false, false, 0, 0, 0, 0}, NONE, 0, 0, false},
-        {"an unknown type", {15, true, true, true, true, 0, 0, 0, 0}, NONE, 0, 0, false},
+        {"type 18, owned source", {18, true, false, false, false, 0, 0, 0, 0}, COMBAT_TEXT_NONE, 0, 0, false},
+        {"an unknown type", {15, true, true, true, true, 0, 0, 0, 0}, COMBAT_TEXT_NONE, 0, 0, false},
     };
     for (const Case& c : cases) {
         CombatEventChoice choice;
-        EXPECT_EQ(AgentStatusCombatEventChoose(c.facts, &choice), c.type != NONE) << c.what;
-        if (c.type == NONE)
+        EXPECT_EQ(AgentStatusCombatEventChoose(c.facts, &choice), c.type != COMBAT_TEXT_NONE) << c.what;
+        if (c.type == COMBAT_TEXT_NONE)
             continue;
         EXPECT_EQ(choice.type, c.type) << c.what;
         EXPECT_EQ(choice.first, c.first) << c.what;

@@ -18,13 +18,13 @@
 
 namespace {
 
-constexpr float FAR_PLATE = 3500, NEAR_PLATE = 3200;
-constexpr float FAR_ITEM = 575, NEAR_ITEM = 500;
-constexpr float UNFOCUSED = 0.7f;
-constexpr float DAMAGED_OPPOSED = 0.9f;
-constexpr float BAR_SMOOTH = 0.05f;
-constexpr float PLATE_SMOOTH = 0.025f;
-constexpr uint32_t PREF_SHOW_OPPOSED = 41, PREF_SHOW_PLAYERS = 42, PREF_SHOW_FRIENDLY = 43;
+constexpr float INFO_BAR_FAR_PLATE = 3500, INFO_BAR_NEAR_PLATE = 3200;
+constexpr float INFO_BAR_FAR_ITEM = 575, INFO_BAR_NEAR_ITEM = 500;
+constexpr float INFO_BAR_UNFOCUSED = 0.7f;
+constexpr float INFO_BAR_DAMAGED_OPPOSED = 0.9f;
+constexpr float INFO_BAR_BAR_SMOOTH = 0.05f;
+constexpr float INFO_BAR_PLATE_SMOOTH = 0.025f;
+constexpr uint32_t INFO_BAR_PREF_SHOW_OPPOSED = 41, INFO_BAR_PREF_SHOW_PLAYERS = 42, INFO_BAR_PREF_SHOW_FRIENDLY = 43;
 
 float InfoBarDistance(const Vec3& a, const Vec3& b) {
     const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
@@ -39,6 +39,11 @@ bool InfoBarDistanceFromControlled(IAgent* agent, float* distance) {
         return false;
     *distance = InfoBarDistance(own->GetPosition(), agent->GetPosition());
     return true;
+}
+
+// The fade of plates, and of the bars of our own, by distance.
+float InfoBarFarFade(float distance) {
+    return AgentStatusInfoBarDistanceFade(distance, INFO_BAR_FAR_PLATE, INFO_BAR_NEAR_PLATE);
 }
 
 bool InfoBarIsFocus(const IAgent* agent) {
@@ -56,11 +61,11 @@ float AgentStatusInfoBarDistanceFade(float distance, float farDistance, float ne
 
 InfoBarTargets AgentStatusInfoBarCharacterTargets(const InfoBarCharacterFacts& f) {
     if (f.downedBar)
-        return {0, BAR_SMOOTH, 0, PLATE_SMOOTH, false, false};
+        return {0, INFO_BAR_BAR_SMOOTH, 0, INFO_BAR_PLATE_SMOOTH, false, false};
     if (f.controlledPlayerAgent)
-        return {1, BAR_SMOOTH, 1, PLATE_SMOOTH, false, false};
+        return {1, INFO_BAR_BAR_SMOOTH, 1, INFO_BAR_PLATE_SMOOTH, false, false};
     if (f.controlledCharacterAgent)
-        return {0, BAR_SMOOTH, 0, PLATE_SMOOTH, true, false};
+        return {0, INFO_BAR_BAR_SMOOTH, 0, INFO_BAR_PLATE_SMOOTH, true, false};
     const bool opposed = f.attitude == 1 || f.attitude == 2;
     const bool calm = f.attitude == 0 || f.attitude == 3;
     const bool close = f.hasDistance && f.distance <= INFO_BAR_CLOSE_DISTANCE;
@@ -68,26 +73,28 @@ InfoBarTargets AgentStatusInfoBarCharacterTargets(const InfoBarCharacterFacts& f
     const bool friendlyNpc = !f.playerCharacter && calm;
     const bool plateWanted = f.ours || (opposed && f.showOpposed) || (friendlyNpc && f.showFriendly) ||
                              (f.playerCharacter && f.showPlayers);
-    const float plateFade = f.hasDistance ? AgentStatusInfoBarDistanceFade(f.distance, FAR_PLATE, NEAR_PLATE) : 0;
+    const float plateFade = f.hasDistance ? InfoBarFarFade(f.distance) : 0;
     float plate = std::max(f.focus ? 1.0f : 0.0f, plateWanted ? plateFade : 0.0f);
     if (!f.focus)
-        plate *= UNFOCUSED;
+        plate *= INFO_BAR_UNFOCUSED;
     float bar = 0;
     if (f.focus || f.ours || damagedOpposed) {
-        bar = f.ours && f.hasDistance ? AgentStatusInfoBarDistanceFade(f.distance, FAR_PLATE, NEAR_PLATE) : 1.0f;
+        bar = f.ours && f.hasDistance ? InfoBarFarFade(f.distance) : 1.0f;
         if (!f.focus) {
-            bar *= UNFOCUSED;
+            bar *= INFO_BAR_UNFOCUSED;
             if (damagedOpposed)
-                bar *= DAMAGED_OPPOSED;
+                bar *= INFO_BAR_DAMAGED_OPPOSED;
         }
     }
-    return {bar, BAR_SMOOTH, plate, PLATE_SMOOTH, false, false};
+    return {bar, INFO_BAR_BAR_SMOOTH, plate, INFO_BAR_PLATE_SMOOTH, false, false};
 }
 
 float AgentStatusInfoBarItemPlateTarget(bool focus, bool hasDistance, float distance) {
     if (focus)
         return 1;
-    return hasDistance ? AgentStatusInfoBarDistanceFade(distance, FAR_ITEM, NEAR_ITEM) * UNFOCUSED : 0;
+    if (!hasDistance)
+        return 0;
+    return AgentStatusInfoBarDistanceFade(distance, INFO_BAR_FAR_ITEM, INFO_BAR_NEAR_ITEM) * INFO_BAR_UNFOCUSED;
 }
 
 namespace Ui::AgentStatus {
@@ -185,9 +192,9 @@ private:
         facts.focus = focus;
         facts.controlledPlayerAgent = controlled;
         facts.controlledCharacterAgent = controlled;
-        facts.showOpposed = PrefGetFlag(PREF_SHOW_OPPOSED) != 0;
-        facts.showPlayers = PrefGetFlag(PREF_SHOW_PLAYERS) != 0;
-        facts.showFriendly = PrefGetFlag(PREF_SHOW_FRIENDLY) != 0;
+        facts.showOpposed = PrefGetFlag(INFO_BAR_PREF_SHOW_OPPOSED) != 0;
+        facts.showPlayers = PrefGetFlag(INFO_BAR_PREF_SHOW_PLAYERS) != 0;
+        facts.showFriendly = PrefGetFlag(INFO_BAR_PREF_SHOW_FRIENDLY) != 0;
         const InfoBarTargets targets = AgentStatusInfoBarCharacterTargets(facts);
         if (targets.keep)
             return;
@@ -202,8 +209,8 @@ private:
     static constexpr float PLATE_SETTLED = 0.06f;
 
     TAgentRef m_agent;
-    MathSmoothDampState m_bar = {BAR_SMOOTH, 0, 0, 0};
-    MathSmoothDampState m_plate = {PLATE_SMOOTH, 0, 0, 0};
+    MathSmoothDampState m_bar = {INFO_BAR_BAR_SMOOTH, 0, 0, 0};
+    MathSmoothDampState m_plate = {INFO_BAR_PLATE_SMOOTH, 0, 0, 0};
 };
 
 // --- The manager ---
