@@ -51,6 +51,11 @@ bool InfoBarIsFocus(const IAgent* agent) {
     return selection && agent && (selection->GetSelection() == agent || selection->GetHoverSelection() == agent);
 }
 
+bool InfoBarIsInteraction(const IAgent* agent) {
+    IAgentSelection* selection = AgentSelectionContextGet();
+    return selection && agent && selection->GetInteractionSelection() == agent;
+}
+
 }  // namespace
 
 float AgentStatusInfoBarDistanceFade(float distance, float farDistance, float nearDistance) {
@@ -166,7 +171,8 @@ private:
         switch (agent->GetType()) {
             case AGENT_TYPE_CHAR: ApplyCharacter(agent, hasDistance, distance, focus); return;
             case AGENT_TYPE_ITEM:
-                m_plate.target = AgentStatusInfoBarItemPlateTarget(focus, hasDistance, distance);
+                m_plate.target =
+                    AgentStatusInfoBarItemPlateTarget(focus || InfoBarIsInteraction(agent), hasDistance, distance);
                 return;
             default:
                 // Gadgets: shown while in focus (their kinds and flags come
