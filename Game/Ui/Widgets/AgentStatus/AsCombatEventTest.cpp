@@ -5,8 +5,6 @@
 
 #include "Game/Ui/Widgets/AgentStatus/AsCombatEvent.h"
 
-#include "Game/Char/Cli/ChCliTestUtil.h"
-#include "Game/Ui/Controls/CtlSkinTestUtil.h"
 #include "Game/Ui/Widgets/AgentStatus/AsFloater.h"
 #include "Game/Ui/Widgets/AgentStatus/AsFloaterTestUtil.h"
 #include "Game/Ui/Widgets/AgentStatus/AsTestUtil.h"
@@ -321,27 +319,20 @@ void CombatTextTestFloaterProc(const FrameMsgHdr* hdr, void* param, void* out) {
     FrameDefProc(hdr, param, out);
 }
 
-class AsCombatEventManagerTest : public CCtlSkinTestBase {
+class AsCombatEventManagerTest : public CAsFloaterTest {
 protected:
     void SetUp() override {
-        CCtlSkinTestBase::SetUp();
+        CAsFloaterTest::SetUp();
         if (IsSkipped())
             return;
-        UiCombatTracker()->Initialize();
-        m_controlled = std::make_unique<ChCliTest::CChCliTestControlled>();
         m_floater = FrameCreate(m_parent, 0, 1, CombatTextTestFloaterProc, nullptr);
         FrameSetPosAndSize(m_floater, {0, 0}, {800, 600});
         s_combatTextManager = &m_manager;
     }
     void TearDown() override {
-        if (m_floater)
-            FrameDestroy(m_floater);
+        CAsFloaterTest::TearDown();
         s_combatTextManager = nullptr;
-        m_controlled.reset();
-        UiCombatTracker()->Shutdown();
-        CCtlSkinTestBase::TearDown();
     }
-    IAgent* Controlled() const { return m_controlled->Get()->GetAgent(); }
     static void Advance(uint32_t frame, float seconds) {
         FrameAdvanceMsg advance = {seconds, seconds, seconds};
         AgentStatusTestDeliver(frame, FRAME_MSG_ADVANCE, &advance);
@@ -349,8 +340,6 @@ protected:
 
     CCombatTextTestWorld m_world;
     CCombatEventManager m_manager{&m_world};
-    std::unique_ptr<ChCliTest::CChCliTestControlled> m_controlled;
-    uint32_t m_floater = 0;
 };
 
 TEST_F(AsCombatEventManagerTest, TheManagerListensFromInitToTheTrackersShutdown) {

@@ -1,10 +1,17 @@
 #pragma once
 // Test pieces for the floating widgets: an agent of a type at a position,
 // of a character's height and radius, that lets go of the texts and bars
-// following it when it goes, as a real agent does.
+// following it when it goes, as a real agent does; and the skin fixture
+// with the combat tracker running, a controlled character and a floater
+// frame the test makes.
 
 #include "Game/Agent/AgAgent.h"
 #include "Game/Char/Cli/ChCliCharacter.h"
+#include "Game/Char/Cli/ChCliTestUtil.h"
+#include "Game/Ui/Controls/CtlSkinTestUtil.h"
+#include "Game/Ui/Services/CombatTracker/CombatTracker.h"
+
+#include <memory>
 
 class CAsFloaterTestAgent final : public IAgent {
 public:
@@ -26,4 +33,26 @@ private:
 
 public:
     Vec3 m_position;
+};
+
+class CAsFloaterTest : public CCtlSkinTestBase {
+protected:
+    void SetUp() override {
+        CCtlSkinTestBase::SetUp();
+        if (IsSkipped())
+            return;
+        UiCombatTracker()->Initialize();
+        m_controlled = std::make_unique<ChCliTest::CChCliTestControlled>();
+    }
+    void TearDown() override {
+        if (m_floater)
+            FrameDestroy(m_floater);
+        m_controlled.reset();
+        UiCombatTracker()->Shutdown();
+        CCtlSkinTestBase::TearDown();
+    }
+    IAgent* Controlled() const { return m_controlled->Get()->GetAgent(); }
+
+    std::unique_ptr<ChCliTest::CChCliTestControlled> m_controlled;
+    uint32_t m_floater = 0;
 };

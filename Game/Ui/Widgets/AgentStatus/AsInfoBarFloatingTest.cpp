@@ -6,8 +6,6 @@
 
 #include "Game/AgentView/AvVisual.h"
 #include "Game/Char/Cli/ChCliHealth.h"
-#include "Game/Char/Cli/ChCliTestUtil.h"
-#include "Game/Ui/Controls/CtlSkinTestUtil.h"
 #include "Game/Ui/Widgets/AgentStatus/AsFloaterTestUtil.h"
 #include "Game/Ui/Widgets/AgentStatus/AsTestUtil.h"
 #include "Tests/AssertCatcher.h"
@@ -90,19 +88,12 @@ TEST(AsInfoBarTargetsTest, AnItemsPlateShowsInFocusOrNear) {
     EXPECT_FLOAT_EQ(AgentStatusInfoBarItemPlateTarget(false, false, 0), 0);
 }
 
-class AsInfoBarFrameTest : public CCtlSkinTestBase {
+class AsInfoBarFrameTest : public CAsFloaterTest {
 protected:
-    void SetUp() override {
-        CCtlSkinTestBase::SetUp();
-        if (IsSkipped())
-            return;
-        m_controlled = std::make_unique<ChCliTest::CChCliTestControlled>();
-    }
     void TearDown() override {
         if (m_creature)
-            CharClientContext()->RemoveCharacter(m_creature);
-        m_controlled.reset();
-        CCtlSkinTestBase::TearDown();
+            CharClientContext()->RemoveCharacter(std::exchange(m_creature, nullptr));
+        CAsFloaterTest::TearDown();
     }
     // A hostile creature of the health at the distance, and its bar.
     uint32_t Bar(CAsFloaterTestAgent* agent, float health) {
@@ -124,7 +115,6 @@ protected:
         AgentStatusTestDeliver(frame, FRAME_MSG_ADVANCE, &advance);
     }
 
-    std::unique_ptr<ChCliTest::CChCliTestControlled> m_controlled;
     CharClient::CCharacter* m_creature = nullptr;
 };
 
@@ -217,7 +207,7 @@ protected:
     }
     void TearDown() override {
         if (m_floater)
-            FrameDestroy(m_floater);
+            FrameDestroy(std::exchange(m_floater, 0));
         m_manager.reset();
         if (m_creature)
             CharClientContext()->RemoveCharacter(std::exchange(m_creature, nullptr));
@@ -228,7 +218,6 @@ protected:
 
     CInfoBarTestFactory m_factory;
     std::unique_ptr<CInfoBarFloatingManager> m_manager = std::make_unique<CInfoBarFloatingManager>(nullptr);
-    uint32_t m_floater = 0;
 };
 
 // An agent created 6,000 units away gets no bar until a re-scan finds it
