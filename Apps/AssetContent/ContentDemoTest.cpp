@@ -25,6 +25,7 @@
 #include "Game/Ui/Controls/CtlProgress.h"
 #include "Game/Ui/Controls/UiDropList.h"
 #include "Game/Ui/Widgets/Common/AlertIcon.h"
+#include "Game/Ui/Widgets/AgentStatus/AsCombatEvent.h"
 #include "Game/Ui/Widgets/AgentStatus/AsDeathPenalty.h"
 #include "Game/Ui/Widgets/AgentStatus/AsProfessionBars.h"
 #include "Game/Ui/Widgets/AgentStatus/AsSelfMeter.h"
@@ -707,6 +708,10 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
                          SKILLBAR_PET_ART_MODE0_PRESSED, SKILLBAR_PET_ART_MODE1_HOVER, SKILLBAR_PET_ART_MODE1,
                          SKILLBAR_PET_ART_MODE1_PRESSED})
         wanted[art] = {32, 32};
+    for (const uint32_t atlas : {COMBAT_EVENT_ATLAS_EXPERIENCE, COMBAT_EVENT_ATLAS_HEAL, COMBAT_EVENT_ATLAS_DAMAGE_TAKEN,
+                                 COMBAT_EVENT_ATLAS_DAMAGE_DEALT, COMBAT_EVENT_ATLAS_KARMA})
+        wanted[atlas] = COMBAT_EVENT_ATLAS_SIZE;
+    wanted[COMBAT_EVENT_DEFAULT_ICON] = {128, 128};
     for (const auto& [fileId, size] : wanted) {
         const auto found = sizes.find(fileId);
         ASSERT_NE(found, sizes.end()) << "no art at file id " << fileId;
