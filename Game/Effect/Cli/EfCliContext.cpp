@@ -11,8 +11,6 @@
 #include "Game/Effect/Cli/EfCliKinds.h"
 
 #include <algorithm>
-#include <cstring>
-#include <memory>
 #include <unordered_map>
 
 namespace EffectClient {
