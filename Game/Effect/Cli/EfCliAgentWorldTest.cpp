@@ -1,6 +1,6 @@
 // Effect agents in the agent world itself: the server's create binds the
-// effect at the agent's place, its destroy ends the effect in the next
-// frame, and an effect deleted first (the context goes before the agent
+// effect at the agent's place, the effect follows the agent's move, its
+// destroy ends the effect in the next frame, and an effect deleted first (the context goes before the agent
 // world) leaves the agent to let its client object go alone.
 
 #include "Game/Agent/AgCommands.h"
@@ -69,6 +69,19 @@ TEST_F(EfCliAgentWorldTest, TheServersAgentCarriesItsEffect) {
     EXPECT_NE(static_cast<CEffect*>(shake)->GetAgent(), nullptr);
     EXPECT_NEAR(shake->GetOrigin().x, at.x, 0.5f);
     EXPECT_NEAR(shake->GetOrigin().y, at.y, 0.5f);
+
+    // A rail move: the effect follows the agent frame by frame.
+    const Point3f end = {at.x + 320.0f, at.y, at.z, 0};
+    Agent::AgMsgMoveOnRail rail;
+    rail.head = Head(21);
+    rail.start.position = Agent::AgentPointToMsg(at);
+    rail.end.position = Agent::AgentPointToMsg(end);
+    rail.ticksToEnd = 8;
+    Agent::AgentQueueMsg(m_world, rail);
+    IAgent* agent = static_cast<CEffect*>(shake)->GetAgent();
+    ASSERT_TRUE(StepUntil(6, [&] { return agent->GetPosition().x > at.x + 40.0f && agent->GetPosition().x < end.x; }));
+    m_context->Advance(0.04f);
+    EXPECT_NEAR(shake->GetOrigin().x, agent->GetPosition().x, 0.5f);
 
     Agent::AgMsgDestroy destroy;
     destroy.head = Head(21);
