@@ -13,7 +13,8 @@ CEffectAudio::CEffectAudio(const CEffectArgs& args) : CEffect(args.effectDef, 0,
 void CEffectAudio::Advance(float seconds, const Vec3& cameraPosition) {
     const Content::IEffectAudio* audio = GetEffectDef()->GetEffectAudio();
     ASSERTMSG(audio, "audio");
-    ASSERTMSG(GetHost(), "m_host");
+    // The server may make an effect agent without a host: its sound has
+    // nowhere to play.
     if (audio && GetHost())
         GetHost()->PlayEffectAudio(audio->GetAudioToken());
     Stop();

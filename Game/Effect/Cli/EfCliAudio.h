@@ -13,8 +13,8 @@ public:
     // An audio effect has no duration of its own.
     explicit CEffectAudio(const CEffectArgs& args);
 
-    // Plays the definition's token at the host, then stops. Without a host
-    // or an audio record it asserts and only stops.
+    // Plays the definition's token at the host, then stops; without a host
+    // it only stops.
     void Advance(float seconds, const Vec3& cameraPosition) override;
     bool AdvanceStopped(float seconds, const Vec3& cameraPosition) override { return true; }
     void OnAttach(IModel* target, IModel* source, uint64_t attachToken, bool flagA, bool flagB) override;

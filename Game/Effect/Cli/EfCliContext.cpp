@@ -11,8 +11,6 @@
 #include "Game/Effect/Cli/EfCliKinds.h"
 
 #include <algorithm>
-#include <cstring>
-#include <memory>
 #include <unordered_map>
 
 namespace EffectClient {
@@ -176,6 +174,7 @@ void CContext::Advance(float seconds) {
     const Vec3 cameraPosition = cameraAvailable ? m_world->GetCameraPosition() : Vec3{0.0f, 0.0f, 0.0f};
     EfCliAtlasBeginPass(m_atlas);
     ForEachEffect([&](CEffect* effect) {
+        effect->FollowAgent();
         if (!effect->IsStopped())
             effect->Advance(seconds, cameraPosition);
         else if (effect->AdvanceStopped(seconds, cameraPosition) && !effect->GetAgent())

@@ -363,6 +363,10 @@ TEST_F(EfCliContextTest, AnEffectAgentBindsItsEffect) {
         agent.position = {4, 5, 6};
         static_cast<IAgentKeyframedNotify*>(client)->OnSetRotation({}, 0, AgentBehavior());
         EXPECT_EQ(shake->GetOrigin(), (Vec3{4, 5, 6}));
+        // Between the agent's commands the frame follows it.
+        agent.position = {7, 8, 9};
+        Advance(0.0f);
+        EXPECT_EQ(shake->GetOrigin(), (Vec3{7, 8, 9}));
         // Stopped from outside, a bound effect stays until its agent goes.
         m_context->DestroyEffect(shake, false);
         Advance(1.0f);

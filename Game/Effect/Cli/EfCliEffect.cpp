@@ -85,10 +85,20 @@ void CEffect::Stop() {
     OnStop();
 }
 
+CEffect::SAgentPlace CEffect::PlaceOf(IAgent* agent) {
+    return {agent->GetPosition(), EffectAgentEulerRotation(agent).z};
+}
+
+void CEffect::FollowAgent() {
+    if (m_agent && !(PlaceOf(m_agent) == m_agentPlace))
+        OnAgentMoved();
+}
+
 void CEffect::OnAgentMoved() {
     ASSERTMSG(m_agent, "m_agent");
     if (!m_agent)
         return;
+    m_agentPlace = PlaceOf(m_agent);
     GrTransLoadIdentity(GR_TRANSFORM_WORLD);
     GrTransComposeEuler(GR_TRANSFORM_WORLD, m_agent->GetPosition(), EffectAgentEulerRotation(m_agent), 1.0f);
     UpdateTransform();

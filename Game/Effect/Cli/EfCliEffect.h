@@ -130,6 +130,10 @@ public:
     void OnAgentMoved();
     // The bound agent is going: stops the effect and drops the binding.
     void OnAgentRemoved();
+    // The agent world reports commands, not every step of a move: the
+    // context calls this each frame, and a bound agent that moved or turned
+    // since the last report moves the effect (OnAgentMoved).
+    void FollowAgent();
     // The context deletes an effect whose agent still lives: the agent's
     // client object forgets it first.
     void ReleaseAgent() { m_agent = nullptr; }
@@ -141,7 +145,16 @@ protected:
     uint32_t m_flags = 0;
 
 private:
+    // Where the bound agent was at the last report: position and yaw.
+    struct SAgentPlace {
+        Vec3 position;
+        float yaw;
+        bool operator==(const SAgentPlace&) const = default;
+    };
+    static SAgentPlace PlaceOf(IAgent* agent);
+
     IAgent* m_agent;
+    SAgentPlace m_agentPlace = {};
     const Content::IEffectDef* m_effectDef;
     IEffectHost* m_host = nullptr;
 };

@@ -132,7 +132,7 @@ TEST_F(EfCliKindsTest, AttachTakesOneHostAtATime) {
 }
 
 // The sound plays once in the first frame and the effect is gone in the
-// next, whatever its duration; without a host it only ends.
+// next, whatever its duration.
 TEST_F(EfCliKindsTest, AudioPlaysOnceAndGoes) {
     for (uint32_t duration : {0u, 5000u, EFFECT_DURATION_UNLIMITED}) {
         SCOPED_TRACE(duration);
@@ -146,10 +146,11 @@ TEST_F(EfCliKindsTest, AudioPlaysOnceAndGoes) {
         EXPECT_FALSE(Holds(audio));
         EXPECT_EQ(host.sounds.size(), 1u);
     }
+    // An effect agent's sound without a host plays nowhere and ends.
     IEffect* unattached = Create(u"Boom");
     CAssertCatcher asserts;
     Advance(0.016f);
-    EXPECT_TRUE(asserts.Saw("m_host"));
+    EXPECT_EQ(asserts.Count(), 0u);
     EXPECT_TRUE(unattached->IsStopped());
 }
 
