@@ -22,43 +22,6 @@ public:
 
 }  // namespace
 
-// The model, flux and streak kinds, the post-process kind and accumulator,
-// the level of detail and the render-target atlas.
-CEffect* EfCliCreateModelEffect(const CEffectArgs& args) {
-    return new CEffectLeast(args);
-}
-
-CEffect* EfCliCreatePostProcEffect(const CEffectArgs& args) {
-    return new CEffectLeast(args);
-}
-
-CEffectPostProcAccum* EfCliPostProcAccumCreate() {
-    return nullptr;
-}
-
-void EfCliPostProcAccumDestroy(CEffectPostProcAccum*) {}
-void EfCliPostProcAccumReset(CEffectPostProcAccum*) {}
-void EfCliPostProcAccumApply(CEffectPostProcAccum*) {}
-
-CEffectLod* EfCliLodCreate() {
-    return nullptr;
-}
-
-void EfCliLodDestroy(CEffectLod*) {}
-void EfCliLodLoadSettings(CEffectLod*) {}
-void EfCliLodRefreshControlledAgent(CEffectLod*) {}
-void EfCliLodRegister(CEffectLod*, CEffect*, IAgent*, IAgent*) {}
-void EfCliLodRemove(CEffectLod*, CEffect*) {}
-void EfCliLodClear(CEffectLod*) {}
-
-CEffectRenderTargetAtlas* EfCliAtlasCreate() {
-    return nullptr;
-}
-
-void EfCliAtlasDestroy(CEffectRenderTargetAtlas*) {}
-void EfCliAtlasBeginPass(CEffectRenderTargetAtlas*) {}
-void EfCliAtlasEndPass(CEffectRenderTargetAtlas*) {}
-
 // The material and decal kinds.
 CEffect* EfCliCreateMaterialEffect(const CEffectArgs& args) {
     return new CEffectLeast(args);
