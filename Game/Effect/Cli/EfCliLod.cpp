@@ -1,10 +1,10 @@
 #include "Game/Effect/Cli/EfCliLod.h"
 
 #include "Core/Common/Assert.h"
-#include "Game/Char/Cli/ChCliContext.h"
 #include "Game/Config/Cfg.h"
 #include "Game/Content/ContentClasses.h"
 #include "Game/Content/ContentValue.h"
+#include "Game/Effect/Cli/EfCliContext.h"
 #include "Game/Effect/Cli/EfCliEffect.h"
 #include "Game/Effect/Cli/EfCliKinds.h"
 #include "Game/Effect/Cli/EfCliModel.h"
@@ -128,8 +128,9 @@ void EfCliLodLoadSettings(CEffectLod* lod) {
 void EfCliLodRefreshControlledAgent(CEffectLod* lod) {
     if (!lod)
         return;
-    CharClient::CContext* chars = CharClientContext();
-    lod->Refresh(chars ? EfLodAgentId(chars->GetControlledAgent()) : 0);
+    IContext* context = EfCliContextGet();
+    IEffectWorld* world = context ? context->GetWorld() : nullptr;
+    lod->Refresh(world ? EfLodAgentId(world->GetControlledAgent()) : 0);
 }
 
 void EfCliLodRegister(CEffectLod* lod, CEffect* effect, IAgent* agent, IAgent* hostAgent) {
