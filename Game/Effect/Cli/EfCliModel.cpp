@@ -22,12 +22,13 @@ namespace EffectClient {
 
 namespace {
 
-// The loaded state a model must reach: its data present and ready.
+// The loaded state a model must reach: finalized with a skeleton, its
+// bank files ready.
 inline constexpr uint32_t EF_MODEL_LOADED = 3;
 inline constexpr uint32_t EF_MODEL_LINK_FLAGS = 0x100;
 
 bool EfModelLoaded(IModel* model) {
-    return model && (model->IsReady(EF_MODEL_LOADED) & EF_MODEL_LOADED) == EF_MODEL_LOADED;
+    return model && model->IsReady(EF_MODEL_LOADED) != 0;
 }
 
 const char16_t* EfModelFile(const Content::IEffectDef* effectDef) {

@@ -13,11 +13,12 @@
 namespace EffectClient {
 
 // One pool of effect definitions in namespace "Test.Effects"; file 1 is
-// the effect model file the tests put in the model manager.
+// the effect model file the tests put in the model manager, 2 a target's,
+// 3 one without a skeleton.
 class CEfModelTestEffects {
 public:
     explicit CEfModelTestEffects(const std::string& documents) {
-        m_documents.fileRefs = {u"", u"fx/effect.mdl", u"fx/target.mdl"};
+        m_documents.fileRefs = {u"", u"fx/effect.mdl", u"fx/target.mdl", u"fx/boneless.mdl"};
         m_documents.Add(u"Test.Effects", ContentFixture::FixtureDoc("Test.Effects", documents));
         m_pool = ContentFixture::FixtureParseSchema(m_documents);
         EXPECT_NE(m_pool, nullptr);

@@ -1,0 +1,271 @@
+// The model effect on real models: how it ends (by its duration, with its
+// animation, never while unlimited), that nothing counts before its model
+// has loaded, the draw distance, the clamped transform scale, linking to a
+// target that loads later, placing once with "CreateDetached", detaching
+// at the detach time, re-linking to a host's new model, and the LOD
+// budget's level hiding it.
+
+#include "Game/Effect/Cli/EfCliModel.h"
+
+#include "Engine/Gr/GrTrans.h"
+#include "Engine/Model/ModelPlaybackTestFiles.h"
+#include "Engine/Model/ModelTestUtil.h"
+#include "Game/Effect/Cli/EfCliContext.h"
+#include "Game/Effect/Cli/EfCliHost.h"
+#include "Game/Effect/Cli/EfCliModelTestUtil.h"
+#include "Tests/AssertCatcher.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace EffectClient {
+namespace {
+
+// A host that notes the attach points its effects use and release.
+class CEfModelTestHost final : public IEffectHost {
+public:
+    bool IsEffectShown(IEffect*) override { return true; }
+    bool IsFileEffectShown(IEffect*) override { return true; }
+    bool AcceptsMaterialEffects() override { return true; }
+    void PlaceEffect(IEffect*, uint32_t, const Vec3&, const Vec3&) override {}
+    void PlayEffectAudio(uint64_t) override {}
+    void OnEffectRemoved(IEffect*) override {}
+    void OnEffectAdded(IEffect*) override {}
+    void OnAttachPointUsed(IEffect*, uint64_t token) override { used.push_back(token); }
+    void OnAttachPointReleased(IEffect*, uint64_t token) override { released.push_back(token); }
+
+    std::vector<uint64_t> used;
+    std::vector<uint64_t> released;
+};
+
+const char* const s_efModelTestDocs =
+    "<EffectDef Name=\"Spin\" Type=\"Model\"><Model FileModel=\"1\" Sequence=\"Spin\" Attach=\"Hips\" Scale=\"1\"/></EffectDef>"
+    "<EffectDef Name=\"Still\" Type=\"Model\"><Model FileModel=\"1\" Attach=\"Hips\" Scale=\"1\"/></EffectDef>"
+    "<EffectDef Name=\"Leaving\" Type=\"Model\"><Model FileModel=\"1\" Sequence=\"Spin\" Attach=\"Hips\""
+    " TimeDetach=\"0.5\"/></EffectDef>"
+    "<EffectDef Name=\"Placed\" Type=\"Model\" Flags=\"CreateDetached\"><Model FileModel=\"1\" Attach=\"Hips\"/>"
+    "</EffectDef>"
+    "<EffectDef Name=\"Lost\" Type=\"Model\"><Model FileModel=\"3\" Sequence=\"Spin\" Scale=\"1\"/></EffectDef>"
+    "<EffectDef Name=\"Tiny\" Type=\"Model\"><Model FileModel=\"1\" Scale=\"0\"/></EffectDef>"
+    "<EffectDef Name=\"Double\" Type=\"Model\"><Model FileModel=\"1\" Scale=\"2\"/></EffectDef>"
+    "<EffectDef Name=\"Huge\" Type=\"Model\"><Model FileModel=\"1\" Scale=\"500\"/></EffectDef>";
+
+constexpr char16_t kEfModelTestEffectFile[] = u"fx/effect.mdl";
+constexpr char16_t kEfModelTestTargetFile[] = u"fx/target.mdl";
+constexpr char16_t kEfModelTestBonelessFile[] = u"fx/boneless.mdl";
+
+class EfCliModelTest : public NModel::CModelTest {
+protected:
+    EfCliModelTest() : m_effects(s_efModelTestDocs) {}
+
+    void SetUp() override {
+        NModel::CModelTest::SetUp();
+        Put(kEfModelTestEffectFile, ModelPlaybackTestFiles::RigText() + ModelPlaybackTestFiles::Clip("Spin", "1"));
+        Put(kEfModelTestTargetFile, ModelPlaybackTestFiles::RigText());
+        // A file without a skeleton: its model never becomes ready.
+        Put(kEfModelTestBonelessFile, "mesh Plate rigid material 0\nvertex 0 0 0 0 0 1 0 0\nvertex 1 0 0 0 0 1 1 0\n"
+                                      "vertex 0 1 0 0 0 1 0 1\ntri 0 1 2\npermutation Default\n"
+                                      "material Plate - id 0 sort 1\ntexture -\n");
+    }
+
+    std::unique_ptr<CEffectModel> Make(const std::u16string& name, uint32_t durationMs, bool load = true) {
+        CEffectArgs args;
+        args.effectDef = m_effects.Get(name);
+        args.durationMs = durationMs;
+        auto effect = std::make_unique<CEffectModel>(args);
+        EXPECT_NE(effect->GetModel(), nullptr);
+        if (load)
+            NModel::ModelTestAdvanceFiles();
+        return effect;
+    }
+
+    // Places the effect through the world stack, as its host would.
+    static void Place(CEffectModel* effect, const Vec3& position) {
+        GrTransPush(GR_TRANSFORM_WORLD);
+        GrTransLoadIdentity(GR_TRANSFORM_WORLD);
+        GrTransTranslate(GR_TRANSFORM_WORLD, position);
+        effect->UpdateTransform();
+        GrTransPop(GR_TRANSFORM_WORLD, 1);
+    }
+
+    CEfModelTestEffects m_effects;
+    CEfModelTestHost m_host;
+    const Vec3 m_camera = {0.0f, 0.0f, 0.0f};
+};
+
+// Frames of the given seconds; after each, whether the effect has stopped.
+TEST_F(EfCliModelTest, AnEffectEndsByItsDurationOrItsAnimation) {
+    const struct {
+        const char16_t* effect;
+        uint32_t durationMs;
+        std::vector<float> frames;
+        std::vector<bool> stopped;
+    } cases[] = {
+        // Duration 0: the animation's remaining second.
+        {u"Spin", 0, {0.0f, 0.5f, 0.4f, 0.1f}, {false, false, false, true}},
+        // No animation to wait for: it stops in its first ready frame.
+        {u"Still", 0, {0.0f}, {true}},
+        {u"Spin", 300, {0.1f, 0.1f, 0.1f}, {false, false, true}},
+        // Unlimited: never by itself.
+        {u"Spin", EFFECT_DURATION_UNLIMITED, {5.0f, 5.0f, 5.0f}, {false, false, false}},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<CEffectModel> effect = Make(c.effect, c.durationMs);
+        for (size_t i = 0; i < c.frames.size(); ++i) {
+            effect->Advance(c.frames[i], m_camera);
+            EXPECT_EQ(effect->IsStopped(), c.stopped[i])
+                << std::string(c.effect, c.effect + std::char_traits<char16_t>::length(c.effect)) << " "
+                << c.durationMs << " frame " << i;
+        }
+    }
+}
+
+// A model that never becomes ready leaves the effect waiting until it is
+// stopped from outside.
+TEST_F(EfCliModelTest, NothingCountsBeforeTheModelHasLoaded) {
+    std::unique_ptr<CEffectModel> effect = Make(u"Lost", 300);
+    for (int frame = 0; frame < 3; ++frame) {
+        effect->Advance(1.0f, m_camera);
+        NModel::ModelTestAdvanceFiles();
+    }
+    EXPECT_FALSE(effect->GetModelFlags() & EFFECT_MODEL_READY);
+    EXPECT_EQ(effect->GetElapsedMs(), 0u);
+    EXPECT_FALSE(effect->IsStopped());
+    effect->Stop();
+    EXPECT_TRUE(effect->IsStopped());
+}
+
+TEST_F(EfCliModelTest, AStoppedEffectWithoutAnimationFinishesAtOnce) {
+    std::unique_ptr<CEffectModel> effect = Make(u"Still", EFFECT_DURATION_UNLIMITED);
+    effect->Advance(0.1f, m_camera);
+    effect->Stop();
+    EXPECT_EQ(effect->GetDurationMs(), 0u);
+    EXPECT_TRUE(effect->AdvanceStopped(0.1f, m_camera));
+}
+
+TEST_F(EfCliModelTest, BeyondTheDrawDistanceTheModelIsNotDrawn) {
+    const struct {
+        float distance;
+        bool drawn;
+    } cases[] = {{0.0f, true}, {833.333f, true}, {833.34f, false}, {5000.0f, false}};
+    for (const auto& c : cases) {
+        std::unique_ptr<CEffectModel> effect = Make(u"Spin", EFFECT_DURATION_UNLIMITED);
+        Place(effect.get(), Vec3{c.distance, 0.0f, 0.0f});
+        effect->Advance(0.1f, m_camera);
+        EXPECT_EQ(effect->GetModel()->IsVisible(), c.drawn) << c.distance;
+        EXPECT_EQ(effect->GetElapsedMs(), 100u) << "it keeps advancing";
+    }
+}
+
+TEST_F(EfCliModelTest, TheTransformScaleIsClamped) {
+    const struct {
+        const char16_t* effect;
+        float scale;
+    } cases[] = {{u"Tiny", 0.001f}, {u"Spin", 1.0f}, {u"Double", 2.0f}, {u"Huge", 100.0f}};
+    for (const auto& c : cases) {
+        std::unique_ptr<CEffectModel> effect = Make(c.effect, EFFECT_DURATION_UNLIMITED);
+        Place(effect.get(), Vec3{1.0f, 2.0f, 3.0f});
+        EXPECT_NEAR(effect->GetModel()->GetScale(), c.scale, c.scale * 1e-3f) << c.scale;
+    }
+}
+
+TEST_F(EfCliModelTest, ATargetThatLoadsLaterIsLinkedOnceItHas) {
+    std::unique_ptr<CEffectModel> effect = Make(u"Spin", EFFECT_DURATION_UNLIMITED);
+    IModel* target = NModel::ModelTestCreate(kEfModelTestTargetFile);
+    effect->Attach(&m_host, target, target, 0, false, false);
+    EXPECT_FALSE(effect->GetModelFlags() & EFFECT_MODEL_ATTACHED);
+    EXPECT_TRUE(m_host.used.empty());
+    NModel::ModelTestAdvanceFiles();
+    effect->Advance(0.1f, m_camera);
+    EXPECT_TRUE(effect->GetModelFlags() & EFFECT_MODEL_ATTACHED);
+    EXPECT_TRUE(effect->GetModel()->IsLinked());
+    EXPECT_EQ(m_host.used, std::vector<uint64_t>{Token64FromStr("Hips")});
+    effect->Detach();
+    EXPECT_FALSE(effect->GetModel()->IsLinked());
+    EXPECT_EQ(m_host.released, std::vector<uint64_t>{Token64FromStr("Hips")});
+    EXPECT_EQ(effect->GetTarget(), nullptr);
+    target->Release();
+}
+
+TEST_F(EfCliModelTest, ACreateDetachedEffectIsPlacedAtTheBoneAndNotLinked) {
+    std::unique_ptr<CEffectModel> effect = Make(u"Placed", EFFECT_DURATION_UNLIMITED);
+    IModel* target = Finalized(kEfModelTestTargetFile);
+    Transform moved;
+    MathTransformTranslation(&moved, Vec3{10.0f, 20.0f, 30.0f});
+    target->SetTransform(moved);
+    effect->Attach(&m_host, target, nullptr, 0, false, false);
+    EXPECT_TRUE(effect->GetModelFlags() & EFFECT_MODEL_ATTACHED);
+    EXPECT_FALSE(effect->GetModel()->IsLinked());
+    EXPECT_TRUE(m_host.used.empty()) << "the host's attach point is not used";
+    Transform bone;
+    ASSERT_TRUE(target->GetWorldBoneMatrixByToken(Token64FromStr("Hips"), &bone));
+    Vec4 rows[3];
+    effect->GetModel()->GetTransform(&rows[0], &rows[1], &rows[2]);
+    EXPECT_NEAR(rows[0].w, bone.m[0][3], 1e-4f);
+    EXPECT_NEAR(rows[1].w, bone.m[1][3], 1e-4f);
+    EXPECT_NEAR(rows[2].w, bone.m[2][3], 1e-4f);
+    effect->Detach();
+    target->Release();
+}
+
+TEST_F(EfCliModelTest, AnUnlimitedEffectStillDetachesAtItsDetachTime) {
+    std::unique_ptr<CEffectModel> effect = Make(u"Leaving", EFFECT_DURATION_UNLIMITED);
+    IModel* target = Finalized(kEfModelTestTargetFile);
+    effect->Attach(&m_host, target, nullptr, 0, false, false);
+    effect->Advance(0.4f, m_camera);
+    EXPECT_EQ(effect->GetTarget(), target);
+    effect->Advance(0.1f, m_camera);
+    EXPECT_EQ(effect->GetTarget(), nullptr);
+    EXPECT_FALSE(effect->GetModel()->IsLinked());
+    EXPECT_FALSE(effect->IsStopped()) << "only the link ends";
+    effect->Detach();
+    target->Release();
+}
+
+TEST_F(EfCliModelTest, AHostsNewModelIsLinkedWithBothAttachFlags) {
+    std::unique_ptr<CEffectModel> effect = Make(u"Spin", EFFECT_DURATION_UNLIMITED);
+    IModel* first = Finalized(kEfModelTestTargetFile);
+    IModel* second = Finalized(kEfModelTestTargetFile);
+    effect->Attach(&m_host, first, first, Token64FromStr("Hips"), false, false);
+    effect->OnHostModelChanged(second);
+    EXPECT_EQ(effect->GetTarget(), second);
+    EXPECT_EQ(effect->GetModelFlags() & (EFFECT_MODEL_FLAG_A | EFFECT_MODEL_FLAG_B),
+              EFFECT_MODEL_FLAG_A | EFFECT_MODEL_FLAG_B);
+    EXPECT_TRUE(effect->GetModelFlags() & EFFECT_MODEL_ATTACHED);
+    EXPECT_EQ(m_host.used.size(), 2u);
+    EXPECT_EQ(m_host.released.size(), 1u);
+    effect->Detach();
+    first->Release();
+    second->Release();
+}
+
+TEST_F(EfCliModelTest, TheLodLevelHidesOrShowsTheModel) {
+    const struct {
+        int32_t level;
+        bool shown;
+    } cases[] = {{EFFECT_LOD_DROPPED, false}, {0, true}, {2, true}};
+    for (const auto& c : cases) {
+        std::unique_ptr<CEffectModel> effect = Make(u"Spin", EFFECT_DURATION_UNLIMITED);
+        effect->SetLod(c.level, EFFECT_LOD_CLASS_OTHER);
+        EXPECT_EQ(effect->GetModel()->IsVisible(), c.shown) << c.level;
+        EXPECT_EQ(effect->GetLodClass(), EFFECT_LOD_CLASS_OTHER);
+        // Coming into draw range does not undo the budget's hiding.
+        effect->Advance(0.1f, m_camera);
+        EXPECT_EQ(effect->GetModel()->IsVisible(), c.shown) << c.level;
+    }
+}
+
+TEST_F(EfCliModelTest, AnAttachWithoutTargetAssertsAndLinksNothing) {
+    std::unique_ptr<CEffectModel> effect = Make(u"Spin", EFFECT_DURATION_UNLIMITED);
+    CAssertCatcher asserts;
+    effect->Attach(&m_host, nullptr, nullptr, 0, false, false);
+    EXPECT_TRUE(asserts.Saw("target"));
+    EXPECT_EQ(effect->GetTarget(), nullptr);
+    effect->Detach();
+}
+
+}  // namespace
+}  // namespace EffectClient
