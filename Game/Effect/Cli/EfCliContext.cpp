@@ -112,6 +112,9 @@ public:
     CEffectPostProcAccum* GetPostProcAccum() override { return m_postProcAccum; }
     CEffectLod* GetLod() override { return m_lod; }
     CEffectRenderTargetAtlas* GetRenderTargetAtlas() override { return m_atlas; }
+    IEffect* GetNextEffect(const IEffect* effect) override {
+        return effect ? m_effects.Next(static_cast<const CEffect*>(effect)) : m_effects.Head();
+    }
     IEffectWorld* GetWorld() override { return m_world; }
     void SetWorld(IEffectWorld* world) override;
 

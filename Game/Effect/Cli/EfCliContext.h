@@ -176,6 +176,9 @@ public:
     virtual CEffectPostProcAccum* GetPostProcAccum() = 0;
     virtual CEffectLod* GetLod() = 0;
     virtual CEffectRenderTargetAtlas* GetRenderTargetAtlas() = 0;
+    // The live effects in list order: the first for null, then the one
+    // after the given effect; null at the end.
+    virtual IEffect* GetNextEffect(const IEffect* effect) = 0;
     virtual IEffectWorld* GetWorld() = 0;
     // The effects' view of the client from now on (null: the client's
     // own); the agent factory moves to the new world.

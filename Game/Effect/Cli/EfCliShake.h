@@ -12,6 +12,7 @@
 namespace EffectClient {
 
 struct CEffectArgs;
+class IEffectWorld;
 
 // The envelope's states.
 enum : uint32_t {
