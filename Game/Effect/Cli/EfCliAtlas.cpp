@@ -6,6 +6,7 @@
 #include "Engine/Gr/Dev/GrDevCmd.h"
 #include "Engine/Gr/Dev/GrDevModes.h"
 #include "Engine/Gr/Dev/GrDevRender.h"
+#include "Engine/Gr/Dev/GrDevice.h"
 #include "Engine/Gr/GrCamera.h"
 #include "Engine/Gr/GrModelAppearance.h"
 #include "Engine/Gr/GrTexture.h"
@@ -148,6 +149,10 @@ EffectAtlasRect CEffectAtlasSlots::GetRect(int32_t slot) const {
 }
 
 CEffectRenderTargetAtlas::CEffectRenderTargetAtlas() {
+    // Without a device (a headless client) there is nothing to render into:
+    // the atlas never opens its pass and hands out no slot.
+    if (!CIGrDevice::s_activeDevice)
+        return;
     m_texture = GrTextureCreateRenderTargetRgb({EFFECT_ATLAS_SIZE, EFFECT_ATLAS_SIZE}, true);
     m_camera = GrCameraCreate();
 }

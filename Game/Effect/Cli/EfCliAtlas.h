@@ -81,7 +81,8 @@ struct EffectAtlasFraming {
 
 class CEffectRenderTargetAtlas {
 public:
-    // Creates the texture, the slot tables and the atlas camera.
+    // Creates the texture, the slot tables and the atlas camera (with a
+    // graphics device only: without one the pass never opens).
     CEffectRenderTargetAtlas();
     ~CEffectRenderTargetAtlas();
     CEffectRenderTargetAtlas(const CEffectRenderTargetAtlas&) = delete;

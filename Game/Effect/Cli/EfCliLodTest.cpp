@@ -5,7 +5,7 @@
 
 #include "Game/Effect/Cli/EfCliLod.h"
 
-#include "Game/Effect/Cli/EfCliModelTestUtil.h"
+#include "Game/Effect/Cli/EfCliTestUtil.h"
 #include "Tests/AssertCatcher.h"
 
 #include <gtest/gtest.h>
@@ -92,7 +92,7 @@ TEST(EfCliLodTest, AClassCountsThePointsOfTheClassesUpToItsOwn) {
 }
 
 TEST(EfCliLodTest, RegisterClassesByTheAgentsAndTheNoise) {
-    CEfModelTestEffects effects(s_efLodTestDocs);
+    CEffectTestDefs effects(s_efLodTestDocs);
     const struct {
         const char16_t* effect;
         uint32_t bound, host;
@@ -125,7 +125,7 @@ TEST(EfCliLodTest, RegisterClassesByTheAgentsAndTheNoise) {
 }
 
 TEST(EfCliLodTest, SumsBelowZeroAssertAndClearEmptiesThem) {
-    CEfModelTestEffects effects(s_efLodTestDocs);
+    CEffectTestDefs effects(s_efLodTestDocs);
     const Content::IEffectDef* loud = effects.Get(u"Loud");
     ASSERT_NE(loud, nullptr);
     CEffectLod lod;

@@ -10,7 +10,7 @@
 #include "Game/Effect/Cli/EfCliContext.h"
 #include "Game/Effect/Cli/EfCliHost.h"
 #include "Game/Effect/Cli/EfCliModel.h"
-#include "Game/Effect/Cli/EfCliModelTestUtil.h"
+#include "Game/Effect/Cli/EfCliTestUtil.h"
 #include "Tests/TestPicture.h"
 
 #include <cmath>
@@ -52,7 +52,7 @@ protected:
         return TestCountDifferingPixels(rgb.substr(pixel * 3, 3), bytes, 3) == 0;
     }
 
-    CEfModelTestEffects m_effects;
+    CEffectTestDefs m_effects;
     CEfGlTestHost m_host;
 };
 
@@ -63,7 +63,7 @@ TEST_F(EfCliModelGlTest, AnEffectModelFollowsTheHandItIsAttachedTo) {
                                kEfGlArmColour);
     // The effect's model file, put in the manager (its own model here is
     // not drawn).
-    Load(u"fx/effect.mdl",
+    Load(u"fx/a.mdl",
          "skeleton Blade\nbone Grip - 0 0 0\n" +
              ModelAnimGlTestFiles::Strip("Grip", {{0.0f, {{0, 1.0f}}}, {kEfGlBladeLength, {{0, 1.0f}}}}),
          kEfGlBladeColour);

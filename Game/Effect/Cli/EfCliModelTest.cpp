@@ -12,7 +12,7 @@
 #include "Engine/Model/ModelTestUtil.h"
 #include "Game/Effect/Cli/EfCliContext.h"
 #include "Game/Effect/Cli/EfCliHost.h"
-#include "Game/Effect/Cli/EfCliModelTestUtil.h"
+#include "Game/Effect/Cli/EfCliTestUtil.h"
 #include "Tests/AssertCatcher.h"
 
 #include <gtest/gtest.h>
@@ -48,14 +48,19 @@ const char* const s_efModelTestDocs =
     " TimeDetach=\"0.5\"/></EffectDef>"
     "<EffectDef Name=\"Placed\" Type=\"Model\" Flags=\"CreateDetached\"><Model FileModel=\"1\" Attach=\"Hips\"/>"
     "</EffectDef>"
-    "<EffectDef Name=\"Lost\" Type=\"Model\"><Model FileModel=\"3\" Sequence=\"Spin\" Scale=\"1\"/></EffectDef>"
+    "<EffectDef Name=\"Lost\" Type=\"Model\"><Model FileModel=\"2\" Sequence=\"Spin\" Scale=\"1\"/></EffectDef>"
+    "<EffectDef Name=\"Zap\" Type=\"Flux\"><Flux AttachToken=\"Hips\" FileModel=\"1\" Sequence=\"Spin\">"
+    "<Bolt Token=\"Arc\"><ActionPoint Src=\"Hips\" Dest=\"Thigh_L\"/></Bolt></Flux></EffectDef>"
+    "<EffectDef Name=\"Trail\" Type=\"Streak\"><Streak FileModel=\"1\" Token=\"Blade\">"
+    "<Anchor Attach=\"Thigh_L\"/><Anchor Attach=\"Hips\"/></Streak></EffectDef>"
     "<EffectDef Name=\"Tiny\" Type=\"Model\"><Model FileModel=\"1\" Scale=\"0\"/></EffectDef>"
     "<EffectDef Name=\"Double\" Type=\"Model\"><Model FileModel=\"1\" Scale=\"2\"/></EffectDef>"
     "<EffectDef Name=\"Huge\" Type=\"Model\"><Model FileModel=\"1\" Scale=\"500\"/></EffectDef>";
 
-constexpr char16_t kEfModelTestEffectFile[] = u"fx/effect.mdl";
-constexpr char16_t kEfModelTestTargetFile[] = u"fx/target.mdl";
-constexpr char16_t kEfModelTestBonelessFile[] = u"fx/boneless.mdl";
+// The test documents' model files: 1 the effect's, 2 one without a skeleton.
+constexpr char16_t kEfModelTestEffectFile[] = u"fx/a.mdl";
+constexpr char16_t kEfModelTestBonelessFile[] = u"fx/b.mdl";
+constexpr char16_t kEfModelTestTargetFile[] = u"Models/EfModelTarget.modl";
 
 class EfCliModelTest : public NModel::CModelTest {
 protected:
@@ -91,7 +96,7 @@ protected:
         GrTransPop(GR_TRANSFORM_WORLD, 1);
     }
 
-    CEfModelTestEffects m_effects;
+    CEffectTestDefs m_effects;
     CEfModelTestHost m_host;
     const Vec3 m_camera = {0.0f, 0.0f, 0.0f};
 };
@@ -209,6 +214,23 @@ TEST_F(EfCliModelTest, ACreateDetachedEffectIsPlacedAtTheBoneAndNotLinked) {
     EXPECT_NEAR(rows[2].w, bone.m[2][3], 1e-4f);
     effect->Detach();
     target->Release();
+}
+
+// Flux bolts link at their attach token, streaks at their first anchor;
+// neither uses the host's attach points.
+TEST_F(EfCliModelTest, FluxAndStreakEffectsLinkToTheirTarget) {
+    for (const char16_t* name : {u"Zap", u"Trail"}) {
+        std::unique_ptr<CEffectModel> effect = Make(name, EFFECT_DURATION_UNLIMITED);
+        IModel* target = Finalized(kEfModelTestTargetFile);
+        effect->Attach(&m_host, target, target, 0, false, false);
+        effect->Advance(0.1f, m_camera);
+        EXPECT_TRUE(effect->GetModel()->IsLinked()) << (name[1] == 'a' ? "flux" : "streak");
+        effect->Detach();
+        EXPECT_FALSE(effect->GetModel()->IsLinked());
+        target->Release();
+    }
+    EXPECT_TRUE(m_host.used.empty());
+    EXPECT_TRUE(m_host.released.empty());
 }
 
 TEST_F(EfCliModelTest, AnUnlimitedEffectStillDetachesAtItsDetachTime) {

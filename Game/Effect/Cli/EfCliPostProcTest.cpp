@@ -8,7 +8,7 @@
 #include "Game/Effect/Cli/EfCliPostProc.h"
 
 #include "Game/Effect/Cli/EfCliContext.h"
-#include "Game/Effect/Cli/EfCliModelTestUtil.h"
+#include "Game/Effect/Cli/EfCliTestUtil.h"
 #include "Tests/AssertCatcher.h"
 
 #include <gtest/gtest.h>
@@ -167,7 +167,7 @@ const char* const s_efPostProcTestDocs =
     " TintColor=\"200,100,50,255\" TintFocus=\"1\" TintSaturation=\"2\" TintTargetColor=\"10,20,30,40\"/></EffectDef>";
 
 TEST(EfCliPostProcTest, ARecordContributesItsAmountsTimesTheTween) {
-    CEfModelTestEffects effects(s_efPostProcTestDocs);
+    CEffectTestDefs effects(s_efPostProcTestDocs);
     const Content::IEffectDef* glow = effects.Get(u"Glow");
     ASSERT_NE(glow, nullptr);
     ASSERT_NE(glow->GetEffectPostProc(), nullptr);
@@ -192,7 +192,7 @@ TEST(EfCliPostProcTest, ARecordContributesItsAmountsTimesTheTween) {
 }
 
 TEST(EfCliPostProcTest, AnEffectOfAnotherCharacterStopsInItsFirstFrame) {
-    CEfModelTestEffects effects(s_efPostProcTestDocs);
+    CEffectTestDefs effects(s_efPostProcTestDocs);
     CEffectArgs args;
     args.effectDef = effects.Get(u"Glow");
     args.durationMs = EFFECT_DURATION_UNLIMITED;
