@@ -7,6 +7,7 @@
 
 #include "Game/Effect/Cli/EfCliModel.h"
 
+#include "Core/Common/Prop.h"
 #include "Engine/Gr/GrTrans.h"
 #include "Engine/Model/ModelPlaybackTestFiles.h"
 #include "Engine/Model/ModelTestUtil.h"
@@ -53,6 +54,7 @@ const char* const s_efModelTestDocs =
     "<Bolt Token=\"Arc\"><ActionPoint Src=\"Hips\" Dest=\"Thigh_L\"/></Bolt></Flux></EffectDef>"
     "<EffectDef Name=\"Trail\" Type=\"Streak\"><Streak FileModel=\"1\" Token=\"Blade\">"
     "<Anchor Attach=\"Thigh_L\"/><Anchor Attach=\"Hips\"/></Streak></EffectDef>"
+    "<EffectDef Name=\"Noisy\" Type=\"Model\" NoiseLevel=\"3000\"><Model FileModel=\"1\" Scale=\"1\"/></EffectDef>"
     "<EffectDef Name=\"Tiny\" Type=\"Model\"><Model FileModel=\"1\" Scale=\"0\"/></EffectDef>"
     "<EffectDef Name=\"Double\" Type=\"Model\"><Model FileModel=\"1\" Scale=\"2\"/></EffectDef>"
     "<EffectDef Name=\"Huge\" Type=\"Model\"><Model FileModel=\"1\" Scale=\"500\"/></EffectDef>";
@@ -287,6 +289,91 @@ TEST_F(EfCliModelTest, AnAttachWithoutTargetAssertsAndLinksNothing) {
     EXPECT_TRUE(asserts.Saw("target"));
     EXPECT_EQ(effect->GetTarget(), nullptr);
     effect->Detach();
+}
+
+// The thread's effect context on a recording world, for the model kind as
+// the context creates and deletes it.
+class EfCliModelContextTest : public EfCliModelTest {
+protected:
+    void SetUp() override {
+        EfCliModelTest::SetUp();
+        m_prop = PropContextCreate(PROP_CONTEXT_FLAG_CLIENT);
+        PropContextSet(m_prop);
+        m_context = EfCliContextGet();
+        ASSERT_NE(m_context, nullptr);
+        m_context->SetWorld(&m_world);
+        m_context->LoadLodSettings();
+        m_world.controlled = &m_player;
+        // The budget learns the controlled agent in the frame's first step.
+        m_context->Advance(0.016f);
+    }
+    void TearDown() override {
+        if (m_context) {
+            m_context->DestroyAllEffects();
+            m_context->SetWorld(nullptr);
+        }
+        PropContextSet(nullptr);
+        PropContextDestroy(m_prop);
+        EfCliModelTest::TearDown();
+    }
+
+    CEffectModel* Create(const std::u16string& name, IAgent* hostAgent) {
+        IEffect* effect = m_context->CreateEffect(m_effects.Get(name), EFFECT_DURATION_UNLIMITED, false, false,
+                                                  hostAgent);
+        NModel::ModelTestAdvanceFiles();
+        return static_cast<CEffectModel*>(static_cast<CEffect*>(effect));
+    }
+
+    PropContext* m_prop = nullptr;
+    IContext* m_context = nullptr;
+    CEffectTestWorld m_world;
+    CEffectTestAgent m_player{7};
+    CEffectTestAgent m_stranger{9};
+};
+
+// Each new effect gets its level from the noise already playing; a
+// dropped one is hidden and not counted, the player's own are spared, and
+// points leave with their effect.
+TEST_F(EfCliModelContextTest, TheContextGivesEachNewModelEffectItsLevel) {
+    const struct {
+        IAgent* host;
+        uint32_t lodClass;
+        bool shown;
+        float total;
+    } arrivals[] = {
+        {&m_stranger, EFFECT_LOD_CLASS_OTHER, true, 3000.0f},
+        {&m_stranger, EFFECT_LOD_CLASS_OTHER, true, 6000.0f},
+        {&m_stranger, EFFECT_LOD_CLASS_NONE, false, 6000.0f},
+        {&m_player, EFFECT_LOD_CLASS_HOSTED, true, 9000.0f},
+    };
+    std::vector<CEffectModel*> effects;
+    for (const auto& arrival : arrivals) {
+        CEffectModel* effect = Create(u"Noisy", arrival.host);
+        ASSERT_NE(effect, nullptr);
+        effects.push_back(effect);
+        EXPECT_EQ(effect->GetLodClass(), arrival.lodClass) << effects.size();
+        EXPECT_EQ(effect->GetModel()->IsVisible(), arrival.shown) << effects.size();
+        EXPECT_FLOAT_EQ(m_context->GetLod()->GetTotalPoints(), arrival.total) << effects.size();
+    }
+    m_context->DestroyEffect(effects[0], true);
+    EXPECT_FLOAT_EQ(m_context->GetLod()->GetTotalPoints(), 6000.0f);
+    // The dropped one takes nothing away.
+    m_context->DestroyEffect(effects[2], true);
+    EXPECT_FLOAT_EQ(m_context->GetLod()->GetTotalPoints(), 6000.0f);
+    m_context->DestroyAllEffects();
+    EXPECT_FLOAT_EQ(m_context->GetLod()->GetTotalPoints(), 0.0f);
+}
+
+// A stopped model effect the context advances is deleted once it has
+// finished.
+TEST_F(EfCliModelContextTest, AStoppedEffectLeavesTheContextWhenItHasFinished) {
+    CEffectModel* effect = Create(u"Still", nullptr);
+    ASSERT_NE(effect, nullptr);
+    m_context->Advance(0.1f);
+    m_context->DestroyEffect(effect, false);
+    EXPECT_TRUE(effect->IsStopped());
+    m_context->Advance(0.1f);
+    EXPECT_TRUE(EfCliTestEffects(m_context).empty());
 }
 
 }  // namespace
