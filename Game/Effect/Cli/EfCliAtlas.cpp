@@ -241,7 +241,8 @@ void CEffectRenderTargetAtlas::BindSlot(int32_t slot, IModel* model, Token64 tex
 
 bool EfCliAtlasFrameModel(IModel* model, const Vec3& cameraPosition, float viewDistance, bool cameraFacing,
                           EffectAtlasFraming* out) {
-    if (!model || !out)
+    // Without a view distance the projection would have no depth.
+    if (!model || !out || !(viewDistance > 0.0f))
         return false;
     TFArray<CIGrModel*> models;
     model->CollectRenderModels(&models, true);

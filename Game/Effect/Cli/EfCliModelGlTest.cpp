@@ -4,13 +4,17 @@
 // of the posed arm. The eye at (0, 0, -3) sees x in [-3, 3] and y in
 // [-1.5, 1.5] at z = 0 on 64 x 32 pixels.
 
+#include "Core/Common/Prop.h"
 #include "Engine/Gr/GrBuild.h"
+#include "Engine/Gr/GrScene.h"
 #include "Engine/Model/ModelAnimGlTestFiles.h"
 #include "Engine/Model/ModelGlTestUtil.h"
+#include "Game/Effect/Cli/EfCliAtlas.h"
 #include "Game/Effect/Cli/EfCliContext.h"
 #include "Game/Effect/Cli/EfCliHost.h"
 #include "Game/Effect/Cli/EfCliModel.h"
 #include "Game/Effect/Cli/EfCliTestUtil.h"
+#include "Game/WorldView/WvMapTestUtil.h"
 #include "Tests/TestPicture.h"
 
 #include <cmath>
@@ -100,6 +104,61 @@ TEST_F(EfCliModelGlTest, AnEffectModelFollowsTheHandItIsAttachedTo) {
     EXPECT_TRUE(Shows(rgb, -2.0f, 0.0f, kEfGlArmColour)) << "the arm";
     effect->Detach();
     effect.reset();
+}
+
+// The thread's effect context with its render-target atlas, in a map with
+// a scene: a model effect with "UseRenderTarget" takes a slot for a
+// snapshot of its target in the frame after it was attached, and gives it
+// back when it is deleted.
+TEST_F(EfCliModelGlTest, AnEffectWithUseRenderTargetTakesAnAtlasSlot) {
+    CEffectTestDefs effects("<EffectDef Name=\"Snap\" Type=\"Model\" Flags=\"UseRenderTarget\">"
+                            "<Model FileModel=\"1\" Attach=\"Hand\" Scale=\"1\"/></EffectDef>");
+    NModel::CModel* arm = Load(u"Models/EfGlArm.modl", ModelAnimGlTestFiles::ArmText("bone Hand Fore 1.4 0 0\n"),
+                               kEfGlArmColour);
+    Load(u"fx/a.mdl", "skeleton Blade\nbone Grip - 0 0 0\n" +
+                          ModelAnimGlTestFiles::Strip("Grip", {{0.0f, {{0, 1.0f}}}, {kEfGlBladeLength, {{0, 1.0f}}}}),
+         kEfGlBladeColour);
+    // The map lives in the client context's map slot.
+    PropContext* prop = PropContextCreate(PROP_CONTEXT_FLAG_CLIENT);
+    PropContextSet(prop);
+    auto map = std::make_unique<CWvTestMap>();
+    CIGrScene* scene = GrSceneCreate();
+    map->Get()->SetScene(scene);
+    map->Get()->SetView(Vec3{0.0f, 0.0f, -3.0f}, Vec3{0.0f, 0.0f, 0.0f}, Vec3{0.0f, -1.0f, 0.0f});
+    CEffectTestWorld world;
+    IContext* context = EfCliContextGet();
+    context->SetWorld(&world);
+    context->CreateRenderTargets();
+    CEffectRenderTargetAtlas* atlas = context->GetRenderTargetAtlas();
+    EXPECT_TRUE(atlas && atlas->GetTexture());
+
+    auto* effect = static_cast<CEffectModel*>(
+        static_cast<CEffect*>(context->CreateEffect(effects.Get(u"Snap"), EFFECT_DURATION_UNLIMITED, false, false, nullptr)));
+    NModel::ModelTestAdvanceFiles();
+    arm->UpdateAppearance(0);
+    effect->Attach(&m_host, arm, arm, 0, true, false);
+    EXPECT_EQ(effect->GetRenderTargetSlot(), -1) << "the snapshot waits for the frame's pass";
+    context->Advance(0.016f);
+    const int32_t slot = effect->GetRenderTargetSlot();
+    EXPECT_GE(slot, 0);
+    if (atlas) {
+        EXPECT_FALSE(atlas->IsPassActive());
+        EXPECT_TRUE(atlas->GetSlots().IsUsed(slot));
+    }
+    effect->Detach();
+    context->DestroyEffect(effect, true);
+    if (atlas) {
+        EXPECT_FALSE(atlas->GetSlots().IsUsed(slot));
+    }
+
+    context->DestroyAllEffects();
+    context->DestroyRenderTargets();
+    context->SetWorld(nullptr);
+    map->Get()->SetScene(nullptr);
+    map.reset();
+    scene->DecRef();
+    PropContextSet(nullptr);
+    PropContextDestroy(prop);
 }
 
 }  // namespace
