@@ -15,6 +15,7 @@
 #include "Engine/Model/IModel.h"
 #include "Engine/PostProc/PostProc.h"
 #include "Game/Effect/Cli/EfCliKinds.h"
+#include "Game/Effect/Cli/EfCliModel.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -63,15 +64,7 @@ void EfAtlasViewAxes(IModel* model, const Vec3& toCam, bool cameraFacing, Vec3* 
         *right = {d.y, -d.x, 0.0f};
         return;
     }
-    Vec4 rows[3];
-    model->GetTransform(&rows[0], &rows[1], &rows[2]);
-    Transform world;
-    for (int r = 0; r < 3; ++r) {
-        world.m[r][0] = rows[r].x;
-        world.m[r][1] = rows[r].y;
-        world.m[r][2] = rows[r].z;
-        world.m[r][3] = rows[r].w;
-    }
+    Transform world = EfCliModelWorldTransform(model);
     MathTransformRemoveScale(&world);
     *forward = -EfAtlasColumn(world, 1);
     *right = EfAtlasColumn(world, 0);

@@ -58,19 +58,6 @@ Token64 EfModelSequence(const Content::IEffectDef* effectDef) {
     return 0;
 }
 
-Transform EfModelTransformOf(const IModel* model) {
-    Vec4 rows[3];
-    model->GetTransform(&rows[0], &rows[1], &rows[2]);
-    Transform out;
-    for (int r = 0; r < 3; ++r) {
-        out.m[r][0] = rows[r].x;
-        out.m[r][1] = rows[r].y;
-        out.m[r][2] = rows[r].z;
-        out.m[r][3] = rows[r].w;
-    }
-    return out;
-}
-
 // Scales the 3x3 part column by column.
 void EfModelScaleAxes(Transform* m, const Vec3& scale) {
     MathTransformScaleColumns(m, scale);
@@ -193,14 +180,14 @@ void CEffectModel::LinkModel() {
         // Placed once at the attach bone (or the target itself) and left there.
         Transform placement;
         if (!m_target->GetWorldBoneMatrixByToken(attach, &placement))
-            placement = EfModelTransformOf(m_target);
+            placement = EfCliModelWorldTransform(m_target);
         EfModelScaleAxes(&placement, Vec3{m_scale, m_scale, m_scale});
         m_model->SetTransform(placement);
         return;
     }
     const bool flagA = (m_modelFlags & EFFECT_MODEL_FLAG_A) != 0;
     const bool flagB = (m_modelFlags & EFFECT_MODEL_FLAG_B) != 0;
-    Transform kept = EfModelTransformOf(m_model);
+    Transform kept = EfCliModelWorldTransform(m_model);
     kept.m[0][3] = kept.m[1][3] = kept.m[2][3] = 0.0f;
     if (flagB) {
         // The bone's own scale must not reach the effect.
@@ -308,7 +295,7 @@ void CEffectModel::PerFrameSteps(const Vec3& cameraPosition) {
     if (!m_model)
         return;
     m_model->UpdateLodFromDistance(cameraPosition, 1.0f);
-    const Transform placement = EfModelTransformOf(m_model);
+    const Transform placement = EfCliModelWorldTransform(m_model);
     const Vec3 offset = Vec3{placement.m[0][3], placement.m[1][3], placement.m[2][3]} - cameraPosition;
     m_inDrawRange = MathLengthSq(offset) <= EFFECT_MODEL_DRAW_DISTANCE_SQ;
     ApplyShown();
@@ -480,6 +467,19 @@ void CEffectModel::SetLod(int32_t level, uint32_t lodClass) {
 void CEffectModel::ApplyShown() {
     if (m_model)
         m_model->SetVisible(m_lodShown && m_inDrawRange);
+}
+
+Transform EfCliModelWorldTransform(const IModel* model) {
+    Vec4 rows[3];
+    model->GetTransform(&rows[0], &rows[1], &rows[2]);
+    Transform out;
+    for (int r = 0; r < 3; ++r) {
+        out.m[r][0] = rows[r].x;
+        out.m[r][1] = rows[r].y;
+        out.m[r][2] = rows[r].z;
+        out.m[r][3] = rows[r].w;
+    }
+    return out;
 }
 
 IEffectLodMember* EfCliModelLodMember(CEffect* effect) {

@@ -132,6 +132,9 @@ private:
     bool m_inDrawRange = true;
 };
 
+// An engine model's world transform.
+Transform EfCliModelWorldTransform(const IModel* model);
+
 // The model effect behind an effect the context made for a model
 // definition (the LOD budget's view of it).
 IEffectLodMember* EfCliModelLodMember(CEffect* effect);

@@ -11,7 +11,7 @@
 #include "Engine/Model/ModelGlTestUtil.h"
 #include "Game/Effect/Cli/EfCliAtlas.h"
 #include "Game/Effect/Cli/EfCliContext.h"
-#include "Game/Effect/Cli/EfCliHost.h"
+#include "Game/Effect/Cli/EfCliModelTestUtil.h"
 #include "Game/Effect/Cli/EfCliModel.h"
 #include "Game/Effect/Cli/EfCliTestUtil.h"
 #include "Game/WorldView/WvMapTestUtil.h"
@@ -27,19 +27,6 @@ namespace {
 constexpr uint32_t kEfGlArmColour = 0xFF40C060;
 constexpr uint32_t kEfGlBladeColour = 0xFFE06020;
 constexpr float kEfGlBladeLength = 1.0f;
-
-class CEfGlTestHost final : public IEffectHost {
-public:
-    bool IsEffectShown(IEffect*) override { return true; }
-    bool IsFileEffectShown(IEffect*) override { return true; }
-    bool AcceptsMaterialEffects() override { return true; }
-    void PlaceEffect(IEffect*, uint32_t, const Vec3&, const Vec3&) override {}
-    void PlayEffectAudio(uint64_t) override {}
-    void OnEffectRemoved(IEffect*) override {}
-    void OnEffectAdded(IEffect*) override {}
-    void OnAttachPointUsed(IEffect*, uint64_t) override {}
-    void OnAttachPointReleased(IEffect*, uint64_t) override {}
-};
 
 class EfCliModelGlTest : public NModel::CModelGlTest {
 protected:
@@ -57,7 +44,7 @@ protected:
     }
 
     CEffectTestDefs m_effects;
-    CEfGlTestHost m_host;
+    CEfModelTestHost m_host;
 };
 
 // The arm bent a sixteenth turn up; the blade effect on its hand follows

@@ -12,7 +12,7 @@
 #include "Engine/Model/ModelPlaybackTestFiles.h"
 #include "Engine/Model/ModelTestUtil.h"
 #include "Game/Effect/Cli/EfCliContext.h"
-#include "Game/Effect/Cli/EfCliHost.h"
+#include "Game/Effect/Cli/EfCliModelTestUtil.h"
 #include "Game/Effect/Cli/EfCliTestUtil.h"
 #include "Tests/AssertCatcher.h"
 
@@ -24,23 +24,6 @@
 
 namespace EffectClient {
 namespace {
-
-// A host that notes the attach points its effects use and release.
-class CEfModelTestHost final : public IEffectHost {
-public:
-    bool IsEffectShown(IEffect*) override { return true; }
-    bool IsFileEffectShown(IEffect*) override { return true; }
-    bool AcceptsMaterialEffects() override { return true; }
-    void PlaceEffect(IEffect*, uint32_t, const Vec3&, const Vec3&) override {}
-    void PlayEffectAudio(uint64_t) override {}
-    void OnEffectRemoved(IEffect*) override {}
-    void OnEffectAdded(IEffect*) override {}
-    void OnAttachPointUsed(IEffect*, uint64_t token) override { used.push_back(token); }
-    void OnAttachPointReleased(IEffect*, uint64_t token) override { released.push_back(token); }
-
-    std::vector<uint64_t> used;
-    std::vector<uint64_t> released;
-};
 
 const char* const s_efModelTestDocs =
     "<EffectDef Name=\"Spin\" Type=\"Model\"><Model FileModel=\"1\" Sequence=\"Spin\" Attach=\"Hips\" Scale=\"1\"/></EffectDef>"
