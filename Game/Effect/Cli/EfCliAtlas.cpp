@@ -208,6 +208,8 @@ bool CEffectRenderTargetAtlas::AllocateSlot(IModel* target, EffectAtlasFraming* 
     const uint32_t black = 0;
     GrDevClear(GR_CLEAR_COLOR | GR_CLEAR_DEPTH, &black);
     GrDevRenderModelList(m_camera, models.Count(), models.Ptr(), EF_ATLAS_DRAW_FLAGS);
+    // The rest of the frame draws on the whole target again.
+    GrDevSetViewport(GrViewport{0.0f, 0.0f, 1.0f, 1.0f});
     GrTransPop(GR_TRANSFORM_VIEW, 1);
     GrTransPop(GR_TRANSFORM_PROJECTION, 1);
 

@@ -71,9 +71,9 @@ Transform EfModelUniform(float scale) {
 }
 
 void EfModelLoadWorld(const Transform& m) {
-    GrTransLoadIdentity(GR_TRANSFORM_WORLD);
-    GrTransMultiply(GR_TRANSFORM_WORLD, Vec4{m.m[0][0], m.m[0][1], m.m[0][2], m.m[0][3]},
-                    Vec4{m.m[1][0], m.m[1][1], m.m[1][2], m.m[1][3]}, Vec4{m.m[2][0], m.m[2][1], m.m[2][2], m.m[2][3]});
+    GrTransLoadMatrix(GR_TRANSFORM_WORLD, Vec4{m.m[0][0], m.m[0][1], m.m[0][2], m.m[0][3]},
+                      Vec4{m.m[1][0], m.m[1][1], m.m[1][2], m.m[1][3]},
+                      Vec4{m.m[2][0], m.m[2][1], m.m[2][2], m.m[2][3]});
 }
 
 }  // namespace
