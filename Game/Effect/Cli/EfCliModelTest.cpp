@@ -136,6 +136,34 @@ TEST_F(EfCliModelTest, AStoppedEffectWithoutAnimationFinishesAtOnce) {
     EXPECT_TRUE(effect->AdvanceStopped(0.1f, m_camera));
 }
 
+// Stopped with its animation still playing: it waits for the animation,
+// then for its model's effect components, and then finishes.
+TEST_F(EfCliModelTest, AStoppedEffectWaitsForItsAnimationThenFinishes) {
+    std::unique_ptr<CEffectModel> effect = Make(u"Spin", EFFECT_DURATION_UNLIMITED);
+    effect->Advance(0.1f, m_camera);
+    effect->Stop();
+    int frames = 0;
+    while (!effect->AdvanceStopped(0.1f, m_camera) && frames < 100)
+        ++frames;
+    EXPECT_LT(frames, 100) << "a stopped effect finishes";
+    EXPECT_TRUE(effect->AdvanceStopped(0.1f, m_camera)) << "and stays finished";
+}
+
+// The source model going away while the effect is attached leaves no
+// listener behind on it.
+TEST_F(EfCliModelTest, ASourceModelThatGoesIsForgotten) {
+    std::unique_ptr<CEffectModel> effect = Make(u"Spin", EFFECT_DURATION_UNLIMITED);
+    IModel* target = Finalized(kEfModelTestTargetFile);
+    IModel* source = Finalized(kEfModelTestTargetFile);
+    effect->Attach(&m_host, target, source, Token64FromStr("Hips"), false, false);
+    effect->Advance(0.1f, m_camera);
+    source->Release();
+    effect->Advance(0.1f, m_camera);
+    effect->Detach();
+    EXPECT_EQ(effect->GetTarget(), nullptr);
+    target->Release();
+}
+
 TEST_F(EfCliModelTest, BeyondTheDrawDistanceTheModelIsNotDrawn) {
     const struct {
         float distance;
