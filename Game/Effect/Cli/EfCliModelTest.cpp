@@ -38,6 +38,7 @@ const char* const s_efModelTestDocs =
     "<EffectDef Name=\"Trail\" Type=\"Streak\"><Streak FileModel=\"1\" Token=\"Blade\">"
     "<Anchor Attach=\"Thigh_L\"/><Anchor Attach=\"Hips\"/></Streak></EffectDef>"
     "<EffectDef Name=\"Noisy\" Type=\"Model\" NoiseLevel=\"3000\"><Model FileModel=\"1\" Scale=\"1\"/></EffectDef>"
+    "<EffectDef Name=\"NoisyBolt\" Type=\"Flux\" NoiseLevel=\"3000\"><Flux FileModel=\"1\"/></EffectDef>"
     "<EffectDef Name=\"Tiny\" Type=\"Model\"><Model FileModel=\"1\" Scale=\"0\"/></EffectDef>"
     "<EffectDef Name=\"Double\" Type=\"Model\"><Model FileModel=\"1\" Scale=\"2\"/></EffectDef>"
     "<EffectDef Name=\"Huge\" Type=\"Model\"><Model FileModel=\"1\" Scale=\"500\"/></EffectDef>";
@@ -372,6 +373,17 @@ TEST_F(EfCliModelContextTest, TheContextGivesEachNewModelEffectItsLevel) {
     m_context->DestroyEffect(effects[2], true);
     EXPECT_FLOAT_EQ(m_context->GetLod()->GetTotalPoints(), 6000.0f);
     m_context->DestroyAllEffects();
+    EXPECT_FLOAT_EQ(m_context->GetLod()->GetTotalPoints(), 0.0f);
+}
+
+// Flux and streak effects never take part in the budget, whatever their
+// noise.
+TEST_F(EfCliModelContextTest, AFluxEffectGetsNoLevel) {
+    CEffectModel* bolt = Create(u"NoisyBolt", &m_stranger);
+    ASSERT_NE(bolt, nullptr);
+    EXPECT_EQ(bolt->GetLodClass(), EFFECT_LOD_CLASS_NONE);
+    EXPECT_FLOAT_EQ(m_context->GetLod()->GetTotalPoints(), 0.0f);
+    m_context->DestroyEffect(bolt, true);
     EXPECT_FLOAT_EQ(m_context->GetLod()->GetTotalPoints(), 0.0f);
 }
 
