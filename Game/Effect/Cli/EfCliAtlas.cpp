@@ -164,9 +164,6 @@ void CEffectRenderTargetAtlas::BeginPass() {
     if (!scene || !m_texture || !m_camera || m_passActive)
         return;
     GrCameraSetScene(m_camera, scene);
-    m_postProcWasOn = PostProcIsEnabled(POST_FLAG_SHADOWS);
-    PostProcDisable(POST_FLAG_SHADOWS);
-    GrDevSetRenderTarget(m_texture, true);
     m_passActive = true;
 }
 
@@ -174,9 +171,24 @@ void CEffectRenderTargetAtlas::EndPass() {
     if (!m_passActive)
         return;
     m_passActive = false;
+    if (!m_targetBound)
+        return;
+    m_targetBound = false;
     GrDevSetRenderTarget(nullptr, true);
     if (m_postProcWasOn)
         PostProcEnable(POST_FLAG_SHADOWS);
+}
+
+// The atlas becomes the render target at the pass's first snapshot, with
+// post-processing bit 0x800 off until the pass ends; a frame without a
+// snapshot leaves the device alone.
+void CEffectRenderTargetAtlas::BindTarget() {
+    if (m_targetBound)
+        return;
+    m_postProcWasOn = PostProcIsEnabled(POST_FLAG_SHADOWS);
+    PostProcDisable(POST_FLAG_SHADOWS);
+    GrDevSetRenderTarget(m_texture, true);
+    m_targetBound = true;
 }
 
 bool CEffectRenderTargetAtlas::AllocateSlot(IModel* target, EffectAtlasFraming* outFraming, int32_t* outSlot,
@@ -198,6 +210,7 @@ bool CEffectRenderTargetAtlas::AllocateSlot(IModel* target, EffectAtlasFraming* 
 
     TFArray<CIGrModel*> models;
     target->CollectRenderModels(&models, true);
+    BindTarget();
     GrTransPush(GR_TRANSFORM_PROJECTION);
     GrTransPush(GR_TRANSFORM_VIEW);
     GrTransOrtho(GR_TRANSFORM_PROJECTION, GrRect{framing.x0, framing.y0, framing.x1, framing.y1}, framing.nearDepth,

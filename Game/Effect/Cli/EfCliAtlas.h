@@ -88,10 +88,12 @@ public:
     CEffectRenderTargetAtlas(const CEffectRenderTargetAtlas&) = delete;
     CEffectRenderTargetAtlas& operator=(const CEffectRenderTargetAtlas&) = delete;
 
-    // Only when the current map has a scene: the atlas becomes the render
-    // target, with post-processing bit 0x800 off for the pass.
+    // Only when the current map has a scene. The atlas becomes the render
+    // target at the pass's first snapshot, with post-processing bit 0x800
+    // off until the pass ends.
     void BeginPass();
-    // Back to the back buffer, bit 0x800 as it was.
+    // Back to the back buffer, bit 0x800 as it was (nothing when the pass
+    // took no snapshot).
     void EndPass();
     bool IsPassActive() const { return m_passActive; }
 
@@ -108,6 +110,8 @@ public:
     CIGrTexture* GetTexture() const { return m_texture; }
 
 private:
+    void BindTarget();
+
     CIGrCamera* m_camera = nullptr;
     bool m_passActive = false;
     CEffectAtlasSlots m_slots;
@@ -115,6 +119,7 @@ private:
     float m_width = float(EFFECT_ATLAS_SIZE);
     float m_height = float(EFFECT_ATLAS_SIZE);
     bool m_postProcWasOn = false;
+    bool m_targetBound = false;
 };
 
 // Frames the model's renderer models as seen from the map's camera: from

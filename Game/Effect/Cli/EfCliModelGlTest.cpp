@@ -9,6 +9,7 @@
 #include "Engine/Gr/GrScene.h"
 #include "Engine/Model/ModelAnimGlTestFiles.h"
 #include "Engine/Model/ModelGlTestUtil.h"
+#include "Engine/PostProc/PostProc.h"
 #include "Game/Effect/Cli/EfCliAtlas.h"
 #include "Game/Effect/Cli/EfCliContext.h"
 #include "Game/Effect/Cli/EfCliModelTestUtil.h"
@@ -125,7 +126,9 @@ TEST_F(EfCliModelGlTest, AnEffectWithUseRenderTargetTakesAnAtlasSlot) {
     arm->UpdateAppearance(0);
     effect->Attach(&m_host, arm, arm, 0, true, false);
     EXPECT_EQ(effect->GetRenderTargetSlot(), -1) << "the snapshot waits for the frame's pass";
+    const bool shadowsBefore = PostProcIsEnabled(POST_FLAG_SHADOWS);
     context->Advance(0.016f);
+    EXPECT_EQ(PostProcIsEnabled(POST_FLAG_SHADOWS), shadowsBefore) << "the pass gives bit 0x800 back";
     const int32_t slot = effect->GetRenderTargetSlot();
     EXPECT_GE(slot, 0);
     if (atlas) {
