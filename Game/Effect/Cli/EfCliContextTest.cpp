@@ -179,13 +179,15 @@ TEST_F(EfCliContextTest, ModelFilesArePreloadedOncePerFile) {
     for (IEffect* effect : {model, sameFile})
         m_context->DestroyEffect(effect, true);
     EXPECT_TRUE(m_world.releases.empty());
+    // A model effect takes a second reference that only DestroyAllEffects
+    // gives back, so its file stays loaded for the next one.
     m_context->DestroyEffect(streak, true);
-    EXPECT_EQ(m_world.releases, (std::vector<std::u16string>{u"fx/a.mdl"}));
+    EXPECT_TRUE(m_world.releases.empty());
     Create(u"ModelA");
-    EXPECT_EQ(m_world.preloads, (std::vector<std::u16string>{u"fx/a.mdl", u"fx/b.mdl", u"fx/a.mdl"}));
+    EXPECT_EQ(m_world.preloads, (std::vector<std::u16string>{u"fx/a.mdl", u"fx/b.mdl"}));
     m_context->DestroyEffect(flux, true);
     m_context->DestroyAllEffects();
-    EXPECT_EQ(m_world.releases, (std::vector<std::u16string>{u"fx/a.mdl", u"fx/b.mdl", u"fx/a.mdl"}));
+    EXPECT_EQ(m_world.releases, (std::vector<std::u16string>{u"fx/b.mdl", u"fx/a.mdl"}));
 }
 
 // A compound's preload of its children stays until all effects go.
