@@ -170,7 +170,7 @@ public:
         m_displayMode = mode;
         ApplyMode();
         UpdateText();
-        UpdateToolTip(FrameIsMouseOver(ThisFrame()));
+        UpdateToolTip();
         FrameInvalidateLayout(ThisFrame());
         FrameInvalidateNativeSize(ThisFrame());
     }
@@ -187,13 +187,14 @@ public:
         m_profession = profession;
         UpdateIcon();
         UpdateText();
-        UpdateToolTip(FrameIsMouseOver(ThisFrame()));
+        UpdateToolTip();
         FrameInvalidateLayout(ThisFrame());
         FrameInvalidateNativeSize(ThisFrame());
     }
 
     void OnMsg(TCtlMsg<FRAME_MSG_MOUSE_OVER>, const FrameMsgHdr&, void* param, void*) {
-        UpdateToolTip(param != nullptr);
+        m_over = param != nullptr;
+        UpdateToolTip();
     }
 
     void OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, void* param, void*) {
@@ -270,10 +271,10 @@ private:
     }
 
     // The long form beside the cursor while it is over the frame.
-    void UpdateToolTip(bool over) const {
+    void UpdateToolTip() const {
         if (const uint32_t old = GetChildFrame(SKILL_BUFF_MODIFIER_CHILD_TOOL_TIP))
             FrameDestroy(old);
-        if (!over)
+        if (!m_over)
             return;
         const uint32_t dialog = CtlDialogCreateToolTip(ThisFrame(), SKILL_BUFF_MODIFIER_CHILD_TOOL_TIP,
                                                        {0, SkillDescriptionBuffModifierProc, nullptr});
@@ -292,6 +293,7 @@ private:
     uint32_t m_evalType = SKILL_BUFF_MODIFIER_EVAL_NONE;
     float m_value = 0;
     uint32_t m_profession = SKILL_BUFF_MODIFIER_PROFESSION_NONE;
+    bool m_over = false;
 };
 
 }  // namespace Ui
