@@ -21,9 +21,6 @@
 
 namespace {
 
-// The stacking type whose buffs add up (intensity): its stacks show their
-// count and pop in with their first buff.
-constexpr uint32_t BUFF_STACKING_INTENSITY = 1;
 constexpr float BUFF_COUNT_INSET_RIGHT = 5;
 constexpr uint32_t BUFF_COUNT_TEXT_FLAGS = FRAME_TEXT_RIGHT | FRAME_TEXT_BOTTOM;
 constexpr uint32_t BUFF_COUNT_TEXT_STYLE = 3;
@@ -40,11 +37,6 @@ uint32_t AsBuffNow() {
 const char16_t* AsBuffIcon(const Content::ISkillDef* skillDef) {
     const char16_t* icon = skillDef->GetFileIcon().GetStr();
     return icon && *icon ? icon : nullptr;
-}
-
-// Later on the tick clock (across its wrap): how far b lies after a.
-int64_t AsBuffMsAfter(uint32_t a, uint32_t b) {
-    return int64_t(int32_t(b - a));
 }
 
 uint32_t AsBuffAlphaByte(float alpha) {
@@ -67,7 +59,7 @@ void AgentStatusBuffSetLinkHandler(FAgentStatusBuffLinkHandler handler) {
 
 namespace Ui::AgentStatus {
 
-class CBuffFrame final : public TCtlInstance<CBuffFrame>, public CombatClient::ICombatantNotify {
+class CBuffFrame final : public TFrame<CBuffFrame, IAgentStatusBuffBar>, public CombatClient::ICombatantNotify {
 public:
     ~CBuffFrame() { Leave(); }
 
@@ -92,15 +84,14 @@ public:
         }
     }
 
-    void OnMsg(TCtlMsg<FRAME_MSG_PAINT>, const FrameMsgHdr&, void* param, void*) {
-        if (!(m_scale > 0))
-            return;
-        const float unscaledHeight = static_cast<const FramePaintMsg*>(param)->height / m_scale;
-        const uint32_t now = AsBuffNow();
-        const uint32_t count = m_stacks.Count();
-        for (uint32_t place = 0; place < count; ++place)
-            PaintStack(m_stacks.AtOrder(count - 1 - place),
-                       AgentStatusBuffIconCorner(place, m_perLine, unscaledHeight, IsColumns()), now);
+    void BuildPicture(uint32_t nowMs, std::vector<AgentStatusBuffIcon>* icons) const override {
+        m_stacks.BuildPicture(nowMs, FrameGetSize(ThisFrame()).y, m_scale, PerLine(), IsColumns(), icons);
+    }
+
+    void OnMsg(TCtlMsg<FRAME_MSG_PAINT>, const FrameMsgHdr&, void*, void*) {
+        BuildPicture(AsBuffNow(), &m_picture);
+        for (const AgentStatusBuffIcon& icon : m_picture)
+            PaintIcon(icon);
     }
 
     void OnMsg(TCtlMsg<FRAME_MSG_MOUSE_DOWN>, const FrameMsgHdr&, void* param, void*) {
@@ -137,7 +128,6 @@ public:
         auto* msg = static_cast<FrameNativeSizeMsg*>(param);
         const AgentStatusBuffGrid grid =
             AgentStatusBuffMeasure(m_stacks.Count(), {msg->maxWidth, msg->maxHeight}, m_scale, IsColumns());
-        m_perLine = grid.perLine;
         msg->answer[0] = grid.size.x;
         msg->answer[1] = grid.size.y;
     }
@@ -176,8 +166,13 @@ private:
         return ours;
     }
     int32_t IconAt(Vec2 point) const {
-        return AgentStatusBuffHitIndex(point, FrameGetSize(ThisFrame()).y, m_scale, m_stacks.Count(), m_perLine,
+        return AgentStatusBuffHitIndex(point, FrameGetSize(ThisFrame()).y, m_scale, m_stacks.Count(), PerLine(),
                                        IsColumns());
+    }
+    // The icons a line of the frame's size holds: those of its natural
+    // size when it has that size.
+    uint32_t PerLine() const {
+        return AgentStatusBuffMeasure(m_stacks.Count(), FrameGetSize(ThisFrame()), m_scale, IsColumns()).perLine;
     }
 
     void SetScale(const float* scale) {
@@ -274,40 +269,19 @@ private:
         CtlDialogCreateToolTip(ThisFrame(), AGENT_STATUS_BUFF_CHILD_TOOL_TIP, {0, AgentStatusBuffTipProc, &tip});
     }
 
-    void PaintStack(const BuffStack& stack, Vec2 corner, uint32_t now) const {
-        const Content::ISkillDef* skillDef = stack.skillDef;
-        ASSERTMSG(skillDef, "skillDef");
-        const Content::ISkillBuff* skillBuff = skillDef ? skillDef->GetBuff() : nullptr;
-        ASSERTMSG(skillBuff, "skillBuff");
-        ASSERTMSG(!stack.buffs.empty(), "buffs.Count()");
-        if (!skillBuff || stack.buffs.empty())
-            return;
-        int64_t remaining = AsBuffMsAfter(now, stack.buffs[0].applyTimeMs + stack.buffs[0].durationMs);
-        uint32_t earliest = stack.buffs[0].applyTimeMs;
-        for (const BuffEntry& buff : stack.buffs) {
-            remaining = std::max(remaining, AsBuffMsAfter(now, buff.applyTimeMs + buff.durationMs));
-            if (AsBuffMsAfter(earliest, buff.applyTimeMs) < 0)
-                earliest = buff.applyTimeMs;
-        }
-        const bool intensity = skillBuff->GetStackingType() == BUFF_STACKING_INTENSITY;
-        const uint32_t buffs = uint32_t(stack.buffs.size());
-        const AgentStatusBuffLook look =
-            AgentStatusBuffLookAt(now, remaining, buffs, intensity ? earliest : stack.startTimeMs);
-        const FrameRect rect = {(corner.x - look.grow) * m_scale, (corner.y - look.grow) * m_scale,
-                                (corner.x + AGENT_STATUS_BUFF_ICON + look.grow) * m_scale,
-                                (corner.y + AGENT_STATUS_BUFF_ICON + look.grow) * m_scale};
-        const uint32_t color = AsBuffAlphaByte(look.alpha) << 24 | 0x00FFFFFF;
+    void PaintIcon(const AgentStatusBuffIcon& icon) const {
+        const uint32_t color = AsBuffAlphaByte(icon.alpha) << 24 | 0x00FFFFFF;
         FrameContentParams params;
         params.Init();
         params.SetColor(color);
-        params.SetInsets(look.alpha, 0, 0, 0);
-        UiArtDrawNamedQuad(ThisFrame(), AsBuffIcon(skillDef), AGENT_STATUS_BUFF_ICON_SHADER,
-                           {AGENT_STATUS_BUFF_ICON, AGENT_STATUS_BUFF_ICON}, params, rect, look.layer);
-        if (buffs < 2 || !intensity)
+        params.SetInsets(icon.alpha, 0, 0, 0);
+        UiArtDrawNamedQuad(ThisFrame(), AsBuffIcon(icon.skillDef), AGENT_STATUS_BUFF_ICON_SHADER,
+                           {AGENT_STATUS_BUFF_ICON, AGENT_STATUS_BUFF_ICON}, params, icon.rect, icon.layer);
+        if (!icon.count)
             return;
         char16_t text[8];
-        const uint32_t length = AgentStatusBuffCountText(buffs, text);
-        const FrameRect textRect = {rect.x0, rect.y0, rect.x1 - BUFF_COUNT_INSET_RIGHT, rect.y1};
+        const uint32_t length = AgentStatusBuffCountText(icon.count, text);
+        const FrameRect textRect = {icon.rect.x0, icon.rect.y0, icon.rect.x1 - BUFF_COUNT_INSET_RIGHT, icon.rect.y1};
         FrameSetText(ThisFrame(), text, length, textRect, BUFF_COUNT_TEXT_FLAGS, BUFF_COUNT_TEXT_STYLE,
                      BUFF_COUNT_FONT_FLAGS, color, nullptr, AGENT_STATUS_BUFF_LAYER_COUNT);
     }
@@ -320,7 +294,8 @@ private:
     float m_scale = 1.0f;
     Vec2 m_lastPoint = {0, 0};
     const Content::ISkillDef* m_tipSkill = nullptr;
-    uint32_t m_perLine = 1;
+    // The paint's icons, kept so that painting allocates nothing.
+    std::vector<AgentStatusBuffIcon> m_picture;
 };
 
 }  // namespace Ui::AgentStatus

@@ -12,17 +12,15 @@
 // the available size. Client context thread only.
 
 #include "Engine/Frame/FrameCore.h"
+#include "Game/Ui/Widgets/AgentStatus/AsBuffStacks.h"
 
 #include <cstdint>
+#include <vector>
 
 class IAgent;
 
 namespace CombatClient {
 class ICombatant;
-}
-
-namespace Content {
-class ISkillDef;
 }
 
 enum : uint32_t {
@@ -40,6 +38,20 @@ enum : uint32_t {
     AGENT_STATUS_BUFF_LINK_TYPE_MODIFIERS = 2,
     AGENT_STATUS_BUFF_LINK_INSERT_MODIFIERS = 4,
 };
+
+namespace Ui {
+
+// What owners and tests may ask of a bar (CtlInstanceFromFrame).
+class IAgentStatusBuffBar {
+public:
+    // The icons the bar draws at the moment, as its paint does.
+    virtual void BuildPicture(uint32_t nowMs, std::vector<AgentStatusBuffIcon>* icons) const = 0;
+
+protected:
+    ~IAgentStatusBuffBar() = default;
+};
+
+}  // namespace Ui
 
 // The combatant of an agent: a character's, or a gadget's when it is one;
 // null for none.

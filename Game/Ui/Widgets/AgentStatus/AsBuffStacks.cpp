@@ -1,6 +1,7 @@
 #include "Game/Ui/Widgets/AgentStatus/AsBuffStacks.h"
 
 #include "Core/Common/Assert.h"
+#include "Game/Content/ContentInterfaces.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +14,27 @@ uint32_t AsBuffPerLine(float length, float scale, uint32_t count) {
     if (!(fit >= 1))
         return 1;
     return fit >= float(count) ? count : uint32_t(fit);
+}
+
+// The stacking type whose buffs add up (intensity): its stacks show their
+// count and pop in with their first buff.
+constexpr uint32_t AS_BUFF_STACKING_INTENSITY = 1;
+
+// How far b lies after a on the tick clock (across its wrap).
+int64_t AsBuffMsAfter(uint32_t a, uint32_t b) {
+    return int64_t(int32_t(b - a));
+}
+
+// The cell of cells icons in a line that an unscaled distance from the
+// line's start lies on; the last icon reaches 5 units past its step. -1
+// off the line.
+int64_t AsBuffCellAt(float along, int64_t cells) {
+    if (!(along >= 0))
+        return -1;
+    const float cell = std::floor(along / AGENT_STATUS_BUFF_STEP);
+    if (cell < float(cells))
+        return int64_t(cell);
+    return along < AGENT_STATUS_BUFF_STEP * float(cells - 1) + AGENT_STATUS_BUFF_ICON ? cells - 1 : -1;
 }
 
 // The length of n icons side by side.
@@ -43,16 +65,14 @@ int32_t AgentStatusBuffHitIndex(Vec2 point, float frameHeight, float scale, uint
                                 bool columns) {
     if (count == 0 || !(scale > 0) || perLine == 0)
         return -1;
-    const float column = std::floor(point.x / scale / AGENT_STATUS_BUFF_STEP);
-    const float row = std::floor((frameHeight - point.y) / scale / AGENT_STATUS_BUFF_STEP);
-    if (!(column >= 0) || !(row >= 0))
+    const int64_t lines = (count + perLine - 1) / perLine;
+    const int64_t column = AsBuffCellAt(point.x / scale, columns ? lines : perLine);
+    const int64_t row = AsBuffCellAt((frameHeight - point.y) / scale, columns ? perLine : lines);
+    if (column < 0 || row < 0)
         return -1;
-    // The last icon of a line and of the grid reach 5 units past the step.
-    const uint32_t lines = (count + perLine - 1) / perLine;
-    const float line = std::min(columns ? column : row, float(lines - 1));
-    const float within = std::min(columns ? row : column, float(perLine - 1));
-    const int64_t index = int64_t(count) - (int64_t(line) * perLine + int64_t(within)) - 1;
-    return index >= 0 && index < int64_t(count) ? int32_t(index) : -1;
+    const int64_t line = columns ? column : row, within = columns ? row : column;
+    const int64_t index = int64_t(count) - (line * perLine + within) - 1;
+    return index >= 0 ? int32_t(index) : -1;
 }
 
 AgentStatusBuffLook AgentStatusBuffLookAt(uint32_t nowMs, int64_t remainingMs, uint32_t buffs, uint32_t popInStartMs) {
@@ -143,6 +163,39 @@ CBuffStacks::ERemoved CBuffStacks::Remove(uint32_t key, uint32_t buffId) {
         m_order.erase(order);
     m_stacks.erase(it);
     return ERemoved::STACK;
+}
+
+void CBuffStacks::BuildPicture(uint32_t nowMs, float frameHeight, float scale, uint32_t perLine, bool columns,
+                               std::vector<AgentStatusBuffIcon>* icons) const {
+    icons->clear();
+    if (!(scale > 0))
+        return;
+    const uint32_t count = Count();
+    for (uint32_t place = 0; place < count; ++place) {
+        const BuffStack& stack = AtOrder(count - 1 - place);
+        ASSERTMSG(stack.skillDef, "skillDef");
+        const Content::ISkillBuff* skillBuff = stack.skillDef ? stack.skillDef->GetBuff() : nullptr;
+        ASSERTMSG(skillBuff, "skillBuff");
+        ASSERTMSG(!stack.buffs.empty(), "buffs.Count()");
+        if (!skillBuff || stack.buffs.empty())
+            continue;
+        int64_t remaining = AsBuffMsAfter(nowMs, stack.buffs[0].applyTimeMs + stack.buffs[0].durationMs);
+        uint32_t earliest = stack.buffs[0].applyTimeMs;
+        for (const BuffEntry& buff : stack.buffs) {
+            remaining = std::max(remaining, AsBuffMsAfter(nowMs, buff.applyTimeMs + buff.durationMs));
+            if (AsBuffMsAfter(earliest, buff.applyTimeMs) < 0)
+                earliest = buff.applyTimeMs;
+        }
+        const bool intensity = skillBuff->GetStackingType() == AS_BUFF_STACKING_INTENSITY;
+        const uint32_t buffs = uint32_t(stack.buffs.size());
+        const AgentStatusBuffLook look =
+            AgentStatusBuffLookAt(nowMs, remaining, buffs, intensity ? earliest : stack.startTimeMs);
+        const Vec2 corner = AgentStatusBuffIconCorner(place, perLine, frameHeight / scale, columns);
+        const FrameRect rect = {(corner.x - look.grow) * scale, (corner.y - look.grow) * scale,
+                                (corner.x + AGENT_STATUS_BUFF_ICON + look.grow) * scale,
+                                (corner.y + AGENT_STATUS_BUFF_ICON + look.grow) * scale};
+        icons->push_back({stack.skillDef, rect, look.alpha, look.layer, intensity && buffs > 1 ? buffs : 0});
+    }
 }
 
 void CBuffStacks::Clear() {

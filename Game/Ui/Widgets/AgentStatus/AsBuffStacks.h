@@ -6,6 +6,7 @@
 // Client context thread only.
 
 #include "Core/Basics/Math.h"
+#include "Engine/Frame/FrameCore.h"
 
 #include <cstdint>
 #include <memory>
@@ -70,6 +71,17 @@ uint32_t AgentStatusBuffCountText(uint32_t count, char16_t* text);
 // The sort key of a buff within its stack: lower keys first.
 float AgentStatusBuffSortKey(uint32_t orderingValue, bool own);
 
+// One icon as the bar draws it: the skill, its rectangle (frame-local,
+// scaled), its alpha and content layer, and the count drawn on it (0 for
+// none: a lone buff, or a skill whose buffs do not add up).
+struct AgentStatusBuffIcon {
+    const Content::ISkillDef* skillDef;
+    FrameRect rect;
+    float alpha;
+    uint32_t layer;
+    uint32_t count;
+};
+
 namespace Ui::AgentStatus {
 
 struct BuffEntry {
@@ -105,6 +117,10 @@ public:
     uint32_t Count() const { return uint32_t(m_order.size()); }
     // The stack at order index (0 the newest); the index must be below Count.
     const BuffStack& AtOrder(uint32_t index) const { return *m_order[index]; }
+    // The icons at the moment, oldest first, in a frame of the height; none
+    // with a scale of 0 or less. The array is emptied first.
+    void BuildPicture(uint32_t nowMs, float frameHeight, float scale, uint32_t perLine, bool columns,
+                      std::vector<AgentStatusBuffIcon>* icons) const;
 
 private:
     std::vector<std::unique_ptr<BuffStack>>::iterator FindStack(uint32_t key);
