@@ -489,11 +489,9 @@ TEST_F(AsBuffFrameTest, TheControlMessages) {
     EXPECT_EQ(Count(), 1u);
 }
 
-TEST(AsBuffTipTest, TheDescriptionFollowsALineBreakOrIsEmpty) {
-    CAsBuffTestSkills skills;
-    ASSERT_TRUE(skills.IsReady());
-    EXPECT_EQ(ErrorTestRender(AgentStatusBuffTipDescription(skills.Bleed())), "49801+61202");
-    EXPECT_EQ(ErrorTestRender(AgentStatusBuffTipDescription(skills.Might())), "49800");
+TEST_F(AsBuffFrameTest, TheTipsDescriptionFollowsALineBreakOrIsEmpty) {
+    EXPECT_EQ(ErrorTestRender(AgentStatusBuffTipDescription(m_skills.Bleed())), "49801+61202");
+    EXPECT_EQ(ErrorTestRender(AgentStatusBuffTipDescription(m_skills.Might())), "49800");
 }
 
 }  // namespace
