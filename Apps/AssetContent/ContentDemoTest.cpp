@@ -25,7 +25,9 @@
 #include "Game/Ui/Controls/CtlProgress.h"
 #include "Game/Ui/Controls/UiDropList.h"
 #include "Game/Ui/Widgets/Common/AlertIcon.h"
+#include "Game/Ui/Widgets/AgentStatus/AsBuffStacks.h"
 #include "Game/Ui/Widgets/AgentStatus/AsDeathPenalty.h"
+#include "Game/Ui/Widgets/Skill/SkillBuffModifier.h"
 #include "Game/Ui/Widgets/AgentStatus/AsProfessionBars.h"
 #include "Game/Ui/Widgets/AgentStatus/AsSelfMeter.h"
 #include "Game/Ui/Widgets/Common/AttentionAnimation.h"
@@ -675,6 +677,18 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
                          SKILLBAR_PET_ART_MODE0_PRESSED, SKILLBAR_PET_ART_MODE1_HOVER, SKILLBAR_PET_ART_MODE1,
                          SKILLBAR_PET_ART_MODE1_PRESSED})
         wanted[art] = {32, 32};
+    // The buff bar's icons of the demo's buffs, which the content's buff
+    // skills name, and the buff modifier display's stat and profession icons.
+    for (const uint32_t icon : {0x7A10u, 0x7A11u})
+        wanted[icon] = {AGENT_STATUS_BUFF_ICON, AGENT_STATUS_BUFF_ICON};
+    for (uint32_t type = 0; type <= SKILL_BUFF_MODIFIER_EVAL_CONDITION_DURATION_PERCENT; ++type) {
+        if (type < 14 || type >= SKILL_BUFF_MODIFIER_EVAL_BOON_DURATION_PERCENT)
+            wanted[SkillBuffModifierIcon(type, SKILL_BUFF_MODIFIER_PROFESSION_NONE)] = {
+                SKILL_BUFF_MODIFIER_ICON_SIZE, SKILL_BUFF_MODIFIER_ICON_SIZE};
+    }
+    for (uint32_t profession = 1; profession <= 8; ++profession)
+        wanted[SkillBuffModifierProfessionIcon(profession)] = {SKILL_BUFF_MODIFIER_ICON_SIZE,
+                                                               SKILL_BUFF_MODIFIER_ICON_SIZE};
     for (const auto& [fileId, size] : wanted) {
         const auto found = sizes.find(fileId);
         ASSERT_NE(found, sizes.end()) << "no art at file id " << fileId;
