@@ -281,7 +281,9 @@ private:
             return;
         char16_t text[8];
         const uint32_t length = AgentStatusBuffCountText(icon.count, text);
-        const FrameRect textRect = {icon.rect.x0, icon.rect.y0, icon.rect.x1 - BUFF_COUNT_INSET_RIGHT, icon.rect.y1};
+        // Clear of the next icon, which overlaps this one's right edge.
+        const FrameRect textRect = {icon.rect.x0, icon.rect.y0, icon.rect.x1 - BUFF_COUNT_INSET_RIGHT * m_scale,
+                                    icon.rect.y1};
         FrameSetText(ThisFrame(), text, length, textRect, BUFF_COUNT_TEXT_FLAGS, BUFF_COUNT_TEXT_STYLE,
                      BUFF_COUNT_FONT_FLAGS, color, nullptr, AGENT_STATUS_BUFF_LAYER_COUNT);
     }

@@ -1,10 +1,12 @@
 #pragma once
 // The buff bar's tests: buff skills of a small content set (one whose buffs
-// add up, one that lasts, one without an icon), and the bars' clock.
+// add up, one that lasts, one without an icon) with the demonstration set's
+// buff icons, and the bars' clock.
 
 #include "Game/Content/ContentClasses.h"
 #include "Game/Content/ContentParserFixture.h"
 #include "Game/Content/ContentPool.h"
+#include "Game/Ui/Services/Art/UiArt.h"
 #include "Game/Ui/Widgets/AgentStatus/AsBuff.h"
 
 #include <memory>
@@ -13,12 +15,15 @@
 enum : uint32_t {
     AS_BUFF_TEST_TEXT_BLEED_NAME = 61201,
     AS_BUFF_TEST_TEXT_BLEED_DESCRIPTION = 61202,
+    // The demonstration set's icons of its condition and its boon.
+    AS_BUFF_TEST_ICON_BLEED = 0x7A10,
+    AS_BUFF_TEST_ICON_MIGHT = 0x7A11,
 };
 
 class CAsBuffTestSkills {
 public:
     CAsBuffTestSkills() {
-        m_documents.fileRefs = {u"", u"Test/Icons/Bleed.png", u"Test/Icons/Might.png"};
+        m_documents.fileRefs = {u"", m_bleedIcon.Get(), m_mightIcon.Get()};
         m_documents.Add(
             u"Test.Buffs",
             ContentFixture::FixtureDoc(
@@ -45,6 +50,8 @@ private:
                       : nullptr;
     }
 
+    CUiArtName m_bleedIcon{AS_BUFF_TEST_ICON_BLEED};
+    CUiArtName m_mightIcon{AS_BUFF_TEST_ICON_MIGHT};
     ContentFixture::CDocuments m_documents;
     std::unique_ptr<Content::CPool> m_pool;
 };
