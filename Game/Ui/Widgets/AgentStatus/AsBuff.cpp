@@ -151,7 +151,9 @@ public:
             RemoveBuff(*buff);
     }
     void OnCombatantDestroyed(CombatClient::ICombatant* combatant) override {
-        ASSERTMSG(m_agent.Get() && combatant, "m_agent && combatant");
+        // The agent may have gone already: the world clears the references
+        // to an agent before its character goes.
+        ASSERTMSG(combatant, "m_agent && combatant");
         if (combatant != m_combatant)
             return;
         Leave();
@@ -184,8 +186,10 @@ private:
         m_dirty = true;
     }
 
+    // Null always leaves: the agent reads null once the world cleared its
+    // references, while its combatant may still be joined.
     void SetAgent(IAgent* agent) {
-        if (agent == m_agent.Get())
+        if (agent && agent == m_agent.Get())
             return;
         Leave();
         m_agent.Set(agent);

@@ -376,19 +376,35 @@ TEST_F(AsBuffFrameTest, AnotherAgentRebuildsWithoutPopIn) {
     EXPECT_EQ(asserts.Count(), 0u) << (asserts.Count() ? asserts.Texts()[0] : "");
 }
 
-// The combatant's end leaves the bar empty, without assertions, and a
-// bar that goes first leaves its combatant.
+// The combatant's end leaves the bar empty, without assertions, also
+// after the world cleared the references to its agent (as it does before
+// the character goes); a bar that goes first leaves its combatant.
 TEST_F(AsBuffFrameTest, TheCombatantsEndEmptiesTheBar) {
     CAssertCatcher asserts;
     ASSERT_TRUE(Buffs(m_other)->AddBuff(nullptr, m_skills.Might(), 1, 600000, 1, true));
     Bind(m_other);
     EXPECT_EQ(Count(), 1u);
+    m_otherAgent.ClearRefs();
     CharClientContext()->RemoveCharacter(std::exchange(m_other, nullptr));
     EXPECT_EQ(Count(), 0u);
     EXPECT_EQ(MouseFlags() & AGENT_STATUS_BUFF_MOUSE, 0u);
     Bind(m_controlled->Get());
     FrameDestroy(std::exchange(m_bar, 0));
     ASSERT_TRUE(Buffs(m_controlled->Get())->AddBuff(nullptr, m_skills.Might(), 2, 600000, 1, true));
+    EXPECT_EQ(asserts.Count(), 0u) << (asserts.Count() ? asserts.Texts()[0] : "");
+}
+
+// No agent leaves the combatant also when the agent has gone (its
+// references cleared) while its character stays.
+TEST_F(AsBuffFrameTest, NoAgentLeavesTheCombatantOfAGoneAgent) {
+    CAssertCatcher asserts;
+    Bind(m_other);
+    ASSERT_TRUE(Buffs(m_other)->AddBuff(nullptr, m_skills.Might(), 1, 600000, 1, true));
+    m_otherAgent.ClearRefs();
+    Bind(nullptr);
+    EXPECT_EQ(Count(), 0u);
+    ASSERT_TRUE(Buffs(m_other)->AddBuff(nullptr, m_skills.Bleed(), 2, 600000, 1, true));
+    EXPECT_EQ(Count(), 0u);
     EXPECT_EQ(asserts.Count(), 0u) << (asserts.Count() ? asserts.Texts()[0] : "");
 }
 
