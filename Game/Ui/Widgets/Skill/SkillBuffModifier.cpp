@@ -60,6 +60,24 @@ uint32_t BuffModifierMechanicRechargeName(uint32_t profession) {
     }
 }
 
+// The texts of one form by the value's sign and the type's unit.
+struct BuffModifierTexts {
+    uint32_t flat, flatNegative, percent, percentNegative;
+};
+constexpr BuffModifierTexts BUFF_MODIFIER_COMPACT_TEXTS = {
+    SKILL_BUFF_MODIFIER_TEXT_COMPACT_FLAT, SKILL_BUFF_MODIFIER_TEXT_COMPACT_FLAT_NEGATIVE,
+    SKILL_BUFF_MODIFIER_TEXT_COMPACT_PERCENT, SKILL_BUFF_MODIFIER_TEXT_COMPACT_PERCENT_NEGATIVE};
+constexpr BuffModifierTexts BUFF_MODIFIER_LONG_TEXTS = {
+    SKILL_BUFF_MODIFIER_TEXT_LONG_FLAT, SKILL_BUFF_MODIFIER_TEXT_LONG_FLAT_NEGATIVE,
+    SKILL_BUFF_MODIFIER_TEXT_LONG_PERCENT, SKILL_BUFF_MODIFIER_TEXT_LONG_PERCENT_NEGATIVE};
+
+uint32_t BuffModifierTextFor(const BuffModifierTexts& texts, uint32_t evalType, float value) {
+    const bool negative = value < 0;
+    if (SkillBuffModifierIsPercent(evalType))
+        return negative ? texts.percentNegative : texts.percent;
+    return negative ? texts.flatNegative : texts.flat;
+}
+
 // The whole number shown for a value: |value| rounded up.
 uint32_t BuffModifierShownNumber(float value) {
     return MathCeilToUnsigned(std::fabs(value));
@@ -112,28 +130,17 @@ uint32_t SkillBuffModifierIcon(uint32_t evalType, uint32_t profession) {
 const char16_t* SkillBuffModifierCompactText(uint32_t evalType, float value) {
     if (evalType == SKILL_BUFF_MODIFIER_EVAL_NONE)
         return TextGetCoded(SKILL_BUFF_MODIFIER_TEXT_EMPTY);
-    const bool negative = value < 0;
-    const uint32_t text = SkillBuffModifierIsPercent(evalType)
-                              ? (negative ? SKILL_BUFF_MODIFIER_TEXT_COMPACT_PERCENT_NEGATIVE
-                                          : SKILL_BUFF_MODIFIER_TEXT_COMPACT_PERCENT)
-                              : (negative ? SKILL_BUFF_MODIFIER_TEXT_COMPACT_FLAT_NEGATIVE
-                                          : SKILL_BUFF_MODIFIER_TEXT_COMPACT_FLAT);
-    return TextFormat(text, TEXT_PARAM_NUMERIC1, BuffModifierShownNumber(value), TEXT_PARAM_END);
+    return TextFormat(BuffModifierTextFor(BUFF_MODIFIER_COMPACT_TEXTS, evalType, value), TEXT_PARAM_NUMERIC1,
+                      BuffModifierShownNumber(value), TEXT_PARAM_END);
 }
 
 const char16_t* SkillDescriptionBuffModifierGetText(uint32_t evalType, uint32_t profession, float value) {
     if (evalType == SKILL_BUFF_MODIFIER_EVAL_NONE)
         return TextGetCoded(SKILL_BUFF_MODIFIER_TEXT_EMPTY);
-    const bool negative = value < 0;
-    const uint32_t text = SkillBuffModifierIsPercent(evalType)
-                              ? (negative ? SKILL_BUFF_MODIFIER_TEXT_LONG_PERCENT_NEGATIVE
-                                          : SKILL_BUFF_MODIFIER_TEXT_LONG_PERCENT)
-                              : (negative ? SKILL_BUFF_MODIFIER_TEXT_LONG_FLAT_NEGATIVE
-                                          : SKILL_BUFF_MODIFIER_TEXT_LONG_FLAT);
     const uint32_t name = SkillBuffModifierNameText(evalType, profession);
     const char16_t* nameCoded = TextGetCoded(name ? name : uint32_t{SKILL_BUFF_MODIFIER_TEXT_EMPTY});
-    return TextFormat(text, TEXT_PARAM_SEGMENT1, nameCoded, TEXT_PARAM_NUMERIC1, BuffModifierShownNumber(value),
-                      TEXT_PARAM_END);
+    return TextFormat(BuffModifierTextFor(BUFF_MODIFIER_LONG_TEXTS, evalType, value), TEXT_PARAM_SEGMENT1, nameCoded,
+                      TEXT_PARAM_NUMERIC1, BuffModifierShownNumber(value), TEXT_PARAM_END);
 }
 
 namespace Ui {
