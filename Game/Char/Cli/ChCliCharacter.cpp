@@ -180,6 +180,8 @@ bool CCharacter::SetLifeState(uint32_t lifeState) {
         LogMsg(LOG_SEVERITY_ERROR, "Character %u: life state %u out of range", GetAgentId(), lifeState);
         return false;
     }
+    if (lifeState == CHAR_LIFE_DEAD && m_lifeState != CHAR_LIFE_DEAD)
+        m_context->GetCombatLog()->LogDeath(this);
     m_lifeState = lifeState;
     return true;
 }
@@ -253,6 +255,7 @@ bool CCharacter::Finalize() {
         m_skillbar->Register();
     if (CPlayer* player = IsPlayer() ? GetPlayer() : nullptr)
         player->OnCharacterFinalized(this);
+    m_context->GetCombatLog()->LogVisibilityEntered(this);
     m_context->NotifyCharacterAdded(this);
     return true;
 }

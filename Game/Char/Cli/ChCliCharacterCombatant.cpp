@@ -2,6 +2,7 @@
 
 #include "Core/Common/Assert.h"
 #include "Game/Char/Cli/ChCliCharacter.h"
+#include "Game/Char/Cli/ChCliContext.h"
 #include "Game/Char/Cli/ChCliCoreStats.h"
 #include "Game/Combat/Cli/CombatCliContext.h"
 #include "Game/Const/ConstLevel.h"
@@ -76,11 +77,13 @@ void CCharacterCombatant::OnBuffActivated(const CombatClient::BuffData* buff) {
 }
 
 void CCharacterCombatant::OnBuffAdded(IAgent* source, const CombatClient::BuffData* buff) {
+    m_character->GetContext()->GetCombatLog()->LogBuffApplied(m_character, source, buff->skillDef);
     m_notifyList.NotifyAll(&CombatClient::ICombatantNotify::OnBuffAdded,
                            static_cast<CombatClient::ICombatant*>(this), source, buff);
 }
 
 void CCharacterCombatant::OnBuffRemoved(IAgent* source, const CombatClient::BuffData* buff) {
+    m_character->GetContext()->GetCombatLog()->LogBuffRemoved(m_character, source, buff->skillDef);
     m_notifyList.NotifyAll(&CombatClient::ICombatantNotify::OnBuffRemoved,
                            static_cast<CombatClient::ICombatant*>(this), source, buff);
 }

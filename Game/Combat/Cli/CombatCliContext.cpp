@@ -9,6 +9,7 @@
 #include "Game/Char/Cli/ChCliCharacter.h"
 #include "Game/Char/Cli/ChCliContext.h"
 #include "Game/Combat/Cli/CombatCliBuffMgr.h"
+#include "Game/Combat/Cli/CombatCliMsg.h"
 
 namespace CombatClient {
 
@@ -16,7 +17,12 @@ namespace {
 
 class CContext final : public IContext {
 public:
+    // A character's combatant is found through the character client, which
+    // has a character for every character agent; other agents through the
+    // agent world.
     ICombatant* GetCombatantById(uint32_t agentId) override {
+        if (CharClient::CCharacter* character = CharClientContext()->GetCharacterAny(agentId))
+            return character->GetCombatant();
         IAgent* agent = AgentGetById(agentId);
         if (!agent) {
             LogMsg(LOG_SEVERITY_ERROR, "Combat client: no agent %u", agentId);
@@ -72,6 +78,7 @@ void CombatCliContextDestroy(void* value) {
 const bool s_combatCliContextRegistered = [] {
     PropRegisterCreateProc(PROP_SLOT_COMBAT_CLIENT, CombatCliContextCreate);
     PropRegisterDestroyProc(PROP_SLOT_COMBAT_CLIENT, CombatCliContextDestroy);
+    CombatCliMsgRegisterTables();
     return true;
 }();
 
