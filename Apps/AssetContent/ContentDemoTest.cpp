@@ -677,10 +677,9 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
                          SKILLBAR_PET_ART_MODE0_PRESSED, SKILLBAR_PET_ART_MODE1_HOVER, SKILLBAR_PET_ART_MODE1,
                          SKILLBAR_PET_ART_MODE1_PRESSED})
         wanted[art] = {32, 32};
-    // The buff bar's icons of the demo's buffs, which the content's buff
-    // skills name, and the buff modifier display's stat and profession icons.
-    for (const uint32_t icon : {0x7A10u, 0x7A11u})
-        wanted[icon] = {AGENT_STATUS_BUFF_ICON, AGENT_STATUS_BUFF_ICON};
+    // The buff bar's icon of the demo's condition, which its buff skill
+    // names, and the buff modifier display's stat and profession icons.
+    wanted[0x7A0A] = {AGENT_STATUS_BUFF_ICON, AGENT_STATUS_BUFF_ICON};
     for (uint32_t type = 0; type <= SKILL_BUFF_MODIFIER_EVAL_CONDITION_DURATION_PERCENT; ++type) {
         if (type < 14 || type >= SKILL_BUFF_MODIFIER_EVAL_BOON_DURATION_PERCENT)
             wanted[SkillBuffModifierIcon(type, SKILL_BUFF_MODIFIER_PROFESSION_NONE)] = {

@@ -15,9 +15,10 @@
 enum : uint32_t {
     AS_BUFF_TEST_TEXT_BLEED_NAME = 61201,
     AS_BUFF_TEST_TEXT_BLEED_DESCRIPTION = 61202,
-    // The demonstration set's icons of its condition and its boon.
-    AS_BUFF_TEST_ICON_BLEED = 0x7A10,
-    AS_BUFF_TEST_ICON_MIGHT = 0x7A11,
+    // The demonstration set's icon of its condition, and the buff modifier
+    // display's boon-duration icon standing for a boon's.
+    AS_BUFF_TEST_ICON_BLEED = 0x7A0A,
+    AS_BUFF_TEST_ICON_MIGHT = 156599,
 };
 
 class CAsBuffTestSkills {
