@@ -26,7 +26,9 @@
 #include "Game/Ui/Controls/UiDropList.h"
 #include "Game/Ui/Widgets/Common/AlertIcon.h"
 #include "Game/Ui/Widgets/AgentStatus/AsCombatEvent.h"
+#include "Game/Ui/Widgets/AgentStatus/AsBuffStacks.h"
 #include "Game/Ui/Widgets/AgentStatus/AsDeathPenalty.h"
+#include "Game/Ui/Widgets/Skill/SkillBuffModifier.h"
 #include "Game/Ui/Widgets/AgentStatus/AsProfessionBars.h"
 #include "Game/Ui/Widgets/AgentStatus/AsSelfMeter.h"
 #include "Game/Ui/Widgets/Common/AttentionAnimation.h"
@@ -712,6 +714,17 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
                                  COMBAT_EVENT_ATLAS_DAMAGE_DEALT, COMBAT_EVENT_ATLAS_KARMA})
         wanted[atlas] = COMBAT_EVENT_ATLAS_SIZE;
     wanted[COMBAT_EVENT_DEFAULT_ICON] = {128, 128};
+    // The buff bar's icon of the demo's condition, which its buff skill
+    // names, and the buff modifier display's stat and profession icons.
+    wanted[0x7A0A] = {AGENT_STATUS_BUFF_ICON, AGENT_STATUS_BUFF_ICON};
+    for (uint32_t type = 0; type <= SKILL_BUFF_MODIFIER_EVAL_CONDITION_DURATION_PERCENT; ++type) {
+        if (type < 14 || type >= SKILL_BUFF_MODIFIER_EVAL_BOON_DURATION_PERCENT)
+            wanted[SkillBuffModifierIcon(type, SKILL_BUFF_MODIFIER_PROFESSION_NONE)] = {
+                SKILL_BUFF_MODIFIER_ICON_SIZE, SKILL_BUFF_MODIFIER_ICON_SIZE};
+    }
+    for (uint32_t profession = 1; profession <= 8; ++profession)
+        wanted[SkillBuffModifierProfessionIcon(profession)] = {SKILL_BUFF_MODIFIER_ICON_SIZE,
+                                                               SKILL_BUFF_MODIFIER_ICON_SIZE};
     for (const auto& [fileId, size] : wanted) {
         const auto found = sizes.find(fileId);
         ASSERT_NE(found, sizes.end()) << "no art at file id " << fileId;

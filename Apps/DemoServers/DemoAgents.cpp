@@ -70,6 +70,7 @@ struct DemoAgentsChar {
     Vec4 position;
     AgMsgDir facing;
     const char* role;
+    uint32_t creationValue = 0;
 };
 
 // A character's create, world enter and reveal. The client takes server
@@ -82,7 +83,7 @@ bool DemoAgentsPlaceChar(CDemoMsgStream& stream, const DemoAgentsChar& character
     AgMsgCreateChar create;
     create.agent.head = head;
     // The client finalizes a player's character only when it knows it as one.
-    create.agent.creationValue = player ? uint32_t(DEMO_AGENT_PLAYER_CREATION) : 0u;
+    create.agent.creationValue = player ? uint32_t(DEMO_AGENT_PLAYER_CREATION) : character.creationValue;
     create.charFlags = character.charFlags;
     create.position = character.position;
     create.facing = character.facing;
@@ -197,6 +198,14 @@ bool DemoAgentsPlace(CDemoMsgStream& stream, const DemoGameStart& start, uint32_
     return DemoAgentsSend(stream, controlled, DemoAgentsOf(DEMO_AGENT_PLAYER)) &&
            DemoAgentsPlaceChar(stream, player, tick) && DemoAgentsPlaceChar(stream, remote, tick) &&
            DemoAgentsPlaceBox(stream, box, tick);
+}
+
+bool DemoAgentsPlaceCreature(CDemoMsgStream& stream, const DemoGameStart& start, float x, float y,
+                             uint32_t creationValue, uint32_t tick) {
+    const DemoAgentsChar creature{DEMO_AGENT_CREATURE, DEMO_AGENT_CHAR_REMOTE,
+                                  Vec4{start.x + x, start.y + y, start.ground, 0.0f}, DemoAgentsFacing(start, -1.0f),
+                                  "creature", creationValue};
+    return DemoAgentsPlaceChar(stream, creature, tick);
 }
 
 MsgFieldDef* DemoAgentsClientDef(uint16_t msgId) {

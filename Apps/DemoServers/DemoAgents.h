@@ -19,6 +19,7 @@ enum : uint16_t {
     DEMO_AGENT_PLAYER = 1,
     DEMO_AGENT_REMOTE = 2,
     DEMO_AGENT_BOX = 3,
+    DEMO_AGENT_CREATURE = 4,
 };
 
 enum : uint32_t {
@@ -46,6 +47,12 @@ inline constexpr float DEMO_AGENT_RAIL_LENGTH = 512.0f;
 // (21) of the player and of the remote character, the box (14) and its
 // rail (593). False when a send failed.
 bool DemoAgentsPlace(CDemoMsgStream& stream, const DemoGameStart& start, uint32_t tick);
+
+// The creature (DemoCombat.h): a character of the creation value standing on
+// the ground at (x, y) from the start point, facing the start; its create
+// (12), world enter (18) and reveal (21). False when a send failed.
+bool DemoAgentsPlaceCreature(CDemoMsgStream& stream, const DemoGameStart& start, float x, float y,
+                             uint32_t creationValue, uint32_t tick);
 
 // The box's final rail segment (594) at the server tick, its ticks to
 // the end counted from the tick of the placement. False when the send

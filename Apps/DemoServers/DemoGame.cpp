@@ -225,7 +225,7 @@ bool CDemoGameConnection::Handle(uint16_t msgId, const uint8_t* record) {
         default:
             // The world's hurts begin with the player's first move in the
             // game, so the client shows its character whole until then.
-            if (msgId == AG_MSG_SEND_MOVE_DIRECTION && m_step == EStep::IN_GAME)
+            if (msgId == AG_MSG_SEND_MOVE_DIRECTION && m_step == EStep::IN_GAME && !m_combat.IsPresent())
                 m_hurt.Start(std::chrono::steady_clock::now());
             if (DemoAgentsClientDef(msgId))
                 DemoAgentsReceive(m_stream, msgId, record);
@@ -315,10 +315,18 @@ bool CDemoGameConnection::HandleMapLoaded() {
     m_railEndPending = true;
     const DemoPlayerStart player = PlayerStart();
     const DemoGameStart start = DemoGameStartFor(m_mapId, player.character);
-    m_hurt = CDemoHurt(m_context.world->GetHurt(), DemoPlayerHealth(player.character.fields.m_level));
+    // A creature hurts the player with its strikes, from its first hit.
+    m_combat = CDemoCombat(m_context.world->GetCreature());
+    DemoWorldHurt hurt = m_context.world->GetHurt();
+    if (m_combat.IsPresent()) {
+        hurt.amount = m_combat.GetCreature().damage;
+        hurt.periodMs = m_combat.GetCreature().periodMs;
+    }
+    m_hurt = CDemoHurt(hurt, DemoPlayerHealth(player.character.fields.m_level));
     m_skills = CDemoSkillUse(player.character.skills);
     return DemoPlayerSendPlayer(m_stream, player) && DemoAgentsPlace(m_stream, start, m_agentsTick) &&
-           DemoPlayerSendCharacter(m_stream, player);
+           DemoPlayerSendCharacter(m_stream, player) &&
+           (!m_combat.IsPresent() || DemoCombatPlaceCreature(m_stream, start, m_combat.GetCreature(), m_agentsTick));
 }
 
 // The join's character as the world description holds it (the default
@@ -379,7 +387,8 @@ int CDemoGameConnection::GetWaitMilliseconds() const {
         wait = wait < 0 ? rail : std::min(wait, rail);
     }
     const auto now = std::chrono::steady_clock::now();
-    for (const int timeline : {m_hurt.GetWaitMilliseconds(now), m_skills.GetWaitMilliseconds(now)}) {
+    for (const int timeline :
+         {m_hurt.GetWaitMilliseconds(now), m_skills.GetWaitMilliseconds(now), m_combat.GetWaitMilliseconds(now)}) {
         if (timeline >= 0)
             wait = wait < 0 ? timeline : std::min(wait, timeline);
     }
@@ -392,7 +401,7 @@ bool CDemoGameConnection::OnTime() {
         if (!DemoAgentsSendRailEnd(m_stream, Start(), m_agentsTick, Tick()))
             return false;
     }
-    if (!SendHurtsDue() || !SendSkillResultDue())
+    if (!SendHurtsDue() || !SendSkillResultDue() || !SendConditionEndDue())
         return false;
     return m_step != EStep::HOLDING || DemoGameMsUntil(m_enterAt) > 0 || EnterGame();
 }
@@ -457,10 +466,36 @@ bool CDemoGameConnection::HandleSignal(const uint8_t* record) {
     return DemoSkillbarSendOrder(m_stream, DEMO_AGENT_PLAYER, m_skills.GetOrder(), Tick());
 }
 
-// The running skill order's end, once its time has passed.
+// The running skill order's end, once its time has passed, and its hit
+// when it landed on the creature.
 bool CDemoGameConnection::SendSkillResultDue() {
-    return !m_skills.TakeResult(std::chrono::steady_clock::now()) ||
-           DemoSkillbarSendResult(m_stream, DEMO_AGENT_PLAYER, m_skills.GetOrder(), Tick());
+    if (!m_skills.TakeResult(std::chrono::steady_clock::now()))
+        return true;
+    const DemoSkillOrder& order = m_skills.GetOrder();
+    return DemoSkillbarSendResult(m_stream, DEMO_AGENT_PLAYER, order, Tick()) && SendCreatureHit(order);
+}
+
+// The creature's health change; at the first hit its strikes begin, at 0
+// they end; a hit while the player is free of it brings the condition.
+bool CDemoGameConnection::SendCreatureHit(const DemoSkillOrder& order) {
+    const auto now = std::chrono::steady_clock::now();
+    DemoCombatHit hit;
+    if (order.targetId != DEMO_AGENT_CREATURE || !m_combat.Hit(now, &hit))
+        return true;
+    if (!DemoCombatSendHit(m_stream, m_combat.GetCreature(), hit, order.skill->dataId))
+        return false;
+    if (hit.firstHit)
+        m_hurt.Start(now);
+    if (hit.defeated) {
+        m_hurt.Stop();
+        Log(DEMO_LOG_NOTE, "Creature", "agent " + std::to_string(DEMO_AGENT_CREATURE) + " defeated, no more strikes");
+    }
+    return !hit.buffId || DemoCombatSendCondition(m_stream, hit.buffId);
+}
+
+bool CDemoGameConnection::SendConditionEndDue() {
+    const uint32_t ended = m_combat.TakeConditionEnd(std::chrono::steady_clock::now());
+    return !ended || DemoCombatSendConditionEnd(m_stream, ended);
 }
 
 // A creation request: on a creation's join, once the client shows its

@@ -17,6 +17,7 @@
 // (DemoCreate.h). Every message
 // received and sent is a log line; the keys of the join never are.
 
+#include "Apps/DemoServers/DemoCombat.h"
 #include "Apps/DemoServers/DemoHurt.h"
 #include "Apps/DemoServers/DemoJoins.h"
 #include "Apps/DemoServers/DemoMsgStream.h"
@@ -96,6 +97,9 @@ private:
     // logged.
     bool HandleSignal(const uint8_t* record);
     bool SendSkillResultDue();
+    // The hit of the order's skill when it landed on the creature.
+    bool SendCreatureHit(const DemoSkillOrder& order);
+    bool SendConditionEndDue();
     DemoPlayerStart PlayerStart() const;
     DemoGameStart Start() const;
     bool EnterGame();
@@ -119,4 +123,5 @@ private:
     uint32_t m_agentsTick = 0;
     CDemoHurt m_hurt;
     CDemoSkillUse m_skills;
+    CDemoCombat m_combat;
 };

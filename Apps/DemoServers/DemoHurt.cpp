@@ -42,6 +42,11 @@ EDemoHurtEvent CDemoHurt::TakeDue(Clock::time_point now) {
     }
 }
 
+void CDemoHurt::Stop() {
+    if (m_state == EState::IDLE || m_state == EState::HURTING)
+        m_state = EState::DONE;
+}
+
 bool CDemoHurt::Respawn() {
     if (IsAlive())
         return false;

@@ -35,6 +35,9 @@ public:
     // The event due at now, taken (the next is timed from its due time), or
     // NONE.
     EDemoHurtEvent TakeDue(Clock::time_point now);
+    // No more hurts from now (the creature that struck is defeated); a
+    // character already at 0 goes on to its downing and defeat.
+    void Stop();
     // The respawn request: true (full health, no more events) when the
     // character was not alive; false, and nothing changes, while alive.
     bool Respawn();

@@ -15,12 +15,9 @@ using namespace CharClient;
 
 namespace {
 
-// A message of the protocol onto the stream, packed by its definition.
 template <class T>
 bool DemoPlayerSend(CDemoMsgStream& stream, const T& msg, const std::string& result) {
-    std::vector<uint8_t> wire;
-    const bool packed = ChCliMsgToWire(msg, &wire);
-    return stream.SendPacked(ChCliMsgRecvName(T::ID), packed, wire, result.empty() ? "ok" : "ok " + result);
+    return DemoPlayerSendMsg(stream, msg, result);
 }
 
 std::string DemoPlayerOf(uint32_t playerId) {
@@ -113,10 +110,13 @@ bool DemoPlayerSendCharacter(CDemoMsgStream& stream, const DemoPlayerStart& star
            DemoPlayerSend(stream, ChMsgCharacterPrefs{}, "0 bytes");
 }
 
-bool DemoPlayerSendHealthChange(CDemoMsgStream& stream, uint16_t agentId, float change, float health, float maximum) {
+bool DemoPlayerSendHealthChange(CDemoMsgStream& stream, uint16_t agentId, float change, float health, float maximum,
+                                uint32_t skillId, uint32_t sourceAgentId) {
     ChMsgHealthChange hurt;
     hurt.agentId = agentId;
     hurt.change = change;
+    hurt.skillId = skillId;
+    hurt.sourceAgentId = sourceAgentId;
     return DemoPlayerSend(stream, hurt,
                           DemoPlayerAgentOf(agentId) + " change " + std::to_string(int(change)) + " health " +
                               std::to_string(unsigned(health)) + "/" + std::to_string(unsigned(maximum)));

@@ -13,10 +13,12 @@
 #include "Apps/DemoServers/DemoCharacter.h"
 #include "Apps/DemoServers/DemoMsgStream.h"
 
+#include "Game/Char/Cli/ChCliMsg.h"
 #include "Services/Msg/MsgDef.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 enum : uint32_t {
     DEMO_PLAYER_ID = 1,
@@ -34,6 +36,16 @@ struct DemoPlayerStart {
     bool withholdFinalize = false;
 };
 
+// A message of the character protocol onto the stream, packed by its
+// definition, logged "ok <result>" ("ok" for an empty result). False when
+// the send failed.
+template <class T>
+bool DemoPlayerSendMsg(CDemoMsgStream& stream, const T& msg, const std::string& result) {
+    std::vector<uint8_t> wire;
+    const bool packed = CharClient::ChCliMsgToWire(msg, &wire);
+    return stream.SendPacked(CharClient::ChCliMsgRecvName(T::ID), packed, wire, result.empty() ? "ok" : "ok " + result);
+}
+
 // The character's health by its level.
 float DemoPlayerHealth(unsigned level);
 
@@ -43,10 +55,11 @@ bool DemoPlayerSendPlayer(CDemoMsgStream& stream, const DemoPlayerStart& start);
 // when a send failed.
 bool DemoPlayerSendCharacter(CDemoMsgStream& stream, const DemoPlayerStart& start);
 
-// The hurt of the player's character (81): the change and the health it
-// leaves of the maximum; and its health set (83). False when the send
-// failed.
-bool DemoPlayerSendHealthChange(CDemoMsgStream& stream, uint16_t agentId, float change, float health, float maximum);
+// The hurt of a character (81): the change and the health it leaves of the
+// maximum, with the skill and the agent that dealt it (0: none); and its
+// health set (83). False when the send failed.
+bool DemoPlayerSendHealthChange(CDemoMsgStream& stream, uint16_t agentId, float change, float health, float maximum,
+                                uint32_t skillId = 0, uint32_t sourceAgentId = 0);
 bool DemoPlayerSendHealthCurrent(CDemoMsgStream& stream, uint16_t agentId, float health);
 
 // The client's character requests: the definition of one (null for

@@ -5,6 +5,7 @@
 
 #include "Apps/DemoServers/DemoAgents.h"
 #include "Apps/DemoServers/DemoAuth.h"
+#include "Apps/DemoServers/DemoCombat.h"
 #include "Apps/DemoServers/DemoGame.h"
 #include "Apps/DemoServers/DemoMsgClient.h"
 #include "Apps/DemoServers/DemoPortal.h"
@@ -13,6 +14,7 @@
 #include "Game/Agent/AgMsg.h"
 #include "Game/Char/Cli/ChCliMsg.h"
 #include "Game/Char/Cli/ChCliMsgTables.h"
+#include "Game/Combat/Cli/CombatCliMsg.h"
 #include "Game/Mission/MsnMsg.h"
 #include "Game/Mission/MsnMsgInt.h"
 #include "Game/Net/GcAuth.h"
@@ -393,6 +395,7 @@ std::vector<std::vector<uint8_t>> DemoProtocolMessages(const std::vector<uint8_t
     Agent::AgMsgRegisterTables();
     CharClient::ChCliMsgRegisterTables();
     TodCliMsgRegisterTables();
+    CombatCliMsgRegisterTables();
     std::vector<std::vector<uint8_t>> messages;
     uint32_t largest = 0;
     Msg::IMsgChannel* channel = Msg::MsgChannelAcquire(GC_PROTOCOL_GAME, Msg::MSG_SIDE_CLIENT, &largest);
@@ -1159,4 +1162,63 @@ TEST(DemoProtocolTest, TheCharacterGetsItsItemsAndInventoryFromItsItemLines) {
                              "game send InventoryReady(95) c1 ok agent 1"})
         EXPECT_TRUE(rig.log.WaitFor(line, std::chrono::milliseconds(0))) << line << "\n"
                                                                          << ::testing::PrintToString(rig.log.Lines());
+}
+
+// The world's creature stands on map 15 as a finalized hostile monster; the
+// player's skill on it is answered, once the order's result is out, with
+// the creature's health change, the condition's add and activation on the
+// player; then the creature strikes the player every period.
+TEST(DemoProtocolTest, TheCreatureTakesTheSkillsHitAndStrikesBack) {
+    CDemoProtocolRig rig;
+    DemoProtocolGiveSkills(&rig);
+    rig.world.creature = DemoWorldCreature{"Thornback", 96.0f, 0.0f, 1000, 81, 100};
+    const DemoProtocolJoin join(&rig);
+    CDemoGameConnection server(1, rig.Context(), rig.Sink());
+    CDemoProtocolClient client(&server, &rig.sent);
+    ASSERT_TRUE(client.Key(join.Header()));
+    DemoProtocolEnter(client);
+    const auto logged = [&](const char* line) {
+        EXPECT_TRUE(rig.log.WaitFor(line, std::chrono::milliseconds(0)))
+            << line << "\n"
+            << ::testing::PrintToString(rig.log.Lines());
+    };
+    for (const char* line : {"game send CreateChar(12) c1 ok agent 4 creature at 96.00 0.00 0.00",
+                             "game send Attitude(47) c1 ok agent 4 hostile",
+                             "game send NameOverride(147) c1 ok agent 4 Thornback",
+                             "game send Health(82) c1 ok agent 4 health 1000", "game send Finalize(49) c1 ok agent 4"})
+        logged(line);
+
+    ASSERT_TRUE(client.Send(DemoProtocolUse(DEMO_AGENT_PLAYER, DEMO_AGENT_CREATURE, 5)));
+    client.Received();
+    const std::string strike = "game send HealthChange(81) c1 ok agent 1 change -81 health";
+    std::vector<uint8_t> timed;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!rig.log.WaitFor(strike, std::chrono::milliseconds(0)) && std::chrono::steady_clock::now() < limit) {
+        const int wait = server.GetWaitMilliseconds();
+        ASSERT_GE(wait, 0) << "nothing is due";
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(wait, 50)));
+        ASSERT_TRUE(server.OnTime());
+        const std::vector<uint8_t> sent = client.Received();
+        timed.insert(timed.end(), sent.begin(), sent.end());
+    }
+    const std::vector<std::vector<uint8_t>> messages = DemoProtocolMessages(timed);
+    const auto sent = [&](const CDemoMsgWriter& message) {
+        return std::find(messages.begin(), messages.end(), DemoProtocolBytes(message)) != messages.end();
+    };
+    EXPECT_TRUE(sent(CDemoMsgWriter(COMBAT_MSG_RECV_BUFF_ADDED)
+                         .Varint(DEMO_AGENT_PLAYER)
+                         .Varint(DEMO_AGENT_CREATURE)
+                         .Varint(DEMO_COMBAT_SKILL_CONDITION)
+                         .Varint(1)
+                         .Varint(DEMO_COMBAT_CONDITION_MS)
+                         .Byte(DEMO_COMBAT_CONDITION_STACKS)
+                         .Byte(0)));
+    EXPECT_TRUE(sent(CDemoMsgWriter(COMBAT_MSG_RECV_BUFF_ACTIVATED).Varint(DEMO_AGENT_PLAYER).Varint(1)));
+    for (const char* line : {
+             "game send HealthChange(81) c1 ok agent 4 change -120 health 880/1000",
+             "game send BuffAdded(258) c1 ok agent 1 buff 1 skill 41 from agent 4 for 8000 ms, 3 stacks",
+             "game send BuffActivated(257) c1 ok agent 1 buff 1",
+             "game send HealthChange(81) c1 ok agent 1 change -81 health 39/120",
+         })
+        logged(line);
 }

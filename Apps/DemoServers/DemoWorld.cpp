@@ -12,6 +12,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -242,6 +245,8 @@ private:
             return HurtPlayer(value, reason);
         if (key == "downed-time")
             return DownedTime(value, reason);
+        if (key == "creature")
+            return Creature(value, reason);
         if (key != "content-key") {
             *reason = "a field before the first [account <name>]";
             return false;
@@ -303,6 +308,10 @@ private:
             *reason = "hurt-player stands twice";
             return false;
         }
+        if (m_world->creature.health) {
+            *reason = "hurt-player and creature both hurt the player; one of them only";
+            return false;
+        }
         const size_t space = value.find(' ');
         const std::string amount = value.substr(0, space);
         const std::string period = space == std::string::npos ? "" : DemoWorldTrim(value.substr(space + 1));
@@ -314,6 +323,25 @@ private:
             return false;
         }
         m_hurtGiven = true;
+        return true;
+    }
+
+    // "<name> <x> <y> <health> <damage> <period ms>".
+    bool Creature(const std::string& value, std::string* reason) {
+        if (m_world->creature.health) {
+            *reason = "creature stands twice";
+            return false;
+        }
+        if (m_hurtGiven) {
+            *reason = "hurt-player and creature both hurt the player; one of them only";
+            return false;
+        }
+        if (!DemoWorldParseCreature(value, &m_world->creature)) {
+            m_world->creature = DemoWorldCreature{};
+            *reason = "creature is a name of 1 to 19 letters, digits or '-', x y from -6144 to 6144, a health "
+                      "from 1 to 99999, a damage from 1 to 10000 and a period of 100 to 60000 milliseconds";
+            return false;
+        }
         return true;
     }
 
@@ -440,6 +468,39 @@ bool DemoWorldParseTimeOfDay(const std::string& text, unsigned* minutes) {
     return true;
 }
 
+bool DemoWorldParseCreature(const std::string& text, DemoWorldCreature* creature) {
+    std::istringstream words(text);
+    std::string name, x, y, health, damage, period, more;
+    if (!(words >> name >> x >> y >> health >> damage >> period) || (words >> more))
+        return false;
+    if (name.empty() || name.size() > DEMO_WORLD_CREATURE_NAME_BYTES ||
+        !std::all_of(name.begin(), name.end(), [](char c) { return std::isalnum(uint8_t(c)) || c == '-'; }))
+        return false;
+    DemoWorldCreature read;
+    read.name = name;
+    for (auto [word, value] : {std::pair{&x, &read.x}, std::pair{&y, &read.y}}) {
+        char* end = nullptr;
+        if (word->size() > 16)
+            return false;
+        *value = std::strtof(word->c_str(), &end);
+        if (*end || !(std::fabs(*value) <= DEMO_CHARACTER_POSITION_MAX))
+            return false;
+    }
+    if (!DemoWorldNumber(health, 1, DEMO_WORLD_CREATURE_HEALTH_MAX, &read.health) ||
+        !DemoWorldNumber(damage, 1, DEMO_WORLD_HURT_AMOUNT_MAX, &read.damage) ||
+        !DemoWorldNumber(period, DEMO_WORLD_HURT_PERIOD_MIN_MS, DEMO_WORLD_HURT_PERIOD_MAX_MS, &read.periodMs))
+        return false;
+    *creature = read;
+    return true;
+}
+
+std::string DemoWorldCreatureText(const DemoWorldCreature& creature) {
+    char text[160];
+    std::snprintf(text, sizeof(text), "%s %.9g %.9g %u %u %u", creature.name.c_str(), double(creature.x),
+                  double(creature.y), creature.health, creature.damage, creature.periodMs);
+    return text;
+}
+
 std::string DemoWorldTimeOfDayText(unsigned minutes) {
     char text[8];
     std::snprintf(text, sizeof(text), "%02u:%02u", (minutes / 60) % 24, minutes % 60);
@@ -463,6 +524,9 @@ std::string DemoWorldFormat(const DemoWorld& world) {
     if (world.hurt.amount)
         text += "\n# The game server hurts the player's character: amount, period in milliseconds.\nhurt-player = " +
                 std::to_string(world.hurt.amount) + " " + std::to_string(world.hurt.periodMs) + "\n";
+    if (world.creature.health)
+        text += "\n# The creature: name, x y from the start point, health, damage, period in milliseconds.\n"
+                "creature = " + DemoWorldCreatureText(world.creature) + "\n";
     if (world.hurt.downedMs != DEMO_WORLD_DOWNED_TIME_DEFAULT_MS)
         text += "\n# Milliseconds the player's character stays downed before its defeat.\ndowned-time = " +
                 std::to_string(world.hurt.downedMs) + "\n";

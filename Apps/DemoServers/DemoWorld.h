@@ -45,6 +45,9 @@ enum : unsigned {
     DEMO_WORLD_HURT_PERIOD_MAX_MS = 60000,
     DEMO_WORLD_DOWNED_TIME_MAX_MS = 60000,
     DEMO_WORLD_DOWNED_TIME_DEFAULT_MS = 5000,
+    // The creature: its health, and its name's bytes.
+    DEMO_WORLD_CREATURE_HEALTH_MAX = 99999,
+    DEMO_WORLD_CREATURE_NAME_BYTES = 19,
 };
 
 // What the game server does to the player's character in the game: every
@@ -55,6 +58,20 @@ struct DemoWorldHurt {
     unsigned periodMs = 0;
     unsigned downedMs = DEMO_WORLD_DOWNED_TIME_DEFAULT_MS;
     bool operator==(const DemoWorldHurt&) const = default;
+};
+
+// The hostile creature the game server places on map 15 (creature): where
+// it stands from the start point, its health, and the damage it strikes the
+// player's character with every period once the player hit it. A health
+// of 0: no creature.
+struct DemoWorldCreature {
+    std::string name;
+    float x = 0.0f;
+    float y = 0.0f;
+    unsigned health = 0;
+    unsigned damage = 0;
+    unsigned periodMs = 0;
+    bool operator==(const DemoWorldCreature&) const = default;
 };
 
 struct DemoAccount {
@@ -91,6 +108,8 @@ struct DemoWorld {
     unsigned timeOfDayMinutes = DEMO_WORLD_TIME_OF_DAY_DEFAULT;
     // The hurts of the player's character (hurt-player, downed-time).
     DemoWorldHurt hurt;
+    // The creature (creature); it hurts the player instead of hurt-player.
+    DemoWorldCreature creature;
 
     // The account of that name (names compare exactly), or null.
     const DemoAccount* Find(const std::string& name) const;
@@ -107,6 +126,11 @@ bool DemoWorldParseContentKey(const std::string& text, std::vector<uint8_t>* key
 bool DemoWorldParseTimeOfDay(const std::string& text, unsigned* minutes);
 // The clock's text as DemoWorldParseTimeOfDay reads it ("HH:MM").
 std::string DemoWorldTimeOfDayText(unsigned minutes);
+
+// "<name> <x> <y> <health> <damage> <period ms>" of a creature line, and
+// the text it reads back from.
+bool DemoWorldParseCreature(const std::string& text, DemoWorldCreature* creature);
+std::string DemoWorldCreatureText(const DemoWorldCreature& creature);
 
 // Reads a description; false with "line N: <reason>" in *error.
 bool DemoWorldParse(const std::string& text, DemoWorld* world, std::string* error);

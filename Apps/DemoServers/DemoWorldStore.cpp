@@ -38,6 +38,11 @@ DemoWorldHurt CDemoWorldStore::GetHurt() const {
     return m_world.hurt;
 }
 
+DemoWorldCreature CDemoWorldStore::GetCreature() const {
+    const std::lock_guard<std::mutex> hold(m_lock);
+    return m_world.creature;
+}
+
 size_t CDemoWorldStore::GetAccountCount() const {
     const std::lock_guard<std::mutex> hold(m_lock);
     return m_world.accounts.size();

@@ -67,8 +67,10 @@ CCharacter::~CCharacter() {
     // manager goes, after this: they find no bar.
     delete m_skillbar;
     m_skillbar = nullptr;
-    if (IsFinalized())
+    if (IsFinalized()) {
         Notify(&ICharacterNotify::OnCharacterDestroyed);
+        m_combatant.NotifyDestroyed();
+    }
     ASSERTMSG(!m_notifyList.Head(), "!m_notifyList.Head().IsValid()");
 }
 
@@ -178,6 +180,8 @@ bool CCharacter::SetLifeState(uint32_t lifeState) {
         LogMsg(LOG_SEVERITY_ERROR, "Character %u: life state %u out of range", GetAgentId(), lifeState);
         return false;
     }
+    if (lifeState == CHAR_LIFE_DEAD && m_lifeState != CHAR_LIFE_DEAD)
+        m_context->GetCombatLog()->LogDeath(this);
     m_lifeState = lifeState;
     return true;
 }
@@ -251,6 +255,7 @@ bool CCharacter::Finalize() {
         m_skillbar->Register();
     if (CPlayer* player = IsPlayer() ? GetPlayer() : nullptr)
         player->OnCharacterFinalized(this);
+    m_context->GetCombatLog()->LogVisibilityEntered(this);
     m_context->NotifyCharacterAdded(this);
     return true;
 }

@@ -248,8 +248,10 @@ void CContext::RemoveCharacter(CCharacter* character) {
                                                 : nullptr;
     if (player)
         player->ForgetCharacter(character);
-    if (character->IsFinalized())
+    if (character->IsFinalized()) {
+        m_combatLog.LogVisibilityLeft(character);
         Broadcast(&IContextNotify::OnCharacterRemoved, character);
+    }
     if (character == m_controlledCharacter) {
         m_controlledCharacter = nullptr;
         Broadcast(&IContextNotify::OnControlledCharacterChanged, character);

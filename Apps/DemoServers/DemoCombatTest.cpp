@@ -1,0 +1,94 @@
+// The demo game server's creature: its world description line, and the
+// fight's timeline: the hits that take its health, the first one that
+// starts its strikes, the condition each hit brings while the player is
+// free of it, the condition's end, and the defeat.
+
+#include "Apps/DemoServers/DemoCombat.h"
+#include "Apps/DemoServers/DemoWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+namespace {
+
+TEST(DemoCombatTest, TheCreatureLineIsReadAndWrittenBack) {
+    const struct {
+        std::string line;
+        bool read;
+        std::string reason;
+    } cases[] = {
+        {"creature = Thornback 120 -40.5 1000 81 2000", true, ""},
+        {"creature = Thornback 120 0 1000 81", false, "line 1: creature is a name"},
+        {"creature = Thorn back 120 0 1000 81 2000", false, "line 1: creature is a name"},
+        {"creature = Thornback 7000 0 1000 81 2000", false, "line 1: creature is a name"},
+        {"creature = Thornback 0 0 0 81 2000", false, "line 1: creature is a name"},
+        {"creature = Thornback 0 0 1000 81 50", false, "line 1: creature is a name"},
+        {"creature = Thornback 0 0 1000 81 2000\ncreature = Thornback 0 0 1000 81 2000", false,
+         "line 2: creature stands twice"},
+        {"hurt-player = 10 1000\ncreature = Thornback 0 0 1000 81 2000", false,
+         "line 2: hurt-player and creature both hurt the player; one of them only"},
+        {"creature = Thornback 0 0 1000 81 2000\nhurt-player = 10 1000", false,
+         "line 2: hurt-player and creature both hurt the player; one of them only"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        DemoWorld world;
+        std::string error;
+        EXPECT_EQ(DemoWorldParse(c.line + "\n", &world, &error), c.read);
+        EXPECT_EQ(error.substr(0, c.reason.size()), c.reason);
+        if (!c.read)
+            continue;
+        EXPECT_EQ(world.creature, (DemoWorldCreature{"Thornback", 120.0f, -40.5f, 1000, 81, 2000}));
+        DemoWorld again;
+        ASSERT_TRUE(DemoWorldParse(DemoWorldFormat(world), &again, &error)) << error;
+        EXPECT_EQ(again.creature, world.creature);
+    }
+}
+
+TEST(DemoCombatTest, HitsTakeHealthBringTheConditionAndEndInTheDefeat) {
+    using Clock = CDemoCombat::Clock;
+    const Clock::time_point start = Clock::now();
+    const auto at = [&](int ms) { return start + std::chrono::milliseconds(ms); };
+    EXPECT_FALSE(CDemoCombat().IsPresent());
+    DemoCombatHit hit;
+    EXPECT_FALSE(CDemoCombat().Hit(start, &hit)) << "no creature, no hit";
+
+    CDemoCombat combat(DemoWorldCreature{"Thornback", 0.0f, 0.0f, 300, 81, 2000});
+    EXPECT_EQ(combat.GetWaitMilliseconds(start), -1);
+    const struct {
+        int ms;
+        float health;
+        bool defeated;
+        bool first;
+        uint32_t buffId;
+        int conditionWait;
+    } hits[] = {
+        {0, 180.0f, false, true, 1, DEMO_COMBAT_CONDITION_MS},
+        {1000, 60.0f, false, false, 0, DEMO_COMBAT_CONDITION_MS - 1000},
+    };
+    for (const auto& h : hits) {
+        SCOPED_TRACE(h.ms);
+        ASSERT_TRUE(combat.Hit(at(h.ms), &hit));
+        EXPECT_EQ(hit.health, h.health);
+        EXPECT_EQ(hit.defeated, h.defeated);
+        EXPECT_EQ(hit.firstHit, h.first);
+        EXPECT_EQ(hit.buffId, h.buffId);
+        EXPECT_EQ(combat.GetWaitMilliseconds(at(h.ms)), h.conditionWait);
+    }
+    // The condition ends at its time, once.
+    EXPECT_EQ(combat.TakeConditionEnd(at(DEMO_COMBAT_CONDITION_MS - 1)), 0u);
+    EXPECT_EQ(combat.TakeConditionEnd(at(DEMO_COMBAT_CONDITION_MS)), 1u);
+    EXPECT_EQ(combat.TakeConditionEnd(at(DEMO_COMBAT_CONDITION_MS + 1)), 0u);
+    EXPECT_EQ(combat.GetWaitMilliseconds(at(DEMO_COMBAT_CONDITION_MS)), -1);
+    // The last hit defeats it and brings no condition; then no more hits.
+    ASSERT_TRUE(combat.Hit(at(9000), &hit));
+    EXPECT_EQ(hit.health, 0.0f);
+    EXPECT_TRUE(hit.defeated);
+    EXPECT_EQ(hit.buffId, 0u);
+    EXPECT_FALSE(combat.Hit(at(9500), &hit));
+    EXPECT_EQ(combat.GetHealth(), 0.0f);
+}
+
+}  // namespace
