@@ -2,9 +2,13 @@
 
 #include "Core/Common/Assert.h"
 #include "Core/Platform/Common/Log.h"
+#include "Engine/Gr/GrTrans.h"
 #include "Game/Agent/AgAgent.h"
 #include "Game/AgentView/AvCharacter.h"
+#include "Game/AgentView/AvConst.h"
 #include "Game/Content/ContentClasses.h"
+#include "Game/Content/ContentContext.h"
+#include "Game/Effect/Cli/EfCliContext.h"
 
 #include <algorithm>
 #include <iterator>
@@ -429,7 +433,7 @@ void CAvCharEffect::PlayHit(const Content::ISkillDef* skill, IAgent* attacker, u
         m_client.HitFeedback(critical ? AVCHAR_HIT_FEEDBACK_CRITICAL : AVCHAR_HIT_FEEDBACK_NORMAL,
                              AVCHAR_HIT_FEEDBACK_SECONDS);
         if (critical)
-            m_owner.ShakeCamera(AVCHAR_SHAKE_CRITICAL);
+            m_owner.ShakeCamera(AvConst::CAMERA_SHAKE_CRITICAL_HIT);
     }
     if (CAvCharEffect* attackerEffects = attacker ? m_owner.FindCharEffect(attacker) : nullptr)
         attackerEffects->PlaySkillList(skill, AVCHAR_LIST_ATTACKER, m_owner.GetAgent(), nullptr);
@@ -452,7 +456,7 @@ void CAvCharEffect::PlayDeath(uint32_t damageType) {
 void CAvCharEffect::PlayDowned(uint32_t damageType) {}
 
 void CAvCharEffect::PlayKnockdown() {
-    ShakeIfControlled(AVCHAR_SHAKE_KNOCKDOWN);
+    ShakeIfControlled(AvConst::CAMERA_SHAKE_KNOCKDOWN);
     Placing placing;
     Vec3 position = m_owner.GetPosition();
     if (IsUnderWaterLevel()) {
@@ -467,7 +471,7 @@ void CAvCharEffect::PlayKnockdown() {
 }
 
 void CAvCharEffect::PlayKnockbackShake() {
-    ShakeIfControlled(AVCHAR_SHAKE_KNOCKBACK);
+    ShakeIfControlled(AvConst::CAMERA_SHAKE_KNOCKBACK);
 }
 
 void CAvCharEffect::PlayBlock(IAgent* attacker) {
@@ -491,15 +495,15 @@ void CAvCharEffect::PlayLanding(uint32_t shake, uint32_t waterEffect, uint32_t g
 }
 
 void CAvCharEffect::PlayLandEffect() {
-    PlayLanding(AVCHAR_SHAKE_LAND, AVCHAR_EFFECT_LAND_WATER, AVCHAR_EFFECT_LAND);
+    PlayLanding(AvConst::CAMERA_SHAKE_LANDING, AVCHAR_EFFECT_LAND_WATER, AVCHAR_EFFECT_LAND);
 }
 
 void CAvCharEffect::PlayLandHardEffect() {
-    PlayLanding(AVCHAR_SHAKE_LAND_HARD, AVCHAR_EFFECT_LAND_HARD_WATER, AVCHAR_EFFECT_LAND_HARD);
+    PlayLanding(AvConst::CAMERA_SHAKE_HARD_LANDING, AVCHAR_EFFECT_LAND_HARD_WATER, AVCHAR_EFFECT_LAND_HARD);
 }
 
 void CAvCharEffect::PlaySplatEffect() {
-    PlayLanding(AVCHAR_SHAKE_SPLAT, AVCHAR_EFFECT_LAND_HARD_WATER, AVCHAR_EFFECT_LAND_HARD);
+    PlayLanding(AvConst::CAMERA_SHAKE_SPLAT, AVCHAR_EFFECT_LAND_HARD_WATER, AVCHAR_EFFECT_LAND_HARD);
 }
 
 void CAvCharEffect::PlayConversation(uint32_t kind) {
@@ -636,6 +640,60 @@ void CAvCharEffect::UpdateWater() {
             Place(effect, AVCHAR_POINT_FACING, nullptr, position);
         }
     }
+}
+
+// ---------------------------------------------------------------------------
+// The game's effect client.
+
+namespace {
+
+constexpr uint32_t AVCHAR_CONTENT_TYPE_EFFECT = 65;
+
+Vec4 AvCharTransformRow(const Transform& transform, uint32_t row) {
+    return {transform.m[row][0], transform.m[row][1], transform.m[row][2], transform.m[row][3]};
+}
+
+// The thread's effect context and content; without them nothing plays.
+class CAvCharGameEffectClient final : public IAvCharEffectClient {
+public:
+    const Content::IEffectDef* FindEffect(const char16_t* name) override {
+        const Content::CContext* content = CnContextGet();
+        return content ? static_cast<const Content::IEffectDef*>(
+                             content->FindTyped(AVCHAR_CONTENT_TYPE_EFFECT, {name, CStrPtr::Hash(name)}))
+                       : nullptr;
+    }
+    // A duration of -1 is the unlimited one.
+    IEffect* CreateEffect(const AvCharEffectStart& start, bool controlled) override {
+        EffectClient::IContext* context = EfCliContextGet();
+        return context ? context->CreateEffect(start.def, uint32_t(start.durationMs), start.loop, controlled,
+                                               start.target)
+                       : nullptr;
+    }
+    // The effect reads its transform from the world stack's current matrix.
+    void PlaceEffect(IEffect* effect, const Transform& transform) override {
+        GrTransLoadMatrix(GR_TRANSFORM_WORLD, AvCharTransformRow(transform, 0), AvCharTransformRow(transform, 1),
+                          AvCharTransformRow(transform, 2));
+        effect->UpdateTransform();
+    }
+    void StopEffect(IEffect* effect, bool immediate) override {
+        if (EffectClient::IContext* context = EfCliContextGet())
+            context->DestroyEffect(effect, immediate);
+    }
+    void DestroyHostEffects(EffectClient::IEffectHost* host) override {
+        if (EffectClient::IContext* context = EfCliContextGet())
+            context->DestroyHostEffects(host);
+    }
+    void HitFeedback(float strength, float seconds) override {
+        if (EffectClient::IContext* context = EfCliContextGet())
+            context->StartRumble(strength, seconds);
+    }
+};
+
+}  // namespace
+
+IAvCharEffectClient* CAvCharEffect::GetGameClient() {
+    static CAvCharGameEffectClient s_client;
+    return &s_client;
 }
 
 }  // namespace AgentView

@@ -94,16 +94,6 @@ inline constexpr uint32_t AVCHAR_FOOTFALL_INTERVAL_MS = 500;
 // A marker position: the effect has no target position.
 inline constexpr float AVCHAR_NO_POSITION = 3.4028235e38f;
 
-// Camera shakes the character's effects ask for.
-enum : uint32_t {
-    AVCHAR_SHAKE_CRITICAL = 0,
-    AVCHAR_SHAKE_KNOCKDOWN = 1,
-    AVCHAR_SHAKE_KNOCKBACK = 2,
-    AVCHAR_SHAKE_LAND = 3,
-    AVCHAR_SHAKE_LAND_HARD = 4,
-    AVCHAR_SHAKE_SPLAT = 5,
-};
-
 // Terrain kinds under the character (letter tokens); the water kinds are
 // the visual character's.
 inline constexpr uint64_t AVCHAR_TERRAIN_MUD = AvUtil::TokenFromName("mud");
@@ -173,6 +163,7 @@ public:
     virtual bool CastGround(const Vec3& start, const Vec3& end, Vec3* hit, Vec3* normal) = 0;
     // The effect component of another agent's visual character, or null.
     virtual CAvCharEffect* FindCharEffect(IAgent* agent) = 0;
+    // One of AvConst's camera shakes.
     virtual void ShakeCamera(uint32_t shake) = 0;
     virtual uint32_t GetTickMs() = 0;
 
@@ -187,6 +178,9 @@ public:
     CAvCharEffect(IAvCharEffectOwner* owner, IAvCharEffectClient* client);
     // Drops every effect of this host.
     ~CAvCharEffect();
+
+    // The effect client of the calling thread's effect context and content.
+    static IAvCharEffectClient* GetGameClient();
     CAvCharEffect(const CAvCharEffect&) = delete;
     CAvCharEffect& operator=(const CAvCharEffect&) = delete;
 

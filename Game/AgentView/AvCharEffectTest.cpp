@@ -9,6 +9,7 @@
 
 #include "Game/Agent/AgAgent.h"
 #include "Game/AgentView/AvCharacter.h"
+#include "Game/AgentView/AvConst.h"
 #include "Game/Content/ContentClasses.h"
 #include "Game/Content/ContentParserFixture.h"
 #include "Tests/AssertCatcher.h"
@@ -371,7 +372,7 @@ TEST_F(AvCharEffectTest, AHitOnTheControlledCharacterFeedsBackAndACriticalOneSha
     m_effects->PlayHit(nullptr, nullptr, 1, 0);
     m_effects->PlayHit(nullptr, nullptr, 1, AVCHAR_HIT_FLAG_CRITICAL);
     EXPECT_EQ(m_client->m_feedback, (std::vector<float>{0.2f, 0.5f}));
-    EXPECT_EQ(m_owner.m_shakes, std::vector<uint32_t>{AVCHAR_SHAKE_CRITICAL});
+    EXPECT_EQ(m_owner.m_shakes, std::vector<uint32_t>{AvConst::CAMERA_SHAKE_CRITICAL_HIT});
     // Hit effects are told that the controlled character plays them.
     EXPECT_TRUE(m_client->Last()->m_controlled);
 }
@@ -407,14 +408,14 @@ TEST_F(AvCharEffectTest, KnockdownsAndLandingsPlayOnTheGroundOrAtTheWaterLevel) 
         const char16_t* made;
         uint32_t shake;
     } cases[] = {
-        {&CAvCharEffect::PlayKnockdown, -10.0f, u"Kx2.Common.Effect.Common Knockdown", AVCHAR_SHAKE_KNOCKDOWN},
-        {&CAvCharEffect::PlayKnockdown, 40.0f, u"Kx2.Common.Effect.Common Knockdown Water", AVCHAR_SHAKE_KNOCKDOWN},
-        {&CAvCharEffect::PlayLandEffect, -10.0f, u"Kx2.Common.Effect.Common Land", AVCHAR_SHAKE_LAND},
-        {&CAvCharEffect::PlayLandEffect, 40.0f, u"Kx2.Common.Effect.Common Land Water", AVCHAR_SHAKE_LAND},
-        {&CAvCharEffect::PlayLandHardEffect, -10.0f, u"Kx2.Common.Effect.Common LandHard", AVCHAR_SHAKE_LAND_HARD},
+        {&CAvCharEffect::PlayKnockdown, -10.0f, u"Kx2.Common.Effect.Common Knockdown", AvConst::CAMERA_SHAKE_KNOCKDOWN},
+        {&CAvCharEffect::PlayKnockdown, 40.0f, u"Kx2.Common.Effect.Common Knockdown Water", AvConst::CAMERA_SHAKE_KNOCKDOWN},
+        {&CAvCharEffect::PlayLandEffect, -10.0f, u"Kx2.Common.Effect.Common Land", AvConst::CAMERA_SHAKE_LANDING},
+        {&CAvCharEffect::PlayLandEffect, 40.0f, u"Kx2.Common.Effect.Common Land Water", AvConst::CAMERA_SHAKE_LANDING},
+        {&CAvCharEffect::PlayLandHardEffect, -10.0f, u"Kx2.Common.Effect.Common LandHard", AvConst::CAMERA_SHAKE_HARD_LANDING},
         {&CAvCharEffect::PlayLandHardEffect, 40.0f, u"Kx2.Common.Effect.Common LandHard Water",
-         AVCHAR_SHAKE_LAND_HARD},
-        {&CAvCharEffect::PlaySplatEffect, -10.0f, u"Kx2.Common.Effect.Common LandHard", AVCHAR_SHAKE_SPLAT},
+         AvConst::CAMERA_SHAKE_HARD_LANDING},
+        {&CAvCharEffect::PlaySplatEffect, -10.0f, u"Kx2.Common.Effect.Common LandHard", AvConst::CAMERA_SHAKE_SPLAT},
     };
     for (const auto& c : cases) {
         SetUp();

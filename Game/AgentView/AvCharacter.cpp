@@ -27,8 +27,10 @@ CAvCharacter::CAvCharacter(CharClient::CCharacter* character)
     : m_machineOwner(std::make_unique<CMachineOwner>(this)),
       m_modelOwner(std::make_unique<CModelOwner>(this)),
       m_motionOwner(std::make_unique<CMotionOwner>(this)),
+      m_effectOwner(std::make_unique<CEffectOwner>(this)),
       m_animPlayer(m_modelOwner.get()),
       m_model(m_modelOwner.get()),
+      m_effects(m_effectOwner.get(), CAvCharEffect::GetGameClient()),
       m_character(character) {
     m_animPlayer.Init();
     m_machine.Init(m_machineOwner.get());
@@ -54,6 +56,8 @@ CAvCharacter::~CAvCharacter() {
 
 void CAvCharacter::Subscribe() {
     m_character->AddNotify(this);
+    if (EffectClient::IContext* effects = EfCliContextGet())
+        effects->AddNotify(this);
     if (CharClient::CCoreStats* coreStats = m_character->GetCoreStats())
         coreStats->AddNotify(this);
     SubscribePlayer();
@@ -73,6 +77,8 @@ void CAvCharacter::SubscribePlayer() {
 
 void CAvCharacter::Unsubscribe() {
     m_character->RemoveNotify(this);
+    if (EffectClient::IContext* effects = EfCliContextGet())
+        effects->RemoveNotify(this);
     if (CharClient::CCoreStats* coreStats = m_character->GetCoreStats())
         coreStats->RemoveNotify(this);
     SetGuild(nullptr);
@@ -135,6 +141,7 @@ void CAvCharacter::Advance(float dt, const Vec3& cameraPosition) {
     m_model.Advance(cameraPosition);
     m_animPlayer.Commit();
     m_motion.ShadowCasterAdvance(dt);
+    m_effects.Advance(dt);
 }
 
 void CAvCharacter::UpdateTerrain() {
