@@ -39,6 +39,7 @@ constexpr uint16_t s_mainMissionSend[] = {106, 107, 108, 109, 110, 111, 112, 170
 constexpr uint16_t s_mainMissionRecv[] = {371, 373, 374, 375, 377, 378, 379, 380, 382, 384, 385, 391, 386,
                                           388, 387, 389, 390, 393, 394, 396, 560, 561, 397, 398, 399, 400};
 constexpr uint16_t s_mainTimeOfDayRecv[] = {484};
+constexpr uint16_t s_mainCombatRecv[] = {0x101, 0x102, 0x103};
 
 const MainRegistryRow s_mainRows[] = {
     {"Random", PROP_SLOT_RANDOM, {}, {}},
@@ -58,6 +59,7 @@ const MainRegistryRow s_mainRows[] = {
     {"Mission", PROP_SLOT_MISSION_CLIENT, s_mainMissionSend, s_mainMissionRecv},
     {"Movement", MAIN_REGISTRY_NO_SLOT, {}, {}},
     {"TimeOfDay", PROP_SLOT_TIME_OF_DAY_CLIENT, {}, s_mainTimeOfDayRecv},
+    {"CombatClient", PROP_SLOT_COMBAT_CLIENT, {}, s_mainCombatRecv},
 };
 
 // Remembers which row claimed each key; the first key claimed twice makes

@@ -67,8 +67,10 @@ CCharacter::~CCharacter() {
     // manager goes, after this: they find no bar.
     delete m_skillbar;
     m_skillbar = nullptr;
-    if (IsFinalized())
+    if (IsFinalized()) {
         Notify(&ICharacterNotify::OnCharacterDestroyed);
+        m_combatant.NotifyDestroyed();
+    }
     ASSERTMSG(!m_notifyList.Head(), "!m_notifyList.Head().IsValid()");
 }
 

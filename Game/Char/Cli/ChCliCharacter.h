@@ -14,6 +14,7 @@
 #include "Core/Collections/TagList.h"
 #include "Game/Agent/AgChar.h"
 #include "Game/Agent/AgTimer.h"
+#include "Game/Char/Cli/ChCliCharacterCombatant.h"
 #include "Game/Char/Cli/ChCliCharacterNotify.h"
 #include "Game/Char/Cli/ChCliChatterMgr.h"
 #include "Game/Char/Cli/ChCliDeathPenalty.h"
@@ -122,6 +123,9 @@ public:
     CSkillbar* GetSkillbar() const { return m_skillbar; }
     CTransformationMgr* GetTransformationMgr() { return &m_transformationMgr; }
     CChatterMgr* GetChatterMgr() { return &m_chatterMgr; }
+    // The character's combat view, with its buff manager.
+    CCharacterCombatant* GetCombatant() { return &m_combatant; }
+    const CCharacterCombatant* GetCombatant() const { return &m_combatant; }
 
     // The character takes the manager; when it has one of the kind already
     // the new one is deleted (reported) and the answer is false. The
@@ -415,6 +419,8 @@ private:
         CCharacter* m_owner;
     };
     CTimers m_timers{this};
+    // Made last, so its buff manager goes first.
+    CCharacterCombatant m_combatant{this};
 };
 
 }  // namespace CharClient

@@ -5,6 +5,7 @@
 
 #include "Core/Platform/Common/Log.h"
 #include "Game/Agent/AgChar.h"
+#include "Game/Agent/AgWorld.h"
 #include "Game/Char/ConstChar.h"
 #include "Game/Char/Cli/ChCliCharacter.h"
 #include "Game/Char/Cli/ChCliOrderKinds.h"
