@@ -11,6 +11,7 @@
 #include "Game/Effect/Cli/EfCliContext.h"
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 
 namespace AgentView {
@@ -553,6 +554,122 @@ void CAvCharEffect::PlayEffectsAtTarget(const Content::IEffectDef* def, IAgent* 
     ASSERTMSG(target, "targetAgent");
     if (CAvCharEffect* targetEffects = target ? m_owner.FindCharEffect(target) : nullptr)
         targetEffects->PlayEffect(def, durationMs, pointKind);
+}
+
+// ---------------------------------------------------------------------------
+// Buffs.
+
+namespace {
+
+const Content::IEffectDef* AvCharStandingBuffEffect(const Content::ISkillDef* skill) {
+    const Content::ISkillEffect* entry = skill->GetEffect(AVCHAR_LIST_BUFF, 0);
+    return entry ? entry->GetName() : nullptr;
+}
+
+bool AvCharIsStowable(const Content::ISkillDef* skill) {
+    const Content::ISkillBuff* buff = skill->GetBuff();
+    ASSERTMSG(buff, "skillBuff");
+    return buff && (buff->GetFlags() & AVCHAR_SKILL_BUFF_FLAG_STOW_EFFECTS);
+}
+
+}  // namespace
+
+std::vector<std::unique_ptr<CAvCharEffect::BuffEntry>>::const_iterator CAvCharEffect::FindBuff(
+    const Content::ISkillDef* skill) const {
+    const auto at = std::lower_bound(m_buffs.begin(), m_buffs.end(), skill, [](const auto& entry, const auto* key) {
+        return std::less<const Content::ISkillDef*>()(entry->skill, key);
+    });
+    return at != m_buffs.end() && (*at)->skill == skill ? at : m_buffs.end();
+}
+
+std::vector<CAvCharEffect::StowedBuff>::const_iterator CAvCharEffect::FindStowed(
+    const Content::ISkillDef* skill) const {
+    const auto at =
+        std::lower_bound(m_stowedBuffs.begin(), m_stowedBuffs.end(), skill, [](const StowedBuff& entry, const auto* key) {
+            return std::less<const Content::ISkillDef*>()(entry.skill, key);
+        });
+    return at != m_stowedBuffs.end() && at->skill == skill ? at : m_stowedBuffs.end();
+}
+
+IEffect* CAvCharEffect::GetBuffEffect(const Content::ISkillDef* skill) const {
+    const auto at = FindBuff(skill);
+    return at == m_buffs.end() ? nullptr : (*at)->effect.Get();
+}
+
+bool CAvCharEffect::IsBuffEffectStowed(const Content::ISkillDef* skill) const {
+    return FindStowed(skill) != m_stowedBuffs.end();
+}
+
+void CAvCharEffect::RunBuffEffect(const Content::ISkillDef* skill, const Content::IEffectDef* def) {
+    auto entry = std::make_unique<BuffEntry>();
+    entry->skill = skill;
+    entry->effect.Set(Start(def, AVCHAR_DURATION_LOOP, Placing{}));
+    const auto at = std::lower_bound(m_buffs.begin(), m_buffs.end(), skill, [](const auto& held, const auto* key) {
+        return std::less<const Content::ISkillDef*>()(held->skill, key);
+    });
+    m_buffs.insert(at, std::move(entry));
+}
+
+void CAvCharEffect::StowBuffEffect(const Content::ISkillDef* skill, const Content::IEffectDef* def) {
+    const auto at =
+        std::lower_bound(m_stowedBuffs.begin(), m_stowedBuffs.end(), skill, [](const StowedBuff& held, const auto* key) {
+            return std::less<const Content::ISkillDef*>()(held.skill, key);
+        });
+    m_stowedBuffs.insert(at, {skill, def});
+}
+
+void CAvCharEffect::AddBuffEffect(const Content::ISkillDef* skill) {
+    if (!skill)
+        return;
+    const Content::ISkillEffect* onAdd = skill->GetEffect(AVCHAR_LIST_BUFF_ON_ADD, 0);
+    if (onAdd && m_owner.CountBuffs(skill) == 1)
+        Start(onAdd->GetName(), AVCHAR_DURATION_ONCE, Placing{});
+    const Content::IEffectDef* standing = AvCharStandingBuffEffect(skill);
+    if (!standing || FindBuff(skill) != m_buffs.end() || FindStowed(skill) != m_stowedBuffs.end())
+        return;
+    if (AvCharIsStowable(skill) && !m_owner.IsAlert())
+        return StowBuffEffect(skill, standing);
+    RunBuffEffect(skill, standing);
+}
+
+// Only when the last of the skill's buffs has gone.
+void CAvCharEffect::RemoveBuffEffect(const Content::ISkillDef* skill) {
+    if (!skill || !AvCharStandingBuffEffect(skill) || m_owner.CountBuffs(skill) > 0)
+        return;
+    if (const auto stowed = FindStowed(skill); stowed != m_stowedBuffs.end()) {
+        m_stowedBuffs.erase(stowed);
+        return;
+    }
+    const auto running = FindBuff(skill);
+    ASSERTMSG(running != m_buffs.end(), "buffEffect");
+    if (running == m_buffs.end())
+        return;
+    StopLink((*running)->effect, false);
+    m_buffs.erase(running);
+}
+
+void CAvCharEffect::StowBuffEffects(bool alert) {
+    if (alert) {
+        for (const StowedBuff& stowed : m_stowedBuffs) {
+            ASSERTMSG(FindBuff(stowed.skill) == m_buffs.end(), "!buffEffect");
+            if (FindBuff(stowed.skill) == m_buffs.end())
+                RunBuffEffect(stowed.skill, stowed.def);
+        }
+        m_stowedBuffs.clear();
+        return;
+    }
+    for (size_t at = m_buffs.size(); at-- > 0;) {
+        const Content::ISkillDef* skill = m_buffs[at]->skill;
+        if (!AvCharIsStowable(skill))
+            continue;
+        StopLink(m_buffs[at]->effect, false);
+        if (const Content::IEffectDef* standing = AvCharStandingBuffEffect(skill)) {
+            ASSERTMSG(FindStowed(skill) == m_stowedBuffs.end(), "!stowedBuffEffect");
+            if (FindStowed(skill) == m_stowedBuffs.end())
+                StowBuffEffect(skill, standing);
+        }
+        m_buffs.erase(m_buffs.begin() + ptrdiff_t(at));
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -72,6 +72,7 @@ enum : uint32_t {
 // The skill definitions' effect lists the character plays.
 enum : uint32_t {
     AVCHAR_LIST_BUFF = 0,
+    AVCHAR_LIST_BUFF_ON_ADD = 1,
     AVCHAR_LIST_CAST_PLAYER = 2,
     AVCHAR_LIST_CAST_PLAYER_LOOP = 3,
     AVCHAR_LIST_CAST_WEAPON = 4,
@@ -87,6 +88,8 @@ enum : uint32_t {
 
 // Damage types with effects; a larger type has none.
 inline constexpr uint32_t AVCHAR_DAMAGE_TYPES = 9;
+// A buff whose effect is shown only while the character is alert.
+inline constexpr uint32_t AVCHAR_SKILL_BUFF_FLAG_STOW_EFFECTS = 0x04;
 // A critical hit (bit 0 of a hit's flags).
 inline constexpr uint32_t AVCHAR_HIT_FLAG_CRITICAL = 0x01;
 // The least time between two footfall effects.
@@ -152,6 +155,9 @@ public:
     virtual uint32_t GetMovementMode() = 0;
     virtual uint32_t GetMedium() = 0;
     virtual bool IsControlled() = 0;
+    virtual bool IsAlert() = 0;
+    // The buffs the character carries of a skill.
+    virtual uint32_t CountBuffs(const Content::ISkillDef* skill) = 0;
     // The terrain under the character and its shallow-water flag.
     virtual uint64_t GetTerrainToken() = 0;
     virtual bool IsOnShallowWater() = 0;
@@ -224,6 +230,12 @@ public:
     void StartStreak(const Content::ISkillDef* skill, uint32_t index);
     void StopStreak(uint32_t index);
     void SetCorpseSparkle(bool on);
+    // A buff's effects: its standing effect runs while the character has
+    // the buff, its effect on adding plays for the first stack. A stowable
+    // buff's effect shows only while the character is alert.
+    void AddBuffEffect(const Content::ISkillDef* skill);
+    void RemoveBuffEffect(const Content::ISkillDef* skill);
+    void StowBuffEffects(bool alert);
     // Water transitions of a movement record (modes and media).
     void PlayMovementRecordEffects(uint32_t newMode, uint32_t oldMode, uint32_t newMedium, uint32_t oldMedium);
     // An effect the server starts on this character (placed with the kind
@@ -247,6 +259,9 @@ public:
     }
     uint32_t GetFizzleCount() const { return uint32_t(m_fizzle.size()); }
     uint32_t GetMaterialCount() const { return uint32_t(m_materials.size()); }
+    // The running standing effect of a buff's skill, or null.
+    EffectClient::IEffect* GetBuffEffect(const Content::ISkillDef* skill) const;
+    bool IsBuffEffectStowed(const Content::ISkillDef* skill) const;
 
     // The built-in effect's definition; asserts before the first component.
     static const Content::IEffectDef* GetBuiltIn(uint32_t effect);
@@ -269,6 +284,20 @@ private:
         const Vec3* ownPosition = nullptr;
         IAgent* target = nullptr;
     };
+    struct BuffEntry {
+        const Content::ISkillDef* skill;
+        EffectClient::TEffectRef effect;
+    };
+    struct StowedBuff {
+        const Content::ISkillDef* skill;
+        const Content::IEffectDef* def;
+    };
+    // Both lists are sorted by skill.
+    std::vector<std::unique_ptr<BuffEntry>>::const_iterator FindBuff(const Content::ISkillDef* skill) const;
+    std::vector<StowedBuff>::const_iterator FindStowed(const Content::ISkillDef* skill) const;
+    void RunBuffEffect(const Content::ISkillDef* skill, const Content::IEffectDef* def);
+    void StowBuffEffect(const Content::ISkillDef* skill, const Content::IEffectDef* def);
+
     // Starts an effect on this host. Null when suppressed or without a
     // definition.
     EffectClient::IEffect* Start(const Content::IEffectDef* def, int32_t durationMs, const Placing& placing);
@@ -296,6 +325,8 @@ private:
     IAvCharEffectOwner& m_owner;
     IAvCharEffectClient& m_client;
     std::vector<std::unique_ptr<MaterialEntry>> m_materials;
+    std::vector<std::unique_ptr<BuffEntry>> m_buffs;
+    std::vector<StowedBuff> m_stowedBuffs;
     CEffectLinks m_fizzle;
     EffectClient::TEffectRef m_streaks[2];
     EffectClient::TEffectRef m_stunMarker;

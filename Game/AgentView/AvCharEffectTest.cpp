@@ -58,7 +58,8 @@ const char16_t* const s_avCharTestEffectNames[] = {
     u"Kx2.Common.Effect.Conversation.Ferocity Activate", u"Kx2.Common.Effect.Common Corpse Sparkle",
     u"Kx2.Common.Effect.Common Daze BuffT", u"Kx2.Common.Effect.Common Stun BuffT",
     u"Kx2.Common.Effect.Common Skill Fizzle", u"Kx2.Common.Effect.Strike Hit",
-    u"Kx2.Common.Effect.Strike Swing", u"Kx2.Common.Effect.Strike Glow",
+    u"Kx2.Common.Effect.Strike Swing", u"Kx2.Common.Effect.Strike Glow", u"Kx2.Common.Effect.Ward Aura",
+    u"Kx2.Common.Effect.Ward Burst", u"Kx2.Common.Effect.Camouflage Aura",
 };
 
 // The namespace and short name of a full name.
@@ -179,6 +180,8 @@ public:
     uint32_t GetMovementMode() override { return m_mode; }
     uint32_t GetMedium() override { return m_medium; }
     bool IsControlled() override { return m_controlled; }
+    bool IsAlert() override { return m_alert; }
+    uint32_t CountBuffs(const Content::ISkillDef* skill) override { return m_buffCounts[skill]; }
     uint64_t GetTerrainToken() override { return m_terrain; }
     bool IsOnShallowWater() override { return m_shallowFlag; }
     IModel* GetModel() override { return nullptr; }
@@ -203,6 +206,8 @@ public:
     uint32_t m_mode = 0;
     uint32_t m_medium = AVCHAR_MEDIUM_GROUND;
     bool m_controlled = false;
+    bool m_alert = false;
+    std::map<const Content::ISkillDef*, uint32_t> m_buffCounts;
     uint64_t m_terrain = 0;
     bool m_shallowFlag = false;
     bool m_ground = true;
@@ -229,7 +234,13 @@ protected:
             "<Effect Name=\"Kx2.Common.Effect.Strike Swing\" Type=\"CastPlayer\" Orient=\"Facing\"/>"
             "<Effect Name=\"Kx2.Common.Effect.Strike Glow\" Type=\"CastPlayerLoop\" Orient=\"Facing\"/>"
             "</SkillDef>"
-            "<SkillDef Name=\"Plain\" Type=\"Ability\" DataId=\"8\"/>";
+            "<SkillDef Name=\"Plain\" Type=\"Ability\" DataId=\"8\"/>"
+            "<SkillDef Name=\"Ward\" Type=\"Buff\" DataId=\"9\"><Buff Type=\"Boon\"/>"
+            "<Effect Name=\"Kx2.Common.Effect.Ward Aura\" Type=\"Buff\"/>"
+            "<Effect Name=\"Kx2.Common.Effect.Ward Burst\" Type=\"BuffOnAdd\"/></SkillDef>"
+            "<SkillDef Name=\"Camouflage\" Type=\"Buff\" DataId=\"10\"><Buff Type=\"Boon\" Flags=\"StowEffects\"/>"
+            "<Effect Name=\"Kx2.Common.Effect.Camouflage Aura\" Type=\"Buff\"/></SkillDef>"
+            "<SkillDef Name=\"Bare\" Type=\"Buff\" DataId=\"11\"><Buff Type=\"Condition\"/></SkillDef>";
         s_documents = new CDocuments;
         for (const auto& [nameSpace, body] : bodies) {
             s_documents->Add(std::u16string(nameSpace.begin(), nameSpace.end()), FixtureDoc(nameSpace, body));
@@ -675,6 +686,69 @@ TEST_F(AvCharEffectTest, ServerEffectsPlayOnTheCharacterOrOnTheirTarget) {
     m_effects->PlayEffectsAtTarget(Effect(u"Kx2.Common.Effect.Common Block"), nullptr, 0, 3);
     EXPECT_EQ(asserts.Texts(), std::vector<std::string>{"targetAgent"});
     EXPECT_EQ(m_client->m_effects.size(), made);
+}
+
+// The combatant adds a buff before telling and removes it before telling.
+TEST_F(AvCharEffectTest, ABuffsStandingEffectRunsUntilItsLastStackGoes) {
+    const Content::ISkillDef* ward = Skill(u"Kx2.Test.Skill.Ward");
+    ASSERT_NE(ward, nullptr);
+    m_owner.m_buffCounts[ward] = 1;
+    m_effects->AddBuffEffect(ward);
+    EXPECT_EQ(m_client->Made(),
+              (std::vector<std::u16string>{u"Kx2.Common.Effect.Ward Burst", u"Kx2.Common.Effect.Ward Aura"}));
+    IEffect* aura = m_effects->GetBuffEffect(ward);
+    ASSERT_NE(aura, nullptr);
+    EXPECT_EQ(static_cast<CAvCharTestEffect*>(aura)->m_start.durationMs, -1);
+    // A second stack neither bursts nor starts a second aura.
+    m_owner.m_buffCounts[ward] = 2;
+    m_effects->AddBuffEffect(ward);
+    EXPECT_EQ(m_client->Made().size(), 2u);
+    m_owner.m_buffCounts[ward] = 1;
+    m_effects->RemoveBuffEffect(ward);
+    EXPECT_EQ(m_effects->GetBuffEffect(ward), aura);
+    m_owner.m_buffCounts[ward] = 0;
+    m_effects->RemoveBuffEffect(ward);
+    EXPECT_EQ(m_effects->GetBuffEffect(ward), nullptr);
+    EXPECT_TRUE(aura->IsStopped());
+}
+
+TEST_F(AvCharEffectTest, ABuffWithoutEffectsShowsNothing) {
+    const Content::ISkillDef* bare = Skill(u"Kx2.Test.Skill.Bare");
+    CAssertCatcher asserts;
+    m_effects->AddBuffEffect(bare);
+    m_effects->RemoveBuffEffect(bare);
+    m_effects->AddBuffEffect(nullptr);
+    EXPECT_TRUE(m_client->Made().empty());
+    EXPECT_TRUE(asserts.Texts().empty());
+}
+
+// A stowable buff on a character that is not alert is remembered, shown
+// once the character is alert and stowed again when it is not.
+TEST_F(AvCharEffectTest, AStowableBuffShowsOnlyWhileTheCharacterIsAlert) {
+    const Content::ISkillDef* camouflage = Skill(u"Kx2.Test.Skill.Camouflage");
+    const Content::ISkillDef* ward = Skill(u"Kx2.Test.Skill.Ward");
+    m_owner.m_buffCounts[camouflage] = 1;
+    m_owner.m_buffCounts[ward] = 1;
+    m_effects->AddBuffEffect(camouflage);
+    m_effects->AddBuffEffect(ward);
+    EXPECT_TRUE(m_effects->IsBuffEffectStowed(camouflage));
+    EXPECT_EQ(m_effects->GetBuffEffect(camouflage), nullptr);
+
+    m_effects->StowBuffEffects(true);
+    EXPECT_FALSE(m_effects->IsBuffEffectStowed(camouflage));
+    IEffect* shown = m_effects->GetBuffEffect(camouflage);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(static_cast<CAvCharTestEffect*>(shown)->Name(), u"Kx2.Common.Effect.Camouflage Aura");
+
+    m_effects->StowBuffEffects(false);
+    EXPECT_TRUE(shown->IsStopped());
+    EXPECT_TRUE(m_effects->IsBuffEffectStowed(camouflage));
+    // A buff that is not stowable keeps running.
+    EXPECT_NE(m_effects->GetBuffEffect(ward), nullptr);
+
+    m_owner.m_buffCounts[camouflage] = 0;
+    m_effects->RemoveBuffEffect(camouflage);
+    EXPECT_FALSE(m_effects->IsBuffEffectStowed(camouflage));
 }
 
 TEST_F(AvCharEffectTest, TheComponentDropsItsEffectsWhenItGoes) {

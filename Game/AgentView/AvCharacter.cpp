@@ -56,6 +56,7 @@ CAvCharacter::~CAvCharacter() {
 
 void CAvCharacter::Subscribe() {
     m_character->AddNotify(this);
+    m_character->GetCombatant()->AddNotify(this);
     if (EffectClient::IContext* effects = EfCliContextGet())
         effects->AddNotify(this);
     if (CharClient::CCoreStats* coreStats = m_character->GetCoreStats())
@@ -77,6 +78,7 @@ void CAvCharacter::SubscribePlayer() {
 
 void CAvCharacter::Unsubscribe() {
     m_character->RemoveNotify(this);
+    m_character->GetCombatant()->RemoveNotify(this);
     if (EffectClient::IContext* effects = EfCliContextGet())
         effects->RemoveNotify(this);
     if (CharClient::CCoreStats* coreStats = m_character->GetCoreStats())

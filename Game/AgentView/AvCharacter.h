@@ -25,6 +25,7 @@
 #include "Game/Char/Cli/ChCliCoreStats.h"
 #include "Game/Char/Cli/ChCliPlayer.h"
 #include "Game/Char/Cli/ChCliSkillbar.h"
+#include "Game/Combat/Cli/CombatCliCombatant.h"
 #include "Game/Effect/Cli/EfCliContext.h"
 #include "Game/Guild/Cli/GldCliContext.h"
 
@@ -51,6 +52,8 @@ enum : uint32_t {
 inline constexpr uint64_t AVCHARACTER_TERRAIN_DEEP_WATER = 0x1037;
 inline constexpr uint64_t AVCHARACTER_TERRAIN_SHALLOW_WATER = 0x4A97;
 inline constexpr uint64_t AVCHARACTER_BONE_TARGET_POINT = 0x4822799C9ull;
+// The bit of the character's flag 6 value that makes it alert.
+inline constexpr uint32_t AVCHARACTER_FLAG6_ALERT = 0x08;
 // The bytes of a hit: its flags (bit 0 critical) and its damage type.
 inline constexpr uint32_t AVCHARACTER_HIT_BYTE_FLAGS = 0;
 inline constexpr uint32_t AVCHARACTER_HIT_BYTE_DAMAGE_TYPE = 1;
@@ -65,6 +68,7 @@ class CAvCharacter final : public IAvBase,
                            public GuildClient::IGuildNotify,
                            public CharClient::ISkillbarNotify,
                            public EffectClient::IEffectContextNotify,
+                           public CombatClient::ICombatantNotify,
                            public Agent::CAgentTimerQueue {
 public:
     // Subscribes to the character's sources and sets the character up (the
@@ -208,6 +212,11 @@ public:
     void OnEffectEvent(IAgent* sourceAgent, const Content::IEffectDef* effectDef, IAgent* targetAgent,
                        uint32_t durationMs, uint32_t placement, uint32_t valueA, uint32_t valueB) override;
 
+    // CombatClient::ICombatantNotify: the character's buffs and their effects.
+    void OnBuffAdded(CombatClient::ICombatant* combatant, IAgent* source, const CombatClient::BuffData* buff) override;
+    void OnBuffRemoved(CombatClient::ICombatant* combatant, IAgent* source,
+                       const CombatClient::BuffData* buff) override;
+
     // Agent::CAgentTimerQueue: the motion's, then the machine's timer.
     void OnQueuedTimer(uint32_t id, IParam* param) override;
 
@@ -227,6 +236,8 @@ private:
     void ApplyEmblem();
     // Checks an event's character; false (reported) when it is not ours.
     bool IsOwnCharacter(const CharClient::CCharacter* character) const;
+    // The same for a combatant's event.
+    bool IsOwnCombatant(const CombatClient::ICombatant* combatant) const;
     // Clears the loading flag and counts the model once it is ready.
     void CheckModelLoaded();
 

@@ -6,6 +6,7 @@
 #include "Game/Agent/AgWorld.h"
 #include "Game/AgentView/AvCharacter.h"
 #include "Game/Char/Cli/ChCliCharacter.h"
+#include "Game/Combat/Cli/CombatCliBuff.h"
 #include "Game/Content/ContentClasses.h"
 #include "Game/Content/ContentFields.h"
 
@@ -130,7 +131,10 @@ void CAvCharacter::OnFloatStartOrEnd(CharClient::CCharacter* character) {
 }
 
 void CAvCharacter::OnFlag6Changed(CharClient::CCharacter* character, uint32_t value) {
-    if (IsOwnCharacter(character) && (value & 1))
+    if (!IsOwnCharacter(character))
+        return;
+    m_effects.StowBuffEffects((value & AVCHARACTER_FLAG6_ALERT) != 0);
+    if (value & 1)
         m_machine.PlayWeaponAction(value);
 }
 
@@ -296,6 +300,27 @@ void CAvCharacter::OnStunStartOrEnd(CharClient::CCharacter* character, uint32_t 
         m_flags &= ~AVCHARACTER_FLAG_FROZEN;
     m_machine.EndCurrentState(__LINE__, value);
     m_effects.StopStunMarker();
+}
+
+// -- The combatant's buffs --
+
+bool CAvCharacter::IsOwnCombatant(const CombatClient::ICombatant* combatant) const {
+    const bool own = combatant && combatant->GetCombatantType() == CombatClient::COMBATANT_TYPE_CHARACTER &&
+                     combatant->GetCharacter() == m_character;
+    ASSERTMSG(own, "character == m_character");
+    return own;
+}
+
+void CAvCharacter::OnBuffAdded(CombatClient::ICombatant* combatant, IAgent* source,
+                               const CombatClient::BuffData* buff) {
+    if (IsOwnCombatant(combatant) && buff)
+        m_effects.AddBuffEffect(buff->skillDef);
+}
+
+void CAvCharacter::OnBuffRemoved(CombatClient::ICombatant* combatant, IAgent* source,
+                                 const CombatClient::BuffData* buff) {
+    if (IsOwnCombatant(combatant) && buff)
+        m_effects.RemoveBuffEffect(buff->skillDef);
 }
 
 // -- The events that only the effects follow --

@@ -10,6 +10,7 @@
 #include "Game/Animation/Anim.h"
 #include "Game/Char/Cli/ChCliCharacter.h"
 #include "Game/Char/Cli/ChCliCoreStats.h"
+#include "Game/Combat/Cli/CombatCliBuff.h"
 #include "Game/WorldView/WvContext.h"
 
 #include <cstring>
@@ -251,6 +252,11 @@ Vec3 CAvCharacter::CEffectOwner::GetModelCenter() {
     IAgent* agent = m_owner.GetAgent();
     const Vec3 position = m_owner.m_motion.GetDisplayedPosition();
     return {position.x, position.y, position.z - agent->GetHeight() * m_owner.GetScale() * 0.5f};
+}
+
+uint32_t CAvCharacter::CEffectOwner::CountBuffs(const Content::ISkillDef* skill) {
+    const CombatClient::IBuffMgr* buffs = m_owner.m_character->GetCombatant()->GetBuffMgr();
+    return buffs ? buffs->CountBuffs(skill) : 0;
 }
 
 CAvCharEffect* CAvCharacter::CEffectOwner::FindCharEffect(IAgent* agent) {

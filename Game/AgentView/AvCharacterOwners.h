@@ -183,6 +183,8 @@ public:
     uint32_t GetMovementMode() override { return m_owner.m_motion.GetMovementMode(); }
     uint32_t GetMedium() override { return m_owner.GetAgent()->GetMedium(); }
     bool IsControlled() override { return m_owner.m_character->IsControlled(); }
+    bool IsAlert() override { return m_owner.m_machineOwner->IsAlert(); }
+    uint32_t CountBuffs(const Content::ISkillDef* skill) override;
     uint64_t GetTerrainToken() override { return m_owner.m_terrainToken; }
     bool IsOnShallowWater() override { return (m_owner.m_flags & AVCHARACTER_FLAG_SHALLOW_TERRAIN) != 0; }
     IModel* GetModel() override { return m_owner.m_model.GetModel(); }
