@@ -800,6 +800,10 @@ public:
         if (EffectClient::IContext* context = EfCliContextGet())
             context->DestroyHostEffects(host);
     }
+    void ReattachHostEffects(EffectClient::IEffectHost* host, IModel* model) override {
+        if (EffectClient::IContext* context = EfCliContextGet())
+            context->NotifyHostEffects(host, model);
+    }
     void HitFeedback(float strength, float seconds) override {
         if (EffectClient::IContext* context = EfCliContextGet())
             context->StartRumble(strength, seconds);

@@ -138,6 +138,8 @@ public:
     virtual void StopEffect(EffectClient::IEffect* effect, bool immediate) = 0;
     // Drops every effect attached to the host.
     virtual void DestroyHostEffects(EffectClient::IEffectHost* host) = 0;
+    // Moves the host's effects to its new model.
+    virtual void ReattachHostEffects(EffectClient::IEffectHost* host, IModel* model) = 0;
     // The controlled character's hit feedback.
     virtual void HitFeedback(float strength, float seconds) = 0;
 
@@ -236,6 +238,8 @@ public:
     void AddBuffEffect(const Content::ISkillDef* skill);
     void RemoveBuffEffect(const Content::ISkillDef* skill);
     void StowBuffEffects(bool alert);
+    // The character's model was replaced: its effects move to the new one.
+    void ReattachEffects(IModel* model) { m_client.ReattachHostEffects(this, model); }
     // Water transitions of a movement record (modes and media).
     void PlayMovementRecordEffects(uint32_t newMode, uint32_t oldMode, uint32_t newMedium, uint32_t oldMedium);
     // An effect the server starts on this character (placed with the kind

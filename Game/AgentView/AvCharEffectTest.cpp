@@ -145,6 +145,7 @@ public:
         static_cast<CAvCharTestEffect*>(effect)->m_stopped = true;
     }
     void DestroyHostEffects(EffectClient::IEffectHost* host) override { ++m_hostsDestroyed; }
+    void ReattachHostEffects(EffectClient::IEffectHost* host, IModel* model) override {}
     void HitFeedback(float strength, float seconds) override { m_feedback.push_back(strength); }
 
     // The names of the effects made, in order, and of those still running.

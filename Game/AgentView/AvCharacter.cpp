@@ -5,6 +5,7 @@
 #include "Game/AgentView/AvSelect.h"
 #include "Game/AgentView/AvUtil.h"
 #include "Game/Char/Cli/ChCliCharacter.h"
+#include "Game/Combat/Cli/CombatCliBuff.h"
 
 #include <cmath>
 
@@ -100,6 +101,14 @@ void CAvCharacter::SetGuild(GuildClient::IGuild* guild) {
         m_guild->AddNotify(this);
 }
 
+// The buffs the character carries already show their effects.
+void CAvCharacter::AddCurrentBuffEffects() {
+    const CombatClient::IBuffMgr* buffs = m_character->GetCombatant()->GetBuffMgr();
+    uint32_t cursor = 0;
+    while (const CombatClient::BuffData* buff = buffs ? buffs->NextBuff(&cursor) : nullptr)
+        m_effects.AddBuffEffect(buff->skillDef);
+}
+
 void CAvCharacter::ApplyEmblem() {
     m_model.ApplyGuildEmblem(m_guild && m_registeredPlayer ? m_registeredPlayer->GetGuildGuid().bytes : nullptr);
 }
@@ -116,6 +125,7 @@ void CAvCharacter::Setup() {
     m_machine.OnModelReady();
     if (m_guild)
         ApplyEmblem();
+    AddCurrentBuffEffects();
     // Counted whether or not a request was: a model ready at once.
     if (m_model.IsLoaded()) {
         m_flags &= ~AVCHARACTER_FLAG_LOADING;

@@ -234,6 +234,7 @@ private:
     void SetGuild(GuildClient::IGuild* guild);
     // The emblem of the registered player's guild (none without one).
     void ApplyEmblem();
+    void AddCurrentBuffEffects();
     // Checks an event's character; false (reported) when it is not ours.
     bool IsOwnCharacter(const CharClient::CCharacter* character) const;
     // The same for a combatant's event.

@@ -223,6 +223,7 @@ void CAvCharacter::CModelOwner::OnModelReplaced(IModel* model) {
     m_owner.m_animPlayer.Reset();
     m_owner.m_machine.Reset();
     m_owner.m_machine.OnModelReady();
+    m_owner.m_effects.ReattachEffects(model);
 }
 
 void CAvCharacter::CModelOwner::OnAnimationEvent(IModel* model, Token64 event) {
