@@ -566,6 +566,27 @@ const Content::IEffectDef* AvCharStandingBuffEffect(const Content::ISkillDef* sk
     return entry ? entry->GetName() : nullptr;
 }
 
+// The buff lists are sorted by skill.
+template <class T>
+const Content::ISkillDef* AvCharHeldSkill(const T& held) {
+    return held.skill;
+}
+template <class T>
+const Content::ISkillDef* AvCharHeldSkill(const std::unique_ptr<T>& held) {
+    return held->skill;
+}
+template <class List>
+auto AvCharSkillSlot(List& list, const Content::ISkillDef* skill) {
+    return std::lower_bound(list.begin(), list.end(), skill, [](const auto& held, const Content::ISkillDef* key) {
+        return std::less<const Content::ISkillDef*>()(AvCharHeldSkill(held), key);
+    });
+}
+template <class List>
+auto AvCharFindSkill(const List& list, const Content::ISkillDef* skill) {
+    const auto at = AvCharSkillSlot(list, skill);
+    return at != list.end() && AvCharHeldSkill(*at) == skill ? at : list.end();
+}
+
 bool AvCharIsStowable(const Content::ISkillDef* skill) {
     const Content::ISkillBuff* buff = skill->GetBuff();
     ASSERTMSG(buff, "skillBuff");
@@ -576,19 +597,12 @@ bool AvCharIsStowable(const Content::ISkillDef* skill) {
 
 std::vector<std::unique_ptr<CAvCharEffect::BuffEntry>>::const_iterator CAvCharEffect::FindBuff(
     const Content::ISkillDef* skill) const {
-    const auto at = std::lower_bound(m_buffs.begin(), m_buffs.end(), skill, [](const auto& entry, const auto* key) {
-        return std::less<const Content::ISkillDef*>()(entry->skill, key);
-    });
-    return at != m_buffs.end() && (*at)->skill == skill ? at : m_buffs.end();
+    return AvCharFindSkill(m_buffs, skill);
 }
 
 std::vector<CAvCharEffect::StowedBuff>::const_iterator CAvCharEffect::FindStowed(
     const Content::ISkillDef* skill) const {
-    const auto at =
-        std::lower_bound(m_stowedBuffs.begin(), m_stowedBuffs.end(), skill, [](const StowedBuff& entry, const auto* key) {
-            return std::less<const Content::ISkillDef*>()(entry.skill, key);
-        });
-    return at != m_stowedBuffs.end() && at->skill == skill ? at : m_stowedBuffs.end();
+    return AvCharFindSkill(m_stowedBuffs, skill);
 }
 
 IEffect* CAvCharEffect::GetBuffEffect(const Content::ISkillDef* skill) const {
@@ -604,18 +618,11 @@ void CAvCharEffect::RunBuffEffect(const Content::ISkillDef* skill, const Content
     auto entry = std::make_unique<BuffEntry>();
     entry->skill = skill;
     entry->effect.Set(Start(def, AVCHAR_DURATION_LOOP, Placing{}));
-    const auto at = std::lower_bound(m_buffs.begin(), m_buffs.end(), skill, [](const auto& held, const auto* key) {
-        return std::less<const Content::ISkillDef*>()(held->skill, key);
-    });
-    m_buffs.insert(at, std::move(entry));
+    m_buffs.insert(AvCharSkillSlot(m_buffs, skill), std::move(entry));
 }
 
 void CAvCharEffect::StowBuffEffect(const Content::ISkillDef* skill, const Content::IEffectDef* def) {
-    const auto at =
-        std::lower_bound(m_stowedBuffs.begin(), m_stowedBuffs.end(), skill, [](const StowedBuff& held, const auto* key) {
-            return std::less<const Content::ISkillDef*>()(held.skill, key);
-        });
-    m_stowedBuffs.insert(at, {skill, def});
+    m_stowedBuffs.insert(AvCharSkillSlot(m_stowedBuffs, skill), {skill, def});
 }
 
 void CAvCharEffect::AddBuffEffect(const Content::ISkillDef* skill) {
