@@ -3,6 +3,7 @@
 #include "Core/Platform/Common/Log.h"
 #include "Game/Agent/AgWorld.h"
 #include "Game/Char/Cli/ChCliContext.h"
+#include "Game/Content/ContentContext.h"
 #include "Game/Effect/Cli/EfCliContext.h"
 
 #include <cstring>
@@ -39,6 +40,7 @@ enum : uint8_t {
 
 // Offsets in a payload, the code at 0.
 enum : uint32_t {
+    CHAR_HIT_SKILL_AT = 5,
     CHAR_HIT_INDEX_AT = 9,
     CHAR_HIT_AMOUNT_AT = 11,
     CHAR_HIT_BYTES_AT = 15,
@@ -182,7 +184,11 @@ void CCharacter::OnSignalHit(const uint8_t* payload, uint32_t bytes, uint32_t pa
     const uint8_t hitBytes[3] = {payload[CHAR_HIT_BYTES_AT], payload[CHAR_HIT_BYTES_AT + 1],
                                  payload[CHAR_HIT_BYTES_AT + 2]};
     const float amount = float(ChCliCharRead<uint32_t>(payload, CHAR_HIT_AMOUNT_AT));
-    Notify(&ICharacterNotify::OnHit, amount, ICharacterNotify::Def{}, index, source, hitBytes,
+    // The skill by its data id, when the content has it.
+    const Content::IContext* content = CnContextGet();
+    const ICharacterNotify::Def skill =
+        content ? content->GetSkill(ChCliCharRead<uint32_t>(payload, CHAR_HIT_SKILL_AT)) : nullptr;
+    Notify(&ICharacterNotify::OnHit, amount, skill, index, source, hitBytes,
            static_cast<const CharacterHitPair*>(pairs), count);
 }
 

@@ -10,6 +10,7 @@
 #include "Game/Char/Cli/ChCliPlayer.h"
 #include "Game/Char/Cli/ChCliProfession.h"
 #include "Game/Char/Cli/ChCliTestUtil.h"
+#include "Game/Char/Common/CharSkillbarTestUtil.h"
 #include "Game/Effect/Cli/EfCliContext.h"
 #include "Tests/LogCatcher.h"
 
@@ -678,4 +679,44 @@ TEST_F(ChCliCharacterUpdateTest, TheEffectEventReachesTheEffectContextsListeners
     effects->SetWorld(nullptr);
     PropContextSet(previous);
     PropContextDestroy(threadContext);
+}
+
+namespace {
+
+// Keeps the skill of the last hit it hears.
+class CChCliUpdTestHitSkill final : public CharClient::ICharacterNotify {
+public:
+    void OnHit(CharClient::CCharacter*, float, Def skill, int32_t, IAgent*, const uint8_t (&)[3],
+               const CharClient::CharacterHitPair*, uint32_t) override {
+        heard = skill;
+        ++hits;
+    }
+    Def heard = nullptr;
+    int hits = 0;
+};
+
+}  // namespace
+
+// A hit names its skill by data id; one the content lacks reads null.
+TEST_F(ChCliCharacterUpdateTest, AHitCarriesItsSkillFromTheContent) {
+    CharCommonTest::CTestContent content("<SkillDef Name='Strike' Type='Ability' DataId='8'/>");
+    const Content::ISkillDef* strike = content.Skill("Strike");
+    CChCliUpdTestHitSkill listener;
+    Monster()->AddNotify(&listener);
+    Monster()->OnSignal(0, ChCliUpdTestPayload(40).HitHead(7, 0xFFFF).Put(11u).Put(4u).Behavior());
+    EXPECT_EQ(listener.heard, strike);
+    Monster()->OnSignal(0, ChCliUpdTestPayload(40)
+                               .Put(7u)
+                               .Put(99u)
+                               .Put(uint16_t{0xFFFF})
+                               .Put(25u)
+                               .Put(uint8_t{0})
+                               .Put(uint8_t{1})
+                               .Put(uint8_t{2})
+                               .Put(11u)
+                               .Put(4u)
+                               .Behavior());
+    EXPECT_EQ(listener.hits, 2);
+    EXPECT_EQ(listener.heard, nullptr);
+    Monster()->RemoveNotify(&listener);
 }
