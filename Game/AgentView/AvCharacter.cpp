@@ -58,8 +58,9 @@ CAvCharacter::~CAvCharacter() {
 void CAvCharacter::Subscribe() {
     m_character->AddNotify(this);
     m_character->GetCombatant()->AddNotify(this);
-    if (EffectClient::IContext* effects = EfCliContextGet())
-        effects->AddNotify(this);
+    m_effectContext = EfCliContextGet();
+    if (m_effectContext)
+        m_effectContext->AddNotify(this);
     if (CharClient::CCoreStats* coreStats = m_character->GetCoreStats())
         coreStats->AddNotify(this);
     SubscribePlayer();
@@ -80,8 +81,9 @@ void CAvCharacter::SubscribePlayer() {
 void CAvCharacter::Unsubscribe() {
     m_character->RemoveNotify(this);
     m_character->GetCombatant()->RemoveNotify(this);
-    if (EffectClient::IContext* effects = EfCliContextGet())
-        effects->RemoveNotify(this);
+    if (m_effectContext)
+        m_effectContext->RemoveNotify(this);
+    m_effectContext = nullptr;
     if (CharClient::CCoreStats* coreStats = m_character->GetCoreStats())
         coreStats->RemoveNotify(this);
     SetGuild(nullptr);

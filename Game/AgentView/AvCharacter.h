@@ -265,6 +265,8 @@ private:
     uint32_t m_previousSkillId = 0;
     uint32_t m_flags = 0;
     GuildClient::IGuild* m_guild = nullptr;
+    // The effect context whose server effect events it hears.
+    EffectClient::IContext* m_effectContext = nullptr;
     float m_waterDepthThreshold = 0.0f;
 };
 
