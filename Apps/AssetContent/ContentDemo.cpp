@@ -307,6 +307,14 @@ bool ContentDemoMap15Files(const std::string& sourceDir, const ContentDemoSource
                             "GrassTuft.modl", files);
 }
 
+bool ContentDemoEffectFiles(const std::string& sourceDir, const ContentDemoSources& sources,
+                            std::vector<ContentDemoFile>* files) {
+    return ContentDemoModel(sourceDir + "/" + sources.effectHitBurst, CONTENT_DEMO_EFFECT_HIT_BURST_FILE_ID,
+                            "HitBurst.modl", files) &&
+           ContentDemoMaterialPack(sourceDir + "/" + sources.effectMaterials, "Effect",
+                                   CONTENT_DEMO_EFFECT_MATERIAL_FILE_ID, files);
+}
+
 bool ContentDemoArtFiles(const std::string& sourceDir, const ContentDemoSources& sources,
                          std::vector<ContentDemoFile>* files) {
     return ContentDemoArt(sourceDir + "/" + sources.art, files);
@@ -387,6 +395,7 @@ bool ContentDemoInterfaceFiles(const std::string& sourceDir, const ContentDemoSo
            ContentDemoCharacterFiles(sourceDir, sources, files) &&
            ContentDemoAnimation(sourceDir + "/" + sources.animation, files) &&
            ContentDemoMap15Files(sourceDir, sources, files) &&
+           ContentDemoEffectFiles(sourceDir, sources, files) &&
            ContentDemoAudioScript(sourceDir + "/" + sources.audioSettings, AUDIO_SETTINGS_FILE_ID, "AudioSettings.amsp",
                                   files) &&
            ContentDemoFootstep(sourceDir + "/" + sources.footstep, files) &&

@@ -39,6 +39,12 @@ enum : uint32_t {
     // pack that draws it (River.matpack), which the map's river names.
     CONTENT_DEMO_RIVER_ART_FILE_ID = 150220,
     CONTENT_DEMO_RIVER_MATERIAL_FILE_ID = 150221,
+    // The warrior's hit burst: the effect model its hit effect names, the
+    // additive material pack that draws it (Effect.matpack) and its picture
+    // (art of Ui.art).
+    CONTENT_DEMO_EFFECT_HIT_BURST_FILE_ID = 150250,
+    CONTENT_DEMO_EFFECT_MATERIAL_FILE_ID = 150251,
+    CONTENT_DEMO_EFFECT_HIT_BURST_ART_FILE_ID = 150252,
     // The character's footstep: its waveform and the sound script the
     // composite skeleton names (Apps/SoundPack/Sounds/DemoFootstep.script).
     CONTENT_DEMO_FOOTSTEP_SOUND_FILE_ID = 150401,
@@ -78,6 +84,8 @@ struct ContentDemoSources {
     std::string riverMaterials = "Apps/MatPack/RiverPacks";  // the folder of River.matpack
     std::string groundCoverTuft = "Apps/ModelPack/Models/GrassTuft.txt";
     std::string terrainMaterials = "Apps/MatPack/TerrainPacks";  // the folder of Terrain.matpack
+    std::string effectHitBurst = "Apps/ModelPack/Models/HitBurst.txt";  // an effect model
+    std::string effectMaterials = "Apps/MatPack/ModelPacks";           // the folder of Effect.matpack
     std::string animation = "Apps/AnimPack/Anims/Demo.anim";  // the animation data
     std::string characterClips = "Apps/AnimPack/Anims/DemoClips.txt";  // the composite skeleton's clips
     std::string characterMaterials = "Apps/MatPack/ModelPacks";  // the folder of Character.matpack
@@ -139,6 +147,11 @@ bool ContentDemoArtFiles(const std::string& sourceDir, const ContentDemoSources&
 // the models of its props and ground cover.
 bool ContentDemoMap15Files(const std::string& sourceDir, const ContentDemoSources& sources,
                            std::vector<ContentDemoFile>* files);
+
+// The effect models of the content's effect definitions and their
+// material pack, as the interface files hold them.
+bool ContentDemoEffectFiles(const std::string& sourceDir, const ContentDemoSources& sources,
+                            std::vector<ContentDemoFile>* files);
 
 // The content packs of the demonstration set as the content pack tool
 // wrote them into folder at build time (Apps/ContentPack/Demo): the

@@ -25,7 +25,10 @@
 #include "Game/Ui/Controls/CtlProgress.h"
 #include "Game/Ui/Controls/UiDropList.h"
 #include "Game/Ui/Widgets/Common/AlertIcon.h"
+#include "Game/Ui/Widgets/AgentStatus/AsCombatEvent.h"
+#include "Game/Ui/Widgets/AgentStatus/AsBuffStacks.h"
 #include "Game/Ui/Widgets/AgentStatus/AsDeathPenalty.h"
+#include "Game/Ui/Widgets/Skill/SkillBuffModifier.h"
 #include "Game/Ui/Widgets/AgentStatus/AsProfessionBars.h"
 #include "Game/Ui/Widgets/AgentStatus/AsSelfMeter.h"
 #include "Game/Ui/Widgets/Common/AttentionAnimation.h"
@@ -324,6 +327,36 @@ TEST_F(ContentDemoTest, Map15PlacesModelsOfTheSet) {
     ContentDemoTestNoErrors(log);
 }
 
+// The warrior's hit burst loads from the set as a model with its clip,
+// which its hit effect plays, and its effect material, whose pack and art
+// arrive whole.
+TEST_F(ContentDemoTest, TheHitBurstLoadsWithItsClipAndMaterial) {
+    if (!m_device)
+        return;
+    const auto found = std::find_if(s_files.begin(), s_files.end(), [](const ContentDemoFile& file) {
+        return file.baseId == CONTENT_DEMO_EFFECT_HIT_BURST_FILE_ID;
+    });
+    ASSERT_NE(found, s_files.end());
+    constexpr unsigned kModelAssets = 93;  // the memory category "Model Assets"
+    CLogCatcher log;
+    auto* model = new (MEM_ARENA_DEFAULT) NModel::CModelFile(
+        u"Models/Burst.modl", found->bytes.data(), uint32_t(found->bytes.size()), kModelAssets, MEM_ARENA_DEFAULT);
+    model->AddRef();
+    model->Advance(true);
+    ASSERT_TRUE(model->IsReady());
+    EXPECT_TRUE(model->CheckLoadStage(NModel::LOAD_STAGE_LOADED)) << model->GetLoadStage();
+    ASSERT_TRUE(model->m_animBank);
+    EXPECT_EQ(model->m_animBank->animations.Count(), 1u);
+    ASSERT_EQ(model->m_materials.Count(), 1u);
+    CIGrMaterial* material = model->m_materials[0];
+    EXPECT_TRUE(Pump("the burst's material",
+                     [material] { return !GrMaterialIsValid(material) || GrMaterialIsReady(material); }));
+    EXPECT_TRUE(GrMaterialIsValid(material));
+    model->Release();
+    NModel::ModelFileGetManager()->Shutdown();
+    ContentDemoTestNoErrors(log);
+}
+
 // Every texture of the models map 15 places or grows is art of the set, by
 // its file id, and every prop's material is a material pack of the set (a
 // model material without a file draws the default texture, a checker
@@ -568,6 +601,8 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
                                  CONTENT_DEMO_PROP_PILLAR_ART_FILE_ID, CONTENT_DEMO_DECAL_ART_FILE_ID,
                                  CONTENT_DEMO_RIVER_ART_FILE_ID})
         wanted[map15] = {64, 64};
+    // The picture of the warrior's hit burst.
+    wanted[CONTENT_DEMO_EFFECT_HIT_BURST_ART_FILE_ID] = {64, 64};
     for (const uint32_t header : {CTL_COLLAPSIBLE_ART_NORMAL, CTL_COLLAPSIBLE_ART_HOVERED, CTL_COLLAPSIBLE_ART_FLASH})
         wanted[header] = {CTL_COLLAPSIBLE_BACKGROUND_ART_WIDTH, CTL_COLLAPSIBLE_BACKGROUND_ART_HEIGHT};
     wanted[CTL_COLLAPSIBLE_ART_ARROW] = {CTL_COLLAPSIBLE_ARROW_SIZE, CTL_COLLAPSIBLE_ARROW_SIZE};
@@ -675,6 +710,21 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
                          SKILLBAR_PET_ART_MODE0_PRESSED, SKILLBAR_PET_ART_MODE1_HOVER, SKILLBAR_PET_ART_MODE1,
                          SKILLBAR_PET_ART_MODE1_PRESSED})
         wanted[art] = {32, 32};
+    for (const uint32_t atlas : {COMBAT_EVENT_ATLAS_EXPERIENCE, COMBAT_EVENT_ATLAS_HEAL, COMBAT_EVENT_ATLAS_DAMAGE_TAKEN,
+                                 COMBAT_EVENT_ATLAS_DAMAGE_DEALT, COMBAT_EVENT_ATLAS_KARMA})
+        wanted[atlas] = COMBAT_EVENT_ATLAS_SIZE;
+    wanted[COMBAT_EVENT_DEFAULT_ICON] = {128, 128};
+    // The buff bar's icon of the demo's condition, which its buff skill
+    // names, and the buff modifier display's stat and profession icons.
+    wanted[0x7A0A] = {AGENT_STATUS_BUFF_ICON, AGENT_STATUS_BUFF_ICON};
+    for (uint32_t type = 0; type <= SKILL_BUFF_MODIFIER_EVAL_CONDITION_DURATION_PERCENT; ++type) {
+        if (type < 14 || type >= SKILL_BUFF_MODIFIER_EVAL_BOON_DURATION_PERCENT)
+            wanted[SkillBuffModifierIcon(type, SKILL_BUFF_MODIFIER_PROFESSION_NONE)] = {
+                SKILL_BUFF_MODIFIER_ICON_SIZE, SKILL_BUFF_MODIFIER_ICON_SIZE};
+    }
+    for (uint32_t profession = 1; profession <= 8; ++profession)
+        wanted[SkillBuffModifierProfessionIcon(profession)] = {SKILL_BUFF_MODIFIER_ICON_SIZE,
+                                                               SKILL_BUFF_MODIFIER_ICON_SIZE};
     for (const auto& [fileId, size] : wanted) {
         const auto found = sizes.find(fileId);
         ASSERT_NE(found, sizes.end()) << "no art at file id " << fileId;

@@ -297,13 +297,17 @@ CREATED_SLOT_TEXTS=("${SLOT_TEXTS[@]}" "1" "$CREATED_NAME" "3 of 5 characters")
 # entry and the question it must not ask.
 CREATED_CONTROLLED_LINE="Character client: controlled character $CREATED_NAME finalized"
 DROPPED_FRAME_LINE="of frame time dropped"
-# The client's line of its longest frame after the loading scene ends, and
-# the most it may take.
+# The client's line of its longest frames after the loading scene ends, by
+# the wall clock and by the drawing thread's processor time, and the most
+# each may take: the thread's own work has the budget; the wall clock,
+# which grows with whatever else the machine runs, a ceiling that a load
+# blocking the frame for seconds still breaks.
 LONGEST_FRAME_LINE="World: longest frame of the first 5 s after the load:"
 # The client's line for the first whole frame of the world after a load: no
 # texture, material or model file pending (docs/world-view.md).
 WORLD_WHOLE_LINE="World: the loading scene ends, the world whole"
 FRAME_BUDGET_MS=100
+FRAME_WALL_CEILING_MS=1000
 ZOOM_STEPS=12
 ZOOM_MIN_PERCENT=2
 LOG_OUT_TEXT="Log out"
@@ -1560,10 +1564,14 @@ Road)
     wait_world_shown
     no_frame_dropped "world entry"
     wait_for 'grep -qF "$LONGEST_FRAME_LINE" "$work/stderr"'
-    longest=$(grep -m 1 -F "$LONGEST_FRAME_LINE" "$work/stderr" | sed 's/.*: \([0-9]*\) ms$/\1/')
-    echo "$stage: the longest frame after the load took $longest ms"
-    [ "$longest" -le "$FRAME_BUDGET_MS" ] 2>/dev/null ||
-        fail "world entry: a frame after the load took $longest ms, over $FRAME_BUDGET_MS"
+    longest=$(grep -m 1 -F "$LONGEST_FRAME_LINE" "$work/stderr")
+    wall=$(sed 's/.*: \([0-9]*\) ms, .*/\1/' <<<"$longest")
+    work_ms=$(sed 's/.*, \([0-9]*\) ms of the thread.*/\1/' <<<"$longest")
+    echo "$stage: the longest frame after the load took $wall ms, $work_ms ms of the thread's processor time"
+    [ "$work_ms" -le "$FRAME_BUDGET_MS" ] 2>/dev/null ||
+        fail "world entry: a frame after the load took $work_ms ms of processor time, over $FRAME_BUDGET_MS"
+    [ "$wall" -le "$FRAME_WALL_CEILING_MS" ] 2>/dev/null ||
+        fail "world entry: a frame after the load took $wall ms, over $FRAME_WALL_CEILING_MS"
     # The wheel zooms the game camera, each way.
     for button in 4 5; do
         cp "$work/shot.ppm" "$work/before-zoom.ppm"

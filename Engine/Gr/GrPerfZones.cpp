@@ -6,6 +6,7 @@
 #include "Core/Common/CoreTypes.h"
 #include "Core/Platform/Common/Mem.h"
 #include "Core/Platform/Common/Perf.h"
+#include "Core/Platform/Common/Time.h"
 #include "Engine/Gr/Dev/GrDev.h"
 #include "Engine/Gr/GrPerfInt.h"
 
@@ -20,14 +21,6 @@ const char* s_taskNameStack[16];
 unsigned s_taskLevel;
 GrPerfTimeline s_perfTimelines[2];
 unsigned s_perfCurrentTimeline;
-
-bool GrPerfThreadCycles(uint64_t* cycles) {
-    timespec now{};
-    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now))
-        return false;
-    *cycles = static_cast<uint64_t>(now.tv_sec) * 1000000000 + static_cast<uint64_t>(now.tv_nsec);
-    return true;
-}
 
 uint64_t GrPerfNowCycles() {
     uint64_t cycles = 0;
@@ -114,7 +107,7 @@ void GrPerfSetCycleQuery(FGrPerfCycleQuery query) {
 
 FGrPerfCycleQuery GrPerfPlatformCycleQuery() {
     timespec resolution{};
-    return clock_getres(CLOCK_THREAD_CPUTIME_ID, &resolution) ? nullptr : GrPerfThreadCycles;
+    return clock_getres(CLOCK_THREAD_CPUTIME_ID, &resolution) ? nullptr : TimeGetThreadCpuNs;
 }
 
 const GrPerfTimeline& GrPerfPreviousTimeline() {

@@ -226,6 +226,18 @@ void GrTransLoadIdentity(uint32_t transform) {
     GrTransChanged(transform);
 }
 
+void GrTransLoadMatrix(uint32_t transform, const Vec4& row0, const Vec4& row1, const Vec4& row2) {
+    if (!GrTransCheck(transform))
+        return;
+    ASSERTMSG(!GrTransIsProjection(transform), "transform != GR_TRANSFORM_PROJECTION");
+    GrTransStack& stack = s_stacks[transform];
+    if (GrTransIsProjection(transform) || !GrTransSlotFits(GrTransSavedSlot(stack) + 1))
+        return;
+    stack.m_matrixIndex = GrTransSavedSlot(stack) + 1;
+    GrMatrixFromRows(&GrTransCurrent(stack), row0, row1, row2);
+    GrTransChanged(transform);
+}
+
 void GrTransPush(uint32_t transform) {
     if (!GrTransCheck(transform))
         return;

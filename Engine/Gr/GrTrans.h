@@ -74,6 +74,11 @@ void GrTransPush(uint32_t transform);
 // Restores the state saved count (> 0) pushes ago.
 void GrTransPop(uint32_t transform, uint32_t count);
 
+// Replaces the current matrix of the world or view stack by the rows (the
+// flags derived from them). The projection keeps an inverse that an
+// arbitrary matrix does not give: it is refused with an assertion.
+void GrTransLoadMatrix(uint32_t transform, const Vec4& row0, const Vec4& row1, const Vec4& row2);
+
 // Copies the current rows of the world or view matrix.
 void GrTransGetMatrix(uint32_t transform, Vec4* row0, Vec4* row1, Vec4* row2);
 // Valid until the next operation on that stack; null (asserted) for a

@@ -566,6 +566,40 @@ TEST_F(GrTransTest, TheDriverLayerReadsAFrustumById) {
     EXPECT_EQ(eye, (Vec3{7, 7, 7}));
 }
 
+// A loaded matrix replaces the current one, also inside a pushed level
+// (which the pop restores); the projection and a bad selector refuse it.
+TEST_F(GrTransTest, ALoadedMatrixReplacesTheCurrentOne) {
+    const Vec4 rows[3] = {{0, -2, 0, 10}, {2, 0, 0, 20}, {0, 0, 2, 30}};
+    for (uint32_t transform : {GR_TRANSFORM_VIEW, GR_TRANSFORM_WORLD}) {
+        SCOPED_TRACE(transform);
+        GrTransTranslate(transform, {5, 5, 5});
+        GrTransPush(transform);
+        GrTransLoadMatrix(transform, rows[0], rows[1], rows[2]);
+        Vec4 got[3];
+        GrTransGetMatrix(transform, &got[0], &got[1], &got[2]);
+        for (int row = 0; row < 3; ++row)
+            EXPECT_EQ(got[row], rows[row]) << row;
+        EXPECT_EQ(GrTransGetCurrent(transform)->flags, uint32_t(GR_MATRIX_ROTATION | GR_MATRIX_SCALE));
+        GrTransPop(transform, 1);
+        GrTransGetMatrix(transform, &got[0], &got[1], &got[2]);
+        EXPECT_EQ(got[0], (Vec4{1, 0, 0, 5}));
+    }
+    const struct {
+        uint32_t transform;
+        const char* assertion;
+    } refused[] = {
+        {GR_TRANSFORM_PROJECTION, "transform != GR_TRANSFORM_PROJECTION"},
+        {GR_TRANSFORMS, "transform < GR_TRANSFORMS"},
+    };
+    for (const auto& c : refused) {
+        const GrMatrix before = *GrTransGetCurrent(GR_TRANSFORM_PROJECTION);
+        CAssertCatcher asserts;
+        GrTransLoadMatrix(c.transform, rows[0], rows[1], rows[2]);
+        EXPECT_TRUE(asserts.Saw(c.assertion)) << c.transform;
+        EXPECT_EQ(std::memcmp(GrTransGetCurrent(GR_TRANSFORM_PROJECTION), &before, sizeof(GrMatrix)), 0);
+    }
+}
+
 TEST_F(GrTransTest, InitCountsItsUsers) {
     GrTransInit();
     CIGrFrustum* frustum = GrTransGetFrustum();

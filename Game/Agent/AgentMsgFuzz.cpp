@@ -77,11 +77,12 @@ struct AgentMsgFuzzContext {
         PhysMemoryStart();
         Agent::AgMsgRegisterTables();
         ErrorSetAssertRecorder(AgentMsgFuzzAssert);
-        // The character client's context serves characters; here the
-        // fuzz's factory serves every type.
-        AgentUnregisterFactory(AGENT_TYPE_CHAR, AgentGetFactory(AGENT_TYPE_CHAR));
-        for (uint32_t type = 0; type < AGENT_TYPE_LIMIT; ++type)
+        // The client contexts serve their types (characters, effects);
+        // here the fuzz's factory serves every type.
+        for (uint32_t type = 0; type < AGENT_TYPE_LIMIT; ++type) {
+            AgentUnregisterFactory(type, AgentGetFactory(type));
             AgentRegisterFactory(type, &factory);
+        }
         AgentContextGet()->contextType = CONTEXT_TYPE_CLIENT;
     }
     // The process ends on the default context.

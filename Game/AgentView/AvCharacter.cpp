@@ -5,6 +5,7 @@
 #include "Game/AgentView/AvSelect.h"
 #include "Game/AgentView/AvUtil.h"
 #include "Game/Char/Cli/ChCliCharacter.h"
+#include "Game/Combat/Cli/CombatCliBuff.h"
 
 #include <cmath>
 
@@ -27,8 +28,10 @@ CAvCharacter::CAvCharacter(CharClient::CCharacter* character)
     : m_machineOwner(std::make_unique<CMachineOwner>(this)),
       m_modelOwner(std::make_unique<CModelOwner>(this)),
       m_motionOwner(std::make_unique<CMotionOwner>(this)),
+      m_effectOwner(std::make_unique<CEffectOwner>(this)),
       m_animPlayer(m_modelOwner.get()),
       m_model(m_modelOwner.get()),
+      m_effects(m_effectOwner.get(), CAvCharEffect::GetGameClient()),
       m_character(character) {
     m_animPlayer.Init();
     m_machine.Init(m_machineOwner.get());
@@ -54,6 +57,10 @@ CAvCharacter::~CAvCharacter() {
 
 void CAvCharacter::Subscribe() {
     m_character->AddNotify(this);
+    m_character->GetCombatant()->AddNotify(this);
+    m_effectContext = EfCliContextGet();
+    if (m_effectContext)
+        m_effectContext->AddNotify(this);
     if (CharClient::CCoreStats* coreStats = m_character->GetCoreStats())
         coreStats->AddNotify(this);
     SubscribePlayer();
@@ -73,6 +80,10 @@ void CAvCharacter::SubscribePlayer() {
 
 void CAvCharacter::Unsubscribe() {
     m_character->RemoveNotify(this);
+    m_character->GetCombatant()->RemoveNotify(this);
+    if (m_effectContext)
+        m_effectContext->RemoveNotify(this);
+    m_effectContext = nullptr;
     if (CharClient::CCoreStats* coreStats = m_character->GetCoreStats())
         coreStats->RemoveNotify(this);
     SetGuild(nullptr);
@@ -92,6 +103,14 @@ void CAvCharacter::SetGuild(GuildClient::IGuild* guild) {
         m_guild->AddNotify(this);
 }
 
+// The buffs the character carries already show their effects.
+void CAvCharacter::AddCurrentBuffEffects() {
+    const CombatClient::IBuffMgr* buffs = m_character->GetCombatant()->GetBuffMgr();
+    uint32_t cursor = 0;
+    while (const CombatClient::BuffData* buff = buffs ? buffs->NextBuff(&cursor) : nullptr)
+        m_effects.AddBuffEffect(buff->skillDef);
+}
+
 void CAvCharacter::ApplyEmblem() {
     m_model.ApplyGuildEmblem(m_guild && m_registeredPlayer ? m_registeredPlayer->GetGuildGuid().bytes : nullptr);
 }
@@ -108,6 +127,7 @@ void CAvCharacter::Setup() {
     m_machine.OnModelReady();
     if (m_guild)
         ApplyEmblem();
+    AddCurrentBuffEffects();
     // Counted whether or not a request was: a model ready at once.
     if (m_model.IsLoaded()) {
         m_flags &= ~AVCHARACTER_FLAG_LOADING;
@@ -135,6 +155,7 @@ void CAvCharacter::Advance(float dt, const Vec3& cameraPosition) {
     m_model.Advance(cameraPosition);
     m_animPlayer.Commit();
     m_motion.ShadowCasterAdvance(dt);
+    m_effects.Advance(dt);
 }
 
 void CAvCharacter::UpdateTerrain() {

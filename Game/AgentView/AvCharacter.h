@@ -15,6 +15,7 @@
 
 #include "Game/Agent/AgTimer.h"
 #include "Game/AgentView/AvCharAnimPlayer.h"
+#include "Game/AgentView/AvCharEffect.h"
 #include "Game/AgentView/AvCharMachine.h"
 #include "Game/AgentView/AvCharModel.h"
 #include "Game/AgentView/AvCharMotion.h"
@@ -24,6 +25,8 @@
 #include "Game/Char/Cli/ChCliCoreStats.h"
 #include "Game/Char/Cli/ChCliPlayer.h"
 #include "Game/Char/Cli/ChCliSkillbar.h"
+#include "Game/Combat/Cli/CombatCliCombatant.h"
+#include "Game/Effect/Cli/EfCliContext.h"
 #include "Game/Guild/Cli/GldCliContext.h"
 
 #include <cstdint>
@@ -49,6 +52,11 @@ enum : uint32_t {
 inline constexpr uint64_t AVCHARACTER_TERRAIN_DEEP_WATER = 0x1037;
 inline constexpr uint64_t AVCHARACTER_TERRAIN_SHALLOW_WATER = 0x4A97;
 inline constexpr uint64_t AVCHARACTER_BONE_TARGET_POINT = 0x4822799C9ull;
+// The bit of the character's flag 6 value that makes it alert.
+inline constexpr uint32_t AVCHARACTER_FLAG6_ALERT = 0x08;
+// The bytes of a hit: its flags (bit 0 critical) and its damage type.
+inline constexpr uint32_t AVCHARACTER_HIT_BYTE_FLAGS = 0;
+inline constexpr uint32_t AVCHARACTER_HIT_BYTE_DAMAGE_TYPE = 1;
 // The water depth threshold is the agent's height times this.
 inline constexpr float AVCHARACTER_WATER_DEPTH_FACTOR = 0.35f;
 
@@ -59,6 +67,8 @@ class CAvCharacter final : public IAvBase,
                            public CharClient::ICoreStatsNotify,
                            public GuildClient::IGuildNotify,
                            public CharClient::ISkillbarNotify,
+                           public EffectClient::IEffectContextNotify,
+                           public CombatClient::ICombatantNotify,
                            public Agent::CAgentTimerQueue {
 public:
     // Subscribes to the character's sources and sets the character up (the
@@ -94,6 +104,7 @@ public:
     bool HasJumpPrepareState() override;
     uint32_t GetMachineTag() override;
     IModel* GetModelRef() override;
+    CAvCharEffect* GetCharEffect() override { return &m_effects; }
 
     // What the components and other modules ask of the visual character.
     // The model's scale (there are no transformations yet).
@@ -123,11 +134,23 @@ public:
     CAvCharMachine& GetMachine() { return m_machine; }
     CAvCharModel& GetModelComponent() { return m_model; }
     CAvCharMotion& GetMotion() { return m_motion; }
+    CAvCharEffect& GetEffects() { return m_effects; }
 
     // CharClient::ICharacterNotify.
     void OnBlowout(CharClient::CCharacter* character, uint32_t value, float amount) override;
     void OnBlowoutStartOrEnd(CharClient::CCharacter* character) override;
     void OnBlowoutPhase1(CharClient::CCharacter* character) override;
+    void OnBlowoutPhase2(CharClient::CCharacter* character) override;
+    void OnBlock(CharClient::CCharacter* character, Def skill, IAgent* source) override;
+    void OnServerByte71(CharClient::CCharacter* character, uint8_t value) override;
+    void OnMovementRecord(CharClient::CCharacter* character, const AgentCharStateChange& change) override;
+    void OnSkillStart(CharClient::CCharacter* character, IAgent* target, Def skill, uint32_t skillbarSlot,
+                      const CharCommon::ISkillAnimationData* anim) override;
+    void OnSkillAnim1(CharClient::CCharacter* character, Def skill) override;
+    void OnSkillAnim2(CharClient::CCharacter* character, Def skill) override;
+    void OnAgentEvent56(CharClient::CCharacter* character) override;
+    void OnSkillAnimPair(CharClient::CCharacter* character, Def skill, uint32_t index) override;
+    void OnSkillAnimTriple(CharClient::CCharacter* character, Def skill, uint32_t index) override;
     void OnControlledChanged(CharClient::CCharacter* character, bool controlled) override;
     void OnHit(CharClient::CCharacter* character, float amount, Def skill, int32_t index, IAgent* source,
                const uint8_t (&bytes)[3], const CharClient::CharacterHitPair* pairs, uint32_t pairCount) override;
@@ -184,6 +207,16 @@ public:
     // CharClient::ISkillbarNotify.
     void OnSkillbarDestroyed(CharClient::CCharacter* character) override;
 
+    // EffectClient::IEffectContextNotify: the server's effect events.
+    void OnEffectCreated(EffectClient::IEffect* effect, IAgent* hostAgent) override {}
+    void OnEffectEvent(IAgent* sourceAgent, const Content::IEffectDef* effectDef, IAgent* targetAgent,
+                       uint32_t durationMs, uint32_t placement, uint32_t valueA, uint32_t valueB) override;
+
+    // CombatClient::ICombatantNotify: the character's buffs and their effects.
+    void OnBuffAdded(CombatClient::ICombatant* combatant, IAgent* source, const CombatClient::BuffData* buff) override;
+    void OnBuffRemoved(CombatClient::ICombatant* combatant, IAgent* source,
+                       const CombatClient::BuffData* buff) override;
+
     // Agent::CAgentTimerQueue: the motion's, then the machine's timer.
     void OnQueuedTimer(uint32_t id, IParam* param) override;
 
@@ -191,6 +224,7 @@ private:
     class CMachineOwner;
     class CModelOwner;
     class CMotionOwner;
+    class CEffectOwner;
 
     // Algorithms of construction.
     void Setup();
@@ -200,8 +234,11 @@ private:
     void SetGuild(GuildClient::IGuild* guild);
     // The emblem of the registered player's guild (none without one).
     void ApplyEmblem();
+    void AddCurrentBuffEffects();
     // Checks an event's character; false (reported) when it is not ours.
     bool IsOwnCharacter(const CharClient::CCharacter* character) const;
+    // The same for a combatant's event.
+    bool IsOwnCombatant(const CombatClient::ICombatant* combatant) const;
     // Clears the loading flag and counts the model once it is ready.
     void CheckModelLoaded();
 
@@ -210,11 +247,14 @@ private:
     std::unique_ptr<CMachineOwner> m_machineOwner;
     std::unique_ptr<CModelOwner> m_modelOwner;
     std::unique_ptr<CMotionOwner> m_motionOwner;
+    std::unique_ptr<CEffectOwner> m_effectOwner;
     // The components, destroyed in the reverse order.
     CAvCharAnimPlayer m_animPlayer;
     CAvCharMachine m_machine;
     CAvCharModel m_model;
     CAvCharMotion m_motion;
+    // Last, so that its effects go before the model.
+    CAvCharEffect m_effects;
     TRefLink<IAgent> m_skillTarget;
     CharClient::CCharacter* m_character;
     CharClient::IPlayer* m_registeredPlayer = nullptr;
@@ -225,6 +265,8 @@ private:
     uint32_t m_previousSkillId = 0;
     uint32_t m_flags = 0;
     GuildClient::IGuild* m_guild = nullptr;
+    // The effect context whose server effect events it hears.
+    EffectClient::IContext* m_effectContext = nullptr;
     float m_waterDepthThreshold = 0.0f;
 };
 

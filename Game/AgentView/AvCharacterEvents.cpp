@@ -6,13 +6,23 @@
 #include "Game/Agent/AgWorld.h"
 #include "Game/AgentView/AvCharacter.h"
 #include "Game/Char/Cli/ChCliCharacter.h"
+#include "Game/Combat/Cli/CombatCliBuff.h"
+#include "Game/Content/ContentClasses.h"
 #include "Game/Content/ContentFields.h"
 
 namespace AgentView {
 
 namespace {
 
+constexpr uint32_t AVCHARACTER_CONTENT_TYPE_SKILL = 30;
+
 // The position of the agent an event names by id, or null.
+// The skill of an event, when its definition is one.
+const Content::ISkillDef* AvCharacterSkillDef(const Content::IContentDef* def) {
+    return def && def->GetContentType() == AVCHARACTER_CONTENT_TYPE_SKILL ? static_cast<const Content::ISkillDef*>(def)
+                                                                   : nullptr;
+}
+
 const Vec3* AvCharacterEventSource(uint32_t agentId, Vec3* position) {
     IAgent* agent = agentId ? AgentGetById(agentId) : nullptr;
     if (!agent)
@@ -63,8 +73,11 @@ void CAvCharacter::OnControlledChanged(CharClient::CCharacter* character, bool c
 
 void CAvCharacter::OnHit(CharClient::CCharacter* character, float amount, Def skill, int32_t index, IAgent* source,
                          const uint8_t (&bytes)[3], const CharClient::CharacterHitPair* pairs, uint32_t pairCount) {
-    if (IsOwnCharacter(character))
-        m_machine.OnHit(static_cast<uint32_t>(index), source, bytes[0]);
+    if (!IsOwnCharacter(character))
+        return;
+    m_machine.OnHit(static_cast<uint32_t>(index), source, bytes[0]);
+    m_effects.PlayHit(AvCharacterSkillDef(skill), source, bytes[AVCHARACTER_HIT_BYTE_DAMAGE_TYPE],
+                      bytes[AVCHARACTER_HIT_BYTE_FLAGS]);
 }
 
 void CAvCharacter::OnDeath(CharClient::CCharacter* character, const CharClient::CharacterLifeEvent& event) {
@@ -73,11 +86,14 @@ void CAvCharacter::OnDeath(CharClient::CCharacter* character, const CharClient::
     ResetSkill();
     m_previousSkillId = 0;
     m_machine.OnDeath(event.previousLifeState, event.value1, event.value2);
+    m_effects.PlayDeath(event.value1);
 }
 
 void CAvCharacter::OnDowned(CharClient::CCharacter* character, const CharClient::CharacterLifeEvent& event) {
-    if (IsOwnCharacter(character))
-        m_machine.RequestDowned();
+    if (!IsOwnCharacter(character))
+        return;
+    m_machine.RequestDowned();
+    m_effects.PlayDowned(event.value1);
 }
 
 void CAvCharacter::OnEmoteBegin(CharClient::CCharacter* character, uint32_t emoteId) {
@@ -115,7 +131,10 @@ void CAvCharacter::OnFloatStartOrEnd(CharClient::CCharacter* character) {
 }
 
 void CAvCharacter::OnFlag6Changed(CharClient::CCharacter* character, uint32_t value) {
-    if (IsOwnCharacter(character) && (value & 1))
+    if (!IsOwnCharacter(character))
+        return;
+    m_effects.StowBuffEffects((value & AVCHARACTER_FLAG6_ALERT) != 0);
+    if (value & 1)
         m_machine.PlayWeaponAction(value);
 }
 
@@ -125,9 +144,11 @@ void CAvCharacter::OnAgentEvent46(CharClient::CCharacter* character) {
 }
 
 void CAvCharacter::OnKnockback(CharClient::CCharacter* character, uint32_t value, float amount) {
+    if (!IsOwnCharacter(character))
+        return;
     Vec3 source;
-    if (IsOwnCharacter(character))
-        m_machine.RequestKnockback(AvCharacterEventSource(value, &source), amount);
+    m_machine.RequestKnockback(AvCharacterEventSource(value, &source), amount);
+    m_effects.PlayKnockbackShake();
 }
 
 void CAvCharacter::OnKnockdown(CharClient::CCharacter* character, uint32_t value1, uint32_t value2) {
@@ -136,6 +157,7 @@ void CAvCharacter::OnKnockdown(CharClient::CCharacter* character, uint32_t value
     m_flags |= AVCHARACTER_FLAG_KNOCKED_DOWN;
     Vec3 source;
     m_machine.RequestKnockdown(AvCharacterEventSource(value1, &source), value2 != 0);
+    m_effects.PlayKnockdown();
 }
 
 void CAvCharacter::OnKnockdownStartOrEnd(CharClient::CCharacter* character) {
@@ -154,6 +176,7 @@ void CAvCharacter::OnLandSplat(CharClient::CCharacter* character) {
         return;
     m_flags |= AVCHARACTER_FLAG_LAND_SPLAT;
     m_machine.RequestSplat();
+    m_effects.PlaySplatEffect();
 }
 
 void CAvCharacter::OnLandSplatEnd(CharClient::CCharacter* character) {
@@ -216,6 +239,7 @@ void CAvCharacter::OnSkillBegin(CharClient::CCharacter* character, IAgent* targe
     ResetSkill();
     m_animPlayer.ClearRateOverride();
     m_animPlayer.StopAction();
+    m_effects.StopSkillEffects(true);
 }
 
 void CAvCharacter::OnSkillAnim0(CharClient::CCharacter* character, Def skill) {
@@ -230,6 +254,7 @@ void CAvCharacter::OnSkillFinish(CharClient::CCharacter* character, IAgent* targ
     ResetSkill();
     m_animPlayer.ClearRateOverride();
     m_animPlayer.EndLoopingAction();
+    m_effects.StopSkillEffects(false);
 }
 
 void CAvCharacter::OnSkillAnimHit(CharClient::CCharacter* character, Def skill, uint32_t index, bool final) {
@@ -265,6 +290,7 @@ void CAvCharacter::OnStun(CharClient::CCharacter* character, uint32_t value1, ui
     if (value2 == 1)
         m_flags |= AVCHARACTER_FLAG_FROZEN;
     m_machine.RequestStun(value1 != 0);
+    m_effects.PlayStunMarker(value2);
 }
 
 void CAvCharacter::OnStunStartOrEnd(CharClient::CCharacter* character, uint32_t value) {
@@ -273,6 +299,92 @@ void CAvCharacter::OnStunStartOrEnd(CharClient::CCharacter* character, uint32_t 
     if (value == 1)
         m_flags &= ~AVCHARACTER_FLAG_FROZEN;
     m_machine.EndCurrentState(__LINE__, value);
+    m_effects.StopStunMarker();
+}
+
+// -- The combatant's buffs --
+
+bool CAvCharacter::IsOwnCombatant(const CombatClient::ICombatant* combatant) const {
+    const bool own = combatant && combatant->GetCombatantType() == CombatClient::COMBATANT_TYPE_CHARACTER &&
+                     combatant->GetCharacter() == m_character;
+    ASSERTMSG(own, "character == m_character");
+    return own;
+}
+
+void CAvCharacter::OnBuffAdded(CombatClient::ICombatant* combatant, IAgent* source,
+                               const CombatClient::BuffData* buff) {
+    if (IsOwnCombatant(combatant) && buff)
+        m_effects.AddBuffEffect(buff->skillDef);
+}
+
+void CAvCharacter::OnBuffRemoved(CombatClient::ICombatant* combatant, IAgent* source,
+                                 const CombatClient::BuffData* buff) {
+    if (IsOwnCombatant(combatant) && buff)
+        m_effects.RemoveBuffEffect(buff->skillDef);
+}
+
+// -- The events that only the effects follow --
+
+void CAvCharacter::OnBlock(CharClient::CCharacter* character, Def skill, IAgent* source) {
+    if (IsOwnCharacter(character))
+        m_effects.PlayBlock(source);
+}
+
+void CAvCharacter::OnBlowoutPhase2(CharClient::CCharacter* character) {
+    if (IsOwnCharacter(character))
+        m_effects.PlayKnockdown();
+}
+
+void CAvCharacter::OnServerByte71(CharClient::CCharacter* character, uint8_t value) {
+    if (IsOwnCharacter(character))
+        m_effects.PlayConversation(value);
+}
+
+void CAvCharacter::OnMovementRecord(CharClient::CCharacter* character, const AgentCharStateChange& change) {
+    if (IsOwnCharacter(character))
+        m_effects.PlayMovementRecordEffects(change.newState, change.oldState, change.newMedium, change.oldMedium);
+}
+
+void CAvCharacter::OnSkillStart(CharClient::CCharacter* character, IAgent* target, Def skill, uint32_t skillbarSlot,
+                                const CharCommon::ISkillAnimationData* anim) {
+    if (IsOwnCharacter(character))
+        m_effects.PlaySkillStart(AvCharacterSkillDef(skill), target);
+}
+
+void CAvCharacter::OnSkillAnim1(CharClient::CCharacter* character, Def skill) {
+    if (IsOwnCharacter(character))
+        m_effects.PlaySkillPhase(AvCharacterSkillDef(skill));
+}
+
+// Not checked for the character, as the other skill events are.
+void CAvCharacter::OnSkillAnim2(CharClient::CCharacter* character, Def skill) {
+    m_effects.StopSkillEffects(false);
+}
+
+void CAvCharacter::OnAgentEvent56(CharClient::CCharacter* character) {
+    if (IsOwnCharacter(character))
+        m_effects.PlayFizzle();
+}
+
+void CAvCharacter::OnSkillAnimPair(CharClient::CCharacter* character, Def skill, uint32_t index) {
+    if (IsOwnCharacter(character))
+        m_effects.StartStreak(AvCharacterSkillDef(skill), index);
+}
+
+void CAvCharacter::OnSkillAnimTriple(CharClient::CCharacter* character, Def skill, uint32_t index) {
+    if (IsOwnCharacter(character))
+        m_effects.StopStreak(index);
+}
+
+// The server's effect events: one on this character, or one from it at
+// another agent.
+void CAvCharacter::OnEffectEvent(IAgent* sourceAgent, const Content::IEffectDef* effectDef, IAgent* targetAgent,
+                                 uint32_t durationMs, uint32_t placement, uint32_t valueA, uint32_t valueB) {
+    IAgent* own = GetAgent();
+    if (!sourceAgent && targetAgent == own)
+        m_effects.PlayEffect(effectDef, static_cast<int32_t>(durationMs), placement);
+    else if (sourceAgent == own)
+        m_effects.PlayEffectsAtTarget(effectDef, targetAgent, static_cast<int32_t>(durationMs), placement);
 }
 
 void CAvCharacter::OnPlayerDestroyed(CharClient::IPlayer* player) {

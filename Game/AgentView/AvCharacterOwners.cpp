@@ -3,10 +3,14 @@
 #include "Core/Common/Random.h"
 #include "Core/Platform/Common/Time.h"
 #include "Game/Agent/AgChar.h"
+#include "Game/AgentView/AvConst.h"
+#include "Game/AgentView/AvContext.h"
 #include "Game/AgentView/AvUtil.h"
+#include "Game/WorldView/WvManager.h"
 #include "Game/Animation/Anim.h"
 #include "Game/Char/Cli/ChCliCharacter.h"
 #include "Game/Char/Cli/ChCliCoreStats.h"
+#include "Game/Combat/Cli/CombatCliBuff.h"
 #include "Game/WorldView/WvContext.h"
 
 #include <cstring>
@@ -131,6 +135,13 @@ uint32_t CAvCharacter::CMachineOwner::GetTickMs() const {
     return TimeGetMs();
 }
 
+void CAvCharacter::CMachineOwner::PlayLandingEffect(bool hard) {
+    if (hard)
+        m_owner.m_effects.PlayLandHardEffect();
+    else
+        m_owner.m_effects.PlayLandEffect();
+}
+
 // -- The motion's questions --
 
 uint32_t CAvCharacter::CMotionOwner::GetAgentMode() const {
@@ -212,6 +223,7 @@ void CAvCharacter::CModelOwner::OnModelReplaced(IModel* model) {
     m_owner.m_animPlayer.Reset();
     m_owner.m_machine.Reset();
     m_owner.m_machine.OnModelReady();
+    m_owner.m_effects.ReattachEffects(model);
 }
 
 void CAvCharacter::CModelOwner::OnAnimationEvent(IModel* model, Token64 event) {
@@ -232,6 +244,39 @@ AvCharStanceInput CAvCharacter::CModelOwner::GetStanceInput() const {
 
 float CAvCharacter::CModelOwner::GetRandom() {
     return RandomGetFloat();
+}
+
+// -- The effect component's questions --
+
+// Half the character's height above its feet (z points down).
+Vec3 CAvCharacter::CEffectOwner::GetModelCenter() {
+    IAgent* agent = m_owner.GetAgent();
+    const Vec3 position = m_owner.m_motion.GetDisplayedPosition();
+    return {position.x, position.y, position.z - agent->GetHeight() * m_owner.GetScale() * 0.5f};
+}
+
+uint32_t CAvCharacter::CEffectOwner::CountBuffs(const Content::ISkillDef* skill) {
+    const CombatClient::IBuffMgr* buffs = m_owner.m_character->GetCombatant()->GetBuffMgr();
+    return buffs ? buffs->CountBuffs(skill) : 0;
+}
+
+CAvCharEffect* CAvCharacter::CEffectOwner::FindCharEffect(IAgent* agent) {
+    IAvCharacter* visual = AgentViewFindAvCharacter(agent);
+    return visual ? visual->GetCharEffect() : nullptr;
+}
+
+// Only while the world view has its camera.
+void CAvCharacter::CEffectOwner::ShakeCamera(uint32_t shake) {
+    ::IWorldView* view = WorldView();
+    if (!view || !view->IsCameraAvailable())
+        return;
+    const AvConst::CameraShake settings = AvConst::GetCameraShake(shake);
+    view->StartCameraShake(WorldViewInt::Camera::CAMERA_SHAKE_SIMPLE, settings.amplitude, settings.duration, settings.fade,
+                           0.0f);
+}
+
+uint32_t CAvCharacter::CEffectOwner::GetTickMs() {
+    return TimeGetMs();
 }
 
 }  // namespace AgentView

@@ -75,11 +75,11 @@ public:
     void NotifyHitLanded(IAgent* attacker, uint32_t hit) override {}
     AvCharHands GetHands() const override { return {false, 0}; }
 
-    // There are no emote or item definitions nor landing effects yet.
+    // There are no emote or item definitions yet.
     bool FindEmote(uint32_t emoteId, AvCharEmote* out) const override { return false; }
     uint32_t GetItemTypeCode(uint32_t itemId) const override { return 0; }
     float GetFallDistanceLandHard() const override { return AVCHARACTER_FALL_DISTANCE_LAND_HARD; }
-    void PlayLandingEffect(bool hard) override {}
+    void PlayLandingEffect(bool hard) override;
     uint32_t GetTickMs() const override;
 
 private:
@@ -168,6 +168,37 @@ public:
 private:
     IAgent& Agent() const { return *m_owner.m_character->GetAgent(); }
 
+    CAvCharacter& m_owner;
+};
+
+// What the effect component reads of the visual character.
+class CAvCharacter::CEffectOwner final : public IAvCharEffectOwner {
+public:
+    explicit CEffectOwner(CAvCharacter* owner) : m_owner(*owner) {}
+
+    IAgent* GetAgent() override { return m_owner.GetAgent(); }
+    Vec3 GetPosition() override { return m_owner.m_motion.GetDisplayedPosition(); }
+    Vec3 GetFacing() override { return m_owner.m_motion.GetFacingVector(); }
+    Vec3 GetScaledMovement() override { return m_owner.m_motion.GetScaledMovement(); }
+    uint32_t GetMovementMode() override { return m_owner.m_motion.GetMovementMode(); }
+    uint32_t GetMedium() override { return m_owner.GetAgent()->GetMedium(); }
+    bool IsControlled() override { return m_owner.m_character->IsControlled(); }
+    bool IsAlert() override { return m_owner.m_machineOwner->IsAlert(); }
+    uint32_t CountBuffs(const Content::ISkillDef* skill) override;
+    uint64_t GetTerrainToken() override { return m_owner.m_terrainToken; }
+    bool IsOnShallowWater() override { return (m_owner.m_flags & AVCHARACTER_FLAG_SHALLOW_TERRAIN) != 0; }
+    IModel* GetModel() override { return m_owner.m_model.GetModel(); }
+    // The model's bounds are those of the agent until models report theirs.
+    Vec3 GetModelCenter() override;
+    float GetModelRadius() override { return m_owner.GetAgent()->GetRadius(); }
+    bool CastGround(const Vec3& start, const Vec3& end, Vec3* hit, Vec3* normal) override {
+        return m_owner.m_modelOwner->CastGround(start, end, hit, normal);
+    }
+    CAvCharEffect* FindCharEffect(IAgent* agent) override;
+    void ShakeCamera(uint32_t shake) override;
+    uint32_t GetTickMs() override;
+
+private:
     CAvCharacter& m_owner;
 };
 

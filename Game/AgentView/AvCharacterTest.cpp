@@ -6,6 +6,7 @@
 #include "Game/Char/Cli/ChCliCharacter.h"
 #include "Game/Char/Cli/ChCliContext.h"
 #include "Game/Char/Cli/ChCliSkillbarTestUtil.h"
+#include "Game/Combat/Cli/CombatCliBuff.h"
 #include "Game/Pref/Pref.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
@@ -411,4 +412,17 @@ TEST_F(AvCharacterTest, SkillAndEmoteEventsStopThePlayersAction) {
         EXPECT_FALSE(player.IsActionQueued());
         EXPECT_EQ(player.GetRateOverrideTime() == 0.0f, c.clearsRate);
     }
+}
+
+// A buff event of another character's combatant is reported and shows no
+// effect on this one.
+TEST_F(AvCharacterTest, BuffEventsOfAnotherCombatantAreReported) {
+    AgentView::CAvCharacter& visual = AddVisual(&m_agent);
+    CharClient::CCharacter* other = AddCharacter(&m_other);
+    const CombatClient::BuffData buff;
+    CAssertCatcher asserts;
+    visual.OnBuffAdded(other->GetCombatant(), nullptr, &buff);
+    visual.OnBuffRemoved(other->GetCombatant(), nullptr, &buff);
+    EXPECT_EQ(asserts.Texts(), std::vector<std::string>(2, "character == m_character"));
+    EXPECT_EQ(visual.GetEffects().GetBuffEffect(nullptr), nullptr);
 }

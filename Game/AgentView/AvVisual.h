@@ -25,6 +25,9 @@ class IAvCharacter;
 class IAvGadget;
 class IAvGadgetAttackTarget;
 class IAvItem;
+namespace AgentView {
+class CAvCharEffect;
+}
 
 // A weak reference to a visual: reads null once the visual is gone.
 using TAvAgentRef = TRefLink<IAvAgent>;
@@ -98,6 +101,8 @@ public:
     virtual uint32_t GetMachineTag() { return 0; }
     // The model with one more reference (the caller releases it), or null.
     virtual IModel* GetModelRef() { return nullptr; }
+    // The character's effect component, or null.
+    virtual AgentView::CAvCharEffect* GetCharEffect() { return nullptr; }
 };
 class IAvGadget : public virtual IAvAgent {};
 class IAvGadgetAttackTarget : public virtual IAvAgent {};

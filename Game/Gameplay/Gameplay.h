@@ -55,8 +55,12 @@ public:
     virtual void CharCreateEnter() = 0;
     virtual void CharCreateLeave() = 0;
     virtual const char16_t* CharCreateGetName() = 0;
+    // The effects: set up with the view (the level-of-detail settings and
+    // the render targets), every frame, every effect gone when the map
+    // changes, the render targets gone when the view ends.
     virtual void EffectInit() = 0;
     virtual void EffectAdvance(float gameStep) = 0;
+    virtual void EffectResetMap() = 0;
     virtual void EffectStop() = 0;
     virtual void MissileAdvance(float gameStep) = 0;
     virtual void EmoteInit() = 0;

@@ -1,7 +1,8 @@
 // The process's gameplay contexts: the alert context, character creation's
-// record, the composite builder's start, step and end, the animation data's
-// load and the account's agreement version and the map's sounds are built;
-// the other contexts do nothing yet (Game/Seams/Gameplay.h).
+// record, the effect context, the composite builder's start, step and end,
+// the animation data's load and the account's agreement version and the
+// map's sounds are built; the other contexts do nothing yet
+// (Game/Seams/Gameplay.h).
 
 #include "Game/Gameplay/Gameplay.h"
 
@@ -10,6 +11,7 @@
 #include "Game/Audio/AuMapSounds.h"
 #include "Game/Char/Composite.h"
 #include "Game/Char/CompositeData.h"
+#include "Game/Effect/Cli/EfCliContext.h"
 #include "Game/Gameplay/AlertContext.h"
 #include "Game/CharCreate/CcContext.h"
 #include "Game/Seams/Gameplay.h"
@@ -39,6 +41,25 @@ public:
     void CharCreateLeave() override { CcContextGet()->End(); }
     const char16_t* CharCreateGetName() override {
         return CcContextGet()->HasData() ? CcContextGet()->GetName() : nullptr;
+    }
+    // The thread's effect context (absent only outside a client thread).
+    void EffectInit() override {
+        if (EffectClient::IContext* effects = EfCliContextGet()) {
+            effects->LoadLodSettings();
+            effects->CreateRenderTargets();
+        }
+    }
+    void EffectAdvance(float gameStep) override {
+        if (EffectClient::IContext* effects = EfCliContextGet())
+            effects->Advance(gameStep);
+    }
+    void EffectResetMap() override {
+        if (EffectClient::IContext* effects = EfCliContextGet())
+            effects->DestroyAllEffects();
+    }
+    void EffectStop() override {
+        if (EffectClient::IContext* effects = EfCliContextGet())
+            effects->DestroyRenderTargets();
     }
     // The composite data file is read once at start-up; without it the
     // client runs on with one error line and no composites.

@@ -55,6 +55,7 @@ const MainRegistryRow s_mainRows[] = {
     {"CharClient", PROP_SLOT_CHAR_CLIENT, s_mainCharSend, s_mainCharRecv},
     {"Config", PROP_SLOT_CFG, {}, {}},
     {"Content", PROP_SLOT_CONTENT, {}, {}},
+    {"EffectCli", PROP_SLOT_EFFECT_CLIENT, {}, {}},
     {"Item", PROP_SLOT_ITEM_CLIENT, {}, s_mainItemRecv},
     {"Mission", PROP_SLOT_MISSION_CLIENT, s_mainMissionSend, s_mainMissionRecv},
     {"Movement", MAIN_REGISTRY_NO_SLOT, {}, {}},

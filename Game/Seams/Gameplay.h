@@ -20,9 +20,6 @@ public:
     void CharCreateEnter() override {}
     void CharCreateLeave() override {}
     const char16_t* CharCreateGetName() override { return nullptr; }
-    void EffectInit() override {}
-    void EffectAdvance(float gameStep) override {}
-    void EffectStop() override {}
     void MissileAdvance(float gameStep) override {}
     void EmoteInit() override {}
     void CompositeInit() override {}

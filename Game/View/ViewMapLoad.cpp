@@ -195,6 +195,7 @@ void CContext::BeginMapLoad(uint32_t mapId) {
     m_session.metrics.Record(CLoadMetrics::BEGIN, m_modules.clock());
     m_session.loader.mapId = mapId;
     m_modules.gameplay->AudioSetLoadingState(MAP_LOAD_AUDIO_STATE);
+    m_modules.gameplay->EffectResetMap();
     m_session.loader.state = CMapLoader::STATE_LOAD_CONTENT;
     m_modules.frame->FreeModelPreviews();
     SetView(VIEW_GAME_LOAD);

@@ -85,6 +85,7 @@ TEST_F(ViewMapLoadTest, ANewMapStreamsThroughEveryPhaseAndTheLoadViewLetsThePlay
     ASSERT_NE(begun, nullptr);
     EXPECT_EQ(begun->As<uint32_t>(), uint32_t(MAP_TEST_ID));
     EXPECT_EQ(State(), CMapLoader::STATE_LOAD_CONTENT);
+    EXPECT_EQ(m_modules.Calls("effect.resetMap").size(), 1u) << "the old map's effects go";
 
     m_modules.mission.manifestReady = false;
     Frame();

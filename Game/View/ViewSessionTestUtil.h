@@ -149,6 +149,10 @@ public:
     void AlertStop() override {}
     void LootReset() override { log->push_back("loot.reset"); }
     void AudioSetLoadingState(uint32_t state) override { log->push_back("audio.loading " + std::to_string(state)); }
+    void EffectInit() override {}
+    void EffectAdvance(float) override {}
+    void EffectResetMap() override { log->push_back("effect.resetMap"); }
+    void EffectStop() override {}
     const char16_t* CharCreateGetName() override { return createdName; }
     uint32_t AccountTermsVersion(uint32_t territory) override { return termsVersion; }
     CViewTestLog* log = nullptr;

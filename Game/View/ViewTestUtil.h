@@ -198,7 +198,10 @@ public:
     void AlertStop() override {}
     void AudioAdvance(float) override { m_log->push_back("GameAudio"); }
     void MissileAdvance(float) override { m_log->push_back("Missile"); }
+    void EffectInit() override {}
     void EffectAdvance(float) override { m_log->push_back("Effect"); }
+    void EffectResetMap() override {}
+    void EffectStop() override {}
     void CharCreateEnter() override { m_log->push_back("CharCreateEnter"); }
     void CharCreateLeave() override { m_log->push_back("CharCreateLeave"); }
     const char16_t* CharCreateGetName() override { return createdName; }

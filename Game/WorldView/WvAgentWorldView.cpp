@@ -15,16 +15,18 @@ WorldViewInt::CContext* WvAgentContext() {
     return WorldViewInt::s_context;
 }
 
-uint64_t WvAgentClockUs() {
-    return TimePerfTicksToUs(TimeGetPerfCounter());
+WorldViewInt::FrameClocks WvAgentClocks() {
+    uint64_t cpuNs = 0;
+    TimeGetThreadCpuNs(&cpuNs);
+    return {TimePerfTicksToUs(TimeGetPerfCounter()), cpuNs / 1000};
 }
 
 }  // namespace
 
-CWvAgentWorldView::CWvAgentWorldView() : CWvAgentWorldView(WorldViewInt::WorldViewFilesPending, WvAgentClockUs) {}
+CWvAgentWorldView::CWvAgentWorldView() : CWvAgentWorldView(WorldViewInt::WorldViewFilesPending, WvAgentClocks) {}
 
-CWvAgentWorldView::CWvAgentWorldView(FFilesPending filesPending, FClockUs clockUs)
-    : m_filesPending(filesPending), m_clockUs(clockUs) {}
+CWvAgentWorldView::CWvAgentWorldView(FFilesPending filesPending, FClocks clocks)
+    : m_filesPending(filesPending), m_clocks(clocks) {}
 
 void CWvAgentWorldView::Create() {
     if (!WorldViewExists())
@@ -54,11 +56,13 @@ void CWvAgentWorldView::Render(float frameTime, uint32_t pass) {
 }
 
 void CWvAgentWorldView::WatchFrame() {
-    m_lastFrameUs = m_clockUs();
-    uint64_t longestUs = 0;
-    if (m_frameWatch.OnFrame(m_lastFrameUs, &longestUs))
-        LogMsg(LOG_SEVERITY_DEBUG, "World: longest frame of the first %u s after the load: %u ms",
-               unsigned(WorldViewInt::WORLD_VIEW_FRAME_WATCH_SECONDS), unsigned((longestUs + 999) / 1000));
+    m_lastFrame = m_clocks();
+    WorldViewInt::FrameClocks longest = {};
+    if (m_frameWatch.OnFrame(m_lastFrame, &longest))
+        LogMsg(LOG_SEVERITY_DEBUG,
+               "World: longest frame of the first %u s after the load: %u ms, %u ms of the thread's processor time",
+               unsigned(WorldViewInt::WORLD_VIEW_FRAME_WATCH_SECONDS), unsigned((longest.wallUs + 999) / 1000),
+               unsigned((longest.cpuUs + 999) / 1000));
 }
 
 void CWvAgentWorldView::SetProjectionWindow(float x0, float y0, float x1, float y1) {
@@ -101,7 +105,7 @@ void CWvAgentWorldView::SetCameraMode(uint32_t mode) {
     if (mode == WORLD_VIEW_CAMERA_GAME && m_underLoadScene) {
         LogMsg(LOG_SEVERITY_DEBUG, "World: the loading scene ends, the world %s",
                m_wholeFrames.IsWhole() ? "whole" : "not yet whole");
-        m_frameWatch.Begin(m_lastFrameUs ? m_lastFrameUs : m_clockUs());
+        m_frameWatch.Begin(m_lastFrame.wallUs ? m_lastFrame : m_clocks());
     } else if (mode == WORLD_VIEW_CAMERA_FRONTEND)
         m_frameWatch.Stop();
     if (mode != WORLD_VIEW_CAMERA_OTHER)

@@ -11,11 +11,11 @@ class CWvAgentWorldView final : public Agent::IWorldView {
 public:
     // Whether a file the world draws is pending; tests give their own.
     using FFilesPending = bool (*)();
-    // The clock of the frame watch, in microseconds; tests give their own.
-    using FClockUs = uint64_t (*)();
+    // The clocks of the frame watch; tests give their own.
+    using FClocks = WorldViewInt::FrameClocks (*)();
 
     CWvAgentWorldView();
-    CWvAgentWorldView(FFilesPending filesPending, FClockUs clockUs);
+    CWvAgentWorldView(FFilesPending filesPending, FClocks clocks);
 
     void Create() override;
     void Destroy() override;
@@ -35,16 +35,17 @@ public:
 
 private:
     // Times the frame that just ended; once the watched span has passed,
-    // logs its longest frame.
+    // logs its longest frame by the wall clock and by the thread's
+    // processor time.
     void WatchFrame();
 
     uint32_t m_cameraMode = WORLD_VIEW_CAMERA_FRONTEND;
     FFilesPending m_filesPending;
-    FClockUs m_clockUs;
+    FClocks m_clocks;
     WorldViewInt::CWholeFrames m_wholeFrames;
     WorldViewInt::CFrameWatch m_frameWatch;
     // Set while the world draws under a map's loading scene: the frames of
     // the gameplay that follows are watched.
     bool m_underLoadScene = false;
-    uint64_t m_lastFrameUs = 0;
+    WorldViewInt::FrameClocks m_lastFrame = {};
 };

@@ -21,14 +21,14 @@
 namespace {
 
 // What the world view of the tests reads: whether a file is pending, and
-// the clock.
+// the clocks.
 bool s_wvAgentTestPending = false;
-uint64_t s_wvAgentTestNowUs = 0;
+WorldViewInt::FrameClocks s_wvAgentTestNow = {};
 bool WvAgentTestPending() {
     return s_wvAgentTestPending;
 }
-uint64_t WvAgentTestClock() {
-    return s_wvAgentTestNowUs;
+WorldViewInt::FrameClocks WvAgentTestClock() {
+    return s_wvAgentTestNow;
 }
 
 class WvAgentWorldViewTest : public GrSceneTestDevice {
@@ -49,8 +49,11 @@ protected:
     int State() const { return WorldViewInt::s_context->GetRenderState(); }
     // A frame of the view that ends `ms` after the last, with or without
     // a pending file.
-    void Frame(CWvAgentWorldView& view, uint64_t ms, bool pending = false) {
-        s_wvAgentTestNowUs += ms * 1000;
+    // A frame of `ms` on the wall clock, of which the thread worked
+    // `cpuMs` (all of it unless told).
+    void Frame(CWvAgentWorldView& view, uint64_t ms, bool pending = false, uint64_t cpuMs = UINT64_MAX) {
+        s_wvAgentTestNow.wallUs += ms * 1000;
+        s_wvAgentTestNow.cpuUs += std::min(ms, cpuMs) * 1000;
         s_wvAgentTestPending = pending;
         view.Advance(float(ms) / 1000.0f, float(ms) / 1000.0f);
         view.Render(float(ms) / 1000.0f, 0);
@@ -166,7 +169,8 @@ TEST_F(WvAgentWorldViewTest, UnderTheLoadingSceneTheWorldDrawsUntilItsFramesAreW
 }
 
 // The gameplay that ends the loading scene has the longest frame of its
-// first seconds logged once; gameplay that follows no load has none.
+// first seconds logged once, by the wall clock and by the thread's work,
+// each the longest of its own; gameplay that follows no load has none.
 TEST_F(WvAgentWorldViewTest, TheLongestFrameAfterTheLoadIsLoggedOnce) {
     CLogCatcher log;
     m_watched.SetCameraMode(WORLD_VIEW_CAMERA_OTHER);
@@ -176,13 +180,14 @@ TEST_F(WvAgentWorldViewTest, TheLongestFrameAfterTheLoadIsLoggedOnce) {
         Frame(m_watched, 40);
     Frame(m_watched, 3000);  // shaders built under the loading scene
     m_watched.SetCameraMode(WORLD_VIEW_CAMERA_GAME);
-    Frame(m_watched, 120);  // the first frame of the game
+    Frame(m_watched, 120, false, 30);  // the first frame of the game, on a busy machine
+    Frame(m_watched, 90, false, 80);   // the thread's longest work
     const uint64_t framesOfTheSpan = WorldViewInt::WORLD_VIEW_FRAME_WATCH_SECONDS * 1000 / 20;
     for (uint64_t i = 0; i < 2 * framesOfTheSpan; ++i)
         Frame(m_watched, 20);
     const std::vector<std::u16string> expected = {
         u"World: the loading scene ends, the world whole",
-        u"World: longest frame of the first 5 s after the load: 120 ms",
+        u"World: longest frame of the first 5 s after the load: 120 ms, 80 ms of the thread's processor time",
     };
     EXPECT_EQ(log.Texts(LOG_SEVERITY_DEBUG), expected);
 

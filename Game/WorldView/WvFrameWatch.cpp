@@ -8,24 +8,34 @@
 
 namespace WorldViewInt {
 
-void CFrameWatch::Begin(uint64_t lastFrameUs) {
-    m_startUs = lastFrameUs;
-    m_lastUs = lastFrameUs;
-    m_longestUs = 0;
+namespace {
+
+// Takes one clock's frame into its longest; a clock that went back counts
+// as a frame of no time.
+void WvFrameWatchStep(uint64_t nowUs, uint64_t* lastUs, uint64_t* longestUs) {
+    const uint64_t frameUs = nowUs > *lastUs ? nowUs - *lastUs : 0;
+    *lastUs = std::max(nowUs, *lastUs);
+    *longestUs = std::max(*longestUs, frameUs);
+}
+
+}  // namespace
+
+void CFrameWatch::Begin(FrameClocks lastFrame) {
+    m_startUs = lastFrame.wallUs;
+    m_last = lastFrame;
+    m_longest = {};
     m_watching = true;
 }
 
-bool CFrameWatch::OnFrame(uint64_t nowUs, uint64_t* longestUs) {
+bool CFrameWatch::OnFrame(FrameClocks now, FrameClocks* longest) {
     if (!m_watching)
         return false;
-    // A clock that went back counts as a frame of no time.
-    const uint64_t frameUs = nowUs > m_lastUs ? nowUs - m_lastUs : 0;
-    m_lastUs = std::max(nowUs, m_lastUs);
-    m_longestUs = std::max(m_longestUs, frameUs);
-    if (m_lastUs - m_startUs < uint64_t(WORLD_VIEW_FRAME_WATCH_SECONDS) * 1000000u)
+    WvFrameWatchStep(now.wallUs, &m_last.wallUs, &m_longest.wallUs);
+    WvFrameWatchStep(now.cpuUs, &m_last.cpuUs, &m_longest.cpuUs);
+    if (m_last.wallUs - m_startUs < uint64_t(WORLD_VIEW_FRAME_WATCH_SECONDS) * 1000000u)
         return false;
     m_watching = false;
-    *longestUs = m_longestUs;
+    *longest = m_longest;
     return true;
 }
 

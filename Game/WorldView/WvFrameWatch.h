@@ -10,22 +10,32 @@ namespace WorldViewInt {
 // The span after a load whose frames are watched.
 constexpr uint32_t WORLD_VIEW_FRAME_WATCH_SECONDS = 5;
 
-// Watches the frames of a span that begins at the end of a frame and tells
-// the longest once the span has passed. Times are in microseconds.
+// Two clocks of a frame's end, in microseconds: the wall clock, and the
+// processor time the drawing thread has used. A frame's wall time grows
+// with whatever else the machine runs; its processor time is the thread's
+// own work.
+struct FrameClocks {
+    uint64_t wallUs;
+    uint64_t cpuUs;
+};
+
+// Watches the frames of a span that begins at the end of a frame and tells,
+// once the span (by the wall clock) has passed, the longest frame by each
+// clock.
 class CFrameWatch {
 public:
-    // Starts a span at the end of the frame before it (`lastFrameUs`).
-    void Begin(uint64_t lastFrameUs);
-    // A frame ended at `nowUs`. True once, at the first frame ending past
-    // the span, with the longest frame of the span in `longestUs`.
-    bool OnFrame(uint64_t nowUs, uint64_t* longestUs);
+    // Starts a span at the end of the frame before it (`lastFrame`).
+    void Begin(FrameClocks lastFrame);
+    // A frame ended at `now`. True once, at the first frame ending past the
+    // span, with the span's longest frame by each clock in `longest`.
+    bool OnFrame(FrameClocks now, FrameClocks* longest);
     void Stop() { m_watching = false; }
     bool IsWatching() const { return m_watching; }
 
 private:
     uint64_t m_startUs = 0;
-    uint64_t m_lastUs = 0;
-    uint64_t m_longestUs = 0;
+    FrameClocks m_last = {};
+    FrameClocks m_longest = {};
     bool m_watching = false;
 };
 

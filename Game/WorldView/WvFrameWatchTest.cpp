@@ -11,6 +11,7 @@ namespace {
 
 using WorldViewInt::CFrameWatch;
 using WorldViewInt::CWholeFrames;
+using WorldViewInt::FrameClocks;
 
 constexpr uint64_t kWvWatchTestStartUs = 1'000'000;
 constexpr int64_t kWvWatchTestSpanUs = int64_t(WorldViewInt::WORLD_VIEW_FRAME_WATCH_SECONDS) * 1'000'000;
@@ -28,10 +29,16 @@ std::vector<int64_t> WvWatchTestJoin(std::initializer_list<std::vector<int64_t>>
     return all;
 }
 
+// The clocks at a wall time: the thread worked a quarter of the time.
+FrameClocks WvWatchTestClocks(int64_t wallUs) {
+    return {uint64_t(wallUs), uint64_t(wallUs) / 4};
+}
+
 }  // namespace
 
 // The longest frame of the span is told once, at the first frame that ends
-// past it (that frame counts too); a clock that goes back counts no time.
+// past it (that frame counts too), by each clock, the span passing by the
+// wall clock; a clock that goes back counts no time.
 TEST(WvFrameWatch, TellsTheLongestFrameOnceTheSpanHasPassed) {
     const struct {
         const char* name;
@@ -50,31 +57,33 @@ TEST(WvFrameWatch, TellsTheLongestFrameOnceTheSpanHasPassed) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         CFrameWatch watch;
-        watch.Begin(kWvWatchTestStartUs);
+        watch.Begin(WvWatchTestClocks(int64_t(kWvWatchTestStartUs)));
         int64_t now = int64_t(kWvWatchTestStartUs);
         std::vector<size_t> told;
-        uint64_t longest = 0;
+        FrameClocks longest = {};
         for (size_t frame = 0; frame < c.frames.size(); ++frame) {
             now += c.frames[frame];
-            if (watch.OnFrame(uint64_t(now), &longest))
+            if (watch.OnFrame(WvWatchTestClocks(now), &longest))
                 told.push_back(frame);
         }
         EXPECT_EQ(told, std::vector<size_t>{c.toldAt});
-        EXPECT_EQ(longest, c.longestUs);
+        EXPECT_EQ(longest.wallUs, c.longestUs);
+        EXPECT_EQ(longest.cpuUs, c.longestUs / 4);
         EXPECT_FALSE(watch.IsWatching());
     }
 }
 
 TEST(WvFrameWatch, NothingIsToldUnbegunOrStopped) {
-    uint64_t longest = 7;
+    FrameClocks longest = {7, 7};
     CFrameWatch unbegun;
-    EXPECT_FALSE(unbegun.OnFrame(uint64_t(kWvWatchTestSpanUs) * 2, &longest));
+    EXPECT_FALSE(unbegun.OnFrame(WvWatchTestClocks(kWvWatchTestSpanUs * 2), &longest));
     CFrameWatch stopped;
-    stopped.Begin(kWvWatchTestStartUs);
-    EXPECT_FALSE(stopped.OnFrame(kWvWatchTestStartUs + 100'000, &longest));
+    stopped.Begin(WvWatchTestClocks(int64_t(kWvWatchTestStartUs)));
+    EXPECT_FALSE(stopped.OnFrame(WvWatchTestClocks(int64_t(kWvWatchTestStartUs) + 100'000), &longest));
     stopped.Stop();
-    EXPECT_FALSE(stopped.OnFrame(kWvWatchTestStartUs + uint64_t(kWvWatchTestSpanUs) * 2, &longest));
-    EXPECT_EQ(longest, 7u);
+    EXPECT_FALSE(stopped.OnFrame(WvWatchTestClocks(int64_t(kWvWatchTestStartUs) + kWvWatchTestSpanUs * 2), &longest));
+    EXPECT_EQ(longest.wallUs, 7u);
+    EXPECT_EQ(longest.cpuUs, 7u);
 }
 
 // A frame drawn while a file is pending starts the count again.

@@ -26,6 +26,10 @@ uint64_t TimePerfTicksToMs(uint64_t ticks);
 uint64_t TimePerfTicksToUs(uint64_t ticks);
 float TimePerfTicksToSeconds(int64_t ticks);
 
+// The processor time the calling thread has used, in nanoseconds; false
+// where the system keeps no such clock.
+bool TimeGetThreadCpuNs(uint64_t* ns);
+
 // Current UTC file time and program seconds.
 uint64_t TimeGetFileTime();
 uint32_t TimeGetSeconds();

@@ -77,6 +77,14 @@ uint64_t TimeGetPerfCounter() {
            static_cast<uint64_t>(now.tv_nsec);
 }
 
+bool TimeGetThreadCpuNs(uint64_t* ns) {
+    timespec now{};
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now))
+        return false;
+    *ns = static_cast<uint64_t>(now.tv_sec) * 1000000000u + static_cast<uint64_t>(now.tv_nsec);
+    return true;
+}
+
 uint64_t TimeGetPerfFrequency() {
     return TIME_PERF_FREQUENCY;
 }

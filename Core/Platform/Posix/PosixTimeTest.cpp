@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -43,6 +44,32 @@ TEST(Time, TickAndCounterAdvance) {
     EXPECT_GE(static_cast<int32_t>(TimeGetMs() - tick), 0);
     EXPECT_GE(TimeGetPerfCounter(), counter);
     EXPECT_EQ(TimeGetPerfFrequency(), 1000000000u);
+}
+
+// The processor clock counts the calling thread's own work: a thread that
+// waits while another works has not used the other's time.
+TEST(Time, ThreadProcessorClockIsTheThreadsOwn) {
+    constexpr uint64_t kWorkNs = 20'000'000;
+    uint64_t waiterBefore = 0;
+    ASSERT_TRUE(TimeGetThreadCpuNs(&waiterBefore));
+    uint64_t workerUsed = 0;
+    std::thread worker([&workerUsed] {
+        uint64_t start = 0;
+        uint64_t now = 0;
+        TimeGetThreadCpuNs(&start);
+        // Bounded by the wall clock too, so the test ends on any machine.
+        const uint64_t deadline = TimeGetPerfCounter() + TimePerfMsToTicks(10'000);
+        do
+            TimeGetThreadCpuNs(&now);
+        while (now - start < kWorkNs && TimeGetPerfCounter() < deadline);
+        workerUsed = now - start;
+    });
+    worker.join();
+    uint64_t waiterAfter = 0;
+    ASSERT_TRUE(TimeGetThreadCpuNs(&waiterAfter));
+    EXPECT_GE(workerUsed, kWorkNs);
+    EXPECT_GE(waiterAfter, waiterBefore);
+    EXPECT_LT(waiterAfter - waiterBefore, kWorkNs);
 }
 
 TEST(Time, CounterConversionsDoNotOverflow) {

@@ -408,6 +408,8 @@ private:
     // The agent's events, by code (ChCliCharacterUpdateSignal.cpp).
     void OnSignalHit(const uint8_t* payload, uint32_t bytes, uint32_t pairCount);
     void OnSignalLifeState(uint8_t code, const uint8_t* payload);
+    // Agent event 44: the server's effect event at this character.
+    void RelayEffectEvent(const uint8_t* payload);
     class CTimers final : public Agent::CAgentTimerQueue {
     public:
         explicit CTimers(CCharacter* owner) : m_owner(owner) {}

@@ -3,6 +3,8 @@
 #include "Core/Platform/Common/Log.h"
 #include "Game/Agent/AgWorld.h"
 #include "Game/Char/Cli/ChCliContext.h"
+#include "Game/Content/ContentContext.h"
+#include "Game/Effect/Cli/EfCliContext.h"
 
 #include <cstring>
 
@@ -17,6 +19,7 @@ enum : uint8_t {
     CHAR_EVENT_HIT_5 = 41,
     CHAR_EVENT_DEATH = 42,
     CHAR_EVENT_DOWNED = 43,
+    CHAR_EVENT_EFFECT = 44,
     CHAR_EVENT_EVADE = 45,
     CHAR_EVENT_46 = 46,
     CHAR_EVENT_INVULNERABLE = 47,
@@ -37,6 +40,7 @@ enum : uint8_t {
 
 // Offsets in a payload, the code at 0.
 enum : uint32_t {
+    CHAR_HIT_SKILL_AT = 5,
     CHAR_HIT_INDEX_AT = 9,
     CHAR_HIT_AMOUNT_AT = 11,
     CHAR_HIT_BYTES_AT = 15,
@@ -44,13 +48,22 @@ enum : uint32_t {
     CHAR_HIT_PAIR_BYTES = 8,
     CHAR_HIT_PAIRS_MAX = 5,
     CHAR_SIGNAL_NOT_FOR_CHARACTER = 0x80000000u,
+    // The server's effect event: the source agent, the effect definition,
+    // the duration, the placement byte and two values.
+    CHAR_EFFECT_SOURCE_AT = 1,
+    CHAR_EFFECT_DEF_AT = 5,
+    CHAR_EFFECT_DURATION_AT = 9,
+    CHAR_EFFECT_PLACEMENT_AT = 13,
+    CHAR_EFFECT_VALUE_A_AT = 14,
+    CHAR_EFFECT_VALUE_B_AT = 18,
+    CHAR_EFFECT_BYTES = 22,
 };
 
 // The size of each event's payload with its code; 0: the event does
 // nothing here.
 constexpr uint8_t s_chCliCharEventBytes[CHAR_EVENT_LAST - CHAR_EVENT_FIRST + 1] = {
     9,  2, CHAR_HIT_PAIRS_AT + CHAR_HIT_PAIR_BYTES, CHAR_HIT_PAIRS_AT + CHAR_HIT_PAIRS_MAX * CHAR_HIT_PAIR_BYTES,
-    11, 11, 0, 9, 1, 9, 2, 1, 1, 1, 9, 9, 0, 0, 1, 0, 6, 2, 5, 0, 2,
+    11, 11, CHAR_EFFECT_BYTES, 9, 1, 9, 2, 1, 1, 1, 9, 9, 0, 0, 1, 0, 6, 2, 5, 0, 2,
 };
 
 template <class T>
@@ -101,6 +114,8 @@ void CCharacter::OnSignal(uint32_t commandFlags, const AgentBehavior& behavior) 
         case CHAR_EVENT_DOWNED:
         case CHAR_EVENT_RALLY:
             return OnSignalLifeState(code, payload);
+        case CHAR_EVENT_EFFECT:
+            return RelayEffectEvent(payload);
         case CHAR_EVENT_EVADE:
             return Notify(&ICharacterNotify::OnEvade, ICharacterNotify::Def{}, ChCliCharAgentAt(payload, 1));
         case CHAR_EVENT_46:
@@ -169,8 +184,26 @@ void CCharacter::OnSignalHit(const uint8_t* payload, uint32_t bytes, uint32_t pa
     const uint8_t hitBytes[3] = {payload[CHAR_HIT_BYTES_AT], payload[CHAR_HIT_BYTES_AT + 1],
                                  payload[CHAR_HIT_BYTES_AT + 2]};
     const float amount = float(ChCliCharRead<uint32_t>(payload, CHAR_HIT_AMOUNT_AT));
-    Notify(&ICharacterNotify::OnHit, amount, ICharacterNotify::Def{}, index, source, hitBytes,
+    // The skill by its data id, when the content has it.
+    const Content::IContext* content = CnContextGet();
+    const ICharacterNotify::Def skill =
+        content ? content->GetSkill(ChCliCharRead<uint32_t>(payload, CHAR_HIT_SKILL_AT)) : nullptr;
+    Notify(&ICharacterNotify::OnHit, amount, skill, index, source, hitBytes,
            static_cast<const CharacterHitPair*>(pairs), count);
+}
+
+// The effect event reaches the effect context's listeners as one from the
+// named source at this character.
+void CCharacter::RelayEffectEvent(const uint8_t* payload) {
+    EffectClient::IContext* effects = EfCliContextGet();
+    if (!effects)
+        return;
+    effects->RelayEffectEvent(ChCliCharRead<uint32_t>(payload, CHAR_EFFECT_SOURCE_AT), GetAgentId(),
+                              ChCliCharRead<uint32_t>(payload, CHAR_EFFECT_DEF_AT),
+                              ChCliCharRead<uint32_t>(payload, CHAR_EFFECT_DURATION_AT),
+                              payload[CHAR_EFFECT_PLACEMENT_AT],
+                              ChCliCharRead<uint32_t>(payload, CHAR_EFFECT_VALUE_A_AT),
+                              ChCliCharRead<uint32_t>(payload, CHAR_EFFECT_VALUE_B_AT));
 }
 
 void CCharacter::OnSignalLifeState(uint8_t code, const uint8_t* payload) {

@@ -1,3 +1,4 @@
+#include "Core/Common/Prop.h"
 #include "Game/Char/Cli/ChCliCharacter.h"
 
 #include "Game/Char/Cli/ChCliContext.h"
@@ -9,6 +10,8 @@
 #include "Game/Char/Cli/ChCliPlayer.h"
 #include "Game/Char/Cli/ChCliProfession.h"
 #include "Game/Char/Cli/ChCliTestUtil.h"
+#include "Game/Char/Common/CharSkillbarTestUtil.h"
+#include "Game/Effect/Cli/EfCliContext.h"
 #include "Tests/LogCatcher.h"
 
 #include <gtest/gtest.h>
@@ -587,4 +590,133 @@ TEST_F(ChCliCharacterUpdateTest, HitsWithAnIndexAreHeldBackForTheAgentView) {
     EXPECT_EQ(pending[0].payload, held.bytes);
     EXPECT_TRUE(source->GetPendingHits().empty());
     m_context.ClearAgentView(&view);
+}
+
+namespace {
+
+// The effect context's view of the client in the effect event's test: the
+// two characters' agents by id, nothing else.
+class CChCliUpdTestEffectWorld final : public EffectClient::IEffectWorld {
+public:
+    bool IsCameraAvailable() override { return false; }
+    Vec3 GetCameraPosition() override { return {}; }
+    void StartCameraShake(float magnitude) override {}
+    void ShakeCameraSpring(float magnitude, const Vec2& direction, float springConstant, float damping) override {}
+    IAgent* GetControlledAgent() override { return nullptr; }
+    bool GetAttitudeTowardControlled(IAgent* agent, uint32_t* attitude) override { return false; }
+    IAgent* GetAgentById(uint32_t agentId) override {
+        for (IAgent* agent : agents) {
+            if (agent->GetAgentId() == agentId)
+                return agent;
+        }
+        return nullptr;
+    }
+    const Content::IEffectDef* GetEffectDef(uint32_t effectDefId) override { return nullptr; }
+    bool IsRumbleEnabled() override { return false; }
+    void SetRumble(float level) override {}
+    void EnablePostProc(uint32_t bits) override {}
+    void PreloadModelFile(const char16_t* name) override {}
+    void ReleaseModelFile(const char16_t* name) override {}
+    void RegisterAgentFactory(uint32_t agentType, IAgentFactoryNotify* factory) override {}
+    void UnregisterAgentFactory(uint32_t agentType, IAgentFactoryNotify* factory) override {}
+
+    std::vector<IAgent*> agents;
+};
+
+// Writes each effect event it hears.
+class CChCliUpdTestEffectListener final : public EffectClient::IEffectContextNotify {
+public:
+    void OnEffectCreated(EffectClient::IEffect* effect, IAgent* hostAgent) override {}
+    void OnEffectEvent(IAgent* sourceAgent, const Content::IEffectDef* effectDef, IAgent* targetAgent,
+                       uint32_t durationMs, uint32_t placement, uint32_t valueA, uint32_t valueB) override {
+        heard.push_back(std::to_string(sourceAgent ? sourceAgent->GetAgentId() : 0) + " " +
+                        std::to_string(targetAgent->GetAgentId()) + " " + std::to_string(durationMs) + " " +
+                        std::to_string(placement) + " " + std::to_string(valueA) + " " + std::to_string(valueB));
+    }
+    std::vector<std::string> heard;
+};
+
+}  // namespace
+
+// Event 44 is the server's effect event: from its source agent (0 for
+// none) at the character, with the duration, the placement and two values.
+TEST_F(ChCliCharacterUpdateTest, TheEffectEventReachesTheEffectContextsListeners) {
+    PropContext* threadContext = PropContextCreate(PROP_CONTEXT_FLAG_CLIENT);
+    PropContext* previous = PropContextGet();
+    PropContextSet(threadContext);
+    EffectClient::IContext* effects = EfCliContextGet();
+    ASSERT_NE(effects, nullptr);
+    CChCliUpdTestEffectWorld world;
+    world.agents = {&m_monsterAgent, &m_playerAgent};
+    CChCliUpdTestEffectListener listener;
+    effects->SetWorld(&world);
+    effects->AddNotify(&listener);
+    const auto effectEvent = [](uint32_t source) {
+        return ChCliUpdTestPayload(44).Put(source).Put(77u).Put(1500u).Put(uint8_t{3}).Put(5u).Put(6u);
+    };
+    const struct {
+        const char* name;
+        AgentBehavior behavior;
+        std::vector<std::string> heard;
+        size_t errors;
+    } cases[] = {
+        {"from the player's character", effectEvent(CH_CLI_UPD_TEST_PLAYER_CHAR).Behavior(),
+         {std::to_string(CH_CLI_UPD_TEST_PLAYER_CHAR) + " " + std::to_string(CH_CLI_UPD_TEST_MONSTER) + " 1500 3 5 6"},
+         0},
+        {"without a source", effectEvent(0).Behavior(),
+         {"0 " + std::to_string(CH_CLI_UPD_TEST_MONSTER) + " 1500 3 5 6"}, 0},
+        {"short", ChCliUpdTestPayload(44).Put(0u).Put(77u).Behavior(), {}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CLogCatcher log;
+        Monster()->OnSignal(0, c.behavior);
+        EXPECT_EQ(listener.heard, c.heard);
+        EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR).size(), c.errors);
+        listener.heard.clear();
+    }
+    effects->RemoveNotify(&listener);
+    effects->SetWorld(nullptr);
+    PropContextSet(previous);
+    PropContextDestroy(threadContext);
+}
+
+namespace {
+
+// Keeps the skill of the last hit it hears.
+class CChCliUpdTestHitSkill final : public CharClient::ICharacterNotify {
+public:
+    void OnHit(CharClient::CCharacter*, float, Def skill, int32_t, IAgent*, const uint8_t (&)[3],
+               const CharClient::CharacterHitPair*, uint32_t) override {
+        heard = skill;
+        ++hits;
+    }
+    Def heard = nullptr;
+    int hits = 0;
+};
+
+}  // namespace
+
+// A hit names its skill by data id; one the content lacks reads null.
+TEST_F(ChCliCharacterUpdateTest, AHitCarriesItsSkillFromTheContent) {
+    CharCommonTest::CTestContent content("<SkillDef Name='Strike' Type='Ability' DataId='8'/>");
+    const Content::ISkillDef* strike = content.Skill("Strike");
+    CChCliUpdTestHitSkill listener;
+    Monster()->AddNotify(&listener);
+    Monster()->OnSignal(0, ChCliUpdTestPayload(40).HitHead(7, 0xFFFF).Put(11u).Put(4u).Behavior());
+    EXPECT_EQ(listener.heard, strike);
+    Monster()->OnSignal(0, ChCliUpdTestPayload(40)
+                               .Put(7u)
+                               .Put(99u)
+                               .Put(uint16_t{0xFFFF})
+                               .Put(25u)
+                               .Put(uint8_t{0})
+                               .Put(uint8_t{1})
+                               .Put(uint8_t{2})
+                               .Put(11u)
+                               .Put(4u)
+                               .Behavior());
+    EXPECT_EQ(listener.hits, 2);
+    EXPECT_EQ(listener.heard, nullptr);
+    Monster()->RemoveNotify(&listener);
 }

@@ -13,6 +13,7 @@
 #include "Game/Pref/PrefKeys.h"
 #include "Game/Ui/Scenes/Gameplay/GpCursor.h"
 #include "Game/Ui/Scenes/Gameplay/GpDownedManager.h"
+#include "Game/Ui/Scenes/Gameplay/GpFloaterHost.h"
 #include "Game/Ui/Scenes/Gameplay/GpGroundTargeting.h"
 #include "Game/Ui/Scenes/Gameplay/GpInputChain.h"
 #include "Game/Ui/Scenes/Gameplay/GpMouse.h"
@@ -126,6 +127,8 @@ public:
         UiAnimController()->AddNotify(this);
         CharClientContext()->AddNotify(this);
         SetControlledCharacter(CharClientContext()->GetControlledCharacter());
+        FrameSetLayer(FrameCreate(self, 0x10, GAMEPLAY_CHILD_FLOATER_HOST, GpFloaterHostProc, nullptr),
+                      GAMEPLAY_FLOATER_HOST_LAYER);
         FrameSetLayer(FrameCreate(self, 0x10, GAMEPLAY_CHILD_HUD, HudProc, nullptr), HUD_SCENE_LAYER);
         FrameSetLayer(FrameCreate(self, 0x10, GAMEPLAY_CHILD_HUD_REMOTE, HudRemoteProc, nullptr),
                       HUD_REMOTE_SCENE_LAYER);

@@ -39,6 +39,9 @@ enum : uint32_t {
     GAMEPLAY_DOWNED_LAYER_TERM = 200050,
     GAMEPLAY_DOWNED_TIMER_FIRST = 100000,
     GAMEPLAY_DOWNED_TIMER_TERM = 100010,
+    // The floater host over the whole scene, below the HUD.
+    GAMEPLAY_CHILD_FLOATER_HOST = 19,
+    GAMEPLAY_FLOATER_HOST_LAYER = 100,
 };
 
 // The opacities of the objective list and the HUD for the fades of a

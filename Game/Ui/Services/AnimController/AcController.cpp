@@ -75,6 +75,7 @@ CController::~CController() {
 }
 
 void CController::SetContexts(CharClient::IContext* charContext, IAnimControllerSources* sources) {
+    m_givenCharContext = charContext;
     m_charContext = charContext;
     m_sources = sources ? sources : &s_acDefaultSources;
 }
@@ -120,8 +121,9 @@ void CController::RemoveNotify(IAnimControllerNotify* notify) {
 void CController::EnterGame() {
     if (m_inGame)
         return;
-    if (!m_charContext)
-        m_charContext = CharClientContext();
+    // The thread's context of this entry, unless one was given: a context
+    // taken at an earlier entry may have gone since.
+    m_charContext = m_givenCharContext ? m_givenCharContext : CharClientContext();
     m_inGame = true;
     m_charContext->AddNotify(this);
     SetCharacter(m_charContext->GetControlledCharacter());

@@ -223,7 +223,9 @@ private:
     uint32_t m_stateFlags = 0;
     CharClient::CCharacter* m_character = nullptr;
     CharClient::IHealth* m_health = nullptr;
+    // The context of the game entered, and the one the tests give.
     CharClient::IContext* m_charContext = nullptr;
+    CharClient::IContext* m_givenCharContext = nullptr;
     IAnimControllerSources* m_sources = nullptr;
     bool m_inGame = false;
 };

@@ -2,10 +2,12 @@
 
 #include "Game/Char/Cli/ChCliCharacter.h"
 #include "Game/Char/Cli/ChCliTestUtil.h"
+#include "Core/Common/Prop.h"
 #include "Tests/AssertCatcher.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -347,3 +349,47 @@ TEST_F(AcControllerTest, EnterGameTakesTheMinipetBattleAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// Installs a client context of its own on the thread for its lifetime.
+class CAcTestThreadContext {
+public:
+    CAcTestThreadContext() : m_previous(PropContextGet()), m_context(PropContextCreate(PROP_CONTEXT_FLAG_CLIENT)) {
+        PropContextSet(m_context);
+    }
+    ~CAcTestThreadContext() {
+        PropContextSet(m_previous);
+        PropContextDestroy(m_context);
+    }
+    CAcTestThreadContext(const CAcTestThreadContext&) = delete;
+    CAcTestThreadContext& operator=(const CAcTestThreadContext&) = delete;
+
+private:
+    PropContext* m_previous;
+    PropContext* m_context;
+};
+
+}  // namespace
+
+// Without a context given, each entry into the game takes the thread's
+// character context of that entry: the one of an earlier entry may be gone.
+TEST(AcControllerEntryTest, EachEntryTakesTheThreadsContextOfThatEntry) {
+    Ui::CController controller;
+    auto first = std::make_unique<CAcTestThreadContext>();
+    controller.EnterGame();
+    controller.LeaveGame();
+    auto second = std::make_unique<CAcTestThreadContext>();
+    CAcTestAgent agent{9};
+    CharClient::CContext* context = CharClientContext();
+    CharClient::CCharacter* character = context->CreateCharacter(&agent);
+    character->Finalize();
+    controller.EnterGame();
+    context->SetControlledCharacter(character);
+    EXPECT_EQ(controller.GetCharacter(), character);
+    controller.LeaveGame();
+    context->SetControlledCharacter(nullptr);
+    context->RemoveCharacter(character);
+    second.reset();
+    first.reset();
+}

@@ -1,95 +1,250 @@
 #include "Game/Ui/Services/CombatTracker/CombatTracker.h"
 
 #include "Core/Common/Assert.h"
-
+#include "Core/Platform/Common/Log.h"
+#include "Core/Platform/Common/Time.h"
 #include "Game/Agent/AgAgent.h"
-#include "Game/Char/Cli/ChCliCharacter.h"
-#include "Game/Char/Cli/ChCliContext.h"
-#include "Game/Char/Cli/ChCliEndurance.h"
-#include "Game/Char/Cli/ChCliHealth.h"
-
-#include <algorithm>
-#include <cmath>
+#include "Game/Agent/AgWorld.h"
+#include "Game/Ui/Services/CombatTracker/CombatTrackerHistory.h"
 
 namespace Ui {
 
 namespace {
 
-float CombatTrackerHealthRatio(const CharClient::CCharacter* character) {
-    const CharClient::CHealth* health = character->GetHealth();
-    if (!health || !(health->GetHealthMax() > 0))
-        return 0;
-    return std::clamp(health->GetHealth() / health->GetHealthMax(), 0.0f, 1.0f);
-}
-
-float CombatTrackerEnduranceRatio(const CharClient::CCharacter* character) {
-    const CharClient::CEndurance* endurance = character->GetEndurance();
-    return endurance ? std::clamp(endurance->GetEffectiveFraction(), 0.0f, 1.0f) : 0.0f;
-}
-
-MathSmoothDampState CombatTrackerDamp(float ratio) {
-    return {COMBAT_TRACKER_SMOOTH_TIME, ratio, ratio, 0};
-}
+uint32_t (*s_combatTrackerClock)() = TimeGetMs;
 
 }  // namespace
 
-CCombatTracker::Combatant* CCombatTracker::Find(IAgent* agent) {
+uint32_t CombatTrackerNowMs() {
+    return s_combatTrackerClock();
+}
+
+void CombatTrackerSetClock(uint32_t (*clock)()) {
+    s_combatTrackerClock = clock ? clock : TimeGetMs;
+}
+
+CCombatTrackerEvent::CCombatTrackerEvent(uint32_t eventType, IAgent* source, IAgent* target,
+                                         const Content::ISkillDef* cause, const Vec3& position)
+    : m_creationTime(CombatTrackerNowMs()),
+      m_eventType(eventType),
+      m_source(source),
+      m_cause(cause),
+      m_target(target),
+      m_position(position) {}
+
+float CCombatTrackerEvent::GetAge() const {
+    return float(CombatTrackerNowMs() - m_creationTime) / 1000.0f;
+}
+
+float CCombatTrackerEvent::AmountOf(uint32_t type) const {
+    ASSERTMSG(m_eventType == type, "m_eventType == COMBAT_TRACKER_EVENT_TYPE_...");
+    return m_eventType == type ? m_amount : 0.0f;
+}
+
+float CCombatTrackerEvent::GetExperienceBonus() const {
+    ASSERTMSG(m_eventType == COMBAT_TRACKER_EVENT_TYPE_EXPERIENCE_ADJUSTMENT,
+              "m_eventType == COMBAT_TRACKER_EVENT_TYPE_EXPERIENCE_ADJUSTMENT");
+    return m_eventType == COMBAT_TRACKER_EVENT_TYPE_EXPERIENCE_ADJUSTMENT ? m_secondAmount : 0.0f;
+}
+
+CCombatTracker::CCombatTracker() = default;
+
+CCombatTracker::~CCombatTracker() {
+    ASSERTMSG(!m_isInitialized, "!m_isInitialized");
+}
+
+
+bool CCombatTracker::HasCombatant(const IAgent* agent) const {
+    if (!m_isInitialized || !agent)
+        return false;
+    const uint32_t agentId = agent->GetAgentId();
+    return agentId < m_combatantHistories.size() && m_combatantHistories[agentId];
+}
+
+CCombatantHistory* CCombatTracker::Find(const IAgent* agent) {
     ASSERTMSG(m_isInitialized, "m_isInitialized");
+    ASSERTMSG(agent, "agent");
     if (!m_isInitialized || !agent)
         return nullptr;
     const uint32_t agentId = agent->GetAgentId();
-    CharClient::CCharacter* character = CharClientContext()->GetCharacter(agentId);
-    if (!character)
+    ASSERTMSG(agentId < m_combatantHistories.size(), "agentId < m_combatantHistories.Count()");
+    if (agentId >= m_combatantHistories.size())
         return nullptr;
-    auto found = m_combatants.find(agentId);
-    if (found == m_combatants.end()) {
-        const Combatant fresh = {CombatTrackerDamp(CombatTrackerHealthRatio(character)),
-                                 CombatTrackerDamp(CombatTrackerEnduranceRatio(character))};
-        found = m_combatants.emplace(agentId, fresh).first;
+    CCombatantHistory* combatantHistory = m_combatantHistories[agentId].get();
+    ASSERTMSG(combatantHistory, "combatantHistory");
+    return combatantHistory;
+}
+
+float CCombatTracker::GetPulse(const IAgent* agent) {
+    const CCombatantHistory* history = Find(agent);
+    return history ? history->GetPulse() : 0.0f;
+}
+
+uint32_t CCombatTracker::GetState(const IAgent* agent) {
+    const CCombatantHistory* history = Find(agent);
+    return history ? history->GetState() : uint32_t{COMBAT_TRACKER_STATE_NORMAL};
+}
+
+float CCombatTracker::GetHealthRatio(const IAgent* agent) {
+    const CCombatantHistory* history = Find(agent);
+    return history ? history->GetHealthRatio() : 0.0f;
+}
+
+float CCombatTracker::GetEnduranceRatio(const IAgent* agent) {
+    const CCombatantHistory* history = Find(agent);
+    return history ? history->GetEnduranceRatio() : 0.0f;
+}
+
+const ICombatTrackerEvent* CCombatTracker::GetFirstEvent() const {
+    return m_events.empty() ? nullptr : m_events.front().get();
+}
+
+CCombatTracker::EventList::const_iterator CCombatTracker::FindEvent(const ICombatTrackerEvent* event) const {
+    for (auto it = m_events.begin(); it != m_events.end(); ++it) {
+        if (it->get() == event)
+            return it;
     }
-    return &found->second;
+    return m_events.end();
 }
 
-float CCombatTracker::GetHealthRatio(IAgent* agent) {
-    const Combatant* combatant = Find(agent);
-    return combatant ? combatant->health.value : 0.0f;
+const ICombatTrackerEvent* CCombatTracker::GetNextEvent(const ICombatTrackerEvent* event) const {
+    ASSERTMSG(event, "event");
+    auto at = event ? FindEvent(event) : m_events.end();
+    if (at == m_events.end() || ++at == m_events.end())
+        return nullptr;
+    return at->get();
 }
 
-float CCombatTracker::GetEnduranceRatio(IAgent* agent) {
-    const Combatant* combatant = Find(agent);
-    return combatant ? combatant->endurance.value : 0.0f;
-}
-
-// Each combatant glides toward its character's ratios; one whose character
-// went away is dropped.
+// Histories first, so that events they release this frame count too; then
+// the events 30 s old or more, by their creation, oldest first.
 void CCombatTracker::Advance(float seconds) {
-    for (auto it = m_combatants.begin(); it != m_combatants.end();) {
-        const CharClient::CCharacter* character = CharClientContext()->GetCharacter(it->first);
-        if (!character) {
-            it = m_combatants.erase(it);
-            continue;
-        }
-        it->second.health.target = CombatTrackerHealthRatio(character);
-        it->second.endurance.target = CombatTrackerEnduranceRatio(character);
-        MathSmoothDamp(&it->second.health, seconds);
-        MathSmoothDamp(&it->second.endurance, seconds);
-        ++it;
+    for (size_t agentId = 0; agentId < m_combatantHistories.size(); ++agentId) {
+        if (CCombatantHistory* history = m_combatantHistories[agentId].get())
+            history->Advance(seconds);
     }
+    while (!m_events.empty() && m_events.front()->GetAge() >= COMBAT_TRACKER_EVENT_LIFETIME)
+        RemoveEvent(m_events.begin());
+}
+
+void CCombatTracker::Initialize() {
+    ASSERTMSG(!m_isInitialized, "!m_isInitialized");
+    if (m_isInitialized)
+        return;
+    m_isInitialized = true;
+    IAvContext* view = AgentViewContextGet();
+    if (!view)
+        return;
+    TFArray<AgentView::IAvBase*> visuals;
+    view->GetAvAgents(&visuals);
+    for (AgentView::IAvBase* visual : visuals) {
+        if (AgentTypeCanBeCombatant(visual->GetType()))
+            CreateHistory(visual->GetAgent());
+    }
+    view->AddNotify(this);
 }
 
 void CCombatTracker::AddNotify(ICombatTrackerNotify* notify) {
-    if (!m_notifier.Contains(notify))
+    if (notify && !m_notifier.Contains(notify))
         m_notifier.Add(notify);
 }
 
+// Every history goes, also one whose visual went without a word (the
+// agent view's stop deletes its visuals silently); no listener is left to
+// hear of the events going with them.
 void CCombatTracker::Shutdown() {
+    ASSERTMSG(m_isInitialized, "m_isInitialized");
+    if (!m_isInitialized)
+        return;
     m_notifier.Walk([](ICombatTrackerNotify* notify) { notify->OnTrackerShutdown(); });
-    m_combatants.clear();
+    ASSERTMSG(m_notifier.IsEmpty(), "m_notifier.IsEmpty()");
+    if (IAvContext* view = AgentViewContextGet())
+        view->RemoveNotify(this);
+    m_combatantHistories.clear();
+    m_events.clear();
     m_isInitialized = false;
 }
 
-void CCombatTracker::NotifyCombatantState(IAgent* agent, uint32_t state) {
-    m_notifier.Walk([&](ICombatTrackerNotify* notify) { notify->OnCombatantState(agent, state); });
+void CCombatTracker::AddEvent(std::unique_ptr<CCombatTrackerEvent> event) {
+    if (!event)
+        return;
+    const CCombatTrackerEvent* delivered = event.get();
+    m_events.push_back(std::move(event));
+    m_notifier.Walk([delivered](ICombatTrackerNotify* notify) { notify->OnCombatEvent(delivered); });
+}
+
+void CCombatTracker::RemoveEvent(EventList::iterator at) {
+    const CCombatTrackerEvent* event = at->get();
+    m_notifier.Walk([event](ICombatTrackerNotify* notify) { notify->OnCombatEventRemoved(event); });
+    m_events.erase(at);
+}
+
+// The table is indexed by agent id, so an id past the agent world's bound
+// (which no agent of the world has) is refused rather than grown to.
+void CCombatTracker::CreateHistory(IAgent* agent) {
+    ASSERTMSG(agent, "agent");
+    if (!agent)
+        return;
+    const uint32_t agentId = agent->GetAgentId();
+    if (agentId >= Agent::AGENT_WORLD_ID_LIMIT) {
+        LogMsg(LOG_SEVERITY_ERROR, "Combat tracker: agent %u is past the agent ids (%u); it is not tracked", agentId,
+               unsigned{Agent::AGENT_WORLD_ID_LIMIT});
+        return;
+    }
+    if (m_combatantHistories.size() <= agentId)
+        m_combatantHistories.resize(agentId + 1);
+    ASSERTMSG(!m_combatantHistories[agentId], "!m_combatantHistories[agentId]");
+    if (m_combatantHistories[agentId])
+        return;
+    m_combatantHistories[agentId] = std::make_unique<CCombatantHistory>(agent, this);
+}
+
+// Every history forgets its held events naming the agent; then the
+// agent's own history goes with the delivered events naming it. An agent
+// refused at its creation was reported then.
+void CCombatTracker::DestroyHistory(IAgent* agent) {
+    ASSERTMSG(agent, "agent");
+    for (std::unique_ptr<CCombatantHistory>& history : m_combatantHistories) {
+        if (history)
+            history->PurgePending(agent);
+    }
+    const uint32_t agentId = agent ? agent->GetAgentId() : Agent::AGENT_WORLD_ID_LIMIT;
+    if (agentId >= Agent::AGENT_WORLD_ID_LIMIT)
+        return;
+    const bool known = agentId < m_combatantHistories.size() && m_combatantHistories[agentId];
+    ASSERTMSG(known, "combatantHistory");
+    if (!known)
+        return;
+    m_combatantHistories[agentId].reset();
+    for (auto it = m_events.begin(); it != m_events.end();) {
+        const auto next = std::next(it);
+        if ((*it)->Names(agent))
+            RemoveEvent(it);
+        it = next;
+    }
+}
+
+void CCombatTracker::OnAvCharacterCreated(IAvCharacter* character) {
+    CreateHistory(character->GetAgent());
+}
+
+void CCombatTracker::OnAvCharacterDestroyed(IAvCharacter* character) {
+    DestroyHistory(character->GetAgent());
+}
+
+void CCombatTracker::OnAvAttackTargetCreated(IAvGadgetAttackTarget* attackTarget) {
+    CreateHistory(attackTarget->GetAgent());
+}
+
+void CCombatTracker::OnAvAttackTargetDestroyed(IAvGadgetAttackTarget* attackTarget) {
+    DestroyHistory(attackTarget->GetAgent());
+}
+
+void CCombatTracker::OnAvGadgetCreated(IAvGadget* gadget) {
+    CreateHistory(gadget->GetAgent());
+}
+
+void CCombatTracker::OnAvGadgetDestroyed(IAvGadget* gadget) {
+    DestroyHistory(gadget->GetAgent());
 }
 
 }  // namespace Ui
@@ -97,100 +252,4 @@ void CCombatTracker::NotifyCombatantState(IAgent* agent, uint32_t state) {
 Ui::CCombatTracker* UiCombatTracker() {
     static Ui::CCombatTracker s_tracker;
     return &s_tracker;
-}
-
-namespace Ui {
-
-CDamageLog::~CDamageLog() {
-    Clear();
-    while (!m_notifyList.IsEmpty())
-        m_notifyList.Remove(m_notifyList.Head());
-}
-
-size_t CDamageLog::IndexOf(const IDamageLogEntry* entry) const {
-    const auto found = std::find_if(m_entries.begin(), m_entries.end(),
-                                    [entry](const std::unique_ptr<CDamageLogEntry>& e) { return e.get() == entry; });
-    return size_t(found - m_entries.begin());
-}
-
-const IDamageLogEntry* CDamageLog::GetFirstEntry() const {
-    return m_entries.empty() ? nullptr : m_entries.front().get();
-}
-
-const IDamageLogEntry* CDamageLog::GetLastEntry() const {
-    return m_entries.empty() ? nullptr : m_entries.back().get();
-}
-
-const IDamageLogEntry* CDamageLog::GetPrevEntry(const IDamageLogEntry* entry) const {
-    ASSERTMSG(entry, "node");
-    const size_t index = entry ? IndexOf(entry) : m_entries.size();
-    return index && index < m_entries.size() ? m_entries[index - 1].get() : nullptr;
-}
-
-const IDamageLogEntry* CDamageLog::GetNextEntry(const IDamageLogEntry* entry) const {
-    ASSERTMSG(entry, "node");
-    const size_t index = entry ? IndexOf(entry) : m_entries.size();
-    return index + 1 < m_entries.size() ? m_entries[index + 1].get() : nullptr;
-}
-
-const char16_t* CDamageLog::GetAttackerName(uint32_t attackerIndex) const {
-    if (attackerIndex >= m_attackers.size() || !m_attackers[attackerIndex] || !m_attackers[attackerIndex]->named)
-        return nullptr;
-    return m_attackers[attackerIndex]->name.c_str();
-}
-
-void CDamageLog::Advance(float seconds) {
-    if (m_entries.empty() || !(seconds > 0))
-        return;
-    for (const std::unique_ptr<CDamageLogEntry>& entry : m_entries)
-        entry->AddAge(seconds);
-    const auto expired = std::find_if(m_entries.begin(), m_entries.end(), [](const auto& entry) {
-        return !(entry->GetAge() > DAMAGE_LOG_ENTRY_LIFETIME);
-    });
-    m_entries.erase(m_entries.begin(), expired);
-}
-
-void CDamageLog::Clear() {
-    m_entries.clear();
-    for (uint32_t index = 0; index < m_attackers.size(); ++index) {
-        if (m_attackers[index]) {
-            m_attackers[index].reset();
-            m_freedIndices.push_back(index);
-        }
-    }
-}
-
-void CDamageLog::Shutdown() {
-    Clear();
-    m_initialized = false;
-}
-
-uint32_t CDamageLog::AttackerIndexOf(uint32_t agentId, const char16_t* name) {
-    for (uint32_t index = 0; index < m_attackers.size(); ++index) {
-        if (m_attackers[index] && m_attackers[index]->agentId == agentId)
-            return index;
-    }
-    uint32_t index = m_nextFreshIndex;
-    if (!m_freedIndices.empty()) {
-        index = m_freedIndices.back();
-        m_freedIndices.pop_back();
-    } else {
-        ++m_nextFreshIndex;
-    }
-    if (m_attackers.size() <= index)
-        m_attackers.resize(index + 1);
-    m_attackers[index] = std::make_unique<Attacker>(Attacker{agentId, name != nullptr, name ? name : u""});
-    return index;
-}
-
-void CDamageLog::AppendEntry(float amount, const Content::ISkillDef* cause, uint32_t agentId, const char16_t* name) {
-    const uint32_t index = AttackerIndexOf(agentId, name);
-    m_entries.push_back(std::make_unique<CDamageLogEntry>(std::fabs(amount), cause, index));
-}
-
-}  // namespace Ui
-
-Ui::CDamageLog* UiDamageLog() {
-    static Ui::CDamageLog s_damageLog;
-    return &s_damageLog;
 }

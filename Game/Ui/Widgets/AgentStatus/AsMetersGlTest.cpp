@@ -5,32 +5,21 @@
 // its health from the bottom, the bar up to its endurance from the left;
 // the warrior's first stage is half filled.
 
-#include "Apps/AssetContent/ContentDemo.h"
-#include "Apps/MatPack/MatPack.h"
-#include "Apps/ToolFiles.h"
-#include "Engine/Gr/Dev/GrDevice.h"
-#include "Engine/Gr/GrMaterial.h"
-#include "Engine/Gr/GrMaterialTestUtil.h"
-#include "Engine/Gr/GrTexture.h"
-#include "Engine/Gr/GrTextureFileTestUtil.h"
 #include "Game/Char/Cli/ChCliCoreStats.h"
 #include "Game/Char/Cli/ChCliEndurance.h"
 #include "Game/Char/Cli/ChCliHealth.h"
 #include "Game/Char/Cli/ChCliProfession.h"
 #include "Game/Char/Cli/ChCliProfessionTestUtil.h"
 #include "Game/Char/Cli/ChCliTestUtil.h"
-#include "Game/Ui/Controls/CtlReplayGameTestUtil.h"
+#include "Game/Ui/Widgets/AgentStatus/AsGlTestUtil.h"
 #include "Game/Ui/Widgets/AgentStatus/AsProfession.h"
 #include "Game/Ui/Widgets/AgentStatus/AsProfessionBars.h"
 #include "Game/Ui/Widgets/AgentStatus/AsSelfEndurance.h"
 #include "Game/Ui/Widgets/AgentStatus/AsSelfHealth.h"
-#include "Services/SerialLoader/SerialLoader.h"
 #include "Tests/TestPicture.h"
 
-#include <chrono>
 #include <optional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -40,42 +29,8 @@ namespace {
 // last shows it.
 constexpr uint32_t AS_METERS_GL_FRAMES = 6;
 
-// What the device's present does for the files between the client's
-// frames.
-void AsMetersGlCheckPending() {
-    SerialLoaderPumpNotifications(0);
-    GrDevActive()->m_fileQueue->Poll();
-    GrMaterialAdvanceFileLoads();
-    GrTextureCheckPending();
-}
-
-bool AsMetersGlReadPack(const std::string& path, std::string* text) {
-    std::string error;
-    return ToolReadText(path.c_str(), text, &error);
-}
-
-class AsMetersGlTest : public CCtlReplayGameTest {
+class AsMetersGlTest : public CAsDemoArtGlTest {
 protected:
-    void SetUp() override {
-        CCtlReplayGameTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        ASSERT_TRUE(m_files.Open());
-        m_opened = true;
-        GrMatTestUseArchiveAssets();
-        std::vector<ContentDemoFile> files;
-        ASSERT_TRUE(ContentDemoArtFiles(ContentDemoSourceDir(), ContentDemoSources{}, &files));
-        for (const ContentDemoFile& file : files)
-            m_files.Store(file.baseId, file.bytes);
-        const std::string packs = std::string(ContentDemoSourceDir()) + "/" + ContentDemoSources{}.materials + "/";
-        for (const Ui::MaterialShaderDesc& shader : Ui::MATERIAL_SHADER_TABLE) {
-            std::vector<uint8_t> bytes;
-            std::string error;
-            ASSERT_TRUE(MatPackBuild(ContentDemoMaterialText(shader), packs, AsMetersGlReadPack, &bytes, &error))
-                << error;
-            m_files.Store(shader.fileId, bytes);
-        }
-    }
     // The meters and the character go while the replay's context is
     // current.
     void ReleaseResources() override {
@@ -89,12 +44,7 @@ protected:
             context->DestroyPlayer(std::exchange(m_player, nullptr));
         }
         m_content.reset();
-        CCtlReplayGameTest::ReleaseResources();
-        if (m_opened) {
-            AssetClearBackend();
-            m_files.Close();
-            m_opened = false;
-        }
+        CAsDemoArtGlTest::ReleaseResources();
     }
     // A controlled warrior at level 12 with the health and endurance, its
     // first adrenaline stage half full.
@@ -130,19 +80,7 @@ protected:
         m_meters = {orb, bar, profession};
         for (int i = 0; i < 30; ++i)
             FrameSystemAdvance(0.05f, 0.05f, 0.05f);
-        // The first frames ask for the art; it is in when ten checks in a
-        // row find nothing pending, within ten seconds of checks.
-        RunReplay(2);
-        unsigned quiet = 0;
-        for (int check = 0; check < 1000 && quiet < 10; ++check) {
-            AsMetersGlCheckPending();
-            const bool pending = GrTextureGetPendingCount() || GrMaterialFileGetPendingCount();
-            quiet = pending ? 0 : quiet + 1;
-            std::this_thread::sleep_for(std::chrono::milliseconds(pending ? 10 : 1));
-        }
-        EXPECT_GE(quiet, 10u) << "the art did not all load";
-        RunReplay();
-        return Capture(AS_METERS_GL_FRAMES - 1);
+        return CaptureWhenArtIn(AS_METERS_GL_FRAMES);
     }
 
     void Check(const char* name, float health, uint32_t endurance) {
@@ -155,8 +93,6 @@ protected:
                                        FRAME_REPLAY_TEST_WIDTH, FRAME_REPLAY_TEST_HEIGHT, picture, 64, 40));
     }
 
-    CGrTexFileTestArchive m_files;
-    bool m_opened = false;
     ChCliTest::CChCliTestAgent m_agent{5, CharClient::CHAR_KIND_PLAYER + 3};
     CharClient::CPlayer* m_player = nullptr;
     CharClient::CCharacter* m_character = nullptr;

@@ -7,7 +7,7 @@
 // with no create parameter; it follows the controlled character by
 // itself. Client context thread only.
 
-#include "Engine/Frame/FrameMsg.h"
+#include "Engine/Frame/FrameCore.h"
 
 #include <cstdint>
 

@@ -102,7 +102,7 @@ float AgentStatusRealHealth(const CharClient::CCharacter* character) {
 }
 
 float AgentStatusDisplayedHealth(const CharClient::CCharacter* character) {
-    if (!character || !UiCombatTracker()->IsInitialized())
+    if (!character || !UiCombatTracker()->HasCombatant(character->GetAgent()))
         return AgentStatusRealHealth(character);
     return UiCombatTracker()->GetHealthRatio(character->GetAgent());
 }
@@ -111,7 +111,7 @@ float AgentStatusDisplayedEndurance(const CharClient::CCharacter* character) {
     const CharClient::CEndurance* endurance = character ? character->GetEndurance() : nullptr;
     if (!endurance)
         return 0;
-    if (!UiCombatTracker()->IsInitialized())
+    if (!UiCombatTracker()->HasCombatant(character->GetAgent()))
         return std::clamp(endurance->GetEffectiveFraction(), 0.0f, 1.0f);
     return UiCombatTracker()->GetEnduranceRatio(character->GetAgent());
 }

@@ -63,8 +63,8 @@ std::vector<BandQuad> AgentStatusSelfEnduranceQuads(float e, float phase);
 float AgentStatusHitFlash(const float* hitDirection);
 
 // The fractions a meter shows of the character: the combat tracker's
-// smoothed ones while it runs, else the character's own; 0 without the
-// meter.
+// smoothed ones while it tracks the character, else the character's own;
+// 0 without the meter.
 float AgentStatusRealHealth(const CharClient::CCharacter* character);
 float AgentStatusDisplayedHealth(const CharClient::CCharacter* character);
 float AgentStatusDisplayedEndurance(const CharClient::CCharacter* character);

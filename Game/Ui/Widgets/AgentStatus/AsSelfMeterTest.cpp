@@ -253,7 +253,8 @@ TEST_F(AsSelfMeterFrameTest, TheAnchorPointsFollowTheMeters) {
 
 // Both meters listen to the tracker from their creation; at its shutdown
 // they leave (a meter still listed would hear the second shutdown and
-// assert) and keep drawing.
+// assert; the tracker itself only reports that it is not running) and
+// keep drawing.
 TEST_F(AsSelfMeterFrameTest, TheMetersLeaveTheTrackerAtItsShutdown) {
     Control(300, 1000);
     Ui::CCombatTracker* tracker = UiCombatTracker();
@@ -263,7 +264,7 @@ TEST_F(AsSelfMeterFrameTest, TheMetersLeaveTheTrackerAtItsShutdown) {
     CAssertCatcher asserts;
     tracker->Shutdown();
     tracker->Shutdown();
-    EXPECT_EQ(asserts.Count(), 0u) << ::testing::PrintToString(asserts.Texts());
+    EXPECT_EQ(asserts.Texts(), std::vector<std::string>{"m_isInitialized"});
     Advance(orb, 0.1f);
     EXPECT_EQ(AgentStatusTestShown(FrameGetChild(orb, AGENT_STATUS_HEALTH_CHILD_TEXT)), "49780(n1=300)");
     FrameDestroy(orb);

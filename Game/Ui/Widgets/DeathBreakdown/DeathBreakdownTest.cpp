@@ -1,6 +1,7 @@
-// The death breakdown: the three fills over a test log, the rounding of a
-// row's damage (totals past the rounding's range show its largest value),
-// and the page with its views and rows.
+// The death breakdown: the three fills over a test log and over the
+// process's log as the combat tracker feeds it, the rounding of a row's
+// damage (totals past the rounding's range show its largest value), and
+// the page with its views and rows.
 
 #include "Game/Ui/Widgets/DeathBreakdown/DeathBreakdownMain.h"
 #include "Game/Ui/Widgets/DeathBreakdown/DeathBreakdownMultiSkillList.h"
@@ -9,6 +10,8 @@
 #include "Engine/Controls/CtlDropList.h"
 #include "Engine/Controls/CtlFrameList.h"
 #include "Engine/Controls/CtlText.h"
+#include "Game/Char/Cli/ChCliHealth.h"
+#include "Game/Char/Cli/ChCliTestUtil.h"
 #include "Game/Content/ContentClasses.h"
 #include "Game/Ui/Controls/CtlSkinTestUtil.h"
 #include "Game/Ui/Services/Error/ErrorTestUtil.h"
@@ -122,6 +125,31 @@ TEST(DeathBreakdownFillTest, EachViewOverALog) {
         EXPECT_EQ(DeathTestRows(skills, Ui::DeathBreakdown::DeathBreakdownTopAttackerSkills(log, 1)), c.attacker1);
         EXPECT_EQ(DeathTestRows(skills, Ui::DeathBreakdown::DeathBreakdownTopAttackerSkills(log, 2)), Rows{});
     }
+}
+
+// The process's log, fed with the tracker's health events of the
+// controlled character, gives the recent hits newest first, by attacker.
+TEST(DeathBreakdownFillTest, TheViewsReadTheHitsTheTrackerFedTheLog) {
+    CDeathTestSkills skills;
+    ChCliTest::CChCliTestControlled controlled;
+    controlled.Get()->CreateHealth(500, 1000, 0, CharClient::CHAR_LIFE_ALIVE);
+    ChCliTest::CChCliTestAgent wolfAgent(5, CharClient::CHAR_KIND_MONSTER);
+    CharClient::CCharacter* wolf = CharClientContext()->CreateCharacter(&wolfAgent);
+    wolf->Finalize();
+    wolf->SetNameOverride(u"Wolf");
+    Ui::CDamageLog* log = UiDamageLog();
+    log->Initialize();
+    for (const auto& [skill, amount] : {std::pair{0, -10.0f}, {0, -20.0f}, {1, -5.0f}}) {
+        Ui::CCombatTrackerEvent hit(Ui::COMBAT_TRACKER_EVENT_TYPE_HEALTH_ADJUSTMENT, &wolfAgent,
+                                    controlled.Get()->GetAgent(), skills[size_t(skill)], {0, 0, 0});
+        hit.SetAmounts(amount, 0);
+        log->OnCombatEvent(&hit);
+    }
+    EXPECT_EQ(DeathTestRows(skills, Ui::DeathBreakdown::DeathBreakdownRecentHits(*log)),
+              (std::vector<DeathTestRow>{{1, 1, 1, 5}, {0, 1, 2, 30}}));
+    EXPECT_EQ(std::u16string(log->GetAttackerName(1)), u"Wolf");
+    log->Shutdown();
+    CharClientContext()->RemoveCharacter(wolf);
 }
 
 // Seven skills of two attackers: the top skills show the five largest

@@ -1,6 +1,7 @@
 #include "Game/Ui/Widgets/Hud/HudChildren.h"
 
 #include "Engine/Controls/CtlInstance.h"
+#include "Game/Ui/Widgets/AgentStatus/AsBuff.h"
 #include "Game/Ui/Widgets/AgentStatus/AsDeathPenalty.h"
 #include "Game/Ui/Widgets/AgentStatus/AsExperienceBar.h"
 #include "Game/Ui/Widgets/AgentStatus/AsProfession.h"
@@ -23,7 +24,7 @@ const HudChildDesc HUD_CHILD_TABLE[HUD_CHILDREN] = {
     {HUD_CHILD_WEAPON_SWAP, 0x10, 5, HUD_BIND_CHARACTER, SkillbarWeaponSwapProc},
     {HUD_CHILD_COMBAT_STANCE, 0x10, 6, HUD_BIND_CHARACTER, SkillbarStanceProc},
     {HUD_CHILD_HEALTH_ORB, 0x30, 3, HUD_BIND_NONE, AgentStatusSelfHealthProc},
-    {HUD_CHILD_BUFF_BAR, 0x10, 4, HUD_BIND_AGENT, HudLeastProc<32, 32>},
+    {HUD_CHILD_BUFF_BAR, 0x10, 4, HUD_BIND_AGENT, AgentStatusBuffProc},
     {HUD_CHILD_DEATH_PENALTY, 0x10, HUD_LAYER_DEFAULT, HUD_BIND_NONE, AgentStatusDeathPenaltyProc},
     {HUD_CHILD_BROKEN_EQUIPMENT, 0x10, HUD_LAYER_DEFAULT, HUD_BIND_NONE, HudLeastProc<0, 0>},
     {HUD_CHILD_EVADE, 0x10, 8, HUD_BIND_CHARACTER, SkillbarEvadeProc},

@@ -1,8 +1,8 @@
 // The HUD root: its children at their codes, layers and styles, the layout
 // at 1024 and on a narrower screen, the evade button's dip, the fades by
 // the animation controller, the experience bar at the highest level, the
-// binding of the children to the controlled character, and the HUD without
-// a character.
+// binding of the children to the controlled character, the buff bar of its
+// agent, and the HUD without a character.
 
 #include "Game/Ui/Widgets/Hud/Hud.h"
 
@@ -12,15 +12,18 @@
 #include "Game/Char/Cli/ChCliContext.h"
 #include "Game/Char/Cli/ChCliCoreStats.h"
 #include "Game/Char/Cli/ChCliTestUtil.h"
+#include "Game/Combat/Cli/CombatCliBuffMgr.h"
 #include "Game/Ui/Controls/CtlDialogTestUtil.h"
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
 #include "Game/Ui/Services/AnimController/AcController.h"
+#include "Game/Ui/Widgets/AgentStatus/AsBuffTestUtil.h"
 #include "Game/Ui/Widgets/Hud/HudChildren.h"
 #include "Game/Ui/Widgets/Hud/HudLeft.h"
 #include "Tests/AssertCatcher.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -335,6 +338,28 @@ TEST_F(HudTest, TheChildrenFollowTheControlledCharacter) {
     ASSERT_EQ(s_hudTestBound.size(), 8u);
     for (const HudTestBound& bound : s_hudTestBound)
         EXPECT_EQ(bound.param, nullptr) << bound.code;
+    EXPECT_EQ(catcher.Count(), 0u) << (catcher.Count() ? catcher.Texts()[0] : "");
+}
+
+// The buff bar row is the buff bar of the controlled character's agent: it
+// shows that character's buffs and grows, centred over the orb, with them.
+TEST_F(HudTest, TheBuffBarShowsTheControlledCharactersBuffs) {
+    CAssertCatcher catcher;
+    CAsBuffTestSkills skills;
+    ASSERT_TRUE(skills.IsReady());
+    auto controlled = std::make_unique<ChCliTest::CChCliTestControlled>();
+    MakeHud(1024);
+    auto* buffs = static_cast<CombatClient::CBuffMgr*>(controlled->Get()->GetCombatant()->GetBuffMgr());
+    ASSERT_TRUE(buffs->AddBuff(nullptr, skills.Bleed(), 1, 600000, 1, true));
+    ASSERT_TRUE(buffs->AddBuff(nullptr, skills.Might(), 2, 600000, 1, true));
+    AdvanceBy(0.01f);
+    uint32_t count = 0;
+    FrameSendMsg(Child(HUD_CHILD_BUFF_BAR), AGENT_STATUS_BUFF_MSG_GET_COUNT, nullptr, &count);
+    EXPECT_EQ(count, 2u);
+    HudTestExpectPlaced(m_hud, {{HUD_CHILD_BUFF_BAR, {482.5f, 118, 541.5f, 150}}}, "two stacks");
+    controlled.reset();
+    FrameSendMsg(Child(HUD_CHILD_BUFF_BAR), AGENT_STATUS_BUFF_MSG_GET_COUNT, nullptr, &count);
+    EXPECT_EQ(count, 0u);
     EXPECT_EQ(catcher.Count(), 0u) << (catcher.Count() ? catcher.Texts()[0] : "");
 }
 

@@ -1,0 +1,85 @@
+#pragma once
+// The agent status widgets' EGL pictures with the demonstration content's
+// art and material packs: the capture-mode harness on an archive that
+// holds the interface's art and every material pack, and a capture once
+// the art the first frames asked for has loaded.
+
+#include "Apps/AssetContent/ContentDemo.h"
+#include "Apps/MatPack/MatPack.h"
+#include "Apps/ToolFiles.h"
+#include "Engine/Gr/Dev/GrDevice.h"
+#include "Engine/Gr/GrMaterial.h"
+#include "Engine/Gr/GrMaterialTestUtil.h"
+#include "Engine/Gr/GrTexture.h"
+#include "Engine/Gr/GrTextureFileTestUtil.h"
+#include "Game/Ui/Controls/CtlReplayGameTestUtil.h"
+#include "Services/SerialLoader/SerialLoader.h"
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+class CAsDemoArtGlTest : public CCtlReplayGameTest {
+protected:
+    void SetUp() override {
+        CCtlReplayGameTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_TRUE(m_files.Open());
+        m_opened = true;
+        GrMatTestUseArchiveAssets();
+        std::vector<ContentDemoFile> files;
+        ASSERT_TRUE(ContentDemoArtFiles(ContentDemoSourceDir(), ContentDemoSources{}, &files));
+        for (const ContentDemoFile& file : files)
+            m_files.Store(file.baseId, file.bytes);
+        const std::string packs = std::string(ContentDemoSourceDir()) + "/" + ContentDemoSources{}.materials + "/";
+        for (const Ui::MaterialShaderDesc& shader : Ui::MATERIAL_SHADER_TABLE) {
+            std::vector<uint8_t> bytes;
+            std::string error;
+            ASSERT_TRUE(MatPackBuild(ContentDemoMaterialText(shader), packs, ReadPack, &bytes, &error)) << error;
+            m_files.Store(shader.fileId, bytes);
+        }
+    }
+    void ReleaseResources() override {
+        CCtlReplayGameTest::ReleaseResources();
+        if (m_opened) {
+            AssetClearBackend();
+            m_files.Close();
+            m_opened = false;
+        }
+    }
+    // Runs two frames (which ask for the art), waits until ten checks in a
+    // row find nothing pending (within ten seconds of checks), runs the
+    // rest of the script's frames and captures the last of frames.
+    std::string CaptureWhenArtIn(uint32_t frames) {
+        RunReplay(2);
+        unsigned quiet = 0;
+        for (int check = 0; check < 1000 && quiet < 10; ++check) {
+            CheckPending();
+            const bool pending = GrTextureGetPendingCount() || GrMaterialFileGetPendingCount();
+            quiet = pending ? 0 : quiet + 1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(pending ? 10 : 1));
+        }
+        EXPECT_GE(quiet, 10u) << "the art did not all load";
+        RunReplay();
+        return Capture(frames - 1);
+    }
+
+private:
+    // What the device's present does for the files between the client's
+    // frames.
+    static void CheckPending() {
+        SerialLoaderPumpNotifications(0);
+        GrDevActive()->m_fileQueue->Poll();
+        GrMaterialAdvanceFileLoads();
+        GrTextureCheckPending();
+    }
+    static bool ReadPack(const std::string& path, std::string* text) {
+        std::string error;
+        return ToolReadText(path.c_str(), text, &error);
+    }
+
+    CGrTexFileTestArchive m_files;
+    bool m_opened = false;
+};
