@@ -329,24 +329,43 @@ TEST_F(ContentDemoTest, Map15PlacesModelsOfTheSet) {
     ContentDemoTestNoErrors(log);
 }
 
+namespace {
+
+// The set's file of the id as a model file, loaded (one reference); null
+// (a failure) when the set lacks it or it does not load.
+NModel::CModelFile* ContentDemoTestLoadModel(const std::vector<ContentDemoFile>& files, uint32_t fileId,
+                                             const char16_t* name) {
+    const auto found = std::find_if(files.begin(), files.end(),
+                                    [fileId](const ContentDemoFile& file) { return file.baseId == fileId; });
+    if (found == files.end()) {
+        ADD_FAILURE() << "the set holds no file " << fileId;
+        return nullptr;
+    }
+    constexpr unsigned kModelAssets = 93;  // the memory category "Model Assets"
+    auto* model = new (MEM_ARENA_DEFAULT)
+        NModel::CModelFile(name, found->bytes.data(), uint32_t(found->bytes.size()), kModelAssets, MEM_ARENA_DEFAULT);
+    model->AddRef();
+    model->Advance(true);
+    if (!model->IsReady() || !model->CheckLoadStage(NModel::LOAD_STAGE_LOADED)) {
+        ADD_FAILURE() << "file " << fileId << " stops at load stage " << model->GetLoadStage();
+        model->Release();
+        return nullptr;
+    }
+    return model;
+}
+
+}  // namespace
+
 // The warrior's hit burst loads from the set as a model with its clip,
 // which its hit effect plays, and its effect material, whose pack and art
 // arrive whole.
 TEST_F(ContentDemoTest, TheHitBurstLoadsWithItsClipAndMaterial) {
     if (!m_device)
         return;
-    const auto found = std::find_if(s_files.begin(), s_files.end(), [](const ContentDemoFile& file) {
-        return file.baseId == CONTENT_DEMO_EFFECT_HIT_BURST_FILE_ID;
-    });
-    ASSERT_NE(found, s_files.end());
-    constexpr unsigned kModelAssets = 93;  // the memory category "Model Assets"
     CLogCatcher log;
-    auto* model = new (MEM_ARENA_DEFAULT) NModel::CModelFile(
-        u"Models/Burst.modl", found->bytes.data(), uint32_t(found->bytes.size()), kModelAssets, MEM_ARENA_DEFAULT);
-    model->AddRef();
-    model->Advance(true);
-    ASSERT_TRUE(model->IsReady());
-    EXPECT_TRUE(model->CheckLoadStage(NModel::LOAD_STAGE_LOADED)) << model->GetLoadStage();
+    NModel::CModelFile* model =
+        ContentDemoTestLoadModel(s_files, CONTENT_DEMO_EFFECT_HIT_BURST_FILE_ID, u"Models/Burst.modl");
+    ASSERT_NE(model, nullptr);
     ASSERT_TRUE(model->m_animBank);
     EXPECT_EQ(model->m_animBank->animations.Count(), 1u);
     ASSERT_EQ(model->m_materials.Count(), 1u);
@@ -365,18 +384,10 @@ TEST_F(ContentDemoTest, TheHitBurstLoadsWithItsClipAndMaterial) {
 TEST_F(ContentDemoTest, TheThornbackLoadsWithItsIdleClipAndMaterial) {
     if (!m_device)
         return;
-    const auto found = std::find_if(s_files.begin(), s_files.end(), [](const ContentDemoFile& file) {
-        return file.baseId == CONTENT_DEMO_CREATURE_THORNBACK_FILE_ID;
-    });
-    ASSERT_NE(found, s_files.end());
-    constexpr unsigned kModelAssets = 93;  // the memory category "Model Assets"
     CLogCatcher log;
-    auto* model = new (MEM_ARENA_DEFAULT) NModel::CModelFile(
-        u"Models/Thornback.modl", found->bytes.data(), uint32_t(found->bytes.size()), kModelAssets, MEM_ARENA_DEFAULT);
-    model->AddRef();
-    model->Advance(true);
-    ASSERT_TRUE(model->IsReady());
-    EXPECT_TRUE(model->CheckLoadStage(NModel::LOAD_STAGE_LOADED)) << model->GetLoadStage();
+    NModel::CModelFile* model =
+        ContentDemoTestLoadModel(s_files, CONTENT_DEMO_CREATURE_THORNBACK_FILE_ID, u"Models/Thornback.modl");
+    ASSERT_NE(model, nullptr);
     EXPECT_NE(model->GetSkeletonData(), nullptr);
     ASSERT_TRUE(model->m_animBank);
     TFArray<Token64> clips;

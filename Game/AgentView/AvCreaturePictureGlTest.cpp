@@ -6,28 +6,18 @@
 // read as a beast of its own colours: a dark olive body under pale thorns.
 
 #include "Apps/AssetContent/ContentDemo.h"
-#include "Engine/Gr/Dev/GrDevModes.h"
-#include "Engine/Gr/Dx9/DxGlSceneTestUtil.h"
-#include "Engine/Gr/GrMaterialTestUtil.h"
-#include "Engine/Gr/GrTextureFileTestUtil.h"
-#include "Engine/Model/ModelFileManager.h"
-#include "Engine/Model/ModelInt.h"
 #include "Game/AgentView/AvCharModelTestUtil.h"
+#include "Game/AgentView/AvPictureGlTestUtil.h"
 #include "Game/Pref/Pref.h"
 #include "Services/File3/File.h"
-#include "Services/QueuedFile/QueuedFile.h"
 #include "Tests/TestPicture.h"
 #include "Tests/TestWait.h"
 
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
-
-constexpr uint32_t kAvCreaturePicWidth = 160;
-constexpr uint32_t kAvCreaturePicHeight = 96;
 
 // The creature stands on z = 0 (z points down) and faces -y; the eye looks
 // at its middle from 200 units off, from its front left and a little above,
@@ -46,27 +36,13 @@ unsigned AvCreaturePicPixels(const std::string& rgb, TTest test) {
     return count;
 }
 
-class AvCreaturePictureGlTest : public CDxGlSceneTest {
+class AvCreaturePictureGlTest : public CAvPictureGlTest {
 protected:
-    AvCreaturePictureGlTest() {
-        m_backBufferWidth = kAvCreaturePicWidth;
-        m_backBufferHeight = kAvCreaturePicHeight;
-    }
+    AvCreaturePictureGlTest() : CAvPictureGlTest(kAvCreaturePicEye, kAvCreaturePicTarget) {}
     void SetUp() override {
-        CDxGlSceneTest::SetUp();
+        CAvPictureGlTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        GrDevSetMetricAllModes(GR_METRIC_BACK_BUFFER_CX, kAvCreaturePicWidth, false);
-        GrDevSetMetricAllModes(GR_METRIC_BACK_BUFFER_CY, kAvCreaturePicHeight, false);
-        GrTransLoadIdentity(GR_TRANSFORM_VIEW);
-        GrTransLoadIdentity(GR_TRANSFORM_PROJECTION);
-        GrTransLookAt(GR_TRANSFORM_VIEW, kAvCreaturePicEye, kAvCreaturePicTarget, {0, 0, -1});
-        GrTransFrustum(GR_TRANSFORM_PROJECTION, {-160, -96, 160, 96}, 10, 400);
-        GrCameraSetFrustum(m_camera, GrTransGetFrustum());
-        ASSERT_TRUE(m_files.Open());
-        m_opened = true;
-        GrMatTestUseArchiveAssets();
-        NModel::ModelFileSetCaching(false);
         const ContentDemoSources sources;
         std::vector<ContentDemoFile> files;
         ASSERT_TRUE(ContentDemoArtFiles(ContentDemoSourceDir(), sources, &files));
@@ -77,33 +53,10 @@ protected:
         // The model component reads the low-detail preference.
         PrefInit();
     }
-    void ReleaseResources() override {
-        GrDevEmptySortGroups();
+    void ReleaseModels() override {
         if (m_model && m_model->GetModel())
             m_model->GetModel()->SetScene(nullptr);
         m_model.reset();
-        if (m_opened) {
-            GrTextureDiscardPendingOps();
-            GrModelFlushFrees();
-            NModel::ModelFileGetManager()->Shutdown();
-            AssetClearBackend();
-            m_files.Close();
-        }
-        GrDevSetMetricAllModes(GR_METRIC_BACK_BUFFER_CX, 0, false);
-        GrDevSetMetricAllModes(GR_METRIC_BACK_BUFFER_CY, 0, false);
-        ReleaseScene();
-        ReleaseDeviceObjects();
-    }
-
-    // What the client's frames do for the model: the completed reads, the
-    // model, material and texture files.
-    static void Frame() {
-        SerialLoaderPumpNotifications(0);
-        GrDevActive()->m_fileQueue->Poll();
-        NModel::ModelFileGetManager()->CheckPendingReads(NModel::MODEL_FILE_PENDING_BLOCKING);
-        GrMaterialAdvanceFileLoads();
-        GrTextureCheckPending();
-        std::this_thread::yield();
     }
 
     // The model component's model of the creature's file, loaded, in the scene.
@@ -115,29 +68,17 @@ protected:
         m_model = std::make_unique<AgentView::CAvCharModel>(&m_owner);
         ASSERT_TRUE(m_model->CreateModel());
         ASSERT_TRUE(TestPumpUntil(
-            "the creature's files",
-            [this] { return m_model->IsLoaded() && !GrMaterialFileGetPendingCount(); },
+            "the creature's files", [this] { return m_model->IsLoaded() && !GrMaterialFileGetPendingCount(); },
             [this](int) {
-                Frame();
-                m_model->Advance(kAvCreaturePicEye);
+                PumpFiles();
+                m_model->Advance(m_eye);
             }));
         m_model->GetModel()->SetScene(m_scene);
     }
-
-    // The clip played from its start and seconds into it, posed; answers
-    // the picture.
     std::string Draw(const char* clip, float seconds) {
-        auto* model = static_cast<NModel::CModel*>(m_model->GetModel());
-        ModelAnimRequest request;
-        ModelAnimRequestInitToken(&request, Token64FromStr(clip));
-        model->PlayAnimation(0, &request);
-        model->AdvanceAnimation(seconds, false);
-        model->AnimateNow();
-        return RenderCamera(nullptr);
+        return DrawPose(static_cast<NModel::CModel*>(m_model->GetModel()), clip, seconds);
     }
 
-    CGrTexFileTestArchive m_files;
-    bool m_opened = false;
     char16_t m_path[ARCHIVE_FILE_ID_PATH_CHARS] = {};
     CAvModelTestOwner m_owner;
     std::unique_ptr<AgentView::CAvCharModel> m_model;
@@ -152,7 +93,7 @@ TEST_F(AvCreaturePictureGlTest, ThornbackStandsInItsOwnColours) {
     const std::string rest = Draw("uidle", 0.0f);
     const std::string risen = Draw("uidle", 1.0f);
     EXPECT_TRUE(TestComparePicture(std::string(KX_SOURCE_DIR) + "/Game/AgentView/Pictures/AvCreatureThornback.ppm",
-                                   kAvCreaturePicWidth, kAvCreaturePicHeight, risen, 8, kAvCreaturePicEdgeNoise));
+                                   kWidth, kHeight, risen, 8, kAvCreaturePicEdgeNoise));
     const unsigned olive = AvCreaturePicPixels(risen, [](uint8_t r, uint8_t g, uint8_t b) {
         return g < 0x90 && g > r && r > b && g > b + 0x10;
     });
