@@ -3,19 +3,16 @@
 // palettes: an expansion ends with its weights sorted by token, a refused
 // one leaves the record as it was, and no byte ever makes an assertion.
 
-#include "Apps/ContentPack/ContentPackText.h"
 #include "Core/Common/Prop.h"
 #include "Core/Platform/Common/Error.h"
 #include "Game/Char/CharAppearance.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentPackFormat.h"
-#include "Tests/TestBuildPath.h"
+#include "Tests/DemoContentLoad.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -38,18 +35,6 @@ public:
     const char16_t* GetSkinPatternColorPalette(uint64_t) const override { return nullptr; }
 };
 
-std::vector<uint8_t> CharAppearanceFuzzDemoKey() {
-    std::ifstream file(std::string(KX_SOURCE_DIR) + "/Apps/ContentPack/Demo/ContentKey.txt");
-    std::stringstream text;
-    text << file.rdbuf();
-    std::vector<uint8_t> key;
-    if (!ContentPackTextKey(text.str(), &key)) {
-        fprintf(stderr, "CharAppearanceFuzz: the demonstration content key cannot be read\n");
-        abort();
-    }
-    return key;
-}
-
 // The demonstration packs loaded on the fuzzing thread, once, and released
 // at exit.
 struct CCharAppearanceFuzzSetup {
@@ -57,14 +42,8 @@ struct CCharAppearanceFuzzSetup {
         ErrorSetAssertRecorder(CharAppearanceFuzzAssert);
         m_previous = PropContextGet();
         PropContextSet(m_context);
-        const std::string folder = KX_CONTENT_PACK_DEMO_DIR;
-        const std::u16string wideFolder(folder.begin(), folder.end());
-        Content::ContentPackSetFolder(wideFolder.c_str());
-        const std::vector<uint8_t> key = CharAppearanceFuzzDemoKey();
-        if (!ContentLoadContent(uint32_t(key.size()), key.data())) {
-            fprintf(stderr, "CharAppearanceFuzz: the demonstration packs in %s do not load\n", folder.c_str());
+        if (!TestLoadDemoContent("CharAppearanceFuzz"))
             abort();
-        }
         CharAppearanceSetCompositePalettes(&m_palettes);
     }
     ~CCharAppearanceFuzzSetup() {

@@ -10,7 +10,6 @@
 // buffs are out of order or whose type counts disagree with its buffs.
 // Each input starts from combatants without buffs.
 
-#include "Apps/ContentPack/ContentPackText.h"
 #include "Core/Common/Prop.h"
 #include "Core/Platform/Common/Error.h"
 #include "Game/Char/Cli/ChCliCharacter.h"
@@ -23,13 +22,11 @@
 #include "Game/Content/ContentPackFormat.h"
 #include "Game/Net/GcConn.h"
 #include "Tests/MsgTestDispatch.h"
-#include "Tests/TestBuildPath.h"
+#include "Tests/DemoContentLoad.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -42,31 +39,13 @@ void CombatFuzzAssert(const char*, const char*, unsigned) {
     abort();
 }
 
-std::vector<uint8_t> CombatFuzzDemoKey() {
-    std::ifstream file(std::string(KX_SOURCE_DIR) + "/Apps/ContentPack/Demo/ContentKey.txt");
-    std::stringstream text;
-    text << file.rdbuf();
-    std::vector<uint8_t> key;
-    if (!ContentPackTextKey(text.str(), &key)) {
-        fprintf(stderr, "CombatCliMsgFuzz: the demonstration content key cannot be read\n");
-        abort();
-    }
-    return key;
-}
-
 // A client context with the demonstration packs, once for the run.
 struct CCombatFuzzSetup {
     CCombatFuzzSetup() {
         ErrorSetAssertRecorder(CombatFuzzAssert);
         PropContextSet(m_context);
-        const std::string folder = KX_CONTENT_PACK_DEMO_DIR;
-        const std::u16string wideFolder(folder.begin(), folder.end());
-        Content::ContentPackSetFolder(wideFolder.c_str());
-        const std::vector<uint8_t> key = CombatFuzzDemoKey();
-        if (!ContentLoadContent(uint32_t(key.size()), key.data())) {
-            fprintf(stderr, "CombatCliMsgFuzz: the demonstration packs in %s do not load\n", folder.c_str());
+        if (!TestLoadDemoContent("CombatCliMsgFuzz"))
             abort();
-        }
         CombatCliMsgRegisterTables();
     }
     ~CCombatFuzzSetup() {
