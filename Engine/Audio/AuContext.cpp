@@ -326,10 +326,12 @@ bool CContext::StartUp() {
     AudioScriptsStart(m_script);
     m_lastPassEndMs = TimeGetMs();
     LoadPendingSettings();
-    m_initialized = true;
     m_masterVolumeControl = VolumeControlCreate(AUDIO_MASTER_VOLUME_GROUP);
     AudioEngineSetRunning(true);
     AudioDeviceSetUpdateActive(false);
+    // Last: Init returns once this is seen, and its caller may at once use
+    // what needs the engine running (a voice bank index, say).
+    m_initialized = true;
     return true;
 }
 
