@@ -412,6 +412,10 @@ COMBAT_CONDITION_REGION="620 646 40 40"
 COMBAT_SAMPLES_AFTER=30
 COMBAT_TRIES=3
 COMBAT_SAMPLES_MAX=400
+# The creature's picture: the selection's outline round it (the auto
+# selection's, which it may or may not have yet when the picture is taken)
+# changes up to 3 % of the region; the creature itself takes a quarter.
+COMBAT_CREATURE_MAX_PERCENT=5
 # The icon gone again: the region against the one before the fight, the
 # legs behind it moving a little.
 COMBAT_CLEARED_MAX_PERCENT=5
@@ -1695,7 +1699,7 @@ Combat)
     grep -qF "HealthChange(81)" "$work/demo.log" && fail "combat: a hurt came before the fight"
     wait_settled
     cp "$work/shot.ppm" "$work/full.ppm"
-    check_region_picture Creature "$COMBAT_CREATURE_REGION"
+    max_percent=$COMBAT_CREATURE_MAX_PERCENT check_region_picture Creature "$COMBAT_CREATURE_REGION"
     crop_region "$work/full.ppm" "$COMBAT_CONDITION_REGION" "$work/no-condition.ppm"
     click_at "$COMBAT_CREATURE_X" "$COMBAT_CREATURE_Y"
     press "$SKILLS_KEY"
