@@ -315,6 +315,12 @@ bool ContentDemoEffectFiles(const std::string& sourceDir, const ContentDemoSourc
                                    CONTENT_DEMO_EFFECT_MATERIAL_FILE_ID, files);
 }
 
+bool ContentDemoCreatureFiles(const std::string& sourceDir, const ContentDemoSources& sources,
+                              std::vector<ContentDemoFile>* files) {
+    return ContentDemoModel(sourceDir + "/" + sources.creatureThornback, CONTENT_DEMO_CREATURE_THORNBACK_FILE_ID,
+                            "Thornback.modl", files);
+}
+
 bool ContentDemoArtFiles(const std::string& sourceDir, const ContentDemoSources& sources,
                          std::vector<ContentDemoFile>* files) {
     return ContentDemoArt(sourceDir + "/" + sources.art, files);
@@ -396,6 +402,7 @@ bool ContentDemoInterfaceFiles(const std::string& sourceDir, const ContentDemoSo
            ContentDemoAnimation(sourceDir + "/" + sources.animation, files) &&
            ContentDemoMap15Files(sourceDir, sources, files) &&
            ContentDemoEffectFiles(sourceDir, sources, files) &&
+           ContentDemoCreatureFiles(sourceDir, sources, files) &&
            ContentDemoAudioScript(sourceDir + "/" + sources.audioSettings, AUDIO_SETTINGS_FILE_ID, "AudioSettings.amsp",
                                   files) &&
            ContentDemoFootstep(sourceDir + "/" + sources.footstep, files) &&

@@ -45,6 +45,10 @@ enum : uint32_t {
     CONTENT_DEMO_EFFECT_HIT_BURST_FILE_ID = 150250,
     CONTENT_DEMO_EFFECT_MATERIAL_FILE_ID = 150251,
     CONTENT_DEMO_EFFECT_HIT_BURST_ART_FILE_ID = 150252,
+    // The demo servers' creature Thornback: the model its species names,
+    // drawn with the props' material pack, and its hide (art of Ui.art).
+    CONTENT_DEMO_CREATURE_THORNBACK_FILE_ID = 150260,
+    CONTENT_DEMO_CREATURE_THORNBACK_ART_FILE_ID = 150261,
     // The character's footstep: its waveform and the sound script the
     // composite skeleton names (Apps/SoundPack/Sounds/DemoFootstep.script).
     CONTENT_DEMO_FOOTSTEP_SOUND_FILE_ID = 150401,
@@ -86,6 +90,7 @@ struct ContentDemoSources {
     std::string terrainMaterials = "Apps/MatPack/TerrainPacks";  // the folder of Terrain.matpack
     std::string effectHitBurst = "Apps/ModelPack/Models/HitBurst.txt";  // an effect model
     std::string effectMaterials = "Apps/MatPack/ModelPacks";           // the folder of Effect.matpack
+    std::string creatureThornback = "Apps/ModelPack/Models/Thornback.txt";  // a creature's model
     std::string animation = "Apps/AnimPack/Anims/Demo.anim";  // the animation data
     std::string characterClips = "Apps/AnimPack/Anims/DemoClips.txt";  // the composite skeleton's clips
     std::string characterMaterials = "Apps/MatPack/ModelPacks";  // the folder of Character.matpack
@@ -120,7 +125,7 @@ bool ContentDemoCutSceneFiles(const std::string& sourceDir, const ContentDemoSou
 // parts' meshes, textures and material pack; and map 15's map file
 // (CONTENT_DEMO_MAP15_FILE_ID) with its terrain's art and material pack and
 // the model its environment spawns (CONTENT_DEMO_SPAWN_BIRD_FILE_ID); the
-// animation data (Animation::ANIM_FILE_ID_CLIENT and ANIM_FILE_ID_OTHER),
+// effect models and the creatures' models; the animation data (Animation::ANIM_FILE_ID_CLIENT and ANIM_FILE_ID_OTHER),
 // whose clips the composite skeleton holds; the audio settings
 // (AUDIO_SETTINGS_FILE_ID), the character's footstep script and sound, map
 // 15's ambience script and tone and the songs of the demonstration music
@@ -152,6 +157,11 @@ bool ContentDemoMap15Files(const std::string& sourceDir, const ContentDemoSource
 // material pack, as the interface files hold them.
 bool ContentDemoEffectFiles(const std::string& sourceDir, const ContentDemoSources& sources,
                             std::vector<ContentDemoFile>* files);
+
+// The models of the content's creature species, as the interface files
+// hold them.
+bool ContentDemoCreatureFiles(const std::string& sourceDir, const ContentDemoSources& sources,
+                              std::vector<ContentDemoFile>* files);
 
 // The content packs of the demonstration set as the content pack tool
 // wrote them into folder at build time (Apps/ContentPack/Demo): the

@@ -17,6 +17,7 @@
 #include "Engine/Cinema/CinSceneFile.h"
 #include "Engine/Gr/GrMaterialTestUtil.h"
 #include "Engine/Gr/GrTextureFileTestUtil.h"
+#include "Engine/ModelFileFormat/ModelFileCodes.h"
 #include "Engine/ModelFileFormat/ModelFileFormat.h"
 #include "Game/Ui/Controls/CtlCollapsible.h"
 #include "Game/Ui/Controls/CtlDialogArt.h"
@@ -80,6 +81,7 @@
 #include "Engine/Model/ModelFileManager.h"
 #include "Kits/D3d9/D3d9ShaderProgram.h"
 #include "Services/File3/File.h"
+#include "Services/Token/Token.h"
 #include "Game/Ui/Widgets/Hud/Hud.h"
 #include "Game/Ui/Widgets/Hud/HudAnimOverlay.h"
 #include "Game/Ui/Widgets/Hud/HudLeft.h"
@@ -327,29 +329,74 @@ TEST_F(ContentDemoTest, Map15PlacesModelsOfTheSet) {
     ContentDemoTestNoErrors(log);
 }
 
+namespace {
+
+// The set's file of the id as a model file, loaded (one reference); null
+// (a failure) when the set lacks it or it does not load.
+NModel::CModelFile* ContentDemoTestLoadModel(const std::vector<ContentDemoFile>& files, uint32_t fileId,
+                                             const char16_t* name) {
+    const auto found = std::find_if(files.begin(), files.end(),
+                                    [fileId](const ContentDemoFile& file) { return file.baseId == fileId; });
+    if (found == files.end()) {
+        ADD_FAILURE() << "the set holds no file " << fileId;
+        return nullptr;
+    }
+    constexpr unsigned kModelAssets = 93;  // the memory category "Model Assets"
+    auto* model = new (MEM_ARENA_DEFAULT)
+        NModel::CModelFile(name, found->bytes.data(), uint32_t(found->bytes.size()), kModelAssets, MEM_ARENA_DEFAULT);
+    model->AddRef();
+    model->Advance(true);
+    if (!model->IsReady() || !model->CheckLoadStage(NModel::LOAD_STAGE_LOADED)) {
+        ADD_FAILURE() << "file " << fileId << " stops at load stage " << model->GetLoadStage();
+        model->Release();
+        return nullptr;
+    }
+    return model;
+}
+
+}  // namespace
+
 // The warrior's hit burst loads from the set as a model with its clip,
 // which its hit effect plays, and its effect material, whose pack and art
 // arrive whole.
 TEST_F(ContentDemoTest, TheHitBurstLoadsWithItsClipAndMaterial) {
     if (!m_device)
         return;
-    const auto found = std::find_if(s_files.begin(), s_files.end(), [](const ContentDemoFile& file) {
-        return file.baseId == CONTENT_DEMO_EFFECT_HIT_BURST_FILE_ID;
-    });
-    ASSERT_NE(found, s_files.end());
-    constexpr unsigned kModelAssets = 93;  // the memory category "Model Assets"
     CLogCatcher log;
-    auto* model = new (MEM_ARENA_DEFAULT) NModel::CModelFile(
-        u"Models/Burst.modl", found->bytes.data(), uint32_t(found->bytes.size()), kModelAssets, MEM_ARENA_DEFAULT);
-    model->AddRef();
-    model->Advance(true);
-    ASSERT_TRUE(model->IsReady());
-    EXPECT_TRUE(model->CheckLoadStage(NModel::LOAD_STAGE_LOADED)) << model->GetLoadStage();
+    NModel::CModelFile* model =
+        ContentDemoTestLoadModel(s_files, CONTENT_DEMO_EFFECT_HIT_BURST_FILE_ID, u"Models/Burst.modl");
+    ASSERT_NE(model, nullptr);
     ASSERT_TRUE(model->m_animBank);
     EXPECT_EQ(model->m_animBank->animations.Count(), 1u);
     ASSERT_EQ(model->m_materials.Count(), 1u);
     CIGrMaterial* material = model->m_materials[0];
     EXPECT_TRUE(Pump("the burst's material",
+                     [material] { return !GrMaterialIsValid(material) || GrMaterialIsReady(material); }));
+    EXPECT_TRUE(GrMaterialIsValid(material));
+    model->Release();
+    NModel::ModelFileGetManager()->Shutdown();
+    ContentDemoTestNoErrors(log);
+}
+
+// The creature's model loads from the set with its skeleton, the unarmed
+// idle clip the animation data plays for it, and the props' material,
+// whose pack and art arrive whole.
+TEST_F(ContentDemoTest, TheThornbackLoadsWithItsIdleClipAndMaterial) {
+    if (!m_device)
+        return;
+    CLogCatcher log;
+    NModel::CModelFile* model =
+        ContentDemoTestLoadModel(s_files, CONTENT_DEMO_CREATURE_THORNBACK_FILE_ID, u"Models/Thornback.modl");
+    ASSERT_NE(model, nullptr);
+    EXPECT_NE(model->GetSkeletonData(), nullptr);
+    ASSERT_TRUE(model->m_animBank);
+    TFArray<Token64> clips;
+    ModelFileListBankAnimations(model->m_animBank, &clips, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_EQ(clips.Count(), 1u);
+    EXPECT_EQ(clips[0], Token64FromStr(u"uidle"));
+    ASSERT_EQ(model->m_materials.Count(), 1u);
+    CIGrMaterial* material = model->m_materials[0];
+    EXPECT_TRUE(Pump("the creature's material",
                      [material] { return !GrMaterialIsValid(material) || GrMaterialIsReady(material); }));
     EXPECT_TRUE(GrMaterialIsValid(material));
     model->Release();
@@ -603,6 +650,8 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
         wanted[map15] = {64, 64};
     // The picture of the warrior's hit burst.
     wanted[CONTENT_DEMO_EFFECT_HIT_BURST_ART_FILE_ID] = {64, 64};
+    // The hide of the demo servers' creature.
+    wanted[CONTENT_DEMO_CREATURE_THORNBACK_ART_FILE_ID] = {64, 64};
     for (const uint32_t header : {CTL_COLLAPSIBLE_ART_NORMAL, CTL_COLLAPSIBLE_ART_HOVERED, CTL_COLLAPSIBLE_ART_FLASH})
         wanted[header] = {CTL_COLLAPSIBLE_BACKGROUND_ART_WIDTH, CTL_COLLAPSIBLE_BACKGROUND_ART_HEIGHT};
     wanted[CTL_COLLAPSIBLE_ART_ARROW] = {CTL_COLLAPSIBLE_ARROW_SIZE, CTL_COLLAPSIBLE_ARROW_SIZE};

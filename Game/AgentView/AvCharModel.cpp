@@ -4,6 +4,9 @@
 #include "Engine/Map/MapObject.h"
 #include "Engine/Model/ModelIKAim.h"
 #include "Engine/Model/ModelInt.h"
+#include "Game/Char/Cli/ChCliCharacter.h"
+#include "Game/Content/Content.h"
+#include "Game/Content/ContentContext.h"
 #include "Game/Pref/Pref.h"
 
 #include <cmath>
@@ -198,6 +201,22 @@ IModel* AvCharModelCreateForDef(uint32_t flags, const AvCharModelDef& def, uint6
     if (outRadius)
         *outRadius = def.radius;
     return model;
+}
+
+bool AvCharModelDefForKind(uint32_t kind, AvCharModelDef* out) {
+    if ((kind & CharClient::CHAR_KIND_MASK) != CharClient::CHAR_KIND_MONSTER)
+        return false;
+    const Content::CContext* content = CnContextGet();
+    const Content::ISpeciesDef* species =
+        content ? content->GetSpecies(kind & ~CharClient::CHAR_KIND_MASK) : nullptr;
+    const char16_t* file = species ? species->GetFileModel().GetStr() : nullptr;
+    if (!file || !file[0])
+        return false;
+    *out = AvCharModelDef{};
+    out->modelFile = file;
+    out->scale = species->GetScale();
+    out->radius = species->GetRadius();
+    return true;
 }
 
 // The model kit traces every model it makes, so a rebuild needs no scope of its own.

@@ -93,6 +93,13 @@ inline constexpr uint32_t AVCHARMODEL_COPY_NO_HEAD = 0x20;
 // (reported) when nothing could be made.
 IModel* AvCharModelCreateForDef(uint32_t flags, const AvCharModelDef& def, uint64_t modelId, float* outRadius);
 
+// The model definition a monster's kind (its creation value) names: the
+// species of its low 28 bits in the thread's content, when that species
+// has a model file (its file, scale and radius). False for any other
+// kind, without content, for an unknown species or one without a model
+// file: such characters are built from their appearance.
+bool AvCharModelDefForKind(uint32_t kind, AvCharModelDef* out);
+
 // The skill definition flags behind the look-at: the one shown and the one
 // picking the variant.
 struct AvCharLookSkill {

@@ -8,30 +8,20 @@
 
 #include "Apps/AssetContent/ContentDemo.h"
 #include "Apps/CompositePack/CompositePack.h"
-#include "Engine/Gr/Dev/GrDevModes.h"
-#include "Engine/Gr/Dx9/DxGlSceneTestUtil.h"
-#include "Engine/Gr/GrMaterialTestUtil.h"
-#include "Engine/Gr/GrTextureFileTestUtil.h"
-#include "Engine/Model/ModelFileManager.h"
-#include "Engine/Model/ModelInt.h"
 #include "Game/AgentView/AvCharModelTestUtil.h"
+#include "Game/AgentView/AvPictureGlTestUtil.h"
 #include "Game/Char/Composite.h"
 #include "Game/Char/CompositeData.h"
 #include "Game/Char/CompositeInt.h"
 #include "Game/Pref/Pref.h"
-#include "Services/QueuedFile/QueuedFile.h"
 #include "Tests/TestPicture.h"
 #include "Tests/TestWait.h"
 
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
-
-constexpr uint32_t kAvCharPicWidth = 160;
-constexpr uint32_t kAvCharPicHeight = 96;
 
 // The character stands on z = 0, about 70 units tall (z points down), and
 // faces -y; the eye looks at its middle from 180 units off, half-way
@@ -51,27 +41,13 @@ unsigned AvCharPicPixelsOf(const std::string& rgb, uint32_t colour, int toleranc
     return unsigned(rgb.size() / 3) - TestCountDifferingPixels(rgb, plain, tolerance);
 }
 
-class AvCharPictureGlTest : public CDxGlSceneTest {
+class AvCharPictureGlTest : public CAvPictureGlTest {
 protected:
-    AvCharPictureGlTest() {
-        m_backBufferWidth = kAvCharPicWidth;
-        m_backBufferHeight = kAvCharPicHeight;
-    }
+    AvCharPictureGlTest() : CAvPictureGlTest(kAvCharPicEye, kAvCharPicTarget) {}
     void SetUp() override {
-        CDxGlSceneTest::SetUp();
+        CAvPictureGlTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        GrDevSetMetricAllModes(GR_METRIC_BACK_BUFFER_CX, kAvCharPicWidth, false);
-        GrDevSetMetricAllModes(GR_METRIC_BACK_BUFFER_CY, kAvCharPicHeight, false);
-        GrTransLoadIdentity(GR_TRANSFORM_VIEW);
-        GrTransLoadIdentity(GR_TRANSFORM_PROJECTION);
-        GrTransLookAt(GR_TRANSFORM_VIEW, kAvCharPicEye, kAvCharPicTarget, {0, 0, -1});
-        GrTransFrustum(GR_TRANSFORM_PROJECTION, {-160, -96, 160, 96}, 10, 400);
-        GrCameraSetFrustum(m_camera, GrTransGetFrustum());
-        ASSERT_TRUE(m_files.Open());
-        m_opened = true;
-        GrMatTestUseArchiveAssets();
-        NModel::ModelFileSetCaching(false);
         std::vector<ContentDemoFile> files;
         ASSERT_TRUE(ContentDemoCharacterFiles(ContentDemoSourceDir(), ContentDemoSources{}, &files));
         for (const ContentDemoFile& file : files) {
@@ -84,39 +60,24 @@ protected:
             ASSERT_NO_FATAL_FAILURE(BuildTraveller());
         }
     }
-    void ReleaseResources() override {
-        GrDevEmptySortGroups();
+    void ReleaseModels() override {
         if (m_model) {
             m_model->SetScene(nullptr);
             m_model->Release();
         }
         if (m_composite)
             m_composite->Release();
-        if (m_opened) {
-            CompositeShutdown();
-            CpsDataUnload();
-            GrTextureDiscardPendingOps();
-            GrModelFlushFrees();
-            NModel::ModelFileGetManager()->Shutdown();
-            AssetClearBackend();
-            m_files.Close();
-        }
-        GrDevSetMetricAllModes(GR_METRIC_BACK_BUFFER_CX, 0, false);
-        GrDevSetMetricAllModes(GR_METRIC_BACK_BUFFER_CY, 0, false);
-        ReleaseScene();
-        ReleaseDeviceObjects();
+    }
+    void ReleaseFileUsers() override {
+        CompositeShutdown();
+        CpsDataUnload();
     }
 
     // What the client's frames do for the character: the composite's work,
-    // the completed reads, the model, material and texture files.
+    // then the completed reads and files.
     static void Frame() {
         CompositeAdvance(0.016f);
-        SerialLoaderPumpNotifications(0);
-        GrDevActive()->m_fileQueue->Poll();
-        NModel::ModelFileGetManager()->CheckPendingReads(NModel::MODEL_FILE_PENDING_BLOCKING);
-        GrMaterialAdvanceFileLoads();
-        GrTextureCheckPending();
-        std::this_thread::yield();
+        PumpFiles();
     }
 
     // The demo's ready-made traveller, painted and loaded, in the scene.
@@ -137,21 +98,14 @@ protected:
         Transform turn;
         MathTransformRotation(&turn, {0, 0, 1}, yaw);
         m_model->SetTransform(turn);
-        ModelAnimRequest request;
-        ModelAnimRequestInitToken(&request, Token64FromStr(clip));
-        m_model->PlayAnimation(0, &request);
-        m_model->AdvanceAnimation(seconds, false);
-        m_model->AnimateNow();
-        return RenderCamera(nullptr);
+        return DrawPose(m_model, clip, seconds);
     }
 
     static std::string Expected(const std::string& name) {
         return std::string(KX_SOURCE_DIR) + "/Game/AgentView/Pictures/AvChar" + name + ".ppm";
     }
 
-    CGrTexFileTestArchive m_files;
     bool m_withTraveller = true;
-    bool m_opened = false;
     IComposite* m_composite = nullptr;
     NModel::CModel* m_model = nullptr;
 };
@@ -179,7 +133,7 @@ TEST_F(AvCharPictureGlTest, TheTravellerStandsWalksAndTurnsInItsPaintedColours) 
     for (const auto& pose : poses) {
         SCOPED_TRACE(pose.picture);
         const std::string rgb = Draw(pose.clip, pose.seconds, pose.yaw);
-        EXPECT_TRUE(TestComparePicture(Expected(pose.picture), kAvCharPicWidth, kAvCharPicHeight, rgb, 8,
+        EXPECT_TRUE(TestComparePicture(Expected(pose.picture), kWidth, kHeight, rgb, 8,
                                        kAvCharPicEdgeNoise));
         EXPECT_GT(AvCharPicPixelsOf(rgb, kAvCharPicTunic, 24), 60u) << "the painted tunic";
         pictures.push_back(rgb);

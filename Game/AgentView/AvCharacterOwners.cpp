@@ -151,6 +151,11 @@ uint32_t CAvCharacter::CMotionOwner::GetAgentMode() const {
 
 // -- The model's and the animation player's questions --
 
+bool CAvCharacter::CModelOwner::GetModelDef(AvCharModelDef* out) const {
+    const CharClient::CCharacter& character = *m_owner.m_character;
+    return !character.IsMonsterPlayerClone() && AvCharModelDefForKind(character.GetKind(), out);
+}
+
 bool CAvCharacter::CModelOwner::GetAppearance(CompositeAppearance* out) const {
     const CharClient::CCoreStats* coreStats = m_owner.m_character->GetCoreStats();
     const uint8_t* bytes = coreStats ? coreStats->GetAppearance() : nullptr;

@@ -128,9 +128,10 @@ public:
     bool IsControlled() const override { return m_owner.m_character->IsControlled(); }
     bool IsPlayer() const override { return m_owner.m_character->IsPlayer(); }
 
-    // IAvCharModelOwner. There are no species definitions yet: every
-    // character is built from its appearance.
-    bool GetModelDef(AvCharModelDef* out) const override { return false; }
+    // IAvCharModelOwner. A monster whose species has a model file is built
+    // from it; players, player clones and other monsters from their
+    // appearance.
+    bool GetModelDef(AvCharModelDef* out) const override;
     bool GetAppearance(CompositeAppearance* out) const override;
     Transform GetModelTransform() const override;
     Vec3 GetPosition() const override { return m_owner.m_motion.GetDisplayedPosition(); }
