@@ -387,8 +387,8 @@ SKILLS_RECHARGE_LINE="game send SkillRecharge(223) c1 ok agent 1 skill 20 Ironbi
 # skill, a taken one at the next strike (each strike repeats the number).
 COMBAT_CREATURE="Thornback 300 90 1000 81 2000"
 COMBAT_CREATURE_X=440
-COMBAT_CREATURE_Y=300
-COMBAT_CREATURE_REGION="395 205 100 185"
+COMBAT_CREATURE_Y=330
+COMBAT_CREATURE_REGION="385 250 115 150"
 COMBAT_USE_LINE="game recv Signal(16) c1 ok agent 1 slot 5 Ironbite Swing target 4"
 COMBAT_DEALT_LINE="game send Signal(39) c1 ok agent 4 event 40 hit for 120 by agent 1 with skill 20"
 COMBAT_TAKEN_LINE="game send Signal(39) c1 ok agent 1 event 40 hit for 81 by agent 4 with skill 40"
@@ -414,7 +414,7 @@ COMBAT_TRIES=3
 COMBAT_SAMPLES_MAX=400
 # The creature's picture: the selection's outline round it (the auto
 # selection's, which it may or may not have yet when the picture is taken)
-# changes up to 3 % of the region; the creature itself takes a quarter.
+# changes up to 3 % of the region; the creature itself takes about half.
 COMBAT_CREATURE_MAX_PERCENT=5
 # The icon gone again: the region against the one before the fight, the
 # legs behind it moving a little.
