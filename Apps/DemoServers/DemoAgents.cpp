@@ -176,6 +176,28 @@ bool DemoAgentsSendPlayerEvent(CDemoMsgStream& stream, uint8_t event, uint32_t t
                           DemoAgentsOf(DEMO_AGENT_PLAYER) + " event " + std::to_string(event) + " " + what);
 }
 
+bool DemoAgentsSendHit(CDemoMsgStream& stream, uint16_t targetId, uint16_t sourceId, uint32_t skillId,
+                       uint32_t damage, uint32_t tick) {
+    // The hit's payload: its code, the source agent, the skill, the
+    // animation index (none), the damage, three flag bytes and one pair
+    // (an agent id of 0 ends the pairs).
+    constexpr uint8_t kHitBytes = 26;
+    constexpr uint16_t kNoIndex = 0xFFFF;
+    const uint32_t source = sourceId;
+    AgMsgSignal signal;
+    signal.head = AgMsgHeader{targetId, tick, uint8_t(targetId == DEMO_AGENT_PLAYER ? DEMO_AGENT_FORCED : 0)};
+    signal.behavior.bytes = kHitBytes;
+    signal.behavior.data[0] = DEMO_AGENT_EVENT_HIT;
+    std::memcpy(signal.behavior.data + 1, &source, sizeof(source));
+    std::memcpy(signal.behavior.data + 5, &skillId, sizeof(skillId));
+    std::memcpy(signal.behavior.data + 9, &kNoIndex, sizeof(kNoIndex));
+    std::memcpy(signal.behavior.data + 11, &damage, sizeof(damage));
+    return DemoAgentsSend(stream, signal,
+                          DemoAgentsOf(targetId) + " event " + std::to_string(DEMO_AGENT_EVENT_HIT) + " hit for " +
+                              std::to_string(damage) + " by " + DemoAgentsOf(sourceId) + " with skill " +
+                              std::to_string(skillId));
+}
+
 bool DemoAgentsSendPlayerToStart(CDemoMsgStream& stream, const DemoGameStart& start, uint32_t tick) {
     AgMsgMoveTeleport teleport;
     teleport.head = AgMsgHeader{DEMO_AGENT_PLAYER, tick, DEMO_AGENT_FORCED};

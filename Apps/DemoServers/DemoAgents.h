@@ -69,6 +69,13 @@ enum : uint8_t {
     DEMO_AGENT_EVENT_RALLIED = 59,
 };
 bool DemoAgentsSendPlayerEvent(CDemoMsgStream& stream, uint8_t event, uint32_t tick);
+// A character's hit (a signal, 39, of the target's agent, event 40): the
+// damage the source's skill dealt, with no animation index and no pairs,
+// which the client's combat text shows; forced on the player's agent.
+// False when the send failed.
+enum : uint8_t { DEMO_AGENT_EVENT_HIT = 40 };
+bool DemoAgentsSendHit(CDemoMsgStream& stream, uint16_t targetId, uint16_t sourceId, uint32_t skillId,
+                       uint32_t damage, uint32_t tick);
 // The player's agent back at the start point, where it entered the map
 // (30). False when the send failed.
 bool DemoAgentsSendPlayerToStart(CDemoMsgStream& stream, const DemoGameStart& start, uint32_t tick);

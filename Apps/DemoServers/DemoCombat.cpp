@@ -83,9 +83,14 @@ bool DemoCombatPlaceCreature(CDemoMsgStream& stream, const DemoGameStart& start,
 }
 
 bool DemoCombatSendHit(CDemoMsgStream& stream, const DemoWorldCreature& creature, const DemoCombatHit& hit,
-                       uint32_t skillId) {
+                       uint32_t skillId, uint32_t tick) {
     return DemoPlayerSendHealthChange(stream, DEMO_AGENT_CREATURE, -float(DEMO_COMBAT_SKILL_DAMAGE), hit.health,
-                                      float(creature.health), skillId, DEMO_AGENT_PLAYER);
+                                      float(creature.health), skillId, DEMO_AGENT_PLAYER) &&
+           DemoAgentsSendHit(stream, DEMO_AGENT_CREATURE, DEMO_AGENT_PLAYER, skillId, DEMO_COMBAT_SKILL_DAMAGE, tick);
+}
+
+bool DemoCombatSendStrikeHit(CDemoMsgStream& stream, uint32_t damage, uint32_t tick) {
+    return DemoAgentsSendHit(stream, DEMO_AGENT_PLAYER, DEMO_AGENT_CREATURE, DEMO_COMBAT_SKILL_ATTACK, damage, tick);
 }
 
 bool DemoCombatSendCondition(CDemoMsgStream& stream, uint32_t buffId) {

@@ -79,9 +79,14 @@ private:
 // send failed.
 bool DemoCombatPlaceCreature(CDemoMsgStream& stream, const DemoGameStart& start, const DemoWorldCreature& creature,
                              uint32_t tick);
-// The hit's health change of the creature (81, the player's skill and agent).
+// The hit on the creature: its health change (81, the player's skill and
+// agent), then the hit itself (39, event 40), which the client's combat text
+// shows.
 bool DemoCombatSendHit(CDemoMsgStream& stream, const DemoWorldCreature& creature, const DemoCombatHit& hit,
-                       uint32_t skillId);
+                       uint32_t skillId, uint32_t tick);
+// The hit of the creature's strike on the player (39, event 40: its attack,
+// the damage of the strike), after the strike's health change.
+bool DemoCombatSendStrikeHit(CDemoMsgStream& stream, uint32_t damage, uint32_t tick);
 // The condition on the player's character: its add (0x102, inactive) and
 // activation (0x101); its end (0x103, no source).
 bool DemoCombatSendCondition(CDemoMsgStream& stream, uint32_t buffId);

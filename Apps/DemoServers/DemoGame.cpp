@@ -14,6 +14,7 @@
 #include "Game/TimeOfDay/TodCliContext.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -416,6 +417,13 @@ uint32_t CDemoGameConnection::StrikeSource() const {
     return m_combat.IsPresent() ? uint32_t(DEMO_AGENT_CREATURE) : 0u;
 }
 
+// A creature's strike is a hit, which the client's combat text shows; the
+// world's hurts are none.
+bool CDemoGameConnection::SendStrikeHit() {
+    return !m_combat.IsPresent() ||
+           DemoCombatSendStrikeHit(m_stream, uint32_t(std::lround(-m_hurt.GetLastChange())), Tick());
+}
+
 // Every hurt, downing and defeat due by now, in their order.
 bool CDemoGameConnection::SendHurtsDue() {
     const auto now = std::chrono::steady_clock::now();
@@ -423,7 +431,8 @@ bool CDemoGameConnection::SendHurtsDue() {
         const bool sent =
             event == EDemoHurtEvent::HURT
                 ? DemoPlayerSendHealthChange(m_stream, DEMO_AGENT_PLAYER, m_hurt.GetLastChange(), m_hurt.GetHealth(),
-                                             m_hurt.GetMaximum(), StrikeSkill(), StrikeSource())
+                                             m_hurt.GetMaximum(), StrikeSkill(), StrikeSource()) &&
+                      SendStrikeHit()
                 : DemoAgentsSendPlayerEvent(m_stream,
                                             event == EDemoHurtEvent::DOWNED ? DEMO_AGENT_EVENT_DOWNED
                                                                             : DEMO_AGENT_EVENT_DEFEATED,
@@ -492,7 +501,7 @@ bool CDemoGameConnection::SendCreatureHit(const DemoSkillOrder& order) {
     DemoCombatHit hit;
     if (order.targetId != DEMO_AGENT_CREATURE || !m_combat.Hit(now, &hit))
         return true;
-    if (!DemoCombatSendHit(m_stream, m_combat.GetCreature(), hit, order.skill->dataId))
+    if (!DemoCombatSendHit(m_stream, m_combat.GetCreature(), hit, order.skill->dataId, Tick()))
         return false;
     if (hit.firstHit)
         m_hurt.Start(now);

@@ -102,6 +102,7 @@ private:
     bool SendConditionEndDue();
     uint32_t StrikeSkill() const;
     uint32_t StrikeSource() const;
+    bool SendStrikeHit();
     DemoPlayerStart PlayerStart() const;
     DemoGameStart Start() const;
     bool EnterGame();

@@ -1177,8 +1177,9 @@ TEST(DemoProtocolTest, TheCharacterGetsItsItemsAndInventoryFromItsItemLines) {
 
 // The world's creature stands on map 15 as a finalized hostile monster; the
 // player's skill on it is answered, once the order's result is out, with
-// the creature's health change, the condition's add and activation on the
-// player; then the creature strikes the player every period.
+// the creature's health change and hit, the condition's add and activation
+// on the player; then the creature strikes the player every period, each
+// strike a health change and a hit.
 TEST(DemoProtocolTest, TheCreatureTakesTheSkillsHitAndStrikesBack) {
     CDemoProtocolRig rig;
     DemoProtocolGiveSkills(&rig);
@@ -1218,9 +1219,38 @@ TEST(DemoProtocolTest, TheCreatureTakesTheSkillsHitAndStrikesBack) {
     EXPECT_TRUE(sent(CDemoMsgWriter(COMBAT_MSG_RECV_BUFF_ACTIVATED).Varint(DEMO_AGENT_PLAYER).Varint(1)));
     for (const char* line : {
              "game send HealthChange(81) c1 ok agent 4 change -120 health 880/1000",
+             "game send Signal(39) c1 ok agent 4 event 40 hit for 120 by agent 1 with skill 20",
              "game send BuffAdded(258) c1 ok agent 1 buff 1 skill 41 from agent 4 for 8000 ms, 3 stacks",
              "game send BuffActivated(257) c1 ok agent 1 buff 1",
              "game send HealthChange(81) c1 ok agent 1 change -81 health 39/120",
+             "game send Signal(39) c1 ok agent 1 event 40 hit for 81 by agent 4 with skill 40",
          })
         logged(line);
+    // Each hit also comes as the target character's hit event (the combat
+    // text's), the player's forced: its source, skill, no animation index,
+    // the damage, no flags and no pairs.
+    const struct {
+        uint16_t target;
+        uint8_t flags;
+        uint32_t source, skill, damage;
+    } hits[] = {{DEMO_AGENT_CREATURE, 0, DEMO_AGENT_PLAYER, 20, 120},
+                {DEMO_AGENT_PLAYER, 0x40, DEMO_AGENT_CREATURE, DEMO_COMBAT_SKILL_ATTACK, 81}};
+    std::vector<Agent::AgMsgSignal> seen;
+    for (size_t i = 0; i < messages.size(); ++i)
+        if (DemoProtocolMsgId(messages[i]) == AG_MSG_RECV_SIGNAL &&
+            DemoProtocolAgentMsg<Agent::AgMsgSignal>(messages, i).behavior.data[0] == 40)
+            seen.push_back(DemoProtocolAgentMsg<Agent::AgMsgSignal>(messages, i));
+    ASSERT_EQ(seen.size(), std::size(hits));
+    for (size_t i = 0; i < seen.size(); ++i) {
+        SCOPED_TRACE(i);
+        std::vector<uint8_t> payload(26, 0);
+        payload[0] = 40;
+        std::memcpy(&payload[1], &hits[i].source, 4);
+        std::memcpy(&payload[5], &hits[i].skill, 4);
+        payload[9] = payload[10] = 0xFF;
+        std::memcpy(&payload[11], &hits[i].damage, 4);
+        EXPECT_EQ(seen[i].head.agentId, hits[i].target);
+        EXPECT_EQ(seen[i].head.flags, hits[i].flags);
+        EXPECT_EQ(std::vector<uint8_t>(seen[i].behavior.data, seen[i].behavior.data + seen[i].behavior.bytes), payload);
+    }
 }

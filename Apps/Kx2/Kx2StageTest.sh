@@ -184,6 +184,19 @@
 #            and recharge (SKILLS_*_LINE); the bar's region shows the
 #            recharge, a second press during it sends nothing, and once
 #            recharged the regions match their full pictures again
+#   Combat   Alda enters map 15 in a world with a hostile creature
+#            (COMBAT_CREATURE) standing before her (its region's picture
+#            matches Stage-Combat-Creature.png); a click on it and the first
+#            weapon skill's key use the skill on it: the servers log the use
+#            with the creature as its target, its health change and hit, the
+#            creature's condition on Alda and its first strike back
+#            (COMBAT_LINES, in order); the dealt number rises over the
+#            creature and the taken one over Alda (COMBAT_*_REGION: pictures
+#            taken in a tight loop, judged after), the condition's icon shows
+#            in the buff bar (its region matches
+#            Stage-Combat-Condition.png in a picture taken meanwhile), the
+#            orb's region changes, and the servers' removal of the condition
+#            clears the icon again
 # Each stage also asserts the texts of the screens it meets: the login
 # panel (LOGIN_TEXTS), the error box (ERROR_TEXTS), the text-style samples,
 # character select (SELECT_TEXTS, the slots' names SLOT_TEXTS where the
@@ -357,6 +370,55 @@ SKILLS_KEY=1
 SKILLS_USE_LINE="game recv Signal(16) c1 ok agent 1 slot 5 Ironbite Swing"
 SKILLS_ORDER_LINE="game send Action(10) c1 ok agent 1 skill order 256 Ironbite Swing slot 5"
 SKILLS_RECHARGE_LINE="game send SkillRecharge(223) c1 ok agent 1 skill 20 Ironbite Swing recharges 5000 of 5000 ms"
+# The Combat stage: the creature of the world description (name, place,
+# health, damage and period of its strikes), where it stands before Alda
+# (the point a click takes, the region of its picture
+# Stage-Combat-Creature.png), the servers' lines of the fight in their
+# order (the skill's use on it, its health change and hit, the condition on
+# Alda, the first strike's health change and hit) and of the condition's
+# end; the regions the numbers rise in (the damage dealt over the creature,
+# the damage taken over Alda, just above the HUD), the least count of the
+# number's pixels there (the dealt number's dark outline, the taken
+# number's red; nothing else there is either), and the regions of the orb
+# and of the condition's icon in the buff bar (Stage-Combat-Condition.png).
+# The numbers last about half a second: pictures are taken in a tight loop
+# into numbered files while the fight goes on and judged afterwards; a
+# dealt number not caught is looked for again at the next use of the
+# skill, a taken one at the next strike (each strike repeats the number).
+COMBAT_CREATURE="Thornback 300 90 1000 81 2000"
+COMBAT_CREATURE_X=440
+COMBAT_CREATURE_Y=330
+COMBAT_CREATURE_REGION="385 250 115 150"
+COMBAT_USE_LINE="game recv Signal(16) c1 ok agent 1 slot 5 Ironbite Swing target 4"
+COMBAT_DEALT_LINE="game send Signal(39) c1 ok agent 4 event 40 hit for 120 by agent 1 with skill 20"
+COMBAT_TAKEN_LINE="game send Signal(39) c1 ok agent 1 event 40 hit for 81 by agent 4 with skill 40"
+COMBAT_LINES=("$COMBAT_USE_LINE" "game send HealthChange(81) c1 ok agent 4 change -120 health 880/1000"
+    "$COMBAT_DEALT_LINE"
+    "game send BuffAdded(258) c1 ok agent 1 buff 1 skill 41 from agent 4 for 8000 ms, 3 stacks"
+    "game send BuffActivated(257) c1 ok agent 1 buff 1"
+    "game send HealthChange(81) c1 ok agent 1 change -81 health 259/340" "$COMBAT_TAKEN_LINE")
+COMBAT_REMOVED_LINE="game send BuffRemoved(259) c1 ok agent 1 buff 1 expired"
+COMBAT_DEALT_REGION="300 40 280 140"
+COMBAT_DEALT_DARK="12%"
+COMBAT_TAKEN_REGION="560 560 160 100"
+COMBAT_TAKEN_RED="#ED4848"
+COMBAT_TAKEN_FUZZ="12%"
+COMBAT_NUMBER_MIN_PIXELS=150
+COMBAT_ORB_REGION="Orb 610 705 60 60"
+COMBAT_CONDITION_REGION="620 646 40 40"
+# How many pictures follow the line a number waits for (about 1.3 s on a
+# quiet machine, more on a busy one, whose pictures take longer), how many
+# uses and strikes are waited for, and the most pictures of one loop.
+COMBAT_SAMPLES_AFTER=30
+COMBAT_TRIES=3
+COMBAT_SAMPLES_MAX=400
+# The creature's picture: the selection's outline round it (the auto
+# selection's, which it may or may not have yet when the picture is taken)
+# changes up to 3 % of the region; the creature itself takes about half.
+COMBAT_CREATURE_MAX_PERCENT=5
+# The icon gone again: the region against the one before the fight, the
+# legs behind it moving a little.
+COMBAT_CLEARED_MAX_PERCENT=5
 # Where the licence prompt shows its check box and Accept, and the
 # agreement version the demonstration set carries (the Licence stage).
 LICENCE_CHECK_X=348
@@ -514,6 +576,7 @@ serve_accounts() {
     SkyDay) sed -i "1i time-of-day = $DAY_TIME" "$work/world.txt" ;;
     SkyNight) sed -i "1i time-of-day = $NIGHT_TIME" "$work/world.txt" ;;
     Hud) sed -i "1i hurt-player = $HUD_HURT\ndowned-time = $HUD_DOWNED_MS" "$work/world.txt" ;;
+    Combat) sed -i "1i creature = $COMBAT_CREATURE" "$work/world.txt" ;;
     esac
     # The second character, the description's last, enters the sphere zone.
     [ "$stage" = EnvironmentZone ] && echo "  position = $ZONE_POSITION" >>"$work/world.txt"
@@ -1125,6 +1188,124 @@ next_step() {
     back_and_forth $(($1 + 1))
 }
 
+# The Combat stage's pictures, $work/samples/<n>.ppm in the order taken
+# (numbered on from $samples), in a tight loop until the servers' log holds
+# the given line the given number of times, then COMBAT_SAMPLES_AFTER more;
+# at most COMBAT_SAMPLES_MAX in one loop.
+samples=0
+sample_until_logged() {
+    local taken=0 after=0
+    mkdir -p "$work/samples"
+    while [ "$after" -lt "$COMBAT_SAMPLES_AFTER" ] && [ "$taken" -lt "$COMBAT_SAMPLES_MAX" ]; do
+        kill -0 "$pid" 2>/dev/null || fail "combat: client ended early"
+        samples=$((samples + 1))
+        taken=$((taken + 1))
+        timeout 20 import -window "$window" "$work/samples/$samples.ppm" 2>/dev/null
+        [ "$after" -gt 0 ] || [ "$(grep -cF -- "$1" "$work/demo.log")" -ge "$2" ] && after=$((after + 1))
+    done
+    [ "$after" -gt 0 ] || fail "combat: the servers logged no \"$1\" (${2} times) while $taken pictures were taken"
+}
+
+# The count of the sample's pixels in the region: "dark" ones (gray below
+# the given level) or those within the fuzz of a colour.
+region_dark_pixels() {
+    convert "$1" -crop "$(region_geometry "$2")" +repage -colorspace Gray -threshold "$3" -negate \
+        -format "%[fx:round(mean*w*h)]" info: 2>/dev/null || echo 0
+}
+region_colour_pixels() {
+    convert "$1" -crop "$(region_geometry "$2")" +repage -fuzz "$4" -fill black +opaque "$3" -fill white -opaque "$3" \
+        -format "%[fx:round(mean*w*h)]" info: 2>/dev/null || echo 0
+}
+region_geometry() {
+    local x y width height
+    read -r x y width height <<<"$1"
+    echo "${width}x${height}+$x+$y"
+}
+
+# The first sample from the given one on that shows the number: the dealt
+# one's outline ("dealt") or the taken one's red ("taken"); in $found.
+find_number_sample() {
+    local n count
+    found=
+    for n in $(seq "$2" "$samples"); do
+        [ -s "$work/samples/$n.ppm" ] || continue
+        case $1 in
+        dealt) count=$(region_dark_pixels "$work/samples/$n.ppm" "$COMBAT_DEALT_REGION" "$COMBAT_DEALT_DARK") ;;
+        *) count=$(region_colour_pixels "$work/samples/$n.ppm" "$COMBAT_TAKEN_REGION" "$COMBAT_TAKEN_RED" "$COMBAT_TAKEN_FUZZ") ;;
+        esac
+        if [ "$count" -ge "$COMBAT_NUMBER_MIN_PIXELS" ]; then
+            found=$n
+            echo "$stage: the $1 number shows in picture $n ($count pixels)"
+            return 0
+        fi
+    done
+    return 1
+}
+
+# From the skill's use on: the pictures of its hit on the creature, then
+# of the creature's first strike; a number not seen is waited for again at
+# the next use of the skill (pressed until the servers log it, the skill
+# recharging before) or the next strike, COMBAT_TRIES times each.
+combat_sample_numbers() {
+    local try first
+    for try in $(seq "$COMBAT_TRIES"); do
+        first=$((samples + 1))
+        sample_until_logged "$COMBAT_DEALT_LINE" "$try"
+        find_number_sample dealt "$first" && break
+        [ "$try" -lt "$COMBAT_TRIES" ] || fail "combat: no dealt number rose over the creature in $samples pictures of $try hits"
+        for _ in $(seq 300); do
+            [ "$(grep -cF -- "$COMBAT_USE_LINE" "$work/demo.log")" -gt "$try" ] && break
+            press "$SKILLS_KEY"
+            sleep 0.1
+        done
+    done
+    dealt_sample=$found
+    for try in $(seq "$COMBAT_TRIES"); do
+        first=$((samples + 1))
+        sample_until_logged "$COMBAT_TAKEN_LINE" "$try"
+        find_number_sample taken "$first" && break
+        [ "$try" -lt "$COMBAT_TRIES" ] || fail "combat: no taken number rose over Alda in $samples pictures of $try strikes"
+    done
+    taken_sample=$found
+}
+
+# The samples' condition icon: one of them, taken before the condition's
+# end, matches Stage-Combat-Condition.png (a number may rise over it in
+# some). With KX_STAGE_WRITE_PICTURES=1 the last sample's region is written.
+combat_judge_samples() {
+    local n
+    expected="$pictures/Stage-$stage-Condition.png"
+    grep -qF -- "$COMBAT_REMOVED_LINE" "$work/demo.log" && echo "$stage: the condition ended while the pictures were taken"
+    if [ "${KX_STAGE_WRITE_PICTURES:-}" = 1 ]; then
+        crop_region "$work/samples/$samples.ppm" "$COMBAT_CONDITION_REGION" "$work/shot.ppm"
+        check_picture
+        return
+    fi
+    for n in $(seq "$samples" -1 1); do
+        crop_region "$work/samples/$n.ppm" "$COMBAT_CONDITION_REGION" "$work/shot.ppm"
+        if picture_matches; then
+            echo "$stage: the condition's icon shows in picture $n"
+            return 0
+        fi
+    done
+    fail "combat: no picture shows the condition's icon ($differing of $total pixels differ from $expected)"
+}
+
+# The condition's icon region comes to match the one before the fight
+# within 10 s.
+wait_condition_cleared() {
+    local width height
+    read -r _ _ width height <<<"$COMBAT_CONDITION_REGION"
+    for _ in $(seq 20); do
+        take_picture
+        crop_region "$work/shot.ppm" "$COMBAT_CONDITION_REGION" "$work/condition.ppm"
+        pixels_differing "$work/no-condition.ppm" "$work/condition.ppm"
+        [ $((differing * 100)) -le $((width * height * COMBAT_CLEARED_MAX_PERCENT)) ] && return 0
+        sleep 0.5
+    done
+    fail "combat: the condition's icon stays after its end ($differing pixels differ from before the fight)"
+}
+
 case $stage in
 UiRoot)
     serve_demo
@@ -1508,6 +1689,30 @@ Skills)
     [ "$(grep -cF "$SKILLS_USE_LINE" "$work/demo.log")" -eq 1 ] ||
         fail "a press during the recharge reached the servers: $(grep -F "Signal(16)" "$work/demo.log")"
     wait_hud_regions Full "recharged"
+    close_client
+    ;;
+Combat)
+    # Alda meets the creature on the road, clicks it and uses her first
+    # weapon skill on it; it strikes back and puts its condition on her.
+    HUD_REGIONS=("$COMBAT_ORB_REGION")
+    play_alda_to_hud
+    grep -qF "HealthChange(81)" "$work/demo.log" && fail "combat: a hurt came before the fight"
+    wait_settled
+    cp "$work/shot.ppm" "$work/full.ppm"
+    max_percent=$COMBAT_CREATURE_MAX_PERCENT check_region_picture Creature "$COMBAT_CREATURE_REGION"
+    crop_region "$work/full.ppm" "$COMBAT_CONDITION_REGION" "$work/no-condition.ppm"
+    click_at "$COMBAT_CREATURE_X" "$COMBAT_CREATURE_Y"
+    press "$SKILLS_KEY"
+    wait_logged "$COMBAT_USE_LINE"
+    combat_sample_numbers
+    logged_in_order "${COMBAT_LINES[@]}"
+    combat_judge_samples
+    # The orb shows the health left.
+    take_picture
+    check_hud_region_changed "$work/full.ppm" "the strike"
+    # The condition's end clears its icon.
+    wait_logged "$COMBAT_REMOVED_LINE"
+    wait_condition_cleared
     close_client
     ;;
 Road)

@@ -8,6 +8,12 @@
 
 namespace {
 
+// Whether two boxes meet (touching faces count), as the broad phase's test.
+bool PhysQueryBoxesMeet(const Aabb& a, const Aabb& b) {
+    return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y &&
+           a.min.z <= b.max.z && b.min.z <= a.max.z;
+}
+
 // Calls test(shape, placement, child) for each leaf of the collidable's
 // shape; child is the top list child's index or -1.
 template <typename FTest>
@@ -246,10 +252,15 @@ void CPhysWorld::GetPenetrations(const CPhysShape* shape, const PhysTransform& t
         PhysQueryPenetration(&m_impl->m_world, candidate, PhysObjectOf(candidate), shape, transform, collector);
 }
 
+// The broad phase holds the bodies; the phantoms, which it does not hold,
+// are met by their own boxes (a character with only a phantom is found too).
 void CPhysWorld::QueryAabb(const Aabb& box, uint32_t layerMask, IPhysPairCollector* collector) const {
     CPhysCandidateList list;
     std::vector<CPhysCollidable*>& candidates = list.Get();
     m_impl->Candidates(PhysToBt(box.min), PhysToBt(box.max), layerMask, candidates);
+    for (CPhysPhantom* phantom : m_impl->m_phantoms)
+        if (((layerMask >> phantom->GetLayer()) & 1u) && PhysQueryBoxesMeet(phantom->GetAabb(), box))
+            candidates.push_back(phantom);
     for (CPhysCollidable* candidate : candidates)
         collector->AddCollidable(candidate);
 }

@@ -1,11 +1,12 @@
 // The world's stepping, keyframed bodies, the broad-phase border, the layer
-// table and phantoms.
+// table, phantoms and box queries.
 
 #include "Kits/Physics/Physics.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <vector>
 
 namespace {
@@ -168,6 +169,42 @@ TEST_F(PhysWorldTest, UserDataKeepsAPointerWithItsTwoTagBits) {
         EXPECT_EQ(boxes.m_found[0] & ~uint64_t(PHYS_USER_DATA_TAG_MASK), pointer);
         EXPECT_EQ(boxes.m_found[0] & PHYS_USER_DATA_TAG_MASK, tag);
     }
+}
+
+// A box query finds the world's phantoms beside its bodies: by their own
+// boxes (touching counts) and layers, and only while they are in the world.
+TEST_F(PhysWorldTest, BoxQueriesFindPhantomsByTheirBoxesAndLayers) {
+    CPhysBody* body = AddBox({0, 0, 0}, PHYS_MOTION_FIXED, 12);
+    CPhysPhantom* phantom = CPhysPhantom::CreateAabb({{4, -1, -1}, {6, 1, 1}}, 9);
+    m_world->AddPhantom(phantom);
+    struct Found : IPhysPairCollector {
+        void AddCollidable(CPhysCollidable* c) override { m_found.insert(c); }
+        std::set<CPhysCollidable*> m_found;
+    };
+    struct Case {
+        Aabb box;
+        uint32_t layerMask;
+        std::set<CPhysCollidable*> found;
+    };
+    const Case cases[] = {
+        {{{-1, -1, -1}, {7, 1, 1}}, ~0u, {body, phantom}},
+        {{{5, -0.5f, -0.5f}, {5.5f, 0.5f, 0.5f}}, ~0u, {phantom}},  // inside the phantom
+        {{{3, -3, -3}, {4, 3, 3}}, ~0u, {phantom}},                 // touching its face
+        {{{-1, -1, -1}, {7, 1, 1}}, 1u << 9, {phantom}},
+        {{{-1, -1, -1}, {7, 1, 1}}, 1u << 12, {body}},
+        {{{6.5f, -1, -1}, {8, 1, 1}}, ~0u, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.box.min.x << " " << c.box.max.x << " mask " << c.layerMask);
+        Found found;
+        m_world->QueryAabb(c.box, c.layerMask, &found);
+        EXPECT_EQ(found.m_found, c.found);
+    }
+    m_world->RemovePhantom(phantom);
+    Found after;
+    m_world->QueryAabb({{-1, -1, -1}, {7, 1, 1}}, ~0u, &after);
+    EXPECT_EQ(after.m_found, (std::set<CPhysCollidable*>{body}));
+    phantom->Release();
 }
 
 TEST(PhysLayerTableTest, PairsFollowTheMasksBothWays) {

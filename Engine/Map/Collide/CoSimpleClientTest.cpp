@@ -1,7 +1,7 @@
 // The simple client character: construction rules, walking path queues
 // (jump points, several points in one step), ground following, water,
-// sleeping after arrival and riding an awake platform, in a scene over the
-// real physics kit.
+// sleeping after arrival and riding an awake platform, the scene's box
+// query, in a scene over the real physics kit.
 
 #include "Engine/Map/Collide/CoSimpleClient.h"
 
@@ -309,6 +309,39 @@ TEST_F(CoSimpleClientTest, EnteringTwiceOrLeavingWhenOutChangesNothing) {
     Steps(1);
     EXPECT_TRUE(m_log.empty()) << "no second leave is told";
     EXPECT_EQ(character->GetCollisionPhantom()->GetWorld(), nullptr);
+    character->Destroy();
+}
+
+// The scene's box query finds the character by its phantom (it has no
+// body), as a character and only while it is in the scene.
+TEST_F(CoSimpleClientTest, TheScenesBoxQueryFindsItWhileInTheScene) {
+    CColliderCharacterSimpleClient* character = Make(Game(30, 30, 0));
+    const auto box = [](float x0, float x1) {
+        const Point3f a = Game(x0, 28, -3), b = Game(x1, 32, 3);
+        return Aabb{{std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)},
+                    {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)}};
+    };
+    struct Case {
+        Aabb box;
+        uint32_t kindMask;
+        bool found;
+    };
+    const Case cases[] = {
+        {box(28, 32), 0x1, true},
+        {box(28, 32), 0x1F, true},
+        {box(28, 32), 0x6, false},   // not a dynamic or keyframed collider
+        {box(60, 70), 0x1F, false},  // far from it
+    };
+    for (const Case& c : cases) {
+        std::vector<ICollider*> found;
+        m_scene->FindColliders(c.kindMask, c.box, &found);
+        EXPECT_EQ(found, c.found ? std::vector<ICollider*>{character} : std::vector<ICollider*>{})
+            << c.kindMask << " " << c.box.min.x;
+    }
+    character->LeaveScene();
+    std::vector<ICollider*> found;
+    m_scene->FindColliders(0x1F, box(28, 32), &found);
+    EXPECT_TRUE(found.empty()) << "out of the scene";
     character->Destroy();
 }
 

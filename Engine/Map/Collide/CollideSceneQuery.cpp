@@ -84,9 +84,11 @@ void CCollideScene::FindColliders(uint32_t kindMask, const Aabb& box,
     CCollideSceneQueryGather gather(&m_queryBuffer);
     world->QueryAabb(CollideSceneQueryKitBox(box), 0xFFFFFFFFu, &gather);
     out->reserve(out->size() + m_queryBuffer.size());
-    // Visibility phantoms and released collidables name no entity.
+    // Bodies and collision phantoms (a simple client character has only its
+    // phantom) name their entities; visibility phantoms, a character proxy's
+    // phantom and released collidables name none.
     for (const CPhysCollidable* collidable : m_queryBuffer) {
-        ICollider* collider = CollideEntityCollider(CollideEntityOfCollidable(collidable));
+        ICollider* collider = CollideEntityCollider(CollideEntityFromUserData(collidable->GetUserData()));
         if (collider && CollideKindSelected(collider, kindMask))
             out->push_back(collider);
     }

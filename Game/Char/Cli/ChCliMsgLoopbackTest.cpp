@@ -328,10 +328,28 @@ TEST_F(ChCliMsgLoopbackTest, TheDemoServersHurtsDownAndDefeatTheCharacterUntilIt
         EXPECT_TRUE(server.Log().WaitFor(line, std::chrono::milliseconds(0))) << line;
 }
 
+// The hits a character hears (what the combat tracker, and with it the
+// combat text, takes): amount, source agent and skill.
+class CChLoopTestHits final : public CharClient::ICharacterNotify {
+public:
+    struct Hit {
+        float amount;
+        uint32_t sourceId;
+        Def skill;
+        bool operator==(const Hit&) const = default;
+    };
+    void OnHit(CharClient::CCharacter*, float amount, Def skill, int32_t, IAgent* source, const uint8_t (&)[3],
+               const CharClient::CharacterHitPair*, uint32_t) override {
+        hits.push_back({amount, source ? source->GetAgentId() : 0u, skill});
+    }
+    std::vector<Hit> hits;
+};
+
 // The world's creature through the client's own message handling: a
 // finalized hostile monster with its health; Alda's first weapon skill on
-// it takes its health, puts its condition on her (her combatant's buff,
-// active, with its stacks), and its strikes take hers.
+// it takes its health and is heard as the creature's hit, puts its
+// condition on her (her combatant's buff, active, with its stacks), and
+// its strikes take hers, each heard as her hit.
 TEST_F(ChCliMsgLoopbackTest, TheDemoServersCreatureTakesTheHitAndPutsItsConditionOnThePlayer) {
     CChLoopTestServer server({}, DemoWorldCreature{"Thornback", 96.0f, 0.0f, 1000, 81, 100});
     const std::vector<uint8_t> stream = server.EnterGame();
@@ -347,6 +365,9 @@ TEST_F(ChCliMsgLoopbackTest, TheDemoServersCreatureTakesTheHitAndPutsItsConditio
     CharClient::CCharacter* alda = context->GetControlledCharacter();
     ASSERT_TRUE(alda && alda->GetHealth());
     const float maximum = alda->GetHealth()->GetValueMax();
+    CChLoopTestHits creatureHits, aldaHits;
+    creature->AddNotify(&creatureHits);
+    alda->AddNotify(&aldaHits);
 
     Agent::AgMsgSendSignal use;
     use.head.agentId = DEMO_AGENT_PLAYER;
@@ -366,6 +387,14 @@ TEST_F(ChCliMsgLoopbackTest, TheDemoServersCreatureTakesTheHitAndPutsItsConditio
     }
     EXPECT_EQ(creature->GetHealth()->GetValue(), 1000.0f - float(DEMO_COMBAT_SKILL_DAMAGE));
     EXPECT_EQ(alda->GetHealth()->GetValue(), maximum - 81.0f);
+    // Ironbite Swing (skill 20) on the creature, the creature's attack on her.
+    using Hit = CChLoopTestHits::Hit;
+    EXPECT_EQ(creatureHits.hits,
+              (std::vector<Hit>{{float(DEMO_COMBAT_SKILL_DAMAGE), DEMO_AGENT_PLAYER, CnContextGet()->GetSkill(20)}}));
+    EXPECT_EQ(aldaHits.hits, (std::vector<Hit>{{81.0f, DEMO_AGENT_CREATURE,
+                                                CnContextGet()->GetSkill(DEMO_COMBAT_SKILL_ATTACK)}}));
+    creature->RemoveNotify(&creatureHits);
+    alda->RemoveNotify(&aldaHits);
     uint32_t cursor = 0;
     const CombatClient::BuffData* buff = alda->GetCombatant()->GetBuffMgr()->NextBuff(&cursor);
     ASSERT_NE(buff, nullptr);

@@ -63,10 +63,14 @@ void GameplayPublishAnchors(const FrameRect& rect, float hudLine) {
     AnchorPointSet(ANCHOR_POINT_GAMEPLAY_RIGHT, {rect.x1 - 15, hudLine + 30}, ANCHOR_POINT_FLAG_USABLE);
 }
 
-// The HUD across the whole width at the bottom at its natural height, the
-// remote at the top-left corner at its natural size.
+// The floater host over the whole scene (the combat text and info bars it
+// places over their agents lie inside it), the HUD across the whole width
+// at the bottom at its natural height, the remote at the top-left corner at
+// its natural size.
 void GameplayPlaceHud(uint32_t scene, const FrameRect& sceneRect) {
     const FrameRect rect = {0, 0, sceneRect.x1 - sceneRect.x0, sceneRect.y1 - sceneRect.y0};
+    if (const uint32_t floaters = FrameGetChild(scene, GAMEPLAY_CHILD_FLOATER_HOST))
+        FrameSetRect(floaters, rect);
     FrameRect margins = rect;
     if (const uint32_t hud = FrameGetChild(scene, GAMEPLAY_CHILD_HUD))
         FrameSetMargins(hud, FRAME_MARGINS_FILL_X | FRAME_MARGINS_PLACE_BOTTOM, &margins, nullptr);

@@ -210,7 +210,7 @@ TEST_F(GameplaySceneTest, TheSceneMakesItsTrimsDocksAndAnnouncements) {
 
 // The HUD is child 15 on its layer across the whole width at the bottom
 // at its natural height; its remote is child 16 at the top-left corner.
-TEST_F(GameplaySceneTest, TheSceneMakesAndPlacesTheHudAndItsRemote) {
+TEST_F(GameplaySceneTest, TheSceneMakesAndPlacesTheFloatersTheHudAndItsRemote) {
     const uint32_t hud = FrameGetChild(Scene(), GAMEPLAY_CHILD_HUD);
     const uint32_t remote = FrameGetChild(Scene(), GAMEPLAY_CHILD_HUD_REMOTE);
     ASSERT_TRUE(hud && remote);
@@ -226,6 +226,13 @@ TEST_F(GameplaySceneTest, TheSceneMakesAndPlacesTheHudAndItsRemote) {
     EXPECT_EQ(rect.y1 - rect.y0, FrameGetNativeSizeFit(hud, {scene.x1 - scene.x0, 100000}).y);
     EXPECT_EQ(FrameGetRect(remote).x0, scene.x0);
     EXPECT_EQ(FrameGetRect(remote).y1, scene.y1);
+    // The floater host covers the scene: the texts over agents lie in it.
+    const uint32_t floaters = FrameGetChild(Scene(), GAMEPLAY_CHILD_FLOATER_HOST);
+    ASSERT_TRUE(floaters);
+    const FrameRect covered = FrameGetRect(floaters);
+    EXPECT_EQ((std::vector<float>{covered.x0, covered.y0, covered.x1, covered.y1}),
+              (std::vector<float>{scene.x0, scene.y0, scene.x1, scene.y1}));
+    EXPECT_TRUE(FrameIsVisible(floaters));
     // The interact button centred at 70 % of the width, 30 % of the height.
     const uint32_t button = FrameGetChild(Scene(), GAMEPLAY_CHILD_INTERACT_BUTTON);
     ASSERT_TRUE(button);

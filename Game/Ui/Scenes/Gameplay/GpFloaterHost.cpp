@@ -1,9 +1,12 @@
 #include "Game/Ui/Scenes/Gameplay/GpFloaterHost.h"
 
 #include "Engine/Controls/CtlInstance.h"
+#include "Game/Ui/Scenes/Gameplay/Gameplay.h"
 #include "Game/Ui/Widgets/AgentStatus/AsCombatEvent.h"
 #include "Game/Ui/Widgets/AgentStatus/AsFloater.h"
 #include "Game/Ui/Widgets/AgentStatus/AsInfoBarFloating.h"
+
+#include <algorithm>
 
 namespace Ui::Gameplay {
 
@@ -32,13 +35,14 @@ private:
         const uint32_t self = ThisFrame();
         const Vec2 size = FrameGetSize(self);
         const FrameRect rect = {0, 0, size.x, size.y};
+        const FrameRect visible = GpFloaterHostVisibleRect(self);
         // The next child first: a child may go while it is placed.
         uint32_t child = FrameGetRelated(self, FRAME_REL_FIRST_CHILD, 0);
         while (child) {
             const uint32_t next = FrameGetRelated(self, FRAME_REL_NEXT_CHILD, child);
             if (m_combatText.OwnsChild(child)) {
                 Layer(child, GP_FLOATER_COMBAT_TEXT_LAYER);
-                m_combatText.PositionChild(child, rect, rect);
+                m_combatText.PositionChild(child, rect, visible);
             } else if (m_infoBars.OwnsChild(child)) {
                 Layer(child, GP_FLOATER_INFO_BAR_LAYER);
                 m_infoBars.PositionChild(child, rect);
@@ -56,6 +60,17 @@ private:
 };
 
 }  // namespace Ui::Gameplay
+
+FrameRect GpFloaterHostVisibleRect(uint32_t host) {
+    const Vec2 size = FrameGetSize(host);
+    FrameRect visible = {0, 0, size.x, size.y};
+    const uint32_t hud = FrameGetChild(FrameGetParent(host), GAMEPLAY_CHILD_HUD);
+    if (!hud)
+        return visible;
+    const float hudTop = FrameGetPosition(hud).y + FrameGetSize(hud).y - FrameGetPosition(host).y;
+    visible.y0 = std::clamp(hudTop, 0.0f, size.y);
+    return visible;
+}
 
 void GpFloaterHostProc(const FrameMsgHdr* hdr, void* param, void* out) {
     Ui::Gameplay::CFloaterHost::FrameProc(hdr, param, out);

@@ -25,3 +25,9 @@ enum : uint32_t {
 };
 
 void GpFloaterHostProc(const FrameMsgHdr* hdr, void* param, void* out);
+
+// Where the host's texts may show, in its own units: its whole rectangle
+// above the scene's HUD (its sibling GAMEPLAY_CHILD_HUD, which is drawn over
+// it), or the whole rectangle without a HUD. A text at the feet of the
+// controlled character, below the HUD's top, is lifted into it.
+FrameRect GpFloaterHostVisibleRect(uint32_t host);
