@@ -33,7 +33,8 @@ bool CDemoCombat::Hit(Clock::time_point now, DemoCombatHit* hit) {
     hit->firstHit = !m_struck;
     m_struck = true;
     if (!m_conditionId && !hit->defeated) {
-        m_conditionId = m_nextBuffId++;
+        m_conditionId = m_nextBuffId;
+        m_nextBuffId += DEMO_COMBAT_CONDITION_STACKS;
         m_conditionEndsAt = now + std::chrono::milliseconds(DEMO_COMBAT_CONDITION_MS);
         hit->buffId = m_conditionId;
     }
@@ -93,14 +94,17 @@ bool DemoCombatSendStrikeHit(CDemoMsgStream& stream, uint32_t damage, uint32_t t
     return DemoAgentsSendHit(stream, DEMO_AGENT_PLAYER, DEMO_AGENT_CREATURE, DEMO_COMBAT_SKILL_ATTACK, damage, tick);
 }
 
-bool DemoCombatSendCondition(CDemoMsgStream& stream, uint32_t buffId) {
+namespace {
+
+// One buff of the condition's stack: its add (inactive) and activation.
+bool DemoCombatSendConditionBuff(CDemoMsgStream& stream, uint32_t buffId) {
     CDemoMsgWriter added(COMBAT_MSG_RECV_BUFF_ADDED);
     added.Varint(DEMO_AGENT_PLAYER)
         .Varint(DEMO_AGENT_CREATURE)
         .Varint(DEMO_COMBAT_SKILL_CONDITION)
         .Varint(buffId)
         .Varint(DEMO_COMBAT_CONDITION_MS)
-        .Byte(DEMO_COMBAT_CONDITION_STACKS)
+        .Byte(1)
         .Byte(0);
     CDemoMsgWriter activated(COMBAT_MSG_RECV_BUFF_ACTIVATED);
     activated.Varint(DEMO_AGENT_PLAYER).Varint(buffId);
@@ -108,13 +112,27 @@ bool DemoCombatSendCondition(CDemoMsgStream& stream, uint32_t buffId) {
     return stream.Send("BuffAdded(258)", added,
                        "ok " + on + " skill " + std::to_string(DEMO_COMBAT_SKILL_CONDITION) + " from " +
                            DemoCombatAgent(DEMO_AGENT_CREATURE) + " for " + std::to_string(DEMO_COMBAT_CONDITION_MS) +
-                           " ms, " + std::to_string(DEMO_COMBAT_CONDITION_STACKS) + " stacks") &&
+                           " ms") &&
            stream.Send("BuffActivated(257)", activated, "ok " + on);
 }
 
-bool DemoCombatSendConditionEnd(CDemoMsgStream& stream, uint32_t buffId) {
-    CDemoMsgWriter removed(COMBAT_MSG_RECV_BUFF_REMOVED);
-    removed.Varint(DEMO_AGENT_PLAYER).Varint(0).Varint(buffId);
-    return stream.Send("BuffRemoved(259)", removed,
-                       "ok " + DemoCombatAgent(DEMO_AGENT_PLAYER) + " " + DemoCombatBuff(buffId) + " expired");
+}  // namespace
+
+bool DemoCombatSendCondition(CDemoMsgStream& stream, uint32_t firstBuffId) {
+    for (uint32_t i = 0; i < DEMO_COMBAT_CONDITION_STACKS; ++i) {
+        if (!DemoCombatSendConditionBuff(stream, firstBuffId + i))
+            return false;
+    }
+    return true;
+}
+
+bool DemoCombatSendConditionEnd(CDemoMsgStream& stream, uint32_t firstBuffId) {
+    for (uint32_t buffId = firstBuffId; buffId < firstBuffId + DEMO_COMBAT_CONDITION_STACKS; ++buffId) {
+        CDemoMsgWriter removed(COMBAT_MSG_RECV_BUFF_REMOVED);
+        removed.Varint(DEMO_AGENT_PLAYER).Varint(0).Varint(buffId);
+        if (!stream.Send("BuffRemoved(259)", removed,
+                         "ok " + DemoCombatAgent(DEMO_AGENT_PLAYER) + " " + DemoCombatBuff(buffId) + " expired"))
+            return false;
+    }
+    return true;
 }

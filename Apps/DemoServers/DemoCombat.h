@@ -4,11 +4,12 @@
 // Each skill of the player's character that lands on it takes
 // DEMO_COMBAT_SKILL_DAMAGE of its health (81); the first hit makes it
 // strike back (the player's hurts, DemoHurt.h, with the creature's damage
-// and period), and each hit while the player carries no condition puts the
-// creature's condition on the player (the buff's add, 0x102, inactive, then
-// its activation, 0x101) for DEMO_COMBAT_CONDITION_MS, after which the
-// buff's removal (0x103, no source: it expired) follows. A creature at 0 is
-// defeated: it takes no more hits and strikes no more.
+// and period), and each hit while the player carries no condition puts a
+// stack of the creature's condition on the player: DEMO_COMBAT_CONDITION_STACKS
+// buffs of its skill with ids in a row (each buff's add, 0x102, inactive,
+// then its activation, 0x101) for DEMO_COMBAT_CONDITION_MS, after which
+// their removals (0x103, no source: they expired) follow. A creature at 0
+// is defeated: it takes no more hits and strikes no more.
 // The connection asks when the condition ends and takes its end; the
 // fight's state itself sends nothing (the Send functions write the
 // messages, each a log line of the service).
@@ -32,7 +33,7 @@ enum : uint32_t {
     DEMO_COMBAT_MONSTER_KIND = 0x20000000,
     // What a skill of the player takes of the creature's health.
     DEMO_COMBAT_SKILL_DAMAGE = 120,
-    // The condition: how long, and its stacks.
+    // The condition: how long, and how many of its buffs make its stack.
     DEMO_COMBAT_CONDITION_MS = 8000,
     DEMO_COMBAT_CONDITION_STACKS = 3,
     // The hostile attitude toward the player (Friendly, Hostile, ...).
@@ -44,7 +45,7 @@ struct DemoCombatHit {
     float health = 0.0f;     // left of the creature's
     bool defeated = false;   // it is at 0 from this hit
     bool firstHit = false;   // the strikes begin
-    uint32_t buffId = 0;     // the condition put on the player, 0 for none
+    uint32_t buffId = 0;     // the first buff of the condition put on the player, 0 for none
 };
 
 class CDemoCombat {
@@ -62,7 +63,8 @@ public:
     bool Hit(Clock::time_point now, DemoCombatHit* hit);
     // Milliseconds until the condition ends, 0 when it is due, -1 without one.
     int GetWaitMilliseconds(Clock::time_point now) const;
-    // The condition's buff id when its end is due at now (it ends), else 0.
+    // The condition's first buff id when its end is due at now (it ends),
+    // else 0.
     uint32_t TakeConditionEnd(Clock::time_point now);
 
 private:
@@ -87,7 +89,8 @@ bool DemoCombatSendHit(CDemoMsgStream& stream, const DemoWorldCreature& creature
 // The hit of the creature's strike on the player (39, event 40: its attack,
 // the damage of the strike), after the strike's health change.
 bool DemoCombatSendStrikeHit(CDemoMsgStream& stream, uint32_t damage, uint32_t tick);
-// The condition on the player's character: its add (0x102, inactive) and
-// activation (0x101); its end (0x103, no source).
-bool DemoCombatSendCondition(CDemoMsgStream& stream, uint32_t buffId);
-bool DemoCombatSendConditionEnd(CDemoMsgStream& stream, uint32_t buffId);
+// The condition's stack on the player's character, its buffs from the
+// first one's id on: each one's add (0x102, inactive) and activation
+// (0x101); their ends (0x103, no source).
+bool DemoCombatSendCondition(CDemoMsgStream& stream, uint32_t firstBuffId);
+bool DemoCombatSendConditionEnd(CDemoMsgStream& stream, uint32_t firstBuffId);

@@ -63,7 +63,7 @@ TEST(DemoCombatTest, HitsTakeHealthBringTheConditionAndEndInTheDefeat) {
     DemoCombatHit hit;
     EXPECT_FALSE(CDemoCombat().Hit(start, &hit)) << "no creature, no hit";
 
-    CDemoCombat combat(DemoWorldCreature{"Thornback", 0.0f, 0.0f, 300, 81, 2000});
+    CDemoCombat combat(DemoWorldCreature{"Thornback", 0.0f, 0.0f, 420, 81, 2000});
     EXPECT_EQ(combat.GetWaitMilliseconds(start), -1);
     const struct {
         int ms;
@@ -73,8 +73,8 @@ TEST(DemoCombatTest, HitsTakeHealthBringTheConditionAndEndInTheDefeat) {
         uint32_t buffId;
         int conditionWait;
     } hits[] = {
-        {0, 180.0f, false, true, 1, DEMO_COMBAT_CONDITION_MS},
-        {1000, 60.0f, false, false, 0, DEMO_COMBAT_CONDITION_MS - 1000},
+        {0, 300.0f, false, true, 1, DEMO_COMBAT_CONDITION_MS},
+        {1000, 180.0f, false, false, 0, DEMO_COMBAT_CONDITION_MS - 1000},
     };
     for (const auto& h : hits) {
         SCOPED_TRACE(h.ms);
@@ -90,6 +90,10 @@ TEST(DemoCombatTest, HitsTakeHealthBringTheConditionAndEndInTheDefeat) {
     EXPECT_EQ(combat.TakeConditionEnd(at(DEMO_COMBAT_CONDITION_MS)), 1u);
     EXPECT_EQ(combat.TakeConditionEnd(at(DEMO_COMBAT_CONDITION_MS + 1)), 0u);
     EXPECT_EQ(combat.GetWaitMilliseconds(at(DEMO_COMBAT_CONDITION_MS)), -1);
+    // The next condition's buffs follow the last stack's ids.
+    ASSERT_TRUE(combat.Hit(at(8500), &hit));
+    EXPECT_EQ(hit.health, 60.0f);
+    EXPECT_EQ(hit.buffId, 1u + DEMO_COMBAT_CONDITION_STACKS);
     // The last hit defeats it and brings no condition; then no more hits.
     ASSERT_TRUE(combat.Hit(at(9000), &hit));
     EXPECT_EQ(hit.health, 0.0f);

@@ -1208,20 +1208,26 @@ TEST(DemoProtocolTest, TheCreatureTakesTheSkillsHitAndStrikesBack) {
     const auto sent = [&](const CDemoMsgWriter& message) {
         return std::find(messages.begin(), messages.end(), DemoProtocolBytes(message)) != messages.end();
     };
-    EXPECT_TRUE(sent(CDemoMsgWriter(COMBAT_MSG_RECV_BUFF_ADDED)
-                         .Varint(DEMO_AGENT_PLAYER)
-                         .Varint(DEMO_AGENT_CREATURE)
-                         .Varint(DEMO_COMBAT_SKILL_CONDITION)
-                         .Varint(1)
-                         .Varint(DEMO_COMBAT_CONDITION_MS)
-                         .Byte(DEMO_COMBAT_CONDITION_STACKS)
-                         .Byte(0)));
-    EXPECT_TRUE(sent(CDemoMsgWriter(COMBAT_MSG_RECV_BUFF_ACTIVATED).Varint(DEMO_AGENT_PLAYER).Varint(1)));
+    // The condition's stack: a buff of its skill for each, ids in a row.
+    for (uint32_t buffId = 1; buffId <= DEMO_COMBAT_CONDITION_STACKS; ++buffId) {
+        SCOPED_TRACE(buffId);
+        EXPECT_TRUE(sent(CDemoMsgWriter(COMBAT_MSG_RECV_BUFF_ADDED)
+                             .Varint(DEMO_AGENT_PLAYER)
+                             .Varint(DEMO_AGENT_CREATURE)
+                             .Varint(DEMO_COMBAT_SKILL_CONDITION)
+                             .Varint(buffId)
+                             .Varint(DEMO_COMBAT_CONDITION_MS)
+                             .Byte(1)
+                             .Byte(0)));
+        EXPECT_TRUE(sent(CDemoMsgWriter(COMBAT_MSG_RECV_BUFF_ACTIVATED).Varint(DEMO_AGENT_PLAYER).Varint(buffId)));
+    }
     for (const char* line : {
              "game send HealthChange(81) c1 ok agent 4 change -120 health 880/1000",
              "game send Signal(39) c1 ok agent 4 event 40 hit for 120 by agent 1 with skill 20",
-             "game send BuffAdded(258) c1 ok agent 1 buff 1 skill 41 from agent 4 for 8000 ms, 3 stacks",
+             "game send BuffAdded(258) c1 ok agent 1 buff 1 skill 41 from agent 4 for 8000 ms",
              "game send BuffActivated(257) c1 ok agent 1 buff 1",
+             "game send BuffAdded(258) c1 ok agent 1 buff 3 skill 41 from agent 4 for 8000 ms",
+             "game send BuffActivated(257) c1 ok agent 1 buff 3",
              "game send HealthChange(81) c1 ok agent 1 change -81 health 39/120",
              "game send Signal(39) c1 ok agent 1 event 40 hit for 81 by agent 4 with skill 40",
          })

@@ -193,7 +193,7 @@
 #            (COMBAT_LINES, in order); the dealt number rises over the
 #            creature and the taken one over Alda (COMBAT_*_REGION: pictures
 #            taken in a tight loop, judged after), the condition's icon shows
-#            in the buff bar (its region matches
+#            in the buff bar with the count of its three buffs (its region matches
 #            Stage-Combat-Condition.png in a picture taken meanwhile), the
 #            orb's region changes, and the servers' removal of the condition
 #            clears the icon again
@@ -394,10 +394,12 @@ COMBAT_DEALT_LINE="game send Signal(39) c1 ok agent 4 event 40 hit for 120 by ag
 COMBAT_TAKEN_LINE="game send Signal(39) c1 ok agent 1 event 40 hit for 81 by agent 4 with skill 40"
 COMBAT_LINES=("$COMBAT_USE_LINE" "game send HealthChange(81) c1 ok agent 4 change -120 health 880/1000"
     "$COMBAT_DEALT_LINE"
-    "game send BuffAdded(258) c1 ok agent 1 buff 1 skill 41 from agent 4 for 8000 ms, 3 stacks"
+    "game send BuffAdded(258) c1 ok agent 1 buff 1 skill 41 from agent 4 for 8000 ms"
     "game send BuffActivated(257) c1 ok agent 1 buff 1"
+    "game send BuffAdded(258) c1 ok agent 1 buff 3 skill 41 from agent 4 for 8000 ms"
+    "game send BuffActivated(257) c1 ok agent 1 buff 3"
     "game send HealthChange(81) c1 ok agent 1 change -81 health 259/340" "$COMBAT_TAKEN_LINE")
-COMBAT_REMOVED_LINE="game send BuffRemoved(259) c1 ok agent 1 buff 1 expired"
+COMBAT_REMOVED_LINE="game send BuffRemoved(259) c1 ok agent 1 buff 3 expired"
 COMBAT_DEALT_REGION="300 40 280 140"
 COMBAT_DEALT_DARK="12%"
 COMBAT_TAKEN_REGION="560 560 160 100"

@@ -348,7 +348,7 @@ public:
 // The world's creature through the client's own message handling: a
 // finalized hostile monster with its health; Alda's first weapon skill on
 // it takes its health and is heard as the creature's hit, puts its
-// condition on her (her combatant's buff, active, with its stacks), and
+// condition on her (her combatant's buffs of its stack, active), and
 // its strikes take hers, each heard as her hit.
 TEST_F(ChCliMsgLoopbackTest, TheDemoServersCreatureTakesTheHitAndPutsItsConditionOnThePlayer) {
     CChLoopTestServer server({}, DemoWorldCreature{"Thornback", 96.0f, 0.0f, 1000, 81, 100});
@@ -395,14 +395,23 @@ TEST_F(ChCliMsgLoopbackTest, TheDemoServersCreatureTakesTheHitAndPutsItsConditio
                                                 CnContextGet()->GetSkill(DEMO_COMBAT_SKILL_ATTACK)}}));
     creature->RemoveNotify(&creatureHits);
     alda->RemoveNotify(&aldaHits);
+    // The condition's stack: its buffs in a row, each active and from the
+    // creature.
+    const Content::ISkillDef* condition = CnContextGet()->GetSkill(DEMO_COMBAT_SKILL_CONDITION);
+    const CombatClient::IBuffMgr* buffs = alda->GetCombatant()->GetBuffMgr();
+    EXPECT_EQ(buffs->CountBuffs(condition), uint32_t{DEMO_COMBAT_CONDITION_STACKS});
     uint32_t cursor = 0;
-    const CombatClient::BuffData* buff = alda->GetCombatant()->GetBuffMgr()->NextBuff(&cursor);
-    ASSERT_NE(buff, nullptr);
-    EXPECT_EQ(buff->skillDef, CnContextGet()->GetSkill(DEMO_COMBAT_SKILL_CONDITION));
-    EXPECT_EQ(buff->isActive, 1u);
-    EXPECT_EQ(buff->stackCount, uint32_t{DEMO_COMBAT_CONDITION_STACKS});
-    EXPECT_EQ(buff->source.Get(), creature->GetAgent());
-    EXPECT_TRUE(alda->GetCombatant()->GetBuffMgr()->HasBuffType(15)) << "a poison";
+    for (uint32_t buffId = 1; buffId <= DEMO_COMBAT_CONDITION_STACKS; ++buffId) {
+        SCOPED_TRACE(buffId);
+        const CombatClient::BuffData* buff = buffs->NextBuff(&cursor);
+        ASSERT_NE(buff, nullptr);
+        EXPECT_EQ(buff->buffId, buffId);
+        EXPECT_EQ(buff->skillDef, condition);
+        EXPECT_EQ(buff->isActive, 1u);
+        EXPECT_EQ(buff->stackCount, 1u);
+        EXPECT_EQ(buff->source.Get(), creature->GetAgent());
+    }
+    EXPECT_TRUE(buffs->HasBuffType(15)) << "a poison";
     // The box is a gadget; this client has no animation data for the order.
     EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR),
               (std::vector<std::u16string>{u"Agent 3: no client object for agent type 8",
