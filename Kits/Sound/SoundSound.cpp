@@ -80,25 +80,49 @@ FMOD_RESULT SoundDescribe(const ISoundDecoder& decoder, SoundSound* sound) {
     return FMOD_OK;
 }
 
+// Moves the first `frames` of a block of sample memory into a new one of
+// `capacity` frames (and one spare frame); false when there is no memory.
+bool SoundDecodeGrow(TSoundBlock* block, uint32_t channels, uint64_t frames, uint64_t capacity,
+                     uint64_t* blockCapacity) {
+    TSoundBlock grown = SoundBlockMake(size_t(capacity) * channels + channels, FMOD_MEMORY_SAMPLEDATA);
+    if (!grown)
+        return false;
+    if (*block)
+        std::copy_n(block->get(), size_t(frames) * channels, grown.get());
+    *block = std::move(grown);
+    *blockCapacity = capacity;
+    return true;
+}
+
 FMOD_RESULT SoundDecodeAll(ISoundDecoder& decoder, SoundSound* sound) {
     const FMOD_RESULT described = SoundDescribe(decoder, sound);
     if (described != FMOD_OK)
         return described;
     const uint32_t channels = sound->channels;
-    sound->samples = SoundBlockMake(size_t(sound->frames) * channels + channels, FMOD_MEMORY_SAMPLEDATA);
-    if (!sound->samples)
-        return FMOD_ERR_MEMORY;
+    // The header's length is the image's claim: the buffer grows with what
+    // the decoder gives, so a short image that claims hours takes only what
+    // it holds. The sound keeps a block of its frames, one spare frame
+    // after them.
+    TSoundBlock decoded;
+    uint64_t capacity = 0;
     uint64_t frames = 0;
     while (frames < sound->frames) {
         const uint64_t left = sound->frames - frames;
         const uint32_t want = uint32_t(left < SOUND_DECODE_CHUNK ? left : SOUND_DECODE_CHUNK);
-        const uint32_t got = decoder.Read(sound->samples.get() + frames * channels, want);
+        if (frames + want > capacity &&
+            !SoundDecodeGrow(&decoded, channels, frames, std::min(sound->frames, std::max(capacity * 2, frames + want)),
+                             &capacity))
+            return FMOD_ERR_MEMORY;
+        const uint32_t got = decoder.Read(decoded.get() + frames * channels, want);
         if (got == 0 || got > want)
             break;
         frames += got;
     }
     if (frames == 0 && decoder.IsDamaged())
         return FMOD_ERR_FILE_BAD;
+    if ((capacity != frames || !decoded) && !SoundDecodeGrow(&decoded, channels, frames, frames, &capacity))
+        return FMOD_ERR_MEMORY;
+    sound->samples = std::move(decoded);
     sound->frames = frames;
     return FMOD_OK;
 }
