@@ -99,6 +99,14 @@ public:
                  AgentSelectionInt::SelectRayHit* hit) override {
         ++m_rayCasts;
         m_rayMask = mask;
+        // Level geometry hides the agents listed from a ray aimed at them.
+        for (CAvSelectFakeAgent* hidden : m_hiddenAgents) {
+            const Vec3 aim = hidden->GetPrevCenterPosition();
+            if (aim.x == to.x && aim.y == to.y && aim.z == to.z) {
+                *hit = {to, {0.0f, 0.0f, -1.0f}, nullptr};
+                return true;
+            }
+        }
         if (m_rayHits)
             *hit = m_rayHit;
         return m_rayHits;
@@ -172,6 +180,7 @@ public:
     }
 
     std::vector<CAvSelectFakeAgent*> m_agents;
+    std::vector<CAvSelectFakeAgent*> m_hiddenAgents;
     AgentSelectionInt::ISelectEvents* m_events = nullptr;
     int m_connects = 0;
     int m_disconnects = 0;
