@@ -56,7 +56,8 @@ public:
         std::string error;
         EXPECT_TRUE(DemoWorldSetPassword(&m_world, "demo", "pass-word", u"Alda", &error)) << error;
         m_world.hurt = hurt;
-        m_world.creature = creature;
+        if (creature.health)
+            m_world.creatures.push_back(creature);
         // Her weapon and skills, as the demo's world description gives them.
         for (DemoCharacter& character : m_world.accounts[0].characters) {
             EXPECT_TRUE(DemoCharacterTakeField(&character, "item", "29 Recruit Greatblade", &error)) << error;
