@@ -148,8 +148,8 @@ TEST(DemoCombatTest, EachCreatureTakesItsOwnHitsAndTheFirstHitStrikes) {
     EXPECT_EQ(combat.GetStriker()->creature.damage, 60u);
 }
 
-// The demo content holds what the servers name: the creature's species, its
-// attack, and its condition, a buff of status Poison (15) with an icon of
+// The demo content holds what the servers name: the creature's species with
+// its name and level, its attack, and its condition, a buff of status Poison (15) with an icon of
 // its own (archive file 0x7A0A), their names in the client's strings.
 TEST(DemoCombatTest, TheDemoContentHoldsTheCreaturesSpeciesAndSkills) {
     CContentTestThreadContext thread;
@@ -157,7 +157,8 @@ TEST(DemoCombatTest, TheDemoContentHoldsTheCreaturesSpeciesAndSkills) {
                                        std::string(KX_SOURCE_DIR) + "/Apps/ContentPack/Demo/ContentKey.txt");
     ASSERT_TRUE(packs.Loaded());
     const Content::CContext* content = CnContextGet();
-    EXPECT_NE(content->GetSpecies(DEMO_COMBAT_SPECIES), nullptr);
+    const Content::ISpeciesDef* species = content->GetSpecies(DEMO_COMBAT_SPECIES);
+    ASSERT_NE(species, nullptr);
     const Content::ISkillDef* attack = content->GetSkill(DEMO_COMBAT_SKILL_ATTACK);
     ASSERT_NE(attack, nullptr);
     EXPECT_NE(attack->GetAbility(), nullptr);
@@ -168,10 +169,20 @@ TEST(DemoCombatTest, TheDemoContentHoldsTheCreaturesSpeciesAndSkills) {
     EXPECT_EQ(ExtractArchiveFileId(condition->GetFileIcon().GetStr(), nullptr), 0x7A0Au);
     const std::vector<uint8_t> strings = TestReadFile(std::string(KX_SOURCE_DIR) + "/Apps/TextPack/Tables/Client.txt");
     const std::string text(strings.begin(), strings.end());
-    for (const auto& [skill, name] : {std::pair{attack, "Thornback Gore"}, std::pair{condition, "Festering Wound"}})
-        EXPECT_NE(text.find("string\t" + std::to_string(skill->GetTextName()) + "\ten\tplain\t" + name + "\n"),
-                  std::string::npos)
+    for (const auto& [textId, name] : {std::pair{attack->GetTextName(), "Thornback Gore"},
+                                       std::pair{condition->GetTextName(), "Festering Wound"},
+                                       std::pair{species->GetTextName(), "Thornback"}})
+        EXPECT_NE(text.find("string\t" + std::to_string(textId) + "\ten\tplain\t" + name + "\n"), std::string::npos)
             << name;
+    // The species' level (read by no one in the client yet) is the level the
+    // servers give the creature.
+    const std::vector<uint8_t> source = TestReadFile(std::string(KX_SOURCE_DIR) + "/Apps/ContentPack/Demo/Demo.txt");
+    const std::string document(source.begin(), source.end());
+    const size_t def = document.find("<SpeciesDef Name=\"Thornback\"");
+    ASSERT_NE(def, std::string::npos);
+    const std::string level = std::to_string(DEMO_COMBAT_CREATURE_LEVEL);
+    EXPECT_NE(document.substr(def, document.find('>', def) - def).find("Level=\"" + level + "," + level + "\""),
+              std::string::npos);
 }
 
 }  // namespace
