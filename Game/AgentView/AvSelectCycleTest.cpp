@@ -32,9 +32,7 @@ class AvSelectCycleTest : public ::testing::Test {
 protected:
     void SetUp() override {
         m_controlledAgent = std::make_unique<CAvSelectFakeAgent>(1, AGENT_TYPE_CHAR, Vec3{0, 0, 0});
-        m_world.m_controlledVisual = m_controlledAgent.get();
-        m_world.m_controlled.agent = m_controlledAgent.get();
-        m_world.m_agents.push_back(m_controlledAgent.get());
+        m_world.SetControlled(m_controlledAgent.get());
         for (const float x : {300.0f, 600.0f, 900.0f})
             Add(x, SELECT_VISIBLE_HOSTILE);
         Add(450.0f, SELECT_VISIBLE_FRIENDLY);

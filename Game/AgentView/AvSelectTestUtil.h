@@ -172,6 +172,14 @@ public:
     bool HasLootAvailable(IAgent* agent) override { return Fake(agent)->m_lootAvailable; }
     bool IsLootSessionOpen() override { return m_lootSession; }
 
+    // The agent becomes the controlled character, its visual and one of the
+    // world's agents.
+    void SetControlled(CAvSelectFakeAgent* agent) {
+        m_controlledVisual = agent;
+        m_controlled.agent = agent;
+        m_agents.push_back(agent);
+    }
+
     static CAvSelectFakeAgent* Fake(IAgent* agent) { return static_cast<CAvSelectFakeAgent*>(agent); }
     static AgentSelectionInt::SelectScreenPoint Project(const Vec3& eye, const Vec3& point) {
         const float depth = point.x - eye.x;
