@@ -1068,20 +1068,7 @@ float CContext::TargetCycleScore(IAgent* agent, uint32_t mode, const Vec3& eye) 
 }
 
 IAgent* CContext::FindTargetCandidate(uint32_t mode) {
-    const Vec3 eye = CameraEye();
-    m_cycleAgents.Trim(0);
-    m_world->FindInSphere(ControlledPosition(), SELECT_CYCLE_RANGE, SELECT_QUERY_CATEGORY_MASK, &m_cycleAgents);
-    IAgent* best = nullptr;
-    float bestScore = 0.0f;
-    for (IAgent* agent : m_cycleAgents) {
-        const float score = TargetCycleScore(agent, mode, eye);
-        if (score > bestScore) {
-            best = agent;
-            bestScore = score;
-        }
-    }
-    m_cycleAgents.Trim(0);
-    return best;
+    return FindCycleAgent(mode, CameraEye(), true, false);
 }
 
 void CContext::GetControls(TFArray<uint32_t>* controls) {
@@ -1149,7 +1136,7 @@ IAgent* CContext::CycleStep(uint32_t mode, bool forward) {
         m_cycleCursor = kept;
         return kept->agent.Get();
     }
-    if (IAgent* agent = FindNewCycleAgent(mode, eye, forward)) {
+    if (IAgent* agent = FindCycleAgent(mode, eye, forward, true)) {
         m_cycleCursor = NewCycleEntry(agent);
         if (forward)
             m_cycleHistory.InsertTail(m_cycleCursor);
@@ -1193,17 +1180,18 @@ CContext::CycleEntry* CContext::WalkCycleHistory(CycleEntry* from, bool forward,
     return nullptr;
 }
 
-IAgent* CContext::FindNewCycleAgent(uint32_t mode, const Vec3& eye, bool forward) {
+IAgent* CContext::FindCycleAgent(uint32_t mode, const Vec3& eye, bool highest, bool newOnly) {
     m_cycleAgents.Trim(0);
     m_world->FindInSphere(ControlledPosition(), SELECT_CYCLE_RANGE, SELECT_QUERY_CATEGORY_MASK, &m_cycleAgents);
     IAgent* found = nullptr;
-    // Forward the nearest (highest score) first, back the farthest (lowest).
-    float foundScore = forward ? 0.0f : kAvSelectInfinity;
+    // The highest score is the nearest, the lowest non-zero one the farthest;
+    // the first wins a tie.
+    float foundScore = highest ? 0.0f : kAvSelectInfinity;
     for (IAgent* agent : m_cycleAgents) {
-        if (FindCycleEntry(agent))
+        if (newOnly && FindCycleEntry(agent))
             continue;
         const float score = TargetCycleScore(agent, mode, eye);
-        if (score > 0.0f && (forward ? score > foundScore : score < foundScore)) {
+        if (score > 0.0f && (highest ? score > foundScore : score < foundScore)) {
             found = agent;
             foundScore = score;
         }

@@ -126,9 +126,10 @@ private:
     // The first kept entry from `from` on, walking forward (towards the
     // tail) or back; the entries passed are freed.
     CycleEntry* WalkCycleHistory(CycleEntry* from, bool forward, uint32_t mode, const Vec3& eye);
-    // The agent in the cycle range not in the history with the highest
-    // score (forward) or the lowest non-zero one (back); null for none.
-    IAgent* FindNewCycleAgent(uint32_t mode, const Vec3& eye, bool forward);
+    // The agent in the cycle range with the highest score or the lowest
+    // non-zero one, of those without a history entry when newOnly; null for
+    // none.
+    IAgent* FindCycleAgent(uint32_t mode, const Vec3& eye, bool highest, bool newOnly);
     IAgent* CycleStep(uint32_t mode, bool forward);
     // The next (forward) or previous target of a cycling control.
     void CycleTarget(uint32_t mode, bool forward);
