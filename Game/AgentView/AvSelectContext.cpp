@@ -1117,16 +1117,15 @@ void CContext::CycleTarget(uint32_t mode, bool forward) {
         candidate = m_autoSelection;
     }
     if (!candidate || !forward) {
-        candidate = CycleStep(mode, forward);
+        candidate = CycleStep(mode, forward, eye);
         if (candidate && (candidate == m_lockedSelection || (forward && candidate == m_skillTargetSelection)))
-            candidate = CycleStep(mode, forward);
+            candidate = CycleStep(mode, forward, eye);
     }
     SetLockedSelection(candidate);
 }
 
-IAgent* CContext::CycleStep(uint32_t mode, bool forward) {
+IAgent* CContext::CycleStep(uint32_t mode, bool forward, const Vec3& eye) {
     m_cycleMode = mode;
-    const Vec3 eye = CameraEye();
     CycleEntry* from = nullptr;
     if (!m_cycleCursor)
         from = forward ? m_cycleHistory.Head() : m_cycleHistory.Tail();
@@ -1138,10 +1137,7 @@ IAgent* CContext::CycleStep(uint32_t mode, bool forward) {
     }
     if (IAgent* agent = FindCycleAgent(mode, eye, forward, true)) {
         m_cycleCursor = NewCycleEntry(agent);
-        if (forward)
-            m_cycleHistory.InsertTail(m_cycleCursor);
-        else
-            m_cycleHistory.InsertHead(m_cycleCursor);
+        LinkCycleEntryAtEnd(m_cycleCursor, forward);
         return agent;
     }
     if (!m_cycleCursor)
@@ -1152,11 +1148,15 @@ IAgent* CContext::CycleStep(uint32_t mode, bool forward) {
     m_cycleCursor = wrapped;
     if (!wrapped)
         return nullptr;
-    if (forward)
-        m_cycleHistory.InsertTail(wrapped);
-    else
-        m_cycleHistory.InsertHead(wrapped);
+    LinkCycleEntryAtEnd(wrapped, forward);
     return wrapped->agent.Get();
+}
+
+void CContext::LinkCycleEntryAtEnd(CycleEntry* entry, bool tail) {
+    if (tail)
+        m_cycleHistory.InsertTail(entry);
+    else
+        m_cycleHistory.InsertHead(entry);
 }
 
 bool CContext::KeepCycleEntry(CycleEntry* entry, uint32_t mode, const Vec3& eye) {

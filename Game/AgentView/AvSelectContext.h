@@ -130,7 +130,9 @@ private:
     // non-zero one, of those without a history entry when newOnly; null for
     // none.
     IAgent* FindCycleAgent(uint32_t mode, const Vec3& eye, bool highest, bool newOnly);
-    IAgent* CycleStep(uint32_t mode, bool forward);
+    IAgent* CycleStep(uint32_t mode, bool forward, const Vec3& eye);
+    // Links (or moves) the entry to the history's tail, else its head.
+    void LinkCycleEntryAtEnd(CycleEntry* entry, bool tail);
     // The next (forward) or previous target of a cycling control.
     void CycleTarget(uint32_t mode, bool forward);
     // The cursor's agent goes: the lock moves to the next kept entry, else
