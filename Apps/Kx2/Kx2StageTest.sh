@@ -421,6 +421,21 @@ COMBAT_CREATURE_MAX_PERCENT=5
 # The icon gone again: the region against the one before the fight, the
 # legs behind it moving a little.
 COMBAT_CLEARED_MAX_PERCENT=5
+# The Targets stage: the Combat stage's creature and a second one farther
+# off and wider to the left (agents 4 and 5 by the world's order), the
+# servers' lines of their names, the targeting key (next foe; the first
+# press takes the auto selection, the nearer creature), and the regions of
+# each creature's picture, over which its floating ring, name plate and
+# health bar show while it is the target.
+TARGETS_FAR_CREATURE="Briarback 700 -200 1000 81 2000"
+TARGETS_NAME_LINES=("game send NameOverride(147) c1 ok agent 4 Thornback"
+    "game send NameOverride(147) c1 ok agent 5 Briarback")
+TARGETS_KEY=Tab
+TARGETS_NEAR_REGION="385 250 115 150"
+TARGETS_FAR_REGION="230 250 115 150"
+# The skill's use on the farther creature and its health change.
+TARGETS_USE_LINE="game recv Signal(16) c1 ok agent 1 slot 5 Ironbite Swing target 5"
+TARGETS_HIT_LINE="game send HealthChange(81) c1 ok agent 5 change -120 health 880/1000"
 # Where the licence prompt shows its check box and Accept, and the
 # agreement version the demonstration set carries (the Licence stage).
 LICENCE_CHECK_X=348
@@ -579,6 +594,7 @@ serve_accounts() {
     SkyNight) sed -i "1i time-of-day = $NIGHT_TIME" "$work/world.txt" ;;
     Hud) sed -i "1i hurt-player = $HUD_HURT\ndowned-time = $HUD_DOWNED_MS" "$work/world.txt" ;;
     Combat) sed -i "1i creature = $COMBAT_CREATURE" "$work/world.txt" ;;
+    Targets) sed -i "1i creature = $COMBAT_CREATURE\ncreature = $TARGETS_FAR_CREATURE" "$work/world.txt" ;;
     esac
     # The second character, the description's last, enters the sphere zone.
     [ "$stage" = EnvironmentZone ] && echo "  position = $ZONE_POSITION" >>"$work/world.txt"
@@ -1715,6 +1731,33 @@ Combat)
     # The condition's end clears its icon.
     wait_logged "$COMBAT_REMOVED_LINE"
     wait_condition_cleared
+    close_client
+    ;;
+Targets)
+    # Alda meets both creatures on the road; Tab takes the nearer one as
+    # the target, Tab again the farther one, and her first weapon skill
+    # hits that one.
+    play_alda_to_hud
+    logged_in_order "${TARGETS_NAME_LINES[@]}"
+    wait_settled
+    cp "$work/shot.ppm" "$work/untargeted.ppm"
+    mkdir -p /tmp/targets-probe && cp "$work/shot.ppm" /tmp/targets-probe/untargeted.ppm
+    mark_screen
+    press "$TARGETS_KEY"
+    sleep 2
+    wait_settled
+    cp "$work/shot.ppm" /tmp/targets-probe/near.ppm
+    mark_screen
+    press "$TARGETS_KEY"
+    sleep 2
+    wait_settled
+    cp "$work/shot.ppm" /tmp/targets-probe/far.ppm
+    press "$SKILLS_KEY"
+    wait_logged "$TARGETS_USE_LINE"
+    wait_logged "$TARGETS_HIT_LINE"
+    sleep 2
+    take_picture
+    cp "$work/shot.ppm" /tmp/targets-probe/hit.ppm
     close_client
     ;;
 Road)
