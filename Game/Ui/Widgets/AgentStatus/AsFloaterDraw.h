@@ -27,6 +27,18 @@ enum : uint32_t {
 // floaters' projection; 0 when there is no camera.
 float FloaterDepthOf(const Vec3& worldPoint);
 
+// How a floater quad draws: its material shader, its shader parameters
+// (the quad's insets) and, in world mode, its depth (the quad's scalar).
+struct FloaterLook {
+    uint32_t shader;
+    Vec4 params;
+    bool hasDepth;
+    float depth;
+};
+// A quad: in world mode shader 4 with {d - 50, 50, fade, 0} at the world
+// point's depth d, else the screen shader with no parameters.
+FloaterLook FloaterQuadLook(bool world, const Vec3& worldPoint, float fade, uint32_t screenShader);
+
 // One quad of the art file (file id) at artSize over rect, faded by depth:
 // the shader parameters {d - 50, 50, fade, 0} and the depth d of the world
 // point, with material shader 4.
@@ -51,6 +63,7 @@ struct FloaterFill {
     bool world;
     float fraction;
 };
+FloaterLook FloaterFillLook(const FloaterFill& fill);
 void FloaterDrawFill(uint32_t frameId, uint32_t layer, const FloaterFill& fill);
 
 // The post-process grading the world-mode colours follow: each part only
