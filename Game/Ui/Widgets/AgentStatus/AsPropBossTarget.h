@@ -9,6 +9,7 @@
 #include "Core/Basics/Math.h"
 #include "Engine/Frame/FrameCore.h"
 #include "Game/AgentView/AvContext.h"
+#include "Game/Ui/Widgets/AgentStatus/AsFloaterCodes.h"
 
 #include <cstdint>
 
@@ -31,6 +32,16 @@ inline constexpr float PROP_BOSS_TARGET_HIDE_DEPTH = 5000.0f;
 
 // A marker's scale at a projected depth: 2 at the camera, 1 from 1000 on.
 float AgentStatusPropBossTargetScale(float depth);
+// Where a marker of the native size goes over the unit-screen point at the
+// depth in the screen rectangle: centred on the point, its lower edge 32
+// times the scale above it.
+struct PropBossTargetLayout {
+    bool shown;  // nearer than the hide depth on either side of the view plane
+    Vec2 position;
+    Vec2 size;
+};
+PropBossTargetLayout AgentStatusPropBossTargetLayout(Vec2 unitScreen, float depth, const FrameRect& screenRect,
+                                                     Vec2 nativeSize);
 bool AgentShouldHavePropBossTarget(const IAgent* agent);
 
 namespace Ui::AgentStatus {
@@ -60,12 +71,15 @@ public:
     void OnAvAttackTargetCreated(IAvGadgetAttackTarget* attackTarget) override;
     void OnAvAttackTargetDestroyed(IAvGadgetAttackTarget* attackTarget) override;
 
+    // The agent's marker frame; 0 for none.
+    uint32_t FindMarker(const IAgent* agent) const;
+
 private:
     IFloaterWorld* m_world;
     IAvContext* m_agentView = nullptr;
     uint32_t m_floaterManagerFrameId = 0;
-    uint32_t m_allocatedChildCodesFirst = 0;
-    uint32_t m_allocatedChildCodesTerm = 0;
+    // The markers' codes by agent id, within the range Init gave.
+    CFloaterCodeTable m_codes;
 };
 
 }  // namespace Ui::AgentStatus
