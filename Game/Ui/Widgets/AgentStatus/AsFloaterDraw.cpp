@@ -98,3 +98,11 @@ uint32_t PostProcTintHash(const FloaterTint& tint) {
     const uint32_t hash = HashWordContinue(HashWordContinue(HashBytes4(saturationBits), tintParams), tintColor);
     return hash ? hash : 1;
 }
+
+void FloaterDrawNamedDepthQuad(uint32_t frameId, uint32_t layer, const FrameRect& rect, uint32_t color,
+                               const char16_t* filename, Vec2 artSize, const Vec3& worldPoint, float fade) {
+    const float depth = FloaterDepthOf(worldPoint);
+    FrameContentParams params = FloaterParams(color);
+    FloaterSetDepth(&params, UiMaterialCacheDistanceFade(depth, FLOATER_FADE_NEAR, FLOATER_FADE_FAR, fade), depth);
+    UiArtDrawNamedQuad(frameId, filename, FLOATER_SHADER_DEPTH_FADE, artSize, params, rect, layer);
+}

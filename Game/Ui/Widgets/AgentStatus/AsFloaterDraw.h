@@ -83,3 +83,7 @@ uint32_t FloaterTintColor(uint32_t color, const FloaterTint& tint);
 // A hash over the saturation factor and the two tint colours (0 for no
 // tint), so a floater can tell when its colours need the tint again.
 uint32_t PostProcTintHash(const FloaterTint& tint);
+
+// A depth quad of an art file named by its path (a marker's bang picture).
+void FloaterDrawNamedDepthQuad(uint32_t frameId, uint32_t layer, const FrameRect& rect, uint32_t color,
+                               const char16_t* filename, Vec2 artSize, const Vec3& worldPoint, float fade);
