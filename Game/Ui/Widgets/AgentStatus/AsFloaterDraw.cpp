@@ -47,6 +47,12 @@ void FloaterDrawDepthQuad(uint32_t frameId, uint32_t layer, const FrameRect& rec
                           FLOATER_SHADER_DEPTH_FADE);
 }
 
+void FloaterDrawNamedDepthQuad(uint32_t frameId, uint32_t layer, const FrameRect& rect, uint32_t color,
+                               const char16_t* filename, Vec2 artSize, const Vec3& worldPoint, float fade) {
+    const FloaterLook look = FloaterQuadLook(true, worldPoint, fade, FLOATER_SHADER_DEPTH_FADE);
+    UiArtDrawNamedQuad(frameId, filename, look.shader, artSize, FloaterParams(color, look), rect, layer);
+}
+
 void FloaterDrawQuad(uint32_t frameId, uint32_t layer, const FrameRect& rect, uint32_t color, uint32_t fileId,
                      Vec2 artSize, const Vec3& worldPoint, bool world) {
     FloaterDrawQuadShaded(frameId, layer, rect, color, fileId, artSize, worldPoint, world, 0, FLOATER_SHADER_PLAIN);
@@ -97,12 +103,4 @@ uint32_t PostProcTintHash(const FloaterTint& tint) {
     const uint32_t tintColor = tint.hasTint ? tint.tintColor : 0;
     const uint32_t hash = HashWordContinue(HashWordContinue(HashBytes4(saturationBits), tintParams), tintColor);
     return hash ? hash : 1;
-}
-
-void FloaterDrawNamedDepthQuad(uint32_t frameId, uint32_t layer, const FrameRect& rect, uint32_t color,
-                               const char16_t* filename, Vec2 artSize, const Vec3& worldPoint, float fade) {
-    const float depth = FloaterDepthOf(worldPoint);
-    FrameContentParams params = FloaterParams(color);
-    FloaterSetDepth(&params, UiMaterialCacheDistanceFade(depth, FLOATER_FADE_NEAR, FLOATER_FADE_FAR, fade), depth);
-    UiArtDrawNamedQuad(frameId, filename, FLOATER_SHADER_DEPTH_FADE, artSize, params, rect, layer);
 }

@@ -44,6 +44,9 @@ FloaterLook FloaterQuadLook(bool world, const Vec3& worldPoint, float fade, uint
 // point, with material shader 4.
 void FloaterDrawDepthQuad(uint32_t frameId, uint32_t layer, const FrameRect& rect, uint32_t color, uint32_t fileId,
                           Vec2 artSize, const Vec3& worldPoint, float fade);
+// A depth quad of an art file named by its path (a marker's bang picture).
+void FloaterDrawNamedDepthQuad(uint32_t frameId, uint32_t layer, const FrameRect& rect, uint32_t color,
+                               const char16_t* filename, Vec2 artSize, const Vec3& worldPoint, float fade);
 // In world mode a depth quad with fade 0, else a plain quad (shader 1).
 void FloaterDrawQuad(uint32_t frameId, uint32_t layer, const FrameRect& rect, uint32_t color, uint32_t fileId,
                      Vec2 artSize, const Vec3& worldPoint, bool world);
@@ -84,6 +87,3 @@ uint32_t FloaterTintColor(uint32_t color, const FloaterTint& tint);
 // tint), so a floater can tell when its colours need the tint again.
 uint32_t PostProcTintHash(const FloaterTint& tint);
 
-// A depth quad of an art file named by its path (a marker's bang picture).
-void FloaterDrawNamedDepthQuad(uint32_t frameId, uint32_t layer, const FrameRect& rect, uint32_t color,
-                               const char16_t* filename, Vec2 artSize, const Vec3& worldPoint, float fade);

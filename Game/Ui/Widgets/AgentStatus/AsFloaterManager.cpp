@@ -4,9 +4,11 @@
 #include "Core/Common/Assert.h"
 #include "Core/Platform/Common/Mem.h"
 #include "Engine/Controls/CtlInstance.h"
+#include "Game/Ui/Widgets/AgentStatus/AsBangManager.h"
 #include "Game/Ui/Widgets/AgentStatus/AsCombatEvent.h"
 #include "Game/Ui/Widgets/AgentStatus/AsFloater.h"
 #include "Game/Ui/Widgets/AgentStatus/AsInfoBarFloating.h"
+#include "Game/Ui/Widgets/AgentStatus/AsPropBossTarget.h"
 
 #include <cmath>
 #include <limits>
@@ -93,7 +95,12 @@ namespace Ui::AgentStatus {
 
 class CFloaterManager final : public TFrame<CFloaterManager, IFloaterManager> {
 public:
-    CFloaterManager() : m_combatText(FloaterWorld()), m_infoBars(FloaterWorld()), m_world(FloaterWorld()) {
+    CFloaterManager()
+        : m_bangs(FloaterWorld()),
+          m_combatText(FloaterWorld()),
+          m_infoBars(FloaterWorld()),
+          m_propBossTargets(FloaterWorld()),
+          m_world(FloaterWorld()) {
         m_scratchDepthSortArray.SetGrowSize(FLOATER_SORT_GROWTH);
     }
     ~CFloaterManager() {
@@ -104,12 +111,16 @@ public:
     void OnCreate(const void*) {
         const uint32_t self = ThisFrame();
         FrameRegisterMsg(self, FRAME_MSG_ADVANCE);
+        m_bangs.Init(self, FLOATER_BANG_FIRST, FLOATER_BANG_TERM);
         m_combatText.Init(self, FLOATER_COMBAT_TEXT_FIRST, FLOATER_COMBAT_TEXT_TERM);
         m_infoBars.Init(self, FLOATER_INFO_BAR_FIRST, FLOATER_INFO_BAR_TERM, FLOATER_INFO_BAR_TIMER);
+        m_propBossTargets.Init(self, FLOATER_PROP_BOSS_TARGET_FIRST, FLOATER_PROP_BOSS_TARGET_TERM);
     }
 
+    CBangManager& Bangs() override { return m_bangs; }
     CCombatEventManager& CombatText() override { return m_combatText; }
     CInfoBarFloatingManager& InfoBars() override { return m_infoBars; }
+    CPropBossTargetManager& PropBossTargets() override { return m_propBossTargets; }
 
     void OnMsg(TCtlMsg<FRAME_MSG_ADVANCE>, const FrameMsgHdr&, void*, void*) { FrameInvalidateLayout(ThisFrame()); }
     void OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, void* param, void*) {
@@ -137,12 +148,20 @@ private:
     // the assertion, when none claims the child.
     template <class Visit>
     bool WithOwner(uint32_t child, Visit&& visit) {
+        if (m_bangs.OwnsChild(child)) {
+            visit(m_bangs, FLOATER_KIND_BANG, FLOATER_GROUP_WORLD);
+            return true;
+        }
         if (m_combatText.OwnsChild(child)) {
             visit(m_combatText, FLOATER_KIND_COMBAT_TEXT, FLOATER_GROUP_COMBAT_TEXT);
             return true;
         }
         if (m_infoBars.OwnsChild(child)) {
             visit(m_infoBars, FLOATER_KIND_INFO_BAR, FLOATER_GROUP_WORLD);
+            return true;
+        }
+        if (m_propBossTargets.OwnsChild(child)) {
+            visit(m_propBossTargets, FLOATER_KIND_PROP_BOSS_TARGET, FLOATER_GROUP_WORLD);
             return true;
         }
         ASSERT_ALWAYS("Bastard child detected!");
@@ -189,8 +208,11 @@ private:
         return m_world->Project(anchor, &unit, &depth) ? depth : 0.0f;
     }
 
+    // Made in this order, destroyed in the reverse one.
+    CBangManager m_bangs;
     CCombatEventManager m_combatText;
     CInfoBarFloatingManager m_infoBars;
+    CPropBossTargetManager m_propBossTargets;
     IFloaterWorld* m_world;
     // Last, so that it is freed before the owners go.
     TFArray<FloaterSortEntry> m_scratchDepthSortArray{MEM_ARENA_DEFAULT};

@@ -1,6 +1,7 @@
 #pragma once
 // The floater manager: the one frame whose children float over agents in
-// the 3-D view (the floating combat text and the floating info bars). It
+// the 3-D view (bangs, floating combat text, floating info bars and
+// prop-boss target markers). It
 // owns their managers and gives each its range of child codes; every
 // advance marks its layout dirty, and the layout pass that follows lets
 // each child's owner place it over its agent and then orders all children
@@ -14,16 +15,22 @@
 #include <cstdint>
 
 namespace Ui::AgentStatus {
+class CBangManager;
 class CCombatEventManager;
 class CInfoBarFloatingManager;
+class CPropBossTargetManager;
 }
 
 enum : uint32_t {
     // The owners' child-code ranges (first, term).
+    FLOATER_BANG_FIRST = 0,
+    FLOATER_BANG_TERM = 30000,
     FLOATER_COMBAT_TEXT_FIRST = 30001,
     FLOATER_COMBAT_TEXT_TERM = 60001,
     FLOATER_INFO_BAR_FIRST = 60002,
     FLOATER_INFO_BAR_TERM = 90002,
+    FLOATER_PROP_BOSS_TARGET_FIRST = 90003,
+    FLOATER_PROP_BOSS_TARGET_TERM = 120003,
     // The manager's timer the info bars re-scan on.
     FLOATER_INFO_BAR_TIMER = 0,
     // The kinds of the depth sort.
@@ -59,8 +66,10 @@ namespace Ui::AgentStatus {
 
 class IFloaterManager {
 public:
+    virtual CBangManager& Bangs() = 0;
     virtual CCombatEventManager& CombatText() = 0;
     virtual CInfoBarFloatingManager& InfoBars() = 0;
+    virtual CPropBossTargetManager& PropBossTargets() = 0;
 
 protected:
     ~IFloaterManager() = default;

@@ -5,9 +5,12 @@
 #include "Game/Ui/Widgets/AgentStatus/AsFloaterManager.h"
 
 #include "Engine/Controls/CtlInstance.h"
+#include "Game/Marker/Cli/MkrCliContext.h"
+#include "Game/Ui/Widgets/AgentStatus/AsBang.h"
 #include "Game/Ui/Widgets/AgentStatus/AsCombatEvent.h"
 #include "Game/Ui/Widgets/AgentStatus/AsFloaterTestUtil.h"
 #include "Game/Ui/Widgets/AgentStatus/AsInfoBarFloating.h"
+#include "Game/Ui/Widgets/AgentStatus/AsPropBossTarget.h"
 #include "Tests/AssertCatcher.h"
 
 #include <gtest/gtest.h>
@@ -113,6 +116,31 @@ TEST(AsFloaterSortTest, ManyFloatersSortAsAPlainSortAndOddDepthsAreSafe) {
 
 // --- The manager frame ---
 
+class CFloaterTestMarkerDef final : public MarkerClient::IMarkerDef {
+public:
+    float GetRange() const override { return 5000; }
+    const char16_t* GetFileBang() const override { return u"156792"; }
+    uint32_t GetFlags() const override { return 0; }
+    const char16_t* GetNameText() const override { return u""; }
+};
+
+// A marker of an agent at a point.
+class CFloaterTestMarker final : public MarkerClient::IMarker {
+public:
+    CFloaterTestMarker(uint32_t agentId, Vec3 position) : m_agentId(agentId), m_position(position) {}
+    uint32_t GetAgentId() const override { return m_agentId; }
+    const MarkerClient::IMarkerDef* GetMarkerDef() const override { return &m_def; }
+    uint32_t GetKind() const override { return 0; }
+    uint32_t GetColor() const override { return 0xFFFFFFFF; }
+    Vec3 GetPosition() const override { return m_position; }
+    bool FadesWithDistance() const override { return false; }
+
+private:
+    uint32_t m_agentId;
+    Vec3 m_position;
+    CFloaterTestMarkerDef m_def;
+};
+
 class AsFloaterManagerTest : public CAsFloaterTest {
 protected:
     void SetUp() override {
@@ -154,8 +182,26 @@ protected:
         return layers;
     }
 
+    // A bang over a marker at depth y.
+    uint32_t Bang(uint32_t agentId, float y) {
+        m_markers.push_back(std::make_unique<CFloaterTestMarker>(agentId, Vec3{0, y, 0}));
+        const uint32_t bang = FrameCreate(m_floater, 0, FLOATER_BANG_FIRST + agentId, AgentStatusBangProc, nullptr);
+        FrameSendMsg(bang, BANG_MSG_SET_MARKER, m_markers.back().get(), nullptr);
+        return bang;
+    }
+    // A prop-boss target marker over a new attack target at depth y.
+    uint32_t PropBossTarget(uint32_t agentId, float y) {
+        m_bars.push_back(
+            std::make_unique<CAsFloaterTestAgent>(agentId, AGENT_TYPE_GADGET_ATTACK_TARGET, Vec3{0, y, 0}));
+        const uint32_t target = FrameCreate(m_floater, 0, FLOATER_PROP_BOSS_TARGET_FIRST + agentId,
+                                            AgentStatusPropBossTargetProc, nullptr);
+        FrameSendMsg(target, PROP_BOSS_TARGET_MSG_SET_AGENT, m_bars.back().get(), nullptr);
+        return target;
+    }
+
     CAsFloaterTestWorld m_world;
     std::vector<std::unique_ptr<CAsFloaterTestAgent>> m_bars;
+    std::vector<std::unique_ptr<CFloaterTestMarker>> m_markers;
 };
 
 // Every advance sorts again: the nearer bar lies over the farther, a
@@ -175,6 +221,20 @@ TEST_F(AsFloaterManagerTest, EveryAdvanceLayersTheChildrenByDepthWithCombatTextO
     Advance();
     EXPECT_EQ(Layers({nearBar, farBar, text}), (std::vector<int32_t>{0, 1, 2}));
     EXPECT_EQ(asserts.Count(), 0u) << (asserts.Count() ? asserts.Texts()[0] : "");
+}
+
+// At one depth (within the tie) the kinds decide: a bang under an info bar
+// under a prop-boss target marker; combat text, farther than all, over them.
+TEST_F(AsFloaterManagerTest, FloatersAtOneDepthLieInKindOrder) {
+    const uint32_t target = PropBossTarget(5, 500);
+    const uint32_t bar = Bar(4, 500.0005f);
+    const uint32_t bang = Bang(3, 499.9995f);
+    CAsFloaterTestAgent creature(7, AGENT_TYPE_CHAR, {0, 8000, 0});
+    const uint32_t text = Manager()->CombatText().AddEvent(AGENT_STATUS_COMBAT_EVENT_TYPE_HEAL, 5, 0, nullptr, 0,
+                                                           &creature);
+    ASSERT_NE(text, 0u);
+    Advance();
+    EXPECT_EQ(Layers({bang, bar, target, text}), (std::vector<int32_t>{0, 1, 2, 3}));
 }
 
 // A child of no owner's range is reported in the layout pass and in the
