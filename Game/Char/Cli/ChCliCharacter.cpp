@@ -302,4 +302,8 @@ void CCharacter::OnAgentAboutToCrash() {
            double(fast.z));
 }
 
+uint32_t CCharacter::GetProfessionState() const {
+    return m_profession ? m_profession->GetState() : CHAR_PROFESSION_STATE_NONE;
+}
+
 }  // namespace CharClient
