@@ -13,6 +13,8 @@
 #include "Game/Marker/Cli/MkrCliContext.h"
 #include "Engine/Text/Text.h"
 #include "Game/Ui/Services/Error/ErrorTestUtil.h"
+#include "Game/Ui/Widgets/SimpleImage/SimpleImage.h"
+#include "Game/Ui/Widgets/AgentStatus/AsFloater.h"
 #include "Game/Ui/Widgets/AgentStatus/AsFloaterTestUtil.h"
 #include "Game/Ui/Widgets/AgentStatus/AsTestUtil.h"
 #include "Tests/AssertCatcher.h"
@@ -465,6 +467,49 @@ TEST_F(AsNameFrameTest, AGuildLineThatDoesNotFitGoesBelowTheName) {
     const FrameRect lineRect = FrameGetRect(Child(NAMEPLATE_CHILD_GUILD_LINE));
     EXPECT_FLOAT_EQ(nameRect.y0 - lineRect.y0, line.y) << "the name above the line";
     EXPECT_FLOAT_EQ(nameRect.x0, lineRect.x0);
+}
+
+}  // namespace
+
+namespace {
+
+// A camera looking along x: the depth of a point is its x.
+class CAsNameTestWorld final : public Ui::AgentStatus::IFloaterWorld {
+public:
+    bool Project(const Vec3& world, Vec2* unitScreen, float* depth) override {
+        *unitScreen = {0, 0};
+        *depth = world.x;
+        return true;
+    }
+};
+
+// In world mode every advance gives the icons the depth fade of the
+// agent's depth; without an agent the parameters are zero.
+TEST_F(AsNameFrameTest, AWorldPlateFadesItsIconsByTheAgentsDepth) {
+    CAsNameTestWorld world;
+    Ui::AgentStatus::FloaterWorldSet(&world);
+    Creature(12, 0);
+    Plate(NAMEPLATE_STYLE_WORLD | NAMEPLATE_STYLE_LEVEL, &m_creatureAgent);
+    struct Case {
+        float x;
+        float insets[4];
+    };
+    const Case cases[] = {{500, {450, 50, 0, 0}}, {2000, {1950, 50, 0, 0}}};
+    for (const Case& c : cases) {
+        m_creatureAgent.m_position.x = c.x;
+        Advance();
+        for (const uint32_t code : {NAMEPLATE_CHILD_SIDEKICK, NAMEPLATE_CHILD_EMBLEM}) {
+            float insets[4] = {};
+            CtlInstanceFromFrame<Ui::ISimpleImageFrame>(Child(code))->GetInsets(insets);
+            for (int i = 0; i < 4; ++i)
+                EXPECT_FLOAT_EQ(insets[i], c.insets[i]) << c.x << " child " << code << " [" << i << "]";
+        }
+    }
+    FrameSendMsg(m_plate, AGENT_STATUS_NAME_MSG_SET_AGENT, nullptr, nullptr);
+    float insets[4] = {1, 1, 1, 1};
+    CtlInstanceFromFrame<Ui::ISimpleImageFrame>(Child(NAMEPLATE_CHILD_SIDEKICK))->GetInsets(insets);
+    EXPECT_EQ(insets[0] + insets[1] + insets[2] + insets[3], 0) << "no agent, no fade";
+    Ui::AgentStatus::FloaterWorldSet(nullptr);
 }
 
 }  // namespace
