@@ -493,8 +493,9 @@ private:
             Refresh();
             return;
         }
-        if (inputs.kind != m_cached.kind || inputs.confidence != m_cached.confidence || inputs.level != m_cached.level ||
-            (IsWorld() && PostProcTintHash(FloaterTintCurrent()) != m_cachedTintHash))
+        const bool changed =
+            inputs.kind != m_cached.kind || inputs.confidence != m_cached.confidence || inputs.level != m_cached.level;
+        if (changed || (IsWorld() && PostProcTintHash(FloaterTintCurrent()) != m_cachedTintHash))
             Refresh();
     }
 
@@ -549,9 +550,9 @@ private:
             return;
         const Vec2 max = {rect.x1 - rect.x0, rect.y1 - rect.y0};
         const bool emblem = IsShown(NAMEPLATE_CHILD_EMBLEM);
-        const NamePlateBlock block =
-            AgentStatusNameArrange(max.x, rect.y0, Measure(NAMEPLATE_CHILD_NAME, max),
-                                   Measure(NAMEPLATE_CHILD_GUILD_LINE, max), Measure(NAMEPLATE_CHILD_EMBLEM, max), emblem);
+        const NamePlateBlock block = AgentStatusNameArrange(max.x, rect.y0, Measure(NAMEPLATE_CHILD_NAME, max),
+                                                            Measure(NAMEPLATE_CHILD_GUILD_LINE, max),
+                                                            Measure(NAMEPLATE_CHILD_EMBLEM, max), emblem);
         Place(NAMEPLATE_CHILD_NAME, block.name);
         Place(emblem ? NAMEPLATE_CHILD_EMBLEM : NAMEPLATE_CHILD_GUILD_LINE, emblem ? block.emblem : block.line);
     }

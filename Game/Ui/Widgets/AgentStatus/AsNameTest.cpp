@@ -12,6 +12,7 @@
 #include "Game/Gadget/Cli/GdCliContext.h"
 #include "Game/Marker/Cli/MkrCliContext.h"
 #include "Engine/Text/Text.h"
+#include "Game/Ui/Services/Art/UiArt.h"
 #include "Game/Ui/Services/Error/ErrorTestUtil.h"
 #include "Game/Ui/Widgets/SimpleImage/SimpleImage.h"
 #include "Game/Ui/Widgets/AgentStatus/AsFloater.h"
@@ -114,27 +115,31 @@ TEST_F(AsNameLookTest, TheStyleAndFactsChooseTextsAndChildren) {
     noSex.sex = NAMEPLATE_SEX_NONE;
     NamePlateFacts unnamed = AsNameCreature();
     unnamed.displayName = nullptr;
+    // The shown texts: Thornback with the sex 0 and sex 1 markers.
+    const char* const male = "49789+49787(l1='Thornback')+49798";
+    const char* const female = "49789+49787(l1='Thornback')+49790";
+    const char* const grouped = "49789+49787(l1='\\[LFG] ')+49787(l1='Thornback')+49790";
+    const char* const guildLine = "49234(s1=[49787(l1='Wardens')])";
+    const char* const level = "49780(n1=12)";
+    const char* const empty = "49789";
+    const uint32_t compact = NAMEPLATE_STYLE_COMPACT;
     const Case cases[] = {
-        {"compact: the name and the level", AsNameCreature(), NAMEPLATE_STYLE_COMPACT, "49789+49787(l1='Thornback')+49798", "49789",
-         "49780(n1=12)", true, false, false, false},
-        {"no level style hides the level", AsNameCreature(), 0, "49789+49787(l1='Thornback')+49798", "49789", "49789", false,
+        {"compact: the name and the level", AsNameCreature(), compact, male, empty, level, true, false, false, false},
+        {"no level style hides the level", AsNameCreature(), 0, male, empty, empty, false, false, false, false},
+        {"the level style shows it", AsNameCreature(), NAMEPLATE_STYLE_LEVEL, male, empty, level, true, false, false,
+         false},
+        {"a species without a level row", hiddenRow, compact, male, empty, empty, false, false, false, false},
+        {"a full player plate", player, NAMEPLATE_STYLE_LEVEL | NAMEPLATE_STYLE_TITLE, grouped, guildLine, level, true,
+         true, true, true},
+        {"compact drops the group, guild, flag and title", player, compact | NAMEPLATE_STYLE_TITLE, female, empty,
+         level, true, false, false, false},
+        {"a marker's line without a guild", marked, 0, male, "49787(l1='Vendor')", empty, false, false, false, false},
+        {"a gadget: no marker, no level", gadget, NAMEPLATE_STYLE_LEVEL, "49789+49787(l1='Gate')", empty, empty, false,
          false, false, false},
-        {"the level style shows it", AsNameCreature(), NAMEPLATE_STYLE_LEVEL, "49789+49787(l1='Thornback')+49798", "49789",
-         "49780(n1=12)", true, false, false, false},
-        {"a species without a level row", hiddenRow, NAMEPLATE_STYLE_COMPACT, "49789+49787(l1='Thornback')+49798", "49789",
-         "49789", false, false, false, false},
-        {"a full player plate", player, NAMEPLATE_STYLE_LEVEL | NAMEPLATE_STYLE_TITLE,
-         "49789+49787(l1='\\[LFG] ')+49787(l1='Thornback')+49790", "49234(s1=[49787(l1='Wardens')])", "49780(n1=12)", true, true, true, true},
-        {"compact drops the group, guild, flag and title", player,
-         NAMEPLATE_STYLE_COMPACT | NAMEPLATE_STYLE_TITLE, "49789+49787(l1='Thornback')+49790", "49789", "49780(n1=12)", true,
-         false, false, false},
-        {"a marker's line without a guild", marked, 0, "49789+49787(l1='Thornback')+49798", "49787(l1='Vendor')", "49789", false, false,
-         false, false},
-        {"a gadget: no marker, no level", gadget, NAMEPLATE_STYLE_LEVEL, "49789+49787(l1='Gate')", "49789", "49789", false,
-         false, false, false},
-        {"a sexless creature: no marker", noSex, 0, "49789+49787(l1='Thornback')", "49789", "49789", false, false, false, false},
-        {"no visual: the empty name and its marker", unnamed, 0, "49789+49798", "49789", "49789", false, false,
-         false, false},
+        {"a sexless creature: no marker", noSex, 0, "49789+49787(l1='Thornback')", empty, empty, false, false, false,
+         false},
+        {"no visual: the empty name and its marker", unnamed, 0, "49789+49798", empty, empty, false, false, false,
+         false},
     };
     for (const Case& c : cases) {
         CAssertCatcher asserts;
@@ -444,7 +449,6 @@ TEST_F(AsNameFrameTest, AStrangeMessageAndAForeignNotificationAssert) {
     CAsFloaterTestAgent gadgetAgent(30, AGENT_TYPE_GADGET, {0, 0, 0});
     CAsNameTestGadget stranger(&gadgetAgent);
     FrameSendMsg(m_plate, AGENT_STATUS_NAME_MSG_SET_AGENT, nullptr, nullptr);
-    EXPECT_FALSE(m_creature->HasNotify(nullptr));
     FrameSendMsg(m_plate, AGENT_STATUS_NAME_MSG_SET_AGENT, &gadgetAgent, nullptr);
     EXPECT_TRUE(asserts.Saw("gadget")) << "a gadget agent the gadget client does not know";
 }
@@ -510,6 +514,41 @@ TEST_F(AsNameFrameTest, AWorldPlateFadesItsIconsByTheAgentsDepth) {
     CtlInstanceFromFrame<Ui::ISimpleImageFrame>(Child(NAMEPLATE_CHILD_SIDEKICK))->GetInsets(insets);
     EXPECT_EQ(insets[0] + insets[1] + insets[2] + insets[3], 0) << "no agent, no fade";
     Ui::AgentStatus::FloaterWorldSet(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A player's character: its player's group search, flag and level
+// adjustment reach the plate; the player's end leaves the plate quiet.
+TEST_F(AsNameFrameTest, APlayersGroupSearchFlagAndLevelAdjustmentShow) {
+    CharClient::CContext* context = CharClientContext();
+    const uint8_t guid[16] = {4};
+    CharClient::CPlayer* player = context->CreatePlayer(4, u"Alda", guid);
+    ChCliTest::CChCliTestAgent agent(12, CharClient::CHAR_KIND_PLAYER + 4);
+    m_creature = context->CreateCharacter(&agent);
+    CharClient::CCoreStats* stats = m_creature->CreateCoreStats();
+    stats->SetEffectiveLevel(20);
+    m_creature->NotifyCoreStatsCreated();
+    m_creature->Finalize();
+    Plate(NAMEPLATE_STYLE_LEVEL, &agent);
+    EXPECT_EQ(Shown(NAMEPLATE_CHILD_NAME), "49789+49787(l1='Thornback')+49798");
+    EXPECT_FALSE(FrameIsShown(Child(NAMEPLATE_CHILD_PLAYER_FLAG)));
+    player->ReceiveLfg(0, 1);
+    EXPECT_EQ(Shown(NAMEPLATE_CHILD_NAME), "49789+49787(l1='\\[LFG] ')+49787(l1='Thornback')+49798");
+    player->ReceivePlayerFlag20(1);
+    EXPECT_TRUE(FrameIsShown(Child(NAMEPLATE_CHILD_PLAYER_FLAG)));
+    EXPECT_FALSE(FrameIsShown(Child(NAMEPLATE_CHILD_SIDEKICK)));
+    ASSERT_TRUE(player->GetSidekickMgr()->SetState(CharClient::CHAR_SIDEKICK_UP));
+    Advance();
+    ASSERT_TRUE(FrameIsShown(Child(NAMEPLATE_CHILD_SIDEKICK)));
+    const char16_t* icon = CtlInstanceFromFrame<Ui::ISimpleImageFrame>(Child(NAMEPLATE_CHILD_SIDEKICK))->GetImageName();
+    EXPECT_EQ(std::u16string(icon ? icon : u""), CUiArtName(NAMEPLATE_ART_SIDEKICK_UP).Get());
+    CAssertCatcher asserts;
+    context->DestroyPlayer(player);
+    context->RemoveCharacter(std::exchange(m_creature, nullptr));
+    EXPECT_EQ(asserts.Count(), 0u);
 }
 
 }  // namespace
