@@ -5,7 +5,6 @@
 #include "Game/Ui/Widgets/AgentStatus/AsName.h"
 
 #include "Game/AgentView/AvContext.h"
-#include "Game/AgentView/AvVisual.h"
 #include "Game/Char/CharAppearance.h"
 #include "Game/Char/Cli/ChCliCoreStats.h"
 #include "Game/Char/Cli/ChCliPlayer.h"
@@ -15,8 +14,8 @@
 #include "Game/Ui/Services/Art/UiArt.h"
 #include "Game/Ui/Services/Error/ErrorTestUtil.h"
 #include "Game/Ui/Widgets/SimpleImage/SimpleImage.h"
-#include "Game/Ui/Widgets/AgentStatus/AsFloater.h"
 #include "Game/Ui/Widgets/AgentStatus/AsFloaterTestUtil.h"
+#include "Game/Ui/Widgets/AgentStatus/AsNameTestUtil.h"
 #include "Game/Ui/Widgets/AgentStatus/AsTestUtil.h"
 #include "Tests/AssertCatcher.h"
 
@@ -222,39 +221,6 @@ TEST(AsNameLayoutTest, TheGuildLineGoesBesideTheNameWhenItFitsElseBelow) {
 
 // --- The plate frame ---
 
-// A visual of the agent that shows a coded name.
-class CAsNameTestVisual final : public AgentView::IAvBase {
-public:
-    CAsNameTestVisual(IAgent* agent, const char16_t* name) : m_agent(agent), m_name(name) {}
-    IAgent* GetAgent() override { return m_agent; }
-    const char16_t* GetDisplayName() override { return m_name; }
-    Vec3 GetCenter() override { return m_agent->GetPosition(); }
-    Vec3 GetTargetPoint() override { return m_agent->GetPosition(); }
-    Vec3 GetForward() override { return {1, 0, 0}; }
-    float GetYaw() override { return 0; }
-    Vec3 GetVelocity() override { return {}; }
-    Vec3 GetPosition() override { return m_agent->GetPosition(); }
-    void Advance(float, const Vec3&) override {}
-    Transform GetTransform() override {
-        Transform m;
-        MathTransformIdentity(&m);
-        return m;
-    }
-    uint32_t GetType() override { return m_agent->GetType(); }
-    CIGrModel* GetModel() override { return nullptr; }
-
-private:
-    IAgent* m_agent;
-    const char16_t* m_name;
-};
-
-class CAsNameTestFactory final : public IAvFactory {
-public:
-    AgentView::IAvBase* Create(IAgent* agent) override {
-        return new CAsNameTestVisual(agent, AsNameThornback().c_str());
-    }
-};
-
 // A gadget that counts its listeners; its guild id is all zero.
 class CAsNameTestGadget final : public GadgetClient::IGadget {
 public:
@@ -325,6 +291,7 @@ protected:
         CAsFloaterTest::SetUp();
         if (IsSkipped())
             return;
+        m_factory.name = AsNameThornback();
         AgentViewContextGet()->SetFactory(AGENT_TYPE_CHAR, &m_factory);
         AgentViewContextGet()->Start();
         GdCliContextSet(&m_gadgets);
@@ -476,16 +443,6 @@ TEST_F(AsNameFrameTest, AGuildLineThatDoesNotFitGoesBelowTheName) {
 }  // namespace
 
 namespace {
-
-// A camera looking along x: the depth of a point is its x.
-class CAsNameTestWorld final : public Ui::AgentStatus::IFloaterWorld {
-public:
-    bool Project(const Vec3& world, Vec2* unitScreen, float* depth) override {
-        *unitScreen = {0, 0};
-        *depth = world.x;
-        return true;
-    }
-};
 
 // In world mode every advance gives the icons the depth fade of the
 // agent's depth; without an agent the parameters are zero.
