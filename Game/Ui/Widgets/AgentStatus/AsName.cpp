@@ -43,7 +43,7 @@ constexpr uint32_t NAMEPLATE_FADED_ICONS[] = {NAMEPLATE_CHILD_EMBLEM, NAMEPLATE_
 // The icons right of the name, right to left.
 constexpr uint32_t NAMEPLATE_ROW_ICONS[] = {NAMEPLATE_CHILD_PLAYER_FLAG, NAMEPLATE_CHILD_SIDEKICK,
                                             NAMEPLATE_CHILD_LEVEL};
-const char16_t NAMEPLATE_LFG_LITERAL[] = u"\\[LFG] ";
+const char16_t NAMEPLATE_LFG_LITERAL[] = u"\\[LFG\\] ";
 
 constexpr uint32_t AsNameRgb(uint32_t r, uint32_t g, uint32_t b) { return 0xFF000000u | r << 16 | g << 8 | b; }
 

@@ -11,6 +11,7 @@
 #include "Game/Gadget/Cli/GdCliContext.h"
 #include "Game/Marker/Cli/MkrCliContext.h"
 #include "Engine/Text/Text.h"
+#include "Engine/Text/TextFixup.h"
 #include "Game/Ui/Services/Art/UiArt.h"
 #include "Game/Ui/Services/Error/ErrorTestUtil.h"
 #include "Game/Ui/Widgets/SimpleImage/SimpleImage.h"
@@ -18,6 +19,7 @@
 #include "Game/Ui/Widgets/AgentStatus/AsNameTestUtil.h"
 #include "Game/Ui/Widgets/AgentStatus/AsTestUtil.h"
 #include "Tests/AssertCatcher.h"
+#include "Tests/LogCatcher.h"
 
 #include <gtest/gtest.h>
 
@@ -117,7 +119,7 @@ TEST_F(AsNameLookTest, TheStyleAndFactsChooseTextsAndChildren) {
     // The shown texts: Thornback with the sex 0 and sex 1 markers.
     const char* const male = "49789+49787(l1='Thornback')+49798";
     const char* const female = "49789+49787(l1='Thornback')+49790";
-    const char* const grouped = "49789+49787(l1='\\[LFG] ')+49787(l1='Thornback')+49790";
+    const char* const grouped = "49789+49787(l1='\\[LFG\\] ')+49787(l1='Thornback')+49790";
     const char* const guildLine = "49234(s1=[49787(l1='Wardens')])";
     const char* const level = "49780(n1=12)";
     const char* const empty = "49789";
@@ -493,7 +495,7 @@ TEST_F(AsNameFrameTest, APlayersGroupSearchFlagAndLevelAdjustmentShow) {
     EXPECT_EQ(Shown(NAMEPLATE_CHILD_NAME), "49789+49787(l1='Thornback')+49798");
     EXPECT_FALSE(FrameIsShown(Child(NAMEPLATE_CHILD_PLAYER_FLAG)));
     player->ReceiveLfg(0, 1);
-    EXPECT_EQ(Shown(NAMEPLATE_CHILD_NAME), "49789+49787(l1='\\[LFG] ')+49787(l1='Thornback')+49798");
+    EXPECT_EQ(Shown(NAMEPLATE_CHILD_NAME), "49789+49787(l1='\\[LFG\\] ')+49787(l1='Thornback')+49798");
     player->ReceivePlayerFlag20(1);
     EXPECT_TRUE(FrameIsShown(Child(NAMEPLATE_CHILD_PLAYER_FLAG)));
     EXPECT_FALSE(FrameIsShown(Child(NAMEPLATE_CHILD_SIDEKICK)));
@@ -506,6 +508,35 @@ TEST_F(AsNameFrameTest, APlayersGroupSearchFlagAndLevelAdjustmentShow) {
     context->DestroyPlayer(player);
     context->RemoveCharacter(std::exchange(m_creature, nullptr));
     EXPECT_EQ(asserts.Count(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// What the fix-up pass makes of the plate's texts once decoded: the
+// group search's brackets show, the sex markers (which must not follow a
+// word directly, hence their texts' leading space) show nothing, and
+// nothing is reported.
+TEST(AsNameFixupTest, TheGroupSearchAndSexMarkersDisplayCleanly) {
+    struct Case {
+        const char16_t* decoded;
+        const char16_t* shown;
+    };
+    const Case cases[] = {
+        {u"\\[LFG\\] Thornback [APHHG5S]", u"[LFG] Thornback "},
+        {u"Alda [GQDYOQC]", u"Alda "},
+        {u"\\[Wardens\\]", u"[Wardens]"},
+    };
+    CTextFixup fixup;
+    TextBuffer dest;
+    for (const Case& c : cases) {
+        CLogCatcher log;
+        fixup.Run(&dest, c.decoded, 0, false);
+        ASSERT_GT(dest.Count(), 0u);
+        EXPECT_TRUE(std::u16string(dest.Ptr(), dest.Count() - 1) == c.shown) << (&c - cases);
+        EXPECT_EQ(log.Count(), 0u);
+    }
 }
 
 }  // namespace
