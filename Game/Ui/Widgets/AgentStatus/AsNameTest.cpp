@@ -387,7 +387,7 @@ TEST_F(AsNameFrameTest, TheCharactersEndClearsThePlate) {
     EXPECT_EQ(Shown(NAMEPLATE_CHILD_NAME), "49789+49787(l1='Thornback')+49798") << "the texts stay as last set";
 }
 
-TEST_F(AsNameFrameTest, AGadgetIsYellowWithoutLevelAndAnAttackTargetShowsItsGadget) {
+TEST_F(AsNameFrameTest, AGadgetHasNoLevelAndAnAttackTargetShowsItsGadget) {
     CAsFloaterTestAgent gadgetAgent(30, AGENT_TYPE_GADGET, {0, 0, 0});
     CAsFloaterTestAgent targetAgent(31, AGENT_TYPE_GADGET_ATTACK_TARGET, {0, 0, 0});
     CAsNameTestGadget gadget(&gadgetAgent);
@@ -409,7 +409,7 @@ TEST_F(AsNameFrameTest, AGadgetIsYellowWithoutLevelAndAnAttackTargetShowsItsGadg
     EXPECT_EQ(asserts.Count(), 0u);
 }
 
-TEST_F(AsNameFrameTest, AStrangeMessageAndAForeignNotificationAssert) {
+TEST_F(AsNameFrameTest, AStrangeMessageAndAGadgetTheClientDoesNotKnowAssert) {
     Creature(12, 0);
     Plate(0, &m_creatureAgent);
     CAssertCatcher asserts;
