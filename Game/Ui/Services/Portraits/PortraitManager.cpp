@@ -85,8 +85,6 @@ void CPortraitManager::Startup() {
                    PortraitClampSide(RENDER_TARGET_PORTRAIT_SMALL_DIMS.y, deviceMax.y)};
     m_largeTarget = m_painter->CreateTarget(m_largeDims);
     m_smallTarget = m_painter->CreateTarget(m_smallDims);
-    if (!m_largeTarget || !m_smallTarget)
-        LogMsg(LOG_SEVERITY_ERROR, "Portraits: no render targets could be made; no portrait will show.");
     m_atlas.Reset(m_smallTarget ? m_smallDims.x : 0, m_smallTarget ? m_smallDims.y : 0);
     m_atlasFullReported = false;
     m_resetCount = m_painter->GetResetCount();

@@ -4,6 +4,7 @@
 
 #include "Game/Ui/Services/Portraits/PortraitManagerInt.h"
 
+#include "Core/Platform/Common/Log.h"
 #include "Engine/Gr/Dev/GrDev.h"
 #include "Engine/Gr/Dev/GrDevModes.h"
 #include "Engine/Gr/GrCamera.h"
@@ -100,6 +101,8 @@ public:
             GrTextureCreateRenderTarget(dims, GR_TEXTURE_MEM_CATEGORY, GR_FORMAT_ARGB_8888, 0, false);
         if (target)
             CharAppearanceClearPortrait(target);
+        else
+            LogMsg(LOG_SEVERITY_ERROR, "Portraits: no %u x %u render target could be made.", dims.x, dims.y);
         return target;
     }
     ImgDims GetMaxTargetDims() override {
