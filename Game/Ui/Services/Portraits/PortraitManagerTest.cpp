@@ -6,6 +6,8 @@
 
 #include "Engine/Gr/GrTexture.h"
 #include "Engine/Model/ModelTestUtil.h"
+#include "Game/AgentView/AvVisualTestUtil.h"
+#include "Game/Char/Cli/ChCliTestUtil.h"
 #include "Game/Agent/AgAgent.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
@@ -97,26 +99,6 @@ CharClient::CCharacter* PortraitTestCharacter(uint32_t agentId) {
     static char s_agents[64];
     return reinterpret_cast<CharClient::CCharacter*>(&s_agents[agentId % 64]);
 }
-
-// A visual character or gadget of an agent id, as the agent view's events
-// name it.
-template <class Face>
-class TPortraitTestVisual final : public Face {
-public:
-    explicit TPortraitTestVisual(uint32_t agentId) : m_agentId(agentId) {}
-    uint32_t GetAgentId() override { return m_agentId; }
-    IAgent* GetAgent() override { return nullptr; }
-    const char16_t* GetDisplayName() override { return nullptr; }
-    Vec3 GetCenter() override { return {0, 0, 0}; }
-    Vec3 GetTargetPoint() override { return {0, 0, 0}; }
-    Vec3 GetForward() override { return {1, 0, 0}; }
-    float GetYaw() override { return 0; }
-    Vec3 GetVelocity() override { return {0, 0, 0}; }
-    Vec3 GetPosition() override { return {0, 0, 0}; }
-
-private:
-    uint32_t m_agentId;
-};
 
 bool PortraitTestSameRect(const PortraitRect& a, const PortraitRect& b) {
     return a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1;
@@ -412,10 +394,12 @@ TEST_F(PortraitManagerTest, AnAgentWhoseVisualGoesLosesItsPortraits) {
     PortraitCacheData* gadget = m_manager->GetPortrait(3, AGENT_TYPE_GADGET, nullptr, 32, 32, 0, 0);
     m_held.push_back(gadget);
     EXPECT_EQ(m_manager->GetSetCount(), 2u);
-    TPortraitTestVisual<IAvCharacter> character(2);
+    ChCliTest::CChCliTestAgent characterAgent(2, CharClient::CHAR_KIND_MONSTER);
+    TAvTestVisual<IAvCharacter> character(&characterAgent);
     static_cast<IAvContextNotify*>(m_manager.get())->OnAvCharacterDestroyed(&character);
     EXPECT_EQ(m_manager->GetSetCount(), 1u) << "the character's visual went";
-    TPortraitTestVisual<IAvGadget> gadgetVisual(3);
+    ChCliTest::CChCliTestAgent gadgetAgent(3, 0);
+    TAvTestVisual<IAvGadget> gadgetVisual(&gadgetAgent);
     static_cast<IAvContextNotify*>(m_manager.get())->OnAvGadgetDestroyed(&gadgetVisual);
     EXPECT_EQ(m_manager->GetSetCount(), 0u) << "the gadget's visual went";
     EXPECT_EQ(m_manager->GetAtlas().UsedCount(), 0u);
