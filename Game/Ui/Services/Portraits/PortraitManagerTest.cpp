@@ -413,6 +413,28 @@ TEST_F(PortraitManagerTest, AnAgentWhoseVisualGoesLosesItsPortraits) {
     EXPECT_EQ(m_manager->GetPendingCount(), 0u);
 }
 
+// The framings' points and fields of view are the model's bones and
+// properties of these names.
+TEST(PortraitManagerFramings, FramingsNameTheirPointsAndFieldOfView) {
+    const struct {
+        uint32_t framing;
+        const char* eye;
+        const char* target;
+        const char* fov;
+    } cases[] = {
+        {Ui::PORTRAIT_FRAMING_0, "portraitcaml", "portraitaiml", "portraitfov"},
+        {Ui::PORTRAIT_FRAMING_1, "portraitcamr", "portraitaimr", "portraitfovr"},
+    };
+    for (const auto& item : cases) {
+        const PortraitFramingPoints* points = PortraitManagerFramingPoints(item.framing);
+        ASSERT_TRUE(points);
+        EXPECT_EQ(points->eye, Token64FromStr(item.eye));
+        EXPECT_EQ(points->target, Token64FromStr(item.target));
+        EXPECT_EQ(points->fov, Token64FromStr(item.fov));
+    }
+    EXPECT_EQ(PortraitManagerFramingPoints(2), nullptr);
+}
+
 // Requests our own code must not make are asserted and give nothing.
 TEST_F(PortraitManagerTest, RefusedRequestsAreAssertedAndGiveNothing) {
     const struct {
