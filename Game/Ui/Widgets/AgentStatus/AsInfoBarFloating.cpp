@@ -253,7 +253,7 @@ public:
         FrameSetOpacity(Child(INFO_BAR_CHILD_HEALTH), m_bar.value);
         FrameSetOpacity(Child(INFO_BAR_CHILD_NAME), m_bar.value);
         FollowPlate();
-        if (AgentStatusIsLockedOrSkillTarget(m_agent.Get())) {
+        if (AgentStatusIsLockedOrSkillTarget(m_agent.Get(), AgentSelectionContextGet())) {
             m_bobPhase = std::fmod(m_bobPhase + INFO_BAR_PI * advance->elapsed, 2 * INFO_BAR_PI);
             FrameInvalidateLayout(ThisFrame());
         } else if (std::fabs(m_plate.value - m_plate.target) > PLATE_SETTLED) {
@@ -388,7 +388,7 @@ private:
         MarkerClient::IContext* markers = MkrCliContextGet();
         in.hasMapMarker = agent && markers && markers->HasMapMarker(agent->GetAgentId());
         in.marker = selection ? FrameGetNativeSize(selection) : Vec2{0, 0};
-        in.bob = AgentStatusIsLockedOrSkillTarget(agent) && !AgentStatusIsControlledPlayerAgent(agent)
+        in.bob = AgentStatusIsLockedOrSkillTarget(agent, AgentSelectionContextGet()) && !AgentStatusIsControlledPlayerAgent(agent)
                      ? AgentStatusInfoBarBob(m_bobPhase)
                      : 0.0f;
         in.hasDowned = downed != 0;
