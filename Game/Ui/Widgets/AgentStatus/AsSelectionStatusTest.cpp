@@ -6,10 +6,14 @@
 #include "Game/Ui/Widgets/AgentStatus/AsSelectionStatus.h"
 
 #include "Game/AgentView/AvSelect.h"
+#include "Game/Ui/Widgets/AgentStatus/AsHealth.h"
+#include "Game/Ui/Widgets/AgentStatus/AsTestUtil.h"
 #include "Game/Ui/Widgets/AgentStatus/AsFloaterTestUtil.h"
 #include "Tests/AssertCatcher.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -184,6 +188,40 @@ TEST_F(AsSelectionStatusFrameTest, TheFrameHasItsNaturalSizeAndRefusesStrangeMes
     FrameSendMsg(frame, 80, nullptr, nullptr);
     EXPECT_TRUE(asserts.Saw("No valid case for switch variable 'hdr.msgId'"));
     FrameDestroy(frame);
+}
+
+// The frames hold their agent weakly: one that goes between the selection
+// and the paint leaves them with none, and they draw nothing.
+TEST_F(AsSelectionStatusFrameTest, AnAgentGoneBeforeThePaintLeavesTheFramesEmptyWithoutAsserting) {
+    struct Case {
+        const char* what;
+        FFrameProc proc;
+        uint32_t setAgent;
+    };
+    const Case cases[] = {{"the ring", AgentStatusSelectionStatusProc, AGENT_STATUS_SELECTION_MSG_SET_AGENT},
+                          {"the health bar", AgentStatusHealthFrameProc, AGENT_STATUS_HEALTH_MSG_SET_AGENT}};
+    for (const Case& c : cases) {
+        const uint32_t frame = FrameCreate(m_parent, 0x30, 6, c.proc, nullptr);
+        FrameSetPosAndSize(frame, {10, 10}, {40, 39});
+        {
+            CAsFloaterTestAgent agent(31, AGENT_TYPE_GADGET_ATTACK_TARGET, {});
+            FrameSendMsg(frame, c.setAgent, &agent, nullptr);
+            FrameSendMsg(frame, AGENT_STATUS_SELECTION_MSG_WORLD_MODE, reinterpret_cast<void*>(uintptr_t{1}), nullptr);
+            m_selection.selected = m_selection.locked = &agent;
+        }
+        m_selection.selected = m_selection.locked = nullptr;
+        CAssertCatcher asserts;
+        FrameAdvanceMsg advance = {0.05f, 0.05f, 0.05f};
+        AgentStatusTestDeliver(frame, FRAME_MSG_ADVANCE, &advance);
+        FramePaintMsg paint = {40, 39, 0, 0, 40, 39, 0, 0};
+        AgentStatusTestDeliver(frame, FRAME_MSG_PAINT, &paint);
+        EXPECT_EQ(asserts.Count(), 0u) << c.what;
+        EXPECT_TRUE(FrameIdGet(frame)->content.layers.empty() ||
+                    std::all_of(FrameIdGet(frame)->content.layers.begin(), FrameIdGet(frame)->content.layers.end(),
+                                [](const auto& layer) { return layer.empty(); }))
+            << c.what << ": nothing drawn";
+        FrameDestroy(frame);
+    }
 }
 
 }  // namespace
