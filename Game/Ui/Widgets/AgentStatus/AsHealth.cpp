@@ -10,6 +10,7 @@
 #include "Game/Ui/Services/Common/Common.h"
 #include "Game/Ui/Widgets/AgentStatus/AsCommon.h"
 #include "Game/Ui/Widgets/AgentStatus/AsFloaterDraw.h"
+#include "Game/Ui/Widgets/AgentStatus/AsFloaterWidget.h"
 #include "Game/Ui/Widgets/AgentStatus/AsSelfMeter.h"
 
 #include <algorithm>
@@ -210,52 +211,16 @@ protected:
     ~IHealthFrame() = default;
 };
 
-class CHealthFrame final : public TFrame<CHealthFrame, IHealthFrame>, public ICombatTrackerNotify {
+class CHealthFrame final : public TFrame<CHealthFrame, IHealthFrame>, public CAgentStatusTrackerListener {
 public:
-    CHealthFrame() {
-        UiCombatTracker()->AddNotify(this);
-        m_combatTrackerIsRegistered = true;
-    }
-    ~CHealthFrame() {
-        if (m_combatTrackerIsRegistered)
-            UiCombatTracker()->RemoveNotify(this);
-    }
-    CHealthFrame(const CHealthFrame&) = delete;
-    CHealthFrame& operator=(const CHealthFrame&) = delete;
-
-    void OnTrackerShutdown() override {
-        ASSERTMSG(m_combatTrackerIsRegistered, "m_combatTrackerIsRegistered");
-        if (!m_combatTrackerIsRegistered)
-            return;
-        UiCombatTracker()->RemoveNotify(this);
-        m_combatTrackerIsRegistered = false;
-    }
-
     void OnCreate(const void*) { FrameRegisterMsg(ThisFrame(), FRAME_MSG_ADVANCE); }
 
     void OnControlMsg(const FrameMsgHdr& hdr, void* param, void*) {
-        switch (hdr.msgId) {
-            case AGENT_STATUS_HEALTH_MSG_SET_AGENT:
-                m_agent.Set(static_cast<IAgent*>(param));
-                FrameInvalidateNativeSize(ThisFrame());
-                FrameInvalidate(ThisFrame());
-                return;
-            case AGENT_STATUS_HEALTH_MSG_WORLD_MODE: {
-                const bool world = param != nullptr;
-                if (world != m_world) {
-                    m_world = world;
-                    FrameInvalidate(ThisFrame());
-                }
-                return;
-            }
-            default:
-                if (hdr.msgId >= FRAME_MSG_EX)
-                    ASSERT_ALWAYS("No valid case for switch variable 'hdr.msgId'");
-        }
+        AgentStatusFloaterWidgetMsg(ThisFrame(), &m_state, hdr, param);
     }
 
     void OnMsg(TCtlMsg<FRAME_MSG_ADVANCE>, const FrameMsgHdr&, void*, void*) {
-        if (m_agent.Get())
+        if (m_state.agent.Get())
             FrameInvalidate(ThisFrame());
     }
 
@@ -267,7 +232,7 @@ public:
     }
 
     void OnMsg(TCtlMsg<FRAME_MSG_PAINT>, const FrameMsgHdr&, void* param, void*) {
-        IAgent* agent = m_agent.Get();
+        IAgent* agent = m_state.agent.Get();
         const auto* paint = static_cast<const FramePaintMsg*>(param);
         if (!agent || !paint || !AgentHasHealth(agent))
             return;
@@ -276,27 +241,25 @@ public:
         if (quad.x1 <= quad.x0)
             return;
         HealthBarColors colors = AgentStatusHealthColors(HealthFactsOf(agent));
-        if (m_world) {
+        if (m_state.world) {
             const FloaterTint tint = FloaterTintCurrent();
             colors.base = FloaterTintColor(colors.base, tint);
             colors.fill = FloaterTintColor(colors.fill, tint);
         }
         const Vec3 at = agent->GetPosition();
         FloaterDrawQuad(ThisFrame(), HEALTH_LAYER_BACKGROUND, quad, colors.base, art.background, art.pictureSize, at,
-                        m_world);
+                        m_state.world);
         FloaterDrawFill(ThisFrame(), HEALTH_LAYER_FILL,
-                        {quad, colors.fill, art.fill, art.fillMask, art.pictureSize, at, m_world,
+                        {quad, colors.fill, art.fill, art.fillMask, art.pictureSize, at, m_state.world,
                          HealthDisplayedFraction(agent)});
     }
 
 private:
     const HealthBarArt& Art() const {
-        return AgentStatusHealthIsLarge(m_agent.Get()) ? AGENT_STATUS_HEALTH_LARGE_BAR : AGENT_STATUS_HEALTH_NORMAL_BAR;
+        return AgentStatusHealthIsLarge(m_state.agent.Get()) ? AGENT_STATUS_HEALTH_LARGE_BAR : AGENT_STATUS_HEALTH_NORMAL_BAR;
     }
 
-    TAgentRef m_agent;
-    bool m_world = false;
-    bool m_combatTrackerIsRegistered = false;
+    FloaterWidgetAgent m_state;
 };
 
 }  // namespace Ui::AgentStatus

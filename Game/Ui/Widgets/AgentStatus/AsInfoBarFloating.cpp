@@ -4,6 +4,7 @@
 #include "Core/Common/Assert.h"
 #include "Core/Common/RefLink.h"
 #include "Engine/Controls/CtlInstance.h"
+#include "Engine/Frame/FrameContent.h"
 #include "Game/Agent/AgAgent.h"
 #include "Game/AgentView/AvSelect.h"
 #include "Game/AgentView/AvVisual.h"

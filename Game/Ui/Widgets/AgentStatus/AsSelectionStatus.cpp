@@ -12,6 +12,7 @@
 #include "Game/Ui/Services/Common/Common.h"
 #include "Game/Ui/Widgets/AgentStatus/AsCommon.h"
 #include "Game/Ui/Widgets/AgentStatus/AsFloaterDraw.h"
+#include "Game/Ui/Widgets/AgentStatus/AsFloaterWidget.h"
 
 namespace {
 
@@ -110,25 +111,7 @@ public:
     void OnCreate(const void*) { FrameRegisterMsg(ThisFrame(), FRAME_MSG_ADVANCE); }
 
     void OnControlMsg(const FrameMsgHdr& hdr, void* param, void*) {
-        switch (hdr.msgId) {
-            case AGENT_STATUS_SELECTION_MSG_SET_AGENT:
-                if (m_agent.Get() != param) {
-                    m_agent.Set(static_cast<IAgent*>(param));
-                    FrameInvalidate(ThisFrame());
-                }
-                return;
-            case AGENT_STATUS_SELECTION_MSG_WORLD_MODE: {
-                const bool world = param != nullptr;
-                if (world != m_world) {
-                    m_world = world;
-                    FrameInvalidate(ThisFrame());
-                }
-                return;
-            }
-            default:
-                if (hdr.msgId >= FRAME_MSG_EX)
-                    ASSERT_ALWAYS("No valid case for switch variable 'hdr.msgId'");
-        }
+        AgentStatusFloaterWidgetMsg(ThisFrame(), &m_state, hdr, param);
     }
 
     void OnMsg(TCtlMsg<FRAME_MSG_ADVANCE>, const FrameMsgHdr&, void*, void*) { FrameInvalidate(ThisFrame()); }
@@ -140,7 +123,7 @@ public:
     }
 
     void OnMsg(TCtlMsg<FRAME_MSG_PAINT>, const FrameMsgHdr&, void* param, void*) {
-        IAgent* agent = m_agent.Get();
+        IAgent* agent = m_state.agent.Get();
         const auto* paint = static_cast<const FramePaintMsg*>(param);
         if (!agent || !paint)
             return;
@@ -156,11 +139,10 @@ private:
     void Draw(uint32_t layer, const FrameRect& quad, uint32_t fileId, const Vec3& at) const {
         if (fileId != AGENT_STATUS_SELECTION_NO_FILE)
             FloaterDrawQuad(ThisFrame(), layer, quad, SELECTION_COLOR, fileId, AGENT_STATUS_SELECTION_PICTURE_SIZE,
-                            at, m_world);
+                            at, m_state.world);
     }
 
-    TAgentRef m_agent;
-    bool m_world = false;
+    FloaterWidgetAgent m_state;
 };
 
 }  // namespace Ui::AgentStatus
