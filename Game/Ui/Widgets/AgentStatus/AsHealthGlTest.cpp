@@ -18,6 +18,7 @@
 #include "Game/Ui/Widgets/AgentStatus/AsGlTestUtil.h"
 #include "Game/Ui/Widgets/AgentStatus/AsHealth.h"
 #include "Game/Ui/Widgets/AgentStatus/AsInfoBarFloating.h"
+#include "Game/Ui/Widgets/AgentStatus/AsNameTestUtil.h"
 #include "Tests/TestPicture.h"
 
 #include <memory>
@@ -55,6 +56,7 @@ protected:
         PrefInit();
         FrameSetPosAndSize(m_screen, {0, 0}, {1024, 768});
         Ui::AgentStatus::FloaterWorldSet(&m_world);
+        m_factory.name = TextFormat(49787, TEXT_PARAM_LITERAL1, u"Thornback", TEXT_PARAM_END);
         AgentViewContextGet()->SetFactory(AGENT_TYPE_CHAR, &m_factory);
         AgentViewContextGet()->Start();
         m_viewStarted = true;
@@ -90,9 +92,9 @@ protected:
     CAsFloaterTestAgent m_enemy{9, AGENT_TYPE_CHAR, {500, 0, 0}};
     CAsFloaterTestAgent m_gadgetAgent{10, AGENT_TYPE_GADGET, {}}, m_bossAgent{11, AGENT_TYPE_GADGET, {}};
     CAsTestGadget m_gadget, m_boss;
-    CAsFloaterGlWorld m_world;
+    CAsNameTestWorld m_world;
     CAsFloaterGlDecoder m_decoder;
-    CAsFloaterGlFactory m_factory{u"Thornback"};
+    CAsNameTestFactory m_factory;
     CAsTestGadgetContext m_gadgets;
     std::unique_ptr<ChCliTest::CChCliTestControlled> m_controlled;
     std::vector<CharClient::CCharacter*> m_characters;
