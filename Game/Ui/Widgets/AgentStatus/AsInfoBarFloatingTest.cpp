@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -274,7 +275,12 @@ TEST_F(AsInfoBarManagerTest, AgentsOfAnyIdGetBarsOfTheRangeAndAFullRangeRefusesT
             EXPECT_NE(FrameGetChild(m_floater, code), 0u) << c.agentId;
         }
     }
-    EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR).size(), 1u) << "the full range, once";
+    // The bars' name plates may report the test's missing material pack.
+    const auto errors = log.Texts(LOG_SEVERITY_ERROR);
+    EXPECT_EQ(std::count_if(errors.begin(), errors.end(),
+                            [](const std::u16string& line) { return line.find(u"every child code") != line.npos; }),
+              1)
+        << "the full range, once";
     uint32_t freed = 0;
     ASSERT_TRUE(m_manager->GetChildCode(agents[0].get(), &freed));
     CharClientContext()->RemoveCharacter(characters[0]);

@@ -8,8 +8,7 @@
 #include "Game/Char/CharAppearance.h"
 #include "Game/Char/Cli/ChCliCoreStats.h"
 #include "Game/Char/Cli/ChCliTestUtil.h"
-#include "Game/Ui/Services/Common/Common.h"
-#include "Game/Ui/Services/Error/ErrorTestUtil.h"
+#include "Game/Ui/Widgets/AgentStatus/AsFloaterGlTestUtil.h"
 #include "Game/Ui/Widgets/AgentStatus/AsFloaterTestUtil.h"
 #include "Game/Ui/Widgets/AgentStatus/AsGlTestUtil.h"
 #include "Game/Ui/Widgets/AgentStatus/AsName.h"
@@ -17,7 +16,6 @@
 #include "Tests/TestPicture.h"
 
 #include <memory>
-#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,34 +25,6 @@ namespace {
 constexpr uint32_t AS_NAME_GL_FRAMES = 6;
 constexpr Vec3 AS_NAME_GL_CREATURE_AT = {500, 0, 0};
 constexpr FrameRect AS_NAME_GL_CREATURE = {462, 300, 562, 420};
-
-// Shows what a coded text carries: its literals and numbers, in order
-// (the name plate's empty text and grammar markers show nothing).
-class CAsNameGlDecoder final : public ITextDecoder {
-public:
-    void Start(const char16_t* codedString, FTextDecodeResult resultFunc, uint32_t userData, unsigned,
-               bool) override {
-        const std::string rendered = ErrorTestRender(codedString);
-        std::u16string text;
-        static const std::regex s_value("[ln][0-9]=('([^']*)'|([0-9]+))");
-        for (auto it = std::sregex_iterator(rendered.begin(), rendered.end(), s_value); it != std::sregex_iterator();
-             ++it) {
-            const std::string value = (*it)[2].matched ? (*it)[2].str() : (*it)[3].str();
-            text.append(value.begin(), value.end());
-        }
-        resultFunc(userData, text.c_str());
-    }
-    void Cancel(FTextDecodeResult, uint32_t) override {}
-};
-
-// The creature's stand-in: a block of its hide's colour.
-void AsNameGlCreatureProc(const FrameMsgHdr* hdr, void* param, void* out) {
-    if (hdr->msgId == FRAME_MSG_PAINT) {
-        const FrameRect rect = FrameGetRect(hdr->frameId);
-        UiCommonDrawSolid(hdr->frameId, {0, 0, rect.x1 - rect.x0, rect.y1 - rect.y0}, 0, 0xFF6A4A2A);
-    }
-    FrameDefProc(hdr, param, out);
-}
 
 class AsNameGlTest : public CAsDemoArtGlTest {
 protected:
@@ -91,7 +61,7 @@ protected:
     }
 
     CAsNameTestWorld m_world;
-    CAsNameGlDecoder m_nameDecoder;
+    CAsFloaterGlDecoder m_nameDecoder;
     CAsNameTestFactory m_factory;
     CAsFloaterTestAgent m_agent{9, AGENT_TYPE_CHAR, AS_NAME_GL_CREATURE_AT};
     std::unique_ptr<ChCliTest::CChCliTestControlled> m_controlled;
@@ -108,7 +78,7 @@ TEST_F(AsNameGlTest, AHostileCreaturesPlateOverIt) {
     FrameSetPosAndSize(m_screen, {0, 0}, {1024, 768});
     Creature();
     const FrameRect& body = AS_NAME_GL_CREATURE;
-    const uint32_t creature = FrameCreate(m_screen, 0, 1, AsNameGlCreatureProc, nullptr);
+    const uint32_t creature = FrameCreate(m_screen, 0, 1, AsFloaterGlCreatureProc, nullptr);
     FrameSetPosAndSize(creature, {body.x0, body.y0}, {body.x1 - body.x0, body.y1 - body.y0});
     m_frames.push_back(creature);
     const uint32_t plate =
