@@ -340,4 +340,8 @@ const Content::ISpeciesDef* CCharacter::GetSpeciesDef() const {
     return content->GetSpecies(m_kind & ~CHAR_KIND_MASK);
 }
 
+uint32_t CCharacter::GetProfessionState() const {
+    return m_profession ? m_profession->GetState() : CHAR_PROFESSION_STATE_NONE;
+}
+
 }  // namespace CharClient

@@ -291,6 +291,29 @@ public:
     bool IsDowned() const { return m_lifeState == CHAR_LIFE_DOWNED; }
     // False (reported) for a life state above 2.
     bool SetLifeState(uint32_t lifeState);
+    // --- State tests of the widgets over agents ---
+    // The server's state word, status flags and mode as last told (their
+    // messages come with the skills and effects; until then they stay 0).
+    uint32_t GetStateWord() const { return m_stateWord; }
+    void SetStateWord(uint32_t word) { m_stateWord = word; }
+    bool TestStateBit1() const { return (m_stateWord & CHAR_STATE_BIT_1) != 0; }
+    uint32_t GetStatusFlags() const { return m_statusFlags; }
+    void SetStatusFlags(uint32_t flags) { m_statusFlags = flags; }
+    bool HasNoStatusFlags() const { return m_statusFlags == 0; }
+    uint32_t GetMode() const { return m_mode; }
+    void SetMode(uint32_t mode) { m_mode = mode; }
+    bool IsMode1() const { return m_mode == 1; }
+    // The state of the character's profession; 0 without one.
+    uint32_t GetProfessionState() const;
+
+private:
+    static constexpr uint32_t CHAR_STATE_BIT_1 = 0x2;
+    uint32_t m_stateWord = 0;
+    uint32_t m_statusFlags = 0;
+    uint32_t m_mode = 0;
+
+public:
+    // --- end of the state tests ---
 
     uint64_t GetLongValueA() const { return m_longValues[0]; }
     uint64_t GetLongValueB() const { return m_longValues[1]; }
