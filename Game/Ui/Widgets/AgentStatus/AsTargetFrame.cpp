@@ -55,6 +55,12 @@ float TargetTop(const TargetFramePlace& place) {
     return place.pos.y + place.size.y;
 }
 
+IAgentSelection* s_targetSelection = nullptr;
+
+IAgentSelection* TargetSelection() {
+    return s_targetSelection ? s_targetSelection : AgentSelectionContextGet();
+}
+
 // The player's selection or, with nothing locked, the skill target.
 IAgent* TargetSelected(IAgentSelection* selection) {
     IAgent* locked = selection->GetLockedSelection();
@@ -112,6 +118,10 @@ void TargetDrawBackground(uint32_t frameId, uint32_t file, Vec2 artSize, const F
 }
 
 }  // namespace
+
+void AgentStatusTargetSetSelection(IAgentSelection* selection) {
+    s_targetSelection = selection;
+}
 
 FFrameProc AgentStatusChooseTargetProc(IAgent* agent) {
     if (!agent)
@@ -476,17 +486,17 @@ private:
 class CTargetFrame final : public TFrame<CTargetFrame, IAgentStatusTargetFrame>, public IAgentSelectionNotify {
 public:
     ~CTargetFrame() {
-        if (IAgentSelection* selection = AgentSelectionContextGet())
-            selection->RemoveNotify(this);
+        if (m_selection)
+            m_selection->RemoveNotify(this);
         AnchorPointSetFlags(AGENT_STATUS_TARGET_ANCHOR, 0);
     }
 
     void OnCreate(const void*) {
-        IAgentSelection* selection = AgentSelectionContextGet();
-        if (!selection)
+        m_selection = TargetSelection();
+        if (!m_selection)
             return;
-        ShowTarget(selection->GetLockedSelection());
-        selection->AddNotify(this);
+        ShowTarget(m_selection->GetLockedSelection());
+        m_selection->AddNotify(this);
     }
 
     void OnMsg(TCtlMsg<FRAME_MSG_MOVED>, const FrameMsgHdr&, void* param, void*) {
@@ -514,8 +524,8 @@ public:
 
 private:
     void SelectTarget() {
-        if (IAgentSelection* selection = AgentSelectionContextGet())
-            ShowTarget(TargetSelected(selection));
+        if (m_selection)
+            ShowTarget(TargetSelected(m_selection));
     }
 
     void ShowTarget(IAgent* agent) {
@@ -537,6 +547,7 @@ private:
             FrameInvalidateLayout(parent);
     }
 
+    IAgentSelection* m_selection = nullptr;
     TAgentRef m_agent;
 };
 

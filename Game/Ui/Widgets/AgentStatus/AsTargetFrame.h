@@ -18,6 +18,7 @@
 #include <cstdint>
 
 class IAgent;
+class IAgentSelection;
 
 enum : uint32_t {
     // The holder's anchor point, at its centre while a target frame shows.
@@ -163,6 +164,10 @@ protected:
 };
 
 }  // namespace Ui
+
+// The selection the holders follow; tests set their own, null puts the
+// process's context back. Set it before a holder is made.
+void AgentStatusTargetSetSelection(IAgentSelection* selection);
 
 // The holder and the three target frames.
 void AgentStatusTargetFrameProc(const FrameMsgHdr* hdr, void* param, void* out);
