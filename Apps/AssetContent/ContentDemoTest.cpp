@@ -29,6 +29,7 @@
 #include "Game/Ui/Widgets/AgentStatus/AsCombatEvent.h"
 #include "Game/Ui/Widgets/AgentStatus/AsBuffStacks.h"
 #include "Game/Ui/Widgets/AgentStatus/AsDeathPenalty.h"
+#include "Game/Ui/Widgets/AgentStatus/AsName.h"
 #include "Game/Ui/Widgets/Skill/SkillBuffModifier.h"
 #include "Game/Ui/Widgets/AgentStatus/AsProfessionBars.h"
 #include "Game/Ui/Widgets/AgentStatus/AsSelfMeter.h"
@@ -788,6 +789,9 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
     wanted[AGENT_STATUS_PORTRAIT_ART_MASK] = AGENT_STATUS_PORTRAIT_MASK_ART;
     for (uint32_t profession = 1; profession <= AGENT_STATUS_PROFESSION_ICON_PROFESSIONS; ++profession)
         wanted[AgentStatusProfessionIconFile(profession)] = AGENT_STATUS_PROFESSION_ICON_ART;
+    // The name plate's player flag and level adjustment icons.
+    for (const uint32_t icon : {NAMEPLATE_ART_PLAYER_FLAG, NAMEPLATE_ART_SIDEKICK_DOWN, NAMEPLATE_ART_SIDEKICK_UP})
+        wanted[icon] = NAMEPLATE_ICON_SIZE;
     for (const auto& [fileId, size] : wanted) {
         const auto found = sizes.find(fileId);
         ASSERT_NE(found, sizes.end()) << "no art at file id " << fileId;
