@@ -70,6 +70,9 @@
 #include "Game/Ui/Widgets/GamePanel/GpnWorldTrimming.h"
 #include "Game/Ui/Widgets/System/DlgAccessButton.h"
 #include "Game/Ui/Widgets/AgentStatus/AsExperienceBar.h"
+#include "Game/Ui/Widgets/AgentStatus/AsChatBubble.h"
+#include "Game/Ui/Widgets/AgentStatus/AsHealth.h"
+#include "Game/Ui/Widgets/AgentStatus/AsSelectionStatus.h"
 #include "Game/Ui/Widgets/Downed/DwnHealth.h"
 #include "Game/Ui/Widgets/Downed/DwnRally.h"
 #include "Game/Ui/Widgets/Downed/DwnSkillbar.h"
@@ -792,6 +795,20 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
     // The name plate's player flag and level adjustment icons.
     for (const uint32_t icon : {NAMEPLATE_ART_PLAYER_FLAG, NAMEPLATE_ART_SIDEKICK_DOWN, NAMEPLATE_ART_SIDEKICK_UP})
         wanted[icon] = NAMEPLATE_ICON_SIZE;
+    // The health bars, the selection rings and markers, the chat bubble's
+    // textures.
+    for (const HealthBarArt* bar : {&AGENT_STATUS_HEALTH_NORMAL_BAR, &AGENT_STATUS_HEALTH_LARGE_BAR}) {
+        for (const uint32_t fileId : {bar->background, bar->fill, bar->fillMask})
+            wanted[fileId] = bar->pictureSize;
+    }
+    for (const uint32_t art : {AGENT_STATUS_RING_LOCKED_HOVER, AGENT_STATUS_RING_LOCKED, AGENT_STATUS_RING_HOVER,
+                               AGENT_STATUS_RING, AGENT_STATUS_MARKER_OWN, AGENT_STATUS_MARKER_GADGET,
+                               AGENT_STATUS_MARKER_IN_RANGE, AGENT_STATUS_MARKER_OUT_OF_RANGE,
+                               AGENT_STATUS_MARKER_CLASS_1, AGENT_STATUS_MARKER_CLASS_2})
+        wanted[art] = AGENT_STATUS_SELECTION_PICTURE_SIZE;
+    wanted[AGENT_STATUS_CHAT_BUBBLE_FILE_BODY] = wanted[AGENT_STATUS_CHAT_BUBBLE_FILE_BODY_DARK] = {256, 256};
+    wanted[AGENT_STATUS_CHAT_BUBBLE_FILE_TOP] = wanted[AGENT_STATUS_CHAT_BUBBLE_FILE_RIGHT] = {256, 64};
+    wanted[AGENT_STATUS_CHAT_BUBBLE_FILE_TAIL] = {1024, 1024};
     for (const auto& [fileId, size] : wanted) {
         const auto found = sizes.find(fileId);
         ASSERT_NE(found, sizes.end()) << "no art at file id " << fileId;

@@ -30,6 +30,7 @@ enum : uint32_t {
     AGENT_STATUS_CHAT_BUBBLE_SHADER = 15,
     AGENT_STATUS_CHAT_BUBBLE_TEXT_SHADER = 4,
     AGENT_STATUS_CHAT_BUBBLE_TEXT_STYLE = 4,
+    AGENT_STATUS_CHAT_BUBBLE_TEXTURES = 4,
 };
 
 inline constexpr float AGENT_STATUS_CHAT_BUBBLE_WIPE_SECONDS = 0.25f;
@@ -63,5 +64,10 @@ float AgentStatusChatBubbleTextWidth(float maxWidth);
 Vec2 AgentStatusChatBubbleSize(Vec2 textSize);
 // The text's rectangle in a bubble rectangle.
 FrameRect AgentStatusChatBubbleTextRect(const FrameRect& bubble);
+// The texture rectangles (y upward) of the background's four textures over
+// a bubble of the size, one texel per unit: the body and the tail from the
+// lower left corner, the top edge's strip centred on the top edge, the
+// right edge's centred on the right edge.
+void AgentStatusChatBubbleTextureRects(Vec2 size, FrameRect (&rects)[AGENT_STATUS_CHAT_BUBBLE_TEXTURES]);
 
 void AgentStatusChatBubbleProc(const FrameMsgHdr* hdr, void* param, void* out);

@@ -46,6 +46,58 @@ inline constexpr float INFO_BAR_LIFT = 12.0f;
 // far = near, 1 from near on, else 0.
 float AgentStatusInfoBarDistanceFade(float distance, float farDistance, float nearDistance);
 
+// The bar's children.
+enum : uint32_t {
+    INFO_BAR_CHILD_CHAT_BUBBLE = 0,
+    INFO_BAR_CHILD_DOWNED = 1,
+    INFO_BAR_CHILD_HEALTH = 2,
+    INFO_BAR_CHILD_PLATE = 3,
+    INFO_BAR_CHILD_NAME = 4,
+    INFO_BAR_CHILD_SELECTION = 5,
+    INFO_BAR_CHILDREN = 6,
+    // Their styles and layers.
+    INFO_BAR_STYLE_HEALTH = 0x30,
+    INFO_BAR_STYLE_NAME = 0x930,
+    INFO_BAR_STYLE_SELECTION = 0x30,
+    INFO_BAR_STYLE_PLATE = 0x130,
+    INFO_BAR_STYLE_DOWNED = 0x210,
+    INFO_BAR_STYLE_CHAT_BUBBLE = 0x30,
+    INFO_BAR_LAYER_HEALTH = 0,
+    INFO_BAR_LAYER_NAME = 1,
+    INFO_BAR_LAYER_SELECTION = 2,
+    INFO_BAR_LAYER_PLATE = 3,
+    INFO_BAR_LAYER_DOWNED = 5,
+    INFO_BAR_LAYER_CHAT_BUBBLE = 6,
+};
+// The shortest time a chat bubble of a bar stays.
+inline constexpr float INFO_BAR_CHAT_SECONDS_MIN = 3.0f;
+
+// What the layout of a bar's children follows: the bar's size and native
+// size, the native sizes of the children there are, the plate fader's
+// value and the selection marker's bob.
+struct InfoBarLayoutInput {
+    Vec2 size;
+    Vec2 nativeSize;
+    Vec2 name;
+    bool hasPlate;
+    Vec2 plate;
+    float plateValue;
+    bool hasBubble;
+    Vec2 bubble;
+    bool hasMapMarker;  // the bubble and the marker keep clear of the map marker
+    Vec2 marker;
+    float bob;
+    bool hasDowned;
+    Vec2 downed;
+};
+// Each child's rectangle in the bar (empty for a child that is not there).
+struct InfoBarLayout {
+    FrameRect child[INFO_BAR_CHILDREN];
+};
+InfoBarLayout AgentStatusInfoBarLayout(const InfoBarLayoutInput& in);
+// The selection marker's bob at the phase: |cos phase| times 10 units.
+float AgentStatusInfoBarBob(float phase);
+
 // What a character bar's targets follow.
 struct InfoBarCharacterFacts {
     bool downedBar;
@@ -59,6 +111,10 @@ struct InfoBarCharacterFacts {
     bool controlledPlayerAgent;
     bool controlledCharacterAgent;
     bool showOpposed, showPlayers, showFriendly;  // preference flags 41, 42, 43
+    bool mode1;          // the character's mode is 1
+    bool stateBit1;      // bit 1 of its state word
+    bool statusFlags;    // it has status flags
+    bool healthAboveZero;
 };
 struct InfoBarTargets {
     float bar, barSmooth;
@@ -67,6 +123,26 @@ struct InfoBarTargets {
     bool keep;     // nothing changes
 };
 InfoBarTargets AgentStatusInfoBarCharacterTargets(const InfoBarCharacterFacts& facts);
+// What a gadget bar's targets follow (an attack target's, of the gadget
+// behind it).
+struct InfoBarGadgetFacts {
+    uint32_t kind;
+    bool hasHealth;
+    bool healthLeft;  // current health at least 1
+    bool showsPlate;  // flag 0x80
+    bool farPlate;    // bit 0 of the second flag word, with the key of the opposed plates held
+    bool focus;
+    bool hasDistance;
+    float distance;
+};
+// The gadget's targets; stopPlate: the plate's value and velocity become 0
+// (and the layout is made again); keepBar: the bar fader keeps its settings.
+struct InfoBarGadgetTargets {
+    InfoBarTargets targets;
+    bool stopPlate;
+    bool keepBar;
+};
+InfoBarGadgetTargets AgentStatusInfoBarGadgetTargets(const InfoBarGadgetFacts& facts);
 // An item's plate target: 1 when it is the interaction, selected or hover
 // agent, else the near fade times 0.7 (0 without a distance).
 float AgentStatusInfoBarItemPlateTarget(bool focus, bool hasDistance, float distance);

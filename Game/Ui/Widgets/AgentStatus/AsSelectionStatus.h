@@ -59,4 +59,12 @@ uint32_t AgentStatusSelectionMarker(const SelectionStatusFacts& facts);
 // The class of a visible attitude 0..9: 0, 1 or 2.
 uint32_t AgentStatusVisibleAttitudeClass(uint32_t visibleAttitude);
 
+// Whether the agent is the controlled player's (its controlled character's
+// agent); false for none.
+bool AgentStatusIsControlledPlayerAgent(const IAgent* agent);
+// Whether the agent is the selection's locked agent or its skill target.
+bool AgentStatusIsLockedOrSkillTarget(const IAgent* agent);
+// The facts of an agent now, from the selection and the character client.
+SelectionStatusFacts AgentStatusSelectionFactsOf(IAgent* agent);
+
 void AgentStatusSelectionStatusProc(const FrameMsgHdr* hdr, void* param, void* out);
