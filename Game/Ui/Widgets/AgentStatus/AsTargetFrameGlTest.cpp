@@ -16,6 +16,7 @@
 #include "Game/Ui/Widgets/AgentStatus/AsGlTestUtil.h"
 #include "Game/Ui/Widgets/AgentStatus/AsProfessionIcon.h"
 #include "Game/Ui/Widgets/AgentStatus/AsTargetFrame.h"
+#include "Game/Ui/Widgets/AgentStatus/AsTargetFrameTestUtil.h"
 #include "Tests/TestPicture.h"
 
 #include <memory>
@@ -26,36 +27,6 @@ namespace {
 
 constexpr uint32_t AS_TARGET_GL_FRAMES = 6;
 constexpr uint32_t AS_TARGET_GL_PROFESSION = 2;
-
-// The creature's visual: what the name plate reads of it.
-class CAsTargetGlVisual final : public AgentView::IAvBase {
-public:
-    explicit CAsTargetGlVisual(IAgent* agent) : m_agent(agent) {}
-    IAgent* GetAgent() override { return m_agent; }
-    const char16_t* GetDisplayName() override { return u"Thornback"; }
-    Vec3 GetCenter() override { return m_agent->GetPosition(); }
-    Vec3 GetTargetPoint() override { return m_agent->GetPosition(); }
-    Vec3 GetForward() override { return {1, 0, 0}; }
-    float GetYaw() override { return 0; }
-    Vec3 GetVelocity() override { return {}; }
-    Vec3 GetPosition() override { return m_agent->GetPosition(); }
-    void Advance(float, const Vec3&) override {}
-    Transform GetTransform() override {
-        Transform transform;
-        MathTransformIdentity(&transform);
-        return transform;
-    }
-    uint32_t GetType() override { return m_agent->GetType(); }
-    CIGrModel* GetModel() override { return nullptr; }
-
-private:
-    IAgent* m_agent;
-};
-
-class CAsTargetGlFactory final : public IAvFactory {
-public:
-    AgentView::IAvBase* Create(IAgent* agent) override { return new CAsTargetGlVisual(agent); }
-};
 
 class AsTargetFrameGlTest : public CAsDemoArtGlTest {
 protected:
@@ -91,7 +62,7 @@ protected:
         m_creature->SetAttitudeTowardControlled(1);
     }
 
-    CAsTargetGlFactory m_factory;
+    CAsTargetTestFactory m_factory;
     CAsFloaterTestAgent m_agent{9, AGENT_TYPE_CHAR, {500, 0, 0}};
     std::unique_ptr<ChCliTest::CChCliTestControlled> m_controlled;
     CharClient::CCharacter* m_creature = nullptr;

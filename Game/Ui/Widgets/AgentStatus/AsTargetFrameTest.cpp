@@ -7,6 +7,7 @@
 #include "Game/Ui/Widgets/AgentStatus/AsTargetFrame.h"
 
 #include "Engine/Controls/CtlInstance.h"
+#include "Game/AgentView/AvContext.h"
 #include "Game/Char/Cli/ChCliCharacter.h"
 #include "Game/Char/Cli/ChCliTestUtil.h"
 #include "Game/Ui/Controls/CtlSkinTestUtil.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -356,6 +358,33 @@ TEST_F(AsTargetFrameTest, ACharacterFrameOfAnotherAgentAssertsAndStaysEmpty) {
     EXPECT_EQ(CtlInstanceFromFrame<Ui::IAgentStatusTarget>(frame)->GetAgent(), nullptr);
     EXPECT_EQ(FrameGetChild(frame, AGENT_STATUS_TARGET_CHAR_HEALTH), 0u);
     FrameDestroy(frame);
+}
+
+}  // namespace
+
+namespace {
+
+// The character's visual goes: the character frame destroys itself; the
+// holder keeps its agent and shows nothing until the selection changes.
+TEST_F(AsTargetFrameTest, TheCharacterFrameGoesWithItsVisual) {
+    CAsTargetTestFactory factory;
+    AgentViewContextGet()->SetFactory(AGENT_TYPE_CHAR, &factory);
+    AgentViewContextGet()->Start();
+    {
+        CTestCharacter target(5), next(6);
+        MakeHolder();
+        Lock(target.agent.get());
+        ASSERT_NE(Target(), 0u);
+        CharClientContext()->RemoveCharacter(std::exchange(target.character, nullptr));
+        Advance();
+        EXPECT_EQ(Target(), 0u);
+        EXPECT_EQ(Shown(), target.agent.get());
+        Lock(next.agent.get());
+        EXPECT_TRUE(FrameHasClass(Target(), AgentStatusTargetCharacterProc));
+        Lock(nullptr);
+    }
+    AgentViewContextGet()->Stop();
+    AgentViewContextGet()->SetFactory(AGENT_TYPE_CHAR, nullptr);
 }
 
 }  // namespace

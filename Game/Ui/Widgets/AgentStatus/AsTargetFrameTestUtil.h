@@ -4,6 +4,8 @@
 // agent id while it is set (GdCliContextSet).
 
 #include "Game/Agent/AgAgent.h"
+#include "Game/AgentView/AvContext.h"
+#include "Game/AgentView/AvVisual.h"
 #include "Game/Gadget/Cli/GdCliContext.h"
 
 #include <cstdint>
@@ -92,4 +94,36 @@ public:
 private:
     std::map<uint32_t, CAsTargetTestGadget*> m_gadgets;
     std::map<uint32_t, CAsTargetTestAttackTarget*> m_targets;
+};
+
+// A character's visual named Thornback: what the name plates read of it
+// and what the agent view tells of its end.
+class CAsTargetTestVisual final : public AgentView::IAvBase, public IAvCharacter {
+public:
+    explicit CAsTargetTestVisual(IAgent* agent) : m_agent(agent) {}
+    IAgent* GetAgent() override { return m_agent; }
+    IAvCharacter* AsCharacter() override { return this; }
+    const char16_t* GetDisplayName() override { return u"Thornback"; }
+    Vec3 GetCenter() override { return m_agent->GetPosition(); }
+    Vec3 GetTargetPoint() override { return m_agent->GetPosition(); }
+    Vec3 GetForward() override { return {1, 0, 0}; }
+    float GetYaw() override { return 0; }
+    Vec3 GetVelocity() override { return {}; }
+    Vec3 GetPosition() override { return m_agent->GetPosition(); }
+    void Advance(float, const Vec3&) override {}
+    Transform GetTransform() override {
+        Transform transform;
+        MathTransformIdentity(&transform);
+        return transform;
+    }
+    uint32_t GetType() override { return m_agent->GetType(); }
+    CIGrModel* GetModel() override { return nullptr; }
+
+private:
+    IAgent* m_agent;
+};
+
+class CAsTargetTestFactory final : public IAvFactory {
+public:
+    AgentView::IAvBase* Create(IAgent* agent) override { return new CAsTargetTestVisual(agent); }
 };
