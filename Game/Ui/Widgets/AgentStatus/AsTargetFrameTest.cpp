@@ -177,17 +177,17 @@ protected:
         Advance();
     }
     void Lock(IAgent* agent) {
-        IAgent* previous = m_selection.m_locked;
-        m_selection.m_locked = agent;
-        for (IAgentSelectionNotify* notify : m_selection.m_notify)
-            notify->OnLockedSelectionChanged(previous);
-        Advance();
+        Change(&CGpMouseTestSelection::m_locked, &IAgentSelectionNotify::OnLockedSelectionChanged, agent);
     }
     void SkillTarget(IAgent* agent) {
-        IAgent* previous = m_selection.m_skillTarget;
-        m_selection.m_skillTarget = agent;
+        Change(&CGpMouseTestSelection::m_skillTarget, &IAgentSelectionNotify::OnSkillTargetSelectionChanged, agent);
+    }
+    // Sets the selection and tells the listeners, as the context does.
+    void Change(IAgent* CGpMouseTestSelection::*selection, void (IAgentSelectionNotify::*event)(IAgent*),
+                IAgent* agent) {
+        IAgent* previous = std::exchange(m_selection.*selection, agent);
         for (IAgentSelectionNotify* notify : m_selection.m_notify)
-            notify->OnSkillTargetSelectionChanged(previous);
+            (notify->*event)(previous);
         Advance();
     }
     uint32_t Target() const { return FrameGetChild(m_holder, AGENT_STATUS_TARGET_CHILD); }
