@@ -43,7 +43,7 @@ constexpr uint32_t NAMEPLATE_FADED_ICONS[] = {NAMEPLATE_CHILD_EMBLEM, NAMEPLATE_
 // The icons right of the name, right to left.
 constexpr uint32_t NAMEPLATE_ROW_ICONS[] = {NAMEPLATE_CHILD_PLAYER_FLAG, NAMEPLATE_CHILD_SIDEKICK,
                                             NAMEPLATE_CHILD_LEVEL};
-const char16_t NAMEPLATE_LFG_LITERAL[] = u"\\[LFG] ";
+const char16_t NAMEPLATE_LFG_LITERAL[] = u"\\[LFG\\] ";
 
 constexpr uint32_t AsNameRgb(uint32_t r, uint32_t g, uint32_t b) { return 0xFF000000u | r << 16 | g << 8 | b; }
 
@@ -493,8 +493,9 @@ private:
             Refresh();
             return;
         }
-        if (inputs.kind != m_cached.kind || inputs.confidence != m_cached.confidence || inputs.level != m_cached.level ||
-            (IsWorld() && PostProcTintHash(FloaterTintCurrent()) != m_cachedTintHash))
+        const bool changed =
+            inputs.kind != m_cached.kind || inputs.confidence != m_cached.confidence || inputs.level != m_cached.level;
+        if (changed || (IsWorld() && PostProcTintHash(FloaterTintCurrent()) != m_cachedTintHash))
             Refresh();
     }
 
@@ -549,9 +550,9 @@ private:
             return;
         const Vec2 max = {rect.x1 - rect.x0, rect.y1 - rect.y0};
         const bool emblem = IsShown(NAMEPLATE_CHILD_EMBLEM);
-        const NamePlateBlock block =
-            AgentStatusNameArrange(max.x, rect.y0, Measure(NAMEPLATE_CHILD_NAME, max),
-                                   Measure(NAMEPLATE_CHILD_GUILD_LINE, max), Measure(NAMEPLATE_CHILD_EMBLEM, max), emblem);
+        const NamePlateBlock block = AgentStatusNameArrange(max.x, rect.y0, Measure(NAMEPLATE_CHILD_NAME, max),
+                                                            Measure(NAMEPLATE_CHILD_GUILD_LINE, max),
+                                                            Measure(NAMEPLATE_CHILD_EMBLEM, max), emblem);
         Place(NAMEPLATE_CHILD_NAME, block.name);
         Place(emblem ? NAMEPLATE_CHILD_EMBLEM : NAMEPLATE_CHILD_GUILD_LINE, emblem ? block.emblem : block.line);
     }

@@ -5,16 +5,15 @@
 // literals and numbers.
 
 #include "Game/AgentView/AvContext.h"
-#include "Game/AgentView/AvVisual.h"
 #include "Game/Char/CharAppearance.h"
 #include "Game/Char/Cli/ChCliCoreStats.h"
 #include "Game/Char/Cli/ChCliTestUtil.h"
 #include "Game/Ui/Services/Common/Common.h"
 #include "Game/Ui/Services/Error/ErrorTestUtil.h"
-#include "Game/Ui/Widgets/AgentStatus/AsFloater.h"
 #include "Game/Ui/Widgets/AgentStatus/AsFloaterTestUtil.h"
 #include "Game/Ui/Widgets/AgentStatus/AsGlTestUtil.h"
 #include "Game/Ui/Widgets/AgentStatus/AsName.h"
+#include "Game/Ui/Widgets/AgentStatus/AsNameTestUtil.h"
 #include "Tests/TestPicture.h"
 
 #include <memory>
@@ -28,48 +27,6 @@ namespace {
 constexpr uint32_t AS_NAME_GL_FRAMES = 6;
 constexpr Vec3 AS_NAME_GL_CREATURE_AT = {500, 0, 0};
 constexpr FrameRect AS_NAME_GL_CREATURE = {462, 300, 562, 420};
-
-// A camera looking along x onto the middle of the screen.
-class CAsNameGlWorld final : public Ui::AgentStatus::IFloaterWorld {
-public:
-    bool Project(const Vec3& world, Vec2* unitScreen, float* depth) override {
-        *unitScreen = {0, 0};
-        *depth = world.x;
-        return true;
-    }
-};
-
-class CAsNameGlVisual final : public AgentView::IAvBase {
-public:
-    CAsNameGlVisual(IAgent* agent, std::u16string name) : m_agent(agent), m_name(std::move(name)) {}
-    IAgent* GetAgent() override { return m_agent; }
-    const char16_t* GetDisplayName() override { return m_name.c_str(); }
-    Vec3 GetCenter() override { return m_agent->GetPosition(); }
-    Vec3 GetTargetPoint() override { return m_agent->GetPosition(); }
-    Vec3 GetForward() override { return {1, 0, 0}; }
-    float GetYaw() override { return 0; }
-    Vec3 GetVelocity() override { return {}; }
-    Vec3 GetPosition() override { return m_agent->GetPosition(); }
-    void Advance(float, const Vec3&) override {}
-    Transform GetTransform() override {
-        Transform m;
-        MathTransformIdentity(&m);
-        return m;
-    }
-    uint32_t GetType() override { return m_agent->GetType(); }
-    CIGrModel* GetModel() override { return nullptr; }
-
-private:
-    IAgent* m_agent;
-    std::u16string m_name;
-};
-
-class CAsNameGlFactory final : public IAvFactory {
-public:
-    AgentView::IAvBase* Create(IAgent* agent) override {
-        return new CAsNameGlVisual(agent, TextFormat(49787, TEXT_PARAM_LITERAL1, u"Thornback", TEXT_PARAM_END));
-    }
-};
 
 // Shows what a coded text carries: its literals and numbers, in order
 // (the name plate's empty text and grammar markers show nothing).
@@ -117,6 +74,7 @@ protected:
     }
     void Creature() {
         Ui::AgentStatus::FloaterWorldSet(&m_world);
+        m_factory.name = TextFormat(49787, TEXT_PARAM_LITERAL1, u"Thornback", TEXT_PARAM_END);
         AgentViewContextGet()->SetFactory(AGENT_TYPE_CHAR, &m_factory);
         AgentViewContextGet()->Start();
         m_viewStarted = true;
@@ -132,9 +90,9 @@ protected:
         m_creature->SetAttitudeTowardControlled(1);
     }
 
-    CAsNameGlWorld m_world;
+    CAsNameTestWorld m_world;
     CAsNameGlDecoder m_nameDecoder;
-    CAsNameGlFactory m_factory;
+    CAsNameTestFactory m_factory;
     CAsFloaterTestAgent m_agent{9, AGENT_TYPE_CHAR, AS_NAME_GL_CREATURE_AT};
     std::unique_ptr<ChCliTest::CChCliTestControlled> m_controlled;
     CharClient::CCharacter* m_creature = nullptr;

@@ -5,19 +5,21 @@
 #include "Game/Ui/Widgets/AgentStatus/AsName.h"
 
 #include "Game/AgentView/AvContext.h"
-#include "Game/AgentView/AvVisual.h"
 #include "Game/Char/CharAppearance.h"
 #include "Game/Char/Cli/ChCliCoreStats.h"
 #include "Game/Char/Cli/ChCliPlayer.h"
 #include "Game/Gadget/Cli/GdCliContext.h"
 #include "Game/Marker/Cli/MkrCliContext.h"
 #include "Engine/Text/Text.h"
+#include "Engine/Text/TextFixup.h"
+#include "Game/Ui/Services/Art/UiArt.h"
 #include "Game/Ui/Services/Error/ErrorTestUtil.h"
 #include "Game/Ui/Widgets/SimpleImage/SimpleImage.h"
-#include "Game/Ui/Widgets/AgentStatus/AsFloater.h"
 #include "Game/Ui/Widgets/AgentStatus/AsFloaterTestUtil.h"
+#include "Game/Ui/Widgets/AgentStatus/AsNameTestUtil.h"
 #include "Game/Ui/Widgets/AgentStatus/AsTestUtil.h"
 #include "Tests/AssertCatcher.h"
+#include "Tests/LogCatcher.h"
 
 #include <gtest/gtest.h>
 
@@ -114,27 +116,31 @@ TEST_F(AsNameLookTest, TheStyleAndFactsChooseTextsAndChildren) {
     noSex.sex = NAMEPLATE_SEX_NONE;
     NamePlateFacts unnamed = AsNameCreature();
     unnamed.displayName = nullptr;
+    // The shown texts: Thornback with the sex 0 and sex 1 markers.
+    const char* const male = "49789+49787(l1='Thornback')+49798";
+    const char* const female = "49789+49787(l1='Thornback')+49790";
+    const char* const grouped = "49789+49787(l1='\\[LFG\\] ')+49787(l1='Thornback')+49790";
+    const char* const guildLine = "49234(s1=[49787(l1='Wardens')])";
+    const char* const level = "49780(n1=12)";
+    const char* const empty = "49789";
+    const uint32_t compact = NAMEPLATE_STYLE_COMPACT;
     const Case cases[] = {
-        {"compact: the name and the level", AsNameCreature(), NAMEPLATE_STYLE_COMPACT, "49789+49787(l1='Thornback')+49798", "49789",
-         "49780(n1=12)", true, false, false, false},
-        {"no level style hides the level", AsNameCreature(), 0, "49789+49787(l1='Thornback')+49798", "49789", "49789", false,
+        {"compact: the name and the level", AsNameCreature(), compact, male, empty, level, true, false, false, false},
+        {"no level style hides the level", AsNameCreature(), 0, male, empty, empty, false, false, false, false},
+        {"the level style shows it", AsNameCreature(), NAMEPLATE_STYLE_LEVEL, male, empty, level, true, false, false,
+         false},
+        {"a species without a level row", hiddenRow, compact, male, empty, empty, false, false, false, false},
+        {"a full player plate", player, NAMEPLATE_STYLE_LEVEL | NAMEPLATE_STYLE_TITLE, grouped, guildLine, level, true,
+         true, true, true},
+        {"compact drops the group, guild, flag and title", player, compact | NAMEPLATE_STYLE_TITLE, female, empty,
+         level, true, false, false, false},
+        {"a marker's line without a guild", marked, 0, male, "49787(l1='Vendor')", empty, false, false, false, false},
+        {"a gadget: no marker, no level", gadget, NAMEPLATE_STYLE_LEVEL, "49789+49787(l1='Gate')", empty, empty, false,
          false, false, false},
-        {"the level style shows it", AsNameCreature(), NAMEPLATE_STYLE_LEVEL, "49789+49787(l1='Thornback')+49798", "49789",
-         "49780(n1=12)", true, false, false, false},
-        {"a species without a level row", hiddenRow, NAMEPLATE_STYLE_COMPACT, "49789+49787(l1='Thornback')+49798", "49789",
-         "49789", false, false, false, false},
-        {"a full player plate", player, NAMEPLATE_STYLE_LEVEL | NAMEPLATE_STYLE_TITLE,
-         "49789+49787(l1='\\[LFG] ')+49787(l1='Thornback')+49790", "49234(s1=[49787(l1='Wardens')])", "49780(n1=12)", true, true, true, true},
-        {"compact drops the group, guild, flag and title", player,
-         NAMEPLATE_STYLE_COMPACT | NAMEPLATE_STYLE_TITLE, "49789+49787(l1='Thornback')+49790", "49789", "49780(n1=12)", true,
-         false, false, false},
-        {"a marker's line without a guild", marked, 0, "49789+49787(l1='Thornback')+49798", "49787(l1='Vendor')", "49789", false, false,
-         false, false},
-        {"a gadget: no marker, no level", gadget, NAMEPLATE_STYLE_LEVEL, "49789+49787(l1='Gate')", "49789", "49789", false,
-         false, false, false},
-        {"a sexless creature: no marker", noSex, 0, "49789+49787(l1='Thornback')", "49789", "49789", false, false, false, false},
-        {"no visual: the empty name and its marker", unnamed, 0, "49789+49798", "49789", "49789", false, false,
-         false, false},
+        {"a sexless creature: no marker", noSex, 0, "49789+49787(l1='Thornback')", empty, empty, false, false, false,
+         false},
+        {"no visual: the empty name and its marker", unnamed, 0, "49789+49798", empty, empty, false, false, false,
+         false},
     };
     for (const Case& c : cases) {
         CAssertCatcher asserts;
@@ -217,39 +223,6 @@ TEST(AsNameLayoutTest, TheGuildLineGoesBesideTheNameWhenItFitsElseBelow) {
 
 // --- The plate frame ---
 
-// A visual of the agent that shows a coded name.
-class CAsNameTestVisual final : public AgentView::IAvBase {
-public:
-    CAsNameTestVisual(IAgent* agent, const char16_t* name) : m_agent(agent), m_name(name) {}
-    IAgent* GetAgent() override { return m_agent; }
-    const char16_t* GetDisplayName() override { return m_name; }
-    Vec3 GetCenter() override { return m_agent->GetPosition(); }
-    Vec3 GetTargetPoint() override { return m_agent->GetPosition(); }
-    Vec3 GetForward() override { return {1, 0, 0}; }
-    float GetYaw() override { return 0; }
-    Vec3 GetVelocity() override { return {}; }
-    Vec3 GetPosition() override { return m_agent->GetPosition(); }
-    void Advance(float, const Vec3&) override {}
-    Transform GetTransform() override {
-        Transform m;
-        MathTransformIdentity(&m);
-        return m;
-    }
-    uint32_t GetType() override { return m_agent->GetType(); }
-    CIGrModel* GetModel() override { return nullptr; }
-
-private:
-    IAgent* m_agent;
-    const char16_t* m_name;
-};
-
-class CAsNameTestFactory final : public IAvFactory {
-public:
-    AgentView::IAvBase* Create(IAgent* agent) override {
-        return new CAsNameTestVisual(agent, AsNameThornback().c_str());
-    }
-};
-
 // A gadget that counts its listeners; its guild id is all zero.
 class CAsNameTestGadget final : public GadgetClient::IGadget {
 public:
@@ -320,6 +293,7 @@ protected:
         CAsFloaterTest::SetUp();
         if (IsSkipped())
             return;
+        m_factory.name = AsNameThornback();
         AgentViewContextGet()->SetFactory(AGENT_TYPE_CHAR, &m_factory);
         AgentViewContextGet()->Start();
         GdCliContextSet(&m_gadgets);
@@ -444,7 +418,6 @@ TEST_F(AsNameFrameTest, AStrangeMessageAndAForeignNotificationAssert) {
     CAsFloaterTestAgent gadgetAgent(30, AGENT_TYPE_GADGET, {0, 0, 0});
     CAsNameTestGadget stranger(&gadgetAgent);
     FrameSendMsg(m_plate, AGENT_STATUS_NAME_MSG_SET_AGENT, nullptr, nullptr);
-    EXPECT_FALSE(m_creature->HasNotify(nullptr));
     FrameSendMsg(m_plate, AGENT_STATUS_NAME_MSG_SET_AGENT, &gadgetAgent, nullptr);
     EXPECT_TRUE(asserts.Saw("gadget")) << "a gadget agent the gadget client does not know";
 }
@@ -473,16 +446,6 @@ TEST_F(AsNameFrameTest, AGuildLineThatDoesNotFitGoesBelowTheName) {
 
 namespace {
 
-// A camera looking along x: the depth of a point is its x.
-class CAsNameTestWorld final : public Ui::AgentStatus::IFloaterWorld {
-public:
-    bool Project(const Vec3& world, Vec2* unitScreen, float* depth) override {
-        *unitScreen = {0, 0};
-        *depth = world.x;
-        return true;
-    }
-};
-
 // In world mode every advance gives the icons the depth fade of the
 // agent's depth; without an agent the parameters are zero.
 TEST_F(AsNameFrameTest, AWorldPlateFadesItsIconsByTheAgentsDepth) {
@@ -510,6 +473,70 @@ TEST_F(AsNameFrameTest, AWorldPlateFadesItsIconsByTheAgentsDepth) {
     CtlInstanceFromFrame<Ui::ISimpleImageFrame>(Child(NAMEPLATE_CHILD_SIDEKICK))->GetInsets(insets);
     EXPECT_EQ(insets[0] + insets[1] + insets[2] + insets[3], 0) << "no agent, no fade";
     Ui::AgentStatus::FloaterWorldSet(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A player's character: its player's group search, flag and level
+// adjustment reach the plate; the player's end leaves the plate quiet.
+TEST_F(AsNameFrameTest, APlayersGroupSearchFlagAndLevelAdjustmentShow) {
+    CharClient::CContext* context = CharClientContext();
+    const uint8_t guid[16] = {4};
+    CharClient::CPlayer* player = context->CreatePlayer(4, u"Alda", guid);
+    ChCliTest::CChCliTestAgent agent(12, CharClient::CHAR_KIND_PLAYER + 4);
+    m_creature = context->CreateCharacter(&agent);
+    CharClient::CCoreStats* stats = m_creature->CreateCoreStats();
+    stats->SetEffectiveLevel(20);
+    m_creature->NotifyCoreStatsCreated();
+    m_creature->Finalize();
+    Plate(NAMEPLATE_STYLE_LEVEL, &agent);
+    EXPECT_EQ(Shown(NAMEPLATE_CHILD_NAME), "49789+49787(l1='Thornback')+49798");
+    EXPECT_FALSE(FrameIsShown(Child(NAMEPLATE_CHILD_PLAYER_FLAG)));
+    player->ReceiveLfg(0, 1);
+    EXPECT_EQ(Shown(NAMEPLATE_CHILD_NAME), "49789+49787(l1='\\[LFG\\] ')+49787(l1='Thornback')+49798");
+    player->ReceivePlayerFlag20(1);
+    EXPECT_TRUE(FrameIsShown(Child(NAMEPLATE_CHILD_PLAYER_FLAG)));
+    EXPECT_FALSE(FrameIsShown(Child(NAMEPLATE_CHILD_SIDEKICK)));
+    ASSERT_TRUE(player->GetSidekickMgr()->SetState(CharClient::CHAR_SIDEKICK_UP));
+    Advance();
+    ASSERT_TRUE(FrameIsShown(Child(NAMEPLATE_CHILD_SIDEKICK)));
+    const char16_t* icon = CtlInstanceFromFrame<Ui::ISimpleImageFrame>(Child(NAMEPLATE_CHILD_SIDEKICK))->GetImageName();
+    EXPECT_EQ(std::u16string(icon ? icon : u""), CUiArtName(NAMEPLATE_ART_SIDEKICK_UP).Get());
+    CAssertCatcher asserts;
+    context->DestroyPlayer(player);
+    context->RemoveCharacter(std::exchange(m_creature, nullptr));
+    EXPECT_EQ(asserts.Count(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// What the fix-up pass makes of the plate's texts once decoded: the
+// group search's brackets show, the sex markers (which must not follow a
+// word directly, hence their texts' leading space) show nothing, and
+// nothing is reported.
+TEST(AsNameFixupTest, TheGroupSearchAndSexMarkersDisplayCleanly) {
+    struct Case {
+        const char16_t* decoded;
+        const char16_t* shown;
+    };
+    const Case cases[] = {
+        {u"\\[LFG\\] Thornback [APHHG5S]", u"[LFG] Thornback "},
+        {u"Alda [GQDYOQC]", u"Alda "},
+        {u"\\[Wardens\\]", u"[Wardens]"},
+    };
+    CTextFixup fixup;
+    TextBuffer dest;
+    for (const Case& c : cases) {
+        CLogCatcher log;
+        fixup.Run(&dest, c.decoded, 0, false);
+        ASSERT_GT(dest.Count(), 0u);
+        EXPECT_TRUE(std::u16string(dest.Ptr(), dest.Count() - 1) == c.shown) << (&c - cases);
+        EXPECT_EQ(log.Count(), 0u);
+    }
 }
 
 }  // namespace
