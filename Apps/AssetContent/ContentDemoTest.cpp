@@ -792,9 +792,6 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
     wanted[AGENT_STATUS_PORTRAIT_ART_MASK] = AGENT_STATUS_PORTRAIT_MASK_ART;
     for (uint32_t profession = 1; profession <= AGENT_STATUS_PROFESSION_ICON_PROFESSIONS; ++profession)
         wanted[AgentStatusProfessionIconFile(profession)] = AGENT_STATUS_PROFESSION_ICON_ART;
-    // The name plate's player flag and level adjustment icons.
-    for (const uint32_t icon : {NAMEPLATE_ART_PLAYER_FLAG, NAMEPLATE_ART_SIDEKICK_DOWN, NAMEPLATE_ART_SIDEKICK_UP})
-        wanted[icon] = NAMEPLATE_ICON_SIZE;
     // The health bars, the selection rings and markers, the chat bubble's
     // textures.
     for (const HealthBarArt* bar : {&AGENT_STATUS_HEALTH_NORMAL_BAR, &AGENT_STATUS_HEALTH_LARGE_BAR}) {
@@ -809,6 +806,9 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
     wanted[AGENT_STATUS_CHAT_BUBBLE_FILE_BODY] = wanted[AGENT_STATUS_CHAT_BUBBLE_FILE_BODY_DARK] = {256, 256};
     wanted[AGENT_STATUS_CHAT_BUBBLE_FILE_TOP] = wanted[AGENT_STATUS_CHAT_BUBBLE_FILE_RIGHT] = {256, 64};
     wanted[AGENT_STATUS_CHAT_BUBBLE_FILE_TAIL] = {1024, 1024};
+    // The name plate's player flag and level adjustment icons.
+    for (const uint32_t icon : {NAMEPLATE_ART_PLAYER_FLAG, NAMEPLATE_ART_SIDEKICK_DOWN, NAMEPLATE_ART_SIDEKICK_UP})
+        wanted[icon] = NAMEPLATE_ICON_SIZE;
     for (const auto& [fileId, size] : wanted) {
         const auto found = sizes.find(fileId);
         ASSERT_NE(found, sizes.end()) << "no art at file id " << fileId;

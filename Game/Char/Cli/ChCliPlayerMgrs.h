@@ -78,7 +78,12 @@ private:
 };
 
 class CCollectionMgr {};
-class CCraftingMgr {};
+class CCraftingMgr {
+public:
+    // The value the marker filter weighs a marker's bang with; the
+    // crafting disciplines that set it come with crafting.
+    uint32_t GetMarkerFilterValue() const { return 0; }
+};
 class CDyeMgr {};
 class CMadLibMgr {};
 

@@ -4,6 +4,7 @@
 #include "Core/Common/RefLink.h"
 #include "Engine/Controls/CtlInstance.h"
 #include "Engine/Controls/CtlText.h"
+#include "Engine/Frame/FrameText.h"
 #include "Engine/Text/Text.h"
 #include "Game/Agent/AgAgent.h"
 #include "Game/AgentView/AvContext.h"

@@ -70,21 +70,20 @@ bool AgentStatusIsControlledPlayerAgent(const IAgent* agent) {
     return agent && character && character->GetAgent() == agent;
 }
 
-bool AgentStatusIsLockedOrSkillTarget(const IAgent* agent) {
-    IAgentSelection* selection = AgentSelectionContextGet();
+bool AgentStatusIsLockedOrSkillTarget(const IAgent* agent, IAgentSelection* selection) {
     return agent && selection &&
            (selection->GetLockedSelection() == agent || selection->GetSkillTargetSelection() == agent);
 }
 
-SelectionStatusFacts AgentStatusSelectionFactsOf(IAgent* agent) {
+SelectionStatusFacts AgentStatusSelectionFactsOf(IAgent* agent, IAgentSelection* selection) {
     SelectionStatusFacts f = {};
     if (!agent)
         return f;
-    if (IAgentSelection* selection = AgentSelectionContextGet()) {
+    if (selection) {
         f.selected = selection->GetSelection() == agent;
         f.hovered = selection->GetHoverSelection() == agent;
     }
-    f.lockedOrSkillTarget = AgentStatusIsLockedOrSkillTarget(agent);
+    f.lockedOrSkillTarget = AgentStatusIsLockedOrSkillTarget(agent, selection);
     const uint32_t type = agent->GetType();
     f.agentTypeExcluded = type == AGENT_TYPE_ITEM;
     f.gadget = type == AGENT_TYPE_GADGET || type == AGENT_TYPE_GADGET_ATTACK_TARGET;
@@ -148,7 +147,7 @@ public:
         const FrameRect quad = UiImageRectForSubRect({paint->x0, paint->y0, paint->x1, paint->y1},
                                                      AGENT_STATUS_SELECTION_PICTURE_SIZE,
                                                      AGENT_STATUS_SELECTION_PICTURE_RECT);
-        const SelectionStatusFacts facts = AgentStatusSelectionFactsOf(agent);
+        const SelectionStatusFacts facts = AgentStatusSelectionFactsOf(agent, AgentSelectionContextGet());
         Draw(SELECTION_LAYER_MARKER, quad, AgentStatusSelectionMarker(facts), agent->GetPosition());
         Draw(SELECTION_LAYER_RING, quad, AgentStatusSelectionRing(facts), agent->GetPosition());
     }

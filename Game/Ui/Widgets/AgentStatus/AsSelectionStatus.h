@@ -12,6 +12,7 @@
 #include <cstdint>
 
 class IAgent;
+class IAgentSelection;
 
 enum : uint32_t {
     // The frame's messages.
@@ -62,9 +63,11 @@ uint32_t AgentStatusVisibleAttitudeClass(uint32_t visibleAttitude);
 // Whether the agent is the controlled player's (its controlled character's
 // agent); false for none.
 bool AgentStatusIsControlledPlayerAgent(const IAgent* agent);
-// Whether the agent is the selection's locked agent or its skill target.
-bool AgentStatusIsLockedOrSkillTarget(const IAgent* agent);
-// The facts of an agent now, from the selection and the character client.
-SelectionStatusFacts AgentStatusSelectionFactsOf(IAgent* agent);
+// Whether the agent is the selection's locked agent or its skill target
+// (false without a selection).
+bool AgentStatusIsLockedOrSkillTarget(const IAgent* agent, IAgentSelection* selection);
+// The facts of an agent now, from the selection (may be null) and the
+// character client.
+SelectionStatusFacts AgentStatusSelectionFactsOf(IAgent* agent, IAgentSelection* selection);
 
 void AgentStatusSelectionStatusProc(const FrameMsgHdr* hdr, void* param, void* out);
