@@ -112,6 +112,7 @@ void CPortraitManager::ReleaseTargets() {
     GrTextureRelease(m_smallTarget);
     m_largeTarget = nullptr;
     m_smallTarget = nullptr;
+    m_painter->ReleaseResources();
     m_atlas.Reset(0, 0);
 }
 

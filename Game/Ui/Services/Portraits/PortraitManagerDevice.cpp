@@ -18,6 +18,8 @@
 #include "Game/Char/Composite.h"
 #include "Game/Ui/Widgets/CharAppearance/CharAppearancePortrait.h"
 
+#include <algorithm>
+
 namespace Ui::Portraits {
 
 namespace {
@@ -87,23 +89,32 @@ public:
     IGrLightSh* m_lightRig;
 };
 
+// The device's viewport counts up from the target's bottom edge; the
+// portrait's area counts down from its top, as texture coordinates do.
 GrViewport PortraitViewportOf(const PortraitCacheData& portrait, ImgDims targetDims) {
     const PortraitArea area = PortraitManagerAreaOf(portrait, targetDims);
-    return {area.u0, area.v0, area.u1, area.v1};
+    return {area.u0, 1.0f - area.v1, area.u1, 1.0f - area.v0};
 }
 
+// The targets' depth is a texture of their own: the back buffer's may be
+// smaller than a target.
 class CPortraitDevicePainter final : public IPortraitPainter {
 public:
     CIGrTexture* CreateTarget(ImgDims dims) override {
-        if (!GrDeviceIsAvailable() || !dims.x || !dims.y)
+        if (!GrDeviceIsAvailable() || !dims.x || !dims.y || !MakeDepth(dims))
             return nullptr;
         CIGrTexture* target =
             GrTextureCreateRenderTarget(dims, GR_TEXTURE_MEM_CATEGORY, GR_FORMAT_ARGB_8888, 0, false);
         if (target)
-            CharAppearanceClearPortrait(target);
+            CharAppearanceClearPortrait(target, {0, 0, 1, 1}, m_depth);
         else
             LogMsg(LOG_SEVERITY_ERROR, "Portraits: no %u x %u render target could be made.", dims.x, dims.y);
         return target;
+    }
+    void ReleaseResources() override {
+        GrTextureRelease(m_depth);
+        m_depth = nullptr;
+        m_depthDims = {};
     }
     ImgDims GetMaxTargetDims() override {
         if (!GrDeviceIsAvailable())
@@ -133,15 +144,34 @@ public:
             PostProcDisable(PORTRAIT_POST_PROC_OFF);
         CharAppearanceRenderPortraitArea(model, framing, stage.m_camera, stage.m_lightRig,
                                          PortraitViewportOf(portrait, targetDims),
-                                         float(portrait.width) / float(portrait.height), portrait.texture);
+                                         float(portrait.width) / float(portrait.height), portrait.texture, m_depth);
         if (postProcOff)
             PostProcEnable(PORTRAIT_POST_PROC_OFF);
         model->SetScene(nullptr);
     }
     void Clear(const PortraitCacheData& portrait, ImgDims targetDims) override {
         if (portrait.texture && GrDeviceIsAvailable())
-            CharAppearanceClearPortrait(portrait.texture, PortraitViewportOf(portrait, targetDims));
+            CharAppearanceClearPortrait(portrait.texture, PortraitViewportOf(portrait, targetDims), m_depth);
     }
+
+private:
+    // A depth texture at least dims large; false (reported) when none.
+    bool MakeDepth(ImgDims dims) {
+        if (m_depth && m_depthDims.x >= dims.x && m_depthDims.y >= dims.y)
+            return true;
+        const ImgDims wanted = {std::max(dims.x, m_depthDims.x), std::max(dims.y, m_depthDims.y)};
+        ReleaseResources();
+        m_depth = GrTextureCreateDepth(GR_FORMAT_D24, wanted, GR_TEXTURE_MEM_CATEGORY);
+        if (!m_depth) {
+            LogMsg(LOG_SEVERITY_ERROR, "Portraits: no %u x %u depth target could be made.", wanted.x, wanted.y);
+            return false;
+        }
+        m_depthDims = wanted;
+        return true;
+    }
+
+    CIGrTexture* m_depth = nullptr;
+    ImgDims m_depthDims = {};
 };
 
 }  // namespace

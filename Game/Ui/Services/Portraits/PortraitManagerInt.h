@@ -52,6 +52,8 @@ public:
     virtual void Paint(IModel* model, uint32_t agentType, const PortraitCacheData& portrait, ImgDims targetDims) = 0;
     // Clears the portrait's rectangle to transparent black.
     virtual void Clear(const PortraitCacheData& portrait, ImgDims targetDims) = 0;
+    // Lets go of what it made for the targets (after they were released).
+    virtual void ReleaseResources() = 0;
 
 protected:
     ~IPortraitPainter() = default;

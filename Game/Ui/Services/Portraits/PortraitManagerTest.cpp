@@ -74,6 +74,7 @@ public:
     void Clear(const PortraitCacheData& portrait, ImgDims) override {
         calls.push_back({"clear", 0, portrait.kind, portrait.rect, IsSmall(portrait)});
     }
+    void ReleaseResources() override { ++releases; }
     bool IsSmall(const PortraitCacheData& portrait) const {
         return !targets.empty() && portrait.texture == targets.back();
     }
@@ -86,6 +87,7 @@ public:
 
     ImgDims maxDims = {0, 0};
     uint32_t resetCount = 0;
+    unsigned releases = 0;
     std::vector<CIGrTexture*> targets;  // large, small; released by the manager
     std::vector<PortraitPaintCall> calls;
 };
@@ -95,6 +97,26 @@ CharClient::CCharacter* PortraitTestCharacter(uint32_t agentId) {
     static char s_agents[64];
     return reinterpret_cast<CharClient::CCharacter*>(&s_agents[agentId % 64]);
 }
+
+// A visual character or gadget of an agent id, as the agent view's events
+// name it.
+template <class Face>
+class TPortraitTestVisual final : public Face {
+public:
+    explicit TPortraitTestVisual(uint32_t agentId) : m_agentId(agentId) {}
+    uint32_t GetAgentId() override { return m_agentId; }
+    IAgent* GetAgent() override { return nullptr; }
+    const char16_t* GetDisplayName() override { return nullptr; }
+    Vec3 GetCenter() override { return {0, 0, 0}; }
+    Vec3 GetTargetPoint() override { return {0, 0, 0}; }
+    Vec3 GetForward() override { return {1, 0, 0}; }
+    float GetYaw() override { return 0; }
+    Vec3 GetVelocity() override { return {0, 0, 0}; }
+    Vec3 GetPosition() override { return {0, 0, 0}; }
+
+private:
+    uint32_t m_agentId;
+};
 
 bool PortraitTestSameRect(const PortraitRect& a, const PortraitRect& b) {
     return a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1;
@@ -387,6 +409,20 @@ TEST_F(PortraitManagerTest, AnAgentWhoseVisualGoesLosesItsPortraits) {
     EXPECT_EQ(held->GetRefCount(), 1u);
     held->DecRef();
 
+    PortraitCacheData* gadget = m_manager->GetPortrait(3, AGENT_TYPE_GADGET, nullptr, 32, 32, 0, 0);
+    m_held.push_back(gadget);
+    EXPECT_EQ(m_manager->GetSetCount(), 2u);
+    TPortraitTestVisual<IAvCharacter> character(2);
+    static_cast<IAvContextNotify*>(m_manager.get())->OnAvCharacterDestroyed(&character);
+    EXPECT_EQ(m_manager->GetSetCount(), 1u) << "the character's visual went";
+    TPortraitTestVisual<IAvGadget> gadgetVisual(3);
+    static_cast<IAvContextNotify*>(m_manager.get())->OnAvGadgetDestroyed(&gadgetVisual);
+    EXPECT_EQ(m_manager->GetSetCount(), 0u) << "the gadget's visual went";
+    EXPECT_EQ(m_manager->GetAtlas().UsedCount(), 0u);
+    m_manager->Advance(1);
+    EXPECT_EQ(m_manager->GetPendingCount(), 0u) << "the pending gadget left with its set";
+
+    Get(4, 64, 64);
     m_manager->Clear();
     EXPECT_EQ(m_manager->GetSetCount(), 0u);
     EXPECT_EQ(m_manager->GetAtlas().UsedCount(), 0u);

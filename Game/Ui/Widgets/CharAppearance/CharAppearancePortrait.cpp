@@ -151,9 +151,13 @@ void PortraitPlaceModel(IModel* model, float modelScale, float yawDegrees) {
 
 namespace {
 
-// Binds target and, when it is only a part, the area of it.
-void PortraitBindArea(CIGrTexture* target, bool useDepth, const GrViewport& area) {
-    GrDevSetRenderTarget(target, useDepth);
+// Binds target (with depth: the depth texture, else the back buffer's)
+// and, when it is only a part, the area of it.
+void PortraitBindArea(CIGrTexture* target, CIGrTexture* depth, const GrViewport& area) {
+    if (depth)
+        GrDevSetRenderTargets(1, &target, depth);
+    else
+        GrDevSetRenderTarget(target, true);
     if (std::memcmp(&area, &kPortraitWholeTarget, sizeof(area)) != 0)
         GrDevSetViewport(area);
 }
@@ -167,8 +171,8 @@ void PortraitUnbindArea(const GrViewport& area) {
 
 void PortraitRender(IModel* model, const CharAppearanceFramingPoints& points, float modelScale, float yawDegrees,
                     CIGrCamera* camera, IGrLightSh* lightRig, const GrViewport& area, float aspect,
-                    CIGrTexture* target) {
-    PortraitBindArea(target, true, area);
+                    CIGrTexture* target, CIGrTexture* depth) {
+    PortraitBindArea(target, depth, area);
 
     // The camera stands where the unturned model's framing puts it; the
     // model then turns in front of it.
@@ -204,23 +208,23 @@ void CharAppearanceRenderPortrait(IModel* model, uint32_t framing, float scale, 
         return;
     const float modelScale = framing == CHAR_APPEARANCE_FRAMING_HEAD ? 1.0f : scale;
     PortraitRender(model, s_portraitPoints[framing], modelScale, yawDegrees, camera, lightRig, kPortraitWholeTarget,
-                   PortraitAspectOf(rect), target);
+                   PortraitAspectOf(rect), target, nullptr);
 }
 
 void CharAppearanceRenderPortraitArea(IModel* model, const CharAppearanceFramingPoints& points, CIGrCamera* camera,
                                       IGrLightSh* lightRig, const GrViewport& area, float aspect,
-                                      CIGrTexture* target) {
+                                      CIGrTexture* target, CIGrTexture* depth) {
     ASSERT(model && camera && lightRig && target);
     if (!model || !camera || !lightRig || !target)
         return;
-    PortraitRender(model, points, 1.0f, 0, camera, lightRig, area, aspect, target);
+    PortraitRender(model, points, 1.0f, 0, camera, lightRig, area, aspect, target, depth);
 }
 
-void CharAppearanceClearPortrait(CIGrTexture* target, const GrViewport& area) {
+void CharAppearanceClearPortrait(CIGrTexture* target, const GrViewport& area, CIGrTexture* depth) {
     ASSERT(target);
     if (!target)
         return;
-    PortraitBindArea(target, true, area);
+    PortraitBindArea(target, depth, area);
     const uint32_t clear = CHAR_APPEARANCE_PORTRAIT_CLEAR;
     GrDevClear(GR_CLEAR_COLOR | GR_CLEAR_DEPTH, &clear);
     PortraitUnbindArea(area);

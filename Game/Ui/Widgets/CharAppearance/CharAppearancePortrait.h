@@ -109,15 +109,19 @@ void CharAppearanceRenderPortrait(IModel* model, uint32_t framing, float scale, 
 // Draws the model, unscaled and unturned, as CharAppearanceRenderPortrait
 // does, from the described framing into the part area of target
 // (fractions of its size: {0, 0, 1, 1} is all of it) with the aspect
-// width / height; only that part is cleared. The viewport is the whole
-// target again afterwards.
+// width / height; only that part is cleared. With a depth texture (at
+// least the target's size) the draw keeps off the back buffer's depth,
+// which may be smaller than the target. The viewport is the whole target
+// again afterwards.
 void CharAppearanceRenderPortraitArea(IModel* model, const CharAppearanceFramingPoints& points, CIGrCamera* camera,
                                       IGrLightSh* lightRig, const GrViewport& area, float aspect,
-                                      CIGrTexture* target);
+                                      CIGrTexture* target, CIGrTexture* depth);
 
-// Binds target, clears the part area of it (all of it by default) to
-// transparent black and gives the back buffer back.
-void CharAppearanceClearPortrait(CIGrTexture* target, const GrViewport& area = {0, 0, 1, 1});
+// Binds target (and the depth texture, if any), clears the part area of it
+// (all of it by default) to transparent black and gives the back buffer
+// back.
+void CharAppearanceClearPortrait(CIGrTexture* target, const GrViewport& area = {0, 0, 1, 1},
+                                 CIGrTexture* depth = nullptr);
 
 // What one portrait keeps: its scene (where the caller puts the model), a
 // camera in it, the light rig in it and the render target. Update keeps
