@@ -221,6 +221,10 @@ TEST_F(ContentDemoTest, EveryArtFileHoldsItsWholeMipChain) {
         EXPECT_TRUE(Pump("the art is read", [&] { return GrTextureIsReady(texture); }));
         EXPECT_EQ(GrTexFileTestLevels(texture), ImgCalcLevelCount(GR_FORMAT_ARGB_8888, GrTexFileTestDims(texture)));
         GrTextureRelease(texture);
+        // The cache would keep every file of the set at once: each goes
+        // before the next is read.
+        UiTextureCacheGet()->Shutdown();
+        UiTextureCacheGet()->Initialize();
     }
     ContentDemoTestNoErrors(log);
 }
