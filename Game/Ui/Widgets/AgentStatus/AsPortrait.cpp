@@ -18,6 +18,20 @@
 
 #include <utility>
 
+namespace {
+
+Ui::IPortraitManager* s_portraitManager = nullptr;
+
+Ui::IPortraitManager* PortraitManager() {
+    return s_portraitManager ? s_portraitManager : UiPortraitManager();
+}
+
+}  // namespace
+
+void AgentStatusPortraitSetManager(Ui::IPortraitManager* manager) {
+    s_portraitManager = manager;
+}
+
 PortraitLook AgentStatusPortraitLook(uint32_t style) {
     PortraitLook look = {AGENT_STATUS_PORTRAIT_SHADER_PLAIN, 1, 64, false};
     if (style & AGENT_STATUS_PORTRAIT_STYLE_MASKED)
@@ -92,7 +106,7 @@ private:
     }
     void ReleasePortrait() {
         if (m_portrait)
-            UiPortraitManager()->ReleasePortrait(&m_portrait);
+            PortraitManager()->ReleasePortrait(&m_portrait);
         m_portrait = nullptr;
     }
 
@@ -103,7 +117,7 @@ private:
         const PortraitLook look = AgentStatusPortraitLook(style);
         const MaterialShaderInfo shader = UiMaterialCache()->GetShaderInfo(look.shader);
         const bool refresh = std::exchange(m_refresh, false);
-        IPortraitManager* portraits = UiPortraitManager();
+        IPortraitManager* portraits = PortraitManager();
         if (!m_portrait)
             m_portrait = portraits->GetCharacterPortrait(character, look.side, look.side,
                                                          look.closeFraming ? PORTRAIT_FRAMING_1 : PORTRAIT_FRAMING_0,

@@ -13,6 +13,10 @@
 
 class IAgent;
 
+namespace Ui {
+class IPortraitManager;
+}
+
 enum : uint32_t {
     AGENT_STATUS_PORTRAIT_MSG_REFRESH = 72,    // no parameters
     AGENT_STATUS_PORTRAIT_MSG_SET_AGENT = 73,  // param IAgent* (null: none)
@@ -61,5 +65,9 @@ protected:
 };
 
 }  // namespace Ui
+
+// The portrait manager the portraits ask; tests set their own, null puts
+// the process's back.
+void AgentStatusPortraitSetManager(Ui::IPortraitManager* manager);
 
 void AgentStatusPortraitProc(const FrameMsgHdr* hdr, void* param, void* out);
