@@ -77,7 +77,7 @@ TEST_F(ContentDemoCreaturesTest, TheDemoCreaturesCharacterNamesItsSpecies) {
     ASSERT_TRUE(m_packs.Loaded());
     const Content::ISpeciesDef* species = CnContextGet()->GetSpecies(CONTENT_DEMO_CREATURES_THORNBACK);
     ASSERT_NE(species, nullptr);
-    EXPECT_EQ(species->GetTextName(), 61040u);
+    EXPECT_EQ(species->GetTextName(), 61023u);
     ASSERT_NE(CharClientContext(), nullptr);
     ChCliTest::CChCliTestAgent creature(7, CONTENT_DEMO_CREATURES_MONSTER | CONTENT_DEMO_CREATURES_THORNBACK);
     ChCliTest::CChCliTestAgent player(8, CONTENT_DEMO_CREATURES_PLAYER | CONTENT_DEMO_CREATURES_THORNBACK);

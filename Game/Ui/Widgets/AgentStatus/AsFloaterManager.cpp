@@ -143,29 +143,24 @@ public:
     }
 
 private:
-    // Calls visit(owner, kind, group) with the child's owner, asked in the
-    // order bangs, combat text, info bars, prop-boss targets; false, with
-    // the assertion, when none claims the child.
+    // Calls visit(owner, kind, group) with the owner whose range holds the
+    // child's code (the ranges the manager gave them, in the order bangs,
+    // combat text, info bars, prop-boss targets); the assertion when none
+    // does.
     template <class Visit>
-    bool WithOwner(uint32_t child, Visit&& visit) {
-        if (m_bangs.OwnsChild(child)) {
+    void WithOwner(uint32_t child, Visit&& visit) {
+        const uint32_t code = FrameGetChildCode(child);
+        const auto in = [code](uint32_t first, uint32_t term) { return code >= first && code < term; };
+        if (in(FLOATER_BANG_FIRST, FLOATER_BANG_TERM))
             visit(m_bangs, FLOATER_KIND_BANG, FLOATER_GROUP_WORLD);
-            return true;
-        }
-        if (m_combatText.OwnsChild(child)) {
+        else if (in(FLOATER_COMBAT_TEXT_FIRST, FLOATER_COMBAT_TEXT_TERM))
             visit(m_combatText, FLOATER_KIND_COMBAT_TEXT, FLOATER_GROUP_COMBAT_TEXT);
-            return true;
-        }
-        if (m_infoBars.OwnsChild(child)) {
+        else if (in(FLOATER_INFO_BAR_FIRST, FLOATER_INFO_BAR_TERM))
             visit(m_infoBars, FLOATER_KIND_INFO_BAR, FLOATER_GROUP_WORLD);
-            return true;
-        }
-        if (m_propBossTargets.OwnsChild(child)) {
+        else if (in(FLOATER_PROP_BOSS_TARGET_FIRST, FLOATER_PROP_BOSS_TARGET_TERM))
             visit(m_propBossTargets, FLOATER_KIND_PROP_BOSS_TARGET, FLOATER_GROUP_WORLD);
-            return true;
-        }
-        ASSERT_ALWAYS("Bastard child detected!");
-        return false;
+        else
+            ASSERT_ALWAYS("Bastard child detected!");
     }
 
     void Layout(const FrameRect& ownRect) {
