@@ -89,6 +89,9 @@
 #include "Game/Ui/Widgets/Hud/Hud.h"
 #include "Game/Ui/Widgets/Hud/HudAnimOverlay.h"
 #include "Game/Ui/Widgets/Hud/HudLeft.h"
+#include "Game/Ui/Widgets/AgentStatus/AsPortrait.h"
+#include "Game/Ui/Widgets/AgentStatus/AsProfessionIcon.h"
+#include "Game/Ui/Widgets/AgentStatus/AsTargetFrame.h"
 #include "Game/Ui/Widgets/InteractButton/InteractButton.h"
 #include "Game/Ui/Widgets/Skillbar/SkillbarEvade.h"
 #include "Game/Ui/Widgets/Skillbar/SkillbarPet.h"
@@ -218,6 +221,10 @@ TEST_F(ContentDemoTest, EveryArtFileHoldsItsWholeMipChain) {
         EXPECT_TRUE(Pump("the art is read", [&] { return GrTextureIsReady(texture); }));
         EXPECT_EQ(GrTexFileTestLevels(texture), ImgCalcLevelCount(GR_FORMAT_ARGB_8888, GrTexFileTestDims(texture)));
         GrTextureRelease(texture);
+        // The cache would keep every file of the set at once: each goes
+        // before the next is read.
+        UiTextureCacheGet()->Shutdown();
+        UiTextureCacheGet()->Initialize();
     }
     ContentDemoTestNoErrors(log);
 }
@@ -778,6 +785,17 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
     for (uint32_t profession = 1; profession <= 8; ++profession)
         wanted[SkillBuffModifierProfessionIcon(profession)] = {SKILL_BUFF_MODIFIER_ICON_SIZE,
                                                                SKILL_BUFF_MODIFIER_ICON_SIZE};
+    // The target frames' backgrounds, the target portrait's mask and the
+    // profession icon's symbols.
+    for (const uint32_t background : {AGENT_STATUS_TARGET_ART_CHAR_FLAG_4, AGENT_STATUS_TARGET_ART_CHAR,
+                                      AGENT_STATUS_TARGET_ART_CHAR_FLAG_20, AGENT_STATUS_TARGET_ART_CHAR_FLAG_BIT_30,
+                                      AGENT_STATUS_TARGET_ART_CHAR_FLAG_1000})
+        wanted[background] = AGENT_STATUS_TARGET_CHAR_ART;
+    wanted[AGENT_STATUS_TARGET_ART_GADGET] = AGENT_STATUS_TARGET_GADGET_ART;
+    wanted[AGENT_STATUS_TARGET_ART_PROP_BOSS] = AGENT_STATUS_TARGET_BOSS_ART;
+    wanted[AGENT_STATUS_PORTRAIT_ART_MASK] = AGENT_STATUS_PORTRAIT_MASK_ART;
+    for (uint32_t profession = 1; profession <= AGENT_STATUS_PROFESSION_ICON_PROFESSIONS; ++profession)
+        wanted[AgentStatusProfessionIconFile(profession)] = AGENT_STATUS_PROFESSION_ICON_ART;
     // The health bars, the selection rings and markers, the chat bubble's
     // textures.
     for (const HealthBarArt* bar : {&AGENT_STATUS_HEALTH_NORMAL_BAR, &AGENT_STATUS_HEALTH_LARGE_BAR}) {

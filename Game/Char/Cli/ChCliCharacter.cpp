@@ -13,6 +13,7 @@
 #include "Game/Char/Cli/ChCliProfession.h"
 #include "Game/Char/Cli/ChCliSkillbar.h"
 #include "Game/Char/ConstChar.h"
+#include "Game/Content/ContentContext.h"
 
 namespace CharClient {
 
@@ -329,6 +330,14 @@ void CCharacter::OnAgentAboutToCrash() {
            "OnAgentAboutToCrash: m_speciesDef=\"(null)\" Position=\"%g %g %g\" PositionFast=\"%g %g %g\"",
            double(position.x), double(position.y), double(position.z), double(fast.x), double(fast.y),
            double(fast.z));
+}
+
+// --- Species (the target frames) ---
+const Content::ISpeciesDef* CCharacter::GetSpeciesDef() const {
+    const Content::CContext* content = CnContextGet();
+    if (!IsMonster() || !content)
+        return nullptr;
+    return content->GetSpecies(m_kind & ~CHAR_KIND_MASK);
 }
 
 uint32_t CCharacter::GetProfessionState() const {

@@ -31,6 +31,7 @@ namespace Content {
 class IColorDef;
 class IItemDef;
 class ISkillDef;
+class ISpeciesDef;
 class ITaskSubRegionCommonDef;
 }  // namespace Content
 
@@ -128,6 +129,17 @@ public:
     // The character's combat view, with its buff manager.
     CCharacterCombatant* GetCombatant() { return &m_combatant; }
     const CCharacterCombatant* GetCombatant() const { return &m_combatant; }
+
+    // --- Species and world-versus-world team (the target frames) ---
+    // A monster's species (the content's species of its kind's data id);
+    // null for a player's character, whose race names no species yet, and
+    // for a kind the content does not know.
+    const Content::ISpeciesDef* GetSpeciesDef() const;
+    // The world-versus-world team code; 0 for none (the world-versus-world
+    // client sets it).
+    uint32_t GetWvwTeam() const { return m_wvwTeam; }
+    void SetWvwTeam(uint32_t team) { m_wvwTeam = team; }
+    // --- end of species and team ---
 
     // The character takes the manager; when it has one of the kind already
     // the new one is deleted (reported) and the answer is false. The
@@ -449,6 +461,7 @@ private:
     const Content::ISkillDef* m_skillDef = nullptr;
     bool m_hasCompositeData = false;
     uint32_t m_compositeData[6] = {};
+    uint32_t m_wvwTeam = 0;
     bool m_highlighted = false;
     std::vector<PendingHit> m_pendingHits;
     bool m_levelHidden = false;

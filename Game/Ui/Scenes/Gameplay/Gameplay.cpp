@@ -23,6 +23,7 @@
 #include "Game/Ui/Services/AnimController/AcController.h"
 #include "Game/Ui/Services/DialogManager/DialogManager.h"
 #include "Game/Ui/Widgets/AgentStatus/AsFloaterManager.h"
+#include "Game/Ui/Widgets/AgentStatus/AsTargetFrame.h"
 #include "Game/Ui/Widgets/Alert/AlertTray.h"
 #include "Game/Ui/Widgets/Common/Sparkle.h"
 #include "Game/Ui/Widgets/Hud/Hud.h"
@@ -89,6 +90,15 @@ void GameplayPlaceHud(uint32_t scene, const FrameRect& sceneRect) {
     }
 }
 
+void GameplayPlaceTargetFrame(uint32_t scene, const FrameRect& sceneRect) {
+    const uint32_t holder = FrameGetChild(scene, GAMEPLAY_CHILD_TARGET_FRAME);
+    if (!holder)
+        return;
+    const Vec2 size = FrameGetNativeSize(holder);
+    const float width = sceneRect.x1 - sceneRect.x0, height = sceneRect.y1 - sceneRect.y0;
+    FrameSetPosAndSize(holder, {(width - size.x) / 2, height - size.y - GAMEPLAY_TARGET_FRAME_TOP_MARGIN}, size);
+}
+
 namespace Ui::Gameplay {
 
 class CGameplaySceneFrame final : public TCtlInstance<CGameplaySceneFrame>,
@@ -143,6 +153,8 @@ public:
                       HUD_REMOTE_SCENE_LAYER);
         FrameSetLayer(FrameCreate(self, 0x10, GAMEPLAY_CHILD_INTERACT_BUTTON, InteractButtonProc, nullptr),
                       INTERACT_SCENE_LAYER);
+        FrameSetLayer(FrameCreate(self, 0x10, GAMEPLAY_CHILD_TARGET_FRAME, AgentStatusTargetFrameProc, nullptr),
+                      GAMEPLAY_TARGET_FRAME_LAYER);
         m_input.SetSceneFrame(self);
         ApplyFades();
     }
@@ -369,6 +381,7 @@ private:
         m_dialogManager.Layout(rect);
         m_downed.Layout(rect);
         GameplayPlaceHud(self, rect);
+        GameplayPlaceTargetFrame(self, rect);
         const uint32_t hud = FrameGetChild(self, GAMEPLAY_CHILD_HUD);
         const float hudLine = hud ? FrameGetPosition(hud).y + FrameGetSize(hud).y : rect.y0;
         GameplayPublishAnchors(rect, hudLine);

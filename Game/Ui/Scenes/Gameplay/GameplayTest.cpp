@@ -19,6 +19,7 @@
 #include "Game/Ui/Widgets/Hud/Hud.h"
 #include "Game/Ui/Widgets/InteractButton/InteractButton.h"
 #include "Game/View/ViewContext.h"
+#include "Game/Ui/Widgets/AgentStatus/AsTargetFrame.h"
 #include "Tests/AssertCatcher.h"
 
 #include <gtest/gtest.h>
@@ -257,6 +258,20 @@ TEST_F(GameplaySceneTest, TheSceneMakesAndPlacesTheFloatersTheHudAndItsRemote) {
     PressCode(Ui::Gameplay::GP_CONTROL_INTERACT);
     EXPECT_EQ(s_activations, 1u);
     EXPECT_EQ(catcher.Count(), 0u) << (catcher.Count() ? catcher.Texts()[0] : "");
+}
+
+// The target frame holder: its own child and layer, centred at the top of
+// the scene at its natural size (none while nothing is targeted).
+TEST_F(GameplaySceneTest, TheSceneMakesTheTargetFrameAtTheTopCentre) {
+    const uint32_t holder = FrameGetChild(Scene(), GAMEPLAY_CHILD_TARGET_FRAME);
+    ASSERT_TRUE(holder);
+    EXPECT_TRUE(FrameHasClass(holder, AgentStatusTargetFrameProc));
+    EXPECT_EQ(FrameGetLayer(holder), int32_t(GAMEPLAY_TARGET_FRAME_LAYER));
+    const FrameRect scene = FrameGetRect(Scene());
+    const FrameRect placed = FrameGetRect(holder);
+    EXPECT_NEAR((placed.x0 + placed.x1) / 2, (scene.x0 + scene.x1) / 2, 0.5f);
+    EXPECT_NEAR(placed.y1, scene.y1 - GAMEPLAY_TARGET_FRAME_TOP_MARGIN, 0.5f);
+    EXPECT_EQ(placed.x1 - placed.x0, 0);
 }
 
 }  // namespace
