@@ -78,8 +78,8 @@ bool ContentDemoFonts(const std::string& path, std::vector<ContentDemoFile>* fil
 // The interface's shaders whose last texture is a wipe ramp: the dialog
 // frame's backgrounds of two and four textures, the damage trimming's
 // glows, the button's glow, the HUD meters' bands and the game load
-// scene's progress bar.
-constexpr uint32_t CONTENT_DEMO_WIPE_SHADERS[] = {9, 10, 14, 27, 31, 39};
+// scene's progress bar, and the health bars' fill in the target frames.
+constexpr uint32_t CONTENT_DEMO_WIPE_SHADERS[] = {9, 10, 14, 20, 27, 31, 39};
 
 
 // The texture coordinate sets go two to an output register of the vertex

@@ -4,6 +4,9 @@
 
 #include "Apps/AssetContent/ContentDemo.h"
 #include "Game/AgentView/AvCharModel.h"
+#include "Game/Char/Cli/ChCliCharacter.h"
+#include "Game/Char/Cli/ChCliContext.h"
+#include "Game/Char/Cli/ChCliTestUtil.h"
 #include "Game/Content/Content.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentLoadTestUtil.h"
@@ -67,3 +70,21 @@ TEST_F(ContentDemoCreaturesTest, OtherKindsNameNoModel) {
     }
 }
 
+
+// The target frame's species line: the demo creature's character answers
+// its species, named Thornback; a player's character answers none.
+TEST_F(ContentDemoCreaturesTest, TheDemoCreaturesCharacterNamesItsSpecies) {
+    ASSERT_TRUE(m_packs.Loaded());
+    const Content::ISpeciesDef* species = CnContextGet()->GetSpecies(CONTENT_DEMO_CREATURES_THORNBACK);
+    ASSERT_NE(species, nullptr);
+    EXPECT_EQ(species->GetTextName(), 61023u);
+    ASSERT_NE(CharClientContext(), nullptr);
+    ChCliTest::CChCliTestAgent creature(7, CONTENT_DEMO_CREATURES_MONSTER | CONTENT_DEMO_CREATURES_THORNBACK);
+    ChCliTest::CChCliTestAgent player(8, CONTENT_DEMO_CREATURES_PLAYER | CONTENT_DEMO_CREATURES_THORNBACK);
+    CharClient::CCharacter* monster = CharClientContext()->CreateCharacter(&creature);
+    CharClient::CCharacter* other = CharClientContext()->CreateCharacter(&player);
+    EXPECT_EQ(monster->GetSpeciesDef(), species);
+    EXPECT_EQ(other->GetSpeciesDef(), nullptr);
+    CharClientContext()->RemoveCharacter(monster);
+    CharClientContext()->RemoveCharacter(other);
+}

@@ -29,6 +29,7 @@
 #include "Game/Ui/Widgets/AgentStatus/AsCombatEvent.h"
 #include "Game/Ui/Widgets/AgentStatus/AsBuffStacks.h"
 #include "Game/Ui/Widgets/AgentStatus/AsDeathPenalty.h"
+#include "Game/Ui/Widgets/AgentStatus/AsName.h"
 #include "Game/Ui/Widgets/Skill/SkillBuffModifier.h"
 #include "Game/Ui/Widgets/AgentStatus/AsProfessionBars.h"
 #include "Game/Ui/Widgets/AgentStatus/AsSelfMeter.h"
@@ -69,6 +70,9 @@
 #include "Game/Ui/Widgets/GamePanel/GpnWorldTrimming.h"
 #include "Game/Ui/Widgets/System/DlgAccessButton.h"
 #include "Game/Ui/Widgets/AgentStatus/AsExperienceBar.h"
+#include "Game/Ui/Widgets/AgentStatus/AsChatBubble.h"
+#include "Game/Ui/Widgets/AgentStatus/AsHealth.h"
+#include "Game/Ui/Widgets/AgentStatus/AsSelectionStatus.h"
 #include "Game/Ui/Widgets/Downed/DwnHealth.h"
 #include "Game/Ui/Widgets/Downed/DwnRally.h"
 #include "Game/Ui/Widgets/Downed/DwnSkillbar.h"
@@ -85,6 +89,9 @@
 #include "Game/Ui/Widgets/Hud/Hud.h"
 #include "Game/Ui/Widgets/Hud/HudAnimOverlay.h"
 #include "Game/Ui/Widgets/Hud/HudLeft.h"
+#include "Game/Ui/Widgets/AgentStatus/AsPortrait.h"
+#include "Game/Ui/Widgets/AgentStatus/AsProfessionIcon.h"
+#include "Game/Ui/Widgets/AgentStatus/AsTargetFrame.h"
 #include "Game/Ui/Widgets/InteractButton/InteractButton.h"
 #include "Game/Ui/Widgets/Skillbar/SkillbarEvade.h"
 #include "Game/Ui/Widgets/Skillbar/SkillbarPet.h"
@@ -214,6 +221,10 @@ TEST_F(ContentDemoTest, EveryArtFileHoldsItsWholeMipChain) {
         EXPECT_TRUE(Pump("the art is read", [&] { return GrTextureIsReady(texture); }));
         EXPECT_EQ(GrTexFileTestLevels(texture), ImgCalcLevelCount(GR_FORMAT_ARGB_8888, GrTexFileTestDims(texture)));
         GrTextureRelease(texture);
+        // The cache would keep every file of the set at once: each goes
+        // before the next is read.
+        UiTextureCacheGet()->Shutdown();
+        UiTextureCacheGet()->Initialize();
     }
     ContentDemoTestNoErrors(log);
 }
@@ -774,6 +785,34 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
     for (uint32_t profession = 1; profession <= 8; ++profession)
         wanted[SkillBuffModifierProfessionIcon(profession)] = {SKILL_BUFF_MODIFIER_ICON_SIZE,
                                                                SKILL_BUFF_MODIFIER_ICON_SIZE};
+    // The target frames' backgrounds, the target portrait's mask and the
+    // profession icon's symbols.
+    for (const uint32_t background : {AGENT_STATUS_TARGET_ART_CHAR_FLAG_4, AGENT_STATUS_TARGET_ART_CHAR,
+                                      AGENT_STATUS_TARGET_ART_CHAR_FLAG_20, AGENT_STATUS_TARGET_ART_CHAR_FLAG_BIT_30,
+                                      AGENT_STATUS_TARGET_ART_CHAR_FLAG_1000})
+        wanted[background] = AGENT_STATUS_TARGET_CHAR_ART;
+    wanted[AGENT_STATUS_TARGET_ART_GADGET] = AGENT_STATUS_TARGET_GADGET_ART;
+    wanted[AGENT_STATUS_TARGET_ART_PROP_BOSS] = AGENT_STATUS_TARGET_BOSS_ART;
+    wanted[AGENT_STATUS_PORTRAIT_ART_MASK] = AGENT_STATUS_PORTRAIT_MASK_ART;
+    for (uint32_t profession = 1; profession <= AGENT_STATUS_PROFESSION_ICON_PROFESSIONS; ++profession)
+        wanted[AgentStatusProfessionIconFile(profession)] = AGENT_STATUS_PROFESSION_ICON_ART;
+    // The health bars, the selection rings and markers, the chat bubble's
+    // textures.
+    for (const HealthBarArt* bar : {&AGENT_STATUS_HEALTH_NORMAL_BAR, &AGENT_STATUS_HEALTH_LARGE_BAR}) {
+        for (const uint32_t fileId : {bar->background, bar->fill, bar->fillMask})
+            wanted[fileId] = bar->pictureSize;
+    }
+    for (const uint32_t art : {AGENT_STATUS_RING_LOCKED_HOVER, AGENT_STATUS_RING_LOCKED, AGENT_STATUS_RING_HOVER,
+                               AGENT_STATUS_RING, AGENT_STATUS_MARKER_OWN, AGENT_STATUS_MARKER_GADGET,
+                               AGENT_STATUS_MARKER_IN_RANGE, AGENT_STATUS_MARKER_OUT_OF_RANGE,
+                               AGENT_STATUS_MARKER_CLASS_1, AGENT_STATUS_MARKER_CLASS_2})
+        wanted[art] = AGENT_STATUS_SELECTION_PICTURE_SIZE;
+    wanted[AGENT_STATUS_CHAT_BUBBLE_FILE_BODY] = wanted[AGENT_STATUS_CHAT_BUBBLE_FILE_BODY_DARK] = {256, 256};
+    wanted[AGENT_STATUS_CHAT_BUBBLE_FILE_TOP] = wanted[AGENT_STATUS_CHAT_BUBBLE_FILE_RIGHT] = {256, 64};
+    wanted[AGENT_STATUS_CHAT_BUBBLE_FILE_TAIL] = {1024, 1024};
+    // The name plate's player flag and level adjustment icons.
+    for (const uint32_t icon : {NAMEPLATE_ART_PLAYER_FLAG, NAMEPLATE_ART_SIDEKICK_DOWN, NAMEPLATE_ART_SIDEKICK_UP})
+        wanted[icon] = NAMEPLATE_ICON_SIZE;
     for (const auto& [fileId, size] : wanted) {
         const auto found = sizes.find(fileId);
         ASSERT_NE(found, sizes.end()) << "no art at file id " << fileId;

@@ -241,6 +241,11 @@ bool CAvCharacter::HasJumpPrepareState() {
     return m_machine.HasState(AvChar::CHAR_STATE_AIR_JUMP_PREPARE);
 }
 
+IModel* CAvCharacter::CreateModelCopy(uint32_t flags, uint64_t modelId, uint32_t, uint32_t, float* outScale,
+                                     IComposite** outComposite) {
+    return m_model.CreateCopy(flags, modelId, outScale, outComposite);
+}
+
 uint32_t CAvCharacter::GetMachineTag() {
     return m_machine.GetRequestTag();
 }

@@ -102,6 +102,10 @@ public:
     IComposite* GetComposite() override;
     uint32_t GetModelSeed() override;
     bool HasJumpPrepareState() override;
+    // The model component's copy (the portraits' model); the two values
+    // are not used.
+    IModel* CreateModelCopy(uint32_t flags, uint64_t modelId, uint32_t value1, uint32_t value2, float* outScale,
+                            IComposite** outComposite) override;
     uint32_t GetMachineTag() override;
     IModel* GetModelRef() override;
     CAvCharEffect* GetCharEffect() override { return &m_effects; }

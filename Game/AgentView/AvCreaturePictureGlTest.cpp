@@ -105,4 +105,31 @@ TEST_F(AvCreaturePictureGlTest, ThornbackStandsInItsOwnColours) {
     EXPECT_GT(TestCountDifferingPixels(rest, risen, 8), 20u) << "the idle clip moves it";
 }
 
+// Its portraits look at it from in front (-y) and above the ground (z is
+// down): the wide framing's eye far before its middle, the close one's
+// nearer, before its head.
+TEST_F(AvCreaturePictureGlTest, ThePortraitPointsStandBeforeTheCreature) {
+    ASSERT_NO_FATAL_FAILURE(Build());
+    IModel* model = m_model->GetModel();
+    const struct {
+        const char* eye;
+        const char* aim;
+        float minDistance, maxDistance;
+    } framings[] = {{"portraitcaml", "portraitaiml", 120, 200}, {"portraitcamr", "portraitaimr", 60, 110}};
+    for (const auto& framing : framings) {
+        SCOPED_TRACE(framing.eye);
+        const int eyeBone = model->GetBoneIndex(Token64FromStr(framing.eye));
+        const int aimBone = model->GetBoneIndex(Token64FromStr(framing.aim));
+        ASSERT_GE(eyeBone, 0);
+        ASSERT_GE(aimBone, 0);
+        Vec3 eye = {}, aim = {};
+        model->GetBoneWorldPosition(&eye, uint32_t(eyeBone));
+        model->GetBoneWorldPosition(&aim, uint32_t(aimBone));
+        EXPECT_GT(aim.y - eye.y, framing.minDistance);
+        EXPECT_LT(aim.y - eye.y, framing.maxDistance);
+        EXPECT_LT(eye.z, 0.0f);
+        EXPECT_LT(aim.z, 0.0f);
+    }
+}
+
 }  // namespace

@@ -23,6 +23,7 @@
 #include "Game/Ui/Services/CombatTracker/CombatTracker.h"
 #include "Game/Ui/Services/DialogManager/DialogManager.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
+#include "Game/Ui/Services/Portraits/PortraitManager.h"
 #include "Game/Ui/UiArt.h"
 #include "Game/Ui/UiFrameLog.h"
 #include "Game/Ui/UiRoot.h"
@@ -119,6 +120,7 @@ namespace Ui {
 uint32_t CContext::Init() {
     UiFrameLogStart();
     UiDialogMgr()->AttachView();
+    UiPortraitManager()->Startup();
     UiMaterialCache()->Startup();
     // The UI scale preference is the toolkit's text scale step.
     FrameSetTextScale(PrefGetEnum(PREF_ENUM_UI_SCALE));
@@ -136,6 +138,7 @@ void CContext::Shutdown() {
         FrameDestroy(root);
     UiMaterialCache()->Shutdown();
     UiDialogMgr()->DetachView();
+    UiPortraitManager()->Shutdown();
 }
 
 void CContext::EnterGame() {
@@ -162,14 +165,15 @@ void CContext::LeaveGame() {
 }
 
 // The animation controller moves its blends, the combat tracker its
-// smoothed values and the damage log the age of its entries while in the
-// game; the anchor points tell their listeners of the points changed this
-// frame. The portraits do not advance with the game yet.
+// smoothed values, the damage log the age of its entries and the portrait
+// manager its pending, redrawn and expiring portraits while in the game;
+// the anchor points tell their listeners of the points changed this frame.
 void CContext::Advance(float scaledSeconds, float unscaledFrameTime) {
     if (m_hasEnteredGame) {
         UiAnimController()->Advance(scaledSeconds, unscaledFrameTime);
         UiCombatTracker()->Advance(scaledSeconds);
         UiDamageLog()->Advance(scaledSeconds);
+        UiPortraitManager()->Advance(scaledSeconds);
     }
     AnchorPointAdvance();
 }

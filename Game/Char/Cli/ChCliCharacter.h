@@ -31,6 +31,7 @@ namespace Content {
 class IColorDef;
 class IItemDef;
 class ISkillDef;
+class ISpeciesDef;
 class ITaskSubRegionCommonDef;
 }  // namespace Content
 
@@ -66,6 +67,8 @@ enum : uint32_t {
     CHAR_VISIBLE_NEUTRAL = 6,
     CHAR_VISIBLE_HOSTILE = 7,
     CHAR_VISIBLE_INDIFFERENT = 8,
+    // The level grade of two equal levels.
+    CHAR_CONFIDENCE_EVEN = 6,
     CHAR_SKILL_CHALLENGE_NONE = 0xFFFFFFFF,
 };
 
@@ -126,6 +129,17 @@ public:
     // The character's combat view, with its buff manager.
     CCharacterCombatant* GetCombatant() { return &m_combatant; }
     const CCharacterCombatant* GetCombatant() const { return &m_combatant; }
+
+    // --- Species and world-versus-world team (the target frames) ---
+    // A monster's species (the content's species of its kind's data id);
+    // null for a player's character, whose race names no species yet, and
+    // for a kind the content does not know.
+    const Content::ISpeciesDef* GetSpeciesDef() const;
+    // The world-versus-world team code; 0 for none (the world-versus-world
+    // client sets it).
+    uint32_t GetWvwTeam() const { return m_wvwTeam; }
+    void SetWvwTeam(uint32_t team) { m_wvwTeam = team; }
+    // --- end of species and team ---
 
     // The character takes the manager; when it has one of the kind already
     // the new one is deleted (reported) and the answer is false. The
@@ -277,6 +291,29 @@ public:
     bool IsDowned() const { return m_lifeState == CHAR_LIFE_DOWNED; }
     // False (reported) for a life state above 2.
     bool SetLifeState(uint32_t lifeState);
+    // --- State tests of the widgets over agents ---
+    // The server's state word, status flags and mode as last told (their
+    // messages come with the skills and effects; until then they stay 0).
+    uint32_t GetStateWord() const { return m_stateWord; }
+    void SetStateWord(uint32_t word) { m_stateWord = word; }
+    bool TestStateBit1() const { return (m_stateWord & CHAR_STATE_BIT_1) != 0; }
+    uint32_t GetStatusFlags() const { return m_statusFlags; }
+    void SetStatusFlags(uint32_t flags) { m_statusFlags = flags; }
+    bool HasNoStatusFlags() const { return m_statusFlags == 0; }
+    uint32_t GetMode() const { return m_mode; }
+    void SetMode(uint32_t mode) { m_mode = mode; }
+    bool IsMode1() const { return m_mode == 1; }
+    // The state of the character's profession; 0 without one.
+    uint32_t GetProfessionState() const;
+
+private:
+    static constexpr uint32_t CHAR_STATE_BIT_1 = 0x2;
+    uint32_t m_stateWord = 0;
+    uint32_t m_statusFlags = 0;
+    uint32_t m_mode = 0;
+
+public:
+    // --- end of the state tests ---
 
     uint64_t GetLongValueA() const { return m_longValues[0]; }
     uint64_t GetLongValueB() const { return m_longValues[1]; }
@@ -306,6 +343,27 @@ public:
     void SetTitleText(const char16_t* text) { m_titleText = text ? text : u""; }
     void SetCodedName(const char16_t* text) { m_codedName = text ? text : u""; }
     void SetNameOverride(const char16_t* text) { m_nameOverride = text ? text : u""; }
+
+    // --- What the name plates read ---
+    // The controlled character's visible attitude toward this character
+    // (GetVisibleAttitudeToward), CHAR_VISIBLE_NEUTRAL without one.
+    uint32_t GetVisibleAttitude() const;
+    // The level grade 0..12 of the agent's character against this one's
+    // effective level (ConstCharLevelDifferenceGrade); CHAR_CONFIDENCE_EVEN
+    // toward an agent that is not a character or when either lacks its core
+    // stats.
+    uint32_t GetConfidenceToward(const IAgent* agent) const;
+    // A creature whose level the map, its species or its state hides, and
+    // one whose species leaves out the level row; never a player's
+    // character. Set from those data as they arrive.
+    bool IsLevelHidden() const { return !IsPlayer() && m_levelHidden; }
+    bool SuppressesLevel() const { return !IsPlayer() && m_suppressesLevel; }
+    void SetLevelHidden(bool hidden) { m_levelHidden = hidden; }
+    void SetSuppressesLevel(bool suppresses) { m_suppressesLevel = suppresses; }
+    // The master of a pet: the character whose kennel's active pet this
+    // is; null for none.
+    CCharacter* GetOwner() const;
+    // --- end of what the name plates read ---
 
     // Listeners are called in the order they came; adding one twice or
     // removing one that is not there is a caller error and changes nothing.
@@ -403,8 +461,11 @@ private:
     const Content::ISkillDef* m_skillDef = nullptr;
     bool m_hasCompositeData = false;
     uint32_t m_compositeData[6] = {};
+    uint32_t m_wvwTeam = 0;
     bool m_highlighted = false;
     std::vector<PendingHit> m_pendingHits;
+    bool m_levelHidden = false;
+    bool m_suppressesLevel = false;
     // The agent's events, by code (ChCliCharacterUpdateSignal.cpp).
     void OnSignalHit(const uint8_t* payload, uint32_t bytes, uint32_t pairCount);
     void OnSignalLifeState(uint8_t code, const uint8_t* payload);

@@ -1,5 +1,8 @@
 #include "Game/Wvw/Cli/WvwCliContext.h"
 
+#include "Game/Content/ContentInterfaces.h"
+#include "Game/Mission/MsCli.h"
+
 namespace {
 
 class CWvwCliContext final : public WvwClient::IContext {
@@ -23,4 +26,13 @@ bool WvwCliIsAvailable() {
 
 void WvwCliSetAvailable(bool available) {
     s_wvwCliAvailable = available;
+}
+
+bool WvwCliIsWvwMapType(uint32_t mapType) {
+    return mapType >= Content::MAP_TYPE_WORLD_PVP && mapType <= Content::MAP_TYPE_WVW_RED_HOME;
+}
+
+bool WvwCliIsWvwMap() {
+    const Content::IMapDef* map = MsCliGetMapDef();
+    return map && WvwCliIsWvwMapType(map->GetMapType());
 }

@@ -38,3 +38,9 @@ WvwClient::IContext* WvwCliContextGet();
 // comes only tests say so.
 bool WvwCliIsAvailable();
 void WvwCliSetAvailable(bool available);
+
+// World-versus-world maps: the map types 9 to 12.
+bool WvwCliIsWvwMapType(uint32_t mapType);
+// Whether the current map is a world-versus-world map; false while no map
+// is known.
+bool WvwCliIsWvwMap();

@@ -39,10 +39,15 @@ enum : uint32_t {
     GAMEPLAY_DOWNED_LAYER_TERM = 200050,
     GAMEPLAY_DOWNED_TIMER_FIRST = 100000,
     GAMEPLAY_DOWNED_TIMER_TERM = 100010,
-    // The floater host over the whole scene, below the HUD.
-    GAMEPLAY_CHILD_FLOATER_HOST = 19,
-    GAMEPLAY_FLOATER_HOST_LAYER = 100,
+    // The floater manager over the scene above the HUD, on a layer below it.
+    GAMEPLAY_CHILD_FLOATER_MANAGER = 19,
+    GAMEPLAY_FLOATER_MANAGER_LAYER = 100,
+    // The target frame holder at the top centre of the screen.
+    GAMEPLAY_CHILD_TARGET_FRAME = 24,
+    GAMEPLAY_TARGET_FRAME_LAYER = 300006,
 };
+// How far the target frame holder lies below the scene's top edge.
+inline constexpr float GAMEPLAY_TARGET_FRAME_TOP_MARGIN = 8;
 
 // The opacities of the objective list and the HUD for the fades of a
 // mini-pet battle, of not being alive and of being defeated (each 0..1).
@@ -56,8 +61,11 @@ GameplayFades GameplayComputeFades(float minipetBattle, float notAlive, float de
 // edge) and the HUD's upper line.
 void GameplayPublishAnchors(const FrameRect& rect, float hudLine);
 
-// Places the HUD, its remote and the interact button in the scene's
-// rectangle (y0 the bottom edge).
+// Places the HUD, its remote, the interact button and the floater manager
+// in the scene's rectangle (y0 the bottom edge).
 void GameplayPlaceHud(uint32_t scene, const FrameRect& sceneRect);
+// Places the target frame holder at its natural size, centred at the top
+// of the scene's rectangle.
+void GameplayPlaceTargetFrame(uint32_t scene, const FrameRect& sceneRect);
 
 void UiScnGameplayProc(const FrameMsgHdr* hdr, void* param, void* out);

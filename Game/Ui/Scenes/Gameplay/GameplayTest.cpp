@@ -14,10 +14,12 @@
 #include "Game/Ui/Services/DialogManager/DialogManagerTestUtil.h"
 #include "Game/Ui/UiRoot.h"
 #include "Game/Ui/UiRootTestUtil.h"
+#include "Game/Ui/Widgets/AgentStatus/AsFloaterManager.h"
 #include "Game/Ui/Widgets/Common/Sparkle.h"
 #include "Game/Ui/Widgets/Hud/Hud.h"
 #include "Game/Ui/Widgets/InteractButton/InteractButton.h"
 #include "Game/View/ViewContext.h"
+#include "Game/Ui/Widgets/AgentStatus/AsTargetFrame.h"
 #include "Tests/AssertCatcher.h"
 
 #include <gtest/gtest.h>
@@ -226,12 +228,15 @@ TEST_F(GameplaySceneTest, TheSceneMakesAndPlacesTheFloatersTheHudAndItsRemote) {
     EXPECT_EQ(rect.y1 - rect.y0, FrameGetNativeSizeFit(hud, {scene.x1 - scene.x0, 100000}).y);
     EXPECT_EQ(FrameGetRect(remote).x0, scene.x0);
     EXPECT_EQ(FrameGetRect(remote).y1, scene.y1);
-    // The floater host covers the scene: the texts over agents lie in it.
-    const uint32_t floaters = FrameGetChild(Scene(), GAMEPLAY_CHILD_FLOATER_HOST);
+    // The floater manager covers the scene above the HUD: the band the
+    // combat text rises in.
+    const uint32_t floaters = FrameGetChild(Scene(), GAMEPLAY_CHILD_FLOATER_MANAGER);
     ASSERT_TRUE(floaters);
+    EXPECT_TRUE(FrameHasClass(floaters, AgentStatusFloaterManagerProc));
+    EXPECT_EQ(FrameGetLayer(floaters), int32_t(GAMEPLAY_FLOATER_MANAGER_LAYER));
     const FrameRect covered = FrameGetRect(floaters);
     EXPECT_EQ((std::vector<float>{covered.x0, covered.y0, covered.x1, covered.y1}),
-              (std::vector<float>{scene.x0, scene.y0, scene.x1, scene.y1}));
+              (std::vector<float>{scene.x0, rect.y1, scene.x1, scene.y1}));
     EXPECT_TRUE(FrameIsVisible(floaters));
     // The interact button centred at 70 % of the width, 30 % of the height.
     const uint32_t button = FrameGetChild(Scene(), GAMEPLAY_CHILD_INTERACT_BUTTON);
@@ -253,6 +258,20 @@ TEST_F(GameplaySceneTest, TheSceneMakesAndPlacesTheFloatersTheHudAndItsRemote) {
     PressCode(Ui::Gameplay::GP_CONTROL_INTERACT);
     EXPECT_EQ(s_activations, 1u);
     EXPECT_EQ(catcher.Count(), 0u) << (catcher.Count() ? catcher.Texts()[0] : "");
+}
+
+// The target frame holder: its own child and layer, centred at the top of
+// the scene at its natural size (none while nothing is targeted).
+TEST_F(GameplaySceneTest, TheSceneMakesTheTargetFrameAtTheTopCentre) {
+    const uint32_t holder = FrameGetChild(Scene(), GAMEPLAY_CHILD_TARGET_FRAME);
+    ASSERT_TRUE(holder);
+    EXPECT_TRUE(FrameHasClass(holder, AgentStatusTargetFrameProc));
+    EXPECT_EQ(FrameGetLayer(holder), int32_t(GAMEPLAY_TARGET_FRAME_LAYER));
+    const FrameRect scene = FrameGetRect(Scene());
+    const FrameRect placed = FrameGetRect(holder);
+    EXPECT_NEAR((placed.x0 + placed.x1) / 2, (scene.x0 + scene.x1) / 2, 0.5f);
+    EXPECT_NEAR(placed.y1, scene.y1 - GAMEPLAY_TARGET_FRAME_TOP_MARGIN, 0.5f);
+    EXPECT_EQ(placed.x1 - placed.x0, 0);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "Game/Ui/Services/CombatTracker/CombatTracker.h"
 
+#include "Game/AgentView/AvVisualTestUtil.h"
 #include "Game/Char/Cli/ChCliEndurance.h"
 #include "Game/Char/Cli/ChCliHealth.h"
 #include "Game/Char/Cli/ChCliProfession.h"
@@ -30,21 +31,7 @@ uint32_t TrackerTestClock() {
     return s_trackerTestNowMs;
 }
 
-class CTrackerTestVisual final : public IAvCharacter {
-public:
-    explicit CTrackerTestVisual(IAgent* agent) : m_agent(agent) {}
-    IAgent* GetAgent() override { return m_agent; }
-    const char16_t* GetDisplayName() override { return nullptr; }
-    Vec3 GetCenter() override { return {0, 0, 0}; }
-    Vec3 GetTargetPoint() override { return {0, 0, 0}; }
-    Vec3 GetForward() override { return {1, 0, 0}; }
-    float GetYaw() override { return 0; }
-    Vec3 GetVelocity() override { return {0, 0, 0}; }
-    Vec3 GetPosition() override { return {0, 0, 0}; }
-
-private:
-    IAgent* m_agent;
-};
+using CTrackerTestVisual = TAvTestVisual<IAvCharacter>;
 
 // What the tracker tells, by the clock of the test; leaves at the
 // shutdown.

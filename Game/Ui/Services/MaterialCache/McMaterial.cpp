@@ -308,3 +308,16 @@ void CMaterialCache::Shutdown() {
 Ui::IMaterialCache* UiMaterialCache() {
     return &Ui::s_materialCache;
 }
+
+Vec4 UiMaterialCacheDistanceFade(float depth, float nearDistance, float farDistance, float fade) {
+    return UiMaterialCache()->MakeOffsetParams(depth, nearDistance, farDistance, fade);
+}
+
+Vec4 UiMaterialCacheFillDistanceFade(float fraction, float depth, float nearDistance, float farDistance) {
+    return UiMaterialCache()->MakeClampedOffsetParams(fraction, depth, nearDistance, farDistance);
+}
+
+Vec4 UiMaterialCacheWipeDistanceFade(float wipeIn, float wipeOut, float depth, float nearDistance,
+                                     float farDistance) {
+    return UiMaterialCache()->MakeClampedRangeParams(wipeIn, wipeOut, depth, nearDistance, farDistance);
+}

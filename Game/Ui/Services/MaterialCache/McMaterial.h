@@ -230,3 +230,12 @@ private:
 }  // namespace Ui
 
 Ui::IMaterialCache* UiMaterialCache();
+
+// The parameter vectors of the depth-faded floater content.
+// Distance fade of a quad at depth d: (d - near, far - near, fade, 0).
+Vec4 UiMaterialCacheDistanceFade(float depth, float nearDistance, float farDistance, float fade);
+// A fill at depth d: (sat fraction, d - near, far - near, 0).
+Vec4 UiMaterialCacheFillDistanceFade(float fraction, float depth, float nearDistance, float farDistance);
+// A wipe at depth d: (sat wipeIn, sat wipeOut, d - near, far - near).
+Vec4 UiMaterialCacheWipeDistanceFade(float wipeIn, float wipeOut, float depth, float nearDistance,
+                                     float farDistance);

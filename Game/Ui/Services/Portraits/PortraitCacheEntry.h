@@ -23,6 +23,9 @@ inline constexpr float PORTRAIT_CACHE_TIME_TO_LIVE = 60.0f;
 class IPortraitSource : public IRefCount {
 public:
     virtual bool IsReady() = 0;
+    // The model to draw while the source has one of its own (a composite's
+    // current model), with a reference for the caller; null: the entry's.
+    virtual IModel* GetModel() { return nullptr; }
 };
 
 // The part of a texture that holds the picture, as the manager gives it.

@@ -28,6 +28,14 @@ IFloaterWorld* FloaterWorldView() {
     return &s_worldView;
 }
 
+namespace {
+IFloaterWorld* s_floaterWorld = nullptr;
+}  // namespace
+
+IFloaterWorld* FloaterWorld() { return s_floaterWorld ? s_floaterWorld : FloaterWorldView(); }
+
+void FloaterWorldSet(IFloaterWorld* world) { s_floaterWorld = world; }
+
 }  // namespace Ui::AgentStatus
 
 Vec2 AgentStatusFloaterPin(Vec2 unitScreen, float depth) {

@@ -26,6 +26,10 @@ protected:
 
 // The world view's projection.
 IFloaterWorld* FloaterWorldView();
+// The projection the floaters use: the world view's unless another was
+// set (a test's camera); null sets the world view's again.
+IFloaterWorld* FloaterWorld();
+void FloaterWorldSet(IFloaterWorld* world);
 
 }  // namespace Ui::AgentStatus
 

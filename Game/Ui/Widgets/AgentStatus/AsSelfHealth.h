@@ -8,6 +8,7 @@
 // with health. Its parent creates it with no create parameter; it follows
 // the controlled character by itself. Client context thread only.
 
+#include "Engine/Frame/FrameCore.h"
 #include "Engine/Frame/FrameMsg.h"
 
 #include <cstdint>

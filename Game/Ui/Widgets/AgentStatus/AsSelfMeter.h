@@ -6,6 +6,7 @@
 // anchor point. Client context thread only.
 
 #include "Core/Basics/Math.h"
+#include "Engine/Frame/FrameCore.h"
 #include "Engine/Frame/FrameMsg.h"
 
 #include <cstdint>

@@ -12,34 +12,19 @@
 #include "Engine/Frame/FrameMouse.h"
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
 #include "Game/Ui/Services/CombatTracker/CombatTracker.h"
+#include "Game/Ui/Widgets/AgentStatus/AsFloaterWidget.h"
 
 namespace Ui::AgentStatus {
 
 inline constexpr uint32_t SELF_METER_MOUSE_OVER = 16;
 
 template <class C>
-class TSelfMeterFrame : public TCtlInstance<C>, public ICombatTrackerNotify {
+class TSelfMeterFrame : public TCtlInstance<C>, public CAgentStatusTrackerListener {
 public:
-    TSelfMeterFrame() {
-        UiCombatTracker()->AddNotify(this);
-        m_combatTrackerIsRegistered = true;
-    }
-    ~TSelfMeterFrame() {
-        if (m_combatTrackerIsRegistered)
-            UiCombatTracker()->RemoveNotify(this);
-        AnchorPointSetFlags(C::ANCHOR_POINT, 0);
-    }
+    TSelfMeterFrame() = default;
+    ~TSelfMeterFrame() { AnchorPointSetFlags(C::ANCHOR_POINT, 0); }
     TSelfMeterFrame(const TSelfMeterFrame&) = delete;
     TSelfMeterFrame& operator=(const TSelfMeterFrame&) = delete;
-
-    // The frame stays and keeps drawing.
-    void OnTrackerShutdown() override {
-        ASSERTMSG(m_combatTrackerIsRegistered, "m_combatTrackerIsRegistered");
-        if (!m_combatTrackerIsRegistered)
-            return;
-        UiCombatTracker()->RemoveNotify(this);
-        m_combatTrackerIsRegistered = false;
-    }
 
     void OnMsg(TCtlMsg<FRAME_MSG_MOVED>, const FrameMsgHdr&, void* param, void*) {
         const auto* moved = static_cast<const FrameMovedMsg*>(param);
@@ -55,8 +40,6 @@ public:
         msg->answer[1] = size.y;
     }
 
-    bool IsTrackerRegistered() const { return m_combatTrackerIsRegistered; }
-
 protected:
     // What both do at their creation, after their own parts.
     void CreateMeter() {
@@ -66,9 +49,6 @@ protected:
     }
 
     float m_pulsePhase = 0;
-
-private:
-    bool m_combatTrackerIsRegistered = false;
 };
 
 }  // namespace Ui::AgentStatus

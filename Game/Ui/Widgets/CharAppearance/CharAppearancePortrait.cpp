@@ -16,6 +16,7 @@
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace Ui {
 
@@ -37,15 +38,13 @@ constexpr float kPortraitDegrees = 3.14159265358979f / 180.0f;
 constexpr float kPortraitNearShare = 1.0f / 4096.0f;
 constexpr Vec3 kPortraitUp = {0, 0, -1};
 
-struct PortraitPoints {
-    Token64 eye;
-    Token64 target;
-};
+constexpr GrViewport kPortraitWholeTarget = {0, 0, 1, 1};
 
-constexpr PortraitPoints s_portraitPoints[CHAR_APPEARANCE_FRAMINGS] = {
-    {CHAR_APPEARANCE_BODY_EYE, CHAR_APPEARANCE_BODY_TARGET},
-    {CHAR_APPEARANCE_HEAD_EYE, CHAR_APPEARANCE_HEAD_TARGET},
-    {CHAR_APPEARANCE_PORTRAIT_EYE, CHAR_APPEARANCE_PORTRAIT_TARGET},
+constexpr CharAppearanceFramingPoints s_portraitPoints[CHAR_APPEARANCE_FRAMINGS] = {
+    {CHAR_APPEARANCE_BODY_EYE, CHAR_APPEARANCE_BODY_TARGET, TOKEN64_INVALID, CHAR_APPEARANCE_PORTRAIT_DEFAULT_FOV},
+    {CHAR_APPEARANCE_HEAD_EYE, CHAR_APPEARANCE_HEAD_TARGET, TOKEN64_INVALID, CHAR_APPEARANCE_PORTRAIT_DEFAULT_FOV},
+    {CHAR_APPEARANCE_PORTRAIT_EYE, CHAR_APPEARANCE_PORTRAIT_TARGET, CHAR_APPEARANCE_PORTRAIT_FOV,
+     CHAR_APPEARANCE_PORTRAIT_DEFAULT_FOV},
 };
 
 // The point as an attach point, else as a bone of the same token, in the
@@ -70,11 +69,15 @@ void PortraitSetUpRig(IGrLightSh* lightRig) {
             CharAppearanceSetLight(lightRig, light);
 }
 
-// The projection of a vertical field of view over the rect's aspect.
-void PortraitLoadProjection(float fov, const GrViewport& rect) {
+// The aspect of the rect, 1 for an empty one.
+float PortraitAspectOf(const GrViewport& rect) {
     const float width = rect.x1 - rect.x0;
     const float height = rect.y1 - rect.y0;
-    const float aspect = width > 0 && height > 0 ? width / height : 1.0f;
+    return width > 0 && height > 0 ? width / height : 1.0f;
+}
+
+// The projection of a vertical field of view over the aspect.
+void PortraitLoadProjection(float fov, float aspect) {
     const float halfHeight = std::tan(fov * 0.5f) * CHAR_APPEARANCE_PORTRAIT_FAR;
     const float halfWidth = halfHeight * aspect;
     GrTransLoadIdentity(GR_TRANSFORM_PROJECTION);
@@ -106,14 +109,22 @@ CharAppearancePortraitView CharAppearancePortraitViewOf(const IModel* model, uin
     ASSERT(framing < CHAR_APPEARANCE_FRAMINGS);
     if (!model || framing >= CHAR_APPEARANCE_FRAMINGS)
         return view;
-    const PortraitPoints& points = s_portraitPoints[framing];
+    return CharAppearancePortraitViewFrom(model, s_portraitPoints[framing]);
+}
+
+CharAppearancePortraitView CharAppearancePortraitViewFrom(const IModel* model,
+                                                          const CharAppearanceFramingPoints& points) {
+    CharAppearancePortraitView view = {CHAR_APPEARANCE_PORTRAIT_FALLBACK_EYE, {0, 0, 0}, points.defaultFov, false};
+    ASSERT(model);
+    if (!model)
+        return view;
     view.eyeFound = PortraitFindPoint(model, points.eye, &view.eye);
     if (!view.eyeFound)
         view.eye = CHAR_APPEARANCE_PORTRAIT_FALLBACK_EYE;
     if (!PortraitFindPoint(model, points.target, &view.target))
         view.target = {0, 0, 0};
-    if (framing == CHAR_APPEARANCE_FRAMING_PORTRAIT) {
-        const float fov = model->GetFloatProperty(CHAR_APPEARANCE_PORTRAIT_FOV, CHAR_APPEARANCE_PORTRAIT_DEFAULT_FOV);
+    if (points.fov != TOKEN64_INVALID) {
+        const float fov = model->GetFloatProperty(points.fov, points.defaultFov);
         if (fov > 0 && fov < 3.1f)
             view.fov = fov;
     }
@@ -138,22 +149,36 @@ void PortraitPlaceModel(IModel* model, float modelScale, float yawDegrees) {
 
 }  // namespace
 
-void CharAppearanceRenderPortrait(IModel* model, uint32_t framing, float scale, CIGrCamera* camera,
-                                  IGrLightSh* lightRig, const GrViewport& rect, CIGrTexture* target,
-                                  float yawDegrees) {
-    ASSERT(model && camera && lightRig && target);
-    ASSERTMSG(framing < CHAR_APPEARANCE_FRAMINGS, "framing < CHAR_APPEARANCE_FRAMINGS");
-    ASSERTMSG(scale > 0, "scale > 0");
-    if (!model || !camera || !lightRig || !target || framing >= CHAR_APPEARANCE_FRAMINGS || !(scale > 0))
-        return;
-    GrDevSetRenderTarget(target, true);
+namespace {
+
+// Binds target (with depth: the depth texture, else the back buffer's)
+// and, when it is only a part, the area of it.
+void PortraitBindArea(CIGrTexture* target, CIGrTexture* depth, const GrViewport& area) {
+    if (depth)
+        GrDevSetRenderTargets(1, &target, depth);
+    else
+        GrDevSetRenderTarget(target, true);
+    if (std::memcmp(&area, &kPortraitWholeTarget, sizeof(area)) != 0)
+        GrDevSetViewport(area);
+}
+
+// The whole target's viewport again, and the back buffer.
+void PortraitUnbindArea(const GrViewport& area) {
+    if (std::memcmp(&area, &kPortraitWholeTarget, sizeof(area)) != 0)
+        GrDevSetViewport(kPortraitWholeTarget);
+    GrDevSetRenderTarget(nullptr, true);
+}
+
+void PortraitRender(IModel* model, const CharAppearanceFramingPoints& points, float modelScale, float yawDegrees,
+                    CIGrCamera* camera, IGrLightSh* lightRig, const GrViewport& area, float aspect,
+                    CIGrTexture* target, CIGrTexture* depth) {
+    PortraitBindArea(target, depth, area);
 
     // The camera stands where the unturned model's framing puts it; the
     // model then turns in front of it.
-    const float modelScale = framing == CHAR_APPEARANCE_FRAMING_HEAD ? 1.0f : scale;
     PortraitPlaceModel(model, modelScale, 0);
     PortraitSetUpRig(lightRig);
-    const CharAppearancePortraitView view = CharAppearancePortraitViewOf(model, framing);
+    const CharAppearancePortraitView view = CharAppearancePortraitViewFrom(model, points);
     if (yawDegrees != 0)
         PortraitPlaceModel(model, modelScale, yawDegrees);
     const uint32_t clear = view.eyeFound ? CHAR_APPEARANCE_PORTRAIT_CLEAR : CHAR_APPEARANCE_PORTRAIT_CLEAR_NO_EYE;
@@ -163,22 +188,46 @@ void CharAppearanceRenderPortrait(IModel* model, uint32_t framing, float scale, 
     GrTransPush(GR_TRANSFORM_VIEW);
     GrTransLoadIdentity(GR_TRANSFORM_VIEW);
     GrTransLookAt(GR_TRANSFORM_VIEW, view.eye, view.target, kPortraitUp);
-    PortraitLoadProjection(view.fov, rect);
+    PortraitLoadProjection(view.fov, aspect);
     GrCameraSetFrustum(camera, GrTransGetFrustum());
     GrDevRenderCamera(camera, 0);
     GrTransPop(GR_TRANSFORM_VIEW, 1);
     GrTransPop(GR_TRANSFORM_PROJECTION, 1);
-    GrDevSetRenderTarget(nullptr, true);
+    PortraitUnbindArea(area);
 }
 
-void CharAppearanceClearPortrait(CIGrTexture* target) {
+}  // namespace
+
+void CharAppearanceRenderPortrait(IModel* model, uint32_t framing, float scale, CIGrCamera* camera,
+                                  IGrLightSh* lightRig, const GrViewport& rect, CIGrTexture* target,
+                                  float yawDegrees) {
+    ASSERT(model && camera && lightRig && target);
+    ASSERTMSG(framing < CHAR_APPEARANCE_FRAMINGS, "framing < CHAR_APPEARANCE_FRAMINGS");
+    ASSERTMSG(scale > 0, "scale > 0");
+    if (!model || !camera || !lightRig || !target || framing >= CHAR_APPEARANCE_FRAMINGS || !(scale > 0))
+        return;
+    const float modelScale = framing == CHAR_APPEARANCE_FRAMING_HEAD ? 1.0f : scale;
+    PortraitRender(model, s_portraitPoints[framing], modelScale, yawDegrees, camera, lightRig, kPortraitWholeTarget,
+                   PortraitAspectOf(rect), target, nullptr);
+}
+
+void CharAppearanceRenderPortraitArea(IModel* model, const CharAppearanceFramingPoints& points, CIGrCamera* camera,
+                                      IGrLightSh* lightRig, const GrViewport& area, float aspect,
+                                      CIGrTexture* target, CIGrTexture* depth) {
+    ASSERT(model && camera && lightRig && target);
+    if (!model || !camera || !lightRig || !target)
+        return;
+    PortraitRender(model, points, 1.0f, 0, camera, lightRig, area, aspect, target, depth);
+}
+
+void CharAppearanceClearPortrait(CIGrTexture* target, const GrViewport& area, CIGrTexture* depth) {
     ASSERT(target);
     if (!target)
         return;
-    GrDevSetRenderTarget(target, true);
+    PortraitBindArea(target, depth, area);
     const uint32_t clear = CHAR_APPEARANCE_PORTRAIT_CLEAR;
     GrDevClear(GR_CLEAR_COLOR | GR_CLEAR_DEPTH, &clear);
-    GrDevSetRenderTarget(nullptr, true);
+    PortraitUnbindArea(area);
 }
 
 CCharAppearancePortrait::CCharAppearancePortrait(uint32_t width, uint32_t height)

@@ -81,6 +81,19 @@ struct CharAppearancePortraitView {
 };
 CharAppearancePortraitView CharAppearancePortraitViewOf(const IModel* model, uint32_t framing);
 
+// A framing its caller describes: the eye and aim points (attach points,
+// else bones of the same token) and the float model property of the
+// vertical field of view (TOKEN64_INVALID: always defaultFov; a value
+// outside (0, 3.1) rad is ignored).
+struct CharAppearanceFramingPoints {
+    Token64 eye;
+    Token64 target;
+    Token64 fov;
+    float defaultFov;
+};
+CharAppearancePortraitView CharAppearancePortraitViewFrom(const IModel* model,
+                                                          const CharAppearanceFramingPoints& points);
+
 // Draws the model into target: binds it, clears it, scales the model (1 for
 // the head framing, else scale), sets the rig up from the enabled lights,
 // renders the camera (which must see the model's scene) from the framing's
@@ -93,9 +106,22 @@ void CharAppearanceRenderPortrait(IModel* model, uint32_t framing, float scale, 
                                   IGrLightSh* lightRig, const GrViewport& rect, CIGrTexture* target,
                                   float yawDegrees = 0);
 
-// Binds target, clears it to transparent black and gives the back buffer
+// Draws the model, unscaled and unturned, as CharAppearanceRenderPortrait
+// does, from the described framing into the part area of target
+// (fractions of its size: {0, 0, 1, 1} is all of it) with the aspect
+// width / height; only that part is cleared. With a depth texture (at
+// least the target's size) the draw keeps off the back buffer's depth,
+// which may be smaller than the target. The viewport is the whole target
+// again afterwards.
+void CharAppearanceRenderPortraitArea(IModel* model, const CharAppearanceFramingPoints& points, CIGrCamera* camera,
+                                      IGrLightSh* lightRig, const GrViewport& area, float aspect,
+                                      CIGrTexture* target, CIGrTexture* depth);
+
+// Binds target (and the depth texture, if any), clears the part area of it
+// (all of it by default) to transparent black and gives the back buffer
 // back.
-void CharAppearanceClearPortrait(CIGrTexture* target);
+void CharAppearanceClearPortrait(CIGrTexture* target, const GrViewport& area = {0, 0, 1, 1},
+                                 CIGrTexture* depth = nullptr);
 
 // What one portrait keeps: its scene (where the caller puts the model), a
 // camera in it, the light rig in it and the render target. Update keeps

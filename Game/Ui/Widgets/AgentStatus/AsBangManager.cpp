@@ -1,0 +1,199 @@
+#include "Game/Ui/Widgets/AgentStatus/AsBangManager.h"
+
+#include "Core/Common/Assert.h"
+#include "Game/Agent/AgAgent.h"
+#include "Game/Agent/AgWorld.h"
+#include "Game/Char/Cli/ChCliCharacter.h"
+#include "Game/Char/Cli/ChCliCoreStats.h"
+#include "Game/Char/Cli/ChCliPlayer.h"
+#include "Game/Gadget/Cli/GdCliContext.h"
+#include "Game/Mission/MsCli.h"
+#include "Game/Ui/Widgets/AgentStatus/AsBang.h"
+#include "Game/Ui/Widgets/AgentStatus/AsCommon.h"
+#include "Game/Ui/Widgets/AgentStatus/AsFloater.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr float BANG_REFERENCE_DEPTH = 240.0f;
+constexpr float BANG_DEPTH_FACTOR = 0.75f;
+constexpr float BANG_MIN_DIVISOR = 0.01f;
+constexpr float BANG_MIN_SCALE = 0.3f, BANG_MAX_SCALE = 10.0f;
+constexpr float BANG_FULL_SCALE = 1.3f;
+constexpr float BANG_LIFT = 130.0f;
+constexpr float BANG_GADGET_RISE = 0.35f;
+// The characters' world-versus-world teams come with the world-versus-world
+// client; until then every character is of none.
+constexpr uint32_t BANG_NO_WVW_TEAM = 0;
+
+// The lift's scale: the scale itself from 1 up, eased below.
+float BangLiftScale(float scale) { return scale >= 1 ? scale : (scale - 1) * BANG_DEPTH_FACTOR + 1; }
+
+MarkerClient::IMarker* BangMarkerOf(uint32_t bang) {
+    MarkerClient::IMarker* marker = nullptr;
+    FrameSendMsg(bang, BANG_MSG_GET_MARKER, nullptr, &marker);
+    ASSERTMSG(marker, "marker");
+    return marker;
+}
+
+}  // namespace
+
+float AgentStatusBangScale(float depth) {
+    const float divisor = std::max((depth - BANG_REFERENCE_DEPTH) * BANG_DEPTH_FACTOR + BANG_REFERENCE_DEPTH,
+                                   BANG_MIN_DIVISOR);
+    return std::clamp(BANG_REFERENCE_DEPTH / divisor, BANG_MIN_SCALE, BANG_MAX_SCALE);
+}
+
+float AgentStatusBangOpacity(float scale) {
+    return std::clamp(1 - (scale - BANG_FULL_SCALE) / BANG_FULL_SCALE, 0.0f, 1.0f);
+}
+
+Vec3 AgentStatusBangAnchor(IAgent* agent) {
+    GadgetClient::IGadget* gadget = GdCliGadgetOf(agent);
+    const Vec3 at = gadget ? gadget->GetBangAnchor() : agent->GetPosition();
+    const float rise = (gadget ? BANG_GADGET_RISE : 1.0f) * agent->GetHeight();
+    return {at.x, at.y, at.z - rise};
+}
+
+bool AgentStatusBangLayout(IAgent* agent, Ui::AgentStatus::IFloaterWorld* world, const FrameRect& screenRect,
+                           Vec2 nativeSize, BangLayout* layout) {
+    Vec2 unit;
+    float depth = 0;
+    if (!agent || !world || !world->Project(AgentStatusBangAnchor(agent), &unit, &depth))
+        return false;
+    const Vec2 point = AgentStatusFloaterToRect(AgentStatusFloaterPin(unit, depth), screenRect);
+    const float scale = AgentStatusBangScale(depth);
+    layout->size = {nativeSize.x * scale, nativeSize.y * scale};
+    layout->position = FrameSnapPoint(
+        {point.x - layout->size.x / 2, point.y - layout->size.y + BANG_LIFT * BangLiftScale(scale)});
+    layout->opacity = AgentStatusBangOpacity(scale);
+    return true;
+}
+
+namespace Ui::AgentStatus {
+
+CBangManager::~CBangManager() {
+    if (m_markerContext)
+        m_markerContext->RemoveNotify(this);
+}
+
+void CBangManager::Init(uint32_t frameId, uint32_t firstCode, uint32_t termCode) {
+    ASSERTMSG(!m_floaterManagerFrameId, "!m_floaterManagerFrameId");
+    ASSERTMSG(frameId, "floaterManagerFrameId");
+    if (m_floaterManagerFrameId || !frameId)
+        return;
+    m_floaterManagerFrameId = frameId;
+    m_codes.Init(firstCode, termCode);
+    MarkerClient::IContext* markers = MkrCliContextGet();
+    for (uint32_t index = 0, count = markers->GetMarkerCount(); index < count; ++index)
+        AddBang(markers->GetMarker(index));
+    ASSERTMSG(!m_markerContext, "!m_markerContext");
+    m_markerContext = markers;
+    m_markerContext->AddNotify(this);
+}
+
+uint32_t CBangManager::FindBang(uint32_t agentId) const {
+    uint32_t code = 0;
+    if (!m_floaterManagerFrameId || !m_codes.Find(agentId, &code))
+        return 0;
+    return FrameGetChild(m_floaterManagerFrameId, code);
+}
+
+void CBangManager::RemoveBang(uint32_t agentId, uint32_t frame) {
+    FrameDestroy(frame);
+    m_codes.Release(agentId);
+}
+
+bool CBangManager::IsFiltered(const MarkerClient::IMarker* marker) {
+    const CharClient::CCharacter* controlled = AgentStatusControlledCharacter();
+    if (!controlled)
+        return false;
+    const CharClient::CCoreStats* coreStats = controlled->GetCoreStats();
+    CharClient::CPlayer* player = controlled->GetPlayer();
+    ASSERTMSG(player, "player");
+    const CharClient::CCraftingMgr* craftingMgr = player ? player->GetCraftingMgr() : nullptr;
+    ASSERTMSG(craftingMgr, "craftingMgr");
+    const Content::IMapDef* mapDef = MsCliGetMapDef();
+    ASSERTMSG(mapDef, "mapDef");
+    ASSERTMSG(coreStats, "coreStats");
+    // Without what the filter decides on, the marker shows no bang.
+    if (!coreStats || !craftingMgr || !mapDef)
+        return true;
+    return MarkerFilter(marker->GetMarkerDef(), marker->GetKind(), craftingMgr->GetMarkerFilterValue(),
+                        coreStats->GetProfession(), BANG_NO_WVW_TEAM, mapDef, MsCliGetPlayerFlag10() != 0);
+}
+
+void CBangManager::AddBang(MarkerClient::IMarker* marker) {
+    ASSERTMSG(marker, "marker");
+    if (!marker || !m_floaterManagerFrameId)
+        return;
+    const uint32_t agentId = marker->GetAgentId();
+    const MarkerClient::IMarkerDef* def = marker->GetMarkerDef();
+    const char16_t* bang = def ? def->GetFileBang() : nullptr;
+    if (!agentId || !bang || !*bang || MkrCliContextGet()->GetAgentMarker(agentId) != marker || IsFiltered(marker))
+        return;
+    uint32_t code = 0;
+    if (!m_codes.Acquire(agentId, &code, "Bangs"))
+        return;
+    uint32_t frame = FrameGetChild(m_floaterManagerFrameId, code);
+    if (!frame)
+        frame = FrameCreate(m_floaterManagerFrameId, 0, code, AgentStatusBangProc, nullptr);
+    if (frame)
+        FrameSendMsg(frame, BANG_MSG_SET_MARKER, marker, nullptr);
+    else
+        m_codes.Release(agentId);
+}
+
+void CBangManager::UpdateBang(MarkerClient::IMarker* marker) {
+    ASSERTMSG(marker, "marker");
+    if (!marker)
+        return;
+    const uint32_t agentId = marker->GetAgentId();
+    const uint32_t frame = agentId ? FindBang(agentId) : 0;
+    if (!frame)
+        return;
+    if (MarkerClient::IMarker* current = MkrCliContextGet()->GetAgentMarker(agentId))
+        FrameSendMsg(frame, BANG_MSG_SET_MARKER, current, nullptr);
+    else
+        RemoveBang(agentId, frame);
+}
+
+void CBangManager::OnMarkerContextDestroyed(MarkerClient::IContext* context) {
+    ASSERTMSG(m_markerContext, "m_markerContext");
+    if (m_markerContext)
+        m_markerContext->RemoveNotify(this);
+    m_markerContext = nullptr;
+}
+
+void CBangManager::OnMarkerUpdate2(MarkerClient::IMarker* marker) { AddBang(marker); }
+void CBangManager::OnMarkerUpdate5(MarkerClient::IMarker* marker) { UpdateBang(marker); }
+
+bool CBangManager::OwnsChild(uint32_t childFrameId) const {
+    if (!childFrameId || FrameGetParent(childFrameId) != m_floaterManagerFrameId)
+        return false;
+    return m_codes.Owns(FrameGetChildCode(childFrameId));
+}
+
+Vec3 CBangManager::GetChildAnchor(uint32_t childFrameId) const {
+    ASSERTMSG(childFrameId, "childFrameId");
+    ASSERTMSG(OwnsChild(childFrameId), "OwnsChild(childFrameId)");
+    const MarkerClient::IMarker* marker = OwnsChild(childFrameId) ? BangMarkerOf(childFrameId) : nullptr;
+    return marker ? marker->GetPosition() : Vec3{0, 0, 0};
+}
+
+void CBangManager::PositionChild(uint32_t childFrameId, const FrameRect& screenRect, const FrameRect&) {
+    const MarkerClient::IMarker* marker = OwnsChild(childFrameId) ? BangMarkerOf(childFrameId) : nullptr;
+    if (!marker)
+        return;
+    IAgent* agent = AgentGetById(marker->GetAgentId());
+    BangLayout layout = {};
+    if (!AgentStatusBangLayout(agent, m_world, screenRect, FrameGetNativeSize(childFrameId), &layout)) {
+        FrameSetOpacity(childFrameId, 0);
+        return;
+    }
+    FrameSetPosAndSize(childFrameId, layout.position, layout.size);
+    FrameSetOpacity(childFrameId, layout.opacity);
+}
+
+}  // namespace Ui::AgentStatus
