@@ -197,6 +197,22 @@
 #            Stage-Combat-Condition.png in a picture taken meanwhile), the
 #            orb's region changes, and the servers' removal of the condition
 #            clears the icon again
+#   Targets  Alda enters map 15 in a world with the Combat stage's creature
+#            and a second one farther off (TARGETS_FAR_CREATURE): the
+#            servers log both placed and named, and each stands in its
+#            region (Stage-Targets-<name>.png); Tab (TARGETS_KEY) targets
+#            the nearer one: its name plate shows over it (the frame log;
+#            its plates and health bar match Stage-Targets-<name>Plate.png,
+#            and its selection ring's gold shows above them) and the
+#            target frame at the
+#            top of the screen shows its name and species (the frame log)
+#            with its portrait and health bar (Stage-Targets-Frame.png);
+#            Tab again targets the farther one: its plate and region alike,
+#            the target frame names it, and the nearer one's plate goes (no
+#            text, its region as before the first Tab); the first weapon
+#            skill's key uses the skill on it (the servers log the use
+#            naming it and its health change) and the target frame's health
+#            bar drops (its region changes)
 # Each stage also asserts the texts of the screens it meets: the login
 # panel (LOGIN_TEXTS), the error box (ERROR_TEXTS), the text-style samples,
 # character select (SELECT_TEXTS, the slots' names SLOT_TEXTS where the
@@ -422,17 +438,41 @@ COMBAT_CREATURE_MAX_PERCENT=5
 # legs behind it moving a little.
 COMBAT_CLEARED_MAX_PERCENT=5
 # The Targets stage: the Combat stage's creature and a second one farther
-# off and wider to the left (agents 4 and 5 by the world's order), the
-# servers' lines of their names, the targeting key (next foe; the first
-# press takes the auto selection, the nearer creature), and the regions of
-# each creature's picture, over which its floating ring, name plate and
-# health bar show while it is the target.
+# off and to the right of the road, in the open (agents 4 and 5 by the
+# world's order; the camera's line to a creature at Briarback's place on
+# the left of the road, 700 300, crosses the map's invisible obstacle at
+# 512 256, so cycling skips it), the servers' lines of their places and
+# names, and the targeting key (next foe: the first press takes the auto
+# selection, the nearer creature, the second the farther one). The regions
+# "x y width height": each creature (its place, Stage-Targets-<name>.png),
+# the name plates and health bar over it while it is the target
+# (Stage-Targets-<name>Plate.png), the band its selection ring bobs in
+# over them (the ring's gold counted there: TARGETS_RING_*), the two
+# together (which clear when the target moves on), and the target frame at
+# the top of the screen (Stage-Targets-Frame.png, with Thornback) and its
+# health bar. A name plate's name ends in the space of its grammar marker.
 TARGETS_FAR_CREATURE="Briarback 700 -200 1000 81 2000"
-TARGETS_NAME_LINES=("game send NameOverride(147) c1 ok agent 4 Thornback"
+TARGETS_PLACED_LINES=("game send CreateChar(12) c1 ok agent 4 creature at 300.00 90.00"
+    "game send NameOverride(147) c1 ok agent 4 Thornback"
+    "game send CreateChar(12) c1 ok agent 5 creature at 700.00 -200.00"
     "game send NameOverride(147) c1 ok agent 5 Briarback")
 TARGETS_KEY=Tab
+TARGETS_NEAR_NAME=Thornback
+TARGETS_FAR_NAME=Briarback
 TARGETS_NEAR_REGION="385 250 115 150"
-TARGETS_FAR_REGION="230 250 115 150"
+TARGETS_FAR_REGION="840 215 75 80"
+TARGETS_NEAR_PLATE_REGION="380 180 130 45"
+TARGETS_FAR_PLATE_REGION="815 160 125 40"
+TARGETS_NEAR_RING_REGION="415 130 50 55"
+TARGETS_FAR_RING_REGION="855 105 45 55"
+TARGETS_NEAR_OVER_REGION="380 130 130 95"
+TARGETS_RING_COLOUR="#E0AC34"
+TARGETS_RING_FUZZ=12%
+TARGETS_RING_MIN_PIXELS=60
+TARGETS_FRAME_REGION="450 48 350 97"
+TARGETS_FRAME_HEALTH_REGION="456 88 266 26"
+# The target frame names the creature's species too (both are Thornbacks).
+TARGETS_SPECIES_TEXT=Thornback
 # The skill's use on the farther creature and its health change.
 TARGETS_USE_LINE="game recv Signal(16) c1 ok agent 1 slot 5 Ironbite Swing target 5"
 TARGETS_HIT_LINE="game send HealthChange(81) c1 ok agent 5 change -120 health 880/1000"
@@ -797,19 +837,19 @@ check_region_picture() {
 }
 
 # The last screen settled after the mark lists a frame of the class whose
-# rectangle lies inside the region "x y width height"; else fails naming
-# the step.
+# rectangle lies inside the region "x y width height" (with a fourth
+# argument, one whose whole text is that one); else fails naming the step.
 screen_has_frame() {
     local x y width height
     read -r x y width height <<<"$3"
-    awk -v mark="$screen_mark" -v class="$2" -v x="$x" -v y="$y" -v w="$width" -v h="$height" '
+    awk -v mark="$screen_mark" -v class="$2" -v x="$x" -v y="$y" -v w="$width" -v h="$height" -v text="${4-}" '
         /Frame log: screen settled$/ { block++; inside = 0; next }
         /Frame log: [0-9]+ frames$/ { if (block > mark) found = inside; next }
-        block > mark && index($0, "Frame log: " class " ") {
+        block > mark && index($0, "Frame log: " class " ") && (text == "" || substr($0, length($0) - length(text) - 1) == "\"" text "\"") {
             split(substr($0, index($0, "Frame log: ") + 11), f, " ")
             if (f[2] >= x && f[3] >= y && f[2] + f[4] <= x + w && f[3] + f[5] <= y + h) inside = 1
         }
-        END { exit !found }' "$work/stderr" || fail "$1: no $2 frame inside $3"
+        END { exit !found }' "$work/stderr" || fail "$1: no $2 frame${4+ of \"$4\"} inside $3"
 }
 
 # The settled picture against the expected one.
@@ -1309,19 +1349,31 @@ combat_judge_samples() {
     fail "combat: no picture shows the condition's icon ($differing of $total pixels differ from $expected)"
 }
 
-# The condition's icon region comes to match the one before the fight
-# within 10 s.
-wait_condition_cleared() {
+# The region "x y width height" comes to match that of the given picture
+# within 10 s (the condition's icon gone, a name plate faded out; within
+# COMBAT_CLEARED_MAX_PERCENT of its pixels), else fails naming what stays.
+wait_region_cleared() {
     local width height
-    read -r _ _ width height <<<"$COMBAT_CONDITION_REGION"
+    read -r _ _ width height <<<"$1"
+    crop_region "$2" "$1" "$work/region-before.ppm"
     for _ in $(seq 20); do
         take_picture
-        crop_region "$work/shot.ppm" "$COMBAT_CONDITION_REGION" "$work/condition.ppm"
-        pixels_differing "$work/no-condition.ppm" "$work/condition.ppm"
+        crop_region "$work/shot.ppm" "$1" "$work/region-now.ppm"
+        pixels_differing "$work/region-before.ppm" "$work/region-now.ppm"
         [ $((differing * 100)) -le $((width * height * COMBAT_CLEARED_MAX_PERCENT)) ] && return 0
         sleep 0.5
     done
-    fail "combat: the condition's icon stays after its end ($differing pixels differ from before the fight)"
+    fail "$3 stays ($differing pixels of region $1 differ from before)"
+}
+
+# The settled picture shows the selection ring's gold in the region (at
+# least TARGETS_RING_MIN_PIXELS pixels: the ring bobs within it), else
+# fails naming the step.
+check_ring() {
+    local gold
+    gold=$(region_colour_pixels "$work/shot.ppm" "$2" "$TARGETS_RING_COLOUR" "$TARGETS_RING_FUZZ")
+    echo "$stage: $1: $gold pixels of the selection ring"
+    [ "$gold" -ge "$TARGETS_RING_MIN_PIXELS" ] || fail "$1: no selection ring in $2 ($gold pixels of its gold)"
 }
 
 case $stage in
@@ -1718,7 +1770,6 @@ Combat)
     wait_settled
     cp "$work/shot.ppm" "$work/full.ppm"
     max_percent=$COMBAT_CREATURE_MAX_PERCENT check_region_picture Creature "$COMBAT_CREATURE_REGION"
-    crop_region "$work/full.ppm" "$COMBAT_CONDITION_REGION" "$work/no-condition.ppm"
     click_at "$COMBAT_CREATURE_X" "$COMBAT_CREATURE_Y"
     press "$SKILLS_KEY"
     wait_logged "$COMBAT_USE_LINE"
@@ -1730,34 +1781,50 @@ Combat)
     check_hud_region_changed "$work/full.ppm" "the strike"
     # The condition's end clears its icon.
     wait_logged "$COMBAT_REMOVED_LINE"
-    wait_condition_cleared
+    wait_region_cleared "$COMBAT_CONDITION_REGION" "$work/full.ppm" "combat: the condition's icon"
     close_client
     ;;
 Targets)
-    # Alda meets both creatures on the road; Tab takes the nearer one as
-    # the target, Tab again the farther one, and her first weapon skill
+    # Alda meets both creatures on the road: Tab takes the nearer one as
+    # her target, Tab again the farther one, and her first weapon skill
     # hits that one.
+    HUD_REGIONS=("FrameHealth $TARGETS_FRAME_HEALTH_REGION")
     play_alda_to_hud
-    logged_in_order "${TARGETS_NAME_LINES[@]}"
+    logged_in_order "${TARGETS_PLACED_LINES[@]}"
+    grep -qF "HealthChange(81)" "$work/demo.log" && fail "targets: a hurt came before the fight"
     wait_settled
     cp "$work/shot.ppm" "$work/untargeted.ppm"
-    mkdir -p /tmp/targets-probe && cp "$work/shot.ppm" /tmp/targets-probe/untargeted.ppm
+    max_percent=$COMBAT_CREATURE_MAX_PERCENT check_region_picture "$TARGETS_NEAR_NAME" "$TARGETS_NEAR_REGION"
+    max_percent=$COMBAT_CREATURE_MAX_PERCENT check_region_picture "$TARGETS_FAR_NAME" "$TARGETS_FAR_REGION"
+    # The nearer one: its name over it and in the target frame, which
+    # shows its species' name too.
     mark_screen
     press "$TARGETS_KEY"
-    sleep 2
+    wait_texts "first Tab" "$TARGETS_NEAR_NAME " "$TARGETS_SPECIES_TEXT"
+    screen_has_frame "first Tab" Text "$TARGETS_NEAR_PLATE_REGION" "$TARGETS_NEAR_NAME "
+    screen_has_frame "first Tab" Text "$TARGETS_FRAME_REGION" "$TARGETS_NEAR_NAME "
+    screen_has_frame "first Tab" Text "$TARGETS_FRAME_REGION" "$TARGETS_SPECIES_TEXT"
     wait_settled
-    cp "$work/shot.ppm" /tmp/targets-probe/near.ppm
+    check_ring "first Tab" "$TARGETS_NEAR_RING_REGION"
+    check_region_picture "${TARGETS_NEAR_NAME}Plate" "$TARGETS_NEAR_PLATE_REGION"
+    check_region_picture Frame "$TARGETS_FRAME_REGION"
+    # The farther one: the nearer one's ring and plates go.
     mark_screen
     press "$TARGETS_KEY"
-    sleep 2
+    wait_texts "second Tab" "$TARGETS_FAR_NAME "
+    screen_lacks "second Tab" "$TARGETS_NEAR_NAME "
+    screen_has_frame "second Tab" Text "$TARGETS_FAR_PLATE_REGION" "$TARGETS_FAR_NAME "
+    screen_has_frame "second Tab" Text "$TARGETS_FRAME_REGION" "$TARGETS_FAR_NAME "
     wait_settled
-    cp "$work/shot.ppm" /tmp/targets-probe/far.ppm
+    check_ring "second Tab" "$TARGETS_FAR_RING_REGION"
+    check_region_picture "${TARGETS_FAR_NAME}Plate" "$TARGETS_FAR_PLATE_REGION"
+    wait_region_cleared "$TARGETS_NEAR_OVER_REGION" "$work/untargeted.ppm" "second Tab: $TARGETS_NEAR_NAME's ring or plate"
+    cp "$work/shot.ppm" "$work/far.ppm"
+    # The skill's use names the farther one, and the target frame's health
+    # bar drops.
     press "$SKILLS_KEY"
-    wait_logged "$TARGETS_USE_LINE"
-    wait_logged "$TARGETS_HIT_LINE"
-    sleep 2
-    take_picture
-    cp "$work/shot.ppm" /tmp/targets-probe/hit.ppm
+    logged_in_order "$TARGETS_USE_LINE" "$TARGETS_HIT_LINE"
+    wait_hud_region_changed "$work/far.ppm" "the hit"
     close_client
     ;;
 Road)

@@ -1,6 +1,7 @@
 #include "Game/AgentView/AvCharacter.h"
 
 #include "Core/Common/Assert.h"
+#include "Engine/Text/Text.h"
 #include "Game/AgentView/AvCharacterOwners.h"
 #include "Game/AgentView/AvSelect.h"
 #include "Game/AgentView/AvUtil.h"
@@ -178,9 +179,16 @@ IAgent* CAvCharacter::GetAgent() {
     return m_character->GetAgent();
 }
 
+// A coded text: a player character's name is its player's, else the name
+// the server gave the character (both verbatim); else its coded name.
 const char16_t* CAvCharacter::GetDisplayName() {
-    const std::u16string& name = m_character->GetNameOverride();
-    return name.empty() ? m_character->GetCodedName().c_str() : name.c_str();
+    CharClient::CPlayer* player = m_character->GetPlayer();
+    const std::u16string& override = m_character->GetNameOverride();
+    const char16_t* literal = player ? player->GetName() : override.empty() ? nullptr : override.c_str();
+    if (!literal || !literal[0])
+        return m_character->GetCodedName().c_str();
+    m_displayName = TextFormat(AVCHARACTER_TEXT_LITERAL, TEXT_PARAM_LITERAL1, literal, TEXT_PARAM_END);
+    return m_displayName.c_str();
 }
 
 Vec3 CAvCharacter::GetCenter() {

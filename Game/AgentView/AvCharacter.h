@@ -31,6 +31,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace AgentView {
 
@@ -52,6 +53,9 @@ enum : uint32_t {
 inline constexpr uint64_t AVCHARACTER_TERRAIN_DEEP_WATER = 0x1037;
 inline constexpr uint64_t AVCHARACTER_TERRAIN_SHALLOW_WATER = 0x4A97;
 inline constexpr uint64_t AVCHARACTER_BONE_TARGET_POINT = 0x4822799C9ull;
+// The coded text that shows its literal parameter (l1) as it is: a name
+// the server or the player's record gives verbatim.
+inline constexpr uint32_t AVCHARACTER_TEXT_LITERAL = 49787;
 // The bit of the character's flag 6 value that makes it alert.
 inline constexpr uint32_t AVCHARACTER_FLAG6_ALERT = 0x08;
 // The bytes of a hit: its flags (bit 0 critical) and its damage type.
@@ -272,6 +276,8 @@ private:
     // The effect context whose server effect events it hears.
     EffectClient::IContext* m_effectContext = nullptr;
     float m_waterDepthThreshold = 0.0f;
+    // The coded display name last handed out.
+    std::u16string m_displayName;
 };
 
 // Makes the visual character of a character agent's client character (null

@@ -1,6 +1,7 @@
 #include "Game/AgentView/AvCharacter.h"
 
 #include "Core/Common/Prop.h"
+#include "Engine/Text/Text.h"
 #include "Game/Agent/AgCharTestStub.h"
 #include "Game/AgentView/AvContext.h"
 #include "Game/Char/Cli/ChCliCharacter.h"
@@ -254,6 +255,35 @@ TEST_F(AvCharacterTest, AnswersComeFromTheMotion) {
     const Vec3 target = face.GetTargetPoint();
     EXPECT_EQ(target, (Vec3{10.0f, 20.0f, -5.0f - 100.0f * visual.GetScale()}));
     EXPECT_FLOAT_EQ(visual.GetWaterDepthThreshold(), 35.0f);
+}
+
+// The display name is a coded text: the name the server gives a creature
+// shows verbatim (the name plates decode it), a coded name as it is.
+TEST_F(AvCharacterTest, TheDisplayNameIsCodedText) {
+    const std::u16string coded = TextFormat(AgentView::AVCHARACTER_TEXT_LITERAL, TEXT_PARAM_LITERAL1, u"Thornback",
+                                            TEXT_PARAM_END);
+    const std::u16string codedOther = TextFormat(AgentView::AVCHARACTER_TEXT_LITERAL, TEXT_PARAM_LITERAL1,
+                                                 u"Mossback", TEXT_PARAM_END);
+    const struct {
+        const char16_t* nameOverride;
+        const char16_t* codedName;
+        std::u16string shown;
+    } cases[] = {
+        {u"Thornback", u"", coded},
+        {u"Thornback", codedOther.c_str(), coded},
+        {u"", codedOther.c_str(), codedOther},
+        {u"", u"", u""},
+    };
+    AgentView::CAvCharacter& visual = AddVisual(&m_agent);
+    CharClient::CCharacter* character = m_characters.back();
+    for (const auto& c : cases) {
+        character->SetNameOverride(c.nameOverride);
+        character->SetCodedName(c.codedName);
+        const char16_t* shown = visual.GetDisplayName();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(std::u16string(shown), c.shown);
+        EXPECT_TRUE(c.shown.empty() || TextValidateCoded(shown));
+    }
 }
 
 // Ground or water under a moving character on the ground: deep water below
