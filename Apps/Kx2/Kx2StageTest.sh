@@ -201,18 +201,18 @@
 #            and a second one farther off (TARGETS_FAR_CREATURE): the
 #            servers log both placed and named, and each stands in its
 #            region (Stage-Targets-<name>.png); Tab (TARGETS_KEY) targets
-#            the nearer one: its name plate shows over it (the frame log;
-#            its plates and health bar match Stage-Targets-<name>Plate.png,
-#            and its selection ring's gold shows above them) and the
-#            target frame at the
-#            top of the screen shows its name and species (the frame log)
-#            with its portrait and health bar (Stage-Targets-Frame.png);
-#            Tab again targets the farther one: its plate and region alike,
-#            the target frame names it, and the nearer one's plate goes (no
-#            text, its region as before the first Tab); the first weapon
-#            skill's key uses the skill on it (the servers log the use
-#            naming it and its health change) and the target frame's health
-#            bar drops (its region changes)
+#            the nearer one: its name shows over it and in the target frame
+#            at the top of the screen, with its species (the frame log's
+#            texts inside the regions), its plates and health bar match
+#            Stage-Targets-<name>Plate.png, its selection ring's gold
+#            shows above them, and the target frame with its portrait,
+#            names and health bar matches Stage-Targets-Frame.png; Tab
+#            again targets the farther one: its name, plates and ring
+#            alike, the target frame names it, and the nearer one's name
+#            goes (no text; its ring and plates' region as before the first
+#            Tab); the first weapon skill's key uses the skill on it (the
+#            servers log the use naming it, then its health change) and the
+#            target frame's health bar drops (its region changes)
 # Each stage also asserts the texts of the screens it meets: the login
 # panel (LOGIN_TEXTS), the error box (ERROR_TEXTS), the text-style samples,
 # character select (SELECT_TEXTS, the slots' names SLOT_TEXTS where the
