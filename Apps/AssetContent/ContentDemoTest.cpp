@@ -31,6 +31,7 @@
 #include "Game/Ui/Widgets/AgentStatus/AsDeathPenalty.h"
 #include "Game/Ui/Widgets/Skill/SkillBuffModifier.h"
 #include "Game/Ui/Widgets/AgentStatus/AsProfessionBars.h"
+#include "Game/Ui/Widgets/AgentStatus/AsPropBossTarget.h"
 #include "Game/Ui/Widgets/AgentStatus/AsSelfMeter.h"
 #include "Game/Ui/Widgets/Common/AttentionAnimation.h"
 #include "Game/Ui/Widgets/Common/CountMeter.h"
@@ -774,6 +775,9 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
     for (uint32_t profession = 1; profession <= 8; ++profession)
         wanted[SkillBuffModifierProfessionIcon(profession)] = {SKILL_BUFF_MODIFIER_ICON_SIZE,
                                                                SKILL_BUFF_MODIFIER_ICON_SIZE};
+    // The prop-boss target markers.
+    wanted[PROP_BOSS_TARGET_ART] = wanted[PROP_BOSS_TARGET_ART_FOCUSED] = {PROP_BOSS_TARGET_SIZE,
+                                                                           PROP_BOSS_TARGET_SIZE};
     for (const auto& [fileId, size] : wanted) {
         const auto found = sizes.find(fileId);
         ASSERT_NE(found, sizes.end()) << "no art at file id " << fileId;
