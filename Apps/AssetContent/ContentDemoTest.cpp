@@ -29,6 +29,7 @@
 #include "Game/Ui/Widgets/AgentStatus/AsCombatEvent.h"
 #include "Game/Ui/Widgets/AgentStatus/AsBuffStacks.h"
 #include "Game/Ui/Widgets/AgentStatus/AsDeathPenalty.h"
+#include "Game/Ui/Widgets/AgentStatus/AsName.h"
 #include "Game/Ui/Widgets/Skill/SkillBuffModifier.h"
 #include "Game/Ui/Widgets/AgentStatus/AsProfessionBars.h"
 #include "Game/Ui/Widgets/AgentStatus/AsPropBossTarget.h"
@@ -778,6 +779,9 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
     // The prop-boss target markers.
     wanted[PROP_BOSS_TARGET_ART] = wanted[PROP_BOSS_TARGET_ART_FOCUSED] = {PROP_BOSS_TARGET_SIZE,
                                                                            PROP_BOSS_TARGET_SIZE};
+    // The name plate's player flag and level adjustment icons.
+    for (const uint32_t icon : {NAMEPLATE_ART_PLAYER_FLAG, NAMEPLATE_ART_SIDEKICK_DOWN, NAMEPLATE_ART_SIDEKICK_UP})
+        wanted[icon] = NAMEPLATE_ICON_SIZE;
     for (const auto& [fileId, size] : wanted) {
         const auto found = sizes.find(fileId);
         ASSERT_NE(found, sizes.end()) << "no art at file id " << fileId;

@@ -12,6 +12,7 @@
 #include "Game/Char/Cli/ChCliPlayer.h"
 #include "Game/Char/Cli/ChCliProfession.h"
 #include "Game/Char/Cli/ChCliSkillbar.h"
+#include "Game/Char/ConstChar.h"
 
 namespace CharClient {
 
@@ -174,6 +175,34 @@ uint32_t CCharacter::GetVisibleAttitudeToward(const IAgent* agent) const {
     const uint32_t attitude = character ? character->GetAttitudeTowardControlled() : CHAR_ATTITUDE_COUNT;
     return attitude < CHAR_ATTITUDE_COUNT ? kVisible[attitude] : uint32_t(CHAR_VISIBLE_NEUTRAL);
 }
+
+// --- What the name plates read ---
+
+uint32_t CCharacter::GetVisibleAttitude() const {
+    const CCharacter* controlled = m_context ? m_context->GetControlledCharacter() : nullptr;
+    return controlled ? controlled->GetVisibleAttitudeToward(m_agent) : uint32_t(CHAR_VISIBLE_NEUTRAL);
+}
+
+uint32_t CCharacter::GetConfidenceToward(const IAgent* agent) const {
+    const CCharacter* other = agent && m_context ? m_context->GetCharacterByAgent(agent) : nullptr;
+    if (!other || !m_coreStats || !other->m_coreStats)
+        return CHAR_CONFIDENCE_EVEN;
+    return ConstCharLevelDifferenceGrade(m_coreStats->GetEffectiveLevel(), other->m_coreStats->GetEffectiveLevel());
+}
+
+CCharacter* CCharacter::GetOwner() const {
+    if (!m_context)
+        return nullptr;
+    uint32_t index = 0;
+    while (CCharacter* character = m_context->GetNextCharacter(&index)) {
+        const CKennel* kennel = character->GetKennel();
+        if (character != this && kennel && kennel->GetActivePet() == this)
+            return character;
+    }
+    return nullptr;
+}
+
+// --- end of what the name plates read ---
 
 bool CCharacter::SetLifeState(uint32_t lifeState) {
     if (lifeState > CHAR_LIFE_DOWNED) {

@@ -66,6 +66,8 @@ enum : uint32_t {
     CHAR_VISIBLE_NEUTRAL = 6,
     CHAR_VISIBLE_HOSTILE = 7,
     CHAR_VISIBLE_INDIFFERENT = 8,
+    // The level grade of two equal levels.
+    CHAR_CONFIDENCE_EVEN = 6,
     CHAR_SKILL_CHALLENGE_NONE = 0xFFFFFFFF,
 };
 
@@ -330,6 +332,27 @@ public:
     void SetCodedName(const char16_t* text) { m_codedName = text ? text : u""; }
     void SetNameOverride(const char16_t* text) { m_nameOverride = text ? text : u""; }
 
+    // --- What the name plates read ---
+    // The controlled character's visible attitude toward this character
+    // (GetVisibleAttitudeToward), CHAR_VISIBLE_NEUTRAL without one.
+    uint32_t GetVisibleAttitude() const;
+    // The level grade 0..12 of the agent's character against this one's
+    // effective level (ConstCharLevelDifferenceGrade); CHAR_CONFIDENCE_EVEN
+    // toward an agent that is not a character or when either lacks its core
+    // stats.
+    uint32_t GetConfidenceToward(const IAgent* agent) const;
+    // A creature whose level the map, its species or its state hides, and
+    // one whose species leaves out the level row; never a player's
+    // character. Set from those data as they arrive.
+    bool IsLevelHidden() const { return !IsPlayer() && m_levelHidden; }
+    bool SuppressesLevel() const { return !IsPlayer() && m_suppressesLevel; }
+    void SetLevelHidden(bool hidden) { m_levelHidden = hidden; }
+    void SetSuppressesLevel(bool suppresses) { m_suppressesLevel = suppresses; }
+    // The master of a pet: the character whose kennel's active pet this
+    // is; null for none.
+    CCharacter* GetOwner() const;
+    // --- end of what the name plates read ---
+
     // Listeners are called in the order they came; adding one twice or
     // removing one that is not there is a caller error and changes nothing.
     void AddNotify(ICharacterNotify* notify);
@@ -428,6 +451,8 @@ private:
     uint32_t m_compositeData[6] = {};
     bool m_highlighted = false;
     std::vector<PendingHit> m_pendingHits;
+    bool m_levelHidden = false;
+    bool m_suppressesLevel = false;
     // The agent's events, by code (ChCliCharacterUpdateSignal.cpp).
     void OnSignalHit(const uint8_t* payload, uint32_t bytes, uint32_t pairCount);
     void OnSignalLifeState(uint8_t code, const uint8_t* payload);

@@ -371,6 +371,8 @@ void CContext::DestroyPlayer(CPlayer* player) {
     const uint32_t playerId = player->GetPlayerId();
     if (!ChCliContextIsStored(m_playerArray, playerId, player))
         return;
+    // Its listeners let go before it is deleted.
+    player->NotifyDestroyed();
     Broadcast(&IContextNotify::OnPlayerRemoved, player);
     if (player == m_controlledPlayer) {
         FollowPlayer(player, false);

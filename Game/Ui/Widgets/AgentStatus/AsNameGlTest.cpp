@@ -1,0 +1,127 @@
+// A world-mode name plate on EGL over a creature: a hostile level-12
+// creature named Thornback (its name in the hostile red, its level in the
+// even-match white) standing 500 units in front of the camera, drawn as a
+// plain block with the plate centred above it. The texts show their
+// literals and numbers.
+
+#include "Game/AgentView/AvContext.h"
+#include "Game/Char/CharAppearance.h"
+#include "Game/Char/Cli/ChCliCoreStats.h"
+#include "Game/Char/Cli/ChCliTestUtil.h"
+#include "Game/Ui/Services/Common/Common.h"
+#include "Game/Ui/Services/Error/ErrorTestUtil.h"
+#include "Game/Ui/Widgets/AgentStatus/AsFloaterTestUtil.h"
+#include "Game/Ui/Widgets/AgentStatus/AsGlTestUtil.h"
+#include "Game/Ui/Widgets/AgentStatus/AsName.h"
+#include "Game/Ui/Widgets/AgentStatus/AsNameTestUtil.h"
+#include "Tests/TestPicture.h"
+
+#include <memory>
+#include <regex>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t AS_NAME_GL_FRAMES = 6;
+constexpr Vec3 AS_NAME_GL_CREATURE_AT = {500, 0, 0};
+constexpr FrameRect AS_NAME_GL_CREATURE = {462, 300, 562, 420};
+
+// Shows what a coded text carries: its literals and numbers, in order
+// (the name plate's empty text and grammar markers show nothing).
+class CAsNameGlDecoder final : public ITextDecoder {
+public:
+    void Start(const char16_t* codedString, FTextDecodeResult resultFunc, uint32_t userData, unsigned,
+               bool) override {
+        const std::string rendered = ErrorTestRender(codedString);
+        std::u16string text;
+        static const std::regex s_value("[ln][0-9]=('([^']*)'|([0-9]+))");
+        for (auto it = std::sregex_iterator(rendered.begin(), rendered.end(), s_value); it != std::sregex_iterator();
+             ++it) {
+            const std::string value = (*it)[2].matched ? (*it)[2].str() : (*it)[3].str();
+            text.append(value.begin(), value.end());
+        }
+        resultFunc(userData, text.c_str());
+    }
+    void Cancel(FTextDecodeResult, uint32_t) override {}
+};
+
+// The creature's stand-in: a block of its hide's colour.
+void AsNameGlCreatureProc(const FrameMsgHdr* hdr, void* param, void* out) {
+    if (hdr->msgId == FRAME_MSG_PAINT) {
+        const FrameRect rect = FrameGetRect(hdr->frameId);
+        UiCommonDrawSolid(hdr->frameId, {0, 0, rect.x1 - rect.x0, rect.y1 - rect.y0}, 0, 0xFF6A4A2A);
+    }
+    FrameDefProc(hdr, param, out);
+}
+
+class AsNameGlTest : public CAsDemoArtGlTest {
+protected:
+    void ReleaseResources() override {
+        for (const uint32_t frame : std::exchange(m_frames, {}))
+            FrameDestroy(frame);
+        if (m_creature)
+            CharClientContext()->RemoveCharacter(std::exchange(m_creature, nullptr));
+        m_controlled.reset();
+        if (m_viewStarted) {
+            AgentViewContextGet()->Stop();
+            AgentViewContextGet()->SetFactory(AGENT_TYPE_CHAR, nullptr);
+            m_viewStarted = false;
+        }
+        Ui::AgentStatus::FloaterWorldSet(nullptr);
+        CAsDemoArtGlTest::ReleaseResources();
+    }
+    void Creature() {
+        Ui::AgentStatus::FloaterWorldSet(&m_world);
+        m_factory.name = TextFormat(49787, TEXT_PARAM_LITERAL1, u"Thornback", TEXT_PARAM_END);
+        AgentViewContextGet()->SetFactory(AGENT_TYPE_CHAR, &m_factory);
+        AgentViewContextGet()->Start();
+        m_viewStarted = true;
+        m_controlled = std::make_unique<ChCliTest::CChCliTestControlled>();
+        m_creature = CharClientContext()->CreateCharacter(&m_agent);
+        CharClient::CCoreStats* stats = m_creature->CreateCoreStats();
+        stats->SetLevel(12);
+        stats->SetEffectiveLevel(12);
+        uint8_t appearance[CHAR_APPEARANCES] = {};
+        stats->SetAppearance(appearance);
+        m_creature->NotifyCoreStatsCreated();
+        m_creature->Finalize();
+        m_creature->SetAttitudeTowardControlled(1);
+    }
+
+    CAsNameTestWorld m_world;
+    CAsNameGlDecoder m_nameDecoder;
+    CAsNameTestFactory m_factory;
+    CAsFloaterTestAgent m_agent{9, AGENT_TYPE_CHAR, AS_NAME_GL_CREATURE_AT};
+    std::unique_ptr<ChCliTest::CChCliTestControlled> m_controlled;
+    CharClient::CCharacter* m_creature = nullptr;
+    bool m_viewStarted = false;
+    std::vector<uint32_t> m_frames;
+};
+
+}  // namespace
+
+TEST_F(AsNameGlTest, AHostileCreaturesPlateOverIt) {
+    StartGame(std::vector<FrameReplayTestStep>(AS_NAME_GL_FRAMES));
+    TextSetDecoder(&m_nameDecoder);
+    FrameSetPosAndSize(m_screen, {0, 0}, {1024, 768});
+    Creature();
+    const FrameRect& body = AS_NAME_GL_CREATURE;
+    const uint32_t creature = FrameCreate(m_screen, 0, 1, AsNameGlCreatureProc, nullptr);
+    FrameSetPosAndSize(creature, {body.x0, body.y0}, {body.x1 - body.x0, body.y1 - body.y0});
+    m_frames.push_back(creature);
+    const uint32_t plate =
+        FrameCreate(m_screen, NAMEPLATE_STYLE_WORLD | NAMEPLATE_STYLE_LEVEL, 2, AgentStatusNameFrameProc, nullptr);
+    FrameSendMsg(plate, AGENT_STATUS_NAME_MSG_SET_AGENT, &m_agent, nullptr);
+    const Vec2 size = FrameGetNativeSize(plate);
+    ASSERT_GT(size.x, 0);
+    FrameSetPosAndSize(plate, {(body.x0 + body.x1 - size.x) / 2, body.y1 + 8}, size);
+    m_frames.push_back(plate);
+    const std::string picture = CaptureWhenArtIn(AS_NAME_GL_FRAMES);
+    ASSERT_FALSE(picture.empty());
+    const uint32_t ground = FRAME_REPLAY_TEST_BACKGROUND & 0xFFFFFF;
+    EXPECT_EQ(CtlReplayTestColourAt(picture, {10, 10}), ground) << "nothing in the corner";
+    EXPECT_TRUE(TestComparePicture(std::string(KX_SOURCE_DIR) + "/Game/Ui/Widgets/AgentStatus/Pictures/NamePlate.ppm",
+                                   FRAME_REPLAY_TEST_WIDTH, FRAME_REPLAY_TEST_HEIGHT, picture, 64, 40));
+}
