@@ -13,6 +13,7 @@
 #include "Game/Char/Cli/ChCliProfession.h"
 #include "Game/Gadget/Cli/GdCliContext.h"
 #include "Game/Pref/Pref.h"
+#include "Game/Pref/PrefKeys.h"
 #include "Game/Ui/Widgets/AgentDebug/AdCommon.h"
 #include "Game/Ui/Widgets/AgentDebug/AdRows.h"
 #include "Game/Ui/Widgets/AgentStatus/AsCommon.h"
@@ -88,7 +89,7 @@ public:
     void OnCreate(const void*) {
         const uint32_t self = ThisFrame();
         FrameEnableMouse(self, 0);
-        m_expanded = PrefGetFlag(AGENT_DEBUG_PREF_EXPANDED) != 0;
+        m_expanded = PrefGetFlag(PREF_FLAG_AGENT_MONITOR_FLOATERS_DEFAULT_TO_OPEN) != 0;
         FrameSetLayer(AgentDebugCreateButton(self, AGENT_DEBUG_CHILD_BUTTON, m_expanded), 0);
         for (const AgentDebugRow& row : AGENT_DEBUG_ROWS) {
             const uint32_t style = row.code == AGENT_DEBUG_CHILD_NAME ? uint32_t(NAMEPLATE_STYLE_LEVEL) : 0u;

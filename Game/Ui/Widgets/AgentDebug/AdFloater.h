@@ -4,7 +4,8 @@
 // gameplay scene's agent debug manager) creates it with
 // AgentDebugFloaterProc and gives it its agent with message 74; the "+"/"-"
 // button (child 0) expands and collapses it, starting expanded when
-// boolean preference 2 is set. Collapsed it shows its button only.
+// boolean preference 2 is set
+// (PREF_FLAG_AGENT_MONITOR_FLOATERS_DEFAULT_TO_OPEN). Collapsed it shows its button only.
 // Bound through the control pattern alone: a notify target given at
 // creation is refused with an Error line. Client context thread only.
 
@@ -30,9 +31,6 @@ enum : uint32_t {
     AGENT_DEBUG_CHILD_SCORE = 8,
     AGENT_DEBUG_CHILD_SELECTION = 9,
     AGENT_DEBUG_CHILDREN = 10,
-
-    // The boolean preference new floaters start expanded by.
-    AGENT_DEBUG_PREF_EXPANDED = 2,
 };
 
 // What decides which rows show.
