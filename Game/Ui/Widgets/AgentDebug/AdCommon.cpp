@@ -3,27 +3,15 @@
 #include "Core/Platform/Common/Log.h"
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Controls/CtlTextBtn.h"
-#include "Engine/Frame/FrameContent.h"
-#include "Engine/Gr/GrMaterial.h"
-#include "Game/Ui/Services/MaterialCache/McMaterial.h"
 
 namespace {
 
-constexpr uint32_t AGENT_DEBUG_SHADER_PLAIN = 1;
 constexpr uint32_t AGENT_DEBUG_BUTTON_CHARS = 2;
 
 }  // namespace
 
 void AgentDebugRefuseNotifyTarget(uint32_t frameId) {
     LogMsg(LOG_SEVERITY_ERROR, "Agent debug frame %u takes no notify target; the one given is ignored", frameId);
-}
-
-void AgentDebugFill(uint32_t frameId, const FrameRect& rect, uint32_t color, uint32_t layer) {
-    CIGrMaterial* material = UiMaterialCache()->GetSolidMaterial(color, AGENT_DEBUG_SHADER_PLAIN);
-    if (!material)
-        return;
-    FrameSetContentQuad(frameId, rect, material, {1, 1}, {0, 0}, layer);
-    GrMaterialRelease(material);
 }
 
 uint32_t AgentDebugCreateText(uint32_t parentId, uint32_t childCode) {

@@ -1,7 +1,7 @@
 #pragma once
 // What the agent debug floater and its rows share: the refusal of a notify
 // target given at creation (one Error line; the frame goes on without one),
-// a solid quad, the text of a text child, and the "+"/"-" button.
+// the text of a text child, and the "+"/"-" button.
 // Client context thread only.
 
 #include "Engine/Controls/CtlInstance.h"
@@ -11,8 +11,6 @@
 
 // Logs that the frame takes no notify target.
 void AgentDebugRefuseNotifyTarget(uint32_t frameId);
-// A quad of the colour (ARGB) over rect on the layer.
-void AgentDebugFill(uint32_t frameId, const FrameRect& rect, uint32_t color, uint32_t layer);
 // A text child of the code, and its text set as it is.
 uint32_t AgentDebugCreateText(uint32_t parentId, uint32_t childCode);
 void AgentDebugSetText(uint32_t textId, const char16_t* text);

@@ -14,6 +14,7 @@
 #include "Game/Gadget/Cli/GdCliContext.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Pref/PrefKeys.h"
+#include "Game/Ui/Services/Common/Common.h"
 #include "Game/Ui/Widgets/AgentDebug/AdCommon.h"
 #include "Game/Ui/Widgets/AgentDebug/AdRows.h"
 #include "Game/Ui/Widgets/AgentStatus/AsCommon.h"
@@ -139,11 +140,11 @@ public:
         if (!paint)
             return;
         const float button = AGENT_DEBUG_BUTTON_SIZE;
-        AgentDebugFill(ThisFrame(), {paint->x0, paint->y0, paint->x0 + button, paint->y0 + button},
-                       AGENT_DEBUG_BACKDROP_COLOR, AGENT_DEBUG_BACKDROP_LAYER);
+        UiCommonDrawSolid(ThisFrame(), {paint->x0, paint->y0, paint->x0 + button, paint->y0 + button},
+                          AGENT_DEBUG_BACKDROP_LAYER, AGENT_DEBUG_BACKDROP_COLOR);
         if (m_expanded && paint->x1 > paint->x0 + button)
-            AgentDebugFill(ThisFrame(), {paint->x0 + button, paint->y0, paint->x1, paint->y1},
-                           AGENT_DEBUG_BACKDROP_COLOR, AGENT_DEBUG_BACKDROP_LAYER);
+            UiCommonDrawSolid(ThisFrame(), {paint->x0 + button, paint->y0, paint->x1, paint->y1},
+                              AGENT_DEBUG_BACKDROP_LAYER, AGENT_DEBUG_BACKDROP_COLOR);
     }
 
     void OnMsg(TCtlMsg<FRAME_MSG_GET_NATIVE_SIZE>, const FrameMsgHdr&, void* param, void*) {

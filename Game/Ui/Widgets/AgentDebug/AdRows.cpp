@@ -14,6 +14,7 @@
 #include "Game/Char/Cli/ChCliContext.h"
 #include "Game/Char/Cli/ChCliHealth.h"
 #include "Game/Gadget/Cli/GdCliContext.h"
+#include "Game/Ui/Services/Common/Common.h"
 #include "Game/Ui/Widgets/AgentDebug/AdCommon.h"
 #include "Game/Ui/Widgets/AgentStatus/AsFloater.h"
 
@@ -158,9 +159,9 @@ public:
         const float minWidth = C::DROPS_THIN_SEGMENTS && width > 0 ? 1 / width : 0;
         for (const AgentDebugBarSegment& segment : AgentDebugHealthSegments(
                  health.current, health.known ? health.maximum : 0, m_smoothed.value, minWidth))
-            AgentDebugFill(this->ThisFrame(),
-                           {paint->x0 + width * segment.from, paint->y0, paint->x0 + width * segment.to, paint->y1},
-                           segment.color, AGENT_DEBUG_ROW_LAYER);
+            UiCommonDrawSolid(this->ThisFrame(),
+                              {paint->x0 + width * segment.from, paint->y0, paint->x0 + width * segment.to, paint->y1},
+                              AGENT_DEBUG_ROW_LAYER, segment.color);
     }
 
 protected:
@@ -438,7 +439,7 @@ public:
         const bool hovered = m_selection->GetHoverSelection() == agent;
         for (const AgentDebugQuad& quad : AgentDebugBrackets(rect, hovered, m_selection->GetAutoSelection() == agent,
                                                              m_selection->GetSelection() == agent))
-            AgentDebugFill(ThisFrame(), quad.rect, quad.color, AGENT_DEBUG_ROW_LAYER);
+            UiCommonDrawSolid(ThisFrame(), quad.rect, AGENT_DEBUG_ROW_LAYER, quad.color);
     }
 
     void OnSelectionChanged(IAgent* previous) override { Concerns(previous, m_selection->GetSelection()); }

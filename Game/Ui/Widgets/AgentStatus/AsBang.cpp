@@ -109,8 +109,8 @@ public:
         const Vec2 art = {BANG_PICTURE_SIZE, BANG_PICTURE_SIZE};
         const FrameRect rect = UiImageRectForSubRect({paint->x0, paint->y0, paint->x1, paint->y1}, art,
                                                      {0, 0, BANG_PICTURE_SIZE, BANG_PICTURE_SIZE});
-        FloaterDrawNamedDepthQuad(ThisFrame(), BANG_LAYER, rect, Color(),
-                                  filename, art, m_marker->GetPosition(), DistanceFade());
+        FloaterDrawNamedDepthQuad(ThisFrame(), BANG_LAYER, rect, Color(), filename, art, m_marker->GetPosition(),
+                                  DistanceFade());
     }
 
     void OnMarkerContextDestroyed(MarkerClient::IContext*) override {
@@ -149,7 +149,8 @@ private:
     // A character in mode 1 shows its bang only with state bit 1.
     bool IsHiddenCharacter() const {
         CharClient::CContext* characters = CharClientContext();
-        const CharClient::CCharacter* character = characters ? characters->GetCharacter(m_marker->GetAgentId()) : nullptr;
+        const CharClient::CCharacter* character =
+            characters ? characters->GetCharacter(m_marker->GetAgentId()) : nullptr;
         return character && character->IsMode1() && !character->TestStateBit1();
     }
     uint32_t Color() const {
