@@ -222,9 +222,9 @@ bool DemoAgentsPlace(CDemoMsgStream& stream, const DemoGameStart& start, uint32_
            DemoAgentsPlaceBox(stream, box, tick);
 }
 
-bool DemoAgentsPlaceCreature(CDemoMsgStream& stream, const DemoGameStart& start, float x, float y,
+bool DemoAgentsPlaceCreature(CDemoMsgStream& stream, const DemoGameStart& start, uint16_t agentId, float x, float y,
                              uint32_t creationValue, uint32_t tick) {
-    const DemoAgentsChar creature{DEMO_AGENT_CREATURE, DEMO_AGENT_CHAR_REMOTE,
+    const DemoAgentsChar creature{agentId, DEMO_AGENT_CHAR_REMOTE,
                                   Vec4{start.x + x, start.y + y, start.ground, 0.0f}, DemoAgentsFacing(start, -1.0f),
                                   "creature", creationValue};
     return DemoAgentsPlaceChar(stream, creature, tick);

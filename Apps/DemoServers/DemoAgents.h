@@ -48,10 +48,11 @@ inline constexpr float DEMO_AGENT_RAIL_LENGTH = 512.0f;
 // rail (593). False when a send failed.
 bool DemoAgentsPlace(CDemoMsgStream& stream, const DemoGameStart& start, uint32_t tick);
 
-// The creature (DemoCombat.h): a character of the creation value standing on
-// the ground at (x, y) from the start point, facing the start; its create
-// (12), world enter (18) and reveal (21). False when a send failed.
-bool DemoAgentsPlaceCreature(CDemoMsgStream& stream, const DemoGameStart& start, float x, float y,
+// A creature (DemoCombat.h): the agent's character of the creation value
+// standing on the ground at (x, y) from the start point, facing the start;
+// its create (12), world enter (18) and reveal (21). False when a send
+// failed.
+bool DemoAgentsPlaceCreature(CDemoMsgStream& stream, const DemoGameStart& start, uint16_t agentId, float x, float y,
                              uint32_t creationValue, uint32_t tick);
 
 // The box's final rail segment (594) at the server tick, its ticks to

@@ -7,6 +7,7 @@
 #include "Game/Char/Cli/ChCliMsg.h"
 #include "Game/Combat/Cli/CombatCliMsg.h"
 
+#include <algorithm>
 #include <string>
 
 using namespace CharClient;
@@ -23,15 +24,40 @@ std::string DemoCombatBuff(uint32_t buffId) {
 
 }  // namespace
 
-bool CDemoCombat::Hit(Clock::time_point now, DemoCombatHit* hit) {
-    if (!IsPresent() || m_health <= 0.0f)
+CDemoCombat::CDemoCombat(const std::vector<DemoWorldCreature>& creatures) {
+    uint32_t agentId = DEMO_AGENT_CREATURE;
+    for (const DemoWorldCreature& creature : creatures) {
+        if (creature.health)
+            m_creatures.push_back(DemoCombatCreature{creature, agentId++, float(creature.health)});
+    }
+}
+
+const DemoCombatCreature* CDemoCombat::Find(uint32_t agentId) const {
+    for (const DemoCombatCreature& creature : m_creatures) {
+        if (creature.agentId == agentId)
+            return &creature;
+    }
+    return nullptr;
+}
+
+const DemoCombatCreature* CDemoCombat::GetStriker() const {
+    return m_strikerId ? Find(m_strikerId) : nullptr;
+}
+
+bool CDemoCombat::Hit(uint32_t agentId, Clock::time_point now, DemoCombatHit* hit) {
+    const auto creature = std::find_if(m_creatures.begin(), m_creatures.end(),
+                                       [agentId](const DemoCombatCreature& c) { return c.agentId == agentId; });
+    if (creature == m_creatures.end() || creature->health <= 0.0f)
         return false;
-    m_health = m_health > float(DEMO_COMBAT_SKILL_DAMAGE) ? m_health - float(DEMO_COMBAT_SKILL_DAMAGE) : 0.0f;
+    float& health = creature->health;
+    health = health > float(DEMO_COMBAT_SKILL_DAMAGE) ? health - float(DEMO_COMBAT_SKILL_DAMAGE) : 0.0f;
     *hit = DemoCombatHit{};
-    hit->health = m_health;
-    hit->defeated = m_health <= 0.0f;
-    hit->firstHit = !m_struck;
-    m_struck = true;
+    hit->agentId = agentId;
+    hit->health = health;
+    hit->defeated = health <= 0.0f;
+    hit->firstHit = !m_strikerId;
+    if (!m_strikerId)
+        m_strikerId = agentId;
     if (!m_conditionId && !hit->defeated) {
         m_conditionId = m_nextBuffId;
         m_nextBuffId += DEMO_COMBAT_CONDITION_STACKS;
@@ -56,9 +82,10 @@ uint32_t CDemoCombat::TakeConditionEnd(Clock::time_point now) {
     return ended;
 }
 
-bool DemoCombatPlaceCreature(CDemoMsgStream& stream, const DemoGameStart& start, const DemoWorldCreature& creature,
+bool DemoCombatPlaceCreature(CDemoMsgStream& stream, const DemoGameStart& start, const DemoCombatCreature& placed,
                              uint32_t tick) {
-    const uint16_t agentId = DEMO_AGENT_CREATURE;
+    const DemoWorldCreature& creature = placed.creature;
+    const uint16_t agentId = uint16_t(placed.agentId);
     const std::string agent = DemoCombatAgent(agentId);
     ChMsgAttitude attitude;
     attitude.agentId = agentId;
@@ -74,8 +101,8 @@ bool DemoCombatPlaceCreature(CDemoMsgStream& stream, const DemoGameStart& start,
     health.current = health.maximum = float(creature.health);
     ChMsgFinalize finalize;
     finalize.agentId = agentId;
-    return DemoAgentsPlaceCreature(stream, start, creature.x, creature.y, DEMO_COMBAT_MONSTER_KIND | DEMO_COMBAT_SPECIES,
-                                   tick) &&
+    return DemoAgentsPlaceCreature(stream, start, agentId, creature.x, creature.y,
+                                   DEMO_COMBAT_MONSTER_KIND | DEMO_COMBAT_SPECIES, tick) &&
            DemoPlayerSendMsg(stream, attitude, agent + " hostile") &&
            DemoPlayerSendMsg(stream, name, agent + " " + DemoLogField(creature.name)) &&
            DemoPlayerSendMsg(stream, stats, agent + " level " + std::to_string(DEMO_COMBAT_CREATURE_LEVEL)) &&
@@ -83,24 +110,25 @@ bool DemoCombatPlaceCreature(CDemoMsgStream& stream, const DemoGameStart& start,
            DemoPlayerSendMsg(stream, finalize, agent);
 }
 
-bool DemoCombatSendHit(CDemoMsgStream& stream, const DemoWorldCreature& creature, const DemoCombatHit& hit,
+bool DemoCombatSendHit(CDemoMsgStream& stream, const DemoCombatCreature& creature, const DemoCombatHit& hit,
                        uint32_t skillId, uint32_t tick) {
-    return DemoPlayerSendHealthChange(stream, DEMO_AGENT_CREATURE, -float(DEMO_COMBAT_SKILL_DAMAGE), hit.health,
-                                      float(creature.health), skillId, DEMO_AGENT_PLAYER) &&
-           DemoAgentsSendHit(stream, DEMO_AGENT_CREATURE, DEMO_AGENT_PLAYER, skillId, DEMO_COMBAT_SKILL_DAMAGE, tick);
+    const uint16_t agentId = uint16_t(creature.agentId);
+    return DemoPlayerSendHealthChange(stream, agentId, -float(DEMO_COMBAT_SKILL_DAMAGE), hit.health,
+                                      float(creature.creature.health), skillId, DEMO_AGENT_PLAYER) &&
+           DemoAgentsSendHit(stream, agentId, DEMO_AGENT_PLAYER, skillId, DEMO_COMBAT_SKILL_DAMAGE, tick);
 }
 
-bool DemoCombatSendStrikeHit(CDemoMsgStream& stream, uint32_t damage, uint32_t tick) {
-    return DemoAgentsSendHit(stream, DEMO_AGENT_PLAYER, DEMO_AGENT_CREATURE, DEMO_COMBAT_SKILL_ATTACK, damage, tick);
+bool DemoCombatSendStrikeHit(CDemoMsgStream& stream, uint32_t strikerId, uint32_t damage, uint32_t tick) {
+    return DemoAgentsSendHit(stream, DEMO_AGENT_PLAYER, uint16_t(strikerId), DEMO_COMBAT_SKILL_ATTACK, damage, tick);
 }
 
 namespace {
 
 // One buff of the condition's stack: its add (inactive) and activation.
-bool DemoCombatSendConditionBuff(CDemoMsgStream& stream, uint32_t buffId) {
+bool DemoCombatSendConditionBuff(CDemoMsgStream& stream, uint32_t sourceId, uint32_t buffId) {
     CDemoMsgWriter added(COMBAT_MSG_RECV_BUFF_ADDED);
     added.Varint(DEMO_AGENT_PLAYER)
-        .Varint(DEMO_AGENT_CREATURE)
+        .Varint(sourceId)
         .Varint(DEMO_COMBAT_SKILL_CONDITION)
         .Varint(buffId)
         .Varint(DEMO_COMBAT_CONDITION_MS)
@@ -111,16 +139,16 @@ bool DemoCombatSendConditionBuff(CDemoMsgStream& stream, uint32_t buffId) {
     const std::string on = DemoCombatAgent(DEMO_AGENT_PLAYER) + " " + DemoCombatBuff(buffId);
     return stream.Send("BuffAdded(258)", added,
                        "ok " + on + " skill " + std::to_string(DEMO_COMBAT_SKILL_CONDITION) + " from " +
-                           DemoCombatAgent(DEMO_AGENT_CREATURE) + " for " + std::to_string(DEMO_COMBAT_CONDITION_MS) +
+                           DemoCombatAgent(sourceId) + " for " + std::to_string(DEMO_COMBAT_CONDITION_MS) +
                            " ms") &&
            stream.Send("BuffActivated(257)", activated, "ok " + on);
 }
 
 }  // namespace
 
-bool DemoCombatSendCondition(CDemoMsgStream& stream, uint32_t firstBuffId) {
+bool DemoCombatSendCondition(CDemoMsgStream& stream, uint32_t sourceId, uint32_t firstBuffId) {
     for (uint32_t i = 0; i < DEMO_COMBAT_CONDITION_STACKS; ++i) {
-        if (!DemoCombatSendConditionBuff(stream, firstBuffId + i))
+        if (!DemoCombatSendConditionBuff(stream, sourceId, firstBuffId + i))
             return false;
     }
     return true;

@@ -316,18 +316,19 @@ bool CDemoGameConnection::HandleMapLoaded() {
     m_railEndPending = true;
     const DemoPlayerStart player = PlayerStart();
     const DemoGameStart start = DemoGameStartFor(m_mapId, player.character);
-    // A creature hurts the player with its strikes, from its first hit.
-    m_combat = CDemoCombat(m_context.world->GetCreature());
-    DemoWorldHurt hurt = m_context.world->GetHurt();
-    if (m_combat.IsPresent()) {
-        hurt.amount = m_combat.GetCreature().damage;
-        hurt.periodMs = m_combat.GetCreature().periodMs;
-    }
-    m_hurt = CDemoHurt(hurt, DemoPlayerHealth(player.character.fields.m_level));
+    // The creatures hurt the player with the strikes of the first one hit,
+    // from that hit on (SendCreatureHit).
+    m_combat = CDemoCombat(m_context.world->GetCreatures());
+    m_hurt = CDemoHurt(m_context.world->GetHurt(), DemoPlayerHealth(player.character.fields.m_level));
     m_skills = CDemoSkillUse(player.character.skills);
-    return DemoPlayerSendPlayer(m_stream, player) && DemoAgentsPlace(m_stream, start, m_agentsTick) &&
-           DemoPlayerSendCharacter(m_stream, player) &&
-           (!m_combat.IsPresent() || DemoCombatPlaceCreature(m_stream, start, m_combat.GetCreature(), m_agentsTick));
+    if (!DemoPlayerSendPlayer(m_stream, player) || !DemoAgentsPlace(m_stream, start, m_agentsTick) ||
+        !DemoPlayerSendCharacter(m_stream, player))
+        return false;
+    for (const DemoCombatCreature& creature : m_combat.GetCreatures()) {
+        if (!DemoCombatPlaceCreature(m_stream, start, creature, m_agentsTick))
+            return false;
+    }
+    return true;
 }
 
 // The join's character as the world description holds it (the default
@@ -410,18 +411,20 @@ bool CDemoGameConnection::OnTime() {
 // A creature's strikes carry its attack and its agent; the world's hurts
 // come from nobody.
 uint32_t CDemoGameConnection::StrikeSkill() const {
-    return m_combat.IsPresent() ? uint32_t(DEMO_COMBAT_SKILL_ATTACK) : 0u;
+    return m_combat.GetStriker() ? uint32_t(DEMO_COMBAT_SKILL_ATTACK) : 0u;
 }
 
 uint32_t CDemoGameConnection::StrikeSource() const {
-    return m_combat.IsPresent() ? uint32_t(DEMO_AGENT_CREATURE) : 0u;
+    const DemoCombatCreature* striker = m_combat.GetStriker();
+    return striker ? striker->agentId : 0u;
 }
 
 // A creature's strike is a hit, which the client's combat text shows; the
 // world's hurts are none.
 bool CDemoGameConnection::SendStrikeHit() {
-    return !m_combat.IsPresent() ||
-           DemoCombatSendStrikeHit(m_stream, uint32_t(std::lround(-m_hurt.GetLastChange())), Tick());
+    const DemoCombatCreature* striker = m_combat.GetStriker();
+    return !striker ||
+           DemoCombatSendStrikeHit(m_stream, striker->agentId, uint32_t(std::lround(-m_hurt.GetLastChange())), Tick());
 }
 
 // Every hurt, downing and defeat due by now, in their order.
@@ -471,8 +474,10 @@ bool CDemoGameConnection::HandleSignal(const uint8_t* record) {
         return true;
     }
     const DemoSkillDef* skill = m_skills.GetSlotSkill(use.slot);
+    // The request names its target, whether it is taken or refused.
     const std::string slot = "agent " + std::to_string(signal.head.agentId) + " slot " + std::to_string(use.slot) +
-                             (skill ? std::string(" ") + skill->name : "");
+                             (skill ? std::string(" ") + skill->name : "") +
+                             (use.atPoint ? " at a point" : " target " + std::to_string(use.targetId));
     const EDemoSkillUse result = signal.head.agentId != DEMO_AGENT_PLAYER
                                      ? EDemoSkillUse::NOT_THE_PLAYERS
                                      : m_skills.Use(use.slot, use.targetId, std::chrono::steady_clock::now());
@@ -480,8 +485,7 @@ bool CDemoGameConnection::HandleSignal(const uint8_t* record) {
         Log(DEMO_LOG_RECV, name, "refused: " + slot + ": " + DemoSkillbarRefusal(result) + "; nothing sent");
         return true;
     }
-    Log(DEMO_LOG_RECV, name,
-        "ok " + slot + (use.atPoint ? " at a point" : " target " + std::to_string(use.targetId)));
+    Log(DEMO_LOG_RECV, name, "ok " + slot);
     return DemoSkillbarSendOrder(m_stream, DEMO_AGENT_PLAYER, m_skills.GetOrder(), Tick());
 }
 
@@ -499,17 +503,25 @@ bool CDemoGameConnection::SendSkillResultDue() {
 bool CDemoGameConnection::SendCreatureHit(const DemoSkillOrder& order) {
     const auto now = std::chrono::steady_clock::now();
     DemoCombatHit hit;
-    if (order.targetId != DEMO_AGENT_CREATURE || !m_combat.Hit(now, &hit))
+    if (!m_combat.Hit(order.targetId, now, &hit))
         return true;
-    if (!DemoCombatSendHit(m_stream, m_combat.GetCreature(), hit, order.skill->dataId, Tick()))
+    const DemoCombatCreature& creature = *m_combat.Find(hit.agentId);
+    if (!DemoCombatSendHit(m_stream, creature, hit, order.skill->dataId, Tick()))
         return false;
-    if (hit.firstHit)
+    if (hit.firstHit) {
+        DemoWorldHurt strikes = m_context.world->GetHurt();
+        strikes.amount = creature.creature.damage;
+        strikes.periodMs = creature.creature.periodMs;
+        m_hurt = CDemoHurt(strikes, m_hurt.GetMaximum());
         m_hurt.Start(now);
-    if (hit.defeated) {
-        m_hurt.Stop();
-        Log(DEMO_LOG_NOTE, "Creature", "agent " + std::to_string(DEMO_AGENT_CREATURE) + " defeated, no more strikes");
     }
-    return !hit.buffId || DemoCombatSendCondition(m_stream, hit.buffId);
+    const bool strikerDefeated = hit.defeated && m_combat.GetStriker() == &creature;
+    if (strikerDefeated)
+        m_hurt.Stop();
+    if (hit.defeated)
+        Log(DEMO_LOG_NOTE, "Creature",
+            "agent " + std::to_string(hit.agentId) + " defeated" + (strikerDefeated ? ", no more strikes" : ""));
+    return !hit.buffId || DemoCombatSendCondition(m_stream, hit.agentId, hit.buffId);
 }
 
 bool CDemoGameConnection::SendConditionEndDue() {

@@ -1076,15 +1076,15 @@ TEST(DemoProtocolTest, ASkillUseIsAnsweredWithItsOrderAndRechargeAndARechargingO
         const char* logged;
     } refused[] = {
         {DemoProtocolUse(DEMO_AGENT_PLAYER, 0, 5),
-         "game recv Signal(16) c1 refused: agent 1 slot 5 Ironbite Swing: recharging; nothing sent"},
+         "game recv Signal(16) c1 refused: agent 1 slot 5 Ironbite Swing target 0: recharging; nothing sent"},
         {DemoProtocolUse(DEMO_AGENT_PLAYER, 0, 3),
-         "game recv Signal(16) c1 refused: agent 1 slot 3: no skill in the slot; nothing sent"},
+         "game recv Signal(16) c1 refused: agent 1 slot 3 target 0: no skill in the slot; nothing sent"},
         {DemoProtocolUse(DEMO_AGENT_PLAYER, 0, 200),
-         "game recv Signal(16) c1 refused: agent 1 slot 200: no skill in the slot; nothing sent"},
+         "game recv Signal(16) c1 refused: agent 1 slot 200 target 0: no skill in the slot; nothing sent"},
         {DemoProtocolUse(DEMO_AGENT_PLAYER, 0, 0),
-         "game recv Signal(16) c1 refused: agent 1 slot 0 Mending Roar: a skill order runs; nothing sent"},
+         "game recv Signal(16) c1 refused: agent 1 slot 0 Mending Roar target 0: a skill order runs; nothing sent"},
         {DemoProtocolUse(DEMO_AGENT_REMOTE, 0, 0),
-         "game recv Signal(16) c1 refused: agent 2 slot 0 Mending Roar: not the player's agent; nothing sent"},
+         "game recv Signal(16) c1 refused: agent 2 slot 0 Mending Roar target 0: not the player's agent; nothing sent"},
     };
     for (const auto& c : refused) {
         ASSERT_TRUE(client.Send(c.use)) << c.logged;
@@ -1183,7 +1183,7 @@ TEST(DemoProtocolTest, TheCharacterGetsItsItemsAndInventoryFromItsItemLines) {
 TEST(DemoProtocolTest, TheCreatureTakesTheSkillsHitAndStrikesBack) {
     CDemoProtocolRig rig;
     DemoProtocolGiveSkills(&rig);
-    rig.world.creature = DemoWorldCreature{"Thornback", 96.0f, 0.0f, 1000, 81, 100};
+    rig.world.creatures = {DemoWorldCreature{"Thornback", 96.0f, 0.0f, 1000, 81, 100}};
     const DemoProtocolJoin join(&rig);
     CDemoGameConnection server(1, rig.Context(), rig.Sink());
     CDemoProtocolClient client(&server, &rig.sent);
@@ -1259,4 +1259,51 @@ TEST(DemoProtocolTest, TheCreatureTakesTheSkillsHitAndStrikesBack) {
         EXPECT_EQ(seen[i].head.flags, hits[i].flags);
         EXPECT_EQ(std::vector<uint8_t>(seen[i].behavior.data, seen[i].behavior.data + seen[i].behavior.bytes), payload);
     }
+}
+
+// Two creatures stand on the map, the second farther off as the next
+// agent. A use names its target in the request's line and in the order's;
+// the skill lands on the creature it names, which strikes back alone; a
+// refused use names its target too.
+TEST(DemoProtocolTest, TwoCreaturesStandAndTheUseNamesItsTarget) {
+    CDemoProtocolRig rig;
+    DemoProtocolGiveSkills(&rig);
+    rig.world.creatures = {DemoWorldCreature{"Thornback", 300.0f, 90.0f, 1000, 81, 100},
+                           DemoWorldCreature{"Thornback", 900.0f, -150.0f, 1000, 60, 100}};
+    const DemoProtocolJoin join(&rig);
+    CDemoGameConnection server(1, rig.Context(), rig.Sink());
+    CDemoProtocolClient client(&server, &rig.sent);
+    ASSERT_TRUE(client.Key(join.Header()));
+    DemoProtocolEnter(client);
+    const auto logged = [&](const std::string& line) {
+        EXPECT_TRUE(rig.log.WaitFor(line, std::chrono::milliseconds(0)))
+            << line << "\n"
+            << ::testing::PrintToString(rig.log.Lines());
+    };
+    for (const char* line : {"game send CreateChar(12) c1 ok agent 4 creature at 300.00 90.00 0.00",
+                             "game send NameOverride(147) c1 ok agent 4 Thornback",
+                             "game send Finalize(49) c1 ok agent 4",
+                             "game send CreateChar(12) c1 ok agent 5 creature at 900.00 -150.00 0.00",
+                             "game send Attitude(47) c1 ok agent 5 hostile",
+                             "game send NameOverride(147) c1 ok agent 5 Thornback",
+                             "game send CoreStats(54) c1 ok agent 5 level 4",
+                             "game send Health(82) c1 ok agent 5 health 1000", "game send Finalize(49) c1 ok agent 5"})
+        logged(line);
+
+    const uint16_t farther = DEMO_AGENT_CREATURE + 1;
+    ASSERT_TRUE(client.Send(DemoProtocolUse(DEMO_AGENT_PLAYER, farther, 5)));
+    logged("game recv Signal(16) c1 ok agent 1 slot 5 Ironbite Swing target 5");
+    logged("game send Action(10) c1 ok agent 1 skill order 256 Ironbite Swing slot 5 target 5 stage 0 for 500 ms");
+    ASSERT_TRUE(client.Send(DemoProtocolUse(DEMO_AGENT_PLAYER, DEMO_AGENT_CREATURE, 0)));
+    logged("game recv Signal(16) c1 refused: agent 1 slot 0 Mending Roar target 4: a skill order runs; nothing sent");
+    client.Received();
+    const std::string strike = "game send HealthChange(81) c1 ok agent 1 change -60 health";
+    DemoProtocolTimedUntil(server, client, [&] { return rig.log.WaitFor(strike, std::chrono::milliseconds(0)); });
+    for (const char* line : {"game send HealthChange(81) c1 ok agent 5 change -120 health 880/1000",
+                             "game send Signal(39) c1 ok agent 5 event 40 hit for 120 by agent 1 with skill 20",
+                             "game send BuffAdded(258) c1 ok agent 1 buff 1 skill 41 from agent 5 for 8000 ms",
+                             "game send Signal(39) c1 ok agent 1 event 40 hit for 60 by agent 5 with skill 40"})
+        logged(line);
+    for (const std::string& line : rig.log.Lines())
+        EXPECT_EQ(line.find("ok agent 4 change"), std::string::npos) << "the nearer creature is not hit: " << line;
 }

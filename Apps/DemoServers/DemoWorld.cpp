@@ -308,7 +308,7 @@ private:
             *reason = "hurt-player stands twice";
             return false;
         }
-        if (m_world->creature.health) {
+        if (!m_world->creatures.empty()) {
             *reason = "hurt-player and creature both hurt the player; one of them only";
             return false;
         }
@@ -328,20 +328,21 @@ private:
 
     // "<name> <x> <y> <health> <damage> <period ms>".
     bool Creature(const std::string& value, std::string* reason) {
-        if (m_world->creature.health) {
-            *reason = "creature stands twice";
+        if (m_world->creatures.size() >= DEMO_WORLD_CREATURES_MAX) {
+            *reason = "creature stands more than " + std::to_string(DEMO_WORLD_CREATURES_MAX) + " times";
             return false;
         }
         if (m_hurtGiven) {
             *reason = "hurt-player and creature both hurt the player; one of them only";
             return false;
         }
-        if (!DemoWorldParseCreature(value, &m_world->creature)) {
-            m_world->creature = DemoWorldCreature{};
+        DemoWorldCreature creature;
+        if (!DemoWorldParseCreature(value, &creature)) {
             *reason = "creature is a name of 1 to 19 letters, digits or '-', x y from -6144 to 6144, a health "
                       "from 1 to 99999, a damage from 1 to 10000 and a period of 100 to 60000 milliseconds";
             return false;
         }
+        m_world->creatures.push_back(creature);
         return true;
     }
 
@@ -524,9 +525,10 @@ std::string DemoWorldFormat(const DemoWorld& world) {
     if (world.hurt.amount)
         text += "\n# The game server hurts the player's character: amount, period in milliseconds.\nhurt-player = " +
                 std::to_string(world.hurt.amount) + " " + std::to_string(world.hurt.periodMs) + "\n";
-    if (world.creature.health)
-        text += "\n# The creature: name, x y from the start point, health, damage, period in milliseconds.\n"
-                "creature = " + DemoWorldCreatureText(world.creature) + "\n";
+    if (!world.creatures.empty())
+        text += "\n# The creatures: name, x y from the start point, health, damage, period in milliseconds.\n";
+    for (const DemoWorldCreature& creature : world.creatures)
+        text += "creature = " + DemoWorldCreatureText(creature) + "\n";
     if (world.hurt.downedMs != DEMO_WORLD_DOWNED_TIME_DEFAULT_MS)
         text += "\n# Milliseconds the player's character stays downed before its defeat.\ndowned-time = " +
                 std::to_string(world.hurt.downedMs) + "\n";

@@ -45,9 +45,10 @@ enum : unsigned {
     DEMO_WORLD_HURT_PERIOD_MAX_MS = 60000,
     DEMO_WORLD_DOWNED_TIME_MAX_MS = 60000,
     DEMO_WORLD_DOWNED_TIME_DEFAULT_MS = 5000,
-    // The creature: its health, and its name's bytes.
+    // The creatures: their health, their name's bytes, how many stand.
     DEMO_WORLD_CREATURE_HEALTH_MAX = 99999,
     DEMO_WORLD_CREATURE_NAME_BYTES = 19,
+    DEMO_WORLD_CREATURES_MAX = 4,
 };
 
 // What the game server does to the player's character in the game: every
@@ -60,7 +61,7 @@ struct DemoWorldHurt {
     bool operator==(const DemoWorldHurt&) const = default;
 };
 
-// The hostile creature the game server places on map 15 (creature): where
+// A hostile creature the game server places on map 15 (creature): where
 // it stands from the start point, its health, and the damage it strikes the
 // player's character with every period once the player hit it. A health
 // of 0: no creature.
@@ -108,8 +109,9 @@ struct DemoWorld {
     unsigned timeOfDayMinutes = DEMO_WORLD_TIME_OF_DAY_DEFAULT;
     // The hurts of the player's character (hurt-player, downed-time).
     DemoWorldHurt hurt;
-    // The creature (creature); it hurts the player instead of hurt-player.
-    DemoWorldCreature creature;
+    // The creatures (creature lines, in their order); they hurt the player
+    // instead of hurt-player.
+    std::vector<DemoWorldCreature> creatures;
 
     // The account of that name (names compare exactly), or null.
     const DemoAccount* Find(const std::string& name) const;

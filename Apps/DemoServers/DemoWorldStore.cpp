@@ -38,9 +38,9 @@ DemoWorldHurt CDemoWorldStore::GetHurt() const {
     return m_world.hurt;
 }
 
-DemoWorldCreature CDemoWorldStore::GetCreature() const {
+std::vector<DemoWorldCreature> CDemoWorldStore::GetCreatures() const {
     const std::lock_guard<std::mutex> hold(m_lock);
-    return m_world.creature;
+    return m_world.creatures;
 }
 
 size_t CDemoWorldStore::GetAccountCount() const {

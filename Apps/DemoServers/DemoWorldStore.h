@@ -35,7 +35,7 @@ public:
     bool GetWithholdFinalize() const;
     unsigned GetTimeOfDayMinutes() const;
     DemoWorldHurt GetHurt() const;
-    DemoWorldCreature GetCreature() const;
+    std::vector<DemoWorldCreature> GetCreatures() const;
     size_t GetAccountCount() const;
 
     // On NOT_STORED the reason names the file.

@@ -428,6 +428,35 @@ TEST_F(FrameTest, RootChildStyleOnlyForParentZero) {
     EXPECT_EQ(0u, FrameGetParent(1));
 }
 
+// A walk from sibling to sibling stays right while the siblings change
+// under it: a sibling destroyed, one made, layers moved, another list
+// walked in between.
+TEST_F(FrameTest, AWalkOfSiblingsFollowsChangesMadeDuringIt) {
+    const uint32_t p = Make();
+    const uint32_t other = Make();
+    std::vector<uint32_t> kids;
+    for (uint32_t code = 1; code <= 6; ++code)
+        kids.push_back(Make(p, 0, code));
+    const uint32_t x = Make(other, 0, 1), y = Make(other, 0, 2);
+    std::vector<uint32_t> seen;
+    for (uint32_t child = FrameGetRelated(p, FRAME_REL_FIRST_CHILD, 0); child;
+         child = FrameGetRelated(p, FRAME_REL_NEXT_CHILD, child)) {
+        seen.push_back(child);
+        if (child == kids[1])
+            FrameDestroy(kids[2]);  // the next one goes
+        if (child == kids[3]) {
+            EXPECT_EQ(FrameGetRelated(other, FRAME_REL_NEXT_CHILD, x), y);
+            FrameSetLayer(kids[0], 9);
+        }
+    }
+    EXPECT_EQ(seen, (std::vector<uint32_t>{kids[0], kids[1], kids[3], kids[4], kids[5]}));
+    std::vector<uint32_t> depth;
+    for (uint32_t child = FrameGetRelated(p, FRAME_REL_LAST_DEPTH, 0); child;
+         child = FrameGetRelated(p, FRAME_REL_PREV_DEPTH, child))
+        depth.push_back(child);
+    EXPECT_EQ(depth, (std::vector<uint32_t>{kids[0], kids[5], kids[4], kids[3], kids[1]}));
+}
+
 TEST_F(FrameTest, RelationsFollowCreationAndLayerOrder) {
     const uint32_t p = Make();
     const uint32_t a = Make(p, 0, 1), b = Make(p, 0, 2), c = Make(p, 0, 3);

@@ -91,18 +91,36 @@ void FreeRecord(CFrame* frame) {
         FrameClassShutdown();
 }
 
+// Where the last neighbour found lies: a walk asks next for the sibling it
+// was given last, which is then found without a search.
+struct NeighbourHint {
+    const std::vector<CFrame*>* list = nullptr;
+    size_t index = 0;
+};
+NeighbourHint s_neighbourHint;
+
+std::vector<CFrame*>::const_iterator FindInList(const std::vector<CFrame*>& list, const CFrame* reference) {
+    const NeighbourHint& hint = s_neighbourHint;
+    if (hint.list == &list && hint.index < list.size() && list[hint.index] == reference)
+        return list.begin() + std::ptrdiff_t(hint.index);
+    return std::find(list.begin(), list.end(), reference);
+}
+
 CFrame* Neighbour(const std::vector<CFrame*>& list, const CFrame* reference, bool next) {
     if (list.empty())
         return nullptr;
-    if (!reference)
-        return next ? list.front() : list.back();
-    auto at = std::find(list.begin(), list.end(), reference);
-    ASSERT(at != list.end());
-    if (at == list.end())
-        return nullptr;
-    if (next)
-        return ++at == list.end() ? nullptr : *at;
-    return at == list.begin() ? nullptr : *--at;
+    auto at = next ? list.begin() : list.end() - 1;
+    if (reference) {
+        at = FindInList(list, reference);
+        ASSERT(at != list.end());
+        if (at == list.end())
+            return nullptr;
+        if (next ? at + 1 == list.end() : at == list.begin())
+            return nullptr;
+        at = next ? at + 1 : at - 1;
+    }
+    s_neighbourHint = {&list, size_t(at - list.begin())};
+    return *at;
 }
 
 // Last created first; false when the frame died meanwhile, or a child that

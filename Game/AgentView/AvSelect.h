@@ -18,9 +18,26 @@ enum : uint32_t {
     CONTEXT_MODE_NULL = 2,
 };
 
-// Targeting controls the context answers.
+// Targeting controls the context answers (GetControls lists them).
 enum : uint32_t {
+    // Held: the auto selection stays locked until it is released.
     AGENT_SELECTION_CONTROL_LOCK = 147,
+    // A fresh cycle: the nearest foe or friend.
+    AGENT_SELECTION_CONTROL_NEAREST_FOE = 175,
+    AGENT_SELECTION_CONTROL_NEAREST_FRIEND = 176,
+    // The next foe or friend in front of the camera (Tab is the first).
+    AGENT_SELECTION_CONTROL_CYCLE_FOE = 177,
+    AGENT_SELECTION_CONTROL_CYCLE_FRIEND = 178,
+};
+
+// The control flag that reverses the cycling direction (Shift).
+inline constexpr uint32_t AGENT_SELECTION_CONTROL_FLAG_REVERSE = 4;
+
+// Target cycling modes; the reset value is the mode before any step.
+enum : uint32_t {
+    AGENT_SELECTION_CYCLE_FOES = 0,
+    AGENT_SELECTION_CYCLE_FRIENDS = 1,
+    AGENT_SELECTION_CYCLE_RESET = 2,
 };
 
 // Each event fires only when its selection differs from the value last
@@ -62,8 +79,10 @@ public:
     // normal zero.
     virtual void GetCursorRay(uint32_t* hit, Vec3* start, Vec3* hitPoint, Vec3* direction,
                               Vec3* normal) = 0;
-    // Target cycling (mode 0 foes, 1 friends).
+    // Target cycling (mode 0 foes, 1 friends): the best scoring agent in
+    // the cycle range whatever the history holds, or null.
     virtual IAgent* FindTargetCandidate(uint32_t mode) = 0;
+    // Empties the array and appends the targeting controls.
     virtual void GetControls(TFArray<uint32_t>* controls) = 0;
     virtual IAgent* GetSkillTargetSelection() = 0;
     virtual void Advance(float elapsed) = 0;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 
 namespace AgentSelectionInt {
@@ -126,8 +127,10 @@ CContext::CContext(ISelectWorld* world)
       m_hoverAgentArray(MEM_ARENA_DEFAULT), m_hoverShapes(MEM_ARENA_DEFAULT),
       m_hoverPoints(MEM_ARENA_DEFAULT), m_hoverScreenPoints(MEM_ARENA_DEFAULT),
       m_scratchFacts(MEM_ARENA_DEFAULT), m_autoCandidates(MEM_ARENA_DEFAULT),
-      m_interactionCandidates(MEM_ARENA_DEFAULT) {
+      m_interactionCandidates(MEM_ARENA_DEFAULT), m_cycleHistory(offsetof(CycleEntry, link)),
+      m_cycleSpare(MEM_ARENA_DEFAULT, MEM_CATEGORY_COLLECTIONS), m_cycleAgents(MEM_ARENA_DEFAULT) {
     m_scratchAgentArray.SetGrowSize(64);
+    m_cycleAgents.SetGrowSize(64);
     m_hoverAgentArray.SetGrowSize(64);
     m_hoverShapes.SetGrowSize(64);
     m_hoverPoints.SetGrowSize(128);
@@ -152,6 +155,9 @@ CContext::~CContext() {
     // Listeners left behind are dropped with the context.
     while (m_notifyList.Head())
         m_notifyList.Remove(m_notifyList.Head());
+    // The history's weak references leave their agents before the free
+    // list's blocks go.
+    ResetCycleHistory();
 }
 
 // ---- modes ----
@@ -198,6 +204,7 @@ void CContext::DropSelections() {
     SetLockedSelection(nullptr);
     SetSkillTargetSelection(nullptr);
     ClearInteraction();
+    ResetCycleHistory();
 }
 
 // ---- positions and facts ----
@@ -939,6 +946,12 @@ void CContext::SetLockedSelection(IAgent* agent) {
     m_lockedSelection = agent;
     if (agent)
         ClearAuto();
+    // The cycle history follows the lock: it ends with the lock, and starts
+    // again at a lock that is not the agent cycling last selected.
+    if (!agent)
+        ResetCycleHistory();
+    else if (m_cycleCursor && m_cycleCursor->agent.Get() != agent)
+        RestartCycleHistory(agent);
     UpdateAttackTarget();
     Fire(SELECT_NOTIFY_LOCKED);
     Fire(SELECT_NOTIFY_SELECTION);
@@ -949,6 +962,8 @@ void CContext::SetSkillTargetSelection(IAgent* agent) {
     if (agent == m_skillTargetSelection)
         return;
     m_skillTargetSelection = agent;
+    if (agent)
+        RestartCycleHistory(agent);
     UpdateAttackTarget();
     Fire(SELECT_NOTIFY_SKILL_TARGET);
     Fire(SELECT_NOTIFY_ATTACK_TARGET);
@@ -970,6 +985,7 @@ void CContext::ClearSelection() {
     SetSkillTargetSelection(nullptr);
 }
 
+// The lock's release unlocks, whatever was locked meanwhile.
 uint32_t CContext::OnControlUp(uint32_t control) {
     if (control != AGENT_SELECTION_CONTROL_LOCK)
         return 0;
@@ -989,12 +1005,17 @@ void CContext::ForgetAgent(IAgent* agent) {
         ClearAuto();
     if (agent == m_hoverSelection)
         ClearHover();
+    // When cycling selected the agent, the lock moves along the history
+    // first; unlocking would end the history and the move with it.
+    if (m_cycleCursor && m_cycleCursor->agent.Get() == agent)
+        ForgetCycleCursor();
     if (agent == m_lockedSelection)
         SetLockedSelection(nullptr);
     if (agent == m_skillTargetSelection)
         SetSkillTargetSelection(nullptr);
     if (agent == m_interactionSelectionRaw)
         ClearInteraction();
+    ForgetCycleAgent(agent);
 }
 
 void CContext::OnCharacterDied(uint32_t agentId) {
@@ -1007,6 +1028,240 @@ void CContext::OnControlledDestroyed() {
     m_controlledRegistered = false;
     m_frame.hasControlled = false;
     ExposeInteraction();
+}
+
+// ---- target cycling ----
+
+Vec3 CContext::CameraEye() {
+    Vec3 eye = {};
+    Vec3 lookAt = {};
+    if (!m_world->GetCameraView(&eye, &lookAt))
+        return {0.0f, 0.0f, 0.0f};
+    return eye;
+}
+
+float CContext::TargetCycleScore(IAgent* agent, uint32_t mode, const Vec3& eye) {
+    ASSERTMSG(agent, "agent");
+    if (!agent || !AgentCanBeSelection(agent) || HasLoot(agent))
+        return 0.0f;
+    const uint32_t type = agent->GetType();
+    const float distSq = AvSelectHorizontalDistSq(ControlledPosition(), SelectionPosition(agent, type));
+    if (distSq > AvSelectSquare(SELECT_CYCLE_RANGE))
+        return 0.0f;
+    if (mode != AGENT_SELECTION_CYCLE_FOES && mode != AGENT_SELECTION_CYCLE_FRIENDS) {
+        ASSERTMSG(false, "");
+        return 0.0f;
+    }
+    if (!Controlled())
+        return 0.0f;
+    const uint32_t visible = m_world->GetVisibleAttitudeToward(agent);
+    const bool wanted = mode == AGENT_SELECTION_CYCLE_FOES
+                            ? visible == SELECT_VISIBLE_HOSTILE || visible == SELECT_VISIBLE_INDIFFERENT
+                            : visible == SELECT_VISIBLE_FRIENDLY || visible == SELECT_VISIBLE_NEUTRAL;
+    if (!wanted || !IsOnScreen(agent, type))
+        return 0.0f;
+    // Seen from the camera: nothing in the way, or the agent's own collider.
+    SelectRayHit hit = {};
+    if (m_world->CastRay(eye, AimPoint(agent, type), SELECT_RAY_MASK, &hit) && hit.agent != agent)
+        return 0.0f;
+    return 1.0f - std::sqrt(distSq) / SELECT_CYCLE_RANGE;
+}
+
+IAgent* CContext::FindTargetCandidate(uint32_t mode) {
+    return FindCycleAgent(mode, CameraEye(), true, false);
+}
+
+void CContext::GetControls(TFArray<uint32_t>* controls) {
+    controls->Trim(0);
+    for (const uint32_t control :
+         {AGENT_SELECTION_CONTROL_LOCK, AGENT_SELECTION_CONTROL_NEAREST_FOE, AGENT_SELECTION_CONTROL_NEAREST_FRIEND,
+          AGENT_SELECTION_CONTROL_CYCLE_FOE, AGENT_SELECTION_CONTROL_CYCLE_FRIEND})
+        controls->Add(control);
+}
+
+uint32_t CContext::OnControlDown(uint32_t control, uint32_t flags) {
+    const bool reverse = (flags & AGENT_SELECTION_CONTROL_FLAG_REVERSE) != 0;
+    switch (control) {
+    case AGENT_SELECTION_CONTROL_LOCK:
+        SetLockedSelection(m_autoSelection);
+        return 1;
+    case AGENT_SELECTION_CONTROL_NEAREST_FOE:
+    case AGENT_SELECTION_CONTROL_NEAREST_FRIEND:
+        ResetCycleHistory();
+        CycleTarget(control == AGENT_SELECTION_CONTROL_NEAREST_FOE ? AGENT_SELECTION_CYCLE_FOES
+                                                                  : AGENT_SELECTION_CYCLE_FRIENDS,
+                    true);
+        return 1;
+    case AGENT_SELECTION_CONTROL_CYCLE_FOE:
+        CycleTarget(AGENT_SELECTION_CYCLE_FOES, !reverse);
+        return 1;
+    case AGENT_SELECTION_CONTROL_CYCLE_FRIEND:
+        CycleTarget(AGENT_SELECTION_CYCLE_FRIENDS, !reverse);
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+// With nothing cycled, locked or targeted, a scoring auto selection is the
+// first target; else a step. A step onto the lock (or, forward, the skill
+// target) steps once more.
+void CContext::CycleTarget(uint32_t mode, bool forward) {
+    const Vec3 eye = CameraEye();
+    IAgent* candidate = nullptr;
+    if (!m_cycleCursor && !m_lockedSelection && !m_skillTargetSelection && m_autoSelection &&
+        TargetCycleScore(m_autoSelection, mode, eye) > 0.0f) {
+        m_cycleMode = mode;
+        m_cycleCursor = NewCycleEntry(m_autoSelection);
+        m_cycleHistory.InsertTail(m_cycleCursor);
+        candidate = m_autoSelection;
+    }
+    if (!candidate || !forward) {
+        candidate = CycleStep(mode, forward, eye);
+        if (candidate && (candidate == m_lockedSelection || (forward && candidate == m_skillTargetSelection)))
+            candidate = CycleStep(mode, forward, eye);
+    }
+    SetLockedSelection(candidate);
+}
+
+IAgent* CContext::CycleStep(uint32_t mode, bool forward, const Vec3& eye) {
+    m_cycleMode = mode;
+    CycleEntry* from = nullptr;
+    if (!m_cycleCursor)
+        from = forward ? m_cycleHistory.Head() : m_cycleHistory.Tail();
+    else
+        from = forward ? m_cycleHistory.Next(m_cycleCursor) : m_cycleHistory.Prev(m_cycleCursor);
+    if (CycleEntry* kept = WalkCycleHistory(from, forward, mode, eye)) {
+        m_cycleCursor = kept;
+        return kept->agent.Get();
+    }
+    if (IAgent* agent = FindCycleAgent(mode, eye, forward, true)) {
+        m_cycleCursor = NewCycleEntry(agent);
+        LinkCycleEntryAtEnd(m_cycleCursor, forward);
+        return agent;
+    }
+    if (!m_cycleCursor)
+        return nullptr;
+    // Past the end: round to the first entry still valid from the other end.
+    CycleEntry* wrapped =
+        WalkCycleHistory(forward ? m_cycleHistory.Head() : m_cycleHistory.Tail(), forward, mode, eye);
+    m_cycleCursor = wrapped;
+    if (!wrapped)
+        return nullptr;
+    LinkCycleEntryAtEnd(wrapped, forward);
+    return wrapped->agent.Get();
+}
+
+void CContext::LinkCycleEntryAtEnd(CycleEntry* entry, bool tail) {
+    if (tail)
+        m_cycleHistory.InsertTail(entry);
+    else
+        m_cycleHistory.InsertHead(entry);
+}
+
+bool CContext::KeepCycleEntry(CycleEntry* entry, uint32_t mode, const Vec3& eye) {
+    IAgent* agent = entry->agent.Get();
+    if (agent && TargetCycleScore(agent, mode, eye) > 0.0f)
+        return true;
+    if (entry == m_cycleCursor)
+        m_cycleCursor = nullptr;
+    FreeCycleEntry(entry);
+    return false;
+}
+
+CContext::CycleEntry* CContext::WalkCycleHistory(CycleEntry* from, bool forward, uint32_t mode,
+                                                 const Vec3& eye) {
+    for (CycleEntry* entry = from; entry;) {
+        CycleEntry* next = forward ? m_cycleHistory.Next(entry) : m_cycleHistory.Prev(entry);
+        if (KeepCycleEntry(entry, mode, eye))
+            return entry;
+        entry = next;
+    }
+    return nullptr;
+}
+
+IAgent* CContext::FindCycleAgent(uint32_t mode, const Vec3& eye, bool highest, bool newOnly) {
+    m_cycleAgents.Trim(0);
+    m_world->FindInSphere(ControlledPosition(), SELECT_CYCLE_RANGE, SELECT_QUERY_CATEGORY_MASK, &m_cycleAgents);
+    IAgent* found = nullptr;
+    // The highest score is the nearest, the lowest non-zero one the farthest;
+    // the first wins a tie.
+    float foundScore = highest ? 0.0f : kAvSelectInfinity;
+    for (IAgent* agent : m_cycleAgents) {
+        if (newOnly && FindCycleEntry(agent))
+            continue;
+        const float score = TargetCycleScore(agent, mode, eye);
+        if (score > 0.0f && (highest ? score > foundScore : score < foundScore)) {
+            found = agent;
+            foundScore = score;
+        }
+    }
+    m_cycleAgents.Trim(0);
+    return found;
+}
+
+CContext::CycleEntry* CContext::FindCycleEntry(IAgent* agent) const {
+    for (CycleEntry* entry = m_cycleHistory.Head(); entry; entry = m_cycleHistory.Next(entry)) {
+        if (entry->agent.Get() == agent)
+            return entry;
+    }
+    return nullptr;
+}
+
+CContext::CycleEntry* CContext::NewCycleEntry(IAgent* agent) {
+    auto* entry = new (m_cycleSpare.Alloc(sizeof(CycleEntry), __FILE__)) CycleEntry;
+    entry->agent.Set(agent);
+    return entry;
+}
+
+void CContext::FreeCycleEntry(CycleEntry* entry) {
+    entry->~CycleEntry();  // leaves the history and the agent's chain
+    m_cycleSpare.Free(entry);
+}
+
+void CContext::ResetCycleHistory() {
+    m_cycleCursor = nullptr;
+    while (CycleEntry* entry = m_cycleHistory.Head())
+        FreeCycleEntry(entry);
+    m_cycleMode = AGENT_SELECTION_CYCLE_RESET;
+}
+
+void CContext::RestartCycleHistory(IAgent* agent) {
+    ResetCycleHistory();
+    m_cycleCursor = NewCycleEntry(agent);
+    m_cycleHistory.InsertTail(m_cycleCursor);
+}
+
+void CContext::ForgetCycleCursor() {
+    CycleEntry* gone = m_cycleCursor;
+    const Vec3 eye = CameraEye();
+    // A history restarted at a lock or skill target has no mode yet: the
+    // replacement is looked for among foes then.
+    const uint32_t mode = m_cycleMode == AGENT_SELECTION_CYCLE_FRIENDS ? m_cycleMode : AGENT_SELECTION_CYCLE_FOES;
+    CycleEntry* replacement = WalkCycleHistory(m_cycleHistory.Next(gone), true, mode, eye);
+    if (!replacement)
+        replacement = WalkCycleHistory(m_cycleHistory.Prev(gone), false, mode, eye);
+    FreeCycleEntry(gone);
+    m_cycleCursor = replacement;
+    SetLockedSelection(replacement ? replacement->agent.Get() : nullptr);
+}
+
+void CContext::ForgetCycleAgent(IAgent* agent) {
+    if (CycleEntry* entry = FindCycleEntry(agent)) {
+        if (entry == m_cycleCursor)
+            m_cycleCursor = nullptr;
+        FreeCycleEntry(entry);
+    }
+}
+
+void CContext::GetCycleHistory(TFArray<IAgent*>* agents) const {
+    agents->Trim(0);
+    for (CycleEntry* entry = m_cycleHistory.Head(); entry; entry = m_cycleHistory.Next(entry))
+        agents->Add(entry->agent.Get());
+}
+
+IAgent* CContext::GetCycleCursorAgent() const {
+    return m_cycleCursor ? m_cycleCursor->agent.Get() : nullptr;
 }
 
 // ---- the frame ----

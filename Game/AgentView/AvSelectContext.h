@@ -6,7 +6,11 @@
 #include "Game/AgentView/AvSelect.h"
 #include "Game/AgentView/AvSelectWorld.h"
 
+#include "Game/Agent/AgAgent.h"
+
+#include "Core/Collections/List.h"
 #include "Core/Collections/TagList.h"
+#include "Services/SpareList/SpareList.h"
 
 namespace AgentSelectionInt {
 
@@ -61,8 +65,8 @@ public:
     IAgent* GetHoverSelection() override { return m_hoverSelection; }
     void GetCursorRay(uint32_t* hit, Vec3* start, Vec3* hitPoint, Vec3* direction,
                       Vec3* normal) override;
-    IAgent* FindTargetCandidate(uint32_t mode) override { return nullptr; }
-    void GetControls(TFArray<uint32_t>* controls) override {}
+    IAgent* FindTargetCandidate(uint32_t mode) override;
+    void GetControls(TFArray<uint32_t>* controls) override;
     IAgent* GetSkillTargetSelection() override { return m_skillTargetSelection; }
     void Advance(float elapsed) override;
     void ClearSelection() override;
@@ -77,7 +81,7 @@ public:
     void EnterGameplayMode() override { SetContextMode(CONTEXT_MODE_GAMEPLAY); }
     void EnterMinipetBattleMode() override { SetContextMode(CONTEXT_MODE_MINIPET_BATTLE); }
     void EnterNullMode() override { SetContextMode(CONTEXT_MODE_NULL); }
-    uint32_t OnControlDown(uint32_t control, uint32_t flags) override { return 0; }
+    uint32_t OnControlDown(uint32_t control, uint32_t flags) override;
     uint32_t OnControlUp(uint32_t control) override;
 
     void OnVisualDestroyed(IAgent* agent) override { ForgetAgent(agent); }
@@ -93,7 +97,49 @@ public:
     float GetInteractionScore(IAgent* agent) { return InteractionScore(agent); }
     void ForgetAgent(IAgent* agent);
 
+    // Target cycling, seen from tests: the score of an agent in a mode
+    // from the camera eye, the history's agents from the oldest (null for
+    // one that is gone), the agent of the cursor's entry, the last mode.
+    float TargetCycleScore(IAgent* agent, uint32_t mode, const Vec3& eye);
+    void GetCycleHistory(TFArray<IAgent*>* agents) const;
+    IAgent* GetCycleCursorAgent() const;
+    uint32_t GetCycleMode() const { return m_cycleMode; }
+
 private:
+    // One agent reached by cycling, held weakly: it reads null once the
+    // agent is gone.
+    struct CycleEntry {
+        TAgentRef agent;
+        TLink<CycleEntry> link;
+    };
+    // The camera's eye (the origin without a camera).
+    Vec3 CameraEye();
+    CycleEntry* NewCycleEntry(IAgent* agent);
+    void FreeCycleEntry(CycleEntry* entry);
+    void ResetCycleHistory();
+    // A history of the one agent, its entry the cursor.
+    void RestartCycleHistory(IAgent* agent);
+    CycleEntry* FindCycleEntry(IAgent* agent) const;
+    // Whether the entry's agent is alive and scores in the mode; an entry
+    // that fails is freed.
+    bool KeepCycleEntry(CycleEntry* entry, uint32_t mode, const Vec3& eye);
+    // The first kept entry from `from` on, walking forward (towards the
+    // tail) or back; the entries passed are freed.
+    CycleEntry* WalkCycleHistory(CycleEntry* from, bool forward, uint32_t mode, const Vec3& eye);
+    // The agent in the cycle range with the highest score or the lowest
+    // non-zero one, of those without a history entry when newOnly; null for
+    // none.
+    IAgent* FindCycleAgent(uint32_t mode, const Vec3& eye, bool highest, bool newOnly);
+    IAgent* CycleStep(uint32_t mode, bool forward, const Vec3& eye);
+    // Links (or moves) the entry to the history's tail, else its head.
+    void LinkCycleEntryAtEnd(CycleEntry* entry, bool tail);
+    // The next (forward) or previous target of a cycling control.
+    void CycleTarget(uint32_t mode, bool forward);
+    // The cursor's agent goes: the lock moves to the next kept entry, else
+    // the previous one, else to nothing.
+    void ForgetCycleCursor();
+    void ForgetCycleAgent(IAgent* agent);
+
     // The mode as the rules read it: an invalid value is reported once and
     // counts as the null mode.
     uint32_t EffectiveMode();
@@ -247,6 +293,14 @@ private:
     };
     FrameFacts m_frame = {};
     uint32_t m_frameDepth = 0;
+    // Target cycling: the agents in the order first reached (head the
+    // oldest), the entry last selected, the last step's mode; entries come
+    // from the free list.
+    TList<CycleEntry> m_cycleHistory;
+    CycleEntry* m_cycleCursor = nullptr;
+    uint32_t m_cycleMode = AGENT_SELECTION_CYCLE_RESET;
+    CSpareList m_cycleSpare;
+    TFArray<IAgent*> m_cycleAgents;  // a step's query
 };
 
 }  // namespace AgentSelectionInt

@@ -41,9 +41,7 @@ class AvSelectContextTest : public ::testing::Test {
 protected:
     void SetUp() override {
         m_controlledAgent = std::make_unique<CAvSelectFakeAgent>(1, AGENT_TYPE_CHAR, Vec3{0, 0, 0});
-        m_world.m_controlledVisual = m_controlledAgent.get();
-        m_world.m_controlled.agent = m_controlledAgent.get();
-        m_world.m_agents.push_back(m_controlledAgent.get());
+        m_world.SetControlled(m_controlledAgent.get());
         m_context = std::make_unique<AgentSelectionInt::CContext>(&m_world);
         m_context->AddNotify(&m_listener);
     }

@@ -99,6 +99,14 @@ public:
                  AgentSelectionInt::SelectRayHit* hit) override {
         ++m_rayCasts;
         m_rayMask = mask;
+        // Level geometry hides the agents listed from a ray aimed at them.
+        for (CAvSelectFakeAgent* hidden : m_hiddenAgents) {
+            const Vec3 aim = hidden->GetPrevCenterPosition();
+            if (aim.x == to.x && aim.y == to.y && aim.z == to.z) {
+                *hit = {to, {0.0f, 0.0f, -1.0f}, nullptr};
+                return true;
+            }
+        }
         if (m_rayHits)
             *hit = m_rayHit;
         return m_rayHits;
@@ -164,6 +172,14 @@ public:
     bool HasLootAvailable(IAgent* agent) override { return Fake(agent)->m_lootAvailable; }
     bool IsLootSessionOpen() override { return m_lootSession; }
 
+    // The agent becomes the controlled character, its visual and one of the
+    // world's agents.
+    void SetControlled(CAvSelectFakeAgent* agent) {
+        m_controlledVisual = agent;
+        m_controlled.agent = agent;
+        m_agents.push_back(agent);
+    }
+
     static CAvSelectFakeAgent* Fake(IAgent* agent) { return static_cast<CAvSelectFakeAgent*>(agent); }
     static AgentSelectionInt::SelectScreenPoint Project(const Vec3& eye, const Vec3& point) {
         const float depth = point.x - eye.x;
@@ -172,6 +188,7 @@ public:
     }
 
     std::vector<CAvSelectFakeAgent*> m_agents;
+    std::vector<CAvSelectFakeAgent*> m_hiddenAgents;
     AgentSelectionInt::ISelectEvents* m_events = nullptr;
     int m_connects = 0;
     int m_disconnects = 0;

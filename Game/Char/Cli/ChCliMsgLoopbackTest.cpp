@@ -52,11 +52,11 @@ namespace {
 // keyed, with the client's ciphers.
 class CChLoopTestServer {
 public:
-    explicit CChLoopTestServer(const DemoWorldHurt& hurt = {}, const DemoWorldCreature& creature = {}) {
+    explicit CChLoopTestServer(const DemoWorldHurt& hurt = {}, const std::vector<DemoWorldCreature>& creatures = {}) {
         std::string error;
         EXPECT_TRUE(DemoWorldSetPassword(&m_world, "demo", "pass-word", u"Alda", &error)) << error;
         m_world.hurt = hurt;
-        m_world.creature = creature;
+        m_world.creatures = creatures;
         // Her weapon and skills, as the demo's world description gives them.
         for (DemoCharacter& character : m_world.accounts[0].characters) {
             EXPECT_TRUE(DemoCharacterTakeField(&character, "item", "29 Recruit Greatblade", &error)) << error;
@@ -345,13 +345,38 @@ public:
     std::vector<Hit> hits;
 };
 
+// Two creatures of the world stand as two hostile monsters of their own
+// names, the demo species' level and full health, the second as the next
+// agent.
+TEST_F(ChCliMsgLoopbackTest, TheDemoServersTwoCreaturesStandApart) {
+    CChLoopTestServer server({}, {DemoWorldCreature{"Thornback", 300.0f, 90.0f, 1000, 81, 2000},
+                                  DemoWorldCreature{"Briarback", 700.0f, 300.0f, 800, 81, 2000}});
+    CLogCatcher log;
+    ChLoopTestDispatch(server.EnterGame(), &m_world);
+    const struct {
+        uint32_t agentId;
+        const char16_t* name;
+        float health;
+    } creatures[] = {{DEMO_AGENT_CREATURE, u"Thornback", 1000.0f}, {DEMO_AGENT_CREATURE + 1, u"Briarback", 800.0f}};
+    for (const auto& c : creatures) {
+        SCOPED_TRACE(c.agentId);
+        CharClient::CCharacter* creature = CharClientContext()->GetCharacter(c.agentId);
+        ASSERT_TRUE(creature && creature->GetHealth() && creature->GetCoreStats());
+        EXPECT_TRUE(creature->IsMonster());
+        EXPECT_EQ(creature->GetAttitudeTowardControlled(), uint32_t{DEMO_COMBAT_ATTITUDE_HOSTILE});
+        EXPECT_EQ(creature->GetNameOverride(), c.name);
+        EXPECT_EQ(creature->GetCoreStats()->GetLevel(), uint32_t{DEMO_COMBAT_CREATURE_LEVEL});
+        EXPECT_EQ(creature->GetHealth()->GetValue(), c.health);
+    }
+}
+
 // The world's creature through the client's own message handling: a
 // finalized hostile monster with its health; Alda's first weapon skill on
 // it takes its health and is heard as the creature's hit, puts its
 // condition on her (her combatant's buffs of its stack, active), and
 // its strikes take hers, each heard as her hit.
 TEST_F(ChCliMsgLoopbackTest, TheDemoServersCreatureTakesTheHitAndPutsItsConditionOnThePlayer) {
-    CChLoopTestServer server({}, DemoWorldCreature{"Thornback", 96.0f, 0.0f, 1000, 81, 100});
+    CChLoopTestServer server({}, {DemoWorldCreature{"Thornback", 96.0f, 0.0f, 1000, 81, 100}});
     const std::vector<uint8_t> stream = server.EnterGame();
     CLogCatcher log;
     ChLoopTestDispatch(stream, &m_world);

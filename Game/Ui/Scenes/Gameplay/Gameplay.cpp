@@ -14,7 +14,6 @@
 #include "Game/Ui/Scenes/Gameplay/GpCursor.h"
 #include "Game/Ui/Scenes/Gameplay/GpAgentDebug.h"
 #include "Game/Ui/Scenes/Gameplay/GpDownedManager.h"
-#include "Game/Ui/Scenes/Gameplay/GpFloaterHost.h"
 #include "Game/Ui/Scenes/Gameplay/GpGroundTargeting.h"
 #include "Game/Ui/Scenes/Gameplay/GpInputChain.h"
 #include "Game/Ui/Scenes/Gameplay/GpMouse.h"
@@ -24,6 +23,7 @@
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
 #include "Game/Ui/Services/AnimController/AcController.h"
 #include "Game/Ui/Services/DialogManager/DialogManager.h"
+#include "Game/Ui/Widgets/AgentStatus/AsFloaterManager.h"
 #include "Game/Ui/Widgets/Alert/AlertTray.h"
 #include "Game/Ui/Widgets/Common/Sparkle.h"
 #include "Game/Ui/Widgets/Hud/Hud.h"
@@ -64,17 +64,22 @@ void GameplayPublishAnchors(const FrameRect& rect, float hudLine) {
     AnchorPointSet(ANCHOR_POINT_GAMEPLAY_RIGHT, {rect.x1 - 15, hudLine + 30}, ANCHOR_POINT_FLAG_USABLE);
 }
 
-// The floater host over the whole scene (the combat text and info bars it
-// places over their agents lie inside it), the HUD across the whole width
-// at the bottom at its natural height, the remote at the top-left corner at
-// its natural size.
+// The HUD across the whole width at the bottom at its natural height, the
+// remote at the top-left corner at its natural size, and the floater
+// manager over the scene above the HUD: its rectangle is the band the
+// combat text rises in (the HUD, drawn over the floaters, would hide a text
+// at the controlled character's feet), while the floaters over agents are
+// placed on the whole screen.
 void GameplayPlaceHud(uint32_t scene, const FrameRect& sceneRect) {
     const FrameRect rect = {0, 0, sceneRect.x1 - sceneRect.x0, sceneRect.y1 - sceneRect.y0};
-    if (const uint32_t floaters = FrameGetChild(scene, GAMEPLAY_CHILD_FLOATER_HOST))
-        FrameSetRect(floaters, rect);
     FrameRect margins = rect;
-    if (const uint32_t hud = FrameGetChild(scene, GAMEPLAY_CHILD_HUD))
+    FrameRect floaterBand = rect;
+    if (const uint32_t hud = FrameGetChild(scene, GAMEPLAY_CHILD_HUD)) {
         FrameSetMargins(hud, FRAME_MARGINS_FILL_X | FRAME_MARGINS_PLACE_BOTTOM, &margins, nullptr);
+        floaterBand.y0 = std::clamp(FrameGetPosition(hud).y + FrameGetSize(hud).y, rect.y0, rect.y1);
+    }
+    if (const uint32_t floaters = FrameGetChild(scene, GAMEPLAY_CHILD_FLOATER_MANAGER))
+        FrameSetRect(floaters, floaterBand);
     if (const uint32_t remote = FrameGetChild(scene, GAMEPLAY_CHILD_HUD_REMOTE))
         FrameSetMargins(remote, FRAME_MARGINS_PLACE_LEFT | FRAME_MARGINS_PLACE_TOP, &margins, nullptr);
     if (const uint32_t button = FrameGetChild(scene, GAMEPLAY_CHILD_INTERACT_BUTTON)) {
@@ -132,8 +137,8 @@ public:
         UiAnimController()->AddNotify(this);
         CharClientContext()->AddNotify(this);
         SetControlledCharacter(CharClientContext()->GetControlledCharacter());
-        FrameSetLayer(FrameCreate(self, 0x10, GAMEPLAY_CHILD_FLOATER_HOST, GpFloaterHostProc, nullptr),
-                      GAMEPLAY_FLOATER_HOST_LAYER);
+        FrameSetLayer(FrameCreate(self, 0x10, GAMEPLAY_CHILD_FLOATER_MANAGER, AgentStatusFloaterManagerProc, nullptr),
+                      GAMEPLAY_FLOATER_MANAGER_LAYER);
         FrameSetLayer(FrameCreate(self, 0x10, GAMEPLAY_CHILD_HUD, HudProc, nullptr), HUD_SCENE_LAYER);
         FrameSetLayer(FrameCreate(self, 0x10, GAMEPLAY_CHILD_HUD_REMOTE, HudRemoteProc, nullptr),
                       HUD_REMOTE_SCENE_LAYER);

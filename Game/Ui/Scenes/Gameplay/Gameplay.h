@@ -39,9 +39,9 @@ enum : uint32_t {
     GAMEPLAY_DOWNED_LAYER_TERM = 200050,
     GAMEPLAY_DOWNED_TIMER_FIRST = 100000,
     GAMEPLAY_DOWNED_TIMER_TERM = 100010,
-    // The floater host over the whole scene, below the HUD.
-    GAMEPLAY_CHILD_FLOATER_HOST = 19,
-    GAMEPLAY_FLOATER_HOST_LAYER = 100,
+    // The floater manager over the scene above the HUD, on a layer below it.
+    GAMEPLAY_CHILD_FLOATER_MANAGER = 19,
+    GAMEPLAY_FLOATER_MANAGER_LAYER = 100,
 };
 
 // The opacities of the objective list and the HUD for the fades of a
@@ -56,8 +56,8 @@ GameplayFades GameplayComputeFades(float minipetBattle, float notAlive, float de
 // edge) and the HUD's upper line.
 void GameplayPublishAnchors(const FrameRect& rect, float hudLine);
 
-// Places the HUD, its remote and the interact button in the scene's
-// rectangle (y0 the bottom edge).
+// Places the HUD, its remote, the interact button and the floater manager
+// in the scene's rectangle (y0 the bottom edge).
 void GameplayPlaceHud(uint32_t scene, const FrameRect& sceneRect);
 
 void UiScnGameplayProc(const FrameMsgHdr* hdr, void* param, void* out);

@@ -14,6 +14,7 @@
 #include "Game/Ui/Services/DialogManager/DialogManagerTestUtil.h"
 #include "Game/Ui/UiRoot.h"
 #include "Game/Ui/UiRootTestUtil.h"
+#include "Game/Ui/Widgets/AgentStatus/AsFloaterManager.h"
 #include "Game/Ui/Widgets/Common/Sparkle.h"
 #include "Game/Ui/Widgets/Hud/Hud.h"
 #include "Game/Ui/Widgets/InteractButton/InteractButton.h"
@@ -226,12 +227,15 @@ TEST_F(GameplaySceneTest, TheSceneMakesAndPlacesTheFloatersTheHudAndItsRemote) {
     EXPECT_EQ(rect.y1 - rect.y0, FrameGetNativeSizeFit(hud, {scene.x1 - scene.x0, 100000}).y);
     EXPECT_EQ(FrameGetRect(remote).x0, scene.x0);
     EXPECT_EQ(FrameGetRect(remote).y1, scene.y1);
-    // The floater host covers the scene: the texts over agents lie in it.
-    const uint32_t floaters = FrameGetChild(Scene(), GAMEPLAY_CHILD_FLOATER_HOST);
+    // The floater manager covers the scene above the HUD: the band the
+    // combat text rises in.
+    const uint32_t floaters = FrameGetChild(Scene(), GAMEPLAY_CHILD_FLOATER_MANAGER);
     ASSERT_TRUE(floaters);
+    EXPECT_TRUE(FrameHasClass(floaters, AgentStatusFloaterManagerProc));
+    EXPECT_EQ(FrameGetLayer(floaters), int32_t(GAMEPLAY_FLOATER_MANAGER_LAYER));
     const FrameRect covered = FrameGetRect(floaters);
     EXPECT_EQ((std::vector<float>{covered.x0, covered.y0, covered.x1, covered.y1}),
-              (std::vector<float>{scene.x0, scene.y0, scene.x1, scene.y1}));
+              (std::vector<float>{scene.x0, rect.y1, scene.x1, scene.y1}));
     EXPECT_TRUE(FrameIsVisible(floaters));
     // The interact button centred at 70 % of the width, 30 % of the height.
     const uint32_t button = FrameGetChild(Scene(), GAMEPLAY_CHILD_INTERACT_BUTTON);

@@ -1,11 +1,14 @@
 #include "Game/Ui/Scenes/Gameplay/GpInputChain.h"
 
+#include "Engine/Event/EvtOs.h"
+#include "Game/AgentView/AvSelect.h"
 #include "Game/Movement/MvContext.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -27,7 +30,10 @@ public:
     void MovementKeyUp(uint32_t) override { Call("movement up"); }
     bool MovementButtonDown(uint32_t) override { return Call("movement"); }
     void MovementButtonUp(uint32_t) override { Call("movement up"); }
-    bool SelectionKeyDown(uint32_t, uint32_t) override { return Call("selection"); }
+    bool SelectionKeyDown(uint32_t key, uint32_t modifiers) override {
+        selectionKeys.push_back({key, modifiers});
+        return Call("selection");
+    }
     void SelectionKeyUp(uint32_t) override { Call("selection up"); }
     bool PartsKeyDown(uint32_t, uint32_t) override { return Call("parts"); }
     void PartsKeyUp(uint32_t) override { Call("parts up"); }
@@ -50,6 +56,7 @@ public:
     }
     std::set<std::string> takes;
     std::vector<std::string> calls;
+    std::vector<std::pair<uint32_t, uint32_t>> selectionKeys;  // key, modifiers
 };
 
 using GpCalls = std::vector<std::string>;
@@ -98,6 +105,28 @@ TEST(GpInputChainTest, KeyDownStopsAtTheFirstHandlerThatTakesIt) {
         Gp::CGpInputChain chain(&targets);
         EXPECT_EQ(chain.OnKeyDown(c.key, c.modifiers), c.taken) << c.key;
         EXPECT_EQ(targets.calls, c.calls) << c.key;
+    }
+}
+
+// Tab is the foes' cycling control; with Shift held its modifier word
+// reaches the selection as the flag that reverses the direction.
+TEST(GpInputChainTest, TheCyclingControlReachesTheSelectionWithShiftAsItsReverseFlag) {
+    struct Case {
+        uint32_t modifiers;
+        uint32_t flags;
+    };
+    const Case cases[] = {
+        {0, 0},
+        {EVT_OS_MOD_SHIFT, AGENT_SELECTION_CONTROL_FLAG_REVERSE},
+        {EVT_OS_MOD_SHIFT | EVT_OS_MOD_CTRL, AGENT_SELECTION_CONTROL_FLAG_REVERSE | EVT_OS_MOD_CTRL},
+    };
+    for (const Case& c : cases) {
+        CGpChainTestTargets targets;
+        targets.takes = {"selection"};
+        Gp::CGpInputChain chain(&targets);
+        EXPECT_TRUE(chain.OnKeyDown(AGENT_SELECTION_CONTROL_CYCLE_FOE, c.modifiers));
+        const std::vector<std::pair<uint32_t, uint32_t>> expected = {{AGENT_SELECTION_CONTROL_CYCLE_FOE, c.flags}};
+        EXPECT_EQ(targets.selectionKeys, expected) << c.modifiers;
     }
 }
 

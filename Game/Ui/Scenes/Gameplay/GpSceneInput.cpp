@@ -1,6 +1,7 @@
 #include "Game/Ui/Scenes/Gameplay/GpSceneInput.h"
 
 #include "Core/Collections/Array.h"
+#include "Engine/Event/EvtOs.h"
 #include "Engine/Frame/FrameKey.h"
 #include "Game/AgentView/AvSelect.h"
 #include "Game/Char/Cli/ChCliContext.h"
@@ -118,6 +119,10 @@ bool CGpSceneInput::MovementButtonDown(uint32_t button) {
 void CGpSceneInput::MovementButtonUp(uint32_t button) {
     MovementContextGet()->OnButtonUp(button);
 }
+
+// The key's modifier word is the control's flags word: Shift reverses the
+// targeting controls' cycling (Shift+Tab steps back).
+static_assert(EVT_OS_MOD_SHIFT == AGENT_SELECTION_CONTROL_FLAG_REVERSE);
 
 bool CGpSceneInput::SelectionKeyDown(uint32_t control, uint32_t modifiers) {
     return AgentSelectionContextGet()->OnControlDown(control, modifiers) != 0;

@@ -290,25 +290,6 @@ namespace Ui::AgentStatus {
 
 // --- The codes ---
 
-void CCombatEventCodes::Init(uint32_t first, uint32_t term) {
-    m_first = first;
-    m_term = term;
-    m_next = first;
-    m_free.clear();
-}
-
-bool CCombatEventCodes::Take(uint32_t* code) {
-    if (!m_free.empty()) {
-        *code = m_free.back();
-        m_free.pop_back();
-        return true;
-    }
-    if (m_next >= m_term)
-        return false;
-    *code = m_next++;
-    return true;
-}
-
 // --- The frame of one text ---
 
 class CCombatEventFrame final : public TCtlInstance<CCombatEventFrame> {

@@ -1,7 +1,7 @@
 #pragma once
 // Floating combat text: short-lived numbers and words over agents when the
 // controlled character, or something it owns, takes part in a combat
-// event. The manager (owned by the floater host) listens to the combat
+// event. The manager (owned by the floater manager) listens to the combat
 // tracker, turns each event into at most one text, chooses where in the
 // world it shows and makes one child frame per text under the floater
 // frame, with child codes from its own range; the frame draws its number
@@ -14,6 +14,7 @@
 #include "Engine/Frame/FrameCore.h"
 #include "Game/Agent/AgAgent.h"
 #include "Game/Ui/Services/CombatTracker/CombatTracker.h"
+#include "Game/Ui/Widgets/AgentStatus/AsFloaterCodes.h"
 
 #include <cstdint>
 #include <random>
@@ -165,23 +166,6 @@ struct CombatEventValues {
 
 namespace Ui::AgentStatus {
 
-// The child codes of a range: codes given back are taken again first, the
-// most recently given first, then the never-used ones; none when all are
-// in use.
-class CCombatEventCodes {
-public:
-    void Init(uint32_t first, uint32_t term);
-    bool Take(uint32_t* code);
-    void GiveBack(uint32_t code) { m_free.push_back(code); }
-    bool Owns(uint32_t code) const { return code >= m_first && code < m_term; }
-
-private:
-    uint32_t m_first = 0;
-    uint32_t m_term = 0;
-    uint32_t m_next = 0;
-    std::vector<uint32_t> m_free;
-};
-
 class CCombatEventManager final : public ICombatTrackerNotify {
 public:
     explicit CCombatEventManager(IFloaterWorld* world);
@@ -219,7 +203,7 @@ private:
 
     IFloaterWorld* m_world;
     uint32_t m_floaterManagerFrameId = 0;
-    CCombatEventCodes m_codes;
+    CFloaterCodePool m_codes;
     FrameRect m_band = {0, 0, 0, 0};
     bool m_registered = false;
     std::minstd_rand m_random;

@@ -253,7 +253,7 @@ TEST(AsFloaterTest, PointsBehindTheCameraOrFarOffArePinnedAtFive) {
 }
 
 TEST(AsCombatEventCodesTest, FreedCodesComeBackMostRecentFirstAndAFullRangeGivesNone) {
-    CCombatEventCodes codes;
+    CFloaterCodePool codes;
     codes.Init(30001, 30004);
     uint32_t a = 0, b = 0, c = 0, d = 0;
     ASSERT_TRUE(codes.Take(&a) && codes.Take(&b) && codes.Take(&c));
@@ -269,20 +269,6 @@ TEST(AsCombatEventCodesTest, FreedCodesComeBackMostRecentFirstAndAFullRangeGives
 }
 
 // --- The manager and its frames ---
-
-// A camera looking along y: x right, -z up, 1000 units to the screen's
-// edge.
-class CCombatTextTestWorld final : public IFloaterWorld {
-public:
-    bool Project(const Vec3& world, Vec2* unitScreen, float* depth) override {
-        if (!hasCamera)
-            return false;
-        *unitScreen = {world.x / 1000, -world.z / 1000};
-        *depth = world.y;
-        return true;
-    }
-    bool hasCamera = true;
-};
 
 class CCombatTextTestEvent final : public Ui::ICombatTrackerEvent {
 public:
@@ -338,7 +324,7 @@ protected:
         AgentStatusTestDeliver(frame, FRAME_MSG_ADVANCE, &advance);
     }
 
-    CCombatTextTestWorld m_world;
+    CAsFloaterTestWorld m_world;
     CCombatEventManager m_manager{&m_world};
 };
 

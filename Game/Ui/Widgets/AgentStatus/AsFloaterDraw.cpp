@@ -13,18 +13,14 @@
 
 namespace {
 
-// The content of a quad: its colour, and in world mode its shader
-// parameters and depth.
-FrameContentParams FloaterParams(uint32_t color) {
+FrameContentParams FloaterParams(uint32_t color, const FloaterLook& look) {
     FrameContentParams params;
     params.Init();
     params.SetColor(color);
+    params.SetInsets(look.params.x, look.params.y, look.params.z, look.params.w);
+    if (look.hasDepth)
+        params.SetScalar(look.depth);
     return params;
-}
-
-void FloaterSetDepth(FrameContentParams* params, const Vec4& shaderParams, float depth) {
-    params->SetInsets(shaderParams.x, shaderParams.y, shaderParams.z, shaderParams.w);
-    params->SetScalar(depth);
 }
 
 }  // namespace
@@ -37,12 +33,24 @@ float FloaterDepthOf(const Vec3& worldPoint) {
     return depth;
 }
 
+FloaterLook FloaterQuadLook(bool world, const Vec3& worldPoint, float fade, uint32_t screenShader) {
+    if (!world)
+        return {screenShader, {0, 0, 0, 0}, false, 0};
+    const float depth = FloaterDepthOf(worldPoint);
+    return {FLOATER_SHADER_DEPTH_FADE, UiMaterialCacheDistanceFade(depth, FLOATER_FADE_NEAR, FLOATER_FADE_FAR, fade),
+            true, depth};
+}
+
 void FloaterDrawDepthQuad(uint32_t frameId, uint32_t layer, const FrameRect& rect, uint32_t color, uint32_t fileId,
                           Vec2 artSize, const Vec3& worldPoint, float fade) {
-    const float depth = FloaterDepthOf(worldPoint);
-    FrameContentParams params = FloaterParams(color);
-    FloaterSetDepth(&params, UiMaterialCacheDistanceFade(depth, FLOATER_FADE_NEAR, FLOATER_FADE_FAR, fade), depth);
-    UiArtDrawQuad(frameId, fileId, FLOATER_SHADER_DEPTH_FADE, artSize, params, rect, layer);
+    FloaterDrawQuadShaded(frameId, layer, rect, color, fileId, artSize, worldPoint, true, fade,
+                          FLOATER_SHADER_DEPTH_FADE);
+}
+
+void FloaterDrawNamedDepthQuad(uint32_t frameId, uint32_t layer, const FrameRect& rect, uint32_t color,
+                               const char16_t* filename, Vec2 artSize, const Vec3& worldPoint, float fade) {
+    const FloaterLook look = FloaterQuadLook(true, worldPoint, fade, FLOATER_SHADER_DEPTH_FADE);
+    UiArtDrawNamedQuad(frameId, filename, look.shader, artSize, FloaterParams(color, look), rect, layer);
 }
 
 void FloaterDrawQuad(uint32_t frameId, uint32_t layer, const FrameRect& rect, uint32_t color, uint32_t fileId,
@@ -52,26 +60,22 @@ void FloaterDrawQuad(uint32_t frameId, uint32_t layer, const FrameRect& rect, ui
 
 void FloaterDrawQuadShaded(uint32_t frameId, uint32_t layer, const FrameRect& rect, uint32_t color, uint32_t fileId,
                            Vec2 artSize, const Vec3& worldPoint, bool world, float fade, uint32_t shader) {
-    if (world)
-        FloaterDrawDepthQuad(frameId, layer, rect, color, fileId, artSize, worldPoint, fade);
-    else
-        UiArtDrawQuad(frameId, fileId, shader, artSize, FloaterParams(color), rect, layer);
+    const FloaterLook look = FloaterQuadLook(world, worldPoint, fade, shader);
+    UiArtDrawQuad(frameId, fileId, look.shader, artSize, FloaterParams(color, look), rect, layer);
+}
+
+FloaterLook FloaterFillLook(const FloaterFill& fill) {
+    if (!fill.world)
+        return {FLOATER_SHADER_FILL, {std::clamp(fill.fraction, 0.0f, 1.0f), 0, 0, 0}, false, 0};
+    const float depth = FloaterDepthOf(fill.worldPoint);
+    return {FLOATER_SHADER_FILL_DEPTH_FADE,
+            UiMaterialCacheFillDistanceFade(fill.fraction, depth, FLOATER_FADE_NEAR, FLOATER_FADE_FAR), true, depth};
 }
 
 void FloaterDrawFill(uint32_t frameId, uint32_t layer, const FloaterFill& fill) {
-    FrameContentParams params = FloaterParams(fill.color);
-    uint32_t shader = FLOATER_SHADER_FILL;
-    if (fill.world) {
-        const float depth = FloaterDepthOf(fill.worldPoint);
-        FloaterSetDepth(&params,
-                        UiMaterialCacheFillDistanceFade(fill.fraction, depth, FLOATER_FADE_NEAR, FLOATER_FADE_FAR),
-                        depth);
-        shader = FLOATER_SHADER_FILL_DEPTH_FADE;
-    } else {
-        const float fraction = std::clamp(fill.fraction, 0.0f, 1.0f);
-        params.SetInsets(fraction, 0, 0, 0);
-    }
-    UiArtDrawQuad2(frameId, fill.textureA, fill.textureB, shader, fill.artSize, params, fill.rect, layer);
+    const FloaterLook look = FloaterFillLook(fill);
+    UiArtDrawQuad2(frameId, fill.textureA, fill.textureB, look.shader, fill.artSize, FloaterParams(fill.color, look),
+                   fill.rect, layer);
 }
 
 FloaterTint FloaterTintCurrent() {
@@ -99,12 +103,4 @@ uint32_t PostProcTintHash(const FloaterTint& tint) {
     const uint32_t tintColor = tint.hasTint ? tint.tintColor : 0;
     const uint32_t hash = HashWordContinue(HashWordContinue(HashBytes4(saturationBits), tintParams), tintColor);
     return hash ? hash : 1;
-}
-
-void FloaterDrawNamedDepthQuad(uint32_t frameId, uint32_t layer, const FrameRect& rect, uint32_t color,
-                               const char16_t* filename, Vec2 artSize, const Vec3& worldPoint, float fade) {
-    const float depth = FloaterDepthOf(worldPoint);
-    FrameContentParams params = FloaterParams(color);
-    FloaterSetDepth(&params, UiMaterialCacheDistanceFade(depth, FLOATER_FADE_NEAR, FLOATER_FADE_FAR, fade), depth);
-    UiArtDrawNamedQuad(frameId, filename, FLOATER_SHADER_DEPTH_FADE, artSize, params, rect, layer);
 }

@@ -27,11 +27,26 @@ enum : uint32_t {
 // floaters' projection; 0 when there is no camera.
 float FloaterDepthOf(const Vec3& worldPoint);
 
+// How a floater quad draws: its material shader, its shader parameters
+// (the quad's insets) and, in world mode, its depth (the quad's scalar).
+struct FloaterLook {
+    uint32_t shader;
+    Vec4 params;
+    bool hasDepth;
+    float depth;
+};
+// A quad: in world mode shader 4 with {d - 50, 50, fade, 0} at the world
+// point's depth d, else the screen shader with no parameters.
+FloaterLook FloaterQuadLook(bool world, const Vec3& worldPoint, float fade, uint32_t screenShader);
+
 // One quad of the art file (file id) at artSize over rect, faded by depth:
 // the shader parameters {d - 50, 50, fade, 0} and the depth d of the world
 // point, with material shader 4.
 void FloaterDrawDepthQuad(uint32_t frameId, uint32_t layer, const FrameRect& rect, uint32_t color, uint32_t fileId,
                           Vec2 artSize, const Vec3& worldPoint, float fade);
+// A depth quad of an art file named by its path (a marker's bang picture).
+void FloaterDrawNamedDepthQuad(uint32_t frameId, uint32_t layer, const FrameRect& rect, uint32_t color,
+                               const char16_t* filename, Vec2 artSize, const Vec3& worldPoint, float fade);
 // In world mode a depth quad with fade 0, else a plain quad (shader 1).
 void FloaterDrawQuad(uint32_t frameId, uint32_t layer, const FrameRect& rect, uint32_t color, uint32_t fileId,
                      Vec2 artSize, const Vec3& worldPoint, bool world);
@@ -51,6 +66,7 @@ struct FloaterFill {
     bool world;
     float fraction;
 };
+FloaterLook FloaterFillLook(const FloaterFill& fill);
 void FloaterDrawFill(uint32_t frameId, uint32_t layer, const FloaterFill& fill);
 
 // The post-process grading the world-mode colours follow: each part only
@@ -71,6 +87,3 @@ uint32_t FloaterTintColor(uint32_t color, const FloaterTint& tint);
 // tint), so a floater can tell when its colours need the tint again.
 uint32_t PostProcTintHash(const FloaterTint& tint);
 
-// A depth quad of an art file named by its path (a marker's bang picture).
-void FloaterDrawNamedDepthQuad(uint32_t frameId, uint32_t layer, const FrameRect& rect, uint32_t color,
-                               const char16_t* filename, Vec2 artSize, const Vec3& worldPoint, float fade);

@@ -10,6 +10,7 @@
 #include "Game/Char/Cli/ChCliTestUtil.h"
 #include "Game/Ui/Controls/CtlSkinTestUtil.h"
 #include "Game/Ui/Services/CombatTracker/CombatTracker.h"
+#include "Game/Ui/Widgets/AgentStatus/AsFloater.h"
 
 #include <memory>
 
@@ -33,6 +34,20 @@ private:
 
 public:
     Vec3 m_position;
+};
+
+// A camera looking along y: x right, -z up, 1000 units to the screen's
+// edge; the depth is y.
+class CAsFloaterTestWorld final : public Ui::AgentStatus::IFloaterWorld {
+public:
+    bool Project(const Vec3& world, Vec2* unitScreen, float* depth) override {
+        if (!hasCamera)
+            return false;
+        *unitScreen = {world.x / 1000, -world.z / 1000};
+        *depth = world.y;
+        return true;
+    }
+    bool hasCamera = true;
 };
 
 class CAsFloaterTest : public CCtlSkinTestBase {

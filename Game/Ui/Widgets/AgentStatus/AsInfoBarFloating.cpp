@@ -232,8 +232,7 @@ void CInfoBarFloatingManager::Init(uint32_t floaterFrameId, uint32_t firstCode, 
     if (m_floaterManagerFrameId || !floaterFrameId)
         return;
     m_floaterManagerFrameId = floaterFrameId;
-    m_first = firstCode;
-    m_term = termCode;
+    m_codes.Init(firstCode, termCode);
     m_timerId = timerId;
     Scan();
     ASSERTMSG(!m_agentView, "!m_agentView");
@@ -252,20 +251,13 @@ bool CInfoBarFloatingManager::AgentShouldHaveInfoBar(const IAgent* agent) {
 }
 
 bool CInfoBarFloatingManager::GetChildCode(const IAgent* agent, uint32_t* code) const {
-    const uint32_t agentId = agent->GetAgentId();
-    const bool inRange = agentId < m_term - m_first;
-    ASSERTMSG(inRange, "agentId < (m_allocatedChildCodesTerm - m_allocatedChildCodesFirst)");
-    if (!inRange)
-        return false;
-    *code = m_first + agentId;
-    return true;
+    return agent && m_codes.Find(agent->GetAgentId(), code);
 }
 
 bool CInfoBarFloatingManager::AddInfoBar(IAgent* agent) {
     ASSERTMSG(agent, "agent");
     uint32_t code = 0;
-    if (!agent || !m_floaterManagerFrameId || !AgentShouldHaveInfoBar(agent) || !GetChildCode(agent, &code) ||
-        FrameGetChild(m_floaterManagerFrameId, code))
+    if (!agent || !m_floaterManagerFrameId || !AgentShouldHaveInfoBar(agent) || GetChildCode(agent, &code))
         return false;
     AgentView::IAvBase* visual = AgentViewFindAvAgent(agent);
     ASSERTMSG(visual, "avAgent");
@@ -273,9 +265,13 @@ bool CInfoBarFloatingManager::AddInfoBar(IAgent* agent) {
     IAgent* own = controlled ? controlled->GetAgent() : nullptr;
     if (!visual || !own || InfoBarDistance(visual->GetPosition(), own->GetPosition()) > INFO_BAR_CREATE_DISTANCE)
         return false;
-    const uint32_t bar = FrameCreate(m_floaterManagerFrameId, 0, code, AgentStatusInfoBarFloatingProc, nullptr);
-    if (!bar)
+    if (!m_codes.Acquire(agent->GetAgentId(), &code, "CInfoBarFloatingManager::AddInfoBar"))
         return false;
+    const uint32_t bar = FrameCreate(m_floaterManagerFrameId, 0, code, AgentStatusInfoBarFloatingProc, nullptr);
+    if (!bar) {
+        m_codes.Release(agent->GetAgentId());
+        return false;
+    }
     FrameSendMsg(bar, INFO_BAR_MSG_SET_AGENT, agent, nullptr);
     return true;
 }
@@ -285,6 +281,7 @@ void CInfoBarFloatingManager::RemoveInfoBar(const IAgent* agent) {
     uint32_t code = 0;
     if (!agent || !m_floaterManagerFrameId || !GetChildCode(agent, &code))
         return;
+    m_codes.Release(agent->GetAgentId());
     if (const uint32_t bar = FrameGetChild(m_floaterManagerFrameId, code))
         FrameDestroy(bar);
 }
@@ -325,8 +322,7 @@ bool CInfoBarFloatingManager::OnTimer(uint32_t timerId) {
 bool CInfoBarFloatingManager::OwnsChild(uint32_t childFrameId) const {
     if (!childFrameId || FrameGetParent(childFrameId) != m_floaterManagerFrameId)
         return false;
-    const uint32_t code = FrameGetChildCode(childFrameId);
-    return code >= m_first && code < m_term;
+    return m_codes.Owns(FrameGetChildCode(childFrameId));
 }
 
 Vec3 CInfoBarFloatingManager::GetChildAnchor(uint32_t childFrameId) const {
@@ -339,7 +335,7 @@ Vec3 CInfoBarFloatingManager::GetChildAnchor(uint32_t childFrameId) const {
     return agent ? agent->GetPosition() : Vec3{0, 0, 0};
 }
 
-void CInfoBarFloatingManager::PositionChild(uint32_t childFrameId, const FrameRect& parentRect) {
+void CInfoBarFloatingManager::PositionChild(uint32_t childFrameId, const FrameRect& screenRect, const FrameRect&) {
     ASSERTMSG(OwnsChild(childFrameId), "OwnsChild(childFrameId)");
     if (!OwnsChild(childFrameId))
         return;
@@ -360,7 +356,7 @@ void CInfoBarFloatingManager::PositionChild(uint32_t childFrameId, const FrameRe
     float depth = 0;
     if (!m_world->Project({at.x, at.y, at.z - agent->GetHeight()}, &unit, &depth))
         return;
-    const Vec2 point = AgentStatusFloaterToRect(AgentStatusFloaterPin(unit, depth), parentRect);
+    const Vec2 point = AgentStatusFloaterToRect(AgentStatusFloaterPin(unit, depth), screenRect);
     const Vec2 native = FrameGetNativeSize(childFrameId);
     const Vec2 size = {native.x * INFO_BAR_SCALE, native.y * INFO_BAR_SCALE};
     FrameSetPosAndSize(childFrameId, {point.x - size.x / 2, point.y + INFO_BAR_LIFT}, size);

@@ -2,8 +2,9 @@
 // Floating info bars: one bar over the head of each character, gadget and
 // item near the player that the agent view shows, fading in and out by
 // distance, selection and preferences. The manager (owned by the floater
-// host) listens to the agent view, makes one bar per eligible agent under
-// the floater frame (child code = first code + agent id), picks up agents
+// manager) listens to the agent view, makes one bar per eligible agent
+// under the floater frame (its child code from the range's table by agent
+// id), picks up agents
 // that came near every 5 seconds and places the bars over their agents;
 // the bar keeps its two faders (the compact name with the health bar, the
 // full name plate) moving towards their targets every advance. The
@@ -15,6 +16,7 @@
 #include "Core/Basics/Math.h"
 #include "Engine/Frame/FrameCore.h"
 #include "Game/AgentView/AvContext.h"
+#include "Game/Ui/Widgets/AgentStatus/AsFloaterCodes.h"
 
 #include <cstdint>
 
@@ -85,11 +87,12 @@ public:
     void Init(uint32_t floaterFrameId, uint32_t firstCode, uint32_t termCode, uint32_t timerId);
 
     static bool AgentShouldHaveInfoBar(const IAgent* agent);
-    // False for an agent id past the range (reported).
+    // The code of the agent's bar, if it has one.
     bool GetChildCode(const IAgent* agent, uint32_t* code) const;
     // Whether a bar was made: not when it exists, the agent has no visual or
     // it lies beyond the create distance (or there is no controlled
-    // character to measure from).
+    // character to measure from), nor when every code of the range is in
+    // use (one Error line).
     bool AddInfoBar(IAgent* agent);
     void RemoveInfoBar(const IAgent* agent);
 
@@ -104,8 +107,9 @@ public:
     bool OnTimer(uint32_t timerId);
     bool OwnsChild(uint32_t childFrameId) const;
     Vec3 GetChildAnchor(uint32_t childFrameId) const;
-    // Shows the child when it should be shown and places it over its agent.
-    void PositionChild(uint32_t childFrameId, const FrameRect& parentRect);
+    // Shows the child when it should be shown and places it over its agent
+    // in the screen rectangle (the screen in the floater frame's units).
+    void PositionChild(uint32_t childFrameId, const FrameRect& screenRect, const FrameRect& ownRect);
 
 private:
     void Scan();
@@ -114,8 +118,7 @@ private:
     IFloaterWorld* m_world;
     IAvContext* m_agentView = nullptr;
     uint32_t m_floaterManagerFrameId = 0;
-    uint32_t m_first = 0;
-    uint32_t m_term = 0;
+    CFloaterCodeTable m_codes;
     uint32_t m_timerId = 0;
 };
 

@@ -9,11 +9,13 @@
 #include "Game/Ui/Widgets/AgentStatus/AsFloaterTestUtil.h"
 #include "Game/Ui/Widgets/AgentStatus/AsTestUtil.h"
 #include "Tests/AssertCatcher.h"
+#include "Tests/LogCatcher.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <utility>
+#include <vector>
 
 using namespace Ui::AgentStatus;
 
@@ -141,7 +143,9 @@ TEST_F(AsInfoBarFrameTest, ADamagedOpposedCreatureCloseByShowsItsBar) {
     }
 }
 
-TEST_F(AsInfoBarFrameTest, TheManagerReportsAnAgentPastItsRangeAndAStrangeMessage) {
+// An agent without a bar has no code (whatever its id); a second Init and
+// a strange message are reported.
+TEST_F(AsInfoBarFrameTest, TheManagerReportsASecondInitAndAStrangeMessage) {
     CAsFloaterTestAgent agent(40000, AGENT_TYPE_CHAR, {0, 0, 0});
     CInfoBarFloatingManager manager(nullptr);
     const uint32_t floater = FrameCreate(m_parent, 0, 1, FrameDefProc, nullptr);
@@ -149,8 +153,7 @@ TEST_F(AsInfoBarFrameTest, TheManagerReportsAnAgentPastItsRangeAndAStrangeMessag
     CAssertCatcher asserts;
     uint32_t code = 0;
     EXPECT_FALSE(manager.GetChildCode(&agent, &code));
-    EXPECT_TRUE(asserts.Saw("agentId < (m_allocatedChildCodesTerm - m_allocatedChildCodesFirst)"));
-    EXPECT_FALSE(manager.AddInfoBar(&agent));
+    EXPECT_EQ(asserts.Count(), 0u);
     manager.Init(floater, 60002, 90002, 0);
     EXPECT_TRUE(asserts.Saw("!m_floaterManagerFrameId"));
     CAsFloaterTestAgent near(9, AGENT_TYPE_CHAR, {0, 0, 0});
@@ -228,19 +231,59 @@ TEST_F(AsInfoBarManagerTest, AFarAgentGetsItsBarAtTheRescanThatFindsItNear) {
     m_creature = CharClientContext()->CreateCharacter(&agent);
     m_creature->Finalize();
     ASSERT_NE(AgentViewFindAvAgent(&agent), nullptr);
-    EXPECT_EQ(FrameGetChild(m_floater, 60011), 0u) << "too far";
+    uint32_t code = 0;
+    EXPECT_FALSE(m_manager->GetChildCode(&agent, &code)) << "too far";
     EXPECT_TRUE(m_manager->OnTimer(0));
-    EXPECT_EQ(FrameGetChild(m_floater, 60011), 0u) << "still too far";
+    EXPECT_FALSE(m_manager->GetChildCode(&agent, &code)) << "still too far";
     agent.m_position.x = 4000;
     EXPECT_FALSE(m_manager->OnTimer(1)) << "not the manager's timer";
-    EXPECT_EQ(FrameGetChild(m_floater, 60011), 0u);
+    EXPECT_FALSE(m_manager->GetChildCode(&agent, &code));
     EXPECT_TRUE(m_manager->OnTimer(0));
-    const uint32_t bar = FrameGetChild(m_floater, 60011);
+    ASSERT_TRUE(m_manager->GetChildCode(&agent, &code));
+    const uint32_t bar = FrameGetChild(m_floater, code);
     ASSERT_NE(bar, 0u);
     EXPECT_TRUE(m_manager->OwnsChild(bar));
     EXPECT_FALSE(m_manager->AddInfoBar(&agent)) << "one bar an agent";
     CharClientContext()->RemoveCharacter(std::exchange(m_creature, nullptr));
     EXPECT_FALSE(FrameIsValid(bar));
+    EXPECT_FALSE(m_manager->GetChildCode(&agent, &code)) << "the code went back";
+}
+
+// Codes come from the range by agent id through a table: agents of any id
+// get a bar of the range, a full range refuses the next with one Error
+// line, and a bar's code comes back when its agent's visual goes.
+TEST_F(AsInfoBarManagerTest, AgentsOfAnyIdGetBarsOfTheRangeAndAFullRangeRefusesTheNext) {
+    m_manager->Init(m_floater, 60002, 60004, 0);
+    struct Case {
+        uint32_t agentId;
+        bool gets;
+    };
+    const Case cases[] = {{30000, true}, {65000, true}, {12, false}};
+    std::vector<std::unique_ptr<CAsFloaterTestAgent>> agents;
+    std::vector<CharClient::CCharacter*> characters;
+    CLogCatcher log;
+    for (const Case& c : cases) {
+        agents.push_back(std::make_unique<CAsFloaterTestAgent>(c.agentId, AGENT_TYPE_CHAR, Vec3{100, 0, 0}));
+        characters.push_back(CharClientContext()->CreateCharacter(agents.back().get()));
+        characters.back()->Finalize();
+        uint32_t code = 0;
+        EXPECT_EQ(m_manager->GetChildCode(agents.back().get(), &code), c.gets) << c.agentId;
+        if (c.gets) {
+            EXPECT_GE(code, 60002u) << c.agentId;
+            EXPECT_LT(code, 60004u) << c.agentId;
+            EXPECT_NE(FrameGetChild(m_floater, code), 0u) << c.agentId;
+        }
+    }
+    EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR).size(), 1u) << "the full range, once";
+    uint32_t freed = 0;
+    ASSERT_TRUE(m_manager->GetChildCode(agents[0].get(), &freed));
+    CharClientContext()->RemoveCharacter(characters[0]);
+    EXPECT_TRUE(m_manager->AddInfoBar(agents[2].get())) << "the code that came back";
+    uint32_t code = 0;
+    ASSERT_TRUE(m_manager->GetChildCode(agents[2].get(), &code));
+    EXPECT_EQ(code, freed);
+    CharClientContext()->RemoveCharacter(characters[1]);
+    CharClientContext()->RemoveCharacter(characters[2]);
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ constexpr uint32_t NAMEPLATE_TEXT_FLAGS = FRAME_TEXT_BOTTOM;
 constexpr int32_t NAMEPLATE_TITLE_TEXT_STYLE = 6;
 constexpr uint32_t NAMEPLATE_ICON_SHADER = 4;
 // Kind 3's own fade: full up to this depth, none from this plus the span.
-constexpr float NAMEPLATE_FADE_KIND = 3;
+constexpr uint32_t NAMEPLATE_FADE_KIND = 3;
 constexpr float NAMEPLATE_FADE_START = 1000, NAMEPLATE_FADE_SPAN = 5500, NAMEPLATE_FADE_MAX = 0.6f;
 // The grammar markers of the sexes 0 and 1.
 constexpr uint32_t NAMEPLATE_SEX_MARKERS[2] = {NAMEPLATE_TEXT_SEX_0, NAMEPLATE_TEXT_SEX_1};
@@ -43,7 +43,7 @@ constexpr uint32_t NAMEPLATE_FADED_ICONS[] = {NAMEPLATE_CHILD_EMBLEM, NAMEPLATE_
 // The icons right of the name, right to left.
 constexpr uint32_t NAMEPLATE_ROW_ICONS[] = {NAMEPLATE_CHILD_PLAYER_FLAG, NAMEPLATE_CHILD_SIDEKICK,
                                             NAMEPLATE_CHILD_LEVEL};
-const char16_t NAMEPLATE_LFG_LITERAL[] = u"\\[LFG] ";
+const char16_t NAMEPLATE_LFG_LITERAL[] = u"\\[LFG\\] ";
 
 constexpr uint32_t AsNameRgb(uint32_t r, uint32_t g, uint32_t b) { return 0xFF000000u | r << 16 | g << 8 | b; }
 

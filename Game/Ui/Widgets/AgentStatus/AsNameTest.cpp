@@ -11,6 +11,7 @@
 #include "Game/Gadget/Cli/GdCliContext.h"
 #include "Game/Marker/Cli/MkrCliContext.h"
 #include "Engine/Text/Text.h"
+#include "Engine/Text/TextFixup.h"
 #include "Game/Ui/Services/Art/UiArt.h"
 #include "Game/Ui/Services/Error/ErrorTestUtil.h"
 #include "Game/Ui/Widgets/SimpleImage/SimpleImage.h"
@@ -18,6 +19,7 @@
 #include "Game/Ui/Widgets/AgentStatus/AsNameTestUtil.h"
 #include "Game/Ui/Widgets/AgentStatus/AsTestUtil.h"
 #include "Tests/AssertCatcher.h"
+#include "Tests/LogCatcher.h"
 
 #include <gtest/gtest.h>
 
@@ -117,7 +119,7 @@ TEST_F(AsNameLookTest, TheStyleAndFactsChooseTextsAndChildren) {
     // The shown texts: Thornback with the sex 0 and sex 1 markers.
     const char* const male = "49789+49787(l1='Thornback')+49798";
     const char* const female = "49789+49787(l1='Thornback')+49790";
-    const char* const grouped = "49789+49787(l1='\\[LFG] ')+49787(l1='Thornback')+49790";
+    const char* const grouped = "49789+49787(l1='\\[LFG\\] ')+49787(l1='Thornback')+49790";
     const char* const guildLine = "49234(s1=[49787(l1='Wardens')])";
     const char* const level = "49780(n1=12)";
     const char* const empty = "49789";
@@ -385,7 +387,7 @@ TEST_F(AsNameFrameTest, TheCharactersEndClearsThePlate) {
     EXPECT_EQ(Shown(NAMEPLATE_CHILD_NAME), "49789+49787(l1='Thornback')+49798") << "the texts stay as last set";
 }
 
-TEST_F(AsNameFrameTest, AGadgetIsYellowWithoutLevelAndAnAttackTargetShowsItsGadget) {
+TEST_F(AsNameFrameTest, AGadgetHasNoLevelAndAnAttackTargetShowsItsGadget) {
     CAsFloaterTestAgent gadgetAgent(30, AGENT_TYPE_GADGET, {0, 0, 0});
     CAsFloaterTestAgent targetAgent(31, AGENT_TYPE_GADGET_ATTACK_TARGET, {0, 0, 0});
     CAsNameTestGadget gadget(&gadgetAgent);
@@ -407,7 +409,7 @@ TEST_F(AsNameFrameTest, AGadgetIsYellowWithoutLevelAndAnAttackTargetShowsItsGadg
     EXPECT_EQ(asserts.Count(), 0u);
 }
 
-TEST_F(AsNameFrameTest, AStrangeMessageAndAForeignNotificationAssert) {
+TEST_F(AsNameFrameTest, AStrangeMessageAndAGadgetTheClientDoesNotKnowAssert) {
     Creature(12, 0);
     Plate(0, &m_creatureAgent);
     CAssertCatcher asserts;
@@ -493,7 +495,7 @@ TEST_F(AsNameFrameTest, APlayersGroupSearchFlagAndLevelAdjustmentShow) {
     EXPECT_EQ(Shown(NAMEPLATE_CHILD_NAME), "49789+49787(l1='Thornback')+49798");
     EXPECT_FALSE(FrameIsShown(Child(NAMEPLATE_CHILD_PLAYER_FLAG)));
     player->ReceiveLfg(0, 1);
-    EXPECT_EQ(Shown(NAMEPLATE_CHILD_NAME), "49789+49787(l1='\\[LFG] ')+49787(l1='Thornback')+49798");
+    EXPECT_EQ(Shown(NAMEPLATE_CHILD_NAME), "49789+49787(l1='\\[LFG\\] ')+49787(l1='Thornback')+49798");
     player->ReceivePlayerFlag20(1);
     EXPECT_TRUE(FrameIsShown(Child(NAMEPLATE_CHILD_PLAYER_FLAG)));
     EXPECT_FALSE(FrameIsShown(Child(NAMEPLATE_CHILD_SIDEKICK)));
@@ -506,6 +508,105 @@ TEST_F(AsNameFrameTest, APlayersGroupSearchFlagAndLevelAdjustmentShow) {
     context->DestroyPlayer(player);
     context->RemoveCharacter(std::exchange(m_creature, nullptr));
     EXPECT_EQ(asserts.Count(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// What the fix-up pass makes of the plate's texts once decoded: the
+// group search's brackets show, the sex markers (which must not follow a
+// word directly, hence their texts' leading space) show nothing, and
+// nothing is reported.
+TEST(AsNameFixupTest, TheGroupSearchAndSexMarkersDisplayCleanly) {
+    struct Case {
+        const char16_t* decoded;
+        const char16_t* shown;
+    };
+    const Case cases[] = {
+        {u"\\[LFG\\] Thornback [APHHG5S]", u"[LFG] Thornback "},
+        {u"Alda [GQDYOQC]", u"Alda "},
+        {u"\\[Wardens\\]", u"[Wardens]"},
+    };
+    CTextFixup fixup;
+    TextBuffer dest;
+    for (const Case& c : cases) {
+        CLogCatcher log;
+        fixup.Run(&dest, c.decoded, 0, false);
+        ASSERT_GT(dest.Count(), 0u);
+        EXPECT_TRUE(std::u16string(dest.Ptr(), dest.Count() - 1) == c.shown) << (&c - cases);
+        EXPECT_EQ(log.Count(), 0u);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+class CAsNameTestMarkerDef final : public MarkerClient::IMarkerDef {
+public:
+    float GetRange() const override { return 0; }
+    const char16_t* GetFileBang() const override { return u""; }
+    uint32_t GetFlags() const override { return 0; }
+    const char16_t* GetNameText() const override { return name.c_str(); }
+    std::u16string name;
+};
+
+class CAsNameTestMarker final : public MarkerClient::IMarker {
+public:
+    CAsNameTestMarker(uint32_t agentId, const MarkerClient::IMarkerDef* def) : m_agentId(agentId), m_def(def) {}
+    uint32_t GetAgentId() const override { return m_agentId; }
+    const MarkerClient::IMarkerDef* GetMarkerDef() const override { return m_def; }
+    uint32_t GetKind() const override { return 0; }
+    uint32_t GetColor() const override { return 0; }
+    Vec3 GetPosition() const override { return {}; }
+    bool FadesWithDistance() const override { return false; }
+
+private:
+    uint32_t m_agentId;
+    const MarkerClient::IMarkerDef* m_def;
+};
+
+// The marker client of one name marker (the creature's, agent 9), which
+// tells its one listener.
+class CAsNameTestMarkers final : public MarkerClient::IContext {
+public:
+    uint32_t GetMarkerCount() override { return 1; }
+    MarkerClient::IMarker* GetMarker(uint32_t) override { return &marker; }
+    MarkerClient::IMarker* GetAgentMarker(uint32_t agentId) override { return GetNameMarker(agentId); }
+    MarkerClient::IMarker* GetNameMarker(uint32_t agentId) override { return agentId == 9 ? &marker : nullptr; }
+    bool HasMapMarker(uint32_t) override { return false; }
+    void AddNotify(MarkerClient::IMarkerNotify* notify) override { listener = notify; }
+    void RemoveNotify(MarkerClient::IMarkerNotify* notify) override {
+        if (listener == notify)
+            listener = nullptr;
+    }
+
+    CAsNameTestMarkerDef def;
+    CAsNameTestMarker marker{9, &def};
+    MarkerClient::IMarkerNotify* listener = nullptr;
+};
+
+// Without a guild the line is the name marker's; a change of the agent's
+// marker shows, another agent's is not looked at.
+TEST_F(AsNameFrameTest, TheLineShowsTheAgentsNameMarker) {
+    CAsNameTestMarkers markers;
+    markers.def.name = AsNameLiteral(u"Vendor");
+    MkrCliContextSet(&markers);
+    Creature(12, 0);
+    Plate(0, &m_creatureAgent);
+    ASSERT_NE(markers.listener, nullptr);
+    EXPECT_EQ(Shown(NAMEPLATE_CHILD_GUILD_LINE), "49787(l1='Vendor')");
+    markers.def.name = AsNameLiteral(u"Armorer");
+    CAsNameTestMarkerDef otherDef;
+    CAsNameTestMarker other(10, &otherDef);
+    markers.listener->OnMarkerUpdate6(&other);
+    EXPECT_EQ(Shown(NAMEPLATE_CHILD_GUILD_LINE), "49787(l1='Vendor')") << "another agent's marker";
+    markers.listener->OnMarkerUpdate3(&markers.marker);
+    EXPECT_EQ(Shown(NAMEPLATE_CHILD_GUILD_LINE), "49787(l1='Armorer')");
+    FrameDestroy(std::exchange(m_plate, 0));
+    EXPECT_EQ(markers.listener, nullptr) << "the plate's end leaves the marker client";
+    MkrCliContextSet(nullptr);
 }
 
 }  // namespace
