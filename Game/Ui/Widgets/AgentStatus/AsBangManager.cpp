@@ -13,6 +13,7 @@
 #include "Game/Ui/Widgets/AgentStatus/AsFloater.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -159,11 +160,25 @@ void CBangManager::UpdateBang(MarkerClient::IMarker* marker) {
         RemoveBang(agentId, frame);
 }
 
+// The bangs go with the markers they showed: a bang without its marker
+// has no anchor for the floater manager to sort it by.
 void CBangManager::OnMarkerContextDestroyed(MarkerClient::IContext* context) {
     ASSERTMSG(m_markerContext, "m_markerContext");
     if (m_markerContext)
         m_markerContext->RemoveNotify(this);
     m_markerContext = nullptr;
+    std::vector<uint32_t> bangs;
+    for (uint32_t child = FrameGetRelated(m_floaterManagerFrameId, FRAME_REL_FIRST_CHILD, 0); child;
+         child = FrameGetRelated(m_floaterManagerFrameId, FRAME_REL_NEXT_CHILD, child))
+        if (OwnsChild(child))
+            bangs.push_back(child);
+    for (const uint32_t bang : bangs) {
+        uint32_t agentId = 0;
+        if (m_codes.FindAgent(FrameGetChildCode(bang), &agentId))
+            RemoveBang(agentId, bang);
+        else
+            FrameDestroy(bang);
+    }
 }
 
 void CBangManager::OnMarkerUpdate2(MarkerClient::IMarker* marker) { AddBang(marker); }

@@ -343,8 +343,17 @@ TEST_F(AsBangManagerTest, NotificationsMakeRetargetAndRemoveBangs) {
     m_markers.Tell(&MarkerClient::IMarkerNotify::OnMarkerUpdate5, &second);
     EXPECT_FALSE(FrameIsValid(bang));
     EXPECT_EQ(BangOf(8), 0u);
+    m_markers.SetCurrent(8, &first);
+    m_markers.Tell(&MarkerClient::IMarkerNotify::OnMarkerUpdate2, &first);
+    const uint32_t again = BangOf(8);
+    ASSERT_NE(again, 0u);
+    // The marker client's end takes the bangs, which would have no anchor.
+    CAssertCatcher asserts;
     m_markers.Destroy();
     EXPECT_FALSE(m_markers.Listens(m_manager.get()));
+    EXPECT_FALSE(FrameIsValid(again));
+    EXPECT_EQ(BangOf(8), 0u);
+    EXPECT_EQ(asserts.Count(), 0u);
 }
 
 // A full range refuses the next bang with one Error line and asserts
