@@ -132,10 +132,17 @@ struct AgentDebugHealth {
 };
 
 // A bar of the subject's health with a smoothed value that follows it.
-// Subject: the health's source; Derived reads it.
-template <class C>
+// The bar listens to its subject (C is the subject's listener) and C reads
+// the health from it.
+template <class C, class Subject>
 class THealthBarFrame : public TAgentDebugFrame<C> {
 public:
+    void OnControlMsg(const FrameMsgHdr& hdr, void* param, void*) {
+        if (hdr.msgId == AGENT_DEBUG_ROW_MSG_SET_SUBJECT)
+            SetSubject(static_cast<Subject*>(param));
+        else if (hdr.msgId >= FRAME_MSG_EX)
+            ASSERT_ALWAYS("No valid case for switch variable 'hdr.msgId'");
+    }
     void OnMsg(TCtlMsg<FRAME_MSG_GET_NATIVE_SIZE>, const FrameMsgHdr&, void* param, void*) {
         auto* msg = static_cast<FrameNativeSizeMsg*>(param);
         msg->answer[0] = AGENT_DEBUG_HEALTH_BAR_SIZE.x;
@@ -165,12 +172,22 @@ public:
     }
 
 protected:
-    // Starts the smoothed value at the health, so a new bar shows no fall.
-    void Restart() {
+    // Listens to the new subject; the smoothed value starts at its health,
+    // so a new bar shows no fall.
+    void SetSubject(Subject* subject) {
+        if (subject == m_subject)
+            return;
+        if (m_subject)
+            m_subject->RemoveNotify(Self());
+        m_subject = subject;
+        if (m_subject)
+            m_subject->AddNotify(Self());
         const AgentDebugHealth health = Self()->Read();
         m_smoothed = {AGENT_DEBUG_HEALTH_SMOOTH_SECONDS, health.current, health.current, 0};
         FrameInvalidate(this->ThisFrame());
     }
+
+    Subject* m_subject = nullptr;
 
 private:
     C* Self() { return static_cast<C*>(this); }
@@ -178,79 +195,43 @@ private:
     MathSmoothDampState m_smoothed = {AGENT_DEBUG_HEALTH_SMOOTH_SECONDS, 0, 0, 0};
 };
 
-class CCharHealthFrame final : public THealthBarFrame<CCharHealthFrame>, public CharClient::IHealthNotify {
+// Listens to the character's health only to stay told of its end.
+class CCharHealthFrame final : public THealthBarFrame<CCharHealthFrame, CharClient::CHealth>,
+                               public CharClient::IHealthNotify {
 public:
     static constexpr bool DROPS_THIN_SEGMENTS = true;
-    ~CCharHealthFrame() { SetHealth(nullptr); }
-    void OnControlMsg(const FrameMsgHdr& hdr, void* param, void*) {
-        if (hdr.msgId == AGENT_DEBUG_ROW_MSG_SET_SUBJECT)
-            SetHealth(static_cast<CharClient::CHealth*>(param));
-        else if (hdr.msgId >= FRAME_MSG_EX)
-            ASSERT_ALWAYS("No valid case for switch variable 'hdr.msgId'");
-    }
-    void OnHealthDestroyed(CharClient::CCharacter*) override { m_health = nullptr; }
+    ~CCharHealthFrame() { SetSubject(nullptr); }
+    void OnHealthDestroyed(CharClient::CCharacter*) override { m_subject = nullptr; }
     AgentDebugHealth Read() const {
-        if (!m_health)
+        if (!m_subject)
             return {};
-        return {true, m_health->GetHealth(), m_health->GetHealthMax()};
+        return {true, m_subject->GetHealth(), m_subject->GetHealthMax()};
     }
     bool Follows() const { return true; }
-
-private:
-    void SetHealth(CharClient::CHealth* health) {
-        if (health == m_health)
-            return;
-        if (m_health)
-            m_health->RemoveNotify(this);
-        m_health = health;
-        if (m_health)
-            m_health->AddNotify(this);
-        Restart();
-    }
-
-    CharClient::CHealth* m_health = nullptr;
 };
 
-class CGadgetHealthFrame final : public THealthBarFrame<CGadgetHealthFrame>, public GadgetClient::IGadgetNotify {
+// Tells its floater of its gadget's health changes.
+class CGadgetHealthFrame final : public THealthBarFrame<CGadgetHealthFrame, GadgetClient::IGadget>,
+                                 public GadgetClient::IGadgetNotify {
 public:
     static constexpr bool DROPS_THIN_SEGMENTS = false;
-    ~CGadgetHealthFrame() { SetGadget(nullptr); }
-    void OnControlMsg(const FrameMsgHdr& hdr, void* param, void*) {
-        if (hdr.msgId == AGENT_DEBUG_ROW_MSG_SET_SUBJECT)
-            SetGadget(static_cast<GadgetClient::IGadget*>(param));
-        else if (hdr.msgId >= FRAME_MSG_EX)
-            ASSERT_ALWAYS("No valid case for switch variable 'hdr.msgId'");
-    }
+    ~CGadgetHealthFrame() { SetSubject(nullptr); }
     void OnHealthChanged(GadgetClient::IGadget* gadget) override {
-        ASSERTMSG(gadget == m_gadget, "gadget == m_gadget");
+        ASSERTMSG(gadget == m_subject, "gadget == m_gadget");
         NotifyParent(AGENT_DEBUG_NOTIFY_HEALTH_CHANGED, 0, nullptr);
     }
     void OnGadgetDestroyed(GadgetClient::IGadget* gadget) override {
-        if (gadget == m_gadget)
-            SetGadget(nullptr);
+        if (gadget == m_subject)
+            SetSubject(nullptr);
     }
     AgentDebugHealth Read() const {
-        if (!m_gadget)
+        if (!m_subject)
             return {};
         float current = 0, maximum = 0;
-        m_gadget->GetHealth(&current, &maximum);
+        m_subject->GetHealth(&current, &maximum);
         return {true, current, maximum};
     }
-    bool Follows() const { return m_gadget && m_gadget->IsCombatant(); }
-
-private:
-    void SetGadget(GadgetClient::IGadget* gadget) {
-        if (gadget == m_gadget)
-            return;
-        if (m_gadget)
-            m_gadget->RemoveNotify(this);
-        m_gadget = gadget;
-        if (m_gadget)
-            m_gadget->AddNotify(this);
-        Restart();
-    }
-
-    GadgetClient::IGadget* m_gadget = nullptr;
+    bool Follows() const { return m_subject && m_subject->IsCombatant(); }
 };
 
 // --- Text rows ---
