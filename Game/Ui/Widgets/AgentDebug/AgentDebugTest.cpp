@@ -8,6 +8,7 @@
 
 #include "Engine/Controls/CtlTextBtn.h"
 #include "Engine/Controls/CtlText.h"
+#include "Game/AgentView/AvVisual.h"
 #include "Game/Char/Cli/ChCliHealth.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Pref/PrefKeys.h"
@@ -262,6 +263,54 @@ TEST_F(AgentDebugFloaterTest, AFallOfHealthShowsAndShrinksAway) {
     EXPECT_EQ(Drawn(bar, 0), 1u) << "without a subject one backdrop";
     FrameDestroy(bar);
     CharClientContext()->RemoveCharacter(character);
+}
+
+// The agent view's face of an agent, as the rows are given it.
+class CAgentDebugTestVisual final : public IAvGadget, public IAvCharacter {
+public:
+    explicit CAgentDebugTestVisual(IAgent* agent) : m_agent(agent) {}
+    IAgent* GetAgent() override { return m_agent; }
+    const char16_t* GetDisplayName() override { return nullptr; }
+    Vec3 GetCenter() override { return m_agent->GetPosition(); }
+    Vec3 GetTargetPoint() override { return m_agent->GetPosition(); }
+    Vec3 GetForward() override { return {1, 0, 0}; }
+    float GetYaw() override { return 0; }
+    Vec3 GetVelocity() override { return {}; }
+    Vec3 GetPosition() override { return m_agent->GetPosition(); }
+
+private:
+    IAgent* m_agent;
+};
+
+// The text rows follow their subject every frame: the gadget's attitude
+// line, and the distance to the controlled character (at the origin) with
+// the hate line once its button expands it.
+TEST_F(AgentDebugFloaterTest, TheTextRowsFollowTheirSubject) {
+    CAsFloaterTestAgent gateAgent(8, AGENT_TYPE_GADGET, {300, 400, 0});
+    CAsTestGadget gate(&gateAgent, {0, 0, 0});
+    gate.nameToken = u"Portcullis";
+    gate.attitude = 1;
+    m_gadgets.gadgets[8] = &gate;
+    CAgentDebugTestVisual visual(&gateAgent);
+    IAvAgent* subject = &visual;
+    const auto text = [](uint32_t row) {
+        TFArray<char16_t> plain;
+        CtlTextGetPlainText(FrameGetChild(row, AGENT_DEBUG_ROW_CHILD_TEXT), &plain);
+        return plain.Count() ? std::u16string(plain.Ptr()) : std::u16string();
+    };
+    const uint32_t attitude = FrameCreate(m_parent, 0, 44, AgentDebugGadgetAttitudeProc, nullptr);
+    const uint32_t ai = FrameCreate(m_parent, 0, 45, AgentDebugCharAiProc, nullptr);
+    m_frames.push_back(attitude);
+    m_frames.push_back(ai);
+    FrameSendMsg(attitude, AGENT_DEBUG_ROW_MSG_SET_SUBJECT, subject, nullptr);
+    FrameSendMsg(ai, AGENT_DEBUG_ROW_MSG_SET_SUBJECT, subject, nullptr);
+    EXPECT_EQ(text(attitude), u"Portcullis Attitude: Hostile");
+    EXPECT_EQ(text(ai), u"Distance: 500.0");
+    FrameNotify(FrameGetChild(ai, AGENT_DEBUG_ROW_CHILD_BUTTON), CTL_TEXT_BTN_NOTIFY_ACTIVATED, 0, nullptr);
+    EXPECT_EQ(text(ai), u"Distance: 500.0\nHate: None\n");
+    gateAgent.m_position = {0, 0, 30};
+    Paint();
+    EXPECT_EQ(text(ai), u"Distance: 30.0\nHate: None\n") << "refreshed every frame";
 }
 
 class AgentDebugManagerTest : public AgentDebugFloaterTest {

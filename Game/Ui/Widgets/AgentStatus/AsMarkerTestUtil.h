@@ -123,6 +123,8 @@ public:
     uint32_t GetFlags() override { return 0; }
     uint32_t GetFlags2() override { return 0; }
     bool IsInteractive() override { return false; }
+    const char16_t* GetNameToken() override { return nameToken; }
+    uint32_t GetAttitude() override { return attitude; }
     void AddNotify(GadgetClient::IGadgetNotify* notify) override {
         if (std::find(listeners.begin(), listeners.end(), notify) == listeners.end())
             listeners.push_back(notify);
@@ -140,6 +142,8 @@ public:
     bool hasHealth = true;
     bool combatant = true;
     float health = 100, maxHealth = 100;
+    const char16_t* nameToken = u"";
+    uint32_t attitude = 3;
     std::vector<GadgetClient::IGadgetNotify*> listeners;
 
 private:
