@@ -8,6 +8,7 @@
 
 #include "Core/Platform/Common/Time.h"
 #include "Game/Char/Cli/ChCliCoreStats.h"
+#include "Game/Char/Cli/ChCliSkillbar.h"
 #include "Game/Const/ConstLevel.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
