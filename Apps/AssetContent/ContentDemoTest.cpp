@@ -32,6 +32,7 @@
 #include "Game/Ui/Widgets/AgentStatus/AsName.h"
 #include "Game/Ui/Widgets/Skill/SkillBuffModifier.h"
 #include "Game/Ui/Widgets/AgentStatus/AsProfessionBars.h"
+#include "Game/Ui/Widgets/AgentStatus/AsPropBossTarget.h"
 #include "Game/Ui/Widgets/AgentStatus/AsSelfMeter.h"
 #include "Game/Ui/Widgets/Common/AttentionAnimation.h"
 #include "Game/Ui/Widgets/Common/CountMeter.h"
@@ -810,6 +811,9 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
     wanted[AGENT_STATUS_CHAT_BUBBLE_FILE_BODY] = wanted[AGENT_STATUS_CHAT_BUBBLE_FILE_BODY_DARK] = {256, 256};
     wanted[AGENT_STATUS_CHAT_BUBBLE_FILE_TOP] = wanted[AGENT_STATUS_CHAT_BUBBLE_FILE_RIGHT] = {256, 64};
     wanted[AGENT_STATUS_CHAT_BUBBLE_FILE_TAIL] = {1024, 1024};
+    // The prop-boss target markers.
+    wanted[PROP_BOSS_TARGET_ART] = wanted[PROP_BOSS_TARGET_ART_FOCUSED] = {PROP_BOSS_TARGET_SIZE,
+                                                                           PROP_BOSS_TARGET_SIZE};
     // The name plate's player flag and level adjustment icons.
     for (const uint32_t icon : {NAMEPLATE_ART_PLAYER_FLAG, NAMEPLATE_ART_SIDEKICK_DOWN, NAMEPLATE_ART_SIDEKICK_UP})
         wanted[icon] = NAMEPLATE_ICON_SIZE;

@@ -78,4 +78,4 @@ protected:
 
 }  // namespace Gameplay
 
-Gameplay::IContexts* GameplayContextsGet();
+::Gameplay::IContexts* GameplayContextsGet();

@@ -1,5 +1,6 @@
 #include "Game/Pref/PrefBlob.h"
 
+#include "Engine/Frame/FrameKey.h"
 #include "Game/Const/ConstKey.h"
 #include "Game/Pref/Pref.h"
 #include "Tests/AssertCatcher.h"
@@ -7,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -67,7 +70,7 @@ bool PrefBlobReadBytes(uint32_t location, const PrefBlobBytes& bytes) {
 // not touch cleared.
 class PrefBlobTest : public testing::Test {
 protected:
-    void SetUp() override {
+    static void PrefReinitAll() {
         PrefReinit();
         PrefSetFlagInternal(PREF_FLAG_CHAR_SELECT_SHOW_MEDALS, 0);
         const PrefWindow zero = {};
@@ -76,7 +79,16 @@ protected:
         PrefSetStringInternal(PREF_STRING_EMAIL, u"");
         PrefSetStringInternal(PREF_STRING_QUALITY_ASSURANCE_MACROS, u"");
     }
-    void TearDown() override { PrefReinit(); }
+    void SetUp() override { PrefReinitAll(); }
+    // The tests after these start from the defaults too, and from keys that
+    // stand for themselves (reading a blob applies its key bindings to the
+    // frames' remap).
+    void TearDown() override {
+        PrefReinitAll();
+        std::array<uint32_t, FRAME_KEYS> identity;
+        std::iota(identity.begin(), identity.end(), 0u);
+        FrameSetKeyRemap(FRAME_KEYS, identity.data());
+    }
 };
 
 // Account defaults with two bindings changed.

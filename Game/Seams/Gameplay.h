@@ -5,7 +5,7 @@
 
 #include "Game/Gameplay/Gameplay.h"
 
-class CSeamGameplay : public Gameplay::IContexts {
+class CSeamGameplay : public ::Gameplay::IContexts {
 public:
     void OnGameConnected(uint32_t client) override {}
     void OnGameDisconnected(uint32_t client) override {}

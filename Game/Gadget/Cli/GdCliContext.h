@@ -59,6 +59,12 @@ public:
     // A listener already listed is not listed again.
     virtual void AddNotify(IGadgetNotify* notify) = 0;
     virtual void RemoveNotify(IGadgetNotify* notify) = 0;
+    // --- What the agent debug floaters show ---
+    // The gadget's name as the text of its content token; empty for none.
+    virtual const char16_t* GetNameToken() { return u""; }
+    // Toward the controlled character: 0 friendly, 1 hostile, 2
+    // indifferent, 3 neutral.
+    virtual uint32_t GetAttitude() { return 3; }
 
 protected:
     ~IGadget() = default;

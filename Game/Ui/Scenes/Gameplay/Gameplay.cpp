@@ -12,6 +12,7 @@
 #include "Game/Pref/Pref.h"
 #include "Game/Pref/PrefKeys.h"
 #include "Game/Ui/Scenes/Gameplay/GpCursor.h"
+#include "Game/Ui/Scenes/Gameplay/GpAgentDebug.h"
 #include "Game/Ui/Scenes/Gameplay/GpDownedManager.h"
 #include "Game/Ui/Scenes/Gameplay/GpGroundTargeting.h"
 #include "Game/Ui/Scenes/Gameplay/GpInputChain.h"
@@ -156,6 +157,8 @@ public:
         FrameSetLayer(FrameCreate(self, 0x10, GAMEPLAY_CHILD_TARGET_FRAME, AgentStatusTargetFrameProc, nullptr),
                       GAMEPLAY_TARGET_FRAME_LAYER);
         m_input.SetSceneFrame(self);
+        m_agentDebug.OnCreate(self, GAMEPLAY_AGENT_DEBUG_CHILD_FIRST, GAMEPLAY_AGENT_DEBUG_CHILD_TERM,
+                              GAMEPLAY_AGENT_DEBUG_LAYER);
         ApplyFades();
     }
 
@@ -219,7 +222,10 @@ public:
         if (notify && !m_parts.OnChildNotify(*notify))
             m_mouse.OnChildNotify(*notify);
     }
-    void OnControlMsg(const FrameMsgHdr& hdr, void* param, void* out) { m_parts.OnControlMsg(hdr, param, out); }
+    void OnControlMsg(const FrameMsgHdr& hdr, void* param, void* out) {
+        if (!m_agentDebug.OnControlMsg(hdr, param, out))
+            m_parts.OnControlMsg(hdr, param, out);
+    }
     // Only the downed manager and the mouse part set timers on the scene.
     void OnMsg(TCtlMsg<FRAME_MSG_TIMER>, const FrameMsgHdr&, void* param, void*) {
         const auto* timer = GameplayRecord<FrameTimerMsg>(param);
@@ -233,6 +239,7 @@ public:
         }
         m_cursor.Update(m_groundTargeting.IsActive(), m_groundTargeting.IsTargetInRange());
         m_groundTargeting.Advance();
+        m_agentDebug.Advance();
         FrameInvalidate(ThisFrame());
     }
     void OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, void*, void*) { Layout(); }
@@ -387,6 +394,7 @@ private:
         GameplayPublishAnchors(rect, hudLine);
     }
 
+    CAgentDebugManager m_agentDebug;
     CCursor m_cursor;
     CDialogManager m_dialogManager;
     CGroundTargeting m_groundTargeting;

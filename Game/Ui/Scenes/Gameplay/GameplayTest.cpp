@@ -6,6 +6,7 @@
 #include "Game/Movement/MvContext.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Pref/PrefKeys.h"
+#include "Game/Ui/Scenes/Gameplay/GpAgentDebug.h"
 #include "Game/Ui/Scenes/Gameplay/GpDownedManager.h"
 #include "Game/Ui/Scenes/Gameplay/GpInputChain.h"
 #include "Game/Ui/Scenes/Gameplay/GpSceneParts.h"
@@ -301,4 +302,23 @@ TEST_F(GameplaySceneTest, TheDownedManagerFollowsTheControlledCharacter) {
     const uint32_t rally = FrameGetChild(Scene(), uint32_t(GAMEPLAY_DOWNED_CHILD_FIRST) + Ui::Gameplay::DOWNED_CHILD_RALLY);
     EXPECT_GT(FrameGetSize(rally).x, 0.0f) << "laid out";
     EXPECT_EQ(catcher.Count(), 0u) << (catcher.Count() ? catcher.Texts()[0] : "");
+}
+
+// The scene's agent debug manager gives no floater until asked; asked, the
+// floater stands under the scene on the manager's layer.
+TEST_F(GameplaySceneTest, TheAgentDebugManagerHandsFloatersOnlyWhenAsked) {
+    Ui::Gameplay::CAgentDebugManager* manager = nullptr;
+    FrameSendMsg(Scene(), GAMEPLAY_MSG_AGENT_DEBUG_MANAGER, nullptr, &manager);
+    ASSERT_NE(manager, nullptr);
+    ChCliTest::CChCliTestControlled controlled;
+    IAgent* agent = controlled.Get()->GetAgent();
+    EXPECT_EQ(manager->FindFloater(agent), 0u);
+    const uint32_t floater = manager->Show(agent);
+    ASSERT_NE(floater, 0u);
+    EXPECT_EQ(FrameGetParent(floater), Scene());
+    EXPECT_EQ(FrameGetLayer(floater), int32_t(GAMEPLAY_AGENT_DEBUG_LAYER));
+    AdvanceBy(0.05f);
+    EXPECT_TRUE(FrameIsValid(floater));
+    manager->Hide(agent);
+    EXPECT_FALSE(FrameIsValid(floater));
 }

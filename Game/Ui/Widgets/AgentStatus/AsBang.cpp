@@ -30,15 +30,13 @@ IAgent* BangControlledAgent() {
     return context ? context->GetControlledAgent() : nullptr;
 }
 
-// The white of the bang at the opacity, or the marker's colour when its
-// definition asks for it.
-uint32_t BangColor(const MarkerClient::IMarker& marker, float opacity) {
-    const uint32_t alpha = uint32_t(std::lround(std::clamp(opacity, 0.0f, 1.0f) * 255)) << 24;
-    const bool colored = marker.GetMarkerDef()->GetFlags() & MarkerClient::MARKER_DEF_FLAG_COLORED_BANG;
-    return alpha | (colored ? marker.GetColor() & 0x00FFFFFF : 0x00FFFFFF);
-}
-
 }  // namespace
+
+uint32_t AgentStatusBangColor(uint32_t defFlags, uint32_t markerColor, float opacity) {
+    const uint32_t alpha = uint32_t(std::lround(std::clamp(opacity, 0.0f, 1.0f) * 255)) << 24;
+    const bool colored = defFlags & MarkerClient::MARKER_DEF_FLAG_COLORED_BANG;
+    return alpha | (colored ? markerColor & 0x00FFFFFF : 0x00FFFFFF);
+}
 
 float AgentStatusBangDistanceFade(uint32_t markerKind, float distanceSquared) {
     const bool long_ = markerKind == BANG_LONG_FADE_MARKER_KIND;
@@ -111,8 +109,8 @@ public:
         const Vec2 art = {BANG_PICTURE_SIZE, BANG_PICTURE_SIZE};
         const FrameRect rect = UiImageRectForSubRect({paint->x0, paint->y0, paint->x1, paint->y1}, art,
                                                      {0, 0, BANG_PICTURE_SIZE, BANG_PICTURE_SIZE});
-        FloaterDrawNamedDepthQuad(ThisFrame(), BANG_LAYER, rect, BangColor(*m_marker, m_opacity.value * m_frameOpacity),
-                                  filename, art, m_marker->GetPosition(), DistanceFade());
+        FloaterDrawNamedDepthQuad(ThisFrame(), BANG_LAYER, rect, Color(), filename, art, m_marker->GetPosition(),
+                                  DistanceFade());
     }
 
     void OnMarkerContextDestroyed(MarkerClient::IContext*) override {
@@ -151,8 +149,13 @@ private:
     // A character in mode 1 shows its bang only with state bit 1.
     bool IsHiddenCharacter() const {
         CharClient::CContext* characters = CharClientContext();
-        const CharClient::CCharacter* character = characters ? characters->GetCharacter(m_marker->GetAgentId()) : nullptr;
+        const CharClient::CCharacter* character =
+            characters ? characters->GetCharacter(m_marker->GetAgentId()) : nullptr;
         return character && character->IsMode1() && !character->TestStateBit1();
+    }
+    uint32_t Color() const {
+        return AgentStatusBangColor(m_marker->GetMarkerDef()->GetFlags(), m_marker->GetColor(),
+                                    m_opacity.value * m_frameOpacity);
     }
     float DistanceFade() const {
         IAgent* controlled = BangControlledAgent();

@@ -28,5 +28,8 @@ inline constexpr uint32_t BANG_LONG_FADE_MARKER_KIND = 13;
 // distance, 0.05 at the far one, clamped to 0..1 outside; both from the
 // squared distance between the controlled character and the marker.
 float AgentStatusBangDistanceFade(uint32_t markerKind, float distanceSquared);
+// The bang's colour (ARGB): white at the opacity, or, when the marker's
+// definition has the coloured-bang flag, the marker's colour at it.
+uint32_t AgentStatusBangColor(uint32_t defFlags, uint32_t markerColor, float opacity);
 
 void AgentStatusBangProc(const FrameMsgHdr* hdr, void* param, void* out);

@@ -13,6 +13,7 @@
 #include "Game/Ui/Widgets/AgentStatus/AsFloater.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -23,9 +24,6 @@ constexpr float BANG_MIN_SCALE = 0.3f, BANG_MAX_SCALE = 10.0f;
 constexpr float BANG_FULL_SCALE = 1.3f;
 constexpr float BANG_LIFT = 130.0f;
 constexpr float BANG_GADGET_RISE = 0.35f;
-// The characters' world-versus-world teams come with the world-versus-world
-// client; until then every character is of none.
-constexpr uint32_t BANG_NO_WVW_TEAM = 0;
 
 // The lift's scale: the scale itself from 1 up, eased below.
 float BangLiftScale(float scale) { return scale >= 1 ? scale : (scale - 1) * BANG_DEPTH_FACTOR + 1; }
@@ -121,7 +119,7 @@ bool CBangManager::IsFiltered(const MarkerClient::IMarker* marker) {
     if (!coreStats || !craftingMgr || !mapDef)
         return true;
     return MarkerFilter(marker->GetMarkerDef(), marker->GetKind(), craftingMgr->GetMarkerFilterValue(),
-                        coreStats->GetProfession(), BANG_NO_WVW_TEAM, mapDef, MsCliGetPlayerFlag10() != 0);
+                        coreStats->GetProfession(), controlled->GetWvwTeam(), mapDef, MsCliGetPlayerFlag10() != 0);
 }
 
 void CBangManager::AddBang(MarkerClient::IMarker* marker) {
@@ -159,11 +157,25 @@ void CBangManager::UpdateBang(MarkerClient::IMarker* marker) {
         RemoveBang(agentId, frame);
 }
 
+// The bangs go with the markers they showed: a bang without its marker
+// has no anchor for the floater manager to sort it by.
 void CBangManager::OnMarkerContextDestroyed(MarkerClient::IContext* context) {
     ASSERTMSG(m_markerContext, "m_markerContext");
     if (m_markerContext)
         m_markerContext->RemoveNotify(this);
     m_markerContext = nullptr;
+    std::vector<uint32_t> bangs;
+    for (uint32_t child = FrameGetRelated(m_floaterManagerFrameId, FRAME_REL_FIRST_CHILD, 0); child;
+         child = FrameGetRelated(m_floaterManagerFrameId, FRAME_REL_NEXT_CHILD, child))
+        if (OwnsChild(child))
+            bangs.push_back(child);
+    for (const uint32_t bang : bangs) {
+        uint32_t agentId = 0;
+        if (m_codes.FindAgent(FrameGetChildCode(bang), &agentId))
+            RemoveBang(agentId, bang);
+        else
+            FrameDestroy(bang);
+    }
 }
 
 void CBangManager::OnMarkerUpdate2(MarkerClient::IMarker* marker) { AddBang(marker); }

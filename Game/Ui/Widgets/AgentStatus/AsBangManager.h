@@ -68,6 +68,7 @@ public:
     // The agent's bang frame; 0 for none.
     uint32_t FindBang(uint32_t agentId) const;
 
+    // Stops listening and takes every bang.
     void OnMarkerContextDestroyed(MarkerClient::IContext* context) override;
     void OnMarkerUpdate2(MarkerClient::IMarker* marker) override;
     void OnMarkerUpdate5(MarkerClient::IMarker* marker) override;

@@ -8,6 +8,7 @@
 #include "Apps/MatPack/MatPack.h"
 #include "Apps/ToolFiles.h"
 #include "Engine/Gr/Dev/GrDevice.h"
+#include "Services/QueuedFile/QueuedFile.h"
 #include "Engine/Gr/GrMaterial.h"
 #include "Engine/Gr/GrMaterialTestUtil.h"
 #include "Engine/Gr/GrTexture.h"

@@ -50,6 +50,10 @@ PropBossTargetLayout AgentStatusPropBossTargetLayout(Vec2 unitScreen, float dept
     return layout;
 }
 
+uint32_t AgentStatusPropBossTargetArt(bool focused) {
+    return focused ? PROP_BOSS_TARGET_ART_FOCUSED : PROP_BOSS_TARGET_ART;
+}
+
 bool AgentShouldHavePropBossTarget(const IAgent* agent) {
     return agent && agent->GetType() == AGENT_TYPE_GADGET_ATTACK_TARGET;
 }
@@ -88,9 +92,9 @@ public:
         ASSERTMSG(attackTarget, "attackTarget");
         if (!attackTarget || !attackTarget->IsActive())
             return;
-        const uint32_t art = PropBossTargetIsFocus(agent) ? PROP_BOSS_TARGET_ART_FOCUSED : PROP_BOSS_TARGET_ART;
         FloaterDrawDepthQuad(ThisFrame(), PROP_BOSS_TARGET_LAYER, {paint->x0, paint->y0, paint->x1, paint->y1},
-                             PROP_BOSS_TARGET_COLOR, art, {PROP_BOSS_TARGET_SIZE, PROP_BOSS_TARGET_SIZE},
+                             PROP_BOSS_TARGET_COLOR, AgentStatusPropBossTargetArt(PropBossTargetIsFocus(agent)),
+                             {PROP_BOSS_TARGET_SIZE, PROP_BOSS_TARGET_SIZE},
                              attackTarget->GetPosition(), 0);
     }
 

@@ -43,6 +43,9 @@ struct PropBossTargetLayout {
 PropBossTargetLayout AgentStatusPropBossTargetLayout(Vec2 unitScreen, float depth, const FrameRect& screenRect,
                                                      Vec2 nativeSize);
 bool AgentShouldHavePropBossTarget(const IAgent* agent);
+// The marker picture of an attack target that is, or is not, the selected
+// or hovered agent.
+uint32_t AgentStatusPropBossTargetArt(bool focused);
 
 namespace Ui::AgentStatus {
 

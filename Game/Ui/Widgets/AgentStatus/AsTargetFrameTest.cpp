@@ -15,6 +15,7 @@
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
 #include "Game/Ui/Widgets/AgentStatus/AsProfessionIcon.h"
 #include "Game/Ui/Widgets/AgentStatus/AsTargetFrameTestUtil.h"
+#include "Game/Wvw/Cli/WvwCliContext.h"
 #include "Tests/AssertCatcher.h"
 
 #include <gtest/gtest.h>
