@@ -201,9 +201,10 @@
 #            and a second one farther off (TARGETS_FAR_CREATURE): the
 #            servers log both placed and named, and each stands in its
 #            region (Stage-Targets-<name>.png); Tab (TARGETS_KEY) targets
-#            the nearer one: its name shows over it and in the target frame
-#            at the top of the screen, with its species (the frame log's
-#            texts inside the regions), its plates and health bar match
+#            the nearer one (the other's name shows nowhere): its name
+#            shows over it and in the target frame at the top of the
+#            screen, with its species (the frame log's texts inside the
+#            regions), its plates and health bar match
 #            Stage-Targets-<name>Plate.png, its selection ring's gold
 #            shows above them, and the target frame with its portrait,
 #            names and health bar matches Stage-Targets-Frame.png; Tab
@@ -1801,6 +1802,7 @@ Targets)
     mark_screen
     press "$TARGETS_KEY"
     wait_texts "first Tab" "$TARGETS_NEAR_NAME " "$TARGETS_SPECIES_TEXT"
+    screen_lacks "first Tab" "$TARGETS_FAR_NAME "
     screen_has_frame "first Tab" Text "$TARGETS_NEAR_PLATE_REGION" "$TARGETS_NEAR_NAME "
     screen_has_frame "first Tab" Text "$TARGETS_FRAME_REGION" "$TARGETS_NEAR_NAME "
     screen_has_frame "first Tab" Text "$TARGETS_FRAME_REGION" "$TARGETS_SPECIES_TEXT"
