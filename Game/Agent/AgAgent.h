@@ -97,6 +97,14 @@ class IAgentNotify;
 // Weak references to agents.
 using TAgentRef = TRefLink<IAgent>;
 
+// A point raised by half an agent's height (z points down): the centre of a
+// character or a keyframed agent standing at the point.
+template <class TPoint>
+TPoint AgentRaisedByHalfHeight(TPoint point, float height) {
+    point.z -= height * 0.5f;
+    return point;
+}
+
 // The outer face of an agent. Characters, dynamic and keyframed agents
 // implement it; the answers below are those of an agent that is not in the
 // world (geometry of an inactive agent), which each kind replaces.

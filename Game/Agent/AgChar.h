@@ -179,6 +179,10 @@ public:
     Point3f GetPosition4() override;
     Point3f GetRenderPosition4() override;
     Vec3 GetPosition() override;
+    // Half the height above the position: where a selection aims its line
+    // of sight, not the feet on the ground.
+    Vec3 GetCenterPosition() override { return AgentRaisedByHalfHeight(GetPosition(), m_height); }
+    Vec3 GetPrevCenterPosition() override { return AgentRaisedByHalfHeight(GetPrevPosition(), m_height); }
     bool IsGrounded() override;
 
     // IAgentChar.

@@ -57,6 +57,26 @@ TEST(AgCharTest, ControlledCharacterLandsAndReportsItsRestPosition) {
     EXPECT_GT(AgCharTestCount(test.sender.Ids(), AG_MSG_SEND_COMMAND_DELAY), 0u);
 }
 
+// A character's centre (where a selection aims its line of sight) is half
+// its height above its position, z pointing down; now and a step before.
+TEST(AgCharTest, TheCentreIsHalfTheHeightAboveThePosition) {
+    CAgCharTestWorld test;
+    Agent::CAgentChar* walker = test.Place(5, 300.0f, -200.0f, 0.0f, true, false);
+    ASSERT_NE(walker, nullptr);
+    test.Steps(30);
+    ASSERT_GT(walker->GetHeight(), 0.0f);
+    const float half = walker->GetHeight() * 0.5f;
+    const Vec3 at = walker->GetPosition();
+    const Vec3 before = walker->GetPrevPosition();
+    const Vec3 centre = walker->GetCenterPosition();
+    const Vec3 previousCentre = walker->GetPrevCenterPosition();
+    EXPECT_EQ(centre.x, at.x);
+    EXPECT_EQ(centre.y, at.y);
+    EXPECT_FLOAT_EQ(centre.z, at.z - half);
+    EXPECT_EQ(previousCentre.x, before.x);
+    EXPECT_FLOAT_EQ(previousCentre.z, before.z - half);
+}
+
 // What makes a step report: a new position or state, a NaN, a position in
 // a moving space; the same position and state again make none.
 TEST(AgCharTest, PositionReportsOnlyWhatChanged) {

@@ -100,8 +100,7 @@ private:
     IAgentKeyframedNotify* KeyframedClient() const;
     template <class TPoint>
     TPoint Raised(TPoint point) const {
-        point.z -= m_height * 0.5f;
-        return point;
+        return AgentRaisedByHalfHeight(point, m_height);
     }
 
     IColliderKeyframed* m_keyframed = nullptr;
