@@ -9,6 +9,7 @@
 // the out-of-range marker.
 
 #include "Game/AgentView/AvSelect.h"
+#include "Game/AgentView/AvVisualTestUtil.h"
 #include "Game/Char/Cli/ChCliHealth.h"
 #include "Game/Char/Cli/ChCliTestUtil.h"
 #include "Game/Pref/Pref.h"
@@ -94,7 +95,7 @@ protected:
     CAsTestGadget m_gadget, m_boss;
     CAsNameTestWorld m_world;
     CAsFloaterGlDecoder m_decoder;
-    CAsNameTestFactory m_factory;
+    CAvTestCharacterFactory m_factory;
     CAsTestGadgetContext m_gadgets;
     std::unique_ptr<ChCliTest::CChCliTestControlled> m_controlled;
     std::vector<CharClient::CCharacter*> m_characters;

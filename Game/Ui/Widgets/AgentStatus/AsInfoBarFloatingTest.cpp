@@ -4,7 +4,7 @@
 
 #include "Game/Ui/Widgets/AgentStatus/AsInfoBarFloating.h"
 
-#include "Game/AgentView/AvVisual.h"
+#include "Game/AgentView/AvVisualTestUtil.h"
 #include "Game/Char/Cli/ChCliHealth.h"
 #include "Game/Ui/Widgets/AgentStatus/AsFloaterTestUtil.h"
 #include "Game/Ui/Widgets/AgentStatus/AsTestUtil.h"
@@ -167,37 +167,6 @@ TEST_F(AsInfoBarFrameTest, TheManagerReportsASecondInitAndAStrangeMessage) {
     FrameDestroy(floater);
 }
 
-// A character's visual where its agent stands.
-class CInfoBarTestVisual final : public AgentView::IAvBase, public IAvCharacter {
-public:
-    explicit CInfoBarTestVisual(IAgent* agent) : m_agent(agent) {}
-    IAvCharacter* AsCharacter() override { return this; }
-    IAgent* GetAgent() override { return m_agent; }
-    const char16_t* GetDisplayName() override { return nullptr; }
-    Vec3 GetCenter() override { return m_agent->GetPosition(); }
-    Vec3 GetTargetPoint() override { return m_agent->GetPosition(); }
-    Vec3 GetForward() override { return {1, 0, 0}; }
-    float GetYaw() override { return 0; }
-    Vec3 GetVelocity() override { return {}; }
-    Vec3 GetPosition() override { return m_agent->GetPosition(); }
-    void Advance(float, const Vec3&) override {}
-    Transform GetTransform() override {
-        Transform m;
-        MathTransformIdentity(&m);
-        return m;
-    }
-    uint32_t GetType() override { return AGENT_TYPE_CHAR; }
-    CIGrModel* GetModel() override { return nullptr; }
-
-private:
-    IAgent* m_agent;
-};
-
-class CInfoBarTestFactory final : public IAvFactory {
-public:
-    AgentView::IAvBase* Create(IAgent* agent) override { return new CInfoBarTestVisual(agent); }
-};
-
 // The agent view of the thread, started with visuals of characters.
 class AsInfoBarManagerTest : public AsInfoBarFrameTest {
 protected:
@@ -220,7 +189,7 @@ protected:
         AsInfoBarFrameTest::TearDown();
     }
 
-    CInfoBarTestFactory m_factory;
+    CAvTestCharacterFactory m_factory;
     std::unique_ptr<CInfoBarFloatingManager> m_manager = std::make_unique<CInfoBarFloatingManager>(nullptr);
 };
 

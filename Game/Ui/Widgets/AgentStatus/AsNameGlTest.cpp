@@ -5,6 +5,7 @@
 // literals and numbers.
 
 #include "Game/AgentView/AvContext.h"
+#include "Game/AgentView/AvVisualTestUtil.h"
 #include "Game/Char/CharAppearance.h"
 #include "Game/Char/Cli/ChCliCoreStats.h"
 #include "Game/Char/Cli/ChCliTestUtil.h"
@@ -62,7 +63,7 @@ protected:
 
     CAsNameTestWorld m_world;
     CAsFloaterGlDecoder m_nameDecoder;
-    CAsNameTestFactory m_factory;
+    CAvTestCharacterFactory m_factory;
     CAsFloaterTestAgent m_agent{9, AGENT_TYPE_CHAR, AS_NAME_GL_CREATURE_AT};
     std::unique_ptr<ChCliTest::CChCliTestControlled> m_controlled;
     CharClient::CCharacter* m_creature = nullptr;

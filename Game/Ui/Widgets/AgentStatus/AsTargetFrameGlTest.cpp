@@ -6,7 +6,7 @@
 // symbol). Texts show as the harness's decoder renders them.
 
 #include "Game/AgentView/AvContext.h"
-#include "Game/AgentView/AvVisual.h"
+#include "Game/AgentView/AvVisualTestUtil.h"
 #include "Game/Char/CharAppearance.h"
 #include "Game/Char/Cli/ChCliCoreStats.h"
 #include "Game/Char/Cli/ChCliTestUtil.h"
@@ -16,7 +16,6 @@
 #include "Game/Ui/Widgets/AgentStatus/AsGlTestUtil.h"
 #include "Game/Ui/Widgets/AgentStatus/AsProfessionIcon.h"
 #include "Game/Ui/Widgets/AgentStatus/AsTargetFrame.h"
-#include "Game/Ui/Widgets/AgentStatus/AsTargetFrameTestUtil.h"
 #include "Tests/TestPicture.h"
 
 #include <memory>
@@ -45,6 +44,7 @@ protected:
         CAsDemoArtGlTest::ReleaseResources();
     }
     void Creature() {
+        m_factory.name = u"Thornback";
         AgentViewContextGet()->SetFactory(AGENT_TYPE_CHAR, &m_factory);
         AgentViewContextGet()->Start();
         m_viewStarted = true;
@@ -62,7 +62,7 @@ protected:
         m_creature->SetAttitudeTowardControlled(1);
     }
 
-    CAsTargetTestFactory m_factory;
+    CAvTestCharacterFactory m_factory;
     CAsFloaterTestAgent m_agent{9, AGENT_TYPE_CHAR, {500, 0, 0}};
     std::unique_ptr<ChCliTest::CChCliTestControlled> m_controlled;
     CharClient::CCharacter* m_creature = nullptr;
