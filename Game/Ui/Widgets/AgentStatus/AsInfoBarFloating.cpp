@@ -238,8 +238,7 @@ public:
                 SetAgent(static_cast<IAgent*>(param));
                 return;
             default:
-                if (hdr.msgId >= FRAME_MSG_EX)
-                    ASSERT_ALWAYS("No valid case for switch variable 'hdr.msgId'");
+                AgentStatusAssertUnknownMsg(hdr);
         }
     }
 

@@ -8,6 +8,7 @@
 #include "Game/AgentView/AvSelect.h"
 #include "Game/AgentView/AvVisual.h"
 #include "Game/Gadget/Cli/GdCliContext.h"
+#include "Game/Ui/Widgets/AgentStatus/AsCommon.h"
 #include "Game/Ui/Widgets/AgentStatus/AsFloater.h"
 #include "Game/Ui/Widgets/AgentStatus/AsFloaterDraw.h"
 
@@ -73,8 +74,7 @@ public:
                     *static_cast<IAgent**>(out) = m_agent.Get();
                 return;
             default:
-                if (hdr.msgId >= FRAME_MSG_EX)
-                    ASSERT_ALWAYS("No valid case for switch variable 'hdr.msgId'");
+                AgentStatusAssertUnknownMsg(hdr);
         }
     }
 
