@@ -3,7 +3,7 @@
 // Thornback at 60 % health, locked, over the plain background (its name
 // plates, its health bar in the hostile red, the well of its portrait,
 // which the portrait manager does not draw here, and its profession's
-// symbol). Texts show as the harness's decoder renders them.
+// symbol). Texts show their literals and numbers.
 
 #include "Game/AgentView/AvContext.h"
 #include "Game/AgentView/AvVisualTestUtil.h"
@@ -38,7 +38,7 @@ protected:
         CAsDemoArtGlTest::ReleaseResources();
     }
     void Creature() {
-        m_scene.Start(nullptr, u"Thornback");
+        m_scene.Start(nullptr, TextFormat(49787, TEXT_PARAM_LITERAL1, u"Thornback", TEXT_PARAM_END));
         CharClient::CCharacter* creature = m_scene.Character(&m_agent);
         CAsFloaterGlScene::GiveLevel(creature, 12, AS_TARGET_GL_PROFESSION);
         creature->CreateHealth(60, 100, 0, 0);
@@ -47,6 +47,7 @@ protected:
     }
 
     CAsFloaterTestAgent m_agent{9, AGENT_TYPE_CHAR, {500, 0, 0}};
+    CAsFloaterGlDecoder m_decoder;
     CAsFloaterGlScene m_scene;
     CGpMouseTestSelection m_selection;
     uint32_t m_holder = 0;
@@ -56,6 +57,7 @@ protected:
 
 TEST_F(AsTargetFrameGlTest, TheLockedCreaturesFrameAtTheTopCentre) {
     StartGame(std::vector<FrameReplayTestStep>(AS_TARGET_GL_FRAMES));
+    TextSetDecoder(&m_decoder);
     FrameSetPosAndSize(m_screen, {0, 0}, {1024, 768});
     Creature();
     m_selection.m_locked = &m_agent;
