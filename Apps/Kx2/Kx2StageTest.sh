@@ -402,20 +402,23 @@ SKILLS_RECHARGE_LINE="game send SkillRecharge(223) c1 ok agent 1 skill 20 Ironbi
 # into numbered files while the fight goes on and judged afterwards; a
 # dealt number not caught is looked for again at the next use of the
 # skill, a taken one at the next strike (each strike repeats the number).
-COMBAT_CREATURE="Thornback 300 90 1000 81 2000"
+# The creature's damage is small: Alda's 340 stand 34 strikes, over a
+# minute, so that however slow the machine she is never downed (which
+# hides the HUD) before the stage's last check.
+COMBAT_CREATURE="Thornback 300 90 1000 10 2000"
 COMBAT_CREATURE_X=440
 COMBAT_CREATURE_Y=330
 COMBAT_CREATURE_REGION="385 250 115 150"
 COMBAT_USE_LINE="game recv Signal(16) c1 ok agent 1 slot 5 Ironbite Swing target 4"
 COMBAT_DEALT_LINE="game send Signal(39) c1 ok agent 4 event 40 hit for 120 by agent 1 with skill 20"
-COMBAT_TAKEN_LINE="game send Signal(39) c1 ok agent 1 event 40 hit for 81 by agent 4 with skill 40"
+COMBAT_TAKEN_LINE="game send Signal(39) c1 ok agent 1 event 40 hit for 10 by agent 4 with skill 40"
 COMBAT_LINES=("$COMBAT_USE_LINE" "game send HealthChange(81) c1 ok agent 4 change -120 health 880/1000"
     "$COMBAT_DEALT_LINE"
     "game send BuffAdded(258) c1 ok agent 1 buff 1 skill 41 from agent 4 for 8000 ms"
     "game send BuffActivated(257) c1 ok agent 1 buff 1"
     "game send BuffAdded(258) c1 ok agent 1 buff 3 skill 41 from agent 4 for 8000 ms"
     "game send BuffActivated(257) c1 ok agent 1 buff 3"
-    "game send HealthChange(81) c1 ok agent 1 change -81 health 259/340" "$COMBAT_TAKEN_LINE")
+    "game send HealthChange(81) c1 ok agent 1 change -10 health 330/340" "$COMBAT_TAKEN_LINE")
 COMBAT_REMOVED_LINE="game send BuffRemoved(259) c1 ok agent 1 buff 3 expired"
 COMBAT_DEALT_REGION="300 40 280 140"
 COMBAT_DEALT_DARK="12%"

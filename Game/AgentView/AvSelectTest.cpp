@@ -1,6 +1,7 @@
 #include "Game/AgentView/AvSelectContext.h"
 #include "Game/AgentView/AvSelectTestUtil.h"
 #include "Game/AgentView/AvSelectWorldGame.h"
+#include "Game/AgentView/AvVisualTestUtil.h"
 #include "Game/Char/Cli/ChCliTestUtil.h"
 
 #include "Tests/AssertCatcher.h"
@@ -838,40 +839,9 @@ TEST_F(AvSelectWorldGameTest, PassesTheCharacterEventsOnUntilDisconnected) {
 }
 
 
-// A visual character that is only its agent.
-class CAvSelectGameTestVisual final : public AgentView::IAvBase, public IAvCharacter {
-public:
-    explicit CAvSelectGameTestVisual(IAgent* agent) : m_agent(agent) {}
-    IAvCharacter* AsCharacter() override { return this; }
-    IAgent* GetAgent() override { return m_agent; }
-    const char16_t* GetDisplayName() override { return nullptr; }
-    Vec3 GetCenter() override { return {}; }
-    Vec3 GetTargetPoint() override { return {}; }
-    Vec3 GetForward() override { return {}; }
-    float GetYaw() override { return 0.0f; }
-    Vec3 GetVelocity() override { return {}; }
-    Vec3 GetPosition() override { return {}; }
-    void Advance(float dt, const Vec3& cameraPosition) override {}
-    Transform GetTransform() override {
-        Transform transform;
-        MathTransformIdentity(&transform);
-        return transform;
-    }
-    uint32_t GetType() override { return m_agent->GetType(); }
-    CIGrModel* GetModel() override { return nullptr; }
-
-private:
-    IAgent* m_agent;
-};
-
-class CAvSelectGameTestFactory final : public IAvFactory {
-public:
-    AgentView::IAvBase* Create(IAgent* agent) override { return new CAvSelectGameTestVisual(agent); }
-};
-
 // The process's agent view, started with visual characters for the test.
 TEST(AvSelectWorldGameViewTest, ReadsTheAgentViewAndHearsItsVisualsGo) {
-    CAvSelectGameTestFactory factory;
+    CAvTestCharacterFactory factory;
     IAvContext* view = AgentViewContextGet();
     view->SetFactory(AGENT_TYPE_CHAR, &factory);
     view->Start();

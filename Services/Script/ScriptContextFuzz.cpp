@@ -33,8 +33,15 @@ struct SScriptFuzzRun {
     const uint8_t* code;
     uint32_t size;
     unsigned nested;
+    unsigned nestedRuns;
     CScriptFuzzObject object;
 };
+
+// Each execution may take its full step count, so the nested runs of one
+// input are few in all: a loop that calls the nesting native at every
+// level would otherwise multiply the steps level by level.
+constexpr unsigned SCRIPT_FUZZ_NESTED_LEVELS = 3;
+constexpr unsigned SCRIPT_FUZZ_NESTED_RUNS = 16;
 
 void ScriptFuzzTrade(Script::IContext* context, void* user) {
     const float number = context->PopNumber();
@@ -42,11 +49,12 @@ void ScriptFuzzTrade(Script::IContext* context, void* user) {
     context->PushObject(&static_cast<SScriptFuzzRun*>(user)->object);
 }
 
-// Nests a few levels only: each level may run the code's full step count.
+// Nests a few levels, a few times in all.
 void ScriptFuzzNest(Script::IContext* context, void* user) {
     auto* run = static_cast<SScriptFuzzRun*>(user);
-    if (run->nested >= 3)
+    if (run->nested >= SCRIPT_FUZZ_NESTED_LEVELS || run->nestedRuns >= SCRIPT_FUZZ_NESTED_RUNS)
         return;
+    ++run->nestedRuns;
     ++run->nested;
     context->Execute(run->code, run->size, user);
     --run->nested;
@@ -62,7 +70,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 0x10000)
         return 0;
-    SScriptFuzzRun run{data, uint32_t(size), 0, {}};
+    SScriptFuzzRun run{data, uint32_t(size), 0, 0, {}};
     Script::IContext* context = ScriptContextCreate();
     context->AddFunction(ScriptFuzzTrade);
     context->AddFunction(ScriptFuzzNest);

@@ -16,6 +16,7 @@
 #include "Game/Gadget/Cli/GdCliContext.h"
 #include "Game/Ui/Services/Common/Common.h"
 #include "Game/Ui/Widgets/AgentDebug/AdCommon.h"
+#include "Game/Ui/Widgets/AgentStatus/AsCommon.h"
 #include "Game/Ui/Widgets/AgentStatus/AsFloater.h"
 
 #include <algorithm>
@@ -140,8 +141,8 @@ public:
     void OnControlMsg(const FrameMsgHdr& hdr, void* param, void*) {
         if (hdr.msgId == AGENT_DEBUG_ROW_MSG_SET_SUBJECT)
             SetSubject(static_cast<Subject*>(param));
-        else if (hdr.msgId >= FRAME_MSG_EX)
-            ASSERT_ALWAYS("No valid case for switch variable 'hdr.msgId'");
+        else
+            AgentStatusAssertUnknownMsg(hdr);
     }
     void OnMsg(TCtlMsg<FRAME_MSG_GET_NATIVE_SIZE>, const FrameMsgHdr&, void* param, void*) {
         auto* msg = static_cast<FrameNativeSizeMsg*>(param);
@@ -251,8 +252,8 @@ public:
         if (hdr.msgId == AGENT_DEBUG_ROW_MSG_SET_SUBJECT) {
             m_visual.Set(static_cast<IAvAgent*>(param));
             Refresh();
-        } else if (hdr.msgId >= FRAME_MSG_EX) {
-            ASSERT_ALWAYS("No valid case for switch variable 'hdr.msgId'");
+        } else {
+            AgentStatusAssertUnknownMsg(hdr);
         }
     }
     void OnMsg(TCtlMsg<FRAME_MSG_ADVANCE>, const FrameMsgHdr&, void*, void*) {
@@ -354,8 +355,8 @@ public:
         if (hdr.msgId == AGENT_DEBUG_ROW_MSG_SET_SUBJECT) {
             m_agent.Set(static_cast<IAgent*>(param));
             Refresh();
-        } else if (hdr.msgId >= FRAME_MSG_EX) {
-            ASSERT_ALWAYS("No valid case for switch variable 'hdr.msgId'");
+        } else {
+            AgentStatusAssertUnknownMsg(hdr);
         }
     }
     void OnMsg(TCtlMsg<FRAME_MSG_TIMER>, const FrameMsgHdr&, void* param, void*) {
@@ -408,8 +409,8 @@ public:
         if (hdr.msgId == AGENT_DEBUG_ROW_MSG_SET_SUBJECT) {
             m_agent.Set(static_cast<IAgent*>(param));
             FrameInvalidate(ThisFrame());
-        } else if (hdr.msgId >= FRAME_MSG_EX) {
-            ASSERT_ALWAYS("No valid case for switch variable 'hdr.msgId'");
+        } else {
+            AgentStatusAssertUnknownMsg(hdr);
         }
     }
     void OnMsg(TCtlMsg<FRAME_MSG_PAINT>, const FrameMsgHdr&, void*, void*) {

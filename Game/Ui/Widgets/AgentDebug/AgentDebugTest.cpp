@@ -8,13 +8,13 @@
 
 #include "Engine/Controls/CtlTextBtn.h"
 #include "Engine/Controls/CtlText.h"
-#include "Game/AgentView/AvVisual.h"
+#include "Game/AgentView/AvVisualTestUtil.h"
 #include "Game/Char/Cli/ChCliHealth.h"
 #include "Game/Pref/Pref.h"
 #include "Game/Pref/PrefKeys.h"
 #include "Game/Ui/Scenes/Gameplay/GpAgentDebug.h"
 #include "Game/Ui/Widgets/AgentStatus/AsFloaterTestUtil.h"
-#include "Game/Ui/Widgets/AgentStatus/AsMarkerTestUtil.h"
+#include "Game/Ui/Widgets/AgentStatus/AsGadgetTestUtil.h"
 #include "Game/Ui/Widgets/AgentStatus/AsTestUtil.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
@@ -139,7 +139,6 @@ protected:
             return;
         PrefInit();  // the floaters read their starting state from it
         PrefSetFlag(PREF_FLAG_AGENT_MONITOR_FLOATERS_DEFAULT_TO_OPEN, 0);
-        GdCliContextSet(&m_gadgets);
         m_gadgets.gadgets[7] = &m_gadget;
     }
     void TearDown() override {
@@ -147,7 +146,6 @@ protected:
             if (FrameIsValid(frame))
                 FrameDestroy(frame);
         PrefSetFlag(PREF_FLAG_AGENT_MONITOR_FLOATERS_DEFAULT_TO_OPEN, 0);
-        GdCliContextSet(nullptr);
         CAsFloaterTest::TearDown();
     }
     uint32_t Floater(IAgent* agent) {
@@ -173,9 +171,9 @@ protected:
         FrameNotify(FrameGetChild(floater, AGENT_DEBUG_CHILD_BUTTON), CTL_TEXT_BTN_NOTIFY_ACTIVATED, 0, nullptr);
     }
 
-    CAsTestGadgets m_gadgets;
+    CAsTestGadgetContext m_gadgets;
     CAsFloaterTestAgent m_gadgetAgent{7, AGENT_TYPE_GADGET, {0, 0, 0}};
-    CAsMarkerTestGadget m_gadget{&m_gadgetAgent, {0, 0, 0}};
+    CAsTestGadget m_gadget{&m_gadgetAgent, GadgetClient::GADGET_KIND_PROP_BOSS};
     std::vector<uint32_t> m_frames;
 };
 
@@ -266,33 +264,16 @@ TEST_F(AgentDebugFloaterTest, AFallOfHealthShowsAndShrinksAway) {
     CharClientContext()->RemoveCharacter(character);
 }
 
-// The agent view's face of an agent, as the rows are given it.
-class CAgentDebugTestVisual final : public IAvGadget, public IAvCharacter {
-public:
-    explicit CAgentDebugTestVisual(IAgent* agent) : m_agent(agent) {}
-    IAgent* GetAgent() override { return m_agent; }
-    const char16_t* GetDisplayName() override { return nullptr; }
-    Vec3 GetCenter() override { return m_agent->GetPosition(); }
-    Vec3 GetTargetPoint() override { return m_agent->GetPosition(); }
-    Vec3 GetForward() override { return {1, 0, 0}; }
-    float GetYaw() override { return 0; }
-    Vec3 GetVelocity() override { return {}; }
-    Vec3 GetPosition() override { return m_agent->GetPosition(); }
-
-private:
-    IAgent* m_agent;
-};
-
 // The text rows follow their subject every frame: the gadget's attitude
 // line, and the distance to the controlled character (at the origin) with
 // the hate line once its button expands it.
 TEST_F(AgentDebugFloaterTest, TheTextRowsFollowTheirSubject) {
     CAsFloaterTestAgent gateAgent(8, AGENT_TYPE_GADGET, {300, 400, 0});
-    CAsMarkerTestGadget gate(&gateAgent, {0, 0, 0});
+    CAsTestGadget gate(&gateAgent, GadgetClient::GADGET_KIND_PROP_BOSS);
     gate.nameToken = u"Portcullis";
     gate.attitude = 1;
     m_gadgets.gadgets[8] = &gate;
-    CAgentDebugTestVisual visual(&gateAgent);
+    TAvTestVisual<IAvGadget, IAvCharacter> visual(&gateAgent);
     IAvAgent* subject = &visual;
     const auto text = [](uint32_t row) {
         TFArray<char16_t> plain;

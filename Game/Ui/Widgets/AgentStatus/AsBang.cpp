@@ -8,6 +8,7 @@
 #include "Game/Char/Cli/ChCliContext.h"
 #include "Game/Marker/Cli/MkrCliContext.h"
 #include "Game/Ui/Services/Common/Common.h"
+#include "Game/Ui/Widgets/AgentStatus/AsCommon.h"
 #include "Game/Ui/Widgets/AgentStatus/AsFloaterDraw.h"
 
 #include <algorithm>
@@ -64,8 +65,7 @@ public:
                 return;
             case BANG_MSG_SET_MARKER: SetMarker(static_cast<MarkerClient::IMarker*>(param)); return;
             default:
-                if (hdr.msgId >= FRAME_MSG_EX)
-                    ASSERT_ALWAYS("No valid case for switch variable 'hdr.msgId'");
+                AgentStatusAssertUnknownMsg(hdr);
         }
     }
 

@@ -77,12 +77,8 @@ CBangManager::~CBangManager() {
 }
 
 void CBangManager::Init(uint32_t frameId, uint32_t firstCode, uint32_t termCode) {
-    ASSERTMSG(!m_floaterManagerFrameId, "!m_floaterManagerFrameId");
-    ASSERTMSG(frameId, "floaterManagerFrameId");
-    if (m_floaterManagerFrameId || !frameId)
+    if (!m_bangs.Start(frameId, firstCode, termCode))
         return;
-    m_floaterManagerFrameId = frameId;
-    m_codes.Init(firstCode, termCode);
     MarkerClient::IContext* markers = MkrCliContextGet();
     for (uint32_t index = 0, count = markers->GetMarkerCount(); index < count; ++index)
         AddBang(markers->GetMarker(index));
@@ -91,17 +87,7 @@ void CBangManager::Init(uint32_t frameId, uint32_t firstCode, uint32_t termCode)
     m_markerContext->AddNotify(this);
 }
 
-uint32_t CBangManager::FindBang(uint32_t agentId) const {
-    uint32_t code = 0;
-    if (!m_floaterManagerFrameId || !m_codes.Find(agentId, &code))
-        return 0;
-    return FrameGetChild(m_floaterManagerFrameId, code);
-}
-
-void CBangManager::RemoveBang(uint32_t agentId, uint32_t frame) {
-    FrameDestroy(frame);
-    m_codes.Release(agentId);
-}
+uint32_t CBangManager::FindBang(uint32_t agentId) const { return m_bangs.Find(agentId); }
 
 bool CBangManager::IsFiltered(const MarkerClient::IMarker* marker) {
     const CharClient::CCharacter* controlled = AgentStatusControlledCharacter();
@@ -124,23 +110,15 @@ bool CBangManager::IsFiltered(const MarkerClient::IMarker* marker) {
 
 void CBangManager::AddBang(MarkerClient::IMarker* marker) {
     ASSERTMSG(marker, "marker");
-    if (!marker || !m_floaterManagerFrameId)
+    if (!marker || !m_bangs.ManagerFrame())
         return;
     const uint32_t agentId = marker->GetAgentId();
     const MarkerClient::IMarkerDef* def = marker->GetMarkerDef();
     const char16_t* bang = def ? def->GetFileBang() : nullptr;
     if (!agentId || !bang || !*bang || MkrCliContextGet()->GetAgentMarker(agentId) != marker || IsFiltered(marker))
         return;
-    uint32_t code = 0;
-    if (!m_codes.Acquire(agentId, &code, "Bangs"))
-        return;
-    uint32_t frame = FrameGetChild(m_floaterManagerFrameId, code);
-    if (!frame)
-        frame = FrameCreate(m_floaterManagerFrameId, 0, code, AgentStatusBangProc, nullptr);
-    if (frame)
+    if (const uint32_t frame = m_bangs.Make(agentId, AgentStatusBangProc, "Bangs"))
         FrameSendMsg(frame, BANG_MSG_SET_MARKER, marker, nullptr);
-    else
-        m_codes.Release(agentId);
 }
 
 void CBangManager::UpdateBang(MarkerClient::IMarker* marker) {
@@ -154,7 +132,7 @@ void CBangManager::UpdateBang(MarkerClient::IMarker* marker) {
     if (MarkerClient::IMarker* current = MkrCliContextGet()->GetAgentMarker(agentId))
         FrameSendMsg(frame, BANG_MSG_SET_MARKER, current, nullptr);
     else
-        RemoveBang(agentId, frame);
+        m_bangs.Remove(agentId);
 }
 
 // The bangs go with the markers they showed: a bang without its marker
@@ -165,14 +143,15 @@ void CBangManager::OnMarkerContextDestroyed(MarkerClient::IContext* context) {
         m_markerContext->RemoveNotify(this);
     m_markerContext = nullptr;
     std::vector<uint32_t> bangs;
-    for (uint32_t child = FrameGetRelated(m_floaterManagerFrameId, FRAME_REL_FIRST_CHILD, 0); child;
-         child = FrameGetRelated(m_floaterManagerFrameId, FRAME_REL_NEXT_CHILD, child))
+    const uint32_t managerFrame = m_bangs.ManagerFrame();
+    for (uint32_t child = FrameGetRelated(managerFrame, FRAME_REL_FIRST_CHILD, 0); child;
+         child = FrameGetRelated(managerFrame, FRAME_REL_NEXT_CHILD, child))
         if (OwnsChild(child))
             bangs.push_back(child);
     for (const uint32_t bang : bangs) {
         uint32_t agentId = 0;
-        if (m_codes.FindAgent(FrameGetChildCode(bang), &agentId))
-            RemoveBang(agentId, bang);
+        if (m_bangs.FindAgent(bang, &agentId))
+            m_bangs.Remove(agentId);
         else
             FrameDestroy(bang);
     }
@@ -181,11 +160,7 @@ void CBangManager::OnMarkerContextDestroyed(MarkerClient::IContext* context) {
 void CBangManager::OnMarkerUpdate2(MarkerClient::IMarker* marker) { AddBang(marker); }
 void CBangManager::OnMarkerUpdate5(MarkerClient::IMarker* marker) { UpdateBang(marker); }
 
-bool CBangManager::OwnsChild(uint32_t childFrameId) const {
-    if (!childFrameId || FrameGetParent(childFrameId) != m_floaterManagerFrameId)
-        return false;
-    return m_codes.Owns(FrameGetChildCode(childFrameId));
-}
+bool CBangManager::OwnsChild(uint32_t childFrameId) const { return m_bangs.Owns(childFrameId); }
 
 Vec3 CBangManager::GetChildAnchor(uint32_t childFrameId) const {
     ASSERTMSG(childFrameId, "childFrameId");

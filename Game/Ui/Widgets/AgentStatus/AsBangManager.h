@@ -75,13 +75,11 @@ public:
 
 private:
     static bool IsFiltered(const MarkerClient::IMarker* marker);
-    void RemoveBang(uint32_t agentId, uint32_t frame);
 
     IFloaterWorld* m_world;
     MarkerClient::IContext* m_markerContext = nullptr;
-    uint32_t m_floaterManagerFrameId = 0;
-    // The bangs' codes by agent id, within the range Init gave.
-    CFloaterCodeTable m_codes;
+    // The bangs by agent id, at codes of the range Init gave.
+    CFloaterChildren m_bangs;
 };
 
 }  // namespace Ui::AgentStatus

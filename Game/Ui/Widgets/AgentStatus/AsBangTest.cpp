@@ -9,6 +9,7 @@
 
 #include "Game/Ui/Services/Art/UiArt.h"
 #include "Game/Ui/Widgets/AgentStatus/AsFloaterTestUtil.h"
+#include "Game/Ui/Widgets/AgentStatus/AsGadgetTestUtil.h"
 #include "Game/Ui/Widgets/AgentStatus/AsMarkerTestUtil.h"
 #include "Game/Ui/Widgets/AgentStatus/AsPropBossTarget.h"
 #include "Game/Ui/Widgets/AgentStatus/AsTestUtil.h"
@@ -85,10 +86,7 @@ TEST(AsBangColorTest, WhiteAtTheOpacityOrTheMarkersColourWhenTheDefinitionAsks) 
 // anchor the gadget context knows.
 class AsBangLayoutTest : public testing::Test {
 protected:
-    void SetUp() override { GdCliContextSet(&m_gadgets); }
-    void TearDown() override { GdCliContextSet(nullptr); }
-
-    CAsTestGadgets m_gadgets;
+    CAsTestGadgetContext m_gadgets;
     CAsTestProjection m_world;
 };
 
@@ -97,7 +95,8 @@ protected:
 TEST_F(AsBangLayoutTest, AGadgetsBangRisesAThirdOfItsHeightACharactersItsFullHeight) {
     CAsFloaterTestAgent character(5, AGENT_TYPE_CHAR, {100, 200, 300});
     CAsFloaterTestAgent gadgetAgent(6, AGENT_TYPE_GADGET, {0, 0, 0});
-    CAsMarkerTestGadget gadget(&gadgetAgent, {10, 20, 30});
+    CAsTestGadget gadget(&gadgetAgent, GadgetClient::GADGET_KIND_PROP_BOSS);
+    gadget.position = {10, 20, 30};
     m_gadgets.gadgets[6] = &gadget;
     struct Case {
         IAgent* agent;

@@ -11,6 +11,7 @@
 #include "Game/Ui/Services/Art/UiArt.h"
 #include "Game/Ui/Services/MaterialCache/McMaterial.h"
 #include "Game/Ui/Services/WipeTransition/WipeTransition.h"
+#include "Game/Ui/Widgets/AgentStatus/AsCommon.h"
 #include "Game/Ui/Widgets/AgentStatus/AsFloaterDraw.h"
 
 #include <algorithm>
@@ -109,8 +110,7 @@ public:
                     Show(*static_cast<const ChatBubbleParams*>(param));
                 return;
             default:
-                if (hdr.msgId >= FRAME_MSG_EX)
-                    ASSERT_ALWAYS("No valid case for switch variable 'hdr.msgId'");
+                AgentStatusAssertUnknownMsg(hdr);
         }
     }
 

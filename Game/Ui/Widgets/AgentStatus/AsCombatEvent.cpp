@@ -8,6 +8,7 @@
 #include "Game/Content/ContentInterfaces.h"
 #include "Game/Ui/Services/Art/UiArt.h"
 #include "Game/Ui/Services/Common/Common.h"
+#include "Game/Ui/Widgets/AgentStatus/AsCommon.h"
 #include "Game/Ui/Widgets/AgentStatus/AsFloater.h"
 
 #include <algorithm>
@@ -365,8 +366,7 @@ public:
                     SetValues(*static_cast<const CombatEventValues*>(param));
                 return;
             default:
-                if (hdr.msgId >= FRAME_MSG_EX)
-                    ASSERT_ALWAYS("No valid case for switch variable 'hdr.msgId'");
+                AgentStatusAssertUnknownMsg(hdr);
         }
     }
 

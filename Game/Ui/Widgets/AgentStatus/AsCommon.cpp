@@ -1,6 +1,8 @@
 #include "Game/Ui/Widgets/AgentStatus/AsCommon.h"
 
+#include "Core/Common/Assert.h"
 #include "Engine/Controls/CtlText.h"
+#include "Engine/Frame/FrameCore.h"
 #include "Game/Agent/AgAgent.h"
 #include "Game/Char/Cli/ChCliContext.h"
 #include "Game/Param/Param.h"
@@ -23,4 +25,9 @@ bool AgentStatusIsDemo() {
 uint32_t AgentStatusCodedToolTip(uint32_t frameId, uint32_t childCode, const char16_t* codedText) {
     CtlTextRecord record{codedText};
     return CtlDialogCreateToolTip(frameId, childCode, {0, CtlTextFrameProc, &record});
+}
+
+void AgentStatusAssertUnknownMsg(const FrameMsgHdr& hdr) {
+    if (hdr.msgId >= FRAME_MSG_EX)
+        ASSERT_ALWAYS("No valid case for switch variable 'hdr.msgId'");
 }

@@ -1,11 +1,13 @@
 #pragma once
 // What the agent status widgets share: the controlled character they wait
-// for, the character of an agent, and a tool tip of one coded text.
+// for, the character of an agent, a tool tip of one coded text, and the
+// assertion on a message of their own that none of them takes.
 // Client context thread only.
 
 #include <cstdint>
 
 class IAgent;
+struct FrameMsgHdr;
 
 namespace CharClient {
 class CCharacter;
@@ -21,3 +23,6 @@ bool AgentStatusIsDemo();
 // A tool tip of one coded text beside the frame, as its child of the code;
 // the tool tip's frame.
 uint32_t AgentStatusCodedToolTip(uint32_t frameId, uint32_t childCode, const char16_t* codedText);
+// Asserts for a widget's own message (FRAME_MSG_EX and above) that no case
+// of it took; the frame system's messages pass without one.
+void AgentStatusAssertUnknownMsg(const FrameMsgHdr& hdr);

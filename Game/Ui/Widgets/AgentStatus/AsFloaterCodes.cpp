@@ -1,5 +1,6 @@
 #include "Game/Ui/Widgets/AgentStatus/AsFloaterCodes.h"
 
+#include "Core/Common/Assert.h"
 #include "Core/Platform/Common/Log.h"
 
 #include <algorithm>
@@ -78,6 +79,50 @@ void CFloaterCodeTable::Release(uint32_t agentId) {
     m_pool.GiveBack(found->second);
     m_agentOfCode.erase(found->second);
     m_codeOfAgent.erase(found);
+}
+
+bool CFloaterChildren::Start(uint32_t floaterManagerFrameId, uint32_t firstCode, uint32_t termCode) {
+    ASSERTMSG(!m_floaterManagerFrameId, "!m_floaterManagerFrameId");
+    ASSERTMSG(floaterManagerFrameId, "floaterManagerFrameId");
+    if (m_floaterManagerFrameId || !floaterManagerFrameId)
+        return false;
+    m_floaterManagerFrameId = floaterManagerFrameId;
+    m_codes.Init(firstCode, termCode);
+    return true;
+}
+
+bool CFloaterChildren::Owns(uint32_t childFrameId) const {
+    return childFrameId && m_floaterManagerFrameId && FrameGetParent(childFrameId) == m_floaterManagerFrameId &&
+           m_codes.Owns(FrameGetChildCode(childFrameId));
+}
+
+uint32_t CFloaterChildren::Find(uint32_t agentId) const {
+    uint32_t code = 0;
+    if (!m_floaterManagerFrameId || !m_codes.Find(agentId, &code))
+        return 0;
+    return FrameGetChild(m_floaterManagerFrameId, code);
+}
+
+bool CFloaterChildren::FindAgent(uint32_t childFrameId, uint32_t* agentId) const {
+    return Owns(childFrameId) && m_codes.FindAgent(FrameGetChildCode(childFrameId), agentId);
+}
+
+uint32_t CFloaterChildren::Make(uint32_t agentId, FFrameProc proc, const char* owner) {
+    uint32_t code = 0;
+    if (!m_floaterManagerFrameId || !m_codes.Acquire(agentId, &code, owner))
+        return 0;
+    uint32_t frame = FrameGetChild(m_floaterManagerFrameId, code);
+    if (!frame)
+        frame = FrameCreate(m_floaterManagerFrameId, 0, code, proc, nullptr);
+    if (!frame)
+        m_codes.Release(agentId);
+    return frame;
+}
+
+void CFloaterChildren::Remove(uint32_t agentId) {
+    if (const uint32_t frame = Find(agentId))
+        FrameDestroy(frame);
+    m_codes.Release(agentId);
 }
 
 }  // namespace Ui::AgentStatus

@@ -1,8 +1,11 @@
 // The child codes of a floater owner's range: a pool that hands codes out
-// and takes them back, and the table by agent id over it.
+// and takes them back, the table by agent id over it, and an owner's
+// floaters under the manager's frame at the table's codes.
 
 #include "Game/Ui/Widgets/AgentStatus/AsFloaterCodes.h"
 
+#include "Engine/Controls/CtlEditTestUtil.h"
+#include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +14,7 @@
 
 namespace {
 
+using Ui::AgentStatus::CFloaterChildren;
 using Ui::AgentStatus::CFloaterCodePool;
 using Ui::AgentStatus::CFloaterCodeTable;
 
@@ -80,6 +84,56 @@ TEST(AsFloaterCodeTableTest, AFullRangeRefusesTheNewAgentWithOneErrorLine) {
     table.Release(40000);
     EXPECT_TRUE(table.Acquire(40002, &code, "test"));
     EXPECT_EQ(code, 0u);
+}
+
+using AsFloaterChildrenTest = CCtlEditTest;
+
+// Started once with the manager's frame, an owner makes an agent's floater
+// once at a code of its range, finds it and tells it from the manager's
+// other children; a full range makes none, and a removal takes the floater
+// and gives its code to the next agent.
+TEST_F(AsFloaterChildrenTest, OneFloaterAnAgentAtTheCodesOfTheRange) {
+    CFloaterChildren children;
+    EXPECT_EQ(children.Make(5, FrameDefProc, "test"), 0u) << "before the start";
+    CAssertCatcher asserts;
+    EXPECT_FALSE(children.Start(0, 100, 102));
+    EXPECT_TRUE(asserts.Saw("floaterManagerFrameId"));
+    const uint32_t manager = FrameCreate(m_parent, 0, 1, FrameDefProc, nullptr);
+    ASSERT_TRUE(children.Start(manager, 100, 102));
+    EXPECT_FALSE(children.Start(manager, 200, 202));
+    EXPECT_TRUE(asserts.Saw("!m_floaterManagerFrameId"));
+    EXPECT_EQ(children.ManagerFrame(), manager);
+
+    const uint32_t first = children.Make(40000, FrameDefProc, "test");
+    ASSERT_NE(first, 0u);
+    EXPECT_EQ(FrameGetParent(first), manager);
+    EXPECT_EQ(FrameGetChildCode(first), 100u);
+    EXPECT_EQ(children.Make(40000, FrameDefProc, "test"), first) << "the agent's own again";
+    EXPECT_EQ(children.Find(40000), first);
+    uint32_t agentId = 0;
+    EXPECT_TRUE(children.FindAgent(first, &agentId));
+    EXPECT_EQ(agentId, 40000u);
+    const uint32_t second = children.Make(7, FrameDefProc, "test");
+    EXPECT_EQ(FrameGetChildCode(second), 101u);
+    CLogCatcher log;
+    EXPECT_EQ(children.Make(8, FrameDefProc, "Owner"), 0u);
+    ASSERT_EQ(log.Texts(LOG_SEVERITY_ERROR).size(), 1u);
+    EXPECT_NE(log.Texts(LOG_SEVERITY_ERROR)[0].find(u"Owner"), std::u16string::npos);
+
+    const uint32_t stranger = FrameCreate(manager, 0, 5, FrameDefProc, nullptr);
+    EXPECT_TRUE(children.Owns(first));
+    EXPECT_FALSE(children.Owns(stranger)) << "a code outside the range";
+    EXPECT_FALSE(children.Owns(manager));
+    EXPECT_FALSE(children.Owns(0));
+    EXPECT_FALSE(children.FindAgent(stranger, &agentId));
+
+    children.Remove(40000);
+    EXPECT_FALSE(FrameIsValid(first));
+    EXPECT_EQ(children.Find(40000), 0u);
+    const uint32_t third = children.Make(8, FrameDefProc, "test");
+    EXPECT_EQ(FrameGetChildCode(third), 100u) << "the code came back";
+    EXPECT_EQ(asserts.Count(), 2u);
+    FrameDestroy(manager);
 }
 
 }  // namespace

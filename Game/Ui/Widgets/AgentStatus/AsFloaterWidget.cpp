@@ -3,6 +3,7 @@
 #include "Core/Common/Assert.h"
 #include "Engine/Frame/FrameContent.h"
 #include "Engine/Frame/FrameMsg.h"
+#include "Game/Ui/Widgets/AgentStatus/AsCommon.h"
 
 void AgentStatusFloaterWidgetMsg(uint32_t frameId, FloaterWidgetAgent* state, const FrameMsgHdr& hdr, void* param) {
     switch (hdr.msgId) {
@@ -22,8 +23,7 @@ void AgentStatusFloaterWidgetMsg(uint32_t frameId, FloaterWidgetAgent* state, co
             return;
         }
         default:
-            if (hdr.msgId >= FRAME_MSG_EX)
-                ASSERT_ALWAYS("No valid case for switch variable 'hdr.msgId'");
+            AgentStatusAssertUnknownMsg(hdr);
     }
 }
 

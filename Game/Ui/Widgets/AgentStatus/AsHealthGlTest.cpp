@@ -9,6 +9,7 @@
 // the out-of-range marker.
 
 #include "Game/AgentView/AvSelect.h"
+#include "Game/AgentView/AvVisualTestUtil.h"
 #include "Game/Char/Cli/ChCliHealth.h"
 #include "Game/Char/Cli/ChCliTestUtil.h"
 #include "Game/Pref/Pref.h"
@@ -38,15 +39,7 @@ protected:
             FrameDestroy(frame);
         AgentSelectionContextGet()->SetLockedSelection(nullptr);
         AgentSelectionContextGet()->EnterNullMode();
-        for (CharClient::CCharacter* character : std::exchange(m_characters, {}))
-            CharClientContext()->RemoveCharacter(character);
-        m_controlled.reset();
-        if (m_viewStarted) {
-            AgentViewContextGet()->Stop();
-            AgentViewContextGet()->SetFactory(AGENT_TYPE_CHAR, nullptr);
-            m_viewStarted = false;
-        }
-        Ui::AgentStatus::FloaterWorldSet(nullptr);
+        m_scene.Stop();
         CAsDemoArtGlTest::ReleaseResources();
     }
     void Start() {
@@ -55,21 +48,15 @@ protected:
         // The info bar reads the plate preferences.
         PrefInit();
         FrameSetPosAndSize(m_screen, {0, 0}, {1024, 768});
-        Ui::AgentStatus::FloaterWorldSet(&m_world);
-        m_factory.name = TextFormat(49787, TEXT_PARAM_LITERAL1, u"Thornback", TEXT_PARAM_END);
-        AgentViewContextGet()->SetFactory(AGENT_TYPE_CHAR, &m_factory);
-        AgentViewContextGet()->Start();
-        m_viewStarted = true;
-        m_controlled = std::make_unique<ChCliTest::CChCliTestControlled>();
-        m_controlled->Get()->CreateHealth(800, 1000, 0, CharClient::CHAR_LIFE_ALIVE);
+        m_scene.Start(&m_world, TextFormat(49787, TEXT_PARAM_LITERAL1, u"Thornback", TEXT_PARAM_END));
+        m_scene.Controlled()->CreateHealth(800, 1000, 0, CharClient::CHAR_LIFE_ALIVE);
     }
     // A creature of the attitude toward the player with the health of 1000.
     void Creature(CAsFloaterTestAgent* agent, uint32_t attitude, float health) {
-        CharClient::CCharacter* creature = CharClientContext()->CreateCharacter(agent);
+        CharClient::CCharacter* creature = m_scene.Character(agent);
         creature->CreateHealth(health, 1000, 0, CharClient::CHAR_LIFE_ALIVE);
         creature->Finalize();
         creature->SetAttitudeTowardControlled(attitude);
-        m_characters.push_back(creature);
     }
     uint32_t Frame(FFrameProc proc, FrameRect at) {
         const uint32_t frame = FrameCreate(m_screen, 0x30, uint32_t(m_frames.size()) + 1, proc, nullptr);
@@ -94,11 +81,8 @@ protected:
     CAsTestGadget m_gadget, m_boss;
     CAsNameTestWorld m_world;
     CAsFloaterGlDecoder m_decoder;
-    CAsNameTestFactory m_factory;
     CAsTestGadgetContext m_gadgets;
-    std::unique_ptr<ChCliTest::CChCliTestControlled> m_controlled;
-    std::vector<CharClient::CCharacter*> m_characters;
-    bool m_viewStarted = false;
+    CAsFloaterGlScene m_scene;
     std::vector<uint32_t> m_frames;
 };
 
@@ -111,7 +95,7 @@ TEST_F(AsHealthGlTest, BarsOfThePlayerAnEnemyAGadgetAndAPropBoss) {
     m_boss.kind = GadgetClient::GADGET_KIND_PROP_BOSS;
     m_boss.current = 30;
     m_gadgets.gadgets = {{10, &m_gadget}, {11, &m_boss}};
-    HealthBar(m_controlled->Get()->GetAgent(), {296, 600, 728, 628});
+    HealthBar(m_scene.Controlled()->GetAgent(), {296, 600, 728, 628});
     HealthBar(&m_enemy, {296, 520, 728, 548});
     HealthBar(&m_gadgetAgent, {296, 440, 728, 468});
     HealthBar(&m_bossAgent, {256, 240, 768, 304});

@@ -238,8 +238,7 @@ public:
                 SetAgent(static_cast<IAgent*>(param));
                 return;
             default:
-                if (hdr.msgId >= FRAME_MSG_EX)
-                    ASSERT_ALWAYS("No valid case for switch variable 'hdr.msgId'");
+                AgentStatusAssertUnknownMsg(hdr);
         }
     }
 
@@ -518,19 +517,15 @@ CInfoBarFloatingManager::~CInfoBarFloatingManager() {
 }
 
 void CInfoBarFloatingManager::Init(uint32_t floaterFrameId, uint32_t firstCode, uint32_t termCode, uint32_t timerId) {
-    ASSERTMSG(!m_floaterManagerFrameId, "!m_floaterManagerFrameId");
-    ASSERTMSG(floaterFrameId, "floaterManagerFrameId");
-    if (m_floaterManagerFrameId || !floaterFrameId)
+    if (!m_bars.Start(floaterFrameId, firstCode, termCode))
         return;
-    m_floaterManagerFrameId = floaterFrameId;
-    m_codes.Init(firstCode, termCode);
     m_timerId = timerId;
     Scan();
     ASSERTMSG(!m_agentView, "!m_agentView");
     m_agentView = AgentViewContextGet();
     if (m_agentView)
         m_agentView->AddNotify(this);
-    FrameSetTimer(m_floaterManagerFrameId, m_timerId, INFO_BAR_RESCAN_SECONDS);
+    FrameSetTimer(m_bars.ManagerFrame(), m_timerId, INFO_BAR_RESCAN_SECONDS);
 }
 
 bool CInfoBarFloatingManager::AgentShouldHaveInfoBar(const IAgent* agent) {
@@ -542,13 +537,13 @@ bool CInfoBarFloatingManager::AgentShouldHaveInfoBar(const IAgent* agent) {
 }
 
 bool CInfoBarFloatingManager::GetChildCode(const IAgent* agent, uint32_t* code) const {
-    return agent && m_codes.Find(agent->GetAgentId(), code);
+    return agent && m_bars.FindCode(agent->GetAgentId(), code);
 }
 
 bool CInfoBarFloatingManager::AddInfoBar(IAgent* agent) {
     ASSERTMSG(agent, "agent");
     uint32_t code = 0;
-    if (!agent || !m_floaterManagerFrameId || !AgentShouldHaveInfoBar(agent) || GetChildCode(agent, &code))
+    if (!agent || !m_bars.ManagerFrame() || !AgentShouldHaveInfoBar(agent) || GetChildCode(agent, &code))
         return false;
     AgentView::IAvBase* visual = AgentViewFindAvAgent(agent);
     ASSERTMSG(visual, "avAgent");
@@ -556,25 +551,18 @@ bool CInfoBarFloatingManager::AddInfoBar(IAgent* agent) {
     IAgent* own = controlled ? controlled->GetAgent() : nullptr;
     if (!visual || !own || InfoBarDistance(visual->GetPosition(), own->GetPosition()) > INFO_BAR_CREATE_DISTANCE)
         return false;
-    if (!m_codes.Acquire(agent->GetAgentId(), &code, "CInfoBarFloatingManager::AddInfoBar"))
+    const uint32_t bar =
+        m_bars.Make(agent->GetAgentId(), AgentStatusInfoBarFloatingProc, "CInfoBarFloatingManager::AddInfoBar");
+    if (!bar)
         return false;
-    const uint32_t bar = FrameCreate(m_floaterManagerFrameId, 0, code, AgentStatusInfoBarFloatingProc, nullptr);
-    if (!bar) {
-        m_codes.Release(agent->GetAgentId());
-        return false;
-    }
     FrameSendMsg(bar, INFO_BAR_MSG_SET_AGENT, agent, nullptr);
     return true;
 }
 
 void CInfoBarFloatingManager::RemoveInfoBar(const IAgent* agent) {
     ASSERTMSG(agent, "agent");
-    uint32_t code = 0;
-    if (!agent || !m_floaterManagerFrameId || !GetChildCode(agent, &code))
-        return;
-    m_codes.Release(agent->GetAgentId());
-    if (const uint32_t bar = FrameGetChild(m_floaterManagerFrameId, code))
-        FrameDestroy(bar);
+    if (agent)
+        m_bars.Remove(agent->GetAgentId());
 }
 
 void CInfoBarFloatingManager::Created(IAgent* agent) {
@@ -603,17 +591,15 @@ void CInfoBarFloatingManager::Scan() {
 }
 
 bool CInfoBarFloatingManager::OnTimer(uint32_t timerId) {
-    if (!m_floaterManagerFrameId || timerId != m_timerId)
+    if (!m_bars.ManagerFrame() || timerId != m_timerId)
         return false;
     Scan();
-    FrameSetTimer(m_floaterManagerFrameId, m_timerId, INFO_BAR_RESCAN_SECONDS);
+    FrameSetTimer(m_bars.ManagerFrame(), m_timerId, INFO_BAR_RESCAN_SECONDS);
     return true;
 }
 
 bool CInfoBarFloatingManager::OwnsChild(uint32_t childFrameId) const {
-    if (!childFrameId || FrameGetParent(childFrameId) != m_floaterManagerFrameId)
-        return false;
-    return m_codes.Owns(FrameGetChildCode(childFrameId));
+    return m_bars.Owns(childFrameId);
 }
 
 Vec3 CInfoBarFloatingManager::GetChildAnchor(uint32_t childFrameId) const {

@@ -193,8 +193,8 @@ private:
 
     IFloaterWorld* m_world;
     IAvContext* m_agentView = nullptr;
-    uint32_t m_floaterManagerFrameId = 0;
-    CFloaterCodeTable m_codes;
+    // The bars by agent id, at codes of the range Init gave.
+    CFloaterChildren m_bars;
     uint32_t m_timerId = 0;
 };
 

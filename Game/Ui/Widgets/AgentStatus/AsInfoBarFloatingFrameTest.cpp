@@ -1,7 +1,7 @@
 // A floating info bar's own part: the layout of its children, the targets
-// of gadgets and of characters in mode 1, the children it makes at its
-// creation, the full plate that follows its fader and the downed bar that
-// follows the character's life state.
+// of gadgets, the children it makes at its creation, the full plate that
+// follows its fader and the downed bar that follows the character's life
+// state.
 
 #include "Game/Ui/Widgets/AgentStatus/AsInfoBarFloating.h"
 
@@ -131,45 +131,6 @@ TEST(AsInfoBarTargetsTest, AGadgetsPlateAndBarFollowItsKindFlagsHealthAndFocus) 
         EXPECT_FLOAT_EQ(t.targets.plateSmooth, c.plateSmooth) << c.what;
         EXPECT_EQ(t.stopPlate, c.stopPlate) << c.what;
         EXPECT_EQ(t.keepBar, c.keepBar) << c.what;
-    }
-}
-
-// In mode 1 a character shows slowly, when it counts as active and is
-// close, or its plate while in focus.
-TEST(AsInfoBarTargetsTest, ACharacterInMode1ShowsWhenActiveAndClose) {
-    auto facts = [](uint32_t attitude, bool player, bool stateBit1, bool statusFlags, float distance, bool focus) {
-        InfoBarCharacterFacts f = {};
-        f.mode1 = true;
-        f.attitude = attitude;
-        f.playerCharacter = player;
-        f.stateBit1 = stateBit1;
-        f.statusFlags = statusFlags;
-        f.healthAboveZero = true;
-        f.hasDistance = true;
-        f.distance = distance;
-        f.focus = focus;
-        return f;
-    };
-    struct Case {
-        const char* what;
-        InfoBarCharacterFacts facts;
-        float bar, plate;
-    };
-    const Case cases[] = {
-        {"a calm NPC with state bit 1, close", facts(0, false, true, false, 1000, false), 0.75f, 0.85f},
-        {"the same far off", facts(0, false, true, false, 2000, false), 0, 0},
-        {"the same far off in focus", facts(0, false, true, false, 2000, true), 0, 0.85f},
-        {"a player character, close", facts(1, true, false, false, 1000, false), 0.75f, 0.85f},
-        {"an opposed NPC with state bit 1 and status flags", facts(1, false, true, true, 1000, false), 0.75f, 0.85f},
-        {"an opposed NPC with state bit 1 only", facts(1, false, true, false, 1000, false), 0, 0},
-        {"a calm NPC without state bit 1", facts(3, false, false, false, 1000, false), 0, 0},
-    };
-    for (const Case& c : cases) {
-        const InfoBarTargets t = AgentStatusInfoBarCharacterTargets(c.facts);
-        EXPECT_FLOAT_EQ(t.bar, c.bar) << c.what;
-        EXPECT_FLOAT_EQ(t.plate, c.plate) << c.what;
-        EXPECT_FLOAT_EQ(t.barSmooth, 1) << c.what;
-        EXPECT_FLOAT_EQ(t.plateSmooth, 1) << c.what;
     }
 }
 

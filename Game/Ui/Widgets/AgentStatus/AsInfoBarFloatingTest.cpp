@@ -1,10 +1,10 @@
-// Floating info bars: the distance fade, the targets of a character's and
-// an item's faders, the bar frame's faders and showing, and the manager's
-// refusals.
+// Floating info bars: the distance fade, the targets of a character's (in
+// mode 1 too) and an item's faders, the bar frame's faders and showing,
+// and the manager's refusals.
 
 #include "Game/Ui/Widgets/AgentStatus/AsInfoBarFloating.h"
 
-#include "Game/AgentView/AvVisual.h"
+#include "Game/AgentView/AvVisualTestUtil.h"
 #include "Game/Char/Cli/ChCliHealth.h"
 #include "Game/Ui/Widgets/AgentStatus/AsFloaterTestUtil.h"
 #include "Game/Ui/Widgets/AgentStatus/AsTestUtil.h"
@@ -36,29 +36,48 @@ TEST(AsInfoBarFadeTest, OneAtNearZeroAtFarLinearBetween) {
             << c.distance << " in " << c.nearDistance << ".." << c.farDistance;
 }
 
+// A character at a distance from the controlled character.
+InfoBarCharacterFacts CharacterFacts(uint32_t attitude, float distance, bool player, bool focus) {
+    InfoBarCharacterFacts f = {};
+    f.attitude = attitude;
+    f.hasDistance = true;
+    f.distance = distance;
+    f.playerCharacter = player;
+    f.focus = focus;
+    return f;
+}
+
+struct CharacterTargetsCase {
+    const char* what;
+    InfoBarCharacterFacts facts;
+    float bar, plate;
+};
+
+// Each case's bar and plate targets, with the smoothing all of them share.
+template <size_t N>
+void ExpectCharacterTargets(const CharacterTargetsCase (&cases)[N], float barSmooth, float plateSmooth) {
+    for (const CharacterTargetsCase& c : cases) {
+        const InfoBarTargets targets = AgentStatusInfoBarCharacterTargets(c.facts);
+        EXPECT_FLOAT_EQ(targets.bar, c.bar) << c.what;
+        EXPECT_FLOAT_EQ(targets.plate, c.plate) << c.what;
+        EXPECT_FLOAT_EQ(targets.barSmooth, barSmooth) << c.what;
+        EXPECT_FLOAT_EQ(targets.plateSmooth, plateSmooth) << c.what;
+    }
+}
+
 TEST(AsInfoBarTargetsTest, ACharactersBarAndPlateFollowDistanceFocusAndAttitude) {
     // attitude 0 friendly, 1 hostile, 2 indifferent, 3 neutral.
     auto facts = [](uint32_t attitude, bool damaged, float distance, bool ours, bool player, bool focus) {
-        InfoBarCharacterFacts f = {};
-        f.attitude = attitude;
+        InfoBarCharacterFacts f = CharacterFacts(attitude, distance, player, focus);
         f.healthBelowMax = damaged;
-        f.hasDistance = true;
-        f.distance = distance;
         f.ours = ours;
-        f.playerCharacter = player;
-        f.focus = focus;
         return f;
-    };
-    struct Case {
-        const char* what;
-        InfoBarCharacterFacts facts;
-        float bar, plate;
     };
     InfoBarCharacterFacts downed = facts(1, true, 100, false, false, true);
     downed.downedBar = true;
     InfoBarCharacterFacts opposedShown = facts(1, false, 3350, false, false, false);
     opposedShown.showOpposed = true;
-    const Case cases[] = {
+    const CharacterTargetsCase cases[] = {
         {"an opposed NPC at full health", facts(1, false, 1000, false, false, false), 0, 0},
         {"damaged and close", facts(1, true, 1800, false, false, false), 0.63f, 0},
         {"damaged but far", facts(2, true, 1801, false, false, false), 0, 0},
@@ -69,18 +88,35 @@ TEST(AsInfoBarTargetsTest, ACharactersBarAndPlateFollowDistanceFocusAndAttitude)
         {"the preference shows opposed plates", opposedShown, 0, 0.35f},
         {"a downed bar hides both", downed, 0, 0},
     };
-    for (const Case& c : cases) {
-        const InfoBarTargets targets = AgentStatusInfoBarCharacterTargets(c.facts);
-        EXPECT_NEAR(targets.bar, c.bar, 1e-5f) << c.what;
-        EXPECT_NEAR(targets.plate, c.plate, 1e-5f) << c.what;
-        EXPECT_FLOAT_EQ(targets.barSmooth, 0.05f) << c.what;
-        EXPECT_FLOAT_EQ(targets.plateSmooth, 0.025f) << c.what;
-    }
+    ExpectCharacterTargets(cases, 0.05f, 0.025f);
     InfoBarCharacterFacts self = facts(0, false, 0, true, true, false);
     self.controlledCharacterAgent = true;
     EXPECT_TRUE(AgentStatusInfoBarCharacterTargets(self).stopBar);
     self.controlledPlayerAgent = true;
     EXPECT_FLOAT_EQ(AgentStatusInfoBarCharacterTargets(self).bar, 1);
+}
+
+// In mode 1 a character shows slowly, when it counts as active and is
+// close, or its plate while in focus.
+TEST(AsInfoBarTargetsTest, ACharacterInMode1ShowsWhenActiveAndClose) {
+    auto facts = [](uint32_t attitude, bool player, bool stateBit1, bool statusFlags, float distance, bool focus) {
+        InfoBarCharacterFacts f = CharacterFacts(attitude, distance, player, focus);
+        f.mode1 = true;
+        f.stateBit1 = stateBit1;
+        f.statusFlags = statusFlags;
+        f.healthAboveZero = true;
+        return f;
+    };
+    const CharacterTargetsCase cases[] = {
+        {"a calm NPC with state bit 1, close", facts(0, false, true, false, 1000, false), 0.75f, 0.85f},
+        {"the same far off", facts(0, false, true, false, 2000, false), 0, 0},
+        {"the same far off in focus", facts(0, false, true, false, 2000, true), 0, 0.85f},
+        {"a player character, close", facts(1, true, false, false, 1000, false), 0.75f, 0.85f},
+        {"an opposed NPC with state bit 1 and status flags", facts(1, false, true, true, 1000, false), 0.75f, 0.85f},
+        {"an opposed NPC with state bit 1 only", facts(1, false, true, false, 1000, false), 0, 0},
+        {"a calm NPC without state bit 1", facts(3, false, false, false, 1000, false), 0, 0},
+    };
+    ExpectCharacterTargets(cases, 1, 1);
 }
 
 TEST(AsInfoBarTargetsTest, AnItemsPlateShowsInFocusOrNear) {
@@ -167,37 +203,6 @@ TEST_F(AsInfoBarFrameTest, TheManagerReportsASecondInitAndAStrangeMessage) {
     FrameDestroy(floater);
 }
 
-// A character's visual where its agent stands.
-class CInfoBarTestVisual final : public AgentView::IAvBase, public IAvCharacter {
-public:
-    explicit CInfoBarTestVisual(IAgent* agent) : m_agent(agent) {}
-    IAvCharacter* AsCharacter() override { return this; }
-    IAgent* GetAgent() override { return m_agent; }
-    const char16_t* GetDisplayName() override { return nullptr; }
-    Vec3 GetCenter() override { return m_agent->GetPosition(); }
-    Vec3 GetTargetPoint() override { return m_agent->GetPosition(); }
-    Vec3 GetForward() override { return {1, 0, 0}; }
-    float GetYaw() override { return 0; }
-    Vec3 GetVelocity() override { return {}; }
-    Vec3 GetPosition() override { return m_agent->GetPosition(); }
-    void Advance(float, const Vec3&) override {}
-    Transform GetTransform() override {
-        Transform m;
-        MathTransformIdentity(&m);
-        return m;
-    }
-    uint32_t GetType() override { return AGENT_TYPE_CHAR; }
-    CIGrModel* GetModel() override { return nullptr; }
-
-private:
-    IAgent* m_agent;
-};
-
-class CInfoBarTestFactory final : public IAvFactory {
-public:
-    AgentView::IAvBase* Create(IAgent* agent) override { return new CInfoBarTestVisual(agent); }
-};
-
 // The agent view of the thread, started with visuals of characters.
 class AsInfoBarManagerTest : public AsInfoBarFrameTest {
 protected:
@@ -220,7 +225,7 @@ protected:
         AsInfoBarFrameTest::TearDown();
     }
 
-    CInfoBarTestFactory m_factory;
+    CAvTestCharacterFactory m_factory;
     std::unique_ptr<CInfoBarFloatingManager> m_manager = std::make_unique<CInfoBarFloatingManager>(nullptr);
 };
 

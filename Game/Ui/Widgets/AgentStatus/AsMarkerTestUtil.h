@@ -1,12 +1,10 @@
 #pragma once
 // Test pieces for the bangs and the prop-boss target markers: marker
 // definitions, markers and a marker context that holds them and tells its
-// listeners; gadgets, attack targets and a gadget context that knows
-// them; and a projection that answers a set point and depth and keeps what
-// it was asked. Set the contexts with MkrCliContextSet / GdCliContextSet
-// (null restores the empty ones).
+// listeners, and a projection that answers a set point and depth and keeps
+// what it was asked. Set the context with MkrCliContextSet (null restores
+// the empty one); the test gadgets are AsGadgetTestUtil.h's.
 
-#include "Game/Gadget/Cli/GdCliContext.h"
 #include "Game/Marker/Cli/MkrCliContext.h"
 #include "Game/Ui/Widgets/AgentStatus/AsFloater.h"
 
@@ -100,85 +98,6 @@ private:
     std::vector<MarkerClient::IMarker*> m_markers;
     std::map<uint32_t, MarkerClient::IMarker*> m_current;
     std::vector<MarkerClient::IMarkerNotify*> m_notify;
-};
-
-class CAsMarkerTestGadget final : public GadgetClient::IGadget {
-public:
-    CAsMarkerTestGadget(IAgent* agent, Vec3 bangAnchor) : m_agent(agent), m_bangAnchor(bangAnchor) {}
-    IAgent* GetAgent() override { return m_agent; }
-    uint32_t GetGadgetKind() override { return GadgetClient::GADGET_KIND_PROP_BOSS; }
-    uint32_t GetLevel() override { return 1; }
-    bool ShowsName() override { return true; }
-    bool HasHealth() override { return hasHealth; }
-    bool IsCombatant() override { return combatant; }
-    bool IsAliveCombatant() override { return combatant && health > 0; }
-    void GetHealth(float* current, float* maximum) override {
-        *current = combatant ? health : 0;
-        *maximum = combatant ? maxHealth : 0;
-    }
-    const char16_t* GetPortraitTexture() override { return u""; }
-    void GetGuildId(uint8_t* guildId) override { std::fill(guildId, guildId + GadgetClient::GADGET_GUILD_ID_BYTES, 0); }
-    Vec3 GetBangAnchor() override { return m_bangAnchor; }
-    Vec3 GetPosition() override { return m_bangAnchor; }
-    uint32_t GetFlags() override { return 0; }
-    uint32_t GetFlags2() override { return 0; }
-    bool IsInteractive() override { return false; }
-    const char16_t* GetNameToken() override { return nameToken; }
-    uint32_t GetAttitude() override { return attitude; }
-    void AddNotify(GadgetClient::IGadgetNotify* notify) override {
-        if (std::find(listeners.begin(), listeners.end(), notify) == listeners.end())
-            listeners.push_back(notify);
-    }
-    void RemoveNotify(GadgetClient::IGadgetNotify* notify) override {
-        listeners.erase(std::remove(listeners.begin(), listeners.end(), notify), listeners.end());
-    }
-    // Tells every listener still listed of a health change.
-    void TellHealthChanged() {
-        for (GadgetClient::IGadgetNotify* notify : std::vector(listeners))
-            if (std::find(listeners.begin(), listeners.end(), notify) != listeners.end())
-                notify->OnHealthChanged(this);
-    }
-
-    bool hasHealth = true;
-    bool combatant = true;
-    float health = 100, maxHealth = 100;
-    const char16_t* nameToken = u"";
-    uint32_t attitude = 3;
-    std::vector<GadgetClient::IGadgetNotify*> listeners;
-
-private:
-    IAgent* m_agent;
-    Vec3 m_bangAnchor;
-};
-
-class CAsMarkerTestAttackTarget final : public GadgetClient::IGadgetAttackTarget {
-public:
-    CAsMarkerTestAttackTarget(GadgetClient::IGadget* gadget, Vec3 position) : m_gadget(gadget), m_position(position) {}
-    bool IsActive() override { return active; }
-    GadgetClient::IGadget* GetGadget() override { return m_gadget; }
-    Vec3 GetPosition() override { return m_position; }
-    uint32_t GetFlags() override { return 0; }
-
-    bool active = true;
-
-private:
-    GadgetClient::IGadget* m_gadget;
-    Vec3 m_position;
-};
-
-class CAsTestGadgets final : public GadgetClient::IContext {
-public:
-    GadgetClient::IGadget* GetGadget(uint32_t agentId) override {
-        const auto found = gadgets.find(agentId);
-        return found == gadgets.end() ? nullptr : found->second;
-    }
-    GadgetClient::IGadgetAttackTarget* GetAttackTarget(uint32_t agentId) override {
-        const auto found = attackTargets.find(agentId);
-        return found == attackTargets.end() ? nullptr : found->second;
-    }
-
-    std::map<uint32_t, GadgetClient::IGadget*> gadgets;
-    std::map<uint32_t, GadgetClient::IGadgetAttackTarget*> attackTargets;
 };
 
 // Every point lands on the set unit-screen point at the set depth; the

@@ -166,8 +166,7 @@ public:
         switch (hdr.msgId) {
             case AGENT_STATUS_NAME_MSG_SET_AGENT: SetAgent(static_cast<IAgent*>(param)); return;
             default:
-                if (hdr.msgId >= FRAME_MSG_EX)
-                    ASSERT_ALWAYS("No valid case for switch variable 'hdr.msgId'");
+                AgentStatusAssertUnknownMsg(hdr);
         }
     }
 

@@ -5,6 +5,7 @@
 // literals and numbers.
 
 #include "Game/AgentView/AvContext.h"
+#include "Game/AgentView/AvVisualTestUtil.h"
 #include "Game/Char/CharAppearance.h"
 #include "Game/Char/Cli/ChCliCoreStats.h"
 #include "Game/Char/Cli/ChCliTestUtil.h"
@@ -31,42 +32,21 @@ protected:
     void ReleaseResources() override {
         for (const uint32_t frame : std::exchange(m_frames, {}))
             FrameDestroy(frame);
-        if (m_creature)
-            CharClientContext()->RemoveCharacter(std::exchange(m_creature, nullptr));
-        m_controlled.reset();
-        if (m_viewStarted) {
-            AgentViewContextGet()->Stop();
-            AgentViewContextGet()->SetFactory(AGENT_TYPE_CHAR, nullptr);
-            m_viewStarted = false;
-        }
-        Ui::AgentStatus::FloaterWorldSet(nullptr);
+        m_scene.Stop();
         CAsDemoArtGlTest::ReleaseResources();
     }
     void Creature() {
-        Ui::AgentStatus::FloaterWorldSet(&m_world);
-        m_factory.name = TextFormat(49787, TEXT_PARAM_LITERAL1, u"Thornback", TEXT_PARAM_END);
-        AgentViewContextGet()->SetFactory(AGENT_TYPE_CHAR, &m_factory);
-        AgentViewContextGet()->Start();
-        m_viewStarted = true;
-        m_controlled = std::make_unique<ChCliTest::CChCliTestControlled>();
-        m_creature = CharClientContext()->CreateCharacter(&m_agent);
-        CharClient::CCoreStats* stats = m_creature->CreateCoreStats();
-        stats->SetLevel(12);
-        stats->SetEffectiveLevel(12);
-        uint8_t appearance[CHAR_APPEARANCES] = {};
-        stats->SetAppearance(appearance);
-        m_creature->NotifyCoreStatsCreated();
-        m_creature->Finalize();
-        m_creature->SetAttitudeTowardControlled(1);
+        m_scene.Start(&m_world, TextFormat(49787, TEXT_PARAM_LITERAL1, u"Thornback", TEXT_PARAM_END));
+        CharClient::CCharacter* creature = m_scene.Character(&m_agent);
+        CAsFloaterGlScene::GiveLevel(creature, 12);
+        creature->Finalize();
+        creature->SetAttitudeTowardControlled(1);
     }
 
     CAsNameTestWorld m_world;
     CAsFloaterGlDecoder m_nameDecoder;
-    CAsNameTestFactory m_factory;
     CAsFloaterTestAgent m_agent{9, AGENT_TYPE_CHAR, AS_NAME_GL_CREATURE_AT};
-    std::unique_ptr<ChCliTest::CChCliTestControlled> m_controlled;
-    CharClient::CCharacter* m_creature = nullptr;
-    bool m_viewStarted = false;
+    CAsFloaterGlScene m_scene;
     std::vector<uint32_t> m_frames;
 };
 

@@ -5,10 +5,10 @@
 #include "Game/Ui/Widgets/AgentStatus/AsName.h"
 
 #include "Game/AgentView/AvContext.h"
+#include "Game/AgentView/AvVisualTestUtil.h"
 #include "Game/Char/CharAppearance.h"
 #include "Game/Char/Cli/ChCliCoreStats.h"
 #include "Game/Char/Cli/ChCliPlayer.h"
-#include "Game/Gadget/Cli/GdCliContext.h"
 #include "Game/Marker/Cli/MkrCliContext.h"
 #include "Engine/Text/Text.h"
 #include "Engine/Text/TextFixup.h"
@@ -16,6 +16,7 @@
 #include "Game/Ui/Services/Error/ErrorTestUtil.h"
 #include "Game/Ui/Widgets/SimpleImage/SimpleImage.h"
 #include "Game/Ui/Widgets/AgentStatus/AsFloaterTestUtil.h"
+#include "Game/Ui/Widgets/AgentStatus/AsGadgetTestUtil.h"
 #include "Game/Ui/Widgets/AgentStatus/AsNameTestUtil.h"
 #include "Game/Ui/Widgets/AgentStatus/AsTestUtil.h"
 #include "Tests/AssertCatcher.h"
@@ -223,70 +224,6 @@ TEST(AsNameLayoutTest, TheGuildLineGoesBesideTheNameWhenItFitsElseBelow) {
 
 // --- The plate frame ---
 
-// A gadget that counts its listeners; its guild id is all zero.
-class CAsNameTestGadget final : public GadgetClient::IGadget {
-public:
-    explicit CAsNameTestGadget(IAgent* agent) : m_agent(agent) {}
-    IAgent* GetAgent() override { return m_agent; }
-    uint32_t GetGadgetKind() override { return 0; }
-    uint32_t GetLevel() override { return 30; }
-    bool ShowsName() override { return true; }
-    bool HasHealth() override { return false; }
-    bool IsCombatant() override { return false; }
-    bool IsAliveCombatant() override { return false; }
-    void GetHealth(float* current, float* maximum) override { *current = *maximum = 0; }
-    const char16_t* GetPortraitTexture() override { return u""; }
-    void GetGuildId(uint8_t* guildId) override { std::fill(guildId, guildId + 16, uint8_t(0)); }
-    Vec3 GetBangAnchor() override { return m_agent->GetPosition(); }
-    Vec3 GetPosition() override { return m_agent->GetPosition(); }
-    uint32_t GetFlags() override { return 0; }
-    uint32_t GetFlags2() override { return 0; }
-    bool IsInteractive() override { return false; }
-    void AddNotify(GadgetClient::IGadgetNotify* notify) override {
-        if (!m_notify)
-            ++listeners;
-        m_notify = notify;
-    }
-    void RemoveNotify(GadgetClient::IGadgetNotify* notify) override {
-        if (m_notify == notify) {
-            m_notify = nullptr;
-            --listeners;
-        }
-    }
-    void Destroy() {
-        if (m_notify)
-            m_notify->OnGadgetDestroyed(this);
-    }
-    int listeners = 0;
-
-private:
-    IAgent* m_agent;
-    GadgetClient::IGadgetNotify* m_notify = nullptr;
-};
-
-class CAsNameTestAttackTarget final : public GadgetClient::IGadgetAttackTarget {
-public:
-    explicit CAsNameTestAttackTarget(GadgetClient::IGadget* gadget) : m_gadget(gadget) {}
-    bool IsActive() override { return true; }
-    GadgetClient::IGadget* GetGadget() override { return m_gadget; }
-    Vec3 GetPosition() override { return {}; }
-    uint32_t GetFlags() override { return 0; }
-
-private:
-    GadgetClient::IGadget* m_gadget;
-};
-
-// The gadget client of one gadget (agent 30) and one attack target (31).
-class CAsNameTestGadgets final : public GadgetClient::IContext {
-public:
-    GadgetClient::IGadget* GetGadget(uint32_t agentId) override { return agentId == 30 ? gadget : nullptr; }
-    GadgetClient::IGadgetAttackTarget* GetAttackTarget(uint32_t agentId) override {
-        return agentId == 31 ? attackTarget : nullptr;
-    }
-    GadgetClient::IGadget* gadget = nullptr;
-    GadgetClient::IGadgetAttackTarget* attackTarget = nullptr;
-};
-
 class AsNameFrameTest : public CAsFloaterTest {
 protected:
     void SetUp() override {
@@ -296,14 +233,12 @@ protected:
         m_factory.name = AsNameThornback();
         AgentViewContextGet()->SetFactory(AGENT_TYPE_CHAR, &m_factory);
         AgentViewContextGet()->Start();
-        GdCliContextSet(&m_gadgets);
     }
     void TearDown() override {
         if (m_plate)
             FrameDestroy(std::exchange(m_plate, 0));
         if (m_creature)
             CharClientContext()->RemoveCharacter(std::exchange(m_creature, nullptr));
-        GdCliContextSet(nullptr);
         AgentViewContextGet()->Stop();
         AgentViewContextGet()->SetFactory(AGENT_TYPE_CHAR, nullptr);
         CAsFloaterTest::TearDown();
@@ -332,8 +267,8 @@ protected:
         AgentStatusTestDeliver(m_plate, FRAME_MSG_ADVANCE, &advance);
     }
 
-    CAsNameTestFactory m_factory;
-    CAsNameTestGadgets m_gadgets;
+    CAvTestCharacterFactory m_factory;
+    CAsTestGadgetContext m_gadgets;
     CAsFloaterTestAgent m_creatureAgent{9, AGENT_TYPE_CHAR, {500, 0, 0}};
     CharClient::CCharacter* m_creature = nullptr;
     uint32_t m_plate = 0;
@@ -390,21 +325,23 @@ TEST_F(AsNameFrameTest, TheCharactersEndClearsThePlate) {
 TEST_F(AsNameFrameTest, AGadgetHasNoLevelAndAnAttackTargetShowsItsGadget) {
     CAsFloaterTestAgent gadgetAgent(30, AGENT_TYPE_GADGET, {0, 0, 0});
     CAsFloaterTestAgent targetAgent(31, AGENT_TYPE_GADGET_ATTACK_TARGET, {0, 0, 0});
-    CAsNameTestGadget gadget(&gadgetAgent);
-    CAsNameTestAttackTarget attackTarget(&gadget);
-    m_gadgets.gadget = &gadget;
-    m_gadgets.attackTarget = &attackTarget;
+    CAsTestGadget gadget(&gadgetAgent);
+    gadget.hasHealth = false;
+    gadget.level = 30;
+    CAsTestAttackTarget attackTarget(&gadget);
+    m_gadgets.gadgets[30] = &gadget;
+    m_gadgets.attackTargets[31] = &attackTarget;
     Plate(NAMEPLATE_STYLE_LEVEL, &targetAgent);
     EXPECT_EQ(Shown(NAMEPLATE_CHILD_NAME), "49789") << "a gadget's name comes with its visual";
     EXPECT_EQ(Shown(NAMEPLATE_CHILD_LEVEL), "49789");
-    EXPECT_EQ(gadget.listeners, 1);
-    gadget.Destroy();
-    EXPECT_EQ(gadget.listeners, 0) << "the gadget's end lets it go";
+    EXPECT_EQ(gadget.listeners.size(), 1u);
+    gadget.TellDestroyed();
+    EXPECT_EQ(gadget.listeners.size(), 0u) << "the gadget's end lets it go";
     // An attack target without its gadget leaves the plate without an agent.
-    attackTarget = CAsNameTestAttackTarget(nullptr);
+    attackTarget.gadget = nullptr;
     CAssertCatcher asserts;
     FrameSendMsg(m_plate, AGENT_STATUS_NAME_MSG_SET_AGENT, &targetAgent, nullptr);
-    EXPECT_EQ(gadget.listeners, 0);
+    EXPECT_EQ(gadget.listeners.size(), 0u);
     EXPECT_EQ(Shown(NAMEPLATE_CHILD_NAME), "49789") << "the texts stay as last set";
     EXPECT_EQ(asserts.Count(), 0u);
 }
@@ -416,7 +353,7 @@ TEST_F(AsNameFrameTest, AStrangeMessageAndAGadgetTheClientDoesNotKnowAssert) {
     FrameSendMsg(m_plate, AGENT_STATUS_NAME_MSG_SET_AGENT + 1, nullptr, nullptr);
     EXPECT_TRUE(asserts.Saw("No valid case for switch variable 'hdr.msgId'"));
     CAsFloaterTestAgent gadgetAgent(30, AGENT_TYPE_GADGET, {0, 0, 0});
-    CAsNameTestGadget stranger(&gadgetAgent);
+    CAsTestGadget stranger(&gadgetAgent);
     FrameSendMsg(m_plate, AGENT_STATUS_NAME_MSG_SET_AGENT, nullptr, nullptr);
     FrameSendMsg(m_plate, AGENT_STATUS_NAME_MSG_SET_AGENT, &gadgetAgent, nullptr);
     EXPECT_TRUE(asserts.Saw("gadget")) << "a gadget agent the gadget client does not know";

@@ -64,8 +64,7 @@ public:
                 return;
             case AGENT_STATUS_PORTRAIT_MSG_SET_AGENT: SetAgent(static_cast<IAgent*>(param)); return;
             default:
-                if (hdr.msgId >= FRAME_MSG_EX)
-                    ASSERT_ALWAYS("No valid case for switch variable 'hdr.msgId'");
+                AgentStatusAssertUnknownMsg(hdr);
         }
     }
 

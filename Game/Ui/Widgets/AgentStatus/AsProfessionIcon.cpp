@@ -37,8 +37,7 @@ public:
             SetAgent(static_cast<IAgent*>(param));
             return;
         }
-        if (hdr.msgId >= FRAME_MSG_EX)
-            ASSERT_ALWAYS("No valid case for switch variable 'hdr.msgId'");
+        AgentStatusAssertUnknownMsg(hdr);
     }
 
     void OnMsg(TCtlMsg<FRAME_MSG_GET_NATIVE_SIZE>, const FrameMsgHdr&, void* param, void*) {

@@ -13,7 +13,7 @@
 #include "Game/Ui/Controls/CtlSkinTestUtil.h"
 #include "Game/Ui/Services/MaterialCache/McTexture.h"
 #include "Game/Ui/Services/Portraits/PortraitManager.h"
-#include "Game/Ui/Widgets/AgentStatus/AsTargetFrameTestUtil.h"
+#include "Game/Ui/Widgets/AgentStatus/AsFloaterTestUtil.h"
 #include "Tests/AssertCatcher.h"
 
 #include <gtest/gtest.h>
@@ -85,7 +85,7 @@ TEST_F(AsProfessionIconTest, TheIconFollowsTheProfessionAndDrawsNothingForOthers
 // A gadget draws nothing and holds no character; the core stats' end
 // leaves the icon without agent or character, and without an assertion.
 TEST_F(AsProfessionIconTest, AGadgetAndTheCoreStatsEndLeaveNothing) {
-    CAsTargetTestAgent gadget(21, AGENT_TYPE_GADGET);
+    CAsFloaterTestAgent gadget(21, AGENT_TYPE_GADGET, {});
     SetAgent(&gadget);
     EXPECT_FALSE(Icon()->HoldsCharacter());
     EXPECT_EQ(Icon()->GetShownFile(), 0u);

@@ -8,6 +8,7 @@
 #include "Game/AgentView/AvSelect.h"
 #include "Game/AgentView/AvVisual.h"
 #include "Game/Gadget/Cli/GdCliContext.h"
+#include "Game/Ui/Widgets/AgentStatus/AsCommon.h"
 #include "Game/Ui/Widgets/AgentStatus/AsFloater.h"
 #include "Game/Ui/Widgets/AgentStatus/AsFloaterDraw.h"
 
@@ -73,8 +74,7 @@ public:
                     *static_cast<IAgent**>(out) = m_agent.Get();
                 return;
             default:
-                if (hdr.msgId >= FRAME_MSG_EX)
-                    ASSERT_ALWAYS("No valid case for switch variable 'hdr.msgId'");
+                AgentStatusAssertUnknownMsg(hdr);
         }
     }
 
@@ -118,12 +118,8 @@ CPropBossTargetManager::~CPropBossTargetManager() {
 }
 
 void CPropBossTargetManager::Init(uint32_t frameId, uint32_t firstCode, uint32_t termCode) {
-    ASSERTMSG(!m_floaterManagerFrameId, "!m_floaterManagerFrameId");
-    ASSERTMSG(frameId, "floaterManagerFrameId");
-    if (m_floaterManagerFrameId || !frameId)
+    if (!m_markers.Start(frameId, firstCode, termCode))
         return;
-    m_floaterManagerFrameId = frameId;
-    m_codes.Init(firstCode, termCode);
     IAvContext* agentView = AgentViewContextGet();
     TFArray<AgentView::IAvBase*> visuals;
     agentView->GetAvAgents(&visuals);
@@ -140,35 +136,25 @@ void CPropBossTargetManager::Init(uint32_t frameId, uint32_t firstCode, uint32_t
 }
 
 uint32_t CPropBossTargetManager::FindMarker(const IAgent* agent) const {
-    uint32_t code = 0;
-    if (!agent || !m_floaterManagerFrameId || !m_codes.Find(agent->GetAgentId(), &code))
-        return 0;
-    return FrameGetChild(m_floaterManagerFrameId, code);
+    return agent ? m_markers.Find(agent->GetAgentId()) : 0;
 }
 
 bool CPropBossTargetManager::AddMarker(IAgent* agent) {
     ASSERTMSG(agent, "agent");
     ASSERTMSG(AgentShouldHavePropBossTarget(agent), "AgentShouldHavePropBossTarget(agent)");
-    if (!m_floaterManagerFrameId || !AgentShouldHavePropBossTarget(agent) || FindMarker(agent))
+    if (!m_markers.ManagerFrame() || !AgentShouldHavePropBossTarget(agent) || FindMarker(agent))
         return false;
-    uint32_t code = 0;
-    if (!m_codes.Acquire(agent->GetAgentId(), &code, "Prop-boss targets"))
+    const uint32_t marker = m_markers.Make(agent->GetAgentId(), AgentStatusPropBossTargetProc, "Prop-boss targets");
+    if (!marker)
         return false;
-    const uint32_t marker = FrameCreate(m_floaterManagerFrameId, 0, code, AgentStatusPropBossTargetProc, nullptr);
-    if (!marker) {
-        m_codes.Release(agent->GetAgentId());
-        return false;
-    }
     FrameSendMsg(marker, PROP_BOSS_TARGET_MSG_SET_AGENT, agent, nullptr);
     return true;
 }
 
 void CPropBossTargetManager::RemoveMarker(const IAgent* agent) {
     ASSERTMSG(agent, "agent");
-    if (const uint32_t marker = FindMarker(agent))
-        FrameDestroy(marker);
     if (agent)
-        m_codes.Release(agent->GetAgentId());
+        m_markers.Remove(agent->GetAgentId());
 }
 
 void CPropBossTargetManager::OnAvAttackTargetCreated(IAvGadgetAttackTarget* attackTarget) {
@@ -183,11 +169,7 @@ void CPropBossTargetManager::OnAvAttackTargetDestroyed(IAvGadgetAttackTarget* at
         RemoveMarker(agent);
 }
 
-bool CPropBossTargetManager::OwnsChild(uint32_t childFrameId) const {
-    if (!childFrameId || FrameGetParent(childFrameId) != m_floaterManagerFrameId)
-        return false;
-    return m_codes.Owns(FrameGetChildCode(childFrameId));
-}
+bool CPropBossTargetManager::OwnsChild(uint32_t childFrameId) const { return m_markers.Owns(childFrameId); }
 
 Vec3 CPropBossTargetManager::GetChildAnchor(uint32_t childFrameId) const {
     ASSERTMSG(childFrameId, "childFrameId");

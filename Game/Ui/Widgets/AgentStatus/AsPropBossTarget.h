@@ -80,9 +80,8 @@ public:
 private:
     IFloaterWorld* m_world;
     IAvContext* m_agentView = nullptr;
-    uint32_t m_floaterManagerFrameId = 0;
-    // The markers' codes by agent id, within the range Init gave.
-    CFloaterCodeTable m_codes;
+    // The markers by agent id, at codes of the range Init gave.
+    CFloaterChildren m_markers;
 };
 
 }  // namespace Ui::AgentStatus

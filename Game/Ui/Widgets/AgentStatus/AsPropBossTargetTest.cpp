@@ -5,8 +5,9 @@
 
 #include "Game/Ui/Widgets/AgentStatus/AsPropBossTarget.h"
 
-#include "Game/AgentView/AvVisual.h"
+#include "Game/AgentView/AvVisualTestUtil.h"
 #include "Game/Ui/Widgets/AgentStatus/AsFloaterTestUtil.h"
+#include "Game/Ui/Widgets/AgentStatus/AsGadgetTestUtil.h"
 #include "Game/Ui/Widgets/AgentStatus/AsMarkerTestUtil.h"
 #include "Game/Ui/Widgets/AgentStatus/AsTestUtil.h"
 #include "Tests/AssertCatcher.h"
@@ -64,23 +65,6 @@ TEST(AsPropBossTargetArtTest, TheFocusedTargetTakesTheBrightMarker) {
     EXPECT_NE(PROP_BOSS_TARGET_ART_FOCUSED, PROP_BOSS_TARGET_ART);
 }
 
-// The agent view's face of an attack target.
-class CPropBossTestVisual final : public IAvGadgetAttackTarget {
-public:
-    explicit CPropBossTestVisual(IAgent* agent) : m_agent(agent) {}
-    IAgent* GetAgent() override { return m_agent; }
-    const char16_t* GetDisplayName() override { return nullptr; }
-    Vec3 GetCenter() override { return m_agent->GetPosition(); }
-    Vec3 GetTargetPoint() override { return m_agent->GetPosition(); }
-    Vec3 GetForward() override { return {1, 0, 0}; }
-    float GetYaw() override { return 0; }
-    Vec3 GetVelocity() override { return {}; }
-    Vec3 GetPosition() override { return m_agent->GetPosition(); }
-
-private:
-    IAgent* m_agent;
-};
-
 // The floater fixture with the test gadget context, one prop boss and a
 // floater frame.
 class AsPropBossTargetTest : public CAsFloaterTest {
@@ -89,7 +73,6 @@ protected:
         CAsFloaterTest::SetUp();
         if (IsSkipped())
             return;
-        GdCliContextSet(&m_gadgets);
         m_gadgets.gadgets[7] = &m_boss;
         m_floater = FrameCreate(m_parent, 0, 1, FrameDefProc, nullptr);
         FrameSetPosAndSize(m_floater, {0, 0}, {1000, 800});
@@ -98,7 +81,6 @@ protected:
         m_manager.reset();
         if (m_floater)
             FrameDestroy(std::exchange(m_floater, 0));
-        GdCliContextSet(nullptr);
         CAsFloaterTest::TearDown();
     }
     static IAgent* AgentOf(uint32_t marker) {
@@ -107,9 +89,9 @@ protected:
         return agent;
     }
 
-    CAsTestGadgets m_gadgets;
+    CAsTestGadgetContext m_gadgets;
     CAsFloaterTestAgent m_bossAgent{7, AGENT_TYPE_GADGET, {0, 0, 0}};
-    CAsMarkerTestGadget m_boss{&m_bossAgent, {0, 0, 0}};
+    CAsTestGadget m_boss{&m_bossAgent, GadgetClient::GADGET_KIND_PROP_BOSS};
     CAsTestProjection m_world;
     std::unique_ptr<CPropBossTargetManager> m_manager = std::make_unique<CPropBossTargetManager>(&m_world);
 };
@@ -121,7 +103,7 @@ TEST_F(AsPropBossTargetTest, TheAgentViewsAttackTargetsGetMarkersAtCodesOfTheRan
     m_manager->Init(m_floater, 90003, 120003);
     CAsFloaterTestAgent near(20, AGENT_TYPE_GADGET_ATTACK_TARGET, {10, 20, 30});
     CAsFloaterTestAgent farId(45000, AGENT_TYPE_GADGET_ATTACK_TARGET, {0, 0, 0});
-    CPropBossTestVisual nearVisual(&near), farIdVisual(&farId);
+    TAvTestVisual<IAvGadgetAttackTarget> nearVisual(&near), farIdVisual(&farId);
     m_manager->OnAvAttackTargetCreated(&nearVisual);
     m_manager->OnAvAttackTargetCreated(&farIdVisual);
     for (IAgent* agent : {static_cast<IAgent*>(&near), static_cast<IAgent*>(&farId)}) {
@@ -187,7 +169,7 @@ TEST_F(AsPropBossTargetTest, PositionChildShowsAndPlacesTheMarkerByDepth) {
 // asserts.
 TEST_F(AsPropBossTargetTest, AnActiveAttackTargetsMarkerIsDrawnAnInactiveOnesIsNot) {
     CAsFloaterTestAgent target(20, AGENT_TYPE_GADGET_ATTACK_TARGET, {0, 0, 0});
-    CAsMarkerTestAttackTarget attackTarget(&m_boss, {0, 0, 0});
+    CAsTestAttackTarget attackTarget(&m_boss);
     m_gadgets.attackTargets[20] = &attackTarget;
     const uint32_t marker = FrameCreate(m_floater, 0, 90023, AgentStatusPropBossTargetProc, nullptr);
     FrameSendMsg(marker, PROP_BOSS_TARGET_MSG_SET_AGENT, &target, nullptr);

@@ -236,6 +236,13 @@ public:
         if (file)
             static_cast<C*>(this)->DrawBackground(file);
     }
+    // The frame's own size (C::NativeSize).
+    void OnMsg(TCtlMsg<FRAME_MSG_GET_NATIVE_SIZE>, const FrameMsgHdr&, void* param, void*) {
+        const Vec2 size = static_cast<const C*>(this)->NativeSize();
+        auto* msg = static_cast<FrameNativeSizeMsg*>(param);
+        msg->answer[0] = size.x;
+        msg->answer[1] = size.y;
+    }
 
 protected:
     // Keeps the agent and takes the three buttons.
@@ -275,11 +282,7 @@ public:
             CreateChildren(m_agent.Get(), character);
     }
 
-    void OnMsg(TCtlMsg<FRAME_MSG_GET_NATIVE_SIZE>, const FrameMsgHdr&, void* param, void*) {
-        auto* msg = static_cast<FrameNativeSizeMsg*>(param);
-        msg->answer[0] = AGENT_STATUS_TARGET_CHAR_SIZE.x;
-        msg->answer[1] = AGENT_STATUS_TARGET_CHAR_SIZE.y;
-    }
+    Vec2 NativeSize() const { return AGENT_STATUS_TARGET_CHAR_SIZE; }
     void OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, void*, void*) {
         const uint32_t self = ThisFrame();
         TargetCharacterSizes sizes;
@@ -374,12 +377,7 @@ public:
                                AgentStatusBuffProc, 2, AGENT_STATUS_BUFF_MSG_SET_AGENT, shown);
     }
 
-    void OnMsg(TCtlMsg<FRAME_MSG_GET_NATIVE_SIZE>, const FrameMsgHdr&, void* param, void*) {
-        auto* msg = static_cast<FrameNativeSizeMsg*>(param);
-        const Vec2 natural = Layout().natural;
-        msg->answer[0] = natural.x;
-        msg->answer[1] = natural.y;
-    }
+    Vec2 NativeSize() const { return Layout().natural; }
     void OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, void*, void*) {
         const TargetGadgetLayout layout = Layout();
         TargetPlace(ThisFrame(), AGENT_STATUS_TARGET_GADGET_HEALTH, layout.health);
@@ -429,12 +427,7 @@ public:
                                AgentStatusBuffProc, 4, AGENT_STATUS_BUFF_MSG_SET_AGENT, shown);
     }
 
-    void OnMsg(TCtlMsg<FRAME_MSG_GET_NATIVE_SIZE>, const FrameMsgHdr&, void* param, void*) {
-        auto* msg = static_cast<FrameNativeSizeMsg*>(param);
-        const Vec2 natural = Layout(0).natural;
-        msg->answer[0] = natural.x;
-        msg->answer[1] = natural.y;
-    }
+    Vec2 NativeSize() const { return Layout(0).natural; }
     void OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr&, void* param, void*) {
         const auto* sized = static_cast<const FrameSizedMsg*>(param);
         const TargetPropBossLayout layout = Layout(sized ? sized->width : 0);

@@ -3,20 +3,20 @@
 // Thornback at 60 % health, locked, over the plain background (its name
 // plates, its health bar in the hostile red, the well of its portrait,
 // which the portrait manager does not draw here, and its profession's
-// symbol). Texts show as the harness's decoder renders them.
+// symbol). Texts show their literals and numbers.
 
 #include "Game/AgentView/AvContext.h"
-#include "Game/AgentView/AvVisual.h"
+#include "Game/AgentView/AvVisualTestUtil.h"
 #include "Game/Char/CharAppearance.h"
 #include "Game/Char/Cli/ChCliCoreStats.h"
 #include "Game/Char/Cli/ChCliTestUtil.h"
 #include "Game/Ui/Scenes/Gameplay/Gameplay.h"
 #include "Game/Ui/Scenes/Gameplay/GpMouseTestUtil.h"
+#include "Game/Ui/Widgets/AgentStatus/AsFloaterGlTestUtil.h"
 #include "Game/Ui/Widgets/AgentStatus/AsFloaterTestUtil.h"
 #include "Game/Ui/Widgets/AgentStatus/AsGlTestUtil.h"
 #include "Game/Ui/Widgets/AgentStatus/AsProfessionIcon.h"
 #include "Game/Ui/Widgets/AgentStatus/AsTargetFrame.h"
-#include "Game/Ui/Widgets/AgentStatus/AsTargetFrameTestUtil.h"
 #include "Tests/TestPicture.h"
 
 #include <memory>
@@ -34,47 +34,30 @@ protected:
         if (m_holder)
             FrameDestroy(std::exchange(m_holder, 0));
         AgentStatusTargetSetSelection(nullptr);
-        if (m_creature)
-            CharClientContext()->RemoveCharacter(std::exchange(m_creature, nullptr));
-        m_controlled.reset();
-        if (m_viewStarted) {
-            AgentViewContextGet()->Stop();
-            AgentViewContextGet()->SetFactory(AGENT_TYPE_CHAR, nullptr);
-            m_viewStarted = false;
-        }
+        m_scene.Stop();
         CAsDemoArtGlTest::ReleaseResources();
     }
     void Creature() {
-        AgentViewContextGet()->SetFactory(AGENT_TYPE_CHAR, &m_factory);
-        AgentViewContextGet()->Start();
-        m_viewStarted = true;
-        m_controlled = std::make_unique<ChCliTest::CChCliTestControlled>();
-        m_creature = CharClientContext()->CreateCharacter(&m_agent);
-        CharClient::CCoreStats* stats = m_creature->CreateCoreStats();
-        stats->SetLevel(12);
-        stats->SetEffectiveLevel(12);
-        stats->SetProfession(AS_TARGET_GL_PROFESSION);
-        uint8_t appearance[CHAR_APPEARANCES] = {};
-        stats->SetAppearance(appearance);
-        m_creature->NotifyCoreStatsCreated();
-        m_creature->CreateHealth(60, 100, 0, 0);
-        m_creature->Finalize();
-        m_creature->SetAttitudeTowardControlled(1);
+        m_scene.Start(nullptr, TextFormat(49787, TEXT_PARAM_LITERAL1, u"Thornback", TEXT_PARAM_END));
+        CharClient::CCharacter* creature = m_scene.Character(&m_agent);
+        CAsFloaterGlScene::GiveLevel(creature, 12, AS_TARGET_GL_PROFESSION);
+        creature->CreateHealth(60, 100, 0, 0);
+        creature->Finalize();
+        creature->SetAttitudeTowardControlled(1);
     }
 
-    CAsTargetTestFactory m_factory;
     CAsFloaterTestAgent m_agent{9, AGENT_TYPE_CHAR, {500, 0, 0}};
-    std::unique_ptr<ChCliTest::CChCliTestControlled> m_controlled;
-    CharClient::CCharacter* m_creature = nullptr;
+    CAsFloaterGlDecoder m_decoder;
+    CAsFloaterGlScene m_scene;
     CGpMouseTestSelection m_selection;
     uint32_t m_holder = 0;
-    bool m_viewStarted = false;
 };
 
 }  // namespace
 
 TEST_F(AsTargetFrameGlTest, TheLockedCreaturesFrameAtTheTopCentre) {
     StartGame(std::vector<FrameReplayTestStep>(AS_TARGET_GL_FRAMES));
+    TextSetDecoder(&m_decoder);
     FrameSetPosAndSize(m_screen, {0, 0}, {1024, 768});
     Creature();
     m_selection.m_locked = &m_agent;

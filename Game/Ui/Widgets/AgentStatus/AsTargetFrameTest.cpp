@@ -8,13 +8,14 @@
 
 #include "Engine/Controls/CtlInstance.h"
 #include "Game/AgentView/AvContext.h"
+#include "Game/AgentView/AvVisualTestUtil.h"
 #include "Game/Char/Cli/ChCliCharacter.h"
 #include "Game/Char/Cli/ChCliTestUtil.h"
 #include "Game/Ui/Controls/CtlSkinTestUtil.h"
 #include "Game/Ui/Scenes/Gameplay/GpMouseTestUtil.h"
 #include "Game/Ui/Services/AnchorPoint/AnchorPoint.h"
+#include "Game/Ui/Widgets/AgentStatus/AsGadgetTestUtil.h"
 #include "Game/Ui/Widgets/AgentStatus/AsProfessionIcon.h"
-#include "Game/Ui/Widgets/AgentStatus/AsTargetFrameTestUtil.h"
 #include "Game/Wvw/Cli/WvwCliContext.h"
 #include "Tests/AssertCatcher.h"
 
@@ -25,19 +26,29 @@
 
 namespace {
 
+// A gadget of the kind with an agent of its own, with or without health
+// and a shown name.
+CAsTestGadget TargetGadget(uint32_t agentId, uint32_t kind, bool health, bool name) {
+    CAsTestGadget gadget(agentId, kind);
+    gadget.hasHealth = health;
+    gadget.showsName = name;
+    gadget.level = 7;
+    return gadget;
+}
+
 TEST(AsTargetChooseTest, EachKindOfAgentGetsItsFrame) {
-    CAsTargetTestGadgets gadgets;
-    CAsTargetTestGadget boss(20, GadgetClient::GADGET_KIND_PROP_BOSS, false, false);
-    CAsTargetTestGadget healthy(21, GadgetClient::GADGET_KIND_CRAFTING_STATION, true, false);
-    CAsTargetTestGadget named(22, GadgetClient::GADGET_KIND_CRAFTING_STATION, false, true);
-    CAsTargetTestGadget bare(23, GadgetClient::GADGET_KIND_RESOURCE_NODE, false, false);
-    CAsTargetTestAttackTarget bossPoint(30, &boss), nodePoint(31, &bare), orphan(32, nullptr);
-    for (CAsTargetTestGadget* gadget : {&boss, &healthy, &named, &bare})
+    CAsTestGadgetContext gadgets;
+    CAsTestGadget boss = TargetGadget(20, GadgetClient::GADGET_KIND_PROP_BOSS, false, false);
+    CAsTestGadget healthy = TargetGadget(21, GadgetClient::GADGET_KIND_CRAFTING_STATION, true, false);
+    CAsTestGadget named = TargetGadget(22, GadgetClient::GADGET_KIND_CRAFTING_STATION, false, true);
+    CAsTestGadget bare = TargetGadget(23, GadgetClient::GADGET_KIND_RESOURCE_NODE, false, false);
+    CAsTestAttackTarget bossPoint(30, &boss), nodePoint(31, &bare), orphan(32, nullptr);
+    for (CAsTestGadget* gadget : {&boss, &healthy, &named, &bare})
         gadgets.Add(gadget);
-    for (CAsTargetTestAttackTarget* target : {&bossPoint, &nodePoint, &orphan})
+    for (CAsTestAttackTarget* target : {&bossPoint, &nodePoint, &orphan})
         gadgets.Add(target);
-    CAsTargetTestAgent character(1, AGENT_TYPE_CHAR), unknownGadget(24, AGENT_TYPE_GADGET),
-        item(40, AGENT_TYPE_ITEM);
+    CAsFloaterTestAgent character(1, AGENT_TYPE_CHAR, {}), unknownGadget(24, AGENT_TYPE_GADGET, {}),
+        item(40, AGENT_TYPE_ITEM, {});
     const struct {
         IAgent* agent;
         FFrameProc proc;
@@ -45,14 +56,14 @@ TEST(AsTargetChooseTest, EachKindOfAgentGetsItsFrame) {
     } cases[] = {
         {nullptr, nullptr, "no agent"},
         {&character, AgentStatusTargetCharacterProc, "a character"},
-        {&boss.m_agent, AgentStatusTargetPropBossProc, "a prop boss, even without health or name"},
-        {&healthy.m_agent, AgentStatusTargetGadgetProc, "a gadget with health"},
-        {&named.m_agent, AgentStatusTargetGadgetProc, "a gadget that shows its name"},
-        {&bare.m_agent, nullptr, "a gadget with neither"},
+        {boss.agent, AgentStatusTargetPropBossProc, "a prop boss, even without health or name"},
+        {healthy.agent, AgentStatusTargetGadgetProc, "a gadget with health"},
+        {named.agent, AgentStatusTargetGadgetProc, "a gadget that shows its name"},
+        {bare.agent, nullptr, "a gadget with neither"},
         {&unknownGadget, AgentStatusTargetGadgetProc, "a gadget the client does not know"},
-        {&bossPoint.m_agent, AgentStatusTargetPropBossProc, "a prop boss's attack target"},
-        {&nodePoint.m_agent, AgentStatusTargetGadgetProc, "another gadget's attack target"},
-        {&orphan.m_agent, AgentStatusTargetGadgetProc, "an attack target without its gadget"},
+        {bossPoint.agent, AgentStatusTargetPropBossProc, "a prop boss's attack target"},
+        {nodePoint.agent, AgentStatusTargetGadgetProc, "another gadget's attack target"},
+        {orphan.agent, AgentStatusTargetGadgetProc, "an attack target without its gadget"},
         {&item, nullptr, "an item"},
     };
     for (const auto& c : cases)
@@ -60,15 +71,15 @@ TEST(AsTargetChooseTest, EachKindOfAgentGetsItsFrame) {
 }
 
 TEST(AsTargetChooseTest, AnAttackTargetIsShownAsItsGadget) {
-    CAsTargetTestGadgets gadgets;
-    CAsTargetTestGadget boss(20, GadgetClient::GADGET_KIND_PROP_BOSS, true, true);
-    CAsTargetTestAttackTarget point(30, &boss), orphan(31, nullptr);
+    CAsTestGadgetContext gadgets;
+    CAsTestGadget boss = TargetGadget(20, GadgetClient::GADGET_KIND_PROP_BOSS, true, true);
+    CAsTestAttackTarget point(30, &boss), orphan(31, nullptr);
     gadgets.Add(&boss);
     gadgets.Add(&point);
     gadgets.Add(&orphan);
-    CAsTargetTestAgent character(1, AGENT_TYPE_CHAR);
+    CAsFloaterTestAgent character(1, AGENT_TYPE_CHAR, {});
     const std::pair<IAgent*, IAgent*> cases[] = {
-        {&point.m_agent, &boss.m_agent}, {&orphan.m_agent, nullptr}, {&boss.m_agent, &boss.m_agent},
+        {point.agent, boss.agent}, {orphan.agent, nullptr}, {boss.agent, boss.agent},
         {&character, &character},        {nullptr, nullptr},
     };
     for (const auto& [agent, shown] : cases)
@@ -276,28 +287,28 @@ TEST_F(AsTargetFrameTest, TheSkillTargetShowsOnlyAfterAChangeWithNothingLocked) 
 // is not made again). A gadget with nothing to show gets no frame and
 // clears anchor point 49.
 TEST_F(AsTargetFrameTest, AttackTargetsShowTheirBossOnceAndABareGadgetNothing) {
-    CAsTargetTestGadgets gadgets;
-    CAsTargetTestGadget boss(20, GadgetClient::GADGET_KIND_PROP_BOSS, true, true);
-    CAsTargetTestGadget bare(23, GadgetClient::GADGET_KIND_RESOURCE_NODE, false, false);
-    CAsTargetTestAttackTarget first(30, &boss), second(31, &boss);
+    CAsTestGadgetContext gadgets;
+    CAsTestGadget boss = TargetGadget(20, GadgetClient::GADGET_KIND_PROP_BOSS, true, true);
+    CAsTestGadget bare = TargetGadget(23, GadgetClient::GADGET_KIND_RESOURCE_NODE, false, false);
+    CAsTestAttackTarget first(30, &boss), second(31, &boss);
     gadgets.Add(&boss);
     gadgets.Add(&bare);
     gadgets.Add(&first);
     gadgets.Add(&second);
     MakeHolder();
     CAssertCatcher asserts;
-    Lock(&first.m_agent);
+    Lock(first.agent);
     const uint32_t frame = Target();
     ASSERT_NE(frame, 0u);
     EXPECT_TRUE(FrameHasClass(frame, AgentStatusTargetPropBossProc));
-    EXPECT_EQ(Shown(), &boss.m_agent);
+    EXPECT_EQ(Shown(), boss.agent);
     EXPECT_NE(FrameGetChild(frame, AGENT_STATUS_TARGET_BOSS_LEVEL), 0u) << "the boss's level";
-    Lock(&second.m_agent);
+    Lock(second.agent);
     EXPECT_EQ(Target(), frame);
     EXPECT_EQ(AnchorPointGetFlags(AGENT_STATUS_TARGET_ANCHOR), uint32_t{ANCHOR_POINT_FLAG_USABLE});
-    Lock(&bare.m_agent);
+    Lock(bare.agent);
     EXPECT_EQ(Target(), 0u);
-    EXPECT_EQ(Shown(), &bare.m_agent);
+    EXPECT_EQ(Shown(), bare.agent);
     EXPECT_EQ(AnchorPointGetFlags(AGENT_STATUS_TARGET_ANCHOR), 0u);
     EXPECT_EQ(asserts.Count(), 0u);
 }
@@ -305,16 +316,16 @@ TEST_F(AsTargetFrameTest, AttackTargetsShowTheirBossOnceAndABareGadgetNothing) {
 // The gadget frame makes the health bar and the name plate only for what
 // the gadget has, both for a gadget the client does not know.
 TEST_F(AsTargetFrameTest, TheGadgetFrameShowsWhatTheGadgetHas) {
-    CAsTargetTestGadgets gadgets;
-    CAsTargetTestGadget healthy(21, GadgetClient::GADGET_KIND_CRAFTING_STATION, true, false);
-    CAsTargetTestGadget named(22, GadgetClient::GADGET_KIND_CRAFTING_STATION, false, true);
+    CAsTestGadgetContext gadgets;
+    CAsTestGadget healthy = TargetGadget(21, GadgetClient::GADGET_KIND_CRAFTING_STATION, true, false);
+    CAsTestGadget named = TargetGadget(22, GadgetClient::GADGET_KIND_CRAFTING_STATION, false, true);
     gadgets.Add(&healthy);
     gadgets.Add(&named);
-    CAsTargetTestAgent unknown(24, AGENT_TYPE_GADGET);
+    CAsFloaterTestAgent unknown(24, AGENT_TYPE_GADGET, {});
     const struct {
         IAgent* agent;
         bool health, name;
-    } cases[] = {{&healthy.m_agent, true, false}, {&named.m_agent, false, true}, {&unknown, true, true}};
+    } cases[] = {{healthy.agent, true, false}, {named.agent, false, true}, {&unknown, true, true}};
     MakeHolder();
     for (const auto& c : cases) {
         Lock(c.agent);
@@ -352,7 +363,7 @@ TEST_F(AsTargetFrameTest, ACharacterGoneBeforeThePaintDrawsAnEmptyFrame) {
 // A character frame made with what is not a character asserts and makes
 // nothing.
 TEST_F(AsTargetFrameTest, ACharacterFrameOfAnotherAgentAssertsAndStaysEmpty) {
-    CAsTargetTestAgent gadget(21, AGENT_TYPE_GADGET);
+    CAsFloaterTestAgent gadget(21, AGENT_TYPE_GADGET, {});
     CAssertCatcher asserts;
     const uint32_t frame = FrameCreate(m_parent, 0x30, 2, AgentStatusTargetCharacterProc, &gadget);
     EXPECT_GE(asserts.Count(), 1u);
@@ -368,7 +379,8 @@ namespace {
 // The character's visual goes: the character frame destroys itself; the
 // holder keeps its agent and shows nothing until the selection changes.
 TEST_F(AsTargetFrameTest, TheCharacterFrameGoesWithItsVisual) {
-    CAsTargetTestFactory factory;
+    CAvTestCharacterFactory factory;
+    factory.name = u"Thornback";
     AgentViewContextGet()->SetFactory(AGENT_TYPE_CHAR, &factory);
     AgentViewContextGet()->Start();
     {
