@@ -455,7 +455,7 @@ COMBAT_CLEARED_MAX_PERCENT=5
 # together (which clear when the target moves on), and the target frame at
 # the top of the screen (Stage-Targets-Frame.png, with Thornback) and its
 # health bar. A name plate's name ends in the space of its grammar marker.
-TARGETS_FAR_CREATURE="Briarback 700 -200 1000 81 2000"
+TARGETS_FAR_CREATURE="Briarback 700 -200 1000 10 2000"
 TARGETS_PLACED_LINES=("game send CreateChar(12) c1 ok agent 4 creature at 300.00 90.00"
     "game send NameOverride(147) c1 ok agent 4 Thornback"
     "game send CreateChar(12) c1 ok agent 5 creature at 700.00 -200.00"
