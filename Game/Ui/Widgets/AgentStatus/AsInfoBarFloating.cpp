@@ -186,7 +186,8 @@ InfoBarLayout AgentStatusInfoBarLayout(const InfoBarLayoutInput& in) {
         out.child[INFO_BAR_CHILD_CHAT_BUBBLE] =
             InfoBarPlace({(w - in.bubble.x) / 2 + INFO_BAR_BUBBLE_SHIFT, over}, in.bubble);
     const Vec2 marker = {in.marker.x * s, in.marker.y * s};
-    out.child[INFO_BAR_CHILD_SELECTION] = InfoBarPlace({(w - marker.x) / 2, over + in.bob}, marker);
+    out.child[INFO_BAR_CHILD_SELECTION] = InfoBarPlace({(w - marker.x) / 2, over}, marker);
+    out.selectionBob = in.bob;
     if (in.hasDowned) {
         const Vec2 half = {in.downed.x / 2, in.downed.y / 2};
         out.child[INFO_BAR_CHILD_DOWNED] = InfoBarPlace({(w - half.x) / 2, (h - half.y) / 2}, half);
@@ -399,6 +400,10 @@ private:
             const FrameRect& r = layout.child[code];
             if (child)
                 FrameSetPosAndSize(child, {r.x0, r.y0}, {r.x1 - r.x0, r.y1 - r.y0});
+        }
+        if (selection) {
+            float bob = layout.selectionBob;
+            FrameSendMsg(selection, AGENT_STATUS_SELECTION_MSG_BOB, &bob, nullptr);
         }
     }
 

@@ -92,9 +92,13 @@ struct InfoBarLayoutInput {
     bool hasDowned;
     Vec2 downed;
 };
-// Each child's rectangle in the bar (empty for a child that is not there).
+// Each child's rectangle in the bar (empty for a child that is not there),
+// and the selection marker's bob, which the marker draws above its
+// rectangle (a frame that moved every frame would keep the screen from
+// ever standing still).
 struct InfoBarLayout {
     FrameRect child[INFO_BAR_CHILDREN];
+    float selectionBob;
 };
 InfoBarLayout AgentStatusInfoBarLayout(const InfoBarLayoutInput& in);
 // The selection marker's bob at the phase: |cos phase| times 10 units.

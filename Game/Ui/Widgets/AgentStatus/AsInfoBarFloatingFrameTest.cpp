@@ -59,7 +59,8 @@ TEST(AsInfoBarLayoutTest, TheChildrenLieAroundTheHealthBar) {
     out = AgentStatusInfoBarLayout(in);
     ExpectRect(out.child[INFO_BAR_CHILD_PLATE], {90, 13, 210, 38}, "the plate on the bar's top");
     ExpectRect(out.child[INFO_BAR_CHILD_CHAT_BUBBLE], {130, 31.8f, 230, 91.8f}, "lifted by half the plate and 5");
-    ExpectRect(out.child[INFO_BAR_CHILD_SELECTION], {130, 41.8f, 170, 80.8f}, "lifted and bobbing");
+    ExpectRect(out.child[INFO_BAR_CHILD_SELECTION], {130, 31.8f, 170, 70.8f}, "lifted; the bob is drawn");
+    EXPECT_FLOAT_EQ(out.selectionBob, 10);
     ExpectRect(out.child[INFO_BAR_CHILD_DOWNED], {60.25f, -8.25f, 239.75f, 22.25f}, "half size, centred");
 
     in.hasPlate = false;

@@ -111,6 +111,10 @@ public:
     void OnCreate(const void*) { FrameRegisterMsg(ThisFrame(), FRAME_MSG_ADVANCE); }
 
     void OnControlMsg(const FrameMsgHdr& hdr, void* param, void*) {
+        if (hdr.msgId == AGENT_STATUS_SELECTION_MSG_BOB) {
+            SetBob(param ? *static_cast<const float*>(param) : 0.0f);
+            return;
+        }
         AgentStatusFloaterWidgetMsg(ThisFrame(), &m_state, hdr, param);
     }
 
@@ -127,7 +131,7 @@ public:
         const auto* paint = static_cast<const FramePaintMsg*>(param);
         if (!agent || !paint)
             return;
-        const FrameRect quad = UiImageRectForSubRect({paint->x0, paint->y0, paint->x1, paint->y1},
+        const FrameRect quad = UiImageRectForSubRect({paint->x0, paint->y0 + m_bob, paint->x1, paint->y1 + m_bob},
                                                      AGENT_STATUS_SELECTION_PICTURE_SIZE,
                                                      AGENT_STATUS_SELECTION_PICTURE_RECT);
         const SelectionStatusFacts facts = AgentStatusSelectionFactsOf(agent, AgentSelectionContextGet());
@@ -136,6 +140,12 @@ public:
     }
 
 private:
+    void SetBob(float bob) {
+        if (bob != m_bob) {
+            m_bob = bob;
+            FrameInvalidate(ThisFrame());
+        }
+    }
     void Draw(uint32_t layer, const FrameRect& quad, uint32_t fileId, const Vec3& at) const {
         if (fileId != AGENT_STATUS_SELECTION_NO_FILE)
             FloaterDrawQuad(ThisFrame(), layer, quad, SELECTION_COLOR, fileId, AGENT_STATUS_SELECTION_PICTURE_SIZE,
@@ -143,6 +153,7 @@ private:
     }
 
     FloaterWidgetAgent m_state;
+    float m_bob = 0;
 };
 
 }  // namespace Ui::AgentStatus

@@ -18,6 +18,9 @@ enum : uint32_t {
     // The frame's messages.
     AGENT_STATUS_SELECTION_MSG_SET_AGENT = 72,   // IAgent*, null for none
     AGENT_STATUS_SELECTION_MSG_WORLD_MODE = 73,  // the flag as the pointer value (null: off)
+    // const float*: how far above its rectangle the pictures are drawn (the
+    // info bar's bob). Drawn, not placed, so that the frame stands still.
+    AGENT_STATUS_SELECTION_MSG_BOB = 74,
     // Rings (archive file ids).
     AGENT_STATUS_RING_LOCKED_HOVER = 156553,
     AGENT_STATUS_RING_LOCKED = 156552,
