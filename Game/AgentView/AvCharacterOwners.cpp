@@ -229,10 +229,12 @@ void CAvCharacter::CModelOwner::OnModelReplaced(IModel* model) {
     m_owner.m_machine.Reset();
     m_owner.m_machine.OnModelReady();
     m_owner.m_effects.ReattachEffects(model);
+    m_owner.m_equipment.Relink();
 }
 
 void CAvCharacter::CModelOwner::OnAnimationEvent(IModel* model, Token64 event) {
     m_owner.m_animPlayer.OnAnimationEvent(event);
+    m_owner.m_equipment.OnBowEvent(event);
 }
 
 bool CAvCharacter::CModelOwner::IsStationary() const {

@@ -456,3 +456,49 @@ TEST_F(AvCharacterTest, BuffEventsOfAnotherCombatantAreReported) {
     EXPECT_EQ(asserts.Texts(), std::vector<std::string>(2, "character == m_character"));
     EXPECT_EQ(visual.GetEffects().GetBuffEffect(nullptr), nullptr);
 }
+
+namespace {
+
+// The audio context of the visual character tests: the agents it knows.
+class CAvCharacterTestAudio final : public IAuContext {
+public:
+    CAvCharacterTestAudio() { m_previous = AuContextSet(this); }
+    ~CAvCharacterTestAudio() { AuContextSet(m_previous); }
+    void PlayUiSound(uint32_t) override {}
+    void RegisterAgent(IAuAgent* agent) override { registered.push_back(agent); }
+    void UnregisterAgent(IAuAgent* agent) override { unregistered.push_back(agent); }
+
+    std::vector<IAuAgent*> registered;
+    std::vector<IAuAgent*> unregistered;
+
+private:
+    IAuContext* m_previous = nullptr;
+};
+
+}  // namespace
+
+// The character's events reach its equipment and its sound component.
+TEST_F(AvCharacterTest, EventsReachEquipmentAndSound) {
+    CAvCharacterTestAudio audio;
+    AgentView::CAvCharacter& visual = AddVisual(&m_agent);
+    CharClient::CCharacter* character = m_characters.back();
+    IAvCharacter& face = visual;
+    EXPECT_EQ(face.GetCharSound(), &visual.GetSound());
+    EXPECT_EQ(face.GetCharEquipment(), &visual.GetEquipment());
+    EXPECT_EQ(audio.registered, std::vector<IAuAgent*>{&visual.GetSound()});
+
+    const uint8_t bytes[3] = {0, 0, 0};
+    visual.OnHit(character, 10.0f, nullptr, 0, nullptr, bytes, nullptr, 0);
+    EXPECT_TRUE(visual.GetSound().IsHitBoosted());
+
+    const AgentView::CAvCharEquipment& equipment = visual.GetEquipment();
+    visual.OnDeath(character, {});
+    EXPECT_EQ(equipment.GetPoint(AgentView::AVCHAREQUIP_POINT_MAIN_GRIP).hidden, 1.0f);
+    EXPECT_FALSE(visual.GetSound().IsHitBoosted());
+    visual.OnRally(character, CharClient::CHAR_LIFE_DEAD, 0);
+    EXPECT_EQ(equipment.GetPoint(AgentView::AVCHAREQUIP_POINT_MAIN_GRIP).hidden, 0.0f);
+
+    IAuAgent* sound = &visual.GetSound();
+    RemoveLast();
+    EXPECT_EQ(audio.unregistered, std::vector<IAuAgent*>{sound});
+}

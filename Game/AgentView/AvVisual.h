@@ -27,6 +27,8 @@ class IAvGadgetAttackTarget;
 class IAvItem;
 namespace AgentView {
 class CAvCharEffect;
+class CAvCharSound;
+class CAvCharEquipment;
 }
 
 // A weak reference to a visual: reads null once the visual is gone.
@@ -103,6 +105,9 @@ public:
     virtual IModel* GetModelRef() { return nullptr; }
     // The character's effect component, or null.
     virtual AgentView::CAvCharEffect* GetCharEffect() { return nullptr; }
+    // The sound and equipment components (null for other visuals).
+    virtual AgentView::CAvCharSound* GetCharSound() { return nullptr; }
+    virtual AgentView::CAvCharEquipment* GetCharEquipment() { return nullptr; }
 };
 class IAvGadget : public virtual IAvAgent {};
 class IAvGadgetAttackTarget : public virtual IAvAgent {};
