@@ -321,6 +321,14 @@ bool ContentDemoCreatureFiles(const std::string& sourceDir, const ContentDemoSou
                             "Thornback.modl", files);
 }
 
+bool ContentDemoWeaponFiles(const std::string& sourceDir, const ContentDemoSources& sources,
+                            std::vector<ContentDemoFile>* files) {
+    return ContentDemoModel(sourceDir + "/" + sources.weaponSword, CONTENT_DEMO_WEAPON_SWORD_FILE_ID, "Sword.modl",
+                            files) &&
+           ContentDemoModel(sourceDir + "/" + sources.weaponGreatblade, CONTENT_DEMO_WEAPON_GREATBLADE_FILE_ID,
+                            "Greatblade.modl", files);
+}
+
 bool ContentDemoArtFiles(const std::string& sourceDir, const ContentDemoSources& sources,
                          std::vector<ContentDemoFile>* files) {
     return ContentDemoArt(sourceDir + "/" + sources.art, files);
@@ -403,6 +411,7 @@ bool ContentDemoInterfaceFiles(const std::string& sourceDir, const ContentDemoSo
            ContentDemoMap15Files(sourceDir, sources, files) &&
            ContentDemoEffectFiles(sourceDir, sources, files) &&
            ContentDemoCreatureFiles(sourceDir, sources, files) &&
+           ContentDemoWeaponFiles(sourceDir, sources, files) &&
            ContentDemoAudioScript(sourceDir + "/" + sources.audioSettings, AUDIO_SETTINGS_FILE_ID, "AudioSettings.amsp",
                                   files) &&
            ContentDemoFootstep(sourceDir + "/" + sources.footstep, files) &&

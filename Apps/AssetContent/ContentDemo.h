@@ -49,6 +49,11 @@ enum : uint32_t {
     // drawn with the props' material pack, and its hide (art of Ui.art).
     CONTENT_DEMO_CREATURE_THORNBACK_FILE_ID = 150260,
     CONTENT_DEMO_CREATURE_THORNBACK_ART_FILE_ID = 150261,
+    // The weapons the demonstration characters wield: the models of the
+    // items "Recruit Sword" and "Recruit Greatblade", drawn with the props'
+    // material pack.
+    CONTENT_DEMO_WEAPON_SWORD_FILE_ID = 150270,
+    CONTENT_DEMO_WEAPON_GREATBLADE_FILE_ID = 150271,
     // The character's footstep: its waveform and the sound script the
     // composite skeleton names (Apps/SoundPack/Sounds/DemoFootstep.script).
     CONTENT_DEMO_FOOTSTEP_SOUND_FILE_ID = 150401,
@@ -91,6 +96,8 @@ struct ContentDemoSources {
     std::string effectHitBurst = "Apps/ModelPack/Models/HitBurst.txt";  // an effect model
     std::string effectMaterials = "Apps/MatPack/ModelPacks";           // the folder of Effect.matpack
     std::string creatureThornback = "Apps/ModelPack/Models/Thornback.txt";  // a creature's model
+    std::string weaponSword = "Apps/ModelPack/Models/Sword.txt";  // the weapons' models
+    std::string weaponGreatblade = "Apps/ModelPack/Models/Greatblade.txt";
     std::string animation = "Apps/AnimPack/Anims/Demo.anim";  // the animation data
     std::string characterClips = "Apps/AnimPack/Anims/DemoClips.txt";  // the composite skeleton's clips
     std::string characterMaterials = "Apps/MatPack/ModelPacks";  // the folder of Character.matpack

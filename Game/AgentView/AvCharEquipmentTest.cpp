@@ -2,6 +2,7 @@
 
 #include "Game/Content/ContentItem.h"
 #include "Tests/AssertCatcher.h"
+#include "Services/Token/Token.h"
 #include "Tests/ModelStub.h"
 
 #include <gtest/gtest.h>
@@ -180,6 +181,15 @@ TEST(AvCharEquipment, SlotsMapToSocketsAndClasses) {
         EXPECT_EQ(AvCharEquipSocketOfSlot(c.slot), c.socket) << c.slot;
         EXPECT_EQ(AvCharEquipSocketClass(AvCharEquipSocketOfSlot(c.slot)), c.socketClass) << c.slot;
     }
+}
+
+// The points are the bones the demonstration skeleton carries by these names.
+TEST(AvCharEquipment, PointsAreTheSkeletonsBones) {
+    const char* names[AVCHAREQUIP_POINTS] = {"attachback", "attachlong", "attachwide", "gripoff",
+                                             "gripmain",   "gripshield", "stowmain",   "stowoff"};
+    for (uint32_t point = 0; point < AVCHAREQUIP_POINTS; ++point)
+        EXPECT_EQ(AvCharEquipPointBone(point), Token64FromStr(names[point])) << names[point];
+    EXPECT_EQ(AvCharEquipPointBone(AVCHAREQUIP_POINT_NONE), 0u);
 }
 
 TEST(AvCharEquipment, PlacementRules) {
