@@ -399,6 +399,41 @@ TEST(AvCharEquipment, GatheringMovesTheWeaponOffTheGripBeforeTheTool) {
     EXPECT_EQ(f.PointOf(sword), AVCHAREQUIP_POINT_MAIN_GRIP);
 }
 
+// Two drawn weapons that want the same grip (a bow in the main hand and a
+// torch in the off hand both take point 3): the second link is reported and
+// the first weapon leaves the point, so no record keeps a point that holds
+// another.
+TEST(AvCharEquipment, ASecondWeaponOnAHeldPointIsReportedAndTakesIt) {
+    EquipFixture f;
+    ItemClient::CItem* bow = f.owner.Equip(kMainA, Weapon(Content::ITEM_WEAPON_TYPE_BOW_SHORT, 'b'));
+    ItemClient::CItem* torch = f.owner.Equip(kOffA, Weapon(Content::ITEM_WEAPON_TYPE_TORCH));
+    CAssertCatcher catcher;
+    f.Ready();
+    EXPECT_TRUE(catcher.Saw("!socket->GetLinkedEquipment()"));
+    EXPECT_EQ(f.PointOf(torch), AVCHAREQUIP_POINT_OFF_GRIP);
+    EXPECT_EQ(f.PointOf(bow), AVCHAREQUIP_POINT_NONE);
+    EXPECT_EQ(f.equipment->GetPoint(AVCHAREQUIP_POINT_OFF_GRIP).linked, &f.equipment->GetSocket(7));
+    EXPECT_EQ(f.owner.body.links.count(f.owner.ModelOf(bow)), 0u);
+    // Unequipping the bow leaves the torch where it is.
+    f.equipment->HideSlot(bow, kMainA, 0);
+    EXPECT_EQ(f.PointOf(torch), AVCHAREQUIP_POINT_OFF_GRIP);
+    EXPECT_EQ(f.equipment->GetPoint(AVCHAREQUIP_POINT_OFF_GRIP).linked, &f.equipment->GetSocket(7));
+}
+
+// An item that goes while it is shown takes its model along.
+TEST(AvCharEquipment, AnItemDestroyedWhileShownIsReleased) {
+    EquipFixture f;
+    ItemClient::CItem* sword = f.owner.Equip(kMainA, Weapon(Content::ITEM_WEAPON_TYPE_SWORD));
+    f.Ready();
+    CEquipTestModel* model = f.owner.ModelOf(sword);
+    ASSERT_EQ(model->GetRefCount(), 1u);
+    f.owner.equipped.erase(kMainA);
+    f.owner.items.clear();
+    EXPECT_EQ(f.equipment->GetSocket(6).GetItem(), nullptr);
+    EXPECT_EQ(model->GetRefCount(), 0u);
+    EXPECT_EQ(f.equipment->GetPoint(AVCHAREQUIP_POINT_MAIN_GRIP).linked, nullptr);
+}
+
 TEST(AvCharEquipment, WeaponlessMonsterLoadsNoWeapons) {
     EquipFixture f;
     ItemClient::CItem* sword = f.owner.Equip(kMainA, Weapon(Content::ITEM_WEAPON_TYPE_SWORD));
