@@ -596,22 +596,20 @@ void CAvCharEquipment::PlaceForGathering(bool gathering) {
     PlaceSlot(m_owner->GetOutfitBackSlot());
 }
 
-IModel* CAvCharEquipment::GetMainHandWeaponModel() const {
-    if (!m_owner || m_owner->IsWeaponless())
+// The model of the socket of a hand's slot, when it shows that hand's item.
+IModel* CAvCharEquipment::ModelOfHand(uint32_t equipSlot, const ItemClient::CItem* item) const {
+    if (!m_owner || m_owner->IsWeaponless() || !item)
         return nullptr;
-    const uint32_t socket = AvCharEquipSocketOfSlot(m_owner->GetActiveMainHandSlot());
-    const ItemClient::CItem* item = m_owner->GetActiveMainHandItem();
-    return item && socket < AVCHAREQUIP_SOCKETS && m_sockets[socket].m_item == item ? m_sockets[socket].m_model
-                                                                                     : nullptr;
+    const uint32_t socket = AvCharEquipSocketOfSlot(equipSlot);
+    return socket < AVCHAREQUIP_SOCKETS && m_sockets[socket].m_item == item ? m_sockets[socket].m_model : nullptr;
+}
+
+IModel* CAvCharEquipment::GetMainHandWeaponModel() const {
+    return m_owner ? ModelOfHand(m_owner->GetActiveMainHandSlot(), m_owner->GetActiveMainHandItem()) : nullptr;
 }
 
 IModel* CAvCharEquipment::GetOffHandWeaponModel() const {
-    if (!m_owner || m_owner->IsWeaponless())
-        return nullptr;
-    const uint32_t socket = AvCharEquipSocketOfSlot(m_owner->GetActiveOffHandSlot());
-    const ItemClient::CItem* item = m_owner->GetActiveOffHandItem();
-    return item && socket < AVCHAREQUIP_SOCKETS && m_sockets[socket].m_item == item ? m_sockets[socket].m_model
-                                                                                     : nullptr;
+    return m_owner ? ModelOfHand(m_owner->GetActiveOffHandSlot(), m_owner->GetActiveOffHandItem()) : nullptr;
 }
 
 void CAvCharEquipment::CollectEquipmentModels(std::vector<IModel*>* models) const {
@@ -625,11 +623,10 @@ void CAvCharEquipment::CollectEquipmentModels(std::vector<IModel*>* models) cons
 }
 
 void CAvCharEquipment::ReplayMainHandPose() {
-    if (!m_owner || m_owner->IsWeaponless())
+    if (!m_owner)
         return;
     const uint32_t socket = AvCharEquipSocketOfSlot(m_owner->GetActiveMainHandSlot());
-    if (socket < AVCHAREQUIP_SOCKETS && m_sockets[socket].m_item && m_sockets[socket].m_item ==
-                                                                         m_owner->GetActiveMainHandItem())
+    if (ModelOfHand(m_owner->GetActiveMainHandSlot(), m_owner->GetActiveMainHandItem()))
         RequestPose(&m_sockets[socket]);
 }
 

@@ -295,6 +295,7 @@ private:
 
     bool IsOwnInventory(const CharClient::CCharacter* owner) const;
     CCharSocketedEquipment* SocketOfSlot(uint32_t equipSlot);
+    IModel* ModelOfHand(uint32_t equipSlot, const ItemClient::CItem* item) const;
     // Places the socket of the slot again when it holds an item.
     void PlaceSlot(uint32_t equipSlot);
     void Place(CCharSocketedEquipment* record);

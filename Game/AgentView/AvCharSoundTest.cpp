@@ -146,6 +146,21 @@ IAgent* AgentKey(int n) {
     return reinterpret_cast<IAgent*>(uintptr_t(n) * 16);
 }
 
+// A victim (agent 1) and its attacker (agent 2) that find each other.
+struct SoundFight {
+    SoundCharacter victim;
+    SoundCharacter attacker;
+    SoundFight() {
+        victim.owner.others[AgentKey(2)] = &attacker.sound;
+        attacker.owner.others[AgentKey(1)] = &victim.sound;
+    }
+    void Ready() {
+        victim.Ready();
+        attacker.Ready();
+    }
+    void Hit(uint32_t flags) { victim.sound.OnHit(0, AgentKey(2), flags); }
+};
+
 }  // namespace
 
 TEST(AvCharSound, VoicePrioritiesAndGroups) {
@@ -319,13 +334,11 @@ TEST(AvCharSound, SpeedRatioAndSmoothing) {
 
 TEST(AvCharSound, HitBoostLastsEightSecondsForBothSides) {
     CSoundTestAudio audio;
-    SoundCharacter victim;
-    SoundCharacter attacker;
-    victim.owner.others[AgentKey(2)] = &attacker.sound;
-    attacker.owner.others[AgentKey(1)] = &victim.sound;
-    victim.Ready();
-    attacker.Ready();
-    victim.sound.OnHit(0, AgentKey(2), AVCHARSOUND_HIT_FLAG_1 | AVCHARSOUND_HIT_FLAG_16);
+    SoundFight fight;
+    SoundCharacter& victim = fight.victim;
+    SoundCharacter& attacker = fight.attacker;
+    fight.Ready();
+    fight.Hit(AVCHARSOUND_HIT_FLAG_1 | AVCHARSOUND_HIT_FLAG_16);
     EXPECT_TRUE(victim.sound.IsHitBoosted());
     EXPECT_TRUE(attacker.sound.IsHitBoosted());
     EXPECT_EQ(victim.owner.script.cues, std::vector<Token64>{AvCharSoundKey::HIT_EVENT});
@@ -367,15 +380,14 @@ TEST(AvCharSound, FightFocusFollowsTheControlledCharacter) {
     };
     for (const Case& c : cases) {
         CSoundTestAudio audio;
-        SoundCharacter victim;
-        SoundCharacter attacker;
+        SoundFight fight;
+        SoundCharacter& victim = fight.victim;
+        SoundCharacter& attacker = fight.attacker;
         victim.owner.controlled = c.victimControlled;
         attacker.owner.controlled = c.attackerControlled;
         victim.owner.attitude = c.victimAttitude;
-        victim.owner.others[AgentKey(2)] = &attacker.sound;
-        victim.Ready();
-        attacker.Ready();
-        victim.sound.OnHit(0, AgentKey(2), 0);
+        fight.Ready();
+        fight.Hit(0);
         IAuAgent* want = c.focus == 1 ? &victim.sound : c.focus == 2 ? static_cast<IAuAgent*>(&attacker.sound) : nullptr;
         EXPECT_EQ(audio.focus, want) << c.focus;
         EXPECT_EQ(victim.sound.GetScriptMode() == 1, c.victimMode) << c.focus;
@@ -418,19 +430,17 @@ TEST(AvCharSound, HitDebugLines) {
     for (const Case& c : cases) {
         CSoundTestAudio audio;
         audio.debug = true;
-        SoundCharacter victim;
-        SoundCharacter attacker;
+        SoundFight fight;
+        SoundCharacter& victim = fight.victim;
         victim.owner.controlled = c.victimControlled;
         victim.owner.player = c.victimPlayer;
         victim.owner.withScript = c.withScript;
-        attacker.owner.controlled = c.attackerControlled;
-        victim.owner.others[AgentKey(2)] = &attacker.sound;
-        victim.Ready();
-        attacker.Ready();
+        fight.attacker.owner.controlled = c.attackerControlled;
+        fight.Ready();
         victim.sound.Advance(0.0f);
-        attacker.owner.script.tokens[AvCharSoundKey::SIZE_TYPE] = AvUtil::TokenFromName("big");
+        fight.attacker.owner.script.tokens[AvCharSoundKey::SIZE_TYPE] = AvUtil::TokenFromName("big");
         victim.owner.lines.clear();
-        victim.sound.OnHit(0, AgentKey(2), 0);
+        fight.Hit(0);
         if (!c.line) {
             EXPECT_TRUE(victim.owner.lines.empty());
             continue;

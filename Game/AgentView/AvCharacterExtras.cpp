@@ -18,9 +18,13 @@ namespace {
 // The chat channel of the audio debug lines.
 constexpr uint32_t AVCHARACTER_DEBUG_CHANNEL = 2;
 
-const Content::IItemWeapon* AvCharacterWeaponOf(const ItemClient::CItem* item) {
+// The weapon type of an item; false for none or an item that is no weapon.
+bool AvCharacterWeaponType(const ItemClient::CItem* item, uint32_t* type) {
     const Content::IItemDef* def = item ? item->GetDef() : nullptr;
-    return def ? def->GetItemWeapon() : nullptr;
+    const Content::IItemWeapon* weapon = def ? def->GetItemWeapon() : nullptr;
+    if (weapon)
+        *type = weapon->GetType();
+    return weapon != nullptr;
 }
 
 CStrPtr AvCharacterItemModelFile(const Content::IItemDef* def) {
@@ -159,18 +163,12 @@ uint32_t CAvCharacter::CSoundOwner::GetCoreValue2() const {
 
 bool CAvCharacter::CSoundOwner::GetMainHandWeaponType(uint32_t* type) const {
     CharClient::CInventory* inventory = m_owner.m_character->GetInventory();
-    const Content::IItemWeapon* weapon = AvCharacterWeaponOf(inventory ? inventory->GetActiveMainHandItem() : nullptr);
-    if (weapon)
-        *type = weapon->GetType();
-    return weapon != nullptr;
+    return AvCharacterWeaponType(inventory ? inventory->GetActiveMainHandItem() : nullptr, type);
 }
 
 bool CAvCharacter::CSoundOwner::GetOffHandWeaponType(uint32_t* type) const {
     CharClient::CInventory* inventory = m_owner.m_character->GetInventory();
-    const Content::IItemWeapon* weapon = AvCharacterWeaponOf(inventory ? inventory->GetActiveOffHandItem() : nullptr);
-    if (weapon)
-        *type = weapon->GetType();
-    return weapon != nullptr;
+    return AvCharacterWeaponType(inventory ? inventory->GetActiveOffHandItem() : nullptr, type);
 }
 
 Audio::IScript* CAvCharacter::CSoundOwner::TakeSoundScript() {
