@@ -696,4 +696,36 @@ void CAvCharEquipment::OnItemTimer(CharClient::CCharacter* owner, ItemClient::II
     }
 }
 
+void CAvCharEquipment::OnItemTransmuted(CharClient::CCharacter* owner, ItemClient::IItem* item) {
+    if (IsOwnInventory(owner))
+        ReloadItem(item);
+}
+
+void CAvCharEquipment::ReloadItem(ItemClient::IItem* item) {
+    if (!m_owner)
+        return;
+    for (uint32_t slot = 0; slot < AVCHAREQUIP_EQUIP_SLOTS; ++slot) {
+        ItemClient::CItem* equipped = m_owner->GetEquippedItem(slot);
+        if (!equipped || static_cast<ItemClient::IItem*>(equipped) != item || !m_owner->IsItemUsable(equipped))
+            continue;
+        CCharSocketedEquipment* record = SocketOfSlot(slot);
+        if (!record || record->m_item != equipped) {
+            // No separate model: the armor list shows its new look.
+            m_armorDirty = true;
+            return;
+        }
+        Release(record);
+        Load(record, equipped, m_owner->IsControlled() ? 0 : AVCHAREQUIP_LOAD_NOT_CONTROLLED);
+        Place(record);
+        return;
+    }
+}
+
+void CAvCharEquipment::OnInventoryDestroyed(CharClient::CCharacter* owner) {
+    if (!IsOwnInventory(owner))
+        return;
+    m_inventory->RemoveNotify(this, "AvCharEquipment");
+    m_inventory = nullptr;
+}
+
 }  // namespace AgentView

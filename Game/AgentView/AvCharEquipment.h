@@ -267,6 +267,9 @@ public:
     // Showing and hiding one equipment slot (flags: bit 0 skips the outfit
     // test, bit 1 the hidden test).
     void ShowSlot(uint32_t equipSlot, uint32_t flags);
+    // A usable equipped item changed its look: its model is loaded again
+    // and placed (an item without a socket dirties the armor list).
+    void ReloadItem(ItemClient::IItem* item);
     void HideSlot(ItemClient::CItem* item, uint32_t equipSlot, uint32_t flags);
 
     uint32_t GetFlags() const { return m_flags; }
@@ -289,6 +292,10 @@ public:
     void OnOutfitChanged(CharClient::CCharacter* owner, uint32_t oldOutfit) override;
     void OnGatherSlotChanged(CharClient::CCharacter* owner, uint32_t oldGatherSlot) override;
     void OnItemTimer(CharClient::CCharacter* owner, ItemClient::IItem* item) override;
+    // A usable equipped item's new look: its model is loaded again.
+    void OnItemTransmuted(CharClient::CCharacter* owner, ItemClient::IItem* item) override;
+    // The inventory goes first: the equipment stops asking it.
+    void OnInventoryDestroyed(CharClient::CCharacter* owner) override;
 
 private:
     friend class CCharSocketedEquipment;

@@ -434,6 +434,27 @@ TEST(AvCharEquipment, AnItemDestroyedWhileShownIsReleased) {
     EXPECT_EQ(f.equipment->GetPoint(AVCHAREQUIP_POINT_MAIN_GRIP).linked, nullptr);
 }
 
+// A transmuted weapon gets its new model at the same point, fading in again.
+TEST(AvCharEquipment, ATransmutedWeaponIsLoadedAgain) {
+    EquipFixture f;
+    ItemClient::CItem* sword = f.owner.Equip(kMainA, Weapon(Content::ITEM_WEAPON_TYPE_SWORD));
+    ItemClient::CItem* coat = f.owner.Equip(3, Kind(0));
+    f.Ready();
+    f.equipment->Advance(1.0f);
+    IModel* before = f.equipment->GetSocket(6).GetModel();
+    f.equipment->ReloadItem(sword);
+    IModel* after = f.equipment->GetSocket(6).GetModel();
+    EXPECT_NE(after, before);
+    EXPECT_EQ(after, f.owner.ModelOf(sword));
+    EXPECT_EQ(f.PointOf(sword), AVCHAREQUIP_POINT_MAIN_GRIP);
+    EXPECT_EQ(f.owner.body.links[after], AvCharEquipPointBone(AVCHAREQUIP_POINT_MAIN_GRIP));
+    EXPECT_FLOAT_EQ(f.equipment->GetSocket(6).GetFade(), 0.0f);
+    // An armor piece has no model of its own: the armor list is told.
+    f.equipment->ClearArmorDirty();
+    f.equipment->ReloadItem(coat);
+    EXPECT_TRUE(f.equipment->IsArmorDirty());
+}
+
 TEST(AvCharEquipment, WeaponlessMonsterLoadsNoWeapons) {
     EquipFixture f;
     ItemClient::CItem* sword = f.owner.Equip(kMainA, Weapon(Content::ITEM_WEAPON_TYPE_SWORD));
