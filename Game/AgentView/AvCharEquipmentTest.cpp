@@ -381,20 +381,17 @@ TEST(AvCharEquipment, GatheringMovesTheWeaponOffTheGripBeforeTheTool) {
     f.Ready();
     EXPECT_EQ(f.PointOf(sword), AVCHAREQUIP_POINT_MAIN_GRIP);
     EXPECT_EQ(f.PointOf(tool), AVCHAREQUIP_POINT_NONE);
-    {
+    // Neither change links two records to the grip at once.
+    const auto gather = [&](bool on) {
         CAssertCatcher catcher;
-        f.owner.gathering = true;
-        f.equipment->PlaceForGathering(true);
-        EXPECT_FALSE(catcher.Saw("!socket->GetLinkedEquipment()"));
-    }
+        f.owner.gathering = on;
+        f.equipment->PlaceForGathering(on);
+        EXPECT_FALSE(catcher.Saw("!socket->GetLinkedEquipment()")) << on;
+    };
+    gather(true);
     EXPECT_EQ(f.PointOf(sword), AVCHAREQUIP_POINT_MAIN_STOW);
     EXPECT_EQ(f.PointOf(tool), AVCHAREQUIP_POINT_MAIN_GRIP);
-    {
-        CAssertCatcher catcher;
-        f.owner.gathering = false;
-        f.equipment->PlaceForGathering(false);
-        EXPECT_FALSE(catcher.Saw("!socket->GetLinkedEquipment()"));
-    }
+    gather(false);
     EXPECT_EQ(f.PointOf(tool), AVCHAREQUIP_POINT_NONE);
     EXPECT_EQ(f.PointOf(sword), AVCHAREQUIP_POINT_MAIN_GRIP);
 }
