@@ -8,6 +8,7 @@
 #include "Game/Char/Cli/ChCliCharacter.h"
 #include "Game/Combat/Cli/CombatCliBuff.h"
 #include "Game/Content/ContentClasses.h"
+#include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentFields.h"
 
 namespace AgentView {
@@ -114,8 +115,10 @@ void CAvCharacter::OnEmote(CharClient::CCharacter* character, uint32_t emoteId, 
     if (!IsOwnCharacter(character))
         return;
     m_machine.PlayEmote(emoteId, value1);
-    // The emote definitions' flags are not read yet: every emote frees the hands.
-    m_equipment.HideWeaponsForEmote(0);
+    // The definition's flags may keep the weapons (all, or the stowed ones).
+    const Content::CContext* content = CnContextGet();
+    const Content::IEmoteDef* emote = content ? content->GetEmote(emoteId) : nullptr;
+    m_equipment.HideWeaponsForEmote(emote ? emote->GetFlags() : 0);
 }
 
 void CAvCharacter::OnEmoteEnd(CharClient::CCharacter* character, uint32_t emoteId) {
