@@ -1,7 +1,7 @@
 // The process's gameplay contexts: the alert context, character creation's
 // record, the effect context, the composite builder's start, step and end,
-// the animation data's load and the account's agreement version and the
-// map's sounds are built; the other contexts do nothing yet
+// the animation data's load, the emote data's load, the account's agreement
+// version and the map's sounds are built; the other contexts do nothing yet
 // (Game/Seams/Gameplay.h).
 
 #include "Game/Gameplay/Gameplay.h"
@@ -12,6 +12,7 @@
 #include "Game/Char/Composite.h"
 #include "Game/Char/CompositeData.h"
 #include "Game/Effect/Cli/EfCliContext.h"
+#include "Game/Emote/EmoteContext.h"
 #include "Game/Gameplay/AlertContext.h"
 #include "Game/CharCreate/CcContext.h"
 #include "Game/Seams/Gameplay.h"
@@ -69,6 +70,12 @@ public:
         CpsDataLoad(file);
     }
     void CompositeAdvance(float rawStep) override { ::CompositeAdvance(rawStep); }
+    // The emote data, once per process while the game view starts; without
+    // it emotes blend with the default times.
+    void EmoteInit() override {
+        if (Emote::IContext* emotes = EmoteContextGet())
+            emotes->LoadEmoteData();
+    }
     void CompositeShutdown() override { ::CompositeShutdown(); }
     // Once at start-up; a missing or broken file leaves an Error line and
     // the characters without machines.
