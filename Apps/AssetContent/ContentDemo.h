@@ -163,6 +163,11 @@ bool ContentDemoEffectFiles(const std::string& sourceDir, const ContentDemoSourc
 bool ContentDemoCreatureFiles(const std::string& sourceDir, const ContentDemoSources& sources,
                               std::vector<ContentDemoFile>* files);
 
+// The emote data: the demo character's emotes (wave, dance) for its
+// composite skeleton's model file, the same file under the client context
+// thread's id and the one of the other thread contexts.
+bool ContentDemoEmoteFiles(std::vector<ContentDemoFile>* files);
+
 // The content packs of the demonstration set as the content pack tool
 // wrote them into folder at build time (Apps/ContentPack/Demo): the
 // map-metadata pack 198302 and the content packs 198304 to 198311, at
