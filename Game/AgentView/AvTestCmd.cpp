@@ -214,8 +214,7 @@ void CAvTest::RunEnableEffects(const char16_t* rest) {
 
 void CAvTest::RunShapeshift(const char16_t* rest) {
     bool target = false;
-    if (!StrCmpI(rest, u"target", AV_TEST_TARGET_CHARS) &&
-        std::char_traits<char16_t>::length(rest) >= AV_TEST_TARGET_CHARS) {
+    if (!StrCmpI(rest, u"target", AV_TEST_TARGET_CHARS)) {
         target = true;
         rest = AvTestSkipSpaces(rest + AV_TEST_TARGET_CHARS);
     }

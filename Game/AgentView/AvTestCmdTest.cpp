@@ -19,7 +19,9 @@ class CAvTestTestCharacter final : public IAvTestCharacter {
 public:
     CAvTestTestCharacter(const char* name, std::vector<std::string>* log) : m_name(name), m_log(log) {}
 
-    void SetEffectsEnabled(bool enabled) override { m_log->push_back(m_name + (enabled ? " effects on" : " effects off")); }
+    void SetEffectsEnabled(bool enabled) override {
+        m_log->push_back(m_name + (enabled ? " effects on" : " effects off"));
+    }
     void SetSpeciesOverride(const Content::ISpeciesDef* species) override {
         m_log->push_back(m_name + " species " + std::to_string(reinterpret_cast<uintptr_t>(species)));
     }
@@ -155,7 +157,8 @@ TEST(AvTest, ShapeshiftCommands) {
     AvTestRun({
         {"refresh", u"shapeshift Refresh", true, false, {SEARCH_MODELS}, {AV_TEST_MODEL_LIST}},
         {"target refresh", u"shapeshift target refresh", true, false, {SEARCH_MODELS}, {AV_TEST_MODEL_LIST}},
-        {"a number to self", u"shapeshift 1", true, true, {SEARCH_MODELS, "controlled model R:/Player/KXtest/Golem.cvmdl2"}, {}},
+        {"a number to self", u"shapeshift 1", true, true,
+         {SEARCH_MODELS, "controlled model R:/Player/KXtest/Golem.cvmdl2"}, {}},
         {"a number to the target", u"shapeshift TARGET 1", true, true,
          {SEARCH_MODELS, "selected model R:/Player/KXtest/Golem.cvmdl2"}, {}},
         {"a number to the target while nothing is selected", u"shapeshift target 1", true, false,

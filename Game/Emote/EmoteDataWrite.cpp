@@ -87,7 +87,8 @@ bool EmoteDataWrite(const std::vector<EmoteWriteAnimation>& animations, uint32_t
         return false;
     std::vector<EmoteWriteAnimation> ordered = animations;
     if (sort)
-        std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.token < b.token; });
+        std::stable_sort(ordered.begin(), ordered.end(),
+                         [](const auto& a, const auto& b) { return a.token < b.token; });
     NPackFile::CRecordHeap heap(EMOTE_WRITE_HEAP_BYTES);
     CEmoteWriter writer(&heap);
     const void* root = nullptr;

@@ -37,7 +37,9 @@ public:
     std::vector<std::string> events;
 
 private:
-    static std::string Narrow(const char16_t* text) { return std::string(text, text + std::char_traits<char16_t>::length(text)); }
+    static std::string Narrow(const char16_t* text) {
+        return std::string(text, text + std::char_traits<char16_t>::length(text));
+    }
 };
 
 class PreloadContextTest : public ::testing::Test {
@@ -70,7 +72,11 @@ TEST_F(PreloadContextTest, CountsAndTheDelayedRelease) {
         {"after the release an add loads again", {ADD, REMOVE, WAIT_2000, ADD}, 2, 1, false},
         {"two adds, one remove", {ADD, ADD, REMOVE, WAIT_2000}, 1, 0, false},
         {"the last remove waits", {ADD, ADD, REMOVE, REMOVE, WAIT_1999}, 1, 0, true},
-        {"the timer starts again at the next last remove", {ADD, REMOVE, WAIT_1999, ADD, REMOVE, WAIT_1999}, 1, 0, true},
+        {"the timer starts again at the next last remove",
+         {ADD, REMOVE, WAIT_1999, ADD, REMOVE, WAIT_1999},
+         1,
+         0,
+         true},
     };
     for (const bool composite : {true, false}) {
         for (const auto& c : cases) {
@@ -141,7 +147,8 @@ TEST_F(PreloadContextTest, UnbalancedRemovesAreLoggedNotCounted) {
     }
     CLogCatcher log;
     m_context.PreloadModelRemove(u"Rock.model");
-    EXPECT_TRUE(log.Saw(LOG_SEVERITY_DEBUG, u"PreloadModelRemove called for Rock.model, but the file is not preloaded"));
+    EXPECT_TRUE(
+        log.Saw(LOG_SEVERITY_DEBUG, u"PreloadModelRemove called for Rock.model, but the file is not preloaded"));
     EXPECT_EQ(m_context.FindModel(u"Rock.model"), nullptr);
 }
 
