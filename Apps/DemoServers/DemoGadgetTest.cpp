@@ -2,23 +2,11 @@
 // byte, little-endian, the short text cut to seven units and terminated.
 
 #include "Apps/DemoServers/DemoGadget.h"
+#include "Apps/DemoServers/DemoRecordTestUtil.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-
-namespace {
-
-template <class T>
-T DemoGadgetTestAt(const std::vector<uint8_t>& bytes, size_t offset) {
-    T value{};
-    EXPECT_LE(offset + sizeof(T), bytes.size());
-    if (offset + sizeof(T) <= bytes.size())
-        std::memcpy(&value, bytes.data() + offset, sizeof(T));
-    return value;
-}
-
-}  // namespace
 
 TEST(DemoGadgetTest, TheRecordHoldsEachFieldAtItsByte) {
     DemoGadgetRecord record;
@@ -34,19 +22,19 @@ TEST(DemoGadgetTest, TheRecordHoldsEachFieldAtItsByte) {
     record.shortText = u"Gate";
     const std::vector<uint8_t> bytes = DemoGadgetRecordBytes(record);
     ASSERT_EQ(bytes.size(), size_t(DEMO_GADGET_RECORD_BYTES));
-    EXPECT_EQ(DemoGadgetTestAt<uint32_t>(bytes, 0), 0x11223344u);
+    EXPECT_EQ(DemoRecordAt<uint32_t>(bytes, 0), 0x11223344u);
     EXPECT_EQ(bytes[0], 0x44) << "little-endian";
-    EXPECT_EQ(DemoGadgetTestAt<uint32_t>(bytes, 4), 7u);
+    EXPECT_EQ(DemoRecordAt<uint32_t>(bytes, 4), 7u);
     EXPECT_EQ(bytes[8], 1);
-    EXPECT_EQ(DemoGadgetTestAt<uint32_t>(bytes, 9), 0x10090u) << "packed: the flags follow the state byte";
-    EXPECT_EQ(DemoGadgetTestAt<float>(bytes, 13), 250.5f);
-    EXPECT_EQ(DemoGadgetTestAt<float>(bytes, 17), 400.0f);
-    EXPECT_EQ(DemoGadgetTestAt<float>(bytes, 21), -2.25f);
-    EXPECT_EQ(DemoGadgetTestAt<float>(bytes, 25), 3.5f);
-    EXPECT_EQ(DemoGadgetTestAt<uint32_t>(bytes, 29), 61024u);
+    EXPECT_EQ(DemoRecordAt<uint32_t>(bytes, 9), 0x10090u) << "packed: the flags follow the state byte";
+    EXPECT_EQ(DemoRecordAt<float>(bytes, 13), 250.5f);
+    EXPECT_EQ(DemoRecordAt<float>(bytes, 17), 400.0f);
+    EXPECT_EQ(DemoRecordAt<float>(bytes, 21), -2.25f);
+    EXPECT_EQ(DemoRecordAt<float>(bytes, 25), 3.5f);
+    EXPECT_EQ(DemoRecordAt<uint32_t>(bytes, 29), 61024u);
     const char16_t expected[DEMO_GADGET_SHORT_TEXT_UNITS] = u"Gate";
     for (unsigned i = 0; i < DEMO_GADGET_SHORT_TEXT_UNITS; ++i)
-        EXPECT_EQ(DemoGadgetTestAt<char16_t>(bytes, 33 + 2 * i), expected[i]) << i;
+        EXPECT_EQ(DemoRecordAt<char16_t>(bytes, 33 + 2 * i), expected[i]) << i;
 }
 
 TEST(DemoGadgetTest, TheShortTextKeepsSevenUnitsAndItsTerminator) {
@@ -66,13 +54,13 @@ TEST(DemoGadgetTest, TheShortTextKeepsSevenUnitsAndItsTerminator) {
         ASSERT_EQ(bytes.size(), size_t(DEMO_GADGET_RECORD_BYTES));
         std::u16string kept;
         for (unsigned i = 0; i < DEMO_GADGET_SHORT_TEXT_UNITS; ++i) {
-            const char16_t unit = DemoGadgetTestAt<char16_t>(bytes, 33 + 2 * i);
+            const char16_t unit = DemoRecordAt<char16_t>(bytes, 33 + 2 * i);
             if (!unit)
                 break;
             kept += unit;
         }
         EXPECT_EQ(kept, c.kept);
-        EXPECT_EQ(DemoGadgetTestAt<char16_t>(bytes, 33 + 2 * 7), u'\0') << "always terminated";
+        EXPECT_EQ(DemoRecordAt<char16_t>(bytes, 33 + 2 * 7), u'\0') << "always terminated";
     }
 }
 

@@ -12,12 +12,6 @@ using namespace Agent;
 
 namespace {
 
-template <class T>
-void DemoMissilePut(std::vector<uint8_t>* bytes, const T& value) {
-    const auto* at = reinterpret_cast<const uint8_t*>(&value);
-    bytes->insert(bytes->end(), at, at + sizeof(value));
-}
-
 // The missile agent's collider: small, where the missile starts.
 constexpr float DEMO_MISSILE_AGENT_HEIGHT = 8.0f;
 constexpr float DEMO_MISSILE_AGENT_RADIUS = 4.0f;
@@ -31,14 +25,14 @@ std::string DemoMissileOf(const DemoMissile& missile) {
 std::vector<uint8_t> DemoMissileRecordBytes(const DemoMissileRecord& record) {
     std::vector<uint8_t> bytes;
     bytes.reserve(DEMO_MISSILE_RECORD_BYTES);
-    DemoMissilePut(&bytes, record.key);
-    DemoMissilePut(&bytes, record.targetId);
-    DemoMissilePut(&bytes, record.skillId);
+    DemoMsgAppend(&bytes, record.key);
+    DemoMsgAppend(&bytes, record.targetId);
+    DemoMsgAppend(&bytes, record.skillId);
     for (const float value : {record.start.x, record.start.y, record.start.z})
-        DemoMissilePut(&bytes, value);
-    DemoMissilePut(&bytes, record.startW);
-    DemoMissilePut(&bytes, record.motion);
-    DemoMissilePut(&bytes, record.flags);
+        DemoMsgAppend(&bytes, value);
+    DemoMsgAppend(&bytes, record.startW);
+    DemoMsgAppend(&bytes, record.motion);
+    DemoMsgAppend(&bytes, record.flags);
     return bytes;
 }
 

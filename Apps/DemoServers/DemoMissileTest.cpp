@@ -4,24 +4,15 @@
 
 #include "Apps/DemoServers/DemoAgents.h"
 #include "Apps/DemoServers/DemoMissile.h"
+#include "Apps/DemoServers/DemoRecordTestUtil.h"
 #include "Apps/DemoServers/DemoWorld.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
-
-template <class T>
-T DemoMissileTestAt(const std::vector<uint8_t>& bytes, size_t offset) {
-    T value{};
-    EXPECT_LE(offset + sizeof(T), bytes.size());
-    if (offset + sizeof(T) <= bytes.size())
-        std::memcpy(&value, bytes.data() + offset, sizeof(T));
-    return value;
-}
 
 using Clock = CDemoMissiles::Clock;
 
@@ -70,13 +61,13 @@ TEST(DemoMissileTest, TheRecordHoldsEachFieldAtItsByte) {
     const std::vector<uint8_t> bytes = DemoMissileRecordBytes(record);
     ASSERT_EQ(bytes.size(), size_t(DEMO_MISSILE_RECORD_BYTES));
     EXPECT_EQ(bytes[0], 0x04) << "little-endian";
-    EXPECT_EQ(DemoMissileTestAt<uint32_t>(bytes, 0), 0x01020304u);
-    EXPECT_EQ(DemoMissileTestAt<uint32_t>(bytes, 4), 1u);
-    EXPECT_EQ(DemoMissileTestAt<uint32_t>(bytes, 8), uint32_t(DEMO_MISSILE_SKILL));
-    EXPECT_EQ(DemoMissileTestAt<float>(bytes, 12), 300.0f);
-    EXPECT_EQ(DemoMissileTestAt<float>(bytes, 16), 90.5f);
-    EXPECT_EQ(DemoMissileTestAt<float>(bytes, 20), -40.0f);
-    EXPECT_EQ(DemoMissileTestAt<uint32_t>(bytes, 24), 0xC0000001u);
+    EXPECT_EQ(DemoRecordAt<uint32_t>(bytes, 0), 0x01020304u);
+    EXPECT_EQ(DemoRecordAt<uint32_t>(bytes, 4), 1u);
+    EXPECT_EQ(DemoRecordAt<uint32_t>(bytes, 8), uint32_t(DEMO_MISSILE_SKILL));
+    EXPECT_EQ(DemoRecordAt<float>(bytes, 12), 300.0f);
+    EXPECT_EQ(DemoRecordAt<float>(bytes, 16), 90.5f);
+    EXPECT_EQ(DemoRecordAt<float>(bytes, 20), -40.0f);
+    EXPECT_EQ(DemoRecordAt<uint32_t>(bytes, 24), 0xC0000001u);
     EXPECT_EQ(bytes[28], 3);
     EXPECT_EQ(bytes[29], 0x21);
 }

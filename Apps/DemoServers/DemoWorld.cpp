@@ -293,16 +293,22 @@ private:
     }
 
     bool WithholdFinalize(const std::string& value, std::string* reason) {
-        if (m_withholdGiven) {
-            *reason = "withhold-finalize stands twice";
+        return YesOrNo("withhold-finalize", value, &m_withholdGiven, &m_world->withholdFinalize, reason);
+    }
+
+    // A setting of yes or no, at most once.
+    static bool YesOrNo(const std::string& key, const std::string& value, bool* given, bool* setting,
+                        std::string* reason) {
+        if (*given) {
+            *reason = key + " stands twice";
             return false;
         }
         if (value != "yes" && value != "no") {
-            *reason = "withhold-finalize is yes or no";
+            *reason = key + " is yes or no";
             return false;
         }
-        m_world->withholdFinalize = value == "yes";
-        m_withholdGiven = true;
+        *setting = value == "yes";
+        *given = true;
         return true;
     }
 
@@ -364,17 +370,7 @@ private:
     }
 
     bool CreatureRanged(const std::string& value, std::string* reason) {
-        if (m_creatureRangedGiven) {
-            *reason = "creature-ranged stands twice";
-            return false;
-        }
-        if (value != "yes" && value != "no") {
-            *reason = "creature-ranged is yes or no";
-            return false;
-        }
-        m_world->creatureRanged = value == "yes";
-        m_creatureRangedGiven = true;
-        return true;
+        return YesOrNo("creature-ranged", value, &m_creatureRangedGiven, &m_world->creatureRanged, reason);
     }
 
     // "<item id> <x> <y>".
