@@ -1,7 +1,7 @@
 // What the demo servers' gadgets, item on the ground and ranged creature
-// name in the demonstration set: the gadget definitions their agents'
-// creation values find by Uid, with their models among the set's files and
-// the box's spawn clip; the dropped item's model with its drop clip; the
+// name in the demonstration set: the gadget definitions (by Uid) with the
+// box's type and name, their models among the set's files and the box's
+// spawn clip; the dropped item's model with its drop clip; the
 // creature's ranged skill with its projectile and impact effects.
 
 #include "Apps/AssetContent/ContentDemo.h"
@@ -29,6 +29,10 @@ enum : uint32_t {
     CONTENT_DEMO_SERVERS_EFFECT_PROJECTILE = 11,
     CONTENT_DEMO_SERVERS_EFFECT_IMPACT = 12,
     CONTENT_DEMO_SERVERS_ITEM_AXE = 105,
+    // The Uids of the gadget definitions: the box, the turret, the chest.
+    CONTENT_DEMO_SERVERS_BOX = 7601,
+    CONTENT_DEMO_SERVERS_TURRET = 7602,
+    CONTENT_DEMO_SERVERS_CHEST = 7603,
 };
 
 class ContentDemoServersTest : public testing::Test {
@@ -59,9 +63,9 @@ std::vector<std::string> ContentDemoServersClips(const std::string& path) {
 
 }  // namespace
 
-// The box the servers send is the Simple gadget of Uid 7601 with its name
-// and the box's model; the turret throws the creature's spit; the chest is
-// a container.
+// The box the servers send is a Simple gadget with its name; its
+// definition (Uid 7601) names the box's model; the turret throws the
+// creature's spit; the chest is a container.
 TEST_F(ContentDemoServersTest, TheGadgetDefinitionsNameTheirKindsAndTheBoxModel) {
     ASSERT_TRUE(m_packs.Loaded());
     const struct {
@@ -69,9 +73,9 @@ TEST_F(ContentDemoServersTest, TheGadgetDefinitionsNameTheirKindsAndTheBoxModel)
         uint32_t type;
         uint32_t textName;
     } cases[] = {
-        {DEMO_GADGET_BOX_DEF_UID, Content::GADGET_TYPE_SIMPLE, DEMO_GADGET_BOX_NAME_TEXT},
-        {7602, Content::GADGET_TYPE_TURRET, 61027},
-        {7603, Content::GADGET_TYPE_CONTAINER, 61028},
+        {CONTENT_DEMO_SERVERS_BOX, DEMO_GADGET_BOX_TYPE, DEMO_GADGET_BOX_NAME_TEXT},
+        {CONTENT_DEMO_SERVERS_TURRET, Content::GADGET_TYPE_TURRET, 61027},
+        {CONTENT_DEMO_SERVERS_CHEST, Content::GADGET_TYPE_CONTAINER, 61028},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.uid);
@@ -83,13 +87,13 @@ TEST_F(ContentDemoServersTest, TheGadgetDefinitionsNameTheirKindsAndTheBoxModel)
                   uint32_t(CONTENT_DEMO_GADGET_SUPPLY_BOX_FILE_ID));
         EXPECT_GT(gadget->GetScale(), 0.0f);
     }
-    const Content::IGadgetTurret* turret = Gadget(7602)->GetGadgetTurret();
+    const Content::IGadgetTurret* turret = Gadget(CONTENT_DEMO_SERVERS_TURRET)->GetGadgetTurret();
     ASSERT_NE(turret, nullptr);
     ASSERT_NE(turret->GetSkill(), nullptr);
     EXPECT_EQ(turret->GetSkill()->GetDataId(), uint32_t(DEMO_MISSILE_SKILL));
     EXPECT_GT(turret->GetRange(), 0.0f);
-    EXPECT_NE(Gadget(7603)->GetGadgetContainer(), nullptr);
-    EXPECT_EQ(Gadget(DEMO_GADGET_BOX_DEF_UID)->GetGadgetTurret(), nullptr);
+    EXPECT_NE(Gadget(CONTENT_DEMO_SERVERS_CHEST)->GetGadgetContainer(), nullptr);
+    EXPECT_EQ(Gadget(CONTENT_DEMO_SERVERS_BOX)->GetGadgetTurret(), nullptr);
 }
 
 // The creature's ranged skill: its name, one projectile effect and one

@@ -100,23 +100,23 @@ bool DemoAgentsPlaceBox(CDemoMsgStream& stream, const Vec4& position, uint32_t t
     const AgMsgHeader head{DEMO_AGENT_BOX, tick, 0};
     AgMsgCreateKeyframed box;
     box.agent.head = head;
-    // A gadget of the demo content: its record as the create data, its
-    // definition (which names its model) as the creation value and its
-    // spawn state as the animation sequence. No model name: the agent
-    // would read a model's file as its collision file; the plain collider
-    // stands for the box.
+    // A gadget: its gadget type as the creation value, its record as the
+    // create data. No model name: the agent would read a model's file as
+    // its collision file; the plain collider stands for the box.
     box.agent.type = AGENT_TYPE_GADGET;
-    box.agent.creationValue = DEMO_GADGET_BOX_DEF_UID;
+    box.agent.creationValue = DEMO_GADGET_BOX_TYPE;
     const std::vector<uint8_t> record = DemoGadgetRecordBytes(DemoGadgetBox());
     box.agent.behavior.bytes = uint8_t(record.size());
     std::copy(record.begin(), record.end(), box.agent.behavior.data);
     box.keyframedFlags = DEMO_AGENT_BOX_MOVABLE;
     box.position = position;
-    box.hasThirdRef = true;
-    box.thirdRef = DEMO_GADGET_STATE_SPAWN;
     box.hasPair = true;
     box.pair[0] = DEMO_AGENT_BOX_HEIGHT;
     box.pair[1] = DEMO_AGENT_BOX_RADIUS;
+    // Its state, the agent's animation sequence: just come.
+    AgMsgSetSequence state;
+    state.head = head;
+    state.sequence = DEMO_GADGET_STATE_SPAWN;
     AgMsgMoveOnRail rail;
     rail.head = head;
     rail.start.position = position;
@@ -125,9 +125,10 @@ bool DemoAgentsPlaceBox(CDemoMsgStream& stream, const Vec4& position, uint32_t t
     rail.finalSegment = 1;
     const std::string agent = DemoAgentsOf(DEMO_AGENT_BOX);
     return DemoAgentsSendMsg(stream, box,
-                          agent + " box at " + DemoAgentsPositionText(position) + " gadget " +
-                              std::to_string(DEMO_GADGET_BOX_DEF_UID) + " record of " +
+                          agent + " box at " + DemoAgentsPositionText(position) + " gadget type " +
+                              std::to_string(DEMO_GADGET_BOX_TYPE) + " record of " +
                               std::to_string(record.size()) + " bytes") &&
+           DemoAgentsSendMsg(stream, state, agent + " state zeropose") &&
            DemoAgentsSendMsg(stream, rail,
                           agent + " from " + DemoAgentsPositionText(rail.start.position) + " to " + DemoAgentsPositionText(rail.end.position) +
                               " in " +

@@ -54,7 +54,8 @@ inline constexpr float DEMO_AGENT_RAIL_LENGTH = 512.0f;
 // Sends the agents of the start point's map at the server tick: the
 // controlled agent (38), then the create (12), world enter (18) and reveal
 // (21) of the player and of the remote character, the box (14: a gadget
-// with its record, definition, model and spawn state) and its rail (593).
+// with its type and record), its spawn state (its sequence) and its rail
+// (593).
 // False when a send failed.
 bool DemoAgentsPlace(CDemoMsgStream& stream, const DemoGameStart& start, uint32_t tick);
 

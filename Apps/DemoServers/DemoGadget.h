@@ -5,10 +5,11 @@
 // agent id, the state bits, the gadget flags, the current, maximum and
 // per-second health (a maximum of 0: no health, no combatant), a float the
 // client keeps, the name's text id and an 8-unit short text, terminated.
-// On map 15 the box that rides its rail is one (DemoAgents.h): the demo
-// content's "Supply Box" (Apps/ContentPack/Demo/Demo.txt), whose definition
-// the agent's creation value names (its Uid) and which names its model, its
-// spawn state as the agent's animation sequence.
+// The agent's creation value is the gadget type (the content's gadget type
+// tokens), its animation sequence the gadget's state. On map 15 the box
+// that rides its rail is one (DemoAgents.h): a Simple gadget named as the
+// demo content's "Supply Box" (Apps/ContentPack/Demo/Demo.txt), in its spawn
+// state.
 
 #include <cstdint>
 #include <string>
@@ -18,11 +19,10 @@ enum : uint32_t {
     DEMO_GADGET_RECORD_BYTES = 49,
     // The short text's units, its terminator among them.
     DEMO_GADGET_SHORT_TEXT_UNITS = 8,
-    // The box: its name's text (Apps/TextPack/Tables/Client.txt) and the
-    // Uid of its gadget definition (content type 76, a spawned gadget),
-    // which the agent's creation value carries.
+    // The box: its gadget type (Simple) and its name's text
+    // (Apps/TextPack/Tables/Client.txt).
+    DEMO_GADGET_BOX_TYPE = 14,
     DEMO_GADGET_BOX_NAME_TEXT = 61024,
-    DEMO_GADGET_BOX_DEF_UID = 7601,
 };
 
 // The state a gadget shows when it has just come: its model plays its spawn

@@ -678,7 +678,7 @@ TEST(DemoProtocolTest, TheLoadedMap15GetsTheAgentsOfTheStartPointBeforeTheEntry)
             continue;
         }
         // The player comes first, the character's build-up after the agents.
-        ASSERT_EQ(messages.size(), 1 + 9 + DEMO_PROTOCOL_CHARACTER_MESSAGES + 1);
+        ASSERT_EQ(messages.size(), 1 + 10 + DEMO_PROTOCOL_CHARACTER_MESSAGES + 1);
         using namespace Agent;
         EXPECT_EQ(DemoProtocolAgentMsg<AgMsgControlledAgent>(messages, 1).agentId, DEMO_AGENT_PLAYER);
 
@@ -723,16 +723,17 @@ TEST(DemoProtocolTest, TheLoadedMap15GetsTheAgentsOfTheStartPointBeforeTheEntry)
         const AgMsgCreateKeyframed box = DemoProtocolAgentMsg<AgMsgCreateKeyframed>(messages, 8);
         EXPECT_EQ(box.agent.head.agentId, DEMO_AGENT_BOX);
         EXPECT_EQ(box.agent.type, AGENT_TYPE_GADGET) << "no character";
-        // The demo content's gadget: its record, definition and spawn state.
+        // A gadget: its type, its record, then its spawn state.
         EXPECT_EQ(std::vector<uint8_t>(box.agent.behavior.data, box.agent.behavior.data + box.agent.behavior.bytes),
                   DemoGadgetRecordBytes(DemoGadgetBox()));
         EXPECT_EQ(box.agent.behavior.bytes, uint8_t(DEMO_GADGET_RECORD_BYTES));
-        EXPECT_EQ(box.agent.creationValue, uint32_t(DEMO_GADGET_BOX_DEF_UID));
-        EXPECT_EQ(box.name[0], 0) << "its model is its definition's";
-        EXPECT_TRUE(box.hasThirdRef);
-        EXPECT_EQ(box.thirdRef, DEMO_GADGET_STATE_SPAWN);
+        EXPECT_EQ(box.agent.creationValue, uint32_t(DEMO_GADGET_BOX_TYPE));
+        EXPECT_EQ(box.name[0], 0) << "no model name: no collision file read";
         EXPECT_EQ(box.keyframedFlags, 0x01) << "movable";
-        const AgMsgMoveOnRail rail = DemoProtocolAgentMsg<AgMsgMoveOnRail>(messages, 9);
+        const AgMsgSetSequence state = DemoProtocolAgentMsg<AgMsgSetSequence>(messages, 9);
+        EXPECT_EQ(state.head.agentId, DEMO_AGENT_BOX);
+        EXPECT_EQ(state.sequence, DEMO_GADGET_STATE_SPAWN);
+        const AgMsgMoveOnRail rail = DemoProtocolAgentMsg<AgMsgMoveOnRail>(messages, 10);
         EXPECT_EQ(rail.head.agentId, DEMO_AGENT_BOX);
         EXPECT_EQ(rail.start.position, box.position);
         EXPECT_EQ(rail.end.position,
@@ -748,8 +749,9 @@ TEST(DemoProtocolTest, TheLoadedMap15GetsTheAgentsOfTheStartPointBeforeTheEntry)
                  "game send CreateChar(12) c1 ok agent 2 remote at 48.00 0.00 0.00",
                  "game send WorldEnterChar(18) c1 ok agent 2 at 48.00 0.00 0.00",
                  "game send WorldReveal(21) c1 ok agent 2",
-                 "game send CreateKeyframed(14) c1 ok agent 3 box at -256.00 256.00 -16.00 gadget 7601 record of 49 "
-                 "bytes",
+                 "game send CreateKeyframed(14) c1 ok agent 3 box at -256.00 256.00 -16.00 gadget type 14 record of "
+                 "49 bytes",
+                 "game send SetSequence(37) c1 ok agent 3 state zeropose",
                  "game send MoveOnRail(593) c1 ok agent 3 from -256.00 256.00 -16.00 to 256.00 256.00 -16.00 in "
                  "250 ticks",
              })
@@ -918,24 +920,24 @@ TEST(DemoProtocolTest, TheLoadedMap15GetsThePlayerAndItsCharacterInOrder) {
         if (withhold)
             expected.erase(expected.begin() + 6);
         std::vector<uint16_t> ids;
-        for (size_t i = 10; i < messages.size(); ++i)
+        for (size_t i = 11; i < messages.size(); ++i)
             ids.push_back(DemoProtocolMsgId(messages[i]));
         EXPECT_EQ(ids, expected);
 
         const DemoCharacter alda = DemoCharacterMake(u"Alda");
-        const ChMsgCoreStats stats = DemoProtocolCharMsg<ChMsgCoreStats>(messages, 10);
+        const ChMsgCoreStats stats = DemoProtocolCharMsg<ChMsgCoreStats>(messages, 11);
         EXPECT_EQ(stats.head.agentId, uint32_t(DEMO_AGENT_PLAYER));
         EXPECT_EQ(stats.head.level, alda.fields.m_level);
         EXPECT_EQ(stats.head.profession, alda.fields.m_profession);
         EXPECT_EQ(memcmp(stats.head.appearance.data(), alda.fields.m_appearance, CH_MSG_APPEARANCE_BYTES), 0);
-        const ChMsgHealth health = DemoProtocolCharMsg<ChMsgHealth>(messages, 11);
+        const ChMsgHealth health = DemoProtocolCharMsg<ChMsgHealth>(messages, 12);
         EXPECT_EQ(health.lifeState, 0);
         EXPECT_EQ(health.maximum, DemoPlayerHealth(alda.fields.m_level));
         EXPECT_EQ(health.current, health.maximum);
-        const ChMsgPlayerOwned owned = DemoProtocolCharMsg<ChMsgPlayerOwned>(messages, 15);
+        const ChMsgPlayerOwned owned = DemoProtocolCharMsg<ChMsgPlayerOwned>(messages, 16);
         EXPECT_EQ(owned.playerId, DEMO_PLAYER_ID);
         EXPECT_EQ(owned.agentId, uint32_t(DEMO_AGENT_PLAYER));
-        const ChMsgPlayerControl control = DemoProtocolCharMsg<ChMsgPlayerControl>(messages, withhold ? 16 : 17);
+        const ChMsgPlayerControl control = DemoProtocolCharMsg<ChMsgPlayerControl>(messages, withhold ? 17 : 18);
         EXPECT_EQ(control.playerId, DEMO_PLAYER_ID);
         EXPECT_EQ(control.agentId, uint32_t(DEMO_AGENT_PLAYER));
 
@@ -1029,9 +1031,9 @@ TEST(DemoProtocolTest, TheCharacterGetsItsProfessionAndSkillBarFromItsSkillLines
     CDemoProtocolClient& client = skilled.client;
     ASSERT_TRUE(client.Key(skilled.join.Header()));
     const std::vector<std::vector<uint8_t>> messages = DemoProtocolMessages(DemoProtocolEnter(client));
-    ASSERT_GE(messages.size(), 23u);
-    // The player, nine of the agents, ten of the character's build-up.
-    EXPECT_EQ(messages[20], DemoProtocolBytes(CDemoMsgWriter(190).Varint(1).Varint(30).Varint(0)));
+    ASSERT_GE(messages.size(), 24u);
+    // The player, ten of the agents, ten of the character's build-up.
+    EXPECT_EQ(messages[21], DemoProtocolBytes(CDemoMsgWriter(190).Varint(1).Varint(30).Varint(0)));
     // The skill messages, written as the protocol reads them, in slot order,
     // then the bar, which chooses its slots' skills as it comes.
     std::vector<uint8_t> skills;
@@ -1040,7 +1042,7 @@ TEST(DemoProtocolTest, TheCharacterGetsItsProfessionAndSkillBarFromItsSkillLines
                                           CDemoMsgWriter(216).Varint(1)})
         skills.insert(skills.end(), message.Bytes().begin(), message.Bytes().end());
     std::vector<uint8_t> rest;
-    for (size_t i = 21; i < messages.size(); ++i)
+    for (size_t i = 22; i < messages.size(); ++i)
         rest.insert(rest.end(), messages[i].begin(), messages[i].end());
     EXPECT_TRUE(DemoProtocolStartsWith(rest, skills)) << ::testing::PrintToString(rest);
     for (const char* line : {"game send ProfessionCreate(190) c1 ok agent 1 profession 2 resource 0 of 30",
@@ -1169,10 +1171,10 @@ TEST(DemoProtocolTest, TheCharacterGetsItsItemsAndInventoryFromItsItemLines) {
           CDemoMsgWriter(98).Varint(1).Varint(2).Byte(31), CDemoMsgWriter(104).Varint(1).Byte(4),
           CDemoMsgWriter(95).Varint(1)})
         expected.insert(expected.end(), message.Bytes().begin(), message.Bytes().end());
-    // After the player, nine agents and the stats, health and endurance.
-    ASSERT_GT(messages.size(), 20u);
+    // After the player, ten agents and the stats, health and endurance.
+    ASSERT_GT(messages.size(), 21u);
     std::vector<uint8_t> rest;
-    for (size_t i = 13; i < messages.size(); ++i)
+    for (size_t i = 14; i < messages.size(); ++i)
         rest.insert(rest.end(), messages[i].begin(), messages[i].end());
     EXPECT_TRUE(DemoProtocolStartsWith(rest, expected)) << ::testing::PrintToString(rest);
     for (const char* line : {"game send ItemCreateWeapon(332) c1 ok item 1 Recruit Greatblade definition 104",
