@@ -324,6 +324,14 @@ bool ContentDemoCreatureFiles(const std::string& sourceDir, const ContentDemoSou
                             "Thornback.modl", files);
 }
 
+bool ContentDemoServersFiles(const std::string& sourceDir, const ContentDemoSources& sources,
+                             std::vector<ContentDemoFile>* files) {
+    return ContentDemoModel(sourceDir + "/" + sources.gadgetSupplyBox, CONTENT_DEMO_GADGET_SUPPLY_BOX_FILE_ID,
+                            "SupplyBox.modl", files) &&
+           ContentDemoModel(sourceDir + "/" + sources.itemThornwoodAxe, CONTENT_DEMO_ITEM_THORNWOOD_AXE_FILE_ID,
+                            "ThornwoodAxe.modl", files);
+}
+
 bool ContentDemoArtFiles(const std::string& sourceDir, const ContentDemoSources& sources,
                          std::vector<ContentDemoFile>* files) {
     return ContentDemoArt(sourceDir + "/" + sources.art, files);
@@ -437,6 +445,7 @@ bool ContentDemoInterfaceFiles(const std::string& sourceDir, const ContentDemoSo
            ContentDemoMap15Files(sourceDir, sources, files) &&
            ContentDemoEffectFiles(sourceDir, sources, files) &&
            ContentDemoCreatureFiles(sourceDir, sources, files) &&
+           ContentDemoServersFiles(sourceDir, sources, files) &&
            ContentDemoAudioScript(sourceDir + "/" + sources.audioSettings, AUDIO_SETTINGS_FILE_ID, "AudioSettings.amsp",
                                   files) &&
            ContentDemoFootstep(sourceDir + "/" + sources.footstep, files) &&
