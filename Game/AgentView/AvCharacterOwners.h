@@ -9,7 +9,16 @@
 #include "Game/AgentView/AvCharacter.h"
 #include "Game/Char/Cli/ChCliCharacter.h"
 
+namespace Emote {
+class IContext;
+}
+
 namespace AgentView {
+
+// An emote definition's animation token for the model file, with the
+// timing variant the emote context holds for the model's archive file id
+// (none for a model without one, or without the context).
+AvCharEmote AvCharFindEmote(uint64_t token, const char16_t* modelFile, Emote::IContext* emotes);
 
 // The hard-landing fall distance while the content has no configuration.
 inline constexpr float AVCHARACTER_FALL_DISTANCE_LAND_HARD = 300.0f;
@@ -75,8 +84,8 @@ public:
     void NotifyHitLanded(IAgent* attacker, uint32_t hit) override {}
     AvCharHands GetHands() const override { return {false, 0}; }
 
-    // There are no emote or item definitions yet.
-    bool FindEmote(uint32_t emoteId, AvCharEmote* out) const override { return false; }
+    bool FindEmote(uint32_t emoteId, AvCharEmote* out) const override;
+    // There are no item definitions yet.
     uint32_t GetItemTypeCode(uint32_t itemId) const override { return 0; }
     float GetFallDistanceLandHard() const override { return AVCHARACTER_FALL_DISTANCE_LAND_HARD; }
     void PlayLandingEffect(bool hard) override;

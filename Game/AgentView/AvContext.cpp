@@ -150,6 +150,11 @@ void CContext::SetFactory(uint32_t agentType, IAvFactory* factory) {
     m_factories[agentType] = factory;
 }
 
+void CContext::RunTestCommand(const char16_t* command) {
+    ASSERTMSG(command, "command");
+    m_test.RunCommand(command);
+}
+
 IAvBase* CContext::Find(const IAgent* agent) const {
     return agent ? m_registry->Find(agent) : nullptr;
 }

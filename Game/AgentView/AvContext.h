@@ -15,6 +15,7 @@
 #include "Core/Collections/TagList.h"
 #include "Game/Agent/AgAgent.h"
 #include "Game/AgentView/AvVisual.h"
+#include "Game/AgentView/AvTestCmd.h"
 #include "Game/Char/Cli/ChCliContext.h"
 #include "Game/Item/Cli/ItCliContext.h"
 
@@ -84,6 +85,9 @@ public:
     // The factory of an agent type (below AGENT_TYPE_LIMIT), or null to
     // leave the type without visuals. Agents that have a visual keep it.
     virtual void SetFactory(uint32_t agentType, IAvFactory* factory) = 0;
+    // A developer command's text after "/.av" (AvTestCmd.h); null asserts and
+    // prints the general help.
+    virtual void RunTestCommand(const char16_t* command) = 0;
 
 protected:
     ~IAvContext() = default;
@@ -140,6 +144,7 @@ public:
     void GetAvGadgets(TFArray<IAvGadget*>* gadgets) override;
     void GetAvItems(TFArray<IAvItem*>* items) override;
     void SetFactory(uint32_t agentType, IAvFactory* factory) override;
+    void RunTestCommand(const char16_t* command) override;
 
     // CharClient::IContextNotify.
     void OnCharacterAdded(CharClient::CCharacter* character) override;
@@ -181,6 +186,8 @@ private:
     TTagList<IAvContextNotify> m_notifyList;
     IAvCharacter* m_controlledCharacter = nullptr;
     uint32_t m_startTime = 0;
+    // The developer commands' lists, for the context's life.
+    CAvTest m_test{AvTestWorldHost()};
 };
 
 }  // namespace AgentView

@@ -61,6 +61,8 @@ const MainRegistryRow s_mainRows[] = {
     {"Movement", MAIN_REGISTRY_NO_SLOT, {}, {}},
     {"TimeOfDay", PROP_SLOT_TIME_OF_DAY_CLIENT, {}, s_mainTimeOfDayRecv},
     {"CombatClient", PROP_SLOT_COMBAT_CLIENT, {}, s_mainCombatRecv},
+    {"Emote", PROP_SLOT_EMOTE, {}, {}},
+    {"Preload", MAIN_REGISTRY_NO_SLOT, {}, {}},
 };
 
 // Remembers which row claimed each key; the first key claimed twice makes
