@@ -44,8 +44,9 @@ IAgentNotify* CMissileAgentFactory::Create(IAgent* agent, const AgentBehavior& b
     ASSERTMSG(agent, "agent");
     if (!agent)
         return nullptr;
-    ASSERTMSG(agent->GetCategory() == AGENT_CATEGORY_KEYFRAMED, "agent->GetCategory() == AGENT_CATEGORY_KEYFRAMED");
-    IAgentKeyframed* keyframed = agent->AsKeyframed();
+    const bool isKeyframed = agent->GetCategory() == AGENT_CATEGORY_KEYFRAMED;
+    ASSERTMSG(isKeyframed, "agent->GetCategory() == AGENT_CATEGORY_KEYFRAMED");
+    IAgentKeyframed* keyframed = isKeyframed ? agent->AsKeyframed() : nullptr;
     if (!keyframed)
         return nullptr;
     ASSERTMSG(behavior.bytes == sizeof(BehaviorSrvCreateData), "m_dataBytes == sizeof(T)");

@@ -115,13 +115,17 @@ void CMissile::Launch(uint32_t kind, IAgent* target, const Point3f& point, float
         m_context->NotifyMissileCreated(this);
 }
 
+// The launch point is steered from the motion as it stood when the launch
+// point was reached, the frame's start: steered from where the motion is
+// at the frame's end, a drawn missile on the motion's path would run ahead
+// of it by (v dt)² / distance every frame.
 void CMissile::Advance(float seconds) {
     if (!m_motion.HasStarted())
         return;
     ComputePosition(&m_position);
-    m_elapsed += seconds;
     if (m_launchPointSet)
         SteerLaunchPoint(seconds);
+    m_elapsed += seconds;
 }
 
 // The drawn missile heads for the target point along the motion's

@@ -13,7 +13,21 @@
 
 namespace {
 
-using namespace MissileCommon;
+using MissileCommon::CMissileMotion;
+using MissileCommon::MISSILE_MOTION_BALLISTIC;
+using MissileCommon::MISSILE_MOTION_FLAG_TRACKS_TARGET;
+using MissileCommon::MISSILE_MOTION_HOVER;
+using MissileCommon::MISSILE_MOTION_HOVER_CLOSE;
+using MissileCommon::MISSILE_MOTION_NONE;
+using MissileCommon::MISSILE_MOTION_STRAIGHT_LINE;
+using MissileCommon::MSL_ARRIVAL_MAX_MS;
+using MissileCommon::MSL_HOVER_CAST_MASK;
+using MissileCommon::MSL_STEP_LONG_MS;
+using MissileCommon::MSL_STEP_SHORT;
+using MissileCommon::MSL_STEP_SHORT_MS;
+using MissileCommon::MslMotionIsValidPoint;
+using MissileCommon::MslMotionPredictTargetPoint;
+using MissileCommon::MslMotionTargetPointOf;
 using MslTest::CMslTestAgent;
 using MslTest::CMslTestGround;
 using MslTest::CMslTestMotionNotify;
