@@ -87,40 +87,16 @@ CMissileMotion::~CMissileMotion() {
 bool CMissileMotion::StartToTarget(uint32_t kind, IAgent* target, float speed, uint32_t flags) {
     ASSERTMSG(target, "targetAgent");
     Point3f from;
-    if (!target || !MslMotionCanStart(kind, speed))
+    if (!target || !LaunchFrom(kind, speed, &from))
         return false;
-    if (!CurrentPoint(&from)) {
-        ASSERT_ALWAYS("IsValidPoint(m_point)");
-        return false;
-    }
     const Point3f aim = (flags & MISSILE_MOTION_FLAG_TRACKS_TARGET) ? MslMotionTargetPointOf(target)
                                                                     : MslMotionPredictTargetPoint(from, speed, target);
-    ASSERTMSG(MslMotionIsValidPoint(aim), "IsValidPoint(m_targetPoint)");
-    if (!MslMotionIsValidPoint(aim))
-        return false;
-    Begin(kind, from, speed, flags);
-    m_target.Set(target);
-    m_targetPoint = aim;
-    Launch();
-    return true;
+    return StartAt(kind, from, target, aim, speed, flags);
 }
 
 bool CMissileMotion::StartToPoint(uint32_t kind, const Point3f& point, float speed, uint32_t flags) {
     Point3f from;
-    if (!MslMotionCanStart(kind, speed))
-        return false;
-    if (!CurrentPoint(&from)) {
-        ASSERT_ALWAYS("IsValidPoint(m_point)");
-        return false;
-    }
-    ASSERTMSG(MslMotionIsValidPoint(point), "IsValidPoint(m_targetPoint)");
-    if (!MslMotionIsValidPoint(point))
-        return false;
-    Begin(kind, from, speed, flags);
-    m_target.Set(nullptr);
-    m_targetPoint = point;
-    Launch();
-    return true;
+    return LaunchFrom(kind, speed, &from) && StartAt(kind, from, nullptr, point, speed, flags);
 }
 
 Point3f CMissileMotion::PositionAt(float t) const {
@@ -178,7 +154,19 @@ bool CMissileMotion::CurrentPoint(Point3f* point) const {
     return MslMotionIsValidPoint(*point);
 }
 
-void CMissileMotion::Begin(uint32_t kind, const Point3f& from, float speed, uint32_t flags) {
+bool CMissileMotion::LaunchFrom(uint32_t kind, float speed, Point3f* from) const {
+    if (!MslMotionCanStart(kind, speed))
+        return false;
+    const bool valid = CurrentPoint(from);
+    ASSERTMSG(valid, "IsValidPoint(m_point)");
+    return valid;
+}
+
+bool CMissileMotion::StartAt(uint32_t kind, const Point3f& from, IAgent* target, const Point3f& aim, float speed,
+                             uint32_t flags) {
+    ASSERTMSG(MslMotionIsValidPoint(aim), "IsValidPoint(m_targetPoint)");
+    if (!MslMotionIsValidPoint(aim))
+        return false;
     Clear();
     m_point = from;
     m_motion = kind;
@@ -186,6 +174,10 @@ void CMissileMotion::Begin(uint32_t kind, const Point3f& from, float speed, uint
     m_speed = speed;
     m_velocity = {0.0f, 0.0f, 0.0f};
     m_stepStartTime = MslMotionNow();
+    m_target.Set(target);
+    m_targetPoint = aim;
+    Launch();
+    return true;
 }
 
 void CMissileMotion::Launch() {

@@ -99,7 +99,13 @@ private:
     // The point reached now in the running step (the start point before
     // the first launch), or false when it is not finite.
     bool CurrentPoint(Point3f* point) const;
-    void Begin(uint32_t kind, const Point3f& from, float speed, uint32_t flags);
+    // The point a launch starts from; false (reported) for a launch that
+    // breaks the contract.
+    bool LaunchFrom(uint32_t kind, float speed, Point3f* from) const;
+    // The fresh flight from the point at the aim; false (reported) for an
+    // aim that is not finite.
+    bool StartAt(uint32_t kind, const Point3f& from, IAgent* target, const Point3f& aim, float speed,
+                 uint32_t flags);
     void Launch();
     void LaunchBallistic();
     void LaunchStraightLine();
