@@ -108,9 +108,11 @@ void CGadget::ApplyRecord(const CRecordReader& record) {
 
 void CGadget::NotifyDestroyed() {
     Broadcast(&IGadgetNotify::OnGadgetDestroyed);
-    if (IsCombatant())
-        m_combatantNotifyList.NotifyAll(&CombatClient::ICombatantNotify::OnCombatantDestroyed,
-                                        static_cast<CombatClient::ICombatant*>(this));
+    if (!IsCombatant())
+        return;
+    m_combatantNotifyList.NotifyAll(&CombatClient::ICombatantNotify::OnCombatantDestroyed,
+                                    static_cast<CombatClient::ICombatant*>(this));
+    m_healthMeter->NotifyOwnerDestroyed();
 }
 
 // The loot of the agent first; then a usable gadget, unless only non-player

@@ -82,8 +82,9 @@ public:
     CGadget& operator=(const CGadget&) = delete;
 
     // Before the gadget is deleted: OnGadgetDestroyed to its listeners and,
-    // for a combatant, OnCombatantDestroyed to the combatant's (each must
-    // leave then), while the whole object still answers.
+    // for a combatant, OnCombatantDestroyed to the combatant's and
+    // OnHealthOwnerDestroyed to the meter's (each must leave then), while
+    // the whole object still answers.
     void NotifyDestroyed();
 
     // IGadget

@@ -68,10 +68,13 @@ CHealth::CHealth(IGadget* owner, float current, float max, float rate) : m_owner
 }
 
 CHealth::~CHealth() {
-    m_notifyList.NotifyAll(&IHealthNotify::OnHealthOwnerDestroyed, m_owner);
     ASSERTMSG(m_notifyList.IsEmpty(), "m_notifyList.IsEmpty()");
     while (TTagList<IHealthNotify>::CNode* node = m_notifyList.Head())
         m_notifyList.Remove(node);
+}
+
+void CHealth::NotifyOwnerDestroyed() {
+    m_notifyList.NotifyAll(&IHealthNotify::OnHealthOwnerDestroyed, m_owner);
 }
 
 float CHealth::GetValue() {

@@ -41,7 +41,7 @@ public:
     // Maximum, then current, then rate, all at the same tick, so the current
     // value passes the maximum's check.
     CHealth(IGadget* owner, float current, float max, float rate);
-    // Tells OnHealthOwnerDestroyed; every listener must leave then.
+    // Every listener must have left (NotifyOwnerDestroyed).
     ~CHealth();
     CHealth(const CHealth&) = delete;
     CHealth& operator=(const CHealth&) = delete;
@@ -58,6 +58,9 @@ public:
     void NotifyHealthEvent(uint32_t amount, const Content::ISkillDef* skillDef, IAgent* sourceAgent,
                            IAgent* targetAgent);
     void SetCurrent(float value);
+    // OnHealthOwnerDestroyed, while the gadget and the meter still answer;
+    // every listener leaves then.
+    void NotifyOwnerDestroyed();
     void SetMax(float max);
     void SetRate(float rate);
 
