@@ -4,6 +4,7 @@
 #include "Core/Common/Assert.h"
 #include "Core/Common/Random.h"
 #include "Core/Platform/Common/Perf.h"
+#include "Engine/Map/Collide/CollideScene.h"
 #include "Game/Agent/AgWorld.h"
 
 #include <algorithm>
@@ -62,9 +63,8 @@ bool MslMotionCanStart(uint32_t kind, float speed) {
 }
 
 Point3f MslMotionWorldPoint(const Point3f& point) {
-    constexpr uint32_t local = Point3f::TAG_SECTION | Point3f::TAG_LOCAL;
     Point3f world = point;
-    if ((point.tag & local) == local) {
+    if (MapCollide::CollideTagIsSectionLocal(point.tag)) {
         if (Point3f::IConverter* converter = Point3f::GetConverter())
             converter->ToWorldPoint(&world);
     }

@@ -367,6 +367,35 @@ TEST_F(MslMotionTest, HoverTowardAPointArrivesOnTime) {
     EXPECT_EQ(m_notify.arrivals, 1);
 }
 
+// Points of a moving object's frame (both top tag bits) are carried to the
+// world before the flight aims; other points are taken as they are.
+TEST_F(MslMotionTest, PointsOfAMovingFrameAreAimedAtInTheWorld) {
+    class CShiftConverter final : public Point3f::IConverter {
+    public:
+        void ToWorldPoint(Point3f* point) override { *point = {point->x + 1000, point->y, point->z, 0}; }
+        void ToWorldPointInterpolated(Point3f* out, const Point3f& point) override { *out = point; }
+        void DirectionToWorld(Vec3* out, int32_t, const Vec3& direction) override { *out = direction; }
+        void DirectionToWorldInterpolated(Vec3* out, int32_t, const Vec3& direction) override { *out = direction; }
+        void DirectionToSection(Vec3* out, int32_t, const Vec3& direction) override { *out = direction; }
+        void DirectionToSectionInterpolated(Vec3* out, int32_t, const Vec3& direction) override { *out = direction; }
+    } shift;
+    Point3f::IConverter* previous = Point3f::GetConverter();
+    Point3f::SetConverter(&shift);
+    // From (1000, 0, 0) at (-300, 400, 0), which the frame moves to
+    // (700, 400, 0).
+    const struct {
+        uint32_t tag;
+        Vec3 velocity;
+    } cases[] = {{0xC0000005, {-300, 400, 0}}, {0x80000005, {-477.9f, 147.0f, 0}}, {0x40000005, {-477.9f, 147.0f, 0}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tag);
+        CMissileMotion* motion = Make({1000, 0, 0, 0});
+        ASSERT_TRUE(motion->StartToPoint(MISSILE_MOTION_STRAIGHT_LINE, {-300, 400, 0, c.tag}, 500, 0));
+        MslExpectVec(motion->GetVelocity(), c.velocity.x, c.velocity.y, c.velocity.z, 0.1f);
+    }
+    Point3f::SetConverter(previous);
+}
+
 // Launches that break the contract are reported and change nothing.
 TEST_F(MslMotionTest, BadLaunchesChangeNothing) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
