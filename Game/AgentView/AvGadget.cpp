@@ -1,0 +1,1 @@
+#include "Game/AgentView/AvGadget.h"
