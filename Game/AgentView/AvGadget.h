@@ -17,6 +17,7 @@
 #include "Core/Basics/MathTransform.h"
 #include "Engine/Model/IModel.h"
 #include "Game/Agent/AgTimer.h"
+#include "Game/AgentView/AvCharEffect.h"
 #include "Game/AgentView/AvSelectionEffect.h"
 #include "Game/AgentView/AvVisual.h"
 #include "Game/Effect/Cli/EfCliContext.h"
@@ -25,8 +26,13 @@
 #include "Services/Token/Token.h"
 
 #include <cstdint>
+#include <map>
+#include <memory>
 
 class CIGrModel;
+namespace Content {
+class ISkillEffect;
+}
 
 namespace AgentView {
 
@@ -45,10 +51,110 @@ inline constexpr Token64 AVGADGET_PARAM_A = 0x58668772582ull;
 inline constexpr Token64 AVGADGET_PARAM_A_DEFAULT = 0x2B9EEull;
 inline constexpr Token64 AVGADGET_PARAM_B = 0x5866927B641ull;
 inline constexpr Token64 AVGADGET_PARAM_B_DEFAULT = 0x899586ull;
+// Hit parameters of the model's parameter block, and the two copied from
+// the source character's model.
+inline constexpr Token64 AVGADGET_PARAM_HIT_CRITICAL = 0xA2643ull;
+inline constexpr Token64 AVGADGET_PARAM_HIT_FLAG1 = 0x8A04A4ull;
+inline constexpr Token64 AVGADGET_PARAM_HIT_FLAG4 = 0x136A6ull;
+inline constexpr Token64 AVGADGET_PARAM_WEAPON_SKILL = 0x31895CDCF804B7ull;
+inline constexpr Token64 AVGADGET_PARAM_SOURCE_A = 0x2C3342E933ull;
+inline constexpr Token64 AVGADGET_PARAM_SOURCE_A_COPY = 0x2C3342E9335D281ull;
+inline constexpr Token64 AVGADGET_PARAM_SOURCE_B = 0x2C33490503ull;
+inline constexpr Token64 AVGADGET_PARAM_SOURCE_B_COPY = 0x2C334905035D281ull;
+inline constexpr Token64 AVGADGET_PARAM_HIT_END = 0x144A1CFull;
+// Effect placements of the gadget host (the skill effects' attach kinds).
+enum : uint32_t {
+    AVGADGET_PLACE_TOWARD_POINT = 2,
+    AVGADGET_PLACE_AT_POINT = 3,
+    AVGADGET_PLACE_NONE = 4,
+    AVGADGET_PLACE_FROM_GADGET = 5,
+    AVGADGET_PLACE_ON_GROUND = 6,
+};
+// Effect entries' attach targets.
+enum : uint32_t {
+    AVGADGET_ATTACH_GADGET = 1,
+    AVGADGET_ATTACH_SOURCE = 2,
+};
+// The rays of effect placement: what they hit, and how far below the
+// gadget the ground is looked for (z points down).
+inline constexpr uint32_t AVGADGET_RAY_MASK = 0x7830;
+inline constexpr float AVGADGET_GROUND_RAY = 36.0f;
 // A leaving gadget starts fading this long after the leave event.
 inline constexpr uint32_t AVGADGET_LEAVE_DELAY_MS = 1000;
 // The effect a gadget shows when its model has no spawn animation.
-inline constexpr const char* AVGADGET_SPAWN_EFFECT = "Kx2.Common.Effect.Common Spawn";
+inline constexpr const char16_t* AVGADGET_SPAWN_EFFECT = u"Kx2.Common.Effect.Common Spawn";
+// Damage types with a hit effect.
+inline constexpr uint32_t AVGADGET_DAMAGE_TYPES = 9;
+
+// The hit effect of a damage type; null from AVGADGET_DAMAGE_TYPES on.
+const char16_t* AvGadgetHitEffectName(uint32_t damageType);
+
+// The model's material parameter block: values by token. The renderer
+// reads none of them yet; hits and the loaded model write them.
+class CAvGadgetParams {
+public:
+    void SetFloat(Token64 token, float value) { m_floats[token] = value; }
+    void SetU64(Token64 token, uint64_t value) { m_words[token] = value; }
+    bool HasFloat(Token64 token) const { return m_floats.count(token) != 0; }
+    // 0 (or 0.0) for a value never set.
+    float GetFloat(Token64 token) const;
+    uint64_t GetU64(Token64 token) const;
+
+private:
+    std::map<Token64, float> m_floats;
+    std::map<Token64, uint64_t> m_words;
+};
+
+// What the visual gadget needs of the world: the model files and the map's
+// props, rays, the camera, the controlled agent, the preferences and the
+// effect client, and what it asks of its gadget beyond GadgetClient::IGadget
+// (answered from the gadget's keyframed agent). The game's answers go to
+// those modules; tests put theirs instead.
+class IAvGadgetWorld {
+public:
+    // A model of the file in the current map's scene, with one reference
+    // for the caller; null when none is made.
+    virtual IModel* CreateModel(const char16_t* fileName, uint64_t loadParameter) = 0;
+    // The placed prop of the current map: false when there is none.
+    // Enables or disables the prop's own display.
+    virtual bool SetPropEnabled(uint64_t propId, bool enabled) = 0;
+    // The prop's model with one reference for the caller, or null.
+    virtual IModel* TakePropModel(uint64_t propId) = 0;
+    // First hit of a ray against the layers of mask.
+    virtual bool CastRay(const Vec3& from, const Vec3& to, uint32_t mask, Vec3* hit, Vec3* normal) = 0;
+    // False without a camera.
+    virtual bool GetCameraPosition(Vec3* out) = 0;
+    virtual IAgent* GetControlledAgent() = 0;
+    virtual bool ShowSelectionEffects() = 0;
+    virtual IAvCharEffectClient* GetEffects() = 0;
+    // The effect client context's listeners (server effect events).
+    virtual void AddEffectNotify(EffectClient::IEffectContextNotify* notify) = 0;
+    virtual void RemoveEffectNotify(EffectClient::IEffectContextNotify* notify) = 0;
+
+    // The gadget's model file (empty for none) and its load parameter.
+    virtual const char16_t* GetModelFile(GadgetClient::IGadget* gadget) = 0;
+    virtual uint64_t GetModelParameter(GadgetClient::IGadget* gadget) = 0;
+    // Shown by a prop the map placed: its prop id, 0 for a gadget with a
+    // model of its own.
+    virtual uint64_t GetPropId(GadgetClient::IGadget* gadget) = 0;
+    // The gadget hides its prop (the prop shows itself).
+    virtual bool IsPropHidden(GadgetClient::IGadget* gadget) = 0;
+    // Milliseconds the gadget has spent in its current state.
+    virtual uint32_t GetStateElapsedMs(GadgetClient::IGadget* gadget) = 0;
+    // The agent's rotation (angles about z, x and y).
+    virtual Vec3 GetRotation(IAgent* agent) = 0;
+    // Whether the model must be re-placed this frame: the agent's collider
+    // moves or the gadget asks for it.
+    virtual bool NeedsPlacement(GadgetClient::IGadget* gadget) = 0;
+
+protected:
+    ~IAvGadgetWorld() = default;
+};
+// The game's world; null gives it back. A visual keeps the world it was
+// made with.
+IAvGadgetWorld* AvGadgetGameWorld();
+void AvGadgetSetWorld(IAvGadgetWorld* world);
+IAvGadgetWorld* AvGadgetGetWorld();
 
 class CAvGadget : public IAvBase,
                   public IAvGadget,
@@ -82,6 +188,7 @@ public:
     CIGrModel* GetModel() override;
 
     // IAvGadget.
+    using IAvGadget::PlayAnimation;
     void GetState(AvGadgetState* out) override;
     Vec3 GetBonePosition(Token64 bone) override;
     GadgetClient::IGadget* GetGadget() override { return m_gadget; }
@@ -107,6 +214,15 @@ public:
     virtual void PlayAnimation(Token64 token, float startTime);
     // The model's alpha; nothing without a model.
     virtual void SetAlpha(float alpha);
+
+    // GadgetClient::IGadgetNotify.
+    void OnGadgetStateChanged(GadgetClient::IGadget* gadget) override;
+    void OnGadgetAnimationRestart(GadgetClient::IGadget* gadget) override;
+    // The gadget leaves (its owner was cleared): the fade-out follows.
+    void OnGadgetOwnerCleared(GadgetClient::IGadget* gadget) override;
+    void OnGadgetHit(GadgetClient::IGadget* gadget, float amount, const Content::ISkillDef* skillDef,
+                     IAgent* sourceAgent, uint32_t damageType, uint32_t hitFlags, uint32_t extra) override;
+    void OnGadgetTagChanged(GadgetClient::IGadget* gadget, GadgetClient::GadgetTag tag) override;
 
     // IModelNotify.
     void OnModelLoaded(IModel* model) override;
@@ -140,17 +256,47 @@ public:
     uint8_t GetFlags() const { return m_flags; }
     const MathSmoothDampState& GetFade() const { return m_fade; }
     AvSelectionEffect& GetSelectionEffect() { return m_selection; }
+    // Null until the model has fully loaded.
+    CAvGadgetParams* GetParams() const { return m_params.get(); }
+    // The emblem last applied (all zero for none).
+    const GadgetClient::GadgetTag& GetEmblem() const { return m_emblem; }
+    bool IsProp() const;
 
 protected:
+    // Places the model from the agent (nothing without a model).
+    void PlaceModel();
+    // The state animation, from the time already spent in the state or
+    // from its start.
+    void PlayStateAnimation(bool withElapsedTime);
+    // Effects on this host and model (the gadget effects).
+    void PlayNamedEffect(const char16_t* name);
+    void PlayHitEntry(const Content::ISkillEffect* entry, uint32_t kind, IAgent* source);
+
     GadgetClient::IGadget* const m_gadget;
+    IAvGadgetWorld& m_world;
     IModel* m_model = nullptr;
 
 private:
+    void CreateModel();
+    void CreatePropModel();
+    // Asks the prop whether it still has a model; false drops ours.
+    void RefreshPropModel();
+    void DropModel();
+    void ApplyEmblem();
+    void ResetModelSequences();
+    void LookUpParams();
+    void WriteHitParams(const Content::ISkillDef* skill, IAgent* source, uint32_t hitFlags);
+    // The relay's target host of agent B (a gadget's visual or a visual
+    // character's effects) and its model; false for any other agent.
+    bool FindRelayTarget(IAgent* agent, EffectClient::IEffectHost** host, IModel** model);
+
     MathSmoothDampState m_fade = {1.0f, 0.0f, 0.0f, 0.0f};
     uint8_t m_flags = 0;
     AvSelectionEffect m_selection;
-    void* m_paramBlock = nullptr;
-    uint32_t m_paramBlockLookedUp = 0;
+    std::unique_ptr<CAvGadgetParams> m_params;
+    uint32_t m_paramsLookedUp = 0;
+    GadgetClient::GadgetTag m_emblem = {};
+    char16_t m_name[GadgetClient::GADGET_TEXT_UNITS] = {};
 };
 
 // The visual of a gadget's attack target: no model, its position from the
@@ -185,6 +331,7 @@ public:
 
 private:
     GadgetClient::IGadgetAttackTarget* const m_target;
+    char16_t m_name[GadgetClient::GADGET_TEXT_UNITS] = {};
 };
 
 // Makes the derived visual of one gadget type (not initialised).
