@@ -2,7 +2,18 @@
 
 #include "Core/Basics/MathRound.h"
 #include "Core/Common/Assert.h"
+#include "Core/Platform/Common/Log.h"
+#include "Engine/Gr/AppDynaset/GrAppDynaset.h"
+#include "Engine/Gr/GrMaterial.h"
+#include "Engine/Gr/GrModel.h"
+#include "Engine/Gr/GrModelAppearance.h"
+#include "Engine/Gr/GrModelQueue.h"
+#include "Engine/Gr/GrTexture.h"
+#include "Engine/Gr/GrTrans.h"
 #include "Engine/Map/Collide/CollideScene.h"
+#include "Engine/Map/MapObject.h"
+#include "Game/Agent/AgAgent.h"
+#include "Game/AgentView/AvGadgetKinds.h"
 #include "Game/WorldView/WvCameraMath.h"
 
 #include <algorithm>
@@ -21,6 +32,21 @@ constexpr float kAvCaptureRoundTurn = 0.7853982f + 1e-5f;
 constexpr float kAvCaptureArcRadiusPerTurn = 25.0f / MATH_PI;
 constexpr float kAvCaptureArcStep = MATH_PI / 10.0f;
 constexpr float kAvCaptureCirclePointsPerUnit = 0.125f;
+
+// The area's textures and material, and how they are loaded.
+constexpr uint32_t kAvCaptureTextureFiles[2] = {157415, 23493};
+constexpr uint32_t kAvCaptureMaterialFile = 157417;
+constexpr uint32_t kAvCaptureMaterialFlags = 0x8008;
+constexpr uint32_t kAvCaptureMemCategory = 143;
+constexpr uint32_t kAvCaptureArena = 12;
+// The band's vertex format (position, normal, one texture pair).
+constexpr uint32_t kAvCaptureVertexFormat = 265;
+constexpr uint32_t kAvCaptureTintConstant = 0x5472FF5C;
+constexpr uint64_t kAvCaptureSubmodelKey = 0x18011ED;
+
+// Shared by every area; made on first use and kept, so it outlives every
+// area model (each model holds a reference of its own too).
+CIGrMaterial* s_avCaptureMaterial = nullptr;
 
 const Vec4 kAvCaptureTeamColors[AVCAPTURE_TEAM_COUNT] = {
     {0.5f, 0.5f, 0.5f, 1.0f}, {0.0f, 0.29f, 0.4f, 1.0f}, {0.41f, 0.03f, 0.0f, 1.0f},
@@ -97,6 +123,29 @@ void AvCaptureBandPass(const std::vector<Vec3>& ground, float direction, AvCaptu
     quad(base + 2 * count - 2, base);
 }
 
+CIGrMaterial* AvCaptureMaterial() {
+    if (s_avCaptureMaterial)
+        return s_avCaptureMaterial;
+    CIGrTexture* textures[2] = {};
+    for (uint32_t i = 0; i < 2; ++i) {
+        char16_t path[ARCHIVE_FILE_ID_PATH_CHARS] = {};
+        textures[i] = GrTextureCreateFromFile(AvGadgetArchivePath(kAvCaptureTextureFiles[i], path), 0,
+                                              kAvCaptureMemCategory, kAvCaptureArena);
+    }
+    char16_t path[ARCHIVE_FILE_ID_PATH_CHARS] = {};
+    s_avCaptureMaterial = GrMaterialCreateFromFile(AvGadgetArchivePath(kAvCaptureMaterialFile, path), 2, textures,
+                                                   kAvCaptureMaterialFlags, 0);
+    for (CIGrTexture* texture : textures)
+        if (texture)
+            GrTextureRelease(texture);
+    return s_avCaptureMaterial;
+}
+
+void AvCaptureLoadTranslation(const Vec3& position) {
+    GrTransLoadIdentity(GR_TRANSFORM_WORLD);
+    GrTransTranslate(GR_TRANSFORM_WORLD, position);
+}
+
 }  // namespace
 
 Vec4 AvCaptureTeamColor(uint32_t teamIndex) {
@@ -165,6 +214,121 @@ void AvCaptureBuildBand(const std::vector<Vec2>& points, const Vec3& centre, flo
     out->indices.reserve(12 * pointCount);
     AvCaptureBandPass(ground, 1.0f, out);
     AvCaptureBandPass(ground, -1.0f, out);
+}
+
+uint32_t AvCaptureColorBytes(const Vec4& colour) {
+    auto byte = [](float c) { return MathRoundToUnsigned(MathClamp(c, 0.0f, 1.0f) * 255.0f); };
+    return byte(colour.x) | byte(colour.y) << 8 | byte(colour.z) << 16 | byte(colour.w) << 24;
+}
+
+bool AvCaptureAreaStep(AvCaptureAreaState* state, const Vec3& centre, float dt) {
+    state->scroll += dt * AVCAPTURE_SCROLL_SPEED;
+    const Vec3 moved = centre - state->lastBuildCentre;
+    // The first frame's distance to FLT_MAX overflows to infinity: a rebuild.
+    if (MathLengthSq(moved) < AVCAPTURE_REBUILD_DISTANCE_SQ)
+        return false;
+    state->lastBuildCentre = centre;
+    return true;
+}
+
+CAvGadgetCapturePoint::CAvGadgetCapturePoint(GadgetClient::IGadget* gadget) : CAvGadget(gadget) {}
+
+CAvGadgetCapturePoint::~CAvGadgetCapturePoint() {
+    if (m_areaGeometry)
+        m_areaGeometry->DecRef();
+    GrModelRelease(m_areaModel);
+}
+
+void CAvGadgetCapturePoint::OnCapturePointHidden(GadgetClient::IGadget* gadget) {
+    ASSERTMSG(gadget == m_gadget, "gadget == m_gadget");
+    if (m_areaModel)
+        GrModelSetEnabled(m_areaModel, false);
+}
+
+void CAvGadgetCapturePoint::OnCapturePointAreaChanged(GadgetClient::IGadget* gadget) {
+    ASSERTMSG(gadget == m_gadget, "gadget == m_gadget");
+    ASSERTMSG(!m_areaModel, "!m_captureRadiusModel");
+    GadgetClient::IGadgetCapturePoint* capture = m_gadget->GetCapturePoint();
+    CIGrMaterial* material = AvCaptureMaterial();
+    if (m_areaModel || !capture || !material)
+        return;
+    m_areaGeometry = GrAppDynasetCreate(kAvCaptureVertexFormat, 0);
+    CIGrGeometry* geometry = m_areaGeometry;
+    m_areaModel = geometry ? GrModelCreate(1, &geometry, &material, 0, nullptr, nullptr) : nullptr;
+    if (!m_areaModel) {
+        LogMsg(LOG_SEVERITY_ERROR, "Capture point: no area model");
+        return;
+    }
+    AvCaptureLoadTranslation(GetAgent()->GetPrevPosition());
+    GrModelSetTransform(m_areaModel, 0);
+    NMap::IMap* map = MapThunkIsMapCreated() ? MapThunkGetMap() : nullptr;
+    if (map)
+        GrModelSetScene(m_areaModel, map->GetScene());
+    const uint32_t team = capture->GetOwnerTeam();
+    GrModelSetEnabled(m_areaModel, team != AVCAPTURE_TEAM_HIDDEN);
+    GrModelSetConstant(m_areaModel, kAvCaptureTintConstant, {{1.0f, 1.0f, 1.0f, 1.0f}});
+    OnCapturePointOwnerChanged(gadget, team);
+}
+
+void CAvGadgetCapturePoint::OnCapturePointShown(GadgetClient::IGadget* gadget, uint32_t ownerTeam) {
+    ASSERTMSG(gadget == m_gadget, "gadget == m_gadget");
+    if (!m_areaModel)
+        return;
+    GrModelSetEnabled(m_areaModel, true);
+    OnCapturePointOwnerChanged(gadget, ownerTeam);
+}
+
+void CAvGadgetCapturePoint::OnCapturePointOwnerChanged(GadgetClient::IGadget* gadget, uint32_t ownerTeam) {
+    ASSERTMSG(gadget == m_gadget, "gadget == m_gadget");
+    if (!m_areaModel)
+        return;
+    GrModelSetSubmodelParams(m_areaModel, kAvCaptureSubmodelKey, 0);
+    GrModelSetColor(m_areaModel, AvCaptureColorBytes(AvCaptureTeamColor(ownerTeam)));
+}
+
+void CAvGadgetCapturePoint::AdvanceKind(float dt) {
+    GadgetClient::IGadgetCapturePoint* capture = m_gadget->GetCapturePoint();
+    if (!m_areaModel || !capture)
+        return;
+    const Vec2 areaCentre = capture->GetCenter();
+    const Vec3 centre = {areaCentre.x, areaCentre.y, GetAgent()->GetPrevPosition().z};
+    AvCaptureLoadTranslation(centre);
+    GrModelSetTransform(m_areaModel, 0);
+    const bool rebuild = AvCaptureAreaStep(&m_area, centre, dt);
+    const float rows[8] = {1.0f, 0.0f, 0.0f, m_area.scroll, 0.0f, 1.0f, 0.0f, 0.0f};
+    GrModelSetTextureTransform(m_areaModel, 0, rows);
+    if (rebuild)
+        BuildBand(centre);
+}
+
+void CAvGadgetCapturePoint::BuildBand(const Vec3& centre) {
+    GadgetClient::IGadgetCapturePoint* capture = m_gadget->GetCapturePoint();
+    std::vector<Vec2> points;
+    float z0 = 0.0f, z1 = 0.0f;
+    if (GadgetClient::IGadgetCapturePointPoly* polygon = capture->GetPolygon()) {
+        const GadgetClient::CapturePointVertex* vertices = polygon->GetVertices();
+        std::vector<Vec2> corners;
+        for (uint32_t i = 0; vertices && i < polygon->GetVertexCount(); ++i)
+            corners.push_back({vertices[i].x, vertices[i].y});
+        AvCaptureOutlinePolygon(corners.data(), static_cast<uint32_t>(corners.size()), &points);
+        polygon->GetZRange(&z0, &z1);
+    } else if (GadgetClient::IGadgetCapturePointCylinder* cylinder = capture->GetCylinder()) {
+        AvCaptureOutlineCircle({centre.x, centre.y}, cylinder->GetRadius(), &points);
+        cylinder->GetZRange(&z0, &z1);
+    }
+    if (points.size() <= 2) {
+        LogMsg(LOG_SEVERITY_ERROR, "Capture point: an area outline of %u points is not drawn",
+               static_cast<uint32_t>(points.size()));
+        return;
+    }
+    AvCaptureBand band;
+    AvCaptureBuildBand(points, centre, z0, z1, capture->IsFlagBit0(), AvCaptureSceneGroundRay, &band);
+    const Vec4 min = {band.bounds.min.x, band.bounds.min.y, band.bounds.min.z, 0.0f};
+    const Vec4 max = {band.bounds.max.x, band.bounds.max.y, band.bounds.max.z, 0.0f};
+    GrAppDynasetSetIndices(m_areaGeometry, static_cast<uint32_t>(band.indices.size()), band.indices.data());
+    GrAppDynasetSetVertices(m_areaGeometry, static_cast<uint32_t>(band.vertices.size()), min, max,
+                            band.vertices.data());
+    GrModelRefreshBounds(m_areaModel);
 }
 
 }  // namespace AgentView

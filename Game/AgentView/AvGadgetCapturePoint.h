@@ -9,10 +9,14 @@
 
 #include "Core/Basics/Math.h"
 #include "Engine/Gr/GrDebugModel.h"
+#include "Game/AgentView/AvGadget.h"
 
+#include <cfloat>
 #include <cstdint>
 #include <functional>
 #include <vector>
+
+class CIGrAppDynaset;
 
 namespace AgentView {
 
@@ -40,6 +44,9 @@ inline constexpr float AVCAPTURE_REBUILD_DISTANCE_SQ = 25.0f;
 
 // The area's colour of a team index; an index past the table shows as team 0.
 Vec4 AvCaptureTeamColor(uint32_t teamIndex);
+// A colour as the bytes R, G, B, A in memory order, each component clamped
+// into [0, 1] and rounded.
+uint32_t AvCaptureColorBytes(const Vec4& colour);
 
 // The circle's outline around centre: ceil(radius / 8) points, at least
 // 12 and at most AVCAPTURE_MAX_OUTLINE_POINTS; none for a radius that is
@@ -78,5 +85,41 @@ bool AvCaptureSceneGroundRay(const Vec3& from, const Vec3& to, uint32_t mask, fl
 // clamped into the range; the band is made twice, facing out and in.
 void AvCaptureBuildBand(const std::vector<Vec2>& points, const Vec3& centre, float z0, float z1, bool maskFlag,
                         const AvCaptureGroundRay& groundRay, AvCaptureBand* out);
+
+// The area's per-frame state: the texture's offset and the centre the band
+// was last built around.
+struct AvCaptureAreaState {
+    float scroll = 0.0f;
+    Vec3 lastBuildCentre = {FLT_MAX, FLT_MAX, FLT_MAX};
+};
+// Slides the texture on by dt; true when the band must be rebuilt around
+// centre (the first frame, or the centre moved 5 units or more), which
+// then becomes the last build centre.
+bool AvCaptureAreaStep(AvCaptureAreaState* state, const Vec3& centre, float dt);
+
+class CAvGadgetCapturePoint final : public CAvGadget {
+public:
+    explicit CAvGadgetCapturePoint(GadgetClient::IGadget* gadget);
+    ~CAvGadgetCapturePoint() override;
+
+    // CAvGadget.
+    void AdvanceKind(float dt) override;
+
+    // GadgetClient::IGadgetNotify.
+    void OnCapturePointHidden(GadgetClient::IGadget* gadget) override;
+    void OnCapturePointAreaChanged(GadgetClient::IGadget* gadget) override;
+    void OnCapturePointShown(GadgetClient::IGadget* gadget, uint32_t ownerTeam) override;
+    void OnCapturePointOwnerChanged(GadgetClient::IGadget* gadget, uint32_t ownerTeam) override;
+
+    CIGrModel* GetAreaModel() const { return m_areaModel; }
+    const AvCaptureAreaState& GetAreaState() const { return m_area; }
+
+private:
+    void BuildBand(const Vec3& centre);
+
+    CIGrModel* m_areaModel = nullptr;
+    CIGrAppDynaset* m_areaGeometry = nullptr;
+    AvCaptureAreaState m_area;
+};
 
 }  // namespace AgentView

@@ -1,0 +1,516 @@
+#include "Game/AgentView/AvGadgetCapturePoint.h"
+#include "Game/AgentView/AvGadgetKinds.h"
+
+#include "Engine/Gr/GrMaterialTestUtil.h"
+#include "Game/AgentView/AvSelectionEffect.h"
+#include "Game/AgentView/AvUtil.h"
+#include "Game/Ui/Widgets/AgentStatus/AsFloaterTestUtil.h"
+#include "Tests/AssertCatcher.h"
+#include "Tests/LogCatcher.h"
+#include "Tests/ModelStub.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace AgentView {
+
+namespace {
+
+constexpr float kAvKindsVisualEps = 1e-4f;
+
+// A model that keeps its transform and records what is played and set on it.
+class CAvKindsTestModel final : public CModelStub {
+public:
+    int GetBoneIndex(Token64 bone) const override { return bone == headBone ? 3 : -1; }
+    void SetTransform(const Transform& transform) override { placed = transform; }
+    void GetTransform(Vec4* row0, Vec4* row1, Vec4* row2) const override {
+        Vec4* rows[3] = {row0, row1, row2};
+        for (uint32_t r = 0; r < 3; ++r)
+            *rows[r] = {placed.m[r][0], placed.m[r][1], placed.m[r][2], placed.m[r][3]};
+    }
+    int SetWorldBoneMatrix(uint32_t index, Transform& transform) override {
+        boneIndex = index;
+        bone = transform;
+        ++boneWrites;
+        return 1;
+    }
+    void SetAlpha(float value, uint32_t mode) override { alphas.push_back(value); }
+    void AddRenderFlags(uint32_t mask, bool propagate) override {
+        renderFlags |= mask;
+        renderFlagsPropagated = propagate;
+    }
+    void PlayAnimations(uint32_t layerId, uint32_t count, const ModelAnimRequest* requests) override {
+        for (uint32_t i = 0; i < count; ++i)
+            played.push_back(requests[i].token);
+    }
+
+    Token64 headBone = 0;
+    Transform placed = {};
+    Transform bone = {};
+    uint32_t boneIndex = 0;
+    uint32_t boneWrites = 0;
+    std::vector<float> alphas;
+    uint32_t renderFlags = 0;
+    bool renderFlagsPropagated = true;
+    std::vector<Token64> played;
+};
+
+// A stopped-or-running effect of the recording client.
+class CAvKindsTestEffect final : public EffectClient::IEffect {
+public:
+    ~CAvKindsTestEffect() override { ClearRefs(); }
+    void Attach(EffectClient::IEffectHost*, IModel*, IModel*, uint64_t, bool, bool) override {}
+    void Finish() override {}
+    void Detach() override {}
+    bool IsStopped() const override { return stopped; }
+    void SetSourceAgent(IAgent*) override {}
+    void UpdateTransform() override {}
+    void Reapply() override {}
+    const Content::IEffectDef* GetEffectDef() const override { return nullptr; }
+    void Advance(float, const Vec3&) override {}
+    bool AdvanceStopped(float, const Vec3&) override { return true; }
+    void OnAttach(IModel*, IModel*, uint64_t, bool, bool) override {}
+    void OnDetach() override {}
+
+    bool stopped = false;
+    Transform placement = {};
+};
+
+// Knows the sparkle only; the definition is a token the kinds pass on and
+// never read.
+class CAvKindsTestEffects final : public IAvCharEffectClient {
+public:
+    const Content::IEffectDef* FindEffect(const char16_t* name) override {
+        found.push_back(name);
+        return std::u16string(name) == AVGADGET_SPARKLE_EFFECT ? reinterpret_cast<const Content::IEffectDef*>(&token)
+                                                                : nullptr;
+    }
+    EffectClient::IEffect* CreateEffect(const AvCharEffectStart& start, bool) override {
+        starts.push_back(start);
+        effects.push_back(std::make_unique<CAvKindsTestEffect>());
+        return effects.back().get();
+    }
+    void PlaceEffect(EffectClient::IEffect* effect, const Transform& transform) override {
+        static_cast<CAvKindsTestEffect*>(effect)->placement = transform;
+    }
+    void StopEffect(EffectClient::IEffect* effect, bool) override {
+        static_cast<CAvKindsTestEffect*>(effect)->stopped = true;
+    }
+    void DestroyHostEffects(EffectClient::IEffectHost*) override {}
+    void ReattachHostEffects(EffectClient::IEffectHost*, IModel*) override {}
+    void HitFeedback(float, float) override {}
+
+    uint32_t Running() const {
+        uint32_t running = 0;
+        for (const auto& effect : effects)
+            running += effect->stopped ? 0 : 1;
+        return running;
+    }
+
+    const char token = 0;
+    std::vector<std::u16string> found;
+    std::vector<AvCharEffectStart> starts;
+    std::vector<std::unique_ptr<CAvKindsTestEffect>> effects;
+};
+
+// The visual gadgets' world: one model file, no props, the test's rotation.
+class CAvKindsTestWorld final : public IAvGadgetWorld {
+public:
+    IModel* CreateModel(const char16_t*, uint64_t) override {
+        model.AddRef();
+        return &model;
+    }
+    bool SetPropEnabled(uint64_t, bool) override { return false; }
+    IModel* TakePropModel(uint64_t) override { return nullptr; }
+    bool CastRay(const Vec3&, const Vec3&, uint32_t, Vec3*, Vec3*) override { return false; }
+    bool GetCameraPosition(Vec3*) override { return false; }
+    IAgent* GetControlledAgent() override { return nullptr; }
+    bool ShowSelectionEffects() override { return false; }
+    IAvCharEffectClient* GetEffects() override { return &effects; }
+    void AddEffectNotify(EffectClient::IEffectContextNotify*) override {}
+    void RemoveEffectNotify(EffectClient::IEffectContextNotify*) override {}
+    const char16_t* GetModelFile(GadgetClient::IGadget*) override { return u"gadget.model"; }
+    uint64_t GetModelParameter(GadgetClient::IGadget*) override { return 0; }
+    uint64_t GetPropId(GadgetClient::IGadget*) override { return 0; }
+    bool IsPropHidden(GadgetClient::IGadget*) override { return false; }
+    uint32_t GetStateElapsedMs(GadgetClient::IGadget*) override { return 0; }
+    Vec3 GetRotation(IAgent*) override { return rotation; }
+    bool NeedsPlacement(GadgetClient::IGadget*) override { return true; }
+
+    CAvKindsTestModel model;
+    CAvKindsTestEffects effects;
+    // About z, x and y: the heading first.
+    Vec3 rotation = {0.0f, 0.0f, 0.0f};
+};
+
+// A gadget of any of the kinds with a record: the test sets the answers.
+class CAvKindsTestGadget final : public GadgetClient::IGadget,
+                                 public GadgetClient::IGadgetTurret,
+                                 public GadgetClient::IGadgetMeter,
+                                 public GadgetClient::IGadgetContainer,
+                                 public GadgetClient::IGadgetResourceNode {
+public:
+    CAvKindsTestGadget(uint32_t gadgetType, const Vec3& position)
+        : type(gadgetType), agent(42, AGENT_TYPE_GADGET, position) {}
+
+    bool CanInteract() override { return usable; }
+    IAgent* GetAgent() override { return &agent; }
+    uint64_t GetAnimationToken() override { return stateToken; }
+    IAgent* GetOwner() override { return nullptr; }
+    uint32_t GetOwnerId() override { return 0; }
+    uint32_t GetAttitude() override { return GadgetClient::GADGET_ATTITUDE_NEUTRAL; }
+    const char16_t* GetName() override { return nullptr; }
+    const char16_t* GetShortText() override { return u""; }
+    CombatClient::ICombatant* GetCombatant() override { return nullptr; }
+    void GetMissileTargetPoint(Vec3* out) override { *out = agent.m_position; }
+    const GadgetClient::GadgetTag& GetTag() override { return tag; }
+    GadgetClient::IHealth* GetHealth() override { return nullptr; }
+    float GetCreateFloat() override { return 0.0f; }
+    uint32_t GetCreateWord() override { return 0; }
+    uint32_t GetLevel() override { return 0; }
+    const char16_t* GetDisplayName(char16_t*) override { return u""; }
+    uint64_t GetAgentKey() override { return 0; }
+    const char16_t* GetSecondText() override { return nullptr; }
+    uint32_t GetAgentModelValue() override { return 0; }
+    uint32_t GetGadgetType() override { return type; }
+    bool IsPropBoss() override { return type == GadgetClient::GADGET_TYPE_PROP_BOSS; }
+    GadgetClient::IGadgetCapturePoint* GetCapturePoint() override { return nullptr; }
+    GadgetClient::IGadgetContainer* GetContainer() override { return Is(GadgetClient::GADGET_TYPE_CONTAINER, this); }
+    GadgetClient::IGadgetCraftingStation* GetCraftingStation() override { return nullptr; }
+    GadgetClient::IGadgetMeter* GetMeter() override { return Is(GadgetClient::GADGET_TYPE_METER, this); }
+    GadgetClient::IGadgetPropBoss* GetPropBoss() override { return nullptr; }
+    GadgetClient::IGadgetResourceNode* GetResourceNode() override {
+        return Is(GadgetClient::GADGET_TYPE_RESOURCE_NODE, this);
+    }
+    GadgetClient::IGadgetTurret* GetTurret() override { return Is(GadgetClient::GADGET_TYPE_TURRET, this); }
+    bool IsAlive() override { return combatant; }
+    bool IsAnimationOverride() override { return false; }
+    bool IsNoCameraCollision() override { return false; }
+    bool IsPlayerOwned() override { return false; }
+    bool IsCombatant() override { return combatant; }
+    bool IsHealthVisible() override { return false; }
+    bool IsFlag21() override { return false; }
+    bool IsInstanceOwnerOnly() override { return false; }
+    bool IsMissilesAlwaysHover() override { return false; }
+    bool IsNameVisible() override { return false; }
+    bool IsFlag17() override { return false; }
+    bool IsUsable() override { return usable; }
+    void BroadcastCombatEvent(uint32_t, uint32_t) override {}
+    void AddNotify(GadgetClient::IGadgetNotify*) override {}
+    void RemoveNotify(GadgetClient::IGadgetNotify*) override {}
+
+    // The turret.
+    Vec3 GetAimDirection() override { return {1.0f, 0.0f, 0.0f}; }
+    uint32_t GetTurretWord() override { return turnTimeMs; }
+    float GetTurretFloat() override { return turnAngle; }
+    const char16_t* GetTurretText() override { return u""; }
+    void NotifyValue(bool) override {}
+    // The meter.
+    float GetValue() override { return meterValue; }
+    // The container.
+    IGadget* GetGadget() override { return this; }
+    const Content::IContentDef* GetContainerDef() override { return nullptr; }
+    bool IsLootBased() override { return lootBased; }
+    // The resource node.
+    uint32_t GetGatherType() override { return 0; }
+    bool IsNodeBit3() override { return ready; }
+    void SetAvailable(bool) override {}
+
+    uint32_t type;
+    CAsFloaterTestAgent agent;
+    GadgetClient::GadgetTag tag = {};
+    uint64_t stateToken = 0x63126;
+    bool usable = false;
+    bool combatant = false;
+    uint32_t turnTimeMs = 1000;
+    float turnAngle = 0.5f;
+    float meterValue = 0.25f;
+    bool lootBased = true;
+    bool ready = false;
+
+private:
+    template <class T>
+    T* Is(uint32_t kind, T* face) {
+        return type == kind ? face : nullptr;
+    }
+};
+
+// A device with the selection circle's files in the archive (every visual
+// gadget carries a selection effect), and the world set as the visual
+// gadgets' while the test runs.
+class AvGadgetKindsVisualTest : public CGrMaterialTest {
+protected:
+    void SetUp() override {
+        CGrMaterialTest::SetUp();
+        if (!m_device)
+            GTEST_SKIP() << "no device";
+        Store(AV_SELECT_CIRCLE_TEXTURE_FILE, GrTexFileTestQtex({4, 4}, 1, 3));
+        GrMatTestHeader header;
+        header.texCount = 1;
+        Store(AV_SELECT_CIRCLE_MATERIAL_FILE, GrMatTestPack(header));
+        AvGadgetSetWorld(&m_world);
+    }
+    void TearDown() override {
+        AvGadgetSetWorld(nullptr);
+        // A visual gadget takes a share of the selection circle and leaves
+        // giving it back to its owner.
+        for (; m_visualsMade; --m_visualsMade)
+            AvSelectionEffectRelease();
+        CGrMaterialTest::TearDown();
+    }
+
+    IAvBase* Create(CAvKindsTestGadget* gadget) {
+        ++m_visualsMade;
+        return AvGadgetCreate(gadget);
+    }
+
+    // The kind's visual, made and initialised as the agent view makes it.
+    template <class T>
+    std::unique_ptr<T> Make(CAvKindsTestGadget* gadget) {
+        IAvBase* visual = Create(gadget);
+        T* kind = dynamic_cast<T*>(visual);
+        EXPECT_NE(kind, nullptr);
+        if (!kind)
+            delete visual;
+        return std::unique_ptr<T>(kind);
+    }
+
+    float PlacedYaw(const Transform& transform) {
+        // The rotation about the vertical axis of a transform without tilt.
+        return std::atan2(transform.m[1][0], transform.m[0][0]);
+    }
+
+    CAvKindsTestWorld m_world;
+    uint32_t m_visualsMade = 0;
+};
+
+}  // namespace
+
+TEST_F(AvGadgetKindsVisualTest, EachKindGetsItsOwnVisual) {
+    struct Case {
+        uint32_t type;
+        const char* kind;
+    };
+    const Case cases[] = {
+        {GadgetClient::GADGET_TYPE_TURRET, "turret"},       {GadgetClient::GADGET_TYPE_RESOURCE_NODE, "resource"},
+        {GadgetClient::GADGET_TYPE_PROP_BOSS, "prop boss"}, {GadgetClient::GADGET_TYPE_CONTAINER, "container"},
+        {GadgetClient::GADGET_TYPE_METER, "meter"},         {GadgetClient::GADGET_TYPE_CAPTURE_POINT, "capture"},
+        {GadgetClient::GADGET_TYPE_LEVER, "plain"},
+    };
+    for (const Case& c : cases) {
+        CAvKindsTestGadget gadget(c.type, {});
+        std::unique_ptr<IAvBase> visual(Create(&gadget));
+        ASSERT_NE(visual, nullptr);
+        CAvGadget* base = dynamic_cast<CAvGadget*>(visual.get());
+        const bool isTurret = dynamic_cast<CAvGadgetTurret*>(base) != nullptr;
+        const bool isNode = dynamic_cast<CAvGadgetResourceNode*>(base) != nullptr;
+        const bool isBoss = dynamic_cast<CAvGadgetPropBoss*>(base) != nullptr;
+        const bool isContainer = dynamic_cast<CAvGadgetContainer*>(base) != nullptr;
+        const bool isMeter = dynamic_cast<CAvGadgetMeter*>(base) != nullptr;
+        const bool isCapture = dynamic_cast<CAvGadgetCapturePoint*>(base) != nullptr;
+        EXPECT_EQ(isTurret, c.type == GadgetClient::GADGET_TYPE_TURRET) << c.kind;
+        EXPECT_EQ(isNode, c.type == GadgetClient::GADGET_TYPE_RESOURCE_NODE) << c.kind;
+        EXPECT_EQ(isBoss, c.type == GadgetClient::GADGET_TYPE_PROP_BOSS) << c.kind;
+        EXPECT_EQ(isContainer, c.type == GadgetClient::GADGET_TYPE_CONTAINER) << c.kind;
+        EXPECT_EQ(isMeter, c.type == GadgetClient::GADGET_TYPE_METER) << c.kind;
+        EXPECT_EQ(isCapture, c.type == GadgetClient::GADGET_TYPE_CAPTURE_POINT) << c.kind;
+    }
+}
+
+TEST_F(AvGadgetKindsVisualTest, TurretWithoutHeadBoneTurnsAsAWhole) {
+    CAvKindsTestGadget gadget(GadgetClient::GADGET_TYPE_TURRET, {10.0f, 20.0f, 0.0f});
+    m_world.rotation = {0.0f, 0.0f, 0.0f};
+    auto turret = Make<CAvGadgetTurret>(&gadget);
+    ASSERT_TRUE(turret);
+    // The model's own render flag, not its parts'.
+    EXPECT_EQ(m_world.model.renderFlags, 1u);
+    EXPECT_FALSE(m_world.model.renderFlagsPropagated);
+    m_world.rotation = {1.0f, 0.0f, 0.0f};
+    turret->Advance(1.0f, {});
+    EXPECT_NEAR(turret->GetHeadYaw(), 0.5f, kAvKindsVisualEps);
+    EXPECT_NEAR(std::fabs(PlacedYaw(m_world.model.placed)), 0.5f, kAvKindsVisualEps);
+    EXPECT_EQ(m_world.model.boneWrites, 0u);
+    EXPECT_EQ(m_world.model.placed.m[0][3], 10.0f);
+    EXPECT_EQ(m_world.model.placed.m[1][3], 20.0f);
+}
+
+TEST_F(AvGadgetKindsVisualTest, TurretWithHeadBoneTurnsOnlyTheBone) {
+    CAvKindsTestGadget gadget(GadgetClient::GADGET_TYPE_TURRET, {});
+    m_world.model.headBone = AVTURRET_BONE_HEAD;
+    m_world.rotation = {0.25f, 0.0f, 0.0f};
+    auto turret = Make<CAvGadgetTurret>(&gadget);
+    ASSERT_TRUE(turret);
+    EXPECT_EQ(turret->GetBodyYaw(), 0.25f);
+    m_world.rotation = {1.25f, 0.0f, 0.0f};
+    turret->Advance(1.0f, {});
+    turret->Advance(1.0f, {});
+    EXPECT_NEAR(turret->GetHeadYaw(), 1.25f, kAvKindsVisualEps);
+    // The body keeps the yaw it was made with; the head bone carries the aim.
+    EXPECT_NEAR(std::fabs(PlacedYaw(m_world.model.placed)), 0.25f, kAvKindsVisualEps);
+    EXPECT_EQ(m_world.model.boneIndex, 3u);
+    EXPECT_NEAR(std::fabs(PlacedYaw(m_world.model.bone)), 1.25f, kAvKindsVisualEps);
+}
+
+TEST_F(AvGadgetKindsVisualTest, TurretTurnTimeZeroSnapsEachFrame) {
+    CAvKindsTestGadget gadget(GadgetClient::GADGET_TYPE_TURRET, {});
+    gadget.turnTimeMs = 0;
+    auto turret = Make<CAvGadgetTurret>(&gadget);
+    ASSERT_TRUE(turret);
+    m_world.rotation = {-2.5f, 0.0f, 0.0f};
+    turret->Advance(0.01f, {});
+    EXPECT_EQ(turret->GetHeadYaw(), -2.5f);
+}
+
+TEST_F(AvGadgetKindsVisualTest, TurretRingTextureThatIsNoFileIdIsRefused) {
+    CAvKindsTestGadget gadget(GadgetClient::GADGET_TYPE_TURRET, {});
+    auto turret = Make<CAvGadgetTurret>(&gadget);
+    ASSERT_TRUE(turret);
+    const char16_t* names[] = {u"../../../../home/user/secret.dds", u"/tmp/ring.dds", u"ring"};
+    for (const char16_t* name : names) {
+        CLogCatcher log;
+        turret->OnTurretTextChanged(&gadget, name);
+        EXPECT_EQ(turret->GetRangeModel(), nullptr);
+        EXPECT_TRUE(log.Saw(LOG_SEVERITY_ERROR, u"Turret 42: its range texture is not an archive file id; no range ring"));
+    }
+    // The flag alone makes no ring.
+    turret->OnTurretValueChanged(&gadget, true);
+    EXPECT_TRUE(turret->IsRangeShown());
+    EXPECT_EQ(turret->GetRangeModel(), nullptr);
+}
+
+TEST_F(AvGadgetKindsVisualTest, ResourceNodeSparklesWhileItCanBeGathered) {
+    CAvKindsTestGadget gadget(GadgetClient::GADGET_TYPE_RESOURCE_NODE, {5.0f, 6.0f, 7.0f});
+    auto node = Make<CAvGadgetResourceNode>(&gadget);
+    ASSERT_TRUE(node);
+    struct Step {
+        bool usable, ready;
+        bool shown;
+        uint32_t made;
+    };
+    const Step steps[] = {
+        {false, true, false, 0}, {true, false, false, 0}, {true, true, true, 1},
+        {true, true, true, 1},  // one sparkle, not one a frame
+        {false, true, false, 1}, {true, true, true, 2},
+    };
+    for (const Step& step : steps) {
+        gadget.usable = step.usable;
+        gadget.ready = step.ready;
+        node->Advance(0.1f, {});
+        EXPECT_EQ(node->IsSparkleShown(), step.shown);
+        EXPECT_EQ(m_world.effects.effects.size(), step.made);
+        EXPECT_EQ(m_world.effects.Running(), step.shown ? 1u : 0u);
+    }
+    // Unlimited, looping, at the gadget, facing the agent's way, scale 1.
+    EXPECT_EQ(m_world.effects.starts[0].durationMs, -1);
+    EXPECT_TRUE(m_world.effects.starts[0].loop);
+    const Transform& at = m_world.effects.effects[0]->placement;
+    EXPECT_EQ((Vec3{at.m[0][3], at.m[1][3], at.m[2][3]}), node->GetPosition());
+    EXPECT_NEAR(-at.m[0][1], 1.0f, kAvKindsVisualEps);
+    EXPECT_NEAR(MathLength(Vec3{at.m[0][0], at.m[1][0], at.m[2][0]}), 1.0f, kAvKindsVisualEps);
+    node.reset();
+    EXPECT_EQ(m_world.effects.Running(), 0u);
+}
+
+TEST_F(AvGadgetKindsVisualTest, LootBasedContainerStaysInvisibleWithoutLoot) {
+    struct Case {
+        bool lootBased;
+        bool combatant;
+        bool hidden;
+        bool plays;
+    };
+    const Case cases[] = {
+        {true, false, true, false},
+        {true, true, true, true},  // a combatant container still animates
+        {false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        m_world.model.alphas.clear();
+        m_world.model.played.clear();
+        CAvKindsTestGadget gadget(GadgetClient::GADGET_TYPE_CONTAINER, {});
+        gadget.lootBased = c.lootBased;
+        gadget.combatant = c.combatant;
+        auto container = Make<CAvGadgetContainer>(&gadget);
+        ASSERT_TRUE(container);
+        EXPECT_EQ(!m_world.model.alphas.empty() && m_world.model.alphas.back() == 0.0f, c.hidden) << c.lootBased;
+        // The fade-in after loading and the spawn effect do not reach it.
+        const size_t alphas = m_world.model.alphas.size();
+        container->SetAlpha(1.0f);
+        container->PlaySpawnEffect();
+        container->OnModelLoaded(&m_world.model);
+        EXPECT_EQ(m_world.model.alphas.size(), alphas) << c.lootBased;
+        EXPECT_EQ(!m_world.model.played.empty(), c.plays) << c.lootBased;
+        EXPECT_FALSE(container->WasSparkleShown());
+        EXPECT_TRUE(m_world.effects.effects.empty());
+    }
+}
+
+TEST_F(AvGadgetKindsVisualTest, MeterStartsFromTheGadgetAndPlaysItsState) {
+    CAvKindsTestGadget gadget(GadgetClient::GADGET_TYPE_METER, {});
+    gadget.meterValue = 0.3f;
+    gadget.stateToken = 0x1234;
+    auto meter = Make<CAvGadgetMeter>(&gadget);
+    ASSERT_TRUE(meter);
+    EXPECT_EQ(meter->GetFill(), 0.3f);
+    EXPECT_EQ(meter->GetLastAnimation(), 0x1234u);
+    EXPECT_EQ(m_world.model.played, std::vector<Token64>{0x1234});
+    // Not filling: the display jumps to the value, and plays full at 1.
+    gadget.meterValue = 1.0f;
+    meter->Advance(0.1f, {});
+    EXPECT_EQ(meter->GetFill(), 1.0f);
+    EXPECT_EQ(meter->GetLastAnimation(), AVMETER_ANIM_FULL);
+    // From full toward less, the fill animation starts; with no fill
+    // sequence on the model the display jumps, and at 0 plays empty.
+    gadget.meterValue = 0.0f;
+    meter->Advance(0.1f, {});
+    EXPECT_EQ(meter->GetFill(), 0.0f);
+    EXPECT_EQ(m_world.model.played,
+              (std::vector<Token64>{0x1234, AVMETER_ANIM_FULL, AVMETER_ANIM_FILL, AVMETER_ANIM_EMPTY}));
+}
+
+TEST_F(AvGadgetKindsVisualTest, CapturePointWithoutAreaIgnoresAreaEvents) {
+    CAvKindsTestGadget gadget(GadgetClient::GADGET_TYPE_CAPTURE_POINT, {});
+    auto capture = Make<CAvGadgetCapturePoint>(&gadget);
+    ASSERT_TRUE(capture);
+    CAssertCatcher asserts;
+    capture->OnCapturePointHidden(&gadget);
+    capture->OnCapturePointShown(&gadget, 2);
+    capture->OnCapturePointOwnerChanged(&gadget, 3);
+    capture->Advance(1.0f, {});
+    EXPECT_EQ(capture->GetAreaModel(), nullptr);
+    EXPECT_EQ(capture->GetAreaState().scroll, 0.0f);
+    EXPECT_EQ(asserts.Count(), 0u);
+    // Another gadget's event is a fault of the caller.
+    CAvKindsTestGadget other(GadgetClient::GADGET_TYPE_CAPTURE_POINT, {});
+    capture->OnCapturePointHidden(&other);
+    EXPECT_TRUE(asserts.Saw("gadget == m_gadget"));
+}
+
+TEST(AvGadgetCapturePointArea, TextureSlidesAndBandRebuildsAfterFiveUnits) {
+    AvCaptureAreaState state;
+    struct Step {
+        Vec3 centre;
+        float dt;
+        bool rebuild;
+    };
+    const Step steps[] = {
+        {{0.0f, 0.0f, 0.0f}, 1.0f, true},  // the first frame builds
+        {{4.9f, 0.0f, 0.0f}, 1.0f, false}, {{3.0f, 4.0f, 0.0f}, 1.0f, true},  // exactly 5 units
+        {{3.0f, 4.0f, 4.0f}, 1.0f, false}, {{3.0f, 4.0f, 0.0f}, 4.0f, false},
+    };
+    for (const Step& step : steps)
+        EXPECT_EQ(AvCaptureAreaStep(&state, step.centre, step.dt), step.rebuild) << step.centre.x;
+    // After 8 seconds the texture has slid 2 units, never wrapped.
+    EXPECT_EQ(state.scroll, 2.0f);
+    EXPECT_EQ(state.lastBuildCentre, (Vec3{3.0f, 4.0f, 0.0f}));
+}
+
+TEST(AvGadgetCapturePointArea, ColourBytes) {
+    EXPECT_EQ(AvCaptureColorBytes(AvCaptureTeamColor(0)), 0xFF808080u);
+    EXPECT_EQ(AvCaptureColorBytes(AvCaptureTeamColor(2)), 0xFF000869u);
+    EXPECT_EQ(AvCaptureColorBytes({2.0f, -1.0f, 0.0f, 1.0f}), 0xFF0000FFu);
+}
+
+}  // namespace AgentView
