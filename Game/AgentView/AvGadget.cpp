@@ -73,6 +73,7 @@ CAvGadget::~CAvGadget() {
     m_world.RemoveEffectNotify(this);
     m_world.GetEffects()->DestroyHostEffects(this);
     DropModel();
+    AvSelectionEffectRelease();
     Unschedule();
 }
 
@@ -148,12 +149,11 @@ void CAvGadget::RefreshPropModel() {
     DropModel();
 }
 
-// The selection effect tints the model only while told each frame: a
-// model that goes simply stops being passed.
 void CAvGadget::DropModel() {
     if (!m_model)
         return;
     m_world.GetEffects()->DestroyHostEffects(this);
+    m_selection.RemoveModels(&m_model, 1);
     m_model->UnregisterNotifier(this);
     m_model->Release();
     m_model = nullptr;
