@@ -218,8 +218,9 @@ void CAvGadget::PlayStateAnimation(bool withElapsedTime) {
     PlayAnimation(m_gadget->GetAnimationToken(), start);
 }
 
+// A gadget without a state (token 0) has no clip to play.
 void CAvGadget::PlayAnimation(Token64 token, float startTime) {
-    if (!m_model)
+    if (!m_model || !token)
         return;
     ModelAnimRequest request;
     AvGadgetInitRequest(&request, token, startTime, kAvGadgetStateFlags);
@@ -228,7 +229,7 @@ void CAvGadget::PlayAnimation(Token64 token, float startTime) {
 }
 
 void CAvGadget::PlayAnimation(Token64 token) {
-    if (!m_model)
+    if (!m_model || !token)
         return;
     ModelAnimRequest request;
     AvGadgetInitRequest(&request, token, 0.0f, kAvGadgetStateFlags);
