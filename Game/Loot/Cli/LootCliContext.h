@@ -2,10 +2,20 @@
 // The loot client, as far as it exists: nothing is ever looted, so its
 // listeners are never told anything. Client context thread only.
 
+#include <cstdint>
+
 namespace LootClient {
 
 // Something that can be looted (a corpse, a chest).
 class ILootable {
+public:
+    // The agent it lies on or belongs to.
+    virtual uint32_t GetAgentId() = 0;
+    // It holds loot.
+    virtual bool HasLoot() = 0;
+    // The player may open it now.
+    virtual bool CanOpen() = 0;
+
 protected:
     ~ILootable() = default;
 };
@@ -15,6 +25,8 @@ class IContextNotify {
 public:
     // Looting started; the lootable is marked as being looted already.
     virtual void OnLootingStarted(ILootable* lootable) {}
+    // The lootable of an agent became known.
+    virtual void OnLootableAdded(ILootable* lootable) {}
 
 protected:
     ~IContextNotify() = default;
@@ -24,6 +36,10 @@ class IContext {
 public:
     virtual void AddNotify(IContextNotify* notify) = 0;
     virtual void RemoveNotify(IContextNotify* notify) = 0;
+    // The lootable of an agent, or null; whether a lootable is open. Until
+    // the loot client comes, nothing lies anywhere and nothing is open.
+    virtual ILootable* GetLootable(uint32_t agentId) { return nullptr; }
+    virtual bool IsLooting() { return false; }
 
 protected:
     ~IContext() = default;
