@@ -73,6 +73,7 @@ CAvGadget::~CAvGadget() {
     m_world.RemoveEffectNotify(this);
     m_world.GetEffects()->DestroyHostEffects(this);
     DropModel();
+    AvSelectionEffectRelease();
     Unschedule();
 }
 
@@ -148,12 +149,11 @@ void CAvGadget::RefreshPropModel() {
     DropModel();
 }
 
-// The selection effect tints the model only while told each frame: a
-// model that goes simply stops being passed.
 void CAvGadget::DropModel() {
     if (!m_model)
         return;
     m_world.GetEffects()->DestroyHostEffects(this);
+    m_selection.RemoveModels(&m_model, 1);
     m_model->UnregisterNotifier(this);
     m_model->Release();
     m_model = nullptr;
@@ -218,8 +218,9 @@ void CAvGadget::PlayStateAnimation(bool withElapsedTime) {
     PlayAnimation(m_gadget->GetAnimationToken(), start);
 }
 
+// A gadget without a state (token 0) has no clip to play.
 void CAvGadget::PlayAnimation(Token64 token, float startTime) {
-    if (!m_model)
+    if (!m_model || !token)
         return;
     ModelAnimRequest request;
     AvGadgetInitRequest(&request, token, startTime, kAvGadgetStateFlags);
@@ -228,7 +229,7 @@ void CAvGadget::PlayAnimation(Token64 token, float startTime) {
 }
 
 void CAvGadget::PlayAnimation(Token64 token) {
-    if (!m_model)
+    if (!m_model || !token)
         return;
     ModelAnimRequest request;
     AvGadgetInitRequest(&request, token, 0.0f, kAvGadgetStateFlags);

@@ -10,6 +10,7 @@
 #include "Game/Char/Cli/ChCliContext.h"
 #include "Game/Combat/Cli/CombatCliBuffMgr.h"
 #include "Game/Combat/Cli/CombatCliMsg.h"
+#include "Game/Gadget/Cli/GdCliContext.h"
 
 namespace CombatClient {
 
@@ -39,9 +40,7 @@ public:
             case AGENT_TYPE_CHAR:
                 return GetCharacterCombatant(agent);
             case AGENT_TYPE_GADGET:
-                // The client knows no gadgets yet, so none is a combatant.
-                LogMsg(LOG_SEVERITY_ERROR, "Combat client: gadget agent %u has no combatant", agent->GetAgentId());
-                return nullptr;
+                return GetGadgetCombatant(agent);
             default:
                 LogMsg(LOG_SEVERITY_ERROR, "Combat client: agent %u of type %u is no combatant", agent->GetAgentId(),
                        agent->GetType());
@@ -57,6 +56,16 @@ public:
     }
 
 private:
+    // Only a gadget with health is a combatant.
+    static ICombatant* GetGadgetCombatant(IAgent* agent) {
+        GadgetClient::IGadget* gadget = GdCliGadgetOf(agent);
+        if (!gadget || !gadget->IsCombatant()) {
+            LogMsg(LOG_SEVERITY_ERROR, "Combat client: gadget agent %u has no combatant", agent->GetAgentId());
+            return nullptr;
+        }
+        return gadget->GetCombatant();
+    }
+
     static ICombatant* GetCharacterCombatant(IAgent* agent) {
         CharClient::CCharacter* character = CharClientContext()->GetCharacterOfAgent(agent);
         if (!character) {

@@ -23,9 +23,8 @@ class ICombatant;
 }
 
 namespace Content {
-class IContentDef;
 class ISkillDef;
-}  // namespace Content
+}
 
 namespace GadgetClient {
 
@@ -215,8 +214,8 @@ protected:
 class IGadgetContainer {
 public:
     virtual IGadget* GetGadget() = 0;
-    // Null for content id 0 or an unknown one.
-    virtual const Content::IContentDef* GetContainerDef() = 0;
+    // The content id of the container's definition (0 for none).
+    virtual uint32_t GetContainerContentId() = 0;
     virtual bool IsLootBased() = 0;
 
 protected:

@@ -9,10 +9,12 @@ namespace LootClient {
 // Something that can be looted (a corpse, a chest).
 class ILootable {
 public:
-    // The agent the loot lies on.
+    // The agent it lies on or belongs to.
     virtual uint32_t GetAgentId() = 0;
-    // Whether anything is left to take.
+    // It holds loot.
     virtual bool HasLoot() = 0;
+    // The player may open it now.
+    virtual bool CanOpen() = 0;
 
 protected:
     ~ILootable() = default;
@@ -23,6 +25,8 @@ class IContextNotify {
 public:
     // Looting started; the lootable is marked as being looted already.
     virtual void OnLootingStarted(ILootable* lootable) {}
+    // The lootable of an agent became known.
+    virtual void OnLootableAdded(ILootable* lootable) {}
     // The lootable goes away; still valid during the call.
     virtual void OnLootableRemoved(ILootable* lootable) {}
     // Its state changed; 1 while it can be looted.
@@ -34,10 +38,12 @@ protected:
 
 class IContext {
 public:
-    // The lootable of an agent, or null (always, while nothing is looted).
-    virtual ILootable* GetLootable(uint32_t agentId) { return nullptr; }
     virtual void AddNotify(IContextNotify* notify) = 0;
     virtual void RemoveNotify(IContextNotify* notify) = 0;
+    // The lootable of an agent, or null; whether a lootable is open. Until
+    // the loot client comes, nothing lies anywhere and nothing is open.
+    virtual ILootable* GetLootable(uint32_t agentId) { return nullptr; }
+    virtual bool IsLooting() { return false; }
 
 protected:
     ~IContext() = default;

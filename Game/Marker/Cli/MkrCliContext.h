@@ -80,6 +80,12 @@ public:
     // line, or null.
     virtual IMarker* GetNameMarker(uint32_t agentId) = 0;
     virtual bool HasMapMarker(uint32_t agentId) = 0;
+    // The agent's marker of a kind (the skill challenge's 14 and 16): whether
+    // it has one, a new one, its removal. The marker client's rules come
+    // with it: until then no agent has one.
+    virtual bool HasAgentMarker(uint32_t agentId, uint32_t kind) { return false; }
+    virtual void AddAgentMarker(uint32_t agentId, uint32_t kind, uint32_t value) {}
+    virtual void RemoveAgentMarker(uint32_t agentId, uint32_t kind) {}
     // A listener already listed is not listed again.
     virtual void AddNotify(IMarkerNotify* notify) = 0;
     virtual void RemoveNotify(IMarkerNotify* notify) = 0;
