@@ -306,6 +306,8 @@ void CAvGadgetPropBoss::PlayAnimation(Token64 token, float startTime) {
     request.startOffset = startTime;
     request.easeIn = -1.0f;
     request.easeOut = 0.0f;
+    // Played once to its end, so the boss returns to idle.
+    request.playTime = 0.0f;
     request.flags |= kAvPropBossAnimFlags;
     unsigned control = 0;
     m_model->PlayAnimation(kAvKindsAnimLayer, &request, &control);
@@ -461,7 +463,7 @@ void CAvGadgetMeter::AdvanceKind(float dt) {
 }
 
 // The fill animation's time follows the fill; without exactly one fill
-// animation playing the fill jumps to the value.
+// animation playing (not one easing out) the fill jumps to the value.
 float CAvGadgetMeter::StepFill(float value, float dt) {
     if (m_lastToken != AVMETER_ANIM_FILL)
         return value;
@@ -470,7 +472,8 @@ float CAvGadgetMeter::StepFill(float value, float dt) {
     IAnimationControl* fill = nullptr;
     uint32_t count = 0;
     for (IAnimationControl* control : controls) {
-        if (control && control->GetToken() == AVMETER_ANIM_FILL) {
+        // A control easing out after a replay is no longer the fill.
+        if (control && control->GetToken() == AVMETER_ANIM_FILL && !control->IsReleased()) {
             fill = control;
             ++count;
         }

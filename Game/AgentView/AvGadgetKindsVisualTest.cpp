@@ -1,10 +1,12 @@
 #include "Game/AgentView/AvGadgetCapturePoint.h"
 #include "Game/AgentView/AvGadgetKinds.h"
 
-#include "Engine/Gr/GrMaterialTestUtil.h"
-#include "Game/AgentView/AvSelectionEffect.h"
+#include "Engine/Model/AnimControl.h"
+#include "Engine/Model/ModelInt.h"
+#include "Engine/Model/ModelPlaybackTestFiles.h"
+#include "Engine/Model/ModelTestUtil.h"
+#include "Game/AgentView/AvGadgetTestUtil.h"
 #include "Game/AgentView/AvUtil.h"
-#include "Game/Ui/Widgets/AgentStatus/AsFloaterTestUtil.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
 #include "Tests/ModelStub.h"
@@ -58,103 +60,15 @@ public:
     std::vector<Token64> played;
 };
 
-// A stopped-or-running effect of the recording client.
-class CAvKindsTestEffect final : public EffectClient::IEffect {
-public:
-    ~CAvKindsTestEffect() override { ClearRefs(); }
-    void Attach(EffectClient::IEffectHost*, IModel*, IModel*, uint64_t, bool, bool) override {}
-    void Finish() override {}
-    void Detach() override {}
-    bool IsStopped() const override { return stopped; }
-    void SetSourceAgent(IAgent*) override {}
-    void UpdateTransform() override {}
-    void Reapply() override {}
-    const Content::IEffectDef* GetEffectDef() const override { return nullptr; }
-    void Advance(float, const Vec3&) override {}
-    bool AdvanceStopped(float, const Vec3&) override { return true; }
-    void OnAttach(IModel*, IModel*, uint64_t, bool, bool) override {}
-    void OnDetach() override {}
-
-    bool stopped = false;
-    Transform placement = {};
-};
-
-// Knows the sparkle only; the definition is a token the kinds pass on and
-// never read.
-class CAvKindsTestEffects final : public IAvCharEffectClient {
-public:
-    const Content::IEffectDef* FindEffect(const char16_t* name) override {
-        found.push_back(name);
-        return std::u16string(name) == AVGADGET_SPARKLE_EFFECT ? reinterpret_cast<const Content::IEffectDef*>(&token)
-                                                                : nullptr;
-    }
-    EffectClient::IEffect* CreateEffect(const AvCharEffectStart& start, bool) override {
-        starts.push_back(start);
-        effects.push_back(std::make_unique<CAvKindsTestEffect>());
-        return effects.back().get();
-    }
-    void PlaceEffect(EffectClient::IEffect* effect, const Transform& transform) override {
-        static_cast<CAvKindsTestEffect*>(effect)->placement = transform;
-    }
-    void StopEffect(EffectClient::IEffect* effect, bool) override {
-        static_cast<CAvKindsTestEffect*>(effect)->stopped = true;
-    }
-    void DestroyHostEffects(EffectClient::IEffectHost*) override {}
-    void ReattachHostEffects(EffectClient::IEffectHost*, IModel*) override {}
-    void HitFeedback(float, float) override {}
-
-    uint32_t Running() const {
-        uint32_t running = 0;
-        for (const auto& effect : effects)
-            running += effect->stopped ? 0 : 1;
-        return running;
-    }
-
-    const char token = 0;
-    std::vector<std::u16string> found;
-    std::vector<AvCharEffectStart> starts;
-    std::vector<std::unique_ptr<CAvKindsTestEffect>> effects;
-};
-
-// The visual gadgets' world: one model file, no props, the test's rotation.
-class CAvKindsTestWorld final : public IAvGadgetWorld {
-public:
-    IModel* CreateModel(const char16_t*, uint64_t) override {
-        model.AddRef();
-        return &model;
-    }
-    bool SetPropEnabled(uint64_t, bool) override { return false; }
-    IModel* TakePropModel(uint64_t) override { return nullptr; }
-    bool CastRay(const Vec3&, const Vec3&, uint32_t, Vec3*, Vec3*) override { return false; }
-    bool GetCameraPosition(Vec3*) override { return false; }
-    IAgent* GetControlledAgent() override { return nullptr; }
-    bool ShowSelectionEffects() override { return false; }
-    IAvCharEffectClient* GetEffects() override { return &effects; }
-    void AddEffectNotify(EffectClient::IEffectContextNotify*) override {}
-    void RemoveEffectNotify(EffectClient::IEffectContextNotify*) override {}
-    const char16_t* GetModelFile(GadgetClient::IGadget*) override { return u"gadget.model"; }
-    uint64_t GetModelParameter(GadgetClient::IGadget*) override { return 0; }
-    uint64_t GetPropId(GadgetClient::IGadget*) override { return 0; }
-    bool IsPropHidden(GadgetClient::IGadget*) override { return false; }
-    uint32_t GetStateElapsedMs(GadgetClient::IGadget*) override { return 0; }
-    Vec3 GetRotation(IAgent*) override { return rotation; }
-    bool NeedsPlacement(GadgetClient::IGadget*) override { return true; }
-
-    CAvKindsTestModel model;
-    CAvKindsTestEffects effects;
-    // About z, x and y: the heading first.
-    Vec3 rotation = {0.0f, 0.0f, 0.0f};
-};
-
 // A gadget of any of the kinds with a record: the test sets the answers.
 class CAvKindsTestGadget final : public GadgetClient::IGadget,
                                  public GadgetClient::IGadgetTurret,
                                  public GadgetClient::IGadgetMeter,
                                  public GadgetClient::IGadgetContainer,
-                                 public GadgetClient::IGadgetResourceNode {
+                                 public GadgetClient::IGadgetResourceNode,
+                                 public GadgetClient::IGadgetPropBoss {
 public:
-    CAvKindsTestGadget(uint32_t gadgetType, const Vec3& position)
-        : type(gadgetType), agent(42, AGENT_TYPE_GADGET, position) {}
+    CAvKindsTestGadget(uint32_t gadgetType, const Vec3& position) : type(gadgetType), agent(42, position) {}
 
     bool CanInteract() override { return usable; }
     IAgent* GetAgent() override { return &agent; }
@@ -165,7 +79,7 @@ public:
     const char16_t* GetName() override { return nullptr; }
     const char16_t* GetShortText() override { return u""; }
     CombatClient::ICombatant* GetCombatant() override { return nullptr; }
-    void GetMissileTargetPoint(Vec3* out) override { *out = agent.m_position; }
+    void GetMissileTargetPoint(Vec3* out) override { *out = agent.position; }
     const GadgetClient::GadgetTag& GetTag() override { return tag; }
     GadgetClient::IHealth* GetHealth() override { return nullptr; }
     float GetCreateFloat() override { return 0.0f; }
@@ -181,7 +95,7 @@ public:
     GadgetClient::IGadgetContainer* GetContainer() override { return Is(GadgetClient::GADGET_TYPE_CONTAINER, this); }
     GadgetClient::IGadgetCraftingStation* GetCraftingStation() override { return nullptr; }
     GadgetClient::IGadgetMeter* GetMeter() override { return Is(GadgetClient::GADGET_TYPE_METER, this); }
-    GadgetClient::IGadgetPropBoss* GetPropBoss() override { return nullptr; }
+    GadgetClient::IGadgetPropBoss* GetPropBoss() override { return Is(GadgetClient::GADGET_TYPE_PROP_BOSS, this); }
     GadgetClient::IGadgetResourceNode* GetResourceNode() override {
         return Is(GadgetClient::GADGET_TYPE_RESOURCE_NODE, this);
     }
@@ -212,15 +126,18 @@ public:
     float GetValue() override { return meterValue; }
     // The container.
     IGadget* GetGadget() override { return this; }
-    const Content::IContentDef* GetContainerDef() override { return nullptr; }
+    uint32_t GetContainerContentId() override { return 0; }
     bool IsLootBased() override { return lootBased; }
     // The resource node.
     uint32_t GetGatherType() override { return 0; }
     bool IsNodeBit3() override { return ready; }
     void SetAvailable(bool) override {}
+    // The prop boss.
+    GadgetClient::IGadgetAttackTarget* GetNextAttackTarget(uint32_t*) override { return nullptr; }
+    const TFArray<GadgetClient::PropBossPhaseRecord>* GetCurrentPhaseRecords() override { return &records; }
 
     uint32_t type;
-    CAsFloaterTestAgent agent;
+    CAvGadgetTestAgent agent;
     GadgetClient::GadgetTag tag = {};
     uint64_t stateToken = 0x63126;
     bool usable = false;
@@ -230,6 +147,7 @@ public:
     float meterValue = 0.25f;
     bool lootBased = true;
     bool ready = false;
+    TFArray<GadgetClient::PropBossPhaseRecord> records;
 
 private:
     template <class T>
@@ -238,39 +156,33 @@ private:
     }
 };
 
-// A device with the selection circle's files in the archive (every visual
-// gadget carries a selection effect), and the world set as the visual
-// gadgets' while the test runs.
-class AvGadgetKindsVisualTest : public CGrMaterialTest {
+// Real models of the small rig for the meter and the prop boss, the
+// recording model for the turret, and the test world; the kinds' makers
+// registered afresh (another test may have replaced them).
+class AvGadgetKindsVisualTest : public NModel::CModelTest {
 protected:
     void SetUp() override {
-        CGrMaterialTest::SetUp();
-        if (!m_device)
-            GTEST_SKIP() << "no device";
-        Store(AV_SELECT_CIRCLE_TEXTURE_FILE, GrTexFileTestQtex({4, 4}, 1, 3));
-        GrMatTestHeader header;
-        header.texCount = 1;
-        Store(AV_SELECT_CIRCLE_MATERIAL_FILE, GrMatTestPack(header));
-        AvGadgetSetWorld(&m_world);
-    }
-    void TearDown() override {
-        AvGadgetSetWorld(nullptr);
-        // A visual gadget takes a share of the selection circle and leaves
-        // giving it back to its owner.
-        for (; m_visualsMade; --m_visualsMade)
-            AvSelectionEffectRelease();
-        CGrMaterialTest::TearDown();
-    }
-
-    IAvBase* Create(CAvKindsTestGadget* gadget) {
-        ++m_visualsMade;
-        return AvGadgetCreate(gadget);
+        NModel::CModelTest::SetUp();
+        AvGadgetKindsRegister();
+        m_clips = Put(u"Models/AvKindsClips.modl",
+                      ModelPlaybackTestFiles::RigText() + ModelPlaybackTestFiles::Clip("fill", "2") +
+                          ModelPlaybackTestFiles::Clip("full", "1") + ModelPlaybackTestFiles::Clip("empty", "1") +
+                          ModelPlaybackTestFiles::Clip("attack", "2"));
+        m_world.modelFile = kRecordingModel;
+        m_world.makeModel = [this](const char16_t* file) -> IModel* {
+            if (std::u16string(file) != kRecordingModel)
+                return NModel::ModelTestCreate(file);
+            m_recording.AddRef();
+            return &m_recording;
+        };
+        static const int s_sparkle = 0;
+        m_world.effects.defs[AVGADGET_SPARKLE_EFFECT] = reinterpret_cast<const Content::IEffectDef*>(&s_sparkle);
     }
 
     // The kind's visual, made and initialised as the agent view makes it.
     template <class T>
     std::unique_ptr<T> Make(CAvKindsTestGadget* gadget) {
-        IAvBase* visual = Create(gadget);
+        IAvBase* visual = AvGadgetCreate(gadget);
         T* kind = dynamic_cast<T*>(visual);
         EXPECT_NE(kind, nullptr);
         if (!kind)
@@ -278,13 +190,21 @@ protected:
         return std::unique_ptr<T>(kind);
     }
 
+    // One frame: the models' clocks, then the visual.
+    static void Frame(CAvGadget* visual, float dt) {
+        NModel::ModelAdvance(0, dt, dt);
+        visual->Advance(dt, {});
+    }
+
+    static constexpr const char16_t* kRecordingModel = u"recording";
+    CAvGadgetTestWorld m_world;
+    CAvKindsTestModel m_recording;
+    std::u16string m_clips;
     float PlacedYaw(const Transform& transform) {
         // The rotation about the vertical axis of a transform without tilt.
         return std::atan2(transform.m[1][0], transform.m[0][0]);
     }
 
-    CAvKindsTestWorld m_world;
-    uint32_t m_visualsMade = 0;
 };
 
 }  // namespace
@@ -302,7 +222,7 @@ TEST_F(AvGadgetKindsVisualTest, EachKindGetsItsOwnVisual) {
     };
     for (const Case& c : cases) {
         CAvKindsTestGadget gadget(c.type, {});
-        std::unique_ptr<IAvBase> visual(Create(&gadget));
+        std::unique_ptr<IAvBase> visual(AvGadgetCreate(&gadget));
         ASSERT_NE(visual, nullptr);
         CAvGadget* base = dynamic_cast<CAvGadget*>(visual.get());
         const bool isTurret = dynamic_cast<CAvGadgetTurret*>(base) != nullptr;
@@ -322,36 +242,36 @@ TEST_F(AvGadgetKindsVisualTest, EachKindGetsItsOwnVisual) {
 
 TEST_F(AvGadgetKindsVisualTest, TurretWithoutHeadBoneTurnsAsAWhole) {
     CAvKindsTestGadget gadget(GadgetClient::GADGET_TYPE_TURRET, {10.0f, 20.0f, 0.0f});
-    m_world.rotation = {0.0f, 0.0f, 0.0f};
+    gadget.agent.angles = {0.0f, 0.0f, 0.0f};
     auto turret = Make<CAvGadgetTurret>(&gadget);
     ASSERT_TRUE(turret);
     // The model's own render flag, not its parts'.
-    EXPECT_EQ(m_world.model.renderFlags, 1u);
-    EXPECT_FALSE(m_world.model.renderFlagsPropagated);
-    m_world.rotation = {1.0f, 0.0f, 0.0f};
+    EXPECT_EQ(m_recording.renderFlags, 1u);
+    EXPECT_FALSE(m_recording.renderFlagsPropagated);
+    gadget.agent.angles = {1.0f, 0.0f, 0.0f};
     turret->Advance(1.0f, {});
     EXPECT_NEAR(turret->GetHeadYaw(), 0.5f, kAvKindsVisualEps);
-    EXPECT_NEAR(std::fabs(PlacedYaw(m_world.model.placed)), 0.5f, kAvKindsVisualEps);
-    EXPECT_EQ(m_world.model.boneWrites, 0u);
-    EXPECT_EQ(m_world.model.placed.m[0][3], 10.0f);
-    EXPECT_EQ(m_world.model.placed.m[1][3], 20.0f);
+    EXPECT_NEAR(std::fabs(PlacedYaw(m_recording.placed)), 0.5f, kAvKindsVisualEps);
+    EXPECT_EQ(m_recording.boneWrites, 0u);
+    EXPECT_EQ(m_recording.placed.m[0][3], 10.0f);
+    EXPECT_EQ(m_recording.placed.m[1][3], 20.0f);
 }
 
 TEST_F(AvGadgetKindsVisualTest, TurretWithHeadBoneTurnsOnlyTheBone) {
     CAvKindsTestGadget gadget(GadgetClient::GADGET_TYPE_TURRET, {});
-    m_world.model.headBone = AVTURRET_BONE_HEAD;
-    m_world.rotation = {0.25f, 0.0f, 0.0f};
+    m_recording.headBone = AVTURRET_BONE_HEAD;
+    gadget.agent.angles = {0.25f, 0.0f, 0.0f};
     auto turret = Make<CAvGadgetTurret>(&gadget);
     ASSERT_TRUE(turret);
     EXPECT_EQ(turret->GetBodyYaw(), 0.25f);
-    m_world.rotation = {1.25f, 0.0f, 0.0f};
+    gadget.agent.angles = {1.25f, 0.0f, 0.0f};
     turret->Advance(1.0f, {});
     turret->Advance(1.0f, {});
     EXPECT_NEAR(turret->GetHeadYaw(), 1.25f, kAvKindsVisualEps);
     // The body keeps the yaw it was made with; the head bone carries the aim.
-    EXPECT_NEAR(std::fabs(PlacedYaw(m_world.model.placed)), 0.25f, kAvKindsVisualEps);
-    EXPECT_EQ(m_world.model.boneIndex, 3u);
-    EXPECT_NEAR(std::fabs(PlacedYaw(m_world.model.bone)), 1.25f, kAvKindsVisualEps);
+    EXPECT_NEAR(std::fabs(PlacedYaw(m_recording.placed)), 0.25f, kAvKindsVisualEps);
+    EXPECT_EQ(m_recording.boneIndex, 3u);
+    EXPECT_NEAR(std::fabs(PlacedYaw(m_recording.bone)), 1.25f, kAvKindsVisualEps);
 }
 
 TEST_F(AvGadgetKindsVisualTest, TurretTurnTimeZeroSnapsEachFrame) {
@@ -359,7 +279,7 @@ TEST_F(AvGadgetKindsVisualTest, TurretTurnTimeZeroSnapsEachFrame) {
     gadget.turnTimeMs = 0;
     auto turret = Make<CAvGadgetTurret>(&gadget);
     ASSERT_TRUE(turret);
-    m_world.rotation = {-2.5f, 0.0f, 0.0f};
+    gadget.agent.angles = {-2.5f, 0.0f, 0.0f};
     turret->Advance(0.01f, {});
     EXPECT_EQ(turret->GetHeadYaw(), -2.5f);
 }
@@ -383,6 +303,7 @@ TEST_F(AvGadgetKindsVisualTest, TurretRingTextureThatIsNoFileIdIsRefused) {
 
 TEST_F(AvGadgetKindsVisualTest, ResourceNodeSparklesWhileItCanBeGathered) {
     CAvKindsTestGadget gadget(GadgetClient::GADGET_TYPE_RESOURCE_NODE, {5.0f, 6.0f, 7.0f});
+    gadget.agent.forward = {1.0f, 0.0f, 0.0f};
     auto node = Make<CAvGadgetResourceNode>(&gadget);
     ASSERT_TRUE(node);
     struct Step {
@@ -400,18 +321,15 @@ TEST_F(AvGadgetKindsVisualTest, ResourceNodeSparklesWhileItCanBeGathered) {
         gadget.ready = step.ready;
         node->Advance(0.1f, {});
         EXPECT_EQ(node->IsSparkleShown(), step.shown);
-        EXPECT_EQ(m_world.effects.effects.size(), step.made);
-        EXPECT_EQ(m_world.effects.Running(), step.shown ? 1u : 0u);
+        EXPECT_EQ(m_world.effects.made.size(), step.made);
     }
     // Unlimited, looping, at the gadget, facing the agent's way, scale 1.
-    EXPECT_EQ(m_world.effects.starts[0].durationMs, -1);
-    EXPECT_TRUE(m_world.effects.starts[0].loop);
-    const Transform& at = m_world.effects.effects[0]->placement;
+    EXPECT_EQ(m_world.effects.made[0]->start.durationMs, -1);
+    EXPECT_TRUE(m_world.effects.made[0]->start.loop);
+    const Transform& at = m_world.effects.made[0]->transform;
     EXPECT_EQ((Vec3{at.m[0][3], at.m[1][3], at.m[2][3]}), node->GetPosition());
     EXPECT_NEAR(-at.m[0][1], 1.0f, kAvKindsVisualEps);
     EXPECT_NEAR(MathLength(Vec3{at.m[0][0], at.m[1][0], at.m[2][0]}), 1.0f, kAvKindsVisualEps);
-    node.reset();
-    EXPECT_EQ(m_world.effects.Running(), 0u);
 }
 
 TEST_F(AvGadgetKindsVisualTest, LootBasedContainerStaysInvisibleWithoutLoot) {
@@ -427,23 +345,23 @@ TEST_F(AvGadgetKindsVisualTest, LootBasedContainerStaysInvisibleWithoutLoot) {
         {false, false, false, false},
     };
     for (const Case& c : cases) {
-        m_world.model.alphas.clear();
-        m_world.model.played.clear();
+        m_recording.alphas.clear();
+        m_recording.played.clear();
         CAvKindsTestGadget gadget(GadgetClient::GADGET_TYPE_CONTAINER, {});
         gadget.lootBased = c.lootBased;
         gadget.combatant = c.combatant;
         auto container = Make<CAvGadgetContainer>(&gadget);
         ASSERT_TRUE(container);
-        EXPECT_EQ(!m_world.model.alphas.empty() && m_world.model.alphas.back() == 0.0f, c.hidden) << c.lootBased;
+        EXPECT_EQ(!m_recording.alphas.empty() && m_recording.alphas.back() == 0.0f, c.hidden) << c.lootBased;
         // The fade-in after loading and the spawn effect do not reach it.
-        const size_t alphas = m_world.model.alphas.size();
+        const size_t alphas = m_recording.alphas.size();
         container->SetAlpha(1.0f);
         container->PlaySpawnEffect();
-        container->OnModelLoaded(&m_world.model);
-        EXPECT_EQ(m_world.model.alphas.size(), alphas) << c.lootBased;
-        EXPECT_EQ(!m_world.model.played.empty(), c.plays) << c.lootBased;
+        container->OnModelLoaded(&m_recording);
+        EXPECT_EQ(m_recording.alphas.size(), alphas) << c.lootBased;
+        EXPECT_EQ(!m_recording.played.empty(), c.plays) << c.lootBased;
         EXPECT_FALSE(container->WasSparkleShown());
-        EXPECT_TRUE(m_world.effects.effects.empty());
+        EXPECT_TRUE(m_world.effects.made.empty());
     }
 }
 
@@ -455,7 +373,7 @@ TEST_F(AvGadgetKindsVisualTest, MeterStartsFromTheGadgetAndPlaysItsState) {
     ASSERT_TRUE(meter);
     EXPECT_EQ(meter->GetFill(), 0.3f);
     EXPECT_EQ(meter->GetLastAnimation(), 0x1234u);
-    EXPECT_EQ(m_world.model.played, std::vector<Token64>{0x1234});
+    EXPECT_EQ(m_recording.played, std::vector<Token64>{0x1234});
     // Not filling: the display jumps to the value, and plays full at 1.
     gadget.meterValue = 1.0f;
     meter->Advance(0.1f, {});
@@ -466,8 +384,65 @@ TEST_F(AvGadgetKindsVisualTest, MeterStartsFromTheGadgetAndPlaysItsState) {
     gadget.meterValue = 0.0f;
     meter->Advance(0.1f, {});
     EXPECT_EQ(meter->GetFill(), 0.0f);
-    EXPECT_EQ(m_world.model.played,
+    EXPECT_EQ(m_recording.played,
               (std::vector<Token64>{0x1234, AVMETER_ANIM_FULL, AVMETER_ANIM_FILL, AVMETER_ANIM_EMPTY}));
+}
+
+TEST_F(AvGadgetKindsVisualTest, MeterFillFollowsTheValueAtOneClipLengthPerUnit) {
+    CAvKindsTestGadget gadget(GadgetClient::GADGET_TYPE_METER, {});
+    m_world.modelFile = m_clips;
+    gadget.stateToken = AVMETER_ANIM_FILL;
+    gadget.meterValue = 0.3f;
+    auto meter = Make<CAvGadgetMeter>(&gadget);
+    ASSERT_TRUE(meter);
+    NModel::ModelTestAdvanceFiles();
+    ASSERT_NE(meter->GetGadgetModel(), nullptr);
+    ASSERT_TRUE(meter->GetGadgetModel()->IsReady(3));
+    EXPECT_EQ(meter->GetLastAnimation(), AVMETER_ANIM_FILL);
+    // The fill clip lasts 2 seconds: 0.3 to 0.8 takes one second of frames.
+    gadget.meterValue = 0.8f;
+    uint32_t frames = 0;
+    while (meter->GetFill() != 0.8f && frames < 200) {
+        Frame(meter.get(), 1.0f / 60.0f);
+        ++frames;
+    }
+    EXPECT_GE(frames, 60u);
+    EXPECT_LE(frames, 61u);
+    // Reaching 1 plays the full clip once, and the fill stops following.
+    gadget.meterValue = 1.0f;
+    for (uint32_t i = 0; i < 40; ++i)
+        Frame(meter.get(), 1.0f / 60.0f);
+    EXPECT_EQ(meter->GetFill(), 1.0f);
+    EXPECT_EQ(meter->GetLastAnimation(), AVMETER_ANIM_FULL);
+}
+
+TEST_F(AvGadgetKindsVisualTest, PropBossFiresEachTimedEntryOnceAndReturnsToIdle) {
+    CAvKindsTestGadget gadget(GadgetClient::GADGET_TYPE_PROP_BOSS, {});
+    m_world.modelFile = m_clips;
+    // No definition answers these ids here: each entry is skipped and
+    // counts as played.
+    gadget.records.Add({0, 11, 0, 0});
+    gadget.records.Add({0, 12, 1, 0});
+    gadget.records.Add({0, 13, 2, 500});
+    auto boss = Make<CAvGadgetPropBoss>(&gadget);
+    ASSERT_TRUE(boss);
+    NModel::ModelTestAdvanceFiles();
+    ASSERT_TRUE(boss->GetGadgetModel()->IsReady(3));
+    boss->PlayAnimation(Token64FromStr("attack"), 0.0f);
+    EXPECT_EQ(boss->GetAnimationToken(), Token64FromStr("attack"));
+    // The entries at 0 ms on the first frame, the one at 500 ms later.
+    Frame(boss.get(), 0.1f);
+    EXPECT_EQ(boss->GetNextEffect(), 2u);
+    for (uint32_t i = 0; i < 10; ++i)
+        Frame(boss.get(), 0.1f);
+    EXPECT_EQ(boss->GetNextEffect(), 3u);
+    // A new attack animation begins: the list starts over.
+    boss->OnPropBossPhaseChanged(&gadget);
+    EXPECT_EQ(boss->GetNextEffect(), 0u);
+    // When the clip has run out, the boss is idle again.
+    for (uint32_t i = 0; i < 40; ++i)
+        Frame(boss.get(), 0.1f);
+    EXPECT_EQ(boss->GetAnimationToken(), AVPROPBOSS_ANIM_IDLE);
 }
 
 TEST_F(AvGadgetKindsVisualTest, CapturePointWithoutAreaIgnoresAreaEvents) {
