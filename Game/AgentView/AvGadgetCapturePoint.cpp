@@ -9,9 +9,7 @@
 #include "Engine/Gr/GrModelAppearance.h"
 #include "Engine/Gr/GrModelQueue.h"
 #include "Engine/Gr/GrTexture.h"
-#include "Engine/Gr/GrTrans.h"
 #include "Engine/Map/Collide/CollideScene.h"
-#include "Engine/Map/MapObject.h"
 #include "Game/Agent/AgAgent.h"
 #include "Game/AgentView/AvGadgetKinds.h"
 #include "Game/WorldView/WvCameraMath.h"
@@ -141,12 +139,13 @@ CIGrMaterial* AvCaptureMaterial() {
     return s_avCaptureMaterial;
 }
 
-void AvCaptureLoadTranslation(const Vec3& position) {
-    GrTransLoadIdentity(GR_TRANSFORM_WORLD);
-    GrTransTranslate(GR_TRANSFORM_WORLD, position);
-}
-
 }  // namespace
+
+void AvCaptureReleaseSharedMaterial() {
+    if (s_avCaptureMaterial)
+        GrMaterialRelease(s_avCaptureMaterial);
+    s_avCaptureMaterial = nullptr;
+}
 
 Vec4 AvCaptureTeamColor(uint32_t teamIndex) {
     return kAvCaptureTeamColors[teamIndex < AVCAPTURE_TEAM_COUNT ? teamIndex : 0];
@@ -259,11 +258,8 @@ void CAvGadgetCapturePoint::OnCapturePointAreaChanged(GadgetClient::IGadget* gad
         LogMsg(LOG_SEVERITY_ERROR, "Capture point: no area model");
         return;
     }
-    AvCaptureLoadTranslation(GetAgent()->GetPrevPosition());
-    GrModelSetTransform(m_areaModel, 0);
-    NMap::IMap* map = MapThunkIsMapCreated() ? MapThunkGetMap() : nullptr;
-    if (map)
-        GrModelSetScene(m_areaModel, map->GetScene());
+    AvGadgetPlaceModelAt(m_areaModel, GetAgent()->GetPrevPosition());
+    AvGadgetPutIntoScene(m_areaModel);
     const uint32_t team = capture->GetOwnerTeam();
     GrModelSetEnabled(m_areaModel, team != AVCAPTURE_TEAM_HIDDEN);
     GrModelSetConstant(m_areaModel, kAvCaptureTintConstant, {{1.0f, 1.0f, 1.0f, 1.0f}});
@@ -292,8 +288,7 @@ void CAvGadgetCapturePoint::AdvanceKind(float dt) {
         return;
     const Vec2 areaCentre = capture->GetCenter();
     const Vec3 centre = {areaCentre.x, areaCentre.y, GetAgent()->GetPrevPosition().z};
-    AvCaptureLoadTranslation(centre);
-    GrModelSetTransform(m_areaModel, 0);
+    AvGadgetPlaceModelAt(m_areaModel, centre);
     const bool rebuild = AvCaptureAreaStep(&m_area, centre, dt);
     const float rows[8] = {1.0f, 0.0f, 0.0f, m_area.scroll, 0.0f, 1.0f, 0.0f, 0.0f};
     GrModelSetTextureTransform(m_areaModel, 0, rows);

@@ -97,6 +97,10 @@ struct AvCaptureAreaState {
 // then becomes the last build centre.
 bool AvCaptureAreaStep(AvCaptureAreaState* state, const Vec3& centre, float dt);
 
+// The areas' shared material is made on first use and kept for the life of
+// the process; tests that check every material went give it back here.
+void AvCaptureReleaseSharedMaterial();
+
 class CAvGadgetCapturePoint final : public CAvGadget {
 public:
     explicit CAvGadgetCapturePoint(GadgetClient::IGadget* gadget);

@@ -15,6 +15,7 @@
 #include "Game/AgentView/AvGadgetCapturePoint.h"
 #include "Game/AgentView/AvUtil.h"
 #include "Game/Effect/Cli/EfCliContext.h"
+#include "Game/Effect/Cli/EfCliModel.h"
 #include "Services/File3/File.h"
 #include "Services/FileUtil/FileNameTable.h"
 
@@ -37,30 +38,6 @@ constexpr uint32_t kAvTurretRenderFlag = 1;
 constexpr uint32_t kAvPropBossAnimFlags = 4;
 constexpr uint32_t kAvKindsAnimLayer = 0;
 
-Transform AvKindsModelTransform(IModel* model) {
-    Vec4 rows[3];
-    model->GetTransform(&rows[0], &rows[1], &rows[2]);
-    Transform transform;
-    for (uint32_t row = 0; row < 3; ++row) {
-        transform.m[row][0] = rows[row].x;
-        transform.m[row][1] = rows[row].y;
-        transform.m[row][2] = rows[row].z;
-        transform.m[row][3] = rows[row].w;
-    }
-    return transform;
-}
-
-void AvKindsLoadTranslation(const Vec3& position) {
-    GrTransLoadIdentity(GR_TRANSFORM_WORLD);
-    GrTransTranslate(GR_TRANSFORM_WORLD, position);
-}
-
-void AvKindsPutIntoScene(CIGrModel* model) {
-    NMap::IMap* map = MapThunkIsMapCreated() ? MapThunkGetMap() : nullptr;
-    if (map)
-        GrModelSetScene(model, map->GetScene());
-}
-
 // The ring: a box of the material around the turret, disabled.
 CIGrModel* AvTurretCreateRing(uint32_t textureFileId, const Vec3& position) {
     char16_t texturePath[ARCHIVE_FILE_ID_PATH_CHARS] = {};
@@ -79,9 +56,8 @@ CIGrModel* AvTurretCreateRing(uint32_t textureFileId, const Vec3& position) {
         GrTextureRelease(texture);
     if (!ring)
         return nullptr;
-    AvKindsLoadTranslation(position);
-    GrModelSetTransform(ring, 0);
-    AvKindsPutIntoScene(ring);
+    AvGadgetPlaceModelAt(ring, position);
+    AvGadgetPutIntoScene(ring);
     GrModelSetConstant(ring, kAvTurretRingTintConstant, {{1.0f, 1.0f, 1.0f, 1.0f}});
     GrModelSetConstant(ring, kAvTurretRingColorConstant, {{0.0f, 1.0f, 0.0f, 1.0f}});
     GrModelSetEnabled(ring, false);
@@ -107,6 +83,18 @@ const Content::IEffectDef* AvKindsEffectById(uint32_t contentId) {
 }
 
 }  // namespace
+
+void AvGadgetPlaceModelAt(CIGrModel* model, const Vec3& position) {
+    GrTransLoadIdentity(GR_TRANSFORM_WORLD);
+    GrTransTranslate(GR_TRANSFORM_WORLD, position);
+    GrModelSetTransform(model, 0);
+}
+
+void AvGadgetPutIntoScene(CIGrModel* model) {
+    NMap::IMap* map = MapThunkIsMapCreated() ? MapThunkGetMap() : nullptr;
+    if (map)
+        GrModelSetScene(model, map->GetScene());
+}
 
 const char16_t* AvGadgetArchivePath(uint32_t fileId, char16_t (&path)[ARCHIVE_FILE_ID_PATH_CHARS]) {
     MakeArchiveFileIdPath(fileId, path);
@@ -224,7 +212,7 @@ void CAvGadgetTurret::UpdateTransform(float dt) {
     // The base placement gives the model the scale it keeps (a prop's own,
     // else the agent's); the turret then turns it its own way.
     PlaceModel();
-    const float scale = MathTransformGetScale(AvKindsModelTransform(m_model)).x;
+    const float scale = MathTransformGetScale(EffectClient::EfCliModelWorldTransform(m_model)).x;
     IAgent* agent = GetAgent();
     const Vec3 position = agent->GetPrevPosition();
     Vec3 angles = m_world.GetRotation(agent);

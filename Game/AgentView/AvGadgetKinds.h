@@ -42,6 +42,11 @@ inline constexpr float AVCONTAINER_SPARKLE_SCALE = 2.0f;
 inline constexpr uint32_t AVTURRET_RING_MATERIAL_FILE_ID = 53520;
 inline constexpr float AVTURRET_RING_SCALE = 200.0f;
 
+// The graphics models the kinds add (range ring, capture area): placed at
+// a point (index 0 of the palette), and put into the current map's scene.
+void AvGadgetPlaceModelAt(CIGrModel* model, const Vec3& position);
+void AvGadgetPutIntoScene(CIGrModel* model);
+
 // An archive file's path (file-id form), resolved through the loaded
 // file table.
 const char16_t* AvGadgetArchivePath(uint32_t fileId, char16_t (&path)[ARCHIVE_FILE_ID_PATH_CHARS]);

@@ -66,7 +66,9 @@ class CAvKindsTestGadget final : public GadgetClient::IGadget,
                                  public GadgetClient::IGadgetMeter,
                                  public GadgetClient::IGadgetContainer,
                                  public GadgetClient::IGadgetResourceNode,
-                                 public GadgetClient::IGadgetPropBoss {
+                                 public GadgetClient::IGadgetPropBoss,
+                                 public GadgetClient::IGadgetCapturePoint,
+                                 public GadgetClient::IGadgetCapturePointCylinder {
 public:
     CAvKindsTestGadget(uint32_t gadgetType, const Vec3& position) : type(gadgetType), agent(42, position) {}
 
@@ -91,7 +93,9 @@ public:
     uint32_t GetAgentModelValue() override { return 0; }
     uint32_t GetGadgetType() override { return type; }
     bool IsPropBoss() override { return type == GadgetClient::GADGET_TYPE_PROP_BOSS; }
-    GadgetClient::IGadgetCapturePoint* GetCapturePoint() override { return nullptr; }
+    GadgetClient::IGadgetCapturePoint* GetCapturePoint() override {
+        return Is(GadgetClient::GADGET_TYPE_CAPTURE_POINT, this);
+    }
     GadgetClient::IGadgetContainer* GetContainer() override { return Is(GadgetClient::GADGET_TYPE_CONTAINER, this); }
     GadgetClient::IGadgetCraftingStation* GetCraftingStation() override { return nullptr; }
     GadgetClient::IGadgetMeter* GetMeter() override { return Is(GadgetClient::GADGET_TYPE_METER, this); }
@@ -135,6 +139,17 @@ public:
     // The prop boss.
     GadgetClient::IGadgetAttackTarget* GetNextAttackTarget(uint32_t*) override { return nullptr; }
     const TFArray<GadgetClient::PropBossPhaseRecord>* GetCurrentPhaseRecords() override { return &records; }
+    // The capture point: a cylinder around the agent.
+    GadgetClient::IGadgetCapturePointCylinder* GetCylinder() override { return this; }
+    GadgetClient::IGadgetCapturePointPoly* GetPolygon() override { return nullptr; }
+    uint32_t GetOwnerTeam() override { return team; }
+    Vec2 GetCenter() override { return {agent.position.x, agent.position.y}; }
+    bool IsFlagBit0() override { return false; }
+    float GetRadius() override { return radius; }
+    void GetZRange(float* z1, float* z2) override {
+        *z1 = agent.position.z - 100.0f;
+        *z2 = agent.position.z + 100.0f;
+    }
 
     uint32_t type;
     CAvGadgetTestAgent agent;
@@ -148,6 +163,8 @@ public:
     bool lootBased = true;
     bool ready = false;
     TFArray<GadgetClient::PropBossPhaseRecord> records;
+    float radius = 50.0f;
+    uint32_t team = 4;
 
 private:
     template <class T>
@@ -461,6 +478,59 @@ TEST_F(AvGadgetKindsVisualTest, CapturePointWithoutAreaIgnoresAreaEvents) {
     CAvKindsTestGadget other(GadgetClient::GADGET_TYPE_CAPTURE_POINT, {});
     capture->OnCapturePointHidden(&other);
     EXPECT_TRUE(asserts.Saw("gadget == m_gadget"));
+}
+
+TEST_F(AvGadgetKindsVisualTest, CapturePointAreaIsMadeOnceAndItsTextureSlides) {
+    if (!m_device)
+        GTEST_SKIP() << "no device";
+    Store(157415, GrTexFileTestQtex({4, 4}, 1, 3));
+    Store(23493, GrTexFileTestQtex({4, 4}, 1, 3));
+    GrMatTestHeader header;
+    header.texCount = 2;
+    Store(157417, GrMatTestPack(header));
+    CAvKindsTestGadget gadget(GadgetClient::GADGET_TYPE_CAPTURE_POINT, {100.0f, 50.0f, 0.0f});
+    auto capture = Make<CAvGadgetCapturePoint>(&gadget);
+    ASSERT_TRUE(capture);
+    capture->OnCapturePointAreaChanged(&gadget);
+    ASSERT_NE(capture->GetAreaModel(), nullptr);
+    CIGrModel* area = capture->GetAreaModel();
+    {
+        CAssertCatcher asserts;
+        capture->OnCapturePointAreaChanged(&gadget);
+        EXPECT_TRUE(asserts.Saw("!m_captureRadiusModel"));
+        EXPECT_EQ(capture->GetAreaModel(), area);
+    }
+    // Eight seconds of frames: the offset is 2, the band built around the
+    // area's centre.
+    for (uint32_t i = 0; i < 32; ++i)
+        capture->Advance(0.25f, {});
+    EXPECT_NEAR(capture->GetAreaState().scroll, 2.0f, kAvKindsVisualEps);
+    EXPECT_EQ(capture->GetAreaState().lastBuildCentre, (Vec3{100.0f, 50.0f, 0.0f}));
+    capture.reset();
+    AvCaptureReleaseSharedMaterial();
+}
+
+TEST_F(AvGadgetKindsVisualTest, TurretRingOfAnArchiveFileIdIsMadeAndReplaced) {
+    if (!m_device)
+        GTEST_SKIP() << "no device";
+    Store(4242, GrTexFileTestQtex({4, 4}, 1, 3));
+    GrMatTestHeader header;
+    header.texCount = 1;
+    Store(AVTURRET_RING_MATERIAL_FILE_ID, GrMatTestPack(header));
+    CAvKindsTestGadget gadget(GadgetClient::GADGET_TYPE_TURRET, {});
+    auto turret = Make<CAvGadgetTurret>(&gadget);
+    ASSERT_TRUE(turret);
+    char16_t name[ARCHIVE_FILE_ID_PATH_CHARS] = {};
+    MakeArchiveFileIdPath(4242, name);
+    turret->OnTurretTextChanged(&gadget, name);
+    ASSERT_NE(turret->GetRangeModel(), nullptr);
+    turret->OnTurretValueChanged(&gadget, true);
+    turret->Advance(0.1f, {});
+    // Another name replaces it; an empty one takes it away.
+    turret->OnTurretTextChanged(&gadget, name);
+    EXPECT_NE(turret->GetRangeModel(), nullptr);
+    turret->OnTurretTextChanged(&gadget, u"");
+    EXPECT_EQ(turret->GetRangeModel(), nullptr);
 }
 
 TEST(AvGadgetCapturePointArea, TextureSlidesAndBandRebuildsAfterFiveUnits) {
