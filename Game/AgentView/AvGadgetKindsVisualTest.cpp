@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -380,6 +381,66 @@ TEST_F(AvGadgetKindsVisualTest, LootBasedContainerStaysInvisibleWithoutLoot) {
         EXPECT_FALSE(container->WasSparkleShown());
         EXPECT_TRUE(m_world.effects.made.empty());
     }
+}
+
+// A loot client whose one lootable the test fills; it tells its listeners.
+class CAvKindsTestLoot final : public LootClient::IContext, public LootClient::ILootable {
+public:
+    CAvKindsTestLoot() { LootCliContextSet(this); }
+    ~CAvKindsTestLoot() { LootCliContextSet(nullptr); }
+    CAvKindsTestLoot(const CAvKindsTestLoot&) = delete;
+    CAvKindsTestLoot& operator=(const CAvKindsTestLoot&) = delete;
+
+    LootClient::ILootable* GetLootable(uint32_t id) override { return exists && id == agentId ? this : nullptr; }
+    void AddNotify(LootClient::IContextNotify* notify) override { listeners.push_back(notify); }
+    void RemoveNotify(LootClient::IContextNotify* notify) override {
+        listeners.erase(std::remove(listeners.begin(), listeners.end(), notify), listeners.end());
+    }
+    uint32_t GetAgentId() override { return agentId; }
+    bool HasLoot() override { return hasLoot; }
+    bool CanOpen() override { return true; }
+
+    uint32_t agentId = 42;
+    bool exists = true;
+    bool hasLoot = true;
+    std::vector<LootClient::IContextNotify*> listeners;
+};
+
+TEST_F(AvGadgetKindsVisualTest, ContainerShowsWithItsFirstSparkleAndStaysShown) {
+    CAvKindsTestLoot loot;
+    loot.hasLoot = false;
+    CAvKindsTestGadget gadget(GadgetClient::GADGET_TYPE_CONTAINER, {});
+    gadget.usable = true;
+    auto container = Make<CAvGadgetContainer>(&gadget);
+    ASSERT_TRUE(container);
+    ASSERT_EQ(loot.listeners.size(), 1u);
+    EXPECT_EQ(m_recording.alphas.back(), 0.0f);
+    // Loot comes: the sparkle shows (scale 2) and the model with it.
+    loot.hasLoot = true;
+    container->OnGadgetFlagsChanged(&gadget);
+    EXPECT_TRUE(container->IsSparkleShown());
+    EXPECT_EQ(m_recording.alphas.back(), 1.0f);
+    const Transform& at = m_world.effects.made.at(0)->transform;
+    EXPECT_NEAR(MathLength(Vec3{at.m[0][0], at.m[1][0], at.m[2][0]}), 2.0f, kAvKindsVisualEps);
+    // Its state goes to 0: the sparkle stops, the model stays and takes
+    // the base's alpha changes from now on.
+    loot.listeners[0]->OnLootableStateChanged(&loot, 0);
+    EXPECT_FALSE(container->IsSparkleShown());
+    EXPECT_TRUE(container->WasSparkleShown());
+    container->SetAlpha(0.5f);
+    EXPECT_EQ(m_recording.alphas.back(), 0.5f);
+    // Another agent's lootable changes nothing; its own in state 1 shows it.
+    LootClient::IContextNotify* notify = loot.listeners[0];
+    loot.agentId = 7;
+    notify->OnLootableStateChanged(&loot, 1);
+    EXPECT_FALSE(container->IsSparkleShown());
+    loot.agentId = 42;
+    notify->OnLootableStateChanged(&loot, 1);
+    EXPECT_TRUE(container->IsSparkleShown());
+    notify->OnLootableRemoved(&loot);
+    EXPECT_FALSE(container->IsSparkleShown());
+    container.reset();
+    EXPECT_TRUE(loot.listeners.empty());
 }
 
 TEST_F(AvGadgetKindsVisualTest, MeterStartsFromTheGadgetAndPlaysItsState) {

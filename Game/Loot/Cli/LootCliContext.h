@@ -52,3 +52,5 @@ protected:
 }  // namespace LootClient
 
 LootClient::IContext* LootCliContextGet();
+// Tests answer with a context of their own; null restores the thread's.
+void LootCliContextSet(LootClient::IContext* context);
