@@ -131,9 +131,9 @@ public:
     virtual void AddEffectNotify(EffectClient::IEffectContextNotify* notify) = 0;
     virtual void RemoveEffectNotify(EffectClient::IEffectContextNotify* notify) = 0;
 
-    // The gadget's model file (empty for none) and its load parameter.
+    // The gadget's model file (empty for none); its load parameter is the
+    // gadget's agent key.
     virtual const char16_t* GetModelFile(GadgetClient::IGadget* gadget) = 0;
-    virtual uint64_t GetModelParameter(GadgetClient::IGadget* gadget) = 0;
     // Shown by a prop the map placed: its prop id, 0 for a gadget with a
     // model of its own.
     virtual uint64_t GetPropId(GadgetClient::IGadget* gadget) = 0;

@@ -229,7 +229,6 @@ public:
                               effectListeners.end());
     }
     const char16_t* GetModelFile(GadgetClient::IGadget*) override { return modelFile.c_str(); }
-    uint64_t GetModelParameter(GadgetClient::IGadget*) override { return 0; }
     uint64_t GetPropId(GadgetClient::IGadget*) override { return propGadget ? propId : 0; }
     bool IsPropHidden(GadgetClient::IGadget*) override { return propHidden; }
     uint32_t GetStateElapsedMs(GadgetClient::IGadget*) override { return stateElapsedMs; }
