@@ -133,11 +133,12 @@ TEST_F(AvGadgetTest, TheModelFadesInOnLoadingWithTheSpawnClipEffectOrStateClip) 
         Token64 clip;
         float clipTime;
         size_t spawnEffects;
+        size_t clips;
     };
     const Case cases[] = {
-        {"spawning, clip", true, AgentView::AVGADGET_STATE_SPAWNING, 0, AgentView::AVGADGET_ANIM_SPAWN, 0.0f, 0},
-        {"spawning, no clip", false, AgentView::AVGADGET_STATE_SPAWNING, 0, 0, 0.0f, 1},
-        {"idle, joined late", true, kAvGadgetTestIdle, 2500, kAvGadgetTestIdle, 2.5f, 0},
+        {"spawning, clip", true, AgentView::AVGADGET_STATE_SPAWNING, 0, AgentView::AVGADGET_ANIM_SPAWN, 0.0f, 0, 1},
+        {"spawning, no clip", false, AgentView::AVGADGET_STATE_SPAWNING, 0, 0, 0.0f, 1, 0},
+        {"idle, joined late", true, kAvGadgetTestIdle, 2500, kAvGadgetTestIdle, 2.5f, 0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -151,8 +152,8 @@ TEST_F(AvGadgetTest, TheModelFadesInOnLoadingWithTheSpawnClipEffectOrStateClip) 
         NModel::ModelTestAdvanceFiles();
         EXPECT_EQ(Model()->GetAlpha(), 1.0f);
         const std::vector<AvGadgetTestClip> clips = AvGadgetTestClips(Model());
+        ASSERT_EQ(clips.size(), c.clips);
         if (c.clip) {
-            ASSERT_EQ(clips.size(), 1u);
             EXPECT_EQ(clips[0].token, c.clip);
             EXPECT_NEAR(clips[0].time, c.clipTime, 1e-4f);
         }
