@@ -36,6 +36,7 @@ CGadgetAttackTarget::CGadgetAttackTarget(CContext* context, IAgent* agent, const
                agent->GetAgentId(), ownerId);
         return;
     }
+    m_owner->AddNotify(static_cast<IGadgetNotify*>(this));
     if (!m_owner->IsCombatant()) {
         LogMsg(LOG_SEVERITY_ERROR, "Gadget client: attack target %u names gadget %u, which has no health",
                agent->GetAgentId(), ownerId);
@@ -85,13 +86,20 @@ void CGadgetAttackTarget::OnHealthRateChanged(IHealth* health, float rate) {
     m_notifyList.NotifyAll(&IHealthNotify::OnHealthRateChanged, health, rate);
 }
 
-// The meter goes with its gadget: the target forgets the owner as well, so
-// no later question reaches a gadget that is gone (a prop boss lets go of
-// its targets before its meter goes).
 void CGadgetAttackTarget::OnHealthOwnerDestroyed(IGadget* owner) {
     StopListening();
     m_notifyList.NotifyAll(&IHealthNotify::OnHealthOwnerDestroyed, owner);
-    m_owner = nullptr;
+}
+
+// The owner goes before its meter: the target's listeners hear of the
+// meter's end from here, and no later question reaches the gadget.
+void CGadgetAttackTarget::OnGadgetDestroyed(IGadget* gadget) {
+    if (gadget != m_owner)
+        return;
+    const bool listened = (m_flags & ATTACK_TARGET_FLAG_LISTENING) != 0;
+    ForgetOwner();
+    if (listened)
+        m_notifyList.NotifyAll(&IHealthNotify::OnHealthOwnerDestroyed, gadget);
 }
 
 void CGadgetAttackTarget::OnCreated() {
@@ -118,6 +126,8 @@ void CGadgetAttackTarget::OnUnbound() {
 
 void CGadgetAttackTarget::ForgetOwner() {
     StopListening();
+    if (m_owner)
+        m_owner->RemoveNotify(static_cast<IGadgetNotify*>(this));
     m_owner = nullptr;
 }
 

@@ -2,8 +2,9 @@
 // An attack target: the client object of an agent of type 9, a hittable
 // part of a combatant gadget (a prop boss's). It listens to its owner's
 // health meter and passes the meter's events on to its own listeners (a
-// health event only when it names the target's own agent). Client context
-// thread only.
+// health event only when it names the target's own agent). It also listens
+// to the owner itself, so it lets go of an owner that goes first, with or
+// without a meter. Client context thread only.
 
 #include "Core/Collections/TagList.h"
 #include "Game/Agent/AgAgent.h"
@@ -27,7 +28,10 @@ enum : uint32_t {
     ATTACK_TARGET_FLAG_LISTENING = 0x2,
 };
 
-class CGadgetAttackTarget final : public IHealthNotify, public IGadgetAttackTarget, public IAgentKeyframedNotify {
+class CGadgetAttackTarget final : public IHealthNotify,
+                                  public IGadgetNotify,
+                                  public IGadgetAttackTarget,
+                                  public IAgentKeyframedNotify {
 public:
     // record holds ATTACK_TARGET_RECORD_BYTES bytes (the factory checks).
     CGadgetAttackTarget(CContext* context, IAgent* agent, const uint8_t* record);
@@ -52,12 +56,15 @@ public:
     void OnHealthRateChanged(IHealth* health, float rate) override;
     void OnHealthOwnerDestroyed(IGadget* owner) override;
 
+    // IGadgetNotify: the owner goes.
+    void OnGadgetDestroyed(IGadget* gadget) override;
+
     // IAgentKeyframedNotify
     void OnCreated() override;
     void OnSignal(uint32_t commandFlags, const AgentBehavior& behavior) override;
     void OnUnbound() override;
 
-    // The prop boss lets go of its targets before it goes.
+    // Stops listening to the owner and its meter and forgets it.
     void ForgetOwner();
 
 private:

@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
+namespace GadgetClient {
 namespace {
 
 using namespace GdCliTest;
-using CGadget = GadgetClient::CGadget;
 
 using GdCliContextTest = CGdCliTestWorld;
 
@@ -193,3 +193,4 @@ TEST_F(GdCliContextTest, DestroyAllGadgetsKeepsGadgetsWhoseAgentsLive) {
 }
 
 }  // namespace
+}  // namespace GadgetClient

@@ -7,10 +7,10 @@
 
 #include <string>
 
+namespace GadgetClient {
 namespace {
 
 using namespace GdCliTest;
-using CGadget = GadgetClient::CGadget;
 
 using GdCliGadgetTest = CGdCliTestWorld;
 
@@ -271,3 +271,4 @@ TEST_F(GdCliGadgetTest, CombatEventsAndListenersAreTold) {
 }
 
 }  // namespace
+}  // namespace GadgetClient

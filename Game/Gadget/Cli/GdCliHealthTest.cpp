@@ -8,10 +8,10 @@
 #include <cmath>
 #include <limits>
 
+namespace GadgetClient {
 namespace {
 
 using namespace GdCliTest;
-using CHealthValue = GadgetClient::CHealthValue;
 
 // Value 100 at the tick, rate and maximum as given.
 CHealthValue GdHealthAt(uint32_t tick, float rate, float max = 100.0f, float value = 100.0f) {
@@ -148,3 +148,4 @@ TEST_F(GdCliHealthTest, TheMeterTellsItsEndWhenItsGadgetGoes) {
 }
 
 }  // namespace
+}  // namespace GadgetClient
