@@ -115,8 +115,8 @@ public:
     // A model of the file in the current map's scene, with one reference
     // for the caller; null when none is made.
     virtual IModel* CreateModel(const char16_t* fileName, uint64_t loadParameter) = 0;
-    // The placed prop of the current map: false when there is none.
-    // Enables or disables the prop's own display.
+    // Enables or disables the display of the current map's placed prop;
+    // false when the map has no prop of that id.
     virtual bool SetPropEnabled(uint64_t propId, bool enabled) = 0;
     // The prop's model with one reference for the caller, or null.
     virtual IModel* TakePropModel(uint64_t propId) = 0;
