@@ -100,7 +100,7 @@ void CAvGadget::CreateModel() {
     const char16_t* file = m_world.GetModelFile(m_gadget);
     if (!file || !file[0])
         return;
-    m_model = m_world.CreateModel(file, m_world.GetModelParameter(m_gadget));
+    m_model = m_world.CreateModel(file, m_gadget->GetAgentKey());
     if (!m_model)
         return;
     m_model->RegisterNotifier(this);
@@ -132,7 +132,7 @@ void CAvGadget::CreatePropModel() {
         return;
     }
     m_model = model;
-    m_model->SetGeomVariant(m_world.GetModelParameter(m_gadget), false, false);
+    m_model->SetGeomVariant(m_gadget->GetAgentKey(), false, false);
     m_model->RegisterNotifier(this);
     ApplyEmblem();
     OnModelCreated();

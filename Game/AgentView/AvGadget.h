@@ -115,8 +115,8 @@ public:
     // A model of the file in the current map's scene, with one reference
     // for the caller; null when none is made.
     virtual IModel* CreateModel(const char16_t* fileName, uint64_t loadParameter) = 0;
-    // The placed prop of the current map: false when there is none.
-    // Enables or disables the prop's own display.
+    // Enables or disables the display of the current map's placed prop;
+    // false when the map has no prop of that id.
     virtual bool SetPropEnabled(uint64_t propId, bool enabled) = 0;
     // The prop's model with one reference for the caller, or null.
     virtual IModel* TakePropModel(uint64_t propId) = 0;
@@ -131,9 +131,9 @@ public:
     virtual void AddEffectNotify(EffectClient::IEffectContextNotify* notify) = 0;
     virtual void RemoveEffectNotify(EffectClient::IEffectContextNotify* notify) = 0;
 
-    // The gadget's model file (empty for none) and its load parameter.
+    // The gadget's model file (empty for none); its load parameter is the
+    // gadget's agent key.
     virtual const char16_t* GetModelFile(GadgetClient::IGadget* gadget) = 0;
-    virtual uint64_t GetModelParameter(GadgetClient::IGadget* gadget) = 0;
     // Shown by a prop the map placed: its prop id, 0 for a gadget with a
     // model of its own.
     virtual uint64_t GetPropId(GadgetClient::IGadget* gadget) = 0;

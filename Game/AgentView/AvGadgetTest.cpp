@@ -13,7 +13,6 @@
 #include "Game/Agent/AgTimerTestUtil.h"
 #include "Game/AgentView/AvContext.h"
 #include "Game/AgentView/AvGadgetTestUtil.h"
-#include "Game/Ui/Widgets/AgentStatus/AsGadgetTestUtil.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
 
@@ -134,11 +133,12 @@ TEST_F(AvGadgetTest, TheModelFadesInOnLoadingWithTheSpawnClipEffectOrStateClip) 
         Token64 clip;
         float clipTime;
         size_t spawnEffects;
+        size_t clips;
     };
     const Case cases[] = {
-        {"spawning, clip", true, AgentView::AVGADGET_STATE_SPAWNING, 0, AgentView::AVGADGET_ANIM_SPAWN, 0.0f, 0},
-        {"spawning, no clip", false, AgentView::AVGADGET_STATE_SPAWNING, 0, 0, 0.0f, 1},
-        {"idle, joined late", true, kAvGadgetTestIdle, 2500, kAvGadgetTestIdle, 2.5f, 0},
+        {"spawning, clip", true, AgentView::AVGADGET_STATE_SPAWNING, 0, AgentView::AVGADGET_ANIM_SPAWN, 0.0f, 0, 1},
+        {"spawning, no clip", false, AgentView::AVGADGET_STATE_SPAWNING, 0, 0, 0.0f, 1, 0},
+        {"idle, joined late", true, kAvGadgetTestIdle, 2500, kAvGadgetTestIdle, 2.5f, 0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -152,8 +152,8 @@ TEST_F(AvGadgetTest, TheModelFadesInOnLoadingWithTheSpawnClipEffectOrStateClip) 
         NModel::ModelTestAdvanceFiles();
         EXPECT_EQ(Model()->GetAlpha(), 1.0f);
         const std::vector<AvGadgetTestClip> clips = AvGadgetTestClips(Model());
+        ASSERT_EQ(clips.size(), c.clips);
         if (c.clip) {
-            ASSERT_EQ(clips.size(), 1u);
             EXPECT_EQ(clips[0].token, c.clip);
             EXPECT_NEAR(clips[0].time, c.clipTime, 1e-4f);
         }
@@ -289,14 +289,14 @@ TEST_F(AvGadgetTest, NotificationsOfAnotherGadgetAndANullStateAreReported) {
 
 // The agent view context makes the visual when the gadget client reports
 // the gadget (and an attack target's), tells its listeners, finds it by
-// agent, and destroys it with the gadget.
+// agent, and destroys it with the gadget. The attack target's visual
+// stands at the bone it names on its gadget's model, at its agent without.
 TEST_F(AvGadgetTest, TheViewContextMakesAndDestroysTheVisualsWithTheGadgets) {
-    CAsTestGadgetContext gadgets;
+    CAvGadgetTestContext gadgets;
     gadgets.gadgets[m_agent.GetAgentId()] = &m_gadget;
     CAvGadgetTestAgent targetAgent{22, {1.0f, 2.0f, 3.0f}, AGENT_TYPE_GADGET_ATTACK_TARGET};
-    CAsTestAttackTarget target{&m_gadget};
-    target.agent = &targetAgent;
-    gadgets.attackTargets[targetAgent.GetAgentId()] = &target;
+    CAvGadgetTestAttackTarget target{&targetAgent, &m_gadget};
+    gadgets.targets[targetAgent.GetAgentId()] = &target;
     AgentView::CContext context;
 
     context.OnGadgetCreated(&m_gadget);
@@ -304,19 +304,49 @@ TEST_F(AvGadgetTest, TheViewContextMakesAndDestroysTheVisualsWithTheGadgets) {
     AgentView::IAvBase* visual = context.Find(&m_agent);
     ASSERT_NE(visual, nullptr);
     EXPECT_EQ(visual->AsGadget()->GetGadget(), &m_gadget);
-    EXPECT_TRUE(m_gadget.listeners.size() == 1u);
+    EXPECT_EQ(m_gadget.listeners.size(), 1u);
     AgentView::IAvBase* targetVisual = context.Find(&targetAgent);
     ASSERT_NE(targetVisual, nullptr);
     EXPECT_EQ(targetVisual->AsAttackTarget()->GetAttackTarget(), &target);
-    EXPECT_EQ(targetVisual->GetPosition(), (Vec3{1.0f, 2.0f, 3.0f})) << "no bone named";
     EXPECT_EQ(targetVisual->GetModel(), nullptr);
     TFArray<IAvGadget*> list;
     context.GetAvGadgets(&list);
     EXPECT_EQ(list.Count(), 1u);
+
+    EXPECT_EQ(targetVisual->GetPosition(), (Vec3{1.0f, 2.0f, 3.0f})) << "no bone named";
+    target.bone = AgentView::AVGADGET_BONE_TARGET;
+    EXPECT_EQ(targetVisual->GetPosition(), (Vec3{1.0f, 2.0f, 3.0f})) << "the model is not loaded";
 
     context.OnAttackTargetDestroyed(&target);
     context.OnGadgetDestroyed(&m_gadget);
     EXPECT_EQ(context.Find(&m_agent), nullptr);
     EXPECT_EQ(context.Find(&targetAgent), nullptr);
     EXPECT_TRUE(m_gadget.listeners.empty()) << "the visual stopped listening";
+}
+
+// Found through the thread's agent view context, the attack target's visual
+// stands at its named bone of the loaded gadget model.
+TEST_F(AvGadgetTest, AnAttackTargetStandsAtTheBoneItNamesOnItsGadgetsModel) {
+    CAvGadgetTestContext gadgets;
+    gadgets.gadgets[m_agent.GetAgentId()] = &m_gadget;
+    IAvContext* context = AgentViewContextGet();
+    context->Start();
+    auto* view = static_cast<AgentView::CContext*>(context);
+    view->OnGadgetCreated(&m_gadget);
+    NModel::ModelTestAdvanceFiles();
+    context->Advance(0.0f);
+    CAvGadget* visual = AvGadgetFindBase(&m_agent);
+    ASSERT_NE(visual, nullptr);
+    EXPECT_EQ(AvGadgetGet(&m_gadget), visual);
+    visual->GetGadgetModel()->AnimateNow();
+
+    CAvGadgetTestAgent targetAgent{23, {1.0f, 2.0f, 3.0f}, AGENT_TYPE_GADGET_ATTACK_TARGET};
+    CAvGadgetTestAttackTarget target{&targetAgent, &m_gadget};
+    target.bone = AgentView::AVGADGET_BONE_TARGET;
+    std::unique_ptr<AgentView::IAvBase> targetVisual(AgentView::AvGadgetAttackTargetCreate(&target));
+    const Vec3 at = targetVisual->GetPosition();
+    EXPECT_NEAR(at.z, kAvGadgetTestAt.z - 3.0f, 1e-3f);
+    EXPECT_EQ(targetVisual->GetTargetPoint(), at);
+    context->Stop();
+    EXPECT_EQ(AvGadgetFindBase(&m_agent), nullptr);
 }

@@ -108,6 +108,48 @@ public:
     std::vector<GadgetClient::IGadgetNotify*> listeners;
 };
 
+// An attack target of a gadget, naming a bone of its model (0: none).
+class CAvGadgetTestAttackTarget final : public GadgetClient::IGadgetAttackTarget {
+public:
+    CAvGadgetTestAttackTarget(IAgent* ofAgent, GadgetClient::IGadget* ofGadget) : agent(ofAgent), gadget(ofGadget) {}
+    IAgent* GetAgent() override { return agent; }
+    uint64_t GetPartKey() override { return bone; }
+    GadgetClient::IGadget* GetOwner() override { return gadget; }
+    void GetVisualPosition(Vec3* out) override { *out = agent->GetPosition(); }
+    bool IsFlagSet() override { return false; }
+    void AddNotify(GadgetClient::IHealthNotify*) override {}
+    void RemoveNotify(GadgetClient::IHealthNotify*) override {}
+
+    IAgent* agent;
+    GadgetClient::IGadget* gadget;
+    uint64_t bone = 0;
+};
+
+// The thread's gadget context while it lives, knowing the gadgets and
+// attack targets the test adds by their agents' ids.
+class CAvGadgetTestContext final : public GadgetClient::IContext {
+public:
+    CAvGadgetTestContext() { GdCliContextSet(this); }
+    ~CAvGadgetTestContext() { GdCliContextSet(nullptr); }
+    CAvGadgetTestContext(const CAvGadgetTestContext&) = delete;
+    CAvGadgetTestContext& operator=(const CAvGadgetTestContext&) = delete;
+    GadgetClient::IGadget* GetNextGadget(uint32_t*) override { return nullptr; }
+    GadgetClient::IGadget* GetGadget(uint32_t agentId) override {
+        const auto found = gadgets.find(agentId);
+        return found == gadgets.end() ? nullptr : found->second;
+    }
+    GadgetClient::IGadgetAttackTarget* GetAttackTarget(uint32_t agentId) override {
+        const auto found = targets.find(agentId);
+        return found == targets.end() ? nullptr : found->second;
+    }
+    void DestroyAllGadgets() override {}
+    void AddNotify(GadgetClient::IContextNotify*) override {}
+    void RemoveNotify(GadgetClient::IContextNotify*) override {}
+
+    std::map<uint32_t, GadgetClient::IGadget*> gadgets;
+    std::map<uint32_t, GadgetClient::IGadgetAttackTarget*> targets;
+};
+
 // An effect the recording client made: what it was made, placed and
 // attached with.
 class CAvGadgetTestEffect final : public EffectClient::IEffect {
@@ -229,7 +271,6 @@ public:
                               effectListeners.end());
     }
     const char16_t* GetModelFile(GadgetClient::IGadget*) override { return modelFile.c_str(); }
-    uint64_t GetModelParameter(GadgetClient::IGadget*) override { return 0; }
     uint64_t GetPropId(GadgetClient::IGadget*) override { return propGadget ? propId : 0; }
     bool IsPropHidden(GadgetClient::IGadget*) override { return propHidden; }
     uint32_t GetStateElapsedMs(GadgetClient::IGadget*) override { return stateElapsedMs; }

@@ -94,10 +94,6 @@ public:
         IAgentKeyframed* keyframed = AvGadgetKeyframed(gadget);
         return keyframed ? keyframed->GetModel() : u"";
     }
-    uint64_t GetModelParameter(GadgetClient::IGadget* gadget) override {
-        IAgentKeyframed* keyframed = AvGadgetKeyframed(gadget);
-        return keyframed ? keyframed->GetCreateValue() : 0;
-    }
     // A gadget with a model of its own shows that, whatever its collider.
     uint64_t GetPropId(GadgetClient::IGadget* gadget) override {
         IAgentKeyframed* keyframed = AvGadgetKeyframed(gadget);
