@@ -8,9 +8,6 @@
 
 #include "Core/Common/Prop.h"
 #include "Core/Platform/Common/Error.h"
-#include "Engine/Map/Collide/CollideSceneInt.h"
-#include "Engine/Map/MapModuleRegistry.h"
-#include "Engine/Map/MapObjectInt.h"
 #include "Game/Agent/AgContext.h"
 #include "Game/Agent/AgMsg.h"
 #include "Game/Agent/AgWorld.h"
@@ -18,6 +15,7 @@
 #include "Kits/Physics/Physics.h"
 #include "Services/Msg/MsgChannel.h"
 #include "Services/Msg/MsgPackBuffer.h"
+#include "Tests/Fuzz/FuzzAgentWorld.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -95,39 +93,16 @@ struct AgentMsgFuzzContext {
     CAgentMsgFuzzFactory factory;
 };
 
-// A map holding a 3200 unit square scene, and the agent world running on
-// it.
+// The agent world of one input.
 class CAgentMsgFuzzRun {
 public:
-    CAgentMsgFuzzRun() {
-        m_map = new NMap::CMap(u"maps/fuzz", MAP_TYPE_CLIENT, 0, &m_registry);
-        m_map->ReserveModules(MODULE_COUNT_MAX - 1);
-        const MapCollide::CollideSceneSetup setup = {{0.0f, 0.0f, 3200.0f, 3200.0f},
-                                                     {0.0f, 0.0f, 3200.0f, 3200.0f},
-                                                     {0.0f, 0.0f, -10.0f},
-                                                     {100.0f, 100.0f, 10.0f}};
-        m_scene = MapCollide::CollideSceneNew(m_map, setup);
-        m_map->SetModule(MAP_MODULE_COLLIDE, m_scene);
-        MapThunkSetMap(m_map);
-        AgentWorldStart();
-    }
-    ~CAgentMsgFuzzRun() {
-        AgentWorldStop();
-        // The map's empty registry deletes no modules: the scene goes first.
-        m_map->SetModule(MAP_MODULE_COLLIDE, nullptr);
-        delete m_scene;
-        MapThunkDestroyMap();
-    }
-    CAgentMsgFuzzRun(const CAgentMsgFuzzRun&) = delete;
-    CAgentMsgFuzzRun& operator=(const CAgentMsgFuzzRun&) = delete;
-
     void Run(const uint8_t* data, size_t size) {
         size_t at = 0;
         while (at < size) {
             const uint8_t op = data[at++];
             if (op & AGENT_MSG_FUZZ_STEP) {
                 for (uint32_t i = 0; i <= (op & AGENT_MSG_FUZZ_STEPS_MASK); ++i)
-                    m_scene->Advance(MapCollide::COLLIDE_STEP_SECONDS);
+                    m_world.Step();
                 continue;
             }
             const size_t length = at < size ? data[at++] : 0;
@@ -155,26 +130,13 @@ private:
             Msg::MsgChannelRelease(channel);
     }
 
-    CMapModuleRegistry m_registry;
-    NMap::CMap* m_map = nullptr;
-    MapCollide::CCollideScene* m_scene = nullptr;
+    CFuzzAgentWorld m_world;
 };
 
 }  // namespace
 
-// The world and its agents live in blocks of the program's own memory
-// cache, which the per-input leak check does not trace from the thread
-// context: leaks are checked once, when the process ends and everything
-// has been freed.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    static std::vector<char*> s_args;
-    static char s_noLeakCheck[] = "-detect_leaks=0";
-    s_args.assign(*argv, *argv + *argc);
-    s_args.insert(s_args.begin() + 1, s_noLeakCheck);
-    s_args.push_back(nullptr);
-    *argc = int(s_args.size() - 1);
-    *argv = s_args.data();
-    return 0;
+    return FuzzSkipLeakCheck(argc, argv);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

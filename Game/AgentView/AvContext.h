@@ -17,6 +17,7 @@
 #include "Game/AgentView/AvVisual.h"
 #include "Game/AgentView/AvTestCmd.h"
 #include "Game/Char/Cli/ChCliContext.h"
+#include "Game/Gadget/Cli/GdCliContext.h"
 #include "Game/Item/Cli/ItCliContext.h"
 
 #include <cstdint>
@@ -117,7 +118,8 @@ enum : uint32_t {
 class CContext final : public IAvContext,
                        public CharClient::IContextNotify,
                        public CharClient::IAgentViewHook,
-                       public ItemClient::IContextNotify {
+                       public ItemClient::IContextNotify,
+                       public GadgetClient::IContextNotify {
 public:
     CContext();
     ~CContext();
@@ -159,6 +161,13 @@ public:
     void OnItemAgentCreated(ItemClient::IItem* item) override;
     void OnItemRemoved(ItemClient::IItem* item) override;
 
+    // GadgetClient::IContextNotify: the visuals of gadgets and of their
+    // attack targets come and go with them.
+    void OnGadgetCreated(GadgetClient::IGadget* gadget) override;
+    void OnGadgetDestroyed(GadgetClient::IGadget* gadget) override;
+    void OnAttackTargetCreated(GadgetClient::IGadgetAttackTarget* attackTarget) override;
+    void OnAttackTargetDestroyed(GadgetClient::IGadgetAttackTarget* attackTarget) override;
+
     void AddModelRequested(uint32_t count);
     void AddModelLoaded(uint32_t count) { m_modelsLoaded += count; }
     IAvBase* Find(const IAgent* agent) const;
@@ -179,6 +188,7 @@ private:
     std::unique_ptr<AvManager> m_registry;
     CharClient::IContext* m_charContext = nullptr;
     ItemClient::IContext* m_itemContext = nullptr;
+    GadgetClient::IContext* m_gadgetContext = nullptr;
     IAvFactory* m_factories[AGENT_TYPE_LIMIT] = {};
     uint32_t m_modelsRequested = 0;
     uint32_t m_modelsLoaded = 0;

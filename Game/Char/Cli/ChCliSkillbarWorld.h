@@ -9,6 +9,7 @@
 // Client context thread only.
 
 #include "Core/Basics/Math.h"
+#include "Game/Char/Cli/ChCliSkillbarGadgetWatch.h"
 
 #include <cstdint>
 
@@ -212,7 +213,10 @@ class CCharacter;
 // own kind, life, level and profession); the rest as the least world.
 class CSkillbarWorldOwner final : public CSkillbarWorldLeast {
 public:
-    explicit CSkillbarWorldOwner(CCharacter* owner) : m_owner(owner) {}
+    explicit CSkillbarWorldOwner(CCharacter* owner) : m_owner(owner), m_gadgetWatch(owner) {}
+    // An approached gadget or attack target is watched: its end reaches
+    // the owner's bar (OnTargetAgentLost).
+    void WatchTarget(IAgent* agent, bool watch) override { m_gadgetWatch.Watch(agent, watch); }
     uint32_t OwnerGetProfessionState() override;
     // A skill without an ability, or an owner without a profession or of
     // the monsters' profession, costs nothing to check.
@@ -239,6 +243,7 @@ public:
 
 private:
     CCharacter* m_owner;
+    CSkillbarGadgetWatch m_gadgetWatch;
 };
 
 }  // namespace CharClient

@@ -63,6 +63,18 @@ bool GdCliContextForget(TFArray<T*>* table, uint32_t agentId, const T* object) {
     return stored;
 }
 
+// Appends to a staging array unless it is full (reported).
+template <class T>
+bool GdCliContextStage(TFArray<T>* staging, const T& entry, const char* what) {
+    if (staging->Count() >= GADGET_STAGED_LIMIT) {
+        LogMsg(LOG_SEVERITY_ERROR, "Gadget client: more than %u %s staged; dropped", unsigned(GADGET_STAGED_LIMIT),
+               what);
+        return false;
+    }
+    staging->Add(entry);
+    return true;
+}
+
 // Whether the object's agent is in the world and still bound to it.
 template <class T>
 bool GdCliContextBound(T* object) {
@@ -188,23 +200,11 @@ CGadget* CContext::FindGadget(uint32_t agentId) const {
 }
 
 bool CContext::StageCaptureVertex(const CapturePointVertex& vertex) {
-    if (m_capturePointVertices.Count() >= GADGET_STAGED_LIMIT) {
-        LogMsg(LOG_SEVERITY_ERROR, "Gadget client: more than %u capture point vertices staged; dropped",
-               GADGET_STAGED_LIMIT);
-        return false;
-    }
-    m_capturePointVertices.Add(vertex);
-    return true;
+    return GdCliContextStage(&m_capturePointVertices, vertex, "capture point vertices");
 }
 
 bool CContext::StagePhaseRecord(const PropBossPhaseRecord& record) {
-    if (m_propBossPhaseRecords.Count() >= GADGET_STAGED_LIMIT) {
-        LogMsg(LOG_SEVERITY_ERROR, "Gadget client: more than %u prop boss phase records staged; dropped",
-               GADGET_STAGED_LIMIT);
-        return false;
-    }
-    m_propBossPhaseRecords.Add(record);
-    return true;
+    return GdCliContextStage(&m_propBossPhaseRecords, record, "prop boss phase records");
 }
 
 CGadget* CContext::CreateGadget(IAgent* agent, const AgentBehavior& behavior) {

@@ -12,9 +12,6 @@
 
 #include "Core/Common/Prop.h"
 #include "Core/Platform/Common/Error.h"
-#include "Engine/Map/Collide/CollideSceneInt.h"
-#include "Engine/Map/MapModuleRegistry.h"
-#include "Engine/Map/MapObjectInt.h"
 #include "Game/Agent/AgCommands.h"
 #include "Game/Agent/AgCommandsKeyframed.h"
 #include "Game/Agent/AgContext.h"
@@ -23,6 +20,7 @@
 #include "Game/Gadget/Cli/GdCliContextInt.h"
 #include "Game/Net/GcConn.h"
 #include "Kits/Physics/Physics.h"
+#include "Tests/Fuzz/FuzzAgentWorld.h"
 #include "Tests/MsgTestDispatch.h"
 
 #include <algorithm>
@@ -78,31 +76,9 @@ struct GdCliFuzzContext {
     PropContext* context;
 };
 
-// A map holding a 3200 unit square scene, and the agent world running on
-// it, for one input.
+// The agent world of one input.
 class CGdCliFuzzRun {
 public:
-    CGdCliFuzzRun() {
-        m_map = new NMap::CMap(u"maps/fuzz", MAP_TYPE_CLIENT, 0, &m_registry);
-        m_map->ReserveModules(MODULE_COUNT_MAX - 1);
-        const MapCollide::CollideSceneSetup setup = {{0.0f, 0.0f, 3200.0f, 3200.0f},
-                                                     {0.0f, 0.0f, 3200.0f, 3200.0f},
-                                                     {0.0f, 0.0f, -10.0f},
-                                                     {100.0f, 100.0f, 10.0f}};
-        m_scene = MapCollide::CollideSceneNew(m_map, setup);
-        m_map->SetModule(MAP_MODULE_COLLIDE, m_scene);
-        MapThunkSetMap(m_map);
-        AgentWorldStart();
-    }
-    ~CGdCliFuzzRun() {
-        AgentWorldStop();
-        m_map->SetModule(MAP_MODULE_COLLIDE, nullptr);
-        delete m_scene;
-        MapThunkDestroyMap();
-    }
-    CGdCliFuzzRun(const CGdCliFuzzRun&) = delete;
-    CGdCliFuzzRun& operator=(const CGdCliFuzzRun&) = delete;
-
     void Run(const uint8_t* data, size_t size) {
         size_t at = 0;
         while (at + 2 <= size) {
@@ -139,10 +115,10 @@ private:
                 destroy.head.agentId = uint16_t(first % GD_FUZZ_AGENT_IDS + 1);
                 destroy.head.tick = AgentWorldGet()->GetTick();
                 Agent::AgentQueueMsg(AgentWorldGet(), destroy);
-                m_scene->Advance(MapCollide::COLLIDE_STEP_SECONDS);
+                m_world.Step();
                 return;
             }
-            case GD_FUZZ_STEP: m_scene->Advance(MapCollide::COLLIDE_STEP_SECONDS); return;
+            case GD_FUZZ_STEP: m_world.Step(); return;
             default: MsgTestDispatchBody(GC_PROTOCOL_GAME, s_gdCliFuzzIds[choice], body, bytes); return;
         }
     }
@@ -162,25 +138,13 @@ private:
         Agent::AgentQueueMsg(AgentWorldGet(), msg);
     }
 
-    CMapModuleRegistry m_registry;
-    NMap::CMap* m_map = nullptr;
-    MapCollide::CCollideScene* m_scene = nullptr;
+    CFuzzAgentWorld m_world;
 };
 
 }  // namespace
 
-// The world and its agents live in blocks of the program's own memory
-// cache, which the per-input leak check does not trace from the thread
-// context: leaks are checked once, when the process ends.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    static std::vector<char*> s_args;
-    static char s_noLeakCheck[] = "-detect_leaks=0";
-    s_args.assign(*argv, *argv + *argc);
-    s_args.insert(s_args.begin() + 1, s_noLeakCheck);
-    s_args.push_back(nullptr);
-    *argc = int(s_args.size() - 1);
-    *argv = s_args.data();
-    return 0;
+    return FuzzSkipLeakCheck(argc, argv);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
