@@ -209,8 +209,8 @@ TEST_F(ChCliMsgLoopbackTest, TheDemoServersStreamBuildsTheCharacterAndThePlayer)
     const std::vector<uint16_t> ids = ChLoopTestDispatch(stream, &m_world);
     // The box is a gadget, which no module of this test client makes; its
     // model's file, its collision file too, is in no archive here.
-    EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR), (std::vector<std::u16string>{kChLoopTestBoxNoFile,
-                                                                          u"Agent 3: no client object for agent type 8"}));
+    EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR),
+              (std::vector<std::u16string>{kChLoopTestBoxNoFile, u"Agent 3: no client object for agent type 8"}));
     ASSERT_FALSE(ids.empty());
     EXPECT_EQ(ids.front(), CH_MSG_RECV_PLAYER_CREATE);
     EXPECT_EQ(ids.back(), CH_MSG_RECV_CHARACTER_PREFS);
