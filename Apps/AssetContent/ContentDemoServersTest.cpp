@@ -144,6 +144,8 @@ TEST_F(ContentDemoServersTest, TheDroppedItemAndTheBoxHaveTheirModelsAndClips) {
     EXPECT_EQ(ContentDemoServersClips(sources.gadgetSupplyBox), std::vector<std::string>{"reset"});
     EXPECT_EQ(Token64FromStr("reset"), 0x142CCB2u) << "the spawn clip the visual gadget plays";
     EXPECT_EQ(Token64FromStr("zeropose"), DEMO_GADGET_STATE_SPAWN);
+    EXPECT_EQ(uint32_t(DEMO_GADGET_BOX_MODEL_FILE), uint32_t(CONTENT_DEMO_GADGET_SUPPLY_BOX_FILE_ID))
+        << "the model the box's create names";
     EXPECT_EQ(ContentDemoServersClips(sources.itemThornwoodAxe), std::vector<std::string>{"unlurk"});
     EXPECT_EQ(Token64FromStr("unlurk"), 0x172AB1D5u) << "the drop clip the visual item plays";
     std::vector<ContentDemoFile> files;

@@ -21,7 +21,8 @@ namespace {
 // the game camera's centre probe (22).
 constexpr float DEMO_AGENT_CHAR_VALUES[3] = {244.0f, std::numbers::pi_v<float>, 72.0f};
 constexpr float DEMO_AGENT_CHAR_RADIUS = 30.0f;
-// The box: height and radius of its plain collider.
+// The box: height and radius of the plain collider that stands for its
+// model's collision where that cannot be read.
 constexpr float DEMO_AGENT_BOX_HEIGHT = 32.0f;
 constexpr float DEMO_AGENT_BOX_RADIUS = 16.0f;
 // An item on the ground: height and radius of its collider.
@@ -101,8 +102,9 @@ bool DemoAgentsPlaceBox(CDemoMsgStream& stream, const Vec4& position, uint32_t t
     AgMsgCreateKeyframed box;
     box.agent.head = head;
     // A gadget: its gadget type as the creation value, its record as the
-    // create data. No model name: the agent would read a model's file as
-    // its collision file; the plain collider stands for the box.
+    // create data, its model's file as the name (the agent's collider
+    // comes from that file's collision chunk; height and radius serve
+    // only where the file cannot be read).
     box.agent.type = AGENT_TYPE_GADGET;
     box.agent.creationValue = DEMO_GADGET_BOX_TYPE;
     const std::vector<uint8_t> record = DemoGadgetRecordBytes(DemoGadgetBox());
@@ -113,6 +115,8 @@ bool DemoAgentsPlaceBox(CDemoMsgStream& stream, const Vec4& position, uint32_t t
     box.hasPair = true;
     box.pair[0] = DEMO_AGENT_BOX_HEIGHT;
     box.pair[1] = DEMO_AGENT_BOX_RADIUS;
+    const std::u16string model = DemoGadgetBoxModelName();
+    std::copy_n(model.begin(), std::min(model.size(), std::size(box.name) - 1), box.name);
     // Its state, the agent's animation sequence: just come.
     AgMsgSetSequence state;
     state.head = head;
@@ -127,7 +131,8 @@ bool DemoAgentsPlaceBox(CDemoMsgStream& stream, const Vec4& position, uint32_t t
     return DemoAgentsSendMsg(stream, box,
                           agent + " box at " + DemoAgentsPositionText(position) + " gadget type " +
                               std::to_string(DEMO_GADGET_BOX_TYPE) + " record of " +
-                              std::to_string(record.size()) + " bytes") &&
+                              std::to_string(record.size()) + " bytes model file " +
+                              std::to_string(DEMO_GADGET_BOX_MODEL_FILE)) &&
            DemoAgentsSendMsg(stream, state, agent + " state zeropose") &&
            DemoAgentsSendMsg(stream, rail,
                           agent + " from " + DemoAgentsPositionText(rail.start.position) + " to " + DemoAgentsPositionText(rail.end.position) +

@@ -1,6 +1,7 @@
 #include "Apps/DemoServers/DemoGadget.h"
 
 #include "Apps/DemoServers/DemoMsgWriter.h"
+#include "Services/File3/File.h"
 
 #include <algorithm>
 
@@ -25,4 +26,10 @@ DemoGadgetRecord DemoGadgetBox() {
     DemoGadgetRecord box;
     box.nameTextId = DEMO_GADGET_BOX_NAME_TEXT;
     return box;
+}
+
+std::u16string DemoGadgetBoxModelName() {
+    char16_t path[4] = {};
+    MakeArchiveFileIdPath(DEMO_GADGET_BOX_MODEL_FILE, path);
+    return path;
 }

@@ -9,7 +9,8 @@
 // tokens), its animation sequence the gadget's state. On map 15 the box
 // that rides its rail is one (DemoAgents.h): a Simple gadget named as the
 // demo content's "Supply Box" (Apps/ContentPack/Demo/Demo.txt), in its spawn
-// state.
+// state, whose create names its model file (the agent's collider comes from
+// the same file's collision chunk).
 
 #include <cstdint>
 #include <string>
@@ -23,6 +24,9 @@ enum : uint32_t {
     // (Apps/TextPack/Tables/Client.txt).
     DEMO_GADGET_BOX_TYPE = 14,
     DEMO_GADGET_BOX_NAME_TEXT = 61024,
+    // The box's model, an archive file of the demo set
+    // (Apps/ModelPack/Models/SupplyBox.txt).
+    DEMO_GADGET_BOX_MODEL_FILE = 150270,
 };
 
 // The state a gadget shows when it has just come: its model plays its spawn
@@ -46,3 +50,5 @@ struct DemoGadgetRecord {
 std::vector<uint8_t> DemoGadgetRecordBytes(const DemoGadgetRecord& record);
 // The box's record: no owner, no flags, no health, its name.
 DemoGadgetRecord DemoGadgetBox();
+// The name the box's create carries: its model's archive file-id path.
+std::u16string DemoGadgetBoxModelName();

@@ -3,6 +3,8 @@
 
 #include "Apps/DemoServers/DemoGadget.h"
 #include "Apps/DemoServers/DemoRecordTestUtil.h"
+#include "Game/Agent/AgMsgCheck.h"
+#include "Services/File3/File.h"
 
 #include <gtest/gtest.h>
 
@@ -72,4 +74,15 @@ TEST(DemoGadgetTest, TheBoxIsAGadgetWithItsNameAndNoHealth) {
     const uint32_t name = DEMO_GADGET_BOX_NAME_TEXT;
     std::memcpy(&expected[29], &name, sizeof(name));
     EXPECT_EQ(bytes, expected);
+}
+
+// The box's create names its model as the agent world keeps a name: the
+// file-id path of archive file 150270, nothing after it.
+TEST(DemoGadgetTest, TheBoxNamesItsModelsArchiveFile) {
+    const std::u16string name = DemoGadgetBoxModelName();
+    ASSERT_EQ(name.size(), 2u) << "a file-id path of the default archive, stream 0";
+    uint8_t stream = 0xFF;
+    EXPECT_EQ(ExtractArchiveFileId(name.c_str(), &stream), 150270u);
+    EXPECT_EQ(stream, 0);
+    EXPECT_TRUE(Agent::AgMsgNameIsArchiveName(name.c_str()));
 }

@@ -26,6 +26,7 @@
 #include "Game/TimeOfDay/TodCliContext.h"
 
 #include "Services/Crypt/Crypt.h"
+#include "Services/File3/File.h"
 #include "Services/Msg/MsgChannel.h"
 #include "Services/Msg/MsgConn.h"
 #include "Services/Msg/MsgPack.h"
@@ -728,7 +729,8 @@ TEST(DemoProtocolTest, TheLoadedMap15GetsTheAgentsOfTheStartPointBeforeTheEntry)
                   DemoGadgetRecordBytes(DemoGadgetBox()));
         EXPECT_EQ(box.agent.behavior.bytes, uint8_t(DEMO_GADGET_RECORD_BYTES));
         EXPECT_EQ(box.agent.creationValue, uint32_t(DEMO_GADGET_BOX_TYPE));
-        EXPECT_EQ(box.name[0], 0) << "no model name: no collision file read";
+        EXPECT_EQ(std::u16string(box.name), DemoGadgetBoxModelName()) << "its model's file";
+        EXPECT_EQ(ExtractArchiveFileId(box.name, nullptr), uint32_t(DEMO_GADGET_BOX_MODEL_FILE));
         EXPECT_EQ(box.keyframedFlags, 0x01) << "movable";
         const AgMsgSetSequence state = DemoProtocolAgentMsg<AgMsgSetSequence>(messages, 9);
         EXPECT_EQ(state.head.agentId, DEMO_AGENT_BOX);
@@ -750,7 +752,7 @@ TEST(DemoProtocolTest, TheLoadedMap15GetsTheAgentsOfTheStartPointBeforeTheEntry)
                  "game send WorldEnterChar(18) c1 ok agent 2 at 48.00 0.00 0.00",
                  "game send WorldReveal(21) c1 ok agent 2",
                  "game send CreateKeyframed(14) c1 ok agent 3 box at -256.00 256.00 -16.00 gadget type 14 record of "
-                 "49 bytes",
+                 "49 bytes model file 150270",
                  "game send SetSequence(37) c1 ok agent 3 state zeropose",
                  "game send MoveOnRail(593) c1 ok agent 3 from -256.00 256.00 -16.00 to 256.00 256.00 -16.00 in "
                  "250 ticks",

@@ -3,6 +3,7 @@
 // as blobs made beforehand.
 
 #include "Apps/ModelPack/ModelPackInt.h"
+#include "Engine/Map/Collide/CollideWrite.h"
 #include "Engine/ModelFileFormat/ModelFileFormat.h"
 #include "Services/Packfile/PackRecordHeap.h"
 
@@ -39,6 +40,13 @@ bool ModelPackWriteChunk(IPackFile* file, NPackFile::CRecordHeap* heap, const SM
 // MODEL_PACK_CHUNK_* ("COLL", "TOOL", "ROOT", "GAME"); false when the pack
 // writer refused one.
 bool ModelPackWriteSideChunks(IPackFile* file, NPackFile::CRecordHeap* heap, const SModelPackDesc& desc);
+
+// The map-format collision chunk of the description's collision shapes and
+// meshes (docs/model-pack.md): kit units, one geometry, one animation a
+// sequence the model knows. False (nothing to write) without shapes.
+bool ModelPackMapCollideDesc(const SModelPackDesc& desc, CollideChunkDesc* chunk);
+// Writes that chunk when there is one; false when the pack writer refused it.
+bool ModelPackWriteMapCollide(IPackFile* file, const SModelPackDesc& desc);
 
 // The kit's blobs of the description, with its faults written in.
 bool ModelPackKitBlobs(const SModelPackDesc& desc, SModelPackBlobs* blobs, std::string* error);

@@ -1,6 +1,7 @@
 // The chunks a description writes only when it has their records: collision
-// shapes and meshes ("COLL"), root motions ("ROOT"), the tool chunk's names and blit
-// textures ("TOOL") and game data ("GAME").
+// shapes and meshes ("COLL", and the same shapes as the map-format chunk the
+// collision scene reads, ModelPackMapCollide.cpp), root motions ("ROOT"),
+// the tool chunk's names and blit textures ("TOOL") and game data ("GAME").
 
 #include "Apps/ModelPack/ModelPackRecords.h"
 
@@ -110,7 +111,9 @@ ModelFileGame* ModelPackGameRecords(NPackFile::CRecordHeap* heap, const SModelPa
 bool ModelPackWriteSideChunks(IPackFile* file, NPackFile::CRecordHeap* heap, const SModelPackDesc& desc) {
     const bool hasTool = !desc.toolMaterials.empty() || !desc.toolObstacles.empty() || !desc.toolBlits.empty();
     auto write = [&](uint32_t fourcc, const void* root) { return ModelPackWriteChunk(file, heap, desc, fourcc, root); };
-    return ((desc.collisionShapes.empty() && desc.collisionMeshes.empty()) || write(MODEL_FILE_CHUNK_COLL, ModelPackCollRecords(heap, desc))) &&
+    const bool hasCollision = !desc.collisionShapes.empty() || !desc.collisionMeshes.empty();
+    return (!hasCollision ||
+            (write(MODEL_FILE_CHUNK_COLL, ModelPackCollRecords(heap, desc)) && ModelPackWriteMapCollide(file, desc))) &&
            (!hasTool || write(MODEL_FILE_CHUNK_TOOL, ModelPackToolRecords(heap, desc))) &&
            (desc.rootMotions.empty() || write(MODEL_FILE_CHUNK_ROOT, ModelPackRootRecords(heap, desc))) &&
            (desc.gameData.empty() || write(MODEL_FILE_CHUNK_GAME, ModelPackGameRecords(heap, desc)));

@@ -117,7 +117,8 @@ TEST(ModelPackSideChunks, RecordsReadBack) {
 TEST(ModelPackSideChunks, WrittenOnlyWithTheirRecords) {
     CRead read(ModelTestFiles::Image(ModelTestFiles::SkinnedTwoLodText() + "game-data 7\n"));
     EXPECT_TRUE(read.Has(MODEL_FILE_CHUNK_GAME));
-    for (uint32_t fourcc : {MODEL_FILE_CHUNK_COLL, MODEL_FILE_CHUNK_TOOL, MODEL_FILE_CHUNK_ROOT})
+    const uint32_t absent[] = {MODEL_FILE_CHUNK_COLL, MODEL_FILE_CHUNK_TOOL, MODEL_FILE_CHUNK_ROOT, COLLIDE_FOURCC};
+    for (uint32_t fourcc : absent)
         EXPECT_FALSE(read.Has(fourcc));
 }
 

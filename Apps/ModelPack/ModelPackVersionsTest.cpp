@@ -370,9 +370,12 @@ TEST(ModelPackVersions, VariantsCoverEveryConverter) {
     ModelPackVersionsFile allZero = ModelPackVersionsOpen(variants[0].image);
     TFArray<uint32_t> chunks;
     allZero->GetChunkList(&chunks);
-    EXPECT_EQ(chunks.Count(), 9u);
+    // The model file's nine chunks, and the map-format collision chunk of
+    // the description's collision shapes, which has one version only.
+    EXPECT_EQ(chunks.Count(), 10u);
     for (uint32_t fourcc : chunks)
-        EXPECT_EQ(allZero->GetChunkVersion(fourcc), 0u) << ModelPackVersionsFourcc(fourcc);
+        EXPECT_EQ(allZero->GetChunkVersion(fourcc), fourcc == COLLIDE_FOURCC ? uint32_t(COLLIDE_VERSION) : 0u)
+            << ModelPackVersionsFourcc(fourcc);
 
     std::set<std::string> names;
     for (const SModelPackVariant& variant : variants)

@@ -1,15 +1,22 @@
 // Keyframed agents in a world over a real scene: a box created from its
 // message follows its rail and the rail's segments, timed moves last at
 // least a tick, rotation and sequence reach the collider, the sizes of a
-// box of its own, the name that may name a model, and a create over a used
-// id.
+// box of its own, the name that may name a model, the collider a named
+// model's file gives, and a create over a used id.
 
 #include "Game/Agent/AgKeyframed.h"
 
 #include "Game/Agent/AgKeyframedTestUtil.h"
 #include "Game/Agent/AgPath.h"
+#include "Apps/ToolFiles.h"
+#include "Engine/Map/Collide/CollideGeometry.h"
+#include "Engine/Map/Collide/CollideSceneInt.h"
+#include "Engine/Map/Collide/CollideTestFolder.h"
+#include "Kits/Physics/Physics.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
+#include "Tests/ModelTestFiles.h"
+#include "Tests/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -280,6 +287,61 @@ TEST_F(AgKeyframedTest, HandlerKindsOnAnotherAgentDoNothing) {
     EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR),
               std::vector<std::u16string>{u"Agent command SetRotation for agent 8 dropped: the agent is not keyframed"});
     EXPECT_TRUE(m_log.empty());
+}
+
+// An agent that names a model file takes its collider from that file's
+// collision chunk: the demonstration set's supply box, as the model pack
+// writes it, in the working folder. Its body stands on the keyframed
+// props' layer with the box's size, in the box's spawn state too, with no
+// Error line; the height and radius of the create serve only without it.
+class AgKeyframedModelTest : public CKfTestWorld {
+protected:
+    void SetUp() override {
+        CKfTestWorld::SetUp();
+        ASSERT_TRUE(m_folder.Valid());
+        std::string text, error;
+        ASSERT_TRUE(ToolReadText((std::string(KX_SOURCE_DIR) + "/Apps/ModelPack/Models/SupplyBox.txt").c_str(),
+                                 &text, &error))
+            << error;
+        TestWriteFile("SupplyBox.modl", ModelTestFiles::Image(text));
+        static_cast<MapCollide::CCollideScene*>(m_base->GetScene())->SetGeometrySet(&m_set);
+    }
+
+    CCollideWorkingFolder m_folder;
+    MapCollide::CGeometrySet m_set;
+};
+
+TEST_F(AgKeyframedModelTest, TheColliderComesFromTheModelsFile) {
+    constexpr unsigned kModelPropLayer = 4;
+    constexpr uint64_t kSpawnState = 0x2CDF07C8BAull;
+    CLogCatcher log;
+    AgMsgCreateKeyframed msg = Keyframed(50);
+    const std::u16string name = u"SupplyBox.modl";
+    std::char_traits<char16_t>::copy(msg.name, name.c_str(), name.size() + 1);
+    msg.keyframedFlags = 0x01;
+    msg.hasPair = true;
+    msg.pair[0] = 8.0f;
+    msg.pair[1] = 2.0f;
+    AgentQueueMsg(m_world, msg);
+    CAgentKeyframed* box = KeyframedAgent(50);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(std::u16string(box->GetModel()), name);
+    const auto bodyLayer = [&] {
+        const CPhysBody* body = box->GetKeyframedCollider()->GetColliderBase()->GetRigidBody();
+        return body ? body->GetLayer() : 0u;
+    };
+    EXPECT_EQ(bodyLayer(), kModelPropLayer) << "no fallback box";
+    EXPECT_NEAR(box->GetHeight(), 32.0f, 0.5f);
+    EXPECT_NEAR(box->GetRadius(), 16.0f * std::sqrt(2.0f), 0.5f) << "half the box's diagonal";
+
+    AgMsgSetSequence state;
+    state.head = Head(50);
+    state.sequence = kSpawnState;
+    AgentQueueMsg(m_world, state);
+    Steps(2);
+    EXPECT_EQ(bodyLayer(), kModelPropLayer);
+    EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR), std::vector<std::u16string>{});
+    EXPECT_EQ(log.Texts(LOG_SEVERITY_PERF), std::vector<std::u16string>{}) << "no animation missing";
 }
 
 }  // namespace

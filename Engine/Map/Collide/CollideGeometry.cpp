@@ -203,6 +203,16 @@ CPhysShape* CollideCollisionShape(CCollision* collision, float scale) {
     return shape;
 }
 
+// A file-id name means the game data's archive: without one (a test
+// without data) nothing is there to read, which is no fault of the caller.
+bool CollideFileIdWithoutArchive(const char16_t* collisionFile) {
+    const uint32_t fileId = ExtractArchiveFileId(collisionFile, nullptr);
+    if (!fileId || FileIdPathsHaveArchive())
+        return false;
+    LogMsg(LOG_SEVERITY_ERROR, "Unable to load geometry file 0x%x: no archive holds the game data", fileId);
+    return true;
+}
+
 bool CollideNamePartUnsafe(const char16_t* part, unsigned length) {
     return !length || (length == 1 && part[0] == u'.') || (length == 2 && part[0] == u'.' && part[1] == u'.');
 }
@@ -437,6 +447,8 @@ CGeometry* CGeometrySet::GetGeometry(uint32_t index) const {
 CGeometry* CGeometrySet::LoadGeometryFile(const char16_t* name, const char16_t* collisionFile) {
     CGeometry* geometry = FindGeometry(name);
     if (!geometry) {
+        if (CollideFileIdWithoutArchive(collisionFile))
+            return nullptr;
         IPackFile* packFile =
             CollideFileRefAllowed(collisionFile) ? PackFileLoadDefault(collisionFile, 0, nullptr) : nullptr;
         CollideApplyHavokFilter(packFile);

@@ -2,6 +2,8 @@
 #include "Engine/Map/Collide/CollideWrite.h"
 
 #include "Services/Packfile/PackFile.h"
+#include "Services/File3/File.h"
+#include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
 #include "Tests/TestFiles.h"
 #include "Engine/Map/Collide/CollideTestFolder.h"
@@ -387,6 +389,22 @@ TEST_F(CollideGeometryFileTest, MissingOrRefusedFilesFailAndAreTriedAgain) {
     CGeometrySet set;
     EXPECT_EQ(set.LoadGeometryFile(u"Rock", u"rock.pf"), nullptr);
     EXPECT_NE(set.FindGeometry(u"Rock"), nullptr);
+}
+
+// A file-id name without an archive for file-id paths (a test program
+// without game data): no geometry, an Error line naming the file, no
+// assertion in the file layer, and tried again later.
+TEST(CollideGeometryFileIdTest, WithoutAnArchiveAFileIdNameLoadsNoGeometry) {
+    ASSERT_FALSE(FileIdPathsHaveArchive()) << "the test program mounts no archive";
+    char16_t name[3] = {};
+    MakeArchiveFileIdPath(150270, name);
+    CGeometrySet set;
+    CAssertCatcher asserts;
+    CLogCatcher log;
+    EXPECT_EQ(set.LoadGeometryFile(name, name), nullptr);
+    EXPECT_EQ(asserts.Count(), 0u);
+    EXPECT_TRUE(log.Saw(LOG_SEVERITY_ERROR, u"Unable to load geometry file 0x24afe: no archive holds the game data"));
+    EXPECT_EQ(set.FindGeometry(name), nullptr);
 }
 
 }  // namespace

@@ -48,6 +48,9 @@
 
 namespace {
 
+// The box's collision load without an archive (the test mounts none).
+constexpr char16_t kChLoopTestBoxNoFile[] = u"Unable to load geometry file 0x24afe: no archive holds the game data";
+
 // One account's world and the game server's connection to the client,
 // keyed, with the client's ciphers.
 class CChLoopTestServer {
@@ -204,8 +207,10 @@ TEST_F(ChCliMsgLoopbackTest, TheDemoServersStreamBuildsTheCharacterAndThePlayer)
 
     CLogCatcher log;
     const std::vector<uint16_t> ids = ChLoopTestDispatch(stream, &m_world);
-    // The box is a gadget, which no module of this test client makes.
-    EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR), std::vector<std::u16string>{u"Agent 3: no client object for agent type 8"});
+    // The box is a gadget, which no module of this test client makes; its
+    // model's file, its collision file too, is in no archive here.
+    EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR),
+              (std::vector<std::u16string>{kChLoopTestBoxNoFile, u"Agent 3: no client object for agent type 8"}));
     ASSERT_FALSE(ids.empty());
     EXPECT_EQ(ids.front(), CH_MSG_RECV_PLAYER_CREATE);
     EXPECT_EQ(ids.back(), CH_MSG_RECV_CHARACTER_PREFS);
@@ -437,9 +442,10 @@ TEST_F(ChCliMsgLoopbackTest, TheDemoServersCreatureTakesTheHitAndPutsItsConditio
         EXPECT_EQ(buff->source.Get(), creature->GetAgent());
     }
     EXPECT_TRUE(buffs->HasBuffType(15)) << "a poison";
-    // The box is a gadget; this client has no animation data for the order.
+    // The box is a gadget whose model's file is in no archive here; this
+    // client has no animation data for the order.
     EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR),
-              (std::vector<std::u16string>{u"Agent 3: no client object for agent type 8",
+              (std::vector<std::u16string>{kChLoopTestBoxNoFile, u"Agent 3: no client object for agent type 8",
                                            u"Orders: skill order 256 of skill 20 dropped: animationData"}));
 }
 
