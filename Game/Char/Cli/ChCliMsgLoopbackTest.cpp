@@ -204,8 +204,10 @@ TEST_F(ChCliMsgLoopbackTest, TheDemoServersStreamBuildsTheCharacterAndThePlayer)
 
     CLogCatcher log;
     const std::vector<uint16_t> ids = ChLoopTestDispatch(stream, &m_world);
-    // The box is a gadget, which no module of this test client makes.
-    EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR), std::vector<std::u16string>{u"Agent 3: no client object for agent type 8"});
+    // The box is a gadget that comes without its create record: the gadget
+    // client refuses it.
+    EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR),
+              std::vector<std::u16string>{u"Gadget client: create record of a gadget for agent 3 has 0 bytes, needs 49; refused"});
     ASSERT_FALSE(ids.empty());
     EXPECT_EQ(ids.front(), CH_MSG_RECV_PLAYER_CREATE);
     EXPECT_EQ(ids.back(), CH_MSG_RECV_CHARACTER_PREFS);
@@ -437,9 +439,10 @@ TEST_F(ChCliMsgLoopbackTest, TheDemoServersCreatureTakesTheHitAndPutsItsConditio
         EXPECT_EQ(buff->source.Get(), creature->GetAgent());
     }
     EXPECT_TRUE(buffs->HasBuffType(15)) << "a poison";
-    // The box is a gadget; this client has no animation data for the order.
+    // The box comes without its create record; this client has no animation
+    // data for the order.
     EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR),
-              (std::vector<std::u16string>{u"Agent 3: no client object for agent type 8",
+              (std::vector<std::u16string>{u"Gadget client: create record of a gadget for agent 3 has 0 bytes, needs 49; refused",
                                            u"Orders: skill order 256 of skill 20 dropped: animationData"}));
 }
 
