@@ -198,6 +198,10 @@ protected:
     const CContentTestBuiltPacks m_packs = ChLoopTestContent();
 };
 
+// The demo servers send the box as a gadget without its create record.
+const char16_t kChLoopBoxRefused[] =
+    u"Gadget client: create record of a gadget for agent 3 has 0 bytes, needs 49; refused";
+
 TEST_F(ChCliMsgLoopbackTest, TheDemoServersStreamBuildsTheCharacterAndThePlayer) {
     CChLoopTestServer server;
     const std::vector<uint8_t> stream = server.EnterGame();
@@ -206,8 +210,7 @@ TEST_F(ChCliMsgLoopbackTest, TheDemoServersStreamBuildsTheCharacterAndThePlayer)
     const std::vector<uint16_t> ids = ChLoopTestDispatch(stream, &m_world);
     // The box is a gadget that comes without its create record: the gadget
     // client refuses it.
-    EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR),
-              std::vector<std::u16string>{u"Gadget client: create record of a gadget for agent 3 has 0 bytes, needs 49; refused"});
+    EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR), std::vector<std::u16string>{kChLoopBoxRefused});
     ASSERT_FALSE(ids.empty());
     EXPECT_EQ(ids.front(), CH_MSG_RECV_PLAYER_CREATE);
     EXPECT_EQ(ids.back(), CH_MSG_RECV_CHARACTER_PREFS);
@@ -442,7 +445,7 @@ TEST_F(ChCliMsgLoopbackTest, TheDemoServersCreatureTakesTheHitAndPutsItsConditio
     // The box comes without its create record; this client has no animation
     // data for the order.
     EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR),
-              (std::vector<std::u16string>{u"Gadget client: create record of a gadget for agent 3 has 0 bytes, needs 49; refused",
+              (std::vector<std::u16string>{kChLoopBoxRefused,
                                            u"Orders: skill order 256 of skill 20 dropped: animationData"}));
 }
 
