@@ -19,9 +19,12 @@
 #include "Game/Account/Cli/AcctCliApi.h"
 #include "Game/Animation/AnimRecords.h"
 #include "Game/Content/ContentPackFormat.h"
+#include "Game/Emote/EmoteDataWrite.h"
+#include "Game/Emote/EmoteRecords.h"
 #include "Game/Ui/Scenes/ScnCharCreateCinema.h"
 #include "Game/Ui/Services/MaterialCache/McShaders.h"
 #include "Services/Asset/AssetManifest.h"
+#include "Services/Token/Token.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -321,6 +324,22 @@ bool ContentDemoCreatureFiles(const std::string& sourceDir, const ContentDemoSou
                             "Thornback.modl", files);
 }
 
+bool ContentDemoServersFiles(const std::string& sourceDir, const ContentDemoSources& sources,
+                             std::vector<ContentDemoFile>* files) {
+    return ContentDemoModel(sourceDir + "/" + sources.gadgetSupplyBox, CONTENT_DEMO_GADGET_SUPPLY_BOX_FILE_ID,
+                            "SupplyBox.modl", files) &&
+           ContentDemoModel(sourceDir + "/" + sources.itemThornwoodAxe, CONTENT_DEMO_ITEM_THORNWOOD_AXE_FILE_ID,
+                            "ThornwoodAxe.modl", files);
+}
+
+bool ContentDemoWeaponFiles(const std::string& sourceDir, const ContentDemoSources& sources,
+                            std::vector<ContentDemoFile>* files) {
+    return ContentDemoModel(sourceDir + "/" + sources.weaponSword, CONTENT_DEMO_WEAPON_SWORD_FILE_ID, "Sword.modl",
+                            files) &&
+           ContentDemoModel(sourceDir + "/" + sources.weaponGreatblade, CONTENT_DEMO_WEAPON_GREATBLADE_FILE_ID,
+                            "Greatblade.modl", files);
+}
+
 bool ContentDemoArtFiles(const std::string& sourceDir, const ContentDemoSources& sources,
                          std::vector<ContentDemoFile>* files) {
     return ContentDemoArt(sourceDir + "/" + sources.art, files);
@@ -332,6 +351,37 @@ bool ContentDemoCharacterFiles(const std::string& sourceDir, const ContentDemoSo
                                 files) &&
            ContentDemoMaterialPack(sourceDir + "/" + sources.characterMaterials, "Character",
                                    COMPOSITE_PACK_PART_MATERIAL_FILE_ID, files);
+}
+
+namespace {
+
+// The composite skeleton (the first file of Demo.comp's ids): the model
+// file the demo character's animations play on.
+constexpr uint32_t CONTENT_DEMO_SKELETON_FILE_ID = 610000;
+
+}  // namespace
+
+bool ContentDemoEmoteFiles(std::vector<ContentDemoFile>* files) {
+    const std::u16string skeleton = Emote::EmoteFileIdPath(CONTENT_DEMO_SKELETON_FILE_ID);
+    Emote::EmoteWriteTiming wave;
+    wave.modelFile = skeleton;
+    wave.blendIn = 0.2f;
+    wave.blendOut = 0.3f;
+    wave.introDuration = 1500;
+    Emote::EmoteWriteTiming dance = wave;
+    dance.blendIn = 0.4f;
+    dance.blendOut = 0.4f;
+    dance.introDuration = 500;
+    dance.loopDuration = 2000;
+    dance.outroDuration = 500;
+    const std::vector<Emote::EmoteWriteAnimation> emotes = {{Token64FromStr("wave"), {wave}},
+                                                            {Token64FromStr("dance"), {dance}}};
+    std::vector<uint8_t> bytes;
+    if (!Emote::EmoteDataWrite(emotes, Emote::EMOTE_CHUNK_VERSION, true, &bytes))
+        return ContentDemoFail("emote data", "the pack writer refused the emote table");
+    ContentDemoAdd(Emote::EMOTE_FILE_ID_CLIENT, "Emote.pack", bytes, files);
+    ContentDemoAdd(Emote::EMOTE_FILE_ID_OTHER, "EmoteOther.pack", std::move(bytes), files);
+    return true;
 }
 
 bool ContentDemoContentPackFiles(const std::string& folder, std::vector<ContentDemoFile>* files) {
@@ -399,10 +449,12 @@ bool ContentDemoInterfaceFiles(const std::string& sourceDir, const ContentDemoSo
            ContentDemoFonts(sourceDir + "/" + sources.fonts, files) &&
            ContentDemoText(sourceDir + "/" + sources.text, files) &&
            ContentDemoCharacterFiles(sourceDir, sources, files) &&
-           ContentDemoAnimation(sourceDir + "/" + sources.animation, files) &&
+           ContentDemoAnimation(sourceDir + "/" + sources.animation, files) && ContentDemoEmoteFiles(files) &&
            ContentDemoMap15Files(sourceDir, sources, files) &&
            ContentDemoEffectFiles(sourceDir, sources, files) &&
            ContentDemoCreatureFiles(sourceDir, sources, files) &&
+           ContentDemoServersFiles(sourceDir, sources, files) &&
+           ContentDemoWeaponFiles(sourceDir, sources, files) &&
            ContentDemoAudioScript(sourceDir + "/" + sources.audioSettings, AUDIO_SETTINGS_FILE_ID, "AudioSettings.amsp",
                                   files) &&
            ContentDemoFootstep(sourceDir + "/" + sources.footstep, files) &&

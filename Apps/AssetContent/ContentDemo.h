@@ -49,6 +49,16 @@ enum : uint32_t {
     // drawn with the props' material pack, and its hide (art of Ui.art).
     CONTENT_DEMO_CREATURE_THORNBACK_FILE_ID = 150260,
     CONTENT_DEMO_CREATURE_THORNBACK_ART_FILE_ID = 150261,
+    // The demo servers' gadgets' box (their definitions name it) and the
+    // item they drop on the ground (its definition names it), both drawn
+    // with the props' material pack.
+    CONTENT_DEMO_GADGET_SUPPLY_BOX_FILE_ID = 150270,
+    CONTENT_DEMO_ITEM_THORNWOOD_AXE_FILE_ID = 150271,
+    // The weapons the demonstration characters wield: the models of the
+    // items "Recruit Sword" and "Recruit Greatblade", drawn with the props'
+    // material pack.
+    CONTENT_DEMO_WEAPON_SWORD_FILE_ID = 150280,
+    CONTENT_DEMO_WEAPON_GREATBLADE_FILE_ID = 150281,
     // The character's footstep: its waveform and the sound script the
     // composite skeleton names (Apps/SoundPack/Sounds/DemoFootstep.script).
     CONTENT_DEMO_FOOTSTEP_SOUND_FILE_ID = 150401,
@@ -91,6 +101,10 @@ struct ContentDemoSources {
     std::string effectHitBurst = "Apps/ModelPack/Models/HitBurst.txt";  // an effect model
     std::string effectMaterials = "Apps/MatPack/ModelPacks";           // the folder of Effect.matpack
     std::string creatureThornback = "Apps/ModelPack/Models/Thornback.txt";  // a creature's model
+    std::string gadgetSupplyBox = "Apps/ModelPack/Models/SupplyBox.txt";      // the gadgets' model
+    std::string itemThornwoodAxe = "Apps/ModelPack/Models/ThornwoodAxe.txt";  // the dropped item's model
+    std::string weaponSword = "Apps/ModelPack/Models/Sword.txt";  // the weapons' models
+    std::string weaponGreatblade = "Apps/ModelPack/Models/Greatblade.txt";
     std::string animation = "Apps/AnimPack/Anims/Demo.anim";  // the animation data
     std::string characterClips = "Apps/AnimPack/Anims/DemoClips.txt";  // the composite skeleton's clips
     std::string characterMaterials = "Apps/MatPack/ModelPacks";  // the folder of Character.matpack
@@ -125,7 +139,8 @@ bool ContentDemoCutSceneFiles(const std::string& sourceDir, const ContentDemoSou
 // parts' meshes, textures and material pack; and map 15's map file
 // (CONTENT_DEMO_MAP15_FILE_ID) with its terrain's art and material pack and
 // the model its environment spawns (CONTENT_DEMO_SPAWN_BIRD_FILE_ID); the
-// effect models and the creatures' models; the animation data (Animation::ANIM_FILE_ID_CLIENT and ANIM_FILE_ID_OTHER),
+// effect models, the creatures' models and the demo servers' gadget and item
+// models; the animation data (Animation::ANIM_FILE_ID_CLIENT and ANIM_FILE_ID_OTHER),
 // whose clips the composite skeleton holds; the audio settings
 // (AUDIO_SETTINGS_FILE_ID), the character's footstep script and sound, map
 // 15's ambience script and tone and the songs of the demonstration music
@@ -141,6 +156,11 @@ bool ContentDemoInterfaceFiles(const std::string& sourceDir, const ContentDemoSo
 // (COMPOSITE_PACK_PART_MATERIAL_FILE_ID).
 bool ContentDemoCharacterFiles(const std::string& sourceDir, const ContentDemoSources& sources,
                                std::vector<ContentDemoFile>* files);
+
+// The models of the demo servers' gadgets and of the item they drop, as the
+// interface files hold them.
+bool ContentDemoServersFiles(const std::string& sourceDir, const ContentDemoSources& sources,
+                             std::vector<ContentDemoFile>* files);
 
 // The interface art alone, as the interface files hold it (the art of
 // map 15's props and decals is among it).
@@ -162,6 +182,11 @@ bool ContentDemoEffectFiles(const std::string& sourceDir, const ContentDemoSourc
 // hold them.
 bool ContentDemoCreatureFiles(const std::string& sourceDir, const ContentDemoSources& sources,
                               std::vector<ContentDemoFile>* files);
+
+// The emote data: the demo character's emotes (wave, dance) for its
+// composite skeleton's model file, the same file under the client context
+// thread's id and the one of the other thread contexts.
+bool ContentDemoEmoteFiles(std::vector<ContentDemoFile>* files);
 
 // The content packs of the demonstration set as the content pack tool
 // wrote them into folder at build time (Apps/ContentPack/Demo): the

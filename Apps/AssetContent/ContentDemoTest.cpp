@@ -416,6 +416,32 @@ TEST_F(ContentDemoTest, TheThornbackLoadsWithItsIdleClipAndMaterial) {
     ContentDemoTestNoErrors(log);
 }
 
+// The weapons the demo characters wield load from the set with the props'
+// material, whose pack and art arrive whole.
+TEST_F(ContentDemoTest, TheWeaponsLoadWithTheirMaterial) {
+    if (!m_device)
+        return;
+    CLogCatcher log;
+    const std::pair<uint32_t, const char16_t*> weapons[] = {
+        {CONTENT_DEMO_WEAPON_SWORD_FILE_ID, u"Models/Sword.modl"},
+        {CONTENT_DEMO_WEAPON_GREATBLADE_FILE_ID, u"Models/Greatblade.modl"},
+    };
+    for (const auto& [fileId, name] : weapons) {
+        SCOPED_TRACE(fileId);
+        NModel::CModelFile* model = ContentDemoTestLoadModel(s_files, fileId, name);
+        ASSERT_NE(model, nullptr);
+        EXPECT_NE(model->GetSkeletonData(), nullptr);
+        ASSERT_EQ(model->m_materials.Count(), 1u);
+        CIGrMaterial* material = model->m_materials[0];
+        EXPECT_TRUE(Pump("the weapon's material",
+                         [material] { return !GrMaterialIsValid(material) || GrMaterialIsReady(material); }));
+        EXPECT_TRUE(GrMaterialIsValid(material));
+        model->Release();
+    }
+    NModel::ModelFileGetManager()->Shutdown();
+    ContentDemoTestNoErrors(log);
+}
+
 // Every texture of the models map 15 places or grows is art of the set, by
 // its file id, and every prop's material is a material pack of the set (a
 // model material without a file draws the default texture, a checker

@@ -62,7 +62,10 @@ constexpr CpkBox kCpkBoxes[15] = {
 // The races' skeleton on the model's axes (the bones' rest offsets are 1,
 // 0.3 and 0.45 metres up), with the points the appearance portraits frame
 // by: the whole body from 180 units ahead, the face from 56 and head and
-// shoulders from 75, each eye looking level at its aim.
+// shoulders from 75, each eye looking level at its aim; and the eight points
+// the visual character hangs equipment on (docs/visual-character-extras.md):
+// three on the back (+y, the character faces -y), the two hands' grips and
+// the shield's beside the hips, and the two stow points at the hips.
 constexpr const char* kCpkSkeleton =
     "skeleton Body\n"
     "bone Root - 0 0 0\n"
@@ -74,7 +77,15 @@ constexpr const char* kCpkSkeleton =
     "bone facecam Root 0 -56 -63\n"
     "bone faceaim Root 0 0 -63\n"
     "bone portraitcaml Root 0 -75 -58\n"
-    "bone portraitaiml Root 0 0 -58\n";
+    "bone portraitaiml Root 0 0 -58\n"
+    "bone attachback Chest 0 8 -6\n"
+    "bone attachlong Chest 0 9 -6\n"
+    "bone attachwide Chest 0 9 -2\n"
+    "bone gripoff Pelvis -14 -6 0\n"
+    "bone gripmain Pelvis 14 -6 0\n"
+    "bone gripshield Pelvis -14 -8 -2\n"
+    "bone stowmain Pelvis 10 4 2\n"
+    "bone stowoff Pelvis -10 4 2\n";
 
 std::u16string CpkPath(uint32_t fileId) {
     char16_t path[ARCHIVE_FILE_ID_PATH_CHARS];

@@ -1,9 +1,11 @@
 #include "Apps/DemoServers/DemoAgents.h"
 
+#include "Apps/DemoServers/DemoGadget.h"
 #include "Apps/DemoServers/DemoLog.h"
 #include "Game/Agent/AgAgent.h"
 #include "Game/Agent/AgMsg.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -22,6 +24,9 @@ constexpr float DEMO_AGENT_CHAR_RADIUS = 30.0f;
 // The box: height and radius of its plain collider.
 constexpr float DEMO_AGENT_BOX_HEIGHT = 32.0f;
 constexpr float DEMO_AGENT_BOX_RADIUS = 16.0f;
+// An item on the ground: height and radius of its collider.
+constexpr float DEMO_AGENT_ITEM_HEIGHT = 16.0f;
+constexpr float DEMO_AGENT_ITEM_RADIUS = 12.0f;
 // Keyframed flag of an object that moves (the box rides its rail).
 constexpr uint8_t DEMO_AGENT_BOX_MOVABLE = 0x01;
 // World-enter modes: hidden until the reveal; client control of both
@@ -33,12 +38,6 @@ constexpr uint8_t DEMO_AGENT_FORCED = 0x40;
 // Character flag of a character the client only follows.
 constexpr uint8_t DEMO_AGENT_CHAR_REMOTE = 0x02;
 
-std::string DemoAgentsAt(const Vec4& position) {
-    char text[96];
-    snprintf(text, sizeof(text), "%.2f %.2f %.2f", double(position.x), double(position.y), double(position.z));
-    return text;
-}
-
 std::string DemoAgentsOf(uint16_t agentId) {
     return "agent " + std::to_string(agentId);
 }
@@ -46,7 +45,7 @@ std::string DemoAgentsOf(uint16_t agentId) {
 // A unit direction at two decimals; what packing left of a zero is 0.00.
 std::string DemoAgentsDir(const Vec3& direction) {
     const auto snap = [](float value) { return std::fabs(value) < 0.005f ? 0.0f : value; };
-    return DemoAgentsAt(Vec4{snap(direction.x), snap(direction.y), snap(direction.z), 0.0f});
+    return DemoAgentsPositionText(Vec4{snap(direction.x), snap(direction.y), snap(direction.z), 0.0f});
 }
 
 // The result of a movement command: the player's agent only moves by them.
@@ -54,14 +53,6 @@ std::string DemoAgentsPlayersCommand(uint16_t agentId, const std::string& values
     if (agentId != DEMO_AGENT_PLAYER)
         return "ignored: " + DemoAgentsOf(agentId) + " is not the player's";
     return "ok " + DemoAgentsOf(agentId) + " " + values;
-}
-
-// A message of the protocol onto the stream, packed by its definition.
-template <class T>
-bool DemoAgentsSend(CDemoMsgStream& stream, const T& msg, const std::string& result) {
-    std::vector<uint8_t> wire;
-    const bool packed = AgMsgToWire(msg, &wire);
-    return stream.SendPacked(AgMsgRecvName(T::ID), packed, wire, "ok " + result);
 }
 
 struct DemoAgentsChar {
@@ -99,9 +90,9 @@ bool DemoAgentsPlaceChar(CDemoMsgStream& stream, const DemoAgentsChar& character
     AgMsgWorldReveal reveal;
     reveal.head = head;
     const std::string agent = DemoAgentsOf(character.agentId);
-    const std::string at = " at " + DemoAgentsAt(character.position);
-    return DemoAgentsSend(stream, create, agent + " " + character.role + at) &&
-           DemoAgentsSend(stream, enter, agent + at) && DemoAgentsSend(stream, reveal, agent);
+    const std::string at = " at " + DemoAgentsPositionText(character.position);
+    return DemoAgentsSendMsg(stream, create, agent + " " + character.role + at) &&
+           DemoAgentsSendMsg(stream, enter, agent + at) && DemoAgentsSendMsg(stream, reveal, agent);
 }
 
 // The box, and its rail along +x.
@@ -109,13 +100,23 @@ bool DemoAgentsPlaceBox(CDemoMsgStream& stream, const Vec4& position, uint32_t t
     const AgMsgHeader head{DEMO_AGENT_BOX, tick, 0};
     AgMsgCreateKeyframed box;
     box.agent.head = head;
-    // A gadget: the character client makes characters of type 0 alone.
+    // A gadget: its gadget type as the creation value, its record as the
+    // create data. No model name: the agent would read a model's file as
+    // its collision file; the plain collider stands for the box.
     box.agent.type = AGENT_TYPE_GADGET;
+    box.agent.creationValue = DEMO_GADGET_BOX_TYPE;
+    const std::vector<uint8_t> record = DemoGadgetRecordBytes(DemoGadgetBox());
+    box.agent.behavior.bytes = uint8_t(record.size());
+    std::copy(record.begin(), record.end(), box.agent.behavior.data);
     box.keyframedFlags = DEMO_AGENT_BOX_MOVABLE;
     box.position = position;
     box.hasPair = true;
     box.pair[0] = DEMO_AGENT_BOX_HEIGHT;
     box.pair[1] = DEMO_AGENT_BOX_RADIUS;
+    // Its state, the agent's animation sequence: just come.
+    AgMsgSetSequence state;
+    state.head = head;
+    state.sequence = DEMO_GADGET_STATE_SPAWN;
     AgMsgMoveOnRail rail;
     rail.head = head;
     rail.start.position = position;
@@ -123,9 +124,13 @@ bool DemoAgentsPlaceBox(CDemoMsgStream& stream, const Vec4& position, uint32_t t
     rail.ticksToEnd = DEMO_AGENT_RAIL_TICKS;
     rail.finalSegment = 1;
     const std::string agent = DemoAgentsOf(DEMO_AGENT_BOX);
-    return DemoAgentsSend(stream, box, agent + " box at " + DemoAgentsAt(position)) &&
-           DemoAgentsSend(stream, rail,
-                          agent + " from " + DemoAgentsAt(rail.start.position) + " to " + DemoAgentsAt(rail.end.position) +
+    return DemoAgentsSendMsg(stream, box,
+                          agent + " box at " + DemoAgentsPositionText(position) + " gadget type " +
+                              std::to_string(DEMO_GADGET_BOX_TYPE) + " record of " +
+                              std::to_string(record.size()) + " bytes") &&
+           DemoAgentsSendMsg(stream, state, agent + " state zeropose") &&
+           DemoAgentsSendMsg(stream, rail,
+                          agent + " from " + DemoAgentsPositionText(rail.start.position) + " to " + DemoAgentsPositionText(rail.end.position) +
                               " in " +
                               std::to_string(rail.ticksToEnd) + " ticks");
 }
@@ -149,6 +154,12 @@ AgMsgDir DemoAgentsFacing(const DemoGameStart& start, float sign) {
 
 }  // namespace
 
+std::string DemoAgentsPositionText(const Vec4& position) {
+    char text[96];
+    snprintf(text, sizeof(text), "%.2f %.2f %.2f", double(position.x), double(position.y), double(position.z));
+    return text;
+}
+
 bool DemoAgentsSendRailEnd(CDemoMsgStream& stream, const DemoGameStart& start, uint32_t placedTick, uint32_t tick) {
     const Vec4 from = DemoAgentsBoxAt(start);
     AgMsgMoveRailSegment segment;
@@ -157,8 +168,8 @@ bool DemoAgentsSendRailEnd(CDemoMsgStream& stream, const DemoGameStart& start, u
     segment.finalSegment = 1;
     const uint32_t elapsed = tick - placedTick;
     segment.ticksToEnd = elapsed < DEMO_AGENT_RAIL_TICKS ? DEMO_AGENT_RAIL_TICKS - elapsed : 1;
-    return DemoAgentsSend(stream, segment,
-                          DemoAgentsOf(DEMO_AGENT_BOX) + " final segment to " + DemoAgentsAt(segment.end.position) +
+    return DemoAgentsSendMsg(stream, segment,
+                          DemoAgentsOf(DEMO_AGENT_BOX) + " final segment to " + DemoAgentsPositionText(segment.end.position) +
                               " in " + std::to_string(segment.ticksToEnd) + " ticks");
 }
 
@@ -172,7 +183,7 @@ bool DemoAgentsSendPlayerEvent(CDemoMsgStream& stream, uint8_t event, uint32_t t
     const char* what = event == DEMO_AGENT_EVENT_DOWNED     ? "downed"
                        : event == DEMO_AGENT_EVENT_DEFEATED ? "defeated"
                                                             : "rallied";
-    return DemoAgentsSend(stream, signal,
+    return DemoAgentsSendMsg(stream, signal,
                           DemoAgentsOf(DEMO_AGENT_PLAYER) + " event " + std::to_string(event) + " " + what);
 }
 
@@ -192,7 +203,7 @@ bool DemoAgentsSendHit(CDemoMsgStream& stream, uint16_t targetId, uint16_t sourc
     std::memcpy(signal.behavior.data + 5, &skillId, sizeof(skillId));
     std::memcpy(signal.behavior.data + 9, &kNoIndex, sizeof(kNoIndex));
     std::memcpy(signal.behavior.data + 11, &damage, sizeof(damage));
-    return DemoAgentsSend(stream, signal,
+    return DemoAgentsSendMsg(stream, signal,
                           DemoAgentsOf(targetId) + " event " + std::to_string(DEMO_AGENT_EVENT_HIT) + " hit for " +
                               std::to_string(damage) + " by " + DemoAgentsOf(sourceId) + " with skill " +
                               std::to_string(skillId));
@@ -203,8 +214,8 @@ bool DemoAgentsSendPlayerToStart(CDemoMsgStream& stream, const DemoGameStart& st
     teleport.head = AgMsgHeader{DEMO_AGENT_PLAYER, tick, DEMO_AGENT_FORCED};
     teleport.target = DemoAgentsPlayerAt(start);
     teleport.facing = DemoAgentsFacing(start, 1.0f);
-    return DemoAgentsSend(stream, teleport,
-                          DemoAgentsOf(DEMO_AGENT_PLAYER) + " to the start at " + DemoAgentsAt(teleport.target));
+    return DemoAgentsSendMsg(stream, teleport,
+                          DemoAgentsOf(DEMO_AGENT_PLAYER) + " to the start at " + DemoAgentsPositionText(teleport.target));
 }
 
 bool DemoAgentsPlace(CDemoMsgStream& stream, const DemoGameStart& start, uint32_t tick) {
@@ -217,7 +228,7 @@ bool DemoAgentsPlace(CDemoMsgStream& stream, const DemoGameStart& start, uint32_
     const Vec4 box = DemoAgentsBoxAt(start);
     AgMsgControlledAgent controlled;
     controlled.agentId = DEMO_AGENT_PLAYER;
-    return DemoAgentsSend(stream, controlled, DemoAgentsOf(DEMO_AGENT_PLAYER)) &&
+    return DemoAgentsSendMsg(stream, controlled, DemoAgentsOf(DEMO_AGENT_PLAYER)) &&
            DemoAgentsPlaceChar(stream, player, tick) && DemoAgentsPlaceChar(stream, remote, tick) &&
            DemoAgentsPlaceBox(stream, box, tick);
 }
@@ -228,6 +239,25 @@ bool DemoAgentsPlaceCreature(CDemoMsgStream& stream, const DemoGameStart& start,
                                   Vec4{start.x + x, start.y + y, start.ground, 0.0f}, DemoAgentsFacing(start, -1.0f),
                                   "creature", creationValue};
     return DemoAgentsPlaceChar(stream, creature, tick);
+}
+
+bool DemoAgentsPlaceItem(CDemoMsgStream& stream, const DemoGameStart& start, uint16_t agentId, uint32_t itemId, float x,
+                         float y, uint32_t tick) {
+    AgMsgCreateKeyframed item;
+    item.agent.head = AgMsgHeader{agentId, tick, 0};
+    item.agent.type = AGENT_TYPE_ITEM;
+    item.agent.creationValue = itemId;
+    // The milliseconds it has lain: none, a fresh drop.
+    const uint32_t lainMs = 0;
+    item.agent.behavior.bytes = sizeof(lainMs);
+    std::memcpy(item.agent.behavior.data, &lainMs, sizeof(lainMs));
+    item.position = Vec4{start.x + x, start.y + y, start.ground, 0.0f};
+    item.hasPair = true;
+    item.pair[0] = DEMO_AGENT_ITEM_HEIGHT;
+    item.pair[1] = DEMO_AGENT_ITEM_RADIUS;
+    return DemoAgentsSendMsg(stream, item,
+                             DemoAgentsOf(agentId) + " item " + std::to_string(itemId) + " on the ground at " +
+                                 DemoAgentsPositionText(item.position));
 }
 
 MsgFieldDef* DemoAgentsClientDef(uint16_t msgId) {
@@ -255,7 +285,7 @@ void DemoAgentsReceive(CDemoMsgStream& stream, uint16_t msgId, const uint8_t* re
         stream.Log(DEMO_LOG_RECV, name,
                    AgMsgDecode(record, def->defSize, &report)
                        ? "ok tick " + std::to_string(report.tick) + " report tick " +
-                             std::to_string(report.reportTick) + " at " + DemoAgentsAt(report.position) +
+                             std::to_string(report.reportTick) + " at " + DemoAgentsPositionText(report.position) +
                              " motion " + std::to_string(report.motionFlags) + " state " +
                              std::to_string(report.state)
                        : "ignored: the record does not read");

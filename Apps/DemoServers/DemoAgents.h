@@ -3,23 +3,32 @@
 // on map 15, with the agent protocol's own records (Game/Agent/AgMsg.h):
 // the player's character as the controlled agent, dropped 100 units above
 // the ground of the start point; a remote character standing on the ground
-// near it; and a box that moves along a rail. The client's agent messages
+// near it; and a box that moves along a rail, a gadget of the demo content
+// (DemoGadget.h). The client's agent messages
 // (its command delay and position reports among them) are read with the
 // protocol's send definitions. Every message is a log line of the service.
 
 #include "Apps/DemoServers/DemoGame.h"
 #include "Apps/DemoServers/DemoMsgStream.h"
 
+#include "Game/Agent/AgMsg.h"
 #include "Services/Msg/MsgDef.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 enum : uint16_t {
     DEMO_AGENT_PLAYER = 1,
     DEMO_AGENT_REMOTE = 2,
     DEMO_AGENT_BOX = 3,
     DEMO_AGENT_CREATURE = 4,
+    // The items on the ground (the world description's item lines), one
+    // agent each from this one on, after the four creatures' agents.
+    DEMO_AGENT_ITEM = 8,
+    // The creatures' missiles, one agent each from this one on, in turn.
+    DEMO_AGENT_MISSILE = 16,
+    DEMO_AGENT_MISSILE_SLOTS = 256,
 };
 
 enum : uint32_t {
@@ -44,8 +53,10 @@ inline constexpr float DEMO_AGENT_RAIL_LENGTH = 512.0f;
 
 // Sends the agents of the start point's map at the server tick: the
 // controlled agent (38), then the create (12), world enter (18) and reveal
-// (21) of the player and of the remote character, the box (14) and its
-// rail (593). False when a send failed.
+// (21) of the player and of the remote character, the box (14: a gadget
+// with its type and record), its spawn state (its sequence) and its rail
+// (593).
+// False when a send failed.
 bool DemoAgentsPlace(CDemoMsgStream& stream, const DemoGameStart& start, uint32_t tick);
 
 // A creature (DemoCombat.h): the agent's character of the creation value
@@ -54,6 +65,25 @@ bool DemoAgentsPlace(CDemoMsgStream& stream, const DemoGameStart& start, uint32_
 // failed.
 bool DemoAgentsPlaceCreature(CDemoMsgStream& stream, const DemoGameStart& start, uint16_t agentId, float x, float y,
                              uint32_t creationValue, uint32_t tick);
+
+// An item on the ground at (x, y) from the start point: a keyframed agent of
+// the item agent type (13) whose creation value is the server's id of the
+// item (created before, DemoInventory.h) and whose create data are the
+// milliseconds it has lain (0). False when the send failed.
+bool DemoAgentsPlaceItem(CDemoMsgStream& stream, const DemoGameStart& start, uint16_t agentId, uint32_t itemId, float x,
+                         float y, uint32_t tick);
+
+// A position at two decimals, "x y z".
+std::string DemoAgentsPositionText(const Vec4& position);
+// A message of the agent protocol onto the stream, packed by its
+// definition, logged with its result after "ok ". False when the send
+// failed.
+template <class T>
+bool DemoAgentsSendMsg(CDemoMsgStream& stream, const T& msg, const std::string& result) {
+    std::vector<uint8_t> wire;
+    const bool packed = Agent::AgMsgToWire(msg, &wire);
+    return stream.SendPacked(Agent::AgMsgRecvName(T::ID), packed, wire, "ok " + result);
+}
 
 // The box's final rail segment (594) at the server tick, its ticks to
 // the end counted from the tick of the placement. False when the send

@@ -118,8 +118,9 @@ bool DemoCombatSendHit(CDemoMsgStream& stream, const DemoCombatCreature& creatur
            DemoAgentsSendHit(stream, agentId, DEMO_AGENT_PLAYER, skillId, DEMO_COMBAT_SKILL_DAMAGE, tick);
 }
 
-bool DemoCombatSendStrikeHit(CDemoMsgStream& stream, uint32_t strikerId, uint32_t damage, uint32_t tick) {
-    return DemoAgentsSendHit(stream, DEMO_AGENT_PLAYER, uint16_t(strikerId), DEMO_COMBAT_SKILL_ATTACK, damage, tick);
+bool DemoCombatSendStrikeHit(CDemoMsgStream& stream, uint32_t strikerId, uint32_t damage, uint32_t skillId,
+                             uint32_t tick) {
+    return DemoAgentsSendHit(stream, DEMO_AGENT_PLAYER, uint16_t(strikerId), skillId, damage, tick);
 }
 
 namespace {

@@ -102,9 +102,10 @@ bool DemoCombatPlaceCreature(CDemoMsgStream& stream, const DemoGameStart& start,
 // shows.
 bool DemoCombatSendHit(CDemoMsgStream& stream, const DemoCombatCreature& creature, const DemoCombatHit& hit,
                        uint32_t skillId, uint32_t tick);
-// The hit of the striker's strike on the player (39, event 40: its attack,
-// the damage of the strike), after the strike's health change.
-bool DemoCombatSendStrikeHit(CDemoMsgStream& stream, uint32_t strikerId, uint32_t damage, uint32_t tick);
+// The hit of the striker's strike on the player (39, event 40: its attack's
+// skill, the damage of the strike), after the strike's health change.
+bool DemoCombatSendStrikeHit(CDemoMsgStream& stream, uint32_t strikerId, uint32_t damage, uint32_t skillId,
+                             uint32_t tick);
 // The condition's stack on the player's character from the creature's
 // agent, its buffs from the first one's id on: each one's add (0x102,
 // inactive) and activation (0x101); their ends (0x103, no source).

@@ -4,6 +4,7 @@
 #include "Apps/DemoServers/DemoAuth.h"
 #include "Apps/DemoServers/DemoCharacter.h"
 #include "Apps/DemoServers/DemoCreate.h"
+#include "Apps/DemoServers/DemoInventory.h"
 #include "Apps/DemoServers/DemoPlayer.h"
 #include "Apps/DemoServers/DemoSkillbar.h"
 #include "Game/Agent/AgMsg.h"
@@ -321,6 +322,8 @@ bool CDemoGameConnection::HandleMapLoaded() {
     m_combat = CDemoCombat(m_context.world->GetCreatures());
     m_hurt = CDemoHurt(m_context.world->GetHurt(), DemoPlayerHealth(player.character.fields.m_level));
     m_skills = CDemoSkillUse(player.character.skills);
+    m_creatureRanged = m_context.world->GetCreatureRanged();
+    m_missiles = CDemoMissiles();
     if (!DemoPlayerSendPlayer(m_stream, player) || !DemoAgentsPlace(m_stream, start, m_agentsTick) ||
         !DemoPlayerSendCharacter(m_stream, player))
         return false;
@@ -328,7 +331,7 @@ bool CDemoGameConnection::HandleMapLoaded() {
         if (!DemoCombatPlaceCreature(m_stream, start, creature, m_agentsTick))
             return false;
     }
-    return true;
+    return DemoInventoryPlaceGroundItems(m_stream, start, m_context.world->GetItems(), m_agentsTick);
 }
 
 // The join's character as the world description holds it (the default
@@ -390,7 +393,8 @@ int CDemoGameConnection::GetWaitMilliseconds() const {
     }
     const auto now = std::chrono::steady_clock::now();
     for (const int timeline :
-         {m_hurt.GetWaitMilliseconds(now), m_skills.GetWaitMilliseconds(now), m_combat.GetWaitMilliseconds(now)}) {
+         {m_hurt.GetWaitMilliseconds(now), m_skills.GetWaitMilliseconds(now), m_combat.GetWaitMilliseconds(now),
+          m_missiles.GetWaitMilliseconds(now)}) {
         if (timeline >= 0)
             wait = wait < 0 ? timeline : std::min(wait, timeline);
     }
@@ -403,15 +407,17 @@ bool CDemoGameConnection::OnTime() {
         if (!DemoAgentsSendRailEnd(m_stream, Start(), m_agentsTick, Tick()))
             return false;
     }
-    if (!SendHurtsDue() || !SendSkillResultDue() || !SendConditionEndDue())
+    if (!SendHurtsDue() || !SendMissileStepsDue() || !SendSkillResultDue() || !SendConditionEndDue())
         return false;
     return m_step != EStep::HOLDING || DemoGameMsUntil(m_enterAt) > 0 || EnterGame();
 }
 
-// A creature's strikes carry its attack and its agent; the world's hurts
-// come from nobody.
+// A creature's strikes carry its attack (its ranged skill from afar) and
+// its agent; the world's hurts come from nobody.
 uint32_t CDemoGameConnection::StrikeSkill() const {
-    return m_combat.GetStriker() ? uint32_t(DEMO_COMBAT_SKILL_ATTACK) : 0u;
+    if (!m_combat.GetStriker())
+        return 0;
+    return m_creatureRanged ? uint32_t(DEMO_MISSILE_SKILL) : uint32_t(DEMO_COMBAT_SKILL_ATTACK);
 }
 
 uint32_t CDemoGameConnection::StrikeSource() const {
@@ -423,8 +429,13 @@ uint32_t CDemoGameConnection::StrikeSource() const {
 // world's hurts are none.
 bool CDemoGameConnection::SendStrikeHit() {
     const DemoCombatCreature* striker = m_combat.GetStriker();
-    return !striker ||
-           DemoCombatSendStrikeHit(m_stream, striker->agentId, uint32_t(std::lround(-m_hurt.GetLastChange())), Tick());
+    return !striker || DemoCombatSendStrikeHit(m_stream, striker->agentId,
+                                               uint32_t(std::lround(-m_hurt.GetLastChange())), StrikeSkill(), Tick());
+}
+
+bool CDemoGameConnection::SendHurtEvent(EDemoHurtEvent event) {
+    return DemoAgentsSendPlayerEvent(
+        m_stream, event == EDemoHurtEvent::DOWNED ? DEMO_AGENT_EVENT_DOWNED : DEMO_AGENT_EVENT_DEFEATED, Tick());
 }
 
 // Every hurt, downing and defeat due by now, in their order.
@@ -432,14 +443,58 @@ bool CDemoGameConnection::SendHurtsDue() {
     const auto now = std::chrono::steady_clock::now();
     for (EDemoHurtEvent event = m_hurt.TakeDue(now); event != EDemoHurtEvent::NONE; event = m_hurt.TakeDue(now)) {
         const bool sent =
-            event == EDemoHurtEvent::HURT
+            m_creatureRanged && m_combat.GetStriker() ? StrikeFromAfar(event, now)
+            : event == EDemoHurtEvent::HURT
                 ? DemoPlayerSendHealthChange(m_stream, DEMO_AGENT_PLAYER, m_hurt.GetLastChange(), m_hurt.GetHealth(),
                                              m_hurt.GetMaximum(), StrikeSkill(), StrikeSource()) &&
                       SendStrikeHit()
-                : DemoAgentsSendPlayerEvent(m_stream,
-                                            event == EDemoHurtEvent::DOWNED ? DEMO_AGENT_EVENT_DOWNED
-                                                                            : DEMO_AGENT_EVENT_DEFEATED,
-                                            Tick());
+                : SendHurtEvent(event);
+        if (!sent)
+            return false;
+    }
+    return true;
+}
+
+// The striker throws from where it stands, at the player's chest over the
+// start point; the client flies the missile at the player's agent.
+bool CDemoGameConnection::StrikeFromAfar(EDemoHurtEvent event, std::chrono::steady_clock::time_point now) {
+    if (event != EDemoHurtEvent::HURT) {
+        m_missiles.Defer(event, now);
+        return true;
+    }
+    const DemoWorldCreature& striker = m_combat.GetStriker()->creature;
+    const DemoGameStart start = Start();
+    const float z = start.ground - DEMO_MISSILE_HEIGHT;
+    const DemoMissile missile =
+        m_missiles.Launch(uint16_t(StrikeSource()), DEMO_AGENT_PLAYER, Vec4{start.x + striker.x, start.y + striker.y, z, 0.0f},
+                          Vec4{start.x, start.y, z, 0.0f},
+                          DemoMissileHurt{m_hurt.GetLastChange(), m_hurt.GetHealth(), m_hurt.GetMaximum()}, now);
+    return DemoMissileSendLaunch(m_stream, missile, Tick());
+}
+
+// The missiles' impacts with their hurts, the downing and defeat behind
+// them and the missiles' ends, due by now.
+bool CDemoGameConnection::SendMissileStepsDue() {
+    const auto now = std::chrono::steady_clock::now();
+    DemoMissileStep step;
+    while (m_missiles.TakeDue(now, &step)) {
+        const DemoMissile& missile = step.missile;
+        bool sent = true;
+        switch (step.kind) {
+            case EDemoMissileStep::IMPACT:
+                sent = DemoMissileSendImpact(m_stream, missile, Tick()) &&
+                       DemoPlayerSendHealthChange(m_stream, DEMO_AGENT_PLAYER, step.hurt.change, step.hurt.health,
+                                                  step.hurt.maximum, DEMO_MISSILE_SKILL, missile.sourceId) &&
+                       DemoCombatSendStrikeHit(m_stream, missile.sourceId, uint32_t(std::lround(-step.hurt.change)),
+                                               DEMO_MISSILE_SKILL, Tick());
+                break;
+            case EDemoMissileStep::EVENT:
+                sent = SendHurtEvent(step.event);
+                break;
+            case EDemoMissileStep::DESTROY:
+                sent = DemoMissileSendDestroy(m_stream, missile, Tick());
+                break;
+        }
         if (!sent)
             return false;
     }

@@ -9,7 +9,10 @@
 // held back for the world description's game hold, and on map 15 the
 // player, the agents of the start point and the player's character
 // (DemoAgents.h, DemoPlayer.h), whom the world description's hurts then
-// down and defeat until the client asks to respawn (DemoHurt.h), and the
+// down and defeat until the client asks to respawn (DemoHurt.h), the
+// creatures that fight the player, from afar with missiles when the world
+// says so (DemoCombat.h, DemoMissile.h), the items on the ground
+// (DemoInventory.h), and the
 // character's skill bar, whose uses are answered with skill orders and
 // recharges (DemoSkillbar.h). A join for character creation loads no
 // map: its ready is answered with the server's step (379), and its
@@ -20,6 +23,7 @@
 #include "Apps/DemoServers/DemoCombat.h"
 #include "Apps/DemoServers/DemoHurt.h"
 #include "Apps/DemoServers/DemoJoins.h"
+#include "Apps/DemoServers/DemoMissile.h"
 #include "Apps/DemoServers/DemoMsgStream.h"
 #include "Apps/DemoServers/DemoPlayer.h"
 #include "Apps/DemoServers/DemoSkillUse.h"
@@ -103,6 +107,11 @@ private:
     uint32_t StrikeSkill() const;
     uint32_t StrikeSource() const;
     bool SendStrikeHit();
+    bool SendHurtEvent(EDemoHurtEvent event);
+    // An event of the hurts from a creature that strikes from afar: a hurt
+    // leaves as a missile, a downing or defeat follows the missiles.
+    bool StrikeFromAfar(EDemoHurtEvent event, std::chrono::steady_clock::time_point now);
+    bool SendMissileStepsDue();
     DemoPlayerStart PlayerStart() const;
     DemoGameStart Start() const;
     bool EnterGame();
@@ -127,4 +136,7 @@ private:
     CDemoHurt m_hurt;
     CDemoSkillUse m_skills;
     CDemoCombat m_combat;
+    // The world's creature-ranged: the striker's strikes are missiles.
+    bool m_creatureRanged = false;
+    CDemoMissiles m_missiles;
 };

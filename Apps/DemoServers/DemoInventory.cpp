@@ -1,5 +1,6 @@
 #include "Apps/DemoServers/DemoInventory.h"
 
+#include "Apps/DemoServers/DemoAgents.h"
 #include "Apps/DemoServers/DemoMsgWriter.h"
 
 #include <array>
@@ -14,6 +15,8 @@ std::string DemoInventoryAgent(uint16_t agentId) {
 std::string DemoInventoryItem(uint32_t itemId, const DemoItemDef& item) {
     return "item " + std::to_string(itemId) + " " + item.name;
 }
+
+}  // namespace
 
 bool DemoInventorySendItem(CDemoMsgStream& stream, uint32_t itemId, const DemoItemDef& item) {
     switch (item.kind) {
@@ -31,8 +34,6 @@ bool DemoInventorySendItem(CDemoMsgStream& stream, uint32_t itemId, const DemoIt
     }
     return false;
 }
-
-}  // namespace
 
 uint32_t DemoInventoryActiveWeaponSet(const DemoItemSlots& slots) {
     if (slots[CHAR_EQUIP_SLOT_WEAPON_TERRESTRIAL_A_PRIMARY] || slots[CHAR_EQUIP_SLOT_WEAPON_TERRESTRIAL_A_SECONDARY])
@@ -75,4 +76,17 @@ bool DemoInventorySendBuildUp(CDemoMsgStream& stream, uint16_t agentId, const De
                      "ok " + agent + " weapon set " + std::to_string(weaponSet)))
         return false;
     return stream.Send("InventoryReady(95)", CDemoMsgWriter(DEMO_INVENTORY_MSG_READY).Varint(agentId), "ok " + agent);
+}
+
+bool DemoInventoryPlaceGroundItems(CDemoMsgStream& stream, const DemoGameStart& start,
+                                   const std::vector<DemoWorldItem>& items, uint32_t tick) {
+    for (size_t i = 0; i < items.size() && i < DEMO_WORLD_ITEMS_MAX; ++i) {
+        const DemoItemDef* item = DemoItemFindId(items[i].itemId);
+        const uint32_t itemId = DEMO_INVENTORY_GROUND_ITEM_ID + uint32_t(i);
+        if (item && (!DemoInventorySendItem(stream, itemId, *item) ||
+                     !DemoAgentsPlaceItem(stream, start, uint16_t(DEMO_AGENT_ITEM + i), itemId, items[i].x,
+                                          items[i].y, tick)))
+            return false;
+    }
+    return true;
 }

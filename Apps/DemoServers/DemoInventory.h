@@ -12,8 +12,10 @@
 
 #include "Apps/DemoServers/DemoCharacter.h"
 #include "Apps/DemoServers/DemoMsgStream.h"
+#include "Apps/DemoServers/DemoWorld.h"
 
 #include <cstdint>
+#include <vector>
 
 enum : uint16_t {
     DEMO_ITEM_MSG_CREATE_WEAPON = 332,
@@ -23,9 +25,27 @@ enum : uint16_t {
     DEMO_INVENTORY_MSG_WEAPON_SET = 104,
 };
 
+enum : uint32_t {
+    // The server's id of the first item on the ground, clear of the
+    // equipment's ids (1 to 59).
+    DEMO_INVENTORY_GROUND_ITEM_ID = 100,
+};
+
+struct DemoGameStart;
+
+// An item created by its kind's message (a weapon: 332). False when the
+// send failed.
+bool DemoInventorySendItem(CDemoMsgStream& stream, uint32_t itemId, const DemoItemDef& item);
+
 // The land set whose main hand holds an item (the first set first);
 // CHAR_WEAPON_SETS when neither does.
 uint32_t DemoInventoryActiveWeaponSet(const DemoItemSlots& slots);
 // The items, the inventory, its equipment, its weapon set and its ready.
 // False when a send failed.
 bool DemoInventorySendBuildUp(CDemoMsgStream& stream, uint16_t agentId, const DemoCharacter& character);
+// The items on the ground of map 15 (the world description's item lines,
+// at most DEMO_WORLD_ITEMS_MAX): each one created (its server id from
+// DEMO_INVENTORY_GROUND_ITEM_ID on) and its agent placed (DEMO_AGENT_ITEM
+// on). False when a send failed.
+bool DemoInventoryPlaceGroundItems(CDemoMsgStream& stream, const DemoGameStart& start,
+                                   const std::vector<DemoWorldItem>& items, uint32_t tick);

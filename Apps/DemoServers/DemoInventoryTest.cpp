@@ -101,3 +101,41 @@ TEST(DemoInventoryTest, TheActiveWeaponSetIsTheLandSetThatHoldsAWeapon) {
         EXPECT_EQ(DemoInventoryActiveWeaponSet(slots), c.expected) << ::testing::PrintToString(c.slots);
     }
 }
+
+// The world's item lines (before the first section): the data id of an
+// item of the demo and where it lies from the start point, at most four;
+// written back as read.
+TEST(DemoInventoryTest, TheWorldsItemLinesAreReadStrictly) {
+    const struct {
+        std::string text;
+        std::vector<DemoWorldItem> items;
+        const char* error;  // empty when read
+    } cases[] = {
+        {"item = 105 -120 60\n", {{105, -120.0f, 60.0f}}, ""},
+        {"item = 105 -120 60\nitem = 104 50.5 -30\n", {{105, -120.0f, 60.0f}, {104, 50.5f, -30.0f}}, ""},
+        {"item = 103 0 0\n", {}, "line 1: item is the data id of one of the demo content's items"},
+        {"item = 0 0 0\n", {}, "line 1: item is the data id"},
+        {"item = 105 0\n", {}, "line 1: item is the data id"},
+        {"item = 105 0 0 0\n", {}, "line 1: item is the data id"},
+        {"item = 105 7000 0\n", {}, "line 1: item is the data id"},
+        {"item = 105 0 nan\n", {}, "line 1: item is the data id"},
+        {"item = Thornwood Axe 0 0\n", {}, "line 1: item is the data id"},
+        {"item = 105 0 0\nitem = 105 1 0\nitem = 105 2 0\nitem = 105 3 0\nitem = 105 4 0\n", {},
+         "line 5: item stands more than 4 times before the first section"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        DemoWorld world;
+        std::string error;
+        ASSERT_EQ(DemoWorldParse(c.text + kDemoInventoryTestAccount, &world, &error), !*c.error) << error;
+        if (*c.error) {
+            EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+            continue;
+        }
+        EXPECT_EQ(world.items, c.items);
+        DemoWorld again;
+        ASSERT_TRUE(DemoWorldParse(DemoWorldFormat(world), &again, &error)) << error;
+        EXPECT_EQ(again.items, c.items);
+        EXPECT_EQ(again.accounts.size(), 1u);
+    }
+}

@@ -8,6 +8,8 @@ namespace {
 
 constexpr DemoItemDef kDemoItems[] = {
     {"Recruit Greatblade", 104, EDemoItemKind::WEAPON},
+    // The item the world description's item lines drop on the ground.
+    {"Thornwood Axe", 105, EDemoItemKind::WEAPON},
 };
 
 // The weapon slots: the aquatic, bundle, shape-shift, land and toy hands,

@@ -9,6 +9,14 @@
 #include <string>
 #include <vector>
 
+// Appends a value's bytes as they lie in memory (little-endian, packed), as
+// the records an agent's create data carries hold them.
+template <class T>
+void DemoMsgAppend(std::vector<uint8_t>* bytes, const T& value) {
+    const auto* at = reinterpret_cast<const uint8_t*>(&value);
+    bytes->insert(bytes->end(), at, at + sizeof(value));
+}
+
 // One message's wire bytes, field by field: little-endian, u32 fields of the
 // message channels as variable-length integers.
 class CDemoMsgWriter {

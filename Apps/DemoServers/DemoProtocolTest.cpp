@@ -6,7 +6,10 @@
 #include "Apps/DemoServers/DemoAgents.h"
 #include "Apps/DemoServers/DemoAuth.h"
 #include "Apps/DemoServers/DemoCombat.h"
+#include "Apps/DemoServers/DemoGadget.h"
 #include "Apps/DemoServers/DemoGame.h"
+#include "Apps/DemoServers/DemoInventory.h"
+#include "Apps/DemoServers/DemoMissile.h"
 #include "Apps/DemoServers/DemoMsgClient.h"
 #include "Apps/DemoServers/DemoPortal.h"
 #include "Apps/DemoServers/DemoSkillUse.h"
@@ -675,7 +678,7 @@ TEST(DemoProtocolTest, TheLoadedMap15GetsTheAgentsOfTheStartPointBeforeTheEntry)
             continue;
         }
         // The player comes first, the character's build-up after the agents.
-        ASSERT_EQ(messages.size(), 1 + 9 + DEMO_PROTOCOL_CHARACTER_MESSAGES + 1);
+        ASSERT_EQ(messages.size(), 1 + 10 + DEMO_PROTOCOL_CHARACTER_MESSAGES + 1);
         using namespace Agent;
         EXPECT_EQ(DemoProtocolAgentMsg<AgMsgControlledAgent>(messages, 1).agentId, DEMO_AGENT_PLAYER);
 
@@ -720,9 +723,17 @@ TEST(DemoProtocolTest, TheLoadedMap15GetsTheAgentsOfTheStartPointBeforeTheEntry)
         const AgMsgCreateKeyframed box = DemoProtocolAgentMsg<AgMsgCreateKeyframed>(messages, 8);
         EXPECT_EQ(box.agent.head.agentId, DEMO_AGENT_BOX);
         EXPECT_EQ(box.agent.type, AGENT_TYPE_GADGET) << "no character";
-        EXPECT_EQ(box.name[0], 0) << "a plain box";
+        // A gadget: its type, its record, then its spawn state.
+        EXPECT_EQ(std::vector<uint8_t>(box.agent.behavior.data, box.agent.behavior.data + box.agent.behavior.bytes),
+                  DemoGadgetRecordBytes(DemoGadgetBox()));
+        EXPECT_EQ(box.agent.behavior.bytes, uint8_t(DEMO_GADGET_RECORD_BYTES));
+        EXPECT_EQ(box.agent.creationValue, uint32_t(DEMO_GADGET_BOX_TYPE));
+        EXPECT_EQ(box.name[0], 0) << "no model name: no collision file read";
         EXPECT_EQ(box.keyframedFlags, 0x01) << "movable";
-        const AgMsgMoveOnRail rail = DemoProtocolAgentMsg<AgMsgMoveOnRail>(messages, 9);
+        const AgMsgSetSequence state = DemoProtocolAgentMsg<AgMsgSetSequence>(messages, 9);
+        EXPECT_EQ(state.head.agentId, DEMO_AGENT_BOX);
+        EXPECT_EQ(state.sequence, DEMO_GADGET_STATE_SPAWN);
+        const AgMsgMoveOnRail rail = DemoProtocolAgentMsg<AgMsgMoveOnRail>(messages, 10);
         EXPECT_EQ(rail.head.agentId, DEMO_AGENT_BOX);
         EXPECT_EQ(rail.start.position, box.position);
         EXPECT_EQ(rail.end.position,
@@ -738,7 +749,9 @@ TEST(DemoProtocolTest, TheLoadedMap15GetsTheAgentsOfTheStartPointBeforeTheEntry)
                  "game send CreateChar(12) c1 ok agent 2 remote at 48.00 0.00 0.00",
                  "game send WorldEnterChar(18) c1 ok agent 2 at 48.00 0.00 0.00",
                  "game send WorldReveal(21) c1 ok agent 2",
-                 "game send CreateKeyframed(14) c1 ok agent 3 box at -256.00 256.00 -16.00",
+                 "game send CreateKeyframed(14) c1 ok agent 3 box at -256.00 256.00 -16.00 gadget type 14 record of "
+                 "49 bytes",
+                 "game send SetSequence(37) c1 ok agent 3 state zeropose",
                  "game send MoveOnRail(593) c1 ok agent 3 from -256.00 256.00 -16.00 to 256.00 256.00 -16.00 in "
                  "250 ticks",
              })
@@ -907,24 +920,24 @@ TEST(DemoProtocolTest, TheLoadedMap15GetsThePlayerAndItsCharacterInOrder) {
         if (withhold)
             expected.erase(expected.begin() + 6);
         std::vector<uint16_t> ids;
-        for (size_t i = 10; i < messages.size(); ++i)
+        for (size_t i = 11; i < messages.size(); ++i)
             ids.push_back(DemoProtocolMsgId(messages[i]));
         EXPECT_EQ(ids, expected);
 
         const DemoCharacter alda = DemoCharacterMake(u"Alda");
-        const ChMsgCoreStats stats = DemoProtocolCharMsg<ChMsgCoreStats>(messages, 10);
+        const ChMsgCoreStats stats = DemoProtocolCharMsg<ChMsgCoreStats>(messages, 11);
         EXPECT_EQ(stats.head.agentId, uint32_t(DEMO_AGENT_PLAYER));
         EXPECT_EQ(stats.head.level, alda.fields.m_level);
         EXPECT_EQ(stats.head.profession, alda.fields.m_profession);
         EXPECT_EQ(memcmp(stats.head.appearance.data(), alda.fields.m_appearance, CH_MSG_APPEARANCE_BYTES), 0);
-        const ChMsgHealth health = DemoProtocolCharMsg<ChMsgHealth>(messages, 11);
+        const ChMsgHealth health = DemoProtocolCharMsg<ChMsgHealth>(messages, 12);
         EXPECT_EQ(health.lifeState, 0);
         EXPECT_EQ(health.maximum, DemoPlayerHealth(alda.fields.m_level));
         EXPECT_EQ(health.current, health.maximum);
-        const ChMsgPlayerOwned owned = DemoProtocolCharMsg<ChMsgPlayerOwned>(messages, 15);
+        const ChMsgPlayerOwned owned = DemoProtocolCharMsg<ChMsgPlayerOwned>(messages, 16);
         EXPECT_EQ(owned.playerId, DEMO_PLAYER_ID);
         EXPECT_EQ(owned.agentId, uint32_t(DEMO_AGENT_PLAYER));
-        const ChMsgPlayerControl control = DemoProtocolCharMsg<ChMsgPlayerControl>(messages, withhold ? 16 : 17);
+        const ChMsgPlayerControl control = DemoProtocolCharMsg<ChMsgPlayerControl>(messages, withhold ? 17 : 18);
         EXPECT_EQ(control.playerId, DEMO_PLAYER_ID);
         EXPECT_EQ(control.agentId, uint32_t(DEMO_AGENT_PLAYER));
 
@@ -1018,9 +1031,9 @@ TEST(DemoProtocolTest, TheCharacterGetsItsProfessionAndSkillBarFromItsSkillLines
     CDemoProtocolClient& client = skilled.client;
     ASSERT_TRUE(client.Key(skilled.join.Header()));
     const std::vector<std::vector<uint8_t>> messages = DemoProtocolMessages(DemoProtocolEnter(client));
-    ASSERT_GE(messages.size(), 23u);
-    // The player, nine of the agents, ten of the character's build-up.
-    EXPECT_EQ(messages[20], DemoProtocolBytes(CDemoMsgWriter(190).Varint(1).Varint(30).Varint(0)));
+    ASSERT_GE(messages.size(), 24u);
+    // The player, ten of the agents, ten of the character's build-up.
+    EXPECT_EQ(messages[21], DemoProtocolBytes(CDemoMsgWriter(190).Varint(1).Varint(30).Varint(0)));
     // The skill messages, written as the protocol reads them, in slot order,
     // then the bar, which chooses its slots' skills as it comes.
     std::vector<uint8_t> skills;
@@ -1029,7 +1042,7 @@ TEST(DemoProtocolTest, TheCharacterGetsItsProfessionAndSkillBarFromItsSkillLines
                                           CDemoMsgWriter(216).Varint(1)})
         skills.insert(skills.end(), message.Bytes().begin(), message.Bytes().end());
     std::vector<uint8_t> rest;
-    for (size_t i = 21; i < messages.size(); ++i)
+    for (size_t i = 22; i < messages.size(); ++i)
         rest.insert(rest.end(), messages[i].begin(), messages[i].end());
     EXPECT_TRUE(DemoProtocolStartsWith(rest, skills)) << ::testing::PrintToString(rest);
     for (const char* line : {"game send ProfessionCreate(190) c1 ok agent 1 profession 2 resource 0 of 30",
@@ -1158,10 +1171,10 @@ TEST(DemoProtocolTest, TheCharacterGetsItsItemsAndInventoryFromItsItemLines) {
           CDemoMsgWriter(98).Varint(1).Varint(2).Byte(31), CDemoMsgWriter(104).Varint(1).Byte(4),
           CDemoMsgWriter(95).Varint(1)})
         expected.insert(expected.end(), message.Bytes().begin(), message.Bytes().end());
-    // After the player, nine agents and the stats, health and endurance.
-    ASSERT_GT(messages.size(), 20u);
+    // After the player, ten agents and the stats, health and endurance.
+    ASSERT_GT(messages.size(), 21u);
     std::vector<uint8_t> rest;
-    for (size_t i = 13; i < messages.size(); ++i)
+    for (size_t i = 14; i < messages.size(); ++i)
         rest.insert(rest.end(), messages[i].begin(), messages[i].end());
     EXPECT_TRUE(DemoProtocolStartsWith(rest, expected)) << ::testing::PrintToString(rest);
     for (const char* line : {"game send ItemCreateWeapon(332) c1 ok item 1 Recruit Greatblade definition 104",
@@ -1306,4 +1319,160 @@ TEST(DemoProtocolTest, TwoCreaturesStandAndTheUseNamesItsTarget) {
         logged(line);
     for (const std::string& line : rig.log.Lines())
         EXPECT_EQ(line.find("ok agent 4 change"), std::string::npos) << "the nearer creature is not hit: " << line;
+}
+
+namespace {
+
+// The index of the first log line that holds the text; the lines' count
+// when none does.
+size_t DemoProtocolLineIndex(const CDemoLog& log, const std::string& text) {
+    const std::vector<std::string> lines = log.Lines();
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].find(text) != std::string::npos)
+            return i;
+    }
+    return lines.size();
+}
+
+}  // namespace
+
+// The world's items lie on map 15's ground: each created by its kind's
+// message with the server's ids from 100 on, then its agent, a keyframed
+// agent of the item type whose creation value is the item's id and whose
+// create data are the milliseconds it has lain.
+TEST(DemoProtocolTest, TheWorldsItemsLieOnTheGround) {
+    CDemoProtocolRig rig;
+    rig.world.items = {DemoWorldItem{105, -120.0f, 60.0f}, DemoWorldItem{104, 50.5f, -30.0f}};
+    const DemoProtocolJoin join(&rig);
+    CDemoGameConnection server(1, rig.Context(), rig.Sink());
+    CDemoProtocolClient client(&server, &rig.sent);
+    ASSERT_TRUE(client.Key(join.Header()));
+    const std::vector<std::vector<uint8_t>> messages = DemoProtocolMessages(DemoProtocolEnter(client));
+    const struct {
+        uint32_t itemId, definition;
+        uint16_t agentId;
+        Vec4 position;
+    } items[] = {{100, 105, 8, {-120.0f, 60.0f, 0.0f, 0.0f}}, {101, 104, 9, {50.5f, -30.0f, 0.0f, 0.0f}}};
+    size_t next = 0;
+    for (const auto& item : items) {
+        SCOPED_TRACE(item.itemId);
+        const std::vector<uint8_t> created = DemoProtocolBytes(CDemoMsgWriter(DEMO_ITEM_MSG_CREATE_WEAPON)
+                                                                   .Varint(item.itemId)
+                                                                   .Varint(item.definition)
+                                                                   .Byte(0)
+                                                                   .Varint(0)
+                                                                   .Varint(0)
+                                                                   .Byte(0)
+                                                                   .Varint(0));
+        const auto at = std::find(messages.begin() + std::ptrdiff_t(next), messages.end(), created);
+        ASSERT_NE(at, messages.end()) << "the item comes before its agent";
+        next = size_t(at - messages.begin()) + 1;
+        const Agent::AgMsgCreateKeyframed agent = DemoProtocolAgentMsg<Agent::AgMsgCreateKeyframed>(messages, next);
+        EXPECT_EQ(agent.agent.head.agentId, item.agentId);
+        EXPECT_EQ(agent.agent.type, AGENT_TYPE_ITEM);
+        EXPECT_EQ(agent.agent.creationValue, item.itemId);
+        EXPECT_EQ(std::vector<uint8_t>(agent.agent.behavior.data, agent.agent.behavior.data + agent.agent.behavior.bytes),
+                  std::vector<uint8_t>(4, 0))
+            << "a fresh drop";
+        EXPECT_EQ(agent.position, item.position) << "on the ground";
+        EXPECT_EQ(agent.name[0], 0);
+    }
+    for (const char* line : {"game send ItemCreateWeapon(332) c1 ok item 100 Thornwood Axe definition 105",
+                             "game send CreateKeyframed(14) c1 ok agent 8 item 100 on the ground at -120.00 60.00 0.00",
+                             "game send ItemCreateWeapon(332) c1 ok item 101 Recruit Greatblade definition 104",
+                             "game send CreateKeyframed(14) c1 ok agent 9 item 101 on the ground at 50.50 -30.00 0.00"})
+        EXPECT_TRUE(rig.log.WaitFor(line, std::chrono::milliseconds(0))) << line << ::testing::PrintToString(rig.log.Lines());
+    EXPECT_LT(DemoProtocolLineIndex(rig.log, "EnterGame(382)"), rig.log.Lines().size());
+    EXPECT_LT(DemoProtocolLineIndex(rig.log, "agent 9 item 101"), DemoProtocolLineIndex(rig.log, "EnterGame(382)"))
+        << "the items lie before the entry";
+}
+
+// With creature-ranged the striker's strike is a missile: its agent (type
+// 14, the 30-byte record), its launch (370), and once it has flown its
+// impact (signal 2 on its agent), the player's health change and hit of the
+// ranged skill, and the missile's end.
+TEST(DemoProtocolTest, ARangedCreaturesStrikeIsAMissileThatHitsWhenItLands) {
+    CDemoProtocolRig rig;
+    DemoProtocolGiveSkills(&rig);
+    rig.world.creatures = {DemoWorldCreature{"Thornback", 96.0f, 0.0f, 1000, 81, 100}};
+    rig.world.creatureRanged = true;
+    const DemoProtocolJoin join(&rig);
+    CDemoGameConnection server(1, rig.Context(), rig.Sink());
+    CDemoProtocolClient client(&server, &rig.sent);
+    ASSERT_TRUE(client.Key(join.Header()));
+    DemoProtocolEnter(client);
+    ASSERT_TRUE(client.Send(DemoProtocolUse(DEMO_AGENT_PLAYER, DEMO_AGENT_CREATURE, 5)));
+    client.Received();
+    const std::string gone = "game send Destroy(15) c1 ok agent 16 missile 1 gone";
+    std::vector<uint8_t> timed = DemoProtocolTimedUntil(
+        server, client, [&] { return rig.log.WaitFor(gone, std::chrono::milliseconds(0)); });
+    // The launches' bytes (a message of another module), each its key's,
+    // cut out before the others are read.
+    const float speed = DEMO_MISSILE_SPEED;
+    const float to[3] = {0.0f, 0.0f, -DEMO_MISSILE_HEIGHT};
+    for (uint32_t key = 1;; ++key) {
+        CDemoMsgWriter launch(DEMO_MISSILE_MSG_LAUNCH);
+        launch.Varint(key).Byte(DEMO_MISSILE_MOTION_STRAIGHT).Varint(DEMO_AGENT_PLAYER).Raw(to, sizeof(to)).Dword(0);
+        launch.Raw(&speed, sizeof(speed)).Byte(0);
+        const std::vector<uint8_t> launchBytes = DemoProtocolBytes(launch);
+        const auto found = std::search(timed.begin(), timed.end(), launchBytes.begin(), launchBytes.end());
+        if (found == timed.end()) {
+            EXPECT_GT(key, 1u) << "the first launch";
+            break;
+        }
+        timed.erase(found, found + std::ptrdiff_t(launchBytes.size()));
+    }
+    const std::vector<std::vector<uint8_t>> messages = DemoProtocolMessages(timed);
+
+    bool created = false, impact = false, destroyed = false;
+    for (size_t i = 0; i < messages.size(); ++i) {
+        const uint16_t msgId = DemoProtocolMsgId(messages[i]);
+        if (msgId == AG_MSG_RECV_CREATE_KEYFRAMED && !created) {
+            const auto missile = DemoProtocolAgentMsg<Agent::AgMsgCreateKeyframed>(messages, i);
+            EXPECT_EQ(missile.agent.head.agentId, uint16_t(DEMO_AGENT_MISSILE));
+            EXPECT_EQ(missile.agent.type, uint8_t(DEMO_MISSILE_AGENT_TYPE));
+            DemoMissileRecord record;
+            record.key = 1;
+            record.targetId = DEMO_AGENT_PLAYER;
+            record.skillId = DEMO_MISSILE_SKILL;
+            record.start = Vec3{96.0f, 0.0f, -DEMO_MISSILE_HEIGHT};
+            EXPECT_EQ(std::vector<uint8_t>(missile.agent.behavior.data,
+                                           missile.agent.behavior.data + missile.agent.behavior.bytes),
+                      DemoMissileRecordBytes(record));
+            EXPECT_EQ(missile.position, (Vec4{96.0f, 0.0f, -DEMO_MISSILE_HEIGHT, 0.0f}));
+            created = true;
+        } else if (msgId == AG_MSG_RECV_SIGNAL) {
+            const auto signal = DemoProtocolAgentMsg<Agent::AgMsgSignal>(messages, i);
+            if (signal.head.agentId == DEMO_AGENT_MISSILE) {
+                EXPECT_EQ(signal.behavior.bytes, 1);
+                EXPECT_EQ(signal.behavior.data[0], uint8_t(DEMO_MISSILE_SIGNAL_IMPACT));
+                impact = true;
+            } else if (signal.head.agentId == DEMO_AGENT_PLAYER && signal.behavior.data[0] == 40) {
+                uint32_t skill = 0;
+                std::memcpy(&skill, signal.behavior.data + 5, sizeof(skill));
+                EXPECT_EQ(skill, uint32_t(DEMO_MISSILE_SKILL)) << "the hit of the ranged skill";
+                EXPECT_TRUE(impact) << "the hit comes with the impact";
+            }
+        } else if (msgId == AG_MSG_RECV_DESTROY && !destroyed) {
+            EXPECT_EQ(DemoProtocolAgentMsg<Agent::AgMsgDestroy>(messages, i).head.agentId, uint16_t(DEMO_AGENT_MISSILE));
+            destroyed = true;
+        }
+    }
+    EXPECT_TRUE(created && impact && destroyed);
+    const std::vector<std::string> order = {
+        "game send CreateKeyframed(14) c1 ok agent 16 missile 1 of agent 4 skill 42 at 96.00 0.00 -40.00 record of 30 "
+        "bytes",
+        "game send MissileLaunch(370) c1 ok missile 1 straight at agent 1 speed 400.00 lands in 240 ms",
+        "game send Signal(39) c1 ok agent 16 missile 1 impact",
+        "game send HealthChange(81) c1 ok agent 1 change -81 health 39/120",
+        "game send Signal(39) c1 ok agent 1 event 40 hit for 81 by agent 4 with skill 42",
+        gone,
+    };
+    size_t last = 0;
+    for (const std::string& line : order) {
+        const size_t index = DemoProtocolLineIndex(rig.log, line);
+        EXPECT_LT(index, rig.log.Lines().size()) << line << ::testing::PrintToString(rig.log.Lines());
+        EXPECT_GE(index, last) << line;
+        last = index;
+    }
 }

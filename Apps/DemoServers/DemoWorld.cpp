@@ -145,6 +145,19 @@ bool DemoWorldNumber(const std::string& value, unsigned min, unsigned max, unsig
     return true;
 }
 
+// A place from the start point: x and y each from -6144 to 6144.
+bool DemoWorldCoordinates(const std::string& x, const std::string& y, float* xValue, float* yValue) {
+    for (auto [word, value] : {std::pair{&x, xValue}, std::pair{&y, yValue}}) {
+        char* end = nullptr;
+        if (word->size() > 16)
+            return false;
+        *value = std::strtof(word->c_str(), &end);
+        if (*end || !(std::fabs(*value) <= DEMO_CHARACTER_POSITION_MAX))
+            return false;
+    }
+    return true;
+}
+
 // One "key = value" line of an account section.
 bool DemoWorldTakeField(DemoAccount* account, const std::string& key, const std::string& value,
                         std::string* reason) {
@@ -247,6 +260,10 @@ private:
             return DownedTime(value, reason);
         if (key == "creature")
             return Creature(value, reason);
+        if (key == "creature-ranged")
+            return CreatureRanged(value, reason);
+        if (key == "item")
+            return Item(value, reason);
         if (key != "content-key") {
             *reason = "a field before the first [account <name>]";
             return false;
@@ -276,16 +293,22 @@ private:
     }
 
     bool WithholdFinalize(const std::string& value, std::string* reason) {
-        if (m_withholdGiven) {
-            *reason = "withhold-finalize stands twice";
+        return YesOrNo("withhold-finalize", value, &m_withholdGiven, &m_world->withholdFinalize, reason);
+    }
+
+    // A setting of yes or no, at most once.
+    static bool YesOrNo(const std::string& key, const std::string& value, bool* given, bool* setting,
+                        std::string* reason) {
+        if (*given) {
+            *reason = key + " stands twice";
             return false;
         }
         if (value != "yes" && value != "no") {
-            *reason = "withhold-finalize is yes or no";
+            *reason = key + " is yes or no";
             return false;
         }
-        m_world->withholdFinalize = value == "yes";
-        m_withholdGiven = true;
+        *setting = value == "yes";
+        *given = true;
         return true;
     }
 
@@ -346,6 +369,25 @@ private:
         return true;
     }
 
+    bool CreatureRanged(const std::string& value, std::string* reason) {
+        return YesOrNo("creature-ranged", value, &m_creatureRangedGiven, &m_world->creatureRanged, reason);
+    }
+
+    // "<item id> <x> <y>".
+    bool Item(const std::string& value, std::string* reason) {
+        if (m_world->items.size() >= DEMO_WORLD_ITEMS_MAX) {
+            *reason = "item stands more than " + std::to_string(DEMO_WORLD_ITEMS_MAX) + " times before the first section";
+            return false;
+        }
+        DemoWorldItem item;
+        if (!DemoWorldParseItem(value, &item)) {
+            *reason = "item is the data id of one of the demo content's items and x y from -6144 to 6144";
+            return false;
+        }
+        m_world->items.push_back(item);
+        return true;
+    }
+
     bool DownedTime(const std::string& value, std::string* reason) {
         if (m_downedTimeGiven) {
             *reason = "downed-time stands twice";
@@ -395,6 +437,7 @@ private:
     bool m_timeOfDayGiven = false;
     bool m_hurtGiven = false;
     bool m_downedTimeGiven = false;
+    bool m_creatureRangedGiven = false;
 };
 
 }  // namespace
@@ -479,20 +522,32 @@ bool DemoWorldParseCreature(const std::string& text, DemoWorldCreature* creature
         return false;
     DemoWorldCreature read;
     read.name = name;
-    for (auto [word, value] : {std::pair{&x, &read.x}, std::pair{&y, &read.y}}) {
-        char* end = nullptr;
-        if (word->size() > 16)
-            return false;
-        *value = std::strtof(word->c_str(), &end);
-        if (*end || !(std::fabs(*value) <= DEMO_CHARACTER_POSITION_MAX))
-            return false;
-    }
-    if (!DemoWorldNumber(health, 1, DEMO_WORLD_CREATURE_HEALTH_MAX, &read.health) ||
+    if (!DemoWorldCoordinates(x, y, &read.x, &read.y) ||
+        !DemoWorldNumber(health, 1, DEMO_WORLD_CREATURE_HEALTH_MAX, &read.health) ||
         !DemoWorldNumber(damage, 1, DEMO_WORLD_HURT_AMOUNT_MAX, &read.damage) ||
         !DemoWorldNumber(period, DEMO_WORLD_HURT_PERIOD_MIN_MS, DEMO_WORLD_HURT_PERIOD_MAX_MS, &read.periodMs))
         return false;
     *creature = read;
     return true;
+}
+
+bool DemoWorldParseItem(const std::string& text, DemoWorldItem* item) {
+    std::istringstream words(text);
+    std::string id, x, y, more;
+    if (!(words >> id >> x >> y) || (words >> more))
+        return false;
+    DemoWorldItem read;
+    if (!DemoWorldNumber(id, 1, UINT32_MAX, &read.itemId) || !DemoItemFindId(read.itemId) ||
+        !DemoWorldCoordinates(x, y, &read.x, &read.y))
+        return false;
+    *item = read;
+    return true;
+}
+
+std::string DemoWorldItemText(const DemoWorldItem& item) {
+    char text[64];
+    std::snprintf(text, sizeof(text), "%u %.9g %.9g", item.itemId, double(item.x), double(item.y));
+    return text;
 }
 
 std::string DemoWorldCreatureText(const DemoWorldCreature& creature) {
@@ -529,6 +584,12 @@ std::string DemoWorldFormat(const DemoWorld& world) {
         text += "\n# The creatures: name, x y from the start point, health, damage, period in milliseconds.\n";
     for (const DemoWorldCreature& creature : world.creatures)
         text += "creature = " + DemoWorldCreatureText(creature) + "\n";
+    if (world.creatureRanged)
+        text += "\n# The creatures strike from afar, with missiles.\ncreature-ranged = yes\n";
+    if (!world.items.empty())
+        text += "\n# The items on the ground: the item's data id, x y from the start point.\n";
+    for (const DemoWorldItem& item : world.items)
+        text += "item = " + DemoWorldItemText(item) + "\n";
     if (world.hurt.downedMs != DEMO_WORLD_DOWNED_TIME_DEFAULT_MS)
         text += "\n# Milliseconds the player's character stays downed before its defeat.\ndowned-time = " +
                 std::to_string(world.hurt.downedMs) + "\n";

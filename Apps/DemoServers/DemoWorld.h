@@ -49,6 +49,8 @@ enum : unsigned {
     DEMO_WORLD_CREATURE_HEALTH_MAX = 99999,
     DEMO_WORLD_CREATURE_NAME_BYTES = 19,
     DEMO_WORLD_CREATURES_MAX = 4,
+    // The items lying on the ground of map 15.
+    DEMO_WORLD_ITEMS_MAX = 4,
 };
 
 // What the game server does to the player's character in the game: every
@@ -73,6 +75,15 @@ struct DemoWorldCreature {
     unsigned damage = 0;
     unsigned periodMs = 0;
     bool operator==(const DemoWorldCreature&) const = default;
+};
+
+// An item of the demo content lying on the ground of map 15 (item): the
+// item's content data id and where it lies from the start point.
+struct DemoWorldItem {
+    uint32_t itemId = 0;
+    float x = 0.0f;
+    float y = 0.0f;
+    bool operator==(const DemoWorldItem&) const = default;
 };
 
 struct DemoAccount {
@@ -112,6 +123,11 @@ struct DemoWorld {
     // The creatures (creature lines, in their order); they hurt the player
     // instead of hurt-player.
     std::vector<DemoWorldCreature> creatures;
+    // Whether the creatures strike from afar: each strike a missile that
+    // hits the player's character when it lands (creature-ranged).
+    bool creatureRanged = false;
+    // The items on the ground (item lines, in their order).
+    std::vector<DemoWorldItem> items;
 
     // The account of that name (names compare exactly), or null.
     const DemoAccount* Find(const std::string& name) const;
@@ -133,6 +149,10 @@ std::string DemoWorldTimeOfDayText(unsigned minutes);
 // the text it reads back from.
 bool DemoWorldParseCreature(const std::string& text, DemoWorldCreature* creature);
 std::string DemoWorldCreatureText(const DemoWorldCreature& creature);
+// "<item id> <x> <y>" of an item line (an item of the demo's, DemoItems.h),
+// and the text it reads back from.
+bool DemoWorldParseItem(const std::string& text, DemoWorldItem* item);
+std::string DemoWorldItemText(const DemoWorldItem& item);
 
 // Reads a description; false with "line N: <reason>" in *error.
 bool DemoWorldParse(const std::string& text, DemoWorld* world, std::string* error);

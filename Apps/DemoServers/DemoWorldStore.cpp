@@ -43,6 +43,16 @@ std::vector<DemoWorldCreature> CDemoWorldStore::GetCreatures() const {
     return m_world.creatures;
 }
 
+bool CDemoWorldStore::GetCreatureRanged() const {
+    const std::lock_guard<std::mutex> hold(m_lock);
+    return m_world.creatureRanged;
+}
+
+std::vector<DemoWorldItem> CDemoWorldStore::GetItems() const {
+    const std::lock_guard<std::mutex> hold(m_lock);
+    return m_world.items;
+}
+
 size_t CDemoWorldStore::GetAccountCount() const {
     const std::lock_guard<std::mutex> hold(m_lock);
     return m_world.accounts.size();

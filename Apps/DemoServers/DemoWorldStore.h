@@ -36,6 +36,8 @@ public:
     unsigned GetTimeOfDayMinutes() const;
     DemoWorldHurt GetHurt() const;
     std::vector<DemoWorldCreature> GetCreatures() const;
+    bool GetCreatureRanged() const;
+    std::vector<DemoWorldItem> GetItems() const;
     size_t GetAccountCount() const;
 
     // On NOT_STORED the reason names the file.

@@ -589,6 +589,23 @@ TEST_F(AuScriptTest, TheDemoFootstepStepsOnTheWalkClipsBeats) {
     EXPECT_EQ(std::u16string(stored), std::u16string(path)) << "the set's footstep waveform by its file id";
 }
 
+// The character's script answers the sound component's hit cue with the
+// tone at the chest; the walk clip's steps stay the only other sound.
+TEST_F(AuScriptTest, TheDemoCharacterScriptPlaysTheHitCue) {
+    const std::vector<uint8_t> text =
+        TestReadFile(std::string(KX_SOURCE_DIR) + "/Apps/SoundPack/Sounds/DemoFootstep.script");
+    ASSERT_FALSE(text.empty());
+    CScript* script = FromMemory(std::string(text.begin(), text.end()));
+    Start(script);
+    script->PlayCue(Token64FromStr("hit"), 0.0f);
+    m_engine.Passes(2);
+    ASSERT_EQ(SAuScriptTestLinks::Get().Named("hit").size(), 1u);
+    EXPECT_TRUE(SAuScriptTestLinks::Get().Named("footstep").empty());
+    const CAuScriptTestSound* hit = SAuScriptTestLinks::Get().Named("hit").at(0);
+    EXPECT_EQ(Token64(hit->data->offsetBone), Token64FromStr("Chest"));
+    EXPECT_EQ(Token64(hit->data->category), Token64FromStr("effects00"));
+}
+
 // ---- voice scripts ----
 
 class AuVoiceScriptTest : public AuScriptTest {

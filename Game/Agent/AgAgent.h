@@ -189,6 +189,12 @@ public:
     virtual const char16_t* GetModel() const { return u""; }
     virtual uint64_t GetCreateValue() const { return 0; }
     virtual float GetModelScale() const { return 1.0f; }
+    // The rotation as shown (angles about z, x and y).
+    virtual Vec3 GetRotationAngles() { return {0.0f, 0.0f, 0.0f}; }
+    // The placed prop the agent's collider was made from; 0 for none.
+    virtual uint64_t GetPropId() { return 0; }
+    // The collider moves (on a rail or as a movable body).
+    virtual bool IsColliderMoving() { return false; }
 
 protected:
     ~IAgentKeyframed() = default;

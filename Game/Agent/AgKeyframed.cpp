@@ -280,6 +280,18 @@ void CAgentKeyframed::ApplySetSequence(CCommandSetSequence* command) {
 // Geometry and the collider
 //============================================================================
 
+Vec3 CAgentKeyframed::GetRotationAngles() {
+    return m_keyframed ? m_keyframed->GetRotationInterpolated() : Vec3{0.0f, 0.0f, 0.0f};
+}
+
+uint64_t CAgentKeyframed::GetPropId() {
+    return m_keyframed ? m_keyframed->GetPropId() : 0;
+}
+
+bool CAgentKeyframed::IsColliderMoving() {
+    return m_keyframed && (m_keyframed->IsMovable() || m_keyframed->HasRailTarget());
+}
+
 Vec3 CAgentKeyframed::GetVelocity() {
     CPhysBody* body = m_keyframed ? m_keyframed->GetColliderBase()->GetRigidBody() : nullptr;
     return body ? PhysVecToGame(body->GetLinearVelocity()) : Vec3{0, 0, 0};

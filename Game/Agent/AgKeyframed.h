@@ -49,6 +49,9 @@ public:
     const char16_t* GetModel() const override { return m_model.c_str(); }
     uint64_t GetCreateValue() const override { return m_createValue; }
     float GetModelScale() const override { return m_modelScale; }
+    Vec3 GetRotationAngles() override;
+    uint64_t GetPropId() override;
+    bool IsColliderMoving() override;
 
     // IAgent: the collider's geometry.
     float GetHeight() const override { return m_height; }

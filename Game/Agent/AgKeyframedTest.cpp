@@ -39,7 +39,9 @@ TEST_F(AgKeyframedTest, BoxFollowsItsRailAndItsSegments) {
     rail.end.position = AgentPointToMsg(end);
     rail.ticksToEnd = 8;
     AgentQueueMsg(m_world, rail);
+    EXPECT_FALSE(box->IsColliderMoving()) << "before the rail";
     EXPECT_TRUE(StepUntil(40, [&] { return KfNear(box->GetPosition(), end, 1.0f); }));
+    EXPECT_TRUE(box->IsColliderMoving()) << "on its rail";
     // Without its final segment the rail stays active at its end.
     Steps(4);
     EXPECT_EQ(m_log, (KfLog{"7 RailBegin", "7 CommandBegin"}));
@@ -141,6 +143,10 @@ TEST_F(AgKeyframedTest, RotationAndSequenceReachTheCollider) {
     EXPECT_NEAR(angles.x, 0.5f, 1e-3f);
     EXPECT_NEAR(angles.y, 0.0f, 1e-3f);
     EXPECT_NEAR(angles.z, -1.0f, 1e-3f);
+    // The agent shows the collider's rotation; a box of its own names no prop.
+    EXPECT_NEAR(box->GetRotationAngles().x, 0.5f, 1e-3f);
+    EXPECT_NEAR(box->GetRotationAngles().z, -1.0f, 1e-3f);
+    EXPECT_EQ(box->GetPropId(), 0u);
 
     AgMsgSetSequence sequence;
     sequence.head = Head(7);

@@ -30,6 +30,8 @@ CAvCharacter::CAvCharacter(CharClient::CCharacter* character)
       m_modelOwner(std::make_unique<CModelOwner>(this)),
       m_motionOwner(std::make_unique<CMotionOwner>(this)),
       m_effectOwner(std::make_unique<CEffectOwner>(this)),
+      m_equipmentOwner(std::make_unique<CEquipmentOwner>(this)),
+      m_soundOwner(std::make_unique<CSoundOwner>(this)),
       m_animPlayer(m_modelOwner.get()),
       m_model(m_modelOwner.get()),
       m_effects(m_effectOwner.get(), CAvCharEffect::GetGameClient()),
@@ -38,6 +40,8 @@ CAvCharacter::CAvCharacter(CharClient::CCharacter* character)
     m_machine.Init(m_machineOwner.get());
     m_motion.Init(m_motionOwner.get());
     m_motion.ShadowCasterInit();
+    m_equipment.Init(m_equipmentOwner.get());
+    m_sound.Init(m_soundOwner.get());
     Subscribe();
     Setup();
 }
@@ -52,6 +56,8 @@ CAvCharacter::~CAvCharacter() {
     }
     m_skillTarget.Set(nullptr);
     m_motion.ShadowCasterRelease();
+    m_sound.Destroy();
+    m_equipment.Destroy();
     m_machine.Reset();
     IRefTarget<IAvAgent>::ClearRefs();
 }
@@ -126,6 +132,8 @@ void CAvCharacter::Setup() {
     m_model.CreateModel();
     m_animPlayer.Reset();
     m_machine.OnModelReady();
+    m_equipment.OnModelReady();
+    m_sound.Reset();
     if (m_guild)
         ApplyEmblem();
     AddCurrentBuffEffects();
@@ -154,9 +162,11 @@ void CAvCharacter::Advance(float dt, const Vec3& cameraPosition) {
     m_animPlayer.Advance(dt);
     m_machine.Advance(dt);
     m_model.Advance(cameraPosition);
+    m_equipment.Advance(dt);
     m_animPlayer.Commit();
     m_motion.ShadowCasterAdvance(dt);
     m_effects.Advance(dt);
+    m_sound.Advance(dt);
 }
 
 void CAvCharacter::UpdateTerrain() {

@@ -16,9 +16,11 @@
 #include "Game/Agent/AgTimer.h"
 #include "Game/AgentView/AvCharAnimPlayer.h"
 #include "Game/AgentView/AvCharEffect.h"
+#include "Game/AgentView/AvCharEquipment.h"
 #include "Game/AgentView/AvCharMachine.h"
 #include "Game/AgentView/AvCharModel.h"
 #include "Game/AgentView/AvCharMotion.h"
+#include "Game/AgentView/AvCharSound.h"
 #include "Game/AgentView/AvContext.h"
 #include "Game/AgentView/AvVisual.h"
 #include "Game/Char/Cli/ChCliCharacterNotify.h"
@@ -63,6 +65,11 @@ inline constexpr uint32_t AVCHARACTER_HIT_BYTE_FLAGS = 0;
 inline constexpr uint32_t AVCHARACTER_HIT_BYTE_DAMAGE_TYPE = 1;
 // The water depth threshold is the agent's height times this.
 inline constexpr float AVCHARACTER_WATER_DEPTH_FACTOR = 0.35f;
+// The back's equipment slot, a voice group that is none and the
+// profession state of a profession form.
+inline constexpr uint32_t AVCHARACTER_EQUIP_SLOT_BACK = 1;
+inline constexpr uint32_t AVCHARACTER_NO_VOICE_GROUP = 0xFFFFFFFF;
+inline constexpr uint32_t AVCHARACTER_PROFESSION_STATE_FORM = 5;
 
 class CAvCharacter final : public IAvBase,
                            public IAvCharacter,
@@ -113,6 +120,8 @@ public:
     uint32_t GetMachineTag() override;
     IModel* GetModelRef() override;
     CAvCharEffect* GetCharEffect() override { return &m_effects; }
+    CAvCharSound* GetCharSound() override { return &m_sound; }
+    CAvCharEquipment* GetCharEquipment() override { return &m_equipment; }
 
     // What the components and other modules ask of the visual character.
     // The model's scale (there are no transformations yet).
@@ -143,6 +152,8 @@ public:
     CAvCharModel& GetModelComponent() { return m_model; }
     CAvCharMotion& GetMotion() { return m_motion; }
     CAvCharEffect& GetEffects() { return m_effects; }
+    CAvCharEquipment& GetEquipment() { return m_equipment; }
+    CAvCharSound& GetSound() { return m_sound; }
 
     // CharClient::ICharacterNotify.
     void OnBlowout(CharClient::CCharacter* character, uint32_t value, float amount) override;
@@ -172,6 +183,8 @@ public:
     void OnFloat(CharClient::CCharacter* character, IAgent* agent) override;
     void OnFloatStartOrEnd(CharClient::CCharacter* character) override;
     void OnFlag6Changed(CharClient::CCharacter* character, uint32_t value) override;
+    void OnFlag7Changed(CharClient::CCharacter* character, uint32_t value) override;
+    void OnTeleport(CharClient::CCharacter* character, const Vec2& facing) override;
     void OnAgentEvent46(CharClient::CCharacter* character) override;
     void OnKnockback(CharClient::CCharacter* character, uint32_t value, float amount) override;
     void OnKnockdown(CharClient::CCharacter* character, uint32_t value1, uint32_t value2) override;
@@ -233,6 +246,8 @@ private:
     class CModelOwner;
     class CMotionOwner;
     class CEffectOwner;
+    class CEquipmentOwner;
+    class CSoundOwner;
 
     // Algorithms of construction.
     void Setup();
@@ -256,12 +271,17 @@ private:
     std::unique_ptr<CModelOwner> m_modelOwner;
     std::unique_ptr<CMotionOwner> m_motionOwner;
     std::unique_ptr<CEffectOwner> m_effectOwner;
+    std::unique_ptr<CEquipmentOwner> m_equipmentOwner;
+    std::unique_ptr<CSoundOwner> m_soundOwner;
     // The components, destroyed in the reverse order.
     CAvCharAnimPlayer m_animPlayer;
     CAvCharMachine m_machine;
     CAvCharModel m_model;
     CAvCharMotion m_motion;
-    // Last, so that its effects go before the model.
+    // The weapon models go before the model they hang on.
+    CAvCharEquipment m_equipment;
+    CAvCharSound m_sound;
+    // Last, so that its effects go before the model and the weapons.
     CAvCharEffect m_effects;
     TRefLink<IAgent> m_skillTarget;
     CharClient::CCharacter* m_character;

@@ -8,6 +8,7 @@
 #include "Game/Char/Cli/ChCliCharacter.h"
 #include "Game/Combat/Cli/CombatCliBuff.h"
 #include "Game/Content/ContentClasses.h"
+#include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentFields.h"
 
 namespace AgentView {
@@ -69,6 +70,7 @@ void CAvCharacter::OnControlledChanged(CharClient::CCharacter* character, bool c
             m_skillbar->AddNotify(this);
     }
     m_model.OnControlledChanged(controlled);
+    m_sound.OnControlledChanged(controlled);
 }
 
 void CAvCharacter::OnHit(CharClient::CCharacter* character, float amount, Def skill, int32_t index, IAgent* source,
@@ -76,8 +78,9 @@ void CAvCharacter::OnHit(CharClient::CCharacter* character, float amount, Def sk
     if (!IsOwnCharacter(character))
         return;
     m_machine.OnHit(static_cast<uint32_t>(index), source, bytes[0]);
-    m_effects.PlayHit(AvCharacterSkillDef(skill), source, bytes[AVCHARACTER_HIT_BYTE_DAMAGE_TYPE],
-                      bytes[AVCHARACTER_HIT_BYTE_FLAGS]);
+    const Content::ISkillDef* skillDef = AvCharacterSkillDef(skill);
+    m_effects.PlayHit(skillDef, source, bytes[AVCHARACTER_HIT_BYTE_DAMAGE_TYPE], bytes[AVCHARACTER_HIT_BYTE_FLAGS]);
+    m_sound.OnHit(skillDef ? skillDef->GetWeaponSoundType() : 0, source, bytes[AVCHARACTER_HIT_BYTE_FLAGS]);
 }
 
 void CAvCharacter::OnDeath(CharClient::CCharacter* character, const CharClient::CharacterLifeEvent& event) {
@@ -87,6 +90,8 @@ void CAvCharacter::OnDeath(CharClient::CCharacter* character, const CharClient::
     m_previousSkillId = 0;
     m_machine.OnDeath(event.previousLifeState, event.value1, event.value2);
     m_effects.PlayDeath(event.value1);
+    m_equipment.HideAllWeapons();
+    m_sound.OnDeath();
 }
 
 void CAvCharacter::OnDowned(CharClient::CCharacter* character, const CharClient::CharacterLifeEvent& event) {
@@ -94,16 +99,26 @@ void CAvCharacter::OnDowned(CharClient::CCharacter* character, const CharClient:
         return;
     m_machine.RequestDowned();
     m_effects.PlayDowned(event.value1);
+    m_equipment.HideAllWeapons();
+    m_sound.OnDowned();
 }
 
 void CAvCharacter::OnEmoteBegin(CharClient::CCharacter* character, uint32_t emoteId) {
-    if (IsOwnCharacter(character))
-        m_animPlayer.StopAction();
+    if (!IsOwnCharacter(character))
+        return;
+    m_animPlayer.StopAction();
+    m_equipment.ShowAllWeapons(false, true);
+    m_sound.StopVoiceForEmote();
 }
 
 void CAvCharacter::OnEmote(CharClient::CCharacter* character, uint32_t emoteId, uint32_t value1, uint32_t value2) {
-    if (IsOwnCharacter(character))
-        m_machine.PlayEmote(emoteId, value1);
+    if (!IsOwnCharacter(character))
+        return;
+    m_machine.PlayEmote(emoteId, value1);
+    // The definition's flags may keep the weapons (all, or the stowed ones).
+    const Content::CContext* content = CnContextGet();
+    const Content::IEmoteDef* emote = content ? content->GetEmote(emoteId) : nullptr;
+    m_equipment.HideWeaponsForEmote(emote ? emote->GetFlags() : 0);
 }
 
 void CAvCharacter::OnEmoteEnd(CharClient::CCharacter* character, uint32_t emoteId) {
@@ -116,8 +131,10 @@ void CAvCharacter::OnEnterCombatStanceBegin(CharClient::CCharacter* character) {
 }
 
 void CAvCharacter::OnEnterCombatStance(CharClient::CCharacter* character) {
-    if (IsOwnCharacter(character))
-        m_machine.PlayWeaponAction(8);
+    if (!IsOwnCharacter(character))
+        return;
+    m_machine.PlayWeaponAction(8);
+    m_sound.UpdateWeapons();
 }
 
 void CAvCharacter::OnFloat(CharClient::CCharacter* character, IAgent* agent) {
@@ -136,6 +153,17 @@ void CAvCharacter::OnFlag6Changed(CharClient::CCharacter* character, uint32_t va
     m_effects.StowBuffEffects((value & AVCHARACTER_FLAG6_ALERT) != 0);
     if (value & 1)
         m_machine.PlayWeaponAction(value);
+    m_equipment.PlaceWeapons();
+}
+
+void CAvCharacter::OnFlag7Changed(CharClient::CCharacter* character, uint32_t value) {
+    if (IsOwnCharacter(character))
+        m_equipment.PlaceForGathering(value != 0);
+}
+
+void CAvCharacter::OnTeleport(CharClient::CCharacter* character, const Vec2& facing) {
+    if (IsOwnCharacter(character))
+        m_sound.OnTeleport();
 }
 
 void CAvCharacter::OnAgentEvent46(CharClient::CCharacter* character) {
@@ -192,11 +220,16 @@ void CAvCharacter::OnLeaveCombatStanceBegin(CharClient::CCharacter* character) {
 
 void CAvCharacter::OnLeaveCombatStance(CharClient::CCharacter* character) {
     OnEnterCombatStanceBegin(character);
+    if (IsOwnCharacter(character))
+        m_sound.UpdateWeapons();
 }
 
 void CAvCharacter::OnMovementStateChanged(CharClient::CCharacter* character, uint32_t previousState) {
-    if (IsOwnCharacter(character))
-        m_machine.CheckDead();
+    if (!IsOwnCharacter(character))
+        return;
+    m_machine.CheckDead();
+    if (CharClient::CInventory* inventory = m_character->GetInventory())
+        m_equipment.UpdateOutfit(inventory->GetOutfit(), previousState);
 }
 
 void CAvCharacter::OnMoveEvade(CharClient::CCharacter* character, uint32_t value) {
@@ -215,13 +248,19 @@ void CAvCharacter::OnPickup(CharClient::CCharacter* character, uint32_t value) {
 }
 
 void CAvCharacter::OnPlayerCloneSet(CharClient::CCharacter* character) {
-    if (IsOwnCharacter(character))
-        m_model.Rebuild();
+    if (!IsOwnCharacter(character))
+        return;
+    m_model.Rebuild();
+    m_equipment.Relink();
+    m_sound.Reset();
 }
 
 void CAvCharacter::OnRally(CharClient::CCharacter* character, uint32_t previousLifeState, uint8_t value) {
-    if (IsOwnCharacter(character))
-        m_machine.RequestRecoverFromHealthState(previousLifeState);
+    if (!IsOwnCharacter(character))
+        return;
+    m_machine.RequestRecoverFromHealthState(previousLifeState);
+    m_equipment.ShowAllWeapons();
+    m_sound.OnRally();
 }
 
 void CAvCharacter::OnSink(CharClient::CCharacter* character, uint32_t value) {
@@ -240,6 +279,7 @@ void CAvCharacter::OnSkillBegin(CharClient::CCharacter* character, IAgent* targe
     m_animPlayer.ClearRateOverride();
     m_animPlayer.StopAction();
     m_effects.StopSkillEffects(true);
+    m_equipment.ShowWeaponsForSkill();
 }
 
 void CAvCharacter::OnSkillAnim0(CharClient::CCharacter* character, Def skill) {
@@ -255,6 +295,8 @@ void CAvCharacter::OnSkillFinish(CharClient::CCharacter* character, IAgent* targ
     m_animPlayer.ClearRateOverride();
     m_animPlayer.EndLoopingAction();
     m_effects.StopSkillEffects(false);
+    m_equipment.ShowWeaponsForSkill();
+    m_sound.OnSkillFinish(target);
 }
 
 void CAvCharacter::OnSkillAnimHit(CharClient::CCharacter* character, Def skill, uint32_t index, bool final) {
@@ -405,8 +447,11 @@ void CAvCharacter::OnGuildChanged(CharClient::IPlayer* player, const CharClient:
 }
 
 void CAvCharacter::OnAppearanceChanged(CharClient::CCharacter* character, const uint8_t* previousAppearance) {
-    if (IsOwnCharacter(character))
-        m_model.Rebuild();
+    if (!IsOwnCharacter(character))
+        return;
+    m_model.Rebuild();
+    m_equipment.Relink();
+    m_sound.Reset();
 }
 
 void CAvCharacter::OnGuildChanged(GuildClient::IGuild* guild) {

@@ -11,6 +11,9 @@
 #include "Game/Char/Cli/ChCliCharacter.h"
 #include "Game/Char/Cli/ChCliCoreStats.h"
 #include "Game/Combat/Cli/CombatCliBuff.h"
+#include "Game/Content/ContentContext.h"
+#include "Game/Emote/EmoteContext.h"
+#include "Services/File3/File.h"
 #include "Game/WorldView/WvContext.h"
 
 #include <cstring>
@@ -21,6 +24,24 @@ namespace AgentView {
 
 char CAvCharacter::CMachineOwner::GetCodeLetter(uint32_t index) const {
     return m_owner.m_animPlayer.GetLetter(index);
+}
+
+AvCharEmote AvCharFindEmote(uint64_t token, const char16_t* modelFile, Emote::IContext* emotes) {
+    const uint32_t fileId = modelFile ? ExtractArchiveFileId(modelFile, nullptr) : 0;
+    const Emote::PackEmoteTimingV2* timing = emotes && fileId ? emotes->FindEmoteVariant(token, fileId) : nullptr;
+    if (!timing)
+        return {token, false, 0.0f, 0.0f};
+    return {token, true, timing->BlendIn, timing->BlendOut};
+}
+
+// The emote id comes from the server: an id without a definition is false.
+bool CAvCharacter::CMachineOwner::FindEmote(uint32_t emoteId, AvCharEmote* out) const {
+    const Content::CContext* content = CnContextGet();
+    const Content::IEmoteDef* emote = content ? content->GetEmote(emoteId) : nullptr;
+    if (!emote)
+        return false;
+    *out = AvCharFindEmote(emote->GetAnimationToken(), m_owner.m_model.GetModelFileName(), EmoteContextGet());
+    return true;
 }
 
 const char16_t* CAvCharacter::CMachineOwner::GetModelName() const {
@@ -229,10 +250,12 @@ void CAvCharacter::CModelOwner::OnModelReplaced(IModel* model) {
     m_owner.m_machine.Reset();
     m_owner.m_machine.OnModelReady();
     m_owner.m_effects.ReattachEffects(model);
+    m_owner.m_equipment.Relink();
 }
 
 void CAvCharacter::CModelOwner::OnAnimationEvent(IModel* model, Token64 event) {
     m_owner.m_animPlayer.OnAnimationEvent(event);
+    m_owner.m_equipment.OnBowEvent(event);
 }
 
 bool CAvCharacter::CModelOwner::IsStationary() const {

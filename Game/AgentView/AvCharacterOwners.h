@@ -9,7 +9,16 @@
 #include "Game/AgentView/AvCharacter.h"
 #include "Game/Char/Cli/ChCliCharacter.h"
 
+namespace Emote {
+class IContext;
+}
+
 namespace AgentView {
+
+// An emote definition's animation token for the model file, with the
+// timing variant the emote context holds for the model's archive file id
+// (none for a model without one, or without the context).
+AvCharEmote AvCharFindEmote(uint64_t token, const char16_t* modelFile, Emote::IContext* emotes);
 
 // The hard-landing fall distance while the content has no configuration.
 inline constexpr float AVCHARACTER_FALL_DISTANCE_LAND_HARD = 300.0f;
@@ -75,8 +84,8 @@ public:
     void NotifyHitLanded(IAgent* attacker, uint32_t hit) override {}
     AvCharHands GetHands() const override { return {false, 0}; }
 
-    // There are no emote or item definitions yet.
-    bool FindEmote(uint32_t emoteId, AvCharEmote* out) const override { return false; }
+    bool FindEmote(uint32_t emoteId, AvCharEmote* out) const override;
+    // There are no item definitions yet.
     uint32_t GetItemTypeCode(uint32_t itemId) const override { return 0; }
     float GetFallDistanceLandHard() const override { return AVCHARACTER_FALL_DISTANCE_LAND_HARD; }
     void PlayLandingEffect(bool hard) override;
@@ -159,10 +168,10 @@ public:
     AvCharStanceInput GetStanceInput() const override;
     float GetAnimationScale() const override { return m_owner.m_model.GetScale(); }
     float GetMachineSpeed() const override { return Agent().AsChar() ? Agent().AsChar()->GetSpeed() : 0.0f; }
-    // No skill animation data, equipment or effects yet.
+    // No skill animation data or effects yet.
     uint32_t GetSkillMarkers(AvCharAnimMarker* out, uint32_t capacity) const override { return 0; }
     void ForwardWeaponAnimation(IAnimationControl* sequence) override {}
-    void ReplayMainHandPose() override {}
+    void ReplayMainHandPose() override { m_owner.m_equipment.ReplayMainHandPose(); }
     void PlayRaceDust() override {}
     float GetRandom() override;
 
@@ -198,6 +207,89 @@ public:
     CAvCharEffect* FindCharEffect(IAgent* agent) override;
     void ShakeCamera(uint32_t shake) override;
     uint32_t GetTickMs() override;
+
+private:
+    CAvCharacter& m_owner;
+};
+
+// What the equipment reads of the visual character, its inventory and its
+// model, and the weapon models it loads.
+class CAvCharacter::CEquipmentOwner final : public IAvCharEquipmentOwner {
+public:
+    explicit CEquipmentOwner(CAvCharacter* owner) : m_owner(*owner) {}
+
+    CharClient::CInventory* GetInventory() override { return m_owner.m_character->GetInventory(); }
+    ItemClient::CItem* GetEquippedItem(uint32_t equipSlot) const override;
+    ItemClient::CItem* GetActiveMainHandItem() const override;
+    ItemClient::CItem* GetActiveOffHandItem() const override;
+    uint32_t GetActiveMainHandSlot() const override;
+    uint32_t GetActiveOffHandSlot() const override;
+    uint32_t GetActiveGatherSlot() const override;
+    // The outfits' own slots are not kept yet: the back slot.
+    uint32_t GetOutfitBackSlot() const override;
+    // The active set's two hands.
+    bool IsEquipSlotInUse(uint32_t equipSlot) const override;
+    bool IsEquipSlotHidden(uint32_t equipSlot) const override;
+    bool SlotFitsOutfit(uint32_t equipSlot) const override;
+    uint32_t GetOutfit() const override;
+    uint32_t GetMovementState() const override { return m_owner.m_character->GetMovementState(); }
+    uint32_t GetArmorPieceSlot(uint32_t piece, uint32_t outfit, uint32_t movementState) const override;
+    bool DescribeItem(const ItemClient::CItem* item, AvCharEquipItem* out) const override;
+    bool IsItemUsable(const ItemClient::CItem* item) const override { return item->TestBindAndTimer(); }
+    bool IsAlert() const override { return m_owner.m_machineOwner->IsAlert(); }
+    bool IsGathering() const override { return m_owner.m_character->HasFlag(CharClient::CHAR_FLAG_7); }
+    bool IsAlive() const override { return !m_owner.m_character->IsDead(); }
+    bool IsControlled() const override { return m_owner.m_character->IsControlled(); }
+    bool IsWeaponless() const override;
+    // There are no transformations yet.
+    bool IsBodyReplaced() const override { return false; }
+    IModel* GetCharacterModel() override { return m_owner.m_model.GetModel(); }
+    float GetCharacterScale() const override { return m_owner.m_model.GetScale(); }
+    bool IsCharacterModelLoaded() const override { return m_owner.m_model.IsLoaded(); }
+    IModel* LoadItemModel(const ItemClient::CItem* item, uint32_t flags) override;
+    // The model component keeps no armor list yet.
+    void OnArmorShown(ItemClient::CItem* item, bool shown) override {}
+
+private:
+    CharClient::CInventory* Inventory() const { return m_owner.m_character->GetInventory(); }
+
+    CAvCharacter& m_owner;
+};
+
+// What the sound component reads of the visual character.
+class CAvCharacter::CSoundOwner final : public IAvCharSoundOwner {
+public:
+    explicit CSoundOwner(CAvCharacter* owner) : m_owner(*owner) {}
+
+    bool IsControlled() const override { return m_owner.m_character->IsControlled(); }
+    bool IsPlayer() const override { return m_owner.m_character->IsPlayer(); }
+    bool IsDead() const override { return m_owner.m_character->IsDead(); }
+    bool GetAttitudeTowardControlled(uint32_t* attitude) const override;
+    uint32_t GetProfession() const override;
+    uint32_t GetRace() const override;
+    uint32_t GetSex() const override;
+    uint32_t GetCoreValue() const override;
+    uint32_t GetCoreValue2() const override;
+    // The characters carry no voice group yet: none.
+    uint32_t GetVoiceGroupValue() const override { return AVCHARACTER_NO_VOICE_GROUP; }
+    Vec3 GetPosition() const override { return m_owner.m_motion.GetDisplayedPosition(); }
+    // No species definitions yet.
+    bool GetSpeciesSound(float* scale, uint64_t* token) const override { return false; }
+    bool GetMainHandWeaponType(uint32_t* type) const override;
+    bool GetOffHandWeaponType(uint32_t* type) const override;
+    bool IsModelReady() const override { return m_owner.m_model.IsLoaded(); }
+    Audio::IScript* TakeSoundScript() override;
+    uint64_t GetModelProperty(uint64_t key) const override { return GetModelPropertyOr(key, 0); }
+    uint64_t GetModelPropertyOr(uint64_t key, uint64_t defaultValue) const override;
+    uint64_t GetTerrainToken() const override { return m_owner.m_terrainToken; }
+    bool IsUnderWater() const override;
+    uint32_t GetMovementMode() const override { return m_owner.m_motion.GetMovementMode(); }
+    float GetScaledMovementLength() const override;
+    float GetReferenceRunSpeed() const override { return m_owner.m_machineOwner->GetSpeed(); }
+    float GetHealthRatio() const override;
+    CAvCharSound* FindCharSound(IAgent* agent) const override;
+    bool IsSelected() const override;
+    void PrintDebugLine(const std::u16string& line) override;
 
 private:
     CAvCharacter& m_owner;

@@ -8,6 +8,9 @@
 #include "Game/Char/Cli/ChCliContext.h"
 #include "Game/Char/Cli/ChCliSkillbarTestUtil.h"
 #include "Game/Combat/Cli/CombatCliBuff.h"
+#include "Game/Content/ContentClasses.h"
+#include "Game/Content/ContentItem.h"
+#include "Game/Item/Cli/ItCliItem.h"
 #include "Game/Pref/Pref.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
@@ -455,4 +458,95 @@ TEST_F(AvCharacterTest, BuffEventsOfAnotherCombatantAreReported) {
     visual.OnBuffRemoved(other->GetCombatant(), nullptr, &buff);
     EXPECT_EQ(asserts.Texts(), std::vector<std::string>(2, "character == m_character"));
     EXPECT_EQ(visual.GetEffects().GetBuffEffect(nullptr), nullptr);
+}
+
+namespace {
+
+// The audio context of the visual character tests: the agents it knows.
+class CAvCharacterTestAudio final : public IAuContext {
+public:
+    CAvCharacterTestAudio() { m_previous = AuContextSet(this); }
+    ~CAvCharacterTestAudio() { AuContextSet(m_previous); }
+    void PlayUiSound(uint32_t) override {}
+    void RegisterAgent(IAuAgent* agent) override { registered.push_back(agent); }
+    void UnregisterAgent(IAuAgent* agent) override { unregistered.push_back(agent); }
+
+    std::vector<IAuAgent*> registered;
+    std::vector<IAuAgent*> unregistered;
+
+private:
+    IAuContext* m_previous = nullptr;
+};
+
+}  // namespace
+
+// The character's events reach its equipment and its sound component.
+TEST_F(AvCharacterTest, EventsReachEquipmentAndSound) {
+    CAvCharacterTestAudio audio;
+    AgentView::CAvCharacter& visual = AddVisual(&m_agent);
+    CharClient::CCharacter* character = m_characters.back();
+    IAvCharacter& face = visual;
+    EXPECT_EQ(face.GetCharSound(), &visual.GetSound());
+    EXPECT_EQ(face.GetCharEquipment(), &visual.GetEquipment());
+    EXPECT_EQ(audio.registered, std::vector<IAuAgent*>{&visual.GetSound()});
+
+    const uint8_t bytes[3] = {0, 0, 0};
+    visual.OnHit(character, 10.0f, nullptr, 0, nullptr, bytes, nullptr, 0);
+    EXPECT_TRUE(visual.GetSound().IsHitBoosted());
+
+    const AgentView::CAvCharEquipment& equipment = visual.GetEquipment();
+    visual.OnDeath(character, {});
+    EXPECT_EQ(equipment.GetPoint(AgentView::AVCHAREQUIP_POINT_MAIN_GRIP).hidden, 1.0f);
+    EXPECT_FALSE(visual.GetSound().IsHitBoosted());
+    visual.OnRally(character, CharClient::CHAR_LIFE_DEAD, 0);
+    EXPECT_EQ(equipment.GetPoint(AgentView::AVCHAREQUIP_POINT_MAIN_GRIP).hidden, 0.0f);
+
+    IAuAgent* sound = &visual.GetSound();
+    RemoveLast();
+    EXPECT_EQ(audio.unregistered, std::vector<IAuAgent*>{sound});
+}
+
+// The character's inventory reaches the equipment: an equipped sword takes
+// its socket, stays unlinked while its set is not the active one, goes to
+// the main-hand grip when it becomes active, and is let go when unequipped.
+TEST_F(AvCharacterTest, TheInventorysWeaponsReachTheEquipment) {
+    // The test's item is its own: without an item context the inventory
+    // lets go of it instead of handing it back.
+    struct NoItemContext {
+        PropContext* props = PropContextGet();
+        void* const saved = props->slots[PROP_SLOT_ITEM_CLIENT];
+        NoItemContext() { props->slots[PROP_SLOT_ITEM_CLIENT] = nullptr; }
+        ~NoItemContext() { props->slots[PROP_SLOT_ITEM_CLIENT] = saved; }
+    } noItemContext;
+    Content::CItemWeapon swordRecord{};
+    swordRecord.m_Type = Content::ITEM_WEAPON_TYPE_SWORD;
+    Content::CItemDef swordDef{};
+    swordDef.m_Type = Content::ITEM_TYPE_WEAPON;
+    swordDef.m_Variant = &swordRecord;
+    ItemClient::CItem sword(5);
+    sword.SetDef(&swordDef);
+    {
+        CharClient::CCharacter* character = AddCharacter(&m_agent);
+        auto* inventory = new CharClient::CInventory(character);
+        ASSERT_TRUE(character->AdoptInventory(inventory));
+        m_visuals.push_back(std::make_unique<AgentView::CAvCharacter>(character));
+        const AgentView::CAvCharEquipment& equipment = m_visuals.back()->GetEquipment();
+        constexpr uint32_t kSwordSocket = 6;  // slot 29, land set A's main hand
+
+        ASSERT_TRUE(inventory->EquipItem(&sword, 29));
+        EXPECT_EQ(equipment.GetSocket(kSwordSocket).GetItem(), &sword);
+        EXPECT_EQ(equipment.GetSocket(kSwordSocket).GetLinkedSocket(), AgentView::AVCHAREQUIP_POINT_NONE);
+        EXPECT_EQ(equipment.GetArmorItems(), std::vector<ItemClient::CItem*>{&sword});
+
+        ASSERT_TRUE(inventory->SetActiveWeaponSet(4));
+        // Without a model the weapon of the active set is drawn.
+        EXPECT_EQ(equipment.GetSocket(kSwordSocket).GetLinkedSocket(), AgentView::AVCHAREQUIP_POINT_MAIN_GRIP);
+        EXPECT_TRUE(equipment.GetSocket(kSwordSocket).IsDrawn());
+
+        ASSERT_TRUE(inventory->UnequipItem(&sword));
+        EXPECT_EQ(equipment.GetSocket(kSwordSocket).GetItem(), nullptr);
+        EXPECT_TRUE(equipment.GetArmorItems().empty());
+        EXPECT_EQ(equipment.GetPoint(AgentView::AVCHAREQUIP_POINT_MAIN_GRIP).linked, nullptr);
+        RemoveLast();
+    }
 }

@@ -4,6 +4,7 @@
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Time.h"
 #include "Game/AgentView/AvCharacter.h"
+#include "Game/AgentView/AvGadget.h"
 #include "Game/AgentView/AvRegistry.h"
 #include "Game/AgentView/AvSelectionEffect.h"
 #include "Game/Char/Cli/ChCliCharacter.h"
@@ -22,10 +23,32 @@ IAgent* AvContextItemAgent(ItemClient::IItem* item) {
     return itemAgent ? itemAgent->GetAgent() : nullptr;
 }
 
+// The visuals of gadgets and attack targets, made for their agents.
+class CAvGadgetFactory final : public IAvFactory {
+public:
+    IAvBase* Create(IAgent* agent) override {
+        GadgetClient::IGadget* gadget = GdCliGadgetOf(agent);
+        return gadget ? AvGadgetCreate(gadget) : nullptr;
+    }
+};
+
+class CAvGadgetAttackTargetFactory final : public IAvFactory {
+public:
+    IAvBase* Create(IAgent* agent) override {
+        GadgetClient::IGadgetAttackTarget* target = GdCliAttackTargetOf(agent);
+        return target ? AvGadgetAttackTargetCreate(target) : nullptr;
+    }
+};
+
+CAvGadgetFactory s_gadgetFactory;
+CAvGadgetAttackTargetFactory s_attackTargetFactory;
+
 }  // namespace
 
 CContext::CContext() : m_registry(std::make_unique<AvManager>()), m_startTime(TimeGetMs()) {
     m_factories[AGENT_TYPE_CHAR] = AvCharacterFactoryGet();
+    m_factories[AGENT_TYPE_GADGET] = &s_gadgetFactory;
+    m_factories[AGENT_TYPE_GADGET_ATTACK_TARGET] = &s_attackTargetFactory;
 }
 
 CContext::~CContext() {
@@ -107,12 +130,18 @@ void CContext::Start() {
     m_itemContext = ItCliContextGet();
     if (m_itemContext)
         m_itemContext->AddNotify(this);
+    m_gadgetContext = GdCliContextGet();
+    if (m_gadgetContext)
+        m_gadgetContext->AddNotify(this);
     m_flags |= AV_CONTEXT_FLAG_CONNECTED;
 }
 
 void CContext::Stop() {
     if (!(m_flags & AV_CONTEXT_FLAG_CONNECTED))
         return;
+    if (m_gadgetContext)
+        m_gadgetContext->RemoveNotify(this);
+    m_gadgetContext = nullptr;
     if (m_itemContext)
         m_itemContext->RemoveNotify(this);
     if (m_charContext) {
@@ -148,6 +177,11 @@ void CContext::SetFactory(uint32_t agentType, IAvFactory* factory) {
         return;
     }
     m_factories[agentType] = factory;
+}
+
+void CContext::RunTestCommand(const char16_t* command) {
+    ASSERTMSG(command, "command");
+    m_test.RunCommand(command);
 }
 
 IAvBase* CContext::Find(const IAgent* agent) const {
@@ -231,6 +265,30 @@ void CContext::OnItemAgentCreated(ItemClient::IItem* item) {
 void CContext::OnItemRemoved(ItemClient::IItem* item) {
     ASSERTMSG(item, "item");
     if (IAvBase* visual = Find(AvContextItemAgent(item)))
+        DestroyVisual(visual);
+}
+
+void CContext::OnGadgetCreated(GadgetClient::IGadget* gadget) {
+    ASSERTMSG(gadget, "gadget");
+    if (gadget && gadget->GetAgent())
+        CreateVisual(gadget->GetAgent());
+}
+
+void CContext::OnGadgetDestroyed(GadgetClient::IGadget* gadget) {
+    ASSERTMSG(gadget, "gadget");
+    if (IAvBase* visual = gadget ? Find(gadget->GetAgent()) : nullptr)
+        DestroyVisual(visual);
+}
+
+void CContext::OnAttackTargetCreated(GadgetClient::IGadgetAttackTarget* attackTarget) {
+    ASSERTMSG(attackTarget, "attackTarget");
+    if (attackTarget && attackTarget->GetAgent())
+        CreateVisual(attackTarget->GetAgent());
+}
+
+void CContext::OnAttackTargetDestroyed(GadgetClient::IGadgetAttackTarget* attackTarget) {
+    ASSERTMSG(attackTarget, "attackTarget");
+    if (IAvBase* visual = attackTarget ? Find(attackTarget->GetAgent()) : nullptr)
         DestroyVisual(visual);
 }
 

@@ -15,7 +15,9 @@
 #include "Core/Collections/TagList.h"
 #include "Game/Agent/AgAgent.h"
 #include "Game/AgentView/AvVisual.h"
+#include "Game/AgentView/AvTestCmd.h"
 #include "Game/Char/Cli/ChCliContext.h"
+#include "Game/Gadget/Cli/GdCliContext.h"
 #include "Game/Item/Cli/ItCliContext.h"
 
 #include <cstdint>
@@ -84,6 +86,9 @@ public:
     // The factory of an agent type (below AGENT_TYPE_LIMIT), or null to
     // leave the type without visuals. Agents that have a visual keep it.
     virtual void SetFactory(uint32_t agentType, IAvFactory* factory) = 0;
+    // A developer command's text after "/.av" (AvTestCmd.h); null asserts and
+    // prints the general help.
+    virtual void RunTestCommand(const char16_t* command) = 0;
 
 protected:
     ~IAvContext() = default;
@@ -113,7 +118,8 @@ enum : uint32_t {
 class CContext final : public IAvContext,
                        public CharClient::IContextNotify,
                        public CharClient::IAgentViewHook,
-                       public ItemClient::IContextNotify {
+                       public ItemClient::IContextNotify,
+                       public GadgetClient::IContextNotify {
 public:
     CContext();
     ~CContext();
@@ -140,6 +146,7 @@ public:
     void GetAvGadgets(TFArray<IAvGadget*>* gadgets) override;
     void GetAvItems(TFArray<IAvItem*>* items) override;
     void SetFactory(uint32_t agentType, IAvFactory* factory) override;
+    void RunTestCommand(const char16_t* command) override;
 
     // CharClient::IContextNotify.
     void OnCharacterAdded(CharClient::CCharacter* character) override;
@@ -153,6 +160,13 @@ public:
     // ItemClient::IContextNotify.
     void OnItemAgentCreated(ItemClient::IItem* item) override;
     void OnItemRemoved(ItemClient::IItem* item) override;
+
+    // GadgetClient::IContextNotify: the visuals of gadgets and of their
+    // attack targets come and go with them.
+    void OnGadgetCreated(GadgetClient::IGadget* gadget) override;
+    void OnGadgetDestroyed(GadgetClient::IGadget* gadget) override;
+    void OnAttackTargetCreated(GadgetClient::IGadgetAttackTarget* attackTarget) override;
+    void OnAttackTargetDestroyed(GadgetClient::IGadgetAttackTarget* attackTarget) override;
 
     void AddModelRequested(uint32_t count);
     void AddModelLoaded(uint32_t count) { m_modelsLoaded += count; }
@@ -174,6 +188,7 @@ private:
     std::unique_ptr<AvManager> m_registry;
     CharClient::IContext* m_charContext = nullptr;
     ItemClient::IContext* m_itemContext = nullptr;
+    GadgetClient::IContext* m_gadgetContext = nullptr;
     IAvFactory* m_factories[AGENT_TYPE_LIMIT] = {};
     uint32_t m_modelsRequested = 0;
     uint32_t m_modelsLoaded = 0;
@@ -181,6 +196,8 @@ private:
     TTagList<IAvContextNotify> m_notifyList;
     IAvCharacter* m_controlledCharacter = nullptr;
     uint32_t m_startTime = 0;
+    // The developer commands' lists, for the context's life.
+    CAvTest m_test{AvTestWorldHost()};
 };
 
 }  // namespace AgentView

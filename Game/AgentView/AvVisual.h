@@ -27,6 +27,8 @@ class IAvGadgetAttackTarget;
 class IAvItem;
 namespace AgentView {
 class CAvCharEffect;
+class CAvCharSound;
+class CAvCharEquipment;
 }
 
 // A weak reference to a visual: reads null once the visual is gone.
@@ -103,9 +105,45 @@ public:
     virtual IModel* GetModelRef() { return nullptr; }
     // The character's effect component, or null.
     virtual AgentView::CAvCharEffect* GetCharEffect() { return nullptr; }
+    // The sound and equipment components (null for other visuals).
+    virtual AgentView::CAvCharSound* GetCharSound() { return nullptr; }
+    virtual AgentView::CAvCharEquipment* GetCharEquipment() { return nullptr; }
 };
-class IAvGadget : public virtual IAvAgent {};
-class IAvGadgetAttackTarget : public virtual IAvAgent {};
+namespace GadgetClient {
+class IGadget;
+class IGadgetAttackTarget;
+}  // namespace GadgetClient
+
+// What IAvGadget::GetState writes.
+struct AvGadgetState {
+    uint64_t stateToken;
+    uint32_t reserved;
+};
+
+// The face of a visual gadget. The defaults are the answers of a visual
+// without a gadget or a model.
+class IAvGadget : public virtual IAvAgent {
+public:
+    // The gadget's current state token (reserved 0).
+    virtual void GetState(AvGadgetState* out) {
+        if (out)
+            *out = {};
+    }
+    // The named bone's world position while the model is loaded and has it,
+    // else the zero vector.
+    virtual Vec3 GetBonePosition(uint64_t boneToken) { return {}; }
+    virtual GadgetClient::IGadget* GetGadget() { return nullptr; }
+    // The model with one more reference (the caller releases it), or null.
+    virtual IModel* GetModelRef() { return nullptr; }
+    // Plays the animation on the model from its start.
+    virtual void PlayAnimation(uint64_t animationToken) {}
+};
+
+// The face of a gadget's attack-target visual.
+class IAvGadgetAttackTarget : public virtual IAvAgent {
+public:
+    virtual GadgetClient::IGadgetAttackTarget* GetAttackTarget() { return nullptr; }
+};
 class IAvItem : public virtual IAvAgent {};
 
 namespace AgentView {

@@ -1,7 +1,8 @@
 // The process's gameplay contexts: the alert context, character creation's
 // record, the effect context, the composite builder's start, step and end,
-// the animation data's load and the account's agreement version and the
-// map's sounds are built; the other contexts do nothing yet
+// the animation data's load, the emote data's load, the preload context's
+// release on leaving the game server, the account's agreement version, the
+// map's sounds and the missiles are built; the other contexts do nothing yet
 // (Game/Seams/Gameplay.h).
 
 #include "Game/Gameplay/Gameplay.h"
@@ -12,8 +13,11 @@
 #include "Game/Char/Composite.h"
 #include "Game/Char/CompositeData.h"
 #include "Game/Effect/Cli/EfCliContext.h"
+#include "Game/Emote/EmoteContext.h"
 #include "Game/Gameplay/AlertContext.h"
+#include "Game/Missile/MslCliContext.h"
 #include "Game/CharCreate/CcContext.h"
+#include "Game/Preload/PreloadContext.h"
 #include "Game/Seams/Gameplay.h"
 #include "Services/File3/File.h"
 
@@ -35,6 +39,13 @@ public:
     void OnGameDisconnected(uint32_t client) override {
         if (client == GAMEPLAY_ALERT)
             AlertContextGet()->Deactivate();
+        // What was preloaded for the server's maps goes with it.
+        if (client == GAMEPLAY_PRELOAD)
+            PreloadContextGet()->ReleaseAll();
+        if (client == GAMEPLAY_MISSILE) {
+            if (MissileClient::CContext* missiles = MslCliContextGet())
+                missiles->DestroyAllMissiles();
+        }
     }
     // The view enters and leaves its character-creation states.
     void CharCreateEnter() override { CcContextGet()->Begin(); }
@@ -69,12 +80,24 @@ public:
         CpsDataLoad(file);
     }
     void CompositeAdvance(float rawStep) override { ::CompositeAdvance(rawStep); }
+    // The emote data, once per process while the game view starts; without
+    // it emotes blend with the default times.
+    void EmoteInit() override {
+        if (Emote::IContext* emotes = EmoteContextGet())
+            emotes->LoadEmoteData();
+    }
     void CompositeShutdown() override { ::CompositeShutdown(); }
     // Once at start-up; a missing or broken file leaves an Error line and
     // the characters without machines.
     void AnimationLoad() override { Animation::AnimContextGet()->Load(); }
     uint32_t AccountTermsVersion(uint32_t territory) override { return AcctCliGetEulaVersion(territory); }
     void AudioStartMapSounds(uint32_t mapId) override { AuStartMapSounds(mapId); }
+    // The thread's missiles fly on in the frame's game time; leaving the
+    // game server drops them.
+    void MissileAdvance(float gameStep) override {
+        if (MissileClient::CContext* missiles = MslCliContextGet())
+            missiles->Advance(gameStep);
+    }
 };
 
 }  // namespace

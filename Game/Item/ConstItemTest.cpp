@@ -814,6 +814,9 @@ TEST(ConstItemDemo, TheStartingOutfitFollowsTheRules) {
             documents.Add(ns.name, ns.document);
     }
     ASSERT_EQ(documents.names.size(), 1u);
+    // The file references the weapons' models are named by.
+    for (const std::u16string& file : source.fileRefs)
+        documents.fileRefs.push_back(file.c_str());
     CLogCatcher log;
     std::unique_ptr<CPool> pool = ContentFixture::FixtureParseSchema(documents);
     // The items' document alone: the weapons' skill palettes live in the

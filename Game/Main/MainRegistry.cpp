@@ -41,6 +41,7 @@ constexpr uint16_t s_mainMissionRecv[] = {371, 373, 374, 375, 377, 378, 379, 380
 constexpr uint16_t s_mainTimeOfDayRecv[] = {484};
 constexpr uint16_t s_mainCombatRecv[] = {0x101, 0x102, 0x103};
 constexpr uint16_t s_mainGadgetRecv[] = {298, 299, 300, 301, 599, 595, 302, 303, 304, 305, 306, 307, 120};
+constexpr uint16_t s_mainMissileRecv[] = {370};
 
 const MainRegistryRow s_mainRows[] = {
     {"Random", PROP_SLOT_RANDOM, {}, {}},
@@ -62,7 +63,10 @@ const MainRegistryRow s_mainRows[] = {
     {"Movement", MAIN_REGISTRY_NO_SLOT, {}, {}},
     {"TimeOfDay", PROP_SLOT_TIME_OF_DAY_CLIENT, {}, s_mainTimeOfDayRecv},
     {"CombatClient", PROP_SLOT_COMBAT_CLIENT, {}, s_mainCombatRecv},
+    {"Emote", PROP_SLOT_EMOTE, {}, {}},
+    {"Preload", MAIN_REGISTRY_NO_SLOT, {}, {}},
     {"GadgetClient", PROP_SLOT_GADGET_CLIENT, {}, s_mainGadgetRecv},
+    {"MissileClient", PROP_SLOT_MISSILE_CLIENT, {}, s_mainMissileRecv},
 };
 
 // Remembers which row claimed each key; the first key claimed twice makes

@@ -198,6 +198,7 @@ public:
     void AlertStop() override {}
     void AudioAdvance(float) override { m_log->push_back("GameAudio"); }
     void MissileAdvance(float) override { m_log->push_back("Missile"); }
+    void EmoteInit() override {}
     void EffectInit() override {}
     void EffectAdvance(float) override { m_log->push_back("Effect"); }
     void EffectResetMap() override {}

@@ -185,3 +185,13 @@ void FileUtilUnloadNameTable() {
 void FileUtilSetNameTableFolder(const char16_t* folder) {
     StrCopy(s_nameTableFolder, folder ? folder : u"", ENV_MAX_PATH);
 }
+
+uint32_t FileUtilGetNameCount() {
+    return s_nameTable.root ? s_nameTable.root->fileIdEntry.Count() : 0;
+}
+
+const char16_t* FileUtilGetNameAt(uint32_t index) {
+    if (index >= FileUtilGetNameCount())
+        return nullptr;
+    return s_nameTable.root->fileIdEntry.Data()[index].fileName.Get();
+}

@@ -55,3 +55,8 @@ void FileUtilUnloadNameTable();
 // The folder that holds the table file; null (and the start) is the build
 // server's, a UNC path. For tests and developer set-ups.
 void FileUtilSetNameTableFolder(const char16_t* folder);
+
+// The table's names in id order: index below FileUtilGetNameCount(), null
+// past the end or while no table is loaded.
+uint32_t FileUtilGetNameCount();
+const char16_t* FileUtilGetNameAt(uint32_t index);

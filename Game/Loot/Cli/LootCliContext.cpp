@@ -9,9 +9,14 @@ public:
 };
 
 CLootCliContext s_lootCliContext;
+LootClient::IContext* s_lootCliTestContext = nullptr;
 
 }  // namespace
 
 LootClient::IContext* LootCliContextGet() {
-    return &s_lootCliContext;
+    return s_lootCliTestContext ? s_lootCliTestContext : &s_lootCliContext;
+}
+
+void LootCliContextSet(LootClient::IContext* context) {
+    s_lootCliTestContext = context;
 }

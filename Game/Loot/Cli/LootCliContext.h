@@ -27,6 +27,10 @@ public:
     virtual void OnLootingStarted(ILootable* lootable) {}
     // The lootable of an agent became known.
     virtual void OnLootableAdded(ILootable* lootable) {}
+    // The lootable goes away; still valid during the call.
+    virtual void OnLootableRemoved(ILootable* lootable) {}
+    // Its state changed; 1 while it can be looted.
+    virtual void OnLootableStateChanged(ILootable* lootable, uint32_t state) {}
 
 protected:
     ~IContextNotify() = default;
@@ -48,3 +52,5 @@ protected:
 }  // namespace LootClient
 
 LootClient::IContext* LootCliContextGet();
+// Tests answer with a context of their own; null restores the thread's.
+void LootCliContextSet(LootClient::IContext* context);

@@ -7,6 +7,7 @@
 // client context thread only.
 
 #include "Core/Basics/Math.h"
+#include "Game/Char/ConstChar.h"
 
 #include <cstdint>
 
@@ -17,8 +18,6 @@ class ISkillDef;
 }
 
 namespace Ui::Gameplay {
-
-inline constexpr uint32_t CHAR_SKILLBAR_SLOTS = 17;
 
 // Skill flags the targeting reads.
 enum : uint32_t {
