@@ -207,10 +207,9 @@ TEST_F(ChCliMsgLoopbackTest, TheDemoServersStreamBuildsTheCharacterAndThePlayer)
 
     CLogCatcher log;
     const std::vector<uint16_t> ids = ChLoopTestDispatch(stream, &m_world);
-    // The box is a gadget, which no module of this test client makes; its
-    // model's file, its collision file too, is in no archive here.
-    EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR),
-              (std::vector<std::u16string>{kChLoopTestBoxNoFile, u"Agent 3: no client object for agent type 8"}));
+    // The box is a gadget, which the gadget client makes from its record;
+    // its model's file, its collision file too, is in no archive here.
+    EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR), std::vector<std::u16string>{kChLoopTestBoxNoFile});
     ASSERT_FALSE(ids.empty());
     EXPECT_EQ(ids.front(), CH_MSG_RECV_PLAYER_CREATE);
     EXPECT_EQ(ids.back(), CH_MSG_RECV_CHARACTER_PREFS);
@@ -445,7 +444,7 @@ TEST_F(ChCliMsgLoopbackTest, TheDemoServersCreatureTakesTheHitAndPutsItsConditio
     // The box is a gadget whose model's file is in no archive here; this
     // client has no animation data for the order.
     EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR),
-              (std::vector<std::u16string>{kChLoopTestBoxNoFile, u"Agent 3: no client object for agent type 8",
+              (std::vector<std::u16string>{kChLoopTestBoxNoFile,
                                            u"Orders: skill order 256 of skill 20 dropped: animationData"}));
 }
 

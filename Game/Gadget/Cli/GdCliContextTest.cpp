@@ -39,7 +39,8 @@ TEST_F(GdCliContextTest, AnAgentThatIsNotKeyframedGetsNoObject) {
     CLogCatcher log;
     CGdFakeAgent agent(12, AGENT_TYPE_GADGET, AGENT_CATEGORY_CHAR);
     EXPECT_EQ(Context()->CreateGadget(&agent, GdRecord(0).Behavior()), nullptr);
-    EXPECT_TRUE(log.Saw(LOG_SEVERITY_ERROR, u"Gadget client: gadget agent 12 is of category 0, not keyframed; no gadget"));
+    EXPECT_TRUE(log.Saw(LOG_SEVERITY_ERROR,
+                        u"Gadget client: gadget agent 12 is of category 0, not keyframed; no gadget"));
 }
 
 // Every create record is read only as far as it reaches: one shorter than
@@ -71,8 +72,9 @@ TEST_F(GdCliContextTest, ACreateRecordShorterThanItsKindIsRefused) {
     EXPECT_NE(CreateAttackTarget(200, 0), nullptr) << "without an owner, still a target";
     CreateAgent(201, AGENT_TYPE_GADGET_ATTACK_TARGET, 0, CGdBytes(12));
     EXPECT_EQ(Context()->GetAttackTarget(201), nullptr);
-    EXPECT_TRUE(log.Saw(LOG_SEVERITY_ERROR,
-                        u"Gadget client: create record of an attack target for agent 201 has 12 bytes, needs 13; refused"));
+    EXPECT_TRUE(log.Saw(
+        LOG_SEVERITY_ERROR,
+        u"Gadget client: create record of an attack target for agent 201 has 12 bytes, needs 13; refused"));
 }
 
 TEST_F(GdCliContextTest, TheGadgetTypeChoosesTheKind) {

@@ -53,14 +53,14 @@ IAgent* GdCliAgentOf(uint32_t agentId) {
     return agentId ? AgentGetById(agentId) : nullptr;
 }
 
+// The character client may name the controlled character before its
+// player: until both are there, there is no skill manager.
 CharClient::ISkillMgr* GdCliControlledSkillMgr() {
     CharClient::CContext* characters = CharClientContext();
     if (!characters || !characters->GetControlledCharacter())
         return nullptr;
     CharClient::CPlayer* player = characters->GetControlledPlayer();
-    CharClient::ISkillMgr* skillMgr = player ? player->GetSkillMgr() : nullptr;
-    ASSERTMSG(skillMgr, "skillMgr");
-    return skillMgr;
+    return player ? player->GetSkillMgr() : nullptr;
 }
 
 }  // namespace
@@ -278,6 +278,10 @@ void CGadget::OnControlledCharacterChanged(CharClient::CCharacter*) {
     DetachSkillMgr();
     AttachSkillMgr();
     UpdateChallengeMarkers();
+}
+
+void CGadget::OnControlledPlayerChanged(CharClient::CPlayer*) {
+    OnControlledCharacterChanged(nullptr);
 }
 
 void CGadget::OnSkillChallengeCompleted(uint32_t, const Content::IMapDef*) {

@@ -155,6 +155,7 @@ public:
     // CharClient::IContextNotify and ISkillMgrNotify: a skill challenge
     // follows the controlled player's skill manager.
     void OnControlledCharacterChanged(CharClient::CCharacter* previous) override;
+    void OnControlledPlayerChanged(CharClient::CPlayer* previous) override;
     void OnSkillChallengeCompleted(uint32_t bitIndex, const Content::IMapDef* mapDef) override;
     void OnSkillMgrDestroyed(CharClient::ISkillMgr* skillMgr) override;
 

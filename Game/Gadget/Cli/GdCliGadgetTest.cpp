@@ -1,11 +1,16 @@
+#include "Game/Char/Cli/ChCliPlayer.h"
+#include "Game/Char/Cli/ChCliTestUtil.h"
 #include "Game/Combat/Cli/CombatCliContext.h"
+#include "Game/Marker/Cli/MkrCliContext.h"
 #include "Game/Gadget/Cli/GdCliTestUtil.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <utility>
 
 namespace GadgetClient {
 namespace {
@@ -268,6 +273,61 @@ TEST_F(GdCliGadgetTest, CombatEventsAndListenersAreTold) {
     gadget->RemoveNotify(&listener);
     gadget->SetAttitude(0);
     EXPECT_EQ(log.size(), 2u);
+}
+
+// The agent markers of kinds, as the marker client would keep them.
+class CGdTestAgentMarkers final : public MarkerClient::IContext {
+public:
+    CGdTestAgentMarkers() { MkrCliContextSet(this); }
+    ~CGdTestAgentMarkers() { MkrCliContextSet(nullptr); }
+    uint32_t GetMarkerCount() override { return 0; }
+    MarkerClient::IMarker* GetMarker(uint32_t) override { return nullptr; }
+    MarkerClient::IMarker* GetAgentMarker(uint32_t) override { return nullptr; }
+    MarkerClient::IMarker* GetNameMarker(uint32_t) override { return nullptr; }
+    bool HasMapMarker(uint32_t) override { return false; }
+    void AddNotify(MarkerClient::IMarkerNotify*) override {}
+    void RemoveNotify(MarkerClient::IMarkerNotify*) override {}
+    bool HasAgentMarker(uint32_t agentId, uint32_t kind) override { return kinds.count({agentId, kind}) != 0; }
+    void AddAgentMarker(uint32_t agentId, uint32_t kind, uint32_t) override { kinds.insert({agentId, kind}); }
+    void RemoveAgentMarker(uint32_t agentId, uint32_t kind) override { kinds.erase({agentId, kind}); }
+
+    std::set<std::pair<uint32_t, uint32_t>> kinds;
+};
+
+// An open challenge of the controlled player shows the open marker in place
+// of the done one; the gadget follows the player's skill manager and lets
+// go of it when it goes first. Without content the skill manager reports its
+// missing progress definition and answers every challenge open; no other
+// assertion may come.
+TEST_F(GdCliGadgetTest, ASkillChallengeFollowsTheControlledPlayersSkillManager) {
+    CAssertCatcher asserts;
+    CGadget* gadget = CreateGadget(40, 0, GdRecord(0));
+    ASSERT_NE(gadget, nullptr);
+    CGdTestAgentMarkers markers;
+    markers.kinds.insert({40, GADGET_MARKER_SKILL_CHALLENGE_COMPLETE});
+    auto player = std::make_unique<CharClient::CPlayer>(4, u"", CharClient::PlayerGuid{}.bytes);
+    {
+        ChCliTest::CChCliTestControlled controlled(player.get());
+        gadget->SetSkillChallenge(3);
+        EXPECT_EQ(markers.kinds, (std::set<std::pair<uint32_t, uint32_t>>{{40, GADGET_MARKER_SKILL_CHALLENGE}}));
+        markers.kinds.clear();
+        gadget->OnSkillChallengeCompleted(3, nullptr);
+        EXPECT_EQ(markers.kinds, (std::set<std::pair<uint32_t, uint32_t>>{{40, GADGET_MARKER_SKILL_CHALLENGE}}))
+            << "progress asks again";
+    }
+    markers.kinds.clear();
+    CharClientContext()->SetControlledCharacter(nullptr);
+    gadget->OnControlledCharacterChanged(nullptr);
+    EXPECT_TRUE(markers.kinds.empty()) << "no controlled character: no skill manager";
+
+    ChCliTest::CChCliTestControlled again(player.get(), 2);
+    gadget->OnControlledCharacterChanged(nullptr);
+    EXPECT_EQ(markers.kinds.size(), 1u);
+    CharClientContext()->SetControlledPlayer(nullptr);
+    player.reset();
+    DestroyAgent(40);
+    for (const std::string& text : asserts.Texts())
+        EXPECT_EQ(text, "progressDef") << "the gadget left the manager when it went";
 }
 
 }  // namespace

@@ -83,6 +83,8 @@ private:
 
 class CGadgetCapturePoint final : public CGadget, public IGadgetCapturePoint {
 public:
+    // The gadget type of the kind.
+    static constexpr uint32_t KIND_TYPE = GADGET_TYPE_CAPTURE_POINT;
     CGadgetCapturePoint(CContext* context, IAgent* agent, const CRecordReader& record);
 
     IGadgetCapturePoint* GetCapturePoint() override { return this; }
@@ -210,6 +212,8 @@ public:
 
 class CGadgetPropBoss final : public CGadget, public IGadgetPropBoss {
 public:
+    // The gadget type of the kind.
+    static constexpr uint32_t KIND_TYPE = GADGET_TYPE_PROP_BOSS;
     using CGadget::CGadget;
     // Releases the phases' effects and lets go of every attack target.
     ~CGadgetPropBoss() override;
@@ -245,6 +249,8 @@ private:
 
 class CGadgetResourceNode final : public CGadget, public IGadgetResourceNode {
 public:
+    // The gadget type of the kind.
+    static constexpr uint32_t KIND_TYPE = GADGET_TYPE_RESOURCE_NODE;
     CGadgetResourceNode(CContext* context, IAgent* agent, const CRecordReader& record);
 
     IGadgetResourceNode* GetResourceNode() override { return this; }
@@ -275,6 +281,8 @@ private:
 
 class CGadgetTurret final : public CGadget, public IGadgetTurret {
 public:
+    // The gadget type of the kind.
+    static constexpr uint32_t KIND_TYPE = GADGET_TYPE_TURRET;
     CGadgetTurret(CContext* context, IAgent* agent, const CRecordReader& record);
 
     IGadgetTurret* GetTurret() override { return this; }

@@ -237,8 +237,8 @@ TEST_F(GdCliKindsTest, AMeterTakesItsValueFromTheRecordAndItsSignal) {
 }
 
 TEST_F(GdCliKindsTest, AShrineHidesItsNameAndHealthWhileIdle) {
-    CGadget* shrine = CreateGadget(4, GADGET_TYPE_RES_SHRINE,
-                                   GdRecord(GADGET_TYPE_RES_SHRINE, GADGET_FLAG_NAME_VISIBLE | GADGET_FLAG_HEALTH_VISIBLE));
+    constexpr uint32_t shown = GADGET_FLAG_NAME_VISIBLE | GADGET_FLAG_HEALTH_VISIBLE;
+    CGadget* shrine = CreateGadget(4, GADGET_TYPE_RES_SHRINE, GdRecord(GADGET_TYPE_RES_SHRINE, shown));
     ASSERT_NE(shrine, nullptr);
     EXPECT_TRUE(shrine->IsNameVisible());
     EXPECT_TRUE(shrine->IsHealthVisible());

@@ -120,13 +120,14 @@ GadgetClient::CGadget* GdCliMsgGadget(uint32_t agentId, uint16_t msgId, bool qui
     return gadget;
 }
 
-// The gadget as its kind's class when it is of the type; null otherwise
-// (reported when the kind must be, as for the capture point's messages).
+// The gadget as its kind's class when it is of the kind's type; null
+// otherwise (reported when the kind must be, as for the capture point's
+// messages).
 template <class T>
-T* GdCliMsgKind(GadgetClient::CGadget* gadget, uint32_t gadgetType, uint16_t msgId, bool report) {
+T* GdCliMsgKind(GadgetClient::CGadget* gadget, uint16_t msgId, bool report) {
     if (!gadget)
         return nullptr;
-    if (gadget->GetGadgetType() == gadgetType)
+    if (gadget->GetGadgetType() == T::KIND_TYPE)
         return static_cast<T*>(gadget);
     if (report)
         LogMsg(LOG_SEVERITY_ERROR, "Gadget client: message %u for gadget %u of type %u, no capture point; ignored",
@@ -182,7 +183,7 @@ bool GdCliRecvAttitude(void*, void* msg) {
 bool GdCliRecvCaptureCylinder(void*, void* msg) {
     const auto record = GdCliMsgRecord<GadgetMsgCaptureCylinder>(msg);
     GadgetClient::CGadget* gadget = GdCliMsgGadget(record.agentId, record.msgId);
-    if (auto* capturePoint = GdCliMsgKind<GadgetClient::CGadgetCapturePoint>(gadget, GadgetClient::GADGET_TYPE_CAPTURE_POINT, record.msgId, true))
+    if (auto* capturePoint = GdCliMsgKind<GadgetClient::CGadgetCapturePoint>(gadget, record.msgId, true))
         capturePoint->SetCylinder(record.radius, record.z1, record.z2);
     return true;
 }
@@ -198,7 +199,7 @@ bool GdCliRecvCapturePolygon(void*, void* msg) {
     const auto record = GdCliMsgRecord<GadgetMsgCapturePolygon>(msg);
     GadgetClient::CContext* context = GadgetClient::GdCliContextOwn();
     GadgetClient::CGadget* gadget = GdCliMsgGadget(record.agentId, record.msgId);
-    if (auto* capturePoint = GdCliMsgKind<GadgetClient::CGadgetCapturePoint>(gadget, GadgetClient::GADGET_TYPE_CAPTURE_POINT, record.msgId, true))
+    if (auto* capturePoint = GdCliMsgKind<GadgetClient::CGadgetCapturePoint>(gadget, record.msgId, true))
         capturePoint->SetPolygon(context->GetStagedCaptureVertices(), record.z1, record.z2);
     context->ClearStagedCaptureVertices();
     return true;
@@ -239,7 +240,7 @@ bool GdCliRecvPhase(void*, void* msg) {
     const auto record = GdCliMsgRecord<GadgetMsgByte>(msg);
     GadgetClient::CContext* context = GadgetClient::GdCliContextOwn();
     GadgetClient::CGadget* gadget = GdCliMsgGadget(record.agentId, record.msgId);
-    if (auto* propBoss = GdCliMsgKind<GadgetClient::CGadgetPropBoss>(gadget, GadgetClient::GADGET_TYPE_PROP_BOSS, record.msgId, false))
+    if (auto* propBoss = GdCliMsgKind<GadgetClient::CGadgetPropBoss>(gadget, record.msgId, false))
         propBoss->AddPhaseRecords(record.value, context->GetStagedPhaseRecords());
     context->ClearStagedPhaseRecords();
     return true;
@@ -262,7 +263,7 @@ bool GdCliRecvDetails(void*, void* msg) {
 bool GdCliRecvNodeBit(void*, void* msg) {
     const auto record = GdCliMsgRecord<GadgetMsgByte>(msg);
     GadgetClient::CGadget* gadget = GdCliMsgGadget(record.agentId, record.msgId);
-    if (auto* node = GdCliMsgKind<GadgetClient::CGadgetResourceNode>(gadget, GadgetClient::GADGET_TYPE_RESOURCE_NODE, record.msgId, false))
+    if (auto* node = GdCliMsgKind<GadgetClient::CGadgetResourceNode>(gadget, record.msgId, false))
         node->SetNodeBit0(record.value != 0);
     return true;
 }
@@ -270,7 +271,7 @@ bool GdCliRecvNodeBit(void*, void* msg) {
 bool GdCliRecvNodeAvailable(void*, void* msg) {
     const auto record = GdCliMsgRecord<GadgetMsgByte>(msg);
     GadgetClient::CGadget* gadget = GdCliMsgGadget(record.agentId, record.msgId);
-    if (auto* node = GdCliMsgKind<GadgetClient::CGadgetResourceNode>(gadget, GadgetClient::GADGET_TYPE_RESOURCE_NODE, record.msgId, false))
+    if (auto* node = GdCliMsgKind<GadgetClient::CGadgetResourceNode>(gadget, record.msgId, false))
         node->SetAvailable(record.value != 0);
     return true;
 }
@@ -278,7 +279,7 @@ bool GdCliRecvNodeAvailable(void*, void* msg) {
 bool GdCliRecvTurretText(void*, void* msg) {
     const auto record = GdCliMsgRecord<GadgetMsgText>(msg);
     GadgetClient::CGadget* gadget = GdCliMsgGadget(record.agentId, record.msgId);
-    if (auto* turret = GdCliMsgKind<GadgetClient::CGadgetTurret>(gadget, GadgetClient::GADGET_TYPE_TURRET, record.msgId, false)) {
+    if (auto* turret = GdCliMsgKind<GadgetClient::CGadgetTurret>(gadget, record.msgId, false)) {
         char16_t text[GadgetClient::GADGET_TEXT_UNITS];
         GdCliMsgText(record.text, text);
         turret->SetText(text);

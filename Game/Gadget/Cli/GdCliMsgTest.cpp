@@ -207,7 +207,8 @@ TEST_F(GdCliMsgTest, TagOwnerAndChallengeMessages) {
     CGdWire missing(GADGET_MSG_SKILL_CHALLENGE);
     missing.Varint(999).Varint(1);
     EXPECT_TRUE(missing.Dispatch());
-    EXPECT_TRUE(lines.Saw(LOG_SEVERITY_ERROR, u"Gadget client: message 599 for agent 999, which has no gadget; ignored"));
+    EXPECT_TRUE(
+        lines.Saw(LOG_SEVERITY_ERROR, u"Gadget client: message 599 for agent 999, which has no gadget; ignored"));
 }
 
 }  // namespace

@@ -38,8 +38,8 @@ void CGadgetPropBoss::OnBehaviorSignal(const CRecordReader& data) {
 }
 
 void CGadgetPropBoss::AddPhaseRecords(uint32_t phase, const TFArray<PropBossPhaseRecord>& records) {
-    auto at = std::lower_bound(m_phases.begin(), m_phases.end(), phase,
-                               [](const std::unique_ptr<Phase>& entry, uint32_t value) { return entry->phase < value; });
+    const auto before = [](const std::unique_ptr<Phase>& entry, uint32_t value) { return entry->phase < value; };
+    auto at = std::lower_bound(m_phases.begin(), m_phases.end(), phase, before);
     if (at == m_phases.end() || (*at)->phase != phase) {
         auto entry = std::make_unique<Phase>();
         entry->phase = phase;
