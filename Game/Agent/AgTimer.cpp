@@ -24,6 +24,10 @@ void AgentTimerHeapSet(CAgentTimerHeap* heap) {
     s_agTimerHeap = heap;
 }
 
+CAgentTimerHeap* AgentTimerHeapGetSet() {
+    return s_agTimerHeap;
+}
+
 //============================================================================
 // CAgentTimer
 //============================================================================

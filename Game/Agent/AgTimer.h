@@ -80,6 +80,8 @@ private:
 CAgentTimerHeap* AgentTimerHeapGet();
 // A heap of the caller's (tests and tools); null returns to the world's.
 void AgentTimerHeapSet(CAgentTimerHeap* heap);
+// The heap set with AgentTimerHeapSet; null while the world's is used.
+CAgentTimerHeap* AgentTimerHeapGetSet();
 
 // A timer of many keyed entries, each with its own due time and an owned
 // parameter, firing one entry per OnTimer. The timer is scheduled at the

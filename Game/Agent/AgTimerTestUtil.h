@@ -8,7 +8,9 @@
 
 class CAgTestTimerHeap {
 public:
-    CAgTestTimerHeap() : m_previous(Agent::AgentTimerHeapGet()) { Agent::AgentTimerHeapSet(&m_heap); }
+    // Restores the heap set before, never the world's that stood in for it:
+    // the world may go before the next test.
+    CAgTestTimerHeap() : m_previous(Agent::AgentTimerHeapGetSet()) { Agent::AgentTimerHeapSet(&m_heap); }
     ~CAgTestTimerHeap() { Agent::AgentTimerHeapSet(m_previous); }
     CAgTestTimerHeap(const CAgTestTimerHeap&) = delete;
     CAgTestTimerHeap& operator=(const CAgTestTimerHeap&) = delete;

@@ -26,6 +26,9 @@ public:
         m_attackTarget.position = position;
         m_attackTargetVisual = position;
     }
+    // A real agent lets go of every weak reference when it goes; a test's
+    // agent on the stack must too, or the selection's history points at it.
+    ~CAvSelectFakeAgent() { ClearRefs(); }
 
     uint32_t GetCategory() const override {
         return m_type == AGENT_TYPE_CHAR ? AGENT_CATEGORY_CHAR : AGENT_CATEGORY_KEYFRAMED;
