@@ -6,6 +6,7 @@
 #include "Game/AgentView/AvCharacter.h"
 #include "Game/AgentView/AvRegistry.h"
 #include "Game/AgentView/AvSelectionEffect.h"
+#include "Game/AgentView/AvShadowManager.h"
 #include "Game/Char/Cli/ChCliCharacter.h"
 #include "Game/Item/ConstItem.h"
 
@@ -24,7 +25,10 @@ IAgent* AvContextItemAgent(ItemClient::IItem* item) {
 
 }  // namespace
 
-CContext::CContext() : m_registry(std::make_unique<AvManager>()), m_startTime(TimeGetMs()) {
+CContext::CContext()
+    : m_registry(std::make_unique<AvManager>()),
+      m_startTime(TimeGetMs()),
+      m_shadowManager(std::make_unique<AvShadowManager>()) {
     m_factories[AGENT_TYPE_CHAR] = AvCharacterFactoryGet();
 }
 
@@ -81,6 +85,7 @@ void CContext::CollectOfType(TFArray<T*>* out, uint32_t type, F face) {
 
 void CContext::Advance(float dt) {
     m_registry->Advance(dt);
+    m_shadowManager->Advance(dt);
     AvSelectionEffectAdvanceShared(dt);
 }
 
@@ -272,4 +277,8 @@ void AvContextAddModelRequested(uint32_t count) {
 
 void AvContextAddModelLoaded(uint32_t count) {
     AvContextInstance().AddModelLoaded(count);
+}
+
+AgentView::AvShadowManager* AgentView::AvShadowManagerGet() {
+    return AvContextInstance().GetShadowManager();
 }

@@ -104,6 +104,8 @@ void AvContextAddModelLoaded(uint32_t count);
 
 namespace AgentView {
 
+class AvShadowManager;
+
 enum : uint32_t {
     // Between Start and Stop.
     AV_CONTEXT_FLAG_CONNECTED = 1u << 0,
@@ -160,6 +162,8 @@ public:
     uint32_t GetFlags() const { return m_flags; }
     // System milliseconds at construction and at each start.
     uint32_t GetStartTime() const { return m_startTime; }
+    // The character shadows, advanced after the visuals.
+    AvShadowManager* GetShadowManager() const { return m_shadowManager.get(); }
 
 private:
     // The factory's visual of the agent, registered; null without one.
@@ -181,6 +185,7 @@ private:
     TTagList<IAvContextNotify> m_notifyList;
     IAvCharacter* m_controlledCharacter = nullptr;
     uint32_t m_startTime = 0;
+    std::unique_ptr<AvShadowManager> m_shadowManager;
 };
 
 }  // namespace AgentView
