@@ -151,7 +151,7 @@ public:
         m_phase += 0.02f;
         m_host.camera = {30.0f * std::sin(m_phase), 30.0f * std::cos(m_phase), -100.0f};
         for (uint32_t i = 0; i < m_casters.size(); ++i)
-            m_casters[i]->Move({std::sin(m_phase + float(i)), std::cos(m_phase * 1.3f + float(i))});
+            m_casters[i]->Move({std::sin(m_phase + float(i)), std::cos(m_phase * 1.3f + float(i)), 0.0f});
     }
     void Ours() { m_manager.Advance(SHADOW_BENCH_FRAME); }
     void Peer() { m_peer.Frame(m_host.camera, SHADOW_BENCH_FRAME); }

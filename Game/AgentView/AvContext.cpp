@@ -4,6 +4,7 @@
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Time.h"
 #include "Game/AgentView/AvCharacter.h"
+#include "Game/AgentView/AvItem.h"
 #include "Game/AgentView/AvRegistry.h"
 #include "Game/AgentView/AvSelectionEffect.h"
 #include "Game/AgentView/AvShadowManager.h"
@@ -30,6 +31,7 @@ CContext::CContext()
       m_startTime(TimeGetMs()),
       m_shadowManager(std::make_unique<AvShadowManager>()) {
     m_factories[AGENT_TYPE_CHAR] = AvCharacterFactoryGet();
+    m_factories[AGENT_TYPE_ITEM] = AvItemFactoryGet();
 }
 
 CContext::~CContext() {

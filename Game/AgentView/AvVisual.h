@@ -106,7 +106,18 @@ public:
 };
 class IAvGadget : public virtual IAvAgent {};
 class IAvGadgetAttackTarget : public virtual IAvAgent {};
-class IAvItem : public virtual IAvAgent {};
+namespace ItemClient {
+class IItem;
+}
+// The face of a visual item. The defaults are those of an item without a
+// model.
+class IAvItem : public virtual IAvAgent {
+public:
+    // The item the visual shows.
+    virtual ItemClient::IItem* GetItem() { return nullptr; }
+    // The model with one more reference (the caller releases it), or null.
+    virtual IModel* GetModelRef() { return nullptr; }
+};
 
 namespace AgentView {
 
