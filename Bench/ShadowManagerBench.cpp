@@ -140,6 +140,9 @@ public:
                 Vec3{spread(random), spread(random), 0.0f}, reinterpret_cast<IModel*>(&s_shadowBenchModels[i])));
             m_manager.AddCaster(m_casters.back().get());
         }
+        // Where the drift starts: the first frame's camera jump from the
+        // origin sorts the list, as the first frame of a map does.
+        m_host.camera = {0.0f, 30.0f, -100.0f};
     }
     ~CShadowBench() {
         for (const auto& caster : m_casters)
