@@ -1,7 +1,7 @@
 // The process's gameplay contexts: the alert context, character creation's
 // record, the effect context, the composite builder's start, step and end,
-// the animation data's load and the account's agreement version and the
-// map's sounds are built; the other contexts do nothing yet
+// the animation data's load and the account's agreement version, the map's
+// sounds and the missiles are built; the other contexts do nothing yet
 // (Game/Seams/Gameplay.h).
 
 #include "Game/Gameplay/Gameplay.h"
@@ -13,6 +13,7 @@
 #include "Game/Char/CompositeData.h"
 #include "Game/Effect/Cli/EfCliContext.h"
 #include "Game/Gameplay/AlertContext.h"
+#include "Game/Missile/MslCliContext.h"
 #include "Game/CharCreate/CcContext.h"
 #include "Game/Seams/Gameplay.h"
 #include "Services/File3/File.h"
@@ -35,6 +36,10 @@ public:
     void OnGameDisconnected(uint32_t client) override {
         if (client == GAMEPLAY_ALERT)
             AlertContextGet()->Deactivate();
+        if (client == GAMEPLAY_MISSILE) {
+            if (MissileClient::CContext* missiles = MslCliContextGet())
+                missiles->DestroyAllMissiles();
+        }
     }
     // The view enters and leaves its character-creation states.
     void CharCreateEnter() override { CcContextGet()->Begin(); }
@@ -75,6 +80,12 @@ public:
     void AnimationLoad() override { Animation::AnimContextGet()->Load(); }
     uint32_t AccountTermsVersion(uint32_t territory) override { return AcctCliGetEulaVersion(territory); }
     void AudioStartMapSounds(uint32_t mapId) override { AuStartMapSounds(mapId); }
+    // The thread's missiles fly on in the frame's game time; leaving the
+    // game server drops them.
+    void MissileAdvance(float gameStep) override {
+        if (MissileClient::CContext* missiles = MslCliContextGet())
+            missiles->Advance(gameStep);
+    }
 };
 
 }  // namespace

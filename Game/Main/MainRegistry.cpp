@@ -40,6 +40,7 @@ constexpr uint16_t s_mainMissionRecv[] = {371, 373, 374, 375, 377, 378, 379, 380
                                           388, 387, 389, 390, 393, 394, 396, 560, 561, 397, 398, 399, 400};
 constexpr uint16_t s_mainTimeOfDayRecv[] = {484};
 constexpr uint16_t s_mainCombatRecv[] = {0x101, 0x102, 0x103};
+constexpr uint16_t s_mainMissileRecv[] = {370};
 
 const MainRegistryRow s_mainRows[] = {
     {"Random", PROP_SLOT_RANDOM, {}, {}},
@@ -61,6 +62,7 @@ const MainRegistryRow s_mainRows[] = {
     {"Movement", MAIN_REGISTRY_NO_SLOT, {}, {}},
     {"TimeOfDay", PROP_SLOT_TIME_OF_DAY_CLIENT, {}, s_mainTimeOfDayRecv},
     {"CombatClient", PROP_SLOT_COMBAT_CLIENT, {}, s_mainCombatRecv},
+    {"MissileClient", PROP_SLOT_MISSILE_CLIENT, {}, s_mainMissileRecv},
 };
 
 // Remembers which row claimed each key; the first key claimed twice makes

@@ -8,6 +8,9 @@
 
 #include "Core/Basics/Math.h"
 #include "Core/Basics/Point3f.h"
+#include "Core/Collections/Array.h"
+#include "Core/Collections/TagList.h"
+#include "Game/Agent/AgAgent.h"
 
 #include <cstdint>
 
@@ -20,6 +23,8 @@ class ISkillDef;
 
 namespace MissileClient {
 
+class CContext;
+class CMissile;
 class IMissile;
 
 enum : uint32_t {
@@ -27,6 +32,8 @@ enum : uint32_t {
     AGENT_TYPE_MISSILE = 14,
     // The message that launches a missile already created.
     MSL_MSG_LAUNCH = 370,
+    // At most one missile per agent: the table never holds more.
+    MSL_MISSILE_LIMIT = 1u << 16,
 };
 
 // Missile flags (one byte), as the content names them.
@@ -112,7 +119,60 @@ protected:
     ~IContext() = default;
 };
 
+// Makes the missile of each new agent of type 14.
+class CMissileAgentFactory final : public IAgentFactoryNotify {
+public:
+    explicit CMissileAgentFactory(CContext* context) : m_context(context) {}
+
+    // Null (reported) for an agent that is not keyframed, a create record
+    // that is not 30 bytes, a start point that is not finite or an unknown
+    // skill.
+    IAgentNotify* Create(IAgent* agent, const AgentBehavior& behavior) override;
+
+private:
+    CContext* m_context;
+};
+
+class CContext final : public IContext {
+public:
+    // Registers the factory for agent type 14 when the thread has agents.
+    CContext();
+    // Lets go of every missile and unregisters the factory.
+    ~CContext();
+    CContext(const CContext&) = delete;
+    CContext& operator=(const CContext&) = delete;
+
+    void Advance(float seconds) override;
+    // The missiles go as for their agents' destruction (listeners told);
+    // their objects stay with their agents, which delete them last.
+    void DestroyAllMissiles() override;
+    void AddNotify(IContextNotify* listener) override;
+    void RemoveNotify(IContextNotify* listener) override;
+    IMissile* FindMissile(uint32_t key) override;
+
+    CMissile* GetMissile(uint32_t key);
+    uint32_t GetMissileCount() const { return m_missiles.Count(); }
+    // Inserts at the key's place; a key already present ("!missileKey") or
+    // a full table (an Error line) is refused: false.
+    bool AddMissile(CMissile* missile);
+    // Asserts "missileKey" when the key is absent.
+    void RemoveMissile(CMissile* missile);
+    void NotifyMissileCreated(CMissile* missile);
+    void NotifyMissileDestroyed(CMissile* missile);
+    IAgentFactoryNotify* GetAgentFactory() { return &m_agentFactory; }
+
+private:
+    struct MissileEntry {
+        uint32_t key;
+        CMissile* missile;
+    };
+
+    TFArray<MissileEntry> m_missiles;
+    CMissileAgentFactory m_agentFactory;
+    TTagList<IContextNotify> m_notifyList;
+};
+
 }  // namespace MissileClient
 
-// The calling thread's missile context, or null when it has none.
-MissileClient::IContext* MslCliContextGet();
+// The calling thread's missile context (slot 37), or null when it has none.
+MissileClient::CContext* MslCliContextGet();

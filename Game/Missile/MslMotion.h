@@ -2,7 +2,7 @@
 // The missile motion: flies one missile on the client between the server's
 // launch orders. The flight is integrated in fixed steps on agent-world
 // timers (0.48 s for ballistic and straight flights, 0.12 s for the two
-// hovering kinds); inside a step position and velocity come from closed
+// hovering kinds); inside a step, position and velocity come from closed
 // formulas, so the missile can be drawn every frame. The z axis points
 // down: gravity adds to z. Client context thread only.
 
@@ -43,6 +43,8 @@ inline constexpr float MSL_PREDICTION_CAP = 10.0f;
 // over, and the same without the combatants' layers.
 inline constexpr uint32_t MSL_HOVER_CAST_MASK = 0x7830;
 inline constexpr uint32_t MSL_HOVER_CAST_MASK_NO_COMBATANTS = 0x7800;
+// The longest arrival delay a launch schedules (ms, about 70 minutes).
+inline constexpr uint32_t MSL_ARRIVAL_MAX_MS = 0x003FFFFF;
 
 // The timer ids of the motion's queue.
 enum : uint32_t {
@@ -67,16 +69,20 @@ public:
     CMissileMotion(IMissileMotionNotify* notify, const Point3f& start, uint32_t launchByte);
     ~CMissileMotion() override;
 
-    // Fly at an agent (which may not be null) or at a point. Each launch
-    // restarts from the current position with a fresh step.
-    void StartToTarget(uint32_t kind, IAgent* target, float speed, uint32_t flags);
-    void StartToPoint(uint32_t kind, const Point3f& point, float speed, uint32_t flags);
-    // Position and velocity t seconds after the current step started.
+    // Fly at an agent or at a point. Each launch restarts from the current
+    // position with a fresh step. A launch that breaks the contract (a kind
+    // above 3, a speed not above 0, no agent, a point or a current position
+    // that is not finite) is reported and changes nothing: false.
+    bool StartToTarget(uint32_t kind, IAgent* target, float speed, uint32_t flags);
+    bool StartToPoint(uint32_t kind, const Point3f& point, float speed, uint32_t flags);
+    // Position and velocity t seconds after the current step started; at
+    // rest at the start point before the first launch.
     Point3f PositionAt(float t) const;
     Vec3 VelocityAt(float t) const;
     const Point3f& GetTargetPoint() const { return m_targetPoint; }
 
     uint32_t GetMotion() const { return m_motion; }
+    bool HasStarted() const { return m_motion != MISSILE_MOTION_NONE; }
     uint32_t GetFlags() const { return m_flags; }
     uint32_t GetLaunchByte() const { return m_launchByte; }
     float GetSpeed() const { return m_speed; }
@@ -90,7 +96,10 @@ public:
     void OnQueuedTimer(uint32_t id, IParam* param) override;
 
 private:
-    void Start(uint32_t kind, float speed, uint32_t flags);
+    // The point reached now in the running step (the start point before
+    // the first launch), or false when it is not finite.
+    bool CurrentPoint(Point3f* point) const;
+    void Begin(uint32_t kind, const Point3f& from, float speed, uint32_t flags);
     void Launch();
     void LaunchBallistic();
     void LaunchStraightLine();
@@ -99,11 +108,15 @@ private:
     void StepBallistic();
     void StepStraightLine();
     void StepHover();
-    void AddArrivalTimer(float seconds);
     void SpreadCloseTarget();
-    void ClearTrackingWhenWithin(float remainingSeconds, float stepSeconds);
+    void AddArrivalTimer(float seconds);
+    // The end of the step; a point that is not finite stops the missile
+    // where it is.
+    void SetNextPoint(const Point3f& point);
+    Point3f BallisticStepEnd() const;
     bool IsTracking() const { return (m_flags & MISSILE_MOTION_FLAG_TRACKS_TARGET) != 0; }
-    Point3f PredictTargetPoint();
+    void StopTracking() { m_flags &= ~MISSILE_MOTION_FLAG_TRACKS_TARGET; }
+    float HorizontalDistanceToTarget() const;
     Vec3 SolveBallistic(float* time) const;
     Vec3 HoverVelocity(float* time) const;
 
@@ -120,13 +133,50 @@ private:
     uint32_t m_stepStartTime = 0;
 };
 
+// Whether a launch may start: a kind of 0 to 3 ("No valid case for switch
+// variable 'm_motion'" otherwise) and a finite speed above 0 ("speed >
+// 0.0f").
+bool MslMotionCanStart(uint32_t kind, float speed);
+bool MslMotionIsValidPoint(const Point3f& point);
 // A point in world coordinates: points of a moving object's frame (both
 // top tag bits set) through the process's converter when one is
 // installed, others as they are.
 Point3f MslMotionWorldPoint(const Point3f& point);
-// Where a missile aims at an agent (asserts on null): a character's
-// configured height, a gadget's or attack target's own point, else the
-// agent's centre.
+// to - from, both in world coordinates.
+Vec3 MslMotionDelta(const Point3f& to, const Point3f& from);
+// Where a missile aims at an agent (asserts "targetAgent" on null and
+// answers the origin): a character's configured height, a gadget's or
+// attack target's own point, else the agent's centre.
 Point3f MslMotionTargetPointOf(IAgent* target);
+// Where a missile leaving `from` at `speed` meets the target agent when
+// it keeps its velocity (at most 10 s ahead); the target point itself when
+// no meeting is found.
+Point3f MslMotionPredictTargetPoint(const Point3f& from, float speed, IAgent* target);
+
+// A hit of a ground cast: world point, surface normal and the agent whose
+// collider was hit (null for the map).
+struct MslGroundHit {
+    Vec3 position;
+    Vec3 normal;
+    IAgent* agent;
+};
+
+// What the hover casts meet: the map's collision scene, unless a test or
+// a tool sets ground of its own.
+class IMslGround {
+public:
+    // The first hit of the segment against the layers of the mask.
+    virtual bool CastSegment(const Vec3& from, const Vec3& to, uint32_t mask, MslGroundHit* hit) = 0;
+
+protected:
+    ~IMslGround() = default;
+};
+
+// Null gives the map's collision scene back.
+void MslMotionSetGround(IMslGround* ground);
+// The hover casts' answer: the first hit of the segment (mask 0x7830),
+// cast again without the combatants' layers when the hit is a living
+// combatant gadget that does not ask missiles to hover over it.
+bool MslMotionHoverCast(const Vec3& from, const Vec3& to, MslGroundHit* hit);
 
 }  // namespace MissileCommon

@@ -20,7 +20,6 @@ public:
     void CharCreateEnter() override {}
     void CharCreateLeave() override {}
     const char16_t* CharCreateGetName() override { return nullptr; }
-    void MissileAdvance(float gameStep) override {}
     void EmoteInit() override {}
     void CompositeInit() override {}
     void CompositeAdvance(float rawStep) override {}

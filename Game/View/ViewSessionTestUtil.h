@@ -153,6 +153,7 @@ public:
     void EffectAdvance(float) override {}
     void EffectResetMap() override { log->push_back("effect.resetMap"); }
     void EffectStop() override {}
+    void MissileAdvance(float) override {}
     const char16_t* CharCreateGetName() override { return createdName; }
     uint32_t AccountTermsVersion(uint32_t territory) override { return termsVersion; }
     CViewTestLog* log = nullptr;

@@ -4,14 +4,18 @@
 
 namespace {
 
-class CGdCliContext final : public GadgetClient::IContext {
+class CGdCliEmptyContext final : public GadgetClient::IContext {
 public:
+    GadgetClient::IGadget* GetNextGadget(uint32_t*) override { return nullptr; }
     GadgetClient::IGadget* GetGadget(uint32_t) override { return nullptr; }
     GadgetClient::IGadgetAttackTarget* GetAttackTarget(uint32_t) override { return nullptr; }
+    void DestroyAllGadgets() override {}
+    void AddNotify(GadgetClient::IContextNotify*) override {}
+    void RemoveNotify(GadgetClient::IContextNotify*) override {}
 };
 
-CGdCliContext s_gdCliContext;
-GadgetClient::IContext* s_gdCliCurrent = &s_gdCliContext;
+CGdCliEmptyContext s_gdCliEmptyContext;
+GadgetClient::IContext* s_gdCliCurrent = &s_gdCliEmptyContext;
 
 }  // namespace
 
@@ -20,8 +24,10 @@ GadgetClient::IContext* GdCliContextGet() {
 }
 
 void GdCliContextSet(GadgetClient::IContext* context) {
-    s_gdCliCurrent = context ? context : &s_gdCliContext;
+    s_gdCliCurrent = context ? context : &s_gdCliEmptyContext;
 }
+
+void GdCliMsgRegisterTables() {}
 
 GadgetClient::IGadget* GdCliGadgetOf(const IAgent* agent) {
     if (!agent || agent->GetType() != AGENT_TYPE_GADGET)
@@ -33,4 +39,14 @@ GadgetClient::IGadgetAttackTarget* GdCliAttackTargetOf(const IAgent* agent) {
     if (!agent || agent->GetType() != AGENT_TYPE_GADGET_ATTACK_TARGET)
         return nullptr;
     return GdCliContextGet()->GetAttackTarget(agent->GetAgentId());
+}
+
+GadgetClient::IHealth* GdCliHealthOf(GadgetClient::IGadget* gadget) {
+    return gadget && gadget->IsCombatant() ? gadget->GetHealth() : nullptr;
+}
+
+void GdCliGadgetHealth(GadgetClient::IGadget* gadget, float* current, float* maximum) {
+    GadgetClient::IHealth* health = GdCliHealthOf(gadget);
+    *current = health ? health->GetValue() : 0.0f;
+    *maximum = health ? health->GetMax() : 0.0f;
 }

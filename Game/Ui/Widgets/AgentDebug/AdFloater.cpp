@@ -202,7 +202,7 @@ private:
         Give(AGENT_DEBUG_CHILD_ANIMATION, characterView);
         Give(AGENT_DEBUG_CHILD_CHAR_HEALTH, character ? character->GetHealth() : nullptr);
         Give(AGENT_DEBUG_CHILD_GADGET_ATTITUDE, gadgetView);
-        Give(AGENT_DEBUG_CHILD_GADGET_HEALTH, GdCliGadgetOf(agent));
+        Give(AGENT_DEBUG_CHILD_GADGET_HEALTH, GdCliHealthOf(GdCliGadgetOf(agent)));
         for (const uint32_t code : {AGENT_DEBUG_CHILD_NAME, AGENT_DEBUG_CHILD_SCORE, AGENT_DEBUG_CHILD_SELECTION})
             Give(code, agent);
         RefreshInitiative();
@@ -217,7 +217,7 @@ private:
         facts.controlled = AgentStatusIsControlledAgent(agent);
         facts.hasCharacter = AgentStatusCharacterOf(agent) != nullptr;
         facts.hasGadget = gadget != nullptr;
-        facts.gadgetHealth = gadget && gadget->HasHealth() && gadget->IsCombatant();
+        facts.gadgetHealth = gadget && gadget->IsHealthVisible() && gadget->IsCombatant();
         for (uint32_t code = 0; code < AGENT_DEBUG_CHILDREN; ++code)
             if (const uint32_t child = GetChildFrame(code))
                 FrameShow(child, AgentDebugRowVisible(code, facts));

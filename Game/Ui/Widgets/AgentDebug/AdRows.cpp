@@ -212,27 +212,27 @@ public:
 };
 
 // Tells its floater of its gadget's health changes.
-class CGadgetHealthFrame final : public THealthBarFrame<CGadgetHealthFrame, GadgetClient::IGadget>,
-                                 public GadgetClient::IGadgetNotify {
+class CGadgetHealthFrame final : public THealthBarFrame<CGadgetHealthFrame, GadgetClient::IHealth>,
+                                 public GadgetClient::IHealthNotify {
 public:
     static constexpr bool DROPS_THIN_SEGMENTS = false;
     ~CGadgetHealthFrame() { SetSubject(nullptr); }
-    void OnHealthChanged(GadgetClient::IGadget* gadget) override {
-        ASSERTMSG(gadget == m_subject, "gadget == m_gadget");
-        NotifyParent(AGENT_DEBUG_NOTIFY_HEALTH_CHANGED, 0, nullptr);
-    }
-    void OnGadgetDestroyed(GadgetClient::IGadget* gadget) override {
-        if (gadget == m_subject)
-            SetSubject(nullptr);
-    }
+    void OnHealthChanged(GadgetClient::IHealth* health, float) override { Changed(health); }
+    void OnMaxHealthChanged(GadgetClient::IHealth* health, float) override { Changed(health); }
+    void OnHealthRateChanged(GadgetClient::IHealth* health, float) override { Changed(health); }
+    void OnHealthOwnerDestroyed(GadgetClient::IGadget*) override { SetSubject(nullptr); }
     AgentDebugHealth Read() const {
         if (!m_subject)
             return {};
-        float current = 0, maximum = 0;
-        m_subject->GetHealth(&current, &maximum);
-        return {true, current, maximum};
+        return {true, m_subject->GetValue(), m_subject->GetMax()};
     }
-    bool Follows() const { return m_subject && m_subject->IsCombatant(); }
+    bool Follows() const { return m_subject != nullptr; }
+
+private:
+    void Changed(GadgetClient::IHealth* health) {
+        ASSERTMSG(health == m_subject, "health == m_subject");
+        NotifyParent(AGENT_DEBUG_NOTIFY_HEALTH_CHANGED, 0, nullptr);
+    }
 };
 
 // --- Text rows ---
@@ -311,7 +311,8 @@ public:
     static constexpr bool HAS_BUTTON = false;
     std::u16string Text() const {
         GadgetClient::IGadget* gadget = Visual() ? GdCliGadgetOf(Visual()->GetAgent()) : nullptr;
-        return gadget ? AgentDebugAttitudeText(gadget->GetNameToken(), gadget->GetAttitude()) : std::u16string();
+        char16_t name[GadgetClient::GADGET_TEXT_UNITS];
+        return gadget ? AgentDebugAttitudeText(gadget->GetDisplayName(name), gadget->GetAttitude()) : std::u16string();
     }
 };
 

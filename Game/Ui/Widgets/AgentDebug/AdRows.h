@@ -73,7 +73,7 @@ std::vector<AgentDebugQuad> AgentDebugBrackets(const FrameRect& rect, bool hover
 
 // The row procedures.
 void AgentDebugCharHealthProc(const FrameMsgHdr* hdr, void* param, void* out);     // CharClient::CHealth*
-void AgentDebugGadgetHealthProc(const FrameMsgHdr* hdr, void* param, void* out);   // GadgetClient::IGadget*
+void AgentDebugGadgetHealthProc(const FrameMsgHdr* hdr, void* param, void* out);   // GadgetClient::IHealth*
 void AgentDebugGadgetAttitudeProc(const FrameMsgHdr* hdr, void* param, void* out); // IAvAgent* (a gadget view)
 void AgentDebugCharAnimationProc(const FrameMsgHdr* hdr, void* param, void* out);  // IAvAgent* (a character view)
 void AgentDebugCharAiProc(const FrameMsgHdr* hdr, void* param, void* out);         // IAvAgent* (a character view)

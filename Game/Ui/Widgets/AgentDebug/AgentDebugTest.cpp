@@ -173,7 +173,7 @@ protected:
 
     CAsTestGadgetContext m_gadgets;
     CAsFloaterTestAgent m_gadgetAgent{7, AGENT_TYPE_GADGET, {0, 0, 0}};
-    CAsTestGadget m_gadget{&m_gadgetAgent, GadgetClient::GADGET_KIND_PROP_BOSS};
+    CAsTestGadget m_gadget{&m_gadgetAgent, GadgetClient::GADGET_TYPE_PROP_BOSS};
     std::vector<uint32_t> m_frames;
 };
 
@@ -269,7 +269,7 @@ TEST_F(AgentDebugFloaterTest, AFallOfHealthShowsAndShrinksAway) {
 // the hate line once its button expands it.
 TEST_F(AgentDebugFloaterTest, TheTextRowsFollowTheirSubject) {
     CAsFloaterTestAgent gateAgent(8, AGENT_TYPE_GADGET, {300, 400, 0});
-    CAsTestGadget gate(&gateAgent, GadgetClient::GADGET_KIND_PROP_BOSS);
+    CAsTestGadget gate(&gateAgent, GadgetClient::GADGET_TYPE_PROP_BOSS);
     gate.nameToken = u"Portcullis";
     gate.attitude = 1;
     m_gadgets.gadgets[8] = &gate;

@@ -48,8 +48,11 @@ float AgentStatusBangOpacity(float scale) {
 }
 
 Vec3 AgentStatusBangAnchor(IAgent* agent) {
+    // A gadget's bang floats over the point its missiles aim at.
     GadgetClient::IGadget* gadget = GdCliGadgetOf(agent);
-    const Vec3 at = gadget ? gadget->GetBangAnchor() : agent->GetPosition();
+    Vec3 at = agent->GetPosition();
+    if (gadget)
+        gadget->GetMissileTargetPoint(&at);
     const float rise = (gadget ? BANG_GADGET_RISE : 1.0f) * agent->GetHeight();
     return {at.x, at.y, at.z - rise};
 }

@@ -95,7 +95,7 @@ protected:
 TEST_F(AsBangLayoutTest, AGadgetsBangRisesAThirdOfItsHeightACharactersItsFullHeight) {
     CAsFloaterTestAgent character(5, AGENT_TYPE_CHAR, {100, 200, 300});
     CAsFloaterTestAgent gadgetAgent(6, AGENT_TYPE_GADGET, {0, 0, 0});
-    CAsTestGadget gadget(&gadgetAgent, GadgetClient::GADGET_KIND_PROP_BOSS);
+    CAsTestGadget gadget(&gadgetAgent, GadgetClient::GADGET_TYPE_PROP_BOSS);
     gadget.position = {10, 20, 30};
     m_gadgets.gadgets[6] = &gadget;
     struct Case {

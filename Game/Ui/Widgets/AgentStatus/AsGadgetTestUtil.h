@@ -13,43 +13,85 @@
 #include <memory>
 #include <vector>
 
+// The health meter of a test gadget: the value and maximum the test sets.
+class CAsTestHealth final : public GadgetClient::IHealth {
+public:
+    explicit CAsTestHealth(GadgetClient::IGadget* ofGadget) : gadget(ofGadget) {}
+    float GetValue() override { return current; }
+    float GetMax() override { return maximum; }
+    float GetRate() override { return 0; }
+    GadgetClient::IGadget* GetOwner() override { return gadget; }
+    void AddNotify(GadgetClient::IHealthNotify* notify) override {
+        if (!Listens(notify))
+            listeners.push_back(notify);
+    }
+    void RemoveNotify(GadgetClient::IHealthNotify* notify) override {
+        listeners.erase(std::remove(listeners.begin(), listeners.end(), notify), listeners.end());
+    }
+    bool Listens(const GadgetClient::IHealthNotify* notify) const {
+        return std::find(listeners.begin(), listeners.end(), notify) != listeners.end();
+    }
+
+    GadgetClient::IGadget* gadget;
+    float current = 100, maximum = 100;
+    std::vector<GadgetClient::IHealthNotify*> listeners;
+};
+
 class CAsTestGadget final : public GadgetClient::IGadget {
 public:
     // A gadget of the agent (null: the test sets it later).
-    explicit CAsTestGadget(IAgent* gadgetAgent = nullptr, uint32_t gadgetKind = 0)
-        : agent(gadgetAgent), kind(gadgetKind) {}
-    // A gadget of the kind with a gadget agent of its own, of the id, at
+    explicit CAsTestGadget(IAgent* gadgetAgent = nullptr, uint32_t gadgetType = 0)
+        : agent(gadgetAgent), kind(gadgetType) {}
+    // A gadget of the type with a gadget agent of its own, of the id, at
     // the origin.
-    CAsTestGadget(uint32_t agentId, uint32_t gadgetKind)
-        : kind(gadgetKind), m_ownAgent(std::make_unique<CAsFloaterTestAgent>(agentId, AGENT_TYPE_GADGET, Vec3{})) {
+    CAsTestGadget(uint32_t agentId, uint32_t gadgetType)
+        : kind(gadgetType), m_ownAgent(std::make_unique<CAsFloaterTestAgent>(agentId, AGENT_TYPE_GADGET, Vec3{})) {
         agent = m_ownAgent.get();
     }
 
+    bool CanInteract() override { return false; }
     IAgent* GetAgent() override { return agent; }
-    uint32_t GetGadgetKind() override { return kind; }
-    uint32_t GetLevel() override { return level; }
-    bool ShowsName() override { return showsName; }
-    bool HasHealth() override { return hasHealth; }
-    // Only a gadget with health fights.
-    bool IsCombatant() override { return hasHealth && combatant; }
-    bool IsAliveCombatant() override { return IsCombatant() && current > 0; }
-    // A gadget that does not fight has no health to tell.
-    void GetHealth(float* currentOut, float* maximumOut) override {
-        *currentOut = IsCombatant() ? current : 0;
-        *maximumOut = IsCombatant() ? maximum : 0;
-    }
-    const char16_t* GetPortraitTexture() override { return portrait; }
-    void GetGuildId(uint8_t* guildId) override {
-        std::fill(guildId, guildId + GadgetClient::GADGET_GUILD_ID_BYTES, uint8_t(0));
-    }
-    // Its bangs hang where it stands.
-    Vec3 GetBangAnchor() override { return position; }
-    Vec3 GetPosition() override { return position; }
-    uint32_t GetFlags() override { return flags; }
-    uint32_t GetFlags2() override { return flags2; }
-    bool IsInteractive() override { return false; }
-    const char16_t* GetNameToken() override { return nameToken; }
+    uint64_t GetAnimationToken() override { return 0; }
+    IAgent* GetOwner() override { return nullptr; }
+    uint32_t GetOwnerId() override { return 0; }
     uint32_t GetAttitude() override { return attitude; }
+    const char16_t* GetName() override { return nullptr; }
+    const char16_t* GetShortText() override { return u""; }
+    CombatClient::ICombatant* GetCombatant() override { return nullptr; }
+    // Its bangs hang where it stands.
+    void GetMissileTargetPoint(Vec3* out) override { *out = position; }
+    const GadgetClient::GadgetTag& GetTag() override { return tag; }
+    // Only a gadget with health fights.
+    GadgetClient::IHealth* GetHealth() override { return IsCombatant() ? &health : nullptr; }
+    float GetCreateFloat() override { return 0; }
+    uint32_t GetCreateWord() override { return 0; }
+    uint32_t GetLevel() override { return level; }
+    const char16_t* GetDisplayName(char16_t*) override { return nameToken; }
+    uint64_t GetAgentKey() override { return 0; }
+    const char16_t* GetSecondText() override { return nullptr; }
+    uint32_t GetAgentModelValue() override { return 0; }
+    uint32_t GetGadgetType() override { return kind; }
+    bool IsPropBoss() override { return kind == GadgetClient::GADGET_TYPE_PROP_BOSS; }
+    GadgetClient::IGadgetCapturePoint* GetCapturePoint() override { return nullptr; }
+    GadgetClient::IGadgetContainer* GetContainer() override { return nullptr; }
+    GadgetClient::IGadgetCraftingStation* GetCraftingStation() override { return nullptr; }
+    GadgetClient::IGadgetMeter* GetMeter() override { return nullptr; }
+    GadgetClient::IGadgetPropBoss* GetPropBoss() override { return nullptr; }
+    GadgetClient::IGadgetResourceNode* GetResourceNode() override { return nullptr; }
+    GadgetClient::IGadgetTurret* GetTurret() override { return nullptr; }
+    bool IsAlive() override { return IsCombatant() && health.current >= 1; }
+    bool IsAnimationOverride() override { return false; }
+    bool IsNoCameraCollision() override { return false; }
+    bool IsPlayerOwned() override { return false; }
+    bool IsCombatant() override { return hasHealth && combatant; }
+    bool IsHealthVisible() override { return hasHealth; }
+    bool IsFlag21() override { return false; }
+    bool IsInstanceOwnerOnly() override { return false; }
+    bool IsMissilesAlwaysHover() override { return false; }
+    bool IsNameVisible() override { return showsName; }
+    bool IsFlag17() override { return false; }
+    bool IsUsable() override { return false; }
+    void BroadcastCombatEvent(uint32_t, uint32_t) override {}
     void AddNotify(GadgetClient::IGadgetNotify* notify) override {
         if (!Listens(notify))
             listeners.push_back(notify);
@@ -63,11 +105,14 @@ public:
     // Tell every listener still listed, as the gadget client does; one
     // removed by an earlier one is not told.
     void TellHealthChanged() {
-        for (GadgetClient::IGadgetNotify* notify : std::vector(listeners))
-            if (Listens(notify))
-                notify->OnHealthChanged(this);
+        for (GadgetClient::IHealthNotify* notify : std::vector(health.listeners))
+            if (health.Listens(notify))
+                notify->OnHealthChanged(&health, health.current);
     }
     void TellDestroyed() {
+        for (GadgetClient::IHealthNotify* notify : std::vector(health.listeners))
+            if (health.Listens(notify))
+                notify->OnHealthOwnerDestroyed(this);
         for (GadgetClient::IGadgetNotify* notify : std::vector(listeners))
             if (Listens(notify))
                 notify->OnGadgetDestroyed(this);
@@ -79,10 +124,11 @@ public:
     bool showsName = true;
     bool hasHealth = true;
     bool combatant = true;
-    float current = 100, maximum = 100;
-    const char16_t* portrait = u"";
+    CAsTestHealth health{this};
+    float& current = health.current;
+    float& maximum = health.maximum;
     Vec3 position = {0, 0, 0};
-    uint32_t flags = 0, flags2 = 0;
+    GadgetClient::GadgetTag tag = {};
     const char16_t* nameToken = u"";
     uint32_t attitude = 3;
     std::vector<GadgetClient::IGadgetNotify*> listeners;
@@ -103,17 +149,19 @@ public:
         agent = m_ownAgent.get();
     }
 
-    bool IsActive() override { return active; }
-    GadgetClient::IGadget* GetGadget() override { return gadget; }
-    Vec3 GetPosition() override { return position; }
-    uint32_t GetFlags() override { return flags; }
+    IAgent* GetAgent() override { return agent; }
+    uint64_t GetPartKey() override { return 0; }
+    GadgetClient::IGadget* GetOwner() override { return gadget; }
+    void GetVisualPosition(Vec3* out) override { *out = position; }
+    bool IsFlagSet() override { return flagSet; }
+    void AddNotify(GadgetClient::IHealthNotify*) override {}
+    void RemoveNotify(GadgetClient::IHealthNotify*) override {}
 
     // Its own agent, or null.
     IAgent* agent = nullptr;
     GadgetClient::IGadget* gadget = nullptr;
     Vec3 position = {0, 0, 0};
-    bool active = true;
-    uint32_t flags = 0;
+    bool flagSet = true;
 
 private:
     std::unique_ptr<CAsFloaterTestAgent> m_ownAgent;
@@ -127,6 +175,7 @@ public:
     CAsTestGadgetContext(const CAsTestGadgetContext&) = delete;
     CAsTestGadgetContext& operator=(const CAsTestGadgetContext&) = delete;
 
+    GadgetClient::IGadget* GetNextGadget(uint32_t*) override { return nullptr; }
     GadgetClient::IGadget* GetGadget(uint32_t agentId) override {
         const auto found = gadgets.find(agentId);
         return found == gadgets.end() ? nullptr : found->second;
@@ -135,6 +184,9 @@ public:
         const auto found = attackTargets.find(agentId);
         return found == attackTargets.end() ? nullptr : found->second;
     }
+    void DestroyAllGadgets() override {}
+    void AddNotify(GadgetClient::IContextNotify*) override {}
+    void RemoveNotify(GadgetClient::IContextNotify*) override {}
     // Known by the id of its agent.
     void Add(CAsTestGadget* gadget) { gadgets[gadget->agent->GetAgentId()] = gadget; }
     void Add(CAsTestAttackTarget* target) { attackTargets[target->agent->GetAgentId()] = target; }

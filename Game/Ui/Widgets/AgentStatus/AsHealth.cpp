@@ -48,7 +48,7 @@ GadgetClient::IGadget* HealthGadgetOf(const IAgent* agent) {
     if (agent->GetType() == AGENT_TYPE_GADGET)
         return GdCliGadgetOf(agent);
     GadgetClient::IGadgetAttackTarget* target = GdCliAttackTargetOf(agent);
-    return target ? target->GetGadget() : nullptr;
+    return target ? target->GetOwner() : nullptr;
 }
 
 bool HealthIsGadgetType(uint32_t type) {
@@ -127,8 +127,7 @@ float HealthDisplayedFraction(const IAgent* agent) {
         return Ui::AgentStatus::AgentStatusDisplayedHealth(AgentStatusCharacterOf(agent));
     GadgetClient::IGadget* gadget = HealthGadgetOf(agent);
     float current = 0, maximum = 0;
-    if (gadget)
-        gadget->GetHealth(&current, &maximum);
+    GdCliGadgetHealth(gadget, &current, &maximum);
     return maximum > 0 ? std::clamp(current / maximum, 0.0f, 1.0f) : 0.0f;
 }
 
@@ -142,13 +141,13 @@ bool AgentHasHealth(const IAgent* agent) {
         case AGENT_TYPE_CHAR: return true;
         case AGENT_TYPE_GADGET: {
             GadgetClient::IGadget* gadget = GdCliGadgetOf(agent);
-            return gadget && gadget->HasHealth();
+            return gadget && gadget->IsHealthVisible();
         }
         case AGENT_TYPE_GADGET_ATTACK_TARGET: {
             GadgetClient::IGadgetAttackTarget* attackTarget = GdCliAttackTargetOf(agent);
             ASSERTMSG(attackTarget, "attackTarget");
-            GadgetClient::IGadget* gadget = attackTarget ? attackTarget->GetGadget() : nullptr;
-            return gadget && gadget->HasHealth();
+            GadgetClient::IGadget* gadget = attackTarget ? attackTarget->GetOwner() : nullptr;
+            return gadget && gadget->IsHealthVisible();
         }
         default: return false;
     }
@@ -158,7 +157,7 @@ bool AgentStatusHealthIsLarge(const IAgent* agent) {
     if (!agent || !HealthIsGadgetType(agent->GetType()))
         return false;
     GadgetClient::IGadget* gadget = HealthGadgetOf(agent);
-    return gadget && gadget->GetGadgetKind() == GadgetClient::GADGET_KIND_PROP_BOSS;
+    return gadget && gadget->IsPropBoss();
 }
 
 HealthBarColors AgentStatusHealthColors(const HealthBarFacts& f) {

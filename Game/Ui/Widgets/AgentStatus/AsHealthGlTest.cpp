@@ -92,7 +92,7 @@ TEST_F(AsHealthGlTest, BarsOfThePlayerAnEnemyAGadgetAndAPropBoss) {
     Start();
     Creature(&m_enemy, 1, 400);
     m_gadget.current = 60;
-    m_boss.kind = GadgetClient::GADGET_KIND_PROP_BOSS;
+    m_boss.kind = GadgetClient::GADGET_TYPE_PROP_BOSS;
     m_boss.current = 30;
     m_gadgets.gadgets = {{10, &m_gadget}, {11, &m_boss}};
     HealthBar(m_scene.Controlled()->GetAgent(), {296, 600, 728, 628});

@@ -186,8 +186,8 @@ TEST_F(AsHealthFrameTest, TheNativeSizeIsTheNormalOrTheLargeBars) {
     CAsFloaterTestAgent character(20, AGENT_TYPE_CHAR, {}), boss(22, AGENT_TYPE_GADGET, {});
     CAsFloaterTestAgent small(23, AGENT_TYPE_GADGET, {}), bossTarget(25, AGENT_TYPE_GADGET_ATTACK_TARGET, {});
     CAsTestGadget propBoss, station;
-    propBoss.kind = GadgetClient::GADGET_KIND_PROP_BOSS;
-    station.kind = GadgetClient::GADGET_KIND_CRAFTING_STATION;
+    propBoss.kind = GadgetClient::GADGET_TYPE_PROP_BOSS;
+    station.kind = GadgetClient::GADGET_TYPE_CRAFTING_STATION;
     CAsTestAttackTarget attackTarget;
     attackTarget.gadget = &propBoss;
     m_gadgets.gadgets = {{22, &propBoss}, {23, &station}};

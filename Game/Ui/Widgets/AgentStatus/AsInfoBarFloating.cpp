@@ -38,9 +38,7 @@ constexpr float INFO_BAR_MODE_1_SMOOTH = 1.0f, INFO_BAR_MODE_1_BAR = 0.75f, INFO
 constexpr float INFO_BAR_SLOW_SMOOTH = 1.0f;
 // Gadget kinds whose plate shows near by.
 constexpr uint32_t INFO_BAR_GADGET_KIND_NEAR_A = 11, INFO_BAR_GADGET_KIND_NEAR_B = 12, INFO_BAR_GADGET_KIND_NEAR_C = 14;
-constexpr uint32_t INFO_BAR_GADGET_SHOWS_PLATE = 0x80;
 constexpr uint32_t INFO_BAR_GADGET_FAR_PLATE = 0x1;
-constexpr uint32_t INFO_BAR_ATTACK_TARGET_FOLLOWS_GADGET = 0x1;
 // The bar's layout: the name's gap, the health bar's shortest width, the
 // bubble's shift, the height over the bar of the bubble and the marker,
 // the plate's gap, the lift that clears a map marker.
@@ -127,7 +125,7 @@ InfoBarGadgetTargets AgentStatusInfoBarGadgetTargets(const InfoBarGadgetFacts& f
     InfoBarTargets& t = out.targets;
     t.barSmooth = INFO_BAR_BAR_SMOOTH;
     t.plateSmooth = INFO_BAR_PLATE_SMOOTH;
-    if (f.kind == GadgetClient::GADGET_KIND_PROP_BOSS)
+    if (f.kind == GadgetClient::GADGET_TYPE_PROP_BOSS)
         return out;
     if (f.hasHealth && !f.healthLeft)
         t.plateSmooth = INFO_BAR_SLOW_SMOOTH;
@@ -430,8 +428,8 @@ private:
         GadgetClient::IGadgetAttackTarget* target = GdCliAttackTargetOf(agent);
         if (!target)
             return;
-        if (target->GetFlags() & INFO_BAR_ATTACK_TARGET_FOLLOWS_GADGET) {
-            if (GadgetClient::IGadget* gadget = target->GetGadget())
+        if (target->IsFlagSet()) {
+            if (GadgetClient::IGadget* gadget = target->GetOwner())
                 ApplyGadget(gadget, hasDistance, distance, focus);
             return;
         }
@@ -444,19 +442,19 @@ private:
         if (!gadget)
             return;
         float current = 0, maximum = 0;
-        gadget->GetHealth(&current, &maximum);
+        GdCliGadgetHealth(gadget, &current, &maximum);
         InfoBarGadgetFacts facts = {};
-        facts.kind = gadget->GetGadgetKind();
-        facts.hasHealth = gadget->HasHealth();
+        facts.kind = gadget->GetGadgetType();
+        facts.hasHealth = gadget->IsHealthVisible();
         facts.healthLeft = facts.hasHealth && current >= 1;
-        facts.showsPlate = (gadget->GetFlags() & INFO_BAR_GADGET_SHOWS_PLATE) != 0;
+        facts.showsPlate = gadget->IsNameVisible();
         // The held keys of the input actions come with the key bindings.
         facts.farPlate = false;
         facts.focus = focus;
         facts.hasDistance = hasDistance;
         facts.distance = distance;
         const InfoBarGadgetTargets result = AgentStatusInfoBarGadgetTargets(facts);
-        if (facts.kind == GadgetClient::GADGET_KIND_PROP_BOSS) {
+        if (facts.kind == GadgetClient::GADGET_TYPE_PROP_BOSS) {
             m_bar.target = m_plate.target = 0;
             return;
         }

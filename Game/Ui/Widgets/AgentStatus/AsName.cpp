@@ -327,7 +327,7 @@ private:
     void RegisterAttackTarget(IAgent* agent) {
         GadgetClient::IGadgetAttackTarget* attackTarget = GdCliAttackTargetOf(agent);
         ASSERTMSG(attackTarget, "attackTarget");
-        GadgetClient::IGadget* gadget = attackTarget ? attackTarget->GetGadget() : nullptr;
+        GadgetClient::IGadget* gadget = attackTarget ? attackTarget->GetOwner() : nullptr;
         IAgent* gadgetAgent = gadget ? gadget->GetAgent() : nullptr;
         m_agent.Set(gadgetAgent);
         if (gadgetAgent)
@@ -422,8 +422,8 @@ private:
         }
         if (!agent || agent->GetType() != AGENT_TYPE_GADGET || !m_gadget)
             return nullptr;
-        std::array<uint8_t, GadgetClient::GADGET_GUILD_ID_BYTES> guildId = {};
-        m_gadget->GetGuildId(guildId.data());
+        // The gadget's tag names the guild whose emblem it shows.
+        const GadgetClient::GadgetTag& guildId = m_gadget->GetTag();
         const bool none = std::all_of(guildId.begin(), guildId.end(), [](uint8_t b) { return b == 0; });
         GuildClient::IContext* guilds = GldCliContextGet();
         return none || !guilds ? nullptr : guilds->GetGuild(guildId.data());

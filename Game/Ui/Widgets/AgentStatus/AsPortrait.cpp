@@ -78,16 +78,7 @@ public:
             PaintCharacter(AgentStatusCharacterOf(agent), hdr.style, rect);
             return;
         }
-        GadgetClient::IGadget* gadget = GdCliGadgetOf(agent);
-        const char16_t* picture = gadget && gadget->GetGadgetKind() == GadgetClient::GADGET_KIND_PROP_BOSS
-                                      ? gadget->GetPortraitTexture()
-                                      : nullptr;
-        if (!picture || !picture[0])
-            return;
-        FrameContentParams params;
-        params.Init();
-        UiArtDrawNamedQuad(ThisFrame(), picture, AGENT_STATUS_PORTRAIT_SHADER_PLAIN, AGENT_STATUS_PORTRAIT_GADGET_ART,
-                           params, rect, AGENT_STATUS_PORTRAIT_GADGET_LAYER);
+        // A gadget names no portrait picture: the frame stays empty.
     }
 
     // IAgentStatusPortrait

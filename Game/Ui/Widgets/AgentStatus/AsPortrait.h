@@ -33,12 +33,10 @@ enum : uint32_t {
     AGENT_STATUS_PORTRAIT_SHADER_MASKED = 24,
     AGENT_STATUS_PORTRAIT_SHADER_DOWNED = 13,
     AGENT_STATUS_PORTRAIT_SHADER_PLAIN = 1,
-    // The mask picture (128 x 128) and the prop boss's picture layer.
+    // The mask picture (128 x 128).
     AGENT_STATUS_PORTRAIT_ART_MASK = 156548,
-    AGENT_STATUS_PORTRAIT_GADGET_LAYER = 1,
 };
 inline constexpr Vec2 AGENT_STATUS_PORTRAIT_MASK_ART = {128, 128};
-inline constexpr Vec2 AGENT_STATUS_PORTRAIT_GADGET_ART = {256, 128};
 
 // What a style asks for: the shader, how many textures it takes, the
 // portrait's side and whether the manager's close framing is asked for.

@@ -27,6 +27,13 @@ bool PropBossTargetIsFocus(const IAgent* agent) {
     return selection && (selection->GetSelection() == agent || selection->GetHoverSelection() == agent);
 }
 
+// Where the agent view shows the attack target.
+Vec3 PropBossTargetPoint(GadgetClient::IGadgetAttackTarget* attackTarget) {
+    Vec3 at = {0, 0, 0};
+    attackTarget->GetVisualPosition(&at);
+    return at;
+}
+
 IAgent* PropBossTargetAgentOf(uint32_t marker) {
     IAgent* agent = nullptr;
     FrameSendMsg(marker, PROP_BOSS_TARGET_MSG_GET_AGENT, nullptr, &agent);
@@ -90,12 +97,12 @@ public:
             return;
         GadgetClient::IGadgetAttackTarget* attackTarget = GdCliAttackTargetOf(agent);
         ASSERTMSG(attackTarget, "attackTarget");
-        if (!attackTarget || !attackTarget->IsActive())
+        if (!attackTarget || !attackTarget->IsFlagSet())
             return;
         FloaterDrawDepthQuad(ThisFrame(), PROP_BOSS_TARGET_LAYER, {paint->x0, paint->y0, paint->x1, paint->y1},
                              PROP_BOSS_TARGET_COLOR, AgentStatusPropBossTargetArt(PropBossTargetIsFocus(agent)),
                              {PROP_BOSS_TARGET_SIZE, PROP_BOSS_TARGET_SIZE},
-                             attackTarget->GetPosition(), 0);
+                             PropBossTargetPoint(attackTarget), 0);
     }
 
 private:

@@ -91,7 +91,7 @@ protected:
 
     CAsTestGadgetContext m_gadgets;
     CAsFloaterTestAgent m_bossAgent{7, AGENT_TYPE_GADGET, {0, 0, 0}};
-    CAsTestGadget m_boss{&m_bossAgent, GadgetClient::GADGET_KIND_PROP_BOSS};
+    CAsTestGadget m_boss{&m_bossAgent, GadgetClient::GADGET_TYPE_PROP_BOSS};
     CAsTestProjection m_world;
     std::unique_ptr<CPropBossTargetManager> m_manager = std::make_unique<CPropBossTargetManager>(&m_world);
 };
@@ -182,7 +182,7 @@ TEST_F(AsPropBossTargetTest, AnActiveAttackTargetsMarkerIsDrawnAnInactiveOnesIsN
         size_t drawn;
     };
     for (const Case& c : {Case{true, 1}, Case{false, 0}, Case{true, 1}}) {
-        attackTarget.active = c.active;
+        attackTarget.flagSet = c.active;
         FrameInvalidate(marker);
         Paint();
         EXPECT_EQ(Drawn(marker, 0), c.drawn) << c.active;

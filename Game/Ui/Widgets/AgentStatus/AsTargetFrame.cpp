@@ -132,14 +132,14 @@ FFrameProc AgentStatusChooseTargetProc(IAgent* agent) {
             GadgetClient::IGadget* gadget = GdCliGadgetOf(agent);
             if (!gadget)
                 return AgentStatusTargetGadgetProc;  // unknown: health bar and name plate
-            if (gadget->GetGadgetKind() == GadgetClient::GADGET_KIND_PROP_BOSS)
+            if (gadget->IsPropBoss())
                 return AgentStatusTargetPropBossProc;
-            return gadget->HasHealth() || gadget->ShowsName() ? AgentStatusTargetGadgetProc : nullptr;
+            return gadget->IsHealthVisible() || gadget->IsNameVisible() ? AgentStatusTargetGadgetProc : nullptr;
         }
         case AGENT_TYPE_GADGET_ATTACK_TARGET: {
             GadgetClient::IGadgetAttackTarget* target = GdCliAttackTargetOf(agent);
-            GadgetClient::IGadget* gadget = target ? target->GetGadget() : nullptr;
-            return gadget && gadget->GetGadgetKind() == GadgetClient::GADGET_KIND_PROP_BOSS
+            GadgetClient::IGadget* gadget = target ? target->GetOwner() : nullptr;
+            return gadget && gadget->IsPropBoss()
                        ? AgentStatusTargetPropBossProc
                        : AgentStatusTargetGadgetProc;
         }
@@ -151,7 +151,7 @@ IAgent* AgentStatusNormalizeTarget(IAgent* agent) {
     if (!agent || agent->GetType() != AGENT_TYPE_GADGET_ATTACK_TARGET)
         return agent;
     GadgetClient::IGadgetAttackTarget* target = GdCliAttackTargetOf(agent);
-    GadgetClient::IGadget* gadget = target ? target->GetGadget() : nullptr;
+    GadgetClient::IGadget* gadget = target ? target->GetOwner() : nullptr;
     return gadget ? gadget->GetAgent() : nullptr;
 }
 
@@ -367,10 +367,10 @@ public:
         IAgent* shown = m_agent.Get();
         GadgetClient::IGadget* gadget = GdCliGadgetOf(shown);
         const uint32_t self = ThisFrame();
-        if (!gadget || gadget->HasHealth())
+        if (!gadget || gadget->IsHealthVisible())
             TargetCreateAgentChild(self, AGENT_STATUS_TARGET_GADGET_HEALTH, AGENT_STATUS_TARGET_CHILD_STYLE,
                                    AgentStatusHealthFrameProc, 0, AGENT_STATUS_HEALTH_MSG_SET_AGENT, shown);
-        if (!gadget || gadget->ShowsName())
+        if (!gadget || gadget->IsNameVisible())
             TargetCreateAgentChild(self, AGENT_STATUS_TARGET_GADGET_NAME, AGENT_STATUS_TARGET_CHILD_STYLE,
                                    AgentStatusNameFrameProc, 1, AGENT_STATUS_NAME_MSG_SET_AGENT, shown);
         TargetCreateAgentChild(self, AGENT_STATUS_TARGET_GADGET_BUFFS, AGENT_STATUS_TARGET_CHILD_STYLE,
@@ -452,7 +452,7 @@ private:
     static bool LevelOf(IAgent* agent, uint32_t* level) {
         if (agent && agent->GetType() == AGENT_TYPE_GADGET_ATTACK_TARGET) {
             GadgetClient::IGadgetAttackTarget* target = GdCliAttackTargetOf(agent);
-            GadgetClient::IGadget* gadget = target ? target->GetGadget() : nullptr;
+            GadgetClient::IGadget* gadget = target ? target->GetOwner() : nullptr;
             *level = gadget ? gadget->GetLevel() : 1;
             return true;
         }

@@ -38,10 +38,10 @@ CAsTestGadget TargetGadget(uint32_t agentId, uint32_t kind, bool health, bool na
 
 TEST(AsTargetChooseTest, EachKindOfAgentGetsItsFrame) {
     CAsTestGadgetContext gadgets;
-    CAsTestGadget boss = TargetGadget(20, GadgetClient::GADGET_KIND_PROP_BOSS, false, false);
-    CAsTestGadget healthy = TargetGadget(21, GadgetClient::GADGET_KIND_CRAFTING_STATION, true, false);
-    CAsTestGadget named = TargetGadget(22, GadgetClient::GADGET_KIND_CRAFTING_STATION, false, true);
-    CAsTestGadget bare = TargetGadget(23, GadgetClient::GADGET_KIND_RESOURCE_NODE, false, false);
+    CAsTestGadget boss = TargetGadget(20, GadgetClient::GADGET_TYPE_PROP_BOSS, false, false);
+    CAsTestGadget healthy = TargetGadget(21, GadgetClient::GADGET_TYPE_CRAFTING_STATION, true, false);
+    CAsTestGadget named = TargetGadget(22, GadgetClient::GADGET_TYPE_CRAFTING_STATION, false, true);
+    CAsTestGadget bare = TargetGadget(23, GadgetClient::GADGET_TYPE_RESOURCE_NODE, false, false);
     CAsTestAttackTarget bossPoint(30, &boss), nodePoint(31, &bare), orphan(32, nullptr);
     for (CAsTestGadget* gadget : {&boss, &healthy, &named, &bare})
         gadgets.Add(gadget);
@@ -72,7 +72,7 @@ TEST(AsTargetChooseTest, EachKindOfAgentGetsItsFrame) {
 
 TEST(AsTargetChooseTest, AnAttackTargetIsShownAsItsGadget) {
     CAsTestGadgetContext gadgets;
-    CAsTestGadget boss = TargetGadget(20, GadgetClient::GADGET_KIND_PROP_BOSS, true, true);
+    CAsTestGadget boss = TargetGadget(20, GadgetClient::GADGET_TYPE_PROP_BOSS, true, true);
     CAsTestAttackTarget point(30, &boss), orphan(31, nullptr);
     gadgets.Add(&boss);
     gadgets.Add(&point);
@@ -288,8 +288,8 @@ TEST_F(AsTargetFrameTest, TheSkillTargetShowsOnlyAfterAChangeWithNothingLocked) 
 // clears anchor point 49.
 TEST_F(AsTargetFrameTest, AttackTargetsShowTheirBossOnceAndABareGadgetNothing) {
     CAsTestGadgetContext gadgets;
-    CAsTestGadget boss = TargetGadget(20, GadgetClient::GADGET_KIND_PROP_BOSS, true, true);
-    CAsTestGadget bare = TargetGadget(23, GadgetClient::GADGET_KIND_RESOURCE_NODE, false, false);
+    CAsTestGadget boss = TargetGadget(20, GadgetClient::GADGET_TYPE_PROP_BOSS, true, true);
+    CAsTestGadget bare = TargetGadget(23, GadgetClient::GADGET_TYPE_RESOURCE_NODE, false, false);
     CAsTestAttackTarget first(30, &boss), second(31, &boss);
     gadgets.Add(&boss);
     gadgets.Add(&bare);
@@ -317,8 +317,8 @@ TEST_F(AsTargetFrameTest, AttackTargetsShowTheirBossOnceAndABareGadgetNothing) {
 // the gadget has, both for a gadget the client does not know.
 TEST_F(AsTargetFrameTest, TheGadgetFrameShowsWhatTheGadgetHas) {
     CAsTestGadgetContext gadgets;
-    CAsTestGadget healthy = TargetGadget(21, GadgetClient::GADGET_KIND_CRAFTING_STATION, true, false);
-    CAsTestGadget named = TargetGadget(22, GadgetClient::GADGET_KIND_CRAFTING_STATION, false, true);
+    CAsTestGadget healthy = TargetGadget(21, GadgetClient::GADGET_TYPE_CRAFTING_STATION, true, false);
+    CAsTestGadget named = TargetGadget(22, GadgetClient::GADGET_TYPE_CRAFTING_STATION, false, true);
     gadgets.Add(&healthy);
     gadgets.Add(&named);
     CAsFloaterTestAgent unknown(24, AGENT_TYPE_GADGET, {});
