@@ -5,6 +5,8 @@
 #include "Core/Platform/Common/Time.h"
 #include "Game/AgentView/AvCharacter.h"
 #include "Game/AgentView/AvItem.h"
+#include "Game/AgentView/AvMissile.h"
+#include "Game/AgentView/AvMissileManager.h"
 #include "Game/AgentView/AvRegistry.h"
 #include "Game/AgentView/AvSelectionEffect.h"
 #include "Game/AgentView/AvShadowManager.h"
@@ -29,7 +31,8 @@ IAgent* AvContextItemAgent(ItemClient::IItem* item) {
 CContext::CContext()
     : m_registry(std::make_unique<AvManager>()),
       m_startTime(TimeGetMs()),
-      m_shadowManager(std::make_unique<AvShadowManager>()) {
+      m_shadowManager(std::make_unique<AvShadowManager>()),
+      m_missileManager(std::make_unique<AvMissileManager>()) {
     m_factories[AGENT_TYPE_CHAR] = AvCharacterFactoryGet();
     m_factories[AGENT_TYPE_ITEM] = AvItemFactoryGet();
 }
@@ -88,6 +91,7 @@ void CContext::CollectOfType(TFArray<T*>* out, uint32_t type, F face) {
 void CContext::Advance(float dt) {
     m_registry->Advance(dt);
     m_shadowManager->Advance(dt);
+    m_missileManager->Advance(dt);
     AvSelectionEffectAdvanceShared(dt);
 }
 
@@ -114,6 +118,7 @@ void CContext::Start() {
     m_itemContext = ItCliContextGet();
     if (m_itemContext)
         m_itemContext->AddNotify(this);
+    StartMissiles();
     m_flags |= AV_CONTEXT_FLAG_CONNECTED;
 }
 
@@ -122,6 +127,7 @@ void CContext::Stop() {
         return;
     if (m_itemContext)
         m_itemContext->RemoveNotify(this);
+    StopMissiles();
     if (m_charContext) {
         m_charContext->ClearAgentView(this);
         m_charContext->RemoveNotify(this);
@@ -239,6 +245,34 @@ void CContext::OnItemRemoved(ItemClient::IItem* item) {
     ASSERTMSG(item, "item");
     if (IAvBase* visual = Find(AvContextItemAgent(item)))
         DestroyVisual(visual);
+}
+
+// The missiles: a visual for each missile the missile client launches;
+// those left go without events when the view stops.
+void CContext::StartMissiles() {
+    m_missileContext = MslCliContextGet();
+    if (m_missileContext)
+        m_missileContext->AddNotify(this);
+}
+
+void CContext::StopMissiles() {
+    if (m_missileContext)
+        m_missileContext->RemoveNotify(this);
+    m_missileContext = nullptr;
+    m_missileManager->DestroyAll();
+}
+
+void CContext::OnMissileCreated(MissileClient::IMissile* missile) {
+    ASSERTMSG(missile, "missile");
+    if (!missile || m_missileManager->Find(missile))
+        return;
+    auto* visual = new CAvMissile(missile, m_missileManager.get());
+    if (m_missileManager->Find(missile) != visual)
+        delete visual;
+}
+
+void CContext::OnMissileDestroyed(MissileClient::IMissile* missile) {
+    delete m_missileManager->Find(missile);
 }
 
 }  // namespace AgentView

@@ -17,6 +17,7 @@
 #include "Game/AgentView/AvVisual.h"
 #include "Game/Char/Cli/ChCliContext.h"
 #include "Game/Item/Cli/ItCliContext.h"
+#include "Game/Missile/MslCliContext.h"
 
 #include <cstdint>
 #include <deque>
@@ -104,6 +105,7 @@ void AvContextAddModelLoaded(uint32_t count);
 
 namespace AgentView {
 
+class AvMissileManager;
 class AvShadowManager;
 
 enum : uint32_t {
@@ -115,7 +117,8 @@ enum : uint32_t {
 class CContext final : public IAvContext,
                        public CharClient::IContextNotify,
                        public CharClient::IAgentViewHook,
-                       public ItemClient::IContextNotify {
+                       public ItemClient::IContextNotify,
+                       public MissileClient::IContextNotify {
 public:
     CContext();
     ~CContext();
@@ -162,8 +165,12 @@ public:
     uint32_t GetFlags() const { return m_flags; }
     // System milliseconds at construction and at each start.
     uint32_t GetStartTime() const { return m_startTime; }
-    // The character shadows, advanced after the visuals.
+    // The character shadows and the missile visuals, advanced after the
+    // visuals; a missile's visual comes and goes with the missile.
     AvShadowManager* GetShadowManager() const { return m_shadowManager.get(); }
+    AvMissileManager* GetMissileManager() const { return m_missileManager.get(); }
+    void OnMissileCreated(MissileClient::IMissile* missile) override;
+    void OnMissileDestroyed(MissileClient::IMissile* missile) override;
 
 private:
     // The factory's visual of the agent, registered; null without one.
@@ -172,6 +179,8 @@ private:
     void DestroyVisual(IAvBase* visual);
     void NotifyCreated(IAvBase* visual);
     void NotifyDestroyed(IAvBase* visual);
+    void StartMissiles();
+    void StopMissiles();
     template <class T, class F>
     void CollectOfType(TFArray<T*>* out, uint32_t type, F face);
 
@@ -186,6 +195,8 @@ private:
     IAvCharacter* m_controlledCharacter = nullptr;
     uint32_t m_startTime = 0;
     std::unique_ptr<AvShadowManager> m_shadowManager;
+    std::unique_ptr<AvMissileManager> m_missileManager;
+    MissileClient::IContext* m_missileContext = nullptr;
 };
 
 }  // namespace AgentView
