@@ -88,8 +88,9 @@ public:
     }
     // The visual gadgets and the characters' held items have no launch
     // models to give yet.
-    IModel* GetGadgetModel(IAgent*, bool* propBoss) override {
+    IModel* GetGadgetModel(IAgent*, bool* propBoss, const char16_t** modelFile) override {
         *propBoss = false;
+        *modelFile = nullptr;
         return nullptr;
     }
     IModel* GetHeldItemModel(IAgent*, uint32_t, const char16_t** itemName) override {
@@ -109,10 +110,9 @@ float AvMissileDisturbStrength(float speed) {
     return speed / AV_MISSILE_DISTURB_SPEED * AV_MISSILE_DISTURB_SCALE;
 }
 
-Vec3 AvMissileCharacterLaunchPoint(IAvMissileWorld* world, const Content::ISkillDef* skill, IAgent* source) {
+Vec3 AvMissileCharacterLaunchPoint(IAvMissileWorld* world, const Content::ISkillDef* skill, IAvCharacter* character) {
     const Content::ISkillLaunchPoint* launch = AvMissileLaunchInfo(skill);
-    IAvCharacter* character = launch ? AgentViewFindAvCharacter(source) : nullptr;
-    if (!character)
+    if (!launch || !character)
         return kAvMissileZero;
     const uint64_t bone = launch->GetActionPoint();
     const uint32_t type = launch->GetType();
@@ -125,7 +125,7 @@ Vec3 AvMissileCharacterLaunchPoint(IAvMissileWorld* world, const Content::ISkill
             model->Release();
     } else if (type == AV_MISSILE_LAUNCH_FIRST_HELD || type == AV_MISSILE_LAUNCH_SECOND_HELD) {
         const char16_t* heldName = nullptr;
-        IModel* held = world->GetHeldItemModel(source, type, &heldName);
+        IModel* held = world->GetHeldItemModel(character->GetAgent(), type, &heldName);
         point = AvMissileBonePoint(world, held, bone);
         if (held && AvMissileIsZero(point))
             itemName = heldName;
@@ -147,7 +147,8 @@ Vec3 AvMissileCharacterLaunchPoint(IAvMissileWorld* world, const Content::ISkill
 
 Vec3 AvMissileGadgetLaunchPoint(IAvMissileWorld* world, const Content::ISkillDef* skill, IAgent* source) {
     bool propBoss = false;
-    IModel* model = world->GetGadgetModel(source, &propBoss);
+    const char16_t* name = nullptr;
+    IModel* model = world->GetGadgetModel(source, &propBoss, &name);
     if (!model)
         return kAvMissileZero;
     const Content::ISkillLaunchPoint* launch = AvMissileLaunchInfo(skill);
@@ -156,7 +157,6 @@ Vec3 AvMissileGadgetLaunchPoint(IAvMissileWorld* world, const Content::ISkillDef
     const Vec3 point = AvMissileBonePoint(world, model, propBoss ? launch->GetActionPoint() : AV_MISSILE_GADGET_BONE);
     if (!AvMissileIsZero(point))
         return point;
-    const char16_t* name = model->GetName();
     const uint32_t fileId = name ? ExtractArchiveFileId(name, nullptr) : 0;
     if (fileId)
         LogMsgThrottled(LOG_SEVERITY_ERROR, __FILE__, __LINE__, u"Couldn't find missile launch point for gadget '0x%x'.",
@@ -177,8 +177,7 @@ CAvMissile::CAvMissile(MissileClient::IMissile* missile, AvMissileManager* manag
     ASSERTMSG(m_missile, "missile");
     if (!m_missile)
         return;
-    if (m_manager)
-        m_manager->Add(this);
+    m_registered = m_manager && m_manager->Add(this);
     m_missile->AddNotify(this);
     m_listening = true;
     const Content::ISkillDef* skill = m_missile->GetSkillDef();
@@ -198,7 +197,7 @@ CAvMissile::~CAvMissile() {
     m_effects.Free();
     if (m_listening)
         m_missile->RemoveNotify(this);
-    if (m_manager)
+    if (m_registered)
         m_manager->Remove(this);
     delete m_disturbance;
 }
@@ -225,7 +224,7 @@ void CAvMissile::SetLaunchPoint() {
         return;
     Vec3 point = kAvMissileZero;
     if (source->GetType() == AGENT_TYPE_CHAR)
-        point = AvMissileCharacterLaunchPoint(m_world, m_missile->GetSkillDef(), source);
+        point = AvMissileCharacterLaunchPoint(m_world, m_missile->GetSkillDef(), AgentViewFindAvCharacter(source));
     else if (source->GetType() == AGENT_TYPE_GADGET)
         point = AvMissileGadgetLaunchPoint(m_world, m_missile->GetSkillDef(), source);
     if (!AvMissileIsZero(point))

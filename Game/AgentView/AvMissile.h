@@ -67,8 +67,9 @@ public:
     // model is not loaded or has no such bone.
     virtual bool GetBonePosition(IModel* model, uint64_t bone, Vec3* out) = 0;
     // The launch model of a source that is not a character: the visual
-    // gadget's model and whether the gadget is a prop boss; null without one.
-    virtual IModel* GetGadgetModel(IAgent* source, bool* propBoss) = 0;
+    // gadget's model, its file name and whether the gadget is a prop boss;
+    // null without one.
+    virtual IModel* GetGadgetModel(IAgent* source, bool* propBoss, const char16_t** modelFile) = 0;
     // The model of a character's held item (1 first, 2 second) and its
     // name; null without one.
     virtual IModel* GetHeldItemModel(IAgent* source, uint32_t hand, const char16_t** itemName) = 0;
@@ -79,9 +80,10 @@ IAvMissileWorld* AvMissileGameWorld();
 
 // The disturbance strength of a speed: speed / 1500 x 5.
 float AvMissileDisturbStrength(float speed);
-// Where a character source launches the skill from: the bone of its body
-// or held item, or the zero vector (reported) when there is none.
-Vec3 AvMissileCharacterLaunchPoint(IAvMissileWorld* world, const Content::ISkillDef* skill, IAgent* source);
+// Where a visual character launches the skill from: the bone of its body
+// or held item, or the zero vector (reported) when there is none; the zero
+// vector without a word for a skill without launch point or no visual.
+Vec3 AvMissileCharacterLaunchPoint(IAvMissileWorld* world, const Content::ISkillDef* skill, IAvCharacter* character);
 // Where a gadget source launches from: its model's launch bone (the
 // skill's for a prop boss), or the zero vector (reported).
 Vec3 AvMissileGadgetLaunchPoint(IAvMissileWorld* world, const Content::ISkillDef* skill, IAgent* source);
@@ -121,6 +123,8 @@ private:
     IAvMissileWorld* m_world;
     IAvCharEffectClient* m_effectClient;
     bool m_listening = false;
+    // The manager took the visual (it refuses a second one for a key).
+    bool m_registered = false;
 };
 
 }  // namespace AgentView
