@@ -222,6 +222,24 @@ TEST(AvItemDrop, StartsTheDropTimeIn) {
     }
 }
 
+// A visual made without an item, or for an item not lying in the world, is
+// reported and stays without model, sparkle or listener.
+TEST_F(AvItemTest, AVisualWithoutAWorldItemIsReported) {
+    CAvItemTestItem carried;
+    for (ItemClient::IItem* item : {static_cast<ItemClient::IItem*>(nullptr), static_cast<ItemClient::IItem*>(&carried)}) {
+        CAssertCatcher asserts;
+        CLogCatcher log;
+        {
+            CAvItem visual(item, &m_world, &m_effects);
+            EXPECT_EQ(visual.GetItemModel(), nullptr);
+            EXPECT_EQ(visual.GetAgent(), nullptr);
+        }
+        EXPECT_TRUE(asserts.Saw("itemAgent"));
+        EXPECT_TRUE(m_effects.made.empty());
+        EXPECT_TRUE(m_world.models.empty());
+    }
+}
+
 // Only an item lying in the world has a visual to look up; an item carried
 // by a character has none and is no fault.
 TEST_F(AvItemTest, LookupAnswersOnlyForWorldItems) {

@@ -1,6 +1,7 @@
 #include "Game/AgentView/AvShadowManager.h"
 
 #include "Tests/AssertCatcher.h"
+#include "Tests/LogCatcher.h"
 
 #include <gtest/gtest.h>
 
@@ -385,6 +386,18 @@ TEST_F(AvShadowManagerTest, RemovalFreesSlotsAndBadCallsAreReported) {
     CAssertCatcher asserts;
     m_manager.RemoveCaster(caster);
     EXPECT_TRUE(asserts.Saw("index != MAX_UNSIGNED"));
+    m_manager.AddCaster(nullptr);
+    EXPECT_TRUE(asserts.Saw("caster"));
+    EXPECT_EQ(m_manager.GetCasterCount(), 0u);
+    CShadowTestCaster twice({10.0f, 0.0f, 0.0f}, ShadowTestModel(5));
+    {
+        CLogCatcher log;
+        m_manager.AddCaster(&twice);
+        m_manager.AddCaster(&twice);
+        EXPECT_EQ(m_manager.GetCasterCount(), 1u);
+        EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR).size(), 1u);
+    }
+    m_manager.RemoveCaster(&twice);
     CShadowTestCaster modelless({10.0f, 0.0f, 0.0f}, nullptr);
     m_manager.AddCaster(&modelless);
     Run(1);
