@@ -84,10 +84,10 @@ public:
         model->GetLodDistances(&nearDistance, &farDistance);
         return nearDistance;
     }
-    void SetModelParameter(IModel* model, uint32_t token, const Vec4& value) override {
-        const float values[4] = {value.x, value.y, value.z, value.w};
-        model->SetTint(Token64(token), values, true);
-    }
+    // The model kit keeps one tint per model, which the material effects
+    // own (a character's hit flash, say): the shadow strength and light tint
+    // would overwrite it every frame. They wait for named model parameters.
+    void SetModelParameter(IModel*, uint32_t, const Vec4&) override {}
     void CollectParts(IModel* model, TFArray<CIGrModel*>* parts) override { model->CollectRenderModels(parts, true); }
     // The scene has no character-shadow pass yet: the slots fade and set
     // their strength, nothing is drawn into an atlas.
@@ -319,8 +319,12 @@ AvShadowManager::BlobSlot* AvShadowManager::AcquireBlobSlot() {
     for (BlobSlot& slot : m_blobSlots) {
         if (slot.used)
             continue;
-        if (!slot.model)
+        // A blob model that cannot be made is asked for once (one Error
+        // line); the slots then go on without models.
+        if (!slot.model && !m_blobModelMissing) {
             slot.model = m_host->CreateBlobModel();
+            m_blobModelMissing = !slot.model;
+        }
         if (slot.model)
             m_host->SetBlobEnabled(slot.model, true);
         slot.used = 1;

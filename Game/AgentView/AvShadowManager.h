@@ -175,6 +175,7 @@ private:
     uint32_t m_blobsFree = AV_SHADOW_BLOB_SLOTS;
     MapSlot m_mapSlots[AV_SHADOW_MAP_SLOTS];
     Vec3 m_previousCamera = {0.0f, 0.0f, 0.0f};
+    bool m_blobModelMissing = false;
 };
 
 // The agent view context's manager.

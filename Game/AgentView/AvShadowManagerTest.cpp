@@ -55,7 +55,8 @@ public:
         return lit;
     }
     CIGrModel* CreateBlobModel() override {
-        return reinterpret_cast<CIGrModel*>(&s_shadowTestBlobs[blobsCreated++]);
+        ++blobsAsked;
+        return blobFiles ? reinterpret_cast<CIGrModel*>(&s_shadowTestBlobs[blobsCreated++]) : nullptr;
     }
     void ReleaseBlobModel(CIGrModel*) override { ++blobsReleased; }
     void SetBlobEnabled(CIGrModel* blob, bool enabled) override { enabledBlobs[blob] = enabled; }
@@ -88,6 +89,8 @@ public:
     Vec4 colour = {1.0f, 0.5f, 0.25f, 1.0f};
     Vec3 direction = {0.0f, 0.0f, 1.0f};
     float range = 1000.0f;
+    bool blobFiles = true;
+    uint32_t blobsAsked = 0;
     uint32_t blobsCreated = 0;
     uint32_t blobsReleased = 0;
     uint32_t passes = 0;
@@ -403,6 +406,18 @@ TEST_F(AvShadowManagerTest, RemovalFreesSlotsAndBadCallsAreReported) {
     Run(1);
     EXPECT_TRUE(asserts.Saw("model"));
     m_manager.RemoveCaster(&modelless);
+}
+
+// Without the blob's files the model is asked for once; the casters still
+// go through their blob states, without a model to draw.
+TEST_F(AvShadowManagerTest, AMissingBlobModelIsAskedForOnce) {
+    m_host.blobFiles = false;
+    for (uint32_t i = 0; i < 3; ++i)
+        AddAt(100.0f + 10.0f * i);
+    Run(30);
+    EXPECT_EQ(m_host.blobsAsked, 1u);
+    EXPECT_EQ(BlobState(m_casters[2].get()), AgentView::AV_SHADOW_STATE_SHOWN);
+    EXPECT_EQ(WithBlob(), 0u);
 }
 
 // Teardown releases the blob models it made and takes them from the
