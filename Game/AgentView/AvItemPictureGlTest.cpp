@@ -87,17 +87,10 @@ protected:
         m_props = PropContextCreate(PROP_CONTEXT_FLAG_CLIENT);
         PropContextSet(m_props);
         PrefInit();
-        const ContentDemoSources sources;
-        std::vector<ContentDemoFile> files;
-        ASSERT_TRUE(ContentDemoArtFiles(ContentDemoSourceDir(), sources, &files));
-        ASSERT_TRUE(ContentDemoMap15Files(ContentDemoSourceDir(), sources, &files));
-        for (const ContentDemoFile& file : files)
-            m_files.Store(file.baseId, file.bytes);
+        ASSERT_TRUE(StoreDemoFiles({ContentDemoArtFiles, ContentDemoMap15Files}));
         // The selection circle every visual item shares.
-        m_files.Store(AV_SELECT_CIRCLE_TEXTURE_FILE, GrTexFileTestQtex({4, 4}, 1, 3));
-        GrMatTestHeader header;
-        header.texCount = 1;
-        m_files.Store(AV_SELECT_CIRCLE_MATERIAL_FILE, GrMatTestPack(header));
+        AgentView::AvTestStoreSelectionCircle(
+            [this](uint32_t fileId, const std::vector<uint8_t>& bytes) { m_files.Store(fileId, bytes); });
         MakeArchiveFileIdPath(CONTENT_DEMO_PROP_CRATE_FILE_ID, m_item.path);
         m_item.SetItemAgent(&m_itemAgent);
         m_world = std::make_unique<CAvItemPicWorld>(m_scene);

@@ -67,10 +67,8 @@ protected:
         m_props = PropContextCreate(PROP_CONTEXT_FLAG_CLIENT);
         PropContextSet(m_props);
         PrefInit();
-        Store(AV_SELECT_CIRCLE_TEXTURE_FILE, GrTexFileTestQtex({4, 4}, 1, 3));
-        GrMatTestHeader header;
-        header.texCount = 1;
-        Store(AV_SELECT_CIRCLE_MATERIAL_FILE, GrMatTestPack(header));
+        AgentView::AvTestStoreSelectionCircle(
+            [this](uint32_t fileId, const std::vector<uint8_t>& bytes) { Store(fileId, bytes); });
     }
     void TearDown() override {
         if (m_props) {

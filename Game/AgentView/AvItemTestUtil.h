@@ -4,14 +4,27 @@
 // effects are addresses it hands out and never reads), and ground that
 // answers one hit.
 
+#include "Engine/Gr/GrMaterialTestUtil.h"
+#include "Engine/Gr/GrTextureFileTestUtil.h"
 #include "Game/AgentView/AvCharEffect.h"
 #include "Game/AgentView/AvItem.h"
+#include "Game/AgentView/AvSelectionEffect.h"
 #include "Game/Agent/AgAgent.h"
 
 #include <string>
 #include <vector>
 
 namespace AgentView {
+
+// The selection circle's texture and material, which every visual item
+// shares, through the test's store (file id, bytes).
+template <class TStore>
+void AvTestStoreSelectionCircle(TStore store) {
+    store(AV_SELECT_CIRCLE_TEXTURE_FILE, GrTexFileTestQtex({4, 4}, 1, 3));
+    GrMatTestHeader header;
+    header.texCount = 1;
+    store(AV_SELECT_CIRCLE_MATERIAL_FILE, GrMatTestPack(header));
+}
 
 class CAvItemTestAgent final : public IAgentKeyframed {
 public:

@@ -85,12 +85,7 @@ protected:
         CAvPictureGlTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        const ContentDemoSources sources;
-        std::vector<ContentDemoFile> files;
-        ASSERT_TRUE(ContentDemoArtFiles(ContentDemoSourceDir(), sources, &files));
-        ASSERT_TRUE(ContentDemoEffectFiles(ContentDemoSourceDir(), sources, &files));
-        for (const ContentDemoFile& file : files)
-            m_files.Store(file.baseId, file.bytes);
+        ASSERT_TRUE(StoreDemoFiles({ContentDemoArtFiles, ContentDemoEffectFiles}));
         m_effects = std::make_unique<CAvMissilePicEffects>(m_scene);
         MakeArchiveFileIdPath(CONTENT_DEMO_EFFECT_HIT_BURST_FILE_ID, m_effects->path);
         m_skill.entries[AgentView::AV_MISSILE_EFFECT_PROJECTILE].def = reinterpret_cast<const Content::IEffectDef*>(1);
