@@ -11,6 +11,9 @@
 #include "Game/AgentView/AvItemTestUtil.h"
 #include "Game/AgentView/AvPictureGlTestUtil.h"
 #include "Game/AgentView/AvSelectionEffect.h"
+#include "Game/AgentView/AvShadowManager.h"
+#include "Game/AgentView/AvUtil.h"
+#include "Engine/Gr/GrModel.h"
 #include "Game/Item/Cli/ItCliItem.h"
 #include "Game/Pref/Pref.h"
 #include "Services/File3/File.h"
@@ -144,6 +147,18 @@ TEST_F(AvItemPictureGlTest, ACrateOnASlopeLeansWithTheGround) {
     EXPECT_TRUE(TestComparePicture(std::string(KX_SOURCE_DIR) + "/Game/AgentView/Pictures/AvItemCrateOnSlope.ppm",
                                    kWidth, kHeight, slope, 8, kAvItemPicEdgeNoise));
     EXPECT_GT(TestCountDifferingPixels(flat, slope, 8), 400u) << "the slope tilts it";
+}
+
+// The demonstration set's blob shadow files make the shadow manager's
+// ground disc.
+TEST_F(AvItemPictureGlTest, TheDemonstrationBlobShadowIsMade) {
+    ASSERT_TRUE(StoreDemoFiles({ContentDemoArtFiles, ContentDemoEffectFiles}));
+    CLogCatcher log;
+    CIGrModel* blob = AvUtil::CreateArchiveDisc(
+        {AgentView::AV_SHADOW_BLOB_TEXTURE_FILE, 0, AgentView::AV_SHADOW_BLOB_MATERIAL_FILE, 1.0f,
+         AgentView::AV_SHADOW_BLOB_TINT_CONSTANT, "blob shadow"});
+    ASSERT_NE(blob, nullptr);
+    GrModelRelease(blob);
 }
 
 }  // namespace
