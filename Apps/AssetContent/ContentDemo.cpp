@@ -315,7 +315,9 @@ bool ContentDemoEffectFiles(const std::string& sourceDir, const ContentDemoSourc
     return ContentDemoModel(sourceDir + "/" + sources.effectHitBurst, CONTENT_DEMO_EFFECT_HIT_BURST_FILE_ID,
                             "HitBurst.modl", files) &&
            ContentDemoMaterialPack(sourceDir + "/" + sources.effectMaterials, "Effect",
-                                   CONTENT_DEMO_EFFECT_MATERIAL_FILE_ID, files);
+                                   CONTENT_DEMO_EFFECT_MATERIAL_FILE_ID, files) &&
+           ContentDemoMaterialPack(sourceDir + "/" + sources.effectMaterials, "BlobShadow",
+                                   CONTENT_DEMO_BLOB_SHADOW_MATERIAL_FILE_ID, files);
 }
 
 bool ContentDemoCreatureFiles(const std::string& sourceDir, const ContentDemoSources& sources,

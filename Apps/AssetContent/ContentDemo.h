@@ -45,6 +45,9 @@ enum : uint32_t {
     CONTENT_DEMO_EFFECT_HIT_BURST_FILE_ID = 150250,
     CONTENT_DEMO_EFFECT_MATERIAL_FILE_ID = 150251,
     CONTENT_DEMO_EFFECT_HIT_BURST_ART_FILE_ID = 150252,
+    // The characters' blob shadow: its material pack and its art (Ui.art).
+    CONTENT_DEMO_BLOB_SHADOW_MATERIAL_FILE_ID = 157437,
+    CONTENT_DEMO_BLOB_SHADOW_ART_FILE_ID = 157438,
     // The demo servers' creature Thornback: the model its species names,
     // drawn with the props' material pack, and its hide (art of Ui.art).
     CONTENT_DEMO_CREATURE_THORNBACK_FILE_ID = 150260,

@@ -690,6 +690,8 @@ TEST(ContentDemoArtTest, TheArtHoldsEveryFileTheInterfaceReadsAtItsSize) {
     wanted[CONTENT_DEMO_EFFECT_HIT_BURST_ART_FILE_ID] = {64, 64};
     // The hide of the demo servers' creature.
     wanted[CONTENT_DEMO_CREATURE_THORNBACK_ART_FILE_ID] = {64, 64};
+    // The characters' blob shadow.
+    wanted[CONTENT_DEMO_BLOB_SHADOW_ART_FILE_ID] = {64, 64};
     for (const uint32_t header : {CTL_COLLAPSIBLE_ART_NORMAL, CTL_COLLAPSIBLE_ART_HOVERED, CTL_COLLAPSIBLE_ART_FLASH})
         wanted[header] = {CTL_COLLAPSIBLE_BACKGROUND_ART_WIDTH, CTL_COLLAPSIBLE_BACKGROUND_ART_HEIGHT};
     wanted[CTL_COLLAPSIBLE_ART_ARROW] = {CTL_COLLAPSIBLE_ARROW_SIZE, CTL_COLLAPSIBLE_ARROW_SIZE};

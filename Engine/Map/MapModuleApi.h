@@ -361,9 +361,13 @@ public:
     virtual void ResetForVisit() = 0;
 };
 
+class IMapMorpher;
 class IMapMorphRegion : public IMapModule {
 public:
     virtual void Advance(float dt, const Vec3& eye, const Vec3& toTarget) = 0;
+    // A new morpher registered with the region (the caller owns it), or
+    // null where the region takes none.
+    virtual IMapMorpher* CreateMorpher() { return nullptr; }
 };
 
 class IMapShadow : public IMapModule {

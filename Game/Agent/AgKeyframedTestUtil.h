@@ -26,7 +26,8 @@ using KfLog = std::vector<std::string>;
 
 // Game units: the middle of the test scene.
 inline constexpr Point3f KF_TEST_ORIGIN = {3072.0f, 3072.0f, 0.0f, 0};
-inline constexpr uint32_t KF_TEST_TYPE = AGENT_TYPE_ITEM;
+// A type no client context claims (the item context registers 13).
+inline constexpr uint32_t KF_TEST_TYPE = 78;
 
 inline std::string KfText(const char* format, double a = 0, double b = 0, double c = 0) {
     char text[128];

@@ -1,5 +1,7 @@
 #include "Game/AgentView/AvCharMotion.h"
 
+#include "Engine/Gr/GrModel.h"
+#include "Engine/Gr/GrTrans.h"
 #include "Game/AgentView/AvCharMachineStates.h"
 #include "Game/AgentView/AvUtil.h"
 
@@ -163,14 +165,31 @@ Vec3 CAvCharMotion::GetScaledMovement() const {
 }
 
 void CAvCharMotion::ShadowCasterInit() {
+    if (m_shadowRegistered)
+        return;
+    m_shadowBlob = nullptr;
     m_shadowRegistered = true;
+    AvShadowManagerGet()->AddCaster(this);
 }
 
 void CAvCharMotion::ShadowCasterRelease() {
+    if (!m_shadowRegistered)
+        return;
     m_shadowRegistered = false;
+    AvShadowManagerGet()->RemoveCaster(this);
+    m_shadowBlob = nullptr;
 }
 
-void CAvCharMotion::ShadowCasterAdvance(float) {}
+void CAvCharMotion::ShadowCasterAdvance(float) {
+    AvCharShadowPlace place;
+    if (!m_shadowBlob || !GetShadowPlace(&place))
+        return;
+    GrTransPush(GR_TRANSFORM_WORLD);
+    GrTransLoadIdentity(GR_TRANSFORM_WORLD);
+    GrTransComposeEuler(GR_TRANSFORM_WORLD, place.position, {0.0f, 0.0f, 0.0f}, place.scale);
+    GrModelSetTransform(m_shadowBlob, 0);
+    GrTransPop(GR_TRANSFORM_WORLD, 1);
+}
 
 bool CAvCharMotion::GetShadowPlace(AvCharShadowPlace* out) const {
     if (!m_shadowRegistered)

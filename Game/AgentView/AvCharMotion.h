@@ -10,6 +10,7 @@
 
 #include "Core/Basics/Math.h"
 #include "Core/Basics/MathQuat.h"
+#include "Game/AgentView/AvShadowManager.h"
 
 #include <cstdint>
 
@@ -27,6 +28,8 @@ public:
     virtual Vec3 GetAgentFacing() const = 0;
     virtual Vec3 GetAgentVelocity() const = 0;
     virtual float GetAgentRadius() const = 0;
+    // The character's model, or null (the shadow manager tints it).
+    virtual IModel* GetAgentModel() const { return nullptr; }
     virtual bool IsPlayer() const = 0;
     // The client character moves in three dimensions (swimming).
     virtual bool Is3dMovement() const = 0;
@@ -51,7 +54,8 @@ struct AvCharShadowPlace {
     float scale;
 };
 
-class CAvCharMotion {
+// The motion is also the character's shadow caster.
+class CAvCharMotion final : public IAvShadowCaster {
 public:
     static constexpr uint32_t MODE_DEBOUNCE_MS = 40;
     static constexpr float POSITION_BLEND_SECONDS = 0.5f;
@@ -64,12 +68,19 @@ public:
     void StartPositionBlend();
     Vec3 GetScaledMovement() const;
 
-    // The shadow manager is not there yet: the caster keeps no blob model
-    // and its advance only computes the place.
+    // The caster registers with the agent view's shadow manager, which
+    // hands it a blob model or takes it away; while it has one, its advance
+    // places the blob under the agent.
     void ShadowCasterInit();
     void ShadowCasterRelease();
     void ShadowCasterAdvance(float elapsed);
     bool GetShadowPlace(AvCharShadowPlace* out) const;
+    CIGrModel* GetShadowBlob() const { return m_shadowBlob; }
+
+    // IAvShadowCaster.
+    Vec3 GetShadowPosition() const override { return m_owner->GetAgentPosition(); }
+    IModel* GetShadowModel() const override { return m_owner->GetAgentModel(); }
+    void SetShadowBlob(CIGrModel* blob) override { m_shadowBlob = blob; }
 
     const Quat& GetFacingRotation() const { return m_facingRotation; }
     const Quat& GetMovementRotation() const { return m_movementRotation; }
@@ -103,6 +114,7 @@ private:
     float m_blendTime = 0.0f;
     uint32_t m_mode = 9;
     bool m_shadowRegistered = false;
+    CIGrModel* m_shadowBlob = nullptr;
 };
 
 }  // namespace AgentView

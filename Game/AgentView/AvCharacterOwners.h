@@ -107,6 +107,7 @@ public:
     Vec3 GetAgentFacing() const override { return Agent().GetFacing(); }
     Vec3 GetAgentVelocity() const override { return Agent().GetVelocity(); }
     float GetAgentRadius() const override { return Agent().GetRadius(); }
+    IModel* GetAgentModel() const override { return m_owner.m_model.GetModel(); }
     bool IsPlayer() const override { return m_owner.m_character->IsPlayer(); }
     bool Is3dMovement() const override { return m_owner.IsInMedium2(); }
     // Players, monster player clones and monsters without definitions alike.

@@ -5,8 +5,12 @@
 #include "Core/Platform/Common/Time.h"
 #include "Game/AgentView/AvCharacter.h"
 #include "Game/AgentView/AvGadget.h"
+#include "Game/AgentView/AvItem.h"
+#include "Game/AgentView/AvMissile.h"
+#include "Game/AgentView/AvMissileManager.h"
 #include "Game/AgentView/AvRegistry.h"
 #include "Game/AgentView/AvSelectionEffect.h"
+#include "Game/AgentView/AvShadowManager.h"
 #include "Game/Char/Cli/ChCliCharacter.h"
 #include "Game/Item/ConstItem.h"
 
@@ -45,10 +49,15 @@ CAvGadgetAttackTargetFactory s_attackTargetFactory;
 
 }  // namespace
 
-CContext::CContext() : m_registry(std::make_unique<AvManager>()), m_startTime(TimeGetMs()) {
+CContext::CContext()
+    : m_registry(std::make_unique<AvManager>()),
+      m_startTime(TimeGetMs()),
+      m_shadowManager(std::make_unique<AvShadowManager>()),
+      m_missileManager(std::make_unique<AvMissileManager>()) {
     m_factories[AGENT_TYPE_CHAR] = AvCharacterFactoryGet();
     m_factories[AGENT_TYPE_GADGET] = &s_gadgetFactory;
     m_factories[AGENT_TYPE_GADGET_ATTACK_TARGET] = &s_attackTargetFactory;
+    m_factories[AGENT_TYPE_ITEM] = AvItemFactoryGet();
 }
 
 CContext::~CContext() {
@@ -104,6 +113,8 @@ void CContext::CollectOfType(TFArray<T*>* out, uint32_t type, F face) {
 
 void CContext::Advance(float dt) {
     m_registry->Advance(dt);
+    m_shadowManager->Advance(dt);
+    m_missileManager->Advance(dt);
     AvSelectionEffectAdvanceShared(dt);
 }
 
@@ -133,6 +144,7 @@ void CContext::Start() {
     m_gadgetContext = GdCliContextGet();
     if (m_gadgetContext)
         m_gadgetContext->AddNotify(this);
+    StartMissiles();
     m_flags |= AV_CONTEXT_FLAG_CONNECTED;
 }
 
@@ -144,6 +156,7 @@ void CContext::Stop() {
     m_gadgetContext = nullptr;
     if (m_itemContext)
         m_itemContext->RemoveNotify(this);
+    StopMissiles();
     if (m_charContext) {
         m_charContext->ClearAgentView(this);
         m_charContext->RemoveNotify(this);
@@ -292,6 +305,34 @@ void CContext::OnAttackTargetDestroyed(GadgetClient::IGadgetAttackTarget* attack
         DestroyVisual(visual);
 }
 
+// The missiles: a visual for each missile the missile client launches;
+// those left go without events when the view stops.
+void CContext::StartMissiles() {
+    m_missileContext = MslCliContextGet();
+    if (m_missileContext)
+        m_missileContext->AddNotify(this);
+}
+
+void CContext::StopMissiles() {
+    if (m_missileContext)
+        m_missileContext->RemoveNotify(this);
+    m_missileContext = nullptr;
+    m_missileManager->DestroyAll();
+}
+
+void CContext::OnMissileCreated(MissileClient::IMissile* missile) {
+    ASSERTMSG(missile, "missile");
+    if (!missile || m_missileManager->Find(missile))
+        return;
+    auto* visual = new CAvMissile(missile, m_missileManager.get());
+    if (m_missileManager->Find(missile) != visual)
+        delete visual;
+}
+
+void CContext::OnMissileDestroyed(MissileClient::IMissile* missile) {
+    delete m_missileManager->Find(missile);
+}
+
 }  // namespace AgentView
 
 namespace {
@@ -330,4 +371,8 @@ void AvContextAddModelRequested(uint32_t count) {
 
 void AvContextAddModelLoaded(uint32_t count) {
     AvContextInstance().AddModelLoaded(count);
+}
+
+AgentView::AvShadowManager* AgentView::AvShadowManagerGet() {
+    return AvContextInstance().GetShadowManager();
 }

@@ -19,6 +19,7 @@
 #include "Game/Char/Cli/ChCliContext.h"
 #include "Game/Gadget/Cli/GdCliContext.h"
 #include "Game/Item/Cli/ItCliContext.h"
+#include "Game/Missile/MslCliContext.h"
 
 #include <cstdint>
 #include <deque>
@@ -109,6 +110,9 @@ void AvContextAddModelLoaded(uint32_t count);
 
 namespace AgentView {
 
+class AvMissileManager;
+class AvShadowManager;
+
 enum : uint32_t {
     // Between Start and Stop.
     AV_CONTEXT_FLAG_CONNECTED = 1u << 0,
@@ -119,7 +123,8 @@ class CContext final : public IAvContext,
                        public CharClient::IContextNotify,
                        public CharClient::IAgentViewHook,
                        public ItemClient::IContextNotify,
-                       public GadgetClient::IContextNotify {
+                       public GadgetClient::IContextNotify,
+                       public MissileClient::IContextNotify {
 public:
     CContext();
     ~CContext();
@@ -174,6 +179,12 @@ public:
     uint32_t GetFlags() const { return m_flags; }
     // System milliseconds at construction and at each start.
     uint32_t GetStartTime() const { return m_startTime; }
+    // The character shadows and the missile visuals, advanced after the
+    // visuals; a missile's visual comes and goes with the missile.
+    AvShadowManager* GetShadowManager() const { return m_shadowManager.get(); }
+    AvMissileManager* GetMissileManager() const { return m_missileManager.get(); }
+    void OnMissileCreated(MissileClient::IMissile* missile) override;
+    void OnMissileDestroyed(MissileClient::IMissile* missile) override;
 
 private:
     // The factory's visual of the agent, registered; null without one.
@@ -182,6 +193,8 @@ private:
     void DestroyVisual(IAvBase* visual);
     void NotifyCreated(IAvBase* visual);
     void NotifyDestroyed(IAvBase* visual);
+    void StartMissiles();
+    void StopMissiles();
     template <class T, class F>
     void CollectOfType(TFArray<T*>* out, uint32_t type, F face);
 
@@ -198,6 +211,9 @@ private:
     uint32_t m_startTime = 0;
     // The developer commands' lists, for the context's life.
     CAvTest m_test{AvTestWorldHost()};
+    std::unique_ptr<AvShadowManager> m_shadowManager;
+    std::unique_ptr<AvMissileManager> m_missileManager;
+    MissileClient::IContext* m_missileContext = nullptr;
 };
 
 }  // namespace AgentView

@@ -43,13 +43,7 @@ protected:
         CAvPictureGlTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        const ContentDemoSources sources;
-        std::vector<ContentDemoFile> files;
-        ASSERT_TRUE(ContentDemoArtFiles(ContentDemoSourceDir(), sources, &files));
-        ASSERT_TRUE(ContentDemoMap15Files(ContentDemoSourceDir(), sources, &files));
-        ASSERT_TRUE(ContentDemoCreatureFiles(ContentDemoSourceDir(), sources, &files));
-        for (const ContentDemoFile& file : files)
-            m_files.Store(file.baseId, file.bytes);
+        ASSERT_TRUE(StoreDemoFiles({ContentDemoArtFiles, ContentDemoMap15Files, ContentDemoCreatureFiles}));
         // The model component reads the low-detail preference.
         PrefInit();
     }

@@ -4,6 +4,7 @@
 // a test archive the demonstration set's files are stored in, the reads a
 // client frame completes, and a model posed by a clip and drawn.
 
+#include "Apps/AssetContent/ContentDemo.h"
 #include "Engine/Gr/Dev/GrDevModes.h"
 #include "Engine/Gr/Dx9/DxGlSceneTestUtil.h"
 #include "Engine/Gr/GrMaterialTestUtil.h"
@@ -12,8 +13,10 @@
 #include "Engine/Model/ModelInt.h"
 #include "Services/QueuedFile/QueuedFile.h"
 
+#include <initializer_list>
 #include <string>
 #include <thread>
+#include <vector>
 
 class CAvPictureGlTest : public CDxGlSceneTest {
 protected:
@@ -56,6 +59,20 @@ protected:
         ReleaseScene();
         ReleaseDeviceObjects();
     }
+    // The demonstration set's files of the builders, as the content set
+    // writes them, stored in the test archive; false when one fails.
+    using DemoFilesBuilder = bool (*)(const std::string&, const ContentDemoSources&, std::vector<ContentDemoFile>*);
+    bool StoreDemoFiles(std::initializer_list<DemoFilesBuilder> builders) {
+        const ContentDemoSources sources;
+        std::vector<ContentDemoFile> files;
+        for (DemoFilesBuilder build : builders)
+            if (!build(ContentDemoSourceDir(), sources, &files))
+                return false;
+        for (const ContentDemoFile& file : files)
+            m_files.Store(file.baseId, file.bytes);
+        return true;
+    }
+
     // The test's models leave the scene and go; then, while the archive is
     // still open, what reads from it shuts down.
     virtual void ReleaseModels() {}

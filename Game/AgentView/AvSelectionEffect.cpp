@@ -12,6 +12,7 @@
 #include "Engine/PostProc/PostProc.h"
 #include "Game/Agent/AgAgent.h"
 #include "Game/AgentView/AvSelect.h"
+#include "Game/AgentView/AvUtil.h"
 #include "Game/Char/Cli/ChCliCharacter.h"
 #include "Game/Char/Cli/ChCliContext.h"
 #include "Game/Pref/Pref.h"
@@ -21,12 +22,8 @@
 namespace {
 
 enum : uint32_t {
-    // Load flags, memory category and arena of the circle's texture.
+    // Load flags of the circle's texture.
     AV_SELECT_CIRCLE_TEXTURE_FLAGS = 0x60,
-    AV_SELECT_CIRCLE_MEM_CATEGORY = 143,
-    AV_SELECT_CIRCLE_ARENA = 12,
-    AV_SELECT_CIRCLE_SORT_ORDER = 7,
-    AV_SELECT_CIRCLE_SEGMENTS = 12,
     // An effect whose owner's agent has no radius was reported once.
     AV_SELECT_RADIUS_REPORTED = 0x4,
 };
@@ -74,39 +71,11 @@ IAgent* AvSelectPrimaryTarget() {
     return locked ? locked : s_avSelectSource->GetSkillTargetSelection();
 }
 
-// The archive file of the id, through the loaded file table.
-const char16_t* AvSelectResolve(uint32_t fileId, char16_t (&path)[3]) {
-    MakeArchiveFileIdPath(fileId, path);
-    return FileUtilResolvePath(path);
-}
-
 void AvSelectCreateCircle() {
-    char16_t texturePath[3] = {};
-    char16_t materialPath[3] = {};
-    CIGrTexture* texture =
-        GrTextureCreateFromFile(AvSelectResolve(AV_SELECT_CIRCLE_TEXTURE_FILE, texturePath),
-                                AV_SELECT_CIRCLE_TEXTURE_FLAGS, AV_SELECT_CIRCLE_MEM_CATEGORY, AV_SELECT_CIRCLE_ARENA);
-    CIGrMaterial* material = GrMaterialCreateFromFile(AvSelectResolve(AV_SELECT_CIRCLE_MATERIAL_FILE, materialPath),
-                                                      texture ? 1 : 0, &texture, 0, AV_SELECT_CIRCLE_SORT_ORDER);
-    const float axis[2] = {0.0f, 0.0f};
-    const float heights[2] = {-1.0f, 1.0f};
-    s_selectionCircleModel = material ? GrBuildCylinderModel(axis, heights, -1.0f, AV_SELECT_CIRCLE_SEGMENTS, material)
-                                      : nullptr;
-    if (material)
-        GrMaterialRelease(material);
-    if (texture)
-        GrTextureRelease(texture);
-    if (!s_selectionCircleModel) {
-        LogMsg(LOG_SEVERITY_ERROR, "AvSelectionEffect: no selection circle model");
-        return;
-    }
-    NMap::IMap* map = MapThunkGetMap();
-    CIGrScene* scene = map ? map->GetScene() : nullptr;
-    if (scene)
-        GrModelSetScene(s_selectionCircleModel, scene);
-    else
-        LogMsg(LOG_SEVERITY_ERROR, "scene (the selection circle is in no scene)");
-    GrModelSetConstant(s_selectionCircleModel, AV_SELECT_CIRCLE_TINT_CONSTANT, {{1.0f, 1.0f, 1.0f, 1.0f}});
+    s_selectionCircleModel =
+        AvUtil::CreateArchiveDisc({AV_SELECT_CIRCLE_TEXTURE_FILE, AV_SELECT_CIRCLE_TEXTURE_FLAGS,
+                                   AV_SELECT_CIRCLE_MATERIAL_FILE, -1.0f, AV_SELECT_CIRCLE_TINT_CONSTANT,
+                                   "selection circle"});
 }
 
 bool AvSelectIsOne(const float color[4]) {

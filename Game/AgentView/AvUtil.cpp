@@ -2,11 +2,18 @@
 
 #include "Core/Common/Assert.h"
 #include "Core/Platform/Common/Log.h"
+#include "Engine/Gr/GrBuild.h"
+#include "Engine/Gr/GrMaterial.h"
 #include "Engine/Gr/GrModel.h"
+#include "Engine/Gr/GrModelAppearance.h"
+#include "Engine/Gr/GrTexture.h"
 #include "Engine/Gr/GrTrans.h"
+#include "Engine/Map/MapObject.h"
 #include "Game/Agent/AgAgent.h"
 #include "Game/AgentView/AvConst.h"
 #include "Game/Content/ContentClasses.h"
+#include "Services/File3/File.h"
+#include "Services/FileUtil/FileNameTable.h"
 
 #include <cmath>
 
@@ -341,6 +348,53 @@ const char16_t* GetStateName(uint32_t state) {
 
 const char16_t* GetTransitionName(uint32_t transition) {
     return transition < AvConst::CHAR_TRANSITION_NAMES ? s_avUtilTransitionNames[transition] : nullptr;
+}
+
+namespace {
+
+enum : uint32_t {
+    // Memory category, arena, sort order and segments of a ground disc.
+    AV_DISC_MEM_CATEGORY = 143,
+    AV_DISC_ARENA = 12,
+    AV_DISC_SORT_ORDER = 7,
+    AV_DISC_SEGMENTS = 12,
+};
+
+// The archive file of the id, through the loaded file table.
+const char16_t* AvDiscResolve(uint32_t fileId, char16_t (&path)[3]) {
+    MakeArchiveFileIdPath(fileId, path);
+    return FileUtilResolvePath(path);
+}
+
+}  // namespace
+
+CIGrModel* CreateArchiveDisc(const ArchiveDiscDesc& desc) {
+    char16_t texturePath[3] = {};
+    char16_t materialPath[3] = {};
+    CIGrTexture* texture = GrTextureCreateFromFile(AvDiscResolve(desc.textureFile, texturePath), desc.textureFlags,
+                                                   AV_DISC_MEM_CATEGORY, AV_DISC_ARENA);
+    CIGrMaterial* material = GrMaterialCreateFromFile(AvDiscResolve(desc.materialFile, materialPath),
+                                                      texture ? 1 : 0, &texture, 0, AV_DISC_SORT_ORDER);
+    const float axis[2] = {0.0f, 0.0f};
+    const float heights[2] = {-1.0f, 1.0f};
+    CIGrModel* model =
+        material ? GrBuildCylinderModel(axis, heights, desc.radius, AV_DISC_SEGMENTS, material) : nullptr;
+    if (material)
+        GrMaterialRelease(material);
+    if (texture)
+        GrTextureRelease(texture);
+    if (!model) {
+        LogMsg(LOG_SEVERITY_ERROR, "AgentView: no %s model", desc.name);
+        return nullptr;
+    }
+    NMap::IMap* map = MapThunkGetMap();
+    CIGrScene* scene = map ? map->GetScene() : nullptr;
+    if (scene)
+        GrModelSetScene(model, scene);
+    else
+        LogMsg(LOG_SEVERITY_ERROR, "scene (the %s is in no scene)", desc.name);
+    GrModelSetConstant(model, desc.tintConstant, {{1.0f, 1.0f, 1.0f, 1.0f}});
+    return model;
 }
 
 }  // namespace AvUtil

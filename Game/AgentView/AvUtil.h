@@ -114,6 +114,22 @@ WieldCodes GetWieldCodes(const Content::IItemDef* item);
 WieldCodes GetWieldCodesOf(bool isWeapon, uint32_t weaponType, uint32_t customCode);
 bool HasWieldCode(const Content::IItemDef* item, char letter);
 
+// A flat disc drawn on the ground (the selection circle, the blob
+// shadow): a closed cylinder of 12 segments from height -1 to 1 with the
+// archive's texture and material, in the current map's scene, its tint
+// constant (1, 1, 1, 1). Null, with an Error line naming it, when the
+// material or the model cannot be made; without a map it stays out of
+// every scene (reported).
+struct ArchiveDiscDesc {
+    uint32_t textureFile;
+    uint32_t textureFlags;
+    uint32_t materialFile;
+    float radius;
+    uint32_t tintConstant;
+    const char* name;
+};
+CIGrModel* CreateArchiveDisc(const ArchiveDiscDesc& desc);
+
 // The animation machine's names by number; null past the last.
 const char16_t* GetStateName(uint32_t state);
 const char16_t* GetTransitionName(uint32_t transition);

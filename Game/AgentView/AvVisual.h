@@ -144,7 +144,18 @@ class IAvGadgetAttackTarget : public virtual IAvAgent {
 public:
     virtual GadgetClient::IGadgetAttackTarget* GetAttackTarget() { return nullptr; }
 };
-class IAvItem : public virtual IAvAgent {};
+namespace ItemClient {
+class IItem;
+}
+// The face of a visual item. The defaults are those of an item without a
+// model.
+class IAvItem : public virtual IAvAgent {
+public:
+    // The item the visual shows.
+    virtual ItemClient::IItem* GetItem() { return nullptr; }
+    // The model with one more reference (the caller releases it), or null.
+    virtual IModel* GetModelRef() { return nullptr; }
+};
 
 namespace AgentView {
 

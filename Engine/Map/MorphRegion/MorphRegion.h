@@ -61,7 +61,7 @@ public:
 class IMorphRegionContext : public IMapMorphRegion {
 public:
     // A new morpher, all zero, registered with the region; the caller owns it.
-    virtual IMapMorpher* CreateMorpher() = 0;
+    IMapMorpher* CreateMorpher() override = 0;
     virtual float GetHalfSize() = 0;
 };
 

@@ -35,6 +35,9 @@ public:
     virtual void RemoveNotify(IItemAgentNotify* listener) = 0;
     // Tells the listeners the 16 bytes of a new tag.
     virtual void AnnounceTag(const uint8_t* tag) = 0;
+    // Whether the world item shows its ground sparkle: every item lying in
+    // the world does, until the server says otherwise.
+    virtual bool WantsSparkle() const { return true; }
     virtual ~IItemAgent() = default;
 };
 

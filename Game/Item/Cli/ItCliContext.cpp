@@ -5,9 +5,12 @@
 #include "Core/Common/Prop.h"
 #include "Core/Platform/Common/Log.h"
 #include "Core/Platform/Common/Time.h"
+#include "Game/Agent/AgContext.h"
+#include "Game/Agent/AgWorld.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentInterfaces.h"
 #include "Game/Item/Cli/ItCliMsg.h"
+#include "Game/Item/ConstItem.h"
 
 #include <algorithm>
 
@@ -48,9 +51,13 @@ struct ItemContextSlotSetup {
 CContext::CContext() {
     m_armorColorTable.SetGrowSize(ITEM_ARRAY_GROW_SIZE);
     m_itemArray.SetGrowSize(ITEM_ARRAY_GROW_SIZE);
+    if (AgentContextGet())
+        AgentRegisterFactory(AGENT_TYPE_ITEM, &m_agentFactory);
 }
 
 CContext::~CContext() {
+    if (AgentContextGet())
+        AgentUnregisterFactory(AGENT_TYPE_ITEM, &m_agentFactory);
     DestroyAllItems();
     ASSERTMSG(m_notifyList.IsEmpty(), "!m_notifyList.Front()");
 }
@@ -80,11 +87,13 @@ bool CContext::CanStack(IItem* sourceItem, IItem* destItem) {
     return sourceDef && destDef && sourceDef->GetDataId() == destDef->GetDataId();
 }
 
-// World items are agents of the agent world; until the client has one no
-// item lies in the world, so no agent id names an item.
+// The item whose id the agent carries, when it lies in the world.
 IItemAgent* CContext::GetItemAgent(uint32_t agentId) {
     ASSERTMSG(agentId, "agentId");
-    return nullptr;
+    IAgent* agent = agentId && AgentContextGet() ? AgentGetById(agentId) : nullptr;
+    const uint32_t itemId = agent ? agent->GetCreationValue() : 0;
+    CItem* item = itemId ? GetItem(itemId) : nullptr;
+    return item && item->GetLocationType() == ConstItem::LOCATION_AGENT ? item->GetItemAgent() : nullptr;
 }
 
 CItem* CContext::GetItem(uint32_t itemId) {

@@ -87,8 +87,8 @@ public:
     const TFArray<uint32_t>& GetArmorColorTable();
     // The item definition with that data id; asserts "itemDef" when none.
     const Content::IItemDef* GetItemDef(uint32_t itemDefId) const;
-    // The factory of the item agents, for the agent world to register for
-    // AGENT_TYPE_ITEM; the client has no agent world yet.
+    // The factory of the item agents, registered with the thread's agent
+    // world for AGENT_TYPE_ITEM while the context lives.
     IAgentFactoryNotify* GetAgentFactory() { return &m_agentFactory; }
     // The item agent of item became ready.
     void NotifyItemAgentCreated(IItem* item);

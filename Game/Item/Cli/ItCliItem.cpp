@@ -93,6 +93,19 @@ bool CItem::HasDefRestriction() const {
     return m_itemDef && (m_itemDef->GetRestrictionFlags() & ConstItem::ITEM_RESTRICT_WORD_MASK) != 0;
 }
 
+CStrPtr CItem::GetModelFile() const {
+    const Content::IItemDef* def = GetDef();
+    if (!def)
+        return {};
+    if (const Content::IItemWeapon* weapon = def->GetItemWeapon())
+        return weapon->GetFileModel();
+    if (const Content::IItemBack* back = def->GetItemBack())
+        return back->GetFileModel();
+    if (const Content::IItemGathering* gathering = def->GetItemGathering())
+        return gathering->GetFileModel();
+    return {};
+}
+
 IItemAgent* CItem::GetItemAgent() const {
     ASSERTMSG(GetLocationType() == ConstItem::LOCATION_AGENT, "GetLocationType() == ConstItem::LOCATION_AGENT");
     ASSERTMSG(m_itemAgent, "m_itemAgent");

@@ -242,7 +242,9 @@ public:
     CStrPtr GetIconFile() const override;
     uint32_t GetId() const override { return m_id; }
     uint32_t GetLocationType() const override;
-    CStrPtr GetModelFile() const override { return {}; }
+    // The appearance model of the definition's weapon, back or gathering
+    // part (the kinds' skins are not there yet); empty for the others.
+    CStrPtr GetModelFile() const override;
     uint32_t GetTimerRemaining() const override;
     uint32_t GetQuantity() const override { return 1; }
     bool WillSoulbind() const override;
