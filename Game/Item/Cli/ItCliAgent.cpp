@@ -1,6 +1,7 @@
 #include "Game/Item/Cli/ItCliAgent.h"
 
 #include "Core/Common/Assert.h"
+#include "Core/Platform/Common/Log.h"
 #include "Game/Content/ContentInterfaces.h"
 #include "Game/Item/Cli/ItCliContext.h"
 #include "Game/Item/ConstItem.h"
@@ -27,10 +28,15 @@ CItemAgent::CItemAgent(IAgentKeyframed* agent, const AgentBehavior& data) : m_iA
     CContext* context = ItCliContextGet();
     const uint32_t itemId = m_iAgent->GetCreationValue();
     m_iItem = context && itemId ? context->GetItem(itemId) : nullptr;
-    ASSERTMSG(m_iItem, "m_iItem");
-    ASSERTMSG(data.bytes == sizeof(uint32_t), "m_dataBytes == sizeof(T)");
-    if (data.bytes != sizeof(uint32_t))
+    // The server names the item: one it never sent is its fault, not ours.
+    if (!m_iItem)
+        LogMsg(LOG_SEVERITY_ERROR, "Item client: agent %u names item %u, which the client does not know",
+               m_iAgent->GetAgentId(), itemId);
+    if (data.bytes != sizeof(uint32_t)) {
+        LogMsg(LOG_SEVERITY_ERROR, "Item client: the create data of agent %u has %u bytes, not 4",
+               m_iAgent->GetAgentId(), data.bytes);
         return;
+    }
     uint32_t createMs;
     std::memcpy(&createMs, data.Data(), sizeof(createMs));
     m_createTime = static_cast<float>(createMs) / ITEM_AGENT_MS_PER_SECOND;

@@ -344,8 +344,9 @@ TEST_F(ItCliContextTest, AWorldItemLivesWithItsAgent) {
     EXPECT_EQ(m_context->GetItem(3), nullptr);
 }
 
-// A bad agent or creation data is reported; an agent without its item
-// stands for nothing and still goes.
+// A bad agent is reported; creation data of the wrong size or naming an
+// item the client does not know is an Error line, and such an agent stands
+// for nothing and still goes.
 TEST_F(ItCliContextTest, TheFactoryReportsBadAgents) {
     m_context->CreateItem(3, ITEM_TEST_BANNER)->CreateGeneric({3, ITEM_TEST_BANNER, 0});
     const uint8_t shortData[3] = {};
@@ -358,17 +359,21 @@ TEST_F(ItCliContextTest, TheFactoryReportsBadAgents) {
         {3, AGENT_CATEGORY_DYNAMIC, AGENT_TYPE_ITEM, s_itemTestCreateData,
          {"agent->GetCategory() == AGENT_CATEGORY_KEYFRAMED"}, false},
         {3, AGENT_CATEGORY_KEYFRAMED, 12, s_itemTestCreateData, {"m_iAgent->GetType() == AGENT_TYPE_ITEM"}, true},
-        {3, AGENT_CATEGORY_KEYFRAMED, AGENT_TYPE_ITEM, {3, shortData}, {"m_dataBytes == sizeof(T)"}, true},
-        {8, AGENT_CATEGORY_KEYFRAMED, AGENT_TYPE_ITEM, s_itemTestCreateData, {"m_iItem"}, true},
-        {0, AGENT_CATEGORY_KEYFRAMED, AGENT_TYPE_ITEM, s_itemTestCreateData, {"m_iItem"}, true},
+        {3, AGENT_CATEGORY_KEYFRAMED, AGENT_TYPE_ITEM, {3, shortData}, {}, true},
+        {8, AGENT_CATEGORY_KEYFRAMED, AGENT_TYPE_ITEM, s_itemTestCreateData, {}, true},
+        {0, AGENT_CATEGORY_KEYFRAMED, AGENT_TYPE_ITEM, s_itemTestCreateData, {}, true},
     };
     for (const auto& c : cases) {
         CItCliTestAgent agent(c.itemId);
         agent.m_category = c.category;
         agent.m_type = c.type;
         CAssertCatcher catcher;
+        CLogCatcher log;
         IAgentNotify* notify = m_context->GetAgentFactory()->Create(&agent, c.data);
         EXPECT_EQ(catcher.Texts(), c.assertions) << c.itemId << " " << c.type;
+        // An item the server never sent is an error of its data.
+        const bool badData = c.itemId != 3 || c.data.bytes != sizeof(uint32_t);
+        EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR).size(), badData && c.made ? 1u : 0u) << c.itemId;
         EXPECT_EQ(notify != nullptr, c.made);
         if (!notify)
             continue;
