@@ -480,6 +480,44 @@ TARGETS_SPECIES_TEXT=Thornback
 # The skill's use on the farther creature and its health change.
 TARGETS_USE_LINE="game recv Signal(16) c1 ok agent 1 slot 5 Ironbite Swing target 5"
 TARGETS_HIT_LINE="game send HealthChange(81) c1 ok agent 5 change -120 health 880/1000"
+# The Gadgets stage: the Combat stage's creature striking from afar
+# (creature-ranged), the Thornwood Axe (item 105) on the ground before
+# Alda, and the box, a gadget, at the end of its rail. The servers' lines
+# of the box, the item and the missile's way, the client's of the missile
+# client, and the regions "x y width height" of the box, of the axe with
+# its sparkle and of the missile's way between creature and Alda (the
+# box, at the rail's end, stands at the left edge of the screen; the way
+# leaves out the creature and Alda, whose strikes move them).
+GADGETS_ITEM="105 150 -60"
+GADGETS_PLACED_LINES=("game send CreateKeyframed(14) c1 ok agent 3 box at -256.00 256.00 -16.00 gadget type 14 record of 49 bytes model file 150270"
+    "game send SetSequence(37) c1 ok agent 3 state zeropose"
+    "game send ItemCreateWeapon(332) c1 ok item 100 Thornwood Axe definition 105"
+    "game send CreateKeyframed(14) c1 ok agent 8 item 100 on the ground at 150.00 -60.00 0.00")
+GADGETS_RAIL_LINE="game send MoveRailSegment(594) c1 ok agent 3 final segment to 256.00 256.00 -16.00 in 200 ticks"
+GADGETS_RAIL_SECONDS=9
+GADGETS_MISSILE_LINES=("game send CreateKeyframed(14) c1 ok agent 16 missile 1 of agent 4 skill 42 at 300.00 90.00 -40.00 record of 30 bytes"
+    "game send MissileLaunch(370) c1 ok missile 1 straight at agent 1 speed 400.00 lands in"
+    "game send Signal(39) c1 ok agent 16 missile 1 impact"
+    "game send HealthChange(81) c1 ok agent 1 change -10 health 330/340"
+    "game send Signal(39) c1 ok agent 1 event 40 hit for 10 by agent 4 with skill 42"
+    "game send Destroy(15) c1 ok agent 16 missile 1 gone")
+GADGETS_LAUNCH_LINE="game send MissileLaunch(370) c1 ok missile 1 "
+GADGETS_IMPACT_LINE="game send Signal(39) c1 ok agent 16 missile 1 impact"
+GADGETS_CLIENT_LINES=("Gadget client: gadget 3 of type 14" "Missile client: missile 1 created for agent 16"
+    "Missile client: missile 1 launched: kind 2, target agent 1")
+GADGETS_BOX_REGION="10 290 90 110"
+GADGETS_ITEM_REGION="755 436 160 40"
+GADGETS_ITEM_NAME="Thornwood Axe"
+# The sparkle pulses: the axe's region may differ by its size (it takes up
+# to 13 % of the region; the axe itself 35 %), and among
+# GADGETS_SPARKLE_SAMPLES pictures a fifth of a second apart one shows at
+# least GADGETS_SPARKLE_MIN_PIXELS bright ones over the axe.
+GADGETS_ITEM_MAX_PERCENT=15
+GADGETS_SPARKLE_REGION="812 440 40 40"
+GADGETS_SPARKLE_SAMPLES=25
+GADGETS_SPARKLE_MIN_PIXELS=60
+GADGETS_FLIGHT_REGION="490 330 95 150"
+GADGETS_FLIGHT_MIN_PIXELS=150
 # Where the licence prompt shows its check box and Accept, and the
 # agreement version the demonstration set carries (the Licence stage).
 LICENCE_CHECK_X=348
@@ -639,6 +677,7 @@ serve_accounts() {
     Hud) sed -i "1i hurt-player = $HUD_HURT\ndowned-time = $HUD_DOWNED_MS" "$work/world.txt" ;;
     Combat) sed -i "1i creature = $COMBAT_CREATURE" "$work/world.txt" ;;
     Targets) sed -i "1i creature = $COMBAT_CREATURE\ncreature = $TARGETS_FAR_CREATURE" "$work/world.txt" ;;
+    Gadgets) sed -i "1i creature = $COMBAT_CREATURE\ncreature-ranged = yes\nitem = $GADGETS_ITEM" "$work/world.txt" ;;
     esac
     # The second character, the description's last, enters the sphere zone.
     [ "$stage" = EnvironmentZone ] && echo "  position = $ZONE_POSITION" >>"$work/world.txt"
@@ -1380,6 +1419,64 @@ check_ring() {
     [ "$gold" -ge "$TARGETS_RING_MIN_PIXELS" ] || fail "$1: no selection ring in $2 ($gold pixels of its gold)"
 }
 
+# The count of the sample's pixels in the region brighter than 80 % gray.
+region_bright_pixels() {
+    convert "$1" -crop "$(region_geometry "$2")" +repage -colorspace Gray -threshold 80% \
+        -format "%[fx:round(mean*w*h)]" info: 2>/dev/null || echo 0
+}
+
+# The client's log holds each line given.
+gadgets_client_logged() {
+    local line
+    for line in "$@"; do
+        grep -qF -- "$line" "$work/stderr" || fail "gadgets: the client logged no \"$line\""
+    done
+}
+
+# The axe's sparkle shows at its brightest in one of the pictures taken.
+gadgets_check_sparkle() {
+    local best=0 count
+    for _ in $(seq "$GADGETS_SPARKLE_SAMPLES"); do
+        take_picture
+        count=$(region_bright_pixels "$work/shot.ppm" "$GADGETS_SPARKLE_REGION")
+        [ "$count" -gt "$best" ] && best=$count
+        [ "$best" -ge "$GADGETS_SPARKLE_MIN_PIXELS" ] && break
+        sleep 0.2
+    done
+    echo "$stage: the axe's sparkle: $best bright pixels at most"
+    [ "$best" -ge "$GADGETS_SPARKLE_MIN_PIXELS" ] ||
+        fail "gadgets: no sparkle over the axe in $GADGETS_SPARKLE_REGION ($best bright pixels at most)"
+}
+
+# Pictures of the missile's flight: taken from the skill's use until the
+# impact is logged, each marked with whether the launch was logged before
+# it and the impact not yet; one of those in flight must differ from the
+# picture before the fight in the flight's region ($1) by at least
+# GADGETS_FLIGHT_MIN_PIXELS pixels (the missile between creature and Alda).
+gadgets_judge_flight() {
+    local n taken=0 in_flight=() best=0 count
+    mkdir -p "$work/flight"
+    while ! grep -qF -- "$GADGETS_IMPACT_LINE" "$work/demo.log"; do
+        kill -0 "$pid" 2>/dev/null || fail "gadgets: client ended early"
+        [ "$taken" -lt "$COMBAT_SAMPLES_MAX" ] || fail "gadgets: no impact logged in $taken pictures"
+        taken=$((taken + 1))
+        local launched=0
+        grep -qF -- "$GADGETS_LAUNCH_LINE" "$work/demo.log" && launched=1
+        timeout 20 import -window "$window" "$work/flight/$taken.ppm" 2>/dev/null
+        [ "$launched" = 1 ] && ! grep -qF -- "$GADGETS_IMPACT_LINE" "$work/demo.log" && in_flight+=("$taken")
+    done
+    [ "${#in_flight[@]}" -gt 0 ] || fail "gadgets: no picture was taken while the missile flew ($taken pictures)"
+    for n in "${in_flight[@]}"; do
+        crop_region "$work/flight/$n.ppm" "$1" "$work/flight-region.ppm"
+        crop_region "$work/before-fight.ppm" "$1" "$work/before-region.ppm"
+        count=$(compare -metric AE -fuzz "$PICTURE_FUZZ" "$work/before-region.ppm" "$work/flight-region.ppm" null: 2>&1 | cut -d' ' -f1)
+        echo "$stage: picture $n in flight: $count pixels of the flight's region changed"
+        [ "${count%.*}" -gt "$best" ] 2>/dev/null && best=${count%.*}
+    done
+    [ "$best" -ge "$GADGETS_FLIGHT_MIN_PIXELS" ] ||
+        fail "gadgets: no picture of the flight shows the missile in $1 ($best pixels changed at most)"
+}
+
 case $stage in
 UiRoot)
     serve_demo
@@ -1830,6 +1927,35 @@ Targets)
     press "$SKILLS_KEY"
     logged_in_order "$TARGETS_USE_LINE" "$TARGETS_HIT_LINE"
     wait_hud_region_changed "$work/far.ppm" "the hit"
+    close_client
+    ;;
+Gadgets)
+    # Alda meets the ranged creature on the road, the box at the end of
+    # its rail and the axe on the ground before her; her first weapon
+    # skill on the creature brings its spit back as a missile that flies
+    # to her and hits.
+    HUD_REGIONS=("$COMBAT_ORB_REGION")
+    play_alda_to_hud
+    logged_in_order "${GADGETS_PLACED_LINES[@]}"
+    wait_logged "$GADGETS_RAIL_LINE"
+    sleep "$GADGETS_RAIL_SECONDS"
+    gadgets_client_logged "${GADGETS_CLIENT_LINES[0]}"
+    wait_settled
+    check_region_picture Box "$GADGETS_BOX_REGION"
+    max_percent=$GADGETS_ITEM_MAX_PERCENT check_region_picture Item "$GADGETS_ITEM_REGION"
+    wait_texts "the axe on the ground" "$GADGETS_ITEM_NAME"
+    gadgets_check_sparkle
+    wait_settled
+    cp "$work/shot.ppm" "$work/before-fight.ppm"
+    click_at "$COMBAT_CREATURE_X" "$COMBAT_CREATURE_Y"
+    press "$SKILLS_KEY"
+    wait_logged "$COMBAT_USE_LINE"
+    gadgets_judge_flight "$GADGETS_FLIGHT_REGION"
+    logged_in_order "${GADGETS_MISSILE_LINES[@]}"
+    gadgets_client_logged "${GADGETS_CLIENT_LINES[@]}"
+    # The orb shows the health the impact took.
+    take_picture
+    check_hud_region_changed "$work/before-fight.ppm" "the impact"
     close_client
     ;;
 Road)

@@ -84,6 +84,8 @@ ModelAnimRequest AvItemDropRequest(float dropSeconds) {
     ModelAnimRequest request;
     ModelAnimRequestInitToken(&request, AV_ITEM_DROP_ANIMATION);
     request.easeOut = 0.0f;
+    // Once to its end: the item then lies at its rest, never falls again.
+    request.playTime = 0.0f;
     request.startOffset = dropSeconds;
     return request;
 }

@@ -54,7 +54,7 @@ private:
 class CAvItemPicItem final : public ItemClient::CItem {
 public:
     CAvItemPicItem() : CItem(7) {}
-    CStrPtr GetModelFile() const override { return CStrPtr(path); }
+    CStrPtr GetModelFile() const override { return CStrPtr::Make(path); }
     char16_t path[ARCHIVE_FILE_ID_PATH_CHARS] = {};
 };
 

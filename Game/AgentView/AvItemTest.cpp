@@ -49,7 +49,7 @@ private:
 class CAvItemTestItem final : public ItemClient::CItem {
 public:
     CAvItemTestItem() : CItem(7) {}
-    CStrPtr GetModelFile() const override { return modelFile.empty() ? CStrPtr() : CStrPtr(modelFile.c_str()); }
+    CStrPtr GetModelFile() const override { return modelFile.empty() ? CStrPtr() : CStrPtr::Make(modelFile.c_str()); }
     const char16_t* GetName() const override { return u"Recruit Greatblade"; }
 
     std::u16string modelFile;
@@ -209,14 +209,16 @@ TEST(AvItemGround, StandsAlongTheSurfaceOrAtItsCentre) {
     }
 }
 
-// The drop animation starts the drop time into its clip: an item that has
-// lain 2.5 seconds shows the end of its fall.
+// The drop animation starts the drop time into its clip and plays once: an
+// item that has lain 2.5 seconds shows the end of its fall, and no item
+// falls again and again.
 TEST(AvItemDrop, StartsTheDropTimeIn) {
     for (const float seconds : {0.0f, 2.5f, 10.0f}) {
         const ModelAnimRequest request = AgentView::AvItemDropRequest(seconds);
         EXPECT_EQ(request.token, uint64_t(AgentView::AV_ITEM_DROP_ANIMATION));
         EXPECT_EQ(request.startOffset, seconds);
         EXPECT_EQ(request.easeOut, 0.0f);
+        EXPECT_EQ(request.playTime, 0.0f);
     }
 }
 

@@ -35,7 +35,7 @@ public:
     uint32_t GetContentType() const override { return 0; }
     CStrPtr GetFullName() const override { return {}; }
     const Guid* GetGuid() const override { return nullptr; }
-    CStrPtr GetName() const override { return CStrPtr(u"Thorn Spit"); }
+    CStrPtr GetName() const override { return CStrPtr::Make(u"Thorn Spit"); }
     CStrPtr GetNamespace() const override { return {}; }
     CStrPtr GetFullNameStr() const override { return {}; }
     CStrPtr GetNameStr() const override { return {}; }

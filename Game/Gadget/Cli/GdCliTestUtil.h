@@ -234,7 +234,8 @@ protected:
         msg.agent.type = static_cast<uint8_t>(agentType);
         msg.agent.creationValue = creationValue;
         msg.agent.behavior.bytes = static_cast<uint8_t>(record.Size());
-        memcpy(msg.agent.behavior.data, record.Data(), record.Size());
+        if (record.Size())
+            memcpy(msg.agent.behavior.data, record.Data(), record.Size());
         msg.position = Agent::AgentPointToMsg(at);
         Agent::AgentQueueMsg(m_world, msg);
         return AgentGetById(agentId);
