@@ -214,6 +214,18 @@
 #            Tab); the first weapon skill's key uses the skill on it (the
 #            servers log the use naming it, then its health change) and the
 #            target frame's health bar drops (its region changes)
+#   Gadgets  Alda enters map 15 in a world with the Combat stage's creature
+#            striking from afar and the Thornwood Axe on the ground before
+#            her: the servers log the box (a gadget naming its model), its
+#            spawn state and the axe placed; once the box's rail has ended
+#            its region matches Stage-Gadgets-Box.png and the axe's
+#            Stage-Gadgets-Item.png, its name shows, and its sparkle pulses
+#            over it; her first weapon skill on the creature brings back
+#            its spit: the servers log the missile's agent, launch, impact,
+#            the health change and hit (GADGETS_MISSILE_LINES, in order),
+#            the client its gadget and its missile made and launched, a
+#            picture taken in flight shows the missile between creature and
+#            Alda, and the orb's region changes with the impact
 # Each stage also asserts the texts of the screens it meets: the login
 # panel (LOGIN_TEXTS), the error box (ERROR_TEXTS), the text-style samples,
 # character select (SELECT_TEXTS, the slots' names SLOT_TEXTS where the
