@@ -184,10 +184,12 @@ void AvShadowManager::RemoveCaster(IAvShadowCaster* caster) {
     delete entry;
 }
 
+// Without a camera (the map still loading) no distance means anything:
+// nothing is handed out or taken back until there is one.
 void AvShadowManager::Advance(float dt) {
     Vec3 camera = {0.0f, 0.0f, 0.0f};
     if (!m_host->GetCameraPosition(&camera))
-        camera = {0.0f, 0.0f, 0.0f};
+        return;
     Order(camera);
     const uint32_t quality = std::min(m_host->GetShadowQuality(), uint32_t(AV_SHADOW_MAX_QUALITY));
     AdvanceBlobs(dt, camera, quality);

@@ -45,8 +45,9 @@ class CShadowTestHost final : public AgentView::IAvShadowHost {
 public:
     bool GetCameraPosition(Vec3* position) override {
         *position = camera;
-        return true;
+        return hasCamera;
     }
+    bool hasCamera = true;
     uint32_t GetShadowQuality() override { return quality; }
     float GetShadowDistance() override { return distance; }
     bool GetLight(Vec4* c, Vec3* d) override {
@@ -154,6 +155,25 @@ TEST_F(AvShadowManagerTest, BlobsByQualityAndDistance) {
         EXPECT_EQ(caster.blob != nullptr, c.blob) << "quality " << c.quality << " at " << c.x;
         manager.RemoveCaster(&caster);
     }
+}
+
+// While the map loads there is no camera: a caster far from the origin
+// gets no blob then (the distance from a camera taken for the origin would
+// give it one), and once the camera stands beside it still none.
+TEST_F(AvShadowManagerTest, WithoutACameraNoBlobIsHandedOut) {
+    m_host.quality = 3;
+    m_host.hasCamera = false;
+    CShadowTestCaster* caster = AddAt(2500.0f);
+    Run(5);
+    EXPECT_EQ(caster->blob, nullptr);
+    EXPECT_EQ(BlobState(caster), uint32_t(AgentView::AV_SHADOW_STATE_NONE));
+    m_host.hasCamera = true;
+    m_host.camera = {2300.0f, 0.0f, 0.0f};
+    Run(5);
+    EXPECT_EQ(caster->blob, nullptr);
+    m_host.camera = {0.0f, 0.0f, 0.0f};
+    Run(5);
+    EXPECT_NE(caster->blob, nullptr) << "far from the camera: a blob";
 }
 
 // A blob fades in over the smooth time to alpha 128, settles shown, fades
