@@ -12,6 +12,7 @@
 #include "Engine/Model/ModelTestUtil.h"
 #include "Game/Agent/AgTimerTestUtil.h"
 #include "Game/AgentView/AvContext.h"
+#include "Game/AgentView/AvGadgetKinds.h"
 #include "Game/AgentView/AvGadgetTestUtil.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
@@ -114,8 +115,8 @@ TEST_F(AvGadgetTest, EachGadgetTypeGetsItsKindsVisualOrThePlainOne) {
         EXPECT_EQ(dynamic_cast<CAvGadgetTestKind*>(m_visual.get()) != nullptr, kind) << "type " << type;
         EXPECT_EQ(m_visual->AsGadget()->GetGadget(), &m_gadget);
     }
-    for (uint32_t type : kinds)
-        AgentView::AvGadgetSetKindMaker(type, nullptr);
+    // The kinds' own makers again, as every other test finds them.
+    AgentView::AvGadgetKindsRegister();
     CLogCatcher log;
     AgentView::AvGadgetSetKindMaker(19, AvGadgetTestMakeKind);
     EXPECT_EQ(log.Count(), 1u);
