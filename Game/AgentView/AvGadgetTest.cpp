@@ -236,6 +236,32 @@ TEST_F(AvGadgetTest, AGadgetWithoutAModelFileHasNoModel) {
     m_visual->AsGadget()->PlayAnimation(kAvGadgetTestIdle);
 }
 
+// Each visual takes a share of the selection circle's shared resources and
+// gives it back when it goes, whatever its type and whether it shows a
+// model of its own or a prop's.
+TEST_F(AvGadgetTest, TheVisualGivesBackItsSelectionShareWhenItGoes) {
+    struct Case {
+        const char* what;
+        uint32_t type;
+        bool prop;
+    };
+    const Case cases[] = {
+        {"plain", GadgetClient::GADGET_TYPE_LEVER, false},
+        {"kind", GadgetClient::GADGET_TYPE_TURRET, false},
+        {"prop", GadgetClient::GADGET_TYPE_LEVER, true},
+    };
+    const uint32_t before = AvSelectionEffectGetShareCount();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_gadget.type = c.type;
+        m_world.propGadget = c.prop;
+        Make();
+        EXPECT_EQ(AvSelectionEffectGetShareCount(), before + 1);
+        m_visual.reset();
+        EXPECT_EQ(AvSelectionEffectGetShareCount(), before);
+    }
+}
+
 // A prop that is not there is logged once however often the visual tries;
 // once the prop's model has loaded it is taken (emblem and all), and when
 // the prop loses it the visual lets it go and applies the emblem again on
