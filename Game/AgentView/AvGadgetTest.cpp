@@ -319,11 +319,11 @@ TEST_F(AvGadgetTest, NotificationsOfAnotherGadgetAndANullStateAreReported) {
 // agent, and destroys it with the gadget. The attack target's visual
 // stands at the bone it names on its gadget's model, at its agent without.
 TEST_F(AvGadgetTest, TheViewContextMakesAndDestroysTheVisualsWithTheGadgets) {
-    CAvGadgetTestContext gadgets;
+    CGdCliTestContext gadgets;
     gadgets.gadgets[m_agent.GetAgentId()] = &m_gadget;
     CAvGadgetTestAgent targetAgent{22, {1.0f, 2.0f, 3.0f}, AGENT_TYPE_GADGET_ATTACK_TARGET};
     CAvGadgetTestAttackTarget target{&targetAgent, &m_gadget};
-    gadgets.targets[targetAgent.GetAgentId()] = &target;
+    gadgets.attackTargets[targetAgent.GetAgentId()] = &target;
     AgentView::CContext context;
 
     context.OnGadgetCreated(&m_gadget);
@@ -354,7 +354,7 @@ TEST_F(AvGadgetTest, TheViewContextMakesAndDestroysTheVisualsWithTheGadgets) {
 // Found through the thread's agent view context, the attack target's visual
 // stands at its named bone of the loaded gadget model.
 TEST_F(AvGadgetTest, AnAttackTargetStandsAtTheBoneItNamesOnItsGadgetsModel) {
-    CAvGadgetTestContext gadgets;
+    CGdCliTestContext gadgets;
     gadgets.gadgets[m_agent.GetAgentId()] = &m_gadget;
     IAvContext* context = AgentViewContextGet();
     context->Start();

@@ -1,12 +1,14 @@
 #pragma once
 // Test support of the visual gadgets: a keyframed gadget agent, a gadget
 // whose answers the test sets (telling its listeners as the gadget client
-// does), a recording effect client and a world whose models, props, rays,
+// does), an attack target (the gadget context is CGdCliTestContext), a
+// recording effect client and a world whose models, props, rays,
 // camera and controlled agent are fields (installed while it lives).
 
 #include "Game/Agent/AgAgent.h"
 #include "Game/AgentView/AvGadget.h"
 #include "Game/Effect/Cli/EfCliEffect.h"
+#include "Game/Gadget/Cli/GdCliTestContext.h"
 
 #include <algorithm>
 #include <functional>
@@ -188,31 +190,6 @@ public:
     IAgent* agent;
     GadgetClient::IGadget* gadget;
     uint64_t bone = 0;
-};
-
-// The thread's gadget context while it lives, knowing the gadgets and
-// attack targets the test adds by their agents' ids.
-class CAvGadgetTestContext final : public GadgetClient::IContext {
-public:
-    CAvGadgetTestContext() { GdCliContextSet(this); }
-    ~CAvGadgetTestContext() { GdCliContextSet(nullptr); }
-    CAvGadgetTestContext(const CAvGadgetTestContext&) = delete;
-    CAvGadgetTestContext& operator=(const CAvGadgetTestContext&) = delete;
-    GadgetClient::IGadget* GetNextGadget(uint32_t*) override { return nullptr; }
-    GadgetClient::IGadget* GetGadget(uint32_t agentId) override {
-        const auto found = gadgets.find(agentId);
-        return found == gadgets.end() ? nullptr : found->second;
-    }
-    GadgetClient::IGadgetAttackTarget* GetAttackTarget(uint32_t agentId) override {
-        const auto found = targets.find(agentId);
-        return found == targets.end() ? nullptr : found->second;
-    }
-    void DestroyAllGadgets() override {}
-    void AddNotify(GadgetClient::IContextNotify*) override {}
-    void RemoveNotify(GadgetClient::IContextNotify*) override {}
-
-    std::map<uint32_t, GadgetClient::IGadget*> gadgets;
-    std::map<uint32_t, GadgetClient::IGadgetAttackTarget*> targets;
 };
 
 // An effect the recording client made: what it was made, placed and
