@@ -8,6 +8,7 @@
 
 #include "Apps/ToolFiles.h"
 #include "Game/Char/ConstChar.h"
+#include "Game/Config/Cfg.h"
 #include "Game/Content/Content.h"
 #include "Game/Content/ContentLoadTestUtil.h"
 #include "Game/Content/ContentMapMetadata.h"
@@ -16,6 +17,7 @@
 #include "Game/Content/ContentPool.h"
 #include "Services/Packfile/PackFile.h"
 #include "Services/Xml/Xml.h"
+#include "Tests/LogCatcher.h"
 #include "Tests/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -568,6 +570,19 @@ TEST(ContentPackTextTest, TheDemonstrationPacksLoadUnderTheDemoKey) {
                            CStrPtr::Make(u"Kx2.Common.Configuration.Endurance Cost For Dodge"));
     ASSERT_NE(dodge, nullptr);
     EXPECT_TRUE(context->IsCommon(dodge));
+    // The values a tracking missile asks at every step are the content's,
+    // never a default reported as missing.
+    struct ConfigCase {
+        uint32_t config;
+        float value;
+    };
+    const ConfigCase configs[] = {{144, 0.8f}, {145, 0.825f}};
+    for (const ConfigCase& c : configs) {
+        CLogCatcher log;
+        EXPECT_FLOAT_EQ(ContentValueGetNumber(*CfgTableGetValue(c.config, CONTENT_TYPE_NUMBER)), c.value)
+            << c.config;
+        EXPECT_TRUE(log.Texts(LOG_SEVERITY_ERROR).empty()) << c.config;
+    }
     EXPECT_EQ(ContentTestNamespaces(context->GetCommonPool()),
               (std::vector<std::u16string>{u"Kx2.System", u"Kx2.Common", u"Kx2.Common.Configuration",
                                            u"Kx2.Common.Configuration.Profession", u"Kx2.Common.Shard", u"Kx2.Common.Skill", u"Kx2.Common.Trait",

@@ -244,8 +244,10 @@ uint32_t CAvCharMachine::PlayAction(uint32_t tag, uint32_t layerFlag, uint64_t t
 
 void CAvCharMachine::PlayEmote(uint32_t emoteId, uint32_t durationMs) {
     AvCharEmote emote = {};
+    // The emote comes from the server: one without a definition is
+    // reported and plays none.
     if (!m_owner->FindEmote(emoteId, &emote)) {
-        ASSERTMSG(false, "emoteDef");
+        LogMsg(LOG_SEVERITY_ERROR, "Character view: emote %u has no definition (emoteDef); none plays", emoteId);
         return;
     }
     const float blendIn = emote.hasTiming ? emote.blendIn : 0.25f;

@@ -597,11 +597,14 @@ TEST_F(AvCharMachineTest, BadArgumentsRequestNothing) {
     EXPECT_TRUE(asserts.Saw("No valid case for switch variable 'previousHealthState'"));
     EXPECT_EQ(m_machine.GetPendingRequest().state, Av::CHAR_STATE_GROUND_RECOVER_DOWNED);
     m_machine.Advance(kAvMachineTestFrame);
+    // An emote or a skill of the server's whose animation the character
+    // lacks is reported once, never asserted on: it plays nothing.
     m_owner.hasEmote = false;
     m_machine.PlayEmote(3, 0);
-    EXPECT_TRUE(asserts.Saw("emoteDef"));
-    // A skill of the server's whose animation the character lacks is
-    // reported, never asserted on: it plays nothing.
+    EXPECT_FALSE(asserts.Saw("emoteDef"));
+    EXPECT_EQ(std::ranges::count(log.Texts(LOG_SEVERITY_ERROR),
+                                 u"Character view: emote 3 has no definition (emoteDef); none plays"),
+              1);
     m_owner.hasSkillAnim = false;
     m_machine.PlaySkillAnimation(9, 0);
     EXPECT_FALSE(asserts.Saw("animData"));

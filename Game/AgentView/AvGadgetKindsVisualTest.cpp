@@ -61,127 +61,12 @@ public:
     std::vector<Token64> played;
 };
 
-// A gadget of any of the kinds with a record: the test sets the answers.
-class CAvKindsTestGadget final : public GadgetClient::IGadget,
-                                 public GadgetClient::IGadgetTurret,
-                                 public GadgetClient::IGadgetMeter,
-                                 public GadgetClient::IGadgetContainer,
-                                 public GadgetClient::IGadgetResourceNode,
-                                 public GadgetClient::IGadgetPropBoss,
-                                 public GadgetClient::IGadgetCapturePoint,
-                                 public GadgetClient::IGadgetCapturePointCylinder {
-public:
-    CAvKindsTestGadget(uint32_t gadgetType, const Vec3& position) : type(gadgetType), agent(42, position) {}
-
-    bool CanInteract() override { return usable; }
-    IAgent* GetAgent() override { return &agent; }
-    uint64_t GetAnimationToken() override { return stateToken; }
-    IAgent* GetOwner() override { return nullptr; }
-    uint32_t GetOwnerId() override { return 0; }
-    uint32_t GetAttitude() override { return GadgetClient::GADGET_ATTITUDE_NEUTRAL; }
-    const char16_t* GetName() override { return nullptr; }
-    const char16_t* GetShortText() override { return u""; }
-    CombatClient::ICombatant* GetCombatant() override { return nullptr; }
-    void GetMissileTargetPoint(Vec3* out) override { *out = agent.position; }
-    const GadgetClient::GadgetTag& GetTag() override { return tag; }
-    GadgetClient::IHealth* GetHealth() override { return nullptr; }
-    float GetCreateFloat() override { return 0.0f; }
-    uint32_t GetCreateWord() override { return 0; }
-    uint32_t GetLevel() override { return 0; }
-    const char16_t* GetDisplayName(char16_t*) override { return u""; }
-    uint64_t GetAgentKey() override { return 0; }
-    const char16_t* GetSecondText() override { return nullptr; }
-    uint32_t GetAgentModelValue() override { return 0; }
-    uint32_t GetGadgetType() override { return type; }
-    bool IsPropBoss() override { return type == GadgetClient::GADGET_TYPE_PROP_BOSS; }
-    GadgetClient::IGadgetCapturePoint* GetCapturePoint() override {
-        return Is(GadgetClient::GADGET_TYPE_CAPTURE_POINT, this);
-    }
-    GadgetClient::IGadgetContainer* GetContainer() override { return Is(GadgetClient::GADGET_TYPE_CONTAINER, this); }
-    GadgetClient::IGadgetCraftingStation* GetCraftingStation() override { return nullptr; }
-    GadgetClient::IGadgetMeter* GetMeter() override { return Is(GadgetClient::GADGET_TYPE_METER, this); }
-    GadgetClient::IGadgetPropBoss* GetPropBoss() override { return Is(GadgetClient::GADGET_TYPE_PROP_BOSS, this); }
-    GadgetClient::IGadgetResourceNode* GetResourceNode() override {
-        return Is(GadgetClient::GADGET_TYPE_RESOURCE_NODE, this);
-    }
-    GadgetClient::IGadgetTurret* GetTurret() override { return Is(GadgetClient::GADGET_TYPE_TURRET, this); }
-    bool IsAlive() override { return combatant; }
-    bool IsAnimationOverride() override { return false; }
-    bool IsNoCameraCollision() override { return false; }
-    bool IsPlayerOwned() override { return false; }
-    bool IsCombatant() override { return combatant; }
-    bool IsHealthVisible() override { return false; }
-    bool IsFlag21() override { return false; }
-    bool IsInstanceOwnerOnly() override { return false; }
-    bool IsMissilesAlwaysHover() override { return false; }
-    bool IsNameVisible() override { return false; }
-    bool IsFlag17() override { return false; }
-    bool IsUsable() override { return usable; }
-    void BroadcastCombatEvent(uint32_t, uint32_t) override {}
-    void AddNotify(GadgetClient::IGadgetNotify*) override {}
-    void RemoveNotify(GadgetClient::IGadgetNotify*) override {}
-
-    // The turret.
-    Vec3 GetAimDirection() override { return {1.0f, 0.0f, 0.0f}; }
-    uint32_t GetTurretWord() override { return turnTimeMs; }
-    float GetTurretFloat() override { return turnAngle; }
-    const char16_t* GetTurretText() override { return u""; }
-    void NotifyValue(bool) override {}
-    // The meter.
-    float GetValue() override { return meterValue; }
-    // The container.
-    IGadget* GetGadget() override { return this; }
-    uint32_t GetContainerContentId() override { return 0; }
-    bool IsLootBased() override { return lootBased; }
-    // The resource node.
-    uint32_t GetGatherType() override { return 0; }
-    bool IsNodeBit3() override { return ready; }
-    void SetAvailable(bool) override {}
-    // The prop boss.
-    GadgetClient::IGadgetAttackTarget* GetNextAttackTarget(uint32_t*) override { return nullptr; }
-    const TFArray<GadgetClient::PropBossPhaseRecord>* GetCurrentPhaseRecords() override { return &records; }
-    // The capture point: a cylinder around the agent.
-    GadgetClient::IGadgetCapturePointCylinder* GetCylinder() override { return this; }
-    GadgetClient::IGadgetCapturePointPoly* GetPolygon() override { return nullptr; }
-    uint32_t GetOwnerTeam() override { return team; }
-    Vec2 GetCenter() override { return {agent.position.x, agent.position.y}; }
-    bool IsFlagBit0() override { return false; }
-    float GetRadius() override { return radius; }
-    void GetZRange(float* z1, float* z2) override {
-        *z1 = agent.position.z - 100.0f;
-        *z2 = agent.position.z + 100.0f;
-    }
-
-    uint32_t type;
-    CAvGadgetTestAgent agent;
-    GadgetClient::GadgetTag tag = {};
-    uint64_t stateToken = 0x63126;
-    bool usable = false;
-    bool combatant = false;
-    uint32_t turnTimeMs = 1000;
-    float turnAngle = 0.5f;
-    float meterValue = 0.25f;
-    bool lootBased = true;
-    bool ready = false;
-    TFArray<GadgetClient::PropBossPhaseRecord> records;
-    float radius = 50.0f;
-    uint32_t team = 4;
-
-private:
-    template <class T>
-    T* Is(uint32_t kind, T* face) {
-        return type == kind ? face : nullptr;
-    }
-};
-
 // Real models of the small rig for the meter and the prop boss, the
-// recording model for the turret, and the test world; the kinds' makers
-// registered afresh (another test may have replaced them).
+// recording model for the turret, and the test world.
 class AvGadgetKindsVisualTest : public NModel::CModelTest {
 protected:
     void SetUp() override {
         NModel::CModelTest::SetUp();
-        AvGadgetKindsRegister();
         m_clips = Put(u"Models/AvKindsClips.modl",
                       ModelPlaybackTestFiles::RigText() + ModelPlaybackTestFiles::Clip("fill", "2") +
                           ModelPlaybackTestFiles::Clip("full", "1") + ModelPlaybackTestFiles::Clip("empty", "1") +
@@ -199,7 +84,7 @@ protected:
 
     // The kind's visual, made and initialised as the agent view makes it.
     template <class T>
-    std::unique_ptr<T> Make(CAvKindsTestGadget* gadget) {
+    std::unique_ptr<T> Make(CAvGadgetTestGadget* gadget) {
         IAvBase* visual = AvGadgetCreate(gadget);
         T* kind = dynamic_cast<T*>(visual);
         EXPECT_NE(kind, nullptr);
@@ -239,7 +124,8 @@ TEST_F(AvGadgetKindsVisualTest, EachKindGetsItsOwnVisual) {
         {GadgetClient::GADGET_TYPE_LEVER, "plain"},
     };
     for (const Case& c : cases) {
-        CAvKindsTestGadget gadget(c.type, {});
+        CAvGadgetTestAgent agent(42, {});
+        CAvGadgetTestGadget gadget(&agent, c.type);
         std::unique_ptr<IAvBase> visual(AvGadgetCreate(&gadget));
         ASSERT_NE(visual, nullptr);
         CAvGadget* base = dynamic_cast<CAvGadget*>(visual.get());
@@ -259,14 +145,15 @@ TEST_F(AvGadgetKindsVisualTest, EachKindGetsItsOwnVisual) {
 }
 
 TEST_F(AvGadgetKindsVisualTest, TurretWithoutHeadBoneTurnsAsAWhole) {
-    CAvKindsTestGadget gadget(GadgetClient::GADGET_TYPE_TURRET, {10.0f, 20.0f, 0.0f});
-    gadget.agent.angles = {0.0f, 0.0f, 0.0f};
+    CAvGadgetTestAgent agent(42, {10.0f, 20.0f, 0.0f});
+    CAvGadgetTestGadget gadget(&agent, GadgetClient::GADGET_TYPE_TURRET);
+    agent.angles = {0.0f, 0.0f, 0.0f};
     auto turret = Make<CAvGadgetTurret>(&gadget);
     ASSERT_TRUE(turret);
     // The model's own render flag, not its parts'.
     EXPECT_EQ(m_recording.renderFlags, 1u);
     EXPECT_FALSE(m_recording.renderFlagsPropagated);
-    gadget.agent.angles = {1.0f, 0.0f, 0.0f};
+    agent.angles = {1.0f, 0.0f, 0.0f};
     turret->Advance(1.0f, {});
     EXPECT_NEAR(turret->GetHeadYaw(), 0.5f, kAvKindsVisualEps);
     EXPECT_NEAR(std::fabs(PlacedYaw(m_recording.placed)), 0.5f, kAvKindsVisualEps);
@@ -276,13 +163,14 @@ TEST_F(AvGadgetKindsVisualTest, TurretWithoutHeadBoneTurnsAsAWhole) {
 }
 
 TEST_F(AvGadgetKindsVisualTest, TurretWithHeadBoneTurnsOnlyTheBone) {
-    CAvKindsTestGadget gadget(GadgetClient::GADGET_TYPE_TURRET, {});
+    CAvGadgetTestAgent agent(42, {});
+    CAvGadgetTestGadget gadget(&agent, GadgetClient::GADGET_TYPE_TURRET);
     m_recording.headBone = AVTURRET_BONE_HEAD;
-    gadget.agent.angles = {0.25f, 0.0f, 0.0f};
+    agent.angles = {0.25f, 0.0f, 0.0f};
     auto turret = Make<CAvGadgetTurret>(&gadget);
     ASSERT_TRUE(turret);
     EXPECT_EQ(turret->GetBodyYaw(), 0.25f);
-    gadget.agent.angles = {1.25f, 0.0f, 0.0f};
+    agent.angles = {1.25f, 0.0f, 0.0f};
     turret->Advance(1.0f, {});
     turret->Advance(1.0f, {});
     EXPECT_NEAR(turret->GetHeadYaw(), 1.25f, kAvKindsVisualEps);
@@ -293,17 +181,19 @@ TEST_F(AvGadgetKindsVisualTest, TurretWithHeadBoneTurnsOnlyTheBone) {
 }
 
 TEST_F(AvGadgetKindsVisualTest, TurretTurnTimeZeroSnapsEachFrame) {
-    CAvKindsTestGadget gadget(GadgetClient::GADGET_TYPE_TURRET, {});
+    CAvGadgetTestAgent agent(42, {});
+    CAvGadgetTestGadget gadget(&agent, GadgetClient::GADGET_TYPE_TURRET);
     gadget.turnTimeMs = 0;
     auto turret = Make<CAvGadgetTurret>(&gadget);
     ASSERT_TRUE(turret);
-    gadget.agent.angles = {-2.5f, 0.0f, 0.0f};
+    agent.angles = {-2.5f, 0.0f, 0.0f};
     turret->Advance(0.01f, {});
     EXPECT_EQ(turret->GetHeadYaw(), -2.5f);
 }
 
 TEST_F(AvGadgetKindsVisualTest, TurretRingTextureThatIsNoFileIdIsRefused) {
-    CAvKindsTestGadget gadget(GadgetClient::GADGET_TYPE_TURRET, {});
+    CAvGadgetTestAgent agent(42, {});
+    CAvGadgetTestGadget gadget(&agent, GadgetClient::GADGET_TYPE_TURRET);
     auto turret = Make<CAvGadgetTurret>(&gadget);
     ASSERT_TRUE(turret);
     const char16_t* names[] = {u"../../../../home/user/secret.dds", u"/tmp/ring.dds", u"ring"};
@@ -320,8 +210,9 @@ TEST_F(AvGadgetKindsVisualTest, TurretRingTextureThatIsNoFileIdIsRefused) {
 }
 
 TEST_F(AvGadgetKindsVisualTest, ResourceNodeSparklesWhileItCanBeGathered) {
-    CAvKindsTestGadget gadget(GadgetClient::GADGET_TYPE_RESOURCE_NODE, {5.0f, 6.0f, 7.0f});
-    gadget.agent.forward = {1.0f, 0.0f, 0.0f};
+    CAvGadgetTestAgent agent(42, {5.0f, 6.0f, 7.0f});
+    CAvGadgetTestGadget gadget(&agent, GadgetClient::GADGET_TYPE_RESOURCE_NODE);
+    agent.forward = {1.0f, 0.0f, 0.0f};
     auto node = Make<CAvGadgetResourceNode>(&gadget);
     ASSERT_TRUE(node);
     struct Step {
@@ -365,7 +256,9 @@ TEST_F(AvGadgetKindsVisualTest, LootBasedContainerStaysInvisibleWithoutLoot) {
     for (const Case& c : cases) {
         m_recording.alphas.clear();
         m_recording.played.clear();
-        CAvKindsTestGadget gadget(GadgetClient::GADGET_TYPE_CONTAINER, {});
+        CAvGadgetTestAgent agent(42, {});
+    CAvGadgetTestGadget gadget(&agent, GadgetClient::GADGET_TYPE_CONTAINER);
+        gadget.state = Token64FromStr("Closed");
         gadget.lootBased = c.lootBased;
         gadget.combatant = c.combatant;
         auto container = Make<CAvGadgetContainer>(&gadget);
@@ -409,7 +302,8 @@ public:
 TEST_F(AvGadgetKindsVisualTest, ContainerShowsWithItsFirstSparkleAndStaysShown) {
     CAvKindsTestLoot loot;
     loot.hasLoot = false;
-    CAvKindsTestGadget gadget(GadgetClient::GADGET_TYPE_CONTAINER, {});
+    CAvGadgetTestAgent agent(42, {});
+    CAvGadgetTestGadget gadget(&agent, GadgetClient::GADGET_TYPE_CONTAINER);
     gadget.usable = true;
     auto container = Make<CAvGadgetContainer>(&gadget);
     ASSERT_TRUE(container);
@@ -444,9 +338,10 @@ TEST_F(AvGadgetKindsVisualTest, ContainerShowsWithItsFirstSparkleAndStaysShown) 
 }
 
 TEST_F(AvGadgetKindsVisualTest, MeterStartsFromTheGadgetAndPlaysItsState) {
-    CAvKindsTestGadget gadget(GadgetClient::GADGET_TYPE_METER, {});
+    CAvGadgetTestAgent agent(42, {});
+    CAvGadgetTestGadget gadget(&agent, GadgetClient::GADGET_TYPE_METER);
     gadget.meterValue = 0.3f;
-    gadget.stateToken = 0x1234;
+    gadget.state = 0x1234;
     auto meter = Make<CAvGadgetMeter>(&gadget);
     ASSERT_TRUE(meter);
     EXPECT_EQ(meter->GetFill(), 0.3f);
@@ -467,9 +362,10 @@ TEST_F(AvGadgetKindsVisualTest, MeterStartsFromTheGadgetAndPlaysItsState) {
 }
 
 TEST_F(AvGadgetKindsVisualTest, MeterFillFollowsTheValueAtOneClipLengthPerUnit) {
-    CAvKindsTestGadget gadget(GadgetClient::GADGET_TYPE_METER, {});
+    CAvGadgetTestAgent agent(42, {});
+    CAvGadgetTestGadget gadget(&agent, GadgetClient::GADGET_TYPE_METER);
     m_world.modelFile = m_clips;
-    gadget.stateToken = AVMETER_ANIM_FILL;
+    gadget.state = AVMETER_ANIM_FILL;
     gadget.meterValue = 0.3f;
     auto meter = Make<CAvGadgetMeter>(&gadget);
     ASSERT_TRUE(meter);
@@ -495,7 +391,8 @@ TEST_F(AvGadgetKindsVisualTest, MeterFillFollowsTheValueAtOneClipLengthPerUnit) 
 }
 
 TEST_F(AvGadgetKindsVisualTest, PropBossFiresEachTimedEntryOnceAndReturnsToIdle) {
-    CAvKindsTestGadget gadget(GadgetClient::GADGET_TYPE_PROP_BOSS, {});
+    CAvGadgetTestAgent agent(42, {});
+    CAvGadgetTestGadget gadget(&agent, GadgetClient::GADGET_TYPE_PROP_BOSS);
     m_world.modelFile = m_clips;
     // No definition answers these ids here: each entry is skipped and
     // counts as played.
@@ -524,7 +421,8 @@ TEST_F(AvGadgetKindsVisualTest, PropBossFiresEachTimedEntryOnceAndReturnsToIdle)
 }
 
 TEST_F(AvGadgetKindsVisualTest, CapturePointWithoutAreaIgnoresAreaEvents) {
-    CAvKindsTestGadget gadget(GadgetClient::GADGET_TYPE_CAPTURE_POINT, {});
+    CAvGadgetTestAgent agent(42, {});
+    CAvGadgetTestGadget gadget(&agent, GadgetClient::GADGET_TYPE_CAPTURE_POINT);
     auto capture = Make<CAvGadgetCapturePoint>(&gadget);
     ASSERT_TRUE(capture);
     CAssertCatcher asserts;
@@ -536,7 +434,8 @@ TEST_F(AvGadgetKindsVisualTest, CapturePointWithoutAreaIgnoresAreaEvents) {
     EXPECT_EQ(capture->GetAreaState().scroll, 0.0f);
     EXPECT_EQ(asserts.Count(), 0u);
     // Another gadget's event is a fault of the caller.
-    CAvKindsTestGadget other(GadgetClient::GADGET_TYPE_CAPTURE_POINT, {});
+    CAvGadgetTestAgent otherAgent(42, {});
+    CAvGadgetTestGadget other(&otherAgent, GadgetClient::GADGET_TYPE_CAPTURE_POINT);
     capture->OnCapturePointHidden(&other);
     EXPECT_TRUE(asserts.Saw("gadget == m_gadget"));
 }
@@ -549,7 +448,8 @@ TEST_F(AvGadgetKindsVisualTest, CapturePointAreaIsMadeOnceAndItsTextureSlides) {
     GrMatTestHeader header;
     header.texCount = 2;
     Store(157417, GrMatTestPack(header));
-    CAvKindsTestGadget gadget(GadgetClient::GADGET_TYPE_CAPTURE_POINT, {100.0f, 50.0f, 0.0f});
+    CAvGadgetTestAgent agent(42, {100.0f, 50.0f, 0.0f});
+    CAvGadgetTestGadget gadget(&agent, GadgetClient::GADGET_TYPE_CAPTURE_POINT);
     auto capture = Make<CAvGadgetCapturePoint>(&gadget);
     ASSERT_TRUE(capture);
     capture->OnCapturePointAreaChanged(&gadget);
@@ -578,7 +478,8 @@ TEST_F(AvGadgetKindsVisualTest, TurretRingOfAnArchiveFileIdIsMadeAndReplaced) {
     GrMatTestHeader header;
     header.texCount = 1;
     Store(AVTURRET_RING_MATERIAL_FILE_ID, GrMatTestPack(header));
-    CAvKindsTestGadget gadget(GadgetClient::GADGET_TYPE_TURRET, {});
+    CAvGadgetTestAgent agent(42, {});
+    CAvGadgetTestGadget gadget(&agent, GadgetClient::GADGET_TYPE_TURRET);
     auto turret = Make<CAvGadgetTurret>(&gadget);
     ASSERT_TRUE(turret);
     char16_t name[ARCHIVE_FILE_ID_PATH_CHARS] = {};

@@ -12,6 +12,7 @@
 #include "Engine/Model/ModelTestUtil.h"
 #include "Game/Agent/AgTimerTestUtil.h"
 #include "Game/AgentView/AvContext.h"
+#include "Game/AgentView/AvGadgetKinds.h"
 #include "Game/AgentView/AvGadgetTestUtil.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
@@ -114,8 +115,8 @@ TEST_F(AvGadgetTest, EachGadgetTypeGetsItsKindsVisualOrThePlainOne) {
         EXPECT_EQ(dynamic_cast<CAvGadgetTestKind*>(m_visual.get()) != nullptr, kind) << "type " << type;
         EXPECT_EQ(m_visual->AsGadget()->GetGadget(), &m_gadget);
     }
-    for (uint32_t type : kinds)
-        AgentView::AvGadgetSetKindMaker(type, nullptr);
+    // The kinds' own makers again, as every other test finds them.
+    AgentView::AvGadgetKindsRegister();
     CLogCatcher log;
     AgentView::AvGadgetSetKindMaker(19, AvGadgetTestMakeKind);
     EXPECT_EQ(log.Count(), 1u);
@@ -235,6 +236,32 @@ TEST_F(AvGadgetTest, AGadgetWithoutAModelFileHasNoModel) {
     m_visual->AsGadget()->PlayAnimation(kAvGadgetTestIdle);
 }
 
+// Each visual takes a share of the selection circle's shared resources and
+// gives it back when it goes, whatever its type and whether it shows a
+// model of its own or a prop's.
+TEST_F(AvGadgetTest, TheVisualGivesBackItsSelectionShareWhenItGoes) {
+    struct Case {
+        const char* what;
+        uint32_t type;
+        bool prop;
+    };
+    const Case cases[] = {
+        {"plain", GadgetClient::GADGET_TYPE_LEVER, false},
+        {"kind", GadgetClient::GADGET_TYPE_TURRET, false},
+        {"prop", GadgetClient::GADGET_TYPE_LEVER, true},
+    };
+    const uint32_t before = AvSelectionEffectGetShareCount();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_gadget.type = c.type;
+        m_world.propGadget = c.prop;
+        Make();
+        EXPECT_EQ(AvSelectionEffectGetShareCount(), before + 1);
+        m_visual.reset();
+        EXPECT_EQ(AvSelectionEffectGetShareCount(), before);
+    }
+}
+
 // A prop that is not there is logged once however often the visual tries;
 // once the prop's model has loaded it is taken (emblem and all), and when
 // the prop loses it the visual lets it go and applies the emblem again on
@@ -292,11 +319,11 @@ TEST_F(AvGadgetTest, NotificationsOfAnotherGadgetAndANullStateAreReported) {
 // agent, and destroys it with the gadget. The attack target's visual
 // stands at the bone it names on its gadget's model, at its agent without.
 TEST_F(AvGadgetTest, TheViewContextMakesAndDestroysTheVisualsWithTheGadgets) {
-    CAvGadgetTestContext gadgets;
+    CGdCliTestContext gadgets;
     gadgets.gadgets[m_agent.GetAgentId()] = &m_gadget;
     CAvGadgetTestAgent targetAgent{22, {1.0f, 2.0f, 3.0f}, AGENT_TYPE_GADGET_ATTACK_TARGET};
     CAvGadgetTestAttackTarget target{&targetAgent, &m_gadget};
-    gadgets.targets[targetAgent.GetAgentId()] = &target;
+    gadgets.attackTargets[targetAgent.GetAgentId()] = &target;
     AgentView::CContext context;
 
     context.OnGadgetCreated(&m_gadget);
@@ -327,7 +354,7 @@ TEST_F(AvGadgetTest, TheViewContextMakesAndDestroysTheVisualsWithTheGadgets) {
 // Found through the thread's agent view context, the attack target's visual
 // stands at its named bone of the loaded gadget model.
 TEST_F(AvGadgetTest, AnAttackTargetStandsAtTheBoneItNamesOnItsGadgetsModel) {
-    CAvGadgetTestContext gadgets;
+    CGdCliTestContext gadgets;
     gadgets.gadgets[m_agent.GetAgentId()] = &m_gadget;
     IAvContext* context = AgentViewContextGet();
     context->Start();

@@ -1,12 +1,14 @@
 #pragma once
 // Test support of the visual gadgets: a keyframed gadget agent, a gadget
 // whose answers the test sets (telling its listeners as the gadget client
-// does), a recording effect client and a world whose models, props, rays,
+// does), an attack target (the gadget context is CGdCliTestContext), a
+// recording effect client and a world whose models, props, rays,
 // camera and controlled agent are fields (installed while it lives).
 
 #include "Game/Agent/AgAgent.h"
 #include "Game/AgentView/AvGadget.h"
 #include "Game/Effect/Cli/EfCliEffect.h"
+#include "Game/Gadget/Cli/GdCliTestContext.h"
 
 #include <algorithm>
 #include <functional>
@@ -42,11 +44,20 @@ private:
     uint32_t m_type;
 };
 
-// A gadget of an agent, of a type, in a state.
-class CAvGadgetTestGadget final : public GadgetClient::IGadget {
+// A gadget of an agent, of a type, in a state; a gadget of one of the
+// kinds with faces of their own answers as that kind with the fields the
+// test sets (a capture point is a cylinder around its agent).
+class CAvGadgetTestGadget final : public GadgetClient::IGadget,
+                                  public GadgetClient::IGadgetTurret,
+                                  public GadgetClient::IGadgetMeter,
+                                  public GadgetClient::IGadgetContainer,
+                                  public GadgetClient::IGadgetResourceNode,
+                                  public GadgetClient::IGadgetPropBoss,
+                                  public GadgetClient::IGadgetCapturePoint,
+                                  public GadgetClient::IGadgetCapturePointCylinder {
 public:
     CAvGadgetTestGadget(IAgent* ofAgent, uint32_t gadgetType) : agent(ofAgent), type(gadgetType) {}
-    bool CanInteract() override { return false; }
+    bool CanInteract() override { return usable; }
     IAgent* GetAgent() override { return agent; }
     uint64_t GetAnimationToken() override { return state; }
     IAgent* GetOwner() override { return nullptr; }
@@ -67,25 +78,29 @@ public:
     uint32_t GetAgentModelValue() override { return 0; }
     uint32_t GetGadgetType() override { return type; }
     bool IsPropBoss() override { return type == GadgetClient::GADGET_TYPE_PROP_BOSS; }
-    GadgetClient::IGadgetCapturePoint* GetCapturePoint() override { return nullptr; }
-    GadgetClient::IGadgetContainer* GetContainer() override { return nullptr; }
+    GadgetClient::IGadgetCapturePoint* GetCapturePoint() override {
+        return Is(GadgetClient::GADGET_TYPE_CAPTURE_POINT, this);
+    }
+    GadgetClient::IGadgetContainer* GetContainer() override { return Is(GadgetClient::GADGET_TYPE_CONTAINER, this); }
     GadgetClient::IGadgetCraftingStation* GetCraftingStation() override { return nullptr; }
-    GadgetClient::IGadgetMeter* GetMeter() override { return nullptr; }
-    GadgetClient::IGadgetPropBoss* GetPropBoss() override { return nullptr; }
-    GadgetClient::IGadgetResourceNode* GetResourceNode() override { return nullptr; }
-    GadgetClient::IGadgetTurret* GetTurret() override { return nullptr; }
-    bool IsAlive() override { return false; }
+    GadgetClient::IGadgetMeter* GetMeter() override { return Is(GadgetClient::GADGET_TYPE_METER, this); }
+    GadgetClient::IGadgetPropBoss* GetPropBoss() override { return Is(GadgetClient::GADGET_TYPE_PROP_BOSS, this); }
+    GadgetClient::IGadgetResourceNode* GetResourceNode() override {
+        return Is(GadgetClient::GADGET_TYPE_RESOURCE_NODE, this);
+    }
+    GadgetClient::IGadgetTurret* GetTurret() override { return Is(GadgetClient::GADGET_TYPE_TURRET, this); }
+    bool IsAlive() override { return combatant; }
     bool IsAnimationOverride() override { return false; }
     bool IsNoCameraCollision() override { return false; }
     bool IsPlayerOwned() override { return false; }
-    bool IsCombatant() override { return false; }
+    bool IsCombatant() override { return combatant; }
     bool IsHealthVisible() override { return false; }
     bool IsFlag21() override { return false; }
     bool IsInstanceOwnerOnly() override { return false; }
     bool IsMissilesAlwaysHover() override { return false; }
     bool IsNameVisible() override { return true; }
     bool IsFlag17() override { return false; }
-    bool IsUsable() override { return false; }
+    bool IsUsable() override { return usable; }
     void BroadcastCombatEvent(uint32_t, uint32_t) override {}
     void AddNotify(GadgetClient::IGadgetNotify* notify) override {
         if (std::find(listeners.begin(), listeners.end(), notify) == listeners.end())
@@ -100,12 +115,64 @@ public:
             event(notify);
     }
 
+    // The turret.
+    Vec3 GetAimDirection() override { return {1.0f, 0.0f, 0.0f}; }
+    uint32_t GetTurretWord() override { return turnTimeMs; }
+    float GetTurretFloat() override { return turnAngle; }
+    const char16_t* GetTurretText() override { return u""; }
+    void NotifyValue(bool) override {}
+    // The meter.
+    float GetValue() override { return meterValue; }
+    // The container.
+    IGadget* GetGadget() override { return this; }
+    uint32_t GetContainerContentId() override { return 0; }
+    bool IsLootBased() override { return lootBased; }
+    // The resource node.
+    uint32_t GetGatherType() override { return 0; }
+    bool IsNodeBit3() override { return ready; }
+    void SetAvailable(bool) override {}
+    // The prop boss.
+    GadgetClient::IGadgetAttackTarget* GetNextAttackTarget(uint32_t*) override { return nullptr; }
+    const TFArray<GadgetClient::PropBossPhaseRecord>* GetCurrentPhaseRecords() override { return &records; }
+    // The capture point.
+    GadgetClient::IGadgetCapturePointCylinder* GetCylinder() override { return this; }
+    GadgetClient::IGadgetCapturePointPoly* GetPolygon() override { return nullptr; }
+    uint32_t GetOwnerTeam() override { return team; }
+    Vec2 GetCenter() override {
+        const Vec3 at = agent->GetPosition();
+        return {at.x, at.y};
+    }
+    bool IsFlagBit0() override { return false; }
+    float GetRadius() override { return radius; }
+    void GetZRange(float* z1, float* z2) override {
+        const Vec3 at = agent->GetPosition();
+        *z1 = at.z - 100.0f;
+        *z2 = at.z + 100.0f;
+    }
+
     IAgent* agent;
     uint32_t type;
     uint64_t state = 0;
     GadgetClient::GadgetTag tag = {};
     const char16_t* name = u"";
+    bool usable = false;
+    bool combatant = false;
     std::vector<GadgetClient::IGadgetNotify*> listeners;
+    // The kinds' answers.
+    uint32_t turnTimeMs = 1000;
+    float turnAngle = 0.5f;
+    float meterValue = 0.25f;
+    bool lootBased = true;
+    bool ready = false;
+    TFArray<GadgetClient::PropBossPhaseRecord> records;
+    float radius = 50.0f;
+    uint32_t team = 4;
+
+private:
+    template <class T>
+    T* Is(uint32_t kind, T* face) {
+        return type == kind ? face : nullptr;
+    }
 };
 
 // An attack target of a gadget, naming a bone of its model (0: none).
@@ -123,31 +190,6 @@ public:
     IAgent* agent;
     GadgetClient::IGadget* gadget;
     uint64_t bone = 0;
-};
-
-// The thread's gadget context while it lives, knowing the gadgets and
-// attack targets the test adds by their agents' ids.
-class CAvGadgetTestContext final : public GadgetClient::IContext {
-public:
-    CAvGadgetTestContext() { GdCliContextSet(this); }
-    ~CAvGadgetTestContext() { GdCliContextSet(nullptr); }
-    CAvGadgetTestContext(const CAvGadgetTestContext&) = delete;
-    CAvGadgetTestContext& operator=(const CAvGadgetTestContext&) = delete;
-    GadgetClient::IGadget* GetNextGadget(uint32_t*) override { return nullptr; }
-    GadgetClient::IGadget* GetGadget(uint32_t agentId) override {
-        const auto found = gadgets.find(agentId);
-        return found == gadgets.end() ? nullptr : found->second;
-    }
-    GadgetClient::IGadgetAttackTarget* GetAttackTarget(uint32_t agentId) override {
-        const auto found = targets.find(agentId);
-        return found == targets.end() ? nullptr : found->second;
-    }
-    void DestroyAllGadgets() override {}
-    void AddNotify(GadgetClient::IContextNotify*) override {}
-    void RemoveNotify(GadgetClient::IContextNotify*) override {}
-
-    std::map<uint32_t, GadgetClient::IGadget*> gadgets;
-    std::map<uint32_t, GadgetClient::IGadgetAttackTarget*> targets;
 };
 
 // An effect the recording client made: what it was made, placed and

@@ -222,6 +222,21 @@ TEST(AvItemDrop, StartsTheDropTimeIn) {
     }
 }
 
+// Each visual takes a share of the selection circle's shared resources and
+// gives it back when it goes; with the last share the circle goes too.
+TEST_F(AvItemTest, TheVisualGivesBackItsSelectionShareWhenItGoes) {
+    const uint32_t before = AvSelectionEffectGetShareCount();
+    {
+        CLogCatcher log;
+        CAvItem item(&m_item, &m_world, &m_effects);
+        EXPECT_EQ(AvSelectionEffectGetShareCount(), before + 1);
+    }
+    EXPECT_EQ(AvSelectionEffectGetShareCount(), before);
+    if (before == 0) {
+        EXPECT_EQ(AvSelectionEffectGetCircleModel(), nullptr);
+    }
+}
+
 // A visual made without an item, or for an item not lying in the world, is
 // reported and stays without model, sparkle or listener.
 TEST_F(AvItemTest, AVisualWithoutAWorldItemIsReported) {

@@ -243,7 +243,7 @@ TEST_F(MslMotionTest, PredictionMeetsAMovingTarget) {
 // 0.825 flying); a gadget and an attack target at their own points, any
 // other agent, and one without its client object, at its centre.
 TEST_F(MslMotionTest, TargetPointsByAgentType) {
-    CAsTestGadgetContext gadgets;
+    CGdCliTestContext gadgets;
     CAsTestGadget gadget(21, 0);
     gadget.position = {5, 6, -7};
     gadgets.Add(&gadget);
@@ -338,7 +338,7 @@ TEST_F(MslMotionTest, HoverPassesLivingCombatantGadgets) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        CAsTestGadgetContext gadgets;
+        CGdCliTestContext gadgets;
         CAsTestGadget gadget(31, 0);
         gadget.combatant = c.combatant;
         gadget.current = c.health;

@@ -2,7 +2,6 @@
 
 #include "Game/Agent/AgCommands.h"
 #include "Game/Agent/AgTestUtil.h"
-#include "Game/Agent/AgTimer.h"
 #include "Game/Content/ContentLoadTestUtil.h"
 #include "Game/Item/ConstItem.h"
 #include "Tests/AssertCatcher.h"
@@ -25,9 +24,6 @@ const char* const s_worldItemContent = "<ItemDef Name='Sword' DataId='3' Type='W
 class ItCliWorldItemTest : public testing::Test {
 protected:
     void SetUp() override {
-        // The agents' commands run on this world's own timers, not on a
-        // heap another test left as the thread's.
-        Agent::AgentTimerHeapSet(nullptr);
         m_world = std::make_unique<AgentTest::CAgTestWorld>();
         ContentPackSource source = ContentTestSource();
         ContentTestSetDocument(&source, u"Kx2.Common", s_worldItemContent);

@@ -171,7 +171,7 @@ protected:
         FrameNotify(FrameGetChild(floater, AGENT_DEBUG_CHILD_BUTTON), CTL_TEXT_BTN_NOTIFY_ACTIVATED, 0, nullptr);
     }
 
-    CAsTestGadgetContext m_gadgets;
+    CGdCliTestContext m_gadgets;
     CAsFloaterTestAgent m_gadgetAgent{7, AGENT_TYPE_GADGET, {0, 0, 0}};
     CAsTestGadget m_gadget{&m_gadgetAgent, GadgetClient::GADGET_TYPE_PROP_BOSS};
     std::vector<uint32_t> m_frames;

@@ -86,7 +86,7 @@ TEST(AsBangColorTest, WhiteAtTheOpacityOrTheMarkersColourWhenTheDefinitionAsks) 
 // anchor the gadget context knows.
 class AsBangLayoutTest : public testing::Test {
 protected:
-    CAsTestGadgetContext m_gadgets;
+    CGdCliTestContext m_gadgets;
     CAsTestProjection m_world;
 };
 

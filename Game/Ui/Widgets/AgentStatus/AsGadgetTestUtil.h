@@ -1,15 +1,14 @@
 #pragma once
 // Test gadgets for the widgets over agents: a gadget and an attack target
 // whose answers the test sets, each of a given agent or of an agent of its
-// own, and a gadget context that knows them by agent id while it lives (set
-// as the thread's with GdCliContextSet).
+// own; the gadget context that knows them by agent id is CGdCliTestContext.
 
 #include "Game/Gadget/Cli/GdCliContext.h"
+#include "Game/Gadget/Cli/GdCliTestContext.h"
 #include "Game/Ui/Widgets/AgentStatus/AsFloaterTestUtil.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -165,32 +164,4 @@ public:
 
 private:
     std::unique_ptr<CAsFloaterTestAgent> m_ownAgent;
-};
-
-// The thread's gadget context while it lives.
-class CAsTestGadgetContext final : public GadgetClient::IContext {
-public:
-    CAsTestGadgetContext() { GdCliContextSet(this); }
-    ~CAsTestGadgetContext() { GdCliContextSet(nullptr); }
-    CAsTestGadgetContext(const CAsTestGadgetContext&) = delete;
-    CAsTestGadgetContext& operator=(const CAsTestGadgetContext&) = delete;
-
-    GadgetClient::IGadget* GetNextGadget(uint32_t*) override { return nullptr; }
-    GadgetClient::IGadget* GetGadget(uint32_t agentId) override {
-        const auto found = gadgets.find(agentId);
-        return found == gadgets.end() ? nullptr : found->second;
-    }
-    GadgetClient::IGadgetAttackTarget* GetAttackTarget(uint32_t agentId) override {
-        const auto found = attackTargets.find(agentId);
-        return found == attackTargets.end() ? nullptr : found->second;
-    }
-    void DestroyAllGadgets() override {}
-    void AddNotify(GadgetClient::IContextNotify*) override {}
-    void RemoveNotify(GadgetClient::IContextNotify*) override {}
-    // Known by the id of its agent.
-    void Add(CAsTestGadget* gadget) { gadgets[gadget->agent->GetAgentId()] = gadget; }
-    void Add(CAsTestAttackTarget* target) { attackTargets[target->agent->GetAgentId()] = target; }
-
-    std::map<uint32_t, GadgetClient::IGadget*> gadgets;
-    std::map<uint32_t, GadgetClient::IGadgetAttackTarget*> attackTargets;
 };

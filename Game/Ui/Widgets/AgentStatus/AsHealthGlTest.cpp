@@ -81,7 +81,7 @@ protected:
     CAsTestGadget m_gadget, m_boss;
     CAsNameTestWorld m_world;
     CAsFloaterGlDecoder m_decoder;
-    CAsTestGadgetContext m_gadgets;
+    CGdCliTestContext m_gadgets;
     CAsFloaterGlScene m_scene;
     std::vector<uint32_t> m_frames;
 };

@@ -149,7 +149,7 @@ protected:
         return bar;
     }
 
-    CAsTestGadgetContext m_gadgets;
+    CGdCliTestContext m_gadgets;
     std::vector<uint32_t> m_frames;
 };
 

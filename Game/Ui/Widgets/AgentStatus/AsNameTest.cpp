@@ -268,7 +268,7 @@ protected:
     }
 
     CAvTestCharacterFactory m_factory;
-    CAsTestGadgetContext m_gadgets;
+    CGdCliTestContext m_gadgets;
     CAsFloaterTestAgent m_creatureAgent{9, AGENT_TYPE_CHAR, {500, 0, 0}};
     CharClient::CCharacter* m_creature = nullptr;
     uint32_t m_plate = 0;

@@ -89,7 +89,7 @@ protected:
         return agent;
     }
 
-    CAsTestGadgetContext m_gadgets;
+    CGdCliTestContext m_gadgets;
     CAsFloaterTestAgent m_bossAgent{7, AGENT_TYPE_GADGET, {0, 0, 0}};
     CAsTestGadget m_boss{&m_bossAgent, GadgetClient::GADGET_TYPE_PROP_BOSS};
     CAsTestProjection m_world;

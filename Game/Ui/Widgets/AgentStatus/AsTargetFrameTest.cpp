@@ -37,7 +37,7 @@ CAsTestGadget TargetGadget(uint32_t agentId, uint32_t kind, bool health, bool na
 }
 
 TEST(AsTargetChooseTest, EachKindOfAgentGetsItsFrame) {
-    CAsTestGadgetContext gadgets;
+    CGdCliTestContext gadgets;
     CAsTestGadget boss = TargetGadget(20, GadgetClient::GADGET_TYPE_PROP_BOSS, false, false);
     CAsTestGadget healthy = TargetGadget(21, GadgetClient::GADGET_TYPE_CRAFTING_STATION, true, false);
     CAsTestGadget named = TargetGadget(22, GadgetClient::GADGET_TYPE_CRAFTING_STATION, false, true);
@@ -71,7 +71,7 @@ TEST(AsTargetChooseTest, EachKindOfAgentGetsItsFrame) {
 }
 
 TEST(AsTargetChooseTest, AnAttackTargetIsShownAsItsGadget) {
-    CAsTestGadgetContext gadgets;
+    CGdCliTestContext gadgets;
     CAsTestGadget boss = TargetGadget(20, GadgetClient::GADGET_TYPE_PROP_BOSS, true, true);
     CAsTestAttackTarget point(30, &boss), orphan(31, nullptr);
     gadgets.Add(&boss);
@@ -287,7 +287,7 @@ TEST_F(AsTargetFrameTest, TheSkillTargetShowsOnlyAfterAChangeWithNothingLocked) 
 // is not made again). A gadget with nothing to show gets no frame and
 // clears anchor point 49.
 TEST_F(AsTargetFrameTest, AttackTargetsShowTheirBossOnceAndABareGadgetNothing) {
-    CAsTestGadgetContext gadgets;
+    CGdCliTestContext gadgets;
     CAsTestGadget boss = TargetGadget(20, GadgetClient::GADGET_TYPE_PROP_BOSS, true, true);
     CAsTestGadget bare = TargetGadget(23, GadgetClient::GADGET_TYPE_RESOURCE_NODE, false, false);
     CAsTestAttackTarget first(30, &boss), second(31, &boss);
@@ -316,7 +316,7 @@ TEST_F(AsTargetFrameTest, AttackTargetsShowTheirBossOnceAndABareGadgetNothing) {
 // The gadget frame makes the health bar and the name plate only for what
 // the gadget has, both for a gadget the client does not know.
 TEST_F(AsTargetFrameTest, TheGadgetFrameShowsWhatTheGadgetHas) {
-    CAsTestGadgetContext gadgets;
+    CGdCliTestContext gadgets;
     CAsTestGadget healthy = TargetGadget(21, GadgetClient::GADGET_TYPE_CRAFTING_STATION, true, false);
     CAsTestGadget named = TargetGadget(22, GadgetClient::GADGET_TYPE_CRAFTING_STATION, false, true);
     gadgets.Add(&healthy);
