@@ -505,7 +505,10 @@ GADGETS_PLACED_LINES=("game send CreateKeyframed(14) c1 ok agent 3 box at -256.0
     "game send SetSequence(37) c1 ok agent 3 state zeropose"
     "game send ItemCreateWeapon(332) c1 ok item 100 Thornwood Axe definition 105"
     "game send CreateKeyframed(14) c1 ok agent 8 item 100 on the ground at 150.00 -60.00 0.00")
-GADGETS_RAIL_LINE="game send MoveRailSegment(594) c1 ok agent 3 final segment to 256.00 256.00 -16.00 in 200 ticks"
+# The rail's final segment comes about two seconds after the rail, with
+# the ticks left then (200 on a quiet machine, fewer when the servers' wait
+# ran late), at most 8 s of them.
+GADGETS_RAIL_LINE="game send MoveRailSegment(594) c1 ok agent 3 final segment to 256.00 256.00 -16.00 in "
 GADGETS_RAIL_SECONDS=9
 GADGETS_MISSILE_LINES=("game send CreateKeyframed(14) c1 ok agent 16 missile 1 of agent 4 skill 42 at 300.00 90.00 -40.00 record of 30 bytes"
     "game send MissileLaunch(370) c1 ok missile 1 straight at agent 1 speed 400.00 lands in"
