@@ -8,6 +8,7 @@
 // thread only.
 
 #include "Engine/Controls/CtlInstance.h"
+#include "Game/Ui/Services/Sizing/Sizing.h"
 #include "Game/Item/Cli/ItCliItem.h"
 
 #include <cstdint>
@@ -43,6 +44,13 @@ enum : uint32_t {
     INV_STACK_SPLIT_CHILD_CODE = 7,
     INV_STACK_SPLIT_DIALOG_STYLE = 6,
     INV_STACK_SPLIT_PAGE_STYLE = 0x30,
+    INV_STACK_SPLIT_CONFIRM_STYLE = 0x230,
+    INV_STACK_SPLIT_CANCEL_STYLE = 0x130,
+    // The buttons' labels.
+    INV_STACK_SPLIT_TEXT_CONFIRM = 47921,
+    INV_STACK_SPLIT_TEXT_CANCEL = 49370,
+    // The amount field's range before the item is known.
+    INV_STACK_SPLIT_MAXIMUM = 250,
 };
 
 class CStackSplit final : public TFrame<CStackSplit, IStackSplit>, public ItemClient::IItemNotify {
@@ -57,6 +65,8 @@ public:
     void OnItemQuantityChanged(ItemClient::IItem* item, uint32_t oldQuantity) override;
 
     void OnCreate(const void* param);
+    // The amount the field shows now.
+    uint32_t GetValue() const;
     void OnMsg(TCtlMsg<FRAME_MSG_CHILD_NOTIFY>, const FrameMsgHdr& hdr, void* param, void* out);
     void OnMsg(TCtlMsg<FRAME_MSG_SIZED>, const FrameMsgHdr& hdr, void* param, void* out);
     void OnMsg(TCtlMsg<FRAME_MSG_GET_NATIVE_SIZE>, const FrameMsgHdr& hdr, void* param, void* out);
@@ -64,6 +74,8 @@ public:
 private:
     void Confirm();
     void Close();
+    void SetMaximum(uint32_t maximum);
+    void Layout(SizingLayout* layout) const;
 
     ItemClient::IItem* m_item = nullptr;
     bool m_initialized = false;
