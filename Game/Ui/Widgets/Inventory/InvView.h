@@ -11,20 +11,11 @@
 #include "Engine/Controls/CtlInstance.h"
 #include "Game/Char/Cli/ChCliCoreStats.h"
 #include "Game/Char/Cli/ChCliInventory.h"
+#include "Game/Ui/Widgets/Inventory/InvItemSlot.h"
 
 #include <cstdint>
 
 namespace Ui::Inventory {
-
-// What an item slot tells the view that owns it.
-class IItemSlotFrameNotify {
-public:
-    // The slot's item text is decoded: its search name can be read now.
-    virtual void OnItemSlotNameReady() = 0;
-
-protected:
-    ~IItemSlotFrameNotify() = default;
-};
 
 class IViewFrame {
 public:
@@ -92,13 +83,18 @@ public:
     // The first index of the range that is available and empty; -1 when
     // none is.
     int32_t FindFreeSlot() const;
+    // The effect a drag of the code and user data would have on the free
+    // area.
+    uint32_t EvaluateDrop(uint32_t kind, const void* data) const;
 
 private:
     // Shows and hides the slots; answers the shown count.
     uint32_t Refilter();
     bool InRange(uint32_t locationType, uint32_t slotIndex) const;
     bool SearchMatches(uint32_t slotFrameId) const;
-    bool ItemPasses(const ItemClient::CItem* item) const;
+    bool ItemPasses(const ItemClient::IItem* item) const;
+    bool ItemAtPasses(uint32_t locationType, uint32_t slotIndex) const;
+    void DropItem(ItemClient::CItem* item, const ItemClient::ItemInventoryLocation& source, int32_t target);
     void Unsubscribe();
     uint32_t SlotCount() const { return m_first < 0 ? 0 : uint32_t(m_last - m_first); }
 
@@ -113,5 +109,9 @@ private:
     uint32_t m_slotMode = 3;
     bool m_busy = false;
 };
+
+// Whether the inventory may hold an item at the index of the location: a
+// slot of an equipped bag, or an existing account slot.
+bool InvViewIsSlotAvailable(const CharClient::CInventory& inventory, uint32_t location, uint32_t slotIndex);
 
 }  // namespace Ui::Inventory
