@@ -48,11 +48,11 @@ enum : uint32_t {
 // The slot art (64 x 64 with its cell at (5, 5) - (59, 59)): the
 // background and the four overlay states.
 enum : uint32_t {
-    INV_INT_ART_SLOT = 159300,
-    INV_INT_ART_HOVER_ITEM = 159301,
-    INV_INT_ART_HOVER_EMPTY = 159302,
-    INV_INT_ART_DROP_ACCEPTED = 159303,
-    INV_INT_ART_DROP_REFUSED = 159304,
+    INV_INT_ART_SLOT = 0x7B20,
+    INV_INT_ART_HOVER_ITEM = 0x7B21,
+    INV_INT_ART_HOVER_EMPTY = 0x7B22,
+    INV_INT_ART_DROP_ACCEPTED = 0x7B23,
+    INV_INT_ART_DROP_REFUSED = 0x7B24,
 };
 
 inline constexpr Vec2 INV_INT_SLOT_ART_SIZE = {64, 64};
