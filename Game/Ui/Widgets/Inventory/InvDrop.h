@@ -4,9 +4,9 @@
 // codes and their user data, the effects, and the rules by which an item
 // slot evaluates a drag and what it requests when the drag is dropped.
 // Item drags carry the item's id and where it was taken from, never the
-// item's object: each evaluation and the drop look the item up again, and
-// an item that went or moved meanwhile ends the drag. Client context
-// thread only.
+// item's object: each evaluation and the drop look the item up again and
+// refuse an item that went or moved meanwhile (its source slot then ends
+// the drag). Client context thread only.
 
 #include "Engine/Frame/FrameMsg.h"
 
@@ -19,7 +19,6 @@ class CInventory;
 namespace ItemClient {
 class CItem;
 class IItem;
-struct ItemInventoryLocation;
 }  // namespace ItemClient
 
 // Drag codes (FrameDragBegin's kind).
@@ -121,9 +120,9 @@ struct InvDropOutcome {
 
 // The record of a drag of the item from where it lies now.
 InvDragItem InvDragItemOf(const ItemClient::IItem& item);
-// The item of the record while it still lies where the drag took it, and
-// that place; null when it went or moved (the caller ends the drag).
-ItemClient::CItem* InvDragResolve(const InvDragItem& record, ItemClient::ItemInventoryLocation* where);
+// The item of the record while it still lies in the inventory where the
+// drag took it; null when it went, moved or lies in another inventory.
+ItemClient::CItem* InvDragResolve(const InvDragItem& record, const CharClient::CInventory& inventory);
 // The cursor of a drag's source for the target's effect.
 uint32_t InvDragSourceCursor(uint32_t kind, uint32_t effect);
 
@@ -131,7 +130,7 @@ uint32_t InvDragSourceCursor(uint32_t kind, uint32_t effect);
 uint32_t InvDropEvaluate(const InvDropTarget& target, uint32_t kind, const void* data);
 // Carries out the drop (FRAME_MSG_DRAG_TARGET) on the slot: sends the
 // requests and says what the slot still has to show. A drag whose item went
-// meanwhile is cancelled and sends nothing.
+// or moved meanwhile, or that would now have another effect, sends nothing.
 InvDropOutcome InvDropApply(const InvDropTarget& target, const FrameDragMsg& drop);
 // Salvages target with the tool when the inventory may (and plays the
 // item's sound); true when sent.

@@ -74,6 +74,9 @@ public:
         return CHAR_EQUIP_SLOTS;
     }
 
+    // The inventory offers no equip request yet: nothing is sent.
+    bool RequestEquip(CharClient::CInventory&, ItemClient::CItem*, uint32_t) const override { return false; }
+
 private:
     static const CharClient::CCoreStats* StatsOf(const CharClient::CInventory& inventory) {
         const CharClient::CCharacter* owner = inventory.GetOwnerCharacter();

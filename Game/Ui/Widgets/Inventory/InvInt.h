@@ -94,7 +94,8 @@ uint32_t InvIntSlotModeToLocation(uint32_t slotMode);
 
 namespace Ui::Inventory {
 
-// The equipment rules the item grids ask of an inventory's owner. The
+// The owner's equipment as the item grids see it: which items the owner of
+// an inventory could wear and where, and the request that puts one on. The
 // character's own rules answer unless a test sets others.
 class IItemEquipRules {
 public:
@@ -108,6 +109,10 @@ public:
     // none.
     virtual uint32_t GetDefaultEquipSlot(const CharClient::CInventory& inventory,
                                          const ItemClient::IItem* item) const = 0;
+    // Asks the server to wear the item in the slot (an item worn there
+    // changes places with it); true when sent.
+    virtual bool RequestEquip(CharClient::CInventory& inventory, ItemClient::CItem* item,
+                              uint32_t equipSlot) const = 0;
 
 protected:
     ~IItemEquipRules() = default;
