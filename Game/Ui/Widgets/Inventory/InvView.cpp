@@ -204,11 +204,11 @@ int32_t CViewFrame::FindFreeSlot() const {
 
 // Only item moves from elsewhere that the view's filters let in.
 uint32_t CViewFrame::EvaluateDrop(uint32_t kind, const void* data) const {
-    if (kind != MOUSE_OP_CODE_MOVE_ITEM || !data)
+    if (kind != MOUSE_OP_CODE_MOVE_ITEM || !data || !m_inventory)
         return MOUSE_OP_EFFECT_NONE;
-    ItemClient::ItemInventoryLocation where = {};
-    const ItemClient::CItem* item = InvDragResolve(*static_cast<const InvDragItem*>(data), &where);
-    if (!item || InRange(where.locationType, where.slot))
+    const auto& record = *static_cast<const InvDragItem*>(data);
+    const ItemClient::CItem* item = InvDragResolve(record, *m_inventory);
+    if (!item || InRange(record.locationType, record.slotIndex))
         return MOUSE_OP_EFFECT_NONE;
     return ItemPasses(item) ? MOUSE_OP_EFFECT_MOVE : MOUSE_OP_EFFECT_NONE;
 }
@@ -224,36 +224,32 @@ void CViewFrame::OnMsg(TCtlMsg<FRAME_MSG_DRAG_TARGET>, const FrameMsgHdr&, void*
     ASSERTMSG(msg->data, "msg.userData");
     if (msg->kind != MOUSE_OP_CODE_MOVE_ITEM || !msg->data || !m_inventory)
         return;
-    ItemClient::ItemInventoryLocation source = {};
-    ItemClient::CItem* item = InvDragResolve(*static_cast<const InvDragItem*>(msg->data), &source);
-    if (!item || InRange(source.locationType, source.slot) || !ItemPasses(item))
+    const auto& record = *static_cast<const InvDragItem*>(msg->data);
+    ItemClient::CItem* item = InvDragResolve(record, *m_inventory);
+    if (!item || InRange(record.locationType, record.slotIndex) || !ItemPasses(item))
         return;
     const int32_t target = FindFreeSlot();
     if (target >= 0)
-        DropItem(item, source, target);
+        DropItem(item, record, target);
 }
 
-// Equipment and bags may come from another character's inventory only
-// through their owner; items within the view's own inventory move.
-void CViewFrame::DropItem(ItemClient::CItem* item, const ItemClient::ItemInventoryLocation& source, int32_t target) {
-    const bool sameOwner =
-        source.inventory && source.inventory->GetOwnerCharacter() == m_inventory->GetOwnerCharacter();
+// A drag resolves only within the view's own inventory: equipment goes
+// back to a slot, a bag leaves its bag slot, other items move.
+void CViewFrame::DropItem(ItemClient::CItem* item, const InvDragItem& source, int32_t target) {
     switch (source.locationType) {
     case ConstItem::LOCATION_EQUIPMENT:
-        ASSERTMSG(sameOwner, "sourceLocation.inventory->GetOwnerCharacter() == m_inventory->GetOwnerCharacter()");
-        if (sameOwner && m_location == ConstItem::LOCATION_INVENTORY)
-            source.inventory->RequestUnequipToSlot(item, uint32_t(target));
+        if (m_location == ConstItem::LOCATION_INVENTORY)
+            m_inventory->RequestUnequipToSlot(item, uint32_t(target));
         return;
     case ConstItem::LOCATION_INVENTORY_BAG_SLOT:
-        ASSERTMSG(sameOwner, "sourceLocation.inventory->GetOwnerCharacter() == m_inventory->GetOwnerCharacter()");
-        if (sameOwner && source.inventory->RequestUnequipBag(source.slot, uint32_t(target)))
+        if (m_location == ConstItem::LOCATION_INVENTORY &&
+            m_inventory->RequestUnequipBag(source.slotIndex, uint32_t(target)))
             UiPlayItemSound(item->GetDef(), INV_VIEW_DROP_SOUND);
         return;
     case ConstItem::LOCATION_INVENTORY:
     case ConstItem::LOCATION_INVENTORY_ACCOUNT:
     case ConstItem::LOCATION_INVENTORY_OVERFLOW:
-        ASSERTMSG(source.inventory == m_inventory, "sourceLocation.inventory == m_inventory");
-        if (source.inventory == m_inventory && m_inventory->RequestMoveItem(item, 0, m_location, uint32_t(target)))
+        if (m_inventory->RequestMoveItem(item, 0, m_location, uint32_t(target)))
             UiPlayItemSound(item->GetDef(), INV_VIEW_DROP_SOUND);
         return;
     default: ASSERTMSG(false, "No valid case for switch variable '\"\"'"); return;

@@ -11,6 +11,7 @@
 #include "Engine/Controls/CtlInstance.h"
 #include "Game/Char/Cli/ChCliCoreStats.h"
 #include "Game/Char/Cli/ChCliInventory.h"
+#include "Game/Ui/Widgets/Inventory/InvDrop.h"
 #include "Game/Ui/Widgets/Inventory/InvItemSlot.h"
 
 #include <cstdint>
@@ -94,7 +95,7 @@ private:
     bool SearchMatches(uint32_t slotFrameId) const;
     bool ItemPasses(const ItemClient::IItem* item) const;
     bool ItemAtPasses(uint32_t locationType, uint32_t slotIndex) const;
-    void DropItem(ItemClient::CItem* item, const ItemClient::ItemInventoryLocation& source, int32_t target);
+    void DropItem(ItemClient::CItem* item, const InvDragItem& source, int32_t target);
     void Unsubscribe();
     uint32_t SlotCount() const { return m_first < 0 ? 0 : uint32_t(m_last - m_first); }
 
