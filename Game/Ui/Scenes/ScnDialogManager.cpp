@@ -16,6 +16,7 @@
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Services/DialogManager/DialogManager.h"
 #include "Game/Ui/Widgets/Contacts/CntContacts.h"
+#include "Game/Ui/Widgets/Inventory/InvDialog.h"
 #include "Game/Ui/Widgets/System/DlgGameMenu.h"
 #include "Game/View/ViewContext.h"
 #include "Game/Wvw/Cli/WvwCliContext.h"
@@ -72,7 +73,7 @@ const DialogTable s_dialogGameTable = {
         /* 21 */ DialogNone(),
         /* 22 instance leave button */ DialogPlain(0x10, R_ASSERT, DIALOG_PLACE_ANCHOR),
         /* 23 instance pending */ DialogFrame(0x14, R_ASSERT, P_CENTER),
-        /* 24 inventory */ DialogFrame(0xD04, R_ASSERT, DIALOG_PLACE_AS_CREATED),
+        /* 24 inventory */ DialogFrame(0xD04, R_ASSERT, DIALOG_PLACE_AS_CREATED, InvDialogProc),
         /* 25 item soulbind */ DialogPlain(0, R_KEEP, DIALOG_PLACE_AS_CREATED),
         /* 26 item upgrade */ DialogFrame(0x16, R_CLOSE_OLD, P_CENTER),
         /* 27 kennel */ DialogFrame(0x904, R_ASSERT, DIALOG_PLACE_KENNEL),
@@ -196,6 +197,7 @@ void CDialogManager::RegisterKeys() {
         FrameRegisterKey(m_sceneFrameId, DIALOG_CONTROL_GUILD, FRAME_KEY_ANY_MODIFIERS);
     }
     FrameRegisterKey(m_sceneFrameId, DIALOG_CONTROL_HERO, FRAME_KEY_ANY_MODIFIERS);
+    FrameRegisterKey(m_sceneFrameId, DIALOG_CONTROL_INVENTORY, FRAME_KEY_ANY_MODIFIERS);
 }
 
 uint32_t CDialogManager::OnKey(uint32_t control, uint32_t) {
@@ -217,6 +219,7 @@ uint32_t CDialogManager::OnKey(uint32_t control, uint32_t) {
         PrefSetValue(PREF_VALUE_HERO_DIALOG_LAST_TAB, DIALOG_HERO_KEY_PAGE);
         dialogs->OpenHero();
         return 1;
+    case DIALOG_CONTROL_INVENTORY: dialogs->ToggleInventory(); return 1;
     case DIALOG_CONTROL_KENNEL: dialogs->ToggleKennel(); return 1;
     default: return 0;
     }
@@ -482,10 +485,14 @@ uint32_t CDialogManager::OpenInstancePending() {
     return Open(DIALOG_ID_INSTANCE_PENDING, nullptr);
 }
 
+// The inventory window shows the controlled player's inventory.
 uint32_t CDialogManager::OpenInventory() {
     const uint32_t frameId = Open(DIALOG_ID_INVENTORY, nullptr);
-    if (frameId)
-        CtlDialogSetWindowPref(frameId, DIALOG_INVENTORY_WINDOW_PREF);
+    if (!frameId)
+        return 0;
+    if (auto* inventory = static_cast<IInventoryDialog*>(PageObject(DIALOG_ID_INVENTORY)))
+        inventory->SetPlayer(CharClientContext()->GetControlledPlayer());
+    CtlDialogSetWindowPref(frameId, DIALOG_INVENTORY_WINDOW_PREF);
     return frameId;
 }
 

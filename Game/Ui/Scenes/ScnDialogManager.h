@@ -88,6 +88,7 @@ const DialogTable& DialogManagerGameTable();
 // Game controls the creator handles.
 enum : uint32_t {
     DIALOG_CONTROL_GUILD = 156,
+    DIALOG_CONTROL_INVENTORY = 158,
     DIALOG_CONTROL_WVW_SCORE = 161,
     DIALOG_CONTROL_HERO = 163,
     DIALOG_CONTROL_KENNEL = 172,

@@ -306,3 +306,7 @@ void CViewFrame::OnCoreStatsDestroyed(CharClient::CCharacter*) {
 }
 
 }  // namespace Ui::Inventory
+
+void InvViewProc(const FrameMsgHdr* hdr, void* param, void* out) {
+    Ui::Inventory::CViewFrame::FrameProc(hdr, param, out);
+}

@@ -116,3 +116,5 @@ private:
 bool InvViewIsSlotAvailable(const CharClient::CInventory& inventory, uint32_t location, uint32_t slotIndex);
 
 }  // namespace Ui::Inventory
+
+void InvViewProc(const FrameMsgHdr* hdr, void* param, void* out);
