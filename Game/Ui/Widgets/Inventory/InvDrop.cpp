@@ -19,7 +19,7 @@ using ItemClient::CItem;
 constexpr uint32_t INV_DROP_SOUND_MOVE = 0;
 constexpr uint32_t INV_DROP_SOUND_SALVAGE = 2;
 // Salvaging an item of this rarity or above asks the player first.
-constexpr uint32_t INV_DROP_CONFIRM_RARITY = 5;
+constexpr uint32_t INV_DROP_CONFIRM_RARITY = Content::ITEM_RARITY_EXOTIC;
 
 uint32_t InvDropItemType(const ItemClient::IItem* item) {
     const Content::IItemDef* def = item ? item->GetDef() : nullptr;
