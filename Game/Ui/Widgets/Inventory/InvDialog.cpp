@@ -159,15 +159,19 @@ void CInventoryDialog::OnMsg(TCtlMsg<FRAME_MSG_GET_NATIVE_SIZE>, const FrameMsgH
 }
 
 // Each new bag slot gets its side-bar entry, which plays its attention
-// animation; a count that grows by several at once adds them all.
+// animation; a count that grows by several at once adds them all, one that
+// shrinks takes the entries past it away.
 void CInventoryDialog::OnBagSlotCountChanged(CharClient::CCharacter* owner, uint32_t oldCount, uint32_t newCount) {
     ASSERTMSG(owner == m_character, "character == m_character");
     if (owner != m_character || FrameTestStyles(ThisFrame(), INV_PAGE_STYLE_EMBEDDED))
         return;
-    const uint32_t last = std::min<uint32_t>(newCount, INV_DIALOG_SIDEBAR_ENTRIES);
-    for (uint32_t bagIndex = oldCount; bagIndex < last; ++bagIndex) {
-        if (!CtlDialogGetSidebarEntry(Dialog(), bagIndex))
-            AddBagSlot(bagIndex, true);
+    const uint32_t dialog = Dialog();
+    for (uint32_t bagIndex = 0; bagIndex < INV_DIALOG_SIDEBAR_ENTRIES; ++bagIndex) {
+        const bool exists = CtlDialogGetSidebarEntry(dialog, bagIndex) != 0;
+        if (bagIndex >= newCount && exists)
+            CtlDialogRemoveSidebarEntry(dialog, bagIndex);
+        else if (bagIndex < newCount && !exists)
+            AddBagSlot(bagIndex, bagIndex >= oldCount);
     }
 }
 
