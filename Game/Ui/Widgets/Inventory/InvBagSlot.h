@@ -54,12 +54,24 @@ bool InvBagSlotDrop(CharClient::CInventory& inventory, uint32_t bagIndex, uint32
 // The slots a bag definition adds; 0 for anything else.
 uint32_t InvBagDefSize(const Content::IItemDef* def);
 
-class CBagSlotFrame final : public TCtlInstance<CBagSlotFrame>, public CharClient::IInventoryNotify {
+class IBagSlotFrame {
+public:
+    // -1 until set.
+    virtual int32_t GetBagIndex() const = 0;
+    // The bag equipped in the slot; null for none.
+    virtual ItemClient::CItem* GetBag() const = 0;
+
+protected:
+    ~IBagSlotFrame() = default;
+};
+
+class CBagSlotFrame final : public TFrame<CBagSlotFrame, IBagSlotFrame>, public CharClient::IInventoryNotify {
 public:
     ~CBagSlotFrame();
 
-    int32_t GetBagIndex() const { return m_bagIndex; }
-    ItemClient::CItem* GetBag() const;
+    // IBagSlotFrame
+    int32_t GetBagIndex() const override { return m_bagIndex; }
+    ItemClient::CItem* GetBag() const override;
 
     void OnCreate(const void* param);
     void OnControlMsg(const FrameMsgHdr& hdr, void* param, void* out);

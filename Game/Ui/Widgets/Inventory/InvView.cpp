@@ -222,38 +222,39 @@ void CViewFrame::OnMsg(TCtlMsg<FRAME_MSG_DRAG_TARGET_MOVE>, const FrameMsgHdr&, 
 void CViewFrame::OnMsg(TCtlMsg<FRAME_MSG_DRAG_TARGET>, const FrameMsgHdr&, void* param, void*) {
     const auto* msg = static_cast<const FrameDragMsg*>(param);
     ASSERTMSG(msg->data, "msg.userData");
-    if (msg->kind != MOUSE_OP_CODE_MOVE_ITEM || !msg->data || !m_inventory)
-        return;
-    const auto& record = *static_cast<const InvDragItem*>(msg->data);
+    DropOnFreeArea(msg->kind, msg->data);
+}
+
+bool CViewFrame::DropOnFreeArea(uint32_t kind, const void* data) {
+    if (EvaluateDrop(kind, data) == MOUSE_OP_EFFECT_NONE)
+        return false;
+    const auto& record = *static_cast<const InvDragItem*>(data);
     ItemClient::CItem* item = InvDragResolve(record, *m_inventory);
-    if (!item || InRange(record.locationType, record.slotIndex) || !ItemPasses(item))
-        return;
     const int32_t target = FindFreeSlot();
-    if (target >= 0)
-        DropItem(item, record, target);
+    return item && target >= 0 && DropItem(item, record, target);
 }
 
 // A drag resolves only within the view's own inventory: equipment goes
 // back to a slot, a bag leaves its bag slot, other items move.
-void CViewFrame::DropItem(ItemClient::CItem* item, const InvDragItem& source, int32_t target) {
+bool CViewFrame::DropItem(ItemClient::CItem* item, const InvDragItem& source, int32_t target) {
+    bool sent = false;
     switch (source.locationType) {
     case ConstItem::LOCATION_EQUIPMENT:
-        if (m_location == ConstItem::LOCATION_INVENTORY)
-            m_inventory->RequestUnequipToSlot(item, uint32_t(target));
-        return;
+        return m_location == ConstItem::LOCATION_INVENTORY && m_inventory->RequestUnequipToSlot(item, uint32_t(target));
     case ConstItem::LOCATION_INVENTORY_BAG_SLOT:
-        if (m_location == ConstItem::LOCATION_INVENTORY &&
-            m_inventory->RequestUnequipBag(source.slotIndex, uint32_t(target)))
-            UiPlayItemSound(item->GetDef(), INV_VIEW_DROP_SOUND);
-        return;
+        sent = m_location == ConstItem::LOCATION_INVENTORY &&
+               m_inventory->RequestUnequipBag(source.slotIndex, uint32_t(target));
+        break;
     case ConstItem::LOCATION_INVENTORY:
     case ConstItem::LOCATION_INVENTORY_ACCOUNT:
     case ConstItem::LOCATION_INVENTORY_OVERFLOW:
-        if (m_inventory->RequestMoveItem(item, 0, m_location, uint32_t(target)))
-            UiPlayItemSound(item->GetDef(), INV_VIEW_DROP_SOUND);
-        return;
-    default: ASSERTMSG(false, "No valid case for switch variable '\"\"'"); return;
+        sent = m_inventory->RequestMoveItem(item, 0, m_location, uint32_t(target));
+        break;
+    default: ASSERTMSG(false, "No valid case for switch variable '\"\"'"); return false;
     }
+    if (sent)
+        UiPlayItemSound(item->GetDef(), INV_VIEW_DROP_SOUND);
+    return sent;
 }
 
 void CViewFrame::OnItemAdded(CharClient::CCharacter*, ItemClient::CItem* item, uint32_t locationType,

@@ -87,6 +87,9 @@ public:
     // The effect a drag of the code and user data would have on the free
     // area.
     uint32_t EvaluateDrop(uint32_t kind, const void* data) const;
+    // Moves the dragged item into the first free slot; true when the
+    // request went out.
+    bool DropOnFreeArea(uint32_t kind, const void* data);
 
 private:
     // Shows and hides the slots; answers the shown count.
@@ -95,7 +98,7 @@ private:
     bool SearchMatches(uint32_t slotFrameId) const;
     bool ItemPasses(const ItemClient::IItem* item) const;
     bool ItemAtPasses(uint32_t locationType, uint32_t slotIndex) const;
-    void DropItem(ItemClient::CItem* item, const InvDragItem& source, int32_t target);
+    bool DropItem(ItemClient::CItem* item, const InvDragItem& source, int32_t target);
     void Unsubscribe();
     uint32_t SlotCount() const { return m_first < 0 ? 0 : uint32_t(m_last - m_first); }
 
