@@ -119,14 +119,16 @@ struct InvSidebarClickCase {
     bool opens;
 };
 
-// A click (notification 3) on entries 0 to 7 opens that bag's section;
-// other notifications and entries do nothing.
+// A click (notification 3) on entries 0 to 7 opens that bag's section,
+// which the preference remembers; other notifications and entries do
+// nothing.
 TEST_F(InvDialogTest, SideBarClicksOpenTheBagsSection) {
     const InvSidebarClickCase cases[] = {{1, INV_BAG_SLOT_NOTIFY_CLICKED, true},
                                          {0, INV_BAG_SLOT_NOTIFY_CLICKED, true},
                                          {1, INV_BAG_SLOT_NOTIFY_CLICKED + 1, false},
                                          {9, INV_BAG_SLOT_NOTIFY_CLICKED, false}};
     for (const InvSidebarClickCase& c : cases) {
+        PrefSetValue(PREF_VALUE_BAG_STATE, 0);
         const uint32_t content = OpenWindow();
         const uint32_t bags = InsetContent(FrameGetChild(content, INV_DIALOG_CHILD_PAGE));
         const uint32_t section = FrameGetChild(bags, c.entryCode < 2 ? c.entryCode : 1);
@@ -137,6 +139,7 @@ TEST_F(InvDialogTest, SideBarClicksOpenTheBagsSection) {
         FrameSendMsg(content, CTL_DIALOG_PAGE_MSG_SIDEBAR_NOTIFY, &relayed, nullptr);
         Advance();
         EXPECT_EQ(CtlCollapsibleGetState(section), c.opens ? 1u : 0u) << c.entryCode << " " << c.notifyId;
+        EXPECT_EQ(PrefGetValue(PREF_VALUE_BAG_STATE), c.opens ? 1 << c.entryCode : 0) << "the saved open state";
         FrameDestroy(m_dialog);
     }
 }
