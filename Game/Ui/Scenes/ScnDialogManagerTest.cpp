@@ -481,6 +481,8 @@ TEST_F(ScnDialogManagerTest, OnKeyOpensByControlAndState) {
         {"hero on its page", 163, false, false, false, 2, 1, 15},
         {"hero on another page", 163, false, false, false, 0, 1, 15},
         {"kennel", 172, false, false, false, 0, 1, 27},
+        {"inventory", 158, false, false, false, 0, 1, 24},
+        {"inventory in the demo", 158, true, false, false, 0, 1, 24},
         {"another control", 140, false, false, false, 0, 0, -1},
     };
     CDialogManager& manager = BindTest();
@@ -515,6 +517,8 @@ TEST_F(ScnDialogManagerTest, RegisteredKeysByTheSceneAndTheDemoFlag) {
         {"kennel", VIEW_GAMEPLAY, false, 172, true},
         {"kennel in the demo", VIEW_GAMEPLAY, true, 172, false},
         {"hero in the demo", VIEW_GAMEPLAY, true, 163, true},
+        {"inventory in the demo", VIEW_GAMEPLAY, true, 158, true},
+        {"inventory at character select", VIEW_CHAR_SELECT, false, 158, false},
         {"hero at character select", VIEW_CHAR_SELECT, false, 163, false},
     };
     for (const Case& c : cases) {

@@ -144,6 +144,18 @@ TEST_F(InvDialogTest, SideBarClicksOpenTheBagsSection) {
     }
 }
 
+// The top bar's check box sets the preference; the window rebuilds its
+// page as one grid and back, keeping the player.
+TEST_F(InvDialogTest, TheOneGridPreferenceRebuildsThePage) {
+    const uint32_t content = OpenWindow();
+    PrefSetFlag(PREF_FLAG_INVENTORY_ONE_BAG, 1);
+    ASSERT_NE(Page(content)->GetGridView(), nullptr);
+    EXPECT_EQ(Page(content)->GetGridView()->GetVisibleCount(), 30u);
+    PrefSetFlag(PREF_FLAG_INVENTORY_ONE_BAG, 0);
+    ASSERT_NE(Page(content)->GetBagContainer(), nullptr);
+    EXPECT_NE(Page(content)->GetBagContainer()->GetSectionView(1), nullptr);
+}
+
 // Sections exist for equipped bags only, over each bag's slots.
 TEST_F(InvDialogTest, TheBagContainerHasASectionPerEquippedBag) {
     const uint32_t content = OpenWindow();

@@ -3,7 +3,7 @@
 // with a controlled player whose character has an inventory of two bags
 // (bag slot 0: 20 slots, bag slot 1: 10 slots, bag slot 2 empty), items
 // the test owns, the inventory's requests as lines, and the bag-state and
-// one-grid preferences restored afterwards.
+// one-grid preferences at their defaults before and after.
 
 #include "Game/Char/Cli/ChCliPlayer.h"
 #include "Game/Char/Cli/ChCliTestUtil.h"
@@ -23,10 +23,7 @@ protected:
         CCtlSkinTestBase::SetUp();
         if (IsSkipped())
             return;
-        m_bagState = PrefGetValue(PREF_VALUE_BAG_STATE);
-        m_oneGrid = PrefGetFlag(PREF_FLAG_INVENTORY_ONE_BAG);
-        PrefSetValue(PREF_VALUE_BAG_STATE, 0);
-        PrefSetFlag(PREF_FLAG_INVENTORY_ONE_BAG, 0);
+        PrefReinit();
         m_character = CharClientContext()->CreateCharacter(&m_agent);
         m_inventory = &ChCliTest::ChCliTestAdoptInventory(m_character);
         ASSERT_TRUE(m_character->Finalize());
@@ -41,8 +38,7 @@ protected:
             FrameDestroyChildren(m_parent);
             m_player.ForgetCharacter(m_character);
             CharClientContext()->RemoveCharacter(m_character);
-            PrefSetValue(PREF_VALUE_BAG_STATE, m_bagState);
-            PrefSetFlag(PREF_FLAG_INVENTORY_ONE_BAG, m_oneGrid);
+            PrefReinit();
         }
         CCtlSkinTestBase::TearDown();
         m_items.clear();
@@ -65,6 +61,4 @@ protected:
     CharClient::CCharacter* m_character = nullptr;
     CharClient::CInventory* m_inventory = nullptr;
     std::vector<std::unique_ptr<ChCliTest::CChCliTestItem>> m_items;
-    int32_t m_bagState = 0;
-    int32_t m_oneGrid = 0;
 };
