@@ -346,6 +346,13 @@ void CItem::MiniDeckChanged(const ItemMsgItem& msg) {
     Broadcast([this](IItemNotify* notify) { notify->OnItemMiniDeckChanged(this); });
 }
 
+void CItem::ChangeAnimationIndex(uint32_t* stored, uint32_t index) {
+    if (*stored == index)
+        return;
+    *stored = index;
+    Broadcast([&](IItemNotify* notify) { notify->OnItemAnimationIndexChanged(this, index); });
+}
+
 void CItem::SetFlags(const ItemMsgFlags& msg) {
     const bool oldState = TestBindAndTimer();
     const uint32_t oldBind = GetBindState();

@@ -338,6 +338,8 @@ protected:
     // when it names another item.
     bool Create(const ItemMsgCreate& msg);
     void MiniDeckChanged(const ItemMsgItem& msg);
+    // Weapons and gathering tools: stores a different index and tells it.
+    void ChangeAnimationIndex(uint32_t* stored, uint32_t index);
     // The definition without the "m_itemDef" report; null before one.
     const Content::IItemDef* GetStoredDef() const { return m_itemDef; }
 

@@ -30,7 +30,7 @@ class CItemStackable : public IItemStackable {
 public:
     uint32_t GetQuantity() const override { return m_quantity; }
     void SetQuantity(const ItemMsgItem& msg) override;
-    void InitQuantity(const ItemMsgItem& msg) override;
+    void InitQuantity(const ItemMsgCreate& msg) override;
     uint32_t GetMaxQuantity() const override;
 
 protected:

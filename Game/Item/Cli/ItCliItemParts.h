@@ -17,6 +17,7 @@ class IMinipetDef;
 namespace ItemClient {
 
 class IItem;
+struct ItemMsgCreate;
 struct ItemMsgItem;
 
 enum : uint32_t {
@@ -32,7 +33,7 @@ public:
     // A quantity above ConstItem::MAX_STACK_QUANTITY is reported and kept.
     virtual void SetQuantity(const ItemMsgItem& msg) = 0;
     // The creating message's quantity: stored without an event.
-    virtual void InitQuantity(const ItemMsgItem& msg) = 0;
+    virtual void InitQuantity(const ItemMsgCreate& msg) = 0;
     virtual void OnQuantityChanged(uint32_t oldQuantity) = 0;
     // The most one stack holds (ConstItem::MAX_STACK_QUANTITY).
     virtual uint32_t GetMaxQuantity() const = 0;
