@@ -72,6 +72,15 @@ void ItemColorNeutral(float out[ITEM_COLOR_FLOATS]) {
     std::copy(std::begin(ITEM_COLOR_NEUTRAL), std::end(ITEM_COLOR_NEUTRAL), out);
 }
 
+// The colour's record for a material; neutral when the colour has neither
+// that material nor a default one.
+void ItemColorRecord(const Content::IColorDef& color, uint32_t material, float out[ITEM_COLOR_FLOATS]) {
+    if (color.GetMaterial(material))
+        color.GetMaterialColor(out, material);
+    else
+        ItemColorNeutral(out);
+}
+
 uint32_t ItemTeamIndexOf(uint32_t teamId) {
     for (const ItemTeamIndex& entry : ITEM_TEAM_INDEXES)
         if (entry.teamId == teamId)
@@ -402,7 +411,7 @@ void CItemArmor::GetDyeColor(uint64_t partToken, uint32_t colorSlot, float out[I
         ItemColorNeutral(out);
         return;
     }
-    color->GetMaterialColor(out, ItemMaterialOfMode(mode));
+    ItemColorRecord(*color, ItemMaterialOfMode(mode), out);
 }
 
 // A dye id past the armour colour table gives the default colour.
@@ -466,7 +475,7 @@ void CItemBag::GetColor(float out[ITEM_COLOR_FLOATS]) const {
     const Content::IItemBag* bag = def ? def->GetItemBag() : nullptr;
     const Content::IColorDef* color = bag ? bag->GetColor() : nullptr;
     if (color)
-        color->GetMaterialColor(out, CHAR_MATERIAL_CLOTH);
+        ItemColorRecord(*color, CHAR_MATERIAL_CLOTH, out);
     else
         ItemColorNeutral(out);
 }

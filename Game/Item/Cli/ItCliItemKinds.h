@@ -10,6 +10,7 @@
 
 #include "Game/Item/Cli/ItCliItem.h"
 #include "Game/Item/Cli/ItCliItemParts.h"
+#include "Game/Item/ConstItem.h"
 
 #include <array>
 #include <cstdint>
