@@ -323,19 +323,16 @@ bool CItem::CheckMsgId(uint32_t itemId) const {
     return itemId == m_id;
 }
 
-void CItem::SetDef(const Content::IItemDef* itemDef) {
-    const Content::IItemDef* const oldDef = m_itemDef;
-    m_itemDef = itemDef;
-    ASSERTMSG(m_itemDef, "m_itemDef");
-    ASSERTMSG(!oldDef || m_itemDef == oldDef, "!oldDef || m_itemDef == oldDef");
-}
-
-// A creating message for another item changes nothing.
+// A creating message for another item changes nothing. A missing
+// definition or a second, different one is reported; the new one is taken.
 bool CItem::Create(const ItemMsgCreate& msg) {
     if (!CheckMsgId(msg.itemId))
         return false;
     CContext* context = ItCliContextGet();
+    const Content::IItemDef* const oldDef = m_itemDef;
     SetDef(context ? context->GetItemDef(msg.itemDefId) : nullptr);
+    ASSERTMSG(m_itemDef, "m_itemDef");
+    ASSERTMSG(!oldDef || m_itemDef == oldDef, "!oldDef || m_itemDef == oldDef");
     m_flags = msg.flags;
     return true;
 }

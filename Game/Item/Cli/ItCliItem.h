@@ -316,9 +316,8 @@ public:
 
     // The flags message: bind-state, state and flags events.
     void SetFlags(const ItemMsgFlags& msg);
-    // The definition the creating message names; a second, different one
-    // is reported and taken.
-    void SetDef(const Content::IItemDef* itemDef);
+    // The definition the creating message names.
+    void SetDef(const Content::IItemDef* itemDef) { m_itemDef = itemDef; }
     // The location type the server last reported; LOCATIONS until then.
     uint32_t GetReportedLocationType() const { return m_reportedLocationType; }
     void SetReportedLocationType(uint32_t locationType) { m_reportedLocationType = locationType; }
