@@ -229,7 +229,8 @@ using ChMsgSendInventoryUse = TChMsgSend<ChMsgInventoryItemIdFields, CH_MSG_SEND
 // a: the salvage kit, b: the target item.
 using ChMsgSendInventorySalvage = TChMsgSend<ChMsgInventoryVarints2Fields, CH_MSG_SEND_INVENTORY_SALVAGE>;
 using ChMsgSendInventoryQueryAnswer = TChMsgSend<ChMsgNoFields, CH_MSG_SEND_INVENTORY_QUERY_ANSWER>;
-// a: the item, b: the value, sent unchanged.
+// a: the item, b: the value, sent unchanged (the equip request's
+// equipment slot).
 using ChMsgSendInventoryItemValue = TChMsgSend<ChMsgInventoryVarints2Fields, CH_MSG_SEND_INVENTORY_ITEM_VALUE>;
 // a: the equipped item, b: the inventory slot.
 using ChMsgSendInventoryUnequipToSlot =
