@@ -123,10 +123,9 @@ private:
     CharCommon::CTransformationWrapper m_transformations[CHAR_TRANSFORMATION_TYPES];
 };
 
-// True when a skill entry of any group of the palette is the skill. Null
-// skills, palettes, groups and entries are reported ("skillDef",
-// "skillPalette", "group", "skill") and answer false (a null entry is
-// passed over).
+// True when a skill entry of any group of the palette is the skill. A null
+// skill or palette is reported ("skillDef", "skillPalette") and answers
+// false; null groups and entries are passed over.
 bool SkillPaletteHasSkill(const Content::ISkillDef* skillDef, const Content::ISkillPaletteDef* skillPalette);
 
 }  // namespace CharClient
