@@ -25,9 +25,11 @@ public:
     const Content::ISkillPaletteDef* m_palette = nullptr;
 };
 
-class CTestTransformation final : public Content::ITransformationDef {
+// The definition header is a transformation's (content type 113) without a
+// name.
+class CTestTransformation final : public Content::TContentDef<Content::ITransformationDef> {
 public:
-    explicit CTestTransformation(uint32_t flags = 0) : m_flags(flags) {}
+    explicit CTestTransformation(uint32_t flags = 0) : m_flags(flags) { m_header.m_contentType = 113; }
     // A camera of the distance pair.
     CTestTransformation& WithCamera(float nearDistance, float farDistance) {
         m_camera.m_distance = {{nearDistance, farDistance}};
@@ -38,16 +40,6 @@ public:
         m_hasSkills = true;
         return *this;
     }
-
-    uint32_t GetContentType() const override { return 113; }
-    CStrPtr GetFullName() const override { return {}; }
-    const Guid* GetGuid() const override { return nullptr; }
-    CStrPtr GetName() const override { return {}; }
-    CStrPtr GetNamespace() const override { return {}; }
-    CStrPtr GetFullNameStr() const override { return {}; }
-    CStrPtr GetNameStr() const override { return {}; }
-    CStrPtr GetNamespaceStr() const override { return {}; }
-    uint32_t GetUid() const override { return 0; }
 
     const Content::ITransformationArmor* GetArmor() const override { return nullptr; }
     const Content::ITransformationAttributes* GetAttributes() const override { return nullptr; }
