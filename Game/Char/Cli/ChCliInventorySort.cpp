@@ -43,11 +43,14 @@ uint32_t ChInvSortCount(const IInventory& inventory) {
     return count < CHAR_INVENTORY_SLOTS_MAX ? count : CHAR_INVENTORY_SLOTS_MAX;
 }
 
+// Sortability goes by bag: its usable positions, when its definition allows.
 void ChInvSortGather(const IInventory& inventory, uint32_t count, InvSortSlots* slots) {
-    for (uint32_t slot = 0; slot < count; ++slot) {
-        const uint32_t bag = slot / CHAR_INVENTORY_BAG_MAX_SIZE;
-        (*slots)[slot].sortable = inventory.IsBagSlotUsable(bag, slot % CHAR_INVENTORY_BAG_MAX_SIZE) &&
-                                  ChInvSortBagAllows(inventory, bag);
+    for (uint32_t bag = 0; bag * CHAR_INVENTORY_BAG_MAX_SIZE < count; ++bag) {
+        const uint32_t size = inventory.GetBagSize(bag);
+        if (!size || !ChInvSortBagAllows(inventory, bag))
+            continue;
+        for (uint32_t position = 0; position < size; ++position)
+            (*slots)[bag * CHAR_INVENTORY_BAG_MAX_SIZE + position].sortable = true;
     }
     uint32_t enumIndex = 0;
     while (const CItem* item = inventory.EnumInventoryItems(&enumIndex)) {
@@ -87,38 +90,30 @@ void ChInvSortMerge(uint32_t count, InvSortSlots* slots, TFArray<InventorySortMo
     }
 }
 
-// 2: an item, 1: an empty (or emptied) sortable address, 0: unsortable.
-uint32_t ChInvSortClass(const InvSortSlot& slot) {
-    if (!slot.sortable)
-        return 0;
-    return slot.item && !slot.merged ? 2 : 1;
+// What orders the items: the worth and rarity of the method, then the
+// address. Empty (or emptied) and unsortable addresses come after every
+// item and are never moved, so only the items are sorted.
+struct InvSortKey {
+    uint32_t worth;
+    uint32_t rarity;
+    uint32_t slot;
+};
+
+// The more valuable first, then the rarer, then the earlier one.
+bool ChInvSortComesFirst(const InvSortKey& a, const InvSortKey& b) {
+    if (a.worth != b.worth)
+        return a.worth > b.worth;
+    if (a.rarity != b.rarity)
+        return a.rarity > b.rarity;
+    return a.slot < b.slot;
 }
 
-// Whether a goes after b: unsortable after empty after items; among items
-// the cheaper, then the less rare, then the later one.
-bool ChInvSortGoesAfter(const InvSortSlots& slots, bool byWorth, uint32_t a, uint32_t b) {
-    const InvSortSlot& sa = slots[a];
-    const InvSortSlot& sb = slots[b];
-    const uint32_t classA = ChInvSortClass(sa);
-    const uint32_t classB = ChInvSortClass(sb);
-    if (classA != classB || classA != 2)
-        return classA < classB;
-    if (byWorth && sa.worth != sb.worth)
-        return sa.worth < sb.worth;
-    if (byWorth && sa.rarity != sb.rarity)
-        return sa.rarity < sb.rarity;
-    return a > b;
-}
-
-// The sorted entries take the sortable addresses in turn: the running
+// The sorted items take the sortable addresses in turn: the running
 // position plus the unsortable addresses skipped so far.
-void ChInvSortPlace(const InvSortSlots& slots, const uint32_t* order, uint32_t count,
+void ChInvSortPlace(const InvSortSlots& slots, const InvSortKey* order, uint32_t itemCount, uint32_t count,
                     TFArray<InventorySortMove>* moves) {
     uint32_t skipped = 0;
-    for (uint32_t position = 0; position < count; ++position) {
-        const InvSortSlot& entry = slots[order[position]];
-        if (!entry.sortable)
-            continue;
+    for (uint32_t position = 0; position < itemCount; ++position) {
         uint32_t target = position + skipped;
         while (target < count && !slots[target].sortable) {
             ++target;
@@ -127,8 +122,8 @@ void ChInvSortPlace(const InvSortSlots& slots, const uint32_t* order, uint32_t c
         ASSERTMSG(target < count, "targetSlot < CHAR_INVENTORY_SLOTS_MAX");
         if (target >= count)
             return;
-        if (entry.item && !entry.merged)
-            moves->Add({const_cast<CItem*>(entry.item), entry.units, target});
+        const InvSortSlot& entry = slots[order[position].slot];
+        moves->Add({const_cast<CItem*>(entry.item), entry.units, target});
     }
 }
 
@@ -145,13 +140,16 @@ void ChCliInventoryPlanSort(const IInventory& inventory, uint32_t sortMethod, TF
     ChInvSortGather(inventory, count, &slots);
     if (sortMethod == CHAR_INVENTORY_SORT_COMPACT)
         ChInvSortMerge(count, &slots, moves);
-    std::array<uint32_t, CHAR_INVENTORY_SLOTS_MAX> order{};
-    for (uint32_t slot = 0; slot < count; ++slot)
-        order[slot] = slot;
+    std::array<InvSortKey, CHAR_INVENTORY_SLOTS_MAX> order;
     const bool byWorth = sortMethod == CHAR_INVENTORY_SORT_BY_WORTH;
-    std::sort(order.begin(), order.begin() + count,
-              [&](uint32_t a, uint32_t b) { return ChInvSortGoesAfter(slots, byWorth, b, a); });
-    ChInvSortPlace(slots, order.data(), count, moves);
+    uint32_t itemCount = 0;
+    for (uint32_t slot = 0; slot < count; ++slot) {
+        const InvSortSlot& entry = slots[slot];
+        if (entry.sortable && entry.item && !entry.merged)
+            order[itemCount++] = {byWorth ? entry.worth : 0, byWorth ? entry.rarity : 0, slot};
+    }
+    std::sort(order.begin(), order.begin() + itemCount, ChInvSortComesFirst);
+    ChInvSortPlace(slots, order.data(), itemCount, count, moves);
 }
 
 }  // namespace CharClient
