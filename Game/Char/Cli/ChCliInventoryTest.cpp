@@ -830,6 +830,32 @@ private:
     int32_t m_saved[2] = {};
 };
 
+// A request, what it sends and the assertion it reports (empty: none).
+struct InvTestRequestCase {
+    const char* name;
+    std::function<bool()> request;
+    std::vector<CharClient::ChMsgInventoryRequest> sent;
+    const char* assertion = "";
+};
+
+// Each case with the bag display preferences at 0: it answers whether it
+// sent, sends just its requests and reports just its assertion.
+template <size_t N>
+void InvTestCheckRequests(const InvTestRequestCase (&cases)[N]) {
+    CInvTestBagPrefs prefs(0, 0);
+    for (const InvTestRequestCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CInvTestRequests requests;
+        CAssertCatcher asserts;
+        EXPECT_EQ(c.request(), !c.sent.empty());
+        EXPECT_TRUE(requests.sent == c.sent);
+        if (*c.assertion)
+            EXPECT_EQ(asserts.Texts(), std::vector<std::string>{c.assertion});
+        else
+            EXPECT_EQ(asserts.Count(), 0u);
+    }
+}
+
 template <class T>
 CharClient::ChMsgInventoryRequest InvTestRequest(T msg) {
     return msg;
@@ -864,12 +890,7 @@ TEST_F(ChCliInventoryTest, RequestsLeaveOnlyWhenTheirTestsHold) {
     const uint32_t overflow = ConstItem::LOCATION_INVENTORY_OVERFLOW;
     const uint32_t colors[4] = {1, 2, 3, 4};
     using namespace CharClient;
-    const struct {
-        const char* name;
-        std::function<bool()> request;
-        std::vector<ChMsgInventoryRequest> sent;
-        const char* assertion;  // empty when none
-    } cases[] = {
+    const InvTestRequestCase cases[] = {
         {"the whole stack", [&] { return m_inventory.RequestMoveItem(stack, 0, inventory, 5); },
          {InvTestMove(3, 7, 3, 5)}, ""},
         {"part of the stack", [&] { return m_inventory.RequestMoveItem(stack, 7, inventory, 5); },
@@ -912,18 +933,7 @@ TEST_F(ChCliInventoryTest, RequestsLeaveOnlyWhenTheirTestsHold) {
         {"an upgrade onto itself", [&] { return m_inventory.RequestApplyUpgrade(sword, sword); }, {},
          "targetItem != upgradeItem"},
     };
-    CInvTestBagPrefs prefs(0, 0);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        CInvTestRequests requests;
-        CAssertCatcher asserts;
-        EXPECT_EQ(c.request(), !c.sent.empty());
-        EXPECT_TRUE(requests.sent == c.sent);
-        if (*c.assertion)
-            EXPECT_EQ(asserts.Texts(), std::vector<std::string>{c.assertion});
-        else
-            EXPECT_EQ(asserts.Count(), 0u);
-    }
+    InvTestCheckRequests(cases);
 }
 
 namespace {
@@ -998,11 +1008,7 @@ TEST_F(ChCliInventoryTest, MoreRequestsSendWhatTheirRulesAllow) {
     CharClient::ChMsgSendInventoryDye dye;
     dye.colors[0].value = 11, dye.colors[2].value = 13, dye.itemId = 7;
     using namespace CharClient;
-    const struct {
-        const char* name;
-        std::function<bool()> request;
-        std::vector<ChMsgInventoryRequest> sent;
-    } cases[] = {
+    const InvTestRequestCase cases[] = {
         {"a stack to another bag", [&] { return m_inventory.RequestMoveItemToBag(stack, 0, 1); },
          {InvTestMove(3, 37, 3, 25)}},
         {"an item to the bag it is in", [&] { return m_inventory.RequestMoveItemToBag(sword, 0, 0); }, {}},
@@ -1027,15 +1033,7 @@ TEST_F(ChCliInventoryTest, MoreRequestsSendWhatTheirRulesAllow) {
         {"salvage without a kit", [&] { return m_inventory.RequestSalvage(nullptr, sword); }, {}},
         {"upgrade without a component", [&] { return m_inventory.RequestApplyUpgrade(sword, nullptr); }, {}},
     };
-    CInvTestBagPrefs prefs(0, 0);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        CInvTestRequests requests;
-        CAssertCatcher asserts;
-        EXPECT_EQ(c.request(), !c.sent.empty());
-        EXPECT_TRUE(requests.sent == c.sent);
-        EXPECT_EQ(asserts.Count(), 0u);
-    }
+    InvTestCheckRequests(cases);
     // A full bag takes nothing: fill its last free position.
     ASSERT_TRUE(m_inventory.AddInventoryItem(MakeItem(&m_defs.other), 25, 3));
     CInvTestRequests requests;
