@@ -300,10 +300,8 @@ bool ConstCharEquipSlotIsGather(uint32_t slot);
 bool ConstCharEquipSlotIsPvp(uint32_t slot);
 bool ConstCharEquipSlotIsSpecial(uint32_t slot);
 bool ConstCharEquipSlotIsArmor(uint32_t slot);
-// The main-hand slots (24..29, 31, 33, 48..50, 52) and the off-hand slots
-// (30, 32, 51, 53).
-bool CharEquipSlotIsMainHand(uint32_t slot);
-bool CharEquipSlotIsOffHand(uint32_t slot);
+// The hands of the weapon slots: CharEquipIsMainHandSlot and
+// CharEquipIsOffHandSlot (CharEquip.h).
 uint32_t ConstCharEquipSlotToArmorPiece(uint32_t slot);
 // aquatic: 1 chooses the aquatic head slot for the head piece.
 uint32_t ConstCharArmorPieceToEquipSlot(uint32_t armorKind, uint32_t piece, uint32_t aquatic);

@@ -3,6 +3,7 @@
 
 #include "Game/Char/ConstCharEquip.h"
 
+#include "Game/Char/CharEquip.h"
 #include "Game/Char/ConstChar.h"
 #include "Game/Char/ConstCharInt.h"
 #include "Game/Const/ConstProficiency.h"
@@ -11,60 +12,6 @@
 #include "Game/Item/Cli/ItCliItem.h"
 
 namespace {
-
-// The armour type each non-clothing armour slot takes (a second type where
-// two fit), and the same for the clothing slots.
-struct ConstCharArmorSlot {
-    uint32_t slot;
-    uint32_t armorType;
-    uint32_t otherType;
-};
-
-constexpr uint32_t NO_TYPE = Content::ITEM_ARMOR_TYPES;
-
-const ConstCharArmorSlot s_armorSlots[] = {
-    {0, Content::ITEM_ARMOR_TYPE_HELM_AQUATIC, NO_TYPE}, {40, Content::ITEM_ARMOR_TYPE_HELM_AQUATIC, NO_TYPE},
-    {2, Content::ITEM_ARMOR_TYPE_COAT, NO_TYPE},         {8, Content::ITEM_ARMOR_TYPE_COAT, NO_TYPE},
-    {42, Content::ITEM_ARMOR_TYPE_COAT, NO_TYPE},        {3, Content::ITEM_ARMOR_TYPE_BOOTS, NO_TYPE},
-    {9, Content::ITEM_ARMOR_TYPE_BOOTS, NO_TYPE},        {43, Content::ITEM_ARMOR_TYPE_BOOTS, NO_TYPE},
-    {4, Content::ITEM_ARMOR_TYPE_GLOVES, NO_TYPE},       {10, Content::ITEM_ARMOR_TYPE_GLOVES, NO_TYPE},
-    {44, Content::ITEM_ARMOR_TYPE_GLOVES, NO_TYPE},      {5, Content::ITEM_ARMOR_TYPE_HELM, Content::ITEM_ARMOR_TYPE_MASQUE},
-    {11, Content::ITEM_ARMOR_TYPE_HELM, Content::ITEM_ARMOR_TYPE_MASQUE},
-    {45, Content::ITEM_ARMOR_TYPE_HELM, Content::ITEM_ARMOR_TYPE_MASQUE},
-    {6, Content::ITEM_ARMOR_TYPE_LEGGINGS, NO_TYPE},     {12, Content::ITEM_ARMOR_TYPE_LEGGINGS, NO_TYPE},
-    {46, Content::ITEM_ARMOR_TYPE_LEGGINGS, NO_TYPE},    {7, Content::ITEM_ARMOR_TYPE_SHOULDERS, NO_TYPE},
-    {13, Content::ITEM_ARMOR_TYPE_SHOULDERS, NO_TYPE},   {47, Content::ITEM_ARMOR_TYPE_SHOULDERS, NO_TYPE},
-};
-
-const ConstCharArmorSlot s_clothingSlots[] = {
-    {14, Content::ITEM_ARMOR_TYPE_COAT, NO_TYPE},
-    {15, Content::ITEM_ARMOR_TYPE_BOOTS, NO_TYPE},
-    {16, Content::ITEM_ARMOR_TYPE_GLOVES, NO_TYPE},
-    {17, Content::ITEM_ARMOR_TYPE_HELM, Content::ITEM_ARMOR_TYPE_MASQUE},
-    {18, Content::ITEM_ARMOR_TYPE_LEGGINGS, NO_TYPE},
-};
-
-// The weight class of players' professions 1..8.
-const uint32_t s_professionWeightClass[CHAR_PROFESSION_MONSTER] = {
-    0,
-    Content::ITEM_WEIGHT_HEAVY,   // Vizudovo
-    Content::ITEM_WEIGHT_HEAVY,   // Warrior
-    Content::ITEM_WEIGHT_MEDIUM,  // Engineer
-    Content::ITEM_WEIGHT_MEDIUM,  // Ranger
-    Content::ITEM_WEIGHT_MEDIUM,  // Thief
-    Content::ITEM_WEIGHT_LIGHT,   // Virozuzorida
-    Content::ITEM_WEIGHT_LIGHT,   // Vemmaro
-    Content::ITEM_WEIGHT_LIGHT,   // Necromancer
-};
-
-template <size_t N>
-bool ConstCharSlotTakesArmorType(const ConstCharArmorSlot (&slots)[N], uint32_t slot, uint32_t armorType) {
-    for (const ConstCharArmorSlot& entry : slots) {
-        if (entry.slot == slot)
-            return armorType == entry.armorType || armorType == entry.otherType;
-    }
-    return false;
-}
 
 // The lowest level at which the profession wields the weapon type in the
 // hand; 0 (never) for values the proficiency table does not hold.
@@ -89,18 +36,18 @@ bool ConstCharSlotTakesItem(const Content::IItemDef* itemDef, uint32_t slot) {
     };
     switch (itemDef->GetItemType()) {
     case Content::ITEM_TYPE_ARMOR:
-        return present(itemDef->GetItemArmor(), "itemArmor") && CharEquipSlotTakesArmor(slot, itemDef->GetItemArmor());
+        return present(itemDef->GetItemArmor(), "itemArmor") && CharEquipArmorFitsSlot(slot, itemDef->GetItemArmor());
     case Content::ITEM_TYPE_BACK:
-        return present(itemDef->GetItemBack(), "itemBack") && CharEquipSlotTakesBack(slot, itemDef->GetItemBack());
+        return present(itemDef->GetItemBack(), "itemBack") && CharEquipBackFitsSlot(slot, itemDef->GetItemBack());
     case Content::ITEM_TYPE_GATHERING:
         return present(itemDef->GetItemGathering(), "itemGathering") &&
-               CharEquipSlotTakesGatheringTool(slot, itemDef->GetItemGathering());
+               CharEquipGatherFitsSlot(slot, itemDef->GetItemGathering()->GetType());
     case Content::ITEM_TYPE_TRINKET:
         return present(itemDef->GetItemTrinket(), "itemTrinket") &&
-               CharEquipSlotTakesTrinket(slot, itemDef->GetItemTrinket());
+               CharEquipTrinketFitsSlot(slot, itemDef->GetItemTrinket());
     case Content::ITEM_TYPE_WEAPON:
         return present(itemDef->GetItemWeapon(), "itemWeapon") &&
-               CharEquipSlotTakesWeapon(slot, itemDef->GetItemWeapon());
+               CharEquipWeaponFitsSlot(slot, itemDef->GetItemWeapon());
     default:
         return false;
     }
@@ -147,65 +94,6 @@ ConstCharActiveWeapons ConstCharGetActiveWeapons(const IConstCharInventory& inve
 
 }  // namespace
 
-bool CharEquipSlotTakesArmor(uint32_t slot, const Content::IItemArmor* armor) {
-    if (!armor)
-        return false;
-    if (armor->GetWeightClass() == Content::ITEM_WEIGHT_CLOTHING)
-        return ConstCharSlotTakesArmorType(s_clothingSlots, slot, armor->GetType());
-    return ConstCharSlotTakesArmorType(s_armorSlots, slot, armor->GetType());
-}
-
-bool CharEquipSlotTakesBack(uint32_t slot, const Content::IItemBack* back) {
-    return back && (slot == CHAR_EQUIP_SLOT_ARMOR_BACK || slot == CHAR_EQUIP_SLOT_PVP_ARMOR_BACK);
-}
-
-bool CharEquipSlotTakesGatheringTool(uint32_t slot, const Content::IItemGathering* tool) {
-    // A tool of no gathering type (None) fits no slot.
-    return tool && tool->GetType() < CHAR_GATHERING_TYPES && slot == ConstCharGatherTypeToEquipSlot(tool->GetType());
-}
-
-bool CharEquipSlotTakesTrinket(uint32_t slot, const Content::IItemTrinket* trinket) {
-    if (!trinket)
-        return false;
-    switch (trinket->GetType()) {
-    case Content::ITEM_TRINKET_TYPE_ACCESSORY:
-        return slot == 19 || slot == 20 || slot == 54 || slot == 55;
-    case Content::ITEM_TRINKET_TYPE_RING:
-        return slot == 21 || slot == 22 || slot == 56 || slot == 57;
-    case Content::ITEM_TRINKET_TYPE_AMULET:
-        return slot == 23 || slot == 58;
-    default:
-        return false;
-    }
-}
-
-bool CharEquipSlotTakesWeapon(uint32_t slot, const Content::IItemWeapon* weapon) {
-    if (!weapon)
-        return false;
-    const uint32_t type = weapon->GetType();
-    if (slot == 24 || slot == 25 || slot == 48 || slot == 49)
-        return ConstCharInRange(type, Content::ITEM_WEAPON_TYPE_HARPOON, Content::ITEM_WEAPON_TYPE_TRIDENT);
-    if (slot == CHAR_EQUIP_SLOT_WEAPON_BUNDLE)
-        return type == Content::ITEM_WEAPON_TYPE_BUNDLE_SMALL || type == Content::ITEM_WEAPON_TYPE_BUNDLE_LARGE;
-    if (ConstCharInRange(slot, 27, 32) || ConstCharInRange(slot, 50, 53))
-        return type <= Content::ITEM_WEAPON_TYPE_SHIELD;
-    if (slot == CHAR_EQUIP_SLOT_WEAPON_TOY)
-        return type == Content::ITEM_WEAPON_TYPE_TOY;
-    return false;
-}
-
-bool CharArmorWeightAllowed(uint32_t profession, const Content::IItemArmor* armor) {
-    if (!armor)
-        return false;
-    if (armor->GetWeightClass() == Content::ITEM_WEIGHT_CLOTHING)
-        return true;
-    if (!ConstCharProfessionIsPlayer(profession)) {
-        CONST_CHAR_REPORT_SWITCH(profession);
-        return false;
-    }
-    return armor->GetWeightClass() == s_professionWeightClass[profession];
-}
-
 uint32_t ConstCharItemGetEquipRestrictions(const Content::IItemDef* itemDef, uint32_t level, uint32_t profession,
                                            uint32_t race, uint32_t sex) {
     if (!itemDef) {
@@ -225,7 +113,7 @@ uint32_t ConstCharItemGetEquipRestrictions(const Content::IItemDef* itemDef, uin
         const Content::IItemArmor* armor = itemDef->GetItemArmor();
         if (!armor)
             ConstCharReport("itemArmor");
-        if (!CharArmorWeightAllowed(profession, armor))
+        if (!CharEquipProfessionWearsWeight(profession, armor))
             flags |= CHAR_ITEM_RESTRICT_ARMOR_WEIGHT;
     }
     return flags;
@@ -264,9 +152,9 @@ uint32_t ConstCharItemGetHandRestrictions(const Content::IItemDef* itemDef, uint
         return minLevel == 0 || (minLevel > level && !pvpSlot);
     };
     uint32_t flags = 0;
-    if (CharEquipSlotIsMainHand(slot) && refused(false))
+    if (CharEquipIsMainHandSlot(slot) && refused(false))
         flags |= CHAR_ITEM_RESTRICT_MAIN_HAND;
-    if (CharEquipSlotIsOffHand(slot) && refused(true))
+    if (CharEquipIsOffHandSlot(slot) && refused(true))
         flags |= CHAR_ITEM_RESTRICT_OFF_HAND;
     return flags;
 }

@@ -50,16 +50,8 @@ protected:
     ~IConstCharCharacter() = default;
 };
 
-// Which equipment slots take an item of each kind. Each is false for a null
-// item or a missing type record.
-bool CharEquipSlotTakesArmor(uint32_t slot, const Content::IItemArmor* armor);
-bool CharEquipSlotTakesBack(uint32_t slot, const Content::IItemBack* back);
-bool CharEquipSlotTakesGatheringTool(uint32_t slot, const Content::IItemGathering* tool);
-bool CharEquipSlotTakesTrinket(uint32_t slot, const Content::IItemTrinket* trinket);
-bool CharEquipSlotTakesWeapon(uint32_t slot, const Content::IItemWeapon* weapon);
-// Clothing always; else the profession's weight class. Another profession
-// is reported and refused.
-bool CharArmorWeightAllowed(uint32_t profession, const Content::IItemArmor* armor);
+// Which slot fits which item and who wears which armour weight: the
+// CharEquip... rules (CharEquip.h), chosen here by the item's category.
 
 // Why an item may not be equipped: CHAR_ITEM_RESTRICT_... flags (0 when it
 // may). A null item reports "itemDef"; an item whose type record is missing

@@ -4,6 +4,7 @@
 
 #include "Game/Char/ConstCharEquip.h"
 
+#include "Game/Char/CharEquip.h"
 #include "Game/Char/ConstChar.h"
 #include "Game/Char/ConstCharTestUtil.h"
 #include "Game/Content/ContentInterfaces.h"
@@ -285,12 +286,12 @@ TEST_F(ConstCharEquipTest, ArmorWeightByProfession) {
     };
     for (const auto& c : cases) {
         for (const IItemArmor* armor : {heavy, medium, light})
-            EXPECT_EQ(CharArmorWeightAllowed(c.profession, armor), armor == c.allowed) << c.profession;
-        EXPECT_TRUE(CharArmorWeightAllowed(c.profession, clothing));
+            EXPECT_EQ(CharEquipProfessionWearsWeight(c.profession, armor), armor == c.allowed) << c.profession;
+        EXPECT_TRUE(CharEquipProfessionWearsWeight(c.profession, clothing));
     }
     CLogCatcher log;
-    EXPECT_FALSE(CharArmorWeightAllowed(CHAR_PROFESSION_MONSTER, heavy));
-    EXPECT_TRUE(CharArmorWeightAllowed(CHAR_PROFESSION_MONSTER, clothing));
+    EXPECT_FALSE(CharEquipProfessionWearsWeight(CHAR_PROFESSION_MONSTER, heavy));
+    EXPECT_TRUE(CharEquipProfessionWearsWeight(CHAR_PROFESSION_MONSTER, clothing));
     EXPECT_EQ(ConstCharTestErrors(log), ConstCharTestLines{"No valid case for switch variable 'profession'"});
 }
 

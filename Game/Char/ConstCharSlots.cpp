@@ -218,15 +218,6 @@ bool ConstCharEquipSlotIsArmor(uint32_t slot) {
     return ConstCharInRange(slot, 0, 18) || ConstCharInRange(slot, 40, 47);
 }
 
-bool CharEquipSlotIsMainHand(uint32_t slot) {
-    return ConstCharInRange(slot, 24, 29) || slot == 31 || slot == 33 || ConstCharInRange(slot, 48, 50) ||
-           slot == 52;
-}
-
-bool CharEquipSlotIsOffHand(uint32_t slot) {
-    return slot == 30 || slot == 32 || slot == 51 || slot == 53;
-}
-
 uint32_t ConstCharEquipSlotToArmorPiece(uint32_t slot) {
     return slot < CHAR_EQUIP_SLOTS ? uint32_t(s_slotArmorPiece[slot]) : uint32_t(CHAR_ARMOR_PIECE_NONE);
 }

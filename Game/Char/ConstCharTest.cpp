@@ -1,6 +1,7 @@
 // The character vocabulary: tokens and names, show flags, equipment slots,
 // weapon sets, armour pieces, gathering and dye slots, the skill bar.
 
+#include "Game/Char/CharEquip.h"
 #include "Game/Char/ConstChar.h"
 
 #include "Game/Char/ConstCharTestUtil.h"
@@ -247,9 +248,9 @@ TEST(ConstCharSlotTest, SlotKinds) {
         EXPECT_EQ(ConstCharEquipSlotIsPvp(slot), in(slot, {{40, 58}})) << slot;
         EXPECT_EQ(ConstCharEquipSlotIsSpecial(slot), in(slot, {{8, 13}, {27, 28}})) << slot;
         EXPECT_EQ(ConstCharEquipSlotIsArmor(slot), in(slot, {{0, 18}, {40, 47}})) << slot;
-        EXPECT_EQ(CharEquipSlotIsMainHand(slot), in(slot, {{24, 29}, {31, 31}, {33, 33}, {48, 50}, {52, 52}}))
+        EXPECT_EQ(CharEquipIsMainHandSlot(slot), in(slot, {{24, 29}, {31, 31}, {33, 33}, {48, 50}, {52, 52}}))
             << slot;
-        EXPECT_EQ(CharEquipSlotIsOffHand(slot), in(slot, {{30, 30}, {32, 32}, {51, 51}, {53, 53}})) << slot;
+        EXPECT_EQ(CharEquipIsOffHandSlot(slot), in(slot, {{30, 30}, {32, 32}, {51, 51}, {53, 53}})) << slot;
     }
 }
 

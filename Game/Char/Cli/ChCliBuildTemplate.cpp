@@ -2,7 +2,10 @@
 
 #include "Game/Char/Cli/ChCliBuildTemplate.h"
 
+#include "Core/Common/Assert.h"
 #include "Core/Platform/Common/Log.h"
+#include "Game/Char/Cli/ChCliInventory.h"
+#include "Game/Content/ContentInterfaces.h"
 #include "Game/Char/ConstChar.h"
 
 #include <algorithm>
@@ -85,7 +88,35 @@ bool BuildTemplateReadLine(CBuildTemplateReader* reader, BuildTemplateLine* line
     return true;
 }
 
+// Whether the item is a weapon of the type; a weapon without its weapon
+// record is reported.
+bool BuildTemplateIsWeaponOfType(const ItemClient::CItem* item, uint32_t weaponType) {
+    const Content::IItemDef* itemDef = item->GetDef();
+    ASSERTMSG(itemDef, "itemDef");
+    if (!itemDef || itemDef->GetItemType() != Content::ITEM_TYPE_WEAPON)
+        return false;
+    const Content::IItemWeapon* weaponDef = itemDef->GetItemWeapon();
+    ASSERTMSG(weaponDef, "weaponDef");
+    return weaponDef && weaponDef->GetType() == weaponType;
+}
+
 }  // namespace
+
+uint32_t ChCliBuildTemplateEquipWeapons(const BuildTemplate& buildTemplate, IInventory* inventory) {
+    uint32_t sent = 0;
+    for (uint32_t index = 0; index < BUILD_TEMPLATE_WEAPON_SLOTS; ++index) {
+        const uint32_t weaponType = buildTemplate.weaponTypes[index];
+        const uint32_t equipSlot = BUILD_TEMPLATE_WEAPON_SLOT_FIRST + index;
+        if (weaponType > BUILD_TEMPLATE_NO_WEAPON)
+            continue;
+        uint32_t enumIndex = 0;
+        while (ItemClient::CItem* item = inventory->EnumInventoryItems(&enumIndex)) {
+            if (BuildTemplateIsWeaponOfType(item, weaponType) && inventory->CanEquipItem(item, equipSlot, nullptr))
+                sent += inventory->RequestEquipItem(item, equipSlot);
+        }
+    }
+    return sent;
+}
 
 bool ChCliBuildTemplateWrite(const BuildTemplate& buildTemplate, TFArray<uint8_t>* bytes) {
     if (!BuildTemplateCheck(buildTemplate))

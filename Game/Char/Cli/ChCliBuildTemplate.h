@@ -12,6 +12,8 @@
 
 namespace CharClient {
 
+class IInventory;
+
 enum : uint32_t {
     BUILD_TEMPLATE_WEAPON_SLOTS = 4,
     // The first competitive weapon equipment slot; the others follow it.
@@ -57,5 +59,10 @@ bool ChCliBuildTemplateWrite(const BuildTemplate& buildTemplate, TFArray<uint8_t
 // PLAYER_TRAIT_MAJOR_SLOTS are read over and dropped.
 BuildTemplateFields ChCliBuildTemplateRead(const uint8_t* bytes, uint32_t byteCount, uint32_t lineCount,
                                            BuildTemplate* buildTemplate);
+// The template's competitive weapons: for each weapon slot whose type is a
+// weapon type, every item in the inventory slots of that weapon type that
+// may go there is requested for it (so a slot may get several requests).
+// Answers the requests sent.
+uint32_t ChCliBuildTemplateEquipWeapons(const BuildTemplate& buildTemplate, IInventory* inventory);
 
 }  // namespace CharClient

@@ -1,12 +1,21 @@
 // Build template bytes: the layout of a small profession's template, the
-// reader's stops where the bytes end, and the values that do not fit.
+// reader's stops where the bytes end, and the values that do not fit; the
+// equip requests of its weapons.
 
 #include "Game/Char/Cli/ChCliBuildTemplate.h"
 
+#include "Game/Char/Cli/ChCliInventory.h"
+#include "Game/Char/Cli/ChCliMsgInventory.h"
+#include "Game/Char/Cli/ChCliOrderTestUtil.h"
+#include "Game/Content/ContentClasses.h"
+#include "Game/Content/ContentItem.h"
+#include "Game/Item/ConstItem.h"
 #include "Tests/LogCatcher.h"
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -132,3 +141,68 @@ TEST(ChCliBuildTemplateTest, AValueThatDoesNotFitItsByteIsReportedAndNothingIsWr
 }
 
 }  // namespace
+
+namespace {
+
+class CBuildTemplateTestItem final : public ItemClient::CItem {
+public:
+    CBuildTemplateTestItem(uint32_t id, const Content::IItemDef* def) : CItem(id) { SetDef(def); }
+};
+
+class CBuildTemplateTestRequests final : public IInventoryRequests {
+public:
+    CBuildTemplateTestRequests() { ChCliInventorySetRequests(this); }
+    ~CBuildTemplateTestRequests() { ChCliInventorySetRequests(nullptr); }
+    bool SendInventoryRequest(const ChMsgInventoryRequest& request) override {
+        const auto* equip = std::get_if<ChMsgSendInventoryItemValue>(&request);
+        EXPECT_NE(equip, nullptr);
+        if (equip)
+            equips.emplace_back(equip->a, equip->b);
+        return true;
+    }
+    std::vector<std::pair<uint32_t, uint32_t>> equips;
+};
+
+}  // namespace
+
+// Each competitive weapon slot of the template asks for every held weapon
+// of its type that may go there: both swords for the first, the
+// greatsword for the third; weapons of no such type and the worn ones stay.
+TEST(ChCliBuildTemplateTest, TheTemplatesWeaponsAreRequestedForTheirSlots) {
+    ChCliOrderTest::CChCliOrderTestCharacter owner(false);
+    CInventory inventory(&owner.character);
+    Content::CItemBag bagRecord{};
+    bagRecord.m_Size = 20;
+    Content::CItemDef bagDef{};
+    bagDef.m_Type = Content::ITEM_TYPE_BAG;
+    bagDef.m_Variant = &bagRecord;
+    Content::CItemWeapon swordRecord{}, greatswordRecord{};
+    swordRecord.m_Type = Content::ITEM_WEAPON_TYPE_SWORD;
+    greatswordRecord.m_Type = Content::ITEM_WEAPON_TYPE_GREATSWORD;
+    Content::CItemDef sword{}, greatsword{}, trophy{};
+    for (auto [def, record] : {std::pair{&sword, &swordRecord}, std::pair{&greatsword, &greatswordRecord}}) {
+        def->m_Type = Content::ITEM_TYPE_WEAPON;
+        def->m_Flags = ConstItem::ITEM_FLAG_PVP_ONLY;
+        def->m_Variant = record;
+    }
+    trophy.m_Type = Content::ITEM_TYPE_TROPHY;
+    CBuildTemplateTestItem bag(1, &bagDef), sword1(2, &sword), sword2(3, &sword), great(4, &greatsword),
+        other(5, &trophy), worn(6, &sword);
+    ASSERT_TRUE(inventory.SetBag(0, &bag));
+    ASSERT_TRUE(inventory.SetInventorySlotCount(inventory.GetInventorySlotCount()));
+    uint32_t slot = 0;
+    for (CBuildTemplateTestItem* item : {&sword1, &other, &great, &sword2})
+        ASSERT_TRUE(inventory.AddInventoryItem(item, slot++, ConstItem::LOCATION_INVENTORY));
+    ASSERT_TRUE(inventory.EquipItem(&worn, 53));
+    BuildTemplate buildTemplate = BuildTemplateTestFixture();
+    const uint32_t weapons[] = {Content::ITEM_WEAPON_TYPE_SWORD, BUILD_TEMPLATE_NO_WEAPON,
+                                Content::ITEM_WEAPON_TYPE_GREATSWORD, 200};
+    std::copy(std::begin(weapons), std::end(weapons), buildTemplate.weaponTypes);
+    CBuildTemplateTestRequests requests;
+    EXPECT_EQ(ChCliBuildTemplateEquipWeapons(buildTemplate, &inventory), 3u);
+    EXPECT_EQ(requests.equips, (std::vector<std::pair<uint32_t, uint32_t>>{{2, 50}, {3, 50}, {4, 52}}));
+    for (CBuildTemplateTestItem* item : {&sword1, &other, &great, &sword2})
+        ASSERT_TRUE(inventory.RemoveItem(item));
+    ASSERT_TRUE(inventory.UnequipItem(&worn));
+    ASSERT_TRUE(inventory.RemoveBag(&bag));
+}

@@ -455,7 +455,7 @@ private:
     CSkillbar* m_skillbar = nullptr;
     // What the bar asks of this character and the client; it outlives the bar.
     CSkillbarWorldOwner m_skillbarWorld{this};
-    CTransformationMgr m_transformationMgr;
+    CTransformationMgr m_transformationMgr{this};
     // Server updates.
     const Content::ITaskSubRegionCommonDef* m_renownSubRegion = nullptr;
     const Content::ISkillDef* m_skillDef = nullptr;

@@ -108,21 +108,4 @@ TEST_F(ChCliPlateReadsTest, APetsOwnerIsTheCharacterWhoseKennelHoldsIt) {
     m_context.RemoveCharacter(master);
 }
 
-TEST(ChCliSidekickTest, TheStateIsDownUpOrNoneAndNothingElse) {
-    CharClient::CSidekickMgr sidekick;
-    EXPECT_FALSE(sidekick.IsActive());
-    EXPECT_EQ(sidekick.GetState(), uint32_t(CharClient::CHAR_SIDEKICK_NONE));
-    struct Case {
-        uint32_t state;
-        bool taken, active;
-        uint32_t after;
-    };
-    const Case cases[] = {{0, true, true, 0}, {1, true, true, 1}, {2, true, false, 2}, {3, false, false, 2}};
-    for (const Case& c : cases) {
-        EXPECT_EQ(sidekick.SetState(c.state), c.taken) << c.state;
-        EXPECT_EQ(sidekick.IsActive(), c.active) << c.state;
-        EXPECT_EQ(sidekick.GetState(), c.after) << c.state;
-    }
-}
-
 }  // namespace

@@ -55,7 +55,8 @@ protected:
         source.manifest = manifest + "</Manifest>";
         ContentTestSetDocument(&source, u"Kx2.Common.Item",
                                "<ItemDef Name='Tusk' DataId='3' Type='Trophy' Rarity='Basic'><Trophy/></ItemDef>");
-        ContentTestSetDocument(&source, u"Kx2.Common.Skill", "<SkillDef Name='Strike' Type='Ability' DataId='1'/>");
+        ContentTestSetDocument(&source, u"Kx2.Common.Skill", "<SkillDef Name='Strike' Type='Ability' DataId='1'/>"
+                               "<TransformationDef Name='Bear' Buff='Strike'/>");
         ContentTestSetDocument(&source, u"Kx2.Common.Color",
                                "<ColorDef Name='Plain' DataId='8'><Material Type='Metal' Brightness='10'/></ColorDef>"
                                "<ColorDef Name='Red' DataId='9'><Material Type='Metal' Brightness='20'/></ColorDef>");
@@ -112,6 +113,9 @@ TEST_F(ChCliCharacterStateMsgTest, EachMessageStoresOrTellsItsValue) {
         const char16_t* error = nullptr;
     };
     const Content::CContext* cn = Content();
+    const auto* bear = static_cast<const Content::ITransformationDef*>(
+        cn->FindTyped(113, CStrPtr::Make(u"Kx2.Common.Skill.Bear")));
+    ASSERT_NE(bear, nullptr);
     const Case cases[] = {
         {"item event", P, ChStateTestMsg(ChMsgItemEvent{{P, 3, 2, 0}}), {"Item def 2 none"}, nullptr},
         {"item event from an id without an agent", P, ChStateTestMsg(ChMsgItemEvent{{P, 3, 1, 900}}),
@@ -156,16 +160,17 @@ TEST_F(ChCliCharacterStateMsgTest, EachMessageStoresOrTellsItsValue) {
              return c.GetTransformationMgr()->GetSpecies() == cn->GetSpecies(2);
          },
          u"Character message Species(547) not applied: speciesDef"},
-        {"no transformation", P, ChStateTestMsg(ChMsgTransformation{{P, 0, 3}}), {},
-         [](CCharacter& c) {
-             const CTransformationMgr* t = c.GetTransformationMgr();
-             return !t->GetServerTransformation() && t->GetServerTransformationValue() == 3;
-         }},
-        {"unknown transformation", P, ChStateTestMsg(ChMsgTransformation{{P, 12, 4}}), {},
-         [](CCharacter& c) {
-             return c.GetTransformationMgr()->GetServerTransformationValue() == 3;
-         },
+        {"a world transformation", P, ChStateTestMsg(ChMsgTransformation{{P, bear->GetUid(), 1}}), {},
+         [bear](CCharacter& c) { return c.GetTransformationMgr()->GetTransformation(1) == bear; }},
+        {"a transformation for the debug species' slot", P,
+         ChStateTestMsg(ChMsgTransformation{{P, bear->GetUid(), 2}}), {},
+         [](CCharacter& c) { return c.GetTransformationMgr()->GetTransformation(2) != nullptr; },
+         u"Character message Transformation(247) not applied: type < CHAR_TRANSFORMATION_TYPE_DEBUG_SPECIES"},
+        {"unknown transformation", P, ChStateTestMsg(ChMsgTransformation{{P, 12, 0}}), {},
+         [bear](CCharacter& c) { return c.GetTransformationMgr()->GetActiveTransformation(nullptr) == bear; },
          u"Character message Transformation(247) not applied: transformationDef"},
+        {"no world transformation", P, ChStateTestMsg(ChMsgTransformation{{P, 0, 1}}), {},
+         [](CCharacter& c) { return c.GetTransformationMgr()->GetTransformation(1) == nullptr; }},
         {"monster long text", M, ChStateTestMsg(ChMsgNameOverride{{M, u"Big"}}), {"Name"},
          [](CCharacter& c) { return c.GetNameOverride() == u"Big"; }},
         {"monster long text cleared", M, ChStateTestMsg(ChMsgNameOverride{{M, u""}}), {"Name"},

@@ -18,6 +18,10 @@
 
 #include <cstdint>
 
+namespace ChatClient {
+class IContext;
+}
+
 namespace Content {
 class IItemDef;
 }
@@ -39,6 +43,35 @@ enum : uint32_t {
     CHAR_INVENTORY_STACK_MAX = 250,
     // The hidden-slot words a server update may carry.
     CHAR_INVENTORY_HIDDEN_WORDS_MAX = 4,
+};
+
+// Why an item may not be equipped, beyond the item restriction flags
+// (CHAR_ITEM_RESTRICT_...): no slot takes it at all, the owner may not
+// change equipment now, or the competitive rules forbid it.
+enum : uint32_t {
+    CHAR_EQUIP_FAIL_NO_SLOT   = 0x4,
+    CHAR_EQUIP_FAIL_OWNER     = 0x4000,
+    CHAR_EQUIP_FAIL_PVP_STATE = 0x8000,
+};
+
+// How SortInventory orders the bags.
+enum : uint32_t {
+    // Most valuable first, then rarest, then in the current order.
+    CHAR_INVENTORY_SORT_BY_WORTH = 0,
+    // Stacks of one definition merged, then every item packed to the front
+    // in its current order.
+    CHAR_INVENTORY_SORT_COMPACT = 1,
+};
+
+// The lines the inventory adds to the chat: the refusal of an equip
+// request, and an item received.
+enum : uint32_t {
+    CHAR_INVENTORY_TEXT_CANNOT_EQUIP = 169522,
+    CHAR_INVENTORY_TEXT_RECEIVED     = 47271,
+    CHAR_INVENTORY_CHAT_CHANNEL_EQUIP    = 4,
+    CHAR_INVENTORY_CHAT_KIND_EQUIP       = 6,
+    CHAR_INVENTORY_CHAT_CHANNEL_RECEIVED = 7,
+    CHAR_INVENTORY_CHAT_KIND_RECEIVED    = 17,
 };
 
 // Character locales: only the underwater one chooses the aquatic sets.
@@ -168,14 +201,80 @@ public:
     // CHAR_INVENTORY_INVALID_SLOT when none is free.
     virtual bool FindFreeSlot(uint32_t locationType, uint32_t* slotIndex) const = 0;
     virtual uint32_t GetBagIndexOfSlot(uint32_t slotIndex) const = 0;
+    // Whether the owner may wear the item (held here) or the definition in
+    // the slot; *failFlags (may be null) gets the reasons: item restriction
+    // flags and CHAR_EQUIP_FAIL_... .
+    virtual bool CanEquipItem(const ItemClient::CItem* item, uint32_t equipSlot, uint32_t* failFlags) const = 0;
+    virtual bool CanEquipItemDef(const Content::IItemDef* itemDef, uint32_t equipSlot, uint32_t* failFlags) const = 0;
     // moduleName tags the listener in the diagnostics; the caller keeps it
     // alive while subscribed.
     virtual void AddNotify(IInventoryNotify* listener, const char* moduleName) = 0;
     virtual void RemoveNotify(IInventoryNotify* listener, const char* moduleName) = 0;
 
+    // The player's requests. The inventory never changes by itself: each
+    // request tests its preconditions against the mirror, asserting the text
+    // of the first that fails and then sending nothing, and otherwise goes to
+    // the server, whose updates change the inventory later. True when sent.
+    // A quantity of 0 moves or hands over the whole stack (1 for an item that
+    // is no stack).
+    // dyeColorIds: one colour id per dye slot, 0 for an empty one.
+    virtual bool RequestDyeArmor(const uint32_t* dyeColorIds, uint32_t dyeCount, ItemClient::CItem* armorItem) = 0;
+    virtual bool RequestOutfit(uint32_t outfit) = 0;
+    virtual bool RequestDiscardItem(ItemClient::CItem* item, uint32_t quantity) = 0;
+    // Only head pieces outside slot 0 and shoulder pieces may be hidden.
+    virtual bool RequestSetEquipSlotHidden(uint32_t equipSlot, bool hidden) = 0;
+    // destLocationType: inventory, account or an occupied overflow slot.
+    virtual bool RequestMoveItem(ItemClient::CItem* sourceItem, uint32_t movementQuantity, uint32_t destLocationType,
+                                 uint32_t destSlotIndex) = 0;
+    // To the bag's first empty position; nothing when the item is there
+    // already or the bag is full.
+    virtual bool RequestMoveItemToBag(ItemClient::CItem* sourceItem, uint32_t movementQuantity, uint32_t bagIndex) = 0;
+    // The bag requests keep the bag display preferences with their bags.
+    virtual bool RequestSwapBags(uint32_t sourceBagSlot, uint32_t destBagSlot) = 0;
+    virtual bool RequestEquipBag(ItemClient::CItem* bagItem, uint32_t destBagSlot) = 0;
+    virtual bool RequestSoulbind(ItemClient::CItem* item) = 0;
+    // The art, stat and upgrade roles are filled by exactly two items.
+    virtual bool RequestTransmute(ItemClient::CItem* transmuteItem, ItemClient::CItem* artItem,
+                                  ItemClient::CItem* statItem, ItemClient::CItem* upgradeItem) = 0;
+    virtual bool RequestUnequipBag(uint32_t sourceBagSlot, uint32_t destInventorySlot) = 0;
+    virtual bool RequestApplyUpgrade(ItemClient::CItem* targetItem, ItemClient::CItem* upgradeItem) = 0;
+    virtual bool RequestUseItem(ItemClient::CItem* item) = 0;
+    virtual bool RequestSalvage(ItemClient::CItem* salvageItem, ItemClient::CItem* targetItem) = 0;
+    // Tells the listeners OnWeaponSwap after sending.
+    virtual bool RequestWeaponSwap() = 0;
+    // A refusal because of the owner's state adds its line to the chat.
+    virtual bool RequestEquipItem(ItemClient::CItem* item, uint32_t equipSlot) = 0;
+    // To the first usable empty inventory slot.
+    virtual bool RequestUnequipItem(ItemClient::CItem* item) = 0;
+    virtual bool RequestUnequipItemToSlot(ItemClient::CItem* sourceItem, uint32_t destInventorySlotIndex) = 0;
+    // CHAR_INVENTORY_SORT_...: the moves of ChCliInventoryPlanSort, sent in
+    // order. Answers the moves sent.
+    virtual uint32_t SortInventory(uint32_t sortMethod) = 0;
+
 protected:
     ~IInventory() = default;
 };
+
+// One move of a sort: the units of the item to the inventory slot.
+struct InventorySortMove {
+    ItemClient::CItem* item;
+    uint32_t quantity;
+    uint32_t destSlot;
+    bool operator==(const InventorySortMove&) const = default;
+};
+
+// The moves that sort the inventory slots by the method. Only sortable
+// addresses take part: usable, of a bag whose definition does not forbid
+// sorting. The compact method first merges the stacks of one definition
+// (the mirror does not change meanwhile: the server answers each move
+// later). moves is cleared first; an unknown method asserts and plans
+// nothing.
+void ChCliInventoryPlanSort(const IInventory& inventory, uint32_t sortMethod, TFArray<InventorySortMove>* moves);
+
+// Where the inventory's chat lines go: the chat context, or a test's
+// (null restores the chat context).
+void ChCliInventorySetChat(ChatClient::IContext* chat);
+ChatClient::IContext* ChCliInventoryGetChat();
 
 class CInventory final : public IInventory, public ItemClient::IItemNotify {
 public:
@@ -285,26 +384,36 @@ public:
     bool SetHiddenEquipSlots(const uint32_t* words, uint32_t count);
     void SignalItem(ItemClient::CItem* item);
     void SignalItemDef(const Content::IItemDef* itemDef);
-    // Only once the owner is finalized; the caller tells.
+    // Only once the owner is finalized: the received line, then
+    // OnItemReceived.
     void AnnounceItemReceived(ItemClient::CItem* item, uint32_t quantity);
+    // The account slots follow the storage of the owner's player.
+    bool UpdateAccountSlotCount();
 
-    // The player's requests (ChCliInventoryRequests.cpp): each tests its
-    // preconditions, asserting the text of the first that fails, and only
-    // then sends; true when sent. A quantity of 0 moves the whole stack.
-    bool RequestDye(ItemClient::CItem* armorItem, const uint32_t* colors, uint32_t dyeCount);
-    bool RequestDestroyItem(ItemClient::CItem* item, uint32_t quantity);
+    // The player's requests (ChCliInventoryRequests.cpp).
+    bool CanEquipItem(const ItemClient::CItem* item, uint32_t equipSlot, uint32_t* failFlags) const override;
+    bool CanEquipItemDef(const Content::IItemDef* itemDef, uint32_t equipSlot, uint32_t* failFlags) const override;
+    bool RequestDyeArmor(const uint32_t* dyeColorIds, uint32_t dyeCount, ItemClient::CItem* armorItem) override;
+    bool RequestOutfit(uint32_t outfit) override;
+    bool RequestDiscardItem(ItemClient::CItem* item, uint32_t quantity) override;
+    bool RequestSetEquipSlotHidden(uint32_t equipSlot, bool hidden) override;
     bool RequestMoveItem(ItemClient::CItem* sourceItem, uint32_t movementQuantity, uint32_t destLocationType,
-                         uint32_t destSlotIndex);
-    bool RequestHideEquipSlot(uint32_t equipSlot, bool hidden);
-    bool RequestSetOption(uint8_t value);
-    bool RequestSwapBags(uint32_t sourceBagSlot, uint32_t destBagSlot);
-    bool RequestEquipBag(ItemClient::CItem* bagItem, uint32_t destBagSlot);
-    bool RequestUnequipBag(uint32_t sourceBagSlot, uint32_t destInventorySlot);
-    bool RequestApplyUpgrade(ItemClient::CItem* targetItem, ItemClient::CItem* upgradeItem);
-    bool RequestUseItem(ItemClient::CItem* item);
-    bool RequestSalvage(ItemClient::CItem* salvageItem, ItemClient::CItem* targetItem);
-    bool RequestUnequipToSlot(ItemClient::CItem* sourceItem, uint32_t destInventorySlotIndex);
-    bool RequestItemValue(ItemClient::CItem* item, uint32_t value);
+                         uint32_t destSlotIndex) override;
+    bool RequestMoveItemToBag(ItemClient::CItem* sourceItem, uint32_t movementQuantity, uint32_t bagIndex) override;
+    bool RequestSwapBags(uint32_t sourceBagSlot, uint32_t destBagSlot) override;
+    bool RequestEquipBag(ItemClient::CItem* bagItem, uint32_t destBagSlot) override;
+    bool RequestSoulbind(ItemClient::CItem* item) override;
+    bool RequestTransmute(ItemClient::CItem* transmuteItem, ItemClient::CItem* artItem, ItemClient::CItem* statItem,
+                          ItemClient::CItem* upgradeItem) override;
+    bool RequestUnequipBag(uint32_t sourceBagSlot, uint32_t destInventorySlot) override;
+    bool RequestApplyUpgrade(ItemClient::CItem* targetItem, ItemClient::CItem* upgradeItem) override;
+    bool RequestUseItem(ItemClient::CItem* item) override;
+    bool RequestSalvage(ItemClient::CItem* salvageItem, ItemClient::CItem* targetItem) override;
+    bool RequestWeaponSwap() override;
+    bool RequestEquipItem(ItemClient::CItem* item, uint32_t equipSlot) override;
+    bool RequestUnequipItem(ItemClient::CItem* item) override;
+    bool RequestUnequipItemToSlot(ItemClient::CItem* sourceItem, uint32_t destInventorySlotIndex) override;
+    uint32_t SortInventory(uint32_t sortMethod) override;
 
     // ItemClient::IItemNotify: the events of the held items.
     void OnItemStateChanged(ItemClient::IItem* item) override;
@@ -329,6 +438,7 @@ private:
     // Stops listening, clears the slot and the item's location.
     void Forget(ItemClient::CItem* item, ItemClient::CItem** slot);
     void TrimOverflow();
+    bool IsOwnerFinalized() const;
     uint32_t FreeSlotsNeeded(const Content::IItemDef* itemDef, uint32_t quantity) const;
     uint32_t HandSlot(uint32_t mainSlot, uint32_t offSlot, bool offHand) const;
     void CountCrest(const ItemClient::CItem* item, int delta);

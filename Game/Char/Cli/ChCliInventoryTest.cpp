@@ -1,11 +1,16 @@
 #include "Game/Char/Cli/ChCliInventory.h"
 #include "Game/Char/Cli/ChCliMsgInventory.h"
+#include "Game/Char/Cli/ChCliOrderTestUtil.h"
 
 #include "Game/Content/ContentClasses.h"
 #include "Game/Content/ContentItem.h"
 #include "Game/Content/ContentLoadTestUtil.h"
 #include "Game/Item/Cli/ItCliTestUtil.h"
 #include "Game/Item/Cli/ItCliContext.h"
+#include "Game/Pref/Pref.h"
+#include "Core/Common/Prop.h"
+#include "Engine/Text/Text.h"
+#include "Game/Chat/Cli/CtCliContext.h"
 #include "Tests/AssertCatcher.h"
 #include "Tests/LogCatcher.h"
 
@@ -150,7 +155,7 @@ struct InvTestDefs {
     Content::CItemDef bag20{}, bag10{}, stack{}, other{}, sword{}, greatsword{}, bundle{}, back{};
 };
 
-// An inventory with a recording listener; the owner is only a tag.
+// An inventory with a recording listener, owned by a test character.
 class ChCliInventoryTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -173,8 +178,9 @@ protected:
         m_recorder.Take();
     }
 
-    CharClient::CCharacter* const m_owner = reinterpret_cast<CharClient::CCharacter*>(&m_ownerTag);
-    int m_ownerTag = 0;
+    // Not finalized: no received lines unless a case finalizes it.
+    ChCliOrderTest::CChCliOrderTestCharacter m_character{false};
+    CharClient::CCharacter* const m_owner = &m_character.character;
     const char* const m_moduleName = "ChCliInventoryTest";
     InvTestDefs m_defs;
     std::vector<std::unique_ptr<CInvTestItem>> m_items;
@@ -544,7 +550,6 @@ TEST_F(ChCliInventoryTest, UpdatesTellTheirEvents) {
         {"gather", [&] { return m_inventory.SetActiveGatherSlot(36); }, {"Gather 34"}},
         {"signal", [&] { m_inventory.SignalItem(a); m_inventory.SignalItemDef(&m_defs.other); return true; },
          {"Signalled #2", "DefSignalled def"}},
-        {"received", [&] { m_inventory.AnnounceItemReceived(a, 4); return true; }, {"Received #2 4"}},
     };
     for (const auto& step : steps) {
         EXPECT_TRUE(step.update()) << step.name;
@@ -803,6 +808,54 @@ public:
     std::vector<CharClient::ChMsgInventoryRequest> sent;
 };
 
+// The bag display preferences set for a test and put back after it.
+class CInvTestBagPrefs {
+public:
+    CInvTestBagPrefs(int32_t bagState, int32_t vendorBagState) {
+        PrefInit();
+        m_saved[0] = PrefGetValue(PREF_VALUE_BAG_STATE);
+        m_saved[1] = PrefGetValue(PREF_VALUE_VENDOR_BAG_STATE);
+        Set(bagState, vendorBagState);
+    }
+    ~CInvTestBagPrefs() { Set(m_saved[0], m_saved[1]); }
+    static void Set(int32_t bagState, int32_t vendorBagState) {
+        PrefSetValueInternal(PREF_VALUE_BAG_STATE, bagState);
+        PrefSetValueInternal(PREF_VALUE_VENDOR_BAG_STATE, vendorBagState);
+    }
+    static std::pair<int32_t, int32_t> Get() {
+        return {PrefGetValue(PREF_VALUE_BAG_STATE), PrefGetValue(PREF_VALUE_VENDOR_BAG_STATE)};
+    }
+
+private:
+    int32_t m_saved[2] = {};
+};
+
+// A request, what it sends and the assertion it reports (empty: none).
+struct InvTestRequestCase {
+    const char* name;
+    std::function<bool()> request;
+    std::vector<CharClient::ChMsgInventoryRequest> sent;
+    const char* assertion = "";
+};
+
+// Each case with the bag display preferences at 0: it answers whether it
+// sent, sends just its requests and reports just its assertion.
+template <size_t N>
+void InvTestCheckRequests(const InvTestRequestCase (&cases)[N]) {
+    CInvTestBagPrefs prefs(0, 0);
+    for (const InvTestRequestCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CInvTestRequests requests;
+        CAssertCatcher asserts;
+        EXPECT_EQ(c.request(), !c.sent.empty());
+        EXPECT_TRUE(requests.sent == c.sent);
+        if (*c.assertion)
+            EXPECT_EQ(asserts.Texts(), std::vector<std::string>{c.assertion});
+        else
+            EXPECT_EQ(asserts.Count(), 0u);
+    }
+}
+
 template <class T>
 CharClient::ChMsgInventoryRequest InvTestRequest(T msg) {
     return msg;
@@ -837,12 +890,7 @@ TEST_F(ChCliInventoryTest, RequestsLeaveOnlyWhenTheirTestsHold) {
     const uint32_t overflow = ConstItem::LOCATION_INVENTORY_OVERFLOW;
     const uint32_t colors[4] = {1, 2, 3, 4};
     using namespace CharClient;
-    const struct {
-        const char* name;
-        std::function<bool()> request;
-        std::vector<ChMsgInventoryRequest> sent;
-        const char* assertion;  // empty when none
-    } cases[] = {
+    const InvTestRequestCase cases[] = {
         {"the whole stack", [&] { return m_inventory.RequestMoveItem(stack, 0, inventory, 5); },
          {InvTestMove(3, 7, 3, 5)}, ""},
         {"part of the stack", [&] { return m_inventory.RequestMoveItem(stack, 7, inventory, 5); },
@@ -861,18 +909,18 @@ TEST_F(ChCliInventoryTest, RequestsLeaveOnlyWhenTheirTestsHold) {
          "ContainsItem(sourceItem)"},
         {"a slot past a byte", [&] { return m_inventory.RequestMoveItem(sword, 1, inventory, 300); }, {},
          "message.destSlotIndex == destSlotIndex"},
-        {"hand over part of a stack", [&] { return m_inventory.RequestDestroyItem(stack, 3); },
+        {"hand over part of a stack", [&] { return m_inventory.RequestDiscardItem(stack, 3); },
          {InvTestPair<ChMsgSendInventoryDestroy>(3, 3)}, ""},
-        {"hand over two of one item", [&] { return m_inventory.RequestDestroyItem(sword, 2); }, {},
+        {"hand over two of one item", [&] { return m_inventory.RequestDiscardItem(sword, 2); }, {},
          "(!stackable && quantity == 1) || (stackable && 0 < quantity && quantity <= stackable->GetQuantity())"},
-        {"dye a sword", [&] { return m_inventory.RequestDye(sword, colors, 4); }, {},
+        {"dye a sword", [&] { return m_inventory.RequestDyeArmor(colors, 4, sword); }, {},
          "armorItem->GetDef()->GetItemType() == Content::ITEM_TYPE_ARMOR"},
         {"use an item held", [&] { return m_inventory.RequestUseItem(sword); },
          {InvTestRequest(ChMsgSendInventoryUse{{4}})}, ""},
         {"use an item held nowhere", [&] { return m_inventory.RequestUseItem(loose); }, {}, "ContainsItem(item)"},
-        {"unequip into a slot", [&] { return m_inventory.RequestUnequipToSlot(equipped, 7); },
+        {"unequip into a slot", [&] { return m_inventory.RequestUnequipItemToSlot(equipped, 7); },
          {InvTestPair<ChMsgSendInventoryUnequipToSlot>(6, 7)}, ""},
-        {"unequip what is not worn", [&] { return m_inventory.RequestUnequipToSlot(sword, 7); }, {},
+        {"unequip what is not worn", [&] { return m_inventory.RequestUnequipItemToSlot(sword, 7); }, {},
          "sourceItem->GetLocationType() == ConstItem::LOCATION_EQUIPMENT"},
         {"swap a bag", [&] { return m_inventory.RequestSwapBags(0, 3); },
          {InvTestPair<ChMsgSendInventorySwapBags>(0, 3)}, ""},
@@ -880,20 +928,390 @@ TEST_F(ChCliInventoryTest, RequestsLeaveOnlyWhenTheirTestsHold) {
          "m_bags[sourceBagSlot] != NULL"},
         {"swap past the bag slots", [&] { return m_inventory.RequestSwapBags(0, 5); }, {},
          "destBagSlot < GetBagSlotCount()"},
-        {"hide an equipment slot", [&] { return m_inventory.RequestHideEquipSlot(5, true); },
+        {"hide an equipment slot", [&] { return m_inventory.RequestSetEquipSlotHidden(5, true); },
          {InvTestRequest(ChMsgSendInventoryHideSlot{{5, 1}})}, ""},
         {"an upgrade onto itself", [&] { return m_inventory.RequestApplyUpgrade(sword, sword); }, {},
          "targetItem != upgradeItem"},
     };
+    InvTestCheckRequests(cases);
+}
+
+namespace {
+
+// The inventory's chat lines, kept instead of shown.
+class CInvTestChat final : public ChatClient::IContext {
+public:
+    struct Line {
+        uint32_t channel;
+        uint32_t kind;
+        std::u16string text;
+        bool operator==(const Line&) const = default;
+    };
+    // The lines' texts are built in a property context of the test's.
+    CInvTestChat() : m_previous(PropContextGet()), m_props(PropContextCreate(PROP_CONTEXT_FLAG_CLIENT)) {
+        PropContextSet(m_props);
+        CharClient::ChCliInventorySetChat(this);
+    }
+    ~CInvTestChat() {
+        CharClient::ChCliInventorySetChat(nullptr);
+        PropContextSet(m_previous);
+        PropContextDestroy(m_props);
+    }
+    void AddLine(uint32_t channel, uint32_t kind, const char16_t* text, const char16_t* name,
+                 const uint8_t* userId) override {
+        EXPECT_EQ(name, nullptr);
+        EXPECT_EQ(userId, nullptr);
+        lines.push_back({channel, kind, text ? text : u""});
+    }
+    uint32_t GetFilterLevel() const override { return 0; }
+    void SetFilterLevel(uint32_t) override {}
+    void AddNotify(ChatClient::IContextNotify*) override {}
+    void RemoveNotify(ChatClient::IContextNotify*) override {}
+    std::vector<Line> lines;
+
+private:
+    PropContext* m_previous;
+    PropContext* m_props;
+};
+
+CInvTestChat::Line InvTestReceivedLine(uint32_t quantity, uint32_t nameText) {
+    return {7, 17,
+            TextFormat(CharClient::CHAR_INVENTORY_TEXT_RECEIVED, TEXT_PARAM_NUMERIC1, quantity, TEXT_PARAM_SEGMENT1,
+                       TextGetCoded(nameText), TEXT_PARAM_END)};
+}
+
+}  // namespace
+
+// The requests added to the bag moves, the hiding rule, the transmutation
+// roles and the unequip search: what each sends, or that it sends nothing.
+TEST_F(ChCliInventoryTest, MoreRequestsSendWhatTheirRulesAllow) {
+    GiveBags({&m_defs.bag20, &m_defs.bag10});
+    Content::CItemDef armorDef{};
+    armorDef.m_Type = Content::ITEM_TYPE_ARMOR;
+    CItem* stack = MakeItem(&m_defs.stack, 37);      // id 3
+    CItem* sword = MakeItem(&m_defs.sword);          // id 4
+    CItem* worn = MakeItem(&m_defs.greatsword);      // id 5
+    CItem* inBag1 = MakeItem(&m_defs.other);         // id 6
+    CItem* armor = MakeItem(&armorDef);              // id 7
+    ASSERT_TRUE(m_inventory.AddInventoryItem(stack, 0, 3));
+    ASSERT_TRUE(m_inventory.AddInventoryItem(sword, 1, 3));
+    ASSERT_TRUE(m_inventory.EquipItem(worn, 29));
+    ASSERT_TRUE(m_inventory.AddInventoryItem(inBag1, 20, 3));
+    ASSERT_TRUE(m_inventory.AddInventoryItem(armor, 2, 3));
+    // Bag 1 (10 positions) is full but for position 5.
+    for (uint32_t slot = 21; slot < 30; ++slot) {
+        if (slot != 25) {
+            ASSERT_TRUE(m_inventory.AddInventoryItem(MakeItem(&m_defs.other), slot, 3));
+        }
+    }
+    const uint32_t colors[4] = {11, 0, 13, 0};
+    CharClient::ChMsgSendInventoryDye dye;
+    dye.colors[0].value = 11, dye.colors[2].value = 13, dye.itemId = 7;
+    using namespace CharClient;
+    const InvTestRequestCase cases[] = {
+        {"a stack to another bag", [&] { return m_inventory.RequestMoveItemToBag(stack, 0, 1); },
+         {InvTestMove(3, 37, 3, 25)}},
+        {"an item to the bag it is in", [&] { return m_inventory.RequestMoveItemToBag(sword, 0, 0); }, {}},
+        {"a worn item to a bag", [&] { return m_inventory.RequestMoveItemToBag(worn, 0, 1); },
+         {InvTestPair<ChMsgSendInventoryUnequipToSlot>(5, 25)}},
+        {"to a bag slot without a bag", [&] { return m_inventory.RequestMoveItemToBag(sword, 0, 3); }, {}},
+        {"dye the armour", [&] { return m_inventory.RequestDyeArmor(colors, 4, armor); }, {InvTestRequest(dye)}},
+        {"hide the chest", [&] { return m_inventory.RequestSetEquipSlotHidden(2, true); }, {}},
+        {"hide the aquatic head", [&] { return m_inventory.RequestSetEquipSlotHidden(0, true); }, {}},
+        {"show the shoulders", [&] { return m_inventory.RequestSetEquipSlotHidden(7, false); },
+         {InvTestRequest(ChMsgSendInventoryHideSlot{{7, 0}})}},
+        {"swap a bag slot with itself", [&] { return m_inventory.RequestSwapBags(1, 1); }, {}},
+        {"equip no bag", [&] { return m_inventory.RequestEquipBag(nullptr, 2); }, {}},
+        {"outfit", [&] { return m_inventory.RequestOutfit(1); }, {InvTestRequest(ChMsgSendInventoryOption{{1}})}},
+        {"soulbind nothing", [&] { return m_inventory.RequestSoulbind(nullptr); }, {}},
+        {"transmute with a role missing", [&] { return m_inventory.RequestTransmute(stack, sword, nullptr, sword); },
+         {}},
+        {"unequip to the first free slot", [&] { return m_inventory.RequestUnequipItem(worn); },
+         {InvTestPair<ChMsgSendInventoryUnequipToSlot>(5, 3)}},
+        {"unequip what is not held", [&] { return m_inventory.RequestUnequipItem(MakeItem(&m_defs.sword)); }, {}},
+        {"use nothing", [&] { return m_inventory.RequestUseItem(nullptr); }, {}},
+        {"salvage without a kit", [&] { return m_inventory.RequestSalvage(nullptr, sword); }, {}},
+        {"upgrade without a component", [&] { return m_inventory.RequestApplyUpgrade(sword, nullptr); }, {}},
+    };
+    InvTestCheckRequests(cases);
+    // A full bag takes nothing: fill its last free position.
+    ASSERT_TRUE(m_inventory.AddInventoryItem(MakeItem(&m_defs.other), 25, 3));
+    CInvTestRequests requests;
+    EXPECT_FALSE(m_inventory.RequestMoveItemToBag(stack, 0, 1));
+    EXPECT_TRUE(requests.sent.empty());
+}
+
+// The art, stat and upgrade roles take exactly two items.
+TEST_F(ChCliInventoryTest, TransmutationRolesNeedExactlyTwoItems) {
+    GiveBags({&m_defs.bag20});
+    CItem* kit = MakeItem(&m_defs.stack, 3);
+    CItem* a = MakeItem(&m_defs.sword);
+    CItem* b = MakeItem(&m_defs.greatsword);
+    for (CItem* item : {kit, a, b})
+        ASSERT_TRUE(m_inventory.AddInventoryItem(item, item->GetId(), 3));
+    const struct {
+        CItem *art, *stat, *upgrade;
+        const char* assertion;
+    } cases[] = {
+        {a, a, a, "artItem != statItem || statItem != upgradeItem"},
+        {a, b, kit, "artItem == statItem || statItem == upgradeItem || upgradeItem == artItem"},
+        // Two items: the next rule stops it (the kit is no transmutation
+        // consumable), so the roles passed.
+        {a, a, b, "transmuteDef->GetItemType() == Content::ITEM_TYPE_CONSUMABLE"},
+        {a, b, b, "transmuteDef->GetItemType() == Content::ITEM_TYPE_CONSUMABLE"},
+        {a, b, a, "transmuteDef->GetItemType() == Content::ITEM_TYPE_CONSUMABLE"},
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
         CInvTestRequests requests;
         CAssertCatcher asserts;
-        EXPECT_EQ(c.request(), !c.sent.empty());
-        EXPECT_TRUE(requests.sent == c.sent);
-        if (*c.assertion)
-            EXPECT_EQ(asserts.Texts(), std::vector<std::string>{c.assertion});
+        EXPECT_FALSE(m_inventory.RequestTransmute(kit, c.art, c.stat, c.upgrade));
+        EXPECT_TRUE(requests.sent.empty());
+        EXPECT_EQ(asserts.Texts(), std::vector<std::string>{c.assertion});
+    }
+}
+
+// The bag requests keep both display preferences with their bags before
+// the request leaves; a swap of a slot with itself changes nothing.
+TEST_F(ChCliInventoryTest, BagRequestsKeepTheDisplayBitsWithTheirBags) {
+    GiveBags({&m_defs.bag20, &m_defs.bag10});
+    ASSERT_TRUE(m_inventory.SetBagSlotCount(6));
+    CItem* loose = MakeItem(&m_defs.bag10);
+    const struct {
+        const char* name;
+        std::function<bool()> request;
+        std::pair<int32_t, int32_t> before, after;
+    } cases[] = {
+        {"swap 0 and 3", [&] { return m_inventory.RequestSwapBags(0, 3); }, {0b0001, 0b1000}, {0b1000, 0b0001}},
+        {"swap 1 and 0", [&] { return m_inventory.RequestSwapBags(1, 0); }, {0b0011, 0b0010}, {0b0011, 0b0001}},
+        {"swap 2 and 2", [&] { return m_inventory.RequestSwapBags(2, 2); }, {0b0100, 0b0000}, {0b0100, 0b0000}},
+        {"equip into 4", [&] { return m_inventory.RequestEquipBag(loose, 4); }, {0, 0b0001}, {16, 0b10001}},
+        {"unequip 1", [&] { return m_inventory.RequestUnequipBag(1, 50); }, {0b0011, 0b0010}, {0b0001, 0b0000}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CInvTestBagPrefs prefs(c.before.first, c.before.second);
+        std::vector<std::pair<int32_t, int32_t>> atSend;
+        class CAtSend final : public CharClient::IInventoryRequests {
+        public:
+            explicit CAtSend(std::vector<std::pair<int32_t, int32_t>>* seen) : m_seen(seen) {
+                CharClient::ChCliInventorySetRequests(this);
+            }
+            ~CAtSend() { CharClient::ChCliInventorySetRequests(nullptr); }
+            bool SendInventoryRequest(const CharClient::ChMsgInventoryRequest&) override {
+                m_seen->push_back(CInvTestBagPrefs::Get());
+                return true;
+            }
+
+        private:
+            std::vector<std::pair<int32_t, int32_t>>* m_seen;
+        } requests(&atSend);
+        const bool sent = c.request();
+        EXPECT_EQ(CInvTestBagPrefs::Get(), c.after);
+        EXPECT_EQ(sent, c.before != c.after || std::string(c.name) != "swap 2 and 2");
+        if (sent)
+            EXPECT_EQ(atSend, (std::vector<std::pair<int32_t, int32_t>>{c.after}));
         else
-            EXPECT_EQ(asserts.Count(), 0u);
+            EXPECT_TRUE(atSend.empty());
+    }
+}
+
+// An equip request that fits goes out; one refused because of the owner's
+// state says so in the chat; the weapon swap request tells the listeners.
+TEST_F(ChCliInventoryTest, EquipAndWeaponSwapRequests) {
+    GiveBags({&m_defs.bag20});
+    CItem* sword = MakeItem(&m_defs.sword);  // id 2
+    ASSERT_TRUE(m_inventory.AddInventoryItem(sword, 0, 3));
+    m_recorder.Take();
+    CInvTestChat chat;
+    {
+        CInvTestRequests requests;
+        EXPECT_TRUE(m_inventory.RequestEquipItem(sword, 29));
+        EXPECT_TRUE(requests.sent == std::vector<CharClient::ChMsgInventoryRequest>{
+                                         InvTestPair<CharClient::ChMsgSendInventoryItemValue>(2, 29)});
+        // A sword does not go to the chest: silent.
+        EXPECT_FALSE(m_inventory.RequestEquipItem(sword, 2));
+        EXPECT_EQ(requests.sent.size(), 1u);
+        EXPECT_TRUE(chat.lines.empty());
+    }
+    m_owner->SetFlags(CharClient::CHAR_FLAG_5, true);
+    uint32_t flags = 0;
+    EXPECT_FALSE(m_inventory.CanEquipItem(sword, 29, &flags));
+    EXPECT_EQ(flags, CharClient::CHAR_EQUIP_FAIL_OWNER);
+    {
+        CInvTestRequests requests;
+        EXPECT_FALSE(m_inventory.RequestEquipItem(sword, 29));
+        EXPECT_TRUE(requests.sent.empty());
+        EXPECT_EQ(chat.lines, (std::vector<CInvTestChat::Line>{
+                                  {4, 6, TextGetCoded(CharClient::CHAR_INVENTORY_TEXT_CANNOT_EQUIP)}}));
+    }
+    m_owner->SetFlags(CharClient::CHAR_FLAG_5, false);
+    {
+        CInvTestRequests requests;
+        EXPECT_TRUE(m_inventory.RequestWeaponSwap());
+        EXPECT_TRUE(requests.sent == std::vector<CharClient::ChMsgInventoryRequest>{
+                                         InvTestRequest(CharClient::ChMsgSendInventoryQueryAnswer{})});
+        EXPECT_EQ(m_recorder.Take(), std::vector<std::string>{"WeaponSwap"});
+    }
+}
+
+// Only a finalized owner shows received items: an item that is no stack
+// added from nowhere, an overflow item with its quantity, an announcement.
+TEST_F(ChCliInventoryTest, ReceivedItemsAreShownOnceTheOwnerIsFinalized) {
+    GiveBags({&m_defs.bag20});
+    Content::CItemDef named = m_defs.back;
+    named.m_TextName = 1002;
+    Content::CItemDef namedStack = m_defs.stack;
+    namedStack.m_TextName = 1004;
+    CInvTestChat chat;
+    const struct {
+        const char* name;
+        bool finalized;
+        std::function<bool()> update;
+        std::vector<CInvTestChat::Line> lines;
+        std::vector<std::string> events;
+    } cases[] = {
+        {"before finalizing", false, [&] { return m_inventory.AddInventoryItem(MakeItem(&named), 0, 0); }, {},
+         {"Added #2 3 0 0"}},
+        {"an item", true, [&] { return m_inventory.AddInventoryItem(MakeItem(&named), 1, 0); },
+         {InvTestReceivedLine(1, 1002)}, {"Added #3 3 1 0"}},
+        {"a stack", true, [&] { return m_inventory.AddInventoryItem(MakeItem(&namedStack, 5), 2, 0); }, {},
+         {"Added #4 3 2 0"}},
+        {"an item moved in", true, [&] { return m_inventory.AddInventoryItem(MakeItem(&named), 3, 4); }, {},
+         {"Added #5 3 3 4"}},
+        {"an overflow stack", true, [&] { return m_inventory.AddOverflowItem(MakeItem(&namedStack, 9), 0, 0); },
+         {InvTestReceivedLine(9, 1004)}, {"Added #6 6 0 0", "Overflow 1"}},
+        {"announced", true,
+         [&] {
+             m_inventory.AnnounceItemReceived(m_inventory.GetInventorySlotItem(2), 4);
+             return true;
+         },
+         {InvTestReceivedLine(4, 1004)}, {"Received #4 4"}},
+        {"announced before finalizing", false,
+         [&] {
+             m_inventory.AnnounceItemReceived(m_inventory.GetInventorySlotItem(2), 4);
+             return true;
+         },
+         {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_owner->SetFlags(CharClient::FLAG_CREATE_FINALIZED, c.finalized);
+        chat.lines.clear();
+        EXPECT_TRUE(c.update());
+        EXPECT_EQ(chat.lines, c.lines);
+        EXPECT_EQ(m_recorder.Take(), c.events);
+    }
+}
+
+namespace {
+
+// Definitions with a worth and a rarity for the sort, and a bag that keeps
+// its positions out of it.
+struct InvSortTestDefs {
+    InvSortTestDefs() {
+        Worth(&cheap, 5, 1);
+        Worth(&valuable, 500, 1);
+        Worth(&rare, 5, 4);
+        Worth(&noSell, 900, 4);
+        noSell.m_Flags = ConstItem::ITEM_FLAG_NO_SELL;
+        lockedRecord.m_Size = 20;
+        lockedRecord.m_IsNoSellOrSort = 1;
+        InvTestDefs::Bag(&locked, &lockedRecord);
+    }
+    static void Worth(Content::CItemDef* def, int32_t value, uint32_t rarity) {
+        def->m_Type = Content::ITEM_TYPE_TROPHY;
+        def->m_Value = value;
+        def->m_Rarity = rarity;
+    }
+    Content::CItemDef cheap{}, valuable{}, rare{}, noSell{}, locked{};
+    Content::CItemBag lockedRecord{};
+};
+
+}  // namespace
+
+// The planner's moves for each method: the most valuable first, then the
+// rarest, then in the current order; merged stacks; bags kept out.
+TEST_F(ChCliInventoryTest, SortPlansTheMovesOfItsMethod) {
+    InvSortTestDefs defs;
+    using CharClient::InventorySortMove;
+    const uint32_t byWorth = CharClient::CHAR_INVENTORY_SORT_BY_WORTH;
+    const uint32_t compact = CharClient::CHAR_INVENTORY_SORT_COMPACT;
+    struct Placed {
+        uint32_t slot;
+        const Content::IItemDef* def;
+        uint32_t quantity;
+    };
+    // Moves name the item by the slot it was placed in.
+    struct Move {
+        uint32_t fromSlot, quantity, destSlot;
+        bool operator==(const Move&) const = default;
+    };
+    const struct {
+        const char* name;
+        std::vector<const Content::IItemDef*> bags;
+        uint32_t method;
+        std::vector<Placed> items;
+        std::vector<Move> moves;
+    } cases[] = {
+        {"worth", {&m_defs.bag20}, byWorth, {{1, &defs.cheap, 1}, {2, &defs.valuable, 1}}, {{2, 1, 0}, {1, 1, 1}}},
+        {"rarity after worth, then the current order; no worth unsold",
+         {&m_defs.bag20},
+         byWorth,
+         {{0, &defs.cheap, 1}, {3, &defs.rare, 1}, {5, &defs.cheap, 1}, {7, &defs.noSell, 1}},
+         // The unsellable item is worth nothing.
+         {{3, 1, 0}, {0, 1, 1}, {5, 1, 2}, {7, 1, 3}}},
+        {"merge then pack",
+         {&m_defs.bag20},
+         compact,
+         {{0, &m_defs.stack, 200}, {5, &m_defs.stack, 100}},
+         {{5, 50, 0}, {0, 250, 0}, {5, 50, 1}}},
+        {"a stack emptied by the merge is not moved",
+         {&m_defs.bag20},
+         compact,
+         {{2, &m_defs.stack, 100}, {4, &defs.cheap, 1}, {6, &m_defs.stack, 100}},
+         {{6, 100, 2}, {2, 200, 0}, {4, 1, 1}}},
+        {"no unit is merged twice",
+         {&m_defs.bag20},
+         compact,
+         {{0, &m_defs.stack, 100}, {1, &m_defs.stack, 100}, {2, &m_defs.stack, 100}},
+         {{1, 100, 0}, {2, 50, 0}, {0, 250, 0}, {2, 50, 1}}},
+        {"a locked bag is left alone",
+         {&m_defs.bag10, &defs.locked, &m_defs.bag10},
+         byWorth,
+         {{9, &defs.cheap, 1}, {20, &defs.valuable, 1}, {45, &defs.valuable, 1}},
+         {{45, 1, 0}, {9, 1, 1}}},
+        {"an unknown method plans nothing", {&m_defs.bag20}, 2, {{3, &defs.cheap, 1}}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CharClient::CInventory inventory(m_owner);
+        std::vector<std::unique_ptr<CInvTestItem>> items;
+        uint32_t bagSlot = 0;
+        for (const Content::IItemDef* bag : c.bags) {
+            items.push_back(std::make_unique<CInvTestItem>(1000 + bagSlot, bag));
+            ASSERT_TRUE(inventory.SetBag(bagSlot++, items.back().get()));
+        }
+        ASSERT_TRUE(inventory.SetInventorySlotCount(inventory.GetInventorySlotCount()));
+        for (const Placed& placed : c.items) {
+            items.push_back(std::make_unique<CInvTestItem>(100 + placed.slot, placed.def, placed.quantity));
+            ASSERT_TRUE(inventory.AddInventoryItem(items.back().get(), placed.slot, 3));
+        }
+        CAssertCatcher asserts;
+        TFArray<InventorySortMove> planned(MEM_ARENA_DEFAULT);
+        CharClient::ChCliInventoryPlanSort(inventory, c.method, &planned);
+        std::vector<Move> moves;
+        for (const InventorySortMove& move : planned)
+            moves.push_back({move.item->GetId() - 100, move.quantity, move.destSlot});
+        EXPECT_EQ(moves, c.moves);
+        EXPECT_EQ(asserts.Count(), c.method > compact ? 1u : 0u);
+        CInvTestRequests requests;
+        EXPECT_EQ(inventory.SortInventory(c.method), c.moves.size());
+        EXPECT_EQ(requests.sent.size(), c.moves.size());
+        for (const auto& placed : items) {
+            if (placed->GetLocationType() == ConstItem::LOCATION_INVENTORY)
+                ASSERT_TRUE(inventory.RemoveItem(placed.get()));
+            else
+                ASSERT_TRUE(inventory.RemoveBag(placed.get()));
+        }
     }
 }

@@ -4,8 +4,13 @@
 #include "Game/Char/Cli/ChCliInventory.h"
 
 #include "Core/Common/Assert.h"
-#include "Game/Char/Cli/ChCliInventoryHands.h"
 #include "Core/Platform/Common/Log.h"
+#include "Engine/Text/Text.h"
+#include "Game/Char/Cli/ChCliCharacter.h"
+#include "Game/Char/Cli/ChCliInventoryHands.h"
+#include "Game/Char/Cli/ChCliPlayer.h"
+#include "Game/Char/Cli/ChCliPlayerMgrs.h"
+#include "Game/Chat/Cli/CtCliContext.h"
 #include "Game/Content/ContentInterfaces.h"
 #include "Game/Item/Cli/ItCliContext.h"
 #include "Game/Item/ConstItem.h"
@@ -25,6 +30,21 @@ bool ChCliInvAccept(bool ok, const char* text) {
 void ChCliInvRelease(ItemClient::CItem* item) {
     if (ItCliContextGet())
         item->Destroy();
+}
+
+uint32_t ChCliInvUnits(const ItemClient::CItem* item) {
+    return ItemDefIsStackable(item->GetDef()) ? item->GetQuantity() : 1u;
+}
+
+// "<quantity> <name> received" in the chat.
+void ChCliInvShowReceived(const ItemClient::CItem* item, uint32_t quantity) {
+    const Content::IItemDef* def = item->GetDef();
+    const char16_t* name = TextGetCoded(def ? def->GetTextName() : 0);
+    ChCliInventoryGetChat()->AddLine(
+        CHAR_INVENTORY_CHAT_CHANNEL_RECEIVED, CHAR_INVENTORY_CHAT_KIND_RECEIVED,
+        TextFormat(CHAR_INVENTORY_TEXT_RECEIVED, TEXT_PARAM_NUMERIC1, quantity, TEXT_PARAM_SEGMENT1, name,
+                   TEXT_PARAM_END),
+        nullptr, nullptr);
 }
 
 }  // namespace
@@ -131,6 +151,9 @@ bool CInventory::AddInventoryItem(ItemClient::CItem* item, uint32_t slotIndex, u
     Place(item, ConstItem::LOCATION_INVENTORY, slotIndex);
     Broadcast(&IInventoryNotify::OnItemAdded, item, uint32_t{ConstItem::LOCATION_INVENTORY}, slotIndex,
               sourceLocationType);
+    // A stack's arrival is told by its quantity's change.
+    if (!ItemDefIsStackable(item->GetDef()) && IsOwnerFinalized() && sourceLocationType == ConstItem::LOCATION_NONE)
+        ChCliInvShowReceived(item, 1);
     return true;
 }
 
@@ -161,6 +184,8 @@ bool CInventory::AddOverflowItem(ItemClient::CItem* item, uint32_t slotIndex, ui
               sourceLocationType);
     if (wasEmpty)
         Broadcast(&IInventoryNotify::OnOverflowChanged, true);
+    if (IsOwnerFinalized() && sourceLocationType == ConstItem::LOCATION_NONE)
+        ChCliInvShowReceived(item, ChCliInvUnits(item));
     return true;
 }
 
@@ -468,7 +493,22 @@ void CInventory::SignalItemDef(const Content::IItemDef* itemDef) {
 }
 
 void CInventory::AnnounceItemReceived(ItemClient::CItem* item, uint32_t quantity) {
+    if (!ChCliInvAccept(item, "item") || !IsOwnerFinalized())
+        return;
+    ChCliInvShowReceived(item, quantity);
     Broadcast(&IInventoryNotify::OnItemReceived, item, quantity);
+}
+
+bool CInventory::IsOwnerFinalized() const {
+    return m_ownerCharacter && m_ownerCharacter->IsFinalized();
+}
+
+bool CInventory::UpdateAccountSlotCount() {
+    const CPlayer* player = m_ownerCharacter ? m_ownerCharacter->GetPlayer() : nullptr;
+    const CAccountMgr* accountMgr = player ? player->GetAccountMgr() : nullptr;
+    ASSERTMSG(player, "player");
+    ASSERTMSG(!player || accountMgr, "accountMgr");
+    return accountMgr && GrowAccountSlots(accountMgr->GetStorageSlotCount());
 }
 
 void CInventory::OnItemStateChanged(ItemClient::IItem* item) {

@@ -63,14 +63,21 @@ void ChCliCharMsgApply(CCharacter* c, const ChMsgRenownSubRegion& m) {
 void ChCliCharMsgApply(CCharacter* c, const ChMsgSkillChallenge& m) { c->UpdateSkillChallengeBitIndex(m.value); }
 void ChCliCharMsgApply(CCharacter* c, const ChMsgLongValueEvent& m) { c->UpdateLongValueEvent(m.value); }
 void ChCliCharMsgApply(CCharacter* c, const ChMsgChatterValue& m) { c->GetChatterMgr()->SetServerValue(m.value); }
+// The byte names the slot: the skill's or the world's; the debug
+// species' slot is the species message's.
 void ChCliCharMsgApply(CCharacter* c, const ChMsgTransformation& m) {
+    if (m.value >= CHAR_TRANSFORMATION_TYPE_DEBUG_SPECIES) {
+        ChCliMsgTargetReport(m.ID, "type < CHAR_TRANSFORMATION_TYPE_DEBUG_SPECIES");
+        return;
+    }
     const Content::IContentDef* transformation;
     if (ChCliMsgFindDef(m.ID, m.transformationId, EMsgDefZero::NONE, "transformationDef",
                         [](const Content::CContext* cn, uint32_t id) {
                             return cn->FindByUid(CH_CHAR_MSG_CONTENT_TYPE_TRANSFORMATION, id);
                         },
                         &transformation))
-        c->GetTransformationMgr()->SetServerTransformation(transformation, m.value);
+        c->GetTransformationMgr()->SetTransformation(static_cast<const Content::ITransformationDef*>(transformation),
+                                                     m.value);
 }
 void ChCliCharMsgApply(CCharacter* c, const ChMsgSpecies& m) {
     const Content::ISpeciesDef* species;

@@ -15,6 +15,7 @@
 #include "Game/Char/Cli/ChCliPlayer.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Item/Cli/ItCliContext.h"
+#include "Game/Item/ConstItem.h"
 
 #include <type_traits>
 #include <variant>
@@ -34,24 +35,48 @@ CItem* ChInvMsgItem(uint16_t msgId, uint32_t itemId, const char* check) {
     return item;
 }
 
+// The inventory that holds the item, or null.
+const CInventory* ChInvMsgHolder(const CItem* item) {
+    const uint32_t type = item->GetLocationType();
+    if (type < ConstItem::LOCATION_EQUIPMENT || type > ConstItem::LOCATION_INVENTORY_OVERFLOW)
+        return nullptr;
+    ItemClient::ItemInventoryLocation location{};
+    item->GetAnyInventoryLocation(&location);
+    return location.inventory;
+}
+
+// The item a message places into the inventory. One that another
+// inventory holds stays there: two inventories would each let it go.
+CItem* ChInvMsgPlaced(const CInventory* inv, uint16_t msgId, uint32_t itemId) {
+    CItem* item = ChInvMsgItem(msgId, itemId, "item");
+    const CInventory* holder = item ? ChInvMsgHolder(item) : nullptr;
+    if (holder && holder != inv) {
+        ChCliMsgTargetReport(msgId, "item held by another inventory");
+        return nullptr;
+    }
+    return item;
+}
+
+// quiet 0 marks a newly received item.
 void ChInvMsgApply(CInventory* inv, const ChMsgInventoryAdd& m) {
-    if (CItem* item = ChInvMsgItem(m.ID, m.itemId, "item"))
-        inv->AddInventoryItem(item, m.slot, ConstItem::LOCATION_NONE);
+    if (CItem* item = ChInvMsgPlaced(inv, m.ID, m.itemId))
+        inv->AddInventoryItem(item, m.slot, m.quiet);
 }
 void ChInvMsgApply(CInventory* inv, const ChMsgInventoryItemSignal& m) {
     if (CItem* item = ChInvMsgItem(m.ID, m.itemId, "item"))
         inv->SignalItem(item);
 }
+// The extra byte goes to the listeners unchanged (0: newly received).
 void ChInvMsgApply(CInventory* inv, const ChMsgInventoryOverflowAdd& m) {
-    if (CItem* item = ChInvMsgItem(m.ID, m.itemId, "item"))
-        inv->AddOverflowItem(item, m.a, ConstItem::LOCATION_NONE);
+    if (CItem* item = ChInvMsgPlaced(inv, m.ID, m.itemId))
+        inv->AddOverflowItem(item, m.a, m.b);
 }
 void ChInvMsgApply(CInventory* inv, const ChMsgInventoryBagRemove& m) {
     if (CItem* item = ChInvMsgItem(m.ID, m.itemId, "item"))
         inv->RemoveBag(item);
 }
 void ChInvMsgApply(CInventory* inv, const ChMsgInventoryEquip& m) {
-    if (CItem* item = ChInvMsgItem(m.ID, m.itemId, "item"))
+    if (CItem* item = ChInvMsgPlaced(inv, m.ID, m.itemId))
         inv->EquipItem(item, m.value);
 }
 void ChInvMsgApply(CInventory* inv, const ChMsgInventoryMove& m) {
@@ -68,7 +93,7 @@ void ChInvMsgApply(CInventory* inv, const ChMsgInventoryGatherSlot& m) { inv->Se
 void ChInvMsgApply(CInventory* inv, const ChMsgInventoryWeaponSet& m) { inv->SetActiveWeaponSet(m.value); }
 void ChInvMsgApply(CInventory* inv, const ChMsgInventoryBagSet& m) {
     CItem* bag = nullptr;
-    if (m.b && !(bag = ChInvMsgItem(m.ID, m.b, "item")))
+    if (m.b && !(bag = ChInvMsgPlaced(inv, m.ID, m.b)))
         return;
     inv->SetBag(m.a, bag);
 }

@@ -76,14 +76,28 @@ protected:
         LogCatcherUnthrottle();
         m_context = CharClientContext();
         m_character = m_context->CreateCharacter(&m_agent);
-        ASSERT_TRUE(m_character && m_context->CreateCharacter(&m_bareAgent));
+        m_bare = m_context->CreateCharacter(&m_bareAgent);
+        ASSERT_TRUE(m_character && m_bare);
         ReceiveFresh();
         ASSERT_TRUE(m_character->GetInventory());
     }
-    // The inventory lets its items go before the item context deletes them.
+    // The inventories let their items go before the item context deletes
+    // them.
     void TearDown() override {
-        Receive(ChInvTestOfAgent(CH_MSG_RECV_INVENTORY_DESTROY));
+        DestroyInventories();
         LogSetThrottleClock(nullptr);
+    }
+    void DestroyInventories() {
+        Receive(ChInvTestOfAgent(CH_MSG_RECV_INVENTORY_DESTROY));
+        if (m_bare->GetInventory())
+            Receive(ChInvTestOfAgent(CH_MSG_RECV_INVENTORY_DESTROY, CH_INV_TEST_BARE_AGENT));
+    }
+    // A fresh inventory with the three items out of it; the other
+    // character has none.
+    void Restart() {
+        DestroyInventories();
+        ItCliContextGet()->DestroyAllItems();
+        ReceiveFresh();
     }
 
     void Receive(const CDemoMsgWriter& message) {
@@ -105,6 +119,7 @@ protected:
     ChCliTest::CChCliTestAgent m_bareAgent{CH_INV_TEST_BARE_AGENT, CharClient::CHAR_KIND_MONSTER};
     CharClient::CContext* m_context = nullptr;
     CharClient::CCharacter* m_character = nullptr;
+    CharClient::CCharacter* m_bare = nullptr;
 };
 
 std::u16string ChInvTestText(const std::string& text) {
@@ -160,6 +175,60 @@ TEST_F(ChCliMsgHandleInventoryTest, EachMessageReachesItsInventoryUpdate) {
              return inv->GetInventorySlotItem(0) == item(3) && inv->GetSlotOfItem(item(1), 3) == CharClient::CHAR_INVENTORY_INVALID_SLOT;
          },
          {"Inventory update refused: m_inventorySlots[slotIndex] == NULL"}},
+        {"an inventory slot past the slot count",
+         {ChInvTestOfAgent(91).Varint(3).Byte(CH_INV_TEST_SLOTS).Varint(1)},
+         [](CInventory* inv, CItem* (*item)(uint32_t)) {
+             return inv->GetSlotOfItem(item(3), 3) == CharClient::CHAR_INVENTORY_INVALID_SLOT;
+         },
+         {"Inventory update refused: slotIndex < m_inventorySlots.Count()"}},
+        {"an inventory slot past every bag",
+         {ChInvTestOfAgent(91).Varint(3).Byte(CharClient::CHAR_INVENTORY_SLOTS_MAX).Varint(1)},
+         [](CInventory* inv, CItem* (*item)(uint32_t)) {
+             return inv->GetSlotOfItem(item(3), 3) == CharClient::CHAR_INVENTORY_INVALID_SLOT;
+         },
+         {"Inventory update refused: slotIndex < CHAR_INVENTORY_SLOTS_MAX"}},
+        {"an occupied equipment slot keeps its item",
+         {ChInvTestOfAgent(98).Varint(1).Byte(29), ChInvTestOfAgent(98).Varint(2).Byte(29)},
+         [](CInventory* inv, CItem* (*item)(uint32_t)) {
+             return inv->GetEquippedItem(29) == item(1) && inv->GetEquipSlotOfItem(item(2)) == CHAR_EQUIP_SLOTS;
+         },
+         {"Inventory update refused: m_equipmentSlots[equipSlot] == NULL"}},
+        {"an occupied overflow slot keeps its item",
+         {ChInvTestOfAgent(93).Varint(3).Byte(0).Byte(0), ChInvTestOfAgent(93).Varint(1).Byte(0).Byte(0)},
+         [](CInventory* inv, CItem* (*item)(uint32_t)) {
+             return inv->GetOverflowSlotItem(0) == item(3) && inv->GetOverflowSlotCount() == 1;
+         },
+         {"Inventory update refused: !m_overflowSlots[slotIndex]"}},
+        {"a bag past the bag slots",
+         {ChInvTestOfAgent(105).Varint(CharClient::CHAR_INVENTORY_BAG_SLOTS_INITIAL).Varint(3)},
+         [](CInventory* inv, CItem* (*item)(uint32_t)) {
+             return item(3)->GetLocationType() == ConstItem::LOCATION_NONE && inv->GetInventoryCapacity() == 0;
+         },
+         {"Inventory update refused: bagSlot < GetBagSlotCount()"}},
+        {"a bag slot past every bag",
+         {ChInvTestOfAgent(106).Byte(CharClient::CHAR_INVENTORY_BAGS_MAX + 1),
+          ChInvTestOfAgent(105).Varint(1000).Varint(3)},
+         [](CInventory* inv, CItem* (*item)(uint32_t)) {
+             return inv->GetBagSlotCount() == CharClient::CHAR_INVENTORY_BAG_SLOTS_INITIAL &&
+                    item(3)->GetLocationType() == ConstItem::LOCATION_NONE;
+         },
+         {"Inventory update refused: count <= CHAR_INVENTORY_BAGS_MAX",
+          "Inventory update refused: bagSlot < GetBagSlotCount()"}},
+        {"an empty bag slot taken out past the bag slots",
+         {ChInvTestOfAgent(114).Varint(CharClient::CHAR_INVENTORY_BAG_SLOTS_INITIAL).Varint(0)},
+         [](CInventory* inv, CItem* (*)(uint32_t)) { return !inv->GetInventorySlotItem(0); },
+         {"Inventory update refused: sourceBagSlot < GetBagSlotCount()"}},
+        {"a move to a slot past the account slots",
+         {ChInvTestOfAgent(91).Varint(3).Byte(0).Varint(1),
+          ChInvTestOfAgent(99).Varint(3).Byte(ConstItem::LOCATION_INVENTORY_ACCOUNT).Byte(0)},
+         [](CInventory* inv, CItem* (*item)(uint32_t)) { return inv->GetInventorySlotItem(0) == item(3); },
+         {"Inventory update refused: destination slot < its location's slot count"}},
+        {"a shrink over an occupied slot",
+         {ChInvTestOfAgent(91).Varint(3).Byte(12).Varint(1), ChInvTestOfAgent(109).Varint(10)},
+         [](CInventory* inv, CItem* (*item)(uint32_t)) {
+             return inv->GetInventorySlotItem(12) == item(3);
+         },
+         {"Inventory update refused: m_inventorySlots[slotIndex] == NULL"}},
         {"an item leaves its slot",
          {ChInvTestOfAgent(91).Varint(3).Byte(4).Varint(1), ChInvTestOfAgent(100).Varint(3)},
          [](CInventory* inv, CItem* (*)(uint32_t)) { return !inv->GetInventorySlotItem(4); },
@@ -207,10 +276,7 @@ TEST_F(ChCliMsgHandleInventoryTest, EachMessageReachesItsInventoryUpdate) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        // A fresh inventory with the three items out of it.
-        Receive(ChInvTestOfAgent(CH_MSG_RECV_INVENTORY_DESTROY));
-        ItCliContextGet()->DestroyAllItems();
-        ReceiveFresh();
+        Restart();
         CInventory* inventory = m_character->GetInventory();
         ASSERT_TRUE(inventory);
         CLogCatcher log;
@@ -221,6 +287,137 @@ TEST_F(ChCliMsgHandleInventoryTest, EachMessageReachesItsInventoryUpdate) {
         for (const std::string& error : c.errors)
             errors.push_back(ChInvTestText(error));
         EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR), errors);
+    }
+}
+
+// An item one inventory holds is not placed into another: both would let
+// it go. Each placing message is reported and changes neither inventory.
+TEST_F(ChCliMsgHandleInventoryTest, AnItemOfAnotherInventoryStaysThere) {
+    const struct {
+        const char* name;
+        CDemoMsgWriter message;
+    } cases[] = {
+        {"InventoryAdd(91)", ChInvTestOfAgent(91).Varint(3).Byte(1).Varint(1)},
+        {"InventoryOverflowAdd(93)", ChInvTestOfAgent(93).Varint(3).Byte(0).Byte(1)},
+        {"InventoryEquip(98)", ChInvTestOfAgent(98).Varint(3).Byte(29)},
+        {"InventoryBagSet(105)", ChInvTestOfAgent(105).Varint(0).Varint(3)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        for (const CDemoMsgWriter& message :
+             {ChInvTestOfAgent(CH_MSG_RECV_INVENTORY_CREATE, CH_INV_TEST_BARE_AGENT),
+              ChInvTestOfAgent(CH_MSG_RECV_INVENTORY_SIZE, CH_INV_TEST_BARE_AGENT).Varint(CH_INV_TEST_SLOTS),
+              ChInvTestOfAgent(91, CH_INV_TEST_BARE_AGENT).Varint(3).Byte(4).Varint(1)})
+            Receive(message);
+        CInventory* other = m_bare->GetInventory();
+        ASSERT_TRUE(other);
+        ASSERT_EQ(other->GetInventorySlotItem(4), Item(3));
+        CLogCatcher log;
+        Receive(c.message);
+        EXPECT_EQ(log.Texts(LOG_SEVERITY_ERROR),
+                  std::vector<std::u16string>{ChInvTestText(std::string("Character message ") + c.name +
+                                                            " not applied: item held by another inventory")});
+        EXPECT_EQ(other->GetInventorySlotItem(4), Item(3));
+        EXPECT_EQ(Item(3)->GetLocationSlot(), 4u);
+        EXPECT_FALSE(m_character->GetInventory()->ContainsItem(Item(3)));
+        EXPECT_EQ(m_character->GetInventory()->GetBagItem(0), nullptr);
+    }
+}
+
+namespace {
+
+// The added items as the listeners hear of them.
+class CChInvTestAdded final : public CharClient::IInventoryNotify {
+public:
+    void OnItemAdded(CharClient::CCharacter*, CItem* item, uint32_t locationType, uint32_t slotIndex,
+                     uint32_t sourceLocationType) override {
+        events.push_back("Added " + std::to_string(item->GetId()) + " " + std::to_string(locationType) + " " +
+                         std::to_string(slotIndex) + " " + std::to_string(sourceLocationType));
+    }
+    void OnOverflowChanged(CharClient::CCharacter*, bool hasOverflow) override {
+        events.push_back("Overflow " + std::to_string(hasOverflow));
+    }
+    std::vector<std::string> events;
+};
+
+}  // namespace
+
+// The last field of the add messages reaches the listeners as the item's
+// source unchanged: 0 marks a newly received item.
+TEST_F(ChCliMsgHandleInventoryTest, AddedItemsTellTheListenersTheirSource) {
+    const struct {
+        const char* name;
+        CDemoMsgWriter message;
+        std::vector<std::string> events;
+    } cases[] = {
+        {"quiet add", ChInvTestOfAgent(91).Varint(3).Byte(2).Varint(1), {"Added 3 3 2 1"}},
+        {"received add", ChInvTestOfAgent(91).Varint(1).Byte(7).Varint(0), {"Added 1 3 7 0"}},
+        {"a wide quiet value", ChInvTestOfAgent(91).Varint(3).Byte(0).Varint(300), {"Added 3 3 0 300"}},
+        {"overflow with its extra byte", ChInvTestOfAgent(93).Varint(3).Byte(1).Byte(7),
+         {"Added 3 6 1 7", "Overflow 1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        CInventory* inventory = m_character->GetInventory();
+        ASSERT_TRUE(inventory);
+        CChInvTestAdded listener;
+        inventory->AddNotify(&listener, __FILE__);
+        Receive(c.message);
+        inventory->RemoveNotify(&listener, __FILE__);
+        EXPECT_EQ(listener.events, c.events);
+    }
+}
+
+// The requests leave with their fields in the order the server reads them.
+TEST_F(ChCliMsgHandleInventoryTest, EachRequestsWireBytesAreTheServersFields) {
+    using namespace CharClient;
+    const auto pair = []<class T>(T msg, uint32_t a, uint32_t b) {
+        msg.a = a, msg.b = b;
+        return msg;
+    };
+    ChMsgSendInventoryDye dye;
+    for (uint32_t i = 0; i < CH_MSG_INVENTORY_COLOR_SLOTS; ++i)
+        dye.colors[i].value = 10 + i * 100;
+    dye.itemId = 7;
+    ChMsgSendInventoryMove move;
+    move.itemId = 300, move.quantity = 5, move.destLocationType = 6, move.destSlotIndex = 9;
+    ChMsgSendInventoryOption option;
+    option.value = 1;
+    ChMsgSendInventorySoulbind soulbind;
+    soulbind.itemId = 4;
+    ChMsgSendInventoryTransmute transmute;
+    transmute.transmuteItemId = 1, transmute.artItemId = 2, transmute.statItemId = 3, transmute.upgradeItemId = 0;
+    ChMsgSendInventoryUse use;
+    use.itemId = 129;
+    ChMsgSendInventoryHideSlot hide;
+    hide.equipSlot = 5, hide.hidden = 1;
+    const struct {
+        ChMsgInventoryRequest request;
+        CDemoMsgWriter wire;
+    } cases[] = {
+        {dye, CDemoMsgWriter(29).Varint(10).Varint(110).Varint(210).Varint(310).Varint(7)},
+        {pair(ChMsgSendInventoryDestroy{}, 7, 3), CDemoMsgWriter(30).Varint(7).Varint(3)},
+        {move, CDemoMsgWriter(31).Varint(300).Byte(5).Byte(6).Byte(9)},
+        {pair(ChMsgSendInventorySwapBags{}, 0, 4), CDemoMsgWriter(32).Varint(0).Varint(4)},
+        {option, CDemoMsgWriter(33).Byte(1)},
+        {pair(ChMsgSendInventoryEquipBag{}, 8, 2), CDemoMsgWriter(34).Varint(8).Varint(2)},
+        {soulbind, CDemoMsgWriter(35).Varint(4)},
+        {transmute, CDemoMsgWriter(36).Varint(1).Varint(2).Varint(3).Varint(0)},
+        {pair(ChMsgSendInventoryUnequipBag{}, 2, 6), CDemoMsgWriter(37).Varint(2).Varint(6)},
+        {pair(ChMsgSendInventoryUpgrade{}, 5, 6), CDemoMsgWriter(38).Varint(5).Varint(6)},
+        {use, CDemoMsgWriter(39).Varint(129)},
+        {pair(ChMsgSendInventorySalvage{}, 5, 6), CDemoMsgWriter(40).Varint(5).Varint(6)},
+        {ChMsgSendInventoryQueryAnswer{}, CDemoMsgWriter(54)},
+        {pair(ChMsgSendInventoryItemValue{}, 2, 29), CDemoMsgWriter(55).Varint(2).Varint(29)},
+        {pair(ChMsgSendInventoryUnequipToSlot{}, 9, 7), CDemoMsgWriter(56).Varint(9).Varint(7)},
+        {hide, CDemoMsgWriter(167).Byte(5).Byte(1)},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> wire;
+        std::visit([&](const auto& msg) { EXPECT_TRUE(ChCliMsgToWire(msg, &wire)); }, c.request);
+        EXPECT_EQ(wire, c.wire.Bytes()) << c.wire.Bytes()[0] + 256 * c.wire.Bytes()[1];
     }
 }
 

@@ -111,12 +111,14 @@ struct ChMsgInventoryHiddenFields {
     bool operator==(const ChMsgInventoryHiddenFields&) const = default;
 };
 
-// item, byte slot, varint quiet (0: the received-item line may show).
+// item, byte slot, varint quiet: the listeners get it as the item's source
+// (0: newly received, the received-item line may show).
 using ChMsgInventoryAdd = TChMsgInventory<ChMsgInventoryAddFields, CH_MSG_RECV_INVENTORY_ADD>;
 // The controlled character's inventory tells its listeners of the item.
 using ChMsgInventoryItemSignal = TChMsgInventory<ChMsgInventoryItemOnlyFields, CH_MSG_RECV_INVENTORY_ITEM_SIGNAL,
                                                  EMsgTarget::CONTROLLED_PLAYER>;
-// item, overflow slot (a), a byte the server keeps (b).
+// item, overflow slot (a), a byte the listeners get as the item's source
+// (b, 0: newly received).
 using ChMsgInventoryOverflowAdd = TChMsgInventory<ChMsgInventoryItemBytes2Fields, CH_MSG_RECV_INVENTORY_OVERFLOW_ADD>;
 using ChMsgInventoryBagRemove = TChMsgInventory<ChMsgInventoryItemFields, CH_MSG_RECV_INVENTORY_BAG_REMOVE>;
 // item, equipment slot.
@@ -227,7 +229,8 @@ using ChMsgSendInventoryUse = TChMsgSend<ChMsgInventoryItemIdFields, CH_MSG_SEND
 // a: the salvage kit, b: the target item.
 using ChMsgSendInventorySalvage = TChMsgSend<ChMsgInventoryVarints2Fields, CH_MSG_SEND_INVENTORY_SALVAGE>;
 using ChMsgSendInventoryQueryAnswer = TChMsgSend<ChMsgNoFields, CH_MSG_SEND_INVENTORY_QUERY_ANSWER>;
-// a: the item, b: the value, sent unchanged.
+// a: the item, b: the value, sent unchanged (the equip request's
+// equipment slot).
 using ChMsgSendInventoryItemValue = TChMsgSend<ChMsgInventoryVarints2Fields, CH_MSG_SEND_INVENTORY_ITEM_VALUE>;
 // a: the equipped item, b: the inventory slot.
 using ChMsgSendInventoryUnequipToSlot =

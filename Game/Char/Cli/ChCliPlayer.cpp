@@ -467,6 +467,8 @@ void CPlayer::ApplyBuildTemplate(const uint8_t* bytes, uint32_t byteCount) {
     }
     if (fields.weaponCount < BUILD_TEMPLATE_WEAPON_SLOTS)
         return;
+    if (CInventory* inventory = m_charOwned->GetInventory())
+        ChCliBuildTemplateEquipWeapons(buildTemplate, inventory);
     // The server keeps the traits: the template's choices go to it as the
     // trait manager's requests.
     m_traitMgr.RefundTraits();

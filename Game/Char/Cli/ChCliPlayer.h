@@ -13,6 +13,7 @@
 #include "Game/Char/Cli/ChCliGuildRecord.h"
 #include "Game/Char/Cli/ChCliPlayerMgrs.h"
 #include "Game/Char/Cli/ChCliQuest.h"
+#include "Game/Char/Cli/ChCliSidekickMgr.h"
 #include "Game/Char/Cli/ChCliTraitMgr.h"
 #include "Game/Char/Cli/ChCliSkillMgr.h"
 #include "Game/Pref/Pref.h"

@@ -170,30 +170,6 @@ private:
     std::map<uint8_t, uint32_t> m_sessions;
 };
 
-// The level adjustment of the player's character (the sidekick): state 0
-// adjusted down, 1 adjusted up, CHAR_SIDEKICK_NONE (2) without one. The
-// server's messages that set it come with the party; a state past 2 is
-// refused and answers false.
-enum : uint32_t {
-    CHAR_SIDEKICK_DOWN = 0,
-    CHAR_SIDEKICK_UP = 1,
-    CHAR_SIDEKICK_NONE = 2,
-};
-class CSidekickMgr {
-public:
-    uint32_t GetState() const { return m_state; }
-    bool IsActive() const { return m_state != CHAR_SIDEKICK_NONE; }
-    bool SetState(uint32_t state) {
-        if (state > CHAR_SIDEKICK_NONE)
-            return false;
-        m_state = state;
-        return true;
-    }
-
-private:
-    uint32_t m_state = CHAR_SIDEKICK_NONE;
-};
-
 class CSurveyMgr {};
 class CTaskMgr {};
 

@@ -1,5 +1,6 @@
 #include "Game/Char/Cli/ChCliSkillbarOwnerLink.h"
 
+#include "Core/Common/Assert.h"
 #include "Game/Char/Cli/ChCliCharacter.h"
 #include "Game/Char/Cli/ChCliSkillbar.h"
 
@@ -22,6 +23,8 @@ void CSkillbarOwnerLink::Link(CCharacter* owner) {
         m_inventory->AddNotify(this, CH_CLI_SKILLBAR_INVENTORY_MODULE);
     m_combatant = owner->GetCombatant();
     m_combatant->AddNotify(this);
+    m_transformationMgr = owner->GetTransformationMgr();
+    m_transformationMgr->AddNotify(this);
 }
 
 void CSkillbarOwnerLink::Unlink() {
@@ -34,6 +37,9 @@ void CSkillbarOwnerLink::Unlink() {
     if (m_combatant)
         m_combatant->RemoveNotify(this);
     m_combatant = nullptr;
+    if (m_transformationMgr)
+        m_transformationMgr->RemoveNotify(this);
+    m_transformationMgr = nullptr;
 }
 
 void CSkillbarOwnerLink::OnCoreStatsDestroyed(CCharacter*) {
@@ -49,6 +55,12 @@ void CSkillbarOwnerLink::OnInventoryDestroyed(CCharacter*) {
 void CSkillbarOwnerLink::OnCombatantDestroyed(CombatClient::ICombatant*) {
     m_combatant->RemoveNotify(this);
     m_combatant = nullptr;
+}
+
+void CSkillbarOwnerLink::OnTransformationMgrDestroyed(CTransformationMgr* mgr) {
+    ASSERTMSG(mgr == m_transformationMgr, "transformationMgr == m_registeredTransformationMgr");
+    m_transformationMgr->RemoveNotify(this);
+    m_transformationMgr = nullptr;
 }
 
 void CSkillbarOwnerLink::Refresh() {

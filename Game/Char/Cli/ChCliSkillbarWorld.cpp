@@ -91,6 +91,17 @@ const Content::ISkillPaletteDef* CSkillbarWorldOwner::OwnerGetSlotPalette(uint32
     return player ? player->GetSkillMgr()->GetSlotPalette(skillbarSlot) : nullptr;
 }
 
+void CSkillbarWorldOwner::OwnerGetSlotSources(uint32_t skillbarSlot, SkillbarSlotSources* out) {
+    CSkillbarWorldLeast::OwnerGetSlotSources(skillbarSlot, out);
+    const Content::ITransformationDef* active = m_owner->GetTransformationMgr()->GetActiveTransformation(nullptr);
+    if (!active)
+        return;
+    const Content::ITransformationSkills* skills = active->GetSkills();
+    out->transformed = true;
+    out->transformationPalette = skills ? skills->GetSkillPalette() : nullptr;
+    out->transformationFlagBit3 = (active->GetFlags() & CHAR_TRANSFORMATION_FLAG_PROFESSION_OVERRIDE) != 0;
+}
+
 const Content::IItemDef* CSkillbarWorldOwner::OwnerGetItem(uint32_t item) {
     const IInventory* inventory = m_owner->GetInventory();
     if (!inventory || item == SKILLBAR_ITEM_EXTRA)

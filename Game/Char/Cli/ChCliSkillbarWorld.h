@@ -210,7 +210,8 @@ class CCharacter;
 // hold they answer (its profession: the state, the resource cost and the
 // resource's name; its player's skill manager: the skills it may use and
 // the standard slots' palettes; its inventory: the active set's hands; its
-// own kind, life, level and profession); the rest as the least world.
+// own kind, life, level and profession; its transformation manager: the
+// active transformation); the rest as the least world.
 class CSkillbarWorldOwner final : public CSkillbarWorldLeast {
 public:
     explicit CSkillbarWorldOwner(CCharacter* owner) : m_owner(owner), m_gadgetWatch(owner) {}
@@ -228,6 +229,9 @@ public:
     // standard-slot palettes.
     bool OwnerIsSkillKnown(const Content::ISkillDef* skillDef) override;
     const Content::ISkillPaletteDef* OwnerGetSlotPalette(uint32_t skillbarSlot) override;
+    // The active transformation's palette and profession override; the
+    // other sources as the least world.
+    void OwnerGetSlotSources(uint32_t skillbarSlot, SkillbarSlotSources* out) override;
     // The active weapon set's main and off hand; no extra item yet.
     const Content::IItemDef* OwnerGetItem(uint32_t item) override;
     // Its kind and life; its core stats' level (also the level shown) and

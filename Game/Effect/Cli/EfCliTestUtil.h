@@ -7,6 +7,7 @@
 //   class MyTest : public CEffectTest {};
 //   TEST_F(MyTest, ...) { IEffect* e = Create(u"Shake"); Advance(0.1f); ... }
 
+#include "Game/Content/ContentInterfaces.h"
 #include "Game/Content/ContentParserFixture.h"
 #include "Game/Effect/Cli/EfCliContext.h"
 #include "Game/Effect/Cli/EfCliEffect.h"

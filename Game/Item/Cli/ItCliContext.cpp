@@ -9,6 +9,7 @@
 #include "Game/Agent/AgWorld.h"
 #include "Game/Content/ContentContext.h"
 #include "Game/Content/ContentInterfaces.h"
+#include "Game/Item/Cli/ItCliItemKinds.h"
 #include "Game/Item/Cli/ItCliMsg.h"
 #include "Game/Item/ConstItem.h"
 
@@ -157,7 +158,7 @@ CItem* CContext::CreateItem(uint32_t itemId, uint32_t itemDefId) {
         m_itemArray.SetCount(itemId + 1);
         std::fill(m_itemArray.begin() + oldCount, m_itemArray.end(), nullptr);
     }
-    CItem* item = new CItem(itemId);
+    CItem* item = ItCliItemCreate(itemId, *itemDef);
     m_itemArray[itemId] = item;
     return item;
 }

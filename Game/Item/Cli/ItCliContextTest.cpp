@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -243,15 +244,21 @@ TEST_F(ItCliContextTest, TheContextGoesWithTheThreadsContext) {
     EXPECT_EQ(ItCliContextGet(), m_context);
 }
 
-TEST_F(ItCliContextTest, StackingNeedsAStackPart) {
-    CItem* first = m_context->CreateItem(1, ITEM_TEST_BANNER);
-    CItem* second = m_context->CreateItem(2, ITEM_TEST_BANNER);
-    first->CreateGeneric({1, ITEM_TEST_BANNER, 0});
-    second->CreateGeneric({2, ITEM_TEST_BANNER, 0});
-    EXPECT_FALSE(m_context->CanStack(first, second));
+// Keys have a stack part, weapons none.
+TEST_F(ItCliContextTest, StackingNeedsAStackPartAndOneDefinition) {
+    const uint32_t defs[] = {ITEM_TEST_BANNER, ITEM_TEST_BANNER, ITEM_TEST_BLADE, ITEM_TEST_SWORD, ITEM_TEST_SWORD};
+    CItem* items[std::size(defs)] = {};
+    for (uint32_t index = 0; index < std::size(defs); ++index) {
+        items[index] = m_context->CreateItem(index + 1, defs[index]);
+        ASSERT_NE(items[index], nullptr);
+        items[index]->CreateGeneric({index + 1, defs[index], 0});
+    }
+    EXPECT_TRUE(m_context->CanStack(items[0], items[1]));
+    EXPECT_FALSE(m_context->CanStack(items[0], items[2])) << "another definition";
+    EXPECT_FALSE(m_context->CanStack(items[3], items[4])) << "weapons have no stack";
     CAssertCatcher catcher;
-    EXPECT_FALSE(m_context->CanStack(nullptr, second));
-    EXPECT_FALSE(m_context->CanStack(first, nullptr));
+    EXPECT_FALSE(m_context->CanStack(nullptr, items[1]));
+    EXPECT_FALSE(m_context->CanStack(items[0], nullptr));
     EXPECT_EQ(catcher.Texts(), (std::vector<std::string>{"sourceItem", "destItem"}));
 }
 

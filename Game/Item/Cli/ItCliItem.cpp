@@ -222,48 +222,68 @@ void CItem::SetInventoryLocation(const ItemInventoryLocation& location) {
     Broadcast([&](IItemNotify* notify) { notify->OnItemLocationChanged(this, oldObject, oldType, oldSlot); });
 }
 
-CItemArmor* CItem::GetItemArmor() {
-    return ItemNotOfKind<CItemArmor>("ItemClient::CItem::GetItemArmor");
+IItemArmor* CItem::GetItemArmor() {
+    return ItemNotOfKind<IItemArmor>("ItemClient::CItem::GetItemArmor");
 }
 
-CItemBag* CItem::GetItemBag() {
-    return ItemNotOfKind<CItemBag>("ItemClient::CItem::GetItemBag");
+const IItemArmor* CItem::GetItemArmor() const {
+    return ItemNotOfKind<IItemArmor>("ItemClient::CItem::GetItemArmor");
 }
 
-CItemContainer* CItem::GetItemContainer() {
-    return ItemNotOfKind<CItemContainer>("ItemClient::CItem::GetItemContainer");
+const IItemStackable* CItem::GetItemStackable() const {
+    return const_cast<CItem*>(this)->GetItemStackable();
 }
 
-const CItemContainer* CItem::GetItemContainer() const {
-    return ItemNotOfKind<CItemContainer>("ItemClient::CItem::GetItemContainer");
+const IItemUpgradeable* CItem::GetItemUpgradeable() const {
+    return const_cast<CItem*>(this)->GetItemUpgradeable();
 }
 
-CItemGathering* CItem::GetItemGathering() {
-    return ItemNotOfKind<CItemGathering>("ItemClient::CItem::GetItemGathering");
+const IItemUses* CItem::GetItemUses() const {
+    return const_cast<CItem*>(this)->GetItemUses();
 }
 
-const CItemGathering* CItem::GetItemGathering() const {
-    return ItemNotOfKind<CItemGathering>("ItemClient::CItem::GetItemGathering");
+IItemBag* CItem::GetItemBag() {
+    return ItemNotOfKind<IItemBag>("ItemClient::CItem::GetItemBag");
 }
 
-CItemGizmo* CItem::GetItemGizmo() {
-    return ItemNotOfKind<CItemGizmo>("ItemClient::CItem::GetItemGizmo");
+const IItemBag* CItem::GetItemBag() const {
+    return ItemNotOfKind<IItemBag>("ItemClient::CItem::GetItemBag");
 }
 
-const CItemGizmo* CItem::GetItemGizmo() const {
-    return ItemNotOfKind<CItemGizmo>("ItemClient::CItem::GetItemGizmo");
+IItemContainer* CItem::GetItemContainer() {
+    return ItemNotOfKind<IItemContainer>("ItemClient::CItem::GetItemContainer");
 }
 
-CItemMiniDeck* CItem::GetItemMiniDeck() {
-    return ItemNotOfKind<CItemMiniDeck>("ItemClient::CItem::GetItemMiniDeck");
+const IItemContainer* CItem::GetItemContainer() const {
+    return ItemNotOfKind<IItemContainer>("ItemClient::CItem::GetItemContainer");
 }
 
-CItemWeapon* CItem::GetItemWeapon() {
-    return ItemNotOfKind<CItemWeapon>("ItemClient::CItem::GetItemWeapon");
+IItemGathering* CItem::GetItemGathering() {
+    return ItemNotOfKind<IItemGathering>("ItemClient::CItem::GetItemGathering");
 }
 
-const CItemWeapon* CItem::GetItemWeapon() const {
-    return ItemNotOfKind<CItemWeapon>("ItemClient::CItem::GetItemWeapon");
+const IItemGathering* CItem::GetItemGathering() const {
+    return ItemNotOfKind<IItemGathering>("ItemClient::CItem::GetItemGathering");
+}
+
+IItemGizmo* CItem::GetItemGizmo() {
+    return ItemNotOfKind<IItemGizmo>("ItemClient::CItem::GetItemGizmo");
+}
+
+const IItemGizmo* CItem::GetItemGizmo() const {
+    return ItemNotOfKind<IItemGizmo>("ItemClient::CItem::GetItemGizmo");
+}
+
+IItemMiniDeck* CItem::GetItemMiniDeck() {
+    return ItemNotOfKind<IItemMiniDeck>("ItemClient::CItem::GetItemMiniDeck");
+}
+
+IItemWeapon* CItem::GetItemWeapon() {
+    return ItemNotOfKind<IItemWeapon>("ItemClient::CItem::GetItemWeapon");
+}
+
+const IItemWeapon* CItem::GetItemWeapon() const {
+    return ItemNotOfKind<IItemWeapon>("ItemClient::CItem::GetItemWeapon");
 }
 
 void CItem::SetAnimationIndex(const ItemMsgItem&) {
@@ -303,19 +323,31 @@ bool CItem::CheckMsgId(uint32_t itemId) const {
     return itemId == m_id;
 }
 
-// A creating message for another item changes nothing.
-void CItem::Create(const ItemMsgCreate& msg) {
+// A creating message for another item changes nothing. A missing
+// definition or a second, different one is reported; the new one is taken.
+bool CItem::Create(const ItemMsgCreate& msg) {
     if (!CheckMsgId(msg.itemId))
-        return;
+        return false;
     CContext* context = ItCliContextGet();
+    const Content::IItemDef* const oldDef = m_itemDef;
     SetDef(context ? context->GetItemDef(msg.itemDefId) : nullptr);
+    ASSERTMSG(m_itemDef, "m_itemDef");
+    ASSERTMSG(!oldDef || m_itemDef == oldDef, "!oldDef || m_itemDef == oldDef");
     m_flags = msg.flags;
+    return true;
 }
 
 void CItem::MiniDeckChanged(const ItemMsgItem& msg) {
     if (!CheckMsgId(msg.itemId))
         return;
     Broadcast([this](IItemNotify* notify) { notify->OnItemMiniDeckChanged(this); });
+}
+
+void CItem::ChangeAnimationIndex(uint32_t* stored, uint32_t index) {
+    if (*stored == index)
+        return;
+    *stored = index;
+    Broadcast([&](IItemNotify* notify) { notify->OnItemAnimationIndexChanged(this, index); });
 }
 
 void CItem::SetFlags(const ItemMsgFlags& msg) {

@@ -8,12 +8,12 @@
 #include "Core/Basics/StrPtr.h"
 #include "Core/Collections/NotifyList.h"
 #include "Game/Agent/AgTimer.h"
+#include "Game/Item/Cli/ItCliItemParts.h"
 
 #include <cstdint>
 
 namespace Content {
 class IItemDef;
-class IItemSkinDef;
 }  // namespace Content
 
 namespace CharClient {
@@ -46,20 +46,17 @@ enum : uint32_t {
     LOCATION_MAX_SLOT = 4095,
 };
 
+enum : uint32_t {
+    MAX_STACK_QUANTITY          = 250,
+    MINI_DECK_MAX_MINIPET_COUNT = 15,
+    MINI_DECK_MAX_ORDER_COUNT   = 20,
+};
+
 }  // namespace ConstItem
 
 namespace ItemClient {
 
 class CItem;
-class CItemArmor;
-class CItemBag;
-class CItemContainer;
-class CItemGathering;
-class CItemGizmo;
-class CItemMiniDeck;
-class CItemStackable;
-class CItemUpgradeable;
-class CItemWeapon;
 class IItem;
 class IItemAgent;
 
@@ -97,15 +94,6 @@ struct ItemInventoryLocation {
     uint32_t slot;
 };
 
-// The remaining uses of a tool or a gathering tool.
-class IItemUses {
-public:
-    virtual uint32_t GetUsesLeft() const = 0;
-
-protected:
-    ~IItemUses() = default;
-};
-
 // Listeners of one item. Every event has an empty default.
 class IItemNotify {
 public:
@@ -133,7 +121,9 @@ protected:
 class IItem {
 public:
     virtual bool CanUse() const = 0;
-    virtual const Content::IItemSkinDef* GetSkinDef() const = 0;
+    // The skin (transmuted appearance) of armour, back items and weapons;
+    // null for none and for the other kinds.
+    virtual const Content::IItemDef* GetSkinDef() const = 0;
     // 0 unbound, 1 bound, 2 bound to its owner.
     virtual uint32_t GetBindState() const = 0;
     // The coded name text.
@@ -179,21 +169,27 @@ public:
     virtual void SetLootable(LootClient::CLootable* lootable) = 0;
     virtual void SetInventoryLocation(const ItemInventoryLocation& location) = 0;
     virtual void SetItemAgent(IItemAgent* itemAgent) = 0;
-    // The kinds: null unless the item is of that kind.
-    virtual CItemArmor* GetItemArmor() = 0;
-    virtual CItemBag* GetItemBag() = 0;
-    virtual CItemContainer* GetItemContainer() = 0;
-    virtual const CItemContainer* GetItemContainer() const = 0;
-    virtual CItemGathering* GetItemGathering() = 0;
-    virtual const CItemGathering* GetItemGathering() const = 0;
-    virtual CItemGizmo* GetItemGizmo() = 0;
-    virtual const CItemGizmo* GetItemGizmo() const = 0;
-    virtual CItemMiniDeck* GetItemMiniDeck() = 0;
-    virtual CItemWeapon* GetItemWeapon() = 0;
-    virtual const CItemWeapon* GetItemWeapon() const = 0;
-    virtual CItemStackable* GetItemStackable() = 0;
-    virtual CItemUpgradeable* GetItemUpgradeable() = 0;
+    // The kinds: the plain item reports the getter's name and answers null.
+    virtual IItemArmor* GetItemArmor() = 0;
+    virtual const IItemArmor* GetItemArmor() const = 0;
+    virtual IItemBag* GetItemBag() = 0;
+    virtual const IItemBag* GetItemBag() const = 0;
+    virtual IItemContainer* GetItemContainer() = 0;
+    virtual const IItemContainer* GetItemContainer() const = 0;
+    virtual IItemGathering* GetItemGathering() = 0;
+    virtual const IItemGathering* GetItemGathering() const = 0;
+    virtual IItemGizmo* GetItemGizmo() = 0;
+    virtual const IItemGizmo* GetItemGizmo() const = 0;
+    virtual IItemMiniDeck* GetItemMiniDeck() = 0;
+    virtual IItemWeapon* GetItemWeapon() = 0;
+    virtual const IItemWeapon* GetItemWeapon() const = 0;
+    // The parts: null without them, silently.
+    virtual IItemStackable* GetItemStackable() = 0;
+    virtual const IItemStackable* GetItemStackable() const = 0;
+    virtual IItemUpgradeable* GetItemUpgradeable() = 0;
+    virtual const IItemUpgradeable* GetItemUpgradeable() const = 0;
     virtual IItemUses* GetItemUses() = 0;
+    virtual const IItemUses* GetItemUses() const = 0;
     // A definition whose icon the item shows instead of its own (weapons);
     // null for the other kinds.
     virtual const Content::IItemDef* GetIconOverride() const = 0;
@@ -234,7 +230,7 @@ public:
     CItem& operator=(const CItem&) = delete;
 
     bool CanUse() const override { return false; }
-    const Content::IItemSkinDef* GetSkinDef() const override { return nullptr; }
+    const Content::IItemDef* GetSkinDef() const override { return nullptr; }
     uint32_t GetBindState() const override;
     const char16_t* GetName() const override;
     const Content::IItemDef* GetDef() const override;
@@ -243,7 +239,7 @@ public:
     uint32_t GetId() const override { return m_id; }
     uint32_t GetLocationType() const override;
     // The appearance model of the definition's weapon, back or gathering
-    // part (the kinds' skins are not there yet); empty for the others.
+    // part; empty for the others. Skinned kinds read their skin's.
     CStrPtr GetModelFile() const override;
     uint32_t GetTimerRemaining() const override;
     uint32_t GetQuantity() const override { return 1; }
@@ -274,20 +270,27 @@ public:
     void SetLootable(LootClient::CLootable* lootable) override;
     void SetInventoryLocation(const ItemInventoryLocation& location) override;
     void SetItemAgent(IItemAgent* itemAgent) override;
-    CItemArmor* GetItemArmor() override;
-    CItemBag* GetItemBag() override;
-    CItemContainer* GetItemContainer() override;
-    const CItemContainer* GetItemContainer() const override;
-    CItemGathering* GetItemGathering() override;
-    const CItemGathering* GetItemGathering() const override;
-    CItemGizmo* GetItemGizmo() override;
-    const CItemGizmo* GetItemGizmo() const override;
-    CItemMiniDeck* GetItemMiniDeck() override;
-    CItemWeapon* GetItemWeapon() override;
-    const CItemWeapon* GetItemWeapon() const override;
-    CItemStackable* GetItemStackable() override { return nullptr; }
-    CItemUpgradeable* GetItemUpgradeable() override { return nullptr; }
+    IItemArmor* GetItemArmor() override;
+    const IItemArmor* GetItemArmor() const override;
+    IItemBag* GetItemBag() override;
+    const IItemBag* GetItemBag() const override;
+    IItemContainer* GetItemContainer() override;
+    const IItemContainer* GetItemContainer() const override;
+    IItemGathering* GetItemGathering() override;
+    const IItemGathering* GetItemGathering() const override;
+    IItemGizmo* GetItemGizmo() override;
+    const IItemGizmo* GetItemGizmo() const override;
+    IItemMiniDeck* GetItemMiniDeck() override;
+    IItemWeapon* GetItemWeapon() override;
+    const IItemWeapon* GetItemWeapon() const override;
+    // The const getters of the parts ask the others, so a kind overrides
+    // only those.
+    IItemStackable* GetItemStackable() override { return nullptr; }
+    const IItemStackable* GetItemStackable() const override;
+    IItemUpgradeable* GetItemUpgradeable() override { return nullptr; }
+    const IItemUpgradeable* GetItemUpgradeable() const override;
     IItemUses* GetItemUses() override { return nullptr; }
+    const IItemUses* GetItemUses() const override;
     const Content::IItemDef* GetIconOverride() const override { return nullptr; }
     void SetAnimationIndex(const ItemMsgItem& msg) override;
     void SetBagColor(const ItemMsgItem& msg) override;
@@ -328,12 +331,18 @@ protected:
     void Broadcast(F call) {
         m_notifyList.Walk(call);
     }
-
-private:
     // Asserts "msg.itemId == GetId()" when the message names another item.
     bool CheckMsgId(uint32_t itemId) const;
-    void Create(const ItemMsgCreate& msg);
+    // Definition and flags of a creating message; false (nothing changed)
+    // when it names another item.
+    bool Create(const ItemMsgCreate& msg);
     void MiniDeckChanged(const ItemMsgItem& msg);
+    // Weapons and gathering tools: stores a different index and tells it.
+    void ChangeAnimationIndex(uint32_t* stored, uint32_t index);
+    // The definition without the "m_itemDef" report; null before one.
+    const Content::IItemDef* GetStoredDef() const { return m_itemDef; }
+
+private:
     void SetLocationType(uint32_t locationType);
     // The inventory location after the assertion of its location types.
     void GetInventory(bool atLocation, const char* text, ItemInventoryLocation* out) const;

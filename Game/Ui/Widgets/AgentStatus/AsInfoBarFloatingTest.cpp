@@ -201,6 +201,8 @@ TEST_F(AsInfoBarFrameTest, TheManagerReportsASecondInitAndAStrangeMessage) {
     EXPECT_TRUE(asserts.Saw("No valid case for switch variable 'hdr.msgId'"));
     EXPECT_TRUE(manager.OwnsChild(bar));
     FrameDestroy(floater);
+    // The character reads its agent as it goes: before the agent leaves scope.
+    CharClientContext()->RemoveCharacter(std::exchange(m_creature, nullptr));
 }
 
 // The agent view of the thread, started with visuals of characters.

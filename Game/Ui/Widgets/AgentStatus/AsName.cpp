@@ -376,8 +376,8 @@ private:
             const CharClient::CCoreStats* stats = character->GetCoreStats();
             inputs.level = stats && !character->IsLevelHidden() ? stats->GetEffectiveLevel() : 0;
         }
-        if (m_player && m_player->GetSidekickMgr()->IsActive())
-            inputs.sidekickState = m_player->GetSidekickMgr()->GetState();
+        if (m_player && m_player->GetSidekickMgr()->IsSidekicked())
+            inputs.sidekickState = m_player->GetSidekickMgr()->GetSidekickState();
         return inputs;
     }
     const CharClient::CCharacter* CharacterShown() const {

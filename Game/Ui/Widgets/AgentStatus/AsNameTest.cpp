@@ -436,7 +436,7 @@ TEST_F(AsNameFrameTest, APlayersGroupSearchFlagAndLevelAdjustmentShow) {
     player->ReceivePlayerFlag20(1);
     EXPECT_TRUE(FrameIsShown(Child(NAMEPLATE_CHILD_PLAYER_FLAG)));
     EXPECT_FALSE(FrameIsShown(Child(NAMEPLATE_CHILD_SIDEKICK)));
-    ASSERT_TRUE(player->GetSidekickMgr()->SetState(CharClient::CHAR_SIDEKICK_UP));
+    ASSERT_TRUE(player->GetSidekickMgr()->SetSidekickState(CharClient::CHAR_SIDEKICK_UP));
     Advance();
     ASSERT_TRUE(FrameIsShown(Child(NAMEPLATE_CHILD_SIDEKICK)));
     const char16_t* icon = CtlInstanceFromFrame<Ui::ISimpleImageFrame>(Child(NAMEPLATE_CHILD_SIDEKICK))->GetImageName();

@@ -15,8 +15,8 @@ namespace Ui::AgentStatus {
 
 namespace {
 
-bool ProfessionHidesBar(const CharClient::Transformation* transformation) {
-    return transformation && (transformation->flags & CharClient::CHAR_TRANSFORMATION_FLAG_HIDE_PROFESSION_BAR);
+bool ProfessionHidesBar(const Content::ITransformationDef* transformation) {
+    return transformation && (transformation->GetFlags() & CharClient::CHAR_TRANSFORMATION_FLAG_HIDE_PROFESSION_BAR);
 }
 
 }  // namespace
@@ -44,9 +44,9 @@ public:
     }
 
     void OnTransformationChanged(CharClient::CTransformationMgr* mgr,
-                                 const CharClient::Transformation* transformation) override {
-        if (ProfessionHidesBar(transformation) != ProfessionHidesBar(mgr->GetTransformation(0)))
-            Rebuild(transformation);
+                                 const Content::ITransformationDef* oldTransformation) override {
+        if (ProfessionHidesBar(oldTransformation) != ProfessionHidesBar(mgr->GetActiveTransformation(nullptr)))
+            Rebuild();
     }
     void OnTransformationMgrDestroyed(CharClient::CTransformationMgr*) override { Forget(); }
     void OnCoreStatsDestroyed(CharClient::CCharacter*) override { Forget(); }
@@ -90,14 +90,13 @@ private:
             stats->RemoveNotify(this);
     }
 
-    // The bar of the controlled character's profession, unless its form
-    // (the one coming when told, else the current one) hides it.
-    void Rebuild() { Rebuild(m_character ? m_character->GetTransformationMgr()->GetTransformation(0) : nullptr); }
-    void Rebuild(const CharClient::Transformation* form) {
+    // The bar of the controlled character's profession, unless its active
+    // transformation hides it.
+    void Rebuild() {
         if (const uint32_t bar = GetChildFrame(AGENT_STATUS_PROFESSION_CHILD_BAR))
             FrameDestroy(bar);
         if (!m_character || !m_character->IsPlayer() || m_character != AgentStatusControlledCharacter() ||
-            ProfessionHidesBar(form))
+            ProfessionHidesBar(m_character->GetTransformationMgr()->GetActiveTransformation(nullptr)))
             return;
         const CharClient::CCoreStats* stats = m_character->GetCoreStats();
         const FFrameProc proc = stats ? AgentStatusProfessionBarProc(stats->GetProfession()) : nullptr;

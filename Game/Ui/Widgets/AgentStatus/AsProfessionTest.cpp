@@ -14,6 +14,7 @@
 #include "Game/Char/Cli/ChCliProfessionTestUtil.h"
 #include "Game/Char/Cli/ChCliTestUtil.h"
 #include "Game/Char/Cli/ChCliTransformationMgr.h"
+#include "Game/Char/Cli/ChCliTransformationTestUtil.h"
 #include "Game/Ui/Controls/CtlSkinTestUtil.h"
 #include "Game/Ui/Widgets/AgentStatus/AsTestUtil.h"
 #include "Tests/AssertCatcher.h"
@@ -313,20 +314,25 @@ TEST_F(AsProfessionFrameTest, AProfessionWithoutABarAndAnAgentThatIsNoCharacterS
 TEST_F(AsProfessionFrameTest, FormsThatHideTheBarRemoveItAndBringItBack) {
     Become(AGENT_STATUS_PROFESSION_WARRIOR, new CharClient::CProfessionWarrior(m_character));
     CharClient::CTransformationMgr* forms = m_character->GetTransformationMgr();
-    const CharClient::Transformation plain = {1, 0};
-    const CharClient::Transformation hiding = {2, CharClient::CHAR_TRANSFORMATION_FLAG_HIDE_PROFESSION_BAR};
-    const CharClient::Transformation hidingToo = {3, CharClient::CHAR_TRANSFORMATION_FLAG_HIDE_PROFESSION_BAR};
+    const ChCliTest::CTestTransformation plain;
+    const ChCliTest::CTestTransformation hiding(CharClient::CHAR_TRANSFORMATION_FLAG_HIDE_PROFESSION_BAR);
+    const ChCliTest::CTestTransformation hidingToo(CharClient::CHAR_TRANSFORMATION_FLAG_HIDE_PROFESSION_BAR);
     const uint32_t first = Bar();
     ASSERT_NE(first, 0u);
-    forms->SetTransformation(&plain);
+    forms->SetTransformation(&plain, CharClient::CHAR_TRANSFORMATION_TYPE_WORLD);
     EXPECT_EQ(Bar(), first);
-    forms->SetTransformation(&hiding);
+    forms->SetTransformation(&hiding, CharClient::CHAR_TRANSFORMATION_TYPE_SKILL);
     EXPECT_EQ(Bar(), 0u);
-    forms->SetTransformation(&hidingToo);
+    forms->SetTransformation(&hidingToo, CharClient::CHAR_TRANSFORMATION_TYPE_SKILL);
     EXPECT_EQ(Bar(), 0u);
-    forms->SetTransformation(nullptr);
+    // Ending the skill's transformation uncovers the world's, which shows
+    // a fresh bar.
+    forms->SetTransformation(nullptr, CharClient::CHAR_TRANSFORMATION_TYPE_SKILL);
     EXPECT_NE(Bar(), 0u);
     EXPECT_NE(Bar(), first);
+    const uint32_t second = Bar();
+    forms->SetTransformation(nullptr, CharClient::CHAR_TRANSFORMATION_TYPE_WORLD);
+    EXPECT_EQ(Bar(), second);
 }
 
 TEST_F(AsProfessionFrameTest, OnlyTheControlledCharactersBarShowsAndOtherMessagesAssert) {
@@ -349,7 +355,10 @@ TEST_F(AsProfessionFrameTest, TheCoreStatsGoingAwayClearTheFrame) {
     CAssertCatcher asserts;
     m_character->DestroyCoreStats();
     EXPECT_EQ(Bar(), 0u);
-    m_character->GetTransformationMgr()->SetTransformation(nullptr);
+    const ChCliTest::CTestTransformation hiding(CharClient::CHAR_TRANSFORMATION_FLAG_HIDE_PROFESSION_BAR);
+    m_character->GetTransformationMgr()->SetTransformation(&hiding, CharClient::CHAR_TRANSFORMATION_TYPE_SKILL);
+    EXPECT_EQ(Bar(), 0u);
+    m_character->GetTransformationMgr()->SetTransformation(nullptr, CharClient::CHAR_TRANSFORMATION_TYPE_SKILL);
     EXPECT_EQ(Bar(), 0u);
     EXPECT_EQ(asserts.Count(), 0u);
 }

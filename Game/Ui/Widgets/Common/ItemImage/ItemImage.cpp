@@ -20,7 +20,7 @@ namespace Ui::ItemImage {
 
 uint32_t ItemImageCountOf(ItemClient::IItem& item) {
     if (const ItemClient::IItemUses* uses = item.GetItemUses())
-        return uses->GetUsesLeft();
+        return uses->GetUses();
     return item.GetQuantity();
 }
 

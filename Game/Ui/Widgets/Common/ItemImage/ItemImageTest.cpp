@@ -70,7 +70,10 @@ public:
 
     uint32_t GetQuantity() const override { return m_quantity; }
     ItemClient::IItemUses* GetItemUses() override { return m_hasUses ? this : nullptr; }
-    uint32_t GetUsesLeft() const override { return m_usesLeft; }
+    uint32_t GetMaxUses() const override { return m_usesLeft; }
+    uint32_t GetUses() const override { return m_usesLeft; }
+    void OnUsesChanged(uint32_t) override {}
+    const Content::IItemDef* GetDef() const override { return CItem::GetDef(); }
     const Content::IItemDef* GetIconOverride() const override { return m_iconOverride; }
 
     void SetStackCount(uint32_t quantity) { m_quantity = quantity; }
