@@ -23,6 +23,13 @@
 #include <variant>
 #include <vector>
 
+namespace InvSlotTest {
+constexpr uint32_t INV = ConstItem::LOCATION_INVENTORY;
+constexpr uint32_t VAULT = ConstItem::LOCATION_INVENTORY_ACCOUNT;
+constexpr uint32_t OVERFLOW = ConstItem::LOCATION_INVENTORY_OVERFLOW;
+constexpr uint32_t EQUIP = ConstItem::LOCATION_EQUIPMENT;
+}  // namespace InvSlotTest
+
 // An item with a definition, a stack count and the server's flags.
 class CInvSlotTestItem final : public ItemClient::CItem {
 public:
@@ -47,7 +54,12 @@ public:
     ~CInvSlotTestEquipRules() { Ui::Inventory::InvIntSetEquipRules(nullptr); }
 
     void Fit(const Content::IItemDef* def, uint32_t slot) { m_fits.insert({def, slot}); }
-    // Every slot refuses with these flags.
+    void Reset() {
+        m_fits.clear();
+        m_refusal = 0;
+        equipped.clear();
+    }
+    // Every slot refuses, with these flags.
     void RefuseWith(uint32_t flags) { m_refusal = flags; }
 
     bool CanEquipItemDef(const CharClient::CInventory&, const Content::IItemDef* def) const override {
@@ -59,7 +71,7 @@ public:
     }
     bool CanEquipItemInSlot(const CharClient::CInventory&, const ItemClient::IItem* item, uint32_t slot,
                             uint32_t* failed) const override {
-        const bool fits = item && m_fits.count({item->GetDef(), slot});
+        const bool fits = item && !m_refusal && m_fits.count({item->GetDef(), slot});
         if (failed)
             *failed = fits ? 0 : m_refusal | CHAR_ITEM_RESTRICT_SLOT;
         return fits;

@@ -129,13 +129,14 @@ uint32_t InvIntSlotOverlayArt(bool dragOver, uint32_t dragEffect, bool mouseOver
     return 0;
 }
 
-void InvIntSetSlotOverlay(uint32_t slotFrameId, const Content::IItemDef* itemDef, Ui::ISimpleImageFrame* overlay) {
+void InvIntSetSlotOverlay(uint32_t slotFrameId, const Content::IItemDef* itemDef, Ui::ISimpleImageFrame* overlay,
+                          uint32_t dragEffect) {
     ASSERTMSG(overlay, "overlay");
     if (!overlay)
         return;
     const bool dragOver = FrameIsDragOver(slotFrameId);
-    // The effect stays unset until the target first answers.
-    const uint32_t effect = FrameGetDragEffect();
+    // The drag's effect stays unset until the target first answers.
+    const uint32_t effect = dragEffect == FRAME_DRAG_EFFECT_UNSET ? FrameGetDragEffect() : dragEffect;
     const uint32_t art = InvIntSlotOverlayArt(dragOver, effect == FRAME_DRAG_EFFECT_UNSET ? 0 : effect,
                                               FrameIsMouseOver(slotFrameId), itemDef != nullptr);
     overlay->SetImageName(art ? CUiArtName(art).Get() : nullptr);

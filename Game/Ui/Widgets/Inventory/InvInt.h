@@ -77,10 +77,12 @@ void InvIntDrawSlotBackground(uint32_t frameId, const FrameRect& rect);
 // size and cell, the overlay shader. Asserts "overlay" without one.
 void InvIntInitSlotOverlay(Ui::ISimpleImageFrame* overlay);
 // The overlay art for the slot frame's state: while a drag is over the
-// slot the accepted or refused art by the drag's effect; else while the
-// mouse is over it the hover art (of an item when itemDef is set); else
-// none. Asserts "overlay" without one.
-void InvIntSetSlotOverlay(uint32_t slotFrameId, const Content::IItemDef* itemDef, Ui::ISimpleImageFrame* overlay);
+// slot the accepted or refused art by the drag's effect (dragEffect, or the
+// drag's current one when unset); else while the mouse is over it the hover
+// art (of an item when itemDef is set); else none. Asserts "overlay"
+// without one.
+void InvIntSetSlotOverlay(uint32_t slotFrameId, const Content::IItemDef* itemDef, Ui::ISimpleImageFrame* overlay,
+                          uint32_t dragEffect = 0xFFFFFFFFu);
 // The art id InvIntSetSlotOverlay chooses; 0 for none.
 uint32_t InvIntSlotOverlayArt(bool dragOver, uint32_t dragEffect, bool mouseOver, bool hasItem);
 

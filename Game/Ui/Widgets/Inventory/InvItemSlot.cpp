@@ -34,7 +34,7 @@ enum : uint32_t {
     ITEM_SLOT_LAYER_COOLDOWN = 2,
     ITEM_SLOT_LAYER_OVERLAY = 3,
     ITEM_SLOT_BUTTON_LEFT = 0,
-    ITEM_SLOT_BUTTON_RIGHT = 1,
+    ITEM_SLOT_BUTTON_RIGHT = 2,
     ITEM_SLOT_COOLDOWN_TIMER = 0,
     ITEM_SLOT_NAME_SLOT = 0,
     // Drag detector flags.
@@ -97,6 +97,20 @@ bool InvItemSlotIsUsable(const ItemClient::IItem& item) {
     default:
         return false;
     }
+}
+
+// The first empty slot of the bags or of the vault.
+bool InvItemSlotFirstFreeSlot(const CharClient::CInventory& inventory, uint32_t locationType, uint32_t* slot) {
+    if (locationType == ConstItem::LOCATION_INVENTORY)
+        return inventory.FindFreeInventorySlot(slot);
+    const uint32_t count = inventory.GetAccountSlotCount();
+    for (uint32_t index = 0; index < count; ++index) {
+        if (!inventory.GetAccountSlotItem(index)) {
+            *slot = index;
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -221,7 +235,7 @@ private:
     void ListenInventory(CharClient::CInventory* inventory);
     void ListenItem(CItem* item);
     void SetItem(CItem* item);
-    void Refresh();
+    void Refresh(uint32_t dragEffect = FRAME_DRAG_EFFECT_UNSET);
     void UpdateCooldown();
     void BeginDrag(uint32_t kind, uint32_t dropMode);
     void Activate();
@@ -257,7 +271,9 @@ private:
     uint32_t m_slotMode = ITEM_SLOT_MODE_USE;
     Vec2 m_pressAt{};
     uint32_t m_dragFlags = 0;
-    bool m_advancing = false;
+    // The frame takes FRAME_MSG_ADVANCE from its creation until the first
+    // cooldown update.
+    bool m_advancing = true;
 };
 
 void CItemSlotFrame::OnCreate(const void*) {
@@ -345,11 +361,12 @@ void CItemSlotFrame::SetItem(CItem* item) {
         FrameDestroy(menu);
 }
 
-void CItemSlotFrame::Refresh() {
+void CItemSlotFrame::Refresh(uint32_t dragEffect) {
     const uint32_t self = ThisFrame();
     FrameInvalidate(self);
     if (const uint32_t overlay = GetChildFrame(ITEM_SLOT_CHILD_OVERLAY))
-        InvIntSetSlotOverlay(self, m_item ? m_item->GetDef() : nullptr, CtlInstanceFromFrame<ISimpleImageFrame>(overlay));
+        InvIntSetSlotOverlay(self, m_item ? m_item->GetDef() : nullptr, CtlInstanceFromFrame<ISimpleImageFrame>(overlay),
+                             dragEffect);
     if (const uint32_t image = GetChildFrame(ITEM_SLOT_CHILD_IMAGE))
         FrameShow(image, m_item != nullptr);
     UpdateCooldown();
@@ -483,13 +500,17 @@ void CItemSlotFrame::OnMsg(TCtlMsg<FRAME_MSG_DRAG_OVER>, const FrameMsgHdr&, voi
 
 void CItemSlotFrame::OnMsg(TCtlMsg<FRAME_MSG_DRAG_TARGET_MOVE>, const FrameMsgHdr&, void* param, void*) {
     const auto* drag = static_cast<const FrameDragMsg*>(param);
+    const uint32_t effect = InvDropEvaluate(DropTarget(), drag->kind, drag->data);
     if (drag->effectOut)
-        *drag->effectOut = InvDropEvaluate(DropTarget(), drag->kind, drag->data);
-    Refresh();
+        *drag->effectOut = effect;
+    // The drag learns the effect once this returns: the overlay shows it now.
+    Refresh(effect);
 }
 
 void CItemSlotFrame::OnMsg(TCtlMsg<FRAME_MSG_DRAG_TARGET>, const FrameMsgHdr&, void* param, void*) {
-    ShowOutcome(InvDropApply(DropTarget(), *static_cast<const FrameDragMsg*>(param)));
+    const auto* drop = static_cast<const FrameDragMsg*>(param);
+    const uint32_t effect = drop->effectOut ? *drop->effectOut : MOUSE_OP_EFFECT_NONE;
+    ShowOutcome(InvDropApply(DropTarget(), drop->kind, drop->data, effect, drop->modifiers));
     Refresh();
 }
 
@@ -596,7 +617,7 @@ void CItemSlotFrame::Transfer() {
     if (location == ConstItem::LOCATIONS)
         return;
     uint32_t slot = CharClient::CHAR_INVENTORY_INVALID_SLOT;
-    if (!m_inventory->FindFreeSlot(location, &slot))
+    if (!InvItemSlotFirstFreeSlot(*m_inventory, location, &slot))
         return;
     const uint32_t whole = ItemDefIsStackable(m_item->GetDef()) ? m_item->GetQuantity() : 1u;
     m_inventory->RequestMoveItem(m_item, whole, location, slot);

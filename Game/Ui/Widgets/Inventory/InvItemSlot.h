@@ -18,6 +18,27 @@ namespace CharClient {
 class CInventory;
 }
 
+// The slot's children.
+enum : uint32_t {
+    ITEM_SLOT_CHILD_IMAGE = 0,
+    ITEM_SLOT_CHILD_COOLDOWN = 1,
+    ITEM_SLOT_CHILD_OVERLAY = 2,
+    ITEM_SLOT_CHILD_CONTEXT_MENU = 3,
+    ITEM_SLOT_CHILD_TOOL_TIP = 4,
+    ITEM_SLOT_CHILD_DESTROY_CONFIRM = 5,
+    ITEM_SLOT_CHILD_SALVAGE_CONFIRM = 6,
+    ITEM_SLOT_CHILD_STACK_SPLIT = 7,
+};
+
+// The cooldown text's look.
+inline constexpr uint32_t ITEM_SLOT_COOLDOWN_COLOR = 0xFFFAEBA5;
+inline constexpr uint32_t ITEM_SLOT_COOLDOWN_BLINK_COLOR = 0xFFFF0000;
+// A drag starts once the cursor is farther than the root of this from the
+// press (squared UI units).
+inline constexpr float ITEM_SLOT_DRAG_THRESHOLD = 20.0f;
+// The equipment slots a double-click tries.
+inline constexpr uint32_t ITEM_SLOT_EQUIP_SLOTS = 59;
+
 namespace Ui::Inventory {
 
 // What an item slot tells its owner (the view).
@@ -51,27 +72,6 @@ public:
 protected:
     ~IItemSlotFrame() = default;
 };
-
-// The slot's children.
-enum : uint32_t {
-    ITEM_SLOT_CHILD_IMAGE = 0,
-    ITEM_SLOT_CHILD_COOLDOWN = 1,
-    ITEM_SLOT_CHILD_OVERLAY = 2,
-    ITEM_SLOT_CHILD_CONTEXT_MENU = 3,
-    ITEM_SLOT_CHILD_TOOL_TIP = 4,
-    ITEM_SLOT_CHILD_DESTROY_CONFIRM = 5,
-    ITEM_SLOT_CHILD_SALVAGE_CONFIRM = 6,
-    ITEM_SLOT_CHILD_STACK_SPLIT = 7,
-};
-
-// The cooldown text's look.
-inline constexpr uint32_t ITEM_SLOT_COOLDOWN_COLOR = 0xFFFAEBA5;
-inline constexpr uint32_t ITEM_SLOT_COOLDOWN_BLINK_COLOR = 0xFFFF0000;
-// A drag starts once the cursor is farther than the root of this from the
-// press (squared UI units).
-inline constexpr float ITEM_SLOT_DRAG_THRESHOLD = 20.0f;
-// The equipment slots a double-click tries.
-inline constexpr uint32_t ITEM_SLOT_EQUIP_SLOTS = 59;
 
 // The cooldown text's colour with that many whole seconds left: during the
 // last minute it blinks, red on even seconds.
