@@ -123,12 +123,14 @@ uint32_t InvItemSlotCooldownColor(uint32_t seconds) {
     return ITEM_SLOT_COOLDOWN_COLOR;
 }
 
-uint32_t InvItemSlotCooldownWait(uint32_t seconds) {
+uint32_t InvItemSlotCooldownWait(uint32_t remainingMs) {
+    const uint32_t seconds = remainingMs / 1000;
     if (seconds <= ITEM_SLOT_COOLDOWN_PER_FRAME)
         return 0;
-    // At a whole minute the next change is a whole minute away.
-    const uint32_t toNextMinute = seconds % ITEM_SLOT_SECONDS_PER_MINUTE;
-    return (toNextMinute ? toNextMinute : ITEM_SLOT_SECONDS_PER_MINUTE) * 1000;
+    // The minute count drops once the time left falls below its minute:
+    // never a wait of 0, which would fire at once and again.
+    const uint32_t minuteStartMs = seconds / ITEM_SLOT_SECONDS_PER_MINUTE * ITEM_SLOT_SECONDS_PER_MINUTE * 1000;
+    return remainingMs - minuteStartMs + 1;
 }
 
 class CItemSlotFrame final : public TFrame<CItemSlotFrame, IItemSlotFrame>,
@@ -379,7 +381,7 @@ void CItemSlotFrame::UpdateCooldown() {
     if (text)
         FrameShow(text, remaining > 0);
     const uint32_t seconds = remaining / 1000;
-    const uint32_t wait = InvItemSlotCooldownWait(seconds);
+    const uint32_t wait = InvItemSlotCooldownWait(remaining);
     const bool advance = remaining > 0 && wait == 0;
     if (advance != m_advancing) {
         m_advancing = advance;
@@ -580,7 +582,7 @@ bool CItemSlotFrame::CanEquip(uint32_t* failedRules) const {
         return false;
     const IItemEquipRules& rules = InvIntEquipRules();
     bool fits = false;
-    for (uint32_t slot = 0; slot < ITEM_SLOT_EQUIP_SLOTS && !fits; ++slot) {
+    for (uint32_t slot = 0; slot < CHAR_EQUIP_SLOTS && !fits; ++slot) {
         uint32_t failed = 0;
         fits = rules.CanEquipItemInSlot(*m_inventory, m_item, slot, &failed);
         *failedRules |= failed;

@@ -36,8 +36,6 @@ inline constexpr uint32_t ITEM_SLOT_COOLDOWN_BLINK_COLOR = 0xFFFF0000;
 // A drag starts once the cursor is farther than the root of this from the
 // press (squared UI units).
 inline constexpr float ITEM_SLOT_DRAG_THRESHOLD = 20.0f;
-// The equipment slots a double-click tries.
-inline constexpr uint32_t ITEM_SLOT_EQUIP_SLOTS = 59;
 
 namespace Ui::Inventory {
 
@@ -76,10 +74,10 @@ protected:
 // The cooldown text's colour with that many whole seconds left: during the
 // last minute it blinks, red on even seconds.
 uint32_t InvItemSlotCooldownColor(uint32_t seconds);
-// Milliseconds until the cooldown text must change when the slot waits on
-// a timer rather than updating every frame; 0 when it updates every frame
-// (2 minutes or less left).
-uint32_t InvItemSlotCooldownWait(uint32_t seconds);
+// Milliseconds until the cooldown text (whole minutes above 2 minutes)
+// must change, for a slot that waits on a timer rather than updating every
+// frame; 0 when it updates every frame (2 minutes or less left).
+uint32_t InvItemSlotCooldownWait(uint32_t remainingMs);
 
 }  // namespace Ui::Inventory
 

@@ -315,25 +315,25 @@ TEST_F(InvItemSlotTest, TheCooldownShowsWhileTheTimerRuns) {
     Agent::AgentTimerHeapSet(nullptr);
 }
 
-TEST(InvItemSlotCooldownTest, BlinksInTheLastMinuteAndWaitsForTheMinuteBefore) {
+TEST(InvItemSlotCooldownTest, BlinksInTheLastMinuteAndWaitsForTheNextMinuteBefore) {
     struct Case {
         uint32_t seconds;
         uint32_t color;
+    };
+    const Case colors[] = {
+        {1, ITEM_SLOT_COOLDOWN_COLOR},  {2, ITEM_SLOT_COOLDOWN_BLINK_COLOR}, {58, ITEM_SLOT_COOLDOWN_BLINK_COLOR},
+        {59, ITEM_SLOT_COOLDOWN_COLOR}, {60, ITEM_SLOT_COOLDOWN_COLOR},      {120, ITEM_SLOT_COOLDOWN_COLOR},
+    };
+    for (const Case& c : colors)
+        EXPECT_EQ(Ui::Inventory::InvItemSlotCooldownColor(c.seconds), c.color) << c.seconds;
+    struct Wait {
+        uint32_t remainingMs;
         uint32_t waitMs;
     };
-    const Case cases[] = {
-        {1, ITEM_SLOT_COOLDOWN_COLOR, 0},
-        {2, ITEM_SLOT_COOLDOWN_BLINK_COLOR, 0},
-        {58, ITEM_SLOT_COOLDOWN_BLINK_COLOR, 0},
-        {59, ITEM_SLOT_COOLDOWN_COLOR, 0},
-        {60, ITEM_SLOT_COOLDOWN_COLOR, 0},
-        {120, ITEM_SLOT_COOLDOWN_COLOR, 0},
-        {121, ITEM_SLOT_COOLDOWN_COLOR, 1000},
-        {179, ITEM_SLOT_COOLDOWN_COLOR, 59000},
-        {180, ITEM_SLOT_COOLDOWN_COLOR, 60000},
+    // Each wait ends just below a whole minute: "3 min" turns "2 min".
+    const Wait waits[] = {
+        {500, 0}, {120999, 0}, {121000, 1001}, {180000, 1}, {181500, 1501}, {239999, 60000},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(Ui::Inventory::InvItemSlotCooldownColor(c.seconds), c.color) << c.seconds;
-        EXPECT_EQ(Ui::Inventory::InvItemSlotCooldownWait(c.seconds), c.waitMs) << c.seconds;
-    }
+    for (const Wait& w : waits)
+        EXPECT_EQ(Ui::Inventory::InvItemSlotCooldownWait(w.remainingMs), w.waitMs) << w.remainingMs;
 }
