@@ -69,14 +69,14 @@ public:
         }
         return false;
     }
-    bool CanEquipItemInSlot(const CharClient::CInventory&, const ItemClient::IItem* item, uint32_t slot,
+    bool CanEquipItemInSlot(const CharClient::CInventory&, const ItemClient::CItem* item, uint32_t slot,
                             uint32_t* failed) const override {
         const bool fits = item && !m_refusal && m_fits.count({item->GetDef(), slot});
         if (failed)
             *failed = fits ? 0 : m_refusal | CHAR_ITEM_RESTRICT_SLOT;
         return fits;
     }
-    uint32_t GetDefaultEquipSlot(const CharClient::CInventory& inventory, const ItemClient::IItem* item) const override {
+    uint32_t GetDefaultEquipSlot(const CharClient::CInventory& inventory, const ItemClient::CItem* item) const override {
         for (uint32_t slot = 0; slot < CHAR_EQUIP_SLOTS; ++slot) {
             if (CanEquipItemInSlot(inventory, item, slot, nullptr))
                 return slot;

@@ -49,7 +49,7 @@ public:
         return false;
     }
 
-    bool CanEquipItemInSlot(const CharClient::CInventory& inventory, const ItemClient::IItem* item, uint32_t equipSlot,
+    bool CanEquipItemInSlot(const CharClient::CInventory& inventory, const ItemClient::CItem* item, uint32_t equipSlot,
                             uint32_t* failedRules) const override {
         uint32_t failed = CHAR_ITEM_RESTRICT_SLOT;
         const Content::IItemDef* def = item ? item->GetDef() : nullptr;
@@ -66,7 +66,7 @@ public:
     }
 
     uint32_t GetDefaultEquipSlot(const CharClient::CInventory& inventory,
-                                 const ItemClient::IItem* item) const override {
+                                 const ItemClient::CItem* item) const override {
         for (uint32_t slot = 0; slot < CHAR_EQUIP_SLOTS; ++slot) {
             if (CanEquipItemInSlot(inventory, item, slot, nullptr))
                 return slot;

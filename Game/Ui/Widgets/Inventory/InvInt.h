@@ -105,12 +105,12 @@ public:
     virtual bool CanEquipItemDef(const CharClient::CInventory& inventory, const Content::IItemDef* itemDef) const = 0;
     // Whether the equipment slot takes the item; *failedRules (may be
     // null) gets the CHAR_ITEM_RESTRICT_... flags that refused it.
-    virtual bool CanEquipItemInSlot(const CharClient::CInventory& inventory, const ItemClient::IItem* item,
+    virtual bool CanEquipItemInSlot(const CharClient::CInventory& inventory, const ItemClient::CItem* item,
                                     uint32_t equipSlot, uint32_t* failedRules) const = 0;
     // The slot a double-click equips the item into; CHAR_EQUIP_SLOTS for
     // none.
     virtual uint32_t GetDefaultEquipSlot(const CharClient::CInventory& inventory,
-                                         const ItemClient::IItem* item) const = 0;
+                                         const ItemClient::CItem* item) const = 0;
     // Asks the server to wear the item in the slot (an item worn there
     // changes places with it); true when sent.
     virtual bool RequestEquip(CharClient::CInventory& inventory, ItemClient::CItem* item,
