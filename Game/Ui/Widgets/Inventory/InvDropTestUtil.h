@@ -157,6 +157,10 @@ struct InvSlotTestDefs {
         sword.m_DataId = 4;
         axe.m_DataId = 5;
         precious.m_Rarity = Content::ITEM_RARITY_LEGENDARY;
+        megaphoneRecord.m_Type = Content::ITEM_CONSUMABLE_TYPE_MEGAPHONE;
+        Variant(&megaphone, Content::ITEM_TYPE_CONSUMABLE, &megaphoneRecord);
+        unlockRecord.m_Type = Content::ITEM_CONSUMABLE_TYPE_UNLOCK;
+        Variant(&unlock, Content::ITEM_TYPE_CONSUMABLE, &unlockRecord);
     }
     static void Variant(Content::CItemDef* def, uint32_t type, const void* record) {
         def->m_Type = type;
@@ -165,8 +169,9 @@ struct InvSlotTestDefs {
 
     Content::CItemBag bag20Record{}, bag10Record{};
     Content::CItemTool salvageKitRecord{};
+    Content::CItemConsumable megaphoneRecord{}, unlockRecord{};
     Content::CItemWeapon swordRecord{}, axeRecord{};
-    Content::CItemDef bag20{}, bag10{}, salvageKit{}, sword{}, axe{};
+    Content::CItemDef bag20{}, bag10{}, salvageKit{}, sword{}, axe{}, megaphone{}, unlock{};
     Content::CItemDef ore = ItCliTestItemDef(Content::ITEM_TYPE_CRAFTING_MATERIAL);
     Content::CItemDef wood = ItCliTestItemDef(Content::ITEM_TYPE_CRAFTING_MATERIAL);
     Content::CItemDef potion = ItCliTestItemDef(Content::ITEM_TYPE_CONSUMABLE);

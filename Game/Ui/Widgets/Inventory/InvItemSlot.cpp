@@ -246,6 +246,7 @@ private:
     void Equip();
     void EquipBag();
     void Use();
+    void UseConsumable();
     void AddSystemLine(uint32_t textId) const;
     void ShowOutcome(const InvDropOutcome& outcome);
 
@@ -651,11 +652,34 @@ void CItemSlotFrame::EquipBag() {
 
 void CItemSlotFrame::Use() {
     switch (InvItemSlotItemType(*m_item)) {
+    case Content::ITEM_TYPE_CONSUMABLE:
+        UseConsumable();
+        return;
     case Content::ITEM_TYPE_MINI_DECK:
         OpenUseDialog(m_item);
         return;
     case Content::ITEM_TYPE_CONTAINER:
         if (m_inventory->CanOpenContainer(m_item))
+            m_inventory->RequestUseItem(m_item);
+        return;
+    default:
+        m_inventory->RequestUseItem(m_item);
+        return;
+    }
+}
+
+void CItemSlotFrame::UseConsumable() {
+    const Content::IItemConsumable* consumable = m_item->GetDef()->GetItemConsumable();
+    switch (consumable ? consumable->GetConsumableType() : Content::ITEM_CONSUMABLE_TYPE_GENERIC) {
+    // A megaphone and a transmutation are used through their dialogs.
+    case Content::ITEM_CONSUMABLE_TYPE_MEGAPHONE:
+    case Content::ITEM_CONSUMABLE_TYPE_TRANSMUTATION:
+        OpenUseDialog(m_item);
+        return;
+    // An unlock that no longer applies (or whose level is not reached) is
+    // not sent.
+    case Content::ITEM_CONSUMABLE_TYPE_UNLOCK:
+        if (m_item->CanUse())
             m_inventory->RequestUseItem(m_item);
         return;
     default:

@@ -153,6 +153,10 @@ TEST_F(InvItemSlotTest, DoubleClickActivatesByModeAndItem) {
         {"a consumable is used", ITEM_SLOT_MODE_USE, INV,
          [](InvItemSlotTest& t, CInvSlotTestWorld& w) { return w.Put(INV, 0, &t.m_defs.potion, 3); },
          {"use #3"}, {}},
+        {"a megaphone opens its dialog instead", ITEM_SLOT_MODE_USE, INV,
+         [](InvItemSlotTest& t, CInvSlotTestWorld& w) { return w.Put(INV, 0, &t.m_defs.megaphone); }, {}, {}},
+        {"an unlock that no longer applies is not sent", ITEM_SLOT_MODE_USE, INV,
+         [](InvItemSlotTest& t, CInvSlotTestWorld& w) { return w.Put(INV, 0, &t.m_defs.unlock); }, {}, {}},
         {"a weapon the owner can wear is equipped in its slot", ITEM_SLOT_MODE_USE, INV,
          [](InvItemSlotTest& t, CInvSlotTestWorld& w) {
              t.m_rules.Fit(&t.m_defs.sword, 29);
