@@ -156,8 +156,8 @@ const InvDragItem* InvDropRecord(uint32_t kind, const void* data) {
 }
 
 // Sends the request of a move drop and plays the source's sound.
-InvDropOutcome InvDropApplyMove(const InvDropTarget& target, const FrameDragMsg& drop, const InvDragItem& record,
-                                CItem* source) {
+InvDropOutcome InvDropApplyMove(const InvDropTarget& target, uint32_t effect, uint32_t modifiers,
+                                const InvDragItem& record, CItem* source) {
     CharClient::CInventory& inventory = *target.inventory;
     InvDropOutcome outcome = {INV_DROP_ACTION_NONE, source, target.item, 0};
     bool sent = false;
@@ -186,14 +186,14 @@ InvDropOutcome InvDropApplyMove(const InvDropTarget& target, const FrameDragMsg&
     case ConstItem::LOCATION_INVENTORY:
     case ConstItem::LOCATION_INVENTORY_ACCOUNT:
     case ConstItem::LOCATION_INVENTORY_OVERFLOW: {
-        if (drop.modifiers == INV_DROP_MOD_ALT && source->GetQuantity() > 1) {
+        if (modifiers == INV_DROP_MOD_ALT && source->GetQuantity() > 1) {
             outcome.action = INV_DROP_ACTION_STACK_SPLIT;
             return outcome;
         }
         const uint32_t whole = InvDropWholeCount(*source);
         const uint32_t room = target.item ? INV_DROP_STACK_MAX - std::min(target.item->GetQuantity(), INV_DROP_STACK_MAX)
                                           : whole;
-        const uint32_t count = drop.effect == MOUSE_OP_EFFECT_MERGE ? std::min(whole, room) : whole;
+        const uint32_t count = effect == MOUSE_OP_EFFECT_MERGE ? std::min(whole, room) : whole;
         sent = count && inventory.RequestMoveItem(source, count, target.locationType, target.slotIndex);
         break;
     }
@@ -261,9 +261,10 @@ uint32_t InvDropEvaluate(const InvDropTarget& target, uint32_t kind, const void*
                                             : InvDropEvaluateMove(target, *record, source);
 }
 
-InvDropOutcome InvDropApply(const InvDropTarget& target, const FrameDragMsg& drop) {
+InvDropOutcome InvDropApply(const InvDropTarget& target, uint32_t kind, const void* data, uint32_t effect,
+                            uint32_t modifiers) {
     const InvDropOutcome nothing = {INV_DROP_ACTION_NONE, nullptr, target.item, 0};
-    switch (drop.kind) {
+    switch (kind) {
     case MOUSE_OP_CODE_APPLY_ITEM:
     case MOUSE_OP_CODE_MOVE_ITEM:
         break;
@@ -277,14 +278,14 @@ InvDropOutcome InvDropApply(const InvDropTarget& target, const FrameDragMsg& dro
         ASSERTMSG(false, "No valid case for switch variable '\"\"'");
         return nothing;
     }
-    const InvDragItem* record = InvDropRecord(drop.kind, drop.data);
+    const InvDragItem* record = InvDropRecord(kind, data);
     // Looked up again: the item may have gone since the drag was last
     // evaluated.
     CItem* source = record && target.inventory ? InvDragResolve(*record, *target.inventory) : nullptr;
-    if (!source || InvDropEvaluate(target, drop.kind, drop.data) != drop.effect)
+    if (!source || InvDropEvaluate(target, kind, data) != effect)
         return nothing;
-    return drop.kind == MOUSE_OP_CODE_APPLY_ITEM ? InvDropApplyItem(target, source)
-                                                 : InvDropApplyMove(target, drop, *record, source);
+    return kind == MOUSE_OP_CODE_APPLY_ITEM ? InvDropApplyItem(target, source)
+                                            : InvDropApplyMove(target, effect, modifiers, *record, source);
 }
 
 bool InvDropSalvage(CharClient::CInventory& inventory, CItem* tool, CItem* target) {

@@ -8,8 +8,6 @@
 // refuse an item that went or moved meanwhile (its source slot then ends
 // the drag). Client context thread only.
 
-#include "Engine/Frame/FrameMsg.h"
-
 #include <cstdint>
 
 namespace CharClient {
@@ -131,7 +129,10 @@ uint32_t InvDropEvaluate(const InvDropTarget& target, uint32_t kind, const void*
 // Carries out the drop (FRAME_MSG_DRAG_TARGET) on the slot: sends the
 // requests and says what the slot still has to show. A drag whose item went
 // or moved meanwhile, or that would now have another effect, sends nothing.
-InvDropOutcome InvDropApply(const InvDropTarget& target, const FrameDragMsg& drop);
+// kind and data: the drag's; effect: the drop's final effect; modifiers:
+// INV_DROP_MOD_... at the drop.
+InvDropOutcome InvDropApply(const InvDropTarget& target, uint32_t kind, const void* data, uint32_t effect,
+                            uint32_t modifiers);
 // Salvages target with the tool when the inventory may (and plays the
 // item's sound); true when sent.
 bool InvDropSalvage(CharClient::CInventory& inventory, ItemClient::CItem* tool, ItemClient::CItem* target);

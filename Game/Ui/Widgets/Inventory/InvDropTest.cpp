@@ -21,10 +21,7 @@ namespace {
 
 using ItemClient::CItem;
 
-constexpr uint32_t INV = ConstItem::LOCATION_INVENTORY;
-constexpr uint32_t VAULT = ConstItem::LOCATION_INVENTORY_ACCOUNT;
-constexpr uint32_t OVERFLOW = ConstItem::LOCATION_INVENTORY_OVERFLOW;
-constexpr uint32_t EQUIP = ConstItem::LOCATION_EQUIPMENT;
+using namespace InvSlotTest;
 // The item restriction flag without its lifting bit.
 constexpr uint8_t RESTRICTED = 0x20;
 
@@ -47,13 +44,8 @@ public:
     // The drop of the scene's source with the effect its evaluation gives.
     static InvDropOutcome Drop(const InvDropScene& scene, uint32_t modifiers = 0,
                                uint32_t kind = MOUSE_OP_CODE_MOVE_ITEM) {
-        InvDragItem record = InvDragItemOf(*scene.source);
-        FrameDragMsg drop{};
-        drop.kind = kind;
-        drop.data = &record;
-        drop.effect = InvDropEvaluate(scene.target, kind, &record);
-        drop.modifiers = modifiers;
-        return InvDropApply(scene.target, drop);
+        const InvDragItem record = InvDragItemOf(*scene.source);
+        return InvDropApply(scene.target, kind, &record, InvDropEvaluate(scene.target, kind, &record), modifiers);
     }
 };
 
@@ -309,11 +301,8 @@ TEST_F(InvDropTest, AnItemThatWentOrMovedIsNotDropped) {
     for (const InvDragItem& record : {swordRecord, oreRecord}) {
         EXPECT_EQ(InvDragResolve(record, world.Inventory()), nullptr);
         EXPECT_EQ(InvDropEvaluate(target, MOUSE_OP_CODE_MOVE_ITEM, &record), MOUSE_OP_EFFECT_NONE);
-        FrameDragMsg drop{};
-        drop.kind = MOUSE_OP_CODE_MOVE_ITEM;
-        drop.data = const_cast<InvDragItem*>(&record);
-        drop.effect = MOUSE_OP_EFFECT_MOVE;
-        EXPECT_EQ(InvDropApply(target, drop).action, INV_DROP_ACTION_NONE);
+        EXPECT_EQ(InvDropApply(target, MOUSE_OP_CODE_MOVE_ITEM, &record, MOUSE_OP_EFFECT_MOVE, 0).action,
+                  INV_DROP_ACTION_NONE);
     }
     // A place past the inventory's tables is looked at without a report.
     CAssertCatcher asserts;

@@ -23,6 +23,13 @@
 #include <variant>
 #include <vector>
 
+namespace InvSlotTest {
+constexpr uint32_t INV = ConstItem::LOCATION_INVENTORY;
+constexpr uint32_t VAULT = ConstItem::LOCATION_INVENTORY_ACCOUNT;
+constexpr uint32_t OVERFLOW = ConstItem::LOCATION_INVENTORY_OVERFLOW;
+constexpr uint32_t EQUIP = ConstItem::LOCATION_EQUIPMENT;
+}  // namespace InvSlotTest
+
 // An item with a definition, a stack count and the server's flags.
 class CInvSlotTestItem final : public ItemClient::CItem {
 public:
@@ -47,7 +54,12 @@ public:
     ~CInvSlotTestEquipRules() { Ui::Inventory::InvIntSetEquipRules(nullptr); }
 
     void Fit(const Content::IItemDef* def, uint32_t slot) { m_fits.insert({def, slot}); }
-    // Every slot refuses with these flags.
+    void Reset() {
+        m_fits.clear();
+        m_refusal = 0;
+        equipped.clear();
+    }
+    // Every slot refuses, with these flags.
     void RefuseWith(uint32_t flags) { m_refusal = flags; }
 
     bool CanEquipItemDef(const CharClient::CInventory&, const Content::IItemDef* def) const override {
@@ -57,14 +69,14 @@ public:
         }
         return false;
     }
-    bool CanEquipItemInSlot(const CharClient::CInventory&, const ItemClient::IItem* item, uint32_t slot,
+    bool CanEquipItemInSlot(const CharClient::CInventory&, const ItemClient::CItem* item, uint32_t slot,
                             uint32_t* failed) const override {
-        const bool fits = item && m_fits.count({item->GetDef(), slot});
+        const bool fits = item && !m_refusal && m_fits.count({item->GetDef(), slot});
         if (failed)
             *failed = fits ? 0 : m_refusal | CHAR_ITEM_RESTRICT_SLOT;
         return fits;
     }
-    uint32_t GetDefaultEquipSlot(const CharClient::CInventory& inventory, const ItemClient::IItem* item) const override {
+    uint32_t GetDefaultEquipSlot(const CharClient::CInventory& inventory, const ItemClient::CItem* item) const override {
         for (uint32_t slot = 0; slot < CHAR_EQUIP_SLOTS; ++slot) {
             if (CanEquipItemInSlot(inventory, item, slot, nullptr))
                 return slot;
@@ -145,6 +157,10 @@ struct InvSlotTestDefs {
         sword.m_DataId = 4;
         axe.m_DataId = 5;
         precious.m_Rarity = Content::ITEM_RARITY_LEGENDARY;
+        megaphoneRecord.m_Type = Content::ITEM_CONSUMABLE_TYPE_MEGAPHONE;
+        Variant(&megaphone, Content::ITEM_TYPE_CONSUMABLE, &megaphoneRecord);
+        unlockRecord.m_Type = Content::ITEM_CONSUMABLE_TYPE_UNLOCK;
+        Variant(&unlock, Content::ITEM_TYPE_CONSUMABLE, &unlockRecord);
     }
     static void Variant(Content::CItemDef* def, uint32_t type, const void* record) {
         def->m_Type = type;
@@ -153,8 +169,9 @@ struct InvSlotTestDefs {
 
     Content::CItemBag bag20Record{}, bag10Record{};
     Content::CItemTool salvageKitRecord{};
+    Content::CItemConsumable megaphoneRecord{}, unlockRecord{};
     Content::CItemWeapon swordRecord{}, axeRecord{};
-    Content::CItemDef bag20{}, bag10{}, salvageKit{}, sword{}, axe{};
+    Content::CItemDef bag20{}, bag10{}, salvageKit{}, sword{}, axe{}, megaphone{}, unlock{};
     Content::CItemDef ore = ItCliTestItemDef(Content::ITEM_TYPE_CRAFTING_MATERIAL);
     Content::CItemDef wood = ItCliTestItemDef(Content::ITEM_TYPE_CRAFTING_MATERIAL);
     Content::CItemDef potion = ItCliTestItemDef(Content::ITEM_TYPE_CONSUMABLE);

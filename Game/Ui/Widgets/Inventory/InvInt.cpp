@@ -49,7 +49,7 @@ public:
         return false;
     }
 
-    bool CanEquipItemInSlot(const CharClient::CInventory& inventory, const ItemClient::IItem* item, uint32_t equipSlot,
+    bool CanEquipItemInSlot(const CharClient::CInventory& inventory, const ItemClient::CItem* item, uint32_t equipSlot,
                             uint32_t* failedRules) const override {
         uint32_t failed = CHAR_ITEM_RESTRICT_SLOT;
         const Content::IItemDef* def = item ? item->GetDef() : nullptr;
@@ -66,7 +66,7 @@ public:
     }
 
     uint32_t GetDefaultEquipSlot(const CharClient::CInventory& inventory,
-                                 const ItemClient::IItem* item) const override {
+                                 const ItemClient::CItem* item) const override {
         for (uint32_t slot = 0; slot < CHAR_EQUIP_SLOTS; ++slot) {
             if (CanEquipItemInSlot(inventory, item, slot, nullptr))
                 return slot;
@@ -129,13 +129,14 @@ uint32_t InvIntSlotOverlayArt(bool dragOver, uint32_t dragEffect, bool mouseOver
     return 0;
 }
 
-void InvIntSetSlotOverlay(uint32_t slotFrameId, const Content::IItemDef* itemDef, Ui::ISimpleImageFrame* overlay) {
+void InvIntSetSlotOverlay(uint32_t slotFrameId, const Content::IItemDef* itemDef, Ui::ISimpleImageFrame* overlay,
+                          uint32_t dragEffect) {
     ASSERTMSG(overlay, "overlay");
     if (!overlay)
         return;
     const bool dragOver = FrameIsDragOver(slotFrameId);
-    // The effect stays unset until the target first answers.
-    const uint32_t effect = FrameGetDragEffect();
+    // The drag's effect stays unset until the target first answers.
+    const uint32_t effect = dragEffect == FRAME_DRAG_EFFECT_UNSET ? FrameGetDragEffect() : dragEffect;
     const uint32_t art = InvIntSlotOverlayArt(dragOver, effect == FRAME_DRAG_EFFECT_UNSET ? 0 : effect,
                                               FrameIsMouseOver(slotFrameId), itemDef != nullptr);
     overlay->SetImageName(art ? CUiArtName(art).Get() : nullptr);

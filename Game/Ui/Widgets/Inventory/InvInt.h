@@ -77,10 +77,12 @@ void InvIntDrawSlotBackground(uint32_t frameId, const FrameRect& rect);
 // size and cell, the overlay shader. Asserts "overlay" without one.
 void InvIntInitSlotOverlay(Ui::ISimpleImageFrame* overlay);
 // The overlay art for the slot frame's state: while a drag is over the
-// slot the accepted or refused art by the drag's effect; else while the
-// mouse is over it the hover art (of an item when itemDef is set); else
-// none. Asserts "overlay" without one.
-void InvIntSetSlotOverlay(uint32_t slotFrameId, const Content::IItemDef* itemDef, Ui::ISimpleImageFrame* overlay);
+// slot the accepted or refused art by the drag's effect (dragEffect, or the
+// drag's current one when unset); else while the mouse is over it the hover
+// art (of an item when itemDef is set); else none. Asserts "overlay"
+// without one.
+void InvIntSetSlotOverlay(uint32_t slotFrameId, const Content::IItemDef* itemDef, Ui::ISimpleImageFrame* overlay,
+                          uint32_t dragEffect = 0xFFFFFFFFu);
 // The art id InvIntSetSlotOverlay chooses; 0 for none.
 uint32_t InvIntSlotOverlayArt(bool dragOver, uint32_t dragEffect, bool mouseOver, bool hasItem);
 
@@ -103,12 +105,12 @@ public:
     virtual bool CanEquipItemDef(const CharClient::CInventory& inventory, const Content::IItemDef* itemDef) const = 0;
     // Whether the equipment slot takes the item; *failedRules (may be
     // null) gets the CHAR_ITEM_RESTRICT_... flags that refused it.
-    virtual bool CanEquipItemInSlot(const CharClient::CInventory& inventory, const ItemClient::IItem* item,
+    virtual bool CanEquipItemInSlot(const CharClient::CInventory& inventory, const ItemClient::CItem* item,
                                     uint32_t equipSlot, uint32_t* failedRules) const = 0;
     // The slot a double-click equips the item into; CHAR_EQUIP_SLOTS for
     // none.
     virtual uint32_t GetDefaultEquipSlot(const CharClient::CInventory& inventory,
-                                         const ItemClient::IItem* item) const = 0;
+                                         const ItemClient::CItem* item) const = 0;
     // Asks the server to wear the item in the slot (an item worn there
     // changes places with it); true when sent.
     virtual bool RequestEquip(CharClient::CInventory& inventory, ItemClient::CItem* item,

@@ -34,7 +34,7 @@ enum : uint32_t {
     ITEM_SLOT_LAYER_COOLDOWN = 2,
     ITEM_SLOT_LAYER_OVERLAY = 3,
     ITEM_SLOT_BUTTON_LEFT = 0,
-    ITEM_SLOT_BUTTON_RIGHT = 1,
+    ITEM_SLOT_BUTTON_RIGHT = 2,
     ITEM_SLOT_COOLDOWN_TIMER = 0,
     ITEM_SLOT_NAME_SLOT = 0,
     // Drag detector flags.
@@ -99,6 +99,20 @@ bool InvItemSlotIsUsable(const ItemClient::IItem& item) {
     }
 }
 
+// The first empty slot of the bags or of the vault.
+bool InvItemSlotFirstFreeSlot(const CharClient::CInventory& inventory, uint32_t locationType, uint32_t* slot) {
+    if (locationType == ConstItem::LOCATION_INVENTORY)
+        return inventory.FindFreeInventorySlot(slot);
+    const uint32_t count = inventory.GetAccountSlotCount();
+    for (uint32_t index = 0; index < count; ++index) {
+        if (!inventory.GetAccountSlotItem(index)) {
+            *slot = index;
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 namespace Ui::Inventory {
@@ -109,12 +123,14 @@ uint32_t InvItemSlotCooldownColor(uint32_t seconds) {
     return ITEM_SLOT_COOLDOWN_COLOR;
 }
 
-uint32_t InvItemSlotCooldownWait(uint32_t seconds) {
+uint32_t InvItemSlotCooldownWait(uint32_t remainingMs) {
+    const uint32_t seconds = remainingMs / 1000;
     if (seconds <= ITEM_SLOT_COOLDOWN_PER_FRAME)
         return 0;
-    // At a whole minute the next change is a whole minute away.
-    const uint32_t toNextMinute = seconds % ITEM_SLOT_SECONDS_PER_MINUTE;
-    return (toNextMinute ? toNextMinute : ITEM_SLOT_SECONDS_PER_MINUTE) * 1000;
+    // The minute count drops once the time left falls below its minute:
+    // never a wait of 0, which would fire at once and again.
+    const uint32_t minuteStartMs = seconds / ITEM_SLOT_SECONDS_PER_MINUTE * ITEM_SLOT_SECONDS_PER_MINUTE * 1000;
+    return remainingMs - minuteStartMs + 1;
 }
 
 class CItemSlotFrame final : public TFrame<CItemSlotFrame, IItemSlotFrame>,
@@ -221,7 +237,7 @@ private:
     void ListenInventory(CharClient::CInventory* inventory);
     void ListenItem(CItem* item);
     void SetItem(CItem* item);
-    void Refresh();
+    void Refresh(uint32_t dragEffect = FRAME_DRAG_EFFECT_UNSET);
     void UpdateCooldown();
     void BeginDrag(uint32_t kind, uint32_t dropMode);
     void Activate();
@@ -230,6 +246,7 @@ private:
     void Equip();
     void EquipBag();
     void Use();
+    void UseConsumable();
     void AddSystemLine(uint32_t textId) const;
     void ShowOutcome(const InvDropOutcome& outcome);
 
@@ -257,7 +274,9 @@ private:
     uint32_t m_slotMode = ITEM_SLOT_MODE_USE;
     Vec2 m_pressAt{};
     uint32_t m_dragFlags = 0;
-    bool m_advancing = false;
+    // The frame takes FRAME_MSG_ADVANCE from its creation until the first
+    // cooldown update.
+    bool m_advancing = true;
 };
 
 void CItemSlotFrame::OnCreate(const void*) {
@@ -345,11 +364,12 @@ void CItemSlotFrame::SetItem(CItem* item) {
         FrameDestroy(menu);
 }
 
-void CItemSlotFrame::Refresh() {
+void CItemSlotFrame::Refresh(uint32_t dragEffect) {
     const uint32_t self = ThisFrame();
     FrameInvalidate(self);
     if (const uint32_t overlay = GetChildFrame(ITEM_SLOT_CHILD_OVERLAY))
-        InvIntSetSlotOverlay(self, m_item ? m_item->GetDef() : nullptr, CtlInstanceFromFrame<ISimpleImageFrame>(overlay));
+        InvIntSetSlotOverlay(self, m_item ? m_item->GetDef() : nullptr, CtlInstanceFromFrame<ISimpleImageFrame>(overlay),
+                             dragEffect);
     if (const uint32_t image = GetChildFrame(ITEM_SLOT_CHILD_IMAGE))
         FrameShow(image, m_item != nullptr);
     UpdateCooldown();
@@ -362,7 +382,7 @@ void CItemSlotFrame::UpdateCooldown() {
     if (text)
         FrameShow(text, remaining > 0);
     const uint32_t seconds = remaining / 1000;
-    const uint32_t wait = InvItemSlotCooldownWait(seconds);
+    const uint32_t wait = InvItemSlotCooldownWait(remaining);
     const bool advance = remaining > 0 && wait == 0;
     if (advance != m_advancing) {
         m_advancing = advance;
@@ -483,13 +503,17 @@ void CItemSlotFrame::OnMsg(TCtlMsg<FRAME_MSG_DRAG_OVER>, const FrameMsgHdr&, voi
 
 void CItemSlotFrame::OnMsg(TCtlMsg<FRAME_MSG_DRAG_TARGET_MOVE>, const FrameMsgHdr&, void* param, void*) {
     const auto* drag = static_cast<const FrameDragMsg*>(param);
+    const uint32_t effect = InvDropEvaluate(DropTarget(), drag->kind, drag->data);
     if (drag->effectOut)
-        *drag->effectOut = InvDropEvaluate(DropTarget(), drag->kind, drag->data);
-    Refresh();
+        *drag->effectOut = effect;
+    // The drag learns the effect once this returns: the overlay shows it now.
+    Refresh(effect);
 }
 
 void CItemSlotFrame::OnMsg(TCtlMsg<FRAME_MSG_DRAG_TARGET>, const FrameMsgHdr&, void* param, void*) {
-    ShowOutcome(InvDropApply(DropTarget(), *static_cast<const FrameDragMsg*>(param)));
+    const auto* drop = static_cast<const FrameDragMsg*>(param);
+    const uint32_t effect = drop->effectOut ? *drop->effectOut : MOUSE_OP_EFFECT_NONE;
+    ShowOutcome(InvDropApply(DropTarget(), drop->kind, drop->data, effect, drop->modifiers));
     Refresh();
 }
 
@@ -559,7 +583,7 @@ bool CItemSlotFrame::CanEquip(uint32_t* failedRules) const {
         return false;
     const IItemEquipRules& rules = InvIntEquipRules();
     bool fits = false;
-    for (uint32_t slot = 0; slot < ITEM_SLOT_EQUIP_SLOTS && !fits; ++slot) {
+    for (uint32_t slot = 0; slot < CHAR_EQUIP_SLOTS && !fits; ++slot) {
         uint32_t failed = 0;
         fits = rules.CanEquipItemInSlot(*m_inventory, m_item, slot, &failed);
         *failedRules |= failed;
@@ -596,7 +620,7 @@ void CItemSlotFrame::Transfer() {
     if (location == ConstItem::LOCATIONS)
         return;
     uint32_t slot = CharClient::CHAR_INVENTORY_INVALID_SLOT;
-    if (!m_inventory->FindFreeSlot(location, &slot))
+    if (!InvItemSlotFirstFreeSlot(*m_inventory, location, &slot))
         return;
     const uint32_t whole = ItemDefIsStackable(m_item->GetDef()) ? m_item->GetQuantity() : 1u;
     m_inventory->RequestMoveItem(m_item, whole, location, slot);
@@ -628,11 +652,34 @@ void CItemSlotFrame::EquipBag() {
 
 void CItemSlotFrame::Use() {
     switch (InvItemSlotItemType(*m_item)) {
+    case Content::ITEM_TYPE_CONSUMABLE:
+        UseConsumable();
+        return;
     case Content::ITEM_TYPE_MINI_DECK:
         OpenUseDialog(m_item);
         return;
     case Content::ITEM_TYPE_CONTAINER:
         if (m_inventory->CanOpenContainer(m_item))
+            m_inventory->RequestUseItem(m_item);
+        return;
+    default:
+        m_inventory->RequestUseItem(m_item);
+        return;
+    }
+}
+
+void CItemSlotFrame::UseConsumable() {
+    const Content::IItemConsumable* consumable = m_item->GetDef()->GetItemConsumable();
+    switch (consumable ? consumable->GetConsumableType() : Content::ITEM_CONSUMABLE_TYPE_GENERIC) {
+    // A megaphone and a transmutation are used through their dialogs.
+    case Content::ITEM_CONSUMABLE_TYPE_MEGAPHONE:
+    case Content::ITEM_CONSUMABLE_TYPE_TRANSMUTATION:
+        OpenUseDialog(m_item);
+        return;
+    // An unlock that no longer applies (or whose level is not reached) is
+    // not sent.
+    case Content::ITEM_CONSUMABLE_TYPE_UNLOCK:
+        if (m_item->CanUse())
             m_inventory->RequestUseItem(m_item);
         return;
     default:

@@ -18,6 +18,25 @@ namespace CharClient {
 class CInventory;
 }
 
+// The slot's children.
+enum : uint32_t {
+    ITEM_SLOT_CHILD_IMAGE = 0,
+    ITEM_SLOT_CHILD_COOLDOWN = 1,
+    ITEM_SLOT_CHILD_OVERLAY = 2,
+    ITEM_SLOT_CHILD_CONTEXT_MENU = 3,
+    ITEM_SLOT_CHILD_TOOL_TIP = 4,
+    ITEM_SLOT_CHILD_DESTROY_CONFIRM = 5,
+    ITEM_SLOT_CHILD_SALVAGE_CONFIRM = 6,
+    ITEM_SLOT_CHILD_STACK_SPLIT = 7,
+};
+
+// The cooldown text's look.
+inline constexpr uint32_t ITEM_SLOT_COOLDOWN_COLOR = 0xFFFAEBA5;
+inline constexpr uint32_t ITEM_SLOT_COOLDOWN_BLINK_COLOR = 0xFFFF0000;
+// A drag starts once the cursor is farther than the root of this from the
+// press (squared UI units).
+inline constexpr float ITEM_SLOT_DRAG_THRESHOLD = 20.0f;
+
 namespace Ui::Inventory {
 
 // What an item slot tells its owner (the view).
@@ -52,34 +71,13 @@ protected:
     ~IItemSlotFrame() = default;
 };
 
-// The slot's children.
-enum : uint32_t {
-    ITEM_SLOT_CHILD_IMAGE = 0,
-    ITEM_SLOT_CHILD_COOLDOWN = 1,
-    ITEM_SLOT_CHILD_OVERLAY = 2,
-    ITEM_SLOT_CHILD_CONTEXT_MENU = 3,
-    ITEM_SLOT_CHILD_TOOL_TIP = 4,
-    ITEM_SLOT_CHILD_DESTROY_CONFIRM = 5,
-    ITEM_SLOT_CHILD_SALVAGE_CONFIRM = 6,
-    ITEM_SLOT_CHILD_STACK_SPLIT = 7,
-};
-
-// The cooldown text's look.
-inline constexpr uint32_t ITEM_SLOT_COOLDOWN_COLOR = 0xFFFAEBA5;
-inline constexpr uint32_t ITEM_SLOT_COOLDOWN_BLINK_COLOR = 0xFFFF0000;
-// A drag starts once the cursor is farther than the root of this from the
-// press (squared UI units).
-inline constexpr float ITEM_SLOT_DRAG_THRESHOLD = 20.0f;
-// The equipment slots a double-click tries.
-inline constexpr uint32_t ITEM_SLOT_EQUIP_SLOTS = 59;
-
 // The cooldown text's colour with that many whole seconds left: during the
 // last minute it blinks, red on even seconds.
 uint32_t InvItemSlotCooldownColor(uint32_t seconds);
-// Milliseconds until the cooldown text must change when the slot waits on
-// a timer rather than updating every frame; 0 when it updates every frame
-// (2 minutes or less left).
-uint32_t InvItemSlotCooldownWait(uint32_t seconds);
+// Milliseconds until the cooldown text (whole minutes above 2 minutes)
+// must change, for a slot that waits on a timer rather than updating every
+// frame; 0 when it updates every frame (2 minutes or less left).
+uint32_t InvItemSlotCooldownWait(uint32_t remainingMs);
 
 }  // namespace Ui::Inventory
 
