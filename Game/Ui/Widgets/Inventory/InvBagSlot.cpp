@@ -91,27 +91,12 @@ uint32_t InvBagSlotEvaluate(const CharClient::CInventory& inventory, uint32_t ba
     }
 }
 
-namespace {
-
-// Into the bag: its first free slot.
-bool InvBagMoveItemToBag(CharClient::CInventory& inventory, CItem* item, uint32_t bagIndex) {
-    const uint32_t first = bagIndex * CharClient::CHAR_INVENTORY_BAG_MAX_SIZE;
-    const uint32_t last = first + inventory.GetBagSize(bagIndex);
-    for (uint32_t slot = first; slot < last && slot < inventory.GetInventorySlotCount(); ++slot) {
-        if (inventory.IsInventorySlotUsable(slot) && !inventory.GetInventorySlotItem(slot))
-            return inventory.RequestMoveItem(item, 0, ConstItem::LOCATION_INVENTORY, slot);
-    }
-    return false;
-}
-
-}  // namespace
-
 bool InvBagSlotDrop(CharClient::CInventory& inventory, uint32_t bagIndex, uint32_t kind, const void* data) {
     CItem* item = InvBagDragged(inventory, kind, data);
     switch (InvBagSlotEvaluate(inventory, bagIndex, kind, data)) {
     case MOUSE_OP_EFFECT_MOVE:
         if (!InvBagIsBag(item))
-            return InvBagMoveItemToBag(inventory, item, bagIndex);
+            return inventory.RequestMoveItemToBag(item, 0, bagIndex);
         if (item->WillSoulbind())
             return UiDialogMgr()->OpenItemSoulbind(item, INV_BAG_SLOT_SOULBIND_EQUIP_BAG, int32_t(bagIndex)) != 0;
         return inventory.RequestEquipBag(item, bagIndex);

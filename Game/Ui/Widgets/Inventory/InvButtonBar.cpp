@@ -1,7 +1,6 @@
 #include "Game/Ui/Widgets/Inventory/InvButtonBar.h"
 
 #include "Core/Common/Assert.h"
-#include "Core/Platform/Common/Log.h"
 #include "Engine/Controls/CtlBtn.h"
 #include "Engine/Controls/CtlText.h"
 #include "Engine/Text/Text.h"
@@ -73,11 +72,11 @@ void CButtonBarFrame::RefreshCount() {
     FrameInvalidateLayout(ThisFrame());
 }
 
-// The inventory plans the moves that order its items and requests them.
+// The inventory plans the moves that order its items by worth and
+// requests them.
 void CButtonBarFrame::Sort() {
-    if (!m_inventory)
-        return;
-    LogMsg(LOG_SEVERITY_DEBUG, "Sorting the inventory is not part of this client; the request is refused.");
+    if (m_inventory)
+        m_inventory->SortInventory(CharClient::CHAR_INVENTORY_SORT_BY_WORTH);
 }
 
 void CButtonBarFrame::OnMsg(TCtlMsg<FRAME_MSG_CHILD_NOTIFY>, const FrameMsgHdr&, void* param, void*) {

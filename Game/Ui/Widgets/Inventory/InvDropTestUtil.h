@@ -31,19 +31,25 @@ constexpr uint32_t EQUIP = ConstItem::LOCATION_EQUIPMENT;
 }  // namespace InvSlotTest
 
 // An item with a definition, a stack count and the server's flags.
-class CInvSlotTestItem final : public ItemClient::CItem {
+class CInvSlotTestItem final : public ItemClient::CItem, private ItemClient::IItemStackable {
 public:
     CInvSlotTestItem(uint32_t id, const Content::IItemDef* def, uint32_t quantity) : CItem(id), m_quantity(quantity) {
         SetDef(def);
     }
     uint32_t GetQuantity() const override { return m_quantity; }
-    // The item context only asks whether there is a stack part.
-    ItemClient::CItemStackable* GetItemStackable() override {
-        return ItemDefIsStackable(GetDef()) ? reinterpret_cast<ItemClient::CItemStackable*>(&m_quantity) : nullptr;
+    // The stack part of a stackable definition: its quantity is the test's.
+    ItemClient::IItemStackable* GetItemStackable() override { return ItemDefIsStackable(GetDef()) ? this : nullptr; }
+    const ItemClient::IItemStackable* GetItemStackable() const override {
+        return ItemDefIsStackable(GetDef()) ? this : nullptr;
     }
     void SetTestFlags(uint8_t flags) { SetFlags({GetId(), flags}); }
 
 private:
+    void SetQuantity(const ItemClient::ItemMsgItem&) override {}
+    void InitQuantity(const ItemClient::ItemMsgCreate&) override {}
+    void OnQuantityChanged(uint32_t) override {}
+    uint32_t GetMaxQuantity() const override { return ConstItem::MAX_STACK_QUANTITY; }
+
     uint32_t m_quantity;
 };
 

@@ -240,7 +240,7 @@ bool CViewFrame::DropItem(ItemClient::CItem* item, const InvDragItem& source, in
     bool sent = false;
     switch (source.locationType) {
     case ConstItem::LOCATION_EQUIPMENT:
-        return m_location == ConstItem::LOCATION_INVENTORY && m_inventory->RequestUnequipToSlot(item, uint32_t(target));
+        return m_location == ConstItem::LOCATION_INVENTORY && m_inventory->RequestUnequipItemToSlot(item, uint32_t(target));
     case ConstItem::LOCATION_INVENTORY_BAG_SLOT:
         sent = m_location == ConstItem::LOCATION_INVENTORY &&
                m_inventory->RequestUnequipBag(source.slotIndex, uint32_t(target));
