@@ -6,12 +6,17 @@
 
 #include "Game/Ui/Widgets/Inventory/InvBagContainer.h"
 #include "Game/Ui/Widgets/Inventory/InvBagSlot.h"
+#include "Game/Ui/Widgets/Inventory/InvButtonBar.h"
 #include "Game/Ui/Widgets/Inventory/InvDialog.h"
 #include "Game/Ui/Widgets/Inventory/InvDialogTestUtil.h"
 #include "Game/Ui/Widgets/Inventory/InvPage.h"
 #include "Game/Ui/Widgets/Inventory/InvView.h"
 
+#include "Engine/Controls/CtlBtn.h"
 #include "Engine/Controls/CtlFrameList.h"
+#include "Engine/Controls/CtlText.h"
+#include "Engine/Text/Text.h"
+#include "Engine/Text/TextDecode.h"
 #include "Game/Ui/Controls/CtlCollapsible.h"
 #include "Game/Ui/Controls/CtlDialog.h"
 #include "Game/Ui/Widgets/Common/InsetView.h"
@@ -154,6 +159,51 @@ TEST_F(InvDialogTest, TheOneGridPreferenceRebuildsThePage) {
     PrefSetFlag(PREF_FLAG_INVENTORY_ONE_BAG, 0);
     ASSERT_NE(Page(content)->GetBagContainer(), nullptr);
     EXPECT_NE(Page(content)->GetBagContainer()->GetSectionView(1), nullptr);
+}
+
+// A decoder whose text is the coded string itself: a formatted text shows
+// its numbers.
+class CInvCodedTextDecoder final : public ITextDecoder {
+public:
+    // Installed while it lives; then the fixture's decoder again.
+    explicit CInvCodedTextDecoder(ITextDecoder* previous) : m_previous(previous) { TextSetDecoder(this); }
+    ~CInvCodedTextDecoder() { TextSetDecoder(m_previous); }
+    void Start(const char16_t* codedString, FTextDecodeResult resultFunc, uint32_t userData, unsigned,
+               bool) override {
+        resultFunc(userData, codedString);
+    }
+    void Cancel(FTextDecodeResult, uint32_t) override {}
+
+private:
+    ITextDecoder* m_previous;
+};
+
+// The top bar counts used slots out of the bags' slots as items come and
+// go; its sort button asks the inventory to sort.
+TEST_F(InvDialogTest, TheTopBarCountsAndSorts) {
+    const CInvCodedTextDecoder decoder(&m_decoder);
+    const uint32_t content = OpenWindow();
+    const uint32_t bar = FrameGetChild(content, INV_DIALOG_CHILD_TOP_BAR);
+    const auto shown = [bar] {
+        TFArray<char16_t> text;
+        CtlTextGetDecodedText(FrameGetChild(bar, INV_BUTTON_BAR_CHILD_COUNT), &text);
+        return std::u16string(text.Ptr(), text.Count() && !text[text.Count() - 1] ? text.Count() - 1 : text.Count());
+    };
+    const auto count = [](uint32_t used, uint32_t total) {
+        return std::u16string(TextFormat(INV_BUTTON_BAR_TEXT_COUNT, TEXT_PARAM_NUMERIC1, used, TEXT_PARAM_NUMERIC1 + 1,
+                                         total, TEXT_PARAM_END));
+    };
+    EXPECT_EQ(shown(), count(0, 30));
+    Put(7, &m_defs.potion);
+    Put(22, &m_defs.ore);
+    EXPECT_EQ(shown(), count(2, 30));
+    EXPECT_NE(shown(), count(0, 30));
+    CtlBtnClick(FrameGetChild(bar, INV_BUTTON_BAR_CHILD_SORT));
+    const std::vector<std::string> sent = m_requests.Take();
+    EXPECT_FALSE(sent.empty()) << "the sort's moves";
+    for (const std::string& line : sent)
+        EXPECT_EQ(line.rfind("move #", 0), 0u) << line;
+    FrameDestroy(m_dialog);
 }
 
 // Sections exist for equipped bags only, over each bag's slots.
