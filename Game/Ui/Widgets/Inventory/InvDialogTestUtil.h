@@ -37,6 +37,7 @@ protected:
         if (!IsSkipped()) {
             FrameDestroyChildren(m_parent);
             m_player.ForgetCharacter(m_character);
+            CharClientContext()->SetControlledPlayer(nullptr);
             CharClientContext()->RemoveCharacter(m_character);
             PrefReinit();
         }

@@ -160,10 +160,13 @@ uint32_t CViewFrame::Refilter() {
         IItemSlotFrame* slot = InvViewSlot(slotFrame);
         if (!slot)
             continue;
-        slot->SetLocation(m_inventory, index, m_location);
-        const ItemClient::CItem* item = m_inventory->GetItemAt(m_location, uint32_t(index));
-        const bool shown = ItemPasses(item) && SearchMatches(slotFrame) &&
-                           InvViewIsSlotAvailable(*m_inventory, m_location, uint32_t(index));
+        // A slot past the inventory's table holds nothing to ask for: it
+        // gets its place once the inventory grows over it.
+        const bool available = InvViewIsSlotAvailable(*m_inventory, m_location, uint32_t(index));
+        if (available)
+            slot->SetLocation(m_inventory, index, m_location);
+        const bool shown = available && ItemPasses(m_inventory->GetItemAt(m_location, uint32_t(index))) &&
+                           SearchMatches(slotFrame);
         FrameShow(slotFrame, shown);
         m_visibleCount += shown;
     }
