@@ -6,8 +6,6 @@
 #include "Game/Ui/Widgets/Inventory/InvDrop.h"
 #include "Game/Ui/Widgets/Inventory/InvDropTestUtil.h"
 
-#include "Game/Pref/Pref.h"
-
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -31,13 +29,10 @@ class InvBagSlotTest : public CInvSlotTestBase {
 public:
     void SetUp() override {
         CInvSlotTestBase::SetUp();
-        PrefReinit();
         m_world.emplace(m_defs);
     }
-    // The bag requests keep the bags' display preferences with them.
     void TearDown() override {
         m_world.reset();
-        PrefReinit();
         CInvSlotTestBase::TearDown();
     }
     CharClient::CInventory& Inventory() { return m_world->Inventory(); }

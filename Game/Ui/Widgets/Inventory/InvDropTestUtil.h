@@ -13,6 +13,7 @@
 #include "Game/Item/Cli/ItCliItem.h"
 #include "Game/Item/Cli/ItCliTestUtil.h"
 #include "Game/Item/ConstItem.h"
+#include "Game/Pref/Pref.h"
 #include "Game/Ui/Widgets/Inventory/InvInt.h"
 #include "Tests/TestPropContext.h"
 
@@ -250,6 +251,17 @@ private:
 // test's equipment rules and request sink, and the definitions.
 class CInvSlotTestBase : public CTestPropContext {
 public:
+    // The bag requests keep the bags' display preferences with them: the
+    // preferences start and end at their defaults.
+    void SetUp() override {
+        CTestPropContext::SetUp();
+        PrefReinit();
+    }
+    void TearDown() override {
+        PrefReinit();
+        CTestPropContext::TearDown();
+    }
+
     InvSlotTestDefs m_defs;
     CInvSlotTestEquipRules m_rules;
     CInvSlotTestRequests m_requests;
