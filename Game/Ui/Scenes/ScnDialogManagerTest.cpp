@@ -443,6 +443,23 @@ TEST_F(ScnDialogManagerTest, OpenersHandTheirDialogsWhatTheyNeed) {
     EXPECT_TRUE(manager.OpenPetRename(3)) << "the last slot is the kennel's";
 }
 
+// The inventory window gets the controlled player: its side bar holds a
+// bag slot per bag slot of that player's character's inventory.
+TEST_F(ScnDialogManagerTest, TheInventoryWindowShowsTheControlledPlayersInventory) {
+    CDialogManager& manager = Bind(&Ui::DialogManagerGameTable());
+    DialogMgrTestLog listeners;
+    CDialogMgrTestPlayer player(&listeners, 1);
+    ChCliTest::CChCliTestControlled controlled(&player);
+    ChCliTest::ChCliTestAdoptInventory(controlled.Get());
+    ASSERT_TRUE(player.SetControlledCharacter(1));
+    const uint32_t frame = manager.OpenInventory();
+    ASSERT_NE(frame, 0u);
+    EXPECT_NE(CtlDialogGetSidebarEntry(frame, CharClient::CHAR_INVENTORY_BAG_SLOTS_INITIAL - 1), 0u);
+    EXPECT_EQ(CtlDialogGetSidebarEntry(frame, CharClient::CHAR_INVENTORY_BAG_SLOTS_INITIAL), 0u);
+    FrameDestroy(frame);
+    player.ForgetCharacter(controlled.Get());
+}
+
 // The guild dialogs are not the demonstration's, and a player in a guild
 // gets no invitation.
 TEST_F(ScnDialogManagerTest, GuildDialogsFollowTheDemoFlagAndTheGuild) {
