@@ -77,7 +77,8 @@ protected:
         EXPECT_NE(CtlReplayTestColourAt(picture, centre), ground);
         const uint32_t bagSlot = CtlDialogGetSidebarEntry(m_dialog, 0);
         ASSERT_NE(bagSlot, 0u);
-        const FrameRect bag = FrameLocalToScreenRect(FrameGetParent(bagSlot), FrameGetRect(bagSlot));
+        const Vec2 size = FrameGetSize(bagSlot);
+        const FrameRect bag = FrameLocalToScreenRect(bagSlot, {0, 0, size.x, size.y});
         EXPECT_NE(CtlReplayTestColourAt(picture, {(bag.x0 + bag.x1) / 2, (bag.y0 + bag.y1) / 2}), ground);
         EXPECT_TRUE(TestComparePicture(std::string(KX_SOURCE_DIR) + "/Game/Ui/Widgets/Inventory/Pictures/" +
                                            pictureName + ".ppm",

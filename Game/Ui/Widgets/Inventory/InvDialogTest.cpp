@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -204,6 +205,46 @@ TEST_F(InvDialogTest, TheTopBarCountsAndSorts) {
     for (const std::string& line : sent)
         EXPECT_EQ(line.rfind("move #", 0), 0u) << line;
     FrameDestroy(m_dialog);
+}
+
+struct InvBagSlotMouseCase {
+    const char* what;
+    uint32_t bagIndex;
+    float moveBy;  // between the press and the release
+    bool clicks;
+};
+
+// Hovering a bag slot shows its tool tip (an empty slot's too); a press
+// released without moving more than the square root of 10 tells the parent
+// of a click (the side bar then scrolls to the bag); a longer move is a
+// drag, not a click.
+TEST_F(InvDialogTest, BagSlotsShowTipsAndTellOfClicks) {
+    const InvBagSlotMouseCase cases[] = {{"a click", 1, 0, true},
+                                         {"a small wobble", 1, 3, true},
+                                         {"a drag", 1, 8, false},
+                                         {"a click on an empty slot", 2, 0, true}};
+    for (const InvBagSlotMouseCase& c : cases) {
+        const uint32_t slot = FrameCreate(m_parent, 0, 9, InvBagSlotProc, nullptr);
+        FrameSetRect(slot, {300, 300, 344, 344});
+        const InvBagSlotSet set = {m_character, c.bagIndex, 0};
+        FrameSendMsg(slot, INV_BAG_SLOT_MSG_SET_BAG, const_cast<InvBagSlotSet*>(&set), nullptr);
+        Advance();
+        const Vec2 at = {322, 322};
+        MouseAt(EVENT_OS_MOUSE_MOVE, EVT_OS_MOUSE_MOTION, at, 0);
+        Advance();
+        EXPECT_NE(FrameGetChild(slot, INV_BAG_SLOT_CHILD_TOOL_TIP), 0u) << c.what;
+        s_ctlTextTestNotified.clear();
+        MouseAt(EVENT_OS_MOUSE_DOWN, 0, at, 1);
+        MouseAt(EVENT_OS_MOUSE_MOVE, EVT_OS_MOUSE_MOTION, {at.x + c.moveBy, at.y}, 1);
+        MouseAt(EVENT_OS_MOUSE_UP, 0, {at.x + c.moveBy, at.y}, 0);
+        Advance();
+        const bool clicked = std::find(s_ctlTextTestNotified.begin(), s_ctlTextTestNotified.end(),
+                                       CtlTextTestNotify{INV_BAG_SLOT_NOTIFY_CLICKED, 0}) !=
+                             s_ctlTextTestNotified.end();
+        EXPECT_EQ(clicked, c.clicks) << c.what;
+        FrameDestroy(slot);
+        Advance();
+    }
 }
 
 // Sections exist for equipped bags only, over each bag's slots.
