@@ -1,0 +1,343 @@
+// The inventory item slot: it shows the item of its place and follows the
+// inventory's events, decodes the item's name for its view, refuses a bad
+// location; double-click activates by slot mode and item (use, equip, bag,
+// transfer, nothing), Shift-, Ctrl- and right-clicks neither activate nor
+// drag; a press and a move past the threshold drag the item with its id
+// and place, an item going ends its drag, a drop onto another slot sends
+// the move; the overlay shows hover and drop states; the cooldown text
+// shows while the item's timer runs and blinks in its last minute.
+
+#include "Game/Ui/Widgets/Inventory/InvDrop.h"
+#include "Game/Ui/Widgets/Inventory/InvDropTestUtil.h"
+#include "Game/Ui/Widgets/Inventory/InvInt.h"
+#include "Game/Ui/Widgets/Inventory/InvItemSlot.h"
+
+#include "Game/Agent/AgTimer.h"
+#include "Game/Ui/Controls/CtlSkinTestUtil.h"
+#include "Game/Ui/Services/Art/UiArt.h"
+#include "Game/Ui/Widgets/Common/ItemImage/ItemImage.h"
+#include "Game/Ui/Widgets/SimpleImage/SimpleImage.h"
+#include "Tests/AssertCatcher.h"
+#include "Tests/LogCatcher.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Ui::Inventory::IItemSlotFrame;
+using Ui::Inventory::IItemSlotFrameNotify;
+
+using namespace InvSlotTest;
+constexpr uint32_t LEFT = 0;
+constexpr uint32_t RIGHT = 2;
+
+class CInvSlotTestNotify final : public IItemSlotFrameNotify {
+public:
+    void OnItemSlotNameReady() override { ++ready; }
+    uint32_t ready = 0;
+};
+
+class InvItemSlotTest : public CCtlSkinTestBase {
+public:
+    void SetUp() override {
+        CCtlSkinTestBase::SetUp();
+        if (IsSkipped())
+            return;
+        m_world.emplace(m_defs);
+        m_drops.clear();
+    }
+    void TearDown() override {
+        m_world.reset();
+        CCtlSkinTestBase::TearDown();
+    }
+
+    // A slot of the place at (x, 300), 54 x 54.
+    uint32_t MakeSlot(uint32_t locationType, uint32_t slot, float x = 100) {
+        const uint32_t frame = FrameCreate(m_parent, FRAME_STYLE_NOTIFY, m_nextCode++, ItemSlotFrameProc,
+                                           static_cast<IItemSlotFrameNotify*>(&m_notify));
+        FrameSetRect(frame, {x, 300, x + 54, 354});
+        Slot(frame)->SetLocation(&m_world->Inventory(), slot, locationType);
+        Advance();
+        return frame;
+    }
+    static IItemSlotFrame* Slot(uint32_t frame) { return CtlInstanceFromFrame<IItemSlotFrame>(frame); }
+    static Vec2 Centre(uint32_t frame) {
+        const FrameRect r = FrameGetRect(frame);
+        return {(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2};
+    }
+    static ItemClient::IItem* Shown(uint32_t slot) {
+        const uint32_t image = FrameGetChild(slot, ITEM_SLOT_CHILD_IMAGE);
+        return FrameIsShown(image) ? CtlInstanceFromFrame<Ui::IItemImage>(image)->GetItem() : nullptr;
+    }
+    static std::u16string OverlayArt(uint32_t slot) {
+        const char16_t* name =
+            CtlInstanceFromFrame<Ui::ISimpleImageFrame>(FrameGetChild(slot, ITEM_SLOT_CHILD_OVERLAY))->GetImageName();
+        return name ? name : u"";
+    }
+    static std::u16string Art(uint32_t id) { return CUiArtName(id).Get(); }
+    void Press(uint32_t button, Vec2 at, uint32_t doubleClick = 0, uint32_t modifiers = 0) const {
+        MouseAt(EVENT_OS_MOUSE_MOVE, EVT_OS_MOUSE_MOTION, at, 0);
+        MouseAt(EVENT_OS_MOUSE_DOWN, button, at, 1u << button, doubleClick, modifiers);
+    }
+    void Release(uint32_t button, Vec2 at) const { MouseAt(EVENT_OS_MOUSE_UP, button, at, 0); }
+    void DoubleClick(uint32_t slot, uint32_t modifiers = 0) const {
+        const Vec2 at = Centre(slot);
+        Press(LEFT, at, 0, modifiers);
+        Release(LEFT, at);
+        Press(LEFT, at, 1, modifiers);
+        Release(LEFT, at);
+    }
+    std::vector<std::string> Sent() { return m_requests.Take(); }
+
+    InvSlotTestDefs m_defs;
+    CInvSlotTestEquipRules m_rules;
+    CInvSlotTestRequests m_requests;
+    std::optional<CInvSlotTestWorld> m_world;
+    CInvSlotTestNotify m_notify;
+    std::vector<std::string> m_drops;
+    uint32_t m_nextCode = 10;
+};
+
+}  // namespace
+
+TEST_F(InvItemSlotTest, ShowsTheItemOfItsPlaceAsTheInventoryChanges) {
+    CInvSlotTestItem* ore = m_world->Put(INV, 4, &m_defs.ore, 12);
+    const uint32_t slot = MakeSlot(INV, 4);
+    const uint32_t empty = MakeSlot(INV, 9, 200);
+    EXPECT_EQ(Slot(slot)->GetSlotIndex(), 4);
+    EXPECT_EQ(Shown(slot), ore);
+    EXPECT_EQ(Shown(empty), nullptr);
+    // The decoder answers at once: the name is there, and the view knows.
+    ASSERT_NE(Slot(slot)->GetSearchName(), nullptr);
+    EXPECT_NE(std::u16string(Slot(slot)->GetSearchName()), u"");
+    EXPECT_EQ(Slot(empty)->GetSearchName(), nullptr);
+    EXPECT_EQ(m_notify.ready, 1u);
+
+    ASSERT_TRUE(m_world->Inventory().MoveItem(ore, INV, 9));
+    EXPECT_EQ(Shown(slot), nullptr);
+    EXPECT_EQ(Slot(slot)->GetSearchName(), nullptr);
+    EXPECT_EQ(Shown(empty), ore);
+    CInvSlotTestItem* key = m_world->Put(INV, 4, &m_defs.key);
+    EXPECT_EQ(Shown(slot), key);
+    CInvSlotTestWorld::OwnItems([&] { EXPECT_TRUE(m_world->Inventory().RemoveItem(key)); });
+    EXPECT_EQ(Shown(slot), nullptr);
+
+    // Another place of the same inventory; then a location no slot shows.
+    Slot(slot)->SetLocation(&m_world->Inventory(), 9, INV);
+    EXPECT_EQ(Shown(slot), ore);
+    CAssertCatcher asserts;
+    Slot(slot)->SetLocation(&m_world->Inventory(), 2, ConstItem::LOCATION_EQUIPMENT);
+    EXPECT_EQ(asserts.Count(), 1u);
+    EXPECT_EQ(Shown(slot), nullptr);
+    EXPECT_EQ(Slot(slot)->GetSlotIndex(), -1);
+}
+
+TEST_F(InvItemSlotTest, DoubleClickActivatesByModeAndItem) {
+    using FSetup = std::function<CInvSlotTestItem*(InvItemSlotTest&, CInvSlotTestWorld&)>;
+    struct Case {
+        const char* name;
+        uint32_t mode;
+        uint32_t location;
+        FSetup setup;
+        std::vector<std::string> sent;
+        std::vector<std::string> equipped;
+    };
+    // Item ids: 1 and 2 are the bags; the case's own items follow.
+    const Case cases[] = {
+        {"a consumable is used", ITEM_SLOT_MODE_USE, INV,
+         [](InvItemSlotTest& t, CInvSlotTestWorld& w) { return w.Put(INV, 0, &t.m_defs.potion, 3); },
+         {"use #3"}, {}},
+        {"a megaphone opens its dialog instead", ITEM_SLOT_MODE_USE, INV,
+         [](InvItemSlotTest& t, CInvSlotTestWorld& w) { return w.Put(INV, 0, &t.m_defs.megaphone); }, {}, {}},
+        {"an unlock that no longer applies is not sent", ITEM_SLOT_MODE_USE, INV,
+         [](InvItemSlotTest& t, CInvSlotTestWorld& w) { return w.Put(INV, 0, &t.m_defs.unlock); }, {}, {}},
+        {"a weapon the owner can wear is equipped in its slot", ITEM_SLOT_MODE_USE, INV,
+         [](InvItemSlotTest& t, CInvSlotTestWorld& w) {
+             t.m_rules.Fit(&t.m_defs.sword, 29);
+             return w.Put(INV, 0, &t.m_defs.sword);
+         },
+         {}, {"equip #3 29"}},
+        {"a weapon no slot takes does nothing", ITEM_SLOT_MODE_USE, INV,
+         [](InvItemSlotTest& t, CInvSlotTestWorld& w) { return w.Put(INV, 0, &t.m_defs.sword); }, {}, {}},
+        {"a bag goes into the first empty bag slot", ITEM_SLOT_MODE_USE, INV,
+         [](InvItemSlotTest& t, CInvSlotTestWorld& w) { return w.Put(INV, 0, &t.m_defs.bag10); },
+         {"equip bag #3 -> 2"}, {}},
+        {"a key does nothing", ITEM_SLOT_MODE_USE, INV,
+         [](InvItemSlotTest& t, CInvSlotTestWorld& w) { return w.Put(INV, 0, &t.m_defs.key); }, {}, {}},
+        {"to the vault: the whole stack into its first free slot", ITEM_SLOT_MODE_TO_ACCOUNT, INV,
+         [](InvItemSlotTest& t, CInvSlotTestWorld& w) {
+             w.Put(VAULT, 0, &t.m_defs.key);
+             return w.Put(INV, 0, &t.m_defs.ore, 250);
+         },
+         {"move #4 x250 -> 4:1"}, {}},
+        {"to a full vault: nothing", ITEM_SLOT_MODE_TO_ACCOUNT, INV,
+         [](InvItemSlotTest& t, CInvSlotTestWorld& w) {
+             for (uint32_t slot = 0; slot < 30; ++slot)
+                 w.Put(VAULT, slot, &t.m_defs.key);
+             return w.Put(INV, 0, &t.m_defs.ore, 250);
+         },
+         {}, {}},
+        {"to the bags out of the vault, even a weapon", ITEM_SLOT_MODE_TO_INVENTORY, VAULT,
+         [](InvItemSlotTest& t, CInvSlotTestWorld& w) {
+             t.m_rules.Fit(&t.m_defs.sword, 29);
+             w.Put(INV, 0, &t.m_defs.key);
+             return w.Put(VAULT, 5, &t.m_defs.sword);
+         },
+         {"move #4 x1 -> 3:1"}, {}},
+        {"to the collections: nothing, there are none", ITEM_SLOT_MODE_TO_COLLECTIONS, INV,
+         [](InvItemSlotTest& t, CInvSlotTestWorld& w) { return w.Put(INV, 0, &t.m_defs.ore, 9); }, {}, {}},
+    };
+    for (const Case& c : cases) {
+        m_world.emplace(m_defs);
+        m_rules.Reset();
+        CInvSlotTestItem* item = c.setup(*this, *m_world);
+        const ItemClient::ItemInventoryLocation noWhere{};
+        ItemClient::ItemInventoryLocation where = noWhere;
+        item->GetAnyInventoryLocation(&where);
+        const uint32_t slot = MakeSlot(c.location, where.slot);
+        Slot(slot)->SetSlotMode(c.mode);
+        DoubleClick(slot);
+        EXPECT_EQ(Sent(), c.sent) << c.name;
+        EXPECT_EQ(m_rules.equipped, c.equipped) << c.name;
+        FrameDestroy(slot);
+    }
+}
+
+// The owner may not change equipment now: the chat hears why.
+TEST_F(InvItemSlotTest, AnOwnerWhoMayNotEquipGetsTheCannotEquipLine) {
+    m_rules.Fit(&m_defs.sword, 29);
+    m_rules.RefuseWith(0x4000);
+    m_world->Put(INV, 0, &m_defs.sword);
+    const uint32_t slot = MakeSlot(INV, 0);
+    CLogCatcher log;
+    DoubleClick(slot);
+    EXPECT_TRUE(log.Saw(LOG_SEVERITY_DEBUG, u"Chat line for channel 4 (display type 6) not shown: no chat channels."));
+    EXPECT_EQ(Sent(), std::vector<std::string>{});
+    EXPECT_TRUE(m_rules.equipped.empty());
+}
+
+// Shift-, Ctrl- and right-clicks link or open the menu: they never use
+// the item nor start a drag, even with the double-click flag or a move.
+TEST_F(InvItemSlotTest, ModifiedAndRightClicksNeitherActivateNorDrag) {
+    m_world->Put(INV, 0, &m_defs.potion, 3);
+    const uint32_t slot = MakeSlot(INV, 0);
+    const Vec2 at = Centre(slot);
+    struct Case {
+        uint32_t button;
+        uint32_t modifiers;
+    };
+    for (const Case c : {Case{LEFT, INV_DROP_MOD_SHIFT}, Case{LEFT, INV_DROP_MOD_CTRL}, Case{RIGHT, 0}}) {
+        Press(c.button, at, 1, c.modifiers);
+        MouseAt(EVENT_OS_MOUSE_MOVE, EVT_OS_MOUSE_MOTION, {at.x + 20, at.y}, 1u << c.button);
+        Advance();
+        EXPECT_FALSE(FrameIsDragSource(slot)) << c.button << " " << c.modifiers;
+        Release(c.button, at);
+        EXPECT_EQ(Sent(), std::vector<std::string>{}) << c.button << " " << c.modifiers;
+    }
+}
+
+// A press and a move farther than the threshold drag the item's id and
+// place; the item going ends the drag.
+TEST_F(InvItemSlotTest, DraggingCarriesTheItemAndEndsWhenItGoes) {
+    CInvSlotTestItem* ore = m_world->Put(INV, 3, &m_defs.ore, 40);
+    const uint32_t slot = MakeSlot(INV, 3);
+    const Vec2 at = Centre(slot);
+    Press(LEFT, at);
+    MouseAt(EVENT_OS_MOUSE_MOVE, EVT_OS_MOUSE_MOTION, {at.x + 4, at.y + 2}, 1);
+    Advance();
+    EXPECT_FALSE(FrameIsDragSource(slot)) << "20 is the squared threshold: 4, 2 is inside it";
+    MouseAt(EVENT_OS_MOUSE_MOVE, EVT_OS_MOUSE_MOTION, {at.x + 4, at.y + 3}, 1);
+    Advance();
+    ASSERT_TRUE(FrameIsDragSource(slot));
+    EXPECT_EQ(FrameGetDragKind(), MOUSE_OP_CODE_MOVE_ITEM);
+    CInvSlotTestWorld::OwnItems([&] { EXPECT_TRUE(m_world->Inventory().RemoveItem(ore)); });
+    EXPECT_FALSE(FrameIsDragSource(slot));
+    EXPECT_EQ(FrameGetDragKind(), 0u);
+    Release(LEFT, at);
+    EXPECT_EQ(Sent(), std::vector<std::string>{});
+}
+
+// Dragged onto another slot and released there, the item moves; the
+// overlays show the hover and drop states on the way.
+TEST_F(InvItemSlotTest, ADropOnAnotherSlotMovesTheItemThere) {
+    m_world->Put(INV, 3, &m_defs.ore, 40);
+    m_world->Put(INV, 7, &m_defs.ore, 230);
+    const uint32_t source = MakeSlot(INV, 3, 100);
+    const uint32_t target = MakeSlot(INV, 7, 200);
+    const uint32_t empty = MakeSlot(INV, 8, 300);
+    MouseAt(EVENT_OS_MOUSE_MOVE, EVT_OS_MOUSE_MOTION, Centre(empty), 0);
+    Advance();
+    EXPECT_EQ(OverlayArt(empty), Art(INV_INT_ART_HOVER_EMPTY));
+    MouseAt(EVENT_OS_MOUSE_MOVE, EVT_OS_MOUSE_MOTION, Centre(target), 0);
+    Advance();
+    EXPECT_EQ(OverlayArt(target), Art(INV_INT_ART_HOVER_ITEM));
+    EXPECT_EQ(OverlayArt(empty), u"");
+
+    Press(LEFT, Centre(source));
+    MouseAt(EVENT_OS_MOUSE_MOVE, EVT_OS_MOUSE_MOTION, Centre(target), 1);
+    Advance();
+    MouseAt(EVENT_OS_MOUSE_MOVE, EVT_OS_MOUSE_MOTION, Centre(target), 1);
+    Advance();
+    ASSERT_TRUE(FrameIsDragSource(source));
+    EXPECT_EQ(FrameGetDragEffect(), MOUSE_OP_EFFECT_MERGE);
+    EXPECT_EQ(OverlayArt(target), Art(INV_INT_ART_DROP_ACCEPTED));
+    MouseAt(EVENT_OS_MOUSE_MOVE, EVT_OS_MOUSE_MOTION, Centre(source), 1);
+    Advance();
+    EXPECT_EQ(FrameGetDragEffect(), MOUSE_OP_EFFECT_NONE) << "its own slot";
+    EXPECT_EQ(OverlayArt(source), Art(INV_INT_ART_DROP_REFUSED));
+    MouseAt(EVENT_OS_MOUSE_MOVE, EVT_OS_MOUSE_MOTION, Centre(target), 1);
+    Advance();
+    Release(LEFT, Centre(target));
+    Advance();
+    EXPECT_FALSE(FrameIsDragSource(source));
+    EXPECT_EQ(Sent(), std::vector<std::string>{"move #3 x20 -> 3:7"});
+}
+
+// The cooldown text shows while the item's timer runs: per frame in the
+// last two minutes, red on even seconds of the last minute only.
+TEST_F(InvItemSlotTest, TheCooldownShowsWhileTheTimerRuns) {
+    Agent::CAgentTimerHeap heap;
+    Agent::AgentTimerHeapSet(&heap);
+    CInvSlotTestItem* potion = m_world->Put(INV, 0, &m_defs.potion, 3);
+    potion->ScheduleAt(61500);
+    const uint32_t slot = MakeSlot(INV, 0);
+    const uint32_t text = FrameGetChild(slot, ITEM_SLOT_CHILD_COOLDOWN);
+    EXPECT_TRUE(FrameIsShown(text));
+    DoubleClick(slot);
+    EXPECT_EQ(Sent(), std::vector<std::string>{}) << "not used while it cools down";
+    heap.FireUntil(61500);
+    Advance();
+    EXPECT_FALSE(FrameIsShown(text)) << "within two minutes the slot looks every frame";
+    DoubleClick(slot);
+    EXPECT_EQ(Sent(), std::vector<std::string>{"use #3"});
+    Agent::AgentTimerHeapSet(nullptr);
+}
+
+TEST(InvItemSlotCooldownTest, BlinksInTheLastMinuteAndWaitsForTheNextMinuteBefore) {
+    struct Case {
+        uint32_t seconds;
+        uint32_t color;
+    };
+    const Case colors[] = {
+        {1, ITEM_SLOT_COOLDOWN_COLOR},  {2, ITEM_SLOT_COOLDOWN_BLINK_COLOR}, {58, ITEM_SLOT_COOLDOWN_BLINK_COLOR},
+        {59, ITEM_SLOT_COOLDOWN_COLOR}, {60, ITEM_SLOT_COOLDOWN_COLOR},      {120, ITEM_SLOT_COOLDOWN_COLOR},
+    };
+    for (const Case& c : colors)
+        EXPECT_EQ(Ui::Inventory::InvItemSlotCooldownColor(c.seconds), c.color) << c.seconds;
+    struct Wait {
+        uint32_t remainingMs;
+        uint32_t waitMs;
+    };
+    // Each wait ends just below a whole minute: "3 min" turns "2 min".
+    const Wait waits[] = {
+        {500, 0}, {120999, 0}, {121000, 1001}, {180000, 1}, {181500, 1501}, {239999, 60000},
+    };
+    for (const Wait& w : waits)
+        EXPECT_EQ(Ui::Inventory::InvItemSlotCooldownWait(w.remainingMs), w.waitMs) << w.remainingMs;
+}
