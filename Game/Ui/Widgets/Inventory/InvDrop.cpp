@@ -166,7 +166,7 @@ InvDropOutcome InvDropApplyMove(const InvDropTarget& target, uint32_t effect, ui
         if (target.item)
             sent = Ui::Inventory::InvIntEquipRules().RequestEquip(inventory, target.item, record.slotIndex);
         else
-            sent = inventory.RequestUnequipToSlot(source, target.slotIndex);
+            sent = inventory.RequestUnequipItemToSlot(source, target.slotIndex);
         break;
     case ConstItem::LOCATION_INVENTORY_BAG_SLOT:
         ASSERTMSG(target.locationType == ConstItem::LOCATION_INVENTORY,

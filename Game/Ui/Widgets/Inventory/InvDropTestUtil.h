@@ -6,6 +6,7 @@
 // context of its own (the item context answers which items stack).
 
 #include "Game/Char/Cli/ChCliInventory.h"
+#include "Game/Char/Cli/ChCliInventoryTestUtil.h"
 #include "Game/Char/Cli/ChCliMsgInventory.h"
 #include "Game/Char/ConstChar.h"
 #include "Game/Content/ContentClasses.h"
@@ -30,16 +31,21 @@ constexpr uint32_t OVERFLOW = ConstItem::LOCATION_INVENTORY_OVERFLOW;
 constexpr uint32_t EQUIP = ConstItem::LOCATION_EQUIPMENT;
 }  // namespace InvSlotTest
 
-// An item with a definition, a stack count and the server's flags.
-class CInvSlotTestItem final : public ItemClient::CItem {
+// An item with a definition, a stack count and the server's flags; its
+// stack part, when the definition stacks, is the test's count.
+class CInvSlotTestItem final : public ItemClient::CItem, public ItemClient::IItemStackable {
 public:
     CInvSlotTestItem(uint32_t id, const Content::IItemDef* def, uint32_t quantity) : CItem(id), m_quantity(quantity) {
         SetDef(def);
     }
     uint32_t GetQuantity() const override { return m_quantity; }
-    // The item context only asks whether there is a stack part.
-    ItemClient::CItemStackable* GetItemStackable() override {
-        return ItemDefIsStackable(GetDef()) ? reinterpret_cast<ItemClient::CItemStackable*>(&m_quantity) : nullptr;
+    void SetQuantity(const ItemClient::ItemMsgItem&) override {}
+    void InitQuantity(const ItemClient::ItemMsgCreate&) override {}
+    void OnQuantityChanged(uint32_t) override {}
+    uint32_t GetMaxQuantity() const override { return ConstItem::MAX_STACK_QUANTITY; }
+    ItemClient::IItemStackable* GetItemStackable() override { return ItemDefIsStackable(GetDef()) ? this : nullptr; }
+    const ItemClient::IItemStackable* GetItemStackable() const override {
+        return ItemDefIsStackable(GetDef()) ? this : nullptr;
     }
     void SetTestFlags(uint8_t flags) { SetFlags({GetId(), flags}); }
 
@@ -244,6 +250,7 @@ private:
 // test's equipment rules and request sink, and the definitions.
 class CInvSlotTestBase : public CTestPropContext {
 public:
+    CInvTestBagPrefs m_bagPrefs{0, 0};
     InvSlotTestDefs m_defs;
     CInvSlotTestEquipRules m_rules;
     CInvSlotTestRequests m_requests;
