@@ -251,6 +251,12 @@ bool DemoInventoryPlaceGroundItems(CDemoMsgStream& stream, const DemoGameStart& 
     return true;
 }
 
+std::string DemoInventoryResultLine(const DemoInventoryResult& result) {
+    if (result.accepted)
+        return "ok " + result.text;
+    return "refused: " + (result.text.empty() ? "" : result.text + ": ") + result.reason;
+}
+
 MsgFieldDef* DemoInventoryClientDef(uint16_t msgId) {
     MsgFieldDef* def = nullptr;
     DemoInventoryEachRequest([&]<class T>() {
@@ -279,8 +285,6 @@ bool DemoInventoryReceive(CDemoMsgStream& stream, CDemoInventory* inventory, uin
     const DemoInventoryResult result =
         fields.read ? DemoInventoryServe(inventory, msgId, fields.v)
                     : DemoInventoryResult{false, "", "not served by the demo", {}};
-    const std::string request = result.text.empty() ? "" : result.text + ": ";
-    stream.Log(DEMO_LOG_RECV, name,
-               result.accepted ? "ok " + result.text : "refused: " + request + result.reason);
+    stream.Log(DEMO_LOG_RECV, name, DemoInventoryResultLine(result));
     return !result.accepted || DemoInventorySendAnswers(stream, agentId, result.answers);
 }

@@ -24,7 +24,8 @@
 //
 // Requests, each checked against the server's copy and answered with the
 // updates the client's inventory applies, or refused with nothing sent:
-// - move (31: item, quantity, location 3, address; 0 the whole stack): to
+// - move (31: item, quantity, location 3, address; 0, or as many as the
+//   stack holds or more, the whole stack): to
 //   an empty slot the whole item moves (99), a part is split off as a new
 //   stack (329, the rest's quantity 318, the new one added 91); onto a
 //   stack of its kind as much as fits merges (318, and 100 when the source
@@ -140,6 +141,9 @@ struct DemoInventoryResult {
     std::string reason;
     DemoInventoryAnswers answers;
 };
+
+// The result's log line: "ok <request>" or "refused: <request>: <reason>".
+std::string DemoInventoryResultLine(const DemoInventoryResult& result);
 
 class CDemoInventory {
 public:

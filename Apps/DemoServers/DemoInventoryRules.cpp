@@ -175,7 +175,9 @@ DemoInventoryAnswers CDemoInventory::BuildUp() const {
 
 DemoInventoryResult CDemoInventory::Move(uint32_t itemId, uint32_t quantity, uint32_t location, uint32_t address) {
     const DemoInventoryItem* found = Find(itemId);
-    const uint32_t moved = found && quantity == 0 ? found->count : quantity;
+    // 0, or as many as the stack holds or more, is the whole stack: the
+    // client's sort names the counts it saw before its merges.
+    const uint32_t moved = found && (quantity == 0 || quantity > found->count) ? found->count : quantity;
     std::string text = Describe(itemId) + " x" + std::to_string(moved) + " " + (found ? Where(*found) + " " : "") +
                        "-> " + (location == DEMO_INVENTORY_LOCATION_SLOTS ? "" : "location " + std::to_string(location) + " ") +
                        DemoInvSlotText(address);
@@ -184,8 +186,6 @@ DemoInventoryResult CDemoInventory::Move(uint32_t itemId, uint32_t quantity, uin
     if (location != DEMO_INVENTORY_LOCATION_SLOTS)
         return DemoInvRefuse(text, "only within the slots");
     const bool stack = DemoItemIsStackable(*found->def);
-    if (moved == 0 || moved > found->count)
-        return DemoInvRefuse(text, "the quantity is not 1 to " + std::to_string(found->count));
     if (!IsUsable(address))
         return DemoInvRefuse(text, "slot in no bag");
     if (address == found->index)

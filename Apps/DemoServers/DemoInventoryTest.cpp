@@ -248,6 +248,25 @@ void DemoInventoryTestRun(const std::vector<DemoInventoryTestCase>& cases) {
 
 }  // namespace
 
+namespace {
+
+// The demo characters' description (what `make run` and the stage tests
+// serve) under one account.
+void DemoInventoryTestReadCharacters(DemoWorld* world) {
+    const std::string path = std::string(KX_SOURCE_DIR) + "/Apps/DemoServers/DemoCharacters.txt";
+    FILE* file = std::fopen(path.c_str(), "rb");
+    ASSERT_TRUE(file) << path;
+    std::string characters;
+    char chunk[4096];
+    for (size_t read; (read = std::fread(chunk, 1, sizeof(chunk), file)) > 0;)
+        characters.append(chunk, read);
+    std::fclose(file);
+    std::string error;
+    ASSERT_TRUE(DemoWorldParse(kDemoInventoryTestAccount + characters, world, &error)) << error;
+}
+
+}  // namespace
+
 // A character's inventory lines: a bag in a bag slot 0 to 4, an item at an
 // address 0 to 99 or worn in an equipment slot it fits (kept with the
 // item lines' equipment), a count only for a stack, each place once;
@@ -312,19 +331,11 @@ TEST(DemoInventoryTest, InventoryLinesAreReadStrictly) {
 // world description and back as they were, and her inventory holds what
 // the demo content's docs name.
 TEST(DemoInventoryTest, AldasInventoryGoesThroughTheWorldDescriptionAndBack) {
-    const std::string path = std::string(KX_SOURCE_DIR) + "/Apps/DemoServers/DemoCharacters.txt";
-    FILE* file = std::fopen(path.c_str(), "rb");
-    ASSERT_TRUE(file) << path;
-    std::string characters;
-    char chunk[4096];
-    for (size_t read; (read = std::fread(chunk, 1, sizeof(chunk), file)) > 0;)
-        characters.append(chunk, read);
-    std::fclose(file);
     DemoWorld world;
-    std::string error;
-    ASSERT_TRUE(DemoWorldParse(kDemoInventoryTestAccount + characters, &world, &error)) << error;
+    ASSERT_NO_FATAL_FAILURE(DemoInventoryTestReadCharacters(&world));
     const DemoCharacter& alda = world.accounts.at(0).characters.at(0);
     DemoWorld again;
+    std::string error;
     ASSERT_TRUE(DemoWorldParse(DemoWorldFormat(world), &again, &error)) << error;
     EXPECT_EQ(again.accounts.at(0).characters.at(0).held, alda.held);
     std::vector<std::string> skipped;
@@ -334,6 +345,38 @@ TEST(DemoInventoryTest, AldasInventoryGoesThroughTheWorldDescriptionAndBack) {
     EXPECT_EQ(inventory.Find(inventory.AtBag(1))->def->bagSize, 10u);
     EXPECT_EQ(inventory.Find(inventory.AtSlot(0))->count, 5u) << "a stack of potions";
     EXPECT_EQ(inventory.AtEquipment(CHAR_EQUIP_SLOT_WEAPON_TERRESTRIAL_A_PRIMARY), 1u);
+}
+
+// Alda's requests as docs/demo-servers.md shows their lines, one after the
+// other on her inventory: each reads as its line's request.
+TEST(DemoInventoryTest, AldasRequestsReadAsTheirLogLines) {
+    DemoWorld world;
+    ASSERT_NO_FATAL_FAILURE(DemoInventoryTestReadCharacters(&world));
+    CDemoInventory alda(world.accounts.at(0).characters.at(0), nullptr);
+    const struct {
+        std::function<DemoInventoryResult(CDemoInventory&)> send;
+        const char* line;  // the log line's result
+    } steps[] = {
+        {[](CDemoInventory& i) { return i.Move(202, 2, 3, 7); },
+         "ok item 202 Minor Healing Potion x2 slot 0 -> slot 7 as item 211"},
+        {[](CDemoInventory& i) { return i.Move(209, 0, 3, 0); },
+         "ok item 209 Minor Healing Potion x12 slot 20 -> slot 0 merging 12 into item 202"},
+        {[](CDemoInventory& i) { return i.Move(203, 1, 3, 5); },
+         "ok item 203 Recruit Helm x1 slot 1 -> slot 5 swapping with item 207"},
+        {[](CDemoInventory& i) { return i.Move(202, 0, 3, 0); },
+         "ok item 202 Minor Healing Potion x15 slot 0 -> slot 0, already there"},
+        {[](CDemoInventory& i) { return i.Move(203, 1, 3, 30); },
+         "refused: item 203 Recruit Helm x1 slot 5 -> slot 30: slot in no bag"},
+        {[](CDemoInventory& i) { return i.Equip(203, 5); }, "ok item 203 Recruit Helm slot 5 -> equipment 5"},
+        {[](CDemoInventory& i) { return i.Unequip(1, 9); }, "ok item 1 Recruit Greatblade equipment 29 -> slot 9"},
+        {[](CDemoInventory& i) { return i.EquipBag(208, 2); }, "ok item 208 Leather Satchel slot 6 -> bag 2"},
+        {[](CDemoInventory& i) { return i.UnequipBag(2, 6); }, "ok bag 2 Leather Satchel -> slot 6"},
+        {[](CDemoInventory& i) { return i.SwapBags(0, 1); }, "ok bag 0 Traveler Backpack <-> bag 1 Leather Satchel"},
+    };
+    for (const auto& step : steps) {
+        const DemoInventoryResult result = step.send(alda);
+        EXPECT_EQ(DemoInventoryResultLine(result), step.line);
+    }
 }
 
 // The server's ids: the worn items from 1 in slot order, the bags and held
@@ -384,8 +427,10 @@ TEST(DemoInventoryTest, MovesSplitsAndMergesAreCheckedAgainstTheCopy) {
         {"onto itself", move(202, 0, 3, 0), "", "", {{202, "slot 0 x5"}}},
         {"a bag item moves as an item", move(206, 0, 3, 7), "", "move 206 7", {{206, "slot 7"}}},
         {"onto a full stack", move(202, 0, 3, 20), "the stack there is full", "", {}},
-        {"more than the stack", move(202, 6, 3, 10), "the quantity is not 1 to 5", "", {}},
-        {"two of no stack", move(203, 2, 3, 10), "the quantity is not 1 to 1", "", {}},
+        {"more than the stack is all of it", move(202, 6, 3, 10), "", "move 202 10", {{202, "slot 10 x5"}}},
+        {"two of no stack is the item", move(203, 2, 3, 10), "", "move 203 10", {{203, "slot 10"}}},
+        {"more than the stack onto its kind", move(210, 9, 3, 0), "", "quantity 202 8, remove 210",
+         {{202, "slot 0 x8"}, {210, "gone"}}},
         {"a part onto another item", move(202, 2, 3, 1), "a part goes to an empty slot or its kind", "", {}},
         {"into the account", move(202, 0, 4, 10), "only within the slots", "", {}},
         {"past the satchel's 10", move(202, 0, 3, 30), "slot in no bag", "", {}},
