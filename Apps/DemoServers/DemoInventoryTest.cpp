@@ -2,10 +2,10 @@
 #include "Apps/DemoServers/DemoInventory.h"
 #include "Apps/DemoServers/DemoItems.h"
 #include "Apps/DemoServers/DemoWorld.h"
+#include "Tests/TestFiles.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <functional>
 #include <string>
 #include <utility>
@@ -253,14 +253,9 @@ namespace {
 // The demo characters' description (what `make run` and the stage tests
 // serve) under one account.
 void DemoInventoryTestReadCharacters(DemoWorld* world) {
-    const std::string path = std::string(KX_SOURCE_DIR) + "/Apps/DemoServers/DemoCharacters.txt";
-    FILE* file = std::fopen(path.c_str(), "rb");
-    ASSERT_TRUE(file) << path;
-    std::string characters;
-    char chunk[4096];
-    for (size_t read; (read = std::fread(chunk, 1, sizeof(chunk), file)) > 0;)
-        characters.append(chunk, read);
-    std::fclose(file);
+    const std::vector<uint8_t> bytes = TestReadFile(std::string(KX_SOURCE_DIR) + "/Apps/DemoServers/DemoCharacters.txt");
+    ASSERT_FALSE(bytes.empty());
+    const std::string characters(bytes.begin(), bytes.end());
     std::string error;
     ASSERT_TRUE(DemoWorldParse(kDemoInventoryTestAccount + characters, world, &error)) << error;
 }
