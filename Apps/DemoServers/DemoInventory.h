@@ -10,11 +10,10 @@
 // four words of dyes 0, upgrade 0; a back item: 589, item, definition,
 // flags, skin 0, upgrade 0; a bag: 322, item, definition, flags, byte
 // colour 0; a stack: 329, item, definition, flags, varint count), the
-// inventory (94), with a bag its slot count (109: the five bag slots' 100
-// addresses),
-// each bag in its bag slot (105: varint agent, bag slot, item), each held
-// item in its slot (91: varint agent, item, byte slot, varint quiet 1),
-// each worn item in its equipment slot (98: varint agent, item, byte
+// inventory (94), with a bag its slot count (109: the five bag slots'
+// 100 addresses), each bag in its bag slot (105: varint agent, bag slot,
+// item), each held item in its slot (91: varint agent, item, byte slot,
+// varint quiet 1), each worn item in its equipment slot (98: varint agent, item, byte
 // slot), the land set whose hand holds a weapon made active (104: varint
 // agent, byte set) and the inventory's ready (95). The server's item ids:
 // the worn items from 1 in equipment-slot order, the items on the ground
@@ -25,12 +24,12 @@
 // Requests, each checked against the server's copy and answered with the
 // updates the client's inventory applies, or refused with nothing sent:
 // - move (31: item, quantity, location 3, address; 0, or as many as the
-//   stack holds or more, the whole stack): to
-//   an empty slot the whole item moves (99), a part is split off as a new
-//   stack (329, the rest's quantity 318, the new one added 91); onto a
-//   stack of its kind as much as fits merges (318, and 100 when the source
-//   is used up); onto another item the whole item swaps places (99). The
-//   inventory's sort is such moves.
+//   stack holds or more, the whole stack): to an empty slot the whole
+//   item moves (99), a part is split off as a new stack (329, the rest's
+//   quantity 318, the new one added 91); onto a stack of its kind as much
+//   as fits merges (318, and 100 when the source is used up); onto
+//   another item the whole item swaps places (99). The inventory's sort
+//   is such moves.
 // - equip (55: item, equipment slot): an item that fits the slot and the
 //   character's armour weight is worn (98); what the slot wore goes to
 //   the item's slot (113, created anew, 91).
