@@ -778,9 +778,8 @@ TEST(ChCliInventoryReleaseTest, ItemsLeavingGoBackToTheItemContext) {
     ASSERT_NE(context, nullptr);
     CItCliTestContextNotify removed;
     context->AddNotify(&removed);
-    int ownerTag = 0;
     {
-        CharClient::CInventory inventory(reinterpret_cast<CharClient::CCharacter*>(&ownerTag));
+        CharClient::CInventory inventory(nullptr);
         ASSERT_TRUE(inventory.SetBag(0, InvTestContextItem(context, 12)));
         ASSERT_TRUE(inventory.SetInventorySlotCount(20));
         ASSERT_TRUE(inventory.AddInventoryItem(InvTestContextItem(context, 10), 0, 3));

@@ -238,10 +238,8 @@ public:
     }
 
 private:
-    int m_ownerTag = 0;
     std::vector<std::unique_ptr<CInvSlotTestItem>> m_items;
-    std::unique_ptr<CharClient::CInventory> m_inventory =
-        std::make_unique<CharClient::CInventory>(reinterpret_cast<CharClient::CCharacter*>(&m_ownerTag));
+    std::unique_ptr<CharClient::CInventory> m_inventory = std::make_unique<CharClient::CInventory>(nullptr);
     CInvSlotTestItem* m_bag0 = nullptr;
     CInvSlotTestItem* m_bag1 = nullptr;
 };
